@@ -1,0 +1,31 @@
+# Helpers shared by the subsystem folders.
+#
+# Sources are collected per folder so that adding a file to a subsystem needs
+# no edit of the build files; CONFIGURE_DEPENDS re-runs the glob on build.
+
+# orvane_collect_sources(<out-var> <dir>...): the .cpp files directly in each dir.
+function(orvane_collect_sources out)
+  set(all)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS "${dir}/*.cpp")
+    list(APPEND all ${found})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# orvane_add_tests(<name> DIR <tests-dir> LIBS <libs>...): one test executable
+# for a subsystem folder, its cases registered with CTest one by one.
+function(orvane_add_tests name)
+  cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+  if(NOT ORVANE_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS "${T_DIR}/*.cpp")
+  if(NOT test_sources)
+    return()
+  endif()
+  add_executable(${name} ${test_sources})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} orvane_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY "${T_DIR}"
+                       PROPERTIES ENVIRONMENT "ORVANE_TEST_DATA=${T_DIR}/data")
+endfunction()
