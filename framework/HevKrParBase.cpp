@@ -1,0 +1,167 @@
+#include "framework/HevKrParBase.h"
+
+namespace {
+
+// Process-wide id counters: plain ints (one thread), never reset and never
+// decremented. Drawing an id takes the current value, then increments.
+std::int32_t g_firstIdCounter = 1;
+std::int32_t g_secondIdCounter = 1;
+
+std::int32_t DrawFirstId() { return g_firstIdCounter++; }
+std::int32_t DrawSecondId() { return g_secondIdCounter++; }
+
+// The array and the dialog list live above the framework; their identity is
+// known here by their class names, which is all an is-a test needs.
+constexpr HevKrTypeDescriptor kArrayDescriptor =
+    HevKrMakeTypeDescriptor("HevKrParArray", sizeof("HevKrParArray") - 1);
+constexpr HevKrTypeDescriptor kDialogListDescriptor =
+    HevKrMakeTypeDescriptor("HevKrParUI", sizeof("HevKrParUI") - 1);
+
+bool InsideOf(const HevKrParBase* parameter, const HevKrTypeDescriptor& descriptor) {
+    for (const HevKrParBase* p = parameter; p != nullptr; p = p->GetParent()) {
+        if (p->IsA(descriptor)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int HevKrParCategoryOfKind(int kind) {
+    if ((kind >= 7 && kind <= 16) || kind == 21 || kind == 22) {
+        return HevKrParKindDoubles;
+    }
+    switch (kind) {
+        case HevKrParKindIntPair:
+            return HevKrParKindInts;
+        case HevKrParKindString41:
+            return HevKrParKindString;
+        case HevKrParKindIconList:
+            return HevKrParKindStdStrings;
+        default:
+            return kind;
+    }
+}
+
+HevKrParBase::HevKrParBase(const char16_t* name, int nameLength, int kind, int persistMode, bool withIds)
+    : m_persistent(persistMode != 0),
+      m_kind(kind),
+      m_name(name, name != nullptr ? nameLength : 0),
+      m_persistMode(persistMode) {
+    if (withIds) {
+        m_firstId = DrawFirstId();
+        m_secondId = DrawSecondId();
+    }
+    m_category = HevKrParCategoryOfKind(kind);
+}
+
+HevKrParBase::HevKrParBase(const HevKrWString& name) : m_name(name) {}
+
+HevKrParBase::HevKrParBase(const HevKrParBase& other) : HevKrEventSubscriber(other), m_name(other.m_name) {
+    // In a constructor the virtual call reaches this class's copy.
+    HevKrParBase::CopyAttributesFrom(&other);
+}
+
+HevKrParBase::~HevKrParBase() {
+    m_kind = HevKrParKindUntyped;
+    m_category = HevKrParKindUntyped;
+    m_firstId = 0;
+    m_secondId = 0;
+    m_parent = nullptr;
+}
+
+bool HevKrParBase::HasSameId(const HevKrParBase* other) const {
+    return other != nullptr && other->m_secondId == m_secondId;
+}
+
+bool HevKrParBase::HasDynamicAttributes() const { return false; }
+
+void HevKrParBase::OnChildChanged(HevKrParBase*, int, int, bool) {}
+
+void HevKrParBase::UpdateDependencies(int firstId, bool fromUI) {
+    if (m_parent != nullptr) {
+        // The parent stays alive for the call even if a handler drops it.
+        HevKrRefPtr<HevKrParBase> parent(m_parent);
+        parent->UpdateDependencies(firstId, fromUI);
+    }
+}
+
+void HevKrParBase::ClearChanged() {}
+
+HevKrWString HevKrParBase::GetFullName() const {
+    return m_parent != nullptr ? m_parent->GetFullName() : HevKrWString();
+}
+
+HevKrWString HevKrParBase::GetContextName() const {
+    return m_parent != nullptr ? m_parent->GetContextName() : HevKrWString();
+}
+
+void HevKrParBase::EmptyHook() {}
+
+void HevKrParBase::ResetToDefault(bool) {}
+
+int HevKrParBase::SetStatus(int status) {
+    const int old = m_status;
+    if (status != old && (old == 0 || (old == 1 && status == 2))) {
+        m_status = status;
+    }
+    return old;
+}
+
+void HevKrParBase::CopyAttributesFrom(const HevKrParBase* other) {
+    if (other == nullptr || other == this) {
+        return;
+    }
+    m_kind = other->m_kind;
+    m_category = other->m_category;
+    // The subscriber part's assignment copies nothing: listeners stay ours.
+    HevKrEventSubscriber::operator=(*other);
+    CopyAttributesExceptKind(other);
+}
+
+void HevKrParBase::CopyAttributesExceptKind(const HevKrParBase* other) {
+    if (other == nullptr || other == this) {
+        return;
+    }
+    m_persistent = other->m_persistent;
+    m_secondId = other->m_secondId;
+    m_firstId = other->m_firstId;
+    m_persistMode = other->m_persistMode;
+    m_updateMode = other->m_updateMode;
+    m_status = other->m_status;
+    if (other->m_elementKey >= 0) {
+        m_elementKey = other->m_elementKey;
+    }
+    m_publishAtOnce = false;
+}
+
+void HevKrParBase::AssignFrom(const HevKrParBase* other) { CopyAttributesFrom(other); }
+
+void HevKrParBase::ResolveReferences(HevKrParList*) {}
+
+void HevKrParBase::CompleteClone(HevKrParBase* clone) const {
+    if (clone == nullptr) {
+        return;
+    }
+    clone->m_secondId = DrawSecondId();
+    clone->m_persistent = m_persistent;
+    clone->m_firstId = m_firstId;
+    clone->m_status = m_status;
+}
+
+int HevKrParBase::GetElementIndex() const {
+    const HevKrParBase* p = this;
+    while (p->m_elementIndex == -1 && p->m_parent != nullptr) {
+        p = p->m_parent;
+    }
+    return p->m_elementIndex;
+}
+
+bool HevKrParBase::IsInsideArray() const { return InsideOf(this, kArrayDescriptor); }
+
+bool HevKrParBase::IsInsideDialogList() const { return InsideOf(this, kDialogListDescriptor); }
+
+bool HevKrParBase::IsArray() const { return IsA(kArrayDescriptor); }
+
+void HevKrParBase::RenewFirstId() { m_firstId = DrawFirstId(); }

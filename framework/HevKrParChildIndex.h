@@ -1,0 +1,86 @@
+// The two indexes through which a parameter list finds its children: by name
+// and by first id. Controllers read parameters by name and UI elements route
+// notifications by id many times per user action, so both are hashed.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "framework/HevKrBaseUnknown.h"
+#include "framework/HevKrString.h"
+
+class HevKrParBase;
+class HevKrParList;
+class HevKrParValue;
+
+class HevKrParChildIndex {
+public:
+    // h := h * 31 + u over every 16-bit code unit of the whole stored length,
+    // in unsigned 64-bit arithmetic, starting at 0.
+    static std::uint64_t HashName(const HevKrWString& name);
+    // 64-bit FNV-1a over the four bytes of the id, lowest byte first.
+    static std::uint64_t HashId(std::int32_t id);
+    // Names are the same key when their code units are the same over the
+    // whole length (case matters).
+    static bool SameName(const HevKrWString& a, const HevKrWString& b);
+
+    HevKrParChildIndex();
+    ~HevKrParChildIndex();
+    HevKrParChildIndex(const HevKrParChildIndex&) = delete;
+    HevKrParChildIndex& operator=(const HevKrParChildIndex&) = delete;
+
+    // Insert-or-assign under the child's first id and under its name: a child
+    // stored under the same key before is replaced (and released from that
+    // index). Each index then maps the key to the child registered last. A
+    // null child is not registered.
+    void Register(HevKrParBase* child);
+    // Empties both indexes, releasing their references.
+    void Clear();
+
+    // Lookups: each fills the caller's holder (releasing what it held) with
+    // the child, the child as a list or the child as a value, or null when
+    // the key is missing or the child is of another class. No lookup creates
+    // an entry.
+    void FindChild(const HevKrWString& name, HevKrRefPtr<HevKrParBase>& out) const;
+    void FindList(const HevKrWString& name, HevKrRefPtr<HevKrParList>& out) const;
+    void FindValue(const HevKrWString& name, HevKrRefPtr<HevKrParValue>& out) const;
+    void FindChildById(std::int32_t id, HevKrRefPtr<HevKrParBase>& out) const;
+    void FindListById(std::int32_t id, HevKrRefPtr<HevKrParList>& out) const;
+    void FindValueById(std::int32_t id, HevKrRefPtr<HevKrParValue>& out) const;
+
+    // Raw lookups without a reference; null when missing.
+    HevKrParBase* LookupName(const HevKrWString& name) const;
+    HevKrParBase* LookupId(std::int32_t id) const;
+
+    // The children of the id index in a fixed order (the order in which their
+    // ids were first registered), each once. Every walk over a list's
+    // children uses this order, so that two walks of equal lists agree.
+    int GetCount() const { return static_cast<int>(m_byIdOrder.size()); }
+    HevKrParBase* GetAt(int position) const;
+    int GetNameCount() const { return static_cast<int>(m_byName.size()); }
+    // True when the child is held by either index.
+    bool Holds(const HevKrParBase* child) const;
+    // Clears the parent link of every child of either index whose parent is
+    // the given one: a child replaced in one index may live on in the other.
+    void ClearParentLinks(const HevKrParBase* parent) const;
+
+private:
+    struct IdHash {
+        std::size_t operator()(std::int32_t id) const { return static_cast<std::size_t>(HashId(id)); }
+    };
+    struct NameHash {
+        std::size_t operator()(const HevKrWString& name) const {
+            return static_cast<std::size_t>(HashName(name));
+        }
+    };
+    struct NameEqual {
+        bool operator()(const HevKrWString& a, const HevKrWString& b) const { return SameName(a, b); }
+    };
+
+    // Id index: position of each id in m_byIdOrder.
+    std::unordered_map<std::int32_t, std::size_t, IdHash> m_byId;
+    std::vector<std::pair<std::int32_t, HevKrRefPtr<HevKrParBase>>> m_byIdOrder;
+    std::unordered_map<HevKrWString, HevKrRefPtr<HevKrParBase>, NameHash, NameEqual> m_byName;
+};

@@ -1,0 +1,192 @@
+// The container of the parameter tree: a parameter whose children are other
+// parameters (values, UI values, inputs, arrays, further lists). It indexes
+// its children by first id and by name, keeps its arrays and sub-lists apart
+// for deep searches, forwards the publish, query and clear operations to its
+// children and passes their change notifications up to its own parent.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "framework/HevKrParBase.h"
+#include "framework/HevKrParChildIndex.h"
+#include "framework/HevKrString.h"
+
+class HevKrParValue;
+class HevKrParUIValue;
+
+// What a list asks of an array among its children. The array class lives
+// above the framework and implements this next to its parameter base; a list
+// recognises an array by its class name ("HevKrParArray") and reaches these
+// operations through a dynamic conversion.
+class HevKrParArraySearch {
+public:
+    virtual ~HevKrParArraySearch() = default;
+    // Search by name / first id inside the array; index -1 stands for the
+    // array's active element, 0 or more for a given element. The output is
+    // overwritten (empty when nothing is found).
+    virtual void FindParameter(const HevKrWString& name, HevKrRefPtr<HevKrParBase>& out, int index) = 0;
+    virtual void FindById(int firstId, HevKrRefPtr<HevKrParBase>& out, int index) = 0;
+};
+
+class HevKrParList : public HevKrParBase {
+    HEVKR_DECLARE_CLASS(HevKrParList, HevKrParBase)
+
+    // An empty named list, open for additions. With withFeatureNames it first
+    // holds two wide-text values, "FeatureName" and "RootFeatureName", made
+    // with ids and holding the two texts.
+    HevKrParList(const char16_t* name, int nameLength, int kind = HevKrParKindList, int persistMode = 0,
+                 bool withIds = true, bool withFeatureNames = false, const HevKrWString& featureName = HevKrWString(),
+                 const HevKrWString& rootFeatureName = HevKrWString());
+    // Untyped (kind 29), no ids, no children.
+    explicit HevKrParList(const HevKrWString& name);
+    HevKrParList(const HevKrParList&) = delete;
+    ~HevKrParList() override;
+
+    // ---- slots of the parameter base ----
+    void Invalidate() override;
+    void PublishModify() override;
+    void PublishAttributeChanges() override;
+    void PublishDynamicAttributeChanges() override;
+    // One HevKrParUISyncModified on the list itself.
+    void PublishSyncModified() override;
+    // Computed once from the children and cached.
+    bool HasDynamicAttributes() const override;
+    void OnChildChanged(HevKrParBase* child, int firstId, int elementIndex, bool removal) override;
+    // True as soon as one child answers true.
+    bool IsModified() const override;
+    bool HasAttributeChanges() const override;
+    bool HasDynamicAttributeChanges() const override;
+    void CopyValueFrom(const HevKrParBase* other, bool force) override;
+    // Forwarded to every child.
+    void ClearModified() override;
+    void ClearAttributeChanges() override;
+    void ClearChanged() override;
+    bool IsChanged() const override;
+    HevKrWString GetFullName() const override;
+    HevKrWString GetContextName() const override;
+    void ResetToDefault(bool onlyTransient) override;
+    void Clone(HevKrRefPtr<HevKrParBase>& out, std::uint16_t options) const override;
+    void CreateClone(HevKrRefPtr<HevKrParBase>& out, bool asUI) const override;
+    void AssignFrom(const HevKrParBase* other) override;
+    void ResolveReferences(HevKrParList* root) override;
+
+    // ---- new slots ----
+    virtual HevKrParList* AssignListFrom(const HevKrParList* other);
+    // Closes the list for additions, and every sub-list with it. Values in a
+    // closed list still change; there is no reopening.
+    virtual void Lock();
+
+    // The same operation under the name the global options use.
+    void CloseForAdding() { Lock(); }
+    bool IsLocked() const { return m_locked; }
+
+    // ---- adding children ----
+    // Registers the child under its first id and its name (the last
+    // registration of a key wins), files it among the sub-lists or arrays
+    // when it is one, and becomes its parent. Refuses only a null child.
+    bool AddChild(const HevKrRefPtr<HevKrParBase>& parameter);
+    // AddChild, refused (false, nothing changed) when the list is closed for
+    // additions or the parameter is null.
+    bool AddParameter(const HevKrRefPtr<HevKrParBase>& parameter);
+    template <class T, std::enable_if_t<std::is_base_of_v<HevKrParBase, T> && !std::is_same_v<T, HevKrParBase>, int> = 0>
+    bool AddParameter(const HevKrRefPtr<T>& parameter) {
+        return AddParameter(HevKrRefPtr<HevKrParBase>(static_cast<HevKrParBase*>(parameter.Get())));
+    }
+    bool AddList(const HevKrRefPtr<HevKrParList>& list) { return AddParameter(list); }
+
+    // ---- direct children ----
+    void FindChild(const HevKrWString& name, HevKrRefPtr<HevKrParBase>& out) const;
+    void FindChildValue(const HevKrWString& name, HevKrRefPtr<HevKrParValue>& out) const;
+    void FindChildList(const HevKrWString& name, HevKrRefPtr<HevKrParList>& out) const;
+    void FindChildById(int firstId, HevKrRefPtr<HevKrParBase>& out) const;
+    void FindChildValueById(int firstId, HevKrRefPtr<HevKrParValue>& out) const;
+    void FindChildListById(int firstId, HevKrRefPtr<HevKrParList>& out) const;
+
+    // ---- deep searches: own index first, then the arrays, then the
+    // sub-lists (recursively), earlier-added first. Names compare exactly.
+    // index: -1 the arrays' active element, 0 or more a given element. ----
+    void FindParameter(const HevKrWString& name, HevKrRefPtr<HevKrParBase>& out, int index = -1) const;
+    HevKrRefPtr<HevKrParBase> FindParameter(const HevKrWString& name, int index = -1) const;
+    void FindList(const HevKrWString& name, HevKrRefPtr<HevKrParList>& out, int index = -1) const;
+    void FindValue(const HevKrWString& name, HevKrRefPtr<HevKrParValue>& out, int index = -1) const;
+    void FindUIValue(const HevKrWString& name, HevKrRefPtr<HevKrParUIValue>& out, int index = -1) const;
+    HevKrRefPtr<HevKrParValue> GetValue(const HevKrWString& name) const;
+    HevKrRefPtr<HevKrParUIValue> GetUIValue(const HevKrWString& name, int index = -1) const;
+    void FindById(int firstId, HevKrRefPtr<HevKrParBase>& out, int index = -1) const;
+    void FindValueById(int firstId, HevKrRefPtr<HevKrParValue>& out, int index = -1) const;
+    void FindUIValueById(int firstId, HevKrRefPtr<HevKrParUIValue>& out, int index = -1) const;
+    void FindMatching(const HevKrParBase* parameter, HevKrRefPtr<HevKrParBase>& out, int index = -1) const;
+
+    // ---- typed access by name (or first id): the value found by the deep
+    // search, read or written with its own getter or setter; with the
+    // publish-at-once flag the modification is published right away. A name
+    // that finds no value reads as the neutral value and writes nothing. ----
+    bool GetBool(const HevKrWString& name) const;
+    int GetInt(const HevKrWString& name) const;
+    double GetDouble(const HevKrWString& name) const;
+    int GetIntAt(const HevKrWString& name, int index) const;
+    double GetDoubleAt(const HevKrWString& name, int index) const;
+    std::string GetString(const HevKrWString& name) const;
+    HevKrWString GetWString(const HevKrWString& name) const;
+    bool IsParameterChanged(const HevKrWString& name, int index = -1) const;
+    void SetBool(const HevKrWString& name, bool value);
+    void SetInt(const HevKrWString& name, int value);
+    void SetDouble(const HevKrWString& name, double value);
+    void SetIntAt(const HevKrWString& name, int index, int value);
+    void SetDoubleAt(const HevKrWString& name, int index, double value);
+    void SetString(const HevKrWString& name, const std::string& value);
+    void SetWString(const HevKrWString& name, const HevKrWString& value);
+    // When the magnitude differs: stores it, marks the value modified and
+    // calls its magnitude hook.
+    void SetMagnitude(const HevKrWString& name, int magnitude);
+    bool GetBool(int firstId) const;
+    int GetInt(int firstId) const;
+    double GetDouble(int firstId) const;
+    int GetIntAt(int firstId, int index) const;
+    double GetDoubleAt(int firstId, int index) const;
+    HevKrWString GetWString(int firstId) const;
+    void SetBool(int firstId, bool value);
+    void SetInt(int firstId, int value);
+    void SetDouble(int firstId, double value);
+    void SetIntAt(int firstId, int index, int value);
+    void SetDoubleAt(int firstId, int index, double value);
+    void SetWString(int firstId, const HevKrWString& value);
+
+    // ---- UI attributes by name (a UI value found by the deep search) ----
+    void SetEnabled(const HevKrWString& name, bool enabled);
+    void SetMinMax(const HevKrWString& name, double minimum, double maximum);
+    void SetRange(const HevKrWString& name, double minimum, double maximum, double step);
+
+    // ---- read-only walk: every child of the id index once, in a fixed
+    // order, without references ----
+    int GetChildCount() const { return m_index.GetCount(); }
+    HevKrParBase* GetChildAt(int position) const { return m_index.GetAt(position); }
+    int GetSubListCount() const { return static_cast<int>(m_subLists.size()); }
+    HevKrParList* GetSubListAt(int position) const { return m_subLists[position].Get(); }
+    int GetArrayCount() const { return static_cast<int>(m_arrays.size()); }
+    HevKrParBase* GetArrayAt(int position) const { return m_arrays[position].Get(); }
+    const HevKrParChildIndex& GetChildIndex() const { return m_index; }
+
+    // ---- carried object and copy state ----
+    const HevKrRefPtr<HevKrBaseUnknown>& GetAttachedObject() const { return m_attached; }
+    void SetAttachedObject(const HevKrRefPtr<HevKrBaseUnknown>& object) { m_attached = object; }
+    bool IsUICopy() const { return m_uiCopy; }
+    void SetUICopy(bool uiCopy) { m_uiCopy = uiCopy; }
+
+private:
+    HevKrParValue* FindValueRaw(const HevKrWString& name, HevKrRefPtr<HevKrParValue>& holder) const;
+    HevKrParValue* FindValueRaw(int firstId, HevKrRefPtr<HevKrParValue>& holder) const;
+    void AfterTypedSet(HevKrParValue* value);
+    bool HoldsChild(const HevKrParBase* child) const;
+
+    HevKrRefPtr<HevKrBaseUnknown> m_attached;
+    bool m_locked = false;
+    bool m_uiCopy = false;
+    mutable std::int32_t m_dynamicCache = -1;
+    HevKrParChildIndex m_index;
+    std::vector<HevKrRefPtr<HevKrParBase>> m_arrays;
+    std::vector<HevKrRefPtr<HevKrParList>> m_subLists;
+};

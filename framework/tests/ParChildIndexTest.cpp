@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "framework/HevKrParChildIndex.h"
+#include "framework/HevKrParList.h"
+#include "framework/HevKrParValue.h"
+
+namespace {
+
+HevKrRefPtr<HevKrParValue> MakeValue(const char16_t* name, int kind = HevKrParKindInt) {
+    return HevKrMakeRef<HevKrParValue>(HevKrWString(name), kind);
+}
+
+HevKrRefPtr<HevKrParList> MakeList(const char16_t* name) {
+    const HevKrWString text(name);
+    return HevKrMakeRef<HevKrParList>(text.GetData(), text.GetLength());
+}
+
+}  // namespace
+
+TEST(ParChildIndex, NameHash) {
+    EXPECT_EQ(HevKrParChildIndex::HashName(HevKrWString()), 0u);
+    EXPECT_EQ(HevKrParChildIndex::HashName(HevKrWString(u"A")), 65u);
+    EXPECT_EQ(HevKrParChildIndex::HashName(HevKrWString(u"ab")), 97u * 31u + 98u);
+    // Code units above 0x7FFF count unsigned.
+    const char16_t high[] = {0xFFFF, 0};
+    EXPECT_EQ(HevKrParChildIndex::HashName(HevKrWString(high)), 65535u);
+    // The whole stored length counts, also past a zero code unit.
+    const char16_t withZero[] = {u'a', 0, u'b'};
+    EXPECT_EQ(HevKrParChildIndex::HashName(HevKrWString(withZero, 3)), (97u * 31u + 0u) * 31u + 98u);
+    // Arithmetic wraps modulo 2^64 on long names.
+    std::u16string longName(40, u'z');
+    std::uint64_t expected = 0;
+    for (char16_t c : longName) {
+        expected = expected * 31u + c;
+    }
+    EXPECT_EQ(HevKrParChildIndex::HashName(HevKrWString(longName.c_str())), expected);
+}
+
+TEST(ParChildIndex, IdHashIsFnv1aOverTheFourBytesLowestFirst) {
+    // Published FNV-1a 64 digests of the byte strings "foob" and FF FF FF FF.
+    EXPECT_EQ(HevKrParChildIndex::HashId(0x626f6f66), 0xdd120e790c2512afull);
+    EXPECT_EQ(HevKrParChildIndex::HashId(-1), 0x994f76653e2a3951ull);
+}
+
+TEST(ParChildIndex, NamesCompareByCodeUnitsOverTheWholeLength) {
+    EXPECT_TRUE(HevKrParChildIndex::SameName(HevKrWString(u"Radius"), HevKrWString(u"Radius")));
+    EXPECT_FALSE(HevKrParChildIndex::SameName(HevKrWString(u"Radius"), HevKrWString(u"radius")));
+    const char16_t withZero[] = {u'a', 0, u'b'};
+    EXPECT_FALSE(HevKrParChildIndex::SameName(HevKrWString(u"a"), HevKrWString(withZero, 3)));
+    EXPECT_TRUE(HevKrParChildIndex::SameName(HevKrWString(), HevKrWString(u"")));
+}
+
+TEST(ParChildIndex, TheLastRegistrationOfANameWinsWhileIdsStayApart) {
+    HevKrParChildIndex index;
+    auto first = MakeValue(u"Twin");
+    auto second = MakeValue(u"Twin");
+    ASSERT_NE(first->GetFirstId(), second->GetFirstId());
+    index.Register(first.Get());
+    index.Register(second.Get());
+
+    HevKrRefPtr<HevKrParBase> byName;
+    index.FindChild(HevKrWString(u"Twin"), byName);
+    EXPECT_EQ(byName.Get(), second.Get());
+    HevKrRefPtr<HevKrParBase> byId;
+    index.FindChildById(first->GetFirstId(), byId);
+    EXPECT_EQ(byId.Get(), first.Get());
+    EXPECT_EQ(index.GetCount(), 2);
+    EXPECT_EQ(index.GetNameCount(), 1);
+}
+
+TEST(ParChildIndex, TheLastRegistrationOfAnIdWinsAndKeepsItsPlaceInTheWalk) {
+    HevKrParChildIndex index;
+    auto a = MakeValue(u"A");
+    auto b = MakeValue(u"B");
+    auto c = MakeValue(u"C");
+    c->SetFirstId(a->GetFirstId());
+    index.Register(a.Get());
+    index.Register(b.Get());
+    index.Register(c.Get());
+    ASSERT_EQ(index.GetCount(), 2);
+    EXPECT_EQ(index.GetAt(0), c.Get());
+    EXPECT_EQ(index.GetAt(1), b.Get());
+    EXPECT_EQ(index.LookupId(a->GetFirstId()), c.Get());
+    // The replaced child is still known by its name.
+    EXPECT_EQ(index.LookupName(HevKrWString(u"A")), a.Get());
+    EXPECT_EQ(index.GetAt(2), nullptr);
+    EXPECT_EQ(index.GetAt(-1), nullptr);
+}
+
+TEST(ParChildIndex, EachIndexHoldsOneReferenceAndReleasesReplacedChildren) {
+    HevKrParChildIndex index;
+    auto a = MakeValue(u"Same");
+    index.Register(a.Get());
+    EXPECT_EQ(a->GetRefCount(), 3);  // ours, the id index, the name index
+    auto b = MakeValue(u"Same");
+    index.Register(b.Get());
+    EXPECT_EQ(a->GetRefCount(), 2);  // dropped by the name index only
+    index.Clear();
+    EXPECT_EQ(a->GetRefCount(), 1);
+    EXPECT_EQ(b->GetRefCount(), 1);
+    EXPECT_EQ(index.GetCount(), 0);
+}
+
+TEST(ParChildIndex, TypedLookupsConvertOrAnswerNull) {
+    HevKrParChildIndex index;
+    auto list = MakeList(u"Group");
+    auto value = MakeValue(u"Tolerance", HevKrParKindDouble);
+    index.Register(list.Get());
+    index.Register(value.Get());
+
+    HevKrRefPtr<HevKrParValue> asValue(value);  // filled before: must be released
+    index.FindValue(HevKrWString(u"Group"), asValue);
+    EXPECT_TRUE(asValue.IsNull());
+    HevKrRefPtr<HevKrParList> asList;
+    index.FindList(HevKrWString(u"Group"), asList);
+    EXPECT_EQ(asList.Get(), list.Get());
+    index.FindList(HevKrWString(u"Tolerance"), asList);
+    EXPECT_TRUE(asList.IsNull());
+    index.FindValue(HevKrWString(u"Tolerance"), asValue);
+    EXPECT_EQ(asValue.Get(), value.Get());
+
+    index.FindValueById(list->GetFirstId(), asValue);
+    EXPECT_TRUE(asValue.IsNull());
+    index.FindListById(list->GetFirstId(), asList);
+    EXPECT_EQ(asList.Get(), list.Get());
+    index.FindValueById(value->GetFirstId(), asValue);
+    EXPECT_EQ(asValue.Get(), value.Get());
+}
+
+TEST(ParChildIndex, LookupsOfMissingKeysCreateNothing) {
+    HevKrParChildIndex index;
+    auto value = MakeValue(u"Radius");
+    index.Register(value.Get());
+    HevKrRefPtr<HevKrParBase> out(value);
+    index.FindChild(HevKrWString(u"radius"), out);  // case matters
+    EXPECT_TRUE(out.IsNull());
+    index.FindChildById(value->GetFirstId() + 100000, out);
+    EXPECT_TRUE(out.IsNull());
+    EXPECT_EQ(index.GetNameCount(), 1);
+    EXPECT_EQ(index.GetCount(), 1);
+}
+
+TEST(ParChildIndex, NullIsNotRegistered) {
+    HevKrParChildIndex index;
+    index.Register(nullptr);
+    EXPECT_EQ(index.GetCount(), 0);
+    EXPECT_EQ(index.GetNameCount(), 0);
+}

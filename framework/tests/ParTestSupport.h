@@ -1,0 +1,96 @@
+// Test doubles shared by the parameter tests: an event recorder, a parent
+// that records the notifications of its children, and a value that counts
+// its change-hook calls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/HevKrEventSubscriber.h"
+#include "framework/HevKrEventsPar.h"
+#include "framework/HevKrParList.h"
+#include "framework/HevKrParUIValue.h"
+#include "framework/HevKrParValue.h"
+
+namespace ParTest {
+
+// Listens to one publisher for every event and records what arrived.
+class Recorder : public HevKrEventSubscriber {
+public:
+    struct Entry {
+        std::string name;
+        const HevKrParUIValue* value = nullptr;  // UI value events
+        bool flag = false;                       // ValueChanged / ParModify flag
+        int index = 0;                           // ParModify index
+    };
+
+    explicit Recorder(HevKrEventSubscriber* publisher) : m_publisher(publisher) {
+        publisher->AddListenerEvent(this, HevKrEvent());
+    }
+    ~Recorder() override = default;
+
+    void OnEvent(HevKrEvent& event, HevKrEventSender&) override {
+        Entry entry;
+        entry.name.assign(event.GetTypeDescriptor()->name, event.GetTypeDescriptor()->length);
+        if (auto* ui = dynamic_cast<HevKrEventParUIValue::UIValueEventBase*>(&event)) {
+            entry.value = ui->value;
+            entry.flag = ui->flag;
+        }
+        if (auto* modify = dynamic_cast<HevKrParModifyEvent*>(&event)) {
+            entry.flag = modify->flag;
+            entry.index = modify->index;
+        }
+        entries.push_back(entry);
+    }
+
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const Entry& e : entries) {
+            names.push_back(e.name);
+        }
+        return names;
+    }
+    int Count(const std::string& name) const {
+        int n = 0;
+        for (const Entry& e : entries) {
+            n += e.name == name ? 1 : 0;
+        }
+        return n;
+    }
+    void Clear() { entries.clear(); }
+
+    std::vector<Entry> entries;
+
+private:
+    HevKrEventSubscriber* m_publisher;
+};
+
+// A list that records what its children report.
+class ParentSpy : public HevKrParList {
+public:
+    struct Call {
+        HevKrParBase* child;
+        int firstId;
+        int elementIndex;
+        bool removal;
+    };
+
+    ParentSpy() : HevKrParList(u"Spy", 3) {}
+    void OnChildChanged(HevKrParBase* child, int firstId, int elementIndex, bool removal) override {
+        calls.push_back({child, firstId, elementIndex, removal});
+        HevKrParList::OnChildChanged(child, firstId, elementIndex, removal);
+    }
+
+    std::vector<Call> calls;
+};
+
+// A plain value that records the tags of its change-hook calls.
+class HookValue : public HevKrParValue {
+public:
+    HookValue(const char16_t* name, int kind) : HevKrParValue(HevKrWString(name), kind) {}
+    void OnValueChanged(std::uint8_t tag) override { tags.push_back(tag); }
+
+    std::vector<std::uint8_t> tags;
+};
+
+}  // namespace ParTest

@@ -1,0 +1,231 @@
+// Dense matrix stored row by row, factorised in place by Householder
+// reflections. One object keeps everything its factorisation produces: the
+// reflectors and their scale factors, the pivot permutation, the numerical
+// rank, the norm that every relative threshold is based on, a second matrix
+// for the second stage of rank-deficient systems and the state of the last
+// Levenberg-Marquardt step.
+//
+// States: 1 plain; 2 symmetric, held by its lower triangle; 4 factorised in
+// place; 5 factorised, rank-deficient, completed by the attached matrix.
+// Column form (rows >= columns): A P = Q R, R on and above the diagonal, the
+// reflector vectors below it. Row form (rows < columns): P A = L Q, L on and
+// below the diagonal, the reflector vectors right of it.
+// Work arrays belong to the matrix and only grow.
+#pragma once
+
+#include <vector>
+
+#include "kernel/linalg/KrxMatrix.h"
+
+class KrxDiagonalMatrix;
+
+class KrxFullMatrix : public KrxMatrix {
+public:
+    KrxFullMatrix();
+    KrxFullMatrix(int rows, int columns);
+    KrxFullMatrix(int rows, int columns, const double* values);
+    KrxFullMatrix(const KrxMatrix& other);
+    KrxFullMatrix(const KrxFullMatrix& other);
+    // Products as new matrices (state 1).
+    KrxFullMatrix(const KrxFullMatrix& a, const KrxFullMatrix& b);
+    KrxFullMatrix(const KrxFullMatrix& a, const KrxDiagonalMatrix& d);
+    KrxFullMatrix(const KrxDiagonalMatrix& d, const KrxFullMatrix& b);
+    ~KrxFullMatrix() override;
+
+    KrxFullMatrix& operator=(const KrxMatrix& other);
+    KrxFullMatrix& operator=(const KrxFullMatrix& other);
+    // The assignment behind operator= and the converting constructor. False
+    // when the other kind cannot be read yet (banded, sparse): this matrix is
+    // then left empty (0 x 0, state 1).
+    bool Assign(const KrxMatrix& other);
+
+    // ---- Interface ----
+    KrxMatrix* CloneWithExtraRows(int n) const override;
+    KrxMatrix* Clone() const override;
+    bool Set(int row, int column, double value) override;
+    void ResetState() override;
+    double Get(int row, int column) const override { return m_values[row * m_columns + column]; }
+    int GetRowCount() const override { return m_rows; }
+    int GetColumnCount() const override { return m_columns; }
+    void Resize(int rows, int columns, bool keep) override;
+    double ComputeNorm() override;
+    void Multiply(const double* x, double* y) const override;
+    void MultiplyInPlace(double* x) override;
+    void MultiplyAdd(const double* x, double* y) const override;
+    void MultiplyTransposed(const double* x, double* y) const override;
+    void MultiplyTransposedInPlace(double* x) override;
+    void MultiplyTransposedAdd(const double* x, double* y) const override;
+    int Solve(const double* b, double* x) override;
+    int SolveInPlace(double* bx) override;
+    int FactorAndSolve(double* b, double* x) override;
+    int ComputeLevenbergMarquardtStep(const double* qtb, double* x, double* stepNorm,
+                                      double delta, double* lmParameter,
+                                      double relativeAccuracy) override;
+    void GetColumnNorms(double* norms) const override;
+    void GetColumnNorms(KrxNDVector& norms) const override;
+    void GetRowNorms(double* norms) const override;
+    void DivideColumns(const double* d) override;
+    void DivideColumns(const KrxNDVector& d) override;
+    void DivideRows(const double* d) override;
+    bool IsRankDeficient() const override;
+    bool SolveTransposedTriangular(double* x, double tolerance) override;
+    int GetKind() const override { return 1; }
+    void Print(const char* label, int firstRow, int lastRow, int firstColumn,
+               int lastColumn) const override;
+    virtual void ReservedHook() {}
+    virtual void SetState(int state) { m_state = state; }
+
+    // ---- Fields ----
+    int GetState() const { return m_state; }
+    int GetRank() const { return m_rank; }
+    double GetNorm() const { return m_norm; }
+    bool IsPivoted() const { return m_pivoted; }
+    double* GetData() { return m_values; }
+    const double* GetData() const { return m_values; }
+    int GetValueCapacity() const { return m_capacity; }
+    const double* GetScaleFactors() const { return m_scale; }
+    int GetScaleFactorCount() const { return m_scaleCount; }
+    const int* GetPermutation() const { return m_perm; }
+    int* GetPermutation() { return m_perm; }
+    int GetPermutationCapacity() const { return m_permCapacity; }
+    KrxFullMatrix* GetAttachedMatrix() const { return m_attached; }
+    double GetLevenbergMarquardtParameter() const { return m_lambda; }
+    double GetStepNorm() const { return m_step[0]; }
+    double GetStepNormDerivative() const { return m_step[1]; }
+    const double* GetFirstWorkBuffer() const { return m_work1; }
+    int GetFirstWorkCapacity() const { return m_work1Capacity; }
+
+    // ---- Products, scalings and norms ----
+    void MultiplyAddColumns(const double* x, double* y, int count) const;
+    void MultiplySubtractColumns(const double* x, double* y, int count) const;
+    void MultiplyColumnsInPlace(double* x, int count);
+    void MultiplyColumnsInto(const double* b, double* c, int count) const;
+    bool MultiplyRight(const KrxFullMatrix& b);
+    KrxFullMatrix& operator*=(const KrxFullMatrix& b);
+    bool ScaleColumns(const KrxDiagonalMatrix& d);
+    KrxFullMatrix& operator*=(const KrxDiagonalMatrix& d);
+    bool ScaleRows(const KrxDiagonalMatrix& d);
+
+    // ---- Storage, transposed products, dump ----
+    void SetData(int rows, int columns, const double* values);
+    void SetZero();
+    void SetDiagonal(double value);
+    void MultiplyTransposedSubtract(const double* x, double* y) const;
+    void MultiplyTransposedBlock(const double* x, double* y, int count) const;
+    void MultiplyRowsTransposed(int first, int end, const double* x, double* y) const;
+    void MultiplyRowsTransposedAdd(int first, int end, const double* x, double* y) const;
+    void TransposeInPlace();
+    void TransposeInto(KrxFullMatrix& other) const;
+    // Text dump to the standard output (numbers independent of the locale).
+    void Dump(const char* label, const double* extra, int extraCount) const;
+
+    // ---- Householder factorisation ----
+    void FactorQR(bool pivot);
+    void FactorLQ(bool pivot);
+    void ApplyQTransposed(double* block, int count) const;
+    void ApplyQ(double* block, int count) const;
+    void ApplyRowReflectors(double* vectors, int count, double* squaredNorms) const;
+    void ApplyRowReflectorsPartial(double* vectors, int limit, int count) const;
+    void ApplyRowReflectorsReverse(double* vector, bool zeroTail) const;
+    void ApplyRowReflectorsReversePartial(double* vector, int limit, bool zeroTail) const;
+    static void PermuteVector(double* values, int* permutation, int n, bool toPivoted);
+    void ApplyPivotPermutation(double* values, bool toPivoted, int* permutation = nullptr,
+                               int n = 0) const;
+    void PermuteColumnsOf(KrxMatrix& other, bool toPivoted) const;
+    void TrailingLeastSquares(double* rhs, double* rowsOut, int count);
+
+    // ---- Least-squares and minimum-norm solves ----
+    int SolveQR(double* b, double* nullBasis, bool admitRankDeficient, double* rhsOut);
+    int SolveColumns(double* block, int count);
+    int SolveColumnsInto(const double* rhs, double* x, int count);
+    bool SolveUpper(double* x, double tolerance) const;
+    bool SolveLower(double* x, double tolerance) const;
+    bool SolveLowerTransposed(double* x, double tolerance) const;
+    bool AppendRowAndSolveMinimumNorm(const double* row, double* x);
+
+    // ---- Levenberg-Marquardt step and damping eliminations ----
+    int ComputeDampedStep(double* x, double s, double* normAndDerivative);
+    int EliminateDiagonalUpper(double* rhs, double s, int count);
+    int EliminateDiagonalLower(double* rhs, double s, int count);
+    int ComputeDampedStepRecord(const double* qtb, double* x, double* record);
+    // The extra rows take part in the reflections and are updated by them.
+    int EliminateDiagonalAndRows(double* rhs, double s, int count, double* extraRhs,
+                                 double* extraRows);
+    int EliminateDiagonalWithBlock(double* rhs, double s, double* dampingRhs, double* block,
+                                   int blockColumns, double* dampingBlock);
+    static void ComputeGivensRotation(double a, double b, double* c, double* s);
+
+    // ---- Damped, masked and reduced solves ----
+    bool SolveDampedColumns(double* block, double damping, int count);
+    bool SolveMaskedAdd(double* rhs, double* x, const char* mask, int count, double damping);
+    bool SolveMasked(double* block, const char* mask, int count, double damping, int iterations);
+    bool SolveMaskedWithFixed(double* rhs, double* values, const char* mask, int count);
+    bool EliminateRowForm(const double* values, int count, double* vectors, double* sums,
+                          int tail);
+    bool EliminateColumnForm(const double* values, int count, double* vectors, double* sums,
+                             int tail, int width, const double* block, double* blockOut);
+
+    // ---- Row-form updates and constraint rows ----
+    bool AppendRowToRowForm(const double* row);
+    void AppendStoredRow(int pending, double* squaredNorms);
+    bool FactorConstraintRows(double* rhs, int leading, double tolerance, double regularisation,
+                              double maxCorrection);
+    bool CopyLowerFactorRows(const KrxFullMatrix& source, int firstRow);
+    void CopyScaleFactors(const KrxFullMatrix& source);
+    void CopyFirstWorkBuffer(const KrxFullMatrix& source, int count, int minimumCapacity);
+
+    // ---- Exact rows ----
+    bool SolveWithExactRows(double* b, const std::vector<int>& exactRows, int count);
+    void GetExtremeSingularValues(double& smallest, double& largest);
+
+    // ---- Pseudo-inverses ----
+    int Pseudoinverse();
+
+    // ---- Singular values and symmetric eigen-decomposition ----
+    void ComputeSVD(KrxDiagonalMatrix& values, int mode, KrxFullMatrix* v, double* block,
+                    int count);
+    void ComputeSVDWithV(KrxDiagonalMatrix& values, KrxFullMatrix* v);
+    void ComputeSVDMode(KrxDiagonalMatrix& values, int mode);
+    void ComputeSVDForSolve(KrxDiagonalMatrix& values, double* block, int count);
+    void SolveSVDDamped(double* x, double lambda);
+    void SolveSVDTruncated(double* x, double ratio);
+    void PseudoInvertSVD(double ratio);
+    void SetSymmetricState(bool symmetric);
+    void FormNormalMatrix();
+    int ComputeSymmetricEigen(KrxDiagonalMatrix& values, bool withVectors);
+
+private:
+    void FreeAll();
+    double* EnsureScale(int n);
+    int* EnsurePermutation(int n);
+    double* EnsureWork1(int n);
+    double* EnsureWork1Grown(int n);
+    double* EnsureWork2(int n) const;
+    KrxFullMatrix& PrepareAttached(int rows, int columns);
+    void ApplyColumnReflector(int i, double* x, int stride) const;
+    void ApplyRowReflectorReverse(int j, double* x, int stride, int from, int to) const;
+    bool CompactMasked(double* block, const char* mask, int count);
+
+    int m_rows = 0;
+    int m_columns = 0;
+    int m_state = 1;
+    int m_capacity = 0;
+    int m_scaleCount = 0;
+    mutable int m_permCapacity = 0;
+    int m_work1Capacity = 0;
+    mutable int m_work2Capacity = 0;
+    int m_rank = 0;
+    KrxFullMatrix* m_attached = nullptr;
+    double m_norm = 0.0;
+    double* m_values = nullptr;
+    double* m_scale = nullptr;
+    double m_lambda = 0.0;
+    double m_step[2] = {0.0, 0.0};  // step norm and its derivative
+    double* m_work1 = nullptr;
+    mutable double* m_work2 = nullptr;
+    mutable int* m_perm = nullptr;
+    bool m_pivoted = false;
+    // Row of dot products of the column-form sweeps; kept apart from the two
+    // work buffers, which carry right-hand sides through the factorisation.
+    std::vector<double> m_sweep;
+};

@@ -1,0 +1,577 @@
+// Levenberg-Marquardt step of the dense matrix: the Jacobian is factorised
+// once, and every damping value tried costs one elimination of s*I against
+// the triangular factor. Also the elimination variants of the block kind and
+// the Givens-rotation helper.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "kernel/linalg/KrxFullMatrix.h"
+
+namespace {
+constexpr double kEliminationRatio = 1e-31;
+
+double Norm(const double* x, int n) {
+    double s = 0.0;
+    for (int i = 0; i < n; ++i) {
+        s += x[i] * x[i];
+    }
+    return std::sqrt(s);
+}
+}  // namespace
+
+int KrxFullMatrix::FactorAndSolve(double* b, double* x) {
+    if (m_state != 1) {
+        return 0;
+    }
+    double* buffer = EnsureWork1(std::max(m_rows, m_columns));
+    std::memcpy(buffer, b, sizeof(double) * m_rows);
+    const int result = SolveQR(buffer, nullptr, true, b);
+    if (x != nullptr) {
+        std::memcpy(x, buffer, sizeof(double) * m_columns);
+    }
+    m_lambda = 0.0;
+    m_step[0] = m_step[1] = 0.0;
+    m_state = 4;
+    return result;
+}
+
+// [R; s I] is reduced to [R_s; 0] by reflections from the left, column by
+// column. The fill-in of the damping rows, D[l][k] for l < k, is kept
+// transposed at (k, l) in the strictly lower triangle; the right-hand sides
+// of the damping rows live in the first work buffer.
+int KrxFullMatrix::EliminateDiagonalUpper(double* rhs, double s, int count) {
+    if (m_state < 4) {
+        return 0;
+    }
+    const int n = m_columns;
+    double* a = m_values;
+    double* e = EnsureWork1(std::max(count * n, 1));
+    std::fill(e, e + count * n, 0.0);
+    const double threshold = kEliminationRatio * m_norm;
+    for (int c = 0; c < n; ++c) {
+        double* rowC = a + c * n;
+        const double f = rowC[c];
+        double g = f * f + s * s;
+        for (int l = 0; l < c; ++l) {
+            g += rowC[l] * rowC[l];
+        }
+        if (g <= threshold) {
+            // Nothing to eliminate: the damping row c carries no fill-in.
+            for (int k = c + 1; k < n; ++k) {
+                a[k * n + c] = 0.0;
+            }
+            continue;
+        }
+        const double root = std::sqrt(g);
+        const double beta = f < 0.0 ? root : -root;
+        rowC[c] = beta;
+        const double v0 = f - beta;
+        const double tau = 1.0 / (g - beta * f);
+        for (int k = c + 1; k < n; ++k) {
+            double* rowK = a + k * n;
+            double w = v0 * rowC[k];
+            for (int l = 0; l < c; ++l) {
+                w += rowC[l] * rowK[l];
+            }
+            w *= tau;
+            rowC[k] -= w * v0;
+            for (int l = 0; l < c; ++l) {
+                rowK[l] -= w * rowC[l];
+            }
+            rowK[c] = w * s;
+        }
+        for (int t = 0; t < count; ++t) {
+            double& r = rhs[c * count + t];
+            double w = v0 * r;
+            for (int l = 0; l < c; ++l) {
+                w += rowC[l] * e[l * count + t];
+            }
+            w *= tau;
+            r -= w * v0;
+            for (int l = 0; l < c; ++l) {
+                e[l * count + t] -= w * rowC[l];
+            }
+            e[c * count + t] = w * s;
+        }
+    }
+    return 1;
+}
+
+// The row-form twin: [L; s I] with L lower triangular is reduced from the
+// last column to the first, so the result stays lower triangular
+// (L_s^T L_s = L^T L + s^2 I). The fill-in D[l][k] for l > k is kept at (k, l)
+// in the strictly upper triangle.
+int KrxFullMatrix::EliminateDiagonalLower(double* rhs, double s, int count) {
+    if (m_state < 4) {
+        return 0;
+    }
+    const int m = m_rows;
+    const int n = m_columns;
+    double* a = m_values;
+    double* e = EnsureWork1(std::max(count * m, 1));
+    std::fill(e, e + count * m, 0.0);
+    const double threshold = kEliminationRatio * m_norm;
+    for (int c = m - 1; c >= 0; --c) {
+        double* rowC = a + c * n;
+        const double f = rowC[c];
+        double g = f * f + s * s;
+        for (int l = c + 1; l < m; ++l) {
+            const double d = a[c * n + l];
+            g += d * d;
+        }
+        if (g <= threshold) {
+            for (int k = 0; k < c; ++k) {
+                a[k * n + c] = 0.0;
+            }
+            continue;
+        }
+        const double root = std::sqrt(g);
+        const double beta = f < 0.0 ? root : -root;
+        rowC[c] = beta;
+        const double v0 = f - beta;
+        const double tau = 1.0 / (g - beta * f);
+        for (int k = c - 1; k >= 0; --k) {
+            double* rowK = a + k * n;
+            double w = v0 * rowC[k];
+            for (int l = c + 1; l < m; ++l) {
+                w += rowC[l] * rowK[l];
+            }
+            w *= tau;
+            rowC[k] -= w * v0;
+            for (int l = c + 1; l < m; ++l) {
+                rowK[l] -= w * rowC[l];
+            }
+            rowK[c] = w * s;
+        }
+        for (int t = 0; t < count; ++t) {
+            double& r = rhs[c * count + t];
+            double w = v0 * r;
+            for (int l = c + 1; l < m; ++l) {
+                w += rowC[l] * e[l * count + t];
+            }
+            w *= tau;
+            r -= w * v0;
+            for (int l = c + 1; l < m; ++l) {
+                e[l * count + t] -= w * rowC[l];
+            }
+            e[c * count + t] = w * s;
+        }
+    }
+    return 1;
+}
+
+int KrxFullMatrix::ComputeDampedStep(double* x, double s, double* out) {
+    if (m_state < 4 || !(s > 0.0)) {
+        return 0;
+    }
+    const int m = m_rows;
+    const int n = m_columns;
+    if (m >= n) {
+        KrxFullMatrix& t = PrepareAttached(n, n);
+        t.m_norm = m_norm;
+        for (int i = 0; i < n; ++i) {
+            for (int j = i; j < n; ++j) {
+                t.m_values[i * n + j] = m_values[i * n + j];
+            }
+        }
+        t.m_state = 4;
+        t.EliminateDiagonalUpper(x, s, 1);
+        for (int i = n - 1; i >= 0; --i) {
+            const double* row = t.m_values + i * n;
+            double v = x[i];
+            for (int k = i + 1; k < n; ++k) {
+                v -= row[k] * x[k];
+            }
+            x[i] = v / row[i];
+        }
+        if (out != nullptr) {
+            double* w = t.EnsureWork1(n);
+            for (int i = 0; i < n; ++i) {
+                const double* row = t.m_values;
+                double v = x[i];
+                for (int k = 0; k < i; ++k) {
+                    v -= row[k * n + i] * w[k];
+                }
+                w[i] = v / row[i * n + i];
+            }
+            const double xn = Norm(x, n);
+            const double wn = Norm(w, n);
+            out[0] = xn;
+            out[1] = -wn * wn / xn;
+        }
+        if (m_pivoted) {
+            PermuteVector(x, m_perm, n, false);
+        }
+        return 1;
+    }
+    if (m_pivoted) {
+        PermuteVector(x, m_perm, m, true);
+    }
+    KrxFullMatrix& t = PrepareAttached(m, m);
+    t.m_norm = m_norm;
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j <= i; ++j) {
+            t.m_values[i * m + j] = m_values[i * n + j];
+        }
+    }
+    t.m_state = 4;
+    t.EliminateDiagonalLower(x, s, 1);
+    for (int i = 0; i < m; ++i) {
+        const double* row = t.m_values + i * m;
+        double v = x[i];
+        for (int k = 0; k < i; ++k) {
+            v -= row[k] * x[k];
+        }
+        x[i] = v / row[i];
+    }
+    if (out != nullptr) {
+        double* w = t.EnsureWork1(m);
+        for (int i = m - 1; i >= 0; --i) {
+            double v = x[i];
+            for (int k = i + 1; k < m; ++k) {
+                v -= t.m_values[k * m + i] * w[k];
+            }
+            w[i] = v / t.m_values[i * m + i];
+        }
+        const double xn = Norm(x, m);
+        const double wn = Norm(w, m);
+        out[0] = xn;
+        out[1] = -wn * wn / xn;
+    }
+    for (int c = m; c < n; ++c) {
+        x[c] = 0.0;
+    }
+    for (int j = std::min(m_rank, m) - 1; j >= 0; --j) {
+        ApplyRowReflectorReverse(j, x, 1, j + 1, n);
+    }
+    return 1;
+}
+
+int KrxFullMatrix::ComputeLevenbergMarquardtStep(const double* qtb, double* x, double* stepNorm,
+                                                 double delta, double* lambdaOut,
+                                                 double relativeAccuracy) {
+    if (m_state < 4 || !(delta > 0.0) || !std::isfinite(delta)) {
+        // A zero or invalid trust radius has no step length to aim at.
+        return 0;
+    }
+    const int k = std::min(m_rows, m_columns);
+    const double tol = relativeAccuracy * delta;
+    auto tryLambda = [&](double lambda) {
+        std::memcpy(x, qtb, sizeof(double) * k);
+        ComputeDampedStep(x, std::sqrt(lambda), m_step);
+        return m_step[0] - delta;
+    };
+    double f;
+    if (m_step[0] == 0.0 && m_step[1] == 0.0) {
+        double g2 = 0.0;
+        const int n = m_columns;
+        const int r = std::min(m_rank, k);
+        if (m_rows >= m_columns) {
+            for (int i = 0; i < r; ++i) {
+                double s = 0.0;
+                for (int j = 0; j <= i; ++j) {
+                    s += m_values[j * n + i] * qtb[j];
+                }
+                g2 += s * s;
+            }
+        } else {
+            // Row form: the gradient is L^T P b.
+            double* pb = EnsureWork1(std::max(m_rows, m_columns));
+            std::memcpy(pb, qtb, sizeof(double) * m_rows);
+            if (m_pivoted) {
+                PermuteVector(pb, m_perm, m_rows, true);
+            }
+            for (int i = 0; i < r; ++i) {
+                double s = 0.0;
+                for (int j = i; j < m_rows; ++j) {
+                    s += m_values[j * n + i] * pb[j];
+                }
+                g2 += s * s;
+            }
+        }
+        m_lambda = 0.5 * std::sqrt(g2) / delta;
+        f = tryLambda(m_lambda);
+    } else {
+        f = m_step[0] - delta;
+    }
+    if (-tol < f && f < tol) {
+        *stepNorm = m_step[0];
+        // The caller keeps the parameter of the step it takes, so it is
+        // reported here as well.
+        *lambdaOut = m_lambda;
+        return 1;
+    }
+    double lo = 0.0, flo = 0.0, dlo = 0.0;
+    double hi = 0.0, fhi = 0.0, dhi = 0.0;
+    auto accept = [&]() {
+        *lambdaOut = m_lambda;
+        *stepNorm = m_step[0];
+        return 1;
+    };
+    bool bracketed = false;
+    if (f >= tol) {
+        for (int it = 0; it < 10; ++it) {
+            lo = m_lambda;
+            flo = f;
+            dlo = m_step[1];
+            m_lambda *= 10.0;
+            f = tryLambda(m_lambda);
+            if (-tol < f && f < tol) {
+                return accept();
+            }
+            if (f <= -tol) {
+                hi = m_lambda;
+                fhi = f;
+                dhi = m_step[1];
+                bracketed = true;
+                break;
+            }
+        }
+    } else {
+        for (int it = 0; it < 10; ++it) {
+            hi = m_lambda;
+            fhi = f;
+            dhi = m_step[1];
+            m_lambda /= 10.0;
+            f = tryLambda(m_lambda);
+            if (-tol < f && f < tol) {
+                return accept();
+            }
+            if (f >= tol) {
+                lo = m_lambda;
+                flo = f;
+                dlo = m_step[1];
+                bracketed = true;
+                break;
+            }
+        }
+    }
+    if (!bracketed) {
+        return 0;
+    }
+    for (int round = 0; round < 10; ++round) {
+        double u = (hi - lo) * 0.5;
+        const double v = (flo - u * dlo) * fhi * fhi - (u * dhi + fhi) * flo * flo;
+        if (v != 0.0) {
+            u = u * ((fhi * fhi * dlo - flo * flo * dhi) * u / v + 1.0);
+        }
+        m_lambda = lo + u;
+        f = tryLambda(m_lambda);
+        if (-tol < f && f < tol) {
+            return accept();
+        }
+        if (f <= -tol) {
+            hi = m_lambda;
+            fhi = f;
+            dhi = m_step[1];
+        } else if (f >= tol) {
+            lo = m_lambda;
+            flo = f;
+            dlo = m_step[1];
+        }
+    }
+    return 0;
+}
+
+int KrxFullMatrix::ComputeDampedStepRecord(const double* qtb, double* x, double* record) {
+    const int n = m_columns;
+    std::memcpy(x, qtb, sizeof(double) * n);
+    const double s = std::sqrt(record[0]);
+    KrxFullMatrix& t = PrepareAttached(n, n);
+    t.m_norm = m_norm;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i; j < n; ++j) {
+            t.m_values[i * n + j] = m_values[i * n + j];
+        }
+    }
+    t.m_state = 4;
+    t.EliminateDiagonalUpper(x, s, 1);
+    for (int i = n - 1; i >= 0; --i) {
+        const double* row = t.m_values + i * n;
+        double v = x[i];
+        for (int k = i + 1; k < n; ++k) {
+            v -= row[k] * x[k];
+        }
+        x[i] = v / row[i];
+    }
+    double* w = EnsureWork1(n);
+    std::memcpy(w, x, sizeof(double) * n);
+    if (m_pivoted) {
+        PermuteVector(x, m_perm, n, false);
+    }
+    for (int i = 0; i < n; ++i) {
+        double v = w[i];
+        for (int k = 0; k < i; ++k) {
+            v -= t.m_values[k * n + i] * w[k];
+        }
+        w[i] = v / t.m_values[i * n + i];
+    }
+    const double xn = Norm(x, n);
+    const double wn = Norm(w, n);
+    record[1] = xn;
+    record[2] = -wn * wn / xn;
+    return 1;
+}
+
+int KrxFullMatrix::EliminateDiagonalAndRows(double* rhs, double s, int count, double* extraRhs,
+                                            double* extraRows) {
+    if (m_state < 4) {
+        return 0;
+    }
+    const int n = m_columns;
+    double* a = m_values;
+    double* e = EnsureWork1(std::max(n, 1));
+    std::fill(e, e + n, 0.0);
+    EnsureWork2(n);
+    const double threshold = kEliminationRatio * m_norm;
+    for (int c = 0; c < n; ++c) {
+        double* rowC = a + c * n;
+        const double f = rowC[c];
+        double g = f * f + s * s;
+        for (int l = 0; l < c; ++l) {
+            g += rowC[l] * rowC[l];
+        }
+        for (int q = 0; q < count; ++q) {
+            const double d = extraRows[q * n + c];
+            g += d * d;
+        }
+        if (g <= threshold) {
+            for (int k = c + 1; k < n; ++k) {
+                a[k * n + c] = 0.0;
+            }
+            continue;
+        }
+        const double root = std::sqrt(g);
+        const double beta = f < 0.0 ? root : -root;
+        rowC[c] = beta;
+        const double v0 = f - beta;
+        const double tau = 1.0 / (g - beta * f);
+        for (int k = c + 1; k < n; ++k) {
+            double* rowK = a + k * n;
+            double w = v0 * rowC[k];
+            for (int l = 0; l < c; ++l) {
+                w += rowC[l] * rowK[l];
+            }
+            for (int q = 0; q < count; ++q) {
+                w += extraRows[q * n + c] * extraRows[q * n + k];
+            }
+            w *= tau;
+            rowC[k] -= w * v0;
+            for (int l = 0; l < c; ++l) {
+                rowK[l] -= w * rowC[l];
+            }
+            for (int q = 0; q < count; ++q) {
+                extraRows[q * n + k] -= w * extraRows[q * n + c];
+            }
+            rowK[c] = w * s;
+        }
+        double w = v0 * rhs[c];
+        for (int l = 0; l < c; ++l) {
+            w += rowC[l] * e[l];
+        }
+        for (int q = 0; q < count; ++q) {
+            w += extraRows[q * n + c] * extraRhs[q];
+        }
+        w *= tau;
+        rhs[c] -= w * v0;
+        for (int l = 0; l < c; ++l) {
+            e[l] -= w * rowC[l];
+        }
+        for (int q = 0; q < count; ++q) {
+            extraRhs[q] -= w * extraRows[q * n + c];
+        }
+        e[c] = w * s;
+        for (int q = 0; q < count; ++q) {
+            extraRows[q * n + c] = 0.0;
+        }
+    }
+    return 1;
+}
+
+int KrxFullMatrix::EliminateDiagonalWithBlock(double* rhs, double s, double* dampingRhs,
+                                              double* block, int blockColumns,
+                                              double* dampingBlock) {
+    if (m_state < 4) {
+        return 0;
+    }
+    const int n = m_columns;
+    const int bc = blockColumns;
+    double* a = m_values;
+    double* wb = EnsureWork2(std::max(bc, 1));
+    const double threshold = kEliminationRatio * m_norm;
+    for (int c = 0; c < n; ++c) {
+        double* rowC = a + c * n;
+        const double f = rowC[c];
+        double g = f * f + s * s;
+        for (int l = 0; l < c; ++l) {
+            g += rowC[l] * rowC[l];
+        }
+        if (g <= threshold) {
+            for (int k = c + 1; k < n; ++k) {
+                a[k * n + c] = 0.0;
+            }
+            continue;
+        }
+        const double root = std::sqrt(g);
+        const double beta = f < 0.0 ? root : -root;
+        rowC[c] = beta;
+        const double v0 = f - beta;
+        const double tau = 1.0 / (g - beta * f);
+        for (int k = c + 1; k < n; ++k) {
+            double* rowK = a + k * n;
+            double w = v0 * rowC[k];
+            for (int l = 0; l < c; ++l) {
+                w += rowC[l] * rowK[l];
+            }
+            w *= tau;
+            rowC[k] -= w * v0;
+            for (int l = 0; l < c; ++l) {
+                rowK[l] -= w * rowC[l];
+            }
+            rowK[c] = w * s;
+        }
+        double w = v0 * rhs[c];
+        for (int l = 0; l < c; ++l) {
+            w += rowC[l] * dampingRhs[l];
+        }
+        w *= tau;
+        rhs[c] -= w * v0;
+        for (int l = 0; l < c; ++l) {
+            dampingRhs[l] -= w * rowC[l];
+        }
+        dampingRhs[c] = w * s;
+        if (bc > 0) {
+            for (int t = 0; t < bc; ++t) {
+                double v = v0 * block[c * bc + t];
+                for (int l = 0; l < c; ++l) {
+                    v += rowC[l] * dampingBlock[l * bc + t];
+                }
+                wb[t] = v * tau;
+            }
+            for (int t = 0; t < bc; ++t) {
+                block[c * bc + t] -= v0 * wb[t];
+                for (int l = 0; l < c; ++l) {
+                    dampingBlock[l * bc + t] -= rowC[l] * wb[t];
+                }
+                dampingBlock[c * bc + t] = s * wb[t];
+            }
+        }
+    }
+    return 1;
+}
+
+void KrxFullMatrix::ComputeGivensRotation(double a, double b, double* c, double* s) {
+    if (std::fabs(b) < 1e-30) {
+        *c = 1.0;
+        *s = 0.0;
+    } else if (std::fabs(b) > std::fabs(a)) {
+        const double t = -a / b;
+        *s = 1.0 / std::sqrt(1.0 + t * t);
+        *c = *s * t;
+    } else {
+        const double t = -b / a;
+        *c = 1.0 / std::sqrt(1.0 + t * t);
+        *s = *c * t;
+    }
+}

@@ -1,0 +1,737 @@
+// Damped and masked solves, the eliminations used by constrained solvers,
+// row-form updates and constraint rows, least squares with rows that must
+// hold exactly, and the pseudo-inverse of the dense matrix.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "kernel/linalg/KrxFullMatrix.h"
+
+// ---------------------------------------------------------------- damped and masked
+
+bool KrxFullMatrix::SolveDampedColumns(double* block, double damping, int count) {
+    if (m_state != 1) {
+        return false;
+    }
+    const int m = m_rows;
+    const int n = m_columns;
+    if (m < n) {
+        // Room for the n rows of the damped triangle below the m rows of R.
+        Resize(n, n, true);
+        m_rows = m;
+    }
+    if (count > 1) {
+        EnsureWork2(count);
+    }
+    FactorQR(true);
+    for (int c = 0; c < count; ++c) {
+        for (int i = 0; i < m_rank; ++i) {
+            ApplyColumnReflector(i, block + c, count);
+        }
+    }
+    if (m < n) {
+        // The rows without an equation have a zero right-hand side.
+        std::fill(block + m * std::max(count, 0), block + n * std::max(count, 0), 0.0);
+    }
+    EliminateDiagonalUpper(block, damping, std::max(count, 0));
+    double* buffer = EnsureWork1(n);
+    for (int c = 0; c < count; ++c) {
+        for (int j = 0; j < n; ++j) {
+            buffer[j] = block[j * count + c];
+        }
+        if (!SolveUpper(buffer, 0.0)) {
+            return false;
+        }
+        for (int j = 0; j < n; ++j) {
+            block[j * count + c] = buffer[j];
+        }
+    }
+    return true;
+}
+
+bool KrxFullMatrix::CompactMasked(double* block, const char* mask, int count) {
+    const int m = m_rows;
+    const int n = m_columns;
+    int kept = 0;
+    int place = 0;
+    int free = 0;
+    for (int c = 0; c < n; ++c) {
+        if (mask[c] == 0) {
+            ++free;
+        }
+    }
+    for (int i = 0; i < m; ++i) {
+        const double* row = m_values + i * n;
+        bool any = false;
+        for (int c = 0; c < n; ++c) {
+            if (mask[c] == 0 && row[c] != 0.0) {
+                any = true;
+                break;
+            }
+        }
+        if (!any) {
+            continue;
+        }
+        for (int c = 0; c < n; ++c) {
+            if (mask[c] == 0) {
+                m_values[place++] = row[c];
+            }
+        }
+        if (kept != i) {
+            for (int t = 0; t < count; ++t) {
+                block[kept * count + t] = block[i * count + t];
+            }
+        }
+        ++kept;
+    }
+    m_rows = kept;
+    m_columns = free;
+    return true;
+}
+
+namespace {
+
+// Solution rows of the free variables spread back over all variables, from
+// the last to the first; masked variables receive zeros.
+void ExpandMasked(double* block, const char* mask, int columns, int free, int count) {
+    int next = free - 1;
+    for (int c = columns - 1; c >= 0; --c) {
+        for (int t = 0; t < count; ++t) {
+            block[c * count + t] = mask[c] != 0 ? 0.0 : block[next * count + t];
+        }
+        if (mask[c] == 0) {
+            --next;
+        }
+    }
+}
+
+}  // namespace
+
+bool KrxFullMatrix::SolveMaskedAdd(double* rhs, double* x, const char* mask, int count,
+                                   double damping) {
+    if (m_state != 1) {
+        return false;
+    }
+    const int columns = m_columns;
+    if (mask != nullptr) {
+        CompactMasked(rhs, mask, count);
+    }
+    const bool ok = damping > 1e-12 ? SolveDampedColumns(rhs, damping, count)
+                                    : SolveColumns(rhs, count) != 0;
+    if (!ok) {
+        return false;
+    }
+    if (mask == nullptr) {
+        for (int i = 0; i < columns * count; ++i) {
+            x[i] += rhs[i];
+        }
+        return true;
+    }
+    int next = m_columns - 1;
+    for (int k = columns - 1; k >= 0; --k) {
+        if (mask[k] != 0) {
+            continue;
+        }
+        for (int t = 0; t < count; ++t) {
+            x[k * count + t] += rhs[next * count + t];
+        }
+        --next;
+    }
+    return true;
+}
+
+bool KrxFullMatrix::SolveMasked(double* block, const char* mask, int count, double damping,
+                                int iterations) {
+    if (m_state != 1) {
+        return false;
+    }
+    if (mask == nullptr) {
+        return damping != 0.0 ? SolveDampedColumns(block, damping, count)
+                              : SolveColumns(block, count) != 0;
+    }
+    const int columns = m_columns;
+    CompactMasked(block, mask, count);
+    const int free = m_columns;
+    if (iterations != 0 && count == 1) {
+        double* buffer = EnsureWork1(std::max(m_rows, 1));
+        std::memcpy(buffer, block, sizeof(double) * m_rows);
+        std::fill(block, block + free, 0.0);
+        // Every stop code leaves a usable iterate (the condition cut-off is
+        // the intended regularisation), so the code is not a failure.
+        SolveIterative(buffer, block, damping, iterations, 1e-6, 1e7);
+    } else if (free > 0 && m_rows > 0) {
+        const bool ok = damping != 0.0 ? SolveDampedColumns(block, damping, count)
+                                       : SolveColumns(block, count) != 0;
+        if (!ok) {
+            return false;
+        }
+    }
+    ExpandMasked(block, mask, columns, free, count);
+    return true;
+}
+
+bool KrxFullMatrix::SolveMaskedWithFixed(double* rhs, double* values, const char* mask,
+                                         int count) {
+    if (m_state != 1) {
+        return false;
+    }
+    const int m = m_rows;
+    const int n = m_columns;
+    for (int i = 0; i < m; ++i) {
+        for (int l = 0; l < n; ++l) {
+            if (mask[l] == 0) {
+                continue;
+            }
+            const double a = m_values[i * n + l];
+            for (int t = 0; t < count; ++t) {
+                rhs[i * count + t] -= a * values[l * count + t];
+            }
+        }
+    }
+    CompactMasked(rhs, mask, count);
+    if (SolveColumns(rhs, count) == 0) {
+        return false;
+    }
+    int next = 0;
+    for (int k = 0; k < n; ++k) {
+        if (mask[k] != 0) {
+            continue;
+        }
+        for (int t = 0; t < count; ++t) {
+            values[k * count + t] = rhs[next * count + t];
+        }
+        ++next;
+    }
+    return true;
+}
+
+bool KrxFullMatrix::EliminateRowForm(const double* values, int count, double* vectors,
+                                     double* sums, int tail) {
+    if (m_state != 4) {
+        return false;
+    }
+    const int m = m_rows;
+    const int n = m_columns;
+    double* copy = EnsureWork1(n);
+    ApplyRowReflectors(vectors, count, nullptr);
+    for (int k = 0; k < count; ++k) {
+        double* v = vectors + k * n;
+        std::memcpy(copy, v, sizeof(double) * n);
+        SolveLowerTransposed(copy, 0.0);
+        std::memcpy(v, copy + m, sizeof(double) * (n - m));
+        std::memcpy(v + (n - m), copy, sizeof(double) * m);
+        double dot = 0.0;
+        for (int l = 0; l < m; ++l) {
+            dot += copy[l] * values[l];
+        }
+        sums[k] -= dot;
+        if (k >= count - tail) {
+            sums[count + (k - (count - tail))] -= dot;
+        }
+    }
+    return true;
+}
+
+bool KrxFullMatrix::EliminateColumnForm(const double* values, int count, double* vectors,
+                                        double* sums, int tail, int width, const double* block,
+                                        double* blockOut) {
+    if (m_state != 4) {
+        return false;
+    }
+    const int n = m_columns;
+    EnsureWork1(n);
+    for (int i = 0; i < count; ++i) {
+        double* v = vectors + i * n;
+        for (int j = 0; j < n; ++j) {
+            const double pivot = m_values[j * n + j];
+            const double dj = std::fabs(pivot) > 1e-12 ? 1.0 / pivot : 0.0;
+            const double g = dj * v[j];
+            v[j] = g;
+            sums[i] -= g * values[j];
+            if (i >= count - tail) {
+                sums[tail + i] -= g * values[j];
+            }
+            const double* rowJ = m_values + j * n;
+            for (int k = j + 1; k < n; ++k) {
+                v[k] -= g * rowJ[k];
+            }
+            if (width > 0 && block != nullptr && blockOut != nullptr) {
+                for (int t = 0; t < width; ++t) {
+                    blockOut[i * width + t] -= g * block[j * width + t];
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- row-form updates
+
+namespace {
+
+// Householder reflector of row r of a row-form factorisation, from column r
+// on; tau 0 (row unscaled) when the row is zero there.
+double RowReflector(double* row, int r, int n, double squared, bool useful) {
+    const double d = std::sqrt(squared);
+    const double f = row[r];
+    const double beta = f < 0.0 ? d : -d;
+    row[r] = beta;
+    if (!useful || d == 0.0) {
+        return 0.0;
+    }
+    const double scale = 1.0 / (f - beta);
+    for (int c = r + 1; c < n; ++c) {
+        row[c] *= scale;
+    }
+    return 1.0 - f / beta;
+}
+
+}  // namespace
+
+bool KrxFullMatrix::AppendRowToRowForm(const double* row) {
+    const int m = m_rows;
+    const int n = m_columns;
+    Resize(m + 1, n, true);
+    std::memcpy(m_values + m * n, row, sizeof(double) * n);
+    if (m > 0) {
+        m_rows = m;
+        ApplyRowReflectors(m_values + m * n, 1, nullptr);
+        m_rows = m + 1;
+    }
+    if (m_scaleCount < m + 1) {
+        const int size = (m + 1) + (m + 1) / 2 + 10;
+        double* fresh = new double[size];
+        if (m_scale != nullptr && m > 0) {
+            std::memcpy(fresh, m_scale, sizeof(double) * std::min(m, m_scaleCount));
+        }
+        delete[] m_scale;
+        m_scale = fresh;
+        m_scaleCount = size;
+    }
+    if (m < n) {
+        double* r = m_values + m * n;
+        double s = 0.0;
+        for (int c = m; c < n; ++c) {
+            s += r[c] * r[c];
+        }
+        m_scale[m] = RowReflector(r, m, n, s, true);
+    } else {
+        m_scale[m] = 0.0;
+    }
+    return true;
+}
+
+void KrxFullMatrix::AppendStoredRow(int pending, double* squaredNorms) {
+    const int r = m_rows;
+    const int n = m_columns;
+    Resize(r + 1, n, false);
+    if (m_scaleCount < r + 1) {
+        const int size = (r + 1) + (r + 1) / 2 + 10;
+        double* fresh = new double[size];
+        if (m_scale != nullptr && r > 0) {
+            std::memcpy(fresh, m_scale, sizeof(double) * std::min(r, m_scaleCount));
+        }
+        delete[] m_scale;
+        m_scale = fresh;
+        m_scaleCount = size;
+    }
+    double* row = m_values + r * n;
+    double s = 0.0;
+    for (int c = r; c < n; ++c) {
+        s += row[c] * row[c];
+    }
+    m_norm = r > 0 ? std::sqrt(m_norm * m_norm + s) : std::sqrt(s);
+    const double tau = r < n ? RowReflector(row, r, n, s, std::sqrt(s) > 1e-15 * m_norm) : 0.0;
+    m_scale[r] = tau;
+    if (tau != 0.0) {
+        for (int j = r + 1; j < pending; ++j) {
+            double* other = m_values + j * n;
+            double w = other[r];
+            for (int c = r + 1; c < n; ++c) {
+                w += row[c] * other[c];
+            }
+            w *= tau;
+            other[r] -= w;
+            for (int c = r + 1; c < n; ++c) {
+                other[c] -= w * row[c];
+            }
+            if (squaredNorms != nullptr) {
+                squaredNorms[j] -= other[r] * other[r];
+            }
+        }
+    }
+    m_pivoted = false;
+    m_state = 4;
+}
+
+bool KrxFullMatrix::AppendRowAndSolveMinimumNorm(const double* row, double* x) {
+    AppendRowToRowForm(row);
+    SolveLower(x, 0.0);
+    ApplyRowReflectorsReverse(x, true);
+    return true;
+}
+
+bool KrxFullMatrix::FactorConstraintRows(double* rhs, int leading, double tolerance,
+                                         double regularisation, double maxCorrection) {
+    const int oldRows = m_rows;
+    const int n = m_columns;
+    double* measure = EnsureScale(std::max(oldRows, 1));
+    EnsureWork1(std::max(oldRows, 1));
+    double* a = m_values;
+    int limit;
+    if (leading > 0 && leading < n) {
+        for (int i = 0; i < oldRows; ++i) {
+            double s = 0.0;
+            for (int c = 0; c < leading; ++c) {
+                s += a[i * n + c] * a[i * n + c];
+            }
+            measure[i] = s;
+        }
+        limit = leading;
+    } else {
+        for (int i = 0; i < oldRows; ++i) {
+            measure[i] = 1.0;
+        }
+        limit = n;
+    }
+    m_norm = std::sqrt(static_cast<double>(n));
+    m_rank = oldRows;
+    for (int i = 0; i < m_rows; ++i) {
+        int k = i;
+        for (int j = i + 1; j < m_rows; ++j) {
+            if (measure[j] > measure[k]) {
+                k = j;
+            }
+        }
+        if (k > i) {
+            std::swap(rhs[i], rhs[k]);
+            std::swap(measure[i], measure[k]);
+            std::swap_ranges(a + i * n, a + (i + 1) * n, a + k * n);
+        }
+        const double u = measure[i];
+        if (u < tolerance * tolerance) {
+            double v = regularisation / (u + regularisation);
+            bool dependent = false;
+            int count = i + 1;
+            if (v > 0.99) {
+                dependent = true;
+                m_rows = i;
+                m_rank = i;
+                v = 1.0;
+                count = oldRows;
+            }
+            // The part of the right-hand sides that the rows so far cannot
+            // reproduce is removed (scaled by v).
+            KrxFullMatrix& mm = PrepareAttached(count, i);
+            for (int l = 0; l < count; ++l) {
+                for (int c = 0; c < i; ++c) {
+                    double value = 0.0;
+                    if (c < n) {
+                        value = l < i ? (c <= l ? a[l * n + c] : 0.0) : a[l * n + c];
+                    }
+                    mm.m_values[l * i + c] = value;
+                }
+            }
+            double* buffer = m_work1;
+            std::memcpy(buffer, rhs, sizeof(double) * count);
+            if (i > 0) {
+                mm.FactorQR(false);
+                mm.ApplyQTransposed(buffer, 1);
+                std::fill(buffer, buffer + std::min(i, count), 0.0);
+                mm.ApplyQ(buffer, 1);
+            }
+            for (int l = 0; l < count; ++l) {
+                const double c = v * buffer[l];
+                if (std::fabs(c) > maxCorrection) {
+                    return false;
+                }
+                rhs[l] -= c;
+            }
+            if (dependent) {
+                break;
+            }
+        }
+        double* rowI = a + i * n;
+        double tau = 0.0;
+        if (i < n) {
+            const double d = std::sqrt(u);
+            const double f = rowI[i];
+            const double beta = f < 0.0 ? d : -d;
+            rowI[i] = beta;
+            if (d != 0.0) {
+                tau = 1.0 - f / beta;
+                const double scale = 1.0 / (f - beta);
+                for (int c = i + 1; c < n; ++c) {
+                    rowI[c] *= scale;
+                }
+            }
+        }
+        measure[i] = tau;
+        const int stop = limit;
+        bool widened = false;
+        if (i + 1 == leading) {
+            limit = n;
+            widened = true;
+        }
+        if (i >= n) {
+            continue;
+        }
+        for (int l = i + 1; l < m_rows; ++l) {
+            double* rowL = a + l * n;
+            double w = rowL[i];
+            for (int c = i + 1; c < stop; ++c) {
+                w += rowI[c] * rowL[c];
+            }
+            w *= tau;
+            rowL[i] -= w;
+            for (int c = i + 1; c < n; ++c) {
+                rowL[c] -= w * rowI[c];
+            }
+            measure[l] -= rowL[i] * rowL[i];
+            if (widened || l == i + 1 || measure[l] < 1e-6) {
+                double s = 0.0;
+                for (int c = i + 1; c < limit; ++c) {
+                    s += rowL[c] * rowL[c];
+                }
+                measure[l] = s;
+            }
+        }
+    }
+    m_state = 4;
+    m_pivoted = false;
+    return true;
+}
+
+bool KrxFullMatrix::CopyLowerFactorRows(const KrxFullMatrix& source, int firstRow) {
+    if (source.m_state < 4) {
+        return false;
+    }
+    m_state = 4;
+    Resize(source.m_rows, source.m_columns, true);
+    const int n = m_columns;
+    for (int i = std::max(firstRow, 0); i < m_rows; ++i) {
+        for (int c = 0; c <= i && c < n; ++c) {
+            m_values[i * n + c] = source.m_values[i * n + c];
+        }
+    }
+    return true;
+}
+
+void KrxFullMatrix::CopyScaleFactors(const KrxFullMatrix& source) {
+    if (source.m_scaleCount == 0) {
+        return;
+    }
+    EnsureScale(source.m_scaleCount);
+    std::memcpy(m_scale, source.m_scale, sizeof(double) * source.m_scaleCount);
+}
+
+void KrxFullMatrix::CopyFirstWorkBuffer(const KrxFullMatrix& source, int count,
+                                        int minimumCapacity) {
+    EnsureWork1(std::max(count, minimumCapacity));
+    if (count > 0) {
+        std::memcpy(m_work1, source.m_work1, sizeof(double) * count);
+    }
+}
+
+// ---------------------------------------------------------------- exact rows
+
+bool KrxFullMatrix::SolveWithExactRows(double* b, const std::vector<int>& exactRows, int count) {
+    if (m_state != 1) {
+        return false;
+    }
+    if (count < 1) {
+        return true;
+    }
+    const int m = m_rows;
+    const int n = m_columns;
+    const int k = static_cast<int>(exactRows.size());
+    if (count >= 2) {
+        if (m <= n || k == 0) {
+            return SolveColumns(b, count) != 0;
+        }
+        if (k >= n) {
+            for (int i = 0; i < k; ++i) {
+                const int src = exactRows[i];
+                if (src != i) {
+                    std::memmove(m_values + i * n, m_values + src * n, sizeof(double) * n);
+                    std::memmove(b + i * count, b + src * count, sizeof(double) * count);
+                }
+            }
+            m_rows = k;
+            m_rank = k;
+            return SolveColumns(b, count) != 0;
+        }
+        double* column = EnsureWork2(std::max(n, count));
+        FactorQR(true);
+        ApplyQTransposed(b, count);
+        KrxFullMatrix& t = PrepareAttached(m, k);
+        t.SetZero();
+        for (int i = 0; i < k; ++i) {
+            t.m_values[exactRows[i] * k + i] = 1.0;
+        }
+        ApplyQTransposed(t.m_values, k);
+        // Rows n ... m-1 of Q^T E stay in the storage after the transpose of
+        // the leading n rows.
+        std::vector<double> tail(t.m_values + n * k, t.m_values + m * k);
+        t.Resize(n, k, false);
+        t.TransposeInPlace();
+        bool ok = true;
+        std::vector<double> wv(static_cast<size_t>(std::max(n, k)));
+        for (int c = 0; c < count; ++c) {
+            for (int i = 0; i < k; ++i) {
+                double s = 0.0;
+                for (int j = n; j < m; ++j) {
+                    s += tail[(j - n) * k + i] * b[j * count + c];
+                }
+                wv[i] = s;
+            }
+            if (ok) {
+                ok = t.SolveInPlace(wv.data()) != 0;
+            }
+            for (int j = 0; j < n; ++j) {
+                wv[j] += b[j * count + c];
+            }
+            if (ok) {
+                ok = SolveUpper(wv.data(), 0.0);
+            }
+            for (int j = 0; j < n; ++j) {
+                b[j * count + c] = wv[j];
+            }
+        }
+        (void)column;
+        m_rank = m_rows;
+        return ok;
+    }
+
+    if (m <= n || k == 0) {
+        return SolveQR(b, nullptr, true, nullptr) != 0;
+    }
+    KrxFullMatrix& cm = PrepareAttached(k, n);
+    double* d = EnsureWork2(std::max(n, k) + std::max(n, k) / 2 + 10);
+    int next = 0;
+    int kept = 0;
+    for (int i = 0; i < m; ++i) {
+        if (next < k && exactRows[next] == i) {
+            std::memcpy(cm.m_values + next * n, m_values + i * n, sizeof(double) * n);
+            d[next] = b[i];
+            ++next;
+        } else {
+            if (kept != i) {
+                std::memmove(m_values + kept * n, m_values + i * n, sizeof(double) * n);
+            }
+            b[kept] = b[i];
+            ++kept;
+        }
+    }
+    m_rows = m - k;
+    int c = n - m_rows;
+    bool rowForm;
+    bool permuteBack = false;
+    if (c > 0) {
+        FactorLQ(false);
+        EliminateRowForm(b, k, cm.m_values, d, 0);
+        rowForm = true;
+    } else {
+        FactorQR(true);
+        ApplyQTransposed(b, 1);
+        PermuteColumnsOf(cm, true);
+        if (m_rank < n) {
+            const int r = m_rank;
+            m_state = 1;
+            Resize(r, n, true);
+            for (int i = 0; i < r; ++i) {
+                for (int j = 0; j < i; ++j) {
+                    m_values[i * n + j] = 0.0;
+                }
+            }
+            // The pivot permutation stays in its array: the row form below
+            // does not pivot.
+            FactorLQ(false);
+            c = n - r;
+            EliminateRowForm(b, k, cm.m_values, d, 0);
+            rowForm = true;
+            permuteBack = true;
+        } else {
+            EliminateColumnForm(b, k, cm.m_values, d, 0, 0, nullptr, nullptr);
+            c = n;
+            rowForm = false;
+        }
+    }
+    for (int i = 0; i < k; ++i) {
+        double* row = cm.m_values + i * n;
+        double s = 0.0;
+        for (int j = 0; j < n; ++j) {
+            s += row[j] * row[j];
+        }
+        const double f = s > 1e-24 ? 1.0 / std::sqrt(s) : 1e12;
+        for (int j = 0; j < n; ++j) {
+            row[j] *= f;
+        }
+        d[i] *= f;
+    }
+    if (!cm.FactorConstraintRows(d, c, 1e-5, 1e-15, 1.0)) {
+        return false;
+    }
+    cm.SolveLower(d, 0.0);
+    cm.ApplyRowReflectorsReversePartial(d, c, true);
+    if (rowForm) {
+        for (int i = 0; i < m_rows; ++i) {
+            b[i] += d[c + i];
+        }
+        const bool g = SolveLower(b, 0.0);
+        for (int i = 0; i < n - m_rows; ++i) {
+            b[m_rows + i] = d[i];
+        }
+        ApplyRowReflectorsReverse(b, false);
+        if (permuteBack) {
+            PermuteVector(b, m_perm, n, false);
+        }
+        return g;
+    }
+    for (int i = 0; i < n; ++i) {
+        b[i] += d[i];
+    }
+    return SolveUpper(b, 0.0);
+}
+
+// ---------------------------------------------------------------- pseudo-inverse
+
+int KrxFullMatrix::Pseudoinverse() {
+    const int m = m_rows;
+    const int n = m_columns;
+    int result = 0;
+    if (m < n) {
+        KrxFullMatrix t(*this);
+        const int state = m_state;
+        const double norm = m_norm;
+        const bool pivoted = m_pivoted;
+        for (int i = 0; i < m; ++i) {
+            double* row = t.m_values + i * n;
+            std::fill(row, row + n, 0.0);
+            row[i] = 1.0;
+            result = SolveQR(row, nullptr, true, nullptr);
+        }
+        ResetState();
+        Resize(n, m, false);
+        for (int j = 0; j < n; ++j) {
+            for (int i = 0; i < m; ++i) {
+                m_values[j * m + i] = t.m_values[i * n + j];
+            }
+        }
+        m_state = state;
+        m_norm = norm;
+        m_pivoted = pivoted;
+        return result;
+    }
+    KrxFullMatrix t;
+    TransposeInto(t);
+    Resize(n, m, false);
+    for (int i = 0; i < n; ++i) {
+        double* row = m_values + i * m;
+        std::fill(row, row + m, 0.0);
+        row[i] = 1.0;
+        result = t.SolveQR(row, nullptr, true, nullptr);
+    }
+    return result;
+}
