@@ -24,7 +24,7 @@ public:
         int index = 0;                           // ParModify index
     };
 
-    explicit Recorder(HevKrEventSubscriber* publisher) : m_publisher(publisher) {
+    explicit Recorder(HevKrEventSubscriber* publisher) {
         publisher->AddListenerEvent(this, HevKrEvent());
     }
     ~Recorder() override = default;
@@ -60,9 +60,6 @@ public:
     void Clear() { entries.clear(); }
 
     std::vector<Entry> entries;
-
-private:
-    HevKrEventSubscriber* m_publisher;
 };
 
 // A list that records what its children report.

@@ -69,6 +69,7 @@ TEST(ParKinds, InitialStatesOfTheKindsTheOptionsUse) {
         {20, HevKrParAltDoubles, 0},    {23, HevKrParAltStdStrings, 0}, {24, HevKrParAltWStrings, 0},
         {40, HevKrParAltString, 0},     {41, HevKrParAltString, 0},  {42, HevKrParAltStdStrings, 0},
         {17, HevKrParAltInts, 0},       {2, HevKrParAltPointer, 0},  {25, HevKrParAltBool, 0},
+        {26, HevKrParAltBool, 0},
     };
     for (const Case& c : cases) {
         auto v = MakeValue(u"K", c.kind);

@@ -154,6 +154,12 @@ public:
     int EliminateDiagonalWithBlock(double* rhs, double s, double* dampingRhs, double* block,
                                    int blockColumns, double* dampingBlock);
     static void ComputeGivensRotation(double a, double b, double* c, double* s);
+    // Row form: s I below the factor L is rotated away row by row; the
+    // rotations are kept (first work buffer) so that later right-hand sides
+    // and solves can replay them. `done` counts the rows already processed.
+    bool EliminateDiagonalGivens(double* rhs, double s, int& done);
+    bool ResolveWithRotations(double* x);
+    bool ResolveWithOptionalRotations(double* x, bool applyRotations);
 
     // ---- Damped, masked and reduced solves ----
     bool SolveDampedColumns(double* block, double damping, int count);
@@ -168,6 +174,8 @@ public:
     // ---- Row-form updates and constraint rows ----
     bool AppendRowToRowForm(const double* row);
     void AppendStoredRow(int pending, double* squaredNorms);
+    void AppendStoredRows(int pending, int count, int limit, double* norms,
+                          double* partialNorms);
     bool FactorConstraintRows(double* rhs, int leading, double tolerance, double regularisation,
                               double maxCorrection);
     bool CopyLowerFactorRows(const KrxFullMatrix& source, int firstRow);
@@ -176,10 +184,12 @@ public:
 
     // ---- Exact rows ----
     bool SolveWithExactRows(double* b, const std::vector<int>& exactRows, int count);
+    int SolveColumnsWithExactRows(const double* b, double* x, const int* mask, int count);
     void GetExtremeSingularValues(double& smallest, double& largest);
 
     // ---- Pseudo-inverses ----
     int Pseudoinverse();
+    int PseudoinverseWithExactRows(const int* mask);
 
     // ---- Singular values and symmetric eigen-decomposition ----
     void ComputeSVD(KrxDiagonalMatrix& values, int mode, KrxFullMatrix* v, double* block,

@@ -575,3 +575,103 @@ void KrxFullMatrix::ComputeGivensRotation(double a, double b, double* c, double*
         *s = *c * t;
     }
 }
+
+// Rotation pairs of row i start at i (i + 1): first the pair of the row with
+// its own damping row, then those against rows i-1 ... 0.
+bool KrxFullMatrix::EliminateDiagonalGivens(double* rhs, double s, int& done) {
+    if (m_state < 4) {
+        return false;
+    }
+    m_pivoted = false;
+    const int m = m_rows;
+    const int n = m_columns;
+    const int needed = m * (m + 1);
+    if (m_work1Capacity < needed) {
+        const int grown = m + m / 2 + 10;
+        const int size = grown * (grown + 1);
+        double* fresh = new double[size];
+        const int kept = std::max(done, 0) * (std::max(done, 0) + 1);
+        if (m_work1 != nullptr && kept > 0) {
+            std::memcpy(fresh, m_work1, sizeof(double) * std::min(kept, m_work1Capacity));
+        }
+        delete[] m_work1;
+        m_work1 = fresh;
+        m_work1Capacity = size;
+    }
+    double* fill = EnsureWork2(m + m / 2 + 10);
+    double* pairs = m_work1;
+    // Old rows: replay their rotations on the right-hand side.
+    for (int i = 0; i < done && i < m; ++i) {
+        const double* p = pairs + i * (i + 1);
+        double d = p[1] * rhs[i];
+        rhs[i] *= p[0];
+        for (int k = i - 1, q = 1; k >= 0; --k, ++q) {
+            const double c = p[2 * q];
+            const double sn = p[2 * q + 1];
+            const double x = rhs[k];
+            rhs[k] = x * c - sn * d;
+            d = x * sn + c * d;
+        }
+    }
+    for (int i = std::max(done, 0); i < m; ++i) {
+        double* p = pairs + i * (i + 1);
+        double* rowI = m_values + i * n;
+        double c, sn;
+        ComputeGivensRotation(rowI[i], s, &c, &sn);
+        p[0] = c;
+        p[1] = sn;
+        rowI[i] = c * rowI[i] - sn * s;
+        for (int j = 0; j < i; ++j) {
+            fill[j] = sn * rowI[j];
+            rowI[j] *= c;
+        }
+        double d = sn * rhs[i];
+        rhs[i] *= c;
+        for (int k = i - 1, q = 1; k >= 0; --k, ++q) {
+            double* rowK = m_values + k * n;
+            ComputeGivensRotation(rowK[k], fill[k], &c, &sn);
+            p[2 * q] = c;
+            p[2 * q + 1] = sn;
+            for (int j = 0; j <= k; ++j) {
+                const double a = rowK[j];
+                const double f = fill[j];
+                rowK[j] = c * a - sn * f;
+                fill[j] = sn * a + c * f;
+            }
+            const double x = rhs[k];
+            rhs[k] = c * x - sn * d;
+            d = sn * x + c * d;
+        }
+    }
+    done = m;
+    return true;
+}
+
+bool KrxFullMatrix::ResolveWithOptionalRotations(double* x, bool applyRotations) {
+    m_pivoted = false;
+    const bool ok = SolveLowerTransposed(x, 0.0);
+    if (!applyRotations) {
+        return ok;
+    }
+    const double* pairs = m_work1;
+    for (int i = m_rows - 1; i >= 0; --i) {
+        const double* p = pairs + i * (i + 1);
+        double d = 0.0;
+        for (int k = 0; k <= i; ++k) {
+            const int q = i - k;
+            const double c = p[2 * q];
+            const double s = p[2 * q + 1];
+            const double v = x[k];
+            x[k] = v * c - s * d;
+            d = v * s + c * d;
+        }
+    }
+    return ok;
+}
+
+bool KrxFullMatrix::ResolveWithRotations(double* x) {
+    if (m_state < 4) {
+        return false;
+    }
+    return ResolveWithOptionalRotations(x, true);
+}

@@ -735,3 +735,318 @@ int KrxFullMatrix::Pseudoinverse() {
     }
     return result;
 }
+
+// ---------------------------------------------------------------- batches of stored rows
+
+void KrxFullMatrix::AppendStoredRows(int pending, int count, int limit, double* norms,
+                                     double* partialNorms) {
+    const int n = m_columns;
+    const int first = m_rows;
+    double running = first > 0 ? m_norm * m_norm : 0.0;
+    const int needed = first + count;
+    if (m_scaleCount < needed) {
+        const int size = needed + needed / 2 + 10;
+        double* fresh = new double[size];
+        if (m_scale != nullptr && first > 0) {
+            std::memcpy(fresh, m_scale, sizeof(double) * std::min(first, m_scaleCount));
+        }
+        delete[] m_scale;
+        m_scale = fresh;
+        m_scaleCount = size;
+    }
+    for (int i = first; i < first + count; ++i) {
+        m_rows = i + 1;
+        double* rowI = m_values + i * n;
+        const int stop = i < limit ? limit : n;
+        double t = 0.0;
+        for (int c = i; c < stop; ++c) {
+            t += rowI[c] * rowI[c];
+        }
+        const double d = std::sqrt(t);
+        running += t;
+        m_norm = std::sqrt(running);
+        if (i >= n) {
+            m_scale[i] = 0.0;
+            continue;
+        }
+        const double f = rowI[i];
+        const double beta = f < 0.0 ? d : -d;
+        rowI[i] = beta;
+        if (!(d > 1e-15 * m_norm)) {
+            // A negligible row gets the identity reflector, as in the other
+            // factorisations; the rows below stay as they are.
+            m_scale[i] = 0.0;
+            continue;
+        }
+        const double tau = 1.0 - f / beta;
+        m_scale[i] = tau;
+        const double scale = 1.0 / (f - beta);
+        for (int c = i + 1; c < n; ++c) {
+            rowI[c] *= scale;
+        }
+        for (int j = i + 1; j < pending; ++j) {
+            double* rowJ = m_values + j * n;
+            double w = rowJ[i];
+            for (int c = i + 1; c < stop; ++c) {
+                w += rowI[c] * rowJ[c];
+            }
+            rowJ[i] -= w * tau;
+            for (int c = i + 1; c < n; ++c) {
+                rowJ[c] -= w * tau * rowI[c];
+            }
+            if (norms == nullptr) {
+                continue;
+            }
+            if (i < limit && stop < n) {
+                double full = 0.0, part = 0.0;
+                for (int c = i + 1; c < n; ++c) {
+                    full += rowJ[c] * rowJ[c];
+                    if (c < stop) {
+                        part += rowJ[c] * rowJ[c];
+                    }
+                }
+                norms[j] = full;
+                if (partialNorms != nullptr) {
+                    partialNorms[j] = part;
+                }
+            } else {
+                norms[j] -= rowJ[i] * rowJ[i];
+                if (norms[j] < 1e-6) {
+                    double full = 0.0;
+                    for (int c = i + 1; c < n; ++c) {
+                        full += rowJ[c] * rowJ[c];
+                    }
+                    norms[j] = full;
+                }
+                if (partialNorms != nullptr) {
+                    partialNorms[j] = 0.0;
+                }
+            }
+        }
+    }
+    m_pivoted = false;
+    m_state = 4;
+}
+
+// ---------------------------------------------------------------- null-space method
+
+int KrxFullMatrix::SolveColumnsWithExactRows(const double* b, double* x, const int* mask,
+                                             int count) {
+    if (m_state != 1) {
+        return 0;
+    }
+    if (count < 1) {
+        return 1;
+    }
+    const int m = m_rows;
+    const int n = m_columns;
+    int masked = 0;
+    for (int r = 0; r < m; ++r) {
+        if (mask[r] != 0) {
+            ++masked;
+        }
+    }
+    if (m <= n || masked == 0) {
+        return SolveColumnsInto(b, x, count);
+    }
+    const int i = masked;
+    double* work = EnsureWork1(i > n ? count * i : count * (m - i));
+    if (i >= n) {
+        int t = 0;
+        for (int r = 0; r < m; ++r) {
+            if (mask[r] == 0) {
+                continue;
+            }
+            if (t != r) {
+                std::memmove(m_values + t * n, m_values + r * n, sizeof(double) * n);
+            }
+            std::memcpy(work + t * count, b + r * count, sizeof(double) * count);
+            ++t;
+        }
+        Resize(i, n, false);
+        return SolveColumnsInto(work, x, count);
+    }
+    KrxFullMatrix& c = PrepareAttached(i, n);
+    int t = 0;
+    for (int r = 0; r < m; ++r) {
+        if (mask[r] != 0) {
+            std::memcpy(c.m_values + t * n, m_values + r * n, sizeof(double) * n);
+            std::memcpy(x + t * count, b + r * count, sizeof(double) * count);
+            ++t;
+        }
+    }
+    c.FactorLQ(false);
+    // L y = d, column by column.
+    for (int k = 0; k < i; ++k) {
+        const double pivot = c.m_values[k * n + k];
+        if (pivot == 0.0) {
+            return 0;
+        }
+        for (int col = 0; col < count; ++col) {
+            double s = x[k * count + col];
+            for (int l = 0; l < k; ++l) {
+                s -= c.m_values[k * n + l] * x[l * count + col];
+            }
+            x[k * count + col] = s / pivot;
+        }
+    }
+    int u = 0;
+    for (int r = 0; r < m; ++r) {
+        if (mask[r] != 0) {
+            continue;
+        }
+        double* row = m_values + r * n;
+        c.ApplyRowReflectors(row, 1, nullptr);
+        for (int col = 0; col < count; ++col) {
+            double s = b[r * count + col];
+            for (int l = 0; l < i; ++l) {
+                s -= row[l] * x[l * count + col];
+            }
+            work[u * count + col] = s;
+        }
+        std::memmove(m_values + u * (n - i), row + i, sizeof(double) * (n - i));
+        ++u;
+    }
+    Resize(m - i, n - i, false);
+    if (SolveColumnsInto(work, x + i * count, count) == 0) {
+        return 0;
+    }
+    std::vector<double> column(static_cast<size_t>(n));
+    for (int col = 0; col < count; ++col) {
+        for (int j = 0; j < n; ++j) {
+            column[j] = x[j * count + col];
+        }
+        c.ApplyRowReflectorsReverse(column.data(), false);
+        for (int j = 0; j < n; ++j) {
+            x[j * count + col] = column[j];
+        }
+    }
+    return 1;
+}
+
+int KrxFullMatrix::PseudoinverseWithExactRows(const int* mask) {
+    if (m_state != 1) {
+        return 0;
+    }
+    const int m = m_rows;
+    const int n = m_columns;
+    int masked = 0;
+    for (int r = 0; r < m; ++r) {
+        if (mask[r] != 0) {
+            ++masked;
+        }
+    }
+    if (m <= n || masked == 0) {
+        return Pseudoinverse();
+    }
+    const int i = masked;
+    if (i >= n) {
+        std::vector<int> rowsOf;
+        int t = 0;
+        for (int r = 0; r < m; ++r) {
+            if (mask[r] != 0) {
+                if (t != r) {
+                    std::memmove(m_values + t * n, m_values + r * n, sizeof(double) * n);
+                }
+                rowsOf.push_back(r);
+                ++t;
+            }
+        }
+        Resize(i, n, false);
+        if (Pseudoinverse() < 1) {
+            return 0;
+        }
+        // n x i: spread to n x m, zero columns for the free rows.
+        std::vector<double> p(m_values, m_values + n * i);
+        ResetState();
+        Resize(n, m, false);
+        SetZero();
+        for (int j = 0; j < n; ++j) {
+            for (int k = 0; k < i; ++k) {
+                m_values[j * m + rowsOf[k]] = p[j * i + k];
+            }
+        }
+        return 1;
+    }
+    // Masked rows C = L Q in the attached matrix; free rows in Q coordinates
+    // [A1 A2]; x = Q^T [L^-1 d; pinv(A2) (b_free - A1 L^-1 d)].
+    KrxFullMatrix& c = PrepareAttached(i, n);
+    std::vector<int> maskedRows, freeRows;
+    for (int r = 0; r < m; ++r) {
+        if (mask[r] != 0) {
+            std::memcpy(c.m_values + maskedRows.size() * n, m_values + r * n, sizeof(double) * n);
+            maskedRows.push_back(r);
+        } else {
+            freeRows.push_back(r);
+        }
+    }
+    c.FactorLQ(false);
+    std::vector<double> linv(static_cast<size_t>(i * i), 0.0);  // L^-1, column by column
+    for (int col = 0; col < i; ++col) {
+        for (int k = 0; k < i; ++k) {
+            const double pivot = c.m_values[k * n + k];
+            if (pivot == 0.0) {
+                return 0;
+            }
+            double s = k == col ? 1.0 : 0.0;
+            for (int l = 0; l < k; ++l) {
+                s -= c.m_values[k * n + l] * linv[l * i + col];
+            }
+            linv[k * i + col] = s / pivot;
+        }
+    }
+    const int f = m - i;
+    std::vector<double> a1(static_cast<size_t>(f * i));
+    for (int u = 0; u < f; ++u) {
+        double* row = m_values + freeRows[u] * n;
+        c.ApplyRowReflectors(row, 1, nullptr);
+        std::memcpy(a1.data() + u * i, row, sizeof(double) * i);
+        std::memmove(m_values + u * (n - i), row + i, sizeof(double) * (n - i));
+    }
+    Resize(f, n - i, false);
+    if (Pseudoinverse() < 1) {
+        return 0;
+    }
+    const int reduced = n - i;  // this matrix is now reduced x f
+    std::vector<double> pr(m_values, m_values + reduced * f);
+    std::vector<double> v(static_cast<size_t>(n));
+    std::vector<double> out(static_cast<size_t>(n * m), 0.0);
+    std::vector<double> t1(static_cast<size_t>(f));
+    for (int k = 0; k < i; ++k) {
+        for (int l = 0; l < i; ++l) {
+            v[l] = linv[l * i + k];
+        }
+        for (int u = 0; u < f; ++u) {
+            double s = 0.0;
+            for (int l = 0; l < i; ++l) {
+                s += a1[u * i + l] * v[l];
+            }
+            t1[u] = s;
+        }
+        for (int j = 0; j < reduced; ++j) {
+            double s = 0.0;
+            for (int u = 0; u < f; ++u) {
+                s += pr[j * f + u] * t1[u];
+            }
+            v[i + j] = -s;
+        }
+        c.ApplyRowReflectorsReverse(v.data(), false);
+        for (int j = 0; j < n; ++j) {
+            out[j * m + maskedRows[k]] = v[j];
+        }
+    }
+    for (int u = 0; u < f; ++u) {
+        std::fill(v.begin(), v.begin() + i, 0.0);
+        for (int j = 0; j < reduced; ++j) {
+            v[i + j] = pr[j * f + u];
+        }
+        c.ApplyRowReflectorsReverse(v.data(), false);
+        for (int j = 0; j < n; ++j) {
+            out[j * m + freeRows[u]] = v[j];
+        }
+    }
+    ResetState();
+    Resize(n, m, false);
+    std::memcpy(m_values, out.data(), sizeof(double) * n * m);
+    return 1;
+}

@@ -1,5 +1,6 @@
 #include "kernel/linalg/KrxMatrix.h"
 
+#include <algorithm>
 #include <cmath>
 
 KrxMatrix::~KrxMatrix() = default;
@@ -207,4 +208,51 @@ int KrxIterativeSolveWorkspace::Solve(KrxMatrix& a, const double* b, double* x, 
             return 4;
         }
     }
+}
+
+int KrxIterativeSolveWorkspace::Bidiagonalise(KrxMatrix& a, const double* b, int k, double tol) {
+    const int m = a.GetRowCount();
+    const int n = a.GetColumnCount();
+    EnsureCapacity(m, n);
+    k = std::max(k, 0);
+    m_rightVectors.Resize(k + 1, n, false);
+    m_alphas.clear();
+    m_betas.clear();
+    double* u = m_u;
+    double sum = 0.0;
+    for (int i = 0; i < m; ++i) {
+        u[i] = b[i];
+        sum += u[i] * u[i];
+    }
+    if (sum < tol * 1e-12) {
+        return 1;
+    }
+    double beta = std::sqrt(sum);
+    m_betas.push_back(beta);
+    Normalise(u, m, beta);
+    double* row0 = m_rightVectors.GetRowPointer(0);
+    a.MultiplyTransposed(u, row0);
+    double alpha = Norm2(row0, n);
+    m_alphas.push_back(alpha);
+    Normalise(row0, n, alpha);
+    for (int i = 1; i <= k; ++i) {
+        double* previous = m_rightVectors.GetRowPointer(i - 1);
+        double* row = m_rightVectors.GetRowPointer(i);
+        std::copy(previous, previous + n, row);
+        for (int r = 0; r < m; ++r) {
+            u[r] *= -alpha;
+        }
+        a.MultiplyAdd(row, u);
+        beta = Norm2(u, m);
+        m_betas.push_back(beta);
+        Normalise(u, m, beta);
+        for (int c = 0; c < n; ++c) {
+            row[c] *= -beta;
+        }
+        a.MultiplyTransposedAdd(u, row);
+        alpha = n < 1 ? 0.0 : Norm2(row, n);
+        m_alphas.push_back(alpha);
+        Normalise(row, n, alpha);
+    }
+    return 0;
 }

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "kernel/linalg/Krx2AxesArray.h"
 #include "kernel/linalg/KrxNDVector.h"
 
 class KrxMatrix;
@@ -40,6 +42,13 @@ public:
     int Solve(KrxMatrix& a, const double* b, double* x, double damping, int iterationLimit,
               double tolerance, double conditionLimit);
 
+    // Records k steps of the bidiagonalisation of A started from b: k + 1
+    // right vectors, alphas and betas. 1 when b is negligible, else 0.
+    int Bidiagonalise(KrxMatrix& a, const double* b, int k, double tolerance);
+    const Krx2AxesArray& GetRightVectors() const { return m_rightVectors; }
+    const std::vector<double>& GetAlphas() const { return m_alphas; }
+    const std::vector<double>& GetBetas() const { return m_betas; }
+
     int GetRowCount() const { return m_rows; }
     int GetColumnCount() const { return m_columns; }
     int GetUCapacity() const { return m_uCapacity; }
@@ -54,6 +63,9 @@ private:
     int m_uCapacity = 0;
     int m_vCapacity = 0;
     int m_wCapacity = 0;
+    Krx2AxesArray m_rightVectors;
+    std::vector<double> m_alphas;
+    std::vector<double> m_betas;
 };
 
 // A fresh workspace into an owning pointer.

@@ -21,7 +21,7 @@ public:
     explicit Krx3DVector(const double* a) : m_v{a[0], a[1], a[2]} {}
     // Throws HevKrException when the sequence holds fewer than three values.
     explicit Krx3DVector(const std::vector<double>& values);
-    // Widened from single precision.
+    // Widened from single precision (defined with the single-precision types).
     explicit Krx3DVector(const Krx3DFVector& v);
     Krx3DVector(const Krx3DVector&) = default;
     Krx3DVector& operator=(const Krx3DVector&) = default;
@@ -190,13 +190,15 @@ public:
     void WriteDump(const HevKrRefPtr<HevKrFile>& file) const;
     void ReadDump(const HevKrRefPtr<HevKrFile>& file);
 
+protected:
+    double m_v[3];
+
+private:
+    // 1 − 2·√1e-15 = 0.9999999367544468, formed once.
     static double ParallelFactor() {
         static const double factor = 1.0 - 2.0 * std::sqrt(1e-15);
         return factor;
     }
-
-protected:
-    double m_v[3];
 };
 
 inline Krx3DVector operator*(double s, const Krx3DVector& v) { return v * s; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "kernel/linalg/Krx2AxesArray.h"
@@ -784,4 +785,51 @@ TEST(Krx2AxesArrayTest, MaskedOperations) {
     EXPECT_EQ(GetMaskLength(&rows, 4), 3);
     EXPECT_EQ(CountMaskSelected(&rows, 3), 2);
     EXPECT_EQ(CountMaskSelected(nullptr, 3), 3);
+}
+
+TEST(Krx3AxesArrayTest, ShapesBeyondInt32FailLikeAnAllocation) {
+    Krx3AxesArray a = Tagged(2, 2, 2);
+    EXPECT_THROW(a.Resize(100000, 100000, 1000, true), std::bad_alloc);
+    EXPECT_THROW(a.Resize(0, 100000, 100000, false), std::bad_alloc);
+    EXPECT_TRUE(SameShapeAndValues(a, Tagged(2, 2, 2)));
+}
+
+TEST(Krx2AxesArrayTest, BadIndicesAreRefused) {
+    Krx2AxesArray a = TaggedTable(3, 2);
+    const std::vector<double> before = Values(a);
+    const double row[2] = {1, 1};
+    double out[8];
+    EXPECT_FALSE(a.Set(1.0, -1, 0));
+    EXPECT_FALSE(a.Set(1.0, 3, 0));
+    EXPECT_FALSE(a.Set(1.0, 0, 2));
+    EXPECT_EQ(a.Get(3, 0), 0.0);
+    EXPECT_EQ(a.Get(0, -1), 0.0);
+    EXPECT_FALSE(a.SetRow(row, 3));
+    EXPECT_FALSE(a.SetColumn(row, -1));
+    EXPECT_FALSE(a.GetRow(-1, out));
+    EXPECT_FALSE(a.GetColumn(2, out));
+    EXPECT_EQ(a.GetRowPointer(3), nullptr);
+    EXPECT_EQ(a.GetRowNorm(5), 0.0);
+    EXPECT_FALSE(a.InsertRow(row, -1));
+    EXPECT_FALSE(a.InsertColumn(row, -2));
+    EXPECT_FALSE(a.RemoveRow(-1));
+    EXPECT_FALSE(a.SetXYZ(1, 2, 3, 2));  // not three columns' worth of elements
+    EXPECT_FALSE(a.AppendXYZ(1, 2, 3));  // a two-column array
+    EXPECT_FALSE(a.AppendRows(TaggedTable(1, 3)));
+    EXPECT_FALSE(a.AppendColumns(TaggedTable(2, 1)));
+    EXPECT_EQ(Values(a), before);
+    EXPECT_EQ(a.GetRowCount(), 3);
+    // A negative column index removes the first column.
+    EXPECT_EQ(a.RemoveColumn(-4), 1);
+    EXPECT_EQ(Values(a), (std::vector<double>{1, 101, 201}));
+
+    // An array without rows takes the column count of appended rows.
+    Krx2AxesArray empty;
+    ASSERT_TRUE(empty.AppendRows(TaggedTable(2, 3)));
+    EXPECT_EQ(empty.GetColumnCount(), 3);
+    EXPECT_EQ(Values(empty), Values(TaggedTable(2, 3)));
+    Krx2AxesArray points;
+    ASSERT_TRUE(points.AppendXYZ(1, 2, 3));
+    EXPECT_EQ(points.GetColumnCount(), 3);
+    EXPECT_EQ(points.GetRowCount(), 1);
 }

@@ -97,6 +97,33 @@ TEST(FullMatrix, ConversionFromDiagonalAndCloneWithExtraRows) {
     }
 }
 
+namespace {
+
+// Stands in for a matrix kind that writes its own dense values (banded
+// and sparse kinds), which the dense matrix cannot read yet.
+class ForeignKind : public KrxDiagonalMatrix {
+public:
+    explicit ForeignKind(int kind) : KrxDiagonalMatrix(2), m_kind(kind) {}
+    int GetKind() const override { return m_kind; }
+
+private:
+    int m_kind;
+};
+
+}  // namespace
+
+TEST(FullMatrix, KindsItCannotReadLeaveItEmpty) {
+    for (int kind : {2, 3}) {
+        const double v[] = {1, 2, 3, 4};
+        KrxFullMatrix f(2, 2, v);
+        f.SetState(4);
+        EXPECT_FALSE(f.Assign(ForeignKind(kind)));
+        EXPECT_EQ(f.GetRowCount(), 0);
+        EXPECT_EQ(f.GetColumnCount(), 0);
+        EXPECT_EQ(f.GetState(), 1);
+    }
+}
+
 TEST(FullMatrix, ResizeKeepsTheOverlapAndZeroesTheRest) {
     const double v[] = {1, 2, 3, 4, 5, 6};
     KrxFullMatrix f(3, 2, v);
@@ -615,4 +642,104 @@ TEST(FullMatrix, ConstraintRowsDropDependentRows) {
     KrxFullMatrix target;
     EXPECT_FALSE(target.CopyLowerFactorRows(plain, 0));
     EXPECT_EQ(target.GetState(), 1);
+}
+
+TEST(FullMatrix, NullSpaceMethodMatchesTheExactRowSolve) {
+    const int m = 9, n = 4, count = 2;
+    const Values a = DenseTest::RandomValues(m * n, 800);
+    const Values rhs = DenseTest::RandomValues(m * count, 801);
+    const int mask[] = {0, 1, 0, 0, 0, 1, 0, 0, 0};
+    KrxFullMatrix f(m, n, a.data());
+    Values x(static_cast<size_t>(n * count));
+    ASSERT_EQ(f.SolveColumnsWithExactRows(rhs.data(), x.data(), mask, count), 1);
+    for (int c = 0; c < count; ++c) {
+        KrxFullMatrix g(m, n, a.data());
+        Values single(static_cast<size_t>(m));
+        for (int i = 0; i < m; ++i) {
+            single[i] = rhs[i * count + c];
+        }
+        ASSERT_TRUE(g.SolveWithExactRows(single.data(), {1, 5}, 1));
+        for (int j = 0; j < n; ++j) {
+            EXPECT_NEAR(x[j * count + c], single[j], 1e-11);
+        }
+    }
+    // The solution operator gives the same solutions.
+    KrxFullMatrix p(m, n, a.data());
+    ASSERT_EQ(p.PseudoinverseWithExactRows(mask), 1);
+    ASSERT_EQ(p.GetRowCount(), n);
+    ASSERT_EQ(p.GetColumnCount(), m);
+    for (int c = 0; c < count; ++c) {
+        for (int j = 0; j < n; ++j) {
+            double s = 0.0;
+            for (int i = 0; i < m; ++i) {
+                s += p.Get(j, i) * rhs[i * count + c];
+            }
+            EXPECT_NEAR(s, x[j * count + c], 1e-11);
+        }
+    }
+    // No masked row: the plain pseudo-inverse.
+    const int none[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    KrxFullMatrix q(m, n, a.data());
+    KrxFullMatrix r(m, n, a.data());
+    ASSERT_EQ(q.PseudoinverseWithExactRows(none), 1);
+    ASSERT_EQ(r.Pseudoinverse(), 1);
+    for (int i = 0; i < m * n; ++i) {
+        EXPECT_NEAR(q.GetData()[i], r.GetData()[i], 1e-14);
+    }
+    // As many masked rows as columns: only those rows count.
+    const int four[9] = {1, 0, 1, 0, 1, 0, 1, 0, 0};
+    KrxFullMatrix w(m, n, a.data());
+    Values wx(static_cast<size_t>(n * count));
+    ASSERT_EQ(w.SolveColumnsWithExactRows(rhs.data(), wx.data(), four, count), 1);
+    for (int c = 0; c < count; ++c) {
+        Values fit = DenseTest::Apply(a, m, n, std::vector<double>{wx[c], wx[count + c],
+                                                                     wx[2 * count + c],
+                                                                     wx[3 * count + c]}
+                                                     .data());
+        for (int i : {0, 2, 4, 6}) {
+            EXPECT_NEAR(fit[i], rhs[i * count + c], 1e-11);
+        }
+    }
+    KrxFullMatrix pw(m, n, a.data());
+    ASSERT_EQ(pw.PseudoinverseWithExactRows(four), 1);
+    for (int j = 0; j < n; ++j) {
+        EXPECT_EQ(pw.Get(j, 1), 0.0);  // free rows do not contribute
+    }
+}
+
+TEST(FullMatrix, BatchOfStoredRowsMatchesTheRowFactorisation) {
+    const int m = 3, n = 6;
+    const Values a = DenseTest::RandomValues(m * n, 820);
+    KrxFullMatrix ref(m, n, a.data());
+    ref.FactorLQ(false);
+    KrxFullMatrix f(m, n, a.data());
+    f.Resize(0, n, false);
+    Values norms(static_cast<size_t>(m), 0.0);
+    for (int j = 0; j < m; ++j) {
+        for (int c = 0; c < n; ++c) {
+            norms[j] += a[j * n + c] * a[j * n + c];
+        }
+    }
+    f.AppendStoredRows(m, m, n, norms.data(), nullptr);
+    EXPECT_EQ(f.GetRowCount(), m);
+    for (int i = 0; i < m; ++i) {
+        EXPECT_NEAR(f.GetScaleFactors()[i], ref.GetScaleFactors()[i], 1e-14);
+        for (int j = 0; j < n; ++j) {
+            EXPECT_NEAR(f.Get(i, j), ref.Get(i, j), 1e-13);
+        }
+    }
+    // The norm of the last row is brought down to its part from the diagonal on.
+    EXPECT_NEAR(norms[2], ref.Get(2, 2) * ref.Get(2, 2), 1e-12);
+
+    // A negligible row gets the identity reflector and leaves the rows below.
+    const double v[] = {1, 0, 0, 3, 0, 0, 0, 1, 5};
+    KrxFullMatrix g(3, 3, v);
+    g.Resize(0, 3, false);
+    g.AppendStoredRows(3, 1, 3, nullptr, nullptr);  // row 0 only
+    const double below[] = {g.Get(2, 0), g.Get(2, 1), g.Get(2, 2)};
+    g.AppendStoredRows(3, 1, 3, nullptr, nullptr);  // row 1: dependent on row 0
+    EXPECT_EQ(g.GetScaleFactors()[1], 0.0);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(g.Get(2, c), below[c]);
+    }
 }

@@ -123,13 +123,7 @@ TEST(DenseLMStep, SearchLandsWithinTheRelativeAccuracy) {
 TEST(DenseLMStep, FittingStartStepReportsItsParameter) {
     const Values a = DenseTest::RandomValues(8 * 3, 70);
     const Values b0 = DenseTest::RandomValues(8, 71);
-    KrxFullMatrix f(8, 3, a.data());
-    Values qtb = b0;
-    ASSERT_EQ(f.FactorAndSolve(qtb.data(), nullptr), 1);
-    // Find the start step's length by a first call, then ask for exactly it.
     Values x(3);
-    double stepNorm = 0.0, lambda = 0.0;
-    f.ComputeLevenbergMarquardtStep(qtb.data(), x.data(), &stepNorm, 1e-3, &lambda, 0.1);
     KrxFullMatrix g(8, 3, a.data());
     Values q2 = b0;
     ASSERT_EQ(g.FactorAndSolve(q2.data(), nullptr), 1);
@@ -260,4 +254,73 @@ TEST(DenseLMStep, DampedStepRecordMatchesTheDampedStep) {
     }
     EXPECT_NEAR(record[1], out[0], 1e-14);
     EXPECT_NEAR(record[2], out[1], 1e-12);
+}
+
+TEST(DenseLMStep, GivensDampingSolvesTheDampedRowFormProblem) {
+    const int m = 4, n = 6;
+    const double s = 0.6;
+    const Values a = DenseTest::RandomValues(m * n, 120);
+    KrxFullMatrix f(m, n, a.data());
+    f.FactorLQ(false);
+    Values l(static_cast<size_t>(m * m), 0.0);
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j <= i; ++j) {
+            l[i * m + j] = f.Get(i, j);
+        }
+    }
+    // M = L^T L + s^2 I, for the references.
+    Values mm(static_cast<size_t>(m * m), 0.0);
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j < m; ++j) {
+            double v = i == j ? s * s : 0.0;
+            for (int k = 0; k < m; ++k) {
+                v += l[k * m + i] * l[k * m + j];
+            }
+            mm[i * m + j] = v;
+        }
+    }
+    // Incremental: two rows first, then all four.
+    KrxFullMatrix g(f);
+    const Values b0 = DenseTest::RandomValues(m, 121);
+    Values early = b0;
+    g.Resize(2, n, false);
+    int done = 0;
+    ASSERT_TRUE(g.EliminateDiagonalGivens(early.data(), s, done));
+    EXPECT_EQ(done, 2);
+    g.Resize(4, n, false);
+    Values b = b0;
+    ASSERT_TRUE(g.EliminateDiagonalGivens(b.data(), s, done));
+    EXPECT_EQ(done, 4);
+    KrxFullMatrix h(f);
+    Values c = b0;
+    int none = 0;
+    ASSERT_TRUE(h.EliminateDiagonalGivens(c.data(), s, none));
+    for (int i = 0; i < m; ++i) {
+        EXPECT_NEAR(b[i], c[i], 1e-14);
+        for (int j = 0; j <= i; ++j) {
+            EXPECT_NEAR(g.Get(i, j), h.Get(i, j), 1e-14);
+        }
+    }
+    // L_s y = rotated rhs gives (L^T L + s^2 I) y = L^T b.
+    ASSERT_TRUE(g.SolveLower(b.data(), 0.0));
+    const Values ltb = DenseTest::ApplyTransposed(l, m, m, b0.data());
+    const Values my = DenseTest::Apply(mm, m, m, b.data());
+    for (int i = 0; i < m; ++i) {
+        EXPECT_NEAR(my[i], ltb[i], 1e-12);
+    }
+    // The kept rotations give u = L (L^T L + s^2 I)^-1 x.
+    const Values x0 = DenseTest::RandomValues(m, 122);
+    Values u = x0;
+    ASSERT_TRUE(g.ResolveWithRotations(u.data()));
+    KrxFullMatrix ms(m, m, mm.data());
+    Values z = x0;
+    ASSERT_EQ(ms.SolveInPlace(z.data()), 1);
+    const Values ref = DenseTest::Apply(l, m, m, z.data());
+    for (int i = 0; i < m; ++i) {
+        EXPECT_NEAR(u[i], ref[i], 1e-12);
+    }
+    KrxFullMatrix plain(2, 2);
+    int d = 0;
+    EXPECT_FALSE(plain.EliminateDiagonalGivens(u.data(), s, d));
+    EXPECT_FALSE(plain.ResolveWithRotations(u.data()));
 }

@@ -177,3 +177,28 @@ TEST(IterativeSolve, ExhaustedKrylovSpaceStopsWithoutNaN) {
     EXPECT_DOUBLE_EQ(x[0], 2.0);
     EXPECT_EQ(x[1], 0.0);
 }
+
+TEST(IterativeSolve, BidiagonalisationRecordsOrthonormalRightVectors) {
+    const Values a = DenseTest::RandomValues(10 * 6, 20);
+    const Values b = DenseTest::RandomValues(10, 21);
+    KrxFullMatrix f(10, 6, a.data());
+    KrxIterativeSolveWorkspace ws;
+    ASSERT_EQ(ws.Bidiagonalise(f, b.data(), 3, 1e-8), 0);
+    ASSERT_EQ(ws.GetRightVectors().GetRowCount(), 4);
+    ASSERT_EQ(ws.GetAlphas().size(), 4u);
+    ASSERT_EQ(ws.GetBetas().size(), 4u);
+    EXPECT_NEAR(ws.GetBetas()[0], DenseTest::Norm(b.data(), 10), 1e-14);
+    const Values atb = DenseTest::ApplyTransposed(a, 10, 6, b.data());
+    EXPECT_NEAR(ws.GetAlphas()[0] * ws.GetBetas()[0], DenseTest::Norm(atb.data(), 6), 1e-13);
+    for (int p = 0; p < 4; ++p) {
+        for (int q = 0; q < 4; ++q) {
+            double s = 0.0;
+            for (int j = 0; j < 6; ++j) {
+                s += ws.GetRightVectors().Get(p, j) * ws.GetRightVectors().Get(q, j);
+            }
+            EXPECT_NEAR(s, p == q ? 1.0 : 0.0, 1e-10);
+        }
+    }
+    const double zero[10] = {};
+    EXPECT_EQ(ws.Bidiagonalise(f, zero, 3, 1e-8), 1);
+}

@@ -176,7 +176,6 @@ TEST(Krx3DVectorTest, ParallelThresholdTable) {
         {"zero second", {1, 2, 3}, {0, 0, 0}, true},
         {"scaled", {1e6, 2e6, 0}, {1e-6, 2e-6, 0}, true},
     };
-    EXPECT_DOUBLE_EQ(Krx3DVector::ParallelFactor(), 0.9999999367544468);
     for (const auto& c : cases) {
         EXPECT_EQ(c.a.IsParallelTo(c.b), c.parallel) << c.name;
         EXPECT_EQ(c.b.IsParallelTo(c.a), c.parallel) << c.name << " (swapped)";
