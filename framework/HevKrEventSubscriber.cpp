@@ -69,6 +69,26 @@ void HevKrSubscriberEntry::AddEvent(const HevKrEvent& prototype, const HevKrEven
 // ---------------------------------------------------------------------------
 // HevKrEventSubscriber
 
+namespace {
+
+// In the first entry that `matches` picks, removes the prototype's event when
+// the entry accepts it, and then the entry itself once it holds no event.
+template <class Match>
+void RemoveEventFromFirst(std::vector<HevKrSubscriberEntryRef>& entries, const HevKrEvent& prototype, Match matches) {
+    const auto it = std::find_if(entries.begin(), entries.end(), matches);
+    if (it == entries.end()) {
+        return;
+    }
+    if ((*it)->Accepts(prototype)) {
+        (*it)->RemoveEvent(prototype);
+    }
+    if ((*it)->IsEmpty()) {
+        entries.erase(it);
+    }
+}
+
+}  // namespace
+
 HevKrEventSubscriber::HevKrEventSubscriber(const HevKrEventSubscriber& other) : HevKrBaseUnknown(other) {
     operator=(other);
 }
@@ -158,29 +178,10 @@ void HevKrEventSubscriber::RemoveListenerEvent(HevKrEventSubscriber* listener, c
     }
     // The entry is shared, so each side removes one matching record: when two
     // records match, both go.
-    std::vector<HevKrSubscriberEntryRef>& subscriptions = listener->m_subscriptions;
-    for (auto it = subscriptions.begin(); it != subscriptions.end(); ++it) {
-        if ((*it)->GetPublisher() == this) {
-            if ((*it)->Accepts(prototype)) {
-                (*it)->RemoveEvent(prototype);
-            }
-            if ((*it)->IsEmpty()) {
-                subscriptions.erase(it);
-            }
-            break;
-        }
-    }
-    for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it) {
-        if ((*it)->GetListener() == listener) {
-            if ((*it)->Accepts(prototype)) {
-                (*it)->RemoveEvent(prototype);
-            }
-            if ((*it)->IsEmpty()) {
-                m_listeners.erase(it);
-            }
-            break;
-        }
-    }
+    RemoveEventFromFirst(listener->m_subscriptions, prototype,
+                         [this](const HevKrSubscriberEntryRef& e) { return e->GetPublisher() == this; });
+    RemoveEventFromFirst(m_listeners, prototype,
+                         [listener](const HevKrSubscriberEntryRef& e) { return e->GetListener() == listener; });
 }
 
 void HevKrEventSubscriber::Subscribe(HevKrEventSubscriber* publisher, const HevKrEvent& prototype,

@@ -59,6 +59,19 @@ void CopyValueByKind(const HevKrParValue& source, HevKrParValue& target, int kin
     }
 }
 
+// The option of that key when it is of that kind; null for a null key, an
+// unknown key or an option of another kind.
+HevKrRefPtr<HevKrParUIValue> OptionOfKind(const HevKrGlobalOptions& options, const char16_t* key, int kind) {
+    if (key == nullptr) {
+        return HevKrRefPtr<HevKrParUIValue>();
+    }
+    HevKrRefPtr<HevKrParUIValue> option = options.GetOption(key, WideLength(key));
+    if (!option || option->GetKind() != kind) {
+        return HevKrRefPtr<HevKrParUIValue>();
+    }
+    return option;
+}
+
 }  // namespace
 
 HevKrGlobalOptions::HevKrGlobalOptions() {
@@ -121,11 +134,8 @@ bool HevKrGlobalOptions::IsUpdateAll() const {
 }
 
 bool HevKrGlobalOptions::GetInt(const char16_t* key, int& result) const {
-    if (key == nullptr) {
-        return false;
-    }
-    const HevKrRefPtr<HevKrParUIValue> option = GetOption(key, WideLength(key));
-    if (!option || option->GetKind() != HevKrParKindInt) {
+    const HevKrRefPtr<HevKrParUIValue> option = OptionOfKind(*this, key, HevKrParKindInt);
+    if (!option) {
         return false;
     }
     result = option->GetInt();
@@ -133,11 +143,8 @@ bool HevKrGlobalOptions::GetInt(const char16_t* key, int& result) const {
 }
 
 bool HevKrGlobalOptions::GetDouble(const char16_t* key, double& result) const {
-    if (key == nullptr) {
-        return false;
-    }
-    const HevKrRefPtr<HevKrParUIValue> option = GetOption(key, WideLength(key));
-    if (!option || option->GetKind() != HevKrParKindDouble) {
+    const HevKrRefPtr<HevKrParUIValue> option = OptionOfKind(*this, key, HevKrParKindDouble);
+    if (!option) {
         return false;
     }
     result = option->GetDouble();
@@ -145,11 +152,8 @@ bool HevKrGlobalOptions::GetDouble(const char16_t* key, double& result) const {
 }
 
 bool HevKrGlobalOptions::GetBool(const char16_t* key, bool& result) const {
-    if (key == nullptr) {
-        return false;
-    }
-    const HevKrRefPtr<HevKrParUIValue> option = GetOption(key, WideLength(key));
-    if (!option || option->GetKind() != HevKrParKindBool) {
+    const HevKrRefPtr<HevKrParUIValue> option = OptionOfKind(*this, key, HevKrParKindBool);
+    if (!option) {
         return false;
     }
     result = option->GetBool();

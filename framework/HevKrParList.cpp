@@ -21,6 +21,34 @@ HevKrParArraySearch* AsArray(HevKrParBase* parameter) {
 const char16_t kFeatureName[] = u"FeatureName";
 const char16_t kRootFeatureName[] = u"RootFeatureName";
 
+// The search order of the lookups by name and by id. The list's own match
+// (`own`) wins, searched further when it is an array; else the arrays are
+// searched in order, then the sub-lists depth first, until one finds.
+// `search(where)` runs the same lookup on an array or a sub-list into `out`.
+template <class Search>
+void SearchOwnThenArraysThenSubLists(const HevKrParList& list, HevKrParBase* own, HevKrRefPtr<HevKrParBase>& out,
+                                     Search search) {
+    if (own != nullptr) {
+        out = own;
+        if (HevKrParArraySearch* array = AsArray(own)) {
+            HevKrRefPtr<HevKrParBase> hold(own);
+            search(array);
+        }
+        return;
+    }
+    out.Reset();
+    for (int i = 0; i < list.GetArrayCount() && !out; ++i) {
+        HevKrRefPtr<HevKrParBase> hold = list.GetArrayAt(i);
+        if (HevKrParArraySearch* array = AsArray(hold.Get())) {
+            search(array);
+        }
+    }
+    for (int i = 0; i < list.GetSubListCount() && !out; ++i) {
+        HevKrRefPtr<HevKrParList> hold = list.GetSubListAt(i);
+        search(hold.Get());
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -266,25 +294,8 @@ void HevKrParList::FindChildListById(int firstId, HevKrRefPtr<HevKrParList>& out
 }
 
 void HevKrParList::FindParameter(const HevKrWString& name, HevKrRefPtr<HevKrParBase>& out, int index) const {
-    if (HevKrParBase* own = m_index.LookupName(name)) {
-        out = own;
-        if (HevKrParArraySearch* array = AsArray(own)) {
-            HevKrRefPtr<HevKrParBase> hold(own);
-            array->FindParameter(name, out, index);
-        }
-        return;
-    }
-    out.Reset();
-    for (std::size_t i = 0; i < m_arrays.size() && !out; ++i) {
-        HevKrRefPtr<HevKrParBase> hold = m_arrays[i];
-        if (HevKrParArraySearch* array = AsArray(hold.Get())) {
-            array->FindParameter(name, out, index);
-        }
-    }
-    for (std::size_t i = 0; i < m_subLists.size() && !out; ++i) {
-        HevKrRefPtr<HevKrParList> hold = m_subLists[i];
-        hold->FindParameter(name, out, index);
-    }
+    SearchOwnThenArraysThenSubLists(*this, m_index.LookupName(name), out,
+                                    [&](auto* where) { where->FindParameter(name, out, index); });
 }
 
 HevKrRefPtr<HevKrParBase> HevKrParList::FindParameter(const HevKrWString& name, int index) const {
@@ -324,25 +335,8 @@ HevKrRefPtr<HevKrParUIValue> HevKrParList::GetUIValue(const HevKrWString& name, 
 }
 
 void HevKrParList::FindById(int firstId, HevKrRefPtr<HevKrParBase>& out, int index) const {
-    if (HevKrParBase* own = m_index.LookupId(firstId)) {
-        out = own;
-        if (HevKrParArraySearch* array = AsArray(own)) {
-            HevKrRefPtr<HevKrParBase> hold(own);
-            array->FindById(firstId, out, index);
-        }
-        return;
-    }
-    out.Reset();
-    for (std::size_t i = 0; i < m_arrays.size() && !out; ++i) {
-        HevKrRefPtr<HevKrParBase> hold = m_arrays[i];
-        if (HevKrParArraySearch* array = AsArray(hold.Get())) {
-            array->FindById(firstId, out, index);
-        }
-    }
-    for (std::size_t i = 0; i < m_subLists.size() && !out; ++i) {
-        HevKrRefPtr<HevKrParList> hold = m_subLists[i];
-        hold->FindById(firstId, out, index);
-    }
+    SearchOwnThenArraysThenSubLists(*this, m_index.LookupId(firstId), out,
+                                    [&](auto* where) { where->FindById(firstId, out, index); });
 }
 
 void HevKrParList::FindValueById(int firstId, HevKrRefPtr<HevKrParValue>& out, int index) const {

@@ -60,6 +60,151 @@ int GrownCapacity(int newLength, int oldCapacity) {
     return newLength - oldCapacity <= kSlack ? newLength + kSlack : newLength;
 }
 
+// How much of the old content growth carries over. The narrow string carries
+// it as a zero-terminated text: bytes after a zero byte inside it become zero.
+// The wide string carries all length characters over, zeros included.
+int CarriedOnGrowth(const char* data, int length) {
+    return static_cast<int>(strnlen(data, static_cast<std::size_t>(length)));
+}
+
+int CarriedOnGrowth(const char16_t* /*data*/, int length) { return length; }
+
+// The buffer logic the narrow and the wide string share, applied to one
+// string's buffer, length and capacity (sizing rules in the header).
+template <class CharT>
+class StringBuffer {
+public:
+    StringBuffer(CharT*& data, std::int32_t& length, std::int32_t& capacity)
+        : m_data(data), m_length(length), m_capacity(capacity) {}
+
+    // Exact rule: the buffer is replaced only when count reaches the capacity
+    // (or there is none).
+    void AssignExact(const CharT* text, int count) {
+        if (m_data == nullptr || count >= m_capacity) {
+            const int capacity = std::max(count, kMinCapacity);
+            CharT* buffer = NewBuffer<CharT>(capacity);
+            CopyChars(buffer, text, count);
+            delete[] m_data;
+            m_data = buffer;
+            m_capacity = capacity;
+        } else {
+            CopyChars(m_data, text, count);
+        }
+        m_length = count;
+        m_data[count] = 0;
+    }
+
+    void AssignEmpty() { AssignExact(kEmpty, 0); }
+
+    // A null text gives the empty string, a negative count no characters.
+    void Assign(const CharT* text, int count) {
+        if (text == nullptr) {
+            AssignEmpty();
+        } else {
+            AssignExact(text, std::max(count, 0));
+        }
+    }
+
+    // A zero-terminated text; null gives the empty string.
+    void AssignText(const CharT* text) {
+        if (text == nullptr) {
+            AssignEmpty();
+        } else {
+            AssignExact(text, TextLength(text));
+        }
+    }
+
+    // n characters, the i-th given by charAt(i), with room by the exact rule.
+    template <class CharAt>
+    void AssignConverted(int n, CharAt charAt) {
+        AssignEmpty();
+        Reset(n);
+        for (int i = 0; i < n; ++i) {
+            m_data[i] = charAt(i);
+        }
+        m_length = n;
+        m_data[n] = 0;
+    }
+
+    void Append(const CharT* text, int count) {
+        if (text == nullptr) {
+            return;
+        }
+        count = std::max(count, 0);
+        const int newLength = m_length + count;
+        std::basic_string<CharT> saved;
+        if (newLength >= m_capacity || m_data == nullptr) {
+            // The text may lie inside the old buffer: keep a copy until it is placed.
+            const bool inside = m_data != nullptr && !std::less<const CharT*>()(text, m_data) &&
+                                !std::less<const CharT*>()(m_data + m_capacity, text);
+            if (inside) {
+                saved.assign(text, static_cast<std::size_t>(count));
+                text = saved.data();
+            }
+            Grow(newLength);
+        }
+        CopyChars(m_data + m_length, text, count);
+        m_length = newLength;
+        m_data[newLength] = 0;
+    }
+
+    void Reset(int n) {
+        if (m_data == nullptr || n >= m_capacity) {
+            const int capacity = std::max(n, kMinCapacity);
+            delete[] m_data;
+            m_data = NewBuffer<CharT>(capacity);
+            m_capacity = capacity;
+        }
+        m_length = 0;
+        m_data[0] = 0;
+    }
+
+    void Clear() {
+        delete[] m_data;
+        m_data = NewBuffer<CharT>(kMinCapacity);
+        m_capacity = kMinCapacity;
+        m_length = 0;
+    }
+
+    void Reserve(int n) {
+        if (n < m_capacity) {
+            return;
+        }
+        Grow(n);
+    }
+
+private:
+    static constexpr CharT kEmpty[1] = {0};
+
+    // Growth rule: replaces the buffer by one of the grown capacity for
+    // newLength characters, carrying the old content over.
+    void Grow(int newLength) {
+        const int capacity = GrownCapacity(newLength, m_capacity);
+        CharT* buffer = NewBuffer<CharT>(capacity);
+        if (m_data != nullptr) {
+            const int kept = CarriedOnGrowth(m_data, m_length);
+            CopyChars(buffer, m_data, kept);
+            std::fill(buffer + kept, buffer + m_length, CharT(0));
+        }
+        buffer[m_length] = 0;
+        delete[] m_data;
+        m_data = buffer;
+        m_capacity = capacity;
+    }
+
+    CharT*& m_data;
+    std::int32_t& m_length;
+    std::int32_t& m_capacity;
+};
+
+// Characters from `first` up to (not including) min(last, length).
+template <class StringT, class CharT>
+StringT MidOf(const CharT* data, int length, int first, int last) {
+    first = std::max(first, 0);
+    const int count = std::min(length, last) - first;
+    return count > 0 ? StringT(data + first, count) : StringT();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -79,76 +224,37 @@ HevKrString::HevKrString(HevKrString&& other) noexcept
 }
 
 HevKrString::HevKrString(const char* text) : m_data(nullptr), m_length(0), m_capacity(0) {
-    if (text == nullptr) {
-        AssignExact("", 0);
-    } else {
-        AssignExact(text, static_cast<int>(std::strlen(text)));
-    }
+    StringBuffer(m_data, m_length, m_capacity).AssignText(text);
 }
 
 HevKrString::HevKrString(const char* text, int count) : m_data(nullptr), m_length(0), m_capacity(0) {
-    AssignExact(text != nullptr ? text : "", text != nullptr ? std::max(count, 0) : 0);
+    StringBuffer(m_data, m_length, m_capacity).Assign(text, count);
 }
 
 HevKrString::HevKrString(const char16_t* text) : m_data(nullptr), m_length(0), m_capacity(0) {
-    const int n = text != nullptr ? TextLength(text) : 0;
-    AssignExact("", 0);
-    Reset(n);
-    for (int i = 0; i < n; ++i) {
-        m_data[i] = static_cast<char>(text[i] & 0xFF);
-    }
-    m_length = n;
-    m_data[n] = 0;
+    StringBuffer(m_data, m_length, m_capacity)
+        .AssignConverted(text != nullptr ? TextLength(text) : 0,
+                         [text](int i) { return static_cast<char>(text[i] & 0xFF); });
 }
 
 HevKrString::HevKrString(const HevKrWString& other) : m_data(nullptr), m_length(0), m_capacity(0) {
-    const int n = other.GetData() != nullptr ? other.GetLength() : 0;
-    AssignExact("", 0);
-    Reset(n);
-    for (int i = 0; i < n; ++i) {
-        m_data[i] = static_cast<char>(other.GetAt(i) & 0xFF);
-    }
-    m_length = n;
-    m_data[n] = 0;
+    StringBuffer(m_data, m_length, m_capacity)
+        .AssignConverted(other.GetData() != nullptr ? other.GetLength() : 0,
+                         [&other](int i) { return static_cast<char>(other.GetAt(i) & 0xFF); });
 }
 
 HevKrString::HevKrString(bool value) : HevKrString(value ? "true" : "false") {}
 
 HevKrString::~HevKrString() { delete[] m_data; }
 
-void HevKrString::AssignExact(const char* text, int count) {
-    if (m_data == nullptr || count >= m_capacity) {
-        const int capacity = std::max(count, kMinCapacity);
-        char* buffer = NewBuffer<char>(capacity);
-        CopyChars(buffer, text, count);
-        delete[] m_data;
-        m_data = buffer;
-        m_capacity = capacity;
-    } else {
-        CopyChars(m_data, text, count);
-    }
-    m_length = count;
-    m_data[count] = 0;
-}
-
 void HevKrString::Assign(const HevKrString& other) {
     if (&other == this) {
         return;
     }
-    if (other.m_data == nullptr) {
-        AssignExact("", 0);
-        return;
-    }
-    AssignExact(other.m_data, other.m_length);
+    StringBuffer(m_data, m_length, m_capacity).Assign(other.m_data, other.m_length);
 }
 
-void HevKrString::Assign(const char* text, int count) {
-    if (text == nullptr) {
-        AssignExact("", 0);
-        return;
-    }
-    AssignExact(text, std::max(count, 0));
-}
+void HevKrString::Assign(const char* text, int count) { StringBuffer(m_data, m_length, m_capacity).Assign(text, count); }
 
 HevKrString& HevKrString::operator=(const HevKrString& other) {
     Assign(other);
@@ -156,11 +262,7 @@ HevKrString& HevKrString::operator=(const HevKrString& other) {
 }
 
 HevKrString& HevKrString::operator=(const char* text) {
-    if (text == nullptr) {
-        AssignExact("", 0);
-    } else {
-        AssignExact(text, static_cast<int>(std::strlen(text)));
-    }
+    StringBuffer(m_data, m_length, m_capacity).AssignText(text);
     return *this;
 }
 
@@ -170,45 +272,7 @@ void HevKrString::Swap(HevKrString& other) noexcept {
     std::swap(m_capacity, other.m_capacity);
 }
 
-// Replaces the buffer by one of the grown capacity for newLength characters.
-// The old content is carried over as a zero-terminated text: bytes after a
-// zero byte inside it become zero. The old buffer is returned, not freed, so
-// that a caller appending from it can still read it.
-void HevKrString::Grow(int newLength) {
-    const int capacity = GrownCapacity(newLength, m_capacity);
-    char* buffer = NewBuffer<char>(capacity);
-    if (m_data != nullptr) {
-        const int kept = static_cast<int>(strnlen(m_data, static_cast<std::size_t>(m_length)));
-        CopyChars(buffer, m_data, kept);
-        std::memset(buffer + kept, 0, static_cast<std::size_t>(m_length - kept));
-    }
-    buffer[m_length] = 0;
-    delete[] m_data;
-    m_data = buffer;
-    m_capacity = capacity;
-}
-
-void HevKrString::Append(const char* text, int count) {
-    if (text == nullptr) {
-        return;
-    }
-    count = std::max(count, 0);
-    const int newLength = m_length + count;
-    std::string saved;
-    if (newLength >= m_capacity || m_data == nullptr) {
-        // The text may lie inside the old buffer: keep a copy until it is placed.
-        const bool inside = m_data != nullptr && !std::less<const char*>()(text, m_data) &&
-                            !std::less<const char*>()(m_data + m_capacity, text);
-        if (inside) {
-            saved.assign(text, static_cast<std::size_t>(count));
-            text = saved.data();
-        }
-        Grow(newLength);
-    }
-    CopyChars(m_data + m_length, text, count);
-    m_length = newLength;
-    m_data[newLength] = 0;
-}
+void HevKrString::Append(const char* text, int count) { StringBuffer(m_data, m_length, m_capacity).Append(text, count); }
 
 void HevKrString::Append(const HevKrString& other) { Append(other.m_data, other.m_length); }
 
@@ -246,30 +310,11 @@ int HevKrString::Compare(const HevKrString& other) const {
 
 int HevKrString::Compare(const char* text) const { return CompareTexts<unsigned char>(m_data, text); }
 
-void HevKrString::Reset(int n) {
-    if (m_data == nullptr || n >= m_capacity) {
-        const int capacity = std::max(n, kMinCapacity);
-        delete[] m_data;
-        m_data = NewBuffer<char>(capacity);
-        m_capacity = capacity;
-    }
-    m_length = 0;
-    m_data[0] = 0;
-}
+void HevKrString::Reset(int n) { StringBuffer(m_data, m_length, m_capacity).Reset(n); }
 
-void HevKrString::Clear() {
-    delete[] m_data;
-    m_data = NewBuffer<char>(kMinCapacity);
-    m_capacity = kMinCapacity;
-    m_length = 0;
-}
+void HevKrString::Clear() { StringBuffer(m_data, m_length, m_capacity).Clear(); }
 
-void HevKrString::Reserve(int n) {
-    if (n < m_capacity) {
-        return;
-    }
-    Grow(n);
-}
+void HevKrString::Reserve(int n) { StringBuffer(m_data, m_length, m_capacity).Reserve(n); }
 
 int HevKrString::Replace(char from, char to) {
     for (int i = 0; i < m_length; ++i) {
@@ -283,13 +328,7 @@ int HevKrString::Replace(char from, char to) {
 HevKrString HevKrString::Mid(int first) const { return Mid(first, m_length); }
 
 HevKrString HevKrString::Mid(int first, int last) const {
-    HevKrString result;
-    first = std::max(first, 0);
-    const int count = std::min(m_length, last) - first;
-    if (count > 0) {
-        result.AssignExact(m_data + first, count);
-    }
-    return result;
+    return MidOf<HevKrString>(m_data, m_length, first, last);
 }
 
 std::string HevKrString::ToStdString() const {
@@ -320,73 +359,36 @@ HevKrWString::HevKrWString(HevKrWString&& other) noexcept
 }
 
 HevKrWString::HevKrWString(const char16_t* text) : m_data(nullptr), m_length(0), m_capacity(0) {
-    if (text == nullptr) {
-        AssignExact(u"", 0);
-    } else {
-        AssignExact(text, TextLength(text));
-    }
+    StringBuffer(m_data, m_length, m_capacity).AssignText(text);
 }
 
 HevKrWString::HevKrWString(const char16_t* text, int count) : m_data(nullptr), m_length(0), m_capacity(0) {
-    AssignExact(text != nullptr ? text : u"", text != nullptr ? std::max(count, 0) : 0);
+    StringBuffer(m_data, m_length, m_capacity).Assign(text, count);
 }
 
 HevKrWString::HevKrWString(const char* text) : m_data(nullptr), m_length(0), m_capacity(0) {
-    const int n = text != nullptr ? static_cast<int>(std::strlen(text)) : 0;
-    AssignExact(u"", 0);
-    Reset(n);
-    for (int i = 0; i < n; ++i) {
-        m_data[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
-    }
-    m_length = n;
-    m_data[n] = 0;
+    StringBuffer(m_data, m_length, m_capacity)
+        .AssignConverted(text != nullptr ? static_cast<int>(std::strlen(text)) : 0,
+                         [text](int i) { return static_cast<char16_t>(static_cast<unsigned char>(text[i])); });
 }
 
 HevKrWString::HevKrWString(const HevKrString& other) : m_data(nullptr), m_length(0), m_capacity(0) {
-    const int n = other.GetData() != nullptr ? other.GetLength() : 0;
-    AssignExact(u"", 0);
-    Reset(n);
-    for (int i = 0; i < n; ++i) {
-        m_data[i] = static_cast<char16_t>(other.GetAt(i));
-    }
-    m_length = n;
-    m_data[n] = 0;
+    StringBuffer(m_data, m_length, m_capacity)
+        .AssignConverted(other.GetData() != nullptr ? other.GetLength() : 0,
+                         [&other](int i) { return static_cast<char16_t>(other.GetAt(i)); });
 }
 
 HevKrWString::~HevKrWString() { delete[] m_data; }
-
-void HevKrWString::AssignExact(const char16_t* text, int count) {
-    if (m_data == nullptr || count >= m_capacity) {
-        const int capacity = std::max(count, kMinCapacity);
-        char16_t* buffer = NewBuffer<char16_t>(capacity);
-        CopyChars(buffer, text, count);
-        delete[] m_data;
-        m_data = buffer;
-        m_capacity = capacity;
-    } else {
-        CopyChars(m_data, text, count);
-    }
-    m_length = count;
-    m_data[count] = 0;
-}
 
 void HevKrWString::Assign(const HevKrWString& other) {
     if (&other == this) {
         return;
     }
-    if (other.m_data == nullptr) {
-        AssignExact(u"", 0);
-        return;
-    }
-    AssignExact(other.m_data, other.m_length);
+    StringBuffer(m_data, m_length, m_capacity).Assign(other.m_data, other.m_length);
 }
 
 void HevKrWString::Assign(const char16_t* text, int count) {
-    if (text == nullptr) {
-        AssignExact(u"", 0);
-        return;
-    }
-    AssignExact(text, std::max(count, 0));
+    StringBuffer(m_data, m_length, m_capacity).Assign(text, count);
 }
 
 HevKrWString& HevKrWString::operator=(const HevKrWString& other) {
@@ -395,11 +397,7 @@ HevKrWString& HevKrWString::operator=(const HevKrWString& other) {
 }
 
 HevKrWString& HevKrWString::operator=(const char16_t* text) {
-    if (text == nullptr) {
-        AssignExact(u"", 0);
-    } else {
-        AssignExact(text, TextLength(text));
-    }
+    StringBuffer(m_data, m_length, m_capacity).AssignText(text);
     return *this;
 }
 
@@ -409,39 +407,8 @@ void HevKrWString::Swap(HevKrWString& other) noexcept {
     std::swap(m_capacity, other.m_capacity);
 }
 
-// The wide string carries all length characters over, zeros included.
-void HevKrWString::Grow(int newLength) {
-    const int capacity = GrownCapacity(newLength, m_capacity);
-    char16_t* buffer = NewBuffer<char16_t>(capacity);
-    if (m_data != nullptr) {
-        CopyChars(buffer, m_data, m_length);
-    }
-    buffer[m_length] = 0;
-    delete[] m_data;
-    m_data = buffer;
-    m_capacity = capacity;
-}
-
 void HevKrWString::Append(const char16_t* text, int count) {
-    if (text == nullptr) {
-        return;
-    }
-    count = std::max(count, 0);
-    const int newLength = m_length + count;
-    std::u16string saved;
-    if (newLength >= m_capacity || m_data == nullptr) {
-        // The text may lie inside the old buffer: keep a copy until it is placed.
-        const bool inside = m_data != nullptr && !std::less<const char16_t*>()(text, m_data) &&
-                            !std::less<const char16_t*>()(m_data + m_capacity, text);
-        if (inside) {
-            saved.assign(text, static_cast<std::size_t>(count));
-            text = saved.data();
-        }
-        Grow(newLength);
-    }
-    CopyChars(m_data + m_length, text, count);
-    m_length = newLength;
-    m_data[newLength] = 0;
+    StringBuffer(m_data, m_length, m_capacity).Append(text, count);
 }
 
 void HevKrWString::Append(const HevKrWString& other) { Append(other.m_data, other.m_length); }
@@ -480,41 +447,16 @@ int HevKrWString::Compare(const HevKrWString& other) const {
 
 int HevKrWString::Compare(const char16_t* text) const { return CompareTexts<char16_t>(m_data, text); }
 
-void HevKrWString::Reset(int n) {
-    if (m_data == nullptr || n >= m_capacity) {
-        const int capacity = std::max(n, kMinCapacity);
-        delete[] m_data;
-        m_data = NewBuffer<char16_t>(capacity);
-        m_capacity = capacity;
-    }
-    m_length = 0;
-    m_data[0] = 0;
-}
+void HevKrWString::Reset(int n) { StringBuffer(m_data, m_length, m_capacity).Reset(n); }
 
-void HevKrWString::Clear() {
-    delete[] m_data;
-    m_data = NewBuffer<char16_t>(kMinCapacity);
-    m_capacity = kMinCapacity;
-    m_length = 0;
-}
+void HevKrWString::Clear() { StringBuffer(m_data, m_length, m_capacity).Clear(); }
 
-void HevKrWString::Reserve(int n) {
-    if (n < m_capacity) {
-        return;
-    }
-    Grow(n);
-}
+void HevKrWString::Reserve(int n) { StringBuffer(m_data, m_length, m_capacity).Reserve(n); }
 
 HevKrWString HevKrWString::Mid(int first) const { return Mid(first, m_length); }
 
 HevKrWString HevKrWString::Mid(int first, int last) const {
-    HevKrWString result;
-    first = std::max(first, 0);
-    const int count = std::min(m_length, last) - first;
-    if (count > 0) {
-        result.AssignExact(m_data + first, count);
-    }
-    return result;
+    return MidOf<HevKrWString>(m_data, m_length, first, last);
 }
 
 std::u16string HevKrWString::ToStdWString() const {

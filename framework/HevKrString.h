@@ -104,9 +104,6 @@ public:
     int Print(std::FILE* stream, const char* format = nullptr) const;
 
 private:
-    void AssignExact(const char* text, int count);
-    void Grow(int newLength);
-
     char* m_data;
     std::int32_t m_length;
     std::int32_t m_capacity;
@@ -177,9 +174,6 @@ public:
     std::u16string ToStdWString() const;
 
 private:
-    void AssignExact(const char16_t* text, int count);
-    void Grow(int newLength);
-
     char16_t* m_data;
     std::int32_t m_length;
     std::int32_t m_capacity;

@@ -114,12 +114,12 @@ bool EncodeUtf8(const char16_t* text, std::size_t n, bool replace, std::string& 
 
 HevKrString::HevKrString(int value, const char* format) : m_data(nullptr), m_length(0), m_capacity(0) {
     const std::string text = HevKrFormatC(format != nullptr ? format : "%d", value);
-    AssignExact(text.data(), static_cast<int>(text.size()));
+    Assign(text.data(), static_cast<int>(text.size()));
 }
 
 HevKrString::HevKrString(double value, const char* format) : m_data(nullptr), m_length(0), m_capacity(0) {
     const std::string text = HevKrFormatC(format != nullptr ? format : "%f", value);
-    AssignExact(text.data(), static_cast<int>(text.size()));
+    Assign(text.data(), static_cast<int>(text.size()));
 }
 
 HevKrWString::HevKrWString(int value, const char* format) : HevKrWString(HevKrString(value, format)) {}
@@ -155,6 +155,6 @@ HevKrString HevKrString::FromWideUtf8(const char16_t* text, std::int64_t count) 
     const std::size_t n = static_cast<std::size_t>(std::min(count, limit));
     std::string bytes;
     EncodeUtf8(text, n, true, bytes);
-    result.AssignExact(bytes.data(), static_cast<int>(bytes.size()));
+    result.Assign(bytes.data(), static_cast<int>(bytes.size()));
     return result;
 }

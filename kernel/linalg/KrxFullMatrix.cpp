@@ -2,14 +2,16 @@
 // the text dump of the dense matrix.
 #include "kernel/linalg/KrxFullMatrix.h"
 
-#include <locale.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "framework/HevKrNumberText.h"
+#include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/linalg/KrxDiagonalMatrix.h"
+#include "kernel/linalg/KrxLinearConstraints.h"
+#include "kernel/linalg/KrxSparseMatrix.h"
 
 // ---------------------------------------------------------------- lifetime
 
@@ -47,9 +49,11 @@ void KrxFullMatrix::FreeAll() {
     delete[] m_work1;
     delete[] m_work2;
     delete m_attached;
+    delete m_constraints;
     m_values = m_scale = m_work1 = m_work2 = nullptr;
     m_perm = nullptr;
     m_attached = nullptr;
+    m_constraints = nullptr;
 }
 
 KrxFullMatrix& KrxFullMatrix::operator=(const KrxMatrix& other) {
@@ -68,9 +72,12 @@ KrxFullMatrix& KrxFullMatrix::operator=(const KrxFullMatrix& other) {
 
 bool KrxFullMatrix::Assign(const KrxMatrix& other) {
     const int kind = other.GetKind();
-    if (kind == 2 || kind == 3) {
-        // The banded and sparse kinds write their own values into dense
-        // storage; until they exist here, refuse clearly.
+    const KrxBandedMatrix* banded =
+        kind == 2 ? dynamic_cast<const KrxBandedMatrix*>(&other) : nullptr;
+    const KrxSparseMatrix* sparse =
+        kind == 3 ? dynamic_cast<const KrxSparseMatrix*>(&other) : nullptr;
+    if ((kind == 2 && banded == nullptr) || (kind == 3 && sparse == nullptr)) {
+        // A matrix that claims the banded or sparse code without being one.
         m_rows = m_columns = 0;
         m_state = 1;
         m_pivoted = false;
@@ -89,6 +96,13 @@ bool KrxFullMatrix::Assign(const KrxMatrix& other) {
     }
     if (kind == 1) {
         const KrxFullMatrix& src = static_cast<const KrxFullMatrix&>(other);
+        if (src.m_constraints != nullptr && src.m_constraints != m_constraints) {
+            if (m_constraints != nullptr) {
+                *m_constraints = *src.m_constraints;
+            } else {
+                m_constraints = new KrxLinearConstraints(*src.m_constraints);
+            }
+        }
         std::memcpy(m_values, src.m_values, sizeof(double) * n);
         m_state = src.m_state;
         if (m_state == 4 || m_state == 5) {
@@ -112,6 +126,21 @@ bool KrxFullMatrix::Assign(const KrxMatrix& other) {
                 m_attached->Assign(*src.m_attached);
             }
         }
+        return true;
+    }
+    if (banded != nullptr) {
+        // The band writes its rows (or, factorised, its triangular factor)
+        // into the dense storage.
+        banded->CopyToDense(m_values);
+        m_state = banded->GetState();
+        if (m_state >= 4) {
+            ComputeNorm();
+        }
+        return true;
+    }
+    if (sparse != nullptr) {
+        sparse->ExtractBlock(m_values, 0, -1, 0, -1);
+        m_state = 1;
         return true;
     }
     // Diagonal and combined kinds: element by element.
@@ -165,15 +194,29 @@ double* KrxFullMatrix::EnsureWork1(int n) {
     return m_work1;
 }
 
-double* KrxFullMatrix::EnsureWork1Grown(int n) {
-    if (m_work1Capacity < n) {
+double* KrxFullMatrix::GrowScale(int n) {
+    if (m_scaleCount < n) {
         const int size = n + n / 2 + 10;
         double* fresh = new double[size];
-        delete[] m_work1;
-        m_work1 = fresh;
-        m_work1Capacity = size;
+        if (m_scaleCount > 0) {
+            std::memcpy(fresh, m_scale, sizeof(double) * m_scaleCount);
+        }
+        delete[] m_scale;
+        m_scale = fresh;
+        m_scaleCount = size;
     }
-    return m_work1;
+    return m_scale;
+}
+
+double* KrxFullMatrix::GrowWork2(int n) {
+    if (m_work2Capacity < n) {
+        const int size = n + n / 2 + 10;
+        double* fresh = new double[size];
+        delete[] m_work2;
+        m_work2 = fresh;
+        m_work2Capacity = size;
+    }
+    return m_work2;
 }
 
 double* KrxFullMatrix::EnsureWork2(int n) const {
@@ -438,37 +481,8 @@ void KrxFullMatrix::TransposeInto(KrxFullMatrix& other) const {
 
 void KrxFullMatrix::Print(const char*, int, int, int, int) const {}
 
-namespace {
-
-// Runs printf-style output under the "C" numeric locale for its lifetime, so
-// that a comma-decimal process locale does not change the dump.
-class CNumericLocaleScope {
-public:
-    CNumericLocaleScope() {
-        m_c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-        if (m_c != static_cast<locale_t>(0)) {
-            m_old = uselocale(m_c);
-        }
-    }
-    ~CNumericLocaleScope() {
-        if (m_c != static_cast<locale_t>(0)) {
-            uselocale(m_old);
-            freelocale(m_c);
-        }
-    }
-    CNumericLocaleScope(const CNumericLocaleScope&) = delete;
-    CNumericLocaleScope& operator=(const CNumericLocaleScope&) = delete;
-
-private:
-    locale_t m_c = static_cast<locale_t>(0);
-    locale_t m_old = static_cast<locale_t>(0);
-};
-
-}  // namespace
-
 void KrxFullMatrix::Dump(const char* label, const double* extra, int extraCount) const {
-    CNumericLocaleScope scope;
-    std::printf("\n The %dx%d full matrix %s in state %d:\n", m_rows, m_columns,
+    HevKrFprintfC(stdout, "\n The %dx%d full matrix %s in state %d:\n", m_rows, m_columns,
                 label != nullptr ? label : "", m_state);
     // A factorised matrix shows its lower part row by row, padded with stars.
     // The padding stops at the shorter side so that a tall factor is never
@@ -479,23 +493,23 @@ void KrxFullMatrix::Dump(const char* label, const double* extra, int extraCount)
         if (m_state == 4) {
             const int shown = std::min(i, m_columns - 1);
             for (int c = 0; c <= shown; ++c) {
-                std::printf("%14f", row[c]);
+                HevKrFprintfC(stdout, "%14f", row[c]);
             }
             for (int c = shown + 1; c < width; ++c) {
-                std::printf("       *      ");
+                HevKrFprintfC(stdout, "       *      ");
             }
         } else {
             for (int c = 0; c < m_columns; ++c) {
-                std::printf("%14f", row[c]);
+                HevKrFprintfC(stdout, "%14f", row[c]);
             }
         }
         if (extra != nullptr && extraCount != 0) {
-            std::printf("      ");
+            HevKrFprintfC(stdout, "      ");
             for (int k = 0; k < extraCount; ++k) {
-                std::printf("%14f", extra[i * extraCount + k]);
+                HevKrFprintfC(stdout, "%14f", extra[i * extraCount + k]);
             }
         }
-        std::printf("\n");
+        HevKrFprintfC(stdout, "\n");
     }
     std::fflush(stdout);
 }

@@ -17,7 +17,9 @@
 
 #include "kernel/linalg/KrxMatrix.h"
 
+class Krx2AxesArray;
 class KrxDiagonalMatrix;
+class KrxLinearConstraints;
 
 class KrxFullMatrix : public KrxMatrix {
 public:
@@ -35,8 +37,8 @@ public:
     KrxFullMatrix& operator=(const KrxMatrix& other);
     KrxFullMatrix& operator=(const KrxFullMatrix& other);
     // The assignment behind operator= and the converting constructor. False
-    // when the other kind cannot be read yet (banded, sparse): this matrix is
-    // then left empty (0 x 0, state 1).
+    // for a matrix that reports the banded or sparse kind without being one:
+    // this matrix is then left empty (0 x 0, state 1).
     bool Assign(const KrxMatrix& other);
 
     // ---- Interface ----
@@ -160,6 +162,13 @@ public:
     bool EliminateDiagonalGivens(double* rhs, double s, int& done);
     bool ResolveWithRotations(double* x);
     bool ResolveWithOptionalRotations(double* x, bool applyRotations);
+    // Row form: s I is stacked below L and eliminated by reflections from the
+    // last column to the first (L_s^T L_s = L^T L + s^2 I); the reflections
+    // are kept (vector heads in the second work buffer, scale factors in the
+    // scale-factor array, fill-in in the attached matrix), then rhs (when
+    // given) is solved with L_s. A call with s <= -1e-6 only re-applies the
+    // kept reflections, with damping -s, to a further right-hand side.
+    bool AugmentWithDiagonal(double s, double* rhs);
 
     // ---- Damped, masked and reduced solves ----
     bool SolveDampedColumns(double* block, double damping, int count);
@@ -187,6 +196,18 @@ public:
     int SolveColumnsWithExactRows(const double* b, double* x, const int* mask, int count);
     void GetExtremeSingularValues(double& smallest, double& largest);
 
+    // ---- Constrained least squares through the constraint workspace ----
+    // x holds the right-hand side on entry and the solution on return.
+    bool SolveWithBounds(double* x, const KrxMatrix& constraints, const Krx2AxesArray& bounds);
+    // kinds: 0 equality, > 0 lower bound, < 0 upper bound; empty: equalities.
+    bool SolveWithConstraintRows(double* x, const std::vector<int>& rows,
+                                 const std::vector<int>& kinds);
+    // Created on first call, owned by the matrix.
+    KrxLinearConstraints* GetConstraintWorkspace();
+    KrxLinearConstraints* FindConstraintWorkspace() const { return m_constraints; }
+    bool GetActiveConstraints(std::vector<bool>& active) const;
+    bool HasConstraintSolution() const;
+
     // ---- Pseudo-inverses ----
     int Pseudoinverse();
     int PseudoinverseWithExactRows(const int* mask);
@@ -209,8 +230,11 @@ private:
     double* EnsureScale(int n);
     int* EnsurePermutation(int n);
     double* EnsureWork1(int n);
-    double* EnsureWork1Grown(int n);
     double* EnsureWork2(int n) const;
+    // Growth rule of the row updates: n + n/2 + 10 entries, keeping the
+    // scale factors or values already there.
+    double* GrowScale(int n);
+    double* GrowWork2(int n);
     KrxFullMatrix& PrepareAttached(int rows, int columns);
     void ApplyColumnReflector(int i, double* x, int stride) const;
     void ApplyRowReflectorReverse(int j, double* x, int stride, int from, int to) const;
@@ -235,6 +259,7 @@ private:
     mutable double* m_work2 = nullptr;
     mutable int* m_perm = nullptr;
     bool m_pivoted = false;
+    KrxLinearConstraints* m_constraints = nullptr;
     // Row of dot products of the column-form sweeps; kept apart from the two
     // work buffers, which carry right-hand sides through the factorisation.
     std::vector<double> m_sweep;

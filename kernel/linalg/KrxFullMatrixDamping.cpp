@@ -675,3 +675,104 @@ bool KrxFullMatrix::ResolveWithRotations(double* x) {
     }
     return ResolveWithOptionalRotations(x, true);
 }
+
+bool KrxFullMatrix::AugmentWithDiagonal(double s, double* rhs) {
+    const int m = m_rows;
+    const int n = m_columns;
+    if (m_state < 4 || m > n) {
+        return false;
+    }
+    if (s <= -1e-6) {
+        if (rhs == nullptr || m_attached == nullptr || m_attached->m_rows != m) {
+            return true;
+        }
+        const double damping = -s;
+        const KrxFullMatrix& t = *m_attached;
+        double* e = EnsureWork1(std::max(m, 1));
+        std::fill(e, e + m, 0.0);
+        for (int c = m - 1; c >= 0; --c) {
+            const double tau = m_scale[c];
+            if (tau == 0.0) {
+                continue;
+            }
+            const double v0 = m_work2[c];
+            double w = v0 * rhs[c];
+            for (int l = c + 1; l < m; ++l) {
+                w += t.m_values[l * m + c] * e[l];
+            }
+            w *= tau;
+            rhs[c] -= w * v0;
+            for (int l = c + 1; l < m; ++l) {
+                e[l] -= w * t.m_values[l * m + c];
+            }
+            e[c] = w * damping;
+        }
+        return true;
+    }
+    GrowScale(m);
+    GrowWork2(m);
+    double* e = nullptr;
+    if (rhs != nullptr) {
+        if (m_work1Capacity < m) {
+            const int size = m + m / 2 + 10;
+            delete[] m_work1;
+            m_work1 = new double[size];
+            m_work1Capacity = size;
+        }
+        e = m_work1;
+        std::fill(e, e + m, 0.0);
+    }
+    KrxFullMatrix& t = PrepareAttached(m, m);
+    t.SetZero();
+    double* fill = t.m_values;  // damping row l, column k at l * m + k
+    double* a = m_values;
+    const double threshold = kEliminationRatio * m_norm;
+    for (int c = m - 1; c >= 0; --c) {
+        double* rowC = a + c * n;
+        const double f = rowC[c];
+        double g = f * f + s * s;
+        for (int l = c + 1; l < m; ++l) {
+            g += fill[l * m + c] * fill[l * m + c];
+        }
+        if (!(g > threshold)) {
+            m_scale[c] = 0.0;
+            m_work2[c] = 0.0;
+            continue;
+        }
+        const double root = std::sqrt(g);
+        const double beta = f < 0.0 ? root : -root;
+        rowC[c] = beta;
+        const double v0 = f - beta;
+        const double tau = 1.0 / (g - beta * f);
+        m_work2[c] = v0;
+        m_scale[c] = tau;
+        for (int k = c - 1; k >= 0; --k) {
+            double w = v0 * rowC[k];
+            for (int l = c + 1; l < m; ++l) {
+                w += fill[l * m + c] * fill[l * m + k];
+            }
+            w *= tau;
+            rowC[k] -= w * v0;
+            for (int l = c + 1; l < m; ++l) {
+                fill[l * m + k] -= w * fill[l * m + c];
+            }
+            fill[c * m + k] = w * s;
+        }
+        if (rhs != nullptr) {
+            double w = v0 * rhs[c];
+            for (int l = c + 1; l < m; ++l) {
+                w += fill[l * m + c] * e[l];
+            }
+            w *= tau;
+            rhs[c] -= w * v0;
+            for (int l = c + 1; l < m; ++l) {
+                e[l] -= w * fill[l * m + c];
+            }
+            e[c] = w * s;
+        }
+    }
+    if (rhs != nullptr) {
+        SolveLower(rhs, 0.0);
+    }
+    return true;
+}

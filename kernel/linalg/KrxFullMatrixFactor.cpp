@@ -93,7 +93,28 @@ void KrxFullMatrix::FactorQR(bool pivot) {
             for (int j = i + 1; j < n; ++j) {
                 w[j] = rowI[j];
             }
-            for (int r = i + 1; r < m; ++r) {
+            // Four rows per sweep over w: each w_j still receives its terms
+            // one by one in increasing row order.
+            int r = i + 1;
+            for (; r + 3 < m; r += 4) {
+                const double v0 = a[r * n + i];
+                const double v1 = a[(r + 1) * n + i];
+                const double v2 = a[(r + 2) * n + i];
+                const double v3 = a[(r + 3) * n + i];
+                const double* r0 = a + r * n;
+                const double* r1 = r0 + n;
+                const double* r2 = r1 + n;
+                const double* r3 = r2 + n;
+                for (int j = i + 1; j < n; ++j) {
+                    double t = w[j];
+                    t += v0 * r0[j];
+                    t += v1 * r1[j];
+                    t += v2 * r2[j];
+                    t += v3 * r3[j];
+                    w[j] = t;
+                }
+            }
+            for (; r < m; ++r) {
                 const double vr = a[r * n + i];
                 const double* row = a + r * n;
                 for (int j = i + 1; j < n; ++j) {
@@ -107,9 +128,38 @@ void KrxFullMatrix::FactorQR(bool pivot) {
             for (int j = i + 1; j < n; ++j) {
                 rowIw[j] -= w[j];
             }
-            for (int r = i + 1; r < m; ++r) {
-                const double vr = a[r * n + i];
-                double* row = a + r * n;
+            int q = i + 1;
+            for (; q + 3 < m; q += 4) {
+                const double v0 = a[q * n + i];
+                const double v1 = a[(q + 1) * n + i];
+                const double v2 = a[(q + 2) * n + i];
+                const double v3 = a[(q + 3) * n + i];
+                double* r0 = a + q * n;
+                double* r1 = r0 + n;
+                double* r2 = r1 + n;
+                double* r3 = r2 + n;
+                for (int j = i + 1; j < n; ++j) {
+                    const double wj = w[j];
+                    r0[j] -= wj * v0;
+                    r1[j] -= wj * v1;
+                    r2[j] -= wj * v2;
+                    r3[j] -= wj * v3;
+                }
+            }
+            for (; q + 1 < m; q += 2) {
+                const double v0 = a[q * n + i];
+                const double v1 = a[(q + 1) * n + i];
+                double* r0 = a + q * n;
+                double* r1 = r0 + n;
+                for (int j = i + 1; j < n; ++j) {
+                    const double wj = w[j];
+                    r0[j] -= wj * v0;
+                    r1[j] -= wj * v1;
+                }
+            }
+            for (; q < m; ++q) {
+                const double vr = a[q * n + i];
+                double* row = a + q * n;
                 for (int j = i + 1; j < n; ++j) {
                     row[j] -= w[j] * vr;
                 }

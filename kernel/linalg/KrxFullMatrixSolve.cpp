@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/linalg/Krx2AxesArray.h"
 #include "kernel/linalg/KrxFullMatrix.h"
+#include "kernel/linalg/KrxLinearConstraints.h"
 
 // ---------------------------------------------------------------- damped and masked
 
@@ -299,16 +301,7 @@ bool KrxFullMatrix::AppendRowToRowForm(const double* row) {
         ApplyRowReflectors(m_values + m * n, 1, nullptr);
         m_rows = m + 1;
     }
-    if (m_scaleCount < m + 1) {
-        const int size = (m + 1) + (m + 1) / 2 + 10;
-        double* fresh = new double[size];
-        if (m_scale != nullptr && m > 0) {
-            std::memcpy(fresh, m_scale, sizeof(double) * std::min(m, m_scaleCount));
-        }
-        delete[] m_scale;
-        m_scale = fresh;
-        m_scaleCount = size;
-    }
+    GrowScale(m + 1);
     if (m < n) {
         double* r = m_values + m * n;
         double s = 0.0;
@@ -326,16 +319,7 @@ void KrxFullMatrix::AppendStoredRow(int pending, double* squaredNorms) {
     const int r = m_rows;
     const int n = m_columns;
     Resize(r + 1, n, false);
-    if (m_scaleCount < r + 1) {
-        const int size = (r + 1) + (r + 1) / 2 + 10;
-        double* fresh = new double[size];
-        if (m_scale != nullptr && r > 0) {
-            std::memcpy(fresh, m_scale, sizeof(double) * std::min(r, m_scaleCount));
-        }
-        delete[] m_scale;
-        m_scale = fresh;
-        m_scaleCount = size;
-    }
+    GrowScale(r + 1);
     double* row = m_values + r * n;
     double s = 0.0;
     for (int c = r; c < n; ++c) {
@@ -376,8 +360,13 @@ bool KrxFullMatrix::FactorConstraintRows(double* rhs, int leading, double tolera
                                          double regularisation, double maxCorrection) {
     const int oldRows = m_rows;
     const int n = m_columns;
-    double* measure = EnsureScale(std::max(oldRows, 1));
-    EnsureWork1(std::max(oldRows, 1));
+    double* measure = GrowScale(std::max(oldRows, 1));
+    if (m_work1Capacity < oldRows) {
+        const int size = oldRows + oldRows / 2 + 10;
+        delete[] m_work1;
+        m_work1 = new double[size];
+        m_work1Capacity = size;
+    }
     double* a = m_values;
     int limit;
     if (leading > 0 && leading < n) {
@@ -577,7 +566,7 @@ bool KrxFullMatrix::SolveWithExactRows(double* b, const std::vector<int>& exactR
         t.Resize(n, k, false);
         t.TransposeInPlace();
         bool ok = true;
-        std::vector<double> wv(static_cast<size_t>(std::max(n, k)));
+        double* wv = column;  // n >= k entries
         for (int c = 0; c < count; ++c) {
             for (int i = 0; i < k; ++i) {
                 double s = 0.0;
@@ -587,19 +576,18 @@ bool KrxFullMatrix::SolveWithExactRows(double* b, const std::vector<int>& exactR
                 wv[i] = s;
             }
             if (ok) {
-                ok = t.SolveInPlace(wv.data()) != 0;
+                ok = t.SolveInPlace(wv) != 0;
             }
             for (int j = 0; j < n; ++j) {
                 wv[j] += b[j * count + c];
             }
             if (ok) {
-                ok = SolveUpper(wv.data(), 0.0);
+                ok = SolveUpper(wv, 0.0);
             }
             for (int j = 0; j < n; ++j) {
                 b[j * count + c] = wv[j];
             }
         }
-        (void)column;
         m_rank = m_rows;
         return ok;
     }
@@ -608,7 +596,7 @@ bool KrxFullMatrix::SolveWithExactRows(double* b, const std::vector<int>& exactR
         return SolveQR(b, nullptr, true, nullptr) != 0;
     }
     KrxFullMatrix& cm = PrepareAttached(k, n);
-    double* d = EnsureWork2(std::max(n, k) + std::max(n, k) / 2 + 10);
+    double* d = GrowWork2(std::max(n, k));
     int next = 0;
     int kept = 0;
     for (int i = 0; i < m; ++i) {
@@ -744,16 +732,7 @@ void KrxFullMatrix::AppendStoredRows(int pending, int count, int limit, double* 
     const int first = m_rows;
     double running = first > 0 ? m_norm * m_norm : 0.0;
     const int needed = first + count;
-    if (m_scaleCount < needed) {
-        const int size = needed + needed / 2 + 10;
-        double* fresh = new double[size];
-        if (m_scale != nullptr && first > 0) {
-            std::memcpy(fresh, m_scale, sizeof(double) * std::min(first, m_scaleCount));
-        }
-        delete[] m_scale;
-        m_scale = fresh;
-        m_scaleCount = size;
-    }
+    GrowScale(needed);
     for (int i = first; i < first + count; ++i) {
         m_rows = i + 1;
         double* rowI = m_values + i * n;
@@ -1049,4 +1028,73 @@ int KrxFullMatrix::PseudoinverseWithExactRows(const int* mask) {
     Resize(n, m, false);
     std::memcpy(m_values, out.data(), sizeof(double) * n * m);
     return 1;
+}
+
+// ---------------------------------------------------------------- constraint workspace
+
+KrxLinearConstraints* KrxFullMatrix::GetConstraintWorkspace() {
+    if (m_constraints == nullptr) {
+        m_constraints = new KrxLinearConstraints();
+    }
+    return m_constraints;
+}
+
+bool KrxFullMatrix::GetActiveConstraints(std::vector<bool>& active) const {
+    if (m_constraints == nullptr) {
+        return false;
+    }
+    std::vector<unsigned char> flags;
+    if (!m_constraints->GetActiveFlags(flags)) {
+        return false;
+    }
+    active.assign(flags.begin(), flags.end());
+    return true;
+}
+
+bool KrxFullMatrix::HasConstraintSolution() const {
+    return m_constraints != nullptr && m_constraints->GetLastSolveResult();
+}
+
+bool KrxFullMatrix::SolveWithBounds(double* x, const KrxMatrix& constraints,
+                                    const Krx2AxesArray& bounds) {
+    if (m_state != 1) {
+        return false;
+    }
+    const int k = constraints.GetRowCount();
+    if (k == 0) {
+        return SolveColumns(x, 1) != 0;
+    }
+    if (constraints.GetColumnCount() != m_columns || bounds.GetRowCount() != k ||
+        bounds.GetColumnCount() != 2) {
+        return false;
+    }
+    KrxLinearConstraints* workspace = GetConstraintWorkspace();
+    workspace->SetScale(ComputeNorm());
+    bool ok;
+    if (constraints.GetKind() == 1) {
+        ok = workspace->SetFromBounds(static_cast<const KrxFullMatrix&>(constraints), bounds, 0);
+    } else {
+        const KrxFullMatrix dense(constraints);
+        ok = workspace->SetFromBounds(dense, bounds, 0);
+    }
+    if (!ok) {
+        return false;
+    }
+    return workspace->SolveFull(*this, x);
+}
+
+bool KrxFullMatrix::SolveWithConstraintRows(double* x, const std::vector<int>& rows,
+                                            const std::vector<int>& kinds) {
+    if (m_state != 1) {
+        return false;
+    }
+    if (rows.empty()) {
+        return SolveColumns(x, 1) != 0;
+    }
+    KrxLinearConstraints* workspace = GetConstraintWorkspace();
+    const double scale = ComputeNorm();
+    workspace->ExtractRowsFromFull(*this, x, static_cast<int>(rows.size()), rows.data(),
+                                   kinds.empty() ? nullptr : kinds.data());
+    workspace->SetScale(scale);
+    return workspace->SolveFull(*this, x);
 }

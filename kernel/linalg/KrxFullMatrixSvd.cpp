@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "kernel/linalg/KrxDiagonalMatrix.h"
@@ -102,6 +103,7 @@ void KrxFullMatrix::ComputeSVD(KrxDiagonalMatrix& values, int mode, KrxFullMatri
     double* a = m_values;
     double* e = EnsureWork1(std::max(m, n) + 1);  // e[i] couples w[i-1] and w[i]
     std::vector<double> temp(static_cast<size_t>(n), 0.0);
+    std::vector<double> blockSums;
 
     // Bidiagonalisation.
     double anorm = 0.0;
@@ -118,25 +120,46 @@ void KrxFullMatrix::ComputeSVD(KrxDiagonalMatrix& values, int mode, KrxFullMatri
                 g = f >= 0.0 ? -std::sqrt(s) : std::sqrt(s);
                 const double h = f * g - s;
                 a[i * n + i] = f - g;
+                // The columns are independent of each other: their dot
+                // products are gathered row by row (each still summed in
+                // increasing row order), then the updates run along rows.
                 for (int j = i + 1; j < n; ++j) {
-                    double sum = 0.0;
-                    for (int k = i; k < m; ++k) {
-                        sum += a[k * n + i] * a[k * n + j];
+                    temp[j] = 0.0;
+                }
+                for (int k = i; k < m; ++k) {
+                    const double u = a[k * n + i];
+                    const double* row = a + k * n;
+                    for (int j = i + 1; j < n; ++j) {
+                        temp[j] += u * row[j];
                     }
-                    const double factor = sum / h;
-                    for (int k = i; k < m; ++k) {
-                        a[k * n + j] += factor * a[k * n + i];
+                }
+                for (int j = i + 1; j < n; ++j) {
+                    temp[j] /= h;
+                }
+                for (int k = i; k < m; ++k) {
+                    const double u = a[k * n + i];
+                    double* row = a + k * n;
+                    for (int j = i + 1; j < n; ++j) {
+                        row[j] += temp[j] * u;
                     }
                 }
                 if (withBlock) {
-                    for (int t = 0; t < count; ++t) {
-                        double sum = 0.0;
-                        for (int k = i; k < m; ++k) {
-                            sum += a[k * n + i] * block[k * count + t];
+                    blockSums.assign(static_cast<size_t>(count), 0.0);
+                    for (int k = i; k < m; ++k) {
+                        const double u = a[k * n + i];
+                        const double* row = block + k * count;
+                        for (int t = 0; t < count; ++t) {
+                            blockSums[t] += u * row[t];
                         }
-                        const double factor = sum / h;
-                        for (int k = i; k < m; ++k) {
-                            block[k * count + t] += factor * a[k * n + i];
+                    }
+                    for (int t = 0; t < count; ++t) {
+                        blockSums[t] /= h;
+                    }
+                    for (int k = i; k < m; ++k) {
+                        const double u = a[k * n + i];
+                        double* row = block + k * count;
+                        for (int t = 0; t < count; ++t) {
+                            row[t] += blockSums[t] * u;
                         }
                     }
                 }
@@ -196,12 +219,20 @@ void KrxFullMatrix::ComputeSVD(KrxDiagonalMatrix& values, int mode, KrxFullMatri
                         v[j * n + i] = rowI[j] / d;
                     }
                     for (int j = i + 1; j < n; ++j) {
-                        double s = 0.0;
-                        for (int k = i + 1; k < n; ++k) {
-                            s += rowI[k] * v[k * n + j];
+                        temp[j] = 0.0;
+                    }
+                    for (int k = i + 1; k < n; ++k) {
+                        const double r = rowI[k];
+                        const double* vk = v + k * n;
+                        for (int j = i + 1; j < n; ++j) {
+                            temp[j] += r * vk[j];
                         }
-                        for (int k = i + 1; k < n; ++k) {
-                            v[k * n + j] += s * v[k * n + i];
+                    }
+                    for (int k = i + 1; k < n; ++k) {
+                        double* vk = v + k * n;
+                        const double vki = vk[i];
+                        for (int j = i + 1; j < n; ++j) {
+                            vk[j] += temp[j] * vki;
                         }
                     }
                 }
@@ -224,13 +255,23 @@ void KrxFullMatrix::ComputeSVD(KrxDiagonalMatrix& values, int mode, KrxFullMatri
             if (g != 0.0) {
                 const double gi = 1.0 / g;
                 for (int j = i + 1; j < n; ++j) {
-                    double s = 0.0;
-                    for (int k = i + 1; k < m; ++k) {
-                        s += a[k * n + i] * a[k * n + j];
+                    temp[j] = 0.0;
+                }
+                for (int k = i + 1; k < m; ++k) {
+                    const double u = a[k * n + i];
+                    const double* row = a + k * n;
+                    for (int j = i + 1; j < n; ++j) {
+                        temp[j] += u * row[j];
                     }
-                    const double f = (s / a[i * n + i]) * gi;
-                    for (int k = i; k < m; ++k) {
-                        a[k * n + j] += f * a[k * n + i];
+                }
+                for (int j = i + 1; j < n; ++j) {
+                    temp[j] = (temp[j] / a[i * n + i]) * gi;
+                }
+                for (int k = i; k < m; ++k) {
+                    const double u = a[k * n + i];
+                    double* row = a + k * n;
+                    for (int j = i + 1; j < n; ++j) {
+                        row[j] += temp[j] * u;
                     }
                 }
                 for (int j = i; j < m; ++j) {
@@ -407,7 +448,9 @@ void KrxFullMatrix::PseudoInvertSVD(double ratio) {
     ComputeSVDWithV(values, &v);
     const int n = m_columns;
     const double largest = n > 0 ? values.GetData()[0] : 0.0;
-    values.PseudoInvert(ratio * largest);
+    // A zero cut-off (zero matrix, or ratio 0) would invert exact zeros into
+    // infinities; the smallest positive cut-off drops them instead.
+    values.PseudoInvert(std::max(ratio * largest, std::numeric_limits<double>::min()));
     for (int r = 0; r < n; ++r) {
         for (int k = 0; k < n; ++k) {
             v.m_values[r * n + k] *= values.GetData()[k];

@@ -85,5 +85,4 @@ private:
     KrxMatrix* m_jacobian = nullptr;
     bool m_checkJacobian = false;
     bool m_fullJacobian = false;
-    int m_bandWidth = 0;
 };

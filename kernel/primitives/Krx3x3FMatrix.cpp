@@ -6,13 +6,7 @@
 #include "framework/HevKrFile.h"
 #include "framework/HevKrNumberText.h"
 #include "framework/HevKrString.h"
-
-namespace {
-
-const float kHalfPiF = 1.5707964f;
-const float kPiF = 3.1415927f;
-
-}  // namespace
+#include "kernel/primitives/Krx3x3Common.h"
 
 void Krx3x3FMatrix::operator*=(const Krx3x3FMatrix& m) { *this = *this * m; }
 
@@ -95,43 +89,10 @@ void Krx3x3FMatrix::SetColumns(const Krx3DFVector& c1, const Krx3DFVector& c2, c
     SetColumn3(c3);
 }
 
-void Krx3x3FMatrix::SetRotationAngles(float p, float q, float r) {
-    const float sp = std::sin(p), cp = std::cos(p);
-    const float sq = std::sin(q), cq = std::cos(q);
-    const float sr = std::sin(r), cr = std::cos(r);
-    A11 = cq * cr;
-    A12 = cq * sr;
-    A13 = -sq;
-    A21 = sp * sq * cr - cp * sr;
-    A22 = sp * sq * sr + cp * cr;
-    A23 = sp * cq;
-    A31 = cp * sq * cr + sp * sr;
-    A32 = cp * sq * sr - sp * cr;
-    A33 = cp * cq;
-}
+void Krx3x3FMatrix::SetRotationAngles(float p, float q, float r) { Krx3x3SetRotationAngles(*this, p, q, r); }
 
 bool Krx3x3FMatrix::GetRotationAngles(float& p, float& q, float& r) const {
-    if (!(std::fabs(A13) <= 1.0f)) {
-        return false;
-    }
-    q = -std::asin(A13);
-    if (-kHalfPiF < q && q < kHalfPiF) {
-        p = A33 == 0.0f ? kHalfPiF : std::atan(A23 / A33);
-        r = A11 == 0.0f ? kHalfPiF : std::atan(A12 / A11);
-        if (A11 < 0.0f) {
-            r = r < 0.0f ? r + kPiF : r - kPiF;
-        }
-        if (A33 < 0.0f) {
-            p = p < 0.0f ? p + kPiF : p - kPiF;
-        }
-        return true;
-    }
-    // Gimbal position: only a sum or difference of p and r is fixed. p is set
-    // to 0 and r taken with its quadrant from the second row, so that
-    // SetRotationAngles(0, q, r) rebuilds the matrix at both positions.
-    p = 0.0f;
-    r = std::atan2(-A21, A22);
-    return true;
+    return Krx3x3GetRotationAngles(*this, p, q, r);
 }
 
 void Krx3x3FMatrix::Print(const char* label) const {
@@ -189,13 +150,7 @@ Krx3DFVector operator*(const float* a, const Krx3x3FMatrix& m) {
     return Krx3DFVector(out);
 }
 
-Krx3x3FMatrix operator*(const Krx3x3FMatrix& m, const Krx3x3FMatrix& n) {
-    return Krx3x3FMatrix(m.A11 * n.A11 + m.A12 * n.A21 + m.A13 * n.A31, m.A11 * n.A12 + m.A12 * n.A22 + m.A13 * n.A32,
-                         m.A11 * n.A13 + m.A12 * n.A23 + m.A13 * n.A33, m.A21 * n.A11 + m.A22 * n.A21 + m.A23 * n.A31,
-                         m.A21 * n.A12 + m.A22 * n.A22 + m.A23 * n.A32, m.A21 * n.A13 + m.A22 * n.A23 + m.A23 * n.A33,
-                         m.A31 * n.A11 + m.A32 * n.A21 + m.A33 * n.A31, m.A31 * n.A12 + m.A32 * n.A22 + m.A33 * n.A32,
-                         m.A31 * n.A13 + m.A32 * n.A23 + m.A33 * n.A33);
-}
+Krx3x3FMatrix operator*(const Krx3x3FMatrix& m, const Krx3x3FMatrix& n) { return Krx3x3Product(m, n); }
 
 Krx3x3FMatrix operator*(const Krx3x3FMatrix& m, float s) {
     return Krx3x3FMatrix(m.A11 * s, m.A12 * s, m.A13 * s, m.A21 * s, m.A22 * s, m.A23 * s, m.A31 * s, m.A32 * s,

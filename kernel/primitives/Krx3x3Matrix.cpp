@@ -6,22 +6,9 @@
 #include "framework/HevKrString.h"
 #include "framework/HevKrFile.h"
 #include "framework/HevKrNumberText.h"
+#include "kernel/primitives/Krx3x3Common.h"
 
-namespace {
-
-// The double nearest π/2, and π.
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kPi = 3.141592653589793;
-
-}  // namespace
-
-Krx3x3Matrix operator*(const Krx3x3Matrix& m, const Krx3x3Matrix& n) {
-    return {m.A11 * n.A11 + m.A12 * n.A21 + m.A13 * n.A31, m.A11 * n.A12 + m.A12 * n.A22 + m.A13 * n.A32,
-            m.A11 * n.A13 + m.A12 * n.A23 + m.A13 * n.A33, m.A21 * n.A11 + m.A22 * n.A21 + m.A23 * n.A31,
-            m.A21 * n.A12 + m.A22 * n.A22 + m.A23 * n.A32, m.A21 * n.A13 + m.A22 * n.A23 + m.A23 * n.A33,
-            m.A31 * n.A11 + m.A32 * n.A21 + m.A33 * n.A31, m.A31 * n.A12 + m.A32 * n.A22 + m.A33 * n.A32,
-            m.A31 * n.A13 + m.A32 * n.A23 + m.A33 * n.A33};
-}
+Krx3x3Matrix operator*(const Krx3x3Matrix& m, const Krx3x3Matrix& n) { return Krx3x3Product(m, n); }
 
 void Krx3x3Matrix::operator*=(const Krx3x3Matrix& n) { *this = *this * n; }
 
@@ -75,37 +62,10 @@ void Krx3x3Matrix::Set(double a11, double a12, double a13, double a21, double a2
     A33 = a33;
 }
 
-void Krx3x3Matrix::SetRotationAngles(double p, double q, double r) {
-    const double sp = std::sin(p), cp = std::cos(p);
-    const double sq = std::sin(q), cq = std::cos(q);
-    const double sr = std::sin(r), cr = std::cos(r);
-    Set(cq * cr, cq * sr, -sq,                                      //
-        sp * sq * cr - cp * sr, sp * sq * sr + cp * cr, sp * cq,  //
-        cp * sq * cr + sp * sr, cp * sq * sr - sp * cr, cp * cq);
-}
+void Krx3x3Matrix::SetRotationAngles(double p, double q, double r) { Krx3x3SetRotationAngles(*this, p, q, r); }
 
 bool Krx3x3Matrix::GetRotationAngles(double& p, double& q, double& r) const {
-    if (!(std::fabs(A13) <= 1.0)) {
-        return false;
-    }
-    q = -std::asin(A13);
-    if (-kHalfPi < q && q < kHalfPi) {
-        p = A33 == 0.0 ? kHalfPi : std::atan(A23 / A33);
-        r = A11 == 0.0 ? kHalfPi : std::atan(A12 / A11);
-        if (A11 < 0.0) {
-            r = r < 0.0 ? r + kPi : r - kPi;
-        }
-        if (A33 < 0.0) {
-            p = p < 0.0 ? p + kPi : p - kPi;
-        }
-        return true;
-    }
-    // Gimbal position: only p + r (at q = −π/2) or p − r (at q = +π/2) is
-    // determined. p is set to 0 and r taken with its quadrant, so that
-    // SetRotationAngles(0, q, r) rebuilds the matrix at both positions.
-    p = 0.0;
-    r = std::atan2(-A21, A22);
-    return true;
+    return Krx3x3GetRotationAngles(*this, p, q, r);
 }
 
 void Krx3x3Matrix::Print(const char* label) const {

@@ -102,18 +102,12 @@ bool Vec3SolveBasis3(const double* a, const double* b, const double* c, const do
 }
 
 bool Vec3SolveBasis3Last2(const double* a, const double* b, const double* c, const double* d, double* out) {
-    double cd[3];
-    Vec3Cross(c, d, cd);
-    const double det = Vec3Dot(b, cd);
-    if (std::fabs(det) < 1e-12) {
+    double all[3];
+    if (!Vec3SolveBasis3(a, b, c, d, all)) {
         return false;
     }
-    double ad[3];
-    double ca[3];
-    Vec3Cross(a, d, ad);
-    Vec3Cross(c, a, ca);
-    out[0] = Vec3Dot(b, ad) / det;
-    out[1] = Vec3Dot(b, ca) / det;
+    out[0] = all[1];
+    out[1] = all[2];
     return true;
 }
 

@@ -635,7 +635,8 @@ TEST(Krx2AxesArrayTest, RowAndColumnEdits) {
 
     Krx2AxesArray c(2, 3);
     c.Fill(0.0);
-    c.SetRow(row, 0);
+    const double fullRow[3] = {8, 9, 7};
+    c.SetRow(fullRow, 0);
     c.SetColumn(row, 2);
     c.SetXYZ(Krx3DPoint(1, 2, 3), 1);
     EXPECT_EQ(Values(c), (std::vector<double>{8, 9, 8, 1, 2, 3}));

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "kernel/linalg/Krx2AxesArray.h"
+#include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/linalg/KrxDiagonalMatrix.h"
 #include "kernel/linalg/KrxFullMatrix.h"
+#include "kernel/linalg/KrxSparseMatrix.h"
 #include "kernel/linalg/tests/DenseTestSupport.h"
 #include "testing/OrvaneTesting.h"
 
@@ -99,8 +102,7 @@ TEST(FullMatrix, ConversionFromDiagonalAndCloneWithExtraRows) {
 
 namespace {
 
-// Stands in for a matrix kind that writes its own dense values (banded
-// and sparse kinds), which the dense matrix cannot read yet.
+// A matrix that reports the banded or sparse kind code without being one.
 class ForeignKind : public KrxDiagonalMatrix {
 public:
     explicit ForeignKind(int kind) : KrxDiagonalMatrix(2), m_kind(kind) {}
@@ -112,8 +114,49 @@ private:
 
 }  // namespace
 
+TEST(FullMatrix, SparseKindConvertsToTheSameValues) {
+    const int m = 6, n = 4;
+    Values a = DenseTest::RandomValues(m * n, 40);
+    for (int i = 0; i < m * n; i += 3) {
+        a[i] = 0.0;
+    }
+    const KrxFullMatrix full(m, n, a.data());
+    const KrxSparseMatrix sparse(full);
+    KrxFullMatrix fromSparse;
+    fromSparse.SetState(4);
+    EXPECT_TRUE(fromSparse.Assign(sparse));
+    EXPECT_EQ(fromSparse.GetState(), 1);
+    ASSERT_EQ(fromSparse.GetRowCount(), m);
+    ASSERT_EQ(fromSparse.GetColumnCount(), n);
+    for (int i = 0; i < m * n; ++i) {
+        EXPECT_EQ(fromSparse.GetData()[i], a[i]);
+    }
+}
+
+TEST(FullMatrix, BandedKindConvertsToTheSameValues) {
+    const int m = 6, n = 4;
+    Values a(static_cast<size_t>(m * n), 0.0);
+    const Values r = DenseTest::RandomValues(m * 2, 41);
+    for (int i = 0; i < m; ++i) {
+        const int c = std::min(i, n - 2);
+        a[i * n + c] = r[i * 2];
+        a[i * n + c + 1] = r[i * 2 + 1];
+    }
+    const KrxFullMatrix full(m, n, a.data());
+    const KrxBandedMatrix banded(full);
+    ASSERT_EQ(banded.GetRowCount(), m);
+    KrxFullMatrix fromBanded;
+    fromBanded.SetState(4);
+    EXPECT_TRUE(fromBanded.Assign(banded));
+    EXPECT_EQ(fromBanded.GetState(), 1);
+    ASSERT_EQ(fromBanded.GetColumnCount(), n);
+    for (int i = 0; i < m * n; ++i) {
+        EXPECT_EQ(fromBanded.GetData()[i], a[i]);
+    }
+}
+
 TEST(FullMatrix, KindsItCannotReadLeaveItEmpty) {
-    for (int kind : {2, 3}) {
+    for (int kind : {2, 3}) {  // claims the banded or sparse code without being one
         const double v[] = {1, 2, 3, 4};
         KrxFullMatrix f(2, 2, v);
         f.SetState(4);
@@ -742,4 +785,104 @@ TEST(FullMatrix, BatchOfStoredRowsMatchesTheRowFactorisation) {
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(g.Get(2, c), below[c]);
     }
+}
+
+TEST(FullMatrix, MaskedEdgeCasesAndDampingThreshold) {
+    // A row with only a masked coefficient is dropped.
+    const double a[] = {1, 0, 2, 0, 5, 0, 3, 1, 1, 0, 1, 4};
+    const char mask[] = {0, 1, 0};
+    KrxFullMatrix f(4, 3, a);
+    double block[] = {1, 2, 3, 4};
+    ASSERT_TRUE(f.SolveMasked(block, mask, 1, 0.0, 0));
+    EXPECT_EQ(f.GetRowCount(), 3);
+    EXPECT_EQ(f.GetColumnCount(), 2);
+    EXPECT_EQ(block[1], 0.0);
+
+    // lambda = 1e-12 is the undamped path, 2e-12 the damped one: the damped
+    // elimination reflects every diagonal entry of R once more.
+    const Values v = DenseTest::RandomValues(6 * 3, 900);
+    const Values rhs = DenseTest::RandomValues(6, 901);
+    KrxFullMatrix plain(6, 3, v.data()), damped(6, 3, v.data());
+    Values r1 = rhs, r2 = rhs, x1(3, 0.0), x2(3, 0.0);
+    ASSERT_TRUE(plain.SolveMaskedAdd(r1.data(), x1.data(), nullptr, 1, 1e-12));
+    ASSERT_TRUE(damped.SolveMaskedAdd(r2.data(), x2.data(), nullptr, 1, 2e-12));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(damped.Get(i, i), -plain.Get(i, i), 1e-12);
+        EXPECT_NEAR(x1[i], x2[i], 1e-10);
+    }
+}
+
+TEST(FullMatrix, ConstraintRowsWithFullLeadingStartAtRowZero) {
+    // Every pivot measure is 1 when the leading count covers all columns, so
+    // row 0 is taken first although row 1 is longer.
+    const double rows[] = {0.6, 0.8, 0.0, 1.0, 0.0, 0.0};
+    KrxFullMatrix f(2, 3, rows);
+    double rhs[] = {0.25, 0.5};
+    ASSERT_TRUE(f.FactorConstraintRows(rhs, 3, 1e-5, 1e-15, 1.0));
+    EXPECT_EQ(rhs[0], 0.25);
+    EXPECT_EQ(rhs[1], 0.5);
+    EXPECT_EQ(f.GetRowCount(), 2);
+    // The factor solves the rows: L y = rhs, then the reflectors give x.
+    double x[3] = {0.25, 0.5, 0.0};
+    ASSERT_TRUE(f.SolveLower(x, 0.0));
+    f.ApplyRowReflectorsReverse(x, true);
+    EXPECT_NEAR(0.6 * x[0] + 0.8 * x[1], 0.25, 1e-15);
+    EXPECT_NEAR(x[0], 0.5, 1e-15);
+}
+
+TEST(FullMatrix, BoundsAreHonouredByTheConstrainedSolve) {
+    // min |x - b| with 0 <= x_i <= 1: the clamped right-hand side.
+    KrxFullMatrix f(3, 3);
+    f.SetDiagonal(1.0);
+    KrxFullMatrix c(3, 3);
+    c.SetDiagonal(1.0);
+    Krx2AxesArray bounds(3, 2);
+    for (int i = 0; i < 3; ++i) {
+        bounds.Set(0.0, i, 0);
+        bounds.Set(1.0, i, 1);
+    }
+    double x[] = {2.0, -1.0, 0.5};
+    ASSERT_TRUE(f.SolveWithBounds(x, c, bounds));
+    EXPECT_NEAR(x[0], 1.0, 1e-12);
+    EXPECT_NEAR(x[1], 0.0, 1e-12);
+    EXPECT_NEAR(x[2], 0.5, 1e-12);
+    EXPECT_TRUE(f.HasConstraintSolution());
+    std::vector<bool> active;
+    EXPECT_TRUE(f.GetActiveConstraints(active));
+
+    // Mismatched sizes are refused; no constraint rows is the plain solve.
+    KrxFullMatrix g(3, 3);
+    g.SetDiagonal(2.0);
+    KrxFullMatrix wrong(2, 2);
+    wrong.SetDiagonal(1.0);
+    double y[] = {2.0, 4.0, 6.0};
+    EXPECT_FALSE(g.SolveWithBounds(y, wrong, bounds));
+    KrxFullMatrix none(0, 3);
+    EXPECT_TRUE(g.SolveWithBounds(y, none, bounds));
+    EXPECT_NEAR(y[2], 3.0, 1e-14);
+    EXPECT_FALSE(g.SolveWithBounds(y, c, bounds));  // factorised now
+
+    KrxFullMatrix h(2, 2);
+    EXPECT_FALSE(h.GetActiveConstraints(active));
+    EXPECT_FALSE(h.HasConstraintSolution());
+}
+
+TEST(FullMatrix, ConstraintRowsHoldAsEqualitiesOrBounds) {
+    // The exact-row fit again, with the row t = 0 given as an equality row.
+    const double a[] = {1, 0, 1, 1, 1, 2, 1, 3};
+    KrxFullMatrix f(4, 2, a);
+    double b[] = {0, 1, 3, 3};
+    ASSERT_TRUE(f.SolveWithConstraintRows(b, {0}, {}));
+    EXPECT_NEAR(b[0], 0.0, 1e-12);
+    EXPECT_NEAR(b[1], 8.0 / 7.0, 1e-12);
+    // As a lower bound a >= 0.5 the row is active (the free fit has
+    // a = 0.45) and holds with equality.
+    KrxFullMatrix g(4, 2, a);
+    double c[] = {0.5, 1, 3, 3};
+    ASSERT_TRUE(g.SolveWithConstraintRows(c, {0}, {1}));
+    EXPECT_NEAR(c[0], 0.5, 1e-12);
+    // A copy carries the workspace along.
+    KrxFullMatrix copy(g);
+    EXPECT_NE(copy.FindConstraintWorkspace(), nullptr);
+    EXPECT_NE(copy.FindConstraintWorkspace(), g.FindConstraintWorkspace());
 }

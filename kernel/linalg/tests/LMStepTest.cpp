@@ -324,3 +324,49 @@ TEST(DenseLMStep, GivensDampingSolvesTheDampedRowFormProblem) {
     EXPECT_FALSE(plain.EliminateDiagonalGivens(u.data(), s, d));
     EXPECT_FALSE(plain.ResolveWithRotations(u.data()));
 }
+
+TEST(DenseLMStep, AugmentedRowFactorSolvesAndReplaysTheDampedProblem) {
+    const int m = 4, n = 7;
+    const double s = 0.45;
+    const Values a = DenseTest::RandomValues(m * n, 130);
+    KrxFullMatrix f(m, n, a.data());
+    f.FactorLQ(false);
+    Values l(static_cast<size_t>(m * m), 0.0);
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j <= i; ++j) {
+            l[i * m + j] = f.Get(i, j);
+        }
+    }
+    Values mm(static_cast<size_t>(m * m), 0.0);
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j < m; ++j) {
+            double v = i == j ? s * s : 0.0;
+            for (int k = 0; k < m; ++k) {
+                v += l[k * m + i] * l[k * m + j];
+            }
+            mm[i * m + j] = v;
+        }
+    }
+    auto check = [&](const Values& b0, const Values& y) {
+        const Values ltb = DenseTest::ApplyTransposed(l, m, m, b0.data());
+        const Values my = DenseTest::Apply(mm, m, m, y.data());
+        for (int i = 0; i < m; ++i) {
+            EXPECT_NEAR(my[i], ltb[i], 1e-12);
+        }
+    };
+    const Values b0 = DenseTest::RandomValues(m, 131);
+    Values y = b0;
+    ASSERT_TRUE(f.AugmentWithDiagonal(s, y.data()));
+    check(b0, y);
+    // A further right-hand side through the kept reflections.
+    const Values c0 = DenseTest::RandomValues(m, 132);
+    Values z = c0;
+    ASSERT_TRUE(f.AugmentWithDiagonal(-s, z.data()));
+    ASSERT_TRUE(f.SolveLower(z.data(), 0.0));
+    check(c0, z);
+    KrxFullMatrix plain(2, 3);
+    EXPECT_FALSE(plain.AugmentWithDiagonal(s, nullptr));
+    KrxFullMatrix tall(3, 2);
+    tall.SetState(4);
+    EXPECT_FALSE(tall.AugmentWithDiagonal(s, nullptr));
+}

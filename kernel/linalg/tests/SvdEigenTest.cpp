@@ -292,3 +292,47 @@ TEST(DenseEigen, NormalMatrixHoldsTheLowerTriangleOfAtA) {
         }
     }
 }
+
+TEST(DenseSvd, WideMatrixKeepsVInItsStorageAndSolvesMinimumNorm) {
+    const int m = 3, n = 5;
+    const Values a = DenseTest::RandomValues(m * n, 1300);
+    KrxFullMatrix ref(m, n, a.data());
+    KrxDiagonalMatrix w;
+    KrxFullMatrix v;
+    ref.ComputeSVDWithV(w, &v);
+    KrxFullMatrix inPlace(m, n, a.data());
+    KrxDiagonalMatrix w2;
+    inPlace.ComputeSVDMode(w2, 0);
+    ASSERT_EQ(inPlace.GetRowCount(), n);
+    for (int k = 0; k < n; ++k) {
+        EXPECT_NEAR(w2.Get(k, k), w.Get(k, k), 1e-13);
+        for (int j = 0; j < n; ++j) {
+            EXPECT_NEAR(inPlace.Get(j, k), v.Get(j, k), 1e-13);
+        }
+    }
+    // Truncated solve of a wide system: the minimum-norm solution, although
+    // the right-hand side array beyond its m entries holds rubbish.
+    const Values b = DenseTest::RandomValues(m, 1301);
+    Values x(static_cast<size_t>(n), 123.0);
+    std::copy(b.begin(), b.end(), x.begin());
+    KrxFullMatrix t(m, n, a.data());
+    t.SolveSVDTruncated(x.data(), 1e-12);
+    KrxFullMatrix qr(m, n, a.data());
+    Values y(static_cast<size_t>(n), 0.0);
+    std::copy(b.begin(), b.end(), y.begin());
+    ASSERT_EQ(qr.SolveInPlace(y.data()), 1);
+    for (int j = 0; j < n; ++j) {
+        EXPECT_NEAR(x[j], y[j], 1e-12);
+    }
+}
+
+TEST(DenseSvd, PseudoInverseOfZeroMatrixIsZero) {
+    KrxFullMatrix z(3, 2);
+    z.SetZero();
+    z.PseudoInvertSVD(0.0);
+    ASSERT_EQ(z.GetRowCount(), 2);
+    ASSERT_EQ(z.GetColumnCount(), 3);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(z.GetData()[i], 0.0);
+    }
+}

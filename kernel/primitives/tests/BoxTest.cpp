@@ -7,6 +7,7 @@
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
 #include "kernel/primitives/Krx3DBox.h"
+#include "kernel/primitives/tests/TmpDisplayTestSupport.h"
 
 namespace {
 
@@ -247,34 +248,8 @@ TEST(Krx3DBoxTest, LineSlabTest) {
     EXPECT_TRUE(kUnit.IntersectsLine(Krx3DPoint(1.5, 0.5, -5), Krx3DVector(-0.1, 0, 1), 0.01));
 }
 
-namespace {
-
-// The elements added to the process-wide container by `show`.
-template <class Show>
-std::vector<HevKrRefPtr<HevKrTmpDataElement>> Added(Show show) {
-    HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
-    container->SetLocked(false);
-    const int before = container->GetElementCount();
-    show();
-    std::vector<HevKrRefPtr<HevKrTmpDataElement>> added;
-    for (int i = before; i < container->GetElementCount(); ++i) {
-        HevKrRefPtr<HevKrTmpDataElement> element;
-        container->GetElement(i, element);
-        added.push_back(element);
-    }
-    return added;
-}
-
-// Start and end of a line element; false for another kind of element.
-bool LineEnds(const HevKrRefPtr<HevKrTmpDataElement>& element, Krx3DPoint& start, Krx3DPoint& end) {
-    if (!HevKrIsA<HevKrTmpDataLine>(element.Get())) {
-        return false;
-    }
-    static_cast<HevKrTmpDataLine*>(element.Get())->GetPoints(start, end);
-    return true;
-}
-
-}  // namespace
+using TmpDisplayTestSupport::Added;
+using TmpDisplayTestSupport::LineEnds;
 
 TEST(Krx3DBoxDisplayTest, TwelveEdges) {
     const Krx3DBox box(0, 1, 0, 2, 0, 3);

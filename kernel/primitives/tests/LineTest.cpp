@@ -6,6 +6,7 @@
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
 #include "kernel/primitives/Krx3DLine.h"
+#include "kernel/primitives/tests/TmpDisplayTestSupport.h"
 
 namespace {
 
@@ -179,34 +180,8 @@ TEST(Krx3DLineTest, IntersectWithTolerance) {
     EXPECT_EQ(c.IntersectWithTolerance(e, -10, 10, -10, 10, 1.0, tOther, tThis), 0);
 }
 
-namespace {
-
-// The elements added to the process-wide container by `show`.
-template <class Show>
-std::vector<HevKrRefPtr<HevKrTmpDataElement>> Added(Show show) {
-    HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
-    container->SetLocked(false);
-    const int before = container->GetElementCount();
-    show();
-    std::vector<HevKrRefPtr<HevKrTmpDataElement>> added;
-    for (int i = before; i < container->GetElementCount(); ++i) {
-        HevKrRefPtr<HevKrTmpDataElement> element;
-        container->GetElement(i, element);
-        added.push_back(element);
-    }
-    return added;
-}
-
-// Start and end of a line element; false for another kind of element.
-bool LineEnds(const HevKrRefPtr<HevKrTmpDataElement>& element, Krx3DPoint& start, Krx3DPoint& end) {
-    if (!HevKrIsA<HevKrTmpDataLine>(element.Get())) {
-        return false;
-    }
-    static_cast<HevKrTmpDataLine*>(element.Get())->GetPoints(start, end);
-    return true;
-}
-
-}  // namespace
+using TmpDisplayTestSupport::Added;
+using TmpDisplayTestSupport::LineEnds;
 
 TEST(Krx3DLineDisplayTest, LinesAndArrows) {
     const Krx3DLine line(Krx3DPoint(1, 1, 1), Krx3DVector(0, 5, 0));

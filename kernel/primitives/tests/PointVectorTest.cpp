@@ -10,6 +10,7 @@
 #include "kernel/primitives/HevKrTmpDataElement.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "kernel/primitives/tests/TmpDisplayTestSupport.h"
 #include "testing/OrvaneTesting.h"
 
 namespace {
@@ -368,21 +369,7 @@ TEST(Krx3DVectorTest, DumpIgnoresProcessLocale) {
 
 namespace {
 
-// The elements added to the process-wide container by `show`.
-template <class Show>
-std::vector<HevKrRefPtr<HevKrTmpDataElement>> Added(Show show) {
-    HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
-    container->SetLocked(false);
-    const int before = container->GetElementCount();
-    show();
-    std::vector<HevKrRefPtr<HevKrTmpDataElement>> added;
-    for (int i = before; i < container->GetElementCount(); ++i) {
-        HevKrRefPtr<HevKrTmpDataElement> element;
-        container->GetElement(i, element);
-        added.push_back(element);
-    }
-    return added;
-}
+using TmpDisplayTestSupport::Added;
 
 HevKrTmpDataText* AsText(const HevKrRefPtr<HevKrTmpDataElement>& element) {
     return HevKrIsA<HevKrTmpDataText>(element.Get()) ? static_cast<HevKrTmpDataText*>(element.Get()) : nullptr;

@@ -1,0 +1,143 @@
+// Knot vector: its block of the kernel text dump.
+#include "kernel/curves/KrxKnotVector.h"
+
+#include "framework/HevKrFile.h"
+#include "framework/HevKrNumberText.h"
+#include "framework/HevKrString.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+const char kKey[] = "KrxKnotVector";
+const char kEndLine[] = "End Of KrxKnotVector";
+
+// Largest order a dump may state: far above any order the kernel builds, and
+// low enough that a damaged count cannot ask for huge work storage.
+constexpr int kMaxReadOrder = 1024;
+
+// Reads one line into `line`; the line is empty when nothing could be read.
+void ReadOneLine(HevKrFile& file, HevKrString& line) {
+    line.Reset(0);
+    file.ReadLine(line);
+}
+
+const char* Text(const HevKrString& line) { return line.GetData() != nullptr ? line.GetData() : ""; }
+
+}  // namespace
+
+void KrxKnotVector::Write(HevKrFile& file) const {
+    file.WriteLine(kKey);
+    file.WriteLine(HevKrFormatC("Order = %d", m_order));
+    file.WriteLine(HevKrFormatC("NumberOfKnots = %d", m_knotCount));
+    file.WriteLine(HevKrFormatC("NumberOfControlPoints = %d", m_controlPointCount));
+    file.WriteLine(HevKrFormatC("Periodic = %d", m_periodic ? 1 : 0));
+    for (int i = 0; i < m_knotCount; ++i) {
+        file.WriteLine(HevKrFormatC("knot %d = %20.16lg, mult = %d", i, m_knots[static_cast<std::size_t>(i)],
+                                    m_multiplicities[static_cast<std::size_t>(i)]));
+    }
+    file.WriteLine(kEndLine);
+}
+
+void KrxKnotVector::WriteTo(HevKrFile* const& file) const {
+    if (file != nullptr) {
+        Write(*file);
+    }
+}
+
+bool KrxKnotVector::Read(HevKrFile& file) {
+    m_spanInterval = -1;  // multiplicities may change
+    HevKrString line;
+    ReadOneLine(file, line);
+    if (!(line == HevKrString(kKey))) {
+        return false;
+    }
+    // The block is read into local values first: only a block that makes a
+    // usable knot vector replaces this one, so a damaged dump can neither
+    // leave a half-read vector nor make later evaluation read out of bounds.
+    int order = m_order;
+    int knotCount = m_knotCount;
+    int controlPointCount = m_controlPointCount;
+    bool periodic = false;
+    int value = 0;
+
+    ReadOneLine(file, line);
+    if (HevKrScanC(Text(line), "Order = %d", &value) == 1) {
+        order = value;
+    }
+    ReadOneLine(file, line);
+    if (HevKrScanC(Text(line), "NumberOfKnots = %d", &value) == 1) {
+        knotCount = value;
+    }
+    ReadOneLine(file, line);
+    if (HevKrScanC(Text(line), "NumberOfControlPoints = %d", &value) == 1) {
+        controlPointCount = value;
+    }
+    ReadOneLine(file, line);
+    if (HevKrScanC(Text(line), "Periodic = %d", &value) == 1) {
+        periodic = value != 0;
+    }
+
+    std::vector<double> knots;
+    std::vector<int> mults;
+    bool complete = true;
+    for (int i = 0; i < knotCount; ++i) {
+        ReadOneLine(file, line);
+        if (line.GetLength() == 0) {
+            // Nothing left (or an empty line where a knot belongs): the block
+            // is cut short; stop rather than read on for a damaged count.
+            complete = false;
+            break;
+        }
+        int index = 0;
+        double knot = 0.0;
+        int mult = 0;
+        if (HevKrScanC(Text(line), "knot %d = %lg, mult = %d", &index, &knot, &mult) == 3) {
+            knots.push_back(knot);
+            mults.push_back(mult);
+        } else {
+            knots.push_back(0.0);
+            mults.push_back(0);
+        }
+    }
+    ReadOneLine(file, line);  // the end line, not checked
+
+    // Usable: an order the work storage can serve, at least one interval,
+    // increasing finite knots, multiplicities the basis walks can use, equal
+    // end multiplicities, and the counts and flag the knots imply.
+    bool usable = complete && order >= 1 && order <= kMaxReadOrder && knotCount >= 2 &&
+                  static_cast<int>(knots.size()) == knotCount;
+    int sum = 0;
+    for (int i = 0; usable && i < knotCount; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (!std::isfinite(knots[k]) || mults[k] < 1 || mults[k] > order || (i > 0 && !(knots[k] > knots[k - 1]))) {
+            usable = false;
+        }
+        if (i > 0) {
+            sum += mults[k];
+        }
+    }
+    if (usable) {
+        usable = mults.front() == mults.back() && sum == controlPointCount && periodic == (mults.front() < order);
+    }
+    if (!usable) {
+        return false;
+    }
+    m_order = order;
+    m_knotCount = knotCount;
+    m_controlPointCount = controlPointCount;
+    m_periodic = periodic;
+    m_knots = std::move(knots);
+    m_multiplicities = std::move(mults);
+    m_intervalCache = m_knotCount / 3;
+    ResizeWork();
+    return true;
+}
+
+bool KrxKnotVector::ReadFrom(HevKrFile* const& file) {
+    if (file == nullptr) {
+        return false;
+    }
+    return Read(*file);
+}

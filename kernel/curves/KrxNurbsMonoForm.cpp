@@ -1,0 +1,216 @@
+// The curve family's data model: construction, copying, comparison, the
+// simple queries and the switches that select how it continues beyond its
+// domain.
+#include "kernel/curves/KrxNurbsMonoForm.h"
+
+#include "kernel/primitives/Krx2D.h"
+#include "kernel/primitives/Krx3x3Matrix.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr double kKnotSpacing = 0.001;
+constexpr double kLambdaMinimum = 1e-8;
+
+}  // namespace
+
+KrxNurbsMonoForm::KrxNurbsMonoForm()
+    : m_dimension(3), m_formCount(1), m_knots(2, 0.0, 1.0, kKnotSpacing), m_control(2, 1, 3) {
+    const double values[6] = {0.0, 0.0, 0.0, 1.0, 1.0, 1.0};
+    m_control.SetAll(values);
+}
+
+KrxNurbsMonoForm::KrxNurbsMonoForm(const KrxNurbsMonoForm& other)
+    : KrxCurve(other),
+      m_dimension(other.m_dimension),
+      m_formCount(other.m_formCount),
+      m_knots(other.m_knots),
+      m_control(other.m_control),
+      m_rational(other.m_rational),
+      m_extrapolation(true),
+      m_extensionMode(0),
+      m_lambda(other.m_lambda) {}
+
+KrxNurbsMonoForm::KrxNurbsMonoForm(const std::vector<double>& values, const KrxKnotVector& knots, int dimension,
+                                   int forms, bool rational)
+    : m_dimension(dimension),
+      m_formCount(forms),
+      m_knots(knots),
+      m_control(knots.GetNumberOfControlPoints(), forms, dimension),
+      m_rational(rational) {
+    // A short source fills what it has; the rest stays 0 instead of being
+    // read from beyond the vector.
+    const std::size_t count =
+        std::min(values.size(), static_cast<std::size_t>(std::max(m_control.GetCount(), 0)));
+    if (count > 0 && m_control.GetData() != nullptr) {
+        std::memcpy(m_control.GetData(), values.data(), sizeof(double) * count);
+    }
+}
+
+KrxNurbsMonoForm::KrxNurbsMonoForm(const double* values, const KrxKnotVector& knots, int dimension, int forms,
+                                   bool rational)
+    : m_dimension(dimension),
+      m_formCount(forms),
+      m_knots(knots),
+      m_control(values, knots.GetNumberOfControlPoints(), forms, dimension),
+      m_rational(rational) {}
+
+KrxNurbsMonoForm::KrxNurbsMonoForm(const Krx3AxesArray& values, const KrxKnotVector& knots, int dimension,
+                                   int forms, bool rational)
+    : m_dimension(dimension), m_formCount(forms), m_knots(knots), m_control(values), m_rational(rational) {}
+
+KrxNurbsMonoForm::KrxNurbsMonoForm(KrxKnotVector&& knots, int dimension, int forms, bool rational)
+    : m_dimension(dimension),
+      m_formCount(forms),
+      m_knots(std::move(knots)),
+      m_control(m_knots.GetNumberOfControlPoints(), forms, dimension),
+      m_rational(rational) {}
+
+KrxNurbsMonoForm::KrxNurbsMonoForm(const Krx2DLine& line)
+    : m_dimension(2), m_formCount(1), m_knots(2, 0.0, 1.0, kKnotSpacing), m_control(2, 1, 2) {
+    // The line's points are addressed by the fraction of its length: 0 is the
+    // start, 1 the end.
+    double values[4] = {0.0, 0.0, 0.0, 0.0};
+    line.PointAt(0.0, values);
+    line.PointAt(1.0, values + 2);
+    m_control.SetAll(values);
+}
+
+KrxNurbsMonoForm::KrxNurbsMonoForm(const KrxCurve& curve)
+    : m_dimension(3), m_formCount(1), m_knots(2, 0.0, 1.0, kKnotSpacing), m_control(2, 1, 3) {
+    // The source may be of any dimension: its points are read into room for
+    // all of its coordinates and the first three are kept (missing ones 0).
+    const int dimension = std::max(curve.GetDimension(), 3);
+    std::vector<double> start(static_cast<std::size_t>(dimension), 0.0);
+    std::vector<double> end(static_cast<std::size_t>(dimension), 0.0);
+    curve.Evaluate(curve.GetStartParameter(), start.data(), nullptr, nullptr, nullptr);
+    curve.Evaluate(curve.GetEndParameter(), end.data(), nullptr, nullptr, nullptr);
+    const double values[6] = {start[0], start[1], start[2], end[0], end[1], end[2]};
+    m_control.SetAll(values);
+}
+
+KrxNurbsMonoForm::~KrxNurbsMonoForm() = default;
+
+KrxNurbsMonoForm& KrxNurbsMonoForm::CopyFrom(const KrxNurbsMonoForm& other) {
+    if (this == &other) {
+        return *this;
+    }
+    m_knots.CopyFrom(other.m_knots);
+    m_dimension = other.m_dimension;
+    m_formCount = other.m_formCount;
+    m_rational = other.m_rational;
+    m_control = other.m_control;
+    m_lambda = other.m_lambda;
+    m_extrapolation = other.m_extrapolation;
+    m_extensionMode = other.m_extensionMode;
+    return *this;
+}
+
+bool KrxNurbsMonoForm::operator==(const KrxNurbsMonoForm& other) const {
+    return m_dimension == other.m_dimension && m_formCount == other.m_formCount &&
+           m_rational == other.m_rational && m_extrapolation == other.m_extrapolation &&
+           m_extensionMode == other.m_extensionMode && m_lambda == other.m_lambda &&
+           !m_knots.IsDifferent(other.m_knots) && !(m_control != other.m_control) &&
+           m_formFlags == other.m_formFlags;
+}
+
+// ---- KrxCurve queries and switches
+
+KrxKnotVector* KrxNurbsMonoForm::GetKnotVector() { return &m_knots; }
+
+double KrxNurbsMonoForm::GetStartParameter() const { return m_knots.GetFirstKnot(); }
+
+double KrxNurbsMonoForm::GetEndParameter() const { return m_knots.GetLastKnot(); }
+
+double KrxNurbsMonoForm::NormalizeParameter(double t) const { return m_knots.NormalizeParameter(t); }
+
+void KrxNurbsMonoForm::SetExtrapolation(int flag) { m_extrapolation = flag != 0; }
+
+void KrxNurbsMonoForm::SetExtensionMode(int mode) { m_extensionMode = mode; }
+
+void KrxNurbsMonoForm::SetLambda(double lambda) { m_lambda = lambda < kLambdaMinimum ? 0.0 : lambda; }
+
+void KrxNurbsMonoForm::SetFormFlags(const std::vector<unsigned char>& flags) {
+    if (&flags != &m_formFlags) {
+        m_formFlags = flags;
+    }
+}
+
+KrxCurve*& KrxNurbsMonoForm::Clone(KrxCurve*& out) const {
+    // The copy is made before the old holding is released, so cloning into
+    // the pointer that holds this family itself stays safe.
+    KrxCurve* copy = new KrxNurbsMonoForm(*this);
+    if (out != nullptr) {
+        out->Release();
+    }
+    out = copy;
+    return out;
+}
+
+// ---- parametrisation and placement
+
+void KrxNurbsMonoForm::Reverse() {
+    KrxKnotVector reversed(m_knots, true);
+    m_knots.MoveFrom(reversed);
+    m_control.ReverseAxis1();
+}
+
+void KrxNurbsMonoForm::SetDomain(double a, double b) { m_knots.SetDomain(a, b); }
+
+void KrxNurbsMonoForm::Transform(const Krx3x3Matrix& matrix, const Krx3DVector& translation) {
+    if (GetDimension() != 3) {
+        return;
+    }
+    const int n = std::min(GetNumberOfControlPoints(), m_control.GetSize1());
+    for (int i = 0; i < n; ++i) {
+        for (int f = 0; f < m_formCount; ++f) {
+            double* stored = m_control.GetVectorPointer(i, f);
+            if (stored == nullptr) {
+                continue;
+            }
+            const double w = m_rational ? stored[3] : 1.0;
+            const double divisor = m_rational && w != 0.0 ? w : 1.0;
+            const double point[3] = {stored[0] / divisor, stored[1] / divisor, stored[2] / divisor};
+            const Krx3DVector moved = matrix * point + translation;
+            for (int c = 0; c < 3; ++c) {
+                stored[c] = moved[c] * divisor;
+            }
+        }
+    }
+}
+
+void KrxNurbsMonoForm::Scale(const Krx3DPoint& centre, double factor, const Krx3DVector& direction) {
+    if (GetDimension() != 3) {
+        return;
+    }
+    const bool along = direction.Length() > 0.0;
+    const Krx3DDirection e(direction);
+    const int n = std::min(GetNumberOfControlPoints(), m_control.GetSize1());
+    for (int i = 0; i < n; ++i) {
+        for (int f = 0; f < m_formCount; ++f) {
+            double* stored = m_control.GetVectorPointer(i, f);
+            if (stored == nullptr) {
+                continue;
+            }
+            const double w = m_rational ? stored[3] : 1.0;
+            const double divisor = m_rational && w != 0.0 ? w : 1.0;
+            const Krx3DPoint q(stored[0] / divisor, stored[1] / divisor, stored[2] / divisor);
+            const Krx3DVector offset = q - centre;
+            const Krx3DPoint scaled =
+                along ? q + e * ((factor - 1.0) * offset.Dot(e)) : centre + offset * factor;
+            for (int c = 0; c < 3; ++c) {
+                stored[c] = scaled[c] * divisor;
+            }
+        }
+    }
+}
+
+// ---- operations of later stages: splitting is refused (0) and the
+// temporary debug display shows nothing until they are built.
+
+int KrxNurbsMonoForm::Split(double, bool, KrxCurve*&) { return 0; }
+
+void KrxNurbsMonoForm::DisplayTmp(int, int, int, int, bool, bool, int, bool) {}

@@ -1,0 +1,243 @@
+// The kernel's B-spline curve: a family of one or more curves (forms) of one
+// storage dimension that share a single knot vector and differ only in their
+// control points. One basis evaluation serves every form at once.
+//
+// Control points live in a Krx3AxesArray indexed (control point, form,
+// coordinate), so the forms of one control-point index make one contiguous
+// row. Rational families store homogeneous coordinates (w*x, w*y, w*z, w), the
+// weight last; every evaluator divides by max(w, 1e-8).
+//
+// Evaluation writes scratch inside the family and its knot vector (mutable),
+// so one family is evaluated by one thread at a time; distinct families are
+// independent.
+#pragma once
+
+#include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/linalg/Krx3AxesArray.h"
+
+#include <vector>
+
+class Krx2DLine;
+class Krx3DPoint;
+class Krx3DVector;
+
+class KrxNurbsMonoForm : public KrxCurve {
+    HEVKR_DECLARE_CLASS(KrxNurbsMonoForm, KrxCurve)
+public:
+    // The 3-D segment (0, 0, 0) to (1, 1, 1) on [0, 1].
+    KrxNurbsMonoForm();
+    // Copies geometry and lambda; the extrapolation flag becomes true, the
+    // extension mode 0 and the per-form flags empty.
+    KrxNurbsMonoForm(const KrxNurbsMonoForm& other);
+    // Control values in flat order (control point, form, coordinate). A
+    // vector shorter than the array leaves the missing values 0.
+    KrxNurbsMonoForm(const std::vector<double>& values, const KrxKnotVector& knots, int dimension, int forms,
+                     bool rational);
+    KrxNurbsMonoForm(const double* values, const KrxKnotVector& knots, int dimension, int forms, bool rational);
+    // The array is copied as it is (its sizes are the caller's business).
+    KrxNurbsMonoForm(const Krx3AxesArray& values, const KrxKnotVector& knots, int dimension, int forms,
+                     bool rational);
+    // Takes the knot vector over; all control values 0.
+    KrxNurbsMonoForm(KrxKnotVector&& knots, int dimension, int forms, bool rational);
+    // The 2-D segment of the line on [0, 1].
+    explicit KrxNurbsMonoForm(const Krx2DLine& line);
+    // The 3-D chord of any kernel curve on [0, 1].
+    explicit KrxNurbsMonoForm(const KrxCurve& curve);
+    ~KrxNurbsMonoForm() override;
+
+    KrxNurbsMonoForm& operator=(const KrxNurbsMonoForm& other) { return CopyFrom(other); }
+
+    // Lambda is compared exactly (a NaN lambda is never equal); the control
+    // arrays must agree in capacity too; the per-form flags are compared.
+    bool operator==(const KrxNurbsMonoForm& other) const;
+    bool operator!=(const KrxNurbsMonoForm& other) const { return !(*this == other); }
+
+    // ---- KrxCurve
+    void Evaluate(double t, double* point, double* d1 = nullptr, double* d2 = nullptr,
+                  double* d3 = nullptr) const override;
+    void SetExtrapolation(int flag) override;
+    void SetExtensionMode(int mode) override;
+    KrxKnotVector* GetKnotVector() override;
+    double GetStartParameter() const override;
+    double GetEndParameter() const override;
+    double NormalizeParameter(double t) const override;
+    KrxCurve*& Clone(KrxCurve*& out) const override;
+    int GetKind() const override { return 1; }
+    int GetDimension() const override { return m_rational ? m_dimension - 1 : m_dimension; }
+    void Reverse() override;
+    void Transform(const Krx3x3Matrix& matrix, const Krx3DVector& translation) override;
+    void Scale(const Krx3DPoint& centre, double factor, const Krx3DVector& direction) override;
+    void SetDomain(double a, double b) override;
+    // Not built yet: Split refuses (0, out untouched) and DisplayTmp shows
+    // nothing.
+    int Split(double t, bool keepEnd, KrxCurve*& out) override;
+    void DisplayTmp(int curveColour, int knotColour, int controlColour, int level, bool notify, bool markStyle,
+                    int controlPointColour, bool label) override;
+
+    // ---- own operations
+    virtual KrxNurbsMonoForm& CopyFrom(const KrxNurbsMonoForm& other);
+
+    // One form, geometric values (weight divided out), side flag set.
+    virtual void EvaluateForm(double t, int form, std::vector<double>& P, std::vector<double>& D1,
+                              std::vector<double>& D2, std::vector<double>& D3) const;
+    virtual void EvaluateForm(double t, int form, std::vector<double>& P, std::vector<double>& D1,
+                              std::vector<double>& D2) const;
+    virtual void EvaluateForm(double t, int form, std::vector<double>& P, std::vector<double>& D1) const;
+    virtual void EvaluateForm(double t, int form, std::vector<double>& P) const;
+    // Point and up to three derivatives of one form; each output holds the
+    // geometric dimension. A derivative is computed only with all lower ones
+    // (D2 alone still gets D1 computed internally; D3 needs D2).
+    virtual void EvaluateFormRaw(double t, bool side, int form, double* P, double* D1 = nullptr,
+                                 double* D2 = nullptr, double* D3 = nullptr) const;
+    // All forms, geometric values, side flag set.
+    virtual void EvaluateForms(double t, std::vector<double>& P, std::vector<double>& D1, std::vector<double>& D2,
+                               std::vector<double>& D3) const;
+    virtual void EvaluateForms(double t, std::vector<double>& P, std::vector<double>& D1,
+                               std::vector<double>& D2) const;
+    virtual void EvaluateForms(double t, std::vector<double>& P, std::vector<double>& D1) const;
+    virtual void EvaluateForms(double t, std::vector<double>& P) const;
+    // Point and up to five derivatives of all forms, form after form, each
+    // block of the geometric dimension. Computes up to the first null output;
+    // a null P does nothing.
+    virtual void EvaluateFormsRaw(double t, bool side, double* P, double* D1 = nullptr, double* D2 = nullptr,
+                                  double* D3 = nullptr, double* D4 = nullptr, double* D5 = nullptr) const;
+
+    virtual int GetOrder() const { return m_knots.GetOrder(); }
+    virtual int GetNumberOfForms() const { return m_formCount; }
+    virtual int GetTotalNumberOfControlPoints() const { return GetNumberOfControlPoints() * m_formCount; }
+    virtual int GetValueSize() const { return m_formCount * m_dimension; }
+    virtual int GetStorageDimension() const { return m_dimension; }
+    virtual int GetNumberOfControlPoints() const { return m_knots.GetNumberOfControlPoints(); }
+    virtual bool IsRational() const { return m_rational; }
+    virtual const KrxKnotVector& GetKnotVectorConst() const { return m_knots; }
+
+    // New families (one reference each), or null for an invalid form or an
+    // empty run. They carry the constructor defaults, not this family's
+    // switches.
+    virtual KrxNurbsMonoForm* ExtractForms(int first, int count) const;
+    virtual KrxNurbsMonoForm* ExtractForm(int form) const;
+
+    // Cartesian point: divided by the weight for a rational 3-D family with a
+    // positive weight; left unchanged for families that are neither 3-D
+    // polynomial nor rational 3-D.
+    virtual void GetControlPoint(int form, int index, Krx3DPoint& out) const;
+    // The stored row of every form at one control-point index.
+    virtual void GetControlPointsAt(int index, std::vector<double>& out) const;
+    // Stored (homogeneous) values of one control point.
+    virtual void GetControlPoint(int form, int index, std::vector<double>& out) const;
+    virtual void GetControlPointRaw(int form, int index, double* out) const;
+
+    virtual const Krx3AxesArray& GetControlArray() const { return m_control; }
+    // Returns the number of control points of the form.
+    virtual int GetControlPointList(int form, std::vector<Krx3DPoint>& out) const;
+    virtual void GetAllCoordinates(std::vector<double>& out) const;
+
+    // The deviation of MaxFormDeviationRaw in mode 3 (first and last form);
+    // 0 when the value count is not forms x storage dimension.
+    virtual double MaxFormDeviation(double t, const std::vector<double>& values, int& scratch) const;
+    // Largest distance of the checked forms at t from the expected positions
+    // (one block of storage-dimension values per form). Mode 1 checks the
+    // first form, 2 the last, 3 both; mode 0 the forms whose per-form flag is
+    // set (when there are more than two forms and one flag per form), else
+    // all. formIndex receives the worst form, -1 when none is worse than 0.
+    virtual double MaxFormDeviationRaw(double t, const double* values, int& formIndex, int mode) const;
+
+    // Values below 1e-8 (negative ones included) are stored as 0.
+    virtual void SetLambda(double lambda);
+    virtual void SetFormFlags(const std::vector<unsigned char>& flags);
+
+    // Raw evaluators: homogeneous values (no weight division). The local ones
+    // keep their basis scratch on the stack; the continued one runs the end
+    // spans' polynomials beyond the domain.
+    virtual void EvaluateFormsLocal(double t, bool side, double* P, double* D1 = nullptr, double* D2 = nullptr,
+                                    double* D3 = nullptr) const;
+    virtual void EvaluateFormLocal(double t, bool side, int form, double* P, double* D1 = nullptr,
+                                   double* D2 = nullptr, double* D3 = nullptr) const;
+    virtual void EvaluateFormsContinued(double t, bool side, double* P, double* D1 = nullptr,
+                                        double* D2 = nullptr, double* D3 = nullptr, double* D4 = nullptr,
+                                        double* D5 = nullptr) const;
+
+    // ---- non-virtual members
+    // Direct homogeneous evaluation of all forms; the blended end extension
+    // outside the domain of a clamped family.
+    void EvaluateFormsDirect(double t, bool side, double* P, double* D1 = nullptr, double* D2 = nullptr,
+                             double* D3 = nullptr, double* D4 = nullptr, double* D5 = nullptr) const;
+    // The blended end extension (homogeneous) of one form or of all forms.
+    void EvaluateExtension(double t, int form, bool allForms, double* P, double* D1 = nullptr,
+                           double* D2 = nullptr, double* D3 = nullptr, double* D4 = nullptr,
+                           double* D5 = nullptr) const;
+    // The same with scratch local to the call; up to three derivatives.
+    void EvaluateExtensionLocal(double t, int form, bool allForms, double* P, double* D1 = nullptr,
+                                double* D2 = nullptr, double* D3 = nullptr) const;
+    // Sizes the basis work vectors of orders 0 .. derivatives to `order`.
+    void PrepareBasisWork(int derivatives, int order) const;
+
+    double GetLambda() const { return m_lambda; }
+    bool GetExtrapolation() const { return m_extrapolation; }
+    int GetExtensionMode() const { return m_extensionMode; }
+    const std::vector<unsigned char>& GetFormFlags() const { return m_formFlags; }
+
+    // Curvature of one form (from the geometric derivatives, side flag set);
+    // dKdt and dKds may be null, dKds is written only together with dKdt.
+    double CurvatureAt(double t, int form, double* dKdt = nullptr, double* dKds = nullptr) const;
+    void CurvaturesAtRaw(double t, double* K, double* dKdt = nullptr, double* dKds = nullptr) const;
+    void CurvaturesAt(double t, std::vector<double>& K, std::vector<double>& dKdt, std::vector<double>& dKds) const;
+    void CurvaturesAt(double t, std::vector<double>& K) const;
+    // Unit binormal (D1 x D2 normalised) of a 3-D form; zeros of the
+    // geometric dimension for other dimensions.
+    void GetFormBinormalRaw(double t, int form, double* out) const;
+    void GetFormBinormal(double t, int form, std::vector<double>& out) const;
+    void GetFormBinormal(double t, int form, Krx3DVector& out) const;
+    void GetBinormalsRaw(double t, double* out) const;
+    void GetBinormals(double t, std::vector<double>& out) const;
+    // (D1 x D2) / |D1|^3 of a form taken as 3-D; false when |D1| < 1e-12.
+    bool GetFormCurvatureBinormalRaw(double t, double* out, int form) const;
+
+private:
+    // True when the knot vector and the control array can be evaluated
+    // without reading outside the array.
+    bool IsEvaluable() const;
+    void ExtensionCore(double t, int offset, int count, double* e1, double* e2, double* e3, double* const* out,
+                       int requested) const;
+
+    int m_dimension = 3;
+    int m_formCount = 1;
+    KrxKnotVector m_knots;
+    Krx3AxesArray m_control;
+    bool m_rational = false;
+    bool m_extrapolation = true;
+    int m_extensionMode = 0;
+    double m_lambda = 1.0;
+    // Scratch of the evaluators: basis values and their derivatives, the end
+    // derivatives of the extension, and the homogeneous values that the
+    // rational division of all forms works on. None is copied or compared.
+    mutable std::vector<double> m_basis[6];
+    mutable std::vector<double> m_extension[3];
+    mutable std::vector<double> m_homogeneous;
+    std::vector<unsigned char> m_formFlags;
+};
+
+// ---- curvature on derivative vectors (any dimension: the length of D1)
+double CurvatureFromDerivativesND(const std::vector<double>& d1, const std::vector<double>& d2);
+double CurvatureAndDerivativeFromDerivativesND(const std::vector<double>& d1, const std::vector<double>& d2,
+                                               const std::vector<double>& d3, double& dKdt, double& dKds);
+// End curvature of a Bezier-type end with unit parameter spacing from its
+// first three control points (counted from that end).
+double CurvatureFromControlPoints(const Krx3DPoint& p0, const Krx3DPoint& p1, const Krx3DPoint& p2, int order,
+                                  bool atStart);
+void Vec3CrossProduct(const double* a, const double* b, double* out);
+
+// ---- extension blend coefficients (x clamped to [-N, N]; all 0 for N < 1e-8)
+void ExtensionBlendSecondDerivative(double x, double N, double& aY, double& ah, double& h, double& ag,
+                                    double* M = nullptr, double* L = nullptr);
+void ExtensionBlendThirdDerivative(double x, double N, double& aZ, double& ai, double& aj, double& ak,
+                                   double* J = nullptr, double* K = nullptr);
+
+// ---- small helpers
+// Euclidean norm of a - b; 0 when the lengths differ or are 0.
+double VectorDistance(const std::vector<double>& a, const std::vector<double>& b);
+// Second and third control points of an order-k Bezier on [0, 1] from its
+// start point and first and second derivatives there.
+void BezierStartControlPoints(const Krx3DPoint& p0, int order, const Krx3DVector& d1, const Krx3DVector& d2,
+                              Krx3DPoint& p1, Krx3DPoint& p2);

@@ -1,0 +1,674 @@
+// Evaluation of the curve family: the B-spline sum over whole control rows,
+// the division of rational forms by their weight, the blended end extension
+// and the raw variants (call-local scratch, continued end spans).
+//
+// This is the hot path of fitting, intersection and the analyses: once the
+// member work vectors are sized, no evaluator allocates. The call-local
+// evaluators keep their scratch on the stack for every usual order and
+// dimension and only fall back to the heap for very large ones.
+#include "kernel/curves/KrxNurbsMonoForm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kWeightFloor = 1e-8;
+constexpr double kBlendMinimum = 1e-8;
+
+// Stack storage with a heap fallback: an empty vector allocates nothing.
+template <int Size>
+class LocalScratch {
+public:
+    explicit LocalScratch(int count) {
+        if (count > Size) {
+            m_heap.resize(static_cast<std::size_t>(count));
+            m_data = m_heap.data();
+        } else {
+            m_data = m_stack;
+        }
+    }
+    LocalScratch(const LocalScratch&) = delete;
+    LocalScratch& operator=(const LocalScratch&) = delete;
+    double* Get() { return m_data; }
+
+private:
+    double m_stack[Size];
+    std::vector<double> m_heap;
+    double* m_data = nullptr;
+};
+
+// Number of derivatives asked for: up to the first absent output.
+int CountRequested(double* const* derivatives, int available) {
+    int r = 0;
+    while (r < available && derivatives[r] != nullptr) {
+        ++r;
+    }
+    return r;
+}
+
+void ZeroOutputs(double* const* out, int requested, int count) {
+    if (count <= 0) {
+        return;
+    }
+    for (int j = 0; j <= requested; ++j) {
+        std::fill(out[j], out[j] + count, 0.0);
+    }
+}
+
+// out[j] = sum over the order rows starting at `span` of basis[j][i] * row,
+// `count` values of each row starting at `offset`. Row indices past the last
+// row wrap to the first (periodic knot vectors).
+void AccumulateRows(const double* data, int rowStride, int rows, int span, int order, int offset, int count,
+                    const double* const* basis, int requested, double* const* out) {
+    for (int j = 0; j <= requested; ++j) {
+        std::fill(out[j], out[j] + count, 0.0);
+    }
+    for (int i = 0; i < order; ++i) {
+        int row = span + i;
+        if (row >= rows) {
+            row %= rows;
+        }
+        const double* values = data + static_cast<std::size_t>(row) * rowStride + offset;
+        for (int j = 0; j <= requested; ++j) {
+            const double c = basis[j][i];
+            double* o = out[j];
+            for (int v = 0; v < count; ++v) {
+                o[v] += c * values[v];
+            }
+        }
+    }
+}
+
+// Quotient rule for one rational block: A[j] the homogeneous j-th derivative
+// (dimension values, weight last), out[j] the dimension - 1 geometric values.
+void DivideByWeight(const double* const* A, int dimension, int requested, double* const* out) {
+    const int g = dimension - 1;
+    double w[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    for (int j = 0; j <= requested; ++j) {
+        w[j] = A[j][g];
+    }
+    const double W = std::max(w[0], kWeightFloor);
+    for (int c = 0; c < g; ++c) {
+        const double p = A[0][c] / W;
+        out[0][c] = p;
+        if (requested < 1) {
+            continue;
+        }
+        const double d1 = (A[1][c] - w[1] * p) / W;
+        out[1][c] = d1;
+        if (requested < 2) {
+            continue;
+        }
+        const double d2 = (A[2][c] - 2.0 * w[1] * d1 - w[2] * p) / W;
+        out[2][c] = d2;
+        if (requested < 3) {
+            continue;
+        }
+        const double d3 = (A[3][c] - 3.0 * w[1] * d2 - 3.0 * w[2] * d1 - w[3] * p) / W;
+        out[3][c] = d3;
+        if (requested < 4) {
+            continue;
+        }
+        const double d4 = (A[4][c] - 4.0 * w[1] * d3 - 6.0 * w[2] * d2 - 4.0 * w[3] * d1 - w[4] * p) / W;
+        out[4][c] = d4;
+        if (requested < 5) {
+            continue;
+        }
+        out[5][c] = (A[5][c] - 5.0 * w[1] * d4 - 10.0 * w[2] * d3 - 10.0 * w[3] * d2 - 5.0 * w[4] * d1 -
+                     w[5] * p) /
+                    W;
+    }
+}
+
+// Reciprocal flat-knot differences that enter the second and third end
+// derivatives of a clamped B-spline. d2, d3: distances from the end knot to
+// the distinct knots two and three places inwards.
+void EndKnotFactors(int knotCount, int mult1, int mult2, double d2, double d3, double w, double& O, double& v) {
+    if (mult1 >= 3) {
+        O = w;
+        v = w;
+    } else if (knotCount < 3) {
+        O = 1.0;
+        v = 1.0;
+    } else if (mult1 == 2) {
+        O = w;
+        v = 1.0 / d2;
+    } else if (mult1 == 1 && mult2 >= 2) {
+        O = 1.0 / d2;
+        v = 1.0 / d2;
+    } else if (mult1 == 1 && mult2 == 1 && knotCount == 3) {
+        O = 1.0 / d2;
+        v = 1.0;
+    } else if (mult1 == 1 && mult2 == 1) {
+        O = 1.0 / d2;
+        v = 1.0 / d3;
+    } else {
+        // Multiplicities below 1 only come from a damaged knot vector.
+        O = 1.0;
+        v = 1.0;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Blend coefficients of the end extension
+
+void ExtensionBlendSecondDerivative(double x, double N, double& aY, double& ah, double& h, double& ag, double* M,
+                                    double* L) {
+    if (!(N >= kBlendMinimum)) {
+        aY = ah = h = ag = 0.0;
+        if (M != nullptr) {
+            *M = 0.0;
+            if (L != nullptr) {
+                *L = 0.0;
+            }
+        }
+        return;
+    }
+    const double c = std::min(std::max(x, -N), N);
+    const double d = std::fabs(c) / N;
+    const double s = c > 0.0 ? 1.0 : -1.0;
+    aY = ((0.2 * d - 0.5) * d * d + 1.0) * c * c * 0.5;
+    ah = ((0.5 * d - 1.0) * d * d + 1.0) * c;
+    h = (2.0 * d - 3.0) * d * d + 1.0;
+    ag = s * (d - 1.0) * (6.0 / N) * d;
+    if (M != nullptr) {
+        *M = (12.0 * d - 6.0) / (N * N);
+        if (L != nullptr) {
+            *L = 12.0 / (s * N * N * N);
+        }
+    }
+}
+
+void ExtensionBlendThirdDerivative(double x, double N, double& aZ, double& ai, double& aj, double& ak, double* J,
+                                   double* K) {
+    if (!(N >= kBlendMinimum)) {
+        aZ = ai = aj = ak = 0.0;
+        if (J != nullptr) {
+            *J = 0.0;
+            if (K != nullptr) {
+                *K = 0.0;
+            }
+        }
+        return;
+    }
+    const double c = std::min(std::max(x, -N), N);
+    const double d = std::fabs(c) / N;
+    const double s = c > 0.0 ? 1.0 : -1.0;
+    aZ = ((0.3 * d - 1.0) * d + 1.0) * c * c * c / 6.0;
+    ai = ((0.25 * d - 0.6666666666666666) * d + 0.5) * c * c;
+    aj = ((d - 2.0) * d + 1.0) * c;
+    ak = (3.0 * d - 4.0) * d + 1.0;
+    if (J != nullptr) {
+        *J = (6.0 * d - 4.0) / (s * N);
+        if (K != nullptr) {
+            *K = 6.0 / (N * N);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Consistency and work storage
+
+bool KrxNurbsMonoForm::IsEvaluable() const {
+    const int k = m_knots.GetOrder();
+    const int n = m_knots.GetNumberOfControlPoints();
+    if (k < 1 || n < 1 || m_knots.GetNumberOfKnots() < 2 || m_dimension < 1 || m_formCount < 1) {
+        return false;
+    }
+    if (!m_knots.IsPeriodic() && n < k) {
+        return false;
+    }
+    if (m_control.GetSize1() < n || m_control.GetSize2() != m_formCount || m_control.GetSize3() != m_dimension) {
+        return false;
+    }
+    return m_control.GetData() != nullptr &&
+           static_cast<long long>(m_control.GetCount()) >= static_cast<long long>(n) * m_formCount * m_dimension;
+}
+
+void KrxNurbsMonoForm::PrepareBasisWork(int derivatives, int order) const {
+    const int r = std::min(std::max(derivatives, 0), 5);
+    const std::size_t k = static_cast<std::size_t>(std::max(order, 0));
+    for (int j = 0; j <= r; ++j) {
+        if (m_basis[j].size() != k) {
+            m_basis[j].resize(k);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Homogeneous evaluators
+
+void KrxNurbsMonoForm::EvaluateFormsDirect(double t, bool side, double* P, double* D1, double* D2, double* D3,
+                                           double* D4, double* D5) const {
+    if (P == nullptr) {
+        return;
+    }
+    double* out[6] = {P, D1, D2, D3, D4, D5};
+    const int r = CountRequested(out + 1, 5);
+    const int k = m_knots.GetOrder();
+    PrepareBasisWork(r, k);
+    const int V = m_formCount * m_dimension;
+    if (!IsEvaluable()) {
+        ZeroOutputs(out, r, V);
+        return;
+    }
+    // A periodic family closes on itself: beyond its domain it goes round
+    // again (the interval search wraps the parameter).
+    if (!m_knots.IsPeriodic() && (t < m_knots.GetFirstKnot() || t > m_knots.GetLastKnot())) {
+        EvaluateExtension(t, 0, true, P, D1, D2, D3, D4, D5);
+        return;
+    }
+    const int span = m_knots.FindSpan(t, side);
+    double* basis[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    for (int j = 0; j <= r; ++j) {
+        basis[j] = m_basis[j].data();
+    }
+    m_knots.EvaluateBasisRaw(t, side, basis[0], basis[1], basis[2], basis[3], basis[4], basis[5]);
+    AccumulateRows(m_control.GetData(), V, m_knots.GetNumberOfControlPoints(), span, k, 0, V, basis, r, out);
+}
+
+void KrxNurbsMonoForm::EvaluateFormsContinued(double t, bool side, double* P, double* D1, double* D2, double* D3,
+                                              double* D4, double* D5) const {
+    if (P == nullptr) {
+        return;
+    }
+    double* out[6] = {P, D1, D2, D3, D4, D5};
+    const int r = CountRequested(out + 1, 5);
+    const int k = m_knots.GetOrder();
+    PrepareBasisWork(r, k);
+    const int V = m_formCount * m_dimension;
+    if (!IsEvaluable()) {
+        ZeroOutputs(out, r, V);
+        return;
+    }
+    // Before the domain the first interval is searched from the start; the
+    // basis at t itself then continues the first span's polynomial. A
+    // periodic family is searched at t, so it wraps consistently.
+    const double searchAt = m_knots.IsPeriodic() ? t : std::max(t, m_knots.GetFirstKnot());
+    const int span = m_knots.FindSpan(searchAt, side);
+    double* basis[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    for (int j = 0; j <= r; ++j) {
+        basis[j] = m_basis[j].data();
+    }
+    m_knots.EvaluateBasisRaw(t, side, basis[0], basis[1], basis[2], basis[3], basis[4], basis[5]);
+    AccumulateRows(m_control.GetData(), V, m_knots.GetNumberOfControlPoints(), span, k, 0, V, basis, r, out);
+}
+
+void KrxNurbsMonoForm::EvaluateFormsLocal(double t, bool side, double* P, double* D1, double* D2,
+                                          double* D3) const {
+    if (P == nullptr) {
+        return;
+    }
+    double* out[4] = {P, D1, D2, D3};
+    const int r = CountRequested(out + 1, 3);
+    const int V = m_formCount * m_dimension;
+    if (!IsEvaluable()) {
+        ZeroOutputs(out, r, V);
+        return;
+    }
+    if (!m_knots.IsPeriodic() && (t < m_knots.GetFirstKnot() || t > m_knots.GetLastKnot())) {
+        EvaluateExtension(t, 0, true, P, r >= 1 ? D1 : nullptr, r >= 2 ? D2 : nullptr, r >= 3 ? D3 : nullptr);
+        return;
+    }
+    const int k = m_knots.GetOrder();
+    LocalScratch<4 * 16> scratch(4 * k);
+    double* basis[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int j = 0; j <= r; ++j) {
+        basis[j] = scratch.Get() + j * k;
+    }
+    const int span = m_knots.FindSpan(t, side);
+    m_knots.EvaluateBasisRaw(t, side, basis[0], basis[1], basis[2], basis[3]);
+    AccumulateRows(m_control.GetData(), V, m_knots.GetNumberOfControlPoints(), span, k, 0, V, basis, r, out);
+}
+
+void KrxNurbsMonoForm::EvaluateFormLocal(double t, bool side, int form, double* P, double* D1, double* D2,
+                                         double* D3) const {
+    if (P == nullptr) {
+        return;
+    }
+    double* out[4] = {P, D1, D2, D3};
+    const int r = CountRequested(out + 1, 3);
+    if (!IsEvaluable() || form < 0 || form >= m_formCount) {
+        ZeroOutputs(out, r, m_dimension);
+        return;
+    }
+    if (!m_knots.IsPeriodic() && (t < m_knots.GetFirstKnot() || t > m_knots.GetLastKnot())) {
+        EvaluateExtensionLocal(t, form, false, P, r >= 1 ? D1 : nullptr, r >= 2 ? D2 : nullptr,
+                               r >= 3 ? D3 : nullptr);
+        return;
+    }
+    const int k = m_knots.GetOrder();
+    LocalScratch<4 * 16> scratch(4 * k);
+    double* basis[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int j = 0; j <= r; ++j) {
+        basis[j] = scratch.Get() + j * k;
+    }
+    const int span = m_knots.FindSpan(t, side);
+    m_knots.EvaluateBasisRaw(t, side, basis[0], basis[1], basis[2], basis[3]);
+    AccumulateRows(m_control.GetData(), m_formCount * m_dimension, m_knots.GetNumberOfControlPoints(), span, k,
+                   form * m_dimension, m_dimension, basis, r, out);
+}
+
+// ---------------------------------------------------------------------------
+// The blended end extension
+
+void KrxNurbsMonoForm::EvaluateExtension(double t, int form, bool allForms, double* P, double* D1, double* D2,
+                                         double* D3, double* D4, double* D5) const {
+    if (P == nullptr) {
+        return;
+    }
+    double* out[6] = {P, D1, D2, D3, D4, D5};
+    const int r = CountRequested(out + 1, 5);
+    const int count = allForms ? m_formCount * m_dimension : m_dimension;
+    const int offset = allForms ? 0 : form * m_dimension;
+    if (!IsEvaluable() || (!allForms && (form < 0 || form >= m_formCount))) {
+        ZeroOutputs(out, r, count);
+        return;
+    }
+    for (auto& work : m_extension) {
+        if (work.size() != static_cast<std::size_t>(count)) {
+            work.resize(static_cast<std::size_t>(count));
+        }
+    }
+    ExtensionCore(t, offset, count, m_extension[0].data(), m_extension[1].data(), m_extension[2].data(), out, r);
+}
+
+void KrxNurbsMonoForm::EvaluateExtensionLocal(double t, int form, bool allForms, double* P, double* D1, double* D2,
+                                              double* D3) const {
+    if (P == nullptr) {
+        return;
+    }
+    double* out[6] = {P, D1, D2, D3, nullptr, nullptr};
+    const int r = CountRequested(out + 1, 3);
+    const int count = allForms ? m_formCount * m_dimension : m_dimension;
+    const int offset = allForms ? 0 : form * m_dimension;
+    if (!IsEvaluable() || (!allForms && (form < 0 || form >= m_formCount))) {
+        ZeroOutputs(out, r, count);
+        return;
+    }
+    LocalScratch<3 * 16> scratch(3 * count);
+    double* e = scratch.Get();
+    ExtensionCore(t, offset, count, e, e + count, e + 2 * count, out, r);
+}
+
+void KrxNurbsMonoForm::ExtensionCore(double t, int offset, int count, double* e1, double* e2, double* e3,
+                                     double* const* out, int requested) const {
+    const int k = m_knots.GetOrder();
+    const int n = m_knots.GetNumberOfControlPoints();
+    const int m = m_knots.GetNumberOfKnots();
+    const double a = m_knots.GetFirstKnot();
+    const double b = m_knots.GetLastKnot();
+    const int V = m_formCount * m_dimension;
+
+    double sign = 1.0;
+    int rows[4] = {0, 1, 2, 3};
+    double w = 1.0;
+    double O = 1.0;
+    double v = 1.0;
+    double N = 1.0;
+    double x = 0.0;
+    if (t < a) {
+        w = 1.0 / (m_knots.GetKnot(1) - m_knots.GetKnot(0));
+        const double d2 = m > 2 ? m_knots.GetKnot(2) - m_knots.GetKnot(0) : 0.0;
+        const double d3 = m > 3 ? m_knots.GetKnot(3) - m_knots.GetKnot(0) : 0.0;
+        EndKnotFactors(m, m_knots.GetMultiplicity(1), m > 2 ? m_knots.GetMultiplicity(2) : 0, d2, d3, w, O, v);
+        N = (m_knots.GetGrevilleAbscissa(k - 1) - a) * m_lambda;
+        x = t - a;
+    } else if (t > b) {
+        sign = -1.0;
+        rows[0] = n - 1;
+        rows[1] = n - 2;
+        rows[2] = n - 3;
+        rows[3] = n - 4;
+        w = 1.0 / (m_knots.GetKnot(m - 1) - m_knots.GetKnot(m - 2));
+        const double d2 = m > 2 ? m_knots.GetKnot(m - 1) - m_knots.GetKnot(m - 3) : 0.0;
+        const double d3 = m > 3 ? m_knots.GetKnot(m - 1) - m_knots.GetKnot(m - 4) : 0.0;
+        EndKnotFactors(m, m_knots.GetMultiplicity(m - 2), m > 2 ? m_knots.GetMultiplicity(m - 3) : 0, d2, d3, w,
+                       O, v);
+        N = (b - m_knots.GetGrevilleAbscissa(n - k)) * m_lambda;
+        x = t - b;
+    }
+
+    const double* data = m_control.GetData();
+    // Rows are clamped into the array: a periodic family with fewer control
+    // points than four still reads inside its own rows.
+    auto row = [&](int index) {
+        index = std::min(std::max(index, 0), n - 1);
+        return data + static_cast<std::size_t>(index) * V + offset;
+    };
+    const double* R0 = row(rows[0]);
+    std::fill(e1, e1 + count, 0.0);
+    std::fill(e2, e2 + count, 0.0);
+    std::fill(e3, e3 + count, 0.0);
+    if (k >= 2) {
+        const double* R1 = row(rows[1]);
+        const double f1 = sign * w * (k - 1);
+        for (int c = 0; c < count; ++c) {
+            e1[c] = f1 * (R1[c] - R0[c]);
+        }
+        if (k >= 3) {
+            const double* R2 = row(rows[2]);
+            for (int c = 0; c < count; ++c) {
+                e2[c] = (k - 2) * w * ((k - 1) * O * (R2[c] - R1[c]) - sign * e1[c]);
+            }
+            if (k >= 4) {
+                const double* R3 = row(rows[3]);
+                for (int c = 0; c < count; ++c) {
+                    const double inner = (k - 1) * v * (R3[c] - R2[c]) - (k - 1) * O * (R2[c] - R1[c]);
+                    e3[c] = sign * w * (k - 3) * ((k - 2) * O * inner - e2[c]);
+                }
+            }
+        }
+    }
+
+    if (N > std::fabs(x)) {
+        // Blend zone: the second derivative fades to 0 with 1 - 3d^2 + 2d^3,
+        // the third with (1 - d)(1 - 3d); the lower orders are their integrals.
+        double aY = 0.0, ah = 0.0, h = 0.0, ag = 0.0, M = 0.0, L = 0.0;
+        double aZ = 0.0, ai = 0.0, aj = 0.0, ak = 0.0, J = 0.0, K = 0.0;
+        ExtensionBlendSecondDerivative(x, N, aY, ah, h, ag, &M, &L);
+        ExtensionBlendThirdDerivative(x, N, aZ, ai, aj, ak, &J, &K);
+        const double coefficients[6][3] = {{x, aY, aZ}, {1.0, ah, ai}, {0.0, h, aj},
+                                           {0.0, ag, ak}, {0.0, M, J},   {0.0, L, K}};
+        for (int j = 0; j <= requested; ++j) {
+            double* o = out[j];
+            const double* f = coefficients[j];
+            for (int c = 0; c < count; ++c) {
+                o[c] = f[0] * e1[c] + f[1] * e2[c] + f[2] * e3[c];
+            }
+            if (j == 0) {
+                for (int c = 0; c < count; ++c) {
+                    o[c] += R0[c];
+                }
+            }
+        }
+        return;
+    }
+
+    // Beyond the blend zone: a straight line along the tangent at its end.
+    const double Nn = x < 0.0 ? -N : N;
+    for (int c = 0; c < count; ++c) {
+        const double T = e1[c] + 0.5 * Nn * e2[c] + (Nn / 3.0) * (Nn * 0.25) * e3[c];
+        out[0][c] = R0[c] + Nn * e1[c] + 0.35 * Nn * Nn * e2[c] + 0.05 * Nn * Nn * Nn * e3[c] + T * (x - Nn);
+        if (requested >= 1) {
+            out[1][c] = T;
+        }
+    }
+    for (int j = 2; j <= requested; ++j) {
+        std::fill(out[j], out[j] + count, 0.0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Geometric evaluators
+
+void KrxNurbsMonoForm::EvaluateFormsRaw(double t, bool side, double* P, double* D1, double* D2, double* D3,
+                                        double* D4, double* D5) const {
+    if (P == nullptr) {
+        return;
+    }
+    if (!m_rational) {
+        if (m_extensionMode != 0) {
+            EvaluateFormsContinued(t, side, P, D1, D2, D3, D4, D5);
+        } else {
+            EvaluateFormsDirect(t, side, P, D1, D2, D3, D4, D5);
+        }
+        return;
+    }
+
+    double* out[6] = {P, D1, D2, D3, D4, D5};
+    const int r = CountRequested(out + 1, 5);
+    const int V = m_formCount * m_dimension;
+    if (V <= 0 || m_dimension < 1) {
+        return;
+    }
+    const std::size_t needed = static_cast<std::size_t>(V) * static_cast<std::size_t>(r + 1);
+    if (m_homogeneous.size() < needed) {
+        m_homogeneous.resize(needed);
+    }
+    double* h[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    for (int j = 0; j <= r; ++j) {
+        h[j] = m_homogeneous.data() + static_cast<std::size_t>(j) * V;
+    }
+    if (m_extensionMode != 0) {
+        EvaluateFormsContinued(t, side, h[0], h[1], h[2], h[3], h[4], h[5]);
+    } else {
+        EvaluateFormsDirect(t, side, h[0], h[1], h[2], h[3], h[4], h[5]);
+    }
+    // Every requested order is divided, whatever the storage dimension: a
+    // requested output is never left holding what the caller had in it.
+    const int divided = r;
+    const int g = m_dimension - 1;
+    for (int f = 0; f < m_formCount; ++f) {
+        const double* A[6];
+        double* o[6];
+        for (int j = 0; j <= divided; ++j) {
+            A[j] = h[j] + f * m_dimension;
+            o[j] = out[j] + f * g;
+        }
+        DivideByWeight(A, m_dimension, divided, o);
+    }
+}
+
+void KrxNurbsMonoForm::EvaluateFormRaw(double t, bool side, int form, double* P, double* D1, double* D2,
+                                       double* D3) const {
+    if (P == nullptr) {
+        return;
+    }
+    // A second derivative needs the first (computed into scratch when its
+    // output is absent); a third is computed only with the second.
+    const int r = D2 != nullptr ? (D3 != nullptr ? 3 : 2) : (D1 != nullptr ? 1 : 0);
+    const int dim = std::max(m_dimension, 1);
+    LocalScratch<4 * 16> homogeneous(4 * dim);
+    double* h[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int j = 0; j <= r; ++j) {
+        h[j] = homogeneous.Get() + j * dim;
+    }
+    EvaluateFormLocal(t, side, form, h[0], h[1], h[2], h[3]);
+    double* out[4] = {P, D1, D2, D3};
+    if (!m_rational) {
+        for (int j = 0; j <= r; ++j) {
+            if (out[j] != nullptr) {
+                std::copy(h[j], h[j] + m_dimension, out[j]);
+            }
+        }
+        return;
+    }
+    const int g = m_dimension - 1;
+    if (g < 0) {
+        return;
+    }
+    LocalScratch<4 * 16> geometric(4 * std::max(g, 1));
+    double* q[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int j = 0; j <= r; ++j) {
+        q[j] = geometric.Get() + j * std::max(g, 1);
+    }
+    const double* A[4] = {h[0], h[1], h[2], h[3]};
+    DivideByWeight(A, m_dimension, r, q);
+    for (int j = 0; j <= r; ++j) {
+        if (out[j] != nullptr) {
+            std::copy(q[j], q[j] + g, out[j]);
+        }
+    }
+}
+
+void KrxNurbsMonoForm::Evaluate(double t, double* point, double* d1, double* d2, double* d3) const {
+    EvaluateFormsRaw(t, true, point, d1, d2, d3, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Vector wrappers (side flag set)
+
+namespace {
+
+double* DataOrNull(std::vector<double>& v) { return v.empty() ? nullptr : v.data(); }
+
+}  // namespace
+
+void KrxNurbsMonoForm::EvaluateForms(double t, std::vector<double>& P, std::vector<double>& D1,
+                                     std::vector<double>& D2, std::vector<double>& D3) const {
+    const std::size_t size = static_cast<std::size_t>(std::max(m_formCount * GetDimension(), 0));
+    P.resize(size);
+    D1.resize(size);
+    D2.resize(size);
+    D3.resize(size);
+    EvaluateFormsRaw(t, true, DataOrNull(P), DataOrNull(D1), DataOrNull(D2), DataOrNull(D3), nullptr, nullptr);
+}
+
+void KrxNurbsMonoForm::EvaluateForms(double t, std::vector<double>& P, std::vector<double>& D1,
+                                     std::vector<double>& D2) const {
+    const std::size_t size = static_cast<std::size_t>(std::max(m_formCount * GetDimension(), 0));
+    P.resize(size);
+    D1.resize(size);
+    D2.resize(size);
+    EvaluateFormsRaw(t, true, DataOrNull(P), DataOrNull(D1), DataOrNull(D2), nullptr, nullptr, nullptr);
+}
+
+void KrxNurbsMonoForm::EvaluateForms(double t, std::vector<double>& P, std::vector<double>& D1) const {
+    const std::size_t size = static_cast<std::size_t>(std::max(m_formCount * GetDimension(), 0));
+    P.resize(size);
+    D1.resize(size);
+    EvaluateFormsRaw(t, true, DataOrNull(P), DataOrNull(D1), nullptr, nullptr, nullptr, nullptr);
+}
+
+void KrxNurbsMonoForm::EvaluateForms(double t, std::vector<double>& P) const {
+    const std::size_t size = static_cast<std::size_t>(std::max(m_formCount * GetDimension(), 0));
+    P.resize(size);
+    EvaluateFormsRaw(t, true, DataOrNull(P), nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void KrxNurbsMonoForm::EvaluateForm(double t, int form, std::vector<double>& P, std::vector<double>& D1,
+                                    std::vector<double>& D2, std::vector<double>& D3) const {
+    const std::size_t size = static_cast<std::size_t>(std::max(GetDimension(), 0));
+    P.resize(size);
+    D1.resize(size);
+    D2.resize(size);
+    D3.resize(size);
+    EvaluateFormRaw(t, true, form, DataOrNull(P), DataOrNull(D1), DataOrNull(D2), DataOrNull(D3));
+}
+
+void KrxNurbsMonoForm::EvaluateForm(double t, int form, std::vector<double>& P, std::vector<double>& D1,
+                                    std::vector<double>& D2) const {
+    const std::size_t size = static_cast<std::size_t>(std::max(GetDimension(), 0));
+    P.resize(size);
+    D1.resize(size);
+    D2.resize(size);
+    EvaluateFormRaw(t, true, form, DataOrNull(P), DataOrNull(D1), DataOrNull(D2), nullptr);
+}
+
+void KrxNurbsMonoForm::EvaluateForm(double t, int form, std::vector<double>& P, std::vector<double>& D1) const {
+    const std::size_t size = static_cast<std::size_t>(std::max(GetDimension(), 0));
+    P.resize(size);
+    D1.resize(size);
+    EvaluateFormRaw(t, true, form, DataOrNull(P), DataOrNull(D1), nullptr, nullptr);
+}
+
+void KrxNurbsMonoForm::EvaluateForm(double t, int form, std::vector<double>& P) const {
+    const std::size_t size = static_cast<std::size_t>(std::max(GetDimension(), 0));
+    P.resize(size);
+    EvaluateFormRaw(t, true, form, DataOrNull(P), nullptr, nullptr, nullptr);
+}

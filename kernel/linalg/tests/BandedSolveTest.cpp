@@ -1,0 +1,626 @@
+// Factorisation and solves of the banded matrix, checked against the dense
+// Householder solve built from the same entries and by the orthogonality of
+// the residual to the columns.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kernel/linalg/KrxBandedMatrix.h"
+#include "kernel/linalg/tests/BandedTestSupport.h"
+
+using namespace BandedTest;
+
+namespace {
+
+struct Layout {
+    const char* name;
+    int m;
+    int n;
+    int b;
+    int firstStart;
+    int lastStart;
+    bool cyclic;
+};
+
+// Solves a random band of the given layout by SolveInPlaceMultiple and by
+// the dense solve of the same entries.
+void CheckAgainstDense(const Layout& c, int count) {
+    KrxBandedMatrix a(c.m, c.n, c.b);
+    Fill(a, SpreadStarts(c.m, c.firstStart, c.lastStart), 11u + static_cast<unsigned>(c.m));
+    if (c.cyclic) {
+        ASSERT_TRUE(a.SetCyclic(true)) << c.name;
+    }
+    const Values dense = Dense(a);
+    const Values b = Random(c.m * count, 99u);
+    const Values expected = DenseLeastSquares(dense, c.m, c.n, b, count);
+    Values x = b;
+    ASSERT_TRUE(a.SolveInPlaceMultiple(x.data(), count)) << c.name;
+    EXPECT_EQ(4, a.GetState());
+    double scale = 1.0;
+    for (int j = 0; j < c.n * count; ++j) {
+        scale = std::max(scale, std::fabs(expected[static_cast<size_t>(j)]));
+    }
+    EXPECT_LT(MaxDiff(x.data(), expected.data(), c.n * count), 1e-10 * scale) << c.name;
+    // Residual orthogonal to every column.
+    Values sol(x.begin(), x.begin() + c.n * count);
+    const Values ax = Apply(dense, c.m, c.n, sol, count);
+    for (int j = 0; j < c.n; ++j) {
+        for (int q = 0; q < count; ++q) {
+            double g = 0.0;
+            for (int i = 0; i < c.m; ++i) {
+                g += dense[static_cast<size_t>(i * c.n + j)] * (ax[static_cast<size_t>(i * count + q)] - b[static_cast<size_t>(i * count + q)]);
+            }
+            EXPECT_NEAR(0.0, g, 1e-10 * scale) << c.name << " column " << j;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(BandedSolve, LeastSquaresMatchesDenseOnEveryLayout) {
+    const Layout cases[] = {
+        {"square plain", 12, 12, 3, 0, 9, false},
+        {"plain least squares", 40, 15, 4, 0, 11, false},
+        {"plain, rows starting left of column 0", 30, 10, 4, -2, 6, false},
+        {"cyclic square", 12, 12, 3, -1, 10, true},
+        {"cyclic least squares", 30, 12, 4, -1, 9, true},
+        {"cyclic right overhang 2", 20, 10, 4, -1, 8, true},
+        {"cyclic full width (n < w + b)", 9, 5, 4, -2, 3, true},
+        {"full width", 8, 5, 5, 0, 0, false},
+    };
+    for (const Layout& c : cases) {
+        CheckAgainstDense(c, 1);
+        CheckAgainstDense(c, 3);
+    }
+}
+
+TEST(BandedSolve, CyclicRightOverhangRenumbersInternally) {
+    KrxBandedMatrix a(10, 10, 4);
+    Fill(a, SpreadStarts(10, -1, 8), 5u);
+    ASSERT_TRUE(a.SetCyclic(true));
+    EXPECT_EQ(2, a.GetRightOverhang());
+    EXPECT_EQ(1, a.GetLeftOverhang());
+    EXPECT_EQ(3, a.GetWrappedColumnCount());
+    const Values dense = Dense(a);
+    Values x = Random(10, 3u);
+    const Values b = x;
+    ASSERT_EQ(1, a.SolveInPlace(x.data()));
+    const Values ax = Apply(dense, 10, 10, x, 1);
+    EXPECT_LT(MaxDiff(ax.data(), b.data(), 10), 1e-10);
+}
+
+TEST(BandedSolve, PlainRowsLeftOfColumnZeroAreClipped) {
+    KrxBandedMatrix a(20, 8, 4);
+    Fill(a, SpreadStarts(20, -2, 4), 21u);
+    KrxBandedMatrix clipped(a);
+    ASSERT_TRUE(clipped.SetCyclic(false));
+    Values x1 = Random(20, 8u);
+    Values x2 = x1;
+    ASSERT_TRUE(a.SolveInPlaceMultiple(x1.data(), 1));
+    ASSERT_TRUE(clipped.SolveInPlaceMultiple(x2.data(), 1));
+    EXPECT_LT(MaxDiff(x1.data(), x2.data(), 8), 1e-12);
+}
+
+TEST(BandedSolve, ZeroPivotGivesZeroComponentAndRankDefect) {
+    for (double pivot : {1e-16, 1e-15}) {
+        KrxBandedMatrix a(3, 3, 1);
+        for (int i = 0; i < 3; ++i) {
+            a.SetRowStart(i, i);
+            a.GetRowData(i)[0] = 1.0;
+        }
+        a.GetRowData(1)[0] = pivot;
+        Values x = {1.0, 1.0, 1.0};
+        const int result = a.SolveInPlace(x.data());
+        if (pivot < 1e-15) {
+            EXPECT_EQ(0, result);
+            EXPECT_EQ(0.0, x[1]);
+            EXPECT_EQ(2, a.GetRank());
+            EXPECT_TRUE(a.IsRankDeficient());
+        } else {
+            EXPECT_EQ(1, result);
+            EXPECT_NEAR(1.0 / pivot, std::fabs(x[1]), 1e-3 / pivot);
+            EXPECT_FALSE(a.IsRankDeficient());
+        }
+        EXPECT_NEAR(1.0, std::fabs(x[0]), 1e-15);
+    }
+}
+
+TEST(BandedSolve, ColumnWithoutEntriesFactorisesWithZeroDiagonal) {
+    KrxBandedMatrix a(6, 4, 2);
+    Fill(a, {0, 0, 1, 1, 2, 2}, 4u);
+    for (int i = 0; i < 6; ++i) {
+        a.Set(i, 1, 0.0);  // column 1 empty
+    }
+    Values x = Random(6, 2u);
+    ASSERT_TRUE(a.Factorize(x.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
+    EXPECT_EQ(0.0, a.Get(1, 1));
+    EXPECT_FALSE(a.SolveFactoredMultiple(x.data(), 1, 0, 1));
+    EXPECT_EQ(0.0, x[1]);
+    EXPECT_EQ(3, a.GetRank());
+}
+
+TEST(BandedSolve, RefusedFactorisationLeavesRightHandSideUntouched) {
+    KrxBandedMatrix wide(3, 5, 2);
+    Fill(wide, {0, 1, 3}, 1u);
+    Values x = {1.0, 2.0, 3.0};
+    EXPECT_FALSE(wide.Factorize(x.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
+    EXPECT_EQ((Values{1.0, 2.0, 3.0}), x);
+
+    KrxBandedMatrix a(6, 4, 2);
+    Fill(a, {0, 0, 1, 1, 2, 2}, 4u);
+    Values y = Random(6, 9u);
+    ASSERT_TRUE(a.Factorize(y.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
+    const Values before = y;
+    EXPECT_FALSE(a.Factorize(y.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
+    EXPECT_EQ(before, y);
+    EXPECT_FALSE(a.SolveInPlaceMultiple(y.data(), 1));
+}
+
+TEST(BandedSolve, DecreasingStartsAreRefused) {
+    KrxBandedMatrix a(5, 4, 2);
+    Fill(a, {0, 1, 0, 2, 2}, 3u);
+    EXPECT_FALSE(a.CanFactorize());
+    Values x(5, 1.0);
+    EXPECT_FALSE(a.SolveInPlaceMultiple(x.data(), 1));
+    EXPECT_EQ(1, a.GetState());
+}
+
+TEST(BandedSolve, SecondBackSubstitutionNeedsQtb) {
+    KrxBandedMatrix a(15, 6, 3);
+    Fill(a, SpreadStarts(15, 0, 3), 6u);
+    const Values dense = Dense(a);
+    Values b = Random(15, 7u);
+    const Values expected = DenseLeastSquares(dense, 15, 6, b, 1);
+    ASSERT_TRUE(a.Factorize(b.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
+    Values qtb(b.begin(), b.begin() + 6);
+    Values x1 = qtb;
+    Values x2 = qtb;
+    ASSERT_TRUE(a.SolveFactoredMultiple(x1.data(), 1, 0, 1));
+    ASSERT_TRUE(a.FactorAndSolveMultiple(x2.data(), x2.data(), 1, nullptr));
+    EXPECT_LT(MaxDiff(x1.data(), expected.data(), 6), 1e-12);
+    EXPECT_LT(MaxDiff(x2.data(), expected.data(), 6), 1e-12);
+}
+
+TEST(BandedSolve, WeightedSolveIsWeightedLeastSquares) {
+    const int m = 18;
+    const int n = 7;
+    KrxBandedMatrix a(m, n, 3);
+    Fill(a, SpreadStarts(m, 0, 4), 12u);
+    KrxBandedMatrix plain(a);
+    const Values dense = Dense(a);
+    const Values b = Random(m, 13u);
+    Values ones(static_cast<size_t>(m), 1.0);
+    Values x1(static_cast<size_t>(m));
+    Values x2(static_cast<size_t>(m));
+    ASSERT_TRUE(a.FactorAndSolveMultiple(b.data(), x1.data(), 1, ones.data()));
+    ASSERT_TRUE(plain.FactorAndSolveMultiple(b.data(), x2.data(), 1, nullptr));
+    EXPECT_LT(MaxDiff(x1.data(), x2.data(), n), 1e-12);
+
+    KrxBandedMatrix w(m, n, 3);
+    Fill(w, SpreadStarts(m, 0, 4), 12u);
+    Values weights = Random(m, 14u);
+    for (double& v : weights) {
+        v = 1.5 + v;
+    }
+    Values wd = dense;
+    Values wb = b;
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j < n; ++j) {
+            wd[static_cast<size_t>(i * n + j)] *= weights[static_cast<size_t>(i)];
+        }
+        wb[static_cast<size_t>(i)] *= weights[static_cast<size_t>(i)];
+    }
+    const Values expected = DenseLeastSquares(wd, m, n, wb, 1);
+    Values x3(static_cast<size_t>(m));
+    ASSERT_TRUE(w.FactorAndSolveMultiple(b.data(), x3.data(), 1, weights.data()));
+    EXPECT_LT(MaxDiff(x3.data(), expected.data(), n), 1e-10);
+    EXPECT_FALSE(w.FactorAndSolveMultiple(b.data(), x3.data(), 1, weights.data()));
+}
+
+TEST(BandedSolve, InterfaceSolveReturnsTheLeastSquaresSolution) {
+    const int m = 16;
+    const int n = 6;
+    KrxBandedMatrix a(m, n, 3);
+    Fill(a, SpreadStarts(m, 0, 3), 15u);
+    const Values dense = Dense(a);
+    const Values b = Random(m, 16u);
+    const Values expected = DenseLeastSquares(dense, m, n, b, 1);
+    Values x(static_cast<size_t>(n), 0.0);
+    KrxMatrix& base = a;
+    EXPECT_EQ(1, base.Solve(b.data(), x.data()));
+    EXPECT_LT(MaxDiff(x.data(), expected.data(), n), 1e-10);
+}
+
+TEST(BandedSolve, SeveralSlabsOfASquareSystem) {
+    const int n = 9;
+    KrxBandedMatrix a(n, n, 3);
+    Fill(a, SpreadStarts(n, 0, n - 3), 17u);
+    const Values dense = Dense(a);
+    Values x = Random(2 * n * 2, 18u);  // two slabs of n rows x 2 columns
+    const Values b = x;
+    ASSERT_TRUE(a.Factorize(x.data(), 2, 0, 2, nullptr, 0, true, nullptr, 0));
+    ASSERT_TRUE(a.SolveFactoredMultiple(x.data(), 2, 0, 2));
+    for (int s = 0; s < 2; ++s) {
+        const Values sol(x.begin() + s * n * 2, x.begin() + (s + 1) * n * 2);
+        const Values ax = Apply(dense, n, n, sol, 2);
+        EXPECT_LT(MaxDiff(ax.data(), b.data() + s * n * 2, n * 2), 1e-10);
+    }
+}
+
+TEST(BandedSolve, BorderedInterpolationKeepsEndValues) {
+    const int n = 10;
+    KrxBandedMatrix a;
+    Collocation(a, n, n, 4);
+    const Values dense = Dense(a);
+    Values x = Random(n * 3, 20u);
+    const Values b = x;
+    a.SetBorders(1, 1);
+    ASSERT_TRUE(a.SolveInPlaceMultiple(x.data(), 3));
+    for (int q = 0; q < 3; ++q) {
+        EXPECT_DOUBLE_EQ(b[static_cast<size_t>(q)], x[static_cast<size_t>(q)]);
+        EXPECT_DOUBLE_EQ(b[static_cast<size_t>((n - 1) * 3 + q)], x[static_cast<size_t>((n - 1) * 3 + q)]);
+    }
+    const Values ax = Apply(dense, n, n, x, 3);
+    EXPECT_LT(MaxDiff(ax.data(), b.data(), n * 3), 1e-10);
+}
+
+TEST(BandedSolve, BorderedLeastSquaresFixesEndsAndFitsInterior) {
+    const int m = 25;
+    const int n = 8;
+    KrxBandedMatrix a;
+    Collocation(a, m, n, 4);
+    const Values dense = Dense(a);
+    Values x = Random(m, 22u);
+    const Values b = x;
+    a.SetBorders(1, 1);
+    ASSERT_TRUE(a.SolveInPlaceMultiple(x.data(), 1));
+    EXPECT_DOUBLE_EQ(b[0], x[0]);
+    EXPECT_DOUBLE_EQ(b[static_cast<size_t>(m - 1)], x[static_cast<size_t>(n - 1)]);
+    // The interior rows' residual is orthogonal to the interior columns.
+    const Values sol(x.begin(), x.begin() + n);
+    const Values ax = Apply(dense, m, n, sol, 1);
+    for (int j = 1; j < n - 1; ++j) {
+        double g = 0.0;
+        for (int i = 1; i < m - 1; ++i) {
+            g += dense[static_cast<size_t>(i * n + j)] * (ax[static_cast<size_t>(i)] - b[static_cast<size_t>(i)]);
+        }
+        EXPECT_NEAR(0.0, g, 1e-10);
+    }
+}
+
+TEST(BandedSolve, BordersCoveringEveryColumnSolveOnlyTheBlocks) {
+    KrxBandedMatrix a(4, 4, 2);
+    Fill(a, {0, 0, 2, 2}, 30u);
+    a.SetBorders(2, 2);
+    Values x = Random(4, 31u);
+    const Values b = x;
+    ASSERT_TRUE(a.SolveInPlaceMultiple(x.data(), 1));
+    KrxBandedMatrix check(4, 4, 2);
+    Fill(check, {0, 0, 2, 2}, 30u);
+    const Values dense = Dense(check);
+    const Values ax = Apply(dense, 4, 4, x, 1);
+    EXPECT_LT(MaxDiff(ax.data(), b.data(), 4), 1e-12);
+}
+
+TEST(BandedSolve, ExtraBlockSwitchesBordersOff) {
+    KrxBandedMatrix a;
+    Collocation(a, 12, 6, 3);
+    a.SetBorders(1, 1);
+    Values rhs = Random(12, 33u);
+    Values extra(12, 1.0);
+    ASSERT_TRUE(a.Factorize(rhs.data(), 1, 0, 1, nullptr, 0, true, extra.data(), 1));
+    EXPECT_FALSE(a.AreBordersActive());
+    EXPECT_EQ(0, a.GetLeadingBorderCount());
+}
+
+TEST(BandedSolve, TransposedTriangularSolveUndoesRTransposed) {
+    KrxBandedMatrix a(20, 10, 4);
+    Fill(a, SpreadStarts(20, 0, 6), 34u);
+    Values rhs = Random(20, 35u);
+    ASSERT_TRUE(a.Factorize(rhs.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
+    const Values y = Random(10, 36u);
+    Values x(10, 0.0);
+    for (int j = 0; j < 10; ++j) {
+        for (int i = 0; i <= j; ++i) {
+            x[static_cast<size_t>(j)] += a.Get(i, j) * y[static_cast<size_t>(i)];
+        }
+    }
+    ASSERT_TRUE(a.SolveTransposedTriangular(x.data(), 0.0));
+    EXPECT_LT(MaxDiff(x.data(), y.data(), 10), 1e-10);
+    KrxBandedMatrix plain(20, 10, 4);
+    Fill(plain, SpreadStarts(20, 0, 6), 34u);
+    EXPECT_FALSE(plain.SolveTransposedTriangular(x.data(), 0.0));
+}
+
+TEST(BandedSolve, EliminateCoupledBlockMultipliesByRInverse) {
+    const int n = 8;
+    KrxBandedMatrix a(14, n, 3);
+    Fill(a, SpreadStarts(14, 0, 5), 37u);
+    Values rhs = Random(14, 38u);
+    ASSERT_TRUE(a.Factorize(rhs.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
+    const int count = 2;
+    const Values c0 = Random(count * n, 39u);
+    const Values v = Random(n, 40u);
+    Values c = c0;
+    Values cv = {0.5, -0.25};
+    ASSERT_TRUE(a.EliminateCoupledBlock(v.data(), count, c.data(), cv.data(), 0, 0, nullptr, nullptr));
+    for (int j = 0; j < count; ++j) {
+        double cr = 0.0;
+        for (int col = 0; col < n; ++col) {
+            double s = 0.0;
+            for (int i = 0; i <= col; ++i) {
+                s += c[static_cast<size_t>(j * n + i)] * a.Get(i, col);
+            }
+            EXPECT_NEAR(c0[static_cast<size_t>(j * n + col)], s, 1e-10);
+            cr += c[static_cast<size_t>(j * n + col)] * v[static_cast<size_t>(col)];
+        }
+        EXPECT_NEAR((j == 0 ? 0.5 : -0.25) - cr, cv[static_cast<size_t>(j)], 1e-10);
+    }
+}
+
+TEST(BandedSolve, CountZeroAndStateChecks) {
+    KrxBandedMatrix a(6, 4, 2);
+    Fill(a, {0, 0, 1, 1, 2, 2}, 41u);
+    Values x(6, 1.0);
+    EXPECT_TRUE(a.SolveInPlaceMultiple(x.data(), 0));
+    EXPECT_EQ(1, a.GetState());
+    EXPECT_EQ(Values(6, 1.0), x);
+    EXPECT_FALSE(a.SolveFactoredMultiple(x.data(), 1, 0, 1));
+}
+
+// ---------------------------------------------------- Levenberg-Marquardt
+
+namespace {
+
+// Damped least squares [A; sqrt(lambda) I] x = [b; 0] by the dense solve.
+Values DenseDamped(const Values& a, int m, int n, const Values& b, double lambda) {
+    Values big(static_cast<size_t>((m + n) * n), 0.0);
+    Values rhs(static_cast<size_t>(m + n), 0.0);
+    std::copy(a.begin(), a.end(), big.begin());
+    for (int j = 0; j < n; ++j) {
+        big[static_cast<size_t>((m + j) * n + j)] = std::sqrt(lambda);
+    }
+    std::copy(b.begin(), b.end(), rhs.begin());
+    return DenseLeastSquares(big, m + n, n, rhs, 1);
+}
+
+double Norm(const double* x, int n) {
+    double s = 0.0;
+    for (int i = 0; i < n; ++i) {
+        s += x[i] * x[i];
+    }
+    return std::sqrt(s);
+}
+
+}  // namespace
+
+TEST(BandedLevenbergMarquardt, StepLandsOnTheTrustRadius) {
+    struct Case {
+        const char* name;
+        int m, n, b, first, last;
+        bool cyclic;
+    };
+    const Case cases[] = {{"plain", 30, 10, 4, 0, 6, false}, {"cyclic", 24, 10, 4, -1, 8, true}};
+    for (const Case& c : cases) {
+        KrxBandedMatrix a(c.m, c.n, c.b);
+        Fill(a, SpreadStarts(c.m, c.first, c.last), 50u);
+        if (c.cyclic) {
+            ASSERT_TRUE(a.SetCyclic(true));
+        }
+        const Values dense = Dense(a);
+        const Values b = Random(c.m, 51u);
+        Values qtb = b;
+        Values x(static_cast<size_t>(c.n));
+        ASSERT_EQ(1, a.FactorAndSolve(qtb.data(), x.data())) << c.name;
+        const double full = Norm(x.data(), c.n);
+        for (double fraction : {0.5, 0.1}) {
+            const double delta = fraction * full;
+            double stepNorm = 0.0;
+            double lambda = -1.0;
+            ASSERT_EQ(1, a.ComputeLevenbergMarquardtStep(qtb.data(), x.data(), &stepNorm, delta, &lambda, 0.1))
+                << c.name;
+            EXPECT_LT(std::fabs(stepNorm - delta), 0.1 * delta) << c.name;
+            EXPECT_NEAR(Norm(x.data(), c.n), stepNorm, 1e-12 * full);
+            // A first step already inside the tolerance leaves lambda unwritten.
+            const double used = lambda >= 0.0 ? lambda : a.GetLevenbergMarquardtParameter();
+            ASSERT_GT(used, 0.0);
+            const Values expected = DenseDamped(dense, c.m, c.n, b, used);
+            EXPECT_LT(MaxDiff(x.data(), expected.data(), c.n), 1e-9 * full) << c.name;
+        }
+    }
+}
+
+TEST(BandedLevenbergMarquardt, FirstStepWithinToleranceLeavesParameterUnwritten) {
+    KrxBandedMatrix a(1, 1, 1);
+    a.SetRowStart(0, 0);
+    a.GetRowData(0)[0] = 2.0;
+    Values qtb = {4.0};
+    Values x(1);
+    ASSERT_EQ(1, a.FactorAndSolve(qtb.data(), x.data()));
+    EXPECT_DOUBLE_EQ(2.0, x[0]);
+    double stepNorm = 0.0;
+    double lambda = -1.0;
+    EXPECT_EQ(1, a.ComputeLevenbergMarquardtStep(qtb.data(), x.data(), &stepNorm, 1.0, &lambda, 0.1));
+    EXPECT_EQ(-1.0, lambda);
+    EXPECT_NEAR(1.0, stepNorm, 1e-12);
+}
+
+TEST(BandedLevenbergMarquardt, TenScalingsWithoutCrossingFail) {
+    KrxBandedMatrix a(12, 6, 3);
+    Fill(a, SpreadStarts(12, 0, 3), 52u);
+    Values qtb = Random(12, 53u);
+    Values x(6);
+    ASSERT_EQ(1, a.FactorAndSolve(qtb.data(), x.data()));
+    const double full = Norm(x.data(), 6);
+    double stepNorm = 0.0;
+    double lambda = 0.0;
+    ASSERT_EQ(1, a.ComputeLevenbergMarquardtStep(qtb.data(), x.data(), &stepNorm, 0.5 * full, &lambda, 0.1));
+    // A radius 1e12 times smaller needs a parameter beyond ten scalings.
+    EXPECT_EQ(0, a.ComputeLevenbergMarquardtStep(qtb.data(), x.data(), &stepNorm, 1e-12 * full, &lambda, 0.1));
+    EXPECT_GT(stepNorm, 1e-12 * full);
+}
+
+TEST(BandedLevenbergMarquardt, FactorAndSolveWithoutSolutionOnlyTransforms) {
+    KrxBandedMatrix a(10, 5, 3);
+    Fill(a, SpreadStarts(10, 0, 2), 54u);
+    const Values dense = Dense(a);
+    Values b = Random(10, 55u);
+    const Values original = b;
+    ASSERT_EQ(1, a.FactorAndSolve(b.data(), nullptr));
+    EXPECT_EQ(4, a.GetState());
+    // Q^T keeps the length of b.
+    EXPECT_NEAR(Norm(original.data(), 10), Norm(b.data(), 10), 1e-12);
+    Values x(b.begin(), b.begin() + 5);
+    ASSERT_TRUE(a.SolveFactoredMultiple(x.data(), 1, 0, 1));
+    const Values expected = DenseLeastSquares(dense, 10, 5, original, 1);
+    EXPECT_LT(MaxDiff(x.data(), expected.data(), 5), 1e-10);
+}
+
+// ----------------------------------------------------------- exact rows
+
+TEST(BandedExactRows, ListedRowsHoldExactlyAndTheRestIsOptimal) {
+    const int m = 20;
+    const int n = 8;
+    const int count = 2;
+    KrxBandedMatrix a(m, n, 3);
+    Fill(a, SpreadStarts(m, 0, 5), 60u);
+    const Values dense = Dense(a);
+    const Values b = Random(m * count, 61u);
+    Values x = b;
+    const std::vector<int> rows = {3, 11};
+    ASSERT_TRUE(a.SolveWithExactRows(x.data(), rows, count));
+    const Values sol(x.begin(), x.begin() + n * count);
+    const Values ax = Apply(dense, m, n, sol, count);
+    for (int q = 0; q < count; ++q) {
+        for (int r : rows) {
+            EXPECT_NEAR(b[static_cast<size_t>(r * count + q)], ax[static_cast<size_t>(r * count + q)], 1e-12);
+        }
+        // A^T (b - A x) lies in the span of the two exact rows.
+        Values g(static_cast<size_t>(n), 0.0);
+        for (int i = 0; i < m; ++i) {
+            for (int j = 0; j < n; ++j) {
+                g[static_cast<size_t>(j)] += dense[static_cast<size_t>(i * n + j)] *
+                                             (b[static_cast<size_t>(i * count + q)] - ax[static_cast<size_t>(i * count + q)]);
+            }
+        }
+        Values span(static_cast<size_t>(n * 2));
+        for (int j = 0; j < n; ++j) {
+            span[static_cast<size_t>(j * 2)] = dense[static_cast<size_t>(rows[0] * n + j)];
+            span[static_cast<size_t>(j * 2 + 1)] = dense[static_cast<size_t>(rows[1] * n + j)];
+        }
+        const Values mu = DenseLeastSquares(span, n, 2, g, 1);
+        const Values fit = Apply(span, n, 2, mu, 1);
+        EXPECT_LT(MaxDiff(fit.data(), g.data(), n), 1e-10);
+    }
+}
+
+TEST(BandedExactRows, EmptyListIsThePlainSolve) {
+    KrxBandedMatrix a(15, 6, 3);
+    Fill(a, SpreadStarts(15, 0, 3), 62u);
+    KrxBandedMatrix b2(a);
+    Values x1 = Random(15, 63u);
+    Values x2 = x1;
+    ASSERT_TRUE(a.SolveWithExactRows(x1.data(), {}, 1));
+    ASSERT_TRUE(b2.SolveInPlaceMultiple(x2.data(), 1));
+    EXPECT_LT(MaxDiff(x1.data(), x2.data(), 6), 1e-15);
+    EXPECT_FALSE(a.SolveWithExactRows(x1.data(), {2}, 1));  // already factorised
+}
+
+// ------------------------------------------------ dense coupled unknowns
+
+TEST(BandedCoupled, BorderedSolveMatchesDenseOfTheWholeSystem) {
+    const int m = 20;
+    const int n = 6;
+    const int d = 2;
+    KrxBandedMatrix a(m, n, 3);
+    Fill(a, SpreadStarts(m, 0, 3), 70u);
+    const Values band = Dense(a);
+    const Values dv = Random(m * d, 71u);
+    Values whole(static_cast<size_t>(m * (n + d)));
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j < n; ++j) {
+            whole[static_cast<size_t>(i * (n + d) + j)] = band[static_cast<size_t>(i * n + j)];
+        }
+        for (int j = 0; j < d; ++j) {
+            whole[static_cast<size_t>(i * (n + d) + n + j)] = dv[static_cast<size_t>(i * d + j)];
+        }
+    }
+    const Values b = Random(m, 72u);
+    const Values expected = DenseLeastSquares(whole, m, n + d, b, 1);
+    for (double tolerance : {0.0, 1e-12}) {
+        KrxBandedMatrix aa(m, n, 3);
+        Fill(aa, SpreadStarts(m, 0, 3), 70u);
+        KrxFullMatrix dm(m, d, dv.data());
+        Values x = b;
+        ASSERT_TRUE(aa.SolveBordered(x.data(), 1, dm, tolerance));
+        EXPECT_LT(MaxDiff(x.data(), expected.data(), n + d), 1e-10);
+        EXPECT_EQ(n, dm.GetRowCount());
+    }
+}
+
+TEST(BandedCoupled, TwoCoupledSystemsMatchDense) {
+    const int m1 = 15, n1 = 5, m2 = 12, n2 = 4, d = 2;
+    KrxBandedMatrix a1(m1, n1, 3);
+    KrxBandedMatrix a2(m2, n2, 2);
+    Fill(a1, SpreadStarts(m1, 0, 2), 80u);
+    Fill(a2, SpreadStarts(m2, 0, 2), 81u);
+    const Values d1 = Random(m1 * d, 82u);
+    const Values d2 = Random(m2 * d, 83u);
+    const Values b1d = Dense(a1);
+    const Values b2d = Dense(a2);
+    const int cols = n1 + n2 + d;
+    Values whole(static_cast<size_t>((m1 + m2) * cols), 0.0);
+    for (int i = 0; i < m1; ++i) {
+        for (int j = 0; j < n1; ++j) {
+            whole[static_cast<size_t>(i * cols + j)] = b1d[static_cast<size_t>(i * n1 + j)];
+        }
+        for (int j = 0; j < d; ++j) {
+            whole[static_cast<size_t>(i * cols + n1 + n2 + j)] = d1[static_cast<size_t>(i * d + j)];
+        }
+    }
+    for (int i = 0; i < m2; ++i) {
+        for (int j = 0; j < n2; ++j) {
+            whole[static_cast<size_t>((m1 + i) * cols + n1 + j)] = b2d[static_cast<size_t>(i * n2 + j)];
+        }
+        for (int j = 0; j < d; ++j) {
+            whole[static_cast<size_t>((m1 + i) * cols + n1 + n2 + j)] = d2[static_cast<size_t>(i * d + j)];
+        }
+    }
+    const Values r1 = Random(m1, 84u);
+    const Values r2 = Random(m2, 85u);
+    Values rhs(r1);
+    rhs.insert(rhs.end(), r2.begin(), r2.end());
+    const Values expected = DenseLeastSquares(whole, m1 + m2, cols, rhs, 1);
+    KrxFullMatrix dm1(m1, d, d1.data());
+    KrxFullMatrix dm2(m2, d, d2.data());
+    Values x1 = r1;
+    Values x2 = r2;
+    ASSERT_TRUE(a1.SolveTwoCoupled(x1.data(), 1, dm1, a2, x2.data(), dm2, 0.0));
+    EXPECT_LT(MaxDiff(x1.data(), expected.data(), n1), 1e-10);
+    EXPECT_LT(MaxDiff(x2.data(), expected.data() + n1, n2), 1e-10);
+    EXPECT_LT(MaxDiff(x1.data() + n1, expected.data() + n1 + n2, d), 1e-10);
+}
+
+TEST(BandedCoupled, DampingEliminationMatchesStackedFactor) {
+    // R stacked on s I, through the coupled form: the damped rows that
+    // remain carry the coupling columns out.
+    const int n = 7;
+    KrxBandedMatrix a(16, n, 3);
+    Fill(a, SpreadStarts(16, 0, 4), 90u);
+    const Values dense = Dense(a);
+    Values qtb = Random(16, 91u);
+    const Values b = qtb;
+    ASSERT_TRUE(a.Factorize(qtb.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
+    const double s = 0.7;
+    Values x(qtb.begin(), qtb.begin() + n);
+    KrxBandedMatrix copy;
+    copy.CopyFactorization(a);
+    ASSERT_TRUE(copy.AddDamping(x.data(), s));
+    ASSERT_TRUE(copy.SolveFactoredMultiple(x.data(), 1, 0, 1));
+    const Values expected = DenseDamped(dense, 16, n, b, s * s);
+    EXPECT_LT(MaxDiff(x.data(), expected.data(), n), 1e-10);
+    KrxBandedMatrix plain(4, 2, 1);
+    EXPECT_FALSE(plain.AddDamping(x.data(), s));
+}
