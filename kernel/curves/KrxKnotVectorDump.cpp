@@ -17,11 +17,26 @@ const char kEndLine[] = "End Of KrxKnotVector";
 // low enough that a damaged count cannot ask for huge work storage.
 constexpr int kMaxReadOrder = 1024;
 
-// Reads one line into `line`; the line is empty when nothing could be read.
-void ReadOneLine(HevKrFile& file, HevKrString& line) {
-    line.Reset(0);
-    file.ReadLine(line);
-}
+// Line input of one block: each call gives the next line, empty when
+// nothing could be read. A reader that reports a negative length has handed
+// out its unterminated rest (and would hand it out again): nothing follows.
+class LineReader {
+public:
+    explicit LineReader(HevKrFile& file) : m_file(file) {}
+    void Next(HevKrString& line) {
+        line.Reset(0);
+        if (m_ended) {
+            return;
+        }
+        if (m_file.ReadLine(line) < 0) {
+            m_ended = true;
+        }
+    }
+
+private:
+    HevKrFile& m_file;
+    bool m_ended = false;
+};
 
 const char* Text(const HevKrString& line) { return line.GetData() != nullptr ? line.GetData() : ""; }
 
@@ -49,7 +64,8 @@ void KrxKnotVector::WriteTo(HevKrFile* const& file) const {
 bool KrxKnotVector::Read(HevKrFile& file) {
     m_spanInterval = -1;  // multiplicities may change
     HevKrString line;
-    ReadOneLine(file, line);
+    LineReader reader(file);
+    reader.Next(line);
     if (!(line == HevKrString(kKey))) {
         return false;
     }
@@ -62,19 +78,19 @@ bool KrxKnotVector::Read(HevKrFile& file) {
     bool periodic = false;
     int value = 0;
 
-    ReadOneLine(file, line);
+    reader.Next(line);
     if (HevKrScanC(Text(line), "Order = %d", &value) == 1) {
         order = value;
     }
-    ReadOneLine(file, line);
+    reader.Next(line);
     if (HevKrScanC(Text(line), "NumberOfKnots = %d", &value) == 1) {
         knotCount = value;
     }
-    ReadOneLine(file, line);
+    reader.Next(line);
     if (HevKrScanC(Text(line), "NumberOfControlPoints = %d", &value) == 1) {
         controlPointCount = value;
     }
-    ReadOneLine(file, line);
+    reader.Next(line);
     if (HevKrScanC(Text(line), "Periodic = %d", &value) == 1) {
         periodic = value != 0;
     }
@@ -83,7 +99,7 @@ bool KrxKnotVector::Read(HevKrFile& file) {
     std::vector<int> mults;
     bool complete = true;
     for (int i = 0; i < knotCount; ++i) {
-        ReadOneLine(file, line);
+        reader.Next(line);
         if (line.GetLength() == 0) {
             // Nothing left (or an empty line where a knot belongs): the block
             // is cut short; stop rather than read on for a damaged count.
@@ -101,7 +117,7 @@ bool KrxKnotVector::Read(HevKrFile& file) {
             mults.push_back(0);
         }
     }
-    ReadOneLine(file, line);  // the end line, not checked
+    reader.Next(line);  // the end line, not checked
 
     // Usable: an order the work storage can serve, at least one interval,
     // increasing finite knots, multiplicities the basis walks can use, equal

@@ -21,6 +21,39 @@ double MeanOfFollowingKnots(const KrxKnotVector& kv, int start, int p) {
     return sum / p;
 }
 
+// All Greville abscissae at once: the expanded knots they need are read in
+// one walk (reading them per abscissa would cost a walk from the start each
+// time). The sums are formed exactly as GetGrevilleAbscissa forms them.
+std::vector<double> AllGrevilleAbscissae(const KrxKnotVector& kv) {
+    const int n = kv.GetNumberOfControlPoints();
+    const int p = kv.GetOrder() - 1;
+    std::vector<double> g(static_cast<std::size_t>(std::max(n, 0)));
+    if (n <= 0) {
+        return g;
+    }
+    if (p <= 0) {
+        std::fill(g.begin(), g.end(), kv.GetFirstKnot());
+        return g;
+    }
+    const bool periodic = kv.IsPeriodic();
+    const int start = periodic ? kv.GetMultiplicity(0) - kv.GetOrder() : 0;
+    std::vector<double> u(static_cast<std::size_t>(n - 1 + p));
+    KrxKnotIterator it(&kv, start);
+    double value = 0.0;
+    for (double& x : u) {
+        x = it.Next(value) ? value : kv.GetLastKnot();
+    }
+    for (int j = 0; j < n; ++j) {
+        double sum = 0.0;
+        for (int q = 0; q < p; ++q) {
+            sum += u[static_cast<std::size_t>(j + q)];
+        }
+        const double mean = sum / p;
+        g[static_cast<std::size_t>(j)] = periodic ? kv.WrapParameter(mean) : mean;
+    }
+    return g;
+}
+
 // Inserts `count` points at the fractions 1/(count+1) .. count/(count+1) of
 // every interval between neighbouring values.
 void Densify(std::vector<double>& values, int count) {
@@ -182,9 +215,10 @@ int KrxKnotVector::GetSampleParameters(std::vector<double>& out, int level, bool
             }
             out.push_back(v);
         };
-        emit(GetGrevilleAbscissa(0));
+        const std::vector<double> greville = AllGrevilleAbscissae(*this);
+        emit(greville[0]);
         for (int j = 1; j < n; ++j) {
-            const double g = GetGrevilleAbscissa(j);
+            const double g = greville[static_cast<std::size_t>(j)];
             if (level >= 1) {
                 emit((out.back() + g) / 2.0);
             }
@@ -194,10 +228,7 @@ int KrxKnotVector::GetSampleParameters(std::vector<double>& out, int level, bool
             Densify(out, 1);
         }
     } else {
-        std::vector<double> g(un);
-        for (int j = 0; j < n; ++j) {
-            g[static_cast<std::size_t>(j)] = GetGrevilleAbscissa(j);
-        }
+        std::vector<double> g = AllGrevilleAbscissae(*this);
         // The first control points' abscissae wrap to the end of the domain:
         // rotate them behind the last one.
         std::size_t lead = 0;

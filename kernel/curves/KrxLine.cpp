@@ -47,10 +47,26 @@ void ParsePointLine(const HevKrString& line, double* p) {
     }
 }
 
-void ReadOneLine(HevKrFile& file, HevKrString& line) {
-    line.Reset(0);
-    file.ReadLine(line);
-}
+// Line input of one block: each call gives the next line, empty when
+// nothing could be read. A reader that reports a negative length has handed
+// out its unterminated rest (and would hand it out again): nothing follows.
+class LineReader {
+public:
+    explicit LineReader(HevKrFile& file) : m_file(file) {}
+    void Next(HevKrString& line) {
+        line.Reset(0);
+        if (m_ended) {
+            return;
+        }
+        if (m_file.ReadLine(line) < 0) {
+            m_ended = true;
+        }
+    }
+
+private:
+    HevKrFile& m_file;
+    bool m_ended = false;
+};
 
 // Eigenvector of the largest eigenvalue of a symmetric 3 x 3 matrix, by
 // cyclic Jacobi rotations (each rotation zeroes one off-diagonal entry).
@@ -324,20 +340,26 @@ void KrxLine::Write(HevKrFile& file) const {
 
 bool KrxLine::Read(HevKrFile& file, bool readHeader) {
     HevKrString line;
+    LineReader reader(file);
     if (readHeader) {
-        ReadOneLine(file, line);
+        reader.Next(line);
         if (!(line == HevKrString(kKey))) {
-            ReadOneLine(file, line);  // the content is skipped, one more line consumed
+            reader.Next(line);  // the content is skipped, one more line consumed
             return false;
         }
     }
     double start[3];
     double end[3];
-    ReadOneLine(file, line);
+    reader.Next(line);
+    const bool haveStart = line.GetLength() > 0;
     ParsePointLine(line, start);
-    ReadOneLine(file, line);
+    reader.Next(line);
+    const bool haveEnd = line.GetLength() > 0;
     ParsePointLine(line, end);
-    ReadOneLine(file, line);  // the end line
+    reader.Next(line);  // the end line
+    if (!haveStart || !haveEnd) {
+        return false;  // cut short: no point to take
+    }
     // A damaged record must not throw out of the reader nor leave a line
     // with undefined coordinates: such a block is refused, the line kept.
     for (int c = 0; c < 3; ++c) {

@@ -208,9 +208,17 @@ void KrxNurbsMonoForm::Scale(const Krx3DPoint& centre, double factor, const Krx3
     }
 }
 
-// ---- operations of later stages: splitting is refused (0) and the
-// temporary debug display shows nothing until they are built.
+bool KrxNurbsMonoForm::SetDomainChecked(double a, double b) { return m_knots.SetDomainChecked(a, b); }
 
-int KrxNurbsMonoForm::Split(double, bool, KrxCurve*&) { return 0; }
+bool KrxNurbsMonoForm::IsParameterInDomain(double t, double tolerance) const {
+    return GetStartParameter() - tolerance < t && t < GetEndParameter() + tolerance;
+}
 
-void KrxNurbsMonoForm::DisplayTmp(int, int, int, int, bool, bool, int, bool) {}
+void KrxNurbsMonoForm::GetEndControlPoints(Krx3DPoint& first, Krx3DPoint& last) const {
+    const int n = GetNumberOfControlPoints();
+    if (m_formCount != 1 || n < 1) {
+        return;
+    }
+    GetControlPoint(0, 0, first);
+    GetControlPoint(0, n - 1, last);
+}

@@ -69,11 +69,24 @@ public:
     void Transform(const Krx3x3Matrix& matrix, const Krx3DVector& translation) override;
     void Scale(const Krx3DPoint& centre, double factor, const Krx3DVector& direction) override;
     void SetDomain(double a, double b) override;
-    // Not built yet: Split refuses (0, out untouched) and DisplayTmp shows
-    // nothing.
+    // Cuts at t (kept 0.001 inside the domain): this family keeps [start, t]
+    // (or [t, end] with keepEnd), the other piece goes to out, whose former
+    // object is released. 1 when cut, 0 otherwise (out then empty).
     int Split(double t, bool keepEnd, KrxCurve*& out) override;
+    // The forms sampled at the knot vector's sample parameters, the control
+    // polygons with their indices, and the points at the knots; a negative
+    // colour leaves that part out. Only for storage dimension 3 or 4.
     void DisplayTmp(int curveColour, int knotColour, int controlColour, int level, bool notify, bool markStyle,
                     int controlPointColour, bool label) override;
+    // Curvature comb: a line from every sample point along the normal in the
+    // plane of `direction` and the tangent, scaled by the curvature.
+    void DisplayCurvatureTmp(int colour, double scale, const Krx3DVector& direction, int level) override;
+    // The "KrxNurbsMonoForm" block of the kernel text dump.
+    void Write(HevKrFile& file) const override;
+    // Reads a block written by Write. A damaged block (counts that disagree,
+    // values missing, an unusable knot vector) is refused: false, the family
+    // unchanged.
+    bool Read(HevKrFile& file, bool readHeader) override;
 
     // ---- own operations
     virtual KrxNurbsMonoForm& CopyFrom(const KrxNurbsMonoForm& other);
@@ -112,6 +125,9 @@ public:
     virtual bool IsRational() const { return m_rational; }
     virtual const KrxKnotVector& GetKnotVectorConst() const { return m_knots; }
 
+    // start - tolerance < t < end + tolerance.
+    virtual bool IsParameterInDomain(double t, double tolerance) const;
+
     // New families (one reference each), or null for an invalid form or an
     // empty run. They carry the constructor defaults, not this family's
     // switches.
@@ -128,10 +144,63 @@ public:
     virtual void GetControlPoint(int form, int index, std::vector<double>& out) const;
     virtual void GetControlPointRaw(int form, int index, double* out) const;
 
+    // Writes the point as the Cartesian position of the control point: a
+    // rational family keeps the point's weight (the values are multiplied by
+    // it); coordinates beyond the third stay as they were.
+    virtual void SetControlPoint(int form, int index, const Krx3DPoint& point);
+    // The whole stored row at a control-point index; a vector shorter than
+    // forms x storage dimension is ignored.
+    virtual void SetControlPointsAt(int index, const std::vector<double>& values);
+    // Stored values of one control point; a vector shorter than the storage
+    // dimension is ignored.
+    virtual void SetControlPoint(int form, int index, const std::vector<double>& values);
+    virtual void SetControlPointRaw(int form, int index, const double* values);
+    // Moves the second (atStart) or the next-to-last control point so that
+    // the first derivative of the form at that end is `derivative`.
+    // Geometric dimension 3 only.
+    virtual void SetEndTangent(bool atStart, int form, const Krx3DVector& derivative);
+    // Moves the third control point so that the second derivative at the
+    // start is `derivative` (start point and tangent kept). Nothing at the end.
+    virtual void SetEndSecondDerivative(bool atStart, int form, const Krx3DVector& derivative);
+    // First and last control point of a single-form family (divided by the
+    // weight); outputs untouched for several forms.
+    virtual void GetEndControlPoints(Krx3DPoint& first, Krx3DPoint& last) const;
+
     virtual const Krx3AxesArray& GetControlArray() const { return m_control; }
     // Returns the number of control points of the form.
     virtual int GetControlPointList(int form, std::vector<Krx3DPoint>& out) const;
     virtual void GetAllCoordinates(std::vector<double>& out) const;
+    virtual void ReservedHookA() {}
+
+    // Inserts t (snapped to a knot within 0.001) `count` times, up to
+    // multiplicity order - 1, without changing the forms. Nothing happens
+    // outside the domain or for a periodic family.
+    virtual void InsertKnot(double t, int count);
+    // SplitRaw, handing the piece to `part` (its former object released).
+    virtual int SplitForms(double t, bool keepEnd, KrxNurbsMonoForm*& part);
+    // Cuts at t after raising it to multiplicity order - 1; the new family
+    // (one reference, constructor defaults for the switches) goes to part.
+    // 0 (part null) when t is not inside the domain by more than 0.001 or
+    // the family is periodic.
+    virtual int SplitRaw(double t, bool keepEnd, KrxNurbsMonoForm** part);
+    // Appends the other family after this one: junction receives this
+    // family's former end parameter. 0, nothing changed, for other form
+    // counts, storage dimensions (after rational promotion), orders or
+    // periodic families. The other family's first control point is dropped.
+    virtual int Join(const KrxNurbsMonoForm& other, double& junction);
+    // Raises (count > 0) or lowers the order by a least-squares refit.
+    virtual bool ElevateOrder(int count);
+    // Replaces the family by its least-squares refit on `knots` (samples of
+    // the family at the mapped parameters); deviation the largest sample
+    // deviation of the first and last form.
+    virtual bool RefitOnKnotVector(const KrxKnotVector& knots, double& deviation, int mode);
+    // SetDomain refusing (false, unchanged) a domain or knot spacing below 0.001.
+    virtual bool SetDomainChecked(double a, double b);
+    // Refit on the knot vector with both end multiplicities set
+    // (multiplicity < 1: max(order - 3, 1)).
+    virtual bool RefitWithEndMultiplicity(double& deviation, int multiplicity);
+    // Refit on the clamped copy of the knot vector.
+    virtual bool ClampAndRefit();
 
     // The deviation of MaxFormDeviationRaw in mode 3 (first and last form);
     // 0 when the value count is not forms x storage dimension.
@@ -143,9 +212,27 @@ public:
     // all. formIndex receives the worst form, -1 when none is worse than 0.
     virtual double MaxFormDeviationRaw(double t, const double* values, int& formIndex, int mode) const;
 
+    // Sum of the leg lengths of the form's control polygon (stored values)
+    // between two control-point indices; invalid bounds mean the whole polygon.
+    virtual double ControlPolygonLength(int form, int first, int last) const;
+    // Arc length of the form between a and b. Needs the curve-length service
+    // of the queries subsystem, which is not available yet: answers -1.
+    virtual double Length(double a, double b, int form) const;
+
     // Values below 1e-8 (negative ones included) are stored as 0.
     virtual void SetLambda(double lambda);
+    // Appends weight 1 to every control point of a polynomial family.
+    virtual void MakeRational();
     virtual void SetFormFlags(const std::vector<unsigned char>& flags);
+    // False for a NaN control value; unless skipShapeCheck, also for a
+    // reversing control polygon (checked again on an order-raised copy when
+    // the family is short and bent).
+    virtual bool CheckControlPoints(bool skipShapeCheck, int* reversals) const;
+    // Refit on a knot vector whose knots follow the chord length of the
+    // curve. Single-form, polynomial 3-D families only.
+    virtual bool ReparametriseByChordLength();
+    virtual void ReservedHookB() {}
+    virtual void ReservedHookC() {}
 
     // Raw evaluators: homogeneous values (no weight division). The local ones
     // keep their basis scratch on the stack; the continued one runs the end
@@ -159,6 +246,35 @@ public:
                                         double* D5 = nullptr) const;
 
     // ---- non-virtual members
+    // r := sum of coefficients[j] * stored vector (first + j), skipping
+    // coefficients of magnitude at most the tolerance.
+    void CombineControlPoints(int first, int count, const double* coefficients, double* result,
+                              double tolerance) const;
+    // Same storage dimension and value count, knots within 0.001 and every
+    // stored value within the tolerance.
+    bool IsEqual(const KrxNurbsMonoForm& other, double tolerance) const;
+    double GetGrevilleAbscissa(int i) const { return m_knots.GetGrevilleAbscissa(i); }
+    bool IsSingleSpan() { return GetKnotVector()->GetNumberOfKnots() == 2; }
+    // True when no leg of the first and last form's polygon turns back
+    // against the previous one; with a counter, every reversal is counted.
+    bool CheckControlPolygon(int* reversals) const;
+    // The polygon check on a copy raised to `target` control points, for a
+    // bent family with fewer.
+    bool CheckControlPolygonElevated(int target) const;
+    // Arc length over the whole domain (see Length).
+    double GetFormLength(int form) const;
+    // Largest |curvature| of form 0 over samples of the domain (or of every
+    // span); its point and parameter. -1 for a family that is not 3-D.
+    double FindMaxCurvaturePoint(Krx3DPoint& point, int samples, double* parameter, bool perSpan) const;
+    // Unit principal normal (binormal x unit tangent) of a 3-D form.
+    void GetFormPrincipalNormal(double t, int form, Krx3DVector& normal) const;
+    void GetFormPrincipalNormalRaw(double t, int form, double* normal) const;
+    void GetPrincipalNormalsRaw(double t, double* normals) const;
+    void GetPrincipalNormals(double t, std::vector<double>& normals) const;
+    // Torsion of a 3-D form (0 otherwise).
+    double GetFormTorsion(double t, int form) const;
+    void GetTorsionsRaw(double t, double* torsions) const;
+    void GetTorsions(double t, std::vector<double>& torsions) const;
     // Direct homogeneous evaluation of all forms; the blended end extension
     // outside the domain of a clamped family.
     void EvaluateFormsDirect(double t, bool side, double* P, double* D1 = nullptr, double* D2 = nullptr,
@@ -227,6 +343,11 @@ double CurvatureAndDerivativeFromDerivativesND(const std::vector<double>& d1, co
 double CurvatureFromControlPoints(const Krx3DPoint& p0, const Krx3DPoint& p1, const Krx3DPoint& p2, int order,
                                   bool atStart);
 void Vec3CrossProduct(const double* a, const double* b, double* out);
+// ((d1 x d2) . d3) / |d1 x d2|^2, 0 when |d1 x d2|^2 <= 1e-8; the vector
+// form also 0 unless all three hold exactly 3 values.
+double TorsionFromDerivatives(const std::vector<double>& d1, const std::vector<double>& d2,
+                              const std::vector<double>& d3);
+double TorsionFromDerivatives(const double* d1, const double* d2, const double* d3);
 
 // ---- extension blend coefficients (x clamped to [-N, N]; all 0 for N < 1e-8)
 void ExtensionBlendSecondDerivative(double x, double N, double& aY, double& ah, double& h, double& ag,

@@ -312,8 +312,23 @@ double KrxMonoFormFitting::PointDeviation(const KrxNurbsMonoForm& family, int sa
     }
     double r = -1.0;
     if (pass == 0) {
-        const double* values =
-            m_coordinates.data() + static_cast<std::size_t>(sample) * m_formCount * m_dimension;
+        const std::size_t m = static_cast<std::size_t>(m_formCount) * m_dimension;
+        const double* values = m_coordinates.data() + static_cast<std::size_t>(sample) * m;
+        std::vector<double> cartesian;
+        if (family.IsRational() && m_dimension == 4) {
+            // Homogeneous samples: the family is measured in space, so the
+            // samples are compared as points (weight divided out, weight 1).
+            cartesian.assign(values, values + m);
+            for (std::size_t f = 0; f < static_cast<std::size_t>(m_formCount); ++f) {
+                double* v = cartesian.data() + f * 4;
+                const double w = std::max(v[3], 1e-8);
+                v[0] /= w;
+                v[1] /= w;
+                v[2] /= w;
+                v[3] = 1.0;
+            }
+            values = cartesian.data();
+        }
         r = family.MaxFormDeviationRaw(m_parameters[static_cast<std::size_t>(sample)], values, formIndex,
                                        m_deviationForms);
     }

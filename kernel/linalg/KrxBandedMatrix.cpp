@@ -2,6 +2,9 @@
 // conversions and the assembly operations.
 #include "kernel/linalg/KrxBandedMatrix.h"
 
+#include "kernel/linalg/KrxLinearConstraints.h"
+#include "kernel/linalg/KrxSparseMatrix.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -129,6 +132,13 @@ bool KrxBandedMatrix::Assign(const KrxMatrix& source) {
     }
     if (kind == 2) {
         const KrxBandedMatrix& src = static_cast<const KrxBandedMatrix&>(source);
+        if (src.m_constraints) {
+            if (m_constraints) {
+                *m_constraints = *src.m_constraints;
+            } else {
+                m_constraints.reset(new KrxLinearConstraints(*src.m_constraints));
+            }
+        }
         m_rows = m;
         m_columns = n;
         m_bandWidth = src.m_bandWidth;
@@ -173,16 +183,33 @@ bool KrxBandedMatrix::Assign(const KrxMatrix& source) {
         if (m * n > 0) {
             std::memcpy(m_values, src.GetData(), sizeof(double) * m * n);
         }
-    } else {
-        // Sparse sources are read element by element into full-width rows.
         for (int i = 0; i < m; ++i) {
-            for (int j = 0; j < n; ++j) {
-                m_values[static_cast<long>(i) * n + j] = source.Get(i, j);
+            m_starts[i] = 0;
+        }
+    } else {
+        // The sparse matrix gives the band layout; a row starting left of
+        // column 0 holds its entries of the last columns first.
+        const KrxSparseMatrix& src = static_cast<const KrxSparseMatrix&>(source);
+        int width = n;
+        if (m > 0) {
+            src.ComputeBandProfile(m_starts, &width);
+        }
+        m_bandWidth = std::max(width, 1);
+        const int b = m_bandWidth;
+        std::fill(m_values, m_values + static_cast<long>(m) * b, 0.0);
+        for (int i = 0; i < m; ++i) {
+            const int s = m_starts[i];
+            const int* cols = src.GetRowColumns(i);
+            const double* vals = src.GetRowValues(i);
+            double* row = m_values + static_cast<long>(i) * b;
+            for (int q = 0; q < src.GetRowEntryCount(i); ++q) {
+                const int c = cols[q];
+                const int pos = s < 0 && c >= n + s ? c - (n + s) : c - s;
+                if (pos >= 0 && pos < b) {
+                    row[pos] = vals[q];
+                }
             }
         }
-    }
-    for (int i = 0; i < m; ++i) {
-        m_starts[i] = 0;
     }
     m_leadingBlock.reset();
     m_trailingBlock.reset();

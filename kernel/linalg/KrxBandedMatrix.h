@@ -24,6 +24,7 @@
 #include "kernel/linalg/KrxMatrix.h"
 
 class KrxBlockReduction;
+class KrxLinearConstraints;
 
 class KrxBandedMatrix : public KrxMatrix {
 public:
@@ -136,45 +137,99 @@ public:
                                   bool add) const;
 
     // ---- Factorisation ----
+    // Orthogonal reduction to R (state 4), applied to the blocks in place:
+    // rhs (rhsCount columns, row stride max(rhsStride, rhsCount), or `slabs`
+    // consecutive m x rhsCount arrays), coupled (m x coupledCount, treated as
+    // further right-hand sides) and extra (m x extraCount; passing it switches
+    // the borders off). On return rows 0 .. L-1 hold the leading unknowns,
+    // rows L .. n-T-1 Q^T b, rows n-T .. n-1 the trailing unknowns when
+    // placeTrailing (else they stay in the last T rows), later rows the
+    // residual components. False (nothing changed) when CanFactorize refuses.
     bool Factorize(double* rhs, int rhsCount, int rhsStride, int slabs, double* coupled,
                    int coupledCount, bool placeTrailing, double* extra, int extraCount);
+    // Structural check: plain state, m >= n, starts not decreasing, every
+    // column reachable by a pivot row, a wrap that SetCyclic accepts.
     bool CanFactorize();
+    // true: marks the band as closed when its first and last rows overhang
+    // consistently. false: clips the entries outside 0 .. n-1.
     bool SetCyclic(bool wrap);
+    // The first `leading` rows fix the first unknowns and the last
+    // `trailing` rows the last ones, exactly (interpolated curve ends).
     void SetBorders(int leading, int trailing);
 
     // ---- Solves with the factor ----
+    // Factorises x (m rows of count values) and back-substitutes in place.
     bool SolveInPlaceMultiple(double* x, int count);
     void CopyFactorization(const KrxBandedMatrix& source);
+    // C := C R^-1, c := c - C R^-1 v, P := P - C R^-1 V (Schur step of a
+    // coupled dense block); false unless factorised.
     bool EliminateCoupledBlock(const double* v, int count, double* c, double* cv, int tail,
                                int width, const double* blockV, double* p);
+    // A closed band with a right overhang r is solved with its columns
+    // renumbered (internal j = column (j + r) mod n); this puts x back.
     void RestoreColumnOrder(double* x, int count, int stride, int slabs);
 
     // ---- Levenberg-Marquardt step, constrained and coupled solves ----
+    // Step of the current Levenberg-Marquardt parameter from Q^T b; returns
+    // its length and keeps the length's derivative.
     double SolveDamped(const double* b, double* x);
+    // Eliminates the damping rows s e_j into R and Q^T b.
     bool AddDamping(double* qtb, double s);
     bool AddDampingCoupled(double* qtb, double s, double* dampedRhs, double* coupling,
                            int couplingCount, double* dampedCoupling);
+    // Least squares for count right-hand sides with the listed rows held
+    // exactly.
     bool SolveWithExactRows(double* x, const std::vector<int>& rows, int count);
+    // Least squares for one right-hand side (m values in, the solution out)
+    // with the listed rows (ascending) taken out as constraints of the given
+    // kinds (0 equality, > 0 lower bound, < 0 upper bound). The multipliers,
+    // when asked for, receive the active flags of the constraints (1 or 0).
+    bool SolveWithConstraintRows(double* x, const std::vector<int>& rows, const std::vector<int>& kinds,
+                                 std::vector<double>* multipliers);
+    // Least squares subject to lower_i <= (C x)_i <= upper_i, bounds holding
+    // (lower, upper) per row of C; multipliers get a (lower, upper) flag pair
+    // per constraint.
+    bool SolveWithConstraints(double* x, const KrxMatrix& c, const Krx2AxesArray& bounds,
+                              std::vector<double>* multipliers);
+    // The constraint block of the constrained solves, created on first use.
+    KrxLinearConstraints& GetConstraintSolver();
+    bool HasConstraintSolver() const { return m_constraints != nullptr; }
+    // Least squares of [A | D] [u; y] = x: u in rows 0 .. n-1, y after them.
     bool SolveBordered(double* x, int count, KrxFullMatrix& d, double tolerance);
     bool SolveTwoCoupled(double* x1, int count, KrxFullMatrix& d1, KrxBandedMatrix& b2, double* x2,
                          KrxFullMatrix& d2, double tolerance);
 
     // ---- End conditions ----
+    // Collocation solves of 3-D curve families (three right-hand-side columns
+    // per curve) with interpolated end points: the optional directions are
+    // the start and end tangent of the first curve and of the last curve.
+    // False when the reduced system cannot be factorised, has no residual
+    // rows or a tangent solve fails.
     bool SolveWithEndTangents(double* rhs, const double* firstStart, const double* firstEnd,
                               const double* lastStart, const double* lastEnd, int curveCount);
     void SolveWithEndDirections(double* rhs, const double* startDirection,
                                 const double* endDirection, int k, bool startInPlane,
                                 bool endInPlane);
+    // Also prescribes end curvatures towards the normals (where both a
+    // tangent and a normal are given), ratio h / L^2 giving the curvature;
+    // tangents and normals are normalised in place. The matrix stays plain.
     bool SolveWithEndCurvatures(double* rhs, double* tangents[4], double* normals[4],
                                 const double curvatures[4], double startRatio, double endRatio,
                                 int curveCount);
+    // Shifts the tangent length and the normal offset by one amount so that
+    // ratio * offset / length^2 equals the curvature; true when it already did.
     static bool AdjustEndCurvature(double& length, double& offset, double curvature, double ratio);
 
     // ---- Block reduction ----
+    // A := A Z, keeping the matrix banded (or full width when the band is at
+    // least as wide as the reduced column count). False, nothing changed,
+    // when the blocks do not fit the column range.
     bool ApplyReduction(const KrxBlockReduction& z);
 
 private:
-    struct Sweep;
+    void NormaliseCyclicOrder();
+    bool ApplyReductionCyclic(const KrxBlockReduction& z);
+    void RestoreCyclicOrder(double* x, int r);
 
     void ReleaseAll();
     double* GrowValues(long count, bool keep);
@@ -220,6 +275,7 @@ private:
     std::unique_ptr<KrxFullMatrix> m_trailingBlock;
     KrxFullMatrix m_embedded;
     std::unique_ptr<KrxBandedMatrix> m_aux;
+    std::unique_ptr<KrxLinearConstraints> m_constraints;
     double m_lmLambda = 0.0;
     double m_lmStepNorm = 0.0;
     double m_lmStepDerivative = 0.0;

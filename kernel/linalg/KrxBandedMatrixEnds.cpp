@@ -536,7 +536,12 @@ bool KrxBandedMatrix::SolveWithEndCurvatures(double* rhs, double* tangents[4], d
     if (aux.GetState() <= 1) {
         aux.SetBorders(1, 1);
     }
-    aux.SolveInPlaceMultiple(rhs, k);
+    // A refused or singular direct solve, or a correction that cannot be
+    // formed, is reported; the iteration itself reports nothing else.
+    bool ok = aux.SolveInPlaceMultiple(rhs, k);
+    if (!ok) {
+        return false;
+    }
     for (Curve& c : curves) {
         c.x.resize(static_cast<size_t>(n) * 3);
         for (int i = 0; i < n; ++i) {
@@ -545,7 +550,7 @@ bool KrxBandedMatrix::SolveWithEndCurvatures(double* rhs, double* tangents[4], d
             }
         }
     }
-    std::vector<double> r(static_cast<size_t>(3 * m));
+    std::vector<double> r(static_cast<size_t>(3 * std::max(m, n)));
     for (Curve& c : curves) {
         const int s = c.startEnd;
         const int e = c.endEnd;
@@ -577,9 +582,12 @@ bool KrxBandedMatrix::SolveWithEndCurvatures(double* rhs, double* tangents[4], d
                 r[static_cast<size_t>(i)] = c.data[static_cast<size_t>(i)] - r[static_cast<size_t>(i)];
             }
             if (!aux.ApplyReduction(z)) {
+                ok = false;
                 break;
             }
-            aux.SolveInPlace(r.data());
+            if (aux.SolveInPlace(r.data()) == 0) {
+                ok = false;
+            }
             const int reduced = 3 * n - z.GetReductionCount();
             z.Expand(reduced, r.data(), 3 * n);
             for (int i = 0; i < 3 * n; ++i) {
@@ -597,5 +605,5 @@ bool KrxBandedMatrix::SolveWithEndCurvatures(double* rhs, double* tangents[4], d
             }
         }
     }
-    return true;
+    return ok;
 }

@@ -18,6 +18,15 @@ namespace {
 
 inline bool IsZeroPivot(double p) { return 10.0 + p == 10.0; }
 
+inline bool AllFinite(const double* x, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(x[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Rotation that zeroes b against a: c a + s b = r, -s a + c b = 0.
 inline void MakeRotation(double a, double b, double& c, double& s) {
     const double r = std::hypot(a, b);
@@ -283,7 +292,7 @@ bool KrxBandedMatrix::Factorize(double* rhs, int rhsCount, int rhsStride, int sl
             for (int i = 0; i < L; ++i) {
                 x[i] = B[static_cast<long>(i) * K + q];
             }
-            if (block.SolveInPlace(x) == 0) {
+            if (block.SolveInPlace(x) == 0 || !AllFinite(x, L)) {
                 m_borderSolveFailed = true;
             }
             for (int i = 0; i < L; ++i) {
@@ -332,7 +341,7 @@ bool KrxBandedMatrix::Factorize(double* rhs, int rhsCount, int rhsStride, int sl
             for (int i = 0; i < T; ++i) {
                 x[i] = B[static_cast<long>(m - T + i) * K + q];
             }
-            if (block.SolveInPlace(x) == 0) {
+            if (block.SolveInPlace(x) == 0 || !AllFinite(x, T)) {
                 m_borderSolveFailed = true;
             }
             for (int i = 0; i < T; ++i) {

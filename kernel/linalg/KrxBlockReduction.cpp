@@ -317,8 +317,10 @@ bool KrxBandedMatrix::ApplyReduction(const KrxBlockReduction& z) {
         return true;
     }
     const KrxFullMatrix* lastBlock = z.GetBlock(count - 1);
-    if (m_wrapped != 0 || z.IsCyclic()) {
-        // Closed bands keep their layout only through the full-width form.
+    if (m_wrapped != 0) {
+        return ApplyReductionCyclic(z);
+    }
+    if (z.IsCyclic()) {
         return false;
     }
     if (z.GetOffset(0) < 0 || z.GetOffset(count - 1) + lastBlock->GetRowCount() > n) {
@@ -391,5 +393,137 @@ bool KrxBandedMatrix::ApplyReduction(const KrxBlockReduction& z) {
     m_columns = reduced;
     m_bandWidth = width;
     m_norm = 0.0;
+    return true;
+}
+
+// A closed band times Z: every row's columns, taken around the circle, map to
+// a circular run of parameters (the cyclic form of Z puts the parameters of
+// its first block first). The new starts are unwrapped so that they do not
+// decrease, the first rows reaching left of column 0 where needed.
+bool KrxBandedMatrix::ApplyReductionCyclic(const KrxBlockReduction& z) {
+    const int count = z.GetBlockCount();
+    const int m = m_rows;
+    const int n = m_columns;
+    const int b = m_bandWidth;
+    const int reduced = n - z.GetReductionCount();
+    const KrxFullMatrix* lastBlock = z.GetBlock(count - 1);
+    if (n < z.GetOffset(count - 1) + lastBlock->GetRowCount() - std::min(z.GetOffset(0), 0) || reduced < 1) {
+        return false;
+    }
+    const int shift = z.IsCyclic() ? -z.GetOffset(0) : 0;
+    // Parameter range and block of every full column, in the rotated frame
+    // of the reduction.
+    std::vector<int> first(static_cast<size_t>(n));
+    std::vector<int> last(static_cast<size_t>(n));
+    std::vector<int> owner(static_cast<size_t>(n), -1);
+    std::vector<int> place(static_cast<size_t>(n), 0);
+    {
+        int next = 0;
+        int k = 0;
+        for (int jr = 0; jr < n;) {
+            const int offset = k < count ? (k == 0 && shift > 0 ? 0 : z.GetOffset(k) + shift) : n;
+            const int j = (jr - shift + n) % n;
+            if (k < count && jr == offset) {
+                const KrxFullMatrix* blk = z.GetBlock(k);
+                for (int t = 0; t < blk->GetRowCount() && jr < n; ++t, ++jr) {
+                    const int jj = (jr - shift + n) % n;
+                    first[jj] = next;
+                    last[jj] = next + blk->GetColumnCount() - 1;
+                    owner[jj] = k;
+                    place[jj] = t;
+                }
+                next += blk->GetColumnCount();
+                ++k;
+                continue;
+            }
+            first[j] = next;
+            last[j] = next;
+            ++next;
+            ++jr;
+        }
+    }
+    auto wrap = [](int v, int p) { return ((v % p) + p) % p; };
+    std::vector<int> base(static_cast<size_t>(m));
+    int width = 1;
+    for (int i = 0; i < m; ++i) {
+        int lo = -1;
+        int span = 0;
+        for (int q = 0; q < b; ++q) {
+            const int j = wrap(m_starts[i] + q, n);
+            if (last[j] < first[j]) {
+                if (lo < 0 && q == 0) {
+                    lo = -2 - first[j];  // placeholder until a parameter is met
+                }
+                continue;
+            }
+            if (lo < 0) {
+                lo = first[j];
+            }
+            span = std::max(span, wrap(last[j] - lo, reduced) + 1);
+        }
+        base[static_cast<size_t>(i)] = lo >= 0 ? lo : (lo <= -2 ? -2 - lo : 0);
+        width = std::max(width, span);
+    }
+    if (width >= reduced) {
+        return false;
+    }
+    // Unwrap the starts: one drop in the circular sequence at most.
+    std::vector<int> start(base);
+    int drop = -1;
+    for (int i = 1; i < m; ++i) {
+        if (start[static_cast<size_t>(i)] < start[static_cast<size_t>(i - 1)]) {
+            drop = i;
+            break;
+        }
+    }
+    if (drop > 0) {
+        for (int i = 0; i < drop; ++i) {
+            start[static_cast<size_t>(i)] -= reduced;
+        }
+    }
+    for (int i = 1; i < m; ++i) {
+        if (start[static_cast<size_t>(i)] < start[static_cast<size_t>(i - 1)]) {
+            return false;
+        }
+    }
+    std::vector<double> fresh(static_cast<size_t>(m) * width, 0.0);
+    for (int i = 0; i < m; ++i) {
+        double* out = fresh.data() + static_cast<size_t>(i) * width;
+        const double* row = m_values + static_cast<long>(i) * b;
+        const int lo = base[static_cast<size_t>(i)];
+        for (int q = 0; q < b; ++q) {
+            const int j = wrap(m_starts[i] + q, n);
+            if (row[q] == 0.0) {
+                continue;
+            }
+            const int k = owner[static_cast<size_t>(j)];
+            for (int p = first[static_cast<size_t>(j)]; p <= last[static_cast<size_t>(j)]; ++p) {
+                const int pos = wrap(p - lo, reduced);
+                if (pos >= width) {
+                    continue;
+                }
+                const double coefficient =
+                    k < 0 ? 1.0 : z.GetBlock(k)->Get(place[static_cast<size_t>(j)], p - first[static_cast<size_t>(j)]);
+                out[pos] += row[q] * coefficient;
+            }
+        }
+    }
+    GrowValues(static_cast<long>(m) * width, false);
+    std::memcpy(m_values, fresh.data(), sizeof(double) * fresh.size());
+    for (int i = 0; i < m; ++i) {
+        m_starts[i] = start[static_cast<size_t>(i)];
+    }
+    m_columns = reduced;
+    m_bandWidth = width;
+    m_norm = 0.0;
+    if (m_state == 1) {
+        m_leading = m_trailing = 0;
+        m_bordersActive = false;
+    }
+    const int s0 = m_starts[0];
+    const int s1 = m_starts[m - 1];
+    m_leftOverhang = std::max(-s0, 0);
+    m_rightOverhang = std::max(width + s1 - reduced, 0);
+    m_wrapped = m_leftOverhang + m_rightOverhang;
     return true;
 }

@@ -130,6 +130,10 @@ public:
     KrxCombinedMatrix* GetDampedCopy() const { return m_damped; }
     int GetHistoryLength() const { return static_cast<int>(m_historyParameter.size()); }
 
+    // n doubles from `from` to `to`; the Euclidean norm of n doubles.
+    static void CopyArray(double* to, const double* from, int n);
+    static double Norm(const double* x, int n);
+
     // Formulas kept for callers that estimate a damping parameter.
     static double InterpolateParameter2(double a, double b, double c, double d);
     static double InterpolateParameter3(double a, double b, double c, double d, double e,

@@ -8,17 +8,17 @@
 #include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/linalg/KrxCombinedMatrix.h"
 
-namespace {
+void KrxCombinedMatrix::CopyArray(double* to, const double* from, int n) {
+    std::memmove(to, from, sizeof(double) * static_cast<size_t>(std::max(n, 0)));
+}
 
-double Norm(const double* x, int n) {
+double KrxCombinedMatrix::Norm(const double* x, int n) {
     double s = 0.0;
     for (int i = 0; i < n; ++i) {
         s += x[i] * x[i];
     }
     return std::sqrt(s);
 }
-
-}  // namespace
 
 void KrxCombinedMatrix::ExtractConstraintRows(double* b) {
     const int nb = m_blockCount;

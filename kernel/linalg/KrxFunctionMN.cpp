@@ -337,6 +337,9 @@ int KrxFunctionMN::Solve(double* x) {
         }
         CopyArray(f, ft, m);
         EvaluateJacobian(x);
+        if (m_active->GetColumnCount() != n) {
+            return 0;
+        }
         m_active->GetColumnNorms(m_gradient);
         if (columnScaling) {
             MaxArrays(d, m_gradient, n);

@@ -73,12 +73,7 @@ int NullSpaceBasis(int rows, int n, const double* values, std::vector<double>& b
     const int res = m.SolveQR(nullptr, basis.data(), true, nullptr);
     const int full = std::min(rows, n);
     const int rank = res == 1 ? full : (res == 0 ? 0 : full + res);
-    const int nz = n - rank;
-    if (nz > 0 && res == 1 && rows >= n) {
-        // Cannot happen (full column rank has no null space); kept for safety.
-        return 0;
-    }
-    return nz;
+    return n - rank;
 }
 
 // Non-negative least squares, min |A u - f| subject to u >= 0 (A rows x k,
@@ -201,7 +196,7 @@ void NonNegativeLeastSquares(int rows, int k, const std::vector<double>& cols,
 int KrxLeastDistanceSolver::Solve(const KrxFullMatrix& e, const double* eValues,
                                   const KrxFullMatrix& g, const double* d, int twoSided,
                                   int freeCount, double* z, bool trace) {
-    const int p = e.GetRowCount();
+    int p = e.GetRowCount();
     const int q = g.GetRowCount();
     const int n = std::max(p > 0 ? e.GetColumnCount() : 0, q > 0 ? g.GetColumnCount() : 0);
     const int t = std::max(0, std::min(twoSided, q));
@@ -235,28 +230,47 @@ int KrxLeastDistanceSolver::Solve(const KrxFullMatrix& e, const double* eValues,
         source[q + j] = r;
     }
 
+    // Equality rows without any coefficient only say 0 = e: they are met
+    // when e is 0 and contradict otherwise; the others are kept.
+    std::vector<double> eRows;
+    std::vector<double> eVals;
+    const double eScale = p > 0 ? 1.0 + MaxAbs(eValues, p) : 1.0;
+    for (int i = 0; i < p; ++i) {
+        const double* row = e.GetData() + static_cast<size_t>(i) * n;
+        if (MaxAbs(row, n) <= 1e-13) {
+            if (!(std::fabs(eValues[i]) <= 1e-9 * eScale)) {
+                return -1;
+            }
+            continue;
+        }
+        eRows.insert(eRows.end(), row, row + n);
+        eVals.push_back(eValues[i]);
+    }
+    const int pAll = p;
+    p = static_cast<int>(eVals.size());
+
     // Equalities: z = z0 + Z w with z0 of least norm and Z an orthonormal
     // basis of their null space.
     std::vector<double> z0(static_cast<size_t>(n), 0.0);
     std::vector<double> basis;
     int nz = n;
     if (p > 0) {
-        MinimumNormSolve(p, n, e.GetData(), eValues, z0.data());
-        const double scale = 1.0 + MaxAbs(eValues, p) + MaxAbs(z0.data(), n);
+        MinimumNormSolve(p, n, eRows.data(), eVals.data(), z0.data());
+        const double scale = 1.0 + MaxAbs(eVals.data(), p) + MaxAbs(z0.data(), n);
         for (int i = 0; i < p; ++i) {
-            const double* row = e.GetData() + static_cast<size_t>(i) * n;
+            const double* row = eRows.data() + static_cast<size_t>(i) * n;
             const double rn = std::sqrt(Dot(row, row, n));
-            if (std::fabs(Dot(row, z0.data(), n) - eValues[i]) > 1e-9 * scale * std::max(rn, 1.0)) {
+            if (!(std::fabs(Dot(row, z0.data(), n) - eVals[i]) <= 1e-9 * scale * std::max(rn, 1.0))) {
                 if (trace) {
                     std::printf("least distance: equality rows contradict each other\n");
                 }
                 return -1;
             }
         }
-        nz = NullSpaceBasis(p, n, e.GetData(), basis);
-    } else {
-        NullSpaceBasis(0, n, nullptr, basis);
+        nz = NullSpaceBasis(p, n, eRows.data(), basis);
     }
+    // Without equalities the basis is the identity and is not formed.
+    const bool identity = p == 0;
 
     // Reduced least-distance problem min |w| subject to (Z^T a) . w >= h - a.z0,
     // solved through the dual non-negative least-squares problem.
@@ -279,6 +293,10 @@ int KrxLeastDistanceSolver::Solve(const KrxFullMatrix& e, const double* eValues,
             const double* a = rows.data() + static_cast<size_t>(i) * n;
             double* col = cols.data() + static_cast<size_t>(i) * mm;
             for (int c = 0; c < nz; ++c) {
+                if (identity) {
+                    col[c] = a[c];
+                    continue;
+                }
                 double s = 0.0;
                 for (int r = 0; r < n; ++r) {
                     s += basis[static_cast<size_t>(r) * nz + c] * a[r];
@@ -312,6 +330,10 @@ int KrxLeastDistanceSolver::Solve(const KrxFullMatrix& e, const double* eValues,
         }
     }
     for (int i = 0; i < n; ++i) {
+        if (identity) {
+            z[i] = w[i];
+            continue;
+        }
         double s = z0[i];
         for (int c = 0; c < nz; ++c) {
             s += basis[static_cast<size_t>(i) * nz + c] * w[c];
@@ -328,7 +350,7 @@ int KrxLeastDistanceSolver::Solve(const KrxFullMatrix& e, const double* eValues,
         auto buildWorking = [&](const std::vector<int>& set) {
             a.assign(static_cast<size_t>(p + set.size()) * n, 0.0);
             if (p > 0) {
-                std::copy(e.GetData(), e.GetData() + static_cast<size_t>(p) * n, a.begin());
+                std::copy(eRows.begin(), eRows.end(), a.begin());
             }
             for (size_t s = 0; s < set.size(); ++s) {
                 std::copy(rows.begin() + static_cast<size_t>(set[s]) * n,
@@ -460,21 +482,21 @@ int KrxLeastDistanceSolver::Solve(const KrxFullMatrix& e, const double* eValues,
     // Never report a point that breaks the rows as a solution.
     double boundScale = 1.0 + MaxAbs(z, n);
     boundScale = std::max(boundScale, 1.0 + MaxAbs(h.data(), k));
-    if (p > 0) {
-        boundScale = std::max(boundScale, 1.0 + MaxAbs(eValues, p));
+    if (pAll > 0) {
+        boundScale = std::max(boundScale, 1.0 + MaxAbs(eValues, pAll));
     }
     const double tol = 1e-8 * boundScale;
-    for (int i = 0; i < p; ++i) {
+    for (int i = 0; i < pAll; ++i) {
         const double* row = e.GetData() + static_cast<size_t>(i) * n;
         const double rn = std::max(1.0, std::sqrt(Dot(row, row, n)));
-        if (std::fabs(Dot(row, z, n) - eValues[i]) > tol * rn) {
+        if (!(std::fabs(Dot(row, z, n) - eValues[i]) <= tol * rn)) {
             return -1;
         }
     }
     for (int i = 0; i < k; ++i) {
         const double* row = rows.data() + static_cast<size_t>(i) * n;
         const double rn = std::max(1.0, std::sqrt(Dot(row, row, n)));
-        if (Dot(row, z, n) < h[i] - tol * rn) {
+        if (!(Dot(row, z, n) >= h[i] - tol * rn)) {
             if (trace) {
                 std::printf("least distance: row %d violated\n", i);
             }

@@ -212,3 +212,34 @@ TEST(SampleParameters, EmptyVectorGivesNothing) {
     EXPECT_EQ(empty.GetSampleParameters(out, 2, true, 3, 100), 0);
     EXPECT_TRUE(out.empty());
 }
+
+TEST(SampleParameters, LevelZeroValuesAreTheGrevilleAbscissae) {
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (int i = 0; i <= 3000; ++i) {
+        knots.push_back(i * 0.01 + 0.003 * std::sin(i));
+        mults.push_back(1 + i % 2);
+    }
+    mults.front() = 4;
+    mults.back() = 4;
+    const KrxKnotVector clamped = Make(4, knots, mults);
+    std::vector<double> out;
+    ASSERT_EQ(clamped.GetSampleParameters(out, 0, false, 0, 0), clamped.GetNumberOfControlPoints());
+    for (int j = 0; j < clamped.GetNumberOfControlPoints(); ++j) {
+        ASSERT_EQ(out[static_cast<std::size_t>(j)], clamped.GetGrevilleAbscissa(j)) << j;
+    }
+    mults.front() = 2;
+    mults.back() = 2;
+    const KrxKnotVector periodic = Make(4, knots, mults);
+    ASSERT_TRUE(periodic.IsPeriodic());
+    std::vector<double> expected;
+    for (int j = 0; j < periodic.GetNumberOfControlPoints(); ++j) {
+        expected.push_back(periodic.GetGrevilleAbscissa(j));
+    }
+    std::sort(expected.begin(), expected.end());
+    periodic.GetSampleParameters(out, 0, false, 0, 0);
+    ASSERT_EQ(out.size(), expected.size());
+    for (std::size_t j = 0; j < out.size(); ++j) {
+        ASSERT_EQ(out[j], expected[j]) << j;
+    }
+}

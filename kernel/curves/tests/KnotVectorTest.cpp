@@ -720,3 +720,20 @@ TEST(KnotIterator, HoldsAReferenceOnTheKnotVector) {
     EXPECT_FALSE(none.GetValue(value));
     EXPECT_FALSE(none.Next(value));
 }
+
+TEST(KnotVectorDump, AnUnterminatedRestEndsTheBlock) {
+    // An in-memory reader hands out an unterminated rest again and again; a
+    // damaged knot count must not make the reader take it millions of times.
+    HevKrFileReadBuffer buffer(std::string(
+        "KrxKnotVector\nOrder = 3\nNumberOfKnots = 2000000000\nNumberOfControlPoints = 3\nPeriodic = 0\n"
+        "knot 0 = 0, mult = 3"));
+    KrxKnotVector kv = Make(2, {5, 6}, {2, 2});
+    EXPECT_FALSE(kv.Read(buffer));
+    ExpectKnots(kv, {5, 6}, {2, 2});
+
+    HevKrFileReadBuffer complete(std::string(
+        "KrxKnotVector\nOrder = 3\nNumberOfKnots = 2\nNumberOfControlPoints = 3\nPeriodic = 0\n"
+        "knot 0 = 0, mult = 3\nknot 1 = 2, mult = 3\nEnd Of KrxKnotVector"));
+    EXPECT_TRUE(kv.Read(complete));
+    ExpectKnots(kv, {0, 2}, {3, 3});
+}

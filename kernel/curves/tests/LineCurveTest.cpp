@@ -282,6 +282,8 @@ TEST(LineCurveDump, DamagedPointsAreRefusedWithoutThrowing) {
         "KrxLine\nnan, 0, 0, \n1, 0, 0, \nEnd Of KrxLine\n",
         "KrxLine\n0, 0, 0, \ninf, 0, 0, \nEnd Of KrxLine\n",
         "KrxLine\n1e308, 0, 0, \n-1e308, 0, 0, \nEnd Of KrxLine\n",
+        "KrxLine\n1, 2, 3, \n",  // cut short
+        "KrxLine\n",
     };
     for (const std::string& text : damaged) {
         OrvaneTesting::WriteFileBytes(path, text);
@@ -455,4 +457,12 @@ TEST(LineThroughPoints, DegenerateSets) {
     EXPECT_NEAR(single.GetDirection().Length(), 1.0, 1e-15);
     const KrxLine narrow(Krx2AxesArray(one, 1, 2));  // rows too short for points
     EXPECT_EQ(narrow.GetLength(), 1.0);
+}
+
+TEST(LineCurveDump, AnUnterminatedRestIsNotReadTwice) {
+    // An in-memory reader hands out an unterminated rest again and again.
+    HevKrFileReadBuffer buffer(std::string("KrxLine\n1, 2, 3, "));
+    KrxLine line;
+    EXPECT_FALSE(line.Read(buffer, true));
+    ExpectPoint(line.GetEndPoint(), 1, 0, 0);
 }

@@ -271,11 +271,4 @@ TEST(NurbsFamily, TransformAndScaleMoveTheCartesianPoints) {
     EXPECT_NEAR(PointAt(flat, 1.0)[0], 2.0, 1e-14);
 }
 
-TEST(NurbsFamily, SplitIsRefusedUntilBuilt) {
-    KrxNurbsMonoForm f = Cubic();
-    KrxCurve* out = nullptr;
-    EXPECT_EQ(f.Split(1.5, true, out), 0);
-    EXPECT_EQ(out, nullptr);
-}
-
 }  // namespace

@@ -267,8 +267,7 @@ TEST(BandedEndCurvatures, CurvatureAndTangentConditionsHold) {
     double t0[3] = {2.0, 0.0, 0.0};  // normalised by the solve
     double g0[3] = {0.0, 1.0, 0.0};
     double t3[3] = {0.0, -1.0, 0.0};
-    double g3[3] = {1.0, 0.0, 0.5};  // not perpendicular to t3 on purpose? no: perpendicular
-    g3[2] = 0.0;
+    double g3[3] = {1.0, 0.0, 0.0};
     double* tangents[4] = {t0, nullptr, nullptr, t3};
     double* normals[4] = {g0, nullptr, nullptr, g3};
     const double kappas[4] = {0.8, 0.0, 0.0, -0.5};
@@ -388,4 +387,18 @@ TEST(BandedEndCurvatures, AdjustEndCurvatureMeetsTheTarget) {
     double h = 0.3;
     EXPECT_FALSE(KrxBandedMatrix::AdjustEndCurvature(l, h, 0.0, 0.5));
     EXPECT_EQ(0.0, h);
+}
+
+TEST(BandedEndCurvatures, ARefusedDirectSolveIsReported) {
+    // Fewer samples than control points: the band cannot be factorised.
+    const int n = 10;
+    double t[3] = {1.0, 0.0, 0.0};
+    double g[3] = {0.0, 1.0, 0.0};
+    double* tangents[4] = {t, nullptr, nullptr, nullptr};
+    double* normals[4] = {g, nullptr, nullptr, nullptr};
+    const double kappas[4] = {0.3, 0.0, 0.0, 0.0};
+    KrxBandedMatrix a;
+    Collocation(a, n - 3, n, 4);
+    Values x = Samples(n, 1);
+    EXPECT_FALSE(a.SolveWithEndCurvatures(x.data(), tangents, normals, kappas, 1.0 / 3.0, 1.0 / 3.0, 1));
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "kernel/linalg/KrxBandedMatrix.h"
+#include "kernel/linalg/KrxSparseMatrix.h"
 #include "kernel/linalg/tests/BandedTestSupport.h"
 
 using namespace BandedTest;
@@ -233,4 +234,35 @@ TEST(BandedMatrix, IterativeSolveRunsOnTheBand) {
     Values x(8, 0.0);
     a.SolveIterative(b.data(), x.data(), 0.0, 200, 1e-14, 1e12);
     EXPECT_LT(MaxDiff(x.data(), expected.data(), 8), 1e-8);
+}
+
+TEST(BandedMatrix, AssignFromSparseKeepsTheEntriesAndFindsTheWrap) {
+    struct Case {
+        const char* name;
+        bool wrap;
+    };
+    for (const Case& c : {Case{"open band", false}, Case{"closed band", true}}) {
+        const int m = 10;
+        const int n = 10;
+        KrxSparseMatrix sparse(m, n, 4);
+        const Values v = Random(m * 3, 30u);
+        for (int i = 0; i < m; ++i) {
+            // The closed band: the first two rows reach into the last columns.
+            const int first = c.wrap ? i - 2 : std::min(i, n - 3);
+            for (int k = 0; k < 3; ++k) {
+                const int col = ((first + k) % n + n) % n;
+                sparse.Set(i, col, v[static_cast<size_t>(i * 3 + k)] + 2.0);
+            }
+        }
+        KrxBandedMatrix a;
+        ASSERT_TRUE(a.Assign(sparse)) << c.name;
+        EXPECT_EQ(1, a.GetState());
+        EXPECT_LT(a.GetBandWidth(), n) << c.name;
+        EXPECT_EQ(c.wrap, a.IsCyclic()) << c.name;
+        for (int i = 0; i < m; ++i) {
+            for (int j = 0; j < n; ++j) {
+                EXPECT_EQ(sparse.Get(i, j), a.Get(i, j)) << c.name << " " << i << "," << j;
+            }
+        }
+    }
 }

@@ -624,3 +624,239 @@ TEST(BandedCoupled, DampingEliminationMatchesStackedFactor) {
     KrxBandedMatrix plain(4, 2, 1);
     EXPECT_FALSE(plain.AddDamping(x.data(), s));
 }
+
+// ------------------------------------------------------ constrained solves
+
+TEST(BandedConstraints, EqualityRowsMatchTheExactRowSolve) {
+    const int m = 20;
+    const int n = 8;
+    KrxBandedMatrix a(m, n, 3);
+    Fill(a, SpreadStarts(m, 0, 5), 100u);
+    KrxBandedMatrix b(a);
+    Values x1 = Random(m, 101u);
+    Values x2 = x1;
+    const std::vector<int> rows = {4, 13};
+    std::vector<double> flags;
+    ASSERT_TRUE(a.SolveWithConstraintRows(x1.data(), rows, {0, 0}, &flags));
+    ASSERT_TRUE(b.SolveWithExactRows(x2.data(), rows, 1));
+    EXPECT_LT(MaxDiff(x1.data(), x2.data(), n), 1e-9);
+    EXPECT_EQ((std::vector<double>{1.0, 1.0}), flags);
+}
+
+TEST(BandedConstraints, CyclicSolutionComesBackInColumnOrder) {
+    const int m = 20;
+    const int n = 10;
+    KrxBandedMatrix a(m, n, 4);
+    Fill(a, SpreadStarts(m, -1, 8), 102u);
+    ASSERT_TRUE(a.SetCyclic(true));
+    ASSERT_EQ(2, a.GetRightOverhang());
+    const Values dense = Dense(a);
+    const Values b = Random(m, 103u);
+    Values x = b;
+    const std::vector<int> rows = {0, 7};
+    ASSERT_TRUE(a.SolveWithConstraintRows(x.data(), rows, {0, 0}, nullptr));
+    const Values sol(x.begin(), x.begin() + n);
+    const Values ax = Apply(dense, m, n, sol, 1);
+    for (int r : rows) {
+        EXPECT_NEAR(b[static_cast<size_t>(r)], ax[static_cast<size_t>(r)], 1e-10);
+    }
+}
+
+TEST(BandedConstraints, BoundsOfTheWrongShapeChangeNothing) {
+    KrxBandedMatrix a(12, 5, 3);
+    Fill(a, SpreadStarts(12, 0, 2), 104u);
+    KrxFullMatrix c(1, 5);
+    c.SetZero();
+    c.Set(0, 2, 1.0);
+    Krx2AxesArray wrong(1, 3);
+    Values x = Random(12, 105u);
+    const Values before = x;
+    EXPECT_FALSE(a.SolveWithConstraints(x.data(), c, wrong, nullptr));
+    EXPECT_EQ(before, x);
+    EXPECT_EQ(1, a.GetState());
+}
+
+TEST(BandedConstraints, BoundOnOneUnknownIsRespected) {
+    const int m = 16;
+    const int n = 6;
+    KrxBandedMatrix a(m, n, 3);
+    Fill(a, SpreadStarts(m, 0, 3), 106u);
+    KrxBandedMatrix plain(a);
+    const Values b = Random(m, 107u);
+    Values free = b;
+    ASSERT_TRUE(plain.SolveInPlaceMultiple(free.data(), 1));
+    // An upper bound below the free value of unknown 2 becomes active.
+    KrxFullMatrix c(1, n);
+    c.SetZero();
+    c.Set(0, 2, 1.0);
+    Krx2AxesArray bounds(1, 2);
+    const double upper = free[2] - 0.5;
+    bounds.Set(-1e30, 0, 0);
+    bounds.Set(upper, 0, 1);
+    Values x = b;
+    ASSERT_TRUE(a.SolveWithConstraints(x.data(), c, bounds, nullptr));
+    EXPECT_NEAR(upper, x[2], 1e-9);
+}
+
+TEST(BandedSolve, SingularBorderBlockIsReportedByTheBackSubstitution) {
+    KrxBandedMatrix a;
+    Collocation(a, 12, 8, 4);
+    a.GetRowData(0)[0] = 0.0;  // the leading border equation loses its unknown
+    a.SetBorders(1, 1);
+    Values x = Random(12, 110u);
+    EXPECT_FALSE(a.SolveInPlaceMultiple(x.data(), 1));
+}
+
+TEST(BandedCoupled, CoupledDampingPreservesTheLeastSquaresForm) {
+    // |R u + C y - q|^2 + s^2 |u|^2 is the same quadratic form before and
+    // after the elimination, the remaining damped rows carrying y alone.
+    const int n = 7;
+    const int cc = 2;
+    KrxBandedMatrix a(16, n, 3);
+    Fill(a, SpreadStarts(16, 0, 4), 120u);
+    Values rhs = Random(16, 121u);
+    ASSERT_TRUE(a.Factorize(rhs.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
+    KrxBandedMatrix before;
+    before.CopyFactorization(a);
+    const Values q0(rhs.begin(), rhs.begin() + n);
+    const Values c0 = Random(n * cc, 122u);
+    Values q = q0;
+    Values c = c0;
+    Values dr(static_cast<size_t>(n));
+    Values dc(static_cast<size_t>(n * cc));
+    const double s = 0.8;
+    ASSERT_TRUE(a.AddDampingCoupled(q.data(), s, dr.data(), c.data(), cc, dc.data()));
+    for (unsigned seed : {1u, 2u, 3u}) {
+        const Values u = Random(n, 130u + seed);
+        const Values y = Random(cc, 140u + seed);
+        double f0 = 0.0;
+        double f1 = 0.0;
+        for (int i = 0; i < n; ++i) {
+            double r0 = -q0[static_cast<size_t>(i)];
+            double r1 = -q[static_cast<size_t>(i)];
+            for (int j = i; j < n; ++j) {
+                r0 += before.Get(i, j) * u[static_cast<size_t>(j)];
+                r1 += a.Get(i, j) * u[static_cast<size_t>(j)];
+            }
+            double d = -dr[static_cast<size_t>(i)];
+            for (int k = 0; k < cc; ++k) {
+                r0 += c0[static_cast<size_t>(i * cc + k)] * y[static_cast<size_t>(k)];
+                r1 += c[static_cast<size_t>(i * cc + k)] * y[static_cast<size_t>(k)];
+                d += dc[static_cast<size_t>(i * cc + k)] * y[static_cast<size_t>(k)];
+            }
+            f0 += r0 * r0 + s * s * u[static_cast<size_t>(i)] * u[static_cast<size_t>(i)];
+            f1 += r1 * r1 + d * d;
+        }
+        EXPECT_NEAR(f0, f1, 1e-10 * f0);
+    }
+}
+
+TEST(BandedSolve, RandomLayoutsMatchDense) {
+    // Many small layouts, open and closed, against the dense solve; layouts
+    // the factorisation refuses are skipped, but most must be accepted.
+    std::mt19937 gen(2026u);
+    int accepted = 0;
+    int tried = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        const int n = 3 + static_cast<int>(gen() % 12);
+        const int m = n + static_cast<int>(gen() % (2 * n + 1));
+        const int b = 1 + static_cast<int>(gen() % std::min(5, n));
+        const bool cyclic = b > 1 && gen() % 2 == 0;
+        const int first = cyclic ? -static_cast<int>(gen() % static_cast<unsigned>(b)) : 0;
+        const int last = cyclic ? n - b + static_cast<int>(gen() % static_cast<unsigned>(b)) : n - b;
+        KrxBandedMatrix a(m, n, b);
+        Fill(a, SpreadStarts(m, first, last), 500u + static_cast<unsigned>(trial));
+        if (cyclic && !a.SetCyclic(true)) {
+            continue;
+        }
+        ++tried;
+        KrxBandedMatrix probe(a);
+        if (!probe.CanFactorize()) {
+            continue;
+        }
+        ++accepted;
+        const Values dense = Dense(a);
+        const Values rhs = Random(m, 600u + static_cast<unsigned>(trial));
+        const Values expected = DenseLeastSquares(dense, m, n, rhs, 1);
+        Values x = rhs;
+        ASSERT_TRUE(a.SolveInPlaceMultiple(x.data(), 1)) << "trial " << trial;
+        double scale = 1.0;
+        for (int j = 0; j < n; ++j) {
+            scale = std::max(scale, std::fabs(expected[static_cast<size_t>(j)]));
+        }
+        EXPECT_LT(MaxDiff(x.data(), expected.data(), n), 1e-9 * scale)
+            << "trial " << trial << " m " << m << " n " << n << " b " << b << " cyclic " << cyclic;
+    }
+    EXPECT_GT(accepted, tried / 2);
+}
+
+TEST(BandedSolve, RandomBorderedLayoutsMatchDense) {
+    // Reference: the border unknowns from their own square blocks (the
+    // trailing rows after the leading values are moved right), then the
+    // interior by dense least squares with the border values moved right.
+    std::mt19937 gen(77u);
+    int checked = 0;
+    for (int trial = 0; trial < 120; ++trial) {
+        const int n = 5 + static_cast<int>(gen() % 10);
+        const int m = n + static_cast<int>(gen() % (2 * n + 1));
+        const int b = 2 + static_cast<int>(gen() % 3);
+        const int lead = static_cast<int>(gen() % 3);
+        const int trail = 1 + static_cast<int>(gen() % 2);
+        KrxBandedMatrix a(m, n, b);
+        Fill(a, SpreadStarts(m, 0, n - b), 700u + static_cast<unsigned>(trial));
+        const Values dense = Dense(a);
+        a.SetBorders(lead, trail);
+        KrxBandedMatrix probe(a);
+        if (!probe.CanFactorize()) {
+            continue;
+        }
+        const Values rhs = Random(m, 800u + static_cast<unsigned>(trial));
+        auto sub = [&](int r0, int r1, int c0, int c1) {
+            Values out;
+            for (int i = r0; i < r1; ++i) {
+                for (int j = c0; j < c1; ++j) {
+                    out.push_back(dense[static_cast<size_t>(i * n + j)]);
+                }
+            }
+            return out;
+        };
+        const Values xl = lead > 0 ? DenseLeastSquares(sub(0, lead, 0, lead), lead, lead,
+                                                       Values(rhs.begin(), rhs.begin() + lead), 1)
+                                   : Values();
+        // The trailing rows may also involve the leading unknowns.
+        Values bt(rhs.end() - trail, rhs.end());
+        for (int i = 0; i < trail; ++i) {
+            for (int j = 0; j < lead; ++j) {
+                bt[static_cast<size_t>(i)] -= dense[static_cast<size_t>((m - trail + i) * n + j)] * xl[static_cast<size_t>(j)];
+            }
+        }
+        const Values xt = DenseLeastSquares(sub(m - trail, m, n - trail, n), trail, trail, bt, 1);
+        const int ri = m - lead - trail;
+        const int ci = n - lead - trail;
+        Values bi(static_cast<size_t>(ri));
+        for (int i = 0; i < ri; ++i) {
+            double v = rhs[static_cast<size_t>(lead + i)];
+            for (int j = 0; j < lead; ++j) {
+                v -= dense[static_cast<size_t>((lead + i) * n + j)] * xl[static_cast<size_t>(j)];
+            }
+            for (int j = 0; j < trail; ++j) {
+                v -= dense[static_cast<size_t>((lead + i) * n + n - trail + j)] * xt[static_cast<size_t>(j)];
+            }
+            bi[static_cast<size_t>(i)] = v;
+        }
+        const Values xi = DenseLeastSquares(sub(lead, m - trail, lead, n - trail), ri, ci, bi, 1);
+        Values x = rhs;
+        ASSERT_TRUE(a.SolveInPlaceMultiple(x.data(), 1)) << "trial " << trial;
+        Values expected(xl);
+        expected.insert(expected.end(), xi.begin(), xi.end());
+        expected.insert(expected.end(), xt.begin(), xt.end());
+        double scale = 1.0;
+        for (double v : expected) {
+            scale = std::max(scale, std::fabs(v));
+        }
+        EXPECT_LT(MaxDiff(x.data(), expected.data(), n), 1e-9 * scale)
+            << "trial " << trial << " m " << m << " n " << n << " b " << b << " L " << lead << " T " << trail;
+        ++checked;
+    }
+    EXPECT_GT(checked, 60);
+}

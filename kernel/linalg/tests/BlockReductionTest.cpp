@@ -200,3 +200,80 @@ TEST(BlockReduction, BlocksOutsideTheColumnsAreRefused) {
     EXPECT_FALSE(a.ApplyReduction(z));
     EXPECT_EQ(10, a.GetColumnCount());
 }
+
+TEST(BlockReduction, BandRowMatchesTheDenseRowReduction) {
+    const int full = 14;
+    KrxBlockReduction z(2);
+    z.SetBlock(0, 2, Block(3, 1, 20u));
+    z.SetBlock(1, 7, Block(4, 2, 21u));
+    const int reduced = full - z.GetReductionCount();
+    const Values band = Random(5, 22u);
+    for (int start : {0, 3, 5, 8}) {
+        Values dense(static_cast<size_t>(full), 0.0);
+        for (int q = 0; q < 5; ++q) {
+            dense[static_cast<size_t>(start + q)] = band[static_cast<size_t>(q)];
+        }
+        Values expected(static_cast<size_t>(full), 0.0);
+        z.ReduceRow(full, dense.data(), expected.data());
+        int rowStart = start;
+        int rowLength = 5;
+        Values out(8, 1.0);
+        z.ReduceBandRow(0, &rowStart, &rowLength, 8, 0, band.data(), out.data());
+        // The reduced index of the row's first parameter.
+        int base = 0, count = 0, block = 0;
+        z.MapColumn(start, &base, &count, &block);
+        for (int j = 0; j < reduced; ++j) {
+            const int pos = j - base;
+            const double got = pos >= 0 && pos < rowLength ? out[static_cast<size_t>(pos)] : 0.0;
+            EXPECT_NEAR(expected[static_cast<size_t>(j)], got, 1e-14) << "start " << start << " column " << j;
+        }
+        for (int pos = rowLength; pos < 8; ++pos) {
+            EXPECT_EQ(0.0, out[static_cast<size_t>(pos)]);
+        }
+    }
+}
+
+TEST(BlockReduction, ClosedBandProductMatchesDense) {
+    struct Case {
+        const char* name;
+        std::vector<int> offsets;
+        std::vector<std::pair<int, int>> shapes;
+    };
+    const Case cases[] = {
+        {"open reduction of a closed band", {4}, {{3, 1}}},
+        {"closed reduction of a closed band", {-2, 6}, {{4, 2}, {2, 1}}},
+    };
+    const int m = 24;
+    const int n = 12;
+    for (const Case& c : cases) {
+        KrxBandedMatrix a(m, n, 4);
+        Fill(a, SpreadStarts(m, -1, 9), 40u);
+        ASSERT_TRUE(a.SetCyclic(true));
+        const Values ad = Dense(a);
+        KrxBlockReduction z(static_cast<int>(c.offsets.size()));
+        for (size_t k = 0; k < c.offsets.size(); ++k) {
+            z.SetBlock(static_cast<int>(k), c.offsets[k],
+                       Block(c.shapes[k].first, c.shapes[k].second, 41u + static_cast<unsigned>(k)));
+        }
+        const int reduced = n - z.GetReductionCount();
+        const Values zd = DenseZ(z, n);
+        ASSERT_TRUE(a.ApplyReduction(z)) << c.name;
+        EXPECT_EQ(reduced, a.GetColumnCount());
+        EXPECT_LT(a.GetBandWidth(), reduced) << c.name;
+        const Values azd = Dense(a);
+        for (int i = 0; i < m; ++i) {
+            for (int j = 0; j < reduced; ++j) {
+                double s = 0.0;
+                for (int k = 0; k < n; ++k) {
+                    s += ad[static_cast<size_t>(i * n + k)] * zd[static_cast<size_t>(k * reduced + j)];
+                }
+                EXPECT_NEAR(s, azd[static_cast<size_t>(i * reduced + j)], 1e-13) << c.name << " " << i << "," << j;
+            }
+        }
+        const Values b = Random(m, 42u);
+        const Values expected = DenseLeastSquares(azd, m, reduced, b, 1);
+        Values x = b;
+        ASSERT_TRUE(a.SolveInPlaceMultiple(x.data(), 1)) << c.name;
+        EXPECT_LT(MaxDiff(x.data(), expected.data(), reduced), 1e-10) << c.name;
+    }
+}

@@ -113,19 +113,42 @@ TEST(FunctionMNSolve, SingularRootIsApproachedAndReportedAsConvergence) {
     EXPECT_LT(f.GetResidualNorm(), 1e-6);
 }
 
-TEST(FunctionMNSolve, InconsistentProblemStopsAtAStationaryPoint) {
-    // Freudenstein and Roth from (0.5, -2): a local minimum with residual
-    // norm near 7 (no root nearby).
+TEST(FunctionMNSolve, FreudensteinRothEndsAtOneOfItsMinima) {
+    // From (0.5, -2) the iteration may reach the root (5, 4) or the local
+    // minimum near (11.41, -0.8968) whose squared residual norm is
+    // 48.9842...; either way it stops at a stationary point.
     TestFunction f(2, 2, FreudensteinRoth);
     std::vector<double> x = {0.5, -2.0};
     const int code = f.Solve(x.data());
-    EXPECT_TRUE(code == 2 || code == 3 || code == 4 || code == 5) << code;
+    EXPECT_GE(code, 1);
+    EXPECT_LE(code, 5);
     const std::vector<double> g = Gradient(FreudensteinRoth, 2, x);
-    // Stationary relative to |J| |f| (about 130 here), at the known local
-    // minimum whose squared residual norm is 48.9842...
+    // Stationary relative to |J| |f| (about 130 at the local minimum).
     EXPECT_NEAR(g[0], 0.0, 1e-3);
     EXPECT_NEAR(g[1], 0.0, 1e-3);
-    EXPECT_NEAR(f.GetResidualNorm() * f.GetResidualNorm(), 48.98425, 1e-4);
+    const double sq = f.GetResidualNorm() * f.GetResidualNorm();
+    if (sq < 1e-6) {
+        EXPECT_EQ(code, 1);
+        EXPECT_NEAR(x[0], 5.0, 1e-6);
+        EXPECT_NEAR(x[1], 4.0, 1e-6);
+    } else {
+        EXPECT_NEAR(sq, 48.98425, 1e-4);
+        EXPECT_NE(code, 1);
+    }
+}
+
+TEST(FunctionMNSolve, InconsistentProblemEndsWithoutClaimingARoot) {
+    // Residuals (x - 1, x + 1 + x^2 / 10): no common root.
+    TestFunction f(2, 1, [](const double* x, double* r) {
+        r[0] = x[0] - 1.0;
+        r[1] = x[0] + 1.0 + 0.1 * x[0] * x[0];
+    });
+    std::vector<double> x = {3.0};
+    const int code = f.Solve(x.data());
+    EXPECT_TRUE(code == 2 || code == 3 || code == 4 || code == 5) << code;
+    const std::vector<double> g = Gradient(f.residuals, 2, x);
+    EXPECT_NEAR(g[0], 0.0, 1e-4);
+    EXPECT_GT(f.GetResidualNorm(), 1.0);
 }
 
 TEST(FunctionMNSolve, LinearLeastSquaresEndsAtTheNormalEquationsSolution) {
@@ -355,4 +378,63 @@ TEST(FunctionMNSolve, BandedJacobianFindsTheRootOfATridiagonalSystem) {
     std::vector<double> r(n);
     BroydenTridiagonal(n, x.data(), r.data());
     for (double v : r) EXPECT_NEAR(v, 0.0, 1e-8);
+}
+
+namespace {
+
+// The block problem with its first residual listed as an exact row.
+class ExactRowFunction : public CombinedFunction {
+public:
+    explicit ExactRowFunction(const BlockProblem& p) : CombinedFunction(p) {}
+    void ComputeJacobian(const double* x, KrxCombinedMatrix& j) override {
+        j.GetRowList(0) = {0};
+        j.GetRowKinds(0) = {0};
+        CombinedFunction::ComputeJacobian(x, j);
+    }
+};
+
+}  // namespace
+
+TEST(FunctionMNSolve, CombinedJacobianWithAnExactRowHoldsItAndIsStationaryOtherwise) {
+    const BlockProblem p;
+    const int m = 2 * BlockProblem::kPoints + 1;
+    ExactRowFunction f(p);
+    std::vector<double> x = {0.0, 0.0, 0.0, 0.0, 0.0};
+    const int code = f.Solve(x.data());
+    EXPECT_EQ(f.finalizeCode, 0);
+    EXPECT_GE(code, 1);
+    EXPECT_LE(code, 5);
+    std::vector<double> r(static_cast<size_t>(m));
+    p.Residuals(x.data(), r.data());
+    EXPECT_NEAR(r[0], 0.0, 1e-9);
+    // Stationarity of the other residuals along the curve r0 = 0: the gradient
+    // of half their squared norm is parallel to the gradient of r0.
+    auto others = [&](const double* v, double* out) {
+        std::vector<double> all(static_cast<size_t>(m));
+        p.Residuals(v, all.data());
+        for (int i = 1; i < m; ++i) out[i - 1] = all[i];
+    };
+    const std::vector<double> g = Gradient(others, m - 1, x);
+    std::vector<double> c(5);
+    for (int i = 0; i < 5; ++i) {
+        std::vector<double> xp(x), xm(x);
+        xp[i] += 1e-6;
+        xm[i] -= 1e-6;
+        std::vector<double> rp(static_cast<size_t>(m)), rm(static_cast<size_t>(m));
+        p.Residuals(xp.data(), rp.data());
+        p.Residuals(xm.data(), rm.data());
+        c[i] = (rp[0] - rm[0]) / 2e-6;
+    }
+    double gc = 0.0, cc = 0.0;
+    for (int i = 0; i < 5; ++i) {
+        gc += g[i] * c[i];
+        cc += c[i] * c[i];
+    }
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(g[i] - gc / cc * c[i], 0.0, 1e-6) << i;
+    // And the unconstrained fit does not hold the row, so the row mattered.
+    CombinedFunction free(p);
+    std::vector<double> xf = {0.0, 0.0, 0.0, 0.0, 0.0};
+    free.Solve(xf.data());
+    p.Residuals(xf.data(), r.data());
+    EXPECT_GT(std::fabs(r[0]), 1e-4);
 }

@@ -694,3 +694,18 @@ TEST(LinearConstraintsSolve, RefusedBoundsLeaveABlockThatRefusesToSolveUntilRefi
     EXPECT_TRUE(block.SolveFull(am2, x2.data()));
     EXPECT_NEAR(x2[0], 0.5, 1e-14);
 }
+
+TEST(LeastDistanceSolver, EqualityRowWithoutCoefficients) {
+    // 0 . z = 0 is met by every point; 0 . z = 1 by none.
+    KrxLeastDistanceSolver solver;
+    const double e[4] = {0.0, 0.0, 1.0, 1.0};
+    KrxFullMatrix em(2, 2, e);
+    KrxFullMatrix gm(0, 2);
+    double z[2];
+    const double met[2] = {0.0, 2.0};
+    ASSERT_GE(solver.Solve(em, met, gm, nullptr, 0, 0, z, false), 0);
+    EXPECT_NEAR(z[0], 1.0, 1e-14);
+    EXPECT_NEAR(z[1], 1.0, 1e-14);
+    const double contradicted[2] = {1.0, 2.0};
+    EXPECT_EQ(solver.Solve(em, contradicted, gm, nullptr, 0, 0, z, false), -1);
+}

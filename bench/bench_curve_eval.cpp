@@ -1,0 +1,183 @@
+// Curve evaluation: our B-spline curve family against OpenCASCADE's
+// Geom_BSplineCurve on the same polynomial 3-D curves (cubic and quintic,
+// 10, 100 and 1000 control points, simple interior knots), at the same
+// pre-generated random parameters: the point alone, the point with the first
+// derivative, and the point with two derivatives. One iteration evaluates
+// every parameter of the set; the time per point is reported. After the
+// runs a table gives ours, the peer's and the ratio (ours / peer) per case.
+#include <benchmark/benchmark.h>
+
+#include "kernel/curves/tests/PeerCurveSupport.h"
+
+#include <gp_Vec.hxx>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr int kParameterCount = 4096;
+
+struct Fixture {
+    PeerCurves::CurveData data;
+    std::unique_ptr<KrxNurbsMonoForm> ours;
+    Handle(Geom_BSplineCurve) peer;
+    std::vector<double> parameters;
+};
+
+// Curves and parameters are built once per (order, control points, rational).
+Fixture& GetFixture(int order, int controlPoints, bool rational) {
+    static std::map<std::tuple<int, int, bool>, std::unique_ptr<Fixture>> cache;
+    std::unique_ptr<Fixture>& slot = cache[{order, controlPoints, rational}];
+    if (!slot) {
+        slot = std::make_unique<Fixture>();
+        std::mt19937 gen(4242u + static_cast<unsigned>(order * 10007 + controlPoints) + (rational ? 1u : 0u));
+        PeerCurves::RandomCurveOptions o;
+        o.order = order;
+        o.innerKnots = controlPoints - order;
+        o.forcedMultiplicity = -1;
+        o.rational = rational;
+        o.minGap = 0.5;
+        o.maxGap = 1.5;
+        slot->data = PeerCurves::MakeRandomCurve(gen, o);
+        slot->ours = std::make_unique<KrxNurbsMonoForm>(PeerCurves::MakeOurs(slot->data));
+        slot->peer = PeerCurves::MakePeer(slot->data, slot->ours->GetKnotVectorConst(), 0);
+        const KrxKnotVector& kv = slot->ours->GetKnotVectorConst();
+        std::uniform_real_distribution<double> dist(kv.GetFirstKnot(), kv.GetLastKnot());
+        slot->parameters.resize(kParameterCount);
+        for (double& t : slot->parameters) {
+            t = dist(gen);
+        }
+    }
+    return *slot;
+}
+
+// Arguments: order, control points, derivatives (0 .. 2), rational (0/1).
+void BM_Ours(benchmark::State& state) {
+    Fixture& f = GetFixture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                            state.range(3) != 0);
+    const int derivatives = static_cast<int>(state.range(2));
+    const KrxCurve& curve = *f.ours;
+    double p[3], d1[3], d2[3];
+    double* const o1 = derivatives >= 1 ? d1 : nullptr;
+    double* const o2 = derivatives >= 2 ? d2 : nullptr;
+    double sink = 0.0;
+    for (auto _ : state) {
+        for (double t : f.parameters) {
+            curve.Evaluate(t, p, o1, o2);
+            sink += p[0];
+        }
+        benchmark::DoNotOptimize(sink);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.parameters.size()));
+}
+
+void BM_Peer(benchmark::State& state) {
+    Fixture& f = GetFixture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                            state.range(3) != 0);
+    const int derivatives = static_cast<int>(state.range(2));
+    const Geom_BSplineCurve& curve = *f.peer;
+    gp_Pnt p;
+    gp_Vec d1, d2;
+    double sink = 0.0;
+    for (auto _ : state) {
+        for (double t : f.parameters) {
+            switch (derivatives) {
+                case 0:
+                    curve.D0(t, p);
+                    break;
+                case 1:
+                    curve.D1(t, p, d1);
+                    break;
+                default:
+                    curve.D2(t, p, d1, d2);
+                    break;
+            }
+            sink += p.X();
+        }
+        benchmark::DoNotOptimize(sink);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.parameters.size()));
+}
+
+void Cases(benchmark::internal::Benchmark* b) {
+    for (int rational : {0, 1}) {
+        for (int order : {4, 6}) {
+            for (int n : {10, 100, 1000}) {
+                for (int d : {0, 1, 2}) {
+                    b->Args({order, n, d, rational});
+                }
+            }
+        }
+    }
+    b->ArgNames({"order", "n", "deriv", "rational"});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Ours)->Apply(Cases);
+BENCHMARK(BM_Peer)->Apply(Cases);
+
+// Console output as usual, plus the real time per iteration of every run,
+// kept for the ratio table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Times per point in nanoseconds (iteration time in microseconds over
+    // the parameter count).
+    void PrintRatios() const {
+        static const char* const kWhat[3] = {"point", "point+D1", "point+D1+D2"};
+        std::printf("\n%-10s %-8s %6s %-12s %12s %12s %8s\n", "kind", "degree", "n", "outputs", "ours (ns)",
+                    "peer (ns)", "ratio");
+        for (int rational : {0, 1}) {
+            for (int order : {4, 6}) {
+                for (int n : {10, 100, 1000}) {
+                    for (int d : {0, 1, 2}) {
+                        char args[96];
+                        std::snprintf(args, sizeof args, "/order:%d/n:%d/deriv:%d/rational:%d", order, n, d,
+                                      rational);
+                        const auto ours = m_times.find(std::string("BM_Ours") + args);
+                        const auto peer = m_times.find(std::string("BM_Peer") + args);
+                        if (ours == m_times.end() || peer == m_times.end() || peer->second <= 0.0) {
+                            continue;
+                        }
+                        const double scale = 1000.0 / kParameterCount;
+                        std::printf("%-10s %-8s %6d %-12s %12.1f %12.1f %8.2f\n",
+                                    rational ? "rational" : "polynomial", order == 4 ? "cubic" : "quintic", n,
+                                    kWhat[d], ours->second * scale, peer->second * scale,
+                                    ours->second / peer->second);
+                    }
+                }
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,313 @@
+// The damped extension of a surface beyond its parameter domain.
+//
+// Across a boundary of direction X the surface continues, per column of
+// control points crossing that boundary, by a Taylor polynomial built from
+// the first three boundary derivatives in X. The second-derivative term fades
+// with the Hermite profile 1 - 3e^2 + 2e^3 over the damping length L (e the
+// distance over L), the third-derivative term with d (1 - e)^2; beyond L the
+// continuation is straight, with the first derivative reached at L. The
+// column results are then combined with the basis of the other direction, or,
+// at a corner, extended once more across the boundary of V.
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMaxLevel = 5;
+constexpr int kOrderStart[kMaxLevel + 2] = {0, 1, 3, 6, 10, 15, 21};
+
+inline int ArrayIndex(int a, int b) { return kOrderStart[a + b] + b; }
+
+constexpr double kMinimalLength = 1e-8;
+
+// Everything the extension law needs in one direction at one parameter.
+struct ExtensionLaw {
+    int p = 0;         // degree in the extrapolated direction
+    double s = 1.0;    // +1 at the start, -1 at the end
+    double a1 = 1.0;   // reciprocal distances of the first three inner knots
+    double a2 = 1.0;
+    double a3 = 1.0;
+    double d = 0.0;    // signed distance beyond the boundary
+    double L = 0.0;    // damping length
+    bool inZone = false;
+    double Ls = 0.0;   // signed damping length
+    double A2 = 0.0, B2 = 0.0, C2 = 0.0, D2 = 0.0, G2 = 0.0, H2 = 0.0;
+    double A3 = 0.0, B3 = 0.0, C3 = 0.0, D3 = 0.0, G3 = 0.0, H3 = 0.0;
+
+    // code 1: t below the start, 2: above the end.
+    void Setup(const KrxKnotVector& knots, int code, double t, double lambda) {
+        p = knots.GetOrder() - 1;
+        const int n = knots.GetNumberOfControlPoints();
+        const bool atStart = code == 1;
+        const double t0 = atStart ? knots.GetFirstKnot() : knots.GetLastKnot();
+        s = atStart ? 1.0 : -1.0;
+        d = t - t0;
+
+        // The first three knots met walking from t0 into the domain, each
+        // distinct knot counted by its multiplicity.
+        const std::vector<double>& values = knots.GetKnots();
+        const std::vector<int>& mult = knots.GetMultiplicities();
+        const int N = knots.GetNumberOfKnots();
+        double factor[3] = {1.0, 1.0, 1.0};
+        int found = 0;
+        for (int step = 1; step < N && found < 3; ++step) {
+            const int k = atStart ? step : N - 1 - step;
+            const double gap = std::fabs(values[static_cast<std::size_t>(k)] - t0);
+            for (int m = 0; m < mult[static_cast<std::size_t>(k)] && found < 3; ++m) {
+                factor[found++] = gap > 0.0 ? 1.0 / gap : 1.0;
+            }
+        }
+        a1 = factor[0];
+        a2 = factor[1];
+        a3 = factor[2];
+
+        if (N == 2) {
+            L = lambda * (knots.GetLastKnot() - knots.GetFirstKnot());
+        } else if (atStart) {
+            L = lambda * (knots.GetGrevilleAbscissa(p) - t0);
+        } else {
+            L = lambda * (t0 - knots.GetGrevilleAbscissa(n - 1 - p));
+        }
+        inZone = std::fabs(d) < L;
+        const double sg = d < 0.0 ? -1.0 : 1.0;
+        Ls = sg * L;
+        if (inZone) {
+            ExtrapolationWeightsSecondDerivative(d, L, A2, B2, C2, D2, &G2, &H2);
+            ExtrapolationWeightsThirdDerivative(d, L, A3, B3, C3, D3, &G3, &H3);
+        }
+    }
+
+    // Derivatives across the boundary from the first four points of a
+    // column (c0 on the boundary).
+    void Boundary(double c0, double c1, double c2, double c3, double* P) const {
+        P[0] = c0;
+        P[1] = s * p * a1 * (c1 - c0);
+        P[2] = p >= 2 ? (p - 1) * a1 * (p * a2 * (c2 - c1) - s * P[1]) : 0.0;
+        P[3] = p >= 3 ? s * (p - 2) * a1 * ((p - 1) * a2 * p * (a3 * (c3 - c2) - a2 * (c2 - c1)) - P[2]) : 0.0;
+    }
+
+    // Extended value and derivatives 0 .. maxOrder at distance d.
+    void Extend(const double* P, int maxOrder, double* E) const {
+        if (inZone) {
+            E[0] = P[0] + d * P[1] + A2 * P[2] + A3 * P[3];
+            if (maxOrder >= 1) E[1] = P[1] + B2 * P[2] + B3 * P[3];
+            if (maxOrder >= 2) E[2] = C2 * P[2] + C3 * P[3];
+            if (maxOrder >= 3) E[3] = D2 * P[2] + D3 * P[3];
+            if (maxOrder >= 4) E[4] = G2 * P[2] + G3 * P[3];
+            if (maxOrder >= 5) E[5] = H2 * P[2] + H3 * P[3];
+            return;
+        }
+        const double e1 = P[1] + 0.5 * Ls * P[2] + (Ls * Ls / 12.0) * P[3];
+        E[0] = P[0] + Ls * P[1] + 0.35 * Ls * Ls * P[2] + 0.05 * Ls * Ls * Ls * P[3] + (d - Ls) * e1;
+        if (maxOrder >= 1) E[1] = e1;
+        for (int k = 2; k <= maxOrder; ++k) {
+            E[k] = 0.0;
+        }
+    }
+};
+
+}  // namespace
+
+void ExtrapolationWeightsSecondDerivative(double t, double L, double& A, double& B, double& C, double& D, double* G,
+                                          double* H) {
+    if (L < kMinimalLength) {
+        A = B = C = D = 0.0;
+        if (G != nullptr) {
+            *G = 0.0;
+            if (H != nullptr) {
+                *H = 0.0;
+            }
+        }
+        return;
+    }
+    const double x = std::min(std::max(t, -L), L);
+    const double e = std::fabs(x) / L;
+    const double sg = x < 0.0 ? -1.0 : 1.0;
+    const double e2 = e * e;
+    const double e3 = e2 * e;
+    A = 0.5 * x * x * (1.0 - 0.5 * e2 + 0.2 * e3);
+    B = x * (1.0 - e2 + 0.5 * e3);
+    C = 1.0 - 3.0 * e2 + 2.0 * e3;
+    D = sg * (6.0 / L) * e * (e - 1.0);
+    if (G != nullptr) {
+        *G = (12.0 * e - 6.0) / (L * L);
+        if (H != nullptr) {
+            *H = sg * 12.0 / (L * L * L);
+        }
+    }
+}
+
+void ExtrapolationWeightsThirdDerivative(double t, double L, double& A, double& B, double& C, double& D, double* G,
+                                         double* H) {
+    if (L < kMinimalLength) {
+        A = B = C = D = 0.0;
+        if (G != nullptr) {
+            *G = 0.0;
+            if (H != nullptr) {
+                *H = 0.0;
+            }
+        }
+        return;
+    }
+    const double x = std::min(std::max(t, -L), L);
+    const double e = std::fabs(x) / L;
+    const double sg = x < 0.0 ? -1.0 : 1.0;
+    const double e2 = e * e;
+    A = (x * x * x / 6.0) * (1.0 - e + 0.3 * e2);
+    B = x * x * (0.5 - 2.0 * e / 3.0 + 0.25 * e2);
+    C = x * (1.0 - e) * (1.0 - e);
+    D = 1.0 - 4.0 * e + 3.0 * e2;
+    if (G != nullptr) {
+        *G = sg * (6.0 * e - 4.0) / L;
+        if (H != nullptr) {
+            *H = 6.0 / (L * L);
+        }
+    }
+}
+
+void KrxNurbsDiPar::EvaluateExtrapolated(const double* uv, bool sideU, bool sideV, int codeU, int codeV, double* S,
+                                         double* Su, double* Sv, double* Suu, double* Suv, double* Svv, double* Suuu,
+                                         double* Suuv, double* Suvv, double* Svvv, double* Suuuu, double* Suuuv,
+                                         double* Suuvv, double* Suvvv, double* Svvvv, double* Suuuuu, double* Suuuuv,
+                                         double* Suuuvv, double* Suuvvv, double* Suvvvv, double* Svvvvv) const {
+    double* const arrays[kRawArrayCount] = {S,     Su,    Sv,    Suu,    Suv,    Svv,    Suuu,
+                                            Suuv,  Suvv,  Svvv,  Suuuu,  Suuuv,  Suuvv,  Suvvv,
+                                            Svvvv, Suuuuu, Suuuuv, Suuuvv, Suuvvv, Suvvvv, Svvvvv};
+    EvaluateExtrapolatedCore(uv, sideU, sideV, codeU, codeV, arrays);
+}
+
+void KrxNurbsDiPar::EvaluateExtrapolatedCore(const double* uv, bool sideU, bool sideV, int codeU, int codeV,
+                                             double* const* arrays) const {
+    if (arrays[0] == nullptr) {
+        return;
+    }
+    const int dim = m_dimension;
+    const int level = LevelOf(arrays);
+    const int count = kOrderStart[level + 1];
+    for (int k = 0; k < count; ++k) {
+        std::fill(arrays[k], arrays[k] + std::max(dim, 0), 0.0);
+    }
+    if ((codeU == 0 && codeV == 0) || !IsNetEvaluable()) {
+        return;
+    }
+    const int kU = m_knotsU.GetOrder();
+    const int kV = m_knotsV.GetOrder();
+    const int nU = m_net.GetSize1();
+    const int nV = m_net.GetSize2();
+    const bool corner = codeU != 0 && codeV != 0;
+    const bool alongU = codeU != 0;  // extrapolated direction X
+    const int m = corner ? std::min(kV, 4) : (alongU ? kV : kU);
+
+    for (int k = 0; k < 4; ++k) {
+        m_scratch[k].resize(static_cast<std::size_t>(m) * static_cast<std::size_t>(dim));
+    }
+    if (level >= 4) {
+        m_scratch[4].resize(static_cast<std::size_t>(m) * static_cast<std::size_t>(dim));
+    }
+    if (level >= 5) {
+        m_scratch[5].resize(static_cast<std::size_t>(m) * static_cast<std::size_t>(dim));
+    }
+    std::fill(m_scratch[2].begin(), m_scratch[2].end(), 0.0);
+    std::fill(m_scratch[3].begin(), m_scratch[3].end(), 0.0);
+
+    const KrxKnotVector& knotsX = alongU ? m_knotsU : m_knotsV;
+    const int codeX = alongU ? codeU : codeV;
+    const int nX = alongU ? nU : nV;
+    ExtensionLaw law;
+    law.Setup(knotsX, codeX, alongU ? uv[0] : uv[1], alongU ? m_lambdaU : m_lambdaV);
+
+    // First index of the columns in the other direction.
+    int firstColumn = 0;
+    if (corner) {
+        firstColumn = codeV == 1 ? 0 : nV - m;
+    } else if (alongU) {
+        firstColumn = m_knotsV.FindSpan(uv[1], sideV);
+    } else {
+        firstColumn = m_knotsU.FindSpan(uv[0], sideU);
+    }
+    if (firstColumn < 0 || firstColumn + m > (alongU ? nV : nU)) {
+        return;
+    }
+
+    // Extension in X of every column: E_k of column c at m_scratch[k][c*dim].
+    const bool atStartX = codeX == 1;
+    const int reach = std::min(law.p, 3);  // inner points the degree uses
+    const double* net = m_net.GetData();
+    auto netPoint = [&](int iX, int column) {
+        const int i = alongU ? iX : column;
+        const int j = alongU ? column : iX;
+        return net + (static_cast<std::size_t>(i) * nV + static_cast<std::size_t>(j)) * dim;
+    };
+    double* E[6] = {m_scratch[0].data(), m_scratch[1].data(), m_scratch[2].data(), m_scratch[3].data(),
+                    level >= 4 ? m_scratch[4].data() : nullptr, level >= 5 ? m_scratch[5].data() : nullptr};
+    for (int c = 0; c < m; ++c) {
+        const double* C[4] = {nullptr, nullptr, nullptr, nullptr};
+        for (int r = 0; r <= reach && r < nX; ++r) {
+            C[r] = netPoint(atStartX ? r : nX - 1 - r, firstColumn + c);
+        }
+        for (int q = 0; q < dim; ++q) {
+            double P[4];
+            const double c0 = C[0][q];
+            law.Boundary(c0, C[1] != nullptr ? C[1][q] : c0, C[2] != nullptr ? C[2][q] : 0.0,
+                         C[3] != nullptr ? C[3][q] : 0.0, P);
+            double value[6];
+            law.Extend(P, level, value);
+            for (int k = 0; k <= level; ++k) {
+                E[k][static_cast<std::size_t>(c) * dim + q] = value[k];
+            }
+        }
+    }
+
+    if (!corner) {
+        // Combination with the basis of the other direction.
+        const KrxKnotVector& knotsY = alongU ? m_knotsV : m_knotsU;
+        PrepareBasisBuffers(level);
+        double* N[kMaxLevel + 1] = {};
+        for (int k = 0; k <= level; ++k) {
+            N[k] = m_basisBuffers[2 * k + (alongU ? 1 : 0)].Data();
+        }
+        knotsY.EvaluateBasisRaw(alongU ? uv[1] : uv[0], alongU ? sideV : sideU, N[0], N[1], N[2], N[3], N[4], N[5]);
+        for (int ox = 0; ox <= level; ++ox) {
+            for (int oy = 0; ox + oy <= level; ++oy) {
+                double* out = arrays[alongU ? ArrayIndex(ox, oy) : ArrayIndex(oy, ox)];
+                const double* basis = N[oy];
+                for (int c = 0; c < m; ++c) {
+                    const double w = basis[c];
+                    const double* e = E[ox] + static_cast<std::size_t>(c) * dim;
+                    for (int q = 0; q < dim; ++q) {
+                        out[q] += w * e[q];
+                    }
+                }
+            }
+        }
+        return;
+    }
+
+    // Corner: the column results extend once more across the V boundary.
+    ExtensionLaw lawV;
+    lawV.Setup(m_knotsV, codeV, uv[1], m_lambdaV);
+    const bool atStartV = codeV == 1;
+    const int reachV = std::min(lawV.p, 3);
+    for (int a = 0; a <= level; ++a) {
+        const double* col = E[a];
+        for (int q = 0; q < dim; ++q) {
+            double c[4] = {0.0, 0.0, 0.0, 0.0};
+            for (int r = 0; r <= reachV && r < m; ++r) {
+                const int index = atStartV ? r : m - 1 - r;
+                c[r] = col[static_cast<std::size_t>(index) * dim + q];
+            }
+            if (m < 2) {
+                c[1] = c[0];
+            }
+            double P[4];
+            lawV.Boundary(c[0], c[1], c[2], c[3], P);
+            double value[6];
+            lawV.Extend(P, level - a, value);
+            for (int b = 0; a + b <= level; ++b) {
+                arrays[ArrayIndex(a, b)][q] = value[b];
+            }
+        }
+    }
+}
