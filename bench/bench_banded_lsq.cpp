@@ -4,7 +4,9 @@
 // points. Each iteration copies the band in (the factorisation works in
 // place) and solves the three coordinate columns. After the runs a table
 // gives the time per unknown of the banded solve (flat when the cost grows
-// linearly) and the dense/banded ratio where both ran.
+// linearly) and the dense/banded ratio where both ran. A constrained case
+// (end points held, the middle sample bounded) runs through the band's own
+// factorisation up to 100,000 control points as well.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/linalg/Krx2AxesArray.h"
 #include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/linalg/KrxFullMatrix.h"
 
@@ -114,6 +117,41 @@ void BM_DenseLeastSquares(benchmark::State& state) {
     state.counters["unknowns"] = p.n;
 }
 
+// One coordinate column with the first and last control points held and the
+// middle one bounded from above: three constraint rows over all unknowns.
+void BM_ConstrainedBandedLeastSquares(benchmark::State& state) {
+    const Problem& p = GetProblem(static_cast<int>(state.range(0)));
+    KrxFullMatrix c(3, p.n);
+    c.SetZero();
+    c.Set(0, 0, 1.0);
+    c.Set(1, p.n - 1, 1.0);
+    c.Set(2, p.n / 2, 1.0);
+    Krx2AxesArray bounds;
+    bounds.Resize(3, 2, false);
+    const double limits[3][2] = {{1.0, 1.0}, {0.5, 0.5}, {-1e300, 0.0}};
+    for (int i = 0; i < 3; ++i) {
+        bounds.GetData()[2 * i] = limits[i][0];
+        bounds.GetData()[2 * i + 1] = limits[i][1];
+    }
+    KrxBandedMatrix work;
+    std::vector<double> x(static_cast<size_t>(p.m));
+    for (auto _ : state) {
+        work = p.band;
+        for (int i = 0; i < p.m; ++i) {
+            x[static_cast<size_t>(i)] = p.rhs[static_cast<size_t>(i) * kColumns];
+        }
+        const bool ok = work.SolveWithConstraints(x.data(), c, bounds, nullptr);
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(x.data());
+    }
+    state.counters["unknowns"] = p.n;
+}
+
+BENCHMARK(BM_ConstrainedBandedLeastSquares)
+    ->Arg(1000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BandedLeastSquares)
     ->Arg(100)
     ->Arg(300)

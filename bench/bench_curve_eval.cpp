@@ -57,15 +57,19 @@ Fixture& GetFixture(int order, int controlPoints, bool rational) {
     return *slot;
 }
 
-// Arguments: order, control points, derivatives (0 .. 2), rational (0/1).
-void BM_Ours(benchmark::State& state) {
-    Fixture& f = GetFixture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                            state.range(3) != 0);
-    const int derivatives = static_cast<int>(state.range(2));
+struct Case {
+    int order;
+    int controlPoints;
+    int derivatives;  // 0 .. 2
+    bool rational;
+};
+
+void RunOurs(benchmark::State& state, const Case& c) {
+    Fixture& f = GetFixture(c.order, c.controlPoints, c.rational);
     const KrxCurve& curve = *f.ours;
     double p[3], d1[3], d2[3];
-    double* const o1 = derivatives >= 1 ? d1 : nullptr;
-    double* const o2 = derivatives >= 2 ? d2 : nullptr;
+    double* const o1 = c.derivatives >= 1 ? d1 : nullptr;
+    double* const o2 = c.derivatives >= 2 ? d2 : nullptr;
     double sink = 0.0;
     for (auto _ : state) {
         for (double t : f.parameters) {
@@ -77,17 +81,15 @@ void BM_Ours(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.parameters.size()));
 }
 
-void BM_Peer(benchmark::State& state) {
-    Fixture& f = GetFixture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                            state.range(3) != 0);
-    const int derivatives = static_cast<int>(state.range(2));
+void RunPeer(benchmark::State& state, const Case& c) {
+    Fixture& f = GetFixture(c.order, c.controlPoints, c.rational);
     const Geom_BSplineCurve& curve = *f.peer;
     gp_Pnt p;
     gp_Vec d1, d2;
     double sink = 0.0;
     for (auto _ : state) {
         for (double t : f.parameters) {
-            switch (derivatives) {
+            switch (c.derivatives) {
                 case 0:
                     curve.D0(t, p);
                     break;
@@ -105,62 +107,73 @@ void BM_Peer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.parameters.size()));
 }
 
-void Cases(benchmark::internal::Benchmark* b) {
-    for (int rational : {0, 1}) {
+std::vector<Case> AllCases() {
+    std::vector<Case> cases;
+    for (bool rational : {false, true}) {
         for (int order : {4, 6}) {
             for (int n : {10, 100, 1000}) {
                 for (int d : {0, 1, 2}) {
-                    b->Args({order, n, d, rational});
+                    cases.push_back({order, n, d, rational});
                 }
             }
         }
     }
-    b->ArgNames({"order", "n", "deriv", "rational"});
-    b->Unit(benchmark::kMicrosecond);
+    return cases;
 }
 
-BENCHMARK(BM_Ours)->Apply(Cases);
-BENCHMARK(BM_Peer)->Apply(Cases);
+std::string CaseName(const Case& c) {
+    char name[96];
+    std::snprintf(name, sizeof name, "/order:%d/n:%d/deriv:%d/rational:%d", c.order, c.controlPoints,
+                  c.derivatives, c.rational ? 1 : 0);
+    return name;
+}
 
-// Console output as usual, plus the real time per iteration of every run,
-// kept for the ratio table.
+// Ours and the peer are registered case by case, one after the other, so
+// that both see the same machine load.
+void RegisterAll() {
+    for (const Case& c : AllCases()) {
+        benchmark::RegisterBenchmark(("BM_Ours" + CaseName(c)).c_str(),
+                                     [c](benchmark::State& state) { RunOurs(state, c); })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_Peer" + CaseName(c)).c_str(),
+                                     [c](benchmark::State& state) { RunPeer(state, c); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+// Console output as usual, plus the CPU time per iteration of every run
+// (the median when repeated), kept for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
+        // With --benchmark_repetitions the median is kept; otherwise the
+        // one run.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && run.repetitions <= 1) {
+                m_times[run.run_name.str()] = run.GetAdjustedCPUTime();
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_times[run.run_name.str()] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Times per point in nanoseconds (iteration time in microseconds over
-    // the parameter count).
+    // Times per point in nanoseconds (CPU time per iteration over the
+    // parameter count: on a shared machine it is steadier than wall time).
     void PrintRatios() const {
         static const char* const kWhat[3] = {"point", "point+D1", "point+D1+D2"};
         std::printf("\n%-10s %-8s %6s %-12s %12s %12s %8s\n", "kind", "degree", "n", "outputs", "ours (ns)",
                     "peer (ns)", "ratio");
-        for (int rational : {0, 1}) {
-            for (int order : {4, 6}) {
-                for (int n : {10, 100, 1000}) {
-                    for (int d : {0, 1, 2}) {
-                        char args[96];
-                        std::snprintf(args, sizeof args, "/order:%d/n:%d/deriv:%d/rational:%d", order, n, d,
-                                      rational);
-                        const auto ours = m_times.find(std::string("BM_Ours") + args);
-                        const auto peer = m_times.find(std::string("BM_Peer") + args);
-                        if (ours == m_times.end() || peer == m_times.end() || peer->second <= 0.0) {
-                            continue;
-                        }
-                        const double scale = 1000.0 / kParameterCount;
-                        std::printf("%-10s %-8s %6d %-12s %12.1f %12.1f %8.2f\n",
-                                    rational ? "rational" : "polynomial", order == 4 ? "cubic" : "quintic", n,
-                                    kWhat[d], ours->second * scale, peer->second * scale,
-                                    ours->second / peer->second);
-                    }
-                }
+        for (const Case& c : AllCases()) {
+            const auto ours = m_times.find("BM_Ours" + CaseName(c));
+            const auto peer = m_times.find("BM_Peer" + CaseName(c));
+            if (ours == m_times.end() || peer == m_times.end() || peer->second <= 0.0) {
+                continue;
             }
+            const double scale = 1000.0 / kParameterCount;
+            std::printf("%-10s %-8s %6d %-12s %12.1f %12.1f %8.2f\n", c.rational ? "rational" : "polynomial",
+                        c.order == 4 ? "cubic" : "quintic", c.controlPoints, kWhat[c.derivatives],
+                        ours->second * scale, peer->second * scale, ours->second / peer->second);
         }
     }
 
@@ -171,6 +184,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegisterAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -3,6 +3,7 @@
 
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/primitives/KrxVec3.h"
+#include "kernel/queries/KrxNormalProjOnCrv.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,10 +188,8 @@ void KrxCurve::GetEndPointsAndTangents(Krx3DPoint& startPoint, Krx3DPoint& endPo
     }
 }
 
-bool KrxCurve::ClosestParameter(const Krx3DPoint& /*point*/, double& /*t*/) {
-    // The normal projection onto curves belongs to the kernel queries; until
-    // it is linked in, no foot point can be computed.
-    return false;
+bool KrxCurve::ClosestParameter(const Krx3DPoint& point, double& t) {
+    return KrxNormalProjOnCrv(this).ProjectPoint(point, t);
 }
 
 void KrxCurve::DisplayCurvatureTmp(int, double, const Krx3DVector&, int) {}

@@ -59,8 +59,8 @@ public:
     virtual void GetEndPointsAndTangents(Krx3DPoint& startPoint, Krx3DPoint& endPoint, Krx3DVector* startTangent,
                                          Krx3DVector* endTangent) const;
     // Parameter of the foot of the normal from the point, through the normal
-    // projection onto curves. Returns false, t unchanged, when no projection
-    // is available.
+    // projection onto curves; t is the start value and receives the result.
+    // Returns false when the projection finds no foot.
     virtual bool ClosestParameter(const Krx3DPoint& point, double& t);
     virtual void Reverse() = 0;
     virtual void Transform(const Krx3x3Matrix& matrix, const Krx3DVector& translation) = 0;

@@ -113,7 +113,10 @@ void KrxNurbsMonoForm::InsertKnot(double t, int count) {
                 row[v] = (1.0 - alpha) * previous[v] + alpha * row[v];
             }
         }
-        m_knots.InsertKnot(t, 1, 0.0);
+        // Half the margin: t is either one of the knots exactly or at least
+        // the margin away from every knot, so the knot vector finds the same
+        // knot even where its own spacing is 0.
+        m_knots.InsertKnot(t, 1, 0.5 * kParameterMargin);
     }
 }
 

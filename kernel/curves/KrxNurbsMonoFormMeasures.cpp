@@ -3,6 +3,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/queries/KrxLengthOp.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/KrxVec3.h"
 
@@ -19,12 +20,10 @@ constexpr double kTorsionMinimum = 1e-8;
 // ---- lengths
 
 double KrxNurbsMonoForm::Length(double a, double b, int form) const {
-    (void)a;
-    (void)b;
-    (void)form;
-    // The arc length is measured by the curve-length service of the queries
-    // subsystem; until it is available the length is reported as unknown.
-    return -1.0;
+    // The length operator only reads the curve; it holds a reference for its
+    // lifetime, which ends here.
+    KrxCurveLength length(const_cast<KrxNurbsMonoForm*>(this), form, 0.001);
+    return length.Length(a, b);
 }
 
 double KrxNurbsMonoForm::GetFormLength(int form) const {

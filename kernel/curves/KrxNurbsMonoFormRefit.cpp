@@ -19,6 +19,7 @@ namespace {
 
 // Control points per form below which a failed polygon check is repeated on
 // an order-raised copy, and the bend factor of that decision.
+constexpr double kZeroLength = 1e-12;
 constexpr double kHalfPi = 1.57079632679489661923;
 
 int g_elevatedCheckThreshold = 8;
@@ -181,9 +182,9 @@ bool KrxNurbsMonoForm::ReparametriseByChordLength() {
         }
     }
     const double chord = c.back() - c.front();
-    // Coincident samples have no chord length to follow; every knot must have
-    // been met among the samples.
-    if (!(chord > 0.0) || !std::isfinite(chord) || static_cast<int>(knotPositions.size()) != m) {
+    // Coincident samples (a chord below the kernel's zero length) have no
+    // chord length to follow; every knot must have been met among the samples.
+    if (!(chord > kZeroLength) || !std::isfinite(chord) || static_cast<int>(knotPositions.size()) != m) {
         return false;
     }
     const double f = (s.back() - s.front()) / chord;

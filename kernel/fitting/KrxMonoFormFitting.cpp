@@ -60,14 +60,7 @@ KrxMonoFormFitting::KrxMonoFormFitting(const KrxKnotVector& knots, int dimension
 
 KrxMonoFormFitting::KrxMonoFormFitting(int mode) : m_mode(mode), m_knots(4, 0.0, 1.0, 0.001) {}
 
-KrxMonoFormFitting::~KrxMonoFormFitting() {
-    for (KrxNurbsMonoForm*& curve : m_boundaryCurves) {
-        if (curve != nullptr) {
-            curve->Release();
-            curve = nullptr;
-        }
-    }
-}
+KrxMonoFormFitting::~KrxMonoFormFitting() { ReleaseBoundaryCurves(); }
 
 void KrxMonoFormFitting::SetDefaultFixedIndices() {
     m_fixedIndices = {0, m_sampleCount - 1};
@@ -303,51 +296,6 @@ void KrxMonoFormFitting::GetResult(HevKrRefPtr<KrxNurbsMonoForm>& result, double
     if (worstTangentPoint != nullptr) {
         *worstTangentPoint = m_worstTangentPoint;
     }
-}
-
-double KrxMonoFormFitting::PointDeviation(const KrxNurbsMonoForm& family, int sample, int& formIndex,
-                                          int pass) {
-    if (sample < 0 || sample >= UsableSampleCount()) {
-        return -1.0;
-    }
-    double r = -1.0;
-    if (pass == 0) {
-        const std::size_t m = static_cast<std::size_t>(m_formCount) * m_dimension;
-        const double* values = m_coordinates.data() + static_cast<std::size_t>(sample) * m;
-        std::vector<double> cartesian;
-        if (family.IsRational() && m_dimension == 4) {
-            // Homogeneous samples: the family is measured in space, so the
-            // samples are compared as points (weight divided out, weight 1).
-            cartesian.assign(values, values + m);
-            for (std::size_t f = 0; f < static_cast<std::size_t>(m_formCount); ++f) {
-                double* v = cartesian.data() + f * 4;
-                const double w = std::max(v[3], 1e-8);
-                v[0] /= w;
-                v[1] /= w;
-                v[2] /= w;
-                v[3] = 1.0;
-            }
-            values = cartesian.data();
-        }
-        r = family.MaxFormDeviationRaw(m_parameters[static_cast<std::size_t>(sample)], values, formIndex,
-                                       m_deviationForms);
-    }
-    return r;
-}
-
-// ----------------------------------------------- fit to a tolerance, order
-
-bool KrxMonoFormFitting::FitToTolerance(double, const std::vector<int>*, const std::vector<int>*,
-                                        const std::vector<double>*, const std::vector<int>*, int, int, double,
-                                        double, int, bool) {
-    return false;
-}
-
-bool KrxMonoFormFitting::CheckPointOrder(int& firstIndex, int& lastIndex, std::vector<int>& outOfOrder) {
-    firstIndex = -1;
-    lastIndex = -1;
-    outOfOrder.clear();
-    return false;
 }
 
 // --------------------------------------------------- chord-length parameters

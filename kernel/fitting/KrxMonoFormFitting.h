@@ -80,8 +80,13 @@ public:
     // that cannot be met (no interpolated end samples, not three-dimensional);
     // the previous solution is then kept.
     virtual bool Solve();
-    // Fit to a tolerance with knot insertion. Not built yet: answers false and
-    // changes nothing.
+    // Fit to a tolerance with knot insertion: solves, measures every sample
+    // (position pass 0, then the optional tangent passes 1 to 3 and curvature
+    // passes 4 to 6 on the boundary forms), inserts knots in the worst spans
+    // and repeats until the tolerances are met, keeping the best result seen.
+    // Candidate samples and parameters (with their multiplicity reductions)
+    // are preferred knot positions. True when a fitted family exists at the
+    // end; the object then holds its knot vector and solution.
     virtual bool FitToTolerance(double tolerance, const std::vector<int>* candidateSamples,
                                 const std::vector<int>* sampleReductions,
                                 const std::vector<double>* candidateParameters,
@@ -125,8 +130,12 @@ public:
     virtual void SetEndCondition4(const double* normals, const double* curvatures);
 
     // ---- measures and helpers
-    // Ordering test of the samples along the fitted boundary forms. Not built
-    // yet: clears the outputs (indices -1) and answers false.
+    // Ordering test of the samples along the first (and last) form: fits a
+    // one-span curve through the form's points and projects them onto it.
+    // firstIndex / lastIndex receive the first and last sample of the run
+    // that goes forward, outOfOrder the samples in between that fall back.
+    // True when every sample is in order. Without a curve projection (or for
+    // a fit that fails) the indices stay -1 and the answer is false.
     virtual bool CheckPointOrder(int& firstIndex, int& lastIndex, std::vector<int>& outOfOrder);
     // Cumulative chord lengths of the first form's sample points mapped onto
     // the knot domain (left unchanged when their span is 0.001 or less); with
@@ -135,9 +144,13 @@ public:
     virtual void ComputeChordLengthParameters(std::vector<double>& out, bool assign);
     // Deviation of one sample from a fitted family. Pass 0: the largest
     // distance of the forms chosen by the deviation-forms setting at the
-    // sample's parameter (formIndex receives the worst form). The continuity
-    // passes on boundary curves come with the fit to a tolerance; until then
-    // they answer -1. An index outside the samples answers -1.
+    // sample's parameter (formIndex receives the worst form), lowered to the
+    // normal distance from the boundary curves when they exist. Passes 1 to
+    // 3: angle between the target and the fitted boundary tangent planes;
+    // 4 to 6: boundary curvature difference. May correct the sample's
+    // parameter (parameter correction) and, in tangent passes, its
+    // second-row data (tangent data correction). -1 when nothing was
+    // measured or the index lies outside the samples.
     virtual double PointDeviation(const KrxNurbsMonoForm& family, int sample, int& formIndex, int pass);
     // Clamps the smoothing count to the order and computes the stored
     // weights or the divided-difference scale.
@@ -151,6 +164,15 @@ public:
     virtual int GetEndScalar(int side, int sample, double& out) const;
 
     // ---- non-virtual
+    // Extracts the boundary rows of the family that the continuity measures
+    // of a pass need (forms 0, 1, 2 for the start side, last, last - 1,
+    // last - 2 for the end side); rows not needed are emptied. Nothing
+    // happens for continuity sides 0.
+    void SetBoundaryCurves(int continuitySides, int pass, int tangentPass, int curvatureSides,
+                           const KrxNurbsMonoForm& family);
+    double GetPositionDeviation() const { return m_positionDeviation; }
+    double GetTangentDeviation() const { return m_tangentDeviation; }
+    const Krx3DPoint& GetWorstCurvaturePoint() const { return m_worstCurvaturePoint; }
     // On: empties the fixed indices and fits one unweighted row per sample
     // (closed families on knot vectors with an unclamped start). Off: clears
     // the flag.
@@ -248,6 +270,15 @@ protected:
 
 private:
     void SetDefaultFixedIndices();
+    void ReleaseBoundaryCurves();
+    // Cartesian point of one form of a sample (weight divided out for
+    // homogeneous samples).
+    Krx3DPoint SamplePoint(int sample, int form) const;
+    // Makes the object hold the family's knot vector and control values.
+    void AdoptFamily(const KrxNurbsMonoForm& family);
+    // Largest deviation of a pass over all samples without corrections;
+    // worstSample / worstForm receive where it was found.
+    double MeasureOnly(const KrxNurbsMonoForm& family, int pass, int& worstSample, int& worstForm);
     // Assembly of the interpolation rows (one per sample, wrapping columns).
     bool AssembleInterpolationRows(int samples, std::vector<int>& starts, std::vector<double>& band,
                                    std::vector<double>& rhs) const;

@@ -284,9 +284,46 @@ bool KrxMonoFormFitting::Solve() {
             }
             f += kv.GetMultiplicity(s);
         }
-        starts.swap(rows.starts);
-        band.swap(rows.band);
-        rhs.swap(rows.right);
+        // Smoothing windows of a span may start beyond the span's first
+        // control point (orders above the smoothing count), and the banded
+        // factorisation takes rows by non-decreasing first column: order the
+        // rows by their first column (the least-squares solution does not
+        // depend on the row order). The exact first row keeps its place; the
+        // exact last row (1 on the last control point alone) goes last,
+        // written from the largest first column.
+        const int total = rows.Count();
+        const int sortedEnd = lastExact ? total - 1 : total;
+        std::vector<int> permutation(static_cast<std::size_t>(std::max(sortedEnd, 0)));
+        for (int r = 0; r < sortedEnd; ++r) {
+            permutation[static_cast<std::size_t>(r)] = r;
+        }
+        std::stable_sort(permutation.begin(), permutation.end(), [&](int a, int b) {
+            return rows.starts[static_cast<std::size_t>(a)] < rows.starts[static_cast<std::size_t>(b)];
+        });
+        if (lastExact) {
+            permutation.push_back(total - 1);
+        }
+        starts.resize(static_cast<std::size_t>(total));
+        band.assign(static_cast<std::size_t>(total) * order, 0.0);
+        rhs.assign(static_cast<std::size_t>(total) * m, 0.0);
+        for (int r = 0; r < total; ++r) {
+            const std::size_t from = static_cast<std::size_t>(permutation[static_cast<std::size_t>(r)]);
+            starts[static_cast<std::size_t>(r)] = rows.starts[from];
+            std::copy(rows.band.begin() + static_cast<long>(from * order),
+                      rows.band.begin() + static_cast<long>((from + 1) * order),
+                      band.begin() + static_cast<long>(r) * order);
+            std::copy(rows.right.begin() + static_cast<long>(from * m), rows.right.begin() + static_cast<long>((from + 1) * m),
+                      rhs.begin() + static_cast<long>(r) * m);
+        }
+        if (lastExact && total >= 2) {
+            const std::size_t last = static_cast<std::size_t>(total - 1);
+            const int previous = starts[last - 1];
+            if (previous > starts[last] && previous <= n - 1 && previous >= n - order) {
+                std::fill(band.begin() + static_cast<long>(last * order), band.begin() + static_cast<long>((last + 1) * order), 0.0);
+                band[last * order + static_cast<std::size_t>(n - 1 - previous)] = 1.0;
+                starts[last] = previous;
+            }
+        }
         rhs.resize(static_cast<std::size_t>(std::max(static_cast<int>(starts.size()), n)) * m, 0.0);
     }
 

@@ -194,6 +194,7 @@ public:
     // The constraint block of the constrained solves, created on first use.
     KrxLinearConstraints& GetConstraintSolver();
     bool HasConstraintSolver() const { return m_constraints != nullptr; }
+    const KrxLinearConstraints* FindConstraintSolver() const { return m_constraints.get(); }
     // Least squares of [A | D] [u; y] = x: u in rows 0 .. n-1, y after them.
     bool SolveBordered(double* x, int count, KrxFullMatrix& d, double tolerance);
     bool SolveTwoCoupled(double* x1, int count, KrxFullMatrix& d1, KrxBandedMatrix& b2, double* x2,

@@ -5,23 +5,9 @@
 #include <cstring>
 
 #include "kernel/linalg/KrxBandedMatrix.h"
+#include "kernel/linalg/KrxPlaneRotation.h"
 
 namespace {
-
-inline void MakeRotation(double a, double b, double& c, double& s) {
-    const double r = std::hypot(a, b);
-    c = a / r;
-    s = b / r;
-}
-
-inline void Rotate(double* u, double* v, int count, double c, double s) {
-    for (int q = 0; q < count; ++q) {
-        const double a = u[q];
-        const double b = v[q];
-        u[q] = c * a + s * b;
-        v[q] = -s * a + c * b;
-    }
-}
 
 // Accumulates rows, in the order of their first columns, into a fresh
 // banded triangular factor with a dense tail of w columns. Each row carries
@@ -60,21 +46,9 @@ struct RowAccumulator {
             if (xk == 0.0) {
                 continue;
             }
-            double* rk = band + static_cast<long>(k) * b;
-            double c;
-            double sn;
-            MakeRotation(rk[0], xk, c, sn);
-            for (int j = k; j < bandEnd; ++j) {
-                const double u = rk[j - k];
-                const double v = x[j - s];
-                rk[j - k] = c * u + sn * v;
-                x[j - s] = -sn * u + c * v;
-            }
-            x[k - s] = 0.0;
-            if (w > 0) {
-                Rotate(wrap + static_cast<long>(k) * w, xw, w, c, sn);
-            }
-            Rotate(rest + static_cast<long>(k) * K, xr, K, c, sn);
+            KrxPlaneRotation::IntoFactorRow(band + static_cast<long>(k) * b, x + (k - s), bandEnd - k,
+                                            wrap + static_cast<long>(k) * w, xw, w,
+                                            rest + static_cast<long>(k) * K, xr, K);
         }
         for (int k = std::max(s, a); k < a + w; ++k) {
             double* wk = wrap + static_cast<long>(k) * w;
@@ -91,10 +65,10 @@ struct RowAccumulator {
             }
             double c;
             double sn;
-            MakeRotation(wk[k - a], xk, c, sn);
-            Rotate(wk + (k - a), xw + (k - a), w - (k - a), c, sn);
+            KrxPlaneRotation::Make(wk[k - a], xk, c, sn);
+            KrxPlaneRotation::Apply(wk + (k - a), xw + (k - a), w - (k - a), c, sn);
             xw[k - a] = 0.0;
-            Rotate(rest + static_cast<long>(k) * K, xr, K, c, sn);
+            KrxPlaneRotation::Apply(rest + static_cast<long>(k) * K, xr, K, c, sn);
         }
         return -1;
     }

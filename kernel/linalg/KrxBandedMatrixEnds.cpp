@@ -11,43 +11,7 @@
 
 #include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/linalg/KrxBlockReduction.h"
-
-namespace {
-
-// Two unit vectors spanning the plane perpendicular to v.
-void PerpendicularBasis(const double* v, double* u1, double* u2) {
-    const double ax = std::fabs(v[0]);
-    const double ay = std::fabs(v[1]);
-    const double az = std::fabs(v[2]);
-    double helper[3] = {0.0, 0.0, 0.0};
-    if (ax <= ay && ax <= az) {
-        helper[0] = 1.0;
-    } else if (ay <= az) {
-        helper[1] = 1.0;
-    } else {
-        helper[2] = 1.0;
-    }
-    u1[0] = v[1] * helper[2] - v[2] * helper[1];
-    u1[1] = v[2] * helper[0] - v[0] * helper[2];
-    u1[2] = v[0] * helper[1] - v[1] * helper[0];
-    double len = std::sqrt(u1[0] * u1[0] + u1[1] * u1[1] + u1[2] * u1[2]);
-    if (len > 0.0) {
-        for (int j = 0; j < 3; ++j) {
-            u1[j] /= len;
-        }
-    }
-    u2[0] = v[1] * u1[2] - v[2] * u1[1];
-    u2[1] = v[2] * u1[0] - v[0] * u1[2];
-    u2[2] = v[0] * u1[1] - v[1] * u1[0];
-    len = std::sqrt(u2[0] * u2[0] + u2[1] * u2[1] + u2[2] * u2[2]);
-    if (len > 0.0) {
-        for (int j = 0; j < 3; ++j) {
-            u2[j] /= len;
-        }
-    }
-}
-
-}  // namespace
+#include "kernel/primitives/KrxVec3.h"
 
 bool KrxBandedMatrix::ReduceEndsAndFactorize(double* rhs, int k, bool start, bool end,
                                              std::vector<double>& coupled, double* pFirst,
@@ -295,9 +259,10 @@ void KrxBandedMatrix::SolveWithEndDirections(double* rhs, const double* startDir
     std::vector<std::vector<double>> edirs;
     auto directions = [k](const double* d, bool inPlane, std::vector<std::vector<double>>& out) {
         if (inPlane && k == 3) {
-            std::vector<double> u1(3);
-            std::vector<double> u2(3);
-            PerpendicularBasis(d, u1.data(), u2.data());
+            // Zero vectors when d is too short to define a plane.
+            std::vector<double> u1(3, 0.0);
+            std::vector<double> u2(3, 0.0);
+            Vec3OrthonormalPair(d, u1.data(), u2.data());
             out.push_back(u1);
             out.push_back(u2);
         } else {

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "kernel/linalg/KrxBandedMatrix.h"
+#include "kernel/linalg/KrxPlaneRotation.h"
 
 namespace {
 
@@ -25,22 +26,6 @@ inline bool AllFinite(const double* x, int n) {
         }
     }
     return true;
-}
-
-// Rotation that zeroes b against a: c a + s b = r, -s a + c b = 0.
-inline void MakeRotation(double a, double b, double& c, double& s) {
-    const double r = std::hypot(a, b);
-    c = a / r;
-    s = b / r;
-}
-
-inline void Rotate(double* u, double* v, int count, double c, double s) {
-    for (int q = 0; q < count; ++q) {
-        const double a = u[q];
-        const double b = v[q];
-        u[q] = c * a + s * b;
-        v[q] = -s * a + c * b;
-    }
 }
 
 }  // namespace
@@ -395,21 +380,9 @@ bool KrxBandedMatrix::Factorize(double* rhs, int rhsCount, int rhsStride, int sl
             if (xk == 0.0) {
                 continue;
             }
-            double* rk = m_values + static_cast<long>(k) * b;
-            double c;
-            double sn;
-            MakeRotation(rk[0], xk, c, sn);
-            for (int j = k; j < bandEnd; ++j) {
-                const double a = rk[j - k];
-                const double x = xb[j - s];
-                rk[j - k] = c * a + sn * x;
-                xb[j - s] = -sn * a + c * x;
-            }
-            xb[k - s] = 0.0;
-            if (w > 0) {
-                Rotate(m_wrapValues + static_cast<long>(k) * w, xWrap, w, c, sn);
-            }
-            Rotate(B + static_cast<long>(k) * K, bi, K, c, sn);
+            KrxPlaneRotation::IntoFactorRow(m_values + static_cast<long>(k) * b, xb.data() + (k - s),
+                                            bandEnd - k, m_wrapValues + static_cast<long>(k) * w,
+                                            xWrap, w, B + static_cast<long>(k) * K, bi, K);
         }
         if (placed < 0 && w > 0) {
             for (int k = d; k < n; ++k) {
@@ -429,10 +402,10 @@ bool KrxBandedMatrix::Factorize(double* rhs, int rhsCount, int rhsStride, int sl
                 }
                 double c;
                 double sn;
-                MakeRotation(wk[k - d], xk, c, sn);
-                Rotate(wk + (k - d), xWrap + (k - d), w - (k - d), c, sn);
+                KrxPlaneRotation::Make(wk[k - d], xk, c, sn);
+                KrxPlaneRotation::Apply(wk + (k - d), xWrap + (k - d), w - (k - d), c, sn);
                 xWrap[k - d] = 0.0;
-                Rotate(bk, bi, K, c, sn);
+                KrxPlaneRotation::Apply(bk, bi, K, c, sn);
             }
             continue;
         }

@@ -4,6 +4,9 @@
 // offset and replaces them by its c_k parameters (full values of the run =
 // block * parameters); every variable outside the blocks stays a parameter of
 // its own. A least-squares problem A x ~ b becomes (A Z) p ~ b, and x = Z p.
+// The same object is the constraint elimination of the dense solves
+// (KrxFullMatrix::SolveMaskedReduced, SolveCorrectionReduced) and of the
+// sparse kind (KrxSparseMatrix::ApplyConstraintElimination).
 //
 // Blocks are ordered by offset and do not overlap. Cyclic form: the first
 // offset may be negative, the run of block 0 then covering the last -o_0

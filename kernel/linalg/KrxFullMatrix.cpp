@@ -70,6 +70,18 @@ KrxFullMatrix& KrxFullMatrix::operator=(const KrxFullMatrix& other) {
     return *this;
 }
 
+void KrxFullMatrix::CopyConstraintWorkspace(const KrxLinearConstraints* source) {
+    // A workspace of this matrix stays when the source has none.
+    if (source == nullptr || source == m_constraints) {
+        return;
+    }
+    if (m_constraints != nullptr) {
+        *m_constraints = *source;
+    } else {
+        m_constraints = new KrxLinearConstraints(*source);
+    }
+}
+
 bool KrxFullMatrix::Assign(const KrxMatrix& other) {
     const int kind = other.GetKind();
     const KrxBandedMatrix* banded =
@@ -96,13 +108,7 @@ bool KrxFullMatrix::Assign(const KrxMatrix& other) {
     }
     if (kind == 1) {
         const KrxFullMatrix& src = static_cast<const KrxFullMatrix&>(other);
-        if (src.m_constraints != nullptr && src.m_constraints != m_constraints) {
-            if (m_constraints != nullptr) {
-                *m_constraints = *src.m_constraints;
-            } else {
-                m_constraints = new KrxLinearConstraints(*src.m_constraints);
-            }
-        }
+        CopyConstraintWorkspace(src.m_constraints);
         std::memcpy(m_values, src.m_values, sizeof(double) * n);
         m_state = src.m_state;
         if (m_state == 4 || m_state == 5) {
@@ -131,6 +137,7 @@ bool KrxFullMatrix::Assign(const KrxMatrix& other) {
     if (banded != nullptr) {
         // The band writes its rows (or, factorised, its triangular factor)
         // into the dense storage.
+        CopyConstraintWorkspace(banded->FindConstraintSolver());
         banded->CopyToDense(m_values);
         m_state = banded->GetState();
         if (m_state >= 4) {
@@ -164,69 +171,43 @@ KrxMatrix* KrxFullMatrix::Clone() const { return new KrxFullMatrix(*this); }
 
 // ---------------------------------------------------------------- buffers
 
-double* KrxFullMatrix::EnsureScale(int n) {
-    if (m_scaleCount < n) {
-        double* fresh = new double[n];
-        delete[] m_scale;
-        m_scale = fresh;
-        m_scaleCount = n;
+namespace {
+
+// Makes a work array hold at least n entries: exactly n, or with the growth
+// rule of the row updates (n + n/2 + 10). Contents are dropped unless keep.
+template <typename T>
+T* GrowArray(T*& array, int& capacity, int n, bool growthRule, bool keep) {
+    if (capacity < n) {
+        const int size = growthRule ? n + n / 2 + 10 : n;
+        T* fresh = new T[size];
+        if (keep && capacity > 0) {
+            std::memcpy(fresh, array, sizeof(T) * capacity);
+        }
+        delete[] array;
+        array = fresh;
+        capacity = size;
     }
-    return m_scale;
+    return array;
 }
+
+}  // namespace
+
+double* KrxFullMatrix::EnsureScale(int n) { return GrowArray(m_scale, m_scaleCount, n, false, false); }
 
 int* KrxFullMatrix::EnsurePermutation(int n) {
-    if (m_permCapacity < n) {
-        int* fresh = new int[n];
-        delete[] m_perm;
-        m_perm = fresh;
-        m_permCapacity = n;
-    }
-    return m_perm;
+    return GrowArray(m_perm, m_permCapacity, n, false, false);
 }
 
-double* KrxFullMatrix::EnsureWork1(int n) {
-    if (m_work1Capacity < n) {
-        double* fresh = new double[n];
-        delete[] m_work1;
-        m_work1 = fresh;
-        m_work1Capacity = n;
-    }
-    return m_work1;
-}
+double* KrxFullMatrix::EnsureWork1(int n) { return GrowArray(m_work1, m_work1Capacity, n, false, false); }
 
-double* KrxFullMatrix::GrowScale(int n) {
-    if (m_scaleCount < n) {
-        const int size = n + n / 2 + 10;
-        double* fresh = new double[size];
-        if (m_scaleCount > 0) {
-            std::memcpy(fresh, m_scale, sizeof(double) * m_scaleCount);
-        }
-        delete[] m_scale;
-        m_scale = fresh;
-        m_scaleCount = size;
-    }
-    return m_scale;
-}
+double* KrxFullMatrix::GrowScale(int n) { return GrowArray(m_scale, m_scaleCount, n, true, true); }
 
-double* KrxFullMatrix::GrowWork2(int n) {
-    if (m_work2Capacity < n) {
-        const int size = n + n / 2 + 10;
-        double* fresh = new double[size];
-        delete[] m_work2;
-        m_work2 = fresh;
-        m_work2Capacity = size;
-    }
-    return m_work2;
-}
+double* KrxFullMatrix::GrowWork1(int n) { return GrowArray(m_work1, m_work1Capacity, n, true, false); }
+
+double* KrxFullMatrix::GrowWork2(int n) { return GrowArray(m_work2, m_work2Capacity, n, true, false); }
 
 double* KrxFullMatrix::EnsureWork2(int n) const {
-    if (m_work2Capacity < n) {
-        double* fresh = new double[n];
-        delete[] m_work2;
-        m_work2 = fresh;
-        m_work2Capacity = n;
-    }
-    return m_work2;
+    return GrowArray(m_work2, m_work2Capacity, n, false, false);
 }
 
 KrxFullMatrix& KrxFullMatrix::PrepareAttached(int rows, int columns) {

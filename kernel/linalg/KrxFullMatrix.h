@@ -19,6 +19,7 @@
 
 class Krx2AxesArray;
 class KrxDiagonalMatrix;
+class KrxBlockReduction;
 class KrxLinearConstraints;
 
 class KrxFullMatrix : public KrxMatrix {
@@ -175,6 +176,18 @@ public:
     bool SolveMaskedAdd(double* rhs, double* x, const char* mask, int count, double damping);
     bool SolveMasked(double* block, const char* mask, int count, double damping, int iterations);
     bool SolveMaskedWithFixed(double* rhs, double* values, const char* mask, int count);
+    // One right-hand side in x (room for max(rows, columns) values): the
+    // masked columns are removed (rows stay), the rest reduced by the
+    // elimination (its first columns shifted past the removed columns for
+    // the call), solved with the listed rows held exactly when given, and
+    // the solution expanded back, masked variables 0. Any of the three may
+    // be null.
+    bool SolveMaskedReduced(double* x, const std::vector<int>* exactRows,
+                            KrxBlockReduction* elimination, const char* mask);
+    // x += the reduced least-squares correction: rhs := rhs - A x, solved
+    // over the parameters of the elimination (rank deficiency admitted) and
+    // expanded to all columns in rhs.
+    bool SolveCorrectionReduced(double* rhs, double* x, KrxBlockReduction& elimination);
     bool EliminateRowForm(const double* values, int count, double* vectors, double* sums,
                           int tail);
     bool EliminateColumnForm(const double* values, int count, double* vectors, double* sums,
@@ -204,6 +217,10 @@ public:
                                  const std::vector<int>& kinds);
     // Created on first call, owned by the matrix.
     KrxLinearConstraints* GetConstraintWorkspace();
+    // Creates the workspace when missing and sets its option flag (its
+    // least-distance solver then prints its steps); the constrained solves
+    // clear the flag after each solve.
+    KrxLinearConstraints* PrepareConstraintWorkspace(bool flag);
     KrxLinearConstraints* FindConstraintWorkspace() const { return m_constraints; }
     bool GetActiveConstraints(std::vector<bool>& active) const;
     bool HasConstraintSolution() const;
@@ -234,11 +251,17 @@ private:
     // Growth rule of the row updates: n + n/2 + 10 entries, keeping the
     // scale factors or values already there.
     double* GrowScale(int n);
+    double* GrowWork1(int n);
     double* GrowWork2(int n);
     KrxFullMatrix& PrepareAttached(int rows, int columns);
+    bool ReflectDampingColumn(int c, double s, double threshold, double* extraRows,
+                              int extraCount, double& v0, double& tau);
+    void CopyConstraintWorkspace(const KrxLinearConstraints* source);
     void ApplyColumnReflector(int i, double* x, int stride) const;
     void ApplyRowReflectorReverse(int j, double* x, int stride, int from, int to) const;
     bool CompactMasked(double* block, const char* mask, int count);
+    // Drops the masked columns from every row (rows stay).
+    void RemoveMaskedColumns(const char* mask);
 
     int m_rows = 0;
     int m_columns = 0;

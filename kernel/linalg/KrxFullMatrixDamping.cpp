@@ -18,7 +18,80 @@ double Norm(const double* x, int n) {
     }
     return std::sqrt(s);
 }
+
+// Applies the reflection of damping column c (v0 on row c, the fill of the
+// earlier damping rows in rowC[0 .. c-1], s on damping row c) to one
+// right-hand-side value r of R's row and to the right-hand sides e of the
+// damping rows (at e[l * stride]); damping row c's value is written.
+void ReflectDampingRhs(const double* rowC, int c, double v0, double tau, double s, double& r,
+                       double* e, int stride) {
+    double w = v0 * r;
+    for (int l = 0; l < c; ++l) {
+        w += rowC[l] * e[l * stride];
+    }
+    w *= tau;
+    r -= w * v0;
+    for (int l = 0; l < c; ++l) {
+        e[l * stride] -= w * rowC[l];
+    }
+    e[c * stride] = w * s;
+}
 }  // namespace
+
+// One Householder step of the damping elimination in the column form: the
+// reflection that folds damping row c (s e_c, the fill of the earlier damping
+// rows kept transposed in the strict lower triangle, and column c of the
+// optional extra rows) into row c of R, applied to the later columns. False,
+// with the fill of the column cleared, when the column's sum of squares is
+// at most the threshold; otherwise v0 and tau describe the reflection for
+// the caller's right-hand sides.
+bool KrxFullMatrix::ReflectDampingColumn(int c, double s, double threshold, double* extraRows,
+                                         int extraCount, double& v0, double& tau) {
+    const int n = m_columns;
+    double* a = m_values;
+    double* rowC = a + c * n;
+    const double f = rowC[c];
+    double g = f * f + s * s;
+    for (int l = 0; l < c; ++l) {
+        g += rowC[l] * rowC[l];
+    }
+    for (int q = 0; q < extraCount; ++q) {
+        const double d = extraRows[q * n + c];
+        g += d * d;
+    }
+    if (g <= threshold) {
+        // Nothing to eliminate: the damping row c carries no fill-in.
+        for (int k = c + 1; k < n; ++k) {
+            a[k * n + c] = 0.0;
+        }
+        return false;
+    }
+    const double root = std::sqrt(g);
+    const double beta = f < 0.0 ? root : -root;
+    rowC[c] = beta;
+    v0 = f - beta;
+    tau = 1.0 / (g - beta * f);
+    for (int k = c + 1; k < n; ++k) {
+        double* rowK = a + k * n;
+        double w = v0 * rowC[k];
+        for (int l = 0; l < c; ++l) {
+            w += rowC[l] * rowK[l];
+        }
+        for (int q = 0; q < extraCount; ++q) {
+            w += extraRows[q * n + c] * extraRows[q * n + k];
+        }
+        w *= tau;
+        rowC[k] -= w * v0;
+        for (int l = 0; l < c; ++l) {
+            rowK[l] -= w * rowC[l];
+        }
+        for (int q = 0; q < extraCount; ++q) {
+            extraRows[q * n + k] -= w * extraRows[q * n + c];
+        }
+        rowK[c] = w * s;
+    }
+    return true;
+}
 
 int KrxFullMatrix::FactorAndSolve(double* b, double* x) {
     if (m_state != 1) {
@@ -45,54 +118,18 @@ int KrxFullMatrix::EliminateDiagonalUpper(double* rhs, double s, int count) {
         return 0;
     }
     const int n = m_columns;
-    double* a = m_values;
     double* e = EnsureWork1(std::max(count * n, 1));
     std::fill(e, e + count * n, 0.0);
     const double threshold = kEliminationRatio * m_norm;
     for (int c = 0; c < n; ++c) {
-        double* rowC = a + c * n;
-        const double f = rowC[c];
-        double g = f * f + s * s;
-        for (int l = 0; l < c; ++l) {
-            g += rowC[l] * rowC[l];
-        }
-        if (g <= threshold) {
-            // Nothing to eliminate: the damping row c carries no fill-in.
-            for (int k = c + 1; k < n; ++k) {
-                a[k * n + c] = 0.0;
-            }
+        double v0 = 0.0;
+        double tau = 0.0;
+        if (!ReflectDampingColumn(c, s, threshold, nullptr, 0, v0, tau)) {
             continue;
         }
-        const double root = std::sqrt(g);
-        const double beta = f < 0.0 ? root : -root;
-        rowC[c] = beta;
-        const double v0 = f - beta;
-        const double tau = 1.0 / (g - beta * f);
-        for (int k = c + 1; k < n; ++k) {
-            double* rowK = a + k * n;
-            double w = v0 * rowC[k];
-            for (int l = 0; l < c; ++l) {
-                w += rowC[l] * rowK[l];
-            }
-            w *= tau;
-            rowC[k] -= w * v0;
-            for (int l = 0; l < c; ++l) {
-                rowK[l] -= w * rowC[l];
-            }
-            rowK[c] = w * s;
-        }
+        const double* rowC = m_values + c * n;
         for (int t = 0; t < count; ++t) {
-            double& r = rhs[c * count + t];
-            double w = v0 * r;
-            for (int l = 0; l < c; ++l) {
-                w += rowC[l] * e[l * count + t];
-            }
-            w *= tau;
-            r -= w * v0;
-            for (int l = 0; l < c; ++l) {
-                e[l * count + t] -= w * rowC[l];
-            }
-            e[c * count + t] = w * s;
+            ReflectDampingRhs(rowC, c, v0, tau, s, rhs[c * count + t], e + t, count);
         }
     }
     return 1;
@@ -420,52 +457,17 @@ int KrxFullMatrix::EliminateDiagonalAndRows(double* rhs, double s, int count, do
         return 0;
     }
     const int n = m_columns;
-    double* a = m_values;
     double* e = EnsureWork1(std::max(n, 1));
     std::fill(e, e + n, 0.0);
     EnsureWork2(n);
     const double threshold = kEliminationRatio * m_norm;
     for (int c = 0; c < n; ++c) {
-        double* rowC = a + c * n;
-        const double f = rowC[c];
-        double g = f * f + s * s;
-        for (int l = 0; l < c; ++l) {
-            g += rowC[l] * rowC[l];
-        }
-        for (int q = 0; q < count; ++q) {
-            const double d = extraRows[q * n + c];
-            g += d * d;
-        }
-        if (g <= threshold) {
-            for (int k = c + 1; k < n; ++k) {
-                a[k * n + c] = 0.0;
-            }
+        double v0 = 0.0;
+        double tau = 0.0;
+        if (!ReflectDampingColumn(c, s, threshold, extraRows, count, v0, tau)) {
             continue;
         }
-        const double root = std::sqrt(g);
-        const double beta = f < 0.0 ? root : -root;
-        rowC[c] = beta;
-        const double v0 = f - beta;
-        const double tau = 1.0 / (g - beta * f);
-        for (int k = c + 1; k < n; ++k) {
-            double* rowK = a + k * n;
-            double w = v0 * rowC[k];
-            for (int l = 0; l < c; ++l) {
-                w += rowC[l] * rowK[l];
-            }
-            for (int q = 0; q < count; ++q) {
-                w += extraRows[q * n + c] * extraRows[q * n + k];
-            }
-            w *= tau;
-            rowC[k] -= w * v0;
-            for (int l = 0; l < c; ++l) {
-                rowK[l] -= w * rowC[l];
-            }
-            for (int q = 0; q < count; ++q) {
-                extraRows[q * n + k] -= w * extraRows[q * n + c];
-            }
-            rowK[c] = w * s;
-        }
+        const double* rowC = m_values + c * n;
         double w = v0 * rhs[c];
         for (int l = 0; l < c; ++l) {
             w += rowC[l] * e[l];
@@ -497,65 +499,18 @@ int KrxFullMatrix::EliminateDiagonalWithBlock(double* rhs, double s, double* dam
     }
     const int n = m_columns;
     const int bc = blockColumns;
-    double* a = m_values;
-    double* wb = EnsureWork2(std::max(bc, 1));
+    EnsureWork2(std::max(bc, 1));
     const double threshold = kEliminationRatio * m_norm;
     for (int c = 0; c < n; ++c) {
-        double* rowC = a + c * n;
-        const double f = rowC[c];
-        double g = f * f + s * s;
-        for (int l = 0; l < c; ++l) {
-            g += rowC[l] * rowC[l];
-        }
-        if (g <= threshold) {
-            for (int k = c + 1; k < n; ++k) {
-                a[k * n + c] = 0.0;
-            }
+        double v0 = 0.0;
+        double tau = 0.0;
+        if (!ReflectDampingColumn(c, s, threshold, nullptr, 0, v0, tau)) {
             continue;
         }
-        const double root = std::sqrt(g);
-        const double beta = f < 0.0 ? root : -root;
-        rowC[c] = beta;
-        const double v0 = f - beta;
-        const double tau = 1.0 / (g - beta * f);
-        for (int k = c + 1; k < n; ++k) {
-            double* rowK = a + k * n;
-            double w = v0 * rowC[k];
-            for (int l = 0; l < c; ++l) {
-                w += rowC[l] * rowK[l];
-            }
-            w *= tau;
-            rowC[k] -= w * v0;
-            for (int l = 0; l < c; ++l) {
-                rowK[l] -= w * rowC[l];
-            }
-            rowK[c] = w * s;
-        }
-        double w = v0 * rhs[c];
-        for (int l = 0; l < c; ++l) {
-            w += rowC[l] * dampingRhs[l];
-        }
-        w *= tau;
-        rhs[c] -= w * v0;
-        for (int l = 0; l < c; ++l) {
-            dampingRhs[l] -= w * rowC[l];
-        }
-        dampingRhs[c] = w * s;
-        if (bc > 0) {
-            for (int t = 0; t < bc; ++t) {
-                double v = v0 * block[c * bc + t];
-                for (int l = 0; l < c; ++l) {
-                    v += rowC[l] * dampingBlock[l * bc + t];
-                }
-                wb[t] = v * tau;
-            }
-            for (int t = 0; t < bc; ++t) {
-                block[c * bc + t] -= v0 * wb[t];
-                for (int l = 0; l < c; ++l) {
-                    dampingBlock[l * bc + t] -= rowC[l] * wb[t];
-                }
-                dampingBlock[c * bc + t] = s * wb[t];
-            }
+        const double* rowC = m_values + c * n;
+        ReflectDampingRhs(rowC, c, v0, tau, s, rhs[c], dampingRhs, 1);
+        for (int t = 0; t < bc; ++t) {
+            ReflectDampingRhs(rowC, c, v0, tau, s, block[c * bc + t], dampingBlock + t, bc);
         }
     }
     return 1;
@@ -713,13 +668,7 @@ bool KrxFullMatrix::AugmentWithDiagonal(double s, double* rhs) {
     GrowWork2(m);
     double* e = nullptr;
     if (rhs != nullptr) {
-        if (m_work1Capacity < m) {
-            const int size = m + m / 2 + 10;
-            delete[] m_work1;
-            m_work1 = new double[size];
-            m_work1Capacity = size;
-        }
-        e = m_work1;
+        e = GrowWork1(m);
         std::fill(e, e + m, 0.0);
     }
     KrxFullMatrix& t = PrepareAttached(m, m);

@@ -16,6 +16,11 @@
 namespace {
 constexpr double kStopRatio = 1e-30;      // against the squared Frobenius norm
 constexpr double kIdentityRatio = 1e-15;  // against the norm
+
+// A remaining column (row) too small to pivot on ends the factorisation. A
+// part that is exactly zero always counts, so that a zero matrix (whose
+// norm is zero as well) has rank 0 rather than one reflector of nothing.
+inline bool BelowRankThreshold(double s, double total) { return s < kStopRatio * total || s == 0.0; }
 }  // namespace
 
 void KrxFullMatrix::FactorQR(bool pivot) {
@@ -57,7 +62,7 @@ void KrxFullMatrix::FactorQR(bool pivot) {
                 const double v = a[r * n + best];
                 s += v * v;
             }
-            if (s < kStopRatio * total) {
+            if (BelowRankThreshold(s, total)) {
                 break;
             }
             if (best > i) {
@@ -229,7 +234,7 @@ void KrxFullMatrix::FactorLQ(bool pivot) {
             for (int c = i; c < n; ++c) {
                 s += row[c] * row[c];
             }
-            if (s < kStopRatio * total) {
+            if (BelowRankThreshold(s, total)) {
                 break;
             }
             if (best > i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/linalg/Krx2AxesArray.h"
+#include "kernel/linalg/KrxBlockReduction.h"
 #include "kernel/linalg/KrxFullMatrix.h"
 #include "kernel/linalg/KrxLinearConstraints.h"
 
@@ -208,6 +209,102 @@ bool KrxFullMatrix::SolveMaskedWithFixed(double* rhs, double* values, const char
     return true;
 }
 
+void KrxFullMatrix::RemoveMaskedColumns(const char* mask) {
+    const int n = m_columns;
+    int kept = 0;
+    for (int j = 0; j < n; ++j) {
+        if (mask[j] == 0) {
+            ++kept;
+        }
+    }
+    double* write = m_values;
+    for (int i = 0; i < m_rows; ++i) {
+        const double* row = m_values + static_cast<size_t>(i) * n;
+        for (int j = 0; j < n; ++j) {
+            if (mask[j] == 0) {
+                *write++ = row[j];
+            }
+        }
+    }
+    m_columns = kept;
+}
+
+bool KrxFullMatrix::SolveMaskedReduced(double* x, const std::vector<int>* exactRows,
+                                       KrxBlockReduction* elimination, const char* mask) {
+    if (m_state != 1) {
+        return false;
+    }
+    const int fullColumns = m_columns;
+    const int groups = elimination != nullptr ? elimination->GetBlockCount() : 0;
+    std::vector<int> savedOffsets(static_cast<size_t>(groups));
+    if (mask != nullptr && groups > 0) {
+        // Each group's first column moves left by the masked columns before
+        // it; the walk steps over the groups' own runs.
+        int position = 0;
+        int masked = 0;
+        for (int j = 0; j < groups; ++j) {
+            const int offset = elimination->GetOffset(j);
+            savedOffsets[static_cast<size_t>(j)] = offset;
+            for (; position < offset; ++position) {
+                if (mask[position] != 0) {
+                    ++masked;
+                }
+            }
+            elimination->SetOffset(j, offset - masked);
+            position = std::max(position, offset + elimination->GetBlock(j)->GetRowCount());
+        }
+    }
+    if (mask != nullptr) {
+        RemoveMaskedColumns(mask);
+    }
+    const int freeColumns = m_columns;
+    if (elimination != nullptr) {
+        elimination->ReduceMatrix(*this);
+    }
+    const bool ok = exactRows != nullptr ? SolveWithExactRows(x, *exactRows, 1)
+                                         : SolveInPlace(x) != 0;
+    if (elimination != nullptr && ok) {
+        elimination->Expand(m_columns, x, freeColumns);
+    }
+    if (mask != nullptr && ok) {
+        int from = freeColumns;
+        for (int j = fullColumns - 1; j >= 0; --j) {
+            x[j] = mask[j] != 0 ? 0.0 : x[--from];
+        }
+    }
+    if (mask != nullptr) {
+        for (int j = 0; j < groups; ++j) {
+            elimination->SetOffset(j, savedOffsets[static_cast<size_t>(j)]);
+        }
+    }
+    return ok;
+}
+
+bool KrxFullMatrix::SolveCorrectionReduced(double* rhs, double* x, KrxBlockReduction& elimination) {
+    if (m_state != 1) {
+        return false;
+    }
+    const int m = m_rows;
+    const int n = m_columns;
+    for (int i = 0; i < m; ++i) {
+        const double* row = m_values + static_cast<size_t>(i) * n;
+        double s = 0.0;
+        for (int j = 0; j < n; ++j) {
+            s += row[j] * x[j];
+        }
+        rhs[i] -= s;
+    }
+    elimination.ReduceMatrix(*this);
+    if (SolveQR(rhs, nullptr, true, nullptr) == 0) {
+        return false;
+    }
+    elimination.Expand(m_columns, rhs, n);
+    for (int j = 0; j < n; ++j) {
+        x[j] += rhs[j];
+    }
+    return true;
+}
+
 bool KrxFullMatrix::EliminateRowForm(const double* values, int count, double* vectors,
                                      double* sums, int tail) {
     if (m_state != 4) {
@@ -361,12 +458,7 @@ bool KrxFullMatrix::FactorConstraintRows(double* rhs, int leading, double tolera
     const int oldRows = m_rows;
     const int n = m_columns;
     double* measure = GrowScale(std::max(oldRows, 1));
-    if (m_work1Capacity < oldRows) {
-        const int size = oldRows + oldRows / 2 + 10;
-        delete[] m_work1;
-        m_work1 = new double[size];
-        m_work1Capacity = size;
-    }
+    GrowWork1(oldRows);
     double* a = m_values;
     int limit;
     if (leading > 0 && leading < n) {
@@ -1080,7 +1172,9 @@ bool KrxFullMatrix::SolveWithBounds(double* x, const KrxMatrix& constraints,
     if (!ok) {
         return false;
     }
-    return workspace->SolveFull(*this, x);
+    ok = workspace->SolveFull(*this, x);
+    workspace->SetTrace(false);
+    return ok;
 }
 
 bool KrxFullMatrix::SolveWithConstraintRows(double* x, const std::vector<int>& rows,
@@ -1096,5 +1190,13 @@ bool KrxFullMatrix::SolveWithConstraintRows(double* x, const std::vector<int>& r
     workspace->ExtractRowsFromFull(*this, x, static_cast<int>(rows.size()), rows.data(),
                                    kinds.empty() ? nullptr : kinds.data());
     workspace->SetScale(scale);
-    return workspace->SolveFull(*this, x);
+    const bool ok = workspace->SolveFull(*this, x);
+    workspace->SetTrace(false);
+    return ok;
+}
+
+KrxLinearConstraints* KrxFullMatrix::PrepareConstraintWorkspace(bool flag) {
+    KrxLinearConstraints* workspace = GetConstraintWorkspace();
+    workspace->SetTrace(flag);
+    return workspace;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/linalg/KrxFullMatrix.h"
 
 namespace {
@@ -72,8 +73,13 @@ bool KrxLMMinimize::PrepareJacobian(int m, int n) {
             m_jacobian->Resize(m, n, false);
             return true;
         }
-        // A Jacobian of another kind is made afresh by the function, which
-        // gives it the dimensions and band layout it needs.
+        // A band keeps its storage and the band width it was created with;
+        // the function writes the row starts and values again. A matrix of
+        // a kind that cannot be re-dimensioned here is made afresh.
+        if (auto* band = dynamic_cast<KrxBandedMatrix*>(m_jacobian)) {
+            band->ResizeBand(m, n, m_bandWidth, false);
+            return true;
+        }
         delete m_jacobian;
         m_jacobian = nullptr;
     }
@@ -82,6 +88,9 @@ bool KrxLMMinimize::PrepareJacobian(int m, int n) {
         return false;
     }
     m_fullJacobian = m_jacobian->GetKind() == 1;
+    if (const auto* band = dynamic_cast<const KrxBandedMatrix*>(m_jacobian)) {
+        m_bandWidth = band->GetBandWidth();
+    }
     if (m_fullJacobian) {
         m_jacobian->ResetState();
         m_jacobian->Resize(m, n, false);

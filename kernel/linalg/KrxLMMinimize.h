@@ -85,4 +85,5 @@ private:
     KrxMatrix* m_jacobian = nullptr;
     bool m_checkJacobian = false;
     bool m_fullJacobian = false;
+    int m_bandWidth = 0;  // of a banded Jacobian, kept for re-dimensioning it
 };

@@ -1,12 +1,12 @@
 // Linear side conditions, their least-distance solve and the constrained
-// least-squares solves of the full, banded (through a dense copy) and
-// combined matrices.
+// least-squares solves of the full, banded and combined matrices.
 #include "kernel/linalg/KrxLinearConstraints.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/linalg/KrxCombinedMatrix.h"
@@ -75,6 +75,83 @@ int NullSpaceBasis(int rows, int n, const double* values, std::vector<double>& b
     const int rank = res == 1 ? full : (res == 0 ? 0 : full + res);
     return n - rank;
 }
+
+// Orthonormal split of R^n by the row space of p rows (row-major, n values
+// each): Householder reflections H_0 .. H_{r-1} of the rows' transposes,
+// with pivoting on the largest remaining row, so that Q = H_0 ... H_{r-1}
+// has the row space in its first r columns and the null space in the other
+// n - r. Q is never formed: products cost O(n r), which keeps long problems
+// with a few equality rows linear in n.
+class RowSpaceSplit {
+public:
+    RowSpaceSplit(int rows, int n, const double* values) : m_n(n) {
+        std::vector<double> work(values, values + static_cast<size_t>(rows) * n);
+        std::vector<double> norms(static_cast<size_t>(rows));
+        double largest = 0.0;
+        for (int i = 0; i < rows; ++i) {
+            const double* row = work.data() + static_cast<size_t>(i) * n;
+            norms[i] = Dot(row, row, n);
+            largest = std::max(largest, norms[i]);
+        }
+        const double tol = 1e-24 * std::max(largest, 1e-300);
+        for (int k = 0; k < std::min(rows, n); ++k) {
+            // Pivot: the remaining row with the largest part outside the
+            // span found so far.
+            int best = -1;
+            double bestNorm = 0.0;
+            for (int i = k; i < rows; ++i) {
+                const double* row = work.data() + static_cast<size_t>(i) * n;
+                double s = 0.0;
+                for (int c = k; c < n; ++c) s += row[c] * row[c];
+                if (s > bestNorm) {
+                    bestNorm = s;
+                    best = i;
+                }
+            }
+            if (best < 0 || bestNorm <= tol) {
+                break;
+            }
+            if (best != k) {
+                std::swap_ranges(work.begin() + static_cast<size_t>(k) * n,
+                                 work.begin() + static_cast<size_t>(k + 1) * n,
+                                 work.begin() + static_cast<size_t>(best) * n);
+            }
+            double* row = work.data() + static_cast<size_t>(k) * n;
+            const double alpha = row[k] >= 0.0 ? -std::sqrt(bestNorm) : std::sqrt(bestNorm);
+            std::vector<double> v(row + k, row + n);
+            v[0] -= alpha;
+            const double vv = Dot(v.data(), v.data(), n - k);
+            m_reflectors.push_back(std::move(v));
+            m_beta.push_back(vv > 0.0 ? 2.0 / vv : 0.0);
+            for (int i = k; i < rows; ++i) {
+                ApplyReflector(k, work.data() + static_cast<size_t>(i) * n);
+            }
+        }
+    }
+    int Rank() const { return static_cast<int>(m_beta.size()); }
+    // x := Q^T x.
+    void ApplyTransposed(double* x) const {
+        for (int k = 0; k < Rank(); ++k) ApplyReflector(k, x);
+    }
+    // x := Q x.
+    void Apply(double* x) const {
+        for (int k = Rank() - 1; k >= 0; --k) ApplyReflector(k, x);
+    }
+
+private:
+    void ApplyReflector(int k, double* x) const {
+        const std::vector<double>& v = m_reflectors[static_cast<size_t>(k)];
+        const int len = m_n - k;
+        const double t = m_beta[static_cast<size_t>(k)] * Dot(v.data(), x + k, len);
+        if (t != 0.0) {
+            for (int c = 0; c < len; ++c) x[k + c] -= t * v[c];
+        }
+    }
+
+    int m_n;
+    std::vector<std::vector<double>> m_reflectors;
+    std::vector<double> m_beta;
+};
 
 // Non-negative least squares, min |A u - f| subject to u >= 0 (A rows x k,
 // column-major in `cols`: column i at cols + i * rows), by the active-set
@@ -252,7 +329,7 @@ int KrxLeastDistanceSolver::Solve(const KrxFullMatrix& e, const double* eValues,
     // Equalities: z = z0 + Z w with z0 of least norm and Z an orthonormal
     // basis of their null space.
     std::vector<double> z0(static_cast<size_t>(n), 0.0);
-    std::vector<double> basis;
+    std::unique_ptr<RowSpaceSplit> split;
     int nz = n;
     if (p > 0) {
         MinimumNormSolve(p, n, eRows.data(), eVals.data(), z0.data());
@@ -267,10 +344,12 @@ int KrxLeastDistanceSolver::Solve(const KrxFullMatrix& e, const double* eValues,
                 return -1;
             }
         }
-        nz = NullSpaceBasis(p, n, eRows.data(), basis);
+        split.reset(new RowSpaceSplit(p, n, eRows.data()));
+        nz = n - split->Rank();
     }
     // Without equalities the basis is the identity and is not formed.
     const bool identity = p == 0;
+    std::vector<double> scratch(identity ? 0 : static_cast<size_t>(n));
 
     // Reduced least-distance problem min |w| subject to (Z^T a) . w >= h - a.z0,
     // solved through the dual non-negative least-squares problem.
@@ -292,16 +371,13 @@ int KrxLeastDistanceSolver::Solve(const KrxFullMatrix& e, const double* eValues,
         for (int i = 0; i < k; ++i) {
             const double* a = rows.data() + static_cast<size_t>(i) * n;
             double* col = cols.data() + static_cast<size_t>(i) * mm;
-            for (int c = 0; c < nz; ++c) {
-                if (identity) {
-                    col[c] = a[c];
-                    continue;
-                }
-                double s = 0.0;
-                for (int r = 0; r < n; ++r) {
-                    s += basis[static_cast<size_t>(r) * nz + c] * a[r];
-                }
-                col[c] = s;
+            if (identity) {
+                std::copy(a, a + nz, col);
+            } else {
+                // Components of the row in the null space of the equalities.
+                std::copy(a, a + n, scratch.begin());
+                split->ApplyTransposed(scratch.data());
+                std::copy(scratch.begin() + (n - nz), scratch.end(), col);
             }
             col[nz] = hr[i] / hScale;
         }
@@ -329,16 +405,15 @@ int KrxLeastDistanceSolver::Solve(const KrxFullMatrix& e, const double* eValues,
             w[c] = -r[c] / r[nz] * hScale;
         }
     }
-    for (int i = 0; i < n; ++i) {
-        if (identity) {
-            z[i] = w[i];
-            continue;
+    if (identity) {
+        std::copy(w.begin(), w.end(), z);
+    } else {
+        std::fill(scratch.begin(), scratch.end() - nz, 0.0);
+        std::copy(w.begin(), w.end(), scratch.begin() + (n - nz));
+        split->Apply(scratch.data());
+        for (int i = 0; i < n; ++i) {
+            z[i] = z0[i] + scratch[i];
         }
-        double s = z0[i];
-        for (int c = 0; c < nz; ++c) {
-            s += basis[static_cast<size_t>(i) * nz + c] * w[c];
-        }
-        z[i] = s;
     }
 
     // Free components: primal active-set refinement of min |z_f..|^2 from the
@@ -712,10 +787,7 @@ bool KrxLinearConstraints::SetFromBounds(const KrxFullMatrix& c, const Krx2AxesA
     return true;
 }
 
-void KrxLinearConstraints::ExtractRowsFromFull(KrxFullMatrix& a, double* b, int k, const int* rows,
-                                               const int* kinds) {
-    const int m = a.GetRowCount();
-    const int n = a.GetColumnCount();
+int KrxLinearConstraints::BeginRowMode(int k, const int* kinds, int n) {
     m_boundsMode = false;
     m_definitionValid = true;
     m_equalityCount = m_inequalityCount = m_twoSidedCount = 0;
@@ -736,6 +808,29 @@ void KrxLinearConstraints::ExtractRowsFromFull(KrxFullMatrix& a, double* b, int 
     m_inequalities.Resize(m_inequalityCount, n, false);
     Reserve(m_equalityValues, m_equalityValuesCapacity, m_equalityCount);
     Reserve(m_bounds, m_boundsCapacity, m_inequalityCount);
+    return k;
+}
+
+double* KrxLinearConstraints::PlaceConstraintRow(int index, double rhs, int& ie, int& ii,
+                                                 double& sign) {
+    const int n = std::max(m_equalities.GetColumnCount(), m_inequalities.GetColumnCount());
+    const int kind = m_kinds[index];
+    if (kind == 0) {
+        sign = 1.0;
+        m_equalityValues[ie] = rhs;
+        return m_equalities.GetData() + static_cast<size_t>(ie++) * n;
+    }
+    // An upper bound c.x <= u is kept as the lower bound -c.x >= -u.
+    sign = kind > 0 ? 1.0 : -1.0;
+    m_bounds[ii] = sign * rhs;
+    return m_inequalities.GetData() + static_cast<size_t>(ii++) * n;
+}
+
+void KrxLinearConstraints::ExtractRowsFromFull(KrxFullMatrix& a, double* b, int k, const int* rows,
+                                               const int* kinds) {
+    const int m = a.GetRowCount();
+    const int n = a.GetColumnCount();
+    k = BeginRowMode(k, kinds, n);
     double* values = a.GetData();
     int next = 0;
     int kept = 0;
@@ -744,17 +839,10 @@ void KrxLinearConstraints::ExtractRowsFromFull(KrxFullMatrix& a, double* b, int 
     for (int i = 0; i < m; ++i) {
         double* row = values + static_cast<size_t>(i) * n;
         if (next < k && rows[next] == i) {
-            const int kind = m_kinds[next++];
-            if (kind == 0) {
-                std::copy(row, row + n, m_equalities.GetData() + static_cast<size_t>(ie) * n);
-                m_equalityValues[ie++] = b[i];
-            } else {
-                const double sign = kind > 0 ? 1.0 : -1.0;
-                double* dst = m_inequalities.GetData() + static_cast<size_t>(ii) * n;
-                for (int j = 0; j < n; ++j) {
-                    dst[j] = sign * row[j];
-                }
-                m_bounds[ii++] = sign * b[i];
+            double sign = 1.0;
+            double* dst = PlaceConstraintRow(next++, b[i], ie, ii, sign);
+            for (int j = 0; j < n; ++j) {
+                dst[j] = sign * row[j];
             }
         } else {
             if (kept != i) {
@@ -772,43 +860,15 @@ void KrxLinearConstraints::ExtractRowsFromBanded(KrxBandedMatrix& a, double* b, 
     const int m = a.GetRowCount();
     const int n = a.GetColumnCount();
     const int w = a.GetBandWidth();
-    m_boundsMode = false;
-    m_definitionValid = true;
-    m_equalityCount = m_inequalityCount = m_twoSidedCount = 0;
-    m_couplingColumns = 0;
-    k = std::max(k, 0);
-    Reserve(m_kinds, m_kindsCapacity, std::max(k, 1));
-    for (int i = 0; i < k; ++i) {
-        m_kinds[i] = kinds != nullptr ? kinds[i] : 0;
-        if (m_kinds[i] == 0) {
-            ++m_equalityCount;
-        } else {
-            ++m_inequalityCount;
-        }
-    }
-    m_equalities.ResetState();
-    m_equalities.Resize(m_equalityCount, n, false);
-    m_inequalities.ResetState();
-    m_inequalities.Resize(m_inequalityCount, n, false);
-    Reserve(m_equalityValues, m_equalityValuesCapacity, m_equalityCount);
-    Reserve(m_bounds, m_boundsCapacity, m_inequalityCount);
+    k = BeginRowMode(k, kinds, n);
     int next = 0;
     int kept = 0;
     int ie = 0;
     int ii = 0;
     for (int i = 0; i < m; ++i) {
         if (next < k && rows[next] == i) {
-            const int kind = m_kinds[next++];
-            double* dst;
             double sign = 1.0;
-            if (kind == 0) {
-                dst = m_equalities.GetData() + static_cast<size_t>(ie) * n;
-                m_equalityValues[ie++] = b[i];
-            } else {
-                sign = kind > 0 ? 1.0 : -1.0;
-                dst = m_inequalities.GetData() + static_cast<size_t>(ii) * n;
-                m_bounds[ii++] = sign * b[i];
-            }
+            double* dst = PlaceConstraintRow(next++, b[i], ie, ii, sign);
             for (int j = 0; j < n; ++j) {
                 dst[j] = sign * a.Get(i, j);
             }
@@ -961,7 +1021,7 @@ int KrxLinearConstraints::SolveWorkRows(int n, int freeCount) {
     NormalizeRows(m_workE, m_workE_values.data(), 0);
     NormalizeRows(m_workG, m_workD.data(), m_twoSidedCount);
     return m_solver.Solve(m_workE, m_workE_values.data(), m_workG, m_workD.data(), m_twoSidedCount,
-                          freeCount, m_correction, false);
+                          freeCount, m_correction, m_trace);
 }
 
 bool KrxLinearConstraints::SolveFull(KrxFullMatrix& a, double* b) {
@@ -1089,6 +1149,68 @@ bool KrxLinearConstraints::SolveBanded(KrxMatrix& a, double* b, unsigned char* f
         m_lastSolveOk = false;
         return false;
     }
+    if (a.GetKind() != 2) {
+        return SolveThroughDenseCopy(a, b, flags);
+    }
+    KrxBandedMatrix& band = static_cast<KrxBandedMatrix&>(a);
+    m_lastSolveOk = true;
+    const int n = band.GetColumnCount();
+    // Constraint rows and exact border rows do not mix: the rows are solved
+    // as plain least squares under the block's conditions.
+    band.SetBorders(0, 0);
+    if (!band.Factorize(b, 1, 0, 1, nullptr, 0, true, nullptr, 0)) {
+        m_lastSolveOk = false;
+        return false;
+    }
+    if (HasConstraints()) {
+        // x = R^-1 (c + z): every row r becomes r R^-1, its bound loses
+        // r R^-1 c. A closed band factorised with a right overhang numbers
+        // its unknowns from that overhang on; the rows follow that order.
+        const int shift = band.IsCyclic() ? band.GetRightOverhang() : 0;
+        auto prepare = [&](const KrxFullMatrix& src, KrxFullMatrix& dst, int count) {
+            dst.ResetState();
+            dst.Resize(count, n, false);
+            const double* from = src.GetData();
+            double* to = dst.GetData();
+            for (int i = 0; i < count; ++i) {
+                const double* row = from + static_cast<size_t>(i) * n;
+                double* out = to + static_cast<size_t>(i) * n;
+                if (shift > 0 && shift < n) {
+                    std::copy(row + shift, row + n, out);
+                    std::copy(row, row + shift, out + n - shift);
+                } else {
+                    std::copy(row, row + n, out);
+                }
+            }
+        };
+        const int pe = m_equalityCount;
+        const int pg = m_inequalityCount;
+        prepare(m_equalities, m_workE, pe);
+        prepare(m_inequalities, m_workG, pg);
+        m_workE_values.assign(m_equalityValues, m_equalityValues + pe);
+        m_workD.assign(m_bounds, m_bounds + pg + m_twoSidedCount);
+        if (pe > 0) {
+            band.EliminateCoupledBlock(b, pe, m_workE.GetData(), m_workE_values.data(), 0, 0,
+                                       nullptr, nullptr);
+        }
+        if (pg > 0) {
+            band.EliminateCoupledBlock(b, pg, m_workG.GetData(), m_workD.data(), m_twoSidedCount,
+                                       0, nullptr, nullptr);
+        }
+        const int result = SolveWorkRows(n, 0);
+        m_lastSolveOk = result >= 0;
+        for (int j = 0; j < n; ++j) {
+            b[j] += m_correction[j];
+        }
+    }
+    if (m_lastSolveOk) {
+        m_lastSolveOk = band.SolveFactoredMultiple(b, 1, 0, 1);
+    }
+    CopyActiveFlags(flags);
+    return m_lastSolveOk;
+}
+
+bool KrxLinearConstraints::SolveThroughDenseCopy(KrxMatrix& a, double* b, unsigned char* flags) {
     const int m = a.GetRowCount();
     const int n = a.GetColumnCount();
     KrxFullMatrix dense(m, n);
@@ -1098,13 +1220,15 @@ bool KrxLinearConstraints::SolveBanded(KrxMatrix& a, double* b, unsigned char* f
         }
     }
     const bool ok = SolveFull(dense, b);
-    if (ok && flags != nullptr) {
-        std::vector<unsigned char> v;
-        if (GetActiveFlags(v)) {
-            std::copy(v.begin(), v.end(), flags);
-        }
-    }
+    CopyActiveFlags(flags);
     return ok;
+}
+
+void KrxLinearConstraints::CopyActiveFlags(unsigned char* flags) const {
+    std::vector<unsigned char> v;
+    if (flags != nullptr && GetActiveFlags(v)) {
+        std::copy(v.begin(), v.end(), flags);
+    }
 }
 
 // ============================================================ combined

@@ -60,6 +60,10 @@ public:
 
     // Zero tolerance = s * 1e-12, infinite bound = s * 1e15.
     void SetScale(double s);
+    // Option flag handed to the least-distance solver: it prints its steps
+    // when set. Off on creation; not part of the definition that a copy takes.
+    void SetTrace(bool trace) { m_trace = trace; }
+    bool GetTrace() const { return m_trace; }
 
     // Bounds mode: one constraint per row of c (k x N) with (lower, upper) in
     // the k x 2 array. A column shift s > 0 rotates every row so that input
@@ -98,9 +102,13 @@ public:
     // A (m x N, plain) and b of max(m, N) values: right-hand side in, solution
     // out. A is consumed (left factorised).
     bool SolveFull(KrxFullMatrix& a, double* b);
-    // Any matrix kind whose Get reads its plain values, rows >= columns: the
-    // same problem, solved through a dense copy. Active flags go to flags when
-    // it is not null (see GetActiveFlags for the layout).
+    // A banded matrix (plain, rows >= columns; its border rows are switched
+    // off): the same problem through the band's own factorisation, the rows
+    // eliminated against its triangular factor, so the cost stays linear in
+    // the column count for a fixed number of conditions. Other matrix kinds
+    // whose Get reads their plain values are solved through a dense copy.
+    // Active flags go to flags when it is not null (see GetActiveFlags for
+    // the layout).
     bool SolveBanded(KrxMatrix& a, double* b, unsigned char* flags);
     // M factorised by its row groups, p its reduced right-hand side over its
     // columns (solution out).
@@ -163,8 +171,17 @@ public:
 private:
     void Release();
     void CopyFrom(const KrxLinearConstraints& other);
+    // Row mode for k designated rows of an n-column matrix: kinds stored and
+    // counted, E and G sized. Returns max(k, 0).
+    int BeginRowMode(int k, const int* kinds, int n);
+    // The row of E or G that designated row `index` goes to (ie, ii count
+    // the rows placed so far), with the sign it is stored with; its
+    // right-hand side is stored with that sign.
+    double* PlaceConstraintRow(int index, double rhs, int& ie, int& ii, double& sign);
     // Runs the least-distance solve on the work rows and stores the result.
     int SolveWorkRows(int n, int freeCount);
+    bool SolveThroughDenseCopy(KrxMatrix& a, double* b, unsigned char* flags);
+    void CopyActiveFlags(unsigned char* flags) const;
 
     KrxFullMatrix m_inequalities;  // G
     KrxFullMatrix m_equalities;    // E
@@ -184,6 +201,7 @@ private:
     bool m_boundsMode = false;
     bool m_lastSolveOk = false;
     bool m_definitionValid = true;
+    bool m_trace = false;
     double* m_equalityValues = nullptr;        // e
     double* m_bounds = nullptr;                // d
     double* m_correction = nullptr;            // z

@@ -21,6 +21,7 @@
 #include "kernel/linalg/KrxMatrix.h"
 #include "kernel/linalg/KrxNDVector.h"
 
+class KrxBlockReduction;
 class KrxFullMatrix;
 
 class KrxSparseMatrix : public KrxMatrix {
@@ -155,8 +156,10 @@ public:
                         int minimumIterations, double looseTolerance);
 
     // ---- Conversions ----
-    // This matrix becomes a sparse copy of other. False when the other kind
-    // cannot be read (banded): the dimensions are taken, every row is empty.
+    // This matrix becomes a sparse copy of other (full, banded, sparse; a
+    // plain band by its stored values, wrapped columns of a closed band
+    // included and columns outside a plain band dropped). The diagonal and
+    // combined kinds give only their dimensions, every row empty. True.
     bool Assign(const KrxMatrix& other);
     // Rows first..last, columns first..last (negative last: the last one),
     // row-major into out, zeros where nothing is stored.
@@ -171,6 +174,8 @@ public:
     // (r_j x c_j). The column count drops by sum (r_j - c_j).
     void ApplyConstraintElimination(int groupCount, const KrxFullMatrix* groups,
                                     const int* firstColumns);
+    // The same with the groups of a block reduction (its blocks and offsets).
+    void ApplyConstraintElimination(const KrxBlockReduction& e);
 
     // ---- Selection state (read access) ----
     int GetActiveRowCount() const { return m_activeRows; }
@@ -195,6 +200,12 @@ private:
     bool IsRowIncluded(int row) const { return m_activeRows == 0 || m_rowFlags[row] == 1; }
     static void Grow(std::vector<double>& v, int n);
     void ResetRowArrays(int row, int capacity);
+    // Appends value at column to the row unless it is exactly 0 (capacity
+    // assured by the caller).
+    void AppendEntry(int row, int column, double value);
+    void AssignBanded(const KrxMatrix& other);
+    // r := b - A x over all rows.
+    void ComputeResidual(const double* b, const double* x, double* r) const;
 
     // Storage.
     std::vector<double*> m_rowValues;

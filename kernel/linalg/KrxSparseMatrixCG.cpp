@@ -154,15 +154,7 @@ int KrxSparseMatrix::SolveSelectedCG(const double* b, int* columnFlags, double* 
     Grow(m_solution, std::max(m_rows, m_columns));
     m_rowFlags.resize(static_cast<size_t>(std::max<int>(m_rows, m_rowFlags.size())), 0);
     double* residual = m_solution.data();
-    for (int i = 0; i < m_rows; ++i) {
-        double s = b[i];
-        const double* vals = m_rowValues[i];
-        const int* cols = m_rowColumns[i];
-        for (int k = 0; k < m_rowCounts[i]; ++k) {
-            s -= vals[k] * x[cols[k]];
-        }
-        residual[i] = s;
-    }
+    ComputeResidual(b, x, residual);
     const int answer = AnalyseSelection(m_rowFlags.data(), &m_activeRows, columnFlags,
                                         &m_activeColumns);
     if (answer == 0) {

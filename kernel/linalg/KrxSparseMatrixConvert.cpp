@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kernel/linalg/KrxBandedMatrix.h"
+#include "kernel/linalg/KrxBlockReduction.h"
 #include "kernel/linalg/KrxFullMatrix.h"
 #include "kernel/linalg/KrxSparseMatrix.h"
 
@@ -15,7 +17,6 @@ bool KrxSparseMatrix::Assign(const KrxMatrix& other) {
     m_columnCapacity = otherColumns;
     m_columns = std::max(otherColumns, 0);
     m_columnCapacity = std::max(m_columnCapacity, 0);
-    bool readable = true;
     if (rows < 1) {
         m_rows = 0;
     } else {
@@ -68,18 +69,84 @@ bool KrxSparseMatrix::Assign(const KrxMatrix& other) {
                 }
                 m_rowCounts[i] = count;
             }
+        } else if (kind == 2) {
+            AssignBanded(other);
         } else {
-            // The diagonal and combined kinds give only their dimensions; the
-            // banded kind cannot be read yet. Reused rows are emptied so the
-            // copy holds nothing of the matrix's former contents.
+            // The diagonal and combined kinds give only their dimensions.
+            // Reused rows are emptied so the copy holds nothing of the
+            // matrix's former contents.
             for (int i = 0; i < rows; ++i) {
                 m_rowCounts[i] = 0;
             }
-            readable = kind != 2;
         }
     }
     ClearState();
-    return readable;
+    return true;
+}
+
+void KrxSparseMatrix::AppendEntry(int row, int column, double value) {
+    if (value != 0.0 || value != value) {
+        m_rowValues[row][m_rowCounts[row]] = value;
+        m_rowColumns[row][m_rowCounts[row]] = column;
+        ++m_rowCounts[row];
+    }
+}
+
+void KrxSparseMatrix::AssignBanded(const KrxMatrix& other) {
+    const int rows = m_rows;
+    const int n = m_columns;
+    const auto* band = dynamic_cast<const KrxBandedMatrix*>(&other);
+    if (band == nullptr || band->GetState() > 1) {
+        // A factorised band (or another reader of the banded kind) is read
+        // element by element.
+        for (int i = 0; i < rows; ++i) {
+            if (m_rowCapacities[i] < n) {
+                ResetRowArrays(i, n);
+            }
+            m_rowCounts[i] = 0;
+            for (int j = 0; j < n; ++j) {
+                AppendEntry(i, j, other.Get(i, j));
+            }
+        }
+        return;
+    }
+    const int b = band->GetBandWidth();
+    const bool cyclic = band->IsCyclic();
+    for (int i = 0; i < rows; ++i) {
+        if (m_rowCapacities[i] < b) {
+            ResetRowArrays(i, b);
+        }
+        m_rowCounts[i] = 0;
+        const int start = band->GetRowStart(i);
+        const double* v = band->GetRowData(i);
+        if (start < 0) {
+            // The band begins left of column 0: its tail first, then, on a
+            // closed band, its head at the last columns.
+            for (int t = -start; t < b && start + t < n; ++t) {
+                AppendEntry(i, start + t, v[t]);
+            }
+            if (cyclic) {
+                for (int t = 0; t < -start && t < b; ++t) {
+                    AppendEntry(i, n + start + t, v[t]);
+                }
+            }
+        } else if (start + b <= n) {
+            for (int t = 0; t < b; ++t) {
+                AppendEntry(i, start + t, v[t]);
+            }
+        } else {
+            // The band runs past the last column: on a closed band that part
+            // continues at column 0, otherwise it is dropped.
+            if (cyclic) {
+                for (int t = n - start; t < b; ++t) {
+                    AppendEntry(i, start + t - n, v[t]);
+                }
+            }
+            for (int t = 0; t < n - start; ++t) {
+                AppendEntry(i, start + t, v[t]);
+            }
+        }
+    }
 }
 
 void KrxSparseMatrix::ExtractBlock(double* out, int firstRow, int lastRow, int firstColumn,
@@ -186,6 +253,18 @@ void KrxSparseMatrix::ComputeBandProfile(int* rowStarts, int* bandWidth) const {
         width = std::max(width, w);
     }
     *bandWidth = width;
+}
+
+void KrxSparseMatrix::ApplyConstraintElimination(const KrxBlockReduction& e) {
+    const int k = e.GetBlockCount();
+    if (k < 1) {
+        return;
+    }
+    std::vector<int> firstColumns(static_cast<size_t>(k));
+    for (int j = 0; j < k; ++j) {
+        firstColumns[static_cast<size_t>(j)] = e.GetOffset(j);
+    }
+    ApplyConstraintElimination(k, e.GetBlock(0), firstColumns.data());
 }
 
 void KrxSparseMatrix::ApplyConstraintElimination(int groupCount, const KrxFullMatrix* groups,

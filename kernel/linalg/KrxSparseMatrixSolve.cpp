@@ -200,6 +200,18 @@ void KrxSparseMatrix::CompressVector(const double* full, double* compact) {
     }
 }
 
+void KrxSparseMatrix::ComputeResidual(const double* b, const double* x, double* r) const {
+    for (int i = 0; i < m_rows; ++i) {
+        double s = b[i];
+        const double* vals = m_rowValues[i];
+        const int* cols = m_rowColumns[i];
+        for (int k = 0; k < m_rowCounts[i]; ++k) {
+            s -= vals[k] * x[cols[k]];
+        }
+        r[i] = s;
+    }
+}
+
 int KrxSparseMatrix::SolveSelected(const double* b, int* columnFlags, double* x,
                                    const double* rowWeights, double damping, bool scaleColumns,
                                    double tolerance, double conditionLimit, int iterationLimit) {
@@ -211,15 +223,7 @@ int KrxSparseMatrix::SolveSelected(const double* b, int* columnFlags, double* x,
     Grow(m_u, m_rows);
     m_rowFlags.resize(static_cast<size_t>(std::max<int>(m_rows, m_rowFlags.size())), 0);
     double* u = m_u.data();
-    for (int i = 0; i < m_rows; ++i) {
-        double s = b[i];
-        const double* vals = m_rowValues[i];
-        const int* cols = m_rowColumns[i];
-        for (int k = 0; k < m_rowCounts[i]; ++k) {
-            s -= vals[k] * x[cols[k]];
-        }
-        u[i] = s;
-    }
+    ComputeResidual(b, x, u);
     const int answer = AnalyseSelection(m_rowFlags.data(), &m_activeRows, columnFlags,
                                         &m_activeColumns);
     if (answer == 0) {

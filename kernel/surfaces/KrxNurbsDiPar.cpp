@@ -399,7 +399,6 @@ bool KrxNurbsDiPar::CheckControlPoints() const {
 
 bool KrxNurbsDiPar::CheckControlPolygons(int direction, int* total, bool allRows, bool skipBoundary, int* position,
                                          int* perPolygon, int order) const {
-    (void)order;  // the degree of the row test below
     bool result = true;
     if (total != nullptr) {
         *total = 0;
@@ -423,6 +422,7 @@ bool KrxNurbsDiPar::CheckControlPolygons(int direction, int* total, bool allRows
     };
     for (int polygon = first; polygon < end; polygon += step) {
         bool marked = false;
+        bool rowPasses = true;
         int count = 0;
         int positionIndex = 0;
         if (length >= 2) {
@@ -464,9 +464,18 @@ bool KrxNurbsDiPar::CheckControlPolygons(int direction, int* total, bool allRows
             }
         }
         if (marked) {
-            // The row would be raised to the given order and re-tested; that
-            // curve operation is not available, so a backward step stands.
-            result = false;
+            // A backward step is forgiven when the row, taken as a curve and
+            // raised to the given order, has none.
+            HevKrRefPtr<KrxNurbsMonoForm> rowCurve =
+                HevKrRefPtr<KrxNurbsMonoForm>::Adopt(GetControlRowCurve(polygon, fixedU));
+            rowPasses = rowCurve && rowCurve->CheckControlPolygonElevated(order);
+            // A polygon that passes does not clear the failure of an earlier
+            // one.
+            if (!rowPasses) {
+                result = false;
+            }
+        }
+        if (marked && !rowPasses) {
             if (position != nullptr) {
                 if (fixedU) {
                     position[0] = polygon;

@@ -386,9 +386,13 @@ public:
                                               double* ratePerArcLength = nullptr,
                                               double* geodesicRate = nullptr) const;
     // Curvature data of the section through the point set by the section-plane
-    // normal, the 3-D direction or the parameter direction (two doubles); see
-    // the source for the rules. False when the normal cannot be formed (or
-    // the direction is undetermined).
+    // normal, the 3-D direction or the parameter direction (two doubles):
+    // point, unit normal, unit tangent, and (optional) the curvature vector
+    // and its derivative, both without components along the tangent and the
+    // side vector (the plane normal, else tangent x normal). Without a
+    // curvature output or parameter direction only the point is evaluated
+    // and the direction copied to the tangent. False when the normal cannot
+    // be formed or the section is undetermined.
     virtual bool EvaluateCurvatureData(const double* uv, double* point, double* normal, double* tangent,
                                        double* curvature = nullptr, double* curvatureDerivative = nullptr,
                                        const double* parameterDirection = nullptr,
@@ -464,6 +468,98 @@ private:
     double m_degeneratedZoneSize = 0.0;
     // Owned; always null until the grid type exists.
     KrxSpanBoxGrid* m_spanBoxGrid = nullptr;
+
+    // =====================================================================
+    // Iso-curves, boundaries and frames; knot, order and domain edits; the
+    // unchecked domain setting. This section belongs to the owner of
+    // KrxNurbsDiParIso.cpp, KrxNurbsDiParKnots.cpp and
+    // KrxNurbsDiParExtrapolate.cpp, who may edit it. In the slot order
+    // ComputeMeanFrame to GetBoundaryCurve follow ComputeBoundingBox, the
+    // reversal, exchange, transformation and scaling follow them; InsertKnot
+    // to SetDomainChecked follow CopyControlPointBlock; ControlPolygonLength
+    // follows SetDegeneration; ReparametriseByChordLength follows
+    // FindMaxCurvaturePoint.
+    // =====================================================================
+public:
+    // ---- iso-curves, boundaries and frames (KrxNurbsDiParIso.cpp)
+    // Extent estimates along U and V, mean unit U and V directions and mean
+    // unit normal over an 11 x 11 grid (3-D surfaces). The workspace, when
+    // given, is four arrays (points, normals, Su, Sv).
+    virtual void ComputeMeanFrame(double& lengthU, double& lengthV, Krx3DVector& directionU,
+                                  Krx3DVector& directionV, Krx3DVector& normal,
+                                  Krx3AxesArray* workspace = nullptr) const;
+    // New single curves (one reference each). fixedU set: the curve runs
+    // along V at a fixed U index or value; clear: along U.
+    // A row of the net, stored values copied (the index is not checked).
+    virtual KrxNurbsMonoForm* GetControlRowCurve(int index, bool fixedU) const;
+    // The exact iso-curve at t (homogeneous combination for rational nets).
+    virtual KrxNurbsMonoForm* GetIsoCurve(double t, bool fixedU) const;
+    virtual KrxNurbsMonoForm* GetIsoCurveFamily(double t, bool fixedU) const;
+    // Side 0 U start, 1 V start, 2 V end, 3 U end; null for other codes.
+    virtual KrxNurbsMonoForm* GetBoundaryCurve(int side) const;
+    // Length of a control polygon over all stored coordinates; 0 for an
+    // index outside its direction or an empty other direction.
+    virtual double ControlPolygonLength(int index, bool fixedU) const;
+    // StartU, EndU, StartV, EndV.
+    void GetDomain(double& startU, double& endU, double& startV, double& endV) const;
+    // The point at the middle of the domain (and the unit normal when asked).
+    void GetMidPoint(Krx3DPoint& point, Krx3DVector* normal = nullptr) const;
+    void GetMidPointNormal(Krx3DPoint& point, Krx3DVector& normal) const;
+    void GetMidPointDerivatives(Krx3DPoint& point, Krx3DVector& Su, Krx3DVector& Sv) const;
+    // Middles of the U start, V start, U end and V end sides, in that order.
+    void GetBoundaryMidPoints(Krx3DPoint& uStart, Krx3DPoint& vStart, Krx3DPoint& uEnd,
+                              Krx3DPoint& vEnd) const;
+    // Point, unit normal, curvature tensor (6) and tensor derivative (10);
+    // the first and second partial derivatives (3 values each) when given.
+    void EvaluateCurvatureTensorDerivative(const double* uv, double* S, double* n, double* K, double* T,
+                                           double* Su = nullptr, double* Sv = nullptr, double* Suu = nullptr,
+                                           double* Suv = nullptr, double* Svv = nullptr) const;
+    void EvaluateCurvatureTensorDerivativeSided(const double* uv, bool sideU, bool sideV, double* S, double* n,
+                                                double* K, double* T, double* Su = nullptr, double* Sv = nullptr,
+                                                double* Suu = nullptr, double* Suv = nullptr,
+                                                double* Svv = nullptr) const;
+
+    // ---- knot, order and domain edits (KrxNurbsDiParKnots.cpp)
+    // A direction argument of 1 means V, any other value U.
+    virtual void ReverseU();
+    virtual void ReverseV();
+    virtual void SwapUV();
+    // p -> M p + t on every dehomogenised control point (3-D surfaces only).
+    virtual void Transform(const class Krx3x3Matrix& matrix, const Krx3DVector& translation);
+    // Scaling about the centre, along the direction when it is not zero.
+    virtual void Scale(const Krx3DPoint& centre, double factor, const Krx3DVector& direction);
+    virtual void InsertKnot(double t, int multiplicity, int direction);
+    // Keeps [t, end] (keepAfter) or [start, t]; the other part (when asked)
+    // becomes a new surface with one reference. False, unchanged, when t is
+    // not inside the domain by more than 0.001.
+    virtual bool Split(double t, bool keepAfter, int direction, KrxNurbsDiPar** other);
+    // Patches cut at the knots of continuity up to the thresholds; `patches`
+    // receives an array of countU x countV surfaces (U-major) that the caller
+    // frees with delete[].
+    virtual void SplitIntoPatches(int thresholdU, int thresholdV, int& countU, int& countV,
+                                  KrxNurbsDiPar*& patches) const;
+    // Appends the other surface after the U end: 0 joined, 1 refused.
+    virtual int Join(const KrxNurbsDiPar& other, double& joint, int& flag);
+    virtual bool ElevateOrderU(int count);
+    virtual bool ElevateOrderV(int count);
+    virtual void MakeRational();
+    virtual bool RefitOnKnotVector(const KrxKnotVector& knots, double& deviation, int direction, int mode);
+    virtual bool SetDomainChecked(double start, double end, int direction);
+    virtual bool ReparametriseByChordLength(bool both, bool uOnly, const class HevKrConfig* config = nullptr);
+
+    // ---- unchecked domain setting (KrxNurbsDiParExtrapolate.cpp)
+    // Maps each direction onto its new interval when that is longer than
+    // 0.001; a shorter one keeps its domain.
+    void SetDomain(double startU, double endU, double startV, double endV);
+
+private:
+    // The net re-interpolated along the direction on a knot vector that
+    // contains the current one: exact up to rounding. False when the solve
+    // fails (the surface is then unchanged).
+    bool ReinterpolateOn(const KrxKnotVector& knots, int direction);
+    // =====================================================================
+    // End of the iso-curve / knot, order and domain section.
+    // =====================================================================
 };
 
 // Weights of the damped extension at signed distance t (clamped to [-L, L])

@@ -525,6 +525,13 @@ double KrxNurbsDiPar::NormalCurvatureInDirection(const double* uv, const Krx2DVe
 // ---------------------------------------------------------------------------
 // Curvature data of a section
 
+// Order 3 with both curvature outputs, 2 with the curvature vector only, 1
+// with a parameter direction only, else 0 (point only, direction copied).
+// The tangent is set by the plane normal (t = unit(n x p)), then replaced by
+// the 3-D direction (projected onto the tangent plane) and then by the
+// parameter direction; at order 1 the first given input decides. Without a
+// parameter direction, (du, dv) is the least-squares preimage of t, so that
+// the curvature vector is the one of the section at unit speed.
 bool KrxNurbsDiPar::EvaluateCurvatureData(const double* uv, double* point, double* normal, double* tangent,
                                           double* curvature, double* curvatureDerivative,
                                           const double* parameterDirection, const double* direction,

@@ -126,14 +126,43 @@ void KrxNurbsDiPar::EvaluateNonRationalCore(const double* uv, bool sideU, bool s
         for (int i = 0; i < kU; ++i) {
             const double* run = net + static_cast<std::size_t>(iU + i) * rowStride + static_cast<std::size_t>(iV) * dim;
             double* Ri = R + static_cast<std::size_t>(i) * dim;
-            for (int c = 0; c < dim; ++c) {
-                Ri[c] = 0.0;
-            }
-            for (int j = 0; j < kV; ++j) {
-                const double w = Nb[j];
-                const double* P = run + static_cast<std::size_t>(j) * dim;
+            // The common storage dimensions sum in registers.
+            if (dim == 3) {
+                double x = 0.0, y = 0.0, z = 0.0;
+                for (int j = 0; j < kV; ++j) {
+                    const double w = Nb[j];
+                    const double* P = run + 3 * j;
+                    x += w * P[0];
+                    y += w * P[1];
+                    z += w * P[2];
+                }
+                Ri[0] = x;
+                Ri[1] = y;
+                Ri[2] = z;
+            } else if (dim == 4) {
+                double x = 0.0, y = 0.0, z = 0.0, h = 0.0;
+                for (int j = 0; j < kV; ++j) {
+                    const double w = Nb[j];
+                    const double* P = run + 4 * j;
+                    x += w * P[0];
+                    y += w * P[1];
+                    z += w * P[2];
+                    h += w * P[3];
+                }
+                Ri[0] = x;
+                Ri[1] = y;
+                Ri[2] = z;
+                Ri[3] = h;
+            } else {
                 for (int c = 0; c < dim; ++c) {
-                    Ri[c] += w * P[c];
+                    Ri[c] = 0.0;
+                }
+                for (int j = 0; j < kV; ++j) {
+                    const double w = Nb[j];
+                    const double* P = run + static_cast<std::size_t>(j) * dim;
+                    for (int c = 0; c < dim; ++c) {
+                        Ri[c] += w * P[c];
+                    }
                 }
             }
         }

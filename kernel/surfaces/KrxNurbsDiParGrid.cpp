@@ -120,11 +120,11 @@ void KrxNurbsDiPar::EvaluateGrid(const std::vector<double>& u, const std::vector
     if (!inside) {
         // Rational surfaces and parameters beyond the domain go through the
         // point evaluator (quotient rule, extension).
-        std::vector<double> point(static_cast<std::size_t>(dimension));
+        std::vector<double> point;
         for (std::size_t i = 0; i < nu; ++i) {
             for (std::size_t j = 0; j < nv; ++j) {
                 const double uv[2] = {u[i], v[j]};
-                EvaluateRaw(uv, true, true, point.data());
+                EvaluatePoint(uv, point);
                 target = std::copy(point.begin(), point.end(), target);
             }
         }
@@ -509,7 +509,8 @@ void KrxNurbsDiPar::EvaluateNonRationalUpToThird(const double* uv, bool sideU, b
         std::fill(rows.begin(), rows.end(), 0.0);
         for (int i = 0; i < kU; ++i) {
             double* r = rows.data() + static_cast<std::size_t>(i) * pointStride;
-            const double* P = net + static_cast<std::size_t>(iu + i) * rowStride + static_cast<std::size_t>(iv) * pointStride;
+            const double* P =
+                net + static_cast<std::size_t>(iu + i) * rowStride + static_cast<std::size_t>(iv) * pointStride;
             for (int j = 0; j < kV; ++j) {
                 for (int k = 0; k < stored; ++k) {
                     r[k] += NV[j] * P[static_cast<std::size_t>(j) * pointStride + static_cast<std::size_t>(k)];

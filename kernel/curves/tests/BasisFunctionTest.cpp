@@ -7,42 +7,9 @@
 #include <vector>
 
 #include "kernel/curves/KrxKnotVector.h"
-
-// Allocation counter for the allocation-free checks of the hot paths: the
-// global operator new of this test executable counts while a check is armed.
-namespace {
-thread_local long g_allocations = 0;
-thread_local bool g_counting = false;
-}  // namespace
-
-// Kept out of line so that the compiler pairs the calls by their names and
-// not by the malloc and free inside.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    if (g_counting) {
-        ++g_allocations;
-    }
-    if (size == 0) {
-        size = 1;
-    }
-    if (void* p = std::malloc(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "kernel/curves/tests/AllocationProbe.h"
 
 namespace {
-
-class AllocationProbe {
-public:
-    AllocationProbe() {
-        g_allocations = 0;
-        g_counting = true;
-    }
-    ~AllocationProbe() { g_counting = false; }
-    long Count() const { return g_allocations; }
-};
 
 KrxKnotVector Make(int order, std::vector<double> knots, std::vector<int> mults) {
     return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());

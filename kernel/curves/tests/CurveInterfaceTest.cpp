@@ -284,13 +284,6 @@ TEST(CurveInterface, MinimumCurvatureRadiusOverTheSamples) {
     EXPECT_EQ(untouched, Krx3DPoint(4, 5, 6));
 }
 
-TEST(CurveInterface, ClosestParameterReportsThatNoProjectionIsAvailable) {
-    TestCurve c(Cubic, 0.0, 1.0);
-    double t = 0.123;
-    EXPECT_FALSE(c.ClosestParameter(Krx3DPoint(1, 1, 1), t));
-    EXPECT_EQ(t, 0.123);
-}
-
 TEST(CurveInterface, IdentityAndCloneOwnership) {
     KrxCurve* line = new KrxLine();
     EXPECT_TRUE(HevKrIsA<KrxCurve>(line));

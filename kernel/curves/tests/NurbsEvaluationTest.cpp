@@ -5,34 +5,13 @@
 // nothing once warmed up.
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/tests/AllocationProbe.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
-
-// ---- allocation counter: malloc of this test program counts while a test
-// switches it on (every C++ allocation ends in malloc). Sanitizer builds keep
-// their own allocator; the check is skipped there.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define NURBS_COUNTS_ALLOCATIONS 0
-#else
-#define NURBS_COUNTS_ALLOCATIONS 1
-namespace {
-std::atomic<bool> g_countAllocations{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void* malloc(std::size_t size) {
-    if (g_countAllocations.load(std::memory_order_relaxed)) {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    return __libc_malloc(size);
-}
-#endif
 
 namespace {
 
@@ -658,9 +637,6 @@ TEST(NurbsEvaluation, InconsistentInputGivesZerosNotACrash) {
 }
 
 TEST(NurbsEvaluation, EvaluationAllocatesNothingPerPoint) {
-#if !NURBS_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "allocations are not counted under a sanitizer";
-#else
     KrxNurbsMonoForm poly = TwoFormCubic();
     KrxNurbsMonoForm rational = QuarterCircle(1.0);
     Values wide;
@@ -693,22 +669,21 @@ TEST(NurbsEvaluation, EvaluationAllocatesNothingPerPoint) {
     poly.SetExtensionMode(0);
     rationalForms.SetExtensionMode(0);
     // The counter itself works: a vector made while counting is seen.
-    g_allocations = 0;
-    g_countAllocations = true;
     {
-        Values probe(10, 1.0);
-        EXPECT_EQ(probe.size(), 10u);
+        AllocationProbe probe;
+        Values made(10, 1.0);
+        EXPECT_EQ(made.size(), 10u);
+        EXPECT_GT(probe.Count(), 0);
     }
-    g_countAllocations = false;
-    EXPECT_GT(g_allocations.load(), 0);
-    g_allocations = 0;
-    g_countAllocations = true;
-    sweep();
-    poly.SetExtensionMode(1);
-    sweep();
-    g_countAllocations = false;
-    EXPECT_EQ(g_allocations.load(), 0);
-#endif
+    long count = -1;
+    {
+        AllocationProbe probe;
+        sweep();
+        poly.SetExtensionMode(1);
+        sweep();
+        count = probe.Count();
+    }
+    EXPECT_EQ(count, 0);
 }
 
 }  // namespace

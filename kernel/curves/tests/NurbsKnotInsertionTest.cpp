@@ -107,9 +107,9 @@ bool SameFamily(const KrxNurbsMonoForm& a, const KrxNurbsMonoForm& b) {
 // Puts the junction point of both families at `point` with weight 1, so that
 // the joined family runs through both of them exactly.
 void SetJunctionPoint(KrxNurbsMonoForm& f, int index, const Values& point) {
-    Values stored = point;
-    if (f.IsRational()) {
-        stored.push_back(1.0);
+    Values stored(static_cast<std::size_t>(f.GetStorageDimension()), 1.0);
+    for (std::size_t c = 0; c < point.size() && c < stored.size(); ++c) {
+        stored[c] = point[c];
     }
     for (int form = 0; form < f.GetNumberOfForms(); ++form) {
         f.SetControlPoint(form, index, stored);
@@ -378,6 +378,55 @@ TEST(NurbsJoin, RefusedJoinsChangeNothing) {
     double junction = 0.0;
     EXPECT_EQ(planar.Join(Cubic(1, true), junction), 0);
     EXPECT_TRUE(SameFamily(planar, planar0));
+}
+
+// ---------------------------------------------------------------- unusual input
+
+TEST(NurbsKnotInsertion, ZeroAndNegativeWeightsKeepTheHomogeneousCurve) {
+    // Rows are combined linearly, so the homogeneous polynomials stay
+    // whatever the weights are (the divided point is floored where w <= 0).
+    KrxNurbsMonoForm original = Cubic(2, true);
+    original.SetControlPoint(0, 2, Values{1.0, 2.0, 3.0, 0.0});
+    original.SetControlPoint(1, 3, Values{-1.0, 2.0, 0.5, -0.7});
+    KrxNurbsMonoForm f(original);
+    f.InsertKnot(1.0, 3);
+    KrxNurbsMonoForm* part = nullptr;
+    ASSERT_EQ(f.SplitForms(0.4, true, part), 1);
+    const int size = 2 * 4;
+    Values a(size);
+    Values b(size);
+    for (int i = 0; i <= 100; ++i) {
+        const double t = 0.4 + 1.6 * i / 100;
+        original.EvaluateFormsLocal(t, true, a.data());
+        f.EvaluateFormsLocal(t, true, b.data());
+        for (int v = 0; v < size; ++v) {
+            ASSERT_NEAR(b[static_cast<std::size_t>(v)], a[static_cast<std::size_t>(v)], 1e-12) << t;
+        }
+    }
+    part->Release();
+}
+
+TEST(NurbsKnotInsertion, InconsistentFamiliesAreLeftAlone) {
+    // A control array far smaller than the knot vector asks for.
+    Krx3AxesArray tiny(2, 1, 3);
+    KrxNurbsMonoForm f(tiny, Knots(4, {0.0, 0.5, 1.0}, {4, 1, 4}), 3, 1, false);
+    f.InsertKnot(0.25, 2);
+    EXPECT_EQ(f.GetNumberOfControlPoints(), 5);
+    EXPECT_EQ(f.GetControlArray().GetSize1(), 2);
+    KrxNurbsMonoForm* part = nullptr;
+    EXPECT_EQ(f.SplitRaw(0.25, false, &part), 0);
+    EXPECT_EQ(part, nullptr);
+    double junction = -1.0;
+    KrxNurbsMonoForm g = Cubic(1, false);
+    const KrxNurbsMonoForm g0(g);
+    EXPECT_EQ(g.Join(f, junction), 0);
+    EXPECT_EQ(f.Join(g, junction), 0);
+    EXPECT_TRUE(SameFamily(g, g0));
+    double deviation = 0.0;
+    EXPECT_FALSE(f.RefitOnKnotVector(g.GetKnotVectorConst(), deviation, 0));
+    EXPECT_FALSE(f.ElevateOrder(1));
+    EXPECT_FALSE(f.ReparametriseByChordLength());
+    EXPECT_EQ(f.GetControlArray().GetSize1(), 2);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Cross-check of our curve evaluation against an independent implementation
 // (OpenCASCADE's Geom_BSplineCurve): random polynomial and rational curves
 // of orders 2 to 8 with interior knots of every multiplicity, several forms
-// per family, points and first to third derivatives.
+// per family, clamped and periodic, in space and in the plane; points and
+// first to third derivatives.
 //
 // Away from knots both sides pick the same span. At a knot our side flag
 // selects the left (set) or the right (clear) limit, while the peer picks
@@ -17,8 +18,11 @@
 
 #include <gtest/gtest.h>
 
-#include <Standard_Failure.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
+#include <gp_Pnt2d.hxx>
 #include <gp_Vec.hxx>
+#include <gp_Vec2d.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +30,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -499,6 +504,148 @@ TEST(PeerCurveCheck, LongCurvesAnyEvaluationOrder) {
                 c.Check("long curve", t, 0, all[0], PeerGlobal(c.Peer(0), t), 3);
             }
             EXPECT_EQ(c.Failures(), 0) << "order " << order << (rational ? " rational" : "");
+        }
+    }
+}
+
+// Periodic families (end multiplicity below the order, the same at both
+// ends): inside the domain, and one period before and after it, where both
+// sides wrap the parameter round.
+TEST(PeerCurveCheck, PeriodicFamilies) {
+    unsigned seed = 5150u;
+    for (int order = 2; order <= 8; ++order) {
+        for (int endMult = 1; endMult <= order - 1; ++endMult) {
+            for (int rational = 0; rational < 2; ++rational) {
+                std::mt19937 gen(++seed);
+                RandomCurveOptions o;
+                o.order = order;
+                o.innerKnots = order + 2;
+                o.endMultiplicity = endMult;
+                o.rational = rational != 0;
+                o.forms = 1 + static_cast<int>(seed % 2);
+                char name[96];
+                std::snprintf(name, sizeof name, "periodic, order %d, end multiplicity %d, %s, seed %u", order,
+                              endMult, rational ? "rational" : "polynomial", seed);
+                CheckedCurve c(name, PeerCurves::MakeRandomCurve(gen, o));
+                const KrxKnotVector& kv = c.Knots();
+                ASSERT_TRUE(kv.IsPeriodic()) << name;
+                ASSERT_TRUE(c.Peer(0)->IsPeriodic()) << name;
+                const double period = kv.GetLength();
+                for (double t : RandomParameters(kv, seed * 17u, 30, 1e-6)) {
+                    for (double shift : {0.0, -period, period}) {
+                        const double at = t + shift;
+                        const std::vector<Jet> all = OursAllForms(c.Ours(), at, true, 3);
+                        for (int f = 0; f < c.Forms(); ++f) {
+                            const Jet peer = PeerGlobal(c.Peer(f), at);
+                            c.Check("periodic, all forms", at, f, all[static_cast<std::size_t>(f)], peer, 3);
+                            c.Check("periodic, one form", at, f, OursOneForm(c.Ours(), at, true, f, 3), peer, 3);
+                        }
+                    }
+                }
+                EXPECT_EQ(c.Failures(), 0) << name;
+            }
+        }
+    }
+}
+
+// Plane families (storage dimension 2, or 3 with the weight) against the
+// peer's plane curve: random parameters, and the exact knots on the span
+// the side flag selects.
+TEST(PeerCurveCheck, PlaneFamilies) {
+    unsigned seed = 9000u;
+    for (int order = 2; order <= 8; ++order) {
+        for (int rational = 0; rational < 2; ++rational) {
+            std::mt19937 gen(++seed);
+            RandomCurveOptions o;
+            o.order = order;
+            o.innerKnots = 5;
+            o.rational = rational != 0;
+            const CurveData data = PeerCurves::MakeRandomCurve(gen, o);
+            const int dim = o.rational ? 3 : 2;
+            const std::size_t n = data.weights.size();
+            std::vector<double> values(n * static_cast<std::size_t>(dim));
+            for (std::size_t e = 0; e < n; ++e) {
+                const double w = o.rational ? data.weights[e] : 1.0;
+                values[e * dim] = w * data.poles[3 * e];
+                values[e * dim + 1] = w * data.poles[3 * e + 1];
+                if (o.rational) {
+                    values[e * dim + 2] = w;
+                }
+            }
+            const KrxNurbsMonoForm ours(values, PeerCurves::MakeKnotVector(data), dim, 1, o.rational);
+            const KrxKnotVector& kv = ours.GetKnotVectorConst();
+            const int N = kv.GetNumberOfKnots();
+            TColStd_Array1OfReal knots(1, N);
+            TColStd_Array1OfInteger mults(1, N);
+            for (int i = 0; i < N; ++i) {
+                knots.SetValue(i + 1, kv.GetKnot(i));
+                mults.SetValue(i + 1, kv.GetMultiplicity(i));
+            }
+            TColgp_Array1OfPnt2d poles(1, static_cast<int>(n));
+            TColStd_Array1OfReal weights(1, static_cast<int>(n));
+            for (std::size_t e = 0; e < n; ++e) {
+                poles.SetValue(static_cast<int>(e) + 1, gp_Pnt2d(data.poles[3 * e], data.poles[3 * e + 1]));
+                weights.SetValue(static_cast<int>(e) + 1, data.weights[e]);
+            }
+            Handle(Geom2d_BSplineCurve) peer =
+                o.rational ? new Geom2d_BSplineCurve(poles, weights, knots, mults, order - 1)
+                           : new Geom2d_BSplineCurve(poles, knots, mults, order - 1);
+
+            // (parameter, side, span or -1 for the peer's own choice)
+            struct Probe {
+                double t;
+                bool side;
+                int span;
+            };
+            std::vector<Probe> probes;
+            for (double t : RandomParameters(kv, seed * 3u, 30, 1e-6)) {
+                probes.push_back({t, true, -1});
+            }
+            for (int i = 0; i < N; ++i) {
+                probes.push_back({kv.GetKnot(i), true, std::max(i - 1, 0)});
+                probes.push_back({kv.GetKnot(i), false, std::min(i, N - 2)});
+            }
+            // Floor of the tolerance: max(1, mean magnitude over the probes).
+            double scale[4] = {0.0, 0.0, 0.0, 0.0};
+            for (const Probe& pr : probes) {
+                gp_Pnt2d p;
+                gp_Vec2d d1, d2, d3;
+                peer->D3(pr.t, p, d1, d2, d3);
+                const double m[4] = {std::hypot(p.X(), p.Y()), d1.Magnitude(), d2.Magnitude(), d3.Magnitude()};
+                for (int k = 0; k < 4; ++k) {
+                    scale[k] += m[k] / static_cast<double>(probes.size());
+                }
+            }
+            for (double& v : scale) {
+                v = std::max(v, 1.0);
+            }
+            int failures = 0;
+            for (const Probe& pr : probes) {
+                gp_Pnt2d p;
+                gp_Vec2d d1, d2, d3;
+                if (pr.span < 0) {
+                    peer->D3(pr.t, p, d1, d2, d3);
+                } else {
+                    peer->LocalD3(pr.t, pr.span + 1, pr.span + 2, p, d1, d2, d3);
+                }
+                const double expected[4][2] = {
+                    {p.X(), p.Y()}, {d1.X(), d1.Y()}, {d2.X(), d2.Y()}, {d3.X(), d3.Y()}};
+                double got[4][2] = {};
+                ours.EvaluateFormsRaw(pr.t, pr.side, got[0], got[1], got[2], got[3]);
+                for (int k = 0; k < 4; ++k) {
+                    const double err = std::hypot(got[k][0] - expected[k][0], got[k][1] - expected[k][1]);
+                    const double tol =
+                        kRelTol * std::max(std::hypot(expected[k][0], expected[k][1]), scale[k]);
+                    if (err > tol && ++failures <= kMaxReportedFailures) {
+                        ADD_FAILURE() << "plane, order " << order << (o.rational ? " rational" : "") << ", seed "
+                                      << seed << ", t = " << pr.t << (pr.side ? " left" : " right") << ", order "
+                                      << k << ": ours (" << got[k][0] << ", " << got[k][1] << "), peer ("
+                                      << expected[k][0] << ", " << expected[k][1] << ")\n"
+                                      << Describe(data);
+                    }
+                }
+            }
+            EXPECT_EQ(failures, 0);
         }
     }
 }

@@ -21,7 +21,8 @@
 
 namespace PeerCurves {
 
-// A clamped curve family: `forms` 3-D curves over one knot vector.
+// A curve family: `forms` 3-D curves over one knot vector (clamped, or
+// periodic when the end multiplicities are below the order).
 struct CurveData {
     int order = 4;
     std::vector<double> knots;  // distinct knots, increasing
@@ -53,6 +54,9 @@ struct RandomCurveOptions {
     double maxGap = 1.5;
     double weightLow = 0.25;
     double weightHigh = 4.0;
+    // Multiplicity of both end knots; below the order the curve is
+    // periodic (0: the order, clamped).
+    int endMultiplicity = 0;
 };
 
 inline CurveData MakeRandomCurve(std::mt19937& gen, const RandomCurveOptions& o) {
@@ -71,7 +75,7 @@ inline CurveData MakeRandomCurve(std::mt19937& gen, const RandomCurveOptions& o)
             k += o.minGap + (o.maxGap - o.minGap) * unit(gen);
         }
         c.knots.push_back(k);
-        int m = o.order;
+        int m = o.endMultiplicity > 0 ? o.endMultiplicity : o.order;
         if (i > 0 && i < distinct - 1) {
             if (o.forcedMultiplicity < 0 || o.order < 2) {
                 m = 1;
@@ -141,12 +145,13 @@ inline Handle(Geom_BSplineCurve) MakePeer(const CurveData& c, const KrxKnotVecto
         weights.SetValue(i + 1, c.weights[e]);
     }
     const int degree = c.order - 1;
+    const Standard_Boolean periodic = kv.IsPeriodic() ? Standard_True : Standard_False;
     if (c.rational) {
         // CheckRational off: the curve stays rational even if the random
         // weights happened to be equal.
-        return new Geom_BSplineCurve(poles, weights, knots, mults, degree, Standard_False, Standard_False);
+        return new Geom_BSplineCurve(poles, weights, knots, mults, degree, periodic, Standard_False);
     }
-    return new Geom_BSplineCurve(poles, knots, mults, degree, Standard_False);
+    return new Geom_BSplineCurve(poles, knots, mults, degree, periodic);
 }
 
 }  // namespace PeerCurves

@@ -10,20 +10,13 @@
 
 #include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/linalg/KrxFullMatrix.h"
+#include "kernel/linalg/tests/LinalgTestSupport.h"
 
 namespace BandedTest {
 
 using Values = std::vector<double>;
 
-inline Values Random(int count, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    Values v(static_cast<size_t>(count));
-    for (double& x : v) {
-        x = dist(gen);
-    }
-    return v;
-}
+inline Values Random(int count, unsigned seed) { return LinalgTest::RandomValues(count, seed); }
 
 // A band of m rows whose starts are given; values random, with a strong
 // first entry so that the system is well conditioned.

@@ -4,25 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/linalg/KrxCombinedMatrix.h"
 #include "kernel/linalg/KrxFullMatrix.h"
 #include "kernel/linalg/KrxLinearConstraints.h"
+#include "kernel/linalg/tests/LinalgTestSupport.h"
 
 namespace {
 
 using Vec = std::vector<double>;
 
-Vec Random(int n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    Vec v(static_cast<size_t>(n));
-    for (double& x : v) x = dist(gen);
-    return v;
-}
+Vec Random(int n, unsigned seed) { return LinalgTest::RandomValues(n, seed); }
 
 void Fill(KrxFullMatrix* m, int rows, int cols, unsigned seed) {
     const Vec v = Random(rows * cols, seed);

@@ -3,24 +3,16 @@
 #pragma once
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include "kernel/linalg/KrxFullMatrix.h"
+#include "kernel/linalg/tests/LinalgTestSupport.h"
 
 namespace DenseTest {
 
 using Values = std::vector<double>;
 
-inline Values RandomValues(int count, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    Values v(static_cast<size_t>(count));
-    for (double& x : v) {
-        x = dist(gen);
-    }
-    return v;
-}
+using LinalgTest::RandomValues;
 
 // rows x columns values of rank `rank` (a product of two random factors).
 inline Values RandomOfRank(int rows, int columns, int rank, unsigned seed) {

@@ -9,8 +9,10 @@
 
 #include "kernel/linalg/Krx2AxesArray.h"
 #include "kernel/linalg/KrxBandedMatrix.h"
+#include "kernel/linalg/KrxBlockReduction.h"
 #include "kernel/linalg/KrxDiagonalMatrix.h"
 #include "kernel/linalg/KrxFullMatrix.h"
+#include "kernel/linalg/KrxLinearConstraints.h"
 #include "kernel/linalg/KrxSparseMatrix.h"
 #include "kernel/linalg/tests/DenseTestSupport.h"
 #include "testing/OrvaneTesting.h"
@@ -152,6 +154,55 @@ TEST(FullMatrix, BandedKindConvertsToTheSameValues) {
     ASSERT_EQ(fromBanded.GetColumnCount(), n);
     for (int i = 0; i < m * n; ++i) {
         EXPECT_EQ(fromBanded.GetData()[i], a[i]);
+    }
+}
+
+// A closed band gives its wrapped values at the first and last columns, a
+// factorised band its triangular factor (state and norm with it), and the
+// band's constraint block comes along.
+TEST(FullMatrix, ClosedAndFactorisedBandsConvertAsTheBandReadsThem) {
+    const int m = 7, n = 5, w = 3;
+    const std::vector<int> starts = {-1, 0, 1, 1, 2, 3, 3};
+    for (bool factorise : {false, true}) {
+        SCOPED_TRACE(factorise);
+        KrxBandedMatrix band;
+        band.ResizeBand(m, n, w, false);
+        const Values v = DenseTest::RandomValues(m * w, 43);
+        for (int i = 0; i < m; ++i) {
+            band.SetRowStart(i, starts[i]);
+            for (int t = 0; t < w; ++t) band.GetRowData(i)[t] = v[i * w + t] + (t == 1 ? 2.0 : 0.0);
+        }
+        ASSERT_TRUE(band.SetCyclic(true));
+        const double ones[n] = {1, 1, 1, 1, 1};
+        band.GetConstraintSolver().SetScale(1.0);
+        Krx2AxesArray bounds;
+        bounds.Resize(1, 2, false);
+        bounds.GetData()[0] = 0.0;
+        bounds.GetData()[1] = 1.0;
+        ASSERT_TRUE(band.GetConstraintSolver().SetFromBounds(KrxFullMatrix(1, n, ones), bounds, 0));
+        if (factorise) {
+            Values rhs(static_cast<size_t>(m), 1.0);
+            ASSERT_TRUE(band.Factorize(rhs.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
+        }
+        KrxFullMatrix f;
+        EXPECT_TRUE(f.Assign(band));
+        EXPECT_EQ(f.GetState(), band.GetState());
+        ASSERT_EQ(f.GetRowCount(), band.GetRowCount());
+        ASSERT_EQ(f.GetColumnCount(), n);
+        double diagonal = 0.0;  // a factor's norm is that of its diagonal
+        for (int i = 0; i < f.GetRowCount(); ++i) {
+            for (int j = 0; j < n; ++j) {
+                EXPECT_EQ(f.Get(i, j), band.Get(i, j)) << i << "," << j;
+            }
+            if (i < n) diagonal += f.Get(i, i) * f.Get(i, i);
+        }
+        if (factorise) {
+            EXPECT_NEAR(f.GetNorm(), std::sqrt(diagonal), 1e-12 * std::sqrt(diagonal));
+        } else {
+            EXPECT_EQ(f.Get(0, n - 1), v[0]);  // the wrapped value of row 0
+        }
+        ASSERT_NE(f.FindConstraintWorkspace(), nullptr);
+        EXPECT_EQ(f.FindConstraintWorkspace()->GetInequalityCount(), 1);
     }
 }
 
@@ -885,4 +936,100 @@ TEST(FullMatrix, ConstraintRowsHoldAsEqualitiesOrBounds) {
     KrxFullMatrix copy(g);
     EXPECT_NE(copy.FindConstraintWorkspace(), nullptr);
     EXPECT_NE(copy.FindConstraintWorkspace(), g.FindConstraintWorkspace());
+}
+
+namespace {
+
+// 3-vector cross product (test reference).
+Values Cross(const double* a, const double* b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+}  // namespace
+
+// The correction moves x only inside the range of the reduction Z and makes
+// the residual orthogonal to the columns of A Z.
+TEST(FullMatrix, ReducedCorrectionStaysInTheRangeAndIsStationary) {
+    const int m = 9, n = 6;
+    const Values a = DenseTest::RandomValues(m * n, 201);
+    const Values b = DenseTest::RandomValues(m, 202);
+    const double g0[2] = {1.0, 2.0};
+    const double g1[2] = {1.0, -1.0};
+    KrxBlockReduction z(2);
+    z.SetBlock(0, 1, KrxFullMatrix(2, 1, g0));
+    z.SetBlock(1, 4, KrxFullMatrix(2, 1, g1));
+    // Start inside the range: x1 = p, x2 = 2 p, x4 = q, x5 = -q.
+    Values x0 = {0.3, -0.2, -0.4, 0.7, 0.5, -0.5};
+    Values x(x0);
+    Values rhs(b);
+    KrxFullMatrix f(m, n, a.data());
+    ASSERT_TRUE(f.SolveCorrectionReduced(rhs.data(), x.data(), z));
+    EXPECT_NEAR(x[2] - x0[2], 2.0 * (x[1] - x0[1]), 1e-13);
+    EXPECT_NEAR(x[5] - x0[5], -(x[4] - x0[4]), 1e-13);
+    Values r = DenseTest::Apply(a, m, n, x.data());
+    for (int i = 0; i < m; ++i) r[i] -= b[i];
+    const Values g = DenseTest::ApplyTransposed(a, m, n, r.data());
+    const double zg[4] = {g[0], g[1] + 2.0 * g[2], g[3], g[4] - g[5]};
+    for (double v : zg) EXPECT_NEAR(v, 0.0, 1e-12);
+
+    KrxFullMatrix factored(m, n, a.data());
+    factored.FactorQR(true);
+    EXPECT_FALSE(factored.SolveCorrectionReduced(rhs.data(), x.data(), z));
+}
+
+// Masked columns come out 0, the block's run lies in the range of its
+// 3 x 2 block, the elimination's first columns are restored, and the
+// residual is orthogonal to every remaining direction; with an exact row
+// that row holds exactly.
+TEST(FullMatrix, MaskedReducedSolveHonoursMaskBlockAndExactRows) {
+    const int m = 10, n = 7;
+    const Values a = DenseTest::RandomValues(m * n, 211);
+    const Values b = DenseTest::RandomValues(m, 212);
+    const Values block = DenseTest::RandomValues(3 * 2, 213);
+    KrxBlockReduction z(1);
+    z.SetBlock(0, 4, KrxFullMatrix(3, 2, block.data()));
+    const char mask[n] = {0, 0, 1, 0, 0, 0, 0};
+    const double c0[3] = {block[0], block[2], block[4]};
+    const double c1[3] = {block[1], block[3], block[5]};
+    const Values normal = Cross(c0, c1);
+    const std::vector<int> exact = {0};
+    for (int withExact = 0; withExact < 2; ++withExact) {
+        SCOPED_TRACE(withExact);
+        KrxFullMatrix f(m, n, a.data());
+        Values x(b);
+        ASSERT_TRUE(f.SolveMaskedReduced(x.data(), withExact ? &exact : nullptr, &z, mask));
+        EXPECT_EQ(z.GetOffset(0), 4);
+        EXPECT_EQ(x[2], 0.0);
+        EXPECT_NEAR(x[4] * normal[0] + x[5] * normal[1] + x[6] * normal[2], 0.0, 1e-12);
+        Values r = DenseTest::Apply(a, m, n, x.data());
+        for (int i = 0; i < m; ++i) r[i] -= b[i];
+        if (withExact) {
+            EXPECT_NEAR(r[0], 0.0, 1e-12);
+            continue;
+        }
+        const Values g = DenseTest::ApplyTransposed(a, m, n, r.data());
+        for (int j : {0, 1, 3}) EXPECT_NEAR(g[j], 0.0, 1e-12) << j;
+        EXPECT_NEAR(c0[0] * g[4] + c0[1] * g[5] + c0[2] * g[6], 0.0, 1e-12);
+        EXPECT_NEAR(c1[0] * g[4] + c1[1] * g[5] + c1[2] * g[6], 0.0, 1e-12);
+    }
+    // Without mask or elimination it is the plain least-squares solve.
+    KrxFullMatrix plain(m, n, a.data());
+    KrxFullMatrix reference(m, n, a.data());
+    Values x1(b), x2(b);
+    ASSERT_TRUE(plain.SolveMaskedReduced(x1.data(), nullptr, nullptr, nullptr));
+    ASSERT_NE(reference.SolveInPlace(x2.data()), 0);
+    for (int j = 0; j < n; ++j) EXPECT_NEAR(x1[j], x2[j], 1e-14);
+}
+
+TEST(FullMatrix, ConstraintWorkspaceOptionFlagLastsOneSolve) {
+    const Values a = DenseTest::RandomValues(6 * 3, 221);
+    KrxFullMatrix f(6, 3, a.data());
+    KrxLinearConstraints* w = f.PrepareConstraintWorkspace(true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w, f.GetConstraintWorkspace());
+    EXPECT_TRUE(w->GetTrace());
+    Values x = DenseTest::RandomValues(6, 222);
+    ASSERT_TRUE(f.SolveWithConstraintRows(x.data(), {1}, {}));
+    EXPECT_FALSE(w->GetTrace());
+    EXPECT_TRUE(f.HasConstraintSolution());
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/linalg/KrxFullMatrix.h"
 #include "kernel/linalg/KrxLMMinimize.h"
 
@@ -588,6 +589,61 @@ TEST(LMMinimize, SettingsAndJacobianReuse) {
     EXPECT_EQ(lm.GetJacobian(), first);
     EXPECT_EQ(f.created, 1);
     EXPECT_NEAR(y[0], 1.0, 1e-6);
+}
+
+// Chained Rosenbrock residuals 1 - x_i and 10 (x_{i+1} - x_i^2) interleaved
+// so that the band starts do not decrease; band width 2, minimum at all ones.
+class ChainedBandFunction : public KrxFunctionNM {
+public:
+    explicit ChainedBandFunction(int n) : KrxFunctionNM(2 * n - 1, n) {}
+    KrxMatrix* CreateJacobianMatrix() override {
+        ++created;
+        return new KrxBandedMatrix(GetResidualCount(), GetUnknownCount(), 2);
+    }
+    void Evaluate(const double* x, KrxNDVector& f) override {
+        const int n = GetUnknownCount();
+        for (int i = 0; i + 1 < n; ++i) {
+            f[2 * i] = 1.0 - x[i];
+            f[2 * i + 1] = 10.0 * (x[i + 1] - x[i] * x[i]);
+        }
+        f[2 * n - 2] = 1.0 - x[n - 1];
+    }
+    void ComputeJacobian(const double* x, KrxMatrix& jac) override {
+        auto& band = dynamic_cast<KrxBandedMatrix&>(jac);
+        ++jacobians;
+        EXPECT_EQ(band.GetState(), 1);
+        EXPECT_EQ(band.GetRowCount(), GetResidualCount());
+        EXPECT_EQ(band.GetColumnCount(), GetUnknownCount());
+        EXPECT_EQ(band.GetBandWidth(), 2);
+        const int n = GetUnknownCount();
+        for (int i = 0; i + 1 < n; ++i) {
+            band.SetRowStart(2 * i, i);
+            band.GetRowData(2 * i)[0] = -1.0;
+            band.GetRowData(2 * i)[1] = 0.0;
+            band.SetRowStart(2 * i + 1, i);
+            band.GetRowData(2 * i + 1)[0] = -20.0 * x[i];
+            band.GetRowData(2 * i + 1)[1] = 10.0;
+        }
+        band.SetRowStart(2 * n - 2, n - 2);
+        band.GetRowData(2 * n - 2)[0] = 0.0;
+        band.GetRowData(2 * n - 2)[1] = -1.0;
+    }
+    int created = 0;
+    int jacobians = 0;
+};
+
+TEST(LMMinimize, BandedJacobianIsReDimensionedNotRecreated) {
+    const int n = 12;
+    ChainedBandFunction f(n);
+    KrxLMMinimize lm(&f);
+    for (double start : {-1.2, 0.5}) {
+        std::vector<double> values(static_cast<size_t>(n), start);
+        KrxNDVector x = FromValues(values);
+        EXPECT_GE(lm.Minimize(x), 1);
+        for (int i = 0; i < n; ++i) EXPECT_NEAR(x[i], 1.0, 1e-6) << i;
+    }
+    EXPECT_EQ(f.created, 1);
+    EXPECT_GT(f.jacobians, 2);
 }
 
 TEST(LMMinimize, VectorHelpers) {

@@ -5,25 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include "kernel/linalg/Krx2AxesArray.h"
 #include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/linalg/KrxFullMatrix.h"
 #include "kernel/linalg/KrxLinearConstraints.h"
+#include "kernel/linalg/tests/LinalgTestSupport.h"
 
 namespace {
 
 using Vec = std::vector<double>;
 
-Vec Random(int n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    Vec v(static_cast<size_t>(n));
-    for (double& x : v) x = dist(gen);
-    return v;
-}
+Vec Random(int n, unsigned seed) { return LinalgTest::RandomValues(n, seed); }
 
 // Solves the small square system m x = r by Gaussian elimination with
 // partial pivoting (test reference, independent of the code under test).
@@ -600,6 +594,54 @@ TEST(LinearConstraintsSolve, BandMatrixSolveAgreesWithTheDenseSolveOfItsEntries)
     for (int j = 0; j < n; ++j) EXPECT_NEAR(x1[j], x2[j], 1e-13);
     EXPECT_EQ(flags[0], 1);
     EXPECT_EQ(flags[1], 0);
+}
+
+TEST(LinearConstraintsSolve, LongBandSolvesInLinearTimeAndMeetsTheOptimalityConditions) {
+    // 20,000 unknowns, two rows per unknown in a band of 4; the sum of all
+    // unknowns is held at 1 and x0 >= 5 is active. A dense copy would need
+    // gigabytes; the band's own factorisation finishes at once. Optimality:
+    // the gradient A^T (A x - b) equals lambda * (1, ..., 1) + mu * e0 with
+    // mu >= 0 for the lower bound (the gradient points out of the feasible
+    // side of an active lower bound: mu = g0 - lambda >= 0 after the sign
+    // convention g = A^T r with r = A x - b, i.e. -g is a descent direction).
+    const int n = 20000, w = 4, m = 2 * n;
+    KrxBandedMatrix band;
+    band.ResizeBand(m, n, w, false);
+    const Vec v = Random(m * w, 131);
+    for (int r = 0; r < m; ++r) {
+        band.SetRowStart(r, std::min(r / 2, n - w));
+        for (int p = 0; p < w; ++p) band.GetRowData(r)[p] = v[r * w + p] + (p == 0 ? 3.0 : 0.0);
+    }
+    KrxBandedMatrix original(band);
+    const Vec b = Random(m, 132);
+    KrxFullMatrix c(2, n);
+    for (int j = 0; j < n; ++j) c.Set(0, j, 1.0);
+    c.Set(1, 0, 1.0);
+    KrxLinearConstraints block;
+    block.SetScale(band.ComputeNorm());
+    ASSERT_TRUE(block.SetFromBounds(c, Bounds({{1.0, 1.0}, {5.0, 1e300}}), 0));
+    Vec x(b);
+    unsigned char flags[4] = {9, 9, 9, 9};
+    ASSERT_TRUE(block.SolveBanded(band, x.data(), flags));
+    x.resize(static_cast<size_t>(n));
+    double sum = 0.0;
+    for (double xi : x) sum += xi;
+    EXPECT_NEAR(sum, 1.0, 1e-9);
+    EXPECT_NEAR(x[0], 5.0, 1e-9);
+    EXPECT_EQ(flags[0], 1);
+    EXPECT_EQ(flags[2], 1);
+    Vec r(static_cast<size_t>(m));
+    original.Multiply(x.data(), r.data());
+    for (int i = 0; i < m; ++i) r[i] -= b[i];
+    Vec g(static_cast<size_t>(n));
+    original.MultiplyTransposed(r.data(), g.data());
+    const double lambda = g[n - 1];
+    double gmax = 0.0;
+    for (double gi : g) gmax = std::max(gmax, std::fabs(gi));
+    for (int j = 1; j < n; ++j) ASSERT_NEAR(g[j], lambda, 1e-8 * (1.0 + gmax)) << j;
+    // Minimising |Ax - b|^2 / 2 with x0 >= 5 active: g0 - lambda = mu with
+    // mu >= 0 (a larger x0 would not lower the objective).
+    EXPECT_GE(g[0] - lambda, -1e-8 * (1.0 + gmax));
 }
 
 TEST(LinearConstraintsSolve, MixedRowsOnTallAndWideSystemsSatisfyTheOptimalityConditions) {

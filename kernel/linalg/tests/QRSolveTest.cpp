@@ -118,14 +118,33 @@ TEST(DenseQR, ZeroColumnMovesToTheEndAndLowersTheRank) {
     EXPECT_EQ(f.GetPermutation()[4 + 1], 3);
 }
 
-TEST(DenseQR, AllZeroMatrixKeepsFullRankWithIdentityReflectors) {
-    Values a(12, 0.0);
-    KrxFullMatrix f(4, 3, a.data());
-    f.FactorQR(true);
-    EXPECT_EQ(f.GetRank(), 3);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(f.GetScaleFactors()[i], 0.0);
-        EXPECT_TRUE(std::signbit(f.Get(i, i)));
+TEST(DenseQR, AllZeroMatrixHasRankZero) {
+    // A zero matrix has nothing to pivot on: the pivoted factorisations stop
+    // at once in both forms, the solve reports the failure and leaves the
+    // right-hand side alone, and the completed solve gives the minimum-norm
+    // least-squares solution, which is zero.
+    struct Shape {
+        int rows, columns;
+    } shapes[] = {{1, 1}, {4, 3}, {2, 5}};
+    for (const Shape& s : shapes) {
+        const Values a(static_cast<size_t>(s.rows * s.columns), 0.0);
+        KrxFullMatrix qr(s.rows, s.columns, a.data());
+        qr.FactorQR(true);
+        EXPECT_EQ(qr.GetRank(), 0) << s.rows << "x" << s.columns;
+        KrxFullMatrix lq(s.rows, s.columns, a.data());
+        lq.FactorLQ(true);
+        EXPECT_EQ(lq.GetRank(), 0) << s.rows << "x" << s.columns;
+
+        const int size = std::max(s.rows, s.columns);
+        Values b(static_cast<size_t>(size), 3.0);
+        KrxFullMatrix plain(s.rows, s.columns, a.data());
+        EXPECT_EQ(plain.SolveInPlace(b.data()), 0);
+        for (double v : b) EXPECT_EQ(v, 3.0);
+        EXPECT_TRUE(plain.IsRankDeficient());
+
+        KrxFullMatrix completed(s.rows, s.columns, a.data());
+        EXPECT_EQ(completed.SolveQR(b.data(), nullptr, true, nullptr), -std::min(s.rows, s.columns));
+        for (int j = 0; j < s.columns; ++j) EXPECT_EQ(b[j], 0.0);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "kernel/linalg/KrxBandedMatrix.h"
+#include "kernel/linalg/KrxBlockReduction.h"
 #include "kernel/linalg/KrxDiagonalMatrix.h"
 #include "kernel/linalg/KrxFullMatrix.h"
 #include "kernel/linalg/KrxSparseMatrix.h"
@@ -525,19 +527,31 @@ TEST(SparseMatrix, ConstraintEliminationIsTheProductWithT) {
                 }
             }
         }
-        KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
-        s.ApplyConstraintElimination(static_cast<int>(groups.size()), groups.data(),
-                                     c.first.data());
-        ASSERT_EQ(s.GetColumnCount(), newColumns);
-        EXPECT_TRUE(ColumnsAscend(s));
-        const Values result = Dense(s);
-        for (int i = 0; i < m; ++i) {
-            for (int q = 0; q < newColumns; ++q) {
-                double expected = 0.0;
-                for (int o = 0; o < n; ++o) {
-                    expected += a[i * n + o] * t[o * newColumns + q];
+        // The same groups as plain arrays and as a block reduction.
+        KrxBlockReduction blocks(static_cast<int>(groups.size()));
+        for (size_t j = 0; j < groups.size(); ++j) {
+            blocks.SetBlock(static_cast<int>(j), c.first[j], groups[j]);
+        }
+        for (int form = 0; form < 2; ++form) {
+            KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
+            if (form == 0) {
+                s.ApplyConstraintElimination(static_cast<int>(groups.size()), groups.data(),
+                                             c.first.data());
+            } else {
+                s.ApplyConstraintElimination(blocks);
+            }
+            ASSERT_EQ(s.GetColumnCount(), newColumns);
+            EXPECT_TRUE(ColumnsAscend(s));
+            const Values result = Dense(s);
+            for (int i = 0; i < m; ++i) {
+                for (int q = 0; q < newColumns; ++q) {
+                    double expected = 0.0;
+                    for (int o = 0; o < n; ++o) {
+                        expected += a[i * n + o] * t[o * newColumns + q];
+                    }
+                    EXPECT_NEAR(result[i * newColumns + q], expected, 1e-13)
+                        << form << ": " << i << "," << q;
                 }
-                EXPECT_NEAR(result[i * newColumns + q], expected, 1e-13) << i << "," << q;
             }
         }
     }
@@ -574,21 +588,59 @@ TEST(SparseMatrix, BandProfileWithEmptyRows) {
     }
 }
 
-// The banded kind cannot be read yet: the assignment says so and leaves an
-// empty matrix of the right dimensions.
-TEST(SparseMatrix, AssignFromABandedKindFails) {
-    class BandedStandIn : public KrxDiagonalMatrix {
-    public:
-        using KrxDiagonalMatrix::KrxDiagonalMatrix;
-        int GetKind() const override { return 2; }
+// A band is copied by its values: each sparse entry equals the band's own
+// Get, for a plain band (values past the last column dropped), a closed band
+// (those values at the first columns) and a factorised band (read element by
+// element). Reused rows keep nothing of their former contents.
+TEST(SparseMatrix, AssignFromBandedMatchesTheBandsEntries) {
+    const int m = 7, n = 6, w = 3;
+    struct Case {
+        const char* name;
+        std::vector<int> starts;
+        bool cyclic;
+        bool factorised;
     };
-    BandedStandIn banded(3);
-    KrxSparseMatrix s(2, 2, 0);
-    s.Set(0, 0, 1.0);
-    EXPECT_FALSE(s.Assign(banded));
-    EXPECT_EQ(s.GetRowCount(), 3);
-    EXPECT_EQ(s.GetColumnCount(), 3);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(s.GetRowEntryCount(i), 0);
+    const Case cases[] = {
+        {"plain", {0, 0, 1, 2, 3, 3, 3}, false, false},
+        {"past the last column", {0, 1, 2, 3, 4, 4, 5}, false, false},
+        {"closed", {-2, -1, 0, 1, 2, 3, 4}, true, false},
+        {"factorised", {0, 0, 1, 2, 3, 3, 3}, false, true},
+    };
+    unsigned seed = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KrxBandedMatrix band;
+        band.ResizeBand(m, n, w, false);
+        const Values v = SparseTest::RandomVector(m * w, seed++);
+        for (int i = 0; i < m; ++i) {
+            band.SetRowStart(i, c.starts[static_cast<size_t>(i)]);
+            for (int t = 0; t < w; ++t) band.GetRowData(i)[t] = v[i * w + t] + (t == 1 ? 3.0 : 0.0);
+        }
+        band.GetRowData(3)[2] = 0.0;  // a stored zero is no entry
+        if (c.cyclic) {
+            ASSERT_TRUE(band.SetCyclic(true));
+        }
+        if (c.factorised) {
+            Values rhs(static_cast<size_t>(m), 1.0);
+            ASSERT_TRUE(band.Factorize(rhs.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
+        }
+        KrxSparseMatrix s(m + 2, n, 0);
+        for (int i = 0; i < m + 2; ++i) s.Set(i, (i * 5) % n, 9.0);
+        EXPECT_TRUE(s.Assign(band));
+        ASSERT_EQ(s.GetRowCount(), band.GetRowCount());
+        ASSERT_EQ(s.GetColumnCount(), n);
+        EXPECT_TRUE(ColumnsAscend(s));
+        const Values result = Dense(s);
+        for (int i = 0; i < s.GetRowCount(); ++i) {
+            for (int j = 0; j < n; ++j) {
+                EXPECT_EQ(result[i * n + j], band.Get(i, j)) << i << "," << j;
+            }
+            for (int k = 0; k < s.GetRowEntryCount(i); ++k) EXPECT_NE(s.GetRowValues(i)[k], 0.0);
+        }
+        if (c.cyclic) {
+            // The wrapped values of the first row sit at the last columns.
+            EXPECT_EQ(result[0 * n + n - 2], v[0]);
+            EXPECT_EQ(result[0 * n + n - 1], v[1] + 3.0);
+        }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "kernel/linalg/KrxFullMatrix.h"
 #include "kernel/linalg/KrxSparseMatrix.h"
+#include "kernel/linalg/tests/LinalgTestSupport.h"
 
 namespace SparseTest {
 
@@ -36,15 +37,7 @@ inline Values RandomSparseValues(int rows, int columns, double density, unsigned
     return a;
 }
 
-inline Values RandomVector(int n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> value(-1.0, 1.0);
-    Values v(static_cast<size_t>(n));
-    for (double& x : v) {
-        x = value(gen);
-    }
-    return v;
-}
+inline Values RandomVector(int n, unsigned seed) { return LinalgTest::RandomValues(n, seed); }
 
 inline KrxSparseMatrix MakeSparse(const Values& a, int rows, int columns) {
     KrxSparseMatrix s(rows, columns, 0);

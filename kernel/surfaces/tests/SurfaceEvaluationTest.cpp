@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -19,17 +20,36 @@ std::atomic<long> g_allocations{0};
 std::atomic<bool> g_countAllocations{false};
 }  // namespace
 
-void* operator new(std::size_t n) {
+// Every non-aligned form of the global allocation functions is replaced, so
+// that each allocation pairs malloc with free whichever form made it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+void* CountedAllocate(std::size_t n) noexcept {
     if (g_countAllocations.load(std::memory_order_relaxed)) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
     }
-    if (void* p = std::malloc(n == 0 ? 1 : n)) {
+    return std::malloc(n == 0 ? 1 : n);
+}
+void* CountedAllocateOrThrow(std::size_t n) {
+    if (void* p = CountedAllocate(n)) {
         return p;
     }
     throw std::bad_alloc();
 }
+}  // namespace
+
+void* operator new(std::size_t n) { return CountedAllocateOrThrow(n); }
+void* operator new[](std::size_t n) { return CountedAllocateOrThrow(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return CountedAllocate(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return CountedAllocate(n); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -675,4 +695,51 @@ TEST(SurfaceEvaluation, NoAllocationPerPointOnceBuffersHaveGrown) {
         g_countAllocations = false;
         EXPECT_EQ(g_allocations.load(), 0) << (s->IsRational() ? "rational" : "non-rational");
     }
+}
+
+TEST(SurfaceEvaluation, WideRationalNetsStopAtThirdOrder) {
+    // Storage dimension 5 (four coordinates and a weight): derivatives up to
+    // third order are computed, the fourth- and fifth-order arrays are left
+    // as they were.
+    const KrxKnotVector ku = Knots(5, {0.0, 0.5, 1.0}, {5, 1, 5});
+    const KrxNurbsDiPar s = RandomSurface(ku, Bezier(4), 4, true, 89);
+    ASSERT_EQ(s.GetDimension(), 4);
+    Partials p(4);
+    std::fill(p.values.begin(), p.values.end(), 7.5);
+    const double uv[2] = {0.3, 0.6};
+    s.EvaluateRaw(uv, true, true, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11], p[12],
+                  p[13], p[14], p[15], p[16], p[17], p[18], p[19], p[20]);
+    for (int k = 10; k < 21; ++k) {
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(p[k][c], 7.5);
+        }
+    }
+    ExpectDerivativesMatchDifferences(s, 0.3, 0.6, 3, 1e-4, 2e-6);
+    // The directional forms agree with the partials there too.
+    double S[4], D1[4], D2[4], D3[4];
+    s.EvaluateAlongDirectionRaw(uv, Krx2DVector(0.0, 1.0), S, D1, D2, D3);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(D1[c], p[Index(0, 1)][c], 1e-9 * std::max(1.0, std::fabs(D1[c])));
+        EXPECT_NEAR(D3[c], p[Index(0, 3)][c], 1e-8 * std::max(1.0, std::fabs(D3[c])));
+    }
+    double T[6][4];
+    s.EvaluateAlongTwoDirectionsRaw(uv, Krx2DVector(1.0, 0.0), Krx2DVector(0.0, 1.0), T[0], T[1], T[2], T[3], T[4],
+                                    T[5]);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(T[4][c], p[Index(1, 1)][c], 1e-9 * std::max(1.0, std::fabs(T[4][c])));
+    }
+}
+
+TEST(SurfaceEvaluation, NonFiniteParametersDoNotCrash) {
+    const KrxKnotVector ku = Knots(4, {0.0, 0.2, 0.4, 0.6, 0.8, 1.0}, {4, 1, 1, 1, 1, 4});
+    const KrxNurbsDiPar s = RandomSurface(ku, ku, 3, true, 97);
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double u : {nan, inf, -inf, 0.5}) {
+        for (double v : {nan, inf, 0.3}) {
+            const Partials p = EvaluateAll(s, u, v);
+            (void)p;
+        }
+    }
+    SUCCEED();
 }

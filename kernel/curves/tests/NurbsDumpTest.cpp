@@ -1,0 +1,245 @@
+// The curve family's block of the kernel text dump: round trips (also under
+// a comma-decimal locale and with lines longer than one read piece), the
+// exact line layout, and damaged blocks, which are refused without reading or
+// writing out of bounds and leave the family as it was.
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "framework/HevKrFile.h"
+#include "framework/HevKrString.h"
+#include "testing/OrvaneTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Values = std::vector<double>;
+
+KrxKnotVector Knots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
+    return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
+}
+
+KrxNurbsMonoForm Family(int dimension, int forms, bool rational, double scale = 1.0) {
+    KrxKnotVector kv = Knots(4, {0.0, 0.35, 1.0}, {4, 1, 4});
+    Values values;
+    for (int i = 0; i < kv.GetNumberOfControlPoints(); ++i) {
+        for (int f = 0; f < forms; ++f) {
+            for (int c = 0; c < dimension; ++c) {
+                const bool weight = rational && c == dimension - 1;
+                values.push_back(weight ? 0.5 + 0.1 * (i + f) : scale * std::sin(1.0 + 3.1 * i + 1.7 * f + 0.9 * c));
+            }
+        }
+    }
+    return KrxNurbsMonoForm(values, kv, dimension, forms, rational);
+}
+
+std::string WriteText(const KrxNurbsMonoForm& f, const OrvaneTesting::TempDir& dir) {
+    const std::string path = dir.File("family.txt").string();
+    {
+        HevKrFile file(path.c_str(), false, false, false);
+        f.Write(file);
+    }
+    return OrvaneTesting::ReadFileBytes(path);
+}
+
+bool ReadFromFile(KrxNurbsMonoForm& f, const std::string& text, const OrvaneTesting::TempDir& dir, bool header) {
+    const std::string path = dir.File("in.txt").string();
+    OrvaneTesting::WriteFileBytes(path, text);
+    HevKrFile in(path.c_str(), true, false, false);
+    return f.Read(in, header);
+}
+
+void ExpectSameFamily(const KrxNurbsMonoForm& a, const KrxNurbsMonoForm& b, double tol) {
+    EXPECT_TRUE(a.IsEqual(b, tol));
+    EXPECT_EQ(a.GetNumberOfForms(), b.GetNumberOfForms());
+    EXPECT_EQ(a.IsRational(), b.IsRational());
+    EXPECT_EQ(a.GetStorageDimension(), b.GetStorageDimension());
+    EXPECT_EQ(a.GetLambda(), b.GetLambda());
+    EXPECT_EQ(a.GetExtrapolation(), b.GetExtrapolation());
+    EXPECT_TRUE(a.GetKnotVectorConst().IsEqual(b.GetKnotVectorConst()));
+}
+
+TEST(NurbsDump, RoundTripKeepsTwelveDigits) {
+    for (bool rational : {false, true}) {
+        SCOPED_TRACE(rational ? "rational" : "polynomial");
+        OrvaneTesting::TempDir dir;
+        KrxNurbsMonoForm f = Family(rational ? 4 : 3, 3, rational, 9.0);
+        f.SetLambda(0.37);
+        f.SetExtrapolation(0);
+        const std::string text = WriteText(f, dir);
+        KrxNurbsMonoForm back;
+        ASSERT_TRUE(ReadFromFile(back, text, dir, true));
+        ExpectSameFamily(back, f, 1e-10);
+        EXPECT_FALSE(back.IsEqual(f, 1e-14));  // 12 significant digits only
+    }
+}
+
+TEST(NurbsDump, BlockLayout) {
+    OrvaneTesting::TempDir dir;
+    KrxNurbsMonoForm f(Values{1.0, 2.0, 3.0, 1.0, 0.5, 0.5, 0.5, 0.5}, KrxKnotVector(2, 0.0, 1.0, 0.001), 4, 1, true);
+    f.SetLambda(0.0);
+    const std::string text = WriteText(f, dir);
+    const std::string expectedHead =
+        "KrxNurbsMonoForm\nNumber of Forms = 1\nDimension = 4\nForm KnotVector\nKrxKnotVector\n";
+    EXPECT_EQ(text.compare(0, expectedHead.size(), expectedHead), 0) << text;
+    EXPECT_NE(text.find("End Of KrxKnotVector\nRational = 1\nExtrapolation = 1\nLambda =              0\n"
+                        "Number of control points for each form = 2\nForm 0 Control Points\n"
+                        "             1,              2,              3,              1, \n"
+                        "           0.5,            0.5,            0.5,            0.5, \n"
+                        "End Of KrxNurbsMonoForm\n"),
+              std::string::npos)
+        << text;
+    KrxNurbsMonoForm back;
+    ASSERT_TRUE(ReadFromFile(back, text, dir, true));
+    EXPECT_EQ(back.GetLambda(), 0.0);
+    EXPECT_TRUE(back.IsRational());
+}
+
+TEST(NurbsDump, RoundTripUnderACommaDecimalLocale) {
+    ORVANE_REQUIRE_COMMA_LOCALE(guard);
+    OrvaneTesting::TempDir dir;
+    KrxNurbsMonoForm f = Family(4, 2, true, 3.0);
+    f.SetLambda(1.25);
+    const std::string text = WriteText(f, dir);
+    EXPECT_NE(text.find("Lambda =           1.25"), std::string::npos) << text;
+    EXPECT_EQ(text.find("1,25"), std::string::npos) << text;
+    KrxNurbsMonoForm back;
+    ASSERT_TRUE(ReadFromFile(back, text, dir, true));
+    ExpectSameFamily(back, f, 1e-10);
+}
+
+TEST(NurbsDump, LinesLongerThanOneReadPieceReadBack) {
+    // Storage dimension 8 with wide values: lines of 8 x 20 characters.
+    OrvaneTesting::TempDir dir;
+    const KrxNurbsMonoForm f = Family(8, 2, false, -1.23456789e-200);
+    const std::string text = WriteText(f, dir);
+    ASSERT_NE(text.find("e-200, "), std::string::npos);
+    KrxNurbsMonoForm back;
+    ASSERT_TRUE(ReadFromFile(back, text, dir, true));
+    EXPECT_EQ(back.GetStorageDimension(), 8);
+    Values a;
+    Values b;
+    for (int i = 0; i < f.GetNumberOfControlPoints(); ++i) {
+        f.GetControlPointsAt(i, a);
+        back.GetControlPointsAt(i, b);
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            EXPECT_NEAR(b[k], a[k], 1e-11 * std::fabs(a[k]));
+        }
+    }
+}
+
+TEST(NurbsDump, ZeroAndNegativeWeightsReadBackAsWritten) {
+    OrvaneTesting::TempDir dir;
+    KrxNurbsMonoForm f = Family(4, 1, true);
+    f.SetControlPoint(0, 1, Values{1.0, 2.0, 3.0, 0.0});
+    f.SetControlPoint(0, 3, Values{-1.0, 0.5, 2.0, -0.25});
+    KrxNurbsMonoForm back;
+    ASSERT_TRUE(ReadFromFile(back, WriteText(f, dir), dir, true));
+    ExpectSameFamily(back, f, 1e-12);
+    Values w;
+    back.GetControlPoint(0, 3, w);
+    EXPECT_EQ(w[3], -0.25);
+}
+
+TEST(NurbsDump, OtherBlockIsLeftAfterItsKeyLine) {
+    OrvaneTesting::TempDir dir;
+    const std::string path = dir.File("line.txt").string();
+    OrvaneTesting::WriteFileBytes(path, "KrxLine\n1, 2, 3, \n4, 5, 6, \nEnd Of KrxLine\n");
+    HevKrFile in(path.c_str(), true, false, false);
+    KrxNurbsMonoForm f = Family(3, 1, false);
+    const KrxNurbsMonoForm before(f);
+    EXPECT_FALSE(f.Read(in, true));
+    EXPECT_TRUE(f == before);
+    HevKrString next;
+    in.ReadLine(next);
+    EXPECT_TRUE(next == HevKrString("1, 2, 3, "));
+}
+
+TEST(NurbsDump, ReadWithoutTheKeyLine) {
+    OrvaneTesting::TempDir dir;
+    const KrxNurbsMonoForm f = Family(3, 2, false);
+    const std::string text = WriteText(f, dir);
+    KrxNurbsMonoForm back;
+    ASSERT_TRUE(ReadFromFile(back, text.substr(text.find('\n') + 1), dir, false));
+    ExpectSameFamily(back, f, 1e-12);
+}
+
+// Replaces the first occurrence of `from` (which must be there).
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+TEST(NurbsDump, DamagedBlocksAreRefusedAndChangeNothing) {
+    OrvaneTesting::TempDir dir;
+    const KrxNurbsMonoForm source = Family(3, 2, false);
+    const std::string good = WriteText(source, dir);
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"more control points than the knots give",
+         Replace(good, "Number of control points for each form = 5", "Number of control points for each form = 9")},
+        {"fewer control points than the knots give",
+         Replace(good, "Number of control points for each form = 5", "Number of control points for each form = 2")},
+        {"huge count", Replace(good, "Number of control points for each form = 5",
+                               "Number of control points for each form = 2000000000")},
+        {"count missing", Replace(good, "Number of control points for each form = 5", "Number of points")},
+        {"no forms", Replace(good, "Number of Forms = 2", "Number of Forms = 0")},
+        {"negative forms", Replace(good, "Number of Forms = 2", "Number of Forms = -3")},
+        {"more forms than written", Replace(good, "Number of Forms = 2", "Number of Forms = 3")},
+        {"huge forms", Replace(good, "Number of Forms = 2", "Number of Forms = 2147483647")},
+        {"zero dimension", Replace(good, "Dimension = 3", "Dimension = 0")},
+        {"negative dimension", Replace(good, "Dimension = 3", "Dimension = -1")},
+        {"wider than written", Replace(good, "Dimension = 3", "Dimension = 4")},
+        {"huge dimension", Replace(good, "Dimension = 3", "Dimension = 1000000")},
+        {"rational of dimension 1",
+         Replace(Replace(good, "Dimension = 3", "Dimension = 1"), "Rational = 0", "Rational = 1")},
+        {"broken knot vector", Replace(good, "NumberOfKnots = 3", "NumberOfKnots = 7")},
+        {"unsorted knots", Replace(good, "knot 1 =                 0.35,", "knot 1 =                  1.5,")},
+        {"value not a number", Replace(good, "Form 1 Control Points\n", "Form 1 Control Points\nabc, ")},
+        {"separator missing", Replace(good, ", \nEnd Of KrxNurbsMonoForm", "\nEnd Of KrxNurbsMonoForm")},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        KrxNurbsMonoForm f = Family(4, 1, true);
+        const KrxNurbsMonoForm before(f);
+        EXPECT_FALSE(ReadFromFile(f, c.text, dir, true)) << c.what;
+        EXPECT_TRUE(f == before) << c.what;
+    }
+}
+
+TEST(NurbsDump, EveryTruncationIsRefused) {
+    OrvaneTesting::TempDir dir;
+    const KrxNurbsMonoForm source = Family(4, 2, true);
+    const std::string good = WriteText(source, dir);
+    // Cut before the final value of the block: the last control line loses
+    // at least its closing separator. (Cuts inside the end line still hold
+    // every value, and are read.)
+    const std::size_t lastValues = good.rfind(", \nEnd Of KrxNurbsMonoForm");
+    ASSERT_NE(lastValues, std::string::npos);
+    for (std::size_t length = 0; length <= lastValues; ++length) {
+        const std::string cut = good.substr(0, length);
+        KrxNurbsMonoForm f = Family(3, 1, false);
+        const KrxNurbsMonoForm before(f);
+        // In memory (the unterminated rest is handed out once).
+        HevKrFileReadBuffer buffer(cut);
+        ASSERT_FALSE(f.Read(buffer, true)) << length;
+        ASSERT_TRUE(f == before) << length;
+    }
+    // The full block from memory reads.
+    HevKrFileReadBuffer buffer(good);
+    KrxNurbsMonoForm f;
+    ASSERT_TRUE(f.Read(buffer, true));
+    ExpectSameFamily(f, source, 1e-10);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// Measures of curve families: control-polygon length, the point of largest
+// curvature, principal normals and torsion.
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/fitting/KrxMonoFormFitting.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using Values = std::vector<double>;
+
+constexpr double kPi = 3.14159265358979323846;
+
+KrxKnotVector Knots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
+    return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
+}
+
+// y = x^2 for x in [-1, 1] as a quadratic Bezier on [0, 1]: x = 2t - 1.
+KrxNurbsMonoForm Parabola() {
+    return KrxNurbsMonoForm(Values{-1.0, 1.0, 0.0, 0.0, -1.0, 0.0, 1.0, 1.0, 0.0}, KrxKnotVector(3, 0.0, 1.0, 0.001),
+                            3, 1, false);
+}
+
+// Exact quarter circle of radius r about the origin in the xy plane.
+KrxNurbsMonoForm QuarterCircle(double r) {
+    const double w = std::sqrt(0.5);
+    return KrxNurbsMonoForm(Values{r, 0.0, 0.0, 1.0, r * w, r * w, 0.0, w, 0.0, r, 0.0, 1.0},
+                            KrxKnotVector(3, 0.0, 1.0, 0.001), 4, 1, true);
+}
+
+TEST(NurbsLength, ArcLengthOfAQuarterCircleAndAParabola) {
+    const double r = 2.5;
+    const KrxNurbsMonoForm arc = QuarterCircle(r);
+    // The rational quarter circle is exact, so its length is r * pi / 2 up to
+    // the integration tolerance.
+    EXPECT_NEAR(arc.GetFormLength(0), r * kPi / 2.0, 1e-3);
+    // Reversed bounds measure nothing; the whole domain is the form's length.
+    EXPECT_EQ(arc.Length(0.8, 0.2, 0), 0.0);
+    EXPECT_DOUBLE_EQ(arc.Length(0.0, 1.0, 0), arc.GetFormLength(0));
+    // Lengths add up over adjacent ranges.
+    EXPECT_NEAR(arc.Length(0.0, 0.3, 0) + arc.Length(0.3, 1.0, 0), arc.GetFormLength(0), 1e-6);
+
+    // y = x^2 on [-1, 1]: length = sqrt(5) + asinh(2) / 2.
+    const KrxNurbsMonoForm parabola = Parabola();
+    EXPECT_NEAR(parabola.GetFormLength(0), std::sqrt(5.0) + std::asinh(2.0) / 2.0, 1e-3);
+}
+
+TEST(NurbsLength, ControlPolygonLengthBounds) {
+    // Legs of lengths 3, 4 and 5 (3-4-5 steps).
+    const Values values = {0, 0, 0, 3, 0, 0, 3, 4, 0, 6, 8, 0};
+    const KrxNurbsMonoForm f(values, KrxKnotVector(4, 0.0, 1.0, 0.001), 3, 1, false);
+    EXPECT_DOUBLE_EQ(f.ControlPolygonLength(0, 0, 3), 12.0);
+    EXPECT_DOUBLE_EQ(f.ControlPolygonLength(0, 3, 1), 12.0);  // first >= last: whole polygon
+    EXPECT_DOUBLE_EQ(f.ControlPolygonLength(0, 0, 4), 12.0);  // last beyond the points
+    EXPECT_DOUBLE_EQ(f.ControlPolygonLength(0, -1, 2), 12.0);
+    EXPECT_DOUBLE_EQ(f.ControlPolygonLength(0, 1, 2), 4.0);
+    EXPECT_DOUBLE_EQ(f.ControlPolygonLength(0, 1, 3), 9.0);
+
+    // Rational: measured on the stored values, weight included.
+    const KrxNurbsMonoForm r(Values{0, 0, 0, 1, 0, 0, 0, 2}, KrxKnotVector(2, 0.0, 1.0, 0.001), 4, 1, true);
+    EXPECT_DOUBLE_EQ(r.ControlPolygonLength(0, 0, 1), 1.0);
+}
+
+TEST(NurbsCurvatureExtremum, ParabolaPeaksAtItsVertex) {
+    const KrxNurbsMonoForm f = Parabola();
+    Krx3DPoint point;
+    double parameter = -1.0;
+    // Three samples per interval: start, middle, end.
+    EXPECT_NEAR(f.FindMaxCurvaturePoint(point, -1, &parameter, false), 2.0, 1e-12);
+    EXPECT_DOUBLE_EQ(parameter, 0.5);
+    EXPECT_NEAR(point[0], 0.0, 1e-15);
+    EXPECT_NEAR(point[1], 0.0, 1e-15);
+    // Default density: max(2N - 1, 40) samples, the vertex lies between two.
+    const double best = f.FindMaxCurvaturePoint(point, 1, &parameter, false);
+    EXPECT_LT(best, 2.0);
+    EXPECT_GT(best, 1.9);
+    EXPECT_NEAR(parameter, 0.5, 0.5 / 39.0 + 1e-12);
+    EXPECT_NEAR(point[1], point[0] * point[0], 1e-14);
+}
+
+TEST(NurbsCurvatureExtremum, SpanWiseSamplingVisitsEverySpan) {
+    // The parabola with an inner knot at 0.3: with three samples per span the
+    // vertex at 0.5 is not among {0, 0.15, 0.3, 0.3, 0.65, 1}.
+    KrxNurbsMonoForm f = Parabola();
+    f.InsertKnot(0.3, 1);
+    Krx3DPoint point;
+    double parameter = -1.0;
+    const double best = f.FindMaxCurvaturePoint(point, -1, &parameter, true);
+    EXPECT_DOUBLE_EQ(parameter, 0.65);
+    EXPECT_NEAR(best, f.CurvatureAt(0.65, 0), 1e-12);
+}
+
+TEST(NurbsCurvatureExtremum, StraightAndPlanarFamilies) {
+    const KrxNurbsMonoForm line;  // (0,0,0) to (1,1,1)
+    Krx3DPoint point(5.0, 5.0, 5.0);
+    double parameter = -1.0;
+    EXPECT_EQ(line.FindMaxCurvaturePoint(point, 1, &parameter, false), 0.0);
+    EXPECT_EQ(parameter, 0.0);
+    EXPECT_EQ(point[0], 0.0);
+
+    const KrxNurbsMonoForm planar(Values{0.0, 0.0, 1.0, 2.0, 2.0, 0.0}, KrxKnotVector(3, 0.0, 1.0, 0.001), 2, 1,
+                                  false);
+    Krx3DPoint untouched(7.0, 7.0, 7.0);
+    double p = 3.0;
+    EXPECT_EQ(planar.FindMaxCurvaturePoint(untouched, 1, &p, false), -1.0);
+    EXPECT_EQ(untouched[0], 7.0);
+    EXPECT_EQ(p, 3.0);
+}
+
+TEST(NurbsPrincipalNormal, CircleNormalPointsToTheCentre) {
+    const KrxNurbsMonoForm f = QuarterCircle(2.5);
+    for (double t : {0.0, 0.2, 0.5, 0.9, 1.0}) {
+        Values p;
+        f.EvaluateForm(t, 0, p);
+        Krx3DVector n;
+        f.GetFormPrincipalNormal(t, 0, n);
+        EXPECT_NEAR(n.Length(), 1.0, 1e-14);
+        EXPECT_NEAR(n[0], -p[0] / 2.5, 1e-12) << t;
+        EXPECT_NEAR(n[1], -p[1] / 2.5, 1e-12) << t;
+        EXPECT_NEAR(n[2], 0.0, 1e-15);
+    }
+    Values all;
+    f.GetPrincipalNormals(0.5, all);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_NEAR(all[0], -std::sqrt(0.5), 1e-12);
+
+    // Not 3-D: zeros from the raw form, the vector form untouched.
+    const KrxNurbsMonoForm planar(Values{0.0, 0.0, 1.0, 2.0, 2.0, 0.0}, KrxKnotVector(3, 0.0, 1.0, 0.001), 2, 1,
+                                  false);
+    double raw[2] = {5.0, 5.0};
+    planar.GetFormPrincipalNormalRaw(0.5, 0, raw);
+    EXPECT_EQ(raw[0], 0.0);
+    EXPECT_EQ(raw[1], 0.0);
+    Krx3DVector kept(1.0, 2.0, 3.0);
+    planar.GetFormPrincipalNormal(0.5, 0, kept);
+    EXPECT_EQ(kept[2], 3.0);
+}
+
+TEST(NurbsTorsion, HelixDerivativesGiveTheClosedForm) {
+    struct Case {
+        double r;
+        double c;
+    };
+    for (const Case h : {Case{1.0, 1.0}, Case{2.0, 0.5}, Case{0.3, -1.2}}) {
+        for (double t : {0.0, 0.7, 2.0, -4.0}) {
+            const Values d1 = {-h.r * std::sin(t), h.r * std::cos(t), h.c};
+            const Values d2 = {-h.r * std::cos(t), -h.r * std::sin(t), 0.0};
+            const Values d3 = {h.r * std::sin(t), -h.r * std::cos(t), 0.0};
+            EXPECT_NEAR(TorsionFromDerivatives(d1, d2, d3), h.c / (h.r * h.r + h.c * h.c), 1e-14);
+        }
+    }
+    EXPECT_DOUBLE_EQ(TorsionFromDerivatives(Values{0, 1, 1}, Values{-1, 0, 0}, Values{0, -1, 0}), 0.5);
+    // Vectors of other sizes and straight segments give 0.
+    EXPECT_EQ(TorsionFromDerivatives(Values{0, 1, 1, 0}, Values{-1, 0, 0}, Values{0, -1, 0}), 0.0);
+    const double a[3] = {1.0, 0.0, 0.0};
+    const double b[3] = {2.0, 0.0, 0.0};
+    const double c[3] = {0.0, 0.0, 1.0};
+    EXPECT_EQ(TorsionFromDerivatives(a, b, c), 0.0);
+}
+
+TEST(NurbsTorsion, FittedHelixHasTheHelixTorsion) {
+    // A helix r = 1.5, c = 0.8 over one turn, fitted by an order-8 family
+    // through dense samples.
+    const double r = 1.5;
+    const double c = 0.8;
+    const int spans = 16;
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (int i = 0; i <= spans; ++i) {
+        knots.push_back(2.0 * kPi * i / spans);
+        mults.push_back(i == 0 || i == spans ? 8 : 1);
+    }
+    const KrxKnotVector kv = Knots(8, knots, mults);
+    const int samples = 400;
+    Values parameters;
+    Values coordinates;
+    for (int i = 0; i < samples; ++i) {
+        const double t = 2.0 * kPi * i / (samples - 1);
+        parameters.push_back(t);
+        coordinates.insert(coordinates.end(), {r * std::cos(t), r * std::sin(t), c * t});
+    }
+    KrxMonoFormFitting fitting(kv, 3, 1, samples, parameters, coordinates, 1);
+    ASSERT_TRUE(fitting.Solve());
+    HevKrRefPtr<KrxNurbsMonoForm> helix;
+    fitting.GetResult(helix);
+    ASSERT_TRUE(helix);
+    const double expected = c / (r * r + c * c);
+    Values torsions;
+    for (double t : {0.5, 1.3, 3.0, 4.4, 5.9}) {
+        // The fit itself: points within 1e-8 of the helix.
+        Values p;
+        helix->EvaluateForm(t, 0, p);
+        ASSERT_NEAR(p[0], r * std::cos(t), 1e-8);
+        ASSERT_NEAR(p[2], c * t, 1e-8);
+        EXPECT_NEAR(helix->GetFormTorsion(t, 0), expected, 1e-5 * expected) << t;
+        helix->GetTorsions(t, torsions);
+        ASSERT_EQ(torsions.size(), 1u);
+        EXPECT_EQ(torsions[0], helix->GetFormTorsion(t, 0));
+    }
+}
+
+TEST(NurbsTorsion, PlanarCurvesHaveNone) {
+    const KrxNurbsMonoForm circle = QuarterCircle(2.0);
+    for (double t : {0.1, 0.5, 0.9}) {
+        EXPECT_NEAR(circle.GetFormTorsion(t, 0), 0.0, 1e-14);
+    }
+    const KrxNurbsMonoForm planar(Values{0.0, 0.0, 1.0, 2.0, 2.0, 0.0}, KrxKnotVector(3, 0.0, 1.0, 0.001), 2, 1,
+                                  false);
+    EXPECT_EQ(planar.GetFormTorsion(0.5, 0), 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,445 @@
+// Normal projection onto a curve: sampling, start selection and the damped
+// Newton iteration.
+#include "kernel/queries/KrxNormalProjOnCrv.h"
+
+#include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxLine.h"
+#include "kernel/queries/KrxSampling.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMaxIterations = 50;
+constexpr int kMaxTrials = 10;
+
+inline double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+inline void Diff(const double* a, const double* b, double* out) {
+    out[0] = a[0] - b[0];
+    out[1] = a[1] - b[1];
+    out[2] = a[2] - b[2];
+}
+
+}  // namespace
+
+KrxNormalProjOnCrv::KrxNormalProjOnCrv() { Init(); }
+
+KrxNormalProjOnCrv::KrxNormalProjOnCrv(KrxCurve* curve) : m_curve(curve) {
+    Init();
+    FindViews();
+}
+
+KrxNormalProjOnCrv::KrxNormalProjOnCrv(const HevKrRefPtr<KrxCurve>& curve) : KrxNormalProjOnCrv(curve.Get()) {}
+
+KrxNormalProjOnCrv::KrxNormalProjOnCrv(const Krx3DPoint& point, KrxCurve* curve) : m_point(point), m_curve(curve) {
+    Init();
+    FindViews();
+}
+
+KrxNormalProjOnCrv::KrxNormalProjOnCrv(const Krx3DPoint& point, const HevKrRefPtr<KrxCurve>& curve)
+    : KrxNormalProjOnCrv(point, curve.Get()) {}
+
+KrxNormalProjOnCrv::~KrxNormalProjOnCrv() = default;
+
+void KrxNormalProjOnCrv::Init() {
+    m_tolerance = 1e-8;
+    m_low = 1.0;
+    m_high = 0.0;
+    m_newton = 0;
+    m_sampled = 0;
+    m_startGiven = 0;
+    m_sampleParameters.clear();
+    m_sampleCount = 0;
+    m_nearest = 0;
+}
+
+void KrxNormalProjOnCrv::FindViews() {
+    m_line = HevKrIsA<KrxLine>(m_curve) ? static_cast<KrxLine*>(m_curve) : nullptr;
+}
+
+void KrxNormalProjOnCrv::SetCurve(KrxCurve* curve) {
+    m_curve = curve;
+    FindViews();
+    m_newton = 0;
+    m_sampled = 0;
+    m_low = 1.0;
+    m_high = 0.0;
+}
+
+void KrxNormalProjOnCrv::SetCurve(const HevKrRefPtr<KrxCurve>& curve) { SetCurve(curve.Get()); }
+
+void KrxNormalProjOnCrv::SetSearchMargin(double margin) {
+    KrxKnotVector* knots = m_curve != nullptr ? m_curve->GetKnotVector() : nullptr;
+    if (margin > 0.0 && knots != nullptr) {
+        m_low = knots->GetFirstKnot() - margin;
+        m_high = knots->GetLastKnot() + margin;
+    } else {
+        m_low = 1.0;
+        m_high = 0.0;
+    }
+    m_sampled = 0;
+}
+
+void KrxNormalProjOnCrv::SetSearchBounds(double low, double high) {
+    m_low = low;
+    m_high = high;
+    m_sampled = 0;
+}
+
+void KrxNormalProjOnCrv::SetPoint(const Krx3DPoint& point) {
+    m_point = point;
+    m_startGiven = 0;
+}
+
+void KrxNormalProjOnCrv::SetPointAndStart(const Krx3DPoint& point, double t0) {
+    m_point = point;
+    m_t = t0;
+    m_startGiven = 1;
+}
+
+void KrxNormalProjOnCrv::Evaluate(double t, Eval& e, bool second) const {
+    const int dimension = m_curve->GetDimension();
+    if (dimension == 3) {
+        m_curve->Evaluate(t, e.C, e.D1, second ? e.D2 : nullptr);
+        if (!second) {
+            e.D2[0] = e.D2[1] = e.D2[2] = 0.0;
+        }
+        return;
+    }
+    const std::size_t size = static_cast<std::size_t>(std::max(dimension, 3));
+    std::vector<double> buffer(3 * size, 0.0);
+    m_curve->Evaluate(t, buffer.data(), buffer.data() + size, second ? buffer.data() + 2 * size : nullptr);
+    for (int k = 0; k < 3; ++k) {
+        e.C[k] = buffer[k];
+        e.D1[k] = buffer[size + k];
+        e.D2[k] = second ? buffer[2 * size + k] : 0.0;
+    }
+}
+
+void KrxNormalProjOnCrv::PrepareSamples(int extra) {
+    m_sampleParameters.clear();
+    m_sampleCount = 0;
+    if (m_curve == nullptr) {
+        return;
+    }
+    KrxKnotVector* knots = m_curve->GetKnotVector();
+    double a0 = m_curve->GetStartParameter();
+    double b0 = m_curve->GetEndParameter();
+    if (knots != nullptr && knots->GetNumberOfKnots() >= 2) {
+        a0 = knots->GetFirstKnot();
+        b0 = knots->GetLastKnot();
+    }
+    double rangeA = a0;
+    double rangeB = b0;
+    int n = 0;
+    if (m_low > m_high) {
+        m_low = a0;
+        m_high = b0;
+        n = knots != nullptr ? knots->GetNumberOfControlPoints() : 0;
+    } else {
+        if (m_low < a0 || m_high > b0) {
+            m_curve->SetExtrapolation(1);
+        }
+        rangeA = std::max(m_low, a0);
+        rangeB = std::min(m_high, b0);
+        n = rangeA <= rangeB ? CountGrevilleSamples(knots, rangeA, rangeB, 0.5) : 0;
+    }
+    n += extra;
+    if (n > 3) {
+        m_sampleCount = (n + 2) / 2;
+        DistributeGrevilleSamples(knots, m_sampleParameters, m_sampleCount, rangeA, rangeB);
+    }
+    m_innerLow = m_low + m_tolerance;
+    m_innerHigh = m_high - m_tolerance;
+    m_samplePoints.Resize(1, std::max(m_sampleCount, 1), 3, false);
+    Eval e;
+    for (int i = 0; i < m_sampleCount; ++i) {
+        Evaluate(m_sampleParameters[i], e, false);
+        double* p = m_samplePoints.GetVectorPointer(0, i);
+        p[0] = e.C[0];
+        p[1] = e.C[1];
+        p[2] = e.C[2];
+    }
+    m_nearest = m_sampleCount / 2;
+    m_sampled = 1;
+}
+
+void KrxNormalProjOnCrv::StartFromSamples() {
+    const int n = m_sampleCount;
+    if (n == 0) {
+        m_t = 0.5 * (m_low + m_high);
+        m_startRadius = 0.5 * (m_high - m_low);
+        return;
+    }
+    const std::vector<double>& s = m_sampleParameters;
+    int best = 0;
+    double bestDistance = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double* p = m_samplePoints.GetVectorPointer(0, i);
+        double d[3];
+        Diff(p, m_point.GetData(), d);
+        const double distance = Dot(d, d);
+        if (i == 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    m_t = s[best];
+    if (best == 0) {
+        m_startRadius = 0.5 * (s[1] - s[0]);
+    } else if (best == n - 1) {
+        m_startRadius = 0.5 * (s[n - 1] - s[n - 2]);
+    } else {
+        m_startRadius = 0.25 * (s[best + 1] - s[best - 1]);
+    }
+}
+
+void KrxNormalProjOnCrv::StartFromGuess() {
+    const int n = m_sampleCount;
+    if (n == 0) {
+        m_startRadius = 0.5 * (m_high - m_low);
+        return;
+    }
+    const std::vector<double>& s = m_sampleParameters;
+    const double t = m_t;
+    int i = m_nearest;
+    LocateSampleInterval(s, n, t, i);
+    if (i == 0) {
+        if (s[1] - t > t - s[0]) {
+            m_startRadius = 0.5 * (s[1] - s[0]);
+            return;
+        }
+        i = 1;
+    } else if (i == n - 2) {
+        if (t - s[n - 2] > s[n - 1] - t) {
+            m_startRadius = 0.5 * (s[n - 1] - s[n - 2]);
+            return;
+        }
+    }
+    m_startRadius = 0.25 * (s[i + 1] - s[i - 1]);
+    m_nearest = i;
+}
+
+bool KrxNormalProjOnCrv::Iterate() {
+    const double* P = m_point.GetData();
+    const double tol = m_tolerance;
+    Eval e;
+    double w[3];
+    double t = m_t;
+    Evaluate(t, e, true);
+    Diff(P, e.C, w);
+    double R = m_startRadius;
+    bool newton = false;
+    double g = 0.0;
+    double F = 0.0;
+
+    for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+        double A = Dot(e.D1, e.D1);
+        const double S = std::sqrt(A);
+        // 1. residual and merit
+        g = Dot(w, e.D1);
+        if (!newton) {
+            F = g * g;
+        }
+        // 2. mode
+        if (A < 1e-12) {
+            A = 1e-12;
+            newton = false;
+            g = 0.0;
+            F = Dot(w, w);
+        } else {
+            const double H = A - Dot(w, e.D2);
+            if (H > 1e-8 * A) {
+                newton = true;
+                A = H;
+                F = g * g;
+            } else {
+                newton = false;
+                F = Dot(w, w);
+            }
+        }
+        // 3. convergence
+        if (std::fabs(g) < tol * S) {
+            if (newton) {
+                m_t = t;
+                m_newton = 1;
+                return true;
+            }
+            // A stationary point that is not a minimum (or a flat spot):
+            // probe both sides for a direction in which the distance falls.
+            Eval probe;
+            double wp[3];
+            bool backward = false;
+            bool forward = false;
+            double threshold = tol;
+            if (!(t < m_innerLow)) {
+                const double tb = std::max(t - 100.0 * tol, m_low);
+                Evaluate(tb, probe, false);
+                Diff(P, probe.C, wp);
+                const double q = Dot(wp, probe.D1) / S;
+                if (q < -tol) {
+                    backward = true;
+                    threshold = std::fabs(q);
+                }
+            }
+            if (!(t > m_innerHigh)) {
+                const double tf = std::min(t + 100.0 * tol, m_high);
+                Evaluate(tf, probe, false);
+                Diff(P, probe.C, wp);
+                const double q = Dot(wp, probe.D1) / S;
+                if (q > threshold) {
+                    forward = true;
+                }
+            }
+            if (!backward && !forward) {
+                m_t = t;
+                m_newton = 0;
+                return true;
+            }
+            t += (forward ? 0.1 : -0.1) * m_startRadius;
+            t = std::min(std::max(t, m_low), m_high);
+            Evaluate(t, e, true);
+            Diff(P, e.C, w);
+            newton = false;
+            continue;
+        }
+        // 4. step with trials
+        double d = g / A;
+        if (!newton && std::fabs(d) < 0.1 * R) {
+            d = d > 0.0 ? 0.1 * R : -0.1 * R;
+        }
+        Eval trial;
+        double wt[3];
+        double tt = t;
+        double Ft = F;
+        for (int k = 0; k < kMaxTrials; ++k) {
+            d = std::min(std::max(d, -R), R);
+            const double predicted = newton ? (d * A - 2.0 * g) * d * A : -2.0 * g * d;
+            tt = t + d;
+            Evaluate(tt, trial, true);
+            Diff(P, trial.C, wt);
+            const double gt = Dot(wt, trial.D1);
+            Ft = newton ? gt * gt : Dot(wt, wt);
+            double ratio = 0.0;
+            if (Ft < F) {
+                ratio = (Ft - F) / predicted;
+                if (ratio < 0.25) {
+                    R *= 0.5;
+                } else if (k == 0 || ratio > 0.75) {
+                    R = std::fabs(d) * (newton ? 2.0 : 5.0);
+                }
+            } else if (Ft > 100.0 * F) {
+                R *= 0.1;
+            } else {
+                R *= std::max(0.1, 0.5 * predicted / (predicted + F - Ft));
+            }
+            if (ratio > 1e-4) {
+                break;
+            }
+        }
+        // 5. bounds
+        if (tt < m_innerLow) {
+            const double tb = std::max(m_low, tt);
+            Evaluate(tb, trial, true);
+            Diff(P, trial.C, wt);
+            const double gb = Dot(wt, trial.D1);
+            const double Sb = std::sqrt(Dot(trial.D1, trial.D1));
+            if (gb < -tol * Sb) {
+                m_t = t;
+                m_newton = 0;
+                return false;
+            }
+            tt = tb;
+            newton = true;
+            F = gb * gb;
+        } else if (tt > m_innerHigh) {
+            const double tb = std::min(m_high, tt);
+            Evaluate(tb, trial, true);
+            Diff(P, trial.C, wt);
+            const double gb = Dot(wt, trial.D1);
+            const double Sb = std::sqrt(Dot(trial.D1, trial.D1));
+            if (gb > tol * Sb) {
+                m_t = t;
+                m_newton = 0;
+                return false;
+            }
+            tt = tb;
+            newton = true;
+            F = gb * gb;
+        } else if (newton) {
+            F = Ft;
+        }
+        t = tt;
+        e = trial;
+        w[0] = wt[0];
+        w[1] = wt[1];
+        w[2] = wt[2];
+    }
+    m_t = t;
+    m_newton = 0;
+    return false;
+}
+
+bool KrxNormalProjOnCrv::Project(double& t) {
+    if (m_curve == nullptr) {
+        t = m_t;
+        return false;
+    }
+    if (!m_sampled) {
+        PrepareSamples(0);
+    }
+    if (m_startGiven) {
+        StartFromGuess();
+    } else {
+        StartFromSamples();
+    }
+    const bool ok = Iterate();
+    t = m_t;
+    return ok;
+}
+
+bool KrxNormalProjOnCrv::ProjectPoint(const Krx3DPoint& point, double& t) {
+    if (m_curve == nullptr) {
+        return false;
+    }
+    if (m_line != nullptr) {
+        bool onSegment = false;
+        m_t = m_line->ProjectParameter(point, onSegment);
+        m_newton = 1;
+        t = m_t;
+        return onSegment;
+    }
+    m_point = point;
+    if (!m_sampled) {
+        PrepareSamples(m_curve->GetKind() == KrxCurve::kPCurve ? 2 : 0);
+    }
+    StartFromSamples();
+    const bool ok = Iterate();
+    t = m_t;
+    return ok;
+}
+
+bool KrxNormalProjOnCrv::ProjectPointFrom(const Krx3DPoint& point, double& t) {
+    if (m_curve == nullptr) {
+        return false;
+    }
+    if (m_line != nullptr) {
+        bool onSegment = false;
+        m_t = m_line->ProjectParameter(point, onSegment);
+        m_newton = 1;
+        t = m_t;
+        return onSegment;
+    }
+    m_point = point;
+    m_t = t;
+    if (!m_sampled) {
+        PrepareSamples(0);
+    }
+    StartFromGuess();
+    const bool ok = Iterate();
+    t = m_t;
+    return ok;
+}
