@@ -4,7 +4,7 @@
 # orvane_occt_peer: OpenCASCADE's geometry (B-spline curves and surfaces).
 find_path(ORVANE_OCCT_INCLUDE_DIR Geom_BSplineCurve.hxx PATH_SUFFIXES opencascade)
 set(ORVANE_OCCT_LIBS)
-foreach(lib TKernel TKMath TKG2d TKG3d TKGeomBase)
+foreach(lib TKernel TKMath TKG2d TKG3d TKGeomBase TKGeomAlgo)
   find_library(ORVANE_OCCT_${lib} ${lib})
   if(ORVANE_OCCT_${lib})
     list(APPEND ORVANE_OCCT_LIBS ${ORVANE_OCCT_${lib}})

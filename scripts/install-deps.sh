@@ -12,7 +12,7 @@ PACKAGES=(
   qtbase5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools
   libboost-dev
   libeigen3-dev
-  libocct-foundation-dev libocct-modeling-data-dev
+  libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   locales
 )
 

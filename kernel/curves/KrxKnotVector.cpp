@@ -106,8 +106,14 @@ KrxKnotVector::KrxKnotVector(KrxKnotVector&& other) noexcept
       m_intervalCache(other.m_intervalCache),
       m_rightDistances(std::move(other.m_rightDistances)),
       m_leftDistances(std::move(other.m_leftDistances)),
-      m_minimalSpacing(other.m_minimalSpacing) {
+      m_minimalSpacing(other.m_minimalSpacing),
+      m_expanded(std::move(other.m_expanded)),
+      m_spanStart(std::move(other.m_spanStart)),
+      m_expandedValid(other.m_expandedValid) {
     // The emptied source must not claim knots it no longer holds.
+    other.m_expanded.clear();
+    other.m_spanStart.clear();
+    other.m_expandedValid = false;
     other.m_multiplicities.clear();
     other.m_knots.clear();
     other.m_rightDistances.clear();
@@ -121,7 +127,7 @@ KrxKnotVector::KrxKnotVector(KrxKnotVector&& other) noexcept
 KrxKnotVector::~KrxKnotVector() = default;
 
 void KrxKnotVector::CopyFrom(const KrxKnotVector& other) {
-    m_spanInterval = -1;  // multiplicities may change
+    const ExpandedRefresh refresh(*this);
     if (&other == this) {
         return;
     }
@@ -137,8 +143,8 @@ void KrxKnotVector::CopyFrom(const KrxKnotVector& other) {
 }
 
 void KrxKnotVector::MoveFrom(KrxKnotVector& other) {
-    m_spanInterval = -1;  // multiplicities may change
-    other.m_spanInterval = -1;
+    const ExpandedRefresh refresh(*this);
+    const ExpandedRefresh refreshOther(other);
     if (&other == this) {
         return;
     }
@@ -175,6 +181,95 @@ void KrxKnotVector::ResizeWork() {
     const std::size_t size = m_order > 0 ? static_cast<std::size_t>(m_order - 1) : 0;
     m_rightDistances.resize(size);
     m_leftDistances.resize(size);
+    if (m_editDepth == 0) {
+        RebuildExpanded();
+    }
+}
+
+void KrxKnotVector::RebuildExpanded() {
+    m_spanInterval = -1;
+    m_expandedValid = false;
+    m_expanded.clear();
+    m_spanStart.clear();
+    const int count = m_knotCount;
+    const int p = m_order - 1;
+    if (count < 2 || p < 0 || m_knots.size() < static_cast<std::size_t>(count) ||
+        m_multiplicities.size() < static_cast<std::size_t>(count)) {
+        return;
+    }
+    long long total = 0;
+    for (int k = 0; k < count; ++k) {
+        const int m = m_multiplicities[static_cast<std::size_t>(k)];
+        // Negative multiplicities come only from a damaged vector: the
+        // walking code copes with them.
+        if (m < 0) {
+            return;
+        }
+        total += m;
+    }
+    if (total > (1LL << 26)) {
+        return;
+    }
+    m_spanStart.resize(static_cast<std::size_t>(count));
+    int sum = 0;
+    m_spanStart[0] = 0;
+    for (int k = 1; k < count; ++k) {
+        sum += m_multiplicities[static_cast<std::size_t>(k)];
+        m_spanStart[static_cast<std::size_t>(k)] = sum;
+    }
+    if (m_periodic) {
+        // One period k_0 .. k_(N-2) repeated, shifted by the period.
+        int length = 0;
+        for (int k = 0; k + 1 < count; ++k) {
+            length += m_multiplicities[static_cast<std::size_t>(k)];
+        }
+        if (length <= 0) {
+            m_spanStart.clear();
+            return;
+        }
+        std::vector<double> cycle;
+        cycle.reserve(static_cast<std::size_t>(length));
+        for (int k = 0; k + 1 < count; ++k) {
+            for (int c = 0; c < m_multiplicities[static_cast<std::size_t>(k)]; ++c) {
+                cycle.push_back(m_knots[static_cast<std::size_t>(k)]);
+            }
+        }
+        const double period = m_knots[static_cast<std::size_t>(count - 1)] - m_knots[0];
+        m_expanded.resize(static_cast<std::size_t>(length + 2 * p));
+        for (int f = -p; f < length + p; ++f) {
+            int q = 0;
+            int r = f;
+            while (r < 0) {
+                r += length;
+                --q;
+            }
+            while (r >= length) {
+                r -= length;
+                ++q;
+            }
+            double shift = 0.0;
+            for (int w = 0; w < q; ++w) {
+                shift += period;
+            }
+            for (int w = 0; w > q; --w) {
+                shift -= period;
+            }
+            m_expanded[static_cast<std::size_t>(f + p)] = cycle[static_cast<std::size_t>(r)] + shift;
+        }
+    } else {
+        // The end knots continue for ever on a clamped vector.
+        m_expanded.reserve(static_cast<std::size_t>(total + 2 * p));
+        m_expanded.assign(static_cast<std::size_t>(p), m_knots[0]);
+        for (int k = 0; k < count; ++k) {
+            for (int c = 0; c < m_multiplicities[static_cast<std::size_t>(k)]; ++c) {
+                m_expanded.push_back(m_knots[static_cast<std::size_t>(k)]);
+            }
+        }
+        for (int c = 0; c < p; ++c) {
+            m_expanded.push_back(m_knots[static_cast<std::size_t>(count - 1)]);
+        }
+    }
+    m_expandedValid = true;
 }
 
 int KrxKnotVector::SumInnerAndLast() const {
@@ -187,11 +282,6 @@ int KrxKnotVector::SumInnerAndLast() const {
 
 // ---------------------------------------------------------------- queries
 
-double KrxKnotVector::GetFirstKnot() const { return m_knotCount > 0 ? m_knots[0] : 0.0; }
-
-double KrxKnotVector::GetLastKnot() const {
-    return m_knotCount > 0 ? m_knots[static_cast<std::size_t>(m_knotCount - 1)] : 0.0;
-}
 
 double KrxKnotVector::GetKnot(int i) const {
     return (i >= 0 && i < m_knotCount) ? m_knots[static_cast<std::size_t>(i)] : 0.0;
@@ -294,7 +384,7 @@ bool KrxKnotVector::IsEqualWithTolerance(const KrxKnotVector& other, double tol)
 // ---------------------------------------------------------------- editing
 
 int KrxKnotVector::InsertKnot(double t, int count, double tol) {
-    m_spanInterval = -1;  // multiplicities may change
+    const ExpandedRefresh refresh(*this);
     if (m_periodic) {
         t = WrapParameter(t);
     }
@@ -345,7 +435,7 @@ int KrxKnotVector::InsertKnot(double t, int count, double tol) {
 }
 
 bool KrxKnotVector::ChangeMultiplicity(int i, int delta) {
-    m_spanInterval = -1;  // multiplicities may change
+    const ExpandedRefresh refresh(*this);
     if (i < 0 || i >= m_knotCount) {
         return false;
     }
@@ -370,7 +460,7 @@ bool KrxKnotVector::ChangeMultiplicity(int i, int delta) {
 }
 
 int KrxKnotVector::RemoveKnot(int i) {
-    m_spanInterval = -1;  // multiplicities may change
+    const ExpandedRefresh refresh(*this);
     if (i > 0 && i < m_knotCount - 1) {
         m_controlPointCount -= m_multiplicities[static_cast<std::size_t>(i)];
         m_knots.erase(m_knots.begin() + i);
@@ -381,7 +471,7 @@ int KrxKnotVector::RemoveKnot(int i) {
 }
 
 void KrxKnotVector::SetKnot(int i, double value, int multiplicity, bool force) {
-    m_spanInterval = -1;  // multiplicities may change
+    const ExpandedRefresh refresh(*this);
     const double s = m_minimalSpacing;
     if (i > 0 && i < m_knotCount - 1) {
         const auto ki = static_cast<std::size_t>(i);
@@ -420,7 +510,7 @@ void KrxKnotVector::SetKnot(int i, double value, int multiplicity, bool force) {
 }
 
 bool KrxKnotVector::SetOrder(int newOrder) {
-    m_spanInterval = -1;  // multiplicities may change
+    const ExpandedRefresh refresh(*this);
     if (newOrder < 2) {
         return false;
     }
@@ -457,7 +547,7 @@ bool KrxKnotVector::SetOrder(int newOrder) {
 }
 
 void KrxKnotVector::SetEndMultiplicities(int value) {
-    m_spanInterval = -1;  // multiplicities may change
+    const ExpandedRefresh refresh(*this);
     if (m_knotCount <= 0) {
         return;
     }
@@ -472,7 +562,7 @@ void KrxKnotVector::SetEndMultiplicities(int value) {
 }
 
 void KrxKnotVector::Clamp() {
-    m_spanInterval = -1;  // multiplicities may change
+    const ExpandedRefresh refresh(*this);
     if (m_knotCount <= 0 || m_order <= 0) {
         return;
     }
@@ -484,12 +574,14 @@ void KrxKnotVector::Clamp() {
 }
 
 void KrxKnotVector::SetDomain(double a, double b) {
+    const ExpandedRefresh refresh(*this);
     if (b - a > m_minimalSpacing) {
         RescaleParameterVector(m_knots, a, b);
     }
 }
 
 bool KrxKnotVector::SetDomainChecked(double a, double b) {
+    const ExpandedRefresh refresh(*this);
     if (b - a < kMargin || m_knotCount < 2) {
         return false;
     }
@@ -510,7 +602,7 @@ bool KrxKnotVector::SetDomainChecked(double a, double b) {
 }
 
 bool KrxKnotVector::Restrict(double a, double b) {
-    m_spanInterval = -1;  // multiplicities may change
+    const ExpandedRefresh refresh(*this);
     const double s = m_minimalSpacing;
     if (a > b - s || m_knotCount < 2) {
         return false;
@@ -545,7 +637,7 @@ bool KrxKnotVector::Restrict(double a, double b) {
 }
 
 int KrxKnotVector::Append(const KrxKnotVector& other, double& joint, int jointMultiplicity) {
-    m_spanInterval = -1;  // multiplicities may change
+    const ExpandedRefresh refresh(*this);
     if (m_periodic || other.m_periodic || m_order != other.m_order || m_knotCount < 1 ||
         other.m_knotCount < 1) {
         return 1;
@@ -568,7 +660,7 @@ int KrxKnotVector::Append(const KrxKnotVector& other, double& joint, int jointMu
 }
 
 int KrxKnotVector::Split(double t, bool keepEnd, KrxKnotVector*& part, bool wantPart) {
-    m_spanInterval = -1;  // multiplicities may change
+    const ExpandedRefresh refresh(*this);
     const bool wasPeriodic = m_periodic;
     if (m_periodic) {
         t = WrapParameter(t);
@@ -624,6 +716,8 @@ int KrxKnotVector::SplitKeep(double t, bool keepEnd, KrxKnotVector*& part) {
 }
 
 int KrxKnotVector::Merge(KrxKnotVector& other, double start, double end, double tol) {
+    const ExpandedRefresh refresh(*this);
+    const ExpandedRefresh refreshOther(other);
     if (&other == this) {
         return -1;
     }

@@ -11,7 +11,9 @@
 //
 // Evaluation keeps the last located interval and two work arrays inside the
 // object (mutable), so one knot vector is evaluated by one thread at a time;
-// copies are independent.
+// copies are independent. Next to the distinct knots the vector stores their
+// expansion and the first control point of each interval, rebuilt by every
+// constructor, assignment and edit, so that evaluation reads them directly.
 #pragma once
 
 #include "framework/HevKrBaseUnknown.h"
@@ -65,8 +67,10 @@ public:
     int GetNumberOfControlPoints() const { return m_controlPointCount; }
     bool IsPeriodic() const { return m_periodic; }
     int GetNumberOfSpans() const { return m_knotCount - 1; }
-    double GetFirstKnot() const;
-    double GetLastKnot() const;
+    double GetFirstKnot() const { return m_knotCount > 0 ? m_knots[0] : 0.0; }
+    double GetLastKnot() const {
+        return m_knotCount > 0 ? m_knots[static_cast<std::size_t>(m_knotCount - 1)] : 0.0;
+    }
     double GetLength() const { return GetLastKnot() - GetFirstKnot(); }
     double GetKnot(int i) const;
     int GetMultiplicity(int i) const;
@@ -121,6 +125,10 @@ public:
     // holds order doubles, D1 .. D5 may be null. Allocates nothing.
     void EvaluateBasisRaw(double t, bool side, double* N, double* D1 = nullptr, double* D2 = nullptr,
                           double* D3 = nullptr, double* D4 = nullptr, double* D5 = nullptr) const;
+    // FindSpan and EvaluateBasisRaw in one interval search: returns the
+    // first control point of the order non-zero basis functions written to
+    // N, D1, D2 (D1, D2 may be null; D2 is used only with D1).
+    int EvaluateSpanBasis(double t, bool side, double* N, double* D1, double* D2) const;
     void EvaluateBasis(double t, bool side, std::vector<double>& N) const;
     void EvaluateBasis(double t, bool side, std::vector<double>& N, std::vector<double>& D1) const;
     void EvaluateBasis(double t, bool side, std::vector<double>& N, std::vector<double>& D1,
@@ -162,6 +170,29 @@ private:
     // Left and right distances of u to the knots walked down and up from
     // interval i, into the work arrays (p = order - 1 each).
     void FillWalks(int i, double u, int p) const;
+    // Rebuilds the expanded knots and the span starts from the distinct
+    // knots and multiplicities; every edit ends with it.
+    void RebuildExpanded();
+    // Runs RebuildExpanded when an editing call leaves, on every path.
+    // Until then the walking code serves the editing call itself.
+    struct ExpandedRefresh {
+        explicit ExpandedRefresh(KrxKnotVector& owner) : m_owner(owner) {
+            ++m_owner.m_editDepth;
+            m_owner.m_expandedValid = false;
+            m_owner.m_spanInterval = -1;
+        }
+        ExpandedRefresh(const ExpandedRefresh&) = delete;
+        ExpandedRefresh& operator=(const ExpandedRefresh&) = delete;
+        ~ExpandedRefresh() {
+            if (--m_owner.m_editDepth == 0) {
+                m_owner.RebuildExpanded();
+            }
+        }
+        KrxKnotVector& m_owner;
+    };
+    // Distances of u to the knots around interval i (p each), read from the
+    // expanded knots when they are valid, else walked.
+    void Distances(int i, double u, int p, double* left, double* right) const;
 
     int m_order = 0;
     int m_knotCount = 0;
@@ -178,6 +209,15 @@ private:
     // when sweeping; -1 after any change of the multiplicities.
     mutable int m_spanInterval = -1;
     mutable int m_spanValue = 0;
+    // Expanded knot sequence, padded by order - 1 values before and after
+    // (the end knots repeated, or the periodic continuation), and the first
+    // control point of each interval (m_1 + ... + m_i). Part of the knot
+    // vector's own storage, rebuilt after every change; m_expandedValid is
+    // false for damaged multiplicities, which take the walking code.
+    std::vector<double> m_expanded;
+    std::vector<int> m_spanStart;
+    bool m_expandedValid = false;
+    int m_editDepth = 0;
 };
 
 // Free parameter-vector functions.

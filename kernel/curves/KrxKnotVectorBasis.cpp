@@ -126,6 +126,125 @@ void BasisTriangle(int order, const double* left, const double* right, int K, do
     }
 }
 
+// The same triangle with one reciprocal per denominator, shared by the
+// values and every derivative chain of a level. kOrder > 0 fixes the order at
+// compile time (the loops unroll); 0 reads it from `runtimeOrder` (at most
+// kMaxFastOrder).
+constexpr int kMaxFastOrder = 16;
+
+template <int kOrder>
+inline void BasisTriangleShared(int runtimeOrder, const double* left, const double* right, int K, double* N,
+                                double* const* D) {
+    const int order = kOrder > 0 ? kOrder : runtimeOrder;
+    const int p = order - 1;
+    double inverse[kMaxFastOrder];
+    N[0] = 1.0;
+    #pragma GCC unroll 16
+    for (int j = 1; j <= p; ++j) {
+        #pragma GCC unroll 16
+        for (int q = 0; q < j; ++q) {
+            inverse[q] = 1.0 / (right[q] + left[j - q - 1]);
+        }
+        #pragma GCC unroll 16
+        for (int k = K; k >= 1; --k) {
+            if (j < order - k) {
+                continue;
+            }
+            double* Dk = D[k - 1];
+            const double* S = (j == order - k) ? N : Dk;
+            double previous = 0.0;
+            #pragma GCC unroll 16
+            for (int q = 0; q < j; ++q) {
+                const double Q = S[q] * inverse[q];
+                Dk[q] = j * (previous - Q);
+                previous = Q;
+            }
+            Dk[j] = j * previous;
+        }
+        double saved = 0.0;
+        #pragma GCC unroll 16
+        for (int q = 0; q < j; ++q) {
+            const double x = N[q] * inverse[q];
+            N[q] = saved + right[q] * x;
+            saved = left[j - q - 1] * x;
+        }
+        N[j] = saved;
+    }
+}
+
+void RunTriangle(int order, const double* left, const double* right, int K, double* N, double* const* D) {
+    switch (order) {
+    case 2:
+        BasisTriangleShared<2>(order, left, right, K, N, D);
+        return;
+    case 3:
+        BasisTriangleShared<3>(order, left, right, K, N, D);
+        return;
+    case 4:
+        BasisTriangleShared<4>(order, left, right, K, N, D);
+        return;
+    case 5:
+        BasisTriangleShared<5>(order, left, right, K, N, D);
+        return;
+    case 6:
+        BasisTriangleShared<6>(order, left, right, K, N, D);
+        return;
+    default:
+        break;
+    }
+    if (order <= kMaxFastOrder) {
+        BasisTriangleShared<0>(order, left, right, K, N, D);
+    } else {
+        BasisTriangle(order, left, right, K, N, D);
+    }
+}
+
+// Distances and triangle for a fixed order and derivative count: e points
+// at the last expanded copy of the interval's left knot.
+template <int kOrder, int K>
+inline void SpanBasisFixed(const double* e, double u, double* N, double* const* D) {
+    constexpr int p = kOrder - 1;
+    double left[p > 0 ? p : 1];
+    double right[p > 0 ? p : 1];
+    #pragma GCC unroll 16
+    for (int j = 0; j < p; ++j) {
+        left[j] = u - e[-j];
+        right[j] = e[j + 1] - u;
+    }
+    // Work in locals (the outputs may alias), then copy out.
+    double n[kOrder];
+    double d[2][kOrder];
+    double* const local[2] = {d[0], d[1]};
+    BasisTriangleShared<kOrder>(kOrder, left, right, K, n, local);
+#pragma GCC unroll 16
+    for (int q = 0; q < kOrder; ++q) {
+        N[q] = n[q];
+        if (K >= 1) {
+            D[0][q] = d[0][q];
+        }
+        if (K >= 2) {
+            D[1][q] = d[1][q];
+        }
+    }
+}
+
+template <int kOrder>
+inline bool SpanBasisByCount(int K, const double* e, double u, double* N, double* const* D) {
+    switch (K) {
+    case 0:
+        SpanBasisFixed<kOrder, 0>(e, u, N, D);
+        return true;
+    case 1:
+        SpanBasisFixed<kOrder, 1>(e, u, N, D);
+        return true;
+    case 2:
+        SpanBasisFixed<kOrder, 2>(e, u, N, D);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void Zero(double* values, int count) {
     if (values != nullptr) {
         std::fill(values, values + count, 0.0);
@@ -228,6 +347,9 @@ int KrxKnotVector::LocateKnotInterval(double t, bool side, double* u) const {
 
 int KrxKnotVector::FindSpan(double t, bool side) const {
     const int i = LocateKnotInterval(t, side, nullptr);
+    if (m_expandedValid && i >= 0 && i < static_cast<int>(m_spanStart.size())) {
+        return m_spanStart[static_cast<std::size_t>(i)];
+    }
     if (m_spanInterval < 0 || m_spanInterval >= m_knotCount) {
         m_spanInterval = 0;
         m_spanValue = 0;
@@ -247,8 +369,22 @@ void KrxKnotVector::FillWalks(int i, double u, int p) const {
     if (p <= 0) {
         return;
     }
-    double* left = m_leftDistances.data();
-    double* right = m_rightDistances.data();
+    Distances(i, u, p, m_leftDistances.data(), m_rightDistances.data());
+}
+
+void KrxKnotVector::Distances(int i, double u, int p, double* left, double* right) const {
+    if (p <= 0) {
+        return;
+    }
+    if (m_expandedValid && i >= 0 && i < static_cast<int>(m_spanStart.size())) {
+        // Index in m_expanded of the last copy of k_i.
+        const double* e = m_expanded.data() + (p + m_multiplicities[0] + m_spanStart[static_cast<std::size_t>(i)] - 1);
+        for (int j = 0; j < p; ++j) {
+            left[j] = u - e[-j];
+            right[j] = e[j + 1] - u;
+        }
+        return;
+    }
     WalkDown(m_knots, m_multiplicities, m_knotCount, m_periodic, i, p, left, nullptr);
     WalkUp(m_knots, m_multiplicities, m_knotCount, m_periodic, i, p, right, nullptr);
     for (int j = 0; j < p; ++j) {
@@ -289,8 +425,15 @@ void KrxKnotVector::EvaluateBasisRaw(double t, bool side, double* N, double* D1,
         K = 5;
     }
     const int p = order - 1;
-    FillWalks(i, u, p);
-    BasisTriangle(order, m_leftDistances.data(), m_rightDistances.data(), K, N, D);
+    if (order <= kMaxFastOrder) {
+        double left[kMaxFastOrder];
+        double right[kMaxFastOrder];
+        Distances(i, u, p, left, right);
+        RunTriangle(order, left, right, K, N, D);
+    } else {
+        FillWalks(i, u, p);
+        BasisTriangle(order, m_leftDistances.data(), m_rightDistances.data(), K, N, D);
+    }
     // Derivatives the order cannot carry are zero (a piecewise constant
     // basis has a zero first derivative too).
     for (int k = 1; k <= 5; ++k) {
@@ -298,6 +441,58 @@ void KrxKnotVector::EvaluateBasisRaw(double t, bool side, double* N, double* D1,
             Zero(D[k - 1], order);
         }
     }
+}
+
+int KrxKnotVector::EvaluateSpanBasis(double t, bool side, double* N, double* D1, double* D2) const {
+    const int order = m_order;
+    if (N == nullptr || order <= 0 || order > kMaxFastOrder || m_knotCount < 2 || !m_expandedValid) {
+        const int span = FindSpan(t, side);
+        EvaluateBasisRaw(t, side, N, D1, D1 != nullptr ? D2 : nullptr);
+        return span;
+    }
+    double u = t;
+    const int i = LocateKnotInterval(t, side, &u);
+    if (i < 0 || i >= static_cast<int>(m_spanStart.size())) {
+        const int span = FindSpan(t, side);
+        EvaluateBasisRaw(t, side, N, D1, D1 != nullptr ? D2 : nullptr);
+        return span;
+    }
+    int K = 0;
+    if (D1 != nullptr && order > 1) {
+        K = (D2 != nullptr && order > 2) ? 2 : 1;
+    }
+    double* const D[2] = {D1, D1 != nullptr ? D2 : nullptr};
+    const int p = order - 1;
+    const double* e = m_expanded.data() + (p + m_multiplicities[0] + m_spanStart[static_cast<std::size_t>(i)] - 1);
+    bool done = false;
+    switch (order) {
+    case 3:
+        done = SpanBasisByCount<3>(K, e, u, N, D);
+        break;
+    case 4:
+        done = SpanBasisByCount<4>(K, e, u, N, D);
+        break;
+    case 5:
+        done = SpanBasisByCount<5>(K, e, u, N, D);
+        break;
+    case 6:
+        done = SpanBasisByCount<6>(K, e, u, N, D);
+        break;
+    default:
+        break;
+    }
+    if (!done) {
+        double left[kMaxFastOrder];
+        double right[kMaxFastOrder];
+        Distances(i, u, p, left, right);
+        RunTriangle(order, left, right, K, N, D);
+    }
+    for (int k = 1; k <= 2; ++k) {
+        if (order < k + 1) {
+            Zero(D[k - 1], order);
+        }
+    }
+    return m_spanStart[static_cast<std::size_t>(i)];
 }
 
 void KrxKnotVector::EvaluateBasis(double t, bool side, std::vector<double>& N) const {

@@ -62,7 +62,7 @@ void KrxKnotVector::WriteTo(HevKrFile* const& file) const {
 }
 
 bool KrxKnotVector::Read(HevKrFile& file) {
-    m_spanInterval = -1;  // multiplicities may change
+    const ExpandedRefresh refresh(*this);
     HevKrString line;
     LineReader reader(file);
     reader.Next(line);

@@ -5,6 +5,7 @@
 
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/primitives/Krx3x3Matrix.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 
 #include <algorithm>
 #include <cstring>
@@ -90,6 +91,26 @@ KrxNurbsMonoForm::KrxNurbsMonoForm(const KrxCurve& curve)
     curve.Evaluate(curve.GetEndParameter(), end.data(), nullptr, nullptr, nullptr);
     const double values[6] = {start[0], start[1], start[2], end[0], end[1], end[2]};
     m_control.SetAll(values);
+}
+
+KrxNurbsMonoForm::KrxNurbsMonoForm(const KrxNurbsDiPar& surface, int direction, bool reverse, bool nonRational)
+    : m_dimension(surface.GetStorageDimension()),
+      m_formCount(surface.GetNumberOfControlPointsV()),
+      m_knots(surface.GetKnotVectorU()),
+      m_control(surface.GetControlArray()),
+      m_rational(surface.IsRational()) {
+    if (nonRational) {
+        m_rational = false;
+    }
+    if (direction == 1) {
+        m_knots.CopyFrom(surface.GetKnotVectorV());
+        m_formCount = surface.GetNumberOfControlPointsU();
+        m_control.PermuteAxes213();
+    }
+    if (reverse) {
+        m_control.ReverseAxis1();
+        m_knots = KrxKnotVector(m_knots, true);
+    }
 }
 
 KrxNurbsMonoForm::~KrxNurbsMonoForm() = default;

@@ -21,6 +21,7 @@
 class Krx2DLine;
 class Krx3DPoint;
 class Krx3DVector;
+class KrxNurbsDiPar;
 
 class KrxNurbsMonoForm : public KrxCurve {
     HEVKR_DECLARE_CLASS(KrxNurbsMonoForm, KrxCurve)
@@ -44,6 +45,12 @@ public:
     explicit KrxNurbsMonoForm(const Krx2DLine& line);
     // The 3-D chord of any kernel curve on [0, 1].
     explicit KrxNurbsMonoForm(const KrxCurve& curve);
+    // The rows of a surface's control net as a family: direction 1 gives one
+    // form per U index, each a curve along V; any other direction one form
+    // per V index, each a curve along U. reverse reverses every form (control
+    // points and knot vector); nonRational keeps a rational net's weights as
+    // a last plain coordinate.
+    KrxNurbsMonoForm(const KrxNurbsDiPar& surface, int direction, bool reverse, bool nonRational);
     ~KrxNurbsMonoForm() override;
 
     KrxNurbsMonoForm& operator=(const KrxNurbsMonoForm& other) { return CopyFrom(other); }

@@ -81,6 +81,125 @@ void AccumulateRows(const double* data, int rowStride, int rows, int span, int o
     }
 }
 
+// AccumulateRows for a fixed value count C and R derivatives: the sums stay
+// in registers and are added in the same order as there.
+template <int C, int R>
+inline void AddRow(const double* values, double c0, double c1, double c2, double* s0, double* s1, double* s2) {
+#pragma GCC unroll 8
+    for (int v = 0; v < C; ++v) {
+        s0[v] += c0 * values[v];
+        if (R >= 1) {
+            s1[v] += c1 * values[v];
+        }
+        if (R >= 2) {
+            s2[v] += c2 * values[v];
+        }
+    }
+}
+
+template <int C, int R, int kOrder>
+inline void AccumulateFixed(const double* data, int rowStride, int rows, int span, int runtimeOrder, int offset,
+                            const double* const* basis, double* const* out) {
+    const int order = kOrder > 0 ? kOrder : runtimeOrder;
+    double s0[C];
+    double s1[C];
+    double s2[C];
+#pragma GCC unroll 8
+    for (int v = 0; v < C; ++v) {
+        s0[v] = 0.0;
+        s1[v] = 0.0;
+        s2[v] = 0.0;
+    }
+    const double* b0 = basis[0];
+    const double* b1 = R >= 1 ? basis[1] : b0;
+    const double* b2 = R >= 2 ? basis[2] : b0;
+    if (span >= 0 && span + order <= rows) {
+        const double* values = data + static_cast<std::size_t>(span) * rowStride + offset;
+#pragma GCC unroll 16
+        for (int i = 0; i < order; ++i) {
+            AddRow<C, R>(values, b0[i], b1[i], b2[i], s0, s1, s2);
+            values += rowStride;
+        }
+    } else {
+        for (int i = 0; i < order; ++i) {
+            int row = span + i;
+            if (row >= rows) {
+                row %= rows;
+            }
+            AddRow<C, R>(data + static_cast<std::size_t>(row) * rowStride + offset, b0[i], b1[i], b2[i], s0, s1,
+                         s2);
+        }
+    }
+#pragma GCC unroll 8
+    for (int v = 0; v < C; ++v) {
+        out[0][v] = s0[v];
+        if (R >= 1) {
+            out[1][v] = s1[v];
+        }
+        if (R >= 2) {
+            out[2][v] = s2[v];
+        }
+    }
+}
+
+template <int C, int R>
+inline void AccumulateByOrder(const double* data, int rowStride, int rows, int span, int order, int offset,
+                              const double* const* basis, double* const* out) {
+    switch (order) {
+    case 4:
+        AccumulateFixed<C, R, 4>(data, rowStride, rows, span, order, offset, basis, out);
+        return;
+    case 6:
+        AccumulateFixed<C, R, 6>(data, rowStride, rows, span, order, offset, basis, out);
+        return;
+    default:
+        AccumulateFixed<C, R, 0>(data, rowStride, rows, span, order, offset, basis, out);
+        return;
+    }
+}
+
+// One interval search for span and basis (up to two derivatives), then the
+// row sums; false (nothing written) when the case is not one of the common
+// ones handled here.
+bool EvaluateRowsFast(const KrxKnotVector& knots, double t, bool side, const double* data, int rowStride, int rows,
+                      int offset, int count, int requested, double* const* out) {
+    constexpr int kMaxOrder = 16;
+    const int order = knots.GetOrder();
+    if (requested > 2 || order > kMaxOrder || (count != 3 && count != 4)) {
+        return false;
+    }
+    double basis[3][kMaxOrder];
+    const double* b[3] = {basis[0], basis[1], basis[2]};
+    const int span = knots.EvaluateSpanBasis(t, side, basis[0], requested >= 1 ? basis[1] : nullptr,
+                                             requested >= 2 ? basis[2] : nullptr);
+    if (count == 3) {
+        switch (requested) {
+        case 0:
+            AccumulateByOrder<3, 0>(data, rowStride, rows, span, order, offset, b, out);
+            break;
+        case 1:
+            AccumulateByOrder<3, 1>(data, rowStride, rows, span, order, offset, b, out);
+            break;
+        default:
+            AccumulateByOrder<3, 2>(data, rowStride, rows, span, order, offset, b, out);
+            break;
+        }
+    } else {
+        switch (requested) {
+        case 0:
+            AccumulateByOrder<4, 0>(data, rowStride, rows, span, order, offset, b, out);
+            break;
+        case 1:
+            AccumulateByOrder<4, 1>(data, rowStride, rows, span, order, offset, b, out);
+            break;
+        default:
+            AccumulateByOrder<4, 2>(data, rowStride, rows, span, order, offset, b, out);
+            break;
+        }
+    }
+    return true;
+}
+
 // Quotient rule for one rational block: A[j] the homogeneous j-th derivative
 // (dimension values, weight last), out[j] the dimension - 1 geometric values.
 void DivideByWeight(const double* const* A, int dimension, int requested, double* const* out) {
@@ -250,9 +369,9 @@ void KrxNurbsMonoForm::EvaluateFormsDirect(double t, bool side, double* P, doubl
     double* out[6] = {P, D1, D2, D3, D4, D5};
     const int r = CountRequested(out + 1, 5);
     const int k = m_knots.GetOrder();
-    PrepareBasisWork(r, k);
     const int V = m_formCount * m_dimension;
     if (!IsEvaluable()) {
+        PrepareBasisWork(r, k);
         ZeroOutputs(out, r, V);
         return;
     }
@@ -262,6 +381,11 @@ void KrxNurbsMonoForm::EvaluateFormsDirect(double t, bool side, double* P, doubl
         EvaluateExtension(t, 0, true, P, D1, D2, D3, D4, D5);
         return;
     }
+    if (EvaluateRowsFast(m_knots, t, side, m_control.GetData(), V, m_knots.GetNumberOfControlPoints(), 0, V, r,
+                         out)) {
+        return;
+    }
+    PrepareBasisWork(r, k);
     const int span = m_knots.FindSpan(t, side);
     double* basis[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     for (int j = 0; j <= r; ++j) {
@@ -320,6 +444,10 @@ void KrxNurbsMonoForm::EvaluateFormsLocal(double t, bool side, double* P, double
     for (int j = 0; j <= r; ++j) {
         basis[j] = scratch.Get() + j * k;
     }
+    if (EvaluateRowsFast(m_knots, t, side, m_control.GetData(), V, m_knots.GetNumberOfControlPoints(), 0, V, r,
+                         out)) {
+        return;
+    }
     const int span = m_knots.FindSpan(t, side);
     m_knots.EvaluateBasisRaw(t, side, basis[0], basis[1], basis[2], basis[3]);
     AccumulateRows(m_control.GetData(), V, m_knots.GetNumberOfControlPoints(), span, k, 0, V, basis, r, out);
@@ -346,6 +474,10 @@ void KrxNurbsMonoForm::EvaluateFormLocal(double t, bool side, int form, double* 
     double* basis[4] = {nullptr, nullptr, nullptr, nullptr};
     for (int j = 0; j <= r; ++j) {
         basis[j] = scratch.Get() + j * k;
+    }
+    if (EvaluateRowsFast(m_knots, t, side, m_control.GetData(), m_formCount * m_dimension,
+                         m_knots.GetNumberOfControlPoints(), form * m_dimension, m_dimension, r, out)) {
+        return;
     }
     const int span = m_knots.FindSpan(t, side);
     m_knots.EvaluateBasisRaw(t, side, basis[0], basis[1], basis[2], basis[3]);

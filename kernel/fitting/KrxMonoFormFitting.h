@@ -172,6 +172,8 @@ public:
                            const KrxNurbsMonoForm& family);
     double GetPositionDeviation() const { return m_positionDeviation; }
     double GetTangentDeviation() const { return m_tangentDeviation; }
+    const Krx3DPoint& GetWorstPositionPoint() const { return m_worstPositionPoint; }
+    const Krx3DPoint& GetWorstTangentPoint() const { return m_worstTangentPoint; }
     const Krx3DPoint& GetWorstCurvaturePoint() const { return m_worstCurvaturePoint; }
     // On: empties the fixed indices and fits one unweighted row per sample
     // (closed families on knot vectors with an unclamped start). Off: clears

@@ -11,6 +11,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 
 #include <algorithm>
@@ -45,38 +46,9 @@ constexpr double kHighDeviation = 10.0;
 constexpr double kVeryHighDeviation = 50.0;
 // Below this the actual boundary normal is taken as undefined.
 constexpr double kNormalNull = 1e-6;
-// Curvatures both below this count as equal (the quick-connect null value).
-constexpr double kCurvatureNull = 1e-6;
 // Guard against a pass loop that never settles: far more passes than any
 // fit needs (every regular exit comes much earlier).
 constexpr int kPassGuard = 2000;
-
-// Difference of a target and an actual curvature; 0 when both are null.
-double CurvatureDifference(double target, double actual) {
-    if (std::fabs(target) < kCurvatureNull && std::fabs(actual) < kCurvatureNull) {
-        return 0.0;
-    }
-    return std::fabs(target - actual);
-}
-
-// Curvature of the boundary across the rows: ((rows - 2) / (rows - 1)) x the
-// signed distance of the third-row point from the plane through the foot
-// point with the given normal / squared distance of the foot point to the
-// second-row point; 0 below three rows or for a degenerate normal or leg.
-double BoundaryCurvature(const Krx3DPoint& foot, const Krx3DPoint& second, const Krx3DPoint& third,
-                         const Krx3DVector& normal, int rows) {
-    if (rows < 3) {
-        return 0.0;
-    }
-    const double n = normal.Length();
-    const double leg = foot.SquaredDistanceTo(second);
-    if (!(n > 0.0) || !(leg > 0.0)) {
-        return 0.0;
-    }
-    const Krx3DVector offset = third - foot;
-    const double height = offset.Dot(normal) / n;
-    return (static_cast<double>(rows - 2) / static_cast<double>(rows - 1)) * height / leg;
-}
 
 // Foot of the normal from the point on the curve, started at t; a positive
 // margin bounds the search to the domain widened by it. False, t unchanged,
@@ -297,7 +269,7 @@ double KrxMonoFormFitting::PointDeviation(const KrxNurbsMonoForm& family, int sa
             if (GetEndScalar(side, sample, target) == 1) {
                 Krx3DPoint thirdPoint;
                 PointAndTangent(*third, foot, thirdPoint, nullptr);
-                double actual = BoundaryCurvature(footPoint, secondPoint, thirdPoint, normal, forms);
+                double actual = ControlPolygonEndCurvature(footPoint, secondPoint, thirdPoint, normal, forms);
                 if (side == 2) {
                     actual = -actual;
                 }

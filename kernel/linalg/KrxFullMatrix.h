@@ -254,6 +254,12 @@ private:
     double* GrowWork1(int n);
     double* GrowWork2(int n);
     KrxFullMatrix& PrepareAttached(int rows, int columns);
+    // The triangle R_s of [R; s I] (R the upper triangle of this column-form
+    // factor) in the attached matrix, with x eliminated along and then
+    // x := R_s^-1 x, no pivot test. Returns the attached matrix.
+    KrxFullMatrix& SolveDampedTriangle(double* x, double s);
+    // w := R^-T x with this matrix's upper triangle, no pivot test.
+    void SolveTriangleTransposed(const double* x, double* w) const;
     bool ReflectDampingColumn(int c, double s, double threshold, double* extraRows,
                               int extraCount, double& v0, double& tau);
     void CopyConstraintWorkspace(const KrxLinearConstraints* source);

@@ -198,6 +198,39 @@ int KrxFullMatrix::EliminateDiagonalLower(double* rhs, double s, int count) {
     return 1;
 }
 
+KrxFullMatrix& KrxFullMatrix::SolveDampedTriangle(double* x, double s) {
+    const int n = m_columns;
+    KrxFullMatrix& t = PrepareAttached(n, n);
+    t.m_norm = m_norm;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i; j < n; ++j) {
+            t.m_values[i * n + j] = m_values[i * n + j];
+        }
+    }
+    t.m_state = 4;
+    t.EliminateDiagonalUpper(x, s, 1);
+    for (int i = n - 1; i >= 0; --i) {
+        const double* row = t.m_values + i * n;
+        double v = x[i];
+        for (int k = i + 1; k < n; ++k) {
+            v -= row[k] * x[k];
+        }
+        x[i] = v / row[i];
+    }
+    return t;
+}
+
+void KrxFullMatrix::SolveTriangleTransposed(const double* x, double* w) const {
+    const int n = m_columns;
+    for (int i = 0; i < n; ++i) {
+        double v = x[i];
+        for (int k = 0; k < i; ++k) {
+            v -= m_values[k * n + i] * w[k];
+        }
+        w[i] = v / m_values[i * n + i];
+    }
+}
+
 int KrxFullMatrix::ComputeDampedStep(double* x, double s, double* out) {
     if (m_state < 4 || !(s > 0.0)) {
         return 0;
@@ -205,33 +238,10 @@ int KrxFullMatrix::ComputeDampedStep(double* x, double s, double* out) {
     const int m = m_rows;
     const int n = m_columns;
     if (m >= n) {
-        KrxFullMatrix& t = PrepareAttached(n, n);
-        t.m_norm = m_norm;
-        for (int i = 0; i < n; ++i) {
-            for (int j = i; j < n; ++j) {
-                t.m_values[i * n + j] = m_values[i * n + j];
-            }
-        }
-        t.m_state = 4;
-        t.EliminateDiagonalUpper(x, s, 1);
-        for (int i = n - 1; i >= 0; --i) {
-            const double* row = t.m_values + i * n;
-            double v = x[i];
-            for (int k = i + 1; k < n; ++k) {
-                v -= row[k] * x[k];
-            }
-            x[i] = v / row[i];
-        }
+        KrxFullMatrix& t = SolveDampedTriangle(x, s);
         if (out != nullptr) {
             double* w = t.EnsureWork1(n);
-            for (int i = 0; i < n; ++i) {
-                const double* row = t.m_values;
-                double v = x[i];
-                for (int k = 0; k < i; ++k) {
-                    v -= row[k * n + i] * w[k];
-                }
-                w[i] = v / row[i * n + i];
-            }
+            t.SolveTriangleTransposed(x, w);
             const double xn = Norm(x, n);
             const double wn = Norm(w, n);
             out[0] = xn;
@@ -415,34 +425,11 @@ int KrxFullMatrix::ComputeDampedStepRecord(const double* qtb, double* x, double*
     const int n = m_columns;
     std::memcpy(x, qtb, sizeof(double) * n);
     const double s = std::sqrt(record[0]);
-    KrxFullMatrix& t = PrepareAttached(n, n);
-    t.m_norm = m_norm;
-    for (int i = 0; i < n; ++i) {
-        for (int j = i; j < n; ++j) {
-            t.m_values[i * n + j] = m_values[i * n + j];
-        }
-    }
-    t.m_state = 4;
-    t.EliminateDiagonalUpper(x, s, 1);
-    for (int i = n - 1; i >= 0; --i) {
-        const double* row = t.m_values + i * n;
-        double v = x[i];
-        for (int k = i + 1; k < n; ++k) {
-            v -= row[k] * x[k];
-        }
-        x[i] = v / row[i];
-    }
+    KrxFullMatrix& t = SolveDampedTriangle(x, s);
     double* w = EnsureWork1(n);
-    std::memcpy(w, x, sizeof(double) * n);
+    t.SolveTriangleTransposed(x, w);
     if (m_pivoted) {
         PermuteVector(x, m_perm, n, false);
-    }
-    for (int i = 0; i < n; ++i) {
-        double v = w[i];
-        for (int k = 0; k < i; ++k) {
-            v -= t.m_values[k * n + i] * w[k];
-        }
-        w[i] = v / t.m_values[i * n + i];
     }
     const double xn = Norm(x, n);
     const double wn = Norm(w, n);

@@ -206,6 +206,11 @@ private:
     void AssignBanded(const KrxMatrix& other);
     // r := b - A x over all rows.
     void ComputeResidual(const double* b, const double* x, double* r) const;
+    // Start of a selected solve: the residual at x, the selection analysed
+    // (0: nothing to solve, the selection saved), the column scaling when
+    // asked for, and the solve marked open. Returns the analysis' answer.
+    int OpenSelectedSolve(const double* b, const double* x, double* residual, int* columnFlags,
+                          const double* rowWeights, bool scaleColumns);
 
     // Storage.
     std::vector<double*> m_rowValues;

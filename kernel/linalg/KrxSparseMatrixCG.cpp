@@ -154,17 +154,10 @@ int KrxSparseMatrix::SolveSelectedCG(const double* b, int* columnFlags, double* 
     Grow(m_solution, std::max(m_rows, m_columns));
     m_rowFlags.resize(static_cast<size_t>(std::max<int>(m_rows, m_rowFlags.size())), 0);
     double* residual = m_solution.data();
-    ComputeResidual(b, x, residual);
-    const int answer = AnalyseSelection(m_rowFlags.data(), &m_activeRows, columnFlags,
-                                        &m_activeColumns);
+    const int answer = OpenSelectedSolve(b, x, residual, columnFlags, rowWeights, scaleColumns);
     if (answer == 0) {
-        SaveSelection();
         return 0;
     }
-    if (scaleColumns) {
-        ComputeColumnScaling(rowWeights);
-    }
-    m_solveOpen = 1;
     const bool scaled = m_columnScaling != 0;
     int result = 0;
     if (answer == 2) {

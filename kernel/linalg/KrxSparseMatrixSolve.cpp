@@ -212,6 +212,23 @@ void KrxSparseMatrix::ComputeResidual(const double* b, const double* x, double* 
     }
 }
 
+int KrxSparseMatrix::OpenSelectedSolve(const double* b, const double* x, double* residual,
+                                       int* columnFlags, const double* rowWeights,
+                                       bool scaleColumns) {
+    ComputeResidual(b, x, residual);
+    const int answer = AnalyseSelection(m_rowFlags.data(), &m_activeRows, columnFlags,
+                                        &m_activeColumns);
+    if (answer == 0) {
+        SaveSelection();
+        return 0;
+    }
+    if (scaleColumns) {
+        ComputeColumnScaling(rowWeights);
+    }
+    m_solveOpen = 1;
+    return answer;
+}
+
 int KrxSparseMatrix::SolveSelected(const double* b, int* columnFlags, double* x,
                                    const double* rowWeights, double damping, bool scaleColumns,
                                    double tolerance, double conditionLimit, int iterationLimit) {
@@ -223,17 +240,10 @@ int KrxSparseMatrix::SolveSelected(const double* b, int* columnFlags, double* x,
     Grow(m_u, m_rows);
     m_rowFlags.resize(static_cast<size_t>(std::max<int>(m_rows, m_rowFlags.size())), 0);
     double* u = m_u.data();
-    ComputeResidual(b, x, u);
-    const int answer = AnalyseSelection(m_rowFlags.data(), &m_activeRows, columnFlags,
-                                        &m_activeColumns);
+    const int answer = OpenSelectedSolve(b, x, u, columnFlags, rowWeights, scaleColumns);
     if (answer == 0) {
-        SaveSelection();
         return 0;
     }
-    if (scaleColumns) {
-        ComputeColumnScaling(rowWeights);
-    }
-    m_solveOpen = 1;
     int result = 0;
     if (answer == 2) {
         // The whole-system solve works in scaled variables while the scaling

@@ -3,10 +3,13 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/surfaces/KrxSurfacePatchBoxes.h"
+#include "kernel/queries/KrxNormalProjOnSurf.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -153,10 +156,9 @@ KrxNurbsDiPar::KrxNurbsDiPar(const KrxNurbsDiPar& other, bool withSpanBoxes)
       m_degenerationSet(other.m_degenerationSet),
       m_degeneratedEdge(other.m_degeneratedEdge),
       m_degeneratedZoneSize(other.m_degeneratedZoneSize) {
-    // A source never holds a grid while the grid type is missing, so there
-    // is nothing to copy either way.
-    (void)withSpanBoxes;
-    m_spanBoxGrid = nullptr;
+    m_spanBoxGrid = (withSpanBoxes && other.m_spanBoxGrid != nullptr)
+                        ? new KrxSurfacePatchBoxes(*other.m_spanBoxGrid)
+                        : nullptr;
 }
 
 KrxNurbsDiPar::KrxNurbsDiPar(KrxNurbsDiPar&& other) noexcept
@@ -185,8 +187,8 @@ KrxNurbsDiPar::KrxNurbsDiPar(KrxNurbsDiPar&& other) noexcept
 }
 
 KrxNurbsDiPar::~KrxNurbsDiPar() {
-    // m_spanBoxGrid is always null while the grid type is missing; its
-    // owner deletes it here once grids can be built.
+    delete m_spanBoxGrid;
+    m_spanBoxGrid = nullptr;
 }
 
 KrxNurbsDiPar& KrxNurbsDiPar::CopyFrom(const KrxNurbsDiPar& other) {
@@ -204,8 +206,10 @@ KrxNurbsDiPar& KrxNurbsDiPar::CopyFrom(const KrxNurbsDiPar& other) {
     m_degenerationSet = other.m_degenerationSet;
     m_degeneratedEdge = other.m_degeneratedEdge;
     m_degeneratedZoneSize = other.m_degeneratedZoneSize;
-    // The source's grid would be deep-copied here; neither side can hold one.
-    m_spanBoxGrid = nullptr;
+    KrxSurfacePatchBoxes* grid =
+        other.m_spanBoxGrid != nullptr ? new KrxSurfacePatchBoxes(*other.m_spanBoxGrid) : nullptr;
+    delete m_spanBoxGrid;
+    m_spanBoxGrid = grid;
     m_boundingBoxValid = false;
     return *this;
 }
@@ -233,6 +237,7 @@ KrxNurbsDiPar& KrxNurbsDiPar::MoveFrom(KrxNurbsDiPar& other) {
     m_degenerationSet = other.m_degenerationSet;
     m_degeneratedEdge = other.m_degeneratedEdge;
     m_degeneratedZoneSize = other.m_degeneratedZoneSize;
+    delete m_spanBoxGrid;
     m_spanBoxGrid = other.m_spanBoxGrid;
     other.m_spanBoxGrid = nullptr;
     return *this;
@@ -503,12 +508,31 @@ bool KrxNurbsDiPar::CheckControlPolygons(int direction, int* total, bool allRows
 // ----------------------------------------------------------- queries
 
 double KrxNurbsDiPar::ClosestPoint(const Krx3DPoint& point, double* uv, bool useStart) {
-    // The normal projection onto surfaces is not available yet: report the
-    // failure instead of a distance to an arbitrary point.
-    (void)point;
-    (void)uv;
-    (void)useStart;
-    return -1.0;
+    KrxNormalProjOnSurf projection(point, this);
+    double found[2];
+    if (uv != nullptr && useStart) {
+        found[0] = uv[0];
+        found[1] = uv[1];
+        projection.ProjectPointFrom(point, found);
+    } else {
+        projection.Project(found);
+    }
+    // The projector's last parameters, whether or not it converged: when the
+    // foot point falls beyond the domain it stops on the boundary, and the
+    // boundary point is the nearest point of the surface. (A failed start
+    // projection leaves its start pair as it was, so ask the projector.)
+    found[0] = projection.GetU();
+    found[1] = projection.GetV();
+    std::vector<double> S(static_cast<std::size_t>(std::max(3, GetDimension())), 0.0);
+    EvaluateRaw(found, true, true, S.data());
+    if (uv != nullptr) {
+        uv[0] = found[0];
+        uv[1] = found[1];
+    }
+    const double dx = point[0] - S[0];
+    const double dy = point[1] - S[1];
+    const double dz = point[2] - S[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 bool KrxNurbsDiPar::IsInDomain(const double* uv, double tolerance) const {
@@ -544,14 +568,113 @@ bool KrxNurbsDiPar::IsEqual(const KrxNurbsDiPar& other, double tolerance) const 
 KrxNurbsDiPar* KrxNurbsDiPar::CloneWithSpanBoxes() const { return new KrxNurbsDiPar(*this, true); }
 
 int KrxNurbsDiPar::BuildSpanBoxGrid(double step, bool withDerivatives) {
-    (void)step;
-    (void)withDerivatives;
-    return 0;
+    if (m_spanBoxGrid == nullptr) {
+        m_spanBoxGrid = new KrxSurfacePatchBoxes();
+    }
+    return m_spanBoxGrid->Build(*this, step, withDerivatives);
 }
 
-void KrxNurbsDiPar::ResetSpanBoxGrid() { m_spanBoxGrid = nullptr; }
+void KrxNurbsDiPar::ResetSpanBoxGrid() {
+    delete m_spanBoxGrid;
+    m_spanBoxGrid = nullptr;
+}
 
-KrxSpanBoxGrid* KrxNurbsDiPar::GetSpanBoxGrid(double* step) const {
-    (void)step;
+KrxSurfacePatchBoxes* KrxNurbsDiPar::GetSpanBoxGrid(double* step) const {
+    if (step != nullptr && m_spanBoxGrid != nullptr) {
+        *step = m_spanBoxGrid->GetStep();
+    }
     return m_spanBoxGrid;
+}
+
+int KrxNurbsDiPar::MarkSpanBoxesNearWire(const KrxWire& wire, double tolerance, bool refine) {
+    if (m_spanBoxGrid == nullptr) {
+        return 0;
+    }
+    const int marked = m_spanBoxGrid->MarkNearWire(wire, 2.5 * tolerance);
+    if (marked > 0 && refine) {
+        m_spanBoxGrid->ProjectGridOnWire(wire, tolerance + 0.334 * m_spanBoxGrid->GetStep());
+        return m_spanBoxGrid->GetActiveCount();
+    }
+    return marked;
+}
+
+bool KrxNurbsDiPar::RefineSpanBoxesNearWire(const KrxWire& wire, double tolerance) {
+    return m_spanBoxGrid != nullptr && m_spanBoxGrid->ProjectGridOnWire(wire, tolerance);
+}
+
+int KrxNurbsDiPar::MarkAllSpanBoxes() { return m_spanBoxGrid != nullptr ? m_spanBoxGrid->MarkAll() : 0; }
+
+int KrxNurbsDiPar::PairSpanBoxes(KrxNurbsDiPar& other, double tolerance) {
+    if (m_spanBoxGrid == nullptr || other.m_spanBoxGrid == nullptr) {
+        return 0;
+    }
+    return m_spanBoxGrid->FindOverlaps(*other.m_spanBoxGrid, tolerance);
+}
+
+const int* KrxNurbsDiPar::GetSpanBoxPairs(int& count) const {
+    count = 0;
+    return m_spanBoxGrid != nullptr ? m_spanBoxGrid->GetPairs(count) : nullptr;
+}
+
+int KrxNurbsDiPar::GetSpanBoxPartners(int cell, std::vector<int>& partners, bool first) const {
+    if (m_spanBoxGrid == nullptr) {
+        partners.clear();
+        return 0;
+    }
+    return m_spanBoxGrid->GetPartners(cell, partners, first);
+}
+
+void KrxNurbsDiPar::GetSpanBoxCounts(int& countU, int& countV) const {
+    countU = m_spanBoxGrid != nullptr ? m_spanBoxGrid->GetPatchesU() : 0;
+    countV = m_spanBoxGrid != nullptr ? m_spanBoxGrid->GetPatchesV() : 0;
+}
+
+int KrxNurbsDiPar::GetSpanBoxIndex(int iu, int iv) const {
+    return m_spanBoxGrid != nullptr ? m_spanBoxGrid->GetPatchIndex(iu, iv) : -1;
+}
+
+void KrxNurbsDiPar::GetSpanBoxRange(int cell, int& firstU, int& endU, int& firstV, int& endV) const {
+    if (m_spanBoxGrid == nullptr) {
+        firstU = endU = firstV = endV = 0;
+        return;
+    }
+    m_spanBoxGrid->GetPatchRange(cell, firstU, endU, firstV, endV);
+}
+
+int KrxNurbsDiPar::GetSpanBoxGridCountU() const {
+    return m_spanBoxGrid != nullptr ? m_spanBoxGrid->GetSampleCountU() : 0;
+}
+
+int KrxNurbsDiPar::GetSpanBoxGridCountV() const {
+    return m_spanBoxGrid != nullptr ? m_spanBoxGrid->GetSampleCountV() : 0;
+}
+
+double KrxNurbsDiPar::GetSpanBoxGridParameterU(int iu) const {
+    return m_spanBoxGrid != nullptr ? m_spanBoxGrid->GetParameterU(iu) : 0.0;
+}
+
+double KrxNurbsDiPar::GetSpanBoxGridParameterV(int iv) const {
+    return m_spanBoxGrid != nullptr ? m_spanBoxGrid->GetParameterV(iv) : 0.0;
+}
+
+void KrxNurbsDiPar::GetSpanBoxGridPoint(int iu, int iv, double* xyz) const {
+    if (m_spanBoxGrid != nullptr) {
+        m_spanBoxGrid->GetPoint(iu, iv, xyz);
+    }
+}
+
+bool KrxNurbsDiPar::GetSpanBoxGridNormal(int iu, int iv, double* xyz) const {
+    return m_spanBoxGrid != nullptr && m_spanBoxGrid->GetNormal(iu, iv, xyz);
+}
+
+bool KrxNurbsDiPar::GetSpanBoxGridValue(int iu, int iv, double& value) const {
+    if (m_spanBoxGrid == nullptr) {
+        value = KrxSurfacePatchBoxes::kNoWireParameter;
+        return false;
+    }
+    return m_spanBoxGrid->GetWireParameter(iu, iv, value);
+}
+
+bool KrxNurbsDiPar::GetSpanBoxGridState() const {
+    return m_spanBoxGrid != nullptr && m_spanBoxGrid->IsSearchOrigin();
 }

@@ -32,9 +32,9 @@
 #include <vector>
 
 class KrxNurbsMonoForm;
-// Patch-box grid of the fillet code; built elsewhere. Until it exists a
-// surface never holds one (see the span-box section below).
-class KrxSpanBoxGrid;
+// Patch-box cache of the fillet code (see the span-box section below).
+class KrxSurfacePatchBoxes;
+class KrxWire;
 
 class KrxNurbsDiPar : public HevKrBaseUnknown {
     HEVKR_DECLARE_CLASS(KrxNurbsDiPar, HevKrBaseUnknown)
@@ -237,8 +237,8 @@ public:
     virtual int IsInDegeneratedZone(const double* uv) const;
     // Distance from the point to its foot point on the surface; uv (when
     // given) receives the foot parameters and, with useStart, is the start.
-    // Returns -1 (uv untouched) while the normal projection onto surfaces is
-    // not available.
+    // A foot point beyond the domain ends on the boundary: the distance is
+    // then the one to that boundary point. Meant for 3-D surfaces.
     virtual double ClosestPoint(const Krx3DPoint& point, double* uv, bool useStart);
 
     // ---- non-virtual operations
@@ -287,19 +287,53 @@ public:
     const BasisBuffer& GetBasisBuffer(int index) const { return m_basisBuffers[index]; }
     const std::vector<double>& GetScratchVector(int index) const { return m_scratch[index]; }
 
-    // ---- span-box grid of the fillet code
-    // The grid type is not available yet: no surface builds one, so the
-    // forwarding operations that need a built grid are not offered.
+    // ---- span-box grid of the fillet code (KrxSurfacePatchBoxes)
+    // The surface owns at most one patch-box cache, made on the first build.
+    // Cells are the cache's patches. Without a built cache the operations
+    // below answer 0, false or nothing.
     // A new surface (one reference) made by the copy constructor with the
     // span-box flag set.
     KrxNurbsDiPar* CloneWithSpanBoxes() const;
-    // Would build the grid; returns its cell count, 0 while no grid can be
-    // built.
+    // Creates the cache when there is none, builds it from this surface and
+    // returns its cell count (0 for a surface the cache cannot sample).
     int BuildSpanBoxGrid(double step, bool withDerivatives);
-    // Drops the grid (there is none while the grid type is missing).
+    // Deletes the cache.
     void ResetSpanBoxGrid();
-    // The grid (null when none) and, when both are present, its step.
-    KrxSpanBoxGrid* GetSpanBoxGrid(double* step) const;
+    // The cache (null when none) and, when both are present, its step.
+    KrxSurfacePatchBoxes* GetSpanBoxGrid(double* step) const;
+    // Marks the cells near the wire (2.5 x tolerance) and, when some remain
+    // and `refine` is set, refines with the tolerance plus 0.334 x the step.
+    // The wire type is not available yet: -1, marks unchanged.
+    int MarkSpanBoxesNearWire(const KrxWire& wire, double tolerance, bool refine);
+    // Refinement near a wire; false while the wire type is not available.
+    bool RefineSpanBoxesNearWire(const KrxWire& wire, double tolerance);
+    // Marks every cell; returns the cell count.
+    int MarkAllSpanBoxes();
+    // Pairs the marked cells with the overlapping marked cells of the other
+    // surface's cache; returns the pair count (0 when either has none).
+    int PairSpanBoxes(KrxNurbsDiPar& other, double tolerance);
+    // The pair list (two cells per pair) and its number of pairs.
+    const int* GetSpanBoxPairs(int& count) const;
+    // Partners of a cell: with `first` the second members of the pairs whose
+    // first member is the cell, otherwise the first members of the pairs
+    // whose second member is the cell. Returns their number.
+    int GetSpanBoxPartners(int cell, std::vector<int>& partners, bool first) const;
+    void GetSpanBoxCounts(int& countU, int& countV) const;
+    int GetSpanBoxIndex(int iu, int iv) const;
+    // First and end (exclusive) grid node of the cell in U and in V;
+    // neighbouring cells share a node.
+    void GetSpanBoxRange(int cell, int& firstU, int& endU, int& firstV, int& endV) const;
+    int GetSpanBoxGridCountU() const;
+    int GetSpanBoxGridCountV() const;
+    double GetSpanBoxGridParameterU(int iu) const;
+    double GetSpanBoxGridParameterV(int iv) const;
+    void GetSpanBoxGridPoint(int iu, int iv, double* xyz) const;
+    // False (nothing written) when built without derivatives.
+    bool GetSpanBoxGridNormal(int iu, int iv, double* xyz) const;
+    // The node's wire parameter; true when one was recorded.
+    bool GetSpanBoxGridValue(int iu, int iv, double& value) const;
+    // True on the surface whose cache searched pairs last.
+    bool GetSpanBoxGridState() const;
 
     // =====================================================================
     // Grid and block evaluation; normals and curvature.
@@ -466,8 +500,8 @@ private:
     bool m_degenerationSet = false;
     int m_degeneratedEdge = 0;
     double m_degeneratedZoneSize = 0.0;
-    // Owned; always null until the grid type exists.
-    KrxSpanBoxGrid* m_spanBoxGrid = nullptr;
+    // Owned; null until the first build.
+    KrxSurfacePatchBoxes* m_spanBoxGrid = nullptr;
 
     // =====================================================================
     // Iso-curves, boundaries and frames; knot, order and domain edits; the
@@ -538,13 +572,22 @@ public:
     // frees with delete[].
     virtual void SplitIntoPatches(int thresholdU, int thresholdV, int& countU, int& countV,
                                   KrxNurbsDiPar*& patches) const;
-    // Appends the other surface after the U end: 0 joined, 1 refused.
+    // Appends the other surface after the U end (joint knot of multiplicity
+    // order - 1, the other's first row dropped): 0 joined, 1 refused (orders
+    // differ, a U knot vector is not clamped, or the rows along V differ in
+    // count or dimension). `joint` receives the former U end.
     virtual int Join(const KrxNurbsDiPar& other, double& joint, int& flag);
+    // Through the curve family of the direction; false, unchanged, when the
+    // family refuses.
     virtual bool ElevateOrderU(int count);
     virtual bool ElevateOrderV(int count);
+    // Appends weight 1 to every point of a polynomial surface.
     virtual void MakeRational();
     virtual bool RefitOnKnotVector(const KrxKnotVector& knots, double& deviation, int direction, int mode);
+    // Rebuilds the surface (fresh settings) even when the mapping is refused.
     virtual bool SetDomainChecked(double start, double end, int direction);
+    // Needs the surface fitting of the fitting subsystem: false, surface
+    // unchanged, until that exists.
     virtual bool ReparametriseByChordLength(bool both, bool uOnly, const class HevKrConfig* config = nullptr);
 
     // ---- unchecked domain setting (KrxNurbsDiParExtrapolate.cpp)
@@ -559,6 +602,42 @@ private:
     bool ReinterpolateOn(const KrxKnotVector& knots, int direction);
     // =====================================================================
     // End of the iso-curve / knot, order and domain section.
+    // =====================================================================
+
+    // =====================================================================
+    // Text dump and debug displays. This section belongs to the owner of
+    // KrxNurbsDiParDump.cpp and KrxNurbsDiParDisplay.cpp, who may edit it.
+    // In the slot order DisplayTmp, DisplaySpanBoxesTmp, DisplaySpanBoxTmp,
+    // Write and Read follow Hook81.
+    // =====================================================================
+public:
+    // ---- debug displays (KrxNurbsDiParDisplay.cpp)
+    // Control polygons of both directions (net colour, with the two
+    // pass-through values of the curve display), the four boundary
+    // iso-curves with start marks (U sides in boundary colour + 1, V sides in
+    // boundary colour) and the iso-curves at the inner knots; a negative
+    // colour leaves its part out. The container is notified once at the end.
+    virtual void DisplayTmp(int boundaryColour, int knotColour, int netColour, int density, bool markStyle,
+                            int controlPointColour);
+    // Every span-box cell (or the one cell) by its twelve edges; nothing
+    // without a grid or for an index outside its cells.
+    virtual void DisplaySpanBoxesTmp(int colour) const;
+    virtual void DisplaySpanBoxTmp(int cell, int colour) const;
+
+    // ---- text dump (KrxNurbsDiParDump.cpp)
+    // The "KrxNurbsDiPar" block; nothing for a null file.
+    virtual void Write(const HevKrRefPtr<class HevKrFile>& file) const;
+    // False for a null file; otherwise ReadDump.
+    virtual bool Read(const HevKrRefPtr<class HevKrFile>& file);
+    void WriteDump(class HevKrFile& file) const;
+    // Reads one block. Only a consistent block (usable knot vectors, counts
+    // that match, every control-point line complete and finite) replaces the
+    // surface; anything else returns false and leaves it as it was. The box
+    // is marked invalid in every case; a block that replaces the surface also
+    // drops the span-box grid, which described the former geometry.
+    bool ReadDump(class HevKrFile& file);
+    // =====================================================================
+    // End of the text dump / debug display section.
     // =====================================================================
 };
 

@@ -9,6 +9,7 @@
 // lives in the surface's basis buffers and scratch vectors, so that nothing
 // is allocated per point.
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "kernel/surfaces/KrxSurfacePatchBoxes.h"
 
 #include <algorithm>
 #include <climits>
@@ -571,18 +572,22 @@ void KrxNurbsDiPar::EvaluateOutsideDomain(const double* uv, double* S, double* S
 // ---------------------------------------------------------------------------
 // Span-box cell queries
 
+// The direction index says which member of the pair (i, j) moves back: 0 the
+// first (this surface's cell), 1 the second (the partner's). A block is a row
+// of cells along U, an index a cell within it; a surface without a cache
+// lists no cell pairs.
 bool KrxNurbsDiPar::IsPreviousBlockListed(int i, int j, int direction) const {
-    // No surface holds a span-box grid yet (the grid type is not available),
-    // and a surface without a grid lists no cell pairs.
-    (void)i;
-    (void)j;
-    (void)direction;
-    return false;
+    if (m_spanBoxGrid == nullptr) {
+        return false;
+    }
+    const int pair[2] = {i, j};
+    return m_spanBoxGrid->HasNeighbourPair(pair, direction == 0, 0);
 }
 
 bool KrxNurbsDiPar::IsPreviousIndexListed(int i, int j, int direction) const {
-    (void)i;
-    (void)j;
-    (void)direction;
-    return false;
+    if (m_spanBoxGrid == nullptr) {
+        return false;
+    }
+    const int pair[2] = {i, j};
+    return m_spanBoxGrid->HasNeighbourPair(pair, direction == 0, 1);
 }

@@ -26,16 +26,16 @@ void CopyToCoordinates(const std::vector<double>& values, double* xyz) {
 // ------------------------------------------------ curves
 
 KrxNurbsMonoForm* KrxNurbsDiPar::GetControlRowCurve(int index, bool fixedU) const {
-    const int nU = m_net.GetSize1();
-    const int nV = m_net.GetSize2();
-    const int count = fixedU ? nV : nU;
+    // As many control points as the curve's knot vector needs; points the
+    // net does not have (or an index outside it) stay 0 instead of being
+    // read past the net.
+    const int count = (fixedU ? m_knotsV : m_knotsU).GetNumberOfControlPoints();
     std::vector<double> values(static_cast<std::size_t>(count) * static_cast<std::size_t>(m_dimension), 0.0);
     for (int r = 0; r < count; ++r) {
-        // An index outside the net leaves the row at 0 instead of reading
-        // past the net.
         const double* p = fixedU ? m_net.GetVectorPointer(index, r) : m_net.GetVectorPointer(r, index);
         if (p != nullptr) {
-            std::copy(p, p + m_dimension, values.begin() + static_cast<std::ptrdiff_t>(r) * m_dimension);
+            std::copy(p, p + std::min(m_dimension, m_net.GetSize3()),
+                      values.begin() + static_cast<std::ptrdiff_t>(r) * m_dimension);
         }
     }
     return new KrxNurbsMonoForm(values, fixedU ? m_knotsV : m_knotsU, m_dimension, 1, m_rational);
@@ -46,10 +46,13 @@ namespace {
 // Control values of the iso-curve: every row of the net across the fixed
 // direction combined with the basis values at t (stored coordinates, so the
 // curve of a rational surface is exact).
-void IsoCurveValues(const Krx3AxesArray& net, const KrxKnotVector& across, double t, bool fixedU,
-                    std::vector<double>& values) {
-    const int dim = net.GetSize3();
-    const int count = fixedU ? net.GetSize2() : net.GetSize1();
+void IsoCurveValues(const Krx3AxesArray& net, int dim, const KrxKnotVector& across, const KrxKnotVector& along,
+                    double t, bool fixedU, std::vector<double>& values) {
+    const int stored = std::min(dim, net.GetSize3());
+    // As many control points as the curve's knot vector needs; rows the net
+    // does not have stay 0.
+    const int count = along.GetNumberOfControlPoints();
+    const int rows = std::min(count, fixedU ? net.GetSize2() : net.GetSize1());
     const int n = fixedU ? net.GetSize1() : net.GetSize2();
     values.assign(static_cast<std::size_t>(std::max(count, 0)) * static_cast<std::size_t>(std::max(dim, 0)), 0.0);
     const int k = across.GetOrder();
@@ -59,7 +62,7 @@ void IsoCurveValues(const Krx3AxesArray& net, const KrxKnotVector& across, doubl
     std::vector<double> basis(static_cast<std::size_t>(k), 0.0);
     const int s = across.FindSpan(t, true);
     across.EvaluateBasisRaw(t, true, basis.data());
-    for (int r = 0; r < count; ++r) {
+    for (int r = 0; r < rows; ++r) {
         double* target = values.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(dim);
         for (int i = 0; i < k; ++i) {
             const int index = s + i;
@@ -70,7 +73,7 @@ void IsoCurveValues(const Krx3AxesArray& net, const KrxKnotVector& across, doubl
             }
             const double b = basis[static_cast<std::size_t>(i)];
             const double* p = fixedU ? net.GetVectorPointer(index, r) : net.GetVectorPointer(r, index);
-            for (int c = 0; c < dim; ++c) {
+            for (int c = 0; c < stored; ++c) {
                 target[c] += b * p[c];
             }
         }
@@ -81,8 +84,8 @@ void IsoCurveValues(const Krx3AxesArray& net, const KrxKnotVector& across, doubl
 
 KrxNurbsMonoForm* KrxNurbsDiPar::GetIsoCurve(double t, bool fixedU) const {
     std::vector<double> values;
-    IsoCurveValues(m_net, fixedU ? m_knotsU : m_knotsV, t, fixedU, values);
     const KrxKnotVector& along = fixedU ? m_knotsV : m_knotsU;
+    IsoCurveValues(m_net, m_dimension, fixedU ? m_knotsU : m_knotsV, along, t, fixedU, values);
     const int count = along.GetNumberOfControlPoints();
     const Krx3AxesArray control(values.data(), count, 1, m_dimension);
     return new KrxNurbsMonoForm(control, along, m_dimension, 1, m_rational);
@@ -90,8 +93,9 @@ KrxNurbsMonoForm* KrxNurbsDiPar::GetIsoCurve(double t, bool fixedU) const {
 
 KrxNurbsMonoForm* KrxNurbsDiPar::GetIsoCurveFamily(double t, bool fixedU) const {
     std::vector<double> values;
-    IsoCurveValues(m_net, fixedU ? m_knotsU : m_knotsV, t, fixedU, values);
-    return new KrxNurbsMonoForm(values, fixedU ? m_knotsV : m_knotsU, m_dimension, 1, m_rational);
+    const KrxKnotVector& along = fixedU ? m_knotsV : m_knotsU;
+    IsoCurveValues(m_net, m_dimension, fixedU ? m_knotsU : m_knotsV, along, t, fixedU, values);
+    return new KrxNurbsMonoForm(values, along, m_dimension, 1, m_rational);
 }
 
 KrxNurbsMonoForm* KrxNurbsDiPar::GetBoundaryCurve(int side) const {
@@ -233,7 +237,7 @@ double KrxNurbsDiPar::ControlPolygonLength(int index, bool fixedU) const {
         const double* a = fixedU ? m_net.GetVectorPointer(index, r - 1) : m_net.GetVectorPointer(r - 1, index);
         const double* b = fixedU ? m_net.GetVectorPointer(index, r) : m_net.GetVectorPointer(r, index);
         double sum = 0.0;
-        for (int c = 0; c < m_dimension; ++c) {
+        for (int c = 0; c < std::min(m_dimension, m_net.GetSize3()); ++c) {
             const double d = b[c] - a[c];
             sum += d * d;
         }

@@ -2,9 +2,9 @@
 // orientation or placement. Knot and domain edits work on the net as a family
 // of curves along one direction and rebuild the surface from the edited
 // family, so that a rebuilt surface carries the settings of a fresh one.
-// Order elevation and the decomposition into patches re-interpolate the net
-// on a knot vector that contains the old one, which reproduces the surface
-// exactly (up to rounding).
+// The decomposition into patches re-interpolates the net on a knot vector
+// that contains the old one, which reproduces the surface exactly (up to
+// rounding).
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -281,29 +281,24 @@ void KrxNurbsDiPar::SplitIntoPatches(int thresholdU, int thresholdV, int& countU
         }
     }
 
-    if (breaks[0].empty() && breaks[1].empty()) {
+    // The net on the raised knot vectors (the surface's own when nothing was
+    // raised). The solve fails only for a net that does not fit its knots;
+    // such a surface is handed back whole rather than cut into pieces that
+    // would not be parts of it.
+    KrxNurbsDiPar work(*this);
+    bool exact = true;
+    if (anyRaised[0]) {
+        exact = work.ReinterpolateOn(raised[0], 0);
+    }
+    if (anyRaised[1] && exact) {
+        exact = work.ReinterpolateOn(raised[1], 1);
+    }
+    if ((breaks[0].empty() && breaks[1].empty()) || !exact) {
         countU = 1;
         countV = 1;
         patches = new KrxNurbsDiPar[1];
         patches[0].CopyFrom(*this);
         return;
-    }
-
-    // The net on the raised knot vectors (the surface's own when nothing was
-    // raised). A failed solve would only come from a net that does not fit
-    // its knots; the patches are then cut from the net as it is.
-    KrxNurbsDiPar work(*this);
-    bool exact = true;
-    if (anyRaised[0]) {
-        exact = work.ReinterpolateOn(raised[0], 0) && exact;
-    }
-    if (anyRaised[1] && exact) {
-        exact = work.ReinterpolateOn(raised[1], 1) && exact;
-    }
-    if (!exact) {
-        work.CopyFrom(*this);
-        raised[0].CopyFrom(m_knotsU);
-        raised[1].CopyFrom(m_knotsV);
     }
 
     countU = static_cast<int>(breaks[0].size()) + 1;
@@ -402,36 +397,22 @@ int KrxNurbsDiPar::Join(const KrxNurbsDiPar& other, double& joint, int& flag) {
 // ------------------------------------------------ order
 
 bool KrxNurbsDiPar::ElevateOrderU(int count) {
-    if (count <= 0) {
+    HevKrRefPtr<KrxNurbsMonoForm> family = MakeSurfaceCurveFamily(*this, 0);
+    if (!family->ElevateOrder(count)) {
         return false;
     }
-    KrxKnotVector raised(m_knotsU);
-    if (!raised.SetOrder(m_knotsU.GetOrder() + count)) {
-        return false;
-    }
-    KrxNurbsDiPar work(*this);
-    if (!work.ReinterpolateOn(raised, 0)) {
-        return false;
-    }
-    KrxNurbsDiPar rebuilt(work.m_net, work.m_knotsU, work.m_knotsV, m_dimension, m_rational);
+    KrxNurbsDiPar rebuilt(*family, m_knotsV, 0);
     MoveFrom(rebuilt);
     m_boundingBoxValid = false;
     return true;
 }
 
 bool KrxNurbsDiPar::ElevateOrderV(int count) {
-    if (count <= 0) {
+    HevKrRefPtr<KrxNurbsMonoForm> family = MakeSurfaceCurveFamily(*this, 1);
+    if (!family->ElevateOrder(count)) {
         return false;
     }
-    KrxKnotVector raised(m_knotsV);
-    if (!raised.SetOrder(m_knotsV.GetOrder() + count)) {
-        return false;
-    }
-    KrxNurbsDiPar work(*this);
-    if (!work.ReinterpolateOn(raised, 1)) {
-        return false;
-    }
-    KrxNurbsDiPar rebuilt(work.m_net, work.m_knotsU, work.m_knotsV, m_dimension, m_rational);
+    KrxNurbsDiPar rebuilt(*family, m_knotsU, 1);
     MoveFrom(rebuilt);
     m_boundingBoxValid = false;
     return true;

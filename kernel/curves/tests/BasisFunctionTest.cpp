@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kernel/curves/KrxKnotVector.h"
-#include "kernel/curves/tests/AllocationProbe.h"
+#include "testing/OrvaneAllocationProbe.h"
 
 namespace {
 
@@ -302,7 +302,7 @@ TEST(BasisFunctions, HotPathsAllocateNothing) {
     double sink = 0.0;
     long count = 0;
     {
-        AllocationProbe probe;
+        OrvaneTesting::AllocationProbe probe;
         for (double t = -0.5; t < 3.5; t += 0.001) {
             sink += kv.LocateKnotInterval(t, true, nullptr);
             sink += kv.FindSpan(t, false);

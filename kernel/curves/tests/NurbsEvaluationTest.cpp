@@ -5,7 +5,7 @@
 // nothing once warmed up.
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
-#include "kernel/curves/tests/AllocationProbe.h"
+#include "testing/OrvaneAllocationProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -670,14 +670,14 @@ TEST(NurbsEvaluation, EvaluationAllocatesNothingPerPoint) {
     rationalForms.SetExtensionMode(0);
     // The counter itself works: a vector made while counting is seen.
     {
-        AllocationProbe probe;
+        OrvaneTesting::AllocationProbe probe;
         Values made(10, 1.0);
         EXPECT_EQ(made.size(), 10u);
         EXPECT_GT(probe.Count(), 0);
     }
     long count = -1;
     {
-        AllocationProbe probe;
+        OrvaneTesting::AllocationProbe probe;
         sweep();
         poly.SetExtensionMode(1);
         sweep();

@@ -569,8 +569,9 @@ TEST(MonoFormTolerance, ParameterCorrectionMovesSamplesToTheirFeet) {
 
 TEST(MonoFormTolerance, CurvatureAcrossRowsIsMeasured) {
     // Three straight-ruled rows of a cylinder: the boundary curvature across
-    // the rows is 0, so a target of 0 is met and a target k is missed by k,
-    // both in a curvature pass and in the final measurement.
+    // the rows is 0, so a target of 0 is met and a target k is missed
+    // entirely (a relative curvature difference of 1), both in a curvature
+    // pass and in the final measurement.
     const int samples = 30;
     const std::vector<double> t = Uniform(samples, 0.0, 1.0);
     std::vector<double> xyz;
@@ -589,7 +590,7 @@ TEST(MonoFormTolerance, CurvatureAcrossRowsIsMeasured) {
             fitting.SetEndScalars(2, samples, targets.data());
             ASSERT_TRUE(fitting.FitToTolerance(1e-4, nullptr, nullptr, nullptr, nullptr, 0, sides, 0.0087, 0.1, 0,
                                                true));
-            EXPECT_NEAR(fitting.GetCurvatureDeviation(), target, 1e-6);
+            EXPECT_NEAR(fitting.GetCurvatureDeviation(), target > 0.0 ? 1.0 : 0.0, 1e-6);
             EXPECT_LE(fitting.GetPositionDeviation(), 1e-4);
         }
     }

@@ -11,6 +11,7 @@
 #include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/linalg/KrxFullMatrix.h"
 #include "kernel/linalg/KrxLinearConstraints.h"
+#include "kernel/linalg/tests/BandedTestSupport.h"
 #include "kernel/linalg/tests/LinalgTestSupport.h"
 
 namespace {
@@ -642,6 +643,44 @@ TEST(LinearConstraintsSolve, LongBandSolvesInLinearTimeAndMeetsTheOptimalityCond
     // Minimising |Ax - b|^2 / 2 with x0 >= 5 active: g0 - lambda = mu with
     // mu >= 0 (a larger x0 would not lower the objective).
     EXPECT_GE(g[0] - lambda, -1e-8 * (1.0 + gmax));
+}
+
+TEST(LinearConstraintsSolve, ClosedBandWithARightOverhangAgreesWithTheDenseSolve) {
+    // The band's factor numbers its unknowns from the overhang on; the rows
+    // and the solution stay in the caller's column order.
+    const int m = 20, n = 10, w = 4;
+    KrxBandedMatrix band;
+    band.ResizeBand(m, n, w, false);
+    const std::vector<int> starts = BandedTest::SpreadStarts(m, -1, 8);
+    const Vec v = Random(m * w, 141);
+    for (int r = 0; r < m; ++r) {
+        band.SetRowStart(r, starts[r]);
+        for (int p = 0; p < w; ++p) band.GetRowData(r)[p] = v[r * w + p] + (p == 1 ? 2.0 : 0.0);
+    }
+    ASSERT_TRUE(band.SetCyclic(true));
+    ASSERT_EQ(band.GetRightOverhang(), 2);
+    Vec dense(static_cast<size_t>(m * n));
+    for (int r = 0; r < m; ++r)
+        for (int c = 0; c < n; ++c) dense[r * n + c] = band.Get(r, c);
+    const Vec b = Random(m, 142);
+    KrxFullMatrix cm(2, n);
+    cm.SetZero();
+    cm.Set(0, 0, 1.0);
+    cm.Set(0, n - 1, 1.0);
+    cm.Set(1, 5, 1.0);
+    const auto bounds = Bounds({{1.0, 1.0}, {-1e300, -0.25}});
+    KrxLinearConstraints onBand, onDense;
+    onBand.SetScale(band.ComputeNorm());
+    onDense.SetScale(band.ComputeNorm());
+    ASSERT_TRUE(onBand.SetFromBounds(cm, bounds, 0));
+    ASSERT_TRUE(onDense.SetFromBounds(cm, bounds, 0));
+    Vec x1(b), x2(b);
+    ASSERT_TRUE(onBand.SolveBanded(band, x1.data(), nullptr));
+    KrxFullMatrix dm(m, n, dense.data());
+    ASSERT_TRUE(onDense.SolveFull(dm, x2.data()));
+    for (int j = 0; j < n; ++j) EXPECT_NEAR(x1[j], x2[j], 1e-12) << j;
+    EXPECT_NEAR(x1[0] + x1[n - 1], 1.0, 1e-12);
+    EXPECT_LE(x1[5], -0.25 + 1e-12);
 }
 
 TEST(LinearConstraintsSolve, MixedRowsOnTallAndWideSystemsSatisfyTheOptimalityConditions) {

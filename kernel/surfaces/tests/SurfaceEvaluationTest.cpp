@@ -3,53 +3,15 @@
 // (rational cylinder and sphere patches) and finite differences; side flags
 // at knots; directional derivatives; typed wrappers; no allocation per point.
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "testing/OrvaneAllocationProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <new>
 #include <vector>
-
-// ---- allocation counter (for the no-allocation-per-point checks)
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_countAllocations{false};
-}  // namespace
-
-// Every non-aligned form of the global allocation functions is replaced, so
-// that each allocation pairs malloc with free whichever form made it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-void* CountedAllocate(std::size_t n) noexcept {
-    if (g_countAllocations.load(std::memory_order_relaxed)) {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    return std::malloc(n == 0 ? 1 : n);
-}
-void* CountedAllocateOrThrow(std::size_t n) {
-    if (void* p = CountedAllocate(n)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return CountedAllocateOrThrow(n); }
-void* operator new[](std::size_t n) { return CountedAllocateOrThrow(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return CountedAllocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return CountedAllocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -689,11 +651,13 @@ TEST(SurfaceEvaluation, NoAllocationPerPointOnceBuffersHaveGrown) {
     };
     for (const KrxNurbsDiPar* s : {&plain, &rational}) {
         sweep(*s);  // warm-up: the work buffers grow
-        g_allocations = 0;
-        g_countAllocations = true;
-        sweep(*s);
-        g_countAllocations = false;
-        EXPECT_EQ(g_allocations.load(), 0) << (s->IsRational() ? "rational" : "non-rational");
+        long count = -1;
+        {
+            OrvaneTesting::AllocationProbe probe;
+            sweep(*s);
+            count = probe.Count();
+        }
+        EXPECT_EQ(count, 0) << (s->IsRational() ? "rational" : "non-rational");
     }
 }
 

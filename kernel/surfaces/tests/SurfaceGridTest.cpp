@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
 #include <ctime>
 #include <cmath>
 #include <cstdlib>
@@ -14,36 +13,12 @@
 #include "kernel/primitives/KrxVec3.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "kernel/surfaces/tests/SurfaceShapes.h"
-
-// Counts heap allocations of this test executable, so that a test can show
-// that an evaluation allocates nothing. Every allocation of the library ends
-// in malloc (operator new is itself replaced elsewhere in this executable,
-// on top of malloc), so malloc is the one place to count. Under the address
-// and thread sanitizers, which own malloc, the count is not available.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define SURFACE_GRID_COUNTS_ALLOCATIONS 0
-#else
-#define SURFACE_GRID_COUNTS_ALLOCATIONS 1
-namespace {
-std::atomic<long> g_allocationCount{0};
-}  // namespace
-
-extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void* malloc(std::size_t size) noexcept {
-    g_allocationCount.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-#endif
+#include "testing/OrvaneAllocationProbe.h"
 
 namespace {
 
-long Allocations() {
-#if SURFACE_GRID_COUNTS_ALLOCATIONS
-    return g_allocationCount.load(std::memory_order_relaxed);
-#else
-    return 0;
-#endif
-}
+// Heap allocations of the process so far.
+long Allocations() { return OrvaneTesting::AllocationProbe::Total(); }
 
 std::vector<double> Spread(double a, double b, int n) {
     std::vector<double> out;
@@ -343,9 +318,7 @@ TEST(SurfaceGrid, MillionPointGridAllocatesNothingPerPoint) {
         // (which the counter sees).
         const long first = Allocations();
         s.EvaluateOnGridRaw(u.data(), 1000, v.data(), 1000, points, &normals, &su, &sv);
-        if (SURFACE_GRID_COUNTS_ALLOCATIONS) {
-            EXPECT_GT(Allocations(), first);
-        }
+        EXPECT_GT(Allocations(), first);
         const long before = Allocations();
         // Processor time of this process, so that a loaded machine does not
         // count against it.

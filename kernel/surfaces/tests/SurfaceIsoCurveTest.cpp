@@ -265,3 +265,18 @@ TEST(SurfaceIsoCurveTest, CurvatureTensorDerivativeCopiesTheDerivatives) {
         EXPECT_NEAR(std::fabs(n[k]), std::fabs(S[k]) / 2.0, 1e-12);
     }
 }
+
+TEST(SurfaceIsoCurveTest, NetThatDoesNotFitItsKnotsIsNeverReadOutside) {
+    const KrxNurbsDiPar model = SurfaceShapes::WavyBicubic();
+    const Krx3AxesArray small(2, 2, 3);
+    const KrxNurbsDiPar damaged(small, model.GetKnotVectorU(), model.GetKnotVectorV(), 3, false);
+    for (int fixedU = 0; fixedU < 2; ++fixedU) {
+        KrxNurbsMonoForm* iso = damaged.GetIsoCurve(0.9, fixedU != 0);
+        ASSERT_NE(iso, nullptr);
+        iso->Release();
+        KrxNurbsMonoForm* row = damaged.GetControlRowCurve(4, fixedU != 0);
+        ASSERT_NE(row, nullptr);
+        row->Release();
+    }
+    EXPECT_EQ(damaged.ControlPolygonLength(1, true), 0.0);
+}

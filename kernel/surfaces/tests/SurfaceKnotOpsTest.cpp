@@ -325,12 +325,17 @@ TEST(SurfaceKnotOpsTest, ElevateOrderReproducesTheSurface) {
     }
 }
 
-TEST(SurfaceKnotOpsTest, ElevateOrderRefusesNonPositiveCounts) {
+TEST(SurfaceKnotOpsTest, ElevateOrderByNothingIsRefused) {
     const KrxNurbsDiPar original = SurfaceShapes::WavyBicubic();
     KrxNurbsDiPar s(original);
+    s.SetLambda(0.5, 0.5);
     EXPECT_FALSE(s.ElevateOrderU(0));
-    EXPECT_FALSE(s.ElevateOrderV(-1));
+    EXPECT_FALSE(s.ElevateOrderV(0));
     EXPECT_TRUE(s.IsEqual(original, 0.0));
+    double lu = 0.0;
+    double lv = 0.0;
+    s.GetLambda(lu, lv);
+    EXPECT_EQ(lu, 0.5);
 }
 
 TEST(SurfaceKnotOpsTest, MakeRationalKeepsGeometryAndBox) {
@@ -391,8 +396,13 @@ TEST(SurfaceKnotOpsTest, SplitIntoPatchesReproducesEveryPatch) {
             EXPECT_EQ(p.IsRational(), original.IsRational());
             EXPECT_EQ(p.GetStorageDimension(), original.GetStorageDimension());
             EXPECT_LT(MaxDeviation(p, original, Identity), 1e-12) << "patch " << k;
+            // Breaking at every inner knot leaves single spans (Bezier patches).
             if (c.thresholdU >= original.GetOrderU() - 2) {
-                EXPECT_TRUE(p.IsSingleSpan() || nv == 1);
+                EXPECT_EQ(p.GetKnotVectorU().GetNumberOfKnots(), 2);
+                EXPECT_EQ(p.GetNumberOfControlPointsU(), original.GetOrderU());
+            }
+            if (c.thresholdV >= original.GetOrderV() - 2) {
+                EXPECT_EQ(p.GetKnotVectorV().GetNumberOfKnots(), 2);
             }
         }
         // Neighbouring patches along U share their boundary row.
@@ -493,4 +503,32 @@ TEST(SurfaceKnotOpsTest, ChordLengthReparametrisationReportsFailureAndKeepsTheSu
     KrxNurbsDiPar s(original);
     EXPECT_FALSE(s.ReparametriseByChordLength(true, false));
     EXPECT_TRUE(s.IsEqual(original, 0.0));
+}
+
+TEST(SurfaceKnotOpsTest, NetThatDoesNotFitItsKnotsIsNeverReadOutside) {
+    // A 3 x 3 net under knot vectors that need 5 x 6 control points.
+    const KrxNurbsDiPar model = SurfaceShapes::WavyBicubic();
+    const Krx3AxesArray small(3, 3, 3);
+    const KrxNurbsDiPar damaged(small, model.GetKnotVectorU(), model.GetKnotVectorV(), 3, false);
+
+    int nu = 0;
+    int nv = 0;
+    KrxNurbsDiPar* patches = nullptr;
+    damaged.SplitIntoPatches(2, 2, nu, nv, patches);
+    ASSERT_NE(patches, nullptr);
+    EXPECT_EQ(nu * nv, 1);
+    delete[] patches;
+
+    KrxNurbsDiPar s(damaged);
+    KrxNurbsDiPar* other = nullptr;
+    EXPECT_FALSE(s.Split(0.5, false, 0, &other));
+    EXPECT_EQ(other, nullptr);
+    s.InsertKnot(0.5, 1, 1);
+    s.ElevateOrderU(1);
+
+    double joint = 0.0;
+    int flag = 0;
+    KrxNurbsDiPar joined(model);
+    EXPECT_EQ(joined.Join(damaged, joint, flag), 1);
+    EXPECT_TRUE(joined.IsEqual(model, 0.0));
 }

@@ -469,10 +469,6 @@ TEST(Surface, CopyControlPointBlock) {
 
 TEST(Surface, OperationsAwaitingOtherServicesReportFailure) {
     KrxNurbsDiPar s;
-    double uv[2] = {0.25, 0.75};
-    EXPECT_EQ(s.ClosestPoint(Krx3DPoint(0.5, 0.5, 2.0), uv, true), -1.0);
-    EXPECT_EQ(uv[0], 0.25);
-    EXPECT_EQ(uv[1], 0.75);
     EXPECT_EQ(s.BuildSpanBoxGrid(0.1, true), 0);
     double step = -1.0;
     EXPECT_EQ(s.GetSpanBoxGrid(&step), nullptr);

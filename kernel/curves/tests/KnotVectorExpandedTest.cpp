@@ -1,0 +1,114 @@
+// The knot vector keeps its expanded knots and interval starts next to the
+// distinct knots; after every edit, copy and move it must evaluate exactly
+// like a vector freshly built from the same knots and multiplicities.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kernel/curves/KrxKnotVector.h"
+
+namespace {
+
+KrxKnotVector Make(int order, std::vector<double> knots, std::vector<int> mults) {
+    return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
+}
+
+// Span and basis with two derivatives of `kv` against a vector built anew
+// from its arrays, on both sides of a dense set of parameters (knots
+// included); also checks the one-search entry point against the two calls.
+void ExpectSameAsFresh(const KrxKnotVector& kv, const std::string& what) {
+    const int order = kv.GetOrder();
+    ASSERT_GT(order, 0) << what;
+    const KrxKnotVector fresh(order, kv.GetNumberOfKnots(), kv.GetKnots().data(), kv.GetMultiplicities().data());
+    ASSERT_EQ(fresh.IsPeriodic(), kv.IsPeriodic()) << what;
+    const auto size = static_cast<std::size_t>(order);
+    std::vector<double> a0(size), a1(size), a2(size), b0(size), b1(size), b2(size), c0(size), c1(size), c2(size);
+    const double first = kv.GetFirstKnot();
+    const double length = kv.GetLength();
+    std::vector<double> parameters;
+    for (int s = -10; s <= 210; ++s) {
+        parameters.push_back(first + length * s / 200.0);
+    }
+    for (double knot : kv.GetKnots()) {
+        parameters.push_back(knot);
+    }
+    for (double t : parameters) {
+        for (bool side : {true, false}) {
+            kv.EvaluateBasisRaw(t, side, a0.data(), a1.data(), a2.data());
+            fresh.EvaluateBasisRaw(t, side, b0.data(), b1.data(), b2.data());
+            EXPECT_EQ(kv.FindSpan(t, side), fresh.FindSpan(t, side)) << what << " t " << t;
+            const int span = kv.EvaluateSpanBasis(t, side, c0.data(), c1.data(), c2.data());
+            EXPECT_EQ(span, fresh.FindSpan(t, side)) << what << " t " << t;
+            for (std::size_t j = 0; j < size; ++j) {
+                EXPECT_DOUBLE_EQ(a0[j], b0[j]) << what << " t " << t;
+                EXPECT_DOUBLE_EQ(a1[j], b1[j]) << what << " t " << t;
+                EXPECT_DOUBLE_EQ(a2[j], b2[j]) << what << " t " << t;
+                EXPECT_NEAR(c0[j], b0[j], 1e-12) << what << " t " << t;
+                EXPECT_NEAR(c1[j], b1[j], 1e-9 * (1.0 + std::fabs(b1[j]))) << what << " t " << t;
+                EXPECT_NEAR(c2[j], b2[j], 1e-9 * (1.0 + std::fabs(b2[j]))) << what << " t " << t;
+            }
+        }
+    }
+}
+
+struct Edit {
+    const char* name;
+    std::function<void(KrxKnotVector&)> apply;
+};
+
+}  // namespace
+
+TEST(KnotVectorExpanded, EditsCopiesAndMovesKeepTheEvaluationOfAFreshVector) {
+    const std::vector<KrxKnotVector> starts = {
+        Make(4, {0, 1, 2.5, 3, 4}, {4, 1, 2, 1, 4}),
+        Make(6, {0, 0.7, 1.1, 2, 2.2, 3}, {6, 1, 2, 5, 3, 6}),
+        Make(4, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1}),  // periodic
+        Make(3, {0, 0.5, 2}, {2, 1, 2}),                  // periodic, short
+    };
+    const std::vector<Edit> edits = {
+        {"none", [](KrxKnotVector&) {}},
+        {"insert", [](KrxKnotVector& kv) { kv.InsertKnot(kv.GetFirstKnot() + 0.37 * kv.GetLength(), 2, 1e-6); }},
+        {"raise", [](KrxKnotVector& kv) { kv.ChangeMultiplicity(1, 1); }},
+        {"remove", [](KrxKnotVector& kv) { kv.RemoveKnot(1); }},
+        {"domain", [](KrxKnotVector& kv) { kv.SetDomain(-2.0, 7.0); }},
+        {"order", [](KrxKnotVector& kv) { kv.SetOrder(kv.GetOrder() + 1); }},
+        {"copy",
+         [](KrxKnotVector& kv) {
+             KrxKnotVector other(kv);
+             kv.CopyFrom(Make(5, {0, 0.3, 1}, {5, 2, 5}));
+             kv.CopyFrom(other);
+         }},
+        {"move",
+         [](KrxKnotVector& kv) {
+             KrxKnotVector moved(std::move(kv));
+             KrxKnotVector target;
+             target.MoveFrom(moved);
+             kv.MoveFrom(target);
+         }},
+    };
+    for (std::size_t s = 0; s < starts.size(); ++s) {
+        for (const Edit& edit : edits) {
+            KrxKnotVector kv(starts[s]);
+            edit.apply(kv);
+            if (kv.GetNumberOfKnots() < 2) {
+                continue;
+            }
+            ExpectSameAsFresh(kv, std::string(edit.name) + " on vector " + std::to_string(s));
+        }
+    }
+}
+
+TEST(KnotVectorExpanded, AMovedFromVectorEvaluatesNothing) {
+    KrxKnotVector kv = Make(4, {0, 1, 2}, {4, 1, 4});
+    KrxKnotVector taken(std::move(kv));
+    std::vector<double> N(4, 5.0);
+    EXPECT_EQ(kv.GetNumberOfKnots(), 0);
+    kv.EvaluateBasisRaw(0.5, true, N.data());
+    for (double v : N) {
+        EXPECT_EQ(v, 0.0);
+    }
+    ExpectSameAsFresh(taken, "taken");
+}
