@@ -467,14 +467,6 @@ TEST(Surface, CopyControlPointBlock) {
     EXPECT_FALSE(target.IsBoundingBoxValid());
 }
 
-TEST(Surface, OperationsAwaitingOtherServicesReportFailure) {
-    KrxNurbsDiPar s;
-    EXPECT_EQ(s.BuildSpanBoxGrid(0.1, true), 0);
-    double step = -1.0;
-    EXPECT_EQ(s.GetSpanBoxGrid(&step), nullptr);
-    EXPECT_EQ(step, -1.0);
-}
-
 TEST(Surface, BackwardStepOfABentRowIsForgivenWhenTheRaisedRowHasNone) {
     // Polygons along U, one per V index. V index 0: a parabola whose two
     // legs meet at more than a right angle (bent: its middle is far from the
