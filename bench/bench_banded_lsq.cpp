@@ -9,6 +9,8 @@
 // factorisation up to 100,000 control points as well.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchTable.h"
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -163,18 +165,11 @@ BENCHMARK(BM_BandedLeastSquares)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DenseLeastSquares)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-class TableReporter : public benchmark::ConsoleReporter {
+class TableReporter : public BenchTableReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+    TableReporter() : BenchTableReporter(Clock::Real, false) {}
 
-    void PrintTable() const {
+    void PrintTable() const override {
         std::printf("\n%10s %14s %16s %14s %10s\n", "unknowns", "banded (us)", "ns per unknown", "dense (us)",
                     "ratio");
         for (int n : {100, 300, 1000, 3000, 10000, 30000, 100000}) {
@@ -191,21 +186,11 @@ public:
             }
         }
     }
-
-private:
-    std::map<std::string, double> m_times;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     TableReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintTable();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithTable(argc, argv, reporter);
 }

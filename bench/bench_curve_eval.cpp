@@ -7,6 +7,8 @@
 // runs a table gives ours, the peer's and the ratio (ours / peer) per case.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchTable.h"
+
 #include "kernel/curves/tests/PeerCurveSupport.h"
 
 #include <gp_Vec.hxx>
@@ -143,24 +145,13 @@ void RegisterAll() {
 
 // Console output as usual, plus the CPU time per iteration of every run
 // (the median when repeated), kept for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public BenchTableReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With --benchmark_repetitions the median is kept; otherwise the
-        // one run.
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && run.repetitions <= 1) {
-                m_times[run.run_name.str()] = run.GetAdjustedCPUTime();
-            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_times[run.run_name.str()] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+    RatioReporter() : BenchTableReporter(Clock::Cpu, true) {}
 
     // Times per point in nanoseconds (CPU time per iteration over the
     // parameter count: on a shared machine it is steadier than wall time).
-    void PrintRatios() const {
+    void PrintTable() const override {
         static const char* const kWhat[3] = {"point", "point+D1", "point+D1+D2"};
         std::printf("\n%-10s %-8s %6s %-12s %12s %12s %8s\n", "kind", "degree", "n", "outputs", "ours (ns)",
                     "peer (ns)", "ratio");
@@ -176,22 +167,12 @@ public:
                         ours->second * scale, peer->second * scale, ours->second / peer->second);
         }
     }
-
-private:
-    std::map<std::string, double> m_times;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithTable(argc, argv, reporter);
 }

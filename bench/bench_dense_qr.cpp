@@ -5,6 +5,8 @@
 // (ours / Eigen) per size.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchTable.h"
+
 #include <Eigen/Dense>
 #include <cmath>
 #include <cstdio>
@@ -104,18 +106,11 @@ BENCHMARK(BM_EigenColPivQR)->Apply(Sizes);
 
 // Console output as usual, plus the real time per iteration of every run,
 // kept for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public BenchTableReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+    RatioReporter() : BenchTableReporter(Clock::Real, false) {}
 
-    void PrintRatios() const {
+    void PrintTable() const override {
         std::printf("\n%-12s %14s %14s %8s\n", "size", "ours (us)", "Eigen (us)", "ratio");
         for (const char* size : {"60/20", "200/50", "500/100", "1000/200", "2000/400"}) {
             const auto ours = m_times.find(std::string("BM_KrxQR/") + size);
@@ -127,21 +122,11 @@ public:
                         ours->second / peer->second);
         }
     }
-
-private:
-    std::map<std::string, double> m_times;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithTable(argc, argv, reporter);
 }

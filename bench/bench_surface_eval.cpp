@@ -21,6 +21,8 @@
 // the ratio (ours / peer).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchTable.h"
+
 #include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/tests/PeerSurfaceSupport.h"
 
@@ -443,22 +445,13 @@ void RegisterAll() {
 
 // Console output as usual, plus the CPU time per iteration of every run
 // (the median when repeated), kept for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public BenchTableReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && run.repetitions <= 1) {
-                m_times[run.run_name.str()] = run.GetAdjustedCPUTime();
-            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_times[run.run_name.str()] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+    RatioReporter() : BenchTableReporter(Clock::Cpu, true) {}
 
     // Times per point in nanoseconds (CPU time: on a shared machine it is
     // steadier than wall time).
-    void PrintRatios() const {
+    void PrintTable() const override {
         std::printf("\n%-30s %-24s %12s %12s %8s %6s %5s\n", "case", "surface", "ours (ns)", "peer (ns)", "ratio",
                     "goal", "met");
         for (const Case& c : AllCases()) {
@@ -480,22 +473,12 @@ public:
                 kSurfaces[id].name, a.differ, a.total, a.oursFarther);
         }
     }
-
-private:
-    std::map<std::string, double> m_times;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithTable(argc, argv, reporter);
 }

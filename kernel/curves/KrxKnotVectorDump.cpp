@@ -4,6 +4,7 @@
 #include "framework/HevKrFile.h"
 #include "framework/HevKrNumberText.h"
 #include "framework/HevKrString.h"
+#include "kernel/curves/KrxDumpText.h"
 
 #include <cmath>
 #include <utility>
@@ -16,27 +17,6 @@ const char kEndLine[] = "End Of KrxKnotVector";
 // Largest order a dump may state: far above any order the kernel builds, and
 // low enough that a damaged count cannot ask for huge work storage.
 constexpr int kMaxReadOrder = 1024;
-
-// Line input of one block: each call gives the next line, empty when
-// nothing could be read. A reader that reports a negative length has handed
-// out its unterminated rest (and would hand it out again): nothing follows.
-class LineReader {
-public:
-    explicit LineReader(HevKrFile& file) : m_file(file) {}
-    void Next(HevKrString& line) {
-        line.Reset(0);
-        if (m_ended) {
-            return;
-        }
-        if (m_file.ReadLine(line) < 0) {
-            m_ended = true;
-        }
-    }
-
-private:
-    HevKrFile& m_file;
-    bool m_ended = false;
-};
 
 const char* Text(const HevKrString& line) { return line.GetData() != nullptr ? line.GetData() : ""; }
 
@@ -64,7 +44,7 @@ void KrxKnotVector::WriteTo(HevKrFile* const& file) const {
 bool KrxKnotVector::Read(HevKrFile& file) {
     const ExpandedRefresh refresh(*this);
     HevKrString line;
-    LineReader reader(file);
+    KrxDumpLineReader reader(file);
     reader.Next(line);
     if (!(line == HevKrString(kKey))) {
         return false;

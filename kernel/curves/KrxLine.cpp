@@ -5,6 +5,7 @@
 #include "framework/HevKrFile.h"
 #include "framework/HevKrNumberText.h"
 #include "framework/HevKrString.h"
+#include "kernel/curves/KrxDumpText.h"
 #include "kernel/linalg/Krx2AxesArray.h"
 #include "kernel/primitives/Krx3DLine.h"
 #include "kernel/primitives/Krx3x3Matrix.h"
@@ -46,27 +47,6 @@ void ParsePointLine(const HevKrString& line, double* p) {
         position = separator + 2;
     }
 }
-
-// Line input of one block: each call gives the next line, empty when
-// nothing could be read. A reader that reports a negative length has handed
-// out its unterminated rest (and would hand it out again): nothing follows.
-class LineReader {
-public:
-    explicit LineReader(HevKrFile& file) : m_file(file) {}
-    void Next(HevKrString& line) {
-        line.Reset(0);
-        if (m_ended) {
-            return;
-        }
-        if (m_file.ReadLine(line) < 0) {
-            m_ended = true;
-        }
-    }
-
-private:
-    HevKrFile& m_file;
-    bool m_ended = false;
-};
 
 // Eigenvector of the largest eigenvalue of a symmetric 3 x 3 matrix, by
 // cyclic Jacobi rotations (each rotation zeroes one off-diagonal entry).
@@ -340,7 +320,7 @@ void KrxLine::Write(HevKrFile& file) const {
 
 bool KrxLine::Read(HevKrFile& file, bool readHeader) {
     HevKrString line;
-    LineReader reader(file);
+    KrxDumpLineReader reader(file);
     if (readHeader) {
         reader.Next(line);
         if (!(line == HevKrString(kKey))) {

@@ -3,6 +3,8 @@
 // domain.
 #include "kernel/curves/KrxNurbsMonoForm.h"
 
+#include "kernel/curves/KrxCircle.h"
+
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/primitives/Krx3x3Matrix.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -242,4 +244,33 @@ void KrxNurbsMonoForm::GetEndControlPoints(Krx3DPoint& first, Krx3DPoint& last) 
     }
     GetControlPoint(0, 0, first);
     GetControlPoint(0, n - 1, last);
+}
+
+// ---------------------------------------------------------------- from a circle
+
+KrxNurbsMonoForm::KrxNurbsMonoForm(const KrxCircle& circle, bool order6)
+    : m_dimension(3), m_formCount(1), m_knots(2, 0.0, 1.0, kKnotSpacing), m_control(2, 1, 3) {
+    // The conversions use the circle's scratch, so they run on a copy.
+    KrxCircle source(circle);
+    if (order6) {
+        m_knots = KrxKnotVector(6, 0.0, 1.0, kKnotSpacing);
+        m_control.Resize(6, 1, 3, false);
+        double values[18] = {};
+        double* p = values;
+        if (!source.GetOrder6ControlPoints(p, p + 3, p + 6, p + 9, p + 12, p + 15)) {
+            for (double& v : values) v = 0.0;
+        }
+        m_control.SetAll(values);
+        return;
+    }
+    double values[54] = {};
+    int count = 0;
+    source.GetOrder8ControlPoints(values, count);
+    const int pieces = (count - 3) / 5;
+    double knots[4] = {0.0, 1.0, 2.0, 3.0};
+    int multiplicities[4] = {8, 5, 5, 8};
+    multiplicities[pieces] = 8;
+    m_knots = KrxKnotVector(8, pieces + 1, knots, multiplicities);
+    m_control.Resize(count, 1, 3, false);
+    m_control.SetAll(values);
 }

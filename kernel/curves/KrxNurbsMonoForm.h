@@ -22,6 +22,7 @@ class Krx2DLine;
 class Krx3DPoint;
 class Krx3DVector;
 class KrxNurbsDiPar;
+class KrxCircle;
 
 class KrxNurbsMonoForm : public KrxCurve {
     HEVKR_DECLARE_CLASS(KrxNurbsMonoForm, KrxCurve)
@@ -51,6 +52,11 @@ public:
     // points and knot vector); nonRational keeps a rational net's weights as
     // a last plain coordinate.
     KrxNurbsMonoForm(const KrxNurbsDiPar& surface, int direction, bool reverse, bool nonRational);
+    // Polynomial replacement of a circle or arc, on [0, 1] per piece:
+    // order6 gives one order-6 Bezier segment (six points at the origin when
+    // the arc spans more than 5.236 rad); otherwise one, two or three order-8
+    // pieces joined C2 (8, 13 or 18 control points).
+    KrxNurbsMonoForm(const KrxCircle& circle, bool order6);
     ~KrxNurbsMonoForm() override;
 
     KrxNurbsMonoForm& operator=(const KrxNurbsMonoForm& other) { return CopyFrom(other); }

@@ -7,8 +7,8 @@
 #include "framework/HevKrFile.h"
 #include "framework/HevKrNumberText.h"
 #include "framework/HevKrString.h"
+#include "kernel/curves/KrxDumpText.h"
 
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,78 +19,11 @@ const char kKey[] = "KrxNurbsMonoForm";
 const char kKnotLabel[] = "Form KnotVector";
 const char kEndLine[] = "End Of KrxNurbsMonoForm";
 const char kValueFormat[] = "%14.12lg, ";
-const char kSeparator[] = ", ";
 
-// Longest piece one ReadLine call of a file hands out; a longer line comes
-// in several pieces.
-constexpr int kLinePiece = 119;
 // Bounds on the sizes a block may state: far above any family the kernel
 // builds, low enough that a damaged count cannot overflow the array sizes.
 constexpr int kMaxReadDimension = 1024;
 constexpr long long kMaxReadValues = 100000000LL;
-
-// Line input of one block; a reader that reports a negative length has
-// handed out its unterminated rest, and nothing follows it.
-class LineReader {
-public:
-    explicit LineReader(HevKrFile& file) : m_file(file) {}
-    // The next line (empty when nothing could be read); its length as the
-    // file reported it.
-    int Next(std::string& line) {
-        line.clear();
-        if (m_ended) {
-            return 0;
-        }
-        HevKrString piece;
-        const int length = m_file.ReadLine(piece);
-        if (length < 0) {
-            m_ended = true;
-        }
-        if (piece.GetData() != nullptr && piece.GetLength() > 0) {
-            line.assign(piece.GetData(), static_cast<std::size_t>(piece.GetLength()));
-        }
-        return length;
-    }
-
-private:
-    HevKrFile& m_file;
-    bool m_ended = false;
-};
-
-int CountSeparators(const std::string& text) {
-    int count = 0;
-    for (std::size_t at = text.find(kSeparator); at != std::string::npos; at = text.find(kSeparator, at + 2)) {
-        ++count;
-    }
-    return count;
-}
-
-// Reads one control-point line of `count` values, each followed by ", ".
-// A line longer than a read piece is put together from its pieces. False
-// when the values are not all there.
-bool ReadValueLine(LineReader& reader, int count, std::vector<double>& out) {
-    std::string line;
-    int length = reader.Next(line);
-    while (length == kLinePiece && CountSeparators(line) < count) {
-        std::string more;
-        length = reader.Next(more);
-        line += more;
-    }
-    const char* p = line.c_str();
-    for (int c = 0; c < count; ++c) {
-        double value = 0.0;
-        if (HevKrScanC(p, "%lg", &value) != 1) {
-            return false;
-        }
-        out.push_back(value);
-        const char* separator = std::strstr(p, kSeparator);
-        if (separator == nullptr) {
-            return false;
-        }
-        p = separator + 2;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -110,18 +43,14 @@ void KrxNurbsMonoForm::Write(HevKrFile& file) const {
         file.WriteLine(HevKrFormatC("Form %d Control Points", f));
         for (int j = 0; j < n; ++j) {
             GetControlPoint(f, j, values);
-            std::string line;
-            for (int c = 0; c < m_dimension && c < static_cast<int>(values.size()); ++c) {
-                line += HevKrFormatC(kValueFormat, values[static_cast<std::size_t>(c)]);
-            }
-            file.WriteLine(line);
+            file.WriteLine(KrxFormatDumpValueLine(values, m_dimension, kValueFormat));
         }
     }
     file.WriteLine(kEndLine);
 }
 
 bool KrxNurbsMonoForm::Read(HevKrFile& file, bool readHeader) {
-    LineReader reader(file);
+    KrxDumpLineReader reader(file);
     std::string line;
     if (readHeader) {
         reader.Next(line);
@@ -182,7 +111,7 @@ bool KrxNurbsMonoForm::Read(HevKrFile& file, bool readHeader) {
     for (int f = 0; f < forms && usable; ++f) {
         reader.Next(line);  // "Form %d Control Points"; its number is not used
         for (int j = 0; j < n && usable; ++j) {
-            usable = ReadValueLine(reader, dimension, values);
+            usable = KrxReadDumpValueLine(reader, dimension, values);
         }
     }
     if (!usable) {

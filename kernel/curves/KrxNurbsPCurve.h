@@ -61,8 +61,8 @@ public:
     void Write(HevKrFile& file) const override;
     // Reads a block written by Write. Both nested blocks are read into new
     // objects first; only when both are sound (the 2-D curve has geometric
-    // dimension 2 and one form) do they replace this curve's parts. False,
-    // curve unchanged, otherwise.
+    // dimension 2 and one form) and the end line closes the block do they
+    // replace this curve's parts. False, curve unchanged, otherwise.
     bool Read(HevKrFile& file, bool readHeader) override;
 
     // ---- own virtual operations
@@ -122,6 +122,11 @@ public:
     // points with it, so the space curve stays the same.
     void SetSurfaceDomain(double a, double b, double c, double d);
     void NormalizeSurfaceDomain();
+    // Sets the surface domain to [0, Lu] x [0, Lv], the lengths of the two
+    // iso-curves through the surface point closest to the given point.
+    // False, nothing changed, without a surface or with a range of 0.001 or
+    // less.
+    bool ReparametriseSurfaceByIsoLengths(const Krx3DPoint& point);
 
 private:
     KrxNurbsMonoForm* m_parameterCurve = nullptr;

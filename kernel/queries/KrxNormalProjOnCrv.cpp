@@ -6,6 +6,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxLine.h"
 #include "kernel/queries/KrxSampling.h"
+#include "kernel/queries/KrxTrustRadius.h"
 
 #include <algorithm>
 #include <cmath>
@@ -323,45 +324,22 @@ bool KrxNormalProjOnCrv::Iterate() {
             Diff(P, trial.C, wt);
             const double gt = Dot(wt, trial.D1);
             Ft = newton ? gt * gt : Dot(wt, wt);
-            double ratio = 0.0;
-            if (Ft < F) {
-                ratio = (Ft - F) / predicted;
-                if (ratio < 0.25) {
-                    R *= 0.5;
-                } else if (k == 0 || ratio > 0.75) {
-                    R = std::fabs(d) * (newton ? 2.0 : 5.0);
-                }
-            } else if (Ft > 100.0 * F) {
-                R *= 0.1;
-            } else {
-                R *= std::max(0.1, 0.5 * predicted / (predicted + F - Ft));
-            }
+            const double ratio = KrxTrustRadiusUpdate(F, Ft, predicted, d, newton, k == 0, R);
             if (ratio > 1e-4) {
                 break;
             }
         }
-        // 5. bounds
-        if (tt < m_innerLow) {
-            const double tb = std::max(m_low, tt);
+        // 5. bounds: a trial beyond an inner bound is taken back onto the
+        // search bound; where the slope there still points outwards, the
+        // nearest point lies beyond it and the search stops.
+        if (tt < m_innerLow || tt > m_innerHigh) {
+            const bool below = tt < m_innerLow;
+            const double tb = below ? std::max(m_low, tt) : std::min(m_high, tt);
             Evaluate(tb, trial, true);
             Diff(P, trial.C, wt);
             const double gb = Dot(wt, trial.D1);
             const double Sb = std::sqrt(Dot(trial.D1, trial.D1));
-            if (gb < -tol * Sb) {
-                m_t = t;
-                m_newton = 0;
-                return false;
-            }
-            tt = tb;
-            newton = true;
-            F = gb * gb;
-        } else if (tt > m_innerHigh) {
-            const double tb = std::min(m_high, tt);
-            Evaluate(tb, trial, true);
-            Diff(P, trial.C, wt);
-            const double gb = Dot(wt, trial.D1);
-            const double Sb = std::sqrt(Dot(trial.D1, trial.D1));
-            if (gb > tol * Sb) {
+            if (below ? gb < -tol * Sb : gb > tol * Sb) {
                 m_t = t;
                 m_newton = 0;
                 return false;
@@ -405,6 +383,10 @@ bool KrxNormalProjOnCrv::ProjectPoint(const Krx3DPoint& point, double& t) {
     if (m_curve == nullptr) {
         return false;
     }
+    const int onCircle = ProjectOntoCircle(point, t);
+    if (onCircle >= 0) {
+        return onCircle == 1;
+    }
     if (m_line != nullptr) {
         bool onSegment = false;
         m_t = m_line->ProjectParameter(point, onSegment);
@@ -425,6 +407,10 @@ bool KrxNormalProjOnCrv::ProjectPoint(const Krx3DPoint& point, double& t) {
 bool KrxNormalProjOnCrv::ProjectPointFrom(const Krx3DPoint& point, double& t) {
     if (m_curve == nullptr) {
         return false;
+    }
+    const int onCircle = ProjectOntoCircle(point, t);
+    if (onCircle >= 0) {
+        return onCircle == 1;
     }
     if (m_line != nullptr) {
         bool onSegment = false;

@@ -85,6 +85,9 @@ private:
 
     void Init();
     void FindViews();
+    // Closed-form foot on a circle: -1 when the curve is not a circle, else
+    // the circle's on-arc flag (t receives the parameter).
+    int ProjectOntoCircle(const Krx3DPoint& point, double& t);
     // Point and derivatives of the curve at t (3-D; a 2-D curve gets z 0).
     void Evaluate(double t, Eval& e, bool second) const;
     void StartFromSamples();

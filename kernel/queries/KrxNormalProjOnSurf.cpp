@@ -6,6 +6,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/queries/KrxSampling.h"
+#include "kernel/queries/KrxTrustRadius.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 #include <algorithm>
@@ -607,19 +608,7 @@ int KrxNormalProjOnSurf::SearchAlongBound(int code, double* uv) {
             Evaluate(tp, true, trial);
             const double Nt = Dot(trial.r, along(trial));
             const double ht = newton ? Nt * Nt : Dot(trial.r, trial.r);
-            double ratio = 0.0;
-            if (ht < m) {
-                ratio = (ht - m) / predicted;
-                if (ratio < 0.25) {
-                    W *= 0.5;
-                } else if (k == 0 || ratio > 0.75) {
-                    W = std::fabs(x) * (newton ? 2.0 : 5.0);
-                }
-            } else if (ht > 100.0 * m) {
-                W *= 0.1;
-            } else {
-                W *= std::max(0.1, 0.5 * predicted / (predicted + m - ht));
-            }
+            const double ratio = KrxTrustRadiusUpdate(m, ht, predicted, x, newton, k == 0, W);
             if (ratio > 1e-4) {
                 break;
             }

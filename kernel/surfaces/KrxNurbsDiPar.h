@@ -639,6 +639,25 @@ public:
     // =====================================================================
     // End of the text dump / debug display section.
     // =====================================================================
+
+    // =====================================================================
+    // Iso-lines and boundaries as curves on this surface. This section
+    // belongs to the owner of KrxNurbsDiParPCurve.cpp, who may edit it. In
+    // the slot order GetIsoPCurve follows GetIsoCurveFamily and
+    // GetBoundaryPCurve follows GetBoundaryCurve.
+    // =====================================================================
+public:
+    // ---- (KrxNurbsDiParPCurve.cpp)
+    // A new curve on this surface (shared, one reference for the caller):
+    // the straight 2-D segment of the iso-line at t over the whole domain of
+    // the other direction, parametrised by that direction's parameter.
+    // fixedU set: from (t, StartV) to (t, EndV); clear: (StartU, t) to (EndU, t).
+    virtual class KrxNurbsPCurve* GetIsoPCurve(double t, bool fixedU) const;
+    // Side 0 U start, 1 V start, 2 V end, 3 U end; null for other codes.
+    virtual class KrxNurbsPCurve* GetBoundaryPCurve(int side) const;
+    // =====================================================================
+    // End of the iso-line curve-on-surface section.
+    // =====================================================================
 };
 
 // Weights of the damped extension at signed distance t (clamped to [-L, L])

@@ -2,6 +2,7 @@
 // continuity with the surface at every side and corner, the damping law and
 // its weights, straight continuation beyond the damping length.
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "kernel/surfaces/tests/SurfaceDerivativeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,60 +12,12 @@
 
 namespace {
 
-constexpr int kOrderStart[7] = {0, 1, 3, 6, 10, 15, 21};
-int Index(int a, int b) { return kOrderStart[a + b] + b; }
+using namespace SurfaceDerivativeTestSupport;
 
-struct Lcg {
-    unsigned long long state;
-    explicit Lcg(unsigned long long seed) : state(seed) {}
-    double Next() {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<double>((state >> 11) & ((1ULL << 53) - 1)) / static_cast<double>(1ULL << 53) * 2.0 - 1.0;
-    }
-};
-
-KrxKnotVector Knots(int order, const std::vector<double>& knots, const std::vector<int>& mult) {
-    return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mult.data());
-}
-
-KrxKnotVector Bezier(int order, double a = 0.0, double b = 1.0) { return KrxKnotVector(order, a, b, 0.001); }
-
+// Nets here grow with the square of the U index.
 KrxNurbsDiPar RandomSurface(const KrxKnotVector& ku, const KrxKnotVector& kv, int geometricDim, bool rational,
                             unsigned long long seed) {
-    const int dim = geometricDim + (rational ? 1 : 0);
-    const int nU = ku.GetNumberOfControlPoints();
-    const int nV = kv.GetNumberOfControlPoints();
-    std::vector<double> values(static_cast<std::size_t>(nU * nV * dim));
-    Lcg r(seed);
-    for (int i = 0; i < nU; ++i) {
-        for (int j = 0; j < nV; ++j) {
-            double* p = &values[static_cast<std::size_t>((i * nV + j) * dim)];
-            const double w = rational ? 1.25 + 0.75 * r.Next() : 1.0;
-            for (int c = 0; c < geometricDim; ++c) {
-                p[c] = (i * i + 2.0 * j + r.Next()) * w * (c + 1);
-            }
-            if (rational) {
-                p[dim - 1] = w;
-            }
-        }
-    }
-    return KrxNurbsDiPar(values, ku, kv, dim, rational);
-}
-
-struct Partials {
-    explicit Partials(int dim) : dim(dim), values(static_cast<std::size_t>(21 * dim), 0.0) {}
-    double* operator[](int k) { return &values[static_cast<std::size_t>(k * dim)]; }
-    const double* operator[](int k) const { return &values[static_cast<std::size_t>(k * dim)]; }
-    int dim;
-    std::vector<double> values;
-};
-
-Partials EvaluateAll(const KrxNurbsDiPar& s, double u, double v, bool sideU = true, bool sideV = true) {
-    Partials d(s.GetDimension());
-    const double uv[2] = {u, v};
-    s.EvaluateRaw(uv, sideU, sideV, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11], d[12],
-                  d[13], d[14], d[15], d[16], d[17], d[18], d[19], d[20]);
-    return d;
+    return RandomNetSurface(ku, kv, geometricDim, rational, seed, true);
 }
 
 double Scale(const Partials& p, int k) {

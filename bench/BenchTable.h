@@ -1,0 +1,58 @@
+// Shared by the benchmark programs: a console reporter that also keeps the
+// time per iteration of every run for the table printed after all runs,
+// and the main body that runs the benchmarks and then prints that table.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class BenchTableReporter : public benchmark::ConsoleReporter {
+public:
+    enum class Clock { Real, Cpu };
+
+    // `clock`: which time per iteration is kept. With `keepMedian` and
+    // --benchmark_repetitions the median is kept; otherwise the time of the
+    // last run of that name.
+    BenchTableReporter(Clock clock, bool keepMedian) : m_clock(clock), m_keepMedian(keepMedian) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const bool single = run.run_type == Run::RT_Iteration && run.iterations > 0 &&
+                                (!m_keepMedian || run.repetitions <= 1);
+            const bool median =
+                m_keepMedian && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (single || median) {
+                m_times[run.run_name.str()] =
+                    m_clock == Clock::Real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The table over the kept times, printed once all runs are done.
+    virtual void PrintTable() const = 0;
+
+protected:
+    // Kept time per run name, in the unit the benchmark reports.
+    std::map<std::string, double> m_times;
+
+private:
+    Clock m_clock;
+    bool m_keepMedian;
+};
+
+// The body of a benchmark program's main: runs the registered benchmarks
+// through `reporter`, then prints its table.
+inline int RunBenchmarksWithTable(int argc, char** argv, BenchTableReporter& reporter) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintTable();
+    benchmark::Shutdown();
+    return 0;
+}
