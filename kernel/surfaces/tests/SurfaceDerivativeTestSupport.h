@@ -6,6 +6,10 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -74,6 +78,47 @@ inline Partials EvaluateAll(const KrxNurbsDiPar& s, double u, double v, bool sid
     s.EvaluateRaw(uv, sideU, sideV, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11], d[12],
                   d[13], d[14], d[15], d[16], d[17], d[18], d[19], d[20]);
     return d;
+}
+
+// Largest absolute coordinate of partial derivative k.
+inline double MaxAbs(const Partials& p, int k) {
+    double m = 0.0;
+    for (int c = 0; c < p.dim; ++c) {
+        m = std::max(m, std::fabs(p[k][c]));
+    }
+    return m;
+}
+
+// Every derivative of order 1 to maxOrder against the fourth-order central
+// difference of the one below it (u step when it has a u, else v step). The
+// tolerance is relative to the derivative's size, at least 1; with
+// scaleByLower also to the size of the differenced derivative.
+inline void ExpectDerivativesMatchDifferences(const KrxNurbsDiPar& s, double u, double v, int maxOrder, double h,
+                                              double relTol, bool scaleByLower) {
+    const Partials p0 = EvaluateAll(s, u, v);
+    for (int total = 1; total <= maxOrder; ++total) {
+        for (int b = 0; b <= total; ++b) {
+            const int a = total - b;
+            const bool inU = a > 0;
+            const int lower = inU ? Index(a - 1, b) : Index(a, b - 1);
+            const double du = inU ? h : 0.0;
+            const double dv = inU ? 0.0 : h;
+            const Partials pp = EvaluateAll(s, u + du, v + dv);
+            const Partials pm = EvaluateAll(s, u - du, v - dv);
+            const Partials pp2 = EvaluateAll(s, u + 2 * du, v + 2 * dv);
+            const Partials pm2 = EvaluateAll(s, u - 2 * du, v - 2 * dv);
+            double scale = std::max(1.0, MaxAbs(p0, Index(a, b)));
+            if (scaleByLower) {
+                scale = std::max(scale, MaxAbs(p0, lower));
+            }
+            for (int c = 0; c < p0.dim; ++c) {
+                const double fd =
+                    (-pp2[lower][c] + 8.0 * pp[lower][c] - 8.0 * pm[lower][c] + pm2[lower][c]) / (12.0 * h);
+                EXPECT_NEAR(p0[Index(a, b)][c], fd, relTol * scale)
+                    << "derivative (" << a << "," << b << ") coordinate " << c << " at (" << u << "," << v << ")";
+            }
+        }
+    }
 }
 
 }  // namespace SurfaceDerivativeTestSupport

@@ -20,37 +20,11 @@ KrxNurbsDiPar RandomSurface(const KrxKnotVector& ku, const KrxKnotVector& kv, in
     return RandomNetSurface(ku, kv, geometricDim, rational, seed, true);
 }
 
-double Scale(const Partials& p, int k) {
-    double m = 1.0;
-    for (int c = 0; c < p.dim; ++c) {
-        m = std::max(m, std::fabs(p[k][c]));
-    }
-    return m;
-}
+double Scale(const Partials& p, int k) { return std::max(1.0, MaxAbs(p, k)); }
 
 void ExpectDerivativesMatchDifferences(const KrxNurbsDiPar& s, double u, double v, int maxOrder, double h,
                                        double relTol) {
-    const Partials p0 = EvaluateAll(s, u, v);
-    for (int total = 1; total <= maxOrder; ++total) {
-        for (int b = 0; b <= total; ++b) {
-            const int a = total - b;
-            const bool inU = a > 0;
-            const int lower = inU ? Index(a - 1, b) : Index(a, b - 1);
-            const double du = inU ? h : 0.0;
-            const double dv = inU ? 0.0 : h;
-            const Partials pp = EvaluateAll(s, u + du, v + dv);
-            const Partials pm = EvaluateAll(s, u - du, v - dv);
-            const Partials pp2 = EvaluateAll(s, u + 2 * du, v + 2 * dv);
-            const Partials pm2 = EvaluateAll(s, u - 2 * du, v - 2 * dv);
-            const double scale = std::max(Scale(p0, Index(a, b)), Scale(p0, lower));
-            for (int c = 0; c < p0.dim; ++c) {
-                const double fd =
-                    (-pp2[lower][c] + 8.0 * pp[lower][c] - 8.0 * pm[lower][c] + pm2[lower][c]) / (12.0 * h);
-                EXPECT_NEAR(p0[Index(a, b)][c], fd, relTol * scale)
-                    << "derivative (" << a << "," << b << ") coordinate " << c << " at (" << u << "," << v << ")";
-            }
-        }
-    }
+    SurfaceDerivativeTestSupport::ExpectDerivativesMatchDifferences(s, u, v, maxOrder, h, relTol, true);
 }
 
 // Point and every partial derivative of total order at most 3 at `outside`
