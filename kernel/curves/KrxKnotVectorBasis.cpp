@@ -13,10 +13,29 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
 constexpr double kSide = 1e-8;
+
+// A walk that has looked at more knots than a sound vector can need takes
+// its current knot for all remaining copies.
+inline void StopStalledWalk(int& guard, int count, int p, int& copies) {
+    if (++guard > 2 * count + p + 2) {
+        copies = INT_MAX;
+    }
+}
+
+// Records one copy of knot idx (shifted by whole periods) as walk entry j.
+inline void TakeKnot(const std::vector<double>& knots, int idx, double shift, int j, double* values, int* indices,
+                     int& copies) {
+    values[j] = knots[static_cast<std::size_t>(idx)] + shift;
+    if (indices != nullptr) {
+        indices[j] = idx;
+    }
+    --copies;
+}
 
 // Knot values (and their distinct indices) walked down from interval i:
 // k_i taken m_i times, then k_(i-1), ...; a clamped vector stays at k_0, a
@@ -41,15 +60,9 @@ void WalkDown(const std::vector<double>& knots, const std::vector<int>& mults, i
                 copies = INT_MAX;
             }
             // Damaged multiplicities (none positive) must not stall the walk.
-            if (++guard > 2 * count + p + 2) {
-                copies = INT_MAX;
-            }
+            StopStalledWalk(guard, count, p, copies);
         }
-        values[j] = knots[static_cast<std::size_t>(idx)] + shift;
-        if (indices != nullptr) {
-            indices[j] = idx;
-        }
-        --copies;
+        TakeKnot(knots, idx, shift, j, values, indices, copies);
     }
 }
 
@@ -82,15 +95,9 @@ void WalkUp(const std::vector<double>& knots, const std::vector<int>& mults, int
             } else {
                 copies = INT_MAX;
             }
-            if (++guard > 2 * count + p + 2) {
-                copies = INT_MAX;
-            }
+            StopStalledWalk(guard, count, p, copies);
         }
-        values[j] = knots[static_cast<std::size_t>(idx)] + shift;
-        if (indices != nullptr) {
-            indices[j] = idx;
-        }
-        --copies;
+        TakeKnot(knots, idx, shift, j, values, indices, copies);
     }
 }
 
@@ -251,6 +258,42 @@ void Zero(double* values, int count) {
     }
 }
 
+// Derivative chains to run: the leading derivative arrays given, at most
+// order - 1 (higher derivatives of a polynomial of degree order - 1 vanish).
+inline int ChainCount(int order, double* const* D, int available) {
+    int K = 0;
+    while (K < available && K < order - 1 && D[K] != nullptr) {
+        ++K;
+    }
+    return K;
+}
+
+// Derivatives the order cannot carry are zero (a piecewise constant basis
+// has a zero first derivative too).
+inline void ZeroBeyondOrder(double* const* D, int available, int order) {
+    for (int k = 1; k <= available; ++k) {
+        if (order < k + 1) {
+            Zero(D[k - 1], order);
+        }
+    }
+}
+
+// No interval: nothing is non-zero.
+inline void ZeroAll(double* N, double* const* D, int available, int order) {
+    Zero(N, order);
+    for (int k = 0; k < available; ++k) {
+        Zero(D[k], order);
+    }
+}
+
+// Sizes every given vector for the basis of an order.
+inline void SizeForOrder(int order, std::initializer_list<std::vector<double>*> vectors) {
+    const auto size = static_cast<std::size_t>(std::max(order, 0));
+    for (std::vector<double>* v : vectors) {
+        v->resize(size);
+    }
+}
+
 }  // namespace
 
 int KrxKnotVector::LocateKnotInterval(double t, bool side, double* u) const {
@@ -403,27 +446,10 @@ void KrxKnotVector::EvaluateBasisRaw(double t, bool side, double* N, double* D1,
     const int i = LocateKnotInterval(t, side, &u);
     double* const D[5] = {D1, D2, D3, D4, D5};
     if (m_knotCount < 2) {
-        // No interval: nothing is non-zero.
-        Zero(N, order);
-        for (double* d : D) {
-            Zero(d, order);
-        }
+        ZeroAll(N, D, 5, order);
         return;
     }
-    int K = 0;
-    if (order <= 1 || D1 == nullptr) {
-        K = 0;
-    } else if (order <= 2 || D2 == nullptr) {
-        K = 1;
-    } else if (order <= 3 || D3 == nullptr) {
-        K = 2;
-    } else if (order <= 4 || D4 == nullptr) {
-        K = 3;
-    } else if (order <= 5 || D5 == nullptr) {
-        K = 4;
-    } else {
-        K = 5;
-    }
+    const int K = ChainCount(order, D, 5);
     const int p = order - 1;
     if (order <= kMaxFastOrder) {
         double left[kMaxFastOrder];
@@ -434,13 +460,7 @@ void KrxKnotVector::EvaluateBasisRaw(double t, bool side, double* N, double* D1,
         FillWalks(i, u, p);
         BasisTriangle(order, m_leftDistances.data(), m_rightDistances.data(), K, N, D);
     }
-    // Derivatives the order cannot carry are zero (a piecewise constant
-    // basis has a zero first derivative too).
-    for (int k = 1; k <= 5; ++k) {
-        if (order < k + 1) {
-            Zero(D[k - 1], order);
-        }
-    }
+    ZeroBeyondOrder(D, 5, order);
 }
 
 int KrxKnotVector::EvaluateSpanBasis(double t, bool side, double* N, double* D1, double* D2) const {
@@ -487,42 +507,29 @@ int KrxKnotVector::EvaluateSpanBasis(double t, bool side, double* N, double* D1,
         Distances(i, u, p, left, right);
         RunTriangle(order, left, right, K, N, D);
     }
-    for (int k = 1; k <= 2; ++k) {
-        if (order < k + 1) {
-            Zero(D[k - 1], order);
-        }
-    }
+    ZeroBeyondOrder(D, 2, order);
     return m_spanStart[static_cast<std::size_t>(i)];
 }
 
 void KrxKnotVector::EvaluateBasis(double t, bool side, std::vector<double>& N) const {
-    N.resize(static_cast<std::size_t>(std::max(m_order, 0)));
+    SizeForOrder(m_order, {&N});
     EvaluateBasisRaw(t, side, N.data());
 }
 
 void KrxKnotVector::EvaluateBasis(double t, bool side, std::vector<double>& N, std::vector<double>& D1) const {
-    const auto size = static_cast<std::size_t>(std::max(m_order, 0));
-    N.resize(size);
-    D1.resize(size);
+    SizeForOrder(m_order, {&N, &D1});
     EvaluateBasisRaw(t, side, N.data(), D1.data());
 }
 
 void KrxKnotVector::EvaluateBasis(double t, bool side, std::vector<double>& N, std::vector<double>& D1,
                                   std::vector<double>& D2) const {
-    const auto size = static_cast<std::size_t>(std::max(m_order, 0));
-    N.resize(size);
-    D1.resize(size);
-    D2.resize(size);
+    SizeForOrder(m_order, {&N, &D1, &D2});
     EvaluateBasisRaw(t, side, N.data(), D1.data(), D2.data());
 }
 
 void KrxKnotVector::EvaluateBasis(double t, bool side, std::vector<double>& N, std::vector<double>& D1,
                                   std::vector<double>& D2, std::vector<double>& D3) const {
-    const auto size = static_cast<std::size_t>(std::max(m_order, 0));
-    N.resize(size);
-    D1.resize(size);
-    D2.resize(size);
-    D3.resize(size);
+    SizeForOrder(m_order, {&N, &D1, &D2, &D3});
     EvaluateBasisRaw(t, side, N.data(), D1.data(), D2.data(), D3.data());
 }
 
@@ -536,10 +543,7 @@ void KrxKnotVector::EvaluateBasisByIterator(double t, bool side, double* N, doub
     const int i = LocateKnotInterval(t, side, &u);
     double* const D[3] = {D1, D2, D3};
     if (m_knotCount < 2) {
-        Zero(N, order);
-        for (double* d : D) {
-            Zero(d, order);
-        }
+        ZeroAll(N, D, 3, order);
         return;
     }
     const int p = order - 1;
@@ -565,22 +569,8 @@ void KrxKnotVector::EvaluateBasisByIterator(double t, bool side, double* N, doub
             right[j] = (ok ? value : GetLastKnot()) - u;
         }
     }
-    int K = 0;
-    if (order <= 1 || D1 == nullptr) {
-        K = 0;
-    } else if (order <= 2 || D2 == nullptr) {
-        K = 1;
-    } else if (order <= 3 || D3 == nullptr) {
-        K = 2;
-    } else {
-        K = 3;
-    }
-    BasisTriangle(order, left, right, K, N, D);
-    for (int k = 1; k <= 3; ++k) {
-        if (order < k + 1) {
-            Zero(D[k - 1], order);
-        }
-    }
+    BasisTriangle(order, left, right, ChainCount(order, D, 3), N, D);
+    ZeroBeyondOrder(D, 3, order);
 }
 
 void KrxKnotVector::EvaluateBasisExtrapolatedRaw(double t, double base, double limit, double* N, double* D1,
@@ -665,11 +655,7 @@ void KrxKnotVector::EvaluateBasisExtrapolatedRaw(double t, double base, double l
 void KrxKnotVector::EvaluateBasisExtrapolated(double t, double base, double limit, std::vector<double>& N,
                                               std::vector<double>& D1, std::vector<double>& D2,
                                               std::vector<double>& D3) const {
-    const auto size = static_cast<std::size_t>(std::max(m_order, 0));
-    N.resize(size);
-    D1.resize(size);
-    D2.resize(size);
-    D3.resize(size);
+    SizeForOrder(m_order, {&N, &D1, &D2, &D3});
     EvaluateBasisExtrapolatedRaw(t, base, limit, N.data(), D1.data(), D2.data(), D3.data());
 }
 

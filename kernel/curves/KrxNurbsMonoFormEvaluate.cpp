@@ -158,6 +158,23 @@ inline void AccumulateByOrder(const double* data, int rowStride, int rows, int s
     }
 }
 
+// The row sums for C values a row and 0 to 2 derivatives.
+template <int C>
+inline void AccumulateByRequested(int requested, const double* data, int rowStride, int rows, int span, int order,
+                                  int offset, const double* const* basis, double* const* out) {
+    switch (requested) {
+    case 0:
+        AccumulateByOrder<C, 0>(data, rowStride, rows, span, order, offset, basis, out);
+        break;
+    case 1:
+        AccumulateByOrder<C, 1>(data, rowStride, rows, span, order, offset, basis, out);
+        break;
+    default:
+        AccumulateByOrder<C, 2>(data, rowStride, rows, span, order, offset, basis, out);
+        break;
+    }
+}
+
 // One interval search for span and basis (up to two derivatives), then the
 // row sums; false (nothing written) when the case is not one of the common
 // ones handled here.
@@ -173,29 +190,9 @@ bool EvaluateRowsFast(const KrxKnotVector& knots, double t, bool side, const dou
     const int span = knots.EvaluateSpanBasis(t, side, basis[0], requested >= 1 ? basis[1] : nullptr,
                                              requested >= 2 ? basis[2] : nullptr);
     if (count == 3) {
-        switch (requested) {
-        case 0:
-            AccumulateByOrder<3, 0>(data, rowStride, rows, span, order, offset, b, out);
-            break;
-        case 1:
-            AccumulateByOrder<3, 1>(data, rowStride, rows, span, order, offset, b, out);
-            break;
-        default:
-            AccumulateByOrder<3, 2>(data, rowStride, rows, span, order, offset, b, out);
-            break;
-        }
+        AccumulateByRequested<3>(requested, data, rowStride, rows, span, order, offset, b, out);
     } else {
-        switch (requested) {
-        case 0:
-            AccumulateByOrder<4, 0>(data, rowStride, rows, span, order, offset, b, out);
-            break;
-        case 1:
-            AccumulateByOrder<4, 1>(data, rowStride, rows, span, order, offset, b, out);
-            break;
-        default:
-            AccumulateByOrder<4, 2>(data, rowStride, rows, span, order, offset, b, out);
-            break;
-        }
+        AccumulateByRequested<4>(requested, data, rowStride, rows, span, order, offset, b, out);
     }
     return true;
 }
@@ -270,6 +267,58 @@ void EndKnotFactors(int knotCount, int mult1, int mult2, double d2, double d3, d
     }
 }
 
+// Common start of the blend coefficients: a blend length N too short for a
+// blend zeroes the four coefficients and the optional two, and gives false;
+// otherwise x is clamped into [-N, N] as c, with d = |c| / N and s its side.
+inline bool BlendStart(double x, double N, double& a0, double& a1, double& a2, double& a3, double* e0, double* e1,
+                       double& c, double& d, double& s) {
+    if (!(N >= kBlendMinimum)) {
+        a0 = a1 = a2 = a3 = 0.0;
+        if (e0 != nullptr) {
+            *e0 = 0.0;
+            if (e1 != nullptr) {
+                *e1 = 0.0;
+            }
+        }
+        return false;
+    }
+    c = std::min(std::max(x, -N), N);
+    d = std::fabs(c) / N;
+    s = c > 0.0 ? 1.0 : -1.0;
+    return true;
+}
+
+// Basis at t on the given span into the work vectors (up to `requested`
+// derivatives), then the row sums over all forms.
+inline void AccumulateAllForms(const KrxKnotVector& knots, std::vector<double>* work, double t, bool side, int span,
+                               const double* data, int V, int requested, double* const* out) {
+    double* basis[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    for (int j = 0; j <= requested; ++j) {
+        basis[j] = work[j].data();
+    }
+    knots.EvaluateBasisRaw(t, side, basis[0], basis[1], basis[2], basis[3], basis[4], basis[5]);
+    AccumulateRows(data, V, knots.GetNumberOfControlPoints(), span, knots.GetOrder(), 0, V, basis, requested, out);
+}
+
+// Rows `offset` .. `offset + count - 1` of the family at t with up to three
+// derivatives, the basis held on the stack.
+inline void EvaluateRowsLocal(const KrxKnotVector& knots, double t, bool side, const double* data, int rowStride,
+                              int offset, int count, int requested, double* const* out) {
+    const int k = knots.GetOrder();
+    LocalScratch<4 * 16> scratch(4 * k);
+    double* basis[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int j = 0; j <= requested; ++j) {
+        basis[j] = scratch.Get() + j * k;
+    }
+    if (EvaluateRowsFast(knots, t, side, data, rowStride, knots.GetNumberOfControlPoints(), offset, count, requested,
+                         out)) {
+        return;
+    }
+    const int span = knots.FindSpan(t, side);
+    knots.EvaluateBasisRaw(t, side, basis[0], basis[1], basis[2], basis[3]);
+    AccumulateRows(data, rowStride, knots.GetNumberOfControlPoints(), span, k, offset, count, basis, requested, out);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -277,19 +326,12 @@ void EndKnotFactors(int knotCount, int mult1, int mult2, double d2, double d3, d
 
 void ExtensionBlendSecondDerivative(double x, double N, double& aY, double& ah, double& h, double& ag, double* M,
                                     double* L) {
-    if (!(N >= kBlendMinimum)) {
-        aY = ah = h = ag = 0.0;
-        if (M != nullptr) {
-            *M = 0.0;
-            if (L != nullptr) {
-                *L = 0.0;
-            }
-        }
+    double c = 0.0;
+    double d = 0.0;
+    double s = 0.0;
+    if (!BlendStart(x, N, aY, ah, h, ag, M, L, c, d, s)) {
         return;
     }
-    const double c = std::min(std::max(x, -N), N);
-    const double d = std::fabs(c) / N;
-    const double s = c > 0.0 ? 1.0 : -1.0;
     aY = ((0.2 * d - 0.5) * d * d + 1.0) * c * c * 0.5;
     ah = ((0.5 * d - 1.0) * d * d + 1.0) * c;
     h = (2.0 * d - 3.0) * d * d + 1.0;
@@ -304,19 +346,12 @@ void ExtensionBlendSecondDerivative(double x, double N, double& aY, double& ah, 
 
 void ExtensionBlendThirdDerivative(double x, double N, double& aZ, double& ai, double& aj, double& ak, double* J,
                                    double* K) {
-    if (!(N >= kBlendMinimum)) {
-        aZ = ai = aj = ak = 0.0;
-        if (J != nullptr) {
-            *J = 0.0;
-            if (K != nullptr) {
-                *K = 0.0;
-            }
-        }
+    double c = 0.0;
+    double d = 0.0;
+    double s = 0.0;
+    if (!BlendStart(x, N, aZ, ai, aj, ak, J, K, c, d, s)) {
         return;
     }
-    const double c = std::min(std::max(x, -N), N);
-    const double d = std::fabs(c) / N;
-    const double s = c > 0.0 ? 1.0 : -1.0;
     aZ = ((0.3 * d - 1.0) * d + 1.0) * c * c * c / 6.0;
     ai = ((0.25 * d - 0.6666666666666666) * d + 0.5) * c * c;
     aj = ((d - 2.0) * d + 1.0) * c;
@@ -387,12 +422,7 @@ void KrxNurbsMonoForm::EvaluateFormsDirect(double t, bool side, double* P, doubl
     }
     PrepareBasisWork(r, k);
     const int span = m_knots.FindSpan(t, side);
-    double* basis[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    for (int j = 0; j <= r; ++j) {
-        basis[j] = m_basis[j].data();
-    }
-    m_knots.EvaluateBasisRaw(t, side, basis[0], basis[1], basis[2], basis[3], basis[4], basis[5]);
-    AccumulateRows(m_control.GetData(), V, m_knots.GetNumberOfControlPoints(), span, k, 0, V, basis, r, out);
+    AccumulateAllForms(m_knots, m_basis, t, side, span, m_control.GetData(), V, r, out);
 }
 
 void KrxNurbsMonoForm::EvaluateFormsContinued(double t, bool side, double* P, double* D1, double* D2, double* D3,
@@ -414,12 +444,7 @@ void KrxNurbsMonoForm::EvaluateFormsContinued(double t, bool side, double* P, do
     // periodic family is searched at t, so it wraps consistently.
     const double searchAt = m_knots.IsPeriodic() ? t : std::max(t, m_knots.GetFirstKnot());
     const int span = m_knots.FindSpan(searchAt, side);
-    double* basis[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    for (int j = 0; j <= r; ++j) {
-        basis[j] = m_basis[j].data();
-    }
-    m_knots.EvaluateBasisRaw(t, side, basis[0], basis[1], basis[2], basis[3], basis[4], basis[5]);
-    AccumulateRows(m_control.GetData(), V, m_knots.GetNumberOfControlPoints(), span, k, 0, V, basis, r, out);
+    AccumulateAllForms(m_knots, m_basis, t, side, span, m_control.GetData(), V, r, out);
 }
 
 void KrxNurbsMonoForm::EvaluateFormsLocal(double t, bool side, double* P, double* D1, double* D2,
@@ -438,19 +463,7 @@ void KrxNurbsMonoForm::EvaluateFormsLocal(double t, bool side, double* P, double
         EvaluateExtension(t, 0, true, P, r >= 1 ? D1 : nullptr, r >= 2 ? D2 : nullptr, r >= 3 ? D3 : nullptr);
         return;
     }
-    const int k = m_knots.GetOrder();
-    LocalScratch<4 * 16> scratch(4 * k);
-    double* basis[4] = {nullptr, nullptr, nullptr, nullptr};
-    for (int j = 0; j <= r; ++j) {
-        basis[j] = scratch.Get() + j * k;
-    }
-    if (EvaluateRowsFast(m_knots, t, side, m_control.GetData(), V, m_knots.GetNumberOfControlPoints(), 0, V, r,
-                         out)) {
-        return;
-    }
-    const int span = m_knots.FindSpan(t, side);
-    m_knots.EvaluateBasisRaw(t, side, basis[0], basis[1], basis[2], basis[3]);
-    AccumulateRows(m_control.GetData(), V, m_knots.GetNumberOfControlPoints(), span, k, 0, V, basis, r, out);
+    EvaluateRowsLocal(m_knots, t, side, m_control.GetData(), V, 0, V, r, out);
 }
 
 void KrxNurbsMonoForm::EvaluateFormLocal(double t, bool side, int form, double* P, double* D1, double* D2,
@@ -469,20 +482,8 @@ void KrxNurbsMonoForm::EvaluateFormLocal(double t, bool side, int form, double* 
                                r >= 3 ? D3 : nullptr);
         return;
     }
-    const int k = m_knots.GetOrder();
-    LocalScratch<4 * 16> scratch(4 * k);
-    double* basis[4] = {nullptr, nullptr, nullptr, nullptr};
-    for (int j = 0; j <= r; ++j) {
-        basis[j] = scratch.Get() + j * k;
-    }
-    if (EvaluateRowsFast(m_knots, t, side, m_control.GetData(), m_formCount * m_dimension,
-                         m_knots.GetNumberOfControlPoints(), form * m_dimension, m_dimension, r, out)) {
-        return;
-    }
-    const int span = m_knots.FindSpan(t, side);
-    m_knots.EvaluateBasisRaw(t, side, basis[0], basis[1], basis[2], basis[3]);
-    AccumulateRows(m_control.GetData(), m_formCount * m_dimension, m_knots.GetNumberOfControlPoints(), span, k,
-                   form * m_dimension, m_dimension, basis, r, out);
+    EvaluateRowsLocal(m_knots, t, side, m_control.GetData(), m_formCount * m_dimension, form * m_dimension,
+                      m_dimension, r, out);
 }
 
 // ---------------------------------------------------------------------------

@@ -27,6 +27,20 @@ inline bool Selects(const KrxByteMask* mask, int p) {
     return mask == nullptr || (*mask)[static_cast<std::size_t>(p)] != 0;
 }
 
+// Visits every cell of a rows x columns grid stored row by row, telling the
+// visitor the cell's flat index and whether both masks select it.
+template <class Visit>
+inline void ForEachMaskedCell(int rows, int columns, const KrxByteMask* rowMask, const KrxByteMask* columnMask,
+                              Visit visit) {
+    long long at = 0;
+    for (int r = 0; r < rows; ++r) {
+        const bool rowSelected = Selects(rowMask, r);
+        for (int c = 0; c < columns; ++c, ++at) {
+            visit(at, rowSelected && Selects(columnMask, c));
+        }
+    }
+}
+
 // Amount in 0 .. n-1 that moves position t to (t + k) mod n, for any k.
 int Rotation(int k, int n) {
     const long long r = static_cast<long long>(k) % n;
@@ -411,17 +425,11 @@ bool Krx2AxesArray::SetMasked(const double* values, const KrxByteMask* rowMask, 
         return false;
     }
     long long n = 0;
-    for (int r = 0; r < m_rows; ++r) {
-        if (!Selects(rowMask, r)) {
-            continue;
+    ForEachMaskedCell(m_rows, m_columns, rowMask, columnMask, [&](long long at, bool selected) {
+        if (selected) {
+            m_values[at] = values[n++];
         }
-        double* row = m_values + static_cast<long long>(r) * m_columns;
-        for (int c = 0; c < m_columns; ++c) {
-            if (Selects(columnMask, c)) {
-                row[c] = values[n++];
-            }
-        }
-    }
+    });
     return true;
 }
 
@@ -430,15 +438,11 @@ bool Krx2AxesArray::SetUnmasked(const double* values, const KrxByteMask* rowMask
         return false;
     }
     long long n = 0;
-    for (int r = 0; r < m_rows; ++r) {
-        const bool rowSelected = Selects(rowMask, r);
-        double* row = m_values + static_cast<long long>(r) * m_columns;
-        for (int c = 0; c < m_columns; ++c) {
-            if (!rowSelected || !Selects(columnMask, c)) {
-                row[c] = values[n++];
-            }
+    ForEachMaskedCell(m_rows, m_columns, rowMask, columnMask, [&](long long at, bool selected) {
+        if (!selected) {
+            m_values[at] = values[n++];
         }
-    }
+    });
     return true;
 }
 
@@ -499,17 +503,11 @@ bool Krx2AxesArray::GetMasked(const KrxByteMask* rowMask, const KrxByteMask* col
         return false;
     }
     long long n = 0;
-    for (int r = 0; r < m_rows; ++r) {
-        if (!Selects(rowMask, r)) {
-            continue;
+    ForEachMaskedCell(m_rows, m_columns, rowMask, columnMask, [&](long long at, bool selected) {
+        if (selected) {
+            out[n++] = m_values[at];
         }
-        const double* row = m_values + static_cast<long long>(r) * m_columns;
-        for (int c = 0; c < m_columns; ++c) {
-            if (Selects(columnMask, c)) {
-                out[n++] = row[c];
-            }
-        }
-    }
+    });
     return true;
 }
 
@@ -518,15 +516,11 @@ bool Krx2AxesArray::GetUnmasked(const KrxByteMask* rowMask, const KrxByteMask* c
         return false;
     }
     long long n = 0;
-    for (int r = 0; r < m_rows; ++r) {
-        const bool rowSelected = Selects(rowMask, r);
-        const double* row = m_values + static_cast<long long>(r) * m_columns;
-        for (int c = 0; c < m_columns; ++c) {
-            if (!rowSelected || !Selects(columnMask, c)) {
-                out[n++] = row[c];
-            }
+    ForEachMaskedCell(m_rows, m_columns, rowMask, columnMask, [&](long long at, bool selected) {
+        if (!selected) {
+            out[n++] = m_values[at];
         }
-    }
+    });
     return true;
 }
 
@@ -681,17 +675,11 @@ bool Krx2AxesArray::KeepMasked(const KrxByteMask* rowMask, const KrxByteMask* co
     const int newRows = CountMaskSelected(rowMask, m_rows);
     const int newColumns = CountMaskSelected(columnMask, m_columns);
     long long to = 0;
-    for (int r = 0; r < m_rows; ++r) {
-        if (!Selects(rowMask, r)) {
-            continue;
+    ForEachMaskedCell(m_rows, m_columns, rowMask, columnMask, [&](long long at, bool selected) {
+        if (selected) {
+            m_values[to++] = m_values[at];
         }
-        const double* row = m_values + static_cast<long long>(r) * m_columns;
-        for (int c = 0; c < m_columns; ++c) {
-            if (Selects(columnMask, c)) {
-                m_values[to++] = row[c];
-            }
-        }
-    }
+    });
     m_rows = newRows;
     m_columns = newColumns;
     m_count = newRows * newColumns;

@@ -29,6 +29,23 @@ inline bool MaskSets(const KrxByteMask* mask, int p) {
     return mask == nullptr || (*mask)[static_cast<std::size_t>(p)] != 0;
 }
 
+// Visits every cell of a size1 x size2 x size3 grid in storage order, telling
+// the visitor the cell's flat index and whether all three masks set it.
+template <class Visit>
+inline void ForEachMaskedCell(int size1, int size2, int size3, const KrxByteMask* mask1, const KrxByteMask* mask2,
+                              const KrxByteMask* mask3, Visit visit) {
+    long long at = 0;
+    for (int i = 0; i < size1; ++i) {
+        const bool s1 = MaskSets(mask1, i);
+        for (int j = 0; j < size2; ++j) {
+            const bool s2 = s1 && MaskSets(mask2, j);
+            for (int k = 0; k < size3; ++k, ++at) {
+                visit(at, s2 && MaskSets(mask3, k));
+            }
+        }
+    }
+}
+
 // Moves units through the permutation p -> dest(p) of positions 0 .. n-1 by
 // following its cycles, marking visited positions in a byte array. A unit is
 // unitLength doubles, unitStride apart, starting at base(p). Only one unit
@@ -373,18 +390,11 @@ bool Krx3AxesArray::SetMasked(const double* values, const KrxByteMask* mask1, co
         return false;
     }
     long long n = 0;
-    double* p = m_data;
-    for (int i = 0; i < m_size1; ++i) {
-        const bool s1 = MaskSets(mask1, i);
-        for (int j = 0; j < m_size2; ++j) {
-            const bool s2 = s1 && MaskSets(mask2, j);
-            for (int k = 0; k < m_size3; ++k, ++p) {
-                if (s2 && MaskSets(mask3, k)) {
-                    *p = values[n++];
-                }
-            }
+    ForEachMaskedCell(m_size1, m_size2, m_size3, mask1, mask2, mask3, [&](long long at, bool set) {
+        if (set) {
+            m_data[at] = values[n++];
         }
-    }
+    });
     return true;
 }
 
@@ -394,18 +404,11 @@ bool Krx3AxesArray::SetUnmasked(const double* values, const KrxByteMask* mask1, 
         return false;
     }
     long long n = 0;
-    double* p = m_data;
-    for (int i = 0; i < m_size1; ++i) {
-        const bool s1 = MaskSets(mask1, i);
-        for (int j = 0; j < m_size2; ++j) {
-            const bool s2 = s1 && MaskSets(mask2, j);
-            for (int k = 0; k < m_size3; ++k, ++p) {
-                if (!(s2 && MaskSets(mask3, k))) {
-                    *p = values[n++];
-                }
-            }
+    ForEachMaskedCell(m_size1, m_size2, m_size3, mask1, mask2, mask3, [&](long long at, bool set) {
+        if (!set) {
+            m_data[at] = values[n++];
         }
-    }
+    });
     return true;
 }
 
@@ -518,18 +521,11 @@ bool Krx3AxesArray::GetMasked(const KrxByteMask* mask1, const KrxByteMask* mask2
         return false;
     }
     long long n = 0;
-    const double* p = m_data;
-    for (int i = 0; i < m_size1; ++i) {
-        const bool s1 = MaskSets(mask1, i);
-        for (int j = 0; j < m_size2; ++j) {
-            const bool s2 = s1 && MaskSets(mask2, j);
-            for (int k = 0; k < m_size3; ++k, ++p) {
-                if (s2 && MaskSets(mask3, k)) {
-                    out[n++] = *p;
-                }
-            }
+    ForEachMaskedCell(m_size1, m_size2, m_size3, mask1, mask2, mask3, [&](long long at, bool set) {
+        if (set) {
+            out[n++] = m_data[at];
         }
-    }
+    });
     return true;
 }
 
@@ -539,18 +535,11 @@ bool Krx3AxesArray::GetUnmasked(const KrxByteMask* mask1, const KrxByteMask* mas
         return false;
     }
     long long n = 0;
-    const double* p = m_data;
-    for (int i = 0; i < m_size1; ++i) {
-        const bool s1 = MaskSets(mask1, i);
-        for (int j = 0; j < m_size2; ++j) {
-            const bool s2 = s1 && MaskSets(mask2, j);
-            for (int k = 0; k < m_size3; ++k, ++p) {
-                if (!(s2 && MaskSets(mask3, k))) {
-                    out[n++] = *p;
-                }
-            }
+    ForEachMaskedCell(m_size1, m_size2, m_size3, mask1, mask2, mask3, [&](long long at, bool set) {
+        if (!set) {
+            out[n++] = m_data[at];
         }
-    }
+    });
     return true;
 }
 
@@ -790,18 +779,11 @@ bool Krx3AxesArray::KeepMasked(const KrxByteMask* mask1, const KrxByteMask* mask
     const int n2 = CountMaskEntries(mask2, m_size2);
     const int n3 = CountMaskEntries(mask3, m_size3);
     long long to = 0;
-    long long from = 0;
-    for (int i = 0; i < m_size1; ++i) {
-        const bool s1 = MaskSets(mask1, i);
-        for (int j = 0; j < m_size2; ++j) {
-            const bool s2 = s1 && MaskSets(mask2, j);
-            for (int k = 0; k < m_size3; ++k, ++from) {
-                if (s2 && MaskSets(mask3, k)) {
-                    m_data[to++] = m_data[from];
-                }
-            }
+    ForEachMaskedCell(m_size1, m_size2, m_size3, mask1, mask2, mask3, [&](long long from, bool set) {
+        if (set) {
+            m_data[to++] = m_data[from];
         }
-    }
+    });
     SetSizes(n1, n2, n3);
     return true;
 }

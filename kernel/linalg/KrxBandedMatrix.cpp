@@ -42,58 +42,35 @@ void KrxBandedMatrix::ReleaseAll() {
     m_startCapacity = 0;
 }
 
-double* KrxBandedMatrix::GrowValues(long count, bool keep) {
-    if (count > m_valueCapacity) {
-        double* fresh = new double[count];
-        if (keep && m_values != nullptr && m_valueCapacity > 0) {
-            std::memcpy(fresh, m_values, sizeof(double) * m_valueCapacity);
+namespace {
+
+// Grows a buffer to hold at least count elements; keep copies the old
+// contents over. The fresh block is allocated before the old one is freed.
+template <class T, class Count>
+T* GrowBuffer(T*& data, Count& capacity, Count count, bool keep) {
+    if (count > capacity) {
+        T* fresh = new T[count];
+        if (keep && data != nullptr && capacity > 0) {
+            std::memcpy(fresh, data, sizeof(T) * capacity);
         }
-        delete[] m_values;
-        m_values = fresh;
-        m_valueCapacity = count;
+        delete[] data;
+        data = fresh;
+        capacity = count;
     }
-    return m_values;
+    return data;
 }
 
-int* KrxBandedMatrix::GrowStarts(int count, bool keep) {
-    if (count > m_startCapacity) {
-        int* fresh = new int[count];
-        if (keep && m_starts != nullptr && m_startCapacity > 0) {
-            std::memcpy(fresh, m_starts, sizeof(int) * m_startCapacity);
-        }
-        delete[] m_starts;
-        m_starts = fresh;
-        m_startCapacity = count;
-    }
-    return m_starts;
-}
+}  // namespace
 
-double* KrxBandedMatrix::GrowWrapValues(long count) {
-    if (count > m_wrapCapacity) {
-        delete[] m_wrapValues;
-        m_wrapValues = new double[count];
-        m_wrapCapacity = count;
-    }
-    return m_wrapValues;
-}
+double* KrxBandedMatrix::GrowValues(long count, bool keep) { return GrowBuffer(m_values, m_valueCapacity, count, keep); }
 
-double* KrxBandedMatrix::GrowWork(long count) {
-    if (count > m_workCapacity) {
-        delete[] m_work;
-        m_work = new double[count];
-        m_workCapacity = count;
-    }
-    return m_work;
-}
+int* KrxBandedMatrix::GrowStarts(int count, bool keep) { return GrowBuffer(m_starts, m_startCapacity, count, keep); }
 
-double* KrxBandedMatrix::GrowWork2(long count) {
-    if (count > m_work2Capacity) {
-        delete[] m_work2;
-        m_work2 = new double[count];
-        m_work2Capacity = count;
-    }
-    return m_work2;
-}
+double* KrxBandedMatrix::GrowWrapValues(long count) { return GrowBuffer(m_wrapValues, m_wrapCapacity, count, false); }
+
+double* KrxBandedMatrix::GrowWork(long count) { return GrowBuffer(m_work, m_workCapacity, count, false); }
+
+double* KrxBandedMatrix::GrowWork2(long count) { return GrowBuffer(m_work2, m_work2Capacity, count, false); }
 
 KrxFullMatrix& KrxBandedMatrix::LeadingBlock() {
     if (!m_leadingBlock) {

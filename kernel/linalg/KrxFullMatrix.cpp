@@ -13,6 +13,22 @@
 #include "kernel/linalg/KrxLinearConstraints.h"
 #include "kernel/linalg/KrxSparseMatrix.h"
 
+namespace {
+
+// Calls op(element, i, j) for every element of a rows x columns matrix stored
+// row by row.
+template <class Op>
+inline void ForEachElement(double* values, int rows, int columns, Op op) {
+    for (int i = 0; i < rows; ++i) {
+        double* row = values + i * columns;
+        for (int j = 0; j < columns; ++j) {
+            op(row[j], i, j);
+        }
+    }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- lifetime
 
 KrxFullMatrix::KrxFullMatrix() = default;
@@ -693,11 +709,8 @@ KrxFullMatrix::KrxFullMatrix(const KrxFullMatrix& a, const KrxDiagonalMatrix& d)
     if (n > 0) {
         m_values = new double[n];
         m_capacity = n;
-        for (int i = 0; i < m_rows; ++i) {
-            for (int j = 0; j < m_columns; ++j) {
-                m_values[i * m_columns + j] = a.m_values[i * a.m_columns + j] * d.GetData()[j];
-            }
-        }
+        ForEachElement(m_values, m_rows, m_columns,
+                       [&](double& v, int i, int j) { v = a.m_values[i * a.m_columns + j] * d.GetData()[j]; });
     }
 }
 
@@ -708,11 +721,8 @@ KrxFullMatrix::KrxFullMatrix(const KrxDiagonalMatrix& d, const KrxFullMatrix& b)
     if (n > 0) {
         m_values = new double[n];
         m_capacity = n;
-        for (int i = 0; i < m_rows; ++i) {
-            for (int j = 0; j < m_columns; ++j) {
-                m_values[i * m_columns + j] = d.GetData()[i] * b.m_values[i * b.m_columns + j];
-            }
-        }
+        ForEachElement(m_values, m_rows, m_columns,
+                       [&](double& v, int i, int j) { v = d.GetData()[i] * b.m_values[i * b.m_columns + j]; });
     }
 }
 
@@ -755,11 +765,7 @@ bool KrxFullMatrix::ScaleColumns(const KrxDiagonalMatrix& d) {
     if (d.GetRowCount() != m_columns) {
         return false;
     }
-    for (int i = 0; i < m_rows; ++i) {
-        for (int j = 0; j < m_columns; ++j) {
-            m_values[i * m_columns + j] *= d.GetData()[j];
-        }
-    }
+    ForEachElement(m_values, m_rows, m_columns, [&](double& v, int, int j) { v *= d.GetData()[j]; });
     return true;
 }
 
@@ -772,32 +778,18 @@ bool KrxFullMatrix::ScaleRows(const KrxDiagonalMatrix& d) {
     if (d.GetRowCount() != m_rows) {
         return false;
     }
-    for (int i = 0; i < m_rows; ++i) {
-        for (int j = 0; j < m_columns; ++j) {
-            m_values[i * m_columns + j] *= d.GetData()[i];
-        }
-    }
+    ForEachElement(m_values, m_rows, m_columns, [&](double& v, int i, int) { v *= d.GetData()[i]; });
     return true;
 }
 
 void KrxFullMatrix::DivideColumns(const double* d) {
-    for (int i = 0; i < m_rows; ++i) {
-        double* row = m_values + i * m_columns;
-        for (int j = 0; j < m_columns; ++j) {
-            row[j] /= d[j];
-        }
-    }
+    ForEachElement(m_values, m_rows, m_columns, [&](double& v, int, int j) { v /= d[j]; });
 }
 
 void KrxFullMatrix::DivideColumns(const KrxNDVector& d) { DivideColumns(d.GetData()); }
 
 void KrxFullMatrix::DivideRows(const double* d) {
-    for (int i = 0; i < m_rows; ++i) {
-        double* row = m_values + i * m_columns;
-        for (int j = 0; j < m_columns; ++j) {
-            row[j] /= d[i];
-        }
-    }
+    ForEachElement(m_values, m_rows, m_columns, [&](double& v, int i, int) { v /= d[i]; });
 }
 
 void KrxFullMatrix::GetColumnNorms(double* norms) const {

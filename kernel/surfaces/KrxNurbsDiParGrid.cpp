@@ -78,6 +78,59 @@ int LevelUpToThird(const double* Su, const double* Sv, const double* Suu, const 
     return 3;
 }
 
+// A cu x cv block of a 3-D control net starting at (iu, iv), summed against
+// basis values: Contract folds the V direction into one point per U row
+// (kept in `row`), Combine then folds the rows along U.
+class NetBlock {
+public:
+    NetBlock(const double* net, std::size_t rowStride, std::size_t pointStride, int iu, int cu, int iv, int cv,
+             std::vector<double>& row)
+        : m_net(net), m_rowStride(rowStride), m_pointStride(pointStride), m_iu(iu), m_cu(cu), m_iv(iv), m_cv(cv),
+          m_row(row) {
+        m_row.resize(static_cast<std::size_t>(3 * cu));
+    }
+
+    const double* P(int i, int j) const {
+        return m_net + static_cast<std::size_t>(m_iu + i) * m_rowStride +
+               static_cast<std::size_t>(m_iv + j) * m_pointStride;
+    }
+
+    void Contract(const double* basisV) {
+        std::fill(m_row.begin(), m_row.end(), 0.0);
+        for (int i = 0; i < m_cu; ++i) {
+            double* r = m_row.data() + 3 * i;
+            for (int j = 0; j < m_cv; ++j) {
+                Vec3AddScaledInPlace(r, basisV[j], P(i, j));
+            }
+        }
+    }
+
+    void Combine(const double* basisU, double* out) const {
+        for (int i = 0; i < m_cu; ++i) {
+            Vec3AddScaledInPlace(out, basisU[i], m_row.data() + 3 * i);
+        }
+    }
+
+    // The whole block against one U and one V family at once.
+    void AddProduct(const double* basisU, const double* basisV, double* out) const {
+        for (int i = 0; i < m_cu; ++i) {
+            for (int j = 0; j < m_cv; ++j) {
+                Vec3AddScaledInPlace(out, basisU[i] * basisV[j], P(i, j));
+            }
+        }
+    }
+
+private:
+    const double* m_net;
+    std::size_t m_rowStride;
+    std::size_t m_pointStride;
+    int m_iu;
+    int m_cu;
+    int m_iv;
+    int m_cv;
+    std::vector<double>& m_row;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -179,46 +232,23 @@ void KrxNurbsDiPar::EvaluateBlockUpToThird(int iu, int cu, const double* Bu, con
     for (double* o : outputs) {
         Vec3Fill(0.0, o);
     }
-    std::vector<double>& row = m_scratch[0];
-    row.resize(static_cast<std::size_t>(3 * cu));
-    const double* net = m_net.GetData();
     const std::size_t pointStride = static_cast<std::size_t>(m_dimension);
-    const std::size_t rowStride = static_cast<std::size_t>(GetNumberOfControlPointsV()) * pointStride;
-    auto P = [&](int i, int j) {
-        return net + static_cast<std::size_t>(iu + i) * rowStride + static_cast<std::size_t>(iv + j) * pointStride;
-    };
+    NetBlock block(m_net.GetData(), static_cast<std::size_t>(GetNumberOfControlPointsV()) * pointStride, pointStride,
+                   iu, cu, iv, cv, m_scratch[0]);
     // Contract along V with one V function family, then combine along U.
-    auto contract = [&](const double* basisV) {
-        std::fill(row.begin(), row.end(), 0.0);
-        for (int i = 0; i < cu; ++i) {
-            double* r = row.data() + 3 * i;
-            for (int j = 0; j < cv; ++j) {
-                Vec3AddScaledInPlace(r, basisV[j], P(i, j));
-            }
-        }
-    };
-    auto combine = [&](const double* basisU, double* out) {
-        for (int i = 0; i < cu; ++i) {
-            Vec3AddScaledInPlace(out, basisU[i], row.data() + 3 * i);
-        }
-    };
-    contract(Bv);
-    combine(Bu, S);
-    combine(dBu, Su);
-    combine(d2Bu, Suu);
-    combine(d3Bu, Suuu);
-    contract(dBv);
-    combine(Bu, Sv);
-    combine(dBu, Suv);
-    combine(d2Bu, Suuv);
-    contract(d2Bv);
-    combine(Bu, Svv);
-    combine(dBu, Suvv);
-    for (int i = 0; i < cu; ++i) {
-        for (int j = 0; j < cv; ++j) {
-            Vec3AddScaledInPlace(Svvv, Bu[i] * d3Bv[j], P(i, j));
-        }
-    }
+    block.Contract(Bv);
+    block.Combine(Bu, S);
+    block.Combine(dBu, Su);
+    block.Combine(d2Bu, Suu);
+    block.Combine(d3Bu, Suuu);
+    block.Contract(dBv);
+    block.Combine(Bu, Sv);
+    block.Combine(dBu, Suv);
+    block.Combine(d2Bu, Suuv);
+    block.Contract(d2Bv);
+    block.Combine(Bu, Svv);
+    block.Combine(dBu, Suvv);
+    block.AddProduct(Bu, d3Bv, Svvv);
 }
 
 void KrxNurbsDiPar::EvaluateBlockUpToSecond(int iu, int cu, const double* Bu, const double* dBu,
@@ -229,40 +259,17 @@ void KrxNurbsDiPar::EvaluateBlockUpToSecond(int iu, int cu, const double* Bu, co
     for (double* o : outputs) {
         Vec3Fill(0.0, o);
     }
-    std::vector<double>& row = m_scratch[0];
-    row.resize(static_cast<std::size_t>(3 * cu));
-    const double* net = m_net.GetData();
     const std::size_t pointStride = static_cast<std::size_t>(m_dimension);
-    const std::size_t rowStride = static_cast<std::size_t>(GetNumberOfControlPointsV()) * pointStride;
-    auto P = [&](int i, int j) {
-        return net + static_cast<std::size_t>(iu + i) * rowStride + static_cast<std::size_t>(iv + j) * pointStride;
-    };
-    auto contract = [&](const double* basisV) {
-        std::fill(row.begin(), row.end(), 0.0);
-        for (int i = 0; i < cu; ++i) {
-            double* r = row.data() + 3 * i;
-            for (int j = 0; j < cv; ++j) {
-                Vec3AddScaledInPlace(r, basisV[j], P(i, j));
-            }
-        }
-    };
-    auto combine = [&](const double* basisU, double* out) {
-        for (int i = 0; i < cu; ++i) {
-            Vec3AddScaledInPlace(out, basisU[i], row.data() + 3 * i);
-        }
-    };
-    contract(Bv);
-    combine(Bu, S);
-    combine(dBu, Su);
-    combine(d2Bu, Suu);
-    contract(dBv);
-    combine(Bu, Sv);
-    combine(dBu, Suv);
-    for (int i = 0; i < cu; ++i) {
-        for (int j = 0; j < cv; ++j) {
-            Vec3AddScaledInPlace(Svv, Bu[i] * d2Bv[j], P(i, j));
-        }
-    }
+    NetBlock block(m_net.GetData(), static_cast<std::size_t>(GetNumberOfControlPointsV()) * pointStride, pointStride,
+                   iu, cu, iv, cv, m_scratch[0]);
+    block.Contract(Bv);
+    block.Combine(Bu, S);
+    block.Combine(dBu, Su);
+    block.Combine(d2Bu, Suu);
+    block.Contract(dBv);
+    block.Combine(Bu, Sv);
+    block.Combine(dBu, Suv);
+    block.AddProduct(Bu, d2Bv, Svv);
 }
 
 void KrxNurbsDiPar::EvaluateBlockD1(int iu, int cu, const double* Bu, const double* dBu, int iv, int cv,
