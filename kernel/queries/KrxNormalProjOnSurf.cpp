@@ -773,7 +773,12 @@ bool KrxNormalProjOnSurf::Iterate() {
             m_rho2 = 0.01;
             C = std::max(0.01, C);
         }
-        if (C < tol) {
+        // Floor the squared radius at the squared tolerance. Flooring every
+        // radius below the tolerance itself back to tolerance squared pinned
+        // the region there for good once it had collapsed (at a knot crossing
+        // of a low-order surface, say): a step could then only ever regain a
+        // factor four, and the iteration stalled far from the foot point.
+        if (C < tol * tol) {
             C = 1.001 * tol * tol;
         }
         bool firstLimit = true;

@@ -586,8 +586,9 @@ public:
     virtual bool RefitOnKnotVector(const KrxKnotVector& knots, double& deviation, int direction, int mode);
     // Rebuilds the surface (fresh settings) even when the mapping is refused.
     virtual bool SetDomainChecked(double start, double end, int direction);
-    // Needs the surface fitting of the fitting subsystem: false, surface
-    // unchanged, until that exists.
+    // Chord-length reparametrisation of U and/or V by two least-squares fits;
+    // the result is non-rational 3-D. False, surface unchanged, for surfaces
+    // that are not 3-D, a direction without chord length, or a failed fit.
     virtual bool ReparametriseByChordLength(bool both, bool uOnly, const class HevKrConfig* config = nullptr);
 
     // ---- unchecked domain setting (KrxNurbsDiParExtrapolate.cpp)
@@ -657,6 +658,39 @@ public:
     virtual class KrxNurbsPCurve* GetBoundaryPCurve(int side) const;
     // =====================================================================
     // End of the iso-line curve-on-surface section.
+    // =====================================================================
+
+    // =====================================================================
+    // Normal data for curves on this surface. This section belongs to the
+    // owner of KrxNurbsDiParNormalData.cpp, who may edit it.
+    // =====================================================================
+public:
+    // ---- (KrxNurbsDiParNormalData.cpp)
+    // Point S and unit normal N (both required), the curvature tensor K
+    // (block6: six values xx, xy, yy, xz, yz, zz; K t = -dN/dt for a tangent
+    // t, K N = 0) and the partial derivatives up to second order, each when
+    // given. At a collapsed edge or pole the normal and K are approached from
+    // the middle of the domain (see EvaluateNormalDerivatives). False when
+    // the normal cannot be formed or the surface is not 3-D (nothing written
+    // then). No third partial derivatives are produced.
+    bool EvaluateNormalData(const double* uv, bool sideU, bool sideV, double* S, double* N, double* block6,
+                            double* Su = nullptr, double* Sv = nullptr, double* Suu = nullptr,
+                            double* Suv = nullptr, double* Svv = nullptr) const;
+    // The same, and (block8, when given) the partial derivatives of the
+    // shape operator: with the Weingarten coefficients h11, h12, h21, h22
+    // (nu = -h11 Su - h21 Sv, nv = -h12 Su - h22 Sv) the eight values
+    // d/du (h11, h12, h21, h22), then d/dv (h11, h12, h21, h22). With them
+    // nuu = -(h11_u Su + h21_u Sv) - h11 Suu - h21 Suv, and likewise
+    // nuv, nvv: block6 and block8 together carry the unit normal's partial
+    // derivatives up to second order. At a collapsed edge or pole these
+    // coefficients grow without bound, so there the result is false with
+    // block8 untouched (point, normal, block6 and the partial derivatives
+    // are still written, as EvaluateNormalData gives them).
+    bool EvaluateNormalDataExtended(const double* uv, bool sideU, bool sideV, double* S, double* N,
+                                    double* block6, double* block8, double* Su = nullptr, double* Sv = nullptr,
+                                    double* Suu = nullptr, double* Suv = nullptr, double* Svv = nullptr) const;
+    // =====================================================================
+    // End of the normal data section.
     // =====================================================================
 };
 

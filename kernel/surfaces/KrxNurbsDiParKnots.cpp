@@ -7,7 +7,10 @@
 // rounding).
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
+#include "framework/HevKrConfig.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/fitting/KrxDiParFitting.h"
+#include "kernel/fitting/KrxMonoFormFitting.h"
 #include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/primitives/Krx3x3Matrix.h"
 #include "kernel/surfaces/KrxSurfaceCurveFamily.h"
@@ -51,6 +54,62 @@ int FirstIndexOfSpan(const KrxKnotVector& knots, int a) {
         sum += knots.GetMultiplicity(l);
     }
     return sum - knots.GetOrder();
+}
+
+// Tolerance setting of both fits of the chord-length reparametrisation.
+constexpr double kChordFitTolerance = 0.001;
+// Total chord below which a direction has no length to follow.
+constexpr double kZeroChord = 1e-12;
+
+// Chord-length parameters of one direction from a grid of 3-D points
+// (u-major, nu x nv): the mean distance between neighbouring rows of the
+// direction is accumulated from the first sample on, the values at the
+// samples that hit a distinct knot become the new knots, and both lists are
+// mapped back onto the sampled range. False when the rows do not separate
+// (a direction collapsed to a curve or point), when the lengths are not
+// finite, or when a knot was not met among the samples.
+bool ChordLengthParameters(const std::vector<double>& grid, int nu, int nv, bool alongU,
+                           const std::vector<double>& samples, const KrxKnotVector& knots,
+                           std::vector<double>& parameters, std::vector<double>& newKnots) {
+    const int count = alongU ? nu : nv;
+    const int across = alongU ? nv : nu;
+    const int m = knots.GetNumberOfKnots();
+    parameters.assign(static_cast<std::size_t>(count), 0.0);
+    newKnots.clear();
+    parameters[0] = samples[0];
+    newKnots.push_back(samples[0]);
+    int next = 1;
+    for (int i = 1; i < count; ++i) {
+        double sum = 0.0;
+        for (int j = 0; j < across; ++j) {
+            // Grid index of the sample and of its predecessor along the direction.
+            const int a = alongU ? i * nv + j : j * nv + i;
+            const int b = alongU ? a - nv : a - 1;
+            const double* p = grid.data() + 3 * static_cast<std::size_t>(a);
+            const double* q = grid.data() + 3 * static_cast<std::size_t>(b);
+            sum += std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                             (p[2] - q[2]) * (p[2] - q[2]));
+        }
+        const auto ui = static_cast<std::size_t>(i);
+        parameters[ui] = parameters[ui - 1] + sum / across;
+        if (next < m && samples[ui] == knots.GetKnot(next)) {
+            newKnots.push_back(parameters[ui]);
+            ++next;
+        }
+    }
+    const double first = parameters.front();
+    const double chord = parameters.back() - first;
+    if (!(chord > kZeroChord) || !std::isfinite(chord) || static_cast<int>(newKnots.size()) != m) {
+        return false;
+    }
+    const double factor = (samples.back() - first) / chord;
+    for (std::size_t i = 1; i < parameters.size(); ++i) {
+        parameters[i] = first + (parameters[i] - first) * factor;
+    }
+    for (std::size_t i = 1; i < newKnots.size(); ++i) {
+        newKnots[i] = first + (newKnots[i] - first) * factor;
+    }
+    return true;
 }
 
 }  // namespace
@@ -468,11 +527,109 @@ bool KrxNurbsDiPar::SetDomainChecked(double start, double end, int direction) {
 }
 
 bool KrxNurbsDiPar::ReparametriseByChordLength(bool both, bool uOnly, const HevKrConfig* config) {
-    // The second fit of this operation needs the surface fitting of the
-    // fitting subsystem, which is not available: the operation reports
-    // failure and leaves the surface unchanged.
-    (void)both;
-    (void)uOnly;
-    (void)config;
-    return false;
+    // The fits below work on 3-D points; a plane surface would be read with
+    // the wrong stride, so only 3-D surfaces are served.
+    if (GetDimension() != 3) {
+        return false;
+    }
+    const bool alongU = both || uOnly;
+    const bool alongV = both || !uOnly;
+    const KrxKnotVector knotsU(m_knotsU);
+    const KrxKnotVector knotsV(m_knotsV);
+    std::vector<double> uS;
+    std::vector<double> vS;
+    knotsU.GetSampleParameters(uS, 2, true, 0, 0);
+    knotsV.GetSampleParameters(vS, 2, true, 0, 0);
+    if (uS.size() < 2 || vS.size() < 2) {
+        return false;
+    }
+    const int nu = static_cast<int>(uS.size());
+    const int nv = static_cast<int>(vS.size());
+
+    // One evaluation of the grid serves both the chord lengths and the fit.
+    std::vector<double> grid;
+    EvaluateGrid(uS, vS, grid);
+    if (grid.size() != static_cast<std::size_t>(nu) * static_cast<std::size_t>(nv) * 3) {
+        return false;
+    }
+
+    std::vector<double> newU;
+    std::vector<double> newV;
+    std::vector<double> newKnotsU;
+    std::vector<double> newKnotsV;
+    if (alongU) {
+        if (!ChordLengthParameters(grid, nu, nv, true, uS, knotsU, newU, newKnotsU)) {
+            return false;
+        }
+    } else {
+        newU = uS;
+        newKnotsU = knotsU.GetKnots();
+    }
+    if (alongV) {
+        if (!ChordLengthParameters(grid, nu, nv, false, vS, knotsV, newV, newKnotsV)) {
+            return false;
+        }
+    } else {
+        newV = vS;
+        newKnotsV = knotsV.GetKnots();
+    }
+    std::vector<int> multiplicitiesU = knotsU.GetMultiplicities();
+    std::vector<int> multiplicitiesV = knotsV.GetMultiplicities();
+    const KrxKnotVector chordKnotsU(knotsU.GetOrder(), knotsU.GetNumberOfKnots(), std::move(newKnotsU),
+                                    std::move(multiplicitiesU), kMinimalSpacing);
+    const KrxKnotVector chordKnotsV(knotsV.GetOrder(), knotsV.GetNumberOfKnots(), std::move(newKnotsV),
+                                    std::move(multiplicitiesV), kMinimalSpacing);
+
+    // First fit: one curve along U per V sample, all on the new U knots.
+    KrxMonoFormFitting rows(chordKnotsU, 3, nv, nu, newU, grid, 1);
+    rows.SetSmoothingLimit(1, kChordFitTolerance);
+    if (!rows.Solve()) {
+        return false;
+    }
+    HevKrRefPtr<KrxNurbsMonoForm> family;
+    rows.GetResult(family);
+    if (!family) {
+        return false;
+    }
+
+    // Second fit: the U control points of those curves, V sample by V
+    // sample, fitted along V; the fitted surface has V as its first direction.
+    const int controlPointsU = family->GetNumberOfControlPoints();
+    const Krx3AxesArray& control = family->GetControlArray();
+    if (control.GetSize1() != controlPointsU || control.GetSize2() != nv || control.GetSize3() != 3) {
+        return false;
+    }
+    std::vector<double> columns(static_cast<std::size_t>(nv) * static_cast<std::size_t>(controlPointsU) * 3);
+    std::size_t at = 0;
+    for (int j = 0; j < nv; ++j) {
+        for (int i = 0; i < controlPointsU; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                columns[at++] = control.Get(i, j, k);
+            }
+        }
+    }
+    HevKrRefPtr<HevKrConfig> configuration;
+    if (config != nullptr) {
+        // The fitting keeps a counted reference; the caller's object is only
+        // read, so a copy of its version pair is handed over.
+        configuration = HevKrMakeRef<HevKrConfig>(config->GetFirst(), config->GetSecond());
+    }
+    HevKrRefPtr<KrxDiParFitting120> surfaceFitting;
+    CreateDiParFitting(surfaceFitting, chordKnotsV, chordKnotsU, 3, controlPointsU, nv, newV, columns,
+                       &configuration);
+    if (!surfaceFitting) {
+        return false;
+    }
+    surfaceFitting->SetSmoothingLimit(1, kChordFitTolerance);
+    if (!surfaceFitting->Solve()) {
+        return false;
+    }
+    HevKrRefPtr<KrxNurbsDiPar> fitted;
+    surfaceFitting->GetResultSurface(fitted);
+    if (!fitted) {
+        return false;
+    }
+    CopyFrom(*fitted);
+    SwapUV();
+    return true;
 }

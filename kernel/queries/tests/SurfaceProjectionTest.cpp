@@ -372,3 +372,32 @@ TEST(SurfaceProjection, NoSurfaceReportsFailure) {
 }
 
 }  // namespace
+
+// A flat order-2 patch whose one inner knot per direction puts a kink into
+// its parametrisation: x runs 0 -> 9 -> 10 and y 0 -> 1 -> 4 over the two
+// spans. Starting at the knot corner, the first derivatives taken on one
+// side of the corner mispredict every step into the other spans; the
+// trust region collapses there and must be able to grow back.
+TEST(SurfaceProjection, FootAcrossAKnotOfALowOrderSurface) {
+    const double knots[3] = {0.0, 0.5, 1.0};
+    const int multiplicities[3] = {2, 1, 2};
+    const KrxKnotVector kv(2, 3, knots, multiplicities);
+    const double xs[3] = {0.0, 9.0, 10.0};
+    const double ys[3] = {0.0, 1.0, 4.0};
+    std::vector<double> net;
+    for (double x : xs) {
+        for (double y : ys) {
+            net.insert(net.end(), {x, y, 0.0});
+        }
+    }
+    KrxNurbsDiPar surface(net, kv, kv, 3, false);
+    for (double x : {0.5, 4.0, 8.9, 9.17, 9.8}) {
+        for (double y : {0.3, 1.75, 2.5, 3.9}) {
+            for (double z : {0.0, 1.5}) {
+                double uv[2];
+                const double d = surface.ClosestPoint(Krx3DPoint(x, y, z), uv, false);
+                EXPECT_NEAR(d, z, 1e-7) << x << ", " << y << ", " << z;
+            }
+        }
+    }
+}

@@ -498,13 +498,6 @@ TEST(SurfaceKnotOpsTest, RefitOnARefinedKnotVectorStaysOnTheSurface) {
     EXPECT_LT(MaxDeviation(s, original, Identity), 1e-6);
 }
 
-TEST(SurfaceKnotOpsTest, ChordLengthReparametrisationReportsFailureAndKeepsTheSurface) {
-    const KrxNurbsDiPar original = SurfaceShapes::WavyBicubic();
-    KrxNurbsDiPar s(original);
-    EXPECT_FALSE(s.ReparametriseByChordLength(true, false));
-    EXPECT_TRUE(s.IsEqual(original, 0.0));
-}
-
 TEST(SurfaceKnotOpsTest, NetThatDoesNotFitItsKnotsIsNeverReadOutside) {
     // A 3 x 3 net under knot vectors that need 5 x 6 control points.
     const KrxNurbsDiPar model = SurfaceShapes::WavyBicubic();
