@@ -97,6 +97,27 @@ public:
     bool EvaluateWithSurfaceFrameLeft(double t, double* point, double* normal, double* d1 = nullptr,
                                       double* dN = nullptr, double* d2 = nullptr, double* d2N = nullptr,
                                       double* d3 = nullptr) const;
+    // ---- surface data along the curve (KrxNurbsPCurveSurfaceData.cpp)
+    // Point, unit surface normal, the surface's curvature tensor (block6: six
+    // values xx, xy, yy, xz, yz, zz) and, in the extended forms, the
+    // derivatives of its shape operator (block8, see
+    // KrxNurbsDiPar::EvaluateNormalDataExtended); the curve derivatives by the
+    // chain rule, d2 and d3 only together with d1. Every output but point and
+    // normal may be null. False where the surface gives no normal, and in
+    // the extended forms where it refuses block8 (collapsed edge or pole):
+    // point, normal and blocks are then as the surface left them and the
+    // curve derivatives are not written. The Right forms evaluate with side
+    // 1 and surface side flags 1, 1 without adjusting them at surface knots.
+    bool EvaluateSurfaceData(double t, bool side, double* point, double* normal, double* block6,
+                             double* d1 = nullptr, double* d2 = nullptr) const;
+    bool EvaluateSurfaceDataRight(double t, double* point, double* normal, double* block6, double* d1 = nullptr,
+                                  double* d2 = nullptr) const;
+    bool EvaluateSurfaceDataExtended(double t, bool side, double* point, double* normal, double* block6,
+                                     double* block8, double* d1 = nullptr, double* d2 = nullptr,
+                                     double* d3 = nullptr) const;
+    bool EvaluateSurfaceDataExtendedRight(double t, double* point, double* normal, double* block6, double* block8,
+                                          double* d1 = nullptr, double* d2 = nullptr, double* d3 = nullptr) const;
+
     void GetEndPoints(Krx3DPoint& startPoint, Krx3DPoint& endPoint) const;
     void GetEndPointsAndNormals(Krx3DPoint& startPoint, Krx3DVector& startNormal, Krx3DPoint& endPoint,
                                 Krx3DVector& endNormal) const;

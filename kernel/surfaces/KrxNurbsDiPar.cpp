@@ -586,7 +586,7 @@ KrxSurfacePatchBoxes* KrxNurbsDiPar::GetSpanBoxGrid(double* step) const {
     return m_spanBoxGrid;
 }
 
-int KrxNurbsDiPar::MarkSpanBoxesNearWire(const KrxWire& wire, double tolerance, bool refine) {
+int KrxNurbsDiPar::MarkSpanBoxesNearWire(KrxWire& wire, double tolerance, bool refine) {
     if (m_spanBoxGrid == nullptr) {
         return 0;
     }
@@ -598,7 +598,7 @@ int KrxNurbsDiPar::MarkSpanBoxesNearWire(const KrxWire& wire, double tolerance, 
     return marked;
 }
 
-bool KrxNurbsDiPar::RefineSpanBoxesNearWire(const KrxWire& wire, double tolerance) {
+bool KrxNurbsDiPar::RefineSpanBoxesNearWire(KrxWire& wire, double tolerance) {
     return m_spanBoxGrid != nullptr && m_spanBoxGrid->ProjectGridOnWire(wire, tolerance);
 }
 

@@ -303,10 +303,11 @@ public:
     KrxSurfacePatchBoxes* GetSpanBoxGrid(double* step) const;
     // Marks the cells near the wire (2.5 x tolerance) and, when some remain
     // and `refine` is set, refines with the tolerance plus 0.334 x the step.
-    // The wire type is not available yet: -1, marks unchanged.
-    int MarkSpanBoxesNearWire(const KrxWire& wire, double tolerance, bool refine);
-    // Refinement near a wire; false while the wire type is not available.
-    bool RefineSpanBoxesNearWire(const KrxWire& wire, double tolerance);
+    // Returns the count of cells left active (0 without a cache).
+    int MarkSpanBoxesNearWire(KrxWire& wire, double tolerance, bool refine);
+    // Refinement near a wire; false without a cache, an active cell or a
+    // parametrised wire.
+    bool RefineSpanBoxesNearWire(KrxWire& wire, double tolerance);
     // Marks every cell; returns the cell count.
     int MarkAllSpanBoxes();
     // Pairs the marked cells with the overlapping marked cells of the other

@@ -3,8 +3,10 @@
 #include "kernel/surfaces/KrxSurfacePatchBoxes.h"
 
 #include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxWire.h"
 #include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "kernel/primitives/KrxVec3.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 #include <algorithm>
@@ -324,16 +326,77 @@ int KrxSurfacePatchBoxes::Build(const KrxNurbsDiPar& surface, double step, bool 
     return m_patchCount;
 }
 
-int KrxSurfacePatchBoxes::MarkNearWire(const KrxWire& wire, double distance) {
-    (void)wire;
-    (void)distance;
-    return -1;
+int KrxSurfacePatchBoxes::MarkNearWire(KrxWire& wire, double distance) {
+    for (int k = 0; k < m_patchCount; ++k) {
+        const bool near = !wire.IsFarFromBox(distance, m_boxes[static_cast<std::size_t>(k)], true);
+        m_active[static_cast<std::size_t>(k)] = near ? 1 : 0;
+    }
+    RecountActive();
+    return m_activeCount;
 }
 
-bool KrxSurfacePatchBoxes::ProjectGridOnWire(const KrxWire& wire, double distance) {
-    (void)wire;
-    (void)distance;
-    return false;
+bool KrxSurfacePatchBoxes::ProjectGridOnWire(KrxWire& wire, double distance) {
+    if (m_activeCount <= 0 || m_patchCount <= 0) {
+        return false;
+    }
+    // Wire parameters need the wire's parametrisation; without it nothing
+    // can be recorded, and the flags stay as they are.
+    if (!wire.IsParametrised() || wire.GetCurveCount() <= 0) {
+        return false;
+    }
+    m_wireParameters.Resize(m_sampleCountU, m_sampleCountV, false);
+    m_wireParameters.Fill(kNoWireParameter);
+    const double limit2 = distance * distance;
+    // Records the wire parameters of the grid nodes [r0, r1) x [c0, c1);
+    // true when at least one node was recorded.
+    auto visit = [&](int r0, int r1, int c0, int c1) {
+        bool recorded = false;
+        for (int i = r0; i < r1; ++i) {
+            for (int j = c0; j < c1; ++j) {
+                const double* x = m_points.GetVectorPointer(i, j);
+                double w = 0.0;
+                wire.ClosestParameter(x, w);
+                if (distance >= 0.0) {
+                    double p[3] = {0.0, 0.0, 0.0};
+                    wire.Evaluate(w, p);
+                    if (Vec3SquaredDistance(p, x) > limit2) {
+                        continue;
+                    }
+                }
+                m_wireParameters.Set(w, i, j);
+                recorded = true;
+            }
+        }
+        return recorded;
+    };
+    if (m_patchCount == 1) {
+        m_active[0] = visit(0, m_sampleCountU, 0, m_sampleCountV) ? 1 : 0;
+    } else {
+        // The flags as they were before this pass decide which shared rows
+        // and columns a patch takes over from an inactive neighbour.
+        const std::vector<unsigned char> before = m_active;
+        for (int p = 0; p < m_patchesU; ++p) {
+            for (int q = 0; q < m_patchesV; ++q) {
+                const int k = p * m_patchesV + q;
+                if (before[static_cast<std::size_t>(k)] == 0) {
+                    continue;
+                }
+                int r0 = m_breaksU[static_cast<std::size_t>(p)];
+                const int r1 = m_breaksU[static_cast<std::size_t>(p) + 1];
+                int c0 = m_breaksV[static_cast<std::size_t>(q)];
+                const int c1 = m_breaksV[static_cast<std::size_t>(q) + 1];
+                if (p > 0 && before[static_cast<std::size_t>(k - m_patchesV)] == 0) {
+                    --r0;
+                }
+                if (q > 0 && before[static_cast<std::size_t>(k - 1)] == 0) {
+                    --c0;
+                }
+                m_active[static_cast<std::size_t>(k)] = visit(r0, r1, c0, c1) ? 1 : 0;
+            }
+        }
+    }
+    RecountActive();
+    return true;
 }
 
 int KrxSurfacePatchBoxes::MarkAll() {

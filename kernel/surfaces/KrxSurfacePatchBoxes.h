@@ -44,10 +44,14 @@ public:
     // positive and finite leaves an empty cache and returns 0.
     int Build(const KrxNurbsDiPar& surface, double step, bool withDerivatives);
 
-    // Near-wire narrowing. The wire type is not available in this kernel
-    // yet: both leave the flags as they are and report failure (-1, false).
-    int MarkNearWire(const KrxWire& wire, double distance);
-    bool ProjectGridOnWire(const KrxWire& wire, double distance);
+    // Near-wire narrowing. The wire is taken non-const because its queries
+    // refresh its own caches (projectors, the current-curve hint).
+    // MarkNearWire keeps the patches not far from the wire and returns the
+    // active count; ProjectGridOnWire records wire parameters on the active
+    // patches and returns false, flags unchanged, with no active patch or an
+    // empty or unparametrised wire.
+    int MarkNearWire(KrxWire& wire, double distance);
+    bool ProjectGridOnWire(KrxWire& wire, double distance);
 
     // Makes every patch active; returns the patch count.
     int MarkAll();
