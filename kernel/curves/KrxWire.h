@@ -279,6 +279,10 @@ private:
     // stretch start (the curve's own start parameter when it has no length
     // function).
     double LocalParameterAtLength(int index, double length) const;
+    // The curve on a surface under wire parameter w (wrapped on a closed
+    // wire, written back into w) and its local parameter t; null for mixed
+    // or unparametrised wires (KrxWireQueries.cpp).
+    const class KrxNurbsPCurve* LocateCurveOnSurface(double& w, double& t);
 
     // ---- fields ------------------------------------------------------------
 

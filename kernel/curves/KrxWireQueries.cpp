@@ -602,26 +602,31 @@ void ToWireDerivatives(double* d1, double* dN, double* d2, double scale) {
 
 }  // namespace
 
-bool KrxWire::EvaluateWithSurfaceFrame(double& w, double* point, double* normal, double* d1, double* dN,
-                                       double* d2) {
+const KrxNurbsPCurve* KrxWire::LocateCurveOnSurface(double& w, double& t) {
     if (GetCommonKind() != KrxCurve::kPCurve || !m_parametrisationBuilt) {
-        return false;
+        return nullptr;
     }
     if (m_closed) {
         const double f = ToChained(w);
         if (!std::isfinite(f)) {
-            return false;
+            return nullptr;
         }
         if (m_totalLength > 0.0) {
             w = ToPublic(WrapClosed(f, m_totalLength));
         }
     }
     int index = 0;
-    const double t = WireToCurveParameter(w, index);
+    t = WireToCurveParameter(w, index);
     if (m_currentCurve < 0 || m_currentCurve >= static_cast<int>(m_curves.size())) {
-        return false;
+        return nullptr;
     }
-    const auto* curve = dynamic_cast<const KrxNurbsPCurve*>(m_curves[static_cast<std::size_t>(m_currentCurve)]);
+    return dynamic_cast<const KrxNurbsPCurve*>(m_curves[static_cast<std::size_t>(m_currentCurve)]);
+}
+
+bool KrxWire::EvaluateWithSurfaceFrame(double& w, double* point, double* normal, double* d1, double* dN,
+                                       double* d2) {
+    double t = 0.0;
+    const KrxNurbsPCurve* curve = LocateCurveOnSurface(w, t);
     if (curve == nullptr) {
         return false;
     }
@@ -636,24 +641,8 @@ bool KrxWire::EvaluateWithSurfaceFrame(double& w, double* point, double* normal,
 }
 
 bool KrxWire::EvaluateSurfaceData(double w, double* point, double* normal, double* block6, double* d1, double* d2) {
-    if (GetCommonKind() != KrxCurve::kPCurve || !m_parametrisationBuilt) {
-        return false;
-    }
-    if (m_closed) {
-        const double f = ToChained(w);
-        if (!std::isfinite(f)) {
-            return false;
-        }
-        if (m_totalLength > 0.0) {
-            w = ToPublic(WrapClosed(f, m_totalLength));
-        }
-    }
-    int index = 0;
-    const double t = WireToCurveParameter(w, index);
-    if (m_currentCurve < 0 || m_currentCurve >= static_cast<int>(m_curves.size())) {
-        return false;
-    }
-    const auto* curve = dynamic_cast<const KrxNurbsPCurve*>(m_curves[static_cast<std::size_t>(m_currentCurve)]);
+    double t = 0.0;
+    const KrxNurbsPCurve* curve = LocateCurveOnSurface(w, t);
     if (curve == nullptr) {
         return false;
     }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel/curves/tests/DumpTestSupport.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -35,27 +37,9 @@ KrxCurveDumpResult ReadText(const std::string& text, KrxCurve*& curve) {
     return result;
 }
 
-void ExpectSameSpaceCurve(const KrxCurve& a, const KrxCurve& b) {
-    for (int i = 0; i <= 10; ++i) {
-        const double t = a.GetStartParameter() + i / 10.0 * (a.GetEndParameter() - a.GetStartParameter());
-        double pa[3], da[3], pb[3], db[3];
-        a.Evaluate(t, pa, da);
-        b.Evaluate(t, pb, db);
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(pa[k], pb[k], 1e-12);
-            EXPECT_NEAR(da[k], db[k], 1e-10);
-        }
-    }
-}
+using DumpTestSupport::ExpectSameSpaceCurve;
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
+using DumpTestSupport::Replace;
 
 KrxNurbsMonoForm SpaceFamily() {
     const std::vector<double> values = {0, 0, 0, 1, 0.5, 0.2, 2, -0.3, 0.7, 3, 0.1, 1.5, 4, 0.6, 1.0};

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel/curves/tests/DumpTestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -56,27 +58,11 @@ void ExpectSameCurves(const KrxWire& a, const KrxWire& b) {
         const KrxCurve& ca = *a.GetCurves()[static_cast<std::size_t>(i)];
         const KrxCurve& cb = *b.GetCurves()[static_cast<std::size_t>(i)];
         EXPECT_EQ(ca.GetKind(), cb.GetKind());
-        for (int k = 0; k <= 8; ++k) {
-            const double t = ca.GetStartParameter() + k / 8.0 * (ca.GetEndParameter() - ca.GetStartParameter());
-            double pa[3], da[3], pb[3], db[3];
-            ca.Evaluate(t, pa, da);
-            cb.Evaluate(t, pb, db);
-            for (int c = 0; c < 3; ++c) {
-                EXPECT_NEAR(pa[c], pb[c], 1e-12);
-                EXPECT_NEAR(da[c], db[c], 1e-10);
-            }
-        }
+        DumpTestSupport::ExpectSameSpaceCurve(ca, cb, 8);
     }
 }
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
+using DumpTestSupport::Replace;
 
 // Blocks of two curve families, dumped one after the other.
 std::string FamilyBlocks(const OrvaneTesting::TempDir& dir) {

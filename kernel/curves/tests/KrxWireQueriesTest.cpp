@@ -1,6 +1,7 @@
 // Wire queries: projection and distances, the box test, end points and
 // junctions (gaps, kinks, curvature jumps, steps), shape measures and the
 // evaluation of wires of curves on surfaces.
+#include "testing/KrxTestCurves.h"
 #include "kernel/curves/KrxWire.h"
 
 #include "kernel/curves/KrxCircle.h"
@@ -46,16 +47,7 @@ HevKrRefPtr<KrxWire> Polyline(const std::vector<Krx3DPoint>& points) {
 HevKrRefPtr<KrxWire> LWire() { return Polyline({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}}); }
 
 HevKrRefPtr<KrxCurve> Polynomial(const std::vector<double>& points, int order) {
-    const int n = static_cast<int>(points.size()) / 3;
-    const int spans = n - order + 1;
-    std::vector<double> knots;
-    std::vector<int> mult;
-    for (int k = 0; k <= spans; ++k) {
-        knots.push_back(static_cast<double>(k) / spans);
-        mult.push_back(k == 0 || k == spans ? order : 1);
-    }
-    KrxKnotVector kv(order, spans + 1, knots.data(), mult.data());
-    return HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(points, kv, 3, 1, false));
+    return KrxTestCurves::Polynomial(points, order);
 }
 
 // Exact arc of radius r about (cx, cy, cz) in a plane z = cz from angle a0 over a quarter turn

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel/curves/tests/DumpTestSupport.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -167,15 +169,7 @@ TEST(NurbsDump, ReadWithoutTheKeyLine) {
     ExpectSameFamily(back, f, 1e-12);
 }
 
-// Replaces the first occurrence of `from` (which must be there).
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
+using DumpTestSupport::Replace;
 
 TEST(NurbsDump, DamagedBlocksAreRefusedAndChangeNothing) {
     OrvaneTesting::TempDir dir;

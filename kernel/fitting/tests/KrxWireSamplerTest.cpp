@@ -1,6 +1,7 @@
 // Wire sampler: sample counts and grouping, the approximate closest
 // parameter against the wire's exact projection, reparametrised wires and
 // refused input.
+#include "testing/KrxTestCurves.h"
 #include "kernel/fitting/KrxWireSampler.h"
 
 #include "kernel/curves/KrxKnotVector.h"
@@ -29,19 +30,8 @@ HevKrRefPtr<KrxWire> StraightWire(double length) {
     return MakeWire({HevKrMakeRef<KrxLine>(Krx3DPoint(0, 0, 0), Krx3DPoint(length, 0, 0))});
 }
 
-// A polynomial space curve through the control points, uniform clamped
-// knots of the order on [0, 1].
 HevKrRefPtr<KrxCurve> Polynomial(const std::vector<double>& points, int order) {
-    const int n = static_cast<int>(points.size()) / 3;
-    const int spans = n - order + 1;
-    std::vector<double> knots;
-    std::vector<int> mult;
-    for (int k = 0; k <= spans; ++k) {
-        knots.push_back(static_cast<double>(k) / spans);
-        mult.push_back(k == 0 || k == spans ? order : 1);
-    }
-    KrxKnotVector kv(order, spans + 1, knots.data(), mult.data());
-    return HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(points, kv, 3, 1, false));
+    return KrxTestCurves::Polynomial(points, order);
 }
 
 // A gently winding space curve about 20 long followed by a line.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "testing/KrxTestCurves.h"
 #include "framework/HevKrBaseUnknown.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -44,20 +45,7 @@ inline HevKrRefPtr<KrxNurbsMonoForm> CircleArc(double r, const double* centre, i
     return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(values, kv, 4, 1, true));
 }
 
-// A polynomial 3-D curve through the given control points with a uniform
-// clamped knot vector of the given order on [0, 1].
-inline HevKrRefPtr<KrxNurbsMonoForm> Polynomial(const std::vector<double>& points, int order) {
-    const int n = static_cast<int>(points.size()) / 3;
-    const int spans = n - order + 1;
-    std::vector<double> knots;
-    std::vector<int> mult;
-    for (int k = 0; k <= spans; ++k) {
-        knots.push_back(static_cast<double>(k) / spans);
-        mult.push_back(k == 0 || k == spans ? order : 1);
-    }
-    KrxKnotVector kv(order, spans + 1, knots.data(), mult.data());
-    return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(points, kv, 3, 1, false));
-}
+using KrxTestCurves::Polynomial;
 
 // A wavy cubic space curve with 9 control points (6 spans).
 inline HevKrRefPtr<KrxNurbsMonoForm> WavyCubic() {
