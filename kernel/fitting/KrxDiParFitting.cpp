@@ -29,6 +29,10 @@ KrxDiParFitting::KrxDiParFitting(const KrxKnotVector& knotsU, const KrxKnotVecto
       m_sweepKnotsU(4, 0.0, 1.0, 0.001),
       m_knotsV(knotsV) {}
 
+KrxDiParFitting::KrxDiParFitting(const KrxEvalSweep& sweep, const KrxKnotVector& knotsU,
+                                 const KrxKnotVector& knotsV, int mode)
+    : KrxMonoFormFitting(mode), m_sweepKnotsU(knotsU), m_knotsV(knotsV), m_sweep(sweep), m_sweepMode(true) {}
+
 KrxDiParFitting::~KrxDiParFitting() = default;
 
 double KrxDiParFitting::PointDeviation(const KrxNurbsMonoForm& family, int sample, int& formIndex, int pass) {
@@ -91,6 +95,14 @@ double KrxDiParFitting::BlendParameter(int row, double own, double second) const
 
 HevKrRefPtr<KrxNurbsDiPar> KrxDiParFitting::BuildSurface() const {
     if (m_sweepMode) {
+        // Only a net fitted on the current knot vectors makes a surface
+        // (none before FitSweep has run).
+        const int nU = m_sweepKnotsU.GetNumberOfControlPoints();
+        const int nV = m_knotsV.GetNumberOfControlPoints();
+        if (nU <= 0 || nV <= 0 || m_sweepNet.GetSize1() != nU || m_sweepNet.GetSize2() != nV ||
+            m_sweepNet.GetSize3() != 3) {
+            return HevKrRefPtr<KrxNurbsDiPar>();
+        }
         return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(m_sweepNet, m_sweepKnotsU, m_knotsV, 3, false));
     }
     const long expected =
@@ -172,6 +184,10 @@ KrxDiParFitting120::KrxDiParFitting120(const KrxKnotVector& knotsU, const KrxKno
                                        int forms, int samples, const double* parameters, const double* coordinates,
                                        int mode)
     : KrxDiParFitting(knotsU, knotsV, dimension, forms, samples, parameters, coordinates, mode) {}
+
+KrxDiParFitting120::KrxDiParFitting120(const KrxEvalSweep& sweep, const KrxKnotVector& knotsU,
+                                       const KrxKnotVector& knotsV, int mode)
+    : KrxDiParFitting(sweep, knotsU, knotsV, mode) {}
 
 KrxDiParFitting120::~KrxDiParFitting120() = default;
 
@@ -259,6 +275,13 @@ void CreateDiParFitting(HevKrRefPtr<KrxDiParFitting120>& holder, const KrxKnotVe
     holder.Reset();
     holder = HevKrRefPtr<KrxDiParFitting120>::Adopt(new KrxDiParFitting120(
         knotsU, knotsV, dimension, forms, samples, parameters, coordinates, ModeOf(config)));
+}
+
+void CreateSweepDiParFitting(HevKrRefPtr<KrxDiParFitting120>& holder, const KrxEvalSweep& sweep,
+                             const KrxKnotVector& knotsU, const KrxKnotVector& knotsV,
+                             const HevKrRefPtr<HevKrConfig>* config) {
+    holder.Reset();
+    holder = HevKrRefPtr<KrxDiParFitting120>::Adopt(new KrxDiParFitting120(sweep, knotsU, knotsV, ModeOf(config)));
 }
 
 void CreateDiParFittingFromArrays(HevKrRefPtr<KrxDiParFitting120>& holder, const KrxKnotVector& knotsU,

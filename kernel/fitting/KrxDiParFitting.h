@@ -10,6 +10,11 @@
 // by row with parameters blended between the samples' own and their second
 // parameters, or in two row groups that share one U knot vector.
 //
+// The sweep mode (CreateSweepDiParFitting) fits a profile swept along a path
+// instead: every V control row j follows profile control point j of a sweep
+// evaluator along the sweep parameter u, matched in position and derivative
+// (FitSweep), on a U knot vector refined until both are within tolerance.
+//
 // Only KrxDiParFitting120 is ever created, through the creation functions at
 // the end of this header; it answers the type name "KrxDiParFitting".
 #pragma once
@@ -19,6 +24,7 @@
 #include "kernel/fitting/KrxMonoFormFitting.h"
 #include "kernel/linalg/Krx3AxesArray.h"
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/queries/KrxEvalSweep.h"
 
 #include <vector>
 
@@ -39,6 +45,10 @@ public:
     // samples coordinates).
     KrxDiParFitting(const KrxKnotVector& knotsU, const KrxKnotVector& knotsV, int dimension, int forms,
                     int samples, const double* parameters, const double* coordinates, int mode);
+    // Sweep mode: a member copy of the evaluator (its profile and frame
+    // table must outlive the fitting), the U knot vector to start from and
+    // the V knot vector (one control point per profile control point).
+    KrxDiParFitting(const KrxEvalSweep& sweep, const KrxKnotVector& knotsU, const KrxKnotVector& knotsV, int mode);
     ~KrxDiParFitting() override;
 
     // The family's sample deviation, unchanged here.
@@ -68,6 +78,13 @@ public:
     virtual void GetSecondParameters(double* out) const;
 
     // ---- fitting
+    // Sweep mode only (nothing otherwise): fits every V row to the swept
+    // positions and derivatives along the sweep at the sample parameters of
+    // the sweep U knot vector, inserting knots in the spans whose position
+    // error exceeds the tolerance or whose relative derivative error exceeds
+    // 0.5 degree (at most five fits). The stored position and tangent
+    // deviations receive the largest position and relative derivative error.
+    virtual void FitSweep(double tolerance);
     // Adaptive fit of the surface to the position tolerance. Without second
     // parameters (or with a single form) the family is fitted to the
     // tolerance as a whole and the answer is always true; its quality is read
@@ -114,6 +131,9 @@ public:
     const KrxKnotVector& GetKnotVectorV() const { return m_knotsV; }
     double GetIsoCurveScale() const { return m_isoCurveScale; }
     bool IsIsoCurveCheckOn() const { return m_isoCurveCheck; }
+    bool IsSweepMode() const { return m_sweepMode; }
+    const KrxKnotVector& GetSweepKnotVectorU() const { return m_sweepKnotsU; }
+    const Krx3AxesArray& GetSweepNet() const { return m_sweepNet; }
     const std::vector<unsigned char>& GetFormFlags() const { return m_formFlags; }
 
 protected:
@@ -123,6 +143,7 @@ protected:
 
     KrxKnotVector m_sweepKnotsU;
     KrxKnotVector m_knotsV;
+    KrxEvalSweep m_sweep;
     bool m_sweepMode = false;
     Krx3AxesArray m_sweepNet;
     int m_secondParametersSet = 0;
@@ -165,6 +186,8 @@ public:
                        int mode);
     KrxDiParFitting120(const KrxKnotVector& knotsU, const KrxKnotVector& knotsV, int dimension, int forms,
                        int samples, const double* parameters, const double* coordinates, int mode);
+    KrxDiParFitting120(const KrxEvalSweep& sweep, const KrxKnotVector& knotsU, const KrxKnotVector& knotsV,
+                       int mode);
     ~KrxDiParFitting120() override;
 
     // The family's sample deviation; with the iso-curve check on (dimension
@@ -192,6 +215,9 @@ void CreateDiParFitting(HevKrRefPtr<KrxDiParFitting120>& holder, const KrxKnotVe
                         const KrxKnotVector& knotsV, int dimension, int forms, int samples,
                         const std::vector<double>& parameters, const std::vector<double>& coordinates,
                         const HevKrRefPtr<HevKrConfig>* config);
+void CreateSweepDiParFitting(HevKrRefPtr<KrxDiParFitting120>& holder, const KrxEvalSweep& sweep,
+                             const KrxKnotVector& knotsU, const KrxKnotVector& knotsV,
+                             const HevKrRefPtr<HevKrConfig>* config);
 void CreateDiParFittingFromArrays(HevKrRefPtr<KrxDiParFitting120>& holder, const KrxKnotVector& knotsU,
                                   const KrxKnotVector& knotsV, int dimension, int forms, int samples,
                                   const double* parameters, const double* coordinates,

@@ -123,6 +123,14 @@ void KrxDerivativeOrdinates(double y0, double d10, double d20, double y1, double
     q[4] = d11;
 }
 
+void KrxQuinticSpanCoefficients(const double* left, const double* right, double h, double* c) {
+    SpanCoefficients(left, right, h, false, true, 0.0, c);
+}
+
+int KrxHuntSpan(double x, const double* p, int n, int guess) {
+    return HuntSpan(x, n, guess, 1.0, [p](int k) { return p[k]; });
+}
+
 double KrxInterpol11Func::Value(double t) { return m_owner->SpanValue(t); }
 
 double KrxInterpol11Func::Derivative(double t) { return m_owner->SpanDerivative(t); }

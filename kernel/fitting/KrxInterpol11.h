@@ -46,6 +46,16 @@ private:
 void KrxDerivativeOrdinates(double y0, double d10, double d20, double y1, double d11, double d21,
                             double* q);
 
+// Coefficients c[0..5] of the quintic Hermite span (local parameter t in
+// [0, 1]) between the triples (y, y', y'') at both ends, span length h.
+void KrxQuinticSpanCoefficients(const double* left, const double* right, double h, double* c);
+
+// Hunt search of x among n increasing parameters p from a guess: the guess
+// when p[guess] <= x <= p[guess + 1], 0 below p[1], n - 2 from p[n - 2] on,
+// otherwise the bracketing span found by doubling steps and bisection.
+// 0 for n < 2.
+int KrxHuntSpan(double x, const double* p, int n, int guess);
+
 class KrxInterpol11 : public HevKrBaseUnknown {
 public:
     // Marks "no parameter cached".
