@@ -33,6 +33,7 @@
 #include <Precision.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -430,24 +431,41 @@ std::string CaseName(const Case& c) {
     return name;
 }
 
+// The fastest of the repetitions: on a shared machine other load only ever
+// adds time, so the minimum is the steadiest figure.
+double MinimumOf(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
 // Ours and the peer are registered case by case, one after the other, so
 // that both see the same machine load.
 void RegisterAll() {
     for (const Case& c : AllCases()) {
         benchmark::RegisterBenchmark(("BM_Ours" + CaseName(c)).c_str(), [c](benchmark::State& state) {
             RunOurs(state, c);
-        })->Unit(benchmark::kMicrosecond);
+        })->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", MinimumOf);
         benchmark::RegisterBenchmark(("BM_Peer" + CaseName(c)).c_str(), [c](benchmark::State& state) {
             RunPeer(state, c);
-        })->Unit(benchmark::kMicrosecond);
+        })->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", MinimumOf);
     }
 }
 
 // Console output as usual, plus the CPU time per iteration of every run
-// (the median when repeated), kept for the ratio table.
+// (the minimum when repeated), kept for the ratio table.
 class RatioReporter : public BenchTableReporter {
 public:
     RatioReporter() : BenchTableReporter(Clock::Cpu, true) {}
+
+    // With repetitions the table takes the minimum over them (the base keeps
+    // the median).
+    void ReportRuns(const std::vector<Run>& runs) override {
+        BenchTableReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
+                m_times[run.run_name.str()] = run.GetAdjustedCPUTime();
+            }
+        }
+    }
 
     // Times per point in nanoseconds (CPU time: on a shared machine it is
     // steadier than wall time).

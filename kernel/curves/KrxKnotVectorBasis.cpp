@@ -15,6 +15,10 @@
 #include <cmath>
 #include <initializer_list>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double kSide = 1e-8;
@@ -101,6 +105,100 @@ void WalkUp(const std::vector<double>& knots, const std::vector<int>& mults, int
     }
 }
 
+// Interval i of e among the distinct knots k_0 .. k_(N-1) (N >= 2), with
+// k_i <= e < k_(i+1): 0 below k_1, N - 2 from k_(N-2) on. The interval
+// located last is tried first, so that sweeping a parameter costs O(1);
+// otherwise a bisection over the whole vector whose comparisons select
+// (no branches to mispredict on random parameters). For increasing knots
+// this is the interval the doubling search from the interval located last
+// finds; that search stays for a parameter that compares with nothing
+// (NaN).
+int GallopInterval(const double* k, int count, double e, int cached);
+
+inline int SearchInterval(const double* k, int count, double e, int cached) {
+    if (!(e == e)) {
+        return GallopInterval(k, count, e, cached);
+    }
+    if (cached >= 0 && cached <= count - 2 && k[cached] <= e && e < k[cached + 1]) {
+        return cached;
+    }
+    // Largest j in 0 .. N-2 with k_j <= e (0 when there is none).
+    const double* base = k;
+    int n = count - 1;
+    while (n > 1) {
+        const int half = n / 2;
+        base = base[half] <= e ? base + half : base;
+        n -= half;
+    }
+    return static_cast<int>(base - k);
+}
+
+int GallopInterval(const double* k, int count, double e, int cached) {
+    if (e < k[1]) {
+        return 0;
+    }
+    if (e >= k[count - 2]) {
+        return count - 2;
+    }
+    if (count < 5) {
+        return 1;
+    }
+    // Gallop away from the interval located last, then halve the bracket.
+    int c = cached;
+    if (c <= 1) {
+        c = 2;
+    }
+    if (c > count - 3) {
+        c = count - 3;
+    }
+    int lo;
+    int hi;
+    if (e < k[c]) {
+        hi = c;
+        int j = c - 1;
+        int step = 1;
+        for (;;) {
+            if (j <= 1) {
+                lo = 1;  // k_1 <= e is known here
+                break;
+            }
+            if (k[j] <= e) {
+                lo = j;
+                break;
+            }
+            hi = j;
+            j -= step;
+            step *= 2;
+        }
+    } else {
+        lo = c;
+        int j = c + 1;
+        int step = 1;
+        for (;;) {
+            if (j >= count - 2) {
+                hi = count - 2;  // e < k_(N-2) is known here
+                break;
+            }
+            if (k[j] > e) {
+                hi = j;
+                break;
+            }
+            lo = j;
+            j += step;
+            step *= 2;
+        }
+    }
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (k[mid] <= e) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
+}
+
 // The triangle. left[j-1] = u - L_j, right[j-1] = R_j - u; D[k-1] receives
 // the k-th derivatives for k = 1 .. K (K <= order - 1 chains run).
 void BasisTriangle(int order, const double* left, const double* right, int K, double* N, double* const* D) {
@@ -144,13 +242,48 @@ inline void BasisTriangleShared(int runtimeOrder, const double* left, const doub
                                 double* const* D) {
     const int order = kOrder > 0 ? kOrder : runtimeOrder;
     const int p = order - 1;
+    // With the order fixed, every reciprocal of the triangle is formed up
+    // front: they depend on the distances only, and formed together the
+    // divisions overlap (and pair up in vector registers) instead of
+    // waiting for each row of the recurrence.
+    constexpr int kAll = kOrder > 1 ? kOrder * (kOrder - 1) / 2 : 1;
+    double all[kAll];
+    if constexpr (kOrder > 1) {
+        double denominator[kAll];
+        int at = 0;
+        #pragma GCC unroll 16
+        for (int j = 1; j <= p; ++j) {
+            #pragma GCC unroll 16
+            for (int q = 0; q < j; ++q) {
+                denominator[at++] = right[q] + left[j - q - 1];
+            }
+        }
+        int m = 0;
+#if defined(__SSE2__)
+        #pragma GCC unroll 16
+        for (; m + 1 < kAll; m += 2) {
+            _mm_storeu_pd(all + m, _mm_div_pd(_mm_set1_pd(1.0), _mm_loadu_pd(denominator + m)));
+        }
+#endif
+        #pragma GCC unroll 16
+        for (; m < kAll; ++m) {
+            all[m] = 1.0 / denominator[m];
+        }
+    }
     double inverse[kMaxFastOrder];
     N[0] = 1.0;
     #pragma GCC unroll 16
     for (int j = 1; j <= p; ++j) {
-        #pragma GCC unroll 16
-        for (int q = 0; q < j; ++q) {
-            inverse[q] = 1.0 / (right[q] + left[j - q - 1]);
+        if constexpr (kOrder > 1) {
+            #pragma GCC unroll 16
+            for (int q = 0; q < j; ++q) {
+                inverse[q] = all[(j - 1) * j / 2 + q];
+            }
+        } else {
+            #pragma GCC unroll 16
+            for (int q = 0; q < j; ++q) {
+                inverse[q] = 1.0 / (right[q] + left[j - q - 1]);
+            }
         }
         #pragma GCC unroll 16
         for (int k = K; k >= 1; --k) {
@@ -313,70 +446,7 @@ int KrxKnotVector::LocateKnotInterval(double t, bool side, double* u) const {
         offset = wrapped - e;
         e = wrapped;
     }
-    int i;
-    if (e < k[1]) {
-        i = 0;
-    } else if (e >= k[count - 2]) {
-        i = count - 2;
-    } else if (count < 5) {
-        i = 1;
-    } else {
-        // Search from the interval located last: gallop away from it, then
-        // halve the bracket, so that sweeping a parameter costs O(1).
-        int c = m_intervalCache;
-        if (c <= 1) {
-            c = 2;
-        }
-        if (c > count - 3) {
-            c = count - 3;
-        }
-        int lo;
-        int hi;
-        if (e < k[c]) {
-            hi = c;
-            int j = c - 1;
-            int step = 1;
-            for (;;) {
-                if (j <= 1) {
-                    lo = 1;  // k_1 <= e is known here
-                    break;
-                }
-                if (k[j] <= e) {
-                    lo = j;
-                    break;
-                }
-                hi = j;
-                j -= step;
-                step *= 2;
-            }
-        } else {
-            lo = c;
-            int j = c + 1;
-            int step = 1;
-            for (;;) {
-                if (j >= count - 2) {
-                    hi = count - 2;  // e < k_(N-2) is known here
-                    break;
-                }
-                if (k[j] > e) {
-                    hi = j;
-                    break;
-                }
-                lo = j;
-                j += step;
-                step *= 2;
-            }
-        }
-        while (hi - lo > 1) {
-            const int mid = (lo + hi) / 2;
-            if (k[mid] <= e) {
-                lo = mid;
-            } else {
-                hi = mid;
-            }
-        }
-        i = lo;
-    }
+    const int i = SearchInterval(k, count, e, m_intervalCache);
     m_intervalCache = i;
     if (u != nullptr) {
         if (m_periodic) {
@@ -471,7 +541,14 @@ int KrxKnotVector::EvaluateSpanBasis(double t, bool side, double* N, double* D1,
         return span;
     }
     double u = t;
-    const int i = LocateKnotInterval(t, side, &u);
+    int i;
+    if (m_periodic) {
+        i = LocateKnotInterval(t, side, &u);
+    } else {
+        // LocateKnotInterval for a clamped vector, without the call.
+        i = SearchInterval(m_knots.data(), m_knotCount, side ? t - kSide : t + kSide, m_intervalCache);
+        m_intervalCache = i;
+    }
     if (i < 0 || i >= static_cast<int>(m_spanStart.size())) {
         const int span = FindSpan(t, side);
         EvaluateBasisRaw(t, side, N, D1, D1 != nullptr ? D2 : nullptr);

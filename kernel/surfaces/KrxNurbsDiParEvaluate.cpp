@@ -4,6 +4,7 @@
 // Raw arrays are addressed by index (a + b)(a + b + 1) / 2 + b for the
 // derivative taken a times in u and b times in v.
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "kernel/surfaces/KrxNurbsDiParEvalKernels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,13 +24,44 @@ inline int ArrayCount(int level) { return kOrderStart[level + 1]; }
 
 inline double SafeWeight(double w) { return std::max(w, KrxNurbsDiPar::kMinimalWeight); }
 
-}  // namespace
+// The knot vectors, the storage dimension and the net sizes agree, so that
+// every control point an evaluation reads exists.
+inline bool NetFits(const KrxKnotVector& knotsU, const KrxKnotVector& knotsV, int dimension, int size1, int size2,
+                    int size3) {
+    const int nU = knotsU.GetNumberOfControlPoints();
+    const int nV = knotsV.GetNumberOfControlPoints();
+    return dimension > 0 && knotsU.GetOrder() >= 1 && knotsV.GetOrder() >= 1 && knotsU.GetNumberOfKnots() >= 2 &&
+           knotsV.GetNumberOfKnots() >= 2 && nU >= knotsU.GetOrder() && nV >= knotsV.GetOrder() && size1 == nU &&
+           size2 == nV && size3 == dimension;
+}
 
-// ------------------------------------------------------------ helpers
+// Sizes the basis buffers of derivative orders 0 to level (0 .. 5): U
+// buffers to orderU values, V buffers to orderV values.
+inline void SizeBasisBuffers(KrxNurbsDiPar::BasisBuffer* buffers, int level, int orderU, int orderV) {
+    const std::uint64_t kU = static_cast<std::uint64_t>(std::max(orderU, 0));
+    const std::uint64_t kV = static_cast<std::uint64_t>(std::max(orderV, 0));
+    for (int k = 0; k <= level; ++k) {
+        // A buffer already of the size keeps it (Resize would change nothing).
+        if (buffers[2 * k].Size() != kU) {
+            buffers[2 * k].Resize(kU);
+        }
+        if (buffers[2 * k + 1].Size() != kV) {
+            buffers[2 * k + 1].Resize(kV);
+        }
+    }
+}
 
-int KrxNurbsDiPar::LevelOf(double* const* arrays) {
-    int level = 0;
-    for (int k = 1; k <= kMaxLevel; ++k) {
+// The highest order k such that every array of the orders 1 to k is given.
+inline int LevelOfArrays(double* const* arrays) {
+    // The common requests first.
+    if (arrays[1] == nullptr || arrays[2] == nullptr) {
+        return 0;
+    }
+    if (arrays[3] == nullptr || arrays[4] == nullptr || arrays[5] == nullptr) {
+        return 1;
+    }
+    int level = 2;
+    for (int k = 3; k <= kMaxLevel; ++k) {
         for (int i = kOrderStart[k]; i < kOrderStart[k + 1]; ++i) {
             if (arrays[i] == nullptr) {
                 return level;
@@ -40,25 +72,21 @@ int KrxNurbsDiPar::LevelOf(double* const* arrays) {
     return level;
 }
 
+}  // namespace
+
+// ------------------------------------------------------------ helpers
+
+int KrxNurbsDiPar::LevelOf(double* const* arrays) { return LevelOfArrays(arrays); }
+
 bool KrxNurbsDiPar::IsNetEvaluable() const {
-    const int nU = m_knotsU.GetNumberOfControlPoints();
-    const int nV = m_knotsV.GetNumberOfControlPoints();
-    return m_dimension > 0 && m_knotsU.GetOrder() >= 1 && m_knotsV.GetOrder() >= 1 &&
-           m_knotsU.GetNumberOfKnots() >= 2 && m_knotsV.GetNumberOfKnots() >= 2 && nU >= m_knotsU.GetOrder() &&
-           nV >= m_knotsV.GetOrder() && m_net.GetSize1() == nU && m_net.GetSize2() == nV &&
-           m_net.GetSize3() == m_dimension;
+    return NetFits(m_knotsU, m_knotsV, m_dimension, m_net.GetSize1(), m_net.GetSize2(), m_net.GetSize3());
 }
 
 void KrxNurbsDiPar::PrepareBasisBuffers(int level) const {
     if (level < 1 || level > kMaxLevel) {
         level = 0;
     }
-    const std::uint64_t kU = static_cast<std::uint64_t>(std::max(m_knotsU.GetOrder(), 0));
-    const std::uint64_t kV = static_cast<std::uint64_t>(std::max(m_knotsV.GetOrder(), 0));
-    for (int k = 0; k <= level; ++k) {
-        m_basisBuffers[2 * k].Resize(kU);
-        m_basisBuffers[2 * k + 1].Resize(kV);
-    }
+    SizeBasisBuffers(m_basisBuffers, level, m_knotsU.GetOrder(), m_knotsV.GetOrder());
 }
 
 // ----------------------------------------------------- in-domain kernel
@@ -81,30 +109,31 @@ void KrxNurbsDiPar::EvaluateNonRationalCore(const double* uv, bool sideU, bool s
     }
     const double u = uv[0];
     const double v = uv[1];
-    const int codeU = u < GetStartU() ? 1 : (u > GetEndU() ? 2 : 0);
-    const int codeV = v < GetStartV() ? 1 : (v > GetEndV() ? 2 : 0);
+    // The domain is spanned by the first and last knots.
+    const int codeU = u < m_knotsU.GetFirstKnot() ? 1 : (u > m_knotsU.GetLastKnot() ? 2 : 0);
+    const int codeV = v < m_knotsV.GetFirstKnot() ? 1 : (v > m_knotsV.GetLastKnot() ? 2 : 0);
     if (codeU != 0 || codeV != 0) {
         EvaluateExtrapolatedCore(uv, sideU, sideV, codeU, codeV, arrays);
         return;
     }
     const int dim = m_dimension;
-    const int level = LevelOf(arrays);
+    const int level = LevelOfArrays(arrays);
     const int count = ArrayCount(level);
-    for (int k = 0; k < count; ++k) {
-        std::fill(arrays[k], arrays[k] + std::max(dim, 0), 0.0);
-    }
-    if (!IsNetEvaluable()) {
+    auto zeroOutputs = [&]() {
+        for (int k = 0; k < count; ++k) {
+            std::fill(arrays[k], arrays[k] + std::max(dim, 0), 0.0);
+        }
+    };
+    // The net's sizes are read once (each is a call).
+    const int nU = m_net.GetSize1();
+    const int nV = m_net.GetSize2();
+    if (!NetFits(m_knotsU, m_knotsV, dim, nU, nV, m_net.GetSize3())) {
+        zeroOutputs();
         return;  // sizes that disagree: zeros instead of reads outside the net
     }
     const int kU = m_knotsU.GetOrder();
     const int kV = m_knotsV.GetOrder();
-    const int nV = m_net.GetSize2();
-    const int iU = m_knotsU.FindSpan(u, sideU);
-    const int iV = m_knotsV.FindSpan(v, sideV);
-    if (iU < 0 || iV < 0 || iU + kU > m_net.GetSize1() || iV + kV > nV) {
-        return;
-    }
-    PrepareBasisBuffers(level);
+    SizeBasisBuffers(m_basisBuffers, level, kU, kV);  // PrepareBasisBuffers, inline
     std::vector<double>& rows = m_scratch[0];
     rows.resize(static_cast<std::size_t>(kU) * static_cast<std::size_t>(dim));
 
@@ -114,11 +143,33 @@ void KrxNurbsDiPar::EvaluateNonRationalCore(const double* uv, bool sideU, bool s
         NU[k] = m_basisBuffers[2 * k].Data();
         NV[k] = m_basisBuffers[2 * k + 1].Data();
     }
-    m_knotsU.EvaluateBasisRaw(u, sideU, NU[0], NU[1], NU[2], NU[3], NU[4], NU[5]);
-    m_knotsV.EvaluateBasisRaw(v, sideV, NV[0], NV[1], NV[2], NV[3], NV[4], NV[5]);
-
+    int iU;
+    int iV;
+    if (level <= KrxSurfaceEvalKernels::kMaxFixedLevel) {
+        // One interval search per direction gives the span and its basis.
+        iU = m_knotsU.EvaluateSpanBasis(u, sideU, NU[0], NU[1], NU[2]);
+        iV = m_knotsV.EvaluateSpanBasis(v, sideV, NV[0], NV[1], NV[2]);
+    } else {
+        iU = m_knotsU.FindSpan(u, sideU);
+        iV = m_knotsV.FindSpan(v, sideV);
+    }
+    if (iU < 0 || iV < 0 || iU + kU > nU || iV + kV > nV) {
+        zeroOutputs();
+        return;
+    }
     const double* net = m_net.GetData();
     const std::size_t rowStride = static_cast<std::size_t>(nV) * static_cast<std::size_t>(dim);
+    const double* first = net + static_cast<std::size_t>(iU) * rowStride + static_cast<std::size_t>(iV) * dim;
+    if (level <= KrxSurfaceEvalKernels::kMaxFixedLevel) {
+        if (const KrxSurfaceEvalKernels::TensorSumFunction sum = KrxSurfaceEvalKernels::FindTensorSum(kU, kV, dim)) {
+            sum(first, rowStride, level, NU, NV, arrays);
+            return;
+        }
+    } else {
+        m_knotsU.EvaluateBasisRaw(u, sideU, NU[0], NU[1], NU[2], NU[3], NU[4], NU[5]);
+        m_knotsV.EvaluateBasisRaw(v, sideV, NV[0], NV[1], NV[2], NV[3], NV[4], NV[5]);
+    }
+    zeroOutputs();
     double* R = rows.data();
     for (int b = 0; b <= level; ++b) {
         const double* Nb = NV[b];
@@ -206,7 +257,7 @@ void KrxNurbsDiPar::EvaluateRationalCore(const double* uv, bool sideU, bool side
     if (dim < 1) {
         return;
     }
-    int level = LevelOf(arrays);
+    int level = LevelOfArrays(arrays);
     // Homogeneous values: fixed local storage up to four values per
     // derivative; larger dimensions allocate for the call (level at most 3).
     double local[kRawArrayCount * 4];
@@ -226,6 +277,20 @@ void KrxNurbsDiPar::EvaluateRationalCore(const double* uv, bool sideU, bool side
 
     const int wi = dim - 1;
     const double w = SafeWeight(A[0][wi]);
+    if (dim == 4 && level <= 2) {
+        // The usual homogeneous points: the same rule with fixed sizes.
+        switch (level) {
+        case 0:
+            KrxSurfaceEvalKernels::RationalQuotient3<0>(A, w, arrays);
+            return;
+        case 1:
+            KrxSurfaceEvalKernels::RationalQuotient3<1>(A, w, arrays);
+            return;
+        default:
+            KrxSurfaceEvalKernels::RationalQuotient3<2>(A, w, arrays);
+            return;
+        }
+    }
     const int geo = dim - 1;
     for (int total = 0; total <= level; ++total) {
         for (int b = 0; b <= total; ++b) {
