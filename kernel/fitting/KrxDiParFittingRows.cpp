@@ -100,9 +100,10 @@ bool KrxDiParFitting::FitSurface(double tolerance, const std::vector<int>* candi
     if (m_firstGroupSkipCheck == 0 || m_secondGroupSkipCheck == 0) {
         SetSkipCheck(0);
     }
-    FitToTolerance(tolerance, candidateSamples, sampleReductions, parameters, reductions, tangentPass, curvatureSides,
-                   angleTolerance, curvatureTolerance, 0, knotInsertion != 0);
-    return true;
+    // A fit that missed the tolerance still answers true (its quality is in
+    // the deviations); only a fit without any result is a failure.
+    return FitToTolerance(tolerance, candidateSamples, sampleReductions, parameters, reductions, tangentPass,
+                          curvatureSides, angleTolerance, curvatureTolerance, 0, knotInsertion != 0);
 }
 
 bool KrxDiParFitting::FitRowByRow(double tolerance, const std::vector<int>* candidateSamples,

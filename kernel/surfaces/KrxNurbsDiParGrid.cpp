@@ -20,6 +20,13 @@
 
 namespace {
 
+// The block [iu, iu + cu) x [iv, iv + cv) of control points lies in the net
+// and every point holds at least the three values a block evaluator reads.
+bool BlockInNet(const Krx3AxesArray& net, int dimension, int iu, int cu, int iv, int cv) {
+    return dimension >= 3 && net.GetSize3() == dimension && iu >= 0 && iv >= 0 && cu >= 0 && cv >= 0 &&
+           iu <= net.GetSize1() - cu && iv <= net.GetSize2() - cv;
+}
+
 // Below first - margin or above last + margin a parameter follows the
 // extension law; in between the ordinary basis is evaluated.
 struct ExtensionChoice {
@@ -151,6 +158,12 @@ void KrxNurbsDiPar::EvaluateGrid(const std::vector<double>& u, const std::vector
         return;
     }
     const int dimension = GetDimension();
+    if (!IsNetEvaluable()) {
+        // A net that does not fit its knot vectors would be read out of its
+        // bounds: the grid stays zero, as the point evaluator answers.
+        out.assign(nu * nv * static_cast<std::size_t>(std::max(dimension, 0)), 0.0);
+        return;
+    }
 
     std::vector<double>& spansU = m_scratch[2];
     std::vector<double>& spansV = m_scratch[3];
@@ -232,6 +245,9 @@ void KrxNurbsDiPar::EvaluateBlockUpToThird(int iu, int cu, const double* Bu, con
     for (double* o : outputs) {
         Vec3Fill(0.0, o);
     }
+    if (!BlockInNet(m_net, m_dimension, iu, cu, iv, cv)) {
+        return;
+    }
     const std::size_t pointStride = static_cast<std::size_t>(m_dimension);
     NetBlock block(m_net.GetData(), static_cast<std::size_t>(GetNumberOfControlPointsV()) * pointStride, pointStride,
                    iu, cu, iv, cv, m_scratch[0]);
@@ -259,6 +275,9 @@ void KrxNurbsDiPar::EvaluateBlockUpToSecond(int iu, int cu, const double* Bu, co
     for (double* o : outputs) {
         Vec3Fill(0.0, o);
     }
+    if (!BlockInNet(m_net, m_dimension, iu, cu, iv, cv)) {
+        return;
+    }
     const std::size_t pointStride = static_cast<std::size_t>(m_dimension);
     NetBlock block(m_net.GetData(), static_cast<std::size_t>(GetNumberOfControlPointsV()) * pointStride, pointStride,
                    iu, cu, iv, cv, m_scratch[0]);
@@ -277,6 +296,9 @@ void KrxNurbsDiPar::EvaluateBlockD1(int iu, int cu, const double* Bu, const doub
     Vec3Fill(0.0, S);
     Vec3Fill(0.0, Su);
     Vec3Fill(0.0, Sv);
+    if (!BlockInNet(m_net, m_dimension, iu, cu, iv, cv)) {
+        return;
+    }
     std::vector<double>& row = m_scratch[0];
     row.assign(static_cast<std::size_t>(3 * cu), 0.0);
     const double* net = m_net.GetData();
@@ -300,6 +322,9 @@ void KrxNurbsDiPar::EvaluateBlockD1(int iu, int cu, const double* Bu, const doub
 void KrxNurbsDiPar::EvaluateBlockPoint(int iu, int cu, const double* Bu, int iv, int cv, const double* Bv,
                                        double* S) const {
     Vec3Fill(0.0, S);
+    if (!BlockInNet(m_net, m_dimension, iu, cu, iv, cv)) {
+        return;
+    }
     const double* net = m_net.GetData();
     const std::size_t pointStride = static_cast<std::size_t>(m_dimension);
     const std::size_t rowStride = static_cast<std::size_t>(GetNumberOfControlPointsV()) * pointStride;
@@ -333,6 +358,16 @@ void KrxNurbsDiPar::EvaluateOnGridRaw(const double* u, int nu, const double* v, 
     }
     if (withNormals) {
         normals->Resize(nu, nv, 3, false);
+    }
+    if (!IsNetEvaluable()) {
+        // A net that does not fit its knot vectors would be read out of its
+        // bounds: every grid stays zero.
+        for (Krx3AxesArray* grid : {&points, Su, Sv, withNormals ? normals : nullptr}) {
+            if (grid != nullptr) {
+                grid->Fill(0.0);
+            }
+        }
+        return;
     }
 
     const int kU = GetOrderU();
@@ -497,6 +532,9 @@ void KrxNurbsDiPar::EvaluateNonRationalUpToThird(const double* uv, bool sideU, b
         for (int b = 0; a + b <= level; ++b) {
             std::fill(outputs[a][b], outputs[a][b] + stored, 0.0);
         }
+    }
+    if (!IsNetEvaluable()) {
+        return;
     }
     const int kU = GetOrderU();
     const int kV = GetOrderV();

@@ -230,6 +230,19 @@ TEST(SurfaceRowFitting, TooFewSamplesForTheRowsFailCleanly) {
     }
 }
 
+// The fit of the whole net reports the quality of a result through its
+// deviations, but a fit that produced no result at all is a failure.
+TEST(SurfaceRowFitting, DirectPathWithoutAnyResultFails) {
+    RowCase c(61u);
+    const std::vector<double> samples = SampleRows(c.knotsU, c.net, c.nV, 3, c.own);
+    HevKrRefPtr<KrxDiParFitting120> good = c.Create(samples);
+    EXPECT_TRUE(FitRows(*good, 1e-9));
+
+    c.own[c.own.size() / 2] = std::nan("");
+    HevKrRefPtr<KrxDiParFitting120> bad = c.Create(samples);
+    EXPECT_FALSE(FitRows(*bad, 1e-6));
+}
+
 TEST(SurfaceRowFitting, DirectPathJoinsTheCandidateParameterSets) {
     // Noisy data on one U span: the fit inserts knots, preferring candidate
     // parameters. FitSurface must behave as the family's own fit given the

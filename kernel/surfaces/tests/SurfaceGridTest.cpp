@@ -500,3 +500,61 @@ TEST(SurfaceGrid, SpanCellQueriesWithoutAGridListNothing) {
     EXPECT_FALSE(s.IsPreviousBlockListed(1, 1, 0));
     EXPECT_FALSE(s.IsPreviousIndexListed(1, 1, 1));
 }
+
+// A net that does not fit its knot vectors (the constructors accept one) is
+// never read out of its bounds by the batch evaluators: they answer zeros,
+// as the point evaluator does. The same holds for blocks outside the net.
+TEST(SurfaceGrid, BatchEvaluatorsNeverReadOutsideTheNet) {
+    const KrxNurbsDiPar model = SurfaceShapes::WavyBicubic();
+    const Krx3AxesArray small(3, 3, 3);
+    const KrxNurbsDiPar damaged(small, model.GetKnotVectorU(), model.GetKnotVectorV(), 3, false);
+
+    const std::vector<double> u = {0.0, 0.4, 1.0};
+    const std::vector<double> v = {0.1, 0.9};
+    std::vector<double> grid;
+    damaged.EvaluateGrid(u, v, grid);
+    ASSERT_EQ(grid.size(), u.size() * v.size() * 3);
+    for (double x : grid) {
+        EXPECT_EQ(x, 0.0);
+    }
+
+    Krx3AxesArray points;
+    Krx3AxesArray normals;
+    Krx3AxesArray su;
+    Krx3AxesArray sv;
+    damaged.EvaluateOnGridRaw(u.data(), 3, v.data(), 2, points, &normals, &su, &sv);
+    for (const Krx3AxesArray* a : {&points, &normals, &su, &sv}) {
+        ASSERT_EQ(a->GetSize1(), 3);
+        for (int k = 0; k < a->GetSize1() * a->GetSize2() * a->GetSize3(); ++k) {
+            EXPECT_EQ(a->GetData()[k], 0.0);
+        }
+    }
+
+    double S[3], Su[3], Sv[3], Suu[3], Suv[3], Svv[3], Suuu[3], Suuv[3], Suvv[3], Svvv[3];
+    const double uv[2] = {0.5, 0.5};
+    damaged.EvaluateNonRationalUpToThird(uv, true, true, S, Su, Sv, Suu, Suv, Svv, Suuu, Suuv, Suvv, Svvv);
+    for (const double* o : {S, Su, Svv, Svvv}) {
+        EXPECT_EQ(Vec3Length(o), 0.0);
+    }
+
+    // Blocks reaching past the net of a sound surface.
+    const double B[4] = {0.25, 0.25, 0.25, 0.25};
+    const int nU = model.GetNumberOfControlPointsU();
+    const int nV = model.GetNumberOfControlPointsV();
+    for (const std::array<int, 4>& block : {std::array<int, 4>{nU - 2, 4, 0, 4}, std::array<int, 4>{0, 4, nV - 1, 4},
+                                            std::array<int, 4>{-1, 4, 0, 4}}) {
+        model.EvaluateBlockPoint(block[0], block[1], B, block[2], block[3], B, S);
+        EXPECT_EQ(Vec3Length(S), 0.0);
+        model.EvaluateBlockD1(block[0], block[1], B, B, block[2], block[3], B, B, S, Su, Sv);
+        EXPECT_EQ(Vec3Length(S) + Vec3Length(Su) + Vec3Length(Sv), 0.0);
+        model.EvaluateBlockUpToSecond(block[0], block[1], B, B, B, block[2], block[3], B, B, B, S, Su, Sv, Suu, Suv,
+                                      Svv);
+        EXPECT_EQ(Vec3Length(S), 0.0);
+        model.EvaluateBlockUpToThird(block[0], block[1], B, B, B, B, block[2], block[3], B, B, B, B, S, Su, Sv, Suu,
+                                     Suv, Svv, Suuu, Suuv, Suvv, Svvv);
+        EXPECT_EQ(Vec3Length(S), 0.0);
+    }
+    // A block inside the net still evaluates.
+    model.EvaluateBlockPoint(0, 4, B, 0, 4, B, S);
+    EXPECT_GT(Vec3Length(S), 0.0);
+}
