@@ -357,15 +357,19 @@ int KrxNurbsDiPar::IsInDegeneratedZone(const double* uv) const {
     const double z = m_degeneratedZoneSize;
     const double u = uv[0];
     const double v = uv[1];
+    // The zone is measured from the collapsed boundary of the actual domain
+    // (the normal projection anchors its approach z inside that boundary);
+    // measuring from 0 and 1 missed every pole of a surface whose domain is
+    // not [0, 1].
     switch (m_degeneratedEdge) {
         case 2:
-            return u < 0.0 + z ? 2 : 0;
+            return u < GetStartU() + z ? 2 : 0;
         case 4:
-            return v < 0.0 + z ? 4 : 0;
+            return v < GetStartV() + z ? 4 : 0;
         case 5:
-            return v > 1.0 - z ? 5 : 0;
+            return v > GetEndV() - z ? 5 : 0;
         case 7:
-            return u > 1.0 - z ? 7 : 0;
+            return u > GetEndU() - z ? 7 : 0;
         default:
             return 0;
     }

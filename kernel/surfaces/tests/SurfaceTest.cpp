@@ -288,6 +288,27 @@ TEST(Surface, DegeneratedZone) {
     }
 }
 
+// The zone lies along the collapsed boundary of the surface's own domain,
+// whatever that domain is.
+TEST(Surface, DegeneratedZoneFollowsTheDomain) {
+    KrxNurbsDiPar s;
+    ASSERT_TRUE(s.SetDomainChecked(2.0, 3.0, 0));
+    ASSERT_TRUE(s.SetDomainChecked(-5.0, 5.0, 1));
+    struct Case {
+        int edge;
+        double u, v;
+        int expected;
+    };
+    const Case cases[] = {{2, 2.05, 0.0, 2}, {2, 0.05, 0.0, 2}, {2, 2.2, 0.0, 0},   {7, 2.95, 0.0, 7},
+                          {7, 0.95, 0.0, 0}, {4, 2.5, -4.95, 4}, {4, 2.5, 0.05, 0}, {5, 2.5, 4.95, 5},
+                          {5, 2.5, 0.95, 0}};
+    for (const Case& c : cases) {
+        s.SetDegeneration(true, c.edge, 0.1);
+        const double uv[2] = {c.u, c.v};
+        EXPECT_EQ(s.IsInDegeneratedZone(uv), c.expected) << "edge " << c.edge << " at " << c.u << ", " << c.v;
+    }
+}
+
 TEST(Surface, CheckControlPointsFindsNotANumber) {
     KrxNurbsDiPar s;
     EXPECT_TRUE(s.CheckControlPoints());
