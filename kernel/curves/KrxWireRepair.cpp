@@ -14,7 +14,7 @@
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/Krx3x3Matrix.h"
 #include "kernel/primitives/KrxMatPlane.h"
-#include "kernel/queries/KrxNormalProjOnCrv.h"
+#include "kernel/queries/KrxDistanceQueries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,26 +32,6 @@ constexpr double kSplitTolerance = 0.001;
 constexpr int kRepairSpread = 2;
 constexpr int kTangentRepairOrder = 6;
 constexpr int kJunctionOrder = 8;
-
-// Distance from the point to the curve with the foot parameter clamped into
-// the curve's domain; where the projection finds no foot, the nearer end.
-double ClampedPointCurveDistance(KrxCurve& curve, const Krx3DPoint& point, double& t) {
-    const double start = curve.GetStartParameter();
-    const double end = curve.GetEndParameter();
-    KrxNormalProjOnCrv projector(&curve);
-    t = start;
-    if (projector.ProjectPoint(point, t)) {
-        t = std::min(std::max(t, start), end);
-    } else {
-        Krx3DPoint a;
-        Krx3DPoint b;
-        curve.GetEndPointsAndTangents(a, b, nullptr, nullptr);
-        t = point.DistanceTo(a) <= point.DistanceTo(b) ? start : end;
-    }
-    std::vector<double> p(static_cast<std::size_t>(std::max(curve.GetDimension(), 3)), 0.0);
-    curve.Evaluate(t, p.data());
-    return point.DistanceTo(Krx3DPoint(p.data()));
-}
 
 KrxNurbsMonoForm* AsFamily(KrxCurve* curve) {
     return curve != nullptr && curve->GetKind() == KrxCurve::kMonoForm ? static_cast<KrxNurbsMonoForm*>(curve)
@@ -135,7 +115,8 @@ void KrxWire::SetStartPoint(const double* point, bool keepCurves) {
     double best = 0.0;
     for (int i = 0; i < m_curveCount; ++i) {
         double foot = 0.0;
-        const double d = ClampedPointCurveDistance(*m_curves[static_cast<std::size_t>(i)], P, foot);
+        // The foot is clamped into the curve's domain (no search margin).
+        const double d = PointCurveDistance(m_curves[static_cast<std::size_t>(i)], P, foot, false, 0.0);
         if (i == 0 || d < best) {
             best = d;
             k = i;

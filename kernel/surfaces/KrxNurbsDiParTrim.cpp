@@ -7,6 +7,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/fitting/KrxMonoFormFitting.h"
+#include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
@@ -20,12 +21,6 @@ int g_simpleTrimTrace = 0;
 int g_simpleTrimStopTrace = 0;
 
 namespace {
-
-// Largest parameter search of the distance between an iso-curve and the trim
-// curve: the domains widened by this many domain lengths beyond each end.
-constexpr double kSearchExtension = 1.2;
-constexpr int kCoarseSamples = 48;
-constexpr int kRefineIterations = 40;
 
 void Trace(const std::string& line) {
     std::fputs(line.c_str(), stdout);
@@ -45,89 +40,6 @@ void Evaluate3(const KrxCurve& curve, double t, double* p, double* d) {
             d[k] = d1[static_cast<std::size_t>(k)];
         }
     }
-}
-
-double Distance3(const double* a, const double* b) {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
-
-// Minimal distance between two curves with the parameters of the closest
-// points. Both searches cover each domain widened by kSearchExtension domain
-// lengths at each end: a coarse grid of sample pairs, then Gauss-Newton steps
-// on the squared distance, kept inside the widened domains.
-double CurveCurveDistance(const KrxCurve& a, const KrxCurve& b, double& ta, double& tb) {
-    double a0 = 0.0;
-    double a1 = 0.0;
-    double b0 = 0.0;
-    double b1 = 0.0;
-    a.GetDomain(a0, a1);
-    b.GetDomain(b0, b1);
-    const double la = a1 - a0;
-    const double lb = b1 - b0;
-    const double loA = a0 - kSearchExtension * la;
-    const double hiA = a1 + kSearchExtension * la;
-    const double loB = b0 - kSearchExtension * lb;
-    const double hiB = b1 + kSearchExtension * lb;
-
-    std::vector<double> pa(3 * (kCoarseSamples + 1));
-    std::vector<double> pb(3 * (kCoarseSamples + 1));
-    for (int i = 0; i <= kCoarseSamples; ++i) {
-        Evaluate3(a, loA + (hiA - loA) * i / kCoarseSamples, &pa[3 * i], nullptr);
-        Evaluate3(b, loB + (hiB - loB) * i / kCoarseSamples, &pb[3 * i], nullptr);
-    }
-    double best = 1e300;
-    for (int i = 0; i <= kCoarseSamples; ++i) {
-        for (int j = 0; j <= kCoarseSamples; ++j) {
-            const double d = Distance3(&pa[3 * i], &pb[3 * j]);
-            if (d < best) {
-                best = d;
-                ta = loA + (hiA - loA) * i / kCoarseSamples;
-                tb = loB + (hiB - loB) * j / kCoarseSamples;
-            }
-        }
-    }
-    double p[3];
-    double q[3];
-    double dp[3];
-    double dq[3];
-    for (int it = 0; it < kRefineIterations; ++it) {
-        Evaluate3(a, ta, p, dp);
-        Evaluate3(b, tb, q, dq);
-        double r[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
-        // Normal equations of r + dp da - dq db = 0.
-        double m11 = 0, m12 = 0, m22 = 0, g1 = 0, g2 = 0;
-        for (int k = 0; k < 3; ++k) {
-            m11 += dp[k] * dp[k];
-            m12 -= dp[k] * dq[k];
-            m22 += dq[k] * dq[k];
-            g1 -= dp[k] * r[k];
-            g2 += dq[k] * r[k];
-        }
-        const double det = m11 * m22 - m12 * m12;
-        if (!(std::fabs(det) > 1e-30 * (1.0 + m11 * m22))) {
-            break;
-        }
-        const double da = (g1 * m22 - m12 * g2) / det;
-        const double db = (m11 * g2 - m12 * g1) / det;
-        const double na = std::clamp(ta + da, loA, hiA);
-        const double nb = std::clamp(tb + db, loB, hiB);
-        const bool small = std::fabs(na - ta) < 1e-14 * (1.0 + la) && std::fabs(nb - tb) < 1e-14 * (1.0 + lb);
-        ta = na;
-        tb = nb;
-        if (small) {
-            break;
-        }
-    }
-    Evaluate3(a, ta, p, nullptr);
-    Evaluate3(b, tb, q, nullptr);
-    return Distance3(p, q);
-}
-
-// Distance of a point to a surface (the foot point ends on the boundary
-// beyond the domain).
-double PointSurfaceDistance(KrxNurbsDiPar& surface, const Krx3DPoint& point) {
-    double uv[2] = {0.0, 0.0};
-    return surface.ClosestPoint(point, uv, false);
 }
 
 void AppendControlPoints(const KrxNurbsMonoForm& piece, std::vector<double>& out) {
@@ -279,7 +191,21 @@ bool KrxSimpleTrimOperator::Run() {
         }
         double t = 1e30;
         double tc = 1e30;
-        const double d = CurveCurveDistance(*iso, *m_trimCurve, t, tc);
+        // The search runs 1.2 domain lengths beyond each end of both curves.
+        const double measure =
+            CurveCurveDistance(iso.Get(), m_trimCurve.Get(), t, tc, true, 0.01, 4, 1.2, 1.2, -1);
+        // The query answers the squared distance (the plain one when an end
+        // pair lies within its tolerance) while the limit is a distance: the
+        // distance is taken between the closest points it found. Parameters
+        // left unwritten mean a failed search: no cut point, the run stops.
+        double d = HUGE_VAL;
+        if (measure >= 0.0 && t != 1e30 && tc != 1e30) {
+            double p[3];
+            double q[3];
+            Evaluate3(*iso, t, p, nullptr);
+            Evaluate3(*m_trimCurve, tc, q, nullptr);
+            d = Krx3DPoint(p[0], p[1], p[2]).DistanceTo(Krx3DPoint(q[0], q[1], q[2]));
+        }
         if (g_simpleTrimTrace != 0) {
             Trace(HevKrFormatC("   %s - distmin at %d = %f\n", name, i, d));
             double p[3];
@@ -346,8 +272,10 @@ bool KrxSimpleTrimOperator::Run() {
         if (!result || !other) {
             return false;
         }
-        const double d1 = PointSurfaceDistance(*result, m_referencePoint);
-        const double d2 = PointSurfaceDistance(*other, m_referencePoint);
+        double uv1[2] = {0.0, 0.0};
+        double uv2[2] = {0.0, 0.0};
+        const double d1 = PointSurfaceDistance(result.Get(), m_referencePoint, uv1, false);
+        const double d2 = PointSurfaceDistance(other.Get(), m_referencePoint, uv2, false);
         const bool takeFirst = m_keepNearSide ? d1 < d2 : !(d1 < d2);
         if (!takeFirst) {
             result = other;

@@ -1,0 +1,57 @@
+// Distance queries between kernel objects with the parameters of the closest
+// points. Every query returns -1 when a required input is null (the outputs
+// are then not written).
+//
+// Point to curve and point to surface run the normal projections and return
+// the Euclidean distance. The others run a distance solver (a sampled start,
+// then a Levenberg-Marquardt solve, the normalised parameters clamped to
+// [0, 1]) and return its measure, the SQUARED distance; they return -1 also
+// when the solve throws twice.
+#pragma once
+
+#include "kernel/primitives/Krx3DPoint.h"
+
+class Krx3DLine;
+class KrxCurve;
+class KrxNurbsDiPar;
+
+// Distance from the point to the curve; t receives the foot parameter. With
+// useStart the projection starts from the t given, else from samples. A margin
+// above 0.001 widens the search by it beyond both ends (the curve is then
+// extrapolated and t may lie outside the domain); a margin below 0.001 clamps
+// t into the domain; exactly 0.001 does neither. The distance is measured at
+// the t the projection leaves; when the projection fails (the nearest point
+// lies beyond a search bound) a search bound nearer to the point replaces it.
+double PointCurveDistance(KrxCurve* curve, const Krx3DPoint& point, double& t, bool useStart, double margin);
+
+// Distance from the point to the surface; uv (two doubles) receives the foot
+// parameters. With useStart the projection starts from the uv given. A foot
+// outside the domain is replaced by the nearest point of the four boundaries.
+double PointSurfaceDistance(KrxNurbsDiPar* surface, const Krx3DPoint& point, double* uv, bool useStart);
+
+// Squared distance from the point to one boundary of the surface (side 0:
+// v = start V, 1: u = start U, 2: v = end V, 3: u = end U); uv receives the
+// parameters of the boundary point. factor multiplies the 10 start samples.
+// -1 also for a side outside 0..3.
+double PointBoundaryDistance(int side, KrxNurbsDiPar* surface, const Krx3DPoint& point, double* uv, int factor);
+
+// Minimal distance between two curves; t1 and t2 receive the parameters of
+// the closest points. The searched ranges are the curves' domains, each
+// widened by startExtension domain lengths before its start and
+// endExtension after its end when those are above 0.
+// With endCheck, the four end pairs of the ranges are tried first in the order
+// (end, start), (end, end), (start, start), (start, end): the first whose plain
+// distance lies below endTolerance is returned as that plain distance. After
+// the solve, with endCheck, a parameter beyond its range while the other is
+// inside is replaced by the projection of the exceeded range end onto the
+// other curve. The result is otherwise the squared distance. factor
+// multiplies the 5 start samples on curve 1, factor2 those on curve 2 (a
+// negative factor2 means factor).
+double CurveCurveDistance(KrxCurve* curve1, KrxCurve* curve2, double& t1, double& t2, bool endCheck,
+                          double endTolerance, int factor, double startExtension, double endExtension, int factor2);
+
+// CurveCurveDistance of the segment (as a curve on [0, 1], so t1 is the
+// fraction along the segment) and the curve, with sample factors 2 and 2 and
+// no extensions.
+double LineCurveDistance(const Krx3DLine& line, KrxCurve* curve, double& t1, double& t2, bool endCheck,
+                         double endTolerance);

@@ -1,0 +1,620 @@
+// Distance solver functions: the two-trace interface with its point-to-trace
+// distance, the all-minima subdivision search, and the curve-to-curve and
+// point-to-boundary kinds.
+#include "kernel/queries/KrxDistanceSolvers.h"
+
+#include "framework/HevKrException.h"
+#include "kernel/curves/KrxCurve.h"
+#include "kernel/primitives/Krx3DLine.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Chords shorter than this are taken as points.
+constexpr double kDegenerateChord = 1e-15;
+
+double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void Difference3(const double* a, const double* b, double* out) {
+    out[0] = a[0] - b[0];
+    out[1] = a[1] - b[1];
+    out[2] = a[2] - b[2];
+}
+
+double Clamp01(double x) { return std::min(std::max(x, 0.0), 1.0); }
+
+// Point and derivatives of a curve at t as three coordinates each (zeros
+// beyond a lower dimension).
+void EvaluateCurve3(const KrxCurve& curve, double t, double* point, double* d1, double* d2) {
+    const auto size = static_cast<std::size_t>(std::max(3, curve.GetDimension()));
+    double local[3 * 8];
+    std::vector<double> heap;
+    double* store = local;
+    if (size > 8) {
+        heap.assign(3 * size, 0.0);
+        store = heap.data();
+    } else {
+        std::fill(local, local + 3 * 8, 0.0);
+    }
+    double* p = store;
+    double* e1 = store + size;
+    double* e2 = store + 2 * size;
+    // A derivative is asked for only together with all lower ones.
+    const bool first = d1 != nullptr || d2 != nullptr;
+    curve.Evaluate(t, p, first ? e1 : nullptr, d2 != nullptr ? e2 : nullptr);
+    for (int k = 0; k < 3; ++k) {
+        point[k] = p[k];
+        if (d1 != nullptr) {
+            d1[k] = e1[k];
+        }
+        if (d2 != nullptr) {
+            d2[k] = e2[k];
+        }
+    }
+}
+
+// Residuals and Jacobian of the orthogonality and the squared distance of a
+// point P to a trace point C with derivatives C', C'' by t; L the range
+// length. Shared by the point-to-trace function and the boundary kind.
+void PointTraceResiduals(const double* C, const double* d1, const double* P, double* f) {
+    double D[3];
+    Difference3(C, P, D);
+    f[0] = Dot3(D, d1);
+    f[1] = Dot3(D, D);
+}
+
+void PointTraceJacobian(const double* C, const double* d1, const double* d2, const double* P, double L,
+                        KrxFullMatrix& j) {
+    double D[3];
+    Difference3(C, P, D);
+    j.Set(0, 0, (Dot3(D, d2) + Dot3(d1, d1)) * L);
+    j.Set(1, 0, 2.0 * Dot3(D, d1) * L);
+}
+
+// Clamped closest points of two chords; tau1, tau2 the fractions along them.
+double ChordPairDistance(const Krx3DPoint& a0, const Krx3DPoint& a1, const Krx3DPoint& b0, const Krx3DPoint& b1,
+                         double& tau1, double& tau2) {
+    const Krx3DLine chord1(a0, a1);
+    const Krx3DLine chord2(b0, b1);
+    const bool point1 = !(chord1.GetLength() > kDegenerateChord);
+    const bool point2 = !(chord2.GetLength() > kDegenerateChord);
+    tau1 = 0.0;
+    tau2 = 0.0;
+    if (!point1 && !point2) {
+        int status = 0;
+        chord1.DistanceToLine(chord2, tau2, tau1, status);
+    } else if (!point2) {
+        chord2.GetParameter(a0, tau2);
+    } else if (!point1) {
+        chord1.GetParameter(b0, tau1);
+    }
+    if (!std::isfinite(tau1)) {
+        tau1 = 0.0;
+    }
+    if (!std::isfinite(tau2)) {
+        tau2 = 0.0;
+    }
+    tau1 = Clamp01(tau1);
+    tau2 = Clamp01(tau2);
+    Krx3DPoint p;
+    Krx3DPoint q;
+    chord1.PointAt(tau1, p);
+    chord2.PointAt(tau2, q);
+    return p.DistanceTo(q);
+}
+
+}  // namespace
+
+bool SolveDistanceFunction(KrxFunctionMN& function, double* x) {
+    try {
+        function.SetTolerances(1.0, 0.0);
+        function.Solve(x);
+        return true;
+    } catch (const HevKrException&) {
+    }
+    try {
+        function.SetTolerances(10.0, 0.0);
+        function.Solve(x);
+        return true;
+    } catch (const HevKrException&) {
+    }
+    return false;
+}
+
+// ---- sampled starts
+
+double ClosestChordPairStart(const std::vector<Krx3DPoint>& q1, const std::vector<Krx3DPoint>& q2, double* x) {
+    const int n1 = static_cast<int>(q1.size());
+    const int n2 = static_cast<int>(q2.size());
+    x[0] = 0.0;
+    x[1] = 0.0;
+    if (n1 < 2 || n2 < 2) {
+        return n1 > 0 && n2 > 0 ? q1[0].DistanceTo(q2[0]) : std::numeric_limits<double>::max();
+    }
+    double best = std::numeric_limits<double>::max();
+    for (int i = 1; i < n1; ++i) {
+        for (int j = 1; j < n2; ++j) {
+            double tau1 = 0.0;
+            double tau2 = 0.0;
+            const double d = ChordPairDistance(q1[static_cast<std::size_t>(i - 1)], q1[static_cast<std::size_t>(i)],
+                                               q2[static_cast<std::size_t>(j - 1)], q2[static_cast<std::size_t>(j)],
+                                               tau1, tau2);
+            if (d < best) {
+                best = d;
+                x[0] = (i - 1 + tau1) / (n1 - 1);
+                x[1] = (j - 1 + tau2) / (n2 - 1);
+            }
+        }
+    }
+    return best;
+}
+
+double ClosestChordStart(const std::vector<Krx3DPoint>& q, const Krx3DPoint& point, double& x) {
+    const int n = static_cast<int>(q.size());
+    x = 0.0;
+    if (n < 2) {
+        return n > 0 ? q[0].DistanceTo(point) : std::numeric_limits<double>::max();
+    }
+    double best = std::numeric_limits<double>::max();
+    for (int i = 1; i < n; ++i) {
+        const Krx3DLine chord(q[static_cast<std::size_t>(i - 1)], q[static_cast<std::size_t>(i)]);
+        double s = 0.0;
+        if (chord.GetLength() > kDegenerateChord) {
+            chord.GetParameter(point, s);
+            s = std::isfinite(s) ? Clamp01(s) : 0.0;
+        }
+        Krx3DPoint foot;
+        chord.PointAt(s, foot);
+        const double d = point.DistanceTo(foot);
+        if (d < best) {
+            best = d;
+            x = (i - 1 + s) / (n - 1);
+        }
+    }
+    return best;
+}
+
+// ---- KrxCurveDistMinSolver
+
+KrxCurveDistMinSolver::KrxCurveDistMinSolver() : KrxFunctionMN(3, 2, 1, 0) {}
+
+double KrxCurveDistMinSolver::DistanceToPoint(int trace, const Krx3DPoint& point, double& t) {
+    KrxDistPointToTraceEval function(trace, this, point);
+    double x = 0.0;
+    double d = function.FindStart(x, 1);
+    if ((0.0 < x && x < 1.0) || (1e-4 < d && d < 1.0)) {
+        if (!SolveDistanceFunction(function, &x)) {
+            return 1.0;
+        }
+        x = Clamp01(x);
+        d = function.SquaredDistanceAt(x);
+    }
+    double range1[2] = {0.0, 1.0};
+    double range2[2] = {0.0, 1.0};
+    GetSolution(range1, range2);
+    const double* range = trace == 1 ? range1 : range2;
+    t = range[0] + x * (range[1] - range[0]);
+    return d;
+}
+
+// ---- KrxDistPointToTraceEval
+
+KrxDistPointToTraceEval::KrxDistPointToTraceEval(int trace, KrxCurveDistMinSolver* solver, const Krx3DPoint& point)
+    : KrxFunctionMN(2, 1, 1, 0), m_trace(trace), m_solver(solver), m_range{0.0, 1.0}, m_point{} {
+    if (m_solver != nullptr) {
+        double range1[2] = {0.0, 1.0};
+        double range2[2] = {0.0, 1.0};
+        m_solver->GetSolution(range1, range2);
+        const double* range = m_trace == 1 ? range1 : range2;
+        m_range[0] = range[0];
+        m_range[1] = range[1];
+    }
+    point.GetCoordinates(m_point);
+}
+
+KrxDistPointToTraceEval::~KrxDistPointToTraceEval() { m_solver = nullptr; }
+
+void KrxDistPointToTraceEval::EvaluateAt(double x, double* C, double* d1, double* d2) {
+    if (m_solver == nullptr) {
+        for (int k = 0; k < 3; ++k) {
+            C[k] = 0.0;
+            if (d1 != nullptr) {
+                d1[k] = 0.0;
+            }
+            if (d2 != nullptr) {
+                d2[k] = 0.0;
+            }
+        }
+        return;
+    }
+    m_solver->EvaluateTrace(m_trace, x, C, d1, d2);
+}
+
+void KrxDistPointToTraceEval::Evaluate(const double* x, double* f) {
+    double C[3];
+    double d1[3];
+    EvaluateAt(x[0], C, d1, nullptr);
+    PointTraceResiduals(C, d1, m_point, f);
+}
+
+void KrxDistPointToTraceEval::ComputeJacobian(const double* x, KrxFullMatrix& j) {
+    double C[3];
+    double d1[3];
+    double d2[3];
+    EvaluateAt(x[0], C, d1, d2);
+    PointTraceJacobian(C, d1, d2, m_point, m_range[1] - m_range[0], j);
+}
+
+void KrxDistPointToTraceEval::SetRange(double t0, double t1) {
+    m_range[0] = t0;
+    m_range[1] = t1;
+}
+
+double KrxDistPointToTraceEval::SquaredDistanceAt(double x) {
+    double C[3];
+    EvaluateAt(x, C, nullptr, nullptr);
+    double D[3];
+    Difference3(C, m_point, D);
+    return Dot3(D, D);
+}
+
+double KrxDistPointToTraceEval::FindStart(double& x, int factor) {
+    x = 0.0;
+    if (m_solver == nullptr) {
+        return -1.0;
+    }
+    const int n = 10 * std::max(factor, 1);
+    std::vector<Krx3DPoint> samples(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        EvaluateAt(static_cast<double>(i) / (n - 1), samples[static_cast<std::size_t>(i)].GetData(), nullptr,
+                   nullptr);
+    }
+    return ClosestChordStart(samples, Krx3DPoint(m_point), x);
+}
+
+// ---- FindTraceDistanceMinima
+
+namespace {
+
+bool HasPairNear(const KrxTraceParameterPairs& pairs, double t1, double t2, double tolerance, bool both) {
+    for (const auto& p : pairs) {
+        if (std::fabs(p.first - t1) < tolerance && (!both || std::fabs(p.second - t2) < tolerance)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Seeds with parallel tangents: the four range ends are projected onto the
+// other trace. False when the search ends here (more than one pair found).
+bool ProbeParallelSeeds(KrxCurveDistMinSolver& solver, const double* range1, const double* range2,
+                        KrxTraceParameterPairs& pairs, double tolerance, double seed1, double seed2) {
+    struct Probe {
+        int fromTrace;
+        double x;
+    };
+    const Probe probes[4] = {{2, 0.0}, {2, 1.0}, {1, 0.0}, {1, 1.0}};
+    for (const Probe& probe : probes) {
+        double P[3];
+        solver.EvaluateTrace(probe.fromTrace, probe.x, P, nullptr, nullptr);
+        const int onto = probe.fromTrace == 1 ? 2 : 1;
+        const double* ownRange = probe.fromTrace == 1 ? range1 : range2;
+        const double end = probe.x == 0.0 ? ownRange[0] : ownRange[1];
+        const double* ontoRange = onto == 1 ? range1 : range2;
+        double t = ontoRange[0];
+        const double d = solver.DistanceToPoint(onto, Krx3DPoint(P), t);
+        if (!(d < tolerance)) {
+            continue;
+        }
+        const double t1 = onto == 1 ? t : end;
+        const double t2 = onto == 1 ? end : t;
+        if (!HasPairNear(pairs, t1, t2, tolerance, false)) {
+            pairs.emplace_back(t1, t2);
+        }
+    }
+    if (pairs.size() == 1 && std::fabs(pairs.front().first - seed1) > tolerance) {
+        pairs.emplace_back(seed1, seed2);
+    }
+    if (pairs.size() > 1) {
+        return false;
+    }
+    pairs.clear();
+    return true;
+}
+
+}  // namespace
+
+void FindTraceDistanceMinima(KrxCurveDistMinSolver* solver, const double* range1, const double* range2,
+                             KrxTraceParameterPairs& pairs, double tolerance, const double* seed1,
+                             const double* seed2, int depth) {
+    if (depth > 100 || solver == nullptr || range1 == nullptr || range2 == nullptr) {
+        return;
+    }
+    const double a1 = range1[0];
+    const double b1 = range1[1];
+    const double a2 = range2[0];
+    const double b2 = range2[1];
+    double d = tolerance + 5.0;
+    double x[2] = {0.0, 0.0};
+    const bool seeded = seed1 != nullptr && seed2 != nullptr;
+    if (seeded) {
+        // The seeds are read in the given ranges: the solver is set to them.
+        solver->SetInput(range1, range2);
+        x[0] = b1 != a1 ? (*seed1 - a1) / (b1 - a1) : 0.0;
+        x[1] = b2 != a2 ? (*seed2 - a2) / (b2 - a2) : 0.0;
+        d = 0.0;
+        double P[3];
+        double D1[3];
+        double D2[3];
+        solver->EvaluateTrace(1, x[0], P, D1, nullptr);
+        solver->EvaluateTrace(2, x[1], P, D2, nullptr);
+        const double n1 = std::sqrt(Dot3(D1, D1));
+        const double n2 = std::sqrt(Dot3(D2, D2));
+        if (n1 > 0.0 && n2 > 0.0) {
+            const double c = std::min(std::max(Dot3(D1, D2) / (n1 * n2), -1.0), 1.0);
+            const double angle = std::acos(c);
+            if (angle < 1e-4 || angle > kPi - 1e-4) {
+                if (!ProbeParallelSeeds(*solver, range1, range2, pairs, tolerance, *seed1, *seed2)) {
+                    return;
+                }
+            }
+        }
+    } else if (depth >= 1) {
+        solver->SetInput(range1, range2);
+        d = solver->Solve(x, 1);
+        if ((0.0 < x[0] && x[0] < 1.0 && 0.0 < x[1] && x[1] < 1.0) || (1e-8 < d && d < 1.0)) {
+            // After two failed solves the current x is taken as it is.
+            SolveDistanceFunction(*solver, x);
+        }
+        x[0] = Clamp01(x[0]);
+        x[1] = Clamp01(x[1]);
+        d = solver->DistanceAt(x);
+    }
+
+    double s1 = 0.5 * (a1 + b1);
+    double s2 = 0.5 * (a2 + b2);
+    if (depth >= 1) {
+        if (!(d < tolerance)) {
+            return;
+        }
+        const double t1 = a1 + x[0] * (b1 - a1);
+        const double t2 = a2 + x[1] * (b2 - a2);
+        const bool onEdge = x[0] < tolerance || x[0] > 1.0 - tolerance || x[1] < tolerance || x[1] > 1.0 - tolerance;
+        if (onEdge && HasPairNear(pairs, t1, t2, tolerance, true)) {
+            return;
+        }
+        pairs.emplace_back(t1, t2);
+        s1 = t1;
+        s2 = t2;
+    }
+    const double boxes[4][4] = {{a1, s1, a2, s2}, {a1, s1, s2, b2}, {s1, b1, a2, s2}, {s1, b1, s2, b2}};
+    for (const auto& box : boxes) {
+        if (box[1] - box[0] > 0.001 && box[3] - box[2] > 0.001) {
+            FindTraceDistanceMinima(solver, &box[0], &box[2], pairs, tolerance, nullptr, nullptr, depth + 1);
+        }
+    }
+}
+
+// ---- KrxMathSpecialSolverCurveDistMin
+
+KrxMathSpecialSolverCurveDistMin::KrxMathSpecialSolverCurveDistMin(const KrxCurve* curve1, const KrxCurve* curve2)
+    : KrxFunctionMN(3, 2, 1, 0), m_curve1(curve1), m_curve2(curve2), m_range1{0.0, 1.0}, m_range2{0.0, 1.0} {
+    if (m_curve1 != nullptr) {
+        m_curve1->GetDomain(m_range1[0], m_range1[1]);
+    }
+    if (m_curve2 != nullptr) {
+        m_curve2->GetDomain(m_range2[0], m_range2[1]);
+    }
+}
+
+KrxMathSpecialSolverCurveDistMin::~KrxMathSpecialSolverCurveDistMin() {
+    m_curve1 = nullptr;
+    m_curve2 = nullptr;
+}
+
+void KrxMathSpecialSolverCurveDistMin::EvaluateCurve(int k, double x, double* point, double* d1, double* d2) const {
+    const KrxCurve* curve = k == 1 ? m_curve1 : m_curve2;
+    const double* range = k == 1 ? m_range1 : m_range2;
+    if (curve == nullptr) {
+        for (int i = 0; i < 3; ++i) {
+            point[i] = 0.0;
+            if (d1 != nullptr) {
+                d1[i] = 0.0;
+            }
+            if (d2 != nullptr) {
+                d2[i] = 0.0;
+            }
+        }
+        return;
+    }
+    EvaluateCurve3(*curve, range[0] + x * (range[1] - range[0]), point, d1, d2);
+}
+
+void KrxMathSpecialSolverCurveDistMin::Evaluate(const double* x, double* f) {
+    double C1[3], C2[3], E1[3], E2[3], D[3];
+    EvaluateCurve(1, x[0], C1, E1, nullptr);
+    EvaluateCurve(2, x[1], C2, E2, nullptr);
+    Difference3(C1, C2, D);
+    f[0] = Dot3(D, E2);
+    f[1] = Dot3(D, E1);
+    f[2] = Dot3(D, D);
+}
+
+void KrxMathSpecialSolverCurveDistMin::ComputeJacobian(const double* x, KrxFullMatrix& j) {
+    double C1[3], C2[3], E1[3], E2[3], F1[3], F2[3], D[3];
+    EvaluateCurve(1, x[0], C1, E1, F1);
+    EvaluateCurve(2, x[1], C2, E2, F2);
+    Difference3(C1, C2, D);
+    const double L1 = m_range1[1] - m_range1[0];
+    const double L2 = m_range2[1] - m_range2[0];
+    const double e12 = Dot3(E1, E2);
+    j.Set(0, 0, e12 * L1);
+    j.Set(0, 1, (Dot3(D, F2) - Dot3(E2, E2)) * L2);
+    j.Set(1, 0, (Dot3(D, F1) + Dot3(E1, E1)) * L1);
+    j.Set(1, 1, -e12 * L2);
+    j.Set(2, 0, 2.0 * Dot3(D, E1) * L1);
+    j.Set(2, 1, -2.0 * Dot3(D, E2) * L2);
+}
+
+void KrxMathSpecialSolverCurveDistMin::SetInput(const double* range1, const double* range2) {
+    m_range1[0] = range1[0];
+    m_range1[1] = range1[1];
+    m_range2[0] = range2[0];
+    m_range2[1] = range2[1];
+}
+
+void KrxMathSpecialSolverCurveDistMin::GetSolution(double* range1, double* range2) const {
+    range1[0] = m_range1[0];
+    range1[1] = m_range1[1];
+    range2[0] = m_range2[0];
+    range2[1] = m_range2[1];
+}
+
+double KrxMathSpecialSolverCurveDistMin::DistanceAt(const double* x) {
+    double C1[3], C2[3], D[3];
+    EvaluateCurve(1, x[0], C1, nullptr, nullptr);
+    EvaluateCurve(2, x[1], C2, nullptr, nullptr);
+    Difference3(C1, C2, D);
+    return Dot3(D, D);
+}
+
+double KrxMathSpecialSolverCurveDistMin::Solve(double* x, int factor, int factor2) {
+    if (factor2 < 0) {
+        factor2 = factor;
+    }
+    const int n1 = 5 * std::max(factor, 1);
+    const int n2 = 5 * std::max(factor2, 1);
+    std::vector<Krx3DPoint> q1(static_cast<std::size_t>(n1));
+    std::vector<Krx3DPoint> q2(static_cast<std::size_t>(n2));
+    for (int i = 0; i < n1; ++i) {
+        EvaluateCurve(1, static_cast<double>(i) / (n1 - 1), q1[static_cast<std::size_t>(i)].GetData(), nullptr,
+                      nullptr);
+    }
+    for (int j = 0; j < n2; ++j) {
+        EvaluateCurve(2, static_cast<double>(j) / (n2 - 1), q2[static_cast<std::size_t>(j)].GetData(), nullptr,
+                      nullptr);
+    }
+    return ClosestChordPairStart(q1, q2, x);
+}
+
+// ---- KrxMathSpecialSolverDistPointToTrace
+
+KrxMathSpecialSolverDistPointToTrace::KrxMathSpecialSolverDistPointToTrace(int side, const KrxNurbsDiPar* surface,
+                                                                           const Krx3DPoint& point)
+    : KrxFunctionMN(2, 1, 1, 0),
+      m_side(side >= 0 && side <= 3 ? side : 0),
+      m_surface(surface),
+      m_range{0.0, 1.0},
+      m_point{},
+      m_varying(0),
+      m_uv{0.0, 0.0} {
+    point.GetCoordinates(m_point);
+    // Sides 0 and 2 keep v fixed and run along u; sides 1 and 3 the reverse.
+    m_varying = (m_side == 1 || m_side == 3) ? 1 : 0;
+    if (m_surface != nullptr) {
+        double startU = 0.0, endU = 0.0, startV = 0.0, endV = 0.0;
+        m_surface->GetDomain(startU, endU, startV, endV);
+        m_uv[0] = m_side == 3 ? endU : startU;
+        m_uv[1] = m_side == 2 ? endV : startV;
+        m_range[0] = m_varying == 0 ? startU : startV;
+        m_range[1] = m_varying == 0 ? endU : endV;
+    }
+}
+
+KrxMathSpecialSolverDistPointToTrace::~KrxMathSpecialSolverDistPointToTrace() { m_surface = nullptr; }
+
+void KrxMathSpecialSolverDistPointToTrace::GetSurfaceParameters(double x, double* uv) const {
+    uv[0] = m_uv[0];
+    uv[1] = m_uv[1];
+    uv[m_varying] = m_range[0] + x * (m_range[1] - m_range[0]);
+}
+
+void KrxMathSpecialSolverDistPointToTrace::EvaluateBoundary(double x, double* S, double* d1, double* d2) const {
+    for (int k = 0; k < 3; ++k) {
+        S[k] = 0.0;
+        if (d1 != nullptr) {
+            d1[k] = 0.0;
+        }
+        if (d2 != nullptr) {
+            d2[k] = 0.0;
+        }
+    }
+    if (m_surface == nullptr) {
+        return;
+    }
+    double uv[2];
+    GetSurfaceParameters(x, uv);
+    const auto size = static_cast<std::size_t>(std::max(3, m_surface->GetDimension()));
+    // S, Su, Sv, Suu, Suv, Svv.
+    std::vector<double> store(6 * size, 0.0);
+    double* a[6];
+    for (std::size_t k = 0; k < 6; ++k) {
+        a[k] = store.data() + k * size;
+    }
+    if (d2 != nullptr) {
+        m_surface->EvaluateRaw(uv, true, true, a[0], a[1], a[2], a[3], a[4], a[5]);
+    } else if (d1 != nullptr) {
+        m_surface->EvaluateRaw(uv, true, true, a[0], a[1], a[2]);
+    } else {
+        m_surface->EvaluateRaw(uv, true, true, a[0]);
+    }
+    const double* first = m_varying == 0 ? a[1] : a[2];
+    const double* second = m_varying == 0 ? a[3] : a[5];
+    for (int k = 0; k < 3; ++k) {
+        S[k] = a[0][k];
+        if (d1 != nullptr) {
+            d1[k] = first[k];
+        }
+        if (d2 != nullptr) {
+            d2[k] = second[k];
+        }
+    }
+}
+
+void KrxMathSpecialSolverDistPointToTrace::Evaluate(const double* x, double* f) {
+    double S[3];
+    double d1[3];
+    EvaluateBoundary(x[0], S, d1, nullptr);
+    PointTraceResiduals(S, d1, m_point, f);
+}
+
+void KrxMathSpecialSolverDistPointToTrace::ComputeJacobian(const double* x, KrxFullMatrix& j) {
+    double S[3];
+    double d1[3];
+    double d2[3];
+    EvaluateBoundary(x[0], S, d1, d2);
+    PointTraceJacobian(S, d1, d2, m_point, m_range[1] - m_range[0], j);
+}
+
+void KrxMathSpecialSolverDistPointToTrace::SetInput(const double* range) {
+    m_range[0] = range[0];
+    m_range[1] = range[1];
+}
+
+void KrxMathSpecialSolverDistPointToTrace::GetSolution(double* range) const {
+    range[0] = m_range[0];
+    range[1] = m_range[1];
+}
+
+double KrxMathSpecialSolverDistPointToTrace::DistanceAt(const double* x) {
+    double S[3];
+    EvaluateBoundary(x[0], S, nullptr, nullptr);
+    double D[3];
+    Difference3(S, m_point, D);
+    return Dot3(D, D);
+}
+
+double KrxMathSpecialSolverDistPointToTrace::Solve(double* x, int factor) {
+    const int n = 10 * std::max(factor, 1);
+    std::vector<Krx3DPoint> samples(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        EvaluateBoundary(static_cast<double>(i) / (n - 1), samples[static_cast<std::size_t>(i)].GetData(), nullptr,
+                         nullptr);
+    }
+    return ClosestChordStart(samples, Krx3DPoint(m_point), x[0]);
+}

@@ -1,0 +1,328 @@
+// Distance solver functions: analytic Jacobians, sampled starts, the
+// point-to-trace distance and the search for all minima between two traces.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/linalg/KrxFullMatrix.h"
+#include "kernel/queries/KrxDistanceSolvers.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "QueryShapes.h"
+
+namespace {
+
+using CurveRef = HevKrRefPtr<KrxNurbsMonoForm>;
+
+Krx3DPoint PointOf(const KrxCurve& curve, double t) {
+    double p[3] = {0.0, 0.0, 0.0};
+    curve.Evaluate(t, p);
+    return Krx3DPoint(p);
+}
+
+// A two-trace kind over two kernel curves, built on the curve-to-curve
+// solver: the interface of the two-trace base for the tests of the parts that
+// work on any kind.
+class CurvePairTraces : public KrxCurveDistMinSolver {
+public:
+    CurvePairTraces(const KrxCurve* c1, const KrxCurve* c2) : m_pair(c1, c2), m_c1(c1), m_c2(c2) {}
+    using KrxFunctionMN::ComputeJacobian;
+    using KrxCurveDistMinSolver::Solve;
+
+    void Evaluate(const double* x, double* f) override { m_pair.Evaluate(x, f); }
+    void ComputeJacobian(const double* x, KrxFullMatrix& j) override { m_pair.ComputeJacobian(x, j); }
+    void SetInput(const double* r1, const double* r2) override { m_pair.SetInput(r1, r2); }
+    void GetSolution(double* r1, double* r2) const override { m_pair.GetSolution(r1, r2); }
+    double DistanceAt(const double* x) override { return m_pair.DistanceAt(x); }
+    double Solve(double* x, int factor) override { return m_pair.Solve(x, factor, -1); }
+    void EvaluateTrace(int trace, double x, double* point, double* d1, double* d2) override {
+        double r1[2], r2[2];
+        m_pair.GetSolution(r1, r2);
+        const double* r = trace == 1 ? r1 : r2;
+        const KrxCurve* c = trace == 1 ? m_c1 : m_c2;
+        double p[3] = {0, 0, 0}, e1[3] = {0, 0, 0}, e2[3] = {0, 0, 0};
+        c->Evaluate(r[0] + x * (r[1] - r[0]), p, e1, e2);
+        for (int k = 0; k < 3; ++k) {
+            point[k] = p[k];
+            if (d1 != nullptr) {
+                d1[k] = e1[k];
+            }
+            if (d2 != nullptr) {
+                d2[k] = e2[k];
+            }
+        }
+    }
+
+private:
+    KrxMathSpecialSolverCurveDistMin m_pair;
+    const KrxCurve* m_c1;
+    const KrxCurve* m_c2;
+};
+
+// Wave in the plane z = 0 along x from 0 to 8.
+CurveRef PlanarWave(double amplitude, double frequency, double phase) {
+    std::vector<double> p;
+    for (int i = 0; i < 17; ++i) {
+        const double x = 0.5 * i;
+        p.insert(p.end(), {x, amplitude * std::sin(frequency * x + phase), 0.0});
+    }
+    return QueryShapes::Polynomial(p, 4);
+}
+
+CurveRef Segment(const Krx3DPoint& a, const Krx3DPoint& b) {
+    return QueryShapes::Polynomial({a[0], a[1], a[2], b[0], b[1], b[2]}, 2);
+}
+
+// Analytic against central-difference Jacobian.
+void ExpectJacobianMatchesDifferences(KrxFunctionMN& f, const std::vector<double>& x) {
+    const int m = f.GetResidualCount();
+    const int n = f.GetVariableCount();
+    KrxFullMatrix analytic(m, n);
+    KrxFullMatrix numeric(m, n);
+    f.ComputeJacobian(x.data(), analytic);
+    f.ComputeNumericJacobian(x.data(), numeric, 1e-6);
+    for (int i = 0; i < m; ++i) {
+        for (int j = 0; j < n; ++j) {
+            EXPECT_NEAR(analytic.Get(i, j), numeric.Get(i, j), 1e-5 * (1.0 + std::fabs(numeric.Get(i, j))))
+                << "row " << i << " column " << j;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(DistanceSolvers, JacobiansMatchFiniteDifferences) {
+    CurveRef a = QueryShapes::WavyCubic();
+    CurveRef b = PlanarWave(1.0, 1.3, 0.2);
+    KrxMathSpecialSolverCurveDistMin pair(a.Get(), b.Get());
+    // A widened range on one side: the derivatives carry the range lengths.
+    const double r1[2] = {-0.2, 1.3};
+    const double r2[2] = {0.1, 0.9};
+    pair.SetInput(r1, r2);
+    CurvePairTraces traces(a.Get(), b.Get());
+    KrxDistPointToTraceEval toTrace(2, &traces, Krx3DPoint(3.0, 2.0, 1.0));
+
+    const double centre[3] = {0.2, 0.4, -0.1};
+    auto patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(
+        [&] {
+            std::vector<double> net;
+            for (int i = 0; i < 4; ++i) {
+                for (int j = 0; j < 4; ++j) {
+                    net.insert(net.end(), {centre[0] + i, centre[1] + j, 0.3 * std::sin(1.0 * i + 0.7 * j)});
+                }
+            }
+            return net;
+        }(),
+        KrxKnotVector(4, 0.0, 1.0, 0.001), KrxKnotVector(4, 0.0, 1.0, 0.001), 3, false));
+    for (const double x0 : {0.1, 0.5, 0.85}) {
+        SCOPED_TRACE(x0);
+        ExpectJacobianMatchesDifferences(pair, {x0, 1.0 - x0});
+        ExpectJacobianMatchesDifferences(toTrace, {x0});
+        for (int side = 0; side < 4; ++side) {
+            KrxMathSpecialSolverDistPointToTrace boundary(side, patch.Get(), Krx3DPoint(1.0, 2.0, 1.5));
+            ExpectJacobianMatchesDifferences(boundary, {x0});
+        }
+    }
+}
+
+TEST(DistanceSolvers, ChordPairStartsAtCrossingsAndPrefersTheFirstPair) {
+    // Two polylines crossing at (1, 1): the crossing chord pair gives 0.
+    const std::vector<Krx3DPoint> q1 = {{0, 0, 0}, {2, 2, 0}, {4, 0, 0}};
+    const std::vector<Krx3DPoint> q2 = {{0, 2, 0}, {2, 0, 0}};
+    double x[2];
+    EXPECT_NEAR(ClosestChordPairStart(q1, q2, x), 0.0, 1e-12);
+    EXPECT_NEAR(x[0], 0.25, 1e-12);
+    EXPECT_NEAR(x[1], 0.5, 1e-12);
+
+    // A point at the same distance from two chords: the first chord wins.
+    const std::vector<Krx3DPoint> v = {{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    double s = -1.0;
+    const double d = ClosestChordStart(v, Krx3DPoint(0, 0, 0), s);
+    EXPECT_NEAR(d, std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(s, 0.25, 1e-12);
+
+    // Repeated samples (a chord of zero length) give finite starts.
+    const std::vector<Krx3DPoint> stuck = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+    const double dz = ClosestChordPairStart(stuck, q2, x);
+    EXPECT_TRUE(std::isfinite(dz));
+    EXPECT_TRUE(std::isfinite(x[0]) && std::isfinite(x[1]));
+    EXPECT_NEAR(dz, 1.0, 1e-12);  // (1, 1, 1) above the crossing point (1, 1, 0)
+    const double ds = ClosestChordStart(stuck, Krx3DPoint(0, 0, 0), s);
+    EXPECT_NEAR(ds, std::sqrt(3.0), 1e-12);
+    EXPECT_TRUE(std::isfinite(s));
+}
+
+TEST(DistanceSolvers, CurvePairSampledStartAndRanges) {
+    CurveRef a = Segment({0, 0, 0}, {4, 0, 0});
+    CurveRef b = Segment({1, -1, 1}, {1, 3, 1});
+    KrxMathSpecialSolverCurveDistMin pair(a.Get(), b.Get());
+    double r1[2], r2[2];
+    pair.GetSolution(r1, r2);
+    EXPECT_EQ(r1[0], 0.0);
+    EXPECT_EQ(r1[1], 1.0);
+    double x[2];
+    // The chord search on two straight curves is exact; plain distance.
+    EXPECT_NEAR(pair.Solve(x, 1, -1), 1.0, 1e-12);
+    EXPECT_NEAR(x[0], 0.25, 1e-12);
+    EXPECT_NEAR(x[1], 0.25, 1e-12);
+    // The measure at the solution is the squared distance.
+    EXPECT_NEAR(pair.DistanceAt(x), 1.0, 1e-12);
+    const double far[2] = {0.0, 0.0};
+    EXPECT_NEAR(pair.DistanceAt(far), 1.0 + 1.0 + 1.0, 1e-12);
+}
+
+TEST(DistanceSolvers, PointToTraceDistance) {
+    CurveRef wave = PlanarWave(1.0, 1.1, 0.3);
+    CurveRef line = Segment({0, -5, 0}, {8, -5, 0});
+    CurvePairTraces traces(line.Get(), wave.Get());
+
+    // Above the middle of the wave: refined, squared, normal foot.
+    const Krx3DPoint above(3.3, 0.4, 0.8);
+    double t = -1.0;
+    const double d = traces.DistanceToPoint(2, above, t);
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i <= 20000; ++i) {
+        best = std::min(best, above.SquaredDistanceTo(PointOf(*wave, i / 20000.0)));
+    }
+    EXPECT_NEAR(d, best, 1e-7);
+    double c[3], d1[3];
+    wave->Evaluate(t, c, d1);
+    const double w[3] = {above[0] - c[0], above[1] - c[1], above[2] - c[2]};
+    EXPECT_NEAR((w[0] * d1[0] + w[1] * d1[1] + w[2] * d1[2]) / std::sqrt(d1[0] * d1[0] + d1[1] * d1[1]), 0.0,
+                1e-7);
+
+    // Beyond the end, farther than 1: the sampled end, the plain distance.
+    const Krx3DPoint beyond(-3.0, -5.0, 0.0);
+    EXPECT_NEAR(traces.DistanceToPoint(1, beyond, t), 3.0, 1e-12);
+    EXPECT_EQ(t, 0.0);
+    // On the trace at a sample: the small sampled distance, no solve.
+    const Krx3DPoint onTrace = PointOf(*line, 1.0);
+    EXPECT_LT(traces.DistanceToPoint(1, onTrace, t), 1e-4);
+    EXPECT_NEAR(t, 1.0, 1e-9);
+    // Not near the end by less than 1: refined to the squared distance.
+    EXPECT_NEAR(traces.DistanceToPoint(1, Krx3DPoint(-0.5, -5.0, 0.0), t), 0.25, 1e-9);
+    EXPECT_NEAR(t, 0.0, 1e-9);
+
+    // The range follows the solver's ranges.
+    KrxDistPointToTraceEval eval(1, &traces, above);
+    double t0 = 0.0, t1 = 0.0;
+    eval.GetRange(t0, t1);
+    EXPECT_EQ(t0, 0.0);
+    EXPECT_EQ(t1, 1.0);
+    // Without a solver nothing is evaluated.
+    KrxDistPointToTraceEval none(1, nullptr, above);
+    double x = 0.5;
+    EXPECT_EQ(none.FindStart(x, 1), -1.0);
+}
+
+// All near contacts of two wavy traces, one lifted slightly above the other,
+// against the local minima of the densely sampled distance. The waves cross
+// (in plan) once in each quarter of the parameter square's diagonal.
+TEST(DistanceSolvers, AllMinimaOfTwoWavyTracesMatchBruteForce) {
+    std::vector<double> pa;
+    std::vector<double> pb;
+    for (int i = 0; i < 17; ++i) {
+        const double x = 0.5 * i;
+        pa.insert(pa.end(), {x, std::sin(1.5707963 * (x - 1.0)), 0.0});
+        pb.insert(pb.end(), {x, 0.2 * std::sin(0.4 * x), 0.01});
+    }
+    CurveRef a = QueryShapes::Polynomial(pa, 4);
+    CurveRef b = QueryShapes::Polynomial(pb, 4);
+    CurvePairTraces traces(a.Get(), b.Get());
+    const double range[2] = {0.0, 1.0};
+    KrxTraceParameterPairs pairs;
+    const double tolerance = 1e-3;  // on the squared distance
+    FindTraceDistanceMinima(&traces, range, range, pairs, tolerance, nullptr, nullptr, -1);
+
+    // Brute force: for each sample of trace 1 the nearest sample of trace 2;
+    // local minima of that distance below the tolerance.
+    const int n = 2000;
+    std::vector<Krx3DPoint> qa(n + 1), qb(n + 1);
+    for (int i = 0; i <= n; ++i) {
+        qa[static_cast<std::size_t>(i)] = PointOf(*a, static_cast<double>(i) / n);
+        qb[static_cast<std::size_t>(i)] = PointOf(*b, static_cast<double>(i) / n);
+    }
+    std::vector<double> nearest;
+    for (const Krx3DPoint& p : qa) {
+        double best = std::numeric_limits<double>::max();
+        for (const Krx3DPoint& q : qb) {
+            best = std::min(best, p.SquaredDistanceTo(q));
+        }
+        nearest.push_back(best);
+    }
+    std::vector<double> minima;
+    for (std::size_t i = 1; i < nearest.size() - 1; ++i) {
+        const double f = nearest[i];
+        if (f < tolerance && f <= nearest[i - 1] && f < nearest[i + 1]) {
+            minima.push_back(static_cast<double>(i) / n);
+        }
+    }
+    ASSERT_EQ(minima.size(), 4u);
+    ASSERT_EQ(pairs.size(), minima.size());
+    std::vector<std::pair<double, double>> sorted(pairs.begin(), pairs.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t k = 0; k < minima.size(); ++k) {
+        EXPECT_NEAR(sorted[k].first, minima[k], 2.0 / n);
+        // A true minimum: the distance vector is normal to both traces, and
+        // the squared distance is the lift (0.01 squared).
+        double p[3], dp[3], q[3], dq[3];
+        a->Evaluate(sorted[k].first, p, dp);
+        b->Evaluate(sorted[k].second, q, dq);
+        const double w[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+        EXPECT_NEAR(w[0] * dp[0] + w[1] * dp[1] + w[2] * dp[2], 0.0, 1e-8);
+        EXPECT_NEAR(w[0] * dq[0] + w[1] * dq[1] + w[2] * dq[2], 0.0, 1e-8);
+        EXPECT_NEAR(w[0] * w[0] + w[1] * w[1] + w[2] * w[2], 1e-4, 1e-8);
+    }
+}
+
+TEST(DistanceSolvers, AllMinimaWithParallelSeeds) {
+    // Two collinear segments meeting end to start: with parallel tangents
+    // at the seeds the range ends decide; the single contact away from the
+    // seed comes with the seed pair.
+    CurveRef first = Segment({0, 0, 0}, {2, 0, 0});
+    CurveRef second = Segment({2, 0, 0}, {4, 0, 0});
+    CurvePairTraces traces(first.Get(), second.Get());
+    const double range[2] = {0.0, 1.0};
+    const double seed1 = 0.5;
+    const double seed2 = 0.5;
+    KrxTraceParameterPairs pairs;
+    FindTraceDistanceMinima(&traces, range, range, pairs, 1e-6, &seed1, &seed2, -1);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_NEAR(pairs[0].first, 1.0, 1e-9);
+    EXPECT_NEAR(pairs[0].second, 0.0, 1e-9);
+    EXPECT_EQ(pairs[1].first, seed1);
+    EXPECT_EQ(pairs[1].second, seed2);
+
+    // Parallel but apart: no probe answers, the subdivision finds nothing.
+    CurveRef apart = Segment({0, 1, 0}, {2, 1, 0});
+    CurvePairTraces far(first.Get(), apart.Get());
+    pairs.clear();
+    FindTraceDistanceMinima(&far, range, range, pairs, 1e-6, &seed1, &seed2, -1);
+    EXPECT_TRUE(pairs.empty());
+}
+
+TEST(DistanceSolvers, AllMinimaOfCrossingSegmentsIsOnePair) {
+    // The crossing lies on the midpoint split of the first division: found
+    // from several boxes, recorded once.
+    CurveRef a = Segment({0, 0, 0}, {2, 2, 0});
+    CurveRef b = Segment({0, 2, 0}, {2, 0, 0});
+    CurvePairTraces traces(a.Get(), b.Get());
+    const double range[2] = {0.0, 1.0};
+    KrxTraceParameterPairs pairs;
+    FindTraceDistanceMinima(&traces, range, range, pairs, 1e-6, nullptr, nullptr, -1);
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_NEAR(pairs[0].first, 0.5, 1e-7);
+    EXPECT_NEAR(pairs[0].second, 0.5, 1e-7);
+
+    // Ranges narrower than 0.001 are not subdivided: nothing to find.
+    const double narrow[2] = {0.2, 0.2005};
+    pairs.clear();
+    FindTraceDistanceMinima(&traces, narrow, narrow, pairs, 1e-6, nullptr, nullptr, -1);
+    EXPECT_TRUE(pairs.empty());
+    FindTraceDistanceMinima(nullptr, range, range, pairs, 1e-6, nullptr, nullptr, -1);
+    EXPECT_TRUE(pairs.empty());
+}
