@@ -2,6 +2,7 @@
 // test executables link the kernel, the testing library does not).
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
@@ -23,6 +24,28 @@ inline HevKrRefPtr<KrxNurbsMonoForm> Polynomial(const std::vector<double>& point
     }
     KrxKnotVector kv(order, spans + 1, knots.data(), mult.data());
     return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(points, kv, 3, 1, false));
+}
+
+// Sweep frame of a circular spine of the given radius about the z axis, as
+// three points O, O + reach A, O + e_z with their first and second
+// derivatives by the angle x (9 doubles each): A radial, so the profile plane
+// contains the axis and the whole frame turns about e_z.
+inline void CircularSweepFrame(double radius, double reach, double x, double* f, double* d1, double* d2) {
+    const double c = std::cos(x), s = std::sin(x);
+    const double o[3] = {radius * c, radius * s, 0.0}, o1[3] = {-radius * s, radius * c, 0.0},
+                 o2[3] = {-radius * c, -radius * s, 0.0};
+    const double a[3] = {c, s, 0.0}, a1[3] = {-s, c, 0.0}, a2[3] = {-c, -s, 0.0};
+    for (int i = 0; i < 3; ++i) {
+        f[i] = o[i];
+        d1[i] = o1[i];
+        d2[i] = o2[i];
+        f[3 + i] = o[i] + reach * a[i];
+        d1[3 + i] = o1[i] + reach * a1[i];
+        d2[3 + i] = o2[i] + reach * a2[i];
+        f[6 + i] = o[i] + (i == 2 ? 1.0 : 0.0);
+        d1[6 + i] = o1[i];
+        d2[6 + i] = o2[i];
+    }
 }
 
 }  // namespace KrxTestCurves

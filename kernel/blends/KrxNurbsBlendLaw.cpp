@@ -25,6 +25,18 @@ int LargestIndexPlusOne(const std::vector<int>& indices) {
     return largest + 1;
 }
 
+// The weight that B-spline basis function 'basis' feeds, or -1 when it feeds
+// none: indices beyond the index vector (a law whose indices do not fit its
+// knot vector) and weights outside 0..weightCount - 1 contribute nothing
+// rather than being read.
+int WeightOfBasis(const std::vector<int>& indices, int basis, int weightCount) {
+    if (basis < 0 || basis >= static_cast<int>(indices.size())) {
+        return -1;
+    }
+    const int k = indices[static_cast<std::size_t>(basis)];
+    return k >= 0 && k < weightCount ? k : -1;
+}
+
 }  // namespace
 
 KrxNurbsBlendLaw::KrxNurbsBlendLaw() : m_knots(4, 0.0, 1.0, 0.001) {}
@@ -139,20 +151,13 @@ void KrxNurbsBlendLaw::Evaluate(double t, bool side, double* weights, double* d1
     }
     const int i0 = EvaluateSpan(t, side, derivatives);
     const int order = m_knots.GetOrder();
-    const int indexCount = static_cast<int>(m_indices.size());
     for (int r = derivatives; r >= 0; --r) {
         double* out = outputs[r];
         std::fill(out, out + m_weightCount, 0.0);
         const double* work = m_work[r].data();
         for (int j = 0; j < order; ++j) {
-            const int basis = i0 + j;
-            // Indices beyond the index vector (a law whose indices do not
-            // fit its knot vector) contribute nothing rather than being read.
-            if (basis < 0 || basis >= indexCount) {
-                continue;
-            }
-            const int k = m_indices[static_cast<std::size_t>(basis)];
-            if (k >= 0 && k < m_weightCount) {
+            const int k = WeightOfBasis(m_indices, i0 + j, m_weightCount);
+            if (k >= 0) {
                 out[k] += work[j];
             }
         }
@@ -190,16 +195,11 @@ void KrxNurbsBlendLaw::EvaluateValue(double t, const double* values, double* val
     }
     const int i0 = EvaluateSpan(t, true, derivatives);
     const int order = m_knots.GetOrder();
-    const int indexCount = static_cast<int>(m_indices.size());
     for (int r = 0; r <= derivatives; ++r) {
         double sum = 0.0;
         for (int j = 0; j < order; ++j) {
-            const int basis = i0 + j;
-            if (basis < 0 || basis >= indexCount) {
-                continue;
-            }
-            const int k = m_indices[static_cast<std::size_t>(basis)];
-            if (k >= 0 && k < m_weightCount) {
+            const int k = WeightOfBasis(m_indices, i0 + j, m_weightCount);
+            if (k >= 0) {
                 sum += values[k] * m_work[r][static_cast<std::size_t>(j)];
             }
         }

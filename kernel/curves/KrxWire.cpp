@@ -2,6 +2,8 @@
 // evaluation of the wire.
 #include "kernel/curves/KrxWire.h"
 
+#include "kernel/curves/KrxCurveEvaluate3.h"
+
 #include "kernel/curves/KrxCircle.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/fillets/KrxCurveLengths.h"
@@ -21,37 +23,6 @@ constexpr double kJunctionTolerance = 0.001;
 constexpr double kExtensionThreshold = 1e-6;
 // Clamp of the inverse speed of a degenerate curve point.
 constexpr double kSpeedClamp = 1e15;
-
-// Curve point and derivatives as 3-D vectors, whatever the curve's own
-// dimension (missing coordinates are 0). A derivative is asked for only
-// together with the lower ones.
-void EvaluateCurve3(const KrxCurve& curve, double t, double* point, double* d1, double* d2, double* d3) {
-    const int dimension = curve.GetDimension();
-    if (dimension == 3) {
-        curve.Evaluate(t, point, d1, d2, d3);
-        return;
-    }
-    constexpr int kMaxDimension = 8;
-    double buffer[4][kMaxDimension] = {};
-    const int n = std::max(0, std::min(dimension, kMaxDimension));
-    if (dimension > kMaxDimension) {
-        // A wider storage dimension cannot be evaluated into the buffer.
-        return;
-    }
-    double* b1 = d1 != nullptr ? buffer[1] : nullptr;
-    double* b2 = d1 != nullptr && d2 != nullptr ? buffer[2] : nullptr;
-    double* b3 = b2 != nullptr && d3 != nullptr ? buffer[3] : nullptr;
-    curve.Evaluate(t, buffer[0], b1, b2, b3);
-    double* out[4] = {point, b1 != nullptr ? d1 : nullptr, b2 != nullptr ? d2 : nullptr,
-                      b3 != nullptr ? d3 : nullptr};
-    for (int k = 0; k < 4; ++k) {
-        if (out[k] != nullptr) {
-            for (int c = 0; c < 3; ++c) {
-                out[k][c] = c < n ? buffer[k][c] : 0.0;
-            }
-        }
-    }
-}
 
 double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 

@@ -4,6 +4,8 @@
 // evaluation of wires of curves on surfaces, and the temporary display.
 #include "kernel/curves/KrxWire.h"
 
+#include "kernel/curves/KrxCurveEvaluate3.h"
+
 #include "framework/HevKrString.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -32,29 +34,6 @@ constexpr double kMinimalSpeed = 1e-6;
 constexpr double kMaxInverseSpeed = 1e15;
 // Points per curve for the best-fit plane.
 constexpr int kPlaneSamples = 8;
-
-// Point (and derivatives, when asked) of a curve as three-dimensional values:
-// a curve of lower dimension gets zeros beyond its own.
-void EvaluateCurve3(const KrxCurve& curve, double t, double* point, double* d1 = nullptr, double* d2 = nullptr,
-                    double* d3 = nullptr) {
-    double p[4] = {0.0, 0.0, 0.0, 0.0};
-    double a[4] = {0.0, 0.0, 0.0, 0.0};
-    double b[4] = {0.0, 0.0, 0.0, 0.0};
-    double c[4] = {0.0, 0.0, 0.0, 0.0};
-    const bool withD1 = d1 != nullptr || d2 != nullptr || d3 != nullptr;
-    const bool withD2 = d2 != nullptr || d3 != nullptr;
-    curve.Evaluate(t, p, withD1 ? a : nullptr, withD2 ? b : nullptr, d3 != nullptr ? c : nullptr);
-    Vec3Copy(p, point);
-    if (d1 != nullptr) {
-        Vec3Copy(a, d1);
-    }
-    if (d2 != nullptr) {
-        Vec3Copy(b, d2);
-    }
-    if (d3 != nullptr) {
-        Vec3Copy(c, d3);
-    }
-}
 
 // Unit tangent, curvature binormal and its arc-length derivative of one side
 // of a junction from the derivatives by the curve parameter (level 1: the
@@ -317,31 +296,39 @@ double KrxWire::ApproximateParameter(const Krx3DPoint& point) {
 
 // ---- end points, junctions and shape ---------------------------------------
 
-void KrxWire::GetStartPointAndTangent(Krx3DPoint& point, Krx3DVector* tangent) const {
-    if (m_curves.empty()) {
+namespace {
+
+// Point and tangent where the wire's first (atEnd false) or last curve
+// leaves the wire; nothing is written for a wire without curves.
+void EvaluateWireExtremity(const std::vector<KrxCurve*>& curves, bool atEnd, Krx3DPoint& point,
+                           Krx3DVector* tangent) {
+    if (curves.empty()) {
         return;
     }
-    const KrxCurve& curve = *m_curves.front();
-    EvaluateCurve3(curve, curve.GetStartParameter(), point.GetData(), tangent != nullptr ? tangent->GetData() : nullptr);
+    const KrxCurve& curve = atEnd ? *curves.back() : *curves.front();
+    const double t = atEnd ? curve.GetEndParameter() : curve.GetStartParameter();
+    EvaluateCurve3(curve, t, point.GetData(), tangent != nullptr ? tangent->GetData() : nullptr);
+}
+
+}  // namespace
+
+void KrxWire::GetStartPointAndTangent(Krx3DPoint& point, Krx3DVector* tangent) const {
+    EvaluateWireExtremity(m_curves, false, point, tangent);
 }
 
 Krx3DPoint KrxWire::GetStartPointAndTangent(Krx3DVector* tangent) const {
     Krx3DPoint point;
-    GetStartPointAndTangent(point, tangent);
+    EvaluateWireExtremity(m_curves, false, point, tangent);
     return point;
 }
 
 void KrxWire::GetEndPointAndTangent(Krx3DPoint& point, Krx3DVector* tangent) const {
-    if (m_curves.empty()) {
-        return;
-    }
-    const KrxCurve& curve = *m_curves.back();
-    EvaluateCurve3(curve, curve.GetEndParameter(), point.GetData(), tangent != nullptr ? tangent->GetData() : nullptr);
+    EvaluateWireExtremity(m_curves, true, point, tangent);
 }
 
 Krx3DPoint KrxWire::GetEndPointAndTangent(Krx3DVector* tangent) const {
     Krx3DPoint point;
-    GetEndPointAndTangent(point, tangent);
+    EvaluateWireExtremity(m_curves, true, point, tangent);
     return point;
 }
 
@@ -600,6 +587,20 @@ void ToWireDerivatives(double* d1, double* dN, double* d2, double scale) {
     }
 }
 
+// Runs evaluate(first) on the located curve and turns its derivatives into
+// wire ones. The second derivative is converted with the first one, so a
+// first derivative is evaluated (into own storage) whenever d2 is asked for.
+template <class Evaluate>
+bool EvaluateInWireParameter(double* d1, double* dN, double* d2, double scale, Evaluate evaluate) {
+    double ownD1[3];
+    double* first = d1 != nullptr ? d1 : (d2 != nullptr ? ownD1 : nullptr);
+    const bool ok = evaluate(first);
+    if (first != nullptr) {
+        ToWireDerivatives(first, dN, d2, scale);
+    }
+    return ok;
+}
+
 }  // namespace
 
 const KrxNurbsPCurve* KrxWire::LocateCurveOnSurface(double& w, double& t) {
@@ -627,32 +628,19 @@ bool KrxWire::EvaluateWithSurfaceFrame(double& w, double* point, double* normal,
                                        double* d2) {
     double t = 0.0;
     const KrxNurbsPCurve* curve = LocateCurveOnSurface(w, t);
-    if (curve == nullptr) {
-        return false;
-    }
-    // The second derivative is converted with the first one.
-    double ownD1[3];
-    double* first = d1 != nullptr ? d1 : (d2 != nullptr ? ownD1 : nullptr);
-    const bool ok = curve->EvaluateWithSurfaceFrameLeft(t, point, normal, first, dN, d2);
-    if (first != nullptr) {
-        ToWireDerivatives(first, dN, d2, m_reparametrised ? m_scale : 1.0);
-    }
-    return ok;
+    return curve != nullptr &&
+           EvaluateInWireParameter(d1, dN, d2, m_reparametrised ? m_scale : 1.0, [&](double* first) {
+               return curve->EvaluateWithSurfaceFrameLeft(t, point, normal, first, dN, d2);
+           });
 }
 
 bool KrxWire::EvaluateSurfaceData(double w, double* point, double* normal, double* block6, double* d1, double* d2) {
     double t = 0.0;
     const KrxNurbsPCurve* curve = LocateCurveOnSurface(w, t);
-    if (curve == nullptr) {
-        return false;
-    }
-    double ownD1[3];
-    double* first = d1 != nullptr ? d1 : (d2 != nullptr ? ownD1 : nullptr);
-    const bool ok = curve->EvaluateSurfaceDataRight(t, point, normal, block6, first, d2);
-    if (first != nullptr) {
-        ToWireDerivatives(first, nullptr, d2, m_reparametrised ? m_scale : 1.0);
-    }
-    return ok;
+    return curve != nullptr &&
+           EvaluateInWireParameter(d1, nullptr, d2, m_reparametrised ? m_scale : 1.0, [&](double* first) {
+               return curve->EvaluateSurfaceDataRight(t, point, normal, block6, first, d2);
+           });
 }
 
 // ---- temporary display -------------------------------------------------------

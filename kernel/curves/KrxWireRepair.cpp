@@ -44,6 +44,16 @@ KrxNurbsMonoForm* AsSpaceFamily(KrxCurve* curve) {
     return family != nullptr && family->GetDimension() == 3 ? family : nullptr;
 }
 
+// The space families meeting at junction i of count curves (the last
+// junction of a loop joins the last curve to the first); false when either
+// curve is not one.
+bool JunctionFamilies(const std::vector<KrxCurve*>& curves, int count, int i, KrxNurbsMonoForm*& a,
+                      KrxNurbsMonoForm*& b) {
+    a = AsSpaceFamily(curves[static_cast<std::size_t>(i)]);
+    b = AsSpaceFamily(curves[static_cast<std::size_t>((i + 1) % count)]);
+    return a != nullptr && b != nullptr;
+}
+
 // Matches the end of the family by reversing it around the start matching.
 void MatchFamilyEnd(KrxNurbsMonoForm& family, int level, int spread, const Krx3DPoint& point,
                     const Krx3DVector& normal, const Krx3DVector& tangent, double curvature) {
@@ -342,9 +352,9 @@ bool KrxWire::CloseGaps(bool closeLoop) {
     const int junctions = (m_closed || closeLoop) ? m_curveCount : m_curveCount - 1;
     const Krx3DVector none;
     for (int i = 0; i < junctions; ++i) {
-        KrxNurbsMonoForm* a = AsSpaceFamily(m_curves[static_cast<std::size_t>(i)]);
-        KrxNurbsMonoForm* b = AsSpaceFamily(m_curves[static_cast<std::size_t>((i + 1) % m_curveCount)]);
-        if (a == nullptr || b == nullptr) {
+        KrxNurbsMonoForm* a = nullptr;
+        KrxNurbsMonoForm* b = nullptr;
+        if (!JunctionFamilies(m_curves, m_curveCount, i, a, b)) {
             continue;
         }
         Krx3DPoint Pa;
@@ -372,9 +382,9 @@ bool KrxWire::MakeTangentContinuous(double gapTolerance, double angleTolerance, 
     int treated = 0;
     const int junctions = m_closed ? m_curveCount : m_curveCount - 1;
     for (int i = 0; i < junctions; ++i) {
-        KrxNurbsMonoForm* a = AsSpaceFamily(m_curves[static_cast<std::size_t>(i)]);
-        KrxNurbsMonoForm* b = AsSpaceFamily(m_curves[static_cast<std::size_t>((i + 1) % m_curveCount)]);
-        if (a == nullptr || b == nullptr) {
+        KrxNurbsMonoForm* a = nullptr;
+        KrxNurbsMonoForm* b = nullptr;
+        if (!JunctionFamilies(m_curves, m_curveCount, i, a, b)) {
             continue;
         }
         Krx3DPoint Pa;

@@ -24,6 +24,22 @@ void EnsureSize(std::vector<double>& v, size_t n) {
     }
 }
 
+// One value per component first..last - 1 (last below first: up to the
+// dimension) from term(component), written only when the located span's
+// coefficients cover those components (matches(first, last)).
+template <class Matches, class Term>
+void EvaluateComponents(int first, int last, int dimension, Matches matches, double* out, Term term) {
+    if (last < first) {
+        last = dimension;
+    }
+    if (!matches(first, last)) {
+        return;
+    }
+    for (int j = first; j < last; ++j) {
+        out[j - first] = term(static_cast<size_t>(j));
+    }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ life cycle
@@ -271,61 +287,36 @@ bool KrxInterpol::CurrentRangeMatches(int first, int last) const {
 }
 
 void KrxInterpol::EvaluateValues(int first, int last, double* out) const {
-    if (last < first) {
-        last = m_dimension;
-    }
-    if (!CurrentRangeMatches(first, last)) {
-        return;
-    }
-    for (int j = first; j < last; ++j) {
-        const size_t i = static_cast<size_t>(j);
-        out[j - first] = m_c[0][i] + m_c[1][i] * m_t + m_c[2][i] * m_t2 + m_c[3][i] * m_t3 +
-                         m_c[4][i] * m_t4 + m_c[5][i] * m_t5;
-    }
+    const auto matches = [this](int f, int l) { return CurrentRangeMatches(f, l); };
+    EvaluateComponents(first, last, m_dimension, matches, out, [this](size_t i) {
+        return m_c[0][i] + m_c[1][i] * m_t + m_c[2][i] * m_t2 + m_c[3][i] * m_t3 + m_c[4][i] * m_t4 +
+               m_c[5][i] * m_t5;
+    });
 }
 
 void KrxInterpol::EvaluateFirstDerivatives(int first, int last, double* out) const {
-    if (last < first) {
-        last = m_dimension;
-    }
-    if (!CurrentRangeMatches(first, last)) {
-        return;
-    }
-    for (int j = first; j < last; ++j) {
-        const size_t i = static_cast<size_t>(j);
-        out[j - first] = (m_c[1][i] + 2.0 * m_c[2][i] * m_t + 3.0 * m_c[3][i] * m_t2 +
-                          4.0 * m_c[4][i] * m_t3 + 5.0 * m_c[5][i] * m_t4) /
-                         m_spanLength;
-    }
+    const auto matches = [this](int f, int l) { return CurrentRangeMatches(f, l); };
+    EvaluateComponents(first, last, m_dimension, matches, out, [this](size_t i) {
+        return (m_c[1][i] + 2.0 * m_c[2][i] * m_t + 3.0 * m_c[3][i] * m_t2 + 4.0 * m_c[4][i] * m_t3 +
+                5.0 * m_c[5][i] * m_t4) /
+               m_spanLength;
+    });
 }
 
 void KrxInterpol::EvaluateSecondDerivatives(int first, int last, double* out) const {
-    if (last < first) {
-        last = m_dimension;
-    }
-    if (!CurrentRangeMatches(first, last)) {
-        return;
-    }
-    for (int j = first; j < last; ++j) {
-        const size_t i = static_cast<size_t>(j);
-        out[j - first] =
-            (2.0 * m_c[2][i] + 6.0 * m_c[3][i] * m_t + 12.0 * m_c[4][i] * m_t2 + 20.0 * m_c[5][i] * m_t3) /
-            m_spanLengthSquared;
-    }
+    const auto matches = [this](int f, int l) { return CurrentRangeMatches(f, l); };
+    EvaluateComponents(first, last, m_dimension, matches, out, [this](size_t i) {
+        return (2.0 * m_c[2][i] + 6.0 * m_c[3][i] * m_t + 12.0 * m_c[4][i] * m_t2 + 20.0 * m_c[5][i] * m_t3) /
+               m_spanLengthSquared;
+    });
 }
 
 void KrxInterpol::EvaluateThirdDerivatives(int first, int last, double* out) const {
-    if (last < first) {
-        last = m_dimension;
-    }
-    if (!CurrentRangeMatches(first, last)) {
-        return;
-    }
     const double h3 = m_spanLengthSquared * m_spanLength;
-    for (int j = first; j < last; ++j) {
-        const size_t i = static_cast<size_t>(j);
-        out[j - first] = (6.0 * m_c[3][i] + 24.0 * m_c[4][i] * m_t + 60.0 * m_c[5][i] * m_t2) / h3;
-    }
+    const auto matches = [this](int f, int l) { return CurrentRangeMatches(f, l); };
+    EvaluateComponents(first, last, m_dimension, matches, out, [this, h3](size_t i) {
+        return (6.0 * m_c[3][i] + 24.0 * m_c[4][i] * m_t + 60.0 * m_c[5][i] * m_t2) / h3;
+    });
 }
 
 bool KrxInterpol::Evaluate(double x, int first, int last, int order, double* out) {

@@ -136,8 +136,8 @@ void KrxCurvatureOpe::CurvatureTensorValues(double* out) const {
     }
 }
 
-bool KrxCurvatureOpe::Setup(const double* N, const double* Su, const double* Sv, const double* Suu,
-                            const double* Suv, const double* Svv) {
+bool KrxCurvatureOpe::SetupShape(const double* N, const double* Su, const double* Sv, const double* Suu,
+                                 const double* Suv, const double* Svv, double* S) {
     double G11 = 0.0;
     double G12 = 0.0;
     double G22 = 0.0;
@@ -148,9 +148,17 @@ bool KrxCurvatureOpe::Setup(const double* N, const double* Su, const double* Sv,
     m_e11 = Vec3Dot(N, Suu);
     m_e12 = Vec3Dot(N, Suv);
     m_e22 = Vec3Dot(N, Svv);
-
-    double S[4];
     ShapeOperator(G11, G12, G22, det, S);
+    ComputeW(S);
+    return true;
+}
+
+bool KrxCurvatureOpe::Setup(const double* N, const double* Su, const double* Sv, const double* Suu,
+                            const double* Suv, const double* Svv) {
+    double S[4];
+    if (!SetupShape(N, Su, Sv, Suu, Suv, Svv, S)) {
+        return false;
+    }
     const double S11 = S[0];
     const double S21 = S[1];
     const double S12 = S[2];
@@ -169,8 +177,6 @@ bool KrxCurvatureOpe::Setup(const double* N, const double* Su, const double* Sv,
     m_projections[3] = Vec3Dot(m_a2, Suu);
     m_projections[4] = Vec3Dot(m_a2, Suv);
     m_projections[5] = Vec3Dot(m_a2, Svv);
-
-    ComputeW(S);
 
     for (int s = 0; s < 6; ++s) {
         const int p = kPair[s][0];
@@ -209,19 +215,10 @@ bool KrxCurvatureOpe::SetupFirstOrderFromDerivatives(const double* Su, const dou
 
 bool KrxCurvatureOpe::SetupCurvatureTensor(const double* N, const double* Su, const double* Sv, const double* Suu,
                                            const double* Suv, const double* Svv, std::vector<double>& T) {
-    double G11 = 0.0;
-    double G12 = 0.0;
-    double G22 = 0.0;
-    double det = 0.0;
-    if (!SetupFrame(N, Su, Sv, G11, G12, G22, det)) {
+    double S[4];
+    if (!SetupShape(N, Su, Sv, Suu, Suv, Svv, S)) {
         return false;
     }
-    m_e11 = Vec3Dot(N, Suu);
-    m_e12 = Vec3Dot(N, Suv);
-    m_e22 = Vec3Dot(N, Svv);
-    double S[4];
-    ShapeOperator(G11, G12, G22, det, S);
-    ComputeW(S);
     T.resize(6);
     CurvatureTensorValues(T.data());
     return true;

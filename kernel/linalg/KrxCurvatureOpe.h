@@ -131,6 +131,10 @@ private:
     // Shape operator from e11, e12, e22 and the metric: S11, S21, S12, S22.
     void ShapeOperator(double G11, double G12, double G22, double det, double* S) const;
     void ComputeW(const double* S);
+    // Frame, second fundamental form, shape operator S (S11, S21, S12, S22)
+    // and w from the surface derivatives; false when the frame is degenerate.
+    bool SetupShape(const double* N, const double* Su, const double* Sv, const double* Suu, const double* Suv,
+                    const double* Svv, double* S);
     void CurvatureTensorValues(double* out) const;
     void NormalVariationCoordinate(int c, double alpha, double beta, double* out) const;
     void CurvatureTensorVariationCoordinate(int c, double alpha, double beta, double mu, double nu, double rho,

@@ -3,6 +3,8 @@
 // point-to-boundary kinds.
 #include "kernel/queries/KrxDistanceSolvers.h"
 
+#include "kernel/curves/KrxCurveEvaluate3.h"
+
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/primitives/Krx3DLine.h"
@@ -28,34 +30,34 @@ void Difference3(const double* a, const double* b, double* out) {
 
 double Clamp01(double x) { return std::min(std::max(x, 0.0), 1.0); }
 
-// Point and derivatives of a curve at t as three coordinates each (zeros
-// beyond a lower dimension).
-void EvaluateCurve3(const KrxCurve& curve, double t, double* point, double* d1, double* d2) {
-    const auto size = static_cast<std::size_t>(std::max(3, curve.GetDimension()));
-    double local[3 * 8];
-    std::vector<double> heap;
-    double* store = local;
-    if (size > 8) {
-        heap.assign(3 * size, 0.0);
-        store = heap.data();
-    } else {
-        std::fill(local, local + 3 * 8, 0.0);
-    }
-    double* p = store;
-    double* e1 = store + size;
-    double* e2 = store + 2 * size;
-    // A derivative is asked for only together with all lower ones.
-    const bool first = d1 != nullptr || d2 != nullptr;
-    curve.Evaluate(t, p, first ? e1 : nullptr, d2 != nullptr ? e2 : nullptr);
+double SquaredDistance3(const double* a, const double* b) {
+    double D[3];
+    Difference3(a, b, D);
+    return Dot3(D, D);
+}
+
+// Writes a point and the derivatives asked for (non-null d1, d2) as three
+// coordinates each, from the given sources; a null source writes zeros.
+void StorePoint3(const double* p, const double* e1, const double* e2, double* point, double* d1, double* d2) {
     for (int k = 0; k < 3; ++k) {
-        point[k] = p[k];
+        point[k] = p != nullptr ? p[k] : 0.0;
         if (d1 != nullptr) {
-            d1[k] = e1[k];
+            d1[k] = e1 != nullptr ? e1[k] : 0.0;
         }
         if (d2 != nullptr) {
-            d2[k] = e2[k];
+            d2[k] = e2 != nullptr ? e2[k] : 0.0;
         }
     }
+}
+
+// n points at evenly spaced trace parameters 0..1, from evaluate(x, point).
+template <class Evaluate>
+std::vector<Krx3DPoint> SampleTrace(int n, Evaluate evaluate) {
+    std::vector<Krx3DPoint> samples(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        evaluate(static_cast<double>(i) / (n - 1), samples[static_cast<std::size_t>(i)].GetData());
+    }
+    return samples;
 }
 
 // Residuals and Jacobian of the orthogonality and the squared distance of a
@@ -221,15 +223,7 @@ KrxDistPointToTraceEval::~KrxDistPointToTraceEval() { m_solver = nullptr; }
 
 void KrxDistPointToTraceEval::EvaluateAt(double x, double* C, double* d1, double* d2) {
     if (m_solver == nullptr) {
-        for (int k = 0; k < 3; ++k) {
-            C[k] = 0.0;
-            if (d1 != nullptr) {
-                d1[k] = 0.0;
-            }
-            if (d2 != nullptr) {
-                d2[k] = 0.0;
-            }
-        }
+        StorePoint3(nullptr, nullptr, nullptr, C, d1, d2);
         return;
     }
     m_solver->EvaluateTrace(m_trace, x, C, d1, d2);
@@ -258,9 +252,7 @@ void KrxDistPointToTraceEval::SetRange(double t0, double t1) {
 double KrxDistPointToTraceEval::SquaredDistanceAt(double x) {
     double C[3];
     EvaluateAt(x, C, nullptr, nullptr);
-    double D[3];
-    Difference3(C, m_point, D);
-    return Dot3(D, D);
+    return SquaredDistance3(C, m_point);
 }
 
 double KrxDistPointToTraceEval::FindStart(double& x, int factor) {
@@ -268,12 +260,8 @@ double KrxDistPointToTraceEval::FindStart(double& x, int factor) {
     if (m_solver == nullptr) {
         return -1.0;
     }
-    const int n = 10 * std::max(factor, 1);
-    std::vector<Krx3DPoint> samples(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        EvaluateAt(static_cast<double>(i) / (n - 1), samples[static_cast<std::size_t>(i)].GetData(), nullptr,
-                   nullptr);
-    }
+    const std::vector<Krx3DPoint> samples = SampleTrace(
+        10 * std::max(factor, 1), [this](double t, double* point) { EvaluateAt(t, point, nullptr, nullptr); });
     return ClosestChordStart(samples, Krx3DPoint(m_point), x);
 }
 
@@ -421,15 +409,7 @@ void KrxMathSpecialSolverCurveDistMin::EvaluateCurve(int k, double x, double* po
     const KrxCurve* curve = k == 1 ? m_curve1 : m_curve2;
     const double* range = k == 1 ? m_range1 : m_range2;
     if (curve == nullptr) {
-        for (int i = 0; i < 3; ++i) {
-            point[i] = 0.0;
-            if (d1 != nullptr) {
-                d1[i] = 0.0;
-            }
-            if (d2 != nullptr) {
-                d2[i] = 0.0;
-            }
-        }
+        StorePoint3(nullptr, nullptr, nullptr, point, d1, d2);
         return;
     }
     EvaluateCurve3(*curve, range[0] + x * (range[1] - range[0]), point, d1, d2);
@@ -476,29 +456,20 @@ void KrxMathSpecialSolverCurveDistMin::GetSolution(double* range1, double* range
 }
 
 double KrxMathSpecialSolverCurveDistMin::DistanceAt(const double* x) {
-    double C1[3], C2[3], D[3];
+    double C1[3], C2[3];
     EvaluateCurve(1, x[0], C1, nullptr, nullptr);
     EvaluateCurve(2, x[1], C2, nullptr, nullptr);
-    Difference3(C1, C2, D);
-    return Dot3(D, D);
+    return SquaredDistance3(C1, C2);
 }
 
 double KrxMathSpecialSolverCurveDistMin::Solve(double* x, int factor, int factor2) {
     if (factor2 < 0) {
         factor2 = factor;
     }
-    const int n1 = 5 * std::max(factor, 1);
-    const int n2 = 5 * std::max(factor2, 1);
-    std::vector<Krx3DPoint> q1(static_cast<std::size_t>(n1));
-    std::vector<Krx3DPoint> q2(static_cast<std::size_t>(n2));
-    for (int i = 0; i < n1; ++i) {
-        EvaluateCurve(1, static_cast<double>(i) / (n1 - 1), q1[static_cast<std::size_t>(i)].GetData(), nullptr,
-                      nullptr);
-    }
-    for (int j = 0; j < n2; ++j) {
-        EvaluateCurve(2, static_cast<double>(j) / (n2 - 1), q2[static_cast<std::size_t>(j)].GetData(), nullptr,
-                      nullptr);
-    }
+    const std::vector<Krx3DPoint> q1 = SampleTrace(
+        5 * std::max(factor, 1), [this](double t, double* point) { EvaluateCurve(1, t, point, nullptr, nullptr); });
+    const std::vector<Krx3DPoint> q2 = SampleTrace(
+        5 * std::max(factor2, 1), [this](double t, double* point) { EvaluateCurve(2, t, point, nullptr, nullptr); });
     return ClosestChordPairStart(q1, q2, x);
 }
 
@@ -535,15 +506,7 @@ void KrxMathSpecialSolverDistPointToTrace::GetSurfaceParameters(double x, double
 }
 
 void KrxMathSpecialSolverDistPointToTrace::EvaluateBoundary(double x, double* S, double* d1, double* d2) const {
-    for (int k = 0; k < 3; ++k) {
-        S[k] = 0.0;
-        if (d1 != nullptr) {
-            d1[k] = 0.0;
-        }
-        if (d2 != nullptr) {
-            d2[k] = 0.0;
-        }
-    }
+    StorePoint3(nullptr, nullptr, nullptr, S, d1, d2);
     if (m_surface == nullptr) {
         return;
     }
@@ -565,15 +528,7 @@ void KrxMathSpecialSolverDistPointToTrace::EvaluateBoundary(double x, double* S,
     }
     const double* first = m_varying == 0 ? a[1] : a[2];
     const double* second = m_varying == 0 ? a[3] : a[5];
-    for (int k = 0; k < 3; ++k) {
-        S[k] = a[0][k];
-        if (d1 != nullptr) {
-            d1[k] = first[k];
-        }
-        if (d2 != nullptr) {
-            d2[k] = second[k];
-        }
-    }
+    StorePoint3(a[0], first, second, S, d1, d2);
 }
 
 void KrxMathSpecialSolverDistPointToTrace::Evaluate(const double* x, double* f) {
@@ -604,17 +559,12 @@ void KrxMathSpecialSolverDistPointToTrace::GetSolution(double* range) const {
 double KrxMathSpecialSolverDistPointToTrace::DistanceAt(const double* x) {
     double S[3];
     EvaluateBoundary(x[0], S, nullptr, nullptr);
-    double D[3];
-    Difference3(S, m_point, D);
-    return Dot3(D, D);
+    return SquaredDistance3(S, m_point);
 }
 
 double KrxMathSpecialSolverDistPointToTrace::Solve(double* x, int factor) {
-    const int n = 10 * std::max(factor, 1);
-    std::vector<Krx3DPoint> samples(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        EvaluateBoundary(static_cast<double>(i) / (n - 1), samples[static_cast<std::size_t>(i)].GetData(), nullptr,
-                         nullptr);
-    }
+    const std::vector<Krx3DPoint> samples =
+        SampleTrace(10 * std::max(factor, 1),
+                    [this](double t, double* point) { EvaluateBoundary(t, point, nullptr, nullptr); });
     return ClosestChordStart(samples, Krx3DPoint(m_point), x[0]);
 }

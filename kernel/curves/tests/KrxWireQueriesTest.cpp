@@ -513,3 +513,34 @@ TEST(KrxWireQueries, DisplayOfJunctionsAndOfTheWire) {
     EXPECT_GE(plain, 3);  // at least the three curve labels
     EXPECT_EQ(AddedElements([&] { zigzag->DisplayTmp(-1, 2, 3, false, true, 0.0); }), plain + 1);
 }
+
+// Curves of other dimensions are read through their first three
+// coordinates (missing ones 0): a plane curve and a five-coordinate curve
+// whose last two coordinates are noise.
+TEST(KrxWireQueries, CurvesOfOtherDimensionsAreReadAsSpaceCurves) {
+    const double knots[2] = {0.0, 1.0};
+    const int mult[2] = {2, 2};
+    const KrxKnotVector kv(2, 2, knots, mult);
+    const std::vector<double> plane = {0.0, 0.0, 4.0, 0.0};
+    const std::vector<double> wide = {4.0, 0.0, 0.0, 7.0, -9.0, 4.0, 3.0, 0.0, 11.0, 13.0};
+    KrxWire wire;
+    wire.AddCurve(HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(plane, kv, 2, 1, false)));
+    wire.AddCurve(HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(wide, kv, 5, 1, false)));
+    // (Lengths are measured in each curve's own dimension.)
+    ASSERT_TRUE(wire.BuildFullParametrisation(false, false));
+
+    Krx3DPoint end;
+    Krx3DVector tangent;
+    wire.GetEndPointAndTangent(end, &tangent);
+    EXPECT_NEAR(end.DistanceTo(Krx3DPoint(4.0, 3.0, 0.0)), 0.0, 1e-12);
+    const double point[3] = {5.0, 1.5, 2.0};
+    double w = 0.0;
+    ASSERT_TRUE(wire.ClosestParameter(point, w));
+    double foot[3];
+    wire.Evaluate(w, foot, nullptr, nullptr, nullptr);
+    EXPECT_NEAR(Vec3Distance(foot, point), std::sqrt(5.0), 1e-7);
+    int index = -1;
+    double t = 0.0;
+    EXPECT_NEAR(wire.DistanceToPoint(Krx3DPoint(5.0, 1.5, 2.0), index, t), std::sqrt(5.0), 1e-7);
+    EXPECT_EQ(index, 1);
+}

@@ -15,6 +15,7 @@
 #include "kernel/queries/KrxEvalSweep.h"
 #include "kernel/queries/KrxNurbsProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "testing/KrxTestCurves.h"
 
 namespace {
 
@@ -98,21 +99,7 @@ void CubicPath(double x, double* o, double* d1, double* d2) {
 // about the axis, and profile control point 4 (local x = -4, placed
 // at radius 4 - 4 = 0 along -A) stays on it.
 void CircleFrame(double x, double* f, double* d1, double* d2) {
-    const double r = 4.0;
-    const double c = std::cos(x), s = std::sin(x);
-    const double o[3] = {r * c, r * s, 0.0}, o1[3] = {-r * s, r * c, 0.0}, o2[3] = {-r * c, -r * s, 0.0};
-    const double a[3] = {c, s, 0.0}, a1[3] = {-s, c, 0.0}, a2[3] = {-c, -s, 0.0};
-    for (int i = 0; i < 3; ++i) {
-        f[i] = o[i];
-        d1[i] = o1[i];
-        d2[i] = o2[i];
-        f[3 + i] = o[i] + 1.5 * a[i];
-        d1[3 + i] = o1[i] + 1.5 * a1[i];
-        d2[3 + i] = o2[i] + 1.5 * a2[i];
-        f[6 + i] = o[i] + (i == 2 ? 1.0 : 0.0);
-        d1[6 + i] = o1[i];
-        d2[6 + i] = o2[i];
-    }
+    KrxTestCurves::CircularSweepFrame(4.0, 1.5, x, f, d1, d2);
 }
 
 HevKrRefPtr<KrxDiParFitting120> MakeFitting(Sweep& sweep, const KrxKnotVector& knotsU) {

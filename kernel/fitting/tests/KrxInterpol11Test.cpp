@@ -104,6 +104,18 @@ TEST(Interpol11, MonotoneBuildReproducesFunctionAndInverse) {
     }
 }
 
+// First, second and third derivatives d1, d2, d3 at 'at' against central
+// differences (step h) of evaluate2(at, value, first, second).
+template <class Evaluate2>
+void ExpectDerivativesMatchDifferences(double at, double h, double d1, double d2, double d3, Evaluate2 evaluate2) {
+    double vp, d1p, d2p, vm, d1m, d2m;
+    evaluate2(at + h, vp, d1p, d2p);
+    evaluate2(at - h, vm, d1m, d2m);
+    EXPECT_NEAR(d1, (vp - vm) / (2 * h), 1e-8) << at;
+    EXPECT_NEAR(d2, (d1p - d1m) / (2 * h), 1e-6) << at;
+    EXPECT_NEAR(d3, (d2p - d2m) / (2 * h), 1e-4) << at;
+}
+
 TEST(Interpol11, DerivativesMatchFiniteDifferences) {
     Wavy f;
     KrxInterpol11 map;
@@ -112,23 +124,16 @@ TEST(Interpol11, DerivativesMatchFiniteDifferences) {
     for (double x : {0.013, 0.55, 0.77, 1.31, 1.99}) {
         double y, d1, d2, d3;
         map.ValueAndDerivatives3(x, y, d1, d2, d3);
-        double yp, d1p, d2p, ym, d1m, d2m;
-        map.ValueAndDerivatives2(x + h, yp, d1p, d2p);
-        map.ValueAndDerivatives2(x - h, ym, d1m, d2m);
-        EXPECT_NEAR(d1, (yp - ym) / (2 * h), 1e-8) << x;
-        EXPECT_NEAR(d2, (d1p - d1m) / (2 * h), 1e-6) << x;
-        EXPECT_NEAR(d3, (d2p - d2m) / (2 * h), 1e-4) << x;
+        ExpectDerivativesMatchDifferences(x, h, d1, d2, d3, [&map](double at, double& v, double& e1, double& e2) {
+            map.ValueAndDerivatives2(at, v, e1, e2);
+        });
         // The inverse's derivatives against differences of the inverse.
         double xi, dx, ddx, dddx;
         ASSERT_TRUE(map.InverseAndDerivatives3(y, xi, dx, ddx, dddx));
         EXPECT_NEAR(xi, x, 1e-12);
-        const double hy = 1e-5;
-        double xp, dxp, ddxp, xm, dxm, ddxm;
-        map.InverseAndDerivatives2(y + hy, xp, dxp, ddxp);
-        map.InverseAndDerivatives2(y - hy, xm, dxm, ddxm);
-        EXPECT_NEAR(dx, (xp - xm) / (2 * hy), 1e-8) << x;
-        EXPECT_NEAR(ddx, (dxp - dxm) / (2 * hy), 1e-6) << x;
-        EXPECT_NEAR(dddx, (ddxp - ddxm) / (2 * hy), 1e-4) << x;
+        ExpectDerivativesMatchDifferences(y, h, dx, ddx, dddx, [&map](double at, double& v, double& e1, double& e2) {
+            map.InverseAndDerivatives2(at, v, e1, e2);
+        });
         double xe, dxe;
         ASSERT_TRUE(map.EvaluateWithDerivative(y, xe, dxe));
         EXPECT_NEAR(dxe, 1.0 / d1, 1e-12);

@@ -15,6 +15,7 @@
 #include "kernel/fitting/KrxInterpol.h"
 #include "kernel/queries/KrxEvalSweep.h"
 #include "kernel/queries/KrxNurbsProfile.h"
+#include "testing/KrxTestCurves.h"
 
 namespace {
 
@@ -59,6 +60,22 @@ struct SingleProfile {
                   Krx3DPoint(0, 1, 0)) {}
     HevKrRefPtr<KrxNurbsMonoForm> curve;
     KrxNurbsProfile profile;
+};
+
+// Profile A at spine parameter -1 blended linearly into profile B at 1.
+struct BlendedFamily {
+    BlendedFamily()
+        : a(Curve(kProfileA)),
+          b(Curve(kProfileB)),
+          law(-1.0, 1.0),
+          family(law, *a, Krx3DPoint(), Krx3x3Matrix(), Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0),
+                 Krx3DPoint(0, 1, 0), 0) {
+        family.SetProfile(*b, Krx3DPoint(), Krx3x3Matrix(), 1);
+    }
+    HevKrRefPtr<KrxNurbsMonoForm> a;
+    HevKrRefPtr<KrxNurbsMonoForm> b;
+    KrxNurbsBlendLaw law;
+    KrxNurbsProfile family;
 };
 
 Krx3DVector LocalPoint(const KrxNurbsMonoForm& curve, int i) {
@@ -110,20 +127,7 @@ TEST(EvalSweep, TranslationSweepCarriesTheProfileRigidly) {
 // profile plane contains the axis and the whole frame turns about e_z.
 constexpr double kR = 3.0;
 void CircleFrame(double x, double* f, double* d1, double* d2) {
-    const double c = std::cos(x), s = std::sin(x);
-    const double o[3] = {kR * c, kR * s, 0.0}, o1[3] = {-kR * s, kR * c, 0.0}, o2[3] = {-kR * c, -kR * s, 0.0};
-    const double a[3] = {c, s, 0.0}, a1[3] = {-s, c, 0.0}, a2[3] = {-c, -s, 0.0};
-    for (int i = 0; i < 3; ++i) {
-        f[i] = o[i];
-        d1[i] = o1[i];
-        d2[i] = o2[i];
-        f[3 + i] = o[i] + 2.0 * a[i];
-        d1[3 + i] = o1[i] + 2.0 * a1[i];
-        d2[3 + i] = o2[i] + 2.0 * a2[i];
-        f[6 + i] = o[i] + (i == 2 ? 1.0 : 0.0);
-        d1[6 + i] = o1[i];
-        d2[6 + i] = o2[i];
-    }
+    KrxTestCurves::CircularSweepFrame(kR, 2.0, x, f, d1, d2);
 }
 
 Krx3DVector RotateZ(const Krx3DVector& p, double angle) {
@@ -219,12 +223,10 @@ TEST(EvalSweep, DerivativesAlongATurningFrameMatchDifferences) {
 TEST(EvalSweep, BlendedFamilyAndMixedProfilesFollowTheirWeights) {
     // A family mixed linearly along the spine, and a node mixing it with a
     // single profile through lambda(x).
-    const HevKrRefPtr<KrxNurbsMonoForm> a = Curve(kProfileA);
-    const HevKrRefPtr<KrxNurbsMonoForm> b = Curve(kProfileB);
-    const KrxNurbsBlendLaw law(-1.0, 1.0);
-    KrxNurbsProfile family(law, *a, Krx3DPoint(), Krx3x3Matrix(), Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0),
-                           Krx3DPoint(0, 1, 0), 0);
-    family.SetProfile(*b, Krx3DPoint(), Krx3x3Matrix(), 1);
+    BlendedFamily blend;
+    const HevKrRefPtr<KrxNurbsMonoForm>& a = blend.a;
+    const HevKrRefPtr<KrxNurbsMonoForm>& b = blend.b;
+    KrxNurbsProfile& family = blend.family;
     SingleProfile other(kProfileB);
     KrxNurbsProfile node(&family, &other.profile, true);
 
@@ -259,14 +261,9 @@ TEST(EvalSweep, BlendedFamilyAndMixedProfilesFollowTheirWeights) {
 }
 
 TEST(EvalSweep, SurfaceDerivativesMatchDifferences) {
-    const HevKrRefPtr<KrxNurbsMonoForm> a = Curve(kProfileA);
-    const HevKrRefPtr<KrxNurbsMonoForm> b = Curve(kProfileB);
-    const KrxNurbsBlendLaw law(-1.0, 1.0);
-    KrxNurbsProfile family(law, *a, Krx3DPoint(), Krx3x3Matrix(), Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0),
-                           Krx3DPoint(0, 1, 0), 0);
-    family.SetProfile(*b, Krx3DPoint(), Krx3x3Matrix(), 1);
+    BlendedFamily blend;
     SingleProfile other(kProfileB);
-    KrxNurbsProfile node(&family, &other.profile, false);
+    KrxNurbsProfile node(&blend.family, &other.profile, false);
     KrxInterpol table;
     FillTable(table, 10, -1.0, 1.0, 8, TwistedFrameWithWeight);
     KrxEvalSweep sweep(&node, &table);
@@ -323,12 +320,8 @@ TEST(EvalSweep, FrameIsUpdatedOncePerParameter) {
 }
 
 TEST(EvalSweep, CachedAndCopiedEvaluatorsGiveIdenticalResults) {
-    const HevKrRefPtr<KrxNurbsMonoForm> a = Curve(kProfileA);
-    const HevKrRefPtr<KrxNurbsMonoForm> b = Curve(kProfileB);
-    const KrxNurbsBlendLaw law(-1.0, 1.0);
-    KrxNurbsProfile family(law, *a, Krx3DPoint(), Krx3x3Matrix(), Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0),
-                           Krx3DPoint(0, 1, 0), 0);
-    family.SetProfile(*b, Krx3DPoint(), Krx3x3Matrix(), 1);
+    BlendedFamily blend;
+    KrxNurbsProfile& family = blend.family;
     KrxInterpol table;
     FillTable(table, 9, -1.0, 1.0, 8, TwistedFrame);
     KrxEvalSweep sweep(&family, &table);
