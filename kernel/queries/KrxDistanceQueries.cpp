@@ -1,10 +1,13 @@
 // Distance queries: the normal projections for points on curves and
-// surfaces, the distance solvers for boundaries and curve pairs.
+// surfaces, the distance solvers for boundaries and curve pairs, and the
+// contacts of two wires.
 #include "kernel/queries/KrxDistanceQueries.h"
 
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxLine.h"
+#include "kernel/curves/KrxCurveEvaluate3.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/Krx3DLine.h"
 #include "kernel/queries/KrxDistanceSolvers.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -205,4 +209,230 @@ double LineCurveDistance(const Krx3DLine& line, KrxCurve* curve, double& t1, dou
     KrxLine segment(start, direction, line.GetLength());
     KrxNurbsMonoForm chord(segment);
     return CurveCurveDistance(&chord, curve, t1, t2, endCheck, endTolerance, 2, 0.0, 0.0, 2);
+}
+
+namespace {
+
+// x[trace - 1] sits at an end of its boundary: the boundary point there is
+// projected onto the other boundary, whose x is replaced by the foot's (kept
+// when the projection fails).
+void ProjectBoundaryEnd(KrxMathSpecialSolverTraceDistMin& solver, int trace, double* x) {
+    double P[3];
+    solver.EvaluateTrace(trace, x[trace - 1], P, nullptr, nullptr);
+    const int other = trace == 1 ? 2 : 1;
+    double range1[2];
+    double range2[2];
+    solver.GetSolution(range1, range2);
+    const double* otherRange = other == 1 ? range1 : range2;
+    double t = MapToRange(otherRange, x[other - 1]);
+    solver.DistanceToPoint(other, Krx3DPoint(P), t);
+    x[other - 1] = Clamp01(MapFromRange(otherRange, t));
+}
+
+}  // namespace
+
+double BoundaryBoundaryDistance(int side1, KrxNurbsDiPar* surface1, int side2, KrxNurbsDiPar* surface2, double* uv1,
+                                double* uv2) {
+    if (surface1 == nullptr || surface2 == nullptr || uv1 == nullptr || uv2 == nullptr || side1 < 0 || side1 > 3 ||
+        side2 < 0 || side2 > 3) {
+        return -1.0;
+    }
+    KrxMathSpecialSolverTraceDistMin solver(side1, surface1, side2, surface2);
+    double x[2] = {0.0, 0.0};
+    solver.Solve(x, 1);
+    if (!SolveDistanceFunction(solver, x)) {
+        return -1.0;
+    }
+    // The solve is unconstrained: a parameter that ran beyond its boundary
+    // would, merely clamped, leave the other one where it suited the
+    // extrapolated surface. The exceeded boundary end is projected onto the
+    // other boundary instead (both ends tried when both ran out, the nearer
+    // pair kept).
+    const bool out1 = !Inside01(x[0]);
+    const bool out2 = !Inside01(x[1]);
+    if (out1 || out2) {
+        double best[2] = {Clamp01(x[0]), Clamp01(x[1])};
+        double bestMeasure = solver.DistanceAt(best);
+        for (int trace = 1; trace <= 2; ++trace) {
+            if (trace == 1 ? !out1 : !out2) {
+                continue;
+            }
+            double candidate[2] = {Clamp01(x[0]), Clamp01(x[1])};
+            ProjectBoundaryEnd(solver, trace, candidate);
+            const double measure = solver.DistanceAt(candidate);
+            if (measure < bestMeasure) {
+                bestMeasure = measure;
+                best[0] = candidate[0];
+                best[1] = candidate[1];
+            }
+        }
+        x[0] = best[0];
+        x[1] = best[1];
+    }
+    x[0] = Clamp01(x[0]);
+    x[1] = Clamp01(x[1]);
+    const double result = solver.DistanceAt(x);
+    solver.GetSurfaceParameters(1, x[0], uv1);
+    solver.GetSurfaceParameters(2, x[1], uv2);
+    return result;
+}
+
+namespace {
+
+// Parameters within this of a curve end count as at that end.
+constexpr double kEndMargin = 0.001;
+constexpr double kHalfPi = 1.57079632679489661923;
+
+// Where a closest-point parameter sits on its curve and wire.
+struct EndState {
+    bool curveEnd;  // at either end of its curve
+    bool wireEnd;   // at the start of the wire's first curve or the end of its last
+};
+
+EndState ClassifyEnd(double t, double start, double end, int index, int count) {
+    const bool atStart = t < start + kEndMargin;
+    const bool atEnd = t > end - kEndMargin;
+    return {atStart || atEnd, (atStart && index == 0) || (atEnd && index == count - 1)};
+}
+
+// The angle between the lines of the two vectors, in [0, pi/2]; pi/2 when
+// either vanishes (a zero vector is normal to every direction).
+double LineAngle(const double* a, const double* b) {
+    const double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    const double lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+    if (!(la > 0.0) || !(lb > 0.0)) {
+        return kHalfPi;
+    }
+    const double c = std::fabs(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (la * lb);
+    return std::acos(std::min(c, 1.0));
+}
+
+double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// A pair that is not below the tolerance still counts as a contact when both
+// closest points are outer wire ends, or when on each side the connecting
+// vector is normal to the curve (or the point sits at a curve end, the
+// vector nearly normal to the other curve).
+bool IsContactAway(const KrxCurve& c1, const KrxCurve& c2, double t1, double t2, const EndState& e1,
+                   const EndState& e2, double angleTolerance) {
+    if (e1.wireEnd && e2.wireEnd) {
+        return true;
+    }
+    double P1[3], P2[3], D1[3], D2[3], V[3];
+    EvaluateCurve3(c1, t1, P1, D1);
+    EvaluateCurve3(c2, t2, P2, D2);
+    for (int k = 0; k < 3; ++k) {
+        V[k] = P1[k] - P2[k];
+    }
+    const double v1 = std::fabs(Dot3(V, D1));
+    const double v2 = std::fabs(Dot3(V, D2));
+    const bool side1 = e1.wireEnd || std::fabs(LineAngle(V, D1) - kHalfPi) < angleTolerance ||
+                       (e1.curveEnd && v1 < 1.0 && v2 < 0.001);
+    const bool side2 = e2.wireEnd || std::fabs(LineAngle(V, D2) - kHalfPi) < angleTolerance ||
+                       (e2.curveEnd && v2 < 1.0 && v1 < 0.001);
+    return side1 && side2;
+}
+
+void EraseContact(KrxWireContacts& contacts, std::vector<Krx3DPoint>& points, std::size_t k) {
+    const auto at = static_cast<std::ptrdiff_t>(k);
+    contacts.curves1.erase(contacts.curves1.begin() + at);
+    contacts.parameters1.erase(contacts.parameters1.begin() + at);
+    contacts.curves2.erase(contacts.curves2.begin() + at);
+    contacts.parameters2.erase(contacts.parameters2.begin() + at);
+    contacts.measures.erase(contacts.measures.begin() + at);
+    if (!contacts.normalised1.empty()) {
+        contacts.normalised1.erase(contacts.normalised1.begin() + at);
+        contacts.normalised2.erase(contacts.normalised2.begin() + at);
+    }
+    points.erase(points.begin() + at);
+}
+
+// Records a contact with its point on wire 1: a recorded contact within the
+// tolerance of the point (the first in list order) is replaced when the new
+// measure is smaller, else the new one is dropped. The lists stay sorted by
+// measure (a new contact goes before equal measures).
+void RecordContact(KrxWireContacts& contacts, std::vector<Krx3DPoint>& points, const KrxCurve& c1,
+                   const KrxCurve& c2, int i, double t1, int j, double t2, double m, bool normalised,
+                   double tolerance) {
+    const Krx3DPoint P = CurvePoint(c1, t1);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (points[k].DistanceTo(P) < tolerance) {
+            if (!(m < contacts.measures[k])) {
+                return;
+            }
+            EraseContact(contacts, points, k);
+            break;
+        }
+    }
+    const auto place = std::lower_bound(contacts.measures.begin(), contacts.measures.end(), m);
+    const auto at = place - contacts.measures.begin();
+    contacts.measures.insert(place, m);
+    contacts.curves1.insert(contacts.curves1.begin() + at, i);
+    contacts.parameters1.insert(contacts.parameters1.begin() + at, t1);
+    contacts.curves2.insert(contacts.curves2.begin() + at, j);
+    contacts.parameters2.insert(contacts.parameters2.begin() + at, t2);
+    if (normalised) {
+        contacts.normalised1.insert(contacts.normalised1.begin() + at, c1.NormalizeParameter(t1));
+        contacts.normalised2.insert(contacts.normalised2.begin() + at, c2.NormalizeParameter(t2));
+    }
+    points.insert(points.begin() + at, P);
+}
+
+}  // namespace
+
+double WireWireDistance(KrxWire* wire1, KrxWire* wire2, KrxWireContacts& contacts, double tolerance,
+                        bool normalisedParameters, double startExtension, double endExtension,
+                        double angleTolerance) {
+    double result = -1.0;
+    if (wire1 == nullptr || wire2 == nullptr) {
+        return result;
+    }
+    contacts = KrxWireContacts();
+    std::vector<Krx3DPoint> points;  // each contact's point on wire 1, for merging
+    const std::vector<KrxCurve*>& curves1 = wire1->GetCurves();
+    const std::vector<KrxCurve*>& curves2 = wire2->GetCurves();
+    const int count1 = static_cast<int>(curves1.size());
+    const int count2 = static_cast<int>(curves2.size());
+    for (int i = 0; i < count1; ++i) {
+        KrxCurve* c1 = curves1[static_cast<std::size_t>(i)];
+        if (c1 == nullptr) {
+            continue;
+        }
+        double s1 = 0.0, e1 = 0.0;
+        c1->GetDomain(s1, e1);
+        for (int j = 0; j < count2; ++j) {
+            KrxCurve* c2 = curves2[static_cast<std::size_t>(j)];
+            if (c2 == nullptr) {
+                continue;
+            }
+            double s2 = 0.0, e2 = 0.0;
+            c2->GetDomain(s2, e2);
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                // A solve that fails leaves the parameters unwritten: start
+                // them at the curve starts so nothing stale is read.
+                double t1 = s1;
+                double t2 = s2;
+                const double m = CurveCurveDistance(c1, c2, t1, t2, true, tolerance, attempt == 0 ? 2 : 5,
+                                                    startExtension, endExtension, -1);
+                if (m < 0.0) {
+                    break;  // no measure at all: never a contact
+                }
+                if (result < 0.0 || m < result) {
+                    result = m;
+                }
+                const EndState end1 = ClassifyEnd(t1, s1, e1, i, count1);
+                const EndState end2 = ClassifyEnd(t2, s2, e2, j, count2);
+                const bool contact =
+                    m < tolerance || IsContactAway(*c1, *c2, t1, t2, end1, end2, angleTolerance);
+                if (contact) {
+                    RecordContact(contacts, points, *c1, *c2, i, t1, j, t2, m, normalisedParameters, tolerance);
+                    break;
+                }
+                if (end1.curveEnd || end2.curveEnd) {
+                    break;
+                }
+            }
+        }
+    }
+    return result;
 }

@@ -11,9 +11,12 @@
 
 #include "kernel/primitives/Krx3DPoint.h"
 
+#include <vector>
+
 class Krx3DLine;
 class KrxCurve;
 class KrxNurbsDiPar;
+class KrxWire;
 
 // Distance from the point to the curve; t receives the foot parameter. With
 // useStart the projection starts from the t given, else from samples. A margin
@@ -55,3 +58,40 @@ double CurveCurveDistance(KrxCurve* curve1, KrxCurve* curve2, double& t1, double
 // no extensions.
 double LineCurveDistance(const Krx3DLine& line, KrxCurve* curve, double& t1, double& t2, bool endCheck,
                          double endTolerance);
+
+// Squared minimal distance between boundary side1 of surface1 and boundary
+// side2 of surface2 (sides as for PointBoundaryDistance); uv1 and uv2 (two
+// doubles each) receive the parameters of the two boundary points. When the
+// solve runs beyond the end of a boundary, that boundary end is projected
+// onto the other boundary. -1 also for a side outside 0..3.
+double BoundaryBoundaryDistance(int side1, KrxNurbsDiPar* surface1, int side2, KrxNurbsDiPar* surface2, double* uv1,
+                                double* uv2);
+
+// Contacts between two wires, parallel lists of equal length sorted by
+// increasing measure: the curve index and parameter on wire 1, the curve
+// index and parameter on wire 2, the measure of the pair (as returned by
+// CurveCurveDistance), and, when asked for, both parameters normalised on
+// their curves.
+struct KrxWireContacts {
+    std::vector<int> curves1;
+    std::vector<double> parameters1;
+    std::vector<int> curves2;
+    std::vector<double> parameters2;
+    std::vector<double> measures;
+    std::vector<double> normalised1;  // filled only when normalised parameters are asked for
+    std::vector<double> normalised2;
+};
+
+// Every curve of wire 1 against every curve of wire 2 (CurveCurveDistance with
+// the end check at the tolerance, sample factor 2 and on a second attempt 5,
+// the extensions given). A pair is a contact when its measure lies below the
+// tolerance, when its closest points are the outer ends of both wires, or
+// when on each side the connecting vector is normal to the curve within
+// angleTolerance (radians) or the point sits at a curve end facing the other
+// curve. Contacts whose points on wire 1 lie within the tolerance of each
+// other are merged, keeping the smaller measure. The contacts replace what
+// the lists held. Returns the smallest measure over all curve pairs; -1 for
+// a null wire (lists untouched) or an empty first wire.
+double WireWireDistance(KrxWire* wire1, KrxWire* wire2, KrxWireContacts& contacts, double tolerance,
+                        bool normalisedParameters, double startExtension, double endExtension,
+                        double angleTolerance);

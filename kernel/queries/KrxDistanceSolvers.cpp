@@ -1,6 +1,6 @@
 // Distance solver functions: the two-trace interface with its point-to-trace
-// distance, the all-minima subdivision search, and the curve-to-curve and
-// point-to-boundary kinds.
+// distance, the all-minima subdivision search, and the curve-to-curve,
+// point-to-boundary and boundary-to-boundary kinds.
 #include "kernel/queries/KrxDistanceSolvers.h"
 
 #include "kernel/curves/KrxCurveEvaluate3.h"
@@ -76,6 +76,88 @@ void PointTraceJacobian(const double* C, const double* d1, const double* d2, con
     Difference3(C, P, D);
     j.Set(0, 0, (Dot3(D, d2) + Dot3(d1, d1)) * L);
     j.Set(1, 0, 2.0 * Dot3(D, d1) * L);
+}
+
+// Residuals of two traces C1, C2 with first derivatives E1, E2 by t:
+// D . C2', D . C1', D . D with D = C1 - C2.
+void TwoTraceResiduals(const double* C1, const double* E1, const double* C2, const double* E2, double* f) {
+    double D[3];
+    Difference3(C1, C2, D);
+    f[0] = Dot3(D, E2);
+    f[1] = Dot3(D, E1);
+    f[2] = Dot3(D, D);
+}
+
+// Their Jacobian by the normalised (x1, x2); F1, F2 the second derivatives by
+// t, L1, L2 the range lengths.
+void TwoTraceJacobian(const double* C1, const double* E1, const double* F1, const double* C2, const double* E2,
+                      const double* F2, double L1, double L2, KrxFullMatrix& j) {
+    double D[3];
+    Difference3(C1, C2, D);
+    const double e12 = Dot3(E1, E2);
+    j.Set(0, 0, e12 * L1);
+    j.Set(0, 1, (Dot3(D, F2) - Dot3(E2, E2)) * L2);
+    j.Set(1, 0, (Dot3(D, F1) + Dot3(E1, E1)) * L1);
+    j.Set(1, 1, -e12 * L2);
+    j.Set(2, 0, 2.0 * Dot3(D, E1) * L1);
+    j.Set(2, 1, -2.0 * Dot3(D, E2) * L2);
+}
+
+// A boundary of a surface: side 0 v = start V (u varies), 1 u = start U,
+// 2 v = end V, 3 u = end U. Writes the varying-parameter index, the (u, v)
+// pair with the fixed coordinate preset and the varying parameter's range;
+// without a surface the pair is (0, 0) and the range [0, 1].
+void SetUpBoundary(int side, const KrxNurbsDiPar* surface, int& varying, double* uv, double* range) {
+    varying = (side == 1 || side == 3) ? 1 : 0;
+    uv[0] = 0.0;
+    uv[1] = 0.0;
+    range[0] = 0.0;
+    range[1] = 1.0;
+    if (surface == nullptr) {
+        return;
+    }
+    double startU = 0.0, endU = 0.0, startV = 0.0, endV = 0.0;
+    surface->GetDomain(startU, endU, startV, endV);
+    uv[0] = side == 3 ? endU : startU;
+    uv[1] = side == 2 ? endV : startV;
+    range[0] = varying == 0 ? startU : startV;
+    range[1] = varying == 0 ? endU : endV;
+}
+
+// The surface parameters of the boundary point at the normalised x.
+void BoundaryParameters(int varying, const double* presetUV, const double* range, double x, double* uv) {
+    uv[0] = presetUV[0];
+    uv[1] = presetUV[1];
+    uv[varying] = range[0] + x * (range[1] - range[0]);
+}
+
+// Boundary point and its derivatives along the varying parameter at the
+// normalised x (zeros without a surface).
+void EvaluateBoundaryAt(const KrxNurbsDiPar* surface, int varying, const double* presetUV, const double* range,
+                        double x, double* S, double* d1, double* d2) {
+    StorePoint3(nullptr, nullptr, nullptr, S, d1, d2);
+    if (surface == nullptr) {
+        return;
+    }
+    double uv[2];
+    BoundaryParameters(varying, presetUV, range, x, uv);
+    const auto size = static_cast<std::size_t>(std::max(3, surface->GetDimension()));
+    // S, Su, Sv, Suu, Suv, Svv.
+    std::vector<double> store(6 * size, 0.0);
+    double* a[6];
+    for (std::size_t k = 0; k < 6; ++k) {
+        a[k] = store.data() + k * size;
+    }
+    if (d2 != nullptr) {
+        surface->EvaluateRaw(uv, true, true, a[0], a[1], a[2], a[3], a[4], a[5]);
+    } else if (d1 != nullptr) {
+        surface->EvaluateRaw(uv, true, true, a[0], a[1], a[2]);
+    } else {
+        surface->EvaluateRaw(uv, true, true, a[0]);
+    }
+    const double* first = varying == 0 ? a[1] : a[2];
+    const double* second = varying == 0 ? a[3] : a[5];
+    StorePoint3(a[0], first, second, S, d1, d2);
 }
 
 // Clamped closest points of two chords; tau1, tau2 the fractions along them.
@@ -416,29 +498,17 @@ void KrxMathSpecialSolverCurveDistMin::EvaluateCurve(int k, double x, double* po
 }
 
 void KrxMathSpecialSolverCurveDistMin::Evaluate(const double* x, double* f) {
-    double C1[3], C2[3], E1[3], E2[3], D[3];
+    double C1[3], C2[3], E1[3], E2[3];
     EvaluateCurve(1, x[0], C1, E1, nullptr);
     EvaluateCurve(2, x[1], C2, E2, nullptr);
-    Difference3(C1, C2, D);
-    f[0] = Dot3(D, E2);
-    f[1] = Dot3(D, E1);
-    f[2] = Dot3(D, D);
+    TwoTraceResiduals(C1, E1, C2, E2, f);
 }
 
 void KrxMathSpecialSolverCurveDistMin::ComputeJacobian(const double* x, KrxFullMatrix& j) {
-    double C1[3], C2[3], E1[3], E2[3], F1[3], F2[3], D[3];
+    double C1[3], C2[3], E1[3], E2[3], F1[3], F2[3];
     EvaluateCurve(1, x[0], C1, E1, F1);
     EvaluateCurve(2, x[1], C2, E2, F2);
-    Difference3(C1, C2, D);
-    const double L1 = m_range1[1] - m_range1[0];
-    const double L2 = m_range2[1] - m_range2[0];
-    const double e12 = Dot3(E1, E2);
-    j.Set(0, 0, e12 * L1);
-    j.Set(0, 1, (Dot3(D, F2) - Dot3(E2, E2)) * L2);
-    j.Set(1, 0, (Dot3(D, F1) + Dot3(E1, E1)) * L1);
-    j.Set(1, 1, -e12 * L2);
-    j.Set(2, 0, 2.0 * Dot3(D, E1) * L1);
-    j.Set(2, 1, -2.0 * Dot3(D, E2) * L2);
+    TwoTraceJacobian(C1, E1, F1, C2, E2, F2, m_range1[1] - m_range1[0], m_range2[1] - m_range2[0], j);
 }
 
 void KrxMathSpecialSolverCurveDistMin::SetInput(const double* range1, const double* range2) {
@@ -485,50 +555,17 @@ KrxMathSpecialSolverDistPointToTrace::KrxMathSpecialSolverDistPointToTrace(int s
       m_varying(0),
       m_uv{0.0, 0.0} {
     point.GetCoordinates(m_point);
-    // Sides 0 and 2 keep v fixed and run along u; sides 1 and 3 the reverse.
-    m_varying = (m_side == 1 || m_side == 3) ? 1 : 0;
-    if (m_surface != nullptr) {
-        double startU = 0.0, endU = 0.0, startV = 0.0, endV = 0.0;
-        m_surface->GetDomain(startU, endU, startV, endV);
-        m_uv[0] = m_side == 3 ? endU : startU;
-        m_uv[1] = m_side == 2 ? endV : startV;
-        m_range[0] = m_varying == 0 ? startU : startV;
-        m_range[1] = m_varying == 0 ? endU : endV;
-    }
+    SetUpBoundary(m_side, m_surface, m_varying, m_uv, m_range);
 }
 
 KrxMathSpecialSolverDistPointToTrace::~KrxMathSpecialSolverDistPointToTrace() { m_surface = nullptr; }
 
 void KrxMathSpecialSolverDistPointToTrace::GetSurfaceParameters(double x, double* uv) const {
-    uv[0] = m_uv[0];
-    uv[1] = m_uv[1];
-    uv[m_varying] = m_range[0] + x * (m_range[1] - m_range[0]);
+    BoundaryParameters(m_varying, m_uv, m_range, x, uv);
 }
 
 void KrxMathSpecialSolverDistPointToTrace::EvaluateBoundary(double x, double* S, double* d1, double* d2) const {
-    StorePoint3(nullptr, nullptr, nullptr, S, d1, d2);
-    if (m_surface == nullptr) {
-        return;
-    }
-    double uv[2];
-    GetSurfaceParameters(x, uv);
-    const auto size = static_cast<std::size_t>(std::max(3, m_surface->GetDimension()));
-    // S, Su, Sv, Suu, Suv, Svv.
-    std::vector<double> store(6 * size, 0.0);
-    double* a[6];
-    for (std::size_t k = 0; k < 6; ++k) {
-        a[k] = store.data() + k * size;
-    }
-    if (d2 != nullptr) {
-        m_surface->EvaluateRaw(uv, true, true, a[0], a[1], a[2], a[3], a[4], a[5]);
-    } else if (d1 != nullptr) {
-        m_surface->EvaluateRaw(uv, true, true, a[0], a[1], a[2]);
-    } else {
-        m_surface->EvaluateRaw(uv, true, true, a[0]);
-    }
-    const double* first = m_varying == 0 ? a[1] : a[2];
-    const double* second = m_varying == 0 ? a[3] : a[5];
-    StorePoint3(a[0], first, second, S, d1, d2);
+    EvaluateBoundaryAt(m_surface, m_varying, m_uv, m_range, x, S, d1, d2);
 }
 
 void KrxMathSpecialSolverDistPointToTrace::Evaluate(const double* x, double* f) {
@@ -567,4 +604,95 @@ double KrxMathSpecialSolverDistPointToTrace::Solve(double* x, int factor) {
         SampleTrace(10 * std::max(factor, 1),
                     [this](double t, double* point) { EvaluateBoundary(t, point, nullptr, nullptr); });
     return ClosestChordStart(samples, Krx3DPoint(m_point), x[0]);
+}
+
+// ---- KrxMathSpecialSolverTraceDistMin
+
+KrxMathSpecialSolverTraceDistMin::KrxMathSpecialSolverTraceDistMin(int side1, const KrxNurbsDiPar* surface1,
+                                                                   int side2, const KrxNurbsDiPar* surface2)
+    : m_side1(side1 >= 0 && side1 <= 3 ? side1 : 0),
+      m_side2(side2 >= 0 && side2 <= 3 ? side2 : 0),
+      m_surface1(surface1),
+      m_surface2(surface2),
+      m_range1{0.0, 1.0},
+      m_range2{0.0, 1.0},
+      m_varying1(0),
+      m_varying2(0),
+      m_uv1{0.0, 0.0},
+      m_uv2{0.0, 0.0} {
+    SetUpBoundary(m_side1, m_surface1, m_varying1, m_uv1, m_range1);
+    SetUpBoundary(m_side2, m_surface2, m_varying2, m_uv2, m_range2);
+}
+
+KrxMathSpecialSolverTraceDistMin::~KrxMathSpecialSolverTraceDistMin() {
+    m_surface1 = nullptr;
+    m_surface2 = nullptr;
+}
+
+void KrxMathSpecialSolverTraceDistMin::EvaluateTrace1(double x, double* point, double* d1, double* d2) {
+    EvaluateBoundaryAt(m_surface1, m_varying1, m_uv1, m_range1, x, point, d1, d2);
+}
+
+void KrxMathSpecialSolverTraceDistMin::EvaluateTrace2(double x, double* point, double* d1, double* d2) {
+    EvaluateBoundaryAt(m_surface2, m_varying2, m_uv2, m_range2, x, point, d1, d2);
+}
+
+void KrxMathSpecialSolverTraceDistMin::EvaluateTrace(int trace, double x, double* point, double* d1, double* d2) {
+    if (trace == 1) {
+        EvaluateTrace1(x, point, d1, d2);
+    } else {
+        EvaluateTrace2(x, point, d1, d2);
+    }
+}
+
+void KrxMathSpecialSolverTraceDistMin::GetSurfaceParameters(int trace, double x, double* uv) const {
+    if (trace == 1) {
+        BoundaryParameters(m_varying1, m_uv1, m_range1, x, uv);
+    } else {
+        BoundaryParameters(m_varying2, m_uv2, m_range2, x, uv);
+    }
+}
+
+void KrxMathSpecialSolverTraceDistMin::Evaluate(const double* x, double* f) {
+    double C1[3], C2[3], E1[3], E2[3];
+    EvaluateTrace1(x[0], C1, E1, nullptr);
+    EvaluateTrace2(x[1], C2, E2, nullptr);
+    TwoTraceResiduals(C1, E1, C2, E2, f);
+}
+
+void KrxMathSpecialSolverTraceDistMin::ComputeJacobian(const double* x, KrxFullMatrix& j) {
+    double C1[3], C2[3], E1[3], E2[3], F1[3], F2[3];
+    EvaluateTrace1(x[0], C1, E1, F1);
+    EvaluateTrace2(x[1], C2, E2, F2);
+    TwoTraceJacobian(C1, E1, F1, C2, E2, F2, m_range1[1] - m_range1[0], m_range2[1] - m_range2[0], j);
+}
+
+void KrxMathSpecialSolverTraceDistMin::SetInput(const double* range1, const double* range2) {
+    m_range1[0] = range1[0];
+    m_range1[1] = range1[1];
+    m_range2[0] = range2[0];
+    m_range2[1] = range2[1];
+}
+
+void KrxMathSpecialSolverTraceDistMin::GetSolution(double* range1, double* range2) const {
+    range1[0] = m_range1[0];
+    range1[1] = m_range1[1];
+    range2[0] = m_range2[0];
+    range2[1] = m_range2[1];
+}
+
+double KrxMathSpecialSolverTraceDistMin::DistanceAt(const double* x) {
+    double C1[3], C2[3];
+    EvaluateTrace1(x[0], C1, nullptr, nullptr);
+    EvaluateTrace2(x[1], C2, nullptr, nullptr);
+    return SquaredDistance3(C1, C2);
+}
+
+double KrxMathSpecialSolverTraceDistMin::Solve(double* x, int factor) {
+    const int n = 5 * std::max(factor, 1);
+    const std::vector<Krx3DPoint> q1 =
+        SampleTrace(n, [this](double t, double* point) { EvaluateTrace1(t, point, nullptr, nullptr); });
+    const std::vector<Krx3DPoint> q2 =
+        SampleTrace(n, [this](double t, double* point) { EvaluateTrace2(t, point, nullptr, nullptr); });
+    return ClosestChordPairStart(q1, q2, x);
 }

@@ -15,6 +15,8 @@
 //   tolerance, by a quadtree subdivision of the parameter rectangle.
 // - KrxMathSpecialSolverCurveDistMin: curve to curve.
 // - KrxMathSpecialSolverDistPointToTrace: point to a boundary of a surface.
+// - KrxMathSpecialSolverTraceDistMin: boundary of one surface to boundary of
+//   another.
 #pragma once
 
 #include "kernel/linalg/KrxFunctionMN.h"
@@ -210,4 +212,57 @@ private:
     double m_point[3];
     int m_varying;
     double m_uv[2];
+};
+
+// ---- surface boundary to surface boundary
+
+// Minimal distance between a boundary of one surface and a boundary of
+// another (sides as for KrxMathSpecialSolverDistPointToTrace). Trace 1 is the
+// boundary of surface 1, trace 2 that of surface 2; the ranges start as the
+// varying parameter's domain of each boundary. The surfaces are not owned.
+class KrxMathSpecialSolverTraceDistMin : public KrxCurveDistMinSolver {
+public:
+    // A side outside 0..3 is taken as 0.
+    KrxMathSpecialSolverTraceDistMin(int side1, const KrxNurbsDiPar* surface1, int side2,
+                                     const KrxNurbsDiPar* surface2);
+    ~KrxMathSpecialSolverTraceDistMin() override;
+
+    using KrxFunctionMN::ComputeJacobian;
+    using KrxCurveDistMinSolver::Solve;
+
+    // Residuals D . C2', D . C1', D . D with D = C1 - C2.
+    void Evaluate(const double* x, double* f) override;
+    void ComputeJacobian(const double* x, KrxFullMatrix& j) override;
+
+    void SetInput(const double* range1, const double* range2) override;
+    void GetSolution(double* range1, double* range2) const override;
+    // Squared distance of the boundary points at x[0] and x[1].
+    double DistanceAt(const double* x) override;
+    // Sampled start with 5 max(factor, 1) points on each boundary; the
+    // result is the plain distance at the start.
+    double Solve(double* x, int factor) override;
+    // Trace 1 through EvaluateTrace1, any other index through EvaluateTrace2.
+    void EvaluateTrace(int trace, double x, double* point, double* d1, double* d2) override;
+    // Boundary point of surface 1 (2) and its derivatives along the varying
+    // parameter at the normalised x (d1, d2 may be null).
+    virtual void EvaluateTrace1(double x, double* point, double* d1, double* d2);
+    virtual void EvaluateTrace2(double x, double* point, double* d1, double* d2);
+
+    // The surface parameters (u, v) of the boundary point of trace 1 (any
+    // other index: trace 2) at the normalised x.
+    void GetSurfaceParameters(int trace, double x, double* uv) const;
+    int GetSide(int trace) const { return trace == 1 ? m_side1 : m_side2; }
+    int GetVaryingIndex(int trace) const { return trace == 1 ? m_varying1 : m_varying2; }
+
+private:
+    int m_side1;
+    int m_side2;
+    const KrxNurbsDiPar* m_surface1;
+    const KrxNurbsDiPar* m_surface2;
+    double m_range1[2];
+    double m_range2[2];
+    int m_varying1;
+    int m_varying2;
+    double m_uv1[2];
+    double m_uv2[2];
 };

@@ -326,3 +326,156 @@ TEST(DistanceSolvers, AllMinimaOfCrossingSegmentsIsOnePair) {
     FindTraceDistanceMinima(nullptr, range, range, pairs, 1e-6, nullptr, nullptr, -1);
     EXPECT_TRUE(pairs.empty());
 }
+
+namespace {
+
+// A wavy bicubic patch over [0, 2] x [-1, 1]: u runs along x, v along y.
+HevKrRefPtr<KrxNurbsDiPar> WavyBoundaryPatch(double x0, double y0, double z0, double phase) {
+    std::vector<double> net;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            net.insert(net.end(), {x0 + 1.1 * i + 0.1 * j, y0 + 0.9 * j - 0.05 * i,
+                                   z0 + 0.4 * std::sin(0.9 * i + 0.6 * j + phase)});
+        }
+    }
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, KrxKnotVector(4, 0.0, 2.0, 0.001), KrxKnotVector(4, -1.0, 1.0, 0.001), 3, false));
+}
+
+}  // namespace
+
+TEST(DistanceSolvers, BoundaryPairTracesFollowTheSides) {
+    auto s1 = WavyBoundaryPatch(0.0, 0.0, 0.0, 0.0);
+    auto s2 = WavyBoundaryPatch(0.5, 1.0, 1.0, 0.7);
+    for (int side1 = 0; side1 < 4; ++side1) {
+        for (int side2 = 0; side2 < 4; ++side2) {
+            SCOPED_TRACE(testing::Message() << "sides " << side1 << " " << side2);
+            KrxMathSpecialSolverTraceDistMin solver(side1, s1.Get(), side2, s2.Get());
+            EXPECT_EQ(solver.GetSide(1), side1);
+            EXPECT_EQ(solver.GetSide(2), side2);
+            // The ranges are the varying parameter's domain.
+            double r1[2], r2[2];
+            solver.GetSolution(r1, r2);
+            EXPECT_EQ(r1[0], solver.GetVaryingIndex(1) == 0 ? 0.0 : -1.0);
+            EXPECT_EQ(r1[1], solver.GetVaryingIndex(1) == 0 ? 2.0 : 1.0);
+            EXPECT_EQ(solver.GetVaryingIndex(2), side2 % 2);
+            // Trace 1 is the boundary of surface 1, any other index that of
+            // surface 2; derivatives are along the varying parameter.
+            for (const int trace : {1, 2, 7}) {
+                const KrxNurbsDiPar& s = trace == 1 ? *s1 : *s2;
+                const int k = trace == 1 ? 1 : 2;
+                double uv[2];
+                solver.GetSurfaceParameters(trace, 0.3, uv);
+                double point[3], d1[3], d2[3];
+                solver.EvaluateTrace(trace, 0.3, point, d1, d2);
+                double sU, eU, sV, eV;
+                s.GetDomain(sU, eU, sV, eV);
+                const int side = solver.GetSide(k);
+                if (side == 0 || side == 2) {
+                    EXPECT_EQ(uv[1], side == 0 ? sV : eV);
+                    EXPECT_NEAR(uv[0], sU + 0.3 * (eU - sU), 1e-15);
+                } else {
+                    EXPECT_EQ(uv[0], side == 1 ? sU : eU);
+                    EXPECT_NEAR(uv[1], sV + 0.3 * (eV - sV), 1e-15);
+                }
+                Krx3DPoint p;
+                s.EvaluatePointTo(uv, p);
+                EXPECT_NEAR(p.DistanceTo(Krx3DPoint(point)), 0.0, 1e-14);
+                // First derivative by the real parameter: central difference.
+                const int varying = solver.GetVaryingIndex(k);
+                const double length = varying == 0 ? eU - sU : eV - sV;
+                const double h = 1e-6;
+                double a[3], b[3];
+                solver.EvaluateTrace(trace, 0.3 + h, a, nullptr, nullptr);
+                solver.EvaluateTrace(trace, 0.3 - h, b, nullptr, nullptr);
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_NEAR(d1[c], (a[c] - b[c]) / (2.0 * h * length), 1e-6);
+                }
+            }
+            // Analytic against finite-difference Jacobian, also on narrowed
+            // ranges.
+            ExpectJacobianMatchesDifferences(solver, {0.2, 0.7});
+            const double n1[2] = {r1[0] + 0.1, r1[1] - 0.3};
+            const double n2[2] = {r2[0] + 0.2, r2[1]};
+            solver.SetInput(n1, n2);
+            ExpectJacobianMatchesDifferences(solver, {0.6, 0.35});
+        }
+    }
+    // A side outside 0..3 is side 0.
+    KrxMathSpecialSolverTraceDistMin odd(9, s1.Get(), -2, s2.Get());
+    EXPECT_EQ(odd.GetSide(1), 0);
+    EXPECT_EQ(odd.GetSide(2), 0);
+}
+
+TEST(DistanceSolvers, BoundaryPairMeasuresAndSampledStart) {
+    // Flat patches whose boundaries cross: side 0 of the first along x at
+    // y = 0, side 1 of the second along y at x = 1.3, both in z = 0.
+    const double knots[2] = {0.0, 1.0};
+    const int mult[2] = {2, 2};
+    const KrxKnotVector kv(2, 2, knots, mult);
+    auto first = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar({0, 0, 0, 0, 1, 0, 4, 0, 0, 4, 1, 0}, kv, kv, 3, false));
+    auto second = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar({1.3, -2, 0, 1.3, 2, 0, 3, -2, 1, 3, 2, 1}, kv, kv, 3, false));
+    KrxMathSpecialSolverTraceDistMin crossing(0, first.Get(), 1, second.Get());
+    double x[2];
+    // The chord search already lands on the crossing.
+    EXPECT_NEAR(crossing.Solve(x, 1), 0.0, 1e-12);
+    EXPECT_NEAR(x[0], 1.3 / 4.0, 1e-12);
+    EXPECT_NEAR(x[1], 0.5, 1e-12);
+
+    // Lifted by 2 above the crossing: Solve gives the plain distance,
+    // DistanceAt the squared one.
+    auto lifted = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar({1.3, -2, 2, 1.3, 2, 2, 3, -2, 3, 3, 2, 3}, kv, kv, 3, false));
+    KrxMathSpecialSolverTraceDistMin apart(0, first.Get(), 1, lifted.Get());
+    EXPECT_NEAR(apart.Solve(x, 2), 2.0, 1e-12);
+    EXPECT_NEAR(apart.DistanceAt(x), 4.0, 1e-12);
+    // The point-to-trace distance of the two-trace interface works on the
+    // boundaries: from (2, 1, 5) to the boundary u = 0 of the lifted patch.
+    double t = -1.0;
+    const double d = apart.DistanceToPoint(2, Krx3DPoint(2.0, 1.0, 5.0), t);
+    EXPECT_NEAR(t, 0.75, 1e-7);  // (1.3, 1, 2)
+    EXPECT_NEAR(d, 0.49 + 9.0, 1e-9);
+}
+
+TEST(DistanceSolvers, AllMinimaOfTwoBoundaries) {
+    // Side 0 of a flat patch (the x axis) against a boundary that dips to
+    // z = 0.01 twice: the subdivision search finds both places.
+    const double knots[2] = {0.0, 1.0};
+    const int mult[2] = {2, 2};
+    auto flat = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(
+        {0, 0, 0, 0, 1, 0, 6, 0, 0, 6, 1, 0}, KrxKnotVector(2, 2, knots, mult), KrxKnotVector(2, 2, knots, mult), 3,
+        false));
+    std::vector<double> net;
+    for (int i = 0; i < 7; ++i) {
+        const double z = 0.01 + (i == 0 || i == 3 || i == 6 ? 1.0 : 0.0);
+        net.insert(net.end(), {1.0 * i, 0.0, z, 1.0 * i, 1.0, z + 1.0});
+    }
+    // Order 3 along, uniform: the boundary v = 0 comes down to z = 0.01 at
+    // the midpoints (1.5, 0, 0.01) and (4.5, 0, 0.01) of two control legs.
+    const double along[6] = {0, 1, 2, 3, 4, 5};
+    const int alongMult[6] = {3, 1, 1, 1, 1, 3};
+    auto dips = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(
+        net, KrxKnotVector(3, 6, along, alongMult), KrxKnotVector(2, 2, knots, mult), 3, false));
+    KrxMathSpecialSolverTraceDistMin solver(0, flat.Get(), 0, dips.Get());
+    double r1[2], r2[2];
+    solver.GetSolution(r1, r2);
+    KrxTraceParameterPairs pairs;
+    FindTraceDistanceMinima(&solver, r1, r2, pairs, 0.01, nullptr, nullptr, -1);
+    ASSERT_EQ(pairs.size(), 2u);
+    std::sort(pairs.begin(), pairs.end());
+    solver.SetInput(r1, r2);  // the search leaves the ranges of its last box
+    for (const auto& p : pairs) {
+        // A true minimum: the boundary points are normal to both boundaries.
+        double x[2] = {(p.first - r1[0]) / (r1[1] - r1[0]), (p.second - r2[0]) / (r2[1] - r2[0])};
+        double f[3];
+        solver.Evaluate(x, f);
+        EXPECT_NEAR(f[0], 0.0, 1e-9);
+        EXPECT_NEAR(f[1], 0.0, 1e-9);
+        EXPECT_NEAR(f[2], 1e-4, 1e-10);
+    }
+    // The flat boundary runs over x = 6 u.
+    EXPECT_NEAR(6.0 * pairs[0].first, 1.5, 1e-6);
+    EXPECT_NEAR(6.0 * pairs[1].first, 4.5, 1e-6);
+}
