@@ -125,6 +125,23 @@ inline int SearchInterval(const double* k, int count, double e, int cached) {
     // Largest j in 0 .. N-2 with k_j <= e (0 when there is none).
     const double* base = k;
     int n = count - 1;
+    // The bracket sizes do not depend on the comparisons, so two halvings
+    // can load their three candidate knots at once: the same comparisons
+    // and the same result as one halving at a time, with half the chain of
+    // dependent loads.
+    while (n >= 3) {
+        const int half1 = n / 2;
+        const int rest = n - half1;
+        const int half2 = rest / 2;
+        // Masks rather than conditions: a branch here would be mispredicted
+        // on every other random parameter.
+        const int first = -static_cast<int>(base[half1] <= e);
+        const int low = -static_cast<int>(base[half2] <= e);
+        const int high = -static_cast<int>(base[half1 + half2] <= e);
+        const int second = low ^ ((low ^ high) & first);
+        base += (half1 & first) + (half2 & second);
+        n = rest - half2;
+    }
     while (n > 1) {
         const int half = n / 2;
         base = base[half] <= e ? base + half : base;

@@ -7,6 +7,7 @@
 // evaluators keep their scratch on the stack for every usual order and
 // dimension and only fall back to the heap for very large ones.
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsMonoFormEvalKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr double kWeightFloor = 1e-8;
+using KrxCurveEvalKernels::kWeightFloor;
 constexpr double kBlendMinimum = 1e-8;
 
 // Stack storage with a heap fallback: an empty vector allocates nothing.
@@ -81,120 +82,114 @@ void AccumulateRows(const double* data, int rowStride, int rows, int span, int o
     }
 }
 
-// AccumulateRows for a fixed value count C and R derivatives: the sums stay
-// in registers and are added in the same order as there.
-template <int C, int R>
-inline void AddRow(const double* values, double c0, double c1, double c2, double* s0, double* s1, double* s2) {
-#pragma GCC unroll 8
-    for (int v = 0; v < C; ++v) {
-        s0[v] += c0 * values[v];
-        if (R >= 1) {
-            s1[v] += c1 * values[v];
-        }
-        if (R >= 2) {
-            s2[v] += c2 * values[v];
-        }
-    }
-}
-
-template <int C, int R, int kOrder>
-inline void AccumulateFixed(const double* data, int rowStride, int rows, int span, int runtimeOrder, int offset,
-                            const double* const* basis, double* const* out) {
-    const int order = kOrder > 0 ? kOrder : runtimeOrder;
-    double s0[C];
-    double s1[C];
-    double s2[C];
-#pragma GCC unroll 8
-    for (int v = 0; v < C; ++v) {
-        s0[v] = 0.0;
-        s1[v] = 0.0;
-        s2[v] = 0.0;
-    }
-    const double* b0 = basis[0];
-    const double* b1 = R >= 1 ? basis[1] : b0;
-    const double* b2 = R >= 2 ? basis[2] : b0;
-    if (span >= 0 && span + order <= rows) {
-        const double* values = data + static_cast<std::size_t>(span) * rowStride + offset;
-#pragma GCC unroll 16
-        for (int i = 0; i < order; ++i) {
-            AddRow<C, R>(values, b0[i], b1[i], b2[i], s0, s1, s2);
-            values += rowStride;
-        }
-    } else {
-        for (int i = 0; i < order; ++i) {
-            int row = span + i;
-            if (row >= rows) {
-                row %= rows;
-            }
-            AddRow<C, R>(data + static_cast<std::size_t>(row) * rowStride + offset, b0[i], b1[i], b2[i], s0, s1,
-                         s2);
-        }
-    }
-#pragma GCC unroll 8
-    for (int v = 0; v < C; ++v) {
-        out[0][v] = s0[v];
-        if (R >= 1) {
-            out[1][v] = s1[v];
-        }
-        if (R >= 2) {
-            out[2][v] = s2[v];
-        }
-    }
-}
-
-template <int C, int R>
-inline void AccumulateByOrder(const double* data, int rowStride, int rows, int span, int order, int offset,
-                              const double* const* basis, double* const* out) {
+// The row sums of C values a row and R derivatives (divided by the weight
+// with Q): the two common orders inline, every other one from the table.
+template <int C, int R, bool Q>
+inline void SumRows(const double* data, int rowStride, int rows, int span, int order,
+                    const double (*basis)[KrxCurveEvalKernels::kMaxOrder], double* const* out) {
+    using KrxCurveEvalKernels::RowKernel;
     switch (order) {
     case 4:
-        AccumulateFixed<C, R, 4>(data, rowStride, rows, span, order, offset, basis, out);
+        RowKernel<4, C, R, Q>(data, rowStride, rows, span, order, basis, out);
         return;
     case 6:
-        AccumulateFixed<C, R, 6>(data, rowStride, rows, span, order, offset, basis, out);
+        RowKernel<6, C, R, Q>(data, rowStride, rows, span, order, basis, out);
         return;
     default:
-        AccumulateFixed<C, R, 0>(data, rowStride, rows, span, order, offset, basis, out);
+        KrxCurveEvalKernels::FindRowKernel(order, C, R, Q)(data, rowStride, rows, span, order, basis, out);
         return;
     }
 }
 
-// The row sums for C values a row and 0 to 2 derivatives.
-template <int C>
-inline void AccumulateByRequested(int requested, const double* data, int rowStride, int rows, int span, int order,
-                                  int offset, const double* const* basis, double* const* out) {
+template <int C, bool Q>
+inline void SumRowsLevel(int requested, const double* data, int rowStride, int rows, int span, int order,
+                         const double (*basis)[KrxCurveEvalKernels::kMaxOrder], double* const* out) {
     switch (requested) {
     case 0:
-        AccumulateByOrder<C, 0>(data, rowStride, rows, span, order, offset, basis, out);
-        break;
+        SumRows<C, 0, Q>(data, rowStride, rows, span, order, basis, out);
+        return;
     case 1:
-        AccumulateByOrder<C, 1>(data, rowStride, rows, span, order, offset, basis, out);
-        break;
+        SumRows<C, 1, Q>(data, rowStride, rows, span, order, basis, out);
+        return;
     default:
-        AccumulateByOrder<C, 2>(data, rowStride, rows, span, order, offset, basis, out);
-        break;
+        SumRows<C, 2, Q>(data, rowStride, rows, span, order, basis, out);
+        return;
     }
 }
 
 // One interval search for span and basis (up to two derivatives), then the
-// row sums; false (nothing written) when the case is not one of the common
-// ones handled here.
+// fixed-size row sums of the case (with the division of a single rational
+// form when `divide`); false (nothing written) when the case is not one of
+// the common ones handled here.
 bool EvaluateRowsFast(const KrxKnotVector& knots, double t, bool side, const double* data, int rowStride, int rows,
-                      int offset, int count, int requested, double* const* out) {
-    constexpr int kMaxOrder = 16;
+                      int offset, int count, int requested, bool divide, double* const* out) {
+    using namespace KrxCurveEvalKernels;
     const int order = knots.GetOrder();
-    if (requested > 2 || order > kMaxOrder || (count != 3 && count != 4)) {
+    if (requested > kMaxLevel || order > kMaxOrder || order < 1 || (count != 3 && count != 4)) {
         return false;
     }
-    double basis[3][kMaxOrder];
-    const double* b[3] = {basis[0], basis[1], basis[2]};
+    double basis[kMaxLevel + 1][kMaxOrder];
     const int span = knots.EvaluateSpanBasis(t, side, basis[0], requested >= 1 ? basis[1] : nullptr,
                                              requested >= 2 ? basis[2] : nullptr);
+    data += offset;
     if (count == 3) {
-        AccumulateByRequested<3>(requested, data, rowStride, rows, span, order, offset, b, out);
+        if (divide) {
+            SumRowsLevel<3, true>(requested, data, rowStride, rows, span, order, basis, out);
+        } else {
+            SumRowsLevel<3, false>(requested, data, rowStride, rows, span, order, basis, out);
+        }
     } else {
-        AccumulateByRequested<4>(requested, data, rowStride, rows, span, order, offset, b, out);
+        if (divide) {
+            SumRowsLevel<4, true>(requested, data, rowStride, rows, span, order, basis, out);
+        } else {
+            SumRowsLevel<4, false>(requested, data, rowStride, rows, span, order, basis, out);
+        }
     }
     return true;
+}
+
+// Where the control array can be evaluated (see IsEvaluable) its data, else
+// null. The array's sizes are read once each.
+inline const double* EvaluableData(const KrxKnotVector& knots, const Krx3AxesArray& control, int dimension,
+                                   int forms) {
+    const int k = knots.GetOrder();
+    const int n = knots.GetNumberOfControlPoints();
+    if (k < 1 || n < 1 || knots.GetNumberOfKnots() < 2 || dimension < 1 || forms < 1) {
+        return nullptr;
+    }
+    if (!knots.IsPeriodic() && n < k) {
+        return nullptr;
+    }
+    if (control.GetSize1() < n || control.GetSize2() != forms || control.GetSize3() != dimension) {
+        return nullptr;
+    }
+    const double* data = control.GetData();
+    if (data == nullptr ||
+        static_cast<long long>(control.GetCount()) < static_cast<long long>(n) * forms * dimension) {
+        return nullptr;
+    }
+    return data;
+}
+
+// The usual evaluation in one pass: an evaluable family of 3 or 4 values in
+// all, inside its domain (or periodic), up to two derivatives; `divide`
+// divides a single rational form by its weight. False, nothing written, for
+// every other case.
+inline bool EvaluateCommon(const KrxKnotVector& knots, const Krx3AxesArray& control, int dimension, int forms,
+                           bool divide, double t, bool side, int requested, double* const* out) {
+    const int count = forms * dimension;
+    if (requested > KrxCurveEvalKernels::kMaxLevel || (count != 3 && count != 4) || (divide && forms != 1)) {
+        return false;
+    }
+    const double* data = EvaluableData(knots, control, dimension, forms);
+    if (data == nullptr) {
+        return false;
+    }
+    if (!knots.IsPeriodic() && (t < knots.GetFirstKnot() || t > knots.GetLastKnot())) {
+        return false;
+    }
+    return EvaluateRowsFast(knots, t, side, data, count, knots.GetNumberOfControlPoints(), 0, count, requested,
+                            divide, out);
 }
 
 // Quotient rule for one rational block: A[j] the homogeneous j-th derivative
@@ -311,7 +306,7 @@ inline void EvaluateRowsLocal(const KrxKnotVector& knots, double t, bool side, c
         basis[j] = scratch.Get() + j * k;
     }
     if (EvaluateRowsFast(knots, t, side, data, rowStride, knots.GetNumberOfControlPoints(), offset, count, requested,
-                         out)) {
+                         false, out)) {
         return;
     }
     const int span = knots.FindSpan(t, side);
@@ -368,19 +363,7 @@ void ExtensionBlendThirdDerivative(double x, double N, double& aZ, double& ai, d
 // Consistency and work storage
 
 bool KrxNurbsMonoForm::IsEvaluable() const {
-    const int k = m_knots.GetOrder();
-    const int n = m_knots.GetNumberOfControlPoints();
-    if (k < 1 || n < 1 || m_knots.GetNumberOfKnots() < 2 || m_dimension < 1 || m_formCount < 1) {
-        return false;
-    }
-    if (!m_knots.IsPeriodic() && n < k) {
-        return false;
-    }
-    if (m_control.GetSize1() < n || m_control.GetSize2() != m_formCount || m_control.GetSize3() != m_dimension) {
-        return false;
-    }
-    return m_control.GetData() != nullptr &&
-           static_cast<long long>(m_control.GetCount()) >= static_cast<long long>(n) * m_formCount * m_dimension;
+    return EvaluableData(m_knots, m_control, m_dimension, m_formCount) != nullptr;
 }
 
 void KrxNurbsMonoForm::PrepareBasisWork(int derivatives, int order) const {
@@ -417,7 +400,7 @@ void KrxNurbsMonoForm::EvaluateFormsDirect(double t, bool side, double* P, doubl
         return;
     }
     if (EvaluateRowsFast(m_knots, t, side, m_control.GetData(), V, m_knots.GetNumberOfControlPoints(), 0, V, r,
-                         out)) {
+                         false, out)) {
         return;
     }
     PrepareBasisWork(r, k);
@@ -639,52 +622,73 @@ void KrxNurbsMonoForm::ExtensionCore(double t, int offset, int count, double* e1
 // ---------------------------------------------------------------------------
 // Geometric evaluators
 
+namespace {
+
+// Every case of EvaluateFormsRaw beyond the usual one, kept out of line so
+// that the usual one stays short: the continued end spans, the end
+// extension, higher derivatives, and several rational forms.
+[[gnu::noinline]] void EvaluateFormsGeneral(const KrxNurbsMonoForm& curve, std::vector<double>& homogeneous,
+                                            double t, bool side, double* const* out) {
+    double* const P = out[0];
+    const bool continued = curve.GetExtensionMode() != 0;
+    if (!curve.IsRational()) {
+        if (continued) {
+            curve.EvaluateFormsContinued(t, side, P, out[1], out[2], out[3], out[4], out[5]);
+        } else {
+            curve.EvaluateFormsDirect(t, side, P, out[1], out[2], out[3], out[4], out[5]);
+        }
+        return;
+    }
+    const int r = CountRequested(out + 1, 5);
+    const int dimension = curve.GetStorageDimension();
+    const int forms = curve.GetNumberOfForms();
+    const int V = forms * dimension;
+    if (V <= 0 || dimension < 1) {
+        return;
+    }
+    const std::size_t needed = static_cast<std::size_t>(V) * static_cast<std::size_t>(r + 1);
+    if (homogeneous.size() < needed) {
+        homogeneous.resize(needed);
+    }
+    double* h[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    for (int j = 0; j <= r; ++j) {
+        h[j] = homogeneous.data() + static_cast<std::size_t>(j) * V;
+    }
+    if (continued) {
+        curve.EvaluateFormsContinued(t, side, h[0], h[1], h[2], h[3], h[4], h[5]);
+    } else {
+        curve.EvaluateFormsDirect(t, side, h[0], h[1], h[2], h[3], h[4], h[5]);
+    }
+    // Every requested order is divided, whatever the storage dimension: a
+    // requested output is never left holding what the caller had in it.
+    const int g = dimension - 1;
+    for (int f = 0; f < forms; ++f) {
+        const double* A[6];
+        double* o[6];
+        for (int j = 0; j <= r; ++j) {
+            A[j] = h[j] + f * dimension;
+            o[j] = out[j] + f * g;
+        }
+        DivideByWeight(A, dimension, r, o);
+    }
+}
+
+}  // namespace
+
 void KrxNurbsMonoForm::EvaluateFormsRaw(double t, bool side, double* P, double* D1, double* D2, double* D3,
                                         double* D4, double* D5) const {
     if (P == nullptr) {
         return;
     }
-    if (!m_rational) {
-        if (m_extensionMode != 0) {
-            EvaluateFormsContinued(t, side, P, D1, D2, D3, D4, D5);
-        } else {
-            EvaluateFormsDirect(t, side, P, D1, D2, D3, D4, D5);
+    if (m_extensionMode == 0 && (D1 == nullptr || D2 == nullptr || D3 == nullptr)) {
+        double* const common[3] = {P, D1, D2};
+        const int r = D1 != nullptr ? (D2 != nullptr ? 2 : 1) : 0;
+        if (EvaluateCommon(m_knots, m_control, m_dimension, m_formCount, m_rational, t, side, r, common)) {
+            return;
         }
-        return;
     }
-
-    double* out[6] = {P, D1, D2, D3, D4, D5};
-    const int r = CountRequested(out + 1, 5);
-    const int V = m_formCount * m_dimension;
-    if (V <= 0 || m_dimension < 1) {
-        return;
-    }
-    const std::size_t needed = static_cast<std::size_t>(V) * static_cast<std::size_t>(r + 1);
-    if (m_homogeneous.size() < needed) {
-        m_homogeneous.resize(needed);
-    }
-    double* h[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    for (int j = 0; j <= r; ++j) {
-        h[j] = m_homogeneous.data() + static_cast<std::size_t>(j) * V;
-    }
-    if (m_extensionMode != 0) {
-        EvaluateFormsContinued(t, side, h[0], h[1], h[2], h[3], h[4], h[5]);
-    } else {
-        EvaluateFormsDirect(t, side, h[0], h[1], h[2], h[3], h[4], h[5]);
-    }
-    // Every requested order is divided, whatever the storage dimension: a
-    // requested output is never left holding what the caller had in it.
-    const int divided = r;
-    const int g = m_dimension - 1;
-    for (int f = 0; f < m_formCount; ++f) {
-        const double* A[6];
-        double* o[6];
-        for (int j = 0; j <= divided; ++j) {
-            A[j] = h[j] + f * m_dimension;
-            o[j] = out[j] + f * g;
-        }
-        DivideByWeight(A, m_dimension, divided, o);
-    }
+    double* const out[6] = {P, D1, D2, D3, D4, D5};
+    EvaluateFormsGeneral(*this, m_homogeneous, t, side, out);
 }
 
 void KrxNurbsMonoForm::EvaluateFormRaw(double t, bool side, int form, double* P, double* D1, double* D2,

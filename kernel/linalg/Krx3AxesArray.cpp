@@ -414,14 +414,6 @@ bool Krx3AxesArray::SetUnmasked(const double* values, const KrxByteMask* mask1, 
 
 // ---------------------------------------------------------------- getting
 
-int Krx3AxesArray::GetSize1() const { return m_size1; }
-int Krx3AxesArray::GetSize2() const { return m_size2; }
-int Krx3AxesArray::GetSize3() const { return m_size3; }
-int Krx3AxesArray::GetSliceSize() const { return m_slice; }
-int Krx3AxesArray::GetCapacity() const { return m_capacity; }
-int Krx3AxesArray::GetCount() const { return m_count; }
-double* Krx3AxesArray::GetData() const { return m_data; }
-
 double Krx3AxesArray::Get(int i, int j, int k) const {
     if (!IndexOk(i, j, k)) {
         return 0.0;

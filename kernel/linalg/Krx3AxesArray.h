@@ -56,13 +56,15 @@ public:
                            const KrxByteMask* mask3);
     virtual bool SetUnmasked(const double* values, const KrxByteMask* mask1, const KrxByteMask* mask2,
                              const KrxByteMask* mask3);
-    virtual int GetSize1() const;
-    virtual int GetSize2() const;
-    virtual int GetSize3() const;
-    virtual int GetSliceSize() const;
-    virtual int GetCapacity() const;
-    virtual int GetCount() const;
-    virtual double* GetData() const;
+    // The plain getters are defined here so that calls through the (final)
+    // class inline to a load instead of an out-of-line call.
+    virtual int GetSize1() const { return m_size1; }
+    virtual int GetSize2() const { return m_size2; }
+    virtual int GetSize3() const { return m_size3; }
+    virtual int GetSliceSize() const { return m_slice; }
+    virtual int GetCapacity() const { return m_capacity; }
+    virtual int GetCount() const { return m_count; }
+    virtual double* GetData() const { return m_data; }
     virtual double Get(int i, int j, int k) const;
     virtual double* GetVectorPointer(int i, int j) const;
     virtual double* GetSlicePointer(int i) const;
