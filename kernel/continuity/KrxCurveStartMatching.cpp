@@ -5,7 +5,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
-#include "kernel/linalg/KrxFullMatrix.h"
+#include "kernel/fillets/KrxCurvatureMatching.h"
 #include "kernel/linalg/KrxFunctionNM.h"
 #include "kernel/linalg/KrxLMMinimize.h"
 #include "kernel/linalg/KrxNDVector.h"
@@ -18,111 +18,8 @@
 
 namespace {
 
-// One unknown x moves one control point of the parameter curve of a working
-// copy of a curve on a surface (the third from the start for G2, the fourth
-// for G3) by x times a parameter-plane direction; the residual measures how
-// far the curvature (G2) or its arc-length derivative (G3) of the curve in
-// space at its start is from the target. A parameter curve whose order does
-// not exceed the matched level has nothing to vary: the residual is 0.
-class StartControlPointSolve : public KrxFunctionNM {
-public:
-    StartControlPointSolve(const KrxNurbsPCurve& curve, int level, const Krx2DDirection& direction, double target)
-        : KrxFunctionNM(1, 1), m_level(level), m_direction(direction), m_target(target) {
-        const HevKrRefPtr<KrxNurbsMonoForm> source = curve.GetParameterCurve();
-        if (source.IsNull()) {
-            return;
-        }
-        m_parameterCurve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(*source));
-        const HevKrRefPtr<KrxNurbsDiPar> surface = curve.GetSurface();
-        m_working = HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(m_parameterCurve.Get(), surface.Get()));
-        if (m_parameterCurve->GetOrder() > level && m_parameterCurve->GetDimension() == 2 &&
-            m_parameterCurve->GetNumberOfControlPoints() > level) {
-            m_index = level;
-            m_startParameter = m_parameterCurve->GetStartParameter();
-            m_parameterCurve->GetControlPoint(0, m_index, m_base);
-        }
-    }
-
-    KrxMatrix* CreateJacobianMatrix() override { return new KrxFullMatrix(1, 1); }
-
-    void Evaluate(const double* x, KrxNDVector& f) override {
-        f[0] = 0.0;
-        if (m_index < 0) {
-            return;
-        }
-        MoveTo(x[0]);
-        double p[3], d1[3], d2[3], d3[3];
-        if (m_level == 2) {
-            m_working->Evaluate(m_startParameter, p, d1, d2);
-            f[0] = std::fabs(CurvatureOf(d1, d2) - m_target);
-        } else {
-            m_working->Evaluate(m_startParameter, p, d1, d2, d3);
-            const double k = CurvatureOf(d1, d2);
-            double dKdt = 0.0;
-            double dKds = 0.0;
-            CurvatureAndDerivativeFromDerivatives(d1, d2, d3, dKdt, dKds);
-            const double d1Length2 = d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2];
-            const double ks = d1Length2 * d1Length2 * k < 1e-15 ? 0.0 : dKds;
-            f[0] = (ks - m_target) * (ks - m_target);
-        }
-    }
-
-    // The varied control point of the target curve's parameter curve moved by
-    // x along the direction; nothing when nothing is varied or the parameter
-    // curve is not two-dimensional.
-    void ApplyTo(double x, KrxNurbsPCurve& target) const {
-        if (m_index < 0) {
-            return;
-        }
-        std::vector<double> values = Moved(x);
-        target.SetParameterControlPoint(0, m_index, values.data());
-    }
-
-    // The working curve with the control point moved by x (one reference for
-    // the caller).
-    HevKrRefPtr<KrxNurbsPCurve> GetResult(double x) {
-        if (m_index >= 0) {
-            MoveTo(x);
-        }
-        return m_working;
-    }
-
-private:
-    // |d1 x d2| / |d1|^3 without the cross product, 0 for a vanishing d1.
-    static double CurvatureOf(const double* d1, const double* d2) {
-        const double a = d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2];
-        if (a < 1e-15) {
-            return 0.0;
-        }
-        const double b = d2[0] * d2[0] + d2[1] * d2[1] + d2[2] * d2[2];
-        const double c = d1[0] * d2[0] + d1[1] * d2[1] + d1[2] * d2[2];
-        return std::sqrt(std::max(0.0, (b - c * c / a) / (a * a)));
-    }
-
-    std::vector<double> Moved(double x) const {
-        std::vector<double> values = m_base;
-        values[0] += x * m_direction.GetX();
-        values[1] += x * m_direction.GetY();
-        return values;
-    }
-
-    void MoveTo(double x) {
-        const std::vector<double> values = Moved(x);
-        m_parameterCurve->SetControlPointRaw(0, m_index, values.data());
-    }
-
-    int m_level = 2;
-    Krx2DDirection m_direction;
-    double m_target = 0.0;
-    HevKrRefPtr<KrxNurbsMonoForm> m_parameterCurve;
-    HevKrRefPtr<KrxNurbsPCurve> m_working;
-    std::vector<double> m_base;
-    int m_index = -1;
-    double m_startParameter = 0.0;
-};
-
 // The minimiser from 0; the last iterate whatever the outcome.
-double SolveFromZero(StartControlPointSolve& function) {
+double SolveFromZero(KrxFunctionNM& function) {
     KrxLMMinimize minimizer(&function);
     KrxNDVector x(1, 0.0);
     minimizer.Minimize(x);
@@ -278,9 +175,9 @@ void MatchCurveOnSurfaceCurvature(HevKrRefPtr<KrxNurbsPCurve>& curve, const Krx2
     if (curve.IsNull()) {
         return;
     }
-    StartControlPointSolve solve(*curve, 2, direction, kappa);
+    KrxMatchCurvature solve(curve.Get(), 1, direction, kappa);
     const double x = SolveFromZero(solve);
-    solve.ApplyTo(x, *curve);
+    solve.ApplyTo(x, curve);
 }
 
 void MatchCurveOnSurfaceCurvatureDerivative(HevKrRefPtr<KrxNurbsPCurve>& curve, const Krx2DDirection& direction,
@@ -288,7 +185,7 @@ void MatchCurveOnSurfaceCurvatureDerivative(HevKrRefPtr<KrxNurbsPCurve>& curve, 
     if (curve.IsNull()) {
         return;
     }
-    StartControlPointSolve solve(*curve, 3, direction, kappaPrime);
+    KrxMatchG3 solve(curve.Get(), 1, direction, kappaPrime);
     const double x = SolveFromZero(solve);
     const HevKrRefPtr<KrxNurbsPCurve> result = solve.GetResult(x);
     if (!result.IsNull()) {
