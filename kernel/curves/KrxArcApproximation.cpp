@@ -1,4 +1,5 @@
 #include "kernel/curves/KrxArcApproximation.h"
+#include "kernel/primitives/KrxVec3.h"
 
 #include "framework/HevKrException.h"
 #include "kernel/linalg/Krx2AxesArray.h"
@@ -8,22 +9,12 @@
 
 namespace {
 
-double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double Length(const double* a) { return std::sqrt(Dot(a, a)); }
-void Cross(const double* a, const double* b, double* out) {
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-}
 // out = p + s * v (out may alias p).
 void AddScaled(const double* p, double s, const double* v, double* out) {
     for (int i = 0; i < 3; ++i) out[i] = p[i] + s * v[i];
 }
 void Normalize(double* v) {
-    const double len = Length(v);
+    const double len = Vec3Length(v);
     if (len >= 1e-12) {
         for (int i = 0; i < 3; ++i) v[i] /= len;
     }
@@ -41,7 +32,7 @@ struct ArcFrame {
 
 void BuildFrame(const double* p0, const double* a, const double* q, double minChord, ArcFrame& f) {
     double d[3] = {q[0] - p0[0], q[1] - p0[1], q[2] - p0[2]};
-    f.length = Length(d);
+    f.length = Vec3Length(d);
     // A chord below 1e-15 cannot be divided by (nor is it an arc).
     if (f.length < minChord || f.length < 1e-15) {
         throw HevKrException();
@@ -49,8 +40,8 @@ void BuildFrame(const double* p0, const double* a, const double* q, double minCh
     for (int i = 0; i < 3; ++i) f.u[i] = d[i] / f.length;
     for (int i = 0; i < 3; ++i) f.t[i] = a[i] - p0[i];
     Normalize(f.t);
-    f.c = Dot(f.u, f.t);
-    const double k = Dot(f.t, f.u) / Dot(f.u, f.u);
+    f.c = Vec3Dot(f.u, f.t);
+    const double k = Vec3Dot(f.t, f.u) / Vec3Dot(f.u, f.u);
     for (int i = 0; i < 3; ++i) f.tp[i] = f.t[i] - k * f.u[i];
 }
 
@@ -115,7 +106,7 @@ void KrxOrder6Circle::ComputeControlPointsFromCoords(const double* p0, double* a
     ArcFrame f;
     BuildFrame(p0, a, q, 0.0, f);
     if (f.c <= -0.87) throw HevKrException();
-    double s = Length(f.tp);
+    double s = Vec3Length(f.tp);
     const double e = 0.2 * f.length;
     if (s < 1e-12) {
         AddScaled(p0, e, f.u, a);
@@ -293,7 +284,7 @@ void KrxOrder8Circle::ComputeControlPointsFromCoords(const double* p0, double* a
     BuildFrame(p0, a, q, 0.001, f);
     const double c = f.c;
     if (c < -0.87) throw HevKrException();
-    const double s = c > 0.001 ? Length(f.tp) : std::sqrt(1.0 - c * c);
+    const double s = c > 0.001 ? Vec3Length(f.tp) : std::sqrt(1.0 - c * c);
     double h = f.length / 21.0;
     double* inner[6] = {a, b2, b3, b4, b5, b6};
 
@@ -317,11 +308,11 @@ void KrxOrder8Circle::ComputeControlPointsFromCoords(const double* p0, double* a
             o = -7.0 * h * h * s / (3.0 * f.length);
         }
         double axis[3], n[3];
-        Cross(f.u, f.tp, axis);
-        Cross(axis, f.t, n);
+        Vec3Cross(f.u, f.tp, axis);
+        Vec3Cross(axis, f.t, n);
         Normalize(n);
         double tm[3], nm[3];
-        const double tu = Dot(f.t, f.u), nu = Dot(n, f.u);
+        const double tu = Vec3Dot(f.t, f.u), nu = Vec3Dot(n, f.u);
         for (int i = 0; i < 3; ++i) {
             tm[i] = f.t[i] - 2.0 * tu * f.u[i];
             nm[i] = n[i] - 2.0 * nu * f.u[i];

@@ -1,4 +1,5 @@
 #include "kernel/curves/KrxCircle.h"
+#include "kernel/primitives/KrxVec3.h"
 
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxArcApproximation.h"
@@ -15,24 +16,6 @@ namespace {
 
 const double kTwoPi = 2.0 * M_PI;
 
-double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double Length(const double* a) { return std::sqrt(Dot(a, a)); }
-void Cross(const double* a, const double* b, double* out) {
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-}
-// Normalises in place; false (vector unchanged) below 1e-12.
-bool Normalize(double* v) {
-    const double len = Length(v);
-    if (len < 1e-12) return false;
-    for (int i = 0; i < 3; ++i) v[i] /= len;
-    return true;
-}
-
 }  // namespace
 
 namespace KrxCircleDetail {
@@ -40,21 +23,21 @@ namespace KrxCircleDetail {
 // Right-handed orthonormal x, y with x cross y along n (n not normalised).
 void FrameFromNormal(const double* normal, double* x, double* y) {
     double n[3] = {normal[0], normal[1], normal[2]};
-    Normalize(n);
+    Vec3Normalize(n);
     double e[3] = {0.0, 0.0, 0.0};
     int k = 0;
     for (int i = 1; i < 3; ++i)
         if (std::fabs(n[i]) < std::fabs(n[k])) k = i;
     e[k] = 1.0;
-    Cross(e, n, x);  // orthogonal to n
-    Normalize(x);
-    Cross(n, x, y);
+    Vec3Cross(e, n, x);  // orthogonal to n
+    Vec3Normalize(x);
+    Vec3Cross(n, x, y);
 }
 
 // Least-squares coordinates of v in the pair (a, b).
 void CoordinatesInAxes(const double* a, const double* b, const double* v, double& x, double& y) {
-    const double aa = Dot(a, a), ab = Dot(a, b), bb = Dot(b, b);
-    const double av = Dot(a, v), bv = Dot(b, v);
+    const double aa = Vec3Dot(a, a), ab = Vec3Dot(a, b), bb = Vec3Dot(b, b);
+    const double av = Vec3Dot(a, v), bv = Vec3Dot(b, v);
     const double det = aa * bb - ab * ab;
     if (std::fabs(det) < 1e-30) {
         x = aa > 0.0 ? av / aa : 0.0;
@@ -115,13 +98,13 @@ KrxCircle::KrxCircle(const double* center, double radius, const double* xDirecti
         m_parameterOffset = startAngle * radius;
     }
     double x[3] = {xDirection[0], xDirection[1], xDirection[2]};
-    if (Normalize(x)) {
+    if (Vec3Normalize(x)) {
         for (int i = 0; i < 3; ++i) m_xAxis[i] = x[i];
     }
-    const double k = Dot(yDirection, m_xAxis);
+    const double k = Vec3Dot(yDirection, m_xAxis);
     double y[3];
     for (int i = 0; i < 3; ++i) y[i] = yDirection[i] - k * m_xAxis[i];
-    m_valid = Normalize(y);
+    m_valid = Vec3Normalize(y);
     for (int i = 0; i < 3; ++i) m_yAxis[i] = y[i];
 }
 
@@ -129,7 +112,7 @@ KrxCircle::KrxCircle(const double* center, double radius, const double* normal, 
     : m_endAngle(kTwoPi), m_radius(radius) {
     for (int i = 0; i < 3; ++i) m_center[i] = center[i];
     m_parameterScale = angleParametrization ? 1.0 : radius;
-    m_valid = Length(normal) >= 1e-12;
+    m_valid = Vec3Length(normal) >= 1e-12;
     if (m_valid) KrxCircleDetail::FrameFromNormal(normal, m_xAxis, m_yAxis);
 }
 
@@ -255,7 +238,7 @@ void KrxCircle::GetAxes(double* x, double* y, double* normal) const {
         if (x) x[i] = m_xAxis[i];
         if (y) y[i] = m_yAxis[i];
     }
-    if (normal) Cross(m_xAxis, m_yAxis, normal);
+    if (normal) Vec3Cross(m_xAxis, m_yAxis, normal);
 }
 
 void KrxCircle::SetAngles(double a, double b) {
@@ -315,14 +298,14 @@ void KrxCircle::RotateAxes(const Krx3x3Matrix& matrix) {
 
 bool KrxCircle::SetFromCenterAndPoints(const double* c, const double* s, const double* d) {
     double x[3] = {s[0] - c[0], s[1] - c[1], s[2] - c[2]};
-    const double r = Length(x);
+    const double r = Vec3Length(x);
     if (r < 1e-15) throw HevKrException();
     double w[3] = {d[0] - c[0], d[1] - c[1], d[2] - c[2]};
-    Normalize(w);
+    Vec3Normalize(w);
     double xs[3] = {x[0] / r, x[1] / r, x[2] / r};
     double n[3];
-    Cross(xs, w, n);
-    const double nl = Length(n);
+    Vec3Cross(xs, w, n);
+    const double nl = Vec3Length(n);
     if (nl < 1e-15) return false;
     DropKnotVector();
     for (int i = 0; i < 3; ++i) {
@@ -330,9 +313,9 @@ bool KrxCircle::SetFromCenterAndPoints(const double* c, const double* s, const d
         m_xAxis[i] = xs[i];
     }
     m_radius = r;
-    Cross(n, m_xAxis, m_yAxis);
-    Normalize(m_yAxis);
-    const double b = Dot(m_xAxis, w);
+    Vec3Cross(n, m_xAxis, m_yAxis);
+    Vec3Normalize(m_yAxis);
+    const double b = Vec3Dot(m_xAxis, w);
     if (b > 0.7) {
         m_endAngle = std::asin(std::min(1.0, nl));
     } else if (b < -0.7) {
@@ -351,19 +334,19 @@ bool KrxCircle::SetFromCenterAndPoints(const double* c, const double* s, const d
 
 bool KrxCircle::FitThroughThreePoints(const double* p, const double* q, const double* r, bool closed) {
     double pr[3] = {r[0] - p[0], r[1] - p[1], r[2] - p[2]};
-    if (Dot(pr, pr) < 1e-6) return false;
+    if (Vec3Dot(pr, pr) < 1e-6) return false;
     double u1[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
     double u2[3] = {r[0] - q[0], r[1] - q[1], r[2] - q[2]};
-    const double l1 = Length(u1), l2 = Length(u2);
+    const double l1 = Vec3Length(u1), l2 = Vec3Length(u2);
     if (l1 < 1e-4 || l2 < 1e-4) return false;
     for (int i = 0; i < 3; ++i) {
         u1[i] /= l1;
         u2[i] /= l2;
     }
     double n[3];
-    Cross(u1, u2, n);
-    if (Length(n) < 1e-8) return false;
-    Normalize(n);
+    Vec3Cross(u1, u2, n);
+    if (Vec3Length(n) < 1e-8) return false;
+    Vec3Normalize(n);
     m_workMatrix.Resize(3, 3, false);
     double mpq[3], mqr[3];
     for (int i = 0; i < 3; ++i) {
@@ -371,9 +354,9 @@ bool KrxCircle::FitThroughThreePoints(const double* p, const double* q, const do
         mqr[i] = 0.5 * (q[i] + r[i]);
     }
     // Three plane equations: the two bisector planes and the circle's plane.
-    double a[3][4] = {{u1[0], u1[1], u1[2], Dot(u1, mpq)},
-                      {u2[0], u2[1], u2[2], Dot(u2, mqr)},
-                      {n[0], n[1], n[2], Dot(n, mqr)}};
+    double a[3][4] = {{u1[0], u1[1], u1[2], Vec3Dot(u1, mpq)},
+                      {u2[0], u2[1], u2[2], Vec3Dot(u2, mqr)},
+                      {n[0], n[1], n[2], Vec3Dot(n, mqr)}};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) m_workMatrix.Set(i, j, a[i][j]);
     // Gaussian elimination with partial pivoting.
@@ -400,9 +383,9 @@ bool KrxCircle::FitThroughThreePoints(const double* p, const double* q, const do
         m_center[i] = c[i];
         m_xAxis[i] = p[i] - c[i];
     }
-    m_radius = Length(m_xAxis);
-    Normalize(m_xAxis);
-    Cross(n, m_xAxis, m_yAxis);
+    m_radius = Vec3Length(m_xAxis);
+    Vec3Normalize(m_xAxis);
+    Vec3Cross(n, m_xAxis, m_yAxis);
     m_endAngle = kTwoPi;
     m_parameterScale = m_radius;
     m_startAngle = 0.0;
@@ -537,14 +520,14 @@ bool KrxCircle::GetOrder8ControlPoints(double* buffer, int& count) {
 
     // Rotation by phi about the circle's normal through the centre.
     double axis[3];
-    Cross(m_xAxis, m_yAxis, axis);
-    Normalize(axis);
+    Vec3Cross(m_xAxis, m_yAxis, axis);
+    Vec3Normalize(axis);
     const double cp = std::cos(phi), sp = std::sin(phi);
     auto rotate = [&](const double* in, double* out) {
         double v[3] = {in[0] - m_center[0], in[1] - m_center[1], in[2] - m_center[2]};
         double kv[3];
-        Cross(axis, v, kv);
-        const double kd = Dot(axis, v);
+        Vec3Cross(axis, v, kv);
+        const double kd = Vec3Dot(axis, v);
         for (int i = 0; i < 3; ++i) out[i] = m_center[i] + v[i] * cp + kv[i] * sp + axis[i] * kd * (1.0 - cp);
     };
     double q[8][3];

@@ -1,6 +1,7 @@
 // Fitting a circle or circular arc to a sequence of points: the chord fit
 // (through the first and last point) and the algebraic least-squares fit.
 #include "kernel/curves/KrxCircle.h"
+#include "kernel/primitives/KrxVec3.h"
 
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/linalg/Krx2AxesArray.h"
@@ -15,17 +16,6 @@ void CoordinatesInAxes(const double* a, const double* b, const double* v, double
 namespace {
 
 const double kTwoPi = 2.0 * M_PI;
-
-double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double Length(const double* a) { return std::sqrt(Dot(a, a)); }
-void Cross(const double* a, const double* b, double* out) {
-    const double x = a[1] * b[2] - a[2] * b[1];
-    const double y = a[2] * b[0] - a[0] * b[2];
-    const double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-}
 
 // Eigenvalues (decreasing) and eigenvectors (columns of v) of a symmetric
 // 3 x 3 matrix by cyclic Jacobi rotations.
@@ -91,7 +81,7 @@ bool KrxCircle::FitToPoints(const double* points, int n, bool leastSquares, bool
             for (int k = 0; k < 3; ++k) centroid[k] += points[3 * i + k];
         for (int k = 0; k < 3; ++k) centroid[k] /= n;
         if (normal) {
-            if (Length(normal) < 1e-12) return false;
+            if (Vec3Length(normal) < 1e-12) return false;
             for (int k = 0; k < 3; ++k) m_center[k] = centroid[k];
             KrxCircleDetail::FrameFromNormal(normal, m_xAxis, m_yAxis);
         } else {
@@ -188,7 +178,7 @@ bool KrxCircle::FitPlaneToChord(const double* points, int n, const double* norma
     const double* p0 = points;
     const double* pn = points + 3 * (n - 1);
     double chord[3] = {pn[0] - p0[0], pn[1] - p0[1], pn[2] - p0[2]};
-    const double c = Length(chord);
+    const double c = Vec3Length(chord);
     if (c < 0.001) return false;
     for (int k = 0; k < 3; ++k) {
         m_xAxis[k] = chord[k] / c;
@@ -196,8 +186,8 @@ bool KrxCircle::FitPlaneToChord(const double* points, int n, const double* norma
     }
     if (normal) {
         double y[3];
-        Cross(normal, m_xAxis, y);
-        const double len = Length(y);
+        Vec3Cross(normal, m_xAxis, y);
+        const double len = Vec3Length(y);
         for (int k = 0; k < 3; ++k) m_yAxis[k] = len >= 1e-12 ? y[k] / len : y[k];
         return true;
     }
@@ -208,8 +198,8 @@ bool KrxCircle::FitPlaneToChord(const double* points, int n, const double* norma
     for (int i = 0; i < n; ++i) {
         double d[3];
         for (int k = 0; k < 3; ++k) d[k] = points[3 * i + k] - m_center[k];
-        uv[2 * i] = Dot(a, d);
-        uv[2 * i + 1] = Dot(b, d);
+        uv[2 * i] = Vec3Dot(a, d);
+        uv[2 * i + 1] = Vec3Dot(b, d);
         su += uv[2 * i];
         sv += uv[2 * i + 1];
     }
@@ -274,12 +264,12 @@ bool KrxCircle::FitCenterOnBisector(const double* points, int n) {
     if (n <= 2) return false;
     double v0[3];
     for (int k = 0; k < 3; ++k) v0[k] = points[k] - m_center[k];
-    const double d = Dot(m_xAxis, v0);
+    const double d = Vec3Dot(m_xAxis, v0);
     double S = 0.0, T = 0.0;
     for (int i = 1; i < n - 1; ++i) {
         double v[3];
         for (int k = 0; k < 3; ++k) v[k] = points[3 * i + k] - m_center[k];
-        const double x = Dot(m_xAxis, v), y = Dot(m_yAxis, v);
+        const double x = Vec3Dot(m_xAxis, v), y = Vec3Dot(m_yAxis, v);
         S += (d * d - x * x - y * y) * y;
         T += y * y;
     }
@@ -297,7 +287,7 @@ bool KrxCircle::FitAlgebraic(const double* points, int n) {
     for (int i = 0; i < n; ++i) {
         double v[3];
         for (int k = 0; k < 3; ++k) v[k] = points[3 * i + k] - m_center[k];
-        const double x = Dot(m_xAxis, v), y = Dot(m_yAxis, v);
+        const double x = Vec3Dot(m_xAxis, v), y = Vec3Dot(m_yAxis, v);
         xy[2 * i] = x;
         xy[2 * i + 1] = y;
         sxx += x * x;

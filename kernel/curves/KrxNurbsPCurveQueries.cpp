@@ -17,8 +17,6 @@ namespace {
 
 constexpr double kParameterTolerance = 0.001;
 
-double Dot(const double* a, const double* b) { return Vec3Dot(a, b); }
-
 }  // namespace
 
 bool KrxNurbsPCurve::NormalCurvatureInDirection(double t, const Krx3DVector& direction, double& curvature,
@@ -47,7 +45,7 @@ bool KrxNurbsPCurve::NormalCurvatureInDirection(double t, const Krx3DVector& dir
         w[k] = a * Su[k] + b * Sv[k];
         h[k] = a * a * Suu[k] + 2.0 * a * b * Suv[k] + b * b * Svv[k];
     }
-    const double l = Dot(w, w);
+    const double l = Vec3Dot(w, w);
     if (l == 0.0) {
         return false;
     }
@@ -57,7 +55,7 @@ bool KrxNurbsPCurve::NormalCurvatureInDirection(double t, const Krx3DVector& dir
     for (double& x : h) {
         x /= l;
     }
-    const double k = Dot(h, N);
+    const double k = Vec3Dot(h, N);
     if (!third) {
         curvature = k;
         return true;
@@ -72,7 +70,7 @@ bool KrxNurbsPCurve::NormalCurvatureInDirection(double t, const Krx3DVector& dir
         o[i] /= s * l;
     }
     curvature = k;
-    *derivative = Dot(o, N) - 3.0 * k * Dot(w, h);
+    *derivative = Vec3Dot(o, N) - 3.0 * k * Vec3Dot(w, h);
     return true;
 }
 
@@ -84,9 +82,9 @@ bool KrxNurbsPCurve::EvaluateSecondFormAlongCurve(double t, const Krx3DVector& v
     EvaluateParameterCurve(t, true, uv, duv);
     double S[3], Su[3], Sv[3], Suu[3], Suv[3], Svv[3], Suuu[3], Suuv[3], Suvv[3], Svvv[3];
     m_surface->EvaluateRaw(uv, true, true, S, Su, Sv, Suu, Suv, Svv, Suuu, Suuv, Suvv, Svvv);
-    const double E = Dot(Su, Su);
-    const double F = Dot(Su, Sv);
-    const double G = Dot(Sv, Sv);
+    const double E = Vec3Dot(Su, Su);
+    const double F = Vec3Dot(Su, Sv);
+    const double G = Vec3Dot(Sv, Sv);
     const double m = E * G - F * F;
     if (std::fabs(m) < 1e-15) {
         return false;
@@ -104,9 +102,9 @@ bool KrxNurbsPCurve::EvaluateSecondFormAlongCurve(double t, const Krx3DVector& v
         J[i] = (G * P[i] - F * Q[i]) / m;
         K[i] = (E * Q[i] - F * P[i]) / m;
     }
-    const double JA = Dot(J, A);
-    const double JBKA = Dot(J, B) + Dot(K, A);
-    const double KB = Dot(K, B);
+    const double JA = Vec3Dot(J, A);
+    const double JBKA = Vec3Dot(J, B) + Vec3Dot(K, A);
+    const double KB = Vec3Dot(K, B);
     double dA[3], dB[3];
     for (int i = 0; i < 3; ++i) {
         dA[i] = J[i] - 2.0 * JA * Su[i] - JBKA * Sv[i];
@@ -114,15 +112,15 @@ bool KrxNurbsPCurve::EvaluateSecondFormAlongCurve(double t, const Krx3DVector& v
     }
     const double* x = vector.GetData();
     const double* dx = vectorDerivative.GetData();
-    const double U = Dot(A, x);
-    const double V = Dot(B, x);
-    const double dU = Dot(dA, x) + Dot(A, dx);
-    const double dV = Dot(dB, x) + Dot(B, dx);
+    const double U = Vec3Dot(A, x);
+    const double V = Vec3Dot(B, x);
+    const double dU = Vec3Dot(dA, x) + Vec3Dot(A, dx);
+    const double dV = Vec3Dot(dB, x) + Vec3Dot(B, dx);
     double N[3];
     Vec3UnitCross(Su, Sv, N);
-    const double L = Dot(N, Suu);
-    const double M = Dot(N, Suv);
-    const double R = Dot(N, Svv);
+    const double L = Vec3Dot(N, Suu);
+    const double M = Vec3Dot(N, Suv);
+    const double R = Vec3Dot(N, Svv);
     double dN[3], a1[3], a2[3], a3[3];
     for (int i = 0; i < 3; ++i) {
         dN[i] = -u1 * (L * A[i] + M * B[i]) - v1 * (M * A[i] + R * B[i]);
@@ -130,9 +128,9 @@ bool KrxNurbsPCurve::EvaluateSecondFormAlongCurve(double t, const Krx3DVector& v
         a2[i] = u1 * Suuv[i] + v1 * Suvv[i];
         a3[i] = u1 * Suvv[i] + v1 * Svvv[i];
     }
-    const double dL = Dot(N, a1) + Dot(dN, Suu);
-    const double dM = Dot(N, a2) + Dot(dN, Suv);
-    const double dR = Dot(N, a3) + Dot(dN, Svv);
+    const double dL = Vec3Dot(N, a1) + Vec3Dot(dN, Suu);
+    const double dM = Vec3Dot(N, a2) + Vec3Dot(dN, Suv);
+    const double dR = Vec3Dot(N, a3) + Vec3Dot(dN, Svv);
     value = L * U * U + 2.0 * M * U * V + R * V * V;
     derivative = dL * U * U + 2.0 * L * U * dU + 2.0 * dM * U * V + 2.0 * M * (dU * V + U * dV) + dR * V * V +
                  2.0 * R * V * dV;

@@ -1,6 +1,7 @@
 // Construction, curve-list edits, the chained arc-length parametrisation and
 // evaluation of the wire.
 #include "kernel/curves/KrxWire.h"
+#include "kernel/primitives/KrxVec3.h"
 
 #include "kernel/curves/KrxCurveEvaluate3.h"
 
@@ -23,8 +24,6 @@ constexpr double kJunctionTolerance = 0.001;
 constexpr double kExtensionThreshold = 1e-6;
 // Clamp of the inverse speed of a degenerate curve point.
 constexpr double kSpeedClamp = 1e15;
-
-double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void Zero3(double* v) {
     if (v != nullptr) {
@@ -540,7 +539,7 @@ bool KrxWire::EvaluateSided(double w, int side, double* point, double* d1, doubl
     double c2[3] = {0.0, 0.0, 0.0};
     double c3[3] = {0.0, 0.0, 0.0};
     EvaluateCurve3(curve, t, point, c1, d2 != nullptr ? c2 : nullptr, d2 != nullptr && d3 != nullptr ? c3 : nullptr);
-    const double sigma = std::sqrt(Dot3(c1, c1));
+    const double sigma = std::sqrt(Vec3Dot(c1, c1));
     bool result = true;
     double u = kSpeedClamp;
     if (sigma < 1e-15) {
@@ -553,11 +552,11 @@ bool KrxWire::EvaluateSided(double w, int side, double* point, double* d1, doubl
     // vector, d3 its derivative.
     if (d2 != nullptr) {
         const double c = std::min(kSpeedClamp, u * u);
-        const double a = Dot3(c1, c2);
+        const double a = Vec3Dot(c1, c2);
         const double b = -c * c * a;
         if (d3 != nullptr) {
             const double k = std::min(kSpeedClamp, c * u);
-            const double f3 = (4.0 * c * a * a - Dot3(c2, c2) - Dot3(c1, c3)) * k * c;
+            const double f3 = (4.0 * c * a * a - Vec3Dot(c2, c2) - Vec3Dot(c1, c3)) * k * c;
             const double divisor = m_reparametrised ? m_scale * m_scale * m_scale : 1.0;
             for (int i = 0; i < 3; ++i) {
                 d3[i] = (k * c3[i] + f3 * c1[i] + 3.0 * u * b * c2[i]) / divisor;

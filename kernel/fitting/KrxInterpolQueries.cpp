@@ -3,18 +3,13 @@
 // same way, and nearest chord midpoints; with the residual and scalar
 // functions that hand the table to the solvers.
 #include "kernel/fitting/KrxInterpol.h"
+#include "kernel/primitives/KrxVec3.h"
 
 #include "kernel/fillets/KrxRootFinding.h"
 #include "kernel/linalg/Krx2AxesArray.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-}  // namespace
 
 // ---------------------------------------------------------------- functions
 
@@ -128,7 +123,7 @@ double KrxInterpolTangentDot(KrxInterpol& table, double t, int i, int j) {
     }
     double d[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     table.Evaluate(t, i, i + 6, 1, d);
-    return Dot3(d, d + 3);
+    return Vec3Dot(d, d + 3);
 }
 
 double KrxInterpolTangentDotDerivative(KrxInterpol& table, double t, int i, int j) {
@@ -140,7 +135,7 @@ double KrxInterpolTangentDotDerivative(KrxInterpol& table, double t, int i, int 
     if (table.Evaluate(t, i, i + 6, 1, d)) {
         table.EvaluateSecondDerivatives(i, i + 6, s);
     }
-    return Dot3(s, d + 3) + Dot3(d, s + 3);
+    return Vec3Dot(s, d + 3) + Vec3Dot(d, s + 3);
 }
 
 // ---------------------------------------------------------------- queries
@@ -260,21 +255,21 @@ bool KrxInterpol::FindContactCurveEvents(int i, int j, std::vector<int>& signs, 
     const int s2 = m_withSecondDerivatives ? m_secondDerivativeOffset : -1;
     auto tangentDot = [&](int k) {
         const double* row = RowAt(k);
-        return Dot3(row + dim + i, row + dim + j);
+        return Vec3Dot(row + dim + i, row + dim + j);
     };
     auto tangentDotDerivative = [&](int k) {
         if (s2 < 0) {
             return 0.0;
         }
         const double* row = RowAt(k);
-        return Dot3(row + s2 + i, row + dim + j) + Dot3(row + dim + i, row + s2 + j);
+        return Vec3Dot(row + s2 + i, row + dim + j) + Vec3Dot(row + dim + i, row + s2 + j);
     };
     // -1 when the second contact curve moves faster at sample k, else 1.
     auto fasterSign = [&](int k) {
         const double* row = RowAt(k);
         const double* a = row + dim + i;
         const double* b = row + dim + j;
-        return Dot3(b, b) > Dot3(a, a) ? -1 : 1;
+        return Vec3Dot(b, b) > Vec3Dot(a, a) ? -1 : 1;
     };
     KrxInterpol11FNC function(this, i, j);
     std::vector<double> roots;

@@ -372,10 +372,8 @@ bool KrxBandedMatrix::AdjustEndCurvature(double& length, double& offset, double 
 
 namespace {
 
-double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 bool Normalize3(double* v) {
-    const double len = std::sqrt(Dot3(v, v));
+    const double len = std::sqrt(Vec3Dot(v, v));
     if (len < 1e-12) {
         return false;
     }
@@ -413,7 +411,7 @@ bool ProjectEnd(double* p0, double* p1, double* p2, const double* t, const doubl
         block.Resize(3, 0, false);
         return true;
     }
-    double length = Dot3(t, d1);
+    double length = Vec3Dot(t, d1);
     if (g == nullptr) {
         for (int j = 0; j < 3; ++j) {
             p1[j] = p0[j] + length * t[j];
@@ -425,12 +423,12 @@ bool ProjectEnd(double* p0, double* p1, double* p2, const double* t, const doubl
         }
         return true;
     }
-    double offset = Dot3(g, d2);
+    double offset = Vec3Dot(g, d2);
     const bool converged = KrxBandedMatrix::AdjustEndCurvature(length, offset, kappa, ratio);
     double b[3];
     UnitCross(t, g, b);
-    const double beta = Dot3(b, d2);
-    const double tau = Dot3(t, d2);
+    const double beta = Vec3Dot(b, d2);
+    const double tau = Vec3Dot(t, d2);
     for (int j = 0; j < 3; ++j) {
         p1[j] = p0[j] + length * t[j];
         p2[j] = p0[j] + offset * g[j] + beta * b[j] + tau * t[j];

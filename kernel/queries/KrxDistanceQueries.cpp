@@ -2,6 +2,7 @@
 // surfaces, the distance solvers for boundaries and curve pairs, and the
 // contacts of two wires.
 #include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/primitives/KrxVec3.h"
 
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxLine.h"
@@ -307,8 +308,6 @@ double LineAngle(const double* a, const double* b) {
     return std::acos(std::min(c, 1.0));
 }
 
-double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // A pair that is not below the tolerance still counts as a contact when both
 // closest points are outer wire ends, or when on each side the connecting
 // vector is normal to the curve (or the point sits at a curve end, the
@@ -324,8 +323,8 @@ bool IsContactAway(const KrxCurve& c1, const KrxCurve& c2, double t1, double t2,
     for (int k = 0; k < 3; ++k) {
         V[k] = P1[k] - P2[k];
     }
-    const double v1 = std::fabs(Dot3(V, D1));
-    const double v2 = std::fabs(Dot3(V, D2));
+    const double v1 = std::fabs(Vec3Dot(V, D1));
+    const double v2 = std::fabs(Vec3Dot(V, D2));
     const bool side1 = e1.wireEnd || std::fabs(LineAngle(V, D1) - kHalfPi) < angleTolerance ||
                        (e1.curveEnd && v1 < 1.0 && v2 < 0.001);
     const bool side2 = e2.wireEnd || std::fabs(LineAngle(V, D2) - kHalfPi) < angleTolerance ||

@@ -2,6 +2,7 @@
 // distance, the all-minima subdivision search, and the curve-to-curve,
 // point-to-boundary and boundary-to-boundary kinds.
 #include "kernel/queries/KrxDistanceSolvers.h"
+#include "kernel/primitives/KrxVec3.h"
 
 #include "kernel/curves/KrxCurveEvaluate3.h"
 
@@ -20,8 +21,6 @@ constexpr double kPi = 3.14159265358979323846;
 // Chords shorter than this are taken as points.
 constexpr double kDegenerateChord = 1e-15;
 
-double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 void Difference3(const double* a, const double* b, double* out) {
     out[0] = a[0] - b[0];
     out[1] = a[1] - b[1];
@@ -29,12 +28,6 @@ void Difference3(const double* a, const double* b, double* out) {
 }
 
 double Clamp01(double x) { return std::min(std::max(x, 0.0), 1.0); }
-
-double SquaredDistance3(const double* a, const double* b) {
-    double D[3];
-    Difference3(a, b, D);
-    return Dot3(D, D);
-}
 
 // Writes a point and the derivatives asked for (non-null d1, d2) as three
 // coordinates each, from the given sources; a null source writes zeros.
@@ -66,16 +59,16 @@ std::vector<Krx3DPoint> SampleTrace(int n, Evaluate evaluate) {
 void PointTraceResiduals(const double* C, const double* d1, const double* P, double* f) {
     double D[3];
     Difference3(C, P, D);
-    f[0] = Dot3(D, d1);
-    f[1] = Dot3(D, D);
+    f[0] = Vec3Dot(D, d1);
+    f[1] = Vec3Dot(D, D);
 }
 
 void PointTraceJacobian(const double* C, const double* d1, const double* d2, const double* P, double L,
                         KrxFullMatrix& j) {
     double D[3];
     Difference3(C, P, D);
-    j.Set(0, 0, (Dot3(D, d2) + Dot3(d1, d1)) * L);
-    j.Set(1, 0, 2.0 * Dot3(D, d1) * L);
+    j.Set(0, 0, (Vec3Dot(D, d2) + Vec3Dot(d1, d1)) * L);
+    j.Set(1, 0, 2.0 * Vec3Dot(D, d1) * L);
 }
 
 // Residuals of two traces C1, C2 with first derivatives E1, E2 by t:
@@ -83,9 +76,9 @@ void PointTraceJacobian(const double* C, const double* d1, const double* d2, con
 void TwoTraceResiduals(const double* C1, const double* E1, const double* C2, const double* E2, double* f) {
     double D[3];
     Difference3(C1, C2, D);
-    f[0] = Dot3(D, E2);
-    f[1] = Dot3(D, E1);
-    f[2] = Dot3(D, D);
+    f[0] = Vec3Dot(D, E2);
+    f[1] = Vec3Dot(D, E1);
+    f[2] = Vec3Dot(D, D);
 }
 
 // Their Jacobian by the normalised (x1, x2); F1, F2 the second derivatives by
@@ -94,13 +87,13 @@ void TwoTraceJacobian(const double* C1, const double* E1, const double* F1, cons
                       const double* F2, double L1, double L2, KrxFullMatrix& j) {
     double D[3];
     Difference3(C1, C2, D);
-    const double e12 = Dot3(E1, E2);
+    const double e12 = Vec3Dot(E1, E2);
     j.Set(0, 0, e12 * L1);
-    j.Set(0, 1, (Dot3(D, F2) - Dot3(E2, E2)) * L2);
-    j.Set(1, 0, (Dot3(D, F1) + Dot3(E1, E1)) * L1);
+    j.Set(0, 1, (Vec3Dot(D, F2) - Vec3Dot(E2, E2)) * L2);
+    j.Set(1, 0, (Vec3Dot(D, F1) + Vec3Dot(E1, E1)) * L1);
     j.Set(1, 1, -e12 * L2);
-    j.Set(2, 0, 2.0 * Dot3(D, E1) * L1);
-    j.Set(2, 1, -2.0 * Dot3(D, E2) * L2);
+    j.Set(2, 0, 2.0 * Vec3Dot(D, E1) * L1);
+    j.Set(2, 1, -2.0 * Vec3Dot(D, E2) * L2);
 }
 
 // A boundary of a surface: side 0 v = start V (u varies), 1 u = start U,
@@ -334,7 +327,7 @@ void KrxDistPointToTraceEval::SetRange(double t0, double t1) {
 double KrxDistPointToTraceEval::SquaredDistanceAt(double x) {
     double C[3];
     EvaluateAt(x, C, nullptr, nullptr);
-    return SquaredDistance3(C, m_point);
+    return Vec3SquaredDistance(C, m_point);
 }
 
 double KrxDistPointToTraceEval::FindStart(double& x, int factor) {
@@ -423,10 +416,10 @@ void FindTraceDistanceMinima(KrxCurveDistMinSolver* solver, const double* range1
         double D2[3];
         solver->EvaluateTrace(1, x[0], P, D1, nullptr);
         solver->EvaluateTrace(2, x[1], P, D2, nullptr);
-        const double n1 = std::sqrt(Dot3(D1, D1));
-        const double n2 = std::sqrt(Dot3(D2, D2));
+        const double n1 = std::sqrt(Vec3Dot(D1, D1));
+        const double n2 = std::sqrt(Vec3Dot(D2, D2));
         if (n1 > 0.0 && n2 > 0.0) {
-            const double c = std::min(std::max(Dot3(D1, D2) / (n1 * n2), -1.0), 1.0);
+            const double c = std::min(std::max(Vec3Dot(D1, D2) / (n1 * n2), -1.0), 1.0);
             const double angle = std::acos(c);
             if (angle < 1e-4 || angle > kPi - 1e-4) {
                 if (!ProbeParallelSeeds(*solver, range1, range2, pairs, tolerance, *seed1, *seed2)) {
@@ -529,7 +522,7 @@ double KrxMathSpecialSolverCurveDistMin::DistanceAt(const double* x) {
     double C1[3], C2[3];
     EvaluateCurve(1, x[0], C1, nullptr, nullptr);
     EvaluateCurve(2, x[1], C2, nullptr, nullptr);
-    return SquaredDistance3(C1, C2);
+    return Vec3SquaredDistance(C1, C2);
 }
 
 double KrxMathSpecialSolverCurveDistMin::Solve(double* x, int factor, int factor2) {
@@ -596,7 +589,7 @@ void KrxMathSpecialSolverDistPointToTrace::GetSolution(double* range) const {
 double KrxMathSpecialSolverDistPointToTrace::DistanceAt(const double* x) {
     double S[3];
     EvaluateBoundary(x[0], S, nullptr, nullptr);
-    return SquaredDistance3(S, m_point);
+    return Vec3SquaredDistance(S, m_point);
 }
 
 double KrxMathSpecialSolverDistPointToTrace::Solve(double* x, int factor) {
@@ -685,7 +678,7 @@ double KrxMathSpecialSolverTraceDistMin::DistanceAt(const double* x) {
     double C1[3], C2[3];
     EvaluateTrace1(x[0], C1, nullptr, nullptr);
     EvaluateTrace2(x[1], C2, nullptr, nullptr);
-    return SquaredDistance3(C1, C2);
+    return Vec3SquaredDistance(C1, C2);
 }
 
 double KrxMathSpecialSolverTraceDistMin::Solve(double* x, int factor) {

@@ -1,6 +1,7 @@
 // Normal projection onto a curve: sampling, start selection and the damped
 // Newton iteration.
 #include "kernel/queries/KrxNormalProjOnCrv.h"
+#include "kernel/primitives/KrxVec3.h"
 
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxKnotVector.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr int kMaxIterations = 50;
 constexpr int kMaxTrials = 10;
-
-inline double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 inline void Diff(const double* a, const double* b, double* out) {
     out[0] = a[0] - b[0];
@@ -182,7 +181,7 @@ void KrxNormalProjOnCrv::StartFromSamples() {
         const double* p = m_samplePoints.GetVectorPointer(0, i);
         double d[3];
         Diff(p, m_point.GetData(), d);
-        const double distance = Dot(d, d);
+        const double distance = Vec3Dot(d, d);
         if (i == 0 || distance < bestDistance) {
             best = i;
             bestDistance = distance;
@@ -238,10 +237,10 @@ bool KrxNormalProjOnCrv::Iterate() {
     double F = 0.0;
 
     for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
-        double A = Dot(e.D1, e.D1);
+        double A = Vec3Dot(e.D1, e.D1);
         const double S = std::sqrt(A);
         // 1. residual and merit
-        g = Dot(w, e.D1);
+        g = Vec3Dot(w, e.D1);
         if (!newton) {
             F = g * g;
         }
@@ -250,16 +249,16 @@ bool KrxNormalProjOnCrv::Iterate() {
             A = 1e-12;
             newton = false;
             g = 0.0;
-            F = Dot(w, w);
+            F = Vec3Dot(w, w);
         } else {
-            const double H = A - Dot(w, e.D2);
+            const double H = A - Vec3Dot(w, e.D2);
             if (H > 1e-8 * A) {
                 newton = true;
                 A = H;
                 F = g * g;
             } else {
                 newton = false;
-                F = Dot(w, w);
+                F = Vec3Dot(w, w);
             }
         }
         // 3. convergence
@@ -280,7 +279,7 @@ bool KrxNormalProjOnCrv::Iterate() {
                 const double tb = std::max(t - 100.0 * tol, m_low);
                 Evaluate(tb, probe, false);
                 Diff(P, probe.C, wp);
-                const double q = Dot(wp, probe.D1) / S;
+                const double q = Vec3Dot(wp, probe.D1) / S;
                 if (q < -tol) {
                     backward = true;
                     threshold = std::fabs(q);
@@ -290,7 +289,7 @@ bool KrxNormalProjOnCrv::Iterate() {
                 const double tf = std::min(t + 100.0 * tol, m_high);
                 Evaluate(tf, probe, false);
                 Diff(P, probe.C, wp);
-                const double q = Dot(wp, probe.D1) / S;
+                const double q = Vec3Dot(wp, probe.D1) / S;
                 if (q > threshold) {
                     forward = true;
                 }
@@ -322,8 +321,8 @@ bool KrxNormalProjOnCrv::Iterate() {
             tt = t + d;
             Evaluate(tt, trial, true);
             Diff(P, trial.C, wt);
-            const double gt = Dot(wt, trial.D1);
-            Ft = newton ? gt * gt : Dot(wt, wt);
+            const double gt = Vec3Dot(wt, trial.D1);
+            Ft = newton ? gt * gt : Vec3Dot(wt, wt);
             const double ratio = KrxTrustRadiusUpdate(F, Ft, predicted, d, newton, k == 0, R);
             if (ratio > 1e-4) {
                 break;
@@ -337,8 +336,8 @@ bool KrxNormalProjOnCrv::Iterate() {
             const double tb = below ? std::max(m_low, tt) : std::min(m_high, tt);
             Evaluate(tb, trial, true);
             Diff(P, trial.C, wt);
-            const double gb = Dot(wt, trial.D1);
-            const double Sb = std::sqrt(Dot(trial.D1, trial.D1));
+            const double gb = Vec3Dot(wt, trial.D1);
+            const double Sb = std::sqrt(Vec3Dot(trial.D1, trial.D1));
             if (below ? gb < -tol * Sb : gb > tol * Sb) {
                 m_t = t;
                 m_newton = 0;
@@ -379,20 +378,28 @@ bool KrxNormalProjOnCrv::Project(double& t) {
     return ok;
 }
 
-bool KrxNormalProjOnCrv::ProjectPoint(const Krx3DPoint& point, double& t) {
-    if (m_curve == nullptr) {
-        return false;
-    }
+int KrxNormalProjOnCrv::ProjectClosedForm(const Krx3DPoint& point, double& t) {
     const int onCircle = ProjectOntoCircle(point, t);
     if (onCircle >= 0) {
-        return onCircle == 1;
+        return onCircle;
     }
     if (m_line != nullptr) {
         bool onSegment = false;
         m_t = m_line->ProjectParameter(point, onSegment);
         m_newton = 1;
         t = m_t;
-        return onSegment;
+        return onSegment ? 1 : 0;
+    }
+    return -1;
+}
+
+bool KrxNormalProjOnCrv::ProjectPoint(const Krx3DPoint& point, double& t) {
+    if (m_curve == nullptr) {
+        return false;
+    }
+    const int closed = ProjectClosedForm(point, t);
+    if (closed >= 0) {
+        return closed == 1;
     }
     m_point = point;
     if (!m_sampled) {
@@ -408,16 +415,9 @@ bool KrxNormalProjOnCrv::ProjectPointFrom(const Krx3DPoint& point, double& t) {
     if (m_curve == nullptr) {
         return false;
     }
-    const int onCircle = ProjectOntoCircle(point, t);
-    if (onCircle >= 0) {
-        return onCircle == 1;
-    }
-    if (m_line != nullptr) {
-        bool onSegment = false;
-        m_t = m_line->ProjectParameter(point, onSegment);
-        m_newton = 1;
-        t = m_t;
-        return onSegment;
+    const int closed = ProjectClosedForm(point, t);
+    if (closed >= 0) {
+        return closed == 1;
     }
     m_point = point;
     m_t = t;

@@ -88,6 +88,9 @@ private:
     // Closed-form foot on a circle: -1 when the curve is not a circle, else
     // the circle's on-arc flag (t receives the parameter).
     int ProjectOntoCircle(const Krx3DPoint& point, double& t);
+    // Circles and lines in closed form: 1 on the curve's domain, 0 beyond
+    // it, -1 for any other curve (left to the iteration).
+    int ProjectClosedForm(const Krx3DPoint& point, double& t);
     // Point and derivatives of the curve at t (3-D; a 2-D curve gets z 0).
     void Evaluate(double t, Eval& e, bool second) const;
     void StartFromSamples();

@@ -2,6 +2,7 @@
 // trust-region iteration with its step limiter, and the searches along the
 // bounds of the parameter rectangle.
 #include "kernel/queries/KrxNormalProjOnSurf.h"
+#include "kernel/primitives/KrxVec3.h"
 
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/primitives/Krx2D.h"
@@ -18,14 +19,6 @@ constexpr int kMaxIterations = 50;
 constexpr int kMaxTrials = 10;
 constexpr int kMaxBoundPasses = 30;
 constexpr double kProbe = 0.7071;
-
-inline double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-inline void Copy(const double* a, double* out) {
-    out[0] = a[0];
-    out[1] = a[1];
-    out[2] = a[2];
-}
 
 inline double Sq(double x) { return x * x; }
 
@@ -142,7 +135,7 @@ void KrxNormalProjOnSurf::EvaluateRawAt(const double* uv, double* S, double* Su,
     m_surface->EvaluateRaw(uv, true, true, in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], in[8], in[9]);
     for (int k = 0; k < 10; ++k) {
         if (out[k] != nullptr) {
-            Copy(in[k], out[k]);
+            Vec3Copy(in[k], out[k]);
         }
     }
 }
@@ -158,7 +151,7 @@ void KrxNormalProjOnSurf::Evaluate(double* uv, bool second, State& s) const {
         EvaluateRawAt(uv, s.S, s.Su, s.Sv, second ? s.Suu : nullptr, second ? s.Suv : nullptr,
                       second ? s.Svv : nullptr, nullptr, nullptr, nullptr, nullptr);
         if (second) {
-            Copy(s.Suv, s.Svu);
+            Vec3Copy(s.Suv, s.Svu);
         }
     } else {
         // 1. clamp the cross parameter to its bound
@@ -184,8 +177,8 @@ void KrxNormalProjOnSurf::Evaluate(double* uv, bool second, State& s) const {
         EvaluateRawAt(anchor, aS, aSu, aSv, aSuu, aSuv, aSvv, second ? aSuuu : nullptr, second ? aSuuv : nullptr,
                       second ? aSuvv : nullptr, second ? aSvvv : nullptr);
         // 3. sizes at the anchor
-        const double L = std::sqrt(alongV ? Dot(aSv, aSv) : Dot(aSu, aSu));
-        const double k = std::sqrt(Dot(aSuv, aSuv));
+        const double L = std::sqrt(alongV ? Vec3Dot(aSv, aSv) : Vec3Dot(aSu, aSu));
+        const double k = std::sqrt(Vec3Dot(aSuv, aSuv));
         // 4. shift and factor
         double shift = -d;
         double q = 1.0;
@@ -203,28 +196,28 @@ void KrxNormalProjOnSurf::Evaluate(double* uv, bool second, State& s) const {
         double tS[3], tSu[3], tSv[3], tSuu[3], tSuv[3], tSvv[3];
         EvaluateRawAt(uv, tS, tSu, tSv, second ? tSuu : nullptr, second ? tSuv : nullptr, second ? tSvv : nullptr,
                       nullptr, nullptr, nullptr, nullptr);
-        Copy(tS, s.S);
+        Vec3Copy(tS, s.S);
         if (alongV) {
-            Copy(tSu, s.Su);
+            Vec3Copy(tSu, s.Su);
             for (int i = 0; i < 3; ++i) {
                 s.Sv[i] = aSv[i] + shift * aSuv[i];
             }
             if (second) {
-                Copy(tSuu, s.Suu);
-                Copy(tSuv, s.Suv);
+                Vec3Copy(tSuu, s.Suu);
+                Vec3Copy(tSuv, s.Suv);
                 for (int i = 0; i < 3; ++i) {
                     s.Svv[i] = aSvv[i] + shift * aSuvv[i];
                     s.Svu[i] = q * aSuv[i];
                 }
             }
         } else {
-            Copy(tSv, s.Sv);
+            Vec3Copy(tSv, s.Sv);
             for (int i = 0; i < 3; ++i) {
                 s.Su[i] = aSu[i] + shift * aSuv[i];
             }
             if (second) {
-                Copy(tSvv, s.Svv);
-                Copy(tSuv, s.Svu);
+                Vec3Copy(tSvv, s.Svv);
+                Vec3Copy(tSuv, s.Svu);
                 for (int i = 0; i < 3; ++i) {
                     s.Suu[i] = aSuu[i] + shift * aSuuv[i];
                     s.Suv[i] = q * aSuv[i];
@@ -235,10 +228,10 @@ void KrxNormalProjOnSurf::Evaluate(double* uv, bool second, State& s) const {
     s.r[0] = P[0] - s.S[0];
     s.r[1] = P[1] - s.S[1];
     s.r[2] = P[2] - s.S[2];
-    s.gu = Dot(s.r, s.Su);
-    s.gv = Dot(s.r, s.Sv);
-    s.E = Dot(s.Su, s.Su);
-    s.G = Dot(s.Sv, s.Sv);
+    s.gu = Vec3Dot(s.r, s.Su);
+    s.gv = Vec3Dot(s.r, s.Sv);
+    s.E = Vec3Dot(s.Su, s.Su);
+    s.G = Vec3Dot(s.Sv, s.Sv);
     s.lenSu = std::sqrt(s.E);
     s.lenSv = std::sqrt(s.G);
 }
@@ -297,7 +290,7 @@ void KrxNormalProjOnSurf::PrepareSamples(int mode) {
                 double S[3];
                 EvaluateRawAt(uv, S, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                               nullptr);
-                Copy(S, m_grid.GetVectorPointer(i, j));
+                Vec3Copy(S, m_grid.GetVectorPointer(i, j));
             }
         }
     }
@@ -368,11 +361,11 @@ void KrxNormalProjOnSurf::StartFromGuess() {
 
 void KrxNormalProjOnSurf::ComputeHessian() {
     const State& s = m_cur;
-    const double F = Dot(s.Su, s.Sv);
-    m_Huu = s.E - Dot(s.r, s.Suu);
-    m_Hvv = s.G - Dot(s.r, s.Svv);
-    m_Huv = F - Dot(s.r, s.Suv);
-    m_Hvu = F - Dot(s.r, s.Svu);
+    const double F = Vec3Dot(s.Su, s.Sv);
+    m_Huu = s.E - Vec3Dot(s.r, s.Suu);
+    m_Hvv = s.G - Vec3Dot(s.r, s.Svv);
+    m_Huv = F - Vec3Dot(s.r, s.Suv);
+    m_Hvu = F - Vec3Dot(s.r, s.Svu);
     m_HuvHvu = m_Huv * m_Hvu;
     double det = m_Huu * m_Hvv - m_HuvHvu;
     const double floor = 1e-10 * (2.0 * F * F + s.E * s.E + s.G * s.G);
@@ -519,8 +512,8 @@ int KrxNormalProjOnSurf::SearchAlongBound(int code, double* uv) {
         const State& s = m_cur;
         // 1. does the distance fall into the rectangle?
         const double* X = cross(s);
-        const double gx = Dot(s.r, X);
-        const double lenX = std::sqrt(Dot(X, X));
+        const double gx = Vec3Dot(s.r, X);
+        const double lenX = std::sqrt(Vec3Dot(X, X));
         if ((code == kSideLowU || code == kSideLowV) && gx > tol * lenX) {
             return 2;
         }
@@ -529,8 +522,8 @@ int KrxNormalProjOnSurf::SearchAlongBound(int code, double* uv) {
         }
         // 2. mode
         const double* T = along(s);
-        double N = Dot(s.r, T);
-        double A = Dot(T, T);
+        double N = Vec3Dot(s.r, T);
+        double A = Vec3Dot(T, T);
         const double K = std::sqrt(A);
         bool newton = false;
         double divisor = A;
@@ -540,7 +533,7 @@ int KrxNormalProjOnSurf::SearchAlongBound(int code, double* uv) {
             divisor = A;
             N = 0.0;
         } else {
-            Sd = A - Dot(s.r, along2(s));
+            Sd = A - Vec3Dot(s.r, along2(s));
             if (Sd > 1e-8 * A) {
                 newton = true;
                 divisor = Sd;
@@ -549,7 +542,7 @@ int KrxNormalProjOnSurf::SearchAlongBound(int code, double* uv) {
         if (!newton && s.zone == code) {
             N = 0.0;
         }
-        const double m = newton ? N * N : Dot(s.r, s.r);
+        const double m = newton ? N * N : Vec3Dot(s.r, s.r);
         // 3. stationary on the bound
         if (std::fabs(N) < tol * K) {
             if (newton) {
@@ -566,7 +559,7 @@ int KrxNormalProjOnSurf::SearchAlongBound(int code, double* uv) {
                 p[ti] = std::max(t - 100.0 * tol, low);
                 Evaluate(p, false, probe);
                 lastZone = probe.zone;
-                const double q = Dot(probe.r, along(probe)) / K;
+                const double q = Vec3Dot(probe.r, along(probe)) / K;
                 if (q < -tol) {
                     backward = true;
                     threshold = std::fabs(q);
@@ -577,7 +570,7 @@ int KrxNormalProjOnSurf::SearchAlongBound(int code, double* uv) {
                 p[ti] = std::min(t + 100.0 * tol, high);
                 Evaluate(p, false, probe);
                 lastZone = probe.zone;
-                const double q = Dot(probe.r, along(probe)) / K;
+                const double q = Vec3Dot(probe.r, along(probe)) / K;
                 if (q > threshold) {
                     forward = true;
                 }
@@ -606,8 +599,8 @@ int KrxNormalProjOnSurf::SearchAlongBound(int code, double* uv) {
             tp[1] = uv[1];
             tp[ti] += x;
             Evaluate(tp, true, trial);
-            const double Nt = Dot(trial.r, along(trial));
-            const double ht = newton ? Nt * Nt : Dot(trial.r, trial.r);
+            const double Nt = Vec3Dot(trial.r, along(trial));
+            const double ht = newton ? Nt * Nt : Vec3Dot(trial.r, trial.r);
             const double ratio = KrxTrustRadiusUpdate(m, ht, predicted, x, newton, k == 0, W);
             if (ratio > 1e-4) {
                 break;
@@ -740,8 +733,8 @@ bool KrxNormalProjOnSurf::Iterate() {
                 }
                 State probe;
                 Evaluate(p, false, probe);
-                const double score = (s.lenSu > 0.0 ? Dot(probe.r, probe.Su) * kProbeCos[k] / s.lenSu : 0.0) +
-                                     (s.lenSv > 0.0 ? Dot(probe.r, probe.Sv) * kProbeSin[k] / s.lenSv : 0.0);
+                const double score = (s.lenSu > 0.0 ? Vec3Dot(probe.r, probe.Su) * kProbeCos[k] / s.lenSu : 0.0) +
+                                     (s.lenSv > 0.0 ? Vec3Dot(probe.r, probe.Sv) * kProbeSin[k] / s.lenSv : 0.0);
                 if (score > bestScore) {
                     bestScore = score;
                     best = k;
@@ -758,7 +751,7 @@ bool KrxNormalProjOnSurf::Iterate() {
             continue;
         }
         // 4. trust-region step
-        const double m = newton ? s.gu * s.gu + s.gv * s.gv : Dot(s.r, s.r);
+        const double m = newton ? s.gu * s.gu + s.gv * s.gv : Vec3Dot(s.r, s.r);
         m_du = m_M11 * s.gu + m_M12 * s.gv;
         m_dv = m_M21 * s.gu + m_M22 * s.gv;
         m_rho2 = Sq(m_du / m_hu) + Sq(m_dv / m_hv);
@@ -804,7 +797,7 @@ bool KrxNormalProjOnSurf::Iterate() {
             tp[0] = m_u + m_du;
             tp[1] = m_v + m_dv;
             Evaluate(tp, true, trial);
-            const double h = newton ? trial.gu * trial.gu + trial.gv * trial.gv : Dot(trial.r, trial.r);
+            const double h = newton ? trial.gu * trial.gu + trial.gv * trial.gv : Vec3Dot(trial.r, trial.r);
             const double rho2 = m_rho2;
             double ratio = 0.0;
             if (h < m) {

@@ -69,8 +69,6 @@ void ProjectTensorOntoTangentPlane(double* K, const double* n) {
     }
 }
 
-double Dot(const double* a, const double* b) { return Vec3Dot(a, b); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -217,9 +215,9 @@ bool KrxNurbsDiPar::EvaluateNormalDerivatives(bool inner, const double* uv, bool
         return true;
     }
 
-    const double E = Dot(su, su);
-    const double F = Dot(su, sv);
-    const double G = Dot(sv, sv);
+    const double E = Vec3Dot(su, su);
+    const double F = Vec3Dot(su, sv);
+    const double G = Vec3Dot(sv, sv);
     const double det = E * G - F * F;
     if (std::fabs(det) < 1e-23) {
         return false;
@@ -230,9 +228,9 @@ bool KrxNurbsDiPar::EvaluateNormalDerivatives(bool inner, const double* uv, bool
         au[i] = (G * su[i] - F * sv[i]) / det;
         av[i] = (E * sv[i] - F * su[i]) / det;
     }
-    const double L = Dot(unit, suu);
-    const double M = Dot(unit, suv);
-    const double N = Dot(unit, svv);
+    const double L = Vec3Dot(unit, suu);
+    const double M = Vec3Dot(unit, suv);
+    const double N = Vec3Dot(unit, svv);
     const double h11 = (G * L - F * M) / det;
     const double h12 = (G * M - F * N) / det;
     const double h21 = (E * M - F * L) / det;
@@ -265,19 +263,19 @@ bool KrxNurbsDiPar::EvaluateNormalDerivatives(bool inner, const double* uv, bool
         return true;
     }
 
-    const double Eu = 2.0 * Dot(su, suu);
-    const double Fu = Dot(su, suv) + Dot(sv, suu);
-    const double Gu = 2.0 * Dot(sv, suv);
-    const double Ev = 2.0 * Dot(su, suv);
-    const double Fv = Dot(su, svv) + Dot(sv, suv);
-    const double Gv = 2.0 * Dot(sv, svv);
+    const double Eu = 2.0 * Vec3Dot(su, suu);
+    const double Fu = Vec3Dot(su, suv) + Vec3Dot(sv, suu);
+    const double Gu = 2.0 * Vec3Dot(sv, suv);
+    const double Ev = 2.0 * Vec3Dot(su, suv);
+    const double Fv = Vec3Dot(su, svv) + Vec3Dot(sv, suv);
+    const double Gv = 2.0 * Vec3Dot(sv, svv);
     if (nuu != nullptr && nuv != nullptr && nvv != nullptr) {
-        const double cuu1 = h11 * Eu + h21 * Fu - (Dot(dnu, suu) + Dot(unit, suuu));
-        const double cuu2 = h11 * Fu + h21 * Gu - (Dot(dnu, suv) + Dot(unit, suuv));
-        const double cuv1 = h12 * Eu + h22 * Fu - (Dot(dnu, suv) + Dot(unit, suuv));
-        const double cuv2 = h12 * Fu + h22 * Gu - (Dot(dnu, svv) + Dot(unit, suvv));
-        const double cvv1 = h12 * Ev + h22 * Fv - (Dot(dnv, suv) + Dot(unit, suvv));
-        const double cvv2 = h12 * Fv + h22 * Gv - (Dot(dnv, svv) + Dot(unit, svvv));
+        const double cuu1 = h11 * Eu + h21 * Fu - (Vec3Dot(dnu, suu) + Vec3Dot(unit, suuu));
+        const double cuu2 = h11 * Fu + h21 * Gu - (Vec3Dot(dnu, suv) + Vec3Dot(unit, suuv));
+        const double cuv1 = h12 * Eu + h22 * Fu - (Vec3Dot(dnu, suv) + Vec3Dot(unit, suuv));
+        const double cuv2 = h12 * Fu + h22 * Gu - (Vec3Dot(dnu, svv) + Vec3Dot(unit, suvv));
+        const double cvv1 = h12 * Ev + h22 * Fv - (Vec3Dot(dnv, suv) + Vec3Dot(unit, suvv));
+        const double cvv2 = h12 * Fv + h22 * Gv - (Vec3Dot(dnv, svv) + Vec3Dot(unit, svvv));
         for (int i = 0; i < 3; ++i) {
             nuu[i] = cuu1 * au[i] + cuu2 * av[i] - h11 * suu[i] - h21 * suv[i];
             nuv[i] = cuv1 * au[i] + cuv2 * av[i] - h12 * suu[i] - h22 * suv[i];
@@ -286,20 +284,20 @@ bool KrxNurbsDiPar::EvaluateNormalDerivatives(bool inner, const double* uv, bool
     }
     if (wantT) {
         // Covariant derivative of the curvature tensor in closed form.
-        const double Cuuu = Dot(au, suu);
-        const double Cuuv = Dot(au, suv);
-        const double Cuvv = Dot(au, svv);
-        const double Cvuu = Dot(av, suu);
-        const double Cvuv = Dot(av, suv);
-        const double Cvvv = Dot(av, svv);
-        const double pu11 = Dot(unit, suuu) - 2.0 * (Fu * h21 + Eu * h11) - (Cvuu * M + Cuuu * L);
+        const double Cuuu = Vec3Dot(au, suu);
+        const double Cuuv = Vec3Dot(au, suv);
+        const double Cuvv = Vec3Dot(au, svv);
+        const double Cvuu = Vec3Dot(av, suu);
+        const double Cvuv = Vec3Dot(av, suv);
+        const double Cvvv = Vec3Dot(av, svv);
+        const double pu11 = Vec3Dot(unit, suuu) - 2.0 * (Fu * h21 + Eu * h11) - (Cvuu * M + Cuuu * L);
         const double pu12 =
-            Dot(unit, suuv) - Eu * h12 - Fu * (h22 + h11) - Gu * h21 - (Cvuv * M + Cuuv * L);
-        const double pu22 = Dot(unit, suvv) - 2.0 * (Gu * h22 + Fu * h12) - (Cvvv * M + Cuvv * L);
-        const double pv11 = Dot(unit, suuv) - 2.0 * (Fv * h21 + Ev * h11) - (Cvuu * N + Cuuu * M);
+            Vec3Dot(unit, suuv) - Eu * h12 - Fu * (h22 + h11) - Gu * h21 - (Cvuv * M + Cuuv * L);
+        const double pu22 = Vec3Dot(unit, suvv) - 2.0 * (Gu * h22 + Fu * h12) - (Cvvv * M + Cuvv * L);
+        const double pv11 = Vec3Dot(unit, suuv) - 2.0 * (Fv * h21 + Ev * h11) - (Cvuu * N + Cuuu * M);
         const double pv12 =
-            Dot(unit, suvv) - Ev * h12 - Fv * (h22 + h11) - Gv * h21 - (Cvuv * N + Cuuv * M);
-        const double pv22 = Dot(unit, svvv) - 2.0 * (Gv * h22 + Fv * h12) - (Cvvv * N + Cuvv * M);
+            Vec3Dot(unit, suvv) - Ev * h12 - Fv * (h22 + h11) - Gv * h21 - (Cvuv * N + Cuuv * M);
+        const double pv22 = Vec3Dot(unit, svvv) - 2.0 * (Gv * h22 + Fv * h12) - (Cvvv * N + Cuvv * M);
         double Tuu[3];
         double Tuv[3];
         double Tvv[3];
@@ -486,12 +484,12 @@ double KrxNurbsDiPar::NormalCurvatureInDirection(const double* uv, const Krx2DVe
                           nu, nv);
     double dn[3];
     Vec3Combine2(a, nu.GetData(), b, nv.GetData(), dn);
-    const double w = std::max(Dot(D1, D1), 1e-15);
-    const double kn = Dot(n.GetData(), D2) / w;
-    const double d12 = Dot(D1, D2);
+    const double w = std::max(Vec3Dot(D1, D1), 1e-15);
+    const double kn = Vec3Dot(n.GetData(), D2) / w;
+    const double d12 = Vec3Dot(D1, D2);
     // The arc-length rate is formed from the parameter rate, which is
     // computed here whether or not the caller asked for it.
-    const double rate = (Dot(dn, D2) + Dot(n.GetData(), D3) - 2.0 * kn * d12) / w;
+    const double rate = (Vec3Dot(dn, D2) + Vec3Dot(n.GetData(), D3) - 2.0 * kn * d12) / w;
     if (ratePerParameter != nullptr) {
         *ratePerParameter = rate;
     }
@@ -509,13 +507,13 @@ double KrxNurbsDiPar::NormalCurvatureInDirection(const double* uv, const Krx2DVe
         for (int i = 0; i < 3; ++i) {
             m[i] = a * b * (svv[i] - suu[i]) + (a * a - b * b) * suv[i];
         }
-        const double cr = Dot(c, r);
+        const double cr = Vec3Dot(c, r);
         // c.r = (a^2 + b^2) |Su x Sv|: zero only for a zero direction, which
         // has no geodesic; the rate then stays 0.
         if (cr != 0.0) {
-            const double g = -Dot(c, D2) / cr;
-            *geodesicRate = (Dot(n.GetData(), D3) + 3.0 * g * Dot(n.GetData(), m) -
-                             3.0 * kn * (d12 + g * Dot(D1, r))) /
+            const double g = -Vec3Dot(c, D2) / cr;
+            *geodesicRate = (Vec3Dot(n.GetData(), D3) + 3.0 * g * Vec3Dot(n.GetData(), m) -
+                             3.0 * kn * (d12 + g * Vec3Dot(D1, r))) /
                             (w * std::sqrt(w));
         }
     }
@@ -621,17 +619,17 @@ bool KrxNurbsDiPar::EvaluateCurvatureData(const double* uv, double* point, doubl
     // Removes the components along t and the side vector by adding
     // al Su + be Sv (Cramer's rule); false when t and the side vector do not
     // span a plane with Su and Sv.
-    const double a11 = Dot(t, su);
-    const double a12 = Dot(t, sv);
-    const double a21 = Dot(side, su);
-    const double a22 = Dot(side, sv);
+    const double a11 = Vec3Dot(t, su);
+    const double a12 = Vec3Dot(t, sv);
+    const double a21 = Vec3Dot(side, su);
+    const double a22 = Vec3Dot(side, sv);
     const double det = a11 * a22 - a12 * a21;
     if (std::fabs(det) < 1e-24) {
         return false;
     }
     auto correct = [&](double* C, double& al, double& be) {
-        const double r1 = -Dot(t, C);
-        const double r2 = -Dot(side, C);
+        const double r1 = -Vec3Dot(t, C);
+        const double r2 = -Vec3Dot(side, C);
         al = (r1 * a22 - a12 * r2) / det;
         be = (a11 * r2 - a21 * r1) / det;
         Vec3AddCombine2InPlace(C, al, su, be, sv);
