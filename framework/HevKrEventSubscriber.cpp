@@ -49,21 +49,34 @@ void HevKrSubscriberEntry::RemoveEvent(const HevKrEvent& prototype) {
     }
 }
 
-void HevKrSubscriberEntry::AddEvent(const HevKrEvent& prototype, const HevKrEventHandler& handler, int code) {
+bool HevKrSubscriberEntry::HandlerFits(const HevKrEvent& prototype, const HevKrEventHandler& handler,
+                                       HevKrEventSubscriber* listener) {
+    if (handler.IsNull()) {
+        return true;
+    }
+    // The handler is called with the event cast to its parameter's class and
+    // on the listener cast to the handler's class: both casts must hold for
+    // every event the record will accept.
+    return handler.GetEventDescriptor() != nullptr && prototype.IsA(*handler.GetEventDescriptor()) &&
+           listener != nullptr && handler.FitsListener(listener);
+}
+
+bool HevKrSubscriberEntry::AddEvent(const HevKrEvent& prototype, const HevKrEventHandler& handler, int code) {
+    if (!HandlerFits(prototype, handler, m_listener)) {
+        return false;
+    }
     m_acceptAll = false;
     for (const HevKrEventRecord& record : m_records) {
         if (prototype.IsA(record.descriptor)) {
-            return;
+            return true;
         }
     }
-    // The handler is called with the event cast to its parameter's class, so
-    // the registered class must be that class or derived from it.
-    assert(handler.IsNull() || prototype.IsA(*handler.GetEventDescriptor()));
     HevKrEventRecord record;
     record.descriptor = *prototype.GetTypeDescriptor();
     record.handler = handler;
     record.code = code;
     m_records.push_back(record);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -155,8 +168,11 @@ void HevKrEventSubscriber::AddListenerEvent(HevKrEventSubscriber* listener, cons
 
 void HevKrEventSubscriber::AddListener(HevKrEventSubscriber* listener, const HevKrEvent& prototype,
                                        const HevKrEventHandler& handler, int code) {
-    // The handler is called on the listener cast to the handler's class.
-    assert(listener == nullptr || handler.FitsListener(listener));
+    // Refused before any link is made: an unfitting handler must not leave
+    // behind a link that accepts every event.
+    if (listener == nullptr || !HevKrSubscriberEntry::HandlerFits(prototype, handler, listener)) {
+        return;
+    }
     HevKrSubscriberEntry* entry = GetSubscriberEntry(listener);
     if (entry == nullptr) {
         return;

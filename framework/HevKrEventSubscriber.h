@@ -63,7 +63,7 @@ public:
     // handler). A registration's class must be that class or derived from it.
     const HevKrTypeDescriptor* GetEventDescriptor() const { return m_eventDescriptor; }
     // Whether the listener is of the class the handler belongs to (checked
-    // when a handler is registered, in debug builds).
+    // when a handler is registered).
     bool FitsListener(HevKrEventSubscriber* listener) const {
         return m_fitsListener == nullptr || m_fitsListener(listener);
     }
@@ -108,8 +108,17 @@ public:
     bool IsEmpty() const { return m_records.empty(); }
 
     // Ends accept-all; appends a record unless the prototype is of the class
-    // of a record already there (the first handler stays).
-    void AddEvent(const HevKrEvent& prototype, const HevKrEventHandler& handler, int code);
+    // of a record already there (the first handler stays). A handler that
+    // could not take the registered events or this entry's listener (its
+    // event parameter names a class the prototype is not of, or it belongs to
+    // a class the listener is not of) is refused: nothing changes and the
+    // result is false.
+    bool AddEvent(const HevKrEvent& prototype, const HevKrEventHandler& handler, int code);
+    // Whether the handler may be registered for the prototype's class on
+    // the listener: the handler's event class is the prototype's class or a
+    // base of it, and the listener is of the handler's class.
+    static bool HandlerFits(const HevKrEvent& prototype, const HevKrEventHandler& handler,
+                            HevKrEventSubscriber* listener);
 
     HevKrEventSubscriber* GetListener() const { return m_listener; }
     HevKrEventSubscriber* GetPublisher() const { return m_publisher; }
@@ -145,7 +154,10 @@ class HevKrEventSubscriber : public HevKrBaseUnknown {
     // Registers the listener for the prototype's class; its OnEvent is called.
     virtual void AddListenerEvent(HevKrEventSubscriber* listener, const HevKrEvent& prototype);
     // Registers the listener for the prototype's class with a handler of the
-    // listener's class and a code.
+    // listener's class and a code. A handler whose event parameter is not
+    // the prototype's class (or a base of it), or that belongs to a class
+    // the listener is not of, would be called with an object of the wrong
+    // class: the call is refused and registers nothing.
     virtual void AddListener(HevKrEventSubscriber* listener, const HevKrEvent& prototype,
                              const HevKrEventHandler& handler, int code);
     virtual void RemoveListener(HevKrEventSubscriber* listener);

@@ -44,17 +44,35 @@ HevKrFile::HevKrFile(const char* path, bool forReading, bool binary, bool modeFl
 
 HevKrFile::~HevKrFile() { Close(); }
 
-void HevKrFile::Close() {
-    if (m_stream != nullptr) {
-        std::fclose(m_stream);
-        m_stream = nullptr;
+bool HevKrFile::Close() {
+    if (m_stream == nullptr) {
+        return !m_writeError;
     }
+    // fclose writes out what is buffered; its failure is a lost write.
+    const bool streamFine = std::ferror(m_stream) == 0;
+    const bool closed = std::fclose(m_stream) == 0;
+    m_stream = nullptr;
+    if (m_forReading) {
+        return closed;
+    }
+    if (!streamFine || !closed) {
+        m_writeError = true;
+    }
+    return !m_writeError;
 }
 
 void HevKrFile::Reopen() {
     if (m_stream == nullptr && m_path.GetData() != nullptr && m_path.GetLength() > 0) {
         m_stream = std::fopen(m_path.GetData(), m_forReading ? "rb" : "w");
+        m_writeError = false;
     }
+}
+
+bool HevKrFile::CheckWrite(bool written) {
+    if (!written || std::ferror(m_stream) != 0) {
+        m_writeError = true;
+    }
+    return !m_writeError;
 }
 
 bool HevKrFile::IsAtEnd() const {
@@ -72,10 +90,14 @@ bool HevKrFile::IsAtEnd() const {
     return false;
 }
 
-void HevKrFile::Flush() {
-    if (m_stream != nullptr) {
-        std::fflush(m_stream);
+bool HevKrFile::Flush() {
+    if (m_stream == nullptr) {
+        return !m_writeError;
     }
+    if (m_forReading) {
+        return true;
+    }
+    return CheckWrite(std::fflush(m_stream) == 0);
 }
 
 bool HevKrFile::Write(const HevKrString& text) {
@@ -83,9 +105,9 @@ bool HevKrFile::Write(const HevKrString& text) {
         return false;
     }
     if (text.GetData() == nullptr) {
-        return true;
+        return !m_writeError;
     }
-    return std::fputs(text.GetData(), m_stream) >= 0;
+    return CheckWrite(std::fputs(text.GetData(), m_stream) >= 0);
 }
 
 bool HevKrFile::WriteLine(std::string_view text) {
@@ -94,9 +116,9 @@ bool HevKrFile::WriteLine(std::string_view text) {
     }
     const std::size_t n = TextLength(text);
     if (n > 0 && std::fwrite(text.data(), 1, n, m_stream) != n) {
-        return false;
+        return CheckWrite(false);
     }
-    return std::fputc('\n', m_stream) != EOF;
+    return CheckWrite(std::fputc('\n', m_stream) != EOF);
 }
 
 // Reads up to the next line feed, at most 119 characters at once. A carriage

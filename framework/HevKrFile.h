@@ -6,6 +6,17 @@
 // counts as one line end everywhere, also in the line-length rule of ReadLine.
 // A file that cannot be opened is not an error: the object exists with no
 // stream, writes return false and reads return 0.
+//
+// Write errors are never lost: a write that fails (a full device, an I/O
+// error) makes that call answer false, and the error stays pending until the
+// file is reopened: the later writes, Flush and Close answer false as well
+// (the file lacks what the failed write held). Output that the stream
+// buffers is written at the latest by Flush or Close, which then report its
+// failure.
+//
+// A file owns its stream (and a read buffer the text it reads): neither can
+// be copied, so no two objects ever close the same stream or read through a
+// pointer into another object's text.
 #pragma once
 
 #include "framework/HevKrBaseUnknown.h"
@@ -27,10 +38,13 @@ public:
     // In binary mode the third flag selects truncation, in text mode appending.
     HevKrFile(const HevKrString& path, bool forReading, bool binary, bool modeFlag);
     HevKrFile(const char* path, bool forReading, bool binary, bool modeFlag);
+    HevKrFile(const HevKrFile&) = delete;
+    HevKrFile& operator=(const HevKrFile&) = delete;
     ~HevKrFile() override;
 
     // Writes the string's text (up to its first zero), no line end. False,
-    // writing nothing, when the file is not open or is for reading.
+    // writing nothing, when the file is not open or is for reading; false
+    // also when the stream reports a write error.
     virtual bool Write(const HevKrString& text);
     // Writes the text (up to its first zero) and a line feed.
     virtual bool WriteLine(std::string_view text);
@@ -47,14 +61,21 @@ public:
     virtual int ReadLine(HevKrString& line);
 
     // Closes the stream; the object stays usable and Reopen opens it again.
-    void Close();
+    // For a written file: false when closing failed (buffered output could
+    // not be written) or a write error is pending since the stream was
+    // opened; true otherwise, also when the file was not open.
+    bool Close();
     // When not open: opens the path again, "rb" for reading, "w" (truncating)
-    // for writing.
+    // for writing. A fresh stream has no pending write error.
     void Reopen();
     bool IsOpen() const { return m_stream != nullptr; }
     // True when not open or nothing is left to read.
     bool IsAtEnd() const;
-    void Flush();
+    // Writes out buffered output. False when that fails or a write error is
+    // pending; true otherwise, also when the file is not open.
+    bool Flush();
+    // A write, flush or close failed since the stream was last opened.
+    bool HasWriteError() const { return m_writeError; }
 
     // Little-endian binary readers. Each returns 1 when the value was read and
     // 0 (leaving the value unchanged) when the file is not open, not for
@@ -74,9 +95,14 @@ protected:
 private:
     bool ReadBytes(unsigned char* bytes, int count);
 
+    // Records a failed write (also one the stream reports later) and answers
+    // whether the stream is still free of errors.
+    bool CheckWrite(bool written);
+
     HevKrString m_path;
     std::FILE* m_stream = nullptr;
     bool m_forReading = false;
+    bool m_writeError = false;
 };
 
 // The same line interface over a text held in memory.
@@ -87,6 +113,8 @@ public:
     HevKrFileReadBuffer(const char* data, std::uint64_t size);
     // Takes the string over as its content.
     explicit HevKrFileReadBuffer(std::string content);
+    HevKrFileReadBuffer(const HevKrFileReadBuffer&) = delete;
+    HevKrFileReadBuffer& operator=(const HevKrFileReadBuffer&) = delete;
 
     using HevKrFile::WriteLine;
 

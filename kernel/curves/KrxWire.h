@@ -142,8 +142,9 @@ public:
     // Point and derivatives by arc length (each output of three doubles,
     // optional): true for an interior evaluation with a usable first
     // derivative; false on the tangent extensions of an open wire (outputs
-    // filled) and for a closed wire's parameter beyond twice its length
-    // (outputs untouched).
+    // filled), for a closed wire's parameter beyond twice its length
+    // (outputs untouched) and for a parameter that is not a number (outputs
+    // not numbers either).
     bool EvaluateSided(double w, int side, double* point, double* d1 = nullptr, double* d2 = nullptr,
                        double* d3 = nullptr);
     bool Evaluate(double w, double* point, double* d1 = nullptr, double* d2 = nullptr, double* d3 = nullptr);
@@ -266,6 +267,10 @@ private:
     void FreeProjectors();
     // Deletes the sample locator.
     void FreeSampleLocator();
+    // After the curves changed shape in place (same list): drops the sample
+    // locator and rebuilds the projectors, when present, for the new shapes
+    // (KrxWireRepair.cpp).
+    void RefreshAfterShapeChange();
     // Releases every curve and empties the list (count 0).
     void ReleaseCurves();
     // Public wire parameter to chained parameter and back.

@@ -502,14 +502,22 @@ void KrxWire::SetJunction(int k, int level, const Krx3DPoint& point, const Krx3D
     }
 }
 
+void KrxWire::RefreshAfterShapeChange() {
+    FreeSampleLocator();
+    if (m_projectors != nullptr) {
+        BuildProjectors(0.0, m_interiorFoot);
+    }
+}
+
 void KrxWire::Scale(const Krx3DPoint& centre, double factor, const Krx3DVector& direction) {
     for (KrxCurve* curve : m_curves) {
         const HevKrRefPtr<KrxCurve> held(curve);
         held->Scale(centre, factor, direction);
     }
     // Scaling changes the lengths: a parametrised wire measures its stretch
-    // again, and the sampled points no longer lie on the curves.
-    FreeSampleLocator();
+    // again. Whatever was sampled from the curves (the locator's polyline,
+    // the projectors' start samples) no longer lies on them.
+    RefreshAfterShapeChange();
     if (m_parametrisationBuilt) {
         BuildParametrisation(m_stretchStartIndex, m_stretchStartParameter, m_stretchEndIndex, m_stretchEndParameter,
                              m_closed, true);
@@ -521,7 +529,7 @@ void KrxWire::Transform(const Krx3x3Matrix& matrix, const Krx3DVector& translati
         const HevKrRefPtr<KrxCurve> held(curve);
         held->Transform(matrix, translation);
     }
-    FreeSampleLocator();
+    RefreshAfterShapeChange();
     if (m_parametrisationBuilt) {
         BuildParametrisation(m_stretchStartIndex, m_stretchStartParameter, m_stretchEndIndex, m_stretchEndParameter,
                              m_closed, true);

@@ -52,6 +52,21 @@ void Krx3x3FMatrix::Transpose() {
     std::swap(A23, A32);
 }
 
+void Krx3x3FMatrix::GetTransposed(Krx3x3FMatrix& target) const {
+    const float t11 = A11, t12 = A21, t13 = A31;
+    const float t21 = A12, t22 = A22, t23 = A32;
+    const float t31 = A13, t32 = A23, t33 = A33;
+    target.A11 = t11;
+    target.A12 = t12;
+    target.A13 = t13;
+    target.A21 = t21;
+    target.A22 = t22;
+    target.A23 = t23;
+    target.A31 = t31;
+    target.A32 = t32;
+    target.A33 = t33;
+}
+
 void Krx3x3FMatrix::Get(float& a11, float& a12, float& a13, float& a21, float& a22, float& a23, float& a31,
                         float& a32, float& a33) const {
     a11 = A11;

@@ -36,6 +36,9 @@ public:
     bool Invert(Krx3x3FMatrix& out) const;
     // In place.
     void Transpose();
+    // target := the transpose of this matrix. Every element is read before
+    // the first one is written, so the target may be this matrix itself.
+    void GetTransposed(Krx3x3FMatrix& target) const;
 
     void Get(float& a11, float& a12, float& a13, float& a21, float& a22, float& a23, float& a31, float& a32,
              float& a33) const;

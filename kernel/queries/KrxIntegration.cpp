@@ -103,11 +103,26 @@ double KrxIntegration::GaussLegendre(double a, double b, int points) {
     return sum * half;
 }
 
+double KrxIntegration::Simpson(double a, double b, int mode) {
+    if (mode == 1) {
+        const double h = 0.5 * (b - a);
+        return (Integrand(a) + 4.0 * Integrand(a + h) + Integrand(b)) * h / 3.0;
+    }
+    const double h = 0.25 * (b - a);
+    return (Integrand(a) + 4.0 * Integrand(a + h) + 2.0 * Integrand(a + 2.0 * h) + 4.0 * Integrand(a + 3.0 * h) +
+            Integrand(b)) *
+           h / 3.0;
+}
+
 double KrxIntegration::BaseRule(double a, double b) {
-    if (m_simpson) {
-        return (b - a) / 6.0 * (Integrand(a) + 4.0 * Integrand(0.5 * (a + b)) + Integrand(b));
+    if (m_mode != 0) {
+        return Simpson(a, b, m_mode);
     }
     return GaussLegendre(a, b, m_basePoints);
+}
+
+double KrxIntegration::PieceStart(double a, double b, int k, int parts) {
+    return k >= parts ? b : a + k * ((b - a) / parts);
 }
 
 double KrxIntegration::Integrate(double a, double b) {
@@ -129,10 +144,9 @@ double KrxIntegration::Integrate(double a, double b) {
     int parts = 1;
     for (int level = 0; level < m_levels; ++level) {
         parts *= 2;
-        const double h = (b - a) / parts;
         sum = 0.0;
         for (int k = 0; k < parts; ++k) {
-            sum += BaseRule(a + k * h, a + (k + 1) * h);
+            sum += BaseRule(PieceStart(a, b, k, parts), PieceStart(a, b, k + 1, parts));
         }
         if (std::fabs(sum - previous) <= m_tolerance) {
             break;
@@ -159,14 +173,14 @@ double KrxIntegration::IntegrateOverBreaks(const std::vector<double>& breaks, st
     double previous = whole;
     double total = whole;
     int parts = spanCount == 1 ? 2 : 1;
-    for (int pass = 0; pass < 14; ++pass) {
+    for (int pass = 0; pass < m_levels; ++pass) {
         total = 0.0;
         for (int s = 0; s < spanCount; ++s) {
             const double a = breaks[s];
-            const double h = (breaks[s + 1] - a) / parts;
+            const double b = breaks[s + 1];
             double sum = 0.0;
             for (int k = 0; k < parts; ++k) {
-                sum += BaseRule(a + k * h, a + (k + 1) * h);
+                sum += BaseRule(PieceStart(a, b, k, parts), PieceStart(a, b, k + 1, parts));
             }
             local[s] = sum;
             total += sum;

@@ -1,6 +1,7 @@
 // Numeric integration of a scalar integrand over an interval or over a
 // sequence of breaks, by Gauss-Legendre rules with adaptive refinement (or,
-// when switched on, Simpson's rule). Derived classes supply the integrand.
+// when selected, the simple or composite Simpson rule). Derived classes
+// supply the integrand.
 #pragma once
 
 #include <vector>
@@ -35,20 +36,35 @@ public:
     // count means 8.
     void SetBaseRule(int points);
     int GetBaseRule() const { return m_basePoints; }
-    void SetSimpson(bool simpson) { m_simpson = simpson; }
+    // The rule used by the refinement: 0 Gauss-Legendre with the base rule's
+    // point count, 1 the simple Simpson rule, any other value the composite
+    // Simpson rule over four pieces.
+    void SetMode(int mode) { m_mode = mode; }
+    int GetMode() const { return m_mode; }
+    // Switches between the simple Simpson rule (mode 1) and Gauss-Legendre
+    // (mode 0).
+    void SetSimpson(bool simpson) { m_mode = simpson ? 1 : 0; }
     void SetLevelLimit(int levels) { m_levels = levels; }
     int GetLevelLimit() const { return m_levels; }
 
     // The n-point Gauss-Legendre sum of the integrand over [a, b].
     double GaussLegendre(double a, double b, int points);
+    // One Simpson rule over [a, b]: mode 1 the simple rule
+    // (f(a) + 4 f(m) + f(b)) h / 3 with h = (b - a) / 2; any other mode the
+    // composite rule (f(a) + 4 f(a + h) + 2 f(a + 2h) + 4 f(a + 3h) + f(b)) h / 3
+    // with h = (b - a) / 4.
+    double Simpson(double a, double b, int mode);
 
 private:
-    // The base rule over [a, b] (Gauss-Legendre or Simpson).
+    // The rule of the mode over [a, b].
     double BaseRule(double a, double b);
+    // Start of piece k of `parts` equal pieces of [a, b]; piece `parts`
+    // starts (the last one ends) exactly at b.
+    static double PieceStart(double a, double b, int k, int parts);
 
     double m_tolerance = 0.001;
     int m_basePoints = 8;
-    bool m_simpson = false;
+    int m_mode = 0;
     int m_levels = 14;
 };
 
