@@ -449,8 +449,10 @@ bool KrxBandedMatrix::Factorize(double* rhs, int rhsCount, int rhsStride, int sl
         std::memcpy(m_wrapValues + static_cast<long>(d) * w, denseW.data(), sizeof(double) * w * w);
         const long room = static_cast<long>(mEnd - n) * K;
         std::fill(B + static_cast<long>(n) * K, B + static_cast<long>(mEnd) * K, 0.0);
-        std::memcpy(B + static_cast<long>(n) * K, residual.data(),
-                    sizeof(double) * std::min(room, static_cast<long>(residual.size())));
+        if (!residual.empty()) {
+            std::memcpy(B + static_cast<long>(n) * K, residual.data(),
+                        sizeof(double) * std::min(room, static_cast<long>(residual.size())));
+        }
     }
 
     // ---- trailing values next to the solution rows, then scatter back

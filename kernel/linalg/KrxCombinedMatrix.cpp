@@ -58,6 +58,78 @@ void MultiplyBlockTransposedAdd(const KrxFullMatrix& c, int rows, const double* 
     }
 }
 
+// Back substitution with the upper triangle of a factorised full matrix. A
+// pivot below 1e-15 times the stored norm, or exactly zero (the bound of an
+// all-zero factor is zero), gives the component 0 and failure; a result that
+// is not finite is failure too, its values replaced by 0.
+bool SolveUpperChecked(const KrxFullMatrix& f, double* x) {
+    const int n = f.GetColumnCount();
+    bool zeroPivot = false;
+    for (int i = 0; i < n; ++i) {
+        if (!(std::fabs(f.Get(i, i)) > 0.0)) {
+            zeroPivot = true;
+        }
+    }
+    bool ok = false;
+    if (!zeroPivot) {
+        ok = f.SolveUpper(x, 0.0);
+    } else {
+        // The zero-pivot rule applied to every pivot, zero ones included.
+        const double bound = 1e-15 * f.GetNorm();
+        for (int i = n - 1; i >= 0; --i) {
+            const double p = f.Get(i, i);
+            if (!(std::fabs(p) > bound) || p == 0.0) {
+                x[i] = 0.0;
+                continue;
+            }
+            double s = x[i];
+            for (int c = i + 1; c < n; ++c) {
+                s -= f.Get(i, c) * x[c];
+            }
+            x[i] = s / p;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(x[i])) {
+            x[i] = 0.0;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// R^T y = x with the same zero-pivot rule (components of zero pivots 0).
+void SolveTransposedChecked(KrxFullMatrix& f, double* x) {
+    const int n = f.GetColumnCount();
+    bool zeroPivot = false;
+    for (int i = 0; i < n; ++i) {
+        if (!(std::fabs(f.Get(i, i)) > 0.0)) {
+            zeroPivot = true;
+        }
+    }
+    if (!zeroPivot) {
+        f.SolveTransposedTriangular(x, 0.0);
+    } else {
+        const double bound = 1e-15 * f.GetNorm();
+        for (int i = 0; i < n; ++i) {
+            const double p = f.Get(i, i);
+            if (!(std::fabs(p) > bound) || p == 0.0) {
+                x[i] = 0.0;
+                continue;
+            }
+            x[i] /= p;
+            for (int c = i + 1; c < n; ++c) {
+                x[c] -= x[i] * f.Get(i, c);
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(x[i])) {
+            x[i] = 0.0;
+        }
+    }
+}
+
 }  // namespace
 
 KrxCombinedMatrix::KrxCombinedMatrix() { Reserve(10); }
@@ -88,10 +160,6 @@ void KrxCombinedMatrix::FreeBlocks() {
         delete c;
         c = nullptr;
     }
-    for (KrxFullMatrix*& w : m_workBlocks) {
-        delete w;
-        w = nullptr;
-    }
     for (KrxLinearConstraints*& c : m_blockConstraints) {
         delete c;
         c = nullptr;
@@ -104,7 +172,6 @@ void KrxCombinedMatrix::Reserve(int j) {
     }
     const int cap = j + 10;
     m_blocks.resize(static_cast<size_t>(cap), nullptr);
-    m_workBlocks.resize(static_cast<size_t>(cap), nullptr);
     m_coupling.resize(static_cast<size_t>(cap), nullptr);
     m_blockConstraints.resize(static_cast<size_t>(cap), nullptr);
     m_rowLists.resize(static_cast<size_t>(cap));
@@ -145,6 +212,7 @@ void KrxCombinedMatrix::Assign(const KrxCombinedMatrix& other) {
     m_rows = other.m_rows;
     m_columns = other.m_columns;
     m_state = other.m_state;
+    m_factorCode = other.m_factorCode;
     m_finalized = other.m_finalized;
     for (int j = 0; j <= n; ++j) {
         m_rowOffsets[j] = other.m_rowOffsets[j];
@@ -162,16 +230,13 @@ void KrxCombinedMatrix::Assign(const KrxCombinedMatrix& other) {
                 delete m_blocks[j];
                 m_blocks[j] = new KrxFullMatrix(*static_cast<const KrxFullMatrix*>(src));
             }
+        } else if (m_blocks[j] != nullptr && m_blocks[j]->GetKind() == 2) {
+            // A band of this copy keeps its storage (repeated copies of one
+            // matrix, as the damped copy takes them, allocate nothing).
+            *static_cast<KrxBandedMatrix*>(m_blocks[j]) = *static_cast<const KrxBandedMatrix*>(src);
         } else {
             delete m_blocks[j];
             m_blocks[j] = src->Clone();
-        }
-        if (other.m_workBlocks[j] != nullptr) {
-            if (m_workBlocks[j] == nullptr) {
-                m_workBlocks[j] = new KrxFullMatrix(*other.m_workBlocks[j]);
-            } else {
-                *m_workBlocks[j] = *other.m_workBlocks[j];
-            }
         }
         m_blockSet[j] = 1;
         if (m_shared > 0 && other.m_coupling[j] != nullptr) {
@@ -262,18 +327,122 @@ KrxBandedMatrix* KrxCombinedMatrix::GetBandedBlock(int j) {
     return static_cast<KrxBandedMatrix*>(m_blocks[j]);
 }
 
-KrxFullMatrix& KrxCombinedMatrix::WorkBlock(int j) {
-    if (m_blocks[j]->GetKind() == 1) {
-        return *static_cast<KrxFullMatrix*>(m_blocks[j]);
-    }
-    if (m_workBlocks[j] == nullptr) {
-        m_workBlocks[j] = new KrxFullMatrix();
-    }
-    return *m_workBlocks[j];
+KrxBandedMatrix& KrxCombinedMatrix::BandedBlock(int j) const {
+    return *static_cast<KrxBandedMatrix*>(m_blocks[j]);
 }
 
-const KrxFullMatrix& KrxCombinedMatrix::WorkBlock(int j) const {
-    return const_cast<KrxCombinedMatrix*>(this)->WorkBlock(j);
+// ------------------------------------------------------------ block factors
+//
+// A factorised banded block of n columns holds R[t, t .. t+b-1] in row t of
+// its band (t < n - w) and R[t, n-w .. n-1] in row t of its wrapped values.
+
+double KrxCombinedMatrix::FactorEntry(int j, int row, int column) const {
+    if (!IsBandedBlock(j)) {
+        return row <= column ? FullBlock(j).Get(row, column) : 0.0;
+    }
+    const KrxBandedMatrix& band = BandedBlock(j);
+    return band.GetState() == 4 ? band.Get(row, column) : 0.0;
+}
+
+double KrxCombinedMatrix::FactorDiagonal(int j, int i) const {
+    if (!IsBandedBlock(j)) {
+        return FullBlock(j).Get(i, i);
+    }
+    const KrxBandedMatrix& band = BandedBlock(j);
+    if (band.GetState() != 4) {
+        return 0.0;
+    }
+    const int n = band.GetColumnCount();
+    const int w = band.GetWrappedColumnCount();
+    return i < n - w ? band.GetData()[static_cast<long>(i) * band.GetBandWidth()]
+                     : band.GetWrappedValues()[static_cast<long>(i) * w + i - (n - w)];
+}
+
+void KrxCombinedMatrix::FactorMultiply(int j, const double* x, double* y) const {
+    if (!IsBandedBlock(j)) {
+        MultiplyUpper(FullBlock(j), x, y, false);
+        return;
+    }
+    const KrxBandedMatrix& band = BandedBlock(j);
+    const int n = band.GetColumnCount();
+    if (band.GetState() != 4) {
+        std::fill(y, y + n, 0.0);
+        return;
+    }
+    const int b = band.GetBandWidth();
+    const int w = band.GetWrappedColumnCount();
+    const double* v = band.GetData();
+    const double* wv = band.GetWrappedValues();
+    for (int t = 0; t < n; ++t) {
+        double s = 0.0;
+        if (t < n - w) {
+            const double* r = v + static_cast<long>(t) * b;
+            const int end = std::min(t + b, n - w);
+            for (int c = t; c < end; ++c) {
+                s += r[c - t] * x[c];
+            }
+        }
+        if (w > 0) {
+            const double* r = wv + static_cast<long>(t) * w;
+            for (int c = std::max(n - w, t); c < n; ++c) {
+                s += r[c - (n - w)] * x[c];
+            }
+        }
+        y[t] = s;
+    }
+}
+
+void KrxCombinedMatrix::FactorMultiplyTransposedAdd(int j, const double* x, double* y) const {
+    if (!IsBandedBlock(j)) {
+        MultiplyUpperTransposedAdd(FullBlock(j), x, y);
+        return;
+    }
+    const KrxBandedMatrix& band = BandedBlock(j);
+    if (band.GetState() != 4) {
+        return;
+    }
+    const int n = band.GetColumnCount();
+    const int b = band.GetBandWidth();
+    const int w = band.GetWrappedColumnCount();
+    const double* v = band.GetData();
+    const double* wv = band.GetWrappedValues();
+    for (int t = 0; t < n; ++t) {
+        const double xt = x[t];
+        if (t < n - w) {
+            const double* r = v + static_cast<long>(t) * b;
+            const int end = std::min(t + b, n - w);
+            for (int c = t; c < end; ++c) {
+                y[c] += r[c - t] * xt;
+            }
+        }
+        if (w > 0) {
+            const double* r = wv + static_cast<long>(t) * w;
+            for (int c = std::max(n - w, t); c < n; ++c) {
+                y[c] += r[c - (n - w)] * xt;
+            }
+        }
+    }
+}
+
+bool KrxCombinedMatrix::FactorSolve(int j, double* x) {
+    if (IsBandedBlock(j)) {
+        return BandedBlock(j).SolveFactoredMultiple(x, 1, 0, 1);
+    }
+    return SolveUpperChecked(FullBlock(j), x);
+}
+
+bool KrxCombinedMatrix::SharedFactorSolve(double* x) { return SolveUpperChecked(m_sharedFactor, x); }
+
+void KrxCombinedMatrix::SharedFactorSolveTransposed(double* x) {
+    SolveTransposedChecked(m_sharedFactor, x);
+}
+
+void KrxCombinedMatrix::FactorSolveTransposed(int j, double* x) {
+    if (IsBandedBlock(j)) {
+        BandedBlock(j).SolveTransposedTriangular(x, 0.0);
+        return;
+    }
+    SolveTransposedChecked(FullBlock(j), x);
 }
 
 KrxFullMatrix* KrxCombinedMatrix::GetCouplingBlock(int j) {
@@ -513,7 +682,7 @@ double KrxCombinedMatrix::Get(int row, int column) const {
         const int c = column - m_columnOffsets[b];
         if (m_state == 4) {
             // The factor: upper triangle only.
-            return r <= c ? WorkBlock(b).Get(r, c) : 0.0;
+            return FactorEntry(b, r, c);
         }
         return m_blocks[b]->Get(r, c);
     }
@@ -544,8 +713,11 @@ double KrxCombinedMatrix::ComputeNorm() {
     }
     double s = 0.0;
     for (int j = 0; j < m_blockCount; ++j) {
-        const double v = WorkBlock(j).ComputeNorm();
-        s += v * v;
+        const int n = m_blocks[j]->GetColumnCount();
+        for (int i = 0; i < n; ++i) {
+            const double v = FactorDiagonal(j, i);
+            s += v * v;
+        }
     }
     if (m_shared > 0) {
         const double v = m_sharedFactor.ComputeNorm();
@@ -561,10 +733,10 @@ void KrxCombinedMatrix::Multiply(const double* x, double* y) const {
     const double* xs = x + firstShared;
     if (m_state == 4) {
         for (int j = 0; j < nb; ++j) {
-            const KrxFullMatrix& f = WorkBlock(j);
-            MultiplyUpper(f, x + m_columnOffsets[j], y + m_columnOffsets[j], false);
+            FactorMultiply(j, x + m_columnOffsets[j], y + m_columnOffsets[j]);
             if (m_shared > 0) {
-                MultiplyBlockAdd(*m_coupling[j], f.GetColumnCount(), xs, y + m_columnOffsets[j]);
+                MultiplyBlockAdd(*m_coupling[j], m_blocks[j]->GetColumnCount(), xs,
+                                 y + m_columnOffsets[j]);
             }
         }
         if (m_shared > 0) {
@@ -608,12 +780,12 @@ void KrxCombinedMatrix::MultiplyTransposed(const double* x, double* y) const {
     }
     if (m_state == 4) {
         for (int j = 0; j < nb; ++j) {
-            const KrxFullMatrix& f = WorkBlock(j);
+            const int nj = m_blocks[j]->GetColumnCount();
             double* yj = y + m_columnOffsets[j];
-            std::fill(yj, yj + f.GetColumnCount(), 0.0);
-            MultiplyUpperTransposedAdd(f, x + m_columnOffsets[j], yj);
+            std::fill(yj, yj + nj, 0.0);
+            FactorMultiplyTransposedAdd(j, x + m_columnOffsets[j], yj);
             if (m_shared > 0) {
-                MultiplyBlockTransposedAdd(*m_coupling[j], f.GetColumnCount(), x + m_columnOffsets[j], ys);
+                MultiplyBlockTransposedAdd(*m_coupling[j], nj, x + m_columnOffsets[j], ys);
             }
         }
         if (m_shared > 0) {
@@ -698,25 +870,25 @@ bool KrxCombinedMatrix::IsRankDeficient() const {
         return false;
     }
     // A diagonal entry of a factor below the back substitution's bound.
-    auto deficient = [](const KrxFullMatrix& f) {
-        const int n = f.GetColumnCount();
+    auto deficient = [](int n, auto diagonal) {
         double s = 0.0;
         for (int i = 0; i < n; ++i) {
-            s += f.Get(i, i) * f.Get(i, i);
+            s += diagonal(i) * diagonal(i);
         }
         const double bound = 1e-15 * std::sqrt(s);
         for (int i = 0; i < n; ++i) {
-            if (!(std::fabs(f.Get(i, i)) > bound)) {
+            if (!(std::fabs(diagonal(i)) > bound)) {
                 return true;
             }
         }
         return false;
     };
-    if (m_shared > 0 && deficient(m_sharedFactor)) {
+    if (m_shared > 0 &&
+        deficient(m_shared, [this](int i) { return m_sharedFactor.Get(i, i); })) {
         return true;
     }
     for (int j = 0; j < m_blockCount; ++j) {
-        if (deficient(WorkBlock(j))) {
+        if (deficient(m_blocks[j]->GetColumnCount(), [this, j](int i) { return FactorDiagonal(j, i); })) {
             return true;
         }
     }

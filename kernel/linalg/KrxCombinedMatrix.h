@@ -19,11 +19,17 @@
 // Unlike the other kinds, the solves answer 0 on success and -1 (or a code
 // naming the failing block) otherwise.
 //
-// Blocks are full or banded matrices. A banded block is factorised through a
-// dense work copy of its values (the factorisation of its band itself is not
-// used), so its results are those of the dense block of the same entries; a
-// band that runs past its last column is made cyclic at finalising and its
-// column range rotated (see UndoColumnShifts).
+// Blocks are full or banded matrices. A banded block is factorised in place
+// by its own banded orthogonal reduction (its coupling block rides along as
+// further right-hand sides), so its cost stays linear in its column count; its
+// results are those of the dense block of the same entries. Border rows of a
+// banded block are not honoured: all its rows are least-squares rows. A band
+// that runs past its last column is made cyclic at finalising and its column
+// range rotated (see UndoColumnShifts).
+//
+// A block whose factor has a zero pivot (an all-zero block, say) leaves its
+// unknowns undetermined: the solves then answer failure, never a solution
+// with non-finite values.
 #pragma once
 
 #include <memory>
@@ -105,6 +111,10 @@ public:
     // Damped solution of the factorised system (rows s I appended) into x.
     void SolveDamped(const double* b, double* x, double s);
     int SolveDampedInPlace(double* x, double s);
+    // Length of the step x and its derivative with respect to the
+    // Levenberg-Marquardt parameter, from the damped copy's factor. Under
+    // listed rows the derivative is that of the constrained step: the rows
+    // active in the last solve are held while the parameter moves.
     void EvaluateStep(const double* x, double* stepNorm, double* derivative);
 
     // ---- constraint callbacks ----
@@ -141,15 +151,41 @@ public:
 
 private:
     void FreeBlocks();
-    // The dense matrix a block is factorised in: the full block itself, or
-    // the work copy of a banded block.
-    KrxFullMatrix& WorkBlock(int j);
-    const KrxFullMatrix& WorkBlock(int j) const;
+    bool IsBandedBlock(int j) const { return m_blocks[j]->GetKind() == 2; }
+    KrxFullMatrix& FullBlock(int j) const { return *static_cast<KrxFullMatrix*>(m_blocks[j]); }
+    KrxBandedMatrix& BandedBlock(int j) const;
+    // The triangular factor R_j of block j once factorised (a banded block
+    // whose factorisation was refused reads as zero).
+    double FactorEntry(int j, int row, int column) const;
+    double FactorDiagonal(int j, int i) const;
+    // y = R_j x; y += R_j^T x.
+    void FactorMultiply(int j, const double* x, double* y) const;
+    void FactorMultiplyTransposedAdd(int j, const double* x, double* y) const;
+    // Solves R_j z = x, z into x; false on a zero pivot (its component 0).
+    bool FactorSolve(int j, double* x);
+    // Solves R_j^T z = x, z into x.
+    void FactorSolveTransposed(int j, double* x);
+    // The same two with the shared factor R.
+    bool SharedFactorSolve(double* x);
+    void SharedFactorSolveTransposed(double* x);
     void EnsureBlockConstraints(int j);
-    // Damped copy built from this factorised matrix with rows s I below
-    // every triangular factor, then factorised; rhs receives its transformed
-    // right-hand side (n values) from the first n values of b.
+    // Damped copy of this factorised matrix: the rows s I are eliminated
+    // into every block factor (a banded one by rotations within its band),
+    // the rows they leave go with R and its own rows s I into the damped
+    // shared factor; rhs receives the damped transformed right-hand side (n
+    // values) from the first n values of b.
     void BuildDampedCopy(const double* b, double s, std::vector<double>& rhs);
+    // Factorises the reduced shared system (rows of k values, right-hand
+    // sides rhs, padded to k rows) into R; its first k transformed
+    // right-hand sides go to transformed.
+    void FactorShared(const std::vector<double>& rows, std::vector<double>& rhs,
+                      double* transformed);
+    // Squared length of the projection of w onto the rows the damped copy's
+    // last constrained solve held (its equalities and active inequalities).
+    double HeldRowProjection(const std::vector<double>& w) const;
+    // The damped copy := this factorised matrix, and the undamped solution
+    // of the transformed right-hand side b with it into x.
+    bool SolveUndamped(const double* b, double* x);
     int FindHistoryIndex(double delta) const;
     void InsertHistory(int position, double p, double f, double d);
 
@@ -160,7 +196,6 @@ private:
     std::vector<int> m_rowOffsets;
     std::vector<int> m_columnOffsets;
     std::vector<KrxMatrix*> m_blocks;
-    std::vector<KrxFullMatrix*> m_workBlocks;  // dense copies of banded blocks
     KrxFullMatrix m_extra;
     KrxFullMatrix m_sharedFactor;
     bool m_extraPresent = false;
@@ -171,6 +206,9 @@ private:
     std::vector<int> m_columnShifts;
     int m_capacity = 0;
     int m_state = 1;
+    // 0, or 100 + j for the first banded block whose factorisation was
+    // refused by the last FactorizeBlocks.
+    int m_factorCode = 0;
     std::vector<KrxFullMatrix*> m_coupling;
     std::vector<unsigned char> m_blockSet;
     std::vector<unsigned char> m_couplingSet;
@@ -184,6 +222,9 @@ private:
     mutable std::vector<double> m_scratch;
     bool m_finalized = false;
     KrxCombinedMatrix* m_damped = nullptr;
+    // The damped copy holds this factorisation undamped (as FactorAndSolve
+    // leaves it), which the first step search of a factorisation starts from.
+    bool m_dampedIsUndamped = false;
     KrxLinearConstraints* m_solver = nullptr;
     std::vector<KrxLinearConstraints*> m_blockConstraints;
     KrxLinearConstraints* m_extraConstraints = nullptr;

@@ -27,33 +27,28 @@ void KrxCombinedMatrix::ExtractConstraintRows(double* b) {
     for (int j = 0; j < nb; ++j) {
         EnsureBlockConstraints(j);
         KrxLinearConstraints* c = m_blockConstraints[j];
-        if (m_blocks[j]->GetKind() == 2) {
-            // The band's values (wrapped columns included) into the work copy.
-            const KrxMatrix& band = *m_blocks[j];
-            const int rows = band.GetRowCount();
-            const int cols = band.GetColumnCount();
-            KrxFullMatrix& w = WorkBlock(j);
-            w.ResetState();
-            w.Resize(rows, cols, false);
-            for (int r = 0; r < rows; ++r) {
-                for (int c2 = 0; c2 < cols; ++c2) {
-                    w.Set(r, c2, band.Get(r, c2));
-                }
-            }
-        }
-        KrxFullMatrix& a = WorkBlock(j);
         double* bj = b + oldOffsets[j];
         const std::vector<int>& list = m_rowLists[j];
-        if (!list.empty()) {
-            c->ExtractRowsFromFull(a, bj, static_cast<int>(list.size()), list.data(),
-                                   m_rowKinds[j].data());
-            if (m_shared > 0) {
-                c->ExtractCouplingRows(*m_coupling[j], list.data());
+        const int count = static_cast<int>(list.size());
+        int rows;
+        if (IsBandedBlock(j)) {
+            KrxBandedMatrix& band = BandedBlock(j);
+            const bool cyclic = band.IsCyclic();
+            c->ExtractRowsFromBanded(band, bj, count, count > 0 ? list.data() : nullptr,
+                                     count > 0 ? m_rowKinds[j].data() : nullptr);
+            if (cyclic) {
+                band.SetCyclic(true);
             }
+            rows = band.GetRowCount();
         } else {
-            c->ExtractRowsFromFull(a, bj, 0, nullptr, nullptr);
+            KrxFullMatrix& a = FullBlock(j);
+            c->ExtractRowsFromFull(a, bj, count, count > 0 ? list.data() : nullptr,
+                                   count > 0 ? m_rowKinds[j].data() : nullptr);
+            rows = a.GetRowCount();
         }
-        const int rows = a.GetRowCount();
+        if (count > 0 && m_shared > 0) {
+            c->ExtractCouplingRows(*m_coupling[j], list.data());
+        }
         if (write != oldOffsets[j]) {
             std::memmove(b + write, bj, sizeof(double) * rows);
         }
@@ -85,29 +80,67 @@ void KrxCombinedMatrix::ExtractConstraintRows(double* b) {
 int KrxCombinedMatrix::FactorizeBlocks(double* b) {
     const int nb = m_blockCount;
     const int k = m_shared;
+    m_factorCode = 0;
     std::vector<double> packed(static_cast<size_t>(m_columns), 0.0);
     std::vector<double> reducedRows;
     std::vector<double> reducedRhs;
     std::vector<double> segment;
+    if (k > 0) {
+        // Every row below a block's triangle, and S's rows.
+        size_t count = m_extraPresent ? static_cast<size_t>(m_extra.GetRowCount()) : 0;
+        for (int j = 0; j < nb; ++j) {
+            const int mj = m_rowOffsets[j + 1] - m_rowOffsets[j];
+            count += static_cast<size_t>(std::max(mj - m_blocks[j]->GetColumnCount(), 0));
+        }
+        reducedRows.reserve(count * static_cast<size_t>(k));
+        reducedRhs.reserve(std::max(count, static_cast<size_t>(k)));
+    }
     for (int j = 0; j < nb; ++j) {
-        KrxFullMatrix& a = WorkBlock(j);
-        const int mj = a.GetRowCount();
-        const int nj = a.GetColumnCount();
+        const int mj = m_rowOffsets[j + 1] - m_rowOffsets[j];
+        const int nj = m_blocks[j]->GetColumnCount();
         const int rows = std::max(mj, nj);
         segment.assign(static_cast<size_t>(rows), 0.0);
         std::copy(b + m_rowOffsets[j], b + m_rowOffsets[j] + mj, segment.begin());
-        if (mj < nj) {
-            // Constraint rows took too many rows: zero rows keep the factor
-            // square, and its zero pivots then report the defect.
-            a.Resize(nj, nj, true);
+        if (IsBandedBlock(j)) {
+            // The band's own reduction, the coupling block as k further
+            // right-hand sides; rows below n_j of both stay as residual rows.
+            KrxBandedMatrix& band = BandedBlock(j);
+            band.SetBorders(0, 0);
+            const bool ok = mj >= nj &&
+                            band.Factorize(segment.data(), 1, 0, 1,
+                                           k > 0 ? m_coupling[j]->GetData() : nullptr, k, false,
+                                           nullptr, 0);
+            if (!ok) {
+                // Refused (fewer rows than columns left, or a layout the band
+                // cannot reduce): its unknowns stay undetermined and every
+                // later solve fails.
+                if (m_factorCode == 0) {
+                    m_factorCode = 100 + j;
+                }
+                std::fill(segment.begin(), segment.end(), 0.0);
+                if (k > 0) {
+                    m_coupling[j]->Resize(nj, k, false);
+                    m_coupling[j]->SetZero();
+                }
+                continue;
+            }
+        } else {
+            KrxFullMatrix& a = FullBlock(j);
+            if (mj < nj) {
+                // Constraint rows took too many rows: zero rows keep the factor
+                // square, and its zero pivots then report the defect.
+                a.Resize(nj, nj, true);
+                if (k > 0) {
+                    m_coupling[j]->Resize(nj, k, true);
+                }
+            }
+            a.FactorQR(false);
+            a.ApplyQTransposed(segment.data(), 1);
             if (k > 0) {
-                m_coupling[j]->Resize(nj, k, true);
+                a.ApplyQTransposed(m_coupling[j]->GetData(), k);
             }
         }
-        a.FactorQR(false);
-        a.ApplyQTransposed(segment.data(), 1);
         if (k > 0) {
-            a.ApplyQTransposed(m_coupling[j]->GetData(), k);
             const double* cv = m_coupling[j]->GetData();
             for (int r = nj; r < rows; ++r) {
                 reducedRows.insert(reducedRows.end(), cv + static_cast<size_t>(r) * k,
@@ -124,16 +157,7 @@ int KrxCombinedMatrix::FactorizeBlocks(double* b) {
             reducedRows.insert(reducedRows.end(), sv, sv + static_cast<size_t>(rs) * k);
             reducedRhs.insert(reducedRhs.end(), b + m_rowOffsets[nb], b + m_rowOffsets[nb] + rs);
         }
-        const int count = static_cast<int>(reducedRhs.size());
-        const int rows = std::max(count, k);
-        m_sharedFactor.ResetState();
-        m_sharedFactor.Resize(rows, k, false);
-        m_sharedFactor.SetZero();
-        std::copy(reducedRows.begin(), reducedRows.end(), m_sharedFactor.GetData());
-        reducedRhs.resize(static_cast<size_t>(rows), 0.0);
-        m_sharedFactor.FactorQR(false);
-        m_sharedFactor.ApplyQTransposed(reducedRhs.data(), 1);
-        std::copy(reducedRhs.begin(), reducedRhs.begin() + k, packed.begin() + m_columnOffsets[nb]);
+        FactorShared(reducedRows, reducedRhs, packed.data() + m_columnOffsets[nb]);
         for (int j = 0; j < nb; ++j) {
             m_coupling[j]->Resize(m_blocks[j]->GetColumnCount(), k, true);
         }
@@ -144,15 +168,33 @@ int KrxCombinedMatrix::FactorizeBlocks(double* b) {
     }
     m_rows = m_columns;
     m_state = 4;
-    return 0;
+    return m_factorCode;
+}
+
+void KrxCombinedMatrix::FactorShared(const std::vector<double>& rows, std::vector<double>& rhs,
+                                     double* transformed) {
+    const int k = m_shared;
+    const int count = static_cast<int>(rhs.size());
+    const int total = std::max(count, k);
+    m_sharedFactor.ResetState();
+    m_sharedFactor.Resize(total, k, false);
+    m_sharedFactor.SetZero();
+    std::copy(rows.begin(), rows.end(), m_sharedFactor.GetData());
+    rhs.resize(static_cast<size_t>(total), 0.0);
+    m_sharedFactor.FactorQR(false);
+    m_sharedFactor.ApplyQTransposed(rhs.data(), 1);
+    std::copy(rhs.begin(), rhs.begin() + k, transformed);
 }
 
 int KrxCombinedMatrix::BackSubstitute(double* x) {
     const int nb = m_blockCount;
     const int k = m_shared;
+    if (m_factorCode != 0) {
+        return m_factorCode;
+    }
     double* xs = x + m_columnOffsets[nb];
     if (k > 0) {
-        if (!m_sharedFactor.SolveUpper(xs, 0.0)) {
+        if (!SharedFactorSolve(xs)) {
             return 1;
         }
         for (int j = 0; j < nb; ++j) {
@@ -170,8 +212,7 @@ int KrxCombinedMatrix::BackSubstitute(double* x) {
         }
     }
     for (int j = 0; j < nb; ++j) {
-        KrxFullMatrix& a = WorkBlock(j);
-        if (!a.SolveUpper(x + m_columnOffsets[j], 0.0)) {
+        if (!FactorSolve(j, x + m_columnOffsets[j])) {
             return 100 + j;
         }
     }
@@ -184,7 +225,7 @@ bool KrxCombinedMatrix::SolveTransposedFactor(double* x) {
     double* xs = x + m_columnOffsets[nb];
     for (int j = 0; j < nb; ++j) {
         double* xj = x + m_columnOffsets[j];
-        WorkBlock(j).SolveTransposedTriangular(xj, 0.0);
+        FactorSolveTransposed(j, xj);
         if (k > 0) {
             const int nj = m_blocks[j]->GetColumnCount();
             const double* cv = m_coupling[j]->GetData();
@@ -196,7 +237,7 @@ bool KrxCombinedMatrix::SolveTransposedFactor(double* x) {
         }
     }
     if (k > 0) {
-        m_sharedFactor.SolveTransposedTriangular(xs, 0.0);
+        SharedFactorSolveTransposed(xs);
     }
     return true;
 }
@@ -226,8 +267,13 @@ void KrxCombinedMatrix::ApplyConstraintCorrections(double* x) {
         if (c == nullptr || !c->HasConstraints()) {
             continue;
         }
-        c->TransformWithFullBlock(WorkBlock(j),
-                                  k > 0 ? m_coupling[j] : nullptr, x + m_columnOffsets[j]);
+        if (IsBandedBlock(j)) {
+            c->TransformWithBandedBlock(BandedBlock(j), k > 0 ? m_coupling[j] : nullptr,
+                                        x + m_columnOffsets[j]);
+        } else {
+            c->TransformWithFullBlock(FullBlock(j), k > 0 ? m_coupling[j] : nullptr,
+                                      x + m_columnOffsets[j]);
+        }
         if (k > 0) {
             c->TransformSharedPart(m_sharedFactor, xs, false);
         }
@@ -277,6 +323,9 @@ int KrxCombinedMatrix::SolveDampedInPlace(double* x, double s) {
 }
 
 int KrxCombinedMatrix::AddDamping(double* x, double s) {
+    if (m_state != 4 || m_factorCode != 0) {
+        return 0;
+    }
     std::vector<double> rhs;
     BuildDampedCopy(x, s, rhs);
     KrxCombinedMatrix* copy = m_damped;
@@ -292,32 +341,88 @@ void KrxCombinedMatrix::BuildDampedCopy(const double* b, double s, std::vector<d
         m_damped = new KrxCombinedMatrix();
     }
     KrxCombinedMatrix& d = *m_damped;
-    d.ResetState();
+    m_dampedIsUndamped = false;
     const int nb = m_blockCount;
     const int k = m_shared;
-    std::vector<double> rhsD;
-    for (int j = 0; j < nb; ++j) {
-        const KrxFullMatrix& r = WorkBlock(j);
-        const int nj = r.GetColumnCount();
-        KrxFullMatrix* f = d.GetFullBlock(j);
-        f->ResetState();
-        f->Resize(2 * nj, nj, false);
-        f->SetZero();
-        double* fv = f->GetData();
-        const double* rv = r.GetData();
-        for (int i = 0; i < nj; ++i) {
-            for (int c = i; c < nj; ++c) {
-                fv[static_cast<size_t>(i) * nj + c] = rv[static_cast<size_t>(i) * nj + c];
+    d.Reserve(nb);
+    rhs.assign(b, b + m_columns);
+    // Rows left over by the damping of the blocks, with R and its own
+    // damping rows, make the damped shared system.
+    std::vector<double> reducedRows;
+    std::vector<double> reducedRhs;
+    if (k > 0) {
+        const double* rv = m_sharedFactor.GetData();
+        for (int i = 0; i < k; ++i) {
+            for (int c = 0; c < k; ++c) {
+                reducedRows.push_back(c >= i ? rv[static_cast<size_t>(i) * k + c] : 0.0);
             }
-            fv[static_cast<size_t>(nj + i) * nj + i] = s;
+            reducedRhs.push_back(b[m_columnOffsets[nb] + i]);
         }
+    }
+    std::vector<double> segment;
+    std::vector<double> dampedRhs;
+    std::vector<double> dampedCoupling;
+    for (int j = 0; j < nb; ++j) {
+        const int nj = m_blocks[j]->GetColumnCount();
+        double* xj = rhs.data() + m_columnOffsets[j];
+        KrxFullMatrix* coupling = nullptr;
         if (k > 0) {
-            KrxFullMatrix* c = d.GetCouplingBlock(j);
-            c->ResetState();
-            c->Resize(2 * nj, k, false);
-            c->SetZero();
-            std::copy(m_coupling[j]->GetData(), m_coupling[j]->GetData() + static_cast<size_t>(nj) * k,
-                      c->GetData());
+            coupling = d.GetCouplingBlock(j);
+            *coupling = *m_coupling[j];
+        }
+        if (IsBandedBlock(j)) {
+            // The damping rows s e_i eliminated into the band's factor; the
+            // rows they leave carry their coupling values to R.
+            KrxBandedMatrix* band = d.GetBandedBlock(j);
+            const KrxBandedMatrix& source = BandedBlock(j);
+            // The copy of a factor takes no row starts; they are given here
+            // (row t of R starts at t) so that the damped copy can itself be
+            // copied.
+            band->ResizeBand(nj, nj, source.GetBandWidth(), false);
+            for (int t = 0; t < nj; ++t) {
+                band->SetRowStart(t, t);
+            }
+            band->CopyFactorization(source);
+            dampedRhs.assign(static_cast<size_t>(nj), 0.0);
+            dampedCoupling.assign(static_cast<size_t>(nj) * k, 0.0);
+            band->AddDampingCoupled(xj, s, k > 0 ? dampedRhs.data() : nullptr,
+                                    k > 0 ? coupling->GetData() : nullptr, k,
+                                    k > 0 ? dampedCoupling.data() : nullptr);
+            if (k > 0) {
+                reducedRows.insert(reducedRows.end(), dampedCoupling.begin(), dampedCoupling.end());
+                reducedRhs.insert(reducedRhs.end(), dampedRhs.begin(), dampedRhs.end());
+            }
+        } else {
+            // [R_j; s I] reduced afresh.
+            const KrxFullMatrix& r = FullBlock(j);
+            KrxFullMatrix* f = d.GetFullBlock(j);
+            f->ResetState();
+            f->Resize(2 * nj, nj, false);
+            f->SetZero();
+            double* fv = f->GetData();
+            const double* rv = r.GetData();
+            for (int i = 0; i < nj; ++i) {
+                for (int c = i; c < nj; ++c) {
+                    fv[static_cast<size_t>(i) * nj + c] = rv[static_cast<size_t>(i) * nj + c];
+                }
+                fv[static_cast<size_t>(nj + i) * nj + i] = s;
+            }
+            f->FactorQR(false);
+            segment.assign(static_cast<size_t>(2 * nj), 0.0);
+            std::copy(xj, xj + nj, segment.begin());
+            f->ApplyQTransposed(segment.data(), 1);
+            std::copy(segment.begin(), segment.begin() + nj, xj);
+            if (k > 0) {
+                coupling->Resize(2 * nj, k, true);
+                std::fill(coupling->GetData() + static_cast<size_t>(nj) * k,
+                          coupling->GetData() + static_cast<size_t>(2 * nj) * k, 0.0);
+                f->ApplyQTransposed(coupling->GetData(), k);
+                const double* cv = coupling->GetData();
+                reducedRows.insert(reducedRows.end(), cv + static_cast<size_t>(nj) * k,
+                                   cv + static_cast<size_t>(2 * nj) * k);
+                reducedRhs.insert(reducedRhs.end(), segment.begin() + nj, segment.end());
+                coupling->Resize(nj, k, true);
+            }
         }
         d.EnsureBlockConstraints(j);
         if (m_blockConstraints[j] != nullptr) {
@@ -325,43 +430,47 @@ void KrxCombinedMatrix::BuildDampedCopy(const double* b, double s, std::vector<d
         } else {
             *d.m_blockConstraints[j] = KrxLinearConstraints();
         }
-        rhsD.insert(rhsD.end(), b + m_columnOffsets[j], b + m_columnOffsets[j] + nj);
-        rhsD.insert(rhsD.end(), static_cast<size_t>(nj), 0.0);
     }
+    d.m_blockCount = nb;
+    d.m_shared = k;
+    d.m_extraPresent = m_extraPresent;
     if (k > 0) {
-        KrxFullMatrix* e = d.GetExtraMatrix();
-        e->ResetState();
-        e->Resize(2 * k, k, false);
-        e->SetZero();
-        double* ev = e->GetData();
-        const double* rv = m_sharedFactor.GetData();
         for (int i = 0; i < k; ++i) {
-            for (int c = i; c < k; ++c) {
-                ev[static_cast<size_t>(i) * k + c] = rv[static_cast<size_t>(i) * k + c];
+            for (int c = 0; c < k; ++c) {
+                reducedRows.push_back(c == i ? s : 0.0);
             }
-            ev[static_cast<size_t>(k + i) * k + i] = s;
+            reducedRhs.push_back(0.0);
         }
+        d.FactorShared(reducedRows, reducedRhs, rhs.data() + m_columnOffsets[nb]);
         if (m_extraConstraints != nullptr) {
             if (d.m_extraConstraints == nullptr) {
                 d.m_extraConstraints = new KrxLinearConstraints(*m_extraConstraints);
             } else {
                 *d.m_extraConstraints = *m_extraConstraints;
             }
-        } else {
-            delete d.m_extraConstraints;
-            d.m_extraConstraints = nullptr;
         }
-        rhsD.insert(rhsD.end(), b + m_columnOffsets[nb], b + m_columnOffsets[nb] + k);
-        rhsD.insert(rhsD.end(), static_cast<size_t>(k), 0.0);
     }
-    d.Finalize();
+    if (m_extraConstraints == nullptr || k == 0) {
+        delete d.m_extraConstraints;
+        d.m_extraConstraints = nullptr;
+    }
+    for (int j = 0; j <= nb; ++j) {
+        d.m_rowOffsets[j] = d.m_columnOffsets[j] = m_columnOffsets[j];
+    }
+    d.m_columns = d.m_rows = m_columns;
     d.m_columnShifts = m_columnShifts;
-    d.FactorizeBlocks(rhsD.data());
+    d.m_state = 4;
+    d.m_factorCode = 0;
+    d.m_finalized = true;
     d.GetConstraintSolver()->SetScale(d.ComputeNorm());
-    rhs.assign(rhsD.begin(), rhsD.begin() + m_columns);
 }
 
 void KrxCombinedMatrix::SolveDamped(const double* b, double* x, double s) {
+    if (m_state != 4 || m_factorCode != 0) {
+        // Without a factor there is no damped step.
+        std::fill(x, x + m_columns, 0.0);
+        return;
+    }
     std::vector<double> rhs;
     BuildDampedCopy(b, s, rhs);
     const bool ok = m_damped->GetConstraintSolver()->SolveCombined(*m_damped, rhs.data(), nullptr);
@@ -382,6 +491,10 @@ int KrxCombinedMatrix::FactorAndSolve(double* b, double* x) {
     ExtractConstraintRows(b);
     FactorizeBlocks(b);
     solver->SetScale(ComputeNorm());
+    return SolveUndamped(b, x) ? 0 : -1;
+}
+
+bool KrxCombinedMatrix::SolveUndamped(const double* b, double* x) {
     std::copy(b, b + m_columns, x);
     if (m_damped == nullptr) {
         m_damped = new KrxCombinedMatrix(*this);
@@ -392,10 +505,16 @@ int KrxCombinedMatrix::FactorAndSolve(double* b, double* x) {
     if (ok) {
         UndoColumnShifts(x);
     }
-    return ok ? 0 : -1;
+    m_dampedIsUndamped = true;
+    return ok;
 }
 
 void KrxCombinedMatrix::EvaluateStep(const double* x, double* stepNorm, double* derivative) {
+    // With R the damped factor, w = R^-T x. Unconstrained, the step's length
+    // |x| changes with the parameter at the rate -(w . w) / |x|. Rows held
+    // by the constrained solve (F = E R^-1 in the factor's variables) keep
+    // the step on their plane, which takes the projection P w of w onto the
+    // span of F's rows out of that rate: -(w . w - w . P w) / |x|.
     const int n = m_columns;
     m_scratch.assign(x, x + n);
     *stepNorm = Norm(x, n);
@@ -406,7 +525,71 @@ void KrxCombinedMatrix::EvaluateStep(const double* x, double* stepNorm, double* 
     for (int i = 0; i < n; ++i) {
         s += m_scratch[i] * m_scratch[i];
     }
-    *derivative = *stepNorm > 0.0 ? -s / *stepNorm : 0.0;
+    s -= d.HeldRowProjection(m_scratch);
+    *derivative = *stepNorm > 0.0 ? -std::max(s, 0.0) / *stepNorm : 0.0;
+}
+
+double KrxCombinedMatrix::HeldRowProjection(const std::vector<double>& w) const {
+    const KrxLinearConstraints* c = m_solver;
+    if (c == nullptr || !c->HasConstraints() || !c->GetLastSolveResult()) {
+        return 0.0;
+    }
+    const int n = static_cast<int>(w.size());
+    const KrxFullMatrix& e = c->GetWorkEqualities();
+    const KrxFullMatrix& g = c->GetWorkInequalities();
+    std::vector<const double*> held;
+    if (e.GetColumnCount() == n) {
+        for (int i = 0; i < e.GetRowCount(); ++i) {
+            held.push_back(e.GetData() + static_cast<size_t>(i) * n);
+        }
+    }
+    if (g.GetColumnCount() == n && g.GetRowCount() > 0) {
+        std::vector<unsigned char> active(static_cast<size_t>(g.GetRowCount()), 0);
+        c->GetLeastDistanceSolver().GetActiveFlags(active.data());
+        for (int i = 0; i < g.GetRowCount(); ++i) {
+            if (active[static_cast<size_t>(i)] != 0) {
+                held.push_back(g.GetData() + static_cast<size_t>(i) * n);
+            }
+        }
+    }
+    // Orthonormal basis of the held rows (Gram-Schmidt, twice over for
+    // accuracy); rows dependent on earlier ones add nothing.
+    std::vector<std::vector<double>> basis;
+    for (const double* row : held) {
+        std::vector<double> q(row, row + n);
+        const double original = Norm(q.data(), n);
+        if (!(original > 0.0) || !std::isfinite(original)) {
+            continue;
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const std::vector<double>& u : basis) {
+                double dot = 0.0;
+                for (int i = 0; i < n; ++i) {
+                    dot += u[i] * q[i];
+                }
+                for (int i = 0; i < n; ++i) {
+                    q[i] -= dot * u[i];
+                }
+            }
+        }
+        const double left = Norm(q.data(), n);
+        if (!(left > 1e-10 * original)) {
+            continue;
+        }
+        for (double& v : q) {
+            v /= left;
+        }
+        basis.push_back(std::move(q));
+    }
+    double projection = 0.0;
+    for (const std::vector<double>& u : basis) {
+        double dot = 0.0;
+        for (int i = 0; i < n; ++i) {
+            dot += u[i] * w[i];
+        }
+        projection += dot * dot;
+    }
+    return projection;
 }
 
 int KrxCombinedMatrix::FindHistoryIndex(double delta) const {
@@ -428,6 +611,11 @@ int KrxCombinedMatrix::ComputeLevenbergMarquardtStep(const double* b, double* x,
                                                      double delta, double* lmParameter,
                                                      double relativeAccuracy) {
     const int n = m_columns;
+    if (m_state != 4 || m_factorCode != 0) {
+        std::fill(x, x + n, 0.0);
+        *stepNorm = 0.0;
+        return 0;
+    }
     const double band = relativeAccuracy * delta;
     double par = *lmParameter;
     double f = 0.0;
@@ -458,6 +646,12 @@ int KrxCombinedMatrix::ComputeLevenbergMarquardtStep(const double* b, double* x,
     int i;
     bool bracket = false;
     if (m_historyParameter.empty()) {
+        if (!m_dampedIsUndamped) {
+            // A damped solve since the factorisation (SolveDamped called in
+            // between) left the damped copy at another parameter: the
+            // undamped step and its derivative are measured afresh.
+            SolveUndamped(b, x);
+        }
         EvaluateStep(x, &f, &d);
         *stepNorm = f;
         InsertHistory(0, 0.0, f, d);

@@ -1288,6 +1288,51 @@ void KrxLinearConstraints::TransformWithFullBlock(KrxFullMatrix& factor,
     }
 }
 
+void KrxLinearConstraints::TransformWithBandedBlock(KrxBandedMatrix& factor,
+                                                    const KrxFullMatrix* coupling,
+                                                    const double* cj) {
+    const int n = factor.GetColumnCount();
+    const int k = coupling != nullptr ? coupling->GetColumnCount() : 0;
+    const bool ownCoupling = k > 0 && m_couplingColumns == k;
+    const int pe = m_equalityCount;
+    const int pg = m_inequalityCount;
+    m_workE.ResetState();
+    m_workE.Resize(pe, n, false);
+    m_workG.ResetState();
+    m_workG.Resize(pg, n, false);
+    if (pe > 0) {
+        std::copy(m_equalities.GetData(), m_equalities.GetData() + static_cast<size_t>(pe) * n,
+                  m_workE.GetData());
+    }
+    if (pg > 0) {
+        std::copy(m_inequalities.GetData(), m_inequalities.GetData() + static_cast<size_t>(pg) * n,
+                  m_workG.GetData());
+    }
+    m_workE_values.assign(m_equalityValues, m_equalityValues + pe);
+    m_workD.assign(m_bounds, m_bounds + pg + m_twoSidedCount);
+    m_workEC.assign(static_cast<size_t>(pe) * k, 0.0);
+    m_workGC.assign(static_cast<size_t>(pg) * k, 0.0);
+    if (ownCoupling) {
+        if (pe > 0 && m_equalityCoupling != nullptr) {
+            std::copy(m_equalityCoupling, m_equalityCoupling + static_cast<size_t>(pe) * k,
+                      m_workEC.begin());
+        }
+        if (pg > 0 && m_inequalityCoupling != nullptr) {
+            std::copy(m_inequalityCoupling, m_inequalityCoupling + static_cast<size_t>(pg) * k,
+                      m_workGC.begin());
+        }
+    }
+    const double* cv = k > 0 ? coupling->GetData() : nullptr;
+    if (pe > 0) {
+        factor.EliminateCoupledBlock(cj, pe, m_workE.GetData(), m_workE_values.data(), 0, k, cv,
+                                     m_workEC.data());
+    }
+    if (pg > 0) {
+        factor.EliminateCoupledBlock(cj, pg, m_workG.GetData(), m_workD.data(), m_twoSidedCount, k,
+                                     cv, m_workGC.data());
+    }
+}
+
 void KrxLinearConstraints::TransformSharedPart(KrxFullMatrix& sharedFactor, const double* cs,
                                                bool sharedOnly) {
     const int k = sharedFactor.GetColumnCount();

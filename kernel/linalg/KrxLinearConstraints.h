@@ -153,6 +153,10 @@ public:
     // bounds lose (r R_j^-1) . cj.
     void TransformWithFullBlock(KrxFullMatrix& factor, const KrxFullMatrix* coupling,
                                 const double* cj);
+    // The same with a factorised banded row group, whose rows are eliminated
+    // through its band (a diagonal of at most 1e-12 contributes nothing).
+    void TransformWithBandedBlock(KrxBandedMatrix& factor, const KrxFullMatrix* coupling,
+                                  const double* cj);
     // Eliminates the shared part of the work rows against the factorised
     // shared system R (k columns), with its reduced right-hand side cs. For a
     // shared-rows block (rows on the shared columns only) the rows themselves
