@@ -2,12 +2,18 @@
 // ColPivHouseholderQR on the same problems, from 60 x 20 to 2000 x 400.
 // Each iteration copies the matrix in (the factorisation works in place) and
 // solves one right-hand side. After the runs a table gives the time ratio
-// (ours / Eigen) per size.
+// (ours / Eigen) per size, from the fastest repetition of each side: on a
+// loaded machine the minimum is the steadiest figure. Run with
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true so
+// that both sides see the same load. The counter "vs_peer" is the largest
+// difference between our solution and Eigen's, relative to the largest
+// component of Eigen's.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -82,6 +88,15 @@ void BM_KrxQR(benchmark::State& state) {
         benchmark::DoNotOptimize(x.data());
     }
     state.counters["residual"] = Residual(p, x.data());
+    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(p.ea);
+    const Eigen::VectorXd peer = qr.solve(p.eb);
+    double difference = 0.0;
+    double largest = 0.0;
+    for (int j = 0; j < p.columns; ++j) {
+        difference = std::max(difference, std::fabs(x[j] - peer(j)));
+        largest = std::max(largest, std::fabs(peer(j)));
+    }
+    state.counters["vs_peer"] = largest > 0.0 ? difference / largest : difference;
 }
 
 void BM_EigenColPivQR(benchmark::State& state) {
@@ -110,18 +125,36 @@ class RatioReporter : public BenchTableReporter {
 public:
     RatioReporter() : BenchTableReporter(Clock::Real, false) {}
 
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                const std::string name = run.run_name.str();
+                const double time = run.GetAdjustedRealTime();
+                const auto it = m_fastest.find(name);
+                if (it == m_fastest.end() || time < it->second) {
+                    m_fastest[name] = time;
+                }
+            }
+        }
+        BenchTableReporter::ReportRuns(runs);
+    }
+
     void PrintTable() const override {
         std::printf("\n%-12s %14s %14s %8s\n", "size", "ours (us)", "Eigen (us)", "ratio");
         for (const char* size : {"60/20", "200/50", "500/100", "1000/200", "2000/400"}) {
-            const auto ours = m_times.find(std::string("BM_KrxQR/") + size);
-            const auto peer = m_times.find(std::string("BM_EigenColPivQR/") + size);
-            if (ours == m_times.end() || peer == m_times.end() || peer->second <= 0.0) {
+            const auto ours = m_fastest.find(std::string("BM_KrxQR/") + size);
+            const auto peer = m_fastest.find(std::string("BM_EigenColPivQR/") + size);
+            if (ours == m_fastest.end() || peer == m_fastest.end() || peer->second <= 0.0) {
                 continue;
             }
             std::printf("%-12s %14.1f %14.1f %8.2f\n", size, ours->second, peer->second,
                         ours->second / peer->second);
         }
     }
+
+private:
+    // Fastest time per iteration of every run name over its repetitions.
+    std::map<std::string, double> m_fastest;
 };
 
 }  // namespace

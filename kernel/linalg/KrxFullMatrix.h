@@ -289,7 +289,9 @@ private:
     mutable int* m_perm = nullptr;
     bool m_pivoted = false;
     KrxLinearConstraints* m_constraints = nullptr;
-    // Row of dot products of the column-form sweeps; kept apart from the two
-    // work buffers, which carry right-hand sides through the factorisation.
+    // Dot products of the column-form sweeps, two rows of them (the update
+    // still to be applied and the one being accumulated); kept apart from the
+    // two work buffers, which carry right-hand sides through the
+    // factorisation.
     std::vector<double> m_sweep;
 };

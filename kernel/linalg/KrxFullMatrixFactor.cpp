@@ -2,14 +2,18 @@
 // optional pivoting and numerical rank), the application of its reflectors
 // and permutation, and the least-squares / minimum-norm solves built on it.
 //
-// The storage is row-major, so the column-form sweeps are arranged by rows:
-// the dot products of a reflector with the trailing columns are accumulated
-// row after row into a buffer and the rank-one update runs along rows. Each
-// dot product still adds its terms in increasing row order, so the results
-// are those of the plain column-by-column loops.
+// The storage is row-major, so the column-form factorisation is arranged by
+// rows, and each step reads and writes the trailing block once: the rank-one
+// update of a reflector is delayed to the next step's sweep, which applies it
+// row by row and, while the row is at hand, adds the row's terms to the dot
+// products of the next reflector with the trailing columns. Every value is
+// still formed by the same operations in the same order as in the plain
+// column-by-column loops (each dot product adds its terms in increasing row
+// order), so the results are theirs bit for bit.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "kernel/linalg/KrxFullMatrix.h"
 
@@ -21,6 +25,167 @@ constexpr double kIdentityRatio = 1e-15;  // against the norm
 // part that is exactly zero always counts, so that a zero matrix (whose
 // norm is zero as well) has rank 0 rather than one reflector of nothing.
 inline bool BelowRankThreshold(double s, double total) { return s < kStopRatio * total || s == 0.0; }
+
+// Two doubles handled by one instruction where the target has one. Each
+// lane is rounded exactly as the scalar operation would be, so results do
+// not depend on it.
+typedef double Lanes __attribute__((vector_size(16)));
+
+inline Lanes LoadLanes(const double* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline void StoreLanes(double* p, Lanes v) { std::memcpy(p, &v, sizeof(v)); }
+
+inline Lanes Broadcast(double x) { return Lanes{x, x}; }
+
+// One step i of the column-form sweep over rows i ... m-1 of the row-major
+// matrix a (n columns):
+// - columns i and best (the pivot) are exchanged in every row; the caller
+//   has exchanged them in the rows above i and in `pending`;
+// - kUpdate: the delayed update of reflector i-1 (vector in column i-1 below
+//   the diagonal, tau-scaled dot products in `pending`) is applied to
+//   columns i ... n-1 of every row;
+// - column i becomes reflector i: beta on the diagonal, the updated values
+//   times `scale` below it;
+// - kAccumulate: dot[j] = A[i][j] + sum_{r>i} v_r A[r][j] for j > i, with
+//   the terms added in increasing row order.
+// Four rows share one pass over the dot products.
+template <bool kUpdate, bool kAccumulate>
+void SweepColumnStep(double* a, int m, int n, int i, int best, const double* pending,
+                     double* dot, double beta, double scale) {
+    const int first = i + 1;
+    const bool exchange = best != i;
+    {
+        double* row = a + static_cast<size_t>(i) * n;
+        if (exchange) {
+            std::swap(row[i], row[best]);
+        }
+        if (kUpdate) {
+            const double u = row[i - 1];
+            for (int j = first; j < n; ++j) {
+                row[j] -= pending[j] * u;
+            }
+        }
+        row[i] = beta;
+        if (kAccumulate) {
+            for (int j = first; j < n; ++j) {
+                dot[j] = row[j];
+            }
+        }
+    }
+    const double pi = kUpdate ? pending[i] : 0.0;
+    int r = i + 1;
+    for (; r + 3 < m; r += 4) {
+        double* r0 = a + static_cast<size_t>(r) * n;
+        double* r1 = r0 + n;
+        double* r2 = r1 + n;
+        double* r3 = r2 + n;
+        if (exchange) {
+            std::swap(r0[i], r0[best]);
+            std::swap(r1[i], r1[best]);
+            std::swap(r2[i], r2[best]);
+            std::swap(r3[i], r3[best]);
+        }
+        double u0 = 0.0, u1 = 0.0, u2 = 0.0, u3 = 0.0;
+        if (kUpdate) {
+            u0 = r0[i - 1];
+            u1 = r1[i - 1];
+            u2 = r2[i - 1];
+            u3 = r3[i - 1];
+            r0[i] -= pi * u0;
+            r1[i] -= pi * u1;
+            r2[i] -= pi * u2;
+            r3[i] -= pi * u3;
+        }
+        const double v0 = r0[i] * scale;
+        const double v1 = r1[i] * scale;
+        const double v2 = r2[i] * scale;
+        const double v3 = r3[i] * scale;
+        r0[i] = v0;
+        r1[i] = v1;
+        r2[i] = v2;
+        r3[i] = v3;
+        if (!kUpdate && !kAccumulate) {
+            continue;
+        }
+        const Lanes bu0 = Broadcast(u0), bu1 = Broadcast(u1), bu2 = Broadcast(u2),
+                    bu3 = Broadcast(u3);
+        const Lanes bv0 = Broadcast(v0), bv1 = Broadcast(v1), bv2 = Broadcast(v2),
+                    bv3 = Broadcast(v3);
+        int j = first;
+        for (; j + 1 < n; j += 2) {
+            Lanes x0 = LoadLanes(r0 + j);
+            Lanes x1 = LoadLanes(r1 + j);
+            Lanes x2 = LoadLanes(r2 + j);
+            Lanes x3 = LoadLanes(r3 + j);
+            if (kUpdate) {
+                const Lanes p = LoadLanes(pending + j);
+                x0 -= p * bu0;
+                x1 -= p * bu1;
+                x2 -= p * bu2;
+                x3 -= p * bu3;
+                StoreLanes(r0 + j, x0);
+                StoreLanes(r1 + j, x1);
+                StoreLanes(r2 + j, x2);
+                StoreLanes(r3 + j, x3);
+            }
+            if (kAccumulate) {
+                Lanes t = LoadLanes(dot + j);
+                t += bv0 * x0;
+                t += bv1 * x1;
+                t += bv2 * x2;
+                t += bv3 * x3;
+                StoreLanes(dot + j, t);
+            }
+        }
+        for (; j < n; ++j) {
+            double x0 = r0[j], x1 = r1[j], x2 = r2[j], x3 = r3[j];
+            if (kUpdate) {
+                const double p = pending[j];
+                x0 -= p * u0;
+                x1 -= p * u1;
+                x2 -= p * u2;
+                x3 -= p * u3;
+                r0[j] = x0;
+                r1[j] = x1;
+                r2[j] = x2;
+                r3[j] = x3;
+            }
+            if (kAccumulate) {
+                double t = dot[j];
+                t += v0 * x0;
+                t += v1 * x1;
+                t += v2 * x2;
+                t += v3 * x3;
+                dot[j] = t;
+            }
+        }
+    }
+    for (; r < m; ++r) {
+        double* row = a + static_cast<size_t>(r) * n;
+        if (exchange) {
+            std::swap(row[i], row[best]);
+        }
+        double u = 0.0;
+        if (kUpdate) {
+            u = row[i - 1];
+            row[i] -= pi * u;
+        }
+        const double v = row[i] * scale;
+        row[i] = v;
+        for (int j = first; j < n; ++j) {
+            if (kUpdate) {
+                row[j] -= pending[j] * u;
+            }
+            if (kAccumulate) {
+                dot[j] += v * row[j];
+            }
+        }
+    }
+}
 }  // namespace
 
 void KrxFullMatrix::FactorQR(bool pivot) {
@@ -43,45 +208,62 @@ void KrxFullMatrix::FactorQR(bool pivot) {
             perm[j] = j;
         }
     }
-    if (static_cast<int>(m_sweep.size()) < n) {
-        m_sweep.resize(static_cast<size_t>(n));
+    if (static_cast<int>(m_sweep.size()) < 2 * n) {
+        m_sweep.resize(static_cast<size_t>(2 * n));
     }
-    double* w = m_sweep.data();
+    // The tau-scaled dot products of the reflector whose update is still
+    // to be applied to the rows below it, and those being accumulated.
+    double* pending = m_sweep.data();
+    double* dot = pending + n;
+    bool hasPending = false;
     double* a = m_values;
     int computed = 0;
     for (int i = 0; i < k; ++i) {
-        double s = 0.0;
+        int best = i;
         if (pivot) {
-            int best = i;
             for (int j = i + 1; j < n; ++j) {
                 if (partial[j] > partial[best]) {
                     best = j;
                 }
             }
+        }
+        // Sum of squares of the chosen column below row i as it is after the
+        // delayed update; its first value is the element on the diagonal.
+        double s = 0.0;
+        double g = 0.0;
+        {
+            const double pb = hasPending ? pending[best] : 0.0;
             for (int r = i; r < m; ++r) {
-                const double v = a[r * n + best];
+                const double* row = a + static_cast<size_t>(r) * n;
+                double v = row[best];
+                if (hasPending) {
+                    v -= pb * row[i - 1];
+                }
+                if (r == i) {
+                    g = v;
+                }
                 s += v * v;
             }
+        }
+        if (pivot) {
             if (BelowRankThreshold(s, total)) {
                 break;
             }
             if (best > i) {
                 std::swap(perm[i], perm[best]);
                 partial[best] = partial[i];
-                for (int r = 0; r < m; ++r) {
-                    std::swap(a[r * n + i], a[r * n + best]);
+                // Rows i on are exchanged by the sweep below. The delayed
+                // update acts column by column: its factors follow their
+                // columns.
+                for (int r = 0; r < i; ++r) {
+                    double* row = a + static_cast<size_t>(r) * n;
+                    std::swap(row[i], row[best]);
                 }
-            }
-        } else {
-            for (int r = i; r < m; ++r) {
-                const double v = a[r * n + i];
-                s += v * v;
+                std::swap(pending[i], pending[best]);
             }
         }
-        const double g = a[i * n + i];
         const double h = std::sqrt(s);
         const double beta = g < 0.0 ? h : -h;
-        a[i * n + i] = beta;
         double scale = 0.0;
         double tau = 0.0;
         if (h > kIdentityRatio * m_norm) {
@@ -89,94 +271,48 @@ void KrxFullMatrix::FactorQR(bool pivot) {
             tau = 1.0 - g / beta;
         }
         partial[i] = tau;
-        for (int r = i + 1; r < m; ++r) {
-            a[r * n + i] *= scale;
+        const bool accumulate = tau != 0.0 && i + 1 < n;
+        if (hasPending) {
+            if (accumulate) {
+                SweepColumnStep<true, true>(a, m, n, i, best, pending, dot, beta, scale);
+            } else {
+                SweepColumnStep<true, false>(a, m, n, i, best, pending, dot, beta, scale);
+            }
+        } else if (accumulate) {
+            SweepColumnStep<false, true>(a, m, n, i, best, pending, dot, beta, scale);
+        } else {
+            SweepColumnStep<false, false>(a, m, n, i, best, pending, dot, beta, scale);
         }
-        if (tau != 0.0 && i + 1 < n) {
-            // w_j = A[i][j] + sum_{r>i} v_r A[r][j], accumulated row by row.
-            const double* rowI = a + i * n;
+        hasPending = false;
+        double* rowI = a + static_cast<size_t>(i) * n;
+        if (accumulate) {
             for (int j = i + 1; j < n; ++j) {
-                w[j] = rowI[j];
-            }
-            // Four rows per sweep over w: each w_j still receives its terms
-            // one by one in increasing row order.
-            int r = i + 1;
-            for (; r + 3 < m; r += 4) {
-                const double v0 = a[r * n + i];
-                const double v1 = a[(r + 1) * n + i];
-                const double v2 = a[(r + 2) * n + i];
-                const double v3 = a[(r + 3) * n + i];
-                const double* r0 = a + r * n;
-                const double* r1 = r0 + n;
-                const double* r2 = r1 + n;
-                const double* r3 = r2 + n;
-                for (int j = i + 1; j < n; ++j) {
-                    double t = w[j];
-                    t += v0 * r0[j];
-                    t += v1 * r1[j];
-                    t += v2 * r2[j];
-                    t += v3 * r3[j];
-                    w[j] = t;
-                }
-            }
-            for (; r < m; ++r) {
-                const double vr = a[r * n + i];
-                const double* row = a + r * n;
-                for (int j = i + 1; j < n; ++j) {
-                    w[j] += vr * row[j];
-                }
+                dot[j] *= tau;
             }
             for (int j = i + 1; j < n; ++j) {
-                w[j] *= tau;
+                rowI[j] -= dot[j];
             }
-            double* rowIw = a + i * n;
-            for (int j = i + 1; j < n; ++j) {
-                rowIw[j] -= w[j];
-            }
-            int q = i + 1;
-            for (; q + 3 < m; q += 4) {
-                const double v0 = a[q * n + i];
-                const double v1 = a[(q + 1) * n + i];
-                const double v2 = a[(q + 2) * n + i];
-                const double v3 = a[(q + 3) * n + i];
-                double* r0 = a + q * n;
-                double* r1 = r0 + n;
-                double* r2 = r1 + n;
-                double* r3 = r2 + n;
-                for (int j = i + 1; j < n; ++j) {
-                    const double wj = w[j];
-                    r0[j] -= wj * v0;
-                    r1[j] -= wj * v1;
-                    r2[j] -= wj * v2;
-                    r3[j] -= wj * v3;
-                }
-            }
-            for (; q + 1 < m; q += 2) {
-                const double v0 = a[q * n + i];
-                const double v1 = a[(q + 1) * n + i];
-                double* r0 = a + q * n;
-                double* r1 = r0 + n;
-                for (int j = i + 1; j < n; ++j) {
-                    const double wj = w[j];
-                    r0[j] -= wj * v0;
-                    r1[j] -= wj * v1;
-                }
-            }
-            for (; q < m; ++q) {
-                const double vr = a[q * n + i];
-                double* row = a + q * n;
-                for (int j = i + 1; j < n; ++j) {
-                    row[j] -= w[j] * vr;
-                }
-            }
+            std::swap(pending, dot);
+            hasPending = true;
         }
         if (pivot) {
-            const double* rowI = a + i * n;
             for (int j = i + 1; j < n; ++j) {
                 partial[j] -= rowI[j] * rowI[j];
             }
         }
         computed = i + 1;
+    }
+    // A pivoted loop that stopped early still owes the rows and columns from
+    // there on the update of its last reflector (after a complete loop no
+    // row is left below it).
+    if (hasPending) {
+        for (int r = computed; r < m; ++r) {
+            double* row = a + static_cast<size_t>(r) * n;
+            const double u = row[computed - 1];
+            for (int j = computed; j < n; ++j) {
+                row[j] -= pending[j] * u;
+            }
+        }
     }
     // Reflectors not computed (a pivoted factorisation that stopped early)
     // are identities, so that applying all of them stays well defined.

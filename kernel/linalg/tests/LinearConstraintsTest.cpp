@@ -616,6 +616,7 @@ TEST(LinearConstraintsSolve, LongBandSolvesInLinearTimeAndMeetsTheOptimalityCond
     KrxBandedMatrix original(band);
     const Vec b = Random(m, 132);
     KrxFullMatrix c(2, n);
+    c.SetZero();  // the constructor leaves the values uninitialised
     for (int j = 0; j < n; ++j) c.Set(0, j, 1.0);
     c.Set(1, 0, 1.0);
     KrxLinearConstraints block;

@@ -1,0 +1,286 @@
+// The column-form Householder factorisation is arranged by rows for speed
+// (delayed rank-one updates, several rows per pass). These tests hold it to
+// a plain column-by-column rendering of the algorithm, bit for bit, on the
+// shapes that exercise every path of the arrangement, and check least-squares
+// answers of benchmark-like size by their defining properties.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "kernel/linalg/KrxFullMatrix.h"
+#include "kernel/linalg/tests/DenseTestSupport.h"
+
+using DenseTest::Values;
+
+namespace {
+
+uint64_t Bits(double x) {
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof(b));
+    return b;
+}
+
+struct PlainFactor {
+    Values values;
+    Values tau;
+    std::vector<int> position;  // position after pivoting of each column
+    int rank = -1;              // -1: unpivoted
+};
+
+// A P = Q R by Householder reflections, one column after the other, each
+// dot product summed in increasing row order; pivoting on the largest
+// downdated partial norm, stopping when the chosen column's remaining sum of
+// squares is below 1e-30 of the squared Frobenius norm (or exactly zero).
+PlainFactor PlainColumnQR(Values a, int m, int n, bool pivot) {
+    const int k = std::min(m, n);
+    PlainFactor out;
+    Values partial(static_cast<size_t>(n), 0.0);
+    for (int j = 0; j < n; ++j) {
+        double s = 0.0;
+        for (int r = 0; r < m; ++r) {
+            s += a[r * n + j] * a[r * n + j];
+        }
+        partial[j] = std::sqrt(s) * std::sqrt(s);
+    }
+    double total = 0.0;
+    for (int j = 0; j < n; ++j) {
+        total += partial[j];
+    }
+    const double norm = std::sqrt(total);
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j) {
+        order[j] = j;
+    }
+    out.tau.assign(static_cast<size_t>(k), 0.0);
+    int computed = 0;
+    for (int i = 0; i < k; ++i) {
+        const int best =
+            pivot ? static_cast<int>(std::max_element(partial.begin() + i, partial.end()) -
+                                     partial.begin())
+                  : i;
+        double s = 0.0;
+        for (int r = i; r < m; ++r) {
+            s += a[r * n + best] * a[r * n + best];
+        }
+        if (pivot && (s < 1e-30 * total || s == 0.0)) {
+            break;
+        }
+        if (best != i) {
+            std::swap(order[i], order[best]);
+            partial[best] = partial[i];
+            for (int r = 0; r < m; ++r) {
+                std::swap(a[r * n + i], a[r * n + best]);
+            }
+        }
+        const double g = a[i * n + i];
+        const double h = std::sqrt(s);
+        const double beta = g < 0.0 ? h : -h;
+        a[i * n + i] = beta;
+        double scale = 0.0;
+        double t = 0.0;
+        if (h > 1e-15 * norm) {
+            scale = 1.0 / (g - beta);
+            t = 1.0 - g / beta;
+        }
+        out.tau[i] = t;
+        for (int r = i + 1; r < m; ++r) {
+            a[r * n + i] *= scale;
+        }
+        for (int j = i + 1; j < n && t != 0.0; ++j) {
+            double w = a[i * n + j];
+            for (int r = i + 1; r < m; ++r) {
+                w += a[r * n + i] * a[r * n + j];
+            }
+            const double wt = w * t;
+            for (int r = i + 1; r < m; ++r) {
+                a[r * n + j] -= wt * a[r * n + i];
+            }
+            a[i * n + j] -= wt;
+        }
+        if (pivot) {
+            for (int j = i + 1; j < n; ++j) {
+                partial[j] -= a[i * n + j] * a[i * n + j];
+            }
+        }
+        computed = i + 1;
+    }
+    out.values = a;
+    if (pivot) {
+        out.rank = computed;
+        out.position.resize(static_cast<size_t>(n));
+        for (int j = 0; j < n; ++j) {
+            out.position[order[j]] = j;
+        }
+    }
+    return out;
+}
+
+enum class Fill { Random, LowRank, WeakColumns };
+
+struct FactorCase {
+    int rows;
+    int columns;
+    Fill fill;
+    int rank;  // for LowRank
+};
+
+Values MakeValues(const FactorCase& c, unsigned seed) {
+    if (c.fill == Fill::LowRank) {
+        return DenseTest::RandomOfRank(c.rows, c.columns, c.rank, seed);
+    }
+    Values a = DenseTest::RandomValues(c.rows * c.columns, seed);
+    if (c.fill == Fill::WeakColumns) {
+        // A zero column (identity reflector without pivoting), a column far
+        // below the identity threshold and two equal columns.
+        for (int r = 0; r < c.rows; ++r) {
+            a[r * c.columns + 2] = 0.0;
+            a[r * c.columns + 4] = 1e-20 * a[r * c.columns + 5];
+            a[r * c.columns + 6] = a[r * c.columns + 1];
+        }
+    }
+    return a;
+}
+
+}  // namespace
+
+TEST(DenseQRSweep, SameBitsAsThePlainColumnAlgorithm) {
+    // Row counts around multiples of four, square and wide shapes, early
+    // ends of the pivoted loop, identity reflectors in the middle, single
+    // rows and columns. One matrix object serves every case, so its work
+    // buffers are reused across shapes as well.
+    const FactorCase cases[] = {
+        {37, 11, Fill::Random, 0},    {64, 64, Fill::Random, 0},   {103, 41, Fill::Random, 0},
+        {8, 5, Fill::Random, 0},      {9, 9, Fill::Random, 0},     {6, 13, Fill::Random, 0},
+        {45, 30, Fill::LowRank, 12},  {30, 30, Fill::LowRank, 29}, {7, 12, Fill::LowRank, 3},
+        {23, 9, Fill::WeakColumns, 0}, {12, 12, Fill::WeakColumns, 0},
+        {1, 1, Fill::Random, 0},      {5, 1, Fill::Random, 0},     {1, 4, Fill::Random, 0},
+        {2, 2, Fill::LowRank, 0},
+    };
+    KrxFullMatrix f;
+    unsigned seed = 7100;
+    for (const FactorCase& c : cases) {
+        const Values a = MakeValues(c, seed++);
+        const int m = c.rows;
+        const int n = c.columns;
+        const int k = std::min(m, n);
+        for (bool pivot : {true, false}) {
+            SCOPED_TRACE(testing::Message() << m << "x" << n << (pivot ? " pivoted" : " plain"));
+            f.SetData(m, n, a.data());
+            f.ResetState();
+            f.FactorQR(pivot);
+            const PlainFactor plain = PlainColumnQR(a, m, n, pivot);
+            for (int e = 0; e < m * n; ++e) {
+                ASSERT_EQ(Bits(f.GetData()[e]), Bits(plain.values[e])) << "entry " << e;
+            }
+            for (int i = 0; i < k; ++i) {
+                ASSERT_EQ(Bits(f.GetScaleFactors()[i]), Bits(plain.tau[i])) << "reflector " << i;
+            }
+            EXPECT_EQ(f.GetState(), 4);
+            if (pivot) {
+                EXPECT_EQ(f.GetRank(), plain.rank);
+                for (int j = 0; j < n; ++j) {
+                    EXPECT_EQ(f.GetPermutation()[n + j], plain.position[j]) << "column " << j;
+                    EXPECT_EQ(f.GetPermutation()[j], j);  // scratch half back to identity
+                }
+            }
+        }
+    }
+}
+
+TEST(DenseQRSweep, LeastSquaresAtSizeByItsProperties) {
+    struct Case {
+        int rows;
+        int columns;
+        int rank;
+    };
+    // Full rank as in the timing runs, and rank-deficient (minimum-norm
+    // least squares through the second stage).
+    const Case cases[] = {{500, 100, 100}, {300, 90, 55}, {120, 120, 80}};
+    unsigned seed = 7300;
+    for (const Case& c : cases) {
+        const int m = c.rows;
+        const int n = c.columns;
+        SCOPED_TRACE(testing::Message() << m << "x" << n << " rank " << c.rank);
+        // Rank-deficient values as L R with random L (m x rank) and R
+        // (rank x n): the row space of A is that of R.
+        const Values left = DenseTest::RandomValues(m * c.rank, seed++);
+        const Values right = DenseTest::RandomValues(c.rank * n, seed++);
+        Values a(static_cast<size_t>(m * n), 0.0);
+        for (int i = 0; i < m; ++i) {
+            for (int t = 0; t < c.rank; ++t) {
+                const double l = left[i * c.rank + t];
+                for (int j = 0; j < n; ++j) {
+                    a[i * n + j] += l * right[t * n + j];
+                }
+            }
+        }
+        const Values b = DenseTest::RandomValues(m, seed++);
+        KrxFullMatrix f(m, n, a.data());
+        Values x = b;
+        const int code = f.SolveQR(x.data(), nullptr, true, nullptr);
+        EXPECT_EQ(f.GetRank(), c.rank);
+        EXPECT_EQ(code, c.rank == n ? 1 : c.rank - n);
+
+        // Normal equations: the residual is orthogonal to every column.
+        Values r = DenseTest::Apply(a, m, n, x.data());
+        for (int i = 0; i < m; ++i) {
+            r[i] -= b[i];
+        }
+        const Values g = DenseTest::ApplyTransposed(a, m, n, r.data());
+        double frobenius = 0.0;
+        for (double v : a) {
+            frobenius += v * v;
+        }
+        frobenius = std::sqrt(frobenius);
+        const double xNorm = DenseTest::Norm(x.data(), n);
+        const double bNorm = DenseTest::Norm(b.data(), m);
+        EXPECT_LT(DenseTest::MaxAbs(g), 1e-11 * frobenius * (frobenius * xNorm + bNorm));
+
+        // Minimum norm: x lies in the row space of R (Gram-Schmidt on its
+        // rows, twice for accuracy); nothing of it is left outside.
+        std::vector<Values> basis;
+        for (int t = 0; t < c.rank; ++t) {
+            Values q(right.begin() + t * n, right.begin() + (t + 1) * n);
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const Values& e : basis) {
+                    double d = 0.0;
+                    for (int j = 0; j < n; ++j) {
+                        d += e[j] * q[j];
+                    }
+                    for (int j = 0; j < n; ++j) {
+                        q[j] -= d * e[j];
+                    }
+                }
+            }
+            const double len = DenseTest::Norm(q.data(), n);
+            for (double& v : q) {
+                v /= len;
+            }
+            basis.push_back(q);
+        }
+        Values outside = x;
+        for (const Values& e : basis) {
+            double d = 0.0;
+            for (int j = 0; j < n; ++j) {
+                d += e[j] * x[j];
+            }
+            for (int j = 0; j < n; ++j) {
+                outside[j] -= d * e[j];
+            }
+        }
+        EXPECT_LT(DenseTest::Norm(outside.data(), n), 1e-9 * xNorm);
+
+        // The same problem solved again on a reused object gives the same bits.
+        f.SetData(m, n, a.data());
+        f.ResetState();
+        Values again = b;
+        EXPECT_EQ(f.SolveQR(again.data(), nullptr, true, nullptr), code);
+        for (int j = 0; j < n; ++j) {
+            ASSERT_EQ(Bits(again[j]), Bits(x[j])) << "component " << j;
+        }
+    }
+}
