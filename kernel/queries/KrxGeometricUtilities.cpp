@@ -3,6 +3,15 @@
 #include "framework/HevKrGlobalOptions.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/primitives/Krx2D.h"
+#include "kernel/primitives/Krx3x3Matrix.h"
+#include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/queries/KrxMathSectionPlaneCurve.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +19,7 @@
 namespace {
 
 constexpr double kDefaultCurvatureNull = 1e-6;
+constexpr double kPi = 3.14159265358979323846;
 
 double CurvatureNullValue() {
     double value = kDefaultCurvatureNull;
@@ -56,3 +66,273 @@ double CurvatureDifference(double k1, double k2, double* difference) {
 }
 
 double CurvatureDifference(double k1, double k2) { return CurvatureDifference(k1, k2, nullptr); }
+
+double AcuteAngleBetweenSlopes(double s1, double s2) {
+    const Krx2DVector a(1.0, 10000.0 * s1);
+    const Krx2DVector b(1.0, 10000.0 * s2);
+    const double e = std::fabs(std::atan2(a.Cross(b), a.Dot(b)));
+    return std::min(e, kPi - e);
+}
+
+int ClassifyBoundarySide(double us, double vs, double ue, double ve, double a0, double b0, double a1, double b1,
+                         int& iso, int& side, double t) {
+    iso = 1;
+    side = -1;
+    if (a1 - a0 < t) {
+        if (std::fabs(a1 - ue) < t) {
+            side = 1;
+        } else if (std::fabs(a0 - us) < t) {
+            side = 0;
+        }
+        return 0;
+    }
+    if (b1 - b0 < t) {
+        if (std::fabs(b1 - ve) < t) {
+            side = 1;
+        } else if (std::fabs(b0 - vs) < t) {
+            side = 0;
+        }
+        return 1;
+    }
+    iso = 0;
+    // (b1 - b0) / (ve - vs) > (a1 - a0) / (ue - us), multiplied out so that a
+    // reference box without extent divides nothing by zero.
+    const double relativeV = (b1 - b0) * std::fabs(ue - us);
+    const double relativeU = (a1 - a0) * std::fabs(ve - vs);
+    return relativeV > relativeU ? 0 : 1;
+}
+
+int RequiredMonoFormOrder(const KrxNurbsMonoForm* curve) {
+    if (curve == nullptr) {
+        return 4;
+    }
+    const int order = curve->GetOrder();
+    return curve->IsRational() ? std::max(order, 7) : order;
+}
+
+int RequiredCurveOrder(const KrxCurve* curve) {
+    return RequiredMonoFormOrder(dynamic_cast<const KrxNurbsMonoForm*>(curve));
+}
+
+int RequiredSurfaceOrder(int direction, const KrxNurbsDiPar* surface, int* spanCount, int minimumOrder) {
+    if (spanCount != nullptr) {
+        *spanCount = 0;
+    }
+    if (surface == nullptr) {
+        return minimumOrder;
+    }
+    const bool alongU = direction == 1;
+    const KrxKnotVector knots(alongU ? surface->GetKnotVectorU() : surface->GetKnotVectorV());
+    int order = knots.GetOrder();
+    if (spanCount != nullptr) {
+        *spanCount = knots.GetNumberOfKnots() - 1;
+    }
+    if (surface->IsRational()) {
+        // The control row along the asked direction on the start boundary of
+        // the other direction.
+        const HevKrRefPtr<KrxNurbsMonoForm> row =
+            HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface->GetControlRowCurve(0, !alongU));
+        if (!row) {
+            order = 7;
+        } else if (row->IsRational()) {
+            const int weightIndex = row->GetDimension();
+            std::vector<double> values(static_cast<std::size_t>(weightIndex + 1));
+            double smallest = 0.0;
+            double largest = 0.0;
+            const int count = row->GetNumberOfControlPoints();
+            for (int i = 0; i < count; ++i) {
+                row->GetControlPointRaw(0, i, values.data());
+                const double w = values[static_cast<std::size_t>(weightIndex)];
+                smallest = i == 0 ? w : std::min(smallest, w);
+                largest = i == 0 ? w : std::max(largest, w);
+            }
+            if (!(largest - smallest < 0.001)) {
+                order = 7;
+            }
+        }
+    }
+    return std::max(order, minimumOrder);
+}
+
+void InsertSortedUnique(std::vector<double>& values, double x, double tolerance) {
+    if (std::isnan(x)) {
+        return;
+    }
+    for (double e : values) {
+        if (std::fabs(x - e) < tolerance) {
+            return;
+        }
+    }
+    values.insert(std::upper_bound(values.begin(), values.end(), x), x);
+}
+
+namespace {
+
+// One curve's section point: true with the point and its plane distance when
+// the curve gives a finite point.
+bool SectionPoint(KrxCurve& curve, const KrxMatPlane& plane, Krx3DPoint& point, double& distance) {
+    KrxMathSectionPlaneCurve section(plane, &curve);
+    double x = 0.0;
+    section.FindStartValue(x, 1);
+    const double start = x;
+    section.Solve(&x);
+    if (!std::isfinite(x)) {
+        x = start;
+    }
+    double a = 0.0;
+    double b = 0.0;
+    curve.GetDomain(a, b);
+    if (x > b) {
+        x = b;
+    } else if (x < a) {
+        x = a;
+    }
+    std::vector<double> p(static_cast<std::size_t>(std::max(KrxCurveEvaluationWidth(curve), 3)), 0.0);
+    curve.Evaluate(x, p.data());
+    point = Krx3DPoint(p[0], p[1], curve.GetDimension() < 3 ? 0.0 : p[2]);
+    distance = plane.DistanceTo(point);
+    return std::isfinite(distance);
+}
+
+}  // namespace
+
+double CurvePlaneSectionPoint(KrxCurve* curve, const KrxMatPlane& plane, std::vector<Krx3DPoint>& points) {
+    if (curve == nullptr) {
+        return -1.0;
+    }
+    Krx3DPoint point;
+    double distance = -1.0;
+    if (!SectionPoint(*curve, plane, point, distance)) {
+        return -1.0;
+    }
+    points.push_back(point);
+    return distance;
+}
+
+bool WirePlaneSectionPoints(KrxWire* wire, const KrxMatPlane& plane, std::vector<Krx3DPoint>& points) {
+    points.clear();
+    if (wire == nullptr) {
+        return false;
+    }
+    for (int i = 0; i < wire->GetCurveCount(); ++i) {
+        HevKrRefPtr<KrxCurve> curve;
+        wire->GetCurve(curve, i);
+        if (!curve) {
+            continue;
+        }
+        Krx3DPoint point;
+        double distance = 0.0;
+        if (SectionPoint(*curve, plane, point, distance) && distance < 0.001) {
+            points.push_back(point);
+        }
+    }
+    return !points.empty();
+}
+
+namespace {
+
+bool FinitePoint(const Krx3DPoint& p) {
+    return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ());
+}
+
+// The parameter standing for p: a domain end when p lies within 0.001 of the
+// nearer end control point, else the foot point's parameter.
+double TrimParameter(KrxNurbsMonoForm& curve, const Krx3DPoint& p, const Krx3DPoint& e0, const Krx3DPoint& e1,
+                     double s, double e) {
+    const double d0 = p.DistanceTo(e0);
+    const double d1 = p.DistanceTo(e1);
+    if (std::min(d0, d1) < 0.001) {
+        return d0 < d1 ? s : e;
+    }
+    double t = s;
+    curve.ClosestParameter(p, t);
+    return t;
+}
+
+}  // namespace
+
+void TrimCurveBetweenPoints(KrxNurbsMonoForm* curve, const Krx3DPoint& a, const Krx3DPoint& b, bool reverse) {
+    if (curve == nullptr || !FinitePoint(a) || !FinitePoint(b)) {
+        return;
+    }
+    Krx3DPoint e0;
+    Krx3DPoint e1;
+    curve->GetEndControlPoints(e0, e1);
+    double s = 0.0;
+    double e = 0.0;
+    curve->GetDomain(s, e);
+    const double tA = TrimParameter(*curve, a, e0, e1, s, e);
+    const double tB = TrimParameter(*curve, b, e0, e1, s, e);
+    if (!std::isfinite(tA) || !std::isfinite(tB)) {
+        return;
+    }
+    const double lo = std::min(tA, tB);
+    const double hi = std::max(tA, tB);
+    if (hi - lo > 0.001) {
+        KrxCurve* rest = nullptr;
+        if (lo > s + 0.001) {
+            curve->Split(lo, true, rest);
+        }
+        if (hi < e - 0.001) {
+            curve->Split(hi, false, rest);
+        }
+        if (rest != nullptr) {
+            rest->Release();
+        }
+    }
+    if (tA > tB && reverse) {
+        curve->Reverse();
+    }
+}
+
+void FrameToFrameTransform(Krx3DVector& translation, Krx3x3Matrix& rotation, Krx3DPoint& targetOrigin,
+                           const KrxMatPlane& source, const KrxMatPlane& target) {
+    auto frame = [](const KrxMatPlane& plane) {
+        Krx3DVector x;
+        Krx3DVector y;
+        plane.GetAxes(x, y);
+        Krx3x3Matrix f;
+        f.SetColumn1(x);
+        f.SetColumn2(y);
+        f.SetColumn3(x.Cross(y));
+        return f;
+    };
+    const Krx3x3Matrix fs = frame(source);
+    Krx3x3Matrix inverse;
+    if (!fs.Invert(inverse)) {
+        inverse = Krx3x3Matrix();
+    }
+    rotation = frame(target);
+    rotation *= inverse;
+    Krx3DPoint sourceOrigin;
+    source.GetOrigin(sourceOrigin);
+    target.GetOrigin(targetOrigin);
+    translation = targetOrigin - sourceOrigin;
+}
+
+bool PlaneFromPointList(const std::vector<Krx3DPoint>& points, KrxMatPlane& plane) {
+    const std::size_t n = points.size();
+    if (n < 3) {
+        return false;
+    }
+    for (const Krx3DPoint& p : points) {
+        if (!FinitePoint(p)) {
+            return false;
+        }
+    }
+    Krx3DVector centroid;
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        centroid += points[i] - Krx3DPoint();
+    }
+    centroid /= static_cast<double>(n - 2);
+    const Krx3DPoint& first = points.front();
+    const Krx3DVector x = points.back() - first;
+    const Krx3DVector y = (Krx3DPoint() + centroid) - first;
+    KrxMatPlane result(plane);
+    result.SetOrigin(first);
+    if (!result.SetAxes(x, y)) {
+        return false;
+    }
+    plane = result;
+    return true;
+}

@@ -2,8 +2,16 @@
 // analysis code.
 #pragma once
 
+#include <vector>
+
 class Krx3DPoint;
 class Krx3DVector;
+class Krx3x3Matrix;
+class KrxCurve;
+class KrxMatPlane;
+class KrxNurbsDiPar;
+class KrxNurbsMonoForm;
+class KrxWire;
 
 // Signed curvature at the end P0 of a control polygon, measured in the
 // direction n: ((m - 2) / (m - 1)) x (distance of P2 from the plane through P0
@@ -23,3 +31,71 @@ double ControlPolygonEndCurvature(const Krx3DPoint& p0, const Krx3DPoint& p1, co
 // result is 0).
 double CurvatureDifference(double k1, double k2, double* difference);
 double CurvatureDifference(double k1, double k2);
+
+// The acute angle (0 to pi/2) between two lines of slopes s1 and s2, measured
+// between the directions (1, 10000 s1) and (1, 10000 s2): the slopes are
+// scaled so that small slope differences still give visible angles.
+double AcuteAngleBetweenSlopes(double s1, double s2);
+
+// Classifies the parameter box [a0, a1] x [b0, b1] against the reference box
+// [us, ue] x [vs, ve] (as a rule a surface domain) with tolerance t.
+// Result 0: the box runs along v (no width in u, or relatively taller than
+// wide); 1: it runs along u. iso is 1 when the box has no width (result 0) or
+// no height (result 1) within t, 0 otherwise. side: for a box without width,
+// 1 when it lies on u = ue, 0 when on u = us; for a box without height, 1 on
+// v = ve, 0 on v = vs; -1 otherwise. A reference box without extent in a
+// direction counts as infinitely small there (no division by zero).
+int ClassifyBoundarySide(double us, double vs, double ue, double ve, double a0, double b0, double a1, double b1,
+                         int& iso, int& side, double t);
+
+// The order a connecting curve needs next to the curve: the curve family's
+// order, at least 7 when it is rational; 4 for a null curve and for curves
+// that are not families (lines, circles, curves on surfaces).
+int RequiredCurveOrder(const KrxCurve* curve);
+int RequiredMonoFormOrder(const KrxNurbsMonoForm* curve);
+
+// The order a connecting surface needs along a direction (1: U, otherwise V):
+// the order of that knot vector, or 7 when the surface is rational and the
+// weights of its control row on the start boundary of the other direction
+// vary by 0.001 or more; at least minimumOrder. spanCount (when given)
+// receives the number of spans in that direction (0 for a null surface, which
+// gives minimumOrder).
+int RequiredSurfaceOrder(int direction, const KrxNurbsDiPar* surface, int* spanCount, int minimumOrder);
+
+// Inserts x into the ascending vector unless an element lies closer than
+// tolerance: before the first greater element, or at the end. A value that is
+// not a number leaves the vector unchanged.
+void InsertSortedUnique(std::vector<double>& values, double x, double tolerance);
+
+// Section of one curve with the plane: a sampled start (10 samples and the
+// midpoints of sign changes) refined by the least-squares solve of the plane
+// distance, clamped to the curve's domain. The section point is appended to
+// points and its plane distance returned (a curve that does not reach the
+// plane gives its nearest point and a positive distance). -1, nothing
+// appended, for a null curve and when the curve gives no finite point.
+double CurvePlaneSectionPoint(KrxCurve* curve, const KrxMatPlane& plane, std::vector<Krx3DPoint>& points);
+
+// Section points of every curve of the wire with the plane (one per curve,
+// kept when it lies within 0.001 of the plane). points is emptied first.
+// True when at least one point was found; false for a null wire.
+bool WirePlaneSectionPoints(KrxWire* wire, const KrxMatPlane& plane, std::vector<Krx3DPoint>& points);
+
+// Cuts the curve down to the stretch between the points A and B (their foot
+// points on the curve; a point within 0.001 of an end control point stands
+// for that end). Nothing is cut when the two parameters lie within 0.001 of
+// each other, nor at a parameter within 0.001 of a domain end. With reverse
+// set, the curve is reversed when B comes before A, so that it runs from A to
+// B. A point that is not finite leaves the curve unchanged.
+void TrimCurveBetweenPoints(KrxNurbsMonoForm* curve, const Krx3DPoint& a, const Krx3DPoint& b, bool reverse);
+
+// The rotation F_target F_source^-1 with F the matrix of columns X, Y and
+// X x Y of a plane (identity when the source matrix is singular), the target
+// origin, and the translation target origin - source origin (not rotated).
+void FrameToFrameTransform(Krx3DVector& translation, Krx3x3Matrix& rotation, Krx3DPoint& targetOrigin,
+                           const KrxMatPlane& source, const KrxMatPlane& target);
+
+// The plane through an ordered point list: origin the first point, X towards
+// the last point, Y towards the centroid of the inner points. False, plane
+// unchanged, with fewer than 3 points, points that are not finite, or when the
+// two directions are parallel.
+bool PlaneFromPointList(const std::vector<Krx3DPoint>& points, KrxMatPlane& plane);

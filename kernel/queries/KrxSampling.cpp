@@ -135,3 +135,20 @@ void DistributeGrevilleSamples(const KrxKnotVector* knots, std::vector<double>& 
     }
     out[count - 1] = b;
 }
+
+int CountC2InteriorKnots(const KrxKnotVector* knots) {
+    if (knots == nullptr) {
+        return 0;
+    }
+    const int target = knots->GetOrder() - 3;
+    if (target < 1) {
+        return 0;
+    }
+    int count = 0;
+    for (int i = 1; i + 1 < knots->GetNumberOfKnots(); ++i) {
+        if (knots->GetMultiplicity(i) == target) {
+            ++count;
+        }
+    }
+    return count;
+}

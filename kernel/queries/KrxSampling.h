@@ -27,3 +27,9 @@ int CountGrevilleSamples(const KrxKnotVector* knots, double a, double b, double 
 // two control points, otherwise evenly spaced from a to b.
 void DistributeGrevilleSamples(const KrxKnotVector* knots, std::vector<double>& out, int count, double a,
                                double b);
+
+// Number of interior distinct knots (neither the first nor the last) whose
+// multiplicity is the order minus 3, the knots across which a curve of that
+// order is C2. 0 for a missing knot vector, and for orders below 4, where no
+// multiplicity can be order - 3 >= 1.
+int CountC2InteriorKnots(const KrxKnotVector* knots);
