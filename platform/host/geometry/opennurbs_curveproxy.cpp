@@ -1,0 +1,175 @@
+// Stands in for the host SDK: implementation of opennurbs_curveproxy.h.
+#include "platform/host/geometry/opennurbs_curveproxy.h"
+
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+
+#include <cmath>
+#include <vector>
+
+ON_OBJECT_IMPLEMENT(ON_CurveProxy, ON_Curve)
+
+ON_CurveProxy::ON_CurveProxy(const ON_Curve* c) { SetProxyCurve(c); }
+
+ON_CurveProxy::ON_CurveProxy(const ON_Curve* c, const ON_Interval& domain) { SetProxyCurve(c, domain); }
+
+void ON_CurveProxy::SetProxyCurve(const ON_Curve* c)
+{
+    m_real_curve = c;
+    m_bReversed = false;
+    m_real_curve_domain = c ? c->Domain() : ON_Interval();
+    m_this_domain = m_real_curve_domain;
+}
+
+bool ON_CurveProxy::SetProxyCurve(const ON_Curve* c, const ON_Interval& real_domain)
+{
+    if (!c || !real_domain.IsIncreasing()) return false;
+    const ON_Interval d = c->Domain();
+    if (real_domain[0] < d.Min() || real_domain[1] > d.Max()) return false;
+    m_real_curve = c;
+    m_bReversed = false;
+    m_real_curve_domain = real_domain;
+    m_this_domain = real_domain;
+    return true;
+}
+
+bool ON_CurveProxy::IsValid(ON_TextLog* text_log) const
+{
+    const bool ok = m_real_curve && m_real_curve->IsValid() && m_real_curve_domain.IsIncreasing() &&
+                    m_this_domain.IsIncreasing();
+    if (!ok && text_log) text_log->Print("ON_CurveProxy: no curve or bad domains.\n");
+    return ok;
+}
+
+bool ON_CurveProxy::SetDomain(double t0, double t1)
+{
+    if (!(t0 < t1) || !std::isfinite(t0) || !std::isfinite(t1)) return false;
+    m_this_domain.Set(t0, t1);
+    return true;
+}
+
+double ON_CurveProxy::RealCurveParameter(double t) const
+{
+    double s = m_this_domain.NormalizedParameterAt(t);
+    if (m_bReversed) s = 1.0 - s;
+    if (s == 0.0) return m_real_curve_domain[0];
+    if (s == 1.0) return m_real_curve_domain[1];
+    return m_real_curve_domain.ParameterAt(s);
+}
+
+double ON_CurveProxy::ThisCurveParameter(double real_t) const
+{
+    double s = m_real_curve_domain.NormalizedParameterAt(real_t);
+    if (m_bReversed) s = 1.0 - s;
+    if (s == 0.0) return m_this_domain[0];
+    if (s == 1.0) return m_this_domain[1];
+    return m_this_domain.ParameterAt(s);
+}
+
+int ON_CurveProxy::SpanCount() const
+{
+    if (!IsValid()) return 0;
+    const int n = m_real_curve->SpanCount();
+    std::vector<double> sv(static_cast<size_t>(n + 1));
+    if (!m_real_curve->GetSpanVector(sv.data())) return 0;
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (sv[static_cast<size_t>(i + 1)] > m_real_curve_domain[0] && sv[static_cast<size_t>(i)] < m_real_curve_domain[1])
+            ++count;
+    return count;
+}
+
+bool ON_CurveProxy::GetSpanVector(double* knots) const
+{
+    if (!knots || !IsValid()) return false;
+    const int n = m_real_curve->SpanCount();
+    std::vector<double> sv(static_cast<size_t>(n + 1));
+    if (!m_real_curve->GetSpanVector(sv.data())) return false;
+    std::vector<double> inner;
+    for (double x : sv)
+        if (x > m_real_curve_domain[0] && x < m_real_curve_domain[1]) inner.push_back(ThisCurveParameter(x));
+    int k = 0;
+    knots[k++] = m_this_domain[0];
+    if (m_bReversed)
+        for (auto it = inner.rbegin(); it != inner.rend(); ++it) knots[k++] = *it;
+    else
+        for (double x : inner) knots[k++] = x;
+    knots[k] = m_this_domain[1];
+    return true;
+}
+
+bool ON_CurveProxy::IsPeriodic() const
+{
+    return IsValid() && m_real_curve_domain == m_real_curve->Domain() && m_real_curve->IsPeriodic();
+}
+
+bool ON_CurveProxy::Reverse()
+{
+    m_bReversed = !m_bReversed;
+    m_this_domain.Set(-m_this_domain[1], -m_this_domain[0]);
+    return true;
+}
+
+bool ON_CurveProxy::Evaluate(double t, int der_count, int v_stride, double* v, int side, int* hint) const
+{
+    if (!v || !IsValid() || !std::isfinite(t)) return false;
+    const double rt = RealCurveParameter(t);
+    if (!m_real_curve->Evaluate(rt, der_count, v_stride, v, m_bReversed ? -side : side, hint)) return false;
+    const double k = (m_bReversed ? -1.0 : 1.0) * m_real_curve_domain.Length() / m_this_domain.Length();
+    double f = k;
+    const int dim = Dimension();
+    for (int n = 1; n <= der_count; ++n, f *= k)
+        for (int j = 0; j < dim; ++j) v[n * v_stride + j] *= f;
+    return true;
+}
+
+bool ON_CurveProxy::GetClosestPoint(const ON_3dPoint& p, double* t, double maximum_distance,
+                                    const ON_Interval* sub_domain) const
+{
+    if (!IsValid()) return false;
+    ON_Interval real = m_real_curve_domain;
+    if (sub_domain) {
+        if (!sub_domain->IsValid()) return false;
+        const double a = std::fmax(m_this_domain[0], sub_domain->Min()), b = std::fmin(m_this_domain[1], sub_domain->Max());
+        if (!(a <= b)) return false;
+        const double ra = RealCurveParameter(a), rb = RealCurveParameter(b);
+        real.Set(std::fmin(ra, rb), std::fmax(ra, rb));
+    }
+    double s = 0.0;
+    if (!m_real_curve->GetClosestPoint(p, &s, maximum_distance, &real)) return false;
+    if (t) *t = ThisCurveParameter(s);
+    return true;
+}
+
+bool ON_CurveProxy::GetLength(double* length, double tol, const ON_Interval* sub_domain) const
+{
+    if (!IsValid()) return false;
+    ON_Interval real = m_real_curve_domain;
+    if (sub_domain) {
+        if (!sub_domain->IsValid()) return false;
+        const double a = std::fmax(m_this_domain[0], sub_domain->Min()), b = std::fmin(m_this_domain[1], sub_domain->Max());
+        if (!(a <= b)) return false;
+        const double ra = RealCurveParameter(a), rb = RealCurveParameter(b);
+        real.Set(std::fmin(ra, rb), std::fmax(ra, rb));
+    }
+    return m_real_curve->GetLength(length, tol, &real);
+}
+
+int ON_CurveProxy::HasNurbForm() const
+{
+    return IsValid() ? m_real_curve->HasNurbForm() : 0;
+}
+
+int ON_CurveProxy::GetNurbForm(ON_NurbsCurve& nurbs, double tolerance, const ON_Interval* sub_domain) const
+{
+    if (!IsValid()) return 0;
+    ON_NurbsCurve n;
+    const int form = m_real_curve->GetNurbForm(n, tolerance, m_real_curve_domain == m_real_curve->Domain()
+                                                                  ? nullptr
+                                                                  : &m_real_curve_domain);
+    if (form <= 0) return 0;
+    if (m_bReversed && !n.Reverse()) return 0;
+    if (!n.SetDomain(m_this_domain[0], m_this_domain[1])) return 0;
+    if (sub_domain && *sub_domain != m_this_domain && !n.Trim(*sub_domain)) return 0;
+    nurbs = n;
+    return form;
+}

@@ -1,0 +1,141 @@
+// Stands in for the host SDK: implementation of opennurbs_polylinecurve.h.
+#include "platform/host/geometry/opennurbs_polylinecurve.h"
+
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+ON_OBJECT_IMPLEMENT(ON_PolylineCurve, ON_Curve)
+
+ON_PolylineCurve::ON_PolylineCurve(const ON_3dPointArray& points) : m_pline(points)
+{
+    for (int i = 0; i < points.Count(); ++i) m_t.Append(static_cast<double>(i));
+}
+
+bool ON_PolylineCurve::IsValid(ON_TextLog* text_log) const
+{
+    bool ok = m_pline.Count() >= 2 && m_t.Count() == m_pline.Count() && (m_dim == 2 || m_dim == 3);
+    for (int i = 0; ok && i < m_pline.Count(); ++i) ok = m_pline[i].IsValid() && std::isfinite(m_t[i]);
+    for (int i = 1; ok && i < m_t.Count(); ++i) ok = m_t[i - 1] < m_t[i];
+    if (!ok && text_log) text_log->Print("ON_PolylineCurve: bad points or parameters.\n");
+    return ok;
+}
+
+bool ON_PolylineCurve::Transform(const ON_Xform& xform)
+{
+    if (!xform.IsValid()) return false;
+    for (int i = 0; i < m_pline.Count(); ++i) m_pline[i] = xform * m_pline[i];
+    return true;
+}
+
+ON_Interval ON_PolylineCurve::Domain() const
+{
+    if (m_t.Count() < 2) return ON_Interval();
+    return ON_Interval(m_t[0], m_t[m_t.Count() - 1]);
+}
+
+bool ON_PolylineCurve::SetDomain(double t0, double t1)
+{
+    const ON_Interval d = Domain();
+    if (!d.IsIncreasing() || !(t0 < t1) || !std::isfinite(t0) || !std::isfinite(t1)) return false;
+    const int n = m_t.Count();
+    for (int i = 0; i < n; ++i)
+        m_t[i] = i == 0 ? t0 : (i == n - 1 ? t1 : t0 + (m_t[i] - d[0]) * (t1 - t0) / d.Length());
+    return true;
+}
+
+bool ON_PolylineCurve::ChangeDimension(int d)
+{
+    if (d != 2 && d != 3) return false;
+    if (d == 2)
+        for (int i = 0; i < m_pline.Count(); ++i) m_pline[i].z = 0.0;
+    m_dim = d;
+    return true;
+}
+
+bool ON_PolylineCurve::GetSpanVector(double* knots) const
+{
+    if (!knots) return false;
+    for (int i = 0; i < m_t.Count(); ++i) knots[i] = m_t[i];
+    return true;
+}
+
+int ON_PolylineCurve::IsPolyline(ON_SimpleArray<ON_3dPoint>* pts, ON_SimpleArray<double>* ts) const
+{
+    if (pts) { pts->Empty(); for (int i = 0; i < m_pline.Count(); ++i) pts->Append(m_pline[i]); }
+    if (ts) { ts->Empty(); for (int i = 0; i < m_t.Count(); ++i) ts->Append(m_t[i]); }
+    return IsValid() ? m_pline.Count() : 0;
+}
+
+bool ON_PolylineCurve::Reverse()
+{
+    m_pline.Reverse();
+    m_t.Reverse();
+    for (int i = 0; i < m_t.Count(); ++i) m_t[i] = -m_t[i];
+    return true;
+}
+
+bool ON_PolylineCurve::Evaluate(double t, int der_count, int v_stride, double* v, int side, int*) const
+{
+    if (!v || der_count < 0 || v_stride < m_dim || !std::isfinite(t) || !IsValid()) return false;
+    const int n = m_t.Count();
+    const double* ts = m_t.Array();
+    int i = side < 0 ? static_cast<int>(std::lower_bound(ts, ts + n, t) - ts) - 1
+                     : static_cast<int>(std::upper_bound(ts, ts + n, t) - ts) - 1;
+    i = std::max(0, std::min(i, n - 2));
+    const double s = (t - ts[i]) / (ts[i + 1] - ts[i]);
+    const ON_Line seg(m_pline[i], m_pline[i + 1]);
+    const ON_3dPoint p = seg.PointAt(s);
+    const ON_3dVector d = seg.Direction() / (ts[i + 1] - ts[i]);
+    for (int c = 0; c < m_dim; ++c) v[c] = p[c];
+    if (der_count >= 1)
+        for (int c = 0; c < m_dim; ++c) v[v_stride + c] = d[c];
+    for (int k = 2; k <= der_count; ++k)
+        for (int c = 0; c < m_dim; ++c) v[k * v_stride + c] = 0.0;
+    return true;
+}
+
+bool ON_PolylineCurve::GetClosestPoint(const ON_3dPoint& p, double* t, double maximum_distance,
+                                       const ON_Interval* sub_domain) const
+{
+    if (!p.IsValid() || !IsValid()) return false;
+    const ON_Interval d = Domain();
+    double lo = d[0], hi = d[1];
+    if (sub_domain) {
+        if (!sub_domain->IsValid()) return false;
+        lo = std::fmax(lo, sub_domain->Min());
+        hi = std::fmin(hi, sub_domain->Max());
+        if (!(lo <= hi)) return false;
+    }
+    double best = -1.0, best_t = lo;
+    for (int i = 0; i + 1 < m_t.Count(); ++i) {
+        const double a = std::fmax(m_t[i], lo), b = std::fmin(m_t[i + 1], hi);
+        if (!(a <= b)) continue;
+        const ON_Line seg(m_pline[i], m_pline[i + 1]);
+        double s = 0.0;
+        const ON_3dPoint q = m_dim == 2 ? ON_3dPoint(p.x, p.y, 0.0) : p;
+        if (!seg.ClosestPointTo(q, &s)) s = 0.0;
+        double tt = m_t[i] + s * (m_t[i + 1] - m_t[i]);
+        tt = tt < a ? a : (tt > b ? b : tt);
+        const double dist = PointAt(tt).DistanceTo(p);
+        if (best < 0.0 || dist < best) { best = dist; best_t = tt; }
+    }
+    if (best < 0.0) return false;
+    if (maximum_distance > 0.0 && best > maximum_distance) return false;
+    if (t) *t = best_t;
+    return true;
+}
+
+int ON_PolylineCurve::GetNurbForm(ON_NurbsCurve& nurbs, double, const ON_Interval* sub_domain) const
+{
+    if (!IsValid()) return 0;
+    const int n = m_pline.Count();
+    if (!nurbs.Create(m_dim, false, 2, n)) return 0;
+    for (int i = 0; i < n; ++i) {
+        nurbs.SetKnot(i, m_t[i]);
+        nurbs.SetCV(i, m_pline[i]);
+    }
+    if (sub_domain && *sub_domain != Domain() && !nurbs.Trim(*sub_domain)) return 0;
+    return 1;
+}

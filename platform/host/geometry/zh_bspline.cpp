@@ -1,0 +1,274 @@
+// Stands in for the host SDK: implementation of zh_bspline.h.
+#include "platform/host/geometry/zh_bspline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace zh {
+
+namespace {
+
+// Scratch that lives on the stack when it fits and on the heap otherwise.
+class Scratch {
+public:
+    explicit Scratch(size_t n)
+    {
+        if (n <= sizeof(m_local) / sizeof(double)) {
+            m_p = m_local;
+        } else {
+            m_heap.resize(n);
+            m_p = m_heap.data();
+        }
+    }
+    double* data() { return m_p; }
+
+private:
+    double m_local[kMaxStackOrder * kMaxStackCvDim];
+    std::vector<double> m_heap;
+    double* m_p;
+};
+
+bool AllFinite(const double* v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
+double Binomial(int n, int k)
+{
+    double r = 1.0;
+    for (int i = 1; i <= k; ++i) r = r * (n - k + i) / i;
+    return r;
+}
+
+}  // namespace
+
+int FindSpan(int order, int cv_count, const double* knot, double t, int side)
+{
+    if (order < 2 || cv_count < order || !knot) return -1;
+    const int lo = order - 2, hi = cv_count - 1;  // knot indices of the domain ends
+    int i;
+    if (side < 0)
+        i = static_cast<int>(std::lower_bound(knot + lo, knot + hi + 1, t) - knot) - 1;
+    else
+        i = static_cast<int>(std::upper_bound(knot + lo, knot + hi + 1, t) - knot) - 1;
+    if (i < lo) i = lo;
+    if (i > hi - 1) i = hi - 1;
+    if (!(knot[i] < knot[i + 1])) {
+        // An empty span: step to the nearest non-empty one, inwards from the ends.
+        const bool up = (i == lo) || (side >= 0 && !(t >= knot[hi]));
+        int j = i;
+        if (up) {
+            while (j < hi - 1 && !(knot[j] < knot[j + 1])) ++j;
+            if (!(knot[j] < knot[j + 1])) { j = i; while (j > lo && !(knot[j] < knot[j + 1])) --j; }
+        } else {
+            while (j > lo && !(knot[j] < knot[j + 1])) --j;
+            if (!(knot[j] < knot[j + 1])) { j = i; while (j < hi - 1 && !(knot[j] < knot[j + 1])) ++j; }
+        }
+        if (!(knot[j] < knot[j + 1])) return -1;
+        i = j;
+    }
+    return i;
+}
+
+bool EvaluatePiece(int order, int cvdim, const double* a, const double* cvs, int cv_stride, double t, int der,
+                   double* out)
+{
+    if (order < 1 || cvdim < 1 || der < 0 || !std::isfinite(t)) return false;
+    const int p = order - 1;
+    Scratch qbuf(static_cast<size_t>(order * cvdim));
+    Scratch ebuf(static_cast<size_t>(order * cvdim));
+    double* q = qbuf.data();
+    double* e = ebuf.data();
+    for (int j = 0; j <= p; ++j)
+        for (int c = 0; c < cvdim; ++c) q[j * cvdim + c] = cvs[j * cv_stride + c];
+    for (int k = 0; k <= der; ++k) {
+        double* o = out + k * cvdim;
+        if (k > p) {
+            for (int c = 0; c < cvdim; ++c) o[c] = 0.0;
+            continue;
+        }
+        if (k > 0) {
+            // Control points of the k-th derivative, q[j] for j = k..p (in place, top down).
+            for (int j = p; j >= k; --j) {
+                const double den = a[j + p - k] - a[j - 1];
+                if (!(den > 0.0)) return false;
+                const double f = (p - k + 1) / den;
+                for (int c = 0; c < cvdim; ++c) q[j * cvdim + c] = f * (q[j * cvdim + c] - q[(j - 1) * cvdim + c]);
+            }
+        }
+        // de Boor on the degree q = p - k piece with cvs q[k..p] and knots a[k..2p-1-k].
+        const int dq = p - k;
+        const double* b = a + k;
+        for (int j = 0; j <= dq; ++j)
+            for (int c = 0; c < cvdim; ++c) e[j * cvdim + c] = q[(k + j) * cvdim + c];
+        for (int r = 1; r <= dq; ++r) {
+            for (int j = dq; j >= r; --j) {
+                const double den = b[j + dq - r] - b[j - 1];
+                if (!(den > 0.0)) return false;
+                const double al = (t - b[j - 1]) / den;
+                for (int c = 0; c < cvdim; ++c)
+                    e[j * cvdim + c] = (1.0 - al) * e[(j - 1) * cvdim + c] + al * e[j * cvdim + c];
+            }
+        }
+        for (int c = 0; c < cvdim; ++c) o[c] = e[dq * cvdim + c];
+    }
+    return AllFinite(out, (der + 1) * cvdim);
+}
+
+bool EvaluateBSpline(int order, int cv_count, int cvdim, const double* knot, const double* cv, int cv_stride,
+                     double t, int der, int side, double* out, int weight_index)
+{
+    if (!std::isfinite(t)) return false;
+    const int i = FindSpan(order, cv_count, knot, t, side);
+    if (i < 0) return false;
+    const int p = order - 1;
+    if (weight_index >= 0)
+        for (int j = i - p + 1; j <= i + 1; ++j)
+            if (!(cv[static_cast<size_t>(j) * cv_stride + weight_index] > 0.0)) return false;
+    return EvaluatePiece(order, cvdim, knot + (i - p + 1), cv + static_cast<size_t>(i - p + 1) * cv_stride,
+                         cv_stride, t, der, out);
+}
+
+bool RationalCurveDerivatives(int dim, int der, const double* hom, double* out, int out_stride)
+{
+    const int cvdim = dim + 1;
+    const double w = hom[dim];
+    if (!(w != 0.0) || !std::isfinite(w)) return false;
+    for (int k = 0; k <= der; ++k) {
+        double* o = out + k * out_stride;
+        for (int c = 0; c < dim; ++c) {
+            double v = hom[k * cvdim + c];
+            for (int i = 1; i <= k; ++i) v -= Binomial(k, i) * hom[i * cvdim + dim] * out[(k - i) * out_stride + c];
+            o[c] = v / w;
+        }
+    }
+    for (int k = 0; k <= der; ++k)
+        if (!AllFinite(out + k * out_stride, dim)) return false;
+    return true;
+}
+
+bool BlossomPiece(int order, int cvdim, const double* a, const double* cvs, int cv_stride, const double* x,
+                  double* out)
+{
+    const int p = order - 1;
+    Scratch ebuf(static_cast<size_t>(order * cvdim));
+    double* e = ebuf.data();
+    for (int j = 0; j <= p; ++j)
+        for (int c = 0; c < cvdim; ++c) e[j * cvdim + c] = cvs[j * cv_stride + c];
+    for (int r = 1; r <= p; ++r) {
+        for (int j = p; j >= r; --j) {
+            const double den = a[j + p - r] - a[j - 1];
+            if (!(den > 0.0)) return false;
+            const double al = (x[r - 1] - a[j - 1]) / den;
+            for (int c = 0; c < cvdim; ++c) e[j * cvdim + c] = (1.0 - al) * e[(j - 1) * cvdim + c] + al * e[j * cvdim + c];
+        }
+    }
+    for (int c = 0; c < cvdim; ++c) out[c] = e[p * cvdim + c];
+    return true;
+}
+
+bool SpanToBezier(int order, int cvdim, const double* knot, const double* cv, int cv_stride, int span,
+                  double* bezier)
+{
+    const int p = order - 1;
+    const double t0 = knot[span], t1 = knot[span + 1];
+    if (!(t0 < t1)) return false;
+    double x[kMaxStackOrder];
+    std::vector<double> xh;
+    double* xp = x;
+    if (p > kMaxStackOrder) { xh.resize(static_cast<size_t>(p)); xp = xh.data(); }
+    const double* a = knot + (span - p + 1);
+    const double* c0 = cv + static_cast<size_t>(span - p + 1) * cv_stride;
+    for (int j = 0; j <= p; ++j) {
+        for (int r = 0; r < p; ++r) xp[r] = r < p - j ? t0 : t1;
+        if (!BlossomPiece(order, cvdim, a, c0, cv_stride, xp, bezier + j * cvdim)) return false;
+    }
+    return true;
+}
+
+bool PieceToBezier(int order, int cvdim, const double* a, const double* cvs, int cv_stride, double* bezier)
+{
+    const int p = order - 1;
+    const double t0 = a[p - 1], t1 = a[p];
+    if (!(t0 < t1)) return false;
+    double x[kMaxStackOrder];
+    std::vector<double> xh;
+    double* xp = x;
+    if (p > kMaxStackOrder) { xh.resize(static_cast<size_t>(p)); xp = xh.data(); }
+    for (int j = 0; j <= p; ++j) {
+        for (int r = 0; r < p; ++r) xp[r] = r < p - j ? t0 : t1;
+        if (!BlossomPiece(order, cvdim, a, cvs, cv_stride, xp, bezier + j * cvdim)) return false;
+    }
+    return true;
+}
+
+void SplitBezier(int order, int cvdim, const double* b, double s, double* left, double* right)
+{
+    const int p = order - 1;
+    Scratch wbuf(static_cast<size_t>(order * cvdim));
+    double* w = wbuf.data();
+    std::memcpy(w, b, sizeof(double) * static_cast<size_t>(order * cvdim));
+    for (int c = 0; c < cvdim; ++c) {
+        left[c] = w[c];
+        right[p * cvdim + c] = w[p * cvdim + c];
+    }
+    for (int r = 1; r <= p; ++r) {
+        for (int j = 0; j <= p - r; ++j)
+            for (int c = 0; c < cvdim; ++c) w[j * cvdim + c] = (1.0 - s) * w[j * cvdim + c] + s * w[(j + 1) * cvdim + c];
+        for (int c = 0; c < cvdim; ++c) {
+            left[r * cvdim + c] = w[c];
+            right[(p - r) * cvdim + c] = w[(p - r) * cvdim + c];
+        }
+    }
+}
+
+bool InsertKnotOnce(int order, int& cv_count, std::vector<double>& knot, int block, std::vector<double>& cv,
+                    double t)
+{
+    const int p = order - 1;
+    if (order < 2 || cv_count < order || static_cast<int>(knot.size()) != cv_count + order - 2) return false;
+    if (static_cast<int>(cv.size()) != cv_count * block) return false;
+    if (!std::isfinite(t) || t < knot[p - 1] || t > knot[cv_count - 1]) return false;
+    const int i = FindSpan(order, cv_count, knot.data(), t, 1);
+    if (i < 0) return false;
+    std::vector<double> ncv(static_cast<size_t>((cv_count + 1) * block));
+    // Control points before the affected range are kept, those after shift by one.
+    for (int j = 0; j <= cv_count; ++j) {
+        double* dst = &ncv[static_cast<size_t>(j * block)];
+        if (j <= i - p + 1) {
+            std::memcpy(dst, &cv[static_cast<size_t>(j * block)], sizeof(double) * static_cast<size_t>(block));
+        } else if (j >= i + 2) {
+            std::memcpy(dst, &cv[static_cast<size_t>((j - 1) * block)], sizeof(double) * static_cast<size_t>(block));
+        } else {
+            const double den = knot[j + p - 1] - knot[j - 1];
+            if (!(den > 0.0)) return false;
+            const double al = (t - knot[j - 1]) / den;
+            const double* pj = &cv[static_cast<size_t>(j * block)];
+            const double* pm = &cv[static_cast<size_t>((j - 1) * block)];
+            for (int c = 0; c < block; ++c) dst[c] = al * pj[c] + (1.0 - al) * pm[c];
+        }
+    }
+    knot.insert(knot.begin() + i + 1, t);
+    cv.swap(ncv);
+    ++cv_count;
+    return true;
+}
+
+bool KnotsAreValid(int order, int cv_count, const double* knot)
+{
+    if (order < 2 || cv_count < order || !knot) return false;
+    const int n = cv_count + order - 2;
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(knot[i])) return false;
+    for (int i = 1; i < n; ++i)
+        if (knot[i] < knot[i - 1]) return false;
+    // No knot may appear order times or more (every basis function has a non-empty support).
+    for (int i = 0; i + order - 1 < n; ++i)
+        if (!(knot[i] < knot[i + order - 1])) return false;
+    return knot[order - 2] < knot[cv_count - 1];
+}
+
+}  // namespace zh

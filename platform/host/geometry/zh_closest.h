@@ -1,0 +1,40 @@
+// Stands in for the host SDK: shared pieces of the stand-in's global closest-point
+// searches (branch and bound over Bezier pieces, refined by safeguarded Newton steps).
+#pragma once
+
+#include "platform/host/base/opennurbs_point.h"
+
+#include <functional>
+
+namespace zh {
+
+// Lower bound of the distance from p to the convex hull of count points (3 doubles each):
+// the larger of the distance to their box and the slab bound along the direction from
+// their mean to p. diag receives the box diagonal.
+double HullLowerBound(const double* pts, int count, const ON_3dPoint& p, double* diag);
+
+// Converts count homogeneous (cvdim = dim + rat) points to Euclidean 3-D points
+// (dim <= 3, missing coordinates 0). False for a weight that is not positive.
+bool ToEuclidean3(int dim, bool rat, const double* cvs, int count, double* out);
+
+// Evaluator of a curve in 3-D: point and derivatives 0..2 (9 doubles), from the given
+// side at a knot (< 0 left, else right).
+using CurveEval3 = std::function<bool(double t, int side, double* v)>;
+
+// Minimum of |C(t) - p| over [a, b] for a small piece: samples, then safeguarded Newton
+// in every bracket of the derivative. Updates best/best_t when it finds a smaller distance.
+void CurveLocalMin(const CurveEval3& eval, double a, double b, const ON_3dPoint& p, double& best, double& best_t);
+
+// Evaluator of a surface in 3-D: S, Su, Sv, Suu, Suv, Svv (18 doubles), from the given
+// quadrant at a knot line (1: +u +v, 2: -u +v, 3: -u -v, 4: +u -v).
+using SurfaceEval3 = std::function<bool(double u, double v, int side, double* s)>;
+
+// Minimum of |S(u, v) - p| over the rectangle by box-constrained Newton from (u, v) inside it.
+void SurfaceLocalMin(const SurfaceEval3& eval, double u0, double u1, double v0, double v1, double u, double v,
+                     const ON_3dPoint& p, double& best, double& best_u, double& best_v);
+
+// Adaptive Gauss-Legendre integral of f over [a, b] to the fractional tolerance.
+bool IntegrateAdaptive(const std::function<bool(double, double*)>& f, double a, double b, double tol,
+                       double* result);
+
+}  // namespace zh
