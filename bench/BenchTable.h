@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +37,22 @@ public:
     virtual void PrintTable() const = 0;
 
 protected:
+    // The kept time of the run `name`; null when it did not run.
+    const double* TimeOf(const std::string& name) const {
+        const auto it = m_times.find(name);
+        return it == m_times.end() ? nullptr : &it->second;
+    }
+
+    // Ends a table row with a time and its ratio to `base` (dashes when the
+    // time is missing or `base` is not positive).
+    static void PrintTimeAndRatio(const double* time, double base) {
+        if (time != nullptr && base > 0.0) {
+            std::printf(" %14.1f %10.1f\n", *time, *time / base);
+        } else {
+            std::printf(" %14s %10s\n", "-", "-");
+        }
+    }
+
     // Kept time per run name, in the unit the benchmark reports.
     std::map<std::string, double> m_times;
 
@@ -43,6 +60,14 @@ private:
     Clock m_clock;
     bool m_keepMedian;
 };
+
+// The sizes 100, 300, 1000, ... 100,000 as the arguments of a benchmark.
+constexpr int kTableSizes[] = {100, 300, 1000, 3000, 10000, 30000, 100000};
+inline void TableSizes(benchmark::internal::Benchmark* b) {
+    for (int n : kTableSizes) {
+        b->Arg(n);
+    }
+}
 
 // The body of a benchmark program's main: runs the registered benchmarks
 // through `reporter`, then prints its table.

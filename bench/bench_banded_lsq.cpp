@@ -154,15 +154,7 @@ BENCHMARK(BM_ConstrainedBandedLeastSquares)
     ->Arg(20000)
     ->Arg(100000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BandedLeastSquares)
-    ->Arg(100)
-    ->Arg(300)
-    ->Arg(1000)
-    ->Arg(3000)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BandedLeastSquares)->Apply(TableSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DenseLeastSquares)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 class TableReporter : public BenchTableReporter {
@@ -172,18 +164,13 @@ public:
     void PrintTable() const override {
         std::printf("\n%10s %14s %16s %14s %10s\n", "unknowns", "banded (us)", "ns per unknown", "dense (us)",
                     "ratio");
-        for (int n : {100, 300, 1000, 3000, 10000, 30000, 100000}) {
-            const auto banded = m_times.find("BM_BandedLeastSquares/" + std::to_string(n));
-            if (banded == m_times.end()) {
+        for (int n : kTableSizes) {
+            const double* banded = TimeOf("BM_BandedLeastSquares/" + std::to_string(n));
+            if (banded == nullptr) {
                 continue;
             }
-            const auto dense = m_times.find("BM_DenseLeastSquares/" + std::to_string(n));
-            std::printf("%10d %14.1f %16.1f", n, banded->second, 1000.0 * banded->second / n);
-            if (dense != m_times.end() && banded->second > 0.0) {
-                std::printf(" %14.1f %10.1f\n", dense->second, dense->second / banded->second);
-            } else {
-                std::printf(" %14s %10s\n", "-", "-");
-            }
+            std::printf("%10d %14.1f %16.1f", n, *banded, 1000.0 * *banded / n);
+            PrintTimeAndRatio(TimeOf("BM_DenseLeastSquares/" + std::to_string(n)), *banded);
         }
     }
 };

@@ -151,15 +151,7 @@ void BM_CombinedBandedStep(benchmark::State& state) {
     state.counters["trials"] = trials;
 }
 
-BENCHMARK(BM_CombinedBandedSolve)
-    ->Arg(100)
-    ->Arg(300)
-    ->Arg(1000)
-    ->Arg(3000)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CombinedBandedSolve)->Apply(TableSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CombinedBandedStep)
     ->Arg(100)
     ->Arg(1000)
@@ -175,23 +167,18 @@ public:
     void PrintTable() const override {
         std::printf("\n%10s %14s %16s %14s %16s %14s %10s\n", "block n", "solve (us)", "ns per unknown",
                     "step (us)", "ns per unknown", "full (us)", "ratio");
-        for (int n : {100, 300, 1000, 3000, 10000, 30000, 100000}) {
-            const auto solve = m_times.find("BM_CombinedBandedSolve/" + std::to_string(n));
-            if (solve == m_times.end()) continue;
+        for (int n : kTableSizes) {
+            const double* solve = TimeOf("BM_CombinedBandedSolve/" + std::to_string(n));
+            if (solve == nullptr) continue;
             const double unknowns = kBlocks * n + kShared;
-            std::printf("%10d %14.1f %16.1f", n, solve->second, 1000.0 * solve->second / unknowns);
-            const auto step = m_times.find("BM_CombinedBandedStep/" + std::to_string(n));
-            if (step != m_times.end()) {
-                std::printf(" %14.1f %16.1f", step->second, 1000.0 * step->second / unknowns);
+            std::printf("%10d %14.1f %16.1f", n, *solve, 1000.0 * *solve / unknowns);
+            const double* step = TimeOf("BM_CombinedBandedStep/" + std::to_string(n));
+            if (step != nullptr) {
+                std::printf(" %14.1f %16.1f", *step, 1000.0 * *step / unknowns);
             } else {
                 std::printf(" %14s %16s", "-", "-");
             }
-            const auto full = m_times.find("BM_CombinedFullBlockSolve/" + std::to_string(n));
-            if (full != m_times.end() && solve->second > 0.0) {
-                std::printf(" %14.1f %10.1f\n", full->second, full->second / solve->second);
-            } else {
-                std::printf(" %14s %10s\n", "-", "-");
-            }
+            PrintTimeAndRatio(TimeOf("BM_CombinedFullBlockSolve/" + std::to_string(n)), *solve);
         }
     }
 };

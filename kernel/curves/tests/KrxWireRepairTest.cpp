@@ -5,6 +5,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxLine.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/tests/WireTestSupport.h"
 #include "kernel/primitives/Krx3x3Matrix.h"
 
 #include <gtest/gtest.h>
@@ -14,30 +15,10 @@
 
 namespace {
 
-using CurveList = std::vector<HevKrRefPtr<KrxCurve>>;
-
-// A cubic with one inner knot from a to b, bowed sideways by `bow` along
-// `side` (its inner control points are off the chord).
-HevKrRefPtr<KrxCurve> Cubic(const Krx3DPoint& a, const Krx3DPoint& b, const Krx3DVector& side, double bow) {
-    const std::vector<double> knots = {0.0, 0.5, 1.0};
-    const std::vector<int> mults = {4, 1, 4};
-    const KrxKnotVector kv(4, 3, knots.data(), mults.data());
-    std::vector<double> values;
-    const double bows[5] = {0.0, 0.6, 1.0, 0.6, 0.0};
-    for (int i = 0; i < 5; ++i) {
-        const double s = i / 4.0;
-        const Krx3DPoint p = a + (b - a) * s + side * (bow * bows[i]);
-        values.insert(values.end(), {p[0], p[1], p[2]});
-    }
-    return HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(values, kv, 3, 1, false));
-}
+using namespace WireTestSupport;
 
 HevKrRefPtr<KrxCurve> Line(const Krx3DPoint& a, const Krx3DPoint& b) {
     return HevKrRefPtr<KrxCurve>::Adopt(new KrxLine(a, b));
-}
-
-HevKrRefPtr<KrxWire> MakeWire(CurveList curves) {
-    return HevKrRefPtr<KrxWire>::Adopt(new KrxWire(std::move(curves)));
 }
 
 // A closed loop of four bowed cubics around the square [0, 4] x [0, 4].
@@ -50,16 +31,6 @@ HevKrRefPtr<KrxWire> Loop() {
     HevKrRefPtr<KrxWire> wire = MakeWire(curves);
     EXPECT_TRUE(wire->UpdateClosed(1e-9, 1000.0));
     return wire;
-}
-
-// An open chain of five bowed cubics along x, each of length about 2.
-HevKrRefPtr<KrxWire> Chain() {
-    CurveList curves;
-    for (int i = 0; i < 5; ++i) {
-        curves.push_back(Cubic(Krx3DPoint(2.0 * i, 0, 0), Krx3DPoint(2.0 * i + 2.0, 0, 0), Krx3DVector(0, 1, 0),
-                               i % 2 == 0 ? 0.4 : -0.4));
-    }
-    return MakeWire(curves);
 }
 
 Krx3DPoint PointOf(const KrxWire& wire, int index, double t) {

@@ -8,6 +8,7 @@
 
 #include "kernel/linalg/KrxFullMatrix.h"
 #include "kernel/linalg/tests/DenseTestSupport.h"
+#include "kernel/linalg/tests/PlainColumnQR.h"
 
 using DenseTest::Values;
 
@@ -477,84 +478,6 @@ TEST(DenseLeastSquares, TrailingOperatorMatchesTheFullSolve) {
     }
 }
 
-namespace {
-
-// The column-form factorisation written plainly, column by column, as the
-// reference for the row-ordered sweeps of the library: both must give the
-// same bits.
-void ReferenceFactorQR(std::vector<double>& a, int m, int n, std::vector<double>& tau,
-                       std::vector<int>& order) {
-    tau.assign(static_cast<size_t>(n), 0.0);
-    std::vector<double> partial(static_cast<size_t>(n), 0.0);
-    double total = 0.0;
-    for (int j = 0; j < n; ++j) {
-        double s = 0.0;
-        for (int r = 0; r < m; ++r) {
-            s += a[r * n + j] * a[r * n + j];
-        }
-        partial[j] = std::sqrt(s) * std::sqrt(s);
-        total += partial[j];
-    }
-    const double norm = std::sqrt(total);
-    order.resize(static_cast<size_t>(n));
-    for (int j = 0; j < n; ++j) {
-        order[j] = j;
-    }
-    for (int i = 0; i < std::min(m, n); ++i) {
-        int best = i;
-        for (int j = i + 1; j < n; ++j) {
-            if (partial[j] > partial[best]) {
-                best = j;
-            }
-        }
-        double s = 0.0;
-        for (int r = i; r < m; ++r) {
-            s += a[r * n + best] * a[r * n + best];
-        }
-        if (s < 1e-30 * total) {
-            break;
-        }
-        if (best > i) {
-            std::swap(order[i], order[best]);
-            partial[best] = partial[i];
-            for (int r = 0; r < m; ++r) {
-                std::swap(a[r * n + i], a[r * n + best]);
-            }
-        }
-        const double g = a[i * n + i];
-        const double h = std::sqrt(s);
-        const double beta = g < 0.0 ? h : -h;
-        a[i * n + i] = beta;
-        double scale = 0.0, t = 0.0;
-        if (h > 1e-15 * norm) {
-            scale = 1.0 / (g - beta);
-            t = 1.0 - g / beta;
-        }
-        tau[i] = t;
-        for (int r = i + 1; r < m; ++r) {
-            a[r * n + i] *= scale;
-        }
-        for (int j = i + 1; j < n; ++j) {
-            if (t == 0.0) {
-                break;
-            }
-            double w = a[i * n + j];
-            for (int r = i + 1; r < m; ++r) {
-                w += a[r * n + i] * a[r * n + j];
-            }
-            for (int r = i + 1; r < m; ++r) {
-                a[r * n + j] -= w * t * a[r * n + i];
-            }
-            a[i * n + j] -= w * t;
-        }
-        for (int j = i + 1; j < n; ++j) {
-            partial[j] -= a[i * n + j] * a[i * n + j];
-        }
-    }
-}
-
-}  // namespace
-
 TEST(DenseQR, RowOrderedSweepsGiveTheBitsOfTheColumnAlgorithm) {
     for (auto shape : {std::pair<int, int>{37, 11}, std::pair<int, int>{64, 64},
                        std::pair<int, int>{9, 2}}) {
@@ -562,17 +485,15 @@ TEST(DenseQR, RowOrderedSweepsGiveTheBitsOfTheColumnAlgorithm) {
         std::vector<double> a = DenseTest::RandomValues(m * n, 2000 + m);
         KrxFullMatrix f(m, n, a.data());
         f.FactorQR(true);
-        std::vector<double> tau;
-        std::vector<int> order;
-        ReferenceFactorQR(a, m, n, tau, order);
+        const DenseTest::PlainFactor plain = DenseTest::PlainColumnQR(a, m, n, true);
         for (int i = 0; i < m * n; ++i) {
-            ASSERT_EQ(f.GetData()[i], a[i]) << m << "x" << n << " entry " << i;
+            ASSERT_EQ(f.GetData()[i], plain.values[i]) << m << "x" << n << " entry " << i;
         }
         for (int j = 0; j < std::min(m, n); ++j) {
-            EXPECT_EQ(f.GetScaleFactors()[j], tau[j]);
+            EXPECT_EQ(f.GetScaleFactors()[j], plain.tau[j]);
         }
         for (int j = 0; j < n; ++j) {
-            EXPECT_EQ(f.GetPermutation()[n + order[j]], j);
+            EXPECT_EQ(f.GetPermutation()[n + j], plain.position[j]);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/queries/KrxProjection.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "kernel/surfaces/tests/SurfaceShapes.h"
 
 namespace {
 
@@ -53,22 +54,6 @@ double DistanceToCurve(const KrxCurve& c, const Krx3DPoint& q) {
     return std::min(bestDistance, CurvePoint(c, 0.5 * (lo + hi)).DistanceTo(q));
 }
 
-KrxNurbsDiPar WavySurface() {
-    const double ku[3] = {0.0, 0.4, 1.0};
-    const int mu[3] = {4, 1, 4};
-    const double kv[4] = {0.0, 0.3, 0.7, 1.0};
-    const int mv[4] = {4, 1, 1, 4};
-    std::vector<double> net;
-    for (int i = 0; i < 5; ++i) {
-        for (int j = 0; j < 6; ++j) {
-            net.push_back(i * 0.5 + 0.07 * j);
-            net.push_back(j * 0.4 - 0.05 * i * i);
-            net.push_back(0.3 * std::sin(1.3 * i + 0.4) * std::cos(0.9 * j - 0.2) + 0.02 * i * j);
-        }
-    }
-    return KrxNurbsDiPar(net, KrxKnotVector(4, 3, ku, mu), KrxKnotVector(4, 4, kv, mv), 3, false);
-}
-
 // A 2-D cubic in the parameter square, 6 control points.
 HevKrRefPtr<KrxNurbsMonoForm> ParameterCurve(const std::vector<double>& uv) {
     const int n = static_cast<int>(uv.size()) / 2;
@@ -106,7 +91,7 @@ double ResultDeviation(const KrxNurbsMonoForm& result, const KrxNurbsDiPar& surf
 }
 
 TEST(CurveSurfaceProjection, CurveOnSurfaceGivesParameterCurveWithinTolerance) {
-    KrxNurbsDiPar wavy = WavySurface();
+    KrxNurbsDiPar wavy = SurfaceShapes::WavyBicubic();
     KrxNurbsDiPar cylinder = ClosedShapes::Cylinder(1.5, 3.0);
     const struct {
         const char* what;

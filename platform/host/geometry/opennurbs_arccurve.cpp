@@ -2,6 +2,7 @@
 #include "platform/host/geometry/opennurbs_arccurve.h"
 
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/zh_curve_common.h"
 
 #include <cmath>
 
@@ -16,7 +17,7 @@ bool ON_ArcCurve::IsValid(ON_TextLog* text_log) const
 
 bool ON_ArcCurve::SetDomain(double t0, double t1)
 {
-    if (!(t0 < t1) || !std::isfinite(t0) || !std::isfinite(t1)) return false;
+    if (!zh::IsDomainOk(t0, t1)) return false;
     m_t.Set(t0, t1);
     return true;
 }
@@ -30,10 +31,7 @@ bool ON_ArcCurve::ChangeDimension(int d)
 
 bool ON_ArcCurve::GetSpanVector(double* knots) const
 {
-    if (!knots) return false;
-    knots[0] = m_t[0];
-    knots[1] = m_t[1];
-    return true;
+    return zh::OneSpanVector(m_t, knots);
 }
 
 bool ON_ArcCurve::Reverse()
@@ -71,13 +69,8 @@ bool ON_ArcCurve::GetClosestPoint(const ON_3dPoint& p, double* t, double maximum
                                   const ON_Interval* sub_domain) const
 {
     if (!p.IsValid() || !IsValid()) return false;
-    double lo = m_t[0], hi = m_t[1];
-    if (sub_domain) {
-        if (!sub_domain->IsValid()) return false;
-        lo = std::fmax(lo, sub_domain->Min());
-        hi = std::fmin(hi, sub_domain->Max());
-        if (!(lo <= hi)) return false;
-    }
+    double lo = 0.0, hi = 0.0;
+    if (!zh::ClipToSubDomain(m_t, sub_domain, &lo, &hi)) return false;
     const ON_3dPoint q = m_dim == 2 ? ON_3dPoint(p.x, p.y, 0.0) : p;
     double best_t = lo, best = PointAt(lo).DistanceTo(p);
     const double dhi = PointAt(hi).DistanceTo(p);
@@ -105,11 +98,7 @@ bool ON_ArcCurve::GetLength(double* length, double, const ON_Interval* sub_domai
 {
     if (!length || !IsValid()) return false;
     double f = 1.0;
-    if (sub_domain) {
-        const double a = std::fmax(m_t[0], sub_domain->Min()), b = std::fmin(m_t[1], sub_domain->Max());
-        if (!(a <= b)) return false;
-        f = (b - a) / m_t.Length();
-    }
+    if (!zh::CoveredFraction(m_t, sub_domain, &f)) return false;
     *length = m_arc.Length() * f;
     return true;
 }

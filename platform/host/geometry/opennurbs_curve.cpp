@@ -2,7 +2,9 @@
 #include "platform/host/geometry/opennurbs_curve.h"
 
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/zh_bspline.h"
 #include "platform/host/geometry/zh_closest.h"
+#include "platform/host/geometry/zh_curve_common.h"
 
 #include <cmath>
 #include <limits>
@@ -161,14 +163,8 @@ bool ON_Curve::GetLength(double* length, double fractional_tolerance, const ON_I
 {
     if (!length || !IsValid()) return false;
     const ON_Interval d = Domain();
-    if (!d.IsIncreasing()) return false;
-    double lo = d[0], hi = d[1];
-    if (sub_domain) {
-        if (!sub_domain->IsValid()) return false;
-        lo = std::fmax(lo, sub_domain->Min());
-        hi = std::fmin(hi, sub_domain->Max());
-        if (!(lo <= hi)) return false;
-    }
+    double lo = 0.0, hi = 0.0;
+    if (!d.IsIncreasing() || !zh::ClipToSubDomain(d, sub_domain, &lo, &hi)) return false;
     const int spans = SpanCount();
     std::vector<double> sv(static_cast<size_t>(spans > 0 ? spans + 1 : 2));
     if (spans <= 0 || !GetSpanVector(sv.data())) {
@@ -222,12 +218,7 @@ bool ON_Curve::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const
     bool first = !bGrowBox;
     for (int i = 0; i <= count; ++i) {
         if (!Evaluate(d.ParameterAt(static_cast<double>(i) / count), 0, dim, v.data())) return false;
-        for (int k = 0; k < dim; ++k) {
-            if (first) { boxmin[k] = boxmax[k] = v[static_cast<size_t>(k)]; continue; }
-            boxmin[k] = std::fmin(boxmin[k], v[static_cast<size_t>(k)]);
-            boxmax[k] = std::fmax(boxmax[k], v[static_cast<size_t>(k)]);
-        }
-        first = false;
+        zh::AddToBox(dim, v.data(), first, boxmin, boxmax);
     }
     return true;
 }

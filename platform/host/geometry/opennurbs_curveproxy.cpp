@@ -2,6 +2,7 @@
 #include "platform/host/geometry/opennurbs_curveproxy.h"
 
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/zh_curve_common.h"
 
 #include <cmath>
 #include <vector>
@@ -42,27 +43,34 @@ bool ON_CurveProxy::IsValid(ON_TextLog* text_log) const
 
 bool ON_CurveProxy::SetDomain(double t0, double t1)
 {
-    if (!(t0 < t1) || !std::isfinite(t0) || !std::isfinite(t1)) return false;
+    if (!zh::IsDomainOk(t0, t1)) return false;
     m_this_domain.Set(t0, t1);
     return true;
 }
 
+namespace {
+
+// Maps t linearly from one domain onto the other (end to opposite end when
+// reversed), the ends exactly.
+double MapBetween(const ON_Interval& from, const ON_Interval& to, bool reversed, double t)
+{
+    double s = from.NormalizedParameterAt(t);
+    if (reversed) s = 1.0 - s;
+    if (s == 0.0) return to[0];
+    if (s == 1.0) return to[1];
+    return to.ParameterAt(s);
+}
+
+}  // namespace
+
 double ON_CurveProxy::RealCurveParameter(double t) const
 {
-    double s = m_this_domain.NormalizedParameterAt(t);
-    if (m_bReversed) s = 1.0 - s;
-    if (s == 0.0) return m_real_curve_domain[0];
-    if (s == 1.0) return m_real_curve_domain[1];
-    return m_real_curve_domain.ParameterAt(s);
+    return MapBetween(m_this_domain, m_real_curve_domain, m_bReversed, t);
 }
 
 double ON_CurveProxy::ThisCurveParameter(double real_t) const
 {
-    double s = m_real_curve_domain.NormalizedParameterAt(real_t);
-    if (m_bReversed) s = 1.0 - s;
-    if (s == 0.0) return m_this_domain[0];
-    if (s == 1.0) return m_this_domain[1];
-    return m_this_domain.ParameterAt(s);
+    return MapBetween(m_real_curve_domain, m_this_domain, m_bReversed, real_t);
 }
 
 int ON_CurveProxy::SpanCount() const
@@ -115,25 +123,26 @@ bool ON_CurveProxy::Evaluate(double t, int der_count, int v_stride, double* v, i
     const double rt = RealCurveParameter(t);
     if (!m_real_curve->Evaluate(rt, der_count, v_stride, v, m_bReversed ? -side : side, hint)) return false;
     const double k = (m_bReversed ? -1.0 : 1.0) * m_real_curve_domain.Length() / m_this_domain.Length();
-    double f = k;
-    const int dim = Dimension();
-    for (int n = 1; n <= der_count; ++n, f *= k)
-        for (int j = 0; j < dim; ++j) v[n * v_stride + j] *= f;
+    zh::ScaleDerivativeRows(k, Dimension(), der_count, v_stride, v);
+    return true;
+}
+
+bool ON_CurveProxy::RealSubDomain(const ON_Interval* sub_domain, ON_Interval* real) const
+{
+    *real = m_real_curve_domain;
+    if (!sub_domain) return true;
+    double a = 0.0, b = 0.0;
+    if (!zh::ClipToSubDomain(m_this_domain, sub_domain, &a, &b)) return false;
+    const double ra = RealCurveParameter(a), rb = RealCurveParameter(b);
+    real->Set(std::fmin(ra, rb), std::fmax(ra, rb));
     return true;
 }
 
 bool ON_CurveProxy::GetClosestPoint(const ON_3dPoint& p, double* t, double maximum_distance,
                                     const ON_Interval* sub_domain) const
 {
-    if (!IsValid()) return false;
-    ON_Interval real = m_real_curve_domain;
-    if (sub_domain) {
-        if (!sub_domain->IsValid()) return false;
-        const double a = std::fmax(m_this_domain[0], sub_domain->Min()), b = std::fmin(m_this_domain[1], sub_domain->Max());
-        if (!(a <= b)) return false;
-        const double ra = RealCurveParameter(a), rb = RealCurveParameter(b);
-        real.Set(std::fmin(ra, rb), std::fmax(ra, rb));
-    }
+    ON_Interval real;
+    if (!IsValid() || !RealSubDomain(sub_domain, &real)) return false;
     double s = 0.0;
     if (!m_real_curve->GetClosestPoint(p, &s, maximum_distance, &real)) return false;
     if (t) *t = ThisCurveParameter(s);
@@ -142,15 +151,8 @@ bool ON_CurveProxy::GetClosestPoint(const ON_3dPoint& p, double* t, double maxim
 
 bool ON_CurveProxy::GetLength(double* length, double tol, const ON_Interval* sub_domain) const
 {
-    if (!IsValid()) return false;
-    ON_Interval real = m_real_curve_domain;
-    if (sub_domain) {
-        if (!sub_domain->IsValid()) return false;
-        const double a = std::fmax(m_this_domain[0], sub_domain->Min()), b = std::fmin(m_this_domain[1], sub_domain->Max());
-        if (!(a <= b)) return false;
-        const double ra = RealCurveParameter(a), rb = RealCurveParameter(b);
-        real.Set(std::fmin(ra, rb), std::fmax(ra, rb));
-    }
+    ON_Interval real;
+    if (!IsValid() || !RealSubDomain(sub_domain, &real)) return false;
     return m_real_curve->GetLength(length, tol, &real);
 }
 

@@ -44,6 +44,10 @@ public:
     double ThisCurveParameter(double real_t) const;
 
 protected:
+    // The real curve's interval under sub_domain (all of the view without one); false
+    // when sub_domain is invalid or misses the view.
+    bool RealSubDomain(const ON_Interval* sub_domain, ON_Interval* real) const;
+
     const ON_Curve* m_real_curve = nullptr;
     bool m_bReversed = false;
     ON_Interval m_real_curve_domain;

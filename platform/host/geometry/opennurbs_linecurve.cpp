@@ -2,6 +2,7 @@
 #include "platform/host/geometry/opennurbs_linecurve.h"
 
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/zh_curve_common.h"
 
 #include <cmath>
 
@@ -24,7 +25,7 @@ bool ON_LineCurve::Transform(const ON_Xform& xform)
 
 bool ON_LineCurve::SetDomain(double t0, double t1)
 {
-    if (!(t0 < t1) || !std::isfinite(t0) || !std::isfinite(t1)) return false;
+    if (!zh::IsDomainOk(t0, t1)) return false;
     m_t.Set(t0, t1);
     return true;
 }
@@ -39,10 +40,7 @@ bool ON_LineCurve::ChangeDimension(int d)
 
 bool ON_LineCurve::GetSpanVector(double* knots) const
 {
-    if (!knots) return false;
-    knots[0] = m_t[0];
-    knots[1] = m_t[1];
-    return true;
+    return zh::OneSpanVector(m_t, knots);
 }
 
 int ON_LineCurve::IsPolyline(ON_SimpleArray<ON_3dPoint>* pts, ON_SimpleArray<double>* ts) const
@@ -66,11 +64,7 @@ bool ON_LineCurve::Evaluate(double t, int der_count, int v_stride, double* v, in
     const double s = (t - m_t[0]) / (m_t[1] - m_t[0]);
     const ON_3dPoint p = m_line.PointAt(s);
     const ON_3dVector d = (m_line.to - m_line.from) / (m_t[1] - m_t[0]);
-    for (int c = 0; c < m_dim; ++c) v[c] = p[c];
-    if (der_count >= 1)
-        for (int c = 0; c < m_dim; ++c) v[v_stride + c] = d[c];
-    for (int k = 2; k <= der_count; ++k)
-        for (int c = 0; c < m_dim; ++c) v[k * v_stride + c] = 0.0;
+    zh::WriteLinearRows(p, d, m_dim, der_count, v_stride, v);
     return true;
 }
 
@@ -78,13 +72,8 @@ bool ON_LineCurve::GetClosestPoint(const ON_3dPoint& p, double* t, double maximu
                                    const ON_Interval* sub_domain) const
 {
     if (!p.IsValid() || !IsValid()) return false;
-    double lo = m_t[0], hi = m_t[1];
-    if (sub_domain) {
-        if (!sub_domain->IsValid()) return false;
-        lo = std::fmax(lo, sub_domain->Min());
-        hi = std::fmin(hi, sub_domain->Max());
-        if (!(lo <= hi)) return false;
-    }
+    double lo = 0.0, hi = 0.0;
+    if (!zh::ClipToSubDomain(m_t, sub_domain, &lo, &hi)) return false;
     double s = 0.0;
     ON_3dPoint q = m_line.from;
     if (m_dim == 2) q = ON_3dPoint(p.x, p.y, 0.0);
@@ -101,11 +90,7 @@ bool ON_LineCurve::GetLength(double* length, double, const ON_Interval* sub_doma
 {
     if (!length || !IsValid()) return false;
     double f = 1.0;
-    if (sub_domain) {
-        const double a = std::fmax(m_t[0], sub_domain->Min()), b = std::fmin(m_t[1], sub_domain->Max());
-        if (!(a <= b)) return false;
-        f = (b - a) / m_t.Length();
-    }
+    if (!zh::CoveredFraction(m_t, sub_domain, &f)) return false;
     *length = m_line.Length() * f;
     return true;
 }

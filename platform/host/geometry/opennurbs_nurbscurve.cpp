@@ -179,11 +179,9 @@ bool ON_NurbsCurve::SetCV(int i, const ON_4dPoint& point)
 bool ON_NurbsCurve::GetCV(int i, ON_3dPoint& point) const
 {
     const double* c = CV(i);
-    if (!c) return false;
-    const double w = m_is_rat ? c[m_dim] : 1.0;
-    if (!(w != 0.0)) return false;
-    point = ON_3dPoint(0, 0, 0);
-    for (int k = 0; k < m_dim && k < 3; ++k) point[k] = c[k] / w;
+    double xyz[3];
+    if (!c || !zh::ControlPointXYZ(m_dim, m_is_rat, c, xyz)) return false;
+    point = ON_3dPoint(xyz);
     return true;
 }
 
@@ -191,8 +189,9 @@ bool ON_NurbsCurve::GetCV(int i, ON_4dPoint& point) const
 {
     const double* c = CV(i);
     if (!c) return false;
-    point = ON_4dPoint(0, 0, 0, m_is_rat ? c[m_dim] : 1.0);
-    for (int k = 0; k < m_dim && k < 3; ++k) point[k] = c[k];
+    double xyzw[4];
+    zh::ControlPointXYZW(m_dim, m_is_rat, c, xyzw);
+    point = ON_4dPoint(xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
     return true;
 }
 
@@ -223,15 +222,9 @@ bool ON_NurbsCurve::MakeRational()
 {
     if (!StructureOk()) return false;
     if (m_is_rat) return true;
-    const int ns = m_dim + 1;
-    std::vector<double> cv(static_cast<size_t>(m_cv_count * ns));
-    for (int i = 0; i < m_cv_count; ++i) {
-        for (int k = 0; k < m_dim; ++k) cv[static_cast<size_t>(i * ns + k)] = m_cv[static_cast<size_t>(i * m_cv_stride + k)];
-        cv[static_cast<size_t>(i * ns + m_dim)] = 1.0;
-    }
-    m_cv.swap(cv);
+    m_cv = zh::WithUnitWeights(m_dim, m_cv_count, m_cv.data(), m_cv_stride);
     m_is_rat = true;
-    m_cv_stride = ns;
+    m_cv_stride = m_dim + 1;
     return true;
 }
 
@@ -239,14 +232,7 @@ bool ON_NurbsCurve::MakeNonRational()
 {
     if (!StructureOk()) return false;
     if (!m_is_rat) return true;
-    const double w0 = CV(0)[m_dim];
-    if (!(w0 != 0.0) || !std::isfinite(w0)) return false;
-    for (int i = 1; i < m_cv_count; ++i)
-        if (CV(i)[m_dim] != w0) return false;
-    std::vector<double> cv(static_cast<size_t>(m_cv_count * m_dim));
-    for (int i = 0; i < m_cv_count; ++i)
-        for (int k = 0; k < m_dim; ++k) cv[static_cast<size_t>(i * m_dim + k)] = CV(i)[k] / w0;
-    m_cv.swap(cv);
+    if (!zh::WithoutCommonWeight(m_dim, m_cv_count, m_cv.data(), m_cv_stride, m_cv)) return false;
     m_is_rat = false;
     m_cv_stride = m_dim;
     return true;
@@ -255,24 +241,7 @@ bool ON_NurbsCurve::MakeNonRational()
 bool ON_NurbsCurve::Transform(const ON_Xform& xform)
 {
     if (!StructureOk() || m_dim > 3 || !xform.IsValid()) return false;
-    for (int i = 0; i < m_cv_count; ++i) {
-        double* c = CV(i);
-        const double w = m_is_rat ? c[m_dim] : 1.0;
-        double h[4] = {0, 0, 0, w};
-        for (int k = 0; k < m_dim; ++k) h[k] = c[k];
-        double r[4];
-        for (int a = 0; a < 4; ++a)
-            r[a] = xform.m_xform[a][0] * h[0] + xform.m_xform[a][1] * h[1] + xform.m_xform[a][2] * h[2] +
-                   xform.m_xform[a][3] * h[3];
-        if (!m_is_rat && r[3] != 1.0) {
-            if (!(r[3] != 0.0)) return false;
-            for (int k = 0; k < m_dim; ++k) c[k] = r[k] / r[3];
-        } else {
-            for (int k = 0; k < m_dim; ++k) c[k] = r[k];
-            if (m_is_rat) c[m_dim] = r[3];
-        }
-    }
-    return true;
+    return zh::TransformControlPoints(xform.m_xform, m_dim, m_is_rat, m_cv_count, m_cv.data(), m_cv_stride);
 }
 
 ON_Interval ON_NurbsCurve::Domain() const
@@ -287,12 +256,7 @@ bool ON_NurbsCurve::SetDomain(double t0, double t1)
     const ON_Interval d = Domain();
     if (!d.IsIncreasing()) return false;
     if (d[0] == t0 && d[1] == t1) return true;
-    const double s = (t1 - t0) / (d[1] - d[0]);
-    for (double& k : m_knot) {
-        if (k == d[0]) k = t0;
-        else if (k == d[1]) k = t1;
-        else k = t0 + (k - d[0]) * s;
-    }
+    zh::MapKnots(m_knot, d[0], d[1], t0, t1);
     return true;
 }
 
@@ -415,16 +379,7 @@ bool ON_NurbsCurve::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const
 {
     if (!boxmin || !boxmax || !IsValid()) return false;
     // The box of the control points, which holds the curve.
-    for (int i = 0; i < m_cv_count; ++i) {
-        const double* c = CV(i);
-        const double w = m_is_rat ? c[m_dim] : 1.0;
-        for (int k = 0; k < m_dim; ++k) {
-            const double x = c[k] / w;
-            if (!bGrowBox && i == 0) { boxmin[k] = boxmax[k] = x; continue; }
-            if (x < boxmin[k]) boxmin[k] = x;
-            if (x > boxmax[k]) boxmax[k] = x;
-        }
-    }
+    zh::ControlPointBox(m_dim, m_is_rat, m_cv_count, m_cv.data(), m_cv_stride, boxmin, boxmax, bGrowBox);
     return true;
 }
 

@@ -212,11 +212,9 @@ bool ON_NurbsSurface::SetCV(int i, int j, const ON_4dPoint& point)
 bool ON_NurbsSurface::GetCV(int i, int j, ON_3dPoint& point) const
 {
     const double* c = CV(i, j);
-    if (!c) return false;
-    const double w = m_is_rat ? c[m_dim] : 1.0;
-    if (!(w != 0.0)) return false;
-    point = ON_3dPoint(0, 0, 0);
-    for (int k = 0; k < m_dim && k < 3; ++k) point[k] = c[k] / w;
+    double xyz[3];
+    if (!c || !zh::ControlPointXYZ(m_dim, m_is_rat, c, xyz)) return false;
+    point = ON_3dPoint(xyz);
     return true;
 }
 
@@ -224,8 +222,9 @@ bool ON_NurbsSurface::GetCV(int i, int j, ON_4dPoint& point) const
 {
     const double* c = CV(i, j);
     if (!c) return false;
-    point = ON_4dPoint(0, 0, 0, m_is_rat ? c[m_dim] : 1.0);
-    for (int k = 0; k < m_dim && k < 3; ++k) point[k] = c[k];
+    double xyzw[4];
+    zh::ControlPointXYZW(m_dim, m_is_rat, c, xyzw);
+    point = ON_4dPoint(xyzw[0], xyzw[1], xyzw[2], xyzw[3]);
     return true;
 }
 
@@ -240,13 +239,8 @@ bool ON_NurbsSurface::MakeRational()
 {
     if (!StructureOk()) return false;
     if (m_is_rat) return true;
-    const int n = CVCount(), ns = m_dim + 1;
-    std::vector<double> cv(static_cast<size_t>(n * ns));
-    for (int i = 0; i < n; ++i) {
-        for (int k = 0; k < m_dim; ++k) cv[static_cast<size_t>(i * ns + k)] = m_cv[static_cast<size_t>(i * m_dim + k)];
-        cv[static_cast<size_t>(i * ns + m_dim)] = 1.0;
-    }
-    m_cv.swap(cv);
+    const int ns = m_dim + 1;
+    m_cv = zh::WithUnitWeights(m_dim, CVCount(), m_cv.data(), m_dim);
     m_is_rat = true;
     m_cv_stride[1] = ns;
     m_cv_stride[0] = m_cv_count[1] * ns;
@@ -257,15 +251,7 @@ bool ON_NurbsSurface::MakeNonRational()
 {
     if (!StructureOk()) return false;
     if (!m_is_rat) return true;
-    const int n = CVCount(), cs = CVSize();
-    const double w0 = m_cv[static_cast<size_t>(m_dim)];
-    if (!(w0 != 0.0) || !std::isfinite(w0)) return false;
-    for (int i = 0; i < n; ++i)
-        if (m_cv[static_cast<size_t>(i * cs + m_dim)] != w0) return false;
-    std::vector<double> cv(static_cast<size_t>(n * m_dim));
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < m_dim; ++k) cv[static_cast<size_t>(i * m_dim + k)] = m_cv[static_cast<size_t>(i * cs + k)] / w0;
-    m_cv.swap(cv);
+    if (!zh::WithoutCommonWeight(m_dim, CVCount(), m_cv.data(), CVSize(), m_cv)) return false;
     m_is_rat = false;
     m_cv_stride[1] = m_dim;
     m_cv_stride[0] = m_cv_count[1] * m_dim;
@@ -275,24 +261,7 @@ bool ON_NurbsSurface::MakeNonRational()
 bool ON_NurbsSurface::Transform(const ON_Xform& xform)
 {
     if (!StructureOk() || m_dim > 3 || !xform.IsValid()) return false;
-    const int n = CVCount(), cs = CVSize();
-    for (int i = 0; i < n; ++i) {
-        double* c = &m_cv[static_cast<size_t>(i * cs)];
-        double h[4] = {0, 0, 0, m_is_rat ? c[m_dim] : 1.0};
-        for (int k = 0; k < m_dim; ++k) h[k] = c[k];
-        double r[4];
-        for (int a = 0; a < 4; ++a)
-            r[a] = xform.m_xform[a][0] * h[0] + xform.m_xform[a][1] * h[1] + xform.m_xform[a][2] * h[2] +
-                   xform.m_xform[a][3] * h[3];
-        if (!m_is_rat && r[3] != 1.0) {
-            if (!(r[3] != 0.0)) return false;
-            for (int k = 0; k < m_dim; ++k) c[k] = r[k] / r[3];
-        } else {
-            for (int k = 0; k < m_dim; ++k) c[k] = r[k];
-            if (m_is_rat) c[m_dim] = r[3];
-        }
-    }
-    return true;
+    return zh::TransformControlPoints(xform.m_xform, m_dim, m_is_rat, CVCount(), m_cv.data(), CVSize());
 }
 
 ON_Interval ON_NurbsSurface::Domain(int dir) const
@@ -308,12 +277,7 @@ bool ON_NurbsSurface::SetDomain(int dir, double t0, double t1)
         return false;
     const ON_Interval d = Domain(dir);
     if (!d.IsIncreasing()) return false;
-    const double s = (t1 - t0) / (d[1] - d[0]);
-    for (double& k : m_knot[dir]) {
-        if (k == d[0]) k = t0;
-        else if (k == d[1]) k = t1;
-        else k = t0 + (k - d[0]) * s;
-    }
+    zh::MapKnots(m_knot[dir], d[0], d[1], t0, t1);
     return true;
 }
 
@@ -447,17 +411,7 @@ int ON_NurbsSurface::GetNurbForm(ON_NurbsSurface& nurbs, double) const
 bool ON_NurbsSurface::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const
 {
     if (!boxmin || !boxmax || !IsValid()) return false;
-    const int n = CVCount(), cs = CVSize();
-    for (int i = 0; i < n; ++i) {
-        const double* c = &m_cv[static_cast<size_t>(i * cs)];
-        const double w = m_is_rat ? c[m_dim] : 1.0;
-        for (int k = 0; k < m_dim; ++k) {
-            const double x = c[k] / w;
-            if (!bGrowBox && i == 0) { boxmin[k] = boxmax[k] = x; continue; }
-            if (x < boxmin[k]) boxmin[k] = x;
-            if (x > boxmax[k]) boxmax[k] = x;
-        }
-    }
+    zh::ControlPointBox(m_dim, m_is_rat, CVCount(), m_cv.data(), CVSize(), boxmin, boxmax, bGrowBox);
     return true;
 }
 

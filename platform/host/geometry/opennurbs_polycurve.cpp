@@ -2,6 +2,7 @@
 #include "platform/host/geometry/opennurbs_polycurve.h"
 
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/zh_curve_common.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,18 +86,12 @@ bool ON_PolyCurve::Transform(const ON_Xform& xform)
 
 ON_Interval ON_PolyCurve::Domain() const
 {
-    if (m_t.Count() < 2) return ON_Interval();
-    return ON_Interval(m_t[0], m_t[m_t.Count() - 1]);
+    return zh::BreakDomain(m_t);
 }
 
 bool ON_PolyCurve::SetDomain(double t0, double t1)
 {
-    const ON_Interval d = Domain();
-    if (!d.IsIncreasing() || !(t0 < t1) || !std::isfinite(t0) || !std::isfinite(t1)) return false;
-    const int n = m_t.Count();
-    for (int i = 0; i < n; ++i)
-        m_t[i] = i == 0 ? t0 : (i == n - 1 ? t1 : t0 + (m_t[i] - d[0]) * (t1 - t0) / d.Length());
-    return true;
+    return zh::SetBreakDomain(m_t, t0, t1);
 }
 
 bool ON_PolyCurve::ChangeDimension(int d)
@@ -162,18 +157,13 @@ bool ON_PolyCurve::Reverse()
     if (!IsValid()) return false;
     for (int i = 0; i < m_segment.Count(); ++i) m_segment[i]->Reverse();
     m_segment.Reverse();
-    m_t.Reverse();
-    for (int i = 0; i < m_t.Count(); ++i) m_t[i] = -m_t[i];
+    zh::ReverseBreaks(m_t);
     return true;
 }
 
 int ON_PolyCurve::SegmentIndex(double t, int side) const
 {
-    const int n = m_t.Count();
-    const double* ts = m_t.Array();
-    int i = side < 0 ? static_cast<int>(std::lower_bound(ts, ts + n, t) - ts) - 1
-                     : static_cast<int>(std::upper_bound(ts, ts + n, t) - ts) - 1;
-    return std::max(0, std::min(i, n - 2));
+    return zh::BreakPiece(m_t, t, side);
 }
 
 double ON_PolyCurve::ToSegment(int i, double t) const
@@ -198,11 +188,7 @@ bool ON_PolyCurve::Evaluate(double t, int der_count, int v_stride, double* v, in
     const int i = SegmentIndex(t, side);
     const ON_Curve* c = m_segment[i];
     if (!c->Evaluate(ToSegment(i, t), der_count, v_stride, v, side, hint)) return false;
-    const double k = c->Domain().Length() / (m_t[i + 1] - m_t[i]);
-    double f = k;
-    const int dim = c->Dimension();
-    for (int n = 1; n <= der_count; ++n, f *= k)
-        for (int j = 0; j < dim; ++j) v[n * v_stride + j] *= f;
+    zh::ScaleDerivativeRows(c->Domain().Length() / (m_t[i + 1] - m_t[i]), c->Dimension(), der_count, v_stride, v);
     return true;
 }
 
@@ -210,14 +196,8 @@ bool ON_PolyCurve::GetClosestPoint(const ON_3dPoint& p, double* t, double maximu
                                    const ON_Interval* sub_domain) const
 {
     if (!p.IsValid() || !IsValid()) return false;
-    const ON_Interval d = Domain();
-    double lo = d[0], hi = d[1];
-    if (sub_domain) {
-        if (!sub_domain->IsValid()) return false;
-        lo = std::fmax(lo, sub_domain->Min());
-        hi = std::fmin(hi, sub_domain->Max());
-        if (!(lo <= hi)) return false;
-    }
+    double lo = 0.0, hi = 0.0;
+    if (!zh::ClipToSubDomain(Domain(), sub_domain, &lo, &hi)) return false;
     double best = -1.0, best_t = lo;
     for (int i = 0; i < m_segment.Count(); ++i) {
         const double a = std::fmax(m_t[i], lo), b = std::fmin(m_t[i + 1], hi);
@@ -237,14 +217,8 @@ bool ON_PolyCurve::GetClosestPoint(const ON_3dPoint& p, double* t, double maximu
 bool ON_PolyCurve::GetLength(double* length, double tol, const ON_Interval* sub_domain) const
 {
     if (!length || !IsValid()) return false;
-    const ON_Interval d = Domain();
-    double lo = d[0], hi = d[1];
-    if (sub_domain) {
-        if (!sub_domain->IsValid()) return false;
-        lo = std::fmax(lo, sub_domain->Min());
-        hi = std::fmin(hi, sub_domain->Max());
-        if (!(lo <= hi)) return false;
-    }
+    double lo = 0.0, hi = 0.0;
+    if (!zh::ClipToSubDomain(Domain(), sub_domain, &lo, &hi)) return false;
     double total = 0.0;
     for (int i = 0; i < m_segment.Count(); ++i) {
         const double a = std::fmax(m_t[i], lo), b = std::fmin(m_t[i + 1], hi);

@@ -2,8 +2,8 @@
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/zh_curve_common.h"
 
-#include <algorithm>
 #include <cmath>
 
 ON_OBJECT_IMPLEMENT(ON_PolylineCurve, ON_Curve)
@@ -31,18 +31,12 @@ bool ON_PolylineCurve::Transform(const ON_Xform& xform)
 
 ON_Interval ON_PolylineCurve::Domain() const
 {
-    if (m_t.Count() < 2) return ON_Interval();
-    return ON_Interval(m_t[0], m_t[m_t.Count() - 1]);
+    return zh::BreakDomain(m_t);
 }
 
 bool ON_PolylineCurve::SetDomain(double t0, double t1)
 {
-    const ON_Interval d = Domain();
-    if (!d.IsIncreasing() || !(t0 < t1) || !std::isfinite(t0) || !std::isfinite(t1)) return false;
-    const int n = m_t.Count();
-    for (int i = 0; i < n; ++i)
-        m_t[i] = i == 0 ? t0 : (i == n - 1 ? t1 : t0 + (m_t[i] - d[0]) * (t1 - t0) / d.Length());
-    return true;
+    return zh::SetBreakDomain(m_t, t0, t1);
 }
 
 bool ON_PolylineCurve::ChangeDimension(int d)
@@ -71,28 +65,20 @@ int ON_PolylineCurve::IsPolyline(ON_SimpleArray<ON_3dPoint>* pts, ON_SimpleArray
 bool ON_PolylineCurve::Reverse()
 {
     m_pline.Reverse();
-    m_t.Reverse();
-    for (int i = 0; i < m_t.Count(); ++i) m_t[i] = -m_t[i];
+    zh::ReverseBreaks(m_t);
     return true;
 }
 
 bool ON_PolylineCurve::Evaluate(double t, int der_count, int v_stride, double* v, int side, int*) const
 {
     if (!v || der_count < 0 || v_stride < m_dim || !std::isfinite(t) || !IsValid()) return false;
-    const int n = m_t.Count();
+    const int i = zh::BreakPiece(m_t, t, side);
     const double* ts = m_t.Array();
-    int i = side < 0 ? static_cast<int>(std::lower_bound(ts, ts + n, t) - ts) - 1
-                     : static_cast<int>(std::upper_bound(ts, ts + n, t) - ts) - 1;
-    i = std::max(0, std::min(i, n - 2));
     const double s = (t - ts[i]) / (ts[i + 1] - ts[i]);
     const ON_Line seg(m_pline[i], m_pline[i + 1]);
     const ON_3dPoint p = seg.PointAt(s);
     const ON_3dVector d = seg.Direction() / (ts[i + 1] - ts[i]);
-    for (int c = 0; c < m_dim; ++c) v[c] = p[c];
-    if (der_count >= 1)
-        for (int c = 0; c < m_dim; ++c) v[v_stride + c] = d[c];
-    for (int k = 2; k <= der_count; ++k)
-        for (int c = 0; c < m_dim; ++c) v[k * v_stride + c] = 0.0;
+    zh::WriteLinearRows(p, d, m_dim, der_count, v_stride, v);
     return true;
 }
 
@@ -100,14 +86,8 @@ bool ON_PolylineCurve::GetClosestPoint(const ON_3dPoint& p, double* t, double ma
                                        const ON_Interval* sub_domain) const
 {
     if (!p.IsValid() || !IsValid()) return false;
-    const ON_Interval d = Domain();
-    double lo = d[0], hi = d[1];
-    if (sub_domain) {
-        if (!sub_domain->IsValid()) return false;
-        lo = std::fmax(lo, sub_domain->Min());
-        hi = std::fmin(hi, sub_domain->Max());
-        if (!(lo <= hi)) return false;
-    }
+    double lo = 0.0, hi = 0.0;
+    if (!zh::ClipToSubDomain(Domain(), sub_domain, &lo, &hi)) return false;
     double best = -1.0, best_t = lo;
     for (int i = 0; i + 1 < m_t.Count(); ++i) {
         const double a = std::fmax(m_t[i], lo), b = std::fmin(m_t[i + 1], hi);

@@ -2,6 +2,7 @@
 #include "platform/host/geometry/opennurbs_surface.h"
 
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/geometry/zh_bspline.h"
 #include "platform/host/geometry/zh_closest.h"
 
 #include <cmath>
@@ -235,13 +236,7 @@ bool ON_Surface::GetBBox(double* boxmin, double* boxmax, bool bGrowBox) const
     for (int i = 0; i <= 32; ++i)
         for (int j = 0; j <= 32; ++j) {
             if (!Evaluate(du.ParameterAt(i / 32.0), dv.ParameterAt(j / 32.0), 0, dim, p.data())) return false;
-            for (int k = 0; k < dim; ++k) {
-                const double x = p[static_cast<size_t>(k)];
-                if (first) { boxmin[k] = boxmax[k] = x; continue; }
-                boxmin[k] = std::fmin(boxmin[k], x);
-                boxmax[k] = std::fmax(boxmax[k], x);
-            }
-            first = false;
+            zh::AddToBox(dim, p.data(), first, boxmin, boxmax);
         }
     return true;
 }

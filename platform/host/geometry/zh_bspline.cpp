@@ -271,4 +271,98 @@ bool KnotsAreValid(int order, int cv_count, const double* knot)
     return knot[order - 2] < knot[cv_count - 1];
 }
 
+bool ControlPointXYZ(int dim, bool rat, const double* c, double* xyz)
+{
+    const double w = rat ? c[dim] : 1.0;
+    if (!(w != 0.0)) return false;
+    xyz[0] = xyz[1] = xyz[2] = 0.0;
+    for (int k = 0; k < dim && k < 3; ++k) xyz[k] = c[k] / w;
+    return true;
+}
+
+void ControlPointXYZW(int dim, bool rat, const double* c, double* xyzw)
+{
+    xyzw[0] = xyzw[1] = xyzw[2] = 0.0;
+    xyzw[3] = rat ? c[dim] : 1.0;
+    for (int k = 0; k < dim && k < 3; ++k) xyzw[k] = c[k];
+}
+
+std::vector<double> WithUnitWeights(int dim, int count, const double* cv, int stride)
+{
+    const int ns = dim + 1;
+    std::vector<double> out(static_cast<size_t>(count * ns));
+    for (int i = 0; i < count; ++i) {
+        for (int k = 0; k < dim; ++k) out[static_cast<size_t>(i * ns + k)] = cv[static_cast<size_t>(i * stride + k)];
+        out[static_cast<size_t>(i * ns + dim)] = 1.0;
+    }
+    return out;
+}
+
+bool WithoutCommonWeight(int dim, int count, const double* cv, int stride, std::vector<double>& out)
+{
+    const double w0 = cv[dim];
+    if (!(w0 != 0.0) || !std::isfinite(w0)) return false;
+    for (int i = 1; i < count; ++i)
+        if (cv[static_cast<size_t>(i * stride + dim)] != w0) return false;
+    std::vector<double> r(static_cast<size_t>(count * dim));
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < dim; ++k) r[static_cast<size_t>(i * dim + k)] = cv[static_cast<size_t>(i * stride + k)] / w0;
+    out.swap(r);
+    return true;
+}
+
+bool TransformControlPoints(const double (&xf)[4][4], int dim, bool rat, int count, double* cv, int stride)
+{
+    for (int i = 0; i < count; ++i) {
+        double* c = cv + static_cast<size_t>(i) * static_cast<size_t>(stride);
+        double h[4] = {0, 0, 0, rat ? c[dim] : 1.0};
+        for (int k = 0; k < dim; ++k) h[k] = c[k];
+        double r[4];
+        for (int a = 0; a < 4; ++a) r[a] = xf[a][0] * h[0] + xf[a][1] * h[1] + xf[a][2] * h[2] + xf[a][3] * h[3];
+        if (!rat && r[3] != 1.0) {
+            if (!(r[3] != 0.0)) return false;
+            for (int k = 0; k < dim; ++k) c[k] = r[k] / r[3];
+        } else {
+            for (int k = 0; k < dim; ++k) c[k] = r[k];
+            if (rat) c[dim] = r[3];
+        }
+    }
+    return true;
+}
+
+void ControlPointBox(int dim, bool rat, int count, const double* cv, int stride, double* boxmin, double* boxmax,
+                     bool grow)
+{
+    for (int i = 0; i < count; ++i) {
+        const double* c = cv + static_cast<size_t>(i) * static_cast<size_t>(stride);
+        const double w = rat ? c[dim] : 1.0;
+        for (int k = 0; k < dim; ++k) {
+            const double x = c[k] / w;
+            if (!grow && i == 0) { boxmin[k] = boxmax[k] = x; continue; }
+            if (x < boxmin[k]) boxmin[k] = x;
+            if (x > boxmax[k]) boxmax[k] = x;
+        }
+    }
+}
+
+void AddToBox(int dim, const double* p, bool& first, double* boxmin, double* boxmax)
+{
+    for (int k = 0; k < dim; ++k) {
+        if (first) { boxmin[k] = boxmax[k] = p[k]; continue; }
+        boxmin[k] = std::fmin(boxmin[k], p[k]);
+        boxmax[k] = std::fmax(boxmax[k], p[k]);
+    }
+    first = false;
+}
+
+void MapKnots(std::vector<double>& knot, double d0, double d1, double t0, double t1)
+{
+    const double s = (t1 - t0) / (d1 - d0);
+    for (double& k : knot) {
+        if (k == d0) k = t0;
+        else if (k == d1) k = t1;
+        else k = t0 + (k - d0) * s;
+    }
+}
+
 }  // namespace zh

@@ -61,4 +61,38 @@ bool InsertKnotOnce(int order, int& cv_count, std::vector<double>& knot, int blo
 // above order - 1, and a domain of positive length.
 bool KnotsAreValid(int order, int cv_count, const double* knot);
 
+// Control point arrays shared by the curve and the surface: count points of dim
+// coordinates, stride doubles apart, with the weight after them when rat (homogeneous).
+
+// One point's Euclidean coordinates (the first three at most, missing ones 0); false
+// for a zero weight (xyz untouched).
+bool ControlPointXYZ(int dim, bool rat, const double* c, double* xyz);
+
+// One point's homogeneous coordinates (x, y, z, w) as stored (missing ones 0, w = 1 when
+// not rational).
+void ControlPointXYZW(int dim, bool rat, const double* c, double* xyzw);
+
+// The points with weight 1 added: count rows of dim + 1.
+std::vector<double> WithUnitWeights(int dim, int count, const double* cv, int stride);
+
+// The points without their weights (count rows of dim) when every weight equals the
+// first, which is finite and not zero; false otherwise (out untouched).
+bool WithoutCommonWeight(int dim, int count, const double* cv, int stride, std::vector<double>& out);
+
+// Applies the 4x4 matrix to each point in place, homogeneously; a non-rational point whose
+// image gets a weight other than 1 is divided by it. False at a zero weight (the points
+// before it are already transformed).
+bool TransformControlPoints(const double (&xf)[4][4], int dim, bool rat, int count, double* cv, int stride);
+
+// The box of the Euclidean points, grown from the given one when grow, else replacing it.
+void ControlPointBox(int dim, bool rat, int count, const double* cv, int stride, double* boxmin, double* boxmax,
+                     bool grow);
+
+// Adds a point of dim coordinates to the box; when first, the box becomes that point
+// and first is cleared.
+void AddToBox(int dim, const double* p, bool& first, double* boxmin, double* boxmax);
+
+// Maps knots linearly from [d0, d1] onto [t0, t1], knots equal to the ends exactly.
+void MapKnots(std::vector<double>& knot, double d0, double d1, double t0, double t1);
+
 }  // namespace zh
