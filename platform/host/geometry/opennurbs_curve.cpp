@@ -139,12 +139,8 @@ bool ON_Curve::GetClosestPoint(const ON_3dPoint& p, double* t, double maximum_di
     // No NURBS form with the same parameters: a dense local search over the spans.
     const ON_Interval d = Domain();
     if (!d.IsIncreasing()) return false;
-    double lo = d[0], hi = d[1];
-    if (sub_domain) {
-        lo = std::fmax(lo, sub_domain->Min());
-        hi = std::fmin(hi, sub_domain->Max());
-        if (!(lo <= hi)) return false;
-    }
+    double lo = 0.0, hi = 0.0;
+    if (!zh::ClipToSubDomain(d, sub_domain, &lo, &hi)) return false;
     const int spans = SpanCount() > 0 ? SpanCount() : 1;
     const int pieces = 64 * spans;
     double best = maximum_distance > 0.0 ? maximum_distance : std::numeric_limits<double>::infinity();

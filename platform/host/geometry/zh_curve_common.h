@@ -34,11 +34,12 @@ inline bool ClipToSubDomain(const ON_Interval& d, const ON_Interval* sub_domain,
 }
 
 // The share of the domain d that sub_domain covers (1 without one), for curves whose
-// speed is constant. False when sub_domain misses d.
+// speed is constant. False for an invalid sub_domain or one that misses d.
 inline bool CoveredFraction(const ON_Interval& d, const ON_Interval* sub_domain, double* f)
 {
     *f = 1.0;
     if (sub_domain) {
+        if (!sub_domain->IsValid()) return false;
         const double a = std::fmax(d[0], sub_domain->Min()), b = std::fmin(d[1], sub_domain->Max());
         if (!(a <= b)) return false;
         *f = (b - a) / d.Length();

@@ -148,6 +148,8 @@ TEST_F(CurveSubDomain, PartsOutsideTheDomainAreRefused)
         EXPECT_FALSE(c.curve->GetClosestPoint(p, &t, 0.0, &notANumber));
         EXPECT_EQ(t, 12345.0);
         EXPECT_FALSE(c.curve->GetLength(&length, 1e-8, &outside));
+        EXPECT_FALSE(c.curve->GetLength(&length, 1e-8, &notANumber));
+        EXPECT_EQ(length, 12345.0);
         // Domains that are not increasing and finite are refused, and nothing changes.
         std::unique_ptr<ON_Curve> copy(c.curve->Duplicate());
         ASSERT_TRUE(copy);
