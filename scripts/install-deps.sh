@@ -14,6 +14,8 @@ PACKAGES=(
   libeigen3-dev
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   locales
+  # clang and its libFuzzer and sanitizer runtimes, for the fuzz targets
+  clang libclang-rt-14-dev
 )
 
 missing=()

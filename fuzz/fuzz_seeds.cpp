@@ -1,0 +1,142 @@
+// Writes the seed inputs of the dump-reader fuzz targets with the project's
+// own writers: one directory per target under the given directory.
+#include "fuzz/FuzzSupport.h"
+#include "kernel/blends/KrxNurbsBlendLaw.h"
+#include "kernel/curves/KrxCircle.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxLine.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace OrvaneFuzz;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path g_root;
+
+template <class Object>
+std::string Text(const Object& object) {
+    return TextOf([&](HevKrFile& f) { object.Write(f); });
+}
+
+void Seed(const char* target, const std::string& name, const std::string& text) {
+    const fs::path dir = g_root / target;
+    fs::create_directories(dir);
+    std::ofstream(dir / name, std::ios::binary) << text;
+}
+
+KrxKnotVector Knots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
+    return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
+}
+
+KrxNurbsMonoForm Family(int dimension, int forms, bool rational, const KrxKnotVector& knots) {
+    std::vector<double> values;
+    for (int i = 0; i < knots.GetNumberOfControlPoints(); ++i) {
+        for (int f = 0; f < forms; ++f) {
+            for (int c = 0; c < dimension; ++c) {
+                const bool weight = rational && c == dimension - 1;
+                values.push_back(weight ? 0.5 + 0.1 * (i + f) : std::sin(1.0 + 3.1 * i + 1.7 * f + 0.9 * c));
+            }
+        }
+    }
+    return KrxNurbsMonoForm(values, knots, dimension, forms, rational);
+}
+
+KrxNurbsDiPar Surface(int orderU, int orderV, bool rational) {
+    const KrxKnotVector ku = Knots(orderU, {0.0, 0.4, 1.0}, {orderU, 1, orderU});
+    const KrxKnotVector kv = Knots(orderV, {0.0, 1.0}, {orderV, orderV});
+    const int dimension = rational ? 4 : 3;
+    KrxNurbsDiPar surface(ku, kv, dimension, rational);
+    for (int j = 0; j < kv.GetNumberOfControlPoints(); ++j) {
+        for (int i = 0; i < ku.GetNumberOfControlPoints(); ++i) {
+            const double w = rational ? 0.7 + 0.1 * ((i + j) % 3) : 1.0;
+            std::vector<double> p = {w * i, w * j, w * std::sin(0.7 * i + 0.3 * j)};
+            if (rational) {
+                p.push_back(w);
+            }
+            surface.SetControlPoint(i, j, p);
+        }
+    }
+    return surface;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
+        return 2;
+    }
+    g_root = argv[1];
+
+    const KrxKnotVector clamped = Knots(4, {0.0, 0.35, 0.6, 1.0}, {4, 1, 2, 4});
+    const KrxKnotVector periodic = Knots(3, {0.0, 1.0, 2.0, 3.0}, {1, 1, 1, 1});
+    const KrxKnotVector linear = Knots(2, {-1.0, 0.5, 2.0}, {2, 1, 2});
+    int n = 0;
+    for (const KrxKnotVector* k : {&clamped, &periodic, &linear}) {
+        Seed("knot_vector", "seed" + std::to_string(n++), Text(*k));
+    }
+
+    const KrxNurbsMonoForm space = Family(3, 1, false, clamped);
+    const KrxNurbsMonoForm rational = Family(4, 1, true, clamped);
+    const KrxNurbsMonoForm plane = Family(2, 1, false, linear);
+    const KrxNurbsMonoForm forms = Family(3, 2, false, clamped);
+    const KrxNurbsMonoForm closed = Family(3, 1, false, periodic);
+    n = 0;
+    for (const KrxNurbsMonoForm* f : {&space, &rational, &plane, &forms, &closed}) {
+        Seed("curve_family", "seed" + std::to_string(n), Text(*f));
+        Seed("curve_dump", "family" + std::to_string(n++), Text(*f));
+    }
+
+    const std::vector<double> uv = {0.1, 0.2, 0.3, 0.5, 0.6, 0.4, 0.9, 0.8};
+    const KrxNurbsMonoForm uvCurve(uv, Knots(3, {0.0, 0.5, 1.0}, {3, 1, 3}), 2, 1, false);
+    const KrxNurbsPCurve onPolynomial(uvCurve, Surface(4, 3, false));
+    const KrxNurbsPCurve onRational(uvCurve, Surface(3, 2, true));
+    Seed("curve_on_surface", "seed0", Text(onPolynomial));
+    Seed("curve_on_surface", "seed1", Text(onRational));
+    Seed("curve_dump", "pcurve0", Text(onPolynomial));
+    Seed("curve_dump", "pcurve1", Text(onRational));
+
+    Seed("surface", "seed0", TextOf([&](HevKrFile& f) { Surface(4, 3, false).WriteDump(f); }));
+    Seed("surface", "seed1", TextOf([&](HevKrFile& f) { Surface(3, 2, true).WriteDump(f); }));
+
+    const KrxLine segment(Krx3DPoint(0.1, -0.2, 0.3), Krx3DPoint(1.0 / 3.0, 2.0, 0.7));
+    const double center[3] = {0.5, 1.0 / 7.0, -2.0};
+    const double x[3] = {1.0, 0.0, 0.0};
+    const double y[3] = {0.0, 1.0, 0.0};
+    const KrxCircle arc(center, 1.75, x, y, false, 0.25, 2.0);
+    const KrxCircle full;
+    Seed("line", "seed0", Text(segment));
+    Seed("circle", "seed0", Text(arc));
+    Seed("circle", "seed1", Text(full));
+
+    KrxWire mixed;
+    mixed.AddCurve(HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(space)));
+    mixed.AddCurve(HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(onRational)));
+    mixed.AddCurve(HevKrRefPtr<KrxCurve>::Adopt(new KrxLine(segment)));
+    mixed.AddCurve(HevKrRefPtr<KrxCurve>::Adopt(new KrxCircle(arc)));
+    KrxWire single(rational);
+    KrxWire circles(2);
+    Seed("wire", "seed0", Text(mixed));
+    Seed("wire", "seed1", Text(single));
+    Seed("wire", "seed2", Text(circles));
+
+    const KrxNurbsBlendLaw nurbs({0, 0, 1, 1, 2, 2}, clamped);
+    const KrxNurbsBlendLaw constant;
+    const KrxNurbsBlendLaw straight(0.5, 2.0);
+    Seed("blend_law", "seed0", Text(nurbs));
+    Seed("blend_law", "seed1", Text(constant));
+    Seed("blend_law", "seed2", Text(straight));
+    return 0;
+}

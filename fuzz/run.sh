@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the dump-reader fuzz targets with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer) in their own build directory, writes the seed
+# corpus with the project's writers and runs each target.
+#
+#   fuzz/run.sh [runs per target] [workers] [target...]
+#
+# Defaults: 1000000 runs per target, 3 workers (other work shares the
+# machine), every target. The corpus grows in <build>/corpus/<target>;
+# crashing and slow inputs land in <build>/findings/<target>. Environment:
+# ORVANE_FUZZ_BUILD (default build-fuzz), ORVANE_FUZZ_MAX_LEN (4096, 1024
+# for wires).
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(dirname "$here")"
+build="${ORVANE_FUZZ_BUILD:-$root/build-fuzz}"
+runs="${1:-1000000}"
+workers="${2:-3}"
+shift $(( $# > 2 ? 2 : $# ))
+targets=("$@")
+if [ "${#targets[@]}" -eq 0 ]; then
+  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle)
+fi
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_FUZZ=ON \
+  -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
+ninja -C "$build" -j "$workers" fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}")
+
+"$build/fuzz/fuzz_seeds" "$build/corpus"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+status=0
+mkdir -p "$build/findings"
+cd "$build/findings"  # the workers write their logs (fuzz-<n>.log) here
+for t in "${targets[@]}"; do
+  mkdir -p "$build/corpus/$t" "$build/findings/$t"
+  # One run per worker job, each taking an equal share of the runs.
+  per_job=$(( (runs + workers - 1) / workers ))
+  # Wires are read with all their curves and parametrised by arc length:
+  # shorter inputs keep their pace.
+  max_len="${ORVANE_FUZZ_MAX_LEN:-4096}"
+  if [ "$t" = wire ] && [ -z "${ORVANE_FUZZ_MAX_LEN:-}" ]; then
+    max_len=1024
+  fi
+  echo "== fuzz_$t: $workers x $per_job runs"
+  if ! "$build/fuzz/fuzz_$t" -runs="$per_job" -jobs="$workers" -workers="$workers" \
+      -max_len="$max_len" -dict="$here/dump.dict" \
+      -artifact_prefix="$build/findings/$t/" -print_final_stats=1 \
+      "$build/corpus/$t" >"$build/findings/$t.log" 2>&1; then
+    status=1
+  fi
+  # The jobs' own logs (fuzz-<n>.log) are echoed into the main log when
+  # the jobs end; they are added only when that did not happen.
+  if ! grep -q "stat::number_of_executed_units" "$build/findings/$t.log"; then
+    cat fuzz-*.log >>"$build/findings/$t.log" 2>/dev/null || true
+  fi
+  rm -f fuzz-*.log
+  done_runs=$(grep -h "stat::number_of_executed_units" "$build/findings/$t.log" | awk '{s += $2} END {print s + 0}')
+  reports=$(grep -c -E "ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|fuzz check failed" \
+    "$build/findings/$t.log" || true)
+  echo "   runs: $done_runs, reports: $reports (log: $build/findings/$t.log)"
+done
+exit $status
