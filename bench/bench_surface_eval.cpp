@@ -17,14 +17,31 @@
 // The projected points lie near the surface (a surface point moved along
 // the normal), the surfaces are height fields so that the foot point is
 // unique; the run counts the points where ours and the peer disagree.
+//   nearest, reused ours KrxNormalProjOnSurf::ProjectPoint (one projector
+//                   for all points), peer GeomAPI_ProjectPointOnSurf (Init
+//                   once, Perform per point)
+//   nearest, single ours KrxNurbsDiPar::ClosestPoint per point, peer a fresh
+//                   GeomAPI_ProjectPointOnSurf per point
+// on points near, off and beyond the boundary of the surface; before the
+// runs both sides' answers are compared with a brute-force nearest distance
+// (dense grid refined by a compass search, plain evaluation) and their misses
+// counted (a miss: farther than the reference by more than
+// max(1e-9 d, 1e-12)). The miss rate of BoundaryBoundaryDistance against a
+// brute-force minimum over both boundaries is measured and printed as well.
 // After the runs a table gives the time per point of ours and the peer and
 // the ratio (ours / peer).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
 
+#include "kernel/primitives/Krx3x3Matrix.h"
+#include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/tests/PeerSurfaceSupport.h"
+#include "testing/KrxSurfaceBruteForce.h"
+
+#include <Extrema_ExtPS.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 
 #include <Extrema_ExtPS.hxx>
 #include <Extrema_POnSurf.hxx>
@@ -36,6 +53,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -47,6 +65,7 @@ namespace {
 constexpr int kParameterCount = 4096;
 constexpr int kProjectionCount = 512;
 constexpr int kGridSide = 1000;
+constexpr int kNearestCount = 192;
 
 enum SurfaceId { kBicubic4, kBicubic10, kBicubic40, kQuintic10, kRationalBicubic10, kSurfaceCount };
 
@@ -71,7 +90,18 @@ struct Fixture {
     std::vector<double> gridU;
     std::vector<double> gridV;
     std::vector<double> targets;  // kProjectionCount points near the surface
+    std::vector<double> nearestTargets;  // kNearestCount points near, off and beyond
 };
+
+void UnitNormalOf(const double* su, const double* sv, double* n) {
+    n[0] = su[1] * sv[2] - su[2] * sv[1];
+    n[1] = su[2] * sv[0] - su[0] * sv[2];
+    n[2] = su[0] * sv[1] - su[1] * sv[0];
+    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int c = 0; c < 3; ++c) {
+        n[c] = len > 1e-300 ? n[c] / len : 0.0;
+    }
+}
 
 Fixture& GetFixture(SurfaceId id) {
     static std::unique_ptr<Fixture> cache[kSurfaceCount];
@@ -125,11 +155,55 @@ Fixture& GetFixture(SurfaceId id) {
                 slot->targets.push_back(p.GetData()[c] + h * n.GetData()[c]);
             }
         }
+        // Nearest-point targets: a third near the surface, a third off it by
+        // up to half the extent on either side, a third beyond a boundary.
+        for (int i = 0; i < kNearestCount; ++i) {
+            double at[2] = {s.GetStartU() + lu * unit(gen), s.GetStartV() + lv * unit(gen)};
+            const int kind = i % 3;
+            int side = 0;
+            if (kind == 2) {
+                side = static_cast<int>(4.0 * unit(gen)) % 4;
+                if (side < 2) {
+                    at[0] = side == 0 ? s.GetStartU() : s.GetEndU();
+                } else {
+                    at[1] = side == 2 ? s.GetStartV() : s.GetEndV();
+                }
+            }
+            double S[3], Su[3], Sv[3];
+            s.EvaluateRaw(at, true, true, S, Su, Sv);
+            double n[3];
+            UnitNormalOf(Su, Sv, n);
+            const double sign = unit(gen) < 0.5 ? -1.0 : 1.0;
+            double h = sign * o.extent * (kind == 0 ? 0.05 * unit(gen) : 0.5 * unit(gen));
+            double out[3] = {0.0, 0.0, 0.0};
+            if (kind == 2) {
+                const double* T = side < 2 ? Su : Sv;
+                const double lt = std::sqrt(T[0] * T[0] + T[1] * T[1] + T[2] * T[2]);
+                const double away = (side == 0 || side == 2) ? -1.0 : 1.0;
+                for (int c = 0; c < 3; ++c) {
+                    out[c] = away * 0.3 * o.extent * unit(gen) * T[c] / lt;
+                }
+                h *= 0.4;
+            }
+            for (int c = 0; c < 3; ++c) {
+                slot->nearestTargets.push_back(S[c] + h * n[c] + out[c]);
+            }
+        }
     }
     return *slot;
 }
 
-enum Kind { kPoint, kD1Normal, kCurvature, kGridEvaluateGrid, kGridOnGridRaw, kProjection, kProjectionMinOnly };
+enum Kind {
+    kPoint,
+    kD1Normal,
+    kCurvature,
+    kGridEvaluateGrid,
+    kGridOnGridRaw,
+    kProjection,
+    kProjectionMinOnly,
+    kNearestReused,
+    kNearestSingle
+};
 
 const char* const kKindNames[] = {"point",
                                   "point+D1+normal",
@@ -137,7 +211,9 @@ const char* const kKindNames[] = {"point",
                                   "grid (EvaluateGrid)",
                                   "grid (OnGridRaw)",
                                   "projection",
-                                  "projection (peer minima only)"};
+                                  "projection (peer minima only)",
+                                  "nearest, reused",
+                                  "nearest, single call"};
 
 struct Case {
     Kind kind;
@@ -153,12 +229,27 @@ double PointsPerIteration(Kind kind) {
         case kProjection:
         case kProjectionMinOnly:
             return kProjectionCount;
+        case kNearestReused:
+        case kNearestSingle:
+            return kNearestCount;
         default:
             return kParameterCount;
     }
 }
 
-double GoalOf(Kind kind) { return kind == kProjection || kind == kProjectionMinOnly ? 0.1 : 0.5; }
+double GoalOf(Kind kind) {
+    switch (kind) {
+        case kProjection:
+        case kProjectionMinOnly:
+            return 0.1;
+        case kNearestReused:
+            return 0.05;
+        case kNearestSingle:
+            return 0.2;
+        default:
+            return 0.5;
+    }
+}
 
 void UnitNormal(const double* su, const double* sv, double* n) {
     n[0] = su[1] * sv[2] - su[2] * sv[1];
@@ -244,6 +335,140 @@ void CheckProjectionAgreement(SurfaceId id) {
     g_projectionAgreement[id] = {differ, oursFarther, kProjectionCount};
 }
 
+// Misses against the brute-force nearest distance, per surface, counted once
+// outside the timed loops.
+struct Misses {
+    int reused = 0;   // our reused projector
+    int single = 0;   // our ClosestPoint
+    int peer = 0;     // the peer (no foot point counts as a miss)
+    int total = 0;
+};
+std::map<int, Misses> g_nearestMisses;
+
+double DistanceTo(const KrxNurbsDiPar& s, const double* t, const double* uv) {
+    return KrxSurfaceBruteForce::PointDistance(s, t, uv);
+}
+
+void CountNearestMisses(SurfaceId id) {
+    if (g_nearestMisses.count(id) != 0) {
+        return;
+    }
+    Fixture& f = GetFixture(id);
+    KrxNurbsDiPar& s = *f.ours;
+    const double rect[4] = {s.GetStartU(), s.GetEndU(), s.GetStartV(), s.GetEndV()};
+    // Eight samples per span and direction at least.
+    const int spans = std::max(s.GetKnotVectorU().GetNumberOfSpans(), s.GetKnotVectorV().GetNumberOfSpans());
+    const int samples = std::max(60, 8 * spans);
+    KrxNormalProjOnSurf proj(&s);
+    GeomAPI_ProjectPointOnSurf peer;
+    peer.Init(f.peer, rect[0], rect[1], rect[2], rect[3]);
+    Misses m;
+    for (int i = 0; i < kNearestCount; ++i) {
+        const double* t = &f.nearestTargets[3 * i];
+        const double reference = KrxSurfaceBruteForce::NearestDistance(s, t, rect, nullptr, samples);
+        double uv[2] = {0.0, 0.0};
+        proj.ProjectPoint(Krx3DPoint(t[0], t[1], t[2]), uv);
+        if (KrxSurfaceBruteForce::IsMiss(DistanceTo(s, t, uv), reference)) {
+            ++m.reused;
+        }
+        if (KrxSurfaceBruteForce::IsMiss(s.ClosestPoint(Krx3DPoint(t[0], t[1], t[2]), uv, false), reference)) {
+            ++m.single;
+        }
+        peer.Perform(gp_Pnt(t[0], t[1], t[2]));
+        if (peer.NbPoints() == 0 || KrxSurfaceBruteForce::IsMiss(peer.LowerDistance(), reference)) {
+            ++m.peer;
+        }
+        ++m.total;
+    }
+    g_nearestMisses[id] = m;
+}
+
+// BoundaryBoundaryDistance (a local solve from a sampled start) against the
+// brute-force minimum over both boundaries: misses of the count of pairs.
+struct BoundaryMisses {
+    int misses = 0;
+    int total = 0;
+};
+
+BoundaryMisses MeasureBoundaryBoundary() {
+    std::mt19937 rng(515);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    BoundaryMisses result;
+    for (int trial = 0; trial < 60; ++trial) {
+        KrxSurfaceBruteForce::RandomSurfaceSpec spec;
+        spec.orderU = 2 + trial % 4;
+        spec.orderV = 2 + (trial / 4) % 4;
+        spec.spansU = 1 + trial % 3;
+        spec.spansV = 1 + (trial / 3) % 3;
+        spec.rational = trial % 2 == 1;
+        KrxNurbsDiPar a = KrxSurfaceBruteForce::RandomSurface(rng, spec);
+        KrxNurbsDiPar b = KrxSurfaceBruteForce::RandomSurface(rng, spec);
+        // The second one moved beside the first.
+        b.Transform(Krx3x3Matrix(), Krx3DVector(2.0 * unit(rng) - 1.0, 2.5 + unit(rng), 2.0 * unit(rng) - 1.0));
+        const int sideA = trial % 4;
+        const int sideB = (trial / 4) % 4;
+        double uvA[2], uvB[2];
+        const double d2 = BoundaryBoundaryDistance(sideA, &a, sideB, &b, uvA, uvB);
+        // Reference: a grid over both boundary parameters refined by a
+        // compass search.
+        auto boundary = [](const KrxNurbsDiPar& s, int side, double x, double* uv) {
+            const double u = s.GetStartU() + x * (s.GetEndU() - s.GetStartU());
+            const double v = s.GetStartV() + x * (s.GetEndV() - s.GetStartV());
+            switch (side) {
+                case 0: uv[0] = u; uv[1] = s.GetStartV(); break;
+                case 1: uv[0] = s.GetStartU(); uv[1] = v; break;
+                case 2: uv[0] = u; uv[1] = s.GetEndV(); break;
+                default: uv[0] = s.GetEndU(); uv[1] = v; break;
+            }
+        };
+        auto distance = [&](double x, double y) {
+            double p[2], q[2], P[8] = {0}, Q[8] = {0};
+            boundary(a, sideA, x, p);
+            boundary(b, sideB, y, q);
+            a.EvaluateRaw(p, true, true, P);
+            b.EvaluateRaw(q, true, true, Q);
+            return std::sqrt((P[0] - Q[0]) * (P[0] - Q[0]) + (P[1] - Q[1]) * (P[1] - Q[1]) +
+                             (P[2] - Q[2]) * (P[2] - Q[2]));
+        };
+        const int n = 200;
+        double best = std::numeric_limits<double>::infinity();
+        double bx = 0.0, by = 0.0;
+        for (int i = 0; i <= n; ++i) {
+            for (int j = 0; j <= n; ++j) {
+                const double d = distance(static_cast<double>(i) / n, static_cast<double>(j) / n);
+                if (d < best) {
+                    best = d;
+                    bx = static_cast<double>(i) / n;
+                    by = static_cast<double>(j) / n;
+                }
+            }
+        }
+        double step = 1.0 / n;
+        while (step > 1e-15) {
+            bool moved = false;
+            for (int k = 0; k < 8; ++k) {
+                const double dx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
+                const double dy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+                const double x = std::min(std::max(bx + step * dx[k], 0.0), 1.0);
+                const double y = std::min(std::max(by + step * dy[k], 0.0), 1.0);
+                const double d = distance(x, y);
+                if (d < best) {
+                    best = d;
+                    bx = x;
+                    by = y;
+                    moved = true;
+                }
+            }
+            step *= moved ? 1.5 : 0.5;
+        }
+        ++result.total;
+        if (!(d2 >= 0.0) || KrxSurfaceBruteForce::IsMiss(std::sqrt(d2), best)) {
+            ++result.misses;
+        }
+    }
+    return result;
+}
+
 void RunOurs(benchmark::State& state, const Case& c) {
     Fixture& f = GetFixture(c.surface);
     const KrxNurbsDiPar& s = *f.ours;
@@ -313,6 +538,32 @@ void RunOurs(benchmark::State& state, const Case& c) {
                     const double* t = &f.targets[3 * i];
                     proj.ProjectPoint(Krx3DPoint(t[0], t[1], t[2]), uv);
                     sink += uv[0];
+                }
+                benchmark::DoNotOptimize(sink);
+            }
+            break;
+        }
+        case kNearestReused: {
+            CountNearestMisses(c.surface);
+            KrxNormalProjOnSurf proj(f.ours.get());
+            double uv[2];
+            for (auto _ : state) {
+                for (int i = 0; i < kNearestCount; ++i) {
+                    const double* t = &f.nearestTargets[3 * i];
+                    proj.ProjectPoint(Krx3DPoint(t[0], t[1], t[2]), uv);
+                    sink += uv[0];
+                }
+                benchmark::DoNotOptimize(sink);
+            }
+            break;
+        }
+        case kNearestSingle: {
+            CountNearestMisses(c.surface);
+            double uv[2];
+            for (auto _ : state) {
+                for (int i = 0; i < kNearestCount; ++i) {
+                    const double* t = &f.nearestTargets[3 * i];
+                    sink += f.ours->ClosestPoint(Krx3DPoint(t[0], t[1], t[2]), uv, false);
                 }
                 benchmark::DoNotOptimize(sink);
             }
@@ -401,6 +652,36 @@ void RunPeer(benchmark::State& state, const Case& c) {
             }
             break;
         }
+        case kNearestReused: {
+            double u1, u2, v1, v2;
+            f.peer->Bounds(u1, u2, v1, v2);
+            GeomAPI_ProjectPointOnSurf peer;
+            peer.Init(f.peer, u1, u2, v1, v2);
+            for (auto _ : state) {
+                for (int i = 0; i < kNearestCount; ++i) {
+                    const double* t = &f.nearestTargets[3 * i];
+                    peer.Perform(gp_Pnt(t[0], t[1], t[2]));
+                    if (peer.NbPoints() > 0) {
+                        sink += peer.LowerDistance();
+                    }
+                }
+                benchmark::DoNotOptimize(sink);
+            }
+            break;
+        }
+        case kNearestSingle: {
+            for (auto _ : state) {
+                for (int i = 0; i < kNearestCount; ++i) {
+                    const double* t = &f.nearestTargets[3 * i];
+                    GeomAPI_ProjectPointOnSurf peer(gp_Pnt(t[0], t[1], t[2]), f.peer);
+                    if (peer.NbPoints() > 0) {
+                        sink += peer.LowerDistance();
+                    }
+                }
+                benchmark::DoNotOptimize(sink);
+            }
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(PointsPerIteration(c.kind)));
 }
@@ -420,6 +701,11 @@ std::vector<Case> AllCases() {
     for (Kind kind : {kProjection, kProjectionMinOnly}) {
         for (SurfaceId id : {kBicubic10, kBicubic40, kQuintic10}) {
             cases.push_back({kind, id});
+        }
+    }
+    for (Kind kind : {kNearestReused, kNearestSingle}) {
+        for (int id = 0; id < kSurfaceCount; ++id) {
+            cases.push_back({kind, static_cast<SurfaceId>(id)});
         }
     }
     return cases;
@@ -490,6 +776,15 @@ public:
                 "farther than the peer's)\n",
                 kSurfaces[id].name, a.differ, a.total, a.oursFarther);
         }
+        for (const auto& [id, m] : g_nearestMisses) {
+            std::printf(
+                "nearest point on %s: misses against brute force of %d points: ours reused %d, ours "
+                "ClosestPoint %d, peer %d\n",
+                kSurfaces[id].name, m.total, m.reused, m.single, m.peer);
+        }
+        const BoundaryMisses b = MeasureBoundaryBoundary();
+        std::printf("BoundaryBoundaryDistance: %d misses against brute force of %d boundary pairs\n", b.misses,
+                    b.total);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -261,13 +262,30 @@ bool KrxNurbsBlendLaw::Read(HevKrFile& file) {
     reader.Next(line);  // the end line
 
     if (count >= 2) {
+        // One index per basis function, each naming a weight below the
+        // basis count, and every weight up to the largest fed by some basis
+        // function: so the weight count, which callers take as the size of
+        // their arrays, is at most the basis count, and no index overflows.
         if (knots.GetNumberOfControlPoints() != count ||
-            std::any_of(indices.begin(), indices.end(), [](int k) { return k < 0; })) {
+            std::any_of(indices.begin(), indices.end(), [count](int k) { return k < 0 || k >= count; })) {
             return false;
         }
-        m_weightCount = LargestIndexPlusOne(indices);
+        const int weights = LargestIndexPlusOne(indices);
+        std::vector<bool> fed(static_cast<std::size_t>(weights), false);
+        for (int k : indices) {
+            fed[static_cast<std::size_t>(k)] = true;
+        }
+        if (std::find(fed.begin(), fed.end(), false) != fed.end()) {
+            return false;
+        }
+        m_weightCount = weights;
         m_constant = false;
         m_linear = false;
+    } else if (count <= 0 && knotsRead && !m_constant && !m_linear) {
+        // A block without indices (as a constant or linear law writes it)
+        // cannot give the indices of a NURBS law a new knot vector: they
+        // would no longer fit it.
+        return false;
     } else if (count == 1) {
         m_constant = true;
         m_linear = false;

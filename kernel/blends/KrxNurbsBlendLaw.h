@@ -67,8 +67,11 @@ public:
     // and the indices.
     void Write(HevKrFile& file) const;
     // Reads a block written by Write. A block that does not start with the
-    // class line, or whose indices do not fit its knot vector, leaves the law
-    // unchanged (false).
+    // class line, or whose indices do not fit its knot vector (one index per
+    // basis function, the weights they name numbered 0 .. w - 1 without
+    // gaps, so w is at most the basis count), leaves the law unchanged
+    // (false); so does a block without indices read into a NURBS law, whose
+    // indices would not fit the new knot vector.
     bool Read(HevKrFile& file);
 
 private:

@@ -59,6 +59,12 @@ public:
     int Split(double, bool, KrxCurve*&) override { return 0; }
     void DisplayTmp(int curveColour, int knotColour, int controlColour, int level, bool notify, bool markStyle,
                     int controlPointColour, bool label) override;
+    // The "KrxCircle" block of the kernel text dump (KrxCircleDump.cpp):
+    // geometry, parametrisation and flags, each number with the digits that
+    // read it back exactly. Read refuses (false, circle unchanged) a block
+    // that is cut short or holds values no circle can be evaluated with.
+    void Write(HevKrFile& file) const override;
+    bool Read(HevKrFile& file, bool readHeader) override;
 
     virtual void Translate(const Krx3DVector& vector);
 

@@ -1,12 +1,16 @@
 // Kernel curve: the operations every kind shares unless it replaces them.
 #include "kernel/curves/KrxCurve.h"
 
+#include "kernel/curves/KrxCurveSpanBounds.h"
 #include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/primitives/KrxVec3.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -98,13 +102,28 @@ void PrincipalNormalFromDerivatives(const double* d1, const double* d2, double* 
 
 // ---------------------------------------------------------------- base operations
 
+int KrxCurveEvaluationWidth(const KrxCurve& curve) {
+    const int dimension = std::max(curve.GetDimension(), 0);
+    // Only families have forms; the kind spares the other curves the cast.
+    if (curve.GetKind() != KrxCurve::kMonoForm) {
+        return dimension;
+    }
+    if (const auto* family = dynamic_cast<const KrxNurbsMonoForm*>(&curve)) {
+        return dimension * std::max(family->GetNumberOfForms(), 1);
+    }
+    return dimension;
+}
+
 void KrxCurve::EvaluateThree(double t, double* point, double* d1, double* d2, double* d3) const {
     const int dimension = GetDimension();
-    if (dimension == 3) {
+    // A family of several forms writes every form: only one 3-D form may go
+    // straight into the callers' three-value arrays.
+    const int width = KrxCurveEvaluationWidth(*this);
+    if (dimension == 3 && width == 3) {
         Evaluate(t, point, d1, d2, d3);
         return;
     }
-    EvaluationBuffer buffer(dimension);
+    EvaluationBuffer buffer(width);
     double* p = buffer.Get(0);
     double* b1 = d1 != nullptr ? buffer.Get(1) : nullptr;
     double* b2 = (d1 != nullptr && d2 != nullptr) ? buffer.Get(2) : nullptr;
@@ -189,7 +208,39 @@ void KrxCurve::GetEndPointsAndTangents(Krx3DPoint& startPoint, Krx3DPoint& endPo
 }
 
 bool KrxCurve::ClosestParameter(const Krx3DPoint& point, double& t) {
-    return KrxNormalProjOnCrv(this).ProjectPoint(point, t);
+    // Families and curves on surfaces go straight to the span bounds' global
+    // search over the domain: a one-off question needs no projector samples.
+    std::shared_ptr<const KrxCurveSpanBounds> bounds;
+    if (HevKrIsA<KrxNurbsMonoForm>(this)) {
+        bounds = static_cast<const KrxNurbsMonoForm*>(this)->GetSpanBounds();
+    } else if (HevKrIsA<KrxNurbsPCurve>(this)) {
+        bounds = static_cast<const KrxNurbsPCurve*>(this)->GetSpanBounds();
+    }
+    if (bounds == nullptr) {
+        return KrxNormalProjOnCrv(this).ProjectPoint(point, t);
+    }
+    const double* P = point.GetData();
+    if (!std::isfinite(P[0]) || !std::isfinite(P[1]) || !std::isfinite(P[2])) {
+        return false;
+    }
+    const double a = GetStartParameter();
+    const double b = GetEndParameter();
+    const KrxCurveSpanBounds::Answer answer = bounds->FindNearest(*this, P, a, b, 0.0, -1.0);
+    if (!answer.found) {
+        return false;
+    }
+    t = answer.t;
+    if (t > a && t < b) {
+        return true;
+    }
+    // At an end of the domain: false when the distance still falls beyond it
+    // (the projection's tolerance on the tangential distance).
+    double c[3] = {0.0, 0.0, 0.0};
+    double d1[3] = {0.0, 0.0, 0.0};
+    EvaluateThree(t, c, d1, nullptr, nullptr);
+    const double g = (P[0] - c[0]) * d1[0] + (P[1] - c[1]) * d1[1] + (P[2] - c[2]) * d1[2];
+    const double tolerance = 1e-8 * std::sqrt(Dot3(d1, d1));
+    return t <= a ? !(g < -tolerance) : !(g > tolerance);
 }
 
 void KrxCurve::DisplayCurvatureTmp(int, double, const Krx3DVector&, int) {}

@@ -58,9 +58,12 @@ public:
     // Points at start and end; first derivatives there when asked (not null).
     virtual void GetEndPointsAndTangents(Krx3DPoint& startPoint, Krx3DPoint& endPoint, Krx3DVector* startTangent,
                                          Krx3DVector* endTangent) const;
-    // Parameter of the foot of the normal from the point, through the normal
-    // projection onto curves; t is the start value and receives the result.
-    // Returns false when the projection finds no foot.
+    // Parameter of the nearest point of the curve's domain to the point
+    // (the global answer of the normal projection onto curves; t's value on
+    // entry is not used). False when that point is an end of the domain with
+    // the distance still falling beyond it (t receives the end), and false
+    // with t unchanged when no foot is found (a point that is not finite, an
+    // empty curve).
     virtual bool ClosestParameter(const Krx3DPoint& point, double& t);
     virtual void Reverse() = 0;
     virtual void Transform(const Krx3x3Matrix& matrix, const Krx3DVector& translation) = 0;
@@ -85,9 +88,15 @@ public:
 
 protected:
     // Evaluates into arrays of at least three doubles (zero beyond the
-    // curve's dimension); the first three values are the 3-D ones.
+    // curve's dimension); the first three values are the 3-D ones (of the
+    // first form of a family of several).
     void EvaluateThree(double t, double* point, double* d1, double* d2, double* d3) const;
 };
+
+// Number of doubles the curve's Evaluate writes into each output array: the
+// dimension times the number of forms for a curve family, the dimension for
+// every other kind. Buffers handed to Evaluate are sized by it.
+int KrxCurveEvaluationWidth(const KrxCurve& curve);
 
 // Curvature functions on three-dimensional derivative arrays.
 double CurvatureFromDerivatives(const double* d1, const double* d2);

@@ -18,4 +18,10 @@ enum KrxCurveDumpResult {
 // before is released. For any other key (consumed; the rest of that block
 // stays unread) and for a damaged block the pointer is left null, never
 // holding a half-read curve. A null file leaves the pointer as it was.
+// A family of several forms is no single curve (its evaluation writes every
+// form where callers expect one point): its block reads as damaged.
 KrxCurveDumpResult ReadCurveDump(HevKrFile* const& file, KrxCurve*& curve);
+
+// The same for the curves of a wire, which may also be lines ("KrxLine")
+// and circles ("KrxCircle").
+KrxCurveDumpResult ReadWireCurveDump(HevKrFile* const& file, KrxCurve*& curve);

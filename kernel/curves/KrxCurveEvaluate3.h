@@ -8,20 +8,25 @@
 #include "kernel/curves/KrxCurve.h"
 
 // Point and derivatives up to the highest one asked for (each output may be
-// null) as 3-D vectors: missing coordinates are 0, further ones dropped.
+// null) as 3-D vectors: missing coordinates are 0, further ones (and further
+// forms of a family) dropped.
 inline void EvaluateCurve3(const KrxCurve& curve, double t, double* point, double* d1 = nullptr,
                            double* d2 = nullptr, double* d3 = nullptr) {
     const int level = d3 != nullptr ? 3 : d2 != nullptr ? 2 : d1 != nullptr ? 1 : 0;
     const int dimension = curve.GetDimension();
+    // What Evaluate writes per output: a family of several forms writes
+    // every form, so only a single 3-D curve goes straight to the outputs.
+    const int width = KrxCurveEvaluationWidth(curve);
     double* out[4] = {point, d1, d2, d3};
-    if (dimension == 3 && (level < 2 || d1 != nullptr) && (level < 3 || d2 != nullptr)) {
+    if (dimension == 3 && width == 3 && (level < 2 || d1 != nullptr) && (level < 3 || d2 != nullptr)) {
         curve.Evaluate(t, point, d1, d2, d3);
         return;
     }
-    // Other dimensions go through a buffer (on the heap only for curves
-    // wider than eight coordinates).
+    // Other curves go through a buffer sized by what Evaluate writes (on
+    // the heap only beyond eight values); the first form's coordinates are
+    // taken.
     constexpr int kLocal = 8;
-    const int size = std::max(dimension, 3);
+    const int size = std::max(width, 3);
     double local[4 * kLocal] = {};
     std::vector<double> wide;
     double* buffer = local;

@@ -311,13 +311,21 @@ double KrxKnotVector::WrapParameter(double t) const {
     if (!(period > 0.0) || !std::isfinite(t)) {
         return t;
     }
+    // After the jump by whole periods a few steps remain; a period too
+    // small against t to change it by a step (knots 0 and 1e-300 at 0.5)
+    // would step for ever, so the steps are counted and the rest is done
+    // by the exact remainder.
+    constexpr int kMaxSteps = 4;
+    const double original = t;
+    int steps = 0;
     if (t < first) {
         const double whole = std::floor((first - t) / period);
         if (whole > 1.0) {
             t += (whole - 1.0) * period;
         }
-        while (t < first) {
+        while (t < first && steps < kMaxSteps) {
             t += period;
+            ++steps;
         }
     }
     if (t > last) {
@@ -325,11 +333,27 @@ double KrxKnotVector::WrapParameter(double t) const {
         if (whole > 1.0) {
             t -= (whole - 1.0) * period;
         }
-        while (t > last) {
+        while (t > last && steps < kMaxSteps) {
             t -= period;
+            ++steps;
         }
     }
-    return t;
+    if (steps < kMaxSteps && t >= first && t <= last) {
+        return t;
+    }
+    // The remainder of the distance to the first knot is exact; the result
+    // lies in [first, last) from below and in (first, last] from above, as
+    // the stepping gives it.
+    double rest = std::fmod(original - first, period);
+    if (original < first) {
+        rest += period;
+        if (rest >= period) {
+            rest = 0.0;
+        }
+    } else if (rest <= 0.0) {
+        rest = period;
+    }
+    return std::min(last, std::max(first, first + rest));
 }
 
 int KrxKnotVector::FindKnotNear(double t, double tol) const {

@@ -106,11 +106,16 @@ public:
     int Merge(KrxKnotVector& other, double start, double end, double tol);
 
     // ---- kernel text dump
+    // Each knot is written with the digits that read it back exactly (16,
+    // or 17 where 16 would not); blocks written with 16 digits read as
+    // before.
     void Write(HevKrFile& file) const;
     void WriteTo(HevKrFile* const& file) const;
     // Reads one block. Returns true when a consistent block was read and
     // stored; false when the key line did not match (one line consumed) or
-    // the block is unusable (then this vector is left as it was).
+    // the block is unusable (then this vector is left as it was): among
+    // others, neighbouring knots not further apart than kSideOffset or a
+    // domain whose length is not finite.
     bool Read(HevKrFile& file);
     bool ReadFrom(HevKrFile* const& file);
 

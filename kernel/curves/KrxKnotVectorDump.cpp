@@ -7,6 +7,7 @@
 #include "kernel/curves/KrxDumpText.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace {
@@ -28,8 +29,11 @@ void KrxKnotVector::Write(HevKrFile& file) const {
     file.WriteLine(HevKrFormatC("NumberOfKnots = %d", m_knotCount));
     file.WriteLine(HevKrFormatC("NumberOfControlPoints = %d", m_controlPointCount));
     file.WriteLine(HevKrFormatC("Periodic = %d", m_periodic ? 1 : 0));
+    // Each knot with as many digits as read it back exactly: two knots one
+    // unit in the last place apart must not be written alike.
     for (int i = 0; i < m_knotCount; ++i) {
-        file.WriteLine(HevKrFormatC("knot %d = %20.16lg, mult = %d", i, m_knots[static_cast<std::size_t>(i)],
+        const std::string knot = KrxFormatDumpNumber(m_knots[static_cast<std::size_t>(i)], 20);
+        file.WriteLine(HevKrFormatC("knot %d = %s, mult = %d", i, knot.c_str(),
                                     m_multiplicities[static_cast<std::size_t>(i)]));
     }
     file.WriteLine(kEndLine);
@@ -101,13 +105,19 @@ bool KrxKnotVector::Read(HevKrFile& file) {
 
     // Usable: an order the work storage can serve, at least one interval,
     // increasing finite knots, multiplicities the basis walks can use, equal
-    // end multiplicities, and the counts and flag the knots imply.
+    // end multiplicities, and the counts and flag the knots imply. Distinct
+    // knots lie further apart than the side offset, which is also the
+    // kernel's equality of knots: the interval is located at t -/+ the
+    // offset and the basis evaluated at t, so a narrower interval would be
+    // evaluated far outside itself (values of 1e6 and beyond). The domain's
+    // length must be finite, as every normalisation divides by it.
     bool usable = complete && order >= 1 && order <= kMaxReadOrder && knotCount >= 2 &&
                   static_cast<int>(knots.size()) == knotCount;
-    int sum = 0;
+    long long sum = 0;
     for (int i = 0; usable && i < knotCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        if (!std::isfinite(knots[k]) || mults[k] < 1 || mults[k] > order || (i > 0 && !(knots[k] > knots[k - 1]))) {
+        if (!std::isfinite(knots[k]) || mults[k] < 1 || mults[k] > order ||
+            (i > 0 && !(knots[k] - knots[k - 1] > kSideOffset))) {
             usable = false;
         }
         if (i > 0) {
@@ -115,7 +125,8 @@ bool KrxKnotVector::Read(HevKrFile& file) {
         }
     }
     if (usable) {
-        usable = mults.front() == mults.back() && sum == controlPointCount && periodic == (mults.front() < order);
+        usable = std::isfinite(knots.back() - knots.front()) && mults.front() == mults.back() &&
+                 sum == controlPointCount && periodic == (mults.front() < order);
     }
     if (!usable) {
         return false;

@@ -2,6 +2,7 @@
 // simple queries and the switches that select how it continues beyond its
 // domain.
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxCurveSpanBounds.h"
 
 #include "kernel/curves/KrxCircle.h"
 
@@ -129,6 +130,7 @@ KrxNurbsMonoForm& KrxNurbsMonoForm::CopyFrom(const KrxNurbsMonoForm& other) {
     m_lambda = other.m_lambda;
     m_extrapolation = other.m_extrapolation;
     m_extensionMode = other.m_extensionMode;
+    DropSpanBounds();
     return *this;
 }
 
@@ -142,7 +144,20 @@ bool KrxNurbsMonoForm::operator==(const KrxNurbsMonoForm& other) const {
 
 // ---- KrxCurve queries and switches
 
-KrxKnotVector* KrxNurbsMonoForm::GetKnotVector() { return &m_knots; }
+// Whoever holds the knot vector may edit it.
+KrxKnotVector* KrxNurbsMonoForm::GetKnotVector() {
+    DropSpanBounds();
+    return &m_knots;
+}
+
+std::shared_ptr<const KrxCurveSpanBounds> KrxNurbsMonoForm::GetSpanBounds() const {
+    if (m_spanBounds == nullptr || !m_spanBounds->MatchesFamily(*this)) {
+        m_spanBounds = KrxCurveSpanBounds::BuildForFamily(*this);
+    }
+    return m_spanBounds;
+}
+
+void KrxNurbsMonoForm::DropSpanBounds() const { m_spanBounds.reset(); }
 
 double KrxNurbsMonoForm::GetStartParameter() const { return m_knots.GetFirstKnot(); }
 
@@ -179,14 +194,19 @@ void KrxNurbsMonoForm::Reverse() {
     KrxKnotVector reversed(m_knots, true);
     m_knots.MoveFrom(reversed);
     m_control.ReverseAxis1();
+    DropSpanBounds();
 }
 
-void KrxNurbsMonoForm::SetDomain(double a, double b) { m_knots.SetDomain(a, b); }
+void KrxNurbsMonoForm::SetDomain(double a, double b) {
+    DropSpanBounds();
+    m_knots.SetDomain(a, b);
+}
 
 void KrxNurbsMonoForm::Transform(const Krx3x3Matrix& matrix, const Krx3DVector& translation) {
     if (GetDimension() != 3) {
         return;
     }
+    DropSpanBounds();
     const int n = std::min(GetNumberOfControlPoints(), m_control.GetSize1());
     for (int i = 0; i < n; ++i) {
         for (int f = 0; f < m_formCount; ++f) {
@@ -209,6 +229,7 @@ void KrxNurbsMonoForm::Scale(const Krx3DPoint& centre, double factor, const Krx3
     if (GetDimension() != 3) {
         return;
     }
+    DropSpanBounds();
     const bool along = direction.Length() > 0.0;
     const Krx3DDirection e(direction);
     const int n = std::min(GetNumberOfControlPoints(), m_control.GetSize1());
@@ -231,7 +252,10 @@ void KrxNurbsMonoForm::Scale(const Krx3DPoint& centre, double factor, const Krx3
     }
 }
 
-bool KrxNurbsMonoForm::SetDomainChecked(double a, double b) { return m_knots.SetDomainChecked(a, b); }
+bool KrxNurbsMonoForm::SetDomainChecked(double a, double b) {
+    DropSpanBounds();
+    return m_knots.SetDomainChecked(a, b);
+}
 
 bool KrxNurbsMonoForm::IsParameterInDomain(double t, double tolerance) const {
     return GetStartParameter() - tolerance < t && t < GetEndParameter() + tolerance;

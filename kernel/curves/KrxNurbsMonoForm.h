@@ -16,9 +16,11 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/linalg/Krx3AxesArray.h"
 
+#include <memory>
 #include <vector>
 
 class Krx2DLine;
+class KrxCurveSpanBounds;
 class Krx3DPoint;
 class Krx3DVector;
 class KrxNurbsDiPar;
@@ -302,6 +304,13 @@ public:
     // Sizes the basis work vectors of orders 0 .. derivatives to `order`.
     void PrepareBasisWork(int derivatives, int order) const;
 
+    // Span bounds of form 0 for the nearest-point search, built on first use
+    // and rebuilt after any edit (null for a family that cannot be
+    // evaluated). The returned handle stays valid after later edits.
+    std::shared_ptr<const KrxCurveSpanBounds> GetSpanBounds() const;
+    // Drops the span bounds; every edit calls it.
+    void DropSpanBounds() const;
+
     double GetLambda() const { return m_lambda; }
     bool GetExtrapolation() const { return m_extrapolation; }
     int GetExtensionMode() const { return m_extensionMode; }
@@ -345,6 +354,8 @@ private:
     mutable std::vector<double> m_extension[3];
     mutable std::vector<double> m_homogeneous;
     std::vector<unsigned char> m_formFlags;
+    // Lazily built span bounds (never copied or compared).
+    mutable std::shared_ptr<const KrxCurveSpanBounds> m_spanBounds;
 };
 
 // ---- curvature on derivative vectors (any dimension: the length of D1)

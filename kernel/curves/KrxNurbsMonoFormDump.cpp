@@ -9,6 +9,8 @@
 #include "framework/HevKrString.h"
 #include "kernel/curves/KrxDumpText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +26,9 @@ const char kValueFormat[] = "%14.12lg, ";
 // builds, low enough that a damaged count cannot overflow the array sizes.
 constexpr int kMaxReadDimension = 1024;
 constexpr long long kMaxReadValues = 100000000LL;
+
+// Smallest weight a division by a weight uses.
+constexpr double kMinimalReadWeight = 1e-8;
 
 }  // namespace
 
@@ -98,10 +103,11 @@ bool KrxNurbsMonoForm::Read(HevKrFile& file, bool readHeader) {
         count = value;
     }
 
+    // A lambda that is not a number would make every extension point one.
     const int n = knots.GetNumberOfControlPoints();
     bool usable = knotsRead && forms >= 1 && dimension >= 1 && dimension <= kMaxReadDimension &&
                   (!rational || dimension >= 2) && count == n && n >= 1 &&
-                  static_cast<long long>(n) * forms * dimension <= kMaxReadValues;
+                  static_cast<long long>(n) * forms * dimension <= kMaxReadValues && std::isfinite(lambda);
     if (!usable) {
         return false;
     }
@@ -118,6 +124,15 @@ bool KrxNurbsMonoForm::Read(HevKrFile& file, bool readHeader) {
         return false;
     }
     reader.Next(line);  // the end line, not examined
+    // A weight below the smallest one any division uses is raised to it, as
+    // the evaluators take it: then every weight is positive, and so is the
+    // weight function inside the domain.
+    if (rational) {
+        for (std::size_t at = static_cast<std::size_t>(dimension) - 1; at < values.size();
+             at += static_cast<std::size_t>(dimension)) {
+            values[at] = std::max(values[at], kMinimalReadWeight);
+        }
+    }
 
     m_formCount = forms;
     m_dimension = dimension;

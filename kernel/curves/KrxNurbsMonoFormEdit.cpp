@@ -16,6 +16,7 @@ void KrxNurbsMonoForm::SetControlPointRaw(int form, int index, const double* val
     if (values == nullptr) {
         return;
     }
+    DropSpanBounds();
     m_control.SetVector(values, index, form);
 }
 
@@ -31,6 +32,7 @@ void KrxNurbsMonoForm::SetControlPointsAt(int index, const std::vector<double>& 
     if (rowSize < 1 || values.size() < static_cast<std::size_t>(rowSize)) {
         return;
     }
+    DropSpanBounds();
     m_control.SetSlice(values.data(), index);
 }
 
@@ -131,6 +133,7 @@ void KrxNurbsMonoForm::MakeRational() {
     }
     ++m_dimension;
     m_rational = true;
+    DropSpanBounds();
 }
 
 // ---- combinations and comparison

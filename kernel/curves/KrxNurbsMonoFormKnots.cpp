@@ -28,6 +28,7 @@ void FlatKnots(const KrxKnotVector& knots, std::vector<double>& out) {
 }  // namespace
 
 void KrxNurbsMonoForm::InsertKnot(double t, int count) {
+    DropSpanBounds();
     // A periodic family would need its wrapped rows rebuilt together with the
     // knot vector; it is left as it is rather than made inconsistent.
     if (!IsEvaluable() || m_knots.IsPeriodic() || count <= 0 || !std::isfinite(t)) {
@@ -121,6 +122,7 @@ void KrxNurbsMonoForm::InsertKnot(double t, int count) {
 }
 
 int KrxNurbsMonoForm::SplitRaw(double t, bool keepEnd, KrxNurbsMonoForm** part) {
+    DropSpanBounds();
     if (part != nullptr) {
         *part = nullptr;
     }
@@ -194,6 +196,7 @@ int KrxNurbsMonoForm::Split(double t, bool keepEnd, KrxCurve*& out) {
 }
 
 int KrxNurbsMonoForm::Join(const KrxNurbsMonoForm& other, double& junction) {
+    DropSpanBounds();
     // Everything that can refuse the join is checked before anything
     // changes, so a refused join leaves this family as it was (a rational
     // promotion included), and rows of different widths are never mixed.

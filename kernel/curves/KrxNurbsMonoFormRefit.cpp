@@ -71,6 +71,7 @@ void ShowLeg(const std::vector<double>& from, const std::vector<double>& to, int
 }  // namespace
 
 bool KrxNurbsMonoForm::RefitOnKnotVector(const KrxKnotVector& knots, double& deviation, int mode) {
+    DropSpanBounds();
     (void)mode;  // every caller passes 0: samples at the linearly mapped parameters
     deviation = 0.0;
     if (!IsEvaluable()) {
@@ -103,6 +104,7 @@ bool KrxNurbsMonoForm::RefitOnKnotVector(const KrxKnotVector& knots, double& dev
 }
 
 bool KrxNurbsMonoForm::ElevateOrder(int count) {
+    DropSpanBounds();
     if (count == 0 || !IsEvaluable()) {
         return false;
     }
@@ -147,6 +149,7 @@ bool KrxNurbsMonoForm::ClampAndRefit() {
 }
 
 bool KrxNurbsMonoForm::ReparametriseByChordLength() {
+    DropSpanBounds();
     // One 3-D point per sample is fitted: a family of several forms would
     // lose all forms but the first, so only single forms are served.
     if (m_dimension != 3 || m_rational || m_formCount != 1 || !IsEvaluable()) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,13 @@ bool SideForKnots(const KrxKnotVector& knots, double value, double derivative, b
         }
     }
     return side;
+}
+
+// Three values that are not a number (nothing for a null array).
+void FillNotANumber(double* out) {
+    if (out != nullptr) {
+        out[0] = out[1] = out[2] = std::numeric_limits<double>::quiet_NaN();
+    }
 }
 
 std::string ReadOneLine(HevKrFile& file) {
@@ -181,15 +189,20 @@ void KrxNurbsPCurve::GetMidPoint(Krx3DPoint& point) const {
     Evaluate(0.5 * (GetStartParameter() + GetEndParameter()), point.GetData());
 }
 
-void KrxNurbsPCurve::Reverse() { m_parameterCurve->Reverse(); }
+void KrxNurbsPCurve::Reverse() {
+    DropSpanBounds();
+    m_parameterCurve->Reverse();
+}
 
 void KrxNurbsPCurve::Transform(const Krx3x3Matrix& matrix, const Krx3DVector& translation) {
+    DropSpanBounds();
     if (m_surface != nullptr) {
         m_surface->Transform(matrix, translation);
     }
 }
 
 void KrxNurbsPCurve::Scale(const Krx3DPoint& centre, double factor, const Krx3DVector& direction) {
+    DropSpanBounds();
     if (m_surface != nullptr) {
         m_surface->Scale(centre, factor, direction);
     }
@@ -198,6 +211,7 @@ void KrxNurbsPCurve::Scale(const Krx3DPoint& centre, double factor, const Krx3DV
 void KrxNurbsPCurve::SetDomain(double, double) {}
 
 int KrxNurbsPCurve::Split(double t, bool keepEnd, KrxCurve*& out) {
+    DropSpanBounds();
     KrxCurve* part = nullptr;
     const int result = m_parameterCurve->Split(t, keepEnd, part);
     if (part != nullptr && HevKrIsA<KrxNurbsMonoForm>(part)) {
@@ -232,6 +246,16 @@ void KrxNurbsPCurve::GetSurfaceSides(const double* uv, const double* duv, bool s
 
 void KrxNurbsPCurve::EvaluateSided(double t, bool side, double* point, double* d1, double* d2, double* d3) const {
     const int k = d1 == nullptr ? 0 : (d2 == nullptr ? 1 : (d3 == nullptr ? 2 : 3));
+    // No point answers a parameter that is not a number: every output is
+    // not a number either (the parameter curve would locate it somewhere
+    // and give a plausible point).
+    if (std::isnan(t)) {
+        double* outputs[4] = {point, d1, d2, d3};
+        for (int i = 0; i <= k; ++i) {
+            FillNotANumber(outputs[i]);
+        }
+        return;
+    }
     double uv[2];
     double duv[2] = {0.0, 0.0};
     double d2uv[2] = {0.0, 0.0};
@@ -263,6 +287,16 @@ bool KrxNurbsPCurve::EvaluateWithSurfaceFrame(double t, bool side, double* point
     const bool wantD2 = wantDN && d2 != nullptr;
     const bool wantD2N = wantD2 && d2N != nullptr;
     const bool wantD3 = wantD2N && d3 != nullptr;
+    if (std::isnan(t)) {
+        // Nothing to evaluate: every asked output is not a number, and the
+        // answer is a failure.
+        double* outputs[7] = {point, normal, d1, wantDN ? dN : nullptr, wantD2 ? d2 : nullptr,
+                              wantD2N ? d2N : nullptr, wantD3 ? d3 : nullptr};
+        for (double* output : outputs) {
+            FillNotANumber(output);
+        }
+        return false;
+    }
     double uv[2];
     double duv[2] = {0.0, 0.0};
     double d2uv[2] = {0.0, 0.0};
@@ -413,6 +447,13 @@ bool KrxNurbsPCurve::Read(HevKrFile& file, bool readHeader) {
         return false;
     }
     if (curve->GetDimension() != 2 || curve->GetNumberOfForms() != 1 || curve->GetNumberOfControlPoints() < 1) {
+        return false;
+    }
+    // The evaluators work on points in space: the surface must give three
+    // coordinates (three stored values, or four with the weight of a
+    // rational surface). Any other surface would be evaluated into
+    // three-value arrays past their end or leave coordinates unset.
+    if (surface->GetDimension() != 3 || surface->GetStorageDimension() != (surface->IsRational() ? 4 : 3)) {
         return false;
     }
     curve->AddRef();

@@ -12,9 +12,12 @@
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/primitives/Krx2D.h"
 
+#include <memory>
+
 class KrxNurbsMonoForm;
 class KrxNurbsDiPar;
 class KrxKnotVector;
+class KrxCurveSpanBounds;
 
 class KrxNurbsPCurve : public KrxCurve {
     HEVKR_DECLARE_CLASS(KrxNurbsPCurve, KrxCurve)
@@ -61,7 +64,8 @@ public:
     void Write(HevKrFile& file) const override;
     // Reads a block written by Write. Both nested blocks are read into new
     // objects first; only when both are sound (the 2-D curve has geometric
-    // dimension 2 and one form) and the end line closes the block do they
+    // dimension 2 and one form, the surface gives points in space: storage
+    // dimension 3, or 4 when rational) and the end line closes the block do they
     // replace this curve's parts. False, curve unchanged, otherwise.
     bool Read(HevKrFile& file, bool readHeader) override;
 
@@ -86,11 +90,13 @@ public:
     // Side flags for the surface: at a surface knot the limit is taken from
     // the side the curve comes from.
     void GetSurfaceSides(const double* uv, const double* duv, bool side, bool& sideU, bool& sideV) const;
+    // A parameter that is not a number gives outputs that are not numbers.
     void EvaluateSided(double t, bool side, double* point, double* d1 = nullptr, double* d2 = nullptr,
                        double* d3 = nullptr) const;
     // Point and unit surface normal, the curve derivatives and the normal's
     // derivatives along the curve (see the cpp for which outputs go
-    // together). False where no normal can be formed.
+    // together). False where no normal can be formed, and for a parameter
+    // that is not a number (the outputs then are not numbers either).
     bool EvaluateWithSurfaceFrame(double t, bool side, double* point, double* normal, double* d1 = nullptr,
                                   double* dN = nullptr, double* d2 = nullptr, double* d2N = nullptr,
                                   double* d3 = nullptr) const;
@@ -149,9 +155,15 @@ public:
     // less.
     bool ReparametriseSurfaceByIsoLengths(const Krx3DPoint& point);
 
+    // Span bounds for the nearest-point search, built on first use and
+    // rebuilt when the 2-D curve or the shared surface has been edited since.
+    std::shared_ptr<const KrxCurveSpanBounds> GetSpanBounds() const;
+    void DropSpanBounds() const;
+
 private:
     KrxNurbsMonoForm* m_parameterCurve = nullptr;
     KrxNurbsDiPar* m_surface = nullptr;
+    mutable std::shared_ptr<const KrxCurveSpanBounds> m_spanBounds;
 };
 
 // Chain rule of a curve on surface: d1 from duv, Su, Sv always; d2 and d3

@@ -2,6 +2,7 @@
 // the curve, the iso-parametric and validity tests, the dominant parameter
 // direction, 2-D control points and the surface domain changes.
 #include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/curves/KrxCurveSpanBounds.h"
 
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxKnotVector.h"
@@ -250,6 +251,7 @@ void KrxNurbsPCurve::GetParameterControlPoint(int form, int index, Krx2DPoint& o
 }
 
 void KrxNurbsPCurve::SetParameterControlPoint(int form, int index, const double* values) {
+    DropSpanBounds();
     if (m_parameterCurve != nullptr && m_parameterCurve->GetDimension() == 2) {
         m_parameterCurve->SetControlPointRaw(form, index, values);
     }
@@ -301,6 +303,7 @@ bool KrxNurbsPCurve::GetSurfaceDomain(double& uStart, double& uEnd, double& vSta
 }
 
 void KrxNurbsPCurve::SetSurfaceDomain(double a, double b, double c, double d) {
+    DropSpanBounds();
     double uS, uE, vS, vE;
     if (!GetSurfaceDomain(uS, uE, vS, vE)) {
         return;
@@ -347,3 +350,18 @@ bool KrxNurbsPCurve::ReparametriseSurfaceByIsoLengths(const Krx3DPoint& point) {
     SetSurfaceDomain(0.0, lengthU, 0.0, lengthV);
     return true;
 }
+
+// ---- span bounds
+
+std::shared_ptr<const KrxCurveSpanBounds> KrxNurbsPCurve::GetSpanBounds() const {
+    if (m_parameterCurve == nullptr || m_surface == nullptr) {
+        return nullptr;
+    }
+    std::shared_ptr<const KrxCurveSpanBounds> parameterBounds = m_parameterCurve->GetSpanBounds();
+    if (m_spanBounds == nullptr || !m_spanBounds->MatchesCurveOnSurface(*this, parameterBounds.get())) {
+        m_spanBounds = KrxCurveSpanBounds::BuildForCurveOnSurface(*this);
+    }
+    return m_spanBounds;
+}
+
+void KrxNurbsPCurve::DropSpanBounds() const { m_spanBounds.reset(); }

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -497,6 +499,17 @@ bool KrxWire::EvaluateSided(double w, int side, double* point, double* d1, doubl
     if (!m_parametrisationBuilt || point == nullptr) {
         return false;
     }
+    // A parameter that is not a number lies nowhere on the wire: no point
+    // of it may pass for the answer.
+    if (std::isnan(w)) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        for (double* out : {point, d1, d2, d3}) {
+            if (out != nullptr) {
+                out[0] = out[1] = out[2] = nan;
+            }
+        }
+        return false;
+    }
     double f = ToChained(w);
     if (m_closed) {
         const double g = m_totalLength;
@@ -657,7 +670,9 @@ void KrxWire::EvaluateCurve(double t, int index, double* point, double* d1, doub
     if (index < 0 || index >= m_curveCount) {
         return;
     }
-    m_curves[static_cast<std::size_t>(index)]->Evaluate(t, point, d1, d2, d3);
+    // Through the space-curve evaluation, whose buffers hold what the curve
+    // writes (a family of several forms writes every form).
+    EvaluateCurve3(*m_curves[static_cast<std::size_t>(index)], t, point, d1, d2, d3);
 }
 
 void KrxWire::EvaluateCurve(double t, int index, double* point, double* d1, double* d2) const {

@@ -164,7 +164,9 @@ public:
     bool UpdateClosed(double distanceTolerance, double tangentTolerance);
 
     // ---- evaluation of one curve by its own parameter --------------------
-    // Nothing when index >= count (index < 0 is the caller's duty).
+    // Nothing when index >= count (index < 0 is the caller's duty). Each
+    // output holds three doubles (the curve as a space curve: missing
+    // coordinates 0, the first form of a family of several).
 
     void EvaluateCurveAt(double t, int index, Krx3DPoint& point, Krx3DVector* d1 = nullptr, Krx3DVector* d2 = nullptr,
                          Krx3DVector* d3 = nullptr) const;
@@ -179,9 +181,11 @@ public:
     // ---- text dump (KrxWireDump.cpp) -------------------------------------
 
     void Write(HevKrFile& file) const;
-    // Reads a "KrxWire" block. True when the whole block was read; on any
-    // failure (wrong key, bad count, a curve block that cannot be read,
-    // missing end line) false and the wire is left as it was.
+    // Reads a "KrxWire" block. Its curve blocks may be curve families of
+    // one form, curves on surfaces, lines and circles. True when the whole
+    // block was read; on any failure (wrong key, bad count, a curve block
+    // that cannot be read, missing end line) false and the wire is left as
+    // it was.
     bool Read(HevKrFile& file);
     // The curve list to standard output.
     void Print() const;
@@ -192,8 +196,13 @@ public:
     // interior-foot option. The margin argument is not used.
     void BuildProjectors(double margin, bool interior);
     void DeleteProjectors();
-    // Nearest foot over the curves [first, last] (all curves when
-    // first > last): curve index and local parameter.
+    // Nearest point over the curves [first, last] (all curves when
+    // first > last): curve index and local parameter. Each curve answers the
+    // global nearest point of its domain (its projector searches the domain
+    // globally and the margin beyond it locally; a foot beyond the domain is
+    // replaced by the nearest point of the domain itself), so the answer is
+    // the wire's nearest point. False for an empty wire or a point that is
+    // not finite.
     bool ProjectPoint(const double* point, double& t, int& index, int first, int last);
     // Wire parameter of the foot; true for a foot inside the stretch.
     bool ClosestParameter(const double* point, double& w);

@@ -77,7 +77,7 @@ bool KrxWire::Read(HevKrFile& file) {
     HevKrFile* const source = &file;
     for (int i = 0; i < count; ++i) {
         KrxCurve* curve = nullptr;
-        if (ReadCurveDump(source, curve) != kCurveDumpRead || curve == nullptr) {
+        if (ReadWireCurveDump(source, curve) != kCurveDumpRead || curve == nullptr) {
             if (curve != nullptr) {
                 curve->Release();
             }

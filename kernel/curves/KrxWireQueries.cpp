@@ -122,14 +122,27 @@ bool KrxWire::ProjectPoint(const double* point, double& t, int& index, int first
         hi = std::min(last, count - 1);
     }
     const Krx3DPoint p(point);
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+        return false;
+    }
     double best = kNoFoot;
     for (int i = lo; i <= hi; ++i) {
-        const KrxCurve& curve = *m_curves[static_cast<std::size_t>(i)];
+        KrxCurve& curve = *m_curves[static_cast<std::size_t>(i)];
         KrxNormalProjOnCrv& projector = m_projectors[static_cast<std::size_t>(i)];
         double s = 0.0;
-        // The projector's Newton flag says whether the foot is a true interior
-        // minimum (lines always; circles: on the arc).
-        const bool counted = projector.ProjectPoint(p, s) && (!m_interiorFoot || projector.IsNewtonMode());
+        // The projector answers the nearest point over the curve's domain and
+        // the margin beyond it. The wire wants the nearest point of the domain
+        // itself: an answer beyond the domain (or on the margin's bound) is
+        // replaced by the nearest point of the domain alone.
+        projector.ProjectPoint(p, s);
+        KrxFootKind kind = projector.GetFootKind();
+        if (kind == kFootBeyond || (kind == kFootOnBound && projector.GetLowBound() <= projector.GetHighBound() &&
+                                    (s < curve.GetStartParameter() || s > curve.GetEndParameter()))) {
+            KrxNormalProjOnCrv domainOnly(&curve);
+            domainOnly.ProjectPoint(p, s);
+            kind = domainOnly.GetFootKind();
+        }
+        const bool counted = kind == kFootInside || kind == kFootOnBound;
         const double a = curve.GetStartParameter();
         const double b = curve.GetEndParameter();
         if (counted && std::isfinite(s)) {

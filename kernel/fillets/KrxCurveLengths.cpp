@@ -6,6 +6,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,21 +18,24 @@ constexpr double kTableTolerance = 1e-6;
 // Depth of the adaptive Boole rule of one step.
 constexpr int kBooleDepth = 6;
 
-// Curve point and derivatives at t into caller buffers of the curve's
-// dimension (the kernel's curves have at most four coordinates; larger ones
-// use the heap).
+// Curve point and derivatives at t into caller buffers of what the curve's
+// evaluation writes (the kernel's curves have at most four coordinates;
+// larger ones, and families of several forms, may use the heap). The
+// length is measured on the first `dimension` values.
 struct CurveSample {
-    explicit CurveSample(const KrxCurve& curve) : dimension(curve.GetDimension()) {
-        if (dimension > kInline) {
-            heap.resize(3 * static_cast<size_t>(dimension));
+    explicit CurveSample(const KrxCurve& curve)
+        : dimension(curve.GetDimension()), width(std::max(KrxCurveEvaluationWidth(curve), dimension)) {
+        if (width > kInline) {
+            heap.resize(3 * static_cast<size_t>(width));
         }
     }
-    double* Point() { return dimension > kInline ? heap.data() : inlinePoint; }
-    double* D1() { return dimension > kInline ? heap.data() + dimension : inlineD1; }
-    double* D2() { return dimension > kInline ? heap.data() + 2 * dimension : inlineD2; }
+    double* Point() { return width > kInline ? heap.data() : inlinePoint; }
+    double* D1() { return width > kInline ? heap.data() + width : inlineD1; }
+    double* D2() { return width > kInline ? heap.data() + 2 * width : inlineD2; }
 
     static constexpr int kInline = 8;
     int dimension;
+    int width;
     double inlinePoint[kInline] = {};
     double inlineD1[kInline] = {};
     double inlineD2[kInline] = {};

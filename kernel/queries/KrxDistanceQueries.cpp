@@ -62,7 +62,7 @@ bool Inside01(double x) { return x >= 0.0 && x <= 1.0; }
 }  // namespace
 
 double PointCurveDistance(KrxCurve* curve, const Krx3DPoint& point, double& t, bool useStart, double margin) {
-    if (curve == nullptr) {
+    if (curve == nullptr || !std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) {
         return -1.0;
     }
     KrxNormalProjOnCrv projector(point, curve);
@@ -71,8 +71,16 @@ double PointCurveDistance(KrxCurve* curve, const Krx3DPoint& point, double& t, b
     }
     // The projection's own success flag is not reported: the distance is
     // measured wherever it leaves t.
+    const double given = t;
     const bool projected = useStart ? projector.ProjectPointFrom(point, t) : projector.ProjectPoint(point, t);
-    if (!projected) {
+    if (!useStart || !std::isfinite(t)) {
+        // Without a start the answer is already the nearest point of the
+        // searched range (on a bound too); no foot at all answers -1.
+        if (projector.GetFootKind() == kFootNotFound || !std::isfinite(t)) {
+            t = given;
+            return -1.0;
+        }
+    } else if (!projected) {
         // A failed projection stops before a search bound (the distance still
         // falling outward) and leaves t at its last iterate, possibly far from
         // the nearest point: the bounds (the domain when none were set) are
@@ -108,6 +116,13 @@ double PointSurfaceDistance(KrxNurbsDiPar* surface, const Krx3DPoint& point, dou
     } else {
         projector.Project(uv);
     }
+    // No answer (a point or control point that is not finite, a surface
+    // without usable spans, or a search out of work): -1, uv as it was.
+    if (projector.GetFootKind() == kFootNotFound &&
+        (!useStart || !std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2]) ||
+         !std::isfinite(uv[0]) || !std::isfinite(uv[1]))) {
+        return -1.0;
+    }
     double startU = 0.0, endU = 0.0, startV = 0.0, endV = 0.0;
     surface->GetDomain(startU, endU, startV, endV);
     if (uv[0] < startU || uv[0] > endU || uv[1] < startV || uv[1] > endV) {
@@ -132,15 +147,38 @@ double PointBoundaryDistance(int side, KrxNurbsDiPar* surface, const Krx3DPoint&
     if (surface == nullptr || uv == nullptr || side < 0 || side > 3) {
         return -1.0;
     }
-    KrxMathSpecialSolverDistPointToTrace solver(side, surface, point);
-    double x = 0.0;
-    solver.Solve(&x, factor);
-    if (!SolveDistanceFunction(solver, &x)) {
+    (void)factor;
+    if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) {
         return -1.0;
     }
-    x = Clamp01(x);
-    const double result = solver.DistanceAt(&x);
-    solver.GetSurfaceParameters(x, uv);
+    double startU = 0.0, endU = 0.0, startV = 0.0, endV = 0.0;
+    surface->GetDomain(startU, endU, startV, endV);
+    // The side as a curve: the exact iso-curve at the side's fixed parameter,
+    // on the surface's own parameters along the side.
+    const bool fixedU = side == 1 || side == 3;
+    const double fixed = side == 0 ? startV : side == 1 ? startU : side == 2 ? endV : endU;
+    KrxNurbsMonoForm* boundary = surface->GetIsoCurve(fixed, fixedU);
+    if (boundary == nullptr) {
+        return -1.0;
+    }
+    double t = fixedU ? startV : startU;
+    KrxNormalProjOnCrv projector(boundary);
+    projector.ProjectPoint(point, t);
+    const bool found = projector.GetFootKind() != kFootNotFound && std::isfinite(t);
+    boundary->Release();
+    if (!found) {
+        return -1.0;
+    }
+    const double low = fixedU ? startV : startU;
+    const double high = fixedU ? endV : endU;
+    t = std::min(std::max(t, low), high);
+    double at[2] = {fixedU ? fixed : t, fixedU ? t : fixed};
+    const double result = point.SquaredDistanceTo(SurfacePoint(*surface, at));
+    if (!std::isfinite(result)) {
+        return -1.0;
+    }
+    uv[0] = at[0];
+    uv[1] = at[1];
     return result;
 }
 
@@ -434,4 +472,25 @@ double WireWireDistance(KrxWire* wire1, KrxWire* wire2, KrxWireContacts& contact
         }
     }
     return result;
+}
+
+#include "kernel/queries/KrxDirProjOnSurf.h"
+
+double PointSurfaceDirectionalDistance(KrxNurbsDiPar* surface, const Krx3DPoint& point,
+                                       const Krx3DVector& direction, double* uv, bool useStart, bool unbounded) {
+    if (surface == nullptr || uv == nullptr) {
+        return -1.0;
+    }
+    KrxDirProjOnSurf projector(surface, unbounded);
+    projector.SetDirection(direction);
+    double foot[2] = {uv[0], uv[1]};
+    const bool found = useStart ? projector.ProjectFrom(point, foot) : projector.Project(point, foot) > 0;
+    if (!found) {
+        return -1.0;
+    }
+    uv[0] = foot[0];
+    uv[1] = foot[1];
+    Krx3DPoint s;
+    surface->EvaluatePointTo(uv, s);
+    return point.DistanceTo(s);
 }

@@ -19,23 +19,32 @@ class KrxNurbsDiPar;
 class KrxWire;
 
 // Distance from the point to the curve; t receives the foot parameter. With
-// useStart the projection starts from the t given, else from samples. A margin
-// above 0.001 widens the search by it beyond both ends (the curve is then
-// extrapolated and t may lie outside the domain); a margin below 0.001 clamps
-// t into the domain; exactly 0.001 does neither. The distance is measured at
-// the t the projection leaves; when the projection fails (the nearest point
+// useStart the projection starts from the t given (a local search), else it is
+// the global nearest point of the searched range. A margin above 0.001 widens
+// the search by it beyond both ends (the curve is then extrapolated; the
+// domain is searched globally and the part beyond it locally from the nearer
+// end, and t may lie outside the domain); a margin below 0.001 clamps t into
+// the domain; exactly 0.001 does neither. The distance is measured at the t
+// the projection leaves; when a local projection fails (the nearest point
 // lies beyond a search bound) a search bound nearer to the point replaces it.
+// -1, t unchanged, when no foot is found (a point that is not finite, an
+// empty curve).
 double PointCurveDistance(KrxCurve* curve, const Krx3DPoint& point, double& t, bool useStart, double margin);
 
 // Distance from the point to the surface; uv (two doubles) receives the foot
-// parameters. With useStart the projection starts from the uv given. A foot
-// outside the domain is replaced by the nearest point of the four boundaries.
+// parameters. Without useStart the foot is the nearest point of the whole
+// domain, boundary included; with useStart the projection runs locally from
+// the uv given, and a foot outside the domain is replaced by the nearest point
+// of the four boundaries. -1, uv unchanged, when there is no answer (a point,
+// start or control point that is not finite, a surface without usable spans).
 double PointSurfaceDistance(KrxNurbsDiPar* surface, const Krx3DPoint& point, double* uv, bool useStart);
 
 // Squared distance from the point to one boundary of the surface (side 0:
 // v = start V, 1: u = start U, 2: v = end V, 3: u = end U); uv receives the
-// parameters of the boundary point. factor multiplies the 10 start samples.
-// -1 also for a side outside 0..3.
+// parameters of the boundary point, the global nearest point of that side
+// (the side's iso-curve projected onto without a start). factor is kept for
+// callers and no longer needed. -1 also for a side outside 0..3 and when no
+// nearest point is found (a point that is not finite, an empty surface).
 double PointBoundaryDistance(int side, KrxNurbsDiPar* surface, const Krx3DPoint& point, double* uv, int factor);
 
 // Minimal distance between two curves; t1 and t2 receive the parameters of
@@ -95,3 +104,13 @@ struct KrxWireContacts {
 double WireWireDistance(KrxWire* wire1, KrxWire* wire2, KrxWireContacts& contacts, double tolerance,
                         bool normalisedParameters, double startExtension, double endExtension,
                         double angleTolerance);
+
+// Distance from the point to the surface along the direction (either way
+// along the line): the surface is reached by the directional projection
+// (KrxDirProjOnSurf, bounded to the domain unless `unbounded`), from the given
+// (u, v) with useStart, otherwise from its samples. uv receives the foot's
+// parameters. -1, uv unchanged, for a null surface and when the line through
+// the point along the direction does not meet the surface (no converged
+// projection): a failed projection never passes for a distance.
+double PointSurfaceDirectionalDistance(KrxNurbsDiPar* surface, const Krx3DPoint& point,
+                                       const Krx3DVector& direction, double* uv, bool useStart, bool unbounded);

@@ -1,11 +1,15 @@
-// Normal projection onto a curve: sampling, start selection and the damped
-// Newton iteration.
+// Normal projection onto a curve: sampling, start selection, the damped
+// Newton iteration and the global search over the span bounds.
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/primitives/KrxVec3.h"
 
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxCurveEvaluate3.h"
+#include "kernel/curves/KrxCurveSpanBounds.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxLine.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/queries/KrxSampling.h"
 #include "kernel/queries/KrxTrustRadius.h"
 
@@ -21,6 +25,33 @@ inline void Diff(const double* a, const double* b, double* out) {
     out[0] = a[0] - b[0];
     out[1] = a[1] - b[1];
     out[2] = a[2] - b[2];
+}
+
+// The curve's knot vector, read without the non-const access that families
+// take as a possible edit (and answer by dropping their span bounds).
+const KrxKnotVector* ReadKnots(KrxCurve* curve) {
+    if (HevKrIsA<KrxNurbsMonoForm>(curve)) {
+        return &static_cast<const KrxNurbsMonoForm*>(curve)->GetKnotVectorConst();
+    }
+    if (HevKrIsA<KrxNurbsPCurve>(curve)) {
+        const KrxNurbsMonoForm* parameterCurve = static_cast<const KrxNurbsPCurve*>(curve)->GetParameterCurvePtr();
+        return parameterCurve != nullptr ? &parameterCurve->GetKnotVectorConst() : nullptr;
+    }
+    return curve->GetKnotVector();
+}
+
+std::shared_ptr<const KrxCurveSpanBounds> SpanBoundsOf(const KrxCurve* curve) {
+    if (HevKrIsA<KrxNurbsMonoForm>(curve)) {
+        return static_cast<const KrxNurbsMonoForm*>(curve)->GetSpanBounds();
+    }
+    if (HevKrIsA<KrxNurbsPCurve>(curve)) {
+        return static_cast<const KrxNurbsPCurve*>(curve)->GetSpanBounds();
+    }
+    return nullptr;
+}
+
+bool IsFinitePoint(const Krx3DPoint& p) {
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
 
 }  // namespace
@@ -72,7 +103,7 @@ void KrxNormalProjOnCrv::SetCurve(KrxCurve* curve) {
 void KrxNormalProjOnCrv::SetCurve(const HevKrRefPtr<KrxCurve>& curve) { SetCurve(curve.Get()); }
 
 void KrxNormalProjOnCrv::SetSearchMargin(double margin) {
-    KrxKnotVector* knots = m_curve != nullptr ? m_curve->GetKnotVector() : nullptr;
+    const KrxKnotVector* knots = m_curve != nullptr ? ReadKnots(m_curve) : nullptr;
     if (margin > 0.0 && knots != nullptr) {
         m_low = knots->GetFirstKnot() - margin;
         m_high = knots->GetLastKnot() + margin;
@@ -125,7 +156,7 @@ void KrxNormalProjOnCrv::PrepareSamples(int extra) {
     if (m_curve == nullptr) {
         return;
     }
-    KrxKnotVector* knots = m_curve->GetKnotVector();
+    const KrxKnotVector* knots = ReadKnots(m_curve);
     double a0 = m_curve->GetStartParameter();
     double b0 = m_curve->GetEndParameter();
     if (knots != nullptr && knots->GetNumberOfKnots() >= 2) {
@@ -235,6 +266,7 @@ bool KrxNormalProjOnCrv::Iterate() {
     bool newton = false;
     double g = 0.0;
     double F = 0.0;
+    m_boundStop = 0;
 
     for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
         double A = Vec3Dot(e.D1, e.D1);
@@ -341,6 +373,7 @@ bool KrxNormalProjOnCrv::Iterate() {
             if (below ? gb < -tol * Sb : gb > tol * Sb) {
                 m_t = t;
                 m_newton = 0;
+                m_boundStop = below ? -1 : 1;
                 return false;
             }
             tt = tb;
@@ -363,19 +396,42 @@ bool KrxNormalProjOnCrv::Iterate() {
 bool KrxNormalProjOnCrv::Project(double& t) {
     if (m_curve == nullptr) {
         t = m_t;
+        m_footKind = kFootNotFound;
         return false;
+    }
+    if (!m_startGiven) {
+        if (!IsFinitePoint(m_point)) {
+            m_footKind = kFootNotFound;
+            return false;
+        }
+        double closedT = t;
+        const int closed = ProjectClosedForm(m_point, closedT);
+        if (closed >= 0) {
+            t = closedT;
+            return closed == 1;
+        }
+        if (!m_sampled) {
+            PrepareSamples(0);
+        }
+        return ProjectGlobal(t);
     }
     if (!m_sampled) {
         PrepareSamples(0);
     }
-    if (m_startGiven) {
-        StartFromGuess();
-    } else {
-        StartFromSamples();
-    }
+    StartFromGuess();
     const bool ok = Iterate();
+    SetLocalKind(ok);
     t = m_t;
     return ok;
+}
+
+void KrxNormalProjOnCrv::SetLocalKind(bool ok) {
+    if (ok) {
+        const bool beyond = m_t < m_curve->GetStartParameter() || m_t > m_curve->GetEndParameter();
+        m_footKind = beyond ? kFootBeyond : kFootInside;
+    } else {
+        m_footKind = m_boundStop != 0 ? kFootOnBound : kFootNotFound;
+    }
 }
 
 int KrxNormalProjOnCrv::ProjectClosedForm(const Krx3DPoint& point, double& t) {
@@ -385,16 +441,187 @@ int KrxNormalProjOnCrv::ProjectClosedForm(const Krx3DPoint& point, double& t) {
     }
     if (m_line != nullptr) {
         bool onSegment = false;
-        m_t = m_line->ProjectParameter(point, onSegment);
+        const double foot = m_line->ProjectParameter(point, onSegment);
+        const double start = m_line->GetStartParameter();
+        const double end = m_line->GetEndParameter();
+        if (!std::isfinite(foot)) {
+            m_footKind = kFootNotFound;
+            return 0;
+        }
         m_newton = 1;
+        if (onSegment) {
+            m_t = foot;
+            m_footKind = (foot < start || foot > end) ? kFootBeyond : kFootInside;
+        } else {
+            // The foot left the segment: its nearer end is the nearest point.
+            m_t = foot < start ? start : end;
+            m_newton = 0;
+            m_footKind = kFootOnBound;
+        }
         t = m_t;
         return onSegment ? 1 : 0;
     }
     return -1;
 }
 
+double KrxNormalProjOnCrv::DistanceSqAt(double t) const {
+    double C[3];
+    EvaluateCurve3(*m_curve, t, C);
+    double w[3];
+    Diff(m_point.GetData(), C, w);
+    const double d = Vec3Dot(w, w);
+    return std::isfinite(d) ? d : HUGE_VAL;
+}
+
+bool KrxNormalProjOnCrv::FallsOutward(double t, bool low) const {
+    Eval e;
+    Evaluate(t, e, false);
+    double w[3];
+    Diff(m_point.GetData(), e.C, w);
+    const double g = Vec3Dot(w, e.D1);
+    const double S = std::sqrt(Vec3Dot(e.D1, e.D1));
+    return low ? g < -m_tolerance * S : g > m_tolerance * S;
+}
+
+bool KrxNormalProjOnCrv::SearchBeyond(bool lowSide, double domainStart, double domainEnd, double& t,
+                                      double& distanceSq, bool& onBound) {
+    const double end = lowSide ? domainStart : domainEnd;
+    const double bound = lowSide ? m_low : m_high;
+    if (lowSide ? !(bound < end) : !(bound > end)) {
+        return false;
+    }
+    if (!FallsOutward(end, lowSide)) {
+        return false;  // the distance grows beyond the end: nothing nearer there
+    }
+    const double savedLow = m_low;
+    const double savedHigh = m_high;
+    const double savedInnerLow = m_innerLow;
+    const double savedInnerHigh = m_innerHigh;
+    const double savedRadius = m_startRadius;
+    m_low = lowSide ? bound : end;
+    m_high = lowSide ? end : bound;
+    m_innerLow = m_low + m_tolerance;
+    m_innerHigh = m_high - m_tolerance;
+    m_startRadius = 0.5 * (m_high - m_low);
+    m_t = end;
+    const bool ok = Iterate();
+    const int stop = m_boundStop;
+    const double reached = m_t;
+    m_low = savedLow;
+    m_high = savedHigh;
+    m_innerLow = savedInnerLow;
+    m_innerHigh = savedInnerHigh;
+    m_startRadius = savedRadius;
+    onBound = false;
+    if (ok && std::isfinite(reached)) {
+        t = reached;
+    } else if (stop == (lowSide ? -1 : 1)) {
+        // The distance still falls at the search bound: the bound answers.
+        t = bound;
+        onBound = true;
+    } else {
+        return false;  // a stalled iteration is no answer
+    }
+    distanceSq = DistanceSqAt(t);
+    return std::isfinite(distanceSq);
+}
+
+bool KrxNormalProjOnCrv::ProjectGlobal(double& t) {
+    const std::shared_ptr<const KrxCurveSpanBounds> bounds = SpanBoundsOf(m_curve);
+    if (bounds == nullptr) {
+        m_footKind = kFootNotFound;
+        m_newton = 0;
+        return false;
+    }
+    const double a0 = m_curve->GetStartParameter();
+    const double b0 = m_curve->GetEndParameter();
+    const double from = std::max(m_low, a0);
+    const double to = std::min(m_high, b0);
+    if (!(from <= to)) {
+        // Bounds that miss the domain altogether leave only the extension:
+        // the local iteration searches it.
+        StartFromSamples();
+        const bool ok = Iterate();
+        SetLocalKind(ok);
+        if (m_footKind == kFootNotFound) {
+            return false;
+        }
+        t = m_t;
+        return ok;
+    }
+    bool found = false;
+    double bestT = 0.0;
+    double bestD = 0.0;
+    {
+        // The nearest sample seeds the search.
+        double seedT = 0.0;
+        double seedD = -1.0;
+        // The sample points lie three values apart (sized so in PrepareSamples).
+        const double* samples = m_sampleCount > 0 ? m_samplePoints.GetVectorPointer(0, 0) : nullptr;
+        for (int i = 0; samples != nullptr && i < m_sampleCount; ++i) {
+            const double s = m_sampleParameters[static_cast<std::size_t>(i)];
+            if (s < from || s > to) {
+                continue;
+            }
+            const double* p = samples + 3 * i;
+            double d[3];
+            Diff(p, m_point.GetData(), d);
+            const double distance = Vec3Dot(d, d);
+            if (std::isfinite(distance) && (seedD < 0.0 || distance < seedD)) {
+                seedD = distance;
+                seedT = s;
+            }
+        }
+        const KrxCurveSpanBounds::Answer answer =
+            bounds->FindNearest(*m_curve, m_point.GetData(), from, to, seedT, seedD);
+        if (answer.exhausted) {
+            m_footKind = kFootNotFound;
+            m_newton = 0;
+            return false;
+        }
+        if (answer.found) {
+            found = true;
+            bestT = answer.t;
+            bestD = answer.distanceSq;
+        }
+    }
+    bool onBound = false;
+    for (const bool lowSide : {true, false}) {
+        double beyondT = 0.0;
+        double beyondD = 0.0;
+        bool beyondOnBound = false;
+        if (SearchBeyond(lowSide, a0, b0, beyondT, beyondD, beyondOnBound) && (!found || beyondD < bestD)) {
+            found = true;
+            bestT = beyondT;
+            bestD = beyondD;
+            onBound = beyondOnBound;
+        }
+    }
+    if (!found) {
+        m_footKind = kFootNotFound;
+        m_newton = 0;
+        return false;
+    }
+    if (!onBound) {
+        // A foot on a search bound inside the domain, with the distance still
+        // falling outwards, lies on the bound.
+        onBound = (bestT <= m_low && FallsOutward(bestT, true)) || (bestT >= m_high && FallsOutward(bestT, false));
+    }
+    m_t = bestT;
+    t = bestT;
+    if (onBound) {
+        m_footKind = kFootOnBound;
+        m_newton = 0;
+        return false;
+    }
+    m_footKind = (bestT < a0 || bestT > b0) ? kFootBeyond : kFootInside;
+    m_newton = 1;
+    return true;
+}
+
 bool KrxNormalProjOnCrv::ProjectPoint(const Krx3DPoint& point, double& t) {
-    if (m_curve == nullptr) {
+    if (m_curve == nullptr || !IsFinitePoint(point)) {
+        m_footKind = kFootNotFound;
         return false;
     }
     const int closed = ProjectClosedForm(point, t);
@@ -405,14 +632,12 @@ bool KrxNormalProjOnCrv::ProjectPoint(const Krx3DPoint& point, double& t) {
     if (!m_sampled) {
         PrepareSamples(m_curve->GetKind() == KrxCurve::kPCurve ? 2 : 0);
     }
-    StartFromSamples();
-    const bool ok = Iterate();
-    t = m_t;
-    return ok;
+    return ProjectGlobal(t);
 }
 
 bool KrxNormalProjOnCrv::ProjectPointFrom(const Krx3DPoint& point, double& t) {
     if (m_curve == nullptr) {
+        m_footKind = kFootNotFound;
         return false;
     }
     const int closed = ProjectClosedForm(point, t);
@@ -426,6 +651,7 @@ bool KrxNormalProjOnCrv::ProjectPointFrom(const Krx3DPoint& point, double& t) {
     }
     StartFromGuess();
     const bool ok = Iterate();
+    SetLocalKind(ok);
     t = m_t;
     return ok;
 }

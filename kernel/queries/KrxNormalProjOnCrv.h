@@ -1,14 +1,29 @@
 // Normal projection of a point onto a kernel curve: the parameter t at which
 // the distance vector from the curve point to the given point is orthogonal to
-// the tangent, the nearest such foot point being sought.
+// the tangent.
 //
-// Lines are solved in closed form by the line's own projection; every other
-// curve by a damped Newton iteration on t (a trust-region iteration that
-// switches between the Newton step for the orthogonality residual where the
-// squared distance is convex and a Gauss-Newton step on the squared distance
-// elsewhere), started from the nearest of a set of sample points or from a
-// guess. Stationary points that are not minima are left by probing both
-// sides.
+// Without a start (ProjectPoint, and Project when no start was set) the answer
+// is the global nearest point of the search range, to the projection
+// tolerance: curve families and curves on surfaces are searched by a branch
+// and bound over their span bounds (KrxCurveSpanBounds), seeded by the
+// nearest sample; lines and circles are solved in closed form, and a foot
+// that leaves an open arc or a segment is replaced by its nearer end. When the
+// search range reaches beyond the curve's domain (a search margin, or bounds
+// beyond the domain) the domain is searched globally and the part beyond it
+// locally, by the damped Newton iteration started at the nearer domain end
+// whose distance still falls outwards; the smaller answer wins, and
+// GetFootKind() tells kFootBeyond when its foot lies beyond the domain.
+// The projections answer false when the nearest point lies on a search bound
+// with the distance still falling outwards (the bound's parameter is left in
+// t), and false with t untouched when no foot is found (a point that is not
+// finite, an empty curve, an exhausted work bound).
+//
+// With a start (ProjectPointFrom, Project after SetPointAndStart) the
+// projection is local: a damped Newton iteration on t (a trust-region
+// iteration that switches between the Newton step for the orthogonality
+// residual where the squared distance is convex and a Gauss-Newton step on the
+// squared distance elsewhere) from the given parameter. Stationary points that
+// are not minima are left by probing both sides.
 //
 // A projector is meant to be reused: the samples are computed once per curve
 // and search range. The curve is held by plain pointer and must outlive the
@@ -18,6 +33,7 @@
 #pragma once
 
 #include "framework/HevKrBaseUnknown.h"
+#include "kernel/queries/KrxFootKind.h"
 #include "kernel/linalg/Krx3AxesArray.h"
 #include "kernel/primitives/Krx3DPoint.h"
 
@@ -54,10 +70,11 @@ public:
     // Samples the curve (extra control points added to the count for a
     // denser sampling) and sets the sampled flag.
     void PrepareSamples(int extra);
-    // Projects the stored point, from the given start when one was set,
-    // else from the nearest sample. t receives the current parameter.
+    // Projects the stored point: locally from the given start when one was
+    // set, else globally over the search range. t receives the answer.
     bool Project(double& t);
-    // Projects the point from the nearest sample (lines in closed form).
+    // The global nearest point of the search range (lines and circles in
+    // closed form).
     bool ProjectPoint(const Krx3DPoint& point, double& t);
     // Projects the point from the parameter given in t; the result goes back
     // to t.
@@ -65,6 +82,8 @@ public:
 
     // ---- state, for callers that read the result or the settings
     double GetParameter() const { return m_t; }
+    // Where the foot of the last projection lies (see KrxFootKind.h).
+    KrxFootKind GetFootKind() const { return m_footKind; }
     double GetStartRadius() const { return m_startRadius; }
     double GetTolerance() const { return m_tolerance; }
     double GetLowBound() const { return m_low; }
@@ -96,6 +115,19 @@ private:
     void StartFromSamples();
     void StartFromGuess();
     bool Iterate();
+    // The global search of the stored point over the search range.
+    bool ProjectGlobal(double& t);
+    // The local search beyond one domain end (low side: below the start);
+    // false when there is nothing beyond to search or no answer there.
+    bool SearchBeyond(bool lowSide, double domainStart, double domainEnd, double& t, double& distanceSq,
+                      bool& onBound);
+    // Squared distance to the stored point and the outward slope test at t.
+    double DistanceSqAt(double t) const;
+    // True when the distance still falls when leaving t downwards (low) or
+    // upwards (not low) by more than the tolerance.
+    bool FallsOutward(double t, bool low) const;
+    // Sets the kind of a local answer from the iteration's result.
+    void SetLocalKind(bool ok);
 
     double m_t = 0.0;
     double m_startRadius = 0.0;
@@ -114,4 +146,7 @@ private:
     Krx3AxesArray m_samplePoints;
     int m_sampleCount = 0;
     int m_nearest = 0;
+    KrxFootKind m_footKind = kFootNotFound;
+    // Set by the iteration when it stopped at a search bound: -1 low, 1 high.
+    int m_boundStop = 0;
 };

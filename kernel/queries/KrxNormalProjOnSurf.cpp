@@ -166,11 +166,17 @@ void KrxNormalProjOnSurf::Evaluate(double* uv, bool second, State& s) const {
         // 2. the anchor, z inside the bound
         double anchor[2] = {uv[0], uv[1]};
         double d = 0.0;
+        // d is the distance of the clamped parameters from the anchor,
+        // towards the bound (z at the bound, 0 at the anchor), so that the
+        // unshifted case (s = -d) is the Taylor step from the anchor to the
+        // parameters. Measured from the bound instead, the tangent was taken
+        // from a point up to 2z away and the feet in the zone were off by up
+        // to 1e-3.
         switch (edge) {
-        case kSideLowU: anchor[0] = m_lowU + z; d = uv[0] - m_lowU; break;
-        case kSideLowV: anchor[1] = m_lowV + z; d = uv[1] - m_lowV; break;
-        case kSideHighV: anchor[1] = m_highV - z; d = m_highV - uv[1]; break;
-        case kSideHighU: anchor[0] = m_highU - z; d = m_highU - uv[0]; break;
+        case kSideLowU: anchor[0] = m_lowU + z; d = anchor[0] - uv[0]; break;
+        case kSideLowV: anchor[1] = m_lowV + z; d = anchor[1] - uv[1]; break;
+        case kSideHighV: anchor[1] = m_highV - z; d = uv[1] - anchor[1]; break;
+        case kSideHighU: anchor[0] = m_highU - z; d = uv[0] - anchor[0]; break;
         default: break;
         }
         double aS[3], aSu[3], aSv[3], aSuu[3], aSuv[3], aSvv[3], aSuuu[3], aSuuv[3], aSuvv[3], aSvvv[3];
@@ -847,21 +853,151 @@ bool KrxNormalProjOnSurf::Iterate() {
 
 // ---------------------------------------------------------------- projections
 
-bool KrxNormalProjOnSurf::Project(double* uv) {
-    if (m_surface == nullptr) {
-        uv[0] = m_u;
-        uv[1] = m_v;
+namespace {
+
+bool IsFinitePoint(const Krx3DPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+}  // namespace
+
+double KrxNormalProjOnSurf::DistanceAt(const double* uv) const {
+    double S[3];
+    EvaluateRawAt(uv, S, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const double* P = m_point.GetData();
+    return std::sqrt(Sq(P[0] - S[0]) + Sq(P[1] - S[1]) + Sq(P[2] - S[2]));
+}
+
+bool KrxNormalProjOnSurf::Classify(const double* uv) {
+    // Derivatives taken on the side of the rectangle at its bounds.
+    const bool atLowU = uv[0] <= m_lowU;
+    const bool atHighU = uv[0] >= m_highU;
+    const bool atLowV = uv[1] <= m_lowV;
+    const bool atHighV = uv[1] >= m_highV;
+    bool outward = false;
+    if (atLowU || atHighU || atLowV || atHighV) {
+        const int dimension = std::max(m_surface->GetDimension(), 3);
+        std::vector<double> buffer(static_cast<std::size_t>(3 * dimension), 0.0);
+        double* S = buffer.data();
+        double* Su = S + dimension;
+        double* Sv = Su + dimension;
+        m_surface->EvaluateRaw(uv, !atLowU, !atLowV, S, Su, Sv);
+        const double* P = m_point.GetData();
+        const double r[3] = {P[0] - S[0], P[1] - S[1], P[2] - S[2]};
+        const double gu = Vec3Dot(r, Su);
+        const double gv = Vec3Dot(r, Sv);
+        const double tu = m_tolerance * std::sqrt(Vec3Dot(Su, Su));
+        const double tv = m_tolerance * std::sqrt(Vec3Dot(Sv, Sv));
+        outward = (atLowU && gu < -tu) || (atHighU && gu > tu) || (atLowV && gv < -tv) || (atHighV && gv > tv);
+    }
+    if (outward) {
+        m_footKind = kFootOnBound;
+        return false;
+    }
+    const bool inDomain = uv[0] >= m_surface->GetStartU() && uv[0] <= m_surface->GetEndU() &&
+                          uv[1] >= m_surface->GetStartV() && uv[1] <= m_surface->GetEndV();
+    m_footKind = inDomain ? kFootInside : kFootBeyond;
+    return true;
+}
+
+bool KrxNormalProjOnSurf::ProjectLocal() {
+    StartFromGuess();
+    const bool ok = Iterate();
+    const double uv[2] = {m_u, m_v};
+    if (ok) {
+        const bool inDomain = uv[0] >= m_surface->GetStartU() && uv[0] <= m_surface->GetEndU() &&
+                              uv[1] >= m_surface->GetStartV() && uv[1] <= m_surface->GetEndV();
+        m_footKind = inDomain ? kFootInside : kFootBeyond;
+    } else {
+        // A bound ending, or the iteration ran out of steps.
+        const bool onBound = uv[0] <= m_lowU || uv[0] >= m_highU || uv[1] <= m_lowV || uv[1] >= m_highV;
+        m_footKind = onBound ? kFootOnBound : kFootNotFound;
+    }
+    return ok;
+}
+
+bool KrxNormalProjOnSurf::ProjectGlobal(double* uv) {
+    m_footKind = kFootNotFound;
+    if (!IsFinitePoint(m_point)) {
         return false;
     }
     if (!m_sampled) {
         PrepareSamples(0);
     }
-    if (m_startGiven) {
-        StartFromGuess();
-    } else {
-        StartFromSamples();
+    const KrxSurfaceSpanTree* tree = m_surface->GetSpanTree();
+    if (tree == nullptr || !tree->IsUsable()) {
+        return false;
     }
-    const bool ok = Iterate();
+    const double a0 = m_surface->GetStartU();
+    const double b0 = m_surface->GetEndU();
+    const double c0 = m_surface->GetStartV();
+    const double d0 = m_surface->GetEndV();
+    const double rect[4] = {std::max(m_lowU, a0), std::min(m_highU, b0), std::max(m_lowV, c0),
+                            std::min(m_highV, d0)};
+    const bool overDomain = rect[0] <= rect[1] && rect[2] <= rect[3];
+    double foot[2] = {0.0, 0.0};
+    double best = -1.0;
+    if (overDomain) {
+        // The nearest sample is the first guess.
+        StartFromSamples();
+        const double s[2] = {m_u, m_v};
+        if (s[0] >= rect[0] && s[0] <= rect[1] && s[1] >= rect[2] && s[1] <= rect[3]) {
+            foot[0] = s[0];
+            foot[1] = s[1];
+            best = DistanceAt(foot);
+            if (!std::isfinite(best)) {
+                best = -1.0;
+            }
+        }
+        if (m_search.Run(*m_surface, *tree, m_point.GetData(), rect[0], rect[1], rect[2], rect[3], foot, best) !=
+            KrxSurfaceNearestSearch::kFound) {
+            return false;
+        }
+    }
+    if (m_lowU < a0 || m_highU > b0 || m_lowV < c0 || m_highV > d0) {
+        // Beyond the domain: locally, from the domain's nearest point.
+        if (overDomain) {
+            m_u = foot[0];
+            m_v = foot[1];
+            StartFromGuess();
+        } else {
+            StartFromSamples();
+        }
+        Iterate();
+        const double q[2] = {m_u, m_v};
+        const double d = DistanceAt(q);
+        if (std::isfinite(d) && (best < 0.0 || d < best)) {
+            best = d;
+            foot[0] = q[0];
+            foot[1] = q[1];
+        }
+    }
+    if (best < 0.0) {
+        return false;
+    }
+    m_u = foot[0];
+    m_v = foot[1];
+    uv[0] = m_u;
+    uv[1] = m_v;
+    return Classify(foot);
+}
+
+bool KrxNormalProjOnSurf::Project(double* uv) {
+    if (m_surface == nullptr) {
+        uv[0] = m_u;
+        uv[1] = m_v;
+        m_footKind = kFootNotFound;
+        return false;
+    }
+    if (!m_startGiven) {
+        return ProjectGlobal(uv);
+    }
+    if (!IsFinitePoint(m_point) || !std::isfinite(m_u) || !std::isfinite(m_v)) {
+        m_footKind = kFootNotFound;
+        return false;
+    }
+    if (!m_sampled) {
+        PrepareSamples(0);
+    }
+    const bool ok = ProjectLocal();
     uv[0] = m_u;
     uv[1] = m_v;
     return ok;
@@ -871,31 +1007,28 @@ bool KrxNormalProjOnSurf::ProjectPoint(const Krx3DPoint& point, double* uv) {
     if (m_surface == nullptr) {
         uv[0] = m_u;
         uv[1] = m_v;
+        m_footKind = kFootNotFound;
         return false;
     }
     m_point = point;
-    if (!m_sampled) {
-        PrepareSamples(0);
-    }
-    StartFromSamples();
-    const bool ok = Iterate();
-    uv[0] = m_u;
-    uv[1] = m_v;
-    return ok;
+    return ProjectGlobal(uv);
 }
 
 bool KrxNormalProjOnSurf::ProjectPointFrom(const Krx3DPoint& point, double* uv) {
+    m_footKind = kFootNotFound;
     if (m_surface == nullptr) {
         return false;
     }
     m_point = point;
+    if (!IsFinitePoint(point) || !std::isfinite(uv[0]) || !std::isfinite(uv[1])) {
+        return false;
+    }
     m_u = uv[0];
     m_v = uv[1];
     if (!m_sampled) {
         PrepareSamples(0);
     }
-    StartFromGuess();
-    const bool ok = Iterate();
+    const bool ok = ProjectLocal();
     if (ok) {
         uv[0] = m_u;
         uv[1] = m_v;

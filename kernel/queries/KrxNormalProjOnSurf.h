@@ -5,9 +5,23 @@
 // projection ends there, leaves the bound point as its result and reports
 // false.
 //
-// The search starts at the nearest point of a grid of samples (or at a start
-// given by the caller) and runs a trust-region iteration in one of two modes
-// at every step: Newton on the two orthogonality equations while the
+// Without a start (ProjectPoint, and Project when no start was set) the answer
+// is the global minimum of the distance over the search range: the domain
+// part of the rectangle is searched globally (span patches, see
+// KrxSurfaceNearest.h), the nearest sample giving the first guess. Where the
+// bounds reach beyond the domain (SetSearchMargin, bounds outside the
+// domain; the surface's extension serves there), the part beyond is searched
+// locally, by the iteration below started from the domain's nearest point;
+// the smaller distance wins and GetFootKind() says kFootBeyond when the foot
+// lies outside the domain. The answer is false when the foot lies on a
+// search bound with the distance falling outward there (kFootOnBound), and
+// false with uv left as it was when there is no answer (kFootNotFound: a
+// point or control point that is not finite, a surface without usable spans,
+// or a search that ran out of work).
+//
+// With a start (ProjectPointFrom, Project after SetPointAndStart) the
+// projection is local: it starts there and runs a trust-region iteration in
+// one of two modes at every step: Newton on the two orthogonality equations while the
 // second-order model of the squared distance is positive definite, and a
 // shifted (damped) model of the squared distance elsewhere. A step that leaves
 // the rectangle continues as a one-parameter search along the crossed bound,
@@ -23,6 +37,8 @@
 #include "framework/HevKrBaseUnknown.h"
 #include "kernel/linalg/Krx3AxesArray.h"
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/queries/KrxFootKind.h"
+#include "kernel/queries/KrxSurfaceNearest.h"
 
 #include <vector>
 
@@ -65,14 +81,18 @@ public:
     // Mode 0: about half the control points per direction; 1: as many as
     // the control points; larger: that multiple.
     void PrepareSamples(int mode);
-    // Projects the stored point (from the given start when one was set);
-    // writes the current parameters to uv in every case.
+    // Projects the stored point: locally from the given start when one was
+    // set, otherwise globally. Writes the current parameters to uv in every
+    // case except kFootNotFound.
     bool Project(double* uv);
-    // Projects the point from the nearest sample; writes uv in every case.
+    // The global nearest point over the search range (the nearest sample is
+    // only the first guess); writes uv in every case except kFootNotFound.
     bool ProjectPoint(const Krx3DPoint& point, double* uv);
-    // Projects the point from the parameters in uv; writes them back only on
-    // success.
+    // Projects the point locally from the parameters in uv; writes them back
+    // only on success.
     bool ProjectPointFrom(const Krx3DPoint& point, double* uv);
+    // The kind of the last answer (kFootNotFound before the first).
+    KrxFootKind GetFootKind() const { return m_footKind; }
 
     void SetTolerance(double tolerance) { m_tolerance = tolerance; }
     double GetTolerance() const { return m_tolerance; }
@@ -111,6 +131,15 @@ private:
     void StartFromSamples();
     void StartFromGuess();
     bool Iterate();
+    // The global search of ProjectPoint and of Project without a start.
+    bool ProjectGlobal(double* uv);
+    // Local projection from the start in (m_u, m_v), with the kind set from
+    // where it ends.
+    bool ProjectLocal();
+    double DistanceAt(const double* uv) const;
+    // Kind of a foot at uv within the search bounds; true unless the foot
+    // lies on a search bound with the distance falling outward there.
+    bool Classify(const double* uv);
     // Matrix of the current point; sets the Newton mode.
     void ComputeHessian();
     void DampedInverse(double lambda, double& m11, double& m12, double& m21, double& m22) const;
@@ -158,4 +187,6 @@ private:
     int m_nearestV = 0;
     int m_degeneratedEdge = 0;
     int m_zone = 0;
+    KrxFootKind m_footKind = kFootNotFound;
+    KrxSurfaceNearestSearch m_search;
 };

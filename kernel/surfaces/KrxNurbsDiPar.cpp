@@ -5,6 +5,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/surfaces/KrxSurfacePatchBoxes.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
+#include "kernel/queries/KrxSurfaceNearest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,7 @@ void KrxNurbsDiPar::ResetSettings() {
     m_degeneratedZoneSize = 0.0;
     m_spanBoxGrid = nullptr;
     m_boundingBoxValid = false;
+    ++m_editSerial;
 }
 
 KrxNurbsDiPar::KrxNurbsDiPar()
@@ -177,6 +179,8 @@ KrxNurbsDiPar::KrxNurbsDiPar(KrxNurbsDiPar&& other) noexcept
       m_degeneratedEdge(other.m_degeneratedEdge),
       m_degeneratedZoneSize(other.m_degeneratedZoneSize),
       m_spanBoxGrid(other.m_spanBoxGrid) {
+    // The other is left without geometry: its derived data is stale.
+    ++other.m_editSerial;
     for (int k = 0; k < kBasisBufferCount; ++k) {
         m_basisBuffers[k] = std::move(other.m_basisBuffers[k]);
     }
@@ -187,6 +191,8 @@ KrxNurbsDiPar::KrxNurbsDiPar(KrxNurbsDiPar&& other) noexcept
 }
 
 KrxNurbsDiPar::~KrxNurbsDiPar() {
+    delete m_spanTree;
+    m_spanTree = nullptr;
     delete m_spanBoxGrid;
     m_spanBoxGrid = nullptr;
 }
@@ -211,6 +217,7 @@ KrxNurbsDiPar& KrxNurbsDiPar::CopyFrom(const KrxNurbsDiPar& other) {
     delete m_spanBoxGrid;
     m_spanBoxGrid = grid;
     m_boundingBoxValid = false;
+    ++m_editSerial;
     return *this;
 }
 
@@ -220,6 +227,8 @@ KrxNurbsDiPar& KrxNurbsDiPar::MoveFrom(KrxNurbsDiPar& other) {
     }
     m_boundingBox = other.m_boundingBox;
     m_boundingBoxValid = other.m_boundingBoxValid;
+    ++m_editSerial;
+    ++other.m_editSerial;
     m_knotsU.MoveFrom(other.m_knotsU);
     m_knotsV.MoveFrom(other.m_knotsV);
     for (int k = 0; k < kBasisBufferCount; ++k) {
@@ -310,6 +319,7 @@ void KrxNurbsDiPar::SetControlPoint(int i, int j, const Krx3DPoint& point) {
         return;
     }
     m_boundingBoxValid = false;
+    ++m_editSerial;
 }
 
 void KrxNurbsDiPar::SetControlPoint(int i, int j, const std::vector<double>& values) {
@@ -318,11 +328,15 @@ void KrxNurbsDiPar::SetControlPoint(int i, int j, const std::vector<double>& val
     }
     SetControlPointRaw(i, j, values.data());
     m_boundingBoxValid = false;
+    ++m_editSerial;
 }
 
 void KrxNurbsDiPar::SetControlPointRaw(int i, int j, const double* values) {
     double* p = m_net.GetData() + (static_cast<long long>(i) * m_net.GetSize2() + j) * m_dimension;
     std::copy(values, values + m_dimension, p);
+    // The box stays marked valid (callers invalidate it after a batch), but
+    // the search patches must never describe a former net.
+    ++m_editSerial;
 }
 
 void KrxNurbsDiPar::CopyControlPointBlock(int iFirst, int iLast, int jFirst, int jLast, const KrxNurbsDiPar& other) {
@@ -512,31 +526,72 @@ bool KrxNurbsDiPar::CheckControlPolygons(int direction, int* total, bool allRows
 // ----------------------------------------------------------- queries
 
 double KrxNurbsDiPar::ClosestPoint(const Krx3DPoint& point, double* uv, bool useStart) {
-    KrxNormalProjOnSurf projection(point, this);
-    double found[2];
-    if (uv != nullptr && useStart) {
-        found[0] = uv[0];
-        found[1] = uv[1];
-        projection.ProjectPointFrom(point, found);
-    } else {
-        projection.Project(found);
+    double found[2] = {0.0, 0.0};
+    if (uv == nullptr || !useStart) {
+        // The nearest point of the domain: the span search straight away (a
+        // projector's sample grid would only give a first guess).
+        const KrxSurfaceSpanTree* tree = GetSpanTree();
+        if (tree == nullptr) {
+            return -1.0;
+        }
+        KrxSurfaceNearestSearch search;
+        double distance = -1.0;
+        if (search.Run(*this, *tree, point.GetData(), GetStartU(), GetEndU(), GetStartV(), GetEndV(), found,
+                       distance) != KrxSurfaceNearestSearch::kFound) {
+            return -1.0;
+        }
+        std::vector<double> S(static_cast<std::size_t>(std::max(3, GetDimension())), 0.0);
+        EvaluateRaw(found, true, true, S.data());
+        const double d = std::sqrt((point[0] - S[0]) * (point[0] - S[0]) + (point[1] - S[1]) * (point[1] - S[1]) +
+                                   (point[2] - S[2]) * (point[2] - S[2]));
+        if (!std::isfinite(d)) {
+            return -1.0;
+        }
+        if (uv != nullptr) {
+            uv[0] = found[0];
+            uv[1] = found[1];
+        }
+        return d;
     }
-    // The projector's last parameters, whether or not it converged: when the
-    // foot point falls beyond the domain it stops on the boundary, and the
-    // boundary point is the nearest point of the surface. (A failed start
-    // projection leaves its start pair as it was, so ask the projector.)
+    KrxNormalProjOnSurf projection(point, this);
+    found[0] = uv[0];
+    found[1] = uv[1];
+    projection.ProjectPointFrom(point, found);
+    if (projection.GetFootKind() == kFootNotFound &&
+        (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2]) ||
+         !std::isfinite(uv[0]) || !std::isfinite(uv[1]))) {
+        return -1.0;
+    }
+    // The projector's last parameters, whether or not a local projection
+    // converged: when its foot point falls beyond the domain it stops on the
+    // boundary, and the boundary point is the nearest point of the surface.
+    // (A failed start projection leaves its start pair as it was, so ask the
+    // projector.)
     found[0] = projection.GetU();
     found[1] = projection.GetV();
     std::vector<double> S(static_cast<std::size_t>(std::max(3, GetDimension())), 0.0);
     EvaluateRaw(found, true, true, S.data());
+    const double dx = point[0] - S[0];
+    const double dy = point[1] - S[1];
+    const double dz = point[2] - S[2];
+    const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!std::isfinite(distance)) {
+        return -1.0;
+    }
     if (uv != nullptr) {
         uv[0] = found[0];
         uv[1] = found[1];
     }
-    const double dx = point[0] - S[0];
-    const double dy = point[1] - S[1];
-    const double dz = point[2] - S[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
+    return distance;
+}
+
+const KrxSurfaceSpanTree* KrxNurbsDiPar::GetSpanTree() {
+    if (m_spanTree == nullptr || m_spanTree->GetSerial() != m_editSerial) {
+        delete m_spanTree;
+        m_spanTree = new KrxSurfaceSpanTree(*this);
+        m_spanTree->SetSerial(m_editSerial);
+    }
+    return m_spanTree;
 }
 
 bool KrxNurbsDiPar::IsInDomain(const double* uv, double tolerance) const {

@@ -34,6 +34,8 @@
 class KrxNurbsMonoForm;
 // Patch-box cache of the fillet code (see the span-box section below).
 class KrxSurfacePatchBoxes;
+// Bezier patches of the knot spans and their box tree (nearest-point search).
+class KrxSurfaceSpanTree;
 class KrxWire;
 
 class KrxNurbsDiPar : public HevKrBaseUnknown {
@@ -189,7 +191,10 @@ public:
     virtual void GetControlPoint(int i, int j, std::vector<double>& values) const;
     virtual void GetControlPointRaw(int i, int j, double* values) const;
     virtual const Krx3AxesArray& GetControlArray() const { return m_net; }
-    virtual void InvalidateBoundingBox() { m_boundingBoxValid = false; }
+    virtual void InvalidateBoundingBox() {
+        m_boundingBoxValid = false;
+        ++m_editSerial;
+    }
     // 3-D surfaces only; a rational surface keeps the stored weight.
     virtual void SetControlPoint(int i, int j, const Krx3DPoint& point);
     // Stores the first storage-dimension values; a shorter vector changes
@@ -237,8 +242,13 @@ public:
     virtual int IsInDegeneratedZone(const double* uv) const;
     // Distance from the point to its foot point on the surface; uv (when
     // given) receives the foot parameters and, with useStart, is the start.
-    // A foot point beyond the domain ends on the boundary: the distance is
-    // then the one to that boundary point. Meant for 3-D surfaces.
+    // Without a start (or without useStart) the foot is the nearest point of
+    // the whole domain, boundary included; with a start it is the local foot
+    // that the projection from the start reaches (a foot point beyond the
+    // domain ends on the boundary). -1, uv unchanged, when there is no
+    // answer: a point or control point that is not finite, a surface without
+    // usable spans, or a search that ran out of work. Meant for 3-D surfaces
+    // (other dimensions are read as their first three coordinates).
     virtual double ClosestPoint(const Krx3DPoint& point, double* uv, bool useStart);
 
     // ---- non-virtual operations
@@ -248,6 +258,15 @@ public:
     bool GetExtrapolation() const { return m_extrapolation; }
     bool IsDegenerationSet() const { return m_degenerationSet; }
     bool IsBoundingBoxValid() const { return m_boundingBoxValid; }
+    // Changes whenever the geometry may have changed (every time the box cache
+    // is dropped), so that objects holding derived data of a shared surface
+    // (curves on it, search bounds) can tell that theirs is stale.
+    unsigned long GetEditSerial() const { return m_editSerial; }
+    // The Bezier patches of the spans with their box tree (the nearest-point
+    // search's bounds), built on first use and rebuilt after every edit (edit
+    // serial). Never null; unusable (IsUsable false) for a net that cannot be
+    // searched.
+    const KrxSurfaceSpanTree* GetSpanTree();
     // Strictly inside the domain widened by the tolerance on every side.
     bool IsInDomain(const double* uv, double tolerance) const;
     bool IsSingleSpan() const;
@@ -488,6 +507,9 @@ private:
 
     Krx3DBox m_boundingBox;
     bool m_boundingBoxValid = false;
+    unsigned long m_editSerial = 0;
+    // Owned; built lazily for the edit serial it carries.
+    KrxSurfaceSpanTree* m_spanTree = nullptr;
     KrxKnotVector m_knotsU;
     KrxKnotVector m_knotsV;
     mutable BasisBuffer m_basisBuffers[kBasisBufferCount];

@@ -9,6 +9,7 @@
 #include "framework/HevKrString.h"
 #include "kernel/curves/KrxDumpText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -18,7 +19,13 @@ namespace {
 
 const char kKey[] = "KrxNurbsDiPar";
 const char kEndLine[] = "End Of KrxNurbsDiPar";
-const char kValueFormat[] = "%20.16lg, ";
+// Field width of the numbers; each is written with the digits that read it
+// back exactly.
+constexpr int kValueWidth = 20;
+
+// Values a block reserves room for before it has read them: a damaged count
+// must not claim memory that the block's lines cannot fill.
+constexpr std::size_t kMaxReserve = std::size_t{1} << 16;
 
 // Bounds on what a block may state: far above any surface the kernel builds,
 // low enough that a damaged count cannot overflow the net's size.
@@ -26,18 +33,9 @@ constexpr int kMaxReadDimension = 1024;
 constexpr long long kMaxReadValues = 100000000LL;
 
 // Reads one control-point line of `count` values, each followed by ", ".
-// False when the values are not all there or one is not a number.
+// False when the values are not all there or one is not finite.
 bool ReadValueLine(KrxDumpLineReader& reader, int count, std::vector<double>& out) {
-    const std::size_t first = out.size();
-    if (!KrxReadDumpValueLine(reader, count, out)) {
-        return false;
-    }
-    for (std::size_t i = first; i < out.size(); ++i) {
-        if (std::isnan(out[i])) {
-            return false;
-        }
-    }
-    return true;
+    return KrxReadDumpValueLine(reader, count, out);
 }
 
 }  // namespace
@@ -64,11 +62,11 @@ void KrxNurbsDiPar::WriteDump(HevKrFile& file) const {
     file.WriteLine("V KnotVector");
     m_knotsV.Write(file);
     file.WriteLine(HevKrFormatC("Extrapolation = %d", m_extrapolation ? 1 : 0));
-    file.WriteLine(HevKrFormatC("LambdaU = %20.16lg", m_lambdaU));
-    file.WriteLine(HevKrFormatC("LambdaV = %20.16lg", m_lambdaV));
+    file.WriteLine("LambdaU = " + KrxFormatDumpNumber(m_lambdaU, kValueWidth));
+    file.WriteLine("LambdaV = " + KrxFormatDumpNumber(m_lambdaV, kValueWidth));
     file.WriteLine(HevKrFormatC("DegenerationOrNotIsSet = %d", m_degenerationSet ? 1 : 0));
     file.WriteLine(HevKrFormatC("DegeneratedEdge = %d", m_degeneratedEdge));
-    file.WriteLine(HevKrFormatC("DegeneratedZoneSize = %20.16lg", m_degeneratedZoneSize));
+    file.WriteLine("DegeneratedZoneSize = " + KrxFormatDumpNumber(m_degeneratedZoneSize, kValueWidth));
     const int nU = GetNumberOfControlPointsU();
     const int nV = GetNumberOfControlPointsV();
     std::vector<double> values;
@@ -76,7 +74,7 @@ void KrxNurbsDiPar::WriteDump(HevKrFile& file) const {
         file.WriteLine(HevKrFormatC("Control Points Row %d", r));
         for (int i = 0; i < nU; ++i) {
             GetControlPoint(i, r, values);
-            file.WriteLine(KrxFormatDumpValueLine(values, m_dimension, kValueFormat));
+            file.WriteLine(KrxFormatDumpValueLineExact(values, m_dimension, kValueWidth));
         }
     }
     file.WriteLine(kEndLine);
@@ -85,6 +83,7 @@ void KrxNurbsDiPar::WriteDump(HevKrFile& file) const {
 bool KrxNurbsDiPar::ReadDump(HevKrFile& file) {
     // The box is stale after any read attempt, whatever its outcome.
     m_boundingBoxValid = false;
+    ++m_editSerial;
     KrxDumpLineReader reader(file);
     std::string line;
     reader.Next(line);
@@ -160,7 +159,7 @@ bool KrxNurbsDiPar::ReadDump(HevKrFile& file) {
     // Values in the order of the block: row after row (V index), point after
     // point along U within a row.
     std::vector<double> values;
-    values.reserve(static_cast<std::size_t>(nU) * nV * dimension);
+    values.reserve(std::min(static_cast<std::size_t>(nU) * nV * dimension, kMaxReserve));
     for (int r = 0; r < nV && usable; ++r) {
         reader.Next(line);  // "Control Points Row %d"; its number is not used
         for (int i = 0; i < nU && usable; ++i) {
@@ -171,6 +170,15 @@ bool KrxNurbsDiPar::ReadDump(HevKrFile& file) {
         return false;
     }
     reader.Next(line);  // the end line, not examined
+    // A weight below the smallest one any division uses is raised to it, as
+    // the evaluators take it: then every weight is positive, and so is the
+    // weight function inside the domain.
+    if (rational) {
+        for (std::size_t at = static_cast<std::size_t>(dimension) - 1; at < values.size();
+             at += static_cast<std::size_t>(dimension)) {
+            values[at] = std::max(values[at], kMinimalWeight);
+        }
+    }
 
     m_dimension = dimension;
     m_rational = rational;
@@ -190,6 +198,7 @@ bool KrxNurbsDiPar::ReadDump(HevKrFile& file) {
         }
     }
     m_boundingBoxValid = false;
+    ++m_editSerial;
     // The grid is not part of the dump and was built on the former geometry.
     ResetSpanBoxGrid();
     return true;

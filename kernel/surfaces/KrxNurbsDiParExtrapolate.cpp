@@ -83,4 +83,5 @@ void KrxNurbsDiPar::SetDomain(double startU, double endU, double startV, double 
     if (endV - startV > kTargetTolerance) {
         m_knotsV.SetDomain(startV, endV);
     }
+    ++m_editSerial;
 }

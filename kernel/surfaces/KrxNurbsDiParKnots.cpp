@@ -120,6 +120,7 @@ void KrxNurbsDiPar::ReverseU() {
     m_net.ReverseAxis1();
     KrxKnotVector reversed(m_knotsU, true);
     m_knotsU.MoveFrom(reversed);
+    ++m_editSerial;
     if (m_degenerationSet) {
         m_degeneratedEdge = MapEdgeCode(m_degeneratedEdge, 0);
     }
@@ -129,6 +130,7 @@ void KrxNurbsDiPar::ReverseV() {
     m_net.ReverseAxis2();
     KrxKnotVector reversed(m_knotsV, true);
     m_knotsV.MoveFrom(reversed);
+    ++m_editSerial;
     if (m_degenerationSet) {
         m_degeneratedEdge = MapEdgeCode(m_degeneratedEdge, 1);
     }
@@ -139,6 +141,7 @@ void KrxNurbsDiPar::SwapUV() {
     KrxKnotVector held(std::move(m_knotsU));
     m_knotsU.MoveFrom(m_knotsV);
     m_knotsV.MoveFrom(held);
+    ++m_editSerial;
     if (m_degenerationSet) {
         m_degeneratedEdge = MapEdgeCode(m_degeneratedEdge, 2);
     }
@@ -215,6 +218,7 @@ void KrxNurbsDiPar::InsertKnot(double t, int multiplicity, int direction) {
     KrxNurbsDiPar rebuilt(*family, dir == 1 ? m_knotsU : m_knotsV, dir);
     MoveFrom(rebuilt);
     m_boundingBoxValid = false;
+    ++m_editSerial;
 }
 
 bool KrxNurbsDiPar::Split(double t, bool keepAfter, int direction, KrxNurbsDiPar** other) {
@@ -234,6 +238,7 @@ bool KrxNurbsDiPar::Split(double t, bool keepAfter, int direction, KrxNurbsDiPar
     KrxNurbsDiPar rebuilt(*family, otherKnots, dir);
     MoveFrom(rebuilt);
     m_boundingBoxValid = false;
+    ++m_editSerial;
     if (part != nullptr) {
         if (other != nullptr) {
             *other = new KrxNurbsDiPar(*part, otherKnots, dir);
@@ -315,6 +320,7 @@ bool KrxNurbsDiPar::ReinterpolateOn(const KrxKnotVector& knots, int direction) {
     }
     m_net = std::move(result);
     m_boundingBoxValid = false;
+    ++m_editSerial;
     return true;
 }
 
@@ -450,6 +456,7 @@ int KrxNurbsDiPar::Join(const KrxNurbsDiPar& other, double& joint, int& flag) {
     }
     m_knotsU.MoveFrom(joined);
     m_boundingBoxValid = false;
+    ++m_editSerial;
     return 0;
 }
 
@@ -463,6 +470,7 @@ bool KrxNurbsDiPar::ElevateOrderU(int count) {
     KrxNurbsDiPar rebuilt(*family, m_knotsV, 0);
     MoveFrom(rebuilt);
     m_boundingBoxValid = false;
+    ++m_editSerial;
     return true;
 }
 
@@ -474,6 +482,7 @@ bool KrxNurbsDiPar::ElevateOrderV(int count) {
     KrxNurbsDiPar rebuilt(*family, m_knotsU, 1);
     MoveFrom(rebuilt);
     m_boundingBoxValid = false;
+    ++m_editSerial;
     return true;
 }
 
@@ -496,6 +505,7 @@ void KrxNurbsDiPar::MakeRational() {
     m_net = std::move(weighted);
     m_dimension = dim + 1;
     m_rational = true;
+    ++m_editSerial;
 }
 
 // ------------------------------------------------ refit and domain
@@ -512,6 +522,7 @@ bool KrxNurbsDiPar::RefitOnKnotVector(const KrxKnotVector& knots, double& deviat
     KrxNurbsDiPar rebuilt(*family, dir == 1 ? m_knotsU : m_knotsV, dir);
     MoveFrom(rebuilt);
     m_boundingBoxValid = false;
+    ++m_editSerial;
     return true;
 }
 
@@ -523,6 +534,7 @@ bool KrxNurbsDiPar::SetDomainChecked(double start, double end, int direction) {
     KrxNurbsDiPar rebuilt(*family, dir == 1 ? m_knotsU : m_knotsV, dir);
     MoveFrom(rebuilt);
     m_boundingBoxValid = false;
+    ++m_editSerial;
     return mapped;
 }
 

@@ -148,7 +148,9 @@ TEST(WireDump, UnreadableBlocksLeaveTheWireAsItWas) {
     const std::string good = "KrxWire\nClosed = 1\nNbCrv = 2\n" + blocks + "End Of KrxWire\n";
     KrxWire withLine;
     withLine.AddCurve(CurveRef::Adopt(new KrxLine(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0))));
+    const std::string lineText = Dump(withLine, dir, "line.txt");
     KrxWire withCircle(1);
+    const std::string circleText = Dump(withCircle, dir, "circle.txt");
 
     const struct {
         const char* what;
@@ -164,8 +166,12 @@ TEST(WireDump, UnreadableBlocksLeaveTheWireAsItWas) {
         {"unknown block", Replace(good, "KrxNurbsMonoForm", "KrxSomething")},
         {"truncated in a block", good.substr(0, good.size() / 2)},
         {"truncated before the end line", good.substr(0, good.size() - std::string("End Of KrxWire\n").size())},
-        {"a line's block", Dump(withLine, dir, "line.txt")},
-        {"a circle writes no block", Dump(withCircle, dir, "circle.txt")},
+        {"a line's block cut short", Replace(lineText, "End Of KrxLine\n", "")},
+        {"a circle's block cut short", Replace(circleText, "End Of KrxCircle\n", "")},
+        {"a circle without its scale", Replace(circleText, "Parameter = ", "Parameter = 0, ")},
+        {"a circle with a zero scale", Replace(circleText, ",                    1, \nClosed", ",                    0, \nClosed")},
+        {"a circle with a huge angle", Replace(circleText, "Angles =                    0", "Angles = 1e300")},
+        {"a circle with an angle not a number", Replace(circleText, "Angles =                    0", "Angles = nan")},
     };
     for (const auto& c : cases) {
         KrxWire wire(std::vector<CurveRef>{CurveRef::Adopt(new KrxNurbsMonoForm(SpaceFamily(7.0)))});
@@ -185,6 +191,47 @@ TEST(WireDump, UnreadableBlocksLeaveTheWireAsItWas) {
     KrxWire wire;
     EXPECT_TRUE(ReadText(good, wire));
     EXPECT_EQ(wire.GetCurveCount(), 2);
+}
+
+// Wires holding lines and circles (arcs by angle and by arc length, moved
+// off the origin) write blocks that read back as the same curves, and the
+// text written again is the same.
+TEST(WireDump, LinesAndCirclesReadBack) {
+    OrvaneTesting::TempDir dir;
+    KrxWire original;
+    original.AddCurve(CurveRef::Adopt(new KrxLine(Krx3DPoint(0.1, -0.2, 0.3), Krx3DPoint(1.0 / 3.0, 2.0, 0.7))));
+    const double center[3] = {0.5, 1.0 / 7.0, -2.0};
+    const double x[3] = {1.0, 0.2, 0.0};
+    const double y[3] = {0.0, 1.0, 0.3};
+    original.AddCurve(CurveRef::Adopt(new KrxCircle(center, 1.75, x, y, true, 0.25, 2.0)));
+    original.AddCurve(CurveRef::Adopt(new KrxCircle(center, 0.3, x, y, false, -1.0, 1.0)));
+    original.AddCurve(CurveRef::Adopt(new KrxCircle()));
+    original.AddCurve(CurveRef::Adopt(new KrxNurbsMonoForm(SpaceFamily(0.0))));
+    const std::string text = Dump(original, dir);
+    KrxWire read;
+    ASSERT_TRUE(ReadText(text, read));
+    ASSERT_EQ(read.GetCurveCount(), original.GetCurveCount());
+    ExpectSameCurves(original, read);
+    for (int i = 1; i <= 3; ++i) {  // the circles keep their domains exactly
+        const KrxCurve& a = *original.GetCurves()[static_cast<std::size_t>(i)];
+        const KrxCurve& b = *read.GetCurves()[static_cast<std::size_t>(i)];
+        EXPECT_EQ(a.GetStartParameter(), b.GetStartParameter()) << i;
+        EXPECT_EQ(a.GetEndParameter(), b.GetEndParameter()) << i;
+    }
+    EXPECT_EQ(Dump(read, dir, "again.txt"), text);
+    // A circle's block evaluates exactly as the circle did: every number is
+    // written with the digits that read it back.
+    const KrxCurve& arc = *original.GetCurves()[1];
+    const KrxCurve& arcRead = *read.GetCurves()[1];
+    for (double t : {0.25, 1.0, 2.0}) {
+        double p[3];
+        double q[3];
+        arc.Evaluate(t, p);
+        arcRead.Evaluate(t, q);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(p[c], q[c]);
+        }
+    }
 }
 
 TEST(WireDump, Print) {

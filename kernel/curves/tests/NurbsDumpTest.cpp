@@ -12,6 +12,7 @@
 
 #include "kernel/curves/tests/DumpTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -133,17 +134,35 @@ TEST(NurbsDump, LinesLongerThanOneReadPieceReadBack) {
     }
 }
 
-TEST(NurbsDump, ZeroAndNegativeWeightsReadBackAsWritten) {
+TEST(NurbsDump, ZeroAndNegativeWeightsAreRaisedToTheSmallestWeight) {
+    // A weight at or below zero would let the weight function vanish inside
+    // the domain: it reads back as the smallest weight any division uses,
+    // the weighted coordinates and every other weight as written.
     OrvaneTesting::TempDir dir;
     KrxNurbsMonoForm f = Family(4, 1, true);
     f.SetControlPoint(0, 1, Values{1.0, 2.0, 3.0, 0.0});
     f.SetControlPoint(0, 3, Values{-1.0, 0.5, 2.0, -0.25});
     KrxNurbsMonoForm back;
     ASSERT_TRUE(ReadFromFile(back, WriteText(f, dir), dir, true));
-    ExpectSameFamily(back, f, 1e-12);
-    Values w;
-    back.GetControlPoint(0, 3, w);
-    EXPECT_EQ(w[3], -0.25);
+    ASSERT_EQ(back.GetNumberOfControlPoints(), f.GetNumberOfControlPoints());
+    for (int j = 0; j < f.GetNumberOfControlPoints(); ++j) {
+        Values written;
+        Values read;
+        f.GetControlPoint(0, j, written);
+        back.GetControlPoint(0, j, read);
+        ASSERT_EQ(read.size(), 4u);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(read[c], written[c], 1e-12) << j;
+        }
+        EXPECT_NEAR(read[3], std::max(written[3], 1e-8), 1e-12) << j;
+    }
+    // The weight function stays positive over the domain.
+    for (int i = 0; i <= 50; ++i) {
+        const double t = i / 50.0;
+        double p[4];
+        back.EvaluateFormsDirect(t, true, p);
+        EXPECT_GT(p[3], 0.0) << t;
+    }
 }
 
 TEST(NurbsDump, OtherBlockIsLeftAfterItsKeyLine) {

@@ -140,8 +140,14 @@ TEST(CurveProjection, BeyondTheEndFailsWithoutMarginAndExtendsWithIt) {
         KrxNormalProjOnCrv projector(curve.Get());
         double t = -1.0;
         EXPECT_FALSE(projector.ProjectPoint(p, t));
+        EXPECT_EQ(t, 1.0);
+        EXPECT_EQ(projector.GetFootKind(), kFootOnBound);
+        // The local iteration stops at the bound as well.
+        t = 0.9;
+        EXPECT_FALSE(projector.ProjectPointFrom(p, t));
         EXPECT_GE(t, 0.0);
         EXPECT_LE(t, 1.0);
+        EXPECT_EQ(projector.GetFootKind(), kFootOnBound);
     }
     {
         KrxNormalProjOnCrv projector(curve.Get());
@@ -214,16 +220,20 @@ TEST(CurveProjection, SamplesAreReusedUntilBoundsChange) {
     EXPECT_GT(projector.GetSampleCount(), 3);
 }
 
-TEST(CurveProjection, CurveWithoutSamplesStartsInTheMiddle) {
-    // Three control points: no samples; the start is the middle of the
-    // domain with half its width as radius.
+TEST(CurveProjection, CurveWithoutSamplesStartsWithHalfTheBounds) {
+    // Three control points: no samples; a local projection starts with half
+    // the bounds' width as radius, and the global one still finds the foot.
     auto curve = QueryShapes::Polynomial({0, 0, 0, 1, 2, 0, 2, 0, 0}, 3);
     KrxNormalProjOnCrv projector(curve.Get());
     const Krx3DPoint p(0.3, 1.5, 0.2);
-    double t = -1.0;
-    ASSERT_TRUE(projector.ProjectPoint(p, t));
+    double t = 0.5;
+    ASSERT_TRUE(projector.ProjectPointFrom(p, t));
     EXPECT_EQ(projector.GetSampleCount(), 0);
     EXPECT_DOUBLE_EQ(projector.GetStartRadius(), 0.5);
+    EXPECT_LT(FootAt(*curve, p, t).tangential, 1e-7);
+    t = -1.0;
+    ASSERT_TRUE(projector.ProjectPoint(p, t));
+    EXPECT_EQ(projector.GetFootKind(), kFootInside);
     EXPECT_LT(FootAt(*curve, p, t).tangential, 1e-7);
     EXPECT_NEAR(FootAt(*curve, p, t).distance, BruteForceDistance(*curve, p), 1e-6);
 }
@@ -245,15 +255,21 @@ TEST(CurveProjection, StationaryCurvePointIsHandled) {
     }
 }
 
-TEST(CurveProjection, DegenerateCurveReportsFailure) {
+TEST(CurveProjection, DegenerateCurveGetsADefinedAnswer) {
     // All control points equal: a curve of zero length has no tangent.
     auto curve = QueryShapes::Polynomial({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 4);
     KrxNormalProjOnCrv projector(curve.Get());
-    double t = -1.0;
-    EXPECT_FALSE(projector.ProjectPoint(Krx3DPoint(2, 0, 0), t));
+    double t = 0.5;
+    // The local iteration has no tangent to work with; it still ends with a
+    // finite parameter.
+    projector.ProjectPointFrom(Krx3DPoint(2, 0, 0), t);
     EXPECT_TRUE(std::isfinite(t));
+    // Globally every point of it is a nearest point.
+    t = -1.0;
+    EXPECT_TRUE(projector.ProjectPoint(Krx3DPoint(2, 0, 0), t));
     EXPECT_GE(t, 0.0);
     EXPECT_LE(t, 1.0);
+    EXPECT_NEAR(FootAt(*curve, Krx3DPoint(2, 0, 0), t).distance, std::sqrt(3.0), 1e-12);
     // No curve at all.
     KrxNormalProjOnCrv empty;
     EXPECT_FALSE(empty.ProjectPoint(Krx3DPoint(2, 0, 0), t));
@@ -269,9 +285,11 @@ TEST(CurveProjection, LinesAreProjectedInClosedForm) {
     EXPECT_NEAR(t, (1.0 * 3 + 3.0 * 4) / 5.0, 1e-12);
     EXPECT_TRUE(projector.IsNewtonMode());
     EXPECT_LT(FootAt(*line, Krx3DPoint(2, 3, 7), t).tangential, 1e-12);
-    // Beyond the end: the unclamped parameter, reported as off the segment.
+    // Beyond the end: the segment's end is its nearest point, reported as
+    // lying on the bound.
     EXPECT_FALSE(projector.ProjectPoint(Krx3DPoint(10, 10, 0), t));
-    EXPECT_GT(t, 5.0);
+    EXPECT_DOUBLE_EQ(t, 5.0);
+    EXPECT_EQ(projector.GetFootKind(), kFootOnBound);
 }
 
 TEST(CurveProjection, CurveClosestParameterUsesTheProjection) {

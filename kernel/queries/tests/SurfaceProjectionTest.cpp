@@ -14,6 +14,8 @@ namespace {
 
 using SurfaceRef = HevKrRefPtr<KrxNurbsDiPar>;
 
+double Sq3(double x, double y, double z) { return x * x + y * y + z * z; }
+
 // One eighth of the sphere of radius r about c: biquadratic rational on
 // [0, 1]^2, U from the pole c + (0, 0, r) down to the equator (the U start
 // boundary is collapsed to the pole), V a quarter turn from +x to +y.
@@ -399,5 +401,57 @@ TEST(SurfaceProjection, FootAcrossAKnotOfALowOrderSurface) {
                 EXPECT_NEAR(d, z, 1e-7) << x << ", " << y << ", " << z;
             }
         }
+    }
+}
+
+// Feet inside the zone of a collapsed edge, projected from a start (the
+// local iteration, which regularises the tangent along the pole there): the
+// foot is the radial point of the sphere, and the projection reports success
+// except, at most, for a few points right at the pole, where the parameter
+// along the pole is barely determined (the foot itself is accurate there too).
+TEST(SurfaceProjection, FeetInAPoleZoneAreAccurate) {
+    const double c[3] = {0.5, -0.25, 1.0};
+    const double R = 1.5;
+    auto sphere = SphereOctant(R, c);
+    for (double zone : {0.01, 0.05}) {
+        sphere->SetDegeneration(true, KrxNormalProjOnSurf::kSideLowU, zone);
+        KrxNormalProjOnSurf projector(sphere.Get());
+        int inZone = 0;
+        int failed = 0;
+        for (int i = 0; i < 6; ++i) {
+            // Polar angles whose feet lie in the zone (u below the zone size).
+            const double theta = (0.1 + 0.8 * i / 5.0) * zone * 1.4;
+            for (int j = 0; j < 6; ++j) {
+                const double phi = (0.05 + 0.9 * j / 5.0) * 1.5707963267948966;
+                const double dir[3] = {std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi),
+                                       std::cos(theta)};
+                for (double offset : {0.4, -0.3}) {
+                    const Krx3DPoint p(c[0] + (R + offset) * dir[0], c[1] + (R + offset) * dir[1],
+                                       c[2] + (R + offset) * dir[2]);
+                    double uv[2] = {0.3, 0.5};
+                    const bool ok = projector.ProjectPointFrom(p, uv);
+                    if (ok) {
+                        EXPECT_EQ(projector.GetFootKind(), kFootInside);
+                    } else {
+                        // The start stays as it was.
+                        EXPECT_EQ(uv[0], 0.3);
+                        EXPECT_EQ(uv[1], 0.5);
+                        ++failed;
+                    }
+                    const double foot[2] = {projector.GetU(), projector.GetV()};
+                    inZone += sphere->IsInDegeneratedZone(foot) != 0 ? 1 : 0;
+                    double S[3];
+                    sphere->EvaluateRaw(foot, true, true, S);
+                    const double error = std::sqrt(Sq3(S[0] - c[0] - R * dir[0], S[1] - c[1] - R * dir[1],
+                                                       S[2] - c[2] - R * dir[2]));
+                    EXPECT_LT(error, 1e-7) << zone << " " << theta << " " << phi << " " << offset;
+                    EXPECT_GE(foot[0], 0.0);
+                }
+            }
+        }
+        // Most of these feet lie in the zone itself, and nearly all report
+        // success.
+        EXPECT_GT(inZone, 36);
+        EXPECT_LE(failed, 4) << zone;
     }
 }

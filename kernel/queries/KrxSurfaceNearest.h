@@ -1,0 +1,143 @@
+// Global nearest point of a NURBS surface over a parameter rectangle.
+//
+// The surface is cut into its knot-span patches, each held as a Bezier patch
+// (homogeneous control net, so a rational patch too). With positive weights
+// every point of a patch lies in the convex hull of its dehomogenised control
+// points, so the distance from the point to the box of those points bounds
+// the distance to every point of the patch from below. The patches sit in a
+// bounding-volume tree; the search visits boxes nearest first, drops those
+// that cannot beat the best distance found, splits the Bezier patches that
+// remain (de Casteljau at the middle) until bounds of the derivatives of a
+// piece's net show the squared distance to be convex over the piece (so a
+// local Newton iteration bounded to the piece finds its minimum), and runs
+// that iteration. A search that starts from a known surface point descends
+// from it first, so that most patches are dropped at once. Knot lines of
+// any continuity and the edges of the rectangle are piece edges, so minima
+// on creases and on the boundary are found by the bounded iteration as well.
+//
+// Depth and work are bounded: a piece stops splitting after a fixed depth
+// (and is then searched from its corners too), and a search that would
+// process more than a fixed number of pieces gives up (reported, never an
+// endless loop).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+class KrxNurbsDiPar;
+
+// The Bezier patches of a surface and the tree over them. Built from the
+// surface as it is; the surface keeps one and rebuilds it after every edit.
+class KrxSurfaceSpanTree {
+public:
+    struct Patch {
+        double u0, u1, v0, v1;   // parameter rectangle
+        double lo[3], hi[3];     // box of the dehomogenised control points
+        std::size_t net;         // offset of the homogeneous net (orderU x orderV x 4)
+        bool bounded;            // all weights positive: the box bounds the patch
+        // The box of the net in the patch's own frame (rows: corner normal,
+        // mean U direction, their cross product); oriented false without one.
+        double frame[3][3];
+        double olo[3], ohi[3];
+        bool oriented;
+    };
+    struct Node {
+        double lo[3], hi[3];
+        double u0, u1, v0, v1;
+        int left = -1, right = -1;  // children, or -1 for a leaf
+        int patch = -1;             // the patch of a leaf
+    };
+
+    explicit KrxSurfaceSpanTree(const KrxNurbsDiPar& surface);
+
+    // False for a surface that cannot be searched: no control points, sizes
+    // that disagree, or a control point that is not finite.
+    bool IsUsable() const { return m_usable; }
+    int GetOrderU() const { return m_orderU; }
+    int GetOrderV() const { return m_orderV; }
+    const std::vector<Patch>& GetPatches() const { return m_patches; }
+    const std::vector<Node>& GetNodes() const { return m_nodes; }
+    const double* GetNet(const Patch& patch) const { return m_nets.data() + patch.net; }
+    unsigned long GetSerial() const { return m_serial; }
+    void SetSerial(unsigned long serial) { m_serial = serial; }
+
+private:
+    int BuildNode(const std::vector<int>& grid, int countV, int iu0, int iu1, int iv0, int iv1);
+
+    bool m_usable = false;
+    int m_orderU = 0;
+    int m_orderV = 0;
+    unsigned long m_serial = 0;
+    std::vector<Patch> m_patches;
+    std::vector<double> m_nets;
+    std::vector<Node> m_nodes;
+};
+
+// One search; reusable scratch, so a projector keeps one.
+class KrxSurfaceNearestSearch {
+public:
+    enum Status { kFound = 0, kNotFound = 1 };
+
+    // Nearest point of the surface to P over [lowU, highU] x [lowV, highV]
+    // (which must lie inside the domain). bestUV/bestDistance: a known
+    // surface point of the rectangle and its distance, or bestDistance < 0
+    // when none. On kFound they hold the answer.
+    Status Run(KrxNurbsDiPar& surface, const KrxSurfaceSpanTree& tree, const double* P, double lowU,
+               double highU, double lowV, double highV, double* bestUV, double& bestDistance);
+
+    // Work of the last run: pieces taken from the queue and bounded
+    // iterations run (for tests and benchmarks).
+    int GetPiecesVisited() const { return m_visited; }
+    int GetIterationsRun() const { return m_iterations; }
+
+    // Minimises the distance from P over the rectangle from the start
+    // (bounded Newton iteration, plain evaluation); uv in/out, returns the
+    // distance. Public for the tests.
+    double Descend(KrxNurbsDiPar& surface, const double* P, const double* rect, double* uv);
+
+private:
+    struct Piece {
+        int patch;
+        int depth;
+        double s0, s1, t0, t1;  // part of the patch, in [0, 1] x [0, 1]
+        std::size_t net;        // offset into m_pool
+    };
+    struct Entry {
+        double bound;
+        int index;  // >= 0: tree node; < 0: piece -index - 1
+        bool operator<(const Entry& other) const { return bound > other.bound; }
+    };
+
+    void Evaluate(KrxNurbsDiPar& surface, const double* uv, const double* rect, int level, double* out);
+    void Offer(const double* P, const double* X, double u, double v, double* bestUV, double& bestDistance) const;
+    // known: the piece's bound when already known, else negative.
+    void PushPiece(const KrxSurfaceSpanTree& tree, const double* P, const Piece& piece, double* bestUV,
+                   double& bestDistance, double known = -1.0);
+    // Room for count values in the net pool; returns its offset.
+    std::size_t Allocate(std::size_t count);
+    void Split(const KrxSurfaceSpanTree& tree, const double* P, const Piece& piece, double* bestUV,
+               double& bestDistance);
+    // The piece's edge (0 low U, 1 high U, 2 low V, 3 high V) bends little
+    // enough against the point for one minimum along it.
+    bool IsEdgeStraight(const double* P, int kU, int kV, int edge) const;
+    // The squared distance is strictly convex over the whole piece (its
+    // Hessian in the piece's parameters is positive definite everywhere), so
+    // it has a single minimum there. net: the piece's homogeneous net; uses
+    // m_flat (its dehomogenised points).
+    bool IsConvexPiece(const double* P, const double* net, int kU, int kV);
+    bool ProcessPiece(KrxNurbsDiPar& surface, const KrxSurfaceSpanTree& tree, const double* P, int index,
+                      double* bestUV, double& bestDistance);
+
+    std::vector<Entry> m_queue;
+    std::vector<Piece> m_pieces;
+    std::vector<double> m_pool;
+    std::size_t m_poolUsed = 0;
+    std::vector<double> m_eval;
+    std::vector<double> m_flat;
+    std::vector<double> m_bound;
+    std::vector<double> m_moved;        // IsConvexPiece: the moved net
+    std::vector<double> m_differences;  // IsConvexPiece: first differences
+    double m_rect[4] = {0.0, 0.0, 0.0, 0.0};
+    int m_visited = 0;
+    int m_iterations = 0;
+};
