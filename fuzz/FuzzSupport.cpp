@@ -58,4 +58,17 @@ std::vector<double> Parameters(double a, double b) {
     return t;
 }
 
+void EvaluateAndProject(KrxCurve& curve) {
+    for (double t : Parameters(curve.GetStartParameter(), curve.GetEndParameter())) {
+        double p[3];
+        double d1[3];
+        double d2[3];
+        double d3[3];
+        curve.Evaluate(t, p, d1, d2, d3);
+        Krx3DPoint foot(p);
+        double u = t;
+        (void)curve.ClosestParameter(foot, u);
+    }
+}
+
 }  // namespace OrvaneFuzz

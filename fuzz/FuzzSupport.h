@@ -62,4 +62,8 @@ bool LineBelowItsDigits(const KrxCurve& curve);
 // little and far beyond, and NaN.
 std::vector<double> Parameters(double a, double b);
 
+// Evaluates a closed-form curve (line, circle) with three derivatives at
+// those parameters and projects each point back onto it.
+void EvaluateAndProject(KrxCurve& curve);
+
 }  // namespace OrvaneFuzz

@@ -9,16 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ReadFromMemory(Input(data, size), [&](HevKrFile& f) { return curve.Read(f, true); })) {
         return 0;
     }
-    for (double t : Parameters(curve.GetStartParameter(), curve.GetEndParameter())) {
-        double p[3];
-        double d1[3];
-        double d2[3];
-        double d3[3];
-        curve.Evaluate(t, p, d1, d2, d3);
-        Krx3DPoint foot(p);
-        double u = t;
-        (void)curve.ClosestParameter(foot, u);
-    }
+    EvaluateAndProject(curve);
     const std::string text = TextOf([&](HevKrFile& f) { curve.Write(f); });
     KrxLine again;
     if (LineBelowItsDigits(curve) &&
