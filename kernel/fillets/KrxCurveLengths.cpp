@@ -17,6 +17,10 @@ namespace {
 constexpr double kTableTolerance = 1e-6;
 // Depth of the adaptive Boole rule of one step.
 constexpr int kBooleDepth = 6;
+// Below this share of the length an absolute tolerance asks more than the
+// doubles of a very long curve resolve, and the table would refine without
+// end: the judged tolerance never drops below it.
+constexpr double kRelativeToleranceFloor = 1e-12;
 
 // Curve point and derivatives at t into caller buffers of what the curve's
 // evaluation writes (the kernel's curves have at most four coordinates;
@@ -89,7 +93,7 @@ void KrxCurveLengthsFunc::EvaluateD2(double t, double* value, double* d1, double
     const double p = c1 / 2.0 + c2 / 4.0 + c3 / 8.0 + c4 / 16.0 + c5 / 32.0;
     const double dp = c1 + c2 + 0.75 * c3 + 0.5 * c4 + 0.3125 * c5;
     const double ddp = 2.0 * c2 + 3.0 * c3 + 3.0 * c4 + 2.5 * c5;
-    const double tol = owner.m_lengthTolerance;
+    const double tol = owner.m_judgedTolerance;
     owner.m_stepAccepted =
         std::fabs(simpson - p) < tol && std::fabs(sm - dp / h) < tol && std::fabs(km - ddp / h2) < tol;
 }
@@ -99,10 +103,10 @@ bool KrxCurveLengthsFunc::IsDone() { return m_owner->m_stepAccepted; }
 // ------------------------------------------------------------ life cycle
 
 KrxCurveLengths::KrxCurveLengths(double tolerance)
-    : m_lengthTolerance(tolerance), m_stepTolerance(tolerance) {}
+    : m_lengthTolerance(tolerance), m_stepTolerance(tolerance), m_judgedTolerance(tolerance) {}
 
 KrxCurveLengths::KrxCurveLengths(KrxCurve* curve, double tolerance)
-    : m_curve(curve), m_lengthTolerance(tolerance), m_stepTolerance(tolerance) {
+    : m_curve(curve), m_lengthTolerance(tolerance), m_stepTolerance(tolerance), m_judgedTolerance(tolerance) {
     if (curve == nullptr) {
         throw HevKrException();
     }
@@ -137,6 +141,7 @@ void KrxCurveLengths::SetCurve(HevKrBaseUnknown* object) {
 
 void KrxCurveLengths::SetTolerance(double tolerance) {
     m_lengthTolerance = tolerance;
+    m_judgedTolerance = tolerance;
     Invalidate();
 }
 
@@ -289,8 +294,12 @@ bool KrxCurveLengths::Compute(double a, double b) {
             std::swap(previous, current);
         }
     }
-    n = ScaledPieceCount(n, polygon, m_lengthTolerance);
-    m_stepTolerance = m_lengthTolerance / std::sqrt(static_cast<double>(n));
+    m_judgedTolerance = m_lengthTolerance;
+    if (std::isfinite(polygon)) {
+        m_judgedTolerance = std::max(m_lengthTolerance, kRelativeToleranceFloor * polygon);
+    }
+    n = ScaledPieceCount(n, polygon, m_judgedTolerance);
+    m_stepTolerance = m_judgedTolerance / std::sqrt(static_cast<double>(n));
 
     KrxCurveLengthsFunc function(this);
     Build(&function, n, a, b, kTableTolerance, 1, true);

@@ -79,6 +79,9 @@ private:
     KrxCurve* m_curve = nullptr;
     double m_lengthTolerance;
     double m_stepTolerance;
+    // The tolerance the steps are judged by: the length tolerance, raised
+    // for curves so long that it lies below what their doubles resolve.
+    double m_judgedTolerance;
     double m_totalLength = -1.0;
     double m_rangeStart = 0.0;
 };

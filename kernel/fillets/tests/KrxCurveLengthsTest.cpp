@@ -175,3 +175,33 @@ TEST(CurveLengths, EmptyRangeHasZeroLength) {
     EXPECT_EQ(lengths.GetTotalLength(), 0.0);
     EXPECT_EQ(lengths.Inverse(0.0), 0.4);
 }
+
+// An absolute tolerance far below what a very long curve's doubles resolve
+// must not make the table refine without end: past a length the work stays
+// the same however long the curve, and the length stays right to 1e-9.
+TEST(CurveLengths, VeryLongCurvesNeedNoMoreWorkThanShorterOnes) {
+    const double knots[4] = {0.0, 0.3, 0.55, 1.0};
+    const int mult[4] = {4, 1, 1, 4};
+    const std::vector<double> p = {0, 0, 0, 1, 2, 0, 2, -1, 1, 3.5, 0.5, 2, 4, 3, 1, 6, 2, -1};
+    int firstSamples = 0;
+    for (double scale : {1e10, 1e14, 1e18, 1e300}) {
+        std::vector<double> scaled = p;
+        for (double& v : scaled) v *= scale;
+        auto curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(
+            new KrxNurbsMonoForm(scaled, KrxKnotVector(4, 4, knots, mult), 3, 1, false));
+        KrxCurveLengths lengths(curve.Get(), 0.001);
+        ASSERT_TRUE(lengths.Compute(1.0, 0.0)) << scale;
+        EXPECT_EQ(lengths.GetLengthTolerance(), 0.001);
+        if (scale == 1e300) {
+            // Its squared steps overflow: no length, but an answer.
+            continue;
+        }
+        const double exact = NumericLength(*curve, 0.0, 1.0);
+        EXPECT_NEAR(lengths.GetTotalLength() / exact, 1.0, 1e-9) << scale;
+        if (firstSamples == 0) {
+            firstSamples = lengths.GetSampleCount();
+        } else {
+            EXPECT_LE(lengths.GetSampleCount(), firstSamples + firstSamples / 2) << scale;
+        }
+    }
+}
