@@ -1,10 +1,11 @@
 # Open peers that tests and benchmarks compare our geometry with. They are
 # never linked into the product libraries.
 #
-# orvane_occt_peer: OpenCASCADE's geometry (B-spline curves and surfaces).
+# orvane_occt_peer: OpenCASCADE's geometry (B-spline curves and surfaces) and
+# the B-rep toolkits of the oracles (face classifier, shape distance).
 find_path(ORVANE_OCCT_INCLUDE_DIR Geom_BSplineCurve.hxx PATH_SUFFIXES opencascade)
 set(ORVANE_OCCT_LIBS)
-foreach(lib TKernel TKMath TKG2d TKG3d TKGeomBase TKGeomAlgo)
+foreach(lib TKernel TKMath TKG2d TKG3d TKGeomBase TKGeomAlgo TKBRep TKTopAlgo TKPrim)
   find_library(ORVANE_OCCT_${lib} ${lib})
   if(ORVANE_OCCT_${lib})
     list(APPEND ORVANE_OCCT_LIBS ${ORVANE_OCCT_${lib}})

@@ -29,3 +29,21 @@ function(orvane_add_tests name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY "${T_DIR}"
                        PROPERTIES ENVIRONMENT "ORVANE_TEST_DATA=${T_DIR}/data")
 endfunction()
+
+# orvane_library(<name> DIRS <dir>... LINKS <libs>...): a static library of
+# the .cpp files in the dirs, linking <libs> publicly. A folder whose sources
+# are not written yet gives an interface library, so the tree configures
+# while a module grows.
+function(orvane_library name)
+  cmake_parse_arguments(L "" "" "DIRS;LINKS" ${ARGN})
+  orvane_collect_sources(sources ${L_DIRS})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${L_LINKS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${L_LINKS})
+  endif()
+endfunction()
