@@ -103,3 +103,21 @@ bool ON_Polyline::ClosestPointTo(const ON_3dPoint& p, double* t) const
     if (t) *t = bestT;
     return true;
 }
+
+bool ON_Intersect(const ON_Line& lineA, const ON_Line& lineB, double* a, double* b)
+{
+    if (!lineA.from.IsValid() || !lineA.to.IsValid() || !lineB.from.IsValid() || !lineB.to.IsValid()) return false;
+    const ON_3dVector d1 = lineA.Direction(), d2 = lineB.Direction(), r = lineA.from - lineB.from;
+    const double aa = d1 * d1, ee = d2 * d2;
+    if (!(aa > 0.0) || !(ee > 0.0) || !std::isfinite(aa) || !std::isfinite(ee)) return false;
+    const double bb = d1 * d2, cc = d1 * r, ff = d2 * r;
+    // The normal equations of min |A(s) - B(t)|^2; their determinant is |d1 x d2|^2, so the
+    // relative test below asks for an angle between the lines above about 1e-7 radians.
+    const double det = aa * ee - bb * bb;
+    if (!(det > 1.0e-14 * aa * ee)) return false;
+    const double s = (bb * ff - cc * ee) / det, t = (aa * ff - bb * cc) / det;
+    if (!std::isfinite(s) || !std::isfinite(t)) return false;
+    if (a) *a = s;
+    if (b) *b = t;
+    return true;
+}

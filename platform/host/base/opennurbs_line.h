@@ -4,6 +4,11 @@
 #include "platform/host/base/opennurbs_array.h"
 #include "platform/host/base/opennurbs_bounding_box.h"
 
+// Declared here, defined with the geometry module (opennurbs_intersect.h), which
+// implements ON_Line::IntersectSurface.
+class ON_Surface;
+class ON_X_EVENT;
+
 class ON_Line {
 public:
     ON_3dPoint from, to;
@@ -27,7 +32,16 @@ public:
     double DistanceTo(const ON_3dPoint& p) const { return p.DistanceTo(ClosestPointTo(p)); }
     ON_BoundingBox BoundingBox() const;
     void Reverse() { ON_3dPoint t = from; from = to; to = t; }
+    // Intersections of the segment from..to with a surface; defined in the geometry
+    // module (see opennurbs_intersect.h for the events and the tolerances).
+    int IntersectSurface(const ON_Surface* surfaceB, ON_SimpleArray<ON_X_EVENT>& x,
+                         double intersection_tolerance = 0.0, double overlap_tolerance = 0.0) const;
 };
+
+// Parameters a on lineA and b on lineB of the closest points of the two infinite lines
+// (PointAt parameters). False, a and b untouched, when the lines are parallel or either
+// is degenerate or not finite.
+bool ON_Intersect(const ON_Line& lineA, const ON_Line& lineB, double* a, double* b);
 
 class ON_3dPointArray : public ON_SimpleArray<ON_3dPoint> {
 public:

@@ -7,6 +7,9 @@
 #include "platform/host/geometry/opennurbs_object.h"
 
 class ON_NurbsCurve;
+// Declared here, defined with opennurbs_intersect.h, which implements IntersectSurface.
+class ON_Surface;
+class ON_X_EVENT;
 
 class ON_Curve : public ON_Geometry {
     ON_OBJECT_DECLARE(ON_Curve)
@@ -71,4 +74,9 @@ public:
                               const ON_Interval* sub_domain = nullptr) const;
 
     bool GetBBox(double* boxmin, double* boxmax, bool bGrowBox = false) const override;
+
+    // Intersections with a surface (see opennurbs_intersect.h for the events and the
+    // tolerances); the number of events appended.
+    int IntersectSurface(const ON_Surface* surfaceB, ON_SimpleArray<ON_X_EVENT>& x,
+                         double intersection_tolerance = 0.0, double overlap_tolerance = 0.0) const;
 };

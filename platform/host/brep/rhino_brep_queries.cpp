@@ -1,0 +1,352 @@
+#include "platform/host/brep/rhino_brep_queries.h"
+
+#include "platform/host/brep/zh_faceq_region.h"
+#include "platform/host/geometry/zh_closest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// What a face's region is built from, gathered and checked once per call.
+struct FaceInput {
+    const ON_Surface* srf = nullptr;
+    std::vector<zh::FaceqLoopSource> loops;
+    std::vector<const ON_Curve*> curves;  // every trim's evaluated curve, in loop order
+    std::vector<std::uint64_t> key;
+};
+
+void PushPtr(std::vector<std::uint64_t>& key, const void* p)
+{
+    key.push_back(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)));
+}
+
+void PushInt(std::vector<std::uint64_t>& key, long long i) { key.push_back(static_cast<std::uint64_t>(i)); }
+
+// Gathers the face's surface and boundary loops with the key of everything they depend
+// on. False for the bad input the header lists.
+bool GatherFace(const ON_BrepFace& face, FaceInput& in)
+{
+    in.loops.clear();
+    in.curves.clear();
+    in.key.clear();
+    const ON_Brep* brep = face.Brep();
+    if (brep == nullptr || face.m_face_index < 0 || brep->Face(face.m_face_index) != &face) return false;
+    in.srf = face.SurfaceOf();
+    if (in.srf == nullptr || in.srf->Dimension() < 2) return false;
+    std::vector<std::uint64_t>& key = in.key;
+    PushPtr(key, &face);
+    PushPtr(key, brep);
+    PushInt(key, face.m_face_index);
+    PushInt(key, face.m_si);
+    zh::AppendSurfaceKey(in.srf, key);
+    PushInt(key, face.m_li.Count());
+    for (int fli = 0; fli < face.m_li.Count(); ++fli) {
+        const ON_BrepLoop* loop = brep->Loop(face.m_li[fli]);
+        if (loop == nullptr || loop->m_loop_index < 0) return false;
+        PushPtr(key, loop);
+        PushInt(key, loop->m_type);
+        // Curves and points on the surface are not boundary.
+        if (loop->m_type == ON_BrepLoop::crvonsrf || loop->m_type == ON_BrepLoop::ptonsrf) continue;
+        if (loop->m_ti.Count() == 0) return false;
+        PushInt(key, loop->m_ti.Count());
+        zh::FaceqLoopSource src;
+        for (int lti = 0; lti < loop->m_ti.Count(); ++lti) {
+            const ON_BrepTrim* trim = brep->Trim(loop->m_ti[lti]);
+            if (trim == nullptr || trim->m_trim_index < 0) return false;
+            const ON_Curve* c2 = trim->TrimCurveOf();
+            if (c2 == nullptr) return false;
+            if (trim->m_type != ON_BrepTrim::singular && brep->Edge(trim->m_ei) == nullptr) return false;
+            // The trim evaluates as a view of its 2-D curve; should the curve index have been
+            // changed without the view, the curve itself is used.
+            const ON_Curve* eval = trim->ProxyCurve() == c2 ? static_cast<const ON_Curve*>(trim) : c2;
+            PushPtr(key, trim);
+            PushInt(key, trim->m_type);
+            PushInt(key, trim->m_c2i);
+            zh::AppendCurveKey(eval, key);
+            const bool band = trim->m_type != ON_BrepTrim::seam && trim->m_type != ON_BrepTrim::singular;
+            src.push_back({eval, band});
+            in.curves.push_back(eval);
+        }
+        in.loops.push_back(std::move(src));
+    }
+    return !in.loops.empty();
+}
+
+struct CacheEntry {
+    const ON_BrepFace* face = nullptr;
+    std::vector<std::uint64_t> key;
+    zh::FaceqRegion region;
+};
+
+// Regions per thread, most recently used first, within a budget of polyline segments
+// (a segment takes about a hundred bytes).
+constexpr std::size_t kCacheEntries = 4096;
+constexpr std::size_t kCacheSegments = 1u << 19;
+
+const zh::FaceqRegion* RegionOf(const ON_BrepFace& face)
+{
+    thread_local std::vector<std::unique_ptr<CacheEntry>> cache;
+    thread_local FaceInput in;
+    if (!GatherFace(face, in)) return nullptr;
+    for (std::size_t i = 0; i < cache.size(); ++i) {
+        CacheEntry& e = *cache[i];
+        if (e.face != &face) continue;
+        if (e.key.size() == in.key.size() &&
+            std::memcmp(e.key.data(), in.key.data(), in.key.size() * sizeof(std::uint64_t)) == 0) {
+            if (i != 0) std::rotate(cache.begin(), cache.begin() + static_cast<std::ptrdiff_t>(i),
+                                    cache.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            cache[0]->region.Rebind(*in.srf, in.curves);
+            return &cache[0]->region;
+        }
+        cache.erase(cache.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+    }
+    auto entry = std::make_unique<CacheEntry>();
+    entry->face = &face;
+    if (!entry->region.Build(*in.srf, in.loops)) return nullptr;
+    entry->key = in.key;
+    std::size_t segments = static_cast<std::size_t>(entry->region.SegmentCount());
+    for (const auto& e : cache) segments += static_cast<std::size_t>(e->region.SegmentCount());
+    while (!cache.empty() && (cache.size() >= kCacheEntries || segments > kCacheSegments)) {
+        segments -= static_cast<std::size_t>(cache.back()->region.SegmentCount());
+        cache.pop_back();
+    }
+    cache.insert(cache.begin(), std::move(entry));
+    return &cache[0]->region;
+}
+
+bool Finite(const ON_3dPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// One candidate answer of the closest-point search.
+struct Candidate {
+    double d = HUGE_VAL;
+    int rank = 0;  // 0 face, 1 edge, 2 vertex: the order at equal distances
+    int index = -1;
+    double s = ON_UNSET_VALUE, t = ON_UNSET_VALUE;
+    ON_3dPoint Q;
+};
+
+bool Better(const Candidate& a, const Candidate& b)
+{
+    if (a.d != b.d) return a.d < b.d;
+    if (a.rank != b.rank) return a.rank < b.rank;
+    return a.index < b.index;
+}
+
+double BoxDistance(const double* lo, const double* hi, const ON_3dPoint& P)
+{
+    double s = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double d = P[k] < lo[k] ? lo[k] - P[k] : (P[k] > hi[k] ? P[k] - hi[k] : 0.0);
+        s += d * d;
+    }
+    return std::sqrt(s);
+}
+
+// The nearest point strictly inside the face's trims, when there is one worth having:
+// the surface's global closest point when inside, else the best of descents from the
+// local minima of a sample grid over the trims' box.
+bool FaceCandidate(const zh::FaceqRegion& region, const ON_Surface& srf,
+                   const ON_3dPoint& P, double strictTol, double bound, Candidate& out)
+{
+    double u = 0.0, v = 0.0;
+    if (!srf.GetClosestPoint(P, &u, &v)) return false;
+    ON_3dPoint X;
+    if (!srf.EvPoint(u, v, X) || !Finite(X)) return false;
+    const double dFoot = X.DistanceTo(P);
+    if (dFoot > bound) return false;  // no point of the face can be nearer
+    // Within a few chord tolerances of the trims the polylines cannot tell the side, so
+    // such points count as boundary (the exact boundary distance decides).
+    strictTol = std::max(strictTol, 4.0 * region.ChordTolerance());
+    if (region.Classify(u, v, strictTol, false)) {
+        out.d = dFoot;
+        out.s = u;
+        out.t = v;
+        out.Q = X;
+        return true;
+    }
+
+    // The foot lies outside the trims: look for interior minima.
+    const ON_Interval du = srf.Domain(0), dv = srf.Domain(1);
+    const double u0 = std::max(du[0], region.UMin()), u1 = std::min(du[1], region.UMax());
+    const double v0 = std::max(dv[0], region.VMin()), v1 = std::min(dv[1], region.VMax());
+    if (!(u1 > u0) || !(v1 > v0)) return false;
+    const int nu = std::clamp(12 + 4 * srf.SpanCount(0), 16, 64);
+    const int nv = std::clamp(12 + 4 * srf.SpanCount(1), 16, 64);
+    std::vector<double> dist(static_cast<std::size_t>((nu + 1) * (nv + 1)), HUGE_VAL);
+    auto at = [&](int i, int j) -> double& { return dist[static_cast<std::size_t>(i * (nv + 1) + j)]; };
+    auto pu = [&](int i) { return u0 + (u1 - u0) * i / nu; };
+    auto pv = [&](int j) { return v0 + (v1 - v0) * j / nv; };
+    for (int i = 0; i <= nu; ++i) {
+        for (int j = 0; j <= nv; ++j) {
+            if (!region.InsidePolygon(pu(i), pv(j))) continue;
+            ON_3dPoint S;
+            if (srf.EvPoint(pu(i), pv(j), S) && Finite(S)) at(i, j) = S.DistanceTo(P);
+        }
+    }
+    std::vector<std::pair<double, std::pair<int, int>>> seeds;
+    for (int i = 0; i <= nu; ++i) {
+        for (int j = 0; j <= nv; ++j) {
+            const double d = at(i, j);
+            if (!std::isfinite(d)) continue;
+            bool minimum = true;
+            for (int a = -1; a <= 1 && minimum; ++a) {
+                for (int b = -1; b <= 1; ++b) {
+                    const int ii = i + a, jj = j + b;
+                    if ((a == 0 && b == 0) || ii < 0 || jj < 0 || ii > nu || jj > nv) continue;
+                    if (at(ii, jj) < d) {
+                        minimum = false;
+                        break;
+                    }
+                }
+            }
+            if (minimum) seeds.push_back({d, {i, j}});
+        }
+    }
+    std::sort(seeds.begin(), seeds.end());
+    if (seeds.size() > 8) seeds.resize(8);
+
+    const int dim = srf.Dimension();
+    const zh::SurfaceEval3 eval = [&srf, dim](double a, double b, int side, double* s) {
+        double buf[6 * 3];
+        if (dim > 3 || !srf.Evaluate(a, b, 2, dim, buf, side)) return false;
+        for (int k = 0; k < 6; ++k) {
+            for (int c = 0; c < 3; ++c) s[3 * k + c] = c < dim ? buf[dim * k + c] : 0.0;
+        }
+        for (int k = 0; k < 18; ++k) {
+            if (!std::isfinite(s[k])) return false;
+        }
+        return true;
+    };
+    bool found = false;
+    for (const auto& seed : seeds) {
+        double best = HUGE_VAL, bu = pu(seed.second.first), bv = pv(seed.second.second);
+        zh::SurfaceLocalMin(eval, du[0], du[1], dv[0], dv[1], bu, bv, P, best, bu, bv);
+        if (!(best <= bound) || (found && !(best < out.d))) continue;
+        if (!region.Classify(bu, bv, strictTol, false)) continue;
+        ON_3dPoint S;
+        if (!srf.EvPoint(bu, bv, S) || !Finite(S)) continue;
+        out.d = S.DistanceTo(P);
+        out.s = bu;
+        out.t = bv;
+        out.Q = S;
+        found = true;
+    }
+    return found;
+}
+
+}  // namespace
+
+bool RhinoIsPointOnFace(const ON_BrepFace& face, double tolerance, bool bBoundaryCounts, double u, double v)
+{
+    if (!std::isfinite(u) || !std::isfinite(v) || std::isnan(tolerance)) return false;
+    const zh::FaceqRegion* region = RegionOf(face);
+    if (region == nullptr) return false;
+    return region->Classify(u, v, tolerance, bBoundaryCounts);
+}
+
+bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONENT_INDEX* ci, double* s, double* t,
+                           ON_3dPoint* closest_point, double maximum_distance)
+{
+    if (!Finite(P) || std::isnan(maximum_distance)) return false;
+    if (brep.FaceCount() == 0 && brep.EdgeCount() == 0 && brep.VertexCount() == 0) return false;
+
+    double size = 1.0;
+    {
+        double lo[3], hi[3];
+        if (brep.GetBBox(lo, hi, false)) {
+            const double d = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                       (hi[2] - lo[2]) * (hi[2] - lo[2]));
+            if (std::isfinite(d) && d > 1.0) size = d;
+        }
+    }
+    const double strictTol = 1.0e-9 * size;
+
+    Candidate best;
+    bool found = false;
+    auto offer = [&](const Candidate& c) {
+        if (!found || Better(c, best)) {
+            best = c;
+            found = true;
+        }
+    };
+
+    // Edges and vertices first: their distance bounds which faces can still win.
+    std::vector<char> vertexUsed(static_cast<std::size_t>(brep.VertexCount()), 0);
+    for (int ei = 0; ei < brep.EdgeCount(); ++ei) {
+        const ON_BrepEdge& edge = brep.m_E[ei];
+        if (edge.m_edge_index < 0) continue;  // deleted
+        if (edge.EdgeCurveOf() == nullptr || edge.ProxyCurve() == nullptr) return false;
+        const ON_Interval d = edge.Domain();
+        if (!d.IsIncreasing()) return false;
+        double te = 0.0;
+        if (!edge.GetClosestPoint(P, &te)) return false;
+        ON_3dPoint X;
+        if (!edge.EvPoint(te, X) || !Finite(X)) return false;
+        Candidate c;
+        c.d = X.DistanceTo(P);
+        c.Q = X;
+        const double endTol = 1.0e-9 * std::max(1.0, d.Length());
+        const int end = te - d[0] <= endTol ? 0 : (d[1] - te <= endTol ? 1 : -1);
+        if (end >= 0 && brep.Vertex(edge.m_vi[end]) != nullptr) {
+            c.rank = 2;
+            c.index = edge.m_vi[end];
+        } else {
+            c.rank = 1;
+            c.index = ei;
+            c.t = te;
+        }
+        offer(c);
+        for (int k = 0; k < 2; ++k) {
+            if (edge.m_vi[k] >= 0 && edge.m_vi[k] < brep.VertexCount()) vertexUsed[static_cast<std::size_t>(edge.m_vi[k])] = 1;
+        }
+    }
+    for (int vi = 0; vi < brep.VertexCount(); ++vi) {
+        const ON_BrepVertex& vertex = brep.m_V[vi];
+        if (vertex.m_vertex_index < 0 || vertexUsed[static_cast<std::size_t>(vi)]) continue;
+        const ON_3dPoint X = vertex.Point();
+        if (!Finite(X)) continue;
+        Candidate c;
+        c.d = X.DistanceTo(P);
+        c.rank = 2;
+        c.index = vi;
+        c.Q = X;
+        offer(c);
+    }
+
+    for (int fi = 0; fi < brep.FaceCount(); ++fi) {
+        const ON_BrepFace& face = brep.m_F[fi];
+        if (face.m_face_index < 0) continue;  // deleted
+        thread_local FaceInput check;
+        if (!GatherFace(face, check)) return false;
+        const ON_Surface* srf = face.SurfaceOf();
+        double lo[3], hi[3];
+        const double bound = found ? best.d : HUGE_VAL;
+        if (found && srf->GetBBox(lo, hi, false) && BoxDistance(lo, hi, P) > bound) continue;
+        const zh::FaceqRegion* region = RegionOf(face);
+        if (region == nullptr) return false;
+        Candidate c;
+        if (!FaceCandidate(*region, *srf, P, strictTol, bound, c)) continue;
+        c.rank = 0;
+        c.index = fi;
+        offer(c);
+    }
+
+    if (!found) return false;
+    if (maximum_distance > 0.0 && best.d > maximum_distance) return false;
+    if (ci != nullptr) {
+        const ON_COMPONENT_INDEX::TYPE type = best.rank == 0   ? ON_COMPONENT_INDEX::brep_face
+                                              : best.rank == 1 ? ON_COMPONENT_INDEX::brep_edge
+                                                               : ON_COMPONENT_INDEX::brep_vertex;
+        *ci = ON_COMPONENT_INDEX(type, best.index);
+    }
+    if (s != nullptr) *s = best.s;
+    if (t != nullptr) *t = best.t;
+    if (closest_point != nullptr) *closest_point = best.Q;
+    return true;
+}

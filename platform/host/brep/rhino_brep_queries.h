@@ -1,0 +1,39 @@
+// Stands in for the host SDK: the point-on-face test and the closest point on a B-rep.
+//
+// Conventions chosen here:
+// - RhinoIsPointOnFace works in the face's (u, v): the trims become polylines refined
+//   until their images on the surface lie within 1e-6 of the surface's size of the real
+//   ones, a point is inside when the loops' winding number about it is odd (whatever
+//   the loops' orientation), and a point whose surface point lies within `tolerance` (3-D model units) of the image
+//   of a boundary trim is on the face when bBoundaryCounts is true and off it when false.
+//   Seam and singular trims are not boundary for that tolerance (the surface goes on
+//   across them). A face whose one loop runs along its domain sides answers by the
+//   domain box, with the same tolerance rule.
+// - The polylines are kept per face and thread and rebuilt whenever the face's surface,
+//   loops, trims or trim curves differ from what they were built from (their addresses
+//   and their control data are compared on every call), so editing a brep's arrays or
+//   curves directly never leaves a stale answer.
+// - Bad input answers false: a face without a brep, without a surface or without a
+//   boundary loop, a loop without trims, a trim without a 2-D curve, a trim that is not
+//   singular and has no edge, an index out of range, non-finite parameters.
+// - RhinoBrepClosestPoint: the nearest point of the brep's faces, edges and vertices.
+//   A face answers (type brep_face, s and t its surface parameters) when its nearest
+//   point lies strictly inside its trims (farther from the boundary, in 3-D, than 1e-9
+//   of the brep's size and than 4e-6 of the surface's size, the polylines' reach): the
+//   surface's global closest point when it lies inside, else the
+//   best of Newton descents from the local minima of a sample grid inside the trims.
+//   Otherwise the boundary answers: an edge (type brep_edge, t the edge parameter, s
+//   unset), or a vertex (type brep_vertex, s and t unset) when the edge parameter lies
+//   within 1e-9 (relative to the domain length, at least 1) of an end of the edge's
+//   domain; a vertex without edges answers as itself. The nearest wins; at equal
+//   distances faces come before edges before vertices, and lower indices first. With
+//   maximum_distance > 0 a farther answer is refused (false). Any bad face or edge
+//   (see above; an edge without a curve) answers false for the whole brep.
+#pragma once
+
+#include "platform/host/brep/opennurbs_brep.h"
+
+bool RhinoIsPointOnFace(const ON_BrepFace& face, double tolerance, bool bBoundaryCounts, double u, double v);
+
+bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONENT_INDEX* ci, double* s, double* t,
+                           ON_3dPoint* closest_point, double maximum_distance = 0.0);

@@ -1,0 +1,126 @@
+// IsValid finds each broken link and bad value, with a log line and without crashing.
+#include "platform/host/brep/tests/BrepTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace brep_test;
+
+TEST(BrepValidity, EachBrokenLinkIsCaught)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ON_Brep&)> breakit;
+    };
+    // The brep: a square (trims 0-3, edges 0-3, vertices 0-3, loop 0) with a circular
+    // hole (trim 4, edge 4, vertex 4, loop 1) on face 0.
+    const Case cases[] = {
+        {"face surface index out of range", [](ON_Brep& b) { b.m_F[0].m_si = 9; }},
+        {"face without loops", [](ON_Brep& b) { b.m_F[0].m_li.Empty(); }},
+        {"face lists a missing loop", [](ON_Brep& b) { b.m_F[0].m_li.Append(40); }},
+        {"loop points at another face", [](ON_Brep& b) { b.m_L[1].m_fi = 3; }},
+        {"loop without trims", [](ON_Brep& b) { b.m_L[1].m_ti.Empty(); }},
+        {"loop open in (u, v)", [](ON_Brep& b) { b.m_L[0].m_ti.Remove(2); }},
+        {"loop lists a trim of another loop", [](ON_Brep& b) { b.m_L[0].m_ti[1] = 4; }},
+        {"outer loop clockwise", [](ON_Brep& b) {
+             std::swap(b.m_F[0].m_li[0], b.m_F[0].m_li[1]);
+             b.m_L[0].m_type = ON_BrepLoop::inner;
+             b.m_L[1].m_type = ON_BrepLoop::outer;
+         }},
+        {"loop type unset", [](ON_Brep& b) { b.m_L[1].m_type = ON_BrepLoop::unknown; }},
+        {"trim edge index out of range", [](ON_Brep& b) { b.m_T[1].m_ei = 50; }},
+        {"trim without edge", [](ON_Brep& b) { b.m_T[1].m_ei = -1; }},
+        {"trim on an edge that does not list it", [](ON_Brep& b) { b.m_E[2].m_ti.Empty(); }},
+        {"trim without vertices", [](ON_Brep& b) { b.m_T[0].m_vi[0] = -1; }},
+        {"trim vertex not the edge's", [](ON_Brep& b) { std::swap(b.m_T[0].m_vi[0], b.m_T[0].m_vi[1]); }},
+        {"trim reversal flag wrong", [](ON_Brep& b) { b.m_T[3].m_bRev3d = !b.m_T[3].m_bRev3d; }},
+        {"trim curve index out of range", [](ON_Brep& b) { b.m_T[2].m_c2i = 70; }},
+        {"trim curve of dimension 3", [](ON_Brep& b) { b.m_C2[0]->ChangeDimension(3); }},
+        {"trim loop index wrong", [](ON_Brep& b) { b.m_T[4].m_li = 0; }},
+        {"trim type unset", [](ON_Brep& b) { b.m_T[4].m_type = ON_BrepTrim::unknown; }},
+        {"singular trim with an edge", [](ON_Brep& b) { b.m_T[4].m_type = ON_BrepTrim::singular; }},
+        {"edge curve index out of range", [](ON_Brep& b) { b.m_E[1].m_c3i = -1; }},
+        {"edge curve of dimension 2", [](ON_Brep& b) { b.m_C3[1]->ChangeDimension(2); }},
+        {"edge vertex out of range", [](ON_Brep& b) { b.m_E[1].m_vi[1] = 99; }},
+        {"edge lists a missing trim", [](ON_Brep& b) { b.m_E[0].m_ti.Append(1234); }},
+        {"edge lists a trim twice", [](ON_Brep& b) { b.m_E[0].m_ti.Append(b.m_E[0].m_ti[0]); }},
+        {"vertex does not list its edge", [](ON_Brep& b) { b.m_V[1].m_ei.Empty(); }},
+        {"vertex lists an edge elsewhere", [](ON_Brep& b) { b.m_V[4].m_ei.Append(0); }},
+        {"vertex moved off its edges", [](ON_Brep& b) { b.m_V[2].point.z += 0.5; }},
+        {"vertex not finite", [](ON_Brep& b) { b.m_V[2].point.x = std::nan(""); }},
+        {"component index wrong", [](ON_Brep& b) { b.m_E[3].m_edge_index = 2; }},
+        {"deleted edge still used", [](ON_Brep& b) { b.m_E[3].m_edge_index = -1; }},
+        {"trim outside the surface domain", [](ON_Brep& b) { b.m_S[0]->SetDomain(0, 10.0, 14.0); }},
+        {"null surface", [](ON_Brep& b) {
+             delete b.m_S[0];
+             b.m_S[0] = nullptr;
+         }},
+        {"surface with bad knots", [](ON_Brep& b) {
+             ON_NurbsSurface* n = new ON_NurbsSurface(3, false, 2, 2, 2, 2);  // knots never set
+             delete b.m_S[0];
+             b.m_S[0] = n;
+             b.m_F[0].SetProxySurface(n);
+         }},
+        {"edge curve with bad knots", [](ON_Brep& b) {
+             ON_NurbsCurve* n = new ON_NurbsCurve(3, false, 2, 2);  // knots never set
+             n->SetCV(0, b.m_V[0].Point());
+             n->SetCV(1, b.m_V[1].Point());
+             delete b.m_C3[b.m_E[0].m_c3i];
+             b.m_C3[b.m_E[0].m_c3i] = n;
+             b.m_E[0].SetProxyCurve(n);
+         }},
+        {"no faces", [](ON_Brep& b) {
+             for (int i = 0; i < b.m_F.Count(); ++i) b.DeleteFace(b.m_F[i], true);
+             b.Compact();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto b = SquareWithHole(2.0, 0.5);
+        ASSERT_TRUE(b);
+        ASSERT_TRUE(b->IsValid());
+        c.breakit(*b);
+        ON_TextLog log;
+        EXPECT_FALSE(b->IsValid(&log));
+        EXPECT_NE(log.Text().find("not valid"), std::string::npos);
+        // Nothing else crashes on the broken brep either.
+        ON_Brep copy(*b);
+        copy.SetTolerancesBoxesAndFlags();
+        copy.Compact();
+        ON_MassProperties mp;
+        if (copy.m_F.Count() > 0) copy.m_F[0].AreaMassProperties(mp);
+        ON_BoundingBox box;
+        copy.GetBoundingBox(box, false);
+        for (int i = 0; i < copy.m_F.Count(); ++i) {
+            copy.FaceIsSurface(i);
+            std::unique_ptr<ON_Brep> sub(copy.SubBrep(1, &i));
+        }
+        EXPECT_FALSE(b->IsValid());
+    }
+}
+
+// Deleted components (index -1) are skipped, and Compact drops them.
+TEST(BrepValidity, DeletedComponentsAreSkippedAndCompacted)
+{
+    auto b = SquareWithHole(2.0, 0.5);
+    ASSERT_TRUE(b);
+    b->DeleteLoop(b->m_L[1], true);
+    EXPECT_EQ(b->m_L[1].m_loop_index, -1);
+    EXPECT_EQ(b->m_T[4].m_trim_index, -1);
+    EXPECT_EQ(b->m_E[4].m_edge_index, -1);
+    EXPECT_EQ(b->m_V[4].m_vertex_index, -1);
+    ON_TextLog log;
+    EXPECT_TRUE(b->IsValid(&log)) << log.Text();
+    ASSERT_TRUE(b->Compact());
+    EXPECT_TRUE(b->IsValid(&log)) << log.Text();
+    EXPECT_EQ(b->m_L.Count(), 1);
+    EXPECT_EQ(b->m_T.Count(), 4);
+    EXPECT_EQ(b->m_E.Count(), 4);
+    EXPECT_EQ(b->m_V.Count(), 4);
+    EXPECT_EQ(b->m_C2.Count(), 4);
+    EXPECT_EQ(b->m_C3.Count(), 4);
+    ON_MassProperties mp;
+    ASSERT_TRUE(b->m_F[0].AreaMassProperties(mp));
+    EXPECT_NEAR(mp.Area(), 16.0, 1e-9);
+}

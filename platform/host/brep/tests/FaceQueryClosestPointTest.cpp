@@ -1,0 +1,233 @@
+// RhinoBrepClosestPoint on the shared test B-reps against OpenCASCADE's
+// BRepExtrema_DistShapeShape, and the component each answer names.
+#include "platform/host/brep/rhino_brep_queries.h"
+#include "testing/breps/OrvaneTestBreps.h"
+
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+using OrvaneTestBreps::Kind;
+
+double OcctDistance(const TopoDS_Shape& shape, const ON_3dPoint& P)
+{
+    BRepExtrema_DistShapeShape dss(BRepBuilderAPI_MakeVertex(gp_Pnt(P.x, P.y, P.z)).Vertex(), shape);
+    return dss.IsDone() ? dss.Value() : -1.0;
+}
+
+// The answer names a component whose geometry holds the answer's point.
+void ExpectAnswerOnItsComponent(const OrvaneTestBreps::Twins& tw, const ON_COMPONENT_INDEX& ci, double s, double t,
+                                const ON_3dPoint& Q)
+{
+    const ON_Brep& brep = *tw.brep;
+    switch (ci.m_type) {
+    case ON_COMPONENT_INDEX::brep_face: {
+        const ON_BrepFace* face = brep.Face(ci.m_index);
+        ASSERT_NE(face, nullptr);
+        EXPECT_LT(face->PointAt(s, t).DistanceTo(Q), 1e-9);
+        BRepClass_FaceClassifier occ(tw.faces[static_cast<std::size_t>(ci.m_index)], gp_Pnt2d(s, t), 1e-9);
+        EXPECT_EQ(occ.State(), TopAbs_IN);
+        break;
+    }
+    case ON_COMPONENT_INDEX::brep_edge: {
+        const ON_BrepEdge* edge = brep.Edge(ci.m_index);
+        ASSERT_NE(edge, nullptr);
+        EXPECT_LT(edge->PointAt(t).DistanceTo(Q), 1e-9);
+        EXPECT_GT(t, edge->Domain()[0]);
+        EXPECT_LT(t, edge->Domain()[1]);
+        break;
+    }
+    case ON_COMPONENT_INDEX::brep_vertex: {
+        const ON_BrepVertex* vertex = brep.Vertex(ci.m_index);
+        ASSERT_NE(vertex, nullptr);
+        EXPECT_LT(vertex->Point().DistanceTo(Q), 1e-6);
+        break;
+    }
+    default: ADD_FAILURE() << "component type " << ci.m_type;
+    }
+}
+
+TEST(FaceQueryClosestPoint, AgreesWithTheShapeDistanceNearAndFar)
+{
+    std::mt19937 rng(20261217);
+    for (Kind kind : OrvaneTestBreps::AllKinds()) {
+        const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(kind);
+        SCOPED_TRACE(tw.name);
+        double lo[3], hi[3];
+        ASSERT_TRUE(tw.brep->GetBBox(lo, hi));
+        const double diag = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                      (hi[2] - lo[2]) * (hi[2] - lo[2]));
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::normal_distribution<double> normal(0.0, 1.0);
+        int faces = 0, boundary = 0;
+        for (int k = 0; k < 48; ++k) {
+            ON_3dPoint P;
+            if (k < 40) {
+                // Near: in the box grown by a fifth of its diagonal.
+                for (int c = 0; c < 3; ++c) P[c] = lo[c] - 0.2 * diag + (hi[c] - lo[c] + 0.4 * diag) * unit(rng);
+            } else {
+                // Far: five diagonals from the box's centre.
+                ON_3dVector dir(normal(rng), normal(rng), normal(rng));
+                dir.Unitize();
+                for (int c = 0; c < 3; ++c) P[c] = 0.5 * (lo[c] + hi[c]) + 5.0 * diag * dir[c];
+            }
+            ON_COMPONENT_INDEX ci;
+            double s = ON_UNSET_VALUE, t = ON_UNSET_VALUE;
+            ON_3dPoint Q;
+            ASSERT_TRUE(RhinoBrepClosestPoint(*tw.brep, P, &ci, &s, &t, &Q, 0.0));
+            const double ours = Q.DistanceTo(P);
+            const double occ = OcctDistance(tw.shape, P);
+            ASSERT_GE(occ, 0.0);
+            EXPECT_NEAR(ours, occ, 1e-6 * std::max(1.0, occ)) << "point " << k << " (" << P.x << ", " << P.y << ", "
+                                                              << P.z << ") type " << ci.m_type;
+            ExpectAnswerOnItsComponent(tw, ci, s, t, Q);
+            (ci.m_type == ON_COMPONENT_INDEX::brep_face ? faces : boundary)++;
+        }
+        EXPECT_GT(faces, 0);
+        EXPECT_GT(boundary, 0);
+    }
+}
+
+// Which vertex or edge of the box lies at the given place, found from the geometry.
+int BoxVertexAt(const ON_Brep& brep, const ON_3dPoint& X)
+{
+    for (int vi = 0; vi < brep.VertexCount(); ++vi) {
+        if (brep.m_V[vi].Point().DistanceTo(X) < 1e-9) return vi;
+    }
+    return -1;
+}
+
+int BoxEdgeThrough(const ON_Brep& brep, const ON_3dPoint& a, const ON_3dPoint& b)
+{
+    const int va = BoxVertexAt(brep, a), vb = BoxVertexAt(brep, b);
+    for (int ei = 0; ei < brep.EdgeCount(); ++ei) {
+        const ON_BrepEdge& e = brep.m_E[ei];
+        if ((e.m_vi[0] == va && e.m_vi[1] == vb) || (e.m_vi[0] == vb && e.m_vi[1] == va)) return ei;
+    }
+    return -1;
+}
+
+TEST(FaceQueryClosestPoint, FeetOnEdgesAndVerticesAreNotFaceAnswers)
+{
+    const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(Kind::Box);  // [0, 2] x [0, 1.5] x [0, 1]
+    const ON_Brep& brep = *tw.brep;
+    struct Row {
+        ON_3dPoint P;
+        ON_COMPONENT_INDEX::TYPE type;
+        int index;
+        double distance;
+    };
+    const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0);
+    const Row rows[] = {
+        {{1.0, 0.75, 3.0}, ON_COMPONENT_INDEX::brep_face, 1, 2.0},  // above the top
+        {{1.0, 0.75, 0.6}, ON_COMPONENT_INDEX::brep_face, 1, 0.4},  // inside, nearest the top
+        {{-1.0, 0.7, 2.0}, ON_COMPONENT_INDEX::brep_edge,
+         BoxEdgeThrough(brep, ON_3dPoint(0, 0, 1), ON_3dPoint(0, 1.5, 1)), r2},
+        {{1.3, -1.0, -1.0}, ON_COMPONENT_INDEX::brep_edge,
+         BoxEdgeThrough(brep, ON_3dPoint(0, 0, 0), ON_3dPoint(2, 0, 0)), r2},
+        {{-1.0, -1.0, -1.0}, ON_COMPONENT_INDEX::brep_vertex, BoxVertexAt(brep, ON_3dPoint(0, 0, 0)), r3},
+        {{3.0, 2.5, 2.0}, ON_COMPONENT_INDEX::brep_vertex, BoxVertexAt(brep, ON_3dPoint(2, 1.5, 1)), r3},
+        // On the edge itself and on a vertex itself.
+        {{1.0, 0.0, 1.0}, ON_COMPONENT_INDEX::brep_edge,
+         BoxEdgeThrough(brep, ON_3dPoint(0, 0, 1), ON_3dPoint(2, 0, 1)), 0.0},
+        {{2.0, 1.5, 0.0}, ON_COMPONENT_INDEX::brep_vertex, BoxVertexAt(brep, ON_3dPoint(2, 1.5, 0)), 0.0},
+    };
+    for (const Row& r : rows) {
+        ASSERT_GE(r.index, 0);
+        ON_COMPONENT_INDEX ci;
+        double s = 0, t = 0;
+        ON_3dPoint Q;
+        ASSERT_TRUE(RhinoBrepClosestPoint(brep, r.P, &ci, &s, &t, &Q, 0.0));
+        EXPECT_EQ(ci.m_type, r.type) << r.P.x << " " << r.P.y << " " << r.P.z;
+        EXPECT_EQ(ci.m_index, r.index) << r.P.x << " " << r.P.y << " " << r.P.z;
+        EXPECT_NEAR(Q.DistanceTo(r.P), r.distance, 1e-9);
+        EXPECT_NEAR(OcctDistance(tw.shape, r.P), r.distance, 1e-7);
+        ExpectAnswerOnItsComponent(tw, ci, s, t, Q);
+    }
+    // The top face's own index: the face whose surface holds (1, 0.75, 1).
+    ON_COMPONENT_INDEX ci;
+    double s = 0, t = 0;
+    ON_3dPoint Q;
+    ASSERT_TRUE(RhinoBrepClosestPoint(brep, ON_3dPoint(1.0, 0.75, 3.0), &ci, &s, &t, &Q, 0.0));
+    EXPECT_LT(brep.m_F[ci.m_index].PointAt(s, t).DistanceTo(ON_3dPoint(1.0, 0.75, 1.0)), 1e-12);
+}
+
+TEST(FaceQueryClosestPoint, MaximumDistanceRefusesFartherPoints)
+{
+    const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(Kind::Box);
+    ON_COMPONENT_INDEX ci;
+    double s = 0, t = 0;
+    ON_3dPoint Q;
+    const ON_3dPoint P(1.0, 0.75, 3.0);  // 2 above the top
+    EXPECT_FALSE(RhinoBrepClosestPoint(*tw.brep, P, &ci, &s, &t, &Q, 1.5));
+    EXPECT_TRUE(RhinoBrepClosestPoint(*tw.brep, P, &ci, &s, &t, &Q, 2.5));
+    EXPECT_NEAR(Q.z, 1.0, 1e-12);
+}
+
+// A face whose surface's global closest point lies outside its trims, while its own
+// nearest point is an interior minimum: a wave with two crests, the face keeping only
+// the second, the point high above the first.
+TEST(FaceQueryClosestPoint, InteriorMinimumAwayFromTheSurfaceFoot)
+{
+    OrvaneTestBreps::Description d;
+    d.name = "wave";
+    OrvaneTestBreps::Face f;
+    OrvaneTestBreps::Surface& s = f.surface;
+    s.degreeU = 3;
+    s.degreeV = 1;
+    s.countU = 13;
+    s.countV = 2;
+    s.knotsU = {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 10, 10};
+    s.knotsV = {0, 0, 1, 1};
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i < 13; ++i) {
+        for (int j = 0; j < 2; ++j) s.poles.push_back({i * pi / 3.0, 2.0 * j, 1.5 * std::sin(i * pi / 3.0)});
+    }
+    OrvaneTestBreps::Loop loop;
+    loop.trims = {OrvaneTestBreps::Line2d(4.5, 0.1, 7.5, 0.1), OrvaneTestBreps::Line2d(7.5, 0.1, 7.5, 0.9),
+                  OrvaneTestBreps::Line2d(7.5, 0.9, 4.5, 0.9), OrvaneTestBreps::Line2d(4.5, 0.9, 4.5, 0.1)};
+    f.loops.push_back(loop);
+    d.faces.push_back(f);
+    const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Build(d);
+    const ON_BrepFace& face = tw.brep->m_F[0];
+
+    // High above the first crest.
+    double best = -HUGE_VAL, bu = 0.0;
+    for (int i = 0; i <= 1000; ++i) {
+        const double u = 4.0 * i / 1000.0;
+        const double z = face.PointAt(u, 0.5).z;
+        if (z > best) {
+            best = z;
+            bu = u;
+        }
+    }
+    const ON_3dPoint crest = face.PointAt(bu, 0.5);
+    const ON_3dPoint P(crest.x, crest.y, crest.z + 20.0);
+    double su = 0, sv = 0;
+    ASSERT_TRUE(face.SurfaceOf()->GetClosestPoint(P, &su, &sv));
+    ASSERT_LT(su, 4.5);  // the surface's foot is outside the trims
+
+    ON_COMPONENT_INDEX ci;
+    double fs = 0, ft = 0;
+    ON_3dPoint Q;
+    ASSERT_TRUE(RhinoBrepClosestPoint(*tw.brep, P, &ci, &fs, &ft, &Q, 0.0));
+    EXPECT_EQ(ci.m_type, ON_COMPONENT_INDEX::brep_face);
+    EXPECT_NEAR(Q.DistanceTo(P), OcctDistance(tw.shape, P), 1e-6 * Q.DistanceTo(P));
+    // Brute force over the trimmed region.
+    double brute = HUGE_VAL;
+    for (int i = 0; i <= 600; ++i) {
+        for (int j = 0; j <= 20; ++j) {
+            brute = std::min(brute, face.PointAt(4.5 + 3.0 * i / 600.0, 0.1 + 0.8 * j / 20.0).DistanceTo(P));
+        }
+    }
+    EXPECT_LE(Q.DistanceTo(P), brute + 1e-12);
+    EXPECT_GT(Q.DistanceTo(P), brute - 1e-3);
+}
+
+}  // namespace

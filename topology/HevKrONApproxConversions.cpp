@@ -1,0 +1,930 @@
+#include "topology/HevKrONApproxConversions.h"
+
+#include "topology/HevKrONConversions.h"
+
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_curve.h"
+#include "platform/host/geometry/opennurbs_curveonsurface.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/geometry/opennurbs_polycurve.h"
+#include "platform/host/geometry/opennurbs_surface.h"
+
+#include "framework/HevKrConfig.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxMonoFormExtrapolation.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/fitting/KrxDiParFitting.h"
+#include "kernel/fitting/KrxMonoFormFitting.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "kernel/queries/KrxGeometricUtilities.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kFitOrder = 6;
+constexpr int kFitMode = 1;
+constexpr int kFirstSampleCount = 20;
+constexpr int kRetrySampleCount = 60;
+constexpr int kFitTries = 3;
+constexpr double kSmoothingWeight = 0.1;
+constexpr int kSmoothingCount = 4;
+// Tolerance of the fits of periodic curves and surfaces.
+constexpr double kPeriodicFitTolerance = 0.001;
+// Length accuracy of the extension parameters.
+constexpr double kExtensionLengthAccuracy = 0.01;
+
+bool IsFinite(double x) {
+    return std::isfinite(x);
+}
+
+bool UsableInterval(const ON_Interval* interval) {
+    return interval == nullptr ||
+           (IsFinite((*interval)[0]) && IsFinite((*interval)[1]) && (*interval)[0] < (*interval)[1]);
+}
+
+bool UsableDomain(const ON_Interval& d) {
+    return IsFinite(d[0]) && IsFinite(d[1]) && d[0] < d[1];
+}
+
+Krx3DPoint ToKernel(const ON_3dPoint& p) {
+    return Krx3DPoint(p.x, p.y, p.z);
+}
+
+// A brep trim that lies in its surface's parameter plane, or null.
+const ON_BrepTrim* PlanarTrim(const ON_Curve* curve) {
+    return curve != nullptr && curve->Dimension() == 2 ? ON_BrepTrim::Cast(curve) : nullptr;
+}
+
+// Point (and tangent) of a host curve at t as the conversions compare them:
+// 3-D curves (or any with treatAs3D) their own point and unit tangent; a 2-D
+// trim on its surface; other 2-D curves in the plane z = 0, without tangent.
+void EvaluateForComparison(const ON_Curve& curve, double t, Krx3DPoint& point, Krx3DVector* tangent,
+                           bool treatAs3D) {
+    if (treatAs3D || curve.Dimension() != 2) {
+        point = ToKernel(curve.PointAt(t));
+        if (tangent != nullptr) {
+            const ON_3dVector d = curve.TangentAt(t);
+            *tangent = Krx3DVector(d.x, d.y, d.z);
+        }
+        return;
+    }
+    const ON_BrepTrim* trim = ON_BrepTrim::Cast(&curve);
+    const ON_Surface* surface = trim != nullptr ? trim->SurfaceOf() : nullptr;
+    const ON_3dPoint uv = curve.PointAt(t);
+    if (surface == nullptr) {
+        point = Krx3DPoint(uv.x, uv.y, 0.0);
+        return;
+    }
+    ON_3dPoint p(ON_3dPoint(NAN, NAN, NAN));
+    if (tangent != nullptr) {
+        ON_3dVector su;
+        ON_3dVector sv;
+        const ON_3dVector d = curve.TangentAt(t);
+        if (!surface->Ev1Der(uv.x, uv.y, p, su, sv)) {
+            p = ON_3dPoint(NAN, NAN, NAN);
+        }
+        *tangent = Krx3DVector(su.x * d.x + sv.x * d.y, su.y * d.x + sv.y * d.y, su.z * d.x + sv.z * d.y);
+    } else if (!surface->EvPoint(uv.x, uv.y, p)) {
+        p = ON_3dPoint(NAN, NAN, NAN);
+    }
+    point = ToKernel(p);
+}
+
+// The order-6 Bezier fit of the samples to the tolerance (smoothing and
+// chord-length parameters on request); null when the fit gives nothing.
+HevKrRefPtr<KrxNurbsMonoForm> FitSamples(const std::vector<double>& parameters, const std::vector<double>& coordinates,
+                                         int dimension, double tolerance, bool chordLength, bool smoothing) {
+    HevKrRefPtr<KrxNurbsMonoForm> result;
+    const int n = static_cast<int>(parameters.size());
+    if (n < 2 || coordinates.size() != parameters.size() * static_cast<std::size_t>(dimension)) {
+        return result;
+    }
+    const KrxKnotVector knots(kFitOrder, parameters.front(), parameters.back(), KrxKnotVector::kDefaultSpacing);
+    KrxMonoFormFitting fitting(knots, dimension, 1, n, parameters, coordinates, kFitMode);
+    if (chordLength) {
+        std::vector<double> recomputed;
+        fitting.ComputeChordLengthParameters(recomputed, true);
+    }
+    if (smoothing) {
+        fitting.SetSmoothing(kSmoothingWeight, 0, kSmoothingCount);
+    }
+    fitting.FitToTolerance(tolerance, nullptr, nullptr, nullptr, nullptr, 0, 0, kApproxFitAngle, kApproxFitRatio, 0,
+                           true);
+    double deviation = -1.0;
+    fitting.GetResult(result, &deviation);
+    return result;
+}
+
+// n uniform parameters over [s, e], both ends included, and the curve's
+// points there (dimension coordinates each). False when a point cannot be
+// evaluated or is not finite.
+bool SampleCurve(const ON_Curve& curve, double s, double e, int n, int dimension, std::vector<double>& parameters,
+                 std::vector<double>& coordinates) {
+    parameters.assign(static_cast<std::size_t>(n), 0.0);
+    coordinates.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(dimension), 0.0);
+    for (int i = 0; i < n; ++i) {
+        const double t = i == n - 1 ? e : s + (e - s) * static_cast<double>(i) / static_cast<double>(n - 1);
+        ON_3dPoint p;
+        if (!curve.EvPoint(t, p)) {
+            return false;
+        }
+        const double xyz[3] = {p.x, p.y, curve.Dimension() > 2 ? p.z : 0.0};
+        for (int k = 0; k < dimension; ++k) {
+            if (!IsFinite(xyz[k])) {
+                return false;
+            }
+            coordinates[static_cast<std::size_t>(i * dimension + k)] = xyz[k];
+        }
+        parameters[static_cast<std::size_t>(i)] = t;
+    }
+    return true;
+}
+
+// Whether the samples span no distance at all (a curve collapsed to a point,
+// which no fit can parametrise).
+bool SamplesCollapsed(const std::vector<double>& coordinates, int dimension) {
+    double extent = 0.0;
+    double size = 0.0;
+    const std::size_t n = coordinates.size() / static_cast<std::size_t>(dimension);
+    for (std::size_t i = 1; i < n; ++i) {
+        double d2 = 0.0;
+        for (int k = 0; k < dimension; ++k) {
+            const double d = coordinates[i * static_cast<std::size_t>(dimension) + static_cast<std::size_t>(k)] -
+                             coordinates[static_cast<std::size_t>(k)];
+            d2 += d * d;
+        }
+        extent = std::max(extent, std::sqrt(d2));
+    }
+    for (double c : coordinates) {
+        size = std::max(size, std::fabs(c));
+    }
+    return !(extent > 1e-12 * std::max(1.0, size));
+}
+
+// Whether every control point of the curve lies on its first one (weights
+// divided out): a curve of no extent, refused like other degenerate input.
+bool CollapsedToPoint(const KrxNurbsMonoForm& curve) {
+    const int n = curve.GetNumberOfControlPoints();
+    const int storage = curve.GetStorageDimension();
+    const int dimension = curve.GetDimension();
+    if (n < 1 || storage < 1 || dimension < 1) {
+        return true;
+    }
+    std::vector<double> raw(static_cast<std::size_t>(storage));
+    std::vector<double> first(static_cast<std::size_t>(dimension));
+    double extent = 0.0;
+    double size = 1.0;
+    for (int i = 0; i < n; ++i) {
+        curve.GetControlPointRaw(0, i, raw.data());
+        const double w = curve.IsRational() ? raw[static_cast<std::size_t>(storage - 1)] : 1.0;
+        double d2 = 0.0;
+        for (int k = 0; k < dimension; ++k) {
+            const double x = raw[static_cast<std::size_t>(k)] / w;
+            if (i == 0) {
+                first[static_cast<std::size_t>(k)] = x;
+                size = std::max(size, std::fabs(x));
+            }
+            d2 += (x - first[static_cast<std::size_t>(k)]) * (x - first[static_cast<std::size_t>(k)]);
+        }
+        extent = std::max(extent, std::sqrt(d2));
+    }
+    return !(extent > 1e-12 * size);
+}
+
+// Whether the host knots of one direction repeat the domain ends order - 1
+// times (the clamped layout the kernel's knot vectors read).
+bool ClampedKnots(int order, int cvCount, const std::function<double(int)>& knot) {
+    const int last = cvCount + order - 3;
+    return order >= 2 && cvCount >= order && knot(0) == knot(order - 2) && knot(cvCount - 1) == knot(last);
+}
+
+// The exact kernel copy of a host NURBS curve. Unclamped (for example
+// periodic) knots have no kernel knot vector of the same control points, so
+// such a curve is clamped at its domain ends on a copy first: the same
+// curve over the same domain.
+HevKrRefPtr<KrxNurbsMonoForm> ExactCurve(const ON_NurbsCurve& curve, bool dropThird) {
+    if (ClampedKnots(curve.Order(), curve.CVCount(), [&curve](int i) { return curve.Knot(i); })) {
+        return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(ONNurbsCurveToMonoForm(&curve, dropThird));
+    }
+    ON_NurbsCurve clamped(curve);
+    if (!clamped.ClampEnd(2)) {
+        return HevKrRefPtr<KrxNurbsMonoForm>();
+    }
+    return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(ONNurbsCurveToMonoForm(&clamped, dropThird));
+}
+
+// The same for surfaces, direction by direction.
+HevKrRefPtr<KrxNurbsDiPar> ExactSurface(const ON_NurbsSurface& surface) {
+    bool clamped = true;
+    for (int dir = 0; dir < 2; ++dir) {
+        clamped = clamped && ClampedKnots(surface.Order(dir), surface.CVCount(dir),
+                                          [&surface, dir](int i) { return surface.Knot(dir, i); });
+    }
+    if (clamped) {
+        return HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&surface));
+    }
+    ON_NurbsSurface copy(surface);
+    for (int dir = 0; dir < 2; ++dir) {
+        const ON_Interval d = copy.Domain(dir);
+        if (!copy.InsertKnot(dir, d[0], copy.Degree(dir)) || !copy.InsertKnot(dir, d[1], copy.Degree(dir)) ||
+            !copy.Trim(dir, d)) {
+            return HevKrRefPtr<KrxNurbsDiPar>();
+        }
+    }
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&copy));
+}
+
+// Fit of one piece [s, e] of a periodic curve: 2 x control points + 1
+// samples in the curve's dimension, no smoothing, no acceptance check.
+HevKrRefPtr<KrxNurbsMonoForm> FitPeriodicPiece(const ON_NurbsCurve& curve, double s, double e) {
+    HevKrRefPtr<KrxNurbsMonoForm> result;
+    const int dimension = curve.Dimension();
+    if (dimension < 2 || dimension > 3) {
+        return result;
+    }
+    std::vector<double> parameters;
+    std::vector<double> coordinates;
+    const int n = 2 * curve.CVCount() + 1;
+    if (!SampleCurve(curve, s, e, n, dimension, parameters, coordinates) ||
+        SamplesCollapsed(coordinates, dimension)) {
+        return result;
+    }
+    return FitSamples(parameters, coordinates, dimension, kPeriodicFitTolerance, false, false);
+}
+
+// Fit of one piece [s, e] of a surface periodic in direction d from the
+// iso-curves along the other direction at 2 x (control points along d) + 1
+// uniform values of the periodic parameter.
+HevKrRefPtr<KrxNurbsDiPar> FitPeriodicSurfacePiece(const ON_NurbsSurface& surface, int d, double s, double e) {
+    HevKrRefPtr<KrxNurbsDiPar> result;
+    const int n = 2 * surface.CVCount(d) + 1;
+    std::vector<double> values(static_cast<std::size_t>(n));
+    std::vector<double> coordinates;
+    HevKrRefPtr<KrxKnotVector> otherKnots;
+    int forms = -1;
+    for (int i = 0; i < n; ++i) {
+        const double c = i == n - 1 ? e : s + (e - s) * static_cast<double>(i) / static_cast<double>(n - 1);
+        values[static_cast<std::size_t>(i)] = c;
+        std::unique_ptr<ON_Curve> iso(surface.IsoCurve(1 - d, c));
+        HevKrRefPtr<KrxNurbsMonoForm> row;
+        ONCurveToKernelCurve(iso.get(), row, true, nullptr, 0, kPeriodicFitTolerance, 0, false);
+        if (!row) {
+            return result;
+        }
+        const int count = row->GetNumberOfControlPoints();
+        if (forms < 0) {
+            forms = count;
+            otherKnots = HevKrRefPtr<KrxKnotVector>::Adopt(new KrxKnotVector(row->GetKnotVectorConst()));
+        } else if (count != forms) {
+            // Rows on different knot vectors cannot form one net.
+            return result;
+        }
+        std::vector<double> raw(static_cast<std::size_t>(row->GetStorageDimension()));
+        for (int j = 0; j < count; ++j) {
+            row->GetControlPointRaw(0, j, raw.data());
+            for (int k = 0; k < 3; ++k) {
+                coordinates.push_back(k < row->GetStorageDimension() ? raw[static_cast<std::size_t>(k)] : 0.0);
+            }
+        }
+    }
+    if (forms < 1 || !otherKnots) {
+        return result;
+    }
+    const KrxKnotVector periodicKnots(kFitOrder, s, e, KrxKnotVector::kDefaultSpacing);
+    const HevKrRefPtr<HevKrConfig> config = GetCurrentConfig();
+    HevKrRefPtr<KrxDiParFitting120> fitting;
+    CreateDiParFitting(fitting, periodicKnots, *otherKnots, 3, forms, n, values, coordinates, &config);
+    if (!fitting) {
+        return result;
+    }
+    fitting->FitSurface(kPeriodicFitTolerance, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
+                        kApproxFitAngle, kApproxFitRatio, 0.0, 1);
+    fitting->GetResultSurface(result);
+    if (result && d == 1) {
+        // The fit runs along the periodic direction first: give the result
+        // the input's orientation back.
+        result->SwapUV();
+    }
+    return result;
+}
+
+}  // namespace
+
+namespace hevkr_approx {
+
+HevKrRefPtr<KrxNurbsMonoForm> FitCurveWithRetries(const ON_Curve& curve, const ON_Interval* interval,
+                                                  double tolerance, int* tries) {
+    if (tries != nullptr) {
+        *tries = 0;
+    }
+    HevKrRefPtr<KrxNurbsMonoForm> result;
+    const ON_Interval range = interval != nullptr ? *interval : curve.Domain();
+    if (!UsableDomain(range) || !(tolerance > 0.0) || !IsFinite(tolerance)) {
+        return result;
+    }
+    for (int attempt = 0; attempt < kFitTries; ++attempt) {
+        std::vector<double> parameters;
+        std::vector<double> coordinates;
+        const int n = attempt == 0 ? kFirstSampleCount : kRetrySampleCount;
+        if (!SampleCurve(curve, range[0], range[1], n, 3, parameters, coordinates) ||
+            SamplesCollapsed(coordinates, 3)) {
+            return result;
+        }
+        if (tries != nullptr) {
+            *tries = attempt + 1;
+        }
+        HevKrRefPtr<KrxNurbsMonoForm> fitted = FitSamples(parameters, coordinates, 3, tolerance, attempt > 0, true);
+        if (fitted && fitted->CheckControlPoints(false, nullptr)) {
+            return fitted;
+        }
+    }
+    // Three rejected fits: the last of them is not handed out as an
+    // approximation. The output stays empty, the convention of a failed
+    // conversion.
+    return result;
+}
+
+
+bool BisectExtensionParameter(const std::function<double(double)>& lengthFrom, double from, double bound,
+                              double wanted, double& found) {
+    double r = bound;
+    const double reach = lengthFrom(r);
+    if (!(reach >= wanted)) {
+        return false;
+    }
+    double t = from;
+    for (int halving = 0; halving < kExtensionSearchHalvings; ++halving) {
+        t = 0.5 * (t + r);
+        const double length = lengthFrom(t);
+        if (!IsFinite(length)) {
+            return false;
+        }
+        if (std::fabs(length - wanted) < kExtensionLengthAccuracy) {
+            found = t;
+            return true;
+        }
+        if (length > wanted) {
+            r = t;
+            t = from;
+        }
+    }
+    // Not found within the bound. Without it the search never ends when no
+    // halving lands within the accuracy (lengths that jump by more than it
+    // between neighbouring parameters).
+    return false;
+}
+
+void FitPeriodicCurve(const ON_NurbsCurve& curve, bool splitInHalves,
+                      std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& out) {
+    out.clear();
+    const ON_Interval d = curve.Domain();
+    if (!UsableDomain(d)) {
+        return;
+    }
+    std::vector<std::pair<double, double>> pieces;
+    if (splitInHalves) {
+        pieces = {{d[0], d.Mid()}, {d.Mid(), d[1]}};
+    } else {
+        pieces = {{d[0], d[1]}};
+    }
+    for (const auto& piece : pieces) {
+        HevKrRefPtr<KrxNurbsMonoForm> fitted = FitPeriodicPiece(curve, piece.first, piece.second);
+        if (fitted) {
+            out.push_back(fitted);
+        }
+    }
+}
+
+void FitPeriodicSurface(const ON_NurbsSurface& surface, bool splitInHalves,
+                        std::vector<HevKrRefPtr<KrxNurbsDiPar>>& out) {
+    out.clear();
+    const int d = surface.IsPeriodic(1) ? 1 : 0;
+    const ON_Interval domain = surface.Domain(d);
+    if (!UsableDomain(domain)) {
+        return;
+    }
+    std::vector<std::pair<double, double>> pieces;
+    if (splitInHalves) {
+        pieces = {{domain[0], domain.Mid()}, {domain.Mid(), domain[1]}};
+    } else {
+        pieces = {{domain[0], domain[1]}};
+    }
+    for (const auto& piece : pieces) {
+        HevKrRefPtr<KrxNurbsDiPar> fitted = FitPeriodicSurfacePiece(surface, d, piece.first, piece.second);
+        if (fitted) {
+            out.push_back(fitted);
+        }
+    }
+}
+
+}  // namespace hevkr_approx
+
+ON_NurbsCurve* ONSubCurveToNurbs(const ON_Curve* curve, const ON_Interval* interval, double tolerance) {
+    if (curve == nullptr || !UsableInterval(interval)) {
+        return nullptr;
+    }
+    if (const ON_NurbsCurve* nurbs = ON_NurbsCurve::Cast(curve)) {
+        // The curve itself, reparametrised onto the interval: callers pass
+        // only curves of their own here.
+        ON_NurbsCurve* own = const_cast<ON_NurbsCurve*>(nurbs);
+        if (interval != nullptr) {
+            own->SetDomain((*interval)[0], (*interval)[1]);
+        }
+        return own;
+    }
+    if (curve->Dimension() == 2) {
+        return nullptr;
+    }
+    const ON_Interval range = interval != nullptr ? *interval : curve->Domain();
+    return curve->NurbsCurve(nullptr, tolerance, &range);
+}
+
+void ONCurveMidPointAndTangent(const ON_Curve* curve, Krx3DPoint& point, Krx3DVector* tangent) {
+    if (curve == nullptr) {
+        return;
+    }
+    EvaluateForComparison(*curve, curve->Domain().Mid(), point, tangent, false);
+}
+
+void ONCurveEndsToPointsAndTangents(const ON_Curve* curve, Krx3DPoint& start, Krx3DPoint& end,
+                                    Krx3DVector* startTangent, Krx3DVector* endTangent, bool treatAs3D) {
+    if (curve == nullptr) {
+        return;
+    }
+    const ON_Interval d = curve->Domain();
+    EvaluateForComparison(*curve, d[0], start, startTangent, treatAs3D);
+    EvaluateForComparison(*curve, d[1], end, endTangent, treatAs3D);
+}
+
+bool IsNurbsFormAcceptable(const ON_Curve* curve, const ON_NurbsCurve* form) {
+    if (curve == nullptr || form == nullptr) {
+        return false;
+    }
+    Krx3DPoint cs;
+    Krx3DPoint ce;
+    Krx3DPoint cm;
+    Krx3DPoint fs;
+    Krx3DPoint fe;
+    Krx3DPoint fm;
+    ONCurveEndsToPointsAndTangents(curve, cs, ce, nullptr, nullptr, false);
+    ONCurveMidPointAndTangent(curve, cm, nullptr);
+    ONCurveEndsToPointsAndTangents(form, fs, fe, nullptr, nullptr, false);
+    ONCurveMidPointAndTangent(form, fm, nullptr);
+    if (!(cs.DistanceTo(fs) <= kApproxGeometricTolerance) || !(ce.DistanceTo(fe) <= kApproxGeometricTolerance) ||
+        !(cm.DistanceTo(fm) <= kApproxGeometricTolerance)) {
+        return false;
+    }
+    const int count = form->KnotCount();
+    std::vector<double> knots(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        knots[static_cast<std::size_t>(i)] = form->Knot(i);
+    }
+    const HevKrRefPtr<KrxKnotVector> vector =
+        HevKrRefPtr<KrxKnotVector>::Adopt(ONKnotsToKnotVector(form->Order(), count, knots.data(), 0, false));
+    if (!vector) {
+        return false;
+    }
+    const int distinct = vector->GetNumberOfKnots();
+    int largestInterior = 0;
+    double smallestSpan = 1000.0;
+    for (int i = 0; i < distinct; ++i) {
+        if (i > 0 && i < distinct - 1) {
+            largestInterior = std::max(largestInterior, vector->GetMultiplicity(i));
+        }
+        if (i > 0) {
+            smallestSpan = std::min(smallestSpan, vector->GetKnot(i) - vector->GetKnot(i - 1));
+        }
+    }
+    const int order = vector->GetOrder();
+    // At least tangent-continuous at every interior knot (an order-2 form
+    // can only be continuous).
+    const int needed = order == 2 ? 1 : 2;
+    return !(smallestSpan < kApproxMinimalKnotSpan) && order - largestInterior >= needed;
+}
+
+int ONCurveToKernelCurve(const ON_Curve* curve, HevKrRefPtr<KrxNurbsMonoForm>& out, bool keepRational,
+                         const ON_Interval* interval, int /*unused1*/, double tolerance, int /*unused2*/,
+                         bool dropThird) {
+    out.Reset();
+    if (curve == nullptr) {
+        return 0;
+    }
+    // Temporaries made on the way, deleted on every return.
+    std::unique_ptr<ON_NurbsCurve> ownedForm;
+    std::unique_ptr<ON_Curve> ownedIso;
+    std::unique_ptr<ON_NurbsCurve> ownedCopy;
+
+    const ON_NurbsCurve* nurbs = ON_NurbsCurve::Cast(curve);
+    int code = 1;
+    if (nurbs != nullptr) {
+        // Copied whole; a curve the host itself calls invalid (unset or
+        // decreasing knots, values that are not finite, weights not
+        // positive) is refused.
+        if (!nurbs->IsValid()) {
+            return 0;
+        }
+    } else {
+        if (!UsableInterval(interval) || !UsableDomain(curve->Domain()) || !(tolerance > 0.0) ||
+            !IsFinite(tolerance)) {
+            return 0;
+        }
+        ownedForm.reset(ONSubCurveToNurbs(curve, interval, tolerance));
+        code = ownedForm ? 0 : -1;
+        if (ownedForm && ownedForm->IsValid() && IsNurbsFormAcceptable(curve, ownedForm.get())) {
+            nurbs = ownedForm.get();
+        }
+    }
+
+    const ON_Curve* sampled = curve;
+    const ON_BrepTrim* trim = nurbs == nullptr ? PlanarTrim(curve) : nullptr;
+    if (trim != nullptr) {
+        // A trim along an iso-line of a NURBS surface is that iso-curve.
+        const ON_NurbsSurface* surface = ON_NurbsSurface::Cast(trim->SurfaceOf());
+        const ON_Curve* trimCurve = trim->TrimCurveOf();
+        ON_BoundingBox box;
+        if (surface != nullptr && trimCurve != nullptr && trimCurve->Dimension() == 2 &&
+            trimCurve->GetBoundingBox(box)) {
+            double us = 0.0;
+            double ue = 0.0;
+            double vs = 0.0;
+            double ve = 0.0;
+            surface->GetDomain(0, &us, &ue);
+            surface->GetDomain(1, &vs, &ve);
+            int iso = 0;
+            int side = -1;
+            const int index = ClassifyBoundarySide(us, vs, ue, ve, box.m_min.x, box.m_min.y, box.m_max.x,
+                                                   box.m_max.y, iso, side, kApproxGeometricTolerance);
+            if (iso != 0) {
+                const double c =
+                    index == 0 ? 0.5 * (box.m_min.x + box.m_max.x) : 0.5 * (box.m_min.y + box.m_max.y);
+                ownedIso.reset(surface->IsoCurve(1 - index, c));
+                ON_NurbsCurve* form = ONSubCurveToNurbs(ownedIso.get(), interval, tolerance);
+                if (form != nullptr && form != ownedIso.get()) {
+                    ownedForm.reset(form);
+                }
+                if (form != nullptr && form->IsValid()) {
+                    nurbs = form;
+                    code = 1;
+                }
+            }
+        }
+        if (nurbs == nullptr) {
+            // The trim's edge curve: exact when it is NURBS, else sampled.
+            const ON_Curve* edgeCurve = trim->EdgeCurveOf();
+            if (const ON_PolyCurve* poly = ON_PolyCurve::Cast(edgeCurve)) {
+                edgeCurve = poly->SegmentCurve(0);
+            }
+            const ON_NurbsCurve* edgeNurbs = ON_NurbsCurve::Cast(edgeCurve);
+            if (edgeNurbs != nullptr && edgeNurbs->IsValid()) {
+                nurbs = edgeNurbs;
+            } else if (edgeCurve != nullptr) {
+                sampled = edgeCurve;
+            }
+        }
+    }
+
+    if (nurbs == nullptr) {
+        // Fitting fallback; its result is not relimited.
+        out = hevkr_approx::FitCurveWithRetries(*sampled, interval, tolerance, nullptr);
+        return 0;
+    }
+
+    const ON_NurbsCurve* source = nurbs;
+    if (!keepRational && nurbs->IsRational()) {
+        ownedCopy.reset(new ON_NurbsCurve(*nurbs));
+        if (ownedCopy->MakeNonRational() && code == 1) {
+            code = 0;
+        }
+        source = ownedCopy.get();
+    }
+    HevKrRefPtr<KrxNurbsMonoForm> result = ExactCurve(*source, dropThird);
+    if (!result || CollapsedToPoint(*result)) {
+        return 0;
+    }
+    if (result->GetDimension() >= 3) {
+        // Cut to the input's ends and run like it: an edge curve or an
+        // iso-curve covers more than the trim.
+        Krx3DPoint start(NAN, NAN, NAN);
+        Krx3DPoint end(NAN, NAN, NAN);
+        ONCurveEndsToPointsAndTangents(curve, start, end, nullptr, nullptr, false);
+        TrimCurveBetweenPoints(result.Get(), start, end, true);
+    }
+    out = result;
+    return code;
+}
+
+int ONCurveToKernelCurves(const ON_Curve* curve, std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& out,
+                          bool keepRational, int /*unused*/, double tolerance) {
+    out.clear();
+    if (curve == nullptr) {
+        return 1;
+    }
+    int code = 1;
+    auto convert = [&](const ON_Curve* piece) {
+        HevKrRefPtr<KrxNurbsMonoForm> converted;
+        const int pieceCode = ONCurveToKernelCurve(piece, converted, keepRational, nullptr, 0, tolerance, 0, false);
+        if (converted) {
+            code = std::min(code, pieceCode);
+            out.push_back(converted);
+        }
+    };
+    if (const ON_PolyCurve* poly = ON_PolyCurve::Cast(curve)) {
+        for (int i = 0; i < poly->Count(); ++i) {
+            convert(poly->SegmentCurve(i));
+        }
+    } else {
+        convert(curve);
+    }
+    return code;
+}
+
+int ONNurbsCurveToNonPeriodicForms(const ON_NurbsCurve* curve, std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& out,
+                                   bool splitInHalves) {
+    out.clear();
+    if (curve == nullptr || !curve->IsValid()) {
+        return 0;
+    }
+    if (!curve->IsPeriodic()) {
+        HevKrRefPtr<KrxNurbsMonoForm> converted = ExactCurve(*curve, false);
+        if (!converted) {
+            return 0;
+        }
+        out.push_back(converted);
+        return 1;
+    }
+    const ON_Interval d = curve->Domain();
+    const double a = d[0];
+    const double b = d[1];
+    const double m = d.Mid();
+    const int degree = curve->Degree();
+    {
+        ON_NurbsCurve copy(*curve);
+        bool ok = copy.InsertKnot(a, degree) && copy.InsertKnot(m, degree) && copy.InsertKnot(b, degree);
+        // The full end knots make the copy clamped in shape; the knots and
+        // control points a periodic array keeps beyond them no longer shape
+        // [a, b] and are dropped, so that the kernel reads clamped ends.
+        ok = ok && copy.Trim(ON_Interval(a, b));
+        HevKrRefPtr<KrxNurbsMonoForm> first = ok ? ExactCurve(copy, false) : HevKrRefPtr<KrxNurbsMonoForm>();
+        if (first && !first->GetKnotVectorConst().IsPeriodic()) {
+            KrxNurbsMonoForm* part = nullptr;
+            first->SplitForms(m, false, part);
+            out.push_back(first);
+            if (part != nullptr) {
+                out.push_back(HevKrRefPtr<KrxNurbsMonoForm>::Adopt(part));
+            }
+        }
+    }
+    if (!out.empty()) {
+        return 1;
+    }
+    hevkr_approx::FitPeriodicCurve(*curve, splitInHalves, out);
+    return 0;
+}
+
+int ONNurbsSurfaceToNonPeriodicDiPars(const ON_Surface* surface, std::vector<HevKrRefPtr<KrxNurbsDiPar>>& out,
+                                      bool splitInHalves) {
+    out.clear();
+    const ON_NurbsSurface* nurbs = ON_NurbsSurface::Cast(surface);
+    if (nurbs == nullptr || !nurbs->IsValid()) {
+        return 0;
+    }
+    const bool periodicU = nurbs->IsPeriodic(0);
+    const bool periodicV = nurbs->IsPeriodic(1);
+    if (!periodicU && !periodicV) {
+        HevKrRefPtr<KrxNurbsDiPar> converted = ExactSurface(*nurbs);
+        if (!converted) {
+            return 0;
+        }
+        out.push_back(converted);
+        return 1;
+    }
+    // V wins when the surface is periodic both ways.
+    const int d = periodicV ? 1 : 0;
+    const ON_Interval domain = nurbs->Domain(d);
+    const double a = domain[0];
+    const double b = domain[1];
+    const double m = domain.Mid();
+    const int degree = nurbs->Degree(d);
+    {
+        ON_NurbsSurface copy(*nurbs);
+        bool ok = copy.InsertKnot(d, a, degree) && copy.InsertKnot(d, m, degree) && copy.InsertKnot(d, b, degree);
+        // As for curves: drop what lies beyond the clamped ends. A surface
+        // periodic the other way too is cut in d only; the exact copy
+        // clamps that direction at its domain ends (same geometry, no cut).
+        ok = ok && copy.Trim(d, ON_Interval(a, b));
+        HevKrRefPtr<KrxNurbsDiPar> first = ok ? ExactSurface(copy) : HevKrRefPtr<KrxNurbsDiPar>();
+        const bool clamped = first && !(d == 1 ? first->GetKnotVectorV() : first->GetKnotVectorU()).IsPeriodic();
+        if (clamped) {
+            KrxNurbsDiPar* part = nullptr;
+            first->Split(m, false, d, &part);
+            out.push_back(first);
+            if (part != nullptr) {
+                out.push_back(HevKrRefPtr<KrxNurbsDiPar>::Adopt(part));
+            }
+        }
+    }
+    if (!out.empty()) {
+        return 1;
+    }
+    hevkr_approx::FitPeriodicSurface(*nurbs, splitInHalves, out);
+    return 0;
+}
+
+int ONSurfaceToDiPar(const ON_Surface* surface, HevKrRefPtr<KrxNurbsDiPar>& out, const ON_Interval* intervalU,
+                     const ON_Interval* intervalV, bool keepRational, bool restrict) {
+    out.Reset();
+    if (surface == nullptr) {
+        return 0;
+    }
+    if (restrict && (!UsableInterval(intervalU) || !UsableInterval(intervalV))) {
+        return 0;
+    }
+    std::unique_ptr<ON_NurbsSurface> ownedForm;
+    std::unique_ptr<ON_NurbsSurface> ownedCopy;
+    const ON_NurbsSurface* nurbs = ON_NurbsSurface::Cast(surface);
+    int code = 1;
+    bool intervalsApplied = false;
+    if (nurbs == nullptr) {
+        ownedForm.reset(surface->NurbsSurface(nullptr, kApproxGeometricTolerance, restrict ? intervalU : nullptr,
+                                              restrict ? intervalV : nullptr));
+        if (!ownedForm) {
+            return -1;
+        }
+        nurbs = ownedForm.get();
+        code = 0;
+        intervalsApplied = true;
+    }
+    if (!nurbs->IsValid()) {
+        return nurbs == ownedForm.get() ? -1 : 0;
+    }
+    const ON_NurbsSurface* source = nurbs;
+    if (!keepRational && nurbs->IsRational()) {
+        ownedCopy.reset(new ON_NurbsSurface(*nurbs));
+        if (ownedCopy->MakeNonRational() && code == 1) {
+            code = 0;
+        }
+        source = ownedCopy.get();
+    }
+    HevKrRefPtr<KrxNurbsDiPar> result = ExactSurface(*source);
+    if (!result) {
+        return nurbs == ownedForm.get() ? -1 : 0;
+    }
+    if (restrict && !intervalsApplied) {
+        const ON_Interval* intervals[2] = {intervalU, intervalV};
+        for (int direction = 0; direction < 2; ++direction) {
+            if (intervals[direction] == nullptr) {
+                continue;
+            }
+            double s0 = 0.0;
+            double s1 = 0.0;
+            double t0 = 0.0;
+            double t1 = 0.0;
+            result->GetDomain(s0, s1, t0, t1);
+            const double start = direction == 0 ? s0 : t0;
+            const double end = direction == 0 ? s1 : t1;
+            const double lo = (*intervals[direction])[0];
+            const double hi = (*intervals[direction])[1];
+            if (lo > start + kApproxGeometricTolerance) {
+                KrxNurbsDiPar* cut = nullptr;
+                result->Split(lo, true, direction, &cut);
+                if (cut != nullptr) {
+                    cut->Release();
+                }
+            }
+            if (hi < end - kApproxGeometricTolerance) {
+                KrxNurbsDiPar* cut = nullptr;
+                result->Split(hi, false, direction, &cut);
+                if (cut != nullptr) {
+                    cut->Release();
+                }
+            }
+        }
+    }
+    out = result;
+    return code;
+}
+
+KrxNurbsPCurve* ONCurvesToPCurve(const ON_Curve* curve2d, const ON_Surface* surface, const ON_Interval* interval,
+                                 bool keepRationalSurface, const ON_Interval* intervalU,
+                                 const ON_Interval* intervalV, bool keepRationalCurve) {
+    if (curve2d == nullptr || surface == nullptr || curve2d->Dimension() != 2) {
+        return nullptr;
+    }
+    HevKrRefPtr<KrxNurbsMonoForm> parameterCurve;
+    ONCurveToKernelCurve(curve2d, parameterCurve, keepRationalCurve, interval, 0, kApproxGeometricTolerance, 0,
+                         false);
+    if (!parameterCurve || parameterCurve->GetDimension() != 2) {
+        return nullptr;
+    }
+    HevKrRefPtr<KrxNurbsDiPar> kernelSurface;
+    ONSurfaceToDiPar(surface, kernelSurface, intervalU, intervalV, keepRationalSurface, false);
+    if (!kernelSurface) {
+        return nullptr;
+    }
+    return new KrxNurbsPCurve(parameterCurve.Get(), kernelSurface.Get());
+}
+
+KrxNurbsPCurve* ONCurveOnSurfaceToPCurve(const ON_CurveOnSurface* curve, HevKrRefPtr<KrxNurbsDiPar>& surface,
+                                         const ON_Interval* interval, bool keepRationalSurface,
+                                         const ON_Interval* intervalU, const ON_Interval* intervalV,
+                                         bool keepRationalCurve) {
+    if (curve == nullptr || curve->Curve2d() == nullptr) {
+        return nullptr;
+    }
+    const ON_Curve* curve2d = curve->Curve2d();
+    HevKrRefPtr<KrxNurbsMonoForm> parameterCurve;
+    ONCurveToKernelCurve(curve2d, parameterCurve, keepRationalCurve, interval, 0, kApproxGeometricTolerance, 0,
+                         curve2d->Dimension() == 3);
+    // A parameter curve must be planar: a fitted 2-D curve comes out 3-D
+    // and cannot be one.
+    if (!parameterCurve || parameterCurve->GetDimension() != 2) {
+        return nullptr;
+    }
+    if (!surface) {
+        ONSurfaceToDiPar(curve->Surface(), surface, intervalU, intervalV, keepRationalSurface, false);
+        if (!surface) {
+            return nullptr;
+        }
+    }
+    return new KrxNurbsPCurve(parameterCurve.Get(), surface.Get());
+}
+
+namespace {
+
+// Parameter beyond one end of [h, l] where the extrapolated curve has grown
+// by `wanted`. atStart: below h, else above l. The bisection between the
+// parameter and the far bound restarts from the end whenever it overshoots;
+// every halving counts against the bound.
+bool FindExtensionParameter(KrxNurbsMonoForm& source, double h, double l, double offset, double wanted, bool atStart,
+                            int endDerivatives, int evaluationMode, int enable, double& found) {
+    const double from = atStart ? h : l;
+    KrxMonoFormExtrapolation extrapolation(&source, atStart ? h - offset : h, atStart ? l : l + offset,
+                                           endDerivatives, evaluationMode);
+    extrapolation.SetJunctionKnots(enable);
+    extrapolation.Compute();
+    HevKrRefPtr<KrxNurbsMonoForm> extended;
+    extrapolation.GetResult(extended);
+    if (!extended) {
+        return false;
+    }
+    auto lengthTo = [&](double t) {
+        return atStart ? extended->Length(t, from, 0) : extended->Length(from, t, 0);
+    };
+    return hevkr_approx::BisectExtensionParameter(lengthTo, from, atStart ? h - offset : l + offset, wanted, found);
+}
+
+}  // namespace
+
+bool ExtensionParametersByLength(const ON_Curve* curve, double length, bool atStart, bool atEnd,
+                                 double& startParameter, double& endParameter, int endDerivatives,
+                                 int evaluationMode, int enable) {
+    if (curve == nullptr || !(length > 0.0) || !IsFinite(length)) {
+        return false;
+    }
+    std::unique_ptr<ON_NurbsCurve> form(curve->NurbsCurve());
+    if (!form || !form->IsValid()) {
+        return false;
+    }
+    HevKrRefPtr<KrxNurbsMonoForm> kernel = ExactCurve(*form, false);
+    if (!kernel || kernel->GetNumberOfForms() < 1) {
+        return false;
+    }
+    double h = 0.0;
+    double l = 0.0;
+    kernel->GetDomain(h, l);
+    const double total = kernel->Length(h, l, 0);
+    if (!(total > 0.0) || !IsFinite(total) || !(l > h)) {
+        return false;
+    }
+    const double offset = 2.0 * length * (l - h) / total;
+    if (!IsFinite(offset)) {
+        return false;
+    }
+    bool foundStart = false;
+    bool foundEnd = false;
+    if (atStart) {
+        double t = 0.0;
+        foundStart = FindExtensionParameter(*kernel, h, l, offset, length, true, endDerivatives, evaluationMode,
+                                            enable, t);
+        if (foundStart) {
+            startParameter = t;
+        }
+    }
+    if (atEnd) {
+        double t = 0.0;
+        foundEnd =
+            FindExtensionParameter(*kernel, h, l, offset, length, false, endDerivatives, evaluationMode, enable, t);
+        if (foundEnd) {
+            endParameter = t;
+        }
+    }
+    return foundStart && foundEnd;
+}

@@ -1,0 +1,145 @@
+// Extension parameters by length: the parameters beyond a curve's ends at
+// which its extrapolation has grown by a wanted length, measured here
+// independently (closed form for a line, the host's arc length of the
+// extrapolated curve otherwise); the search is bounded.
+#include "topology/HevKrONApproxConversions.h"
+#include "topology/HevKrONConversions.h"
+
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+
+#include "kernel/curves/KrxMonoFormExtrapolation.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<ON_NurbsCurve> BentCubic() {
+    auto c = std::make_unique<ON_NurbsCurve>(3, false, 4, 5);
+    const double knots[] = {0.0, 0.0, 0.0, 1.0, 2.0, 2.0, 2.0};
+    for (int i = 0; i < 7; ++i) c->SetKnot(i, knots[i]);
+    const ON_3dPoint cvs[] = {{0, 0, 0}, {1, 1, 0}, {2, 1.2, 0.5}, {3, 0.5, 0.8}, {4, 0, 1}};
+    for (int i = 0; i < 5; ++i) c->SetCV(i, cvs[i]);
+    return c;
+}
+
+// The host's arc length between two parameters of the curve extrapolated
+// to [a, b] the same way (rebuilt here and written back to the host).
+double HostLengthOfExtension(const ON_NurbsCurve& curve, double a, double b, double t0, double t1) {
+    KrxNurbsMonoForm* kernel = ONNurbsCurveToMonoForm(&curve, false);
+    if (kernel == nullptr) return NAN;
+    KrxMonoFormExtrapolation extrapolation(kernel, a, b, 0, 0);
+    extrapolation.SetJunctionKnots(1);
+    extrapolation.Compute();
+    HevKrRefPtr<KrxNurbsMonoForm> extended;
+    extrapolation.GetResult(extended);
+    kernel->Release();
+    if (!extended) return NAN;
+    std::unique_ptr<ON_NurbsCurve> host(KernelCurveToONNurbsCurve(extended.Get()));
+    if (!host) return NAN;
+    double length = NAN;
+    const ON_Interval range(std::min(t0, t1), std::max(t0, t1));
+    if (!host->GetLength(&length, 1e-10, &range)) return NAN;
+    return length;
+}
+
+}  // namespace
+
+TEST(ONApproxConversionExtension, LineGrowsByTheWantedLengthAtBothEnds) {
+    // A line of length 5 on [0, 1]: beyond its ends the extension is the
+    // same line, so the length is |t - end| * 5.
+    ON_LineCurve line(ON_3dPoint(0, 0, 0), ON_3dPoint(3, 4, 0));
+    for (double wanted : {0.3, 1.0, 7.5}) {
+        SCOPED_TRACE(wanted);
+        double t0 = 0.0, t1 = 0.0;
+        ASSERT_TRUE(ExtensionParametersByLength(&line, wanted, true, true, t0, t1, 0, 0, 1));
+        EXPECT_LT(t0, 0.0);
+        EXPECT_GT(t1, 1.0);
+        EXPECT_NEAR(-t0 * 5.0, wanted, 0.01);
+        EXPECT_NEAR((t1 - 1.0) * 5.0, wanted, 0.01);
+    }
+}
+
+TEST(ONApproxConversionExtension, PlanarCurvesAreMeasuredInTheirPlane) {
+    ON_LineCurve line(ON_3dPoint(0, 0, 0), ON_3dPoint(3, 4, 0));
+    line.ChangeDimension(2);
+    double t0 = 0.0, t1 = 0.0;
+    ASSERT_TRUE(ExtensionParametersByLength(&line, 2.0, true, true, t0, t1, 0, 0, 1));
+    EXPECT_NEAR(-t0 * 5.0, 2.0, 0.01);
+    EXPECT_NEAR((t1 - 1.0) * 5.0, 2.0, 0.01);
+}
+
+TEST(ONApproxConversionExtension, CurvedCurveGrowsByTheWantedLength) {
+    auto curve = BentCubic();
+    const double wanted = 0.8;
+    double t0 = 0.0, t1 = 0.0;
+    ASSERT_TRUE(ExtensionParametersByLength(curve.get(), wanted, true, true, t0, t1, 0, 0, 1));
+    // The extrapolation ranges the search used: the domain widened by twice
+    // the wanted length in parameter terms.
+    double total = 0.0;
+    ASSERT_TRUE(curve->GetLength(&total));
+    const double offset = 2.0 * wanted * 2.0 / total;
+    EXPECT_NEAR(HostLengthOfExtension(*curve, -offset, 2.0, t0, 0.0), wanted, 0.01);
+    EXPECT_NEAR(HostLengthOfExtension(*curve, 0.0, 2.0 + offset, 2.0, t1), wanted, 0.01);
+}
+
+TEST(ONApproxConversionExtension, OneEndOnlyIsNotAnAnswer) {
+    ON_LineCurve line(ON_3dPoint(0, 0, 0), ON_3dPoint(3, 4, 0));
+    double t0 = 123.0, t1 = 456.0;
+    EXPECT_FALSE(ExtensionParametersByLength(&line, 1.0, true, false, t0, t1, 0, 0, 1));
+    // The end that was searched is still written; the other is untouched.
+    EXPECT_NEAR(-t0 * 5.0, 1.0, 0.01);
+    EXPECT_EQ(t1, 456.0);
+    t0 = 123.0;
+    EXPECT_FALSE(ExtensionParametersByLength(&line, 1.0, false, true, t0, t1, 0, 0, 1));
+    EXPECT_EQ(t0, 123.0);
+    EXPECT_NEAR((t1 - 1.0) * 5.0, 1.0, 0.01);
+    EXPECT_FALSE(ExtensionParametersByLength(&line, 1.0, false, false, t0, t1, 0, 0, 1));
+}
+
+TEST(ONApproxConversionExtension, SearchIsBoundedWhenNoHalvingLandsWithinTheAccuracy) {
+    // Lengths that jump from 0 to twice the wanted one at a single parameter:
+    // no halving ever comes within 0.01, and without a bound the search
+    // would run forever.
+    int calls = 0;
+    const auto jumping = [&calls](double t) {
+        ++calls;
+        return t < -0.3 ? 2.0 : 0.0;
+    };
+    double found = 99.0;
+    EXPECT_FALSE(hevkr_approx::BisectExtensionParameter(jumping, 0.0, -1.0, 1.0, found));
+    EXPECT_EQ(found, 99.0);
+    EXPECT_LE(calls, hevkr_approx::kExtensionSearchHalvings + 1);
+
+    // A smooth length is found within the accuracy, from either side.
+    for (double from : {0.0, 3.0}) {
+        const double bound = from == 0.0 ? -2.0 : 5.0;
+        const auto linear = [from](double t) { return 1.7 * std::fabs(t - from); };
+        ASSERT_TRUE(hevkr_approx::BisectExtensionParameter(linear, from, bound, 2.0, found));
+        EXPECT_NEAR(linear(found), 2.0, 0.01);
+    }
+    // A bound that does not reach the wanted length, and lengths that are not numbers.
+    EXPECT_FALSE(hevkr_approx::BisectExtensionParameter([](double t) { return std::fabs(t); }, 0.0, -1.0, 5.0,
+                                                        found));
+    EXPECT_FALSE(hevkr_approx::BisectExtensionParameter([](double t) { return t < -0.5 ? 9.0 : NAN; }, 0.0, -1.0,
+                                                        1.0, found));
+}
+
+TEST(ONApproxConversionExtension, BadInputIsRefused) {
+    ON_LineCurve line(ON_3dPoint(0, 0, 0), ON_3dPoint(3, 4, 0));
+    double t0 = 0.0, t1 = 0.0;
+    EXPECT_FALSE(ExtensionParametersByLength(nullptr, 1.0, true, true, t0, t1, 0, 0, 1));
+    EXPECT_FALSE(ExtensionParametersByLength(&line, 0.0, true, true, t0, t1, 0, 0, 1));
+    EXPECT_FALSE(ExtensionParametersByLength(&line, -1.0, true, true, t0, t1, 0, 0, 1));
+    EXPECT_FALSE(ExtensionParametersByLength(&line, NAN, true, true, t0, t1, 0, 0, 1));
+    EXPECT_FALSE(ExtensionParametersByLength(&line, INFINITY, true, true, t0, t1, 0, 0, 1));
+    ON_LineCurve point(ON_3dPoint(1, 1, 1), ON_3dPoint(1, 1, 1));
+    EXPECT_FALSE(ExtensionParametersByLength(&point, 1.0, true, true, t0, t1, 0, 0, 1));
+    auto nan = BentCubic();
+    nan->m_cv[4] = NAN;
+    EXPECT_FALSE(ExtensionParametersByLength(nan.get(), 1.0, true, true, t0, t1, 0, 0, 1));
+}
