@@ -121,3 +121,22 @@ bool ON_Plane::UpdateEquation()
 {
     return plane_equation.Create(origin, zaxis);
 }
+
+bool zh::TransformPlaneFrame(const ON_Xform& xform, const ON_Plane& plane, ON_Plane* out, double* sx, double* sy)
+{
+    if (!out || !sx || !sy || !xform.IsValid() || !plane.IsValid()) return false;
+    const double* last = xform.m_xform[3];
+    if (last[0] != 0.0 || last[1] != 0.0 || last[2] != 0.0 || last[3] != 1.0) return false;
+    const ON_3dVector x = xform * plane.xaxis;
+    const ON_3dVector y = xform * plane.yaxis;
+    const double lx = x.Length(), ly = y.Length();
+    if (!(lx > 0.0) || !(ly > 0.0) || !std::isfinite(lx) || !std::isfinite(ly)) return false;
+    if (std::fabs(ON_DotProduct(x, y)) > 1e-12 * lx * ly) return false;
+    ON_Plane p;
+    if (!p.CreateFromFrame(xform * plane.origin, x, y)) return false;
+    *out = p;
+    *sx = lx;
+    *sy = ly;
+    return true;
+}
+

@@ -56,3 +56,13 @@ public:
     void Flip();
     bool UpdateEquation();
 };
+
+namespace zh {
+// The image of a plane's frame under an affine transformation that keeps its
+// two axes perpendicular: out gets the image origin and the unit images of
+// the axes, sx and sy how much each axis is stretched. False (out untouched)
+// for a projective or singular transformation and for one that shears the
+// plane, whose image has no orthonormal frame with the same parameters.
+bool TransformPlaneFrame(const ON_Xform& xform, const ON_Plane& plane, ON_Plane* out, double* sx, double* sy);
+}  // namespace zh
+

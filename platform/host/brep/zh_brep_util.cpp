@@ -172,25 +172,6 @@ bool TransformCurveSlot(ON_Curve*& slot, const ON_Xform& xf)
             return true;
         }
     }
-    if (ON_ArcCurve* arc = ON_ArcCurve::Cast(slot)) {
-        // A map that scales the arc's plane uniformly keeps it an arc with the same
-        // parameters.
-        const ON_Plane& pl = arc->m_arc.plane;
-        const ON_3dVector X = xf * pl.xaxis, Y = xf * pl.yaxis;
-        const double sx = X.Length(), sy = Y.Length();
-        if (sx > 0.0 && std::fabs(sx - sy) <= 1e-14 * sx && std::fabs(X * Y) <= 1e-14 * sx * sy) {
-            auto* out = new ON_ArcCurve(*arc);
-            ON_Plane np;
-            if (np.CreateFromFrame(xf * pl.origin, X, Y)) {
-                out->m_arc.plane = np;
-                out->m_arc.radius = arc->m_arc.radius * sx;
-                delete slot;
-                slot = out;
-                return true;
-            }
-            delete out;
-        }
-    }
     std::unique_ptr<ON_NurbsCurve> n(new ON_NurbsCurve());
     if (slot->GetNurbForm(*n) <= 0) return false;
     const ON_Interval d = slot->Domain();
@@ -204,26 +185,7 @@ bool TransformCurveSlot(ON_Curve*& slot, const ON_Xform& xf)
 bool TransformSurfaceSlot(ON_Surface*& slot, const ON_Xform& xf)
 {
     if (!slot) return false;
-    if (const ON_PlaneSurface* ps = ON_PlaneSurface::Cast(slot)) {
-        // The plane's own Transform keeps unit axes and so ignores a change of scale: the
-        // scale goes into the extents here (a shear takes the NURBS path below).
-        const ON_Plane& pl = ps->m_plane;
-        const ON_3dPoint o = xf * pl.origin;
-        const ON_3dVector X = (xf * (pl.origin + pl.xaxis)) - o, Y = (xf * (pl.origin + pl.yaxis)) - o;
-        const double sx = X.Length(), sy = Y.Length();
-        if (sx > 0.0 && sy > 0.0 && std::fabs(X * Y) <= 1e-14 * sx * sy) {
-            ON_Plane np;
-            if (!np.CreateFromFrame(o, X, Y)) return false;
-            auto* out = new ON_PlaneSurface(*ps);
-            out->m_plane = np;
-            const ON_Interval ex = ps->Extents(0), ey = ps->Extents(1);
-            out->SetExtents(0, ON_Interval(ex[0] * sx, ex[1] * sx), false);
-            out->SetExtents(1, ON_Interval(ey[0] * sy, ey[1] * sy), false);
-            delete slot;
-            slot = out;
-            return true;
-        }
-    } else {
+    {
         std::unique_ptr<ON_Surface> trial(slot->Duplicate());
         if (trial && trial->Transform(xf)) {
             delete slot;

@@ -29,9 +29,10 @@ double EdgeDeviation(const ON_Brep& brep, const ON_BrepEdge& edge);
 // Largest distance from the vertex to the edge ends and trim images that meet it.
 double VertexDeviation(const ON_Brep& brep, const ON_BrepVertex& vertex);
 
-// Transforms the curve in the slot; a curve that cannot take the map itself (an arc
-// under a non-uniform scale, say) is replaced by its transformed NURBS form over the same
-// domain. False when neither works (the slot is unchanged).
+// Transforms the curve or surface in the slot; one that cannot take the map itself (an
+// arc under a non-uniform scale, a plane surface under a shear) is replaced by its
+// transformed NURBS form over the same domain. False when neither works (the slot is
+// unchanged).
 bool TransformCurveSlot(ON_Curve*& slot, const ON_Xform& xf);
 bool TransformSurfaceSlot(ON_Surface*& slot, const ON_Xform& xf);
 

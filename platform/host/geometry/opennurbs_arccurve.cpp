@@ -4,6 +4,7 @@
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/zh_curve_common.h"
 
+#include <algorithm>
 #include <cmath>
 
 ON_OBJECT_IMPLEMENT(ON_ArcCurve, ON_Curve)
@@ -32,6 +33,21 @@ bool ON_ArcCurve::ChangeDimension(int d)
 bool ON_ArcCurve::GetSpanVector(double* knots) const
 {
     return zh::OneSpanVector(m_t, knots);
+}
+
+bool ON_ArcCurve::Transform(const ON_Xform& xform)
+{
+    // An arc stays an arc under a transformation that scales its plane
+    // uniformly; any other image is an ellipse, which this class cannot hold.
+    ON_Plane plane;
+    double sx = 0.0, sy = 0.0;
+    if (!IsValid() || !zh::TransformPlaneFrame(xform, m_arc.plane, &plane, &sx, &sy)) return false;
+    if (std::fabs(sx - sy) > 1e-12 * std::max(sx, sy)) return false;
+    const double radius = m_arc.radius * 0.5 * (sx + sy);
+    if (!std::isfinite(radius) || !(radius > 0.0)) return false;
+    m_arc.plane = plane;
+    m_arc.radius = radius;
+    return true;
 }
 
 bool ON_ArcCurve::Reverse()

@@ -26,6 +26,8 @@ public:
     bool GetSpanVector(double* knots) const override;
     int Degree() const override { return 2; }
     bool IsClosed() const override { return IsValid() && m_arc.AngleRadians() >= 2.0 * ON_PI; }
+    // False (unchanged) unless the transformation scales the arc's plane uniformly.
+    bool Transform(const ON_Xform& xform) override;
     bool Reverse() override;
     bool Evaluate(double t, int der_count, int v_stride, double* v, int side = 0,
                   int* hint = nullptr) const override;

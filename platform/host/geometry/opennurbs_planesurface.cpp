@@ -17,7 +17,15 @@ bool ON_PlaneSurface::IsValid(ON_TextLog* text_log) const
 
 bool ON_PlaneSurface::Transform(const ON_Xform& xform)
 {
-    return m_plane.Transform(xform);
+    // The extents are plane coordinates, so a stretch of an axis stretches
+    // them; a shear has no plane-surface image and is refused.
+    ON_Plane plane;
+    double sx = 0.0, sy = 0.0;
+    if (!zh::TransformPlaneFrame(xform, m_plane, &plane, &sx, &sy)) return false;
+    m_plane = plane;
+    m_extents[0].Set(m_extents[0][0] * sx, m_extents[0][1] * sx);
+    m_extents[1].Set(m_extents[1][0] * sy, m_extents[1][1] * sy);
+    return true;
 }
 
 bool ON_PlaneSurface::SetDomain(int dir, double t0, double t1)

@@ -14,6 +14,7 @@ public:
 
     ON_PlaneSurface* Duplicate() const override { return new ON_PlaneSurface(*this); }
     bool IsValid(ON_TextLog* text_log = nullptr) const override;
+    // Stretches of the plane's axes go into the extents; a shear is refused (false).
     bool Transform(const ON_Xform& xform) override;
     ON_Interval Domain(int dir) const override { return dir == 0 || dir == 1 ? m_domain[dir] : ON_Interval(); }
     bool SetDomain(int dir, double t0, double t1) override;
