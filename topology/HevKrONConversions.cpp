@@ -27,16 +27,6 @@ constexpr double kKnotGroupTolerance = 1e-8;
 constexpr double kFineSpacing = 1e-8;
 constexpr double kCoarseSpacing = 0.001;
 
-struct KernelRelease {
-    void operator()(HevKrBaseUnknown* object) const {
-        if (object != nullptr) {
-            object->Release();
-        }
-    }
-};
-template <class T>
-using KernelPtr = std::unique_ptr<T, KernelRelease>;
-
 bool AllFinite(const double* values, int count) {
     for (int i = 0; i < count; ++i) {
         if (!std::isfinite(values[i])) {
@@ -78,8 +68,8 @@ void WriteKnotsByCurveRule(const KrxKnotVector& knots, std::vector<double>& out)
 // point count: null when the array is unusable or the kernel would count
 // the control points differently (an unclamped host array, whose kernel
 // reading is periodic, is one).
-KernelPtr<KrxKnotVector> ImportKnots(int order, int knotCount, const double* knots, int cvCount) {
-    KernelPtr<KrxKnotVector> vector(ONKnotsToKnotVector(order, knotCount, knots, 0, false));
+HevKrRefPtr<KrxKnotVector> ImportKnots(int order, int knotCount, const double* knots, int cvCount) {
+    HevKrRefPtr<KrxKnotVector> vector = HevKrRefPtr<KrxKnotVector>::Adopt(ONKnotsToKnotVector(order, knotCount, knots, 0, false));
     if (!vector || vector->GetNumberOfKnots() < 2 || vector->GetNumberOfControlPoints() != cvCount) {
         return nullptr;
     }
@@ -182,7 +172,7 @@ KrxNurbsMonoForm* ONNurbsCurveToMonoForm(const ON_NurbsCurve* curve, bool dropTh
         static_cast<int>(curve->m_knot.size()) < knotCount) {
         return nullptr;
     }
-    KernelPtr<KrxKnotVector> knots = ImportKnots(order, knotCount, curve->m_knot.data(), cvCount);
+    HevKrRefPtr<KrxKnotVector> knots = ImportKnots(order, knotCount, curve->m_knot.data(), cvCount);
     if (!knots) {
         return nullptr;
     }
@@ -271,20 +261,21 @@ ON_Curve* KernelCurveToONCurve(const KrxCurve* curve) {
         if (!HevKrIsA<KrxCircle>(curve)) {
             return nullptr;
         }
-        KernelPtr<KrxNurbsMonoForm> form(new KrxNurbsMonoForm(static_cast<const KrxCircle&>(*curve), false));
-        return KernelCurveToONNurbsCurve(form.get());
+        HevKrRefPtr<KrxNurbsMonoForm> form =
+            HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(static_cast<const KrxCircle&>(*curve), false));
+        return KernelCurveToONNurbsCurve(form.Get());
     }
     case KrxCurve::kLine: {
         Krx3DPoint start;
         Krx3DPoint end;
         curve->GetEndPointsAndTangents(start, end, nullptr, nullptr);
-        KernelPtr<KrxNurbsMonoForm> segment(
+        HevKrRefPtr<KrxNurbsMonoForm> segment = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(
             NewMonoFormOnKnots(KrxKnotVector(2, 0.0, 1.0, kCoarseSpacing), 3, 1, false));
         const double a[3] = {start[0], start[1], start[2]};
         const double b[3] = {end[0], end[1], end[2]};
         segment->SetControlPointRaw(0, 0, a);
         segment->SetControlPointRaw(0, 1, b);
-        return KernelCurveToONNurbsCurve(segment.get());
+        return KernelCurveToONNurbsCurve(segment.Get());
     }
     default:
         return nullptr;
@@ -311,7 +302,7 @@ KrxNurbsDiPar* ONNurbsSurfaceToDiPar(const ON_NurbsSurface* surface) {
     }
     const int cvSize = surface->CVSize();
     const bool rational = surface->IsRational();
-    KernelPtr<KrxKnotVector> knots[2];
+    HevKrRefPtr<KrxKnotVector> knots[2];
     for (int dir = 0; dir < 2; ++dir) {
         const int knotCount = surface->KnotCount(dir);
         if (static_cast<int>(surface->m_knot[dir].size()) < knotCount || surface->CVCount(dir) < surface->Order(dir)) {

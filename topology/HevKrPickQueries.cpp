@@ -341,12 +341,16 @@ bool LinePolylineClosestPoint(const ON_Line& line, const ON_PolylineCurve* polyl
     return true;
 }
 
-int NearestPointIndexToLine(const ON_Line& line, const ON_SimpleArray<ON_3dPoint>& points)
+namespace {
+// Index of the point with the smallest distance (strictly smaller replaces,
+// starting from `start`), or -1.
+template <class Distance>
+int NearestIndex(const ON_SimpleArray<ON_3dPoint>& points, double start, Distance distance)
 {
     int index = -1;
-    double best = kFarAway;
+    double best = start;
     for (int i = 0; i < points.Count(); ++i) {
-        const double d = line.DistanceTo(points[i]);
+        const double d = distance(points[i]);
         if (d < best) {
             best = d;
             index = i;
@@ -354,19 +358,16 @@ int NearestPointIndexToLine(const ON_Line& line, const ON_SimpleArray<ON_3dPoint
     }
     return index;
 }
+}  // namespace
+
+int NearestPointIndexToLine(const ON_Line& line, const ON_SimpleArray<ON_3dPoint>& points)
+{
+    return NearestIndex(points, kFarAway, [&](const ON_3dPoint& p) { return line.DistanceTo(p); });
+}
 
 int NearestPointIndex(const ON_3dPoint& point, const ON_SimpleArray<ON_3dPoint>& points)
 {
-    int index = -1;
-    double best = kFarAwayPoints;
-    for (int i = 0; i < points.Count(); ++i) {
-        const double d = point.DistanceTo(points[i]);
-        if (d < best) {
-            best = d;
-            index = i;
-        }
-    }
-    return index;
+    return NearestIndex(points, kFarAwayPoints, [&](const ON_3dPoint& p) { return point.DistanceTo(p); });
 }
 
 int FarthestAlongLineIndex(const ON_Line& line, const ON_SimpleArray<ON_3dPoint>& points)
