@@ -241,7 +241,9 @@ bool ProjectPointsToMeshes(const ON_SimpleArray<const ON_Mesh*>& meshes, const O
 GeometryRef<ON_Brep> RetrimSurface(const ON_BrepFace* face, const ON_Surface* surface, double tolerance)
 {
     if (!face || !surface) return {};
-    return GeometryRef<ON_Brep>::NotOwned(RhinoRetrimSurface(*face, *surface, tolerance));
+    // The retrimmed brep is new and belongs to the caller; a not-owned
+    // reference would leave nobody to delete it, so the reference owns it.
+    return GeometryRef<ON_Brep>::Owning(RhinoRetrimSurface(*face, *surface, tolerance));
 }
 
 // ---- references and factories

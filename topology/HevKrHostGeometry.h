@@ -10,9 +10,8 @@
 // vector. Input vectors of references are handed to the host as raw pointers;
 // the references keep ownership. JoinBrepCopies, JoinBreps, NewONMesh,
 // NewONPolyline, ArcPolyline and ConeMesh return new objects that the caller
-// deletes. RetrimSurface's brep is referenced by a not-owned holder: the host
-// hands it to the caller, so the caller deletes it once no reference to it is
-// left.
+// deletes. RetrimSurface's brep is new and owned by the reference it comes
+// back in.
 //
 // Failures are the host's own answer (bool or count) or an empty result; null
 // inputs give false, none or an empty list. Nothing is logged.
@@ -94,8 +93,8 @@ bool ProjectPointsToBreps(const std::vector<GeometryRef<ON_Brep>>& breps, const 
 bool ProjectPointsToMeshes(const ON_SimpleArray<const ON_Mesh*>& meshes, const ON_3dPointArray& points,
                            const ON_3dVector& direction, ON_3dPointArray& projected,
                            ON_SimpleArray<int>& pointIndices, double tolerance);
-// The host's new brep of the face's trims on surface, under a not-owned holder
-// (the reference never deletes it; see Ownership above); empty on failure.
+// The host's new brep of the face's trims on surface, owned by the reference;
+// empty on failure.
 GeometryRef<ON_Brep> RetrimSurface(const ON_BrepFace* face, const ON_Surface* surface, double tolerance);
 
 // ---- references and factories

@@ -19,6 +19,7 @@
 #include "kernel/fitting/KrxMonoFormFitting.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
@@ -316,6 +317,29 @@ HevKrRefPtr<KrxNurbsDiPar> FitPeriodicSurfacePiece(const ON_NurbsSurface& surfac
     return result;
 }
 
+// The fitter holds the tolerance at its samples only; between them a fit can
+// stray (a rational arc fitted from 20 samples does, by a fifth of the
+// tolerance and more). The fit is accepted when the source's points halfway
+// between and around the samples lie within the tolerance of it too.
+bool FitWithinTolerance(const ON_Curve& curve, const ON_Interval& range, int samples, KrxNurbsMonoForm& fitted,
+                        double tolerance) {
+    const int checks = 4 * samples;
+    for (int i = 0; i < checks; ++i) {
+        const double t = range[0] + (range[1] - range[0]) * (static_cast<double>(i) + 0.5) / checks;
+        ON_3dPoint p;
+        if (!curve.EvPoint(t, p)) {
+            return false;
+        }
+        const Krx3DPoint point(p.x, p.y, curve.Dimension() > 2 ? p.z : 0.0);
+        double foot = 0.0;
+        const double d = PointCurveDistance(&fitted, point, foot, false, 0.0);
+        if (!(d >= 0.0) || d > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace hevkr_approx {
@@ -343,12 +367,18 @@ HevKrRefPtr<KrxNurbsMonoForm> FitCurveWithRetries(const ON_Curve& curve, const O
         }
         HevKrRefPtr<KrxNurbsMonoForm> fitted = FitSamples(parameters, coordinates, 3, tolerance, attempt > 0, true);
         if (fitted && fitted->CheckControlPoints(false, nullptr)) {
-            return fitted;
+            if (FitWithinTolerance(curve, range, n, *fitted, tolerance)) {
+                return fitted;
+            }
+            // Within the tolerance at the samples but not between them: a
+            // denser try may do better. A source no smooth curve can follow
+            // that closely (a kinked polyline) keeps the last such fit.
+            result = fitted;
         }
     }
-    // Three rejected fits: the last of them is not handed out as an
-    // approximation. The output stays empty, the convention of a failed
-    // conversion.
+    // Three fits with rejected control points: the last of them is not
+    // handed out as an approximation. The output stays empty, the
+    // convention of a failed conversion.
     return result;
 }
 

@@ -309,7 +309,7 @@ TEST_F(HostGeometryWrappers, SplitTrimIntersectAndMergeConvertTheirOutputs)
     EXPECT_TRUE(merged.empty());
 }
 
-TEST_F(HostGeometryWrappers, RetrimmedBrepIsReferencedWithoutOwnership)
+TEST_F(HostGeometryWrappers, RetrimmedBrepIsOwnedByItsReference)
 {
     auto* made = new CountingBrep();
     zh::PreparedResult r;
@@ -319,10 +319,9 @@ TEST_F(HostGeometryWrappers, RetrimmedBrepIsReferencedWithoutOwnership)
     GeometryRef<ON_Brep> ref = RetrimSurface(face, other->Face(0)->SurfaceOf(), 0.01);
     ASSERT_EQ(ref.Get(), made);
     ASSERT_NE(ref.holder, nullptr);
-    EXPECT_EQ(ref.holder->notOwned, 1);
+    EXPECT_EQ(ref.holder->notOwned, 0);
     ref.Reset();
-    EXPECT_EQ(CountingBrep::Live(), baseBreps + 1);  // the reference did not delete it
-    delete made;
+    EXPECT_EQ(CountingBrep::Live(), baseBreps);  // the last reference deleted it
 
     EXPECT_FALSE(RetrimSurface(face, other->Face(0)->SurfaceOf(), 0.01));
     EXPECT_FALSE(RetrimSurface(nullptr, other->Face(0)->SurfaceOf(), 0.01));

@@ -752,6 +752,12 @@ std::vector<bool> LiveMask(const zh::BrepComponentArray<T>& a, IndexOf index_of)
 template <class T, class Fix>
 void RebuildArray(zh::BrepComponentArray<T>& a, const std::vector<bool>& keep, Fix fix)
 {
+    // With nothing to drop the components are renumbered where they stand:
+    // references into the brep (a face or edge held elsewhere) stay valid.
+    if (std::find(keep.begin(), keep.end(), false) == keep.end()) {
+        for (int i = 0; i < a.Count(); ++i) fix(a[i]);
+        return;
+    }
     zh::BrepComponentArray<T> out;
     for (int i = 0; i < a.Count(); ++i)
         if (keep[static_cast<size_t>(i)]) {
@@ -899,9 +905,43 @@ bool ON_Brep::CullUnusedVertices()
     return Compact();
 }
 
-bool ON_Brep::CullUnused2dCurves() { return Compact(); }
-bool ON_Brep::CullUnused3dCurves() { return Compact(); }
-bool ON_Brep::CullUnusedSurfaces() { return Compact(); }
+// The curve and surface culls drop unused geometry and renumber the indices
+// that refer to it; no component moves.
+bool ON_Brep::CullUnused2dCurves()
+{
+    std::vector<bool> used(static_cast<size_t>(m_C2.Count()), false);
+    for (int i = 0; i < m_T.Count(); ++i)
+        if (m_T[i].m_trim_index >= 0 && m_T[i].m_c2i >= 0 && m_T[i].m_c2i < m_C2.Count())
+            used[static_cast<size_t>(m_T[i].m_c2i)] = true;
+    const std::vector<int> map = CompactOwned(m_C2, used);
+    for (int i = 0; i < m_T.Count(); ++i) m_T[i].m_c2i = MapIndex(map, m_T[i].m_c2i);
+    RelinkComponents();
+    return true;
+}
+
+bool ON_Brep::CullUnused3dCurves()
+{
+    std::vector<bool> used(static_cast<size_t>(m_C3.Count()), false);
+    for (int i = 0; i < m_E.Count(); ++i)
+        if (m_E[i].m_edge_index >= 0 && m_E[i].m_c3i >= 0 && m_E[i].m_c3i < m_C3.Count())
+            used[static_cast<size_t>(m_E[i].m_c3i)] = true;
+    const std::vector<int> map = CompactOwned(m_C3, used);
+    for (int i = 0; i < m_E.Count(); ++i) m_E[i].m_c3i = MapIndex(map, m_E[i].m_c3i);
+    RelinkComponents();
+    return true;
+}
+
+bool ON_Brep::CullUnusedSurfaces()
+{
+    std::vector<bool> used(static_cast<size_t>(m_S.Count()), false);
+    for (int i = 0; i < m_F.Count(); ++i)
+        if (m_F[i].m_face_index >= 0 && m_F[i].m_si >= 0 && m_F[i].m_si < m_S.Count())
+            used[static_cast<size_t>(m_F[i].m_si)] = true;
+    const std::vector<int> map = CompactOwned(m_S, used);
+    for (int i = 0; i < m_F.Count(); ++i) m_F[i].m_si = MapIndex(map, m_F[i].m_si);
+    RelinkComponents();
+    return true;
+}
 
 ON_Brep* ON_Brep::SubBrep(int subfi_count, const int* sub_fi, ON_Brep* sub_brep) const
 {

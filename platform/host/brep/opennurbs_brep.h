@@ -10,7 +10,8 @@
 //   u = u_max (E), v = v_max (N), u = u_min (W). A collapsed side becomes a singular trim
 //   (no edge, m_ei = -1); the two sides of a closed direction are seam trims of one edge.
 // - Components live in std::deque arrays: their addresses stay put while others are
-//   appended. Compact() renumbers and moves them.
+//   appended. Compact() renumbers them, and moves them only when it drops deleted ones;
+//   CullUnusedSurfaces/2dCurves/3dCurves never move a component.
 // - A deleted component has its own index set to -1 (m_vertex_index, m_edge_index,
 //   m_trim_index, m_loop_index, m_face_index); Compact() drops deleted components
 //   and the curves and surfaces nothing uses any more.

@@ -299,7 +299,7 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
         } else {
             c.rank = 1;
             c.index = ei;
-            c.t = te;
+            c.s = te;
         }
         offer(c);
         for (int k = 0; k < 2; ++k) {

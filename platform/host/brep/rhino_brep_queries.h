@@ -22,7 +22,7 @@
 //   of the brep's size and than 4e-6 of the surface's size, the polylines' reach): the
 //   surface's global closest point when it lies inside, else the
 //   best of Newton descents from the local minima of a sample grid inside the trims.
-//   Otherwise the boundary answers: an edge (type brep_edge, t the edge parameter, s
+//   Otherwise the boundary answers: an edge (type brep_edge, s the edge parameter, t
 //   unset), or a vertex (type brep_vertex, s and t unset) when the edge parameter lies
 //   within 1e-9 (relative to the domain length, at least 1) of an end of the edge's
 //   domain; a vertex without edges answers as itself. The nearest wins; at equal

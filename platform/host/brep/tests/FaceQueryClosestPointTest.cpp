@@ -38,9 +38,10 @@ void ExpectAnswerOnItsComponent(const OrvaneTestBreps::Twins& tw, const ON_COMPO
     case ON_COMPONENT_INDEX::brep_edge: {
         const ON_BrepEdge* edge = brep.Edge(ci.m_index);
         ASSERT_NE(edge, nullptr);
-        EXPECT_LT(edge->PointAt(t).DistanceTo(Q), 1e-9);
-        EXPECT_GT(t, edge->Domain()[0]);
-        EXPECT_LT(t, edge->Domain()[1]);
+        EXPECT_LT(edge->PointAt(s).DistanceTo(Q), 1e-9);
+        EXPECT_GT(s, edge->Domain()[0]);
+        EXPECT_LT(s, edge->Domain()[1]);
+        EXPECT_EQ(t, ON_UNSET_VALUE);
         break;
     }
     case ON_COMPONENT_INDEX::brep_vertex: {

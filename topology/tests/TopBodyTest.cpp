@@ -1,0 +1,417 @@
+// The body handle: neutral answers without implementation and for an empty
+// body, counts and lists over the shared test B-reps, and the distance
+// queries checked against OpenCASCADE and dense sampling of the faces.
+#include "topology/HevKrTopBody.h"
+
+#include "topology/HevKrTopWire.h"
+#include "topology/HevKrTopWireImpl.h"
+
+#include "kernel/curves/KrxWire.h"
+#include "kernel/primitives/Krx3DBox.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_surface.h"
+
+#include "TopHandleTestSupport.h"
+
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Pnt2d.hxx>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+using namespace TopHandleTestSupport;
+using OrvaneTestBreps::Kind;
+
+namespace {
+
+double OcctDistance(const TopoDS_Shape& shape, const Krx3DPoint& p) {
+    const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(gp_Pnt(p.GetX(), p.GetY(), p.GetZ()));
+    BRepExtrema_DistShapeShape dist(vertex, shape);
+    return dist.IsDone() ? dist.Value() : std::numeric_limits<double>::infinity();
+}
+
+// A dense grid of surface points that OpenCASCADE classifies as inside the
+// twin face (or on its boundary).
+std::vector<gp_Pnt> SampleFace(const TopoDS_Face& face, const OrvaneTestBreps::Surface& description, int n) {
+    Handle(Geom_BSplineSurface) surface = OrvaneTestBreps::ToOcctSurface(description);
+    double u0, u1, v0, v1;
+    surface->Bounds(u0, u1, v0, v1);
+    std::vector<gp_Pnt> samples;
+    for (int i = 0; i <= n; ++i) {
+        for (int j = 0; j <= n; ++j) {
+            const double u = u0 + (u1 - u0) * i / n;
+            const double v = v0 + (v1 - v0) * j / n;
+            BRepClass_FaceClassifier classifier(face, gp_Pnt2d(u, v), 1e-9);
+            if (classifier.State() == TopAbs_IN || classifier.State() == TopAbs_ON) {
+                samples.push_back(surface->Value(u, v));
+            }
+        }
+    }
+    return samples;
+}
+
+double NearestSample(const std::vector<gp_Pnt>& samples, const Krx3DPoint& p) {
+    double best = std::numeric_limits<double>::infinity();
+    for (const gp_Pnt& q : samples) {
+        best = std::min(best, q.Distance(gp_Pnt(p.GetX(), p.GetY(), p.GetZ())));
+    }
+    return best;
+}
+
+std::vector<Krx3DPoint> QueryPoints(const Krx3DBox& box, int count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(-0.5, 1.5);
+    Krx3DPoint lo, hi;
+    box.GetMin(lo);
+    box.GetMax(hi);
+    std::vector<Krx3DPoint> points;
+    for (int i = 0; i < count; ++i) {
+        points.emplace_back(lo.GetX() + unit(rng) * (hi.GetX() - lo.GetX()),
+                            lo.GetY() + unit(rng) * (hi.GetY() - lo.GetY()),
+                            lo.GetZ() + unit(rng) * (hi.GetZ() - lo.GetZ()) + 0.25);
+    }
+    return points;
+}
+
+double BoundaryDistance(const ON_Brep& brep, const Krx3DPoint& p) {
+    double best = std::numeric_limits<double>::infinity();
+    const ON_3dPoint q(p.GetX(), p.GetY(), p.GetZ());
+    for (int i = 0; i < brep.m_E.Count(); ++i) {
+        double t = 0.0;
+        if (brep.Edge(i)->GetClosestPoint(q, &t)) {
+            best = std::min(best, q.DistanceTo(brep.Edge(i)->PointAt(t)));
+        }
+    }
+    return best;
+}
+
+const ON_Object* WrappedObject(const HevKrTopObject* handle) {
+    HevKrRefPtr<HevKrTopObjectImpl> impl;
+    handle->GetImpl(impl);
+    return impl ? impl->GetONObject().object : nullptr;
+}
+
+}  // namespace
+
+TEST(TopBody, WithoutImplementationEveryAnswerIsNeutral) {
+    HevKrRefPtr<HevKrTopBody> body = HevKrMakeRef<HevKrTopBody>(nullptr);
+    EXPECT_FALSE(body->IsValid());
+    EXPECT_EQ(body->GetNumberOfFaces(), 0);
+    EXPECT_EQ(body->GetNumberOfEdges(), 0);
+    EXPECT_EQ(body->GetNumberOfVertices(), 0);
+    EXPECT_EQ(body->GetNumberOfWires(), 0);
+    EXPECT_EQ(body->GetDimensionKind(), 0);
+    EXPECT_EQ(body->ClosestPoint(Krx3DPoint(1, 2, 3), nullptr, nullptr, 0.0), -1.0);
+    EXPECT_EQ(body->DistanceToPoint(Krx3DPoint(1, 2, 3), 0.0), 1e59);
+    HevKrRefPtr<HevKrTopFace> someFace;
+    EXPECT_EQ(body->ClosestFace(Krx3DPoint(), someFace), -1.0);
+    HevKrRefPtr<HevKrTopVertex> someVertex;
+    EXPECT_EQ(body->ClosestVertex(Krx3DPoint(), someVertex), -1.0);
+    std::vector<HevKrRefPtr<HevKrTopEdge>> closeEdges;
+    EXPECT_EQ(body->GetClosestEdges(Krx3DPoint(), closeEdges, 0.01), -1.0);
+
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces{HevKrMakeRef<HevKrTopFace>()};
+    body->GetFaces(faces);
+    EXPECT_EQ(faces.size(), 1u);
+
+    Krx3DPoint mid(7, 8, 9);
+    Krx3DVector dir(1, 0, 0);
+    body->GetMidPoint(mid, dir);
+    EXPECT_EQ(mid.GetX(), 7.0);
+    EXPECT_EQ(dir.GetX(), 1.0);
+
+    HevKrRefPtr<HevKrTopBody> copy = HevKrMakeRef<HevKrTopBody>();
+    body->Duplicate(copy, false);
+    EXPECT_TRUE(copy.IsNull());
+
+    HevKrRefPtr<HevKrTopDomain> wire = HevKrMakeRef<HevKrTopDomain>();
+    body->GetWire(wire, 0);
+    EXPECT_TRUE(wire.IsNull());
+
+    // Two bodies without implementation are equal; one with is not.
+    EXPECT_TRUE(body->IsEqual(HevKrMakeRef<HevKrTopBody>(nullptr).Get()));
+    EXPECT_FALSE(body->IsEqual(HevKrMakeRef<HevKrTopBody>().Get()));
+    EXPECT_NE(body->GetImplCell(), nullptr);
+    EXPECT_EQ(GetBodyImplCell(body.Get()), body->GetImplCell());
+}
+
+TEST(TopBody, EmptyBodyAnswersAsAnEmptyImplementation) {
+    HevKrRefPtr<HevKrTopBody> body = HevKrMakeRef<HevKrTopBody>();
+    EXPECT_TRUE(body->IsValid());
+    EXPECT_EQ(body->GetDimensionKind(), -2);
+    EXPECT_EQ(body->GetNumberOfWires(), 1);
+    EXPECT_EQ(body->GetNumberOfFaces(), 0);
+    EXPECT_EQ(body->GetNumberOfEdges(), 0);
+    EXPECT_EQ(body->GetNumberOfVertices(), 0);
+    EXPECT_EQ(body->ClosestPoint(Krx3DPoint(1, 1, 1), nullptr, nullptr, 0.0), -1.0);
+    EXPECT_EQ(body->DistanceToPoint(Krx3DPoint(1, 1, 1), 0.0), 1e59);
+
+    Krx3DPoint mid(7, 8, 9);
+    Krx3DVector dir(0, 0, 1);
+    body->GetMidPoint(mid, dir);
+    EXPECT_EQ(mid.GetY(), 8.0);
+    EXPECT_EQ(dir.GetZ(), 1.0);
+
+    std::vector<HevKrRefPtr<HevKrTopCell>> cells;
+    EXPECT_EQ(body->GetTopCells(cells, 0), 0);
+    EXPECT_TRUE(cells.empty());
+
+    for (int number : {-1, 0, 1, 5}) {
+        HevKrRefPtr<HevKrTopCell> vertex = HevKrMakeRef<HevKrTopCell>();
+        body->GetVertex(vertex, number);
+        EXPECT_TRUE(vertex.IsNull()) << number;
+    }
+    HevKrRefPtr<HevKrTopDomain> wire;
+    body->GetWire(wire, body->GetNumberOfWires());
+    EXPECT_TRUE(wire.IsNull());
+}
+
+TEST(TopBody, CopiesAssignmentsAndEqualityShareImplementations) {
+    SharedBrep box = MakeSharedBrep(Kind::Box);
+    SharedBrep holes = MakeSharedBrep(Kind::FaceWithTwoHoles);
+    HevKrRefPtr<HevKrTopBody> a = BodyOver(GeometryRef<ON_Object>(box.brep));
+    HevKrRefPtr<HevKrTopBody> b = BodyOver(GeometryRef<ON_Object>(box.brep));  // same object, other implementation
+    HevKrRefPtr<HevKrTopBody> c = BodyOver(GeometryRef<ON_Object>(holes.brep));
+    EXPECT_NE(a->GetBodyImpl(), b->GetBodyImpl());
+    EXPECT_TRUE(a->IsEqual(b.Get()));
+    EXPECT_TRUE(a->HasSameImpl(b.Get()));
+    EXPECT_FALSE(a->IsEqual(c.Get()));
+    EXPECT_FALSE(a->HasSameImpl(nullptr));
+
+    HevKrTopBodyImpl* impl = a->GetBodyImpl();
+    const int count = impl->GetRefCount();
+    {
+        HevKrRefPtr<HevKrTopBody> copy = HevKrMakeRef<HevKrTopBody>(*a);
+        EXPECT_EQ(copy->GetBodyImpl(), impl);
+        EXPECT_NE(copy->GetImplCell(), a->GetImplCell());
+        EXPECT_EQ(impl->GetRefCount(), count + 1);
+        *copy = *c;
+        EXPECT_EQ(impl->GetRefCount(), count);
+        EXPECT_TRUE(copy->IsEqual(c.Get()));
+        *copy = *copy;
+        EXPECT_TRUE(copy->IsEqual(c.Get()));
+    }
+    EXPECT_EQ(impl->GetRefCount(), count);
+
+    // Whoever holds the cell sees what is put into it later.
+    HevKrTopBody::ImplCell* cell = GetBodyImplCell(b.Get());
+    *cell = HevKrRefPtr<HevKrTopBodyImpl>(c->GetBodyImpl());
+    EXPECT_TRUE(b->IsEqual(c.Get()));
+
+    // A duplicate holds copies: same counts, other objects.
+    HevKrRefPtr<HevKrTopBody> duplicate;
+    a->Duplicate(duplicate, false);
+    ASSERT_TRUE(duplicate);
+    EXPECT_FALSE(duplicate->IsEqual(a.Get()));
+    EXPECT_EQ(duplicate->GetNumberOfFaces(), a->GetNumberOfFaces());
+    EXPECT_EQ(duplicate->GetNumberOfEdges(), a->GetNumberOfEdges());
+}
+
+class TopBodyOverBrep : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(TopBodyOverBrep, CountsAndListsMatchTheBrep) {
+    SharedBrep shared = MakeSharedBrep(GetParam());
+    const ON_Brep& brep = *shared.brep;
+    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(shared.brep));
+
+    EXPECT_EQ(body->GetDimensionKind(), 2);
+    EXPECT_EQ(body->GetNumberOfFaces(), brep.m_F.Count());
+    EXPECT_EQ(body->GetNumberOfEdges(), brep.m_E.Count());
+    EXPECT_EQ(body->GetNumberOfVertices(), brep.m_V.Count());
+
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    std::vector<int> senses;
+    body->GetFaces(faces, &senses);
+    ASSERT_EQ(static_cast<int>(faces.size()), brep.m_F.Count());
+    ASSERT_EQ(senses.size(), faces.size());
+    for (int i = 0; i < brep.m_F.Count(); ++i) {
+        EXPECT_EQ(WrappedObject(faces[i].Get()), brep.Face(i));
+        EXPECT_EQ(senses[i], brep.Face(i)->m_bRev ? -1 : 1);
+        EXPECT_EQ(faces[i]->GetTag(), 2);
+        EXPECT_EQ(body->GetFaceSense(faces[i].Get()), senses[i]);
+    }
+
+    std::vector<HevKrRefPtr<HevKrTopCell>> top;
+    EXPECT_EQ(body->GetTopCells(top, 0), 2);
+    EXPECT_EQ(top.size(), faces.size());
+
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body->GetEdges(edges);
+    ASSERT_EQ(static_cast<int>(edges.size()), brep.m_E.Count());
+    for (int i = 0; i < brep.m_E.Count(); ++i) {
+        SCOPED_TRACE(i);
+        // Each edge lists the faces of its trims: a seam edge lists its face
+        // twice.
+        std::vector<const ON_Object*> expected;
+        const ON_BrepEdge* hostEdge = brep.Edge(i);
+        for (int t = 0; t < hostEdge->TrimCount(); ++t) {
+            expected.push_back(hostEdge->Trim(t)->Face());
+        }
+        std::vector<HevKrRefPtr<HevKrTopFace>> edgeFaces;
+        body->GetFacesOfEdge(edges[i].Get(), edgeFaces);
+        std::vector<const ON_Object*> got;
+        for (const HevKrRefPtr<HevKrTopFace>& f : edgeFaces) {
+            got.push_back(WrappedObject(f.Get()));
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+    }
+
+    // Cells by number are never supplied.
+    for (int number = 0; number < 3; ++number) {
+        HevKrRefPtr<HevKrTopCell> vertex;
+        body->GetVertex(vertex, number);
+        EXPECT_TRUE(vertex.IsNull());
+    }
+}
+
+TEST_P(TopBodyOverBrep, ClosestPointLiesOnTheBodyAndBeatsDenseSampling) {
+    SharedBrep shared = MakeSharedBrep(GetParam());
+    const OrvaneTestBreps::Description description = OrvaneTestBreps::Describe(GetParam());
+    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(shared.brep));
+    Krx3DBox box;
+    body->GetBoundingBox(box);
+    ASSERT_FALSE(box.IsEmpty());
+
+    // Random points around the body and its box centre, whose foot lies
+    // inside a face or on an edge.
+    std::vector<Krx3DPoint> points = QueryPoints(box, 4, 1234u);
+    Krx3DPoint centre;
+    box.GetCenter(centre);
+    points.push_back(centre);
+    std::vector<gp_Pnt> samples;
+    for (std::size_t i = 0; i < shared.twins.faces.size(); ++i) {
+        const std::vector<gp_Pnt> face = SampleFace(shared.twins.faces[i], description.faces[i].surface, 40);
+        samples.insert(samples.end(), face.begin(), face.end());
+    }
+    ASSERT_FALSE(samples.empty());
+    int withFace = 0;
+    for (const Krx3DPoint& p : points) {
+        Krx3DPoint foot;
+        const double d = body->ClosestPoint(p, &foot, nullptr, 0.0);
+        ASSERT_GE(d, 0.0);
+        EXPECT_NEAR(d, p.DistanceTo(foot), 1e-9);
+        // The foot lies on the body.
+        EXPECT_LT(OcctDistance(shared.twins.shape, foot), 1e-6);
+        // And no sampled point of any face is nearer.
+        EXPECT_LE(d, NearestSample(samples, p) + 1e-9);
+        EXPECT_NEAR(d, OcctDistance(shared.twins.shape, p), 1e-6);
+
+        // The nearest vertex, against all vertices.
+        HevKrRefPtr<HevKrTopVertex> vertex;
+        const double dv = body->ClosestVertex(p, vertex);
+        double bestVertex = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < shared.brep->m_V.Count(); ++i) {
+            const ON_3dPoint v = shared.brep->Vertex(i)->Point();
+            bestVertex = std::min(bestVertex, p.DistanceTo(Krx3DPoint(v.x, v.y, v.z)));
+        }
+        EXPECT_TRUE(vertex);
+        EXPECT_NEAR(dv, bestVertex, 1e-9);
+
+        // The nearest face gives the same distance and parameters on it.
+        // Only a foot inside a face is asked for here (one on the boundary
+        // names its face through the edge or not at all).
+        HevKrRefPtr<HevKrTopFace> face;
+        std::pair<double, double> uv;
+        const double df = body->ClosestFace(p, face, &uv);
+        EXPECT_NEAR(df, d, 1e-6);
+        if (BoundaryDistance(*shared.brep, foot) < 1e-6) {
+            continue;
+        }
+        ASSERT_TRUE(face);
+        ++withFace;
+        const ON_BrepFace* hostFace = ON_BrepFace::Cast(WrappedObject(face.Get()));
+        ASSERT_NE(hostFace, nullptr);
+        const ON_3dPoint q = hostFace->PointAt(uv.first, uv.second);
+        EXPECT_NEAR(p.DistanceTo(Krx3DPoint(q.x, q.y, q.z)), df, 1e-6);
+    }
+    EXPECT_GT(withFace, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedBreps, TopBodyOverBrep,
+                         ::testing::Values(Kind::Box, Kind::CylinderWithHole, Kind::FaceWithTwoHoles),
+                         [](const ::testing::TestParamInfo<Kind>& info) { return OrvaneTestBreps::KindName(info.param); });
+
+TEST(TopBody, DistanceToPointMeasuresNakedEdgesOfSurfaceBodiesOnly) {
+    SharedBrep holes = MakeSharedBrep(Kind::FaceWithTwoHoles);
+    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(holes.brep));
+    const Krx3DPoint p(0.3, 0.2, 1.5);
+    const double d = body->DistanceToPoint(p, 0.0);
+
+    // Independently: dense samples of every edge with one trim.
+    double sampled = std::numeric_limits<double>::infinity();
+    int naked = 0;
+    for (int i = 0; i < holes.brep->m_E.Count(); ++i) {
+        const ON_BrepEdge* edge = holes.brep->Edge(i);
+        if (edge->TrimCount() != 1) {
+            continue;
+        }
+        ++naked;
+        const ON_Interval domain = edge->Domain();
+        for (int k = 0; k <= 2000; ++k) {
+            const ON_3dPoint q = edge->PointAt(domain.ParameterAt(k / 2000.0));
+            sampled = std::min(sampled, p.DistanceTo(Krx3DPoint(q.x, q.y, q.z)));
+        }
+    }
+    ASSERT_GT(naked, 0);
+    EXPECT_LE(d, sampled + 1e-12);
+    EXPECT_GT(d, sampled - 1e-3);
+
+    // The closed box has no naked edge; a curve body measures nothing.
+    SharedBrep box = MakeSharedBrep(Kind::Box);
+    EXPECT_EQ(BodyOver(GeometryRef<ON_Object>(box.brep))->DistanceToPoint(p, 0.0), 1e59);
+    GeometryRef<ON_Object> line =
+        GeometryRef<ON_Object>::Owning(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+    HevKrRefPtr<HevKrTopBody> curveBody = BodyOver(line);
+    EXPECT_EQ(curveBody->GetDimensionKind(), 1);
+    EXPECT_EQ(curveBody->DistanceToPoint(p, 0.0), 1e59);
+}
+
+TEST(TopBody, MidPointOfTheBoxLiesOnTheFirstOfItsEquallyCentredFaces) {
+    SharedBrep box = MakeSharedBrep(Kind::Box);
+    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(box.brep));
+    Krx3DPoint mid(1e9, 1e9, 1e9);
+    Krx3DVector normal;
+    body->GetMidPoint(mid, normal);
+    ASSERT_LT(mid.GetX(), 1e8);
+    EXPECT_LT(OcctDistance(box.twins.faces[0], mid), 1e-6);
+    EXPECT_NEAR(normal.Length(), 1.0, 1e-9);
+}
+
+TEST(TopBody, OpenChainOfThreeCurvesHasThreeEdgesAndFourVertices) {
+    std::vector<GeometryRef<ON_Curve>> curves;
+    curves.push_back(GeometryRef<ON_Curve>::Owning(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0))));
+    curves.push_back(GeometryRef<ON_Curve>::Owning(new ON_LineCurve(ON_3dPoint(1, 0, 0), ON_3dPoint(1, 1, 0))));
+    curves.push_back(GeometryRef<ON_Curve>::Owning(new ON_LineCurve(ON_3dPoint(1, 1, 0), ON_3dPoint(1, 1, 1))));
+    HevKrRefPtr<HevKrTopWireImpl> wire =
+        HevKrMakeRef<HevKrTopWireImpl>(std::move(curves), std::vector<int>{1, 1, 1}, 0.001);
+    HevKrRefPtr<HevKrTopBodyImpl> impl =
+        HevKrMakeRef<HevKrTopBodyImpl>(std::vector<HevKrRefPtr<HevKrTopWireImpl>>{wire});
+    HevKrRefPtr<HevKrTopBody> body = HevKrMakeRef<HevKrTopBody>(impl.Get());
+
+    EXPECT_EQ(body->GetNumberOfFaces(), 0);
+    EXPECT_EQ(body->GetNumberOfEdges(), 3);
+    EXPECT_EQ(body->GetNumberOfVertices(), 4);
+    EXPECT_EQ(body->GetNumberOfWires(), 1);
+
+    HevKrRefPtr<HevKrTopDomain> domain;
+    body->GetWire(domain, 0);
+    ASSERT_TRUE(domain);
+    EXPECT_TRUE(HevKrIsA<HevKrTopWire>(domain.Get()));
+    EXPECT_EQ(domain->GetDomainImpl(), wire.Get());
+    HevKrRefPtr<HevKrTopWire> outer;
+    body->GetOuterWire(outer, 1);
+    EXPECT_TRUE(outer.IsNull());
+}
