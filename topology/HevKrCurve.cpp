@@ -68,22 +68,22 @@ void HevKrCurveContKrx::EvaluatePoint(double t, HevKrDoubleList& P) const {
     }
 }
 
-bool HevKrCurveContKrx::ReservedParameterQuery(double, HevKrDoubleList& out) const {
+bool HevKrCurveContBase::ReservedParameterQuery(double, HevKrDoubleList& out) const {
     out.clear();
     return false;
 }
 
-bool HevKrCurveContKrx::ReservedPointQuery(const Krx3DPoint&, HevKrDoubleList& out) const {
+bool HevKrCurveContBase::ReservedPointQuery(const Krx3DPoint&, HevKrDoubleList& out) const {
     out.clear();
     return false;
 }
 
-bool HevKrCurveContKrx::ReservedParameterQuery2(double, HevKrDoubleList& out) const {
+bool HevKrCurveContBase::ReservedParameterQuery2(double, HevKrDoubleList& out) const {
     out.clear();
     return false;
 }
 
-bool HevKrCurveContKrx::ReservedDerivativesQuery(double, double, HevKrDoubleList& o1, HevKrDoubleList& o2,
+bool HevKrCurveContBase::ReservedDerivativesQuery(double, double, HevKrDoubleList& o1, HevKrDoubleList& o2,
                                                  HevKrDoubleList& o3, HevKrDoubleList& o4) const {
     o1.clear();
     o2.clear();
@@ -183,30 +183,6 @@ void HevKrCurveContRHN::EvaluatePoint(double t, HevKrDoubleList& P) const {
     if (m_impl) {
         m_impl->EvaluatePoint(t, P);
     }
-}
-
-bool HevKrCurveContRHN::ReservedParameterQuery(double, HevKrDoubleList& out) const {
-    out.clear();
-    return false;
-}
-
-bool HevKrCurveContRHN::ReservedPointQuery(const Krx3DPoint&, HevKrDoubleList& out) const {
-    out.clear();
-    return false;
-}
-
-bool HevKrCurveContRHN::ReservedParameterQuery2(double, HevKrDoubleList& out) const {
-    out.clear();
-    return false;
-}
-
-bool HevKrCurveContRHN::ReservedDerivativesQuery(double, double, HevKrDoubleList& o1, HevKrDoubleList& o2,
-                                                 HevKrDoubleList& o3, HevKrDoubleList& o4) const {
-    o1.clear();
-    o2.clear();
-    o3.clear();
-    o4.clear();
-    return false;
 }
 
 bool HevKrCurveContRHN::IsReversed() const {

@@ -35,11 +35,12 @@ class HevKrCurveContBase : public HevKrBaseUnknown {
                                     HevKrDoubleList& D2) const = 0;
     virtual void EvaluateFirst(double t, HevKrDoubleList& P, HevKrDoubleList& D1) const = 0;
     virtual void EvaluatePoint(double t, HevKrDoubleList& P) const = 0;
-    virtual bool ReservedParameterQuery(double t, HevKrDoubleList& out) const = 0;
-    virtual bool ReservedPointQuery(const Krx3DPoint& point, HevKrDoubleList& out) const = 0;
-    virtual bool ReservedParameterQuery2(double t, HevKrDoubleList& out) const = 0;
+    // Slots no container answers: the outputs are emptied and the answer is false.
+    virtual bool ReservedParameterQuery(double t, HevKrDoubleList& out) const;
+    virtual bool ReservedPointQuery(const Krx3DPoint& point, HevKrDoubleList& out) const;
+    virtual bool ReservedParameterQuery2(double t, HevKrDoubleList& out) const;
     virtual bool ReservedDerivativesQuery(double a, double b, HevKrDoubleList& o1, HevKrDoubleList& o2,
-                                          HevKrDoubleList& o3, HevKrDoubleList& o4) const = 0;
+                                          HevKrDoubleList& o3, HevKrDoubleList& o4) const;
     virtual bool IsReversed() const = 0;
     // A new knot vector (one reference) or null.
     virtual KrxKnotVector* GetKnotVector() const = 0;
@@ -49,8 +50,8 @@ class HevKrCurveContBase : public HevKrBaseUnknown {
     virtual int GetOrder() const = 0;
     virtual double GetLength(double t0, double t1) const = 0;
     virtual double GetTotalLength() const = 0;
-    virtual bool ReservedKnotQuery(double a, double b) const = 0;
-    virtual bool ReservedQuery(double a) const = 0;
+    virtual bool ReservedKnotQuery(double, double) const { return false; }
+    virtual bool ReservedQuery(double) const { return false; }
     virtual bool IsRational() const = 0;
 };
 
@@ -73,11 +74,6 @@ class HevKrCurveContKrx : public HevKrCurveContBase {
     void EvaluateUpToSecond(double t, HevKrDoubleList& P, HevKrDoubleList& D1, HevKrDoubleList& D2) const override;
     void EvaluateFirst(double t, HevKrDoubleList& P, HevKrDoubleList& D1) const override;
     void EvaluatePoint(double t, HevKrDoubleList& P) const override;
-    bool ReservedParameterQuery(double t, HevKrDoubleList& out) const override;
-    bool ReservedPointQuery(const Krx3DPoint& point, HevKrDoubleList& out) const override;
-    bool ReservedParameterQuery2(double t, HevKrDoubleList& out) const override;
-    bool ReservedDerivativesQuery(double a, double b, HevKrDoubleList& o1, HevKrDoubleList& o2,
-                                  HevKrDoubleList& o3, HevKrDoubleList& o4) const override;
     bool IsReversed() const override { return false; }
     KrxKnotVector* GetKnotVector() const override;
     void GetKnotVectorValue(KrxKnotVector& out) const override;
@@ -86,8 +82,6 @@ class HevKrCurveContKrx : public HevKrCurveContBase {
     int GetOrder() const override;
     double GetLength(double t0, double t1) const override;
     double GetTotalLength() const override;
-    bool ReservedKnotQuery(double, double) const override { return false; }
-    bool ReservedQuery(double) const override { return false; }
     bool IsRational() const override;
 
     const HevKrRefPtr<KrxNurbsMonoForm>& GetHeldCurve() const { return m_curve; }
@@ -115,11 +109,6 @@ class HevKrCurveContRHN : public HevKrCurveContBase {
     void EvaluateUpToSecond(double t, HevKrDoubleList& P, HevKrDoubleList& D1, HevKrDoubleList& D2) const override;
     void EvaluateFirst(double t, HevKrDoubleList& P, HevKrDoubleList& D1) const override;
     void EvaluatePoint(double t, HevKrDoubleList& P) const override;
-    bool ReservedParameterQuery(double t, HevKrDoubleList& out) const override;
-    bool ReservedPointQuery(const Krx3DPoint& point, HevKrDoubleList& out) const override;
-    bool ReservedParameterQuery2(double t, HevKrDoubleList& out) const override;
-    bool ReservedDerivativesQuery(double a, double b, HevKrDoubleList& o1, HevKrDoubleList& o2,
-                                  HevKrDoubleList& o3, HevKrDoubleList& o4) const override;
     bool IsReversed() const override;
     KrxKnotVector* GetKnotVector() const override;
     void GetKnotVectorValue(KrxKnotVector& out) const override;
@@ -128,8 +117,6 @@ class HevKrCurveContRHN : public HevKrCurveContBase {
     int GetOrder() const override;
     double GetLength(double, double) const override { return 0.0; }
     double GetTotalLength() const override;
-    bool ReservedKnotQuery(double, double) const override { return false; }
-    bool ReservedQuery(double) const override { return false; }
     bool IsRational() const override { return false; }
     virtual bool IsHostCurve() const { return true; }
 

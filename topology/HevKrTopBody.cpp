@@ -19,8 +19,27 @@
 #include "topology/HevKrTopWireImpl.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
+
+// Wraps implementations into handles through the factory bound to the body
+// (nothing when there is none).
+template <class Impl, class Handle>
+void WrapWithFactoryOf(const HevKrTopObject* body, const std::vector<HevKrRefPtr<Impl>>& impls,
+                       std::vector<HevKrRefPtr<Handle>>& out) {
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(body);
+    if (!factory) {
+        return;
+    }
+    if constexpr (std::is_same_v<Impl, HevKrTopCellImpl>) {
+        factory->WrapCells(impls, out);
+    } else if constexpr (std::is_same_v<Impl, HevKrTopEdgeImpl>) {
+        factory->WrapEdges(impls, out);
+    } else {
+        factory->WrapFaces(impls, out);
+    }
+}
 
 constexpr double kNothingMeasured = 1e59;
 
@@ -316,10 +335,7 @@ void HevKrTopBody::GetFaces(std::vector<HevKrRefPtr<HevKrTopFace>>& faces, std::
     }
     HevKrTopBodyImpl::FaceList impls;
     impl->GetFaces(impls, senses);
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(this);
-    if (factory) {
-        factory->WrapFaces(impls, faces);
-    }
+    WrapWithFactoryOf(this, impls, faces);
 }
 
 void HevKrTopBody::GetEdges(std::vector<HevKrRefPtr<HevKrTopEdge>>& edges) const {
@@ -329,10 +345,7 @@ void HevKrTopBody::GetEdges(std::vector<HevKrRefPtr<HevKrTopEdge>>& edges) const
     }
     HevKrTopBodyImpl::EdgeList impls;
     impl->GetEdges(impls);
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(this);
-    if (factory) {
-        factory->WrapEdges(impls, edges);
-    }
+    WrapWithFactoryOf(this, impls, edges);
 }
 
 void HevKrTopBody::GetEdgesWithSenses(std::vector<HevKrRefPtr<HevKrTopEdge>>& edges, int mode,
@@ -343,10 +356,7 @@ void HevKrTopBody::GetEdgesWithSenses(std::vector<HevKrRefPtr<HevKrTopEdge>>& ed
     }
     HevKrTopBodyImpl::EdgeList impls;
     impl->GetEdgesWithSenses(impls, mode, senses);
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(this);
-    if (factory) {
-        factory->WrapEdges(impls, edges);
-    }
+    WrapWithFactoryOf(this, impls, edges);
 }
 
 void HevKrTopBody::GetVertices(std::vector<HevKrRefPtr<HevKrTopCell>>& vertices) const {
@@ -360,10 +370,7 @@ void HevKrTopBody::GetCellsOfDimension(int dimension, std::vector<HevKrRefPtr<He
     }
     HevKrTopBodyImpl::CellList impls;
     impl->GetCells(dimension, impls);
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(this);
-    if (factory) {
-        factory->WrapCells(impls, cells);
-    }
+    WrapWithFactoryOf(this, impls, cells);
 }
 
 int HevKrTopBody::GetTopCells(std::vector<HevKrRefPtr<HevKrTopCell>>& cells, int mode) const {
@@ -390,10 +397,7 @@ void HevKrTopBody::GetBoundaryCells(int dimension, std::vector<HevKrRefPtr<HevKr
     }
     HevKrTopBodyImpl::CellList impls;
     impl->GetBoundaryCells(dimension, impls);
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(this);
-    if (factory) {
-        factory->WrapCells(impls, cells);
-    }
+    WrapWithFactoryOf(this, impls, cells);
 }
 
 void HevKrTopBody::GetInnerCells(int dimension, std::vector<HevKrRefPtr<HevKrTopCell>>& cells) const {
@@ -403,10 +407,7 @@ void HevKrTopBody::GetInnerCells(int dimension, std::vector<HevKrRefPtr<HevKrTop
     }
     HevKrTopBodyImpl::CellList impls;
     impl->GetInnerCells(dimension, impls);
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(this);
-    if (factory) {
-        factory->WrapCells(impls, cells);
-    }
+    WrapWithFactoryOf(this, impls, cells);
 }
 
 void HevKrTopBody::GetHoleEdges(std::vector<HevKrRefPtr<HevKrTopEdge>>& edges) const {
@@ -420,10 +421,7 @@ void HevKrTopBody::GetHoleEdges(std::vector<HevKrRefPtr<HevKrTopEdge>>& edges) c
     if (impls.empty()) {
         return;
     }
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(this);
-    if (factory) {
-        factory->WrapEdges(impls, edges);
-    }
+    WrapWithFactoryOf(this, impls, edges);
 }
 
 void HevKrTopBody::GetOuterLoopEdges(std::vector<HevKrRefPtr<HevKrTopEdge>>& edges) const {
@@ -437,10 +435,7 @@ void HevKrTopBody::GetOuterLoopEdges(std::vector<HevKrRefPtr<HevKrTopEdge>>& edg
     if (impls.empty()) {
         return;
     }
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(this);
-    if (factory) {
-        factory->WrapEdges(impls, edges);
-    }
+    WrapWithFactoryOf(this, impls, edges);
 }
 
 void HevKrTopBody::GetEdgesOfWire(const HevKrTopWire* wire, std::vector<HevKrRefPtr<HevKrTopEdge>>& edges) const {
@@ -450,10 +445,7 @@ void HevKrTopBody::GetEdgesOfWire(const HevKrTopWire* wire, std::vector<HevKrRef
     }
     HevKrTopBodyImpl::EdgeList impls;
     impl->AppendEdges(impls);
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(this);
-    if (factory) {
-        factory->WrapEdges(impls, edges);
-    }
+    WrapWithFactoryOf(this, impls, edges);
 }
 
 void HevKrTopBody::GetEdgesOfVertex(const HevKrTopVertex* vertex,
@@ -465,10 +457,7 @@ void HevKrTopBody::GetEdgesOfVertex(const HevKrTopVertex* vertex,
     HevKrRefPtr<HevKrTopVertexImpl> vertexImpl = ImplOf<HevKrTopVertexImpl>(vertex);
     HevKrTopBodyImpl::EdgeList impls;
     impl->GetEdgesOfVertex(vertexImpl.Get(), impls);
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(this);
-    if (factory) {
-        factory->WrapEdges(impls, edges);
-    }
+    WrapWithFactoryOf(this, impls, edges);
 }
 
 void HevKrTopBody::GetFacesOfEdge(const HevKrTopEdge* edge, std::vector<HevKrRefPtr<HevKrTopFace>>& faces) const {
@@ -479,10 +468,7 @@ void HevKrTopBody::GetFacesOfEdge(const HevKrTopEdge* edge, std::vector<HevKrRef
     HevKrRefPtr<HevKrTopEdgeImpl> edgeImpl = ImplOf<HevKrTopEdgeImpl>(edge);
     HevKrTopBodyImpl::FaceList impls;
     impl->GetFacesOfEdge(edgeImpl.Get(), impls);
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(this);
-    if (factory) {
-        factory->WrapFaces(impls, faces);
-    }
+    WrapWithFactoryOf(this, impls, faces);
 }
 
 void HevKrTopBody::GetEdgeFaces(const HevKrTopEdge* edge, std::vector<HevKrRefPtr<HevKrTopFace>>& faces) const {
@@ -514,10 +500,7 @@ void HevKrTopBody::GetSharpEdges(std::vector<HevKrRefPtr<HevKrTopEdge>>& edges, 
     }
     HevKrTopBodyImpl::EdgeList impls;
     impl->GetSharpEdges(impls, gapBound, angleBound);
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(this);
-    if (factory) {
-        factory->WrapEdges(impls, edges);
-    }
+    WrapWithFactoryOf(this, impls, edges);
 }
 
 void HevKrTopBody::GetEdgesNearPoint(const Krx3DPoint& point, std::vector<HevKrRefPtr<HevKrTopEdge>>& edges,
@@ -529,10 +512,7 @@ void HevKrTopBody::GetEdgesNearPoint(const Krx3DPoint& point, std::vector<HevKrR
     }
     HevKrTopBodyImpl::EdgeList impls;
     impl->GetEdgesNearPoint(point, impls, distance);
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(this);
-    if (factory) {
-        factory->WrapEdges(impls, edges);
-    }
+    WrapWithFactoryOf(this, impls, edges);
 }
 
 double HevKrTopBody::GetClosestEdges(const Krx3DPoint& point, std::vector<HevKrRefPtr<HevKrTopEdge>>& edges,
@@ -544,10 +524,7 @@ double HevKrTopBody::GetClosestEdges(const Krx3DPoint& point, std::vector<HevKrR
     }
     HevKrTopBodyImpl::EdgeList impls;
     const double distance = impl->GetClosestEdges(point, impls, tolerance);
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(this);
-    if (factory) {
-        factory->WrapEdges(impls, edges);
-    }
+    WrapWithFactoryOf(this, impls, edges);
     return distance;
 }
 
@@ -614,10 +591,7 @@ void HevKrTopBody::GetFacesAtPoint(const Krx3DPoint& point, std::vector<HevKrRef
     }
     HevKrTopBodyImpl::FaceList impls;
     impl->GetFacesAtPoint(point, impls, distances, parameters, tolerance);
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(this);
-    if (factory) {
-        factory->WrapFaces(impls, faces);
-    }
+    WrapWithFactoryOf(this, impls, faces);
 }
 
 void HevKrTopBody::SelectFaces(std::vector<HevKrRefPtr<HevKrTopFace>>& faces,
@@ -629,10 +603,7 @@ void HevKrTopBody::SelectFaces(std::vector<HevKrRefPtr<HevKrTopFace>>& faces,
     }
     HevKrTopBodyImpl::FaceList impls;
     impl->SelectFaces(impls, surfaces, orientations, directions, continuities, closed);
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(this);
-    if (factory) {
-        factory->WrapFaces(impls, faces);
-    }
+    WrapWithFactoryOf(this, impls, faces);
 }
 
 void HevKrTopBody::GetSurfaces(std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) const {
