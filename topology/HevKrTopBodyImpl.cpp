@@ -164,11 +164,16 @@ bool HevKrTopBodyImpl::HasSameObjects(const HevKrTopBodyImpl* other) const {
     return true;
 }
 
-void HevKrTopBodyImpl::GetBoundingBox(Krx3DBox& box) const {
+namespace {
+
+// The union of the boxes of the geometry that `select` picks from each held
+// object (null skips it), written into box.
+template <class Select>
+void UnionOfBoxes(const std::vector<GeometryRef<ON_Object>>& objects, Select select, Krx3DBox& box) {
     ON_BoundingBox bbox;
     bool first = true;
-    for (const GeometryRef<ON_Object>& ref : m_objects) {
-        const ON_Geometry* geometry = ON_Geometry::Cast(ref.object);
+    for (const GeometryRef<ON_Object>& ref : objects) {
+        const ON_Geometry* geometry = select(ref.object);
         if (geometry == nullptr) {
             continue;
         }
@@ -183,26 +188,22 @@ void HevKrTopBodyImpl::GetBoundingBox(Krx3DBox& box) const {
     WriteBox(bbox, box);
 }
 
+}  // namespace
+
+void HevKrTopBodyImpl::GetBoundingBox(Krx3DBox& box) const {
+    UnionOfBoxes(m_objects, [](const ON_Object* object) { return ON_Geometry::Cast(object); }, box);
+}
+
 void HevKrTopBodyImpl::GetEdgesBoundingBox(Krx3DBox& box) const {
-    ON_BoundingBox bbox;
-    bool first = true;
-    for (const GeometryRef<ON_Object>& ref : m_objects) {
-        const ON_Geometry* geometry = ON_Geometry::Cast(ref.object);
-        if (const ON_BrepTrim* trim = ON_BrepTrim::Cast(ref.object)) {
-            geometry = trim->Edge();
-        }
-        if (geometry == nullptr) {
-            continue;
-        }
-        const ON_BoundingBox b = geometry->BoundingBox();
-        if (first) {
-            bbox = b;
-            first = false;
-        } else {
-            bbox.Union(b);
-        }
-    }
-    WriteBox(bbox, box);
+    UnionOfBoxes(
+        m_objects,
+        [](const ON_Object* object) -> const ON_Geometry* {
+            if (const ON_BrepTrim* trim = ON_BrepTrim::Cast(object)) {
+                return trim->Edge();
+            }
+            return ON_Geometry::Cast(object);
+        },
+        box);
 }
 
 void HevKrTopBodyImpl::GetRepresentativePoint(Krx3DPoint& point, Krx3DVector& direction) const {

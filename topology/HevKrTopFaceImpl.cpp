@@ -160,58 +160,65 @@ const ON_Surface* HevKrTopFaceImpl::GetFaceSurface() const { return m_face ? m_f
 
 // ---------------------------------------------------------------- point tests
 
-bool HevKrTopFaceImpl::TrimLiesOnSide(const ON_BrepTrim* trim, const ON_BrepFace* face, double tolerance) {
+namespace {
+
+// Where a trim's 2-D box lies against the face's domain sides: flags for the
+// sides u = u0, u = u1, v = v0, v = v1 (the whole box within the tolerance of
+// the side), and the box and domain for further tests. False for a trim
+// without a 2-D curve or box.
+struct TrimSides {
+    ON_BoundingBox box;
+    ON_Interval du, dv;
+    bool onUA = false, onUB = false, onVA = false, onVB = false;
+    bool Any() const { return onUA || onUB || onVA || onVB; }
+};
+
+bool MeasureTrimSides(const ON_BrepTrim* trim, const ON_BrepFace* face, double tolerance, TrimSides& sides) {
     if (trim == nullptr || face == nullptr) {
         return false;
     }
     const ON_Curve* curve2d = trim->TrimCurveOf();
-    if (curve2d == nullptr || curve2d->Dimension() != 2) {
+    if (curve2d == nullptr || curve2d->Dimension() != 2 || !curve2d->GetBoundingBox(sides.box)) {
         return false;
     }
-    ON_BoundingBox box;
-    if (!curve2d->GetBoundingBox(box)) {
-        return false;
-    }
-    const ON_Interval du = face->Domain(0);
-    const ON_Interval dv = face->Domain(1);
+    sides.du = face->Domain(0);
+    sides.dv = face->Domain(1);
     auto near = [tolerance](double a, double b) { return std::fabs(a - b) < tolerance; };
-    const bool onUA = near(box.m_min.x, du[0]) && near(box.m_max.x, du[0]);
-    const bool onUB = near(box.m_min.x, du[1]) && near(box.m_max.x, du[1]);
-    const bool onVA = near(box.m_min.y, dv[0]) && near(box.m_max.y, dv[0]);
-    const bool onVB = near(box.m_min.y, dv[1]) && near(box.m_max.y, dv[1]);
-    return onUA || onUB || onVA || onVB;
+    const ON_BoundingBox& box = sides.box;
+    sides.onUA = near(box.m_min.x, sides.du[0]) && near(box.m_max.x, sides.du[0]);
+    sides.onUB = near(box.m_min.x, sides.du[1]) && near(box.m_max.x, sides.du[1]);
+    sides.onVA = near(box.m_min.y, sides.dv[0]) && near(box.m_max.y, sides.dv[0]);
+    sides.onVB = near(box.m_min.y, sides.dv[1]) && near(box.m_max.y, sides.dv[1]);
+    return true;
+}
+
+}  // namespace
+
+bool HevKrTopFaceImpl::TrimLiesOnSide(const ON_BrepTrim* trim, const ON_BrepFace* face, double tolerance) {
+    TrimSides sides;
+    return MeasureTrimSides(trim, face, tolerance, sides) && sides.Any();
 }
 
 bool HevKrTopFaceImpl::TrimRunsAlongSide(const ON_BrepTrim* trim, const ON_BrepFace* face, double tolerance) {
-    if (trim == nullptr || face == nullptr) {
+    TrimSides sides;
+    if (!MeasureTrimSides(trim, face, tolerance, sides)) {
         return false;
     }
-    const ON_Curve* curve2d = trim->TrimCurveOf();
-    if (curve2d == nullptr || curve2d->Dimension() != 2) {
-        return false;
-    }
-    ON_BoundingBox box;
-    if (!curve2d->GetBoundingBox(box)) {
-        return false;
-    }
-    const ON_Interval du = face->Domain(0);
-    const ON_Interval dv = face->Domain(1);
     auto near = [tolerance](double a, double b) { return std::fabs(a - b) < tolerance; };
-    const bool onUA = near(box.m_min.x, du[0]) && near(box.m_max.x, du[0]);
-    const bool onUB = near(box.m_min.x, du[1]) && near(box.m_max.x, du[1]);
-    const bool onVA = near(box.m_min.y, dv[0]) && near(box.m_max.y, dv[0]);
-    const bool onVB = near(box.m_min.y, dv[1]) && near(box.m_max.y, dv[1]);
+    const ON_BoundingBox& box = sides.box;
+    const ON_Interval& du = sides.du;
+    const ON_Interval& dv = sides.dv;
     bool startOk = false;
     bool endOk = false;
-    if (onUA || onUB) {
+    if (sides.onUA || sides.onUB) {
         startOk = near(box.m_min.y, dv[0]) || near(box.m_min.y, dv[1]);
         endOk = near(box.m_max.y, dv[0]) || near(box.m_max.y, dv[1]);
     }
-    if (onVA || onVB) {
+    if (sides.onVA || sides.onVB) {
         startOk = near(box.m_min.x, du[0]) || near(box.m_min.x, du[1]);
         endOk = near(box.m_max.x, du[0]) || near(box.m_max.x, du[1]);
     }
-    return (onUA || onUB || onVA || onVB) && startOk && endOk;
+    return sides.Any() && startOk && endOk;
 }
 
 void HevKrTopFaceImpl::ComputeUntrimmed(double tolerance) {

@@ -555,47 +555,50 @@ HevKrRefPtr<HevKrTopFace> HevKrTopFactory::CreateFace(const HevKrRefPtr<KrxNurbs
 
 // ---- empty entities
 
-HevKrRefPtr<HevKrTopBody> HevKrTopFactory::CreateEmptyBody(bool requireBinding) {
+bool HevKrTopFactory::ReadyToCreate(bool requireBinding) {
     if (requireBinding && !m_bound) {
-        return nullptr;
+        return false;
     }
     GetOrCreateImpl(true);
+    return true;
+}
+
+HevKrRefPtr<HevKrTopBody> HevKrTopFactory::CreateEmptyBody(bool requireBinding) {
+    if (!ReadyToCreate(requireBinding)) {
+        return nullptr;
+    }
     HevKrRefPtr<HevKrTopBodyImpl> impl;
     CreateEmptyBodyImpl(m_impl.Get(), impl);
     return WrapBody(impl.Get());
 }
 
 HevKrRefPtr<HevKrTopEdge> HevKrTopFactory::CreateEmptyEdge(bool requireBinding) {
-    if (requireBinding && !m_bound) {
+    if (!ReadyToCreate(requireBinding)) {
         return nullptr;
     }
-    GetOrCreateImpl(true);
     return HevKrRefPtr<HevKrTopEdge>::Adopt(new HevKrTopEdge());
 }
 
 HevKrRefPtr<HevKrTopFace> HevKrTopFactory::CreateEmptyFace(bool requireBinding) {
-    if (requireBinding && !m_bound) {
+    if (!ReadyToCreate(requireBinding)) {
         return nullptr;
     }
-    GetOrCreateImpl(true);
     return HevKrRefPtr<HevKrTopFace>::Adopt(new HevKrTopFace());
 }
 
 HevKrRefPtr<HevKrTopVertex> HevKrTopFactory::CreateEmptyVertex(bool requireBinding) {
-    if (requireBinding && !m_bound) {
+    if (!ReadyToCreate(requireBinding)) {
         return nullptr;
     }
-    GetOrCreateImpl(true);
     HevKrRefPtr<HevKrTopVertexImpl> impl;
     CreateEmptyVertexImpl(m_impl.Get(), impl);
     return WrapVertex(impl.Get());
 }
 
 HevKrRefPtr<HevKrTopWire> HevKrTopFactory::CreateEmptyWire(bool requireBinding) {
-    if (requireBinding && !m_bound) {
+    if (!ReadyToCreate(requireBinding)) {
         return nullptr;
     }
-    GetOrCreateImpl(true);
     return HevKrRefPtr<HevKrTopWire>::Adopt(new HevKrTopWire());
 }
 

@@ -196,6 +196,9 @@ class HevKrTopFactory : public HevKrBaseUnknown {
                                 double value, std::vector<HevKrRefPtr<HevKrTopBody>>& out);
 
 private:
+    // Whether an empty entity may be made now (bound, or no binding asked for); makes
+    // sure the implementation exists.
+    bool ReadyToCreate(bool requireBinding);
     // True when bound and an implementation is present.
     bool IsReady() const;
     // An unforced binding of `object` followed by the presence of an implementation.
