@@ -468,17 +468,24 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFactory::CopyBody(const HevKrTopBody* body, He
     return copy;
 }
 
-HevKrRefPtr<HevKrTopEdge> HevKrTopFactory::CopyEdge(HevKrConfig* /*config*/, HevKrJournal* journal,
-                                                    HevKrRefPtr<HevKrTopEdge> edge, bool flag) {
-    if (!edge) {
+// A body of its own over the cell, duplicated: the copy's single cell is the
+// copied edge or face. Null for no cell or when either step fails.
+HevKrRefPtr<HevKrTopBody> HevKrTopFactory::CopyCellIntoBody(HevKrTopCell* cell, HevKrJournal* journal, bool flag) {
+    if (cell == nullptr) {
         return nullptr;
     }
-    HevKrRefPtr<HevKrTopBody> body = CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(edge.Get()), 1);
+    HevKrRefPtr<HevKrTopBody> body = CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(cell), 1);
     if (!body) {
         return nullptr;
     }
     HevKrRefPtr<HevKrTopBody> copy;
     body->Duplicate(copy, journal, flag);
+    return copy;
+}
+
+HevKrRefPtr<HevKrTopEdge> HevKrTopFactory::CopyEdge(HevKrConfig* /*config*/, HevKrJournal* journal,
+                                                    HevKrRefPtr<HevKrTopEdge> edge, bool flag) {
+    HevKrRefPtr<HevKrTopBody> copy = CopyCellIntoBody(edge.Get(), journal, flag);
     if (!copy) {
         return nullptr;
     }
@@ -489,15 +496,7 @@ HevKrRefPtr<HevKrTopEdge> HevKrTopFactory::CopyEdge(HevKrConfig* /*config*/, Hev
 
 HevKrRefPtr<HevKrTopFace> HevKrTopFactory::CopyFace(HevKrConfig* /*config*/, HevKrJournal* journal,
                                                     HevKrRefPtr<HevKrTopFace> face, bool flag) {
-    if (!face) {
-        return nullptr;
-    }
-    HevKrRefPtr<HevKrTopBody> body = CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(face.Get()), 1);
-    if (!body) {
-        return nullptr;
-    }
-    HevKrRefPtr<HevKrTopBody> copy;
-    body->Duplicate(copy, journal, flag);
+    HevKrRefPtr<HevKrTopBody> copy = CopyCellIntoBody(face.Get(), journal, flag);
     if (!copy) {
         return nullptr;
     }

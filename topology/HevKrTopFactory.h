@@ -196,6 +196,7 @@ class HevKrTopFactory : public HevKrBaseUnknown {
                                 double value, std::vector<HevKrRefPtr<HevKrTopBody>>& out);
 
 private:
+    HevKrRefPtr<HevKrTopBody> CopyCellIntoBody(HevKrTopCell* cell, HevKrJournal* journal, bool flag);
     // Whether an empty entity may be made now (bound, or no binding asked for); makes
     // sure the implementation exists.
     bool ReadyToCreate(bool requireBinding);

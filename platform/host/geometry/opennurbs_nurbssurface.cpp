@@ -512,137 +512,67 @@ ON_Curve* ON_NurbsSurface::IsoCurve(int dir, double c) const
 bool ON_NurbsSurface::GetClosestPoint(const ON_3dPoint& P, double* u, double* v, double maximum_distance) const
 {
     if (!IsValid() || !P.IsValid() || m_dim > 3) return false;
-    const ON_Interval du = Domain(0), dv = Domain(1);
-    auto eval3 = [this](double a, double b, int side, double* s) {
-        double tmp[6 * 3];
-        if (!Evaluate(a, b, 2, m_dim, tmp, side)) return false;
-        for (int k = 0; k < 6; ++k)
-            for (int c = 0; c < 3; ++c) s[3 * k + c] = c < m_dim ? tmp[k * m_dim + c] : 0.0;
-        return true;
-    };
+    const int ou = m_order[0], ov = m_order[1], cs = CVSize();
+    if (ou > 64 || ov > 64) return false;
+    const int pu = ou - 1, pv = ov - 1;
+    const size_t psize = static_cast<size_t>(ou * ov * cs), n4 = static_cast<size_t>(ou * ov * 4);
     double best = maximum_distance > 0.0 ? maximum_distance : std::numeric_limits<double>::infinity();
     double bu = std::numeric_limits<double>::quiet_NaN(), bv = bu;
-    auto consider = [&](double a, double b) {
-        double s[18];
-        if (!eval3(a, b, 0, s)) return;
-        const double d = std::sqrt((s[0] - P.x) * (s[0] - P.x) + (s[1] - P.y) * (s[1] - P.y) + (s[2] - P.z) * (s[2] - P.z));
-        if (d < best || (d == best && std::isnan(bu))) { best = d; bu = a; bv = b; }
+    // A knot line across which the surface is only C0 (multiplicity of at least the
+    // degree), or the border of the domain: the distance may be least there without a
+    // zero gradient.
+    auto hard = [this](int dir, int i) {
+        const std::vector<double>& k = m_knot[dir];
+        const double x = k[static_cast<size_t>(i)];
+        if (x <= k[static_cast<size_t>(m_order[dir] - 2)] || x >= k[static_cast<size_t>(m_cv_count[dir] - 1)]) return true;
+        int mult = 0;
+        for (double y : k)
+            if (y == x) ++mult;
+        return mult >= m_order[dir] - 1;
     };
-    // The four boundary curves first: their global minima bound the search from above.
-    for (int dir = 0; dir < 2; ++dir)
-        for (int end = 0; end < 2; ++end) {
-            const double c = dir == 0 ? dv[end] : du[end];
-            ON_Curve* iso = IsoCurve(dir, c);
-            double t = 0.0;
-            if (iso && iso->GetClosestPoint(P, &t)) {
-                if (dir == 0) consider(t, c);
-                else consider(c, t);
-            }
-            delete iso;
-        }
-    const int ou = m_order[0], ov = m_order[1], cs = CVSize();
-    const int pu = ou - 1, pv = ov - 1;
-    const size_t psize = static_cast<size_t>(ou * ov * cs);
-    struct Node { double u0, u1, v0, v1; int depth; size_t off; };
-    std::vector<Node> stack;
-    std::vector<double> store;
-    std::vector<double> colb(static_cast<size_t>(ov * cs)), tmp(static_cast<size_t>(std::max(ou, ov) * cs));
-    std::vector<double> l1(tmp.size()), r1(tmp.size());
-    std::vector<double> pts(static_cast<size_t>(ou * ov * 3));
-    std::vector<double> left(psize), right(psize);
-    double scale = BoundingBox().Diagonal().Length();
-    if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
-    // Bezier patches of every span pair; layout [r (u)][c (v)][cs].
+    std::vector<double> patch(psize), tmp(static_cast<size_t>(std::max(ou, ov) * cs)), l1(tmp.size());
+    std::vector<double> nets;
+    std::vector<zh::BezierPatchDomain> domains;
+    // Bezier patches of every span pair as (x, y, z, w) nets; layout [r (u)][c (v)].
     for (int iu = ou - 2; iu < m_cv_count[0] - 1; ++iu) {
         const double a0 = m_knot[0][static_cast<size_t>(iu)], a1 = m_knot[0][static_cast<size_t>(iu + 1)];
         if (!(a0 < a1)) continue;
         for (int iv = ov - 2; iv < m_cv_count[1] - 1; ++iv) {
             const double b0 = m_knot[1][static_cast<size_t>(iv)], b1 = m_knot[1][static_cast<size_t>(iv + 1)];
             if (!(b0 < b1)) continue;
-            const size_t off = store.size();
-            store.resize(off + psize);
-            double* patch = &store[off];
             // v-Bezier of each of the order-u rows, then u-Bezier of each column.
             for (int r = 0; r <= pu; ++r) {
                 const double* c0 = CV(iu - pu + 1 + r, iv - pv + 1);
-                if (!zh::PieceToBezier(ov, cs, m_knot[1].data() + (iv - pv + 1), c0, m_cv_stride[1], patch + r * ov * cs))
+                if (!zh::PieceToBezier(ov, cs, m_knot[1].data() + (iv - pv + 1), c0, m_cv_stride[1],
+                                       &patch[static_cast<size_t>(r * ov * cs)]))
                     return false;
             }
             for (int c = 0; c <= pv; ++c) {
                 for (int r = 0; r <= pu; ++r)
-                    for (int k = 0; k < cs; ++k) tmp[static_cast<size_t>(r * cs + k)] = patch[(r * ov + c) * cs + k];
+                    for (int k = 0; k < cs; ++k) tmp[static_cast<size_t>(r * cs + k)] = patch[static_cast<size_t>((r * ov + c) * cs + k)];
                 if (!zh::PieceToBezier(ou, cs, m_knot[0].data() + (iu - pu + 1), tmp.data(), cs, l1.data())) return false;
                 for (int r = 0; r <= pu; ++r)
-                    for (int k = 0; k < cs; ++k) patch[(r * ov + c) * cs + k] = l1[static_cast<size_t>(r * cs + k)];
+                    for (int k = 0; k < cs; ++k) patch[static_cast<size_t>((r * ov + c) * cs + k)] = l1[static_cast<size_t>(r * cs + k)];
             }
-            stack.push_back({a0, a1, b0, b1, 0, off});
+            const size_t off = nets.size();
+            nets.resize(off + n4);
+            for (int i = 0; i < ou * ov; ++i) {
+                const double* h = &patch[static_cast<size_t>(i * cs)];
+                double* o = &nets[off + static_cast<size_t>(4 * i)];
+                for (int k = 0; k < 3; ++k) o[k] = k < m_dim ? h[k] : 0.0;
+                o[3] = m_is_rat ? h[m_dim] : 1.0;
+                if (!std::isfinite(o[0]) || !std::isfinite(o[1]) || !std::isfinite(o[2]) || !(o[3] > 0.0) ||
+                    !std::isfinite(o[3]))
+                    return false;
+            }
+            domains.push_back({a0, a1, b0, b1, {hard(0, iu), hard(0, iu + 1), hard(1, iv), hard(1, iv + 1)}});
         }
     }
-    const double leaf = 1e-3 * scale;
-    long work = 0;
-    const long work_limit = 40000;
-    auto lower_bound = [&](const double* patch, double* diag) {
-        if (!zh::ToEuclidean3(m_dim, m_is_rat, patch, ou * ov, pts.data())) return 0.0;
-        return zh::HullLowerBound(pts.data(), ou * ov, P, diag);
-    };
-    while (!stack.empty()) {
-        const Node n = stack.back();
-        stack.pop_back();
-        double diag = 0.0;
-        const double lb = lower_bound(&store[n.off], &diag);
-        if (lb >= best - 1e-13 * best) continue;
-        ++work;
-        const double um = 0.5 * (n.u0 + n.u1), vm = 0.5 * (n.v0 + n.v1);
-        if (diag <= leaf || n.depth >= 80 || work > work_limit) {
-            zh::SurfaceLocalMin(eval3, n.u0, n.u1, n.v0, n.v1, um, vm, P, best, bu, bv);
-            continue;
-        }
-        consider(um, vm);
-        // Split across the direction in which the control net is longer.
-        const double* patch = &store[n.off];
-        double lenU = 0.0, lenV = 0.0;
-        if (!zh::ToEuclidean3(m_dim, m_is_rat, patch, ou * ov, pts.data())) return false;
-        for (int r = 0; r <= pu; ++r)
-            for (int c = 0; c <= pv; ++c) {
-                const double* q = &pts[static_cast<size_t>((r * ov + c) * 3)];
-                if (r < pu) {
-                    const double* w = &pts[static_cast<size_t>(((r + 1) * ov + c) * 3)];
-                    lenU = std::max(lenU, std::hypot(std::hypot(w[0] - q[0], w[1] - q[1]), w[2] - q[2]) * pu);
-                }
-                if (c < pv) {
-                    const double* w = &pts[static_cast<size_t>((r * ov + c + 1) * 3)];
-                    lenV = std::max(lenV, std::hypot(std::hypot(w[0] - q[0], w[1] - q[1]), w[2] - q[2]) * pv);
-                }
-            }
-        const bool splitU = lenU >= lenV;
-        if (splitU) {
-            for (int c = 0; c <= pv; ++c) {
-                for (int r = 0; r <= pu; ++r)
-                    for (int k = 0; k < cs; ++k) tmp[static_cast<size_t>(r * cs + k)] = patch[(r * ov + c) * cs + k];
-                zh::SplitBezier(ou, cs, tmp.data(), 0.5, l1.data(), r1.data());
-                for (int r = 0; r <= pu; ++r)
-                    for (int k = 0; k < cs; ++k) {
-                        left[static_cast<size_t>((r * ov + c) * cs + k)] = l1[static_cast<size_t>(r * cs + k)];
-                        right[static_cast<size_t>((r * ov + c) * cs + k)] = r1[static_cast<size_t>(r * cs + k)];
-                    }
-            }
-        } else {
-            for (int r = 0; r <= pu; ++r)
-                zh::SplitBezier(ov, cs, patch + r * ov * cs, 0.5, &left[static_cast<size_t>(r * ov * cs)],
-                                &right[static_cast<size_t>(r * ov * cs)]);
-        }
-        std::copy(left.begin(), left.end(), store.begin() + static_cast<long>(n.off));
-        const size_t offR = store.size();
-        store.insert(store.end(), right.begin(), right.end());
-        Node L = n, R = n;
-        L.depth = R.depth = n.depth + 1;
-        R.off = offR;
-        if (splitU) { L.u1 = um; R.u0 = um; }
-        else { L.v1 = vm; R.v0 = vm; }
-        const double dl = lower_bound(left.data(), nullptr), dr = lower_bound(right.data(), nullptr);
-        if (dl <= dr) { stack.push_back(R); stack.push_back(L); }
-        else { stack.push_back(L); stack.push_back(R); }
-    }
+    double scale = BoundingBox().Diagonal().Length();
+    if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
+    if (!zh::BezierPatchesClosestPoint(ou, ov, nets.data(), domains.data(), static_cast<int>(domains.size()), P,
+                                       1e-3 * scale, best, bu, bv))
+        return false;
     if (std::isnan(bu)) return false;
     if (maximum_distance > 0.0 && best > maximum_distance) return false;
     if (u) *u = bu;

@@ -1,8 +1,10 @@
 // Stands in for the host SDK: implementation of zh_closest.h.
 #include "platform/host/geometry/zh_closest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace zh {
 
@@ -179,6 +181,476 @@ void SurfaceLocalMin(const SurfaceEval3& eval, double u0, double u1, double v0, 
         if (f < best) { best = f; best_u = u; best_v = v; }
         if (!moved) break;
     }
+}
+
+namespace {
+constexpr int kMaxPatchOrder = 64;
+
+// Closed interval arithmetic for the bounds of the distance's derivatives over a patch.
+struct Iv {
+    double lo, hi;
+};
+Iv Add(Iv a, Iv b) { return {a.lo + b.lo, a.hi + b.hi}; }
+Iv Sub(Iv a, Iv b) { return {a.lo - b.hi, a.hi - b.lo}; }
+Iv Mul(Iv a, Iv b)
+{
+    const double p0 = a.lo * b.lo, p1 = a.lo * b.hi, p2 = a.hi * b.lo, p3 = a.hi * b.hi;
+    return {std::min(std::min(p0, p1), std::min(p2, p3)), std::max(std::max(p0, p1), std::max(p2, p3))};
+}
+Iv Sq(Iv a)
+{
+    if (a.lo >= 0.0) return {a.lo * a.lo, a.hi * a.hi};
+    if (a.hi <= 0.0) return {a.hi * a.hi, a.lo * a.lo};
+    return {0.0, std::max(a.lo * a.lo, a.hi * a.hi)};
+}
+// Division by an interval of positive values.
+Iv DivPos(Iv a, Iv w) { return Mul(a, Iv{1.0 / w.hi, 1.0 / w.lo}); }
+double Mag(Iv a) { return std::max(std::fabs(a.lo), std::fabs(a.hi)); }
+
+// Ranges over a patch (or a curve: nv = 1) of the Euclidean point and its derivatives
+// with respect to the patch's own parameters in [0, 1].
+struct Ranges {
+    Iv r[3], su[3], sv[3], suu[3], suv[3], svv[3];
+};
+
+// net: nu rows of nv homogeneous points (4 doubles); eu: the same points divided by their
+// weights (3 doubles).
+void NetRanges(const double* net, int nu, int nv, const double* eu, const ON_3dPoint& p, Ranges& out)
+{
+    const int pu = nu - 1, pv = nv - 1;
+    auto P = [&](int i, int j, int k) { return net[(i * nv + j) * 4 + k]; };
+    Iv X[4], Xu[4], Xv[4], Xuu[4], Xuv[4], Xvv[4];
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 4; ++k) {
+        Iv* all[6] = {&X[k], &Xu[k], &Xv[k], &Xuu[k], &Xuv[k], &Xvv[k]};
+        for (Iv* a : all) *a = {inf, -inf};
+        auto grow = [](Iv& a, double x) {
+            if (x < a.lo) a.lo = x;
+            if (x > a.hi) a.hi = x;
+        };
+        for (int i = 0; i < nu; ++i)
+            for (int j = 0; j < nv; ++j) {
+                const double c = P(i, j, k);
+                grow(X[k], c);
+                if (i < pu) grow(Xu[k], pu * (P(i + 1, j, k) - c));
+                if (j < pv) grow(Xv[k], pv * (P(i, j + 1, k) - c));
+                if (i + 1 < pu) grow(Xuu[k], pu * (pu - 1) * (P(i + 2, j, k) - 2.0 * P(i + 1, j, k) + c));
+                if (j + 1 < pv) grow(Xvv[k], pv * (pv - 1) * (P(i, j + 2, k) - 2.0 * P(i, j + 1, k) + c));
+                if (i < pu && j < pv)
+                    grow(Xuv[k], pu * pv * (P(i + 1, j + 1, k) - P(i + 1, j, k) - P(i, j + 1, k) + c));
+            }
+        // No differences of that kind: the derivative is zero.
+        for (Iv* a : all)
+            if (a->lo > a->hi) *a = {0.0, 0.0};
+    }
+    Iv S[3];
+    for (int k = 0; k < 3; ++k) {
+        S[k] = {inf, -inf};
+        for (int i = 0; i < nu * nv; ++i) {
+            S[k].lo = std::min(S[k].lo, eu[3 * i + k]);
+            S[k].hi = std::max(S[k].hi, eu[3 * i + k]);
+        }
+        out.r[k] = {S[k].lo - p[k], S[k].hi - p[k]};
+    }
+    // X = S w, differentiated: Su = (Xu - S wu) / w, Suu = (Xuu - 2 Su wu - S wuu) / w,
+    // Suv = (Xuv - Su wv - Sv wu - S wuv) / w.
+    const Iv w = X[3], wu = Xu[3], wv = Xv[3];
+    const bool plain = w.lo == 1.0 && w.hi == 1.0;
+    for (int k = 0; k < 3; ++k) {
+        if (plain) {
+            out.su[k] = Xu[k];
+            out.sv[k] = Xv[k];
+            out.suu[k] = Xuu[k];
+            out.suv[k] = Xuv[k];
+            out.svv[k] = Xvv[k];
+            continue;
+        }
+        out.su[k] = DivPos(Sub(Xu[k], Mul(S[k], wu)), w);
+        out.sv[k] = DivPos(Sub(Xv[k], Mul(S[k], wv)), w);
+        const Iv two{2.0, 2.0};
+        out.suu[k] = DivPos(Sub(Sub(Xuu[k], Mul(two, Mul(out.su[k], wu))), Mul(S[k], Xuu[3])), w);
+        out.svv[k] = DivPos(Sub(Sub(Xvv[k], Mul(two, Mul(out.sv[k], wv))), Mul(S[k], Xvv[3])), w);
+        out.suv[k] =
+            DivPos(Sub(Sub(Sub(Xuv[k], Mul(out.su[k], wv)), Mul(out.sv[k], wu)), Mul(S[k], Xuv[3])), w);
+    }
+}
+
+Iv Dot(const Iv* a, const Iv* b) { return Add(Add(Mul(a[0], b[0]), Mul(a[1], b[1])), Mul(a[2], b[2])); }
+Iv Norm2(const Iv* a) { return Add(Add(Sq(a[0]), Sq(a[1])), Sq(a[2])); }
+double MagDot(const Iv* a, const Iv* b)
+{
+    return Mag(a[0]) * Mag(b[0]) + Mag(a[1]) * Mag(b[1]) + Mag(a[2]) * Mag(b[2]);
+}
+
+// Sign of d/du |S - p|^2 / 2 = (S - p).Su over the whole range: +1 or -1 when it keeps
+// one sign (beyond rounding), else 0.
+int GradientSign(const Iv* r, const Iv* su)
+{
+    const Iv g = Dot(r, su);
+    const double margin = 1e-10 * MagDot(r, su) + 1e-300;
+    return g.lo > margin ? 1 : (g.hi < -margin ? -1 : 0);
+}
+
+// Bernstein basis of the order at s with its first and second derivatives.
+void Basis(int order, double s, double* b, double* d1, double* d2)
+{
+    const int p = order - 1;
+    double row[kMaxPatchOrder + 1], r1[kMaxPatchOrder + 1], r2[kMaxPatchOrder + 1];
+    row[0] = 1.0;
+    if (p == 1) r1[0] = 1.0;
+    if (p == 2) r2[0] = 1.0;
+    for (int k = 1; k <= p; ++k) {
+        row[k] = s * row[k - 1];
+        for (int j = k - 1; j >= 1; --j) row[j] = (1.0 - s) * row[j] + s * row[j - 1];
+        row[0] *= 1.0 - s;
+        if (k == p - 1)
+            for (int j = 0; j <= k; ++j) r1[j] = row[j];
+        if (k == p - 2)
+            for (int j = 0; j <= k; ++j) r2[j] = row[j];
+    }
+    for (int i = 0; i <= p; ++i) {
+        b[i] = row[i];
+        d1[i] = p >= 1 ? p * ((i >= 1 ? r1[i - 1] : 0.0) - (i <= p - 1 ? r1[i] : 0.0)) : 0.0;
+        d2[i] = p >= 2 ? p * (p - 1.0) *
+                             ((i >= 2 ? r2[i - 2] : 0.0) - 2.0 * (i >= 1 && i - 1 <= p - 2 ? r2[i - 1] : 0.0) +
+                              (i <= p - 2 ? r2[i] : 0.0))
+                       : 0.0;
+    }
+}
+
+// S, Su, Sv, Suu, Suv, Svv (18 doubles) of a homogeneous net (nu rows of nv points of 4)
+// at its own parameters (s, t) in [0, 1].
+bool EvalNet(const double* net, int nu, int nv, double s, double t, double* out)
+{
+    double bu[kMaxPatchOrder], du[kMaxPatchOrder], ddu[kMaxPatchOrder];
+    double bv[kMaxPatchOrder], dv[kMaxPatchOrder], ddv[kMaxPatchOrder];
+    Basis(nu, s, bu, du, ddu);
+    Basis(nv, t, bv, dv, ddv);
+    double H[6][4] = {};
+    for (int i = 0; i < nu; ++i) {
+        double q0[4] = {0, 0, 0, 0}, q1[4] = {0, 0, 0, 0}, q2[4] = {0, 0, 0, 0};
+        for (int j = 0; j < nv; ++j) {
+            const double* c = net + (i * nv + j) * 4;
+            for (int k = 0; k < 4; ++k) {
+                q0[k] += bv[j] * c[k];
+                q1[k] += dv[j] * c[k];
+                q2[k] += ddv[j] * c[k];
+            }
+        }
+        for (int k = 0; k < 4; ++k) {
+            H[0][k] += bu[i] * q0[k];
+            H[1][k] += du[i] * q0[k];
+            H[2][k] += bu[i] * q1[k];
+            H[3][k] += ddu[i] * q0[k];
+            H[4][k] += du[i] * q1[k];
+            H[5][k] += bu[i] * q2[k];
+        }
+    }
+    const double w = H[0][3];
+    if (!(w > 0.0) || !std::isfinite(w)) return false;
+    for (int k = 0; k < 3; ++k) {
+        const double S = H[0][k] / w;
+        const double Su = (H[1][k] - S * H[1][3]) / w, Sv = (H[2][k] - S * H[2][3]) / w;
+        out[k] = S;
+        out[3 + k] = Su;
+        out[6 + k] = Sv;
+        out[9 + k] = (H[3][k] - 2.0 * Su * H[1][3] - S * H[3][3]) / w;
+        out[12 + k] = (H[4][k] - Su * H[2][3] - Sv * H[1][3] - S * H[4][3]) / w;
+        out[15 + k] = (H[5][k] - 2.0 * Sv * H[2][3] - S * H[5][3]) / w;
+    }
+    for (int k = 0; k < 18; ++k)
+        if (!std::isfinite(out[k])) return false;
+    return true;
+}
+
+// Euclidean points of count homogeneous ones; false for a weight that is not positive.
+bool Euclid(const double* net, int count, double* eu)
+{
+    for (int i = 0; i < count; ++i) {
+        const double w = net[4 * i + 3];
+        if (!(w > 0.0)) return false;
+        for (int k = 0; k < 3; ++k) eu[3 * i + k] = net[4 * i + k] / w;
+    }
+    return true;
+}
+
+// Splits count rows of a homogeneous Bezier (order points of 4 each, consecutive points
+// step apart, rows row_step apart) at the middle.
+void SplitRows(const double* in, int order, int count, int step, int row_step, double* left, double* right)
+{
+    double w[kMaxPatchOrder * 4];
+    for (int r = 0; r < count; ++r) {
+        const double* a = in + r * row_step;
+        double* L = left + r * row_step;
+        double* R = right + r * row_step;
+        for (int i = 0; i < order; ++i)
+            for (int k = 0; k < 4; ++k) w[4 * i + k] = a[i * step + k];
+        for (int k = 0; k < 4; ++k) {
+            L[k] = w[k];
+            R[(order - 1) * step + k] = w[4 * (order - 1) + k];
+        }
+        for (int lev = 1; lev < order; ++lev) {
+            for (int i = 0; i < order - lev; ++i)
+                for (int k = 0; k < 4; ++k) w[4 * i + k] = 0.5 * (w[4 * i + k] + w[4 * (i + 1) + k]);
+            for (int k = 0; k < 4; ++k) {
+                L[lev * step + k] = w[k];
+                R[(order - 1 - lev) * step + k] = w[4 * (order - 1 - lev) + k];
+            }
+        }
+    }
+}
+
+double Dist3(const double* a, const ON_3dPoint& p)
+{
+    return std::sqrt((a[0] - p.x) * (a[0] - p.x) + (a[1] - p.y) * (a[1] - p.y) + (a[2] - p.z) * (a[2] - p.z));
+}
+
+constexpr long kWorkLimit = 40000;
+constexpr int kMaxDepth = 80;
+
+// Global minimum over a Bezier curve given by order homogeneous points: the same branch
+// and bound in one parameter. Its two end points must have been considered already.
+// at(t) maps the curve's own parameter to the surface's (u, v).
+template <class At>
+void CurveSearch(const double* net, int order, const ON_3dPoint& p, double leaf, double& best, double& bu,
+                 double& bv, long& work, const At& at)
+{
+    struct Node {
+        double t0, t1;
+        int depth;
+        size_t off;
+    };
+    const size_t n4 = static_cast<size_t>(order * 4);
+    std::vector<double> pool(net, net + n4);
+    std::vector<Node> stack{{0.0, 1.0, 0, 0}};
+    std::vector<size_t> freed;
+    double eu[kMaxPatchOrder * 3], L[kMaxPatchOrder * 4], R[kMaxPatchOrder * 4];
+    auto slot = [&]() {
+        if (!freed.empty()) {
+            const size_t o = freed.back();
+            freed.pop_back();
+            return o;
+        }
+        pool.resize(pool.size() + n4);
+        return pool.size() - n4;
+    };
+    while (!stack.empty()) {
+        const Node n = stack.back();
+        stack.pop_back();
+        const double* c = &pool[n.off];
+        double diag = 0.0;
+        if (!Euclid(c, order, eu)) { freed.push_back(n.off); continue; }
+        const double lb = HullLowerBound(eu, order, p, &diag);
+        if (lb >= best - 1e-13 * best) { freed.push_back(n.off); continue; }
+        ++work;
+        Ranges rg;
+        NetRanges(c, order, 1, eu, p, rg);
+        // One sign of the derivative: the minimum lies at an end, an interior split point
+        // (where the derivative is continuous, so not a minimum) or a considered end.
+        if (GradientSign(rg.r, rg.su) != 0) { freed.push_back(n.off); continue; }
+        const Iv f2 = Add(Norm2(rg.su), Dot(rg.r, rg.suu));
+        const bool convex = f2.lo > 1e-10 * (Mag(Norm2(rg.su)) + MagDot(rg.r, rg.suu)) + 1e-300;
+        if (convex || diag <= leaf || n.depth >= kMaxDepth || work > kWorkLimit) {
+            std::vector<double> piece(c, c + n4);
+            auto eval = [&](double x, int, double* v) {
+                double s[18];
+                if (!EvalNet(piece.data(), order, 1, x, 0.0, s)) return false;
+                for (int k = 0; k < 3; ++k) {
+                    v[k] = s[k];
+                    v[3 + k] = s[3 + k];
+                    v[6 + k] = s[9 + k];
+                }
+                return true;
+            };
+            double b = best, bt = std::numeric_limits<double>::quiet_NaN();
+            CurveLocalMin(eval, 0.0, 1.0, p, b, bt);
+            if (b < best && !std::isnan(bt)) {
+                best = b;
+                at(n.t0 + bt * (n.t1 - n.t0), bu, bv);
+            }
+            freed.push_back(n.off);
+            continue;
+        }
+        SplitRows(c, order, 1, 4, 0, L, R);
+        const double tm = 0.5 * (n.t0 + n.t1);
+        const size_t offR = slot();
+        std::copy(L, L + n4, pool.begin() + static_cast<long>(n.off));
+        std::copy(R, R + n4, pool.begin() + static_cast<long>(offR));
+        double eL[kMaxPatchOrder * 3], eR[kMaxPatchOrder * 3];
+        const double dl = Euclid(L, order, eL) ? HullLowerBound(eL, order, p, nullptr) : 0.0;
+        const double dr = Euclid(R, order, eR) ? HullLowerBound(eR, order, p, nullptr) : 0.0;
+        const Node nl{n.t0, tm, n.depth + 1, n.off}, nr{tm, n.t1, n.depth + 1, offR};
+        if (dl <= dr) { stack.push_back(nr); stack.push_back(nl); }
+        else { stack.push_back(nl); stack.push_back(nr); }
+    }
+}
+}  // namespace
+
+bool BezierPatchesClosestPoint(int ou, int ov, const double* nets, const BezierPatchDomain* patches, int count,
+                               const ON_3dPoint& p, double leaf, double& best, double& bu, double& bv)
+{
+    if (ou < 2 || ov < 2 || ou > kMaxPatchOrder || ov > kMaxPatchOrder || count < 0) return false;
+    const int npts = ou * ov;
+    const size_t n4 = static_cast<size_t>(npts * 4);
+    struct Node {
+        double u0, u1, v0, v1;
+        int root, depth;
+        bool hard[4];
+        size_t off;
+        double lb;
+    };
+    std::vector<double> pool;
+    std::vector<size_t> freed;
+    std::vector<Node> stack;
+    std::vector<double> eu(static_cast<size_t>(npts * 3)), L(n4), R(n4), edge(static_cast<size_t>(std::max(ou, ov) * 4));
+    auto slot = [&]() {
+        if (!freed.empty()) {
+            const size_t o = freed.back();
+            freed.pop_back();
+            return o;
+        }
+        pool.resize(pool.size() + n4);
+        return pool.size() - n4;
+    };
+    auto consider = [&](const double* x, double u, double v) {
+        const double d = Dist3(x, p);
+        if (d < best || (d == best && std::isnan(bu))) { best = d; bu = u; bv = v; }
+    };
+    // Roots, nearest hull first.
+    for (int i = 0; i < count; ++i) {
+        const double* net = nets + n4 * static_cast<size_t>(i);
+        if (!Euclid(net, npts, eu.data())) return false;
+        const BezierPatchDomain& d = patches[i];
+        Node n{d.u0, d.u1, d.v0, d.v1, i, 0, {d.hard[0], d.hard[1], d.hard[2], d.hard[3]}, slot(), 0.0};
+        std::copy(net, net + n4, pool.begin() + static_cast<long>(n.off));
+        n.lb = HullLowerBound(eu.data(), npts, p, nullptr);
+        stack.push_back(n);
+    }
+    std::sort(stack.begin(), stack.end(), [](const Node& a, const Node& b) { return a.lb > b.lb; });
+    long work = 0;
+    const int pu = ou - 1, pv = ov - 1;
+    while (!stack.empty()) {
+        const Node n = stack.back();
+        stack.pop_back();
+        const double* c = &pool[n.off];
+        auto release = [&]() { freed.push_back(n.off); };
+        if (n.lb >= best - 1e-13 * best) { release(); continue; }
+        if (!Euclid(c, npts, eu.data())) return false;
+        double diag = 0.0;
+        const double lb = HullLowerBound(eu.data(), npts, p, &diag);
+        if (lb >= best - 1e-13 * best) { release(); continue; }
+        ++work;
+        // The corners are surface points.
+        consider(&eu[0], n.u0, n.v0);
+        consider(&eu[static_cast<size_t>(pv * 3)], n.u0, n.v1);
+        consider(&eu[static_cast<size_t>(pu * ov * 3)], n.u1, n.v0);
+        consider(&eu[static_cast<size_t>((pu * ov + pv) * 3)], n.u1, n.v1);
+        Ranges rg;
+        NetRanges(c, ou, ov, eu.data(), p, rg);
+        // A gradient component of one sign: the patch's minimum lies on the edge it points
+        // away from. An edge inside the smooth surface cannot hold the global minimum
+        // (the gradient is continuous there and not zero); a hard edge is searched as a curve.
+        const int gu = GradientSign(rg.r, rg.su), gv = GradientSign(rg.r, rg.sv);
+        int soft = -1, hard = -1;
+        if (gu != 0) {
+            const int e = gu > 0 ? 0 : 1;
+            (n.hard[e] ? hard : soft) = e;
+        }
+        if (gv != 0 && soft < 0) {
+            const int e = gv > 0 ? 2 : 3;
+            if (!n.hard[e]) soft = e;
+            else if (hard < 0) hard = e;
+        }
+        if (soft >= 0) { release(); continue; }
+        if (hard >= 0) {
+            const bool alongV = hard < 2;
+            const int order = alongV ? ov : ou;
+            for (int k = 0; k < order; ++k) {
+                const int i = alongV ? (hard == 0 ? 0 : pu) : k;
+                const int j = alongV ? k : (hard == 2 ? 0 : pv);
+                for (int q = 0; q < 4; ++q) edge[static_cast<size_t>(4 * k + q)] = c[(i * ov + j) * 4 + q];
+            }
+            const Node m = n;
+            CurveSearch(edge.data(), order, p, leaf, best, bu, bv, work, [&](double t, double& u, double& v) {
+                if (alongV) {
+                    u = hard == 0 ? m.u0 : m.u1;
+                    v = m.v0 + t * (m.v1 - m.v0);
+                } else {
+                    u = m.u0 + t * (m.u1 - m.u0);
+                    v = hard == 2 ? m.v0 : m.v1;
+                }
+            });
+            release();
+            continue;
+        }
+        // Hessian of |S - p|^2 / 2 over the patch: [Su.Su + r.Suu, Su.Sv + r.Suv; ., Sv.Sv + r.Svv].
+        const Iv a = Add(Norm2(rg.su), Dot(rg.r, rg.suu));
+        const Iv b = Add(Dot(rg.su, rg.sv), Dot(rg.r, rg.suv));
+        const Iv e = Add(Norm2(rg.sv), Dot(rg.r, rg.svv));
+        const double bmax = Mag(b);
+        const double ma = 1e-10 * (Mag(Norm2(rg.su)) + MagDot(rg.r, rg.suu)) + 1e-300;
+        const double me = 1e-10 * (Mag(Norm2(rg.sv)) + MagDot(rg.r, rg.svv)) + 1e-300;
+        const bool convex = a.lo > ma && e.lo > me && a.lo * e.lo - bmax * bmax > 1e-9 * Mag(a) * Mag(e);
+        if (convex || diag <= leaf || n.depth >= kMaxDepth || work > kWorkLimit) {
+            // Bounded Newton on the root patch, which is exact over the whole span.
+            const BezierPatchDomain& d = patches[n.root];
+            const double* root = nets + n4 * static_cast<size_t>(n.root);
+            const double su = 1.0 / (d.u1 - d.u0), sv = 1.0 / (d.v1 - d.v0);
+            auto eval = [&](double u, double v, int, double* s) {
+                if (!EvalNet(root, ou, ov, (u - d.u0) * su, (v - d.v0) * sv, s)) return false;
+                for (int k = 0; k < 3; ++k) {
+                    s[3 + k] *= su;
+                    s[6 + k] *= sv;
+                    s[9 + k] *= su * su;
+                    s[12 + k] *= su * sv;
+                    s[15 + k] *= sv * sv;
+                }
+                return true;
+            };
+            SurfaceLocalMin(eval, n.u0, n.u1, n.v0, n.v1, 0.5 * (n.u0 + n.u1), 0.5 * (n.v0 + n.v1), p, best, bu, bv);
+            release();
+            continue;
+        }
+        // Split across the direction in which the control net is longer.
+        double lenU = 0.0, lenV = 0.0;
+        for (int i = 0; i <= pu; ++i)
+            for (int j = 0; j <= pv; ++j) {
+                const double* q = &eu[static_cast<size_t>((i * ov + j) * 3)];
+                if (i < pu) {
+                    const double* w = q + ov * 3;
+                    lenU = std::max(lenU, (w[0] - q[0]) * (w[0] - q[0]) + (w[1] - q[1]) * (w[1] - q[1]) +
+                                              (w[2] - q[2]) * (w[2] - q[2]));
+                }
+                if (j < pv) {
+                    const double* w = q + 3;
+                    lenV = std::max(lenV, (w[0] - q[0]) * (w[0] - q[0]) + (w[1] - q[1]) * (w[1] - q[1]) +
+                                              (w[2] - q[2]) * (w[2] - q[2]));
+                }
+            }
+        const bool splitU = lenU * pu * pu >= lenV * pv * pv;
+        if (splitU) SplitRows(c, ou, ov, ov * 4, 4, L.data(), R.data());
+        else SplitRows(c, ov, ou, 4, ov * 4, L.data(), R.data());
+        Node nl = n, nr = n;
+        nl.depth = nr.depth = n.depth + 1;
+        nr.off = slot();
+        c = nullptr;  // the pool may have moved
+        std::copy(L.begin(), L.end(), pool.begin() + static_cast<long>(nl.off));
+        std::copy(R.begin(), R.end(), pool.begin() + static_cast<long>(nr.off));
+        if (splitU) {
+            nl.u1 = nr.u0 = 0.5 * (n.u0 + n.u1);
+            nl.hard[1] = nr.hard[0] = false;
+        } else {
+            nl.v1 = nr.v0 = 0.5 * (n.v0 + n.v1);
+            nl.hard[3] = nr.hard[2] = false;
+        }
+        if (!Euclid(L.data(), npts, eu.data())) return false;
+        nl.lb = HullLowerBound(eu.data(), npts, p, nullptr);
+        if (!Euclid(R.data(), npts, eu.data())) return false;
+        nr.lb = HullLowerBound(eu.data(), npts, p, nullptr);
+        if (nl.lb <= nr.lb) { stack.push_back(nr); stack.push_back(nl); }
+        else { stack.push_back(nl); stack.push_back(nr); }
+    }
+    return true;
 }
 
 namespace {

@@ -33,6 +33,26 @@ using SurfaceEval3 = std::function<bool(double u, double v, int side, double* s)
 void SurfaceLocalMin(const SurfaceEval3& eval, double u0, double u1, double v0, double v1, double u, double v,
                      const ON_3dPoint& p, double& best, double& best_u, double& best_v);
 
+// One Bezier patch of a surface for the global closest-point search: its parameter
+// rectangle and, per edge (u0, u1, v0, v1), whether the distance may reach its minimum
+// there with a gradient that is not zero (the surface's border, or a knot line across
+// which the surface is only C0).
+struct BezierPatchDomain {
+    double u0, u1, v0, v1;
+    bool hard[4];
+};
+
+// Global minimum of |S(u, v) - p| over Bezier patches of orders ou x ov: nets holds, patch
+// after patch, ou * ov homogeneous points (x, y, z, w) with the u index outer. Branch and
+// bound: a patch is dropped when its convex hull is no nearer than the best distance, or
+// when a gradient component keeps one sign over it (its minimum then lies on an edge,
+// searched as a curve when that edge is hard); a patch over which the squared distance
+// is provably convex has one minimum, found by a bounded Newton search. Subdivision stops
+// at patches of diagonal leaf. Updates best, bu, bv when it finds a smaller distance.
+// False for a weight that is not positive or an order outside [2, 64].
+bool BezierPatchesClosestPoint(int ou, int ov, const double* nets, const BezierPatchDomain* patches, int count,
+                               const ON_3dPoint& p, double leaf, double& best, double& bu, double& bv);
+
 // Adaptive Gauss-Legendre integral of f over [a, b] to the fractional tolerance.
 bool IntegrateAdaptive(const std::function<bool(double, double*)>& f, double a, double b, double tol,
                        double* result);
