@@ -230,8 +230,8 @@ public:
     // Sum of the leg lengths of the form's control polygon (stored values)
     // between two control-point indices; invalid bounds mean the whole polygon.
     virtual double ControlPolygonLength(int form, int first, int last) const;
-    // Arc length of the form between a and b. Needs the curve-length service
-    // of the queries subsystem, which is not available yet: answers -1.
+    // Arc length of the form between a and b, measured by the queries'
+    // curve-length operator.
     virtual double Length(double a, double b, int form) const;
 
     // Values below 1e-8 (negative ones included) are stored as 0.
