@@ -569,11 +569,8 @@ bool ON_NurbsCurve::GetClosestPoint(const ON_3dPoint& P, double* t, double maxim
     }
     const int order = m_order, cvdim = CVSize();
     const size_t bsize = static_cast<size_t>(order * cvdim);
-    struct Node { double a, b; int depth; size_t off; };
-    std::vector<Node> stack;
     std::vector<double> store;
-    std::vector<double> pts(static_cast<size_t>(order * 3));
-    std::vector<double> left(bsize), right(bsize), tmp(bsize);
+    std::vector<double> left(bsize), right(bsize);
     // Scale of the curve: the diagonal of its control points.
     double scale = 0.0;
     {
@@ -581,61 +578,51 @@ bool ON_NurbsCurve::GetClosestPoint(const ON_3dPoint& P, double* t, double maxim
         scale = bb.IsValid() ? bb.Diagonal().Length() : 0.0;
         if (!(scale > 0.0)) scale = 1.0;
     }
+    // Spans nearest by the hulls of their control points first (each span lies in the hull
+    // of the points acting on it); a span no nearer than the best distance is skipped.
+    std::vector<double> eu(static_cast<size_t>(order * 3)), net(static_cast<size_t>(order * 4));
+    std::vector<std::pair<double, int>> near;
     for (int i = m_order - 2; i < m_cv_count - 1; ++i) {
         const double k0 = m_knot[static_cast<size_t>(i)], k1 = m_knot[static_cast<size_t>(i + 1)];
         if (!(k0 < k1) || k1 < lo || k0 > hi) continue;
-        const size_t off = store.size();
-        store.resize(off + bsize);
-        if (!zh::SpanToBezier(order, cvdim, m_knot.data(), m_cv.data(), m_cv_stride, i, &store[off])) return false;
+        for (int r = 0; r < order; ++r)
+            if (!zh::ToEuclidean3(m_dim, m_is_rat, CV(i - order + 2 + r), 1, &eu[static_cast<size_t>(3 * r)])) return false;
+        near.emplace_back(zh::HullLowerBound(eu.data(), order, P, nullptr), i);
+    }
+    std::sort(near.begin(), near.end());
+    const double leaf = 1e-3 * scale;
+    store.resize(bsize);
+    for (const auto& e : near) {
+        if (e.first >= best - 1e-13 * best) break;
+        const int i = e.second;
+        const double k0 = m_knot[static_cast<size_t>(i)], k1 = m_knot[static_cast<size_t>(i + 1)];
+        if (!zh::SpanToBezier(order, cvdim, m_knot.data(), m_cv.data(), m_cv_stride, i, store.data())) return false;
         double a = k0, b = k1;
         if (a < lo) {
-            zh::SplitBezier(order, cvdim, &store[off], (lo - a) / (b - a), left.data(), right.data());
-            std::copy(right.begin(), right.end(), store.begin() + static_cast<long>(off));
+            zh::SplitBezier(order, cvdim, store.data(), (lo - a) / (b - a), left.data(), right.data());
+            std::copy(right.begin(), right.end(), store.begin());
             a = lo;
         }
         if (b > hi) {
-            zh::SplitBezier(order, cvdim, &store[off], (hi - a) / (b - a), left.data(), right.data());
-            std::copy(left.begin(), left.end(), store.begin() + static_cast<long>(off));
+            zh::SplitBezier(order, cvdim, store.data(), (hi - a) / (b - a), left.data(), right.data());
+            std::copy(left.begin(), left.end(), store.begin());
             b = hi;
         }
-        if (!(a < b)) { store.resize(off); continue; }
-        consider(a);
-        stack.push_back({a, b, 0, off});
-    }
-    const double leaf = 1e-3 * scale;
-    long work = 0;
-    const long work_limit = 100000;
-    while (!stack.empty()) {
-        const Node n = stack.back();
-        stack.pop_back();
-        const double* bz = &store[n.off];
-        if (!zh::ToEuclidean3(m_dim, m_is_rat, bz, order, pts.data())) return false;
-        double diag = 0.0;
-        const double lb = zh::HullLowerBound(pts.data(), order, P, &diag);
-        if (lb >= best - 1e-13 * best) continue;
-        ++work;
-        if (diag <= leaf || n.depth >= 60 || work > work_limit || n.b - n.a <= 1e-14 * (std::fabs(n.a) + std::fabs(n.b))) {
-            zh::CurveLocalMin(eval3, n.a, n.b, P, best, best_t);
-            continue;
+        if (!(a < b)) continue;
+        for (int r = 0; r < order; ++r) {
+            const double* h = &store[static_cast<size_t>(r * cvdim)];
+            for (int k = 0; k < 3; ++k) net[static_cast<size_t>(4 * r + k)] = k < m_dim ? h[k] : 0.0;
+            net[static_cast<size_t>(4 * r + 3)] = m_is_rat ? h[m_dim] : 1.0;
         }
-        const double m = 0.5 * (n.a + n.b);
-        zh::SplitBezier(order, cvdim, bz, 0.5, left.data(), right.data());
-        consider(m);
-        const size_t offL = n.off;  // reuse the parent's slot for the left half
-        std::copy(left.begin(), left.end(), store.begin() + static_cast<long>(offL));
-        const size_t offR = store.size();
-        store.insert(store.end(), right.begin(), right.end());
-        // Visit the half whose hull mean is nearer first (pushed last).
-        const Node L{n.a, m, n.depth + 1, offL}, R{m, n.b, n.depth + 1, offR};
-        double dl = 0, dr = 0;
-        {
-            zh::ToEuclidean3(m_dim, m_is_rat, left.data(), order, pts.data());
-            dl = zh::HullLowerBound(pts.data(), order, P, nullptr);
-            zh::ToEuclidean3(m_dim, m_is_rat, right.data(), order, pts.data());
-            dr = zh::HullLowerBound(pts.data(), order, P, nullptr);
+        // The piece's ends are its first and last control points; the piece search
+        // requires them considered.
+        if (!zh::ToEuclidean3(3, true, net.data(), order, eu.data())) return false;
+        for (int end = 0; end < 2; ++end) {
+            const double* x = &eu[static_cast<size_t>(end == 0 ? 0 : 3 * (order - 1))];
+            const double d = std::sqrt((x[0] - P.x) * (x[0] - P.x) + (x[1] - P.y) * (x[1] - P.y) + (x[2] - P.z) * (x[2] - P.z));
+            if (d < best || (d == best && std::isnan(best_t))) { best = d; best_t = end == 0 ? a : b; }
         }
-        if (dl <= dr) { stack.push_back(R); stack.push_back(L); }
-        else { stack.push_back(L); stack.push_back(R); }
+        if (!zh::BezierCurveClosestPoint(net.data(), order, a, b, P, leaf, best, best_t)) return false;
     }
     if (std::isnan(best_t)) return false;
     if (maximum_distance > 0.0 && best > maximum_distance) return false;

@@ -531,48 +531,63 @@ bool ON_NurbsSurface::GetClosestPoint(const ON_3dPoint& P, double* u, double* v,
         return mult >= m_order[dir] - 1;
     };
     std::vector<double> patch(psize), tmp(static_cast<size_t>(std::max(ou, ov) * cs)), l1(tmp.size());
-    std::vector<double> nets;
-    std::vector<zh::BezierPatchDomain> domains;
-    // Bezier patches of every span pair as (x, y, z, w) nets; layout [r (u)][c (v)].
+    std::vector<double> net(n4), eu(static_cast<size_t>(ou * ov * 3));
+    // Span pairs nearest by the hulls of their control points first (a span pair's piece
+    // lies in the hull of the points acting on it); one no nearer than the best distance
+    // is skipped before its Bezier patch is made.
+    struct Span { double lb; int iu, iv; };
+    std::vector<Span> spans;
     for (int iu = ou - 2; iu < m_cv_count[0] - 1; ++iu) {
-        const double a0 = m_knot[0][static_cast<size_t>(iu)], a1 = m_knot[0][static_cast<size_t>(iu + 1)];
-        if (!(a0 < a1)) continue;
+        if (!(m_knot[0][static_cast<size_t>(iu)] < m_knot[0][static_cast<size_t>(iu + 1)])) continue;
         for (int iv = ov - 2; iv < m_cv_count[1] - 1; ++iv) {
-            const double b0 = m_knot[1][static_cast<size_t>(iv)], b1 = m_knot[1][static_cast<size_t>(iv + 1)];
-            if (!(b0 < b1)) continue;
-            // v-Bezier of each of the order-u rows, then u-Bezier of each column.
-            for (int r = 0; r <= pu; ++r) {
-                const double* c0 = CV(iu - pu + 1 + r, iv - pv + 1);
-                if (!zh::PieceToBezier(ov, cs, m_knot[1].data() + (iv - pv + 1), c0, m_cv_stride[1],
-                                       &patch[static_cast<size_t>(r * ov * cs)]))
-                    return false;
-            }
-            for (int c = 0; c <= pv; ++c) {
-                for (int r = 0; r <= pu; ++r)
-                    for (int k = 0; k < cs; ++k) tmp[static_cast<size_t>(r * cs + k)] = patch[static_cast<size_t>((r * ov + c) * cs + k)];
-                if (!zh::PieceToBezier(ou, cs, m_knot[0].data() + (iu - pu + 1), tmp.data(), cs, l1.data())) return false;
-                for (int r = 0; r <= pu; ++r)
-                    for (int k = 0; k < cs; ++k) patch[static_cast<size_t>((r * ov + c) * cs + k)] = l1[static_cast<size_t>(r * cs + k)];
-            }
-            const size_t off = nets.size();
-            nets.resize(off + n4);
-            for (int i = 0; i < ou * ov; ++i) {
-                const double* h = &patch[static_cast<size_t>(i * cs)];
-                double* o = &nets[off + static_cast<size_t>(4 * i)];
-                for (int k = 0; k < 3; ++k) o[k] = k < m_dim ? h[k] : 0.0;
-                o[3] = m_is_rat ? h[m_dim] : 1.0;
-                if (!std::isfinite(o[0]) || !std::isfinite(o[1]) || !std::isfinite(o[2]) || !(o[3] > 0.0) ||
-                    !std::isfinite(o[3]))
-                    return false;
-            }
-            domains.push_back({a0, a1, b0, b1, {hard(0, iu), hard(0, iu + 1), hard(1, iv), hard(1, iv + 1)}});
+            if (!(m_knot[1][static_cast<size_t>(iv)] < m_knot[1][static_cast<size_t>(iv + 1)])) continue;
+            for (int r = 0; r <= pu; ++r)
+                for (int c = 0; c <= pv; ++c) {
+                    const double* h = CV(iu - pu + 1 + r, iv - pv + 1 + c);
+                    double* o = &eu[static_cast<size_t>((r * ov + c) * 3)];
+                    if (!zh::ToEuclidean3(m_dim, m_is_rat, h, 1, o) || !std::isfinite(o[0]) || !std::isfinite(o[1]) ||
+                        !std::isfinite(o[2]))
+                        return false;
+                }
+            spans.push_back({zh::HullLowerBound(eu.data(), ou * ov, P, nullptr), iu, iv});
         }
     }
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.lb < b.lb; });
     double scale = BoundingBox().Diagonal().Length();
     if (!(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
-    if (!zh::BezierPatchesClosestPoint(ou, ov, nets.data(), domains.data(), static_cast<int>(domains.size()), P,
-                                       1e-3 * scale, best, bu, bv))
-        return false;
+    long work = 0;
+    for (const Span& sp : spans) {
+        if (sp.lb >= best - 1e-13 * best) break;
+        const int iu = sp.iu, iv = sp.iv;
+        const double a0 = m_knot[0][static_cast<size_t>(iu)], a1 = m_knot[0][static_cast<size_t>(iu + 1)];
+        const double b0 = m_knot[1][static_cast<size_t>(iv)], b1 = m_knot[1][static_cast<size_t>(iv + 1)];
+        // Bezier patch of the span pair as an (x, y, z, w) net, layout [r (u)][c (v)]: the
+        // v-Bezier of each of the order-u rows, then the u-Bezier of each column.
+        for (int r = 0; r <= pu; ++r) {
+            const double* c0 = CV(iu - pu + 1 + r, iv - pv + 1);
+            if (!zh::PieceToBezier(ov, cs, m_knot[1].data() + (iv - pv + 1), c0, m_cv_stride[1],
+                                   &patch[static_cast<size_t>(r * ov * cs)]))
+                return false;
+        }
+        for (int c = 0; c <= pv; ++c) {
+            for (int r = 0; r <= pu; ++r)
+                for (int k = 0; k < cs; ++k) tmp[static_cast<size_t>(r * cs + k)] = patch[static_cast<size_t>((r * ov + c) * cs + k)];
+            if (!zh::PieceToBezier(ou, cs, m_knot[0].data() + (iu - pu + 1), tmp.data(), cs, l1.data())) return false;
+            for (int r = 0; r <= pu; ++r)
+                for (int k = 0; k < cs; ++k) patch[static_cast<size_t>((r * ov + c) * cs + k)] = l1[static_cast<size_t>(r * cs + k)];
+        }
+        for (int i = 0; i < ou * ov; ++i) {
+            const double* h = &patch[static_cast<size_t>(i * cs)];
+            double* o = &net[static_cast<size_t>(4 * i)];
+            for (int k = 0; k < 3; ++k) o[k] = k < m_dim ? h[k] : 0.0;
+            o[3] = m_is_rat ? h[m_dim] : 1.0;
+            if (!std::isfinite(o[0]) || !std::isfinite(o[1]) || !std::isfinite(o[2]) || !(o[3] > 0.0) ||
+                !std::isfinite(o[3]))
+                return false;
+        }
+        const zh::BezierPatchDomain d{a0, a1, b0, b1, {hard(0, iu), hard(0, iu + 1), hard(1, iv), hard(1, iv + 1)}};
+        if (!zh::BezierPatchesClosestPoint(ou, ov, net.data(), &d, 1, P, 1e-3 * scale, best, bu, bv, work)) return false;
+    }
     if (std::isnan(bu)) return false;
     if (maximum_distance > 0.0 && best > maximum_distance) return false;
     if (u) *u = bu;

@@ -486,8 +486,21 @@ void CurveSearch(const double* net, int order, const ON_3dPoint& p, double leaf,
 }
 }  // namespace
 
+bool BezierCurveClosestPoint(const double* net, int order, double t0, double t1, const ON_3dPoint& p, double leaf,
+                             double& best, double& best_t)
+{
+    if (order < 2 || order > kMaxPatchOrder) return false;
+    for (int i = 0; i < order; ++i)
+        if (!(net[4 * i + 3] > 0.0)) return false;
+    long work = 0;
+    double unused = 0.0;
+    CurveSearch(net, order, p, leaf, best, best_t, unused, work,
+                [&](double t, double& a, double&) { a = t0 + t * (t1 - t0); });
+    return true;
+}
+
 bool BezierPatchesClosestPoint(int ou, int ov, const double* nets, const BezierPatchDomain* patches, int count,
-                               const ON_3dPoint& p, double leaf, double& best, double& bu, double& bv)
+                               const ON_3dPoint& p, double leaf, double& best, double& bu, double& bv, long& work)
 {
     if (ou < 2 || ov < 2 || ou > kMaxPatchOrder || ov > kMaxPatchOrder || count < 0) return false;
     const int npts = ou * ov;
@@ -527,7 +540,6 @@ bool BezierPatchesClosestPoint(int ou, int ov, const double* nets, const BezierP
         stack.push_back(n);
     }
     std::sort(stack.begin(), stack.end(), [](const Node& a, const Node& b) { return a.lb > b.lb; });
-    long work = 0;
     const int pu = ou - 1, pv = ov - 1;
     while (!stack.empty()) {
         const Node n = stack.back();

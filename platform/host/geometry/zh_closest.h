@@ -48,10 +48,19 @@ struct BezierPatchDomain {
 // when a gradient component keeps one sign over it (its minimum then lies on an edge,
 // searched as a curve when that edge is hard); a patch over which the squared distance
 // is provably convex has one minimum, found by a bounded Newton search. Subdivision stops
-// at patches of diagonal leaf. Updates best, bu, bv when it finds a smaller distance.
-// False for a weight that is not positive or an order outside [2, 64].
+// at patches of diagonal leaf, and after some ten thousands of patches counted in work
+// (shared by the calls of one query). Updates best, bu, bv when it finds a smaller
+// distance. False for a weight that is not positive or an order outside [2, 64].
 bool BezierPatchesClosestPoint(int ou, int ov, const double* nets, const BezierPatchDomain* patches, int count,
-                               const ON_3dPoint& p, double leaf, double& best, double& bu, double& bv);
+                               const ON_3dPoint& p, double leaf, double& best, double& bu, double& bv, long& work);
+
+// Global minimum of |C(t) - p| over one Bezier piece of a curve on [t0, t1], given by
+// order homogeneous points (x, y, z, w), by the same branch and bound in one parameter.
+// The caller must have considered the piece's two end points (the search drops pieces
+// whose minimum can only lie at an end). Updates best and best_t when it finds a smaller
+// distance. False for a weight that is not positive or an order outside [2, 64].
+bool BezierCurveClosestPoint(const double* net, int order, double t0, double t1, const ON_3dPoint& p, double leaf,
+                             double& best, double& best_t);
 
 // Adaptive Gauss-Legendre integral of f over [a, b] to the fractional tolerance.
 bool IntegrateAdaptive(const std::function<bool(double, double*)>& f, double a, double b, double tol,
