@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the dump-reader fuzz targets with clang (AddressSanitizer and
+# Builds the fuzz targets of the readers of outside input with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer) in their own build directory, writes the seed
 # corpus with the project's writers and runs each target.
 #
@@ -20,7 +20,7 @@ workers="${2:-3}"
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle)
+  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle message_file)
 fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_FUZZ=ON \
@@ -28,6 +28,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 ninja -C "$build" -j "$workers" fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}")
 
 "$build/fuzz/fuzz_seeds" "$build/corpus"
+# Message files are seeded with the project's own.
+mkdir -p "$build/corpus/message_file"
+cp "$root"/Resources/NlsFiles/*/*.ZorNls "$build/corpus/message_file/" 2>/dev/null || true
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -46,7 +49,7 @@ for t in "${targets[@]}"; do
   fi
   echo "== fuzz_$t: $workers x $per_job runs"
   if ! "$build/fuzz/fuzz_$t" -runs="$per_job" -jobs="$workers" -workers="$workers" \
-      -max_len="$max_len" -dict="$here/dump.dict" \
+      -max_len="$max_len" $([ "$t" = message_file ] || echo "-dict=$here/dump.dict") \
       -artifact_prefix="$build/findings/$t/" -print_final_stats=1 \
       "$build/corpus/$t" >"$build/findings/$t.log" 2>&1; then
     status=1

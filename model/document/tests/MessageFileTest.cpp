@@ -1,0 +1,335 @@
+// Message files: the line syntax (LF and CRLF), lookups with their fallback,
+// placeholders and the text of a posted message.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrString.h"
+#include "model/document/HevKrMessageFile.h"
+#include "testing/OrvaneTesting.h"
+
+namespace {
+
+std::u16string Std(const HevKrWString& text) {
+    return text.ToStdWString();
+}
+
+HevKrWString W(const std::u16string& text) {
+    return HevKrWString(text.data(), static_cast<int>(text.size()));
+}
+
+// Joins lines with the given line end, every line terminated.
+std::string FileBytes(const std::vector<std::string>& lines, const std::string& lineEnd) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line + lineEnd;
+    }
+    return bytes;
+}
+
+// Writes "<group>.ZorNls" into the folder and makes the folder the message
+// folder.
+void UseFile(const OrvaneTesting::TempDir& dir, const std::string& group, const std::string& bytes) {
+    OrvaneTesting::WriteFileBytes(dir.File(group + ".ZorNls"), bytes);
+    SetNlsFolder(dir.Path());
+}
+
+struct Lookup {
+    const char* key;
+    bool found;
+    std::u16string text;
+};
+
+void ExpectLookups(const char* group, const std::vector<Lookup>& cases) {
+    for (const Lookup& c : cases) {
+        HevKrWString text;
+        EXPECT_EQ(GetNlsText(group, c.key, text), c.found) << c.key;
+        EXPECT_EQ(Std(text), c.text) << c.key;
+    }
+}
+
+class MessageFileSyntax : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MessageFileSyntax, EachLineFormGivesItsText) {
+    const std::string lineEnd = GetParam();
+    OrvaneTesting::TempDir dir;
+    UseFile(dir, "Syntax",
+            FileBytes({"A heading without equals sign",
+                       "",
+                       "Spaced Key = \"joined\"",
+                       "Verbatim=   three spaces, no quotes",
+                       "Equals = a=b",
+                       "Empty = \"\"",
+                       "Inner = \"say \"hello\" please\" ignored",
+                       "Multi = \"first",
+                       "second",
+                       "third line",
+                       "fourth\" after the close",
+                       "Tab\tKey = \"tab stays in the key\"",
+                       "Twice = \"old\"",
+                       "Twice = \"new\"",
+                       "Last = \"after the multi-line text\""},
+                      lineEnd));
+    ExpectLookups("Syntax", {
+                                {"SpacedKey", true, u"joined"},
+                                {"Spaced Key", false, u"Spaced Key"},
+                                {"Verbatim", true, u"   three spaces, no quotes"},
+                                {"Equals", true, u" a=b"},
+                                {"Empty", true, u""},
+                                {"Inner", true, u"say \"hello\" please"},
+                                {"Multi", true, u"first\nsecond\nthird line\nfourth"},
+                                {"Tab\tKey", true, u"tab stays in the key"},
+                                {"TabKey", false, u"TabKey"},
+                                {"Twice", true, u"new"},
+                                {"Last", true, u"after the multi-line text"},
+                            });
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, MessageFileSyntax, ::testing::Values(std::string("\n"), std::string("\r\n")),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param == "\n" ? std::string("LF") : std::string("CRLF");
+                         });
+
+TEST(MessageFile, LastLineWithoutLineEndAndCarriageReturnsInsideText) {
+    OrvaneTesting::TempDir dir;
+    // A CR that does not end a line belongs to the text; the final line needs
+    // no line end.
+    UseFile(dir, "Ends", "Inside = \"a\rb\"\r\nFinal = \"no line end\"");
+    ExpectLookups("Ends", {{"Inside", true, u"a\rb"}, {"Final", true, u"no line end"}});
+}
+
+TEST(MessageFile, MultiLineTextRunningToTheLastLineKeepsLineBreaks) {
+    OrvaneTesting::TempDir dir;
+    UseFile(dir, "Runs", FileBytes({"Open = \"one", "two", "three\""}, "\r\n"));
+    ExpectLookups("Runs", {{"Open", true, u"one\ntwo\nthree"}});
+}
+
+TEST(MessageFile, UnterminatedQuoteEndsWithItsLine) {
+    // Without a closing quote anywhere after it, the text would otherwise
+    // swallow every definition below it.
+    for (const std::string& lineEnd : {std::string("\n"), std::string("\r\n")}) {
+        OrvaneTesting::TempDir dir;
+        UseFile(dir, "Unterminated",
+                FileBytes({"Before = \"fine\"", "Open = \"never closed", "After = plain", "Last = also plain"}, lineEnd));
+        ExpectLookups("Unterminated", {
+                                          {"Before", true, u"fine"},
+                                          {"Open", true, u"never closed"},
+                                          {"After", true, u" plain"},
+                                          {"Last", true, u" also plain"},
+                                      });
+    }
+}
+
+TEST(MessageFile, InvalidUtf8IsTakenBytePerCharacterLineByLine) {
+    OrvaneTesting::TempDir dir;
+    UseFile(dir, "Bytes",
+            FileBytes({"Latin = \"caf\xE9\"", "Good = \"Fl\xC3\xA4" "che \xE2\x82\xAC\"", "Cut = \"x\xE2\x82\"",
+                       "Overlong = \"\xC0\xAF\""},
+                      "\n"));
+    ExpectLookups("Bytes", {
+                               {"Latin", true, u"caf\u00E9"},
+                               {"Good", true, u"Fl\u00E4che \u20AC"},
+                               {"Cut", true, std::u16string(u"x") + char16_t(0xE2) + char16_t(0x82)},
+                               {"Overlong", true, std::u16string() + char16_t(0xC0) + char16_t(0xAF)},
+                           });
+}
+
+TEST(MessageFile, MissingKeyOrFileGivesTheFallbackEveryTime) {
+    OrvaneTesting::TempDir dir;
+    UseFile(dir, "Present", "Known = \"known\"\n");
+    const std::vector<Lookup> cases = {
+        {"Menu.Edit.Undo", false, u".Undo"},
+        {"NoDot", false, u"NoDot"},
+        {"Ends.", false, u"."},
+        {".Lead", false, u".Lead"},
+    };
+    for (const char* group : {"Present", "Absent"}) {
+        ExpectLookups(group, cases);
+        ExpectLookups(group, cases);  // remembered, still not defined by the file
+    }
+    ExpectLookups("Present", {{"Known", true, u"known"}});
+    // A file written after its group was first used is not read again.
+    OrvaneTesting::WriteFileBytes(dir.File("Absent.ZorNls"), "NoDot = \"late\"\n");
+    ExpectLookups("Absent", {{"NoDot", false, u"NoDot"}});
+}
+
+TEST(MessageFile, FolderAndEmptyKeys) {
+    OrvaneTesting::TempDir dir;
+    std::filesystem::create_directories(dir.File("sub dir"));
+    OrvaneTesting::WriteFileBytes(dir.File("sub dir") / "Group.ZorNls", "Key = \"in the folder\"\n");
+    const std::string folder = (dir.File("sub dir")).string();
+    SetNlsFolder(W(std::u16string(folder.begin(), folder.end())));
+    HevKrWString text;
+    EXPECT_TRUE(GetNlsText("Group", "Key", text));
+    EXPECT_EQ(Std(text), u"in the folder");
+    // The group names the file exactly, case included.
+    EXPECT_FALSE(GetNlsText("group", "Key", text));
+    text = HevKrWString(u"stale");
+    EXPECT_FALSE(GetNlsText("Group", HevKrString(""), text));
+    EXPECT_EQ(Std(text), u"");
+    EXPECT_FALSE(GetNlsText("Group", static_cast<const char*>(nullptr), text));
+    EXPECT_FALSE(GetNlsText(nullptr, "Key", text));
+}
+
+// The placeholder of argument n as an independent reference: "/P" and two
+// digits, or all digits from 100 on.
+std::u16string Placeholder(int n) {
+    std::string digits = std::to_string(n);
+    if (digits.size() < 2) {
+        digits = "0" + digits;
+    }
+    return u"/P" + std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string ArgumentText(int n) {
+    const std::string s = "<" + std::to_string(n) + ">";
+    return std::u16string(s.begin(), s.end());
+}
+
+TEST(MessageFile, PlaceholdersUpToAHundredArguments) {
+    std::u16string text;
+    std::u16string expected;
+    std::vector<HevKrWString> arguments;
+    for (int n = 1; n <= 100; ++n) {
+        text += Placeholder(n) + u"|";
+        expected += ArgumentText(n) + u"|";
+        arguments.push_back(W(ArgumentText(n)));
+    }
+    EXPECT_EQ(Std(FillNlsPlaceholders(W(text), arguments.data(), 100)), expected);
+}
+
+TEST(MessageFile, TenArgumentsFromAFile) {
+    OrvaneTesting::TempDir dir;
+    UseFile(dir, "Ten", "Ten = \"/P01 /P02 /P03 /P04 /P05 /P06 /P07 /P08 /P09 /P10 and /P01 again, /P11 stays\"\n");
+    std::vector<HevKrWString> arguments;
+    for (int n = 1; n <= 10; ++n) {
+        arguments.push_back(W(ArgumentText(n)));
+    }
+    HevKrWString text;
+    FormatNlsText("Ten", "Ten", arguments, text);
+    EXPECT_EQ(Std(text), u"<1> <2> <3> <4> <5> <6> <7> <8> <9> <10> and <1> again, /P11 stays");
+    // A missing key is formatted through its fallback.
+    FormatNlsText("Ten", "Missing./P01", arguments, text);
+    EXPECT_EQ(Std(text), u".<1>");
+}
+
+TEST(MessageFile, ArgumentTextsAreNeverRewritten) {
+    struct Case {
+        std::u16string text;
+        std::vector<std::u16string> arguments;
+        std::u16string expected;
+    };
+    const std::vector<Case> cases = {
+        // The first argument's own text names the second placeholder.
+        {u"/P01-/P02", {u"/P02", u"x"}, u"/P02-x"},
+        // An argument and the text after it together spell a placeholder.
+        {u"/P012", {u"/P0", u"y"}, u"/P02"},
+        // Arguments without placeholder are dropped, placeholders without
+        // argument stay, and a lone "/P" is plain text.
+        {u"a /P03 b /P c /P1", {u"1", u"2"}, u"a /P03 b /P c /P1"},
+        {u"/P00 /P02", {u"1", u"2"}, u"/P00 2"},
+    };
+    for (const Case& c : cases) {
+        std::vector<HevKrWString> arguments;
+        for (const std::u16string& a : c.arguments) {
+            arguments.push_back(W(a));
+        }
+        EXPECT_EQ(Std(FillNlsPlaceholders(W(c.text), arguments.data(), static_cast<int>(arguments.size()))),
+                  c.expected);
+    }
+}
+
+std::filesystem::path RepositoryMessages() {
+    return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "Resources" / "NlsFiles";
+}
+
+// Replaces every "/P01" in a copy of the text.
+std::u16string ReplaceFirstPlaceholder(std::u16string text, const std::u16string& argument) {
+    for (std::size_t at = text.find(u"/P01"); at != std::u16string::npos;
+         at = text.find(u"/P01", at + argument.size())) {
+        text.replace(at, 4, argument);
+    }
+    return text;
+}
+
+TEST(MessageFile, PostedMessagesGetTheTitleOfTheirKind) {
+    SetNlsFolder(RepositoryMessages() / "english");
+    const struct {
+        int kind;
+        const char* titleKey;
+    } kinds[] = {{1, "InformationMessage"}, {2, "WarningMessage"}, {3, "ErrorMessage"}, {4, "ErrorMessage"},
+                 {0, "ErrorMessage"}};
+    for (const auto& k : kinds) {
+        HevKrWString expectedTitle;
+        ASSERT_TRUE(GetNlsText("ZorFeatureNLS", k.titleKey, expectedTitle)) << k.titleKey;
+        HevKrWString raw;
+        ASSERT_TRUE(GetNlsText("ZorFeatureNLS", "PlugInReadError", raw));
+        const auto message = HevKrMakeRef<HevKrErrorMessage>("PlugInReadError", "ZorFeatureNLS",
+                                                             std::vector<HevKrWString>{HevKrWString(17)}, k.kind);
+        HevKrWString text;
+        HevKrWString title;
+        GetErrorMessageText(*message, text, title);
+        EXPECT_EQ(Std(title), Std(expectedTitle)) << k.kind;
+        EXPECT_EQ(Std(text), ReplaceFirstPlaceholder(Std(raw), u"17"));
+        EXPECT_NE(Std(text).find(u"17"), std::u16string::npos);
+        EXPECT_EQ(Std(text).find(u"/P01"), std::u16string::npos);
+    }
+    // A message with its own text shows that text.
+    const auto own = HevKrMakeRef<HevKrErrorMessage>(HevKrWString(u"ready /P01 text"), 2);
+    HevKrWString text;
+    HevKrWString title;
+    FormatErrorMessage(*own, text, title);
+    EXPECT_EQ(Std(text), u"ready /P01 text");
+    HevKrWString warning;
+    GetNlsText("ZorFeatureNLS", "WarningMessage", warning);
+    EXPECT_EQ(Std(title), Std(warning));
+}
+
+// The placeholders a text uses, as a set.
+std::set<std::u16string> PlaceholdersOf(const std::u16string& text) {
+    std::set<std::u16string> found;
+    for (std::size_t at = text.find(u"/P"); at != std::u16string::npos; at = text.find(u"/P", at + 2)) {
+        std::size_t end = at + 2;
+        while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') {
+            ++end;
+        }
+        found.insert(text.substr(at, end - at));
+    }
+    return found;
+}
+
+TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
+    for (const char* group : {"ZorFeatureNLS", "HevKrFeatureNLS"}) {
+        const std::string file = std::string(group) + ".ZorNls";
+        const HevKrNlsTable english = LoadNlsFile(RepositoryMessages() / "english" / file);
+        const HevKrNlsTable german = LoadNlsFile(RepositoryMessages() / "german" / file);
+        ASSERT_FALSE(english.empty()) << file;
+        ASSERT_EQ(english.size(), german.size()) << file;
+        for (const auto& [key, text] : english) {
+            const auto other = german.find(key);
+            ASSERT_NE(other, german.end()) << key;
+            EXPECT_FALSE(text.GetLength() == 0) << key;
+            EXPECT_FALSE(other->second.GetLength() == 0) << key;
+            EXPECT_EQ(PlaceholdersOf(Std(text)), PlaceholdersOf(Std(other->second))) << key;
+            // Keys carry no spaces the parser would have removed by accident.
+            EXPECT_EQ(key.find(' '), std::string::npos);
+        }
+    }
+    // The titles of the message kinds exist in both languages, and the German
+    // file is valid UTF-8 (an umlaut decodes to one character).
+    for (const char* language : {"english", "german"}) {
+        SetNlsFolder(RepositoryMessages() / language);
+        HevKrWString text;
+        for (const char* key : {"InformationMessage", "WarningMessage", "ErrorMessage"}) {
+            EXPECT_TRUE(GetNlsText("ZorFeatureNLS", key, text)) << language << " " << key;
+        }
+    }
+    HevKrWString prefix;
+    ASSERT_TRUE(GetNlsText("HevKrFeatureNLS", "SurfacePrefix", prefix));
+    EXPECT_EQ(Std(prefix), u"Fl\u00E4che");
+}
+
+}  // namespace
