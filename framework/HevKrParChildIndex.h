@@ -38,6 +38,14 @@ public:
     void Register(HevKrParBase* child);
     // Empties both indexes, releasing their references.
     void Clear();
+    // Empties the name index only; the id index and its order stay.
+    void ClearNames() { m_byName.clear(); }
+    // Insert-or-assign in the name index alone, under the given name.
+    void RegisterName(const HevKrWString& name, HevKrParBase* child) {
+        if (child != nullptr) {
+            m_byName.insert_or_assign(name, HevKrRefPtr<HevKrParBase>(child));
+        }
+    }
 
     // Lookups: each fills the caller's holder (releasing what it held) with
     // the child, the child as a list or the child as a value, or null when

@@ -253,20 +253,6 @@ HevKrWString HevKrParList::GetContextName() const {
 }
 
 // ---------------------------------------------------------------------------
-// Copying between lists belongs to the parameter layer above the framework;
-// the slots keep their place here and answer "nothing made / nothing taken".
-
-void HevKrParList::CopyValueFrom(const HevKrParBase*, bool) {}
-
-void HevKrParList::Clone(HevKrRefPtr<HevKrParBase>& out, std::uint16_t) const { out.Reset(); }
-
-void HevKrParList::CreateClone(HevKrRefPtr<HevKrParBase>& out, bool) const { out.Reset(); }
-
-void HevKrParList::AssignFrom(const HevKrParBase* other) { HevKrParBase::AssignFrom(other); }
-
-HevKrParList* HevKrParList::AssignListFrom(const HevKrParList*) { return this; }
-
-// ---------------------------------------------------------------------------
 // Lookups
 
 void HevKrParList::FindChild(const HevKrWString& name, HevKrRefPtr<HevKrParBase>& out) const {

@@ -29,6 +29,12 @@ public:
     // overwritten (empty when nothing is found).
     virtual void FindParameter(const HevKrWString& name, HevKrRefPtr<HevKrParBase>& out, int index) = 0;
     virtual void FindById(int firstId, HevKrRefPtr<HevKrParBase>& out, int index) = 0;
+    // Used when two lists are matched: the array's current element (null when
+    // it has none), an array of that name inside the array (empty when none),
+    // and whether a persistent parameter of the array changed.
+    virtual HevKrParBase* GetCurrentElement() const { return nullptr; }
+    virtual void FindArray(const HevKrWString&, HevKrRefPtr<HevKrParBase>& out) { out.Reset(); }
+    virtual bool HasChangedParameters() const { return false; }
 };
 
 class HevKrParList : public HevKrParBase {
@@ -42,6 +48,10 @@ class HevKrParList : public HevKrParBase {
                  const HevKrWString& rootFeatureName = HevKrWString());
     // Untyped (kind 29), no ids, no children.
     explicit HevKrParList(const HevKrWString& name);
+    // A copy under the source's name. With children it is an assignment from
+    // the source (AssignListFrom); without, it takes the source's attributes
+    // (ids included) and locked flag and starts with no children.
+    HevKrParList(const HevKrParList& source, bool withChildren);
     HevKrParList(const HevKrParList&) = delete;
     ~HevKrParList() override;
 
@@ -74,6 +84,12 @@ class HevKrParList : public HevKrParBase {
     void ResolveReferences(HevKrParList* root) override;
 
     // ---- new slots ----
+    // Nothing when other is this list or null. Otherwise the list takes the
+    // other's attributes; when both have the same first id and as many
+    // children, every own child is assigned from the other's child of the
+    // same first id (the child objects stay), else every child is replaced
+    // by a plain-value copy of the other's children. The list shares the
+    // other's attached object and ends locked.
     virtual HevKrParList* AssignListFrom(const HevKrParList* other);
     // Closes the list for additions, and every sub-list with it. Values in a
     // closed list still change; there is no reopening.
@@ -82,6 +98,16 @@ class HevKrParList : public HevKrParBase {
     // The same operation under the name the global options use.
     void CloseForAdding() { Lock(); }
     bool IsLocked() const { return m_locked; }
+
+    // ---- matching against another list by first id ----
+    // For every parameter below this list whose counterpart (same first id)
+    // exists in other, the listener subscribes to the counterpart for the
+    // prototype's event class with the handler; the subscription's code is
+    // the counterpart's first id. Sub-lists are matched recursively.
+    void SubscribeMatching(HevKrEventSubscriber* listener, const HevKrParList* other,
+                           const HevKrEventHandler& handler, const HevKrEvent& prototype);
+    // True when a persistent (mode 1) parameter below this list has changed.
+    bool HasChangedParameters() const;
 
     // ---- adding children ----
     // Registers the child under its first id and its name (the last
