@@ -27,12 +27,53 @@ void PublishChangeDynAttr(HevKrParUIValue* value) { value->Publish(HevKrParUICha
 // A NaN differs from everything, itself included.
 bool NumberDiffers(double a, double b) { return !(a == b); }
 
+HevKrParUIAttrMaker& InstalledMaker() {
+    static HevKrParUIAttrMaker maker;
+    return maker;
+}
+
+HevKrParUIAttrInterface* NewRecord(HevKrParUIAttrInterface* (*make)()) {
+    return make != nullptr ? make() : nullptr;
+}
+
+// Puts a fresh record in place of the old one, which is deleted; without a
+// maker the old record stays.
+void ReplaceRecord(HevKrParUIAttrInterface*& slot, HevKrParUIAttrInterface* (*make)()) {
+    HevKrParUIAttrInterface* fresh = NewRecord(make);
+    if (fresh == nullptr) {
+        return;
+    }
+    HevKrParUIAttrInterface* old = slot;
+    slot = fresh;
+    if (old != nullptr) {
+        old->Release();
+    }
+}
+
+void DeleteRecord(HevKrParUIAttrInterface*& slot) {
+    HevKrParUIAttrInterface* old = slot;
+    slot = nullptr;
+    if (old != nullptr) {
+        old->Release();
+    }
+}
+
 }  // namespace
 
-HevKrParUIValue::HevKrParUIValue(const char16_t* name, int nameLength, int kind, bool withIds, bool, bool,
-                                 int geometryType)
+void HevKrSetParUIAttrMaker(const HevKrParUIAttrMaker& maker) { InstalledMaker() = maker; }
+
+const HevKrParUIAttrMaker& HevKrGetParUIAttrMaker() { return InstalledMaker(); }
+
+HevKrParUIValue::HevKrParUIValue(const char16_t* name, int nameLength, int kind, bool withIds, bool withToolAttr,
+                                 bool withTopoAttr, int geometryType)
     : HevKrParValue(name, nameLength, kind, 0, withIds, 0, true, geometryType) {
     InitUIFields();
+    if (withToolAttr) {
+        m_toolAttr = NewRecord(InstalledMaker().newToolAttr);
+    }
+    if (withTopoAttr) {
+        m_topoAttr = NewRecord(InstalledMaker().newTopoAttr);
+    }
 }
 
 HevKrParUIValue::HevKrParUIValue(const HevKrWString& name, int kind, bool withIds, bool withToolAttr,
@@ -44,22 +85,26 @@ HevKrParUIValue::HevKrParUIValue(const HevKrParUIValue& other)
     : HevKrParValue(other.GetName().GetData(), other.GetName().GetLength(), HevKrParKindUntyped, 0, false, 0, true,
                     0) {
     InitUIFields();
+    if (other.m_toolAttr != nullptr) {
+        m_toolAttr = NewRecord(InstalledMaker().newToolAttr);
+    }
+    if (other.m_topoAttr != nullptr) {
+        m_topoAttr = NewRecord(InstalledMaker().newTopoAttr);
+    }
     // In a constructor the virtual call reaches this class's assignment.
     HevKrParUIValue::AssignUIValueFrom(&other);
 }
 
 HevKrParUIValue::~HevKrParUIValue() {
-    // The attribute objects are never created before the tool layer provides
-    // them, so there is nothing to delete yet.
-    m_toolAttr = nullptr;
-    m_topoAttr = nullptr;
+    DeleteRecord(m_topoAttr);
+    DeleteRecord(m_toolAttr);
 }
 
 void HevKrParUIValue::InitUIFields() { m_text = GetName(); }
 
-bool HevKrParUIValue::ToolChanged() const { return false; }
+bool HevKrParUIValue::ToolChanged() const { return m_toolAttr != nullptr && m_toolAttr->HasChanges(); }
 
-bool HevKrParUIValue::TopoChanged() const { return false; }
+bool HevKrParUIValue::TopoChanged() const { return m_topoAttr != nullptr && m_topoAttr->HasChanges(); }
 
 void HevKrParUIValue::TellParent() {
     if (GetParent() != nullptr) {
@@ -156,6 +201,24 @@ HevKrParUIValue* HevKrParUIValue::AssignUIValueFrom(const HevKrParUIValue* other
     m_label = other->m_label;
     m_text = other->m_text;
     m_dynamic = other->m_dynamic;
+    if (other->m_toolAttr != nullptr) {
+        if (m_toolAttr == nullptr) {
+            m_toolAttr = NewRecord(InstalledMaker().newToolAttr);
+        }
+        if (m_toolAttr != nullptr) {
+            m_toolAttr->Assign(other->m_toolAttr);
+        }
+        m_attrChanged = true;
+    }
+    if (other->m_topoAttr != nullptr) {
+        if (m_topoAttr == nullptr) {
+            m_topoAttr = NewRecord(InstalledMaker().newTopoAttr);
+        }
+        if (m_topoAttr != nullptr) {
+            m_topoAttr->Assign(other->m_topoAttr);
+        }
+        m_attrChanged = true;
+    }
     return this;
 }
 
@@ -238,6 +301,18 @@ void HevKrParUIValue::UseNameAsText(bool flag) {
 
 bool HevKrParUIValue::HasPendingAttrChange() const { return m_attrChanged || ToolChanged() || TopoChanged(); }
 
-void HevKrParUIValue::ClearAttrChange() { m_attrChanged = false; }
+void HevKrParUIValue::ClearAttrChange() {
+    m_attrChanged = false;
+    if (m_toolAttr != nullptr) {
+        m_toolAttr->ClearChanges();
+    }
+    if (m_topoAttr != nullptr) {
+        m_topoAttr->ClearChanges();
+    }
+}
+
+void HevKrParUIValue::CreateToolAttr() { ReplaceRecord(m_toolAttr, InstalledMaker().newToolAttr); }
+
+void HevKrParUIValue::CreateTopoAttr() { ReplaceRecord(m_topoAttr, InstalledMaker().newTopoAttr); }
 
 void HevKrParUIValue::NotifyParent() { TellParent(); }

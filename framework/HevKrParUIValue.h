@@ -8,10 +8,12 @@
 
 #include <cstdint>
 
+#include "framework/HevKrParUIAttrInterface.h"
 #include "framework/HevKrParValue.h"
 #include "framework/HevKrString.h"
 
-// The 3D tools' attribute objects; they belong to the tool layer above.
+// The 3D tools' attribute records; their classes live in the model layer and
+// the value reaches them through HevKrParUIAttrInterface.
 class HevKrParUIToolAttr;
 class HevKrParUITopoAttr;
 
@@ -20,8 +22,8 @@ class HevKrParUIValue : public HevKrParValue {
 
     // Transient value (persistence mode 0, magnitude 0, free) with minimum 0,
     // maximum 1.0e6, step 1.0, visible, enabled, display hint 1, text equal
-    // to the name, no stored default. The attribute objects come with the
-    // tool layer; until it provides them the value has none.
+    // to the name, no stored default. withToolAttr and withTopoAttr ask for
+    // fresh attribute records (made by the installed maker).
     HevKrParUIValue(const char16_t* name, int nameLength, int kind, bool withIds = true, bool withToolAttr = false,
                     bool withTopoAttr = false, int geometryType = 0);
     HevKrParUIValue(const HevKrWString& name, int kind, bool withIds = true, bool withToolAttr = false,
@@ -59,6 +61,10 @@ class HevKrParUIValue : public HevKrParValue {
     // A text sets the label flag; null clears the flag and keeps the text.
     void SetText(const HevKrWString* text);
     void UseNameAsText(bool flag);
+    // Replace the record by a fresh default one and delete the old one.
+    // Without an installed maker the present record stays.
+    void CreateToolAttr();
+    void CreateTopoAttr();
     bool HasPendingAttrChange() const;
     void ClearEnableChange() { m_enableChanged = false; }
     void ClearVariantChange() { m_variantChanged = false; }
@@ -78,8 +84,18 @@ class HevKrParUIValue : public HevKrParValue {
     void SetDisplayHint(int hint) { m_displayHint = hint; }
     bool HasLabel() const { return m_label; }
     const HevKrWString& GetText() const { return m_text; }
-    HevKrParUIToolAttr* GetToolAttr() const { return m_toolAttr; }
-    HevKrParUITopoAttr* GetTopoAttr() const { return m_topoAttr; }
+    // The records in their own class, for callers that include the class
+    // (HevKrParUIToolAttr.h, HevKrParUITopoAttr.h); null when there is none.
+    template <class T = HevKrParUIToolAttr>
+    T* GetToolAttr() const {
+        return static_cast<T*>(m_toolAttr);
+    }
+    template <class T = HevKrParUITopoAttr>
+    T* GetTopoAttr() const {
+        return static_cast<T*>(m_topoAttr);
+    }
+    HevKrParUIAttrInterface* GetToolAttrInterface() const { return m_toolAttr; }
+    HevKrParUIAttrInterface* GetTopoAttrInterface() const { return m_topoAttr; }
     bool IsEnableChanged() const { return m_enableChanged; }
     bool IsVisibilityChanged() const { return m_visibilityChanged; }
     bool IsVariantChanged() const { return m_variantChanged; }
@@ -112,8 +128,8 @@ private:
     std::int32_t m_displayHint = 1;
     bool m_label = false;
     HevKrWString m_text;
-    HevKrParUIToolAttr* m_toolAttr = nullptr;  // owned
-    HevKrParUITopoAttr* m_topoAttr = nullptr;  // owned
+    HevKrParUIAttrInterface* m_toolAttr = nullptr;  // owned, may be null
+    HevKrParUIAttrInterface* m_topoAttr = nullptr;  // owned, may be null
     bool m_attrChanged = false;
     bool m_enableChanged = false;
     bool m_visibilityChanged = false;
