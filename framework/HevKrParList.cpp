@@ -74,6 +74,11 @@ HevKrParList::~HevKrParList() {
     // Every child this list is the parent of loses the link, also one that a
     // later registration pushed out of one index, so that no child that
     // outlives the list keeps a dangling parent.
+    DetachChildren();
+    m_attached.Reset();
+}
+
+void HevKrParList::DetachChildren() {
     m_index.ClearParentLinks(this);
     for (const auto& list : m_subLists) {
         if (list && list->GetParent() == this) {
@@ -88,7 +93,6 @@ HevKrParList::~HevKrParList() {
     m_subLists.clear();
     m_arrays.clear();
     m_index.Clear();
-    m_attached.Reset();
 }
 
 // ---------------------------------------------------------------------------

@@ -203,6 +203,9 @@ class HevKrParList : public HevKrParBase {
     void SetUICopy(bool uiCopy) { m_uiCopy = uiCopy; }
 
 private:
+    // Drops every child, array and sub-list, and the parent links this list gave them
+    // (a child that outlives the list keeps no dangling parent).
+    void DetachChildren();
     HevKrParValue* FindValueRaw(const HevKrWString& name, HevKrRefPtr<HevKrParValue>& holder) const;
     HevKrParValue* FindValueRaw(int firstId, HevKrRefPtr<HevKrParValue>& holder) const;
     void AfterTypedSet(HevKrParValue* value);

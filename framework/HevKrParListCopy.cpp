@@ -179,20 +179,7 @@ HevKrParList* HevKrParList::AssignListFrom(const HevKrParList* other) {
         // The old children are released only at the end of this block, after
         // their links to this list are gone.
         std::vector<HevKrRefPtr<HevKrParBase>> old = HeldChildren(*this);
-        m_index.ClearParentLinks(this);
-        for (const auto& list : m_subLists) {
-            if (list && list->GetParent() == this) {
-                list->SetParent(nullptr);
-            }
-        }
-        for (const auto& array : m_arrays) {
-            if (array && array->GetParent() == this) {
-                array->SetParent(nullptr);
-            }
-        }
-        m_index.Clear();
-        m_arrays.clear();
-        m_subLists.clear();
+        DetachChildren();
         for (const auto& child : HeldChildren(*other)) {
             HevKrRefPtr<HevKrParBase> copy;
             child->CreateClone(copy, false);
