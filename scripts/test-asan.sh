@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the topology tests and the host stand-in's tests with
+# Builds the framework, topology, model and host stand-in tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer in a build directory of
 # their own and runs them through CTest: any leak, double release, bad
 # access or undefined behaviour fails the run (non-zero exit code).
@@ -14,9 +14,9 @@ JOBS="${JOBS:-$(nproc)}"
 SANITIZE="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 
 # Test programs to build, and the build folders whose CTest cases run.
-TARGETS=(topology_tests zh_host_base_tests zh_host_geometry_tests zh_host_mesh_tests zh_host_brep_tests
-         zh_host_algorithms_tests)
-TEST_DIRS=(topology platform/host)
+TARGETS=(framework_tests topology_tests zh_host_base_tests zh_host_geometry_tests zh_host_mesh_tests
+         zh_host_brep_tests zh_host_algorithms_tests model_parameters_tests model_document_tests)
+TEST_DIRS=(framework topology platform/host model)
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="$SANITIZE" -DCMAKE_C_FLAGS="$SANITIZE" \
