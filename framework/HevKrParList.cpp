@@ -513,3 +513,105 @@ void HevKrParList::SetRange(const HevKrWString& name, double minimum, double max
         ui->SetStepSize(step);
     }
 }
+
+void HevKrParList::MarkDynamic(const HevKrWString& name) {
+    if (HevKrParBase* own = m_index.LookupName(name)) {
+        if (auto* list = dynamic_cast<HevKrParList*>(own)) {
+            HevKrRefPtr<HevKrParList> hold(list);
+            HevKrRefPtr<HevKrParUIValue> ui;
+            list->FindUIValue(name, ui, -1);
+            if (ui) {
+                ui->SetDynamic(true);
+            }
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < m_arrays.size(); ++i) {
+        HevKrRefPtr<HevKrParBase> hold = m_arrays[i];
+        HevKrParArraySearch* array = AsArray(hold.Get());
+        auto* prototype = array != nullptr ? dynamic_cast<HevKrParList*>(array->GetPrototypeParameter()) : nullptr;
+        if (prototype != nullptr) {
+            HevKrRefPtr<HevKrParUIValue> ui;
+            prototype->FindUIValue(name, ui, -1);
+            if (ui) {
+                ui->SetDynamic(true);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < m_subLists.size(); ++i) {
+        HevKrRefPtr<HevKrParList> hold = m_subLists[i];
+        hold->MarkDynamic(name);
+    }
+}
+
+void HevKrParList::FindArray(const HevKrWString& name, HevKrRefPtr<HevKrParBase>& out) const {
+    out.Reset();
+    if (HevKrParBase* own = m_index.LookupName(name)) {
+        if (AsArray(own) != nullptr) {
+            out = own;
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < m_arrays.size() && !out; ++i) {
+        HevKrRefPtr<HevKrParBase> hold = m_arrays[i];
+        if (HevKrParArraySearch* array = AsArray(hold.Get())) {
+            array->FindArray(name, out);
+        }
+    }
+    for (std::size_t i = 0; i < m_subLists.size() && !out; ++i) {
+        HevKrRefPtr<HevKrParList> hold = m_subLists[i];
+        hold->FindArray(name, out);
+    }
+}
+
+void HevKrParList::FindArrayById(int firstId, HevKrRefPtr<HevKrParBase>& out) const {
+    out.Reset();
+    if (HevKrParBase* own = m_index.LookupId(firstId)) {
+        if (AsArray(own) != nullptr) {
+            out = own;
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < m_arrays.size() && !out; ++i) {
+        HevKrRefPtr<HevKrParBase> hold = m_arrays[i];
+        if (HevKrParArraySearch* array = AsArray(hold.Get())) {
+            array->FindArrayById(firstId, out);
+        }
+    }
+    for (std::size_t i = 0; i < m_subLists.size() && !out; ++i) {
+        HevKrRefPtr<HevKrParList> hold = m_subLists[i];
+        hold->FindArrayById(firstId, out);
+    }
+}
+
+void HevKrParList::EnsureArrayElements(int index) {
+    for (std::size_t i = 0; i < m_arrays.size(); ++i) {
+        HevKrRefPtr<HevKrParBase> hold = m_arrays[i];
+        if (HevKrParArraySearch* array = AsArray(hold.Get())) {
+            array->EnsureElement(index);
+        }
+    }
+    for (std::size_t i = 0; i < m_subLists.size(); ++i) {
+        HevKrRefPtr<HevKrParList> hold = m_subLists[i];
+        hold->EnsureArrayElements(index);
+    }
+}
+
+void HevKrParList::RefreshCurrentElementOf(const HevKrWString& name, int index) {
+    if (m_index.LookupName(name) != nullptr) {
+        return;
+    }
+    for (std::size_t i = 0; i < m_arrays.size(); ++i) {
+        HevKrRefPtr<HevKrParBase> hold = m_arrays[i];
+        HevKrParArraySearch* array = AsArray(hold.Get());
+        if (array == nullptr) {
+            continue;
+        }
+        HevKrRefPtr<HevKrParBase> found;
+        array->FindParameter(name, found, -1);
+        if (dynamic_cast<HevKrParValue*>(found.Get()) != nullptr) {
+            array->RefreshCurrentElement(index);
+            return;
+        }
+    }
+}

@@ -35,6 +35,14 @@ public:
     virtual HevKrParBase* GetCurrentElement() const { return nullptr; }
     virtual void FindArray(const HevKrWString&, HevKrRefPtr<HevKrParBase>& out) { out.Reset(); }
     virtual bool HasChangedParameters() const { return false; }
+    // Used by the list's array operations: an array of that first id inside
+    // the array, the prototype every element is cloned from, adding the
+    // element at index when index equals the count, and refreshing the
+    // current element from the element at index.
+    virtual void FindArrayById(int, HevKrRefPtr<HevKrParBase>& out) { out.Reset(); }
+    virtual HevKrParBase* GetPrototypeParameter() const { return nullptr; }
+    virtual void EnsureElement(int) {}
+    virtual void RefreshCurrentElement(int) {}
 };
 
 class HevKrParList : public HevKrParBase {
@@ -185,6 +193,23 @@ class HevKrParList : public HevKrParBase {
     void SetEnabled(const HevKrWString& name, bool enabled);
     void SetMinMax(const HevKrWString& name, double minimum, double maximum);
     void SetRange(const HevKrWString& name, double minimum, double maximum, double step);
+    // Sets the dynamic flag of the UI values of that name in the arrays'
+    // prototypes and, recursively, in the sub-lists; when the name is a
+    // direct child that is a list, of the UI value of that name inside it.
+    void MarkDynamic(const HevKrWString& name);
+
+    // ---- arrays below the list ----
+    // Deep search for an array by name / first id: an own child of that key
+    // ends the search (empty when it is not an array), then the arrays, then
+    // the sub-lists.
+    void FindArray(const HevKrWString& name, HevKrRefPtr<HevKrParBase>& out) const;
+    void FindArrayById(int firstId, HevKrRefPtr<HevKrParBase>& out) const;
+    // Every array below the list adds its element at index when index equals
+    // its count.
+    void EnsureArrayElements(int index);
+    // The first array holding a value of that name (not a direct child)
+    // refreshes its current element from the element at index.
+    void RefreshCurrentElementOf(const HevKrWString& name, int index);
 
     // ---- read-only walk: every child of the id index once, in a fixed
     // order, without references ----
