@@ -387,6 +387,21 @@ void HevKrParArray::RemoveElementAt(int index, bool notify, bool log) {
 
 // ---- element access ----
 
+namespace {
+
+// The element as the asked kind (null when it is of another kind); false when
+// there is no element.
+template <class T>
+bool ElementAs(HevKrParBase* element, HevKrRefPtr<T>& out) {
+    if (element == nullptr) {
+        return false;
+    }
+    out = dynamic_cast<T*>(element);
+    return true;
+}
+
+}  // namespace
+
 bool HevKrParArray::GetElementParameter(int index, HevKrRefPtr<HevKrParBase>& out) const {
     HevKrParBase* element = ElementAt(index);
     if (element == nullptr) {
@@ -397,30 +412,15 @@ bool HevKrParArray::GetElementParameter(int index, HevKrRefPtr<HevKrParBase>& ou
 }
 
 bool HevKrParArray::GetElement(int index, HevKrRefPtr<HevKrParList>& out) const {
-    HevKrParBase* element = ElementAt(index);
-    if (element == nullptr) {
-        return false;
-    }
-    out = dynamic_cast<HevKrParList*>(element);
-    return true;
+    return ElementAs(ElementAt(index), out);
 }
 
 bool HevKrParArray::GetElementValue(int index, HevKrRefPtr<HevKrParValue>& out) const {
-    HevKrParBase* element = ElementAt(index);
-    if (element == nullptr) {
-        return false;
-    }
-    out = dynamic_cast<HevKrParValue*>(element);
-    return true;
+    return ElementAs(ElementAt(index), out);
 }
 
 bool HevKrParArray::GetElementArray(int index, HevKrRefPtr<HevKrParArray>& out) const {
-    HevKrParBase* element = ElementAt(index);
-    if (element == nullptr) {
-        return false;
-    }
-    out = dynamic_cast<HevKrParArray*>(element);
-    return true;
+    return ElementAs(ElementAt(index), out);
 }
 
 bool HevKrParArray::GetBoundElement(int index, HevKrRefPtr<HevKrParList>& out) const {
