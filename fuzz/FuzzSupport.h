@@ -11,6 +11,7 @@
 
 #include "framework/HevKrFile.h"
 #include "kernel/curves/KrxCurve.h"
+#include "testing/OrvaneWrittenText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,15 +26,7 @@ void Require(bool condition, const char* what);
 // The input bytes as text.
 std::string Input(const std::uint8_t* data, std::size_t size);
 
-// A text written through the in-memory file, with a line feed after every
-// line as a file holds it.
-template <class Writer>
-std::string TextOf(const Writer& write) {
-    HevKrRefPtr<HevKrFileReadBuffer> out = HevKrMakeRef<HevKrFileReadBuffer>(std::string());
-    write(static_cast<HevKrFile&>(*out));
-    const std::string& content = out->GetContent();
-    return content.empty() ? content : content.substr(1) + "\n";
-}
+using OrvaneTesting::TextOf;
 
 template <class Reader>
 bool ReadFromMemory(const std::string& text, const Reader& read) {

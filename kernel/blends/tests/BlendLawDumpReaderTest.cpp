@@ -7,6 +7,8 @@
 #include "framework/HevKrFile.h"
 #include "kernel/curves/KrxKnotVector.h"
 
+#include "testing/OrvaneWrittenText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,17 +18,8 @@
 
 namespace {
 
-// The in-memory file puts a line feed before every line it is given; the
-// text as a file would hold it has the line feed after each line.
-std::string AsFileText(const HevKrFileReadBuffer& buffer) {
-    const std::string& content = buffer.GetContent();
-    return content.empty() ? content : content.substr(1) + "\n";
-}
-
 std::string Text(const KrxNurbsBlendLaw& law) {
-    HevKrRefPtr<HevKrFileReadBuffer> out = HevKrMakeRef<HevKrFileReadBuffer>(std::string());
-    law.Write(*out);
-    return AsFileText(*out);
+    return OrvaneTesting::TextOf([&](HevKrFile& file) { law.Write(file); });
 }
 
 bool ReadText(KrxNurbsBlendLaw& law, const std::string& text) {
@@ -44,16 +37,16 @@ KrxKnotVector FourBasisKnots() {
 }
 
 std::string IndexBlock(const std::vector<long long>& indices) {
-    HevKrRefPtr<HevKrFileReadBuffer> out = HevKrMakeRef<HevKrFileReadBuffer>(std::string());
-    out->WriteLine("KrxNurbsBlendLaw");
-    out->WriteLine("KnotVector");
-    FourBasisKnots().Write(*out);
-    out->WriteLine("Number of Indices = " + std::to_string(indices.size()));
-    for (std::size_t i = 0; i < indices.size(); ++i) {
-        out->WriteLine("nInd " + std::to_string(i) + " = " + std::to_string(indices[i]));
-    }
-    out->WriteLine("End Of KrxNurbsBlendLaw");
-    return AsFileText(*out);
+    return OrvaneTesting::TextOf([&](HevKrFile& out) {
+        out.WriteLine("KrxNurbsBlendLaw");
+        out.WriteLine("KnotVector");
+        FourBasisKnots().Write(out);
+        out.WriteLine("Number of Indices = " + std::to_string(indices.size()));
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            out.WriteLine("nInd " + std::to_string(i) + " = " + std::to_string(indices[i]));
+        }
+        out.WriteLine("End Of KrxNurbsBlendLaw");
+    });
 }
 
 // The law's weights at a few parameters sum to one.

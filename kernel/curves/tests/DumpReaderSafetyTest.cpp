@@ -16,6 +16,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "framework/HevKrFile.h"
 #include "testing/OrvaneTesting.h"
+#include "testing/OrvaneWrittenText.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +36,7 @@ namespace {
 using CurveRef = HevKrRefPtr<KrxCurve>;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The in-memory file puts a line feed before every line it is given; the
-// text as a file holds it has the line feed after each line.
-template <class Writer>
-std::string TextOf(const Writer& write) {
-    HevKrRefPtr<HevKrFileReadBuffer> out = HevKrMakeRef<HevKrFileReadBuffer>(std::string());
-    write(static_cast<HevKrFile&>(*out));
-    const std::string& content = out->GetContent();
-    return content.empty() ? content : content.substr(1) + "\n";
-}
+using OrvaneTesting::TextOf;
 
 template <class Object>
 std::string Text(const Object& object) {
