@@ -544,9 +544,11 @@ void HevKrParList::MarkDynamic(const HevKrWString& name) {
     }
 }
 
-void HevKrParList::FindArray(const HevKrWString& name, HevKrRefPtr<HevKrParBase>& out) const {
+template <class Search>
+void HevKrParList::FindArrayWith(HevKrParBase* own, const Search& search, HevKrRefPtr<HevKrParBase>& out) const {
     out.Reset();
-    if (HevKrParBase* own = m_index.LookupName(name)) {
+    if (own != nullptr) {
+        // An own child of that key hides arrays further down, array or not.
         if (AsArray(own) != nullptr) {
             out = own;
         }
@@ -555,33 +557,24 @@ void HevKrParList::FindArray(const HevKrWString& name, HevKrRefPtr<HevKrParBase>
     for (std::size_t i = 0; i < m_arrays.size() && !out; ++i) {
         HevKrRefPtr<HevKrParBase> hold = m_arrays[i];
         if (HevKrParArraySearch* array = AsArray(hold.Get())) {
-            array->FindArray(name, out);
+            search(*array, out);
         }
     }
     for (std::size_t i = 0; i < m_subLists.size() && !out; ++i) {
         HevKrRefPtr<HevKrParList> hold = m_subLists[i];
-        hold->FindArray(name, out);
+        search(*hold, out);
     }
 }
 
+void HevKrParList::FindArray(const HevKrWString& name, HevKrRefPtr<HevKrParBase>& out) const {
+    FindArrayWith(m_index.LookupName(name),
+                  [&](auto& where, HevKrRefPtr<HevKrParBase>& found) { where.FindArray(name, found); }, out);
+}
+
 void HevKrParList::FindArrayById(int firstId, HevKrRefPtr<HevKrParBase>& out) const {
-    out.Reset();
-    if (HevKrParBase* own = m_index.LookupId(firstId)) {
-        if (AsArray(own) != nullptr) {
-            out = own;
-        }
-        return;
-    }
-    for (std::size_t i = 0; i < m_arrays.size() && !out; ++i) {
-        HevKrRefPtr<HevKrParBase> hold = m_arrays[i];
-        if (HevKrParArraySearch* array = AsArray(hold.Get())) {
-            array->FindArrayById(firstId, out);
-        }
-    }
-    for (std::size_t i = 0; i < m_subLists.size() && !out; ++i) {
-        HevKrRefPtr<HevKrParList> hold = m_subLists[i];
-        hold->FindArrayById(firstId, out);
-    }
+    FindArrayWith(m_index.LookupId(firstId),
+                  [&](auto& where, HevKrRefPtr<HevKrParBase>& found) { where.FindArrayById(firstId, found); },
+                  out);
 }
 
 void HevKrParList::EnsureArrayElements(int index) {

@@ -231,6 +231,10 @@ private:
     // Drops every child, array and sub-list, and the parent links this list gave them
     // (a child that outlives the list keeps no dangling parent).
     void DetachChildren();
+    // The array found by `search` below this list, unless an own child `own` of that key
+    // hides it.
+    template <class Search>
+    void FindArrayWith(HevKrParBase* own, const Search& search, HevKrRefPtr<HevKrParBase>& out) const;
     HevKrParValue* FindValueRaw(const HevKrWString& name, HevKrRefPtr<HevKrParValue>& holder) const;
     HevKrParValue* FindValueRaw(int firstId, HevKrRefPtr<HevKrParValue>& holder) const;
     void AfterTypedSet(HevKrParValue* value);
