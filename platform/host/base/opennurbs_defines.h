@@ -25,8 +25,8 @@ public:
         euclidean_rational = 3
     };
 
-    // Object type bits: curve 4, B-rep 16 and mesh 32 are the values callers
-    // filter with; 0x40 is deliberately left unused.
+    // Object type bits: curve 4, B-rep 16, mesh 32 and SubD 0x40000 are the
+    // values callers filter and test with; 0x40 is deliberately left unused.
     enum object_type {
         unknown_object_type = 0,
         point_object = 1,
@@ -36,9 +36,21 @@ public:
         brep_object = 0x10,
         mesh_object = 0x20,
         loop_object = 0x80000,
-        subd_object = 0x1000000,
+        subd_object = 0x40000,
         extrusion_object = 0x40000000
     };
+
+    // An object's mode in the document (values ours).
+    enum object_mode { normal_object = 0, hidden_object = 1, locked_object = 2 };
+
+    // Where an object's material comes from: its layer (0) or the object (1).
+    enum object_material_source { material_from_layer = 0, material_from_object = 1, material_from_parent = 3 };
+
+    // A viewport's projection.
+    enum view_projection { unknown_view = 0, parallel_view = 1, perspective_view = 2 };
+
+    // Coordinate systems of a viewport's transforms.
+    enum coordinate_system { world_cs = 0, camera_cs = 1, clip_cs = 2, screen_cs = 3 };
 
     // Which side of a parameter an evaluation is taken from.
     enum class side_hint { left = -1, right = 1 };

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "platform/host/base/opennurbs_base.h"
+#include "platform/host/base/opennurbs_uuid.h"
+
+class ON_UserData;
 
 class ON_ClassId {
 public:
@@ -51,9 +54,12 @@ public:
     static const ON_ClassId m_ON_Object_class_id;
 
     ON_Object() = default;
-    ON_Object(const ON_Object&) = default;
-    ON_Object& operator=(const ON_Object&) = default;
-    virtual ~ON_Object() = default;
+    // Copies never take the source's user data: it stays with its owner (user
+    // data lives in memory only, see opennurbs_userdata.h).
+    ON_Object(const ON_Object&) {}
+    ON_Object& operator=(const ON_Object&) { return *this; }
+    // Destroys the attached user data.
+    virtual ~ON_Object();
 
     virtual const ON_ClassId* ClassId() const;
     bool IsKindOf(const ON_ClassId* id) const;
@@ -65,6 +71,21 @@ public:
     virtual bool IsValid(ON_TextLog* text_log = nullptr) const;
     virtual void Dump(ON_TextLog& text_log) const;
     virtual ON::object_type ObjectType() const { return ON::unknown_object_type; }
+
+    // User data (opennurbs_userdata.h). Attaching fails for null, for a record
+    // with a nil class id, one already attached to an object, or when a record
+    // with the same class id is attached here; on success this object owns it.
+    bool AttachUserData(ON_UserData* userdata);
+    // Detaches without destroying; the caller owns the record again.
+    bool DetachUserData(ON_UserData* userdata);
+    // The attached record with that class id; null when none.
+    ON_UserData* GetUserData(const ON_UUID& userdata_uuid) const;
+    ON_UserData* FirstUserData() const { return m_userdata_list; }
+    // Detaches and destroys every record.
+    void PurgeUserData();
+
+private:
+    ON_UserData* m_userdata_list = nullptr;
 };
 
 class ON_Geometry : public ON_Object {

@@ -1,0 +1,318 @@
+// Stands in for the host SDK: CRhinoApp, RhinoApp() and the test access zh::App.
+#include "platform/host/document/rhinoSdkApp.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <locale.h>
+
+namespace {
+
+std::vector<std::u16string>& Printed()
+{
+    static std::vector<std::u16string> texts;
+    return texts;
+}
+
+std::vector<std::string>& BarLog()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+HWND__* MainWindowHandle()
+{
+    // Any distinct address serves as the handle; the type stays incomplete.
+    static char tag;
+    return reinterpret_cast<HWND__*>(&tag);
+}
+
+HICON__ g_navigationCursors[3] = {{0x7A01}, {0x7A02}, {0x7A03}};
+
+// Numbers print the same whatever locale the process runs under.
+class CNumericLocale {
+public:
+    CNumericLocale()
+    {
+        static locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+        m_previous = c ? uselocale(c) : static_cast<locale_t>(0);
+    }
+    ~CNumericLocale()
+    {
+        if (m_previous) uselocale(m_previous);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    locale_t m_previous;
+};
+
+std::u16string Widen(const char* utf8, size_t length)
+{
+    return ON_wString(std::string(utf8, length).c_str()).Str();
+}
+
+void Pad(std::u16string& out, const std::u16string& text, int width, bool left)
+{
+    const int fill = width - static_cast<int>(text.size());
+    if (fill > 0 && !left) out.append(static_cast<size_t>(fill), u' ');
+    out += text;
+    if (fill > 0 && left) out.append(static_cast<size_t>(fill), u' ');
+}
+
+// printf over a UTF-16 format: "%s" takes a UTF-16 string, "%c" a UTF-16
+// unit; numbers are formatted by the C library under its fixed rules.
+std::u16string FormatWide(const char16_t* format, va_list* args)
+{
+    std::u16string out;
+    if (!format) return out;
+    const CNumericLocale numeric;
+    for (const char16_t* p = format; *p;) {
+        if (*p != u'%') {
+            out += *p++;
+            continue;
+        }
+        const char16_t* specStart = p++;
+        if (*p == u'%') {
+            out += u'%';
+            ++p;
+            continue;
+        }
+        std::string conversion = "%";
+        bool left = false;
+        while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') {
+            if (*p == u'-') left = true;
+            conversion += static_cast<char>(*p++);
+        }
+        int width = -1;
+        if (*p == u'*') {
+            width = va_arg(*args, int);
+            if (width < 0) {
+                left = true;
+                width = -width;
+                conversion += '-';
+            }
+            ++p;
+        } else {
+            while (*p >= u'0' && *p <= u'9') {
+                width = (width < 0 ? 0 : width * 10) + (*p - u'0');
+                ++p;
+            }
+        }
+        if (width >= 0) conversion += std::to_string(width);
+        int precision = -1;
+        if (*p == u'.') {
+            ++p;
+            precision = 0;
+            if (*p == u'*') {
+                precision = va_arg(*args, int);
+                ++p;
+            } else {
+                while (*p >= u'0' && *p <= u'9') precision = precision * 10 + (*p++ - u'0');
+            }
+            if (precision >= 0) conversion += "." + std::to_string(precision);
+        }
+        std::string length;
+        while (*p == u'l' || *p == u'h' || *p == u'z' || *p == u'j' || *p == u't' || *p == u'L') {
+            length += static_cast<char>(*p++);
+        }
+        const char16_t conv = *p;
+        if (!conv) {
+            out.append(specStart, p);
+            break;
+        }
+        ++p;
+        char buffer[512];
+        switch (conv) {
+        case u's':
+        case u'S': {
+            const char16_t* s = va_arg(*args, const char16_t*);
+            std::u16string text;
+            if (s) {
+                size_t n = 0;
+                while (s[n] && (precision < 0 || n < static_cast<size_t>(precision))) ++n;
+                text.assign(s, n);
+            } else {
+                text = u"(null)";
+            }
+            Pad(out, text, width, left);
+            break;
+        }
+        case u'c': {
+            const char16_t c = static_cast<char16_t>(va_arg(*args, int));
+            Pad(out, std::u16string(1, c), width, left);
+            break;
+        }
+        case u'd':
+        case u'i':
+        case u'u':
+        case u'x':
+        case u'X':
+        case u'o': {
+            conversion += length;
+            conversion += static_cast<char>(conv);
+            int n = 0;
+            if (length == "ll" || length == "j") {
+                n = std::snprintf(buffer, sizeof buffer, conversion.c_str(), va_arg(*args, long long));
+            } else if (length == "l" || length == "z" || length == "t") {
+                n = std::snprintf(buffer, sizeof buffer, conversion.c_str(), va_arg(*args, long));
+            } else {
+                n = std::snprintf(buffer, sizeof buffer, conversion.c_str(), va_arg(*args, int));
+            }
+            if (n > 0) out += Widen(buffer, std::strlen(buffer));
+            break;
+        }
+        case u'f':
+        case u'F':
+        case u'e':
+        case u'E':
+        case u'g':
+        case u'G': {
+            conversion += static_cast<char>(conv);
+            const int n = std::snprintf(buffer, sizeof buffer, conversion.c_str(), va_arg(*args, double));
+            if (n > 0) out += Widen(buffer, std::strlen(buffer));
+            break;
+        }
+        case u'p': {
+            const int n = std::snprintf(buffer, sizeof buffer, "%p", va_arg(*args, void*));
+            if (n > 0) out += Widen(buffer, std::strlen(buffer));
+            break;
+        }
+        default:
+            // Not a conversion we know: kept as written, no argument consumed.
+            out.append(specStart, p);
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+CRhinoApp::CRhinoApp() : m_doc(std::make_unique<CRhinoDoc>()) {}
+
+CRhinoApp::~CRhinoApp() = default;
+
+CRhinoApp& RhinoApp()
+{
+    static CRhinoApp app;
+    return app;
+}
+
+CRhinoView* CRhinoApp::ActiveView() const
+{
+    return m_doc ? m_doc->ActiveView() : nullptr;
+}
+
+HWND CRhinoApp::MainWnd() const
+{
+    return MainWindowHandle();
+}
+
+void CRhinoApp::Print(const char* format, ...)
+{
+    if (!format) return;
+    const CNumericLocale numeric;
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text;
+    if (n > 0) {
+        text.resize(static_cast<size_t>(n) + 1);
+        std::vsnprintf(&text[0], text.size(), format, args);
+        text.resize(static_cast<size_t>(n));
+    }
+    va_end(args);
+    Printed().push_back(Widen(text.data(), text.size()));
+}
+
+void CRhinoApp::Print(const char16_t* format, ...)
+{
+    if (!format) return;
+    va_list args;
+    va_start(args, format);
+    Printed().push_back(FormatWide(format, &args));
+    va_end(args);
+}
+
+bool CRhinoApp::HideControlBars(int bar_set, bool bRedraw, bool bSaveState, const ON_SimpleArray<ON_UUID>* filter)
+{
+    BarLog().push_back("HideControlBars " + std::to_string(bar_set) + " " + (bRedraw ? "1" : "0") + " " +
+                       (bSaveState ? "1" : "0") + (filter ? " filter" : ""));
+    m_control_bars_hidden = true;
+    return true;
+}
+
+bool CRhinoApp::HideWindowBars(int bar_set, bool bRedraw, const ON_SimpleArray<ON_UUID>* filter)
+{
+    BarLog().push_back("HideWindowBars " + std::to_string(bar_set) + " " + (bRedraw ? "1" : "0") +
+                       (filter ? " filter" : ""));
+    m_window_bars_hidden = true;
+    return true;
+}
+
+bool CRhinoApp::RestoreWindowBars(int bar_set, const ON_SimpleArray<ON_UUID>* filter)
+{
+    BarLog().push_back("RestoreWindowBars " + std::to_string(bar_set) + (filter ? " filter" : ""));
+    const bool was = m_window_bars_hidden;
+    m_window_bars_hidden = false;
+    return was;
+}
+
+bool CRhinoApp::RestoreControlBars(int bar_set, const ON_SimpleArray<ON_UUID>* filter)
+{
+    BarLog().push_back("RestoreControlBars " + std::to_string(bar_set) + (filter ? " filter" : ""));
+    const bool was = m_control_bars_hidden;
+    m_control_bars_hidden = false;
+    return was;
+}
+
+HCURSOR CRhinoApp::NavigationCursor(int which) const
+{
+    return which >= 1 && which <= 3 ? &g_navigationCursors[which - 1] : nullptr;
+}
+
+struct AppAccess {
+    static CRhinoDoc* NewDocument()
+    {
+        CRhinoApp& app = RhinoApp();
+        app.m_doc.reset();
+        app.m_doc = std::make_unique<CRhinoDoc>();
+        app.m_control_bars_hidden = false;
+        app.m_window_bars_hidden = false;
+        return app.m_doc.get();
+    }
+};
+
+namespace zh {
+
+CRhinoDoc* App::NewDocument()
+{
+    return AppAccess::NewDocument();
+}
+
+const std::vector<std::u16string>& App::PrintedTexts()
+{
+    return Printed();
+}
+
+void App::ClearPrintedTexts()
+{
+    Printed().clear();
+}
+
+const std::vector<std::string>& App::BarCalls()
+{
+    return BarLog();
+}
+
+void App::ClearBarCalls()
+{
+    BarLog().clear();
+}
+
+}  // namespace zh

@@ -1,0 +1,70 @@
+// Stands in for the host SDK: CRhinoApp and RhinoApp(), the host application
+// with its one open document (SDI), main window, command-line printing (kept
+// in a list tests read), control and window bars (hide and restore recorded),
+// and the three cursors of view navigation (1 rotate, 2 pan, 3 zoom; the
+// order is this stand-in's choice).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/win/win_types.h"
+
+class CRhinoApp {
+public:
+    CRhinoApp();
+    CRhinoApp(const CRhinoApp&) = delete;
+    CRhinoApp& operator=(const CRhinoApp&) = delete;
+    ~CRhinoApp();
+
+    // The open document (one exists from the first call on).
+    CRhinoDoc* ActiveDoc() const { return m_doc.get(); }
+    // The active view of the open document.
+    CRhinoView* ActiveView() const;
+    HWND MainWnd() const;
+
+    // Prints to the command line: printf formats, "%s" taking a narrow
+    // (UTF-8) string in the first form and a UTF-16 string in the second;
+    // width and precision may be '*'. Each call adds its text to the list.
+    void Print(const char* format, ...);
+    void Print(const char16_t* format, ...);
+
+    // Bars: hide and restore requests are recorded; a restore answers true
+    // when the bars of that kind were hidden.
+    bool HideControlBars(int bar_set, bool bRedraw, bool bSaveState, const ON_SimpleArray<ON_UUID>* filter = nullptr);
+    bool HideWindowBars(int bar_set, bool bRedraw, const ON_SimpleArray<ON_UUID>* filter = nullptr);
+    bool RestoreWindowBars(int bar_set, const ON_SimpleArray<ON_UUID>* filter = nullptr);
+    bool RestoreControlBars(int bar_set, const ON_SimpleArray<ON_UUID>* filter = nullptr);
+
+    // Navigation cursor 1, 2 or 3, each a distinct handle; null otherwise.
+    HCURSOR NavigationCursor(int which) const;
+
+private:
+    friend struct AppAccess;
+    std::unique_ptr<CRhinoDoc> m_doc;
+    bool m_control_bars_hidden = false;
+    bool m_window_bars_hidden = false;
+};
+
+CRhinoApp& RhinoApp();
+
+namespace zh {
+
+// Test and shell access to the stand-in application.
+class App {
+public:
+    // Closes the open document (its objects are freed) and opens a new, empty
+    // one with a new serial and the standard views; answers it. Tests start
+    // from here.
+    static CRhinoDoc* NewDocument();
+    // Every text printed, one entry per Print call, as UTF-16.
+    static const std::vector<std::u16string>& PrintedTexts();
+    static void ClearPrintedTexts();
+    // The bar calls in order, e.g. "HideControlBars -1 0 1", "RestoreWindowBars 0".
+    static const std::vector<std::string>& BarCalls();
+    static void ClearBarCalls();
+};
+
+}  // namespace zh

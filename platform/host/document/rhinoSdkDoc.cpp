@@ -1,0 +1,367 @@
+// Stands in for the host SDK: CRhinoDoc and CRhinoObjectIterator.
+#include "platform/host/document/rhinoSdkDoc.h"
+
+#include <algorithm>
+
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/zh_document_internal.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
+
+namespace {
+
+unsigned int& NextDocSerial()
+{
+    static unsigned int next = 1;
+    return next;
+}
+
+std::map<unsigned int, CRhinoDoc*>& Documents()
+{
+    static std::map<unsigned int, CRhinoDoc*> docs;
+    return docs;
+}
+
+template <class T>
+std::unique_ptr<ON_Geometry> Copy(const T& geometry)
+{
+    ON_Object* dup = geometry.Duplicate();
+    ON_Geometry* g = ON_Geometry::Cast(dup);
+    if (!g) {
+        delete dup;
+        return nullptr;
+    }
+    return std::unique_ptr<ON_Geometry>(g);
+}
+
+// Client areas of the four standard views: a 2 x 2 tiling of the main
+// window's client area, whose top-left corner is at (100, 80) on the screen.
+constexpr int kViewWidth = 800;
+constexpr int kViewHeight = 600;
+constexpr int kClientLeft = 100;
+constexpr int kClientTop = 80;
+
+void SetUpStandardView(CRhinoView& view, int which)
+{
+    static const char16_t* const names[4] = {u"Perspective", u"Top", u"Front", u"Right"};
+    ON_Viewport vp = view.ActiveViewport().VP();
+    ON_3dmConstructionPlane cplane;
+    if (which == 0) {
+        vp.SetProjection(ON::perspective_view);
+        vp.SetCameraLocation(ON_3dPoint(60.0, -80.0, 50.0));
+        vp.SetCameraDirection(ON_3dVector(-60.0, 80.0, -50.0));
+        vp.SetCameraUp(ON_3dVector(0.0, 0.0, 1.0));
+        vp.SetFrustum(-1.0, 1.0, -0.75, 0.75, 1.0, 1000.0);
+        vp.SetCamera35mmLensLength(50.0);
+        cplane.m_plane = ON_Plane::World_xy;
+    } else {
+        vp.SetProjection(ON::parallel_view);
+        vp.SetFrustum(-40.0, 40.0, -30.0, 30.0, 0.1, 1000.0);
+        ON_3dVector dir, up;
+        ON_Plane plane;
+        if (which == 1) {  // Top
+            dir = ON_3dVector(0.0, 0.0, -1.0);
+            up = ON_3dVector(0.0, 1.0, 0.0);
+            plane = ON_Plane::World_xy;
+        } else if (which == 2) {  // Front
+            dir = ON_3dVector(0.0, 1.0, 0.0);
+            up = ON_3dVector(0.0, 0.0, 1.0);
+            plane = ON_Plane(ON_3dPoint(0.0, 0.0, 0.0), ON_3dVector(1.0, 0.0, 0.0), ON_3dVector(0.0, 0.0, 1.0));
+        } else {  // Right
+            dir = ON_3dVector(-1.0, 0.0, 0.0);
+            up = ON_3dVector(0.0, 0.0, 1.0);
+            plane = ON_Plane(ON_3dPoint(0.0, 0.0, 0.0), ON_3dVector(0.0, 1.0, 0.0), ON_3dVector(0.0, 0.0, 1.0));
+        }
+        vp.SetCameraLocation(ON_3dPoint(0.0, 0.0, 0.0) - dir * 500.0);
+        vp.SetCameraDirection(dir);
+        vp.SetCameraUp(up);
+        cplane.m_plane = plane;
+    }
+    view.ActiveViewport().SetVP(vp);
+    view.ActiveViewport().SetConstructionPlane(cplane);
+    view.ActiveViewport().SetName(names[which]);
+}
+
+}  // namespace
+
+const ON_3dmConstructionPlane* CRhinoDocProperties::NamedConstructionPlane(int) const
+{
+    return nullptr;
+}
+
+CRhinoDoc::CRhinoDoc() : m_serial(NextDocSerial()++), m_model_name(u"Untitled"), m_layer_table(*this)
+{
+    Documents()[m_serial] = this;
+    // A fixed display mode id shared by the standard views (wireframe).
+    static const ON_UUID wireframe = ON_UuidFromString("1d1bd7e2-6c1b-4c55-9f8e-4f1b2f7d6a01");
+    for (int i = 0; i < 4; ++i) {
+        auto view = std::make_unique<CRhinoView>(this, kClientLeft + (i % 2) * kViewWidth,
+                                                 kClientTop + (i / 2) * kViewHeight, kViewWidth, kViewHeight);
+        SetUpStandardView(*view, i);
+        view->ActiveViewport().SetDisplayModeId(wireframe);
+        m_views.push_back(std::move(view));
+    }
+    m_active_view = m_views.front().get();
+}
+
+CRhinoDoc::~CRhinoDoc()
+{
+    Documents().erase(m_serial);
+}
+
+CRhinoDoc* CRhinoDoc::FromRuntimeSerialNumber(unsigned int serial)
+{
+    auto it = Documents().find(serial);
+    return it == Documents().end() ? nullptr : it->second;
+}
+
+bool CRhinoDoc::Insert(std::unique_ptr<CRhinoObject> object, bool bReference, CRhinoObject* after)
+{
+    if (!object || object->m_doc || !object->m_geometry || !object->m_geometry->IsValid()) return false;
+    CRhinoObject* o = object.get();
+    if (ON_UuidIsNil(o->m_id) || (m_live_by_id.count(o->m_id) && m_live_by_id[o->m_id] != after)) {
+        o->m_id = ON_CreateId();
+    }
+    if (m_layer_table.FindLayerFromId(m_layer_table[o->m_attributes.m_layer_index].Id()) !=
+        o->m_attributes.m_layer_index) {
+        o->m_attributes.m_layer_index = m_layer_table.CurrentLayerIndex();
+    }
+    o->m_doc = this;
+    o->m_serial = zh::TakeObjectSerial();
+    o->m_reference = bReference;
+    o->m_deleted = false;
+    auto pos = after ? std::find(m_table.begin(), m_table.end(), after) : m_table.end();
+    if (pos != m_table.end()) ++pos;
+    m_table.insert(pos, o);
+    m_live_by_id[o->m_id] = o;
+    m_all_objects.push_back(std::move(object));
+    return true;
+}
+
+CRhinoObject* CRhinoDoc::Add(std::unique_ptr<ON_Geometry> geometry, const ON_3dmObjectAttributes* attributes,
+                             bool bReference)
+{
+    if (!geometry || !geometry->IsValid()) return nullptr;
+    ON_3dmObjectAttributes attrs;
+    if (attributes) {
+        attrs = *attributes;
+    } else {
+        attrs.m_layer_index = m_layer_table.CurrentLayerIndex();
+    }
+    auto object = std::make_unique<CRhinoObject>(nullptr, &attrs);
+    object->m_geometry = std::move(geometry);
+    CRhinoObject* o = object.get();
+    return Insert(std::move(object), bReference, nullptr) ? o : nullptr;
+}
+
+CRhinoObject* CRhinoDoc::AddBrepObject(const ON_Brep& brep, const ON_3dmObjectAttributes* attributes,
+                                       CRhinoHistory*, int bReference)
+{
+    return Add(Copy(brep), attributes, bReference != 0);
+}
+
+CRhinoObject* CRhinoDoc::AddCurveObject(const ON_Curve& curve, const ON_3dmObjectAttributes* attributes,
+                                        CRhinoHistory*, int bReference)
+{
+    return Add(Copy(curve), attributes, bReference != 0);
+}
+
+CRhinoObject* CRhinoDoc::AddPointObject(const ON_3dPoint& point, const ON_3dmObjectAttributes* attributes,
+                                        CRhinoHistory*, int bReference)
+{
+    return Add(std::make_unique<ON_Point>(point), attributes, bReference != 0);
+}
+
+CRhinoObject* CRhinoDoc::AddMeshObject(const ON_Mesh& mesh, const ON_3dmObjectAttributes* attributes,
+                                       CRhinoHistory*, int bReference)
+{
+    return Add(Copy(mesh), attributes, bReference != 0);
+}
+
+CRhinoObject* CRhinoDoc::AddPointCloudObject(const ON_PointCloud& cloud, const ON_3dmObjectAttributes* attributes,
+                                             CRhinoHistory*, int bReference)
+{
+    return Add(Copy(cloud), attributes, bReference != 0);
+}
+
+bool CRhinoDoc::AddObject(CRhinoObject* object, bool bReference)
+{
+    if (!object || object->m_doc || !object->m_geometry || !object->m_geometry->IsValid()) return false;
+    return Insert(std::unique_ptr<CRhinoObject>(object), bReference, nullptr);
+}
+
+CRhinoObject* CRhinoDoc::LiveObject(const CRhinoObjRef& objref) const
+{
+    if (objref.DocumentRuntimeSerialNumber() != m_serial) return nullptr;
+    return const_cast<CRhinoObject*>(FindLive(objref.ObjectUuid()));
+}
+
+const CRhinoObject* CRhinoDoc::FindLive(const ON_UUID& id) const
+{
+    auto it = m_live_by_id.find(id);
+    return it == m_live_by_id.end() ? nullptr : it->second;
+}
+
+CRhinoObject* CRhinoDoc::Replace(const CRhinoObjRef& objref, std::unique_ptr<ON_Geometry> geometry,
+                                 bool bIgnoreModes)
+{
+    CRhinoObject* old = LiveObject(objref);
+    if (!old || !geometry || !geometry->IsValid()) return nullptr;
+    if (old->IsLocked() && !bIgnoreModes) return nullptr;
+    auto object = std::make_unique<CRhinoObject>(nullptr, &old->m_attributes);
+    object->m_geometry = std::move(geometry);
+    object->m_id = old->m_id;
+    CRhinoObject* o = object.get();
+    if (!Insert(std::move(object), old->m_reference, old)) return nullptr;
+    // Insert registered the new object under the shared id; retire the old one.
+    m_table.erase(std::find(m_table.begin(), m_table.end(), old));
+    old->m_deleted = true;
+    old->ClearSelectionAndHighlight();
+    return o;
+}
+
+CRhinoObject* CRhinoDoc::ReplaceObject(const CRhinoObjRef& objref, const ON_Brep& brep, bool bIgnoreModes)
+{
+    return Replace(objref, Copy(brep), bIgnoreModes);
+}
+
+CRhinoObject* CRhinoDoc::ReplaceObject(const CRhinoObjRef& objref, const ON_Curve& curve, bool bIgnoreModes)
+{
+    return Replace(objref, Copy(curve), bIgnoreModes);
+}
+
+CRhinoObject* CRhinoDoc::ReplaceObject(const CRhinoObjRef& objref, const ON_Mesh& mesh, bool bIgnoreModes)
+{
+    return Replace(objref, Copy(mesh), bIgnoreModes);
+}
+
+CRhinoObject* CRhinoDoc::ReplaceObject(const CRhinoObjRef& objref, const ON_Point& point, bool bIgnoreModes)
+{
+    return Replace(objref, Copy(point), bIgnoreModes);
+}
+
+CRhinoObject* CRhinoDoc::ReplaceObject(const CRhinoObjRef& objref, const ON_3dPoint& point, bool bIgnoreModes)
+{
+    return Replace(objref, std::make_unique<ON_Point>(point), bIgnoreModes);
+}
+
+CRhinoObject* CRhinoDoc::ReplaceObject(const CRhinoObjRef& objref, const ON_Geometry& geometry, bool bIgnoreModes)
+{
+    return Replace(objref, Copy(geometry), bIgnoreModes);
+}
+
+bool CRhinoDoc::DeleteObject(const CRhinoObjRef& objref, bool, bool bIgnoreModes)
+{
+    CRhinoObject* o = LiveObject(objref);
+    if (!o) return false;
+    if (o->IsLocked() && !bIgnoreModes) return false;
+    m_table.erase(std::find(m_table.begin(), m_table.end(), o));
+    m_live_by_id.erase(o->m_id);
+    o->m_deleted = true;
+    o->ClearSelectionAndHighlight();
+    return true;
+}
+
+bool CRhinoDoc::ModifyObjectAttributes(const CRhinoObjRef& objref, const ON_3dmObjectAttributes& new_attributes,
+                                       bool)
+{
+    CRhinoObject* o = LiveObject(objref);
+    if (!o) return false;
+    const int li = new_attributes.m_layer_index;
+    if (li < 0 || li >= m_layer_table.LayerCount() || m_layer_table[li].IsDeleted()) return false;
+    o->m_attributes = new_attributes;
+    // An object that can no longer be selected loses its selection.
+    if (!o->IsSelectable()) {
+        o->m_selected = 0;
+        o->m_selectedComponents.clear();
+    }
+    return true;
+}
+
+int CRhinoDoc::UnselectAll(bool bIgnorePersistentSelections)
+{
+    int count = 0;
+    for (CRhinoObject* o : m_table) {
+        if (!o->m_selected && o->m_selectedComponents.empty()) continue;
+        if (bIgnorePersistentSelections && o->m_selected == 2) continue;
+        ++count;
+        o->Select(false, true);
+    }
+    return count;
+}
+
+int CRhinoDoc::GetViewList(ON_SimpleArray<CRhinoView*>& view_list, bool bIncludeStandardViews, bool) const
+{
+    view_list.Empty();
+    if (bIncludeStandardViews) {
+        for (const auto& v : m_views) view_list.Append(v.get());
+    }
+    return view_list.Count();
+}
+
+bool CRhinoDoc::SetActiveView(CRhinoView* view)
+{
+    for (const auto& v : m_views) {
+        if (v.get() == view) {
+            m_active_view = view;
+            return true;
+        }
+    }
+    return false;
+}
+
+// CRhinoObjectIterator
+
+CRhinoObjectIterator::CRhinoObjectIterator(unsigned int state, unsigned int category)
+    : m_doc_sn(RhinoApp().ActiveDoc() ? RhinoApp().ActiveDoc()->RuntimeSerialNumber() : 0),
+      m_state(state),
+      m_category(category)
+{
+}
+
+CRhinoObjectIterator::CRhinoObjectIterator(const CRhinoDoc& doc, unsigned int state, unsigned int category)
+    : m_doc_sn(doc.RuntimeSerialNumber()), m_state(state), m_category(category)
+{
+}
+
+CRhinoObjectIterator::CRhinoObjectIterator(unsigned int rhino_doc_sn, unsigned int state, unsigned int category)
+    : m_doc_sn(rhino_doc_sn), m_state(state), m_category(category)
+{
+}
+
+bool CRhinoObjectIterator::Passes(const CRhinoObject* o) const
+{
+    if (!o || o->IsDeleted()) return false;
+    const unsigned int stateBit = o->IsHidden() ? hidden_objects : (o->IsLocked() ? locked_objects : normal_objects);
+    if (!(m_state & stateBit)) return false;
+    const unsigned int categoryBit = o->IsReference() ? reference_objects : active_objects;
+    if (!(m_category & categoryBit)) return false;
+    if (m_type_mask != 0 && !(m_type_mask & static_cast<unsigned int>(o->ObjectType()))) return false;
+    if (m_visible_only && !o->IsVisible()) return false;
+    if (m_selected_only && !o->IsSelected(m_check_sub_objects)) return false;
+    return true;
+}
+
+CRhinoObject* CRhinoObjectIterator::Scan()
+{
+    // The document may have been closed since First.
+    if (!CRhinoDoc::FromRuntimeSerialNumber(m_doc_sn)) return nullptr;
+    while (m_next < m_snapshot.size()) {
+        CRhinoObject* o = m_snapshot[m_next++];
+        if (Passes(o)) return o;
+    }
+    return nullptr;
+}
+
+CRhinoObject* CRhinoObjectIterator::First()
+{
+    m_snapshot.clear();
+    m_next = 0;
+    if (const CRhinoDoc* doc = CRhinoDoc::FromRuntimeSerialNumber(m_doc_sn)) m_snapshot = doc->ObjectTable();
+    return Scan();
+}
+
+CRhinoObject* CRhinoObjectIterator::Next()
+{
+    return Scan();
+}

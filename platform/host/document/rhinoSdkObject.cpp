@@ -1,0 +1,249 @@
+// Stands in for the host SDK: CRhinoObject and CRhinoObjRef.
+#include "platform/host/document/rhinoSdkObject.h"
+
+#include <algorithm>
+
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/zh_document_internal.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
+
+namespace {
+
+unsigned int& NextObjectSerial()
+{
+    static unsigned int next = 1;
+    return next;
+}
+
+void Remove(std::vector<ON_COMPONENT_INDEX>& list, const ON_COMPONENT_INDEX& ci)
+{
+    list.erase(std::remove(list.begin(), list.end(), ci), list.end());
+}
+
+bool Contains(const std::vector<ON_COMPONENT_INDEX>& list, const ON_COMPONENT_INDEX& ci)
+{
+    return std::find(list.begin(), list.end(), ci) != list.end();
+}
+
+int CopyOut(const std::vector<ON_COMPONENT_INDEX>& list, ON_SimpleArray<ON_COMPONENT_INDEX>& out)
+{
+    for (const ON_COMPONENT_INDEX& ci : list) out.Append(ci);
+    return static_cast<int>(list.size());
+}
+
+}  // namespace
+
+namespace zh {
+unsigned int TakeObjectSerial()
+{
+    return NextObjectSerial()++;
+}
+}  // namespace zh
+
+CRhinoObject::CRhinoObject(const ON_Geometry* geometry, const ON_3dmObjectAttributes* attributes)
+    : m_id(ON_CreateId())
+{
+    if (geometry) {
+        ON_Object* copy = geometry->Duplicate();
+        ON_Geometry* g = ON_Geometry::Cast(copy);
+        if (g) {
+            m_geometry.reset(g);
+        } else {
+            delete copy;
+        }
+    }
+    if (attributes) m_attributes = *attributes;
+}
+
+CRhinoObject::~CRhinoObject() = default;
+
+ON::object_type CRhinoObject::ObjectType() const
+{
+    if (!m_geometry) return ON::unknown_object_type;
+    if (ON_Brep::Cast(m_geometry.get())) return ON::brep_object;
+    return m_geometry->ObjectType();
+}
+
+const CRhinoObject* CRhinoObject::FromId(unsigned int rhino_doc_sn, const ON_UUID& id)
+{
+    const CRhinoDoc* doc = CRhinoDoc::FromRuntimeSerialNumber(rhino_doc_sn);
+    return doc ? doc->FindLive(id) : nullptr;
+}
+
+unsigned int CRhinoObject::NextRuntimeObjectSerialNumber()
+{
+    return NextObjectSerial();
+}
+
+bool CRhinoObject::IsVisible() const
+{
+    if (m_deleted || IsHidden()) return false;
+    if (!m_doc) return true;
+    return m_doc->LayerTable().IsLayerChainVisible(m_attributes.m_layer_index);
+}
+
+bool CRhinoObject::IsSelectable(bool, bool, bool, bool) const
+{
+    return m_doc && !m_deleted && IsVisible() && !IsLocked();
+}
+
+int CRhinoObject::Select(bool bSelect, bool bSynchHighlight, bool bPersistentSelect, bool, bool, bool) const
+{
+    if (!bSelect) {
+        m_selected = 0;
+        m_selectedComponents.clear();
+        if (bSynchHighlight) m_highlighted = false;
+        return 0;
+    }
+    if (!IsSelectable()) return 0;
+    m_selected = bPersistentSelect ? 2 : 1;
+    if (bSynchHighlight) m_highlighted = true;
+    return m_selected;
+}
+
+int CRhinoObject::IsSelected(bool bCheckSubObjects) const
+{
+    if (m_selected) return m_selected;
+    return bCheckSubObjects && !m_selectedComponents.empty() ? 3 : 0;
+}
+
+int CRhinoObject::SelectSubObject(const ON_COMPONENT_INDEX& ci, bool bSelect, bool bSynchHighlight,
+                                  bool bPersistentSelect) const
+{
+    if (!HasComponent(ci)) return 0;
+    if (!bSelect) {
+        Remove(m_selectedComponents, ci);
+        if (bSynchHighlight) Remove(m_highlightedComponents, ci);
+        return 0;
+    }
+    if (!IsSelectable()) return 0;
+    if (!Contains(m_selectedComponents, ci)) m_selectedComponents.push_back(ci);
+    if (bSynchHighlight && !Contains(m_highlightedComponents, ci)) m_highlightedComponents.push_back(ci);
+    return bPersistentSelect ? 2 : 1;
+}
+
+bool CRhinoObject::IsSubObjectSelected(ON_COMPONENT_INDEX ci) const
+{
+    return Contains(m_selectedComponents, ci);
+}
+
+int CRhinoObject::GetSelectedSubObjects(ON_SimpleArray<ON_COMPONENT_INDEX>& components) const
+{
+    return CopyOut(m_selectedComponents, components);
+}
+
+bool CRhinoObject::Highlight(bool bHighlight) const
+{
+    m_highlighted = bHighlight;
+    return true;
+}
+
+int CRhinoObject::IsHighlighted(bool bCheckSubObjects) const
+{
+    if (m_highlighted) return 1;
+    return bCheckSubObjects && !m_highlightedComponents.empty() ? 2 : 0;
+}
+
+bool CRhinoObject::HighlightSubObject(ON_COMPONENT_INDEX ci, bool bHighlight) const
+{
+    if (!HasComponent(ci)) return false;
+    if (bHighlight) {
+        if (!Contains(m_highlightedComponents, ci)) m_highlightedComponents.push_back(ci);
+    } else {
+        Remove(m_highlightedComponents, ci);
+    }
+    return true;
+}
+
+bool CRhinoObject::IsSubObjectHighlighted(ON_COMPONENT_INDEX ci) const
+{
+    return Contains(m_highlightedComponents, ci);
+}
+
+int CRhinoObject::GetHighlightedSubObjects(ON_SimpleArray<ON_COMPONENT_INDEX>& components) const
+{
+    return CopyOut(m_highlightedComponents, components);
+}
+
+int CRhinoObject::UnhighlightAllSubObjects() const
+{
+    const int n = static_cast<int>(m_highlightedComponents.size());
+    m_highlightedComponents.clear();
+    return n;
+}
+
+bool CRhinoObject::HasComponent(const ON_COMPONENT_INDEX& ci) const
+{
+    if (!m_geometry || ci.m_index < 0) return false;
+    if (const ON_Brep* brep = ON_Brep::Cast(m_geometry.get())) {
+        return ci.IsBrepComponentIndex() && brep->BrepComponent(ci) != nullptr;
+    }
+    if (const ON_PolyCurve* pc = ON_PolyCurve::Cast(m_geometry.get())) {
+        return ci.m_type == ON_COMPONENT_INDEX::polycurve_segment && ci.m_index < pc->SegmentCount();
+    }
+    if (const ON_Mesh* mesh = ON_Mesh::Cast(m_geometry.get())) {
+        if (ci.m_type == ON_COMPONENT_INDEX::mesh_vertex) return ci.m_index < mesh->VertexCount();
+        if (ci.m_type == ON_COMPONENT_INDEX::mesh_face) return ci.m_index < mesh->FaceCount();
+    }
+    return false;
+}
+
+void CRhinoObject::ClearSelectionAndHighlight() const
+{
+    m_selected = 0;
+    m_highlighted = false;
+    m_selectedComponents.clear();
+    m_highlightedComponents.clear();
+}
+
+// CRhinoObjRef
+
+CRhinoObjRef::CRhinoObjRef(const CRhinoObject* object) : CRhinoObjRef(object, ON_COMPONENT_INDEX()) {}
+
+CRhinoObjRef::CRhinoObjRef(const CRhinoObject* object, const ON_COMPONENT_INDEX& component_index)
+    : m_ci(component_index)
+{
+    // A deleted object is referred to by nothing: a reference taken from it
+    // must not reach the object that replaced it.
+    if (!object || object->IsDeleted()) return;
+    m_id = object->ModelObjectId();
+    if (object->Document()) {
+        m_doc_sn = object->Document()->RuntimeSerialNumber();
+    } else {
+        m_free_object = object;
+    }
+}
+
+const CRhinoObject* CRhinoObjRef::Object() const
+{
+    if (m_free_object) return m_free_object;
+    return m_doc_sn ? CRhinoObject::FromId(m_doc_sn, m_id) : nullptr;
+}
+
+const ON_Geometry* CRhinoObjRef::Geometry() const
+{
+    const CRhinoObject* o = Object();
+    if (!o || !o->Geometry()) return nullptr;
+    if (m_ci.IsSet()) {
+        if (const ON_Brep* brep = ON_Brep::Cast(o->Geometry())) return brep->BrepComponent(m_ci);
+    }
+    return o->Geometry();
+}
+
+const ON_Brep* CRhinoObjRef::Brep() const
+{
+    const CRhinoObject* o = Object();
+    return o ? ON_Brep::Cast(o->Geometry()) : nullptr;
+}
+
+const ON_Curve* CRhinoObjRef::Curve() const { return ON_Curve::Cast(Geometry()); }
+const ON_Surface* CRhinoObjRef::Surface() const { return ON_Surface::Cast(Geometry()); }
+
+const ON_Mesh* CRhinoObjRef::Mesh() const
+{
+    const CRhinoObject* o = Object();
+    return o ? ON_Mesh::Cast(o->Geometry()) : nullptr;
+}
+
+const ON_Point* CRhinoObjRef::Point() const { return ON_Point::Cast(Geometry()); }

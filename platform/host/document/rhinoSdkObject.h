@@ -1,0 +1,147 @@
+// Stands in for the host SDK: CRhinoObject, an object of the document's
+// object table, and CRhinoObjRef, a reference to one.
+//
+// An object owns a copy of its geometry and its attributes; it carries user
+// data (ON_Object) in memory only. Identity: ModelObjectId is the persistent
+// UUID (kept by ReplaceObject), RuntimeSerialNumber a per-process number given
+// when the object enters a document (0 before), never reused. Deleted and
+// replaced objects stay allocated until their document is destroyed, so
+// pointers held by callers remain valid (IsDeleted tells).
+//
+// Selection and highlight, per object and per component (ON_COMPONENT_INDEX):
+// Select/IsSelected, SelectSubObject/IsSubObjectSelected/GetSelectedSubObjects,
+// Highlight/IsHighlighted, HighlightSubObject/IsSubObjectHighlighted/
+// GetHighlightedSubObjects/UnhighlightAllSubObjects. A component must exist
+// in the geometry: brep vertex, edge, face, trim, loop of a B-rep, segment of
+// a poly curve, vertex or face of a mesh.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/host/document/rhinoSdkObjectAttributes.h"
+#include "platform/host/geometry/opennurbs_geometry.h"
+#include "platform/host/geometry/opennurbs_userdata.h"
+
+class CRhinoDoc;
+class ON_Brep;
+class ON_Mesh;
+
+class CRhinoObject : public ON_Object {
+public:
+    // An object outside any document, owning a copy of the geometry (null
+    // geometry gives an object that no document accepts). Attributes default
+    // when null.
+    explicit CRhinoObject(const ON_Geometry* geometry, const ON_3dmObjectAttributes* attributes = nullptr);
+    CRhinoObject(const CRhinoObject&) = delete;
+    CRhinoObject& operator=(const CRhinoObject&) = delete;
+    ~CRhinoObject() override;
+
+    // The object type bits: point 1, point cloud 2, curve 4, surface 8,
+    // B-rep 0x10, mesh 0x20, SubD 0x40000, extrusion 0x40000000 (taken from
+    // the geometry; 0 without geometry).
+    ON::object_type ObjectType() const override;
+
+    const ON_UUID& ModelObjectId() const { return m_id; }
+    unsigned int RuntimeSerialNumber() const { return m_serial; }
+    // The live object with that id in the document with that serial; null for
+    // deleted objects, unknown ids or documents.
+    static const CRhinoObject* FromId(unsigned int rhino_doc_sn, const ON_UUID& id);
+    // The serial the next object added to any document will get.
+    static unsigned int NextRuntimeObjectSerialNumber();
+
+    const ON_Geometry* Geometry() const { return m_geometry.get(); }
+    const CRhinoObjectAttributes& Attributes() const { return m_attributes; }
+    CRhinoDoc* Document() const { return m_doc; }
+    bool IsDeleted() const { return m_deleted; }
+    bool IsReference() const { return m_reference; }
+
+    // Visible: not deleted, the attributes' visible flag set, mode not hidden,
+    // and the object's layer and all its parent layers visible.
+    bool IsVisible() const;
+    bool IsHidden() const { return !m_attributes.IsVisible() || m_attributes.Mode() == ON::hidden_object; }
+    bool IsLocked() const { return m_attributes.Mode() == ON::locked_object; }
+    bool IsNormal() const { return !IsHidden() && !IsLocked(); }
+
+    // Selectable: in a document, not deleted, visible and not locked.
+    bool IsSelectable(bool bIgnoreSelectionState = false, bool bIgnoreGripsState = false,
+                      bool bIgnoreLayerLocking = false, bool bIgnoreLayerVisibility = false) const;
+    // Selects (persistently by default) or deselects the whole object. Answers
+    // the selection state afterwards: 0 not selected (also when not
+    // selectable), 1 selected, 2 selected persistently. With bSynchHighlight
+    // the object highlight follows the selection.
+    int Select(bool bSelect = true, bool bSynchHighlight = true, bool bPersistentSelect = true,
+               bool bIgnoreGripsState = false, bool bIgnoreLayerLocking = false,
+               bool bIgnoreLayerVisibility = false) const;
+    // 0 not selected, 1 selected, 2 selected persistently; with
+    // bCheckSubObjects, 3 when only components are selected.
+    int IsSelected(bool bCheckSubObjects = false) const;
+    // Answers as Select; refused (0) for a component the geometry lacks.
+    int SelectSubObject(const ON_COMPONENT_INDEX& component_index, bool bSelect = true, bool bSynchHighlight = true,
+                        bool bPersistentSelect = false) const;
+    bool IsSubObjectSelected(ON_COMPONENT_INDEX component_index) const;
+    int GetSelectedSubObjects(ON_SimpleArray<ON_COMPONENT_INDEX>& components) const;
+
+    // True when the object's highlight is as asked afterwards.
+    bool Highlight(bool bHighlight = true) const;
+    // 0 none, 1 the object, 2 only components highlighted (with bCheckSubObjects).
+    int IsHighlighted(bool bCheckSubObjects = false) const;
+    // False for a component the geometry lacks.
+    bool HighlightSubObject(ON_COMPONENT_INDEX component_index, bool bHighlight = true) const;
+    bool IsSubObjectHighlighted(ON_COMPONENT_INDEX component_index) const;
+    int GetHighlightedSubObjects(ON_SimpleArray<ON_COMPONENT_INDEX>& components) const;
+    // Answers how many component highlights were removed.
+    int UnhighlightAllSubObjects() const;
+
+    // Whether the component exists in the geometry.
+    bool HasComponent(const ON_COMPONENT_INDEX& component_index) const;
+
+private:
+    friend class CRhinoDoc;
+    void ClearSelectionAndHighlight() const;
+
+    std::unique_ptr<ON_Geometry> m_geometry;
+    CRhinoObjectAttributes m_attributes;
+    ON_UUID m_id;
+    unsigned int m_serial = 0;
+    CRhinoDoc* m_doc = nullptr;
+    bool m_deleted = false;
+    bool m_reference = false;
+    // Selection and highlight change through const calls, as the host allows.
+    mutable int m_selected = 0;
+    mutable bool m_highlighted = false;
+    mutable std::vector<ON_COMPONENT_INDEX> m_selectedComponents;
+    mutable std::vector<ON_COMPONENT_INDEX> m_highlightedComponents;
+};
+
+// A reference to a document object, held by its document serial and model
+// id, so a reference taken before a replacement reaches the new object. A
+// reference made from a deleted object refers to nothing. An optional
+// component.
+class CRhinoObjRef {
+public:
+    CRhinoObjRef() = default;
+    explicit CRhinoObjRef(const CRhinoObject* object);
+    CRhinoObjRef(const CRhinoObject* object, const ON_COMPONENT_INDEX& component_index);
+
+    // The live object the reference names (the replacement after a replace);
+    // null when it was deleted or never set.
+    const CRhinoObject* Object() const;
+    const ON_UUID& ObjectUuid() const { return m_id; }
+    unsigned int DocumentRuntimeSerialNumber() const { return m_doc_sn; }
+    ON_COMPONENT_INDEX GeometryComponentIndex() const { return m_ci; }
+
+    const ON_Geometry* Geometry() const;
+    const ON_Brep* Brep() const;
+    const ON_Curve* Curve() const;
+    const ON_Surface* Surface() const;
+    const ON_Mesh* Mesh() const;
+    const ON_Point* Point() const;
+
+private:
+    unsigned int m_doc_sn = 0;
+    ON_UUID m_id;
+    // An object outside any document is referred to by pointer.
+    const CRhinoObject* m_free_object = nullptr;
+    ON_COMPONENT_INDEX m_ci;
+};

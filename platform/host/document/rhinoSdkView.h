@@ -1,0 +1,77 @@
+// Stands in for the host SDK: CRhinoView and CRhinoViewport as state. A view
+// has a client area at a fixed place on the screen, a viewport with its camera
+// (ON_Viewport), construction plane and display-mode id, a hidden flag and a
+// runtime serial number (process-wide counter from 1). Drawing is not here.
+#pragma once
+
+#include "platform/host/geometry/opennurbs_3dm_settings.h"
+#include "platform/host/geometry/opennurbs_viewport.h"
+#include "platform/win/win_types.h"
+
+class CRhinoDoc;
+
+class CRhinoViewport {
+public:
+    CRhinoViewport() = default;
+
+    const ON_Viewport& VP() const { return m_vp; }
+    // Refused (false) for an invalid viewport.
+    bool SetVP(const ON_Viewport& vp, bool bMaintainFrustum = false);
+
+    const ON_3dmConstructionPlane& ConstructionPlane() const { return m_cplane; }
+    void SetConstructionPlane(const ON_3dmConstructionPlane& cplane) { m_cplane = cplane; }
+
+    const ON_UUID& DisplayModeId() const { return m_display_mode_id; }
+    void SetDisplayModeId(const ON_UUID& id) { m_display_mode_id = id; }
+
+    const ON_wString& Name() const { return m_name; }
+    void SetName(const ON_wString& name) { m_name = name; }
+
+    // The id of the viewport itself.
+    const ON_UUID& ViewportId() const { return m_id; }
+
+private:
+    friend class CRhinoView;
+    ON_Viewport m_vp;
+    ON_3dmConstructionPlane m_cplane;
+    ON_UUID m_display_mode_id;
+    ON_wString m_name;
+    ON_UUID m_id;
+};
+
+class CRhinoView {
+public:
+    // A view of the document whose client area's top-left corner is at
+    // (screen_left, screen_top) on the screen and whose size is width x
+    // height pixels; its viewport's screen port is the client area.
+    CRhinoView(CRhinoDoc* doc, int screen_left, int screen_top, int width, int height);
+    CRhinoView(const CRhinoView&) = delete;
+    CRhinoView& operator=(const CRhinoView&) = delete;
+
+    CRhinoDoc* GetDocument() const { return m_doc; }
+    unsigned int RuntimeSerialNumber() const { return m_serial; }
+
+    CRhinoViewport& ActiveViewport() { return m_viewport; }
+    const CRhinoViewport& ActiveViewport() const { return m_viewport; }
+    CRhinoViewport& MainViewport() { return m_viewport; }
+    const CRhinoViewport& MainViewport() const { return m_viewport; }
+
+    bool IsHidden() const { return m_hidden; }
+    void SetHidden(bool hidden) { m_hidden = hidden; }
+
+    // Screen to client coordinates of this view, in place (null is ignored).
+    void ScreenToClient(LPPOINT point) const;
+    void ClientToScreen(LPPOINT point) const;
+    // The client area: left and top 0, right and bottom the size.
+    void GetClientRect(LPRECT rect) const;
+
+private:
+    CRhinoDoc* m_doc;
+    unsigned int m_serial;
+    int m_screen_left;
+    int m_screen_top;
+    int m_width;
+    int m_height;
+    bool m_hidden = false;
+    CRhinoViewport m_viewport;
+};

@@ -1,0 +1,32 @@
+// Stands in for the Windows API: key state and cursor functions. Headless, a
+// key table takes the place of the keyboard: the input backend writes it
+// before it delivers an input event, and tests write it directly (zh::SetKeyDown).
+#pragma once
+
+#include "platform/win/win_types.h"
+
+// High bit (0x8000) set while the key is down. VK_SHIFT, VK_CONTROL and VK_MENU
+// are down while either of their left or right keys is.
+SHORT GetAsyncKeyState(int vKey);
+// High bit as GetAsyncKeyState; low bit the key's toggle state, which flips
+// each time the key goes down (as for Caps Lock).
+SHORT GetKeyState(int nVirtKey);
+
+// The cursor position in screen coordinates; FALSE for a null pointer.
+BOOL GetCursorPos(LPPOINT lpPoint);
+BOOL SetCursorPos(int x, int y);
+// Makes the cursor current; answers the one current before (null at first).
+HCURSOR SetCursor(HCURSOR hCursor);
+HCURSOR GetCursor();
+// The standard cursors (IDC_ARROW and the other IDC_* ids) for a null
+// instance, each always the same handle; null for anything else.
+HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);
+
+namespace zh {
+
+// Writes the key table: vKey (0..255) goes down or up. Other codes are ignored.
+void SetKeyDown(int vKey, bool down);
+// All keys up, toggle states cleared, cursor position (0, 0), no current cursor.
+void ResetInputState();
+
+}  // namespace zh
