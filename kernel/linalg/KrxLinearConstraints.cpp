@@ -647,7 +647,7 @@ void KrxLinearConstraints::CopyFrom(const KrxLinearConstraints& other) {
     m_boundsMode = other.m_boundsMode;
     m_definitionValid = other.m_definitionValid;
     m_lastSolveOk = false;
-    m_solver = KrxLeastDistanceSolver();
+    m_solver.Reset();
     const int total = m_equalityCount + m_inequalityCount;
     if (total == 0) {
         return;
@@ -1020,7 +1020,7 @@ int KrxLinearConstraints::SolveWorkRows(int n, int freeCount) {
     }
     NormalizeRows(m_workE, m_workE_values.data(), 0);
     NormalizeRows(m_workG, m_workD.data(), m_twoSidedCount);
-    return m_solver.Solve(m_workE, m_workE_values.data(), m_workG, m_workD.data(), m_twoSidedCount,
+    return m_solver.Solve(&m_workE, m_workE_values.data(), &m_workG, m_workD.data(), m_twoSidedCount,
                           freeCount, m_correction, m_trace);
 }
 

@@ -19,10 +19,15 @@
 
 #include "kernel/linalg/Krx2AxesArray.h"
 #include "kernel/linalg/KrxFullMatrix.h"
+#include "kernel/queries/KrxInEqSol.h"
 
 class KrxBandedMatrix;
 class KrxCombinedMatrix;
 
+// The constrained solves run on KrxInEqSol (primal active-set method). This
+// earlier solver of the same problem stays as an independent reference for
+// tests and benchmarks.
+//
 // Least-distance problem: minimise the squared norm of z over all components
 // except the first f, subject to E z = e, G z >= d and, for the last t rows of
 // G, also G z <= the upper bound stored after the first (rows of G) bounds.
@@ -144,7 +149,7 @@ public:
     const KrxFullMatrix& GetInequalityMatrix() const { return m_inequalities; }
     const double* GetEqualityValues() const { return m_equalityValues; }
     const double* GetInequalityBounds() const { return m_bounds; }
-    const KrxLeastDistanceSolver& GetLeastDistanceSolver() const { return m_solver; }
+    const KrxInEqSol& GetLeastDistanceSolver() const { return m_solver; }
 
     // ---- used by the combined matrix ----
     // Transforms the block's rows with a factorised full row group (R_j on its
@@ -189,7 +194,7 @@ private:
 
     KrxFullMatrix m_inequalities;  // G
     KrxFullMatrix m_equalities;    // E
-    KrxLeastDistanceSolver m_solver;
+    KrxInEqSol m_solver;
     double m_zeroTolerance = 1e-12;
     double m_infiniteBound = 1e15;
     int m_equalityValuesCapacity = 0;
