@@ -18,6 +18,7 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
+#include "model/features/HevKrParFactory.h"
 #include "model/parameters/HevKrParArray.h"
 #include "model/parameters/HevKrParUI.h"
 
@@ -165,6 +166,39 @@ void BM_DialogPublishingPass(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DialogPublishingPass)->Arg(300);
+
+// One deep copy of the largest shared template, as every build operator of a
+// matching feature makes on construction.
+void BM_CreateMatchingFromTemplate(benchmark::State& state) {
+    HevKrParFactory& factory = HevKrParFactory::Instance();
+    const HevKrWString name(u"MatchingParameter");
+    HevKrRefPtr<HevKrParList> copy;
+    for (auto _ : state) {
+        factory.CreateFromTemplate(name, copy);
+        benchmark::DoNotOptimize(copy.Get());
+    }
+}
+BENCHMARK(BM_CreateMatchingFromTemplate);
+
+// Assigning one copy of the template back onto another (same first ids, so
+// every child is assigned in place), after one value changed.
+void BM_AssignMatchingList(benchmark::State& state) {
+    HevKrParFactory& factory = HevKrParFactory::Instance();
+    const HevKrWString name(u"MatchingParameter");
+    HevKrRefPtr<HevKrParList> source;
+    HevKrRefPtr<HevKrParList> target;
+    factory.CreateFromTemplate(name, source);
+    factory.CreateFromTemplate(name, target);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        source->SetInt(HevKrWString(u"MatchContinuity"), ++round % 3);
+        state.ResumeTiming();
+        target->AssignListFrom(source.Get());
+        benchmark::DoNotOptimize(target.Get());
+    }
+}
+BENCHMARK(BM_AssignMatchingList);
 
 class Table : public BenchTableReporter {
 public:

@@ -1,5 +1,6 @@
 // Stands in for the host SDK: ON_COMPONENT_INDEX. The type numbers are this
-// stand-in's choice; callers rely on vertex 1, edge 2, face 3.
+// stand-in's choice; callers rely on vertex 1, edge 2, face 3, trim 4, loop 5
+// and polycurve segment 31, which are stored with references.
 #pragma once
 
 class ON_COMPONENT_INDEX {
@@ -15,7 +16,7 @@ public:
         meshtop_vertex = 12,
         meshtop_edge = 13,
         mesh_face = 14,
-        polycurve_segment = 21,
+        polycurve_segment = 31,
         no_type = 0xFFFFFFF
     };
 

@@ -1,0 +1,311 @@
+// References to objects of the host document.
+//
+// A HevKrFeatureInfo is the framework's handle on one host object, or on one
+// component of it (a face, edge, vertex or trim of a B-rep, a segment of a
+// poly curve). Every answer is computed by its implementation
+// HevKrFeatureInfoImpl, which holds the host object, a not-owning holder over
+// the object's geometry and the component index.
+//
+// Identity is the host object's runtime serial number plus the component
+// index: a reference keeps the object it was given for its whole life and does
+// not follow a replacement of the object by the host (the replaced object is
+// deleted, a new one carries the model id). A reference to a deleted object
+// stays usable: IsDeleted answers true, identity still works, and its topology
+// is empty. A reference to an object that was never added to a document
+// (runtime serial number 0) gives no topology either. DeleteObject is the one
+// operation that empties a reference.
+//
+// The handle copies never share: the copy constructor and operator= copy the
+// implementation's contents. Handles made from one implementation pointer (or
+// through GetImpl) share it and see each other's changes.
+//
+// User-interface thread only; the cached answers are written without locks.
+#pragma once
+
+#include "framework/HevKrBaseUnknown.h"
+#include "framework/HevKrString.h"
+#include "model/document/HevKrObjectStatus.h"
+#include "platform/host/base/opennurbs_component_index.h"
+#include "topology/HevKrONObjectHolder.h"
+
+#include <vector>
+
+class CRhinoObject;
+class CRhinoDoc;
+class ON_Object;
+class HevKrTopObject;
+class HevKrTopCell;
+class HevKrPartDocument;
+class HevKrPartDocumentImpl;
+class Krx3DAxis;
+class Krx3DLine;
+class Krx3DPoint;
+class KrxMatPlane;
+
+class HevKrFeatureInfo;
+
+// Display name of a reference: the text, followed by "/" and the component
+// number when the flag is set.
+struct HevKrFeatureInfoName {
+    HevKrWString text;
+    int componentNumber = 0;
+    bool hasComponentNumber = false;
+};
+
+class HevKrFeatureInfoImpl : public HevKrBaseUnknown {
+    HEVKR_DECLARE_CLASS(HevKrFeatureInfoImpl, HevKrBaseUnknown)
+
+    HevKrFeatureInfoImpl();
+    HevKrFeatureInfoImpl(const HevKrFeatureInfoImpl& other);
+    ~HevKrFeatureInfoImpl() override;
+
+    // Copies object, holder (shared), component index and cached answers, then
+    // marks the cached answers not computed.
+    virtual HevKrFeatureInfoImpl& operator=(const HevKrFeatureInfoImpl& other);
+    // Equal when neither holds an object; unequal when only one does; else
+    // equal when the runtime serial numbers and component indices are equal.
+    virtual bool operator==(const HevKrFeatureInfoImpl& other) const;
+    bool operator!=(const HevKrFeatureInfoImpl& other) const { return !(*this == other); }
+
+    // ---- what is referenced
+
+    // Refers to the object (null empties the reference) through a new
+    // not-owning holder over its geometry; copies the component index when
+    // one is given (else keeps it) and marks the cached answers not computed.
+    void SetObject(const CRhinoObject* object, const ON_COMPONENT_INDEX* componentIndex = nullptr);
+    // Takes the other's object and holder; keeps the own component index and
+    // marks the cached answers not computed.
+    void SetObjectFrom(const HevKrFeatureInfoImpl& other);
+    // Copies the value; the cached answers stay.
+    void SetComponentIndex(const ON_COMPONENT_INDEX& componentIndex);
+    const ON_COMPONENT_INDEX& GetComponentIndex() const { return m_componentIndex; }
+    const CRhinoObject* GetObject() const { return m_object; }
+    // The object's geometry under the shared holder (empty without object).
+    const GeometryRef<ON_Object>& GetGeometryRef() const { return m_geometry; }
+    // Empties object and holder; the component index stays.
+    void ClearObject();
+
+    // ---- queries (see HevKrFeatureInfo)
+
+    bool HasObject() const { return m_object != nullptr; }
+    bool IsDeleted() const;
+    int GetObjectType();
+    int GetElementCode();
+    bool IsNurbs();
+    bool IsTrim();
+    bool IsInactive() const { return false; }
+    bool IsVisible();
+    bool IsNotHidden();
+    int GetRuntimeSerialNumber() const;
+    int GetComponentNumber() const;
+    int GetLayerIndex() const;
+    HevKrFeatureInfoName GetDisplayName() const;
+    bool IsPlane() const;
+    bool IsPoint() const;
+    bool IsMesh() const;
+    bool GetLine(Krx3DLine& line) const;
+    bool GetPlane(KrxMatPlane& plane) const;
+    bool GetPoint(Krx3DPoint& point) const;
+    bool Refresh();
+    // A new part document implementation over the object's host document;
+    // null without object or document.
+    HevKrRefPtr<HevKrPartDocumentImpl> GetPartDocumentImpl() const;
+
+    // Topology of the reference: the whole object or the component made into
+    // a body of its own. Null without object, for a deleted object, for one
+    // not in a document, or when the geometry fits no conversion.
+    HevKrRefPtr<HevKrTopObject> GetTopObject() const;
+    // The vertex, edge or face handle of a referenced B-rep vertex, edge,
+    // trim or face; null otherwise.
+    HevKrRefPtr<HevKrTopCell> MakeTopComponent() const;
+    // One new reference per face of a B-rep object, per segment of a poly
+    // curve object, each sharing the object; nothing for other objects and
+    // for a reference that already names a component.
+    void GetSubInfos(std::vector<HevKrRefPtr<HevKrFeatureInfoImpl>>& out) const;
+
+    // ---- changes through the host document
+
+    void SetVisible(bool visible);
+    void SetAttributeVisible(bool visible);
+    bool SetName(const HevKrWString& name);
+    bool SetLayerIndex(int layerIndex);
+    // Shows the object, deletes it quietly from its document and empties the
+    // reference; nothing without object or document. When the host refuses
+    // (a locked object) the reference keeps the object.
+    void DeleteObject();
+
+    // ---- highlight in the host
+
+    // The object's highlight state.
+    void SetHighlight(bool state);
+    // The highlight state of the referenced component (nothing for a
+    // whole-object reference).
+    void SetComponentHighlight(bool state);
+    void RemoveComponentHighlight();
+    void RemoveHighlight();
+
+    // ---- status marks on the host object
+
+    void RemoveFeatureStatus();
+    void RemoveWorkingObjectStatus();
+    void SetCreationMode(int mode);
+    void SetFeatureStatus(int status);
+    void SetUpstreamState(int state);
+    void SetHiddenBySystem(bool hidden);
+    void SetFeatureStatusData(const HevKrFeatureStatusData& data);
+    bool IsHiddenBySystem() const;
+    bool IsUpdateAlert() const;
+    void SetUpdateAlert(bool raise);
+    void SetSelectionMark(bool selected, int value);
+    bool IsSelectionMarked() const;
+    void SetWorkingObject(bool flag);
+    bool IsWorkingObject() const;
+
+private:
+    void MarkNotComputed();
+    void ReadVisibility();
+    ON_Object* HostObjectForStatus() const;
+
+    const CRhinoObject* m_object = nullptr;
+    GeometryRef<ON_Object> m_geometry;
+    ON_COMPONENT_INDEX m_componentIndex;
+    bool m_visible = true;
+    bool m_inactive = false;
+    int m_elementCode = 0;
+    bool m_nurbs = false;
+    bool m_nurbsComputed = false;
+    bool m_visibleComputed = false;
+    bool m_inactiveComputed = false;
+    bool m_codeComputed = false;
+    bool m_kindComputed = false;
+    bool m_isTrim = false;
+    int m_kind = -1;
+};
+
+class HevKrFeatureInfo : public HevKrBaseUnknown {
+    HEVKR_DECLARE_CLASS(HevKrFeatureInfo, HevKrBaseUnknown)
+
+    // A new empty implementation.
+    HevKrFeatureInfo();
+    // An independent copy of the other's implementation (none when it has none).
+    HevKrFeatureInfo(const HevKrFeatureInfo& other);
+    // References the implementation (null allowed).
+    explicit HevKrFeatureInfo(HevKrFeatureInfoImpl* impl);
+    explicit HevKrFeatureInfo(const HevKrRefPtr<HevKrFeatureInfoImpl>& impl);
+    ~HevKrFeatureInfo() override;
+
+    // Copies the other's implementation into this one's; needs an
+    // implementation on both sides (nothing happens otherwise).
+    virtual HevKrFeatureInfo& operator=(const HevKrFeatureInfo& other);
+    virtual bool operator==(const HevKrFeatureInfo& other) const;
+    virtual bool operator!=(const HevKrFeatureInfo& other) const;
+
+    // A new reference to the host object, whole (unset component index).
+    static HevKrRefPtr<HevKrFeatureInfo> FromObject(const CRhinoObject* object);
+    // A new reference to a component of the host object.
+    static HevKrRefPtr<HevKrFeatureInfo> FromComponent(const CRhinoObject* object,
+                                                       const ON_COMPONENT_INDEX& componentIndex);
+
+    // ---- identity
+
+    // False for null, for a handle without implementation, or when either
+    // side holds no object; otherwise implementation equality.
+    bool IsSameObject(const HevKrFeatureInfo* other) const;
+    bool IsValid() const;
+    bool IsDeleted() const;
+    void GetImpl(HevKrRefPtr<HevKrFeatureInfoImpl>& cell) const;
+    HevKrFeatureInfoImpl* GetImplPtr() const { return m_impl.Get(); }
+
+    // ---- queries
+
+    // 0 point, 1 curve, 2 surface, B-rep, mesh or SubD; -1 without object or
+    // for any other host type (computed once).
+    int GetObjectType() const;
+    // 2 for host type 0x40, 5 for a B-rep object, 0 otherwise (computed once).
+    int GetElementCode() const;
+    // The name the parameter layer uses for GetElementCode.
+    int GetKindCode() const { return GetElementCode(); }
+    int GetRuntimeSerialNumber() const;
+    int GetRuntimeSerialNumberOrZero() const;
+    // The component index's index for a sub-object reference; -1 for a whole
+    // object or an empty reference.
+    int GetComponentNumber() const;
+    int GetComponentIndex() const { return GetComponentNumber(); }
+    // The whole component index (unset without implementation).
+    ON_COMPONENT_INDEX GetComponentIndexValue() const;
+    HevKrFeatureInfoName GetDisplayName() const;
+    bool IsPlane() const;
+    bool IsPlaneSurface() const { return IsPlane(); }
+    bool IsPoint() const;
+    bool IsMesh() const;
+    bool IsNurbs() const;
+    bool IsTrim() const;
+    bool IsInactive() const { return false; }
+    bool IsVisible() const;
+    bool IsNotHidden() const;
+    int GetLayerIndex() const;
+    bool GetLine(Krx3DLine& line) const;
+    bool GetPlane(KrxMatPlane& plane) const;
+    bool GetPoint(Krx3DPoint& point) const;
+    // The host object (null without one).
+    const CRhinoObject* GetObject() const;
+    // A new part document for the object's host document; without object or
+    // document the part document has no implementation.
+    void GetPartDocument(HevKrRefPtr<HevKrPartDocument>& cell) const;
+
+    // ---- topology
+
+    HevKrRefPtr<HevKrTopObject> GetTopObject() const;
+    // Stores the topology into the cell; the cell keeps its content when
+    // nothing is made. Answers whether something was made.
+    bool MakeTopObject(HevKrRefPtr<HevKrTopObject>& cell) const;
+    bool MakeTopComponent(HevKrRefPtr<HevKrTopCell>& cell) const;
+    bool MakeTopCell(HevKrRefPtr<HevKrTopCell>& cell) const { return MakeTopComponent(cell); }
+    // Clears the list, then one reference per face of a B-rep object (per
+    // segment of a poly curve object), each sharing the object.
+    void GetSubInfos(std::vector<HevKrRefPtr<HevKrFeatureInfo>>& out) const;
+
+    // ---- changes to the host object
+
+    void DeleteObject();
+    void SetVisible(bool visible);
+    void SetAttributeVisible(bool visible);
+    void SetName(const HevKrWString& name);
+    bool SetLayerIndex(int layerIndex);
+    // Copies the other's component index; the cached answers stay.
+    void CopyComponentIndex(const HevKrFeatureInfo* other);
+    bool Refresh();
+
+    // ---- status marks of the object
+
+    void RemoveFeatureStatus();
+    void RemoveWorkingObjectStatus();
+    void SetCreationMode(int mode);
+    void SetFeatureStatus(int status);
+    void SetUpstreamState(int state);
+    void SetHiddenBySystem(bool hidden);
+    // The hidden-by-feature mark under the name the parameter layer uses.
+    void SetFeatureHidden(bool hidden) { SetHiddenBySystem(hidden); }
+    void SetFeatureStatusData(const HevKrFeatureStatusData& data);
+    bool IsHiddenBySystem() const;
+    bool IsUpdateAlert() const;
+    void SetUpdateAlert(bool raise);
+    void SetSelectionMark(bool selected, int value);
+    bool IsSelectionMarked() const;
+    void SetWorkingObject(bool flag);
+    bool IsWorkingObject() const;
+
+    // ---- answers for host elements this host does not have
+
+    bool GetStateFlag() const { return false; }
+    bool IsReadOnly() const { return false; }
+    bool IsSubObject() const { return false; }
+    HevKrWString GetName() const { return HevKrWString(); }
+    bool GetAxis(Krx3DAxis&) const { return false; }
+    void GetHostTypeName(HevKrWString& name) const { name = HevKrWString(); }
+    // The references of the host's selection: none in this system.
+    static void CollectInfos(std::vector<HevKrRefPtr<HevKrFeatureInfo>>&, bool /*expand*/, int /*selector*/) {}
+
+private:
+    HevKrRefPtr<HevKrFeatureInfoImpl> m_impl;
+};

@@ -1,0 +1,632 @@
+#include "model/document/HevKrFeatureInfo.h"
+
+#include "framework/HevKrGlobalOptions.h"
+#include "kernel/primitives/Krx3DLine.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/KrxMatPlane.h"
+#include "model/document/HevKrPartDocumentImpl.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_extrusion.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/geometry/opennurbs_planesurface.h"
+#include "platform/host/geometry/opennurbs_pointgeometry.h"
+#include "platform/host/geometry/opennurbs_polycurve.h"
+#include "platform/host/geometry/opennurbs_subd.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
+#include "topology/HevKrONConversions.h"
+#include "topology/HevKrONObjectBridges.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopVertex.h"
+
+namespace {
+
+HevKrWString ToWString(const ON_wString& text) {
+    return text.Length() > 0 ? HevKrWString(text.Array(), text.Length()) : HevKrWString();
+}
+
+ON_wString ToONWString(const HevKrWString& text) {
+    const char16_t* data = text.GetData();
+    if (data == nullptr || text.GetLength() <= 0) {
+        return ON_wString();
+    }
+    return ON_wString(std::u16string(data, static_cast<size_t>(text.GetLength())));
+}
+
+}  // namespace
+
+HevKrFeatureInfoImpl::HevKrFeatureInfoImpl() = default;
+
+HevKrFeatureInfoImpl::HevKrFeatureInfoImpl(const HevKrFeatureInfoImpl& other) : HevKrBaseUnknown() { *this = other; }
+
+HevKrFeatureInfoImpl::~HevKrFeatureInfoImpl() = default;
+
+HevKrFeatureInfoImpl& HevKrFeatureInfoImpl::operator=(const HevKrFeatureInfoImpl& other) {
+    if (this == &other) {
+        return *this;
+    }
+    m_object = other.m_object;
+    m_geometry = other.m_geometry;
+    m_componentIndex = other.m_componentIndex;
+    m_visible = other.m_visible;
+    m_inactive = other.m_inactive;
+    m_elementCode = other.m_elementCode;
+    m_nurbs = other.m_nurbs;
+    m_nurbsComputed = other.m_nurbsComputed;
+    m_visibleComputed = other.m_visibleComputed;
+    m_inactiveComputed = other.m_inactiveComputed;
+    m_codeComputed = other.m_codeComputed;
+    m_kindComputed = other.m_kindComputed;
+    m_isTrim = other.m_isTrim;
+    m_kind = other.m_kind;
+    MarkNotComputed();
+    return *this;
+}
+
+bool HevKrFeatureInfoImpl::operator==(const HevKrFeatureInfoImpl& other) const {
+    if (m_object == nullptr || other.m_object == nullptr) {
+        return m_object == nullptr && other.m_object == nullptr;
+    }
+    return m_object->RuntimeSerialNumber() == other.m_object->RuntimeSerialNumber() &&
+           m_componentIndex == other.m_componentIndex;
+}
+
+// ---- what is referenced
+
+void HevKrFeatureInfoImpl::SetObject(const CRhinoObject* object, const ON_COMPONENT_INDEX* componentIndex) {
+    m_object = object;
+    m_geometry.Reset();
+    if (object != nullptr && object->Geometry() != nullptr) {
+        // The document owns its objects: the holder never deletes them.
+        m_geometry = GeometryRef<ON_Object>::NotOwned(const_cast<ON_Geometry*>(object->Geometry()));
+    }
+    if (componentIndex != nullptr) {
+        m_componentIndex = *componentIndex;
+    }
+    MarkNotComputed();
+}
+
+void HevKrFeatureInfoImpl::SetObjectFrom(const HevKrFeatureInfoImpl& other) {
+    if (this == &other) {
+        return;
+    }
+    m_object = other.m_object;
+    m_geometry = other.m_geometry;
+    MarkNotComputed();
+}
+
+void HevKrFeatureInfoImpl::SetComponentIndex(const ON_COMPONENT_INDEX& componentIndex) {
+    m_componentIndex = componentIndex;
+}
+
+void HevKrFeatureInfoImpl::ClearObject() {
+    m_object = nullptr;
+    m_geometry.Reset();
+}
+
+void HevKrFeatureInfoImpl::MarkNotComputed() {
+    m_nurbsComputed = false;
+    m_visibleComputed = false;
+    m_inactiveComputed = false;
+    m_codeComputed = false;
+    m_kindComputed = false;
+}
+
+// ---- queries
+
+bool HevKrFeatureInfoImpl::IsDeleted() const { return m_object == nullptr || m_object->IsDeleted(); }
+
+int HevKrFeatureInfoImpl::GetObjectType() {
+    if (!m_kindComputed) {
+        m_kind = -1;
+        if (m_object != nullptr) {
+            switch (m_object->ObjectType()) {
+            case ON::point_object:
+                m_kind = 0;
+                break;
+            case ON::curve_object:
+                m_kind = 1;
+                break;
+            case ON::surface_object:
+            case ON::brep_object:
+            case ON::mesh_object:
+            case ON::subd_object:
+                m_kind = 2;
+                break;
+            default:
+                break;
+            }
+        }
+        m_kindComputed = true;
+    }
+    return m_kind;
+}
+
+int HevKrFeatureInfoImpl::GetElementCode() {
+    if (!m_codeComputed) {
+        m_elementCode = 0;
+        if (m_object != nullptr) {
+            const unsigned int type = static_cast<unsigned int>(m_object->ObjectType());
+            if (type == 0x40u) {
+                m_elementCode = 2;
+            } else if (type == static_cast<unsigned int>(ON::brep_object)) {
+                m_elementCode = 5;
+            }
+        }
+        m_codeComputed = true;
+    }
+    return m_elementCode;
+}
+
+bool HevKrFeatureInfoImpl::IsNurbs() {
+    if (m_nurbsComputed) {
+        return m_nurbs;
+    }
+    m_nurbs = false;
+    // Recomputed from the current component, so a reference that was moved
+    // off a trim does not keep answering that it is one.
+    m_isTrim = false;
+    m_nurbsComputed = true;
+    const ON_Object* geometry = m_geometry.Get();
+    if (m_object == nullptr || geometry == nullptr) {
+        return m_nurbs;
+    }
+    if (ON_NurbsCurve::Cast(geometry) != nullptr || ON_NurbsSurface::Cast(geometry) != nullptr) {
+        m_nurbs = true;
+    } else if (const ON_PolyCurve* poly = ON_PolyCurve::Cast(geometry)) {
+        m_nurbs = poly->HasNurbForm() == 1;
+    }
+    if (const ON_Brep* brep = ON_Brep::Cast(geometry)) {
+        if (ON_BrepTrim::Cast(brep->BrepComponent(m_componentIndex)) != nullptr) {
+            m_isTrim = true;
+        }
+        if (brep->m_F.Count() > 0) {
+            m_nurbs = true;
+            for (int i = 0; i < brep->m_F.Count(); ++i) {
+                const ON_BrepFace* face = brep->Face(i);
+                if (face == nullptr || face->HasNurbForm() != 1) {
+                    m_nurbs = false;
+                    break;
+                }
+            }
+        } else if (brep->m_E.Count() > 0) {
+            m_nurbs = true;
+            for (int i = 0; i < brep->m_E.Count(); ++i) {
+                const ON_BrepEdge* edge = brep->Edge(i);
+                if (edge == nullptr || edge->HasNurbForm() != 1) {
+                    m_nurbs = false;
+                    break;
+                }
+            }
+        }
+    }
+    return m_nurbs;
+}
+
+bool HevKrFeatureInfoImpl::IsTrim() {
+    IsNurbs();
+    return m_isTrim;
+}
+
+void HevKrFeatureInfoImpl::ReadVisibility() {
+    m_visible = true;
+    if (m_object != nullptr && m_object->RuntimeSerialNumber() != 0) {
+        m_visible = m_object->IsVisible();
+    }
+    m_visibleComputed = true;
+    if (!m_inactiveComputed) {
+        m_inactive = false;
+        m_inactiveComputed = true;
+    }
+}
+
+bool HevKrFeatureInfoImpl::IsVisible() {
+    ReadVisibility();
+    return m_visible;
+}
+
+bool HevKrFeatureInfoImpl::IsNotHidden() {
+    ReadVisibility();
+    if (m_visible) {
+        return true;
+    }
+    if (m_object != nullptr && m_object->RuntimeSerialNumber() != 0) {
+        const ON_3dmObjectAttributes attributes = m_object->Attributes();
+        return attributes.IsVisible();
+    }
+    return m_visible;
+}
+
+int HevKrFeatureInfoImpl::GetRuntimeSerialNumber() const {
+    return m_object != nullptr ? static_cast<int>(m_object->RuntimeSerialNumber()) : -1;
+}
+
+int HevKrFeatureInfoImpl::GetComponentNumber() const {
+    if (m_object == nullptr || m_componentIndex.m_type == ON_COMPONENT_INDEX::invalid_type) {
+        return -1;
+    }
+    return m_componentIndex.m_index;
+}
+
+int HevKrFeatureInfoImpl::GetLayerIndex() const {
+    return m_object != nullptr ? m_object->Attributes().m_layer_index : -1;
+}
+
+HevKrFeatureInfoName HevKrFeatureInfoImpl::GetDisplayName() const {
+    HevKrFeatureInfoName name;
+    if (m_object == nullptr) {
+        return name;
+    }
+    const ON_wString& own = m_object->Attributes().Name();
+    const ON_Brep* brep = ON_Brep::Cast(m_geometry.Get());
+    if (own.Length() == 0) {
+        switch (static_cast<unsigned int>(m_object->ObjectType())) {
+        case ON::point_object:
+            name.text = HevKrWString(u"Point");
+            break;
+        case ON::curve_object:
+            name.text = HevKrWString(u"Curve");
+            break;
+        case ON::surface_object:
+            name.text = HevKrWString(u"Face");
+            break;
+        case ON::mesh_object:
+            name.text = HevKrWString(u"Mesh");
+            break;
+        case ON::subd_object:
+            name.text = HevKrWString(u"SubD");
+            break;
+        case ON::brep_object:
+            if (brep != nullptr) {
+                if (brep->m_F.Count() != 1) {
+                    name.text = HevKrWString(u"BRep");
+                } else {
+                    name.text = HevKrWString(brep->IsSurface() ? u"Surface" : u"Face");
+                }
+            }
+            break;
+        default:
+            name.text = HevKrWString(u"(no name)");
+            break;
+        }
+        return name;
+    }
+    name.text = ToWString(own);
+    if (m_componentIndex.m_type != ON_COMPONENT_INDEX::invalid_type && m_componentIndex.m_index >= 0) {
+        const bool singleFace = m_object->ObjectType() == ON::brep_object &&
+                                m_componentIndex.m_type == ON_COMPONENT_INDEX::brep_face && brep != nullptr &&
+                                brep->m_F.Count() == 1;
+        if (!singleFace) {
+            name.componentNumber = m_componentIndex.m_index;
+            name.hasComponentNumber = true;
+        }
+    }
+    return name;
+}
+
+bool HevKrFeatureInfoImpl::IsPlane() const {
+    return m_object != nullptr && ON_PlaneSurface::Cast(m_geometry.Get()) != nullptr;
+}
+
+bool HevKrFeatureInfoImpl::IsPoint() const {
+    return m_object != nullptr && ON_Point::Cast(m_geometry.Get()) != nullptr;
+}
+
+bool HevKrFeatureInfoImpl::IsMesh() const { return m_object != nullptr && ON_Mesh::Cast(m_geometry.Get()) != nullptr; }
+
+bool HevKrFeatureInfoImpl::GetLine(Krx3DLine& line) const {
+    const ON_LineCurve* curve = m_object != nullptr ? ON_LineCurve::Cast(m_geometry.Get()) : nullptr;
+    if (curve == nullptr) {
+        return false;
+    }
+    const ON_3dPoint a = curve->m_line.from;
+    const ON_3dPoint b = curve->m_line.to;
+    line = Krx3DLine(Krx3DPoint(a.x, a.y, a.z), Krx3DPoint(b.x, b.y, b.z));
+    return true;
+}
+
+bool HevKrFeatureInfoImpl::GetPlane(KrxMatPlane& plane) const {
+    const ON_PlaneSurface* surface = m_object != nullptr ? ON_PlaneSurface::Cast(m_geometry.Get()) : nullptr;
+    if (surface == nullptr) {
+        return false;
+    }
+    KrxMatPlane read;
+    if (!ONPlaneToMatPlane(surface->Plane(), read)) {
+        return false;
+    }
+    plane = read;
+    return true;
+}
+
+bool HevKrFeatureInfoImpl::GetPoint(Krx3DPoint& point) const {
+    const ON_Point* p = m_object != nullptr ? ON_Point::Cast(m_geometry.Get()) : nullptr;
+    if (p == nullptr) {
+        return false;
+    }
+    point = Krx3DPoint(p->point.x, p->point.y, p->point.z);
+    return true;
+}
+
+bool HevKrFeatureInfoImpl::Refresh() {
+    GetElementCode();
+    ReadVisibility();
+    GetObjectType();
+    return true;
+}
+
+HevKrRefPtr<HevKrPartDocumentImpl> HevKrFeatureInfoImpl::GetPartDocumentImpl() const {
+    if (m_object == nullptr || m_object->Document() == nullptr) {
+        return nullptr;
+    }
+    return HevKrMakeRef<HevKrPartDocumentImpl>(m_object->Document());
+}
+
+// ---- topology
+
+HevKrRefPtr<HevKrTopObject> HevKrFeatureInfoImpl::GetTopObject() const {
+    // A deleted object, or one that never entered a document, is no longer
+    // (or not yet) model geometry: it gives no topology.
+    if (m_object == nullptr || m_object->RuntimeSerialNumber() == 0 || m_object->IsDeleted() || !m_geometry) {
+        return nullptr;
+    }
+    GeometryRef<ON_Object> geometry = m_geometry;
+    if (const ON_Brep* brep = ON_Brep::Cast(geometry.Get())) {
+        const ON_Geometry* component = brep->BrepComponent(m_componentIndex);
+        if (component != nullptr && component != brep) {
+            geometry = GeometryRef<ON_Object>::Share(const_cast<ON_Geometry*>(component), m_geometry);
+        } else {
+            return MakeBodyFromBrep(GeometryRef<ON_Brep>::Share(const_cast<ON_Brep*>(brep), m_geometry));
+        }
+    }
+    const ON_Object* object = geometry.Get();
+    if (const ON_Curve* curve = ON_Curve::Cast(object)) {
+        const ON_PolyCurve* poly = ON_PolyCurve::Cast(curve);
+        if (poly != nullptr && m_componentIndex.m_index >= 0) {
+            const ON_Curve* segment = poly->SegmentCurve(m_componentIndex.m_index);
+            if (segment == nullptr) {
+                return nullptr;
+            }
+            geometry = GeometryRef<ON_Object>::Share(const_cast<ON_Curve*>(segment), m_geometry);
+        }
+        return MakeBodyFromObject(geometry);
+    }
+    if (ON_Mesh::Cast(object) != nullptr) {
+        return MakeBodyFromObject(geometry);
+    }
+    if (const ON_Point* point = ON_Point::Cast(object)) {
+        return MakeBodyFromObject(GeometryRef<ON_Point>::Share(const_cast<ON_Point*>(point), geometry));
+    }
+    if (const ON_BrepFace* face = ON_BrepFace::Cast(object)) {
+        const ON_Brep* owner = face->Brep();
+        const int faceIndex = face->m_face_index;
+        ON_Brep* copy = owner != nullptr ? owner->SubBrep(1, &faceIndex) : nullptr;
+        if (copy == nullptr) {
+            return nullptr;
+        }
+        return MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(copy));
+    }
+    if (const ON_Extrusion* extrusion = ON_Extrusion::Cast(object)) {
+        ON_Brep* form = extrusion->BrepForm();
+        if (form == nullptr) {
+            return nullptr;
+        }
+        return MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(form));
+    }
+    if (m_object->ObjectType() == ON::subd_object && ON_SubD::Cast(object) != nullptr) {
+        return MakeBodyFromObject(geometry);
+    }
+    return nullptr;
+}
+
+HevKrRefPtr<HevKrTopCell> HevKrFeatureInfoImpl::MakeTopComponent() const {
+    if (m_object == nullptr || m_object->RuntimeSerialNumber() == 0 || m_object->IsDeleted() ||
+        m_componentIndex.m_index < 0) {
+        return nullptr;
+    }
+    ON_Brep* brep = const_cast<ON_Brep*>(ON_Brep::Cast(m_geometry.Get()));
+    if (brep == nullptr) {
+        return nullptr;
+    }
+    const int i = m_componentIndex.m_index;
+    switch (m_componentIndex.m_type) {
+    case ON_COMPONENT_INDEX::brep_vertex:
+        return MakeVertexFromBrepVertex(GeometryRef<ON_BrepVertex>::Share(brep->Vertex(i), m_geometry));
+    case ON_COMPONENT_INDEX::brep_edge:
+        return MakeEdgeFromCurveProxy(GeometryRef<ON_BrepEdge>::Share(brep->Edge(i), m_geometry));
+    case ON_COMPONENT_INDEX::brep_face:
+        return MakeFaceFromBrepFace(GeometryRef<ON_BrepFace>::Share(brep->Face(i), m_geometry));
+    case ON_COMPONENT_INDEX::brep_trim:
+        return MakeEdgeFromCurveProxy(GeometryRef<ON_BrepTrim>::Share(brep->Trim(i), m_geometry));
+    default:
+        return nullptr;
+    }
+}
+
+void HevKrFeatureInfoImpl::GetSubInfos(std::vector<HevKrRefPtr<HevKrFeatureInfoImpl>>& out) const {
+    out.clear();
+    if (m_object == nullptr || m_componentIndex.m_type != ON_COMPONENT_INDEX::invalid_type) {
+        return;
+    }
+    int count = 0;
+    ON_COMPONENT_INDEX::TYPE type = ON_COMPONENT_INDEX::invalid_type;
+    // One reference per face: a B-rep's surface list can be longer than its
+    // face list (shared or unused surfaces), so faces are counted, not surfaces.
+    if (const ON_Brep* brep = ON_Brep::Cast(m_geometry.Get())) {
+        count = brep->m_F.Count();
+        type = ON_COMPONENT_INDEX::brep_face;
+    } else if (const ON_PolyCurve* poly = ON_PolyCurve::Cast(m_geometry.Get())) {
+        count = poly->SegmentCount();
+        type = ON_COMPONENT_INDEX::polycurve_segment;
+    } else {
+        return;
+    }
+    out.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto sub = HevKrMakeRef<HevKrFeatureInfoImpl>();
+        sub->SetObjectFrom(*this);
+        sub->SetComponentIndex(ON_COMPONENT_INDEX(type, i));
+        out.push_back(std::move(sub));
+    }
+}
+
+// ---- changes through the host document
+
+void HevKrFeatureInfoImpl::SetVisible(bool visible) {
+    ReadVisibility();
+    if (m_object == nullptr) {
+        return;
+    }
+    if (m_visible != visible && m_object->Document() != nullptr) {
+        ON_3dmObjectAttributes attributes = m_object->Attributes();
+        attributes.SetVisible(visible);
+        if (m_object->Document()->ModifyObjectAttributes(CRhinoObjRef(m_object), attributes, false)) {
+            m_visible = visible;
+        }
+    }
+    if (visible) {
+        const HevKrFeatureStatusData* status = GetObjectFeatureStatusData(m_object);
+        if (status == nullptr || !status->alertShown) {
+            SetObjectInputHidden(HostObjectForStatus(), false);
+        }
+    }
+}
+
+void HevKrFeatureInfoImpl::SetAttributeVisible(bool visible) {
+    if (m_object != nullptr && m_object->Document() != nullptr) {
+        ON_3dmObjectAttributes attributes = m_object->Attributes();
+        if (attributes.IsVisible() != visible) {
+            attributes.SetVisible(visible);
+            m_object->Document()->ModifyObjectAttributes(CRhinoObjRef(m_object), attributes, false);
+        }
+    }
+    ReadVisibility();
+}
+
+bool HevKrFeatureInfoImpl::SetName(const HevKrWString& name) {
+    if (m_object == nullptr || m_object->Document() == nullptr) {
+        return false;
+    }
+    ON_3dmObjectAttributes attributes = m_object->Attributes();
+    attributes.SetName(ToONWString(name), true);
+    return m_object->Document()->ModifyObjectAttributes(CRhinoObjRef(m_object), attributes, false);
+}
+
+bool HevKrFeatureInfoImpl::SetLayerIndex(int layerIndex) {
+    if (m_object == nullptr || m_object->Document() == nullptr) {
+        return false;
+    }
+    ON_3dmObjectAttributes attributes = m_object->Attributes();
+    if (attributes.m_layer_index == layerIndex) {
+        return false;
+    }
+    attributes.m_layer_index = layerIndex;
+    return m_object->Document()->ModifyObjectAttributes(CRhinoObjRef(m_object), attributes, true);
+}
+
+void HevKrFeatureInfoImpl::DeleteObject() {
+    if (m_object == nullptr || m_object->Document() == nullptr) {
+        return;
+    }
+    SetVisible(true);
+    // Forgotten only when it is gone: an object the host refuses to delete
+    // (a locked one) stays referenced, so the caller does not lose it.
+    if (m_object->Document()->DeleteObject(CRhinoObjRef(m_object), true, false) || m_object->IsDeleted()) {
+        ClearObject();
+    }
+}
+
+// ---- highlight
+
+void HevKrFeatureInfoImpl::SetHighlight(bool state) {
+    if (m_object != nullptr) {
+        m_object->Highlight(state);
+    }
+}
+
+void HevKrFeatureInfoImpl::SetComponentHighlight(bool state) {
+    if (m_object != nullptr && m_componentIndex.m_type != ON_COMPONENT_INDEX::invalid_type &&
+        m_componentIndex.m_index >= 0) {
+        m_object->HighlightSubObject(m_componentIndex, state);
+    }
+}
+
+void HevKrFeatureInfoImpl::RemoveComponentHighlight() { SetComponentHighlight(false); }
+
+void HevKrFeatureInfoImpl::RemoveHighlight() { SetHighlight(false); }
+
+// ---- status marks
+
+ON_Object* HevKrFeatureInfoImpl::HostObjectForStatus() const {
+    // The records belong to the host object, not to the reference; the host
+    // lets them change on an object it hands out as const.
+    return const_cast<CRhinoObject*>(m_object);
+}
+
+void HevKrFeatureInfoImpl::RemoveFeatureStatus() { RemoveObjectFeatureStatus(HostObjectForStatus()); }
+
+void HevKrFeatureInfoImpl::RemoveWorkingObjectStatus() { RemoveObjectWorkingObjectStatus(HostObjectForStatus()); }
+
+void HevKrFeatureInfoImpl::SetCreationMode(int mode) { SetObjectCreationMode(HostObjectForStatus(), mode); }
+
+void HevKrFeatureInfoImpl::SetFeatureStatus(int status) { SetObjectFeatureStatus(HostObjectForStatus(), status); }
+
+void HevKrFeatureInfoImpl::SetUpstreamState(int state) { SetObjectUpstreamState(HostObjectForStatus(), state); }
+
+void HevKrFeatureInfoImpl::SetHiddenBySystem(bool hidden) { SetObjectInputHidden(HostObjectForStatus(), hidden); }
+
+void HevKrFeatureInfoImpl::SetFeatureStatusData(const HevKrFeatureStatusData& data) {
+    SetObjectFeatureStatusData(HostObjectForStatus(), data);
+}
+
+bool HevKrFeatureInfoImpl::IsHiddenBySystem() const {
+    const HevKrFeatureStatusData* data = GetObjectFeatureStatusData(m_object);
+    return data != nullptr && data->inputHidden;
+}
+
+bool HevKrFeatureInfoImpl::IsUpdateAlert() const {
+    const HevKrFeatureStatusData* data = GetObjectFeatureStatusData(m_object);
+    return data != nullptr && data->alertShown;
+}
+
+void HevKrFeatureInfoImpl::SetUpdateAlert(bool raise) {
+    if (raise) {
+        bool option = false;
+        HevKrGlobalOptions* options = HevKrGlobalOptions::Instance().Get();
+        if (options == nullptr || !options->GetBool(u"UpdateAlert", option) || !option) {
+            return;
+        }
+        SetObjectAlertShown(HostObjectForStatus(), true);
+        SetVisible(true);
+    } else {
+        SetObjectAlertShown(HostObjectForStatus(), false);
+        SetVisible(false);
+    }
+}
+
+void HevKrFeatureInfoImpl::SetSelectionMark(bool selected, int value) {
+    HevKrSelectionStatusData data;
+    if (selected) {
+        data.state = 1;
+        data.value = value;
+        data.wholeObject = true;
+    }
+    SetObjectSelectionStatus(HostObjectForStatus(), data);
+}
+
+bool HevKrFeatureInfoImpl::IsSelectionMarked() const {
+    const HevKrSelectionStatusData* data = GetObjectSelectionStatusData(m_object);
+    return data != nullptr && data->state == 1;
+}
+
+void HevKrFeatureInfoImpl::SetWorkingObject(bool flag) {
+    SetObjectWorkingObjectFlag(HostObjectForStatus(), flag ? 1 : 0);
+}
+
+bool HevKrFeatureInfoImpl::IsWorkingObject() const {
+    const unsigned char* flag = GetObjectWorkingObjectFlag(m_object);
+    return flag != nullptr && *flag != 0;
+}

@@ -1,0 +1,222 @@
+#include "model/document/HevKrObjectStatus.h"
+
+#include "model/document/HevKrHostUtilities.h"
+
+#include <memory>
+
+ON_OBJECT_IMPLEMENT(ON_FeatureStatusUserData, ON_UserData)
+ON_OBJECT_IMPLEMENT(ON_SelectionStatusUserData, ON_UserData)
+ON_OBJECT_IMPLEMENT(ON_WorkingObjectStatusUserData, ON_UserData)
+
+namespace {
+
+void FillBaseFields(ON_UserData& record, const ON_UUID& classId) {
+    record.m_userdata_uuid = classId;
+    record.m_application_uuid = GetPlugInUuid();
+    record.m_userdata_copycount = 1;
+}
+
+// The attached record of class T, or null (also for a foreign record that
+// carries T's id).
+template <class T>
+T* FindRecord(const ON_Object* object) {
+    if (object == nullptr) {
+        return nullptr;
+    }
+    ON_UserData* found = object->GetUserData(T::Id());
+    return T::Cast(found);
+}
+
+// Puts a new record with the payload on the object in place of the attached
+// one (never changing a record in place). Answers the record attached at the
+// end, or null.
+template <class T, class Payload, class Member>
+T* ReplaceRecord(ON_Object* object, const Payload& payload, Member member) {
+    if (object == nullptr) {
+        return nullptr;
+    }
+    T* old = FindRecord<T>(object);
+    if (old != nullptr && old->*member == payload) {
+        return old;
+    }
+    auto fresh = std::make_unique<T>();
+    if (old != nullptr) {
+        static_cast<ON_UserData&>(*fresh) = static_cast<const ON_UserData&>(*old);
+        fresh.get()->*member = old->*member;
+        object->DetachUserData(old);
+        delete old;
+    }
+    fresh.get()->*member = payload;
+    if (!object->AttachUserData(fresh.get())) {
+        return nullptr;
+    }
+    return fresh.release();
+}
+
+template <class T>
+void RemoveRecord(ON_Object* object) {
+    T* record = FindRecord<T>(object);
+    if (record != nullptr) {
+        object->DetachUserData(record);
+        delete record;
+    }
+}
+
+// The current feature status, or the initial one when none is attached.
+HevKrFeatureStatusData CurrentFeatureStatus(const ON_Object* object) {
+    const HevKrFeatureStatusData* data = GetObjectFeatureStatusData(object);
+    return data != nullptr ? *data : HevKrFeatureStatusData();
+}
+
+}  // namespace
+
+ON_FeatureStatusUserData::ON_FeatureStatusUserData() { FillBaseFields(*this, Id()); }
+ON_FeatureStatusUserData::~ON_FeatureStatusUserData() = default;
+const ON_UUID& ON_FeatureStatusUserData::Id() {
+    static const ON_UUID id = ON_UuidFromString("6f1d2c84-3b0a-4e57-9a61-0c8e5b2f7d13");
+    return id;
+}
+
+ON_SelectionStatusUserData::ON_SelectionStatusUserData() { FillBaseFields(*this, Id()); }
+ON_SelectionStatusUserData::~ON_SelectionStatusUserData() = default;
+const ON_UUID& ON_SelectionStatusUserData::Id() {
+    static const ON_UUID id = ON_UuidFromString("a3c95e10-7d42-4b8f-8e26-51f0d9b4c6a7");
+    return id;
+}
+
+ON_WorkingObjectStatusUserData::ON_WorkingObjectStatusUserData() { FillBaseFields(*this, Id()); }
+ON_WorkingObjectStatusUserData::~ON_WorkingObjectStatusUserData() = default;
+const ON_UUID& ON_WorkingObjectStatusUserData::Id() {
+    static const ON_UUID id = ON_UuidFromString("d82b47f6-19e3-4c05-b7a8-3e6f0a925c41");
+    return id;
+}
+
+// ---- feature status
+
+ON_FeatureStatusUserData* FindObjectFeatureStatus(const ON_Object* object) {
+    return FindRecord<ON_FeatureStatusUserData>(object);
+}
+
+const HevKrFeatureStatusData* GetObjectFeatureStatusData(const ON_Object* object) {
+    const ON_FeatureStatusUserData* record = FindObjectFeatureStatus(object);
+    return record != nullptr ? &record->m_data : nullptr;
+}
+
+bool SetObjectFeatureStatusData(ON_Object* object, const HevKrFeatureStatusData& data) {
+    return ReplaceRecord<ON_FeatureStatusUserData>(object, data, &ON_FeatureStatusUserData::m_data) != nullptr;
+}
+
+bool SetObjectFeatureStatusData(ON_Object* object, int creationMode, int status, int upstreamState, bool inputHidden,
+                                bool alertShown) {
+    HevKrFeatureStatusData data;
+    data.creationMode = creationMode;
+    data.status = status;
+    data.upstreamState = upstreamState;
+    data.inputHidden = inputHidden;
+    data.alertShown = alertShown;
+    return SetObjectFeatureStatusData(object, data);
+}
+
+bool SetObjectCreationMode(ON_Object* object, int creationMode) {
+    if (object == nullptr) {
+        return false;
+    }
+    HevKrFeatureStatusData data = CurrentFeatureStatus(object);
+    data.creationMode = creationMode;
+    return SetObjectFeatureStatusData(object, data);
+}
+
+bool SetObjectFeatureStatus(ON_Object* object, int status) {
+    if (object == nullptr) {
+        return false;
+    }
+    HevKrFeatureStatusData data = CurrentFeatureStatus(object);
+    data.status = status;
+    if (status == 0) {
+        data.upstreamState = 0;
+    }
+    return SetObjectFeatureStatusData(object, data);
+}
+
+bool SetObjectUpstreamState(ON_Object* object, int upstreamState) {
+    if (object == nullptr) {
+        return false;
+    }
+    HevKrFeatureStatusData data = CurrentFeatureStatus(object);
+    data.upstreamState = upstreamState;
+    return SetObjectFeatureStatusData(object, data);
+}
+
+bool SetObjectInputHidden(ON_Object* object, bool hidden) {
+    const HevKrFeatureStatusData* current = GetObjectFeatureStatusData(object);
+    if (object == nullptr || (current == nullptr && !hidden)) {
+        return false;
+    }
+    HevKrFeatureStatusData data = current != nullptr ? *current : HevKrFeatureStatusData();
+    data.inputHidden = hidden;
+    return SetObjectFeatureStatusData(object, data);
+}
+
+bool SetObjectAlertShown(ON_Object* object, bool shown) {
+    const HevKrFeatureStatusData* current = GetObjectFeatureStatusData(object);
+    if (object == nullptr || (current == nullptr && !shown)) {
+        return false;
+    }
+    HevKrFeatureStatusData data = current != nullptr ? *current : HevKrFeatureStatusData();
+    data.alertShown = shown;
+    return SetObjectFeatureStatusData(object, data);
+}
+
+void RemoveObjectFeatureStatus(ON_Object* object) { RemoveRecord<ON_FeatureStatusUserData>(object); }
+
+bool AttachObjectFeatureStatus(ON_Object* object, ON_FeatureStatusUserData* record) {
+    if (object == nullptr || record == nullptr || record->m_userdata_uuid != ON_FeatureStatusUserData::Id()) {
+        return false;
+    }
+    ON_FeatureStatusUserData* old = FindObjectFeatureStatus(object);
+    if (old == record) {
+        return true;
+    }
+    if (old != nullptr) {
+        object->DetachUserData(old);
+        delete old;
+    }
+    return object->AttachUserData(record);
+}
+
+// ---- selection status
+
+ON_SelectionStatusUserData* FindObjectSelectionStatus(const ON_Object* object) {
+    return FindRecord<ON_SelectionStatusUserData>(object);
+}
+
+const HevKrSelectionStatusData* GetObjectSelectionStatusData(const ON_Object* object) {
+    const ON_SelectionStatusUserData* record = FindObjectSelectionStatus(object);
+    return record != nullptr ? &record->m_data : nullptr;
+}
+
+const HevKrSelectionStatusData* SetObjectSelectionStatus(ON_Object* object, const HevKrSelectionStatusData& data) {
+    ON_SelectionStatusUserData* record =
+        ReplaceRecord<ON_SelectionStatusUserData>(object, data, &ON_SelectionStatusUserData::m_data);
+    return record != nullptr ? &record->m_data : nullptr;
+}
+
+void RemoveObjectSelectionStatus(ON_Object* object) { RemoveRecord<ON_SelectionStatusUserData>(object); }
+
+// ---- working-object status
+
+ON_WorkingObjectStatusUserData* FindObjectWorkingObjectStatus(const ON_Object* object) {
+    return FindRecord<ON_WorkingObjectStatusUserData>(object);
+}
+
+const unsigned char* GetObjectWorkingObjectFlag(const ON_Object* object) {
+    const ON_WorkingObjectStatusUserData* record = FindObjectWorkingObjectStatus(object);
+    return record != nullptr ? &record->m_flag : nullptr;
+}
+
+bool SetObjectWorkingObjectFlag(ON_Object* object, unsigned char flag) {
+    return ReplaceRecord<ON_WorkingObjectStatusUserData>(object, flag, &ON_WorkingObjectStatusUserData::m_flag) !=
+           nullptr;
+}
+
+void RemoveObjectWorkingObjectStatus(ON_Object* object) { RemoveRecord<ON_WorkingObjectStatusUserData>(object); }

@@ -1,0 +1,181 @@
+// The parameter that holds a feature's references to geometry in the host
+// document: an ordered list of items (HevKrBRepAccess), each referencing one
+// host object and optionally a component of it, with the topology path the
+// reference resolves to. Items are shared: assigning one input from another
+// shares the items rather than duplicating them.
+//
+// Besides the items the input keeps two reference lists that tell build
+// operators which host objects to hide (the highlight list) and which to show
+// again (the unhighlight list), a few flags, and the edge-chain settings.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/HevKrParBase.h"
+#include "model/parameters/HevKrBRepAccess.h"
+
+class HevKrTopObject;
+class Krx3DPoint;
+class Krx3DVector;
+class KrxMatPlane;
+
+class HevKrFeatureInput : public HevKrParBase {
+    HEVKR_DECLARE_CLASS(HevKrFeatureInput, HevKrParBase)
+
+    using ItemList = std::vector<HevKrRefPtr<HevKrBRepAccess>>;
+    using InfoList = std::vector<HevKrRefPtr<HevKrFeatureInfo>>;
+    using ItemPosition = ItemList::const_iterator;
+
+    // The factory passes kind 25 and ids; derived selection inputs pass their
+    // own kind.
+    HevKrFeatureInput(const HevKrWString& name, int kind, int persistMode, bool highlighted, bool withIds);
+    // From the source's name alone, every field at its initial value, then
+    // AssignInput. The unresolved count is not taken over.
+    HevKrFeatureInput(const HevKrFeatureInput& other);
+    HevKrFeatureInput& operator=(const HevKrFeatureInput&) = delete;
+    ~HevKrFeatureInput() override;
+
+    // ---- slots of the parameter base ----
+    void Invalidate() override;
+    void PublishModify() override;
+    void PublishAttributeChanges() override;
+    void PublishDynamicAttributeChanges() override;
+    void PublishSyncModified() override;
+    bool IsModified() const override;
+    bool HasAttributeChanges() const override;
+    bool HasDynamicAttributeChanges() const override;
+    void CopyValueFrom(const HevKrParBase* other, bool force) override;
+    void ClearModified() override;
+    void ClearAttributeChanges() override;
+    void ClearChanged() override;
+    bool IsChanged() const override;
+    void Clone(HevKrRefPtr<HevKrParBase>& out, std::uint16_t options) const override;
+    void CreateClone(HevKrRefPtr<HevKrParBase>& out, bool asUI) const override;
+    void AssignFrom(const HevKrParBase* other) override;
+
+    // ---- new slots ----
+    // False for an empty item or one equal to an item already present.
+    virtual bool AddBRepAccess(HevKrBRepAccess* item);
+    // The item becomes the only one.
+    virtual bool SetBRepAccess(HevKrBRepAccess* item);
+    // Removes the first item equal to the given one; false, with nothing
+    // changed, when there is none.
+    virtual bool RemoveBRepAccess(HevKrBRepAccess* item);
+    virtual void PublishPendingModify();
+    virtual void RemoveAllBRepAccesses();
+    virtual HevKrFeatureInput& AssignInput(const HevKrFeatureInput* other);
+    // Called with an item that is being removed; nothing here.
+    virtual void OnBRepAccessRemoved(HevKrBRepAccess* item);
+
+    // ---- item list ----
+    int GetBRepAccessCount() const { return static_cast<int>(m_items.size()); }
+    // Null for an index outside the list.
+    HevKrRefPtr<HevKrBRepAccess> GetBRepAccess(int index) const;
+    ItemPosition GetBRepAccessBegin() const { return m_items.begin(); }
+    ItemPosition GetBRepAccessEnd() const { return m_items.end(); }
+    const ItemList& GetItems() const { return m_items; }
+    bool RemoveBRepAccessAt(int index);
+    // One item per distinct object, in the order the objects are first
+    // named, each with the path of its whole body.
+    void SetFeatureInfos(const InfoList& infos);
+    void SetSingleFeatureInfo(HevKrFeatureInfo* info);
+    // Fills the input from the host's selection; returns the number of
+    // references taken.
+    int AssignFeatureInfos(bool expand, int filter);
+    void CopyItemsFrom(const HevKrFeatureInput* other);
+    bool HasReplacementInfo(int index) const;
+
+    // ---- matching and comparison ----
+    bool HasSameReferences(const HevKrFeatureInput* other) const;
+    int RetainMatching(const HevKrFeatureInput* other);
+    int RemoveMatching(const HevKrFeatureInput* other);
+    bool RemoveByTopObject(const HevKrTopObject* object);
+    bool ContainsAll(const HevKrFeatureInput* other) const;
+    bool IsReferenced(const HevKrFeatureInfo* info) const;
+    bool ReferencesTrim() const;
+    // index < 0: any item; otherwise that item (false outside the list).
+    bool IsReferenceReadOnly(int index) const;
+
+    // ---- references of the items ----
+    void GetFeatureInfos(InfoList& out, bool expandSubFeatures, bool preferReplacement) const;
+    InfoList GetFeatureInfos(bool expandSubFeatures, bool preferReplacement) const;
+    void GetItemFeatureInfos(HevKrBRepAccess* item, InfoList& out) const;
+    bool GetPickPoint(Krx3DPoint& point, int index, bool* control = nullptr, bool* shift = nullptr) const;
+    void SetItemPickPoint(const Krx3DPoint& point, int index);
+    int ProjectPickPoint(Krx3DPoint& point, int index, bool& control, Krx3DVector& curveTangent,
+                         Krx3DVector& surfaceData) const;
+    int EvaluateItemAtCoordinates(Krx3DPoint& point, int index, Krx3DVector& vector) const;
+    int GetCPlaneIndex(KrxMatPlane& plane) const;
+    KrxMatPlane GetCPlane() const;
+
+    // ---- restoring ----
+    void RestoreBReps();
+
+    // ---- highlighting ----
+    void SetHighlighted(bool on, bool force = false);
+    // Adds the items' references that are not listed yet (rebuilding twice
+    // does not grow the list).
+    void RebuildHighlightInfos();
+    void RefreshHighlightInfos(bool force);
+    void UpdateHighlightInfos();
+    void MergeUnhighlightInfos(const InfoList& previous);
+    void SetHighlightInfos(const InfoList& list);
+    void SetUnhighlightInfos(const InfoList& list);
+    void AddHighlightInfos(const InfoList& list);
+    void SetExternalHighlight(bool on);
+    void ClearUnhighlightInfos();
+    void ClearHighlightChanged() { m_highlightChanged = false; }
+    // Both lists copied out, the highlight list first.
+    void GetHighlightInfos(InfoList& highlight, InfoList& unhighlight) const;
+    void ClearItemHighlights();
+    bool IsHighlighted() const { return m_highlighted; }
+    bool IsHighlightChanged() const { return m_highlightChanged; }
+    bool IsExternalHighlight() const { return m_externalHighlight; }
+
+    // ---- flags and settings ----
+    bool IsAssembleMultiple() const { return m_assembleMultiple; }
+    void SetAssembleMultiple(bool on);
+    bool IsAssignedBySystem() const { return m_assignedBySystem; }
+    void SetAssignedBySystem(bool on);
+    bool IsFilledFromResult() const { return m_filledFromResult; }
+    void SetFilledFromResult(bool on);
+    // A mode outside 0 to 3 or a tolerance that is negative, NaN or infinite
+    // is refused: false, nothing changed.
+    bool SetChainSettings(int mode, double tolerance, double angleTolerance);
+    int GetChainSettings(double& tolerance, double& angleTolerance) const;
+    bool GetCreationOption() const { return m_creationOption; }
+    void SetCreationOption(bool on) { m_creationOption = on; }
+    bool IsCollectedByFeature() const { return m_collectedByFeature; }
+    void SetCollectedByFeature(bool on) { m_collectedByFeature = on; }
+    int GetUnresolvedCount() const { return m_unresolvedCount; }
+    void SetUnresolvedCount(int count) { m_unresolvedCount = count; }
+
+private:
+    // Modified flag, changed, and the parent told.
+    void NotifyChange();
+    // The parent told of a change of this input.
+    void TellParent();
+    // Modified flag (not changed) and the parent told.
+    void MarkModifiedAndTell();
+    // Position of the first item equal to the given one, -1 when none.
+    int FindEqual(const HevKrBRepAccess* item) const;
+    void ItemHighlightList(InfoList& out) const;
+
+    bool m_assembleMultiple = false;
+    ItemList m_items;
+    InfoList m_highlightInfos;
+    InfoList m_unhighlightInfos;
+    bool m_highlighted = false;
+    bool m_highlightChanged = false;
+    bool m_externalHighlight = false;
+    bool m_changed = true;
+    std::int32_t m_unresolvedCount = 0;
+    bool m_creationOption = false;
+    bool m_assignedBySystem = false;
+    bool m_filledFromResult = false;
+    std::int32_t m_chainMode = 0;
+    double m_chainTolerance = 0.01;
+    double m_chainAngleTolerance = 0.017453292519943295;
+    bool m_collectedByFeature = false;
+};
