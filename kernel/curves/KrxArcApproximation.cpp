@@ -3,7 +3,7 @@
 
 #include "framework/HevKrException.h"
 #include "kernel/linalg/Krx2AxesArray.h"
-#include "kernel/linalg/KrxFunctionMN.h"
+#include "kernel/fitting/KrxLocalFullMNFunc.h"
 
 #include <cmath>
 
@@ -46,32 +46,6 @@ void BuildFrame(const double* p0, const double* a, const double* q, double minCh
 }
 
 }  // namespace
-
-// Two residuals in two unknowns with the owner's analytic Jacobian.
-class KrxArcSolver : public KrxFunctionMN {
-public:
-    explicit KrxArcSolver(KrxOrder6Circle* owner) : KrxFunctionMN(2, 2, 1, 0), m_order6(owner) {}
-    explicit KrxArcSolver(KrxOrder8Circle* owner) : KrxFunctionMN(2, 2, 1, 0), m_order8(owner) {}
-    void Evaluate(const double* x, double* f) override {
-        if (m_order6) {
-            m_order6->EvaluateResiduals(x, f);
-        } else {
-            m_order8->EvaluateResiduals(x, f);
-        }
-    }
-    void ComputeJacobian(const double* x, KrxFullMatrix& j) override {
-        if (m_order6) {
-            m_order6->EvaluateJacobian(x, j);
-        } else {
-            m_order8->EvaluateJacobian(x, j);
-        }
-    }
-    using KrxFunctionMN::ComputeJacobian;
-
-private:
-    KrxOrder6Circle* m_order6 = nullptr;
-    KrxOrder8Circle* m_order8 = nullptr;
-};
 
 // ======================================================================= order 6
 
@@ -139,7 +113,7 @@ void KrxOrder6Circle::ComputeControlPointsFromCoords(const double* p0, double* a
     m_o = 1.5 * m_l * s;
     if (s > 0.01) {
         m_k = 1.0 - c;
-        if (!m_solver) m_solver = new KrxArcSolver(this);
+        if (!m_solver) m_solver = new KrxLocalFullMNFunc(this);
         double x[2] = {m_m, m_o};
         // A solve that stops early still leaves its best iterate in x.
         m_solver->Solve(x);
@@ -415,7 +389,7 @@ void KrxOrder8Circle::ComputeControlPointsFromCoords(const double* p0, double* a
         x[1] += basis[k][1] * (zg[k] - zp[k]);
     }
     if (!m_solver) {
-        m_solver = new KrxArcSolver(this);
+        m_solver = new KrxLocalFullMNFunc(this);
         m_solver->SetTolerances(1.1 - c, 0.0);
     }
     // A solve that stops early still leaves its best iterate in x.

@@ -12,7 +12,7 @@
 #include "kernel/primitives/Krx3DPoint.h"
 
 class Krx2AxesArray;
-class KrxArcSolver;
+class KrxLocalFullMNFunc;
 
 class KrxOrder6Circle : public HevKrBaseUnknown {
 public:
@@ -37,7 +37,7 @@ public:
     void EvaluateJacobian(const double* x, KrxFullMatrix& matrix);
 
 private:
-    KrxArcSolver* m_solver = nullptr;
+    KrxLocalFullMNFunc* m_solver = nullptr;
     double m_s = 0.0;
     double m_c = 1.0;
     double m_l = 0.0;
@@ -75,7 +75,7 @@ private:
     int m_simpleMode = 0;
     double m_ratio0 = 0.0;
     double m_ratio1 = 0.0;
-    KrxArcSolver* m_solver = nullptr;
+    KrxLocalFullMNFunc* m_solver = nullptr;
     KrxFullMatrix m_nullSpace;
     KrxFullMatrix m_constraints;
 };

@@ -36,6 +36,7 @@
 #include <vector>
 
 class Krx2AxesArray;
+class KrxFunctionM1;
 class KrxInterpol;
 
 // ---------------------------------------------------------------------------
@@ -178,6 +179,32 @@ public:
     void SetLastUnknownIndex(int index);
     void AddInaccurateSpan(int span);
 
+    // ---- solution-set tracing
+    // Follows the solution curve of the function from the start unknowns in
+    // both directions (backwards first) and stores it, one row per accepted
+    // point, parameterised by the signed distance the function measures
+    // (0 at the start point, negative behind it). step is the nominal step
+    // length, stepEstimate the expected number of steps (sizes the table and
+    // the step budgets), maxHalvings the number of step levels (at most 10).
+    // False when the arguments are unusable or the start point cannot be
+    // snapped (nothing traced, count 0); otherwise true unless a span had to
+    // be accepted without reaching the tolerance (see GetInaccurateSpans).
+    // How each end stopped: GetStartSnap/GetEndSnap and the stopped-marked
+    // flags.
+    bool TraceFunction(KrxFunctionM1& function, double step, const double* start, int stepEstimate,
+                       int maxHalvings);
+    // Second-order Taylor prediction of the first u values of a row over a
+    // signed step (the periodic component wrapped once into its range).
+    void PredictUnknowns(int u, double step, const double* row, double* out) const;
+    // Values, first and second derivatives at the middle of the quintic
+    // Hermite span of length h from row left to row right (the periodic
+    // component taken across the seam, the result wrapped into its range).
+    void InterpolateMidpoint(double h, const double* left, const double* right, double* out) const;
+    // Whether an end of the last trace stopped on an unsolvable point whose
+    // solve raised the function's mark.
+    bool IsStartStoppedMarked() const { return m_startStoppedMarked; }
+    bool IsEndStoppedMarked() const { return m_endStoppedMarked; }
+
     // ---- evaluation
     // Makes the span of x and the coefficients of components [first, last)
     // current; last < first stands for dimension. False (cache untouched)
@@ -307,4 +334,9 @@ private:
     double m_periodLow = 0.0;
     double m_periodHigh = 0.0;
     double m_period = 0.0;
+    // Trace scratch: 13 rows (interpolated midpoint, full step, bisection
+    // stack), with a snap pair and a mark per row.
+    std::vector<double> m_workspace;
+    std::vector<double> m_workspaceSnap;
+    std::vector<char> m_workspaceMark;
 };

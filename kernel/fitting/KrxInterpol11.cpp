@@ -99,13 +99,13 @@ int HuntSpan(double v, int n, int guess, double s, At at) {
         }
         hi = std::min(hi, last);
     }
+    // Written as selects rather than branches: on random access the
+    // comparison is unpredictable.
     while (hi - lo > 1) {
         const int mid = (lo + hi) / 2;
-        if (v >= s * at(mid)) {
-            lo = mid;
-        } else {
-            hi = mid;
-        }
+        const bool up = v >= s * at(mid);
+        lo = up ? mid : lo;
+        hi = up ? hi : mid;
     }
     return lo;
 }
