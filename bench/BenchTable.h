@@ -29,6 +29,13 @@ public:
                 m_times[run.run_name.str()] =
                     m_clock == Clock::Real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             }
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                const double time = run.GetAdjustedRealTime();
+                const auto it = m_fastest.find(run.run_name.str());
+                if (it == m_fastest.end() || time < it->second) {
+                    m_fastest[run.run_name.str()] = time;
+                }
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -43,6 +50,13 @@ protected:
         return it == m_times.end() ? nullptr : &it->second;
     }
 
+    // The fastest real time per iteration of the run `name` over its
+    // repetitions; null when it did not run.
+    const double* FastestOf(const std::string& name) const {
+        const auto it = m_fastest.find(name);
+        return it == m_fastest.end() ? nullptr : &it->second;
+    }
+
     // Ends a table row with a time and its ratio to `base` (dashes when the
     // time is missing or `base` is not positive).
     static void PrintTimeAndRatio(const double* time, double base) {
@@ -55,6 +69,8 @@ protected:
 
     // Kept time per run name, in the unit the benchmark reports.
     std::map<std::string, double> m_times;
+    // Fastest real time per iteration of every run name over its repetitions.
+    std::map<std::string, double> m_fastest;
 
 private:
     Clock m_clock;

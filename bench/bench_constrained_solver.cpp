@@ -320,24 +320,6 @@ class Reporter : public BenchTableReporter {
 public:
     Reporter() : BenchTableReporter(Clock::Real, false) {}
 
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                const std::string name = run.run_name.str();
-                const double time = run.GetAdjustedRealTime();
-                const auto it = m_fastest.find(name);
-                if (it == m_fastest.end() || time < it->second) {
-                    m_fastest[name] = time;
-                }
-            }
-        }
-        BenchTableReporter::ReportRuns(runs);
-    }
-
-    const double* Fastest(const std::string& name) const {
-        const auto it = m_fastest.find(name);
-        return it == m_fastest.end() ? nullptr : &it->second;
-    }
 
     void PrintTable() const override {
         std::printf("\nUnconstrained: minimum |f|^2 reached and time (us), ours against Eigen LevenbergMarquardt\n");
@@ -346,8 +328,8 @@ public:
         for (std::size_t i = 0; i < Functions().size(); ++i) {
             const std::string name = Functions()[i].name;
             const std::string arg = "/" + std::to_string(i);
-            const double* ours = Fastest("BM_Ours" + arg);
-            const double* peer = Fastest("BM_EigenLM" + arg);
+            const double* ours = FastestOf("BM_Ours" + arg);
+            const double* peer = FastestOf("BM_EigenLM" + arg);
             const auto om = g_minimum.find("ours/" + name);
             const auto pm = g_minimum.find("eigen/" + name);
             if (ours == nullptr || peer == nullptr || om == g_minimum.end() || pm == g_minimum.end()) {
@@ -365,8 +347,8 @@ public:
         std::printf("%-6s %8s %8s %12s %12s %8s %12s\n", "n", "active", "present", "KrxInEqSol", "present",
                     "ratio", "max |dz|");
         for (int n : {40, 100, 200, 400}) {
-            const double* ours = Fastest("BM_InEqSol/" + std::to_string(n));
-            const double* old = Fastest("BM_PresentLeastDistance/" + std::to_string(n));
+            const double* ours = FastestOf("BM_InEqSol/" + std::to_string(n));
+            const double* old = FastestOf("BM_PresentLeastDistance/" + std::to_string(n));
             if (ours == nullptr || old == nullptr || g_newSolution.count(n) == 0 || g_oldSolution.count(n) == 0) {
                 continue;
             }
@@ -378,9 +360,6 @@ public:
                         *ours, *old, *ours / *old, difference);
         }
     }
-
-private:
-    std::map<std::string, double> m_fastest;
 };
 
 }  // namespace

@@ -119,42 +119,22 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_KrxQR)->Apply(Sizes);
 BENCHMARK(BM_EigenColPivQR)->Apply(Sizes);
 
-// Console output as usual, plus the real time per iteration of every run,
-// kept for the ratio table.
+// Console output as usual, then the ratio table over the fastest runs.
 class RatioReporter : public BenchTableReporter {
 public:
     RatioReporter() : BenchTableReporter(Clock::Real, false) {}
 
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                const std::string name = run.run_name.str();
-                const double time = run.GetAdjustedRealTime();
-                const auto it = m_fastest.find(name);
-                if (it == m_fastest.end() || time < it->second) {
-                    m_fastest[name] = time;
-                }
-            }
-        }
-        BenchTableReporter::ReportRuns(runs);
-    }
-
     void PrintTable() const override {
         std::printf("\n%-12s %14s %14s %8s\n", "size", "ours (us)", "Eigen (us)", "ratio");
         for (const char* size : {"60/20", "200/50", "500/100", "1000/200", "2000/400"}) {
-            const auto ours = m_fastest.find(std::string("BM_KrxQR/") + size);
-            const auto peer = m_fastest.find(std::string("BM_EigenColPivQR/") + size);
-            if (ours == m_fastest.end() || peer == m_fastest.end() || peer->second <= 0.0) {
+            const double* ours = FastestOf(std::string("BM_KrxQR/") + size);
+            const double* peer = FastestOf(std::string("BM_EigenColPivQR/") + size);
+            if (ours == nullptr || peer == nullptr || *peer <= 0.0) {
                 continue;
             }
-            std::printf("%-12s %14.1f %14.1f %8.2f\n", size, ours->second, peer->second,
-                        ours->second / peer->second);
+            std::printf("%-12s %14.1f %14.1f %8.2f\n", size, *ours, *peer, *ours / *peer);
         }
     }
-
-private:
-    // Fastest time per iteration of every run name over its repetitions.
-    std::map<std::string, double> m_fastest;
 };
 
 }  // namespace
