@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -139,6 +141,7 @@ void KrxUpdateToGnConstraint::SetEndOrStart(bool start, int continuity, const do
                                             const double* d) {
     m_coupled = false;
     m_curveEnd = false;
+    m_inPlane = false;
     m_atStart = start;
     m_atEnd = !start;
     m_continuity = continuity;
@@ -213,6 +216,43 @@ void KrxUpdateToGnConstraint::SetEndG3(const double* tangent, const double* curv
     SetEndOrStart(false, 3, tangent, curvatureVector, derivativeVector);
 }
 
+void KrxUpdateToGnConstraint::SetStartInPlane(const double* endPoint, const double* tangent,
+                                              const double* inPlaneDirection, double curvature) {
+    m_freePoint = false;
+    const double none[3] = {0.0, 0.0, 0.0};
+    SetEndOrStart(true, 2, tangent, none, nullptr);
+    SetInPlaneFrame(endPoint, inPlaneDirection, curvature);
+}
+
+void KrxUpdateToGnConstraint::SetEndInPlane(const double* endPoint, const double* tangent,
+                                            const double* inPlaneDirection, double curvature) {
+    m_freePoint = false;
+    const double none[3] = {0.0, 0.0, 0.0};
+    SetEndOrStart(false, 2, tangent, none, nullptr);
+    SetInPlaneFrame(endPoint, inPlaneDirection, curvature);
+}
+
+void KrxUpdateToGnConstraint::SetInPlaneFrame(const double* endPoint, const double* inPlaneDirection,
+                                              double curvature) {
+    m_inPlane = true;
+    double w[3];
+    Vec3Copy(inPlaneDirection, w);
+    Vec3SubtractScaledInPlace(w, Vec3Dot(w, m_t), m_t);
+    if (Vec3Length(w) > 1e-12 && Vec3Unit(w, m_w)) {
+        double v[3];
+        Vec3Cross(m_t, m_w, v);
+        Vec3Unit(v, m_v);
+    } else {
+        PerpendicularFrame(m_t, m_w, m_v);
+    }
+    m_kappa = curvature;
+    Vec3Copy(endPoint, m_endPoint);
+    m_inPlaneHeight = 0.0;
+    m_coordinateCount = 9;
+    m_parameterCount = 3;
+    m_parameters.Resize(3, 0.0);
+}
+
 void KrxUpdateToGnConstraint::SetStartFactorsG2(double s0, double s2) {
     m_startFactors[0] = s0;
     m_startFactors[2] = s2;
@@ -229,7 +269,7 @@ void KrxUpdateToGnConstraint::SetEndFactorsG3(const double* e) { std::memcpy(m_e
 
 void KrxUpdateToGnConstraint::SetJointG1() {
     m_coupled = false;
-    m_curveEnd = m_atStart = m_atEnd = m_freePoint = false;
+    m_curveEnd = m_atStart = m_atEnd = m_freePoint = m_inPlane = false;
     m_continuity = 1;
     m_coordinateCount = 9;
     m_parameterCount = 6;
@@ -238,7 +278,7 @@ void KrxUpdateToGnConstraint::SetJointG1() {
 
 void KrxUpdateToGnConstraint::SetJointG2(double e2, double e4, double s0, double s2) {
     m_coupled = false;
-    m_curveEnd = m_atStart = m_atEnd = m_freePoint = false;
+    m_curveEnd = m_atStart = m_atEnd = m_freePoint = m_inPlane = false;
     m_continuity = 2;
     m_coordinateCount = 15;
     m_parameterCount = 10;
@@ -249,7 +289,7 @@ void KrxUpdateToGnConstraint::SetJointG2(double e2, double e4, double s0, double
 
 void KrxUpdateToGnConstraint::SetJointG3(const double* endFactors, const double* startFactors) {
     m_coupled = false;
-    m_curveEnd = m_atStart = m_atEnd = m_freePoint = false;
+    m_curveEnd = m_atStart = m_atEnd = m_freePoint = m_inPlane = false;
     m_continuity = 3;
     m_coordinateCount = 21;
     m_parameterCount = 14;
@@ -267,6 +307,7 @@ void KrxUpdateToGnConstraint::GetSizes(int& coordinates, int& parameters) const 
 
 int KrxUpdateToGnConstraint::GetPointCount() const {
     if (m_curveEnd) return 0;
+    if (m_inPlane && (m_atStart || m_atEnd)) return 4;
     if (m_atStart || m_atEnd) return m_continuity + 1;
     return 2 * m_continuity + 1;
 }
@@ -300,6 +341,14 @@ void KrxUpdateToGnConstraint::ComputeCoefficients(const double* x, Coefficients&
             return;
         }
         k.alpha[1] = X(0);
+        if (m_inPlane) {
+            const Dual h = S[0] * X(0);
+            k.alpha[2] = X(1);
+            k.beta[2] = (m_kappa / S[2]) * (h * h);
+            k.alpha[3] = X(2);
+            k.beta[3] = Dual(m_inPlaneHeight);
+            return;
+        }
         if (n >= 2) {
             const Dual h = S[0] * X(0);
             const Dual h2 = h * h;
@@ -324,7 +373,14 @@ void KrxUpdateToGnConstraint::ComputeCoefficients(const double* x, Coefficients&
             k.alpha[1] = X(2);
             return;
         }
-        if (n == 1) {
+        if (m_inPlane) {
+            const Dual l = E[4] * X(2);
+            k.alpha[0] = X(0);
+            k.beta[0] = Dual(m_inPlaneHeight);
+            k.alpha[1] = X(1);
+            k.beta[1] = (m_kappa / E[2]) * (l * l);
+            k.alpha[2] = X(2);
+        } else if (n == 1) {
             k.alpha[0] = X(0);
         } else if (n == 2) {
             const Dual l = E[4] * X(1);
@@ -471,6 +527,11 @@ void KrxUpdateToGnConstraint::PointsToParameters(const double* points, double* x
             return;
         }
         const double* first = m_atStart ? points + 3 : points;
+        if (m_inPlane) {
+            for (int i = 0; i < 3; ++i) x[i] = tc(first + 3 * i);
+            m_inPlaneHeight = Vec3DotDifference(m_w, m_atStart ? points + 9 : points, m_endPoint);
+            return;
+        }
         for (int i = 0; i < n; ++i) x[i] = tc(first + 3 * i);
         return;
     }
@@ -511,7 +572,7 @@ void KrxUpdateToGnConstraint::SetPoints(const double* values) {
     if (m_atStart) {
         Vec3Copy(values, m_endPoint);
     } else if (m_atEnd) {
-        Vec3Copy(values + 3 * n, m_endPoint);
+        Vec3Copy(values + 3 * (count - 1), m_endPoint);
     } else {
         Vec3Copy(values + 3 * n, m_endPoint);
         double t[3];
@@ -651,6 +712,53 @@ void KrxUpdateToGnConstraint::FillPointJacobian(KrxFullMatrix& matrix) {
     for (int r = 0; r < 3 * (count - 1); ++r) {
         for (int c = 0; c < m_parameterCount; ++c) matrix.Set(r + offset, c, moving.Get(r, c));
     }
+}
+
+void KrxUpdateToGnConstraint::FillChainJacobian(KrxFullMatrix& matrix, const double* x, KrxFullMatrix* basis) {
+    if (!m_coupled) {
+        if (x == nullptr || m_curveEnd) {
+            FillPointJacobian(matrix);
+            return;
+        }
+        const KrxNDVector saved(m_parameters);
+        SetParameters(x);
+        FillPointJacobian(matrix);
+        m_parameters = saved;
+        return;
+    }
+    constexpr int kUnknowns = 28;
+    constexpr int kReduced = 22;
+    constexpr int kObjective = 36;
+    double xl[kUnknowns];
+    std::memcpy(xl, x != nullptr ? x : m_parameters.GetData(), sizeof(xl));
+    KrxFullMatrix coupling(6, kUnknowns);
+    coupling.SetZero();
+    FillCoupledJacobian(xl, coupling, false);
+    // Orthonormal null-space basis of the coupling derivative; a
+    // rank-deficient derivative has a larger null space, of which the first
+    // 22 directions are kept.
+    std::vector<double> nullBasis(static_cast<size_t>(kUnknowns) * kUnknowns, 0.0);
+    coupling.SolveQR(nullptr, nullBasis.data(), true, nullptr);
+    const int rank = std::min(coupling.GetRank(), 6);
+    const int d = kUnknowns - rank;
+    KrxFullMatrix Z(kUnknowns, kReduced);
+    for (int i = 0; i < kUnknowns; ++i) {
+        for (int k = 0; k < kReduced; ++k) {
+            Z.Set(i, k, k < d ? nullBasis[static_cast<size_t>(i) * d + k] : 0.0);
+        }
+    }
+    KrxFullMatrix objective(kObjective, kUnknowns);
+    CoupledObjectiveJacobian(xl, objective);
+    matrix.ResetState();
+    matrix.Resize(kObjective, kReduced, false);
+    for (int i = 0; i < kObjective; ++i) {
+        for (int k = 0; k < kReduced; ++k) {
+            double s = 0.0;
+            for (int j = 0; j < kUnknowns; ++j) s += objective.Get(i, j) * Z.Get(j, k);
+            matrix.Set(i, k, s);
+        }
+    }
+    if (basis != nullptr) *basis = Z;
 }
 
 int KrxUpdateToGnConstraint::FitParameters() {

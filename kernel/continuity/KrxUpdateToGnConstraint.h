@@ -62,6 +62,19 @@ public:
     // kappa tau = -W . d.
     void SetStartG3(const double* tangent, const double* curvatureVector, const double* derivativeVector);
     void SetEndG3(const double* tangent, const double* curvatureVector, const double* derivativeVector);
+    // In-plane G2: the curve end runs in the plane through the end point
+    // spanned by the tangent T and the in-plane direction W (made
+    // perpendicular to T; V = T x W), with the given curvature. Three
+    // parameters, three moving points: the first two follow the G2 map of
+    // the first two parameters; the third parameter slides the third point
+    // along T, at the height above the tangent line (along W) that its
+    // point had when the points were last mapped back to parameters
+    // (SetPoints, SetTargets with update), so every point stays in the
+    // plane.
+    void SetStartInPlane(const double* endPoint, const double* tangent, const double* inPlaneDirection,
+                         double curvature);
+    void SetEndInPlane(const double* endPoint, const double* tangent, const double* inPlaneDirection,
+                       double curvature);
     void SetStartFactorsG2(double s0, double s2);
     void SetEndFactorsG2(double e2, double e4);
     void SetStartFactorsG3(const double* s);  // S0 .. S4
@@ -103,6 +116,13 @@ public:
     // Derivative of the map at the own parameters: all points of the form
     // (3 x point count rows) by the parameters.
     void FillPointJacobian(KrxFullMatrix& matrix);
+    // The map's derivative at the parameters x (null: the own ones), as
+    // FillPointJacobian gives it. For a coupled object: the 36 x 22
+    // derivative of the coupled objective in the reduced unknowns, the
+    // objective's 36 x 28 derivative times an orthonormal basis Z (28 x 22)
+    // of the null space of the six coupling equations' derivative at x
+    // (written to basis when given).
+    void FillChainJacobian(KrxFullMatrix& matrix, const double* x, KrxFullMatrix* basis = nullptr);
     // Least-squares fit of the parameters to the targets: the points move
     // onto the condition with the least change. LM code.
     int FitParameters();
@@ -129,6 +149,7 @@ public:
     bool IsCurveEndForm() const { return m_curveEnd; }
     bool HasFreePoint() const { return m_freePoint; }
     bool HasTwoLegs() const { return m_twoLegs; }
+    bool IsInPlane() const { return m_inPlane; }
     const double* GetCurveEndCoefficients() const { return m_c; }
     double GetKappa() const { return m_kappa; }
     double GetKappaPrime() const { return m_kappaPrime; }
@@ -146,6 +167,7 @@ private:
     struct Coefficients;
     void SetEndOrStart(bool start, int continuity, const double* tangent, const double* c,
                        const double* d);
+    void SetInPlaneFrame(const double* endPoint, const double* inPlaneDirection, double curvature);
     // Scalars of every point (with gradients) for parameters x.
     void ComputeCoefficients(const double* x, Coefficients& k) const;
     // Joint: frame from the points (T from the neighbours of the joint), S
@@ -174,6 +196,10 @@ private:
     bool m_atEnd = false;
     bool m_atStart = false;
     bool m_freePoint = false;
+    bool m_inPlane = false;
+    // In-plane form: height of the third moving point above the tangent
+    // line, along W.
+    double m_inPlaneHeight = 0.0;
     int m_continuity = 0;
     int m_coordinateCount = 0;
     int m_parameterCount = 0;

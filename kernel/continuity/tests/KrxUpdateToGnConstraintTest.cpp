@@ -508,4 +508,194 @@ TEST(KrxUpdateToGnConstraint, CoupledJointsShareTheirCommonPoints) {
     EXPECT_EQ(other.SolveCoupled(&a, &g2), 0);
 }
 
+
+TEST(KrxUpdateToGnConstraint, ChainJacobianOfTwoCoupledJoints) {
+    const BezierFactors bf(5);
+    const std::vector<double> sf = bf.Start(), ef = bf.End();
+    auto point = [](int k, double* p) {
+        const double s = 0.35 * k;
+        p[0] = s;
+        p[1] = 0.4 * std::sin(s);
+        p[2] = 0.1 * s * s;
+    };
+    std::vector<double> left(21), right(21);
+    for (int k = 0; k < 7; ++k) {
+        point(k, &left[3 * k]);
+        point(k + 5, &right[3 * k]);
+    }
+    left[15] += 0.02;
+    right[1] -= 0.015;
+    KrxUpdateToGnConstraint a, b, coupled;
+    a.SetJointG3(ef.data(), sf.data());
+    b.SetJointG3(ef.data(), sf.data());
+    ASSERT_GE(coupled.SolveCoupled(&a, &b), 1);
+    // Anchor both joints at their solved points (zero tilt) with the
+    // original targets.
+    std::vector<double> pa(21), pb(21);
+    a.GetPoints(pa.data());
+    b.GetPoints(pb.data());
+    a.SetPoints(pa.data());
+    b.SetPoints(pb.data());
+    a.SetTargets(left.data(), false);
+    b.SetTargets(right.data(), false);
+    std::vector<double> x(28);
+    for (int i = 0; i < 14; ++i) {
+        x[static_cast<size_t>(i)] = a.GetParameterData()[i];
+        x[static_cast<size_t>(14 + i)] = b.GetParameterData()[i];
+    }
+    KrxFullMatrix M, Z;
+    coupled.FillChainJacobian(M, x.data(), &Z);
+    ASSERT_EQ(M.GetRowCount(), 36);
+    ASSERT_EQ(M.GetColumnCount(), 22);
+    ASSERT_EQ(Z.GetRowCount(), 28);
+    ASSERT_EQ(Z.GetColumnCount(), 22);
+    // The basis is orthonormal.
+    for (int k = 0; k < 22; ++k) {
+        for (int l = 0; l < 22; ++l) {
+            double dot = 0.0;
+            for (int i = 0; i < 28; ++i) dot += Z.Get(i, k) * Z.Get(i, l);
+            EXPECT_NEAR(dot, k == l ? 1.0 : 0.0, 1e-12);
+        }
+    }
+    // Objective: the left joint's residuals and the right one's without the
+    // six of the shared points; coupling: the shared points of both sides.
+    auto objective = [&](const std::vector<double>& v, double* r) {
+        double rr[21];
+        a.ComputeResidual(v.data(), r);
+        b.ComputeResidual(v.data() + 14, rr);
+        for (int i = 6; i < 21; ++i) r[15 + i] = rr[i];
+    };
+    auto coupling = [&](const std::vector<double>& v, double* r) {
+        double l[21], rp[21];
+        a.ParametersToPoints(v.data(), l);
+        b.ParametersToPoints(v.data() + 14, rp);
+        for (int i = 0; i < 6; ++i) r[i] = l[15 + i] - rp[i];
+    };
+    const double h = 1e-6;
+    for (int k = 0; k < 22; ++k) {
+        std::vector<double> xp(x), xm(x);
+        for (int i = 0; i < 28; ++i) {
+            xp[static_cast<size_t>(i)] += h * Z.Get(i, k);
+            xm[static_cast<size_t>(i)] -= h * Z.Get(i, k);
+        }
+        double op[36], om[36], cp[6], cm[6];
+        objective(xp, op);
+        objective(xm, om);
+        for (int r = 0; r < 36; ++r) {
+            const double fd = (op[r] - om[r]) / (2.0 * h);
+            EXPECT_NEAR(M.Get(r, k), fd, 1e-6 * (1.0 + std::fabs(fd))) << "row " << r << " column " << k;
+        }
+        // Moving along the basis keeps the shared points shared (first order).
+        coupling(xp, cp);
+        coupling(xm, cm);
+        for (int r = 0; r < 6; ++r) EXPECT_NEAR((cp[r] - cm[r]) / (2.0 * h), 0.0, 1e-6) << r;
+    }
+}
+
+TEST(KrxUpdateToGnConstraint, ChainJacobianOfOneConstraintAtOtherParameters) {
+    const EndData e;
+    KrxUpdateToGnConstraint g;
+    g.SetStartG3(e.T, e.c, e.d);
+    const double s[5] = {1.0, 0.3, 0.8, 2.1, 0.5};
+    g.SetStartFactorsG3(s);
+    std::vector<double> form(12, 0.0);
+    g.SetPoints(form.data());
+    const std::vector<double> own(g.GetParameterData(), g.GetParameterData() + 3);
+    const std::vector<double> x{0.7, 1.5, 2.2};
+    KrxFullMatrix M;
+    g.FillChainJacobian(M, x.data());
+    ASSERT_EQ(M.GetRowCount(), 12);
+    ASSERT_EQ(M.GetColumnCount(), 3);
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(g.GetParameterData()[j], own[static_cast<size_t>(j)]);
+    const double h = 1e-6;
+    for (int j = 0; j < 3; ++j) {
+        std::vector<double> xp(x), xm(x);
+        xp[static_cast<size_t>(j)] += h;
+        xm[static_cast<size_t>(j)] -= h;
+        double pp[12], pm[12];
+        g.ParametersToPoints(xp.data(), pp);
+        g.ParametersToPoints(xm.data(), pm);
+        for (int r = 0; r < 12; ++r) {
+            EXPECT_NEAR(M.Get(r, j), (pp[r] - pm[r]) / (2.0 * h), 1e-7) << r << " " << j;
+        }
+    }
+}
+
+TEST(KrxUpdateToGnConstraint, InPlaneFormsKeepTheirPointsInThePlane) {
+    const EndData e;
+    const double S[3] = {0.3, -1.0, 2.0};
+    // In-plane direction: the principal normal, disturbed along T (the
+    // setter keeps only its part across T).
+    double W[3];
+    Vec3Combine2(1.0, e.N, 0.4, e.T, W);
+    for (bool atStart : {true, false}) {
+        const int d = 6;
+        const BezierFactors bf(d);
+        KrxUpdateToGnConstraint g;
+        if (atStart) {
+            g.SetStartInPlane(S, e.T, W, e.kappa);
+            g.SetStartFactorsG2(bf.Start()[0], bf.Start()[2]);
+        } else {
+            g.SetEndInPlane(S, e.T, W, e.kappa);
+            g.SetEndFactorsG2(bf.End()[2], bf.End()[4]);
+        }
+        ASSERT_TRUE(g.IsInPlane());
+        int coordinates = 0, parameters = 0;
+        g.GetSizes(coordinates, parameters);
+        EXPECT_EQ(coordinates, 9);
+        EXPECT_EQ(parameters, 3);
+        EXPECT_EQ(g.GetPointCount(), 4);
+        // Targets off the plane; S in place.
+        std::vector<double> targets(12);
+        for (int k = 0; k < 4; ++k) {
+            const double sign = atStart ? 1.0 : -1.0;
+            const int fromS = atStart ? k : 3 - k;
+            for (int i = 0; i < 3; ++i) {
+                targets[static_cast<size_t>(3 * k + i)] =
+                    S[i] + sign * 0.5 * fromS * e.T[i] + 0.05 * fromS * fromS * e.N[i] + 0.02 * fromS * e.B[i];
+            }
+        }
+        g.SetPoints(targets.data());
+        const int code = g.FitParameters();
+        EXPECT_GE(code, 1);
+        std::vector<double> pts(12);
+        g.GetPoints(pts.data());
+        const int sIndex = atStart ? 0 : 3;
+        ExpectVectorNear(&pts[static_cast<size_t>(3 * sIndex)], S, 0.0);
+        for (int k = 0; k < 4; ++k) {
+            double rel[3];
+            Vec3Subtract(&pts[static_cast<size_t>(3 * k)], S, rel);
+            EXPECT_NEAR(Vec3Dot(rel, e.B), 0.0, 1e-12) << "point " << k << " in the plane";
+        }
+        // A Bezier through the points has the prescribed curvature at S,
+        // in the plane.
+        std::vector<double> bez(3 * (d + 1));
+        for (int k = 0; k <= d; ++k) {
+            const int fromS = atStart ? k : d - k;
+            for (int i = 0; i < 3; ++i) {
+                bez[static_cast<size_t>(3 * k + i)] =
+                    S[i] + (atStart ? 0.45 : -0.45) * fromS * e.T[i] + 0.03 * fromS * fromS * e.N[i];
+            }
+        }
+        if (atStart) {
+            std::copy(pts.begin(), pts.end(), bez.begin());
+        } else {
+            std::copy(pts.begin(), pts.end(), bez.end() - 12);
+        }
+        const EndQuantities q = Measure(BezierOf(bez), atStart ? 0.0 : 1.0);
+        ExpectVectorNear(q.tangent, e.T, 1e-12);
+        ExpectVectorNear(q.kappaB, e.c, 1e-10);
+        // Derivatives and inverse.
+        std::vector<double> x(g.GetParameterData(), g.GetParameterData() + 3);
+        CheckJacobian(g, x);
+        std::vector<double> back(3);
+        g.PointsToParameters(pts.data(), back.data(), true);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[static_cast<size_t>(i)], x[static_cast<size_t>(i)], 1e-12);
+        // Another setter leaves the in-plane form.
+        g.SetStartG2(e.T, e.c);
+        EXPECT_FALSE(g.IsInPlane());
+        EXPECT_EQ(g.GetPointCount(), 3);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,844 @@
+// Free-knot curve fitting: preparation, the initial linear fit, the end
+// conditions, the passes and the redistribution of the free knots.
+#include "kernel/fitting/KrxFreeParamCrvFitting.h"
+#include "kernel/fitting/KrxFreeParamCrvFittingData.h"
+
+#include "kernel/primitives/KrxVec3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+bool AllFinite(const double* v, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(v[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- validation
+
+bool KrxFreeParamCrvFitting::ValidateForRun(KrxNurbsMonoForm* outputCurves) const {
+    if (outputCurves == nullptr || m_segmentCount != 1 || m_curveCount < 1) {
+        return false;
+    }
+    const int k = m_columns[0].freeCount;
+    if (k < 0) {
+        return false;  // no knot vector was accepted for the column
+    }
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        const Curve& c = CurveOf(ci);
+        if (c.knotRefused || c.closed || c.hasStartD1 || c.hasEndD1) {
+            return false;
+        }
+        const KrxKnotVector& kv = GetKnotVectorOf(ci, 0);
+        const int K = kv.GetNumberOfControlPoints();
+        if (kv.IsPeriodic() || kv.GetOrder() < 2 || K < 4 || kv.GetNumberOfKnots() - 2 != k ||
+            !AllFinite(kv.GetKnots().data(), kv.GetNumberOfKnots())) {
+            return false;
+        }
+        if (c.points == nullptr || c.points->GetColumnCount() < 3) {
+            return false;
+        }
+        const int n = c.PointCount();
+        if (n < 2 || static_cast<int>(c.params.size()) != n) {
+            return false;
+        }
+        const int q = c.directions != nullptr ? 2 * n : n;
+        if (q < K) {
+            return false;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (!AllFinite(c.Point(i), 3) || !std::isfinite(c.params[static_cast<size_t>(i)])) {
+                return false;
+            }
+        }
+        // Before the first run the parameters start at 0 and must span some
+        // length; a later run finds them on the knot domain already.
+        if ((!c.prepared && !(c.params.back() > 0.0)) || !std::isfinite(c.targetLength) ||
+            !(c.targetLength > 0.0)) {
+            return false;
+        }
+        if (c.directions != nullptr) {
+            if (c.directions->GetRowCount() != n || c.directions->GetColumnCount() < 3) {
+                return false;
+            }
+            for (int i = 0; i < n; ++i) {
+                const double* D = c.Direction(i);
+                if (!AllFinite(D, 3) || Vec3Length(D) < 1e-12) {
+                    return false;
+                }
+            }
+        }
+        for (size_t j = 0; j < c.constraintKnots.size(); ++j) {
+            const int number = c.constraintKnots[j];
+            if (number < 1 || number > k || !AllFinite(&c.planePoints[3 * j], 3) ||
+                !AllFinite(&c.planeNormals[3 * j], 3) || Vec3Length(&c.planeNormals[3 * j]) < 1e-12) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------- Run
+
+bool KrxFreeParamCrvFitting::Start(KrxNurbsMonoForm* outputCurves) {
+    if (!ValidateForRun(outputCurves)) {
+        return false;
+    }
+    // A failed preparation gives the caller its curves back as they were.
+    std::vector<KrxNurbsMonoForm> saved;
+    saved.reserve(static_cast<size_t>(m_curveCount));
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        saved.emplace_back(outputCurves[ci]);
+    }
+    m_output = outputCurves;
+    if (Prepare(true)) {
+        return true;
+    }
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        outputCurves[ci].CopyFrom(saved[static_cast<size_t>(ci)]);
+    }
+    m_output = nullptr;
+    return false;
+}
+
+bool KrxFreeParamCrvFitting::Run(KrxNurbsMonoForm* outputCurves) {
+    if (!Start(outputCurves)) {
+        return false;
+    }
+    if (trace) {
+        PrintFreeKnots("\n start curve nr %d. Free knot(s) = ");
+    }
+    bool ok = RunPasses();
+    // A knot left off its plane is a result the caller cannot use: the
+    // passes may stop on other grounds (stagnation) without meeting it.
+    ok = ok && KnotPlanesMet();
+    // Later runs start from the knots reached.
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        SlotKnots(ci, 0).CopyFrom(m_output[ci].GetKnotVectorConst());
+    }
+    if (trace) {
+        PrintFreeKnots("\n final curve nr %d. Free knot(s) = ");
+    }
+    return ok;
+}
+
+int KrxFreeParamCrvFitting::ActiveConstraintCount() const {
+    int count = 0;
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        count += static_cast<int>(CurveOf(ci).constraintKnots.size());
+    }
+    return count;
+}
+
+bool KrxFreeParamCrvFitting::KnotPlanesMet() const {
+    const Column& col = m_columns[0];
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        const Curve& c = CurveOf(ci);
+        const KrxKnotVector& kv = m_output[ci].GetKnotVectorConst();
+        for (size_t j = 0; j < c.constraintKnots.size(); ++j) {
+            const int free = c.constraintKnots[j] - 1;
+            if (free < 0 || free >= col.freeCount) {
+                return false;
+            }
+            double C[3];
+            m_output[ci].Evaluate(kv.GetKnot(col.freeMap[static_cast<size_t>(free)]), C);
+            const double distance = Vec3DotDifference(&c.planeNormals[3 * j], C, &c.planePoints[3 * j]);
+            if (!(std::fabs(distance) <= tolerance * (1.0 + 1e-9))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void KrxFreeParamCrvFitting::PrintFreeKnots(const char* title) const {
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        std::printf(title, ci);
+        const KrxKnotVector& kv = m_output[ci].GetKnotVectorConst();
+        for (int i = 1; i + 1 < kv.GetNumberOfKnots(); ++i) {
+            std::printf(" %f", kv.GetKnot(i));
+        }
+    }
+}
+
+void KrxFreeParamCrvFitting::ApplyWeightScale() {
+    const double s = std::sqrt(tolerance / 0.001);
+    m_endSpeedWeight = m_endSpeedBase * s;
+    m_spacingWeight = m_spacingBase * s;
+    m_perpendicularWeight = m_perpendicularBase * s;
+    m_chordWeight = m_chordBase * s;
+}
+
+// ------------------------------------------------------------ preparation
+
+void KrxFreeParamCrvFitting::PrepareKnotSpacing(bool first) {
+    if (!first && m_output == nullptr) {
+        return;
+    }
+    if (first) {
+        KrxKnotVector& ref = SlotKnots(0, 0);
+        const int d = ref.GetNumberOfKnots();
+        for (int i = 0; i < d; ++i) {
+            double sum = 0.0;
+            for (int ci = 0; ci < m_curveCount; ++ci) {
+                sum += GetKnotVectorOf(ci, 0).GetKnot(i);
+            }
+            const double mean = sum / m_curveCount;
+            for (int ci = 0; ci < m_curveCount; ++ci) {
+                SlotKnots(ci, 0).SetKnot(i, mean, 0, true);
+            }
+        }
+    }
+    const KrxKnotVector& ref = first ? GetKnotVectorOf(0, 0) : m_output[0].GetKnotVectorConst();
+    const int d = ref.GetNumberOfKnots();
+    m_referenceSpans.assign(static_cast<size_t>(std::max(d - 1, 0)), 0.0);
+    for (int i = 0; i + 1 < d; ++i) {
+        m_referenceSpans[static_cast<size_t>(i)] = ref.GetKnot(i + 1) - ref.GetKnot(i);
+    }
+}
+
+bool KrxFreeParamCrvFitting::Prepare(bool first) {
+    if (m_output == nullptr) {
+        return false;
+    }
+    PrepareKnotSpacing(first);
+    const int k = FreeKnotCount();
+    m_m = k;
+    m_n = k;
+    m_fullColumns = k;
+    int residualOffset = 0;
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        Curve& c = CurveOf(ci);
+        if (first) {
+            // An exact copy: the knots stay as given.
+            KrxKnotVector copy;
+            copy.CopyFrom(GetKnotVectorOf(ci, 0));
+            KrxNurbsMonoForm zero(std::move(copy), 3, 1, false);
+            m_output[ci].CopyFrom(zero);
+            c.work.CopyFrom(zero);
+        } else {
+            SlotKnots(ci, 0).CopyFrom(m_output[ci].GetKnotVectorConst());
+        }
+        c.order = m_output[ci].GetOrder();
+        const int K = m_output[ci].GetNumberOfControlPoints();
+        const int n = c.PointCount();
+        const int q = c.directions != nullptr ? 2 * n : n;
+        if (q < K) {
+            return false;
+        }
+        if (first && c.directions != nullptr) {
+            if (c.directions->GetRowCount() != n) {
+                return false;
+            }
+            c.axes.assign(static_cast<size_t>(6 * n), 0.0);
+            for (int i = 0; i < n; ++i) {
+                double* D = c.directions->GetRowPointer(i);
+                if (!Vec3Normalize(D)) {
+                    return false;
+                }
+                KrxFreeKnotCompleteFrame(D, &c.axes[static_cast<size_t>(6 * i)], &c.axes[static_cast<size_t>(6 * i + 3)]);
+            }
+        }
+        if (K - 3 < 1) {
+            return false;
+        }
+        c.windows.assign(static_cast<size_t>(K - 3), WindowRecord());
+        if (first) {
+            if (n >= 2) {
+                double d[3];
+                Vec3Subtract(c.Point(1), c.Point(0), d);
+                if (Vec3Dot(c.startDir, d) < 0.0) {
+                    Vec3Negate(c.startDir);
+                }
+                Vec3Subtract(c.Point(n - 1), c.Point(n - 2), d);
+                if (Vec3Dot(c.endDir, d) < 0.0) {
+                    Vec3Negate(c.endDir);
+                }
+            }
+            const KrxKnotVector& kv = GetKnotVectorOf(ci, 0);
+            const double a = kv.GetFirstKnot();
+            const double b = kv.GetLastKnot();
+            if (!c.prepared) {
+                c.breaks.push_back(n - 1);
+                const double last = c.params.back();
+                for (double& t : c.params) {
+                    t = a + t * (b - a) / last;
+                }
+                c.prepared = true;
+            }
+            c.startSpeed = c.endSpeed = c.targetLength / (b - a);
+            c.sqDev.assign(static_cast<size_t>(n), 0.0);
+        }
+        const int nc = static_cast<int>(c.constraintKnots.size());
+        c.residualCount = (c.directions != nullptr ? 4 * n - 15 : 3 * n - 13) + nc + 3 * K;
+        c.residualOffset = residualOffset;
+        residualOffset += c.residualCount;
+        m_m += c.residualCount;
+        c.coordinateCount = 3 * K;
+        m_fullColumns += 3 * K;
+    }
+    int variableOffset = 0;
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        Curve& c = CurveOf(ci);
+        if (first) {
+            if (!FitInitialCurve(ci)) {
+                return false;
+            }
+        } else if (!SetUpEndConditions(ci, false)) {
+            return false;
+        }
+        c.work.CopyFrom(m_output[ci]);
+        c.variableOffset = variableOffset;
+        variableOffset += c.coordinateCount - c.removed;
+        m_n += c.coordinateCount - c.removed;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------- initial fit
+
+bool KrxFreeParamCrvFitting::FitInitialCurve(int curve) {
+    if (!IsStartedCurve(curve)) {
+        return false;
+    }
+    Curve& c = CurveOf(curve);
+    const KrxKnotVector& kv = GetKnotVectorOf(curve, 0);
+    const int K = kv.GetNumberOfControlPoints();
+    const int p = kv.GetOrder();
+    const int n = c.PointCount();
+    const bool dirs = c.directions != nullptr;
+    const int nc = static_cast<int>(c.constraintKnots.size());
+    const int rowCount = 3 * nc + 3 * (K - 3) + (dirs ? 5 * n - 2 : 3 * n + 2);
+    const int columns = 3 * K;
+    KrxFullMatrix A(rowCount, columns);
+    A.SetZero();
+    std::vector<double> b(static_cast<size_t>(std::max(rowCount, columns)), 0.0);
+    std::vector<int> exact;
+    std::vector<double> N(static_cast<size_t>(p)), N1(static_cast<size_t>(p));
+    std::vector<double> g(static_cast<size_t>(K));
+    for (int j = 0; j < K; ++j) {
+        g[static_cast<size_t>(j)] = kv.GetGrevilleAbscissa(j);
+    }
+    int row = 0;
+    auto basisRow = [&](const double* dir, const std::vector<double>& B, int first, double rhs) {
+        double* r = A.GetData() + static_cast<size_t>(row) * columns;
+        for (int j = 0; j < p; ++j) {
+            for (int a = 0; a < 3; ++a) {
+                r[3 * (first + j) + a] = B[static_cast<size_t>(j)] * dir[a];
+            }
+        }
+        b[static_cast<size_t>(row)] = rhs;
+        ++row;
+    };
+    const double axes[3][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
+    int wi = 0;
+    int ci = 0;
+    auto constraintSpan = [&](int j) {
+        const double u = kv.GetKnot(c.constraintKnots[static_cast<size_t>(j)]);
+        return kv.FindSpan(u, false);
+    };
+    auto emitWindow = [&](int w) {
+        double wt[4];
+        ComputeThirdDifferenceWeights(&g[static_cast<size_t>(w)], wt, nullptr);
+        for (int a = 0; a < 3; ++a) {
+            double* r = A.GetData() + static_cast<size_t>(row) * columns;
+            for (int i = 0; i < 4; ++i) {
+                r[3 * (w + i) + a] = wt[i];
+            }
+            b[static_cast<size_t>(row)] = 0.0;
+            ++row;
+        }
+    };
+    auto emitConstraint = [&](int j) {
+        const double u = kv.GetKnot(c.constraintKnots[static_cast<size_t>(j)]);
+        const bool side = u >= kv.GetLastKnot();
+        const int first = kv.FindSpan(u, side);
+        kv.EvaluateBasisRaw(u, side, N.data());
+        for (int a = 0; a < 3; ++a) {
+            basisRow(axes[a], N, first, c.planePoints[static_cast<size_t>(3 * j + a)]);
+        }
+    };
+    auto emitBefore = [&](int s, bool all) {
+        while (wi <= K - 4 && (all || wi < s)) {
+            emitWindow(wi++);
+        }
+        while (ci < nc && (all || constraintSpan(ci) < s)) {
+            emitConstraint(ci++);
+        }
+    };
+    for (int i = 0; i < n; ++i) {
+        const double t = c.params[static_cast<size_t>(i)];
+        const bool side = t >= kv.GetLastKnot();
+        const int first = kv.FindSpan(t, side);
+        emitBefore(first, false);
+        kv.EvaluateBasisRaw(t, side, N.data(), N1.data());
+        const double* P = c.Point(i);
+        const bool isEnd = i == 0 || i == n - 1;
+        if (dirs) {
+            const double* D = c.Direction(i);
+            const double* A1 = c.Axis1(i);
+            const double* A2 = c.Axis2(i);
+            const double* rowsDir[3] = {D, A1, A2};
+            for (int r = 0; r < 3; ++r) {
+                if (isEnd) {
+                    exact.push_back(row);
+                }
+                basisRow(rowsDir[r], N, first, Vec3Dot(rowsDir[r], P));
+            }
+        } else {
+            for (int a = 0; a < 3; ++a) {
+                if (isEnd) {
+                    exact.push_back(row);
+                }
+                basisRow(axes[a], N, first, P[a]);
+            }
+        }
+        std::vector<double> scaled(N1);
+        for (double& v : scaled) {
+            v *= m_tangentWeight;
+        }
+        if (i == 0) {
+            basisRow(c.startDir, scaled, first, c.startSpeed * m_tangentWeight);
+        } else if (i == n - 1) {
+            basisRow(c.endDir, scaled, first, c.endSpeed * m_tangentWeight);
+        } else if (dirs) {
+            basisRow(c.Axis1(i), scaled, first, 0.0);
+            basisRow(c.Axis2(i), scaled, first, 0.0);
+        }
+    }
+    emitBefore(0, true);
+    if (row != rowCount) {
+        return false;
+    }
+    if (!SetUpEndConditions(curve, true)) {
+        return false;
+    }
+    if (!c.blocks.ApplyToJacobian(A)) {
+        return false;
+    }
+    if (!A.SolveWithExactRows(b.data(), exact, 1)) {
+        return false;
+    }
+    const int reduced = columns - c.removed;
+    if (c.blocks.ExpandInPlace(reduced, b.data(), columns) < 0 || !AllFinite(b.data(), columns)) {
+        return false;
+    }
+    KrxNurbsMonoForm fitted(b.data(), kv, 3, 1, false);
+    fitted.GetKnotVector()->CopyFrom(kv);
+    m_output[curve].CopyFrom(fitted);
+    c.work.CopyFrom(fitted);
+    return SetUpEndConditions(curve, false);
+}
+
+// -------------------------------------------------------- end conditions
+
+void KrxFreeParamCrvFitting::SetUpEndConstraints(int curve, bool initial) {
+    Curve& c = CurveOf(curve);
+    if (!c.startCondition) {
+        c.startCondition = std::make_unique<KrxUpdateToGnConstraint>();
+    }
+    if (!c.endCondition) {
+        c.endCondition = std::make_unique<KrxUpdateToGnConstraint>();
+    }
+    // Order 1: in the initial fit the end point may move across the
+    // direction and both points along it; in the passes the end point stays
+    // and the next one moves along the direction.
+    c.startCondition->SetStartG1(c.startDir, initial);
+    c.endCondition->SetEndG1(c.endDir, initial);
+}
+
+void KrxFreeParamCrvFitting::ProjectOnEndConditions(int curve) {
+    if (!IsStartedCurve(curve) || !CurveOf(curve).startCondition || !CurveOf(curve).endCondition) {
+        return;
+    }
+    Curve& c = CurveOf(curve);
+    KrxNurbsMonoForm& out = m_output[curve];
+    const int K = out.GetNumberOfControlPoints();
+    double* P = out.GetControlArray().GetData();
+    double values[6];
+    std::copy(P, P + 6, values);
+    c.startCondition->SetPoints(values);
+    c.startCondition->FitParameters();
+    c.startCondition->GetPoints(values);
+    std::copy(values, values + 6, P);
+    std::copy(P + 3 * (K - 2), P + 3 * K, values);
+    c.endCondition->SetPoints(values);
+    c.endCondition->FitParameters();
+    c.endCondition->GetPoints(values);
+    std::copy(values, values + 6, P + 3 * (K - 2));
+    out.GetKnotVector();  // drops what the curve derived from its former points
+}
+
+bool KrxFreeParamCrvFitting::SetUpEndConditions(int curve, bool initial) {
+    if (!IsStartedCurve(curve)) {
+        return false;
+    }
+    Curve& c = CurveOf(curve);
+    c.removed = 0;
+    SetUpEndConstraints(curve, initial);
+    const int K = m_output[curve].GetNumberOfControlPoints();
+    if (initial) {
+        // The free-point form is linear: its derivative is the substitution.
+        const double zeros[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        c.startCondition->SetPoints(zeros);
+        c.endCondition->SetPoints(zeros);
+    } else {
+        ProjectOnEndConditions(curve);
+    }
+    c.blocks.SetBlockCount(2);
+    KrxFullMatrix& start = c.blocks.GetBlockMatrix(0);
+    c.startCondition->FillPointJacobian(start);
+    c.blocks.SetBlockStart(0, 0);
+    KrxFullMatrix& end = c.blocks.GetBlockMatrix(1);
+    c.endCondition->FillPointJacobian(end);
+    c.blocks.SetBlockStart(1, 3 * K - end.GetRowCount());
+    c.removed = c.blocks.GetReducedCount();
+    return c.blocks.Fits(3 * K);
+}
+
+// ------------------------------------------------------------------ passes
+
+bool KrxFreeParamCrvFitting::RunPasses() {
+    if (m_output == nullptr) {
+        return false;
+    }
+    const int passes = std::max(maxPassCount, 1);
+    for (int pass = 0; pass < passes; ++pass) {
+        const bool last = pass == passes - 1;
+        const int k = FreeKnotCount();
+        KrxFreeParamCrvFittingSolver fitting(m_m, m_n, 4, this, false);
+        std::unique_ptr<KrxFreeParamCrvFittingSolver> constraint;
+        const int constraints = ActiveConstraintCount();
+        if (constraints > 0) {
+            constraint = std::make_unique<KrxFreeParamCrvFittingSolver>(constraints, m_n, 1, this, true);
+            constraint->columnScaling = false;
+        }
+        m_constraintFunction = constraint.get();
+        ApplyWeightScale();
+        std::vector<double> x(static_cast<size_t>(m_n), 0.0);
+        BeginSolve(false);
+        int r = fitting.Solve(x.data());
+        m_jacobianCounter = 0;
+        if (r != 0 && k > 0) {
+            std::fill(x.begin(), x.end(), 0.0);
+            for (int ci = 0; ci < m_curveCount; ++ci) {
+                m_output[ci].CopyFrom(CurveOf(ci).work);
+            }
+            BeginSolve(true);
+            if (trace) {
+                PrintFreeKnots("\n final curve nr %d. Free knot(s) = ");
+            }
+            r = fitting.Solve(x.data());
+        }
+        m_constraintFunction = nullptr;
+        constraint.reset();
+        const bool failed = last && r == 0 && m_worstColumn == -2;
+        for (int ci = 0; ci < m_curveCount; ++ci) {
+            m_output[ci].CopyFrom(CurveOf(ci).work);
+        }
+        m_firstEvaluation = true;
+        m_jacobianCounter = 0;
+        m_constraintPhase = false;
+        if (last) {
+            return !failed;
+        }
+        bool redistributed = false;
+        for (int j = 0; j < m_segmentCount; ++j) {
+            if (GetColumnDeviation(j) > tolerance) {
+                ComputeErrorDensity(j);
+                RedistributeKnots(j, 1);
+                for (int ci = 0; ci < m_curveCount; ++ci) {
+                    CurveOf(ci).work.CopyFrom(m_output[ci]);
+                }
+                redistributed = true;
+            }
+        }
+        if (!redistributed) {
+            return true;
+        }
+        if (!Prepare(false)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------- knot redistribution
+
+void KrxFreeParamCrvFitting::AccumulateErrorSamples(int curve, const std::vector<double>& samples,
+                                                    std::vector<double>& values) const {
+    const Curve& c = CurveOf(curve);
+    const int N = static_cast<int>(samples.size());
+    const int n = c.PointCount();
+    if (N < 2) {
+        return;
+    }
+    int previous = 1;
+    double previousValue = 0.0;
+    int taken = 0;
+    for (int s = 1; s < N; ++s) {
+        const double limit = samples[static_cast<size_t>(s)] + (s == N - 1 ? 0.001 : 0.0);
+        double value = -1.0;
+        while (taken < n && c.params[static_cast<size_t>(taken)] <= limit) {
+            value = std::max(value, c.sqDev[static_cast<size_t>(taken)]);
+            ++taken;
+        }
+        int anchor = s;
+        if (s == N - 1 || taken == n) {
+            value = std::max(value, 0.0);
+            anchor = N - 1;
+        }
+        if (value < 0.0) {
+            continue;
+        }
+        for (int q = previous + 1; q < anchor; ++q) {
+            const double v = previousValue + (value - previousValue) * (q - previous) / (anchor - previous);
+            if (v > values[static_cast<size_t>(q)]) {
+                values[static_cast<size_t>(q)] = v;
+            }
+        }
+        if (previousValue > values[static_cast<size_t>(previous)]) {
+            values[static_cast<size_t>(previous)] = previousValue;
+        }
+        previous = anchor;
+        previousValue = value;
+        if (anchor == N - 1) {
+            values[static_cast<size_t>(N - 1)] = std::max(values[static_cast<size_t>(N - 1)], value);
+            break;
+        }
+    }
+}
+
+void KrxFreeParamCrvFitting::ComputeErrorDensity(int column) {
+    if (m_output == nullptr) {
+        return;
+    }
+    (void)column;
+    const KrxKnotVector& kv = m_output[0].GetKnotVectorConst();
+    const int d = kv.GetNumberOfKnots();
+    const int N = 10 * d - 9;
+    m_densitySamples.assign(static_cast<size_t>(N), 0.0);
+    for (int i = 1; i < d; ++i) {
+        const double u0 = kv.GetKnot(i - 1);
+        const double u1 = kv.GetKnot(i);
+        for (int m = 0; m < 10; ++m) {
+            m_densitySamples[static_cast<size_t>(10 * (i - 1) + m)] = u0 + m * (u1 - u0) * 0.1;
+        }
+    }
+    m_densitySamples[static_cast<size_t>(N - 1)] = kv.GetLastKnot();
+    std::vector<double> values(static_cast<size_t>(N), -1.0);
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        AccumulateErrorSamples(ci, m_densitySamples, values);
+    }
+    // Gaps: rising from half the next value at the start, linear between
+    // values, falling to half the value before at the end.
+    int s = 0;
+    while (s < N) {
+        if (values[static_cast<size_t>(s)] >= -0.5) {
+            ++s;
+            continue;
+        }
+        int e = s;
+        while (e < N && values[static_cast<size_t>(e)] < -0.5) {
+            ++e;
+        }
+        const bool hasBefore = s > 0;
+        const bool hasAfter = e < N;
+        double from, to;
+        if (!hasBefore) {
+            to = hasAfter ? values[static_cast<size_t>(e)] : 0.0;
+            from = 0.5 * to;
+        } else {
+            from = values[static_cast<size_t>(s - 1)];
+            to = hasAfter ? values[static_cast<size_t>(e)] : 0.5 * from;
+        }
+        const int left = hasBefore ? s - 1 : s;
+        const int right = hasAfter ? e : e - 1;
+        for (int q = s; q < e; ++q) {
+            const double f = right > left ? static_cast<double>(q - left) / (right - left) : 0.0;
+            values[static_cast<size_t>(q)] = from + (to - from) * f;
+        }
+        s = e;
+    }
+    double sum = 0.0;
+    for (int q = 1; q < N; ++q) {
+        sum += values[static_cast<size_t>(q)];
+    }
+    values[0] = 0.0;
+    const double tol2 = tolerance * tolerance;
+    const double floor = std::max(0.1 * tol2, 0.5 * sum / (10.0 * (d - 1)));
+    const Column& col = m_columns[0];
+    const double length = kv.GetLastKnot() - kv.GetFirstKnot();
+    m_density.assign(static_cast<size_t>(N), 0.0);
+    m_flaggedSpans.assign(static_cast<size_t>(std::max(d - 1, 0)), 0);
+    std::vector<unsigned char> spanHigh(static_cast<size_t>(std::max(d - 1, 0)), 0);
+    for (int q = 1; q < N; ++q) {
+        const int span = std::min((q - 1) / 10, d - 2);
+        const double spanLength = kv.GetKnot(span + 1) - kv.GetKnot(span);
+        m_density[static_cast<size_t>(q)] =
+            m_density[static_cast<size_t>(q - 1)] + (floor + values[static_cast<size_t>(q)]) * length / spanLength;
+        if (values[static_cast<size_t>(q)] > tol2) {
+            spanHigh[static_cast<size_t>(span)] = 1;
+        }
+    }
+    // Runs end at fixed knots and at the domain end.
+    int runStart = 0;
+    for (int span = 0; span < d - 1; ++span) {
+        const int endKnot = span + 1;
+        const bool runEnds = endKnot == d - 1 || (endKnot - 1 < static_cast<int>(col.fixed.size()) &&
+                                                  col.fixed[static_cast<size_t>(endKnot - 1)] != 0);
+        if (runEnds) {
+            bool flagged = false;
+            for (int q = runStart; q < endKnot; ++q) {
+                flagged = flagged || spanHigh[static_cast<size_t>(q)] != 0;
+            }
+            for (int q = runStart; q < endKnot; ++q) {
+                m_flaggedSpans[static_cast<size_t>(q)] = flagged ? 1 : 0;
+            }
+            runStart = endKnot;
+        }
+    }
+}
+
+void KrxFreeParamCrvFitting::FixMultipleKnots(int column, int count) {
+    (void)column;
+    Column& col = m_columns[0];
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        const KrxKnotVector& kv = m_output != nullptr ? m_output[ci].GetKnotVectorConst() : GetKnotVectorOf(ci, 0);
+        const int limit = std::max(kv.GetOrder() - count - 1, 1);
+        for (int i = 1; i + 1 < kv.GetNumberOfKnots(); ++i) {
+            if (kv.GetMultiplicity(i) > limit && i - 1 < static_cast<int>(col.fixed.size())) {
+                col.fixed[static_cast<size_t>(i - 1)] = 1;
+            }
+        }
+    }
+}
+
+void KrxFreeParamCrvFitting::RedistributeKnots(int column, int extra) {
+    const int d0 = m_output != nullptr ? m_output[0].GetKnotVectorConst().GetNumberOfKnots() : 0;
+    if (m_output == nullptr || m_density.size() != static_cast<size_t>(10 * d0 - 9) || d0 < 2) {
+        return;  // no error density of these knots
+    }
+    (void)column;
+    Column& col = m_columns[0];
+    const KrxKnotVector& ref = m_output[0].GetKnotVectorConst();
+    const int d = ref.GetNumberOfKnots();
+    const int p = ref.GetOrder();
+    const int newMultiplicity = std::max(p - 4, 1);
+    col.fixed.resize(static_cast<size_t>(std::max(d - 2, 0)), 0);
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        const KrxKnotVector& kv = m_output[ci].GetKnotVectorConst();
+        for (int i = 1; i + 1 < d; ++i) {
+            if (kv.GetMultiplicity(i) > newMultiplicity) {
+                col.fixed[static_cast<size_t>(i - 1)] = 1;
+            }
+        }
+    }
+    auto printKnots = [&](const char* knotsTitle, const char* multsTitle, const std::vector<double>& knots,
+                          const std::vector<int>& mults) {
+        std::printf("%s", knotsTitle);
+        for (size_t i = 0; i < knots.size(); ++i) {
+            std::printf("  KN[%d] = %f  ", static_cast<int>(i), knots[i]);
+        }
+        std::printf("%s", multsTitle);
+        for (size_t i = 0; i < mults.size(); ++i) {
+            std::printf("  MULT[%d] = %d  ", static_cast<int>(i), mults[i]);
+        }
+    };
+    if (trace) {
+        printKnots("\n\n old Knots:  ", "\n old Mults:  ", ref.GetKnots(), ref.GetMultiplicities());
+    }
+    const int curves = m_curveCount;
+    std::vector<double> knots{ref.GetKnot(0)};
+    std::vector<std::vector<int>> mults(static_cast<size_t>(curves));
+    for (int ci = 0; ci < curves; ++ci) {
+        mults[static_cast<size_t>(ci)].push_back(m_output[ci].GetKnotVectorConst().GetMultiplicity(0));
+    }
+    std::vector<int> newIndexOf(static_cast<size_t>(d), -1);
+    newIndexOf[0] = 0;
+    auto levelParameter = [&](double level, int from, int to) {
+        for (int q = from; q < to; ++q) {
+            const double c0 = m_density[static_cast<size_t>(q)];
+            const double c1 = m_density[static_cast<size_t>(q + 1)];
+            if (level <= c1) {
+                const double f = c1 > c0 ? (level - c0) / (c1 - c0) : 0.0;
+                const double t0 = m_densitySamples[static_cast<size_t>(q)];
+                const double t1 = m_densitySamples[static_cast<size_t>(q + 1)];
+                return t0 + std::max(0.0, std::min(1.0, f)) * (t1 - t0);
+            }
+        }
+        return m_densitySamples[static_cast<size_t>(to)];
+    };
+    auto keep = [&](int i) {
+        knots.push_back(ref.GetKnot(i));
+        newIndexOf[static_cast<size_t>(i)] = static_cast<int>(knots.size()) - 1;
+        for (int ci = 0; ci < curves; ++ci) {
+            mults[static_cast<size_t>(ci)].push_back(m_output[ci].GetKnotVectorConst().GetMultiplicity(i));
+        }
+    };
+    int runStart = 0;
+    for (int span = 0; span < d - 1; ++span) {
+        const int endKnot = span + 1;
+        const bool runEnds = endKnot == d - 1 || col.fixed[static_cast<size_t>(endKnot - 1)] != 0;
+        if (!runEnds) {
+            continue;
+        }
+        const int s = endKnot - runStart;
+        const bool flagged = m_flaggedSpans.size() == static_cast<size_t>(d - 1) &&
+                             m_flaggedSpans[static_cast<size_t>(runStart)] != 0;
+        if (flagged) {
+            const int count = s + s / 3 + extra - 1;
+            const double h = m_density[static_cast<size_t>(10 * runStart)];
+            const double o = m_density[static_cast<size_t>(10 * endKnot)];
+            const double t = (o - h) / (s + s / 3 + extra);
+            for (int q = 1; q <= count; ++q) {
+                knots.push_back(levelParameter(h + q * t, 10 * runStart, 10 * endKnot));
+                for (int ci = 0; ci < curves; ++ci) {
+                    mults[static_cast<size_t>(ci)].push_back(newMultiplicity);
+                }
+            }
+            keep(endKnot);
+        } else {
+            for (int i = runStart + 1; i <= endKnot; ++i) {
+                keep(i);
+            }
+        }
+        runStart = endKnot;
+    }
+    const int count = static_cast<int>(knots.size());
+    const int k = count - 2;
+    col.freeCount = k;
+    col.freeMap.assign(static_cast<size_t>(2 * std::max(k, 1)), 0);
+    for (int i = 0; i < k; ++i) {
+        col.freeMap[static_cast<size_t>(i)] = i + 1;
+    }
+    col.fixed.assign(static_cast<size_t>(std::max(k, 0)), 0);
+    for (int ci = 0; ci < curves; ++ci) {
+        Curve& c = CurveOf(ci);
+        for (int& number : c.constraintKnots) {
+            const int renumbered = number >= 0 && number < d ? newIndexOf[static_cast<size_t>(number)] : -1;
+            if (renumbered > 0) {
+                number = renumbered;
+                col.fixed[static_cast<size_t>(renumbered - 1)] = 1;
+            }
+        }
+        if (trace) {
+            printKnots("\n\n new Knots:  ", "\n new Mults:  ", knots, mults[static_cast<size_t>(ci)]);
+            std::printf("\n");
+        }
+        std::vector<double> kn(knots);
+        std::vector<int> mu(mults[static_cast<size_t>(ci)]);
+        KrxKnotVector kv(m_output[ci].GetOrder(), count, std::move(kn), std::move(mu), 0.001);
+        double deviation = 0.0;
+        m_output[ci].RefitOnKnotVector(kv, deviation, 0);
+    }
+}
