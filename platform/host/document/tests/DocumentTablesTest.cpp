@@ -159,8 +159,9 @@ TEST_F(DocumentTables, IteratorOverTheActiveDocumentAndAfterChanges)
     for (CRhinoObject* o = it.First(); o; o = it.Next()) ++after;
     EXPECT_EQ(after, 7);
     // A closed document gives an empty walk.
+    const unsigned int closedSerial = doc->RuntimeSerialNumber();
     zh::App::NewDocument();
-    CRhinoObjectIterator stale(doc->RuntimeSerialNumber(), 7, 3);
+    CRhinoObjectIterator stale(closedSerial, 7, 3);
     EXPECT_EQ(stale.First(), nullptr);
 }
 
