@@ -3,6 +3,7 @@
 
 #include "platform/host/base/opennurbs_array.h"
 #include "platform/host/base/opennurbs_bounding_box.h"
+#include "platform/host/base/opennurbs_color.h"
 #include "platform/host/base/opennurbs_component_index.h"
 #include "platform/host/base/opennurbs_defines.h"
 #include "platform/host/base/opennurbs_line.h"

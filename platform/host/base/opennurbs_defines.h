@@ -52,6 +52,9 @@ public:
     // Coordinate systems of a viewport's transforms.
     enum coordinate_system { world_cs = 0, camera_cs = 1, clip_cs = 2, screen_cs = 3 };
 
+    // The kinds of meshes an object can carry (values ours).
+    enum mesh_type { default_mesh = 0, render_mesh = 1, analysis_mesh = 2, preview_mesh = 3, any_mesh = 4 };
+
     // Which side of a parameter an evaluation is taken from.
     enum class side_hint { left = -1, right = 1 };
 };

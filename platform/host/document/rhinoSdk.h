@@ -4,7 +4,9 @@
 
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkCommand.h"
 #include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/rhinoSdkEventWatcher.h"
 #include "platform/host/document/rhinoSdkLayer.h"
 #include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/document/rhinoSdkObjectAttributes.h"

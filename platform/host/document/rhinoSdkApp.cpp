@@ -1,6 +1,8 @@
 // Stands in for the host SDK: CRhinoApp, RhinoApp() and the test access zh::App.
 #include "platform/host/document/rhinoSdkApp.h"
 
+#include "platform/host/document/zh_document_internal.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,22 @@ std::vector<std::u16string>& Printed()
 {
     static std::vector<std::u16string> texts;
     return texts;
+}
+
+std::vector<std::string>& RedrawLog()
+{
+    static std::vector<std::string> requests;
+    return requests;
+}
+
+// The file stem of a path: after the last separator, before the last dot.
+ON_wString FileStem(const std::u16string& path)
+{
+    const size_t slash = path.find_last_of(u"/\\");
+    std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of(u'.');
+    if (dot != std::u16string::npos && dot > 0) name.resize(dot);
+    return ON_wString(name.c_str());
 }
 
 std::vector<std::string>& BarLog()
@@ -280,11 +298,23 @@ struct AppAccess {
     static CRhinoDoc* NewDocument()
     {
         CRhinoApp& app = RhinoApp();
+        if (app.m_doc) {
+            CRhinoDoc& old = *app.m_doc;
+            zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnCloseDocument(old); });
+        }
         app.m_doc.reset();
         app.m_doc = std::make_unique<CRhinoDoc>();
         app.m_control_bars_hidden = false;
         app.m_window_bars_hidden = false;
+        CRhinoDoc& doc = *app.m_doc;
+        zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnNewDocument(doc); });
         return app.m_doc.get();
+    }
+
+    static void SetPath(CRhinoDoc& doc, const std::u16string& path)
+    {
+        doc.m_path_name = ON_wString(path.c_str());
+        doc.m_model_name = FileStem(path);
     }
 };
 
@@ -313,6 +343,74 @@ const std::vector<std::string>& App::BarCalls()
 void App::ClearBarCalls()
 {
     BarLog().clear();
+}
+
+CRhinoDoc* App::OpenDocument(const std::u16string& path, const std::function<void(CRhinoDoc&)>& reader)
+{
+    CRhinoDoc* doc = AppAccess::NewDocument();
+    if (reader) reader(*doc);
+    // Whatever the reader left open is not a record of the user's.
+    DocUndo::CloseAll(*doc);
+    doc->ClearUndoRecords(false);
+    AppAccess::SetPath(*doc, path);
+    doc->SetModifiedFlag(false);
+    const ON_wString p(path.c_str());
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnEndOpenDocument(*doc, p.Array(), false, false); });
+    return doc;
+}
+
+bool App::SaveDocument(const std::u16string& path)
+{
+    CRhinoDoc* doc = RhinoApp().ActiveDoc();
+    if (!doc || path.empty()) return false;
+    const ON_wString p(path.c_str());
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnBeginSaveDocument(*doc, p.Array(), false); });
+    AppAccess::SetPath(*doc, path);
+    doc->SetModifiedFlag(false);
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnEndSaveDocument(*doc, p.Array(), false); });
+    return true;
+}
+
+CRhinoCommand::result App::RunCommand(
+    const CRhinoCommand& command, const std::function<CRhinoCommand::result(const CRhinoCommandContext&)>& body)
+{
+    CRhinoDoc* doc = RhinoApp().ActiveDoc();
+    const CRhinoCommandContext context(doc ? doc->RuntimeSerialNumber() : 0);
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnBeginCommand(command, context); });
+    CRhinoCommand::result rc = CRhinoCommand::nothing;
+    try {
+        if (body) rc = body(context);
+    } catch (...) {
+        rc = CRhinoCommand::failure;
+    }
+    // The document may have been replaced by the command.
+    if (CRhinoDoc* d = context.Document()) DocUndo::CloseAll(*d);
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnEndCommand(command, context, rc); });
+    return rc;
+}
+
+void App::RunIdle()
+{
+    CRhinoDoc* doc = RhinoApp().ActiveDoc();
+    if (doc) DocUndo::CloseAll(*doc);
+    CRhinoIsIdle::CParameters params;
+    params.m_rhino_doc_sn = doc ? doc->RuntimeSerialNumber() : 0;
+    zh::NotifyIdleWatchers([&](CRhinoIsIdle& w) { w.Notify(params); });
+}
+
+const std::vector<std::string>& App::RedrawRequests()
+{
+    return RedrawLog();
+}
+
+void App::ClearRedrawRequests()
+{
+    RedrawLog().clear();
+}
+
+void RecordRedraw(const char* what)
+{
+    RedrawLog().push_back(what);
 }
 
 }  // namespace zh

@@ -5,6 +5,7 @@
 // order is this stand-in's choice).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,10 +56,31 @@ namespace zh {
 // Test and shell access to the stand-in application.
 class App {
 public:
-    // Closes the open document (its objects are freed) and opens a new, empty
-    // one with a new serial and the standard views; answers it. Tests start
-    // from here.
+    // Closes the open document (OnCloseDocument, then its objects are freed)
+    // and opens a new, empty one with a new serial and the standard views
+    // (OnNewDocument); answers it. Tests start from here.
     static CRhinoDoc* NewDocument();
+    // Opens a document: a new one as above, then reader (may be empty) adds
+    // its objects outside any undo record, then the path and model name are
+    // set, the modified flag cleared and OnEndOpenDocument fires. Answers the
+    // new document.
+    static CRhinoDoc* OpenDocument(const std::u16string& path, const std::function<void(CRhinoDoc&)>& reader);
+    // Saves the open document under the path: OnBeginSaveDocument, the path
+    // and model name set, the modified flag cleared, OnEndSaveDocument.
+    // Nothing is written (no file format yet). False for an empty path.
+    static bool SaveDocument(const std::u16string& path);
+    // Runs a command on the open document: OnBeginCommand, body, the undo
+    // records left open closed, OnEndCommand with the body's result (failure
+    // when the body throws; the exception is not passed on). Answers the
+    // result.
+    static CRhinoCommand::result RunCommand(
+        const CRhinoCommand& command, const std::function<CRhinoCommand::result(const CRhinoCommandContext&)>& body);
+    // The host's idle time: closes the undo records left open, then notifies
+    // the registered, enabled CRhinoIsIdle watchers in registration order.
+    static void RunIdle();
+    // Redraw requests in order: "Redraw", "DeferredRedraw", "Regen".
+    static const std::vector<std::string>& RedrawRequests();
+    static void ClearRedrawRequests();
     // Every text printed, one entry per Print call, as UTF-16.
     static const std::vector<std::u16string>& PrintedTexts();
     static void ClearPrintedTexts();

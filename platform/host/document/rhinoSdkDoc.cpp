@@ -82,6 +82,28 @@ void SetUpStandardView(CRhinoView& view, int which)
     view.ActiveViewport().SetName(names[which]);
 }
 
+void TellAdded(CRhinoDoc& doc, CRhinoObject& o)
+{
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnAddObject(doc, o); });
+}
+
+// An object that entered the table: recorded, told, the document modified.
+CRhinoObject* Added(CRhinoDoc& doc, CRhinoObject* o)
+{
+    zh::UndoAction a;
+    a.kind = zh::UndoAction::add_object;
+    a.object = o;
+    // Plain adds go to the end of the table; look no further then.
+    const auto& table = doc.ObjectTable();
+    a.table_position = !table.empty() && table.back() == o
+                           ? table.size() - 1
+                           : static_cast<size_t>(std::find(table.begin(), table.end(), o) - table.begin());
+    DocUndo::Record(doc, std::move(a));
+    doc.SetModifiedFlag(true);
+    TellAdded(doc, *o);
+    return o;
+}
+
 }  // namespace
 
 const ON_3dmConstructionPlane* CRhinoDocProperties::NamedConstructionPlane(int) const
@@ -92,8 +114,8 @@ const ON_3dmConstructionPlane* CRhinoDocProperties::NamedConstructionPlane(int) 
 CRhinoDoc::CRhinoDoc() : m_serial(NextDocSerial()++), m_model_name(u"Untitled"), m_layer_table(*this)
 {
     Documents()[m_serial] = this;
-    // A fixed display mode id shared by the standard views (wireframe).
-    static const ON_UUID wireframe = ON_UuidFromString("1d1bd7e2-6c1b-4c55-9f8e-4f1b2f7d6a01");
+    // The standard views start in wireframe.
+    const ON_UUID& wireframe = zh::DisplayModes::Wireframe();
     for (int i = 0; i < 4; ++i) {
         auto view = std::make_unique<CRhinoView>(this, kClientLeft + (i % 2) * kViewWidth,
                                                  kClientTop + (i / 2) * kViewHeight, kViewWidth, kViewHeight);
@@ -151,7 +173,7 @@ CRhinoObject* CRhinoDoc::Add(std::unique_ptr<ON_Geometry> geometry, const ON_3dm
     auto object = std::make_unique<CRhinoObject>(nullptr, &attrs);
     object->m_geometry = std::move(geometry);
     CRhinoObject* o = object.get();
-    return Insert(std::move(object), bReference, nullptr) ? o : nullptr;
+    return Insert(std::move(object), bReference, nullptr) ? Added(*this, o) : nullptr;
 }
 
 CRhinoObject* CRhinoDoc::AddBrepObject(const ON_Brep& brep, const ON_3dmObjectAttributes* attributes,
@@ -187,7 +209,9 @@ CRhinoObject* CRhinoDoc::AddPointCloudObject(const ON_PointCloud& cloud, const O
 bool CRhinoDoc::AddObject(CRhinoObject* object, bool bReference)
 {
     if (!object || object->m_doc || !object->m_geometry || !object->m_geometry->IsValid()) return false;
-    return Insert(std::unique_ptr<CRhinoObject>(object), bReference, nullptr);
+    if (!Insert(std::unique_ptr<CRhinoObject>(object), bReference, nullptr)) return false;
+    Added(*this, object);
+    return true;
 }
 
 CRhinoObject* CRhinoDoc::LiveObject(const CRhinoObjRef& objref) const
@@ -217,6 +241,15 @@ CRhinoObject* CRhinoDoc::Replace(const CRhinoObjRef& objref, std::unique_ptr<ON_
     m_table.erase(std::find(m_table.begin(), m_table.end(), old));
     old->m_deleted = true;
     old->ClearSelectionAndHighlight();
+    zh::UndoAction a;
+    a.kind = zh::UndoAction::replace_object;
+    a.object = old;
+    a.new_object = o;
+    DocUndo::Record(*this, std::move(a));
+    m_modified = true;
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnReplaceObject(*this, *old, *o); });
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnDeleteObject(*this, *old); });
+    TellAdded(*this, *o);
     return o;
 }
 
@@ -255,10 +288,13 @@ bool CRhinoDoc::DeleteObject(const CRhinoObjRef& objref, bool, bool bIgnoreModes
     CRhinoObject* o = LiveObject(objref);
     if (!o) return false;
     if (o->IsLocked() && !bIgnoreModes) return false;
-    m_table.erase(std::find(m_table.begin(), m_table.end(), o));
-    m_live_by_id.erase(o->m_id);
-    o->m_deleted = true;
-    o->ClearSelectionAndHighlight();
+    zh::UndoAction a;
+    a.kind = zh::UndoAction::delete_object;
+    a.object = o;
+    a.table_position = DocUndo::Remove(*this, o);
+    DocUndo::Record(*this, std::move(a));
+    m_modified = true;
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnDeleteObject(*this, *o); });
     return true;
 }
 
@@ -269,13 +305,48 @@ bool CRhinoDoc::ModifyObjectAttributes(const CRhinoObjRef& objref, const ON_3dmO
     if (!o) return false;
     const int li = new_attributes.m_layer_index;
     if (li < 0 || li >= m_layer_table.LayerCount() || m_layer_table[li].IsDeleted()) return false;
+    const CRhinoObjectAttributes before = o->m_attributes;
     o->m_attributes = new_attributes;
     // An object that can no longer be selected loses its selection.
     if (!o->IsSelectable()) {
         o->m_selected = 0;
         o->m_selectedComponents.clear();
     }
+    zh::UndoAction a;
+    a.kind = zh::UndoAction::modify_attributes;
+    a.object = o;
+    a.old_attributes = before;
+    a.new_attributes = o->m_attributes;
+    DocUndo::Record(*this, std::move(a));
+    m_modified = true;
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnModifyObjectAttributes(*this, *o, before); });
     return true;
+}
+
+void CRhinoDoc::Redraw(unsigned int)
+{
+    zh::RecordRedraw("Redraw");
+}
+
+void CRhinoDoc::DeferredRedraw()
+{
+    zh::RecordRedraw("DeferredRedraw");
+}
+
+void CRhinoDoc::Regen()
+{
+    zh::RecordRedraw("Regen");
+}
+
+ON_BoundingBox CRhinoDoc::TightBoundingBox(bool bVisibleOnly) const
+{
+    ON_BoundingBox box;
+    for (const CRhinoObject* o : m_table) {
+        if (!o->Geometry() || (bVisibleOnly && !o->IsVisible())) continue;
+        ON_BoundingBox b;
+        if (o->Geometry()->GetBoundingBox(b, false) && b.IsValid()) box.Union(b);
+    }
+    return box;
 }
 
 int CRhinoDoc::UnselectAll(bool bIgnorePersistentSelections)
@@ -303,7 +374,9 @@ bool CRhinoDoc::SetActiveView(CRhinoView* view)
 {
     for (const auto& v : m_views) {
         if (v.get() == view) {
+            if (m_active_view == view) return true;
             m_active_view = view;
+            zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnSetActiveView(view); });
             return true;
         }
     }

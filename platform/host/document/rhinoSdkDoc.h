@@ -1,5 +1,6 @@
 // Stands in for the host SDK: CRhinoDoc, the open document with its object
-// table, layer table, views and properties, and CRhinoObjectIterator.
+// table, layer table, views and properties, its undo records, and
+// CRhinoObjectIterator.
 //
 // Object table rules: adding copies the geometry into a new object (null
 // attributes: current layer, visible, no name) with the next runtime serial;
@@ -8,30 +9,85 @@
 // the user data, and marks the old one deleted; DeleteObject marks the
 // object deleted (refused for a locked object unless bIgnoreModes);
 // ModifyObjectAttributes changes the object in place. Deleted objects stay
-// allocated until the document is destroyed. "Quiet" only silences messages.
-// Undo records and events are not kept here.
+// allocated until the document is destroyed. "Quiet" only silences messages:
+// the watchers are told of every change (see rhinoSdkEventWatcher.h for the
+// order), and every change sets the modified flag.
+//
+// Undo records: BeginUndoRecordEx opens a record (serial from a process-wide
+// counter from 1); the first change it records clears the redo stack (a
+// record that changes nothing leaves the redo steps alone). Records nest: object, attribute
+// and layer changes go into the innermost open one; a record closed while an
+// outer one is open hands its changes on to the outer one, so the outermost
+// record is one step of Undo. EndUndoRecord(s) closes s and every record
+// opened after it. What a command or the host's idle time finds open is
+// closed then (zh::App::RunCommand, zh::App::RunIdle). Changes outside any
+// record cannot be undone, but their callbacks fire. A record without
+// changes is not kept. Undo takes a step back (an added object is deleted:
+// OnDeleteObject; a deleted one comes back, the same object and serial:
+// OnUnDeleteObject; a replace(old, new) gives OnReplaceObject(new, old),
+// OnDeleteObject(new), OnUnDeleteObject(old)); Redo replays it forward with
+// the callbacks of the first time. Undo and Redo first close what is open;
+// a step whose object or layer is no longer in the state the record left it
+// in (changed outside any record) is skipped, never forced.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "platform/host/base/opennurbs_bounding_box.h"
+#include "platform/host/document/rhinoSdkCommand.h"
+#include "platform/host/document/rhinoSdkEventWatcher.h"
 #include "platform/host/document/rhinoSdkLayer.h"
 #include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/document/rhinoSdkView.h"
 #include "platform/host/geometry/opennurbs_pointcloud.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
 
 class CRhinoHistory;
 class ON_Brep;
-class ON_Mesh;
 
-// Document properties: the named construction planes (none are stored yet).
+// Document properties: the named construction planes (none are stored yet)
+// and the mesh settings of analysis meshes (defaults of ON_MeshParameters).
 class CRhinoDocProperties {
 public:
     int NamedConstructionPlaneCount() const { return 0; }
     // The named construction plane at the index; null when there is none.
     const ON_3dmConstructionPlane* NamedConstructionPlane(int index) const;
+
+    const ON_MeshParameters& AnalysisMeshSettings() const { return m_analysis_mesh_settings; }
+    void SetAnalysisMeshSettings(const ON_MeshParameters& mp) { m_analysis_mesh_settings = mp; }
+
+private:
+    ON_MeshParameters m_analysis_mesh_settings;
 };
+
+namespace zh {
+
+// One change kept in an undo record (inside the document only).
+struct UndoAction {
+    enum Kind { add_object, delete_object, replace_object, modify_attributes, add_layer, delete_layer,
+                undelete_layer, modify_layer };
+    Kind kind = add_object;
+    CRhinoObject* object = nullptr;       // the object; the old one of a replace
+    CRhinoObject* new_object = nullptr;   // the new one of a replace
+    ON_3dmObjectAttributes old_attributes;
+    ON_3dmObjectAttributes new_attributes;
+    size_t table_position = 0;            // where the object stood (delete) or stands (add, replace)
+    int layer_index = -1;
+    // Layer settings before and after (made only for layer actions: a new
+    // ON_Layer would draw an id).
+    std::shared_ptr<const ON_Layer> old_layer;
+    std::shared_ptr<const ON_Layer> new_layer;
+};
+
+struct UndoRecord {
+    unsigned int serial = 0;
+    ON_wString name;
+    std::vector<UndoAction> actions;
+};
+
+}  // namespace zh
 
 class CRhinoDoc {
 public:
@@ -87,6 +143,41 @@ public:
     bool ModifyObjectAttributes(const CRhinoObjRef& objref, const ON_3dmObjectAttributes& new_attributes,
                                 bool bQuiet = false);
 
+    // Undo records (see above). BeginUndoRecordEx answers the new record's
+    // serial; 0 while an undo or redo runs (nothing is recorded then).
+    unsigned int BeginUndoRecordEx(const char16_t* description);
+    // False for a serial naming no open record (nothing changes then).
+    bool EndUndoRecord(unsigned int undo_record_sn);
+    // Empties the undo and redo stacks; open records stay open with what
+    // they hold. Objects are never freed here, purge or not.
+    void ClearUndoRecords(bool bPurgeDeletedObjects = false);
+    // The innermost open record's serial; 0 when none is open.
+    unsigned int CurrentUndoRecordSerialNumber() const;
+    bool UndoRecordingIsActive() const { return !m_open_records.empty(); }
+    // Undoes or redoes the last step; false when there is none (or while an
+    // undo or redo runs, e.g. from a callback).
+    bool Undo();
+    bool Redo();
+    int UndoRecordCount() const { return static_cast<int>(m_undo_stack.size()); }
+    int RedoRecordCount() const { return static_cast<int>(m_redo_stack.size()); }
+    // The name of the step Undo would take back; empty when none.
+    ON_wString UndoRecordName() const;
+
+    // The modified flag: set by every change of objects or layers, by undo
+    // and redo; cleared by a save.
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool bModified = true) { m_modified = bModified; }
+
+    // Redraw requests, recorded (zh::App::RedrawRequests), nothing is drawn.
+    void Redraw(unsigned int display_hint = 0);
+    void DeferredRedraw();
+    void Regen();
+
+    // The box of the live objects' geometry (as each geometry gives its box;
+    // for NURBS that of the control points), visible objects only when
+    // bVisibleOnly; empty when there are none.
+    ON_BoundingBox TightBoundingBox(bool bVisibleOnly = false) const;
+
     // Deselects every object; answers how many were selected.
     int UnselectAll(bool bIgnorePersistentSelections = false);
 
@@ -109,6 +200,8 @@ public:
 private:
     friend class CRhinoObject;
     friend class CRhinoLayerTable;
+    friend struct AppAccess;
+    friend struct DocUndo;
     CRhinoObject* Add(std::unique_ptr<ON_Geometry> geometry, const ON_3dmObjectAttributes* attributes,
                       bool bReference);
     bool Insert(std::unique_ptr<CRhinoObject> object, bool bReference, CRhinoObject* after);
@@ -126,6 +219,11 @@ private:
     CRhinoDocProperties m_properties;
     std::vector<std::unique_ptr<CRhinoView>> m_views;
     CRhinoView* m_active_view = nullptr;
+    std::vector<zh::UndoRecord> m_open_records;  // innermost last
+    std::vector<zh::UndoRecord> m_undo_stack;
+    std::vector<zh::UndoRecord> m_redo_stack;
+    bool m_replaying = false;  // an undo or redo runs
+    bool m_modified = false;
 };
 
 // Walks the live objects of a document in table order, keeping those that

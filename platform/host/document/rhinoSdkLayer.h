@@ -2,6 +2,12 @@
 // layers. A new document has one layer, "Default", index 0, current.
 // Layers keep their index for the life of the document; a deleted layer stays
 // in the table with its deleted flag set.
+//
+// Every change tells the watchers (LayerTableEvent: added, deleted,
+// undeleted, modified, current) after it is made, with the settings before
+// it (none for an addition or a current-layer change), sets the document's
+// modified flag, and goes into the open undo record (not the current-layer
+// change).
 #pragma once
 
 #include <memory>
@@ -40,8 +46,12 @@ public:
     // layer, the current layer, and a layer that holds live objects or has
     // live child layers.
     bool DeleteLayer(int layer_index, bool bQuiet = true);
+    // Clears the deleted flag. Refused for an index out of range, a layer
+    // not deleted, and one whose parent is deleted.
+    bool UndeleteLayer(int layer_index);
     // Replaces the settings of layer i (id and deleted flag kept). Refused
-    // for an index out of range or a deleted layer.
+    // for an index out of range, a deleted layer, and a parent that would
+    // make the layer its own ancestor or is no live layer.
     bool ModifyLayer(const ON_Layer& layer, int layer_index, bool bQuiet = true);
 
     int CurrentLayerIndex() const { return m_current; }
@@ -55,6 +65,16 @@ public:
     bool IsLayerChainVisible(int layer_index) const;
 
 private:
+    friend class CRhinoDoc;
+    friend struct DocUndo;
+    // Whether the layer may be deleted (see DeleteLayer).
+    bool CanDelete(int layer_index) const;
+    // Whether the settings may go to the layer (see ModifyLayer).
+    bool CanModify(const ON_Layer& layer, int layer_index) const;
+    void SetDeleted(int layer_index, bool deleted) { m_layers[static_cast<size_t>(layer_index)]->m_deleted = deleted; }
+    // New settings; the layer's id and deleted flag stay.
+    void SetSettings(int layer_index, const ON_Layer& layer);
+    void Tell(int event, int layer_index, const ON_Layer* old_settings);
     CRhinoDoc& m_doc;
     std::vector<std::unique_ptr<CRhinoLayer>> m_layers;
     int m_current = 0;

@@ -90,6 +90,16 @@ bool CRhinoObject::IsSelectable(bool, bool, bool, bool) const
 
 int CRhinoObject::Select(bool bSelect, bool bSynchHighlight, bool bPersistentSelect, bool, bool, bool) const
 {
+    const int result = SelectState(bSelect, bSynchHighlight, bPersistentSelect);
+    if (result > 0 && m_doc) {
+        CRhinoDoc& doc = *m_doc;
+        zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnSelectObject(doc, *this); });
+    }
+    return result;
+}
+
+int CRhinoObject::SelectState(bool bSelect, bool bSynchHighlight, bool bPersistentSelect) const
+{
     if (!bSelect) {
         m_selected = 0;
         m_selectedComponents.clear();
@@ -188,6 +198,49 @@ bool CRhinoObject::HasComponent(const ON_COMPONENT_INDEX& ci) const
     }
     return false;
 }
+
+bool CRhinoObject::InAnalysisMode(const ON_UUID& analysis_mode_id) const
+{
+    return std::find(m_analysis_modes.begin(), m_analysis_modes.end(), analysis_mode_id) != m_analysis_modes.end();
+}
+
+int CRhinoObject::CreateMeshes(ON::mesh_type mesh_type, const ON_MeshParameters&, bool)
+{
+    m_mesh_requests.push_back(mesh_type);
+    return 0;
+}
+
+int CRhinoObject::MeshCount(ON::mesh_type, const ON_MeshParameters*) const
+{
+    return 0;
+}
+
+struct ObjectAccess {
+    static bool SetAnalysisMode(const CRhinoObject& o, const ON_UUID& id, bool bEnable)
+    {
+        if (ON_UuidIsNil(id)) return false;
+        auto& modes = o.m_analysis_modes;
+        auto it = std::find(modes.begin(), modes.end(), id);
+        if (bEnable && it == modes.end()) modes.push_back(id);
+        if (!bEnable && it != modes.end()) modes.erase(it);
+        return true;
+    }
+    static const std::vector<ON::mesh_type>& MeshRequests(const CRhinoObject& o) { return o.m_mesh_requests; }
+};
+
+namespace zh {
+
+bool SetObjectAnalysisMode(const CRhinoObject& object, const ON_UUID& analysis_mode_id, bool bEnable)
+{
+    return ObjectAccess::SetAnalysisMode(object, analysis_mode_id, bEnable);
+}
+
+const std::vector<ON::mesh_type>& ObjectMeshRequests(const CRhinoObject& object)
+{
+    return ObjectAccess::MeshRequests(object);
+}
+
+}  // namespace zh
 
 void CRhinoObject::ClearSelectionAndHighlight() const
 {

@@ -22,6 +22,7 @@
 #include "platform/host/document/rhinoSdkObjectAttributes.h"
 #include "platform/host/geometry/opennurbs_geometry.h"
 #include "platform/host/geometry/opennurbs_userdata.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
 
 class CRhinoDoc;
 class ON_Brep;
@@ -69,7 +70,8 @@ public:
     // Selects (persistently by default) or deselects the whole object. Answers
     // the selection state afterwards: 0 not selected (also when not
     // selectable), 1 selected, 2 selected persistently. With bSynchHighlight
-    // the object highlight follows the selection.
+    // the object highlight follows the selection. Selecting an object of a
+    // document tells the watchers (OnSelectObject).
     int Select(bool bSelect = true, bool bSynchHighlight = true, bool bPersistentSelect = true,
                bool bIgnoreGripsState = false, bool bIgnoreLayerLocking = false,
                bool bIgnoreLayerVisibility = false) const;
@@ -96,9 +98,26 @@ public:
     // Whether the component exists in the geometry.
     bool HasComponent(const ON_COMPONENT_INDEX& component_index) const;
 
+    // Whether the visual analysis mode with that id is on for the object
+    // (switched by zh::SetObjectAnalysisMode; off for a new object).
+    bool InAnalysisMode(const ON_UUID& analysis_mode_id) const;
+    // The settings the object's render meshes are made with: the defaults
+    // of ON_MeshParameters until set.
+    ON_MeshParameters GetRenderMeshParameters() const { return m_render_mesh_parameters; }
+    void SetRenderMeshParameters(const ON_MeshParameters& mp) { m_render_mesh_parameters = mp; }
+    // Builds the object's meshes of that type. No meshes are made (there is
+    // no tessellation): answers 0; the request is recorded
+    // (zh::ObjectMeshRequests).
+    int CreateMeshes(ON::mesh_type mesh_type, const ON_MeshParameters& mp, bool bIgnoreCustom = false);
+    // How many meshes of that type the object has: none.
+    int MeshCount(ON::mesh_type mesh_type, const ON_MeshParameters* mp = nullptr) const;
+
 private:
     friend class CRhinoDoc;
+    friend struct DocUndo;
+    friend struct ObjectAccess;
     void ClearSelectionAndHighlight() const;
+    int SelectState(bool bSelect, bool bSynchHighlight, bool bPersistentSelect) const;
 
     std::unique_ptr<ON_Geometry> m_geometry;
     CRhinoObjectAttributes m_attributes;
@@ -112,7 +131,20 @@ private:
     mutable bool m_highlighted = false;
     mutable std::vector<ON_COMPONENT_INDEX> m_selectedComponents;
     mutable std::vector<ON_COMPONENT_INDEX> m_highlightedComponents;
+    mutable std::vector<ON_UUID> m_analysis_modes;
+    ON_MeshParameters m_render_mesh_parameters;
+    std::vector<ON::mesh_type> m_mesh_requests;
 };
+
+namespace zh {
+
+// Switches a visual analysis mode on or off for the object (what the host's
+// analysis commands do); false for a nil id.
+bool SetObjectAnalysisMode(const CRhinoObject& object, const ON_UUID& analysis_mode_id, bool bEnable);
+// The mesh types asked of CreateMeshes, in order.
+const std::vector<ON::mesh_type>& ObjectMeshRequests(const CRhinoObject& object);
+
+}  // namespace zh
 
 // A reference to a document object, held by its document serial and model
 // id, so a reference taken before a replacement reaches the new object. A

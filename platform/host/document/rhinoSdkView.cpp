@@ -49,3 +49,30 @@ void CRhinoView::GetClientRect(LPRECT rect) const
     if (!rect) return;
     *rect = RECT{0, 0, m_width, m_height};
 }
+
+bool CRhinoViewport::DisplayModeIsShaded() const
+{
+    return m_display_mode_id == zh::DisplayModes::Shaded() || m_display_mode_id == zh::DisplayModes::Rendered();
+}
+
+namespace zh {
+
+const ON_UUID& DisplayModes::Wireframe()
+{
+    static const ON_UUID id = ON_UuidFromString("1d1bd7e2-6c1b-4c55-9f8e-4f1b2f7d6a01");
+    return id;
+}
+
+const ON_UUID& DisplayModes::Shaded()
+{
+    static const ON_UUID id = ON_UuidFromString("1d1bd7e2-6c1b-4c55-9f8e-4f1b2f7d6a02");
+    return id;
+}
+
+const ON_UUID& DisplayModes::Rendered()
+{
+    static const ON_UUID id = ON_UuidFromString("1d1bd7e2-6c1b-4c55-9f8e-4f1b2f7d6a03");
+    return id;
+}
+
+}  // namespace zh

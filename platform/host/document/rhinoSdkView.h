@@ -10,6 +10,15 @@
 
 class CRhinoDoc;
 
+namespace zh {
+// The display modes the stand-in knows (fixed ids); views start in wireframe.
+struct DisplayModes {
+    static const ON_UUID& Wireframe();
+    static const ON_UUID& Shaded();
+    static const ON_UUID& Rendered();
+};
+}  // namespace zh
+
 class CRhinoViewport {
 public:
     CRhinoViewport() = default;
@@ -22,6 +31,9 @@ public:
     void SetConstructionPlane(const ON_3dmConstructionPlane& cplane) { m_cplane = cplane; }
 
     const ON_UUID& DisplayModeId() const { return m_display_mode_id; }
+    // Whether the display mode shades surfaces: the shaded and rendered modes
+    // of zh::DisplayModes; false for wireframe and any other id.
+    bool DisplayModeIsShaded() const;
     void SetDisplayModeId(const ON_UUID& id) { m_display_mode_id = id; }
 
     const ON_wString& Name() const { return m_name; }

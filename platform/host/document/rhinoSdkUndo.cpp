@@ -1,0 +1,302 @@
+// Stands in for the host SDK: the document's undo records, Undo and Redo.
+#include <algorithm>
+
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/zh_document_internal.h"
+
+namespace {
+
+unsigned int& NextUndoSerial()
+{
+    static unsigned int next = 1;
+    return next;
+}
+
+void TellUndo(CRhinoEventWatcher::undo_event type, unsigned int serial)
+{
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.UndoEvent(type, serial); });
+}
+
+void TellAdd(CRhinoDoc& doc, CRhinoObject& o)
+{
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnAddObject(doc, o); });
+}
+
+void TellDelete(CRhinoDoc& doc, CRhinoObject& o)
+{
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnDeleteObject(doc, o); });
+}
+
+void TellUnDelete(CRhinoDoc& doc, CRhinoObject& o)
+{
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnUnDeleteObject(doc, o); });
+}
+
+void TellReplace(CRhinoDoc& doc, CRhinoObject& old_object, CRhinoObject& new_object)
+{
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnReplaceObject(doc, old_object, new_object); });
+}
+
+void TellAttributes(CRhinoDoc& doc, CRhinoObject& o, const CRhinoObjectAttributes& old_attributes)
+{
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnModifyObjectAttributes(doc, o, old_attributes); });
+}
+
+}  // namespace
+
+void DocUndo::Record(CRhinoDoc& doc, zh::UndoAction action)
+{
+    if (doc.m_open_records.empty() || doc.m_replaying) return;
+    // A new change makes the undone steps unreachable.
+    doc.m_redo_stack.clear();
+    doc.m_open_records.back().actions.push_back(std::move(action));
+}
+
+size_t DocUndo::Remove(CRhinoDoc& doc, CRhinoObject* o)
+{
+    auto it = std::find(doc.m_table.begin(), doc.m_table.end(), o);
+    const size_t position = static_cast<size_t>(it - doc.m_table.begin());
+    if (it != doc.m_table.end()) doc.m_table.erase(it);
+    auto live = doc.m_live_by_id.find(o->m_id);
+    if (live != doc.m_live_by_id.end() && live->second == o) doc.m_live_by_id.erase(live);
+    o->m_deleted = true;
+    o->ClearSelectionAndHighlight();
+    return position;
+}
+
+void DocUndo::PutBack(CRhinoDoc& doc, CRhinoObject* o, size_t position)
+{
+    position = std::min(position, doc.m_table.size());
+    doc.m_table.insert(doc.m_table.begin() + static_cast<std::ptrdiff_t>(position), o);
+    doc.m_live_by_id[o->m_id] = o;
+    o->m_deleted = false;
+}
+
+bool DocUndo::IsLive(const CRhinoDoc& doc, const CRhinoObject* o)
+{
+    return o && !o->m_deleted && doc.FindLive(o->m_id) == o;
+}
+
+bool DocUndo::CanComeBack(const CRhinoDoc& doc, const CRhinoObject* o)
+{
+    return o && o->m_deleted && o->m_doc == &doc && doc.FindLive(o->m_id) == nullptr;
+}
+
+void DocUndo::CloseAll(CRhinoDoc& doc)
+{
+    if (!doc.m_open_records.empty()) doc.EndUndoRecord(doc.m_open_records.front().serial);
+}
+
+unsigned int CRhinoDoc::BeginUndoRecordEx(const char16_t* description)
+{
+    if (m_replaying) return 0;
+    zh::UndoRecord record;
+    record.serial = NextUndoSerial()++;
+    record.name = ON_wString(description);
+    m_open_records.push_back(std::move(record));
+    const unsigned int serial = m_open_records.back().serial;
+    TellUndo(CRhinoEventWatcher::begin_recording, serial);
+    return serial;
+}
+
+bool CRhinoDoc::EndUndoRecord(unsigned int undo_record_sn)
+{
+    auto it = std::find_if(m_open_records.begin(), m_open_records.end(),
+                           [&](const zh::UndoRecord& r) { return r.serial == undo_record_sn; });
+    if (undo_record_sn == 0 || it == m_open_records.end()) return false;
+    const size_t keep = static_cast<size_t>(it - m_open_records.begin());
+    // Innermost first. Each record's changes move on before its end is told,
+    // so a watcher's changes from inside the callback land after them.
+    while (m_open_records.size() > keep) {
+        zh::UndoRecord record = std::move(m_open_records.back());
+        m_open_records.pop_back();
+        const unsigned int serial = record.serial;
+        if (!m_open_records.empty()) {
+            auto& outer = m_open_records.back().actions;
+            for (auto& a : record.actions) outer.push_back(std::move(a));
+        } else if (!record.actions.empty()) {
+            m_undo_stack.push_back(std::move(record));
+        }
+        TellUndo(CRhinoEventWatcher::end_recording, serial);
+        // A watcher may have closed records itself meanwhile.
+        if (m_open_records.size() < keep) break;
+    }
+    return true;
+}
+
+void CRhinoDoc::ClearUndoRecords(bool)
+{
+    m_undo_stack.clear();
+    m_redo_stack.clear();
+}
+
+unsigned int CRhinoDoc::CurrentUndoRecordSerialNumber() const
+{
+    return m_open_records.empty() ? 0 : m_open_records.back().serial;
+}
+
+ON_wString CRhinoDoc::UndoRecordName() const
+{
+    return m_undo_stack.empty() ? ON_wString() : m_undo_stack.back().name;
+}
+
+bool CRhinoDoc::Undo()
+{
+    if (m_replaying) return false;
+    DocUndo::CloseAll(*this);
+    if (m_undo_stack.empty()) return false;
+    zh::UndoRecord record = std::move(m_undo_stack.back());
+    m_undo_stack.pop_back();
+    m_replaying = true;
+    const unsigned int s = record.serial;
+    TellUndo(CRhinoEventWatcher::begin_undo, s);
+    TellUndo(CRhinoEventWatcher::begin_recording, s);
+    for (auto a = record.actions.rbegin(); a != record.actions.rend(); ++a) {
+        switch (a->kind) {
+        case zh::UndoAction::add_object:
+            if (DocUndo::IsLive(*this, a->object)) {
+                DocUndo::Remove(*this, a->object);
+                TellDelete(*this, *a->object);
+            }
+            break;
+        case zh::UndoAction::delete_object:
+            if (DocUndo::CanComeBack(*this, a->object)) {
+                DocUndo::PutBack(*this, a->object, a->table_position);
+                TellUnDelete(*this, *a->object);
+            }
+            break;
+        case zh::UndoAction::replace_object:
+            // The new object holds the shared id while it is live.
+            if (DocUndo::IsLive(*this, a->new_object) && a->object && a->object->m_deleted &&
+                a->object->m_doc == this) {
+                const size_t position = DocUndo::Remove(*this, a->new_object);
+                DocUndo::PutBack(*this, a->object, position);
+                TellReplace(*this, *a->new_object, *a->object);
+                TellDelete(*this, *a->new_object);
+                TellUnDelete(*this, *a->object);
+            }
+            break;
+        case zh::UndoAction::modify_attributes: {
+            CRhinoObject* o = a->object;
+            const int li = a->old_attributes.m_layer_index;
+            if (DocUndo::IsLive(*this, o) && li >= 0 && li < m_layer_table.LayerCount() &&
+                !m_layer_table[li].IsDeleted()) {
+                const CRhinoObjectAttributes before = o->m_attributes;
+                o->m_attributes = a->old_attributes;
+                TellAttributes(*this, *o, before);
+            }
+            break;
+        }
+        case zh::UndoAction::add_layer:
+        case zh::UndoAction::undelete_layer:
+            if (m_layer_table.CanDelete(a->layer_index)) {
+                const ON_Layer before(m_layer_table[a->layer_index]);
+                m_layer_table.SetDeleted(a->layer_index, true);
+                m_layer_table.Tell(CRhinoEventWatcher::layer_deleted, a->layer_index, &before);
+            }
+            break;
+        case zh::UndoAction::delete_layer:
+            if (a->layer_index >= 0 && a->layer_index < m_layer_table.LayerCount() &&
+                m_layer_table[a->layer_index].IsDeleted()) {
+                const ON_Layer before(m_layer_table[a->layer_index]);
+                m_layer_table.SetDeleted(a->layer_index, false);
+                m_layer_table.Tell(CRhinoEventWatcher::layer_undeleted, a->layer_index, &before);
+            }
+            break;
+        case zh::UndoAction::modify_layer:
+            if (a->old_layer && m_layer_table.CanModify(*a->old_layer, a->layer_index)) {
+                const ON_Layer before(m_layer_table[a->layer_index]);
+                m_layer_table.SetSettings(a->layer_index, *a->old_layer);
+                m_layer_table.Tell(CRhinoEventWatcher::layer_modified, a->layer_index, &before);
+            }
+            break;
+        }
+    }
+    TellUndo(CRhinoEventWatcher::end_recording, s);
+    TellUndo(CRhinoEventWatcher::end_undo, s);
+    m_replaying = false;
+    m_redo_stack.push_back(std::move(record));
+    m_modified = true;
+    return true;
+}
+
+bool CRhinoDoc::Redo()
+{
+    if (m_replaying) return false;
+    DocUndo::CloseAll(*this);
+    if (m_redo_stack.empty()) return false;
+    zh::UndoRecord record = std::move(m_redo_stack.back());
+    m_redo_stack.pop_back();
+    m_replaying = true;
+    const unsigned int s = record.serial;
+    TellUndo(CRhinoEventWatcher::begin_redo, s);
+    TellUndo(CRhinoEventWatcher::begin_recording, s);
+    for (auto& a : record.actions) {
+        switch (a.kind) {
+        case zh::UndoAction::add_object:
+            if (DocUndo::CanComeBack(*this, a.object)) {
+                DocUndo::PutBack(*this, a.object, a.table_position);
+                TellAdd(*this, *a.object);
+            }
+            break;
+        case zh::UndoAction::delete_object:
+            if (DocUndo::IsLive(*this, a.object)) {
+                DocUndo::Remove(*this, a.object);
+                TellDelete(*this, *a.object);
+            }
+            break;
+        case zh::UndoAction::replace_object:
+            if (DocUndo::IsLive(*this, a.object) && a.new_object && a.new_object->m_deleted &&
+                a.new_object->m_doc == this) {
+                const size_t position = DocUndo::Remove(*this, a.object);
+                DocUndo::PutBack(*this, a.new_object, position);
+                TellReplace(*this, *a.object, *a.new_object);
+                TellDelete(*this, *a.object);
+                TellAdd(*this, *a.new_object);
+            }
+            break;
+        case zh::UndoAction::modify_attributes: {
+            CRhinoObject* o = a.object;
+            const int li = a.new_attributes.m_layer_index;
+            if (DocUndo::IsLive(*this, o) && li >= 0 && li < m_layer_table.LayerCount() &&
+                !m_layer_table[li].IsDeleted()) {
+                const CRhinoObjectAttributes before = o->m_attributes;
+                o->m_attributes = a.new_attributes;
+                TellAttributes(*this, *o, before);
+            }
+            break;
+        }
+        case zh::UndoAction::add_layer:
+        case zh::UndoAction::undelete_layer:
+            if (a.layer_index >= 0 && a.layer_index < m_layer_table.LayerCount() &&
+                m_layer_table[a.layer_index].IsDeleted()) {
+                const ON_Layer before(m_layer_table[a.layer_index]);
+                m_layer_table.SetDeleted(a.layer_index, false);
+                m_layer_table.Tell(a.kind == zh::UndoAction::add_layer ? CRhinoEventWatcher::layer_added
+                                                                       : CRhinoEventWatcher::layer_undeleted,
+                                   a.layer_index, a.kind == zh::UndoAction::add_layer ? nullptr : &before);
+            }
+            break;
+        case zh::UndoAction::delete_layer:
+            if (m_layer_table.CanDelete(a.layer_index)) {
+                const ON_Layer before(m_layer_table[a.layer_index]);
+                m_layer_table.SetDeleted(a.layer_index, true);
+                m_layer_table.Tell(CRhinoEventWatcher::layer_deleted, a.layer_index, &before);
+            }
+            break;
+        case zh::UndoAction::modify_layer:
+            if (a.new_layer && m_layer_table.CanModify(*a.new_layer, a.layer_index)) {
+                const ON_Layer before(m_layer_table[a.layer_index]);
+                m_layer_table.SetSettings(a.layer_index, *a.new_layer);
+                m_layer_table.Tell(CRhinoEventWatcher::layer_modified, a.layer_index, &before);
+            }
+            break;
+        }
+    }
+    TellUndo(CRhinoEventWatcher::end_recording, s);
+    TellUndo(CRhinoEventWatcher::end_redo, s);
+    m_replaying = false;
+    m_undo_stack.push_back(std::move(record));
+    m_modified = true;
+    return true;
+}
