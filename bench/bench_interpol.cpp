@@ -191,19 +191,32 @@ struct Check {
 };
 std::map<std::string, Check> g_checks;
 
-void RunOurs(benchmark::State& state, const Case& c) {
-    Fixture& f = GetFixture(c.dimension);
-    const std::vector<double>& xs = c.monotone ? f.monotoneParameters : f.randomParameters;
-    std::vector<double> out(static_cast<size_t>(4 * c.dimension));
+// The timed loop: every parameter of the case through one evaluator
+// evaluate(x, out), out holding the value and three derivatives.
+template <class Evaluate>
+void TimeEvaluations(benchmark::State& state, const std::vector<double>& xs, int dimension, Evaluate evaluate) {
+    std::vector<double> out(static_cast<size_t>(4 * dimension));
     for (auto _ : state) {
         for (double x : xs) {
-            EvaluateOurs(f.table, x, c.dimension, out.data());
+            evaluate(x, out.data());
             benchmark::DoNotOptimize(out.data());
         }
         benchmark::ClobberMemory();
     }
+}
+
+const std::vector<double>& ParametersOf(const Fixture& f, const Case& c) {
+    return c.monotone ? f.monotoneParameters : f.randomParameters;
+}
+
+void RunOurs(benchmark::State& state, const Case& c) {
+    Fixture& f = GetFixture(c.dimension);
+    const std::vector<double>& xs = ParametersOf(f, c);
+    TimeEvaluations(state, xs, c.dimension,
+                    [&](double x, double* out) { EvaluateOurs(f.table, x, c.dimension, out); });
     // Allocations after a first call, and agreement with the direct form.
     Check& check = g_checks[CaseName(c)];
+    std::vector<double> out(static_cast<size_t>(4 * c.dimension));
     std::vector<double> direct(out.size());
     EvaluateOurs(f.table, xs[0], c.dimension, out.data());
     const long before = g_allocations.load();
@@ -225,28 +238,13 @@ void RunOurs(benchmark::State& state, const Case& c) {
 
 void RunOursLocated(benchmark::State& state, const Case& c) {
     Fixture& f = GetFixture(c.dimension);
-    const std::vector<double>& xs = c.monotone ? f.monotoneParameters : f.randomParameters;
-    std::vector<double> out(static_cast<size_t>(4 * c.dimension));
-    for (auto _ : state) {
-        for (double x : xs) {
-            EvaluateOursLocated(f.table, x, c.dimension, out.data());
-            benchmark::DoNotOptimize(out.data());
-        }
-        benchmark::ClobberMemory();
-    }
+    TimeEvaluations(state, ParametersOf(f, c), c.dimension,
+                    [&](double x, double* out) { EvaluateOursLocated(f.table, x, c.dimension, out); });
 }
 
 void RunDirect(benchmark::State& state, const Case& c) {
     Fixture& f = GetFixture(c.dimension);
-    const std::vector<double>& xs = c.monotone ? f.monotoneParameters : f.randomParameters;
-    std::vector<double> out(static_cast<size_t>(4 * c.dimension));
-    for (auto _ : state) {
-        for (double x : xs) {
-            EvaluateDirect(f, x, out.data());
-            benchmark::DoNotOptimize(out.data());
-        }
-        benchmark::ClobberMemory();
-    }
+    TimeEvaluations(state, ParametersOf(f, c), c.dimension, [&](double x, double* out) { EvaluateDirect(f, x, out); });
 }
 
 void RegisterAll() {

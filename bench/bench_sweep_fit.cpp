@@ -22,6 +22,7 @@
 #include "kernel/queries/KrxEvalSweep.h"
 #include "kernel/queries/KrxNurbsProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "testing/KrxGoldenSection.h"
 #include "testing/KrxTestCurves.h"
 
 #include <GeomAdaptor_Curve.hxx>
@@ -143,19 +144,9 @@ public:
             Profile(s, pr, pz);
             return std::hypot(r - pr, z - pz);
         };
-        double a = std::max(0.0, (best - 1.0) / kSamples);
-        double b = std::min(1.0, (best + 1.0) / kSamples);
-        const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-        for (int it = 0; it < 50; ++it) {
-            const double c = b - g * (b - a);
-            const double d = a + g * (b - a);
-            if (dist(c) < dist(d)) {
-                b = d;
-            } else {
-                a = c;
-            }
-        }
-        return std::min(bestD, dist(0.5 * (a + b)));
+        const double a = std::max(0.0, (best - 1.0) / kSamples);
+        const double b = std::min(1.0, (best + 1.0) / kSamples);
+        return std::min(bestD, KrxGoldenSection::RefinedMinimum(dist, a, b, 50));
     }
 
 private:

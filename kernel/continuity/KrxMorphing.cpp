@@ -25,8 +25,16 @@ Krx3x3Matrix FromColumns(const Krx3DVector& a, const Krx3DVector& b, const Krx3D
     return Krx3x3Matrix(a[0], b[0], c[0], a[1], b[1], c[1], a[2], b[2], c[2]);
 }
 
-bool AllFinite(const std::vector<double>& values) {
-    return std::all_of(values.begin(), values.end(), [](double x) { return std::isfinite(x); });
+// Morphs the sample point (x, y, z), the index-th of the re-fit samples, and
+// appends the moved point to the flat sample list; answers the point's
+// displacement term of the unmoved test.
+double MorphSample(KrxMorphing& morph, const double* xyz, int index, std::vector<double>& samples) {
+    Krx3DPoint moved;
+    const double term = morph.MorphPoint(Krx3DPoint(xyz[0], xyz[1], xyz[2]), moved, index);
+    samples.push_back(moved[0]);
+    samples.push_back(moved[1]);
+    samples.push_back(moved[2]);
+    return term;
 }
 
 }  // namespace
@@ -353,14 +361,10 @@ int KrxMorphing::MorphSurface(KrxNurbsDiPar* surface, bool changeOrder) {
             const double uv[2] = {u, v};
             double values[3];
             reference.EvaluateRaw(uv, true, true, values);
-            Krx3DPoint moved;
-            sum += MorphPoint(Krx3DPoint(values[0], values[1], values[2]), moved, index++);
-            samples.push_back(moved[0]);
-            samples.push_back(moved[1]);
-            samples.push_back(moved[2]);
+            sum += MorphSample(*this, values, index++, samples);
         }
     }
-    if (!AllFinite(samples) || !std::isfinite(sum)) {
+    if (!KrxMorphAllFinite(samples) || !std::isfinite(sum)) {
         return kMorphBadInput;
     }
     if (!vs.empty() && sum >= kUnmovedSum) {
@@ -411,13 +415,9 @@ int KrxMorphing::MorphCurve(KrxNurbsMonoForm* curve, bool changeOrder) {
     int index = 0;
     for (double t : ts) {
         reference.EvaluateFormsRaw(t, true, values.data());
-        Krx3DPoint moved;
-        sum += MorphPoint(Krx3DPoint(values[0], values[1], values[2]), moved, index++);
-        samples.push_back(moved[0]);
-        samples.push_back(moved[1]);
-        samples.push_back(moved[2]);
+        sum += MorphSample(*this, values.data(), index++, samples);
     }
-    if (!AllFinite(samples) || !std::isfinite(sum)) {
+    if (!KrxMorphAllFinite(samples) || !std::isfinite(sum)) {
         return kMorphBadInput;
     }
     if (sum >= kUnmovedSum) {

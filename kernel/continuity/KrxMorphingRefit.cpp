@@ -9,14 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-bool AllFinite(const std::vector<double>& values) {
-    return std::all_of(values.begin(), values.end(), [](double x) { return std::isfinite(x); });
-}
-
-}  // namespace
-
 bool KrxMorphRefitCurve(const KrxKnotVector& knots, const std::vector<double>& ts, const std::vector<double>& samples,
                         HevKrRefPtr<KrxNurbsMonoForm>& result) {
     result.Reset();
@@ -66,7 +58,7 @@ bool KrxMorphRefitSurface(const KrxKnotVector& knotsU, const KrxKnotVector& knot
             curve->GetControlPointRaw(0, static_cast<int>(i), &rowControls[3 * (n * j + i)]);
         }
     }
-    if (n == 0 || !AllFinite(rowControls)) {
+    if (n == 0 || !KrxMorphAllFinite(rowControls)) {
         return false;
     }
     HevKrRefPtr<KrxDiParFitting120> family;
@@ -81,6 +73,10 @@ bool KrxMorphRefitSurface(const KrxKnotVector& knotsU, const KrxKnotVector& knot
     }
     result->SwapUV();
     return true;
+}
+
+bool KrxMorphAllFinite(const std::vector<double>& values) {
+    return std::all_of(values.begin(), values.end(), [](double x) { return std::isfinite(x); });
 }
 
 std::vector<double> KrxMorphSampleParameters(const KrxKnotVector& knots) {
@@ -109,7 +105,7 @@ bool KrxMorphSurfaceUsable(const KrxNurbsDiPar& surface) {
     for (int i = 0; i < nU; ++i) {
         for (int j = 0; j < nV; ++j) {
             surface.GetControlPointRaw(i, j, values.data());
-            if (!AllFinite(values)) {
+            if (!KrxMorphAllFinite(values)) {
                 return false;
             }
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/continuity/KrxEquationRows.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/linalg/KrxFullMatrix.h"
 #include "kernel/linalg/KrxSparseMatrix.h"
@@ -12,19 +13,6 @@
 namespace {
 
 constexpr double kSqrt3 = 1.7320508075688772;
-
-void EnsureRows(KrxSparseMatrix* matrix, std::vector<double>* rhs, std::vector<int>& kinds, int first, int count) {
-    const int needed = first + count;
-    if (matrix->GetRowCount() < needed) {
-        matrix->SetRowCount(needed);
-    }
-    if (static_cast<int>(rhs->size()) < needed) {
-        rhs->resize(static_cast<std::size_t>(needed), 0.0);
-    }
-    if (static_cast<int>(kinds.size()) < needed) {
-        kinds.resize(static_cast<std::size_t>(needed), 0);
-    }
-}
 
 double Distance(const double* a, const double* b) {
     const double dx = a[0] - b[0];
@@ -127,7 +115,7 @@ void KrxRegularNetOfCPEQ::AddRegularityRows(const KrxNurbsDiPar* surface, bool f
     if (count == 0) {
         return;
     }
-    EnsureRows(m_matrix, m_rightHandSide, rowKinds, row, count);
+    EnsureEquationRows(m_matrix, m_rightHandSide, rowKinds, row, count);
     KrxFullMatrix fit;
     double uv[32];
     for (int l = 0; l + 3 < m_nU; ++l) {
@@ -242,7 +230,7 @@ void KrxRegularNetOfCPEQ::AddChordRows(const KrxNurbsDiPar* surface, int& row, i
     if (count == 0) {
         return;
     }
-    EnsureRows(m_matrix, m_rightHandSide, rowKinds, row, count);
+    EnsureEquationRows(m_matrix, m_rightHandSide, rowKinds, row, count);
     auto point = [&](int i, int j, double* out) {
         double values[4] = {0.0, 0.0, 0.0, 0.0};
         surface->GetControlPointRaw(i, j, values);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/continuity/KrxEquationRows.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/linalg/KrxSparseMatrix.h"
@@ -16,19 +17,6 @@ namespace {
 constexpr double kSqrt2 = 1.4142135623730951;
 
 bool IsOffDiagonal(int k) { return k == 1 || k == 3 || k == 4; }
-
-void EnsureRows(KrxSparseMatrix* matrix, std::vector<double>* rhs, std::vector<int>& kinds, int first, int count) {
-    const int needed = first + count;
-    if (matrix->GetRowCount() < needed) {
-        matrix->SetRowCount(needed);
-    }
-    if (static_cast<int>(rhs->size()) < needed) {
-        rhs->resize(static_cast<std::size_t>(needed), 0.0);
-    }
-    if (static_cast<int>(kinds.size()) < needed) {
-        kinds.resize(static_cast<std::size_t>(needed), 0);
-    }
-}
 
 // Knot-based sample parameters: count values over the domain, evenly spaced
 // in the index space of the Greville abscissae.
@@ -58,6 +46,38 @@ void EvaluateBoundaryData(const KrxNurbsDiPar* surface, KrxCurvatureOpe& op, dou
     }
 }
 
+// Boundary data of the two sides across one direction: on the U sides
+// (uSides, u = first or last of acrossSamples) or the V sides, at the first
+// count of alongSamples. Entries are indexed (side, j) on the U sides and
+// (j, side) on the V sides; points are stored only when asked for.
+void SampleSideData(const KrxNurbsDiPar* surface, KrxCurvatureOpe& op, bool uSides,
+                    const std::vector<double>& acrossSamples, const std::vector<double>& alongSamples, int count,
+                    Krx3AxesArray* points, Krx3AxesArray& normals, Krx3AxesArray& tensors) {
+    const int rows = uSides ? 2 : count;
+    const int columns = uSides ? count : 2;
+    if (points != nullptr) {
+        points->Resize(rows, columns, 3, false);
+    }
+    normals.Resize(rows, columns, 3, false);
+    tensors.Resize(rows, columns, 6, false);
+    double point[3], normal[3], tensor[6];
+    for (int side = 0; side < 2; ++side) {
+        const double fixed = side == 0 ? acrossSamples.front() : acrossSamples.back();
+        for (int j = 0; j < count; ++j) {
+            const double running = alongSamples[static_cast<std::size_t>(j)];
+            EvaluateBoundaryData(surface, op, uSides ? fixed : running, uSides ? running : fixed, point, normal,
+                                 tensor);
+            const int a = uSides ? side : j;
+            const int b = uSides ? j : side;
+            if (points != nullptr) {
+                points->SetVector(point, a, b);
+            }
+            normals.SetVector(normal, a, b);
+            tensors.SetVector(tensor, a, b);
+        }
+    }
+}
+
 }  // namespace
 
 KrxSmoothGn::KrxSmoothGn(KrxSparseMatrix* matrix, std::vector<double>* rightHandSide)
@@ -80,36 +100,13 @@ void KrxSmoothGn::SetReference(const KrxNurbsDiPar* reference) {
     m_samplesUAtVEnd = m_samplesUAtVStart;
     SampleKnots(knotsV, m_sampleCountV, m_samplesVAtUStart);
     m_samplesVAtUEnd = m_samplesVAtUStart;
-    double point[3], normal[3], tensor[6];
     if (m_clampedU) {
-        m_refPointsU.Resize(2, m_sampleCountV, 3, false);
-        m_normalsU.Resize(2, m_sampleCountV, 3, false);
-        m_tensorsU.Resize(2, m_sampleCountV, 6, false);
-        for (int side = 0; side < 2; ++side) {
-            const double u = side == 0 ? m_samplesUAtVStart.front() : m_samplesUAtVStart.back();
-            for (int j = 0; j < m_sampleCountV; ++j) {
-                EvaluateBoundaryData(reference, m_curvature, u, m_samplesVAtUStart[static_cast<std::size_t>(j)], point,
-                                     normal, tensor);
-                m_refPointsU.SetVector(point, side, j);
-                m_normalsU.SetVector(normal, side, j);
-                m_tensorsU.SetVector(tensor, side, j);
-            }
-        }
+        SampleSideData(reference, m_curvature, true, m_samplesUAtVStart, m_samplesVAtUStart, m_sampleCountV,
+                       &m_refPointsU, m_normalsU, m_tensorsU);
     }
     if (m_clampedV) {
-        m_refPointsV.Resize(m_sampleCountU, 2, 3, false);
-        m_normalsV.Resize(m_sampleCountU, 2, 3, false);
-        m_tensorsV.Resize(m_sampleCountU, 2, 6, false);
-        for (int side = 0; side < 2; ++side) {
-            const double v = side == 0 ? m_samplesVAtUStart.front() : m_samplesVAtUStart.back();
-            for (int j = 0; j < m_sampleCountU; ++j) {
-                EvaluateBoundaryData(reference, m_curvature, m_samplesUAtVStart[static_cast<std::size_t>(j)], v, point,
-                                     normal, tensor);
-                m_refPointsV.SetVector(point, j, side);
-                m_normalsV.SetVector(normal, j, side);
-                m_tensorsV.SetVector(tensor, j, side);
-            }
-        }
+        SampleSideData(reference, m_curvature, false, m_samplesVAtUStart, m_samplesUAtVStart, m_sampleCountU,
+                       &m_refPointsV, m_normalsV, m_tensorsV);
     }
 }
 
@@ -202,32 +199,13 @@ void KrxSmoothGn::ComputeOwnBoundaryData() {
     }
     const int countU = static_cast<int>(m_ownSamplesU.size());
     const int countV = static_cast<int>(m_ownSamplesV.size());
-    double point[3], normal[3], tensor[6];
     if (m_clampedU) {
-        m_normalsU.Resize(2, countV, 3, false);
-        m_tensorsU.Resize(2, countV, 6, false);
-        for (int side = 0; side < 2; ++side) {
-            const double u = side == 0 ? m_ownSamplesU.front() : m_ownSamplesU.back();
-            for (int j = 0; j < countV; ++j) {
-                EvaluateBoundaryData(m_surface, m_curvature, u, m_ownSamplesV[static_cast<std::size_t>(j)], point,
-                                     normal, tensor);
-                m_normalsU.SetVector(normal, side, j);
-                m_tensorsU.SetVector(tensor, side, j);
-            }
-        }
+        SampleSideData(m_surface, m_curvature, true, m_ownSamplesU, m_ownSamplesV, countV, nullptr, m_normalsU,
+                       m_tensorsU);
     }
     if (m_clampedV) {
-        m_normalsV.Resize(countU, 2, 3, false);
-        m_tensorsV.Resize(countU, 2, 6, false);
-        for (int side = 0; side < 2; ++side) {
-            const double v = side == 0 ? m_ownSamplesV.front() : m_ownSamplesV.back();
-            for (int j = 0; j < countU; ++j) {
-                EvaluateBoundaryData(m_surface, m_curvature, m_ownSamplesU[static_cast<std::size_t>(j)], v, point,
-                                     normal, tensor);
-                m_normalsV.SetVector(normal, j, side);
-                m_tensorsV.SetVector(tensor, j, side);
-            }
-        }
+        SampleSideData(m_surface, m_curvature, false, m_ownSamplesV, m_ownSamplesU, countU, nullptr, m_normalsV,
+                       m_tensorsV);
     }
 }
 
@@ -296,7 +274,7 @@ void KrxSmoothGn::AddRows(const KrxNurbsDiPar* surface, int order, int& row, int
     if (count == 0) {
         return;
     }
-    EnsureRows(m_matrix, m_rightHandSide, rowKinds, row, count);
+    EnsureEquationRows(m_matrix, m_rightHandSide, rowKinds, row, count);
     const int needRows = order == 2 ? 3 : 2;
     for (int direction = 0; direction < 2; ++direction) {
         const bool uSide = direction == 0;
@@ -405,12 +383,7 @@ void KrxSmoothGn::AddSampleRows(bool uSide, int side, int sample, double u, doub
             m_curvature.GetNormalVariationY(bu, bv, d[1]);
             m_curvature.GetNormalVariationZ(bu, bv, d[2]);
             for (int p = 0; p < 3; ++p) {
-                double* values = m_matrix->GetRowValues(row + p);
-                int* columns = m_matrix->GetRowColumns(row + p);
-                for (int c = 0; c < 3; ++c) {
-                    values[normalEntry + c] = d[c][p];
-                    columns[normalEntry + c] = column + c;
-                }
+                SetPointEntries(m_matrix, row + p, normalEntry, column, d[0][p], d[1][p], d[2][p]);
             }
             normalEntry += 3;
         }
@@ -421,12 +394,7 @@ void KrxSmoothGn::AddSampleRows(bool uSide, int side, int sample, double u, doub
             m_curvature.GetCurvatureTensorVariationZ(bu, bv, buu, buv, bvv, t[2]);
             for (int q = 0; q < 6; ++q) {
                 const double f = IsOffDiagonal(q) ? kSqrt2 : 1.0;
-                double* values = m_matrix->GetRowValues(row + 3 + q);
-                int* columns = m_matrix->GetRowColumns(row + 3 + q);
-                for (int c = 0; c < 3; ++c) {
-                    values[tensorEntry + c] = t[c][q] * f;
-                    columns[tensorEntry + c] = column + c;
-                }
+                SetPointEntries(m_matrix, row + 3 + q, tensorEntry, column, t[0][q] * f, t[1][q] * f, t[2][q] * f);
             }
             tensorEntry += 3;
         }

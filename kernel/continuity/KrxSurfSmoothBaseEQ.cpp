@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/continuity/KrxEquationRows.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/linalg/KrxSparseMatrix.h"
 #include "kernel/queries/KrxLocalRows.h"
@@ -11,21 +12,6 @@
 namespace {
 
 constexpr double kSqrt2 = 1.4142135623730951;
-
-// Room for rows [first, first + count) in the matrix, the right-hand side
-// and the kinds; the driver normally sized them already.
-void EnsureRows(KrxSparseMatrix* matrix, std::vector<double>* rhs, std::vector<int>& kinds, int first, int count) {
-    const int needed = first + count;
-    if (matrix->GetRowCount() < needed) {
-        matrix->SetRowCount(needed);
-    }
-    if (static_cast<int>(rhs->size()) < needed) {
-        rhs->resize(static_cast<std::size_t>(needed), 0.0);
-    }
-    if (static_cast<int>(kinds.size()) < needed) {
-        kinds.resize(static_cast<std::size_t>(needed), 0);
-    }
-}
 
 void Cross(const double* a, const double* b, double* out) {
     out[0] = a[1] * b[2] - a[2] * b[1];
@@ -130,7 +116,7 @@ void KrxSurfSmoothBaseEQ::AddPointRows(const KrxNurbsDiPar* surface, const Krx3A
     if (count == 0) {
         return;
     }
-    EnsureRows(m_matrix, m_rightHandSide, rowKinds, row, count);
+    EnsureEquationRows(m_matrix, m_rightHandSide, rowKinds, row, count);
     for (int i = 1; i < m_sampleCountU - 1; ++i) {
         for (int j = 1; j < m_sampleCountV - 1; ++j) {
             WritePointRows(i, j, row, columnOffset, rowKinds);
@@ -253,7 +239,7 @@ void KrxSurfSmoothBaseEQ::AddPointAndCurvatureRows(const KrxNurbsDiPar* surface,
         return;
     }
     const int total = 21 * (m_sampleCountU - 2) * (m_sampleCountV - 2);
-    EnsureRows(m_matrix, m_rightHandSide, rowKinds, row, total);
+    EnsureEquationRows(m_matrix, m_rightHandSide, rowKinds, row, total);
     std::fill(m_rightHandSide->begin() + row, m_rightHandSide->begin() + row + total, 0.0);
     const int window = 3 * m_sampleCountV;
     m_spanU.assign(static_cast<std::size_t>(window), 0);
@@ -369,12 +355,7 @@ void KrxSurfSmoothBaseEQ::AddPointAndCurvatureRows(const KrxNurbsDiPar* surface,
                     }
                     const int column = columnOffset + 3 * (pi * m_nV + pj);
                     for (int r = 0; r < 18; ++r) {
-                        double* values = m_matrix->GetRowValues(base + r);
-                        int* columns = m_matrix->GetRowColumns(base + r);
-                        for (int c = 0; c < 3; ++c) {
-                            values[e + c] = acc[r][c];
-                            columns[e + c] = column + c;
-                        }
+                        SetPointEntries(m_matrix, base + r, e, column, acc[r][0], acc[r][1], acc[r][2]);
                     }
                     e += 3;
                 }

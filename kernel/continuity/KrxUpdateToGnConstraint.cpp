@@ -64,6 +64,19 @@ void UnitOr(const double* v, const double* fallback, double* out) {
     if (!Vec3Unit(v, out)) Vec3Copy(fallback, out);
 }
 
+// Completes the unit tangent t to the frame (t, w, v) with w along the
+// candidate direction a (perpendicular to t) and v = t x w; a candidate too
+// short to give a direction leaves the default perpendicular frame.
+void FrameAlong(const double* t, const double* a, double* w, double* v) {
+    if (Vec3Length(a) > 1e-12 && Vec3Unit(a, w)) {
+        double n[3];
+        Vec3Cross(t, w, n);
+        Vec3Unit(n, v);
+    } else {
+        KrxUpdateToGnConstraint::PerpendicularFrame(t, w, v);
+    }
+}
+
 }  // namespace
 
 // Minimisation adapter: the residuals of a constraint over its parameters.
@@ -149,20 +162,13 @@ void KrxUpdateToGnConstraint::SetEndOrStart(bool start, int continuity, const do
     UnitOr(tangent, xAxis, m_t);
     m_kappa = m_kappaPrime = m_kappaTau = 0.0;
     if (continuity >= 2) {
-        double cu[3];
+        // W along cu x T, cu the unit curvature vector; without a curvature
+        // vector W is free.
+        double cu[3], w[3] = {0.0, 0.0, 0.0};
         if (Vec3Length(c) > 1e-12 && Vec3Unit(c, cu)) {
-            double w[3];
             Vec3Cross(cu, m_t, w);
-            if (Vec3Unit(w, m_w)) {
-                double v[3];
-                Vec3Cross(m_t, m_w, v);
-                Vec3Unit(v, m_v);
-            } else {
-                PerpendicularFrame(m_t, m_w, m_v);
-            }
-        } else {
-            PerpendicularFrame(m_t, m_w, m_v);
         }
+        FrameAlong(m_t, w, m_w, m_v);
         m_kappa = Vec3Dot(m_v, c);
         if (continuity >= 3) {
             m_kappaPrime = Vec3Dot(m_v, d);
@@ -176,8 +182,8 @@ void KrxUpdateToGnConstraint::SetEndOrStart(bool start, int continuity, const do
     m_parameters.Resize(m_parameterCount, 0.0);
 }
 
-void KrxUpdateToGnConstraint::SetStartG1(const double* tangent, bool freePoint) {
-    SetEndOrStart(true, 1, tangent, nullptr, nullptr);
+void KrxUpdateToGnConstraint::SetEndOrStartG1(bool start, const double* tangent, bool freePoint) {
+    SetEndOrStart(start, 1, tangent, nullptr, nullptr);
     m_freePoint = freePoint;
     if (freePoint) {
         m_parameterCount = 4;
@@ -185,13 +191,12 @@ void KrxUpdateToGnConstraint::SetStartG1(const double* tangent, bool freePoint) 
     }
 }
 
+void KrxUpdateToGnConstraint::SetStartG1(const double* tangent, bool freePoint) {
+    SetEndOrStartG1(true, tangent, freePoint);
+}
+
 void KrxUpdateToGnConstraint::SetEndG1(const double* tangent, bool freePoint) {
-    SetEndOrStart(false, 1, tangent, nullptr, nullptr);
-    m_freePoint = freePoint;
-    if (freePoint) {
-        m_parameterCount = 4;
-        m_parameters.Resize(4, 0.0);
-    }
+    SetEndOrStartG1(false, tangent, freePoint);
 }
 
 void KrxUpdateToGnConstraint::SetStartG2(const double* tangent, const double* curvatureVector) {
@@ -218,33 +223,24 @@ void KrxUpdateToGnConstraint::SetEndG3(const double* tangent, const double* curv
 
 void KrxUpdateToGnConstraint::SetStartInPlane(const double* endPoint, const double* tangent,
                                               const double* inPlaneDirection, double curvature) {
-    m_freePoint = false;
-    const double none[3] = {0.0, 0.0, 0.0};
-    SetEndOrStart(true, 2, tangent, none, nullptr);
-    SetInPlaneFrame(endPoint, inPlaneDirection, curvature);
+    SetInPlane(true, endPoint, tangent, inPlaneDirection, curvature);
 }
 
 void KrxUpdateToGnConstraint::SetEndInPlane(const double* endPoint, const double* tangent,
                                             const double* inPlaneDirection, double curvature) {
-    m_freePoint = false;
-    const double none[3] = {0.0, 0.0, 0.0};
-    SetEndOrStart(false, 2, tangent, none, nullptr);
-    SetInPlaneFrame(endPoint, inPlaneDirection, curvature);
+    SetInPlane(false, endPoint, tangent, inPlaneDirection, curvature);
 }
 
-void KrxUpdateToGnConstraint::SetInPlaneFrame(const double* endPoint, const double* inPlaneDirection,
-                                              double curvature) {
+void KrxUpdateToGnConstraint::SetInPlane(bool start, const double* endPoint, const double* tangent,
+                                         const double* inPlaneDirection, double curvature) {
+    m_freePoint = false;
+    const double none[3] = {0.0, 0.0, 0.0};
+    SetEndOrStart(start, 2, tangent, none, nullptr);
     m_inPlane = true;
     double w[3];
     Vec3Copy(inPlaneDirection, w);
     Vec3SubtractScaledInPlace(w, Vec3Dot(w, m_t), m_t);
-    if (Vec3Length(w) > 1e-12 && Vec3Unit(w, m_w)) {
-        double v[3];
-        Vec3Cross(m_t, m_w, v);
-        Vec3Unit(v, m_v);
-    } else {
-        PerpendicularFrame(m_t, m_w, m_v);
-    }
+    FrameAlong(m_t, w, m_w, m_v);
     m_kappa = curvature;
     Vec3Copy(endPoint, m_endPoint);
     m_inPlaneHeight = 0.0;
@@ -267,33 +263,28 @@ void KrxUpdateToGnConstraint::SetStartFactorsG3(const double* s) { std::memcpy(m
 
 void KrxUpdateToGnConstraint::SetEndFactorsG3(const double* e) { std::memcpy(m_endFactors, e, sizeof(m_endFactors)); }
 
-void KrxUpdateToGnConstraint::SetJointG1() {
+void KrxUpdateToGnConstraint::SetJoint(int continuity) {
     m_coupled = false;
     m_curveEnd = m_atStart = m_atEnd = m_freePoint = m_inPlane = false;
-    m_continuity = 1;
-    m_coordinateCount = 9;
-    m_parameterCount = 6;
-    m_parameters.Resize(6, 0.0);
+    m_continuity = continuity;
+    // Coordinates of the 2n + 1 points; parameters: the joint's offsets and
+    // the tilt (4), the 2n positions of the other points along T and the
+    // 2 (n - 1) curvature terms.
+    m_coordinateCount = 3 * (2 * continuity + 1);
+    m_parameterCount = 4 * continuity + 2;
+    m_parameters.Resize(m_parameterCount, 0.0);
 }
 
+void KrxUpdateToGnConstraint::SetJointG1() { SetJoint(1); }
+
 void KrxUpdateToGnConstraint::SetJointG2(double e2, double e4, double s0, double s2) {
-    m_coupled = false;
-    m_curveEnd = m_atStart = m_atEnd = m_freePoint = m_inPlane = false;
-    m_continuity = 2;
-    m_coordinateCount = 15;
-    m_parameterCount = 10;
-    m_parameters.Resize(10, 0.0);
+    SetJoint(2);
     SetEndFactorsG2(e2, e4);
     SetStartFactorsG2(s0, s2);
 }
 
 void KrxUpdateToGnConstraint::SetJointG3(const double* endFactors, const double* startFactors) {
-    m_coupled = false;
-    m_curveEnd = m_atStart = m_atEnd = m_freePoint = m_inPlane = false;
-    m_continuity = 3;
-    m_coordinateCount = 21;
-    m_parameterCount = 14;
-    m_parameters.Resize(14, 0.0);
+    SetJoint(3);
     SetEndFactorsG3(endFactors);
     SetStartFactorsG3(startFactors);
 }
@@ -463,6 +454,19 @@ void TiltedFrame(const double* T, const double* W, const double* V, double x2, d
     UnitOr(a, V, v);
 }
 
+// The frame the points are built in: a joint's frame tilted by its
+// parameters (x2, x3), else the constraint's own frame.
+void PointFrame(bool tilt, const double* T, const double* W, const double* V, const double* x, double* t, double* w,
+                double* v) {
+    if (tilt) {
+        TiltedFrame(T, W, V, x[2], x[3], t, w, v);
+    } else {
+        Vec3Copy(T, t);
+        Vec3Copy(W, w);
+        Vec3Copy(V, v);
+    }
+}
+
 }  // namespace
 
 void KrxUpdateToGnConstraint::ParametersToPoints(const double* x, double* points) const {
@@ -470,13 +474,7 @@ void KrxUpdateToGnConstraint::ParametersToPoints(const double* x, double* points
     Coefficients k;
     ComputeCoefficients(x, k);
     double t[3], w[3], v[3];
-    if (k.tilt) {
-        TiltedFrame(m_t, m_w, m_v, x[2], x[3], t, w, v);
-    } else {
-        Vec3Copy(m_t, t);
-        Vec3Copy(m_w, w);
-        Vec3Copy(m_v, v);
-    }
+    PointFrame(k.tilt, m_t, m_w, m_v, x, t, w, v);
     double base[3];
     Vec3Copy(m_endPoint, base);
     Vec3AddCombine2InPlace(base, k.baseW.v, w, k.baseV.v, v);
@@ -663,13 +661,7 @@ void KrxUpdateToGnConstraint::FillJacobian(double* x, KrxMatrix& matrix, bool re
     Coefficients k;
     ComputeCoefficients(x, k);
     double t[3], w[3], v[3];
-    if (k.tilt) {
-        TiltedFrame(m_t, m_w, m_v, x[2], x[3], t, w, v);
-    } else {
-        Vec3Copy(m_t, t);
-        Vec3Copy(m_w, w);
-        Vec3Copy(m_v, v);
-    }
+    PointFrame(k.tilt, m_t, m_w, m_v, x, t, w, v);
     const int np = m_parameterCount;
     int row = 0;
     for (int p = 0; p < count; ++p) {

@@ -167,7 +167,11 @@ private:
     struct Coefficients;
     void SetEndOrStart(bool start, int continuity, const double* tangent, const double* c,
                        const double* d);
-    void SetInPlaneFrame(const double* endPoint, const double* inPlaneDirection, double curvature);
+    void SetEndOrStartG1(bool start, const double* tangent, bool freePoint);
+    void SetInPlane(bool start, const double* endPoint, const double* tangent, const double* inPlaneDirection,
+                    double curvature);
+    // A joint of continuity 1 to 3, its factors left as they are.
+    void SetJoint(int continuity);
     // Scalars of every point (with gradients) for parameters x.
     void ComputeCoefficients(const double* x, Coefficients& k) const;
     // Joint: frame from the points (T from the neighbours of the joint), S

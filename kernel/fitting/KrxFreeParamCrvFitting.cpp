@@ -150,20 +150,9 @@ void KrxFreeParamCrvFitting::SetParameters(Curve& c, const std::vector<double>* 
     }
 }
 
-void KrxFreeParamCrvFitting::SetPoints(const Krx2AxesArray* points) {
-    if (currentCurve < 0 || currentCurve >= m_maxCurves) {
-        return;
-    }
-    Curve& c = CurveOf(currentCurve);
-    c.points = points;
-    c.directions = nullptr;
-    c.prepared = false;
-    SetParameters(c, nullptr, 0.0);
-    c.breaks.assign(1, 0);
-}
-
-void KrxFreeParamCrvFitting::SetPointsAndDirections(const Krx2AxesArray* points, Krx2AxesArray* directions,
-                                                    const std::vector<int>* breaks) {
+void KrxFreeParamCrvFitting::AttachPoints(const Krx2AxesArray* points, Krx2AxesArray* directions,
+                                          const std::vector<double>* parameters, double targetLength,
+                                          const std::vector<int>* breaks) {
     if (currentCurve < 0 || currentCurve >= m_maxCurves) {
         return;
     }
@@ -171,32 +160,28 @@ void KrxFreeParamCrvFitting::SetPointsAndDirections(const Krx2AxesArray* points,
     c.points = points;
     c.directions = directions;
     c.prepared = false;
-    SetParameters(c, nullptr, 0.0);
+    SetParameters(c, parameters, targetLength);
     if (directions != nullptr && directions->GetRowCount() > 0) {
         UnitOrX(directions->GetRowPointer(0), c.startDir);
         UnitOrX(directions->GetRowPointer(directions->GetRowCount() - 1), c.endDir);
     }
     c.breaks = breaks != nullptr && !breaks->empty() ? *breaks : std::vector<int>(1, 0);
     c.breaks[0] = 0;
+}
+
+void KrxFreeParamCrvFitting::SetPoints(const Krx2AxesArray* points) {
+    AttachPoints(points, nullptr, nullptr, 0.0, nullptr);
+}
+
+void KrxFreeParamCrvFitting::SetPointsAndDirections(const Krx2AxesArray* points, Krx2AxesArray* directions,
+                                                    const std::vector<int>* breaks) {
+    AttachPoints(points, directions, nullptr, 0.0, breaks);
 }
 
 void KrxFreeParamCrvFitting::SetPointsWithParameters(const Krx2AxesArray* points, Krx2AxesArray* directions,
                                                      const std::vector<double>& parameters, double targetLength,
                                                      const std::vector<int>* breaks) {
-    if (currentCurve < 0 || currentCurve >= m_maxCurves) {
-        return;
-    }
-    Curve& c = CurveOf(currentCurve);
-    c.points = points;
-    c.directions = directions;
-    c.prepared = false;
-    SetParameters(c, &parameters, targetLength);
-    if (directions != nullptr && directions->GetRowCount() > 0) {
-        UnitOrX(directions->GetRowPointer(0), c.startDir);
-        UnitOrX(directions->GetRowPointer(directions->GetRowCount() - 1), c.endDir);
-    }
-    c.breaks = breaks != nullptr && !breaks->empty() ? *breaks : std::vector<int>(1, 0);
-    c.breaks[0] = 0;
+    AttachPoints(points, directions, &parameters, targetLength, breaks);
 }
 
 void KrxFreeParamCrvFitting::SetEndDirections(const double* start, const double* end) {

@@ -221,6 +221,10 @@ private:
     const Curve& CurveOf(int curve) const { return *m_curves[static_cast<size_t>(curve)]; }
     KrxKnotVector& SlotKnots(int curve, int segment);
     void SetParameters(Curve& c, const std::vector<double>* given, double targetLength);
+    // The points (and directions, parameters, breaks: null for none) of the
+    // current curve; the public SetPoints operations all come here.
+    void AttachPoints(const Krx2AxesArray* points, Krx2AxesArray* directions, const std::vector<double>* parameters,
+                      double targetLength, const std::vector<int>* breaks);
     bool ValidateForRun(KrxNurbsMonoForm* outputCurves) const;
     int FreeKnotCount() const;
     void ApplyIncrements(int curve, const double* xc);

@@ -216,13 +216,18 @@ bool KrxInterpol::TraceFunction(KrxFunctionM1& function, double step, const doub
                 fixedStatus3 = true;
                 break;
             }
-            bool ended = false;
-            while (k > 0) {
-                --k;
+            // One halving of the prediction step; false once the halvings
+            // are used up.
+            auto halveStep = [&levels, &s, &m]() {
                 --levels;
                 s *= 0.5;
                 ++m;
-                if (levels <= 1) {
+                return levels > 1;
+            };
+            bool ended = false;
+            while (k > 0) {
+                --k;
+                if (!halveStep()) {
                     ended = true;
                     break;
                 }
@@ -264,10 +269,7 @@ bool KrxInterpol::TraceFunction(KrxFunctionM1& function, double step, const doub
                 if (accepted) {
                     break;
                 }
-                --levels;
-                s *= 0.5;
-                ++m;
-                if (levels <= 1) {
+                if (!halveStep()) {
                     ended = true;
                     break;
                 }

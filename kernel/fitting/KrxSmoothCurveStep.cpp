@@ -29,6 +29,20 @@ void UnitDifference(const double* a, const double* b, double* out) {
     }
 }
 
+// Entries [position, position + 3) of the rows row .. row + 2: the 3 x 3
+// block (row-major, one row per coordinate of the residual) on the three
+// coordinate columns of control point k.
+void SetBlockEntries(KrxSparseMatrix& matrix, int row, int position, int k, const double* block) {
+    for (int r = 0; r < 3; ++r) {
+        double* values = matrix.GetRowValues(row + r);
+        int* columns = matrix.GetRowColumns(row + r);
+        for (int c = 0; c < 3; ++c) {
+            values[position + c] = block[3 * r + c];
+            columns[position + c] = 3 * k + c;
+        }
+    }
+}
+
 }  // namespace
 
 void KrxSmoothCurve::EnsureRows(int rows, int columns) {
@@ -99,14 +113,7 @@ void KrxSmoothCurve::BuildPointAndSmoothRows(KrxNurbsMonoForm* curve, const std:
                 if (!current.DistanceVectorJacobian(k, block)) {
                     std::fill(block, block + 9, 0.0);
                 }
-                for (int r = 0; r < 3; ++r) {
-                    double* values = m_matrix.GetRowValues(row + r);
-                    int* columns = m_matrix.GetRowColumns(row + r);
-                    for (int c = 0; c < 3; ++c) {
-                        values[position + c] = block[3 * r + c];
-                        columns[position + c] = 3 * k + c;
-                    }
-                }
+                SetBlockEntries(m_matrix, row, position, k, block);
                 position += 3;
             }
             row += 3;
@@ -149,14 +156,7 @@ void KrxSmoothCurve::BuildPointAndSmoothRows(KrxNurbsMonoForm* curve, const std:
                         }
                     }
                 }
-                for (int r = 0; r < 3; ++r) {
-                    double* values = m_matrix.GetRowValues(row + r);
-                    int* columns = m_matrix.GetRowColumns(row + r);
-                    for (int c = 0; c < 3; ++c) {
-                        values[position + c] = M[3 * r + c];
-                        columns[position + c] = 3 * k + c;
-                    }
-                }
+                SetBlockEntries(m_matrix, row, position, k, M);
                 position += 3;
             }
             row += 3;

@@ -463,22 +463,32 @@ TEST(KrxUpdateToGnConstraint, FitParametersMovesPointsOntoEachCondition) {
     }
 }
 
-TEST(KrxUpdateToGnConstraint, CoupledJointsShareTheirCommonPoints) {
-    const BezierFactors bf(5);
-    const std::vector<double> sf = bf.Start(), ef = bf.End();
-    // Points along a bent space curve: joint 1 at index 3, joint 2 at index 8;
-    // the left joint's last two points (5, 6) are the right joint's first two.
+// Two overlapping G3 joint forms of seven points on a bent space curve:
+// left holds the curve points 0..6 (joint at 3), right the points 5..11
+// (joint at 8), so that the left form's last two points are the right
+// form's first two.
+void BentCurveJointPoints(std::vector<double>& left, std::vector<double>& right) {
     auto point = [](int k, double* p) {
         const double s = 0.35 * k;
         p[0] = s;
         p[1] = 0.4 * std::sin(s);
         p[2] = 0.1 * s * s;
     };
-    std::vector<double> left(21), right(21);
+    left.assign(21, 0.0);
+    right.assign(21, 0.0);
     for (int k = 0; k < 7; ++k) {
         point(k, &left[3 * k]);
         point(k + 5, &right[3 * k]);
     }
+}
+
+TEST(KrxUpdateToGnConstraint, CoupledJointsShareTheirCommonPoints) {
+    const BezierFactors bf(5);
+    const std::vector<double> sf = bf.Start(), ef = bf.End();
+    // Points along a bent space curve: joint 1 at index 3, joint 2 at index 8;
+    // the left joint's last two points (5, 6) are the right joint's first two.
+    std::vector<double> left, right;
+    BentCurveJointPoints(left, right);
     // Disturb the shared points differently on both sides.
     left[15] += 0.02;
     right[1] -= 0.015;
@@ -512,17 +522,8 @@ TEST(KrxUpdateToGnConstraint, CoupledJointsShareTheirCommonPoints) {
 TEST(KrxUpdateToGnConstraint, ChainJacobianOfTwoCoupledJoints) {
     const BezierFactors bf(5);
     const std::vector<double> sf = bf.Start(), ef = bf.End();
-    auto point = [](int k, double* p) {
-        const double s = 0.35 * k;
-        p[0] = s;
-        p[1] = 0.4 * std::sin(s);
-        p[2] = 0.1 * s * s;
-    };
-    std::vector<double> left(21), right(21);
-    for (int k = 0; k < 7; ++k) {
-        point(k, &left[3 * k]);
-        point(k + 5, &right[3 * k]);
-    }
+    std::vector<double> left, right;
+    BentCurveJointPoints(left, right);
     left[15] += 0.02;
     right[1] -= 0.015;
     KrxUpdateToGnConstraint a, b, coupled;

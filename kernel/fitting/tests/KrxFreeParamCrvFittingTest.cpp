@@ -80,6 +80,31 @@ double BruteDistance(const KrxNurbsMonoForm& curve, const double* p) {
         curve.GetEndParameter(), 400);
 }
 
+// A knot-plane constraint on the given curve of the family (its segment
+// has the curve's index); false when the fit refuses it.
+bool AddKnotConstraintOn(KrxFreeParamCrvFitting& fitting, int curve, int knot, const double* point,
+                         const double* normal, bool hard) {
+    fitting.currentCurve = curve;
+    fitting.currentSegment = curve;
+    return fitting.AddKnotConstraint(knot, point, normal, hard);
+}
+
+// Starts the fit, scales its weights and evaluates the residuals at the
+// start (all increments 0): x gets the zero increments, r the residuals.
+// False when the fit does not start.
+bool StartAndEvaluate(KrxFreeParamCrvFitting& fitting, KrxNurbsMonoForm* out, std::vector<double>& x,
+                      std::vector<double>& r) {
+    if (!fitting.Start(out)) {
+        return false;
+    }
+    fitting.ApplyWeightScale();
+    fitting.BeginSolve(false);
+    x.assign(static_cast<size_t>(fitting.GetVariableCount()), 0.0);
+    r.assign(static_cast<size_t>(fitting.GetResidualCount()), 0.0);
+    fitting.EvaluateResiduals(x.data(), r.data());
+    return true;
+}
+
 void SetUpFamily(KrxFreeParamCrvFitting& fitting, Family& f, const KrxKnotVector& knots, bool withDirections) {
     for (int c = 0; c < 2; ++c) {
         fitting.currentCurve = c;
@@ -165,9 +190,7 @@ TEST(KrxFreeParamCrvFittingTest, JacobianMatchesCentralDifferences) {
         if (cs.constraint) {
             const double q[3] = {0.35, 0.0, 0.0};
             const double nrm[3] = {1.0, 0.2, 0.0};
-            fitting.currentCurve = 1;
-            fitting.currentSegment = 1;
-            ASSERT_TRUE(fitting.AddKnotConstraint(1, q, nrm, false));
+            ASSERT_TRUE(AddKnotConstraintOn(fitting, 1, 1, q, nrm, false));
         }
         KrxNurbsMonoForm out[2];
         ASSERT_TRUE(fitting.Start(out));
@@ -366,16 +389,10 @@ TEST(KrxFreeParamCrvFittingTest, ResidualsMeasureThePointsAndPlanes) {
         SetUpFamily(fitting, f, CubicKnots({0.4}), directions);
         const double q[3] = {0.4, 0.0, 0.0};
         const double nrm[3] = {1.0, 0.0, 0.0};
-        fitting.currentCurve = 0;
-        fitting.currentSegment = 0;
-        ASSERT_TRUE(fitting.AddKnotConstraint(1, q, nrm, false));
+        ASSERT_TRUE(AddKnotConstraintOn(fitting, 0, 1, q, nrm, false));
         KrxNurbsMonoForm out[2];
-        ASSERT_TRUE(fitting.Start(out));
-        fitting.ApplyWeightScale();
-        fitting.BeginSolve(false);
-        std::vector<double> x(static_cast<size_t>(fitting.GetVariableCount()), 0.0);
-        std::vector<double> r(static_cast<size_t>(fitting.GetResidualCount()));
-        fitting.EvaluateResiduals(x.data(), r.data());
+        std::vector<double> x, r;
+        ASSERT_TRUE(StartAndEvaluate(fitting, out, x, r));
         int row = 0;
         for (const auto& e : fitting.GetResidualSequence(0)) {
             const double* res = &r[static_cast<size_t>(row)];
@@ -413,12 +430,8 @@ TEST(KrxFreeParamCrvFittingTest, KnotsCloserThanTheSpacingGetTheFixedResidual) {
     ASSERT_NEAR(close.GetKnot(2) - close.GetKnot(1), 0.0005, 1e-12);
     SetUpFamily(fitting, f, close, true);
     KrxNurbsMonoForm out[2];
-    ASSERT_TRUE(fitting.Start(out));
-    fitting.ApplyWeightScale();
-    fitting.BeginSolve(false);
-    std::vector<double> x(static_cast<size_t>(fitting.GetVariableCount()), 0.0);
-    std::vector<double> r(static_cast<size_t>(fitting.GetResidualCount()));
-    fitting.EvaluateResiduals(x.data(), r.data());
+    std::vector<double> x, r;
+    ASSERT_TRUE(StartAndEvaluate(fitting, out, x, r));
     const size_t m = r.size();
     EXPECT_EQ(r[m - 2], 100000.0);
     EXPECT_EQ(r[m - 1], 100000.0);
@@ -483,12 +496,8 @@ TEST(KrxFreeParamCrvFittingTest, KnotPlaneConstraintsHoldInTheResult) {
         // slanted plane.
         const double q0[3] = {0.33, 0.0, 0.0}, n0[3] = {1.0, 0.0, 0.0};
         const double q1[3] = {0.62, 0.0, 0.5}, n1[3] = {1.0, 0.1, -0.1};
-        fitting.currentCurve = 0;
-        fitting.currentSegment = 0;
-        ASSERT_TRUE(fitting.AddKnotConstraint(1, q0, n0, false));
-        fitting.currentCurve = 1;
-        fitting.currentSegment = 1;
-        ASSERT_TRUE(fitting.AddKnotConstraint(2, q1, n1, true));
+        ASSERT_TRUE(AddKnotConstraintOn(fitting, 0, 1, q0, n0, false));
+        ASSERT_TRUE(AddKnotConstraintOn(fitting, 1, 2, q1, n1, true));
         KrxNurbsMonoForm out[2];
         ASSERT_TRUE(fitting.Run(out));
         const KrxKnotVector& kv0 = out[0].GetKnotVectorConst();
@@ -522,17 +531,11 @@ TEST(KrxFreeParamCrvFittingTest, KnotRedistribution) {
         SetUpFamily(fitting, f, CubicKnots({1.0 / 3.0, 2.0 / 3.0}), false);
         if (cs.constraint) {
             const double q[3] = {0.3, 0.0, 0.0}, nrm[3] = {1.0, 0.0, 0.0};
-            fitting.currentCurve = 0;
-            fitting.currentSegment = 0;
-            ASSERT_TRUE(fitting.AddKnotConstraint(1, q, nrm, false));
+            ASSERT_TRUE(AddKnotConstraintOn(fitting, 0, 1, q, nrm, false));
         }
         KrxNurbsMonoForm out[2];
-        ASSERT_TRUE(fitting.Start(out));
-        fitting.ApplyWeightScale();
-        fitting.BeginSolve(false);
-        std::vector<double> x(static_cast<size_t>(fitting.GetVariableCount()), 0.0);
-        std::vector<double> r(static_cast<size_t>(fitting.GetResidualCount()));
-        fitting.EvaluateResiduals(x.data(), r.data());
+        std::vector<double> x, r;
+        ASSERT_TRUE(StartAndEvaluate(fitting, out, x, r));
         const KrxKnotVector old(out[0].GetKnotVectorConst());
         fitting.ComputeErrorDensity(0);
         // The cumulative density never decreases.
@@ -570,12 +573,8 @@ TEST(KrxFreeParamCrvFittingTest, ConstraintJacobianMatchesCentralDifferences) {
     KrxFreeParamCrvFitting fitting(2, 1, 1.0, true);
     SetUpFamily(fitting, f, CubicKnots({0.35, 0.7}), true);
     const double q[3] = {0.35, 0.0, 0.0}, nrm[3] = {1.0, 0.2, 0.0};
-    fitting.currentCurve = 1;
-    fitting.currentSegment = 1;
-    ASSERT_TRUE(fitting.AddKnotConstraint(2, q, nrm, false));
-    fitting.currentCurve = 0;
-    fitting.currentSegment = 0;
-    ASSERT_TRUE(fitting.AddKnotConstraint(1, q, nrm, false));
+    ASSERT_TRUE(AddKnotConstraintOn(fitting, 1, 2, q, nrm, false));
+    ASSERT_TRUE(AddKnotConstraintOn(fitting, 0, 1, q, nrm, false));
     KrxNurbsMonoForm out[2];
     ASSERT_TRUE(fitting.Start(out));
     const int n = fitting.GetVariableCount();
@@ -677,9 +676,7 @@ TEST(KrxFreeParamCrvFittingTest, UnreachableKnotPlaneIsReportedAsFailure) {
     // A plane far beyond the end of the points: the knot cannot reach it
     // while the points are met.
     const double q[3] = {5.0, 0.0, 0.0}, nrm[3] = {1.0, 0.0, 0.0};
-    fitting.currentCurve = 0;
-    fitting.currentSegment = 0;
-    ASSERT_TRUE(fitting.AddKnotConstraint(1, q, nrm, false));
+    ASSERT_TRUE(AddKnotConstraintOn(fitting, 0, 1, q, nrm, false));
     KrxNurbsMonoForm out[2];
     EXPECT_FALSE(fitting.Run(out));
     // The outputs hold complete curves of the last iterate.
@@ -705,12 +702,8 @@ TEST(KrxFreeParamCrvFittingTest, SectionAlmostAlongThePlaneKeepsAFiniteTangentRe
     KrxFreeParamCrvFitting fitting(2, 1, 1.0, true);
     SetUpFamily(fitting, f, CubicKnots({0.5}), true);
     KrxNurbsMonoForm out[2];
-    ASSERT_TRUE(fitting.Start(out));
-    fitting.ApplyWeightScale();
-    fitting.BeginSolve(false);
-    std::vector<double> x(static_cast<size_t>(fitting.GetVariableCount()), 0.0);
-    std::vector<double> r(static_cast<size_t>(fitting.GetResidualCount()));
-    fitting.EvaluateResiduals(x.data(), r.data());
+    std::vector<double> x, r;
+    ASSERT_TRUE(StartAndEvaluate(fitting, out, x, r));
     int row = 0;
     for (const auto& e : fitting.GetResidualSequence(0)) {
         if (e.kind == KrxFreeParamCrvFitting::kSectionPoint && e.index == 5) {

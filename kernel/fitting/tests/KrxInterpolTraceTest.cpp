@@ -6,6 +6,7 @@
 #include "kernel/fitting/KrxInterpol.h"
 
 #include "kernel/fillets/KrxFunctionM1.h"
+#include "testing/KrxGoldenSection.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,25 @@ double Simpson(F f, double a, double b, int intervals) {
         s += f(a + i * h) * (i % 2 == 1 ? 4.0 : 2.0);
     }
     return s * h / 3.0;
+}
+
+// Minimum of a distance over the angle of a closed curve: a scan of 2000
+// angles over [0, 2 pi), then golden-section refinement between the
+// neighbours of the best one.
+template <class F>
+double AngleScanMinimum(const F& dist) {
+    const int n = 2000;
+    int best = 0;
+    double bestD = 1e300;
+    for (int i = 0; i < n; ++i) {
+        const double d = dist(2.0 * kPi * i / n);
+        if (d < bestD) {
+            bestD = d;
+            best = i;
+        }
+    }
+    return std::min(bestD,
+                    KrxGoldenSection::RefinedMinimum(dist, 2.0 * kPi * (best - 1) / n, 2.0 * kPi * (best + 1) / n, 60));
 }
 
 // ---------------------------------------------------------------- circle
@@ -184,29 +204,7 @@ public:
             Point(th, zSign, q);
             return std::sqrt(Sq(q[0] - p[0]) + Sq(q[1] - p[1]) + Sq(q[2] - p[2]));
         };
-        const int n = 2000;
-        int best = 0;
-        double bestD = 1e300;
-        for (int i = 0; i < n; ++i) {
-            const double d = dist(2.0 * kPi * i / n);
-            if (d < bestD) {
-                bestD = d;
-                best = i;
-            }
-        }
-        double a = 2.0 * kPi * (best - 1) / n;
-        double b = 2.0 * kPi * (best + 1) / n;
-        const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-        for (int it = 0; it < 60; ++it) {
-            const double c = b - g * (b - a);
-            const double d = a + g * (b - a);
-            if (dist(c) < dist(d)) {
-                b = d;
-            } else {
-                a = c;
-            }
-        }
-        return std::min(bestD, dist(0.5 * (a + b)));
+        return AngleScanMinimum(dist);
     }
 
 private:
@@ -284,27 +282,7 @@ public:
             return std::sqrt(Sq(radius * std::cos(th) - p[0]) + Sq(radius * std::sin(th) - p[1]) +
                              Sq(amplitude * std::sin(th) - p[2]));
         };
-        const int n = 2000;
-        double best = 1e300;
-        int bi = 0;
-        for (int i = 0; i < n; ++i) {
-            const double d = dist(2.0 * kPi * i / n);
-            if (d < best) {
-                best = d;
-                bi = i;
-            }
-        }
-        double a = 2.0 * kPi * (bi - 1) / n, b = 2.0 * kPi * (bi + 1) / n;
-        const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-        for (int it = 0; it < 60; ++it) {
-            const double c = b - g * (b - a), d = a + g * (b - a);
-            if (dist(c) < dist(d)) {
-                b = d;
-            } else {
-                a = c;
-            }
-        }
-        return std::min(best, dist(0.5 * (a + b)));
+        return AngleScanMinimum(dist);
     }
 
 private:

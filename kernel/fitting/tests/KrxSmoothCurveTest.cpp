@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,6 +97,18 @@ void EndLegAngle(const KrxNurbsMonoForm& a, const KrxNurbsMonoForm& b, bool atSt
     cosine = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (lu * lv);
 }
 
+// Both end legs of b point the way of a's (start and end): the sine of
+// their angle below tolerance and the cosine positive.
+void ExpectSameEndLegDirections(const KrxNurbsMonoForm& a, const KrxNurbsMonoForm& b, double tolerance,
+                                const std::string& label) {
+    for (bool atStart : {true, false}) {
+        double sine = 1.0, cosine = 0.0;
+        EndLegAngle(a, b, atStart, sine, cosine);
+        EXPECT_LT(sine, tolerance) << label << (atStart ? " start" : " end");
+        EXPECT_GT(cosine, 0.0) << label << (atStart ? " start" : " end");
+    }
+}
+
 // Sampled targets and parameters of an input for the step tests.
 struct Samples {
     std::vector<double> parameters;
@@ -107,6 +120,12 @@ Samples SampleOf(KrxSmoothCurve& s, const KrxNurbsMonoForm& input) {
     Samples out;
     s.SampleCurve(&input, input.GetKnotVectorConst(), 4, out.parameters, out.targets);
     return out;
+}
+
+// The squared distances of work from the samples' targets, into
+// samples.squared; false when the measure fails.
+bool MeasureSquared(KrxSmoothCurve& s, KrxNurbsMonoForm* work, Samples& samples) {
+    return s.MeasureDeviation(work, samples.parameters, samples.targets, nullptr, nullptr, &samples.squared);
 }
 
 }  // namespace
@@ -280,8 +299,7 @@ TEST(KrxSmoothCurve, RowWeightsGiveEachKindItsTotalWeight) {
     Curve moved = NoisyArc(10, 4, 0.05, 2);
     KrxSmoothCurve s;
     Samples samples = SampleOf(s, *input);
-    ASSERT_TRUE(s.MeasureDeviation(moved.Get(), samples.parameters, samples.targets, nullptr, nullptr,
-                                   &samples.squared));
+    ASSERT_TRUE(MeasureSquared(s, moved.Get(), samples));
     int row = 0;
     s.BuildPointAndSmoothRows(moved.Get(), samples.parameters, samples.targets, row);
     s.BuildIrregularityRows(moved.Get(), row);
@@ -341,8 +359,7 @@ TEST(KrxSmoothCurve, StepsKeepTheEndsAndFromVersion11TheEndTangentLines) {
         Curve work = Copy(*input);
         KrxSmoothCurve s;
         Samples samples = SampleOf(s, *input);
-        ASSERT_TRUE(s.MeasureDeviation(work.Get(), samples.parameters, samples.targets, nullptr, nullptr,
-                                       &samples.squared));
+        ASSERT_TRUE(MeasureSquared(s, work.Get(), samples));
         for (int pass = 0; pass < 3; ++pass) {
             s.RunSmoothingPass(work.Get(), samples.parameters, samples.targets, samples.squared, 2.0, 3, c.version,
                                nullptr, nullptr);
@@ -465,8 +482,7 @@ TEST(KrxSmoothCurve, ThreeControlPointsFromVersion11KeepTheirInnerPoint) {
         Curve work = KrxTestCurves::Polynomial(points, 3);
         KrxSmoothCurve s;
         Samples samples = SampleOf(s, *input);
-        ASSERT_TRUE(s.MeasureDeviation(work.Get(), samples.parameters, samples.targets, nullptr, nullptr,
-                                       &samples.squared));
+        ASSERT_TRUE(MeasureSquared(s, work.Get(), samples));
         double d = 0.0;
         ASSERT_TRUE(s.RunSmoothingPass(work.Get(), samples.parameters, samples.targets, samples.squared, 0.5, 3,
                                        version, &d, nullptr));
@@ -485,8 +501,7 @@ TEST(KrxSmoothCurve, TwoKnotsGiveABezierOfTheOrder) {
         KrxSmoothCurve s;
         s.SetVersion(11);
         Samples samples = SampleOf(s, *input);
-        ASSERT_TRUE(s.MeasureDeviation(work.Get(), samples.parameters, samples.targets, nullptr, nullptr,
-                                       &samples.squared));
+        ASSERT_TRUE(MeasureSquared(s, work.Get(), samples));
         KrxSmoothCurve::KnotTargets targets;
         s.BuildKnotTargets(work->GetKnotVectorConst(), 1, &samples.parameters, &samples.squared, targets, 0.01);
         KrxNurbsMonoForm* curves[1] = {work.Get()};
@@ -499,12 +514,7 @@ TEST(KrxSmoothCurve, TwoKnotsGiveABezierOfTheOrder) {
         EXPECT_TRUE(SameControlPoint(*input, 0, *work, 0));
         EXPECT_TRUE(SameControlPoint(*input, 13, *work, order - 1));
         // Both end tangent directions survive the refit (version 11).
-        for (bool atStart : {true, false}) {
-            double sine = 1.0, cosine = 0.0;
-            EndLegAngle(*input, *work, atStart, sine, cosine);
-            EXPECT_LT(sine, 1e-12) << order;
-            EXPECT_GT(cosine, 0.0) << order;
-        }
+        ExpectSameEndLegDirections(*input, *work, 1e-12, "order " + std::to_string(order));
     }
 }
 
@@ -523,8 +533,7 @@ TEST(KrxSmoothCurve, ZeroDistancesPlaceKnotsAtEqualStepsOfTheGrid) {
         Curve work = Copy(*input);
         KrxSmoothCurve s;
         Samples samples = SampleOf(s, *input);
-        ASSERT_TRUE(s.MeasureDeviation(work.Get(), samples.parameters, samples.targets, nullptr, nullptr,
-                                       &samples.squared));
+        ASSERT_TRUE(MeasureSquared(s, work.Get(), samples));
         for (double& d2 : samples.squared) {
             d2 = 0.0;
         }
@@ -554,8 +563,7 @@ TEST(KrxSmoothCurve, SharesCrowdedIntoOneCellStillGiveIncreasingKnots) {
     Curve work = Copy(*input);
     KrxSmoothCurve s;
     Samples samples = SampleOf(s, *input);
-    ASSERT_TRUE(s.MeasureDeviation(work.Get(), samples.parameters, samples.targets, nullptr, nullptr,
-                                   &samples.squared));
+    ASSERT_TRUE(MeasureSquared(s, work.Get(), samples));
     std::fill(samples.squared.begin(), samples.squared.end(), 0.0);
     samples.squared[samples.squared.size() / 2] = 1e6;
     KrxSmoothCurve::KnotTargets targets;
@@ -620,8 +628,7 @@ TEST(KrxSmoothCurve, KnotPlacementThatRunsOutOfGridChangesNothing) {
     Curve work = Copy(*input);
     KrxSmoothCurve s;
     Samples samples = SampleOf(s, *input);
-    ASSERT_TRUE(s.MeasureDeviation(work.Get(), samples.parameters, samples.targets, nullptr, nullptr,
-                                   &samples.squared));
+    ASSERT_TRUE(MeasureSquared(s, work.Get(), samples));
     KrxSmoothCurve::KnotTargets targets;
     s.BuildKnotTargets(work->GetKnotVectorConst(), 1, &samples.parameters, &samples.squared, targets, 0.1);
     KrxNurbsMonoForm* curves[1] = {work.Get()};
@@ -644,8 +651,7 @@ TEST(KrxSmoothCurve, RefitFromVersion11MovesTheSecondPointOntoACoincidentFirst) 
         KrxSmoothCurve s;
         s.SetVersion(version);
         Samples samples = SampleOf(s, *input);
-        ASSERT_TRUE(s.MeasureDeviation(work.Get(), samples.parameters, samples.targets, nullptr, nullptr,
-                                       &samples.squared));
+        ASSERT_TRUE(MeasureSquared(s, work.Get(), samples));
         KrxSmoothCurve::KnotTargets targets;
         s.BuildKnotTargets(work->GetKnotVectorConst(), 1, &samples.parameters, &samples.squared, targets, 0.1);
         KrxNurbsMonoForm* curves[1] = {work.Get()};
@@ -662,8 +668,7 @@ TEST(KrxSmoothCurve, AParabolaFromVersion11MeetsBothEndTangents) {
     KrxSmoothCurve s;
     s.SetVersion(11);
     Samples samples = SampleOf(s, *input);
-    ASSERT_TRUE(s.MeasureDeviation(work.Get(), samples.parameters, samples.targets, nullptr, nullptr,
-                                   &samples.squared));
+    ASSERT_TRUE(MeasureSquared(s, work.Get(), samples));
     KrxSmoothCurve::KnotTargets targets;
     s.BuildKnotTargets(work->GetKnotVectorConst(), 1, &samples.parameters, &samples.squared, targets, 0.1);
     KrxNurbsMonoForm* curves[1] = {work.Get()};
@@ -716,18 +721,12 @@ TEST(KrxSmoothCurve, AParabolaFromVersion11MeetsBothEndTangents) {
     Curve flat = KrxTestCurves::Polynomial(planar, 4);
     Curve flatWork = Copy(*flat);
     Samples flatSamples = SampleOf(s, *flat);
-    ASSERT_TRUE(s.MeasureDeviation(flatWork.Get(), flatSamples.parameters, flatSamples.targets, nullptr, nullptr,
-                                   &flatSamples.squared));
+    ASSERT_TRUE(MeasureSquared(s, flatWork.Get(), flatSamples));
     s.BuildKnotTargets(flatWork->GetKnotVectorConst(), 1, &flatSamples.parameters, &flatSamples.squared, targets,
                        0.1);
     KrxNurbsMonoForm* flatCurves[1] = {flatWork.Get()};
     ASSERT_TRUE(s.RefitOnNewKnots(flatCurves, 1, 2, 3, 1, 1, targets));
-    for (bool atStart : {true, false}) {
-        double sine = 1.0, cosine = 0.0;
-        EndLegAngle(*flat, *flatWork, atStart, sine, cosine);
-        EXPECT_LT(sine, 1e-12) << atStart;
-        EXPECT_GT(cosine, 0.0) << atStart;
-    }
+    ExpectSameEndLegDirections(*flat, *flatWork, 1e-12, "planar");
 }
 
 // ------------------------------------------------------------------ driver
@@ -770,12 +769,7 @@ TEST(KrxSmoothCurve, SmoothingStaysWithinToleranceAndMakesNoisyCurvesFairer) {
         }
         EXPECT_GE(output->GetOrder(), std::min(c.target, c.order)) << label;
         if (c.version >= 11) {
-            for (bool atStart : {true, false}) {
-                double sine = 1.0, cosine = 0.0;
-                EndLegAngle(*input, *output, atStart, sine, cosine);
-                EXPECT_LT(sine, 1e-9) << label;
-                EXPECT_GT(cosine, 0.0) << label;
-            }
+            ExpectSameEndLegDirections(*input, *output, 1e-9, label);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "kernel/linalg/KrxSparseMatrix.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "testing/KrxSurfaceBruteForce.h"
+#include "testing/KrxSurfaceCurvature.h"
 
 namespace {
 
@@ -116,33 +117,7 @@ double NetIrregularity(const KrxNurbsDiPar& s) {
     return sum;
 }
 
-// Unit normal and curvature tensor (xx, xy, yy, xz, yz, zz) computed here from
-// the fundamental forms, independently of the kernel's curvature operator.
-void NormalAndTensor(const KrxNurbsDiPar& s, double u, double v, double* n, double* T) {
-    const double uv[2] = {u, v};
-    double S[3], Su[3], Sv[3], Suu[3], Suv[3], Svv[3];
-    s.EvaluateRaw(uv, true, true, S, Su, Sv, Suu, Suv, Svv);
-    n[0] = Su[1] * Sv[2] - Su[2] * Sv[1];
-    n[1] = Su[2] * Sv[0] - Su[0] * Sv[2];
-    n[2] = Su[0] * Sv[1] - Su[1] * Sv[0];
-    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    for (int c = 0; c < 3; ++c) {
-        n[c] /= len;
-    }
-    auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-    const double E = dot(Su, Su), F = dot(Su, Sv), G = dot(Sv, Sv), det = E * G - F * F;
-    const double L = dot(n, Suu), M = dot(n, Suv), N = dot(n, Svv);
-    double a1[3], a2[3];
-    for (int c = 0; c < 3; ++c) {
-        a1[c] = (G * Su[c] - F * Sv[c]) / det;
-        a2[c] = (E * Sv[c] - F * Su[c]) / det;
-    }
-    const int idx[6][2] = {{0, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}, {2, 2}};
-    for (int k = 0; k < 6; ++k) {
-        const int p = idx[k][0], q = idx[k][1];
-        T[k] = L * a1[p] * a1[q] + M * (a1[p] * a2[q] + a2[p] * a1[q]) + N * a2[p] * a2[q];
-    }
-}
+using KrxSurfaceCurvature::NormalAndTensor;
 
 // Largest differences along the four boundaries between two surfaces on the
 // same domain: position, angle of the normals, curvature tensor.
@@ -152,35 +127,48 @@ struct BoundaryGap {
     double tensor = 0.0;
 };
 
+// The point at the fraction f along boundary side (0: u = start, 1: v =
+// start, 2: v = end, 3: u = end) of the surface's domain.
+void BoundaryPoint(const KrxNurbsDiPar& s, int side, double f, double* uv) {
+    const double u0 = s.GetStartU(), u1 = s.GetEndU(), v0 = s.GetStartV(), v1 = s.GetEndV();
+    switch (side) {
+    case 0: uv[0] = u0; uv[1] = v0 + f * (v1 - v0); break;
+    case 1: uv[0] = u0 + f * (u1 - u0); uv[1] = v0; break;
+    case 2: uv[0] = u0 + f * (u1 - u0); uv[1] = v1; break;
+    default: uv[0] = u1; uv[1] = v0 + f * (v1 - v0); break;
+    }
+}
+
+// Widens the gap's normal angle and tensor difference by those of a at uvA
+// and b at uvB.
+void AddNormalAndTensorGap(const KrxNurbsDiPar& a, const double* uvA, const KrxNurbsDiPar& b, const double* uvB,
+                           BoundaryGap& gap) {
+    double na[3], nb[3], Ta[6], Tb[6];
+    NormalAndTensor(a, uvA[0], uvA[1], na, Ta);
+    NormalAndTensor(b, uvB[0], uvB[1], nb, Tb);
+    const double cross[3] = {na[1] * nb[2] - na[2] * nb[1], na[2] * nb[0] - na[0] * nb[2],
+                             na[0] * nb[1] - na[1] * nb[0]};
+    const double sine = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+    gap.normal = std::max(gap.normal, std::atan2(sine, na[0] * nb[0] + na[1] * nb[1] + na[2] * nb[2]));
+    for (int c = 0; c < 6; ++c) {
+        gap.tensor = std::max(gap.tensor, std::fabs(Ta[c] - Tb[c]));
+    }
+}
+
 BoundaryGap CompareBoundaries(const KrxNurbsDiPar& a, const KrxNurbsDiPar& b) {
     BoundaryGap gap;
-    const double u0 = a.GetStartU(), u1 = a.GetEndU(), v0 = a.GetStartV(), v1 = a.GetEndV();
     for (int side = 0; side < 4; ++side) {
         for (int k = 0; k <= 40; ++k) {
             const double f = k / 40.0;
             double uv[2];
-            switch (side) {
-            case 0: uv[0] = u0; uv[1] = v0 + f * (v1 - v0); break;
-            case 1: uv[0] = u0 + f * (u1 - u0); uv[1] = v0; break;
-            case 2: uv[0] = u0 + f * (u1 - u0); uv[1] = v1; break;
-            default: uv[0] = u1; uv[1] = v0 + f * (v1 - v0); break;
-            }
+            BoundaryPoint(a, side, f, uv);
             double Pa[3], Pb[3];
             a.EvaluateRaw(uv, true, true, Pa);
             b.EvaluateRaw(uv, true, true, Pb);
             gap.position = std::max(gap.position, std::sqrt((Pa[0] - Pb[0]) * (Pa[0] - Pb[0]) +
                                                             (Pa[1] - Pb[1]) * (Pa[1] - Pb[1]) +
                                                             (Pa[2] - Pb[2]) * (Pa[2] - Pb[2])));
-            double na[3], nb[3], Ta[6], Tb[6];
-            NormalAndTensor(a, uv[0], uv[1], na, Ta);
-            NormalAndTensor(b, uv[0], uv[1], nb, Tb);
-            const double cross[3] = {na[1] * nb[2] - na[2] * nb[1], na[2] * nb[0] - na[0] * nb[2],
-                                     na[0] * nb[1] - na[1] * nb[0]};
-            const double sine = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
-            gap.normal = std::max(gap.normal, std::atan2(sine, na[0] * nb[0] + na[1] * nb[1] + na[2] * nb[2]));
-            for (int c = 0; c < 6; ++c) {
-                gap.tensor = std::max(gap.tensor, std::fabs(Ta[c] - Tb[c]));
-            }
+            AddNormalAndTensorGap(a, uv, b, uv, gap);
         }
     }
     return gap;
@@ -190,32 +178,17 @@ BoundaryGap CompareBoundaries(const KrxNurbsDiPar& a, const KrxNurbsDiPar& b) {
 // with the nearest point of the other surface (found by brute force).
 BoundaryGap CompareMatchedBoundaries(const KrxNurbsDiPar& a, const KrxNurbsDiPar& b) {
     BoundaryGap gap;
-    const double u0 = a.GetStartU(), u1 = a.GetEndU(), v0 = a.GetStartV(), v1 = a.GetEndV();
     const double rect[4] = {b.GetStartU(), b.GetEndU(), b.GetStartV(), b.GetEndV()};
     for (int side = 0; side < 4; ++side) {
         for (int k = 1; k < 12; ++k) {
             const double f = k / 12.0;
             double uv[2];
-            switch (side) {
-            case 0: uv[0] = u0; uv[1] = v0 + f * (v1 - v0); break;
-            case 1: uv[0] = u0 + f * (u1 - u0); uv[1] = v0; break;
-            case 2: uv[0] = u0 + f * (u1 - u0); uv[1] = v1; break;
-            default: uv[0] = u1; uv[1] = v0 + f * (v1 - v0); break;
-            }
+            BoundaryPoint(a, side, f, uv);
             double P[3];
             a.EvaluateRaw(uv, true, true, P);
             double foot[2];
             gap.position = std::max(gap.position, KrxSurfaceBruteForce::NearestDistance(b, P, rect, foot, 24));
-            double na[3], nb[3], Ta[6], Tb[6];
-            NormalAndTensor(a, uv[0], uv[1], na, Ta);
-            NormalAndTensor(b, foot[0], foot[1], nb, Tb);
-            const double cross[3] = {na[1] * nb[2] - na[2] * nb[1], na[2] * nb[0] - na[0] * nb[2],
-                                     na[0] * nb[1] - na[1] * nb[0]};
-            const double sine = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
-            gap.normal = std::max(gap.normal, std::atan2(sine, na[0] * nb[0] + na[1] * nb[1] + na[2] * nb[2]));
-            for (int c = 0; c < 6; ++c) {
-                gap.tensor = std::max(gap.tensor, std::fabs(Ta[c] - Tb[c]));
-            }
+            AddNormalAndTensorGap(a, uv, b, foot, gap);
         }
     }
     return gap;
