@@ -1,6 +1,10 @@
 #include "model/document/HevKrFeatureInfo.h"
 
+#include "kernel/primitives/Krx3DPoint.h"
+#include "model/document/HevKrFeatureManager.h"
+#include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrPartDocument.h"
+#include "model/parameters/HevKrBRepAccess.h"
 #include "topology/HevKrTopObject.h"
 
 HevKrFeatureInfo::HevKrFeatureInfo() : m_impl(HevKrMakeRef<HevKrFeatureInfoImpl>()) {}
@@ -59,7 +63,7 @@ bool HevKrFeatureInfo::IsSameObject(const HevKrFeatureInfo* other) const {
     return *m_impl == *other->m_impl;
 }
 
-bool HevKrFeatureInfo::IsValid() const { return m_impl && m_impl->HasObject(); }
+bool HevKrFeatureInfo::IsValid() const { return m_impl && m_impl->HasObject() && m_impl->HasValidComponent(); }
 
 bool HevKrFeatureInfo::IsDeleted() const { return !m_impl || m_impl->IsDeleted(); }
 
@@ -106,6 +110,32 @@ void HevKrFeatureInfo::GetPartDocument(HevKrRefPtr<HevKrPartDocument>& cell) con
     cell = HevKrMakeRef<HevKrPartDocument>(impl);
 }
 
+HevKrWString HevKrFeatureInfo::GetText() const {
+    if (!IsValid()) {
+        return HevKrWString();
+    }
+    const HevKrFeatureDefinition* definition = HevKrFeatureManager::Instance().FindFeature(this);
+    return definition != nullptr ? definition->GetTypeName() : HevKrWString();
+}
+
+void HevKrFeatureInfo::GetFeatureInputsOfKind(int kind, std::vector<HevKrRefPtr<HevKrFeatureInfo>>& out) const {
+    out.clear();
+    if (!IsValid()) {
+        return;
+    }
+    const HevKrFeatureDefinition* definition = HevKrFeatureManager::Instance().FindFeature(this);
+    if (definition == nullptr) {
+        return;
+    }
+    std::vector<HevKrRefPtr<HevKrFeatureInfo>> inputs;
+    definition->GetInputInfos(inputs, false);
+    for (const auto& input : inputs) {
+        if (input && input->GetObjectType() == kind) {
+            out.push_back(input);
+        }
+    }
+}
+
 HevKrRefPtr<HevKrTopObject> HevKrFeatureInfo::GetTopObject() const {
     return m_impl ? m_impl->GetTopObject() : HevKrRefPtr<HevKrTopObject>();
 }
@@ -142,6 +172,37 @@ void HevKrFeatureInfo::GetSubInfos(std::vector<HevKrRefPtr<HevKrFeatureInfo>>& o
     for (const auto& impl : impls) {
         out.push_back(HevKrMakeRef<HevKrFeatureInfo>(impl));
     }
+}
+
+void HevKrFeatureInfo::GetSubAccesses(std::vector<HevKrRefPtr<HevKrBRepAccess>>& out) const {
+    std::vector<HevKrRefPtr<HevKrFeatureInfo>> subs;
+    GetSubInfos(subs);
+    for (const auto& sub : subs) {
+        auto access = HevKrMakeRef<HevKrBRepAccess>();
+        // The item's reference shares this one's implementation (the whole
+        // object); the sub-reference names the face or segment.
+        auto whole = HevKrMakeRef<HevKrFeatureInfo>(m_impl);
+        access->SetFeatureInfo(whole.Get());
+        access->SetReplacementInfo(sub.Get());
+        access->RestoreBRep();
+        out.push_back(std::move(access));
+    }
+}
+
+bool HevKrFeatureInfo::GetMidPoint(Krx3DPoint& point) const { return m_impl && m_impl->GetMidPoint(point); }
+
+bool HevKrFeatureInfo::GetMeshData(int& faceCount, std::vector<int>& faceData, int& vertexCount,
+                                   std::vector<Krx3DPoint>& vertices) const {
+    return m_impl && m_impl->GetMeshData(faceCount, faceData, vertexCount, vertices);
+}
+
+bool HevKrFeatureInfo::PickPoint(const Krx3DLine& ray, Krx3DPoint& point, bool throughEdges, double tolerance) const {
+    return m_impl && m_impl->PickPoint(ray, point, throughEdges, tolerance);
+}
+
+bool HevKrFeatureInfo::PickPoints(const Krx3DLine& ray, std::vector<Krx3DPoint>& points, bool throughEdges,
+                                  double tolerance) const {
+    return m_impl && m_impl->PickPoints(ray, points, throughEdges, tolerance);
 }
 
 void HevKrFeatureInfo::DeleteObject() {
@@ -236,6 +297,24 @@ void HevKrFeatureInfo::SetSelectionMark(bool selected, int value) {
     }
 }
 
+void HevKrFeatureInfo::MarkComponentSelection(int state, bool component, int value) {
+    if (m_impl) {
+        m_impl->MarkComponentSelection(state, component, value);
+    }
+}
+
+void HevKrFeatureInfo::UnmarkComponentSelection() {
+    if (m_impl) {
+        m_impl->UnmarkComponentSelection();
+    }
+}
+
+void HevKrFeatureInfo::ClearWholeObjectSelection() {
+    if (m_impl) {
+        m_impl->ClearWholeObjectSelection();
+    }
+}
+
 bool HevKrFeatureInfo::IsSelectionMarked() const { return m_impl && m_impl->IsSelectionMarked(); }
 
 void HevKrFeatureInfo::SetWorkingObject(bool flag) {
@@ -245,3 +324,12 @@ void HevKrFeatureInfo::SetWorkingObject(bool flag) {
 }
 
 bool HevKrFeatureInfo::IsWorkingObject() const { return m_impl && m_impl->IsWorkingObject(); }
+
+void HevKrFeatureInfo::GetParentInfo(HevKrRefPtr<HevKrFeatureInfo>& cell) const {
+    cell = HevKrMakeRef<HevKrFeatureInfo>(static_cast<HevKrFeatureInfoImpl*>(nullptr));
+}
+
+bool HevKrFeatureInfo::GetOwnerInfo(HevKrRefPtr<HevKrFeatureInfo>& cell) const {
+    cell = HevKrMakeRef<HevKrFeatureInfo>(static_cast<HevKrFeatureInfoImpl*>(nullptr));
+    return false;
+}

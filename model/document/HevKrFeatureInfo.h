@@ -6,6 +6,15 @@
 // HevKrFeatureInfoImpl, which holds the host object, a not-owning holder over
 // the object's geometry and the component index.
 //
+// A reference whose component index names nothing on its object (an index out
+// of range, or a component type the object's geometry does not have) is not
+// valid and gives no topology.
+//
+// Picking along a ray: the probe segments reach at least as far as the
+// object's bounding box (and never fall short of 100 model units along edges
+// and curves, 10 into faces), so objects far from the ray's origin are picked
+// as well as near ones.
+//
 // Identity is the host object's runtime serial number plus the component
 // index: a reference keeps the object it was given for its whole life and does
 // not follow a replacement of the object by the host (the replaced object is
@@ -25,14 +34,19 @@
 #include "framework/HevKrBaseUnknown.h"
 #include "framework/HevKrString.h"
 #include "model/document/HevKrObjectStatus.h"
+#include "platform/host/base/opennurbs_bounding_box.h"
 #include "platform/host/base/opennurbs_component_index.h"
+#include "platform/host/base/opennurbs_point.h"
 #include "topology/HevKrONObjectHolder.h"
 
 #include <vector>
 
 class CRhinoObject;
 class CRhinoDoc;
+class ON_Brep;
+class ON_Curve;
 class ON_Object;
+class HevKrBRepAccess;
 class HevKrTopObject;
 class HevKrTopCell;
 class HevKrPartDocument;
@@ -88,6 +102,9 @@ class HevKrFeatureInfoImpl : public HevKrBaseUnknown {
     // ---- queries (see HevKrFeatureInfo)
 
     bool HasObject() const { return m_object != nullptr; }
+    // Whether the component index is unset or names an existing component of
+    // the object's geometry (false without object).
+    bool HasValidComponent() const;
     bool IsDeleted() const;
     int GetObjectType();
     int GetElementCode();
@@ -107,6 +124,15 @@ class HevKrFeatureInfoImpl : public HevKrBaseUnknown {
     bool GetPlane(KrxMatPlane& plane) const;
     bool GetPoint(Krx3DPoint& point) const;
     bool Refresh();
+    // For a mesh object: per face its corner count (3 or 4) followed by that
+    // many vertex numbers counted from 1, appended to faceData; every vertex
+    // appended to vertices; the two counts set. False, nothing appended, for
+    // other objects and for a mesh whose faces name vertices it does not have.
+    bool GetMeshData(int& faceCount, std::vector<int>& faceData, int& vertexCount,
+                     std::vector<Krx3DPoint>& vertices) const;
+    // The representative middle point of the reference's topology; the point
+    // is left unchanged (false) when no topology is made.
+    bool GetMidPoint(Krx3DPoint& point) const;
     // A new part document implementation over the object's host document;
     // null without object or document.
     HevKrRefPtr<HevKrPartDocumentImpl> GetPartDocumentImpl() const;
@@ -122,6 +148,36 @@ class HevKrFeatureInfoImpl : public HevKrBaseUnknown {
     // curve object, each sharing the object; nothing for other objects and
     // for a reference that already names a component.
     void GetSubInfos(std::vector<HevKrRefPtr<HevKrFeatureInfoImpl>>& out) const;
+
+    // ---- picking along a ray (origin and direction of the ray)
+
+    // One point where the ray meets the object: for a B-rep through its edges
+    // (when asked, tolerance x 100) and else by projection (plain tolerance);
+    // for a curve the curve point nearest to the ray (tolerance x 100). False
+    // without object, for other geometry, for non-finite input and without hit.
+    bool PickPoint(const Krx3DLine& ray, Krx3DPoint& point, bool throughEdges, double tolerance) const;
+    // All such points, appended.
+    bool PickPoints(const Krx3DLine& ray, std::vector<Krx3DPoint>& points, bool throughEdges,
+                    double tolerance) const;
+    // The segment from origin to origin + length x direction and its closest
+    // approach to the curve: success when the distance is below the tolerance;
+    // hit is the curve point (on its face for a trim).
+    static bool PickCurve(const ON_Curve* curve, const ON_3dPoint& origin, const ON_3dVector& direction,
+                          double length, double tolerance, ON_3dPoint& hit, double& distance);
+    // The edge nearest to the segment (within the tolerance) chooses the faces
+    // of its trims; each face gives the point of the face segment (length
+    // faceLength) on the trimmed face farthest along it. Hits appended in the
+    // order of the edge's trims; false when no face gave one.
+    static bool PickBrepThroughEdges(const ON_Brep* brep, const ON_3dPoint& origin, const ON_3dVector& direction,
+                                     double edgeLength, double faceLength, double tolerance,
+                                     std::vector<ON_3dPoint>& hits);
+    // The host's projection of the origin along the direction onto the B-rep;
+    // every hit appended; false without hit.
+    static bool PickBrepByProjection(const ON_Brep* brep, const ON_3dPoint& origin, const ON_3dVector& direction,
+                                     double tolerance, std::vector<ON_3dPoint>& hits);
+    // The length a probe segment from origin needs to reach every point of
+    // the box, never less than the minimum (the minimum for an invalid box).
+    static double PickReach(const ON_BoundingBox& box, const ON_3dPoint& origin, double minimum);
 
     // ---- changes through the host document
 
@@ -157,11 +213,21 @@ class HevKrFeatureInfoImpl : public HevKrBaseUnknown {
     bool IsUpdateAlert() const;
     void SetUpdateAlert(bool raise);
     void SetSelectionMark(bool selected, int value);
+    // Marks this reference's component (component true) or the whole object
+    // in the object's selection record, attaching one when there is none.
+    void MarkComponentSelection(int state, bool component, int value);
+    // Removes this reference's component from the record's list.
+    void UnmarkComponentSelection();
+    void ClearWholeObjectSelection();
     bool IsSelectionMarked() const;
     void SetWorkingObject(bool flag);
     bool IsWorkingObject() const;
 
 private:
+    // Hits of the ray on the object in the order the pick found them, with a
+    // flag telling whether they came from the projection.
+    bool CollectPicks(const Krx3DLine& ray, bool throughEdges, double tolerance, std::vector<ON_3dPoint>& hits,
+                      bool& byProjection, ON_3dPoint& origin) const;
     void MarkNotComputed();
     void ReadVisibility();
     ON_Object* HostObjectForStatus() const;
@@ -252,6 +318,12 @@ class HevKrFeatureInfo : public HevKrBaseUnknown {
     // A new part document for the object's host document; without object or
     // document the part document has no implementation.
     void GetPartDocument(HevKrRefPtr<HevKrPartDocument>& cell) const;
+    // The type name of the feature whose result this object is (the first
+    // such feature of the feature manager); empty when there is none.
+    HevKrWString GetText() const;
+    // Clears the list; then, when a feature has this object as its result,
+    // appends those of its input references whose GetObjectType is the kind.
+    void GetFeatureInputsOfKind(int kind, std::vector<HevKrRefPtr<HevKrFeatureInfo>>& out) const;
 
     // ---- topology
 
@@ -264,6 +336,22 @@ class HevKrFeatureInfo : public HevKrBaseUnknown {
     // Clears the list, then one reference per face of a B-rep object (per
     // segment of a poly curve object), each sharing the object.
     void GetSubInfos(std::vector<HevKrRefPtr<HevKrFeatureInfo>>& out) const;
+    // Appends (without clearing) one feature-input item per sub-reference:
+    // its reference shares this handle's implementation, its replacement is
+    // the sub-reference, and its topology is restored.
+    void GetSubAccesses(std::vector<HevKrRefPtr<HevKrBRepAccess>>& out) const;
+    // The representative middle point of the topology; unchanged (false)
+    // when none is made.
+    bool GetMidPoint(Krx3DPoint& point) const;
+    // Mesh objects only; see HevKrFeatureInfoImpl::GetMeshData.
+    bool GetMeshData(int& faceCount, std::vector<int>& faceData, int& vertexCount,
+                     std::vector<Krx3DPoint>& vertices) const;
+
+    // ---- picking along a ray
+
+    bool PickPoint(const Krx3DLine& ray, Krx3DPoint& point, bool throughEdges, double tolerance) const;
+    bool PickPoints(const Krx3DLine& ray, std::vector<Krx3DPoint>& points, bool throughEdges,
+                    double tolerance) const;
 
     // ---- changes to the host object
 
@@ -291,6 +379,9 @@ class HevKrFeatureInfo : public HevKrBaseUnknown {
     bool IsUpdateAlert() const;
     void SetUpdateAlert(bool raise);
     void SetSelectionMark(bool selected, int value);
+    void MarkComponentSelection(int state, bool component, int value);
+    void UnmarkComponentSelection();
+    void ClearWholeObjectSelection();
     bool IsSelectionMarked() const;
     void SetWorkingObject(bool flag);
     bool IsWorkingObject() const;
@@ -305,6 +396,25 @@ class HevKrFeatureInfo : public HevKrBaseUnknown {
     void GetHostTypeName(HevKrWString& name) const { name = HevKrWString(); }
     // The references of the host's selection: none in this system.
     static void CollectInfos(std::vector<HevKrRefPtr<HevKrFeatureInfo>>&, bool /*expand*/, int /*selector*/) {}
+    // Linked elements: none in this system.
+    void GetLinkedInfos(std::vector<HevKrRefPtr<HevKrFeatureInfo>>&, int /*mode*/, bool /*expand*/,
+                        int /*selector*/) const {}
+    // Clears the list: this host has no further elements of an object.
+    void GetElements(std::vector<HevKrRefPtr<HevKrFeatureInfo>>& elements) const { elements.clear(); }
+    void GetElementName(const HevKrFeatureInfo* /*element*/, HevKrString& /*name*/) const {}
+    void GetHostAttributes(HevKrString& /*text*/) const {}
+    // A new handle without implementation: objects have no parent element.
+    void GetParentInfo(HevKrRefPtr<HevKrFeatureInfo>& cell) const;
+    // False; the cell gets a new handle without implementation.
+    bool GetOwnerInfo(HevKrRefPtr<HevKrFeatureInfo>& cell) const;
+    bool HasOwner() const { return false; }
+    bool IsOutOfDate() const { return false; }
+    bool IsFeatureElement() const { return false; }
+    bool IsSupported() const { return true; }
+    bool HasQuickAnalysis() const { return false; }
+    int GetQuickAnalysisType() const { return -1; }
+    int GetQuickAnalysisFlags() const { return 0; }
+    bool SetQuickAnalysis(int /*type*/) { return false; }
 
 private:
     HevKrRefPtr<HevKrFeatureInfoImpl> m_impl;

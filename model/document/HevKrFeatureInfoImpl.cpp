@@ -4,7 +4,9 @@
 #include "kernel/primitives/Krx3DLine.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/primitives/Krx3DVector.h"
 #include "model/document/HevKrPartDocumentImpl.h"
+#include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_extrusion.h"
@@ -18,12 +20,51 @@
 #include "platform/host/mesh/opennurbs_mesh.h"
 #include "topology/HevKrONConversions.h"
 #include "topology/HevKrONObjectBridges.h"
+#include "topology/HevKrPickQueries.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopVertex.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
+// Shortest probe segments of a pick: along edges and curves, and into faces.
+constexpr double kEdgeProbeLength = 100.0;
+constexpr double kFaceProbeLength = 10.0;
+// Edges and curves are picked with the caller's tolerance scaled up by this.
+constexpr double kCurvePickToleranceScale = 100.0;
+// Slack on the reach of a probe, so that a point on the far side of the
+// object's box is still inside the segment.
+constexpr double kReachSlack = 1.01;
+
+bool Finite(const ON_3dPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool Finite(const ON_3dVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+Krx3DPoint ToKrx(const ON_3dPoint& p) { return Krx3DPoint(p.x, p.y, p.z); }
+
+// The box a pick has to reach: the geometry's, grown by a B-rep's edges
+// (which are all an edge-only B-rep has).
+ON_BoundingBox PickBox(const ON_Object* object) {
+    ON_BoundingBox box;
+    if (const ON_Geometry* geometry = ON_Geometry::Cast(object)) {
+        geometry->GetBoundingBox(box, false);
+    }
+    if (const ON_Brep* brep = ON_Brep::Cast(object)) {
+        for (int i = 0; i < brep->m_E.Count(); ++i) {
+            const ON_BrepEdge* edge = brep->Edge(i);
+            if (edge != nullptr) {
+                ON_BoundingBox edgeBox;
+                if (edge->GetBoundingBox(edgeBox, false) && edgeBox.IsValid()) {
+                    box.Union(edgeBox);
+                }
+            }
+        }
+    }
+    return box;
+}
 
 HevKrWString ToWString(const ON_wString& text) {
     return text.Length() > 0 ? HevKrWString(text.Array(), text.Length()) : HevKrWString();
@@ -117,6 +158,27 @@ void HevKrFeatureInfoImpl::MarkNotComputed() {
 }
 
 // ---- queries
+
+bool HevKrFeatureInfoImpl::HasValidComponent() const {
+    if (m_object == nullptr) {
+        return false;
+    }
+    if (m_componentIndex.m_type == ON_COMPONENT_INDEX::invalid_type) {
+        return true;
+    }
+    if (m_componentIndex.m_index < 0) {
+        return false;
+    }
+    const ON_Object* geometry = m_geometry.Get();
+    if (const ON_Brep* brep = ON_Brep::Cast(geometry)) {
+        return brep->BrepComponent(m_componentIndex) != nullptr;
+    }
+    if (const ON_PolyCurve* poly = ON_PolyCurve::Cast(geometry)) {
+        return m_componentIndex.m_type == ON_COMPONENT_INDEX::polycurve_segment &&
+               poly->SegmentCurve(m_componentIndex.m_index) != nullptr;
+    }
+    return false;
+}
 
 bool HevKrFeatureInfoImpl::IsDeleted() const { return m_object == nullptr || m_object->IsDeleted(); }
 
@@ -358,6 +420,51 @@ bool HevKrFeatureInfoImpl::Refresh() {
     return true;
 }
 
+bool HevKrFeatureInfoImpl::GetMeshData(int& faceCount, std::vector<int>& faceData, int& vertexCount,
+                                       std::vector<Krx3DPoint>& vertices) const {
+    const ON_Mesh* mesh = m_object != nullptr ? ON_Mesh::Cast(m_geometry.Get()) : nullptr;
+    if (mesh == nullptr) {
+        return false;
+    }
+    const int nv = mesh->VertexCount();
+    const int nf = mesh->FaceCount();
+    // Built aside first: a face naming a vertex the mesh does not have leaves
+    // the caller's lists as they were.
+    std::vector<int> faces;
+    faces.reserve(static_cast<size_t>(nf) * 5u);
+    for (int f = 0; f < nf; ++f) {
+        const ON_MeshFace& face = mesh->m_F[f];
+        const int corners = face.IsTriangle() ? 3 : 4;
+        faces.push_back(corners);
+        for (int c = 0; c < corners; ++c) {
+            const int vi = face.vi[c];
+            if (vi < 0 || vi >= nv) {
+                return false;
+            }
+            faces.push_back(vi + 1);
+        }
+    }
+    faceData.insert(faceData.end(), faces.begin(), faces.end());
+    vertices.reserve(vertices.size() + static_cast<size_t>(nv));
+    for (int i = 0; i < nv; ++i) {
+        vertices.push_back(ToKrx(mesh->Vertex(i)));
+    }
+    faceCount = nf;
+    vertexCount = nv;
+    return true;
+}
+
+bool HevKrFeatureInfoImpl::GetMidPoint(Krx3DPoint& point) const {
+    HevKrRefPtr<HevKrTopObject> top = GetTopObject();
+    const HevKrTopBody* body = dynamic_cast<const HevKrTopBody*>(top.Get());
+    if (body == nullptr) {
+        return false;
+    }
+    Krx3DVector direction;
+    body->GetMidPoint(point, direction);
+    return true;
+}
+
 HevKrRefPtr<HevKrPartDocumentImpl> HevKrFeatureInfoImpl::GetPartDocumentImpl() const {
     if (m_object == nullptr || m_object->Document() == nullptr) {
         return nullptr;
@@ -373,6 +480,10 @@ HevKrRefPtr<HevKrTopObject> HevKrFeatureInfoImpl::GetTopObject() const {
     if (m_object == nullptr || m_object->RuntimeSerialNumber() == 0 || m_object->IsDeleted() || !m_geometry) {
         return nullptr;
     }
+    // A component that is not there gives nothing (not the whole object).
+    if (!HasValidComponent()) {
+        return nullptr;
+    }
     GeometryRef<ON_Object> geometry = m_geometry;
     if (const ON_Brep* brep = ON_Brep::Cast(geometry.Get())) {
         const ON_Geometry* component = brep->BrepComponent(m_componentIndex);
@@ -385,7 +496,8 @@ HevKrRefPtr<HevKrTopObject> HevKrFeatureInfoImpl::GetTopObject() const {
     const ON_Object* object = geometry.Get();
     if (const ON_Curve* curve = ON_Curve::Cast(object)) {
         const ON_PolyCurve* poly = ON_PolyCurve::Cast(curve);
-        if (poly != nullptr && m_componentIndex.m_index >= 0) {
+        if (poly != nullptr && m_componentIndex.m_type == ON_COMPONENT_INDEX::polycurve_segment &&
+            m_componentIndex.m_index >= 0) {
             const ON_Curve* segment = poly->SegmentCurve(m_componentIndex.m_index);
             if (segment == nullptr) {
                 return nullptr;
@@ -424,7 +536,7 @@ HevKrRefPtr<HevKrTopObject> HevKrFeatureInfoImpl::GetTopObject() const {
 
 HevKrRefPtr<HevKrTopCell> HevKrFeatureInfoImpl::MakeTopComponent() const {
     if (m_object == nullptr || m_object->RuntimeSerialNumber() == 0 || m_object->IsDeleted() ||
-        m_componentIndex.m_index < 0) {
+        m_componentIndex.m_index < 0 || !HasValidComponent()) {
         return nullptr;
     }
     ON_Brep* brep = const_cast<ON_Brep*>(ON_Brep::Cast(m_geometry.Get()));
@@ -471,6 +583,192 @@ void HevKrFeatureInfoImpl::GetSubInfos(std::vector<HevKrRefPtr<HevKrFeatureInfoI
         sub->SetComponentIndex(ON_COMPONENT_INDEX(type, i));
         out.push_back(std::move(sub));
     }
+}
+
+// ---- picking
+
+double HevKrFeatureInfoImpl::PickReach(const ON_BoundingBox& box, const ON_3dPoint& origin, double minimum) {
+    if (!box.IsValid() || !Finite(origin)) {
+        return minimum;
+    }
+    ON_3dPoint corners[8];
+    if (!box.GetCorners(corners)) {
+        return minimum;
+    }
+    // The distance to a box point is largest at a corner; no point of the box
+    // lies farther along any direction from the origin.
+    double reach = 0.0;
+    for (const ON_3dPoint& corner : corners) {
+        reach = std::max(reach, corner.DistanceTo(origin));
+    }
+    reach *= kReachSlack;
+    return std::isfinite(reach) ? std::max(minimum, reach) : minimum;
+}
+
+bool HevKrFeatureInfoImpl::PickCurve(const ON_Curve* curve, const ON_3dPoint& origin, const ON_3dVector& direction,
+                                     double length, double tolerance, ON_3dPoint& hit, double& distance) {
+    if (curve == nullptr || !Finite(origin) || !Finite(direction) || !std::isfinite(length) ||
+        !std::isfinite(tolerance)) {
+        return false;
+    }
+    const ON_Line segment(origin, origin + direction * length);
+    if (!segment.IsValid()) {
+        return false;
+    }
+    ON_3dPoint nearest;
+    double d = 0.0;
+    if (!NearestCurvePointToLine(segment, curve, nearest, d) || !(d < tolerance)) {
+        return false;
+    }
+    hit = nearest;
+    distance = d;
+    return true;
+}
+
+bool HevKrFeatureInfoImpl::PickBrepThroughEdges(const ON_Brep* brep, const ON_3dPoint& origin,
+                                                const ON_3dVector& direction, double edgeLength, double faceLength,
+                                                double tolerance, std::vector<ON_3dPoint>& hits) {
+    if (brep == nullptr) {
+        return false;
+    }
+    double best = 2.0 * tolerance;
+    std::vector<const ON_BrepFace*> faces;
+    for (int i = 0; i < brep->m_E.Count(); ++i) {
+        const ON_BrepEdge* edge = brep->Edge(i);
+        if (edge == nullptr) {
+            continue;
+        }
+        ON_3dPoint point;
+        double distance = 0.0;
+        if (!PickCurve(edge, origin, direction, edgeLength, tolerance, point, distance) || !(distance < best)) {
+            continue;
+        }
+        best = distance;
+        faces.clear();
+        for (int t = 0; t < edge->TrimCount(); ++t) {
+            const ON_BrepTrim* trim = edge->Trim(t);
+            const ON_BrepFace* face = trim != nullptr ? trim->Face() : nullptr;
+            if (face != nullptr) {
+                faces.push_back(face);
+            }
+        }
+    }
+    if (faces.empty() || !std::isfinite(faceLength)) {
+        return false;
+    }
+    const ON_Line segment(origin, origin + direction * faceLength);
+    bool any = false;
+    for (const ON_BrepFace* face : faces) {
+        ON_3dPoint point;
+        if (LineHitOnSurface(segment, face, point)) {
+            hits.push_back(point);
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool HevKrFeatureInfoImpl::PickBrepByProjection(const ON_Brep* brep, const ON_3dPoint& origin,
+                                                const ON_3dVector& direction, double tolerance,
+                                                std::vector<ON_3dPoint>& hits) {
+    if (brep == nullptr || !Finite(origin) || !Finite(direction) || !std::isfinite(tolerance)) {
+        return false;
+    }
+    ON_SimpleArray<const ON_Brep*> breps;
+    breps.Append(brep);
+    ON_3dPointArray points;
+    points.Append(origin);
+    ON_3dPointArray projected;
+    ON_SimpleArray<int> from;
+    if (!RhinoProjectPointsToBreps(breps, points, direction, projected, from, tolerance)) {
+        return false;
+    }
+    bool any = false;
+    for (int i = 0; i < projected.Count(); ++i) {
+        if (Finite(projected[i])) {
+            hits.push_back(projected[i]);
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool HevKrFeatureInfoImpl::CollectPicks(const Krx3DLine& ray, bool throughEdges, double tolerance,
+                                        std::vector<ON_3dPoint>& hits, bool& byProjection,
+                                        ON_3dPoint& origin) const {
+    byProjection = false;
+    const ON_Object* geometry = m_geometry.Get();
+    if (m_object == nullptr || geometry == nullptr || !std::isfinite(tolerance)) {
+        return false;
+    }
+    Krx3DPoint start;
+    Krx3DVector along;
+    ray.GetPoint(start);
+    ray.GetDirection(along);
+    origin = ON_3dPoint(start.GetX(), start.GetY(), start.GetZ());
+    ON_3dVector direction(along.GetX(), along.GetY(), along.GetZ());
+    if (!Finite(origin) || !Finite(direction) || !direction.Unitize()) {
+        return false;
+    }
+    const ON_BoundingBox box = PickBox(geometry);
+    if (const ON_Brep* brep = ON_Brep::Cast(geometry)) {
+        if (throughEdges &&
+            PickBrepThroughEdges(brep, origin, direction, PickReach(box, origin, kEdgeProbeLength),
+                                 PickReach(box, origin, kFaceProbeLength), tolerance * kCurvePickToleranceScale,
+                                 hits)) {
+            return true;
+        }
+        byProjection = true;
+        return PickBrepByProjection(brep, origin, direction, tolerance, hits);
+    }
+    if (const ON_Curve* curve = ON_Curve::Cast(geometry)) {
+        ON_3dPoint hit;
+        double distance = 0.0;
+        if (!PickCurve(curve, origin, direction, PickReach(box, origin, kEdgeProbeLength),
+                       tolerance * kCurvePickToleranceScale, hit, distance)) {
+            return false;
+        }
+        hits.push_back(hit);
+        return true;
+    }
+    return false;
+}
+
+bool HevKrFeatureInfoImpl::PickPoint(const Krx3DLine& ray, Krx3DPoint& point, bool throughEdges,
+                                     double tolerance) const {
+    std::vector<ON_3dPoint> hits;
+    bool byProjection = false;
+    ON_3dPoint origin;
+    if (!CollectPicks(ray, throughEdges, tolerance, hits, byProjection, origin) || hits.empty()) {
+        return false;
+    }
+    // Through edges the last face's hit counts; of several projections the
+    // one farthest from the origin.
+    ON_3dPoint chosen = hits.back();
+    if (byProjection) {
+        chosen = hits.front();
+        for (const ON_3dPoint& hit : hits) {
+            if (hit.DistanceTo(origin) > chosen.DistanceTo(origin)) {
+                chosen = hit;
+            }
+        }
+    }
+    point = ToKrx(chosen);
+    return true;
+}
+
+bool HevKrFeatureInfoImpl::PickPoints(const Krx3DLine& ray, std::vector<Krx3DPoint>& points, bool throughEdges,
+                                      double tolerance) const {
+    std::vector<ON_3dPoint> hits;
+    bool byProjection = false;
+    ON_3dPoint origin;
+    if (!CollectPicks(ray, throughEdges, tolerance, hits, byProjection, origin) || hits.empty()) {
+        return false;
+    }
+    for (const ON_3dPoint& hit : hits) {
+        points.push_back(ToKrx(hit));
+    }
+    return true;
 }
 
 // ---- changes through the host document
@@ -615,6 +913,64 @@ void HevKrFeatureInfoImpl::SetSelectionMark(bool selected, int value) {
         data.wholeObject = true;
     }
     SetObjectSelectionStatus(HostObjectForStatus(), data);
+}
+
+void HevKrFeatureInfoImpl::MarkComponentSelection(int state, bool component, int value) {
+    ON_Object* object = HostObjectForStatus();
+    if (object == nullptr) {
+        return;
+    }
+    const HevKrSelectionStatusData* current = GetObjectSelectionStatusData(object);
+    HevKrSelectionStatusData data = current != nullptr ? *current : HevKrSelectionStatusData();
+    data.state = state;
+    data.value = value;
+    if (component) {
+        // A whole-object reference has no component to list.
+        const bool set = m_componentIndex.m_type != ON_COMPONENT_INDEX::invalid_type;
+        if (set && std::find(data.components.begin(), data.components.end(), m_componentIndex) ==
+                       data.components.end()) {
+            data.components.push_back(m_componentIndex);
+        }
+    } else {
+        data.wholeObject = true;
+    }
+    SetObjectSelectionStatus(object, data);
+}
+
+namespace {
+
+// A record that marks neither the object nor a component is not selected.
+void SettleSelectionState(HevKrSelectionStatusData& data) {
+    if (!data.wholeObject && data.components.empty()) {
+        data.state = 0;
+    }
+}
+
+}  // namespace
+
+void HevKrFeatureInfoImpl::UnmarkComponentSelection() {
+    ON_Object* object = HostObjectForStatus();
+    const HevKrSelectionStatusData* current = GetObjectSelectionStatusData(object);
+    if (current == nullptr) {
+        return;
+    }
+    HevKrSelectionStatusData data = *current;
+    data.components.erase(std::remove(data.components.begin(), data.components.end(), m_componentIndex),
+                          data.components.end());
+    SettleSelectionState(data);
+    SetObjectSelectionStatus(object, data);
+}
+
+void HevKrFeatureInfoImpl::ClearWholeObjectSelection() {
+    ON_Object* object = HostObjectForStatus();
+    const HevKrSelectionStatusData* current = GetObjectSelectionStatusData(object);
+    if (current == nullptr) {
+        return;
+    }
+    HevKrSelectionStatusData data = *current;
+    data.wholeObject = false;
+    SettleSelectionState(data);
+    SetObjectSelectionStatus(object, data);
 }
 
 bool HevKrFeatureInfoImpl::IsSelectionMarked() const {

@@ -3,6 +3,7 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "topology/HevKrTopObject.h"
 
 void HevKrGeoFeatureImpl::GetPlaneReference(HevKrRefPtr<HevKrFeatureInfo>& cell) const {
     if (!cell) {
@@ -128,3 +129,7 @@ bool HevKrGeoFeature::IsDatumPoint(const HevKrFeatureInfo* reference, Krx3DPoint
     }
     return true;
 }
+
+HevKrModifiedDatum::HevKrModifiedDatum() = default;
+
+HevKrModifiedDatum::~HevKrModifiedDatum() = default;

@@ -17,6 +17,7 @@
 #include "framework/HevKrBaseUnknown.h"
 
 class HevKrFeatureInfo;
+class HevKrTopObject;
 class HevKrParValue;
 class Krx3DPoint;
 class KrxMatPlane;
@@ -79,4 +80,22 @@ class HevKrGeoFeature : public HevKrBaseUnknown {
 
 private:
     HevKrRefPtr<HevKrGeoFeatureImpl> m_impl;
+};
+
+class HevKrModifiedDatum : public HevKrBaseUnknown {
+    HEVKR_DECLARE_CLASS(HevKrModifiedDatum, HevKrBaseUnknown)
+
+    HevKrModifiedDatum();
+    ~HevKrModifiedDatum() override;
+    HevKrModifiedDatum(const HevKrModifiedDatum&) = delete;
+    HevKrModifiedDatum& operator=(const HevKrModifiedDatum&) = delete;
+
+    // Declared in this order so that they are released topology before
+    // first, the result last.
+    // The datum result in the host document.
+    HevKrRefPtr<HevKrFeatureInfo> m_result;
+    // Its topology object.
+    HevKrRefPtr<HevKrTopObject> m_topology;
+    // The topology made from the result before it was replaced.
+    HevKrRefPtr<HevKrBaseUnknown> m_topologyBefore;
 };

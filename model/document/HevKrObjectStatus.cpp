@@ -220,3 +220,17 @@ bool SetObjectWorkingObjectFlag(ON_Object* object, unsigned char flag) {
 }
 
 void RemoveObjectWorkingObjectStatus(ON_Object* object) { RemoveRecord<ON_WorkingObjectStatusUserData>(object); }
+
+// ---- attribute objects
+
+HevKrFeatureStatusAttributeImpl::HevKrFeatureStatusAttributeImpl()
+    : m_record(std::make_unique<ON_FeatureStatusUserData>()) {}
+HevKrFeatureStatusAttributeImpl::~HevKrFeatureStatusAttributeImpl() = default;
+
+HevKrSelectionStatusAttributeImpl::HevKrSelectionStatusAttributeImpl()
+    : m_record(std::make_unique<ON_SelectionStatusUserData>()) {}
+HevKrSelectionStatusAttributeImpl::~HevKrSelectionStatusAttributeImpl() = default;
+
+HevKrWorkingObjectStatusAttributeImpl::HevKrWorkingObjectStatusAttributeImpl()
+    : m_record(std::make_unique<ON_WorkingObjectStatusUserData>()) {}
+HevKrWorkingObjectStatusAttributeImpl::~HevKrWorkingObjectStatusAttributeImpl() = default;

@@ -14,9 +14,11 @@
 // Every operation takes the host object; a null object gives null and false.
 #pragma once
 
+#include "framework/HevKrBaseUnknown.h"
 #include "platform/host/base/opennurbs_component_index.h"
 #include "platform/host/geometry/opennurbs_userdata.h"
 
+#include <memory>
 #include <vector>
 
 // The five fields of the feature-status mark.
@@ -118,3 +120,63 @@ ON_WorkingObjectStatusUserData* FindObjectWorkingObjectStatus(const ON_Object* o
 const unsigned char* GetObjectWorkingObjectFlag(const ON_Object* object);
 bool SetObjectWorkingObjectFlag(ON_Object* object, unsigned char flag);
 void RemoveObjectWorkingObjectStatus(ON_Object* object);
+
+// ---- attribute objects
+
+// Root of the attribute objects: a status record held on its own, away from
+// any host object, for reading its payload.
+class HevKrFeatureAttributeImpl : public HevKrBaseUnknown {
+    HEVKR_DECLARE_CLASS(HevKrFeatureAttributeImpl, HevKrBaseUnknown)
+};
+
+// Owns one feature-status record (made with the object, destroyed with it).
+class HevKrFeatureStatusAttributeImpl : public HevKrFeatureAttributeImpl {
+    HEVKR_DECLARE_CLASS(HevKrFeatureStatusAttributeImpl, HevKrFeatureAttributeImpl)
+
+    HevKrFeatureStatusAttributeImpl();
+    ~HevKrFeatureStatusAttributeImpl() override;
+    HevKrFeatureStatusAttributeImpl(const HevKrFeatureStatusAttributeImpl&) = delete;
+    HevKrFeatureStatusAttributeImpl& operator=(const HevKrFeatureStatusAttributeImpl&) = delete;
+
+    const ON_FeatureStatusUserData& GetRecord() const { return *m_record; }
+    const HevKrFeatureStatusData& GetData() const { return m_record->m_data; }
+    int GetCreationMode() const { return m_record->m_data.creationMode; }
+    int GetStatus() const { return m_record->m_data.status; }
+    int GetUpstreamState() const { return m_record->m_data.upstreamState; }
+    bool IsInputHidden() const { return m_record->m_data.inputHidden; }
+
+private:
+    std::unique_ptr<ON_FeatureStatusUserData> m_record;
+};
+
+// Owns one selection-status record.
+class HevKrSelectionStatusAttributeImpl : public HevKrFeatureAttributeImpl {
+    HEVKR_DECLARE_CLASS(HevKrSelectionStatusAttributeImpl, HevKrFeatureAttributeImpl)
+
+    HevKrSelectionStatusAttributeImpl();
+    ~HevKrSelectionStatusAttributeImpl() override;
+    HevKrSelectionStatusAttributeImpl(const HevKrSelectionStatusAttributeImpl&) = delete;
+    HevKrSelectionStatusAttributeImpl& operator=(const HevKrSelectionStatusAttributeImpl&) = delete;
+
+    const ON_SelectionStatusUserData& GetRecord() const { return *m_record; }
+    const HevKrSelectionStatusData& GetData() const { return m_record->m_data; }
+
+private:
+    std::unique_ptr<ON_SelectionStatusUserData> m_record;
+};
+
+// Owns one working-object-status record.
+class HevKrWorkingObjectStatusAttributeImpl : public HevKrFeatureAttributeImpl {
+    HEVKR_DECLARE_CLASS(HevKrWorkingObjectStatusAttributeImpl, HevKrFeatureAttributeImpl)
+
+    HevKrWorkingObjectStatusAttributeImpl();
+    ~HevKrWorkingObjectStatusAttributeImpl() override;
+    HevKrWorkingObjectStatusAttributeImpl(const HevKrWorkingObjectStatusAttributeImpl&) = delete;
+    HevKrWorkingObjectStatusAttributeImpl& operator=(const HevKrWorkingObjectStatusAttributeImpl&) = delete;
+
+    const ON_WorkingObjectStatusUserData& GetRecord() const { return *m_record; }
+    unsigned char GetFlag() const { return m_record->m_flag; }
+
+private:
+    std::unique_ptr<ON_WorkingObjectStatusUserData> m_record;
+};

@@ -1,5 +1,6 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrGeoFeature.h"
+#include "topology/HevKrTopObject.h"
 #include "model/document/tests/StandInDocument.h"
 
 #include "kernel/primitives/Krx3DPoint.h"
@@ -138,6 +139,30 @@ TEST_F(GeoFeatureTest, DatumPlanesAndPointsOfTheDocument) {
     ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(planeObject)));
     EXPECT_FALSE(HevKrGeoFeature::IsDatumPlane(plane.Get(), nullptr));
     EXPECT_EQ(Gap(untouched, ON_3dPoint(7, 7, 7)), 0.0);
+}
+
+TEST_F(GeoFeatureTest, ModifiedDatumHoldsItsThreeReferencesAndReleasesThem) {
+    auto record = HevKrMakeRef<HevKrModifiedDatum>();
+    EXPECT_FALSE(record->m_result);
+    EXPECT_FALSE(record->m_topology);
+    EXPECT_FALSE(record->m_topologyBefore);
+    EXPECT_TRUE(record->IsA(HevKrModifiedDatum::StaticTypeDescriptor()));
+
+    Ref result = HevKrFeatureInfo::FromObject(AddBox());
+    HevKrRefPtr<HevKrTopObject> topology = result->GetTopObject();
+    ASSERT_TRUE(topology);
+    HevKrRefPtr<HevKrBaseUnknown> before = HevKrMakeRef<HevKrFeatureInfo>();
+    const int counts[3] = {result->GetRefCount(), topology->GetRefCount(), before->GetRefCount()};
+    record->m_result = result;
+    record->m_topology = topology;
+    record->m_topologyBefore = before;
+    EXPECT_EQ(result->GetRefCount(), counts[0] + 1);
+    EXPECT_EQ(topology->GetRefCount(), counts[1] + 1);
+    EXPECT_EQ(before->GetRefCount(), counts[2] + 1);
+    record = nullptr;
+    EXPECT_EQ(result->GetRefCount(), counts[0]);
+    EXPECT_EQ(topology->GetRefCount(), counts[1]);
+    EXPECT_EQ(before->GetRefCount(), counts[2]);
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+#include "model/document/HevKrDocumentEvents.h"
+
+#include <cstddef>
+#include <functional>
+#include <unordered_map>
+
+#include "platform/host/document/rhinoSdkObject.h"
+
+HevKrModificationInfo::HevKrModificationInfo(std::int32_t kind, const HevKrRefPtr<HevKrFeatureInfo>& oldInfo,
+                                             const HevKrRefPtr<HevKrFeatureInfo>& newInfo)
+    : m_kind(kind), m_old(oldInfo), m_new(newInfo) {}
+
+HevKrModificationInfo::HevKrModificationInfo(const HevKrHostModificationInfo& hostRecord) : m_kind(hostRecord.kind) {
+    if (hostRecord.oldInfo) {
+        m_old = HevKrRefPtr<HevKrFeatureInfo>::Adopt(new HevKrFeatureInfo(hostRecord.oldInfo));
+    }
+    if (hostRecord.newInfo) {
+        m_new = HevKrRefPtr<HevKrFeatureInfo>::Adopt(new HevKrFeatureInfo(hostRecord.newInfo));
+    }
+}
+
+bool HevKrModificationInfo::SameReference(const HevKrRefPtr<HevKrFeatureInfo>& a,
+                                          const HevKrRefPtr<HevKrFeatureInfo>& b) {
+    if (a.Get() == b.Get()) {
+        return true;
+    }
+    if (!a || !b) {
+        return false;
+    }
+    return *a == *b;
+}
+
+namespace {
+
+// The class of a reference under SameReference: no holder; a holder without
+// implementation; an implementation without object; else the host object's
+// runtime serial with the component index. Two references are the same
+// exactly when their keys are equal, so the compaction can find partners
+// through hash tables instead of rescanning the list.
+struct ReferenceKey {
+    int category = 0;
+    unsigned int serial = 0;
+    int componentType = 0;
+    int componentIndex = 0;
+
+    bool operator==(const ReferenceKey& o) const {
+        return category == o.category && serial == o.serial && componentType == o.componentType &&
+               componentIndex == o.componentIndex;
+    }
+};
+
+struct ReferenceKeyHash {
+    std::size_t operator()(const ReferenceKey& k) const {
+        std::size_t h = std::hash<unsigned int>()(k.serial);
+        h = h * 1000003u ^ static_cast<std::size_t>(k.category);
+        h = h * 1000003u ^ static_cast<std::size_t>(static_cast<unsigned int>(k.componentType));
+        h = h * 1000003u ^ static_cast<std::size_t>(static_cast<unsigned int>(k.componentIndex));
+        return h;
+    }
+};
+
+ReferenceKey KeyOf(const HevKrRefPtr<HevKrFeatureInfo>& reference) {
+    ReferenceKey key;
+    if (!reference) {
+        return key;
+    }
+    const HevKrFeatureInfoImpl* impl = reference->GetImplPtr();
+    if (impl == nullptr) {
+        key.category = 1;
+        return key;
+    }
+    const CRhinoObject* object = impl->GetObject();
+    if (object == nullptr) {
+        key.category = 2;
+        return key;
+    }
+    key.category = 3;
+    key.serial = object->RuntimeSerialNumber();
+    key.componentType = static_cast<int>(impl->GetComponentIndex().m_type);
+    key.componentIndex = impl->GetComponentIndex().m_index;
+    return key;
+}
+
+}  // namespace
+
+bool HevKrCompactModifications(HevKrModificationList& list) {
+    if (list.empty()) {
+        return false;
+    }
+    // Every reference is given the number of its class under SameReference,
+    // so that partners are found by number instead of by rescanning the list.
+    const std::size_t n = list.size();
+    std::vector<int> oldIds(n), newIds(n);
+    {
+        std::unordered_map<ReferenceKey, int, ReferenceKeyHash> ids;
+        ids.reserve(2 * n);
+        auto idOf = [&ids](const HevKrRefPtr<HevKrFeatureInfo>& reference) {
+            return ids.emplace(KeyOf(reference), static_cast<int>(ids.size())).first->second;
+        };
+        for (std::size_t i = 0; i < n; ++i) {
+            oldIds[i] = idOf(list[i].GetOld());
+            newIds[i] = idOf(list[i].GetNew());
+        }
+    }
+    const std::size_t idCount = 2 * n;
+
+    // A deletion of the old object or an addition of the new object of an
+    // earlier replacement belongs to that replacement.
+    {
+        std::vector<char> replacedOld(idCount, 0), replacingNew(idCount, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            HevKrModificationInfo& record = list[i];
+            if (record.GetKind() == HevKrModReplaced) {
+                replacedOld[oldIds[i]] = 1;
+                replacingNew[newIds[i]] = 1;
+            } else if (record.GetKind() == HevKrModDeleted && replacedOld[oldIds[i]]) {
+                record.SetKind(HevKrModDropped);
+            } else if (record.GetKind() == HevKrModAdded && replacingNew[newIds[i]]) {
+                record.SetKind(HevKrModDropped);
+            }
+        }
+    }
+
+    // Chains of replacements. For each replacement E in list order, the
+    // first later replacement F that continues it (F.old is E's new object)
+    // or precedes it (F.new is E's old object) is merged into E, and the
+    // search starts again after E with E's updated ends. The positions of
+    // the replacements are listed per old and per new reference in list
+    // order; a listed position counts while it lies after E and its record is
+    // still a replacement (its own ends change only once it is E itself).
+    {
+        std::vector<std::vector<std::size_t>> byOld(idCount), byNew(idCount);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (list[i].GetKind() == HevKrModReplaced) {
+                byOld[oldIds[i]].push_back(i);
+                byNew[newIds[i]].push_back(i);
+            }
+        }
+        std::vector<std::size_t> oldCursor(idCount, 0), newCursor(idCount, 0);
+        const std::size_t none = static_cast<std::size_t>(-1);
+        std::size_t e = 0;
+        // The first position listed for the id that still counts; positions
+        // that no longer count never count again, so the cursor passes them
+        // for good.
+        auto first = [&](const std::vector<std::vector<std::size_t>>& index, std::vector<std::size_t>& cursor, int id) {
+            const std::vector<std::size_t>& positions = index[id];
+            std::size_t& c = cursor[id];
+            while (c < positions.size() &&
+                   (positions[c] <= e || list[positions[c]].GetKind() != HevKrModReplaced)) {
+                ++c;
+            }
+            return c < positions.size() ? positions[c] : none;
+        };
+        for (; e < n; ++e) {
+            HevKrModificationInfo& record = list[e];
+            if (record.GetKind() != HevKrModReplaced) {
+                continue;
+            }
+            for (;;) {
+                const std::size_t continuing = first(byOld, oldCursor, newIds[e]);
+                const std::size_t preceding = first(byNew, newCursor, oldIds[e]);
+                if (continuing == none && preceding == none) {
+                    break;
+                }
+                const std::size_t f = continuing < preceding ? continuing : preceding;
+                HevKrModificationInfo& later = list[f];
+                if (oldIds[f] == newIds[e]) {
+                    record.SetNew(later.GetNew());
+                    newIds[e] = newIds[f];
+                } else {
+                    record.SetOld(later.GetOld());
+                    oldIds[e] = oldIds[f];
+                }
+                later.SetKind(HevKrModDropped);
+            }
+        }
+    }
+
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (list[i].GetKind() != HevKrModDropped) {
+            if (kept != i) {
+                list[kept] = std::move(list[i]);
+            }
+            ++kept;
+        }
+    }
+    list.resize(kept);
+    return !list.empty();
+}

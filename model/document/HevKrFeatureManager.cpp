@@ -1,0 +1,1493 @@
+#include "model/document/HevKrFeatureManager.h"
+
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrEventsGeneral.h"
+#include "framework/HevKrGlobalOptions.h"
+#include "model/document/HevKrDocumentEventWatcher.h"
+#include "model/document/HevKrFeatureCreator.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/features/HevKrBuildOperator.h"
+#include "model/features/HevKrFeatureDefinition.h"
+#include "model/features/HevKrLayer.h"
+#include "model/features/HevKrPartDocument.h"
+#include "model/features/HevKrPartIterator.h"
+#include "platform/win/win_api.h"
+#include "kernel/primitives/Krx3DLine.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "topology/HevKrTopObject.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+
+bool SameObject(const HevKrFeatureInfo* a, const HevKrFeatureInfo* b) {
+    return a != nullptr && b != nullptr && (a == b || a->IsSameObject(b));
+}
+
+bool Visit(std::unordered_set<const HevKrFeatureDefinition*>& visited, const HevKrFeatureDefinition* definition) {
+    return visited.insert(definition).second;
+}
+
+bool IsJoinType(const HevKrFeatureDefinition& definition) { return definition.IsJoin() || definition.IsCurveJoin(); }
+
+bool ControlKeyDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+
+}  // namespace
+
+HevKrFeatureManagerEvent::HevKrFeatureManagerEvent(std::int32_t kindValue, HevKrFeatureDefinition* definitionValue)
+    : kind(kindValue), definition(definitionValue) {}
+HevKrFeatureManagerEvent::~HevKrFeatureManagerEvent() = default;
+
+HevKrFeatureEditEvent::HevKrFeatureEditEvent(HevKrFeatureDefinition* definitionValue) : definition(definitionValue) {}
+HevKrFeatureEditEvent::~HevKrFeatureEditEvent() = default;
+
+HevKrFeatureManager& HevKrFeatureManager::Instance() {
+    // Lives as long as the process: definitions hold host references that
+    // must not outlive the host at exit.
+    static HevKrFeatureManager* instance = new HevKrFeatureManager();
+    return *instance;
+}
+
+HevKrFeatureManager::HevKrFeatureManager() { SubscribeToWatcher(); }
+
+void HevKrFeatureManager::SubscribeToWatcher() {
+    HevKrDocumentEventWatcher& watcher = HevKrDocumentEventWatcher::Instance();
+    Subscribe(&watcher, HevKrCloseDocumentEvent(), &HevKrFeatureManager::OnCloseDocument, 0);
+    Subscribe(&watcher, HevKrCommandEvent(), &HevKrFeatureManager::OnCommand, 0);
+    Subscribe(&watcher, HevKrChangeObjectsEvent(), &HevKrFeatureManager::OnChangeObjects, 0);
+    Subscribe(&watcher, HevKrChangeAttributeEvent(), &HevKrFeatureManager::OnChangeAttribute, 0);
+    Subscribe(&watcher, HevKrEndTransactionEvent(), &HevKrFeatureManager::OnEndTransaction, 0);
+    m_idleSubscribed = false;
+}
+
+HevKrFeatureManager::~HevKrFeatureManager() = default;
+
+// ---- relations
+
+HevKrFeatureManager::RelationScope::RelationScope(const HevKrFeatureManager& manager) : m_manager(manager) {
+    if (m_manager.m_scopeDepth++ == 0) {
+        m_manager.InvalidateRelations();
+    }
+}
+
+HevKrFeatureManager::RelationScope::~RelationScope() { --m_manager.m_scopeDepth; }
+
+bool HevKrFeatureManager::KeyOf(const HevKrFeatureInfo* object, ObjectKey& key) {
+    if (object == nullptr || object->GetObject() == nullptr) {
+        return false;
+    }
+    const ON_COMPONENT_INDEX component = object->GetComponentIndexValue();
+    key.serial = static_cast<unsigned int>(object->GetRuntimeSerialNumber());
+    key.type = static_cast<int>(component.m_type);
+    key.index = component.m_index;
+    return true;
+}
+
+const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const {
+    Relations& r = m_relations;
+    if (r.valid) {
+        return r;
+    }
+    const std::size_t count = m_definitions.size();
+    r.position.clear();
+    r.firstByResult.clear();
+    r.users.clear();
+    r.cyclic.clear();
+    r.resultCount.clear();
+    r.renamed.clear();
+    r.hasResultKey.assign(count, false);
+    r.resultKey.assign(count, ObjectKey());
+    r.inputs.assign(count, std::vector<ObjectKey>());
+    for (std::size_t i = 0; i < count; ++i) {
+        const HevKrFeatureDefinition* definition = m_definitions[i].Get();
+        r.position.emplace(definition, i);
+        ObjectKey key;
+        if (KeyOf(definition->GetResult().Get(), key)) {
+            r.hasResultKey[i] = true;
+            r.resultKey[i] = key;
+            r.firstByResult.emplace(key, i);
+            ++r.resultCount[key];
+        }
+        InfoList infos;
+        definition->GetInputInfos(infos, false);
+        for (const HevKrRefPtr<HevKrFeatureInfo>& info : infos) {
+            ObjectKey input;
+            if (!KeyOf(info.Get(), input) ||
+                std::find(r.inputs[i].begin(), r.inputs[i].end(), input) != r.inputs[i].end()) {
+                continue;
+            }
+            r.inputs[i].push_back(input);
+            r.users[input].push_back(i);
+        }
+    }
+    r.valid = true;
+    r.cyclicValid = false;
+    return r;
+}
+
+void HevKrFeatureManager::ComputeCycles() const {
+    Relations& r = m_relations;
+    r.cyclic.clear();
+    const std::size_t count = m_definitions.size();
+    // Results lying on a cycle of "used as input by" (the definitions that
+    // would feed themselves): the strongly connected components of the
+    // graph over result objects, found without recursion.
+    std::unordered_map<ObjectKey, int, ObjectKeyHash> indexOf;
+    std::vector<ObjectKey> nodes;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (r.hasResultKey[i] && indexOf.emplace(r.resultKey[i], static_cast<int>(nodes.size())).second) {
+            nodes.push_back(r.resultKey[i]);
+        }
+    }
+    std::vector<std::vector<int>> edges(nodes.size());
+    std::vector<bool> selfLoop(nodes.size(), false);
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        auto users = r.users.find(nodes[n]);
+        if (users == r.users.end()) {
+            continue;
+        }
+        for (std::size_t user : users->second) {
+            if (!r.hasResultKey[user]) {
+                continue;
+            }
+            const int target = indexOf[r.resultKey[user]];
+            if (target == static_cast<int>(n)) {
+                selfLoop[n] = true;
+            }
+            edges[n].push_back(target);
+        }
+    }
+    const int size = static_cast<int>(nodes.size());
+    std::vector<int> order(size, -1);
+    std::vector<int> low(size, 0);
+    std::vector<bool> onStack(size, false);
+    std::vector<int> stack;
+    int counter = 0;
+    for (int start = 0; start < size; ++start) {
+        if (order[start] >= 0) {
+            continue;
+        }
+        std::vector<std::pair<int, std::size_t>> work{{start, 0}};
+        order[start] = low[start] = counter++;
+        stack.push_back(start);
+        onStack[start] = true;
+        while (!work.empty()) {
+            const int v = work.back().first;
+            std::size_t& next = work.back().second;
+            if (next < edges[v].size()) {
+                const int w = edges[v][next++];
+                if (order[w] < 0) {
+                    order[w] = low[w] = counter++;
+                    stack.push_back(w);
+                    onStack[w] = true;
+                    work.emplace_back(w, 0);
+                } else if (onStack[w]) {
+                    low[v] = std::min(low[v], order[w]);
+                }
+                continue;
+            }
+            if (low[v] == order[v]) {
+                std::vector<int> component;
+                int w = -1;
+                do {
+                    w = stack.back();
+                    stack.pop_back();
+                    onStack[w] = false;
+                    component.push_back(w);
+                } while (w != v);
+                if (component.size() > 1 || selfLoop[v]) {
+                    for (int member : component) {
+                        r.cyclic.insert(nodes[member]);
+                    }
+                }
+            }
+            work.pop_back();
+            if (!work.empty()) {
+                const int parent = work.back().first;
+                low[parent] = std::min(low[parent], low[v]);
+            }
+        }
+    }
+    r.cyclicValid = true;
+}
+
+
+void HevKrFeatureManager::RefreshRelations(const HevKrFeatureDefinition* definition) const {
+    ++m_changeStamp;
+    Relations& r = m_relations;
+    if (!r.valid) {
+        return;
+    }
+    auto at = r.position.find(definition);
+    if (at == r.position.end()) {
+        r.valid = false;
+        return;
+    }
+    const std::size_t i = at->second;
+    ObjectKey resultKey;
+    const bool hasResult = KeyOf(definition->GetResult().Get(), resultKey);
+    if (hasResult != r.hasResultKey[i] || (hasResult && !(resultKey == r.resultKey[i]))) {
+        // Patched only when the result moved from an object no other
+        // definition holds to one no definition holds yet (a rebuild).
+        const ObjectKey oldKey = r.resultKey[i];
+        auto first = r.firstByResult.find(oldKey);
+        if (!hasResult || !r.hasResultKey[i] || r.firstByResult.count(resultKey) != 0 ||
+            first == r.firstByResult.end() || first->second != i || r.resultCount[oldKey] != 1) {
+            r.valid = false;
+            return;
+        }
+        r.firstByResult.erase(first);
+        r.firstByResult.emplace(resultKey, i);
+        r.resultCount.erase(oldKey);
+        r.resultCount[resultKey] = 1;
+        r.resultKey[i] = resultKey;
+        if (r.cyclic.erase(oldKey) != 0) {
+            r.cyclic.insert(resultKey);
+        }
+        r.renamed[oldKey] = resultKey;
+    }
+    InfoList infos;
+    definition->GetInputInfos(infos, false);
+    std::vector<ObjectKey> inputs;
+    for (const HevKrRefPtr<HevKrFeatureInfo>& info : infos) {
+        ObjectKey key;
+        if (KeyOf(info.Get(), key) && std::find(inputs.begin(), inputs.end(), key) == inputs.end()) {
+            inputs.push_back(key);
+        }
+    }
+    std::vector<ObjectKey>& previous = r.inputs[i];
+    if (inputs == previous) {
+        return;
+    }
+    std::vector<ObjectKey> removed;
+    std::vector<ObjectKey> added;
+    for (const ObjectKey& key : previous) {
+        if (std::find(inputs.begin(), inputs.end(), key) == inputs.end()) {
+            removed.push_back(key);
+        }
+    }
+    for (const ObjectKey& key : inputs) {
+        if (std::find(previous.begin(), previous.end(), key) == previous.end()) {
+            added.push_back(key);
+        }
+    }
+    // Following a replaced result keeps the shape of the graph; anything
+    // else may make or break a cycle.
+    bool shapeKept = removed.size() == added.size();
+    for (const ObjectKey& key : removed) {
+        auto renamed = r.renamed.find(key);
+        shapeKept = shapeKept && renamed != r.renamed.end() &&
+                    std::find(added.begin(), added.end(), renamed->second) != added.end();
+        auto users = r.users.find(key);
+        if (users != r.users.end()) {
+            users->second.erase(std::remove(users->second.begin(), users->second.end(), i), users->second.end());
+            if (users->second.empty()) {
+                r.users.erase(users);
+            }
+        }
+    }
+    for (const ObjectKey& key : added) {
+        std::vector<std::size_t>& users = r.users[key];
+        users.insert(std::lower_bound(users.begin(), users.end(), i), i);
+    }
+    previous = inputs;
+    if (!shapeKept) {
+        r.cyclicValid = false;
+    }
+}
+
+HevKrFeatureDefinition* HevKrFeatureManager::ParentOf(const ObjectKey& key) const {
+    const Relations& r = GetRelations();
+    auto found = r.firstByResult.find(key);
+    return found == r.firstByResult.end() ? nullptr : m_definitions[found->second].Get();
+}
+
+std::vector<HevKrFeatureDefinition*> HevKrFeatureManager::ParentsOf(HevKrFeatureDefinition* definition) const {
+    std::vector<HevKrFeatureDefinition*> parents;
+    const Relations& r = GetRelations();
+    auto at = r.position.find(definition);
+    if (at == r.position.end()) {
+        InfoList inputs;
+        definition->GetInputInfos(inputs, false);
+        for (const HevKrRefPtr<HevKrFeatureInfo>& input : inputs) {
+            ObjectKey key;
+            HevKrFeatureDefinition* parent = KeyOf(input.Get(), key) ? ParentOf(key) : nullptr;
+            if (parent != nullptr && parent != definition) {
+                parents.push_back(parent);
+            }
+        }
+        return parents;
+    }
+    for (const ObjectKey& key : r.inputs[at->second]) {
+        HevKrFeatureDefinition* parent = ParentOf(key);
+        if (parent != nullptr && parent != definition) {
+            parents.push_back(parent);
+        }
+    }
+    return parents;
+}
+
+void HevKrFeatureManager::ChildrenOf(HevKrFeatureDefinition* definition, DefinitionList& out) const {
+    const Relations& r = GetRelations();
+    auto at = r.position.find(definition);
+    if (at == r.position.end() || !r.hasResultKey[at->second]) {
+        if (definition != nullptr && definition->GetResult()) {
+            // Not in the tree: asked directly.
+            for (const DefinitionRef& candidate : m_definitions) {
+                if (candidate->UsesInput(definition->GetResult().Get())) {
+                    out.push_back(candidate);
+                }
+            }
+        }
+        return;
+    }
+    auto users = r.users.find(r.resultKey[at->second]);
+    if (users != r.users.end()) {
+        for (std::size_t user : users->second) {
+            out.push_back(m_definitions[user]);
+        }
+    }
+}
+
+// ---- the tree
+
+void HevKrFeatureManager::SetFeatureCreator(const HevKrRefPtr<HevKrFeatureCreator>& creator) { m_creator = creator; }
+
+HevKrFeatureManager::DefinitionRef HevKrFeatureManager::CreateFeatureDefinition(
+    const HevKrRefPtr<HevKrFeatureInfo>& result, const HevKrWString& name, const HevKrWString& typeName) {
+    if (!m_creator) {
+        return nullptr;
+    }
+    HevKrRefPtr<HevKrBuildOperator> op = m_creator->CreateOperator(typeName);
+    if (!op) {
+        return nullptr;
+    }
+    auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+    definition->Init(op, result, name, typeName);
+    definition->PrepareOperator();
+    definition->UpdateResultAttributes();
+    return definition;
+}
+
+long HevKrFeatureManager::FindIndex(const HevKrFeatureDefinition* definition) const {
+    if (definition == nullptr) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < m_definitions.size(); ++i) {
+        const HevKrFeatureDefinition* entry = m_definitions[i].Get();
+        if (entry == definition || entry->IsSameDefinition(definition)) {
+            return static_cast<long>(i);
+        }
+    }
+    return -1;
+}
+
+bool HevKrFeatureManager::Contains(const HevKrFeatureDefinition* definition) const { return FindIndex(definition) >= 0; }
+
+bool HevKrFeatureManager::AddFeature(HevKrFeatureDefinition* definition) {
+    if (definition == nullptr || !m_creator || m_creator->GetFlag(definition->GetTypeName()) == 0) {
+        return false;
+    }
+    if (FindIndex(definition) >= 0) {
+        return false;
+    }
+    // A definition is in the tree or among the removed ones, never both.
+    for (auto it = m_removed.begin(); it != m_removed.end(); ++it) {
+        if (it->Get() == definition || (*it)->IsSameDefinition(definition)) {
+            m_removed.erase(it);
+            break;
+        }
+    }
+    m_definitions.emplace_back(definition);
+    InvalidateRelations();
+    Publish(HevKrFeatureManagerEvent(1, definition), 0);
+    return true;
+}
+
+bool HevKrFeatureManager::RemoveFeature(HevKrFeatureDefinition* definition, bool rememberResult, bool undoOrRedo) {
+    const long index = FindIndex(definition);
+    if (index < 0) {
+        return false;
+    }
+    DefinitionRef held = m_definitions[static_cast<std::size_t>(index)];
+    const HevKrRefPtr<HevKrFeatureInfo>& result = held->GetResult();
+    if (result) {
+        result->RemoveFeatureStatus();
+        HevKrRefPtr<HevKrTopObject> topology = result->GetTopObject();
+        if (!topology || !topology->IsValid() || result->IsDeleted()) {
+            held->RestoreHiddenInputs(undoOrRedo);
+        }
+    } else {
+        held->RestoreHiddenInputs(undoOrRedo);
+    }
+    if (rememberResult) {
+        held->SetRemovalSerial(result.Get());
+    }
+    m_removed.push_back(held);
+    ++m_removedCount;
+    const long at = FindIndex(held.Get());
+    if (at >= 0) {
+        m_definitions.erase(m_definitions.begin() + at);
+    }
+    InvalidateRelations();
+    Publish(HevKrFeatureManagerEvent(2, held.Get()), 0);
+    return true;
+}
+
+bool HevKrFeatureManager::RemoveFeatureWithInputs(HevKrFeatureDefinition* definition, bool deleteHiddenInputs) {
+    if (FindIndex(definition) < 0) {
+        return false;
+    }
+    DefinitionRef held(definition);
+    if (deleteHiddenInputs) {
+        // Taken out first, so that hidden inputs that lead back to it (an
+        // input pattern feeding itself) end the walk.
+        const long index = FindIndex(definition);
+        m_definitions.erase(m_definitions.begin() + index);
+        InvalidateRelations();
+        definition->DeleteHiddenInputs();
+        m_definitions.insert(m_definitions.begin() + std::min<long>(index, static_cast<long>(m_definitions.size())),
+                             held);
+        InvalidateRelations();
+    }
+    return RemoveFeature(definition, true, false);
+}
+
+bool HevKrFeatureManager::RemoveAllFeatures(bool explodeResults) {
+    bool removed = false;
+    InfoList results;
+    while (!m_definitions.empty()) {
+        DefinitionRef definition = m_definitions.front();
+        RemoveFeatureWithInputs(definition.Get(), true);
+        removed = true;
+        if (explodeResults && definition->GetResult()) {
+            results.push_back(definition->GetResult());
+        }
+        // Whatever happened above, the definition is out of the list now.
+        const long index = FindIndex(definition.Get());
+        if (index >= 0) {
+            m_definitions.erase(m_definitions.begin() + index);
+            InvalidateRelations();
+        }
+    }
+    if (explodeResults) {
+        HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+        for (const HevKrRefPtr<HevKrFeatureInfo>& result : results) {
+            if (document && !result->IsDeleted() && result->GetObject() != nullptr) {
+                document->Disassemble(result.Get(), false, false);
+            }
+        }
+    }
+    return removed;
+}
+
+bool HevKrFeatureManager::RemoveLayerFeatures(const HevKrLayer* layer) {
+    RelationScope scope(*this);
+    if (layer == nullptr) {
+        return true;
+    }
+    const int layerIndex = layer->GetIndex();
+    DefinitionList collected;
+    for (const DefinitionRef& definition : m_definitions) {
+        const int index = definition->GetLayerIndex();
+        if (index >= 0 && layer->Contains(index)) {
+            collected.push_back(definition);
+        }
+    }
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    auto removeOne = [&](std::size_t position) {
+        DefinitionRef definition = collected[position];
+        collected.erase(collected.begin() + static_cast<std::ptrdiff_t>(position));
+        RemoveFeature(definition.Get(), false, false);
+        if (document && definition->GetResult()) {
+            document->DeleteResult(definition->GetResult().Get(), false, false);
+        }
+    };
+    // Sweeps from the back of the list, where children usually stand, so
+    // that a chain goes in one sweep. A sweep that removes nothing meets
+    // features feeding each other: the first of them goes anyway.
+    while (!collected.empty()) {
+        bool removedAny = false;
+        for (std::size_t position = collected.size(); position-- > 0;) {
+            if (position >= collected.size()) {
+                continue;
+            }
+            DefinitionList children;
+            if (collected[position]->GetResult()) {
+                CollectChildren(collected[position]->GetResult().Get(), children);
+            }
+            const bool childOnLayer =
+                std::any_of(children.begin(), children.end(), [&](const DefinitionRef& child) {
+                    return child.Get() != collected[position].Get() && child->GetLayerIndex() == layerIndex;
+                });
+            if (!childOnLayer) {
+                removeOne(position);
+                removedAny = true;
+            }
+        }
+        if (!removedAny) {
+            removeOne(0);
+        }
+    }
+    return true;
+}
+
+void HevKrFeatureManager::RestoreRemovedFeatures(const HevKrModificationList& records) {
+    for (const HevKrModificationInfo& record : records) {
+        if ((record.GetKind() != HevKrModAdded && record.GetKind() != HevKrModReplaced) || !record.GetNew()) {
+            continue;
+        }
+        const HevKrFeatureInfo* object = record.GetNew().Get();
+        for (std::size_t i = 0; i < m_removed.size();) {
+            DefinitionRef entry = m_removed[i];
+            if (!SameObject(entry->GetResult().Get(), object)) {
+                ++i;
+                continue;
+            }
+            m_removed.erase(m_removed.begin() + static_cast<std::ptrdiff_t>(i));
+            if (AddFeature(entry.Get())) {
+                entry->UpdateResultAttributes();
+            }
+        }
+    }
+}
+
+// ---- queries
+
+HevKrFeatureDefinition* HevKrFeatureManager::FindFeature(const HevKrFeatureInfo* object) const {
+    if (object == nullptr) {
+        return nullptr;
+    }
+    RelationScope scope(*this);
+    ObjectKey key;
+    if (KeyOf(object, key)) {
+        return ParentOf(key);
+    }
+    for (const DefinitionRef& definition : m_definitions) {
+        if (SameObject(definition->GetResult().Get(), object)) {
+            return definition.Get();
+        }
+    }
+    return nullptr;
+}
+
+void HevKrFeatureManager::CollectChildren(const HevKrFeatureInfo* object, DefinitionList& out) const {
+    if (object == nullptr) {
+        return;
+    }
+    RelationScope scope(*this);
+    ObjectKey key;
+    if (KeyOf(object, key)) {
+        const Relations& r = GetRelations();
+        auto users = r.users.find(key);
+        if (users != r.users.end()) {
+            for (std::size_t user : users->second) {
+                out.push_back(m_definitions[user]);
+            }
+        }
+        return;
+    }
+    for (const DefinitionRef& definition : m_definitions) {
+        if (definition->UsesInput(object)) {
+            out.push_back(definition);
+        }
+    }
+}
+
+bool HevKrFeatureManager::IsDescendantResult(const HevKrFeatureInfo* object, HevKrFeatureDefinition* definition) const {
+    RelationScope scope(*this);
+    Visited visited;
+    return IsDescendantResult(object, definition, visited);
+}
+
+bool HevKrFeatureManager::IsDescendantResult(const HevKrFeatureInfo* object, HevKrFeatureDefinition* definition,
+                                             Visited& visited) const {
+    if (definition == nullptr || object == nullptr) {
+        return false;
+    }
+    if (SameObject(definition->GetResult().Get(), object)) {
+        return true;
+    }
+    if (!Visit(visited, definition) || !definition->GetResult()) {
+        return false;
+    }
+    DefinitionList children;
+    ChildrenOf(definition, children);
+    for (const DefinitionRef& child : children) {
+        if (IsDescendantResult(object, child.Get(), visited)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HevKrFeatureManager::HasUpdateCycle(HevKrFeatureDefinition* definition) const {
+    if (definition == nullptr || !definition->GetResult()) {
+        return false;
+    }
+    RelationScope scope(*this);
+    // The result would be produced again below: it lies on a cycle of the
+    // graph over results.
+    ObjectKey key;
+    if (KeyOf(definition->GetResult().Get(), key)) {
+        GetRelations();
+        if (!m_relations.cyclicValid) {
+            ComputeCycles();
+        }
+        return m_relations.cyclic.count(key) != 0;
+    }
+    return false;
+}
+
+bool HevKrFeatureManager::IsHiddenInput(const HevKrFeatureInfo* object) const {
+    return std::any_of(m_definitions.begin(), m_definitions.end(),
+                       [object](const DefinitionRef& definition) { return definition->HidesInput(object); });
+}
+
+bool HevKrFeatureManager::ReplaceInput(const HevKrRefPtr<HevKrFeatureInfo>& oldObject,
+                                       const HevKrRefPtr<HevKrFeatureInfo>& newObject) {
+    bool replaced = false;
+    const DefinitionList definitions = m_definitions;
+    for (const DefinitionRef& definition : definitions) {
+        if (definition->UsesInput(oldObject.Get()) && definition->ReplaceInput(oldObject, newObject)) {
+            replaced = true;
+            InvalidateRelations();
+        }
+    }
+    return replaced;
+}
+
+// ---- edits
+
+bool HevKrFeatureManager::EditDefinition(HevKrFeatureDefinition* definition, bool morph) {
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    const HevKrRefPtr<HevKrFeatureInfo> result = definition->GetResult();
+    if (result) {
+        if (morph) {
+            definition->SetMorphing(true);
+            return EditObject(result);
+        }
+        // The record holds the showing of a hidden result; it is closed here
+        // so that no record stays open when no edit command starts.
+        document->BeginUndoRecord(HevKrWString(u"Edit Feature"), true);
+        definition->SetStatus(4);
+        if (!result->IsVisible()) {
+            m_shown.push_back(result);
+            result->SetVisible(true);
+            m_shownForFreeform = false;
+        }
+        document->EndUndoRecord();
+    }
+    document->UnselectAll();
+    HevKrFeatureEditEvent event(definition);
+    Publish(event, 0);
+    return event.result != 0;
+}
+
+bool HevKrFeatureManager::EditFeature(HevKrFeatureDefinition* definition, bool allowMorph) {
+    if (definition == nullptr) {
+        return false;
+    }
+    return EditDefinition(definition, allowMorph && definition->GetResult() && ControlKeyDown());
+}
+
+bool HevKrFeatureManager::EditObject(const HevKrRefPtr<HevKrFeatureInfo>& object) {
+    if (!object || object->IsMesh()) {
+        return false;
+    }
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    const int kind = object->GetObjectType();
+    HevKrFeatureDefinition* join = nullptr;
+    for (const DefinitionRef& definition : m_definitions) {
+        const bool fits = (kind == 2 && definition->IsJoin()) || (kind == 1 && definition->IsCurveJoin());
+        if (fits && definition->UsesInput(object.Get())) {
+            join = definition.Get();
+        }
+    }
+    if (join != nullptr && join->GetResult()) {
+        document->SelectResult(join->GetResult().Get(), true);
+    } else {
+        if (!object->IsVisible()) {
+            document->BeginUndoRecord(HevKrWString(u"Edit Freeform"), true);
+            m_shown.push_back(object);
+            object->SetVisible(true);
+            m_shownForFreeform = true;
+            document->EndUndoRecord();
+        }
+        document->SelectResult(object.Get(), true);
+    }
+    HevKrFeatureEditEvent event(nullptr);
+    Publish(event, 0);
+    return event.result != 0;
+}
+
+bool HevKrFeatureManager::EditPickedObject(const HevKrRefPtr<HevKrFeatureInfo>& object, const Krx3DPoint& pickPoint,
+                                           const Krx3DLine& pickLine) {
+    if (!object || m_commandDepth > 0) {
+        return false;
+    }
+    m_shown.clear();
+    m_shownForFreeform = false;
+    DefinitionRef own(FindFeature(object.Get()));
+    if (!own) {
+        return EditObject(object);
+    }
+    DefinitionRef reached = own;
+    HevKrRefPtr<HevKrFeatureInfo> datum;
+    for (int step = 0; step < 50 && reached && !datum; ++step) {
+        InfoList hidden;
+        reached->GetInputInfos(hidden, true);
+        double best = 5.5;
+        HevKrRefPtr<HevKrFeatureInfo> kept;
+        for (const HevKrRefPtr<HevKrFeatureInfo>& input : hidden) {
+            std::vector<Krx3DPoint> points;
+            if (!input->PickPoints(pickLine, points, true, 1.0)) {
+                continue;
+            }
+            const double limit = input->GetObjectType() == 1 ? 5.0 : 1e-4;
+            for (const Krx3DPoint& point : points) {
+                const double distance = point.DistanceTo(pickPoint);
+                if (distance < limit && distance < best) {
+                    best = distance;
+                    kept = input;
+                }
+            }
+        }
+        if (!kept) {
+            break;
+        }
+        if (HevKrFeatureDefinition* parent = FindFeature(kept.Get())) {
+            reached = parent;
+        } else {
+            datum = kept;
+            reached.Reset();
+        }
+    }
+    const HevKrWString& type = own->GetTypeName();
+    const bool shiftJoin = (GetKeyState(VK_SHIFT) & 0x8000) != 0 &&
+                           (type == u"HevKrJoin" || type == u"HevKrCurveJoin" || type == u"HevKrTrim" ||
+                            type == u"HevKrTrimCrv");
+    const bool control = ControlKeyDown();
+    if (!datum || shiftJoin || control) {
+        const DefinitionRef target = (reached && !shiftJoin) ? reached : own;
+        if (!target || !target->GetResult()) {
+            return false;
+        }
+        return EditDefinition(target.Get(), control);
+    }
+    return EditObject(datum);
+}
+
+bool HevKrFeatureManager::CanEditAsFreeform(const HevKrFeatureInfo* object) const {
+    if (object == nullptr) {
+        return false;
+    }
+    const int kind = object->GetObjectType();
+    return (kind == 1 || kind == 2) && object->IsNurbs();
+}
+
+bool HevKrFeatureManager::CanStartFromSelection() const {
+    HevKrPartIterator iterator(HevKrPartDocument::GetCurrent());
+    iterator.Reset(false, true);
+    auto info = HevKrMakeRef<HevKrFeatureInfo>();
+    for (bool found = iterator.GetFirst(*info); found; found = iterator.GetNext(*info)) {
+        if (CanEditAsFreeform(info.Get())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HevKrFeatureManager::HideShownObjects() {
+    if (m_shown.empty() || !m_shownForFreeform) {
+        return false;
+    }
+    for (const HevKrRefPtr<HevKrFeatureInfo>& object : m_shown) {
+        object->SetVisible(false);
+        object->SetHiddenBySystem(true);
+    }
+    m_shown.clear();
+    m_shownForFreeform = false;
+    return true;
+}
+
+bool HevKrFeatureManager::IsResultShown(HevKrFeatureDefinition* definition) const {
+    if (definition == nullptr || !definition->GetResult()) {
+        return false;
+    }
+    const HevKrFeatureInfo* result = definition->GetResult().Get();
+    return std::any_of(m_shown.begin(), m_shown.end(),
+                       [result](const HevKrRefPtr<HevKrFeatureInfo>& shown) { return SameObject(shown.Get(), result); });
+}
+
+bool HevKrFeatureManager::HideFeatureResult(HevKrFeatureDefinition* definition) {
+    if (m_shown.empty() || !IsResultShown(definition)) {
+        return false;
+    }
+    definition->GetResult()->SetVisible(false);
+    definition->GetResult()->SetHiddenBySystem(true);
+    m_shown.clear();
+    m_shownForFreeform = false;
+    return true;
+}
+
+bool HevKrFeatureManager::IsolateFeature(HevKrFeatureDefinition* definition) {
+    if (definition == nullptr) {
+        return false;
+    }
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    document->BeginUndoRecord(HevKrWString(u"Isolate"), true);
+    bool isolated = false;
+    HevKrRefPtr<HevKrFeatureInfo> result = definition->GetResult();
+    if (result) {
+        HevKrRefPtr<HevKrTopObject> topology;
+        if (result->MakeTopObject(topology) && topology) {
+            HevKrModificationList changes;
+            document->SaveResultNoTransaction(topology.Get(), result, changes, 0);
+            InvalidateRelations();
+            isolated = RemoveFeature(definition, true, false);
+        }
+    }
+    document->EndUndoRecord();
+    return isolated;
+}
+
+HevKrWString HevKrFeatureManager::MakeUniqueResultName(const HevKrWString& baseName) const {
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    for (int number = 1; number < INT_MAX; ++number) {
+        HevKrWString name = baseName + HevKrWString(number, ".%d");
+        if (!document || !document->FindObjectByName(name)) {
+            return name;
+        }
+    }
+    return baseName;
+}
+
+bool HevKrFeatureManager::ClearObjectMarks(HevKrFeatureInfo* object, bool skip) {
+    if (skip || object == nullptr) {
+        return false;
+    }
+    bool cleared = false;
+    if (object->IsSelectionMarked()) {
+        object->SetSelectionMark(false, 0);
+        cleared = true;
+    }
+    if (object->IsWorkingObject()) {
+        object->SetWorkingObject(false);
+        cleared = true;
+    }
+    return cleared;
+}
+
+HevKrWString HevKrFeatureManager::GetCommandName(HevKrFeatureDefinition* definition) const {
+    if (!m_creator || definition == nullptr) {
+        return HevKrWString();
+    }
+    return m_creator->GetCommandName(definition->GetTypeName());
+}
+
+HevKrWString HevKrFeatureManager::GetModelingCommandName() const {
+    return m_creator ? m_creator->GetModelingCommandName() : HevKrWString();
+}
+
+bool HevKrFeatureManager::IsStoredType(const HevKrWString& typeName) const {
+    return m_creator && m_creator->GetFlag(typeName) != 0;
+}
+
+void HevKrFeatureManager::PublishStatusChanged(HevKrFeatureDefinition* definition) {
+    ++m_changeStamp;
+    Publish(HevKrFeatureManagerEvent(4, definition), 0);
+}
+
+// ---- update
+
+bool HevKrFeatureManager::IsReadyForUpdate(HevKrFeatureDefinition* definition) const {
+    RelationScope scope(*this);
+    Visited visited;
+    return IsReadyForUpdate(definition, visited);
+}
+
+bool HevKrFeatureManager::IsReadyForUpdate(HevKrFeatureDefinition* definition, Visited& visited) const {
+    if (definition == nullptr) {
+        return true;
+    }
+    if (m_memoStamp != m_changeStamp) {
+        m_readyMemo.clear();
+        m_memoStamp = m_changeStamp;
+    }
+    auto known = m_readyMemo.find(definition);
+    if (known != m_readyMemo.end()) {
+        return known->second;
+    }
+    // A definition met again on the walk is on a cycle: it holds nobody back.
+    if (!Visit(visited, definition)) {
+        return true;
+    }
+    bool ready = true;
+    for (HevKrFeatureDefinition* parent : ParentsOf(definition)) {
+        if (parent->GetStatus() == 1 || !IsReadyForUpdate(parent, visited)) {
+            ready = false;
+            break;
+        }
+    }
+    m_readyMemo[definition] = ready;
+    return ready;
+}
+
+int HevKrFeatureManager::GetUpdateState(HevKrFeatureDefinition* definition) const {
+    RelationScope scope(*this);
+    if (definition == nullptr || definition->GetStatus() == 0) {
+        return 0;
+    }
+    return IsReadyForUpdate(definition) ? 1 : 2;
+}
+
+bool HevKrFeatureManager::HasPendingFeatures(int layerIndex) const {
+    return std::any_of(m_definitions.begin(), m_definitions.end(), [layerIndex](const DefinitionRef& definition) {
+        return definition->GetStatus() == 1 && (layerIndex < 0 || definition->GetLayerIndex() == layerIndex);
+    });
+}
+
+void HevKrFeatureManager::MarkDescendants(HevKrFeatureDefinition* definition, int status) {
+    RelationScope scope(*this);
+    Visited visited;
+    MarkDescendants(definition, status, visited);
+}
+
+void HevKrFeatureManager::MarkDescendants(HevKrFeatureDefinition* definition, int status, Visited& visited) {
+    if (definition == nullptr || !Visit(visited, definition) || !definition->IsParametric() ||
+        HasUpdateCycle(definition) || !definition->GetResult()) {
+        return;
+    }
+    DefinitionList children;
+    ChildrenOf(definition, children);
+    for (const DefinitionRef& child : children) {
+        if (child->IsParametric() || status != 1) {
+            child->SetStatus(status);
+            MarkDescendants(child.Get(), status, visited);
+        }
+    }
+}
+
+HevKrFeatureManager::DefinitionList HevKrFeatureManager::CollectPending(const HevKrLayer* layer) const {
+    RelationScope scope(*this);
+    DefinitionList pending;
+    for (const DefinitionRef& definition : m_definitions) {
+        if (definition->GetStatus() != 1 || !definition->IsParametric()) {
+            continue;
+        }
+        if (layer != nullptr) {
+            const int index = definition->GetLayerIndex();
+            if (index < 0 || !layer->Contains(index)) {
+                continue;
+            }
+        }
+        if (IsReadyForUpdate(definition.Get())) {
+            pending.push_back(definition);
+        }
+    }
+    return pending;
+}
+
+bool HevKrFeatureManager::RebuildOne(HevKrFeatureDefinition* definition, HevKrChangeObjectsEvent& event, int saveType) {
+    DefinitionRef held(definition);
+    m_current = held;
+    HevKrModificationList records;
+    const bool rebuilt = definition->Update(records, saveType);
+    RefreshRelations(definition);
+    if (rebuilt) {
+        event.AddObjects(records);
+        PropagateModifications(records);
+    }
+    m_current.Reset();
+    return rebuilt;
+}
+
+void HevKrFeatureManager::PropagateModifications(const HevKrModificationList& records) {
+    if (records.empty()) {
+        return;
+    }
+    RelationScope scope(*this);
+    // Only definitions whose inputs name a deleted or replaced object can
+    // take a record; they are asked in list order.
+    std::vector<std::size_t> touched;
+    bool unkeyed = false;
+    {
+        const Relations& r = GetRelations();
+        for (const HevKrModificationInfo& record : records) {
+            if (record.GetKind() != HevKrModDeleted && record.GetKind() != HevKrModReplaced) {
+                continue;
+            }
+            ObjectKey key;
+            if (!KeyOf(record.GetOld().Get(), key)) {
+                unkeyed = unkeyed || record.GetOld();
+                continue;
+            }
+            auto users = r.users.find(key);
+            if (users != r.users.end()) {
+                touched.insert(touched.end(), users->second.begin(), users->second.end());
+            }
+        }
+    }
+    DefinitionList definitions;
+    if (unkeyed) {
+        definitions = m_definitions;
+    } else {
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+        for (std::size_t index : touched) {
+            definitions.push_back(m_definitions[index]);
+        }
+    }
+    for (const DefinitionRef& definition : definitions) {
+        if (m_current && (definition.Get() == m_current.Get())) {
+            continue;
+        }
+        if (definition->ApplyModifications(records)) {
+            RefreshRelations(definition.Get());
+            MarkDescendants(definition.Get(), 1);
+        }
+    }
+}
+
+void HevKrFeatureManager::Cascade(HevKrChangeObjectsEvent& event, const HevKrLayer* layer, bool* rebuilt) {
+    const std::size_t passLimit = m_definitions.size() + 1;
+    for (std::size_t pass = 0; pass < passLimit; ++pass) {
+        const DefinitionList pending = CollectPending(layer);
+        bool attempted = false;
+        for (const DefinitionRef& definition : pending) {
+            if (definition->GetStatus() != 1 || !definition->IsParametric() || HasUpdateCycle(definition.Get())) {
+                continue;
+            }
+            attempted = true;
+            if (RebuildOne(definition.Get(), event, 3) && rebuilt != nullptr) {
+                *rebuilt = true;
+            }
+        }
+        if (!attempted) {
+            break;
+        }
+    }
+}
+
+void HevKrFeatureManager::UpdateFeatures(bool full, int saveType) {
+    RelationScope scope(*this);
+    if (!full && !m_automaticUpdate) {
+        return;
+    }
+    if (!m_dynamicUpdate && saveType == 1) {
+        return;
+    }
+    if (!full) {
+        bool updateAll = false;
+        if (HevKrGlobalOptions::Instance()) {
+            updateAll = HevKrGlobalOptions::Instance()->IsUpdateAll();
+        }
+        m_updateLevel = updateAll ? 0 : 1;
+    }
+    HevKrAutomaticUpdateEvent event(0);
+    const bool wasUpdating = m_updating;
+    m_updating = true;
+    const int messagesBefore = HevKrErrorMsgHandler::Instance()->GetMessageCount();
+    DefinitionList pending = CollectPending(nullptr);
+    HevKrRefPtr<HevKrPartDocument> document;
+    if (!pending.empty() && full) {
+        document = HevKrPartDocument::GetCurrent();
+        document->BeginUndoRecord(HevKrWString(u"Update Features"), true);
+    }
+    // Without a level the passes still end: when a pass rebuilds nothing
+    // (what is left waits on features that feed themselves) and after one
+    // pass per definition, more than any tree without cycles needs.
+    const int passLimit = static_cast<int>(m_definitions.size()) + 1;
+    int pass = 1;
+    int passesRun = 0;
+    while (!pending.empty()) {
+        bool attempted = false;
+        for (const DefinitionRef& definition : pending) {
+            if (definition->GetStatus() == 0 || (!full && !definition->IsParametric()) ||
+                HasUpdateCycle(definition.Get())) {
+                continue;
+            }
+            attempted = true;
+            RebuildOne(definition.Get(), event, saveType);
+        }
+        pending.clear();
+        ++pass;
+        ++passesRun;
+        if (m_updateLevel > 0 && pass >= m_updateLevel) {
+            break;
+        }
+        if (!attempted || passesRun >= passLimit) {
+            break;
+        }
+        pending = CollectPending(nullptr);
+    }
+    m_lastPassCount = passesRun;
+    if (m_updateLevel != 0) {
+        UpdateJoins(event);
+    }
+    if (event.HasObjects()) {
+        Publish(event, 0);
+    }
+    if (document) {
+        document->EndUndoRecord();
+    }
+    // Messages the rebuilds posted explain failed features: they are shown,
+    // not thrown away.
+    HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
+    if (handler->GetMessageCount() > messagesBefore) {
+        handler->PublishMessages(0, false);
+    }
+    m_updating = wasUpdating;
+    ProcessDeferred();
+}
+
+void HevKrFeatureManager::UpdateJoins(HevKrChangeObjectsEvent& event) {
+    RelationScope scope(*this);
+    const DefinitionList definitions = m_definitions;
+    for (const DefinitionRef& definition : definitions) {
+        const int status = definition->GetStatus();
+        if (status == 0 || status == 4 || !IsJoinType(*definition) || !Contains(definition.Get())) {
+            continue;
+        }
+        RebuildOne(definition.Get(), event, 3);
+    }
+}
+
+void HevKrFeatureManager::UpdateFeature(HevKrFeatureDefinition* definition) {
+    RelationScope scope(*this);
+    HevKrAutomaticUpdateEvent event(0);
+    if (definition == nullptr || definition->GetStatus() == 0 || HasUpdateCycle(definition)) {
+        return;
+    }
+    DefinitionRef held(definition);
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    document->BeginUndoRecord(HevKrWString(u"Update ") + definition->GetName(), true);
+    const bool wasUpdating = m_updating;
+    if (!IsReadyForUpdate(definition)) {
+        UpdateAncestors(definition, event);
+    }
+    const bool rebuilt = RebuildOne(definition, event, 3);
+    if (rebuilt && m_automaticUpdate && m_updateLevel <= 0) {
+        m_updating = true;
+        Cascade(event, nullptr, nullptr);
+    }
+    if (event.HasObjects()) {
+        Publish(event, 0);
+    }
+    document->EndUndoRecord();
+    m_updating = wasUpdating;
+    ProcessDeferred();
+}
+
+bool HevKrFeatureManager::UpdateLayer(const HevKrLayer* layer) {
+    RelationScope scope(*this);
+    if (CollectPending(layer).empty()) {
+        return false;
+    }
+    HevKrAutomaticUpdateEvent event(0);
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    document->BeginUndoRecord(HevKrWString(u"Update Layer "), true);
+    bool rebuilt = false;
+    Cascade(event, layer, &rebuilt);
+    if (event.HasObjects()) {
+        Publish(event, 0);
+    }
+    document->EndUndoRecord();
+    return rebuilt;
+}
+
+void HevKrFeatureManager::UpdateEditedFeature(HevKrFeatureDefinition* definition) {
+    RelationScope scope(*this);
+    HevKrAutomaticUpdateEvent event(0);
+    if (definition == nullptr || definition->GetStatus() == 0) {
+        return;
+    }
+    DefinitionRef held(definition);
+    HevKrRefPtr<HevKrPartDocument> document;
+    if (!IsReadyForUpdate(definition)) {
+        document = HevKrPartDocument::GetCurrent();
+        document->BeginUndoRecord(HevKrWString(u"Update ") + definition->GetName(), true);
+        UpdateAncestors(definition, event);
+    }
+    RebuildOne(definition, event, 3);
+    if (event.HasObjects()) {
+        Publish(event, 0);
+    }
+    if (document) {
+        document->EndUndoRecord();
+    }
+}
+
+bool HevKrFeatureManager::CollectReadyAncestors(HevKrFeatureDefinition* definition, DefinitionList& out) const {
+    RelationScope scope(*this);
+    Visited visited;
+    CollectReadyAncestors(definition, out, visited);
+    return !out.empty();
+}
+
+void HevKrFeatureManager::CollectReadyAncestors(HevKrFeatureDefinition* definition, DefinitionList& out,
+                                                Visited& visited) const {
+    if (definition == nullptr || !Visit(visited, definition)) {
+        return;
+    }
+    for (HevKrFeatureDefinition* parent : ParentsOf(definition)) {
+        if (parent->GetStatus() != 1) {
+            continue;
+        }
+        if (IsReadyForUpdate(parent)) {
+            out.emplace_back(parent);
+        } else {
+            CollectReadyAncestors(parent, out, visited);
+        }
+    }
+}
+
+bool HevKrFeatureManager::UpdateAncestors(HevKrFeatureDefinition* definition, HevKrChangeObjectsEvent& event) {
+    RelationScope scope(*this);
+    const std::size_t roundLimit = m_definitions.size() + 1;
+    for (std::size_t round = 0; round < roundLimit; ++round) {
+        DefinitionList ancestors;
+        if (!CollectReadyAncestors(definition, ancestors)) {
+            break;
+        }
+        bool attempted = false;
+        for (const DefinitionRef& ancestor : ancestors) {
+            if (ancestor->GetStatus() != 0 && !HasUpdateCycle(ancestor.Get())) {
+                attempted = true;
+                RebuildOne(ancestor.Get(), event, 3);
+            }
+        }
+        if (!attempted) {
+            break;
+        }
+    }
+    return true;
+}
+
+void HevKrFeatureManager::UpdateModifiedJoins(const HevKrModificationList& records) {
+    RelationScope scope(*this);
+    DefinitionList joins;
+    for (const HevKrModificationInfo& record : records) {
+        if (record.GetKind() != HevKrModReplaced || !record.GetNew()) {
+            continue;
+        }
+        for (const DefinitionRef& definition : m_definitions) {
+            if (definition->GetStatus() == 0 || !IsJoinType(*definition) ||
+                !definition->UsesInput(record.GetNew().Get())) {
+                continue;
+            }
+            if (std::find(joins.begin(), joins.end(), definition) == joins.end()) {
+                joins.push_back(definition);
+            }
+        }
+    }
+    if (joins.empty()) {
+        return;
+    }
+    HevKrAutomaticUpdateEvent event(0);
+    for (const DefinitionRef& join : joins) {
+        RebuildOne(join.Get(), event, 3);
+    }
+    if (event.HasObjects()) {
+        Publish(event, 0);
+    }
+}
+
+bool HevKrFeatureManager::ApplyDeletions(const HevKrModificationList& records, bool undoOrRedo) {
+    RelationScope scope(*this);
+    bool marked = false;
+    for (const HevKrModificationInfo& record : records) {
+        if (record.GetKind() != HevKrModDeleted || !record.GetOld()) {
+            continue;
+        }
+        const HevKrRefPtr<HevKrFeatureInfo>& object = record.GetOld();
+        if (HevKrFeatureDefinition* producer = FindFeature(object.Get())) {
+            RemoveFeature(producer, false, undoOrRedo);
+        }
+        const DefinitionList definitions = m_definitions;
+        for (const DefinitionRef& child : definitions) {
+            if (!child->UsesInput(object.Get())) {
+                continue;
+            }
+            const bool keeps = child->TestInputRemoval(object);
+            InvalidateRelations();
+            if (keeps) {
+                MarkDescendants(child.Get(), 1);
+                child->SetTakeParameterSet(true);
+                marked = true;
+            } else if (child->IsParametric()) {
+                child->SetCreateFeatureMode(3);
+                child->SetStatus(0);
+            }
+        }
+    }
+    return marked;
+}
+
+void HevKrFeatureManager::CheckObjects(const HevKrModificationList& records, bool publish) {
+    for (const HevKrModificationInfo& record : records) {
+        const HevKrRefPtr<HevKrFeatureInfo>& object = record.GetNew();
+        if (!object) {
+            continue;
+        }
+        const bool known = std::any_of(m_pendingCheck.begin(), m_pendingCheck.end(),
+                                       [&](const HevKrRefPtr<HevKrFeatureInfo>& entry) {
+                                           return SameObject(entry.Get(), object.Get());
+                                       });
+        if (!known) {
+            m_pendingCheck.push_back(object);
+        }
+    }
+    if (publish) {
+        HevKrObjectsCheckEvent event;
+        event.objects = m_pendingCheck;
+        m_pendingCheck.clear();
+        Publish(event, 0);
+    }
+}
+
+void HevKrFeatureManager::RequestIdleAction(int action) {
+    HevKrDocumentEventWatcher& watcher = HevKrDocumentEventWatcher::Instance();
+    if (!m_idleSubscribed) {
+        Subscribe(&watcher, HevKrIdleEvent(), &HevKrFeatureManager::OnIdle, 0);
+        m_idleSubscribed = true;
+    }
+    m_idleRequestPending = true;
+    if (action == 2 && !m_objectToEdit) {
+        action = 0;
+    }
+    m_idleAction = action;
+    watcher.EnableIdle();
+}
+
+// ---- handlers
+
+void HevKrFeatureManager::OnCloseDocument(HevKrCloseDocumentEvent&, HevKrEventSender&, int) {
+    // Everything here refers to objects of the closed document.
+    m_definitions.clear();
+    InvalidateRelations();
+    m_removed.clear();
+    m_shown.clear();
+    m_shownForFreeform = false;
+    m_current.Reset();
+    m_pendingCheck.clear();
+    m_deferred.clear();
+    m_objectToEdit.Reset();
+}
+
+void HevKrFeatureManager::OnCommand(HevKrCommandEvent& event, HevKrEventSender&, int) {
+    if (event.GetCode() == HevKrDocEvBeginCommand) {
+        ++m_commandDepth;
+    } else if (m_commandDepth > 0) {
+        --m_commandDepth;
+    }
+}
+
+void HevKrFeatureManager::OnEndTransaction(HevKrEndTransactionEvent&, HevKrEventSender&, int) {
+    for (const DefinitionRef& definition : m_definitions) {
+        definition->ClearParameterSetReplace();
+    }
+}
+
+void HevKrFeatureManager::OnChangeObjects(HevKrChangeObjectsEvent& event, HevKrEventSender&, int) {
+    DeferredChange change;
+    change.records = event.GetObjects();
+    change.saveType = event.GetSaveType();
+    change.undoOrRedo = event.IsUndoOrRedo();
+    change.ownChange = event.IsOwnChange();
+    if (m_updating) {
+        // Handled when the update has ended: a deletion made meanwhile must
+        // still take its definitions out.
+        m_deferred.push_back(std::move(change));
+        return;
+    }
+    HandleChange(change);
+}
+
+void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
+    RelationScope scope(*this);
+    const HevKrModificationList& records = change.records;
+    const bool marked = ApplyDeletions(records, change.undoOrRedo);
+    PropagateModifications(records);
+    for (HevKrRefPtr<HevKrFeatureInfo>& shown : m_shown) {
+        for (const HevKrModificationInfo& record : records) {
+            if (record.GetNew() && SameObject(shown.Get(), record.GetOld().Get())) {
+                shown = record.GetNew();
+                break;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < m_definitions.size();) {
+        DefinitionRef definition = m_definitions[i];
+        bool blocked = false;
+        if (definition->ReplaceResult(records, change.saveType, change.undoOrRedo, blocked)) {
+            InvalidateRelations();
+        }
+        if (blocked) {
+            RemoveFeature(definition.Get(), false, change.undoOrRedo);
+            continue;
+        }
+        ++i;
+    }
+    if (change.undoOrRedo) {
+        RestoreRemovedFeatures(records);
+        CheckObjects(records, true);
+    } else if (change.ownChange) {
+        if (m_automaticUpdate) {
+            UpdateFeatures(false, change.saveType);
+        } else {
+            UpdateModifiedJoins(records);
+        }
+    } else if (marked) {
+        RequestIdleAction(1);
+    }
+}
+
+void HevKrFeatureManager::ProcessDeferred() {
+    if (m_updating || m_processingDeferred) {
+        return;
+    }
+    m_processingDeferred = true;
+    while (!m_deferred.empty()) {
+        DeferredChange change = std::move(m_deferred.front());
+        m_deferred.erase(m_deferred.begin());
+        HandleChange(change);
+    }
+    m_processingDeferred = false;
+}
+
+void HevKrFeatureManager::OnChangeAttribute(HevKrChangeAttributeEvent& event, HevKrEventSender&, int) {
+    if (!event.IsUndoOrRedo()) {
+        return;
+    }
+    for (const HevKrModificationInfo& record : event.GetObjects()) {
+        const HevKrRefPtr<HevKrFeatureInfo>& object = record.GetNew();
+        if (object && object->IsVisible() && object->IsHiddenBySystem()) {
+            object->SetHiddenBySystem(false);
+        }
+    }
+    CheckObjects(event.GetObjects(), false);
+}
+
+void HevKrFeatureManager::OnIdle(HevKrIdleEvent&, HevKrEventSender&, int) {
+    if (!m_idleRequestPending) {
+        return;
+    }
+    if (m_idleAction == 1) {
+        if (m_automaticUpdate) {
+            UpdateFeatures(true, 3);
+        }
+    } else if (m_idleAction == 2 && m_objectToEdit) {
+        if (HevKrFeatureDefinition* definition = FindFeature(m_objectToEdit.Get())) {
+            EditFeature(definition, true);
+        } else {
+            EditObject(m_objectToEdit);
+        }
+    }
+    HevKrDocumentEventWatcher::Instance().DisableIdle();
+    m_idleRequestPending = false;
+    m_idleAction = 0;
+}

@@ -1,0 +1,326 @@
+// The feature tree of the open document and its update.
+//
+// The manager owns the ordered list of feature definitions (the order in
+// which they were added, which is also the order updates visit them). The
+// tree is not stored as links: the parents of a definition are the
+// definitions whose results its inputs reference (FindFeature), its children
+// the definitions that use its result as input (UsesInput).
+//
+// Updates rebuild the definitions that need it pass after pass, parents
+// before children, handing the result changes of each rebuild to the others.
+// Every walk of the tree guards against input patterns that feed themselves:
+// definitions on a cycle are never rebuilt, recursive walks visit each
+// definition once, and the pass loops stop when a pass rebuilds nothing and
+// after at most one pass per definition.
+//
+// Change events that arrive while an update runs are kept and handled when
+// the update has ended, so that deletions made meanwhile are not missed.
+//
+// The manager listens to the document event watcher (close, command, change,
+// attribute, end-of-transaction events; idle events on demand) and publishes
+// its own events to its subscribers. User-interface thread only.
+#pragma once
+
+#include "framework/HevKrEvent.h"
+#include "framework/HevKrEventSubscriber.h"
+#include "framework/HevKrString.h"
+#include "model/document/HevKrDocumentEvents.h"
+
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class HevKrFeatureCreator;
+class HevKrFeatureDefinition;
+class HevKrFeatureInfo;
+class HevKrIdleEvent;
+class HevKrLayer;
+class Krx3DLine;
+class Krx3DPoint;
+
+// Kind 1 a definition was added, 2 removed, 4 its status changed.
+class HevKrFeatureManagerEvent : public HevKrEvent {
+    HEVKR_DECLARE_CLASS(HevKrFeatureManagerEvent, HevKrEvent)
+    HevKrFeatureManagerEvent() = default;
+    HevKrFeatureManagerEvent(std::int32_t kindValue, HevKrFeatureDefinition* definitionValue);
+    ~HevKrFeatureManagerEvent() override;
+
+    std::int32_t kind = 0;
+    HevKrRefPtr<HevKrFeatureDefinition> definition;
+};
+
+// An edit is requested; the subscriber that starts an edit command sets
+// result to 1. No definition for a freeform edit of the selection.
+class HevKrFeatureEditEvent : public HevKrEvent {
+    HEVKR_DECLARE_CLASS(HevKrFeatureEditEvent, HevKrEvent)
+    HevKrFeatureEditEvent() = default;
+    explicit HevKrFeatureEditEvent(HevKrFeatureDefinition* definitionValue);
+    ~HevKrFeatureEditEvent() override;
+
+    std::int32_t result = 0;
+    HevKrRefPtr<HevKrFeatureDefinition> definition;
+};
+
+// The objects an undo or redo changed, for the command starter to check.
+class HevKrObjectsCheckEvent : public HevKrEvent {
+    HEVKR_DECLARE_CLASS(HevKrObjectsCheckEvent, HevKrEvent)
+    HevKrObjectsCheckEvent() = default;
+    ~HevKrObjectsCheckEvent() override = default;
+
+    std::vector<HevKrRefPtr<HevKrFeatureInfo>> objects;
+};
+
+// The host-side feature factory: no members, no behaviour.
+class HevKrFeatureFactoryImpl : public HevKrBaseUnknown {
+    HEVKR_DECLARE_CLASS(HevKrFeatureFactoryImpl, HevKrBaseUnknown)
+};
+
+class HevKrFeatureManager : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(HevKrFeatureManager, HevKrEventSubscriber)
+
+    using DefinitionRef = HevKrRefPtr<HevKrFeatureDefinition>;
+    using DefinitionList = std::vector<DefinitionRef>;
+    using InfoList = std::vector<HevKrRefPtr<HevKrFeatureInfo>>;
+
+    // Built on first use; subscribes to the document event watcher.
+    static HevKrFeatureManager& Instance();
+
+    HevKrFeatureManager();
+    ~HevKrFeatureManager() override;
+    HevKrFeatureManager(const HevKrFeatureManager&) = delete;
+    HevKrFeatureManager& operator=(const HevKrFeatureManager&) = delete;
+
+    // (Re)subscribes to the document event watcher's events; the watcher
+    // drops its subscribers when it stops. Safe to call more than once.
+    void SubscribeToWatcher();
+
+    // ---- the tree
+
+    void SetFeatureCreator(const HevKrRefPtr<HevKrFeatureCreator>& creator);
+    const HevKrRefPtr<HevKrFeatureCreator>& GetFeatureCreator() const { return m_creator; }
+    DefinitionRef CreateFeatureDefinition(const HevKrRefPtr<HevKrFeatureInfo>& result, const HevKrWString& name,
+                                          const HevKrWString& typeName);
+    bool AddFeature(HevKrFeatureDefinition* definition);
+    bool RemoveFeature(HevKrFeatureDefinition* definition, bool rememberResult, bool undoOrRedo);
+    bool RemoveFeatureWithInputs(HevKrFeatureDefinition* definition, bool deleteHiddenInputs);
+    // Dissolves every feature; the hidden inputs are deleted and, with
+    // explode, the results split into their faces. The caller's undo record
+    // keeps the whole step undoable: the host's undo history is kept.
+    bool RemoveAllFeatures(bool explodeResults);
+    // Removes the features whose results lie on the layer or a sublayer,
+    // children before parents, together with their results; every one of
+    // them goes, however long the chains.
+    bool RemoveLayerFeatures(const HevKrLayer* layer);
+    void RestoreRemovedFeatures(const HevKrModificationList& records);
+    const DefinitionList& GetDefinitions() const { return m_definitions; }
+    int GetFeatureCount() const { return static_cast<int>(m_definitions.size()); }
+    const std::deque<DefinitionRef>& GetRemovedDefinitions() const { return m_removed; }
+    // The definitions found by identity or equal serial number.
+    bool Contains(const HevKrFeatureDefinition* definition) const;
+
+    // ---- queries
+
+    // The first definition, in list order, whose result is the object.
+    HevKrFeatureDefinition* FindFeature(const HevKrFeatureInfo* object) const;
+    void CollectChildren(const HevKrFeatureInfo* object, DefinitionList& out) const;
+    bool IsDescendantResult(const HevKrFeatureInfo* object, HevKrFeatureDefinition* definition) const;
+    bool HasUpdateCycle(HevKrFeatureDefinition* definition) const;
+    bool IsHiddenInput(const HevKrFeatureInfo* object) const;
+    bool ReplaceInput(const HevKrRefPtr<HevKrFeatureInfo>& oldObject, const HevKrRefPtr<HevKrFeatureInfo>& newObject);
+
+    // ---- edits
+
+    bool EditFeature(HevKrFeatureDefinition* definition, bool allowMorph);
+    bool EditObject(const HevKrRefPtr<HevKrFeatureInfo>& object);
+    // The edit of the object under the cursor: descends from a picked result
+    // through the hidden inputs under the pick point to the feature or plain
+    // object the user pointed at. Shift on a join or trim edits it itself;
+    // Control edits the reached feature by morphing its result.
+    bool EditPickedObject(const HevKrRefPtr<HevKrFeatureInfo>& object, const Krx3DPoint& pickPoint,
+                          const Krx3DLine& pickLine);
+    bool CanEditAsFreeform(const HevKrFeatureInfo* object) const;
+    // Some selected object of the current document (hidden ones included)
+    // can be edited as a freeform.
+    bool CanStartFromSelection() const;
+    bool HasShownObjects() const { return m_shownForFreeform && !m_shown.empty(); }
+    bool HideShownObjects();
+    bool HideFeatureResult(HevKrFeatureDefinition* definition);
+    bool IsResultShown(HevKrFeatureDefinition* definition) const;
+    bool IsolateFeature(HevKrFeatureDefinition* definition);
+    HevKrWString MakeUniqueResultName(const HevKrWString& baseName) const;
+    bool ClearObjectMarks(HevKrFeatureInfo* object, bool skip);
+    HevKrWString GetCommandName(HevKrFeatureDefinition* definition) const;
+    HevKrWString GetModelingCommandName() const;
+    bool IsStoredType(const HevKrWString& typeName) const;
+    const InfoList& GetShownObjects() const { return m_shown; }
+
+    // ---- update
+
+    void UpdateFeatures(bool full, int saveType);
+    void UpdateFeature(HevKrFeatureDefinition* definition);
+    bool UpdateLayer(const HevKrLayer* layer);
+    void UpdateEditedFeature(HevKrFeatureDefinition* definition);
+    bool HasPendingFeatures(int layerIndex) const;
+    void MarkDescendants(HevKrFeatureDefinition* definition, int status);
+    bool IsReadyForUpdate(HevKrFeatureDefinition* definition) const;
+    int GetUpdateState(HevKrFeatureDefinition* definition) const;
+    bool CollectReadyAncestors(HevKrFeatureDefinition* definition, DefinitionList& out) const;
+    bool UpdateAncestors(HevKrFeatureDefinition* definition, HevKrChangeObjectsEvent& event);
+    void PropagateModifications(const HevKrModificationList& records);
+    void UpdateJoins(HevKrChangeObjectsEvent& event);
+    void UpdateModifiedJoins(const HevKrModificationList& records);
+    bool ApplyDeletions(const HevKrModificationList& records, bool undoOrRedo);
+    void CheckObjects(const HevKrModificationList& records, bool publish);
+    void RequestIdleAction(int action);
+
+    // ---- state
+
+    int GetUpdateLevel() const { return m_updateLevel; }
+    void SetUpdateLevel(int level) { m_updateLevel = level; }
+    bool IsAutomaticUpdate() const { return m_automaticUpdate; }
+    void SetAutomaticUpdate(bool on) { m_automaticUpdate = on; }
+    bool IsDynamicUpdate() const { return m_dynamicUpdate; }
+    void SetDynamicUpdate(bool on) { m_dynamicUpdate = on; }
+    bool IsUpdating() const { return m_updating; }
+    int GetCommandDepth() const { return m_commandDepth; }
+    HevKrFeatureDefinition* GetCurrentDefinition() const { return m_current.Get(); }
+    int GetIdleAction() const { return m_idleAction; }
+    bool IsIdleRequestPending() const { return m_idleRequestPending; }
+    void SetObjectToEdit(const HevKrRefPtr<HevKrFeatureInfo>& object) { m_objectToEdit = object; }
+    // The number of passes the last UpdateFeatures ran.
+    int GetLastPassCount() const { return m_lastPassCount; }
+
+    // Publishes a status change of a definition (kind 4).
+    void PublishStatusChanged(HevKrFeatureDefinition* definition);
+
+    // ---- handlers of the watcher's events (public for the event bus)
+
+    void OnCloseDocument(HevKrCloseDocumentEvent& event, HevKrEventSender& sender, int code);
+    void OnCommand(HevKrCommandEvent& event, HevKrEventSender& sender, int code);
+    void OnEndTransaction(HevKrEndTransactionEvent& event, HevKrEventSender& sender, int code);
+    void OnChangeObjects(HevKrChangeObjectsEvent& event, HevKrEventSender& sender, int code);
+    void OnChangeAttribute(HevKrChangeAttributeEvent& event, HevKrEventSender& sender, int code);
+    void OnIdle(HevKrIdleEvent& event, HevKrEventSender& sender, int code);
+
+    // The relations of the tree, derived from the definitions' inputs and
+    // results. Rebuilt on demand: when an outermost manager operation starts
+    // (definitions may have been edited since) and after every change the
+    // manager makes to inputs, results or the list.
+    struct ObjectKey {
+        unsigned int serial = 0;
+        int type = 0;
+        int index = 0;
+        bool operator==(const ObjectKey& other) const {
+            return serial == other.serial && type == other.type && index == other.index;
+        }
+    };
+    struct ObjectKeyHash {
+        std::size_t operator()(const ObjectKey& key) const {
+            return (static_cast<std::size_t>(key.serial) * 1000003u) ^ (static_cast<std::size_t>(key.type) << 20) ^
+                   static_cast<std::size_t>(key.index);
+        }
+    };
+
+private:
+    using Visited = std::unordered_set<const HevKrFeatureDefinition*>;
+    struct Relations {
+        bool valid = false;
+        std::unordered_map<const HevKrFeatureDefinition*, std::size_t> position;
+        std::vector<bool> hasResultKey;
+        std::vector<ObjectKey> resultKey;
+        std::vector<std::vector<ObjectKey>> inputs;
+        std::unordered_map<ObjectKey, std::size_t, ObjectKeyHash> firstByResult;
+        std::unordered_map<ObjectKey, std::vector<std::size_t>, ObjectKeyHash> users;
+        std::unordered_map<ObjectKey, int, ObjectKeyHash> resultCount;
+        std::unordered_set<ObjectKey, ObjectKeyHash> cyclic;
+        bool cyclicValid = false;
+        // Result objects replaced since the relations were built, old to new.
+        std::unordered_map<ObjectKey, ObjectKey, ObjectKeyHash> renamed;
+    };
+    // Opens a scope of manager work; the outermost one drops the relations.
+    class RelationScope {
+    public:
+        explicit RelationScope(const HevKrFeatureManager& manager);
+        ~RelationScope();
+        RelationScope(const RelationScope&) = delete;
+        RelationScope& operator=(const RelationScope&) = delete;
+
+    private:
+        const HevKrFeatureManager& m_manager;
+    };
+
+    static bool KeyOf(const HevKrFeatureInfo* object, ObjectKey& key);
+    const Relations& GetRelations() const;
+    void InvalidateRelations() const {
+        m_relations.valid = false;
+        ++m_changeStamp;
+    }
+    // Brings the relations up to date after the definition's result or
+    // inputs changed, without rebuilding them when they are built.
+    void RefreshRelations(const HevKrFeatureDefinition* definition) const;
+    void ComputeCycles() const;
+    HevKrFeatureDefinition* ParentOf(const ObjectKey& key) const;
+    void ChildrenOf(HevKrFeatureDefinition* definition, DefinitionList& out) const;
+    // The definitions producing the inputs, in input order (itself left out).
+    std::vector<HevKrFeatureDefinition*> ParentsOf(HevKrFeatureDefinition* definition) const;
+
+    struct DeferredChange {
+        HevKrModificationList records;
+        int saveType = 2;
+        bool undoOrRedo = false;
+        bool ownChange = false;
+    };
+
+    long FindIndex(const HevKrFeatureDefinition* definition) const;
+    // The pending set: parametric definitions needing an update whose
+    // ancestors need none; restricted to a layer when one is given.
+    DefinitionList CollectPending(const HevKrLayer* layer) const;
+    bool IsReadyForUpdate(HevKrFeatureDefinition* definition, Visited& visited) const;
+    bool IsDescendantResult(const HevKrFeatureInfo* object, HevKrFeatureDefinition* definition,
+                            Visited& visited) const;
+    void MarkDescendants(HevKrFeatureDefinition* definition, int status,
+                         Visited& visited);
+    void CollectReadyAncestors(HevKrFeatureDefinition* definition, DefinitionList& out,
+                               Visited& visited) const;
+    // Rebuilds one definition as the current one; on success hands its
+    // records to the others (marking their descendants) and adds them to the
+    // event.
+    bool RebuildOne(HevKrFeatureDefinition* definition, HevKrChangeObjectsEvent& event, int saveType);
+    // Rebuilds pass after pass until nothing is pending or a pass rebuilds
+    // nothing, at most one pass per definition.
+    void Cascade(HevKrChangeObjectsEvent& event, const HevKrLayer* layer, bool* rebuilt);
+    void HandleChange(const DeferredChange& change);
+    void FinishUpdate(std::size_t messagesBefore);
+    void ProcessDeferred();
+    bool EditDefinition(HevKrFeatureDefinition* definition, bool morph);
+
+    bool m_idleRequestPending = false;
+    bool m_idleSubscribed = false;
+    DefinitionList m_definitions;
+    DefinitionRef m_current;
+    std::deque<DefinitionRef> m_removed;
+    std::uint64_t m_removedCount = 0;
+    InfoList m_shown;
+    bool m_shownForFreeform = false;
+    std::int32_t m_commandDepth = 0;
+    bool m_updating = false;
+    std::int32_t m_updateLevel = 0;
+    bool m_automaticUpdate = false;
+    bool m_dynamicUpdate = true;
+    HevKrRefPtr<HevKrFeatureCreator> m_creator;
+    std::int32_t m_idleAction = 0;
+    HevKrRefPtr<HevKrFeatureInfo> m_objectToEdit;
+    InfoList m_pendingCheck;
+    std::vector<DeferredChange> m_deferred;
+    bool m_processingDeferred = false;
+    int m_lastPassCount = 0;
+    mutable Relations m_relations;
+    // Answers of IsReadyForUpdate, valid while no status and no relation
+    // changed (the stamp counts such changes).
+    mutable std::unordered_map<const HevKrFeatureDefinition*, bool> m_readyMemo;
+    mutable std::uint64_t m_changeStamp = 0;
+    mutable std::uint64_t m_memoStamp = ~std::uint64_t(0);
+    mutable int m_scopeDepth = 0;
+};

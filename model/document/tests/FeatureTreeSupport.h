@@ -1,0 +1,199 @@
+// Test features for the feature tree: cheap build operators made from a
+// parameter list with one feature input, whose rebuilds are logged, and a
+// creator that makes them by type name.
+#pragma once
+
+#include "framework/HevKrException.h"
+#include "framework/HevKrParList.h"
+#include "framework/HevKrParValue.h"
+#include "model/document/HevKrDocumentEventWatcher.h"
+#include "model/document/HevKrFeatureCreator.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrFeatureManager.h"
+#include "model/document/tests/StandInDocument.h"
+#include "model/features/HevKrBuildOperator.h"
+#include "model/features/HevKrFeatureDefinition.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "topology/HevKrTopObject.h"
+
+#include <string>
+#include <vector>
+
+namespace FeatureTreeTest {
+
+// Names of the operators in the order they were built.
+inline std::vector<std::string>& BuildLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+// Copies the geometry of its first input object: a rebuild replaces the
+// result object by a new one with the input's shape.
+class CopyOperator : public HevKrBuildOperator {
+    HEVKR_DECLARE_CLASS(CopyOperator, HevKrBuildOperator)
+
+    explicit CopyOperator(std::string tag = std::string(), int requiredInputs = 1)
+        : label(std::move(tag)), required(requiredInputs) {
+        auto list = HevKrMakeRef<HevKrParList>(HevKrWString(u"CopyFeature"));
+        auto mode = HevKrMakeRef<HevKrParValue>(HevKrWString(u"CreateFeature"), HevKrParKindInt);
+        mode->SetInt(4);
+        list->AddParameter(mode);
+        auto morph = HevKrMakeRef<HevKrParValue>(HevKrWString(u"MorphingFeature"), HevKrParKindBool);
+        morph->SetBool(false);
+        list->AddParameter(morph);
+        auto offset = HevKrMakeRef<HevKrParValue>(HevKrWString(u"Offset"), HevKrParKindDouble);
+        offset->SetDouble(0.0);
+        list->AddParameter(offset);
+        input = HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Input"), HevKrParKindFeatureInput, 1, false, true);
+        list->AddParameter(input);
+        SetParameterList(list);
+    }
+
+    int Execute(int mode) override {
+        BuildLog().push_back(label);
+        ++builds;
+        lastMode = mode;
+        if (fail) {
+            return 1;
+        }
+        if (raise) {
+            throw HevKrException();
+        }
+        HevKrFeatureInput* current = CurrentInput();
+        if (current == nullptr || current->GetBRepAccessCount() == 0) {
+            return 3;
+        }
+        HevKrRefPtr<HevKrTopObject> topology;
+        HevKrFeatureInfo* info = current->GetBRepAccess(0)->GetFeatureInfo();
+        if (info == nullptr || !info->MakeTopObject(topology)) {
+            return 3;
+        }
+        SetResult(topology);
+        return 0;
+    }
+
+    bool HasRequiredInputs() override {
+        HevKrFeatureInput* current = CurrentInput();
+        return current != nullptr && current->GetBRepAccessCount() >= required;
+    }
+
+    // The input standing in the list now (the list may have been assigned).
+    HevKrFeatureInput* CurrentInput() const {
+        HevKrRefPtr<HevKrParBase> found;
+        if (GetParameterList() != nullptr) {
+            GetParameterList()->FindChild(HevKrWString(u"Input"), found);
+        }
+        return found && HevKrIsA<HevKrFeatureInput>(found.Get()) ? static_cast<HevKrFeatureInput*>(found.Get())
+                                                                  : nullptr;
+    }
+
+    std::string label;
+    int required = 1;
+    int builds = 0;
+    int lastMode = -1;
+    bool fail = false;
+    bool raise = false;
+    HevKrRefPtr<HevKrFeatureInput> input;
+};
+
+class TestCreator : public HevKrFeatureCreator {
+    HEVKR_DECLARE_CLASS(TestCreator, HevKrFeatureCreator)
+
+    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
+        if (typeName == u"Copy" || typeName == u"HevKrJoin" || typeName == u"HevKrCurveJoin" ||
+            typeName == u"Modeling") {
+            return HevKrMakeRef<CopyOperator>("created");
+        }
+        return nullptr;
+    }
+    int GetTypeCode(const HevKrWString& typeName) override { return typeName == u"Copy" ? 7 : 0; }
+    HevKrWString GetCommandName(const HevKrWString& typeName) override {
+        return typeName == u"Copy" ? HevKrWString(u"EditCopy") : HevKrWString();
+    }
+    HevKrWString GetModelingCommandName() override { return HevKrWString(u"Modeling"); }
+    HevKrWString GetTypeName(int code) override { return code == 7 ? HevKrWString(u"Copy") : HevKrWString(); }
+    int GetFlag(const HevKrWString& typeName) override {
+        return (typeName == u"Modeling" || CreateOperator(typeName) == nullptr) ? 0 : 1;
+    }
+};
+
+// A fresh document with the watcher running and the manager empty, holding
+// the test creator; features are made as a command would make them.
+class FeatureTreeFixture : public StandInDocumentTest {
+protected:
+    void SetUp() override {
+        StandInDocumentTest::SetUp();
+        HevKrDocumentEventWatcher::Instance().Start();
+        Manager().SubscribeToWatcher();
+        // Leftovers of earlier tests refer to other documents.
+        HevKrCloseDocumentEvent close(0);
+        Manager().OnCloseDocument(close, m_sender, 0);
+        Manager().SetFeatureCreator(HevKrMakeRef<TestCreator>());
+        Manager().SetAutomaticUpdate(true);
+        Manager().SetDynamicUpdate(true);
+        Manager().SetUpdateLevel(0);
+        BuildLog().clear();
+    }
+    void TearDown() override {
+        HevKrCloseDocumentEvent close(0);
+        Manager().OnCloseDocument(close, m_sender, 0);
+        Manager().SetFeatureCreator(nullptr);
+        Manager().SetAutomaticUpdate(false);
+        HevKrDocumentEventWatcher::Instance().Stop();
+    }
+
+    static HevKrFeatureManager& Manager() { return HevKrFeatureManager::Instance(); }
+
+    static HevKrRefPtr<HevKrFeatureInfo> Ref(const CRhinoObject* object) { return HevKrFeatureInfo::FromObject(object); }
+
+    CRhinoObject* AddSegment(double x) { return AddLine(ON_3dPoint(x, 0, 0), ON_3dPoint(x, 1, 0)); }
+
+    // A parametric feature over the input whose result is the given object,
+    // added to the tree as a command ends with a new feature.
+    HevKrRefPtr<HevKrFeatureDefinition> MakeFeature(const std::string& label, const CRhinoObject* input,
+                                                    const CRhinoObject* result, bool hideInput = false,
+                                                    const char16_t* type = u"Copy") {
+        auto op = HevKrMakeRef<CopyOperator>(label);
+        op->input->SetSingleFeatureInfo(Ref(input).Get());
+        if (hideInput) {
+            op->input->SetHighlighted(true);
+            Ref(input)->SetVisible(false);
+        }
+        auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+        definition->Init(op, Ref(result), HevKrWString(), HevKrWString(type));
+        EXPECT_TRUE(Manager().AddFeature(definition.Get()));
+        definition->SetCreationSerial(definition->GetResult().Get());
+        definition->SetStatus(0);
+        definition->SetCreateFeatureMode(4);
+        definition->WriteCreateFeatureMode();
+        definition->StoreParameterSet();
+        definition->UpdateResultAttributes();
+        return definition;
+    }
+
+    static CopyOperator* Op(const HevKrRefPtr<HevKrFeatureDefinition>& definition) {
+        return static_cast<CopyOperator*>(definition->GetOperator().Get());
+    }
+
+    // The object the definition's result refers to, when it is live in the
+    // document.
+    static const CRhinoObject* Live(const HevKrRefPtr<HevKrFeatureDefinition>& definition) {
+        const HevKrRefPtr<HevKrFeatureInfo>& result = definition->GetResult();
+        if (!result || result->IsDeleted()) {
+            return nullptr;
+        }
+        return result->GetObject();
+    }
+
+    static const HevKrFeatureInfo* FirstInput(const HevKrRefPtr<HevKrFeatureDefinition>& definition) {
+        HevKrFeatureInput* input = Op(definition)->CurrentInput();
+        if (input == nullptr || input->GetBRepAccessCount() == 0) {
+            return nullptr;
+        }
+        return input->GetBRepAccess(0)->GetFeatureInfo();
+    }
+
+    HevKrEventSender m_sender;
+};
+
+}  // namespace FeatureTreeTest

@@ -1,0 +1,491 @@
+#include "model/features/HevKrFeatureDefinition.h"
+
+#include "framework/HevKrException.h"
+#include "model/document/HevKrDocumentEvents.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrFeatureManager.h"
+#include "model/features/HevKrBuildOperator.h"
+#include "model/features/HevKrPartDocument.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "topology/HevKrJournal.h"
+#include "topology/HevKrTopObject.h"
+
+#include <algorithm>
+
+namespace {
+
+std::uint32_t g_serialCounter = 0;
+
+const HevKrWString& CreateFeatureKey() {
+    static const HevKrWString key(u"CreateFeature");
+    return key;
+}
+
+bool SameObject(const HevKrFeatureInfo* a, const HevKrFeatureInfo* b) {
+    return a != nullptr && b != nullptr && (a == b || a->IsSameObject(b));
+}
+
+// The feature inputs standing directly in the list.
+std::vector<HevKrFeatureInput*> DirectInputs(const HevKrParList* list) {
+    std::vector<HevKrFeatureInput*> inputs;
+    if (list == nullptr) {
+        return inputs;
+    }
+    for (int i = 0; i < list->GetChildCount(); ++i) {
+        HevKrParBase* child = list->GetChildAt(i);
+        if (child != nullptr && HevKrIsA<HevKrFeatureInput>(child)) {
+            inputs.push_back(static_cast<HevKrFeatureInput*>(child));
+        }
+    }
+    return inputs;
+}
+
+int SerialOf(const HevKrRefPtr<HevKrFeatureInfo>& info) { return info ? info->GetRuntimeSerialNumber() : -1; }
+
+}  // namespace
+
+HevKrFeatureDefinition::HevKrFeatureDefinition() : m_serialNumber(static_cast<std::int32_t>(++g_serialCounter)) {}
+
+HevKrFeatureDefinition::~HevKrFeatureDefinition() = default;
+
+bool HevKrFeatureDefinition::IsSame(const HevKrBaseUnknown* other) const {
+    if (other != nullptr && HevKrIsA<HevKrFeatureDefinition>(other)) {
+        return IsSameDefinition(static_cast<const HevKrFeatureDefinition*>(other));
+    }
+    return HevKrEventSubscriber::IsSame(other);
+}
+
+bool HevKrFeatureDefinition::SetSerialNumber(std::int32_t serial) {
+    if (serial < 1 || serial > kMaxStoredSerial) {
+        return false;
+    }
+    m_serialNumber = serial;
+    if (static_cast<std::uint32_t>(serial) > g_serialCounter) {
+        g_serialCounter = static_cast<std::uint32_t>(serial);
+    }
+    return true;
+}
+
+std::uint32_t HevKrFeatureDefinition::GetSerialCounter() { return g_serialCounter; }
+
+void HevKrFeatureDefinition::Init(const HevKrRefPtr<HevKrBuildOperator>& op, const HevKrRefPtr<HevKrFeatureInfo>& result,
+                                  const HevKrWString& name, const HevKrWString& typeName) {
+    m_operator = op;
+    m_typeName = typeName;
+    m_result = result;
+    if (m_result && m_operator) {
+        HevKrRefPtr<HevKrTopObject> topology;
+        m_result->MakeTopObject(topology);
+        m_operator->SetResult(topology);
+    }
+    if (name.GetLength() > 0) {
+        m_name = name;
+        if (m_result) {
+            m_result->SetName(name);
+        }
+    }
+    SetStatus(0);
+}
+
+void HevKrFeatureDefinition::PrepareOperator() {
+    if (!m_operator) {
+        return;
+    }
+    HevKrBuildOperator::InputList inputs;
+    inputs.reserve(10);
+    for (HevKrFeatureInput* input : DirectInputs(m_operator->GetParameterList())) {
+        inputs.emplace_back(input);
+    }
+    m_operator->SetObjectList(inputs);
+    m_operator->CheckConfigVersion();
+    m_operator->CreateTopOperator();
+}
+
+HevKrWString HevKrFeatureDefinition::GetName() {
+    if (m_result) {
+        const HevKrFeatureInfoName display = m_result->GetDisplayName();
+        m_name = display.text;
+        if (display.hasComponentNumber) {
+            m_name += u"/";
+            m_name += HevKrWString(display.componentNumber);
+        }
+    }
+    return m_name;
+}
+
+HevKrParList* HevKrFeatureDefinition::GetParameterList() const {
+    return m_operator ? m_operator->GetParameterList() : nullptr;
+}
+
+int HevKrFeatureDefinition::GetLayerIndex() const { return m_result ? m_result->GetLayerIndex() : -1; }
+
+bool HevKrFeatureDefinition::IsResultVisible() const { return m_result && m_result->IsVisible(); }
+
+void HevKrFeatureDefinition::SetResultVisible(bool visible) {
+    if (m_result) {
+        m_result->SetVisible(visible);
+    }
+}
+
+// ---- creation mode
+
+int HevKrFeatureDefinition::GetCreateFeatureMode() const {
+    const HevKrParList* list = GetParameterList();
+    return list != nullptr ? list->GetInt(CreateFeatureKey()) : 0;
+}
+
+void HevKrFeatureDefinition::SetCreateFeatureMode(int mode) {
+    if (mode == GetCreateFeatureMode()) {
+        return;
+    }
+    if (HevKrParList* list = GetParameterList()) {
+        list->SetInt(CreateFeatureKey(), mode);
+    }
+    if (mode == 3) {
+        SetStatus(0);
+    }
+    if (m_result) {
+        m_result->SetCreationMode(mode);
+    }
+}
+
+void HevKrFeatureDefinition::WriteCreateFeatureMode() {
+    if (m_result && GetParameterList() != nullptr) {
+        m_result->SetCreationMode(GetCreateFeatureMode());
+    }
+}
+
+// ---- inputs
+
+void HevKrFeatureDefinition::GetInputInfos(InfoList& out, bool hiddenOnly) const {
+    if (m_operator) {
+        m_operator->CollectInputInfos(m_operator->GetParameterList(), hiddenOnly, out);
+    }
+}
+
+bool HevKrFeatureDefinition::UsesInput(const HevKrFeatureInfo* info) const {
+    if (info == nullptr) {
+        return false;
+    }
+    InfoList inputs;
+    GetInputInfos(inputs, false);
+    return std::any_of(inputs.begin(), inputs.end(),
+                       [info](const HevKrRefPtr<HevKrFeatureInfo>& input) { return SameObject(input.Get(), info); });
+}
+
+bool HevKrFeatureDefinition::HidesInput(const HevKrFeatureInfo* info) const {
+    if (info == nullptr) {
+        return false;
+    }
+    for (HevKrFeatureInput* input : DirectInputs(GetParameterList())) {
+        if (!input->IsHighlighted()) {
+            continue;
+        }
+        for (const HevKrRefPtr<HevKrFeatureInfo>& referenced : input->GetFeatureInfos(false, false)) {
+            if (SameObject(referenced.Get(), info)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+HevKrRefPtr<HevKrFeatureInfo> HevKrFeatureDefinition::FindHiddenInputAt(const HevKrFeatureInfo* info) const {
+    return m_operator ? m_operator->FindHiddenInputAt(info) : nullptr;
+}
+
+bool HevKrFeatureDefinition::ReplaceInput(const HevKrRefPtr<HevKrFeatureInfo>& oldInfo,
+                                          const HevKrRefPtr<HevKrFeatureInfo>& newInfo) {
+    if (!m_operator) {
+        return false;
+    }
+    const HevKrModificationList records{HevKrModificationInfo(HevKrModReplaced, oldInfo, newInfo)};
+    const bool changed = m_operator->ApplyListModificationInfo(m_operator->GetParameterList(), records, nullptr);
+    if (changed) {
+        SetStatus(1);
+    }
+    return changed;
+}
+
+bool HevKrFeatureDefinition::ApplyModifications(const HevKrModificationList& records) {
+    if (!m_operator) {
+        return false;
+    }
+    const bool changed = m_operator->ApplyModificationInfoToInputs(records, nullptr);
+    if (changed) {
+        SetStatus(1);
+    }
+    return changed;
+}
+
+bool HevKrFeatureDefinition::TestInputRemoval(const HevKrRefPtr<HevKrFeatureInfo>& info) {
+    HevKrParList* list = GetParameterList();
+    if (list == nullptr) {
+        return false;
+    }
+    HevKrRefPtr<HevKrParBase> saved;
+    list->Clone(saved, 0);
+    const HevKrModificationList records{HevKrModificationInfo(HevKrModDeleted, info, nullptr)};
+    if (m_operator->ApplyModificationInfoToInputs(records, nullptr)) {
+        SetStatus(1);
+    }
+    const bool answer = m_operator->HasRequiredInputs();
+    if (saved) {
+        list->AssignFrom(saved.Get());
+    }
+    return answer;
+}
+
+// ---- status, edit, morphing
+
+void HevKrFeatureDefinition::SetStatus(int requested) {
+    int s = requested;
+    if (s == 0 && m_operator && m_operator->IsMorphingFeature()) {
+        s = 3;
+    }
+    if (s != m_status) {
+        m_statusBeforeEdit = s == 4 ? m_status : s;
+        if (IsParametric() || s != 1) {
+            m_status = s;
+            if (m_result) {
+                m_result->SetFeatureStatus(s);
+            }
+            HevKrFeatureManager::Instance().PublishStatusChanged(this);
+        }
+    }
+    if (!m_result) {
+        return;
+    }
+    if (s != 1 && !m_result->IsUpdateAlert()) {
+        return;
+    }
+    const int upstream = HevKrFeatureManager::Instance().GetUpdateState(this);
+    if (s == 1) {
+        m_result->SetUpstreamState(upstream);
+    }
+    if (m_result->IsHiddenBySystem() && upstream == 1) {
+        m_result->SetUpdateAlert(true);
+    } else if (m_result->IsUpdateAlert() && upstream != 1) {
+        m_result->SetUpdateAlert(false);
+    }
+}
+
+void HevKrFeatureDefinition::EndEdit() {
+    if (m_status == 4) {
+        SetStatus(m_statusBeforeEdit);
+    }
+}
+
+bool HevKrFeatureDefinition::IsMorphing() const { return m_operator && m_operator->IsMorphingFeature(); }
+
+void HevKrFeatureDefinition::SetMorphing(bool on) {
+    if (m_operator) {
+        if (on) {
+            m_operator->EnableMorphing();
+        } else {
+            m_operator->ClearMorphing();
+        }
+    }
+    SetStatus(0);
+}
+
+// ---- rebuild and result
+
+bool HevKrFeatureDefinition::Update(HevKrModificationList& records, int saveType) {
+    // Without operator nothing can be rebuilt: that is a failure, not the
+    // "nothing to do" of a definition that is not parametric.
+    if (!m_operator) {
+        return false;
+    }
+    if (!IsParametric()) {
+        return true;
+    }
+    HevKrRefPtr<HevKrJournal> journal = HevKrMakeRef<HevKrJournal>();
+    m_operator->SetJournal(journal);
+    m_operator->SetUpdateMode(saveType);
+
+    bool success = false;
+    try {
+        success = m_operator->Execute(3) == 0;
+        if (success && m_operator->IsMorphingFeature()) {
+            HevKrRefPtr<HevKrTopObject> topology = m_operator->GetResult();
+            m_operator->StartMorphing(m_result.Get(), topology);
+            success = m_operator->ApplyMorphing() == 0;
+        }
+    } catch (const HevKrException&) {
+        // Degenerate geometry in the build: a failed rebuild like any other,
+        // before anything reached the document.
+        success = false;
+    }
+    if (success) {
+        const int oldSerial = SerialOf(m_result);
+        HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+        HevKrRefPtr<HevKrFeatureInfo> result = m_result;
+        // A result the host could not take is a failed rebuild: the previous
+        // result stays and the definition says so.
+        success = document && document->SaveResultNoTransaction(m_operator->GetResult().Get(), result, records, saveType);
+        if (success) {
+            m_result = result;
+            const int newSerial = SerialOf(m_result);
+            SetStatus(0);
+            RecordResultChange(oldSerial, newSerial, saveType == 1);
+            if (m_operator->IsMorphingFeature()) {
+                m_operator->SetResultFromInfo(m_result.Get());
+            }
+        }
+    }
+    if (!success) {
+        SetStatus(2);
+    }
+    return success;
+}
+
+bool HevKrFeatureDefinition::ReplaceResult(const HevKrModificationList& records, int saveType, bool undoOrRedo,
+                                           bool& blocked) {
+    blocked = false;
+    for (const HevKrModificationInfo& record : records) {
+        if (!m_result) {
+            return false;
+        }
+        const HevKrRefPtr<HevKrFeatureInfo>& oldInfo = record.GetOld();
+        if (!oldInfo || !(oldInfo.Get() == m_result.Get() || m_result->IsSameObject(oldInfo.Get()))) {
+            continue;
+        }
+        if (m_status == 4) {
+            continue;
+        }
+        const HevKrRefPtr<HevKrFeatureInfo>& newInfo = record.GetNew();
+        if (!newInfo) {
+            m_result.Reset();
+            return true;
+        }
+        const int oldSerial = oldInfo->GetRuntimeSerialNumber();
+        const int newSerial = newInfo->GetRuntimeSerialNumber();
+        if (!undoOrRedo) {
+            RecordResultChange(oldSerial, newSerial, saveType == 1);
+        } else if (!m_parameterSets.SelectSetOfSerial(oldSerial, newSerial, m_operator)) {
+            if (oldSerial == m_creationSerial) {
+                blocked = true;
+            }
+            if (oldSerial == m_removalSerial) {
+                blocked = true;
+                return true;
+            }
+        }
+        if (blocked) {
+            return true;
+        }
+        auto follow = HevKrMakeRef<HevKrFeatureInfo>(*newInfo);
+        follow->CopyComponentIndex(m_result.Get());
+        m_result = follow;
+        if (m_operator && m_operator->IsMorphingFeature()) {
+            m_operator->AdoptMorphTarget(m_result.Get());
+            m_operator->SetResultFromInfo(m_result.Get());
+        }
+        return true;
+    }
+    return false;
+}
+
+bool HevKrFeatureDefinition::StoreParameterSet() {
+    if (!m_operator || !m_result) {
+        return false;
+    }
+    return m_parameterSets.AddSet(m_result->GetRuntimeSerialNumber(), m_operator->GetParameterListCell());
+}
+
+bool HevKrFeatureDefinition::RecordResultChange(int oldSerial, int newSerial, bool replace) {
+    if (!m_takeParameterSet) {
+        return m_parameterSets.RecordSerialChange(oldSerial, newSerial, replace);
+    }
+    bool added = false;
+    if (m_operator && m_result) {
+        added = StoreParameterSet();
+    }
+    m_takeParameterSet = false;
+    return added;
+}
+
+void HevKrFeatureDefinition::SetCreationSerial(const HevKrFeatureInfo* info) {
+    m_creationSerial = info != nullptr ? info->GetRuntimeSerialNumber() : -1;
+}
+
+void HevKrFeatureDefinition::SetRemovalSerial(const HevKrFeatureInfo* info) {
+    m_removalSerial = info != nullptr ? info->GetRuntimeSerialNumber() : -1;
+}
+
+// ---- result attributes and hidden inputs
+
+HevKrFeatureDefinition::InfoList HevKrFeatureDefinition::CollectHiddenObjects() const {
+    InfoList objects;
+    for (HevKrFeatureInput* input : DirectInputs(GetParameterList())) {
+        if (!input->IsHighlighted()) {
+            continue;
+        }
+        InfoList hidden;
+        InfoList shown;
+        input->GetHighlightInfos(hidden, shown);
+        for (const HevKrRefPtr<HevKrFeatureInfo>& info : hidden) {
+            if (info) {
+                objects.push_back(info);
+            }
+        }
+    }
+    return objects;
+}
+
+void HevKrFeatureDefinition::UpdateResultAttributes() {
+    if (m_result) {
+        HevKrFeatureStatusData data;
+        data.creationMode = GetCreateFeatureMode();
+        data.status = m_status;
+        data.upstreamState = 0;
+        data.inputHidden = false;
+        data.alertShown = false;
+        m_result->SetFeatureStatusData(data);
+    }
+    MarkHiddenInputs();
+}
+
+void HevKrFeatureDefinition::MarkHiddenInputs() {
+    for (const HevKrRefPtr<HevKrFeatureInfo>& info : CollectHiddenObjects()) {
+        if (!info->IsVisible()) {
+            info->SetHiddenBySystem(true);
+        }
+    }
+}
+
+void HevKrFeatureDefinition::RestoreHiddenInputs(bool keepHidden) {
+    for (const HevKrRefPtr<HevKrFeatureInfo>& info : CollectHiddenObjects()) {
+        if (info->IsDeleted()) {
+            continue;
+        }
+        if (!keepHidden) {
+            info->SetVisible(true);
+            info->SetHiddenBySystem(false);
+        } else if (info->IsVisible()) {
+            info->SetHiddenBySystem(false);
+        }
+    }
+}
+
+void HevKrFeatureDefinition::DeleteHiddenInputs() {
+    HevKrFeatureManager& manager = HevKrFeatureManager::Instance();
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    for (HevKrFeatureInput* input : DirectInputs(GetParameterList())) {
+        if (!input->IsHighlighted()) {
+            continue;
+        }
+        for (const HevKrRefPtr<HevKrFeatureInfo>& object : input->GetFeatureInfos(false, false)) {
+            if (!object) {
+                continue;
+            }
+            if (HevKrFeatureDefinition* producer = manager.FindFeature(object.Get())) {
+                manager.RemoveFeatureWithInputs(producer, true);
+            }
+            if (!object->IsDeleted() && object->GetObject() != nullptr && document) {
+                document->DeleteResult(object.Get(), false, false);
+            }
+        }
+    }
+}

@@ -1,0 +1,154 @@
+// One node of the feature tree: a build operator with its parameter list and
+// inputs, the reference to the host object holding its result, a serial
+// number, name, type name, creation mode and update status.
+//
+// A definition stores no links to other definitions: the feature manager
+// derives parents and children from the input references on demand.
+//
+// Creation modes (the int parameter "CreateFeature" of the operator's list,
+// 0 without list): 2 plain geometry, 3 reusable (never updated
+// automatically), 4 parametric feature.
+// Status: 0 up to date, 1 needs update (parametric definitions only), 2 the
+// last update failed (the previous result stays), 3 morphed (up to date), 4
+// being edited.
+//
+// Serial numbers come from a process-wide counter; a number stored in a
+// document raises the counter so that new definitions never reuse it.
+// Numbers are positive 32-bit values: a stored number that is not positive,
+// or so large that the counter would soon run out of positive values, is
+// refused instead of making the counter wrap into numbers already in use.
+//
+// User-interface thread only.
+#pragma once
+
+#include "framework/HevKrEventSubscriber.h"
+#include "framework/HevKrParList.h"
+#include "framework/HevKrString.h"
+#include "model/document/HevKrObjectParameterSets.h"
+
+#include <cstdint>
+#include <vector>
+
+class HevKrBuildOperator;
+class HevKrFeatureInfo;
+class HevKrModificationInfo;
+using HevKrModificationList = std::vector<HevKrModificationInfo>;
+
+class HevKrFeatureDefinition : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(HevKrFeatureDefinition, HevKrEventSubscriber)
+
+    using InfoList = std::vector<HevKrRefPtr<HevKrFeatureInfo>>;
+
+    // The largest serial number a document may bring in.
+    static constexpr std::int32_t kMaxStoredSerial = 0x3FFFFFFF;
+
+    // Empty definition with the next serial number.
+    HevKrFeatureDefinition();
+    ~HevKrFeatureDefinition() override;
+    HevKrFeatureDefinition(const HevKrFeatureDefinition&) = delete;
+    HevKrFeatureDefinition& operator=(const HevKrFeatureDefinition&) = delete;
+
+    // ---- identity and naming
+
+    // Equal serial numbers.
+    bool IsSameDefinition(const HevKrFeatureDefinition* other) const {
+        return other != nullptr && other->m_serialNumber == m_serialNumber;
+    }
+    bool IsSame(const HevKrBaseUnknown* other) const override;
+    std::int32_t GetSerialNumber() const { return m_serialNumber; }
+    // Takes a stored number and raises the counter to it. A number outside
+    // 1..kMaxStoredSerial is refused: false, nothing changes.
+    bool SetSerialNumber(std::int32_t serial);
+    // The counter's current value (the last number given out or taken in).
+    static std::uint32_t GetSerialCounter();
+
+    void Init(const HevKrRefPtr<HevKrBuildOperator>& op, const HevKrRefPtr<HevKrFeatureInfo>& result,
+              const HevKrWString& name, const HevKrWString& typeName);
+    void PrepareOperator();
+    // The result object's display name, with "/" and the component number
+    // for a sub-object; the stored name without result.
+    HevKrWString GetName();
+    const HevKrWString& GetTypeName() const { return m_typeName; }
+    bool IsJoin() const { return m_typeName == HevKrWString(u"HevKrJoin"); }
+    bool IsCurveJoin() const { return m_typeName == HevKrWString(u"HevKrCurveJoin"); }
+    HevKrParList* GetParameterList() const;
+    const HevKrRefPtr<HevKrBuildOperator>& GetOperator() const { return m_operator; }
+    // The result reference (null without result).
+    const HevKrRefPtr<HevKrFeatureInfo>& GetResult() const { return m_result; }
+    bool HasResult() const { return static_cast<bool>(m_result); }
+    int GetLayerIndex() const;
+    bool IsResultVisible() const;
+    void SetResultVisible(bool visible);
+
+    // ---- creation mode
+
+    int GetCreateFeatureMode() const;
+    bool IsParametric() const { return GetCreateFeatureMode() == 4; }
+    void SetCreateFeatureMode(int mode);
+    void WriteCreateFeatureMode();
+
+    // ---- inputs
+
+    void GetInputInfos(InfoList& out, bool hiddenOnly) const;
+    bool UsesInput(const HevKrFeatureInfo* info) const;
+    bool HidesInput(const HevKrFeatureInfo* info) const;
+    HevKrRefPtr<HevKrFeatureInfo> FindHiddenInputAt(const HevKrFeatureInfo* info) const;
+    bool ReplaceInput(const HevKrRefPtr<HevKrFeatureInfo>& oldInfo, const HevKrRefPtr<HevKrFeatureInfo>& newInfo);
+    bool ApplyModifications(const HevKrModificationList& records);
+    // Whether the required inputs remain without the object; the parameters
+    // are left as they were.
+    bool TestInputRemoval(const HevKrRefPtr<HevKrFeatureInfo>& info);
+
+    // ---- status, edit, morphing
+
+    int GetStatus() const { return m_status; }
+    int GetStatusBeforeEdit() const { return m_statusBeforeEdit; }
+    void SetStatus(int status);
+    void EndEdit();
+    bool IsMorphing() const;
+    void SetMorphing(bool on);
+
+    // ---- rebuild and result
+
+    bool Update(HevKrModificationList& records, int saveType);
+    bool ReplaceResult(const HevKrModificationList& records, int saveType, bool undoOrRedo, bool& blocked);
+    bool StoreParameterSet();
+    // The snapshot the document reader takes after reading a definition: the
+    // parameter set of the current result object.
+    bool SnapshotParameters() { return StoreParameterSet(); }
+    bool RecordResultChange(int oldSerial, int newSerial, bool replace);
+    void ClearParameterSetReplace() { m_parameterSets.SetReplace(false); }
+    void SetCreationSerial(const HevKrFeatureInfo* info);
+    void SetRemovalSerial(const HevKrFeatureInfo* info);
+    int GetCreationSerial() const { return m_creationSerial; }
+    int GetRemovalSerial() const { return m_removalSerial; }
+    bool GetTakeParameterSet() const { return m_takeParameterSet; }
+    void SetTakeParameterSet(bool take) { m_takeParameterSet = take; }
+    HevKrObjectParameterSets& GetParameterSets() { return m_parameterSets; }
+    const HevKrObjectParameterSets& GetParameterSets() const { return m_parameterSets; }
+
+    // ---- result attributes and hidden inputs
+
+    void UpdateResultAttributes();
+    void MarkHiddenInputs();
+    void RestoreHiddenInputs(bool keepHidden);
+    void DeleteHiddenInputs();
+
+private:
+    // The objects of the inputs standing directly in the list whose
+    // hide-input flag is set (their hidden-object lists).
+    InfoList CollectHiddenObjects() const;
+    void SetResult(const HevKrRefPtr<HevKrFeatureInfo>& result) { m_result = result; }
+
+    HevKrObjectParameterSets m_parameterSets;
+    bool m_takeParameterSet = false;
+    std::int32_t m_status = 0;
+    std::int32_t m_statusBeforeEdit = 0;
+    HevKrWString m_name;
+    HevKrWString m_typeName;
+    std::int32_t m_serialNumber = 0;
+    HevKrRefPtr<HevKrBuildOperator> m_operator;
+    HevKrRefPtr<HevKrFeatureInfo> m_result;
+    std::int32_t m_creationSerial = -1;
+    std::int32_t m_removalSerial = -1;
+};
