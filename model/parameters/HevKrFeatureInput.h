@@ -15,7 +15,13 @@
 #include "framework/HevKrParBase.h"
 #include "model/parameters/HevKrBRepAccess.h"
 
+class HevKrTopBody;
+class HevKrTopCell;
+class HevKrTopEdge;
+class HevKrTopFace;
 class HevKrTopObject;
+class HevKrTopVertex;
+class Krx3DBox;
 class Krx3DPoint;
 class Krx3DVector;
 class KrxMatPlane;
@@ -26,6 +32,8 @@ class HevKrFeatureInput : public HevKrParBase {
     using ItemList = std::vector<HevKrRefPtr<HevKrBRepAccess>>;
     using InfoList = std::vector<HevKrRefPtr<HevKrFeatureInfo>>;
     using ItemPosition = ItemList::const_iterator;
+    using TopObjectList = std::vector<HevKrRefPtr<HevKrTopObject>>;
+    using EdgeList = std::vector<HevKrRefPtr<HevKrTopEdge>>;
 
     // The factory passes kind 25 and ids; derived selection inputs pass their
     // own kind.
@@ -150,6 +158,70 @@ class HevKrFeatureInput : public HevKrParBase {
     void SetCollectedByFeature(bool on) { m_collectedByFeature = on; }
     int GetUnresolvedCount() const { return m_unresolvedCount; }
     void SetUnresolvedCount(int count) { m_unresolvedCount = count; }
+
+    // ---- topology of the items ----
+    // Appends the topology objects of the items of the dimension kind (-1
+    // any): an item whose path addresses something gives the path's body
+    // (useBody) or the addressed entity as a body; otherwise its reference's
+    // object, or the objects of its sub-features. References are refreshed
+    // and must pass the filters (visible, state flag allowed, no plane).
+    void CollectTopObjects(int kind, TopObjectList& out, bool useBody, bool requireVisible, bool allowStateFlag,
+                           bool excludePlanes) const;
+    // Any kind, the addressed entities, default filters.
+    void GetTopObjects(TopObjectList& out) const;
+    // With two or more items and "assemble multiple" set: all items' objects
+    // assembled into one wire (the index is not used); otherwise the object
+    // of the item at the index (restored once when it resolves to nothing),
+    // grown into an edge chain when a chain mode is set. Empty when there is
+    // nothing.
+    HevKrRefPtr<HevKrTopObject> GetTopObject(int index) const;
+    // The object of the item's base reference; empty for a missing item.
+    HevKrRefPtr<HevKrTopObject> GetItemTopObject(int index) const;
+    // Unites the boxes of what the items' paths resolve to into the box
+    // (which is not reset first).
+    void GetBoundingBox(Krx3DBox& box) const;
+    void GetBoundingBoxOfKind(int kind, Krx3DBox& box, bool requireVisible, bool excludePlanes) const;
+    // Per item with a path, in item order: the addressed entity when it is of
+    // that kind, else the entities of that kind the path's body offers.
+    void GetEdges(EdgeList& out) const;
+    void GetFaces(std::vector<HevKrRefPtr<HevKrTopFace>>& out) const;
+    void GetVertices(std::vector<HevKrRefPtr<HevKrTopVertex>>& out) const;
+    // Per item with a path: faces (kind 2 or -1), then edges (1 or -1), then
+    // vertices (0 or -1).
+    void GetCells(std::vector<HevKrRefPtr<HevKrTopCell>>& out, int kind) const;
+    int GetEdgeCount() const;
+    int GetFaceCount() const;
+    int GetVertexCount() const;
+    bool HasFlaggedEdge() const;
+    // Inserts (shared) the other input's items whose cells overlap none of
+    // this input's cells, at the index (appended for a negative index or one
+    // past the list); returns the number inserted. An item's cells are those
+    // of the objects the item itself yields: an item yielding no object is
+    // not inserted.
+    int InsertNonOverlapping(const HevKrFeatureInput* other, int index, int kind);
+    // 0 for an index outside the list; otherwise the item there is removed
+    // and the other's non-overlapping items go in its place: n - 1 for n
+    // inserted, -1 when none was.
+    int ReplaceWithInput(const HevKrFeatureInput* other, int index, int kind);
+    // Restores the items, then removes those with a base reference whose
+    // path addresses no face, edge or vertex; returns the number removed.
+    int RestoreAndRemoveUnresolved();
+    // Grows the object into a chain of boundary edges (mode 1 connected, 2
+    // also tangent within the angle tolerance, 3 the boundary edge of a
+    // surface nearest the pick point). True when a chain object was made.
+    bool ExtendEdgeChain(int mode, double tolerance, double angleTolerance, const HevKrTopObject* object,
+                         const Krx3DPoint& pickPoint, HevKrRefPtr<HevKrTopObject>& chain) const;
+
+protected:
+    // The candidate nearest to the point (the first of equal ones); -1 when
+    // none answers a distance.
+    static int FindNearestEdge(const EdgeList& candidates, const Krx3DPoint& point);
+    // The chain grown from the seed over the candidates: the candidate that
+    // is the seed itself first (when there is one), then those joining end
+    // to end from both ends of the seed. Members leave the candidate list;
+    // each enters the chain as a body holding a copy of the edge.
+    static void GrowBoundaryChain(int mode, double tolerance, double angleTolerance, const HevKrTopEdge& seed,
+                                  EdgeList& candidates, TopObjectList& chain);
 
 private:
     // Modified flag, changed, and the parent told.
