@@ -119,9 +119,11 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
                 continue;
             }
             r.inputs[i].push_back(input);
-            r.users[input].push_back(i);
+            r.users[input].insert(i);
         }
     }
+    r.sharedResults = std::any_of(r.resultCount.begin(), r.resultCount.end(),
+                                  [](const std::pair<const ObjectKey, int>& entry) { return entry.second > 1; });
     r.valid = true;
     r.cyclicValid = false;
     return r;
@@ -223,6 +225,7 @@ void HevKrFeatureManager::RefreshRelations(const HevKrFeatureDefinition* definit
     auto at = r.position.find(definition);
     if (at == r.position.end()) {
         r.valid = false;
+        ++m_structureStamp;
         return;
     }
     const std::size_t i = at->second;
@@ -236,6 +239,7 @@ void HevKrFeatureManager::RefreshRelations(const HevKrFeatureDefinition* definit
         if (!hasResult || !r.hasResultKey[i] || r.firstByResult.count(resultKey) != 0 ||
             first == r.firstByResult.end() || first->second != i || r.resultCount[oldKey] != 1) {
             r.valid = false;
+            ++m_structureStamp;
             return;
         }
         r.firstByResult.erase(first);
@@ -282,19 +286,114 @@ void HevKrFeatureManager::RefreshRelations(const HevKrFeatureDefinition* definit
                     std::find(added.begin(), added.end(), renamed->second) != added.end();
         auto users = r.users.find(key);
         if (users != r.users.end()) {
-            users->second.erase(std::remove(users->second.begin(), users->second.end(), i), users->second.end());
+            users->second.erase(i);
             if (users->second.empty()) {
                 r.users.erase(users);
             }
         }
     }
     for (const ObjectKey& key : added) {
-        std::vector<std::size_t>& users = r.users[key];
-        users.insert(std::lower_bound(users.begin(), users.end(), i), i);
+        r.users[key].insert(i);
     }
     previous = inputs;
     if (!shapeKept) {
         r.cyclicValid = false;
+        ++m_structureStamp;
+    }
+}
+
+bool HevKrFeatureManager::IsAcyclic() const {
+    GetRelations();
+    if (!m_relations.cyclicValid) {
+        ComputeCycles();
+    }
+    return m_relations.cyclic.empty();
+}
+
+void HevKrFeatureManager::UpdateCandidate(std::size_t position) const {
+    HevKrFeatureDefinition* definition = m_definitions[position].Get();
+    bool candidate = definition->GetStatus() == 1;
+    if (candidate) {
+        for (HevKrFeatureDefinition* parent : ParentsOf(definition)) {
+            if (parent->GetStatus() == 1) {
+                candidate = false;
+                break;
+            }
+        }
+    }
+    if (candidate) {
+        m_candidates.insert(position);
+    } else {
+        m_candidates.erase(position);
+    }
+}
+
+void HevKrFeatureManager::NoteStatusChange(const HevKrFeatureDefinition* definition, int before, int after) {
+    if (before == after) {
+        return;
+    }
+    if (after == 1) {
+        ++m_enterGeneration;
+    }
+    if (before == 1) {
+        ++m_leaveGeneration;
+    }
+    DropMarkedUpward(definition);
+    // Only while the relations hold: otherwise the set is rebuilt when next
+    // asked for.
+    const Relations& r = m_relations;
+    if (!r.valid || m_candidatesStamp != m_structureStamp) {
+        return;
+    }
+    auto at = r.position.find(definition);
+    if (at == r.position.end()) {
+        return;
+    }
+    UpdateCandidate(at->second);
+    if (!r.hasResultKey[at->second]) {
+        return;
+    }
+    auto users = r.users.find(r.resultKey[at->second]);
+    if (users != r.users.end()) {
+        for (std::size_t user : users->second) {
+            UpdateCandidate(user);
+        }
+    }
+}
+
+void HevKrFeatureManager::NoteModeChange(const HevKrFeatureDefinition*) {
+    m_marked.clear();
+    m_markedStamp = ~std::uint64_t(0);
+}
+
+bool HevKrFeatureManager::MarkedBelow(const HevKrFeatureDefinition* definition) const {
+    return m_markedStamp == m_structureStamp && m_marked.count(definition) != 0;
+}
+
+void HevKrFeatureManager::DropMarkedUpward(const HevKrFeatureDefinition* definition) const {
+    if (m_markedStamp != m_structureStamp) {
+        m_marked.clear();
+        return;
+    }
+    if (m_marked.erase(definition) == 0) {
+        return;
+    }
+    if (!m_relations.valid) {
+        m_marked.clear();
+        m_markedStamp = ~std::uint64_t(0);
+        return;
+    }
+    // Every ancestor of a marked definition that is marked itself has it in
+    // its descendance: those go too, and the walk stops at unmarked ones.
+    std::vector<const HevKrFeatureDefinition*> work{definition};
+    while (!work.empty()) {
+        const HevKrFeatureDefinition* current = work.back();
+        work.pop_back();
+        for (HevKrFeatureDefinition* parent : ParentsOf(const_cast<HevKrFeatureDefinition*>(current))) {
+            if (m_marked.erase(parent) != 0) {
+                work.push_back(parent);
+            }
+        }
     }
 }
 
@@ -913,6 +1012,32 @@ bool HevKrFeatureManager::IsReadyForUpdate(HevKrFeatureDefinition* definition, V
     if (definition == nullptr) {
         return true;
     }
+    if (IsAcyclic()) {
+        // Without cycles the answer depends only on the statuses upstream
+        // and the relations: kept across passes (see m_readyCache).
+        auto known = m_readyCache.find(definition);
+        if (known != m_readyCache.end() && known->second.structure == m_structureStamp &&
+            known->second.generation == (known->second.ready ? m_enterGeneration : m_leaveGeneration)) {
+            return known->second.ready;
+        }
+        if (!Visit(visited, definition)) {
+            return true;
+        }
+        bool ready = true;
+        for (HevKrFeatureDefinition* parent : ParentsOf(definition)) {
+            if (parent->GetStatus() == 1 || !IsReadyForUpdate(parent, visited)) {
+                ready = false;
+                break;
+            }
+        }
+        if (m_handingOver == 0) {
+            ReadyEntry& entry = m_readyCache[definition];
+            entry.ready = ready;
+            entry.generation = ready ? m_enterGeneration : m_leaveGeneration;
+            entry.structure = m_structureStamp;
+        }
+        return ready;
+    }
     if (m_memoStamp != m_changeStamp) {
         m_readyMemo.clear();
         m_memoStamp = m_changeStamp;
@@ -958,23 +1083,55 @@ void HevKrFeatureManager::MarkDescendants(HevKrFeatureDefinition* definition, in
 
 void HevKrFeatureManager::MarkDescendants(HevKrFeatureDefinition* definition, int status, Visited& visited) {
     if (definition == nullptr || !Visit(visited, definition) || !definition->IsParametric() ||
-        HasUpdateCycle(definition) || !definition->GetResult()) {
+        HasUpdateCycle(definition)) {
         return;
     }
-    DefinitionList children;
-    ChildrenOf(definition, children);
-    for (const DefinitionRef& child : children) {
-        if (child->IsParametric() || status != 1) {
-            child->SetStatus(status);
-            MarkDescendants(child.Get(), status, visited);
+    // A definition marked below by an earlier walk, with nothing changed
+    // since, would only be marked again.
+    const bool remember = status == 1 && IsAcyclic() && !m_relations.sharedResults;
+    if (remember && MarkedBelow(definition)) {
+        return;
+    }
+    const std::uint64_t stamp = m_structureStamp;
+    bool complete = remember;
+    if (definition->GetResult()) {
+        DefinitionList children;
+        ChildrenOf(definition, children);
+        for (const DefinitionRef& child : children) {
+            if (child->IsParametric() || status != 1) {
+                child->SetStatus(status);
+                MarkDescendants(child.Get(), status, visited);
+                complete = complete && MarkedBelow(child.Get());
+            } else {
+                // A child that may become parametric later is not covered.
+                complete = false;
+            }
         }
+    }
+    if (complete && stamp == m_structureStamp && definition->GetStatus() == 1) {
+        if (m_markedStamp != m_structureStamp) {
+            m_marked.clear();
+            m_markedStamp = m_structureStamp;
+        }
+        m_marked.insert(definition);
     }
 }
 
 HevKrFeatureManager::DefinitionList HevKrFeatureManager::CollectPending(const HevKrLayer* layer) const {
     RelationScope scope(*this);
+    GetRelations();
+    if (m_candidatesStamp != m_structureStamp) {
+        m_candidates.clear();
+        for (std::size_t i = 0; i < m_definitions.size(); ++i) {
+            UpdateCandidate(i);
+        }
+        m_candidatesStamp = m_structureStamp;
+    }
     DefinitionList pending;
-    for (const DefinitionRef& definition : m_definitions) {
+    // Every ready definition is a candidate; taken in list order.
+    const std::vector<std::size_t> candidates(m_candidates.begin(), m_candidates.end());
+    for (std::size_t position : candidates) {
+        const DefinitionRef& definition = m_definitions[position];
         if (definition->GetStatus() != 1 || !definition->IsParametric()) {
             continue;
         }
@@ -996,11 +1153,13 @@ bool HevKrFeatureManager::RebuildOne(HevKrFeatureDefinition* definition, HevKrCh
     m_current = held;
     HevKrModificationList records;
     const bool rebuilt = definition->Update(records, saveType);
+    ++m_handingOver;
     RefreshRelations(definition);
     if (rebuilt) {
         event.AddObjects(records);
         PropagateModifications(records);
     }
+    --m_handingOver;
     m_current.Reset();
     return rebuilt;
 }
@@ -1369,6 +1528,9 @@ void HevKrFeatureManager::OnCloseDocument(HevKrCloseDocumentEvent&, HevKrEventSe
     // Everything here refers to objects of the closed document.
     m_definitions.clear();
     InvalidateRelations();
+    m_readyCache.clear();
+    m_candidates.clear();
+    m_marked.clear();
     m_removed.clear();
     m_shown.clear();
     m_shownForFreeform = false;
@@ -1420,10 +1582,46 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
             }
         }
     }
+    // A definition takes only the records whose old object is its result:
+    // those are looked up by object instead of running the whole list for
+    // every definition.
+    std::unordered_map<ObjectKey, std::vector<std::size_t>, ObjectKeyHash> recordsByKey;
+    std::unordered_map<const HevKrFeatureInfo*, std::vector<std::size_t>> recordsByCell;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const HevKrFeatureInfo* old = records[r].GetOld().Get();
+        if (old == nullptr) {
+            continue;
+        }
+        recordsByCell[old].push_back(r);
+        ObjectKey key;
+        if (KeyOf(old, key)) {
+            recordsByKey[key].push_back(r);
+        }
+    }
     for (std::size_t i = 0; i < m_definitions.size();) {
         DefinitionRef definition = m_definitions[i];
         bool blocked = false;
-        if (definition->ReplaceResult(records, change.saveType, change.undoOrRedo, blocked)) {
+        HevKrModificationList own;
+        if (const HevKrFeatureInfo* result = definition->GetResult().Get()) {
+            std::vector<std::size_t> matching;
+            auto byCell = recordsByCell.find(result);
+            if (byCell != recordsByCell.end()) {
+                matching = byCell->second;
+            }
+            ObjectKey key;
+            if (KeyOf(result, key)) {
+                auto byKey = recordsByKey.find(key);
+                if (byKey != recordsByKey.end()) {
+                    matching.insert(matching.end(), byKey->second.begin(), byKey->second.end());
+                }
+            }
+            std::sort(matching.begin(), matching.end());
+            matching.erase(std::unique(matching.begin(), matching.end()), matching.end());
+            for (std::size_t r : matching) {
+                own.push_back(records[r]);
+            }
+        }
+        if (!own.empty() && definition->ReplaceResult(own, change.saveType, change.undoOrRedo, blocked)) {
             InvalidateRelations();
         }
         if (blocked) {

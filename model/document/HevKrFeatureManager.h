@@ -13,6 +13,13 @@
 // definition once, and the pass loops stop when a pass rebuilds nothing and
 // after at most one pass per definition.
 //
+// So that an update grows with the work it does and not with the square of
+// the tree, a pass looks only at the definitions none of whose parents
+// waits, readiness answers are kept between passes, and the walk that marks
+// descendants stops below definitions it already marked; all of this is
+// dropped when the relations change shape, and trees with cycles take the
+// plain walks.
+//
 // Change events that arrive while an update runs are kept and handled when
 // the update has ended, so that deletions made meanwhile are not missed.
 //
@@ -28,6 +35,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -194,6 +202,11 @@ class HevKrFeatureManager : public HevKrEventSubscriber {
 
     // Publishes a status change of a definition (kind 4).
     void PublishStatusChanged(HevKrFeatureDefinition* definition);
+    // Keeps the update bookkeeping in step with a definition whose status
+    // went from `before` to `after`, or whose creation mode changed; called by
+    // the definition before it publishes the change.
+    void NoteStatusChange(const HevKrFeatureDefinition* definition, int before, int after);
+    void NoteModeChange(const HevKrFeatureDefinition* definition);
 
     // ---- handlers of the watcher's events (public for the event bus)
 
@@ -232,10 +245,14 @@ private:
         std::vector<ObjectKey> resultKey;
         std::vector<std::vector<ObjectKey>> inputs;
         std::unordered_map<ObjectKey, std::size_t, ObjectKeyHash> firstByResult;
-        std::unordered_map<ObjectKey, std::vector<std::size_t>, ObjectKeyHash> users;
+        // The users of an object by list position, in list order (a set, so
+        // that a fan's users follow a replaced object one by one cheaply).
+        std::unordered_map<ObjectKey, std::set<std::size_t>, ObjectKeyHash> users;
         std::unordered_map<ObjectKey, int, ObjectKeyHash> resultCount;
         std::unordered_set<ObjectKey, ObjectKeyHash> cyclic;
         bool cyclicValid = false;
+        // Some result object is held by more than one definition.
+        bool sharedResults = false;
         // Result objects replaced since the relations were built, old to new.
         std::unordered_map<ObjectKey, ObjectKey, ObjectKeyHash> renamed;
     };
@@ -256,7 +273,17 @@ private:
     void InvalidateRelations() const {
         m_relations.valid = false;
         ++m_changeStamp;
+        ++m_structureStamp;
     }
+    // The relations hold no cycle (built and checked on demand).
+    bool IsAcyclic() const;
+    // Brings the set of possibly ready definitions up to date for the
+    // definition at `position`.
+    void UpdateCandidate(std::size_t position) const;
+    // The walk that marks descendants may stop at a definition marked since
+    // the relations last changed: it and everything below it need update.
+    bool MarkedBelow(const HevKrFeatureDefinition* definition) const;
+    void DropMarkedUpward(const HevKrFeatureDefinition* definition) const;
     // Brings the relations up to date after the definition's result or
     // inputs changed, without rebuilding them when they are built.
     void RefreshRelations(const HevKrFeatureDefinition* definition) const;
@@ -323,4 +350,34 @@ private:
     mutable std::uint64_t m_changeStamp = 0;
     mutable std::uint64_t m_memoStamp = ~std::uint64_t(0);
     mutable int m_scopeDepth = 0;
+
+    // Bumped whenever the relations may have changed shape (parents or
+    // children of some definition), not when a rebuilt result only moved to
+    // a new object that its children follow.
+    mutable std::uint64_t m_structureStamp = 0;
+    // Answers of IsReadyForUpdate kept across status changes on trees
+    // without cycles: a "ready" answer holds until some definition starts
+    // needing an update, a "not ready" one until some definition stops
+    // needing it (the generations count those events).
+    struct ReadyEntry {
+        bool ready = false;
+        std::uint64_t generation = 0;
+        std::uint64_t structure = 0;
+    };
+    mutable std::unordered_map<const HevKrFeatureDefinition*, ReadyEntry> m_readyCache;
+    mutable std::uint64_t m_enterGeneration = 0;
+    mutable std::uint64_t m_leaveGeneration = 0;
+    // Between a rebuild and the hand-over of its records the children still
+    // name the previous result: no answer computed then is kept.
+    int m_handingOver = 0;
+    // The list positions of the definitions needing an update none of whose
+    // parents needs one: every ready definition is among them, so a pass
+    // looks at these instead of the whole list.
+    mutable std::set<std::size_t> m_candidates;
+    mutable std::uint64_t m_candidatesStamp = ~std::uint64_t(0);
+    // Definitions needing an update whose whole descendance was marked as
+    // needing one by a completed walk; dropped with their ancestors when the
+    // status of one of them changes, all together when the relations change.
+    mutable std::unordered_set<const HevKrFeatureDefinition*> m_marked;
+    mutable std::uint64_t m_markedStamp = ~std::uint64_t(0);
 };

@@ -141,6 +141,7 @@ void HevKrFeatureDefinition::SetCreateFeatureMode(int mode) {
     if (HevKrParList* list = GetParameterList()) {
         list->SetInt(CreateFeatureKey(), mode);
     }
+    HevKrFeatureManager::Instance().NoteModeChange(this);
     if (mode == 3) {
         SetStatus(0);
     }
@@ -246,10 +247,12 @@ void HevKrFeatureDefinition::SetStatus(int requested) {
     if (s != m_status) {
         m_statusBeforeEdit = s == 4 ? m_status : s;
         if (IsParametric() || s != 1) {
+            const int before = m_status;
             m_status = s;
             if (m_result) {
                 m_result->SetFeatureStatus(s);
             }
+            HevKrFeatureManager::Instance().NoteStatusChange(this, before, s);
             HevKrFeatureManager::Instance().PublishStatusChanged(this);
         }
     }

@@ -1,0 +1,322 @@
+// The feature tree's update engine, on features whose build costs almost
+// nothing (a copy of the input's geometry), so that the times measure the
+// marking and the pass loop, not the geometry:
+//  1. a chain of n features (each one's hidden input is the previous one's
+//     result) and a fan of n features over one root; one change at the root
+//     (its input replaced by the system, as a command saving over it would),
+//     then every feature is marked and rebuilt by the automatic update; goal
+//     for 10,000 features: under 0.5 s, growing no faster than n log n;
+//  2. compacting a change list of 10,000 records (replacements with their
+//     deletions and additions, and chains of replacements); goal: under
+//     10 ms;
+//  3. HevKrPartDocument::GetUniqueName with 10,000 objects in the document.
+// A table after the runs gives the times against the goals and the growth
+// from 1,000 to 10,000 features (the medians when run with repetitions).
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchTable.h"
+
+#include "framework/HevKrEventSubscriber.h"
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParList.h"
+#include "framework/HevKrParUIValue.h"
+#include "framework/HevKrParValue.h"
+#include "model/document/HevKrDocumentEventWatcher.h"
+#include "model/document/HevKrDocumentEvents.h"
+#include "model/document/HevKrFeatureCreator.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrFeatureManager.h"
+#include "model/features/HevKrBuildOperator.h"
+#include "model/features/HevKrFeatureDefinition.h"
+#include "model/features/HevKrPartDocument.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "topology/HevKrTopObject.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Copies the geometry of its input object: a rebuild replaces the result
+// object by a new one with the input's shape.
+class CopyOperator : public HevKrBuildOperator {
+    HEVKR_DECLARE_CLASS(CopyOperator, HevKrBuildOperator)
+
+    CopyOperator() {
+        auto list = HevKrMakeRef<HevKrParList>(HevKrWString(u"CopyFeature"));
+        auto mode = HevKrMakeRef<HevKrParValue>(HevKrWString(u"CreateFeature"), HevKrParKindInt);
+        mode->SetInt(4);
+        list->AddParameter(mode);
+        auto morph = HevKrMakeRef<HevKrParValue>(HevKrWString(u"MorphingFeature"), HevKrParKindBool);
+        morph->SetBool(false);
+        list->AddParameter(morph);
+        input = HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Input"), HevKrParKindFeatureInput, 1, false, true);
+        list->AddParameter(input);
+        SetParameterList(list);
+    }
+
+    int Execute(int) override {
+        HevKrRefPtr<HevKrParBase> found;
+        GetParameterList()->FindChild(HevKrWString(u"Input"), found);
+        if (!found || !HevKrIsA<HevKrFeatureInput>(found.Get())) {
+            return 3;
+        }
+        auto* current = static_cast<HevKrFeatureInput*>(found.Get());
+        if (current->GetBRepAccessCount() == 0) {
+            return 3;
+        }
+        HevKrRefPtr<HevKrTopObject> topology;
+        HevKrFeatureInfo* info = current->GetBRepAccess(0)->GetFeatureInfo();
+        if (info == nullptr || !info->MakeTopObject(topology)) {
+            return 3;
+        }
+        SetResult(topology);
+        return 0;
+    }
+
+    bool HasRequiredInputs() override { return true; }
+
+    HevKrRefPtr<HevKrFeatureInput> input;
+};
+
+class CopyCreator : public HevKrFeatureCreator {
+    HEVKR_DECLARE_CLASS(CopyCreator, HevKrFeatureCreator)
+
+    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
+        return typeName == u"Copy" ? HevKrMakeRef<CopyOperator>() : nullptr;
+    }
+    int GetTypeCode(const HevKrWString& typeName) override { return typeName == u"Copy" ? 7 : 0; }
+    HevKrWString GetCommandName(const HevKrWString&) override { return HevKrWString(); }
+    HevKrWString GetModelingCommandName() override { return HevKrWString(u"Modeling"); }
+    HevKrWString GetTypeName(int code) override { return code == 7 ? HevKrWString(u"Copy") : HevKrWString(); }
+    int GetFlag(const HevKrWString& typeName) override { return typeName == u"Copy" ? 1 : 0; }
+};
+
+HevKrFeatureManager& Manager() { return HevKrFeatureManager::Instance(); }
+
+HevKrRefPtr<HevKrFeatureInfo> Ref(const CRhinoObject* object) { return HevKrFeatureInfo::FromObject(object); }
+
+CRhinoObject* AddSegment(CRhinoDoc* doc, double x) {
+    return doc->AddCurveObject(ON_LineCurve(ON_3dPoint(x, 0, 0), ON_3dPoint(x, 1, 0)));
+}
+
+void CloseTree() {
+    HevKrEventSender sender;
+    HevKrCloseDocumentEvent close(0);
+    Manager().OnCloseDocument(close, sender, 0);
+}
+
+// A fresh document with the watcher running, the manager empty and updating
+// automatically with "UpdateAll" on (every pass until nothing is left).
+CRhinoDoc* FreshDocument() {
+    CRhinoDoc* doc = zh::App::NewDocument();
+    HevKrDocumentEventWatcher::Instance().Start();
+    Manager().SubscribeToWatcher();
+    CloseTree();
+    Manager().SetFeatureCreator(HevKrMakeRef<CopyCreator>());
+    Manager().SetAutomaticUpdate(true);
+    Manager().SetDynamicUpdate(true);
+    Manager().SetUpdateLevel(0);
+    if (HevKrRefPtr<HevKrParUIValue> option = HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"UpdateAll"))) {
+        option->SetBool(true);
+    }
+    return doc;
+}
+
+void EndDocument() {
+    CloseTree();
+    Manager().SetFeatureCreator(nullptr);
+    Manager().SetAutomaticUpdate(false);
+    HevKrDocumentEventWatcher::Instance().Stop();
+}
+
+// A parametric feature over `input` whose result is `result`, added as a
+// command ends with a new feature.
+HevKrRefPtr<HevKrFeatureDefinition> MakeFeature(const CRhinoObject* input, const CRhinoObject* result,
+                                                bool hideInput) {
+    auto op = HevKrMakeRef<CopyOperator>();
+    op->input->SetSingleFeatureInfo(Ref(input).Get());
+    if (hideInput) {
+        op->input->SetHighlighted(true);
+        Ref(input)->SetVisible(false);
+    }
+    auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+    definition->Init(op, Ref(result), HevKrWString(), HevKrWString(u"Copy"));
+    Manager().AddFeature(definition.Get());
+    definition->SetCreationSerial(definition->GetResult().Get());
+    definition->SetStatus(0);
+    definition->SetCreateFeatureMode(4);
+    definition->WriteCreateFeatureMode();
+    definition->StoreParameterSet();
+    definition->UpdateResultAttributes();
+    return definition;
+}
+
+// The root's input object; the tree is a chain (each feature over the
+// previous one's result, hidden) or a fan (every feature over the root's).
+const CRhinoObject* BuildTree(CRhinoDoc* doc, int count, bool chain) {
+    CRhinoObject* x = AddSegment(doc, 0);
+    HevKrRefPtr<HevKrFeatureDefinition> root = MakeFeature(x, AddSegment(doc, 1), false);
+    const CRhinoObject* rootResult = root->GetResult()->GetObject();
+    const CRhinoObject* previous = rootResult;
+    for (int i = 1; i < count; ++i) {
+        CRhinoObject* result = AddSegment(doc, 1 + i);
+        MakeFeature(chain ? previous : rootResult, result, chain);
+        previous = result;
+    }
+    return x;
+}
+
+// The system replaces the root's input; the automatic update marks and
+// rebuilds the tree. Answers false when something was left unbuilt.
+bool ChangeRoot(CRhinoDoc* doc, const CRhinoObject* x) {
+    CRhinoObject* y = AddSegment(doc, -1);
+    HevKrRefPtr<HevKrTopObject> body = Ref(y)->GetTopObject();
+    HevKrRefPtr<HevKrFeatureInfo> cell = Ref(x);
+    if (!body || !HevKrPartDocument::GetCurrent()->SaveResult(body.Get(), cell, 0, HevKrWString(u"Move"))) {
+        return false;
+    }
+    return !Manager().HasPendingFeatures(-1);
+}
+
+void RunTreeUpdate(benchmark::State& state, bool chain) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        CRhinoDoc* doc = FreshDocument();
+        const CRhinoObject* x = BuildTree(doc, count, chain);
+        state.ResumeTiming();
+        const bool done = ChangeRoot(doc, x);
+        state.PauseTiming();
+        const int passes = Manager().GetLastPassCount();
+        EndDocument();
+        state.ResumeTiming();
+        if (!done) {
+            state.SkipWithError("features left unbuilt");
+            break;
+        }
+        state.counters["passes"] = passes;
+    }
+}
+
+void BM_ChainUpdate(benchmark::State& state) { RunTreeUpdate(state, true); }
+BENCHMARK(BM_ChainUpdate)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FanUpdate(benchmark::State& state) { RunTreeUpdate(state, false); }
+BENCHMARK(BM_FanUpdate)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 10,000 records over 2,500 objects, as the host reports a replacement
+// (replace, delete of the old object, add of the new one) followed by a
+// second replacement of the new object.
+void BM_CompactModifications(benchmark::State& state) {
+    CRhinoDoc* doc = zh::App::NewDocument();
+    const int objects = 2500;
+    HevKrModificationList records;
+    records.reserve(4 * objects);
+    for (int i = 0; i < objects; ++i) {
+        HevKrRefPtr<HevKrFeatureInfo> a = Ref(AddSegment(doc, 3.0 * i));
+        HevKrRefPtr<HevKrFeatureInfo> b = Ref(AddSegment(doc, 3.0 * i + 1));
+        HevKrRefPtr<HevKrFeatureInfo> c = Ref(AddSegment(doc, 3.0 * i + 2));
+        records.emplace_back(HevKrModReplaced, a, b);
+        records.emplace_back(HevKrModDeleted, a, nullptr);
+        records.emplace_back(HevKrModAdded, nullptr, b);
+        records.emplace_back(HevKrModReplaced, b, c);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        HevKrModificationList list = records;
+        state.ResumeTiming();
+        const bool left = HevKrCompactModifications(list);
+        benchmark::DoNotOptimize(left);
+        state.PauseTiming();
+        if (!left || list.size() != static_cast<std::size_t>(objects)) {
+            state.ResumeTiming();
+            state.SkipWithError("compaction did not leave one record per object");
+            break;
+        }
+        list.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CompactModifications)->Unit(benchmark::kMillisecond);
+
+// A unique name for a new result with 10,000 named objects in the document,
+// 100 of them already taking names of the prefix.
+void BM_GetUniqueName(benchmark::State& state) {
+    CRhinoDoc* doc = zh::App::NewDocument();
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        ON_3dmObjectAttributes attributes;
+        const std::string text = (i < 100 ? "Surface." : "Object.") + std::to_string(i + 1);
+        attributes.SetName(ON_wString(std::u16string(text.begin(), text.end()).c_str()), false);
+        doc->AddCurveObject(ON_LineCurve(ON_3dPoint(i, 0, 0), ON_3dPoint(i, 1, 0)), &attributes);
+    }
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    for (auto _ : state) {
+        HevKrWString name = document->GetUniqueName(HevKrWString(u"Surface"));
+        benchmark::DoNotOptimize(name);
+    }
+}
+BENCHMARK(BM_GetUniqueName)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+class Table : public BenchTableReporter {
+public:
+    Table() : BenchTableReporter(Clock::Real, true) {}
+
+    void PrintTable() const override {
+        std::printf("\n%-48s %12s %10s\n", "case (times in ms)", "time", "goal");
+        Row("chain, 1,000 features: mark and rebuild", "BM_ChainUpdate/1000/iterations:3", -1.0);
+        Row("chain, 3,000 features: mark and rebuild", "BM_ChainUpdate/3000/iterations:3", -1.0);
+        Row("chain, 10,000 features: mark and rebuild", "BM_ChainUpdate/10000/iterations:3", 500.0);
+        Growth("chain growth 1,000 -> 10,000", "BM_ChainUpdate/1000/iterations:3",
+               "BM_ChainUpdate/10000/iterations:3");
+        Row("fan, 1,000 features: mark and rebuild", "BM_FanUpdate/1000/iterations:3", -1.0);
+        Row("fan, 3,000 features: mark and rebuild", "BM_FanUpdate/3000/iterations:3", -1.0);
+        Row("fan, 10,000 features: mark and rebuild", "BM_FanUpdate/10000/iterations:3", 500.0);
+        Growth("fan growth 1,000 -> 10,000", "BM_FanUpdate/1000/iterations:3", "BM_FanUpdate/10000/iterations:3");
+        Row("compacting 10,000 change records", "BM_CompactModifications", 10.0);
+        Row("GetUniqueName, 10,000 objects", "BM_GetUniqueName/10000", -1.0);
+    }
+
+private:
+    void Row(const char* label, const char* run, double goal) const {
+        const double* time = TimeOf(run);
+        std::printf("%-48s ", label);
+        if (time == nullptr) {
+            std::printf("%12s", "-");
+        } else {
+            std::printf("%12.2f", *time);
+        }
+        if (goal > 0.0) {
+            const bool met = time != nullptr && *time < goal;
+            std::printf(" %10.0f %s\n", goal, time == nullptr ? "" : (met ? "met" : "NOT met"));
+        } else {
+            std::printf(" %10s\n", "-");
+        }
+    }
+
+    // The ratio of the two times against 10 (linear) and 13.3 (n log n).
+    void Growth(const char* label, const char* small, const char* large) const {
+        const double* a = TimeOf(small);
+        const double* b = TimeOf(large);
+        std::printf("%-48s ", label);
+        if (a == nullptr || b == nullptr || *a <= 0.0) {
+            std::printf("%12s %10s\n", "-", "-");
+            return;
+        }
+        const double ratio = *b / *a;
+        const double bound = 10.0 * std::log(10000.0) / std::log(1000.0);
+        std::printf("%11.1fx %9.1fx %s\n", ratio, bound, ratio <= bound ? "met" : "NOT met");
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Table table;
+    return RunBenchmarksWithTable(argc, argv, table);
+}
