@@ -16,8 +16,8 @@ SANITIZE="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-rec
 # Test programs to build, and the build folders whose CTest cases run.
 TARGETS=(framework_tests topology_tests zh_win_tests zh_host_base_tests zh_host_geometry_tests zh_host_mesh_tests
          zh_host_brep_tests zh_host_algorithms_tests zh_host_document_tests zh_host_display_tests
-         model_parameters_tests model_features_tests model_document_tests)
-TEST_DIRS=(framework topology platform model)
+         operators_base_tests operators_profile_tests model_parameters_tests model_features_tests model_document_tests)
+TEST_DIRS=(framework topology platform operators model)
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="$SANITIZE" -DCMAKE_C_FLAGS="$SANITIZE" \
