@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
+#include "testing/OrvaneTestFeatures.h"
 
 #include "framework/HevKrEventSubscriber.h"
 #include "framework/HevKrGlobalOptions.h"
@@ -41,60 +42,9 @@
 
 namespace {
 
-// Copies the geometry of its input object: a rebuild replaces the result
-// object by a new one with the input's shape.
-class CopyOperator : public HevKrBuildOperator {
-    HEVKR_DECLARE_CLASS(CopyOperator, HevKrBuildOperator)
-
-    CopyOperator() {
-        auto list = HevKrMakeRef<HevKrParList>(HevKrWString(u"CopyFeature"));
-        auto mode = HevKrMakeRef<HevKrParValue>(HevKrWString(u"CreateFeature"), HevKrParKindInt);
-        mode->SetInt(4);
-        list->AddParameter(mode);
-        auto morph = HevKrMakeRef<HevKrParValue>(HevKrWString(u"MorphingFeature"), HevKrParKindBool);
-        morph->SetBool(false);
-        list->AddParameter(morph);
-        input = HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Input"), HevKrParKindFeatureInput, 1, false, true);
-        list->AddParameter(input);
-        SetParameterList(list);
-    }
-
-    int Execute(int) override {
-        HevKrRefPtr<HevKrParBase> found;
-        GetParameterList()->FindChild(HevKrWString(u"Input"), found);
-        if (!found || !HevKrIsA<HevKrFeatureInput>(found.Get())) {
-            return 3;
-        }
-        auto* current = static_cast<HevKrFeatureInput*>(found.Get());
-        if (current->GetBRepAccessCount() == 0) {
-            return 3;
-        }
-        HevKrRefPtr<HevKrTopObject> topology;
-        HevKrFeatureInfo* info = current->GetBRepAccess(0)->GetFeatureInfo();
-        if (info == nullptr || !info->MakeTopObject(topology)) {
-            return 3;
-        }
-        SetResult(topology);
-        return 0;
-    }
-
-    bool HasRequiredInputs() override { return true; }
-
-    HevKrRefPtr<HevKrFeatureInput> input;
-};
-
-class CopyCreator : public HevKrFeatureCreator {
-    HEVKR_DECLARE_CLASS(CopyCreator, HevKrFeatureCreator)
-
-    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
-        return typeName == u"Copy" ? HevKrMakeRef<CopyOperator>() : nullptr;
-    }
-    int GetTypeCode(const HevKrWString& typeName) override { return typeName == u"Copy" ? 7 : 0; }
-    HevKrWString GetCommandName(const HevKrWString&) override { return HevKrWString(); }
-    HevKrWString GetModelingCommandName() override { return HevKrWString(u"Modeling"); }
-    HevKrWString GetTypeName(int code) override { return code == 7 ? HevKrWString(u"Copy") : HevKrWString(); }
-    int GetFlag(const HevKrWString& typeName) override { return typeName == u"Copy" ? 1 : 0; }
-};
+using FeatureTreeTest::BuildLog;
+using FeatureTreeTest::CopyOperator;
+using FeatureTreeTest::TestCreator;
 
 HevKrFeatureManager& Manager() { return HevKrFeatureManager::Instance(); }
 
@@ -117,7 +67,8 @@ CRhinoDoc* FreshDocument() {
     HevKrDocumentEventWatcher::Instance().Start();
     Manager().SubscribeToWatcher();
     CloseTree();
-    Manager().SetFeatureCreator(HevKrMakeRef<CopyCreator>());
+    Manager().SetFeatureCreator(HevKrMakeRef<TestCreator>());
+    BuildLog().clear();
     Manager().SetAutomaticUpdate(true);
     Manager().SetDynamicUpdate(true);
     Manager().SetUpdateLevel(0);

@@ -1,6 +1,5 @@
-// Test features for the feature tree: cheap build operators made from a
-// parameter list with one feature input, whose rebuilds are logged, and a
-// creator that makes them by type name.
+// The fixture of the feature-tree tests: a fresh stand-in document with the
+// watcher running and the test features' creator installed.
 #pragma once
 
 #include "framework/HevKrException.h"
@@ -14,108 +13,13 @@
 #include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "testing/OrvaneTestFeatures.h"
 #include "topology/HevKrTopObject.h"
 
 #include <string>
 #include <vector>
 
 namespace FeatureTreeTest {
-
-// Names of the operators in the order they were built.
-inline std::vector<std::string>& BuildLog() {
-    static std::vector<std::string> log;
-    return log;
-}
-
-// Copies the geometry of its first input object: a rebuild replaces the
-// result object by a new one with the input's shape.
-class CopyOperator : public HevKrBuildOperator {
-    HEVKR_DECLARE_CLASS(CopyOperator, HevKrBuildOperator)
-
-    explicit CopyOperator(std::string tag = std::string(), int requiredInputs = 1)
-        : label(std::move(tag)), required(requiredInputs) {
-        auto list = HevKrMakeRef<HevKrParList>(HevKrWString(u"CopyFeature"));
-        auto mode = HevKrMakeRef<HevKrParValue>(HevKrWString(u"CreateFeature"), HevKrParKindInt);
-        mode->SetInt(4);
-        list->AddParameter(mode);
-        auto morph = HevKrMakeRef<HevKrParValue>(HevKrWString(u"MorphingFeature"), HevKrParKindBool);
-        morph->SetBool(false);
-        list->AddParameter(morph);
-        auto offset = HevKrMakeRef<HevKrParValue>(HevKrWString(u"Offset"), HevKrParKindDouble);
-        offset->SetDouble(0.0);
-        list->AddParameter(offset);
-        input = HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Input"), HevKrParKindFeatureInput, 1, false, true);
-        list->AddParameter(input);
-        SetParameterList(list);
-    }
-
-    int Execute(int mode) override {
-        BuildLog().push_back(label);
-        ++builds;
-        lastMode = mode;
-        if (fail) {
-            return 1;
-        }
-        if (raise) {
-            throw HevKrException();
-        }
-        HevKrFeatureInput* current = CurrentInput();
-        if (current == nullptr || current->GetBRepAccessCount() == 0) {
-            return 3;
-        }
-        HevKrRefPtr<HevKrTopObject> topology;
-        HevKrFeatureInfo* info = current->GetBRepAccess(0)->GetFeatureInfo();
-        if (info == nullptr || !info->MakeTopObject(topology)) {
-            return 3;
-        }
-        SetResult(topology);
-        return 0;
-    }
-
-    bool HasRequiredInputs() override {
-        HevKrFeatureInput* current = CurrentInput();
-        return current != nullptr && current->GetBRepAccessCount() >= required;
-    }
-
-    // The input standing in the list now (the list may have been assigned).
-    HevKrFeatureInput* CurrentInput() const {
-        HevKrRefPtr<HevKrParBase> found;
-        if (GetParameterList() != nullptr) {
-            GetParameterList()->FindChild(HevKrWString(u"Input"), found);
-        }
-        return found && HevKrIsA<HevKrFeatureInput>(found.Get()) ? static_cast<HevKrFeatureInput*>(found.Get())
-                                                                  : nullptr;
-    }
-
-    std::string label;
-    int required = 1;
-    int builds = 0;
-    int lastMode = -1;
-    bool fail = false;
-    bool raise = false;
-    HevKrRefPtr<HevKrFeatureInput> input;
-};
-
-class TestCreator : public HevKrFeatureCreator {
-    HEVKR_DECLARE_CLASS(TestCreator, HevKrFeatureCreator)
-
-    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
-        if (typeName == u"Copy" || typeName == u"HevKrJoin" || typeName == u"HevKrCurveJoin" ||
-            typeName == u"Modeling") {
-            return HevKrMakeRef<CopyOperator>("created");
-        }
-        return nullptr;
-    }
-    int GetTypeCode(const HevKrWString& typeName) override { return typeName == u"Copy" ? 7 : 0; }
-    HevKrWString GetCommandName(const HevKrWString& typeName) override {
-        return typeName == u"Copy" ? HevKrWString(u"EditCopy") : HevKrWString();
-    }
-    HevKrWString GetModelingCommandName() override { return HevKrWString(u"Modeling"); }
-    HevKrWString GetTypeName(int code) override { return code == 7 ? HevKrWString(u"Copy") : HevKrWString(); }
-    int GetFlag(const HevKrWString& typeName) override {
-        return (typeName == u"Modeling" || CreateOperator(typeName) == nullptr) ? 0 : 1;
-    }
-};
 
 // A fresh document with the watcher running and the manager empty, holding
 // the test creator; features are made as a command would make them.
