@@ -75,15 +75,8 @@ bool HevKrPartDocument::SaveResult(const HevKrTopObject* body, HevKrRefPtr<HevKr
             BeginUndoRecord(undoName, false);
         }
     }
-    HevKrModificationList changes;
-    const bool ok = SaveResultNoTransaction(body, result, changes, saveType);
-    if (ok) {
-        Publish(changes, saveType);
-    }
-    if (close) {
-        EndUndoRecord();
-    }
-    return ok;
+    // The record, when one is needed, is open by now.
+    return SaveResultInUndoRecord(body, result, saveType, undoName, false, close);
 }
 
 bool HevKrPartDocument::SaveResultInUndoRecord(const HevKrTopObject* body, HevKrRefPtr<HevKrFeatureInfo>& result,
