@@ -7,6 +7,9 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
+#include "ParTestSupport.h"
+
+using ParTest::ElementArray;
 
 namespace {
 
@@ -33,56 +36,6 @@ std::vector<int> FirstIds(const HevKrParList& list) {
     return ids;
 }
 
-// An array of the layer above, reduced to one element list that is also its
-// current element; recognised by its class name.
-class ElementArray : public HevKrParBase, public HevKrParArraySearch {
-    HEVKR_DECLARE_CLASS_NAMED(ElementArray, HevKrParBase, "HevKrParArray")
-    explicit ElementArray(const char16_t* name)
-        : HevKrParBase(name, static_cast<int>(std::char_traits<char16_t>::length(name)), HevKrParKindArray, 0, true),
-          element(MakeList(u"Element")) {
-        element->SetParent(this);
-        element->SetElementIndex(0);
-    }
-
-    void FindParameter(const HevKrWString& name, HevKrRefPtr<HevKrParBase>& out, int index) override {
-        if (index == -1 && name == GetName()) {
-            out = this;
-            return;
-        }
-        element->FindParameter(name, out, index);
-    }
-    void FindById(int firstId, HevKrRefPtr<HevKrParBase>& out, int index) override {
-        if (firstId == GetFirstId()) {
-            out = this;
-            return;
-        }
-        element->FindById(firstId, out, index);
-    }
-    HevKrParBase* GetCurrentElement() const override { return element.Get(); }
-    bool HasChangedParameters() const override { return element->HasChangedParameters(); }
-
-    void Invalidate() override {}
-    void PublishModify() override {}
-    void PublishAttributeChanges() override {}
-    void PublishDynamicAttributeChanges() override {}
-    void PublishSyncModified() override {}
-    bool IsModified() const override { return false; }
-    bool HasAttributeChanges() const override { return false; }
-    bool HasDynamicAttributeChanges() const override { return false; }
-    void CopyValueFrom(const HevKrParBase*, bool) override {}
-    void ClearModified() override {}
-    void ClearAttributeChanges() override {}
-    bool IsChanged() const override { return false; }
-    void Clone(HevKrRefPtr<HevKrParBase>& out, std::uint16_t) const override { CreateClone(out, false); }
-    void CreateClone(HevKrRefPtr<HevKrParBase>& out, bool) const override {
-        auto copy = HevKrMakeRef<ElementArray>(u"");
-        copy->SetName(GetName());
-        copy->CopyAttributesFrom(this);
-        out = copy;
-    }
-
-    HevKrRefPtr<HevKrParList> element;
-};
 
 // A template-like list: two values, a sub-list with one value, in this order.
 struct Sample {

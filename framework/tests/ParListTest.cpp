@@ -8,6 +8,7 @@
 #include "framework/HevKrParValue.h"
 #include "ParTestSupport.h"
 
+using ParTest::ElementArray;
 using ParTest::ParentSpy;
 using ParTest::Recorder;
 
@@ -26,47 +27,6 @@ HevKrRefPtr<HevKrParUIValue> MakeUIValue(const char16_t* name, int kind = HevKrP
     return HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), kind);
 }
 
-// Stands in for the parameter array of the layer above: recognised by its
-// class name, it searches one element list and answers its own name itself.
-class FakeArray : public HevKrParBase, public HevKrParArraySearch {
-    HEVKR_DECLARE_CLASS_NAMED(FakeArray, HevKrParBase, "HevKrParArray")
-    explicit FakeArray(const char16_t* name)
-        : HevKrParBase(name, static_cast<int>(std::char_traits<char16_t>::length(name)), HevKrParKindArray, 0, true),
-          element(MakeList(u"Element")) {
-        element->SetParent(this);
-        element->SetElementIndex(0);
-    }
-
-    void FindParameter(const HevKrWString& name, HevKrRefPtr<HevKrParBase>& out, int index) override {
-        ++searches;
-        if (index == -1 && name == GetName()) {
-            out = this;
-            return;
-        }
-        element->FindParameter(name, out, index);
-    }
-    void FindById(int firstId, HevKrRefPtr<HevKrParBase>& out, int index) override {
-        element->FindById(firstId, out, index);
-    }
-
-    void Invalidate() override {}
-    void PublishModify() override {}
-    void PublishAttributeChanges() override {}
-    void PublishDynamicAttributeChanges() override {}
-    void PublishSyncModified() override {}
-    bool IsModified() const override { return false; }
-    bool HasAttributeChanges() const override { return false; }
-    bool HasDynamicAttributeChanges() const override { return false; }
-    void CopyValueFrom(const HevKrParBase*, bool) override {}
-    void ClearModified() override {}
-    void ClearAttributeChanges() override {}
-    bool IsChanged() const override { return false; }
-    void Clone(HevKrRefPtr<HevKrParBase>& out, std::uint16_t) const override { out.Reset(); }
-    void CreateClone(HevKrRefPtr<HevKrParBase>& out, bool) const override { out.Reset(); }
-
-    HevKrRefPtr<HevKrParList> element;
-    int searches = 0;
-};
 
 // A value that counts how often it is asked whether it is modified.
 class CountingValue : public HevKrParValue {
@@ -226,7 +186,7 @@ TEST(ParList, FindParameterLooksAtOwnChildrenThenArraysThenSubLists) {
     auto root = MakeList(u"Root");
     auto sub = MakeList(u"Sub");
     auto laterSub = MakeList(u"LaterSub");
-    auto array = HevKrMakeRef<FakeArray>(u"Corners");
+    auto array = HevKrMakeRef<ElementArray>(u"Corners");
     root->AddList(sub);
     root->AddParameter(array);
     root->AddList(laterSub);
@@ -531,7 +491,7 @@ TEST(ParList, MagnitudeAndUIAttributesByName) {
 
 TEST(ParList, ParametersInsideAnArrayKnowIt) {
     auto root = MakeList(u"Root");
-    auto array = HevKrMakeRef<FakeArray>(u"Segments");
+    auto array = HevKrMakeRef<ElementArray>(u"Segments");
     auto value = MakeValue(u"Length", HevKrParKindDouble);
     array->element->AddParameter(value);
     root->AddParameter(array);

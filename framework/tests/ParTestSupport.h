@@ -1,8 +1,9 @@
 // Test doubles shared by the parameter tests: an event recorder, a parent
-// that records the notifications of its children, and a value that counts
-// its change-hook calls.
+// that records the notifications of its children, a value that counts its
+// change-hook calls, and an array reduced to one element list.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,60 @@ public:
     void OnValueChanged(std::uint8_t tag) override { tags.push_back(tag); }
 
     std::vector<std::uint8_t> tags;
+};
+
+// Stands in for the parameter array of the layer above: recognised by its
+// class name, reduced to one element list that is also its current element;
+// it answers its own name and id itself and counts the name searches.
+class ElementArray : public HevKrParBase, public HevKrParArraySearch {
+    HEVKR_DECLARE_CLASS_NAMED(ElementArray, HevKrParBase, "HevKrParArray")
+    explicit ElementArray(const char16_t* name)
+        : HevKrParBase(name, static_cast<int>(std::char_traits<char16_t>::length(name)), HevKrParKindArray, 0, true),
+          element(HevKrMakeRef<HevKrParList>(u"Element", 7)) {
+        element->SetParent(this);
+        element->SetElementIndex(0);
+    }
+
+    void FindParameter(const HevKrWString& name, HevKrRefPtr<HevKrParBase>& out, int index) override {
+        ++searches;
+        if (index == -1 && name == GetName()) {
+            out = this;
+            return;
+        }
+        element->FindParameter(name, out, index);
+    }
+    void FindById(int firstId, HevKrRefPtr<HevKrParBase>& out, int index) override {
+        if (firstId == GetFirstId()) {
+            out = this;
+            return;
+        }
+        element->FindById(firstId, out, index);
+    }
+    HevKrParBase* GetCurrentElement() const override { return element.Get(); }
+    bool HasChangedParameters() const override { return element->HasChangedParameters(); }
+
+    void Invalidate() override {}
+    void PublishModify() override {}
+    void PublishAttributeChanges() override {}
+    void PublishDynamicAttributeChanges() override {}
+    void PublishSyncModified() override {}
+    bool IsModified() const override { return false; }
+    bool HasAttributeChanges() const override { return false; }
+    bool HasDynamicAttributeChanges() const override { return false; }
+    void CopyValueFrom(const HevKrParBase*, bool) override {}
+    void ClearModified() override {}
+    void ClearAttributeChanges() override {}
+    bool IsChanged() const override { return false; }
+    void Clone(HevKrRefPtr<HevKrParBase>& out, std::uint16_t) const override { CreateClone(out, false); }
+    void CreateClone(HevKrRefPtr<HevKrParBase>& out, bool) const override {
+        auto copy = HevKrMakeRef<ElementArray>(u"");
+        copy->SetName(GetName());
+        copy->CopyAttributesFrom(this);
+        out = copy;
+    }
+
+    HevKrRefPtr<HevKrParList> element;
+    int searches = 0;
 };
 
 }  // namespace ParTest
