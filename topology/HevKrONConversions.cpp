@@ -1,4 +1,5 @@
 #include "topology/HevKrONConversions.h"
+#include "kernel/primitives/KrxFinite.h"
 
 #include "platform/host/geometry/opennurbs_curveonsurface.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
@@ -27,19 +28,10 @@ constexpr double kKnotGroupTolerance = 1e-8;
 constexpr double kFineSpacing = 1e-8;
 constexpr double kCoarseSpacing = 0.001;
 
-bool AllFinite(const double* values, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (!std::isfinite(values[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A stored control point is usable when every coordinate is finite and, for
 // rational data, the weight (the last coordinate) is positive.
 bool ControlPointUsable(const double* values, int size, bool rational) {
-    if (values == nullptr || size <= 0 || !AllFinite(values, size)) {
+    if (values == nullptr || size <= 0 || !KrxAllFinite(values, size)) {
         return false;
     }
     return !rational || values[size - 1] > 0.0;
@@ -86,7 +78,7 @@ bool ExportKnots(const KrxKnotVector& knots, std::vector<double>& out) {
         return false;
     }
     WriteKnotsByCurveRule(knots, out);
-    return static_cast<int>(out.size()) == cvCount + order - 2 && AllFinite(out.data(), static_cast<int>(out.size()));
+    return static_cast<int>(out.size()) == cvCount + order - 2 && KrxAllFinite(out);
 }
 
 } // namespace
@@ -98,7 +90,7 @@ KrxKnotVector* ONKnotsToKnotVector(int order, int knotCount, const double* knots
     if (knotCount <= 0 || knots == nullptr || order < 2) {
         return nullptr;
     }
-    if (!AllFinite(knots, knotCount)) {
+    if (!KrxAllFinite(knots, knotCount)) {
         return nullptr;
     }
     for (int i = 1; i < knotCount; ++i) {

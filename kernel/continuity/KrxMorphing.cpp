@@ -1,3 +1,4 @@
+#include "kernel/primitives/KrxFinite.h"
 #include "kernel/continuity/KrxMorphing.h"
 
 #include "kernel/continuity/KrxMorphingRefit.h"
@@ -364,7 +365,7 @@ int KrxMorphing::MorphSurface(KrxNurbsDiPar* surface, bool changeOrder) {
             sum += MorphSample(*this, values, index++, samples);
         }
     }
-    if (!KrxMorphAllFinite(samples) || !std::isfinite(sum)) {
+    if (!KrxAllFinite(samples) || !std::isfinite(sum)) {
         return kMorphBadInput;
     }
     if (!vs.empty() && sum >= kUnmovedSum) {
@@ -417,7 +418,7 @@ int KrxMorphing::MorphCurve(KrxNurbsMonoForm* curve, bool changeOrder) {
         reference.EvaluateFormsRaw(t, true, values.data());
         sum += MorphSample(*this, values.data(), index++, samples);
     }
-    if (!KrxMorphAllFinite(samples) || !std::isfinite(sum)) {
+    if (!KrxAllFinite(samples) || !std::isfinite(sum)) {
         return kMorphBadInput;
     }
     if (sum >= kUnmovedSum) {

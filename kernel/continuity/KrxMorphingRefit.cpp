@@ -1,4 +1,5 @@
 #include "kernel/continuity/KrxMorphingRefit.h"
+#include "kernel/primitives/KrxFinite.h"
 
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -58,7 +59,7 @@ bool KrxMorphRefitSurface(const KrxKnotVector& knotsU, const KrxKnotVector& knot
             curve->GetControlPointRaw(0, static_cast<int>(i), &rowControls[3 * (n * j + i)]);
         }
     }
-    if (n == 0 || !KrxMorphAllFinite(rowControls)) {
+    if (n == 0 || !KrxAllFinite(rowControls)) {
         return false;
     }
     HevKrRefPtr<KrxDiParFitting120> family;
@@ -73,10 +74,6 @@ bool KrxMorphRefitSurface(const KrxKnotVector& knotsU, const KrxKnotVector& knot
     }
     result->SwapUV();
     return true;
-}
-
-bool KrxMorphAllFinite(const std::vector<double>& values) {
-    return std::all_of(values.begin(), values.end(), [](double x) { return std::isfinite(x); });
 }
 
 std::vector<double> KrxMorphSampleParameters(const KrxKnotVector& knots) {
@@ -105,7 +102,7 @@ bool KrxMorphSurfaceUsable(const KrxNurbsDiPar& surface) {
     for (int i = 0; i < nU; ++i) {
         for (int j = 0; j < nV; ++j) {
             surface.GetControlPointRaw(i, j, values.data());
-            if (!KrxMorphAllFinite(values)) {
+            if (!KrxAllFinite(values)) {
                 return false;
             }
         }

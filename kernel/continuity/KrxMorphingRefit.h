@@ -27,9 +27,6 @@ bool KrxMorphRefitSurface(const KrxKnotVector& knotsU, const KrxKnotVector& knot
 bool KrxMorphRefitCurve(const KrxKnotVector& knots, const std::vector<double>& ts, const std::vector<double>& samples,
                         HevKrRefPtr<KrxNurbsMonoForm>& result);
 
-// True when every value is finite (an empty list included).
-bool KrxMorphAllFinite(const std::vector<double>& values);
-
 // Greville abscissae of the knot vector, no mid points.
 std::vector<double> KrxMorphSampleParameters(const KrxKnotVector& knots);
 

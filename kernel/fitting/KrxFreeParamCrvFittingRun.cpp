@@ -1,6 +1,7 @@
 // Free-knot curve fitting: preparation, the initial linear fit, the end
 // conditions, the passes and the redistribution of the free knots.
 #include "kernel/fitting/KrxFreeParamCrvFitting.h"
+#include "kernel/primitives/KrxFinite.h"
 #include "kernel/fitting/KrxFreeParamCrvFittingData.h"
 
 #include "kernel/primitives/KrxVec3.h"
@@ -10,15 +11,6 @@
 #include <cstdio>
 
 namespace {
-
-bool AllFinite(const double* v, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (!std::isfinite(v[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -40,7 +32,7 @@ bool KrxFreeParamCrvFitting::ValidateForRun(KrxNurbsMonoForm* outputCurves) cons
         const KrxKnotVector& kv = GetKnotVectorOf(ci, 0);
         const int K = kv.GetNumberOfControlPoints();
         if (kv.IsPeriodic() || kv.GetOrder() < 2 || K < 4 || kv.GetNumberOfKnots() - 2 != k ||
-            !AllFinite(kv.GetKnots().data(), kv.GetNumberOfKnots())) {
+            !KrxAllFinite(kv.GetKnots().data(), kv.GetNumberOfKnots())) {
             return false;
         }
         if (c.points == nullptr || c.points->GetColumnCount() < 3) {
@@ -55,7 +47,7 @@ bool KrxFreeParamCrvFitting::ValidateForRun(KrxNurbsMonoForm* outputCurves) cons
             return false;
         }
         for (int i = 0; i < n; ++i) {
-            if (!AllFinite(c.Point(i), 3) || !std::isfinite(c.params[static_cast<size_t>(i)])) {
+            if (!KrxAllFinite(c.Point(i), 3) || !std::isfinite(c.params[static_cast<size_t>(i)])) {
                 return false;
             }
         }
@@ -71,15 +63,15 @@ bool KrxFreeParamCrvFitting::ValidateForRun(KrxNurbsMonoForm* outputCurves) cons
             }
             for (int i = 0; i < n; ++i) {
                 const double* D = c.Direction(i);
-                if (!AllFinite(D, 3) || Vec3Length(D) < 1e-12) {
+                if (!KrxAllFinite(D, 3) || Vec3Length(D) < 1e-12) {
                     return false;
                 }
             }
         }
         for (size_t j = 0; j < c.constraintKnots.size(); ++j) {
             const int number = c.constraintKnots[j];
-            if (number < 1 || number > k || !AllFinite(&c.planePoints[3 * j], 3) ||
-                !AllFinite(&c.planeNormals[3 * j], 3) || Vec3Length(&c.planeNormals[3 * j]) < 1e-12) {
+            if (number < 1 || number > k || !KrxAllFinite(&c.planePoints[3 * j], 3) ||
+                !KrxAllFinite(&c.planeNormals[3 * j], 3) || Vec3Length(&c.planeNormals[3 * j]) < 1e-12) {
                 return false;
             }
         }
@@ -429,7 +421,7 @@ bool KrxFreeParamCrvFitting::FitInitialCurve(int curve) {
         return false;
     }
     const int reduced = columns - c.removed;
-    if (c.blocks.ExpandInPlace(reduced, b.data(), columns) < 0 || !AllFinite(b.data(), columns)) {
+    if (c.blocks.ExpandInPlace(reduced, b.data(), columns) < 0 || !KrxAllFinite(b.data(), columns)) {
         return false;
     }
     KrxNurbsMonoForm fitted(b.data(), kv, 3, 1, false);

@@ -1,4 +1,5 @@
 #include "kernel/fitting/KrxFreeParamFitting.h"
+#include "kernel/primitives/KrxFinite.h"
 
 #include "kernel/continuity/KrxUpdateToGnConstraint.h"
 #include "kernel/fitting/KrxSolveNLCst.h"
@@ -12,13 +13,6 @@
 #include <cmath>
 
 namespace {
-
-bool AllFinite(const double* v, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        if (!std::isfinite(v[i])) return false;
-    }
-    return true;
-}
 
 // Two unit vectors completing the unit vector t to an orthonormal frame (the
 // second and third columns of the reflection that maps the x axis onto t).
@@ -67,7 +61,7 @@ KrxFreeParamFitting::KrxFreeParamFitting(const std::vector<double>& points, cons
     if (curvatures != nullptr) {
         double k0[3] = {curvatures[0][0], curvatures[0][1], curvatures[0][2]};
         double k1[3] = {curvatures[1][0], curvatures[1][1], curvatures[1][2]};
-        m_inputValid = m_inputValid && AllFinite(k0, 3) && AllFinite(k1, 3);
+        m_inputValid = m_inputValid && KrxAllFinite(k0, 3) && KrxAllFinite(k1, 3);
         SetEndFrame(k0, nullptr, true);
         SetEndFrame(k1, nullptr, false);
     }
@@ -86,7 +80,8 @@ KrxFreeParamFitting::KrxFreeParamFitting(const std::vector<double>& points, cons
         double k1[3] = {curvatures[1][0], curvatures[1][1], curvatures[1][2]};
         double d0[3] = {derivatives[0][0], derivatives[0][1], derivatives[0][2]};
         double d1[3] = {derivatives[1][0], derivatives[1][1], derivatives[1][2]};
-        m_inputValid = m_inputValid && AllFinite(k0, 3) && AllFinite(k1, 3) && AllFinite(d0, 3) && AllFinite(d1, 3);
+        m_inputValid = m_inputValid && KrxAllFinite(k0, 3) && KrxAllFinite(k1, 3) && KrxAllFinite(d0, 3) &&
+                       KrxAllFinite(d1, 3);
         SetEndFrame(k0, d0, true);
         SetEndFrame(k1, d1, false);
     }
@@ -102,7 +97,7 @@ KrxFreeParamFitting::~KrxFreeParamFitting() {
 void KrxFreeParamFitting::Construct(const std::vector<double>& points, const Krx3DDirection* tangents, int order) {
     m_order = order;
     const size_t c = points.size();
-    m_inputValid = c >= 9 && tangents != nullptr && AllFinite(points.data(), c);
+    m_inputValid = c >= 9 && tangents != nullptr && KrxAllFinite(points.data(), c);
     if (c >= 6) {
         std::copy(points.begin(), points.begin() + 3, m_p0);
         std::copy(points.end() - 3, points.end(), m_pe);
@@ -115,7 +110,7 @@ void KrxFreeParamFitting::Construct(const std::vector<double>& points, const Krx
             m_t1[i] = tangents[1][i];
         }
         // The directions arrive normalised; a non-finite one cannot be used.
-        m_inputValid = m_inputValid && AllFinite(m_t0, 3) && AllFinite(m_t1, 3) && Vec3Normalize(m_t0) &&
+        m_inputValid = m_inputValid && KrxAllFinite(m_t0, 3) && KrxAllFinite(m_t1, 3) && Vec3Normalize(m_t0) &&
                        Vec3Normalize(m_t1);
     }
 }
@@ -236,7 +231,7 @@ double KrxFreeParamFitting::ComputeStartValues(double* x) {
         }
     }
     const int status = m_design.SolveInPlace(rhs.data());
-    if (status == 0 || !AllFinite(rhs.data(), static_cast<size_t>(k))) {
+    if (status == 0 || !KrxAllFinite(rhs.data(), static_cast<size_t>(k))) {
         // The estimates are a start too: tangent lengths d0 and d1, no offsets.
         m_startSolveFailed = true;
         std::fill(rhs.begin(), rhs.end(), 0.0);
@@ -442,8 +437,8 @@ bool KrxFreeParamFitting::Fit() {
     // least-squares fit with a non-zero residual is its normal end. The
     // iteration limit (0) and an interruption (6) are not results.
     const bool converged = m_solverCode >= 1 && m_solverCode <= 5;
-    const bool finite = AllFinite(m_variables.data(), m_variables.size()) &&
-                        AllFinite(m_parameters.data(), m_parameters.size()) && std::isfinite(m_maxDistance);
+    const bool finite = KrxAllFinite(m_variables.data(), m_variables.size()) &&
+                        KrxAllFinite(m_parameters.data(), m_parameters.size()) && std::isfinite(m_maxDistance);
     return converged && finite && m_failedProjections == 0;
 }
 

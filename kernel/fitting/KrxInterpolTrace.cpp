@@ -6,6 +6,7 @@
 // the step is bisected, down to the last step level, where the two halves
 // are accepted and listed as inaccurate.
 #include "kernel/fitting/KrxInterpol.h"
+#include "kernel/primitives/KrxFinite.h"
 
 #include "kernel/fillets/KrxFunctionM1.h"
 #include "kernel/fitting/KrxInterpol11.h"
@@ -33,15 +34,6 @@ constexpr int kStepCapFactor = 8;
 constexpr int kMaxStepEstimate = 50000000;
 constexpr int kMaxInitialCapacity = 100000;
 constexpr int kMaxValueCount = 10000;
-
-bool AllFinite(const double* a, int n) {
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(a[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The first of the two periodic values moved by one period towards the
 // second when they lie more than half a period apart.
@@ -148,7 +140,7 @@ bool KrxInterpol::TraceFunction(KrxFunctionM1& function, double step, const doub
     // wrote is a number.
     const auto solve = [&function, d](double* row) {
         const bool ok = function.SnapAndEvaluate(row, row + d, row + 2 * d);
-        return ok && function.IsSnapped() && AllFinite(row, 3 * d);
+        return ok && function.IsSnapped() && KrxAllFinite(row, 3 * d);
     };
     const auto readSnap = [&function](double* pair) {
         pair[0] = 1.0;
@@ -160,7 +152,7 @@ bool KrxInterpol::TraceFunction(KrxFunctionM1& function, double step, const doub
     std::copy(start, start + u, first);
     std::fill(first + u, first + rowLength, 0.0);
     m_tolerance = function.GetTolerance();
-    if (!AllFinite(start, u) || !solve(first)) {
+    if (!KrxAllFinite(start, u) || !solve(first)) {
         return false;
     }
     if (function.IsClamped()) {

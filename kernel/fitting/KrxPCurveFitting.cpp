@@ -1,4 +1,5 @@
 #include "kernel/fitting/KrxPCurveFitting.h"
+#include "kernel/primitives/KrxFinite.h"
 
 #include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/linalg/KrxFullMatrix.h"
@@ -15,13 +16,6 @@
 namespace {
 
 double Dot2(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]; }
-
-bool AllFinite(const double* v, int n) {
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(v[i])) return false;
-    }
-    return true;
-}
 
 // A with its sign kept away from zero.
 double ClampAwayFromZero(double a) {
@@ -64,9 +58,9 @@ bool KrxPCurveFitting::SetInput(const double* points, const double* tangents, co
         m_surface == nullptr) {
         return false;
     }
-    if (!AllFinite(points, 3 * n) || !AllFinite(parameters, n) ||
-        (tangents != nullptr && !AllFinite(tangents, 3 * n)) ||
-        (crossDirections != nullptr && !AllFinite(crossDirections, 3 * n))) {
+    if (!KrxAllFinite(points, 3 * n) || !KrxAllFinite(parameters, n) ||
+        (tangents != nullptr && !KrxAllFinite(tangents, 3 * n)) ||
+        (crossDirections != nullptr && !KrxAllFinite(crossDirections, 3 * n))) {
         return false;
     }
     for (int i = 1; i < n; ++i) {
@@ -94,7 +88,7 @@ bool KrxPCurveFitting::SetInput(const double* points, const double* tangents, co
         uv[1] = 2.0 * T[2 * k - 1] - T[2 * k - 3];
         if (!m_projector->ProjectPointFrom(Krx3DPoint(points + 3 * k), uv)) return false;
     }
-    if (!AllFinite(T, 2 * n)) return false;
+    if (!KrxAllFinite(T, 2 * n)) return false;
     // Directions in the parameter plane.
     for (int k = 0; k < n; ++k) {
         double S[3], Su[3], Sv[3], nrm[3];
@@ -244,7 +238,7 @@ bool KrxPCurveFitting::ComputeInitialFit(KrxNurbsMonoForm& target) {
         if (A.SolveQR(rhs.data(), nullptr, true, nullptr) == 0) return false;
         std::copy(rhs.begin(), rhs.begin() + unknowns, y.begin());
     }
-    if (!AllFinite(y.data(), unknowns)) return false;
+    if (!KrxAllFinite(y.data(), unknowns)) return false;
     KrxNurbsMonoForm curve(KrxKnotVector(m_knots), 2, 1, false);
     double cp[2];
     curve.SetControlPointRaw(0, 0, P0);
@@ -671,7 +665,7 @@ int KrxPCurveFitting::Fit(const KrxKnotVector& knots, KrxNurbsMonoForm& result, 
         const KrxNurbsMonoForm& w = m_curve;
         std::vector<double> values;
         w.GetAllCoordinates(values);
-        const bool finite = AllFinite(values.data(), static_cast<int>(values.size())) &&
+        const bool finite = KrxAllFinite(values.data(), static_cast<int>(values.size())) &&
                             std::isfinite(m_lastDeviation);
         if (code == 6 && finite) {
             result.CopyFrom(m_curve);

@@ -13,20 +13,12 @@
 #include <cstring>
 
 #include "kernel/linalg/KrxBandedMatrix.h"
+#include "kernel/primitives/KrxFinite.h"
 #include "kernel/linalg/KrxPlaneRotation.h"
 
 namespace {
 
 inline bool IsZeroPivot(double p) { return 10.0 + p == 10.0; }
-
-inline bool AllFinite(const double* x, int n) {
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(x[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -277,7 +269,7 @@ bool KrxBandedMatrix::Factorize(double* rhs, int rhsCount, int rhsStride, int sl
             for (int i = 0; i < L; ++i) {
                 x[i] = B[static_cast<long>(i) * K + q];
             }
-            if (block.SolveInPlace(x) == 0 || !AllFinite(x, L)) {
+            if (block.SolveInPlace(x) == 0 || !KrxAllFinite(x, L)) {
                 m_borderSolveFailed = true;
             }
             for (int i = 0; i < L; ++i) {
@@ -326,7 +318,7 @@ bool KrxBandedMatrix::Factorize(double* rhs, int rhsCount, int rhsStride, int sl
             for (int i = 0; i < T; ++i) {
                 x[i] = B[static_cast<long>(m - T + i) * K + q];
             }
-            if (block.SolveInPlace(x) == 0 || !AllFinite(x, T)) {
+            if (block.SolveInPlace(x) == 0 || !KrxAllFinite(x, T)) {
                 m_borderSolveFailed = true;
             }
             for (int i = 0; i < T; ++i) {

@@ -1,4 +1,5 @@
 #include "kernel/queries/KrxInEqSol.h"
+#include "kernel/primitives/KrxFinite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,15 +16,6 @@ constexpr double kMaxAdjust = 1e-3;
 // A free part below this share of a row's norm counts as none: the row then
 // pivots on the penalised columns.
 constexpr double kFreeShare = 1e-10;
-
-bool AllFinite(const double* v, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!std::isfinite(v[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -745,8 +737,8 @@ int KrxInEqSol::Solve(const KrxFullMatrix* equalities, const double* equalityRhs
         }
         return 0;
     }
-    if (!AllFinite(m_rows.data(), static_cast<std::size_t>(total) * n) ||
-        !AllFinite(m_limit.data(), m_limit.size()) || !AllFinite(m_upper.data(), m_upper.size())) {
+    if (!KrxAllFinite(m_rows.data(), static_cast<std::size_t>(total) * n) ||
+        !KrxAllFinite(m_limit.data(), m_limit.size()) || !KrxAllFinite(m_upper.data(), m_upper.size())) {
         return fail();
     }
     if (freeCount > 0 && freeCount < n) {
@@ -951,7 +943,7 @@ int KrxInEqSol::Solve(const KrxFullMatrix* equalities, const double* equalityRhs
         }
     }
     BackTransform(x);
-    if (!AllFinite(x, static_cast<std::size_t>(n))) {
+    if (!KrxAllFinite(x, static_cast<std::size_t>(n))) {
         return fail();
     }
     if (m_trace) {

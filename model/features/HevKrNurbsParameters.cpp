@@ -1,4 +1,5 @@
 #include "model/features/HevKrNurbsParameters.h"
+#include "kernel/primitives/KrxFinite.h"
 
 #include <cmath>
 #include <algorithm>
@@ -9,15 +10,6 @@ namespace {
 // Orders beyond this are not editable geometry; refusing them keeps a damaged
 // list from asking for huge basis arrays.
 constexpr int kMaxOrder = 64;
-
-bool AllFinite(const std::vector<double>& values) {
-    for (double v : values) {
-        if (!std::isfinite(v)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The knot vector of one direction from its order, distinct knots and
 // multiplicities (minimal spacing 0.001). Empty message on success.
@@ -33,7 +25,7 @@ std::string MakeKnotVector(int order, const HevKrParValue& knots, const HevKrPar
         return name + ": " + std::to_string(k.size()) + " knots against " + std::to_string(m.size()) +
                " multiplicities";
     }
-    if (!AllFinite(k)) {
+    if (!KrxAllFinite(k)) {
         return name + ": knot value not finite";
     }
     std::int64_t sum = 0;
@@ -121,7 +113,7 @@ bool HevKrParNurbsDiParAccess::GetSurface(HevKrRefPtr<KrxNurbsDiPar>& out) {
         return Fail(std::to_string(numbers.size()) + " control numbers, the knot vectors need " +
                     std::to_string(expected));
     }
-    if (!AllFinite(numbers)) {
+    if (!KrxAllFinite(numbers)) {
         return Fail("control number not finite");
     }
     out = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(numbers, ku, kv, 3, false));
@@ -169,7 +161,7 @@ bool HevKrParNurbsDiParAccess::SetSurface(KrxNurbsDiPar& surface, bool applyPoin
             numbers.push_back(p.GetZ());
         }
     }
-    if (!AllFinite(numbers)) {
+    if (!KrxAllFinite(numbers)) {
         return Fail("control point not finite");
     }
 
@@ -195,7 +187,7 @@ bool HevKrParNurbsDiParAccess::SetSurface(KrxNurbsDiPar& surface, bool applyPoin
                 }
             }
         }
-        if (!AllFinite(numbers)) {
+        if (!KrxAllFinite(numbers)) {
             return Fail("surface point not finite");
         }
         for (int i = 0; i < nU; ++i) {
@@ -357,7 +349,7 @@ bool HevKrParCurveAccess::BuildMonoForm(int dimension, HevKrRefPtr<KrxNurbsMonoF
         return Fail(std::to_string(numbers.size()) + " control numbers, the knot vector needs " +
                     std::to_string(expected));
     }
-    if (!AllFinite(numbers)) {
+    if (!KrxAllFinite(numbers)) {
         return Fail("control number not finite");
     }
     out = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(numbers, kv, dimension, 1, false));
@@ -447,7 +439,7 @@ bool HevKrParCurveAccess::WriteMonoForm(const KrxNurbsMonoForm& curve, int numbe
     for (int j = 0; j < n; ++j) {
         curve.GetControlPointRaw(0, j, &numbers[std::size_t(j) * numbersPerPoint]);
     }
-    if (!AllFinite(numbers)) {
+    if (!KrxAllFinite(numbers)) {
         return Fail("control point not finite");
     }
     if (markModified) {
@@ -483,7 +475,7 @@ bool HevKrParCurveAccess::SetNurbsCurve(KrxNurbsMonoForm& curve, bool markModifi
         std::vector<double> params;
         GetParametrization(params);
         bool recomputed = false;
-        if (int(params.size()) != n || !AllFinite(params)) {
+        if (int(params.size()) != n || !KrxAllFinite(params)) {
             params.resize(std::size_t(n));
             for (int j = 0; j < n; ++j) {
                 params[j] = curve.GetKnotVectorConst().GetGrevilleAbscissa(j);
