@@ -47,6 +47,8 @@ class CopyOperator : public HevKrBuildOperator {
         SetParameterList(list);
     }
 
+    void CreateParameterList(HevKrRefPtr<HevKrParList>& out) override { out = GetParameterListCell(); }
+
     int Execute(int mode) override {
         BuildLog().push_back(label);
         ++builds;

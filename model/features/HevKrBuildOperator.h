@@ -1,22 +1,31 @@
-// The build operator of a feature: it owns the feature's parameter list
-// (whose feature inputs reference the host objects it is built from), builds
-// the result topology and follows changes of its input objects.
+// The build operator of a feature: the abstract base of every operator that
+// turns a feature's parameter list into a result. It owns the parameter list
+// (whose feature inputs reference the host objects the feature is built
+// from), the journal topology operators report to, the configuration the
+// feature is built with and the result topology; it follows changes of its
+// input objects through modification records.
 //
-// Only what the feature tree calls is declared so far. The base follows
-// modification records through its feature inputs and collects their
-// references; building answers "no result" (Execute gives 3) until a concrete
-// operator overrides it. Morphing keeps the flag and the adopted target only.
+// A derived operator supplies CreateParameterList, Execute and
+// HasRequiredInputs and may override the hooks below. Morphing keeps the
+// flag, the morph source and target only.
 #pragma once
 
 #include "framework/HevKrBaseUnknown.h"
+#include "framework/HevKrConfig.h"
+#include "framework/HevKrEventSubscriber.h"
 #include "framework/HevKrParList.h"
 #include "framework/HevKrString.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "model/features/HevKrFeature.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "model/parameters/HevKrKeyedArray.h"
 #include "topology/HevKrTopObject.h"
 
 #include <vector>
 
-class HevKrFeature;
+class HevKrChangeObjectsEvent;
+class HevKrFeatureDefinition;
 class HevKrFeatureInfo;
 class HevKrJournal;
 class HevKrModificationInfo;
@@ -24,73 +33,231 @@ class HevKrModificationInfo;
 // A change list: modification records in the order of the changes.
 using HevKrModificationList = std::vector<HevKrModificationInfo>;
 
-class HevKrBuildOperator : public HevKrBaseUnknown {
-    HEVKR_DECLARE_CLASS(HevKrBuildOperator, HevKrBaseUnknown)
+// A source of input changes a feature may hand to its operator: when its
+// change test answers 1 it writes a point and a direction into the operator.
+class HevKrInputChangeSource : public HevKrBaseUnknown {
+    HEVKR_DECLARE_CLASS(HevKrInputChangeSource, HevKrBaseUnknown)
+    virtual int TestChange() = 0;
+    virtual void WriteChange(Krx3DPoint& point, Krx3DDirection& direction) = 0;
+};
+
+class HevKrBuildOperator : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(HevKrBuildOperator, HevKrEventSubscriber)
 
     using InfoList = std::vector<HevKrRefPtr<HevKrFeatureInfo>>;
     using InputList = std::vector<HevKrRefPtr<HevKrFeatureInput>>;
+    using InputTable = HevKrKeyedArray<HevKrWString, HevKrParBase>;
+    using TopObjectList = std::vector<HevKrRefPtr<HevKrTopObject>>;
+    using DefinitionList = std::vector<HevKrRefPtr<HevKrFeatureDefinition>>;
 
     HevKrBuildOperator();
     ~HevKrBuildOperator() override;
     HevKrBuildOperator(const HevKrBuildOperator&) = delete;
     HevKrBuildOperator& operator=(const HevKrBuildOperator&) = delete;
 
-    // ---- operations concrete operators override
+    // ---- operations concrete operators supply
 
-    // Builds with the mode (3 for an update); 0 success, any other code a
-    // failure, 3 and 4 no result. The base has nothing to build: 3.
-    virtual int Execute(int mode);
-    // Whether the feature inputs still hold what a build needs; true in the
-    // base.
-    virtual bool HasRequiredInputs();
-    // The datum test: true for operators whose per-object parameter sets keep
-    // only marked values (datum operators); false in the base.
-    virtual bool IsDatum() const { return false; }
-    virtual HevKrWString GetFeatureType() const { return HevKrWString(); }
-    // Whether the stored configuration is supported; true in the base.
+    virtual void CreateParameterList(HevKrRefPtr<HevKrParList>& out) = 0;
+    // Builds with the mode: 0 apply, 1 preview, 2 final build (also the
+    // replay for crash recovery), 3 update by the feature manager. 0 means
+    // built; 3 (failed) and 4 (nothing ran) mean no result.
+    virtual int Execute(int mode) = 0;
+    // Execute with the same mode.
+    virtual int ExecuteDirect(int mode);
+    // True when the inputs the build cannot do without hold references.
+    virtual bool HasRequiredInputs() = 0;
+    // Execute (2); the datum operators answer 0 without building.
+    virtual int ExecuteInMode2();
+    virtual bool IsRecordedOnEnd();
+    // The feature type name ("HevKrXFillet", ...); empty in the base.
+    virtual HevKrWString GetFeatureType() const;
+    virtual void OnStartFromInterrupt(const HevKrWString& selectionName);
+    // The datum test: true for the datum operators (their per-object
+    // parameter sets keep only marked values); false in the base.
+    virtual bool IsDatum() const;
+    // Whether the representation may build and create results; true.
+    virtual bool CanExecute();
+    // True for operators whose parameter changes record no local undo step.
+    virtual bool SkipsLocalUndo();
+    virtual bool KeepsResultSubObjects();
+    virtual bool IsIndividualDatumCreation();
+    virtual void OnDelete();
+    // The references of the two support inputs and the supports of the
+    // topology operator ("split results": {existing references, new
+    // topology} twice); nothing in the base.
+    virtual void GetSupportInputs(InfoList& references1, TopObjectList& objects1, InfoList& references2,
+                                  TopObjectList& objects2);
+    // Same role under the representation's name.
+    void GetSplitResults(InfoList& references1, TopObjectList& objects1, InfoList& references2,
+                         TopObjectList& objects2) {
+        GetSupportInputs(references1, objects1, references2, objects2);
+    }
+    // The result of the operator's topology operator; nothing in the base.
+    virtual void GetTopOperatorResult(HevKrRefPtr<HevKrTopObject>& out);
+    virtual void GetModifiedObjects(InfoList& out);
+    // Reads "ConfigKey", decides the configuration the feature is built with
+    // and makes it the process-wide current one; false for a feature made by
+    // a newer release.
     virtual bool CheckConfigVersion();
+    virtual bool IsConfigSupported(int first, int second);
+    virtual int GetReleaseNumber();
     virtual bool CreateTopOperator();
-    // Applies the old/new pairs of the records to the feature inputs of the
-    // list (nested lists included): items referencing a replaced object
-    // follow to the new one, items referencing a deleted object go. The
-    // records that touched an input are appended to applied (when given).
-    // True when any input reference changed.
+    virtual bool OnConfigUpgrade(int first);
+    // The stored stream version; false in the base.
+    virtual bool OnStreamVersion(int version);
+    // The representation hands the feature's reference object here (the
+    // change source); only an HevKrInputChangeSource changes anything.
+    virtual void OnInputChanged(HevKrBaseUnknown* source);
+    virtual void ClearInputChanged();
+    virtual void OnResultCreated();
+    // Called after a stored list was read in; nothing in the base.
+    virtual void OnParametersLoaded();
+    virtual void ResetState();
+    virtual void ApplyTrim(int option);
+    virtual bool PrepareTrim();
+    virtual void GetSupportInfos(InfoList& out);
+    virtual bool IsDisassembleDatum();
+    virtual bool IsCreateBezier();
+    virtual int GetCreateBezierMode();
+    virtual bool IsDatumCreationDisabled();
+    // Makes a new feature of the operator's list in the current model
+    // access's document; false when that fails.
+    virtual bool RecreateFeature(HevKrRefPtr<HevKrFeature>& feature, HevKrRefPtr<HevKrParList>& list);
+
+    // ---- inputs and modification records
+
+    // Whether a counting record's old or new object is referenced by an item.
+    virtual bool IsInputAffected(const HevKrFeatureInput* input, const HevKrModificationList& records);
+    virtual bool IsListAffected(const HevKrParList* list, const HevKrModificationList& records);
+    virtual bool IsAffectedByChange(const HevKrChangeObjectsEvent& event);
+    // Same role as IsListAffected under the representation's name.
+    bool UpdateListInputs(const HevKrParList* list, const HevKrModificationList& records) {
+        return IsListAffected(list, records);
+    }
+    // Applies the records to the input: items of a deleted object go, items
+    // of a replaced object follow to the new one; visibility and name records
+    // are only reported while accepted. Each record is appended to applied
+    // (when given) once per matching item. True when an item matched.
+    virtual bool ApplyModificationInfo(HevKrFeatureInput* input, const HevKrModificationList& records,
+                                       HevKrModificationList* applied);
+    // The same over every input of the list (nested lists and arrays).
     virtual bool ApplyListModificationInfo(HevKrParList* list, const HevKrModificationList& records,
                                            HevKrModificationList* applied);
     // The same over the operator's own list.
     virtual bool ApplyModificationInfoToInputs(const HevKrModificationList& records, HevKrModificationList* applied);
-    // Appends the references of the feature inputs of the list (nested lists
-    // included), each host object once; with hiddenOnly only those of inputs
-    // whose hide-input flag is set.
-    virtual void CollectInputInfos(const HevKrParList* list, bool hiddenOnly, InfoList& out) const;
+    // Appends the references of the input not yet in out (each object once).
+    virtual void CollectInputInfos(const HevKrFeatureInput* input, InfoList& out) const;
+    // The references of the inputs of the list (nested lists, not arrays);
+    // with onlyHighlighted only those of inputs whose hide flag is set.
+    virtual void CollectListInputInfos(const HevKrParList* list, InfoList& out, bool onlyHighlighted) const;
+    virtual void CollectAllInputInfos(InfoList& out, bool onlyHighlighted) const;
+    // Same role as CollectListInputInfos (the feature tree's argument order).
+    void CollectInputInfos(const HevKrParList* list, bool hiddenOnly, InfoList& out) const {
+        CollectListInputInfos(list, out, hiddenOnly);
+    }
+    // The hidden input object lying under the component the reference names
+    // (a face or an edge of a result); empty for a whole-object reference.
+    virtual void FindInputInfoAt(HevKrRefPtr<HevKrFeatureInfo>& out, const HevKrFeatureInfo* info) const;
+    // For every support reference, whether no feature has it as result.
+    virtual void GetSupportsWithoutFeature(std::vector<bool>& out);
 
-    // ---- parameter list and inputs
+    bool ReferencesObject(const HevKrFeatureInfo* info) const;
+    bool ApplyReplacement(const HevKrRefPtr<HevKrFeatureInfo>& oldInfo, const HevKrRefPtr<HevKrFeatureInfo>& newInfo);
+    bool HasPendingVisibilityChange(const HevKrFeatureInput* input, bool check) const;
+    void ApplyInputVisibility(HevKrFeatureInput* input);
+    bool ExpandFeatureResults(HevKrFeatureInput* input, const HevKrWString& featureType, DefinitionList& out);
+    void DeleteResultObject(const HevKrFeatureInfo* info);
 
+    // ---- parameter list and input table
+
+    // The cell of the list (the stream and the per-object sets work on it).
     HevKrRefPtr<HevKrParList>& GetParameterListCell() { return m_list; }
     HevKrParList* GetParameterList() const { return m_list.Get(); }
-    void SetParameterList(const HevKrRefPtr<HevKrParList>& list) { m_list = list; }
-    void SetObjectList(const InputList& inputs) { m_objectList = inputs; }
-    const InputList& GetObjectList() const { return m_objectList; }
+    // Also reads "MaxResultDomains".
+    void SetParameterList(const HevKrRefPtr<HevKrParList>& list);
+    void SetInputTable(const InputTable& table);
+    const InputTable& GetInputTable() const { return m_inputTable; }
+    // The input table from a list of feature inputs (the object list).
+    void SetObjectList(const InputList& inputs);
+    InputList GetObjectList() const;
+
+    void GetInputTopObject(HevKrRefPtr<HevKrTopObject>& out, const HevKrWString& name, bool assembleMultiple);
+    void GetInputTopObjects(const HevKrWString& name, TopObjectList& out);
+    void GetInputTopObjects(const HevKrWString& name, int kind, TopObjectList& out, bool requireVisible,
+                            bool excludePlanes);
+    int GetInputCount(const HevKrWString& name) const;
 
     // ---- build context
 
     void SetJournal(const HevKrRefPtr<HevKrJournal>& journal);
     const HevKrRefPtr<HevKrJournal>& GetJournal() const { return m_journal; }
-    void SetFeature(HevKrFeature* feature) { m_feature = feature; }
-    HevKrFeature* GetFeature() const { return m_feature; }
-    // The save type of the change that started an update.
+    void SetFeature(const HevKrRefPtr<HevKrFeature>& feature);
+    const HevKrRefPtr<HevKrFeature>& GetFeature() const { return m_feature; }
+    // The reference object (change source) of the feature.
+    void SetChangeSource(HevKrBaseUnknown* source);
+    HevKrBaseUnknown* GetChangeSource() const { return m_changeSource.Get(); }
+    HevKrRefPtr<HevKrConfig>& GetConfig() { return m_config; }
+    // Makes the configuration saved at the check current again: drops the
+    // feature's configuration from the process after a build.
+    void RestoreCurrentConfig();
+    // The save type of the change that started an update (written by the
+    // feature definition).
     void SetUpdateMode(int mode) { m_updateMode = mode; }
     int GetUpdateMode() const { return m_updateMode; }
+
+    void SetInteractive(bool on) { m_interactive = on; }
+    bool IsInteractive() const { return m_interactive; }
+    void SetWarnNewerRelease(bool on) { m_warnNewerRelease = on; }
+    bool IsWarnNewerRelease() const { return m_warnNewerRelease; }
+    // The datum-built flag: set by the representation before a datum build.
+    void SetDatumBuild(bool on) { m_datumBuild = on; }
+    bool IsDatumBuild() const { return m_datumBuild; }
+    // The new-object flag: the representation drops its previous result
+    // reference after a successful build while it is set, then clears it.
+    void SetKeepNewResult(bool on) { m_keepNewResult = on; }
+    bool IsKeepNewResult() const { return m_keepNewResult; }
+    void SetResultFlag(bool on) { m_resultFlag = on; }
+    bool GetResultFlag() const { return m_resultFlag; }
+    void SetEditingExisting(bool on) { m_editingExisting = on; }
+    bool IsEditingExisting() const { return m_editingExisting; }
+    void SetNoBezierResult(bool on) { m_noBezierResult = on; }
+    bool IsNoBezierResult() const { return m_noBezierResult; }
+    void SetAcceptVisibilityRecords(bool on) { m_acceptVisibilityRecords = on; }
+    bool IsAcceptVisibilityRecords() const { return m_acceptVisibilityRecords; }
+    void SetAcceptNameRecords(bool on) { m_acceptNameRecords = on; }
+    bool IsAcceptNameRecords() const { return m_acceptNameRecords; }
+    int GetMaxResultDomains() const { return m_maxResultDomains; }
+    bool IsInputChanged() const { return m_inputChanged; }
+    const Krx3DPoint& GetChangePoint() const { return m_point; }
+    const Krx3DDirection& GetChangeDirection() const { return m_direction; }
+    // Counted references released with the operator.
+    void AddExtraReference(const HevKrRefPtr<HevKrBaseUnknown>& object) { m_extra.push_back(object); }
+
+    // ---- options of the list
+
+    void GetSegmentationSettings(int& mode, bool& createBezier, bool& direct) const;
+    void UpdateApproxOrder();
+    bool IsCreateModellingFeature() const;
+    int GetDatumCreationMode() const;
+    void SetDatumCreationMode(int mode);
+    int GetDatumCreationFlags();
+    static int GetDatumCreationFlagsOf(const HevKrParList* list);
 
     // ---- result
 
     void SetResult(const HevKrRefPtr<HevKrTopObject>& result);
-    HevKrRefPtr<HevKrTopObject>& GetResult() { return m_result; }
+    // The result cell; a single-face result is first converted to Bezier
+    // form when the list asks for it (once per result).
+    HevKrRefPtr<HevKrTopObject>& GetResult();
     // The result topology becomes that of the referenced object.
     void SetResultFromInfo(const HevKrFeatureInfo* info);
+    // Joins the objects with the operator's journal into the result
+    // (AssembleResults) or into out (Assemble); false when the join fails.
+    bool AssembleResult(const TopObjectList& objects);
+    bool AssembleResults(const TopObjectList& objects) { return AssembleResult(objects); }
+    bool Assemble(const TopObjectList& objects, HevKrRefPtr<HevKrTopObject>& out);
     // The first object of an input with the hide-input flag whose topology
     // passes within 1e-8 of a point of the given object; null when none.
-    // Nothing is found before topology distances are available.
     HevKrRefPtr<HevKrFeatureInfo> FindHiddenInputAt(const HevKrFeatureInfo* info) const;
 
     // ---- morphing
@@ -105,14 +272,39 @@ class HevKrBuildOperator : public HevKrBaseUnknown {
     int ApplyMorphing();
     void AdoptMorphTarget(const HevKrFeatureInfo* target);
 
+protected:
+    // Converts a single-face result to Bezier form; false (out untouched)
+    // when no conversion was made.
+    virtual bool ConvertToBezier(const HevKrRefPtr<HevKrTopObject>& source, HevKrRefPtr<HevKrTopObject>& out);
+
 private:
     HevKrRefPtr<HevKrParList> m_list;
-    InputList m_objectList;
-    HevKrRefPtr<HevKrJournal> m_journal;
-    HevKrFeature* m_feature = nullptr;
-    int m_updateMode = 0;
     HevKrRefPtr<HevKrTopObject> m_result;
+    HevKrRefPtr<HevKrBaseUnknown> m_changeSource;
+    HevKrRefPtr<HevKrJournal> m_journal;
+    HevKrRefPtr<HevKrConfig> m_config;
+    HevKrRefPtr<HevKrConfig> m_savedCurrentConfig;
+    bool m_noBezierResult = false;
+    // The result as it stood after its last Bezier check: the same result is
+    // not converted again.
+    HevKrRefPtr<HevKrTopObject> m_bezierChecked;
     HevKrRefPtr<HevKrTopObject> m_morphSource;
     HevKrRefPtr<HevKrTopObject> m_morphTarget;
-    bool m_morphStarted = false;
+    bool m_morphActive = false;
+    HevKrRefPtr<HevKrFeature> m_feature;
+    bool m_resultFlag = false;
+    bool m_interactive = false;
+    InputTable m_inputTable;
+    std::vector<HevKrRefPtr<HevKrBaseUnknown>> m_extra;
+    int m_maxResultDomains = 0;
+    bool m_datumBuild = false;
+    bool m_warnNewerRelease = true;
+    bool m_inputChanged = false;
+    Krx3DPoint m_point;
+    Krx3DDirection m_direction;
+    bool m_editingExisting = false;
+    bool m_acceptVisibilityRecords = false;
+    bool m_acceptNameRecords = false;
+    int m_updateMode = 0;
+    bool m_keepNewResult = false;
 };

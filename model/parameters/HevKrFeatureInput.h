@@ -158,6 +158,14 @@ class HevKrFeatureInput : public HevKrParBase {
     void SetCollectedByFeature(bool on) { m_collectedByFeature = on; }
     int GetUnresolvedCount() const { return m_unresolvedCount; }
     void SetUnresolvedCount(int count) { m_unresolvedCount = count; }
+    // Whether the unresolved count above (invalid B-reps met while resolving
+    // the references) is checked before an update builds.
+    bool IsInvalidBrepCheck() const { return m_invalidBrepCheck; }
+    void SetInvalidBrepCheck(bool on) { m_invalidBrepCheck = on; }
+    // Reference modes 1 and 2 ask the build to check that every reference
+    // still resolves.
+    int GetReferenceMode() const { return m_referenceMode; }
+    void SetReferenceMode(int mode) { m_referenceMode = mode; }
 
     // ---- topology of the items ----
     // Appends the topology objects of the items of the dimension kind (-1
@@ -243,6 +251,8 @@ private:
     bool m_externalHighlight = false;
     bool m_changed = true;
     std::int32_t m_unresolvedCount = 0;
+    bool m_invalidBrepCheck = false;
+    std::int32_t m_referenceMode = 0;
     bool m_creationOption = false;
     bool m_assignedBySystem = false;
     bool m_filledFromResult = false;

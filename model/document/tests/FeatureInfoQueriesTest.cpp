@@ -581,11 +581,19 @@ TEST_F(FeatureInfoQueriesTest, HostElementsThisHostDoesNotHave) {
     EXPECT_TRUE(inputs.empty());
 }
 
+// Builds nothing; only its list matters here.
+class ListOnlyOperator : public HevKrBuildOperator {
+    HEVKR_DECLARE_CLASS(ListOnlyOperator, HevKrBuildOperator)
+    void CreateParameterList(HevKrRefPtr<HevKrParList>& out) override { out.Reset(); }
+    int Execute(int) override { return 3; }
+    bool HasRequiredInputs() override { return true; }
+};
+
 // Knows one feature type, "TestLoft".
 class OneTypeCreator : public HevKrFeatureCreator {
 public:
     HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
-        return Known(typeName) ? HevKrMakeRef<HevKrBuildOperator>() : nullptr;
+        return Known(typeName) ? HevKrMakeRef<ListOnlyOperator>() : nullptr;
     }
     int GetTypeCode(const HevKrWString& typeName) override { return Known(typeName) ? 7 : 0; }
     HevKrWString GetCommandName(const HevKrWString&) override { return HevKrWString(); }
@@ -604,7 +612,7 @@ TEST_F(FeatureInfoQueriesTest, TextAndInputsOfTheFeatureWhoseResultItIs) {
     CRhinoObject* curveB = AddPolyline();
 
     // An operator whose one input holds two curves and a point.
-    auto op = HevKrMakeRef<HevKrBuildOperator>();
+    auto op = HevKrMakeRef<ListOnlyOperator>();
     auto list = HevKrMakeRef<HevKrParList>(HevKrWString(u"TestLoft"));
     auto input = HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Sections"), HevKrParKindFeatureInput, 1, false, true);
     for (const CRhinoObject* object : {static_cast<const CRhinoObject*>(curveA),

@@ -28,10 +28,13 @@ HevKrRefPtr<HevKrParList> Variant(const HevKrRefPtr<HevKrParList>& list, double 
 
 class PlainOperator : public HevKrBuildOperator {
     HEVKR_DECLARE_CLASS(PlainOperator, HevKrBuildOperator)
+    void CreateParameterList(HevKrRefPtr<HevKrParList>& out) override { out.Reset(); }
+    int Execute(int) override { return 3; }
+    bool HasRequiredInputs() override { return true; }
 };
 
-class DatumOperator : public HevKrBuildOperator {
-    HEVKR_DECLARE_CLASS(DatumOperator, HevKrBuildOperator)
+class DatumOperator : public PlainOperator {
+    HEVKR_DECLARE_CLASS(DatumOperator, PlainOperator)
     bool IsDatum() const override { return true; }
 };
 

@@ -1,0 +1,453 @@
+// Test support for the model access: a driver that makes the calls of the
+// command framework in its order (activation with the initial transaction,
+// builds inside transactions, local undo and redo, cancel with the interrupt
+// state, end), test operators with interaction settings in their lists, a
+// recorder of the model events and a field-by-field dump of parameter lists.
+#pragma once
+
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrEventHubs.h"
+#include "framework/HevKrEventsModel.h"
+#include "framework/HevKrEventsPar.h"
+#include "framework/HevKrParList.h"
+#include "framework/HevKrParValue.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrModelAccess.h"
+#include "model/document/HevKrTransaction.h"
+#include "model/document/tests/StandInDocument.h"
+#include "model/features/HevKrFeature.h"
+#include "model/features/HevKrFeatureRep.h"
+#include "model/features/HevKrPartDocument.h"
+#include "model/parameters/HevKrParArray.h"
+#include "testing/OrvaneTestFeatures.h"
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ModelAccessTest {
+
+inline std::string Narrow(const HevKrString& text) {
+    return text.GetLength() > 0 ? std::string(text.GetData(), static_cast<std::size_t>(text.GetLength()))
+                                : std::string();
+}
+
+inline std::string Narrow(const HevKrWString& text) { return Narrow(HevKrString(text)); }
+
+// ---------------------------------------------------------------------------
+// Field-by-field view of a parameter list: one entry per value, keyed by its
+// path ("Array[1]/Name"), holding its kind and value as text. Written with
+// the values' own getters only, so that comparing two dumps checks every
+// field independently of the code that copies lists.
+
+inline std::string ValueText(const HevKrParValue& value) {
+    std::ostringstream out;
+    out << value.GetKind() << ':';
+    switch (value.GetKind()) {
+        case HevKrParKindBool:
+            out << value.GetBool();
+            break;
+        case HevKrParKindInt:
+            out << value.GetInt();
+            break;
+        case HevKrParKindDouble:
+            out.precision(17);
+            out << value.GetDouble();
+            break;
+        case HevKrParKindWString:
+            out << Narrow(value.GetWString());
+            break;
+        case HevKrParKindInts:
+            for (int v : value.GetInts()) {
+                out << v << ',';
+            }
+            break;
+        case HevKrParKindDoubles:
+            out.precision(17);
+            for (double v : value.GetDoubles()) {
+                out << v << ',';
+            }
+            break;
+        default:
+            out << '?';
+            break;
+    }
+    return out.str();
+}
+
+inline void DumpList(const HevKrParList& list, const std::string& prefix, std::map<std::string, std::string>& out) {
+    for (int i = 0; i < list.GetChildCount(); ++i) {
+        HevKrParBase* child = list.GetChildAt(i);
+        if (child == nullptr) {
+            continue;
+        }
+        const std::string path = prefix + Narrow(child->GetName());
+        if (HevKrIsA<HevKrParArray>(child)) {
+            auto* array = static_cast<HevKrParArray*>(child);
+            out[path + "#count"] = std::to_string(array->GetCount());
+            for (int k = 0; k < array->GetCount(); ++k) {
+                HevKrRefPtr<HevKrParList> element;
+                if (array->GetElement(k, element) && element) {
+                    DumpList(*element, path + "[" + std::to_string(k) + "]/", out);
+                }
+            }
+        } else if (HevKrIsA<HevKrParList>(child)) {
+            DumpList(*static_cast<HevKrParList*>(child), path + "/", out);
+        } else if (auto* value = dynamic_cast<HevKrParValue*>(child)) {
+            out[path] = ValueText(*value);
+        }
+    }
+}
+
+inline std::map<std::string, std::string> Dump(const HevKrParList* list) {
+    std::map<std::string, std::string> out;
+    if (list != nullptr) {
+        DumpList(*list, std::string(), out);
+    }
+    return out;
+}
+
+// The entries whose value differs (or that exist on one side only).
+inline std::vector<std::string> DifferingFields(const std::map<std::string, std::string>& a,
+                                                const std::map<std::string, std::string>& b) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : a) {
+        auto it = b.find(name);
+        if (it == b.end() || it->second != value) {
+            names.push_back(name);
+        }
+    }
+    for (const auto& [name, value] : b) {
+        if (a.find(name) == a.end()) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+// Test operators
+
+// The copy operator with the settings a modelling command keeps across a
+// local undo and model parameters that an undo restores: a double "Offset"
+// (already in the copy operator), "Weight", "Label", the kept
+// "SmoothTolerance", "ConvertMaxOrder", the fix-rows vector, a matching
+// array of two elements with the kept "MatchContinuity" and the restored
+// "MatchWeight", and the undo-redo toggle.
+class ModelOperator : public FeatureTreeTest::CopyOperator {
+    HEVKR_DECLARE_CLASS(ModelOperator, FeatureTreeTest::CopyOperator)
+
+    // Every list is a copy of one template, as the parameter factory gives
+    // the lists of a feature type: the same parameter ids in every command.
+    explicit ModelOperator(bool datum = false) : CopyOperator("model"), m_datum(datum) {
+        HevKrRefPtr<HevKrParBase> copy;
+        Template()->CreateClone(copy, false);
+        HevKrRefPtr<HevKrParList> list(static_cast<HevKrParList*>(copy.Get()));
+        SetParameterList(list);
+        input.Reset();
+        HevKrRefPtr<HevKrParBase> found;
+        list->FindChild(HevKrWString(u"Input"), found);
+        if (found && HevKrIsA<HevKrFeatureInput>(found.Get())) {
+            input = HevKrRefPtr<HevKrFeatureInput>(static_cast<HevKrFeatureInput*>(found.Get()));
+        }
+    }
+
+    // The copy operator's list with the settings and values listed above.
+    static const HevKrRefPtr<HevKrParList>& Template() {
+        static HevKrRefPtr<HevKrParList> made = [] {
+            FeatureTreeTest::CopyOperator base;
+            HevKrRefPtr<HevKrParList> list(base.GetParameterList());
+            auto add = [&list](const char16_t* name, int kind) {
+                auto value = HevKrMakeRef<HevKrParValue>(HevKrWString(name), kind);
+                list->AddParameter(value);
+                return value;
+            };
+            add(u"Weight", HevKrParKindDouble)->SetDouble(1.0);
+            add(u"Label", HevKrParKindWString)->SetWString(HevKrWString(u"first"));
+            add(u"SmoothTolerance", HevKrParKindDouble)->SetDouble(0.01);
+            add(u"ConvertMaxOrder", HevKrParKindInt)->SetInt(6);
+            add(u"NurbsSrfFixRows", HevKrParKindInts)->SetInts(std::vector<std::int32_t>{0, 0, 0, 0, 7});
+            add(u"UndoRedoToggle", HevKrParKindBool)->SetBool(false);
+            auto prototype = HevKrMakeRef<HevKrParList>(HevKrWString(u"Matching"));
+            prototype->AddParameter(HevKrMakeRef<HevKrParValue>(HevKrWString(u"MatchContinuity"), HevKrParKindInt));
+            prototype->AddParameter(HevKrMakeRef<HevKrParValue>(HevKrWString(u"MatchWeight"), HevKrParKindDouble));
+            auto array = HevKrMakeRef<HevKrParArray>(HevKrWString(u"MatchingParArray"),
+                                                     HevKrRefPtr<HevKrParBase>(prototype), true, 0);
+            list->AddParameter(array);
+            array->AddElement(-1, -1, false);
+            array->AddElement(-1, -1, false);
+            return list;
+        }();
+        return made;
+    }
+
+    // Posts a message of postKind (when set) during each build.
+    int Execute(int mode) override {
+        if (postKind != 0) {
+            PostErrorMessageText(HevKrWString(u"test message"), postKind);
+        }
+        return CopyOperator::Execute(mode);
+    }
+
+    bool IsDatum() const override { return m_datum; }
+
+    int postKind = 0;
+    // The recovery rebuild runs the ordinary build.
+    int ExecuteInMode2() override { return Execute(2); }
+
+private:
+    bool m_datum;
+};
+
+// Element k of the matching array of the list.
+inline HevKrRefPtr<HevKrParList> MatchingElement(const HevKrParList* list, int k) {
+    HevKrRefPtr<HevKrParBase> found;
+    list->FindParameter(HevKrWString(u"MatchingParArray"), found, -1);
+    HevKrRefPtr<HevKrParList> element;
+    if (found && HevKrIsA<HevKrParArray>(found.Get())) {
+        static_cast<HevKrParArray*>(found.Get())->GetElement(k, element);
+    }
+    return element;
+}
+
+// Sets the model parameters and the kept settings of the list from one seed.
+inline void SetAll(HevKrParList* list, int seed) {
+    list->SetDouble(HevKrWString(u"Offset"), 0.5 * seed);
+    list->SetDouble(HevKrWString(u"Weight"), 1.0 + seed);
+    list->SetWString(HevKrWString(u"Label"), HevKrWString(seed));
+    list->SetDouble(HevKrWString(u"SmoothTolerance"), 0.001 * (seed + 1));
+    list->SetInt(HevKrWString(u"ConvertMaxOrder"), 3 + seed);
+    HevKrRefPtr<HevKrParValue> rows;
+    list->FindValue(HevKrWString(u"NurbsSrfFixRows"), rows, -1);
+    rows->SetInts(std::vector<std::int32_t>{seed, seed + 1, seed + 2, seed + 3, 100 + seed});
+    for (int k = 0; k < 2; ++k) {
+        HevKrRefPtr<HevKrParList> element = MatchingElement(list, k);
+        element->SetInt(HevKrWString(u"MatchContinuity"), seed + k);
+        element->SetDouble(HevKrWString(u"MatchWeight"), 0.25 * seed + k);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Model events
+
+class ModelEventRecorder : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(ModelEventRecorder, HevKrEventSubscriber)
+
+    struct Recovery {
+        std::string display;
+        bool enabled;
+    };
+    struct Interrupt {
+        std::string display;
+        bool busy;
+        bool restartable;
+    };
+    struct CreateCommand {
+        std::string name;
+        bool flag;
+    };
+
+    void Start() {
+        HevKrModelEventHandler* handler = HevKrModelEventHandler::Instance();
+        handler->AddListenerEvent(this, HevKrRecoveryInfoEvent());
+        handler->AddListenerEvent(this, HevKrInterruptInfoEvent());
+        handler->AddListenerEvent(this, HevKrCreateFeatCmdEvent());
+    }
+    void Stop() {
+        if (HevKrModelEventHandler* handler = HevKrModelEventHandler::Get()) {
+            handler->RemoveListener(this);
+        }
+    }
+    void Clear() {
+        recovery.clear();
+        interrupts.clear();
+        commands.clear();
+    }
+
+    void OnEvent(HevKrEvent& event, HevKrEventSender& /*sender*/) override {
+        if (HevKrIsA<HevKrRecoveryInfoEvent>(&event)) {
+            auto& e = static_cast<HevKrRecoveryInfoEvent&>(event);
+            recovery.push_back({Narrow(e.text2), e.flag});
+        } else if (HevKrIsA<HevKrInterruptInfoEvent>(&event)) {
+            auto& e = static_cast<HevKrInterruptInfoEvent&>(event);
+            interrupts.push_back({Narrow(e.text2), e.flag1, e.flag2});
+        } else if (HevKrIsA<HevKrCreateFeatCmdEvent>(&event)) {
+            auto& e = static_cast<HevKrCreateFeatCmdEvent&>(event);
+            commands.push_back({Narrow(e.text), e.flag});
+        }
+    }
+
+    std::vector<Recovery> recovery;
+    std::vector<Interrupt> interrupts;
+    std::vector<CreateCommand> commands;
+};
+
+// Counts the modify events of one parameter.
+class ModifyCounter : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(ModifyCounter, HevKrEventSubscriber)
+    void OnEvent(HevKrEvent& event, HevKrEventSender& /*sender*/) override {
+        if (HevKrIsA<HevKrParModifyEvent>(&event)) {
+            ++count;
+        }
+    }
+    int count = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The command framework's calls
+
+class CommandDriver {
+public:
+    // The operator is taken by reference to the caller's holder and read
+    // only here, so that a feature made in the same call expression (which
+    // fills that holder) is made first.
+    template <class Operator>
+    CommandDriver(int commandId, const HevKrRefPtr<HevKrFeature>& feature, const HevKrRefPtr<Operator>& op)
+        : m_id(commandId), m_feature(feature), m_op(op.Get()) {}
+
+    // Binding to the document's access and activation: the representation,
+    // the initial transaction, then report-warnings on.
+    void Activate(const HevKrRefPtr<HevKrPartDocument>& document, bool newFeature, int mode = 0,
+                  bool freeze = false) {
+        m_access = HevKrModelAccess::GetInstanceForDocument(document);
+        ASSERT_TRUE(m_access);
+        m_rep = m_access->GetFeatureRep(m_feature);
+        ASSERT_TRUE(m_rep);
+        if (m_rep->GetOperator() != m_op.Get()) {
+            m_rep->SetOperator(m_op.Get());
+        }
+        m_access->CreateInitialTransaction(mode, freeze, m_id, m_rep, newFeature);
+        m_access->SetReportWarnings(true);
+    }
+
+    // One step: a transaction begun (or the open one reused), the build, the
+    // transaction closed.
+    bool Build(const char16_t* name = u"Apply", int mode = 0) {
+        m_access->SetUndoRedoRunning(false);
+        m_access->SetFailed(false);
+        const int tan = m_access->BeginTransaction(m_id, HevKrWString(name), false);
+        const bool built = m_access->DoTransaction(tan, m_rep, mode, true, true, true, HevKrBuildProgress());
+        if (built) {
+            m_access->EndTransaction(m_access->GetCurrentTan(), true);
+        } else {
+            m_access->AbortTransaction(tan);
+        }
+        return built;
+    }
+
+    bool Undo() {
+        m_access->SetUndoRedoRunning(true);
+        const bool done = m_access->RestorePreviousTransaction();
+        m_access->SetLocalRestoreDone(true);
+        return done;
+    }
+
+    bool Redo() {
+        m_access->SetUndoRedoRunning(true);
+        const bool done = m_access->RestoreNextTransaction();
+        m_access->SetLocalRestoreDone(true);
+        return done;
+    }
+
+    // A dialog asks for another feature-creating command.
+    bool RequestOtherCommand(const char* commandName) {
+        const bool recorded = HevKrModelAccess::RecordInterruption();
+        if (m_access) {
+            m_access->PublishCreateFeatureCommand(HevKrString(commandName), true);
+        }
+        return recorded;
+    }
+
+    // Cancel, then end as a cancelled command. Answers whether a recovery
+    // save was made.
+    bool Cancel(const HevKrRefPtr<HevKrFeatureInfo>& result, const HevKrWString& name, bool newFeature) {
+        bool featureTest = false;
+        bool saved = false;
+        if (!m_access || HevKrModelAccess::GetInterruptState(featureTest)) {
+            if (m_access) {
+                m_access->UpdateClosedSnapshot(m_id);
+                m_access->SetRestartInfo(m_id, result, name, HevKrString("TestCommand"), newFeature);
+            }
+        } else if (m_op->IsDatum()) {
+            saved = m_access->SaveForRecovery(m_id, result, result, name);
+        }
+        End(true, saved);
+        return saved;
+    }
+
+    void End(bool cancelled, bool savedOnCancel = false) {
+        bool saved = savedOnCancel;
+        if (cancelled && m_op->IsDatum()) {
+            saved = m_access->SaveForRecovery(m_id, m_rep->GetResultInfo(), m_rep->GetResultInfo(),
+                                              m_op->GetParameterList()->GetName());
+        }
+        if (!saved) {
+            m_access->DisableRecovery();
+        }
+        m_access->PublishRecoveryInfo(saved);
+        m_access->SetInterruptBusy(false);
+        m_access->RemoveCommandTransactions(m_id);
+    }
+
+    // The command object goes: its representation leaves the table and the
+    // last command lets go of the access.
+    void Release() {
+        if (!m_access) {
+            return;
+        }
+        const bool empty = m_access->RemoveFeatureRep(m_rep);
+        m_rep.Reset();
+        if (empty) {
+            m_access.Reset();
+            HevKrModelAccess::ClearInstance();
+        }
+    }
+
+    HevKrParList* List() const { return m_rep ? m_rep->GetParameterList() : m_op->GetParameterList(); }
+    const HevKrRefPtr<HevKrModelAccess>& Access() const { return m_access; }
+    const HevKrRefPtr<HevKrFeatureRep>& Rep() const { return m_rep; }
+    int Id() const { return m_id; }
+
+private:
+    int m_id;
+    HevKrRefPtr<HevKrFeature> m_feature;
+    HevKrRefPtr<HevKrBuildOperator> m_op;
+    HevKrRefPtr<HevKrModelAccess> m_access;
+    HevKrRefPtr<HevKrFeatureRep> m_rep;
+};
+
+// ---------------------------------------------------------------------------
+// Fixture: a fresh stand-in document, no access left from earlier tests, the
+// message queue empty and the model events recorded.
+
+class ModelAccessFixture : public StandInDocumentTest {
+protected:
+    void SetUp() override {
+        HevKrModelAccess::ReleaseInstance();
+        StandInDocumentTest::SetUp();
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        m_document = HevKrPartDocument::GetCurrent();
+        m_events = HevKrMakeRef<ModelEventRecorder>();
+        m_events->Start();
+    }
+    void TearDown() override {
+        m_events->Stop();
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        HevKrModelAccess::ReleaseInstance();
+    }
+
+    // A feature of the type over a new input line.
+    HevKrRefPtr<HevKrFeature> MakeFeature(const char16_t* type, HevKrRefPtr<ModelOperator>& op, bool datum = false,
+                                          double x = 0.0) {
+        op = HevKrMakeRef<ModelOperator>(datum);
+        CRhinoObject* line = AddLine(ON_3dPoint(x, 0, 0), ON_3dPoint(x, 1, 0));
+        op->input->SetSingleFeatureInfo(HevKrFeatureInfo::FromObject(line).Get());
+        return HevKrMakeRef<HevKrFeature>(HevKrWString(type), m_document.Get(), true);
+    }
+
+    HevKrRefPtr<HevKrPartDocument> m_document;
+    HevKrRefPtr<ModelEventRecorder> m_events;
+};
+
+}  // namespace ModelAccessTest

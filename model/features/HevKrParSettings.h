@@ -1,0 +1,43 @@
+// Settings over a parameter list: loads a named variant of the list's values
+// into the list. The representation uses it to build the parameter variants
+// of a feature; the concrete settings (and their file format) live elsewhere,
+// this is the interface the build relies on.
+#pragma once
+
+#include "framework/HevKrBaseUnknown.h"
+#include "framework/HevKrParList.h"
+#include "framework/HevKrString.h"
+
+#include <functional>
+
+class HevKrParSettings : public HevKrBaseUnknown {
+    HEVKR_DECLARE_CLASS(HevKrParSettings, HevKrBaseUnknown)
+
+    explicit HevKrParSettings(HevKrParList* list) : m_list(list) {}
+    ~HevKrParSettings() override = default;
+    HevKrParSettings(const HevKrParSettings&) = delete;
+    HevKrParSettings& operator=(const HevKrParSettings&) = delete;
+
+    // Loads the named variant into the list; false when it cannot be loaded
+    // (the list then keeps whatever the attempt left in it).
+    virtual bool LoadVariant(const HevKrWString& fileName) = 0;
+
+    HevKrParList* GetList() const { return m_list.Get(); }
+
+    // The settings opened over a list. Installed at start-up by whoever
+    // provides variant files; without a maker there are no settings (null).
+    using Maker = std::function<HevKrRefPtr<HevKrParSettings>(HevKrParList* list)>;
+    static void SetMaker(Maker maker) { MakerCell() = std::move(maker); }
+    static HevKrRefPtr<HevKrParSettings> Open(HevKrParList* list) {
+        const Maker& maker = MakerCell();
+        return maker ? maker(list) : HevKrRefPtr<HevKrParSettings>();
+    }
+
+private:
+    static Maker& MakerCell() {
+        static Maker maker;
+        return maker;
+    }
+
+    HevKrRefPtr<HevKrParList> m_list;
+};
