@@ -9,11 +9,25 @@
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "platform/host/archive/zh_archive_chunks.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/brep/zh_object_io.h"
+#include "platform/host/geometry/opennurbs_arccurve.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/geometry/opennurbs_planesurface.h"
+#include "platform/host/geometry/opennurbs_pointcloud.h"
+#include "platform/host/geometry/opennurbs_pointgeometry.h"
+#include "platform/host/geometry/opennurbs_polycurve.h"
+#include "platform/host/geometry/opennurbs_polylinecurve.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +83,68 @@ KrxNurbsDiPar Surface(int orderU, int orderV, bool rational) {
         }
     }
     return surface;
+}
+
+std::string Bytes(const zh::MemoryArchive& a) {
+    return std::string(a.Buffer().begin(), a.Buffer().end());
+}
+
+// The stored geometry classes, one record each, and a chunk stream holding
+// some of them as the document file does.
+void SeedArchive() {
+    std::vector<std::unique_ptr<ON_Object>> objects;
+    auto* nurbs = new ON_NurbsCurve(3, true, 3, 4);
+    nurbs->MakeClampedUniformKnotVector();
+    for (int i = 0; i < 4; ++i) {
+        const double cv[4] = {0.5 * i, std::sin(1.0 * i), 0.2 * i, 1.0 + 0.25 * (i % 2)};
+        nurbs->SetCV(i, ON::homogeneous_rational, cv);
+    }
+    objects.emplace_back(nurbs);
+    objects.emplace_back(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 2, 3)));
+    objects.emplace_back(new ON_ArcCurve(ON_Arc(ON_Circle(ON_3dPoint(1, 1, 0), 2.0), 1.5)));
+    ON_3dPointArray points;
+    for (int i = 0; i < 4; ++i) points.Append(ON_3dPoint(i, i % 2, 0));
+    objects.emplace_back(new ON_PolylineCurve(points));
+    auto* chain = new ON_PolyCurve();
+    chain->Append(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+    chain->Append(new ON_LineCurve(ON_3dPoint(1, 0, 0), ON_3dPoint(1, 1, 0)));
+    objects.emplace_back(chain);
+    auto* surface = new ON_NurbsSurface(3, false, 2, 3, 2, 3);
+    surface->MakeClampedUniformKnotVector(0);
+    surface->MakeClampedUniformKnotVector(1);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j) surface->SetCV(i, j, ON_3dPoint(i, j, 0.3 * i * j));
+    objects.emplace_back(surface);
+    auto* plane = new ON_PlaneSurface(ON_Plane::World_xy);
+    plane->SetExtents(0, ON_Interval(-1, 2), true);
+    objects.emplace_back(plane);
+    objects.emplace_back(new ON_Point(1, 2, 3));
+    objects.emplace_back(new ON_PointCloud(points));
+    auto* mesh = new ON_Mesh();
+    for (int i = 0; i < 4; ++i) mesh->SetVertex(i, points[i]);
+    mesh->SetQuad(0, 0, 1, 2, 3);
+    mesh->SetTriangle(1, 0, 2, 3);
+    objects.emplace_back(mesh);
+    ON_Surface* face_surface = new ON_PlaneSurface(ON_Plane::World_xy);
+    objects.emplace_back(ON_Brep::Create(face_surface));
+
+    int n = 0;
+    zh::MemoryArchive stream;
+    for (const auto& o : objects) {
+        if (!o) continue;
+        zh::MemoryArchive a;
+        if (zh::WriteObject(a, *o)) Seed("archive", "object" + std::to_string(n++), Bytes(a));
+        if (n % 3 == 0) {
+            zh::BeginWriteChunk(stream, 20);
+            stream.WriteInt32(1);
+            zh::WriteObject(stream, *o);
+            zh::EndWriteChunk(stream);
+        }
+    }
+    zh::BeginWriteChunk(stream, 0xFFFF);
+    stream.WriteInt32(1);
+    zh::EndWriteChunk(stream);
+    Seed("archive", "chunks", Bytes(stream));
 }
 
 }  // namespace
@@ -138,5 +214,7 @@ int main(int argc, char** argv) {
     Seed("blend_law", "seed0", Text(nurbs));
     Seed("blend_law", "seed1", Text(constant));
     Seed("blend_law", "seed2", Text(straight));
+
+    SeedArchive();
     return 0;
 }

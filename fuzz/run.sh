@@ -9,7 +9,7 @@
 # machine), every target. The corpus grows in <build>/corpus/<target>;
 # crashing and slow inputs land in <build>/findings/<target>. Environment:
 # ORVANE_FUZZ_BUILD (default build-fuzz), ORVANE_FUZZ_MAX_LEN (4096, 1024
-# for wires).
+# for wires, 8192 for document files).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -20,17 +20,23 @@ workers="${2:-3}"
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle message_file)
+  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle message_file archive document_file)
 fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_FUZZ=ON \
   -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
-ninja -C "$build" -j "$workers" fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}")
+ninja -C "$build" -j "$workers" fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}") \
+  $(case " ${targets[*]} " in (*" document_file "*) echo fuzz_document_file_seeds ;; esac)
 
 "$build/fuzz/fuzz_seeds" "$build/corpus"
 # Message files are seeded with the project's own.
 mkdir -p "$build/corpus/message_file"
 cp "$root"/Resources/NlsFiles/*/*.ZorNls "$build/corpus/message_file/" 2>/dev/null || true
+# Document files are seeded with documents the stand-in saves.
+if [ -x "$build/fuzz/fuzz_document_file_seeds" ]; then
+  mkdir -p "$build/corpus/document_file"
+  "$build/fuzz/fuzz_document_file_seeds" "$build/corpus/document_file"
+fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -47,9 +53,13 @@ for t in "${targets[@]}"; do
   if [ "$t" = wire ] && [ -z "${ORVANE_FUZZ_MAX_LEN:-}" ]; then
     max_len=1024
   fi
+  # Saved documents with a B-rep run past 4096 bytes.
+  if [ "$t" = document_file ] && [ -z "${ORVANE_FUZZ_MAX_LEN:-}" ]; then
+    max_len=8192
+  fi
   echo "== fuzz_$t: $workers x $per_job runs"
   if ! "$build/fuzz/fuzz_$t" -runs="$per_job" -jobs="$workers" -workers="$workers" \
-      -max_len="$max_len" $([ "$t" = message_file ] || echo "-dict=$here/dump.dict") \
+      -max_len="$max_len" $(case "$t" in (message_file|archive|document_file) ;; (*) echo "-dict=$here/dump.dict" ;; esac) \
       -artifact_prefix="$build/findings/$t/" -print_final_stats=1 \
       "$build/corpus/$t" >"$build/findings/$t.log" 2>&1; then
     status=1

@@ -9,8 +9,33 @@
 
 namespace zh {
 
+// The element kept in the store. std::vector<bool> packs bits and hands out
+// proxies, which would make operator[] return a reference to a temporary;
+// bools are therefore kept one per cell.
+template <class T>
+struct ArrayCell {
+    using type = T;
+    static T& Ref(type& c) { return c; }
+    static const T& Ref(const type& c) { return c; }
+};
+
+template <>
+struct ArrayCell<bool> {
+    struct type {
+        type() = default;
+        type(bool v) : value(v) {}
+        bool value = false;
+    };
+    static bool& Ref(type& c) { return c.value; }
+    static const bool& Ref(const type& c) { return c.value; }
+};
+
 template <class T>
 class ArrayStore {
+    using Cell = typename ArrayCell<T>::type;
+    static T& Ref(Cell& c) { return ArrayCell<T>::Ref(c); }
+    static const T& Ref(const Cell& c) { return ArrayCell<T>::Ref(c); }
+
 public:
     ArrayStore() = default;
     explicit ArrayStore(int capacity) { if (capacity > 0) m_a.reserve(static_cast<std::size_t>(capacity)); }
@@ -19,12 +44,12 @@ public:
     int Capacity() const { return static_cast<int>(m_a.capacity()); }
     bool IsEmpty() const { return m_a.empty(); }
 
-    T& operator[](int i) { return InRange(i) ? m_a[static_cast<std::size_t>(i)] : Scratch(); }
-    const T& operator[](int i) const { return InRange(i) ? m_a[static_cast<std::size_t>(i)] : Scratch(); }
-    T* At(int i) { return InRange(i) ? &m_a[static_cast<std::size_t>(i)] : nullptr; }
-    const T* At(int i) const { return InRange(i) ? &m_a[static_cast<std::size_t>(i)] : nullptr; }
-    T* Array() { return m_a.empty() ? nullptr : m_a.data(); }
-    const T* Array() const { return m_a.empty() ? nullptr : m_a.data(); }
+    T& operator[](int i) { return InRange(i) ? Ref(m_a[static_cast<std::size_t>(i)]) : Scratch(); }
+    const T& operator[](int i) const { return InRange(i) ? Ref(m_a[static_cast<std::size_t>(i)]) : Scratch(); }
+    T* At(int i) { return InRange(i) ? &Ref(m_a[static_cast<std::size_t>(i)]) : nullptr; }
+    const T* At(int i) const { return InRange(i) ? &Ref(m_a[static_cast<std::size_t>(i)]) : nullptr; }
+    T* Array() { return m_a.empty() ? nullptr : &Ref(m_a.front()); }
+    const T* Array() const { return m_a.empty() ? nullptr : &Ref(m_a.front()); }
     T* First() { return At(0); }
     const T* First() const { return At(0); }
     T* Last() { return At(Count() - 1); }
@@ -32,7 +57,7 @@ public:
 
     void Append(const T& x) { m_a.push_back(x); }
     void Append(int count, const T* p) { if (p) for (int i = 0; i < count; ++i) m_a.push_back(p[i]); }
-    T& AppendNew() { m_a.emplace_back(); return m_a.back(); }
+    T& AppendNew() { m_a.emplace_back(); return Ref(m_a.back()); }
     // Inserts before index i (0 <= i <= Count()); false otherwise.
     bool Insert(int i, const T& x)
     {
@@ -49,7 +74,7 @@ public:
     }
     void Remove() { if (!m_a.empty()) m_a.pop_back(); }
     void Empty() { m_a.clear(); }
-    void Destroy() { std::vector<T>().swap(m_a); }
+    void Destroy() { std::vector<Cell>().swap(m_a); }
     void Reserve(int capacity) { if (capacity > 0) m_a.reserve(static_cast<std::size_t>(capacity)); }
     void SetCapacity(int capacity)
     {
@@ -73,7 +98,7 @@ protected:
         scratch = T();
         return scratch;
     }
-    std::vector<T> m_a;
+    std::vector<Cell> m_a;
 };
 
 }  // namespace zh

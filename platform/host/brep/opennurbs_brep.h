@@ -251,6 +251,8 @@ public:
 
     static ON_Brep* New() { return new ON_Brep(); }
     ON_Brep* Duplicate() const override { return new ON_Brep(*this); }
+    bool Write(ON_BinaryArchive& archive) const override;
+    bool Read(ON_BinaryArchive& archive) override;
     // A brep of one untrimmed face on srf; takes ownership of srf and sets it to null
     // (also on failure, when srf is deleted). Null on failure.
     static ON_Brep* Create(ON_Surface*& srf);

@@ -1,6 +1,8 @@
 // Stands in for the host SDK: CRhinoApp, RhinoApp() and the test access zh::App.
 #include "platform/host/document/rhinoSdkApp.h"
 
+#include "platform/host/archive/zh_archive_chunks.h"
+#include "platform/host/document/zh_document_file.h"
 #include "platform/host/document/zh_document_internal.h"
 
 #include <cstdarg>
@@ -365,6 +367,45 @@ bool App::SaveDocument(const std::u16string& path)
     if (!doc || path.empty()) return false;
     const ON_wString p(path.c_str());
     zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnBeginSaveDocument(*doc, p.Array(), false); });
+    AppAccess::SetPath(*doc, path);
+    doc->SetModifiedFlag(false);
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnEndSaveDocument(*doc, p.Array(), false); });
+    return true;
+}
+
+CRhinoDoc* App::OpenDocumentFile(const std::u16string& path, DocumentFileReport* report)
+{
+    DocumentFileReport local;
+    DocumentFileReport& r = report ? *report : local;
+    r = DocumentFileReport();
+    MemoryArchive file;
+    std::string error;
+    if (path.empty() || !ReadFileArchive(Utf16ToUtf8(path), file, &error)) {
+        r.refused = true;
+        r.messages.push_back(error.empty() ? std::string("cannot open the file") : error);
+        return nullptr;
+    }
+    std::string reason;
+    if (!CheckDocumentHeader(file.Data(), file.Size(), &reason)) {
+        r.refused = true;
+        r.messages.push_back(reason);
+        return nullptr;
+    }
+    return OpenDocument(path, [&](CRhinoDoc& doc) { ReadDocumentBytes(doc, file.Data(), file.Size(), r); });
+}
+
+bool App::SaveDocumentFile(const std::u16string& path, std::string* error)
+{
+    CRhinoDoc* doc = RhinoApp().ActiveDoc();
+    if (!doc || path.empty()) {
+        if (error) *error = "no document or no file name";
+        return false;
+    }
+    const ON_wString p(path.c_str());
+    zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnBeginSaveDocument(*doc, p.Array(), false); });
+    // A watcher may have replaced the document.
+    doc = RhinoApp().ActiveDoc();
+    if (!doc || !zh::SaveDocument(*doc, path, error)) return false;
     AppAccess::SetPath(*doc, path);
     doc->SetModifiedFlag(false);
     zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnEndSaveDocument(*doc, p.Array(), false); });

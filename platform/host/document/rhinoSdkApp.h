@@ -53,6 +53,8 @@ CRhinoApp& RhinoApp();
 
 namespace zh {
 
+struct DocumentFileReport;
+
 // Test and shell access to the stand-in application.
 class App {
 public:
@@ -69,6 +71,18 @@ public:
     // and model name set, the modified flag cleared, OnEndSaveDocument.
     // Nothing is written (no file format yet). False for an empty path.
     static bool SaveDocument(const std::u16string& path);
+    // Opens the document file at the path (zh_document_file.h). A file that
+    // cannot be read or is no document is refused: null, the open document
+    // left as it was, no event. Otherwise as OpenDocument, the file's tables
+    // and objects read in, then the plug-ins' data, then OnEndOpenDocument;
+    // what was damaged or lost goes into the report (when given).
+    static CRhinoDoc* OpenDocumentFile(const std::u16string& path, DocumentFileReport* report = nullptr);
+    // Saves the open document into the file at the path: OnBeginSaveDocument,
+    // the file written (through a temporary file), then the path and model
+    // name set, the modified flag cleared, OnEndSaveDocument. When the file
+    // cannot be written: false with the reason in error, the old file intact,
+    // path and modified flag unchanged, and no OnEndSaveDocument.
+    static bool SaveDocumentFile(const std::u16string& path, std::string* error = nullptr);
     // Runs a command on the open document: OnBeginCommand, body, the undo
     // records left open closed, OnEndCommand with the body's result (failure
     // when the body throws; the exception is not passed on). Answers the

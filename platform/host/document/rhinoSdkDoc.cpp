@@ -2,6 +2,7 @@
 #include "platform/host/document/rhinoSdkDoc.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -106,12 +107,67 @@ CRhinoObject* Added(CRhinoDoc& doc, CRhinoObject* o)
 
 }  // namespace
 
-const ON_3dmConstructionPlane* CRhinoDocProperties::NamedConstructionPlane(int) const
+int CRhinoDocProperties::AddNamedConstructionPlane(const ON_3dmConstructionPlane& cplane)
 {
-    return nullptr;
+    if (!cplane.m_plane.IsValid() || !std::isfinite(cplane.m_grid_spacing))
+        return -1;
+    m_named_cplanes.push_back(cplane);
+    return static_cast<int>(m_named_cplanes.size()) - 1;
 }
 
-CRhinoDoc::CRhinoDoc() : m_serial(NextDocSerial()++), m_model_name(u"Untitled"), m_layer_table(*this)
+const ON_3dmConstructionPlane* CRhinoDocProperties::NamedConstructionPlane(int index) const
+{
+    if (index < 0 || index >= NamedConstructionPlaneCount())
+        return nullptr;
+    return &m_named_cplanes[static_cast<size_t>(index)];
+}
+
+bool CRhinoDocProperties::ModifyNamedConstructionPlane(int index, const ON_3dmConstructionPlane& cplane)
+{
+    if (index < 0 || index >= NamedConstructionPlaneCount()) return false;
+    if (!cplane.m_plane.IsValid() || !std::isfinite(cplane.m_grid_spacing)) return false;
+    m_named_cplanes[static_cast<size_t>(index)] = cplane;
+    return true;
+}
+
+bool CRhinoDocProperties::RemoveNamedConstructionPlane(int index)
+{
+    if (index < 0 || index >= NamedConstructionPlaneCount())
+        return false;
+    m_named_cplanes.erase(m_named_cplanes.begin() + index);
+    return true;
+}
+
+bool CRhinoDocProperties::RenameNamedConstructionPlane(int index, const char16_t* name)
+{
+    if (!name || index < 0 || index >= NamedConstructionPlaneCount())
+        return false;
+    m_named_cplanes[static_cast<size_t>(index)].m_name = ON_wString(name);
+    return true;
+}
+
+bool CRhinoDocProperties::RenameNamedConstructionPlane(int index, const wchar_t* name)
+{
+    if (!name)
+        return false;
+    // wchar_t holds whole code points here: encode them as UTF-16.
+    std::u16string text;
+    for (const wchar_t* c = name; *c; ++c) {
+        const auto cp = static_cast<unsigned long>(*c);
+        if (cp >= 0x10000 && cp <= 0x10FFFF) {
+            text.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else if (cp > 0x10FFFF) {
+            text.push_back(u'\uFFFD');
+        } else {
+            text.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return RenameNamedConstructionPlane(index, text.c_str());
+}
+
+CRhinoDoc::CRhinoDoc()
+    : m_serial(NextDocSerial()++), m_model_name(u"Untitled"), m_layer_table(*this), m_material_table(*this)
 {
     Documents()[m_serial] = this;
     // The standard views start in wireframe.
@@ -124,6 +180,27 @@ CRhinoDoc::CRhinoDoc() : m_serial(NextDocSerial()++), m_model_name(u"Untitled"),
         m_views.push_back(std::move(view));
     }
     m_active_view = m_views.front().get();
+}
+
+bool CRhinoDoc::SetModelUnitSystem(int unit_system)
+{
+    if (unit_system < 0 || unit_system > 20) return false;
+    m_unit_system = unit_system;
+    return true;
+}
+
+bool CRhinoDoc::SetModelAbsoluteTolerance(double tolerance)
+{
+    if (!(tolerance > 0.0 && std::isfinite(tolerance))) return false;
+    m_absolute_tolerance = tolerance;
+    return true;
+}
+
+bool CRhinoDoc::SetModelAngleToleranceRadians(double tolerance)
+{
+    if (!(tolerance > 0.0 && std::isfinite(tolerance))) return false;
+    m_angle_tolerance = tolerance;
+    return true;
 }
 
 CRhinoDoc::~CRhinoDoc()

@@ -15,8 +15,8 @@
 //
 // Undo records: BeginUndoRecordEx opens a record (serial from a process-wide
 // counter from 1); the first change it records clears the redo stack (a
-// record that changes nothing leaves the redo steps alone). Records nest: object, attribute
-// and layer changes go into the innermost open one; a record closed while an
+// record that changes nothing leaves the redo steps alone). Records nest: object, attribute,
+// layer and material changes go into the innermost open one; a record closed while an
 // outer one is open hands its changes on to the outer one, so the outermost
 // record is one step of Undo. EndUndoRecord(s) closes s and every record
 // opened after it. What a command or the host's idle time finds open is
@@ -31,6 +31,7 @@
 // in (changed outside any record) is skipped, never forced.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "platform/host/document/rhinoSdkCommand.h"
 #include "platform/host/document/rhinoSdkEventWatcher.h"
 #include "platform/host/document/rhinoSdkLayer.h"
+#include "platform/host/document/rhinoSdkMaterial.h"
 #include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/document/rhinoSdkView.h"
 #include "platform/host/geometry/opennurbs_pointcloud.h"
@@ -46,20 +48,42 @@
 
 class CRhinoHistory;
 class ON_Brep;
+namespace zh {
+struct KeptFileChunks;
+}
 
-// Document properties: the named construction planes (none are stored yet)
-// and the mesh settings of analysis meshes (defaults of ON_MeshParameters).
+// Document properties: the named construction planes and the mesh settings
+// of analysis meshes (defaults of ON_MeshParameters).
+//
+// Named construction planes form an indexed list in the order added;
+// removing one moves the later ones down by one index. They are kept
+// outside the undo records (the stand-in's undo knows objects, layers and
+// materials only), and changing them does not set the modified flag.
 class CRhinoDocProperties {
 public:
-    int NamedConstructionPlaneCount() const { return 0; }
+    // Appends a copy; answers its index, or -1 (nothing added) for a plane
+    // that is not valid (ON_Plane::IsValid) or has a grid spacing that is not
+    // a finite number.
+    int AddNamedConstructionPlane(const ON_3dmConstructionPlane& cplane);
+    int NamedConstructionPlaneCount() const { return static_cast<int>(m_named_cplanes.size()); }
     // The named construction plane at the index; null when there is none.
     const ON_3dmConstructionPlane* NamedConstructionPlane(int index) const;
+    // Replaces the plane at the index (name included) by a copy; false
+    // (nothing changes) for an index naming no plane or a plane Add refuses.
+    bool ModifyNamedConstructionPlane(int index, const ON_3dmConstructionPlane& cplane);
+    // False (nothing changes) for an index naming no plane.
+    bool RemoveNamedConstructionPlane(int index);
+    // False (nothing changes) for an index naming no plane or a null name.
+    bool RenameNamedConstructionPlane(int index, const wchar_t* name);
+    // Same, for the system's own UTF-16 text.
+    bool RenameNamedConstructionPlane(int index, const char16_t* name);
 
     const ON_MeshParameters& AnalysisMeshSettings() const { return m_analysis_mesh_settings; }
     void SetAnalysisMeshSettings(const ON_MeshParameters& mp) { m_analysis_mesh_settings = mp; }
 
 private:
     ON_MeshParameters m_analysis_mesh_settings;
+    std::vector<ON_3dmConstructionPlane> m_named_cplanes;
 };
 
 namespace zh {
@@ -67,7 +91,7 @@ namespace zh {
 // One change kept in an undo record (inside the document only).
 struct UndoAction {
     enum Kind { add_object, delete_object, replace_object, modify_attributes, add_layer, delete_layer,
-                undelete_layer, modify_layer };
+                undelete_layer, modify_layer, table_change };
     Kind kind = add_object;
     CRhinoObject* object = nullptr;       // the object; the old one of a replace
     CRhinoObject* new_object = nullptr;   // the new one of a replace
@@ -79,6 +103,9 @@ struct UndoAction {
     // ON_Layer would draw an id).
     std::shared_ptr<const ON_Layer> old_layer;
     std::shared_ptr<const ON_Layer> new_layer;
+    // A table change (materials) that takes itself back and replays itself.
+    std::function<void()> undo_step;
+    std::function<void()> redo_step;
 };
 
 struct UndoRecord {
@@ -163,6 +190,16 @@ public:
     // The name of the step Undo would take back; empty when none.
     ON_wString UndoRecordName() const;
 
+    // Model units (the host's numbering: 2 millimetres, the default) and
+    // tolerances (absolute 0.001, angle 1 degree). The setters refuse a unit
+    // code outside 0..20 and a tolerance that is not a positive finite number.
+    int ModelUnitSystem() const { return m_unit_system; }
+    bool SetModelUnitSystem(int unit_system);
+    double ModelAbsoluteTolerance() const { return m_absolute_tolerance; }
+    bool SetModelAbsoluteTolerance(double tolerance);
+    double ModelAngleToleranceRadians() const { return m_angle_tolerance; }
+    bool SetModelAngleToleranceRadians(double tolerance);
+
     // The modified flag: set by every change of objects or layers, by undo
     // and redo; cleared by a save.
     bool IsModified() const { return m_modified; }
@@ -186,6 +223,8 @@ public:
 
     CRhinoLayerTable& LayerTable() { return m_layer_table; }
     const CRhinoLayerTable& LayerTable() const { return m_layer_table; }
+    CRhinoMaterialTable& MaterialTable() { return m_material_table; }
+    const CRhinoMaterialTable& MaterialTable() const { return m_material_table; }
     CRhinoDocProperties& Properties() { return m_properties; }
     const CRhinoDocProperties& Properties() const { return m_properties; }
 
@@ -202,6 +241,7 @@ private:
     friend class CRhinoLayerTable;
     friend struct AppAccess;
     friend struct DocUndo;
+    friend struct DocumentFileAccess;
     CRhinoObject* Add(std::unique_ptr<ON_Geometry> geometry, const ON_3dmObjectAttributes* attributes,
                       bool bReference);
     bool Insert(std::unique_ptr<CRhinoObject> object, bool bReference, CRhinoObject* after);
@@ -216,6 +256,7 @@ private:
     std::vector<CRhinoObject*> m_table;                        // live objects in table order
     std::map<ON_UUID, CRhinoObject*> m_live_by_id;
     CRhinoLayerTable m_layer_table;
+    CRhinoMaterialTable m_material_table;
     CRhinoDocProperties m_properties;
     std::vector<std::unique_ptr<CRhinoView>> m_views;
     CRhinoView* m_active_view = nullptr;
@@ -224,6 +265,12 @@ private:
     std::vector<zh::UndoRecord> m_redo_stack;
     bool m_replaying = false;  // an undo or redo runs
     bool m_modified = false;
+    int m_unit_system = 2;
+    double m_absolute_tolerance = 0.001;
+    double m_angle_tolerance = 0.017453292519943295;
+    // What the opened file held that this host cannot read (unknown chunks,
+    // data of plug-ins not loaded), written back unchanged on save.
+    std::shared_ptr<zh::KeptFileChunks> m_kept_chunks;
 };
 
 // Walks the live objects of a document in table order, keeping those that

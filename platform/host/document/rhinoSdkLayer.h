@@ -67,6 +67,7 @@ public:
 private:
     friend class CRhinoDoc;
     friend struct DocUndo;
+    friend struct DocumentFileAccess;
     // Whether the layer may be deleted (see DeleteLayer).
     bool CanDelete(int layer_index) const;
     // Whether the settings may go to the layer (see ModifyLayer).

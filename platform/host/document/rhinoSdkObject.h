@@ -116,6 +116,7 @@ private:
     friend class CRhinoDoc;
     friend struct DocUndo;
     friend struct ObjectAccess;
+    friend struct DocumentFileAccess;
     void ClearSelectionAndHighlight() const;
     int SelectState(bool bSelect, bool bSynchHighlight, bool bPersistentSelect) const;
 

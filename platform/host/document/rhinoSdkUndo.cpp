@@ -203,6 +203,9 @@ bool CRhinoDoc::Undo()
                 m_layer_table.Tell(CRhinoEventWatcher::layer_undeleted, a->layer_index, &before);
             }
             break;
+        case zh::UndoAction::table_change:
+            if (a->undo_step) a->undo_step();
+            break;
         case zh::UndoAction::modify_layer:
             if (a->old_layer && m_layer_table.CanModify(*a->old_layer, a->layer_index)) {
                 const ON_Layer before(m_layer_table[a->layer_index]);
@@ -283,6 +286,9 @@ bool CRhinoDoc::Redo()
                 m_layer_table.SetDeleted(a.layer_index, true);
                 m_layer_table.Tell(CRhinoEventWatcher::layer_deleted, a.layer_index, &before);
             }
+            break;
+        case zh::UndoAction::table_change:
+            if (a.redo_step) a.redo_step();
             break;
         case zh::UndoAction::modify_layer:
             if (a.new_layer && m_layer_table.CanModify(*a.new_layer, a.layer_index)) {

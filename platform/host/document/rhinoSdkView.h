@@ -1,9 +1,12 @@
 // Stands in for the host SDK: CRhinoView and CRhinoViewport as state. A view
 // has a client area at a fixed place on the screen, a viewport with its camera
-// (ON_Viewport), construction plane and display-mode id, a hidden flag and a
-// runtime serial number (process-wide counter from 1). Drawing is not here.
+// (ON_Viewport), construction plane, display-mode id and clipping records, a
+// hidden flag and a runtime serial number (process-wide counter from 1).
+// Drawing is not here.
 #pragma once
 
+#include "platform/host/base/opennurbs_array.h"
+#include "platform/host/document/rhinoSdkClippingPlane.h"
 #include "platform/host/geometry/opennurbs_3dm_settings.h"
 #include "platform/host/geometry/opennurbs_viewport.h"
 #include "platform/win/win_types.h"
@@ -42,6 +45,11 @@ public:
     // The id of the viewport itself.
     const ON_UUID& ViewportId() const { return m_id; }
 
+    // The viewport's clipping records, in the order added (empty for a new
+    // view); callers append and remove records directly.
+    ON_SimpleArray<ON_ClippingPlaneInfo>& ClippingPlanes() { return m_clipping_planes; }
+    const ON_SimpleArray<ON_ClippingPlaneInfo>& ClippingPlanes() const { return m_clipping_planes; }
+
 private:
     friend class CRhinoView;
     ON_Viewport m_vp;
@@ -49,6 +57,7 @@ private:
     ON_UUID m_display_mode_id;
     ON_wString m_name;
     ON_UUID m_id;
+    ON_SimpleArray<ON_ClippingPlaneInfo> m_clipping_planes;
 };
 
 class CRhinoView {

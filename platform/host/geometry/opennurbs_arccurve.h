@@ -17,6 +17,8 @@ public:
     explicit ON_ArcCurve(const ON_Circle& circle) : m_arc(circle, 2.0 * ON_PI), m_t(0.0, 2.0 * ON_PI) {}
 
     ON_ArcCurve* Duplicate() const override { return new ON_ArcCurve(*this); }
+    bool Write(ON_BinaryArchive& archive) const override;
+    bool Read(ON_BinaryArchive& archive) override;
     bool IsValid(ON_TextLog* text_log = nullptr) const override;
     int Dimension() const override { return m_dim; }
     ON_Interval Domain() const override { return m_t; }

@@ -13,6 +13,8 @@ public:
     ON_LineCurve(const ON_Line& line, double t0, double t1) : m_line(line), m_t(t0, t1) {}
 
     ON_LineCurve* Duplicate() const override { return new ON_LineCurve(*this); }
+    bool Write(ON_BinaryArchive& archive) const override;
+    bool Read(ON_BinaryArchive& archive) override;
     bool IsValid(ON_TextLog* text_log = nullptr) const override;
     int Dimension() const override { return m_dim; }
     bool Transform(const ON_Xform& xform) override;

@@ -22,6 +22,8 @@ public:
     void Destroy();
 
     ON_NurbsCurve* Duplicate() const override { return new ON_NurbsCurve(*this); }
+    bool Write(ON_BinaryArchive& archive) const override;
+    bool Read(ON_BinaryArchive& archive) override;
     bool IsValid(ON_TextLog* text_log = nullptr) const override;
     void Dump(ON_TextLog& text_log) const override;
     int Dimension() const override { return m_dim; }

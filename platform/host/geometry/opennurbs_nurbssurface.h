@@ -28,6 +28,8 @@ public:
     void Destroy();
 
     ON_NurbsSurface* Duplicate() const override { return new ON_NurbsSurface(*this); }
+    bool Write(ON_BinaryArchive& archive) const override;
+    bool Read(ON_BinaryArchive& archive) override;
     bool IsValid(ON_TextLog* text_log = nullptr) const override;
     int Dimension() const override { return m_dim; }
     bool Transform(const ON_Xform& xform) override;

@@ -7,6 +7,7 @@
 #include "platform/host/base/opennurbs_uuid.h"
 
 class ON_UserData;
+class ON_BinaryArchive;
 
 class ON_ClassId {
 public:
@@ -71,6 +72,11 @@ public:
     virtual bool IsValid(ON_TextLog* text_log = nullptr) const;
     virtual void Dump(ON_TextLog& text_log) const;
     virtual ON::object_type ObjectType() const { return ON::unknown_object_type; }
+    // The object's fields through the archive (zh::WriteObject adds the class
+    // code and version). Classes that are not stored answer false. Read fills
+    // the object only when the whole record was read.
+    virtual bool Write(ON_BinaryArchive& archive) const;
+    virtual bool Read(ON_BinaryArchive& archive);
 
     // User data (opennurbs_userdata.h). Attaching fails for null, for a record
     // with a nil class id, one already attached to an object, or when a record

@@ -13,6 +13,8 @@ public:
     explicit ON_PlaneSurface(const ON_Plane& plane) : m_plane(plane) {}
 
     ON_PlaneSurface* Duplicate() const override { return new ON_PlaneSurface(*this); }
+    bool Write(ON_BinaryArchive& archive) const override;
+    bool Read(ON_BinaryArchive& archive) override;
     bool IsValid(ON_TextLog* text_log = nullptr) const override;
     // Stretches of the plane's axes go into the extents; a shear is refused (false).
     bool Transform(const ON_Xform& xform) override;

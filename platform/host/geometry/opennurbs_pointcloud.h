@@ -10,6 +10,8 @@ public:
     explicit ON_PointCloud(const ON_3dPointArray& points) : m_P(points) {}
 
     ON_PointCloud* Duplicate() const override { return new ON_PointCloud(*this); }
+    bool Write(ON_BinaryArchive& archive) const override;
+    bool Read(ON_BinaryArchive& archive) override;
     // Valid with at least one point, every coordinate finite.
     bool IsValid(ON_TextLog* text_log = nullptr) const override;
     ON::object_type ObjectType() const override { return ON::pointset_object; }

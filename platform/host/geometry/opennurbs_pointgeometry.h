@@ -11,6 +11,8 @@ public:
     ON_Point(double x, double y, double z) : point(x, y, z) {}
 
     ON_Point* Duplicate() const override { return new ON_Point(*this); }
+    bool Write(ON_BinaryArchive& archive) const override;
+    bool Read(ON_BinaryArchive& archive) override;
     bool IsValid(ON_TextLog* text_log = nullptr) const override;
     ON::object_type ObjectType() const override { return ON::point_object; }
     bool GetBBox(double* boxmin, double* boxmax, bool bGrowBox = false) const override;

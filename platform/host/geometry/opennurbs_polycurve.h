@@ -17,6 +17,8 @@ public:
     ~ON_PolyCurve() override;
 
     ON_PolyCurve* Duplicate() const override { return new ON_PolyCurve(*this); }
+    bool Write(ON_BinaryArchive& archive) const override;
+    bool Read(ON_BinaryArchive& archive) override;
     bool IsValid(ON_TextLog* text_log = nullptr) const override;
     int Dimension() const override;
     bool Transform(const ON_Xform& xform) override;

@@ -11,6 +11,8 @@ public:
     explicit ON_PolylineCurve(const ON_3dPointArray& points);
 
     ON_PolylineCurve* Duplicate() const override { return new ON_PolylineCurve(*this); }
+    bool Write(ON_BinaryArchive& archive) const override;
+    bool Read(ON_BinaryArchive& archive) override;
     bool IsValid(ON_TextLog* text_log = nullptr) const override;
     int Dimension() const override { return m_dim; }
     bool Transform(const ON_Xform& xform) override;

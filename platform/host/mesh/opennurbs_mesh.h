@@ -137,6 +137,8 @@ public:
     ~ON_Mesh() override;
 
     ON_Mesh* Duplicate() const override { return new ON_Mesh(*this); }
+    bool Write(ON_BinaryArchive& archive) const override;
+    bool Read(ON_BinaryArchive& archive) override;
     ON::object_type ObjectType() const override { return ON::mesh_object; }
     int Dimension() const override { return 3; }
     // At least one face and three vertices, every face valid, every vertex finite, and the

@@ -1,0 +1,851 @@
+// The stand-in document file: round trips, recovery from damage, refusal of
+// what is no document, safe saving, and the plug-in data blocks.
+#include <gtest/gtest.h>
+
+#include <boost/crc.hpp>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/document/rhinoSdkMaterial.h"
+#include "platform/host/document/zh_document_file.h"
+#include "platform/host/document/zh_plugin_data.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_planesurface.h"
+#include "platform/host/geometry/opennurbs_pointgeometry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// ------------------------------------------------------------------ file parsing done here, independently
+
+std::uint32_t Crc(const std::uint8_t* p, size_t n)
+{
+    boost::crc_32_type crc;
+    crc.process_bytes(p, n);
+    return crc.checksum();
+}
+
+std::uint32_t U32(const Bytes& b, size_t at)
+{
+    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+std::uint64_t U64(const Bytes& b, size_t at)
+{
+    return static_cast<std::uint64_t>(U32(b, at)) | static_cast<std::uint64_t>(U32(b, at + 4)) << 32;
+}
+
+void PutU32(Bytes& b, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+struct Chunk {
+    std::uint32_t type;
+    size_t offset;   // of the marker
+    size_t payload;  // offset of the payload
+    size_t length;   // payload bytes
+    size_t End() const { return payload + length + 4; }
+};
+
+// The chunks of a well-formed file, checking each CRC on the way.
+std::vector<Chunk> Chunks(const Bytes& file)
+{
+    std::vector<Chunk> out;
+    size_t at = 20;
+    while (at + 24 <= file.size()) {
+        EXPECT_EQ(0, std::memcmp(&file[at], "ZHCK", 4));
+        EXPECT_EQ(U32(file, at + 20), Crc(&file[at], 20));
+        Chunk c{U32(file, at + 4), at, at + 24, static_cast<size_t>(U64(file, at + 12))};
+        EXPECT_LE(c.End(), file.size());
+        if (c.End() > file.size()) break;
+        EXPECT_EQ(U32(file, c.payload + c.length), Crc(&file[c.payload], c.length));
+        out.push_back(c);
+        at = c.End();
+    }
+    EXPECT_EQ(at, file.size());
+    return out;
+}
+
+// A chunk made here: marker, type, flags, length, header CRC, payload, CRC.
+Bytes MakeChunk(std::uint32_t type, const Bytes& payload)
+{
+    Bytes c = {'Z', 'H', 'C', 'K'};
+    PutU32(c, type);
+    PutU32(c, 0);
+    PutU32(c, static_cast<std::uint32_t>(payload.size()));
+    PutU32(c, 0);
+    PutU32(c, Crc(c.data(), 20));
+    c.insert(c.end(), payload.begin(), payload.end());
+    PutU32(c, Crc(payload.data(), payload.size()));
+    return c;
+}
+
+std::vector<const Chunk*> OfType(const std::vector<Chunk>& chunks, std::uint32_t type)
+{
+    std::vector<const Chunk*> out;
+    for (const Chunk& c : chunks) {
+        if (c.type == type) out.push_back(&c);
+    }
+    return out;
+}
+
+bool Contains(const Bytes& hay, const Bytes& needle)
+{
+    return std::search(hay.begin(), hay.end(), needle.begin(), needle.end()) != hay.end();
+}
+
+bool HasMessage(const zh::DocumentFileReport& r, const std::string& text)
+{
+    for (const auto& m : r.messages) {
+        if (m.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------ a plug-in
+
+const ON_UUID kPlugInId = ON_UuidFromString("6a1f7e0c-3b52-4c8e-9d14-52b7a0c3e901");
+const ON_UUID kOtherPlugInId = ON_UuidFromString("0f3e9a55-8c21-4b7d-a6e2-1d94c7b8f302");
+
+// Writes a text, a number and the ids of the document's objects; reading
+// checks every id resolves to a live object at that time.
+class TestProvider : public zh::DocumentDataProvider {
+public:
+    explicit TestProvider(const ON_UUID& id) : m_id(id) {}
+    ON_UUID PlugInID() const override { return m_id; }
+    bool CallWriteDocument(const CRhinoDoc&, const CRhinoFileWriteOptions&) override { return has_data; }
+    bool WriteDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, const CRhinoFileWriteOptions&) override
+    {
+        ++writes;
+        archive.WriteWideString(ON_wString(u"Wing section"));
+        archive.WriteInt(4711);
+        archive.WriteInt(static_cast<int>(doc.ObjectTable().size()));
+        for (const CRhinoObject* o : doc.ObjectTable()) archive.WriteUuid(o->ModelObjectId());
+        return write_result;
+    }
+    bool ReadDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, const CRhinoFileReadOptions&) override
+    {
+        ++reads;
+        bytes_offered = archive.BytesLeft();
+        text.Empty();
+        number = 0;
+        resolved = 0;
+        int count = 0;
+        if (!archive.ReadWideString(text) || !archive.ReadInt(&number) || !archive.ReadInt(&count)) return false;
+        for (int i = 0; i < count; ++i) {
+            ON_UUID id;
+            if (!archive.ReadUuid(id)) return false;
+            if (CRhinoObject::FromId(doc.RuntimeSerialNumber(), id)) ++resolved;
+        }
+        objects_when_read = static_cast<int>(doc.ObjectTable().size());
+        bytes_left_after = archive.BytesLeft();
+        return true;
+    }
+
+    ON_UUID m_id;
+    bool has_data = true;
+    bool write_result = true;
+    int writes = 0;
+    int reads = 0;
+    ON_wString text;
+    int number = 0;
+    int resolved = 0;
+    int objects_when_read = -1;
+    std::uint64_t bytes_offered = 0;
+    std::uint64_t bytes_left_after = 99;
+};
+
+// Records the document events in order.
+class EventLog : public CRhinoEventWatcher {
+public:
+    EventLog() { Register(); }
+    void OnCloseDocument(CRhinoDoc&) override { log.push_back("close"); }
+    void OnNewDocument(CRhinoDoc&) override { log.push_back("new"); }
+    void OnEndOpenDocument(CRhinoDoc&, const char16_t*, bool, bool) override { log.push_back("endopen"); }
+    void OnBeginSaveDocument(CRhinoDoc&, const char16_t*, bool) override { log.push_back("beginsave"); }
+    void OnEndSaveDocument(CRhinoDoc&, const char16_t*, bool) override { log.push_back("endsave"); }
+    void OnAddObject(CRhinoDoc&, CRhinoObject&) override { log.push_back("add"); }
+    std::vector<std::string> log;
+};
+
+// ------------------------------------------------------------------ the model
+
+struct ObjectSpec {
+    std::u16string name;
+    int layer;     // index among the fixture's layers
+    int material;  // -1 none
+    ON::object_mode mode;
+    bool visible;
+};
+
+ON_NurbsCurve* MakeNurbs()
+{
+    auto* c = new ON_NurbsCurve(3, false, 3, 4);
+    const double knots[] = {0, 0, 1, 2, 2};
+    for (int i = 0; i < 5; ++i) c->SetKnot(i, knots[i]);
+    c->SetCV(0, ON_3dPoint(0, 0, 0));
+    c->SetCV(1, ON_3dPoint(1, 2, 0));
+    c->SetCV(2, ON_3dPoint(3, 2, 1));
+    c->SetCV(3, ON_3dPoint(4, 0, 1));
+    return c;
+}
+
+class DocumentFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zh_docfile_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        folder = pattern;
+        zh::InjectSaveFailure(zh::SaveStep::none);
+        zh::RegisterDocumentDataProvider(provider);
+        BuildModel();
+    }
+    void TearDown() override
+    {
+        zh::InjectSaveFailure(zh::SaveStep::none);
+        zh::UnregisterDocumentDataProvider(provider);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        zh::App::NewDocument();
+    }
+
+    std::u16string Path(const char* name) const { return ON_wString((folder / name).string().c_str()).Str(); }
+
+    void BuildModel()
+    {
+        doc = zh::App::NewDocument();
+        doc->SetModelAbsoluteTolerance(0.01);
+        doc->SetModelUnitSystem(4);
+        CRhinoLayerTable& layers = doc->LayerTable();
+        ON_Layer body;
+        body.SetName(u"Body");
+        body.SetColor(ON_Color(200, 10, 20));
+        const int bi = layers.AddLayer(body);
+        ON_Layer gone;
+        gone.SetName(u"Gone");
+        const int gi = layers.AddLayer(gone);
+        ON_Layer child;
+        child.SetName(u"Child");
+        child.SetParentLayerId(layers[bi].Id());
+        child.SetVisible(false);
+        child.SetLocked(true);
+        const int ci = layers.AddLayer(child);
+        ASSERT_TRUE(layers.DeleteLayer(gi));
+        ASSERT_TRUE(layers.SetCurrentLayerIndex(bi));
+        layer_index = {0, bi, ci};
+
+        ON_Material red;
+        red.SetName(u"Glass Red");
+        red.SetDiffuse(ON_Color(181, 20, 20));
+        red.SetShine(67);
+        red.SetTransparency(0.2);
+        red.SetReflectivity(0.76);
+        ON_Texture t;
+        t.m_image_file_reference.SetFullPath(u"/tmp/HighlightsTexture.bmp");
+        t.m_blend_constant_A = 0.7;
+        t.m_minfilter = ON_Texture::FILTER::nearest_filter;
+        red.AddTexture(t);
+        ON_Material clay;
+        clay.SetName(u"Clay");
+        clay.SetAmbient(ON_Color(216, 133, 94));
+        material_index = {doc->MaterialTable().AddMaterial(red), doc->MaterialTable().AddMaterial(clay)};
+
+        ON_SimpleArray<CRhinoView*> views;
+        doc->GetViewList(views);
+        ON_Viewport vp = views[0]->ActiveViewport().VP();
+        vp.SetCameraLocation(ON_3dPoint(10, -20, 30));
+        vp.SetCameraDirection(ON_3dVector(-1, 2, -3));
+        views[0]->ActiveViewport().SetVP(vp);
+        ON_3dmConstructionPlane cp(ON_Plane(ON_3dPoint(0, 0, 3), ON_3dVector(0, 0, -1)));
+        cp.m_grid_spacing = 2.5;
+        cp.m_name = u"Z = 3";
+        views[1]->ActiveViewport().SetConstructionPlane(cp);
+        views[2]->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
+        views[3]->SetHidden(true);
+
+        ON_3dmConstructionPlane named(ON_Plane(ON_3dPoint(1, 2, 3), ON_3dVector(1, 1, 0)));
+        named.m_name = u"Plane.1";
+        doc->Properties().AddNamedConstructionPlane(named);
+        named.m_name = u"Plane.2";
+        named.m_grid_line_count = 12;
+        doc->Properties().AddNamedConstructionPlane(named);
+
+        specs = {
+            {u"point", 1, -1, ON::normal_object, true},  {u"line", 2, 0, ON::locked_object, true},
+            {u"nurbs", 0, 1, ON::normal_object, false},  {u"cloud", 1, -1, ON::hidden_object, true},
+            {u"mesh", 1, 0, ON::normal_object, true},    {u"brep", 0, -1, ON::normal_object, true},
+        };
+        std::vector<std::unique_ptr<ON_Geometry>> geometry;
+        geometry.emplace_back(new ON_Point(1, 2, 3));
+        geometry.emplace_back(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(5, 1, 0)));
+        geometry.emplace_back(MakeNurbs());
+        auto cloud = std::make_unique<ON_PointCloud>();
+        cloud->AppendPoint(ON_3dPoint(0, 0, 0));
+        cloud->AppendPoint(ON_3dPoint(1, 1, 1));
+        geometry.push_back(std::move(cloud));
+        auto mesh = std::make_unique<ON_Mesh>(1, 3, false, false);
+        mesh->SetVertex(0, ON_3dPoint(0, 0, 0));
+        mesh->SetVertex(1, ON_3dPoint(1, 0, 0));
+        mesh->SetVertex(2, ON_3dPoint(0, 1, 0));
+        mesh->SetTriangle(0, 0, 1, 2);
+        geometry.push_back(std::move(mesh));
+        auto* plane = new ON_PlaneSurface(ON_Plane::World_xy);
+        plane->SetExtents(0, ON_Interval(0, 2), true);
+        plane->SetExtents(1, ON_Interval(0, 3), true);
+        ON_Surface* srf = plane;
+        geometry.emplace_back(ON_Brep::Create(srf));
+        for (size_t i = 0; i < specs.size(); ++i) {
+            ON_3dmObjectAttributes a;
+            a.SetName(specs[i].name, false);
+            a.m_layer_index = layer_index[static_cast<size_t>(specs[i].layer)];
+            a.m_material_index = specs[i].material < 0 ? -1 : material_index[static_cast<size_t>(specs[i].material)];
+            a.SetMaterialSource(specs[i].material < 0 ? ON::material_from_layer : ON::material_from_object);
+            a.SetMode(specs[i].mode);
+            a.SetVisible(specs[i].visible);
+            auto* o = new CRhinoObject(geometry[i].get(), &a);
+            ASSERT_TRUE(doc->AddObject(o));
+            ids.push_back(o->ModelObjectId());
+            types.push_back(o->ObjectType());
+        }
+        // A deleted object is not saved.
+        CRhinoObject* extra = doc->AddPointObject(ON_3dPoint(9, 9, 9));
+        ASSERT_TRUE(doc->DeleteObject(CRhinoObjRef(extra)));
+    }
+
+    Bytes Save(const char* name)
+    {
+        std::string error;
+        EXPECT_TRUE(zh::App::SaveDocumentFile(Path(name), &error)) << error;
+        return ReadAll(folder / name);
+    }
+
+    static Bytes ReadAll(const fs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    void WriteAll(const char* name, const Bytes& b) const
+    {
+        std::ofstream out(folder / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    }
+
+    // Other entries of the folder than the named files (temporary files).
+    std::vector<std::string> Strays(const std::vector<std::string>& expected) const
+    {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(folder)) {
+            const std::string n = e.path().filename().string();
+            if (std::find(expected.begin(), expected.end(), n) == expected.end()) out.push_back(n);
+        }
+        return out;
+    }
+
+    // The object with the fixture's i-th id in the open document.
+    const CRhinoObject* Find(size_t i) const
+    {
+        CRhinoDoc* d = RhinoApp().ActiveDoc();
+        return CRhinoObject::FromId(d->RuntimeSerialNumber(), ids[i]);
+    }
+
+    // Checks the open document against the fixture's model (the objects
+    // listed as lost excepted).
+    void ExpectModel(const std::vector<size_t>& lost = {}) const
+    {
+        const CRhinoDoc& d = *RhinoApp().ActiveDoc();
+        EXPECT_EQ(4, d.ModelUnitSystem());
+        EXPECT_EQ(0.01, d.ModelAbsoluteTolerance());
+        const CRhinoLayerTable& layers = d.LayerTable();
+        ASSERT_EQ(3, layers.LayerCount());
+        EXPECT_EQ(ON_wString(u"Default"), layers[0].Name());
+        EXPECT_EQ(ON_wString(u"Body"), layers[1].Name());
+        EXPECT_EQ(ON_Color(200, 10, 20), layers[1].Color());
+        EXPECT_EQ(ON_wString(u"Child"), layers[2].Name());
+        EXPECT_EQ(layers[1].Id(), layers[2].ParentId());
+        EXPECT_FALSE(layers[2].IsVisible());
+        EXPECT_TRUE(layers[2].IsLocked());
+        EXPECT_EQ(1, layers.CurrentLayerIndex());
+
+        const CRhinoMaterialTable& materials = d.MaterialTable();
+        ASSERT_EQ(2, materials.MaterialCount());
+        EXPECT_EQ(ON_wString(u"Glass Red"), materials[0].Name());
+        EXPECT_EQ(0.2, materials[0].Transparency());
+        ASSERT_EQ(1u, materials[0].m_textures.size());
+        EXPECT_EQ(ON_wString(u"/tmp/HighlightsTexture.bmp"),
+                  materials[0].m_textures[0].m_image_file_reference.FullPath());
+        EXPECT_EQ(0.7, materials[0].m_textures[0].m_blend_constant_A);
+        EXPECT_EQ(ON_Texture::FILTER::nearest_filter, materials[0].m_textures[0].m_minfilter);
+        EXPECT_EQ(ON_Color(216, 133, 94), materials[1].Ambient());
+
+        ON_SimpleArray<CRhinoView*> views;
+        d.GetViewList(views);
+        ASSERT_EQ(4, views.Count());
+        EXPECT_EQ(ON_3dPoint(10, -20, 30), views[0]->ActiveViewport().VP().CameraLocation());
+        const ON_3dmConstructionPlane& cp = views[1]->ActiveViewport().ConstructionPlane();
+        EXPECT_EQ(ON_wString(u"Z = 3"), cp.m_name);
+        EXPECT_EQ(2.5, cp.m_grid_spacing);
+        EXPECT_NEAR(-1.0, cp.m_plane.zaxis.z, 1e-15);
+        EXPECT_NEAR(3.0, cp.m_plane.origin.z, 1e-15);
+        EXPECT_EQ(zh::DisplayModes::Shaded(), views[2]->ActiveViewport().DisplayModeId());
+        EXPECT_EQ(zh::DisplayModes::Wireframe(), views[1]->ActiveViewport().DisplayModeId());
+        EXPECT_TRUE(views[3]->IsHidden());
+        EXPECT_FALSE(views[0]->IsHidden());
+
+        ASSERT_EQ(2, d.Properties().NamedConstructionPlaneCount());
+        EXPECT_EQ(ON_wString(u"Plane.2"), d.Properties().NamedConstructionPlane(1)->m_name);
+        EXPECT_EQ(12, d.Properties().NamedConstructionPlane(1)->m_grid_line_count);
+
+        EXPECT_EQ(specs.size() - lost.size(), d.ObjectTable().size());
+        for (size_t i = 0; i < specs.size(); ++i) {
+            const CRhinoObject* o = Find(i);
+            if (std::find(lost.begin(), lost.end(), i) != lost.end()) {
+                EXPECT_EQ(nullptr, o) << i;
+                continue;
+            }
+            ASSERT_NE(nullptr, o) << i;
+            const ON_3dmObjectAttributes& a = o->Attributes();
+            EXPECT_EQ(ON_wString(specs[i].name.c_str()), a.Name());
+            EXPECT_EQ(types[i], o->ObjectType());
+            // The reopened table holds the live layers only: Default, Body, Child.
+            EXPECT_EQ(specs[i].layer, a.m_layer_index);
+            EXPECT_EQ(specs[i].material < 0 ? -1 : material_index[static_cast<size_t>(specs[i].material)],
+                      a.m_material_index);
+            EXPECT_EQ(specs[i].mode, a.Mode());
+            EXPECT_EQ(specs[i].visible, a.IsVisible());
+        }
+        // The objects come in the saved order.
+        size_t next = 0;
+        for (const CRhinoObject* o : d.ObjectTable()) {
+            while (next < ids.size() && ids[next] != o->ModelObjectId()) ++next;
+            EXPECT_LT(next, ids.size());
+        }
+    }
+
+    fs::path folder;
+    CRhinoDoc* doc = nullptr;
+    TestProvider provider{kPlugInId};
+    std::vector<int> layer_index;
+    std::vector<int> material_index;
+    std::vector<ObjectSpec> specs;
+    std::vector<ON_UUID> ids;
+    std::vector<unsigned int> types;
+};
+
+TEST_F(DocumentFile, SaveOpenSaveGivesIdenticalBytes)
+{
+    const Bytes first = Save("a.zh3dm");
+    ASSERT_GE(first.size(), 20u);
+    EXPECT_EQ(0x89, first[0]);
+    EXPECT_EQ(U32(first, 16), Crc(first.data(), 16));
+    const auto chunks = Chunks(first);
+    // One chunk per item, in the file's order.
+    std::vector<std::uint32_t> order;
+    for (const Chunk& c : chunks) order.push_back(c.type);
+    const std::vector<std::uint32_t> expected = {1, 10, 10, 10, 11, 11, 13, 13, 13, 13, 12, 12,
+                                                 20, 20, 20, 20, 20, 20, 30, 0xFFFF};
+    EXPECT_EQ(expected, order);
+    // No time stamp, and the creator.
+    EXPECT_TRUE(Contains(first, Bytes{'z', 'o', 'r', 'h', 'o', 's', 't'}));
+
+    zh::DocumentFileReport report;
+    CRhinoDoc* opened = zh::App::OpenDocumentFile(Path("a.zh3dm"), &report);
+    ASSERT_NE(nullptr, opened);
+    EXPECT_NE(doc, opened);
+    EXPECT_FALSE(report.refused);
+    EXPECT_FALSE(report.truncated);
+    EXPECT_TRUE(report.messages.empty()) << report.messages.front();
+    EXPECT_EQ(ON_wString(u"a"), opened->ModelName());
+    EXPECT_FALSE(opened->IsModified());
+    ExpectModel();
+    EXPECT_EQ(1, provider.reads);
+    EXPECT_EQ(ON_wString(u"Wing section"), provider.text);
+    EXPECT_EQ(4711, provider.number);
+    EXPECT_EQ(static_cast<int>(specs.size()), provider.resolved);
+    EXPECT_EQ(0u, provider.bytes_left_after);
+
+    const Bytes second = Save("b.zh3dm");
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(DocumentFile, OpenAndSaveTellTheWatchersInOrder)
+{
+    Save("a.zh3dm");
+    EventLog events;
+    ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("a.zh3dm")));
+    std::vector<std::string> expected = {"close", "new"};
+    for (size_t i = 0; i < specs.size(); ++i) expected.push_back("add");
+    expected.push_back("endopen");
+    EXPECT_EQ(expected, events.log);
+    // The plug-in read after the objects were in, before the end of the open.
+    EXPECT_EQ(static_cast<int>(specs.size()), provider.objects_when_read);
+
+    events.log.clear();
+    const int writes = provider.writes;
+    Save("b.zh3dm");
+    EXPECT_EQ((std::vector<std::string>{"beginsave", "endsave"}), events.log);
+    EXPECT_EQ(writes + 1, provider.writes);
+}
+
+TEST_F(DocumentFile, FlippedByteInOneObjectLosesThatObjectAlone)
+{
+    const Bytes good = Save("a.zh3dm");
+    const auto chunks = Chunks(good);
+    const auto objects = OfType(chunks, 20);
+    ASSERT_EQ(specs.size(), objects.size());
+    for (size_t victim : {size_t{0}, size_t{2}, specs.size() - 1}) {
+        Bytes bad = good;
+        bad[objects[victim]->payload + objects[victim]->length / 2] ^= 0x40;
+        WriteAll("bad.zh3dm", bad);
+        zh::DocumentFileReport report;
+        ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("bad.zh3dm"), &report));
+        ASSERT_EQ(1u, report.messages.size());
+        EXPECT_EQ("object " + std::to_string(victim + 1) + " damaged", report.messages[0]);
+        EXPECT_FALSE(report.truncated);
+        ExpectModel({victim});
+    }
+}
+
+TEST_F(DocumentFile, DamagedChunkHeaderLosesItsByteRangeAndNothingElse)
+{
+    const Bytes good = Save("a.zh3dm");
+    const auto chunks = Chunks(good);
+    const Chunk* victim = OfType(chunks, 20)[3];
+    Bytes bad = good;
+    bad[victim->offset + 13] ^= 0x01;  // the length field
+    WriteAll("bad.zh3dm", bad);
+    zh::DocumentFileReport report;
+    ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("bad.zh3dm"), &report));
+    ASSERT_EQ(1u, report.messages.size());
+    EXPECT_EQ("bytes " + std::to_string(victim->offset) + "-" + std::to_string(victim->End()) + " lost",
+              report.messages[0]);
+    ExpectModel({3});
+}
+
+TEST_F(DocumentFile, ContentThatDoesNotReadIsSkippedAndReported)
+{
+    const Bytes good = Save("a.zh3dm");
+    const auto chunks = Chunks(good);
+    const auto objects = OfType(chunks, 20);
+    // Object 2 made a copy of object 1 (same id), object 5 of a newer chunk
+    // version; the CRCs are made good again.
+    Bytes file(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(objects[0]->offset));
+    for (size_t i = 0; i < objects.size(); ++i) {
+        Bytes payload(good.begin() + static_cast<std::ptrdiff_t>(objects[i]->payload),
+                      good.begin() + static_cast<std::ptrdiff_t>(objects[i]->payload + objects[i]->length));
+        if (i == 1) std::copy(good.begin() + static_cast<std::ptrdiff_t>(objects[0]->payload + 4),
+                              good.begin() + static_cast<std::ptrdiff_t>(objects[0]->payload + 20),
+                              payload.begin() + 4);
+        if (i == 4) payload[0] = 2;
+        const Bytes c = MakeChunk(20, payload);
+        file.insert(file.end(), c.begin(), c.end());
+    }
+    file.insert(file.end(), good.begin() + static_cast<std::ptrdiff_t>(objects.back()->End()), good.end());
+    WriteAll("bad.zh3dm", file);
+    zh::DocumentFileReport report;
+    ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("bad.zh3dm"), &report));
+    ASSERT_EQ(2u, report.messages.size());
+    EXPECT_EQ("object 2 skipped: its id is used by another object", report.messages[0]);
+    EXPECT_EQ("object 5 skipped: written by a newer release", report.messages[1]);
+    ExpectModel({1, 4});
+}
+
+TEST_F(DocumentFile, AttributeValuesOutOfRangeLoseTheirObjectAlone)
+{
+    const Bytes good = Save("a.zh3dm");
+    const auto chunks = Chunks(good);
+    const Chunk* line = OfType(chunks, 20)[1];
+    // The payload of "line": version 4, id 16, name 4 + 2 x 4, visible 1,
+    // mode 4, layer id 16, material id 16, material source 4.
+    const size_t mode_at = 4 + 16 + 12 + 1;
+    const size_t source_at = mode_at + 4 + 32;
+    ASSERT_EQ(static_cast<std::uint32_t>(ON::locked_object), U32(good, line->payload + mode_at));
+    ASSERT_EQ(static_cast<std::uint32_t>(ON::material_from_object), U32(good, line->payload + source_at));
+    struct Case {
+        size_t at;
+        std::uint32_t value;
+    };
+    // Modes and sources that name nothing (a found input once cast them unchecked).
+    const Case cases[] = {{mode_at, 3}, {mode_at, 0xFFFFFFFF}, {mode_at, 1u << 30}, {source_at, 2},
+                          {source_at, 7}, {source_at, 0x80000000}};
+    for (const Case& c : cases) {
+        Bytes payload(good.begin() + static_cast<std::ptrdiff_t>(line->payload),
+                      good.begin() + static_cast<std::ptrdiff_t>(line->payload + line->length));
+        for (int i = 0; i < 4; ++i) payload[c.at + static_cast<size_t>(i)] = static_cast<std::uint8_t>(c.value >> (8 * i));
+        Bytes file(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(line->offset));
+        const Bytes chunk = MakeChunk(20, payload);
+        file.insert(file.end(), chunk.begin(), chunk.end());
+        file.insert(file.end(), good.begin() + static_cast<std::ptrdiff_t>(line->End()), good.end());
+        WriteAll("bad.zh3dm", file);
+        zh::DocumentFileReport report;
+        ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("bad.zh3dm"), &report));
+        ASSERT_EQ(1u, report.messages.size()) << c.value;
+        EXPECT_EQ("object 2 damaged", report.messages[0]);
+        ExpectModel({1});
+    }
+}
+
+TEST_F(DocumentFile, WhatIsNoDocumentIsRefusedAndTheOpenDocumentStays)
+{
+    const Bytes good = Save("a.zh3dm");
+    CRhinoDoc* before = RhinoApp().ActiveDoc();
+    const size_t objects = before->ObjectTable().size();
+    struct Case {
+        const char* what;
+        size_t at;  // byte changed
+        std::uint8_t value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"magic", 1, 'X', "not a document"},
+        {"text-mode damage", 4, 0x0A, "not a document"},
+        {"header CRC", 17, 0x00, "not a document"},
+        {"version without a good CRC", 8, 2, "not a document"},
+    };
+    EventLog events;
+    for (const Case& c : cases) {
+        Bytes bad = good;
+        bad[c.at] = bad[c.at] == c.value ? static_cast<std::uint8_t>(c.value + 1) : c.value;
+        WriteAll("bad.zh3dm", bad);
+        zh::DocumentFileReport report;
+        EXPECT_EQ(nullptr, zh::App::OpenDocumentFile(Path("bad.zh3dm"), &report)) << c.what;
+        EXPECT_TRUE(report.refused) << c.what;
+        ASSERT_EQ(1u, report.messages.size());
+        EXPECT_EQ(c.message, report.messages[0]) << c.what;
+        EXPECT_EQ(before, RhinoApp().ActiveDoc()) << c.what;
+        EXPECT_EQ(objects, before->ObjectTable().size());
+    }
+    // A newer format version with a good CRC.
+    Bytes newer = good;
+    newer[8] = 2;
+    const std::uint32_t crc = Crc(newer.data(), 16);
+    for (int i = 0; i < 4; ++i) newer[16 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    WriteAll("newer.zh3dm", newer);
+    zh::DocumentFileReport report;
+    EXPECT_EQ(nullptr, zh::App::OpenDocumentFile(Path("newer.zh3dm"), &report));
+    EXPECT_TRUE(HasMessage(report, "newer release"));
+    // Empty, short and missing files.
+    WriteAll("empty.zh3dm", Bytes());
+    WriteAll("short.zh3dm", Bytes(good.begin(), good.begin() + 19));
+    for (const char* name : {"empty.zh3dm", "short.zh3dm", "missing.zh3dm"}) {
+        EXPECT_EQ(nullptr, zh::App::OpenDocumentFile(Path(name), &report)) << name;
+        EXPECT_TRUE(report.refused);
+    }
+    EXPECT_EQ(before, RhinoApp().ActiveDoc());
+    EXPECT_TRUE(events.log.empty());
+}
+
+TEST_F(DocumentFile, MissingEndReportsTruncationAndKeepsWhatWasRead)
+{
+    const Bytes good = Save("a.zh3dm");
+    const auto chunks = Chunks(good);
+    const auto objects = OfType(chunks, 20);
+    // Cut after the fourth object, and in the middle of the fifth.
+    for (size_t cut : {objects[3]->End(), objects[4]->payload + 5}) {
+        WriteAll("cut.zh3dm", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
+        zh::DocumentFileReport report;
+        ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("cut.zh3dm"), &report));
+        EXPECT_TRUE(report.truncated);
+        ASSERT_EQ(1u, report.messages.size());
+        EXPECT_EQ("file truncated", report.messages[0]);
+        ExpectModel({4, 5});
+    }
+}
+
+TEST_F(DocumentFile, FailedSaveLeavesTheOldFileAndNoTemporaryFile)
+{
+    const Bytes old = Save("a.zh3dm");
+    // Something changes, so a successful save would give other bytes.
+    RhinoApp().ActiveDoc()->AddPointObject(ON_3dPoint(7, 7, 7));
+    EventLog events;
+    for (zh::SaveStep step : {zh::SaveStep::open, zh::SaveStep::write, zh::SaveStep::flush, zh::SaveStep::rename}) {
+        zh::InjectSaveFailure(step);
+        std::string error;
+        EXPECT_FALSE(zh::App::SaveDocumentFile(Path("a.zh3dm"), &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(old, ReadAll(folder / "a.zh3dm"));
+        EXPECT_TRUE(Strays({"a.zh3dm"}).empty()) << Strays({"a.zh3dm"}).front();
+        // A new file fails alike: nothing is left.
+        EXPECT_FALSE(zh::App::SaveDocumentFile(Path("new.zh3dm")));
+        EXPECT_FALSE(fs::exists(folder / "new.zh3dm"));
+        EXPECT_TRUE(Strays({"a.zh3dm"}).empty());
+        EXPECT_TRUE(RhinoApp().ActiveDoc()->IsModified());
+    }
+    // A failed save is not told as saved.
+    for (const auto& e : events.log) EXPECT_NE("endsave", e);
+    zh::InjectSaveFailure(zh::SaveStep::none);
+    // A folder that does not exist fails without an injected failure.
+    std::string error;
+    EXPECT_FALSE(zh::App::SaveDocumentFile(Path("no/such/folder.zh3dm"), &error));
+    EXPECT_NE(std::string::npos, error.find("cannot create"));
+    const Bytes now = Save("a.zh3dm");
+    EXPECT_NE(old, now);
+    EXPECT_TRUE(Strays({"a.zh3dm"}).empty());
+}
+
+TEST_F(DocumentFile, UnknownChunksAndForeignPlugInDataAreWrittenBackUnchanged)
+{
+    const Bytes good = Save("a.zh3dm");
+    auto chunks = Chunks(good);
+    // A chunk of a type this reader does not know, after the materials.
+    const Bytes unknown = MakeChunk(15, Bytes{1, 0, 0, 0, 'n', 'e', 'w', 0xFF, 0x00});
+    Bytes file(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(OfType(chunks, 11).back()->End()));
+    file.insert(file.end(), unknown.begin(), unknown.end());
+    file.insert(file.end(), good.begin() + static_cast<std::ptrdiff_t>(OfType(chunks, 11).back()->End()),
+                good.end());
+    WriteAll("u.zh3dm", file);
+    const Chunk* block = OfType(chunks, 30).front();
+    const Bytes foreign(good.begin() + static_cast<std::ptrdiff_t>(block->offset),
+                        good.begin() + static_cast<std::ptrdiff_t>(block->End()));
+
+    // Opened while the plug-in is not loaded: its block is kept as bytes.
+    zh::UnregisterDocumentDataProvider(provider);
+    zh::DocumentFileReport report;
+    ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("u.zh3dm"), &report));
+    EXPECT_TRUE(report.messages.empty());
+    EXPECT_EQ(0, provider.reads);
+    ExpectModel();
+    const Bytes again = Save("b.zh3dm");
+    EXPECT_EQ(file, again);
+    EXPECT_TRUE(Contains(again, unknown));
+    EXPECT_TRUE(Contains(again, foreign));
+
+    // Once the plug-in is loaded, it reads its block and writes its own.
+    zh::RegisterDocumentDataProvider(provider);
+    ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("b.zh3dm")));
+    EXPECT_EQ(1, provider.reads);
+    EXPECT_EQ(static_cast<int>(specs.size()), provider.resolved);
+    EXPECT_EQ(file, Save("c.zh3dm"));
+}
+
+TEST_F(DocumentFile, PlugInBlockKeepsWhatWasWrittenAndTheWritersResult)
+{
+    TestProvider other(kOtherPlugInId);
+    other.write_result = false;
+    ASSERT_TRUE(zh::RegisterDocumentDataProvider(other));
+    // A second provider with the same id is refused.
+    TestProvider twin(kOtherPlugInId);
+    EXPECT_FALSE(zh::RegisterDocumentDataProvider(twin));
+    TestProvider silent(ON_UuidFromString("11111111-2222-3333-4444-555555555555"));
+    silent.has_data = false;
+    ASSERT_TRUE(zh::RegisterDocumentDataProvider(silent));
+
+    const Bytes file = Save("a.zh3dm");
+    const auto chunks = Chunks(file);
+    const auto blocks = OfType(chunks, 30);
+    ASSERT_EQ(2u, blocks.size());
+    EXPECT_EQ(0, silent.writes);
+    // Version, plug-in id, the result byte, the data.
+    EXPECT_EQ(1u, U32(file, blocks[0]->payload));
+    EXPECT_EQ(1, file[blocks[0]->payload + 20]);
+    EXPECT_EQ(0, file[blocks[1]->payload + 20]);
+    EXPECT_GT(blocks[1]->length, 21u);
+
+    ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("a.zh3dm")));
+    // The failed writer's data still reaches the plug-in, bounded by its block.
+    EXPECT_EQ(1, other.reads);
+    EXPECT_EQ(4711, other.number);
+    EXPECT_EQ(blocks[1]->length - 21, other.bytes_offered);
+    EXPECT_EQ(0u, other.bytes_left_after);
+    EXPECT_EQ(0, silent.reads);
+    zh::UnregisterDocumentDataProvider(other);
+    zh::UnregisterDocumentDataProvider(silent);
+}
+
+TEST_F(DocumentFile, PlugInThatFailsToReadIsReportedAndTheRestStays)
+{
+    // The provider writes less than it reads: its read fails at the end of its block.
+    class Short : public TestProvider {
+    public:
+        Short() : TestProvider(kOtherPlugInId) {}
+        bool WriteDocument(CRhinoDoc&, ON_BinaryArchive& archive, const CRhinoFileWriteOptions&) override
+        {
+            return archive.WriteWideString(ON_wString(u"only a text"));
+        }
+    } shorter;
+    ASSERT_TRUE(zh::RegisterDocumentDataProvider(shorter));
+    Save("a.zh3dm");
+    zh::DocumentFileReport report;
+    ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("a.zh3dm"), &report));
+    ASSERT_EQ(1u, report.messages.size());
+    EXPECT_EQ("plug-in data 2: plug-in 0f3e9a55-8c21-4b7d-a6e2-1d94c7b8f302 could not read its data",
+              report.messages[0]);
+    EXPECT_EQ(1, provider.reads);
+    ExpectModel();
+    zh::UnregisterDocumentDataProvider(shorter);
+}
+
+TEST_F(DocumentFile, TruncationAtEveryOffsetNeverCrashes)
+{
+    Bytes good;
+    ASSERT_TRUE(zh::WriteDocumentBytes(*doc, good));
+    const auto chunks = Chunks(good);
+    for (size_t n = 0; n < good.size(); ++n) {
+        CRhinoDoc fresh;
+        zh::DocumentFileReport report;
+        const bool read = zh::ReadDocumentBytes(fresh, good.data(), n, report);
+        EXPECT_EQ(n >= 20, read) << n;
+        EXPECT_TRUE(report.refused || report.truncated) << n;
+        // Every object whose chunk lies whole in the prefix is there.
+        size_t whole = 0;
+        for (const Chunk* c : OfType(chunks, 20)) whole += c->End() <= n ? 1 : 0;
+        EXPECT_EQ(whole, fresh.ObjectTable().size()) << n;
+    }
+}
+
+TEST_F(DocumentFile, ObjectOnAMissingLayerIsKeptOnTheCurrentLayer)
+{
+    const Bytes good = Save("a.zh3dm");
+    const auto chunks = Chunks(good);
+    // Drop the layer "Child" (the third layer chunk).
+    const Chunk* child = OfType(chunks, 10)[2];
+    Bytes file(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(child->offset));
+    file.insert(file.end(), good.begin() + static_cast<std::ptrdiff_t>(child->End()), good.end());
+    WriteAll("b.zh3dm", file);
+    zh::DocumentFileReport report;
+    CRhinoDoc* opened = zh::App::OpenDocumentFile(Path("b.zh3dm"), &report);
+    ASSERT_NE(nullptr, opened);
+    ASSERT_EQ(1u, report.messages.size());
+    EXPECT_EQ("object 2: its layer is missing, put on the current layer", report.messages[0]);
+    const CRhinoObject* line = Find(1);
+    ASSERT_NE(nullptr, line);
+    EXPECT_EQ(opened->LayerTable().CurrentLayerIndex(), line->Attributes().m_layer_index);
+    EXPECT_EQ(specs.size(), opened->ObjectTable().size());
+}
+
+TEST_F(DocumentFile, ChildLayerBeforeItsParentKeepsItsParent)
+{
+    CRhinoLayerTable& layers = doc->LayerTable();
+    ON_Layer late;
+    late.SetName(u"Late parent");
+    const int li = layers.AddLayer(late);
+    ON_Layer settings(layers[1]);
+    settings.SetParentLayerId(layers[li].Id());
+    ASSERT_TRUE(layers.ModifyLayer(settings, 1));
+    const Bytes first = Save("a.zh3dm");
+    zh::DocumentFileReport report;
+    CRhinoDoc* opened = zh::App::OpenDocumentFile(Path("a.zh3dm"), &report);
+    ASSERT_NE(nullptr, opened);
+    EXPECT_TRUE(report.messages.empty());
+    EXPECT_EQ(opened->LayerTable()[3].Id(), opened->LayerTable()[1].ParentId());
+    EXPECT_EQ(first, Save("b.zh3dm"));
+}
+
+}  // namespace
