@@ -73,34 +73,43 @@ double ON_CurveProxy::ThisCurveParameter(double real_t) const
     return MapBetween(m_real_curve_domain, m_this_domain, m_bReversed, real_t);
 }
 
+namespace {
+
+// The real curve's span knots strictly inside the proxy's range, in real
+// parameters. The proxy's spans are the pieces between them, so a range
+// reaching past the real curve's domain still gets a vector that fits the
+// count (the count and the vector come from this one list).
+bool InnerSpanKnots(const ON_Curve& real, const ON_Interval& range, std::vector<double>& inner)
+{
+    const int n = real.SpanCount();
+    if (n < 1) return false;
+    std::vector<double> sv(static_cast<size_t>(n + 1));
+    if (!real.GetSpanVector(sv.data())) return false;
+    inner.clear();
+    for (double x : sv)
+        if (x > range[0] && x < range[1]) inner.push_back(x);
+    return true;
+}
+
+}  // namespace
+
 int ON_CurveProxy::SpanCount() const
 {
-    if (!IsValid()) return 0;
-    const int n = m_real_curve->SpanCount();
-    std::vector<double> sv(static_cast<size_t>(n + 1));
-    if (!m_real_curve->GetSpanVector(sv.data())) return 0;
-    int count = 0;
-    for (int i = 0; i < n; ++i)
-        if (sv[static_cast<size_t>(i + 1)] > m_real_curve_domain[0] && sv[static_cast<size_t>(i)] < m_real_curve_domain[1])
-            ++count;
-    return count;
+    std::vector<double> inner;
+    if (!IsValid() || !InnerSpanKnots(*m_real_curve, m_real_curve_domain, inner)) return 0;
+    return static_cast<int>(inner.size()) + 1;
 }
 
 bool ON_CurveProxy::GetSpanVector(double* knots) const
 {
-    if (!knots || !IsValid()) return false;
-    const int n = m_real_curve->SpanCount();
-    std::vector<double> sv(static_cast<size_t>(n + 1));
-    if (!m_real_curve->GetSpanVector(sv.data())) return false;
     std::vector<double> inner;
-    for (double x : sv)
-        if (x > m_real_curve_domain[0] && x < m_real_curve_domain[1]) inner.push_back(ThisCurveParameter(x));
+    if (!knots || !IsValid() || !InnerSpanKnots(*m_real_curve, m_real_curve_domain, inner)) return false;
     int k = 0;
     knots[k++] = m_this_domain[0];
     if (m_bReversed)
-        for (auto it = inner.rbegin(); it != inner.rend(); ++it) knots[k++] = *it;
+        for (auto it = inner.rbegin(); it != inner.rend(); ++it) knots[k++] = ThisCurveParameter(*it);
     else
-        for (double x : inner) knots[k++] = x;
+        for (double x : inner) knots[k++] = ThisCurveParameter(x);
     knots[k] = m_this_domain[1];
     return true;
 }

@@ -161,3 +161,30 @@ TEST_F(CurveSubDomain, PartsOutsideTheDomainAreRefused)
 }
 
 }  // namespace
+
+// A proxy whose range reaches past its curve's domain (as a damaged brep can
+// give) still writes exactly SpanCount() + 1 knots, increasing from the
+// proxy's start to its end.
+TEST(CurveProxySpans, SpanVectorFitsTheCountForAnyRange)
+{
+    ON_LineCurve line(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0));
+    const ON_Interval ranges[] = {{-1.0, 0.5}, {0.5, 3.0}, {-2.0, -1.0}, {2.0, 3.0}, {0.25, 0.75}, {-1.0, 2.0}};
+    for (const ON_Interval& range : ranges) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(std::to_string(range[0]) + " " + std::to_string(range[1]) + (reversed ? " reversed" : ""));
+            ON_CurveProxy proxy(&line, range);
+            if (reversed) proxy.Reverse();
+            const int n = proxy.SpanCount();
+            if (n == 0) {
+                continue;
+            }
+            // A guard cell past the end catches a write beyond the count.
+            std::vector<double> knots(static_cast<size_t>(n + 2), 12345.0);
+            ASSERT_TRUE(proxy.GetSpanVector(knots.data()));
+            EXPECT_EQ(knots[static_cast<size_t>(n + 1)], 12345.0);
+            EXPECT_EQ(knots.front(), proxy.Domain()[0]);
+            EXPECT_EQ(knots[static_cast<size_t>(n)], proxy.Domain()[1]);
+            for (int i = 0; i < n; ++i) EXPECT_LT(knots[static_cast<size_t>(i)], knots[static_cast<size_t>(i + 1)]);
+        }
+    }
+}
