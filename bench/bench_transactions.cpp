@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
+#include "model/document/tests/ModelSettingsList.h"
 #include "testing/OrvaneTestFeatures.h"
 
 #include "framework/HevKrParList.h"
@@ -25,33 +26,6 @@
 
 namespace {
 
-// The list every representation gets a copy of (shared parameter ids, as
-// the lists of one feature type have).
-HevKrRefPtr<HevKrParList> MakeTemplate() {
-    FeatureTreeTest::CopyOperator base;
-    HevKrRefPtr<HevKrParList> list(base.GetParameterList());
-    auto add = [&list](const char16_t* name, int kind) {
-        auto value = HevKrMakeRef<HevKrParValue>(HevKrWString(name), kind);
-        list->AddParameter(value);
-        return value;
-    };
-    add(u"Weight", HevKrParKindDouble)->SetDouble(1.0);
-    add(u"Label", HevKrParKindWString)->SetWString(HevKrWString(u"label"));
-    add(u"SmoothTolerance", HevKrParKindDouble)->SetDouble(0.01);
-    add(u"ConvertMaxOrder", HevKrParKindInt)->SetInt(6);
-    add(u"NurbsSrfFixRows", HevKrParKindInts)->SetInts(std::vector<std::int32_t>{0, 1, 2, 3});
-    add(u"UndoRedoToggle", HevKrParKindBool)->SetBool(false);
-    auto prototype = HevKrMakeRef<HevKrParList>(HevKrWString(u"Matching"));
-    prototype->AddParameter(HevKrMakeRef<HevKrParValue>(HevKrWString(u"MatchContinuity"), HevKrParKindInt));
-    prototype->AddParameter(HevKrMakeRef<HevKrParValue>(HevKrWString(u"MatchWeight"), HevKrParKindDouble));
-    auto array = HevKrMakeRef<HevKrParArray>(HevKrWString(u"MatchingParArray"),
-                                             HevKrRefPtr<HevKrParBase>(prototype), true, 0);
-    list->AddParameter(array);
-    array->AddElement(-1, -1, false);
-    array->AddElement(-1, -1, false);
-    return list;
-}
-
 // An access over a fresh document with `count` representations, each with
 // its own copy of the template list.
 struct Model {
@@ -64,7 +38,9 @@ struct Model {
         zh::App::NewDocument();
         HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
         access = HevKrModelAccess::GetInstanceForDocument(document);
-        const HevKrRefPtr<HevKrParList> shared = MakeTemplate();
+        // The list every representation gets a copy of (shared parameter ids,
+        // as the lists of one feature type have).
+        const HevKrRefPtr<HevKrParList> shared = ModelAccessTest::MakeModelSettingsList(u"label", {0, 1, 2, 3});
         for (int i = 0; i < count; ++i) {
             auto feature = HevKrMakeRef<HevKrFeature>(HevKrWString(u"Copy"), document.Get(), true);
             HevKrRefPtr<HevKrParBase> copy;

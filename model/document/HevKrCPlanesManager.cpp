@@ -15,6 +15,23 @@
 
 namespace {
 
+// Calls visit(index, plane) for every listed plane that is flagged visible
+// and still resolves to a plane, in index order.
+template <class Visit>
+void ForEachShownPlane(const HevKrCPlanesManagerImpl& manager, Visit visit) {
+    const std::vector<bool>& visibility = manager.GetVisibilities();
+    for (int i = 0; i < manager.GetPlaneCount(); ++i) {
+        if (i >= static_cast<int>(visibility.size()) || !visibility[static_cast<size_t>(i)]) {
+            continue;
+        }
+        ON_Plane plane;
+        if (!manager.GetPlane(i, plane)) {
+            continue;
+        }
+        visit(i, plane);
+    }
+}
+
 // Named construction planes probed at most, and generated plane numbers.
 constexpr int kMaxNamedPlanes = 1000;
 constexpr int kMaxPlaneNumber = 999;
@@ -397,18 +414,11 @@ int HevKrCPlanesManagerImpl::PickPlane(const ON_3dPoint& point, const ON_3dVecto
     double bestDistance = 1e59;
     double bestAngle = 1e59;
     int result = -1;
-    for (int i = 0; i < static_cast<int>(m_names.size()); ++i) {
-        if (i >= static_cast<int>(m_visibility.size()) || !m_visibility[static_cast<size_t>(i)]) {
-            continue;
-        }
-        ON_Plane plane;
-        if (!GetPlane(i, plane)) {
-            continue;
-        }
+    ForEachShownPlane(*this, [&](int i, const ON_Plane& plane) {
         const HevKrDisplayRHN_WorkPlane drawable(plane);
         double t = 0.0;
         if (!drawable.HitTest(point, direction, t)) {
-            continue;
+            return;
         }
         const double angle = ToKrx(ON_CrossProduct(plane.xaxis, plane.yaxis)).LineAngleTo(ToKrx(direction));
         if (t < bestDistance || (t == bestDistance && angle < bestAngle)) {
@@ -416,7 +426,7 @@ int HevKrCPlanesManagerImpl::PickPlane(const ON_3dPoint& point, const ON_3dVecto
             bestDistance = t;
             bestAngle = angle;
         }
-    }
+    });
     return result;
 }
 
@@ -424,21 +434,14 @@ void HevKrCPlanesManagerImpl::Refresh(bool draw) {
     if (m_display) {
         m_display->Clear();
         if (draw) {
-            for (int i = 0; i < static_cast<int>(m_names.size()); ++i) {
-                if (i >= static_cast<int>(m_visibility.size()) || !m_visibility[static_cast<size_t>(i)]) {
-                    continue;
-                }
-                ON_Plane plane;
-                if (!GetPlane(i, plane)) {
-                    continue;
-                }
+            ForEachShownPlane(*this, [this](int i, const ON_Plane& plane) {
                 auto drawable = std::make_unique<HevKrDisplayRHN_WorkPlane>(plane);
                 drawable->SetColor(200, 200, 200);
                 drawable->SetLineWidth(1);
                 drawable->SetHighlighted(i == m_current);
                 drawable->SetDepthMode(0);
                 m_display->Add(std::move(drawable));
-            }
+            });
         }
     }
     ON_Plane current;

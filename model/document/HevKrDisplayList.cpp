@@ -1,23 +1,15 @@
 #include "model/document/HevKrDisplayList.h"
 
 #include "model/document/HevKrDocumentEvents.h"
-
-#include <limits>
+#include "model/document/HevKrIdentifiedItems.h"
 
 namespace {
 
-int g_displayListCounter = 0;
+HevKrIdCounter g_displayListIds;
 
 }  // namespace
 
-int HevKrDisplayList::NextId() {
-    // A counter at the top has no id left: the list stays unassigned rather
-    // than wrapping to an id that is already in use.
-    if (g_displayListCounter == std::numeric_limits<int>::max()) {
-        return 0;
-    }
-    return ++g_displayListCounter;
-}
+int HevKrDisplayList::NextId() { return g_displayListIds.Next(); }
 
 HevKrDisplayList::HevKrDisplayList() : m_id(NextId()) { ResetOperator(); }
 
@@ -28,9 +20,7 @@ bool HevKrDisplayList::SetId(int id) {
         return false;
     }
     m_id = id;
-    if (g_displayListCounter < id) {
-        g_displayListCounter = id;
-    }
+    g_displayListIds.Claim(id);
     return true;
 }
 
@@ -40,9 +30,9 @@ void HevKrDisplayList::EnsureId() {
     }
 }
 
-void HevKrDisplayList::ResetIdCounter() { g_displayListCounter = 0; }
+void HevKrDisplayList::ResetIdCounter() { g_displayListIds.Reset(); }
 
-int HevKrDisplayList::GetIdCounter() { return g_displayListCounter; }
+int HevKrDisplayList::GetIdCounter() { return g_displayListIds.Last(); }
 
 void HevKrDisplayList::ResetOperator() {
     auto op = HevKrMakeRef<HevKrDisplayListOperator>();

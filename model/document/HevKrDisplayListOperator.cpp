@@ -2,6 +2,7 @@
 
 #include "framework/HevKrParValue.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrNamedListValues.h"
 #include "model/features/HevKrLayer.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrPartDocument.h"
@@ -10,18 +11,6 @@
 #include "model/parameters/HevKrFeatureInput.h"
 
 #include <algorithm>
-
-namespace {
-
-HevKrRefPtr<HevKrParValue> ChildValue(const HevKrParList* list, const char16_t* name) {
-    HevKrRefPtr<HevKrParValue> value;
-    if (list != nullptr) {
-        list->FindChildValue(HevKrWString(name), value);
-    }
-    return value;
-}
-
-}  // namespace
 
 std::vector<HevKrRefPtr<HevKrFeatureInfo>> HevKrCollectDocumentObjects(bool visibleOnly) {
     std::vector<HevKrRefPtr<HevKrFeatureInfo>> out;
@@ -62,46 +51,29 @@ bool HevKrDisplayListOperator::HasRequiredInputs() { return true; }
 
 HevKrWString HevKrDisplayListOperator::GetFeatureType() const { return HevKrWString(u"ZorDisplayList"); }
 
-bool HevKrDisplayListOperator::IsVisible() const {
-    HevKrRefPtr<HevKrParValue> value = ChildValue(GetParameterList(), u"Visible");
-    return value ? value->GetBool() : false;
-}
+bool HevKrDisplayListOperator::IsVisible() const { return HevKrGetNamedBool(GetParameterList(), u"Visible"); }
 
-void HevKrDisplayListOperator::SetVisible(bool visible) {
-    if (HevKrRefPtr<HevKrParValue> value = ChildValue(GetParameterList(), u"Visible")) {
-        value->SetBool(visible);
-    }
-}
+void HevKrDisplayListOperator::SetVisible(bool visible) { HevKrSetNamedBool(GetParameterList(), u"Visible", visible); }
 
-bool HevKrDisplayListOperator::IsActive() const {
-    HevKrRefPtr<HevKrParValue> value = ChildValue(GetParameterList(), u"Active");
-    return value ? value->GetBool() : false;
-}
+bool HevKrDisplayListOperator::IsActive() const { return HevKrGetNamedBool(GetParameterList(), u"Active"); }
 
-void HevKrDisplayListOperator::SetActive(bool active) {
-    if (HevKrRefPtr<HevKrParValue> value = ChildValue(GetParameterList(), u"Active")) {
-        value->SetBool(active);
-    }
-}
+void HevKrDisplayListOperator::SetActive(bool active) { HevKrSetNamedBool(GetParameterList(), u"Active", active); }
 
 HevKrWString HevKrDisplayListOperator::GetListName() const {
-    HevKrRefPtr<HevKrParValue> value = ChildValue(GetParameterList(), u"ListName");
-    return value ? value->GetWString() : HevKrWString();
+    return HevKrGetNamedWString(GetParameterList(), u"ListName");
 }
 
 void HevKrDisplayListOperator::SetListName(const HevKrWString& name) {
-    if (HevKrRefPtr<HevKrParValue> value = ChildValue(GetParameterList(), u"ListName")) {
-        value->SetWString(name);
-    }
+    HevKrSetNamedWString(GetParameterList(), u"ListName", name);
 }
 
 int HevKrDisplayListOperator::GetActiveLayer() const {
-    HevKrRefPtr<HevKrParValue> value = ChildValue(GetParameterList(), u"ActiveLayer");
+    HevKrRefPtr<HevKrParValue> value = HevKrNamedChildValue(GetParameterList(), u"ActiveLayer");
     return value ? value->GetInt() : 0;
 }
 
 std::vector<int> HevKrDisplayListOperator::GetVisibleLayers() const {
-    HevKrRefPtr<HevKrParValue> value = ChildValue(GetParameterList(), u"VisibleLayers");
+    HevKrRefPtr<HevKrParValue> value = HevKrNamedChildValue(GetParameterList(), u"VisibleLayers");
     if (!value) {
         return {};
     }
@@ -187,7 +159,7 @@ void HevKrDisplayListOperator::CaptureDocumentState() {
     if (list == nullptr) {
         return;
     }
-    if (HevKrRefPtr<HevKrParValue> layers = ChildValue(list, u"VisibleLayers")) {
+    if (HevKrRefPtr<HevKrParValue> layers = HevKrNamedChildValue(list, u"VisibleLayers")) {
         std::vector<std::int32_t> visible;
         int active = -1;
         HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();

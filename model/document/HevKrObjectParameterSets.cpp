@@ -1,6 +1,7 @@
 #include "model/document/HevKrObjectParameterSets.h"
 
 #include "framework/HevKrParValue.h"
+#include "model/document/HevKrParArrayPairs.h"
 #include "model/features/HevKrBuildOperator.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
@@ -20,41 +21,22 @@ const char16_t* const kKeptMatchingOptions[] = {
 // Parameters that a datum feature keeps per object carry this flag value.
 constexpr int kKeptPerObject = 4;
 
-HevKrRefPtr<HevKrParArray> FindArray(const HevKrParList& list, const HevKrWString& name) {
-    HevKrRefPtr<HevKrParBase> found;
-    list.FindParameter(name, found, -1);
-    if (found && HevKrIsA<HevKrParArray>(found.Get())) {
-        return HevKrRefPtr<HevKrParArray>(static_cast<HevKrParArray*>(found.Get()));
-    }
-    return nullptr;
-}
-
 // Element k of the old set's matching array gives its kept options to element
 // k of the operator's array.
 void KeepMatchingOptions(const HevKrParList& oldList, const HevKrParList& target) {
-    const HevKrWString arrayName(u"MatchingParArray");
-    HevKrRefPtr<HevKrParArray> oldArray = FindArray(oldList, arrayName);
-    HevKrRefPtr<HevKrParArray> newArray = FindArray(target, arrayName);
-    if (!oldArray || !newArray) {
-        return;
-    }
-    for (int k = 0; k < oldArray->GetCount(); ++k) {
-        HevKrRefPtr<HevKrParList> from;
-        HevKrRefPtr<HevKrParList> to;
-        if (!oldArray->GetElement(k, from) || !newArray->GetElement(k, to) || !from || !to) {
-            continue;
-        }
-        for (const char16_t* option : kKeptMatchingOptions) {
-            const HevKrWString name(option);
-            HevKrRefPtr<HevKrParValue> source;
-            HevKrRefPtr<HevKrParValue> dest;
-            from->FindValue(name, source, -1);
-            to->FindValue(name, dest, -1);
-            if (source && dest) {
-                dest->CopyValueFrom(source.Get(), true);
+    HevKrForEachParArrayElementPair(
+        oldList, target, HevKrWString(u"MatchingParArray"), [](const HevKrParList& from, const HevKrParList& to) {
+            for (const char16_t* option : kKeptMatchingOptions) {
+                const HevKrWString name(option);
+                HevKrRefPtr<HevKrParValue> source;
+                HevKrRefPtr<HevKrParValue> dest;
+                from.FindValue(name, source, -1);
+                to.FindValue(name, dest, -1);
+                if (source && dest) {
+                    dest->CopyValueFrom(source.Get(), true);
+                }
             }
-        }
-    }
+        });
 }
 
 void CopyInputs(const HevKrParList& from, HevKrParList& first) {

@@ -3,6 +3,7 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParValue.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrParArrayPairs.h"
 #include "model/features/HevKrFeature.h"
 #include "model/features/HevKrFeatureRep.h"
 #include "model/parameters/HevKrParArray.h"
@@ -115,35 +116,17 @@ void KeepValue(const HevKrParList& kept, const HevKrParList& current, const HevK
     }
 }
 
-HevKrRefPtr<HevKrParArray> FindArray(const HevKrParList& list, const HevKrWString& name) {
-    HevKrRefPtr<HevKrParBase> found;
-    list.FindParameter(name, found, -1);
-    if (found && HevKrIsA<HevKrParArray>(found.Get())) {
-        return HevKrRefPtr<HevKrParArray>(static_cast<HevKrParArray*>(found.Get()));
-    }
-    return nullptr;
-}
-
 // Element k of the kept array gives the listed values to element k of the
 // current array, for as many elements as both have.
 template <std::size_t N>
 void KeepArrayElements(const HevKrParList& kept, const HevKrParList& current, const HevKrWString& arrayName,
                        const char16_t* const (&names)[N]) {
-    HevKrRefPtr<HevKrParArray> from = FindArray(kept, arrayName);
-    HevKrRefPtr<HevKrParArray> to = FindArray(current, arrayName);
-    if (!from || !to) {
-        return;
-    }
-    for (int k = 0; k < from->GetCount(); ++k) {
-        HevKrRefPtr<HevKrParList> source;
-        HevKrRefPtr<HevKrParList> target;
-        if (!from->GetElement(k, source) || !to->GetElement(k, target) || !source || !target) {
-            continue;
-        }
-        for (const char16_t* name : names) {
-            KeepValue(*source, *target, HevKrWString(name));
-        }
-    }
+    HevKrForEachParArrayElementPair(kept, current, arrayName,
+                                    [&names](const HevKrParList& source, const HevKrParList& target) {
+                                        for (const char16_t* name : names) {
+                                            KeepValue(source, target, HevKrWString(name));
+                                        }
+                                    });
 }
 
 // The fix-rows (surfaces) or fix-ends (curves) vector keeps its leading

@@ -1,21 +1,14 @@
 #include "model/document/HevKrView.h"
 
-#include <limits>
+#include "model/document/HevKrIdentifiedItems.h"
 
 namespace {
 
-int g_viewCounter = 0;
+HevKrIdCounter g_viewIds;
 
 }  // namespace
 
-int HevKrView::NextId() {
-    // A counter at the top has no id left: the view stays unassigned rather
-    // than wrapping to an id that is already in use.
-    if (g_viewCounter == std::numeric_limits<int>::max()) {
-        return 0;
-    }
-    return ++g_viewCounter;
-}
+int HevKrView::NextId() { return g_viewIds.Next(); }
 
 HevKrView::HevKrView() : m_id(NextId()) { ResetOperator(); }
 
@@ -26,9 +19,7 @@ bool HevKrView::SetId(int id) {
         return false;
     }
     m_id = id;
-    if (g_viewCounter < id) {
-        g_viewCounter = id;
-    }
+    g_viewIds.Claim(id);
     return true;
 }
 
@@ -38,9 +29,9 @@ void HevKrView::EnsureId() {
     }
 }
 
-void HevKrView::ResetIdCounter() { g_viewCounter = 0; }
+void HevKrView::ResetIdCounter() { g_viewIds.Reset(); }
 
-int HevKrView::GetIdCounter() { return g_viewCounter; }
+int HevKrView::GetIdCounter() { return g_viewIds.Last(); }
 
 void HevKrView::ResetOperator() {
     auto op = HevKrMakeRef<HevKrViewOperator>();

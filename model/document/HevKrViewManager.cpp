@@ -1,9 +1,7 @@
 #include "model/document/HevKrViewManager.h"
 
 #include "model/document/HevKrDocumentEventWatcher.h"
-
-#include <algorithm>
-#include <set>
+#include "model/document/HevKrIdentifiedItems.h"
 
 HevKrViewManager& HevKrViewManager::GetInstance() {
     static HevKrViewManager instance;
@@ -24,17 +22,7 @@ void HevKrViewManager::OnCloseDocument(HevKrCloseDocumentEvent&, HevKrEventSende
     ClearViews();
 }
 
-int HevKrViewManager::SmallestFreeId() const {
-    std::set<int> used;
-    for (const HevKrRefPtr<HevKrView>& view : m_views) {
-        used.insert(view->GetId());
-    }
-    int id = 1;
-    while (used.count(id) != 0) {
-        ++id;
-    }
-    return id;
-}
+int HevKrViewManager::SmallestFreeId() const { return HevKrSmallestFreeItemId(m_views); }
 
 HevKrRefPtr<HevKrView> HevKrViewManager::CreateEmptyView() {
     auto view = HevKrMakeRef<HevKrView>();
@@ -49,54 +37,20 @@ int HevKrViewManager::NewView(const HevKrWString& baseName) {
     const HevKrWString name = MakeUniqueName(baseName);
     HevKrRefPtr<HevKrView> view = CreateEmptyView();
     view->SetViewName(name);
-    for (const HevKrRefPtr<HevKrView>& other : m_views) {
-        if (other == view) {
-            if (!other->IsActive()) {
-                other->SetActive(true);
-            }
-        } else if (other->IsActive()) {
-            other->SetActive(false);
-        }
-    }
+    HevKrActivateOnlyItem(m_views, view, [](HevKrView&) {});
     return view->GetId();
 }
 
-bool HevKrViewManager::DeleteView(int id) {
-    auto it = std::find_if(m_views.begin(), m_views.end(),
-                           [id](const HevKrRefPtr<HevKrView>& view) { return view->GetId() == id; });
-    if (it == m_views.end()) {
-        return false;
-    }
-    m_views.erase(it);
-    return true;
-}
+bool HevKrViewManager::DeleteView(int id) { return HevKrEraseItemById(m_views, id); }
 
-HevKrRefPtr<HevKrView> HevKrViewManager::FindView(int id) const {
-    for (const HevKrRefPtr<HevKrView>& view : m_views) {
-        if (view->GetId() == id) {
-            return view;
-        }
-    }
-    return HevKrRefPtr<HevKrView>();
-}
+HevKrRefPtr<HevKrView> HevKrViewManager::FindView(int id) const { return HevKrFindItemById(m_views, id); }
 
 HevKrRefPtr<HevKrView> HevKrViewManager::FindViewByName(const HevKrWString& name) const {
-    for (const HevKrRefPtr<HevKrView>& view : m_views) {
-        if (view->GetViewName() == name) {
-            return view;
-        }
-    }
-    return HevKrRefPtr<HevKrView>();
+    return HevKrFindItemByName(m_views, name, &HevKrView::GetViewName);
 }
 
 HevKrWString HevKrViewManager::MakeUniqueName(const HevKrWString& baseName) const {
-    // At most one candidate per view is taken, so the walk ends.
-    for (int n = 1;; ++n) {
-        HevKrWString candidate = baseName + HevKrWString(n, ".%d");
-        if (!FindViewByName(candidate)) {
-            return candidate;
-        }
-    }
+    return HevKrUniqueItemName(m_views, baseName, &HevKrView::GetViewName);
 }
 
 void HevKrViewManager::GetViewInfos(std::vector<HevKrViewInfo>& out) const {
@@ -109,14 +63,7 @@ void HevKrViewManager::GetViewInfos(std::vector<HevKrViewInfo>& out) const {
     }
 }
 
-int HevKrViewManager::GetActiveIndex() const {
-    for (std::size_t i = 0; i < m_views.size(); ++i) {
-        if (m_views[i]->IsActive()) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
+int HevKrViewManager::GetActiveIndex() const { return HevKrActiveItemIndex(m_views); }
 
 bool HevKrViewManager::IsViewActive(int id) const {
     HevKrRefPtr<HevKrView> view = FindView(id);
@@ -150,18 +97,7 @@ bool HevKrViewManager::SetActiveView(int id) {
     if (!target) {
         return false;
     }
-    bool changed = false;
-    for (const HevKrRefPtr<HevKrView>& view : m_views) {
-        if (view == target) {
-            if (!view->IsActive()) {
-                view->SetActive(true);
-                changed = true;
-            }
-        } else if (view->IsActive()) {
-            view->SetActive(false);
-        }
-    }
-    return changed;
+    return HevKrActivateOnlyItem(m_views, target, [](HevKrView&) {});
 }
 
 void HevKrViewManager::ClearViews() { m_views.clear(); }

@@ -1,6 +1,7 @@
 #include "model/document/HevKrViewOperator.h"
 
 #include "framework/HevKrParValue.h"
+#include "model/document/HevKrNamedListValues.h"
 #include "model/features/HevKrParFactory.h"
 #include "platform/host/geometry/opennurbs_viewport.h"
 
@@ -9,18 +10,10 @@
 
 namespace {
 
-HevKrRefPtr<HevKrParValue> ChildValue(const HevKrParList* list, const char16_t* name) {
-    HevKrRefPtr<HevKrParValue> value;
-    if (list != nullptr) {
-        list->FindChildValue(HevKrWString(name), value);
-    }
-    return value;
-}
-
 // Copies the value's numbers when it holds exactly count of them; false for
 // another count. A missing value is skipped (true).
 bool ReadVector(const HevKrParList* list, const char16_t* name, double* out, int count) {
-    HevKrRefPtr<HevKrParValue> value = ChildValue(list, name);
+    HevKrRefPtr<HevKrParValue> value = HevKrNamedChildValue(list, name);
     if (!value) {
         return true;
     }
@@ -35,7 +28,7 @@ bool ReadVector(const HevKrParList* list, const char16_t* name, double* out, int
 }
 
 void WriteVector(HevKrParList* list, const char16_t* name, const double* numbers, int count) {
-    HevKrRefPtr<HevKrParValue> value = ChildValue(list, name);
+    HevKrRefPtr<HevKrParValue> value = HevKrNamedChildValue(list, name);
     if (value) {
         value->SetDoubles(std::vector<double>(numbers, numbers + count));
     }
@@ -103,10 +96,10 @@ bool HevKrViewCamera::ReadFromList(const HevKrParList* list) {
     if (list == nullptr) {
         return false;
     }
-    if (HevKrRefPtr<HevKrParValue> value = ChildValue(list, u"ViewCentralProjection")) {
+    if (HevKrRefPtr<HevKrParValue> value = HevKrNamedChildValue(list, u"ViewCentralProjection")) {
         centralProjection = value->GetBool();
     }
-    if (HevKrRefPtr<HevKrParValue> value = ChildValue(list, u"ViewCameraLensLength")) {
+    if (HevKrRefPtr<HevKrParValue> value = HevKrNamedChildValue(list, u"ViewCameraLensLength")) {
         lensLength = value->GetDouble();
     }
     return ReadVector(list, u"ViewCameraLocation", location, 3) &&
@@ -118,10 +111,10 @@ void HevKrViewCamera::WriteToList(HevKrParList* list) const {
     if (list == nullptr) {
         return;
     }
-    if (HevKrRefPtr<HevKrParValue> value = ChildValue(list, u"ViewCentralProjection")) {
+    if (HevKrRefPtr<HevKrParValue> value = HevKrNamedChildValue(list, u"ViewCentralProjection")) {
         list->SetBool(HevKrWString(u"ViewCentralProjection"), centralProjection);
     }
-    if (HevKrRefPtr<HevKrParValue> value = ChildValue(list, u"ViewCameraLensLength")) {
+    if (HevKrRefPtr<HevKrParValue> value = HevKrNamedChildValue(list, u"ViewCameraLensLength")) {
         list->SetDouble(HevKrWString(u"ViewCameraLensLength"), lensLength);
     }
     WriteVector(list, u"ViewCameraLocation", location, 3);
@@ -175,27 +168,15 @@ bool HevKrViewOperator::HasRequiredInputs() { return true; }
 
 HevKrWString HevKrViewOperator::GetFeatureType() const { return HevKrWString(u"ZorView"); }
 
-HevKrWString HevKrViewOperator::GetViewName() const {
-    HevKrRefPtr<HevKrParValue> value = ChildValue(GetParameterList(), u"ViewName");
-    return value ? value->GetWString() : HevKrWString();
-}
+HevKrWString HevKrViewOperator::GetViewName() const { return HevKrGetNamedWString(GetParameterList(), u"ViewName"); }
 
 void HevKrViewOperator::SetViewName(const HevKrWString& name) {
-    if (HevKrRefPtr<HevKrParValue> value = ChildValue(GetParameterList(), u"ViewName")) {
-        value->SetWString(name);
-    }
+    HevKrSetNamedWString(GetParameterList(), u"ViewName", name);
 }
 
-bool HevKrViewOperator::IsActive() const {
-    HevKrRefPtr<HevKrParValue> value = ChildValue(GetParameterList(), u"Active");
-    return value ? value->GetBool() : false;
-}
+bool HevKrViewOperator::IsActive() const { return HevKrGetNamedBool(GetParameterList(), u"Active"); }
 
-void HevKrViewOperator::SetActive(bool active) {
-    if (HevKrRefPtr<HevKrParValue> value = ChildValue(GetParameterList(), u"Active")) {
-        value->SetBool(active);
-    }
-}
+void HevKrViewOperator::SetActive(bool active) { HevKrSetNamedBool(GetParameterList(), u"Active", active); }
 
 bool HevKrViewOperator::GetCamera(HevKrViewCamera& camera) const { return camera.ReadFromList(GetParameterList()); }
 

@@ -508,43 +508,4 @@ bool HevKrBuildOperator::RecreateFeature(HevKrRefPtr<HevKrFeature>& feature, Hev
     return true;
 }
 
-// ---------------------------------------------------------------- morphing
-
-bool HevKrBuildOperator::IsMorphingFeature() const { return ListBool(m_list.Get(), u"MorphingFeature"); }
-
-void HevKrBuildOperator::EnableMorphing() {
-    if (m_list) {
-        m_list->SetBool(HevKrWString(u"MorphingFeature"), true);
-    }
-}
-
-void HevKrBuildOperator::ClearMorphing() {
-    if (m_list) {
-        m_list->SetBool(HevKrWString(u"MorphingFeature"), false);
-    }
-    m_morphSource.Reset();
-    m_morphTarget.Reset();
-    m_morphActive = false;
-}
-
-void HevKrBuildOperator::StartMorphing(const HevKrFeatureInfo* /*result*/, const HevKrRefPtr<HevKrTopObject>& source) {
-    if (m_morphActive) {
-        return;
-    }
-    m_morphSource = source;
-    m_morphActive = true;
-}
-
-int HevKrBuildOperator::ApplyMorphing() {
-    m_morphActive = false;
-    return 3;
-}
-
-void HevKrBuildOperator::AdoptMorphTarget(const HevKrFeatureInfo* target) {
-    HevKrRefPtr<HevKrTopObject> topology;
-    if (target != nullptr) {
-        target->MakeTopObject(topology);
-    }
-    m_morphTarget = topology;
-    m_result = topology;
-}
+// Morphing, freeforms and disassembly: HevKrBuildOperatorMorph.cpp.

@@ -6,8 +6,7 @@
 // input objects through modification records.
 //
 // A derived operator supplies CreateParameterList, Execute and
-// HasRequiredInputs and may override the hooks below. Morphing keeps the
-// flag, the morph source and target only.
+// HasRequiredInputs and may override the hooks below.
 #pragma once
 
 #include "framework/HevKrBaseUnknown.h"
@@ -115,6 +114,16 @@ class HevKrBuildOperator : public HevKrEventSubscriber {
     virtual void ResetState();
     virtual void ApplyTrim(int option);
     virtual bool PrepareTrim();
+    // Writes the object as a new host object; out then references it (empty
+    // when the document refused). With withoutUndo no undo record is made
+    // and no change is published; otherwise the record "Create Freeform".
+    virtual void CreateFreeform(HevKrRefPtr<HevKrFeatureInfo>& out, const HevKrRefPtr<HevKrTopObject>& object,
+                                bool withoutUndo);
+    // Replaces the referenced host object by the object in the undo record
+    // "Modify Freeform"; the reference then denotes the new object and out
+    // is that reference, empty on refusal.
+    virtual void ModifyFreeform(HevKrRefPtr<HevKrFeatureInfo>& out, HevKrRefPtr<HevKrFeatureInfo>& reference,
+                                const HevKrRefPtr<HevKrTopObject>& object);
     virtual void GetSupportInfos(InfoList& out);
     virtual bool IsDisassembleDatum();
     virtual bool IsCreateBezier();
@@ -260,19 +269,62 @@ class HevKrBuildOperator : public HevKrEventSubscriber {
     // passes within 1e-8 of a point of the given object; null when none.
     HevKrRefPtr<HevKrFeatureInfo> FindHiddenInputAt(const HevKrFeatureInfo* info) const;
 
-    // ---- morphing
+    // ---- morphing, freeforms and disassembly
+    //
+    // A morphed feature keeps its result as built (the morph source) and as
+    // the user deformed it (the morph target) and carries that deformation
+    // over to every later build, face by face or, for curve results, edge by
+    // edge. The pair lives with the operator and is not stored.
 
     // The bool parameter "MorphingFeature" of the list.
     bool IsMorphingFeature() const;
-    void EnableMorphing();
-    // Switches morphing off and drops the morph source and target.
-    void ClearMorphing();
-    void StartMorphing(const HevKrFeatureInfo* result, const HevKrRefPtr<HevKrTopObject>& source);
-    // 0 on success; the base has no morph to apply: 3, which ends the morph.
+    // The user starts deforming the result: builds once (mode 0) and keeps
+    // that result as the source; the target (and the result) becomes the
+    // referenced object's topology, or the built result without a
+    // reference. Nothing while a pair is active.
+    void StartMorphing(const HevKrRefPtr<HevKrFeatureInfo>& reference);
+    // The same with a result that was already built: it is the source and
+    // stays the result, the referenced object's topology (or the result
+    // without a reference) is the target. Nothing for an empty result or
+    // while a pair is active.
+    void StartMorphingFrom(const HevKrRefPtr<HevKrFeatureInfo>& reference, const HevKrRefPtr<HevKrTopObject>& result);
+    // Morphs the current result by the pair: 0 with the morphed object as
+    // result and new pair; 3 when there is no pair or the morph failed,
+    // which ends the morphing ("MorphingFeature" false, pair dropped) and
+    // leaves the built result in place.
     int ApplyMorphing();
-    void AdoptMorphTarget(const HevKrFeatureInfo* target);
+    // The morph of one result by a pair: per face through the surface
+    // morphing, or per edge through the curve morphing for results without
+    // faces; the pieces are assembled into the new target. 0 on success
+    // (source := newResult, target := the assembly), otherwise 3 with the
+    // pair unchanged.
+    int MorphResult(const HevKrRefPtr<HevKrTopObject>& newResult, const HevKrRefPtr<HevKrTopObject>& source,
+                    const HevKrRefPtr<HevKrTopObject>& target);
+    // Drops the pair, "MorphingFeature" false, no active pair.
+    void ResetMorphing();
+    // Switches "MorphingFeature" on when it is off and lets the next start
+    // take the current result as the new source.
+    void EnableMorphing();
+    // With a reference: the target and the result become its topology.
+    void SetMorphTarget(const HevKrRefPtr<HevKrFeatureInfo>& reference);
+    const HevKrRefPtr<HevKrTopObject>& GetMorphSource() const { return m_morphSource; }
+    const HevKrRefPtr<HevKrTopObject>& GetMorphTarget() const { return m_morphTarget; }
+    bool IsMorphActive() const { return m_morphActive; }
+
+    // Splits the objects the input's items reference: multi-face (or, without
+    // faces, multi-edge) objects with splitMultiple into one new host object
+    // per face (edge); with onlyFeatureResults also a feature's result that
+    // is not split otherwise becomes a plain object of its own. The items
+    // follow to the new objects (further pieces become new items); all of it
+    // in one undo record "Disassemble Freeforms", opened only when something
+    // is split. A split object that is no feature's result is deleted in the
+    // same record, so that its geometry is not left twice in the document.
+    void DisassembleFreeforms(HevKrFeatureInput* input, bool splitMultiple, bool onlyFeatureResults);
 
 protected:
+    // Joins the morphed pieces into one object; false when nothing came out.
+    virtual bool AssembleMorphPieces(const TopObjectList& pieces, HevKrRefPtr<HevKrTopObject>& out);
+
     // Converts a single-face result to Bezier form; false (out untouched)
     // when no conversion was made.
     virtual bool ConvertToBezier(const HevKrRefPtr<HevKrTopObject>& source, HevKrRefPtr<HevKrTopObject>& out);

@@ -50,6 +50,11 @@ HevKrRefPtr<HevKrFeatureInfo> HevKrDatumOperator::CreateFreeform(const HevKrRefP
     return reference;
 }
 
+void HevKrDatumOperator::CreateFreeform(HevKrRefPtr<HevKrFeatureInfo>& out, const HevKrRefPtr<HevKrTopObject>& object,
+                                        bool /*withoutUndo*/) {
+    out = CreateFreeform(object);
+}
+
 int HevKrDatumOperator::CheckBuildMode(int /*mode*/) { return 0; }
 
 void HevKrDatumOperator::SetDatumState(int state) {

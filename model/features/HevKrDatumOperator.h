@@ -48,6 +48,11 @@ class HevKrDatumOperator : public HevKrBuildOperator {
     // Freeform", records it as an added datum and answers its reference
     // (null when the save failed).
     HevKrRefPtr<HevKrFeatureInfo> CreateFreeform(const HevKrRefPtr<HevKrTopObject>& topology);
+    // The build operator's form: a datum operator always saves under its own
+    // undo record and records the new object, whatever withoutUndo says, so
+    // that a cancelled command can delete it again.
+    void CreateFreeform(HevKrRefPtr<HevKrFeatureInfo>& out, const HevKrRefPtr<HevKrTopObject>& object,
+                        bool withoutUndo) override;
 
     // ---- datum operations
 

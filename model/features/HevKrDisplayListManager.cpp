@@ -3,6 +3,7 @@
 #include "model/document/HevKrDocumentEventWatcher.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
+#include "model/document/HevKrIdentifiedItems.h"
 #include "model/features/HevKrLayer.h"
 #include "model/features/HevKrPartDocument.h"
 
@@ -17,6 +18,11 @@ namespace {
 void HideObject(HevKrFeatureInfo& object) {
     object.SetVisible(false);
     object.SetAttributeVisible(false);
+}
+
+// The list becomes the only active one; an activated list is shown as well.
+bool ActivateOnly(const HevKrDisplayListManager::ListVector& lists, const HevKrRefPtr<HevKrDisplayList>& list) {
+    return HevKrActivateOnlyItem(lists, list, [](HevKrDisplayList& activated) { activated.SetVisible(true); });
 }
 
 }  // namespace
@@ -54,17 +60,7 @@ void HevKrDisplayListManager::OnChangeObjects(HevKrChangeObjectsEvent& event, He
 
 // ---------------------------------------------------------------- lists
 
-int HevKrDisplayListManager::SmallestFreeId() const {
-    std::set<int> used;
-    for (const HevKrRefPtr<HevKrDisplayList>& list : m_lists) {
-        used.insert(list->GetId());
-    }
-    int id = 1;
-    while (used.count(id) != 0) {
-        ++id;
-    }
-    return id;
-}
+int HevKrDisplayListManager::SmallestFreeId() const { return HevKrSmallestFreeItemId(m_lists); }
 
 HevKrRefPtr<HevKrDisplayList> HevKrDisplayListManager::CreateEmptyList() {
     auto list = HevKrMakeRef<HevKrDisplayList>();
@@ -85,55 +81,20 @@ int HevKrDisplayListManager::NewList(const HevKrWString& baseName) {
     list->CaptureDocumentState();
     list->SetVisible(true);
     m_lists.push_back(list);
-    for (const HevKrRefPtr<HevKrDisplayList>& other : m_lists) {
-        if (other == list) {
-            if (!other->IsActive()) {
-                other->SetActive(true);
-                other->SetVisible(true);
-            }
-        } else if (other->IsActive()) {
-            other->SetActive(false);
-        }
-    }
+    ActivateOnly(m_lists, list);
     return list->GetId();
 }
 
-bool HevKrDisplayListManager::DeleteList(int id) {
-    auto it = std::find_if(m_lists.begin(), m_lists.end(),
-                           [id](const HevKrRefPtr<HevKrDisplayList>& list) { return list->GetId() == id; });
-    if (it == m_lists.end()) {
-        return false;
-    }
-    m_lists.erase(it);
-    return true;
-}
+bool HevKrDisplayListManager::DeleteList(int id) { return HevKrEraseItemById(m_lists, id); }
 
-HevKrRefPtr<HevKrDisplayList> HevKrDisplayListManager::FindList(int id) const {
-    for (const HevKrRefPtr<HevKrDisplayList>& list : m_lists) {
-        if (list->GetId() == id) {
-            return list;
-        }
-    }
-    return HevKrRefPtr<HevKrDisplayList>();
-}
+HevKrRefPtr<HevKrDisplayList> HevKrDisplayListManager::FindList(int id) const { return HevKrFindItemById(m_lists, id); }
 
 HevKrRefPtr<HevKrDisplayList> HevKrDisplayListManager::FindListByName(const HevKrWString& name) const {
-    for (const HevKrRefPtr<HevKrDisplayList>& list : m_lists) {
-        if (list->GetListName() == name) {
-            return list;
-        }
-    }
-    return HevKrRefPtr<HevKrDisplayList>();
+    return HevKrFindItemByName(m_lists, name, &HevKrDisplayList::GetListName);
 }
 
 HevKrWString HevKrDisplayListManager::MakeUniqueName(const HevKrWString& baseName) const {
-    // At most one candidate per list is taken, so the walk ends.
-    for (int n = 1;; ++n) {
-        HevKrWString candidate = baseName + HevKrWString(n, ".%d");
-        if (!FindListByName(candidate)) {
-            return candidate;
-        }
-    }
+    return HevKrUniqueItemName(m_lists, baseName, &HevKrDisplayList::GetListName);
 }
 
 void HevKrDisplayListManager::GetListInfos(std::vector<HevKrDisplayListInfo>& out) const {
@@ -147,14 +108,7 @@ void HevKrDisplayListManager::GetListInfos(std::vector<HevKrDisplayListInfo>& ou
     }
 }
 
-int HevKrDisplayListManager::GetActiveIndex() const {
-    for (std::size_t i = 0; i < m_lists.size(); ++i) {
-        if (m_lists[i]->IsActive()) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
+int HevKrDisplayListManager::GetActiveIndex() const { return HevKrActiveItemIndex(m_lists); }
 
 bool HevKrDisplayListManager::IsListActive(int id) const {
     HevKrRefPtr<HevKrDisplayList> list = FindList(id);
@@ -205,19 +159,7 @@ bool HevKrDisplayListManager::SetActiveList(int id) {
     if (!target) {
         return false;
     }
-    bool changed = false;
-    for (const HevKrRefPtr<HevKrDisplayList>& list : m_lists) {
-        if (list == target) {
-            if (!list->IsActive()) {
-                list->SetActive(true);
-                list->SetVisible(true);
-                changed = true;
-            }
-        } else if (list->IsActive()) {
-            list->SetActive(false);
-        }
-    }
-    return changed;
+    return ActivateOnly(m_lists, target);
 }
 
 bool HevKrDisplayListManager::ShowOnlyList(int id) {

@@ -68,6 +68,11 @@ HevKrRefPtr<HevKrFeatureInfo> InfoOver(const HevKrRefPtr<HevKrFeatureInfoImpl>& 
     return HevKrMakeRef<HevKrFeatureInfo>(impl);
 }
 
+// The handle over an object the implementation found; null when it found none.
+HevKrRefPtr<HevKrFeatureInfo> InfoOverFound(const HevKrRefPtr<HevKrFeatureInfoImpl>& impl) {
+    return impl ? InfoOver(impl) : HevKrRefPtr<HevKrFeatureInfo>();
+}
+
 }  // namespace
 
 // ---- construction
@@ -146,12 +151,7 @@ void HevKrFeature::GetFeatureInfo(HevKrRefPtr<HevKrFeatureInfo>& out) const {
 }
 
 void HevKrFeature::GetReferenceObject(HevKrRefPtr<HevKrFeatureInfo>& out) const {
-    out = nullptr;
-    if (m_impl) {
-        if (HevKrRefPtr<HevKrFeatureInfoImpl> object = m_impl->GetReferenceObject()) {
-            out = InfoOver(object);
-        }
-    }
+    out = m_impl ? InfoOverFound(m_impl->GetReferenceObject()) : HevKrRefPtr<HevKrFeatureInfo>();
 }
 
 void HevKrFeature::FindResultInfo(HevKrRefPtr<HevKrFeatureInfo>& out, const HevKrFeatureInfo* reference,
@@ -160,9 +160,7 @@ void HevKrFeature::FindResultInfo(HevKrRefPtr<HevKrFeatureInfo>& out, const HevK
     if (!HevKrModelAccess::IsNotRestoring() || reference == nullptr || holder == nullptr || !m_impl) {
         return;
     }
-    if (HevKrRefPtr<HevKrFeatureInfoImpl> counterpart = m_impl->GetCounterpart(ImplOf(reference))) {
-        out = InfoOver(counterpart);
-    }
+    out = InfoOverFound(m_impl->GetCounterpart(ImplOf(reference)));
 }
 
 void HevKrFeature::FindResultAccess(HevKrRefPtr<HevKrBRepAccess>& out, const HevKrFeatureInfo* reference,
@@ -194,12 +192,7 @@ bool HevKrFeature::IsResultObject(const HevKrFeatureInfo* reference) const {
 }
 
 void HevKrFeature::GetChangeSource(HevKrRefPtr<HevKrFeatureInfo>& out) const {
-    out = nullptr;
-    if (m_impl) {
-        if (HevKrRefPtr<HevKrFeatureInfoImpl> source = m_impl->GetChangeSource()) {
-            out = InfoOver(source);
-        }
-    }
+    out = m_impl ? InfoOverFound(m_impl->GetChangeSource()) : HevKrRefPtr<HevKrFeatureInfo>();
 }
 
 bool HevKrFeature::AssignResultInfo(const HevKrFeatureInfo* reference, bool flag) {
@@ -207,12 +200,7 @@ bool HevKrFeature::AssignResultInfo(const HevKrFeatureInfo* reference, bool flag
 }
 
 void HevKrFeature::GetAssignedInfo(HevKrRefPtr<HevKrFeatureInfo>& out) const {
-    out = nullptr;
-    if (m_impl) {
-        if (HevKrRefPtr<HevKrFeatureInfoImpl> assigned = m_impl->GetAssignedInfo()) {
-            out = InfoOver(assigned);
-        }
-    }
+    out = m_impl ? InfoOverFound(m_impl->GetAssignedInfo()) : HevKrRefPtr<HevKrFeatureInfo>();
 }
 
 // ---- counts

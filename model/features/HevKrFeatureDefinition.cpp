@@ -286,7 +286,7 @@ void HevKrFeatureDefinition::SetMorphing(bool on) {
         if (on) {
             m_operator->EnableMorphing();
         } else {
-            m_operator->ClearMorphing();
+            m_operator->ResetMorphing();
         }
     }
     SetStatus(0);
@@ -312,7 +312,7 @@ bool HevKrFeatureDefinition::Update(HevKrModificationList& records, int saveType
         success = m_operator->Execute(3) == 0;
         if (success && m_operator->IsMorphingFeature()) {
             HevKrRefPtr<HevKrTopObject> topology = m_operator->GetResult();
-            m_operator->StartMorphing(m_result.Get(), topology);
+            m_operator->StartMorphingFrom(m_result, topology);
             success = m_operator->ApplyMorphing() == 0;
         }
     } catch (const HevKrException&) {
@@ -382,8 +382,10 @@ bool HevKrFeatureDefinition::ReplaceResult(const HevKrModificationList& records,
         follow->CopyComponentIndex(m_result.Get());
         m_result = follow;
         if (m_operator && m_operator->IsMorphingFeature()) {
-            m_operator->AdoptMorphTarget(m_result.Get());
-            m_operator->SetResultFromInfo(m_result.Get());
+            // The replacing object is the user's latest deformation: it
+            // becomes the target even while a pair is active.
+            m_operator->StartMorphing(m_result);
+            m_operator->SetMorphTarget(m_result);
         }
         return true;
     }

@@ -305,7 +305,7 @@ void HevKrFeatureRep::RememberState(HevKrFeatureDefinition* definition) {
         }
     }
     if (m_operator->IsMorphingFeature()) {
-        m_operator->AdoptMorphTarget(m_resultInfo.Get());
+        m_operator->StartMorphing(m_resultInfo);
     }
     m_savedParameters.Reset();
     if (HevKrParList* list = m_operator->GetParameterList()) {

@@ -8,6 +8,7 @@
 #include "model/document/HevKrDocumentEvents.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
+#include "model/document/tests/StoredParameterOrder.h"
 #include "model/features/HevKrLayer.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -92,31 +93,13 @@ TEST_F(DisplayListTest, TemplateHoldsTheStoredParametersInOrderWithTheirDefaults
     EXPECT_TRUE(HevKrParFactory::Instance().HasTemplate(HevKrWString(u"ZorDisplayList")));
 
     // Names with kinds, in this order; every one is stored with the document.
-    const struct {
-        const char16_t* name;
-        int kind;
-    } expected[] = {{u"VisibleObjects", 25},       {u"ActiveLayer", 1},          {u"VisibleLayers", 19},
-                    {u"ListName", 4},              {u"Visible", 0},              {u"Active", 0},
-                    {u"ViewCentralProjection", 0}, {u"ViewCameraLensLength", 3}, {u"ViewCameraLocation", 20},
-                    {u"ViewCameraDirection", 20},  {u"ViewCameraUp", 20},        {u"ViewFrustum", 20}};
     const HevKrParList* parameters = op->GetParameterList();
     ASSERT_NE(parameters, nullptr);
-    int previous = -1;
-    for (const auto& e : expected) {
-        int position = -1;
-        for (int i = 0; i < parameters->GetChildCount(); ++i) {
-            if (parameters->GetChildAt(i)->GetName() == HevKrWString(e.name)) {
-                position = i;
-                break;
-            }
-        }
-        ASSERT_GE(position, 0) << HevKrString(HevKrWString(e.name)).ToStdString();
-        EXPECT_GT(position, previous);
-        previous = position;
-        const HevKrParBase* parameter = parameters->GetChildAt(position);
-        EXPECT_EQ(parameter->GetKind(), e.kind);
-        EXPECT_NE(parameter->GetPersistMode(), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredParametersInOrder(
+        *parameters, {{u"VisibleObjects", 25},       {u"ActiveLayer", 1},          {u"VisibleLayers", 19},
+                      {u"ListName", 4},              {u"Visible", 0},              {u"Active", 0},
+                      {u"ViewCentralProjection", 0}, {u"ViewCameraLensLength", 3}, {u"ViewCameraLocation", 20},
+                      {u"ViewCameraDirection", 20},  {u"ViewCameraUp", 20},        {u"ViewFrustum", 20}}));
 
     // Defaults of a fresh list.
     EXPECT_TRUE(list.IsVisible());

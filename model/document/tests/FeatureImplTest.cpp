@@ -7,6 +7,7 @@
 #include "framework/HevKrParValue.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrPartDocumentImpl.h"
+#include "model/document/tests/LiveObjects.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrFeature.h"
 #include "model/features/HevKrParFactory.h"
@@ -22,15 +23,6 @@
 namespace {
 
 using ImplRef = HevKrRefPtr<HevKrFeatureInfoImpl>;
-
-std::vector<const CRhinoObject*> LiveObjects(const CRhinoDoc& doc) {
-    std::vector<const CRhinoObject*> out;
-    CRhinoObjectIterator it(doc, CRhinoObjectIterator::undeleted_objects);
-    for (CRhinoObject* object = it.First(); object != nullptr; object = it.Next()) {
-        out.push_back(object);
-    }
-    return out;
-}
 
 const ON_Brep& Box() {
     static const OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);

@@ -13,7 +13,9 @@
 #include "framework/HevKrParValue.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrModelAccess.h"
+#include "model/document/HevKrParArrayPairs.h"
 #include "model/document/HevKrTransaction.h"
+#include "model/document/tests/ModelSettingsList.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrFeature.h"
 #include "model/features/HevKrFeatureRep.h"
@@ -155,30 +157,7 @@ class ModelOperator : public FeatureTreeTest::CopyOperator {
 
     // The copy operator's list with the settings and values listed above.
     static const HevKrRefPtr<HevKrParList>& Template() {
-        static HevKrRefPtr<HevKrParList> made = [] {
-            FeatureTreeTest::CopyOperator base;
-            HevKrRefPtr<HevKrParList> list(base.GetParameterList());
-            auto add = [&list](const char16_t* name, int kind) {
-                auto value = HevKrMakeRef<HevKrParValue>(HevKrWString(name), kind);
-                list->AddParameter(value);
-                return value;
-            };
-            add(u"Weight", HevKrParKindDouble)->SetDouble(1.0);
-            add(u"Label", HevKrParKindWString)->SetWString(HevKrWString(u"first"));
-            add(u"SmoothTolerance", HevKrParKindDouble)->SetDouble(0.01);
-            add(u"ConvertMaxOrder", HevKrParKindInt)->SetInt(6);
-            add(u"NurbsSrfFixRows", HevKrParKindInts)->SetInts(std::vector<std::int32_t>{0, 0, 0, 0, 7});
-            add(u"UndoRedoToggle", HevKrParKindBool)->SetBool(false);
-            auto prototype = HevKrMakeRef<HevKrParList>(HevKrWString(u"Matching"));
-            prototype->AddParameter(HevKrMakeRef<HevKrParValue>(HevKrWString(u"MatchContinuity"), HevKrParKindInt));
-            prototype->AddParameter(HevKrMakeRef<HevKrParValue>(HevKrWString(u"MatchWeight"), HevKrParKindDouble));
-            auto array = HevKrMakeRef<HevKrParArray>(HevKrWString(u"MatchingParArray"),
-                                                     HevKrRefPtr<HevKrParBase>(prototype), true, 0);
-            list->AddParameter(array);
-            array->AddElement(-1, -1, false);
-            array->AddElement(-1, -1, false);
-            return list;
-        }();
+        static HevKrRefPtr<HevKrParList> made = MakeModelSettingsList(u"first", {0, 0, 0, 0, 7});
         return made;
     }
 
@@ -202,11 +181,9 @@ private:
 
 // Element k of the matching array of the list.
 inline HevKrRefPtr<HevKrParList> MatchingElement(const HevKrParList* list, int k) {
-    HevKrRefPtr<HevKrParBase> found;
-    list->FindParameter(HevKrWString(u"MatchingParArray"), found, -1);
     HevKrRefPtr<HevKrParList> element;
-    if (found && HevKrIsA<HevKrParArray>(found.Get())) {
-        static_cast<HevKrParArray*>(found.Get())->GetElement(k, element);
+    if (HevKrRefPtr<HevKrParArray> array = HevKrFindParArray(*list, HevKrWString(u"MatchingParArray"))) {
+        array->GetElement(k, element);
     }
     return element;
 }
@@ -283,16 +260,20 @@ class ModelEventRecorder : public HevKrEventSubscriber {
     std::vector<CreateCommand> commands;
 };
 
-// Counts the modify events of one parameter.
-class ModifyCounter : public HevKrEventSubscriber {
-    HEVKR_DECLARE_CLASS(ModifyCounter, HevKrEventSubscriber)
+// Counts the events of one class that reach it.
+template <class Event>
+class EventCounter : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS_NAMED(EventCounter, HevKrEventSubscriber, "EventCounter")
     void OnEvent(HevKrEvent& event, HevKrEventSender& /*sender*/) override {
-        if (HevKrIsA<HevKrParModifyEvent>(&event)) {
+        if (HevKrIsA<Event>(&event)) {
             ++count;
         }
     }
     int count = 0;
 };
+
+// Counts the modify events of one parameter.
+using ModifyCounter = EventCounter<HevKrParModifyEvent>;
 
 // ---------------------------------------------------------------------------
 // The command framework's calls

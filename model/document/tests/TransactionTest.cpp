@@ -14,15 +14,7 @@ namespace {
 class TransactionTest : public ModelAccessFixture {};
 
 // Counts the publications of the error-message handler.
-class MessageCounter : public HevKrEventSubscriber {
-    HEVKR_DECLARE_CLASS(MessageCounter, HevKrEventSubscriber)
-    void OnEvent(HevKrEvent& event, HevKrEventSender& /*sender*/) override {
-        if (HevKrIsA<HevKrErrorMessageEvent>(&event)) {
-            ++count;
-        }
-    }
-    int count = 0;
-};
+using MessageCounter = EventCounter<HevKrErrorMessageEvent>;
 
 TEST_F(TransactionTest, TansCountUpAndRestartAfterClean) {
     HevKrRefPtr<HevKrModelAccess> access = HevKrModelAccess::GetInstanceForDocument(m_document);

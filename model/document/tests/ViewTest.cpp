@@ -9,6 +9,7 @@
 #include "model/document/HevKrViewManager.h"
 #include "model/document/HevKrViewOperator.h"
 #include "model/document/tests/StandInDocument.h"
+#include "model/document/tests/StoredParameterOrder.h"
 #include "model/features/HevKrParFactory.h"
 #include "platform/host/base/opennurbs_xform.h"
 #include "platform/host/geometry/opennurbs_viewport.h"
@@ -71,33 +72,16 @@ TEST_F(ViewTest, OperatorDeclaresTheViewTemplate) {
     EXPECT_TRUE(op->HasRequiredInputs());
     EXPECT_TRUE(HevKrParFactory::Instance().HasTemplate(HevKrWString(u"ZorView")));
 
-    const struct {
-        const char16_t* name;
-        int kind;
-    } expected[] = {{u"ViewName", 4},
-                    {u"Active", 0},
-                    {u"ViewCentralProjection", 0},
-                    {u"ViewCameraLensLength", 3},
-                    {u"ViewCameraLocation", 20},
-                    {u"ViewCameraDirection", 20},
-                    {u"ViewCameraUp", 20},
-                    {u"ViewFrustum", 20}};
     const HevKrParList* list = op->GetParameterList();
     ASSERT_NE(list, nullptr);
-    int previous = -1;
-    for (const auto& e : expected) {
-        int position = -1;
-        for (int i = 0; i < list->GetChildCount(); ++i) {
-            if (list->GetChildAt(i)->GetName() == HevKrWString(e.name)) {
-                position = i;
-            }
-        }
-        ASSERT_GE(position, 0) << Narrow(HevKrWString(e.name));
-        EXPECT_GT(position, previous);
-        previous = position;
-        EXPECT_EQ(list->GetChildAt(position)->GetKind(), e.kind);
-        EXPECT_NE(list->GetChildAt(position)->GetPersistMode(), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredParametersInOrder(*list, {{u"ViewName", 4},
+                                                                  {u"Active", 0},
+                                                                  {u"ViewCentralProjection", 0},
+                                                                  {u"ViewCameraLensLength", 3},
+                                                                  {u"ViewCameraLocation", 20},
+                                                                  {u"ViewCameraDirection", 20},
+                                                                  {u"ViewCameraUp", 20},
+                                                                  {u"ViewFrustum", 20}}));
     // A view carries no display-list parameters.
     HevKrRefPtr<HevKrParBase> visibleObjects;
     list->FindChild(HevKrWString(u"VisibleObjects"), visibleObjects);

@@ -53,6 +53,15 @@ protected:
         const auto* curve = dynamic_cast<const ON_Curve*>(object.object);
         return curve != nullptr ? curve->PointAtStart().DistanceTo(curve->PointAtEnd()) : -1.0;
     }
+    // The representation of a new feature with an empty "Datum" list, built
+    // by the operator.
+    HevKrRefPtr<HevKrFeatureRep> RepBuiltBy(HevKrBuildOperator* op) {
+        auto rep = HevKrMakeRef<HevKrFeatureRep>(NewFeature().Get());
+        auto list = HevKrMakeRef<HevKrParList>(HevKrWString(u"Datum"));
+        rep->SetParameterList(list.Get());
+        rep->SetOperator(op);
+        return rep;
+    }
     // A segment of the given length in the document.
     HevKrRefPtr<HevKrFeatureInfo> AddLength(double length) {
         return Ref(AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(length, 0, 0)));
@@ -155,6 +164,25 @@ TEST_F(DatumOperator, CreateFreeformAddsTheObjectAndRecordsIt) {
     EXPECT_EQ(op->GetFreeforms().size(), 1u);
 }
 
+// Callers holding any build operator reach the datum operator's own form:
+// the object is saved under its record and kept for a cancel to delete.
+TEST_F(DatumOperator, CreateFreeformThroughTheBuildOperatorRecordsTheDatum) {
+    auto op = HevKrMakeRef<HevKrDatumOperator>();
+    HevKrBuildOperator* base = op.Get();
+    for (bool withoutUndo : {false, true}) {
+        SCOPED_TRACE(withoutUndo);
+        const int count = LiveObjectCount();
+        const std::size_t recorded = op->GetFreeforms().size();
+        HevKrRefPtr<HevKrFeatureInfo> made;
+        base->CreateFreeform(made, LineBody(1.5), withoutUndo);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(LiveObjectCount(), count + 1);
+        EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Create Freeform"));
+        ASSERT_EQ(op->GetFreeforms().size(), recorded + 1);
+        EXPECT_EQ(op->GetFreeforms().back()->m_result, made);
+    }
+}
+
 TEST_F(DatumOperator, DeleteFreeformRemovesTheObjectInItsOwnRecord) {
     auto op = HevKrMakeRef<HevKrDatumOperator>();
     auto object = AddLength(1.0);
@@ -168,10 +196,7 @@ TEST_F(DatumOperator, DeleteFreeformRemovesTheObjectInItsOwnRecord) {
 
 TEST_F(DatumOperator, BuildWithoutStateSavesNothing) {
     auto op = HevKrMakeRef<EditingDatumOperator>();
-    auto rep = HevKrMakeRef<HevKrFeatureRep>(NewFeature().Get());
-    auto list = HevKrMakeRef<HevKrParList>(HevKrWString(u"Datum"));
-    rep->SetParameterList(list.Get());
-    rep->SetOperator(op.Get());
+    HevKrRefPtr<HevKrFeatureRep> rep = RepBuiltBy(op.Get());
     const int count = LiveObjectCount();
     EXPECT_EQ(rep->BuildResult(0, true, true, nullptr), 0);
     EXPECT_EQ(op->builds, 0);
@@ -181,10 +206,7 @@ TEST_F(DatumOperator, BuildWithoutStateSavesNothing) {
 
 TEST_F(DatumOperator, CancelledCommandDeletesWhatItMadeAndRestoresWhatItChanged) {
     auto op = HevKrMakeRef<EditingDatumOperator>();
-    auto rep = HevKrMakeRef<HevKrFeatureRep>(NewFeature().Get());
-    auto list = HevKrMakeRef<HevKrParList>(HevKrWString(u"Datum"));
-    rep->SetParameterList(list.Get());
-    rep->SetOperator(op.Get());
+    HevKrRefPtr<HevKrFeatureRep> rep = RepBuiltBy(op.Get());
     op->SetDatumState(1);
 
     auto existing = AddLength(2.0);

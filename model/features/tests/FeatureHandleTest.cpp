@@ -8,6 +8,7 @@
 #include "model/document/HevKrFeatureImpl.h"
 #include "model/document/HevKrModelAccess.h"
 #include "model/document/HevKrPartDocumentImpl.h"
+#include "model/document/tests/LiveObjects.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -49,15 +50,6 @@ class NavigationDropper : public HevKrEventSubscriber {
     HevKrRefPtr<HevKrFeature> held;
     int count = 0;
 };
-
-std::vector<const CRhinoObject*> LiveObjects(const CRhinoDoc& doc) {
-    std::vector<const CRhinoObject*> out;
-    CRhinoObjectIterator it(doc, CRhinoObjectIterator::undeleted_objects);
-    for (CRhinoObject* object = it.First(); object != nullptr; object = it.Next()) {
-        out.push_back(object);
-    }
-    return out;
-}
 
 HevKrRefPtr<HevKrTopBody> BoxBody() {
     return MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(new ON_Brep(FeatureInputTest::BoxBrep())));

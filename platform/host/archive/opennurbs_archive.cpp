@@ -1,5 +1,7 @@
 #include "platform/host/archive/opennurbs_archive.h"
 
+#include "platform/host/archive/zh_archive_bytes.h"
+
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -9,29 +11,10 @@
 
 namespace {
 
-void StoreU32(std::uint8_t* b, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint32_t LoadU32(const std::uint8_t* b)
-{
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(b[i]) << (8 * i);
-    return v;
-}
-
-void StoreU64(std::uint8_t* b, std::uint64_t v)
-{
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint64_t LoadU64(const std::uint8_t* b)
-{
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(b[i]) << (8 * i);
-    return v;
-}
+using zh::LoadU32;
+using zh::LoadU64;
+using zh::StoreU32;
+using zh::StoreU64;
 
 std::uint64_t DoubleBits(double d)
 {

@@ -1,4 +1,5 @@
 #include "platform/host/archive/zh_archive_chunks.h"
+#include "platform/host/archive/zh_archive_bytes.h"
 
 #include <boost/crc.hpp>
 
@@ -12,30 +13,6 @@ namespace zh {
 namespace {
 
 const std::uint8_t kMarker[4] = {'Z', 'H', 'C', 'K'};
-
-std::uint32_t LoadU32(const std::uint8_t* b)
-{
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(b[i]) << (8 * i);
-    return v;
-}
-
-std::uint64_t LoadU64(const std::uint8_t* b)
-{
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(b[i]) << (8 * i);
-    return v;
-}
-
-void StoreU64(std::uint8_t* b, std::uint64_t v)
-{
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-void StoreU32(std::uint8_t* b, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 // A header at p (kChunkHeaderSize bytes available) with the marker and a good CRC.
 bool HeaderIsGood(const std::uint8_t* p)

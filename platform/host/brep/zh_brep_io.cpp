@@ -12,37 +12,19 @@
 #include "platform/host/geometry/opennurbs_pointcloud.h"
 #include "platform/host/geometry/opennurbs_surface.h"
 #include "platform/host/geometry/zh_geometry_io.h"
+#include "platform/host/geometry/zh_geometry_io_fields.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
 
 namespace {
 
-bool WritePoint(ON_BinaryArchive& a, const ON_3dPoint& p)
-{
-    const double v[3] = {p.x, p.y, p.z};
-    return a.WriteDouble(3, v);
-}
-
-bool ReadPoint(ON_BinaryArchive& a, ON_3dPoint& p)
-{
-    double v[3];
-    if (!a.ReadDouble(3, v)) return false;
-    p = ON_3dPoint(v[0], v[1], v[2]);
-    return true;
-}
+using zh::ReadInterval;
+using zh::ReadPoint;
+using zh::WriteInterval;
+using zh::WritePoint;
 
 bool WriteBox(ON_BinaryArchive& a, const ON_BoundingBox& b) { return WritePoint(a, b.m_min) && WritePoint(a, b.m_max); }
 
 bool ReadBox(ON_BinaryArchive& a, ON_BoundingBox& b) { return ReadPoint(a, b.m_min) && ReadPoint(a, b.m_max); }
-
-bool WriteInterval(ON_BinaryArchive& a, const ON_Interval& i) { return a.WriteDouble(2, i.m_t); }
-
-bool ReadInterval(ON_BinaryArchive& a, ON_Interval& i)
-{
-    double v[2];
-    if (!a.ReadDouble(2, v)) return false;
-    i = ON_Interval(v[0], v[1]);
-    return true;
-}
 
 bool ReadEnum(ON_BinaryArchive& a, int lo, int hi, int* value)
 {
@@ -61,6 +43,34 @@ bool ProxyDomainsFit(const ON_Curve* curve, const ON_Interval& real, const ON_In
     return real.IsIncreasing() && view.IsIncreasing() && d.IsIncreasing() && real[0] >= d[0] && real[1] <= d[1];
 }
 
+// The curve and surface arrays: a count, then per slot a presence flag and,
+// for a present one, its class-coded record.
+template <class Array, class WriteOne>
+bool WriteOptionalItems(ON_BinaryArchive& a, const Array& items, WriteOne writeOne)
+{
+    if (!a.WriteInt(items.Count())) return false;
+    for (int i = 0; i < items.Count(); ++i) {
+        const auto* item = items[i];
+        if (!a.WriteBool(item != nullptr) || (item && !writeOne(a, *item))) return false;
+    }
+    return true;
+}
+
+template <class Array, class ReadOne>
+bool ReadOptionalItems(ON_BinaryArchive& a, Array& items, ReadOne readOne)
+{
+    int n = 0;
+    if (!zh::ReadBoundedCount(a, &n, 1)) return false;
+    for (int i = 0; i < n; ++i) {
+        bool present = false;
+        if (!a.ReadBool(&present)) return false;
+        decltype(readOne(a)) item;
+        if (present && !(item = readOne(a))) return false;
+        items.Append(item.release());
+    }
+    return true;
+}
+
 // Smallest byte size of each component record, for the count checks.
 constexpr std::uint64_t kVertexBytes = 4 + 24 + 8 + 4;
 constexpr std::uint64_t kEdgeBytes = 16 + 4 + 8 + 32 + 1;
@@ -77,19 +87,9 @@ bool ON_Brep::Write(ON_BinaryArchive& a) const
         a.SeekBackTo(start);
         return false;
     };
-    const ON_CurveArray* curves[2] = {&m_C2, &m_C3};
-    for (const ON_CurveArray* ca : curves) {
-        if (!a.WriteInt(ca->Count())) return fail();
-        for (int i = 0; i < ca->Count(); ++i) {
-            const ON_Curve* c = (*ca)[i];
-            if (!a.WriteBool(c != nullptr) || (c && !zh::WriteCurve(a, *c))) return fail();
-        }
-    }
-    if (!a.WriteInt(m_S.Count())) return fail();
-    for (int i = 0; i < m_S.Count(); ++i) {
-        const ON_Surface* s = m_S[i];
-        if (!a.WriteBool(s != nullptr) || (s && !zh::WriteSurface(a, *s))) return fail();
-    }
+    if (!WriteOptionalItems(a, m_C2, zh::WriteCurve) || !WriteOptionalItems(a, m_C3, zh::WriteCurve) ||
+        !WriteOptionalItems(a, m_S, zh::WriteSurface))
+        return fail();
     if (!a.WriteInt(m_V.Count())) return fail();
     for (int i = 0; i < m_V.Count(); ++i) {
         const ON_BrepVertex& v = m_V[i];
@@ -139,26 +139,11 @@ bool ON_Brep::Read(ON_BinaryArchive& a)
         return false;
     };
     ON_Brep b;
+    const auto readCurve = [](ON_BinaryArchive& ar) { return zh::ReadCurve(ar); };
+    if (!ReadOptionalItems(a, b.m_C2, readCurve) || !ReadOptionalItems(a, b.m_C3, readCurve) ||
+        !ReadOptionalItems(a, b.m_S, zh::ReadSurface))
+        return fail();
     int n = 0;
-    ON_CurveArray* curves[2] = {&b.m_C2, &b.m_C3};
-    for (ON_CurveArray* ca : curves) {
-        if (!zh::ReadBoundedCount(a, &n, 1)) return fail();
-        for (int i = 0; i < n; ++i) {
-            bool present = false;
-            if (!a.ReadBool(&present)) return fail();
-            std::unique_ptr<ON_Curve> c;
-            if (present && !(c = zh::ReadCurve(a))) return fail();
-            ca->Append(c.release());
-        }
-    }
-    if (!zh::ReadBoundedCount(a, &n, 1)) return fail();
-    for (int i = 0; i < n; ++i) {
-        bool present = false;
-        if (!a.ReadBool(&present)) return fail();
-        std::unique_ptr<ON_Surface> s;
-        if (present && !(s = zh::ReadSurface(a))) return fail();
-        b.m_S.Append(s.release());
-    }
     if (!zh::ReadBoundedCount(a, &n, kVertexBytes)) return fail();
     for (int i = 0; i < n; ++i) {
         ON_BrepVertex& v = b.m_V.AppendNew();

@@ -467,7 +467,8 @@ bool SaveDocument(CRhinoDoc& doc, const std::u16string& path, std::string* error
     const std::string temporary = target + ".tmp-" + std::to_string(static_cast<long>(getpid()));
     const SaveStep injected = InjectedFailure();
 
-    int fd = injected == SaveStep::open ? -1 : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = injected == SaveStep::open ? -1
+                                        : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int e = injected == SaveStep::open ? EACCES : errno;
         return fail("cannot create " + temporary + ": " + std::strerror(e));

@@ -32,7 +32,12 @@ private:
 class ON_Texture : public ON_Object {
     ON_OBJECT_DECLARE(ON_Texture)
 public:
-    enum class TYPE : unsigned int { no_texture_type = 0, bitmap_texture = 1, bump_texture = 2, transparency_texture = 3 };
+    enum class TYPE : unsigned int {
+        no_texture_type = 0,
+        bitmap_texture = 1,
+        bump_texture = 2,
+        transparency_texture = 3
+    };
     enum class MODE : unsigned int { no_texture_mode = 0, modulate_texture = 1, decal_texture = 2, blend_texture = 3 };
     enum class FILTER : unsigned int { nearest_filter = 0, linear_filter = 1 };
 

@@ -3,6 +3,7 @@
 // record was read, so a failed read leaves the object as it was; counts are
 // checked against the bytes left before anything is sized.
 #include "platform/host/geometry/zh_geometry_io.h"
+#include "platform/host/geometry/zh_geometry_io_fields.h"
 
 #include <cstdint>
 #include <typeinfo>
@@ -25,48 +26,6 @@ bool ON_Object::Read(ON_BinaryArchive&) { return false; }
 
 namespace zh {
 
-namespace {
-
-// Undoes a partial read: back to where the record began.
-class ReadGuard {
-public:
-    explicit ReadGuard(ON_BinaryArchive& a) : m_a(a), m_start(a.CurrentPosition()) {}
-    ~ReadGuard()
-    {
-        if (!m_done) m_a.SeekBackTo(m_start);
-    }
-    bool Done()
-    {
-        m_done = true;
-        return true;
-    }
-
-private:
-    ON_BinaryArchive& m_a;
-    std::uint64_t m_start;
-    bool m_done = false;
-};
-
-// Likewise for a write that failed part way.
-class WriteGuard {
-public:
-    explicit WriteGuard(ON_BinaryArchive& a) : m_a(a), m_start(a.CurrentPosition()) {}
-    ~WriteGuard()
-    {
-        if (!m_done) m_a.SeekBackTo(m_start);
-    }
-    bool Done()
-    {
-        m_done = true;
-        return true;
-    }
-
-private:
-    ON_BinaryArchive& m_a;
-    std::uint64_t m_start;
-    bool m_done = false;
-};
-
 bool WritePoint(ON_BinaryArchive& a, const ON_3dPoint& p)
 {
     const double v[3] = {p.x, p.y, p.z};
@@ -81,6 +40,18 @@ bool ReadPoint(ON_BinaryArchive& a, ON_3dPoint& p)
     return true;
 }
 
+bool WriteInterval(ON_BinaryArchive& a, const ON_Interval& i) { return a.WriteDouble(2, i.m_t); }
+
+bool ReadInterval(ON_BinaryArchive& a, ON_Interval& i)
+{
+    double v[2];
+    if (!a.ReadDouble(2, v)) return false;
+    i = ON_Interval(v[0], v[1]);
+    return true;
+}
+
+namespace {
+
 bool WriteVector(ON_BinaryArchive& a, const ON_3dVector& p)
 {
     const double v[3] = {p.x, p.y, p.z};
@@ -92,16 +63,6 @@ bool ReadVector(ON_BinaryArchive& a, ON_3dVector& p)
     double v[3];
     if (!a.ReadDouble(3, v)) return false;
     p = ON_3dVector(v[0], v[1], v[2]);
-    return true;
-}
-
-bool WriteInterval(ON_BinaryArchive& a, const ON_Interval& i) { return a.WriteDouble(2, i.m_t); }
-
-bool ReadInterval(ON_BinaryArchive& a, ON_Interval& i)
-{
-    double v[2];
-    if (!a.ReadDouble(2, v)) return false;
-    i = ON_Interval(v[0], v[1]);
     return true;
 }
 
@@ -177,7 +138,7 @@ bool ReadVersionedHeader(ON_BinaryArchive& a, std::uint32_t* code)
 // the nesting of the poly curve being read.
 bool ReadPolyCurveBody(ON_BinaryArchive& a, ON_PolyCurve& out, int depth)
 {
-    ReadGuard g(a);
+    RewindGuard g(a);
     int n = 0;
     // Each segment holds at least its code and version.
     if (!ReadBoundedCount(a, &n, 8)) return false;
@@ -228,14 +189,14 @@ bool WriteCurve(ON_BinaryArchive& archive, const ON_Curve& curve)
     if (code != kNurbsCurveCode && code != kLineCurveCode && code != kArcCurveCode && code != kPolylineCurveCode &&
         code != kPolyCurveCode)
         return false;
-    WriteGuard g(archive);
+    RewindGuard g(archive);
     return archive.WriteInt32(code) && archive.WriteInt32(kObjectClassVersion) && curve.Write(archive) && g.Done();
 }
 
 std::unique_ptr<ON_Curve> ReadCurve(ON_BinaryArchive& archive, int depth)
 {
     if (depth > kMaxCurveNesting) return nullptr;
-    ReadGuard g(archive);
+    RewindGuard g(archive);
     std::uint32_t code = 0;
     if (!ReadVersionedHeader(archive, &code)) return nullptr;
     std::unique_ptr<ON_Curve> c;
@@ -263,14 +224,14 @@ bool WriteSurface(ON_BinaryArchive& archive, const ON_Surface& surface)
 {
     const std::uint32_t code = GeometryClassCode(surface);
     if (code != kNurbsSurfaceCode && code != kPlaneSurfaceCode) return false;
-    WriteGuard g(archive);
+    RewindGuard g(archive);
     return archive.WriteInt32(code) && archive.WriteInt32(kObjectClassVersion) && surface.Write(archive) &&
            g.Done();
 }
 
 std::unique_ptr<ON_Surface> ReadSurface(ON_BinaryArchive& archive)
 {
-    ReadGuard g(archive);
+    RewindGuard g(archive);
     std::uint32_t code = 0;
     if (!ReadVersionedHeader(archive, &code)) return nullptr;
     std::unique_ptr<ON_Surface> s;
@@ -287,8 +248,7 @@ std::unique_ptr<ON_Surface> ReadSurface(ON_BinaryArchive& archive)
 
 }  // namespace zh
 
-using zh::ReadGuard;
-using zh::WriteGuard;
+using zh::RewindGuard;
 
 // --- NURBS curve: dim, rational, order, cv count, knots, control points --------------
 
@@ -304,14 +264,14 @@ bool ON_NurbsCurve::Write(ON_BinaryArchive& a) const
         if (!cv) return false;
         cvs.insert(cvs.end(), cv, cv + cv_size);
     }
-    WriteGuard g(a);
+    RewindGuard g(a);
     return a.WriteInt(m_dim) && a.WriteBool(m_is_rat) && a.WriteInt(m_order) && a.WriteInt(m_cv_count) &&
            zh::WriteDoubles(a, knots) && zh::WriteDoubles(a, cvs) && g.Done();
 }
 
 bool ON_NurbsCurve::Read(ON_BinaryArchive& a)
 {
-    ReadGuard g(a);
+    RewindGuard g(a);
     int dim = 0, order = 0, count = 0;
     bool rat = false;
     std::vector<double> knots, cvs;
@@ -349,7 +309,7 @@ bool ON_NurbsSurface::Write(ON_BinaryArchive& a) const
             if (!cv) return false;
             cvs.insert(cvs.end(), cv, cv + cv_size);
         }
-    WriteGuard g(a);
+    RewindGuard g(a);
     return a.WriteInt(m_dim) && a.WriteBool(m_is_rat) && a.WriteInt(m_order[0]) && a.WriteInt(m_order[1]) &&
            a.WriteInt(m_cv_count[0]) && a.WriteInt(m_cv_count[1]) && zh::WriteDoubles(a, m_knot[0]) &&
            zh::WriteDoubles(a, m_knot[1]) && zh::WriteDoubles(a, cvs) && g.Done();
@@ -357,7 +317,7 @@ bool ON_NurbsSurface::Write(ON_BinaryArchive& a) const
 
 bool ON_NurbsSurface::Read(ON_BinaryArchive& a)
 {
-    ReadGuard g(a);
+    RewindGuard g(a);
     int dim = 0, order[2] = {0, 0}, count[2] = {0, 0};
     bool rat = false;
     std::vector<double> knots[2], cvs;
@@ -393,14 +353,14 @@ bool ON_NurbsSurface::Read(ON_BinaryArchive& a)
 
 bool ON_LineCurve::Write(ON_BinaryArchive& a) const
 {
-    WriteGuard g(a);
+    RewindGuard g(a);
     return a.WriteInt(m_dim) && zh::WritePoint(a, m_line.from) && zh::WritePoint(a, m_line.to) &&
            zh::WriteInterval(a, m_t) && g.Done();
 }
 
 bool ON_LineCurve::Read(ON_BinaryArchive& a)
 {
-    ReadGuard g(a);
+    RewindGuard g(a);
     ON_LineCurve c;
     if (!a.ReadInt(&c.m_dim) || !zh::ReadPoint(a, c.m_line.from) || !zh::ReadPoint(a, c.m_line.to) ||
         !zh::ReadInterval(a, c.m_t))
@@ -412,14 +372,14 @@ bool ON_LineCurve::Read(ON_BinaryArchive& a)
 
 bool ON_ArcCurve::Write(ON_BinaryArchive& a) const
 {
-    WriteGuard g(a);
+    RewindGuard g(a);
     return a.WriteInt(m_dim) && zh::WritePlane(a, m_arc.plane) && a.WriteDouble(m_arc.radius) &&
            zh::WriteInterval(a, m_arc.m_angle) && zh::WriteInterval(a, m_t) && g.Done();
 }
 
 bool ON_ArcCurve::Read(ON_BinaryArchive& a)
 {
-    ReadGuard g(a);
+    RewindGuard g(a);
     ON_ArcCurve c;
     if (!a.ReadInt(&c.m_dim) || !zh::ReadPlane(a, c.m_arc.plane) || !a.ReadDouble(&c.m_arc.radius) ||
         !zh::ReadInterval(a, c.m_arc.m_angle) || !zh::ReadInterval(a, c.m_t))
@@ -431,7 +391,7 @@ bool ON_ArcCurve::Read(ON_BinaryArchive& a)
 
 bool ON_PolylineCurve::Write(ON_BinaryArchive& a) const
 {
-    WriteGuard g(a);
+    RewindGuard g(a);
     std::vector<double> t;
     for (int i = 0; i < m_t.Count(); ++i) t.push_back(m_t[i]);
     return a.WriteInt(m_dim) && zh::WritePoints(a, m_pline) && zh::WriteDoubles(a, t) && g.Done();
@@ -439,7 +399,7 @@ bool ON_PolylineCurve::Write(ON_BinaryArchive& a) const
 
 bool ON_PolylineCurve::Read(ON_BinaryArchive& a)
 {
-    ReadGuard g(a);
+    RewindGuard g(a);
     ON_PolylineCurve c;
     std::vector<double> t;
     if (!a.ReadInt(&c.m_dim) || !zh::ReadPoints(a, c.m_pline) || !zh::ReadDoubles(a, t)) return false;
@@ -451,7 +411,7 @@ bool ON_PolylineCurve::Read(ON_BinaryArchive& a)
 
 bool ON_PolyCurve::Write(ON_BinaryArchive& a) const
 {
-    WriteGuard g(a);
+    RewindGuard g(a);
     if (!a.WriteInt(m_segment.Count())) return false;
     for (int i = 0; i < m_segment.Count(); ++i)
         if (!m_segment[i] || !zh::WriteCurve(a, *m_segment[i])) return false;
@@ -466,14 +426,14 @@ bool ON_PolyCurve::Read(ON_BinaryArchive& a) { return zh::ReadPolyCurveBody(a, *
 
 bool ON_PlaneSurface::Write(ON_BinaryArchive& a) const
 {
-    WriteGuard g(a);
+    RewindGuard g(a);
     return zh::WritePlane(a, m_plane) && zh::WriteInterval(a, m_domain[0]) && zh::WriteInterval(a, m_domain[1]) &&
            zh::WriteInterval(a, m_extents[0]) && zh::WriteInterval(a, m_extents[1]) && g.Done();
 }
 
 bool ON_PlaneSurface::Read(ON_BinaryArchive& a)
 {
-    ReadGuard g(a);
+    RewindGuard g(a);
     ON_PlaneSurface s;
     if (!zh::ReadPlane(a, s.m_plane) || !zh::ReadInterval(a, s.m_domain[0]) || !zh::ReadInterval(a, s.m_domain[1]) ||
         !zh::ReadInterval(a, s.m_extents[0]) || !zh::ReadInterval(a, s.m_extents[1]))

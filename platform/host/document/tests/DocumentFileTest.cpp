@@ -186,7 +186,7 @@ public:
 
 // ------------------------------------------------------------------ the model
 
-struct ObjectSpec {
+struct ObjectPlan {
     std::u16string name;
     int layer;     // index among the fixture's layers
     int material;  // -1 none
@@ -287,7 +287,7 @@ protected:
         named.m_grid_line_count = 12;
         doc->Properties().AddNamedConstructionPlane(named);
 
-        specs = {
+        plan = {
             {u"point", 1, -1, ON::normal_object, true},  {u"line", 2, 0, ON::locked_object, true},
             {u"nurbs", 0, 1, ON::normal_object, false},  {u"cloud", 1, -1, ON::hidden_object, true},
             {u"mesh", 1, 0, ON::normal_object, true},    {u"brep", 0, -1, ON::normal_object, true},
@@ -311,14 +311,14 @@ protected:
         plane->SetExtents(1, ON_Interval(0, 3), true);
         ON_Surface* srf = plane;
         geometry.emplace_back(ON_Brep::Create(srf));
-        for (size_t i = 0; i < specs.size(); ++i) {
+        for (size_t i = 0; i < plan.size(); ++i) {
             ON_3dmObjectAttributes a;
-            a.SetName(specs[i].name, false);
-            a.m_layer_index = layer_index[static_cast<size_t>(specs[i].layer)];
-            a.m_material_index = specs[i].material < 0 ? -1 : material_index[static_cast<size_t>(specs[i].material)];
-            a.SetMaterialSource(specs[i].material < 0 ? ON::material_from_layer : ON::material_from_object);
-            a.SetMode(specs[i].mode);
-            a.SetVisible(specs[i].visible);
+            a.SetName(plan[i].name, false);
+            a.m_layer_index = layer_index[static_cast<size_t>(plan[i].layer)];
+            a.m_material_index = plan[i].material < 0 ? -1 : material_index[static_cast<size_t>(plan[i].material)];
+            a.SetMaterialSource(plan[i].material < 0 ? ON::material_from_layer : ON::material_from_object);
+            a.SetMode(plan[i].mode);
+            a.SetVisible(plan[i].visible);
             auto* o = new CRhinoObject(geometry[i].get(), &a);
             ASSERT_TRUE(doc->AddObject(o));
             ids.push_back(o->ModelObjectId());
@@ -413,8 +413,8 @@ protected:
         EXPECT_EQ(ON_wString(u"Plane.2"), d.Properties().NamedConstructionPlane(1)->m_name);
         EXPECT_EQ(12, d.Properties().NamedConstructionPlane(1)->m_grid_line_count);
 
-        EXPECT_EQ(specs.size() - lost.size(), d.ObjectTable().size());
-        for (size_t i = 0; i < specs.size(); ++i) {
+        EXPECT_EQ(plan.size() - lost.size(), d.ObjectTable().size());
+        for (size_t i = 0; i < plan.size(); ++i) {
             const CRhinoObject* o = Find(i);
             if (std::find(lost.begin(), lost.end(), i) != lost.end()) {
                 EXPECT_EQ(nullptr, o) << i;
@@ -422,14 +422,14 @@ protected:
             }
             ASSERT_NE(nullptr, o) << i;
             const ON_3dmObjectAttributes& a = o->Attributes();
-            EXPECT_EQ(ON_wString(specs[i].name.c_str()), a.Name());
+            EXPECT_EQ(ON_wString(plan[i].name.c_str()), a.Name());
             EXPECT_EQ(types[i], o->ObjectType());
             // The reopened table holds the live layers only: Default, Body, Child.
-            EXPECT_EQ(specs[i].layer, a.m_layer_index);
-            EXPECT_EQ(specs[i].material < 0 ? -1 : material_index[static_cast<size_t>(specs[i].material)],
+            EXPECT_EQ(plan[i].layer, a.m_layer_index);
+            EXPECT_EQ(plan[i].material < 0 ? -1 : material_index[static_cast<size_t>(plan[i].material)],
                       a.m_material_index);
-            EXPECT_EQ(specs[i].mode, a.Mode());
-            EXPECT_EQ(specs[i].visible, a.IsVisible());
+            EXPECT_EQ(plan[i].mode, a.Mode());
+            EXPECT_EQ(plan[i].visible, a.IsVisible());
         }
         // The objects come in the saved order.
         size_t next = 0;
@@ -444,7 +444,7 @@ protected:
     TestProvider provider{kPlugInId};
     std::vector<int> layer_index;
     std::vector<int> material_index;
-    std::vector<ObjectSpec> specs;
+    std::vector<ObjectPlan> plan;
     std::vector<ON_UUID> ids;
     std::vector<unsigned int> types;
 };
@@ -478,7 +478,7 @@ TEST_F(DocumentFile, SaveOpenSaveGivesIdenticalBytes)
     EXPECT_EQ(1, provider.reads);
     EXPECT_EQ(ON_wString(u"Wing section"), provider.text);
     EXPECT_EQ(4711, provider.number);
-    EXPECT_EQ(static_cast<int>(specs.size()), provider.resolved);
+    EXPECT_EQ(static_cast<int>(plan.size()), provider.resolved);
     EXPECT_EQ(0u, provider.bytes_left_after);
 
     const Bytes second = Save("b.zh3dm");
@@ -491,11 +491,11 @@ TEST_F(DocumentFile, OpenAndSaveTellTheWatchersInOrder)
     EventLog events;
     ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("a.zh3dm")));
     std::vector<std::string> expected = {"close", "new"};
-    for (size_t i = 0; i < specs.size(); ++i) expected.push_back("add");
+    for (size_t i = 0; i < plan.size(); ++i) expected.push_back("add");
     expected.push_back("endopen");
     EXPECT_EQ(expected, events.log);
     // The plug-in read after the objects were in, before the end of the open.
-    EXPECT_EQ(static_cast<int>(specs.size()), provider.objects_when_read);
+    EXPECT_EQ(static_cast<int>(plan.size()), provider.objects_when_read);
 
     events.log.clear();
     const int writes = provider.writes;
@@ -509,8 +509,8 @@ TEST_F(DocumentFile, FlippedByteInOneObjectLosesThatObjectAlone)
     const Bytes good = Save("a.zh3dm");
     const auto chunks = Chunks(good);
     const auto objects = OfType(chunks, 20);
-    ASSERT_EQ(specs.size(), objects.size());
-    for (size_t victim : {size_t{0}, size_t{2}, specs.size() - 1}) {
+    ASSERT_EQ(plan.size(), objects.size());
+    for (size_t victim : {size_t{0}, size_t{2}, plan.size() - 1}) {
         Bytes bad = good;
         bad[objects[victim]->payload + objects[victim]->length / 2] ^= 0x40;
         WriteAll("bad.zh3dm", bad);
@@ -588,7 +588,7 @@ TEST_F(DocumentFile, AttributeValuesOutOfRangeLoseTheirObjectAlone)
     for (const Case& c : cases) {
         Bytes payload(good.begin() + static_cast<std::ptrdiff_t>(line->payload),
                       good.begin() + static_cast<std::ptrdiff_t>(line->payload + line->length));
-        for (int i = 0; i < 4; ++i) payload[c.at + static_cast<size_t>(i)] = static_cast<std::uint8_t>(c.value >> (8 * i));
+        for (size_t i = 0; i < 4; ++i) payload[c.at + i] = static_cast<std::uint8_t>(c.value >> (8 * i));
         Bytes file(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(line->offset));
         const Bytes chunk = MakeChunk(20, payload);
         file.insert(file.end(), chunk.begin(), chunk.end());
@@ -731,7 +731,7 @@ TEST_F(DocumentFile, UnknownChunksAndForeignPlugInDataAreWrittenBackUnchanged)
     zh::RegisterDocumentDataProvider(provider);
     ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("b.zh3dm")));
     EXPECT_EQ(1, provider.reads);
-    EXPECT_EQ(static_cast<int>(specs.size()), provider.resolved);
+    EXPECT_EQ(static_cast<int>(plan.size()), provider.resolved);
     EXPECT_EQ(file, Save("c.zh3dm"));
 }
 
@@ -827,7 +827,7 @@ TEST_F(DocumentFile, ObjectOnAMissingLayerIsKeptOnTheCurrentLayer)
     const CRhinoObject* line = Find(1);
     ASSERT_NE(nullptr, line);
     EXPECT_EQ(opened->LayerTable().CurrentLayerIndex(), line->Attributes().m_layer_index);
-    EXPECT_EQ(specs.size(), opened->ObjectTable().size());
+    EXPECT_EQ(plan.size(), opened->ObjectTable().size());
 }
 
 TEST_F(DocumentFile, ChildLayerBeforeItsParentKeepsItsParent)
