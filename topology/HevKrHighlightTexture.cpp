@@ -372,7 +372,7 @@ std::string HevKrUpdateRHNTexture::GetPath() const {
     return path;
 }
 
-bool HevKrUpdateRHNTexture::Update(std::unique_ptr<HevKrHighlightTextureDescription>& out,
+bool HevKrUpdateRHNTexture::Update(std::unique_ptr<ON_Texture>& out,
                                    HevKrDspTexture* texture, bool unfiltered) {
     out.reset();
     if (texture == nullptr) {
@@ -395,16 +395,17 @@ bool HevKrUpdateRHNTexture::Update(std::unique_ptr<HevKrHighlightTextureDescript
     }
     m_lastSerial = texture->GetId();
     m_lastError.clear();
-    auto description = std::make_unique<HevKrHighlightTextureDescription>();
-    description->fullPath = path;
-    description->on = true;
-    description->type = 1;
-    description->mode = 1;
-    description->minFilter = unfiltered ? 0 : 1;
-    description->magFilter = unfiltered ? 0 : 1;
-    description->blendConstantAlpha = 1.0;
+    auto description = std::make_unique<ON_Texture>();
+    description->m_image_file_reference.SetFullPath(ON_wString(path.c_str()));
+    description->m_bOn = true;
+    description->m_type = ON_Texture::TYPE::bitmap_texture;
+    description->m_mode = ON_Texture::MODE::modulate_texture;
+    const ON_Texture::FILTER filter = unfiltered ? ON_Texture::FILTER::nearest_filter : ON_Texture::FILTER::linear_filter;
+    description->m_minfilter = filter;
+    description->m_magfilter = filter;
+    description->m_blend_constant_A = 1.0;
     if (texture->IsValid() && texture->GetBytesPerSample() == 4 && texture->GetDataSize() >= 4) {
-        description->blendConstantAlpha = texture->GetData()[3] / 255.0;
+        description->m_blend_constant_A = texture->GetData()[3] / 255.0;
     }
     texture->SetChanged(false);
     out = std::move(description);

@@ -8,6 +8,7 @@
 
 #include "framework/HevKrBaseUnknown.h"
 #include "framework/HevKrDspTexture.h"
+#include "platform/host/geometry/opennurbs_material.h"
 #include "framework/HevKrString.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
@@ -95,19 +96,9 @@ private:
     Krx3DDirection m_light{0.0, 0.0, 1.0};
 };
 
-// How the host material shows the image file.
-struct HevKrHighlightTextureDescription {
-    std::string fullPath;  // UTF-8, forward slashes only
-    bool on = false;
-    int type = 0;       // 1: bitmap texture
-    int mode = 0;       // 1: modulate
-    int minFilter = 1;  // 0 nearest, 1 linear
-    int magFilter = 1;
-    double blendConstantAlpha = 1.0;  // first pixel's alpha / 255
-};
-
 // Writes the image as "HighlightsTexture.bmp" into a folder when it changed
-// and describes it for the host material.
+// and describes it as a texture of the host material (a bitmap texture that
+// modulates the material colour, its file by full path with forward slashes).
 class HevKrUpdateRHNTexture {
 public:
     static constexpr const char* kFileName = "HighlightsTexture.bmp";
@@ -117,11 +108,11 @@ public:
 
     // out starts empty. Without a texture, or when the texture is the one
     // last written, nothing is written and true is returned. Otherwise the
-    // file is replaced as a whole and out receives a new description. When
+    // file is replaced as a whole and out receives a new texture. When
     // the file cannot be written, false is returned, out stays empty, the
     // error is kept for GetLastError, and the next call tries again (never a
-    // description of a missing or stale file, never an exception).
-    bool Update(std::unique_ptr<HevKrHighlightTextureDescription>& out, HevKrDspTexture* texture,
+    // texture of a missing or stale file, never an exception).
+    bool Update(std::unique_ptr<ON_Texture>& out, HevKrDspTexture* texture,
                 bool unfiltered);
 
     std::string GetPath() const;

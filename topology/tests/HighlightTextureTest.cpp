@@ -528,19 +528,22 @@ TEST(HighlightTextureFile, WritesTheBitmapAndDescribesIt) {
         }
         TexturePtr image = Make(settings);
         ASSERT_TRUE(image);
-        std::unique_ptr<HevKrHighlightTextureDescription> out;
+        std::unique_ptr<ON_Texture> out;
         ASSERT_TRUE(update.Update(out, image.Get(), grid));
         ASSERT_TRUE(out);
         EXPECT_FALSE(image->IsChanged());
         const auto file = dir / "HighlightsTexture.bmp";
-        EXPECT_EQ(std::string::npos, out->fullPath.find('\\'));
-        EXPECT_TRUE(std::filesystem::equivalent(file, std::filesystem::path(out->fullPath)));
-        EXPECT_TRUE(out->on);
-        EXPECT_EQ(1, out->type);
-        EXPECT_EQ(1, out->mode);
-        EXPECT_EQ(grid ? 0 : 1, out->minFilter);
-        EXPECT_EQ(grid ? 0 : 1, out->magFilter);
-        EXPECT_DOUBLE_EQ(178.0 / 255.0, out->blendConstantAlpha);
+        const std::string fullPath = out->m_image_file_reference.FullPath().ToUtf8();
+        EXPECT_EQ(std::string::npos, fullPath.find('\\'));
+        EXPECT_TRUE(std::filesystem::equivalent(file, std::filesystem::path(fullPath)));
+        EXPECT_TRUE(out->m_bOn);
+        EXPECT_TRUE(out->IsValid());
+        EXPECT_EQ(ON_Texture::TYPE::bitmap_texture, out->m_type);
+        EXPECT_EQ(ON_Texture::MODE::modulate_texture, out->m_mode);
+        const ON_Texture::FILTER filter = grid ? ON_Texture::FILTER::nearest_filter : ON_Texture::FILTER::linear_filter;
+        EXPECT_EQ(filter, out->m_minfilter);
+        EXPECT_EQ(filter, out->m_magfilter);
+        EXPECT_DOUBLE_EQ(178.0 / 255.0, out->m_blend_constant_A);
         ExpectBitmapHolds(file, *image);
     }
     std::filesystem::remove_all(dir);
@@ -553,7 +556,7 @@ TEST(HighlightTextureFile, AnUnchangedImageIsWrittenOnce) {
     HevKrComputeHighlightsTexture settings;
     settings.SetMaxTextureSize(300);
     TexturePtr image = Make(settings);
-    std::unique_ptr<HevKrHighlightTextureDescription> out;
+    std::unique_ptr<ON_Texture> out;
     ASSERT_TRUE(update.Update(out, image.Get(), false));
     ASSERT_TRUE(out);
     ASSERT_TRUE(std::filesystem::remove(file));
@@ -581,7 +584,7 @@ TEST(HighlightTextureFile, AFailedWriteIsReportedAndRetried) {
     HevKrComputeHighlightsTexture settings;
     settings.SetMaxTextureSize(300);
     TexturePtr image = Make(settings);
-    std::unique_ptr<HevKrHighlightTextureDescription> out;
+    std::unique_ptr<ON_Texture> out;
     EXPECT_FALSE(update.Update(out, image.Get(), false));
     EXPECT_FALSE(out) << "no description of a file that was not written";
     EXPECT_FALSE(update.GetLastError().empty());
