@@ -14,7 +14,7 @@ JOBS="${JOBS:-$(nproc)}"
 SANITIZE="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 
 # Test programs to build, and the build folders whose CTest cases run.
-TARGETS=(framework_tests topology_tests zh_win_tests zh_host_base_tests zh_host_geometry_tests zh_host_mesh_tests
+TARGETS=(framework_tests topology_tests zh_win_tests zh_host_base_tests zh_host_archive_tests zh_host_geometry_tests zh_host_mesh_tests
          zh_host_brep_tests zh_host_algorithms_tests zh_host_document_tests zh_host_display_tests
          operators_base_tests operators_profile_tests model_parameters_tests model_features_tests model_document_tests)
 TEST_DIRS=(framework topology platform operators model)
