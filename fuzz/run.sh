@@ -20,13 +20,14 @@ workers="${2:-3}"
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle message_file archive document_file)
+  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle message_file archive document_file plugin_stream)
 fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_FUZZ=ON \
   -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
 ninja -C "$build" -j "$workers" fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}") \
-  $(case " ${targets[*]} " in (*" document_file "*) echo fuzz_document_file_seeds ;; esac)
+  $(case " ${targets[*]} " in (*" document_file "*) echo fuzz_document_file_seeds ;; esac) \
+  $(case " ${targets[*]} " in (*" plugin_stream "*) echo fuzz_plugin_stream_seeds ;; esac)
 
 "$build/fuzz/fuzz_seeds" "$build/corpus"
 # Message files are seeded with the project's own.
@@ -36,6 +37,11 @@ cp "$root"/Resources/NlsFiles/*/*.ZorNls "$build/corpus/message_file/" 2>/dev/nu
 if [ -x "$build/fuzz/fuzz_document_file_seeds" ]; then
   mkdir -p "$build/corpus/document_file"
   "$build/fuzz/fuzz_document_file_seeds" "$build/corpus/document_file"
+fi
+# Plug-in data blocks are seeded with blocks written from small models.
+if [ -x "$build/fuzz/fuzz_plugin_stream_seeds" ]; then
+  mkdir -p "$build/corpus/plugin_stream"
+  "$build/fuzz/fuzz_plugin_stream_seeds" "$build/corpus/plugin_stream" >/dev/null
 fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
@@ -57,9 +63,13 @@ for t in "${targets[@]}"; do
   if [ "$t" = document_file ] && [ -z "${ORVANE_FUZZ_MAX_LEN:-}" ]; then
     max_len=8192
   fi
+  # A block with a display list and a view runs to some 16 kB.
+  if [ "$t" = plugin_stream ] && [ -z "${ORVANE_FUZZ_MAX_LEN:-}" ]; then
+    max_len=20000
+  fi
   echo "== fuzz_$t: $workers x $per_job runs"
   if ! "$build/fuzz/fuzz_$t" -runs="$per_job" -jobs="$workers" -workers="$workers" \
-      -max_len="$max_len" $(case "$t" in (message_file|archive|document_file) ;; (*) echo "-dict=$here/dump.dict" ;; esac) \
+      -max_len="$max_len" $(case "$t" in (message_file|archive|document_file|plugin_stream) ;; (*) echo "-dict=$here/dump.dict" ;; esac) \
       -artifact_prefix="$build/findings/$t/" -print_final_stats=1 \
       "$build/corpus/$t" >"$build/findings/$t.log" 2>&1; then
     status=1

@@ -103,6 +103,10 @@ class HevKrBRepAccess : public HevKrBaseUnknown {
     // Fills the plane when the index names one; an index whose plane is gone
     // becomes -1 for good.
     int GetCPlaneIndex(KrxMatPlane& plane);
+    // The construction-plane index as stored, unresolved (-1 when none); the
+    // document stream writes and restores it.
+    int GetStoredCPlaneIndex() const { return m_cplaneIndex; }
+    void SetStoredCPlaneIndex(int index) { m_cplaneIndex = index; }
     // -1 without pick point or topology, 0 when nothing could be projected,
     // 1/3 on a curve, 2/4 on a surface (3 and 4 when the effective object is
     // not a point).

@@ -1,0 +1,250 @@
+// The plug-in data block written and read through the stand-in archive in
+// memory, for models of 1,000 and 10,000 test features of about 50
+// parameters each (every stored category, a nested list, an array of two
+// lists and a feature input referencing an object):
+//  1. writing the block: time and bytes;
+//  2. reading it into emptied managers: time, and the peak of the heap
+//     while reading against the block's size (the heap the model keeps
+//     afterwards is given apart: the reader's own working memory is the
+//     difference). Goals: 10,000 features read in under 1 s, time linear in
+//     size, peak while reading below three times the block's size.
+// A table after the runs gives the figures against the goals.
+#include <benchmark/benchmark.h>
+
+#include "bench/BenchTable.h"
+#include "model/document/HevKrAnalysisManager.h"
+#include "model/document/HevKrDocumentEvents.h"
+#include "model/document/HevKrDocumentIO.h"
+#include "model/document/HevKrFeatureManager.h"
+#include "model/document/HevKrView.h"
+#include "model/document/HevKrViewManager.h"
+#include "model/document/tests/PlugInStreamFeatures.h"
+#include "model/features/HevKrDisplayListManager.h"
+#include "model/features/HevKrFeatureDefinition.h"
+#include "platform/host/archive/zh_archive_chunks.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+// ---- heap accounting: live bytes and their peak, through malloc's own sizes
+
+namespace {
+std::atomic<long long> g_live{0};
+std::atomic<long long> g_peak{0};
+
+void* Count(void* p) {
+    if (p != nullptr) {
+        const long long now = g_live += static_cast<long long>(malloc_usable_size(p));
+        long long peak = g_peak.load();
+        while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+        }
+    }
+    return p;
+}
+void Uncount(void* p) {
+    if (p != nullptr) {
+        g_live -= static_cast<long long>(malloc_usable_size(p));
+        std::free(p);
+    }
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+    void* p = Count(std::malloc(n == 0 ? 1 : n));
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    return p;
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Count(std::malloc(n == 0 ? 1 : n)); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Count(std::malloc(n == 0 ? 1 : n)); }
+void operator delete(void* p) noexcept { Uncount(p); }
+void operator delete[](void* p) noexcept { Uncount(p); }
+void operator delete(void* p, std::size_t) noexcept { Uncount(p); }
+void operator delete[](void* p, std::size_t) noexcept { Uncount(p); }
+
+namespace {
+
+using PlugInStreamTest::StreamAnalysisCreator;
+using PlugInStreamTest::StreamCreator;
+using PlugInStreamTest::StreamOperator;
+
+// The operators the creator makes carry 30 more doubles (about 50 stored
+// parameters in all).
+class BenchCreator : public StreamCreator {
+public:
+    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
+        if (typeName != u"Stream") {
+            return nullptr;
+        }
+        auto op = HevKrMakeRef<StreamOperator>();
+        for (int i = 0; i < 30; ++i) {
+            HevKrWString name(u"P");
+            name.Append(HevKrWString(i));
+            PlugInStreamTest::Value(*op->GetParameterList(), name.GetData(), HevKrParKindDouble)->SetDouble(0.5 * i);
+        }
+        return op;
+    }
+};
+
+void ResetManagers() {
+    HevKrEventSender sender;
+    HevKrCloseDocumentEvent close(0);
+    HevKrFeatureManager::Instance().OnCloseDocument(close, sender, 0);
+    HevKrAnalysisManager::Instance().Clear();
+    HevKrDisplayListManager::GetInstance().ClearLists();
+    HevKrViewManager::GetInstance().ClearViews();
+    HevKrDisplayList::ResetIdCounter();
+    HevKrView::ResetIdCounter();
+}
+
+// A fresh document with n features over one line.
+void BuildModel(int n) {
+    zh::App::NewDocument();
+    ResetManagers();
+    auto creator = HevKrMakeRef<BenchCreator>();
+    HevKrFeatureManager::Instance().SetFeatureCreator(creator);
+    CRhinoDoc* doc = RhinoApp().ActiveDoc();
+    const CRhinoObject* line = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+    for (int i = 0; i < n; ++i) {
+        HevKrRefPtr<HevKrBuildOperator> made = creator->CreateOperator(HevKrWString(u"Stream"));
+        auto* op = static_cast<StreamOperator*>(made.Get());
+        op->input->SetSingleFeatureInfo(HevKrFeatureInfo::FromObject(line).Get());
+        op->FindValue(u"Offset")->SetDouble(i * 0.001);
+        for (int e = 0; e < 2; ++e) {
+            op->Sections()->AddElement(-1, -1, false);
+        }
+        auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+        definition->Init(made, nullptr, HevKrWString(u"Feature"), HevKrWString(u"Stream"));
+        HevKrFeatureManager::Instance().AddFeature(definition.Get());
+    }
+}
+
+std::vector<std::uint8_t> WriteBlock() {
+    zh::MemoryArchive archive;
+    HevKrArchiveWriter adapter(RhinoApp().ActiveDoc(), archive);
+    HevKrDocumentWriter writer(adapter);
+    writer.Write();
+    return archive.Buffer();
+}
+
+std::map<int, double> g_bytes;
+std::map<int, double> g_peakRatio;
+std::map<int, double> g_keptRatio;
+
+void BM_WriteBlock(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    BuildModel(n);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = WriteBlock().size();
+    }
+    g_bytes[n] = static_cast<double>(bytes);
+    state.counters["bytes"] = static_cast<double>(bytes);
+    ResetManagers();
+}
+BENCHMARK(BM_WriteBlock)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadBlock(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    BuildModel(n);
+    const std::vector<std::uint8_t> bytes = WriteBlock();
+    double peak = 0.0;
+    double kept = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetManagers();
+        const long long before = g_live.load();
+        g_peak = before;
+        state.ResumeTiming();
+        zh::MemoryArchive archive = zh::MemoryArchive::View(bytes.data(), bytes.size());
+        HevKrArchiveReader adapter(RhinoApp().ActiveDoc(), archive);
+        HevKrDocumentReader reader(adapter);
+        if (!reader.Read() || HevKrFeatureManager::Instance().GetFeatureCount() != n) {
+            state.SkipWithError("the block did not read back");
+            break;
+        }
+        state.PauseTiming();
+        peak = static_cast<double>(g_peak.load() - before);
+        kept = static_cast<double>(g_live.load() - before);
+        state.ResumeTiming();
+    }
+    g_peakRatio[n] = peak / static_cast<double>(bytes.size());
+    g_keptRatio[n] = kept / static_cast<double>(bytes.size());
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.counters["peak/bytes"] = g_peakRatio[n];
+    state.counters["kept/bytes"] = g_keptRatio[n];
+    ResetManagers();
+}
+BENCHMARK(BM_ReadBlock)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class Table : public BenchTableReporter {
+public:
+    Table() : BenchTableReporter(Clock::Real, true) {}
+
+    void PrintTable() const override {
+        std::printf("\n%-40s %10s %12s %10s %10s %8s\n", "case (times in ms)", "time", "bytes", "peak/byte",
+                    "kept/byte", "goal");
+        for (int n : {1000, 10000}) {
+            Row("write", n, "BM_WriteBlock/", -1.0, false);
+            Row("read", n, "BM_ReadBlock/", n == 10000 ? 1000.0 : -1.0, true);
+        }
+        Growth("write growth 1,000 -> 10,000", "BM_WriteBlock/");
+        Growth("read growth 1,000 -> 10,000", "BM_ReadBlock/");
+    }
+
+private:
+    void Row(const char* what, int n, const char* run, double goal, bool memory) const {
+        const std::string name = std::string(run) + std::to_string(n) + "/iterations:3";
+        const double* time = TimeOf(name);
+        char label[64];
+        std::snprintf(label, sizeof label, "%s, %d features", what, n);
+        std::printf("%-40s ", label);
+        if (time != nullptr) {
+            std::printf("%10.1f", *time);
+        } else {
+            std::printf("%10s", "-");
+        }
+        const auto bytes = g_bytes.find(n);
+        std::printf(" %12.0f", bytes != g_bytes.end() ? bytes->second : 0.0);
+        if (memory && g_peakRatio.count(n) != 0) {
+            std::printf(" %10.2f %10.2f", g_peakRatio.at(n), g_keptRatio.at(n));
+        } else {
+            std::printf(" %10s %10s", "-", "-");
+        }
+        if (goal > 0.0 && time != nullptr) {
+            std::printf(" %8.0f %s\n", goal, *time < goal ? "met" : "NOT met");
+        } else {
+            std::printf(" %8s\n", "-");
+        }
+    }
+
+    void Growth(const char* label, const char* run) const {
+        const double* a = TimeOf(std::string(run) + "1000/iterations:3");
+        const double* b = TimeOf(std::string(run) + "10000/iterations:3");
+        std::printf("%-40s ", label);
+        if (a == nullptr || b == nullptr || *a <= 0.0) {
+            std::printf("%10s\n", "-");
+            return;
+        }
+        std::printf("%9.1fx (linear: 10x)\n", *b / *a);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Table table;
+    return RunBenchmarksWithTable(argc, argv, table);
+}

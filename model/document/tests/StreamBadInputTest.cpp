@@ -1,0 +1,361 @@
+// Damaged and hostile plug-in data blocks: truncation at every offset,
+// unknown records, counts, nesting, serial numbers, references and feature
+// types. Each loses at most the damaged record, reports it by its tag and
+// never reads out of bounds or allocates from a count.
+#include "model/document/HevKrPlugInStream.h"
+#include "model/document/tests/PlugInStreamSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <set>
+
+using namespace PlugInStreamTest;
+
+namespace {
+
+class StreamBadInput : public StreamFixture {
+protected:
+    // Three features, two lists, two views.
+    void BuildModel(const char16_t* middleType = u"Stream") {
+        box = AddBox();
+        CRhinoObject* line = AddSegment(0);
+        MakeStreamFeature(1, line, AddSegment(1));
+        MakeStreamFeature(2, box, AddSegment(2), middleType);
+        MakeStreamFeature(3, line, AddSegment(3));
+        HevKrDisplayListManager::GetInstance().NewList(HevKrWString(u"List"));
+        HevKrDisplayListManager::GetInstance().NewList(HevKrWString(u"List"));
+        HevKrViewManager::GetInstance().NewView(HevKrWString(u"View"));
+        HevKrViewManager::GetInstance().NewView(HevKrWString(u"View"));
+        MakeAnalysis(1, line);
+        MakeAnalysis(2, box, HevKrWString(middleType) == HevKrWString(u"Future") ? u"FutureAnalysis" : u"Section");
+        MakeAnalysis(3, line);
+    }
+    std::size_t Analyses() const { return HevKrAnalysisManager::Instance().GetAnalyses().size(); }
+
+    std::size_t Lists() const { return HevKrDisplayListManager::GetInstance().GetLists().size(); }
+    std::size_t Views() const { return HevKrViewManager::GetInstance().GetViews().size(); }
+
+    // The text of the model without the feature with the given seed.
+    std::vector<std::string> DefinitionTexts() const {
+        std::vector<std::string> out;
+        for (const auto& d : Manager().GetDefinitions()) {
+            out.push_back(ToUtf8StdString(d->GetName()) + DumpList(d->GetParameterList()));
+        }
+        return out;
+    }
+
+    CRhinoObject* box = nullptr;
+};
+
+std::vector<std::uint8_t> Splice(const std::vector<std::uint8_t>& bytes, std::size_t at,
+                                 const std::vector<std::uint8_t>& insert, std::size_t remove = 0) {
+    std::vector<std::uint8_t> out(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    out.insert(out.end(), insert.begin(), insert.end());
+    out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + remove), bytes.end());
+    return out;
+}
+
+std::vector<std::uint8_t> Record(const std::function<void(zh::MemoryArchive&)>& write) {
+    zh::MemoryArchive archive;
+    write(archive);
+    return archive.Buffer();
+}
+
+TEST_F(StreamBadInput, TruncationAtEveryOffsetKeepsEveryCompleteRecord) {
+    CRhinoObject* line = AddSegment(0);
+    MakeStreamFeature(1, line, AddSegment(1));
+    MakeStreamFeature(2, line, AddSegment(2));
+    HevKrViewManager::GetInstance().NewView(HevKrWString(u"View"));
+    const std::vector<std::uint8_t> bytes = WriteBlock();
+    const std::vector<std::size_t> defs = FindTag(bytes, "FeatureDef");
+    ASSERT_EQ(defs.size(), 2u);
+    const std::size_t defsEnd[2] = {defs[1], FindTag(bytes, "AnalysisManager").front()};
+    const std::size_t viewEnd = FindTag(bytes, "End").back();
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        ResetManagers();
+        const std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+        bool read = true;
+        const auto reports = ReadBlock(prefix, &read);
+        EXPECT_FALSE(read) << length;
+        EXPECT_FALSE(reports.empty()) << length;
+        std::size_t complete = 0;
+        for (std::size_t end : defsEnd) {
+            complete += end <= length ? 1 : 0;
+        }
+        ASSERT_EQ(Manager().GetDefinitions().size(), complete) << length << " " << defsEnd[0] << " " << bytes.size();
+        if (length >= viewEnd) {
+            EXPECT_EQ(Views(), 1u);
+        }
+    }
+}
+
+TEST_F(StreamBadInput, FailedRecordIsReportedWithItsTag) {
+    BuildModel();
+    const std::vector<std::uint8_t> bytes = WriteBlock();
+    const struct {
+        const char* tag;
+        int id;
+    } cases[] = {{"Version", 1},         {"OrvaneBuildId", 2},       {"FeatureManager", 10},
+                 {"AnalysisManager", 14}, {"CPlaneAttr", 16},         {"DisplayListManager", 17},
+                 {"ViewManager", 27},     {"FeatureDef", 11},        {"DisplayList", 18}};
+    for (const auto& c : cases) {
+        // The record's body is cut right after its tag.
+        const std::size_t at = FindTag(bytes, c.tag).front() + 4 + std::strlen(c.tag);
+        const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        ResetManagers();
+        const auto reports = ReadBlock(cut);
+        ASSERT_FALSE(reports.empty()) << c.tag;
+        EXPECT_STREQ(reports.front().key, "PlugInReadError");
+        EXPECT_EQ(reports.front().number, c.id) << c.tag;
+    }
+}
+
+TEST_F(StreamBadInput, UnknownTopLevelRecordsLoseNothingElse) {
+    BuildModel();
+    const std::string model = ModelText();
+    const std::vector<std::uint8_t> bytes = WriteBlock();
+    const std::size_t at = FindTag(bytes, "CPlaneAttr").front();
+    const struct {
+        std::vector<std::uint8_t> record;
+        int id;
+    } cases[] = {
+        {Record([](zh::MemoryArchive& a) { a.WriteString("Mystery"); a.WriteInt(77); a.WriteDouble(1.5); }), 0},
+        {Record([](zh::MemoryArchive& a) { a.WriteString("CPlaneIndex"); a.WriteInt(3); }), 26},
+        {Record([](zh::MemoryArchive& a) { a.WriteInt(-1); a.WriteInt(0x7FFFFFFF); }), 0},
+    };
+    for (const auto& c : cases) {
+        ResetManagers();
+        const auto reports = ReadBlock(Splice(bytes, at, c.record));
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].number, c.id);
+        EXPECT_EQ(ModelText(), model);
+    }
+    // Tags that only appear inside records are passed over at the top.
+    ResetManagers();
+    bool read = false;
+    EXPECT_TRUE(ReadBlock(Splice(bytes, at, Record([](zh::MemoryArchive& a) { a.WriteString("ParType"); })), &read)
+                    .empty());
+    EXPECT_TRUE(read);
+    EXPECT_EQ(ModelText(), model);
+}
+
+TEST_F(StreamBadInput, ManagerCountsOutOfRangeLoseNoRecord) {
+    BuildModel();
+    const std::string model = ModelText();
+    const std::vector<std::uint8_t> bytes = WriteBlock();
+    const struct {
+        const char* tag;
+        std::size_t skip;  // ints between the tag and the count
+        int id;
+    } fields[] = {{"FeatureManager", 1, 10},
+                  {"AnalysisManager", 0, 14},
+                  {"DisplayListManager", 0, 17},
+                  {"ViewManager", 0, 27}};
+    for (const auto& f : fields) {
+        for (std::int32_t count : {-1, INT_MIN, INT_MAX, 1000000, 0, 1}) {
+            std::vector<std::uint8_t> damaged = bytes;
+            PutInt(damaged, FindTag(bytes, f.tag).front() + 4 + std::strlen(f.tag) + 4 * f.skip, count);
+            ResetManagers();
+            const auto reports = ReadBlock(damaged);
+            ASSERT_EQ(reports.size(), 1u) << f.tag << " " << count;
+            EXPECT_EQ(reports[0].number, f.id);
+            EXPECT_EQ(ModelText(), model) << f.tag << " " << count;
+        }
+    }
+}
+
+TEST_F(StreamBadInput, CountsInsideAListLoseOnlyTheirFeature) {
+    BuildModel();
+    const std::vector<std::uint8_t> bytes = WriteBlock();
+    const std::vector<std::string> all = DefinitionTexts();
+    // The wide names of the array and of the input, then their counts.
+    for (const char16_t* name : {u"Sections", u"Input"}) {
+        const HevKrWString wide(name);
+        std::vector<std::uint8_t> pattern;
+        for (int i = 0; i < wide.GetLength(); ++i) {
+            pattern.push_back(static_cast<std::uint8_t>(wide.GetData()[i] & 0xFF));
+            pattern.push_back(static_cast<std::uint8_t>(wide.GetData()[i] >> 8));
+        }
+        // Its occurrence in the second feature.
+        const std::size_t second = FindTag(bytes, "FeatureDef")[1];
+        auto it = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(second), bytes.end(), pattern.begin(),
+                              pattern.end());
+        ASSERT_NE(it, bytes.end());
+        const std::size_t countAt = static_cast<std::size_t>(it - bytes.begin()) + pattern.size();
+        for (std::int32_t count : {-5, INT_MAX, 70000}) {
+            std::vector<std::uint8_t> damaged = bytes;
+            PutInt(damaged, countAt, count);
+            ResetManagers();
+            const auto reports = ReadBlock(damaged);
+            ASSERT_FALSE(reports.empty());
+            EXPECT_EQ(CountReports(reports, "PlugInReadError", 11), 1);
+            const std::vector<std::string> left = DefinitionTexts();
+            ASSERT_EQ(left.size(), 2u);
+            EXPECT_EQ(left[0], all[0]);
+            EXPECT_EQ(left[1], all[2]);
+            EXPECT_EQ(Lists(), 2u);
+            EXPECT_EQ(Views(), 2u);
+        }
+    }
+}
+
+TEST_F(StreamBadInput, DeepNestingEndsTheFeatureNotTheStack) {
+    BuildModel();
+    const std::vector<std::uint8_t> bytes = WriteBlock();
+    const std::vector<std::string> all = DefinitionTexts();
+    // Right after the first feature's list header.
+    const std::size_t list = FindTag(bytes, "ParList").front();
+    const std::size_t at = list + 4 + 7 + 8 + 4 + 2 * 13;
+    for (bool arrays : {false, true}) {
+        const std::vector<std::uint8_t> nest = Record([arrays](zh::MemoryArchive& a) {
+            for (int i = 0; i < 100000; ++i) {
+                if (arrays) {
+                    a.WriteString("ParArray");
+                    a.WriteInt(27);
+                    a.WriteInt(27);
+                    a.WriteWideString(ON_wString(u"Sections"));
+                    a.WriteInt(1);
+                    a.WriteString("ParList");
+                    a.WriteInt(26);
+                    a.WriteInt(26);
+                    a.WriteWideString(ON_wString(u"Section"));
+                } else {
+                    a.WriteString("ParList");
+                    a.WriteInt(26);
+                    a.WriteInt(26);
+                    a.WriteWideString(ON_wString(u"Nested"));
+                }
+            }
+        });
+        ResetManagers();
+        const auto reports = ReadBlock(Splice(bytes, at, nest));
+        EXPECT_EQ(CountReports(reports, "PlugInReadError", 11), 1);
+        const std::vector<std::string> left = DefinitionTexts();
+        ASSERT_EQ(left.size(), 2u);
+        EXPECT_EQ(left[0], all[1]);
+        EXPECT_EQ(left[1], all[2]);
+        EXPECT_EQ(Views(), 2u);
+    }
+}
+
+TEST_F(StreamBadInput, MissingListEndLosesOnlyItsFeature) {
+    BuildModel();
+    const std::vector<std::uint8_t> bytes = WriteBlock();
+    const std::vector<std::string> all = DefinitionTexts();
+    const std::size_t second = FindTag(bytes, "FeatureDef")[1];
+    const std::size_t end = second - (4 + 10);
+    ASSERT_EQ(FindTag(std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(end),
+                                                bytes.begin() + static_cast<std::ptrdiff_t>(second)),
+                      "ParListEnd")
+                  .size(),
+              1u);
+    ResetManagers();
+    const auto reports = ReadBlock(Splice(bytes, end, {}, 4 + 10));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].number, 11);
+    const std::vector<std::string> left = DefinitionTexts();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0], all[1]);
+    EXPECT_EQ(left[1], all[2]);
+    EXPECT_EQ(Lists(), 2u);
+    EXPECT_EQ(Views(), 2u);
+}
+
+TEST_F(StreamBadInput, UnknownFeatureTypeIsPassedOverAndReported) {
+    m_creator->knowsFuture = true;
+    m_analysisCreator->knowsFuture = true;
+    BuildModel(u"Future");
+    const std::string lists = ModelText().substr(ModelText().find("list "));
+    const std::vector<std::uint8_t> bytes = WriteBlock();
+    const std::vector<std::string> all = DefinitionTexts();
+    ASSERT_EQ(all.size(), 3u);
+    ResetManagers();
+    m_creator->knowsFuture = false;
+    m_analysisCreator->knowsFuture = false;
+    const auto reports = ReadBlock(bytes);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].number, 11);
+    EXPECT_EQ(reports[1].number, 15);
+    EXPECT_EQ(Analyses(), 2u);
+    const std::vector<std::string> left = DefinitionTexts();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0], all[0]);
+    EXPECT_EQ(left[1], all[2]);
+    EXPECT_EQ(ModelText().substr(ModelText().find("list ")), lists);
+}
+
+TEST_F(StreamBadInput, StoredSerialNumbersNeverCollideOrWrap) {
+    BuildModel();
+    const std::vector<std::uint8_t> bytes = WriteBlock();
+    const std::vector<std::size_t> defs = FindTag(bytes, "FeatureDef");
+    const std::vector<std::size_t> lists = FindTag(bytes, "ParList");
+    // Each feature's serial is the long right before its list.
+    std::vector<std::size_t> serialAt;
+    for (std::size_t d : defs) {
+        serialAt.push_back(*std::upper_bound(lists.begin(), lists.end(), d) - 4);
+    }
+    const std::int32_t firstSerial = GetInt(bytes, serialAt[0]);
+    for (std::int32_t stored : {-5, 0, INT_MAX, HevKrFeatureDefinition::kMaxStoredSerial + 1, firstSerial}) {
+        std::vector<std::uint8_t> damaged = bytes;
+        PutInt(damaged, serialAt[1], stored);
+        ResetManagers();
+        const auto reports = ReadBlock(damaged);
+        ASSERT_EQ(reports.size(), 1u) << stored;
+        EXPECT_EQ(reports[0].number, 11);
+        ASSERT_EQ(Manager().GetDefinitions().size(), 3u);
+        std::set<std::int32_t> serials;
+        for (const auto& d : Manager().GetDefinitions()) {
+            EXPECT_GT(d->GetSerialNumber(), 0);
+            serials.insert(d->GetSerialNumber());
+        }
+        EXPECT_EQ(serials.size(), 3u);
+        EXPECT_LE(HevKrFeatureDefinition::GetSerialCounter(),
+                  static_cast<std::uint32_t>(HevKrFeatureDefinition::kMaxStoredSerial));
+    }
+}
+
+TEST_F(StreamBadInput, ReferencesToAbsentObjectsReadAsEmpty) {
+    BuildModel();
+    const std::vector<std::uint8_t> bytes = WriteBlock();
+    ResetManagers();
+    // A document without any of the objects.
+    zh::App::NewDocument();
+    bool read = false;
+    EXPECT_TRUE(ReadBlock(bytes, &read).empty());
+    EXPECT_TRUE(read);
+    ASSERT_EQ(Manager().GetDefinitions().size(), 3u);
+    for (const auto& d : Manager().GetDefinitions()) {
+        EXPECT_FALSE(d->HasResult());
+        auto* op = static_cast<StreamOperator*>(d->GetOperator().Get());
+        ASSERT_EQ(op->input->GetBRepAccessCount(), 1);
+        EXPECT_EQ(op->input->GetBRepAccess(0)->GetEffectiveInfo(), nullptr);
+    }
+    EXPECT_EQ(Lists(), 2u);
+    EXPECT_EQ(Views(), 2u);
+}
+
+TEST_F(StreamBadInput, ComponentBeyondTheObjectFallsBackToTheObject) {
+    BuildModel();
+    auto* op = static_cast<StreamOperator*>(Manager().GetDefinitions()[1]->GetOperator().Get());
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetFeatureInfo(Ref(box).Get());
+    item->SetReplacementInfo(
+        HevKrFeatureInfo::FromComponent(box, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_face, 999)).Get());
+    op->input->RemoveAllBRepAccesses();
+    ASSERT_TRUE(op->input->AddBRepAccess(item.Get()));
+    const std::vector<std::uint8_t> bytes = WriteBlock();
+    ResetManagers();
+    EXPECT_TRUE(ReadBlock(bytes).empty());
+    ASSERT_EQ(Manager().GetDefinitions().size(), 3u);
+    auto* restored = static_cast<StreamOperator*>(Manager().GetDefinitions()[1]->GetOperator().Get());
+    ASSERT_EQ(restored->input->GetBRepAccessCount(), 1);
+    HevKrBRepAccess* read = restored->input->GetBRepAccess(0).Get();
+    EXPECT_EQ(read->GetReplacementInfo(), nullptr);
+    ASSERT_NE(read->GetFeatureInfo(), nullptr);
+    EXPECT_EQ(read->GetFeatureInfo()->GetObject(), box);
+}
+
+}  // namespace
