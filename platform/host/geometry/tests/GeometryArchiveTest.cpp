@@ -82,7 +82,8 @@ std::vector<std::unique_ptr<ON_Curve>> SampleCurves()
     v.emplace_back(Chain());
     auto* nested = new ON_PolyCurve();
     nested->Append(Chain());
-    nested->Append(new ON_LineCurve(Chain()->PointAtEnd(), ON_3dPoint(9, 9, 9)));
+    const std::unique_ptr<ON_PolyCurve> chain(Chain());
+    nested->Append(new ON_LineCurve(chain->PointAtEnd(), ON_3dPoint(9, 9, 9)));
     v.emplace_back(nested);
     return v;
 }
