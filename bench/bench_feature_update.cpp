@@ -99,11 +99,7 @@ HevKrRefPtr<HevKrFeatureDefinition> MakeFeature(const CRhinoObject* input, const
     definition->Init(op, Ref(result), HevKrWString(), HevKrWString(u"Copy"));
     Manager().AddFeature(definition.Get());
     definition->SetCreationSerial(definition->GetResult().Get());
-    definition->SetStatus(0);
-    definition->SetCreateFeatureMode(4);
-    definition->WriteCreateFeatureMode();
-    definition->StoreParameterSet();
-    definition->UpdateResultAttributes();
+    FeatureTreeTest::FinishAsCommand(*definition);
     return definition;
 }
 

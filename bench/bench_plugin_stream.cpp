@@ -76,6 +76,7 @@ void operator delete[](void* p, std::size_t) noexcept { Uncount(p); }
 
 namespace {
 
+using PlugInStreamTest::ResetStoredManagers;
 using PlugInStreamTest::StreamAnalysisCreator;
 using PlugInStreamTest::StreamCreator;
 using PlugInStreamTest::StreamOperator;
@@ -98,21 +99,10 @@ public:
     }
 };
 
-void ResetManagers() {
-    HevKrEventSender sender;
-    HevKrCloseDocumentEvent close(0);
-    HevKrFeatureManager::Instance().OnCloseDocument(close, sender, 0);
-    HevKrAnalysisManager::Instance().Clear();
-    HevKrDisplayListManager::GetInstance().ClearLists();
-    HevKrViewManager::GetInstance().ClearViews();
-    HevKrDisplayList::ResetIdCounter();
-    HevKrView::ResetIdCounter();
-}
-
 // A fresh document with n features over one line.
 void BuildModel(int n) {
     zh::App::NewDocument();
-    ResetManagers();
+    ResetStoredManagers();
     auto creator = HevKrMakeRef<BenchCreator>();
     HevKrFeatureManager::Instance().SetFeatureCreator(creator);
     CRhinoDoc* doc = RhinoApp().ActiveDoc();
@@ -152,7 +142,7 @@ void BM_WriteBlock(benchmark::State& state) {
     }
     g_bytes[n] = static_cast<double>(bytes);
     state.counters["bytes"] = static_cast<double>(bytes);
-    ResetManagers();
+    ResetStoredManagers();
 }
 BENCHMARK(BM_WriteBlock)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -164,7 +154,7 @@ void BM_ReadBlock(benchmark::State& state) {
     double kept = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        ResetManagers();
+        ResetStoredManagers();
         const long long before = g_live.load();
         g_peak = before;
         state.ResumeTiming();
@@ -185,7 +175,7 @@ void BM_ReadBlock(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes.size());
     state.counters["peak/bytes"] = g_peakRatio[n];
     state.counters["kept/bytes"] = g_keptRatio[n];
-    ResetManagers();
+    ResetStoredManagers();
 }
 BENCHMARK(BM_ReadBlock)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

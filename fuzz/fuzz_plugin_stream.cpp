@@ -58,14 +58,7 @@ Setup& TheSetup() {
 }
 
 void ResetManagers() {
-    HevKrEventSender sender;
-    HevKrCloseDocumentEvent close(0);
-    HevKrFeatureManager::Instance().OnCloseDocument(close, sender, 0);
-    HevKrAnalysisManager::Instance().Clear();
-    HevKrDisplayListManager::GetInstance().ClearLists();
-    HevKrViewManager::GetInstance().ClearViews();
-    HevKrDisplayList::ResetIdCounter();
-    HevKrView::ResetIdCounter();
+    PlugInStreamTest::ResetStoredManagers();
     TheSetup().features->made.clear();
     TheSetup().analyses->made.clear();
 }

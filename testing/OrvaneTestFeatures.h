@@ -10,6 +10,7 @@
 #include "model/document/HevKrFeatureCreator.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrBuildOperator.h"
+#include "model/features/HevKrFeatureDefinition.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "topology/HevKrTopObject.h"
 
@@ -116,5 +117,15 @@ class TestCreator : public HevKrFeatureCreator {
         return (typeName == u"Modeling" || CreateOperator(typeName) == nullptr) ? 0 : 1;
     }
 };
+
+// Leaves a feature just added to the tree as a command leaves a new one:
+// built, in create mode, its parameter set stored and its result marked.
+inline void FinishAsCommand(HevKrFeatureDefinition& definition) {
+    definition.SetStatus(0);
+    definition.SetCreateFeatureMode(4);
+    definition.WriteCreateFeatureMode();
+    definition.StoreParameterSet();
+    definition.UpdateResultAttributes();
+}
 
 }  // namespace FeatureTreeTest

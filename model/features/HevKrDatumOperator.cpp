@@ -1,10 +1,10 @@
 #include "model/features/HevKrDatumOperator.h"
 
-#include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "model/document/HevKrDocumentEvents.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrGeoFeature.h"
 #include "model/features/HevKrPartDocument.h"
+#include "model/features/HevKrTmpDataRefresh.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
 
@@ -64,16 +64,7 @@ void HevKrDatumOperator::SetDatumState(int state) {
     }
 }
 
-void HevKrDatumOperator::UpdateQuickAnalysis(bool /*first*/, bool /*second*/) {
-    HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
-    if (container == nullptr) {
-        return;
-    }
-    container->RemoveGroup(container->GetCurrentGroup(), true, false);
-    container->SetLocked(true);
-    container->SetLocked(false);
-    container->NotifyModified();
-}
+void HevKrDatumOperator::UpdateQuickAnalysis(bool /*first*/, bool /*second*/) { HevKrRefreshTmpData(); }
 
 void HevKrDatumOperator::GetModifiedDatums(DatumList& /*out*/) {}
 

@@ -4,7 +4,6 @@
 #include "framework/HevKrEventsPar.h"
 #include "framework/HevKrException.h"
 #include "framework/HevKrParValue.h"
-#include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrGeoFeature.h"
@@ -14,6 +13,7 @@
 #include "model/features/HevKrFeature.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrParSettings.h"
+#include "model/features/HevKrTmpDataRefresh.h"
 #include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrParArray.h"
@@ -365,13 +365,35 @@ bool HevKrFeatureRep::PrepareOperator(bool flag) {
     if (!m_operator) {
         return false;
     }
+    m_operator->SetObjectList(m_inputList);
+    BindOperator(flag);
+    const bool supported = m_operator->CheckConfigVersion();
+    m_operator->CreateTopOperator();
+    ResetResultTopology();
+    return supported;
+}
+
+void HevKrFeatureRep::ReloadOperator() {
+    if (!m_operator) {
+        return;
+    }
+    const HevKrRefPtr<HevKrFeatureInfo> referenceObject = BindOperator(false);
+    // Only a reference object replaces the operator's result: without one
+    // the operator keeps what it built.
+    if (referenceObject) {
+        m_operator->SetResultFromInfo(referenceObject.Get());
+    }
+    ResetResultTopology();
+    RefreshQuickAnalysis();
+}
+
+HevKrRefPtr<HevKrFeatureInfo> HevKrFeatureRep::BindOperator(bool flag) {
     // The list is shared with the operator: a representation given its
     // operator before its list takes the operator's list rather than
     // stripping the operator of it.
     if (!m_parameterList && m_operator->GetParameterList() != nullptr) {
         SetParameterList(m_operator->GetParameterList());
     }
-    m_operator->SetObjectList(m_inputList);
     m_operator->SetParameterList(m_parameterList);
     HevKrRefPtr<HevKrFeatureInfo> referenceObject;
     if (m_feature) {
@@ -383,37 +405,7 @@ bool HevKrFeatureRep::PrepareOperator(bool flag) {
     m_operator->SetChangeSource(referenceObject.Get());
     m_operator->SetJournal(m_journal);
     m_operator->SetFeature(m_feature);
-    const bool supported = m_operator->CheckConfigVersion();
-    m_operator->CreateTopOperator();
-    ResetResultTopology();
-    return supported;
-}
-
-void HevKrFeatureRep::ReloadOperator() {
-    if (!m_operator) {
-        return;
-    }
-    if (!m_parameterList && m_operator->GetParameterList() != nullptr) {
-        SetParameterList(m_operator->GetParameterList());
-    }
-    m_operator->SetParameterList(m_parameterList);
-    HevKrRefPtr<HevKrFeatureInfo> referenceObject;
-    if (m_feature) {
-        m_feature->PrepareBuild(m_parameterList.Get(), m_journal, false);
-        m_feature->GetReferenceObject(referenceObject);
-    } else {
-        m_journal.Reset();
-    }
-    m_operator->SetChangeSource(referenceObject.Get());
-    m_operator->SetJournal(m_journal);
-    m_operator->SetFeature(m_feature);
-    // Only a reference object replaces the operator's result: without one
-    // the operator keeps what it built.
-    if (referenceObject) {
-        m_operator->SetResultFromInfo(referenceObject.Get());
-    }
-    ResetResultTopology();
-    RefreshQuickAnalysis();
+    return referenceObject;
 }
 
 void HevKrFeatureRep::ResetResultTopology() {
@@ -436,16 +428,7 @@ void HevKrFeatureRep::RefreshQuickAnalysis() {
     }
 }
 
-void HevKrFeatureRep::UpdateQuickAnalysis() {
-    HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
-    if (container == nullptr) {
-        return;
-    }
-    container->RemoveGroup(container->GetCurrentGroup(), true, false);
-    container->SetLocked(true);
-    container->SetLocked(false);
-    container->NotifyModified();
-}
+void HevKrFeatureRep::UpdateQuickAnalysis() { HevKrRefreshTmpData(); }
 
 int HevKrFeatureRep::BuildResult(int mode, bool beginUndoRecord, bool endUndoRecord,
                                  const HevKrBuildProgress& progress) {

@@ -158,6 +158,10 @@ private:
     // operator throws.
     int RunBuild(int mode, bool beginUndoRecord, bool endUndoRecord, const HevKrBuildProgress& callback);
     void FinishBuild(int mode, int result, bool prepared);
+    // Hands the operator the shared parameter list, the journal and the
+    // feature (preparing the feature's build first); returns the reference
+    // object the operator takes its changes from.
+    HevKrRefPtr<HevKrFeatureInfo> BindOperator(bool flag);
     int Execute(HevKrRefPtr<HevKrTopObject>& resultCell, int mode, bool recovering);
     int BuildVariants(int mode, int code);
     void UpdateQuickAnalysis();

@@ -67,11 +67,7 @@ protected:
         definition->Init(op, Ref(result), HevKrWString(), HevKrWString(type));
         EXPECT_TRUE(Manager().AddFeature(definition.Get()));
         definition->SetCreationSerial(definition->GetResult().Get());
-        definition->SetStatus(0);
-        definition->SetCreateFeatureMode(4);
-        definition->WriteCreateFeatureMode();
-        definition->StoreParameterSet();
-        definition->UpdateResultAttributes();
+        FinishAsCommand(*definition);
         return definition;
     }
 

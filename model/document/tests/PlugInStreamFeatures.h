@@ -8,6 +8,12 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParValue.h"
 #include "model/document/HevKrAnalysisManager.h"
+#include "model/document/HevKrDisplayList.h"
+#include "model/document/HevKrDocumentEvents.h"
+#include "model/document/HevKrFeatureManager.h"
+#include "model/document/HevKrView.h"
+#include "model/document/HevKrViewManager.h"
+#include "model/features/HevKrDisplayListManager.h"
 #include "model/features/HevKrAnalysisOperator.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
@@ -176,5 +182,18 @@ class StreamAnalysisCreator : public HevKrAnalysisCreator {
     bool knowsFuture = false;
     std::vector<HevKrRefPtr<StreamAnalysis>> made;
 };
+
+// Empties every manager the block stores (features, analyses, display lists,
+// views) and restarts the ids of lists and views, as a new document does.
+inline void ResetStoredManagers() {
+    HevKrEventSender sender;
+    HevKrCloseDocumentEvent close(0);
+    HevKrFeatureManager::Instance().OnCloseDocument(close, sender, 0);
+    HevKrAnalysisManager::Instance().Clear();
+    HevKrDisplayListManager::GetInstance().ClearLists();
+    HevKrViewManager::GetInstance().ClearViews();
+    HevKrDisplayList::ResetIdCounter();
+    HevKrView::ResetIdCounter();
+}
 
 }  // namespace PlugInStreamTest

@@ -142,13 +142,7 @@ protected:
     }
 
     void ResetManagers() {
-        HevKrCloseDocumentEvent close(0);
-        Manager().OnCloseDocument(close, m_sender, 0);
-        HevKrDisplayListManager::GetInstance().ClearLists();
-        HevKrViewManager::GetInstance().ClearViews();
-        HevKrDisplayList::ResetIdCounter();
-        HevKrView::ResetIdCounter();
-        HevKrAnalysisManager::Instance().Clear();
+        PlugInStreamTest::ResetStoredManagers();
         if (m_creator) {
             m_creator->made.clear();
         }
@@ -200,11 +194,7 @@ protected:
         definition->Init(op, result != nullptr ? Ref(result) : HevKrRefPtr<HevKrFeatureInfo>(), name,
                          HevKrWString(type));
         EXPECT_TRUE(Manager().AddFeature(definition.Get()));
-        definition->SetStatus(0);
-        definition->SetCreateFeatureMode(4);
-        definition->WriteCreateFeatureMode();
-        definition->StoreParameterSet();
-        definition->UpdateResultAttributes();
+        FeatureTreeTest::FinishAsCommand(*definition);
         return definition;
     }
 

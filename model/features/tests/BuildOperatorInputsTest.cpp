@@ -73,6 +73,25 @@ class AttributeRecorder : public HevKrEventSubscriber {
 class BuildOperatorInputsTest : public FeatureTreeFixture {
 protected:
     const CRhinoObject* Box() { return AddBox(); }
+
+    // A hiding input of the operator on `trimmed` that is to show `restored`
+    // again, as a trim leaves its inputs.
+    static HevKrRefPtr<HevKrFeatureInput> TrimInput(ListOperator& op, const CRhinoObject* trimmed,
+                                                    const CRhinoObject* restored) {
+        auto input = op.Add(u"Supports");
+        input->SetSingleFeatureInfo(Ref(trimmed).Get());
+        input->SetHighlighted(true);
+        input->SetUnhighlightInfos({Ref(restored)});
+        return input;
+    }
+
+    // A recorder of the document's attribute changes, subscribed.
+    static HevKrRefPtr<AttributeRecorder> RecordAttributes() {
+        auto recorder = HevKrMakeRef<AttributeRecorder>();
+        recorder->Subscribe(&HevKrDocumentEventWatcher::Instance(), HevKrChangeAttributeEvent(),
+                            &AttributeRecorder::OnAttribute, 0);
+        return recorder;
+    }
 };
 
 // ---------------------------------------------------------------- record kinds
@@ -325,13 +344,8 @@ TEST_F(BuildOperatorInputsTest, InputVisibilityHidesAndShowsWithOneEvent) {
     const CRhinoObject* restored = AddSegment(1);
     Ref(restored)->SetVisible(false);
     auto op = HevKrMakeRef<ListOperator>();
-    auto input = op->Add(u"Supports");
-    input->SetSingleFeatureInfo(Ref(trimmed).Get());
-    input->SetHighlighted(true);
-    input->SetUnhighlightInfos({Ref(restored)});
-    auto recorder = HevKrMakeRef<AttributeRecorder>();
-    recorder->Subscribe(&HevKrDocumentEventWatcher::Instance(), HevKrChangeAttributeEvent(),
-                        &AttributeRecorder::OnAttribute, 0);
+    auto input = TrimInput(*op, trimmed, restored);
+    auto recorder = RecordAttributes();
 
     EXPECT_FALSE(op->HasPendingVisibilityChange(input.Get(), false));
     EXPECT_TRUE(op->HasPendingVisibilityChange(input.Get(), true));
@@ -368,13 +382,8 @@ TEST_F(BuildOperatorInputsTest, InputVisibilityAlreadyInPlacePublishesNothing) {
     Ref(trimmed)->SetVisible(false);
     Ref(restored)->SetFeatureHidden(true);
     auto op = HevKrMakeRef<ListOperator>();
-    auto input = op->Add(u"Supports");
-    input->SetSingleFeatureInfo(Ref(trimmed).Get());
-    input->SetHighlighted(true);
-    input->SetUnhighlightInfos({Ref(restored)});
-    auto recorder = HevKrMakeRef<AttributeRecorder>();
-    recorder->Subscribe(&HevKrDocumentEventWatcher::Instance(), HevKrChangeAttributeEvent(),
-                        &AttributeRecorder::OnAttribute, 0);
+    auto input = TrimInput(*op, trimmed, restored);
+    auto recorder = RecordAttributes();
 
     EXPECT_FALSE(op->HasPendingVisibilityChange(input.Get(), true));
     op->ApplyInputVisibility(input.Get());

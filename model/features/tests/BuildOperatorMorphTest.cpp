@@ -207,6 +207,32 @@ protected:
         }
         return out;
     }
+
+    // The largest distance between two surfaces over [0, 1] x [0, 1].
+    static double SurfaceGap(const ON_Surface* got, const ON_Surface* expected) {
+        double worst = 0.0;
+        for (double u : Params(0.0, 1.0)) {
+            for (double v : Params(0.0, 1.0)) {
+                worst = std::max(worst, got->PointAt(u, v).DistanceTo(expected->PointAt(u, v)));
+            }
+        }
+        return worst;
+    }
+
+    // A morphing copy of `input`, created by the user with `result` as its
+    // result and registered in the feature tree.
+    void AddMorphingCopy(CRhinoObject* input, CRhinoObject* result, HevKrRefPtr<MorphingCopy>& op,
+                         HevKrRefPtr<HevKrFeatureDefinition>& definition) {
+        op = HevKrMakeRef<MorphingCopy>();
+        op->input->SetSingleFeatureInfo(Ref(input).Get());
+        op->CheckConfigVersion();
+        definition = HevKrMakeRef<HevKrFeatureDefinition>();
+        definition->Init(op, Ref(result), HevKrWString(), HevKrWString(u"Copy"));
+        ASSERT_TRUE(Manager().AddFeature(definition.Get()));
+        definition->SetCreationSerial(definition->GetResult().Get());
+        definition->SetCreateFeatureMode(4);
+        definition->SetStatus(0);
+    }
 };
 
 // ---------------------------------------------------------------- pair state
@@ -481,15 +507,9 @@ TEST_F(BuildOperatorMorphTest, FeatureUpdateKeepsTheDeformationOnceOnUnchangedIn
     const Height deformedHeight = [](int i, int j) { return Base(i, j) + (i == 2 && j == 3 ? 0.8 : 0.0); };
     CRhinoObject* input = AddSurface(Base);
     CRhinoObject* deformed = AddSurface(deformedHeight);
-    auto op = HevKrMakeRef<MorphingCopy>();
-    op->input->SetSingleFeatureInfo(Ref(input).Get());
-    op->CheckConfigVersion();
-    auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
-    definition->Init(op, Ref(deformed), HevKrWString(), HevKrWString(u"Copy"));
-    ASSERT_TRUE(Manager().AddFeature(definition.Get()));
-    definition->SetCreationSerial(definition->GetResult().Get());
-    definition->SetCreateFeatureMode(4);
-    definition->SetStatus(0);
+    HevKrRefPtr<MorphingCopy> op;
+    HevKrRefPtr<HevKrFeatureDefinition> definition;
+    ASSERT_NO_FATAL_FAILURE(AddMorphingCopy(input, deformed, op, definition));
     // The user deforms the result: the feature is morphed from now on.
     definition->SetMorphing(true);
     EXPECT_EQ(definition->GetStatus(), 3);
@@ -506,13 +526,7 @@ TEST_F(BuildOperatorMorphTest, FeatureUpdateKeepsTheDeformationOnceOnUnchangedIn
     const ON_Surface* got = HostSurface(rebuilt);
     const ON_Surface* expected = HostSurface(deformed);
     ASSERT_TRUE(got && expected);
-    double worst = 0.0;
-    for (double u : Params(0.0, 1.0)) {
-        for (double v : Params(0.0, 1.0)) {
-            worst = std::max(worst, got->PointAt(u, v).DistanceTo(expected->PointAt(u, v)));
-        }
-    }
-    EXPECT_LT(worst, kMorphTolerance);
+    EXPECT_LT(SurfaceGap(got, expected), kMorphTolerance);
 }
 
 TEST_F(BuildOperatorMorphTest, EveryDeformationOfTheResultBecomesTheTarget) {
@@ -520,15 +534,9 @@ TEST_F(BuildOperatorMorphTest, EveryDeformationOfTheResultBecomesTheTarget) {
     CRhinoObject* result = AddSurface(Base);
     CRhinoObject* first = AddSurface([](int i, int j) { return Base(i, j) + (i == 1 && j == 1 ? 0.5 : 0.0); });
     CRhinoObject* second = AddSurface([](int i, int j) { return Base(i, j) + (i == 3 && j == 2 ? -0.6 : 0.0); });
-    auto op = HevKrMakeRef<MorphingCopy>();
-    op->input->SetSingleFeatureInfo(Ref(input).Get());
-    op->CheckConfigVersion();
-    auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
-    definition->Init(op, Ref(result), HevKrWString(), HevKrWString(u"Copy"));
-    ASSERT_TRUE(Manager().AddFeature(definition.Get()));
-    definition->SetCreationSerial(definition->GetResult().Get());
-    definition->SetCreateFeatureMode(4);
-    definition->SetStatus(0);
+    HevKrRefPtr<MorphingCopy> op;
+    HevKrRefPtr<HevKrFeatureDefinition> definition;
+    ASSERT_NO_FATAL_FAILURE(AddMorphingCopy(input, result, op, definition));
     definition->SetMorphing(true);
 
     // The user's edits replace the result object twice.
@@ -547,13 +555,7 @@ TEST_F(BuildOperatorMorphTest, EveryDeformationOfTheResultBecomesTheTarget) {
     const ON_Surface* got = HostSurface(Live(definition));
     const ON_Surface* expected = HostSurface(second);
     ASSERT_TRUE(got && expected);
-    double worst = 0.0;
-    for (double u : Params(0.0, 1.0)) {
-        for (double v : Params(0.0, 1.0)) {
-            worst = std::max(worst, got->PointAt(u, v).DistanceTo(expected->PointAt(u, v)));
-        }
-    }
-    EXPECT_LT(worst, kMorphTolerance);
+    EXPECT_LT(SurfaceGap(got, expected), kMorphTolerance);
 }
 
 // ---------------------------------------------------------------- morphing curves

@@ -14,44 +14,23 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "model/parameters/tests/FeatureInputTestSupport.h"
+#include "model/parameters/tests/SelectionTestSupport.h"
 
 namespace {
 
 using FeatureInputTest::StandInDocument;
 
-HevKrRefPtr<HevKrParUISelInfo> MakeInput(const char16_t* name) {
-    return HevKrMakeRef<HevKrParUISelInfo>(HevKrWString(name), HevKrParKindFeatureInput, true);
-}
+using SelectionTest::BoolOptionScope;
+using SelectionTest::MakeDialog;
+using SelectionTest::MakeInput;
 
-// Sets a bool global option for a scope and puts it back.
-class BoolOptionScope {
-public:
-    BoolOptionScope(const char16_t* key, bool value)
-        : m_option(HevKrGlobalOptions::Instance()->GetOption(HevKrWString(key))) {
-        if (m_option) {
-            m_old = m_option->GetBool();
-            m_option->SetBool(value);
-        }
-    }
-    ~BoolOptionScope() {
-        if (m_option) {
-            m_option->SetBool(m_old);
-        }
-    }
-    bool Exists() const { return static_cast<bool>(m_option); }
-
-private:
-    HevKrRefPtr<HevKrParUIValue> m_option;
-    bool m_old = false;
-};
 
 // A dialog list with registered inputs, and the document objects to pick.
 class SelectionRequest : public StandInDocument {
 protected:
     void SetUp() override {
         StandInDocument::SetUp();
-        const HevKrWString name(u"Dialog");
-        dialog = HevKrMakeRef<HevKrParUI>(name.GetData(), name.GetLength());
+        dialog = MakeDialog();
     }
     void TearDown() override {
         // The controller empties its request when it goes.

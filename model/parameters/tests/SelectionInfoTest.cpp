@@ -14,19 +14,15 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "model/parameters/tests/FeatureInputTestSupport.h"
+#include "model/parameters/tests/SelectionTestSupport.h"
 
 namespace {
 
 using FeatureInputTest::StandInDocument;
 
-HevKrRefPtr<HevKrParUISelInfo> MakeInput(const char16_t* name = u"Faces") {
-    return HevKrMakeRef<HevKrParUISelInfo>(HevKrWString(name), HevKrParKindFeatureInput, true);
-}
-
-HevKrRefPtr<HevKrParUI> MakeDialog() {
-    const HevKrWString name(u"Dialog");
-    return HevKrMakeRef<HevKrParUI>(name.GetData(), name.GetLength());
-}
+using SelectionTest::BoolOptionScope;
+using SelectionTest::MakeDialog;
+using SelectionTest::MakeInput;
 
 std::vector<int> Sorted(std::vector<int> codes) {
     std::sort(codes.begin(), codes.end());
@@ -40,27 +36,6 @@ std::vector<int> Range(int from, int to) {
     }
     return codes;
 }
-
-// Sets a bool global option for the test's duration and puts it back.
-class BoolOptionScope {
-public:
-    BoolOptionScope(const char16_t* key, bool value) : m_option(HevKrGlobalOptions::Instance()->GetOption(HevKrWString(key))) {
-        if (m_option) {
-            m_old = m_option->GetBool();
-            m_option->SetBool(value);
-        }
-    }
-    ~BoolOptionScope() {
-        if (m_option) {
-            m_option->SetBool(m_old);
-        }
-    }
-    bool Exists() const { return static_cast<bool>(m_option); }
-
-private:
-    HevKrRefPtr<HevKrParUIValue> m_option;
-    bool m_old = false;
-};
 
 // Listens to a publisher and records the names of the events with their
 // codes and, for select events, the id they carry.

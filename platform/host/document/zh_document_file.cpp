@@ -113,16 +113,14 @@ bool ReadPoint(ON_BinaryArchive& a, ON_3dPoint& p)
     return true;
 }
 
-bool WriteVector(ON_BinaryArchive& a, const ON_3dVector& p)
-{
-    return a.WriteDouble(p.x) && a.WriteDouble(p.y) && a.WriteDouble(p.z);
-}
+// A vector is stored as a point is.
+bool WriteVector(ON_BinaryArchive& a, const ON_3dVector& v) { return WritePoint(a, ON_3dPoint(v.x, v.y, v.z)); }
 
-bool ReadVector(ON_BinaryArchive& a, ON_3dVector& p)
+bool ReadVector(ON_BinaryArchive& a, ON_3dVector& v)
 {
-    double v[3];
-    if (!a.ReadDouble(3, v)) return false;
-    p = ON_3dVector(v[0], v[1], v[2]);
+    ON_3dPoint p;
+    if (!ReadPoint(a, p)) return false;
+    v = ON_3dVector(p);
     return true;
 }
 
