@@ -202,9 +202,10 @@ TEST_F(CPlanesManagerTest, GridFollowsTheDocumentsExtent) {
                           {{-99, 0, 0}, {0, 0, 0}, 10.0, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.b.x);
-        zh::App::NewDocument();
-        AddPoint(c.a.x, c.a.y, c.a.z);
-        AddPoint(c.b.x, c.b.y, c.b.z);
+        // A new document replaces the fixture's: add to the new one.
+        CRhinoDoc* doc = zh::App::NewDocument();
+        doc->AddPointObject(c.a);
+        doc->AddPointObject(c.b);
         Manager().Reload();
         const ON_3dmConstructionPlane& cp = RhinoApp().ActiveView()->ActiveViewport().ConstructionPlane();
         EXPECT_EQ(cp.m_grid_spacing, c.spacing);
@@ -214,12 +215,12 @@ TEST_F(CPlanesManagerTest, GridFollowsTheDocumentsExtent) {
     }
 
     // An extent under 0.001 leaves the grid alone.
-    zh::App::NewDocument();
+    CRhinoDoc* doc = zh::App::NewDocument();
     ON_3dmConstructionPlane custom = ActiveViewport().ConstructionPlane();
     custom.m_grid_spacing = 7.0;
     custom.m_grid_line_count = 11;
     ActiveViewport().SetConstructionPlane(custom);
-    AddPoint(0.0004, 0.0002, 0);
+    doc->AddPointObject(ON_3dPoint(0.0004, 0.0002, 0));
     Manager().Reload();
     EXPECT_EQ(ActiveViewport().ConstructionPlane().m_grid_spacing, 7.0);
     EXPECT_EQ(ActiveViewport().ConstructionPlane().m_grid_line_count, 11);
