@@ -2,6 +2,8 @@
 // placeholders and the text of a posted message.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -243,7 +245,12 @@ TEST(MessageFile, ArgumentTextsAreNeverRewritten) {
 }
 
 std::filesystem::path RepositoryMessages() {
-    return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "Resources" / "NlsFiles";
+    // The test runner names this folder's data; __FILE__ may be relative to the build folder (compiler caches
+    // rewrite it), so it is only the fallback.
+    const char* data = std::getenv("ORVANE_TEST_DATA");
+    const std::filesystem::path tests =
+        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
+    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles";
 }
 
 // Replaces every "/P01" in a copy of the text.
