@@ -367,6 +367,19 @@ TEST_P(TopBodyOverBrep, PointsThatAreNotFiniteFindNothing) {
         std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
         EXPECT_FALSE(body->GetClosestEdges(p, edges, 0.01) < 1e59);
         EXPECT_TRUE(edges.empty());
+        body->GetEdgesNearPoint(p, edges, 1e300);
+        EXPECT_TRUE(edges.empty());
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        std::vector<double> distances;
+        body->GetFacesAtPoint(p, faces, distances, nullptr, 1e300);
+        EXPECT_TRUE(faces.empty());
+        std::pair<double, double> uv(7.0, 8.0);
+        EXPECT_EQ(body->ProjectPointAlongDirection(p, Krx3DVector(0, 0, 1), face, &uv), -1.0);
+        EXPECT_FALSE(face);
+        EXPECT_EQ(body->ProjectPointAlongDirection(Krx3DPoint(0.5, 0.5, 5.0), Krx3DVector(p[0], p[1], p[2]), face,
+                                                   &uv),
+                  -1.0);
+        EXPECT_FALSE(face);
     }
 }
 
