@@ -883,6 +883,13 @@ int TrimBrepByWire(const ON_Brep* brep, const KrxWire* wire, GeometryRef<ON_Brep
     GetRepresentativePointAndDirection(brep, centre, up);
     const Krx3DVector down = up * -halfHeight;
     const Krx3DVector rise = up * halfHeight;
+    // Without a direction (a brep without faces writes none) or a height the
+    // fences would be flat ribbons of zero height: no fence can be made, and
+    // the host trim is not asked with a cutter that cannot cut.
+    const double height = rise.Length();
+    if (!(height > 0.0) || !std::isfinite(height)) {
+        return 1;
+    }
 
     // One one-face brep per fence; freed when this routine returns.
     std::vector<std::unique_ptr<ON_Brep>> fences;

@@ -21,11 +21,13 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
+#include "kernel/queries/KrxLengthOp.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -889,10 +891,37 @@ KrxNurbsPCurve* ONCurveOnSurfaceToPCurve(const ON_CurveOnSurface* curve, HevKrRe
 
 namespace {
 
+// Absolute tolerance of the length integrals of the extension search (that of
+// KrxNurbsMonoForm::Length).
+constexpr double kExtensionIntegralTolerance = 0.001;
+// Speed evaluations that the search of one end may spend: the halving bound
+// at 1000 evaluations per length. A length integral over the extension that
+// converges takes about 50 (a few hundred on a curve whose coordinates are
+// large enough to make its speed noisy); one that cannot converge runs to its
+// refinement limit, some 30,000, and a thousand of those took seconds.
+constexpr long long kExtensionSearchEvaluations = 1000LL * hevkr_approx::kExtensionSearchHalvings;
+
+// Arc length of one form of a curve that counts the speed evaluations its
+// integrals take.
+class CountedCurveLength : public KrxCurveLength {
+public:
+    CountedCurveLength(KrxNurbsMonoForm* curve, long long& evaluations)
+        : KrxCurveLength(curve, 0, kExtensionIntegralTolerance), m_evaluations(evaluations) {}
+    void EvaluateFirstDerivative(double t, std::vector<double>& point, std::vector<double>& derivative) override {
+        ++m_evaluations;
+        KrxCurveLength::EvaluateFirstDerivative(t, point, derivative);
+    }
+
+private:
+    long long& m_evaluations;
+};
+
 // Parameter beyond one end of [h, l] where the extrapolated curve has grown
 // by `wanted`. atStart: below h, else above l. The bisection between the
 // parameter and the far bound restarts from the end whenever it overshoots;
-// every halving counts against the bound.
+// every halving counts against the bound, and every speed evaluation of the
+// length integrals against the work bound (a length asked for beyond it is
+// not a number, which ends the search as not found).
 bool FindExtensionParameter(KrxNurbsMonoForm& source, double h, double l, double offset, double wanted, bool atStart,
                             int endDerivatives, int evaluationMode, int enable, double& found) {
     const double from = atStart ? h : l;
@@ -905,8 +934,13 @@ bool FindExtensionParameter(KrxNurbsMonoForm& source, double h, double l, double
     if (!extended) {
         return false;
     }
+    long long evaluations = 0;
     auto lengthTo = [&](double t) {
-        return atStart ? extended->Length(t, from, 0) : extended->Length(from, t, 0);
+        if (evaluations >= kExtensionSearchEvaluations) {
+            return std::nan("");
+        }
+        CountedCurveLength length(extended.Get(), evaluations);
+        return atStart ? length.Length(t, from) : length.Length(from, t);
     };
     return hevkr_approx::BisectExtensionParameter(lengthTo, from, atStart ? h - offset : l + offset, wanted, found);
 }
@@ -917,6 +951,13 @@ bool ExtensionParametersByLength(const ON_Curve* curve, double length, bool atSt
                                  double& startParameter, double& endParameter, int endDerivatives,
                                  int evaluationMode, int enable) {
     if (curve == nullptr || !(length > 0.0) || !IsFinite(length)) {
+        return false;
+    }
+    // The search compares integrated lengths with the wanted one to 0.01, and
+    // the integrals work to 0.001: a length whose rounding alone exceeds that
+    // (from about 4.5e12 on) cannot be integrated to it, and a match would be
+    // chance. Such lengths answer false before any work.
+    if (length * std::numeric_limits<double>::epsilon() > kExtensionIntegralTolerance) {
         return false;
     }
     std::unique_ptr<ON_NurbsCurve> form(curve->NurbsCurve());

@@ -153,9 +153,11 @@ KrxNurbsPCurve* ONCurveOnSurfaceToPCurve(const ON_CurveOnSurface* curve, HevKrRe
 // extrapolated (KrxMonoFormExtrapolation with the two mode integers, its
 // junction-knot switch set to `enable`), has grown by `length` (within 0.01)
 // at the start (parameter below h) and at the end (above l). An end that is
-// not asked for, not reached or not found within the search bound is not
-// found. True only when both parameters were found (asking for one end
-// answers false); the found ones are written.
+// not asked for, not reached or not found within the search bounds (its
+// halvings and the work of its length integrals) is not found. A length too
+// large for its integrals to resolve 0.01 (about 4.5e12 and more) answers
+// false at once. True only when both parameters were found (asking for one
+// end answers false); the found ones are written.
 bool ExtensionParametersByLength(const ON_Curve* curve, double length, bool atStart, bool atEnd,
                                  double& startParameter, double& endParameter, int endDerivatives,
                                  int evaluationMode, int enable);

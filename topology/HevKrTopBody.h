@@ -125,7 +125,7 @@ public:
     // -1 without implementation or factory.
     double ClosestFace(const Krx3DPoint& point, HevKrRefPtr<HevKrTopFace>& face,
                        std::pair<double, double>* parameters = nullptr) const;
-    // -1 without implementation or factory.
+    // -1 without implementation or factory, or for a point that is not finite.
     double ClosestVertex(const Krx3DPoint& point, HevKrRefPtr<HevKrTopVertex>& vertex) const;
     // -1 when there is no hit, no implementation or no factory.
     double ProjectPointAlongDirection(const Krx3DPoint& point, const Krx3DVector& direction,

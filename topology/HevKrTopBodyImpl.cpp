@@ -973,12 +973,23 @@ double HevKrTopBodyImpl::ClosestVertex(const Krx3DPoint& point, HevKrRefPtr<HevK
     }
     double best = -1.0;
     const ON_3dPoint p = ToON(point);
+    // A point that is not finite is near no vertex: the answer is the
+    // failure answer, as for the other distance queries.
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+        return -1.0;
+    }
     for (int vi = 0; vi < brep->VertexCount(); ++vi) {
         ON_BrepVertex* v = brep->Vertex(vi);
         if (v == nullptr || v->m_vertex_index < 0) {
             continue;
         }
         const double d = p.DistanceTo(v->Point());
+        // A damaged vertex (a point that is not a number) is not a candidate:
+        // taken first, its distance would stay the best, as nothing compares
+        // below it.
+        if (std::isnan(d)) {
+            continue;
+        }
         if (best < 0.0 || d < best) {
             vertex = HevKrMakeRef<HevKrTopVertexImpl>(GeometryRef<ON_BrepVertex>::Share(v, brep));
             best = d;

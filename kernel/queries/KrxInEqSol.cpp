@@ -93,17 +93,17 @@ void KrxInEqSol::ComputeNorms() {
         const double* row = Row(id);
         double full = 0.0, part = 0.0;
         for (int c = 0; c < m_n; ++c) {
-            if (m_pivoted[c]) {
+            if (m_factor.pivoted[c]) {
                 continue;
             }
             const double v = row[c] * row[c];
             full += v;
-            if (m_free[c]) {
+            if (m_factor.free[c]) {
                 part += v;
             }
         }
-        m_norm[id] = full;
-        m_freeNorm[id] = part;
+        m_factor.norm[id] = full;
+        m_factor.freeNorm[id] = part;
     }
 }
 
@@ -116,18 +116,18 @@ double KrxInEqSol::Pivot(int id) {
     m_shear.clear();
     double full = 0.0, part = 0.0;
     for (int c = 0; c < m_n; ++c) {
-        if (m_pivoted[c]) {
+        if (m_factor.pivoted[c]) {
             continue;
         }
         full += row[c] * row[c];
-        if (m_free[c]) {
+        if (m_factor.free[c]) {
             part += row[c] * row[c];
         }
     }
     bool anyFree = false, anyPenalised = false;
     for (int c = 0; c < m_n; ++c) {
-        if (!m_pivoted[c]) {
-            (m_free[c] ? anyFree : anyPenalised) = true;
+        if (!m_factor.pivoted[c]) {
+            (m_factor.free[c] ? anyFree : anyPenalised) = true;
         }
     }
     if (!anyFree && !anyPenalised) {
@@ -135,10 +135,10 @@ double KrxInEqSol::Pivot(int id) {
     }
     const bool onFree = anyFree && (std::sqrt(part) > kFreeShare * std::sqrt(full) || !anyPenalised);
     for (int c = 0; c < m_n; ++c) {
-        if (m_pivoted[c]) {
+        if (m_factor.pivoted[c]) {
             continue;
         }
-        if (m_free[c] == (onFree ? 1 : 0)) {
+        if (m_factor.free[c] == (onFree ? 1 : 0)) {
             m_cols.push_back(c);
         } else if (onFree) {
             m_shear.push_back(c);
@@ -148,7 +148,7 @@ double KrxInEqSol::Pivot(int id) {
             row[c] = 0.0;
         }
     }
-    m_running += full;
+    m_factor.running += full;
     // Every row that is not in the factor.
     m_pointers.clear();
     for (int p = m_active + 1; p < m_used; ++p) {
@@ -160,7 +160,7 @@ double KrxInEqSol::Pivot(int id) {
     double tau = 0.0;
     const double beta = KrxInEqPivotStep(row, m_pointers.data(), static_cast<int>(m_pointers.size()),
                                          m_cols.data(), static_cast<int>(colCount), m_shear.data(),
-                                         static_cast<int>(shearCount), kTiny * std::sqrt(m_running), &tau,
+                                         static_cast<int>(shearCount), kTiny * std::sqrt(m_factor.running), &tau,
                                          m_work.data(), m_work.data() + colCount);
     if (tau != 0.0) {
         LogReflection(m_cols.data(), static_cast<int>(colCount), tau, m_work.data());
@@ -176,14 +176,14 @@ double KrxInEqSol::Pivot(int id) {
     for (int c : m_shear) {
         row[c] = 0.0;
     }
-    m_pivot[m_active] = m_cols[0];
-    m_pivoted[m_cols[0]] = 1;
+    m_factor.pivot[m_active] = m_cols[0];
+    m_factor.pivoted[m_cols[0]] = 1;
     return beta;
 }
 
 void KrxInEqSol::ForwardStep(int position) {
     const int id = m_ordering[position];
-    const int column = m_pivot[position];
+    const int column = m_factor.pivot[position];
     const double diagonal = Row(id)[column];
     const double y = std::fabs(diagonal) > kTiny ? m_value[id] / diagonal : 0.0;
     m_value[id] = y;
@@ -211,7 +211,7 @@ int KrxInEqSol::Multipliers(bool withTests) {
     m_work.assign(static_cast<std::size_t>(count + tests), 0.0);
     double* b = m_work.data();
     for (int i = 0; i < count; ++i) {
-        b[i] = m_free[m_pivot[i]] ? 0.0 : m_value[m_ordering[i]];
+        b[i] = m_factor.free[m_factor.pivot[i]] ? 0.0 : m_value[m_ordering[i]];
     }
     const int e = m_testRows->GetColumnCount();
     for (int t = 0; t < tests; ++t) {
@@ -249,14 +249,14 @@ int KrxInEqSol::Multipliers(bool withTests) {
         for (int q = 0; q < tests; ++q) {
             const double* row = Row(m_testIds[m_testOrder[q]]);
             for (int i = 0; i < count; ++i) {
-                b[i] -= row[m_pivot[i]] * lt[q];
+                b[i] -= row[m_factor.pivot[i]] * lt[q];
             }
         }
     }
-    const double bound = tests > 0 ? t : kTiny * std::sqrt(m_running);
+    const double bound = tests > 0 ? t : kTiny * std::sqrt(m_factor.running);
     for (int i = count - 1; i >= 0; --i) {
         const double* row = Row(m_ordering[i]);
-        const double lii = row[m_pivot[i]];
+        const double lii = row[m_factor.pivot[i]];
         if (std::fabs(lii) < bound || lii == 0.0) {
             b[i] = 0.0;
             singular = true;
@@ -264,7 +264,7 @@ int KrxInEqSol::Multipliers(bool withTests) {
         }
         b[i] /= lii;
         for (int c = 0; c < i; ++c) {
-            b[c] -= b[i] * row[m_pivot[c]];
+            b[c] -= b[i] * row[m_factor.pivot[c]];
         }
     }
     if (m_trace && singular) {
@@ -315,8 +315,8 @@ int KrxInEqSol::RemoveOne(int ri) {
     }
     m_ordering[count - 1] = removed;
     for (int j = ri; j < count - 1; ++j) {
-        const int p = m_pivot[j];
-        const int q = m_pivot[j + 1];
+        const int p = m_factor.pivot[j];
+        const int q = m_factor.pivot[j + 1];
         double* row = Row(m_ordering[j]);
         const double a = row[p];
         const double b = row[q];
@@ -324,7 +324,7 @@ int KrxInEqSol::RemoveOne(int ri) {
         for (int k = j + 1; k < m_used; ++k) {
             m_pointers.push_back(Row(m_ordering[k]));
         }
-        if (m_free[p] == m_free[q]) {
+        if (m_factor.free[p] == m_factor.free[q]) {
             double c = 1.0, s = 0.0;
             if (std::fabs(b) >= 1e-30) {
                 if (std::fabs(b) > std::fabs(a)) {
@@ -361,10 +361,10 @@ int KrxInEqSol::RemoveOne(int ri) {
             // multiple of the free one (only the free coordinate changes);
             // otherwise it pivots on the penalised column and its rounding
             // in the free one is dropped.
-            const int fc = m_free[p] ? p : q;
-            const int pc = m_free[p] ? q : p;
-            const int fi = m_free[p] ? j : j + 1;
-            const int pi = m_free[p] ? j + 1 : j;
+            const int fc = m_factor.free[p] ? p : q;
+            const int pc = m_factor.free[p] ? q : p;
+            const int fi = m_factor.free[p] ? j : j + 1;
+            const int pi = m_factor.free[p] ? j + 1 : j;
             const double fa = row[fc];
             const double pa = row[pc];
             int pivotColumn;
@@ -383,8 +383,8 @@ int KrxInEqSol::RemoveOne(int ri) {
                 row[fc] = 0.0;
                 pivotColumn = pc;
             }
-            if (pivotColumn != m_pivot[j]) {
-                std::swap(m_pivot[j], m_pivot[j + 1]);
+            if (pivotColumn != m_factor.pivot[j]) {
+                std::swap(m_factor.pivot[j], m_factor.pivot[j + 1]);
                 std::swap(y[j], y[j + 1]);
             }
         }
@@ -392,14 +392,14 @@ int KrxInEqSol::RemoveOne(int ri) {
     for (int j = 0; j < count - 1; ++j) {
         m_value[m_ordering[j]] = y[j];
     }
-    const int last = m_pivot[count - 1];
+    const int last = m_factor.pivot[count - 1];
     const double yLast = y[count - 1];
     m_value[removed] = Row(removed)[last] * yLast;
     for (int p = count; p < m_used; ++p) {
         const int id = m_ordering[p];
         m_value[id] += Row(id)[last] * yLast;
     }
-    m_pivoted[last] = 0;
+    m_factor.pivoted[last] = 0;
     m_active = count - 1;
     ++m_removalCount;
     return removed;
@@ -427,13 +427,13 @@ int KrxInEqSol::Removal(int ri, int pending) {
             // Test rows over the free columns left, then the penalised ones.
             m_testColumns.clear();
             for (int c = 0; c < m_n; ++c) {
-                if (!m_pivoted[c] && m_free[c]) {
+                if (!m_factor.pivoted[c] && m_factor.free[c]) {
                     m_testColumns.push_back(c);
                 }
             }
             m_testFree = static_cast<int>(m_testColumns.size());
             for (int c = 0; c < m_n; ++c) {
-                if (!m_pivoted[c] && !m_free[c]) {
+                if (!m_factor.pivoted[c] && !m_factor.free[c]) {
                     m_testColumns.push_back(c);
                 }
             }
@@ -506,15 +506,15 @@ int KrxInEqSol::Dependence(int position) {
     const double* cand = Row(candidate);
     std::vector<double> g(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        g[i] = cand[m_pivot[i]];
+        g[i] = cand[m_factor.pivot[i]];
     }
     std::vector<double> coef(g);
     for (int i = count - 1; i >= 0; --i) {
         const double* row = Row(m_ordering[i]);
-        const double lii = row[m_pivot[i]];
+        const double lii = row[m_factor.pivot[i]];
         coef[i] = std::fabs(lii) > kTiny ? coef[i] / lii : 0.0;
         for (int c = 0; c < i; ++c) {
-            coef[c] -= coef[i] * row[m_pivot[c]];
+            coef[c] -= coef[i] * row[m_factor.pivot[c]];
         }
     }
     int trade = -1;
@@ -533,7 +533,7 @@ int KrxInEqSol::Dependence(int position) {
             trade = i;
         }
     }
-    const double s = std::sqrt(m_norm[candidate] + positive);
+    const double s = std::sqrt(m_factor.norm[candidate] + positive);
     if (s >= kSmallRow) {
         m_work.assign(1, static_cast<double>(trade));
         return trade >= 0 ? 1 : 0;
@@ -550,7 +550,7 @@ int KrxInEqSol::Dependence(int position) {
         for (int i = 0; i < count; ++i) {
             const double* row = Row(m_ordering[i]);
             for (int c = 0; c < count; ++c) {
-                v[static_cast<std::size_t>(i) * count + c] = c <= i ? row[m_pivot[c]] : 0.0;
+                v[static_cast<std::size_t>(i) * count + c] = c <= i ? row[m_factor.pivot[c]] : 0.0;
             }
         }
         for (int c = 0; c < count; ++c) {
@@ -604,31 +604,31 @@ int KrxInEqSol::Dependence(int position) {
 }
 
 void KrxInEqSol::LogReflection(const int* cols, int count, double tau, const double* vector) {
-    m_operations.push_back({0, 0, 0, static_cast<int>(m_operationColumns.size()), count, tau, 0.0});
-    m_operationColumns.insert(m_operationColumns.end(), cols, cols + count);
-    m_operationValues.insert(m_operationValues.end(), vector, vector + count);
+    m_factor.steps.push_back({0, 0, 0, static_cast<int>(m_factor.stepColumns.size()), count, tau, 0.0});
+    m_factor.stepColumns.insert(m_factor.stepColumns.end(), cols, cols + count);
+    m_factor.stepValues.insert(m_factor.stepValues.end(), vector, vector + count);
 }
 
 void KrxInEqSol::LogShears(int pivot, const int* cols, int count, const double* alphas) {
-    m_operations.push_back({1, pivot, 0, static_cast<int>(m_operationColumns.size()), count, 0.0, 0.0});
-    m_operationColumns.insert(m_operationColumns.end(), cols, cols + count);
-    m_operationValues.insert(m_operationValues.end(), alphas, alphas + count);
+    m_factor.steps.push_back({1, pivot, 0, static_cast<int>(m_factor.stepColumns.size()), count, 0.0, 0.0});
+    m_factor.stepColumns.insert(m_factor.stepColumns.end(), cols, cols + count);
+    m_factor.stepValues.insert(m_factor.stepValues.end(), alphas, alphas + count);
 }
 
 void KrxInEqSol::LogRotation(int p, int q, double c, double s) {
-    m_operations.push_back({2, p, q, 0, 0, c, s});
+    m_factor.steps.push_back({2, p, q, 0, 0, c, s});
 }
 
 // x = G_1 ... G_k y, y holding the active values at their pivot columns.
 void KrxInEqSol::BackTransform(double* x) {
     std::fill(x, x + m_n, 0.0);
     for (int p = 0; p < m_active; ++p) {
-        x[m_pivot[p]] = m_value[m_ordering[p]];
+        x[m_factor.pivot[p]] = m_value[m_ordering[p]];
     }
-    for (auto it = m_operations.rbegin(); it != m_operations.rend(); ++it) {
-        const Operation& op = *it;
-        const int* cols = m_operationColumns.data() + op.offset;
-        const double* values = m_operationValues.data() + op.offset;
+    for (auto it = m_factor.steps.rbegin(); it != m_factor.steps.rend(); ++it) {
+        const KrxInEqSolStep& op = *it;
+        const int* cols = m_factor.stepColumns.data() + op.offset;
+        const double* values = m_factor.stepValues.data() + op.offset;
         if (op.kind == 0) {
             double d = 0.0;
             for (int i = 0; i < op.count; ++i) {
@@ -679,19 +679,19 @@ int KrxInEqSol::Solve(const KrxFullMatrix* equalities, const double* equalityRhs
     m_active = 0;
     m_rank = 0;
     m_used = 0;
-    m_running = 0.0;
+    m_factor.running = 0.0;
     const int n = m_n;
     const int total = m_k + m_m;
-    m_rows.assign(static_cast<std::size_t>(total) * n, 0.0);
-    m_operations.clear();
-    m_operationColumns.clear();
-    m_operationValues.clear();
+    m_factor.rows.assign(static_cast<std::size_t>(total) * n, 0.0);
+    m_factor.steps.clear();
+    m_factor.stepColumns.clear();
+    m_factor.stepValues.clear();
     if (m_k > 0) {
-        std::copy(equalities->GetData(), equalities->GetData() + static_cast<std::size_t>(m_k) * n, m_rows.begin());
+        std::copy(equalities->GetData(), equalities->GetData() + static_cast<std::size_t>(m_k) * n, m_factor.rows.begin());
     }
     if (m_m > 0) {
         std::copy(inequalities->GetData(), inequalities->GetData() + static_cast<std::size_t>(m_m) * n,
-                  m_rows.begin() + static_cast<std::ptrdiff_t>(m_k) * n);
+                  m_factor.rows.begin() + static_cast<std::ptrdiff_t>(m_k) * n);
     }
     m_ordering.assign(static_cast<std::size_t>(total), 0);
     m_value.assign(static_cast<std::size_t>(total), 0.0);
@@ -699,11 +699,11 @@ int KrxInEqSol::Solve(const KrxFullMatrix* equalities, const double* equalityRhs
     m_upper.assign(static_cast<std::size_t>(m_a), 0.0);
     m_switched.assign(static_cast<std::size_t>(m_a), 0);
     m_fixed.assign(static_cast<std::size_t>(total), 0);
-    m_pivot.assign(static_cast<std::size_t>(std::max(total, 1)), 0);
-    m_pivoted.assign(static_cast<std::size_t>(n), 0);
-    m_free.assign(static_cast<std::size_t>(n), 0);
-    m_norm.assign(static_cast<std::size_t>(total), 0.0);
-    m_freeNorm.assign(static_cast<std::size_t>(total), 0.0);
+    m_factor.pivot.assign(static_cast<std::size_t>(std::max(total, 1)), 0);
+    m_factor.pivoted.assign(static_cast<std::size_t>(n), 0);
+    m_factor.free.assign(static_cast<std::size_t>(n), 0);
+    m_factor.norm.assign(static_cast<std::size_t>(total), 0.0);
+    m_factor.freeNorm.assign(static_cast<std::size_t>(total), 0.0);
     for (int i = 0; i < m_k; ++i) {
         m_limit[i] = equalityRhs[i];
     }
@@ -737,13 +737,13 @@ int KrxInEqSol::Solve(const KrxFullMatrix* equalities, const double* equalityRhs
         }
         return 0;
     }
-    if (!KrxAllFinite(m_rows.data(), static_cast<std::size_t>(total) * n) ||
+    if (!KrxAllFinite(m_factor.rows.data(), static_cast<std::size_t>(total) * n) ||
         !KrxAllFinite(m_limit.data(), m_limit.size()) || !KrxAllFinite(m_upper.data(), m_upper.size())) {
         return fail();
     }
     if (freeCount > 0 && freeCount < n) {
         for (int c = 0; c < freeCount; ++c) {
-            m_free[c] = 1;
+            m_factor.free[c] = 1;
         }
     }
 
@@ -761,7 +761,7 @@ int KrxInEqSol::Solve(const KrxFullMatrix* equalities, const double* equalityRhs
             const double* row = Row(remaining[r]);
             double s = 0.0;
             for (int c = 0; c < n; ++c) {
-                if (!m_pivoted[c]) {
+                if (!m_factor.pivoted[c]) {
                     s += row[c] * row[c];
                 }
             }
@@ -775,7 +775,7 @@ int KrxInEqSol::Solve(const KrxFullMatrix* equalities, const double* equalityRhs
                 const double* row = Row(id);
                 double r = m_limit[id];
                 for (int p = 0; p < m_active; ++p) {
-                    r -= row[m_pivot[p]] * m_value[m_ordering[p]];
+                    r -= row[m_factor.pivot[p]] * m_value[m_ordering[p]];
                 }
                 if (!(std::fabs(r) <= kMaxAdjust)) {
                     return fail();
@@ -800,12 +800,12 @@ int KrxInEqSol::Solve(const KrxFullMatrix* equalities, const double* equalityRhs
         double r = m_limit[id];
         const double* row = Row(id);
         for (int p = 0; p < m_active; ++p) {
-            r -= row[m_pivot[p]] * m_value[m_ordering[p]];
+            r -= row[m_factor.pivot[p]] * m_value[m_ordering[p]];
         }
         if (std::isnan(Pivot(id))) {
             return fail();
         }
-        const double diagonal = Row(id)[m_pivot[m_active]];
+        const double diagonal = Row(id)[m_factor.pivot[m_active]];
         m_value[id] = std::fabs(diagonal) > kTiny ? r / diagonal : 0.0;
         m_fixed[id] = 1;
         ++m_active;
@@ -819,14 +819,14 @@ int KrxInEqSol::Solve(const KrxFullMatrix* equalities, const double* equalityRhs
     ComputeNorms();
     double w2 = 0.0;
     for (int j = 0; j < m_m; ++j) {
-        w2 += m_norm[m_k + j];
+        w2 += m_factor.norm[m_k + j];
     }
     m_w = std::sqrt(w2);
     m_tolerance = m_w * 1e-12;
 
     bool phase = false;
     for (int c = 0; c < n; ++c) {
-        if (m_free[c] && !m_pivoted[c]) {
+        if (m_factor.free[c] && !m_factor.pivoted[c]) {
             phase = true;
         }
     }
@@ -843,7 +843,7 @@ int KrxInEqSol::Solve(const KrxFullMatrix* equalities, const double* equalityRhs
         }
         bool anyFree = false;
         for (int c = 0; c < n; ++c) {
-            if (m_free[c] && !m_pivoted[c]) {
+            if (m_factor.free[c] && !m_factor.pivoted[c]) {
                 anyFree = true;
                 break;
             }
@@ -855,8 +855,8 @@ int KrxInEqSol::Solve(const KrxFullMatrix* equalities, const double* equalityRhs
         for (int p = m_active; p < m_used; ++p) {
             const int id = m_ordering[p];
             const double r = m_value[id];
-            const double pn = std::sqrt(m_norm[id]);
-            const double pp = (anyFree ? std::sqrt(m_freeNorm[id]) : pn) + m_w * 1e-15;
+            const double pn = std::sqrt(m_factor.norm[id]);
+            const double pp = (anyFree ? std::sqrt(m_factor.freeNorm[id]) : pn) + m_w * 1e-15;
             const int ts = TwoSidedIndex(id);
             const double width = ts >= 0 ? Width(ts) : 0.0;
             double q = pp;
@@ -908,7 +908,7 @@ int KrxInEqSol::Solve(const KrxFullMatrix* equalities, const double* equalityRhs
                 row[c] = -row[c];
             }
         }
-        if (std::sqrt(m_norm[id]) < kSmallRow) {
+        if (std::sqrt(m_factor.norm[id]) < kSmallRow) {
             const int code = Dependence(m_active);
             if (code == -1) {
                 if (m_trace) {

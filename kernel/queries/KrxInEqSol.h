@@ -28,6 +28,38 @@
 
 class KrxFullMatrix;
 
+// One column operation R := R G made on the factor's rows, kept so that the
+// back-transformation x = G_1 ... G_k y can replay it on the coordinates y of
+// the factor: kind 0 a reflection over `count` columns (c = tau, the vector in
+// the factor's value list at `offset`), 1 shears col_s -= alpha_s col_p (the
+// columns and factors at `offset`), 2 a rotation of columns p, q (c, s).
+struct KrxInEqSolStep {
+    int kind;
+    int p;
+    int q;
+    int offset;
+    int count;
+    double c;
+    double s;
+};
+
+// The lower-triangular factor of the active rows and what the add and remove
+// steps need: the rows themselves (transformed in place), the pivot column of
+// each active position, the squared norms of the rows beyond the factor and
+// the recorded column operations.
+struct KrxInEqSolFactor {
+    std::vector<double> rows;            // (k + m) x n: Aeq, C
+    std::vector<int> pivot;              // per active position: its column
+    std::vector<unsigned char> pivoted;  // per column
+    std::vector<unsigned char> free;     // per column
+    std::vector<double> norm;            // per id: squared norm over unpivoted columns
+    std::vector<double> freeNorm;        // the same over unpivoted free columns
+    double running = 0.0;                // squared norm of the rows taken into the factor
+    std::vector<KrxInEqSolStep> steps;   // in the order they were made
+    std::vector<int> stepColumns;        // column lists of the steps
+    std::vector<double> stepValues;      // reflection vectors and shear factors
+};
+
 class KrxInEqSol {
 public:
     KrxInEqSol();
@@ -71,8 +103,8 @@ public:
     const std::vector<double>& GetAdjustedLimits() const { return m_adjusted; }
 
 private:
-    double* Row(int id) { return m_rows.data() + static_cast<std::size_t>(id) * m_n; }
-    const double* Row(int id) const { return m_rows.data() + static_cast<std::size_t>(id) * m_n; }
+    double* Row(int id) { return m_factor.rows.data() + static_cast<std::size_t>(id) * m_n; }
+    const double* Row(int id) const { return m_factor.rows.data() + static_cast<std::size_t>(id) * m_n; }
     bool IsEquality(int id) const { return id < m_k; }
     int TwoSidedIndex(int id) const;  // -1 when not two-sided
     double Width(int t) const;        // lower minus upper limit of two-sided row t
@@ -102,40 +134,18 @@ private:
     int m_searchCount = 0;
     double m_w = 0.0;
     double m_tolerance = 0.0;
-    double m_running = 0.0;  // squared norm of the rows taken into the factor
 
-    // One column operation R := R G of the rows, kept so that x = G_1 ... G_k y
-    // can be formed from the coordinates y of the factor: 0 reflection over
-    // `count` columns (tau, vector), 1 shears col_s -= alpha_s col_p, 2
-    // rotation of columns p, q (c, s).
-    struct Operation {
-        int kind;
-        int p;
-        int q;
-        int offset;
-        int count;
-        double c;
-        double s;
-    };
     void LogReflection(const int* cols, int count, double tau, const double* vector);
     void LogShears(int pivot, const int* cols, int count, const double* alphas);
     void LogRotation(int p, int q, double c, double s);
 
-    std::vector<double> m_rows;       // (k + m) x n: Aeq, C
-    std::vector<Operation> m_operations;
-    std::vector<int> m_operationColumns;
-    std::vector<double> m_operationValues;
+    KrxInEqSolFactor m_factor;
     std::vector<int> m_ordering;      // position -> row id
     std::vector<double> m_value;      // per id: y when active, residual when not
     std::vector<double> m_limit;      // per id: lower limit (equality: rhs)
     std::vector<double> m_upper;      // per two-sided row: upper limit
     std::vector<unsigned char> m_switched;
     std::vector<unsigned char> m_fixed;  // per id
-    std::vector<int> m_pivot;            // per active position: its column
-    std::vector<unsigned char> m_pivoted;  // per column
-    std::vector<unsigned char> m_free;     // per column
-    std::vector<double> m_norm;            // per id: squared norm over unpivoted columns
-    std::vector<double> m_freeNorm;        // the same over unpivoted free columns
     std::vector<double> m_adjusted;
 
     // Test rows of the current removal step.

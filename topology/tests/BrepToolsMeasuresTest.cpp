@@ -9,6 +9,7 @@
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/brep/rhino_brep_queries.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_offsetsurface.h"
 #include "platform/host/geometry/opennurbs_planesurface.h"
@@ -299,6 +300,52 @@ TEST(BrepToolsMeasures, TrimBrepByWireWithoutAHostTrimKeepsTheBrep) {
     EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims + 1);  // no fence, no trim
 }
 
+TEST(BrepToolsMeasures, TrimBrepByWireWithoutFencesAsksNoHost) {
+    // No fence can be made when the brep gives no direction to raise it
+    // along (no face) or the fences would have no height: the answer is 1,
+    // the holder keeps what it had, and neither the join nor the trim is asked.
+    zh::ClearPreparedResults();
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(Kind::Box);
+    std::unique_ptr<ON_Brep> top(twins.brep->DuplicateFace(1, false));
+    ASSERT_NE(top, nullptr);
+    ON_Brep edgesOnly;
+    const int c3 = edgesOnly.AddEdgeCurve(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+    edgesOnly.NewEdge(edgesOnly.NewVertex(ON_3dPoint(0, 0, 0)), edgesOnly.NewVertex(ON_3dPoint(1, 0, 0)), c3);
+    ASSERT_EQ(edgesOnly.FaceCount(), 0);
+    ON_Brep empty;
+    KrxWire triangle;
+    const Krx3DPoint corners[3] = {Krx3DPoint(0.5, 0.5, 1.0), Krx3DPoint(1.5, 0.5, 1.0), Krx3DPoint(1.0, 1.2, 1.0)};
+    for (int i = 0; i < 3; ++i) {
+        triangle.AddCurve(LineForm(corners[i], corners[(i + 1) % 3]));
+    }
+    KrxWire single;
+    single.AddCurve(LineForm(corners[0], corners[1]));
+    struct Case {
+        const char* name;
+        const ON_Brep* brep;
+        const KrxWire* wire;
+        double halfHeight;
+    };
+    const Case cases[] = {
+        {"edges only, three curves", &edgesOnly, &triangle, 1.0},
+        {"edges only, one curve", &edgesOnly, &single, 1.0},
+        {"empty brep", &empty, &triangle, 1.0},
+        {"zero height", top.get(), &triangle, 0.0},
+        {"height not a number", top.get(), &single, std::nan("")},
+    };
+    GeometryRef<ON_Brep> held = GeometryRef<ON_Brep>::Owning(new ON_Brep(*top));
+    const ON_Brep* before = held.Get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int joins = zh::CallCount(zh::HostOp::JoinBreps);
+        const int trims = zh::CallCount(zh::HostOp::BrepTrim);
+        EXPECT_EQ(TrimBrepByWire(c.brep, c.wire, held, 0.001, 0.02, c.halfHeight), 1);
+        EXPECT_EQ(zh::CallCount(zh::HostOp::JoinBreps), joins);
+        EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims);
+        EXPECT_EQ(held.Get(), before);
+    }
+}
+
 TEST(BrepToolsMeasures, TrimBrepByWireRaisesFencesJoinsThemAndTakesTheFirstPiece) {
     zh::ClearPreparedResults();
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(Kind::Box);
@@ -338,10 +385,18 @@ TEST(BrepToolsMeasures, TrimBrepByWireRaisesFencesJoinsThemAndTakesTheFirstPiece
         }
     };
     zh::PrepareNextResult(zh::HostOp::JoinBreps, std::move(join));
+    // Two pieces that differ (the top face and the bottom face), so that
+    // keeping any piece but the first shows.
+    std::unique_ptr<ON_Brep> bottom(twins.brep->DuplicateFace(0, false));
+    ASSERT_NE(bottom, nullptr);
+    const ON_BoundingBox topBox = top->BoundingBox();
+    const ON_BoundingBox bottomBox = bottom->BoundingBox();
+    ASSERT_GT(topBox.m_min.DistanceTo(bottomBox.m_min) + topBox.m_max.DistanceTo(bottomBox.m_max), 0.5);
     zh::PreparedResult trim;
     trim.value = 2;
-    trim.breps.Append(new ON_Brep(*top));
-    trim.breps.Append(new ON_Brep(*top));
+    ON_Brep* first = new ON_Brep(*top);
+    trim.breps.Append(first);
+    trim.breps.Append(bottom.release());
     zh::PrepareNextResult(zh::HostOp::BrepTrim, std::move(trim));
 
     GeometryRef<ON_Brep> result;
@@ -349,6 +404,9 @@ TEST(BrepToolsMeasures, TrimBrepByWireRaisesFencesJoinsThemAndTakesTheFirstPiece
     EXPECT_EQ(fencesSeen, 3);
     ASSERT_TRUE(result);
     EXPECT_NE(result.Get(), top.get());
+    EXPECT_EQ(result.Get(), first);
+    const ON_BoundingBox kept = result->BoundingBox();
+    EXPECT_LT(kept.m_min.DistanceTo(topBox.m_min) + kept.m_max.DistanceTo(topBox.m_max), 1e-9);
     // The piece is owned by its reference (the second piece was freed).
     EXPECT_FALSE(result.holder->notOwned);
     EXPECT_EQ(result.UseCount(), 1);

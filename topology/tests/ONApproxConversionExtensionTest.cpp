@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -142,4 +144,57 @@ TEST(ONApproxConversionExtension, BadInputIsRefused) {
     auto nan = BentCubic();
     nan->m_cv[4] = NAN;
     EXPECT_FALSE(ExtensionParametersByLength(nan.get(), 1.0, true, true, t0, t1, 0, 0, 1));
+}
+
+
+TEST(ONApproxConversionExtension, LengthsBeyondTheMeasurableAnswerFalseAtOnce) {
+    // From about 4.5e12 on, the rounding of a length exceeds what its
+    // integral is computed to, so no parameter can be confirmed within 0.01.
+    // These took seconds each, a thousand unresolvable integrals per end.
+    ON_LineCurve line(ON_3dPoint(0, 0, 0), ON_3dPoint(3, 4, 0));
+    auto cubic = BentCubic();
+    const ON_Curve* curves[] = {&line, cubic.get()};
+    const auto start = std::chrono::steady_clock::now();
+    for (const ON_Curve* curve : curves) {
+        for (double wanted : {1e13, 1e20, 1e25, 1e300, std::numeric_limits<double>::max()}) {
+            SCOPED_TRACE(wanted);
+            double t0 = 123.0, t1 = 456.0;
+            EXPECT_FALSE(ExtensionParametersByLength(curve, wanted, true, true, t0, t1, 0, 0, 1));
+            EXPECT_EQ(t0, 123.0);
+            EXPECT_EQ(t1, 456.0);
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 0.5);
+
+    // Below that the search still answers, to the accuracy its lengths have.
+    double t0 = 0.0, t1 = 0.0;
+    ASSERT_TRUE(ExtensionParametersByLength(&line, 4e12, true, true, t0, t1, 0, 0, 1));
+    EXPECT_NEAR(-t0 * 5.0, 4e12, 0.01);
+    EXPECT_NEAR((t1 - 1.0) * 5.0, 4e12, 0.01);
+    const double wanted = 1e12;
+    ASSERT_TRUE(ExtensionParametersByLength(cubic.get(), wanted, true, true, t0, t1, 0, 0, 1));
+    double total = 0.0;
+    ASSERT_TRUE(cubic->GetLength(&total));
+    const double offset = 2.0 * wanted * 2.0 / total;
+    EXPECT_NEAR(HostLengthOfExtension(*cubic, -offset, 2.0, t0, 0.0), wanted, 1e-6 * wanted);
+    EXPECT_NEAR(HostLengthOfExtension(*cubic, 0.0, 2.0 + offset, 2.0, t1), wanted, 1e-6 * wanted);
+}
+
+TEST(ONApproxConversionExtension, SearchIsBoundedByTheWorkOfItsLengths) {
+    // Far from the origin the curve's speed is rounding noise, the length
+    // integrals cannot converge and each one runs to its refinement limit:
+    // the search took some twenty seconds here. Whatever it answers, the work
+    // of its integrals bounds it.
+    auto far = BentCubic();
+    for (int i = 0; i < far->CVCount(); ++i) {
+        ON_3dPoint p;
+        ASSERT_TRUE(far->GetCV(i, p));
+        ASSERT_TRUE(far->SetCV(i, ON_3dPoint(p.x + 1e16, p.y + 1e16, p.z)));
+    }
+    double t0 = 0.0, t1 = 0.0;
+    const auto start = std::chrono::steady_clock::now();
+    ExtensionParametersByLength(far.get(), 1e9, true, true, t0, t1, 0, 0, 1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 3.0);
 }

@@ -340,6 +340,71 @@ TEST_P(TopBodyOverBrep, ClosestPointLiesOnTheBodyAndBeatsDenseSampling) {
     EXPECT_GT(withFace, 0);
 }
 
+TEST_P(TopBodyOverBrep, PointsThatAreNotFiniteFindNothing) {
+    SharedBrep shared = MakeSharedBrep(GetParam());
+    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(shared.brep));
+    // Handles found for a finite point, which a failed query must leave as they are.
+    const Krx3DPoint inside(0.5, 0.5, 0.5);
+    HevKrRefPtr<HevKrTopVertex> foundVertex;
+    ASSERT_GE(body->ClosestVertex(inside, foundVertex), 0.0);
+    ASSERT_TRUE(foundVertex);
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    const Krx3DPoint points[] = {Krx3DPoint(nan, 0.5, 0.5), Krx3DPoint(0.5, nan, 0.5), Krx3DPoint(0.5, 0.5, nan),
+                                 Krx3DPoint(inf, 0.5, 0.5), Krx3DPoint(0.5, -inf, 0.5), Krx3DPoint(nan, inf, 0.0)};
+    for (const Krx3DPoint& p : points) {
+        SCOPED_TRACE(testing::Message() << p[0] << " " << p[1] << " " << p[2]);
+        HevKrRefPtr<HevKrTopVertex> vertex = foundVertex;
+        EXPECT_EQ(body->ClosestVertex(p, vertex), -1.0);
+        EXPECT_EQ(vertex.Get(), foundVertex.Get());
+        // The other distance queries give their own failure answers.
+        Krx3DPoint foot;
+        EXPECT_EQ(body->ClosestPoint(p, &foot, nullptr, 0.0), -1.0);
+        HevKrRefPtr<HevKrTopFace> face;
+        EXPECT_EQ(body->ClosestFace(p, face, nullptr), -1.0);
+        EXPECT_FALSE(face);
+        EXPECT_FALSE(body->DistanceToPoint(p, 0.0) < 1e59);
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        EXPECT_FALSE(body->GetClosestEdges(p, edges, 0.01) < 1e59);
+        EXPECT_TRUE(edges.empty());
+        body->GetEdgesNearPoint(p, edges, 1e300);
+        EXPECT_TRUE(edges.empty());
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        std::vector<double> distances;
+        body->GetFacesAtPoint(p, faces, distances, nullptr, 1e300);
+        EXPECT_TRUE(faces.empty());
+        std::pair<double, double> uv(7.0, 8.0);
+        EXPECT_EQ(body->ProjectPointAlongDirection(p, Krx3DVector(0, 0, 1), face, &uv), -1.0);
+        EXPECT_FALSE(face);
+        EXPECT_EQ(body->ProjectPointAlongDirection(Krx3DPoint(0.5, 0.5, 5.0), Krx3DVector(p[0], p[1], p[2]), face,
+                                                   &uv),
+                  -1.0);
+        EXPECT_FALSE(face);
+    }
+}
+
+TEST_P(TopBodyOverBrep, ClosestVertexPassesOverADamagedVertex) {
+    // The first vertex's point is not a number; the nearest of the others is
+    // still found, whichever vertex that is.
+    SharedBrep shared = MakeSharedBrep(GetParam());
+    ASSERT_GE(shared.brep->m_V.Count(), 2);
+    shared.brep->m_V[0].point = ON_3dPoint(std::nan(""), 0.0, 0.0);
+    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(shared.brep));
+    Krx3DBox box;
+    body->GetBoundingBox(box);
+    for (const Krx3DPoint& p : QueryPoints(box, 6, 99u)) {
+        double best = std::numeric_limits<double>::infinity();
+        for (int i = 1; i < shared.brep->m_V.Count(); ++i) {
+            const ON_3dPoint v = shared.brep->Vertex(i)->Point();
+            best = std::min(best, p.DistanceTo(Krx3DPoint(v.x, v.y, v.z)));
+        }
+        HevKrRefPtr<HevKrTopVertex> vertex;
+        EXPECT_NEAR(body->ClosestVertex(p, vertex), best, 1e-12);
+        ASSERT_TRUE(vertex);
+        EXPECT_NE(WrappedObject(vertex.Get()), shared.brep->Vertex(0));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SharedBreps, TopBodyOverBrep,
                          ::testing::Values(Kind::Box, Kind::CylinderWithHole, Kind::FaceWithTwoHoles),
                          [](const ::testing::TestParamInfo<Kind>& info) { return OrvaneTestBreps::KindName(info.param); });

@@ -36,6 +36,10 @@ ON_3dVector ON_3dPoint::operator-(const ON_3dPoint& p) const { return ON_3dVecto
 
 double ON_3dVector::Length() const
 {
+    // A comparison with NaN is false, so the scaling maximum below would skip
+    // a NaN component and report the length of the others: a vector that is
+    // not a number has no length.
+    if (std::isnan(x) || std::isnan(y) || std::isnan(z)) return std::nan("");
     // Scaled so that very large or very small components neither overflow nor underflow.
     double ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
     double m = ax > ay ? ax : ay;

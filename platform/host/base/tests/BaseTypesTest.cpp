@@ -1,5 +1,6 @@
 // The base module's value types: arrays, strings, ids, boxes, planes and transformations.
 #include "platform/host/base/opennurbs_base.h"
+#include "platform/host/base/opennurbs_fpoint.h"
 
 #include "testing/OrvaneTesting.h"
 
@@ -108,6 +109,50 @@ TEST(BoundingBox, DefaultIsEmptyAndUnionSkipsIt)
     EXPECT_EQ(corners[1], ON_3dPoint(1, 0, 0));
     EXPECT_DOUBLE_EQ(b.Diagonal().Length(), std::sqrt(4.0 + 25.0 + 9.0));
     EXPECT_DOUBLE_EQ(b.MinimumDistanceTo(ON_3dPoint(4, 9, 3)), 5.0);
+}
+
+TEST(Vectors, LengthScalesAndKeepsValuesThatAreNotNumbers)
+{
+    // Against the library's hypotenuse, across the whole exponent range.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-300, 300);
+    for (int i = 0; i < 200; ++i) {
+        const int e = exponent(rng);
+        const ON_3dVector v(std::ldexp(mantissa(rng), e), std::ldexp(mantissa(rng), e + 3),
+                            std::ldexp(mantissa(rng), e - 3));
+        const double expected = std::hypot(v.x, std::hypot(v.y, v.z));
+        EXPECT_NEAR(v.Length(), expected, 1e-15 * expected);
+    }
+
+    // A component that is not a number makes the length one, wherever it is
+    // and whatever the others are; the vector cannot be unitized and stays.
+    const double nan = std::nan("");
+    const double inf = INFINITY;
+    for (double other : {0.0, 1.0, 1e300, -inf}) {
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(testing::Message() << "other " << other << ", position " << k);
+            ON_3dVector v(other, other, other);
+            v[k] = nan;
+            EXPECT_TRUE(std::isnan(v.Length()));
+            EXPECT_TRUE(std::isnan(ON_3dPoint(v).DistanceTo(ON_3dPoint::Origin)));
+            EXPECT_TRUE(std::isnan(ON_3dPoint::Origin.DistanceTo(ON_3dPoint(v))));
+            EXPECT_TRUE(std::isnan(ON_3fVector(static_cast<float>(v.x), static_cast<float>(v.y),
+                                               static_cast<float>(v.z)).Length()));
+            ON_3dVector u = v;
+            EXPECT_FALSE(u.Unitize());
+            EXPECT_TRUE(std::isnan(u[k]));
+            EXPECT_EQ(u[(k + 1) % 3], other);
+            EXPECT_EQ(u.LengthAndUnitize(), 0.0);
+            ON_3dVector p;
+            EXPECT_FALSE(p.PerpendicularTo(v));
+        }
+    }
+    // Infinite components: an infinite length, no unit vector.
+    ON_3dVector far(inf, 1.0, -inf);
+    EXPECT_EQ(far.Length(), inf);
+    EXPECT_FALSE(far.Unitize());
+    EXPECT_EQ(far.x, inf);
 }
 
 TEST(Lines, ClosestPointsAndPolylines)
