@@ -151,7 +151,7 @@ TEST_F(FeatureHostUndo, RandomEditsUpdatesUndosAndRedosNeverLeaveAStaleResultUpT
         double next = 100.0;
         std::string failure;
         for (int step = 0; step < 25 && failure.empty(); ++step) {
-            const int op = pick(9);
+            const int op = pick(10);
             switch (op) {
                 case 0:
                 case 1: {
@@ -196,6 +196,18 @@ TEST_F(FeatureHostUndo, RandomEditsUpdatesUndosAndRedosNeverLeaveAStaleResultUpT
                     log << "| redo";
                     Doc()->Redo();
                     break;
+                case 8: {
+                    // The user deletes a feature's result (undo brings the
+                    // feature back).
+                    const int i = pick(static_cast<std::uint32_t>(features.size()));
+                    log << "| delete F" << i;
+                    if (const CRhinoObject* result = Live(features[static_cast<std::size_t>(i)])) {
+                        const unsigned int record = Doc()->BeginUndoRecordEx(u"Delete");
+                        Doc()->DeleteObject(CRhinoObjRef(result));
+                        Doc()->EndUndoRecord(record);
+                    }
+                    break;
+                }
                 default:
                     Manager().SetAutomaticUpdate(!Manager().IsAutomaticUpdate());
                     log << "| automatic " << Manager().IsAutomaticUpdate();
