@@ -119,14 +119,14 @@ TEST_F(TransactionTest, UndoAndRedoRestoreEveryRepresentationFieldByField) {
 
 // Local undo and redo hand the restored list to the operator again, so that
 // what the operator derives from its list when it takes it (here the
-// largest number of result pieces) follows the restored values.
+// largest number of separate result domains) follows the restored values.
 TEST_F(TransactionTest, UndoAndRedoReloadTheOperatorFromTheRestoredList) {
     HevKrRefPtr<ModelOperator> op;
     CommandDriver command(7, MakeFeature(u"Copy", op), op);
     command.Activate(m_document, true);
-    auto pieces = HevKrMakeRef<HevKrParValue>(HevKrWString(u"MaxResultDomains"), HevKrParKindInt);
-    pieces->SetInt(1);
-    command.List()->AddParameter(pieces);
+    auto domains = HevKrMakeRef<HevKrParValue>(HevKrWString(u"MaxResultDomains"), HevKrParKindInt);
+    domains->SetInt(1);
+    command.List()->AddParameter(domains);
     ASSERT_TRUE(command.Access()->UpdateClosedSnapshot(command.Id()));
 
     command.List()->SetInt(u"MaxResultDomains", 2);
