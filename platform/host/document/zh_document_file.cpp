@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <unistd.h>
 #include <utility>
 
@@ -572,7 +573,8 @@ private:
     std::string Name(const Item& item) const { return KindName(item.type) + " " + std::to_string(item.ordinal); }
     void Damaged(const Item& item) { Say(Name(item) + " damaged"); }
     // Reads the payload's chunk version; false (reported) when it is
-    // missing or newer than this reader (newest: the newest version read).
+    // missing or newer than newest, the newest version of the item this
+    // reader knows; version, when given, receives the version read.
     bool Begin(Item& item, std::uint32_t newest = kChunkVersion, std::uint32_t* version = nullptr);
     // The place a view or named construction plane record names (version 2),
     // or its ordinal among its kind's chunks, damaged ones included
@@ -601,6 +603,7 @@ private:
         std::string name;  // of its record, for reports
     };
     std::vector<PlacedCPlane> m_cplanes;
+    std::set<std::uint32_t> m_cplane_places;
 };
 
 bool Reader::Begin(Item& item, std::uint32_t newest, std::uint32_t* read)
@@ -756,12 +759,9 @@ void Reader::NamedCPlane(Item& item)
         Damaged(item);
         return;
     }
-    for (const PlacedCPlane& p : m_cplanes) {
-        if (p.place == place) {
-            Say(Name(item) + " skipped: named construction plane " + std::to_string(place + 1) +
-                " was read already");
-            return;
-        }
+    if (!m_cplane_places.insert(place).second) {
+        Say(Name(item) + " skipped: named construction plane " + std::to_string(place + 1) + " was read already");
+        return;
     }
     m_cplanes.push_back({place, cplane, Name(item)});
 }
@@ -774,6 +774,7 @@ void Reader::AddNamedCPlanes()
         if (m_doc.Properties().AddNamedConstructionPlane(p.cplane) < 0) Say(p.name + " damaged");
     }
     m_cplanes.clear();
+    m_cplane_places.clear();
 }
 
 void Reader::Object(Item& item)
