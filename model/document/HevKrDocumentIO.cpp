@@ -37,6 +37,9 @@ namespace {
 const char* const kMessageGroup = "ZorFeatureNLS";
 const char* const kReadError = "PlugInReadError";
 const char* const kWriteError = "PlugInWriteError";
+// Definitions of types this release cannot make: told once per read, with
+// their number, after the whole block was read.
+const char* const kUnknownFeatures = "PlugInUnknownFeatures";
 
 // Value categories and the fields they store. 23 (narrow-text lists) and 40
 // (narrow text) carry their values too, so that no stored parameter loses
@@ -477,6 +480,15 @@ void HevKrDocumentReader::Diagnostic(const char* first, const HevKrWString& name
 }
 
 bool HevKrDocumentReader::Read() {
+    m_unknownFeatures = 0;
+    const bool sawEnd = ReadRecords();
+    if (m_unknownFeatures > 0) {
+        PostStreamError(kUnknownFeatures, m_unknownFeatures);
+    }
+    return sawEnd && GetReports().empty();
+}
+
+bool HevKrDocumentReader::ReadRecords() {
     bool sawEnd = false;
     while (!sawEnd) {
         int tag = TagUnknown;
@@ -570,7 +582,7 @@ bool HevKrDocumentReader::Read() {
                 break;
         }
     }
-    return sawEnd && GetReports().empty();
+    return sawEnd;
 }
 
 bool HevKrDocumentReader::ReadFeatureManager() {
@@ -704,7 +716,7 @@ bool HevKrDocumentReader::ReadFeatureDefinition(bool& applied) {
         if (NextIs(TagParList) && !SkipParameterList(0)) {
             return false;
         }
-        PostStreamError(kReadError, TagFeatureDef);
+        ++m_unknownFeatures;
         return true;
     }
     if (m_serials.size() != manager.GetDefinitions().size()) {
@@ -1039,14 +1051,7 @@ bool HevKrDocumentReader::ReadListEntries(HevKrParList* list, int depth) {
             default: {
                 HevKrParValue* target = HevKrIsA<HevKrParValue>(found) ? static_cast<HevKrParValue*>(found) : nullptr;
                 bool set = false;
-                const std::uint64_t before = m_archive.Position();
                 if (!ReadValueBody(category, target, set)) {
-                    if (m_archive.Position() != before) {
-                        return false;
-                    }
-                    // A category with a field this release does not know: the
-                    // field cannot be stepped over.
-                    Diagnostic("Error in readParList ", name, kind);
                     return false;
                 }
                 if (found != nullptr && !set) {
@@ -1146,7 +1151,10 @@ bool HevKrDocumentReader::ReadValueBody(int category, HevKrParValue* target, boo
             set = take;
             return true;
         default:
-            return false;
+            // Any other category stores no field (the writer writes the
+            // entry's header alone): nothing is read, the entry fails and
+            // the list goes on.
+            return true;
     }
 }
 

@@ -11,7 +11,10 @@
 // The reader applies what it can and reports what it cannot ("PlugInReadError"
 // with the record's tag). A damaged record loses that record alone: a
 // definition of a type this release does not know is read to its end and
-// passed over; after a record that cannot be read to its end, reading goes on
+// passed over, and such definitions are told once per read with their number
+// ("PlugInUnknownFeatures"); a value of a category that stores no field is
+// its header alone, as the writer writes it: that entry fails and its list
+// goes on. After a record that cannot be read to its end, reading goes on
 // at the next record tag found further on. Counts only bound loops (nothing
 // is allocated from them), and nesting is limited.
 //
@@ -125,6 +128,8 @@ public:
     bool SkipFeatureInput();
 
 private:
+    // The records up to "End"; true when "End" was read.
+    bool ReadRecords();
     bool ReadValueBody(int category, HevKrParValue* target, bool& set);
     bool ReadArrayBody(HevKrParArray* array, int depth);
     bool ReadInputBody(HevKrFeatureInput* input);
@@ -145,6 +150,8 @@ private:
     std::unordered_set<std::int32_t> m_serials;
     int m_version = 0;
     bool m_otherVersion = false;
+    // Definitions passed over for their unknown type in this read.
+    int m_unknownFeatures = 0;
 };
 
 // The plug-in's document hooks (registered with the host's document file):

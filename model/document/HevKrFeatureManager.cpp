@@ -1572,16 +1572,6 @@ void HevKrFeatureManager::OnChangeObjects(HevKrChangeObjectsEvent& event, HevKrE
 void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
     RelationScope scope(*this);
     const HevKrModificationList& records = change.records;
-    const bool marked = ApplyDeletions(records, change.undoOrRedo);
-    PropagateModifications(records);
-    for (HevKrRefPtr<HevKrFeatureInfo>& shown : m_shown) {
-        for (const HevKrModificationInfo& record : records) {
-            if (record.GetNew() && SameObject(shown.Get(), record.GetOld().Get())) {
-                shown = record.GetNew();
-                break;
-            }
-        }
-    }
     // A definition takes only the records whose old object is its result:
     // those are looked up by object instead of running the whole list for
     // every definition.
@@ -1598,37 +1588,91 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
             recordsByKey[key].push_back(r);
         }
     }
+    auto ownRecords = [&](const HevKrFeatureDefinition* definition) {
+        HevKrModificationList own;
+        const HevKrFeatureInfo* result = definition->GetResult().Get();
+        if (result == nullptr || records.empty()) {
+            return own;
+        }
+        std::vector<std::size_t> matching;
+        auto byCell = recordsByCell.find(result);
+        if (byCell != recordsByCell.end()) {
+            matching = byCell->second;
+        }
+        ObjectKey key;
+        if (KeyOf(result, key)) {
+            auto byKey = recordsByKey.find(key);
+            if (byKey != recordsByKey.end()) {
+                matching.insert(matching.end(), byKey->second.begin(), byKey->second.end());
+            }
+        }
+        std::sort(matching.begin(), matching.end());
+        matching.erase(std::unique(matching.begin(), matching.end()), matching.end());
+        for (std::size_t r : matching) {
+            own.push_back(records[r]);
+        }
+        return own;
+    };
+    // The state of each definition whose result this change replaces, taken
+    // before the change reaches any input: it stays with the result object
+    // that leaves, for an undo or redo that brings that object back.
+    std::unordered_map<const HevKrFeatureDefinition*, HevKrFeatureDefinition::ResultState> before;
+    DefinitionList captured;  // keeps the keys of `before` alive
+    if (!recordsByCell.empty()) {
+        for (const DefinitionRef& definition : m_definitions) {
+            if (!ownRecords(definition.Get()).empty()) {
+                before.emplace(definition.Get(), definition->CaptureState());
+                captured.push_back(definition);
+            }
+        }
+    }
+    const bool marked = ApplyDeletions(records, change.undoOrRedo);
+    PropagateModifications(records);
+    for (HevKrRefPtr<HevKrFeatureInfo>& shown : m_shown) {
+        for (const HevKrModificationInfo& record : records) {
+            if (record.GetNew() && SameObject(shown.Get(), record.GetOld().Get())) {
+                shown = record.GetNew();
+                break;
+            }
+        }
+    }
+    DefinitionList followed;
     for (std::size_t i = 0; i < m_definitions.size();) {
         DefinitionRef definition = m_definitions[i];
         bool blocked = false;
-        HevKrModificationList own;
-        if (const HevKrFeatureInfo* result = definition->GetResult().Get()) {
-            std::vector<std::size_t> matching;
-            auto byCell = recordsByCell.find(result);
-            if (byCell != recordsByCell.end()) {
-                matching = byCell->second;
-            }
-            ObjectKey key;
-            if (KeyOf(result, key)) {
-                auto byKey = recordsByKey.find(key);
-                if (byKey != recordsByKey.end()) {
-                    matching.insert(matching.end(), byKey->second.begin(), byKey->second.end());
+        const HevKrModificationList own = ownRecords(definition.Get());
+        if (!own.empty()) {
+            auto state = before.find(definition.Get());
+            const bool replaced =
+                state != before.end()
+                    ? definition->ReplaceResult(own, change.saveType, change.undoOrRedo, blocked, state->second)
+                    : definition->ReplaceResult(own, change.saveType, change.undoOrRedo, blocked);
+            if (replaced) {
+                InvalidateRelations();
+                if (!blocked && definition->GetResult()) {
+                    followed.push_back(definition);
                 }
             }
-            std::sort(matching.begin(), matching.end());
-            matching.erase(std::unique(matching.begin(), matching.end()), matching.end());
-            for (std::size_t r : matching) {
-                own.push_back(records[r]);
-            }
-        }
-        if (!own.empty() && definition->ReplaceResult(own, change.saveType, change.undoOrRedo, blocked)) {
-            InvalidateRelations();
         }
         if (blocked) {
             RemoveFeature(definition.Get(), false, change.undoOrRedo);
             continue;
         }
         ++i;
+    }
+    if (change.undoOrRedo && !followed.empty()) {
+        // An undo or redo hands a definition a result object it had before,
+        // possibly built from other inputs than it names now: such a result
+        // is not presented as up to date.
+        DefinitionList pending;
+        for (const DefinitionRef& definition : followed) {
+            if (definition->SettleAfterUndoOrRedo()) {
+                pending.push_back(definition);
+            }
+        }
+        for (const DefinitionRef& definition : pending) {
+            MarkDescendants(definition.Get(), 1);
+        }
     }
     if (change.undoOrRedo) {
         RestoreRemovedFeatures(records);

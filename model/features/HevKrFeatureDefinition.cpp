@@ -322,12 +322,16 @@ bool HevKrFeatureDefinition::Update(HevKrModificationList& records, int saveType
     }
     if (success) {
         const int oldSerial = SerialOf(m_result);
+        const ResultState before = CaptureState();
         HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
         HevKrRefPtr<HevKrFeatureInfo> result = m_result;
         // A result the host could not take is a failed rebuild: the previous
         // result stays and the definition says so.
         success = document && document->SaveResultNoTransaction(m_operator->GetResult().Get(), result, records, saveType);
         if (success) {
+            if (oldSerial >= 0) {
+                m_leftResults[oldSerial] = before;
+            }
             m_result = result;
             const int newSerial = SerialOf(m_result);
             SetStatus(0);
@@ -343,8 +347,49 @@ bool HevKrFeatureDefinition::Update(HevKrModificationList& records, int saveType
     return success;
 }
 
+HevKrFeatureDefinition::ResultState HevKrFeatureDefinition::CaptureState() const {
+    ResultState state;
+    state.status = m_status;
+    InfoList inputs;
+    GetInputInfos(inputs, false);
+    state.inputs.reserve(inputs.size());
+    for (const HevKrRefPtr<HevKrFeatureInfo>& input : inputs) {
+        if (!input) {
+            continue;
+        }
+        const ON_COMPONENT_INDEX component = input->GetComponentIndexValue();
+        state.inputs.push_back(
+            {input->GetRuntimeSerialNumber(), static_cast<int>(component.m_type), component.m_index});
+    }
+    return state;
+}
+
 bool HevKrFeatureDefinition::ReplaceResult(const HevKrModificationList& records, int saveType, bool undoOrRedo,
                                            bool& blocked) {
+    return ReplaceResult(records, saveType, undoOrRedo, blocked, CaptureState());
+}
+
+bool HevKrFeatureDefinition::SettleAfterUndoOrRedo() {
+    if (!m_result || m_status == 4) {
+        return m_status == 1;
+    }
+    const ResultState now = CaptureState();
+    auto known = m_leftResults.find(m_result->GetRuntimeSerialNumber());
+    if (known != m_leftResults.end() && known->second.inputs == now.inputs) {
+        // The same result with the same inputs: the state it had then.
+        if (known->second.status != 4) {
+            SetStatus(known->second.status);
+        }
+    } else if (m_status == 0 || m_status == 3) {
+        // Built from other inputs than the ones named now, or of unknown
+        // origin: not up to date.
+        SetStatus(1);
+    }
+    return m_status == 1;
+}
+
+bool HevKrFeatureDefinition::ReplaceResult(const HevKrModificationList& records, int saveType, bool undoOrRedo,
+                                           bool& blocked, const ResultState& before) {
     blocked = false;
     for (const HevKrModificationInfo& record : records) {
         if (!m_result) {
@@ -380,6 +425,7 @@ bool HevKrFeatureDefinition::ReplaceResult(const HevKrModificationList& records,
         }
         auto follow = HevKrMakeRef<HevKrFeatureInfo>(*newInfo);
         follow->CopyComponentIndex(m_result.Get());
+        m_leftResults[oldSerial] = before;
         m_result = follow;
         if (m_operator && m_operator->IsMorphingFeature()) {
             // The replacing object is the user's latest deformation: it

@@ -26,7 +26,9 @@
 #include "framework/HevKrString.h"
 #include "model/document/HevKrObjectParameterSets.h"
 
+#include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class HevKrBuildOperator;
@@ -112,6 +114,27 @@ class HevKrFeatureDefinition : public HevKrEventSubscriber {
 
     bool Update(HevKrModificationList& records, int saveType);
     bool ReplaceResult(const HevKrModificationList& records, int saveType, bool undoOrRedo, bool& blocked);
+
+    // The definition as it stood while a result object was current: its
+    // status and the objects its inputs named (runtime serial, component
+    // type and index, in input order).
+    struct ResultState {
+        std::int32_t status = 0;
+        std::vector<std::array<int, 3>> inputs;
+    };
+    ResultState CaptureState() const;
+    // ReplaceResult with the state the definition had before the change that
+    // replaced its result began (the feature manager takes it before it hands
+    // the change's records to the inputs); that state is kept with the object
+    // that leaves, for an undo or redo that brings it back.
+    bool ReplaceResult(const HevKrModificationList& records, int saveType, bool undoOrRedo, bool& blocked,
+                       const ResultState& before);
+    // After an undo or redo moved the result to another object: the status
+    // the definition had with that object and these same inputs comes back;
+    // a result kept from other inputs (or of unknown origin) is out of date
+    // and a parametric definition is marked for update. True when the
+    // definition needs an update afterwards.
+    bool SettleAfterUndoOrRedo();
     bool StoreParameterSet();
     // The snapshot the document reader takes after reading a definition: the
     // parameter set of the current result object.
@@ -151,4 +174,7 @@ private:
     HevKrRefPtr<HevKrFeatureInfo> m_result;
     std::int32_t m_creationSerial = -1;
     std::int32_t m_removalSerial = -1;
+    // The state kept with each result object that stopped being current, by
+    // its runtime serial number.
+    std::unordered_map<int, ResultState> m_leftResults;
 };

@@ -530,4 +530,40 @@ TEST_F(PickedEditTest, NothingWhileAHostCommandRuns) {
     EXPECT_FALSE(x->IsVisible());
 }
 
+// Marking descendants stops at a feature on a cycle: nothing below it is
+// marked, neither the rest of the cycle nor the features hanging from it,
+// while the same walk from a feature off any cycle marks its whole
+// descendance.
+TEST_F(FeatureManagerTest, MarkingDescendantsDoesNotDescendFromAFeatureOnACycle) {
+    CRhinoObject* x = AddSegment(0);
+    auto a = MakeFeature("A", x, AddSegment(1));
+    auto b = MakeFeature("B", Live(a), AddSegment(2));
+    auto belowA = MakeFeature("C", Live(a), AddSegment(3));
+    auto belowB = MakeFeature("D", Live(b), AddSegment(4));
+    auto belowD = MakeFeature("E", Live(belowB), AddSegment(5));
+    // A now takes B's result: A -> B -> A, with C below A and D, E below B.
+    ASSERT_TRUE(a->ReplaceInput(Ref(x), b->GetResult()));
+    ASSERT_TRUE(Manager().HasUpdateCycle(a.Get()));
+    ASSERT_TRUE(Manager().HasUpdateCycle(b.Get()));
+    ASSERT_FALSE(Manager().HasUpdateCycle(belowB.Get()));
+    const std::vector<HevKrRefPtr<HevKrFeatureDefinition>> all = {a, b, belowA, belowB, belowD};
+    auto statuses = [&all]() {
+        std::vector<int> out;
+        for (const auto& d : all) out.push_back(d->GetStatus());
+        return out;
+    };
+    for (const auto& start : {a, b}) {
+        for (const auto& d : all) d->SetStatus(0);
+        start->SetStatus(1);
+        Manager().MarkDescendants(start.Get(), 1);
+        std::vector<int> expected(all.size(), 0);
+        expected[start == a ? 0 : 1] = 1;
+        EXPECT_EQ(statuses(), expected) << (start == a ? "from A" : "from B");
+    }
+    // Off the cycle the walk goes all the way down.
+    for (const auto& d : all) d->SetStatus(0);
+    Manager().MarkDescendants(belowB.Get(), 1);
+    EXPECT_EQ(statuses(), (std::vector<int>{0, 0, 0, 0, 1}));
+}
+
 }  // namespace

@@ -277,8 +277,9 @@ TEST_F(StreamBadInput, UnknownFeatureTypeIsPassedOverAndReported) {
     m_analysisCreator->knowsFuture = false;
     const auto reports = ReadBlock(bytes);
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0].number, 11);
-    EXPECT_EQ(reports[1].number, 15);
+    EXPECT_EQ(CountReports(reports, "PlugInReadError", 15), 1);
+    // The unknown feature is told once, with the number of such features.
+    EXPECT_EQ(CountReports(reports, "PlugInUnknownFeatures", 1), 1);
     EXPECT_EQ(Analyses(), 2u);
     const std::vector<std::string> left = DefinitionTexts();
     ASSERT_EQ(left.size(), 2u);

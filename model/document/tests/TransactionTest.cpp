@@ -117,6 +117,38 @@ TEST_F(TransactionTest, UndoAndRedoRestoreEveryRepresentationFieldByField) {
     command.Release();
 }
 
+// Local undo and redo hand the restored list to the operator again, so that
+// what the operator derives from its list when it takes it (here the
+// largest number of separate result domains) follows the restored values.
+TEST_F(TransactionTest, UndoAndRedoReloadTheOperatorFromTheRestoredList) {
+    HevKrRefPtr<ModelOperator> op;
+    CommandDriver command(7, MakeFeature(u"Copy", op), op);
+    command.Activate(m_document, true);
+    auto domains = HevKrMakeRef<HevKrParValue>(HevKrWString(u"MaxResultDomains"), HevKrParKindInt);
+    domains->SetInt(1);
+    command.List()->AddParameter(domains);
+    ASSERT_TRUE(command.Access()->UpdateClosedSnapshot(command.Id()));
+
+    command.List()->SetInt(u"MaxResultDomains", 2);
+    ASSERT_TRUE(command.Build(u"step 1"));
+    EXPECT_EQ(op->GetMaxResultDomains(), 2);
+    command.List()->SetInt(u"MaxResultDomains", 5);
+    ASSERT_TRUE(command.Build(u"step 2"));
+    EXPECT_EQ(op->GetMaxResultDomains(), 5);
+
+    ASSERT_TRUE(command.Undo());
+    EXPECT_EQ(command.List()->GetInt(u"MaxResultDomains"), 2);
+    EXPECT_EQ(op->GetMaxResultDomains(), 2);
+    ASSERT_TRUE(command.Undo());
+    EXPECT_EQ(op->GetMaxResultDomains(), 1);
+    ASSERT_TRUE(command.Redo());
+    EXPECT_EQ(op->GetMaxResultDomains(), 2);
+    ASSERT_TRUE(command.Redo());
+    EXPECT_EQ(op->GetMaxResultDomains(), 5);
+    command.End(false);
+    command.Release();
+}
+
 TEST_F(TransactionTest, NewStepAfterUndoDropsTheRedo) {
     HevKrRefPtr<ModelOperator> op;
     CommandDriver command(8, MakeFeature(u"Copy", op), op);

@@ -1,12 +1,15 @@
 // Stand-in only: the document file (.zh3dm).
 #include "platform/host/document/zh_document_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <unistd.h>
 #include <utility>
 
@@ -41,6 +44,12 @@ const std::uint8_t kMagic[8] = {0x89, 0x5A, 0x48, 0x44, 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr std::uint32_t kFormatVersion = 1;
 // The version of each chunk's payload this code writes and reads.
 constexpr std::uint32_t kChunkVersion = 1;
+// Views and named construction planes name their place in the document
+// since version 2, so that a damaged or repeated record moves no other;
+// version 1 records are placed in the order read.
+constexpr std::uint32_t kPlacedChunkVersion = 2;
+// More places than any document holds: a larger one is damage.
+constexpr std::uint32_t kMaxPlace = 1u << 20;
 // Bounds of values read, against damaged files.
 constexpr std::uint32_t kMaxTextures = 64;
 
@@ -290,9 +299,9 @@ namespace {
 
 // A chunk of the type whose payload is the chunk version and what body writes.
 template <class Body>
-bool WriteChunk(zh::MemoryArchive& a, std::uint32_t type, Body body)
+bool WriteChunk(zh::MemoryArchive& a, std::uint32_t type, Body body, std::uint32_t version = kChunkVersion)
 {
-    return zh::BeginWriteChunk(a, type) && a.WriteInt32(kChunkVersion) && body() && zh::EndWriteChunk(a);
+    return zh::BeginWriteChunk(a, type) && a.WriteInt32(version) && body() && zh::EndWriteChunk(a);
 }
 
 bool WriteRawChunk(zh::MemoryArchive& a, std::uint32_t type, std::uint32_t flags,
@@ -417,14 +426,20 @@ bool WriteDocumentBytes(CRhinoDoc& doc, std::vector<std::uint8_t>& bytes)
     ON_SimpleArray<CRhinoView*> views;
     doc.GetViewList(views, true, false);
     for (int i = 0; ok && i < views.Count(); ++i) {
-        ok = WriteChunk(a, kChunkView, [&] { return WriteView(a, *views[i]); });
+        ok = WriteChunk(
+            a, kChunkView, [&] { return a.WriteInt32(static_cast<std::uint32_t>(i)) && WriteView(a, *views[i]); },
+            kPlacedChunkVersion);
     }
     ok = ok && unknown_after(kChunkView);
 
     const CRhinoDocProperties& properties = doc.Properties();
     for (int i = 0; ok && i < properties.NamedConstructionPlaneCount(); ++i) {
         const ON_3dmConstructionPlane* c = properties.NamedConstructionPlane(i);
-        if (c) ok = WriteChunk(a, kChunkNamedCPlane, [&] { return WriteCPlane(a, *c); });
+        if (c)
+            ok = WriteChunk(
+                a, kChunkNamedCPlane,
+                [&] { return a.WriteInt32(static_cast<std::uint32_t>(i)) && WriteCPlane(a, *c); },
+                kPlacedChunkVersion);
     }
     ok = ok && unknown_after(kChunkNamedCPlane);
 
@@ -465,8 +480,16 @@ bool SaveDocument(CRhinoDoc& doc, const std::u16string& path, std::string* error
     const std::string temporary = target + ".tmp-" + std::to_string(static_cast<long>(getpid()));
     const SaveStep injected = InjectedFailure();
 
-    int fd = injected == SaveStep::open ? -1
-                                        : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The saved file keeps the permissions (and, where allowed, the owner)
+    // of the file it replaces, so that a private document stays private; a
+    // new file gets what the umask leaves of read and write for everyone.
+    struct stat old_file;
+    const bool replacing = ::stat(target.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode);
+    // A temporary file left by an earlier save would keep its own mode.
+    ::unlink(temporary.c_str());
+    int fd = injected == SaveStep::open
+                 ? -1
+                 : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
     if (fd < 0) {
         const int e = injected == SaveStep::open ? EACCES : errno;
         return fail("cannot create " + temporary + ": " + std::strerror(e));
@@ -476,6 +499,19 @@ bool SaveDocument(CRhinoDoc& doc, const std::u16string& path, std::string* error
         ::unlink(temporary.c_str());
         return fail(why);
     };
+    if (replacing) {
+        mode_t mode = old_file.st_mode & 0777;
+        struct stat made;
+        if (::fstat(fd, &made) == 0 && (made.st_uid != old_file.st_uid || made.st_gid != old_file.st_gid)) {
+            // Fails without the right to give the file away: it is then ours,
+            // and the old group's rights go to no other group.
+            if (::fchown(fd, old_file.st_uid, old_file.st_gid) != 0)
+                (void)::fchown(fd, static_cast<uid_t>(-1), old_file.st_gid);
+            if (::fstat(fd, &made) != 0 || made.st_gid != old_file.st_gid) mode &= ~static_cast<mode_t>(0070);
+        }
+        if (::fchmod(fd, mode) != 0)
+            return abandon("cannot set the mode of " + temporary + ": " + std::strerror(errno));
+    }
 
     const std::uint8_t* p = bytes.data();
     size_t left = bytes.size();
@@ -537,14 +573,21 @@ private:
     std::string Name(const Item& item) const { return KindName(item.type) + " " + std::to_string(item.ordinal); }
     void Damaged(const Item& item) { Say(Name(item) + " damaged"); }
     // Reads the payload's chunk version; false (reported) when it is
-    // missing or newer than this reader.
-    bool Begin(Item& item);
+    // missing or newer than newest, the newest version of the item this
+    // reader knows; version, when given, receives the version read.
+    bool Begin(Item& item, std::uint32_t newest = kChunkVersion, std::uint32_t* version = nullptr);
+    // The place a view or named construction plane record names (version 2),
+    // or its ordinal among its kind's chunks, damaged ones included
+    // (version 1). False (reported) when the place does not read.
+    bool Place(Item& item, std::uint32_t version, std::uint32_t& place);
 
     void DocInfo(Item& item);
     void Layer(Item& item);
     void Material(Item& item);
-    void View(Item& item, CRhinoView* view);
+    void View(Item& item, const ON_SimpleArray<CRhinoView*>& views);
     void NamedCPlane(Item& item);
+    // Adds the named construction planes read, in the order of their places.
+    void AddNamedCPlanes();
     void Object(Item& item);
     void PlugIn(Item& item);
 
@@ -553,17 +596,39 @@ private:
     bool m_first_layer = true;
     std::vector<std::pair<int, ON_UUID>> m_parents;  // layer index, parent id to set
     std::vector<ON_UUID> m_plugins_read;
+    std::vector<bool> m_views_read;  // by place
+    struct PlacedCPlane {
+        std::uint32_t place = 0;
+        ON_3dmConstructionPlane cplane;
+        std::string name;  // of its record, for reports
+    };
+    std::vector<PlacedCPlane> m_cplanes;
+    std::set<std::uint32_t> m_cplane_places;
 };
 
-bool Reader::Begin(Item& item)
+bool Reader::Begin(Item& item, std::uint32_t newest, std::uint32_t* read)
 {
     std::uint32_t version = 0;
     if (!item.payload.ReadInt32(&version) || version == 0) {
         Damaged(item);
         return false;
     }
-    if (version > kChunkVersion) {
+    if (version > newest) {
         Say(Name(item) + " skipped: written by a newer release");
+        return false;
+    }
+    if (read) *read = version;
+    return true;
+}
+
+bool Reader::Place(Item& item, std::uint32_t version, std::uint32_t& place)
+{
+    if (version < kPlacedChunkVersion) {
+        place = static_cast<std::uint32_t>(item.ordinal - 1);
+        return true;
+    }
+    if (!item.payload.ReadInt32(&place) || place >= kMaxPlace) {
+        Damaged(item);
         return false;
     }
     return true;
@@ -648,13 +713,19 @@ void Reader::Material(Item& item)
     if (table.AddMaterial(m, false) < 0) Damaged(item);
 }
 
-void Reader::View(Item& item, CRhinoView* view)
+void Reader::View(Item& item, const ON_SimpleArray<CRhinoView*>& views)
 {
-    if (!view) {
+    std::uint32_t version = 0, place = 0;
+    if (!Begin(item, kPlacedChunkVersion, &version) || !Place(item, version, place)) return;
+    if (place >= static_cast<std::uint32_t>(views.Count())) {
         Say(Name(item) + " ignored: the document has four views");
         return;
     }
-    if (!Begin(item)) return;
+    if (place < m_views_read.size() && m_views_read[place]) {
+        Say(Name(item) + " skipped: view " + std::to_string(place + 1) + " was read already");
+        return;
+    }
+    CRhinoView* view = views[static_cast<int>(place)];
     zh::MemoryArchive& a = item.payload;
     ON_wString name;
     bool hidden = false;
@@ -675,14 +746,35 @@ void Reader::View(Item& item, CRhinoView* view)
     port.SetConstructionPlane(cplane);
     port.SetDisplayModeId(mode);
     view->SetHidden(hidden);
+    if (m_views_read.size() <= place) m_views_read.resize(place + 1, false);
+    m_views_read[place] = true;
 }
 
 void Reader::NamedCPlane(Item& item)
 {
-    if (!Begin(item)) return;
+    std::uint32_t version = 0, place = 0;
+    if (!Begin(item, kPlacedChunkVersion, &version) || !Place(item, version, place)) return;
     ON_3dmConstructionPlane cplane;
-    if (!ReadCPlane(item.payload, cplane) || m_doc.Properties().AddNamedConstructionPlane(cplane) < 0)
+    if (!ReadCPlane(item.payload, cplane)) {
         Damaged(item);
+        return;
+    }
+    if (!m_cplane_places.insert(place).second) {
+        Say(Name(item) + " skipped: named construction plane " + std::to_string(place + 1) + " was read already");
+        return;
+    }
+    m_cplanes.push_back({place, cplane, Name(item)});
+}
+
+void Reader::AddNamedCPlanes()
+{
+    std::stable_sort(m_cplanes.begin(), m_cplanes.end(),
+                     [](const PlacedCPlane& a, const PlacedCPlane& b) { return a.place < b.place; });
+    for (const PlacedCPlane& p : m_cplanes) {
+        if (m_doc.Properties().AddNamedConstructionPlane(p.cplane) < 0) Say(p.name + " damaged");
+    }
+    m_cplanes.clear();
+    m_cplane_places.clear();
 }
 
 void Reader::Object(Item& item)
@@ -835,25 +927,20 @@ void Reader::Run(zh::MemoryArchive& file)
     ON_SimpleArray<CRhinoView*> views;
     m_doc.GetViewList(views, true, false);
     for (std::uint32_t type : kSectionOrder) {
-        int view_index = 0;
         for (Item& item : items) {
             if (item.type != type) continue;
             switch (type) {
             case zh::kChunkDocInfo: DocInfo(item); break;
             case zh::kChunkLayer: Layer(item); break;
             case zh::kChunkMaterial: Material(item); break;
-            case zh::kChunkView: {
-                CRhinoView* view = view_index < views.Count() ? views[view_index] : nullptr;
-                ++view_index;
-                View(item, view);
-                break;
-            }
+            case zh::kChunkView: View(item, views); break;
             case zh::kChunkNamedCPlane: NamedCPlane(item); break;
             case zh::kChunkObject: Object(item); break;
             case zh::kChunkPlugInData: PlugIn(item); break;
             default: break;
             }
         }
+        if (type == zh::kChunkNamedCPlane) AddNamedCPlanes();
         if (type == zh::kChunkLayer) {
             CRhinoLayerTable& table = m_doc.LayerTable();
             for (const auto& [index, parent] : m_parents) {

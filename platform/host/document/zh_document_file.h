@@ -7,7 +7,8 @@
 // zh_archive_chunks.h; each payload starts with a u32 chunk-format version),
 // in this order: document info (units, tolerances, the creator "zorhost", no
 // time stamp), the live layers, the live materials, the four views (viewport,
-// construction plane, display mode), the named construction planes, the live
+// construction plane, display mode), the named construction planes (views and
+// named planes each with its place, from 0, since chunk version 2), the live
 // objects in table order (id, attributes, geometry), the plug-in data blocks
 // (plug-in id, u8 result of the plug-in's writer, the plug-in's bytes), END.
 // Objects name their layer and material by id.
@@ -22,6 +23,9 @@
 // - a payload that does not read (a newer chunk version, values out of
 //   range, geometry that is not valid, an object id already used): the item is
 //   skipped and reported;
+// - a second view or named plane record for a place already read: skipped
+//   and reported; version 1 records take their place from their ordinal
+//   among the chunks of their kind, damaged ones included;
 // - no END: "file truncated", everything read before is kept.
 // Chunks of unknown types and the blocks of plug-ins not registered are kept
 // with the document as bytes and written back unchanged (an unknown chunk
@@ -31,7 +35,10 @@
 // Writing builds the whole file in memory, writes it to "<path>.tmp-<pid>"
 // in the same folder, flushes it to the disk (fsync) and renames it over the
 // target; on any failure the temporary file is removed and the old file is
-// left as it was.
+// left as it was. The new file keeps the old one's permissions and, where the
+// system allows, its owner and group (without its group, the group has no
+// rights); a file that did not exist gets read and write for all, less the
+// umask.
 #pragma once
 
 #include <cstddef>

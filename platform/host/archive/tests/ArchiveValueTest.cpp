@@ -308,6 +308,52 @@ TEST(ArchiveValues, HugeCountsFailBeforeAnyAllocation)
     EXPECT_EQ(s, ON_String("ok"));
 }
 
+// The bound is the bytes left divided by the size of one element: a count one
+// above what the bytes can hold, or one whose size in bytes wraps around 32
+// bits, fails before anything is allocated and consumes nothing, while the
+// count the bytes can just hold reads.
+TEST(ArchiveValues, CountsJustAboveWhatTheBytesHoldFailBeforeAnyAllocation)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t element;  // bytes of one element (at least, for texts in an array)
+        std::function<bool(ON_BinaryArchive&)> read;
+    };
+    const std::vector<Case> cases = {
+        {"narrow text", 1, [](ON_BinaryArchive& a) { ON_String v; return a.ReadString(v); }},
+        {"wide text", 2, [](ON_BinaryArchive& a) { ON_wString v; return a.ReadWideString(v); }},
+        {"bools", 1, [](ON_BinaryArchive& a) { ON_SimpleArray<bool> v; return a.ReadArray(v); }},
+        {"ints", 4, [](ON_BinaryArchive& a) { ON_SimpleArray<int> v; return a.ReadArray(v); }},
+        {"doubles", 8, [](ON_BinaryArchive& a) { ON_SimpleArray<double> v; return a.ReadArray(v); }},
+        {"wide texts", 4, [](ON_BinaryArchive& a) { ON_ClassArray<ON_wString> v; return a.ReadArray(v); }},
+    };
+    const std::uint32_t held = 5;  // elements the bytes after the count hold
+    for (const Case& c : cases) {
+        // Zero bytes: false, 0, 0.0, empty texts, all valid elements.
+        const Bytes body(static_cast<std::size_t>(held) * c.element, 0);
+        std::vector<std::uint32_t> too_many = {held + 1, 2 * held};
+        // n * element wraps to a small number in 32 bits.
+        if (c.element > 1) too_many.push_back(static_cast<std::uint32_t>((std::uint64_t{1} << 32) / c.element) + 1);
+        for (std::uint32_t count : too_many) {
+            Bytes bytes = {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8),
+                           static_cast<std::uint8_t>(count >> 16), static_cast<std::uint8_t>(count >> 24)};
+            bytes.insert(bytes.end(), body.begin(), body.end());
+            zh::MemoryArchive r = zh::MemoryArchive::View(bytes.data(), bytes.size());
+            OrvaneTesting::AllocationProbe probe;
+            const bool ok = c.read(r);
+            const long allocations = probe.Count();
+            EXPECT_FALSE(ok) << c.what << " " << count;
+            EXPECT_EQ(allocations, 0) << c.what << " " << count;
+            EXPECT_EQ(r.CurrentPosition(), 0u) << c.what << " " << count;
+        }
+        Bytes bytes = {static_cast<std::uint8_t>(held), 0, 0, 0};
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        zh::MemoryArchive r = zh::MemoryArchive::View(bytes.data(), bytes.size());
+        EXPECT_TRUE(c.read(r)) << c.what;
+        EXPECT_EQ(r.CurrentPosition(), bytes.size()) << c.what;
+    }
+}
+
 TEST(ArchiveValues, ModesAreKeptApart)
 {
     zh::MemoryArchive w;

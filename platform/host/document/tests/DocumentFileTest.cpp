@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/document/rhinoSdkMaterial.h"
 #include "platform/host/document/zh_document_file.h"
@@ -846,6 +849,159 @@ TEST_F(DocumentFile, ChildLayerBeforeItsParentKeepsItsParent)
     EXPECT_TRUE(report.messages.empty());
     EXPECT_EQ(opened->LayerTable()[3].Id(), opened->LayerTable()[1].ParentId());
     EXPECT_EQ(first, Save("b.zh3dm"));
+}
+
+// The file with the chunks of one type replaced by the given payloads (each
+// made a good chunk), in their order.
+Bytes WithPayloads(const Bytes& good, std::uint32_t type, const std::vector<Bytes>& payloads)
+{
+    const auto chunks = Chunks(good);
+    const auto of = OfType(chunks, type);
+    Bytes file(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(of.front()->offset));
+    for (const Bytes& p : payloads) {
+        const Bytes c = MakeChunk(type, p);
+        file.insert(file.end(), c.begin(), c.end());
+    }
+    file.insert(file.end(), good.begin() + static_cast<std::ptrdiff_t>(of.back()->End()), good.end());
+    return file;
+}
+
+std::vector<Bytes> Payloads(const Bytes& good, std::uint32_t type)
+{
+    std::vector<Bytes> out;
+    const auto chunks = Chunks(good);
+    for (const Chunk* c : OfType(chunks, type)) {
+        out.emplace_back(good.begin() + static_cast<std::ptrdiff_t>(c->payload),
+                         good.begin() + static_cast<std::ptrdiff_t>(c->payload + c->length));
+    }
+    return out;
+}
+
+// A payload in the first form of its chunk: version 1, no place.
+Bytes FirstForm(const Bytes& payload)
+{
+    Bytes out(payload.begin() + 4, payload.end());
+    for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = i == 0 ? 1 : 0;
+    return out;
+}
+
+TEST_F(DocumentFile, ViewsKeepTheirPlacesWhenAViewChunkIsDamagedOrRepeated)
+{
+    const Bytes good = Save("a.zh3dm");
+    const std::vector<Bytes> views = Payloads(good, 13);
+    ASSERT_EQ(4u, views.size());
+    for (const Bytes& v : views) ASSERT_EQ(2u, U32(v, 0));
+
+    // The second view's payload with a flipped byte, its chunk CRC left as
+    // it was: in both forms the other views keep their places.
+    for (bool first_form : {false, true}) {
+        std::vector<Bytes> payloads = views;
+        if (first_form) {
+            for (Bytes& p : payloads) p = FirstForm(p);
+        }
+        Bytes file = WithPayloads(good, 13, payloads);
+        const Chunk* second = OfType(Chunks(file), 13)[1];
+        file[second->payload + second->length / 2] ^= 0x10;
+        WriteAll("bad.zh3dm", file);
+        zh::DocumentFileReport report;
+        CRhinoDoc* opened = zh::App::OpenDocumentFile(Path("bad.zh3dm"), &report);
+        ASSERT_NE(nullptr, opened);
+        EXPECT_EQ(std::vector<std::string>{"view 2 damaged"}, report.messages) << first_form;
+        ON_SimpleArray<CRhinoView*> read;
+        opened->GetViewList(read);
+        ASSERT_EQ(4, read.Count());
+        EXPECT_EQ(ON_3dPoint(10, -20, 30), read[0]->ActiveViewport().VP().CameraLocation());
+        EXPECT_NE(ON_wString(u"Z = 3"), read[1]->ActiveViewport().ConstructionPlane().m_name);
+        EXPECT_EQ(zh::DisplayModes::Wireframe(), read[1]->ActiveViewport().DisplayModeId());
+        EXPECT_EQ(zh::DisplayModes::Shaded(), read[2]->ActiveViewport().DisplayModeId());
+        EXPECT_FALSE(read[2]->IsHidden());
+        EXPECT_TRUE(read[3]->IsHidden());
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(read[i]->ActiveViewport().Name(), ON_wString(i == 0   ? u"Perspective"
+                                                                   : i == 1 ? u"Top"
+                                                                   : i == 2 ? u"Front"
+                                                                            : u"Right"))
+                << i;
+        }
+    }
+
+    // The second view's chunk twice: the copy is skipped, nothing moves.
+    std::vector<Bytes> twice = views;
+    twice.insert(twice.begin() + 2, views[1]);
+    WriteAll("twice.zh3dm", WithPayloads(good, 13, twice));
+    zh::DocumentFileReport report;
+    ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("twice.zh3dm"), &report));
+    EXPECT_EQ(std::vector<std::string>{"view 3 skipped: view 2 was read already"}, report.messages);
+    ExpectModel();
+}
+
+TEST_F(DocumentFile, RepeatedNamedPlaneChunkAddsNoPlaneAndPlacesHoldTheOrder)
+{
+    const Bytes good = Save("a.zh3dm");
+    const std::vector<Bytes> planes = Payloads(good, 12);
+    ASSERT_EQ(2u, planes.size());
+
+    WriteAll("twice.zh3dm", WithPayloads(good, 12, {planes[0], planes[0], planes[1]}));
+    zh::DocumentFileReport report;
+    ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("twice.zh3dm"), &report));
+    EXPECT_EQ(std::vector<std::string>{"named construction plane 2 skipped: named construction plane 1 was read "
+                                       "already"},
+              report.messages);
+    ExpectModel();
+
+    // Stored in the other order, the planes still come in their places.
+    WriteAll("swapped.zh3dm", WithPayloads(good, 12, {planes[1], planes[0]}));
+    report = zh::DocumentFileReport();
+    ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("swapped.zh3dm"), &report));
+    EXPECT_TRUE(report.messages.empty());
+    ExpectModel();
+
+    // The first form, without places, is read in the order stored.
+    WriteAll("first.zh3dm", WithPayloads(good, 12, {FirstForm(planes[0]), FirstForm(planes[1])}));
+    report = zh::DocumentFileReport();
+    ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("first.zh3dm"), &report));
+    EXPECT_TRUE(report.messages.empty());
+    ExpectModel();
+    EXPECT_EQ(ON_wString(u"Plane.1"), RhinoApp().ActiveDoc()->Properties().NamedConstructionPlane(0)->m_name);
+}
+
+// Restores the process's umask when it goes.
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+TEST_F(DocumentFile, SavingKeepsTheFileModeAndANewFileFollowsTheUmask)
+{
+    auto mode = [this](const char* name) {
+        struct stat st;
+        EXPECT_EQ(0, ::stat((folder / name).c_str(), &st));
+        return st.st_mode & 07777;
+    };
+    UmaskScope umask_scope(022);
+    Save("a.zh3dm");
+    EXPECT_EQ(0644u, mode("a.zh3dm"));
+    for (mode_t kept : {0600, 0640, 0604, 0664}) {
+        ASSERT_EQ(0, ::chmod((folder / "a.zh3dm").c_str(), kept));
+        Save("a.zh3dm");
+        EXPECT_EQ(kept, mode("a.zh3dm"));
+        EXPECT_TRUE(Strays({"a.zh3dm"}).empty());
+    }
+    struct stat st;
+    ASSERT_EQ(0, ::stat((folder / "a.zh3dm").c_str(), &st));
+    EXPECT_EQ(::getuid(), st.st_uid);
+
+    // New files: what the umask leaves of read and write for all.
+    for (const auto& [mask, expected] : std::vector<std::pair<mode_t, mode_t>>{{077, 0600}, {027, 0640}, {002, 0664}}) {
+        ::umask(mask);
+        const std::string name = "new" + std::to_string(mask) + ".zh3dm";
+        Save(name.c_str());
+        EXPECT_EQ(expected, mode(name.c_str())) << mask;
+    }
 }
 
 }  // namespace

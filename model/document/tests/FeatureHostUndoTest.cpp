@@ -1,0 +1,239 @@
+// The feature tree under the host's own undo and redo: a result object that
+// an undo or redo brings back is shown as up to date only when it was built
+// from the inputs the feature names now. Checked on a fixed case and on
+// random trees driven by random edits, updates, undos and redos, against two
+// rules of the update: an up-to-date feature's result has its input's shape,
+// and a full update leaves nothing pending.
+#include "model/document/tests/FeatureTreeSupport.h"
+
+#include "model/features/HevKrPartDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace FeatureTreeTest;
+
+class FeatureHostUndo : public FeatureTreeFixture {
+protected:
+    // The segments of these tests run from (x, 0, 0) to (x, 1, 0).
+    static ON_LineCurve Segment(double x) { return ON_LineCurve(ON_3dPoint(x, 0, 0), ON_3dPoint(x, 1, 0)); }
+
+    static bool SameShape(const CRhinoObject* a, const CRhinoObject* b) {
+        const ON_Curve* ca = a != nullptr ? ON_Curve::Cast(a->Geometry()) : nullptr;
+        const ON_Curve* cb = b != nullptr ? ON_Curve::Cast(b->Geometry()) : nullptr;
+        if (ca == nullptr || cb == nullptr) {
+            return false;
+        }
+        return ca->PointAtStart().DistanceTo(cb->PointAtStart()) < 1e-9 &&
+               ca->PointAtEnd().DistanceTo(cb->PointAtEnd()) < 1e-9;
+    }
+
+    static const CRhinoObject* InputObject(const HevKrRefPtr<HevKrFeatureDefinition>& definition) {
+        const HevKrFeatureInfo* input = FirstInput(definition);
+        return input != nullptr ? input->GetObject() : nullptr;
+    }
+
+    // The user moves an object in a command of its own.
+    CRhinoObject* MoveByUser(const CRhinoObject* object, double x) {
+        const unsigned int record = Doc()->BeginUndoRecordEx(u"Move");
+        CRhinoObject* moved = Doc()->ReplaceObject(CRhinoObjRef(object), Segment(x));
+        Doc()->EndUndoRecord(record);
+        return moved;
+    }
+
+    // Empty when every parametric feature that says it is up to date has a
+    // live result with its input's shape; otherwise what is wrong.
+    std::string StaleFeatures() const {
+        std::ostringstream out;
+        int index = 0;
+        for (const auto& definition : Manager().GetDefinitions()) {
+            ++index;
+            if (!definition->IsParametric() || (definition->GetStatus() != 0 && definition->GetStatus() != 3)) {
+                continue;
+            }
+            const CRhinoObject* result = Live(definition);
+            const CRhinoObject* input = InputObject(definition);
+            if (result == nullptr || !SameShape(result, input)) {
+                out << " feature " << index << " (status " << definition->GetStatus() << ")";
+            }
+        }
+        return out.str();
+    }
+};
+
+// With automatic update off, an input moved in one command and the update
+// done in a later one: undoing only the update brings back the result built
+// from the old input, so the feature needs an update again; redoing the
+// update makes it up to date again.
+TEST_F(FeatureHostUndo, UndoingAnUpdateMarksTheFeatureItsResultNoLongerFits) {
+    Manager().SetAutomaticUpdate(false);
+    CRhinoObject* x = AddSegment(0);
+    auto a = MakeFeature("A", x, AddSegment(0));
+    auto b = MakeFeature("B", Live(a), AddSegment(0));
+    const CRhinoObject* oldA = Live(a);
+
+    CRhinoObject* moved = MoveByUser(x, 5);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(a->GetStatus(), 1);
+    EXPECT_EQ(b->GetStatus(), 1);
+    Manager().SetUpdateLevel(0);
+    Manager().UpdateFeatures(true, 3);
+    ASSERT_NE(Live(a), oldA);
+    const CRhinoObject* newA = Live(a);
+    EXPECT_EQ(a->GetStatus(), 0);
+    EXPECT_EQ(b->GetStatus(), 0);
+    EXPECT_TRUE(SameShape(Live(b), moved));
+
+    ASSERT_TRUE(Doc()->Undo());
+    EXPECT_EQ(Live(a), oldA);
+    EXPECT_EQ(InputObject(a), moved);  // the move itself stays
+    EXPECT_FALSE(SameShape(Live(a), moved));
+    EXPECT_EQ(a->GetStatus(), 1);
+    EXPECT_EQ(b->GetStatus(), 1);
+    EXPECT_EQ(StaleFeatures(), "");
+
+    ASSERT_TRUE(Doc()->Redo());
+    EXPECT_EQ(Live(a), newA);
+    EXPECT_EQ(a->GetStatus(), 0);
+    EXPECT_EQ(b->GetStatus(), 0);
+    EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+    EXPECT_EQ(StaleFeatures(), "");
+
+    // Undone again, a later update rebuilds from the moved input.
+    ASSERT_TRUE(Doc()->Undo());
+    Manager().UpdateFeatures(true, 3);
+    EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+    EXPECT_TRUE(SameShape(Live(a), moved));
+    EXPECT_TRUE(SameShape(Live(b), moved));
+    EXPECT_EQ(StaleFeatures(), "");
+}
+
+// Random trees of 4 to 13 copy features over three base segments, each
+// driven through 25 random steps: moves by the user or by the system, full
+// and single updates, host undo and redo, automatic update switched on and
+// off.
+TEST_F(FeatureHostUndo, RandomEditsUpdatesUndosAndRedosNeverLeaveAStaleResultUpToDate) {
+    std::vector<std::string> failures;
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        // A fresh document and tree for each seed.
+        TearDown();
+        SetUp();
+        std::mt19937 random(seed);
+        auto pick = [&random](std::uint32_t n) { return static_cast<int>(random() % n); };
+        std::ostringstream log;
+
+        std::vector<ON_UUID> bases;
+        for (int i = 0; i < 3; ++i) {
+            bases.push_back(AddSegment(10.0 * i)->ModelObjectId());
+        }
+        auto baseObject = [this, &bases](int i) {
+            return CRhinoObject::FromId(Doc()->RuntimeSerialNumber(), bases[static_cast<std::size_t>(i)]);
+        };
+        std::vector<HevKrRefPtr<HevKrFeatureDefinition>> features;
+        const int count = 4 + pick(10);
+        for (int i = 0; i < count; ++i) {
+            const int source = pick(static_cast<std::uint32_t>(3 + features.size()));
+            const CRhinoObject* input = source < 3 ? baseObject(source) : Live(features[static_cast<std::size_t>(source - 3)]);
+            ASSERT_NE(input, nullptr);
+            const ON_Curve* curve = ON_Curve::Cast(input->Geometry());
+            ASSERT_NE(curve, nullptr);
+            features.push_back(MakeFeature("F" + std::to_string(i), input, AddSegment(curve->PointAtStart().x)));
+            log << "F" << i << "<-" << (source < 3 ? "base" : "F") << (source < 3 ? source : source - 3) << " ";
+        }
+        Manager().SetAutomaticUpdate(pick(2) == 0);
+        double next = 100.0;
+        std::string failure;
+        for (int step = 0; step < 25 && failure.empty(); ++step) {
+            const int op = pick(10);
+            switch (op) {
+                case 0:
+                case 1: {
+                    const int i = pick(3);
+                    log << "| move base" << i;
+                    MoveByUser(baseObject(i), next);
+                    next += 1.0;
+                    break;
+                }
+                case 2: {
+                    // The system saves a new shape over a base object, as a
+                    // command saving its result over its input does.
+                    const int i = pick(3);
+                    log << "| system move base" << i;
+                    HevKrRefPtr<HevKrTopObject> body = Ref(AddSegment(next))->GetTopObject();
+                    next += 1.0;
+                    HevKrRefPtr<HevKrFeatureInfo> cell = Ref(baseObject(i));
+                    HevKrPartDocument::GetCurrent()->SaveResult(body.Get(), cell, 0, HevKrWString(u"Move"));
+                    break;
+                }
+                case 3: {
+                    log << "| update all";
+                    Manager().SetUpdateLevel(0);
+                    Manager().UpdateFeatures(true, 3);
+                    if (Manager().HasPendingFeatures(-1)) {
+                        failure = "pending after a full update";
+                    }
+                    break;
+                }
+                case 4: {
+                    const int i = pick(static_cast<std::uint32_t>(features.size()));
+                    log << "| update F" << i;
+                    Manager().UpdateFeature(features[static_cast<std::size_t>(i)].Get());
+                    break;
+                }
+                case 5:
+                case 6:
+                    log << "| undo";
+                    Doc()->Undo();
+                    break;
+                case 7:
+                    log << "| redo";
+                    Doc()->Redo();
+                    break;
+                case 8: {
+                    // The user deletes a feature's result (undo brings the
+                    // feature back).
+                    const int i = pick(static_cast<std::uint32_t>(features.size()));
+                    log << "| delete F" << i;
+                    if (const CRhinoObject* result = Live(features[static_cast<std::size_t>(i)])) {
+                        const unsigned int record = Doc()->BeginUndoRecordEx(u"Delete");
+                        Doc()->DeleteObject(CRhinoObjRef(result));
+                        Doc()->EndUndoRecord(record);
+                    }
+                    break;
+                }
+                default:
+                    Manager().SetAutomaticUpdate(!Manager().IsAutomaticUpdate());
+                    log << "| automatic " << Manager().IsAutomaticUpdate();
+                    break;
+            }
+            if (failure.empty()) {
+                const std::string stale = StaleFeatures();
+                if (!stale.empty()) {
+                    failure = "stale up to date:" + stale;
+                }
+            }
+        }
+        if (failure.empty()) {
+            Manager().SetUpdateLevel(0);
+            Manager().UpdateFeatures(true, 3);
+            if (Manager().HasPendingFeatures(-1)) {
+                failure = "pending after the final full update";
+            } else if (!StaleFeatures().empty()) {
+                failure = "stale after the final full update:" + StaleFeatures();
+            }
+        }
+        if (!failure.empty()) {
+            failures.push_back("seed " + std::to_string(seed) + ": " + failure + " after " + log.str());
+        }
+    }
+    EXPECT_TRUE(failures.empty()) << failures.size() << " seeds failed; first: " << failures.front();
+}
+
+}  // namespace
