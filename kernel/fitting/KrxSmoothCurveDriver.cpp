@@ -111,7 +111,10 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
             for (std::size_t k = 1; k + 1 < s.size(); ++k) {
                 curve.EvaluateFormsRaw(s[k], true, x);
                 const double v[3] = {x[0] - a.GetX(), x[1] - a.GetY(), x[2] - a.GetZ()};
-                const double along = v[0] * d[0] + v[1] * d[1] + v[2] * d[2];
+                // From the segment between the ends, not the infinite
+                // line: a curve that runs on past an end and back lies far
+                // from the line segment that would replace it.
+                const double along = std::min(std::max(v[0] * d[0] + v[1] * d[1] + v[2] * d[2], 0.0), len);
                 const double px = v[0] - along * d[0];
                 const double py = v[1] - along * d[1];
                 const double pz = v[2] - along * d[2];
@@ -164,6 +167,30 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
     }
     e = std::max(e, 0);
 
+    // From version 11 on, the end legs may not shrink below a fraction of
+    // the input's: kept positive, the end tangents keep their sense through
+    // every refit and step.
+    struct FloorsReset {
+        std::vector<double>& floors;
+        ~FloorsReset() { floors.clear(); }
+    } floorsReset{m_legFloors};
+    m_legFloors.assign(static_cast<std::size_t>(2 * n), 0.0);
+    for (int i = 0; i < n; ++i) {
+        const KrxNurbsMonoForm& curve = *source[static_cast<std::size_t>(i)];
+        const int count = curve.GetNumberOfControlPoints();
+        double a[3], b[3], c[3], d[3];
+        curve.GetControlPointRaw(0, 0, a);
+        curve.GetControlPointRaw(0, 1, b);
+        curve.GetControlPointRaw(0, count - 1, c);
+        curve.GetControlPointRaw(0, count - 2, d);
+        m_legFloors[static_cast<std::size_t>(2 * i)] =
+            kMinimalLegFraction * std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
+                                            (b[2] - a[2]) * (b[2] - a[2]));
+        m_legFloors[static_cast<std::size_t>(2 * i + 1)] =
+            kMinimalLegFraction * std::sqrt((d[0] - c[0]) * (d[0] - c[0]) + (d[1] - c[1]) * (d[1] - c[1]) +
+                                            (d[2] - c[2]) * (d[2] - c[2]));
+    }
+
     std::vector<std::unique_ptr<KrxNurbsMonoForm>> holders(static_cast<std::size_t>(n));
     std::vector<KrxNurbsMonoForm*> work(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -191,6 +218,12 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
         saved[u] = current[u];
         largestStart = std::max(largestStart, current[u]);
     }
+    // The foot parameters of the samples on each output, kept whenever an
+    // output changes: later passes move the stored parameters along the
+    // working curves, and a projection onto the output started from those
+    // may settle on a farther foot. Measured again from these, an output
+    // gives the deviation it was accepted with.
+    std::vector<std::vector<double>> outputParameters(m_parameters.begin(), m_parameters.begin() + n);
     m_maxDeviation = largestStart;
 
     double w = 0.5;
@@ -245,6 +278,7 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
         for (int i = 0; i < n; ++i) {
             outputs[i]->CopyFrom(*work[static_cast<std::size_t>(i)]);
             saved[static_cast<std::size_t>(i)] = current[static_cast<std::size_t>(i)];
+            outputParameters[static_cast<std::size_t>(i)] = m_parameters[static_cast<std::size_t>(i)];
         }
         accepted = true;
         BuildKnotTargets(outputs[0]->GetKnotVectorConst(), n, m_parameters.data(), m_squaredDistances.data(),
@@ -256,6 +290,7 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
         for (int i = 0; i < n; ++i) {
             const auto u = static_cast<std::size_t>(i);
             work[u]->CopyFrom(*outputs[i]);
+            m_parameters[u] = outputParameters[u];
             if (!MeasureDeviation(work[u], m_parameters[u], m_targets[u], &mean[u], &current[u],
                                   &m_squaredDistances[u])) {
                 return false;
@@ -489,6 +524,7 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
                 if (!frozen[u]) {
                     outputs[i]->CopyFrom(*work[u]);
                     saved[u] = current[u];
+                    outputParameters[u] = m_parameters[u];
                     accepted = true;
                 }
             }
@@ -501,7 +537,7 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
                 continue;
             }
             if (!RunSmoothingPass(work[u], m_parameters[u], m_targets[u], m_squaredDistances[u], w, L, version,
-                                  &current[u], &mean[u])) {
+                                  &current[u], &mean[u], m_legFloors.data() + 2 * i)) {
                 current[u] = 10.0 * tolerance;
                 mean[u] = 10.0 * tolerance;
             }
@@ -517,6 +553,7 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
     for (int i = 0; i < n && measuredAll; ++i) {
         const auto u = static_cast<std::size_t>(i);
         double d = 0.0;
+        m_parameters[u] = outputParameters[u];
         measuredAll = MeasureDeviation(outputs[i], m_parameters[u], m_targets[u], nullptr, &d,
                                        &m_squaredDistances[u]);
         if (measuredAll && (i == 0 || d > largest)) {

@@ -109,6 +109,40 @@ void ExpectSameEndLegDirections(const KrxNurbsMonoForm& a, const KrxNurbsMonoFor
     }
 }
 
+// A random noisy cubic: 8 to 27 control points of a clamped uniform cubic
+// along a random smooth space curve (a drift plus three sine waves of
+// random amplitude, frequency and phase, a few units across), with Gaussian
+// noise of the given size on the inner control points.
+Curve RandomNoisyCubic(std::mt19937& rng, double noise) {
+    std::uniform_int_distribution<int> count(8, 27);
+    std::uniform_real_distribution<double> amplitude(0.0, 1.5);
+    std::uniform_real_distribution<double> frequency(0.5, 2.0);
+    std::uniform_real_distribution<double> phase(0.0, 6.283185307179586);
+    std::uniform_real_distribution<double> drift(-1.0, 1.0);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    const int n = count(rng);
+    double a[3], f[3], ph[3], d[3];
+    for (int r = 0; r < 3; ++r) {
+        a[r] = amplitude(rng);
+        f[r] = frequency(rng);
+        ph[r] = phase(rng);
+        d[r] = drift(rng);
+    }
+    d[0] += 4.0;
+    std::vector<double> p;
+    for (int k = 0; k < n; ++k) {
+        const double s = static_cast<double>(k) / (n - 1);
+        for (int r = 0; r < 3; ++r) {
+            double x = d[r] * s + a[r] * std::sin(3.141592653589793 * f[r] * s + ph[r]);
+            if (k > 0 && k < n - 1) {
+                x += noise * gauss(rng);
+            }
+            p.push_back(x);
+        }
+    }
+    return KrxTestCurves::Polynomial(p, 4);
+}
+
 // Sampled targets and parameters of an input for the step tests.
 struct Samples {
     std::vector<double> parameters;
@@ -774,6 +808,58 @@ TEST(KrxSmoothCurve, SmoothingStaysWithinToleranceAndMakesNoisyCurvesFairer) {
     }
 }
 
+TEST(KrxSmoothCurve, RandomCurvesWithOrderReductionKeepTheSenseOfTheirEndTangents) {
+    // Knot and order reduction down to order 3 on random noisy cubics: a
+    // refit or a step may want the second (or next-to-last) control point
+    // behind its end; it must stay ahead of it on the end tangent line, so
+    // a neighbour that met the curve with G1 still does.
+    std::mt19937 rng(20261217);
+    int checked = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        Curve input = RandomNoisyCubic(rng, 0.05);
+        Curve output = Copy(*input);
+        KrxSmoothCurve s;
+        const int status = s.Smooth(input.Get(), output.Get(), 0.05, 3, 3, 1, 11);
+        const std::string label = "trial " + std::to_string(trial);
+        ASSERT_TRUE(status == KrxSmoothCurve::kSmoothed || status == KrxSmoothCurve::kInputKept) << label;
+        ExpectSameEndLegDirections(*input, *output, 1e-9, label);
+        // The same seen from the curve itself: its end derivatives point the
+        // way of the input's.
+        for (bool atStart : {true, false}) {
+            double a[4], da[4], b[4], db[4];
+            const double ta = atStart ? input->GetStartParameter() : input->GetEndParameter();
+            const double tb = atStart ? output->GetStartParameter() : output->GetEndParameter();
+            input->EvaluateFormRaw(ta, !atStart, 0, a, da);
+            output->EvaluateFormRaw(tb, !atStart, 0, b, db);
+            EXPECT_GT(da[0] * db[0] + da[1] * db[1] + da[2] * db[2], 0.0) << label << (atStart ? " start" : " end");
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 300);
+}
+
+TEST(KrxSmoothCurve, RandomCurvesEndWithinTheToleranceMeasuredApartFromTheSmoother) {
+    // Distances of the input's sample points from the output by brute force
+    // (not the smoother's own measure), on random curves in every mode.
+    std::mt19937 rng(4711);
+    std::uniform_int_distribution<int> modes(0, 3);
+    std::uniform_real_distribution<double> tolerances(0.01, 0.1);
+    for (int trial = 0; trial < 60; ++trial) {
+        Curve input = RandomNoisyCubic(rng, 0.03);
+        Curve output = Copy(*input);
+        const int mode = modes(rng);
+        const double tolerance = tolerances(rng);
+        KrxSmoothCurve s;
+        const int status = s.Smooth(input.Get(), output.Get(), tolerance, mode, 3, 1, 11);
+        const std::string label = "trial " + std::to_string(trial) + " mode " + std::to_string(mode);
+        ASSERT_TRUE(status == KrxSmoothCurve::kSmoothed || status == KrxSmoothCurve::kInputKept) << label;
+        const double distance = M::MaxDistance(M::SamplePoints(*input), *output);
+        EXPECT_LE(distance, tolerance) << label;
+        // The deviation the smoother reports is that of the curve handed out.
+        EXPECT_NEAR(s.GetMaxDeviation(), distance, 1e-7) << label;
+    }
+}
+
 TEST(KrxSmoothCurve, KnotAndOrderReductionWhereTheToleranceAllows) {
     // A smooth arc carried by many control points of order 6 reduces to few
     // control points and a lower order.
@@ -902,6 +988,59 @@ TEST(KrxSmoothCurve, AStraightRequestOnNearlyStraightCurvesGivesLines) {
         EXPECT_GT(out->GetNumberOfControlPoints(), 2);
     }
     EXPECT_LE(M::MaxDistance(M::SamplePoints(*c), *outC), 0.01 * (1.0 + 1e-9));
+}
+
+TEST(KrxSmoothCurve, AStraightAnswerIsMeasuredFromTheSegmentBetweenTheEnds) {
+    // Distance of a point from the segment [a, b], from its definition.
+    auto segmentDistance = [](const double* a, const double* b, const double* q) {
+        const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double v[3] = {q[0] - a[0], q[1] - a[1], q[2] - a[2]};
+        const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        double t = dd > 0.0 ? (v[0] * d[0] + v[1] * d[1] + v[2] * d[2]) / dd : 0.0;
+        t = std::min(std::max(t, 0.0), 1.0);
+        const double r[3] = {v[0] - t * d[0], v[1] - t * d[1], v[2] - t * d[2]};
+        return std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    };
+    auto largestSegmentDistance = [&](const KrxNurbsMonoForm& c) {
+        double a[3], b[3], x[3];
+        ControlPoint(c, 0, a);
+        ControlPoint(c, c.GetNumberOfControlPoints() - 1, b);
+        double worst = 0.0;
+        for (int i = 0; i <= 4000; ++i) {
+            M::Point(c, c.GetStartParameter() + (c.GetEndParameter() - c.GetStartParameter()) * i / 4000.0, x);
+            worst = std::max(worst, segmentDistance(a, b, x));
+        }
+        return worst;
+    };
+
+    // Within 0.001 of the x axis, but running out to x = 4.25 and back to
+    // its end at x = 3: more than a unit away from the segment [0, 3].
+    const std::vector<double> outAndBack = {0, 0, 0, 5, 0.0005, 0, 5, -0.0005, 0, 3, 0, 0};
+    Curve hook = KrxTestCurves::Polynomial(outAndBack, 4);
+    ASSERT_GT(largestSegmentDistance(*hook), 1.2);
+    Curve hookOut = Copy(*hook);
+    KrxSmoothCurve s;
+    EXPECT_NE(s.Smooth(hook.Get(), hookOut.Get(), 0.001, 3, 2, 1, 11), KrxSmoothCurve::kStraightLines);
+    EXPECT_EQ(hookOut->GetNumberOfControlPoints(), 4);
+    EXPECT_TRUE(hookOut->IsEqual(*hook, 0.0));
+
+    // On the x axis, running 0.0008 past its end on a plateau and back: a
+    // line within the tolerance, and the deviation reported is the one from
+    // the segment (the infinite line would report 0).
+    const std::vector<double> plateau = {0, 0, 0, 1, 0, 0, 2, 0, 0, 3.0008, 0, 0,
+                                         3.0008, 0, 0, 3.0008, 0, 0, 3.0008, 0, 0, 3, 0, 0};
+    Curve past = KrxTestCurves::Polynomial(plateau, 4);
+    Curve pastOut = Copy(*past);
+    KrxSmoothCurve t;
+    ASSERT_EQ(t.Smooth(past.Get(), pastOut.Get(), 0.001, 3, 2, 1, 11), KrxSmoothCurve::kStraightLines);
+    const double truth = largestSegmentDistance(*past);
+    EXPECT_GT(t.GetMaxDeviation(), 0.5 * truth);
+    EXPECT_LE(t.GetMaxDeviation(), truth + 1e-12);
+    const Krx3DPoint& worst = t.GetPointOfLargestDeviation();
+    const double a[3] = {0, 0, 0}, b[3] = {3, 0, 0};
+    const double q[3] = {worst.GetX(), worst.GetY(), worst.GetZ()};
+    EXPECT_NEAR(segmentDistance(a, b, q), t.GetMaxDeviation(), 1e-12);
+    EXPECT_LT(KrxCurveBruteForce::BruteDistance(*past, worst, 0.0, 1.0, 400), 1e-9);
 }
 
 TEST(KrxSmoothCurve, FourControlPointsStayUnlessAStraightLineIsAskedFor) {
