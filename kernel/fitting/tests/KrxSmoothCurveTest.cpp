@@ -422,6 +422,82 @@ TEST(KrxSmoothCurve, StepsKeepTheEndsAndFromVersion11TheEndTangentLines) {
     }
 }
 
+TEST(KrxSmoothCurve, StepsAndRefitsThatWantAShorterOrReversedEndLegKeepItAhead) {
+    // Samples of a curve whose second (and next-to-last) control point lies
+    // on its end, worked on by a curve with end legs of 0.5 along +x at the
+    // start and -x at the end: the least-squares step wants those legs gone
+    // and, linearised, beyond. From version 11 they keep their sense and do
+    // not fall below their floor (a fraction of the leg before the step, or
+    // the floors given).
+    auto make = [](double startLeg, double endLeg) {
+        std::vector<double> p = {0, 0, 0, startLeg, 0, 0};
+        for (int k = 1; k <= 6; ++k) {
+            p.insert(p.end(), {0.6 * k, 1.0 + 0.3 * std::sin(1.1 * k), 0.1 * k});
+        }
+        p.insert(p.end(), {4.2 - endLeg, 0.2, 0.7, 4.2, 0.2, 0.7});
+        return KrxTestCurves::Polynomial(p, 4);
+    };
+    Curve target = make(0.0, 0.0);
+    struct Case {
+        bool floorsGiven;
+        double floors[2];
+    };
+    const Case cases[] = {{false, {0.0, 0.0}}, {true, {0.2, 0.2}}, {true, {0.0, 0.0}}};
+    for (const Case& c : cases) {
+        Curve work = make(0.5, 0.5);
+        const int n = work->GetNumberOfControlPoints();
+        KrxSmoothCurve s;
+        Samples samples = SampleOf(s, *target);
+        ASSERT_TRUE(MeasureSquared(s, work.Get(), samples));
+        const double start = M::MaxDistance(M::SamplePoints(*target), *work);
+        for (int pass = 0; pass < 6; ++pass) {
+            double p0[3], p1[3], pl[3], pm[3];
+            ControlPoint(*work, 0, p0);
+            ControlPoint(*work, 1, p1);
+            ControlPoint(*work, n - 1, pl);
+            ControlPoint(*work, n - 2, pm);
+            s.RunSmoothingPass(work.Get(), samples.parameters, samples.targets, samples.squared, 0.01, 0, 11, nullptr,
+                               nullptr, c.floorsGiven ? c.floors : nullptr);
+            double q1[3], qm[3];
+            ControlPoint(*work, 1, q1);
+            ControlPoint(*work, n - 2, qm);
+            // Along +x at the start and -x at the end, before and after.
+            const double before[2] = {p1[0] - p0[0], pl[0] - pm[0]};
+            const double after[2] = {q1[0] - p0[0], pl[0] - qm[0]};
+            for (int end = 0; end < 2; ++end) {
+                const double floor = c.floorsGiven ? std::min(c.floors[end], before[end])
+                                                   : KrxSmoothCurve::kMinimalLegFraction * before[end];
+                EXPECT_GE(after[end], floor * (1.0 - 1e-12)) << "pass " << pass << " end " << end;
+                EXPECT_GT(after[end], 0.0) << "pass " << pass << " end " << end;
+            }
+        }
+        // The steps did pull the curve towards the samples.
+        EXPECT_LT(M::MaxDistance(M::SamplePoints(*target), *work), start);
+    }
+
+    // A curve that leaves its start forwards (+x) and turns back at once,
+    // refitted as one cubic span: the least-squares second control point
+    // lies behind the first and is put back ahead of it on the old tangent.
+    const std::vector<double> back = {0, 0, 0,    0.5, 0, 0,  -1.0, 0.4, 0, -1.2, 1.2, 0, -0.5, 2.0, 0,
+                                      0.6, 2.4, 0.1, 1.8, 2.3, 0.2, 3.0, 2.0, 0.3, 3.5, 2.0, 0.3};
+    Curve hook = KrxTestCurves::Polynomial(back, 4);
+    Curve refitted = Copy(*hook);
+    KrxSmoothCurve s;
+    s.SetVersion(11);
+    Samples samples = SampleOf(s, *hook);
+    ASSERT_TRUE(MeasureSquared(s, refitted.Get(), samples));
+    KrxSmoothCurve::KnotTargets targets;
+    s.BuildKnotTargets(refitted->GetKnotVectorConst(), 1, &samples.parameters, &samples.squared, targets, 0.1);
+    KrxNurbsMonoForm* curves[1] = {refitted.Get()};
+    ASSERT_TRUE(s.RefitOnNewKnots(curves, 1, 2, 4, 5, 2, targets));
+    ASSERT_EQ(refitted->GetNumberOfControlPoints(), 4);
+    ExpectSameEndLegDirections(*hook, *refitted, 1e-9, "refit");
+    double q0[3], q1[3];
+    ControlPoint(*refitted, 0, q0);
+    ControlPoint(*refitted, 1, q1);
+    EXPECT_GE(q1[0] - q0[0], KrxSmoothCurve::kMinimalLegFraction * 0.5 * (1.0 - 1e-12));
+}
+
 TEST(KrxSmoothCurve, EndTangentReductionOnFourControlPointsMergesAdjacentBlocks) {
     // A full 12-column system and its 8-column reduction give the same
     // products for every reduced vector expanded along the end tangents.
