@@ -43,6 +43,46 @@ bool IsUsableCurve(const KrxNurbsMonoForm* curve) {
     return true;
 }
 
+// For every target point the parameter of the nearest of 16 points per
+// span of the curve (a start for a projection that does not depend on
+// earlier feet).
+void ScanNearestParameters(const KrxNurbsMonoForm& curve, const Krx3AxesArray& targets, int count,
+                           std::vector<double>& out) {
+    const KrxKnotVector& knots = curve.GetKnotVectorConst();
+    std::vector<double> parameters;
+    std::vector<double> points;
+    constexpr int kPerSpan = 16;
+    for (int j = 0; j + 1 < knots.GetNumberOfKnots(); ++j) {
+        const double a = knots.GetKnot(j);
+        const double b = knots.GetKnot(j + 1);
+        for (int q = 0; q < kPerSpan; ++q) {
+            parameters.push_back(a + (b - a) * q / kPerSpan);
+        }
+    }
+    parameters.push_back(knots.GetLastKnot());
+    for (double t : parameters) {
+        double x[3] = {0.0, 0.0, 0.0};
+        curve.EvaluateFormRaw(t, true, 0, x);
+        points.insert(points.end(), x, x + 3);
+    }
+    const int N = std::min(count, targets.GetSize1());
+    const double* X = targets.GetData();
+    out.assign(static_cast<std::size_t>(std::max(N, 0)), knots.GetFirstKnot());
+    for (int i = 0; i < N; ++i) {
+        double best = -1.0;
+        for (std::size_t k = 0; k < parameters.size(); ++k) {
+            const double dx = points[3 * k] - X[3 * i];
+            const double dy = points[3 * k + 1] - X[3 * i + 1];
+            const double dz = points[3 * k + 2] - X[3 * i + 2];
+            const double d2 = dx * dx + dy * dy + dz * dz;
+            if (best < 0.0 || d2 < best) {
+                best = d2;
+                out[static_cast<std::size_t>(i)] = parameters[k];
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int KrxSmoothCurve::Smooth(KrxNurbsMonoForm* input, KrxNurbsMonoForm* output, double tolerance, int reductionMode,
@@ -547,18 +587,47 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
     // stiffening step, the closing pass, a failed refit), so the results are
     // taken from the outputs themselves: the maximum deviation and the point
     // of largest deviation describe the curves the caller receives.
+    //
+    // A projection finds the foot near where it starts. Each sample is
+    // projected twice, from the parameter the output was accepted with and
+    // from the nearest point of a scan of the output, and keeps the nearer
+    // foot: the deviation reported is the output's distance from its
+    // samples, not that of a farther local foot.
     double largest = 0.0;
     bool measuredAll = true;
     Krx3DPoint worst;
     for (int i = 0; i < n && measuredAll; ++i) {
         const auto u = static_cast<std::size_t>(i);
-        double d = 0.0;
-        m_parameters[u] = outputParameters[u];
-        measuredAll = MeasureDeviation(outputs[i], m_parameters[u], m_targets[u], nullptr, &d,
-                                       &m_squaredDistances[u]);
-        if (measuredAll && (i == 0 || d > largest)) {
-            largest = d;
-            worst = m_worstPoint;
+        std::vector<double> fromAccepted = outputParameters[u];
+        std::vector<double> fromAcceptedSquared;
+        std::vector<double> scanned;
+        std::vector<double> scannedSquared;
+        ScanNearestParameters(*outputs[i], m_targets[u], static_cast<int>(fromAccepted.size()), scanned);
+        measuredAll =
+            MeasureDeviation(outputs[i], fromAccepted, m_targets[u], nullptr, nullptr, &fromAcceptedSquared);
+        if (!measuredAll) {
+            break;
+        }
+        // A failed second projection leaves the first one's feet.
+        if (!MeasureDeviation(outputs[i], scanned, m_targets[u], nullptr, nullptr, &scannedSquared)) {
+            scannedSquared.clear();
+        }
+        m_parameters[u] = fromAccepted;
+        m_squaredDistances[u] = fromAcceptedSquared;
+        for (std::size_t k = 0; k < fromAccepted.size() && k < scannedSquared.size(); ++k) {
+            if (scannedSquared[k] < fromAcceptedSquared[k]) {
+                m_parameters[u][k] = scanned[k];
+                m_squaredDistances[u][k] = scannedSquared[k];
+            }
+        }
+        for (std::size_t k = 0; k < m_squaredDistances[u].size(); ++k) {
+            const double d = std::sqrt(m_squaredDistances[u][k]);
+            if ((i == 0 && k == 0) || d > largest) {
+                largest = d;
+                double x[3] = {0.0, 0.0, 0.0};
+                outputs[i]->EvaluateFormRaw(m_parameters[u][k], true, 0, x);
+                worst.Set(x[0], x[1], x[2]);
+            }
         }
     }
     if (measuredAll) {

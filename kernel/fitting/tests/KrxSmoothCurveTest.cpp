@@ -899,6 +899,11 @@ TEST(KrxSmoothCurve, RandomCurvesWithOrderReductionKeepTheSenseOfTheirEndTangent
         const std::string label = "trial " + std::to_string(trial);
         ASSERT_TRUE(status == KrxSmoothCurve::kSmoothed || status == KrxSmoothCurve::kInputKept) << label;
         ExpectSameEndLegDirections(*input, *output, 1e-9, label);
+        // Within the tolerance, and the deviation reported is the one of the
+        // curve handed out (brute force from the input's samples).
+        const double distance = M::MaxDistance(M::SamplePoints(*input), *output);
+        EXPECT_LE(distance, 0.05) << label;
+        EXPECT_NEAR(s.GetMaxDeviation(), distance, 1e-7) << label;
         // The same seen from the curve itself: its end derivatives point the
         // way of the input's.
         for (bool atStart : {true, false}) {
