@@ -153,7 +153,10 @@ public:
                                  std::vector<double>& envelope);
     // New knot vector of Z distinct knots and order p on the first curve's
     // domain, inner knots placed by the targets, every curve refitted on it.
-    // False (curves unchanged) when the knots cannot be placed.
+    // From version 11 the refitted second and next-to-last control points go
+    // onto the old end tangent lines, ahead of their ends by at least the
+    // smallest leg (kMinimalLegFraction). False (curves unchanged) when the
+    // knots cannot be placed.
     bool RefitOnNewKnots(KrxNurbsMonoForm* const* curves, int n, int knotCount, int order, int freeCount,
                          int continuity, const KnotTargets& targets);
 
