@@ -209,40 +209,93 @@ bool ClampedKnots(int order, int cvCount, const std::function<double(int)>& knot
     return order >= 2 && cvCount >= order && knot(0) == knot(order - 2) && knot(cvCount - 1) == knot(last);
 }
 
+// Knots of one host array closer than this to a group's first knot are one
+// knot for the kernel (its reading of host arrays).
+constexpr double kKnotGroupDistance = 1e-8;
+
+// Whether the kernel knot vector holds other knot values than the host
+// array over its domain [lo, hi]: the kernel keeps distinct knots at least
+// its minimal spacing apart and pushes closer ones (or equal ones beyond
+// order - 1 copies) away, which changes the shape and may change the
+// domain. Knots outside the domain (an unclamped array) do not count.
+bool KnotsMoved(const KrxKnotVector& kernel, int count, const std::function<double(int)>& knot, double lo,
+                double hi) {
+    std::vector<double> host;
+    for (int i = 0; i < count; ++i) {
+        const double x = knot(i);
+        if (x < lo - kKnotGroupDistance || x > hi + kKnotGroupDistance) {
+            continue;
+        }
+        if (host.empty() || x - host.back() > kKnotGroupDistance) {
+            host.push_back(x);
+        }
+    }
+    if (static_cast<int>(host.size()) != kernel.GetNumberOfKnots()) {
+        return true;
+    }
+    for (int i = 0; i < kernel.GetNumberOfKnots(); ++i) {
+        if (!(std::fabs(kernel.GetKnot(i) - host[static_cast<std::size_t>(i)]) <= kKnotGroupDistance)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The exact kernel copy of a host NURBS curve. Unclamped (for example
 // periodic) knots have no kernel knot vector of the same control points, so
 // such a curve is clamped at its domain ends on a copy first: the same
-// curve over the same domain.
-HevKrRefPtr<KrxNurbsMonoForm> ExactCurve(const ON_NurbsCurve& curve, bool dropThird) {
+// curve over the same domain. moved (when given) tells whether the kernel
+// had to move knots, which makes the copy an approximation.
+HevKrRefPtr<KrxNurbsMonoForm> ExactCurve(const ON_NurbsCurve& curve, bool dropThird, bool* moved = nullptr) {
+    HevKrRefPtr<KrxNurbsMonoForm> result;
     if (ClampedKnots(curve.Order(), curve.CVCount(), [&curve](int i) { return curve.Knot(i); })) {
-        return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(ONNurbsCurveToMonoForm(&curve, dropThird));
+        result = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(ONNurbsCurveToMonoForm(&curve, dropThird));
+    } else {
+        ON_NurbsCurve clamped(curve);
+        if (clamped.ClampEnd(2)) {
+            result = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(ONNurbsCurveToMonoForm(&clamped, dropThird));
+        }
     }
-    ON_NurbsCurve clamped(curve);
-    if (!clamped.ClampEnd(2)) {
-        return HevKrRefPtr<KrxNurbsMonoForm>();
+    if (result && moved != nullptr) {
+        const ON_Interval d = curve.Domain();
+        *moved = KnotsMoved(result->GetKnotVectorConst(), curve.KnotCount(), [&curve](int i) { return curve.Knot(i); },
+                            d[0], d[1]);
     }
-    return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(ONNurbsCurveToMonoForm(&clamped, dropThird));
+    return result;
 }
 
 // The same for surfaces, direction by direction.
-HevKrRefPtr<KrxNurbsDiPar> ExactSurface(const ON_NurbsSurface& surface) {
+HevKrRefPtr<KrxNurbsDiPar> ExactSurface(const ON_NurbsSurface& surface, bool* moved = nullptr) {
     bool clamped = true;
     for (int dir = 0; dir < 2; ++dir) {
         clamped = clamped && ClampedKnots(surface.Order(dir), surface.CVCount(dir),
                                           [&surface, dir](int i) { return surface.Knot(dir, i); });
     }
+    HevKrRefPtr<KrxNurbsDiPar> result;
     if (clamped) {
-        return HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&surface));
-    }
-    ON_NurbsSurface copy(surface);
-    for (int dir = 0; dir < 2; ++dir) {
-        const ON_Interval d = copy.Domain(dir);
-        if (!copy.InsertKnot(dir, d[0], copy.Degree(dir)) || !copy.InsertKnot(dir, d[1], copy.Degree(dir)) ||
-            !copy.Trim(dir, d)) {
-            return HevKrRefPtr<KrxNurbsDiPar>();
+        result = HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&surface));
+    } else {
+        ON_NurbsSurface copy(surface);
+        bool ok = true;
+        for (int dir = 0; dir < 2 && ok; ++dir) {
+            const ON_Interval d = copy.Domain(dir);
+            ok = copy.InsertKnot(dir, d[0], copy.Degree(dir)) && copy.InsertKnot(dir, d[1], copy.Degree(dir)) &&
+                 copy.Trim(dir, d);
+        }
+        if (ok) {
+            result = HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&copy));
         }
     }
-    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&copy));
+    if (result && moved != nullptr) {
+        *moved = false;
+        for (int dir = 0; dir < 2; ++dir) {
+            const ON_Interval d = surface.Domain(dir);
+            *moved = *moved || KnotsMoved(dir == 0 ? result->GetKnotVectorU() : result->GetKnotVectorV(),
+                                          surface.KnotCount(dir),
+                                          [&surface, dir](int i) { return surface.Knot(dir, i); }, d[0], d[1]);
+        }
+    }
+    return result;
 }
 
 // Fit of one piece [s, e] of a periodic curve: 2 x control points + 1
@@ -263,25 +316,135 @@ HevKrRefPtr<KrxNurbsMonoForm> FitPeriodicPiece(const ON_NurbsCurve& curve, doubl
     return FitSamples(parameters, coordinates, dimension, kPeriodicFitTolerance, false, false);
 }
 
+// The knot vector with every span cut into `parts` equal spans (the new
+// knots simple, the old ones keeping their multiplicities).
+KrxKnotVector SubdividedKnots(const KrxKnotVector& knots, int parts) {
+    std::vector<double> values;
+    std::vector<int> multiplicities;
+    const int count = knots.GetNumberOfKnots();
+    for (int j = 0; j < count; ++j) {
+        values.push_back(knots.GetKnot(j));
+        multiplicities.push_back(knots.GetMultiplicity(j));
+        if (j + 1 < count) {
+            for (int q = 1; q < parts; ++q) {
+                values.push_back(knots.GetKnot(j) + (knots.GetKnot(j + 1) - knots.GetKnot(j)) * q / parts);
+                multiplicities.push_back(1);
+            }
+        }
+    }
+    return KrxKnotVector(knots.GetOrder(), static_cast<int>(values.size()), values.data(), multiplicities.data());
+}
+
+// A non-rational curve on `knots` through the Euclidean points of a rational
+// row (least squares over eight samples per span, ends held), or null when
+// the fit fails or strays from the row by more than the tolerance halfway
+// between the samples.
+HevKrRefPtr<KrxNurbsMonoForm> EuclideanRow(const KrxNurbsMonoForm& row, const KrxKnotVector& knots,
+                                           double tolerance) {
+    HevKrRefPtr<KrxNurbsMonoForm> result;
+    constexpr int kPerSpan = 8;
+    std::vector<double> parameters;
+    std::vector<double> points;
+    std::vector<double> between;
+    for (int j = 0; j + 1 < knots.GetNumberOfKnots(); ++j) {
+        const double a = knots.GetKnot(j);
+        const double b = knots.GetKnot(j + 1);
+        for (int q = 0; q < kPerSpan; ++q) {
+            parameters.push_back(a + (b - a) * q / kPerSpan);
+            between.push_back(a + (b - a) * (q + 0.5) / kPerSpan);
+        }
+    }
+    parameters.push_back(knots.GetLastKnot());
+    for (double t : parameters) {
+        double p[3] = {0.0, 0.0, 0.0};
+        row.Evaluate(t, p);
+        points.insert(points.end(), p, p + 3);
+    }
+    const int count = static_cast<int>(parameters.size());
+    KrxMonoFormFitting fitting(knots, 3, 1, count, parameters, points, kFitMode);
+    const int ends[2] = {0, count - 1};
+    fitting.SetFixedIndices(2, ends);
+    if (!fitting.Solve()) {
+        return result;
+    }
+    fitting.GetResult(result);
+    if (!result) {
+        return result;
+    }
+    for (double t : between) {
+        double p[3] = {0.0, 0.0, 0.0};
+        double q[3] = {0.0, 0.0, 0.0};
+        row.Evaluate(t, p);
+        result->Evaluate(t, q);
+        const double gap = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                                     (p[2] - q[2]) * (p[2] - q[2]));
+        if (!(gap <= tolerance)) {
+            return HevKrRefPtr<KrxNurbsMonoForm>();
+        }
+    }
+    return result;
+}
+
+// Rational rows become non-rational ones on one common knot vector: the
+// rows' own knots, their spans cut in 1, 2, 4, ... parts until every row is
+// followed within a tenth of the tolerance. A rational row's raw control
+// values are homogeneous (w x, w y, w z, w): read as points they lie off
+// the surface by as much as the weights differ from 1. False when no
+// subdivision serves.
+bool MakeRowsEuclidean(std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& rows, double tolerance) {
+    bool rational = false;
+    for (const auto& row : rows) {
+        rational = rational || row->IsRational();
+    }
+    if (!rational || rows.empty()) {
+        return true;
+    }
+    const KrxKnotVector base(rows.front()->GetKnotVectorConst());
+    for (int parts = 1; parts <= 16; parts *= 2) {
+        const KrxKnotVector knots = SubdividedKnots(base, parts);
+        std::vector<HevKrRefPtr<KrxNurbsMonoForm>> euclidean;
+        for (const auto& row : rows) {
+            HevKrRefPtr<KrxNurbsMonoForm> fitted = EuclideanRow(*row, knots, 0.1 * tolerance);
+            if (!fitted) {
+                break;
+            }
+            euclidean.push_back(fitted);
+        }
+        if (euclidean.size() == rows.size()) {
+            rows.swap(euclidean);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Fit of one piece [s, e] of a surface periodic in direction d from the
 // iso-curves along the other direction at 2 x (control points along d) + 1
-// uniform values of the periodic parameter.
+// uniform values of the periodic parameter. The data are the rows' control
+// points; rational rows are first made Euclidean (see MakeRowsEuclidean).
 HevKrRefPtr<KrxNurbsDiPar> FitPeriodicSurfacePiece(const ON_NurbsSurface& surface, int d, double s, double e) {
     HevKrRefPtr<KrxNurbsDiPar> result;
     const int n = 2 * surface.CVCount(d) + 1;
     std::vector<double> values(static_cast<std::size_t>(n));
-    std::vector<double> coordinates;
-    HevKrRefPtr<KrxKnotVector> otherKnots;
-    int forms = -1;
+    std::vector<HevKrRefPtr<KrxNurbsMonoForm>> rows;
     for (int i = 0; i < n; ++i) {
         const double c = i == n - 1 ? e : s + (e - s) * static_cast<double>(i) / static_cast<double>(n - 1);
         values[static_cast<std::size_t>(i)] = c;
         std::unique_ptr<ON_Curve> iso(surface.IsoCurve(1 - d, c));
         HevKrRefPtr<KrxNurbsMonoForm> row;
         ONCurveToKernelCurve(iso.get(), row, true, nullptr, 0, kPeriodicFitTolerance, 0, false);
-        if (!row) {
+        if (!row || row->GetDimension() != 3) {
             return result;
         }
+        rows.push_back(row);
+    }
+    if (!MakeRowsEuclidean(rows, kPeriodicFitTolerance)) {
+        return result;
+    }
+    std::vector<double> coordinates;
+    HevKrRefPtr<KrxKnotVector> otherKnots;
+    int forms = -1;
+    for (const auto& row : rows) {
         const int count = row->GetNumberOfControlPoints();
         if (forms < 0) {
             forms = count;
@@ -319,15 +482,16 @@ HevKrRefPtr<KrxNurbsDiPar> FitPeriodicSurfacePiece(const ON_NurbsSurface& surfac
     return result;
 }
 
-// The fitter holds the tolerance at its samples only; between them a fit can
-// stray (a rational arc fitted from 20 samples does, by a fifth of the
-// tolerance and more). The fit is accepted when the source's points halfway
-// between and around the samples lie within the tolerance of it too.
+// The fitter holds the tolerance at its samples only, and not even there
+// when it gives up; between them a fit can stray (a rational arc fitted from
+// 20 samples does, by a fifth of the tolerance and more). The fit is
+// accepted when the source's points at and between the samples, eight to a
+// sample interval, lie within the tolerance of it.
 bool FitWithinTolerance(const ON_Curve& curve, const ON_Interval& range, int samples, KrxNurbsMonoForm& fitted,
                         double tolerance) {
-    const int checks = 4 * samples;
-    for (int i = 0; i < checks; ++i) {
-        const double t = range[0] + (range[1] - range[0]) * (static_cast<double>(i) + 0.5) / checks;
+    const int checks = 8 * std::max(samples - 1, 1);
+    for (int i = 0; i <= checks; ++i) {
+        const double t = i == checks ? range[1] : range[0] + (range[1] - range[0]) * static_cast<double>(i) / checks;
         ON_3dPoint p;
         if (!curve.EvPoint(t, p)) {
             return false;
@@ -347,9 +511,12 @@ bool FitWithinTolerance(const ON_Curve& curve, const ON_Interval& range, int sam
 namespace hevkr_approx {
 
 HevKrRefPtr<KrxNurbsMonoForm> FitCurveWithRetries(const ON_Curve& curve, const ON_Interval* interval,
-                                                  double tolerance, int* tries) {
+                                                  double tolerance, int* tries, bool* withinTolerance) {
     if (tries != nullptr) {
         *tries = 0;
+    }
+    if (withinTolerance != nullptr) {
+        *withinTolerance = false;
     }
     HevKrRefPtr<KrxNurbsMonoForm> result;
     const ON_Interval range = interval != nullptr ? *interval : curve.Domain();
@@ -368,19 +535,23 @@ HevKrRefPtr<KrxNurbsMonoForm> FitCurveWithRetries(const ON_Curve& curve, const O
             *tries = attempt + 1;
         }
         HevKrRefPtr<KrxNurbsMonoForm> fitted = FitSamples(parameters, coordinates, 3, tolerance, attempt > 0, true);
-        if (fitted && fitted->CheckControlPoints(false, nullptr)) {
-            if (FitWithinTolerance(curve, range, n, *fitted, tolerance)) {
-                return fitted;
-            }
-            // Within the tolerance at the samples but not between them: a
-            // denser try may do better. A source no smooth curve can follow
-            // that closely (a kinked polyline) keeps the last such fit.
-            result = fitted;
+        if (!fitted || !fitted->CheckControlPoints(false, nullptr)) {
+            continue;
         }
+        if (FitWithinTolerance(curve, range, n, *fitted, tolerance)) {
+            if (withinTolerance != nullptr) {
+                *withinTolerance = true;
+            }
+            return fitted;
+        }
+        // Within the tolerance at the samples but not between them (a kink
+        // no smooth curve follows that closely): the next try, denser and
+        // on chord-length parameters, may do better; else the last such fit
+        // is kept, reported as outside its tolerance.
+        result = fitted;
     }
-    // Three fits with rejected control points: the last of them is not
-    // handed out as an approximation. The output stays empty, the
-    // convention of a failed conversion.
+    // Fits the kernel rejects are never handed out: with none kept the
+    // result stays empty, the convention of a failed conversion.
     return result;
 }
 
@@ -625,8 +796,9 @@ int ONCurveToKernelCurve(const ON_Curve* curve, HevKrRefPtr<KrxNurbsMonoForm>& o
 
     if (nurbs == nullptr) {
         // Fitting fallback; its result is not relimited.
-        out = hevkr_approx::FitCurveWithRetries(*sampled, interval, tolerance, nullptr);
-        return 0;
+        bool within = false;
+        out = hevkr_approx::FitCurveWithRetries(*sampled, interval, tolerance, nullptr, &within);
+        return out && !within ? kApproxFitOutsideTolerance : 0;
     }
 
     const ON_NurbsCurve* source = nurbs;
@@ -637,9 +809,15 @@ int ONCurveToKernelCurve(const ON_Curve* curve, HevKrRefPtr<KrxNurbsMonoForm>& o
         }
         source = ownedCopy.get();
     }
-    HevKrRefPtr<KrxNurbsMonoForm> result = ExactCurve(*source, dropThird);
+    bool moved = false;
+    HevKrRefPtr<KrxNurbsMonoForm> result = ExactCurve(*source, dropThird, &moved);
     if (!result || CollapsedToPoint(*result)) {
         return 0;
+    }
+    if (moved && code == 1) {
+        // Knots closer than the kernel's spacing were pushed apart: the
+        // shape (and maybe the domain) moved, so this is an approximation.
+        code = 0;
     }
     if (result->GetDimension() >= 3) {
         // Cut to the input's ends and run like it: an edge curve or an
@@ -685,18 +863,20 @@ int ONNurbsCurveToNonPeriodicForms(const ON_NurbsCurve* curve, std::vector<HevKr
         return 0;
     }
     if (!curve->IsPeriodic()) {
-        HevKrRefPtr<KrxNurbsMonoForm> converted = ExactCurve(*curve, false);
+        bool moved = false;
+        HevKrRefPtr<KrxNurbsMonoForm> converted = ExactCurve(*curve, false, &moved);
         if (!converted) {
             return 0;
         }
         out.push_back(converted);
-        return 1;
+        return moved ? 0 : 1;
     }
     const ON_Interval d = curve->Domain();
     const double a = d[0];
     const double b = d[1];
     const double m = d.Mid();
     const int degree = curve->Degree();
+    bool moved = false;
     {
         ON_NurbsCurve copy(*curve);
         bool ok = copy.InsertKnot(a, degree) && copy.InsertKnot(m, degree) && copy.InsertKnot(b, degree);
@@ -704,7 +884,7 @@ int ONNurbsCurveToNonPeriodicForms(const ON_NurbsCurve* curve, std::vector<HevKr
         // control points a periodic array keeps beyond them no longer shape
         // [a, b] and are dropped, so that the kernel reads clamped ends.
         ok = ok && copy.Trim(ON_Interval(a, b));
-        HevKrRefPtr<KrxNurbsMonoForm> first = ok ? ExactCurve(copy, false) : HevKrRefPtr<KrxNurbsMonoForm>();
+        HevKrRefPtr<KrxNurbsMonoForm> first = ok ? ExactCurve(copy, false, &moved) : HevKrRefPtr<KrxNurbsMonoForm>();
         if (first && !first->GetKnotVectorConst().IsPeriodic()) {
             KrxNurbsMonoForm* part = nullptr;
             first->SplitForms(m, false, part);
@@ -715,7 +895,7 @@ int ONNurbsCurveToNonPeriodicForms(const ON_NurbsCurve* curve, std::vector<HevKr
         }
     }
     if (!out.empty()) {
-        return 1;
+        return moved ? 0 : 1;
     }
     hevkr_approx::FitPeriodicCurve(*curve, splitInHalves, out);
     return 0;
@@ -731,12 +911,13 @@ int ONNurbsSurfaceToNonPeriodicDiPars(const ON_Surface* surface, std::vector<Hev
     const bool periodicU = nurbs->IsPeriodic(0);
     const bool periodicV = nurbs->IsPeriodic(1);
     if (!periodicU && !periodicV) {
-        HevKrRefPtr<KrxNurbsDiPar> converted = ExactSurface(*nurbs);
+        bool moved = false;
+        HevKrRefPtr<KrxNurbsDiPar> converted = ExactSurface(*nurbs, &moved);
         if (!converted) {
             return 0;
         }
         out.push_back(converted);
-        return 1;
+        return moved ? 0 : 1;
     }
     // V wins when the surface is periodic both ways.
     const int d = periodicV ? 1 : 0;
@@ -745,6 +926,7 @@ int ONNurbsSurfaceToNonPeriodicDiPars(const ON_Surface* surface, std::vector<Hev
     const double b = domain[1];
     const double m = domain.Mid();
     const int degree = nurbs->Degree(d);
+    bool moved = false;
     {
         ON_NurbsSurface copy(*nurbs);
         bool ok = copy.InsertKnot(d, a, degree) && copy.InsertKnot(d, m, degree) && copy.InsertKnot(d, b, degree);
@@ -752,7 +934,7 @@ int ONNurbsSurfaceToNonPeriodicDiPars(const ON_Surface* surface, std::vector<Hev
         // periodic the other way too is cut in d only; the exact copy
         // clamps that direction at its domain ends (same geometry, no cut).
         ok = ok && copy.Trim(d, ON_Interval(a, b));
-        HevKrRefPtr<KrxNurbsDiPar> first = ok ? ExactSurface(copy) : HevKrRefPtr<KrxNurbsDiPar>();
+        HevKrRefPtr<KrxNurbsDiPar> first = ok ? ExactSurface(copy, &moved) : HevKrRefPtr<KrxNurbsDiPar>();
         const bool clamped = first && !(d == 1 ? first->GetKnotVectorV() : first->GetKnotVectorU()).IsPeriodic();
         if (clamped) {
             KrxNurbsDiPar* part = nullptr;
@@ -764,7 +946,7 @@ int ONNurbsSurfaceToNonPeriodicDiPars(const ON_Surface* surface, std::vector<Hev
         }
     }
     if (!out.empty()) {
-        return 1;
+        return moved ? 0 : 1;
     }
     hevkr_approx::FitPeriodicSurface(*nurbs, splitInHalves, out);
     return 0;
@@ -778,6 +960,28 @@ int ONSurfaceToDiPar(const ON_Surface* surface, HevKrRefPtr<KrxNurbsDiPar>& out,
     }
     if (restrict && (!UsableInterval(intervalU) || !UsableInterval(intervalV))) {
         return 0;
+    }
+    if (restrict) {
+        // A kernel surface cannot be narrower than its knot spacing: a
+        // restriction that leaves less than that of the domain (or lies
+        // outside it) cannot be applied, and is refused rather than
+        // silently dropped.
+        const ON_Interval* intervals[2] = {intervalU, intervalV};
+        for (int direction = 0; direction < 2; ++direction) {
+            if (intervals[direction] == nullptr) {
+                continue;
+            }
+            double start = 0.0;
+            double end = 0.0;
+            if (!surface->GetDomain(direction, &start, &end)) {
+                return 0;
+            }
+            const double lo = std::max((*intervals[direction])[0], start);
+            const double hi = std::min((*intervals[direction])[1], end);
+            if (!(hi - lo >= KrxKnotVector::kDefaultSpacing)) {
+                return 0;
+            }
+        }
     }
     std::unique_ptr<ON_NurbsSurface> ownedForm;
     std::unique_ptr<ON_NurbsSurface> ownedCopy;
@@ -805,9 +1009,14 @@ int ONSurfaceToDiPar(const ON_Surface* surface, HevKrRefPtr<KrxNurbsDiPar>& out,
         }
         source = ownedCopy.get();
     }
-    HevKrRefPtr<KrxNurbsDiPar> result = ExactSurface(*source);
+    bool moved = false;
+    HevKrRefPtr<KrxNurbsDiPar> result = ExactSurface(*source, &moved);
     if (!result) {
         return nurbs == ownedForm.get() ? -1 : 0;
+    }
+    if (moved && code == 1) {
+        // Knots pushed apart by the kernel's spacing: not an exact copy.
+        code = 0;
     }
     if (restrict && !intervalsApplied) {
         const ON_Interval* intervals[2] = {intervalU, intervalV};
@@ -837,6 +1046,17 @@ int ONSurfaceToDiPar(const ON_Surface* surface, HevKrRefPtr<KrxNurbsDiPar>& out,
                 if (cut != nullptr) {
                     cut->Release();
                 }
+            }
+            // Every cut that was due must have been made: a surface that
+            // kept more than the restriction is no answer to it.
+            const double wantedStart = lo > start + kApproxGeometricTolerance ? lo : start;
+            const double wantedEnd = hi < end - kApproxGeometricTolerance ? hi : end;
+            result->GetDomain(s0, s1, t0, t1);
+            const double gotStart = direction == 0 ? s0 : t0;
+            const double gotEnd = direction == 0 ? s1 : t1;
+            const double slack = 1e-9 * (1.0 + std::fabs(wantedStart) + std::fabs(wantedEnd));
+            if (!(std::fabs(gotStart - wantedStart) <= slack) || !(std::fabs(gotEnd - wantedEnd) <= slack)) {
+                return 0;
             }
         }
     }

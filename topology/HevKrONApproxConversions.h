@@ -6,12 +6,19 @@
 // Result codes of the curve and surface conversions:
 //    1  the result is an exact copy of NURBS data;
 //    0  the result approximates (the host's NURBS form of a non-NURBS object,
-//       a rational form made non-rational, a fitted curve), or the conversion
-//       failed and the output is empty;
+//       a rational form made non-rational, a fitted curve, NURBS data whose
+//       knots the kernel had to push apart because they lay closer than its
+//       spacing 0.001), or the conversion failed and the output is empty;
 //   -1  no NURBS form could be made and the result comes from a trim's edge
-//       curve (or the surface conversion failed).
+//       curve (or the surface conversion failed);
+//   -2  (kApproxFitOutsideTolerance) the result is a fitted curve that does
+//       not hold the tolerance everywhere (a source no smooth curve follows
+//       that closely, such as a polyline or a kinked poly curve): kept, as
+//       the best fit there is, but not within the tolerance asked for.
 // A failed conversion always leaves the output empty: callers test the
-// output, not only the code.
+// output, not only the code. A caller that needs the tolerance held tests
+// the code too: 0 from a fit means the source lies within the tolerance of
+// the result, also between the fit's samples.
 //
 // Every fit here uses one set-up: an order-6 Bezier knot vector over the
 // sampled parameter range (minimal spacing 0.001), one form, fitting mode 1,
@@ -43,6 +50,9 @@ class KrxNurbsPCurve;
 // Geometric tolerance of the conversions: end and middle points of a NURBS
 // form against its source, surface restriction, trim iso-lines.
 constexpr double kApproxGeometricTolerance = 0.001;
+// Result code of a fitted curve kept although it strays beyond its
+// tolerance (see the codes above).
+constexpr int kApproxFitOutsideTolerance = -2;
 // Smallest knot span of an acceptable NURBS form.
 constexpr double kApproxMinimalKnotSpan = 0.001;
 // Control values of every fit: angle tolerance (a truncated half degree,
@@ -63,8 +73,12 @@ constexpr double kApproxFitRatio = 0.1;
 // a non-rational planar curve stored with z = 0 into a 2-D kernel curve.
 // An unclamped (for example periodic) NURBS curve is clamped at its domain
 // ends on a copy first (the same curve): the kernel reads only clamped host
-// knots. A fit is tried up to three times; when the kernel rejects all
-// three, the output stays empty (code 0). The two integers are not read.
+// knots. A fit is tried up to three times and is within its tolerance when
+// the source lies within the tolerance of it at and between the samples
+// (code 0). When no try is, the last fit whose control points the kernel
+// accepts is kept with code -2 (kApproxFitOutsideTolerance); when the kernel
+// rejects all three, the output stays empty (code 0). The two integers are
+// not read.
 // No curve, a curve the host calls invalid, one collapsed to a point, an
 // interval or tolerance that is not a finite increasing range or a positive
 // number: 0 and no result.
@@ -99,7 +113,8 @@ void ONCurveEndsToPointsAndTangents(const ON_Curve* curve, Krx3DPoint& start, Kr
 // A poly curve segment by segment (each with ONCurveToKernelCurve, no
 // interval, third coordinate kept; segments without a result skipped), any
 // other curve as one. The list is emptied first; the code is the smallest of
-// the converted pieces, 1 when nothing was converted. An empty list means
+// the converted pieces (-2 when a piece is a fit outside its tolerance), 1
+// when nothing was converted. An empty list means
 // failure. The integer is not read.
 int ONCurveToKernelCurves(const ON_Curve* curve, std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& out,
                           bool keepRational, int unused, double tolerance);
@@ -126,7 +141,9 @@ int ONNurbsSurfaceToNonPeriodicDiPars(const ON_Surface* surface, std::vector<Hev
 // (0; -1 and no result when it has none). With keepRational off a rational
 // surface is made non-rational on a duplicate when the host allows it (1
 // becomes 0). With restrict set a NURBS surface is cut at the interval ends
-// that lie inside its domain by more than 0.001. No surface: 0.
+// that lie inside its domain by more than 0.001. A restriction that cannot
+// be applied (less than 0.001 of the domain left in a direction, or a cut
+// the kernel cannot make) is refused: 0 and no result. No surface: 0.
 int ONSurfaceToDiPar(const ON_Surface* surface, HevKrRefPtr<KrxNurbsDiPar>& out, const ON_Interval* intervalU,
                      const ON_Interval* intervalV, bool keepRational, bool restrict);
 
@@ -186,10 +203,13 @@ bool BisectExtensionParameter(const std::function<double(double)>& lengthFrom, d
 // over the interval (or the curve's domain), 20 on the first try and 60 on
 // the second and third (those with chord-length parameters), smoothing
 // (0.1, 0, 4), the fit to the tolerance, 3-D points (z = 0 for a 2-D curve).
-// A fit whose control points the kernel accepts is the result; after three
-// rejected fits the result is empty. tries receives the number of fits run.
+// A fit whose control points the kernel accepts and that holds the
+// tolerance at and between the samples is the result (withinTolerance
+// true). When no try holds it, the last fit with accepted control points is
+// the result (withinTolerance false); when the kernel rejects all three,
+// the result is empty. tries receives the number of fits run.
 HevKrRefPtr<KrxNurbsMonoForm> FitCurveWithRetries(const ON_Curve& curve, const ON_Interval* interval,
-                                                  double tolerance, int* tries);
+                                                  double tolerance, int* tries, bool* withinTolerance = nullptr);
 
 // The fitting fallbacks for periodic input, used when the exact cut fails.
 // Curves: pieces [a, m] and [m, b] of the domain [a, b] with splitInHalves,

@@ -56,25 +56,39 @@ void WriteKnotsByCurveRule(const KrxKnotVector& knots, std::vector<double>& out)
     }
 }
 
-// The knot vector of a host direction, checked against the host's control
-// point count: null when the array is unusable or the kernel would count
-// the control points differently (an unclamped host array, whose kernel
-// reading is periodic, is one).
+// Whether both end knots of a kernel knot vector have the multiplicity of
+// the order: the only vectors on which the kernel and the host read the
+// same curve. A kernel vector with a lower end multiplicity is periodic,
+// while a host array with lower end multiplicities is an open curve on a
+// shorter domain.
+bool ClampedAtBothEnds(const KrxKnotVector& knots) {
+    const int count = knots.GetNumberOfKnots();
+    return count >= 2 && !knots.IsPeriodic() && knots.GetMultiplicity(0) == knots.GetOrder() &&
+           knots.GetMultiplicity(count - 1) == knots.GetOrder();
+}
+
+// The knot vector of a host direction: null when the array is unusable, not
+// clamped at both ends, or counts the control points differently. An open
+// array whose ends repeat order - 2 times would otherwise pass the count
+// (the kernel reads it as periodic with the same control-point count) and
+// become another curve on another domain.
 HevKrRefPtr<KrxKnotVector> ImportKnots(int order, int knotCount, const double* knots, int cvCount) {
     HevKrRefPtr<KrxKnotVector> vector = HevKrRefPtr<KrxKnotVector>::Adopt(ONKnotsToKnotVector(order, knotCount, knots, 0, false));
-    if (!vector || vector->GetNumberOfKnots() < 2 || vector->GetNumberOfControlPoints() != cvCount) {
+    if (!vector || !ClampedAtBothEnds(*vector) || vector->GetNumberOfControlPoints() != cvCount) {
         return nullptr;
     }
     return vector;
 }
 
 // The host knots of a kernel knot vector for a host object with the same
-// control-point count: empty when the count written is not cv + order - 2
-// (a periodic kernel vector has no exact host array of that layout).
+// control-point count: false for a vector that is not clamped at both ends
+// (a periodic kernel vector written out would read as an open host curve,
+// even where the knot count happens to fit) or whose count written is not
+// cv + order - 2.
 bool ExportKnots(const KrxKnotVector& knots, std::vector<double>& out) {
     const int order = knots.GetOrder();
     const int cvCount = knots.GetNumberOfControlPoints();
-    if (order < 2 || cvCount < order || knots.GetNumberOfKnots() < 2) {
+    if (order < 2 || cvCount < order || !ClampedAtBothEnds(knots)) {
         return false;
     }
     WriteKnotsByCurveRule(knots, out);

@@ -21,6 +21,12 @@
 // - Bad input (null, NaN or infinite values, non-positive weights, knot
 //   arrays that decrease or whose size disagrees with the counts) gives no
 //   result (null, an empty reference, or false), never a partial object.
+// - The curve and surface conversions copy clamped knots only: a host array
+//   whose end knots repeat fewer than order - 1 times (an open or periodic
+//   curve) and a kernel vector whose end multiplicity is below the order (a
+//   periodic one) give no result, since the other side would read another
+//   curve from the same numbers. The approximating conversions clamp host
+//   curves on a copy first (exact).
 #pragma once
 
 #include "topology/HevKrONObjectHolder.h"

@@ -17,7 +17,8 @@
 //
 // The first and last control points never move; from version 11 on the
 // second and the next-to-last control point move only along the end
-// tangents, so the end tangent directions are kept.
+// tangents and stay ahead of their end, so the end tangent directions are
+// kept with their sense.
 //
 // One object serves one thread at a time; its buffers persist between calls
 // and one object may serve several calls.
@@ -45,6 +46,14 @@ public:
         kInvalidInput = -1,      // refused before anything was written (see SmoothCurves)
         kMeasureFailed = -2,     // the inputs could not be measured against their samples: outputs are copies
     };
+
+    // Smallest end leg (second minus first control point, along the end
+    // tangent) that version 11 keeps, as a fraction of the input's leg at
+    // that end during SmoothCurves (of the leg before the refit or step when
+    // called on their own): the end tangents keep their sense, not only
+    // their lines, and a leg squeezed towards zero (a hook at the end) is
+    // not taken for a fit.
+    static constexpr double kMinimalLegFraction = 0.1;
 
     // Row kinds of the linearised system.
     enum RowKind { kPointRow = 1, kIrregularityRow = 10, kSmoothRow = 20 };
@@ -129,10 +138,12 @@ public:
                                   const double* dE);
     // steps + 1 linearised steps of weight w on one curve, each followed by
     // a measurement. False when a measurement failed (the curve keeps the
-    // steps made); the error outputs may be null.
+    // steps made); the error outputs may be null. legFloors (start, end),
+    // when given, are the smallest end legs a step may leave (version 11);
+    // a step that would go below them is halved.
     bool RunSmoothingPass(KrxNurbsMonoForm* curve, std::vector<double>& parameters, const Krx3AxesArray& targets,
                           std::vector<double>& squaredDistances, double w, int steps, int version,
-                          double* maxDistance, double* meanSquared);
+                          double* maxDistance, double* meanSquared, const double* legFloors = nullptr);
 
     // ---- knot placement
     void BuildKnotTargets(const KrxKnotVector& knots, int n, const std::vector<double>* parameters,
@@ -142,7 +153,10 @@ public:
                                  std::vector<double>& envelope);
     // New knot vector of Z distinct knots and order p on the first curve's
     // domain, inner knots placed by the targets, every curve refitted on it.
-    // False (curves unchanged) when the knots cannot be placed.
+    // From version 11 the refitted second and next-to-last control points go
+    // onto the old end tangent lines, ahead of their ends by at least the
+    // smallest leg (kMinimalLegFraction). False (curves unchanged) when the
+    // knots cannot be placed.
     bool RefitOnNewKnots(KrxNurbsMonoForm* const* curves, int n, int knotCount, int order, int freeCount,
                          int continuity, const KnotTargets& targets);
 
@@ -173,6 +187,9 @@ private:
     std::vector<double> m_grevilleSpacings;
     std::vector<int> m_columnFlags;
     std::vector<int> m_rowKinds;
+    // Smallest end legs (start, end) of every curve during SmoothCurves,
+    // empty otherwise.
+    std::vector<double> m_legFloors;
     KnotTargets m_firstTargets;
     KnotTargets m_secondTargets;
     double m_maxDeviation = 0.0;

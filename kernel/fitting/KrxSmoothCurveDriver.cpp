@@ -43,6 +43,46 @@ bool IsUsableCurve(const KrxNurbsMonoForm* curve) {
     return true;
 }
 
+// For every target point the parameter of the nearest of 16 points per
+// span of the curve (a start for a projection that does not depend on
+// earlier feet).
+void ScanNearestParameters(const KrxNurbsMonoForm& curve, const Krx3AxesArray& targets, int count,
+                           std::vector<double>& out) {
+    const KrxKnotVector& knots = curve.GetKnotVectorConst();
+    std::vector<double> parameters;
+    std::vector<double> points;
+    constexpr int kPerSpan = 16;
+    for (int j = 0; j + 1 < knots.GetNumberOfKnots(); ++j) {
+        const double a = knots.GetKnot(j);
+        const double b = knots.GetKnot(j + 1);
+        for (int q = 0; q < kPerSpan; ++q) {
+            parameters.push_back(a + (b - a) * q / kPerSpan);
+        }
+    }
+    parameters.push_back(knots.GetLastKnot());
+    for (double t : parameters) {
+        double x[3] = {0.0, 0.0, 0.0};
+        curve.EvaluateFormRaw(t, true, 0, x);
+        points.insert(points.end(), x, x + 3);
+    }
+    const int N = std::min(count, targets.GetSize1());
+    const double* X = targets.GetData();
+    out.assign(static_cast<std::size_t>(std::max(N, 0)), knots.GetFirstKnot());
+    for (int i = 0; i < N; ++i) {
+        double best = -1.0;
+        for (std::size_t k = 0; k < parameters.size(); ++k) {
+            const double dx = points[3 * k] - X[3 * i];
+            const double dy = points[3 * k + 1] - X[3 * i + 1];
+            const double dz = points[3 * k + 2] - X[3 * i + 2];
+            const double d2 = dx * dx + dy * dy + dz * dz;
+            if (best < 0.0 || d2 < best) {
+                best = d2;
+                out[static_cast<std::size_t>(i)] = parameters[k];
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int KrxSmoothCurve::Smooth(KrxNurbsMonoForm* input, KrxNurbsMonoForm* output, double tolerance, int reductionMode,
@@ -111,7 +151,10 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
             for (std::size_t k = 1; k + 1 < s.size(); ++k) {
                 curve.EvaluateFormsRaw(s[k], true, x);
                 const double v[3] = {x[0] - a.GetX(), x[1] - a.GetY(), x[2] - a.GetZ()};
-                const double along = v[0] * d[0] + v[1] * d[1] + v[2] * d[2];
+                // From the segment between the ends, not the infinite
+                // line: a curve that runs on past an end and back lies far
+                // from the line segment that would replace it.
+                const double along = std::min(std::max(v[0] * d[0] + v[1] * d[1] + v[2] * d[2], 0.0), len);
                 const double px = v[0] - along * d[0];
                 const double py = v[1] - along * d[1];
                 const double pz = v[2] - along * d[2];
@@ -164,6 +207,30 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
     }
     e = std::max(e, 0);
 
+    // From version 11 on, the end legs may not shrink below a fraction of
+    // the input's: kept positive, the end tangents keep their sense through
+    // every refit and step.
+    struct FloorsReset {
+        std::vector<double>& floors;
+        ~FloorsReset() { floors.clear(); }
+    } floorsReset{m_legFloors};
+    m_legFloors.assign(static_cast<std::size_t>(2 * n), 0.0);
+    for (int i = 0; i < n; ++i) {
+        const KrxNurbsMonoForm& curve = *source[static_cast<std::size_t>(i)];
+        const int count = curve.GetNumberOfControlPoints();
+        double a[3], b[3], c[3], d[3];
+        curve.GetControlPointRaw(0, 0, a);
+        curve.GetControlPointRaw(0, 1, b);
+        curve.GetControlPointRaw(0, count - 1, c);
+        curve.GetControlPointRaw(0, count - 2, d);
+        m_legFloors[static_cast<std::size_t>(2 * i)] =
+            kMinimalLegFraction * std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
+                                            (b[2] - a[2]) * (b[2] - a[2]));
+        m_legFloors[static_cast<std::size_t>(2 * i + 1)] =
+            kMinimalLegFraction * std::sqrt((d[0] - c[0]) * (d[0] - c[0]) + (d[1] - c[1]) * (d[1] - c[1]) +
+                                            (d[2] - c[2]) * (d[2] - c[2]));
+    }
+
     std::vector<std::unique_ptr<KrxNurbsMonoForm>> holders(static_cast<std::size_t>(n));
     std::vector<KrxNurbsMonoForm*> work(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -191,6 +258,12 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
         saved[u] = current[u];
         largestStart = std::max(largestStart, current[u]);
     }
+    // The foot parameters of the samples on each output, kept whenever an
+    // output changes: later passes move the stored parameters along the
+    // working curves, and a projection onto the output started from those
+    // may settle on a farther foot. Measured again from these, an output
+    // gives the deviation it was accepted with.
+    std::vector<std::vector<double>> outputParameters(m_parameters.begin(), m_parameters.begin() + n);
     m_maxDeviation = largestStart;
 
     double w = 0.5;
@@ -245,6 +318,7 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
         for (int i = 0; i < n; ++i) {
             outputs[i]->CopyFrom(*work[static_cast<std::size_t>(i)]);
             saved[static_cast<std::size_t>(i)] = current[static_cast<std::size_t>(i)];
+            outputParameters[static_cast<std::size_t>(i)] = m_parameters[static_cast<std::size_t>(i)];
         }
         accepted = true;
         BuildKnotTargets(outputs[0]->GetKnotVectorConst(), n, m_parameters.data(), m_squaredDistances.data(),
@@ -256,6 +330,7 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
         for (int i = 0; i < n; ++i) {
             const auto u = static_cast<std::size_t>(i);
             work[u]->CopyFrom(*outputs[i]);
+            m_parameters[u] = outputParameters[u];
             if (!MeasureDeviation(work[u], m_parameters[u], m_targets[u], &mean[u], &current[u],
                                   &m_squaredDistances[u])) {
                 return false;
@@ -489,6 +564,7 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
                 if (!frozen[u]) {
                     outputs[i]->CopyFrom(*work[u]);
                     saved[u] = current[u];
+                    outputParameters[u] = m_parameters[u];
                     accepted = true;
                 }
             }
@@ -501,7 +577,7 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
                 continue;
             }
             if (!RunSmoothingPass(work[u], m_parameters[u], m_targets[u], m_squaredDistances[u], w, L, version,
-                                  &current[u], &mean[u])) {
+                                  &current[u], &mean[u], m_legFloors.data() + 2 * i)) {
                 current[u] = 10.0 * tolerance;
                 mean[u] = 10.0 * tolerance;
             }
@@ -511,17 +587,47 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
     // stiffening step, the closing pass, a failed refit), so the results are
     // taken from the outputs themselves: the maximum deviation and the point
     // of largest deviation describe the curves the caller receives.
+    //
+    // A projection finds the foot near where it starts. Each sample is
+    // projected twice, from the parameter the output was accepted with and
+    // from the nearest point of a scan of the output, and keeps the nearer
+    // foot: the deviation reported is the output's distance from its
+    // samples, not that of a farther local foot.
     double largest = 0.0;
     bool measuredAll = true;
     Krx3DPoint worst;
     for (int i = 0; i < n && measuredAll; ++i) {
         const auto u = static_cast<std::size_t>(i);
-        double d = 0.0;
-        measuredAll = MeasureDeviation(outputs[i], m_parameters[u], m_targets[u], nullptr, &d,
-                                       &m_squaredDistances[u]);
-        if (measuredAll && (i == 0 || d > largest)) {
-            largest = d;
-            worst = m_worstPoint;
+        std::vector<double> fromAccepted = outputParameters[u];
+        std::vector<double> fromAcceptedSquared;
+        std::vector<double> scanned;
+        std::vector<double> scannedSquared;
+        ScanNearestParameters(*outputs[i], m_targets[u], static_cast<int>(fromAccepted.size()), scanned);
+        measuredAll =
+            MeasureDeviation(outputs[i], fromAccepted, m_targets[u], nullptr, nullptr, &fromAcceptedSquared);
+        if (!measuredAll) {
+            break;
+        }
+        // A failed second projection leaves the first one's feet.
+        if (!MeasureDeviation(outputs[i], scanned, m_targets[u], nullptr, nullptr, &scannedSquared)) {
+            scannedSquared.clear();
+        }
+        m_parameters[u] = fromAccepted;
+        m_squaredDistances[u] = fromAcceptedSquared;
+        for (std::size_t k = 0; k < fromAccepted.size() && k < scannedSquared.size(); ++k) {
+            if (scannedSquared[k] < fromAcceptedSquared[k]) {
+                m_parameters[u][k] = scanned[k];
+                m_squaredDistances[u][k] = scannedSquared[k];
+            }
+        }
+        for (std::size_t k = 0; k < m_squaredDistances[u].size(); ++k) {
+            const double d = std::sqrt(m_squaredDistances[u][k]);
+            if ((i == 0 && k == 0) || d > largest) {
+                largest = d;
+                double x[3] = {0.0, 0.0, 0.0};
+                outputs[i]->EvaluateFormRaw(m_parameters[u][k], true, 0, x);
+                worst.Set(x[0], x[1], x[2]);
+            }
         }
     }
     if (measuredAll) {

@@ -26,13 +26,25 @@ void UnitDifference(const double* a, const double* b, double* out) {
 
 inline double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-// Moves q onto the line through `base` along the unit direction d.
-void ProjectOntoLine(const double* base, const double* d, double* q) {
+// Moves q onto the ray from `base` along the unit direction d, at least
+// `floor` ahead: a refit that puts the second control point behind the first
+// (or beside it) would, projected onto the line, reverse the end tangent and
+// leave a hook at the end. A zero direction (coincident end control points)
+// puts q onto `base`.
+void ProjectOntoLine(const double* base, const double* d, double* q, double floor) {
     const double diff[3] = {q[0] - base[0], q[1] - base[1], q[2] - base[2]};
-    const double s = Dot(d, diff);
+    double s = Dot(d, diff);
+    if (Dot(d, d) > 0.0) {
+        s = std::max(s, floor);
+    }
     for (int r = 0; r < 3; ++r) {
         q[r] = base[r] + s * d[r];
     }
+}
+
+inline double Distance(const double* a, const double* b) {
+    const double v[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    return std::sqrt(Dot(v, v));
 }
 
 // For a curve with one inner control point on both end tangent lines: the
@@ -247,14 +259,21 @@ bool KrxSmoothCurve::RefitOnNewKnots(KrxNurbsMonoForm* const* curves, int n, int
         // first and last control points are put back exactly.
         copy->SetControlPointRaw(0, 0, p0.data());
         copy->SetControlPointRaw(0, mm - 1, pl.data());
+        // Smallest legs kept: the call's floors, else a fraction of the legs
+        // before the refit.
+        const bool floorsGiven = static_cast<int>(m_legFloors.size()) == 2 * n;
+        const double startFloor = floorsGiven ? m_legFloors[static_cast<std::size_t>(2 * c)]
+                                              : kMinimalLegFraction * Distance(p0.data(), p1.data());
+        const double endFloor = floorsGiven ? m_legFloors[static_cast<std::size_t>(2 * c + 1)]
+                                            : kMinimalLegFraction * Distance(pl.data(), pm.data());
         if (m_version >= 11 && mm >= 3) {
             std::vector<double> q(static_cast<std::size_t>(dim));
             if (mm >= 4) {
                 copy->GetControlPointRaw(0, 1, q.data());
-                ProjectOntoLine(p0.data(), dS, q.data());
+                ProjectOntoLine(p0.data(), dS, q.data(), startFloor);
                 copy->SetControlPointRaw(0, 1, q.data());
                 copy->GetControlPointRaw(0, mm - 2, q.data());
-                ProjectOntoLine(pl.data(), dE, q.data());
+                ProjectOntoLine(pl.data(), dE, q.data(), endFloor);
                 copy->SetControlPointRaw(0, mm - 2, q.data());
             } else {
                 // One inner control point serves both ends: put it where the
@@ -268,7 +287,7 @@ bool KrxSmoothCurve::RefitOnNewKnots(KrxNurbsMonoForm* const* curves, int n, int
                     q[1] = meet[1];
                     q[2] = meet[2];
                 } else {
-                    ProjectOntoLine(p0.data(), dS, q.data());
+                    ProjectOntoLine(p0.data(), dS, q.data(), startFloor);
                 }
                 copy->SetControlPointRaw(0, 1, q.data());
             }

@@ -29,6 +29,43 @@ void UnitDifference(const double* a, const double* b, double* out) {
     }
 }
 
+// The step moves P1 by s dS and P(n-2) by t dE; unbounded, it may carry
+// either past its end control point and reverse that end's tangent. The
+// whole step is halved until neither leg falls below its floor (nor, when
+// it is already shorter, below its length): a step of zero always passes.
+void KeepEndLegsAhead(const double* P, int n, int dim, const double* dS, const double* dE, double startFloor,
+                      double endFloor, std::vector<double>& solution) {
+    auto leg = [&](int from, int to, const double* d) {
+        double along = 0.0;
+        for (int r = 0; r < 3; ++r) {
+            along += (P[to * dim + r] - P[from * dim + r]) * d[r];
+        }
+        return along;
+    };
+    auto step = [&](int k, const double* d) {
+        return solution[static_cast<std::size_t>(3 * k)] * d[0] + solution[static_cast<std::size_t>(3 * k + 1)] * d[1] +
+               solution[static_cast<std::size_t>(3 * k + 2)] * d[2];
+    };
+    const double startLeg = leg(0, 1, dS);
+    const double endLeg = leg(n - 1, n - 2, dE);
+    startFloor = std::min(startFloor, startLeg);
+    endFloor = std::min(endFloor, endLeg);
+    double scale = 1.0;
+    for (int halving = 0; halving < 64; ++halving) {
+        const bool startOk = !(startLeg > 0.0) || startLeg + scale * step(1, dS) >= startFloor;
+        const bool endOk = !(endLeg > 0.0) || endLeg + scale * step(n - 2, dE) >= endFloor;
+        if (startOk && endOk) {
+            break;
+        }
+        scale = halving == 63 ? 0.0 : 0.5 * scale;
+    }
+    if (scale < 1.0) {
+        for (double& x : solution) {
+            x *= scale;
+        }
+    }
+}
+
 // Entries [position, position + 3) of the rows row .. row + 2: the 3 x 3
 // block (row-major, one row per coordinate of the residual) on the three
 // coordinate columns of control point k.
@@ -359,7 +396,8 @@ void KrxSmoothCurve::ExpandEndTangentSolution(std::vector<double>& solution, std
 
 bool KrxSmoothCurve::RunSmoothingPass(KrxNurbsMonoForm* curve, std::vector<double>& parameters,
                                       const Krx3AxesArray& targets, std::vector<double>& squaredDistances, double w,
-                                      int steps, int version, double* maxDistance, double* meanSquared) {
+                                      int steps, int version, double* maxDistance, double* meanSquared,
+                                      const double* legFloors) {
     if (curve == nullptr) {
         return false;
     }
@@ -397,6 +435,17 @@ bool KrxSmoothCurve::RunSmoothingPass(KrxNurbsMonoForm* curve, std::vector<doubl
                 m_matrix.SolveSelected(m_rhs.data(), m_columnFlags.data(), m_solution.data(), m_rowWeights.data(),
                                        0.001, true, 0.001, 1e8, -1);
                 ExpandEndTangentSolution(m_solution, m_columnFlags, dS, dE);
+                // Without floors from the caller, a fraction of the legs
+                // before the step.
+                auto legAlong = [&](int from, int to, const double* d) {
+                    return (P[to * dim] - P[from * dim]) * d[0] + (P[to * dim + 1] - P[from * dim + 1]) * d[1] +
+                           (P[to * dim + 2] - P[from * dim + 2]) * d[2];
+                };
+                const double startFloor =
+                    legFloors != nullptr ? legFloors[0] : kMinimalLegFraction * legAlong(0, 1, dS);
+                const double endFloor =
+                    legFloors != nullptr ? legFloors[1] : kMinimalLegFraction * legAlong(n - 1, n - 2, dE);
+                KeepEndLegsAhead(P, n, dim, dS, dE, startFloor, endFloor, m_solution);
             } else {
                 if (version >= 11 && n == 3) {
                     // The single inner control point is both the second and

@@ -151,8 +151,11 @@ TEST(ONApproxConversionCurve, ResultCodesOfTheMainKinds) {
         {"90 degree arc, rational not kept", [] { return CurvePtr(QuarterArc()); }, false, false, 0, -1, true},
         {"line", [] { return CurvePtr(new ON_LineCurve(ON_3dPoint(1, 2, 3), ON_3dPoint(4, 0, 1))); }, false, false,
          0, 0, true},
+        // Its corners keep every smooth fit more than 0.001 away between
+        // the samples: kept, and reported so.
         {"2-D polyline that is not a trim",
-         [] { return CurvePtr(Polyline2d({{0, 0, 0}, {1, 0.1, 0}, {2, 0.3, 0}, {3, 0.6, 0}})); }, true, false, 0,
+         [] { return CurvePtr(Polyline2d({{0, 0, 0}, {1, 0.1, 0}, {2, 0.3, 0}, {3, 0.6, 0}})); }, true, false,
+         kApproxFitOutsideTolerance,
          0, false},
     };
     for (const CodeCase& c : cases) {
@@ -232,7 +235,8 @@ TEST(ONApproxConversionCurve, PlanarCurveLosesItsThirdCoordinateOnRequest) {
 TEST(ONApproxConversionCurve, TwoDimensionalPolylineIsFittedInThePlaneZZero) {
     auto pl = Polyline2d({{0, 0, 0}, {1, 0.1, 0}, {2, 0.3, 0}, {3, 0.6, 0}});
     HevKrRefPtr<KrxNurbsMonoForm> out;
-    EXPECT_EQ(ONCurveToKernelCurve(pl.get(), out, true, nullptr, 0, 0.001, 0, false), 0);
+    // Fitted, but not within 0.001 at the corners: reported so.
+    EXPECT_EQ(ONCurveToKernelCurve(pl.get(), out, true, nullptr, 0, 0.001, 0, false), kApproxFitOutsideTolerance);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->GetDimension(), 3);
     EXPECT_EQ(out->GetOrder(), 6);
@@ -297,11 +301,14 @@ TEST(ONApproxConversionCurve, KinkedPolyCurveIsRejectedFittedOrSplitPerSegment) 
     for (double tolerance : {0.1, 0.01, 0.001}) {
         SCOPED_TRACE(tolerance);
         int tries = 0;
-        HevKrRefPtr<KrxNurbsMonoForm> fitted = hevkr_approx::FitCurveWithRetries(*poly, nullptr, tolerance, &tries);
+        bool within = false;
+        HevKrRefPtr<KrxNurbsMonoForm> fitted =
+            hevkr_approx::FitCurveWithRetries(*poly, nullptr, tolerance, &tries, &within);
         EXPECT_GE(tries, 1);
         EXPECT_LE(tries, 3);
         HevKrRefPtr<KrxNurbsMonoForm> out;
-        EXPECT_EQ(ONCurveToKernelCurve(poly.get(), out, true, nullptr, 0, tolerance, 0, false), 0);
+        EXPECT_EQ(ONCurveToKernelCurve(poly.get(), out, true, nullptr, 0, tolerance, 0, false),
+                  fitted && !within ? kApproxFitOutsideTolerance : 0);
         // Either an accepted fit or, after three rejected ones, nothing.
         EXPECT_EQ(static_cast<bool>(out), static_cast<bool>(fitted));
         if (fitted) {
@@ -537,4 +544,100 @@ TEST(ONApproxConversionCurve, BadInputGivesAnEmptyResult) {
     EXPECT_EQ(ONSubCurveToNurbs(nullptr, nullptr, 0.001), nullptr);
     EXPECT_FALSE(IsNurbsFormAcceptable(nan.get(), nullptr));
     EXPECT_FALSE(IsNurbsFormAcceptable(nullptr, nan.get()));
+}
+
+TEST(ONApproxConversionCurve, TheExactCodeMeansTheSameCurveOnTheSameDomain) {
+    // The kernel keeps distinct knots 0.001 apart and pushes closer ones
+    // away; the copy then has another shape, or another domain. Code 1 must
+    // mean the same points at the same parameters, whatever the knots.
+    struct Case {
+        const char* name;
+        int order;
+        std::vector<double> knots;
+        bool knotsKept;
+    };
+    const Case cases[] = {
+        {"spaced knots", 4, {0, 0, 0, 0.5, 1, 1, 1}, true},
+        {"an inner knot 0.0005 after the start", 4, {0, 0, 0, 0.0005, 1, 1, 1}, false},
+        {"knots 0.0005 apart on [0, 0.002]", 3, {0, 0, 0.0005, 0.001, 0.0015, 0.002, 0.002}, false},
+        {"two inner knots 0.0002 apart", 4, {0, 0, 0, 0.4, 0.4002, 1, 1, 1}, false},
+        {"open knots, clamped on a copy", 3, {0, 1, 2, 3, 4, 5}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.knots.size()) - c.order + 2;
+        ON_NurbsCurve curve(3, false, c.order, n);
+        for (int i = 0; i < static_cast<int>(c.knots.size()); ++i) curve.SetKnot(i, c.knots[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < n; ++i) curve.SetCV(i, ON_3dPoint(i, std::sin(1.3 * i), 0.2 * i * i));
+        ASSERT_TRUE(curve.IsValid());
+        const ON_Interval d = curve.Domain();
+        // The same curve: same domain, same points at the same parameters.
+        auto same = [&](const KrxNurbsMonoForm& k) {
+            double s = 0.0, e = 0.0;
+            k.GetDomain(s, e);
+            if (!(std::fabs(s - d[0]) <= 1e-12) || !(std::fabs(e - d[1]) <= 1e-12)) return false;
+            for (int i = 0; i <= 100; ++i) {
+                const double t = d.ParameterAt(i / 100.0);
+                if (!(KernelPoint(k, t).DistanceTo(curve.PointAt(t)) <= 1e-9)) return false;
+            }
+            return true;
+        };
+        HevKrRefPtr<KrxNurbsMonoForm> out;
+        const int code = ONCurveToKernelCurve(&curve, out, true, nullptr, 0, 0.001, 0, false);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(same(*out), c.knotsKept);
+        EXPECT_EQ(code == 1, same(*out));
+        EXPECT_EQ(code, c.knotsKept ? 1 : 0);
+
+        std::vector<HevKrRefPtr<KrxNurbsMonoForm>> forms;
+        const int formsCode = ONNurbsCurveToNonPeriodicForms(&curve, forms, true);
+        ASSERT_EQ(forms.size(), 1u);
+        EXPECT_EQ(formsCode == 1, same(*forms[0]));
+    }
+}
+
+TEST(ONApproxConversionCurve, AFitOutsideItsToleranceIsReportedSo) {
+    // Code 0 from the fitting fallback promises the source within the
+    // tolerance of the result, measured densely by the host (not by the
+    // fitter). A fit that cannot hold it (a kink no smooth curve follows
+    // closely) is kept but answers kApproxFitOutsideTolerance, and a fit the
+    // kernel rejects is not handed out at all.
+    struct Case {
+        const char* name;
+        std::function<CurvePtr()> make;
+    };
+    const Case cases[] = {
+        {"line then a quarter arc at a right angle", [] { return CurvePtr(KinkedPolyCurve()); }},
+        {"2-D quarter arc", [] { return CurvePtr(QuarterArc(2)); }},
+        {"2-D polyline with a bend", [] { return CurvePtr(Polyline2d({{0, 0, 0}, {2, 0, 0}, {3, 1, 0}})); }},
+        {"gentle 2-D polyline", [] { return CurvePtr(Polyline2d({{0, 0, 0}, {1, 0.1, 0}, {2, 0.3, 0}, {3, 0.6, 0}})); }},
+        {"2-D polyline out and back", [] { return CurvePtr(Polyline2d({{0, 0, 0}, {4, 0, 0}, {0, 0, 0}})); }},
+    };
+    int outside = 0;
+    for (const Case& c : cases) {
+        for (double tolerance : {0.1, 0.01, 0.001}) {
+            SCOPED_TRACE(std::string(c.name) + " tolerance " + std::to_string(tolerance));
+            CurvePtr curve = c.make();
+            HevKrRefPtr<KrxNurbsMonoForm> out;
+            const int code = ONCurveToKernelCurve(curve.get(), out, true, nullptr, 0, tolerance, 0, false);
+            if (code == 0 && out) {
+                EXPECT_LE(DeviationAtSamples(*curve, *out, 2001), tolerance);
+            } else if (code == kApproxFitOutsideTolerance) {
+                ASSERT_TRUE(out);
+                EXPECT_TRUE(out->CheckControlPoints(false, nullptr));
+                ++outside;
+            } else {
+                EXPECT_EQ(code, 0);
+                EXPECT_FALSE(out);
+            }
+            // A list conversion reports the worst of its pieces.
+            std::vector<HevKrRefPtr<KrxNurbsMonoForm>> list;
+            if (!ON_PolyCurve::Cast(curve.get())) {
+                EXPECT_EQ(ONCurveToKernelCurves(curve.get(), list, true, 0, tolerance), out ? code : 1);
+            }
+        }
+    }
+    // The kinked curve at 0.001 is one of them (its best fit strays about
+    // 1.6 times the tolerance).
+    EXPECT_GT(outside, 0);
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -317,4 +318,113 @@ TEST(ONApproxConversionSurface, CurvesOnSurfacesFromHostCurves) {
     ON_CurveOnSurface fittedCurve(line2d.Duplicate(), nullptr, wavy->Duplicate());
     EXPECT_EQ(ONCurveOnSurfaceToPCurve(&fittedCurve, empty, nullptr, true, nullptr, nullptr, true), nullptr);
     EXPECT_EQ(ONCurveOnSurfaceToPCurve(nullptr, empty, nullptr, true, nullptr, nullptr, true), nullptr);
+}
+
+TEST(ONApproxConversionSurface, TheExactCodeMeansTheSameSurfaceOnTheSameDomain) {
+    // An inner U knot 0.0005 after the start is pushed to 0.001 by the
+    // kernel: no longer an exact copy, whatever path converts it.
+    for (bool close : {false, true}) {
+        SCOPED_TRACE(close ? "close knots" : "spaced knots");
+        auto s = std::make_unique<ON_NurbsSurface>(3, false, 4, 4, 5, 5);
+        SetKnots(*s, 0, false, {close ? 0.0005 : 0.5});
+        SetKnots(*s, 1, false, {0.5});
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) s->SetCV(i, j, ON_3dPoint(i, j, 0.3 * std::sin(1.7 * i + 0.9 * j)));
+        ASSERT_TRUE(s->IsValid());
+        auto same = [&](const KrxNurbsDiPar& k) {
+            for (int i = 0; i <= 20; ++i)
+                for (int j = 0; j <= 20; ++j) {
+                    const double u = i / 20.0, v = j / 20.0;
+                    if (!(KernelSurfacePoint(k, u, v).DistanceTo(s->PointAt(u, v)) <= 1e-9)) return false;
+                }
+            return true;
+        };
+        HevKrRefPtr<KrxNurbsDiPar> out;
+        const int code = ONSurfaceToDiPar(s.get(), out, nullptr, nullptr, true, false);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(same(*out), !close);
+        EXPECT_EQ(code, close ? 0 : 1);
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> pieces;
+        const int piecesCode = ONNurbsSurfaceToNonPeriodicDiPars(s.get(), pieces, true);
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_EQ(piecesCode == 1, same(*pieces[0]));
+    }
+}
+
+TEST(ONApproxConversionSurface, APeriodicRationalSurfaceIsFittedToItsPoints) {
+    // Weights 1 and 1.5 across both directions of a ring periodic in V: the
+    // fit of the iso-curves must follow the surface's points, not the
+    // homogeneous control values.
+    auto ring = RingSurface(false, true);
+    auto rational = std::make_unique<ON_NurbsSurface>(3, true, 4, 4, ring->CVCount(0), ring->CVCount(1));
+    for (int dir = 0; dir < 2; ++dir)
+        for (int i = 0; i < ring->KnotCount(dir); ++i) rational->SetKnot(dir, i, ring->Knot(dir, i));
+    for (int i = 0; i < ring->CVCount(0); ++i)
+        for (int j = 0; j < ring->CVCount(1); ++j) {
+            ON_3dPoint p;
+            ring->GetCV(i, j, p);
+            const double w = (i + j % 4) % 2 == 0 ? 1.0 : 1.5;
+            rational->SetCV(i, j, ON_4dPoint(w * p.x, w * p.y, w * p.z, w));
+        }
+    ASSERT_TRUE(rational->IsPeriodic(1));
+    for (bool halves : {true, false}) {
+        SCOPED_TRACE(halves ? "halves" : "whole");
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> out;
+        hevkr_approx::FitPeriodicSurface(*rational, halves, out);
+        ASSERT_EQ(out.size(), halves ? 2u : 1u);
+        for (const auto& piece : out) {
+            double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+            piece->GetDomain(u0, u1, v0, v1);
+            double worst = 0.0;
+            for (int i = 0; i <= 12; ++i)
+                for (int j = 0; j <= 12; ++j) {
+                    const double u = u0 + (u1 - u0) * i / 12.0;
+                    const double v = v0 + (v1 - v0) * j / 12.0;
+                    const ON_3dPoint p = KernelSurfacePoint(*piece, u, v);
+                    double cu = 0.0, cv = 0.0;
+                    ASSERT_TRUE(rational->GetClosestPoint(p, &cu, &cv));
+                    worst = std::max(worst, p.DistanceTo(rational->PointAt(cu, cv)));
+                }
+            EXPECT_LE(worst, 0.001);
+        }
+    }
+}
+
+TEST(ONApproxConversionSurface, ARestrictionTheKernelCannotHoldIsRefused) {
+    auto wavy = WavySurface();
+    ON_PlaneSurface plane(ON_Plane(ON_3dPoint(1, 2, 3), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 1)));
+    struct Case {
+        const char* name;
+        const ON_Surface* surface;
+        ON_Interval u;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"U narrower than 0.001", wavy.get(), {0.25, 0.2501}, false},
+        {"U overlapping the domain by 0.0005", wavy.get(), {0.9995, 1.5}, false},
+        {"U beyond the domain", wavy.get(), {1.2, 1.5}, false},
+        {"U narrower than 0.001 on a plane", &plane, {0.25, 0.2501}, false},
+        {"U of 0.0015", wavy.get(), {0.25, 0.2515}, true},
+        {"U of 0.0015 on a plane", &plane, {0.25, 0.2515}, true},
+    };
+    const ON_Interval v(0.1, 0.9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HevKrRefPtr<KrxNurbsDiPar> out;
+        const int code = ONSurfaceToDiPar(c.surface, out, &c.u, &v, true, true);
+        EXPECT_EQ(static_cast<bool>(out), c.applied);
+        if (!out) {
+            EXPECT_EQ(code, 0);
+            continue;
+        }
+        // Whatever comes back holds the restriction.
+        double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        out->GetDomain(u0, u1, v0, v1);
+        EXPECT_NEAR(u0, c.u[0], 1e-12);
+        EXPECT_NEAR(u1, c.u[1], 1e-12);
+        EXPECT_NEAR(v0, v[0], 1e-12);
+        EXPECT_NEAR(v1, v[1], 1e-12);
+        for (double u : {u0, 0.5 * (u0 + u1), u1})
+            EXPECT_LT(KernelSurfacePoint(*out, u, 0.5).DistanceTo(c.surface->PointAt(u, 0.5)), 1e-9);
+    }
 }

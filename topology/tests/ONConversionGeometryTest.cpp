@@ -460,3 +460,95 @@ TEST(ONConversionGeometry, BadKernelGeometryGivesNoHostObject) {
     ASSERT_EQ(shortKnots->GetNumberOfControlPoints(), 4);
     EXPECT_EQ(KernelCurveToONNurbsCurve(shortKnots.get()), nullptr);
 }
+
+TEST(ONConversionGeometry, UnclampedArraysWhoseCountsMatchAPeriodicVectorAreRefused) {
+    // An open host array whose end knots repeat order - 2 times gives the
+    // kernel reading (ends below the order: periodic) exactly the host's
+    // control-point count, yet the kernel curve would be another curve on
+    // another domain. The exact path refuses it rather than misread it.
+    struct Case {
+        const char* name;
+        int order;
+        std::vector<double> knots;
+    };
+    const Case cases[] = {
+        {"order 3, simple end knots", 3, {0, 1, 2, 3, 4, 5}},
+        {"order 4, end knots twice", 4, {0, 0, 1, 2, 3, 4, 5, 5}},
+        {"order 5, end knots three times", 5, {0, 0, 0, 1, 2, 3, 3, 3}},
+    };
+    std::mt19937 rng(33);
+    for (const Case& c : cases) {
+        const int n = static_cast<int>(c.knots.size()) - c.order + 2;
+        ON_NurbsCurve curve(3, false, c.order, n);
+        for (int i = 0; i < static_cast<int>(c.knots.size()); ++i) {
+            curve.SetKnot(i, c.knots[static_cast<std::size_t>(i)]);
+        }
+        const std::vector<double> values = RandomControlValues(rng, n, 3, false);
+        for (int i = 0; i < n; ++i) {
+            curve.SetCV(i, ON::not_rational, values.data() + 3 * i);
+        }
+        ASSERT_TRUE(curve.IsValid()) << c.name;
+        // The collision itself: the kernel's reading counts n control points.
+        KernelPtr<KrxKnotVector> reading(
+            ONKnotsToKnotVector(c.order, curve.KnotCount(), curve.m_knot.data(), 0, false));
+        ASSERT_NE(reading, nullptr);
+        ASSERT_EQ(reading->GetNumberOfControlPoints(), n) << c.name;
+        EXPECT_EQ(ONNurbsCurveToMonoForm(&curve, false), nullptr) << c.name;
+
+        // The same arrays in either direction of a surface.
+        for (int dir = 0; dir < 2; ++dir) {
+            std::unique_ptr<ON_NurbsSurface> s = RandomHostSurface(rng, 3, 4, {1}, {1}, false, 0.05);
+            const int other = 1 - dir;
+            ON_NurbsSurface open(3, false, dir == 0 ? c.order : s->Order(0), dir == 1 ? c.order : s->Order(1),
+                                 dir == 0 ? n : s->CVCount(0), dir == 1 ? n : s->CVCount(1));
+            for (int i = 0; i < static_cast<int>(c.knots.size()); ++i) {
+                open.SetKnot(dir, i, c.knots[static_cast<std::size_t>(i)]);
+            }
+            for (int i = 0; i < s->KnotCount(other); ++i) {
+                open.SetKnot(other, i, s->Knot(other, i));
+            }
+            for (int i = 0; i < open.CVCount(0); ++i) {
+                for (int j = 0; j < open.CVCount(1); ++j) {
+                    open.SetCV(i, j, ON_3dPoint(i, j, std::sin(1.0 + i + 2.0 * j)));
+                }
+            }
+            ASSERT_TRUE(open.IsValid()) << c.name << " dir " << dir;
+            EXPECT_EQ(ONNurbsSurfaceToDiPar(&open), nullptr) << c.name << " dir " << dir;
+        }
+    }
+}
+
+TEST(ONConversionGeometry, PeriodicKernelVectorsAreNotWrittenAsOpenHostArrays) {
+    // Kernel vectors whose end multiplicity is order - 2 (periodic) write
+    // exactly the host's knot count for their control points; the host would
+    // read an open curve on a shorter domain. The writers refuse them.
+    struct Case {
+        int order;
+        std::vector<double> knots;
+        std::vector<int> multiplicities;
+    };
+    const Case cases[] = {
+        {3, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1}},
+        {4, {0, 1, 2, 3, 4, 5}, {2, 1, 1, 1, 1, 2}},
+    };
+    std::mt19937 rng(34);
+    for (const Case& c : cases) {
+        KrxKnotVector periodic(c.order, static_cast<int>(c.knots.size()), c.knots.data(), c.multiplicities.data());
+        ASSERT_TRUE(periodic.IsPeriodic());
+        const int n = periodic.GetNumberOfControlPoints();
+        KernelPtr<KrxNurbsMonoForm> curve(
+            new KrxNurbsMonoForm(RandomControlValues(rng, n, 3, false), periodic, 3, 1, false));
+        EXPECT_EQ(KernelCurveToONNurbsCurve(curve.get()), nullptr) << c.order;
+        EXPECT_EQ(KernelCurveToONCurve(curve.get()), nullptr) << c.order;
+
+        const KrxKnotVector clamped = RandomKernelKnots(rng, 3, {1}, 0.0, 1.0);
+        for (int dir = 0; dir < 2; ++dir) {
+            const KrxKnotVector& ku = dir == 0 ? periodic : clamped;
+            const KrxKnotVector& kv = dir == 1 ? periodic : clamped;
+            const int count = ku.GetNumberOfControlPoints() * kv.GetNumberOfControlPoints();
+            KernelPtr<KrxNurbsDiPar> surface(
+                new KrxNurbsDiPar(RandomControlValues(rng, count, 3, false), ku, kv, 3, false));
+            EXPECT_TRUE(DiParToONNurbsSurface(surface.get()).IsEmpty()) << c.order << " dir " << dir;
+        }
+    }
+}

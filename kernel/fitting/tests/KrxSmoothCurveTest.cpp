@@ -109,6 +109,40 @@ void ExpectSameEndLegDirections(const KrxNurbsMonoForm& a, const KrxNurbsMonoFor
     }
 }
 
+// A random noisy cubic: 8 to 27 control points of a clamped uniform cubic
+// along a random smooth space curve (a drift plus three sine waves of
+// random amplitude, frequency and phase, a few units across), with Gaussian
+// noise of the given size on the inner control points.
+Curve RandomNoisyCubic(std::mt19937& rng, double noise) {
+    std::uniform_int_distribution<int> count(8, 27);
+    std::uniform_real_distribution<double> amplitude(0.0, 1.5);
+    std::uniform_real_distribution<double> frequency(0.5, 2.0);
+    std::uniform_real_distribution<double> phase(0.0, 6.283185307179586);
+    std::uniform_real_distribution<double> drift(-1.0, 1.0);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    const int n = count(rng);
+    double a[3], f[3], ph[3], d[3];
+    for (int r = 0; r < 3; ++r) {
+        a[r] = amplitude(rng);
+        f[r] = frequency(rng);
+        ph[r] = phase(rng);
+        d[r] = drift(rng);
+    }
+    d[0] += 4.0;
+    std::vector<double> p;
+    for (int k = 0; k < n; ++k) {
+        const double s = static_cast<double>(k) / (n - 1);
+        for (int r = 0; r < 3; ++r) {
+            double x = d[r] * s + a[r] * std::sin(3.141592653589793 * f[r] * s + ph[r]);
+            if (k > 0 && k < n - 1) {
+                x += noise * gauss(rng);
+            }
+            p.push_back(x);
+        }
+    }
+    return KrxTestCurves::Polynomial(p, 4);
+}
+
 // Sampled targets and parameters of an input for the step tests.
 struct Samples {
     std::vector<double> parameters;
@@ -386,6 +420,82 @@ TEST(KrxSmoothCurve, StepsKeepTheEndsAndFromVersion11TheEndTangentLines) {
         }
         EXPECT_GT(moveStart + offEnd + std::hypot(qm[0] - pm[0], qm[1] - pm[1], qm[2] - pm[2]), 1e-6);
     }
+}
+
+TEST(KrxSmoothCurve, StepsAndRefitsThatWantAShorterOrReversedEndLegKeepItAhead) {
+    // Samples of a curve whose second (and next-to-last) control point lies
+    // on its end, worked on by a curve with end legs of 0.5 along +x at the
+    // start and -x at the end: the least-squares step wants those legs gone
+    // and, linearised, beyond. From version 11 they keep their sense and do
+    // not fall below their floor (a fraction of the leg before the step, or
+    // the floors given).
+    auto make = [](double startLeg, double endLeg) {
+        std::vector<double> p = {0, 0, 0, startLeg, 0, 0};
+        for (int k = 1; k <= 6; ++k) {
+            p.insert(p.end(), {0.6 * k, 1.0 + 0.3 * std::sin(1.1 * k), 0.1 * k});
+        }
+        p.insert(p.end(), {4.2 - endLeg, 0.2, 0.7, 4.2, 0.2, 0.7});
+        return KrxTestCurves::Polynomial(p, 4);
+    };
+    Curve target = make(0.0, 0.0);
+    struct Case {
+        bool floorsGiven;
+        double floors[2];
+    };
+    const Case cases[] = {{false, {0.0, 0.0}}, {true, {0.2, 0.2}}, {true, {0.0, 0.0}}};
+    for (const Case& c : cases) {
+        Curve work = make(0.5, 0.5);
+        const int n = work->GetNumberOfControlPoints();
+        KrxSmoothCurve s;
+        Samples samples = SampleOf(s, *target);
+        ASSERT_TRUE(MeasureSquared(s, work.Get(), samples));
+        const double start = M::MaxDistance(M::SamplePoints(*target), *work);
+        for (int pass = 0; pass < 6; ++pass) {
+            double p0[3], p1[3], pl[3], pm[3];
+            ControlPoint(*work, 0, p0);
+            ControlPoint(*work, 1, p1);
+            ControlPoint(*work, n - 1, pl);
+            ControlPoint(*work, n - 2, pm);
+            s.RunSmoothingPass(work.Get(), samples.parameters, samples.targets, samples.squared, 0.01, 0, 11, nullptr,
+                               nullptr, c.floorsGiven ? c.floors : nullptr);
+            double q1[3], qm[3];
+            ControlPoint(*work, 1, q1);
+            ControlPoint(*work, n - 2, qm);
+            // Along +x at the start and -x at the end, before and after.
+            const double before[2] = {p1[0] - p0[0], pl[0] - pm[0]};
+            const double after[2] = {q1[0] - p0[0], pl[0] - qm[0]};
+            for (int end = 0; end < 2; ++end) {
+                const double floor = c.floorsGiven ? std::min(c.floors[end], before[end])
+                                                   : KrxSmoothCurve::kMinimalLegFraction * before[end];
+                EXPECT_GE(after[end], floor * (1.0 - 1e-12)) << "pass " << pass << " end " << end;
+                EXPECT_GT(after[end], 0.0) << "pass " << pass << " end " << end;
+            }
+        }
+        // The steps did pull the curve towards the samples.
+        EXPECT_LT(M::MaxDistance(M::SamplePoints(*target), *work), start);
+    }
+
+    // A curve that leaves its start forwards (+x) and turns back at once,
+    // refitted as one cubic span: the least-squares second control point
+    // lies behind the first and is put back ahead of it on the old tangent.
+    const std::vector<double> back = {0, 0, 0,    0.5, 0, 0,  -1.0, 0.4, 0, -1.2, 1.2, 0, -0.5, 2.0, 0,
+                                      0.6, 2.4, 0.1, 1.8, 2.3, 0.2, 3.0, 2.0, 0.3, 3.5, 2.0, 0.3};
+    Curve hook = KrxTestCurves::Polynomial(back, 4);
+    Curve refitted = Copy(*hook);
+    KrxSmoothCurve s;
+    s.SetVersion(11);
+    Samples samples = SampleOf(s, *hook);
+    ASSERT_TRUE(MeasureSquared(s, refitted.Get(), samples));
+    KrxSmoothCurve::KnotTargets targets;
+    s.BuildKnotTargets(refitted->GetKnotVectorConst(), 1, &samples.parameters, &samples.squared, targets, 0.1);
+    KrxNurbsMonoForm* curves[1] = {refitted.Get()};
+    ASSERT_TRUE(s.RefitOnNewKnots(curves, 1, 2, 4, 5, 2, targets));
+    ASSERT_EQ(refitted->GetNumberOfControlPoints(), 4);
+    ExpectSameEndLegDirections(*hook, *refitted, 1e-9, "refit");
+    double q0[3], q1[3];
+    ControlPoint(*refitted, 0, q0);
+    ControlPoint(*refitted, 1, q1);
+    EXPECT_GE(q1[0] - q0[0], KrxSmoothCurve::kMinimalLegFraction * 0.5 * (1.0 - 1e-12));
 }
 
 TEST(KrxSmoothCurve, EndTangentReductionOnFourControlPointsMergesAdjacentBlocks) {
@@ -774,6 +884,63 @@ TEST(KrxSmoothCurve, SmoothingStaysWithinToleranceAndMakesNoisyCurvesFairer) {
     }
 }
 
+TEST(KrxSmoothCurve, RandomCurvesWithOrderReductionKeepTheSenseOfTheirEndTangents) {
+    // Knot and order reduction down to order 3 on random noisy cubics: a
+    // refit or a step may want the second (or next-to-last) control point
+    // behind its end; it must stay ahead of it on the end tangent line, so
+    // a neighbour that met the curve with G1 still does.
+    std::mt19937 rng(20261217);
+    int checked = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        Curve input = RandomNoisyCubic(rng, 0.05);
+        Curve output = Copy(*input);
+        KrxSmoothCurve s;
+        const int status = s.Smooth(input.Get(), output.Get(), 0.05, 3, 3, 1, 11);
+        const std::string label = "trial " + std::to_string(trial);
+        ASSERT_TRUE(status == KrxSmoothCurve::kSmoothed || status == KrxSmoothCurve::kInputKept) << label;
+        ExpectSameEndLegDirections(*input, *output, 1e-9, label);
+        // Within the tolerance, and the deviation reported is the one of the
+        // curve handed out (brute force from the input's samples).
+        const double distance = M::MaxDistance(M::SamplePoints(*input), *output);
+        EXPECT_LE(distance, 0.05) << label;
+        EXPECT_NEAR(s.GetMaxDeviation(), distance, 1e-7) << label;
+        // The same seen from the curve itself: its end derivatives point the
+        // way of the input's.
+        for (bool atStart : {true, false}) {
+            double a[4], da[4], b[4], db[4];
+            const double ta = atStart ? input->GetStartParameter() : input->GetEndParameter();
+            const double tb = atStart ? output->GetStartParameter() : output->GetEndParameter();
+            input->EvaluateFormRaw(ta, !atStart, 0, a, da);
+            output->EvaluateFormRaw(tb, !atStart, 0, b, db);
+            EXPECT_GT(da[0] * db[0] + da[1] * db[1] + da[2] * db[2], 0.0) << label << (atStart ? " start" : " end");
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 300);
+}
+
+TEST(KrxSmoothCurve, RandomCurvesEndWithinTheToleranceMeasuredApartFromTheSmoother) {
+    // Distances of the input's sample points from the output by brute force
+    // (not the smoother's own measure), on random curves in every mode.
+    std::mt19937 rng(4711);
+    std::uniform_int_distribution<int> modes(0, 3);
+    std::uniform_real_distribution<double> tolerances(0.01, 0.1);
+    for (int trial = 0; trial < 60; ++trial) {
+        Curve input = RandomNoisyCubic(rng, 0.03);
+        Curve output = Copy(*input);
+        const int mode = modes(rng);
+        const double tolerance = tolerances(rng);
+        KrxSmoothCurve s;
+        const int status = s.Smooth(input.Get(), output.Get(), tolerance, mode, 3, 1, 11);
+        const std::string label = "trial " + std::to_string(trial) + " mode " + std::to_string(mode);
+        ASSERT_TRUE(status == KrxSmoothCurve::kSmoothed || status == KrxSmoothCurve::kInputKept) << label;
+        const double distance = M::MaxDistance(M::SamplePoints(*input), *output);
+        EXPECT_LE(distance, tolerance) << label;
+        // The deviation the smoother reports is that of the curve handed out.
+        EXPECT_NEAR(s.GetMaxDeviation(), distance, 1e-7) << label;
+    }
+}
+
 TEST(KrxSmoothCurve, KnotAndOrderReductionWhereTheToleranceAllows) {
     // A smooth arc carried by many control points of order 6 reduces to few
     // control points and a lower order.
@@ -902,6 +1069,59 @@ TEST(KrxSmoothCurve, AStraightRequestOnNearlyStraightCurvesGivesLines) {
         EXPECT_GT(out->GetNumberOfControlPoints(), 2);
     }
     EXPECT_LE(M::MaxDistance(M::SamplePoints(*c), *outC), 0.01 * (1.0 + 1e-9));
+}
+
+TEST(KrxSmoothCurve, AStraightAnswerIsMeasuredFromTheSegmentBetweenTheEnds) {
+    // Distance of a point from the segment [a, b], from its definition.
+    auto segmentDistance = [](const double* a, const double* b, const double* q) {
+        const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double v[3] = {q[0] - a[0], q[1] - a[1], q[2] - a[2]};
+        const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        double t = dd > 0.0 ? (v[0] * d[0] + v[1] * d[1] + v[2] * d[2]) / dd : 0.0;
+        t = std::min(std::max(t, 0.0), 1.0);
+        const double r[3] = {v[0] - t * d[0], v[1] - t * d[1], v[2] - t * d[2]};
+        return std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    };
+    auto largestSegmentDistance = [&](const KrxNurbsMonoForm& c) {
+        double a[3], b[3], x[3];
+        ControlPoint(c, 0, a);
+        ControlPoint(c, c.GetNumberOfControlPoints() - 1, b);
+        double worst = 0.0;
+        for (int i = 0; i <= 4000; ++i) {
+            M::Point(c, c.GetStartParameter() + (c.GetEndParameter() - c.GetStartParameter()) * i / 4000.0, x);
+            worst = std::max(worst, segmentDistance(a, b, x));
+        }
+        return worst;
+    };
+
+    // Within 0.001 of the x axis, but running out to x = 4.25 and back to
+    // its end at x = 3: more than a unit away from the segment [0, 3].
+    const std::vector<double> outAndBack = {0, 0, 0, 5, 0.0005, 0, 5, -0.0005, 0, 3, 0, 0};
+    Curve hook = KrxTestCurves::Polynomial(outAndBack, 4);
+    ASSERT_GT(largestSegmentDistance(*hook), 1.2);
+    Curve hookOut = Copy(*hook);
+    KrxSmoothCurve s;
+    EXPECT_NE(s.Smooth(hook.Get(), hookOut.Get(), 0.001, 3, 2, 1, 11), KrxSmoothCurve::kStraightLines);
+    EXPECT_EQ(hookOut->GetNumberOfControlPoints(), 4);
+    EXPECT_TRUE(hookOut->IsEqual(*hook, 0.0));
+
+    // On the x axis, running 0.0008 past its end on a plateau and back: a
+    // line within the tolerance, and the deviation reported is the one from
+    // the segment (the infinite line would report 0).
+    const std::vector<double> plateau = {0, 0, 0, 1, 0, 0, 2, 0, 0, 3.0008, 0, 0,
+                                         3.0008, 0, 0, 3.0008, 0, 0, 3.0008, 0, 0, 3, 0, 0};
+    Curve past = KrxTestCurves::Polynomial(plateau, 4);
+    Curve pastOut = Copy(*past);
+    KrxSmoothCurve t;
+    ASSERT_EQ(t.Smooth(past.Get(), pastOut.Get(), 0.001, 3, 2, 1, 11), KrxSmoothCurve::kStraightLines);
+    const double truth = largestSegmentDistance(*past);
+    EXPECT_GT(t.GetMaxDeviation(), 0.5 * truth);
+    EXPECT_LE(t.GetMaxDeviation(), truth + 1e-12);
+    const Krx3DPoint& worst = t.GetPointOfLargestDeviation();
+    const double a[3] = {0, 0, 0}, b[3] = {3, 0, 0};
+    const double q[3] = {worst.GetX(), worst.GetY(), worst.GetZ()};
+    EXPECT_NEAR(segmentDistance(a, b, q), t.GetMaxDeviation(), 1e-12);
+    EXPECT_LT(KrxCurveBruteForce::BruteDistance(*past, worst, 0.0, 1.0, 400), 1e-9);
 }
 
 TEST(KrxSmoothCurve, FourControlPointsStayUnlessAStraightLineIsAskedFor) {
