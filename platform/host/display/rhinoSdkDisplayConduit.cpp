@@ -113,6 +113,8 @@ ON_BoundingBox DrawViewFrame(const CRhinoView& view, CRhinoDisplayPipeline& pipe
                 }
             }
             zh::SetPipelineDisplayAttrs(pipeline, &object_attrs);
+            // Each object starts without depth bias.
+            pipeline.SetDepthMode(0);
             CChannelAttributes obj;
             obj.m_pObject = object;
             RunChannel(pipeline, CRhinoDisplayConduit::SC_OBJECTCULLING, obj, &object_attrs);
@@ -120,6 +122,7 @@ ON_BoundingBox DrawViewFrame(const CRhinoView& view, CRhinoDisplayPipeline& pipe
             if (obj.m_bDrawObject) pipeline.DrawObject(object, object_attrs);
             zh::SetPipelineDisplayAttrs(pipeline, &frame_attrs);
         }
+        pipeline.SetDepthMode(0);
     }
     RunChannel(pipeline, CRhinoDisplayConduit::SC_POSTDRAWOBJECTS, frame, &frame_attrs);
     RunChannel(pipeline, CRhinoDisplayConduit::SC_DRAWOVERLAY, frame, &frame_attrs);
