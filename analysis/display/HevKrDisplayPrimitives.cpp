@@ -204,24 +204,9 @@ void HevKrDisplayRHN_AnalysisGraph::SetComb(const BodyList& baseBodies, const Bo
             continue;
         }
         for (size_t e = 0; e < bases.size(); ++e) {
-            const int n = bases[e].Count();
-            if (n == 0 || n != tips[e].Count()) {
-                continue;
-            }
             ON_Polyline base, tip, teeth;
-            for (int k = 0; k < n; ++k) {
-                const ON_3dPoint& P = bases[e][k];
-                base.Append(P);
-                tip.Append(P + (tips[e][k] - P) * s);
-            }
-            for (int k = 0; k < n; ++k) {
-                teeth.Append(base[k]);
-                if (k % 2 == 0) {
-                    teeth.Append(tip[k]);
-                    if (k < n - 1) {
-                        teeth.Append(tip[k + 1]);
-                    }
-                }
+            if (!BuildComb(bases[e], tips[e], s, base, tip, teeth)) {
+                continue;
             }
             Unite(box, base);
             Unite(box, tip);
@@ -231,6 +216,32 @@ void HevKrDisplayRHN_AnalysisGraph::SetComb(const BodyList& baseBodies, const Bo
         }
     }
     SetBoundingBox(box);
+}
+
+bool HevKrDisplayRHN_AnalysisGraph::BuildComb(const ON_Polyline& basePoints, const ON_Polyline& tipPoints, double s,
+                                              ON_Polyline& base, ON_Polyline& tip, ON_Polyline& teeth) {
+    base = ON_Polyline();
+    tip = ON_Polyline();
+    teeth = ON_Polyline();
+    const int n = basePoints.Count();
+    if (n == 0 || n != tipPoints.Count()) {
+        return false;
+    }
+    for (int k = 0; k < n; ++k) {
+        const ON_3dPoint& P = basePoints[k];
+        base.Append(P);
+        tip.Append(P + (tipPoints[k] - P) * s);
+    }
+    for (int k = 0; k < n; ++k) {
+        teeth.Append(base[k]);
+        if (k % 2 == 0) {
+            teeth.Append(tip[k]);
+            if (k < n - 1) {
+                teeth.Append(tip[k + 1]);
+            }
+        }
+    }
+    return true;
 }
 
 void HevKrDisplayRHN_AnalysisGraph::SetGraphColors(const ON_Color& base, const ON_Color& tip, const ON_Color& teeth) {

@@ -117,6 +117,12 @@ public:
     // The points of each edge of a body that is a polyline or a line (none
     // for other curves or a null body).
     static std::vector<ON_Polyline> EdgePolylines(const HevKrTopBody* body);
+    // One comb from a base edge's and a tip edge's points (the same count
+    // n): base P0..Pn-1, tips Tk = Pk + (Qk - Pk) * s, and the teeth
+    // P0 T0 T1 P1 P2 T2 T3 P3 ...; false (outputs empty) for n = 0 or counts
+    // that differ.
+    static bool BuildComb(const ON_Polyline& basePoints, const ON_Polyline& tipPoints, double s, ON_Polyline& base,
+                          ON_Polyline& tip, ON_Polyline& teeth);
 
 private:
     void DrawLine(CRhinoDisplayPipeline& pipeline, const ON_Polyline& line, const ON_Color& color, int width) const;
