@@ -20,12 +20,10 @@ ON_3dVector Unit(const ON_3dVector& v) {
 
 }  // namespace
 
-ON_3dVector CurveCurvatureVector(const ON_Curve& curve, double t) {
-    ON_3dPoint p;
-    ON_3dVector d1, d2;
-    if (!curve.Ev2Der(t, p, d1, d2)) {
-        return ON_3dVector(0.0, 0.0, 0.0);
-    }
+namespace {
+
+// The curvature vector from the first two derivatives.
+ON_3dVector CurvatureFromDerivatives(const ON_3dVector& d1, const ON_3dVector& d2) {
     const double len2 = d1 * d1;
     if (!(len2 > 0.0) || !std::isfinite(len2)) {
         return ON_3dVector(0.0, 0.0, 0.0);
@@ -33,6 +31,17 @@ ON_3dVector CurveCurvatureVector(const ON_Curve& curve, double t) {
     const ON_3dVector tangent = d1 * (1.0 / std::sqrt(len2));
     const ON_3dVector k = (d2 - tangent * (d2 * tangent)) * (1.0 / len2);
     return Finite(k) ? k : ON_3dVector(0.0, 0.0, 0.0);
+}
+
+}  // namespace
+
+ON_3dVector CurveCurvatureVector(const ON_Curve& curve, double t) {
+    ON_3dPoint p;
+    ON_3dVector d1, d2;
+    if (!curve.Ev2Der(t, p, d1, d2)) {
+        return ON_3dVector(0.0, 0.0, 0.0);
+    }
+    return CurvatureFromDerivatives(d1, d2);
 }
 
 Curvature_Comb::Curvature_Comb() = default;
@@ -152,10 +161,19 @@ bool Curvature_Comb::ComputeCurveComb() {
     }
     auto base = std::make_unique<ON_Polyline>();
     auto comb = std::make_unique<ON_Polyline>();
+    base->Reserve(m_samples + 1);
+    comb->Reserve(m_samples + 1);
     for (int i = 0; i <= m_samples; ++i) {
         const double t = d.Min() + i * (d.Max() - d.Min()) / m_samples;
-        const ON_3dPoint p = curve.PointAt(t);
-        const ON_3dVector k = CurveCurvatureVector(curve, t) * -1.0;
+        // One evaluation gives the point and the curvature.
+        ON_3dPoint p;
+        ON_3dVector d1, d2;
+        ON_3dVector k(0.0, 0.0, 0.0);
+        if (curve.Ev2Der(t, p, d1, d2)) {
+            k = CurvatureFromDerivatives(d1, d2) * -1.0;
+        } else {
+            p = curve.PointAt(t);
+        }
         base->Append(p);
         comb->Append(CombPoint(p, k, nullptr, true));
     }
@@ -241,6 +259,8 @@ bool Curvature_Comb::ComputeIsoCombs() {
             const int count = m == 1 ? m_samples : m_samples / m + 1;
             auto base = std::make_unique<ON_Polyline>();
             auto comb = std::make_unique<ON_Polyline>();
+            base->Reserve(count);
+            comb->Reserve(count);
             for (int j = 0; j < count; ++j) {
                 const double t = count > 1 ? a + j * (b - a) / (count - 1) : a;
                 const ON_3dPoint point = iso->PointAt(t);
