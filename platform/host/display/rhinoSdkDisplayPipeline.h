@@ -134,7 +134,10 @@ public:
     // breps as their edges (when shown) and their isocurves (when shown,
     // at the object's wire density per span, clipped to the trimmed face)
     // in the edge and isocurve colours (or the object colour, by the colour
-    // usage). The calls carry the object.
+    // usage), after its meshes shaded with the attributes' material: the
+    // analysis meshes when it is in a registered visual analysis mode, else
+    // the render meshes when the attributes shade. The calls carry the
+    // object.
     void DrawObject(const CRhinoObject* object);
     void DrawObject(const CRhinoObject* object, const CDisplayPipelineAttributes& attrs);
 

@@ -6,6 +6,7 @@
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/brep/rhino_brep_queries.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/display/rhinoSdkVisualAnalysisMode.h"
 #include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/geometry/opennurbs_curve.h"
 #include "platform/host/geometry/opennurbs_pointcloud.h"
@@ -109,6 +110,17 @@ void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object, const CDispla
         const ON_Color isoU = attrs.m_nIsoColorUsage == 1 ? attrs.m_IsoUColor : attrs.m_ObjectColor;
         const ON_Color isoV = attrs.m_nIsoColorUsage == 1 ? attrs.m_IsoVColor : attrs.m_ObjectColor;
         (void)iso;
+        // Shaded: the analysis meshes of an analysis mode the object is in,
+        // else, when the attributes shade, its render meshes.
+        ON_SimpleArray<const ON_Mesh*> meshes;
+        for (int m = 0; m < CRhinoVisualAnalysisMode::ModeCount() && meshes.Count() == 0; ++m) {
+            const CRhinoVisualAnalysisMode* mode = CRhinoVisualAnalysisMode::ModeAt(m);
+            if (mode && object->InAnalysisMode(mode->AnalysisModeId())) object->GetMeshes(ON::analysis_mesh, meshes);
+        }
+        if (meshes.Count() == 0 && attrs.m_bShadeSurface) object->GetMeshes(ON::render_mesh, meshes);
+        for (int i = 0; i < meshes.Count(); ++i) {
+            if (meshes[i]) DrawShadedMesh(*meshes[i], attrs.m_pMaterial);
+        }
         if (attrs.m_bShowSurfaceEdges) {
             for (int ei = 0; ei < brep->EdgeCount(); ++ei) {
                 const ON_BrepEdge* e = brep->Edge(ei);

@@ -11,6 +11,7 @@
 #include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
 #include "platform/host/display/rhinoSdkDisplayConduit.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/display/rhinoSdkVisualAnalysisMode.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
@@ -334,6 +335,80 @@ TEST_F(DisplayStandIn, MeshesScreenCallsAndDepthBiasAreRecorded)
     EXPECT_TRUE(dp.SupportsShading());
     dp.EnableMaterialCaching(false);
     EXPECT_FALSE(dp.MaterialCachingEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+class StripesMode : public CRhinoVisualAnalysisMode {
+public:
+    ON_UUID AnalysisModeId() const override { return ON_UuidFromString("0b5e7a52-44c1-4d0e-9f57-2d1b0c9a7e11"); }
+    void GetAnalysisModeName(ON_wString& name) const override { name = u"Stripes"; }
+    void SetUpDisplayAttributes(const CRhinoObject&, CDisplayPipelineAttributes& attrs) const override
+    {
+        attrs.m_pMaterial->m_FrontMaterial.m_diffuse = ON_Color(9, 8, 7);
+        ++setups;
+    }
+    mutable int setups = 0;
+};
+
+ON_Mesh Triangle(float z)
+{
+    ON_Mesh mesh;
+    mesh.SetVertex(0, ON_3fPoint(0, 0, z));
+    mesh.SetVertex(1, ON_3fPoint(1, 0, z));
+    mesh.SetVertex(2, ON_3fPoint(0, 1, z));
+    mesh.SetTriangle(0, 0, 1, 2);
+    return mesh;
+}
+
+TEST_F(DisplayStandIn, ShadedModesDrawRenderMeshesAndAnalysisModesTheirMeshes)
+{
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(TwoFaces());
+    CRhinoObject* obj = doc->AddBrepObject(*twins.brep);
+    ASSERT_NE(obj, nullptr);
+    std::vector<ON_Mesh> render = {Triangle(0), Triangle(0)};
+    ASSERT_TRUE(zh::SetObjectMeshes(*obj, ON::render_mesh, render));
+    ASSERT_TRUE(zh::SetObjectMeshes(*obj, ON::analysis_mesh, {Triangle(5)}));
+    EXPECT_FALSE(zh::SetObjectMeshes(*obj, ON::preview_mesh, {}));
+    EXPECT_EQ(obj->MeshCount(ON::render_mesh), 2);
+    auto shaded = [&](std::vector<float>* zs) {
+        CRhinoDisplayPipeline dp(View().ActiveViewport());
+        zh::DrawViewFrame(View(), dp);
+        int n = 0;
+        for (const zh::DrawCall& c : zh::DrawCalls(dp)) {
+            if (c.kind != zh::DrawCall::shaded_mesh) continue;
+            ++n;
+            if (zs) zs->push_back(static_cast<float>(c.points[0].z));
+            EXPECT_EQ(c.object_ptr, obj);
+        }
+        return n;
+    };
+    // Wireframe: no shading.
+    EXPECT_EQ(shaded(nullptr), 0);
+    View().ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
+    EXPECT_EQ(shaded(nullptr), 2);
+    // In a registered analysis mode: its meshes, set up per object.
+    StripesMode mode;
+    ASSERT_TRUE(CRhinoVisualAnalysisMode::Register(&mode));
+    EXPECT_FALSE(CRhinoVisualAnalysisMode::Register(&mode));
+    EXPECT_EQ(mode.Style(), CRhinoVisualAnalysisMode::texture_style);
+    ASSERT_TRUE(zh::SetObjectAnalysisMode(*obj, mode.AnalysisModeId(), true));
+    std::vector<float> zs;
+    CRhinoDisplayPipeline dp(View().ActiveViewport());
+    zh::DrawViewFrame(View(), dp);
+    int analysis = 0;
+    for (const zh::DrawCall& c : zh::DrawCalls(dp)) {
+        if (c.kind != zh::DrawCall::shaded_mesh) continue;
+        ++analysis;
+        EXPECT_EQ(c.points[0].z, 5.0);
+        EXPECT_EQ(c.material.m_FrontMaterial.m_diffuse, ON_Color(9, 8, 7));
+    }
+    EXPECT_EQ(analysis, 1);
+    EXPECT_EQ(mode.setups, 1);
+    EXPECT_TRUE(CRhinoVisualAnalysisMode::Unregister(&mode));
+    EXPECT_EQ(shaded(&zs), 2);
 }
 
 }  // namespace
