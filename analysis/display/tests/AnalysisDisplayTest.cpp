@@ -12,6 +12,8 @@
 #include "analysis/display/HevKrOnDisplayModeChangedRHN.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "model/document/HevKrDisplayManagerAttributes.h"
+#include "model/document/HevKrDocumentEventWatcher.h"
+#include "model/document/HevKrDocumentEvents.h"
 #include "model/document/HevKrDisplayServices.h"
 #include "model/document/HevKrObjectStatus.h"
 #include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
@@ -632,6 +634,36 @@ TEST_F(AnalysisDisplay, TheWatcherRegistersItselfAndIsMadeByTheFactory) {
     top->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
     made.reset();
     top->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Wireframe());
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the display-mode ids of the view events it gets.
+class ViewEvents : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(ViewEvents, HevKrEventSubscriber)
+    void OnView(HevKrViewEventImpl& event, HevKrEventSender&, int) {
+        if (event.IsDisplayModeChanged()) {
+            ids.push_back(event.GetDisplayModeId());
+        }
+    }
+    std::vector<std::string> ids;
+};
+
+TEST_F(AnalysisDisplay, AViewportsNewModeReachesTheDocumentWatcherOnce) {
+    HevKrDocumentEventWatcher& watcher = HevKrDocumentEventWatcher::Instance();
+    watcher.Start();
+    ViewEvents events;
+    events.Subscribe(&watcher, HevKrViewEventImpl(), &ViewEvents::OnView, 0);
+    top->ActiveViewport().SetDisplayModeId(HevKrDisplayManagerAttributes::GetShadedModeId());
+    top->ActiveViewport().SetDisplayModeId(HevKrDisplayManagerAttributes::GetShadedModeId());
+    ASSERT_EQ(events.ids.size(), 1u);
+    EXPECT_EQ(events.ids[0], "73a0a1d0-e2a3-47d8-b111-c9272d78e8d2");
+    watcher.Stop();
+    top->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Wireframe());
+    EXPECT_EQ(events.ids.size(), 1u);
+    events.UnsubscribeAll();
 }
 
 }  // namespace
