@@ -170,12 +170,12 @@ TEST_F(DisplayStandIn, DamagedProfilesGiveTheStandardModesWithAReport)
     for (const std::string& bytes : bad) {
         OrvaneTesting::WriteFileBytes(path, bytes);
         zh::ResetDisplayAttrsMgr();
-        CRhinoApp::ClearPrintedTexts();
+        zh::App::ClearPrintedTexts();
         EXPECT_EQ(CRhinoDisplayAttrsMgr::Count(), 3) << bytes.size();
         EXPECT_FALSE(zh::DisplayModeProfileReport().empty()) << bytes.size();
         // Also told on the command line.
-        ASSERT_EQ(CRhinoApp::PrintedTexts().size(), 1u);
-        EXPECT_NE(CRhinoApp::PrintedTexts()[0].find(u"Display modes"), std::u16string::npos);
+        ASSERT_EQ(zh::App::PrintedTexts().size(), 1u);
+        EXPECT_NE(zh::App::PrintedTexts()[0].find(u"Display modes"), std::u16string::npos);
     }
 
     // A newer version, well formed: refused with a report.
