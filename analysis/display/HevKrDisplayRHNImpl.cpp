@@ -234,8 +234,10 @@ bool HevKrDisplayRHNImpl::GetSelectionColor(const CRhinoObject& object, const He
         bool active = record->state != 0 && record->wholeObject;
         count = static_cast<int>(record->components.size());
         if (!active) {
+            // Selected whole (1, or 2 when persistently) makes the record
+            // active; only components selected (3) counts them.
             const int state = object.IsSelected(true);
-            if (state == 1) {
+            if (state == 1 || state == 2) {
                 active = true;
             } else if (state == 3) {
                 ON_SimpleArray<ON_COMPONENT_INDEX> components;

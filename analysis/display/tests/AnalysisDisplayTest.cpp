@@ -667,3 +667,46 @@ TEST_F(AnalysisDisplay, AViewportsNewModeReachesTheDocumentWatcherOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnalysisDisplay, SelectionColourFollowsTheRecordAndTheHost) {
+    HevKrDisplayRHNImpl conduit(true);
+    const HevKrDisplayManagerAttributes& colors = HevKrDisplayManagerAttributes::GetInstance();
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(OneFace());
+    CRhinoObject* obj = doc->AddBrepObject(*twins.brep);
+    const HevKrSelectionStatusData* record = nullptr;
+    int count = -1;
+    ON_Color c;
+    // No record, not selected: colour 16, not selected.
+    EXPECT_FALSE(conduit.GetSelectionColor(*obj, record, count, c));
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(c, colors.GetColor(16));
+    // A record for the third input, not active, with components: its role
+    // colour, not selected.
+    HevKrSelectionStatusData data;
+    data.value = 18;
+    data.components = {ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, 0)};
+    ASSERT_NE(SetObjectSelectionStatus(obj, data), nullptr);
+    EXPECT_FALSE(conduit.GetSelectionColor(*obj, record, count, c));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(c, colors.GetColor(18));
+    // Selected in the host: active, selected.
+    obj->Select(true);
+    EXPECT_TRUE(conduit.GetSelectionColor(*obj, record, count, c));
+    EXPECT_EQ(c, colors.GetColor(18));
+    // A record without components, not active and not selected: colour 16.
+    obj->Select(false);
+    data.components.clear();
+    ASSERT_NE(SetObjectSelectionStatus(obj, data), nullptr);
+    EXPECT_FALSE(conduit.GetSelectionColor(*obj, record, count, c));
+    EXPECT_EQ(c, colors.GetColor(16));
+    // Components selected in the host count.
+    ASSERT_GT(obj->SelectSubObject(ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, 1)), 0);
+    conduit.GetSelectionColor(*obj, record, count, c);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(c, colors.GetColor(18));
+}
+
+}  // namespace
