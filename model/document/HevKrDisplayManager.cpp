@@ -72,7 +72,11 @@ void DrawHostObject(CRhinoDisplayPipeline& pipeline, const ON_Object* object, co
 
 // ---------------------------------------------------------------- drawable
 
-HevKrDisplayableAnalysisGraph::HevKrDisplayableAnalysisGraph(const TopObjectList& objects) : m_objects(objects) {}
+HevKrDisplayableAnalysisGraph::HevKrDisplayableAnalysisGraph(const TopObjectList& objects) : m_objects(objects) {
+    // An analysis graph to the conduits, black until given a colour.
+    SetKind(5);
+    SetColor(0, 0, 0);
+}
 
 void HevKrDisplayableAnalysisGraph::SetColorIndex(int index) {
     m_colorIndex = index;

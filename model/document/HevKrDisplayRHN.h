@@ -1,6 +1,7 @@
 // The system's display conduit as the document services see it: a host
 // display conduit drawing a list of owned drawables, constructed empty and
-// disabled, and the drawables the services hand it.
+// disabled, and the drawables the services hand it: the drawable base and
+// the work plane (which the construction-plane manager draws and picks).
 //
 // Which half is which: the interface below (HevKrDisplayRHN, the drawable
 // base HevKrDisplayRHN_BaseObject and the work-plane drawable with its hit
@@ -23,76 +24,114 @@
 
 class CRhinoDisplayPipeline;
 
-// A drawable: what a conduit draws, with its display attributes.
+// A drawable (display primitive): what a conduit draws, with its display
+// attributes. Kinds: 0 the base, 1 point, 2 text, 3 polyline, 5 analysis
+// graph, 6 work plane; a conduit draws kinds 1, 2, 3, 5 and 6 and skips the
+// others. Depth mode 0 draws in the conduit's overlay pass without clipping
+// planes; any other value in the clipped scene pass, 1 also drawing the
+// hidden parts of lines dotted.
 class HevKrDisplayRHN_BaseObject {
 public:
-    virtual ~HevKrDisplayRHN_BaseObject() = default;
+    HevKrDisplayRHN_BaseObject();
+    // Clears the kind to 0.
+    virtual ~HevKrDisplayRHN_BaseObject();
+    virtual int GetKind() const { return m_kind; }
 
+    // The id the conduit gave it; -1 before it was added. Negative values
+    // are ignored.
+    int GetDisplayId() const { return m_displayId; }
+    void SetDisplayId(int id) {
+        if (id >= 0) {
+            m_displayId = id;
+        }
+    }
     void SetColor(const ON_Color& color) { m_color = color; }
     void SetColor(int red, int green, int blue) { m_color = ON_Color(red, green, blue); }
     const ON_Color& GetColor() const { return m_color; }
-    // Widths of 0 or less are ignored.
+    void SetHighlightColor(const ON_Color& color) { m_highlightColor = color; }
+    const ON_Color& GetHighlightColor() const { return m_highlightColor; }
+    void SetVisible(bool visible) { m_visible = visible ? 1 : 0; }
+    bool IsVisible() const { return m_visible != 0; }
+    void SetHighlighted(bool highlighted) { m_highlighted = highlighted ? 1 : 0; }
+    bool IsHighlighted() const { return m_highlighted != 0; }
+    // Widths below 1 are ignored.
     void SetLineWidth(int width) {
         if (width > 0) {
             m_lineWidth = width;
         }
     }
     int GetLineWidth() const { return m_lineWidth; }
-    void SetHighlighted(bool highlighted) { m_highlighted = highlighted; }
-    bool IsHighlighted() const { return m_highlighted; }
-    // 1 draws without depth testing, 0 with.
+    void SetHighlightWidth(int width) {
+        if (width > 0) {
+            m_highlightWidth = width;
+        }
+    }
+    int GetHighlightWidth() const { return m_highlightWidth; }
     void SetDepthMode(int mode) { m_depthMode = mode; }
     int GetDepthMode() const { return m_depthMode; }
+    // The highlight colour and width when highlighted, else the colour and
+    // width.
+    const ON_Color& GetDrawColor() const { return IsHighlighted() ? m_highlightColor : m_color; }
+    int GetDrawWidth() const { return IsHighlighted() ? m_highlightWidth : m_lineWidth; }
 
-    // The id the conduit gave it; -1 before it was added.
-    int GetDisplayId() const { return m_displayId; }
-    void SetDisplayId(int id) { m_displayId = id; }
-
-    virtual ON_BoundingBox GetBoundingBox() const = 0;
+    virtual ON_BoundingBox GetBoundingBox() const { return m_box; }
     virtual void Draw(CRhinoDisplayPipeline& pipeline) const = 0;
 
+protected:
+    void SetKind(int kind) { m_kind = kind; }
+    void SetBoundingBox(const ON_BoundingBox& box) { m_box = box; }
+    ON_BoundingBox& BoundingBox() { return m_box; }
+
 private:
-    ON_Color m_color{0, 0, 0};
-    int m_lineWidth = 1;
-    bool m_highlighted = false;
-    int m_depthMode = 0;
     int m_displayId = -1;
+    int m_kind = 0;
+    ON_Color m_color{0, 0, 255};
+    ON_Color m_highlightColor;
+    unsigned char m_visible = 1;
+    unsigned char m_highlighted = 0;
+    int m_lineWidth = 1;
+    int m_highlightWidth = 1;
+    int m_depthMode = 0;
+    ON_BoundingBox m_box;
 };
 
-// A work plane drawn as a square around the plane's origin, in the plane.
+// A work plane: a square around the plane's origin in the plane, with a
+// half side of size two-pixel lengths of the view it is drawn in (so 40
+// pixels at the default size 20), the origin as a point and, when
+// highlighted, the x axis in red and the y axis in green with cone arrows.
 class HevKrDisplayRHN_WorkPlane : public HevKrDisplayRHN_BaseObject {
 public:
-    // Half-size of the square in screen pixels at the plane's origin.
-    static constexpr double kHalfSizePixels = 20.0;
+    static constexpr double kDefaultSize = 20.0;
 
-    // A copy of the plane. The square's half-size is kHalfSizePixels turned
-    // into world units by the active view's scale at the plane's origin;
-    // without an active view (or one that cannot see the origin) it is
-    // kHalfSizePixels world units.
     explicit HevKrDisplayRHN_WorkPlane(const ON_Plane& plane);
-    // The same with a given half-size in world units (made positive; NaN or
-    // zero gives kHalfSizePixels).
-    HevKrDisplayRHN_WorkPlane(const ON_Plane& plane, double halfSize);
+    // With another size in two-pixel lengths (NaN, zero or negative give
+    // the default).
+    HevKrDisplayRHN_WorkPlane(const ON_Plane& plane, double size);
 
     const ON_Plane& GetPlane() const { return m_plane; }
-    double GetHalfSize() const { return m_halfSize; }
-    // The square's corners in order around it.
-    void GetCorners(ON_3dPoint corners[4]) const;
+    double GetSize() const { return m_size; }
+    void SetSize(double size);
+    // The square's corners in order around it for a two-pixel length.
+    void GetCorners(double twoPixelLength, ON_3dPoint corners[4]) const;
 
-    // True when the ray from point along direction (t >= 0) meets the drawn
-    // square, edges included; t receives the ray parameter of the hit. False
-    // (t unchanged) for a ray parallel to the plane, a zero direction or
-    // values that are not finite.
+    // The pick test in the active view: true when the pick ray (from point
+    // along direction, t >= 0) passes within size two-pixel lengths (40
+    // pixels) of the square's outline or of its origin. t receives the ray
+    // parameter of the ray's point closest to the outline or origin, which
+    // callers compare to choose among several planes. False (t unchanged)
+    // without an active view, for a zero direction or values that are not
+    // finite.
     bool HitTest(const ON_3dPoint& point, const ON_3dVector& direction, double& t) const;
+    // The same with a given two-pixel length; also answers the distance.
+    bool HitTest(const ON_3dPoint& point, const ON_3dVector& direction, double twoPixelLength, double& t,
+                 double& distance) const;
 
-    // A box at the plane's origin.
-    ON_BoundingBox GetBoundingBox() const override;
-    // The square's outline, twice as wide when highlighted.
+    // The origin.
     void Draw(CRhinoDisplayPipeline& pipeline) const override;
 
 private:
     ON_Plane m_plane;
-    double m_halfSize;
+    double m_size = kDefaultSize;
 };
 
 class HevKrDisplayRHN {

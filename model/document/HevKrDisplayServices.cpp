@@ -8,6 +8,7 @@
 #include "platform/host/display/opennurbs_textcontent.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
 
 void ApplyWorkPlaneToActiveView() {
     if (RhinoApp().ActiveDoc() == nullptr || RhinoApp().ActiveView() == nullptr) {
@@ -72,6 +73,113 @@ void DrawScreenText(CRhinoDisplayPipeline& pipeline, const ON_TextContent& text,
     pipeline.DrawString(text, ScreenTextTransform(pipeline, height, anchor, xOffset), color, cache);
 }
 
+namespace {
+
+ON_3dPoint ViewportTarget(const ON_Viewport& vp) {
+    ON_3dVector dir = vp.CameraDirection();
+    const double len = dir.Length();
+    if (!(len > 0.0) || !std::isfinite(len)) {
+        return vp.CameraLocation();
+    }
+    dir = dir * (1.0 / len);
+    return vp.CameraLocation() + dir * (0.5 * (vp.FrustumNear() + vp.FrustumFar()));
+}
+
+double TwoPixelsFromScale(double s) {
+    if (!std::isfinite(s)) {
+        return 0.0;
+    }
+    return s > 1e-15 ? 2.0 / s : s;
+}
+
+bool Usable(const ON_3dVector& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && v.Length() > 0.0;
+}
+
+}  // namespace
+
+double TwoPixelLength(const ON_Viewport& viewport) {
+    double s = 0.0;
+    if (!viewport.GetWorldToScreenScale(ViewportTarget(viewport), &s)) {
+        s = 0.0;
+    }
+    return TwoPixelsFromScale(s);
+}
+
+double TwoPixelLength(const CRhinoDisplayPipeline& pipeline) { return TwoPixelLength(pipeline.VP()); }
+
+ON_2dPoint ScreenPosition(const ON_Viewport& viewport, const ON_3dPoint& point) {
+    ON_Xform w2s;
+    if (!viewport.GetXform(ON::world_cs, ON::screen_cs, w2s)) {
+        return ON_2dPoint(0.0, 0.0);
+    }
+    const ON_3dPoint p = w2s * point;
+    return ON_2dPoint(p.x, p.y);
+}
+
+void DrawArrowHead(CRhinoDisplayPipeline& pipeline, const ON_3dPoint& point, const ON_3dVector& direction,
+                   double size, const ON_Color& color) {
+    if (!Usable(direction) || !std::isfinite(size)) {
+        return;
+    }
+    // Made once and kept for the process: the unit triangle and its
+    // lighting-free material.
+    static const ON_Mesh* triangle = [] {
+        auto* m = new ON_Mesh(1, 3, false, false);
+        m->SetVertex(0, ON_3dPoint(0, -1, 0));
+        m->SetVertex(1, ON_3dPoint(1, 0, 0));
+        m->SetVertex(2, ON_3dPoint(0, 1, 0));
+        m->SetTriangle(0, 0, 1, 2);
+        return m;
+    }();
+    const ON_3dVector dir = direction * (1.0 / direction.Length());
+    const double length = size * TwoPixelLength(pipeline);
+    const ON_3dVector side = ON_CrossProduct(dir, pipeline.VP().CameraZ());
+    CDisplayPipelineMaterial material;
+    for (CDisplayAttributeMaterial* m : {&material.m_FrontMaterial, &material.m_BackMaterial}) {
+        m->m_ambient = ON_Color(111, 111, 111);
+        m->m_emission = ON_Color(0, 0, 0);
+        m->m_specular = ON_Color(0, 0, 0);
+        m->m_diffuse = color;
+        m->m_bCustom = true;
+    }
+    // (1, 0, 0) to the apex offset, (0, 1, 0) to the half base.
+    const ON_Xform xform(point, dir * length, side * (0.3 * length), ON_CrossProduct(dir, side));
+    pipeline.PushModelTransform(xform);
+    pipeline.DrawShadedMesh(*triangle, &material);
+    pipeline.PopModelTransform();
+}
+
+void DrawConeArrow(CRhinoDisplayPipeline& pipeline, const ON_3dPoint& point, const ON_3dVector& direction,
+                   double size, const ON_Color& color) {
+    if (!pipeline.SupportsShading() || !Usable(direction) || !std::isfinite(size)) {
+        return;
+    }
+    const ON_3dVector axis = direction * (1.0 / direction.Length());
+    const double length = size * TwoPixelLength(pipeline);
+    const double radius = 0.2 * length;
+    ON_3dVector u = std::fabs(axis.x) < 0.9 ? ON_CrossProduct(axis, ON_3dVector(1, 0, 0))
+                                            : ON_CrossProduct(axis, ON_3dVector(0, 1, 0));
+    u = u * (1.0 / u.Length());
+    const ON_3dVector v = ON_CrossProduct(axis, u);
+    constexpr int kSegments = 10;
+    ON_Mesh cone(2 * kSegments, kSegments + 2, false, false);
+    for (int i = 0; i < kSegments; ++i) {
+        const double a = 2.0 * 3.14159265358979323846 * i / kSegments;
+        cone.SetVertex(i, point + (u * std::cos(a) + v * std::sin(a)) * radius);
+    }
+    cone.SetVertex(kSegments, point + axis * length);
+    cone.SetVertex(kSegments + 1, point);
+    for (int i = 0; i < kSegments; ++i) {
+        const int j = (i + 1) % kSegments;
+        cone.SetTriangle(cone.FaceCount(), i, j, kSegments);
+        cone.SetTriangle(cone.FaceCount(), j, i, kSegments + 1);
+    }
+    CDisplayPipelineMaterial material;
+    HevKrDisplayManagerAttributes::GetInstance().SetUpMaterial(material, color, ON_Color(255, 255, 255), 52.0, 0.0);
+    pipeline.DrawShadedMesh(cone, &material);
+}
+
 HevKrWString IntToWString(int value) {
     // Through a wider type: the negative of the smallest int does not fit.
     long long v = value;
@@ -88,28 +196,6 @@ HevKrWString IntToWString(int value) {
         digits.insert(digits.begin(), u'-');
     }
     return HevKrWString(digits.c_str(), static_cast<int>(digits.size()));
-}
-
-HevKrDisplayManagerAttributes& HevKrDisplayManagerAttributes::GetInstance() {
-    static HevKrDisplayManagerAttributes instance;
-    return instance;
-}
-
-ON_Color HevKrDisplayManagerAttributes::GetColor(int index) const {
-    if (index == 2) {
-        return ON_Color(0, 0, 255);
-    }
-    if (index == 7) {
-        const HevKrRefPtr<HevKrParUIValue> option =
-            HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"GlobalColorMeshes"));
-        if (option) {
-            const std::vector<std::int32_t> rgb = option->GetInts();
-            if (rgb.size() >= 3) {
-                return ON_Color(rgb[0], rgb[1], rgb[2]);
-            }
-        }
-    }
-    return ON_Color(0, 0, 0);
 }
 
 HevKrHostDisplayRHN::HevKrHostDisplayRHN()

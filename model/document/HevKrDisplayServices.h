@@ -2,7 +2,8 @@
 // and a simple host conduit for the drawables of HevKrDisplayRHN.h.
 //
 // Ours here: ApplyWorkPlaneToActiveView, DeferredRedrawActiveDoc,
-// DrawScreenText, IntToWString and HevKrDisplayManagerAttributes, complete;
+// DrawScreenText, IntToWString and the shared drawing quantities, complete
+// (the colours are in HevKrDisplayManagerAttributes.h);
 // and HevKrHostDisplayRHN, which draws drawables over the host's pipeline
 // until the analysis display registers the system's conduit
 // (HevKrDisplayRHN::SetCreator) in its place.
@@ -12,11 +13,13 @@
 #include <vector>
 
 #include "framework/HevKrString.h"
+#include "model/document/HevKrDisplayManagerAttributes.h"
 #include "model/document/HevKrDisplayRHN.h"
 #include "platform/host/display/rhinoSdkDisplayConduit.h"
 
 class CRhinoCacheHandle;
 class ON_TextContent;
+class ON_Viewport;
 
 // With an active document and view: takes a copy of the active viewport's
 // construction plane; sizes its grid to the document's visible objects (the
@@ -44,18 +47,30 @@ void DrawScreenText(CRhinoDisplayPipeline& pipeline, const ON_TextContent& text,
 ON_Xform ScreenTextTransform(const CRhinoDisplayPipeline& pipeline, int height, const ON_3dPoint& anchor,
                              double xOffset);
 
+// The two-pixel length: 2 / s, s the world-to-screen scale (pixels per
+// unit) at the viewport's target (the middle of its frustum along the camera
+// direction); s itself when s is not above 1e-15. Pixel-sized lengths of the
+// analysis display are multiples of it.
+double TwoPixelLength(const ON_Viewport& viewport);
+double TwoPixelLength(const CRhinoDisplayPipeline& pipeline);
+// The point in the viewport's screen coordinates (x, y).
+ON_2dPoint ScreenPosition(const ON_Viewport& viewport, const ON_3dPoint& point);
+// A flat filled triangle with its apex size two-pixel lengths ahead of the
+// point along the direction and a base centred on the point of half-width
+// 0.3 of that times |direction x camera z| (narrowing as the direction turns
+// to the viewer), shaded without lighting in the colour. Nothing for a zero
+// or non-finite direction.
+void DrawArrowHead(CRhinoDisplayPipeline& pipeline, const ON_3dPoint& point, const ON_3dVector& direction,
+                   double size, const ON_Color& color);
+// A cone of 10 segments, base centred on the point, axis along the
+// direction, length size two-pixel lengths and radius 0.2 of that, shaded in
+// the colour (specular white, shine 52); only when the engine shades.
+void DrawConeArrow(CRhinoDisplayPipeline& pipeline, const ON_3dPoint& point, const ON_3dVector& direction,
+                   double size, const ON_Color& color);
+
 // Decimal digits, with a leading "-" for negative numbers.
 HevKrWString IntToWString(int value);
 
-// The global display colours.
-class HevKrDisplayManagerAttributes {
-public:
-    static HevKrDisplayManagerAttributes& GetInstance();
-    // Index 2: blue (0, 0, 255); index 7: the colour of the option
-    // "GlobalColorMeshes" (black when the option is missing or not a
-    // colour); any other index: black.
-    ON_Color GetColor(int index) const;
-};
 
 // A host conduit drawing its drawables after the document's objects (with
 // the views' clipping) and widening the scene box by their boxes.

@@ -367,83 +367,98 @@ TEST_F(CPlanesManagerTest, RenameMoveAndRemoveOnlyChangeNamedPlanes) {
     EXPECT_EQ(Manager().GetPlaneCount(), 3);
 }
 
-// An independent ray-square test: solve point + t d = o + s x + u y by
-// Cramer's rule.
-bool RayMeetsSquare(const ON_Plane& plane, double half, const ON_3dPoint& p, const ON_3dVector& d, double& t,
-                    double& margin) {
-    const ON_3dVector a = d, b = plane.xaxis * -1.0, c = plane.yaxis * -1.0;
-    const ON_3dVector r = plane.origin - p;
-    const auto det = [](const ON_3dVector& u, const ON_3dVector& v, const ON_3dVector& w) {
-        return u.x * (v.y * w.z - v.z * w.y) - v.x * (u.y * w.z - u.z * w.y) + w.x * (u.y * v.z - u.z * v.y);
+// An independent distance from a ray to the work plane's outline and
+// origin: the outline sampled densely, each sample's distance to the ray.
+// Overestimates by at most half a sample step.
+double BruteRayDistance(const ON_Plane& plane, double h, const ON_3dPoint& p, const ON_3dVector& d, double& t) {
+    const int n = 4000;
+    const double dd = d * d;
+    double best = 1e300;
+    auto consider = [&](const ON_3dPoint& q) {
+        const double s = std::fmax(0.0, ((q - p) * d) / dd);
+        const double dist = q.DistanceTo(p + d * s);
+        if (dist < best) {
+            best = dist;
+            t = s;
+        }
     };
-    const double D = det(a, b, c);
-    if (std::fabs(D) < 1e-9) {
-        margin = 0.0;
-        return false;
+    consider(plane.origin);
+    const double corners[5][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}, {-h, -h}};
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i <= n; ++i) {
+            const double a = static_cast<double>(i) / n;
+            consider(plane.PointAt(corners[k][0] + a * (corners[k + 1][0] - corners[k][0]),
+                                   corners[k][1] + a * (corners[k + 1][1] - corners[k][1])));
+        }
     }
-    t = det(r, b, c) / D;
-    const double s = det(a, r, c) / D;
-    const double u = det(a, b, r) / D;
-    margin = std::fmin(std::fabs(half - std::fabs(s)), std::fabs(half - std::fabs(u)));
-    margin = std::fmin(margin, std::fabs(t));
-    return t >= 0.0 && std::fabs(s) <= half && std::fabs(u) <= half;
+    return best;
 }
 
-TEST_F(CPlanesManagerTest, WorkPlaneHitTestMatchesAnIndependentRaySquareTest) {
+TEST_F(CPlanesManagerTest, WorkPlanePickMatchesABruteForceDistance) {
     std::mt19937 random(20261217);
     std::uniform_real_distribution<double> coord(-10.0, 10.0);
     int hits = 0, misses = 0;
-    for (int i = 0; i < 2000; ++i) {
-        const ON_Plane plane(ON_3dPoint(coord(random), coord(random), coord(random)),
-                             ON_3dVector(coord(random), coord(random), coord(random)),
-                             ON_3dVector(coord(random), coord(random), coord(random)));
+    for (int i = 0; i < 600; ++i) {
+        ON_Plane plane(ON_3dPoint(coord(random), coord(random), coord(random)),
+                       ON_3dVector(coord(random), coord(random), coord(random)),
+                       ON_3dVector(coord(random), coord(random), coord(random)));
         if (!plane.IsValid()) {
             continue;
         }
-        const double half = 1.0 + std::fabs(coord(random)) * 0.5;
-        const HevKrDisplayRHN_WorkPlane square(plane, half);
-        const ON_3dPoint p(coord(random), coord(random), coord(random));
-        const ON_3dPoint aim = plane.PointAt(coord(random) * 0.6, coord(random) * 0.6);
+        const double px2 = 0.02 + std::fabs(coord(random)) * 0.01;
+        const HevKrDisplayRHN_WorkPlane square(plane);
+        const double h = px2 * square.GetSize();
+        const ON_3dPoint p(coord(random) * 3, coord(random) * 3, coord(random) * 3);
+        const ON_3dPoint aim = plane.PointAt(coord(random) * 0.15, coord(random) * 0.15);
         const ON_3dVector d = i % 5 == 0 ? ON_3dVector(coord(random), coord(random), coord(random)) : aim - p;
-        double expectedT = 0.0, margin = 0.0;
-        const bool expected = RayMeetsSquare(plane, half, p, d, expectedT, margin);
-        if (margin < 1e-6) {
-            continue;  // too close to an edge, the ray's start or parallel
+        double bruteT = 0.0;
+        const double brute = BruteRayDistance(plane, h, p, d, bruteT);
+        const double step = 2.0 * h / 4000.0;
+        double t = -1.0, distance = -1.0;
+        const bool hit = square.HitTest(p, d, px2, t, distance);
+        if (std::fabs(brute - square.GetSize() * px2) < step) {
+            continue;  // on the pick limit within the sampling error
         }
-        double t = -1.0;
-        EXPECT_EQ(square.HitTest(p, d, t), expected) << i;
-        if (expected) {
-            EXPECT_NEAR(t, expectedT, 1e-9 * (1.0 + std::fabs(expectedT)));
+        EXPECT_EQ(hit, brute < square.GetSize() * px2) << i;
+        if (hit) {
+            EXPECT_LE(distance, brute + 1e-9);
+            EXPECT_GE(distance, brute - step);
             ++hits;
         } else {
             ++misses;
         }
     }
-    EXPECT_GT(hits, 100);
-    EXPECT_GT(misses, 100);
+    EXPECT_GT(hits, 50);
+    EXPECT_GT(misses, 50);
 
-    // Parallel rays, zero directions and values that are not finite miss.
-    const HevKrDisplayRHN_WorkPlane flat(ON_Plane::World_xy, 1.0);
-    double t = 42.0;
-    EXPECT_FALSE(flat.HitTest(ON_3dPoint(0, 0, 1), ON_3dVector(1, 0, 0), t));
-    EXPECT_FALSE(flat.HitTest(ON_3dPoint(0, 0, 1), ON_3dVector(0, 0, 0), t));
-    EXPECT_FALSE(flat.HitTest(ON_3dPoint(0, 0, std::numeric_limits<double>::quiet_NaN()), ON_3dVector(0, 0, -1), t));
-    EXPECT_FALSE(flat.HitTest(ON_3dPoint(0, 0, 1), ON_3dVector(0, 0, std::numeric_limits<double>::infinity()), t));
+    // Zero directions and values that are not finite miss and leave t.
+    const HevKrDisplayRHN_WorkPlane flat(ON_Plane::World_xy);
+    double t = 42.0, distance = 0.0;
+    EXPECT_FALSE(flat.HitTest(ON_3dPoint(0, 0, 1), ON_3dVector(0, 0, 0), 0.1, t, distance));
+    EXPECT_FALSE(
+        flat.HitTest(ON_3dPoint(0, 0, std::numeric_limits<double>::quiet_NaN()), ON_3dVector(0, 0, -1), 0.1, t, distance));
+    EXPECT_FALSE(
+        flat.HitTest(ON_3dPoint(0, 0, 1), ON_3dVector(0, 0, std::numeric_limits<double>::infinity()), 0.1, t, distance));
+    EXPECT_FALSE(flat.HitTest(ON_3dPoint(0, 0, 1), ON_3dVector(0, 0, -1), std::numeric_limits<double>::quiet_NaN(), t,
+                              distance));
     EXPECT_EQ(t, 42.0);
-    // Behind the ray's start: no hit.
-    EXPECT_FALSE(flat.HitTest(ON_3dPoint(0, 0, 1), ON_3dVector(0, 0, 1), t));
-    EXPECT_TRUE(flat.HitTest(ON_3dPoint(0.5, -0.5, 2), ON_3dVector(0, 0, -1), t));
+    // Straight down onto the origin: distance 0 at t = 2.
+    EXPECT_TRUE(flat.HitTest(ON_3dPoint(0, 0, 2), ON_3dVector(0, 0, -1), 0.1, t, distance));
     EXPECT_EQ(t, 2.0);
+    EXPECT_EQ(distance, 0.0);
 }
 
-TEST_F(CPlanesManagerTest, HalfSizeIsTwentyPixelsInTheActiveView) {
+TEST_F(CPlanesManagerTest, HalfSideIsFortyPixelsInTheActiveView) {
     const HevKrDisplayRHN_WorkPlane square(ON_Plane::World_xy);
+    const ON_Viewport& vp = ActiveViewport().VP();
     double pixelsPerUnit = 0.0;
-    if (ActiveViewport().VP().GetWorldToScreenScale(ON_3dPoint(0, 0, 0), &pixelsPerUnit) && pixelsPerUnit > 0.0) {
-        EXPECT_NEAR(square.GetHalfSize() * pixelsPerUnit, 20.0, 1e-9);
-    } else {
-        EXPECT_EQ(square.GetHalfSize(), 20.0);
+    ASSERT_TRUE(vp.GetWorldToScreenScale(ON_3dPoint(0, 0, 0), &pixelsPerUnit));
+    ON_3dPoint corners[4];
+    square.GetCorners(TwoPixelLength(vp), corners);
+    if (vp.IsParallelProjection()) {
+        EXPECT_NEAR(corners[2].x * pixelsPerUnit, 40.0, 1e-9);
     }
+    EXPECT_NEAR(TwoPixelLength(vp) * square.GetSize() * 2.0 / TwoPixelLength(vp), 40.0, 1e-12);
 }
 
 TEST_F(CPlanesManagerTest, PickPlaneTakesTheNearestThenTheSteadiest) {

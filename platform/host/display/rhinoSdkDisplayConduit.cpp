@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/display/rhinoSdkVisualAnalysisMode.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 
 namespace {
@@ -17,7 +19,8 @@ std::vector<CRhinoDisplayConduit*>& Enabled()
 }
 
 // Calls the conduits of the channel; false when one terminated it.
-void RunChannel(CRhinoDisplayPipeline& pipeline, unsigned int channel, CChannelAttributes& attrs)
+void RunChannel(CRhinoDisplayPipeline& pipeline, unsigned int channel, CChannelAttributes& attrs,
+                CDisplayPipelineAttributes* display_attrs)
 {
     attrs.m_nChannel = channel;
     zh::SetPipelineChannel(pipeline, channel);
@@ -30,8 +33,10 @@ void RunChannel(CRhinoDisplayPipeline& pipeline, unsigned int channel, CChannelA
         if ((conduit->ChannelMask() & channel) == 0) continue;
         bool terminate = false;
         conduit->m_pChannelAttrs = &attrs;
+        conduit->m_pDisplayAttrs = display_attrs;
         conduit->ExecConduit(pipeline, channel, terminate);
         conduit->m_pChannelAttrs = nullptr;
+        conduit->m_pDisplayAttrs = nullptr;
         if (terminate) break;
     }
     zh::SetPipelineChannel(pipeline, 0);
@@ -74,16 +79,25 @@ const std::vector<CRhinoDisplayConduit*>& EnabledConduits()
 
 ON_BoundingBox DrawViewFrame(const CRhinoView& view, CRhinoDisplayPipeline& pipeline)
 {
+    CDisplayPipelineAttributes frame_attrs = *pipeline.DisplayAttrs();
+    if (const DisplayAttrsMgrListDesc* mode = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(pipeline.DisplayModeId())) {
+        frame_attrs = *mode->m_pAttrs;
+    }
+    zh::SetPipelineDisplayAttrs(pipeline, &frame_attrs);
     CChannelAttributes attrs;
-    RunChannel(pipeline, CRhinoDisplayConduit::SC_CALCBOUNDINGBOX, attrs);
-    const ON_BoundingBox scene = attrs.m_BoundingBox;
+    RunChannel(pipeline, CRhinoDisplayConduit::SC_CALCBOUNDINGBOX, attrs, &frame_attrs);
+    ON_BoundingBox scene = attrs.m_BoundingBox;
     CChannelAttributes box_attrs;
     box_attrs.m_BoundingBox = scene;
-    RunChannel(pipeline, CRhinoDisplayConduit::SC_CALCCLIPPINGPLANES, box_attrs);
+    RunChannel(pipeline, CRhinoDisplayConduit::SC_CALCCLIPPINGPLANES, box_attrs, &frame_attrs);
+    if (box_attrs.m_BoundingBox.IsValid()) {
+        scene.Set(box_attrs.m_BoundingBox.m_min, true);
+        scene.Set(box_attrs.m_BoundingBox.m_max, true);
+    }
 
     CChannelAttributes frame;
-    RunChannel(pipeline, CRhinoDisplayConduit::SC_SETUPLIGHTING, frame);
-    RunChannel(pipeline, CRhinoDisplayConduit::SC_INITFRAMEBUFFER, frame);
+    RunChannel(pipeline, CRhinoDisplayConduit::SC_SETUPLIGHTING, frame, &frame_attrs);
+    RunChannel(pipeline, CRhinoDisplayConduit::SC_INITFRAMEBUFFER, frame, &frame_attrs);
 
     pipeline.EnableClippingPlanes(true);
     if (const CRhinoDoc* doc = view.GetDocument()) {
@@ -91,17 +105,30 @@ ON_BoundingBox DrawViewFrame(const CRhinoView& view, CRhinoDisplayPipeline& pipe
         const std::vector<CRhinoObject*> objects = doc->ObjectTable();
         for (const CRhinoObject* object : objects) {
             if (!object || !object->IsVisible()) continue;
+            CDisplayPipelineAttributes object_attrs = frame_attrs;
+            for (int m = 0; m < CRhinoVisualAnalysisMode::ModeCount(); ++m) {
+                const CRhinoVisualAnalysisMode* mode = CRhinoVisualAnalysisMode::ModeAt(m);
+                if (mode && object->InAnalysisMode(mode->AnalysisModeId()) && mode->ObjectSupportsAnalysisMode(object)) {
+                    mode->SetUpDisplayAttributes(*object, object_attrs);
+                }
+            }
+            zh::SetPipelineDisplayAttrs(pipeline, &object_attrs);
+            // Each object starts without depth bias.
+            pipeline.SetDepthMode(0);
             CChannelAttributes obj;
             obj.m_pObject = object;
-            RunChannel(pipeline, CRhinoDisplayConduit::SC_OBJECTCULLING, obj);
-            RunChannel(pipeline, CRhinoDisplayConduit::SC_PREDRAWOBJECT, obj);
-            if (obj.m_bDrawObject) pipeline.DrawObject(object);
+            RunChannel(pipeline, CRhinoDisplayConduit::SC_OBJECTCULLING, obj, &object_attrs);
+            RunChannel(pipeline, CRhinoDisplayConduit::SC_PREDRAWOBJECT, obj, &object_attrs);
+            if (obj.m_bDrawObject) pipeline.DrawObject(object, object_attrs);
+            zh::SetPipelineDisplayAttrs(pipeline, &frame_attrs);
         }
+        pipeline.SetDepthMode(0);
     }
-    RunChannel(pipeline, CRhinoDisplayConduit::SC_POSTDRAWOBJECTS, frame);
-    RunChannel(pipeline, CRhinoDisplayConduit::SC_DRAWOVERLAY, frame);
+    RunChannel(pipeline, CRhinoDisplayConduit::SC_POSTDRAWOBJECTS, frame, &frame_attrs);
+    RunChannel(pipeline, CRhinoDisplayConduit::SC_DRAWOVERLAY, frame, &frame_attrs);
     pipeline.EnableClippingPlanes(false);
-    RunChannel(pipeline, CRhinoDisplayConduit::SC_DRAWFOREGROUND, frame);
+    RunChannel(pipeline, CRhinoDisplayConduit::SC_DRAWFOREGROUND, frame, &frame_attrs);
+    zh::SetPipelineDisplayAttrs(pipeline, nullptr);
     return scene;
 }
 

@@ -4,7 +4,8 @@
 //
 // Channels and their order in a frame (fixed here):
 //   2 SC_CALCBOUNDINGBOX   conduits widen the scene box (channel attributes)
-//   8 SC_CALCCLIPPINGPLANES the box the near and far planes must hold
+//   8 SC_CALCCLIPPINGPLANES the box the near and far planes must hold; what
+//                          conduits add here widens the scene box too
 //  32 SC_SETUPLIGHTING     lights are set up
 // 128 SC_INITFRAMEBUFFER   the frame starts (display mode: the viewport's)
 //     for every visible live object of the view's document, in table order:
@@ -17,12 +18,19 @@
 // they were enabled; one that sets terminate ends that channel for the
 // conduits after it. A conduit enabled or disabled during a frame takes
 // effect from the next channel.
+//
+// Display attributes: the frame starts from a copy of the viewport's display
+// mode's attributes (CRhinoDisplayAttrsMgr). Each object gets its own copy of
+// them in the object channels 16384 and 256 (m_pDisplayAttrs, also the
+// pipeline's DisplayAttrs there), and is drawn with what the conduits left
+// in it. In the other channels m_pDisplayAttrs is the frame's copy.
 #pragma once
 
 #include <vector>
 
 #include "platform/host/base/opennurbs_bounding_box.h"
 
+class CDisplayPipelineAttributes;
 class CRhinoDisplayPipeline;
 class CRhinoObject;
 class CRhinoView;
@@ -69,6 +77,7 @@ public:
 
     // Set for the duration of each ExecConduit call; null otherwise.
     CChannelAttributes* m_pChannelAttrs = nullptr;
+    CDisplayPipelineAttributes* m_pDisplayAttrs = nullptr;
 
 private:
     unsigned int m_channel_mask;
@@ -82,7 +91,7 @@ const std::vector<CRhinoDisplayConduit*>& EnabledConduits();
 
 // One frame of the view through the enabled conduits, drawing into the
 // pipeline (made over the view's active viewport). Answers the scene box the
-// conduits gave in the first channel.
+// conduits gave in channels 2 and 8.
 ON_BoundingBox DrawViewFrame(const CRhinoView& view, CRhinoDisplayPipeline& pipeline);
 
 }  // namespace zh

@@ -1,13 +1,20 @@
 // Stands in for the host SDK: CRhinoDisplayPipeline, recording.
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 
+#include <cmath>
+
 #include "platform/host/display/opennurbs_textcontent.h"
+#include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
 #include "platform/host/document/rhinoSdkView.h"
 #include "platform/host/geometry/opennurbs_curve.h"
 
 CRhinoDisplayPipeline::CRhinoDisplayPipeline(const CRhinoViewport& viewport) : m_viewport(viewport)
 {
     m_model.push_back(ON_Xform::IdentityTransformation);
+    const DisplayAttrsMgrListDesc* desc = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(viewport.DisplayModeId());
+    if (!desc) desc = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(CRhinoDisplayAttrsMgr::WireframeModeId());
+    if (desc) m_attrs = *desc->m_pAttrs;
 }
 
 CRhinoDisplayPipeline::~CRhinoDisplayPipeline() = default;
@@ -24,7 +31,138 @@ zh::DrawCall& CRhinoDisplayPipeline::Record(zh::DrawCall::Kind kind)
     c.kind = kind;
     c.model_transform = m_model.back();
     c.channel = m_channel;
+    c.depth_mode = m_depth_mode;
     return c;
+}
+
+namespace {
+
+void RecordMesh(zh::DrawCall& c, const ON_Mesh& mesh)
+{
+    c.points.reserve(static_cast<size_t>(mesh.VertexCount()));
+    for (int i = 0; i < mesh.VertexCount(); ++i) {
+        const ON_3fPoint& p = mesh.m_V[i];
+        c.points.emplace_back(p.x, p.y, p.z);
+    }
+    c.faces.reserve(4 * static_cast<size_t>(mesh.FaceCount()));
+    for (int i = 0; i < mesh.FaceCount(); ++i) {
+        for (int k = 0; k < 4; ++k) c.faces.push_back(mesh.m_F[i].vi[k]);
+    }
+}
+
+bool FacesInRange(const ON_Mesh& mesh)
+{
+    const int n = mesh.VertexCount();
+    for (int i = 0; i < mesh.FaceCount(); ++i) {
+        for (int k = 0; k < 4; ++k) {
+            if (mesh.m_F[i].vi[k] < 0 || mesh.m_F[i].vi[k] >= n) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void CRhinoDisplayPipeline::DrawShadedMesh(const ON_Mesh& mesh, const CDisplayPipelineMaterial* material,
+                                           const CRhinoDib* texture)
+{
+    if (mesh.VertexCount() < 3 || mesh.FaceCount() < 1 || !FacesInRange(mesh)) return;
+    zh::DrawCall& c = Record(zh::DrawCall::shaded_mesh);
+    RecordMesh(c, mesh);
+    c.material = material ? *material : *m_attrs_in_force->m_pMaterial;
+    c.color = c.material.m_FrontMaterial.m_diffuse;
+    c.texture = texture;
+    if (texture && mesh.HasTextureCoordinates()) {
+        c.texture_coordinates.reserve(static_cast<size_t>(mesh.VertexCount()));
+        for (int i = 0; i < mesh.VertexCount(); ++i) c.texture_coordinates.emplace_back(mesh.m_T[i].x, mesh.m_T[i].y);
+    }
+}
+
+void CRhinoDisplayPipeline::DrawWireframeMesh(const ON_Mesh& mesh, const ON_Color& color, bool)
+{
+    if (mesh.VertexCount() < 2 || mesh.FaceCount() < 1 || !FacesInRange(mesh)) return;
+    zh::DrawCall& c = Record(zh::DrawCall::wire_mesh);
+    RecordMesh(c, mesh);
+    c.color = color;
+    c.size = 1;
+}
+
+void CRhinoDisplayPipeline::DrawMeshVertices(const ON_Mesh& mesh, const ON_Color& color)
+{
+    if (mesh.VertexCount() < 1) return;
+    zh::DrawCall& c = Record(zh::DrawCall::mesh_vertices);
+    for (int i = 0; i < mesh.VertexCount(); ++i) c.points.emplace_back(mesh.m_V[i].x, mesh.m_V[i].y, mesh.m_V[i].z);
+    c.color = color;
+    c.style = m_attrs_in_force->m_nPointStyle;
+    c.size = m_attrs_in_force->m_nPointSize;
+}
+
+void CRhinoDisplayPipeline::Draw2dLine(const ON_2dPoint& from, const ON_2dPoint& to, const ON_Color& color,
+                                       float thickness, unsigned int pattern)
+{
+    zh::DrawCall& c = Record(zh::DrawCall::line_2d);
+    c.points = {ON_3dPoint(from.x, from.y, 0.0), ON_3dPoint(to.x, to.y, 0.0)};
+    c.color = color;
+    c.size = static_cast<int>(std::lround(thickness));
+    c.pattern = pattern;
+}
+
+void CRhinoDisplayPipeline::Draw2dText(const ON_wString& text, const ON_Color& color, const ON_2dPoint& point,
+                                       bool middle_justified, int height, const char16_t* font)
+{
+    zh::DrawCall& c = Record(zh::DrawCall::string_2d);
+    c.text = text;
+    c.color = color;
+    c.points = {ON_3dPoint(point.x, point.y, 0.0)};
+    c.flag = middle_justified;
+    c.size = height;
+    c.font = ON_wString(font ? font : u"Arial");
+}
+
+void CRhinoDisplayPipeline::DrawDot(const ON_2fPoint& screen_point, const ON_wString& text, const ON_Color& dot_color,
+                                    const ON_Color& text_color)
+{
+    zh::DrawCall& c = Record(zh::DrawCall::dot_2d);
+    c.points = {ON_3dPoint(screen_point.x, screen_point.y, 0.0)};
+    c.text = text;
+    c.color = dot_color;
+    c.second_color = text_color;
+}
+
+int CRhinoDisplayPipeline::SetDepthMode(int mode)
+{
+    const int previous = m_depth_mode;
+    m_depth_mode = mode;
+    return previous;
+}
+
+const ON_UUID& CRhinoDisplayPipeline::DisplayModeId() const
+{
+    return m_viewport.DisplayModeId();
+}
+
+ON_3dPoint CRhinoDisplayPipeline::TargetPoint() const
+{
+    const ON_Viewport& vp = VP();
+    ON_3dVector dir = vp.CameraDirection();
+    const double len = dir.Length();
+    if (!(len > 0.0)) return vp.CameraLocation();
+    dir = dir * (1.0 / len);
+    const double depth = 0.5 * (vp.FrustumNear() + vp.FrustumFar());
+    return vp.CameraLocation() + dir * depth;
+}
+
+double CRhinoDisplayPipeline::WorldToScreenScale() const
+{
+    double s = 0.0;
+    if (!VP().GetWorldToScreenScale(TargetPoint(), &s) || !std::isfinite(s)) return 0.0;
+    return s;
+}
+
+bool CRhinoDisplayPipeline::GetCameraFrame(ON_3dPoint& location, ON_3dVector& x, ON_3dVector& y,
+                                           ON_3dVector& z) const
+{
+    return VP().GetCameraFrame(location, x, y, z);
 }
 
 void CRhinoDisplayPipeline::DrawPoint(const ON_3dPoint& point, int size, int style, const ON_Color& color)
@@ -119,8 +257,7 @@ void CRhinoDisplayPipeline::DrawDot(const ON_3dPoint& point, const ON_wString& t
 
 void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object)
 {
-    if (!object) return;
-    Record(zh::DrawCall::object).object_ptr = object;
+    DrawObject(object, *m_attrs_in_force);
 }
 
 void CRhinoDisplayPipeline::PushModelTransform(const ON_Xform& xform)
@@ -184,6 +321,16 @@ void ClearDrawCalls(CRhinoDisplayPipeline& pipeline)
 void SetPipelineChannel(CRhinoDisplayPipeline& pipeline, unsigned int channel)
 {
     pipeline.m_channel = channel;
+}
+
+void SetPipelineSupportsShading(CRhinoDisplayPipeline& pipeline, bool supports)
+{
+    pipeline.m_supports_shading = supports;
+}
+
+void SetPipelineDisplayAttrs(CRhinoDisplayPipeline& pipeline, CDisplayPipelineAttributes* attrs)
+{
+    pipeline.m_attrs_in_force = attrs ? attrs : &pipeline.m_attrs;
 }
 
 }  // namespace zh

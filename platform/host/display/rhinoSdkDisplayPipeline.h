@@ -2,18 +2,29 @@
 // display conduit gets for one view. Headless nothing is rasterised: every
 // draw call is recorded, in order, as a zh::DrawCall that tests read through
 // zh::DrawCalls. Geometry is recorded in world coordinates as given; the
-// model transform in force at the call is recorded beside it.
+// model transform in force at the call is recorded beside it, with the
+// depth-bias mode and the channel.
+//
+// Depth-bias modes (SetDepthMode): 0 normal; 7 drawn a little in front of
+// surfaces (edges, highlights); -1 and -3 a little behind (comb teeth). The
+// engine shades (SupportsShading) unless a test says otherwise.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/host/base/opennurbs_base.h"
 #include "platform/host/base/opennurbs_color.h"
+#include "platform/host/base/opennurbs_fpoint.h"
 #include "platform/host/base/opennurbs_line.h"
+#include "platform/host/base/opennurbs_uuid.h"
 #include "platform/host/base/opennurbs_xform.h"
+#include "platform/host/display/rhinoSdkDisplayAttributes.h"
 
 class CRhinoCacheHandle;
+class CRhinoDib;
 class CRhinoObject;
+class ON_Mesh;
 class CRhinoViewport;
 class ON_Curve;
 class ON_TextContent;
@@ -39,7 +50,13 @@ struct DrawCall {
         pop_projection,
         clipping,       // clipping planes on (flag) or off
         depth_testing,  // depth testing on (flag) or off
-        depth_writing   // depth writing on (flag) or off
+        depth_writing,  // depth writing on (flag) or off
+        shaded_mesh,    // triangles (points, faces) under a material, with texture coordinates when given
+        wire_mesh,      // the mesh's edges (points, faces)
+        mesh_vertices,  // the mesh's vertices as points (style: the attributes' point style)
+        line_2d,        // a line between two screen points (x, y, 0)
+        string_2d,      // a plain string at a screen point (x, y, 0)
+        dot_2d          // a dot at a screen point (x, y, 0)
     };
     static constexpr int kCurveSamples = 33;
 
@@ -57,6 +74,14 @@ struct DrawCall {
     unsigned int cache_serial = 0;  // the cache handle's serial; 0 without
     const CRhinoObject* object_ptr = nullptr;
     unsigned int channel = 0;   // the frame channel the call was made in; 0 outside a frame
+    int depth_mode = 0;         // the depth-bias mode in force at the call
+    // Meshes: vertex indices of each face (4 per face, a triangle repeats
+    // its third), the material and the texture coordinates (one per point).
+    std::vector<int> faces;
+    CDisplayPipelineMaterial material;
+    std::vector<ON_2dPoint> texture_coordinates;
+    const CRhinoDib* texture = nullptr;
+    ON_wString font;            // strings
 };
 
 // The calls recorded so far, in order.
@@ -64,6 +89,11 @@ const std::vector<DrawCall>& DrawCalls(const CRhinoDisplayPipeline& pipeline);
 void ClearDrawCalls(CRhinoDisplayPipeline& pipeline);
 // The channel the frame runner is in (set by zh::DrawViewFrame).
 void SetPipelineChannel(CRhinoDisplayPipeline& pipeline, unsigned int channel);
+// Whether the pipeline's engine shades (true by default).
+void SetPipelineSupportsShading(CRhinoDisplayPipeline& pipeline, bool supports);
+// The attributes the pipeline draws with (the frame sets them per object);
+// null restores the pipeline's own.
+void SetPipelineDisplayAttrs(CRhinoDisplayPipeline& pipeline, CDisplayPipelineAttributes* attrs);
 
 }  // namespace zh
 
@@ -96,8 +126,56 @@ public:
                     bool middle_justified = false, int height = 12, const char16_t* font = u"Arial");
     void DrawDot(const ON_3dPoint& point, const ON_wString& text, const ON_Color& dot_color = ON_Color(0, 0, 0),
                  const ON_Color& text_color = ON_Color(255, 255, 255));
-    // A document object as the frame draws it.
+    // A document object as the frame draws it: an object call, then the
+    // object expanded into primitives with the attributes in force (those
+    // given, else the pipeline's): curves as polylines of kCurveSamples
+    // points in the object colour with the curve thickness; points; meshes
+    // as wires in the wire colour (and shaded when the attributes shade);
+    // breps as their edges (when shown) and their isocurves (when shown,
+    // at the object's wire density per span, clipped to the trimmed face)
+    // in the edge and isocurve colours (or the object colour, by the colour
+    // usage), after its meshes shaded with the attributes' material: the
+    // analysis meshes when it is in a registered visual analysis mode, else
+    // the render meshes when the attributes shade. The calls carry the
+    // object.
     void DrawObject(const CRhinoObject* object);
+    void DrawObject(const CRhinoObject* object, const CDisplayPipelineAttributes& attrs);
+
+    // Meshes. A null material draws with the attributes' front and back
+    // materials. The texture, when given, is drawn with the mesh's texture
+    // coordinates (a mesh without them records none).
+    void DrawShadedMesh(const ON_Mesh& mesh, const CDisplayPipelineMaterial* material = nullptr,
+                        const CRhinoDib* texture = nullptr);
+    void DrawWireframeMesh(const ON_Mesh& mesh, const ON_Color& color, bool cull = true);
+    void DrawMeshVertices(const ON_Mesh& mesh, const ON_Color& color);
+
+    // Screen space: x to the right, y down, in pixels of the viewport.
+    void Draw2dLine(const ON_2dPoint& from, const ON_2dPoint& to, const ON_Color& color, float thickness = 1.0f,
+                    unsigned int pattern = 0xFFFFFFFFu);
+    void Draw2dText(const ON_wString& text, const ON_Color& color, const ON_2dPoint& point,
+                    bool middle_justified = false, int height = 12, const char16_t* font = u"Arial");
+    void DrawDot(const ON_2fPoint& screen_point, const ON_wString& text, const ON_Color& dot_color,
+                 const ON_Color& text_color);
+
+    // Depth bias (see above). The previous mode is answered.
+    int SetDepthMode(int mode);
+    int DepthMode() const { return m_depth_mode; }
+    // Material caching of the engine; on by default.
+    void EnableMaterialCaching(bool on) { m_material_caching = on; }
+    bool MaterialCachingEnabled() const { return m_material_caching; }
+    bool SupportsShading() const { return m_supports_shading; }
+
+    // The frame's display mode: the viewport's.
+    const ON_UUID& DisplayModeId() const;
+    // The attributes in force: the object's inside the object channels of a
+    // frame, else the pipeline's own (the viewport's mode's when made).
+    CDisplayPipelineAttributes* DisplayAttrs() { return m_attrs_in_force; }
+    const CDisplayPipelineAttributes* DisplayAttrs() const { return m_attrs_in_force; }
+    // Pixels per world unit at the viewport's target (the middle of the
+    // frustum along the camera direction); 0 when the camera cannot say.
+    double WorldToScreenScale() const;
+    ON_3dPoint TargetPoint() const;
+    bool GetCameraFrame(ON_3dPoint& location, ON_3dVector& x, ON_3dVector& y, ON_3dVector& z) const;
 
     // Model transforms stack: what is drawn is transformed by the product
     // of the pushed transforms (last pushed applied first). Pop on an empty
@@ -119,6 +197,8 @@ private:
     friend const std::vector<zh::DrawCall>& zh::DrawCalls(const CRhinoDisplayPipeline&);
     friend void zh::ClearDrawCalls(CRhinoDisplayPipeline&);
     friend void zh::SetPipelineChannel(CRhinoDisplayPipeline&, unsigned int);
+    friend void zh::SetPipelineSupportsShading(CRhinoDisplayPipeline&, bool);
+    friend void zh::SetPipelineDisplayAttrs(CRhinoDisplayPipeline&, CDisplayPipelineAttributes*);
     zh::DrawCall& Record(zh::DrawCall::Kind kind);
 
     const CRhinoViewport& m_viewport;
@@ -129,4 +209,9 @@ private:
     bool m_depth_testing = true;
     bool m_depth_writing = true;
     unsigned int m_channel = 0;
+    int m_depth_mode = 0;
+    bool m_material_caching = true;
+    bool m_supports_shading = true;
+    CDisplayPipelineAttributes m_attrs;
+    CDisplayPipelineAttributes* m_attrs_in_force = &m_attrs;
 };

@@ -71,6 +71,20 @@ void NotifyIdleWatchers(const std::function<void(CRhinoIsIdle&)>& f)
     }
 }
 
+void NotifyDisplayModeWatchers(const CRhinoDisplayModeChanged::CParameters& params)
+{
+    const std::vector<CRhinoEventWatcherEx*> round = WatchersEx();
+    for (CRhinoEventWatcherEx* w : round) {
+        if (!Holds(WatchersEx(), w) || !w->IsEnabled()) continue;
+        auto* watcher = dynamic_cast<CRhinoDisplayModeChanged*>(w);
+        if (!watcher) continue;
+        try {
+            watcher->Notify(params);
+        } catch (...) {
+        }
+    }
+}
+
 }  // namespace zh
 
 CRhinoEventWatcher::CRhinoEventWatcher() = default;

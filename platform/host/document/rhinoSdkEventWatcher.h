@@ -1,5 +1,6 @@
 // Stands in for the host SDK: CRhinoEventWatcher (document, command, object,
-// table and undo callbacks), CRhinoEventWatcherEx and CRhinoIsIdle.
+// table and undo callbacks), CRhinoEventWatcherEx, CRhinoIsIdle and
+// CRhinoDisplayModeChanged.
 //
 // A watcher is called only while it is registered and enabled; a new watcher
 // is enabled but not registered. Watchers are called in registration order
@@ -146,5 +147,22 @@ public:
     };
 
     explicit CRhinoIsIdle(const ON_UUID& plugin_id) : CRhinoEventWatcherEx(plugin_id) {}
+    virtual void Notify(const CParameters& params) = 0;
+};
+
+// Told when a viewport's display mode changes (CRhinoViewport::
+// SetDisplayModeId with another id), once per change. A class deriving from
+// both this and CRhinoEventWatcherEx is told while registered and enabled.
+class CRhinoDisplayModeChanged {
+public:
+    class CParameters {
+    public:
+        unsigned int m_rhino_doc_sn = 0;
+        ON_UUID m_vp_id;
+        ON_UUID m_changed_display_mode_id;
+        ON_UUID m_old_display_mode_id;
+    };
+
+    virtual ~CRhinoDisplayModeChanged() = default;
     virtual void Notify(const CParameters& params) = 0;
 };

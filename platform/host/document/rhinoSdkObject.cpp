@@ -207,15 +207,37 @@ bool CRhinoObject::InAnalysisMode(const ON_UUID& analysis_mode_id) const
 int CRhinoObject::CreateMeshes(ON::mesh_type mesh_type, const ON_MeshParameters&, bool)
 {
     m_mesh_requests.push_back(mesh_type);
+    return MeshCount(mesh_type);
+}
+
+int CRhinoObject::MeshCount(ON::mesh_type mesh_type, const ON_MeshParameters*) const
+{
+    if (mesh_type == ON::render_mesh) return static_cast<int>(m_render_meshes.size());
+    if (mesh_type == ON::analysis_mesh) return static_cast<int>(m_analysis_meshes.size());
     return 0;
 }
 
-int CRhinoObject::MeshCount(ON::mesh_type, const ON_MeshParameters*) const
+int CRhinoObject::GetMeshes(ON::mesh_type mesh_type, ON_SimpleArray<const ON_Mesh*>& meshes) const
 {
-    return 0;
+    const auto* list = mesh_type == ON::render_mesh ? &m_render_meshes
+                                                    : (mesh_type == ON::analysis_mesh ? &m_analysis_meshes : nullptr);
+    if (!list) return 0;
+    for (const auto& m : *list) meshes.Append(m.get());
+    return static_cast<int>(list->size());
 }
 
 struct ObjectAccess {
+    static bool SetMeshes(const CRhinoObject& o, ON::mesh_type type, std::vector<ON_Mesh> meshes)
+    {
+        auto& object = const_cast<CRhinoObject&>(o);
+        std::vector<std::shared_ptr<const ON_Mesh>>* list =
+            type == ON::render_mesh ? &object.m_render_meshes
+                                    : (type == ON::analysis_mesh ? &object.m_analysis_meshes : nullptr);
+        if (!list) return false;
+        list->clear();
+        for (ON_Mesh& m : meshes) list->push_back(std::make_shared<const ON_Mesh>(std::move(m)));
+        return true;
+    }
     static bool SetAnalysisMode(const CRhinoObject& o, const ON_UUID& id, bool bEnable)
     {
         if (ON_UuidIsNil(id)) return false;
@@ -238,6 +260,11 @@ bool SetObjectAnalysisMode(const CRhinoObject& object, const ON_UUID& analysis_m
 const std::vector<ON::mesh_type>& ObjectMeshRequests(const CRhinoObject& object)
 {
     return ObjectAccess::MeshRequests(object);
+}
+
+bool SetObjectMeshes(const CRhinoObject& object, ON::mesh_type mesh_type, std::vector<ON_Mesh> meshes)
+{
+    return ObjectAccess::SetMeshes(object, mesh_type, std::move(meshes));
 }
 
 }  // namespace zh

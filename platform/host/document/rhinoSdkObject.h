@@ -106,11 +106,15 @@ public:
     ON_MeshParameters GetRenderMeshParameters() const { return m_render_mesh_parameters; }
     void SetRenderMeshParameters(const ON_MeshParameters& mp) { m_render_mesh_parameters = mp; }
     // Builds the object's meshes of that type. No meshes are made (there is
-    // no tessellation): answers 0; the request is recorded
-    // (zh::ObjectMeshRequests).
+    // no tessellation): answers how many the object has; the request is
+    // recorded (zh::ObjectMeshRequests).
     int CreateMeshes(ON::mesh_type mesh_type, const ON_MeshParameters& mp, bool bIgnoreCustom = false);
-    // How many meshes of that type the object has: none.
+    // How many meshes of that type the object has: those given by
+    // zh::SetObjectMeshes, none otherwise.
     int MeshCount(ON::mesh_type mesh_type, const ON_MeshParameters* mp = nullptr) const;
+    // The object's meshes of that type (render or analysis), one per face in
+    // face order; answers their count. The object keeps them.
+    int GetMeshes(ON::mesh_type mesh_type, ON_SimpleArray<const ON_Mesh*>& meshes) const;
 
 private:
     friend class CRhinoDoc;
@@ -135,6 +139,8 @@ private:
     mutable std::vector<ON_UUID> m_analysis_modes;
     ON_MeshParameters m_render_mesh_parameters;
     std::vector<ON::mesh_type> m_mesh_requests;
+    std::vector<std::shared_ptr<const ON_Mesh>> m_render_meshes;
+    std::vector<std::shared_ptr<const ON_Mesh>> m_analysis_meshes;
 };
 
 namespace zh {
@@ -144,6 +150,10 @@ namespace zh {
 bool SetObjectAnalysisMode(const CRhinoObject& object, const ON_UUID& analysis_mode_id, bool bEnable);
 // The mesh types asked of CreateMeshes, in order.
 const std::vector<ON::mesh_type>& ObjectMeshRequests(const CRhinoObject& object);
+// Gives the object its render (ON::render_mesh) or analysis
+// (ON::analysis_mesh) meshes, replacing those it had, until tessellation
+// makes them; false for another type.
+bool SetObjectMeshes(const CRhinoObject& object, ON::mesh_type mesh_type, std::vector<ON_Mesh> meshes);
 
 }  // namespace zh
 

@@ -1,7 +1,16 @@
 // Stands in for the host SDK: CRhinoView and CRhinoViewport as state.
 #include "platform/host/document/rhinoSdkView.h"
 
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/zh_document_internal.h"
+
 namespace {
+
+std::function<bool(const ON_UUID&)>& ShadedQuery()
+{
+    static std::function<bool(const ON_UUID&)> query;
+    return query;
+}
 
 unsigned int& NextViewSerial()
 {
@@ -18,6 +27,18 @@ bool CRhinoViewport::SetVP(const ON_Viewport& vp, bool)
     return true;
 }
 
+void CRhinoViewport::SetDisplayModeId(const ON_UUID& id)
+{
+    if (id == m_display_mode_id) return;
+    CRhinoDisplayModeChanged::CParameters params;
+    params.m_rhino_doc_sn = m_doc ? m_doc->RuntimeSerialNumber() : 0;
+    params.m_vp_id = m_id;
+    params.m_old_display_mode_id = m_display_mode_id;
+    params.m_changed_display_mode_id = id;
+    m_display_mode_id = id;
+    zh::NotifyDisplayModeWatchers(params);
+}
+
 CRhinoView::CRhinoView(CRhinoDoc* doc, int screen_left, int screen_top, int width, int height)
     : m_doc(doc),
       m_serial(NextViewSerial()++),
@@ -27,6 +48,7 @@ CRhinoView::CRhinoView(CRhinoDoc* doc, int screen_left, int screen_top, int widt
       m_height(height > 0 ? height : 1)
 {
     m_viewport.m_id = ON_CreateId();
+    m_viewport.m_doc = doc;
     m_viewport.m_vp.SetScreenPort(0, m_width, m_height, 0, 0, 1);
 }
 
@@ -52,10 +74,20 @@ void CRhinoView::GetClientRect(LPRECT rect) const
 
 bool CRhinoViewport::DisplayModeIsShaded() const
 {
-    return m_display_mode_id == zh::DisplayModes::Shaded() || m_display_mode_id == zh::DisplayModes::Rendered();
+    if (m_display_mode_id == zh::DisplayModes::Shaded() || m_display_mode_id == zh::DisplayModes::Rendered()) {
+        return true;
+    }
+    if (m_display_mode_id == zh::DisplayModes::Wireframe()) return false;
+    const auto& query = ShadedQuery();
+    return query ? query(m_display_mode_id) : false;
 }
 
 namespace zh {
+
+void SetShadedModeQuery(std::function<bool(const ON_UUID&)> query)
+{
+    ShadedQuery() = std::move(query);
+}
 
 const ON_UUID& DisplayModes::Wireframe()
 {

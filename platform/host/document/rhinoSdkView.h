@@ -5,6 +5,8 @@
 // Drawing is not here.
 #pragma once
 
+#include <functional>
+
 #include "platform/host/base/opennurbs_array.h"
 #include "platform/host/document/rhinoSdkClippingPlane.h"
 #include "platform/host/geometry/opennurbs_3dm_settings.h"
@@ -20,6 +22,9 @@ struct DisplayModes {
     static const ON_UUID& Shaded();
     static const ON_UUID& Rendered();
 };
+// The display module answers whether a mode that is not standard shades
+// surfaces; an empty function: no other mode does.
+void SetShadedModeQuery(std::function<bool(const ON_UUID&)> query);
 }  // namespace zh
 
 class CRhinoViewport {
@@ -35,9 +40,12 @@ public:
 
     const ON_UUID& DisplayModeId() const { return m_display_mode_id; }
     // Whether the display mode shades surfaces: the shaded and rendered modes
-    // of zh::DisplayModes; false for wireframe and any other id.
+    // of zh::DisplayModes, and any mode the display's query
+    // (zh::SetShadedModeQuery) calls shaded; false for wireframe.
     bool DisplayModeIsShaded() const;
-    void SetDisplayModeId(const ON_UUID& id) { m_display_mode_id = id; }
+    // Another id tells the display-mode watchers (CRhinoDisplayModeChanged)
+    // once; the same id tells nobody.
+    void SetDisplayModeId(const ON_UUID& id);
 
     const ON_wString& Name() const { return m_name; }
     void SetName(const ON_wString& name) { m_name = name; }
@@ -52,6 +60,7 @@ public:
 
 private:
     friend class CRhinoView;
+    CRhinoDoc* m_doc = nullptr;
     ON_Viewport m_vp;
     ON_3dmConstructionPlane m_cplane;
     ON_UUID m_display_mode_id;

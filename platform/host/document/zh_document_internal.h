@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "platform/host/document/rhinoSdkEventWatcher.h"
+
 class CRhinoDoc;
 class CRhinoEventWatcher;
 class CRhinoIsIdle;
@@ -43,6 +45,8 @@ unsigned int TakeObjectSerial();
 void NotifyWatchers(const std::function<void(CRhinoEventWatcher&)>& f);
 // Likewise for the idle watchers.
 void NotifyIdleWatchers(const std::function<void(CRhinoIsIdle&)>& f);
+// Tells the registered, enabled display-mode watchers of a changed mode.
+void NotifyDisplayModeWatchers(const CRhinoDisplayModeChanged::CParameters& params);
 
 // Records a redraw request ("Redraw", "DeferredRedraw", "Regen").
 void RecordRedraw(const char* what);

@@ -38,6 +38,10 @@ public:
     ON_wString m_name;
     int m_layer_index = 0;
     int m_material_index = -1;
+    // Isocurves drawn per span of each surface direction (the display draws
+    // none for 0, and -1 asks for the edges only). Held in memory only: the
+    // document file does not carry it.
+    int m_wire_density = 1;
 
 private:
     bool m_bVisible = true;

@@ -61,5 +61,6 @@ bool ON_3dmObjectAttributes::SetMode(ON::object_mode mode)
 bool ON_3dmObjectAttributes::operator==(const ON_3dmObjectAttributes& o) const
 {
     return m_name == o.m_name && m_layer_index == o.m_layer_index && m_material_index == o.m_material_index &&
-           m_bVisible == o.m_bVisible && m_mode == o.m_mode && m_material_source == o.m_material_source;
+           m_bVisible == o.m_bVisible && m_mode == o.m_mode && m_material_source == o.m_material_source &&
+           m_wire_density == o.m_wire_density;
 }

@@ -1,0 +1,418 @@
+// The display's attributes in a frame, display modes and their profile, the
+// mode-change watchers and the host's drawing of breps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/host/archive/zh_archive_chunks.h"
+#include "platform/host/display/rhinoSdkDib.h"
+#include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/display/rhinoSdkVisualAnalysisMode.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
+#include "testing/OrvaneTesting.h"
+#include "testing/breps/OrvaneTestBreps.h"
+
+namespace {
+
+using C = CRhinoDisplayConduit;
+
+class ActionConduit : public CRhinoDisplayConduit {
+public:
+    explicit ActionConduit(unsigned int mask) : CRhinoDisplayConduit(mask) {}
+    bool ExecConduit(CRhinoDisplayPipeline& dp, unsigned int channel, bool&) override
+    {
+        if (action) action(dp, channel);
+        return true;
+    }
+    std::function<void(CRhinoDisplayPipeline&, unsigned int)> action;
+};
+
+class DisplayStandIn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zh::SetProfileRoot(dir.Path().string());
+        zh::ResetDisplayAttrsMgr();
+        doc = zh::App::NewDocument();
+    }
+    void TearDown() override
+    {
+        zh::SetProfileRoot("");
+        zh::ResetDisplayAttrsMgr();
+    }
+    CRhinoView& View() const
+    {
+        ON_SimpleArray<CRhinoView*> views;
+        doc->GetViewList(views, true, true);
+        return *views[1];
+    }
+    OrvaneTesting::TempDir dir;
+    CRhinoDoc* doc = nullptr;
+};
+
+TEST_F(DisplayStandIn, ClippingPerChannelAndChannelEightWidensTheScene)
+{
+    std::vector<std::pair<unsigned int, bool>> clipping;
+    ActionConduit c(0xFFFFFFFFu);
+    c.action = [&](CRhinoDisplayPipeline& dp, unsigned int ch) {
+        clipping.emplace_back(ch, dp.ClippingPlanesEnabled());
+        if (ch == C::SC_CALCCLIPPINGPLANES) {
+            c.m_pChannelAttrs->m_BoundingBox.Set(ON_3dPoint(10, 20, 30), true);
+        }
+    };
+    c.Enable();
+    CRhinoDisplayPipeline dp(View().ActiveViewport());
+    const ON_BoundingBox box = zh::DrawViewFrame(View(), dp);
+    ASSERT_TRUE(box.IsValid());
+    EXPECT_EQ(box.m_max.DistanceTo(ON_3dPoint(10, 20, 30)), 0.0);
+    for (const auto& [ch, on] : clipping) {
+        if (ch == C::SC_POSTDRAWOBJECTS || ch == C::SC_DRAWOVERLAY) {
+            EXPECT_TRUE(on) << ch;
+        }
+        if (ch == C::SC_DRAWFOREGROUND) {
+            EXPECT_FALSE(on);
+        }
+    }
+}
+
+TEST_F(DisplayStandIn, ObjectChannelsHandEachObjectItsOwnAttributes)
+{
+    CRhinoObject* first = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+    CRhinoObject* second = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 1, 0), ON_3dPoint(1, 1, 0)));
+    ASSERT_TRUE(first && second);
+    std::vector<ON_Color> seen;
+    ActionConduit c(C::SC_OBJECTCULLING | C::SC_PREDRAWOBJECT);
+    c.action = [&](CRhinoDisplayPipeline& dp, unsigned int ch) {
+        ASSERT_NE(c.m_pDisplayAttrs, nullptr);
+        EXPECT_EQ(c.m_pDisplayAttrs, dp.DisplayAttrs());
+        if (ch == C::SC_OBJECTCULLING) {
+            seen.push_back(c.m_pDisplayAttrs->m_ObjectColor);
+            if (c.m_pChannelAttrs->m_pObject == first) c.m_pDisplayAttrs->m_ObjectColor = ON_Color(200, 10, 20);
+        }
+    };
+    c.Enable();
+    CRhinoDisplayPipeline dp(View().ActiveViewport());
+    zh::DrawViewFrame(View(), dp);
+    // The second object starts again from the mode's colour.
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], seen[1]);
+    std::vector<std::pair<const CRhinoObject*, ON_Color>> lines;
+    for (const zh::DrawCall& call : zh::DrawCalls(dp)) {
+        if (call.kind == zh::DrawCall::polyline) lines.emplace_back(call.object_ptr, call.color);
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].first, first);
+    EXPECT_EQ(lines[0].second, ON_Color(200, 10, 20));
+    EXPECT_EQ(lines[1].second, seen[1]);
+}
+
+TEST_F(DisplayStandIn, StandardAndCustomModesSurviveTheProfile)
+{
+    EXPECT_EQ(CRhinoDisplayAttrsMgr::Count(), 3);
+    ASSERT_NE(CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(zh::DisplayModes::Shaded()), nullptr);
+    DisplayAttrsMgrListDesc* desc = CRhinoDisplayAttrsMgr::AppendNewEntry();
+    ASSERT_NE(desc, nullptr);
+    CDisplayPipelineAttributes& a = *desc->m_pAttrs;
+    const ON_UUID id = a.Id();
+    ASSERT_TRUE(CRhinoDisplayAttrsMgr::CopyStandardAttributes(zh::DisplayModes::Shaded(), a));
+    EXPECT_EQ(a.Id(), id);
+    a.SetName(u"Custom mode");
+    a.m_eFillMode = CDisplayPipelineAttributes::fill_solid;
+    a.m_SolidColor = ON_Color(60, 61, 62);
+    a.m_nLightingScheme = CDisplayPipelineAttributes::lighting_custom;
+    a.RemoveAllLights();
+    ON_Light ambient;
+    ambient.SetStyle(ON_Light::ambient_light);
+    ambient.SetAmbient(ON_Color(110, 110, 110));
+    a.AddLight(ambient);
+    a.m_pMaterial->m_FrontMaterial.m_bCustom = true;
+    a.m_pMaterial->m_FrontMaterial.m_shine = 52.0;
+    EXPECT_TRUE(CRhinoDisplayAttrsMgr::UpdateAttributes(*desc));
+    const CDisplayPipelineAttributes saved = a;
+    ASSERT_TRUE(CRhinoDisplayAttrsMgr::SaveProfile());
+
+    zh::ResetDisplayAttrsMgr();
+    EXPECT_EQ(CRhinoDisplayAttrsMgr::Count(), 4);
+    EXPECT_TRUE(zh::DisplayModeProfileReport().empty());
+    const DisplayAttrsMgrListDesc* back = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(*back->m_pAttrs == saved);
+    EXPECT_NE(CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(zh::DisplayModes::Wireframe()), nullptr);
+    // A light list is capped.
+    CDisplayPipelineAttributes many;
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(many.AddLight(ON_Light()));
+    EXPECT_FALSE(many.AddLight(ON_Light()));
+}
+
+TEST_F(DisplayStandIn, DamagedProfilesGiveTheStandardModesWithAReport)
+{
+    DisplayAttrsMgrListDesc* desc = CRhinoDisplayAttrsMgr::AppendNewEntry();
+    desc->m_pAttrs->SetName(u"Kept?");
+    ASSERT_TRUE(CRhinoDisplayAttrsMgr::SaveProfile());
+    const std::filesystem::path path = std::filesystem::u8path(zh::DisplayModeProfilePath());
+    const std::string good = OrvaneTesting::ReadFileBytes(path);
+    ASSERT_GT(good.size(), 40u);
+
+    std::vector<std::string> bad;
+    for (size_t n : {size_t(0), size_t(3), size_t(23), size_t(30), good.size() / 2, good.size() - 1}) {
+        bad.push_back(good.substr(0, n));
+    }
+    std::string flipped = good;
+    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x5A);
+    bad.push_back(flipped);
+    bad.push_back("not a profile at all");
+    for (const std::string& bytes : bad) {
+        OrvaneTesting::WriteFileBytes(path, bytes);
+        zh::ResetDisplayAttrsMgr();
+        zh::App::ClearPrintedTexts();
+        EXPECT_EQ(CRhinoDisplayAttrsMgr::Count(), 3) << bytes.size();
+        EXPECT_FALSE(zh::DisplayModeProfileReport().empty()) << bytes.size();
+        // Also told on the command line.
+        ASSERT_EQ(zh::App::PrintedTexts().size(), 1u);
+        EXPECT_NE(zh::App::PrintedTexts()[0].find(u"Display modes"), std::u16string::npos);
+    }
+
+    // A newer version, well formed: refused with a report.
+    zh::MemoryArchive ar;
+    ASSERT_TRUE(zh::BeginWriteChunk(ar, 0x444D4F44u));
+    ar.WriteInt32(2);
+    ar.WriteInt(0);
+    ASSERT_TRUE(zh::EndWriteChunk(ar));
+    OrvaneTesting::WriteFileBytes(path, std::string(ar.Buffer().begin(), ar.Buffer().end()));
+    zh::ResetDisplayAttrsMgr();
+    EXPECT_EQ(CRhinoDisplayAttrsMgr::Count(), 3);
+    EXPECT_NE(zh::DisplayModeProfileReport().find("version"), std::string::npos);
+
+    // No file at all: the standard modes, nothing to report.
+    std::filesystem::remove(path);
+    zh::ResetDisplayAttrsMgr();
+    EXPECT_EQ(CRhinoDisplayAttrsMgr::Count(), 3);
+    EXPECT_TRUE(zh::DisplayModeProfileReport().empty());
+}
+
+class ModeWatcher : public CRhinoEventWatcherEx, public CRhinoDisplayModeChanged {
+public:
+    ModeWatcher() : CRhinoEventWatcherEx(ON_UuidFromString("5a1e2b3c-0000-4000-8000-00000000abcd")) {}
+    void Notify(const CParameters& p) override { ids.push_back(p.m_changed_display_mode_id); }
+    std::vector<ON_UUID> ids;
+};
+
+TEST_F(DisplayStandIn, ChangingAViewportsModeTellsTheWatcherOnce)
+{
+    ModeWatcher w;
+    w.Register();
+    CRhinoViewport& vp = View().ActiveViewport();
+    vp.SetDisplayModeId(zh::DisplayModes::Shaded());
+    vp.SetDisplayModeId(zh::DisplayModes::Shaded());
+    ASSERT_EQ(w.ids.size(), 1u);
+    EXPECT_EQ(w.ids[0], zh::DisplayModes::Shaded());
+    CRhinoDisplayPipeline dp(vp);
+    EXPECT_EQ(dp.DisplayModeId(), zh::DisplayModes::Shaded());
+    w.Enable(false);
+    vp.SetDisplayModeId(zh::DisplayModes::Wireframe());
+    EXPECT_EQ(w.ids.size(), 1u);
+    w.UnRegister();
+}
+
+// Two faces side by side; the second has a round hole.
+OrvaneTestBreps::Description TwoFaces()
+{
+    using namespace OrvaneTestBreps;
+    auto plane = [](double x0) {
+        Surface s;
+        s.degreeU = s.degreeV = 1;
+        s.countU = s.countV = 2;
+        s.knotsU = s.knotsV = {0, 0, 1, 1};
+        s.poles = {{x0, 0, 0}, {x0, 10, 0}, {x0 + 10, 0, 0}, {x0 + 10, 10, 0}};
+        return s;
+    };
+    auto square = [] {
+        Loop l;
+        l.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
+        return l;
+    };
+    Description d;
+    d.name = "TwoFaces";
+    d.faces.push_back(Face{plane(0), {square()}});
+    Loop hole;
+    hole.outer = false;
+    hole.trims = {Circle2d(0.5, 0.5, 0.25, true)};
+    d.faces.push_back(Face{plane(10), {square(), hole}});
+    return d;
+}
+
+TEST_F(DisplayStandIn, BrepsDrawTheirEdgesAndClippedIsocurvesInTheAttributeColours)
+{
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(TwoFaces());
+    ASSERT_TRUE(twins.brep);
+    ON_3dmObjectAttributes oa;
+    oa.m_wire_density = 3;
+    CRhinoObject* obj = doc->AddBrepObject(*twins.brep, &oa);
+    ASSERT_NE(obj, nullptr);
+    const ON_Brep& brep = *ON_Brep::Cast(obj->Geometry());
+
+    CDisplayPipelineAttributes attrs;
+    attrs.m_nEdgeColorUsage = 1;
+    attrs.m_nIsoColorUsage = 1;
+    attrs.m_EdgeColor = ON_Color(1, 2, 3);
+    attrs.m_IsoUColor = ON_Color(4, 5, 6);
+    attrs.m_IsoVColor = ON_Color(7, 8, 9);
+    attrs.m_nEdgeThickness = 2;
+    CRhinoDisplayPipeline dp(View().ActiveViewport());
+    dp.DrawObject(obj, attrs);
+
+    int edges = 0, isoU = 0, isoV = 0;
+    for (const zh::DrawCall& call : zh::DrawCalls(dp)) {
+        EXPECT_EQ(call.object_ptr, obj);
+        if (call.kind != zh::DrawCall::polyline) continue;
+        if (call.color == attrs.m_EdgeColor) {
+            ++edges;
+            EXPECT_EQ(call.size, 2);
+            continue;
+        }
+        ASSERT_TRUE(call.color == attrs.m_IsoUColor || call.color == attrs.m_IsoVColor);
+        (call.color == attrs.m_IsoUColor ? isoU : isoV)++;
+        for (const ON_3dPoint& p : call.points) {
+            EXPECT_NEAR(p.z, 0.0, 1e-12);
+            // Nothing inside the hole of radius 2.5 around (15, 5).
+            EXPECT_GT(std::hypot(p.x - 15.0, p.y - 5.0), 2.5 - 0.2);
+        }
+    }
+    EXPECT_EQ(edges, brep.EdgeCount());
+    // Density 3 on one span: 3 lines per direction and face; on the second
+    // face the middle line of each direction is cut in two by the hole.
+    EXPECT_EQ(isoU, 3 + 4);
+    EXPECT_EQ(isoV, 3 + 4);
+
+    // Isocurves off, or density 0: edges only.
+    attrs.m_bShowIsocurves = false;
+    zh::ClearDrawCalls(dp);
+    dp.DrawObject(obj, attrs);
+    int polylines = 0;
+    for (const zh::DrawCall& call : zh::DrawCalls(dp)) polylines += call.kind == zh::DrawCall::polyline;
+    EXPECT_EQ(polylines, brep.EdgeCount());
+}
+
+TEST_F(DisplayStandIn, MeshesScreenCallsAndDepthBiasAreRecorded)
+{
+    ON_Mesh mesh(1, 3, false, true);
+    mesh.SetVertex(0, ON_3fPoint(0, 0, 0));
+    mesh.SetVertex(1, ON_3fPoint(1, 0, 0));
+    mesh.SetVertex(2, ON_3fPoint(0, 1, 0));
+    mesh.SetTriangle(0, 0, 1, 2);
+    mesh.m_T.Append(ON_2fPoint(0.0f, 0.0f));
+    mesh.m_T.Append(ON_2fPoint(1.0f, 0.0f));
+    mesh.m_T.Append(ON_2fPoint(0.0f, 1.0f));
+    CRhinoDisplayPipeline dp(View().ActiveViewport());
+    CDisplayPipelineMaterial m;
+    m.m_FrontMaterial.m_diffuse = ON_Color(9, 9, 9);
+    EXPECT_EQ(dp.SetDepthMode(7), 0);
+    CRhinoDib texture;
+    dp.DrawShadedMesh(mesh, &m, &texture);
+    EXPECT_EQ(dp.SetDepthMode(0), 7);
+    dp.DrawWireframeMesh(mesh, ON_Color(1, 1, 1));
+    dp.Draw2dLine(ON_2dPoint(1, 2), ON_2dPoint(3, 4), ON_Color(255, 255, 255));
+    dp.Draw2dText(u"mm", ON_Color(0, 255, 0), ON_2dPoint(5, 6), true, 20);
+    // A face pointing past the vertices is refused.
+    ON_Mesh broken = mesh;
+    broken.m_F[0].vi[1] = 7;
+    dp.DrawShadedMesh(broken);
+    const auto& calls = zh::DrawCalls(dp);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].kind, zh::DrawCall::shaded_mesh);
+    EXPECT_EQ(calls[0].depth_mode, 7);
+    EXPECT_EQ(calls[0].material.m_FrontMaterial.m_diffuse, ON_Color(9, 9, 9));
+    EXPECT_EQ(calls[0].texture_coordinates.size(), 3u);
+    EXPECT_EQ(calls[0].texture, &texture);
+    EXPECT_EQ(calls[1].kind, zh::DrawCall::wire_mesh);
+    EXPECT_EQ(calls[1].depth_mode, 0);
+    EXPECT_EQ(calls[2].kind, zh::DrawCall::line_2d);
+    EXPECT_EQ(calls[3].kind, zh::DrawCall::string_2d);
+    EXPECT_EQ(calls[3].font, ON_wString(u"Arial"));
+    EXPECT_EQ(calls[3].size, 20);
+    EXPECT_TRUE(dp.SupportsShading());
+    dp.EnableMaterialCaching(false);
+    EXPECT_FALSE(dp.MaterialCachingEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+class StripesMode : public CRhinoVisualAnalysisMode {
+public:
+    ON_UUID AnalysisModeId() const override { return ON_UuidFromString("0b5e7a52-44c1-4d0e-9f57-2d1b0c9a7e11"); }
+    void GetAnalysisModeName(ON_wString& name) const override { name = u"Stripes"; }
+    void SetUpDisplayAttributes(const CRhinoObject&, CDisplayPipelineAttributes& attrs) const override
+    {
+        attrs.m_pMaterial->m_FrontMaterial.m_diffuse = ON_Color(9, 8, 7);
+        ++setups;
+    }
+    mutable int setups = 0;
+};
+
+ON_Mesh Triangle(float z)
+{
+    ON_Mesh mesh;
+    mesh.SetVertex(0, ON_3fPoint(0, 0, z));
+    mesh.SetVertex(1, ON_3fPoint(1, 0, z));
+    mesh.SetVertex(2, ON_3fPoint(0, 1, z));
+    mesh.SetTriangle(0, 0, 1, 2);
+    return mesh;
+}
+
+TEST_F(DisplayStandIn, ShadedModesDrawRenderMeshesAndAnalysisModesTheirMeshes)
+{
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(TwoFaces());
+    CRhinoObject* obj = doc->AddBrepObject(*twins.brep);
+    ASSERT_NE(obj, nullptr);
+    std::vector<ON_Mesh> render = {Triangle(0), Triangle(0)};
+    ASSERT_TRUE(zh::SetObjectMeshes(*obj, ON::render_mesh, render));
+    ASSERT_TRUE(zh::SetObjectMeshes(*obj, ON::analysis_mesh, {Triangle(5)}));
+    EXPECT_FALSE(zh::SetObjectMeshes(*obj, ON::preview_mesh, {}));
+    EXPECT_EQ(obj->MeshCount(ON::render_mesh), 2);
+    auto shaded = [&](std::vector<float>* zs) {
+        CRhinoDisplayPipeline dp(View().ActiveViewport());
+        zh::DrawViewFrame(View(), dp);
+        int n = 0;
+        for (const zh::DrawCall& c : zh::DrawCalls(dp)) {
+            if (c.kind != zh::DrawCall::shaded_mesh) continue;
+            ++n;
+            if (zs) zs->push_back(static_cast<float>(c.points[0].z));
+            EXPECT_EQ(c.object_ptr, obj);
+        }
+        return n;
+    };
+    // Wireframe: no shading.
+    EXPECT_EQ(shaded(nullptr), 0);
+    View().ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
+    EXPECT_EQ(shaded(nullptr), 2);
+    // In a registered analysis mode: its meshes, set up per object.
+    StripesMode mode;
+    ASSERT_TRUE(CRhinoVisualAnalysisMode::Register(&mode));
+    EXPECT_FALSE(CRhinoVisualAnalysisMode::Register(&mode));
+    EXPECT_EQ(mode.Style(), CRhinoVisualAnalysisMode::texture_style);
+    ASSERT_TRUE(zh::SetObjectAnalysisMode(*obj, mode.AnalysisModeId(), true));
+    std::vector<float> zs;
+    CRhinoDisplayPipeline dp(View().ActiveViewport());
+    zh::DrawViewFrame(View(), dp);
+    int analysis = 0;
+    for (const zh::DrawCall& c : zh::DrawCalls(dp)) {
+        if (c.kind != zh::DrawCall::shaded_mesh) continue;
+        ++analysis;
+        EXPECT_EQ(c.points[0].z, 5.0);
+        EXPECT_EQ(c.material.m_FrontMaterial.m_diffuse, ON_Color(9, 8, 7));
+    }
+    EXPECT_EQ(analysis, 1);
+    EXPECT_EQ(mode.setups, 1);
+    EXPECT_TRUE(CRhinoVisualAnalysisMode::Unregister(&mode));
+    EXPECT_EQ(shaded(&zs), 2);
+}
+
+}  // namespace

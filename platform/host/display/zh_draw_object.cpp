@@ -1,0 +1,150 @@
+// Stands in for the host SDK: how the display draws a document object,
+// expanded into recorded primitives (CRhinoDisplayPipeline::DrawObject).
+#include <cmath>
+#include <vector>
+
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/brep/rhino_brep_queries.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/display/rhinoSdkVisualAnalysisMode.h"
+#include "platform/host/document/rhinoSdkObject.h"
+#include "platform/host/geometry/opennurbs_curve.h"
+#include "platform/host/geometry/opennurbs_pointcloud.h"
+#include "platform/host/geometry/opennurbs_pointgeometry.h"
+#include "platform/host/geometry/opennurbs_surface.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
+
+namespace {
+
+// Samples along each isocurve before it is clipped to the trimmed face.
+constexpr int kIsoSamples = 33;
+// Tolerance of the point-on-face test used for clipping (model units).
+constexpr double kClipTolerance = 0.001;
+
+bool Finite(const ON_3dPoint& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+ON_Polyline SampleCurve(const ON_Curve& curve, int samples)
+{
+    ON_Polyline pl;
+    const ON_Interval d = curve.Domain();
+    if (!d.IsIncreasing()) return pl;
+    for (int i = 0; i < samples; ++i) {
+        const ON_3dPoint p = curve.PointAt(d.ParameterAt(static_cast<double>(i) / (samples - 1)));
+        if (Finite(p)) pl.Append(p);
+    }
+    return pl;
+}
+
+// Parameters of the isocurves of one surface direction: density lines inside
+// every span at equal steps, and the span boundaries inside the domain.
+std::vector<double> IsoParameters(const ON_Surface& srf, int dir, int density)
+{
+    std::vector<double> out;
+    if (density < 1) return out;
+    const int spans = srf.SpanCount(dir);
+    if (spans < 1 || spans > 100000) return out;
+    std::vector<double> knots(static_cast<size_t>(spans) + 1);
+    if (!srf.GetSpanVector(dir, knots.data())) return out;
+    const int per_span = density > 64 ? 64 : density;
+    for (int s = 0; s < spans; ++s) {
+        const double a = knots[static_cast<size_t>(s)];
+        const double b = knots[static_cast<size_t>(s) + 1];
+        if (s > 0) out.push_back(a);
+        for (int j = 1; j <= per_span; ++j) out.push_back(a + (b - a) * j / (per_span + 1));
+    }
+    return out;
+}
+
+// The isocurve at c of direction dir (0: u varies, v = c; 1: v varies,
+// u = c), cut into the runs whose samples lie on the trimmed face.
+std::vector<ON_Polyline> ClippedIso(const ON_BrepFace& face, const ON_Surface& srf, int dir, double c)
+{
+    std::vector<ON_Polyline> runs;
+    const ON_Interval along = srf.Domain(dir == 0 ? 0 : 1);
+    ON_Polyline current;
+    for (int i = 0; i < kIsoSamples; ++i) {
+        const double t = along.ParameterAt(static_cast<double>(i) / (kIsoSamples - 1));
+        const double u = dir == 0 ? t : c;
+        const double v = dir == 0 ? c : t;
+        const ON_3dPoint p = srf.PointAt(u, v);
+        if (Finite(p) && RhinoIsPointOnFace(face, kClipTolerance, true, u, v)) {
+            current.Append(p);
+        } else {
+            if (current.Count() >= 2) runs.push_back(current);
+            current = ON_Polyline();
+        }
+    }
+    if (current.Count() >= 2) runs.push_back(current);
+    return runs;
+}
+
+}  // namespace
+
+void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object, const CDisplayPipelineAttributes& attrs)
+{
+    if (!object) return;
+    Record(zh::DrawCall::object).object_ptr = object;
+    const ON_Geometry* geometry = object->Geometry();
+    if (!geometry) return;
+    const size_t first = m_calls.size();
+
+    if (const ON_Curve* curve = ON_Curve::Cast(geometry)) {
+        const ON_Polyline pl = SampleCurve(*curve, zh::DrawCall::kCurveSamples);
+        DrawPolyline(pl, attrs.m_ObjectColor, attrs.m_nCurveThickness);
+    } else if (const ON_Point* point = ON_Point::Cast(geometry)) {
+        DrawPoint(point->point, attrs.m_nPointSize, attrs.m_nPointStyle, attrs.m_ObjectColor);
+    } else if (const ON_PointCloud* cloud = ON_PointCloud::Cast(geometry)) {
+        if (cloud->m_P.Count() > 0) {
+            DrawPoints(cloud->m_P.Count(), cloud->m_P.Array(), attrs.m_nPointSize, attrs.m_nPointStyle,
+                       attrs.m_ObjectColor);
+        }
+    } else if (const ON_Mesh* mesh = ON_Mesh::Cast(geometry)) {
+        if (attrs.m_bShadeSurface) DrawShadedMesh(*mesh, attrs.m_pMaterial);
+        DrawWireframeMesh(*mesh, attrs.m_WireColor);
+    } else if (const ON_Brep* brep = ON_Brep::Cast(geometry)) {
+        const ON_Color edge = attrs.m_nEdgeColorUsage == 1 ? attrs.m_EdgeColor : attrs.m_ObjectColor;
+        const ON_Color iso = attrs.m_nIsoColorUsage == 1 ? attrs.m_IsoColor : attrs.m_ObjectColor;
+        const ON_Color isoU = attrs.m_nIsoColorUsage == 1 ? attrs.m_IsoUColor : attrs.m_ObjectColor;
+        const ON_Color isoV = attrs.m_nIsoColorUsage == 1 ? attrs.m_IsoVColor : attrs.m_ObjectColor;
+        (void)iso;
+        // Shaded: the analysis meshes of an analysis mode the object is in,
+        // else, when the attributes shade, its render meshes.
+        ON_SimpleArray<const ON_Mesh*> meshes;
+        for (int m = 0; m < CRhinoVisualAnalysisMode::ModeCount() && meshes.Count() == 0; ++m) {
+            const CRhinoVisualAnalysisMode* mode = CRhinoVisualAnalysisMode::ModeAt(m);
+            if (mode && object->InAnalysisMode(mode->AnalysisModeId())) object->GetMeshes(ON::analysis_mesh, meshes);
+        }
+        if (meshes.Count() == 0 && attrs.m_bShadeSurface) object->GetMeshes(ON::render_mesh, meshes);
+        for (int i = 0; i < meshes.Count(); ++i) {
+            if (meshes[i]) DrawShadedMesh(*meshes[i], attrs.m_pMaterial);
+        }
+        if (attrs.m_bShowSurfaceEdges) {
+            for (int ei = 0; ei < brep->EdgeCount(); ++ei) {
+                const ON_BrepEdge* e = brep->Edge(ei);
+                if (!e) continue;
+                const ON_Polyline pl = SampleCurve(*e, zh::DrawCall::kCurveSamples);
+                DrawPolyline(pl, edge, attrs.m_nEdgeThickness);
+            }
+        }
+        const int density = object->Attributes().m_wire_density;
+        if (attrs.m_bShowIsocurves && attrs.m_IsoThickness > 0 && density > 0) {
+            for (int fi = 0; fi < brep->FaceCount(); ++fi) {
+                const ON_BrepFace* face = brep->Face(fi);
+                const ON_Surface* srf = face ? face->SurfaceOf() : nullptr;
+                if (!srf) continue;
+                for (int dir = 0; dir < 2; ++dir) {
+                    // dir 0: curves along u at constant v (the v parameters).
+                    for (double c : IsoParameters(*srf, dir == 0 ? 1 : 0, density)) {
+                        for (const ON_Polyline& run : ClippedIso(*face, *srf, dir, c)) {
+                            DrawPolyline(run, dir == 0 ? isoU : isoV, attrs.m_IsoThickness);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    for (size_t i = first; i < m_calls.size(); ++i) m_calls[i].object_ptr = object;
+}
