@@ -30,8 +30,8 @@ constexpr int kGridPoints = 17;
 // than the best distance d by more than kRelative d + kAbsolute, and a nearly
 // convex pair is solved locally when its local minimum cannot lie farther
 // above the pair's minimum than that.
-constexpr double kRelative = 2e-10;
-constexpr double kAbsolute = 2e-13;
+constexpr double kRelative = 6e-10;
+constexpr double kAbsolute = 6e-13;
 
 struct Interval {
     double lo;
@@ -332,7 +332,12 @@ bool PairSearch::AddFamilyPart(int k, const KrxCurveSpanBounds& bounds, double f
     for (int s = 0; s < bounds.GetSpanCount(); ++s) {
         const KrxCurveSpanBounds::Span& span = bounds.GetSpan(s);
         const double a = std::max(span.a, from);
-        const double b = std::min(span.b, to);
+        double b = std::min(span.b, to);
+        // Evaluation answers with the next span's polynomial from this span's
+        // end on (at a kink the two differ): the piece ends just before it.
+        if (b == span.b && s + 1 < bounds.GetSpanCount() && b > a) {
+            b = std::nextafter(b, a);
+        }
         if (!(b > a) && !(a == b && from == to && a == from)) {
             continue;
         }
@@ -341,7 +346,7 @@ bool PairSearch::AddFamilyPart(int k, const KrxCurveSpanBounds& bounds, double f
             AddSampled(k, a, b, 1);
             continue;
         }
-        if (a == span.a && b == span.b) {
+        if (a == span.a && (b == span.b || b == std::nextafter(span.b, a))) {
             std::copy(B, B + 4 * order, points);
         } else {
             const double length = span.b - span.a;
@@ -465,11 +470,16 @@ double PairSearch::ConvexityError(const Piece& p, const Piece& q) const {
     if (A.lo > 0.0 && C.lo > 0.0 && A.lo * C.lo > b * b) {
         return 0.0;
     }
-    // Otherwise the smallest eigenvalue of the Hessian is at least
-    // -2 lambda (Gershgorin); a point where the iteration stops (no descent
-    // into the unit square left) then lies at most lambda |x - y|^2 <=
-    // 2 lambda above any other point y of the square.
-    const double lambda = std::max(0.0, -(std::min(A.lo, C.lo) - b));
+    // Otherwise every matrix of the enclosure is at least [A.lo, B; B, C.lo]
+    // with |B| <= b (adding the rest adds a positive semidefinite diagonal),
+    // whose smallest eigenvalue is -lambda below; the Hessian of the squared
+    // distance (twice the matrix) then has none below -2 lambda. A point
+    // where the iteration stops (no descent into the unit square left) lies
+    // at most lambda |x - y|^2 <= 2 lambda above any other point y of the
+    // square.
+    const double mean = 0.5 * (A.lo + C.lo);
+    const double half = 0.5 * (A.lo - C.lo);
+    const double lambda = std::max(0.0, std::sqrt(half * half + b * b) - mean);
     return std::isfinite(lambda) ? 2.0 * lambda : HUGE_VAL;
 }
 

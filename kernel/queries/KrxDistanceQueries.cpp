@@ -61,16 +61,21 @@ void ProjectExceededEnd(KrxCurve& curve, KrxCurve& other,
 bool Inside01(double x) { return x >= 0.0 && x <= 1.0; }
 
 // The global minimum of the distance between the curves over the two ranges;
-// x receives the normalised parameters. False when there is none (curves or
-// ranges that are not finite, an exhausted work bound).
+// x receives the normalised parameters, t the parameters themselves (which
+// the normalised ones give back only up to rounding: at a knot of a curve
+// with a kink, the next double on can lie on the other polynomial). False
+// when there is none (curves or ranges that are not finite, an exhausted work
+// bound).
 bool SearchCurvePair(const KrxCurve& curve1, const KrxCurve& curve2, const double* range1, const double* range2,
-                     double* x) {
+                     double* x, double* t) {
     const KrxCurvePairNearestAnswer answer =
         FindCurvePairNearest(curve1, std::min(range1[0], range1[1]), std::max(range1[0], range1[1]), curve2,
                              std::min(range2[0], range2[1]), std::max(range2[0], range2[1]));
     if (!answer.found || answer.exhausted) {
         return false;
     }
+    t[0] = answer.t1;
+    t[1] = answer.t2;
     x[0] = MapFromRange(range1, answer.t1);
     x[1] = MapFromRange(range2, answer.t2);
     return std::isfinite(x[0]) && std::isfinite(x[1]);
@@ -240,9 +245,11 @@ double CurveCurveDistance(KrxCurve* curve1, KrxCurve* curve2, double& t1, double
     // needed for it.
     (void)factor;
     (void)factor2;
-    if (!SearchCurvePair(*curve1, *curve2, range1, range2, x)) {
+    double found[2] = {0.0, 0.0};
+    if (!SearchCurvePair(*curve1, *curve2, range1, range2, x, found)) {
         return std::isfinite(result) ? result : -1.0;  // never a NaN for a distance
     }
+    const double searched[2] = {x[0], x[1]};
     if (endCheck) {
         if (!Inside01(x[0]) && Inside01(x[1])) {
             ProjectExceededEnd(*curve1, *curve2, range1, range2, x[0], x[1]);
@@ -252,12 +259,15 @@ double CurveCurveDistance(KrxCurve* curve1, KrxCurve* curve2, double& t1, double
     }
     x[0] = Clamp01(x[0]);
     x[1] = Clamp01(x[1]);
-    result = solver.DistanceAt(x);
+    // Parameters the steps above left alone are the searched ones exactly.
+    const double u1 = x[0] == searched[0] ? found[0] : MapToRange(range1, x[0]);
+    const double u2 = x[1] == searched[1] ? found[1] : MapToRange(range2, x[1]);
+    result = Vec3SquaredDistance(CurvePoint(*curve1, u1).GetData(), CurvePoint(*curve2, u2).GetData());
     if (!std::isfinite(result)) {
         return -1.0;
     }
-    t1 = MapToRange(range1, x[0]);
-    t2 = MapToRange(range2, x[1]);
+    t1 = u1;
+    t2 = u2;
     return result;
 }
 
@@ -297,8 +307,9 @@ double BoundaryBoundaryDistance(int side1, KrxNurbsDiPar* surface1, int side2, K
     KrxNurbsMonoForm* boundary1 = isoCurve(side1, *surface1);
     KrxNurbsMonoForm* boundary2 = isoCurve(side2, *surface2);
     double x[2] = {0.0, 0.0};
+    double t[2] = {0.0, 0.0};
     const bool found = boundary1 != nullptr && boundary2 != nullptr &&
-                       SearchCurvePair(*boundary1, *boundary2, range1, range2, x);
+                       SearchCurvePair(*boundary1, *boundary2, range1, range2, x, t);
     if (boundary1 != nullptr) {
         boundary1->Release();
     }
@@ -308,14 +319,22 @@ double BoundaryBoundaryDistance(int side1, KrxNurbsDiPar* surface1, int side2, K
     if (!found) {
         return -1.0;
     }
-    x[0] = Clamp01(x[0]);
-    x[1] = Clamp01(x[1]);
-    const double result = solver.DistanceAt(x);
+    // The boundary points at the searched parameters (inside the sides'
+    // ranges, which the search does not leave).
+    double at1[2], at2[2];
+    solver.GetSurfaceParameters(1, 0.0, at1);
+    solver.GetSurfaceParameters(2, 0.0, at2);
+    at1[solver.GetVaryingIndex(1)] = std::min(std::max(t[0], range1[0]), range1[1]);
+    at2[solver.GetVaryingIndex(2)] = std::min(std::max(t[1], range2[0]), range2[1]);
+    const double result =
+        Vec3SquaredDistance(SurfacePoint(*surface1, at1).GetData(), SurfacePoint(*surface2, at2).GetData());
     if (!std::isfinite(result)) {
         return -1.0;
     }
-    solver.GetSurfaceParameters(1, x[0], uv1);
-    solver.GetSurfaceParameters(2, x[1], uv2);
+    uv1[0] = at1[0];
+    uv1[1] = at1[1];
+    uv2[0] = at2[0];
+    uv2[1] = at2[1];
     return result;
 }
 
