@@ -7,6 +7,7 @@
 #include "kernel/curves/KrxCurveSpanBounds.h"
 #include "kernel/curves/KrxLine.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,8 @@ constexpr int kMaxDepth = 48;
 constexpr int kWorkBound = 400000;
 // Sampled pieces: how many per curve part, and grid points per piece side.
 constexpr int kSampledPieces = 8;
-constexpr int kGridPoints = 17;
+constexpr int kGridIntervals = 16;
+constexpr int kMaxGridIntervals = 256;
 // Accuracy asked of the answer: a pair is dropped when it cannot come nearer
 // than the best distance d by more than kRelative d + kAbsolute, and a nearly
 // convex pair is solved locally when its local minimum cannot lie farther
@@ -69,6 +71,8 @@ struct Piece {
     int order = 0;
     int depth = 0;
     bool sampled = false;
+    bool boxed = true;       // lo, hi hold the piece (a sampled piece may have no box)
+    int samples = 0;         // grid intervals of a sampled piece
     std::size_t points = 0;  // homogeneous points in the pool
     std::size_t flat = 0;    // dehomogenised points in the pool
     double lo[3] = {0.0, 0.0, 0.0};
@@ -169,7 +173,9 @@ private:
     bool AddCurve(int k, double low, double high);
     bool AddFamilyPart(int k, const KrxCurveSpanBounds& bounds, double from, double to);
     bool AddExtension(int k, const KrxCurveSpanBounds& bounds, double from, double to, bool before);
-    void AddSampled(int k, double from, double to, int count);
+    void AddSampled(int k, double from, double to, int count, const double* lo = nullptr, const double* hi = nullptr,
+                    int samples = kGridIntervals);
+    bool AddCurveOnSurface(int k, const KrxCurveSpanBounds& bounds, double low, double high);
     // A Bezier piece from homogeneous points; false when they are not finite
     // or a weight is not positive.
     bool AddBezier(int k, double a, double b, const double* points, int order, int depth, int& index);
@@ -200,6 +206,7 @@ private:
     std::vector<Piece> m_pieces;
     std::vector<int> m_roots[2];
     std::vector<double> m_pool;
+    std::vector<double> m_grid;  // scratch of the sampled pairs
     std::priority_queue<Entry> m_queue;
     long m_serial = 0;
     double m_best = std::numeric_limits<double>::infinity();
@@ -302,10 +309,17 @@ bool PairSearch::AddBezier(int k, double a, double b, const double* points, int 
     return true;
 }
 
-void PairSearch::AddSampled(int k, double from, double to, int count) {
+void PairSearch::AddSampled(int k, double from, double to, int count, const double* lo, const double* hi,
+                            int samples) {
     for (int i = 0; i < count; ++i) {
         Piece piece;
         piece.sampled = true;
+        piece.samples = std::min(std::max(samples, kGridIntervals), kMaxGridIntervals);
+        piece.boxed = lo != nullptr && hi != nullptr;
+        for (int c = 0; c < 3 && piece.boxed; ++c) {
+            piece.lo[c] = lo[c];
+            piece.hi[c] = hi[c];
+        }
         piece.a = i == 0 ? from : from + (to - from) * i / count;
         piece.b = i + 1 == count ? to : from + (to - from) * (i + 1) / count;
         m_roots[k].push_back(static_cast<int>(m_pieces.size()));
@@ -388,6 +402,36 @@ bool PairSearch::AddExtension(int k, const KrxCurveSpanBounds& bounds, double fr
     return true;
 }
 
+// A curve on a surface has no Bezier form; its spans are sampled, each bounded
+// by the box of the surface control points over the span (where the bounds
+// give one), so that far spans are still dropped.
+bool PairSearch::AddCurveOnSurface(int k, const KrxCurveSpanBounds& bounds, double low, double high) {
+    const KrxCurve& curve = *m_curves[k];
+    const double start = curve.GetStartParameter();
+    const double end = curve.GetEndParameter();
+    if (low < start) {
+        AddSampled(k, low, std::min(start, high), 2);
+    }
+    const double from = std::max(low, start);
+    const double to = std::min(high, end);
+    for (int s = 0; s < bounds.GetSpanCount() && from <= to; ++s) {
+        const KrxCurveSpanBounds::Span& span = bounds.GetSpan(s);
+        const double a = std::max(span.a, from);
+        const double b = std::min(span.b, to);
+        if (b > a || (from == to && a == from && b == from)) {
+            const bool boxed = span.bounded && IsFinite3(span.lo) && IsFinite3(span.hi);
+            AddSampled(k, a, b, 1, boxed ? span.lo : nullptr, boxed ? span.hi : nullptr, span.samples);
+            if (from == to) {
+                break;
+            }
+        }
+    }
+    if (high > end) {
+        AddSampled(k, std::max(end, low), high, 2);
+    }
+    return !m_roots[k].empty();
+}
+
 bool PairSearch::AddCurve(int k, double low, double high) {
     const KrxCurve& curve = *m_curves[k];
     if (HevKrIsA<KrxNurbsMonoForm>(&curve)) {
@@ -411,6 +455,13 @@ bool PairSearch::AddCurve(int k, double low, double high) {
         }
         return !m_roots[k].empty();
     }
+    if (HevKrIsA<KrxNurbsPCurve>(&curve)) {
+        const std::shared_ptr<const KrxCurveSpanBounds> bounds =
+            static_cast<const KrxNurbsPCurve&>(curve).GetSpanBounds();
+        if (bounds != nullptr && bounds->GetSpanCount() > 0) {
+            return AddCurveOnSurface(k, *bounds, low, high);
+        }
+    }
     if (HevKrIsA<KrxLine>(&curve)) {
         double points[8];
         EvaluateCurve3(curve, low, points);
@@ -427,7 +478,16 @@ bool PairSearch::AddCurve(int k, double low, double high) {
 
 double PairSearch::LowerBound(const Piece& p, const Piece& q) const {
     if (p.sampled || q.sampled) {
-        return 0.0;
+        // A sampled piece bounds only by its box, when it has one.
+        if (!p.boxed || !q.boxed) {
+            return 0.0;
+        }
+        double gap = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            const double d = std::max(std::max(p.lo[c] - q.hi[c], q.lo[c] - p.hi[c]), 0.0);
+            gap += d * d;
+        }
+        return std::sqrt(gap);
     }
     double gap = 0.0;
     double n[3];
@@ -646,57 +706,65 @@ double PairSearch::Descend(const double* rect, double& s, double& t) {
 }
 
 void PairSearch::SearchSampledPair(const Piece& p, const Piece& q) {
-    const int n = kGridPoints;
-    double grid1[kGridPoints][3];
-    double grid2[kGridPoints][3];
-    double s[kGridPoints];
-    double t[kGridPoints];
-    for (int i = 0; i < n; ++i) {
-        s[i] = i + 1 == n ? p.b : p.a + (p.b - p.a) * i / (n - 1);
-        t[i] = i + 1 == n ? q.b : q.a + (q.b - q.a) * i / (n - 1);
-        EvaluateCurve3(*m_curves[0], s[i], grid1[i]);
-        EvaluateCurve3(*m_curves[1], t[i], grid2[i]);
+    // A Bezier piece (never split here) is sampled as densely as the
+    // sampled one.
+    const int n1 = (p.sampled ? p.samples : std::max(q.samples, kGridIntervals)) + 1;
+    const int n2 = (q.sampled ? q.samples : std::max(p.samples, kGridIntervals)) + 1;
+    m_grid.resize(static_cast<std::size_t>(4 * (n1 + n2) + n1 * n2));
+    double* s = m_grid.data();
+    double* t = s + n1;
+    double* P = t + n2;
+    double* Q = P + 3 * n1;
+    double* f = Q + 3 * n2;
+    for (int i = 0; i < n1; ++i) {
+        s[i] = i + 1 == n1 ? p.b : p.a + (p.b - p.a) * i / (n1 - 1);
+        EvaluateCurve3(*m_curves[0], s[i], P + 3 * i);
     }
-    double f[kGridPoints][kGridPoints];
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            const double d = SquaredDistance3(grid1[i], grid2[j]);
-            f[i][j] = std::isfinite(d) ? d : HUGE_VAL;
-            Offer(s[i], t[j], f[i][j]);
+    for (int j = 0; j < n2; ++j) {
+        t[j] = j + 1 == n2 ? q.b : q.a + (q.b - q.a) * j / (n2 - 1);
+        EvaluateCurve3(*m_curves[1], t[j], Q + 3 * j);
+    }
+    for (int i = 0; i < n1; ++i) {
+        for (int j = 0; j < n2; ++j) {
+            const double d = SquaredDistance3(P + 3 * i, Q + 3 * j);
+            f[i * n2 + j] = std::isfinite(d) ? d : HUGE_VAL;
+            Offer(s[i], t[j], f[i * n2 + j]);
         }
     }
-    // Every grid minimum (no smaller neighbour) is refined over the cells
-    // around it; a few of the smallest suffice.
+    // Every grid minimum (no smaller neighbour) is refined; a few of the
+    // smallest suffice.
     struct Start {
         double f;
         int i, j;
     };
     std::vector<Start> starts;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            bool minimum = f[i][j] < HUGE_VAL;
+    for (int i = 0; i < n1; ++i) {
+        for (int j = 0; j < n2; ++j) {
+            const double value = f[i * n2 + j];
+            bool minimum = value < HUGE_VAL;
             for (int di = -1; di <= 1 && minimum; ++di) {
                 for (int dj = -1; dj <= 1 && minimum; ++dj) {
                     const int a = i + di;
                     const int b = j + dj;
-                    if ((di != 0 || dj != 0) && a >= 0 && a < n && b >= 0 && b < n && f[a][b] < f[i][j]) {
+                    if ((di != 0 || dj != 0) && a >= 0 && a < n1 && b >= 0 && b < n2 && f[a * n2 + b] < value) {
                         minimum = false;
                     }
                 }
             }
             if (minimum) {
-                starts.push_back({f[i][j], i, j});
+                starts.push_back({value, i, j});
             }
         }
     }
     std::sort(starts.begin(), starts.end(), [](const Start& x, const Start& y) {
         return x.f != y.f ? x.f < y.f : (x.i != y.i ? x.i < y.i : x.j < y.j);
     });
-    for (std::size_t k = 0; k < starts.size() && k < 6; ++k) {
+    for (std::size_t k = 0; k < starts.size() && k < 8; ++k) {
         const int i = starts[k].i;
         const int j = starts[k].j;
-        const double rect[4] = {s[std::max(i - 1, 0)], s[std::min(i + 1, n - 1)], t[std::max(j - 1, 0)],
-                                t[std::min(j + 1, n - 1)]};
+        // The whole pair: a narrow valley (curves crossing at a small angle)
+        // leads the iteration far from the grid point.
+        const double rect[4] = {p.a, p.b, q.a, q.b};
         double x = s[i];
         double y = t[j];
         const double value = Descend(rect, x, y);

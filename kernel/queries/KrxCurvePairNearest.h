@@ -24,8 +24,11 @@
 //
 // Curves without a Bezier form (curves on surfaces, circles, extensions that
 // are not the end span's polynomial, spans whose weights are not positive)
-// are cut into sampled pieces: a pair involving one is searched from a grid
-// of samples, its grid minima refined by the same bounded iteration.
+// are cut into sampled pieces; a curve on a surface bounds each of its spans
+// by the box of the surface control points over the span, as the point query
+// does, so far spans are still dropped. A pair involving a sampled piece is
+// searched from a grid of samples, its grid minima refined by the same
+// bounded iteration.
 //
 // The search is deterministic: the same input gives the same answer bit for
 // bit.

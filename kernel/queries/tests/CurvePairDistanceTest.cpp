@@ -3,7 +3,9 @@
 // evaluation (a dense grid on both curves, its minima refined by golden
 // section); a miss is an answer farther than that minimum by more than
 // max(1e-9 d, 1e-12).
+#include "kernel/curves/KrxCircle.h"
 #include "kernel/curves/KrxCurveEvaluate3.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
@@ -215,6 +217,54 @@ TEST(CurvePairDistance, ContinuaOfMinimaGiveOneOfThemTheSameEveryTime) {
         EXPECT_EQ(Bits(u1), Bits(t1));
         EXPECT_EQ(Bits(u2), Bits(t2));
     }
+}
+
+TEST(CurvePairDistance, CurvesOnSurfacesAndArcsHaveNoMiss) {
+    std::mt19937 rng(6060);
+    std::uniform_real_distribution<double> uv(0.05, 0.95);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int misses = 0;
+    for (int k = 0; k < 60; ++k) {
+        CurveRef other = RandomCurve(rng, 2 + k % 5, 1 + k % 3, k % 4 == 1, k % 3);
+        HevKrRefPtr<KrxCurve> curve;
+        if (k % 2 == 0) {
+            KrxSurfaceBruteForce::RandomSurfaceSpec spec;
+            spec.orderU = 2 + k % 3;
+            spec.orderV = 2 + (k / 2) % 3;
+            spec.spansU = 1 + k % 2;
+            spec.spansV = 2;
+            spec.rational = k % 4 == 2;
+            const KrxNurbsDiPar surface = KrxSurfaceBruteForce::RandomSurface(rng, spec);
+            const KrxKnotVector knots = RandomKnots(rng, 2 + k % 3, 2, k % 3);
+            std::vector<double> values;
+            for (int i = 0; i < knots.GetNumberOfControlPoints(); ++i) {
+                values.push_back(uv(rng));
+                values.push_back(uv(rng));
+            }
+            const KrxNurbsMonoForm parameterCurve(values, knots, 2, 1, false);
+            curve = HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(parameterCurve, surface));
+        } else {
+            const double centre[3] = {unit(rng), unit(rng), unit(rng)};
+            const double x[3] = {1.0, unit(rng), 0.0};
+            const double y[3] = {0.0, 1.0, unit(rng)};
+            curve = HevKrRefPtr<KrxCurve>::Adopt(new KrxCircle(centre, 1.0 + 3.0 * unit(rng), x, y, true, 0.3, 4.0));
+        }
+        // The other curve moved so that a point of each comes near.
+        double p[3], q[3];
+        const double a = curve->GetStartParameter(), b = curve->GetEndParameter();
+        EvaluateCurve3(*curve, a + unit(rng) * (b - a), p);
+        EvaluateCurve3(*other, unit(rng), q);
+        Place(*other, 1.0, Krx3DVector(p[0] - q[0] + 0.1, p[1] - q[1], p[2] - q[2]));
+        double t1 = 0.0, t2 = 0.0;
+        const double squared = CurveCurveDistance(curve.Get(), other.Get(), t1, t2, false, 0.0, 1, 0.0, 0.0, -1);
+        ASSERT_GE(squared, 0.0);
+        const double d = PointDistance(*curve, t1, *other, t2);
+        EXPECT_NEAR(std::sqrt(squared), d, 1e-12 * (1.0 + d));
+        const double reference = BrutePairDistance(*curve, a, b, *other, 0.0, 1.0, 300);
+        EXPECT_FALSE(IsMiss(d, reference)) << k << ": " << d << " above " << reference;
+        misses += IsMiss(d, reference);
+    }
+    EXPECT_EQ(misses, 0);
 }
 
 TEST(CurvePairDistance, SegmentsAgainstRandomCurvesHaveNoMiss) {
