@@ -34,6 +34,9 @@ constexpr int kMaxGridIntervals = 256;
 // above the pair's minimum than that.
 constexpr double kRelative = 6e-10;
 constexpr double kAbsolute = 6e-13;
+// A pair whose Hessian cannot fall below zero by more than this fraction of
+// its diagonal counts as convex.
+constexpr double kNearlyConvex = 0.05;
 
 struct Interval {
     double lo;
@@ -188,7 +191,9 @@ private:
     // Largest error of a local minimum over the pair's rectangle against its
     // global minimum, in squared distance (0 for a strictly convex pair; a
     // huge value when nothing can be said).
-    double ConvexityError(const Piece& p, const Piece& q) const;
+    // scale receives the size of the Hessian's diagonal (its largest
+    // entries) for comparison.
+    double ConvexityError(const Piece& p, const Piece& q, double& scale) const;
     void Push(int i, int j);
     int Child(int index, bool left);
     void OfferCorners(const Piece& p, const Piece& q);
@@ -514,7 +519,7 @@ double PairSearch::LowerBound(const Piece& p, const Piece& q) const {
     return bound;
 }
 
-double PairSearch::ConvexityError(const Piece& p, const Piece& q) const {
+double PairSearch::ConvexityError(const Piece& p, const Piece& q, double& scale) const {
     // Half the Hessian of |C1(u) - C2(v)|^2 in the pieces' own parameters:
     // [C1'.C1' + D.C1'', -C1'.C2'; -C1'.C2', C2'.C2' - D.C2''], D = C1 - C2.
     Interval A = {0.0, 0.0};
@@ -527,6 +532,7 @@ double PairSearch::ConvexityError(const Piece& p, const Piece& q) const {
         B = Add(B, Mul(p.d1[c], q.d1[c]));
     }
     const double b = std::max(std::fabs(B.lo), std::fabs(B.hi));
+    scale = std::max(A.hi, 0.0) + std::max(C.hi, 0.0);
     if (A.lo > 0.0 && C.lo > 0.0 && A.lo * C.lo > b * b) {
         return 0.0;
     }
@@ -600,6 +606,53 @@ int PairSearch::Child(int index, bool left) {
     return left ? split.left : split.right;
 }
 
+// The step z minimising the quadratic model g.z + z.H z / 2 (H positive
+// semidefinite, h = {H00, H01, H11}) over the box low <= z <= high (which
+// holds 0): the interior minimum when it lies inside, else the best of the
+// minima along the four edges.
+void ModelStep(const double* g, const double* h, const double* low, const double* high, double* z) {
+    auto model = [&](double x, double y) { return g[0] * x + g[1] * y + 0.5 * (h[0] * x * x + 2.0 * h[1] * x * y + h[2] * y * y); };
+    // Minimum over one variable with the other fixed, clamped to its range.
+    auto along = [&](int k, double fixed) {
+        const int o = 1 - k;
+        const double hoo = h[2 * o];
+        const double slope = g[o] + h[1] * fixed;
+        double v = 0.0;
+        if (hoo > 0.0) {
+            v = -slope / hoo;
+        } else {
+            v = slope > 0.0 ? low[o] : (slope < 0.0 ? high[o] : 0.0);
+        }
+        return std::min(std::max(v, low[o]), high[o]);
+    };
+    double best = 0.0;
+    z[0] = 0.0;
+    z[1] = 0.0;
+    const double det = h[0] * h[2] - h[1] * h[1];
+    if (h[0] > 0.0 && det > 1e-14 * h[0] * h[2]) {
+        const double x = -(h[2] * g[0] - h[1] * g[1]) / det;
+        const double y = -(h[0] * g[1] - h[1] * g[0]) / det;
+        if (x >= low[0] && x <= high[0] && y >= low[1] && y <= high[1]) {
+            z[0] = x;
+            z[1] = y;
+            return;
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        for (const double fixed : {low[k], high[k]}) {
+            const double other = along(k, fixed);
+            const double x = k == 0 ? fixed : other;
+            const double y = k == 0 ? other : fixed;
+            const double m = model(x, y);
+            if (m < best) {
+                best = m;
+                z[0] = x;
+                z[1] = y;
+            }
+        }
+    }
+}
+
 double PairSearch::Descend(const double* rect, double& s, double& t) {
     const KrxCurve& c1 = *m_curves[0];
     const KrxCurve& c2 = *m_curves[1];
@@ -610,86 +663,46 @@ double PairSearch::Descend(const double* rect, double& s, double& t) {
         const double f = SquaredDistance3(P, Q);
         return std::isfinite(f) ? f : HUGE_VAL;
     };
+    auto dot = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
     double P[3], P1[3], P2[3], Q[3], Q1[3], Q2[3];
-    double f = HUGE_VAL;
     for (int iteration = 0; iteration < 60; ++iteration) {
         EvaluateCurve3(c1, s, P, P1, P2);
         EvaluateCurve3(c2, t, Q, Q1, Q2);
-        double D[3] = {P[0] - Q[0], P[1] - Q[1], P[2] - Q[2]};
-        f = D[0] * D[0] + D[1] * D[1] + D[2] * D[2];
+        const double D[3] = {P[0] - Q[0], P[1] - Q[1], P[2] - Q[2]};
+        const double f = dot(D, D);
         if (!std::isfinite(f)) {
             return HUGE_VAL;
         }
-        auto dot = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
-        // Half gradient and half Hessian of f.
+        // Half gradient and half Hessian of f; where the Hessian is not
+        // positive semidefinite, its Gauss-Newton part (always so).
         const double g[2] = {dot(D, P1), -dot(D, Q1)};
         const double gn[3] = {dot(P1, P1), -dot(P1, Q1), dot(Q1, Q1)};
         double h[3] = {gn[0] + dot(D, P2), gn[1], gn[2] - dot(D, Q2)};
-        // Variables at a bound with the descent leading out stay there.
-        bool free[2] = {rect[1] > rect[0], rect[3] > rect[2]};
-        if ((s <= rect[0] && g[0] > 0.0) || (s >= rect[1] && g[0] < 0.0)) {
-            free[0] = false;
+        if (!(h[0] >= 0.0 && h[2] >= 0.0 && h[0] * h[2] - h[1] * h[1] >= 0.0)) {
+            h[0] = gn[0];
+            h[1] = gn[1];
+            h[2] = gn[2];
         }
-        if ((t <= rect[2] && g[1] > 0.0) || (t >= rect[3] && g[1] < 0.0)) {
-            free[1] = false;
-        }
-        double step[2] = {0.0, 0.0};
-        auto solve = [&](const double* m) {
-            if (free[0] && free[1]) {
-                const double det = m[0] * m[2] - m[1] * m[1];
-                if (m[0] > 0.0 && det > 1e-14 * m[0] * m[2]) {
-                    step[0] = -(m[2] * g[0] - m[1] * g[1]) / det;
-                    step[1] = -(m[0] * g[1] - m[1] * g[0]) / det;
-                    return true;
-                }
-                return false;
-            }
-            for (int k = 0; k < 2; ++k) {
-                if (free[k]) {
-                    const double d = m[2 * k];
-                    if (!(d > 0.0)) {
-                        return false;
-                    }
-                    step[k] = -g[k] / d;
-                }
-            }
-            return true;
-        };
-        if (!free[0] && !free[1]) {
-            break;
-        }
-        if (!solve(h)) {
-            // Not convex here: a Gauss-Newton step, damped so it exists.
-            const double damping = 1e-12 * (gn[0] + gn[2]) + 1e-300;
-            const double m[3] = {gn[0] + damping, gn[1], gn[2] + damping};
-            if (!solve(m)) {
-                // Steepest descent scaled to the rectangle.
-                for (int k = 0; k < 2; ++k) {
-                    if (free[k]) {
-                        const double width = rect[2 * k + 1] - rect[2 * k];
-                        step[k] = g[k] > 0.0 ? -width : (g[k] < 0.0 ? width : 0.0);
-                    }
-                }
-            }
-        }
-        // Projected step with backtracking until f falls.
-        double scale = 1.0;
+        const double low[2] = {rect[0] - s, rect[2] - t};
+        const double high[2] = {rect[1] - s, rect[3] - t};
+        double z[2];
+        ModelStep(g, h, low, high, z);
+        // Backtracking until f falls (halved steps stay in the box).
         bool moved = false;
         double ns = s;
         double nt = t;
         for (int trial = 0; trial < 40; ++trial) {
-            ns = std::min(std::max(s + scale * step[0], rect[0]), rect[1]);
-            nt = std::min(std::max(t + scale * step[1], rect[2]), rect[3]);
+            ns = std::min(std::max(s + z[0], rect[0]), rect[1]);
+            nt = std::min(std::max(t + z[1], rect[2]), rect[3]);
             if (ns == s && nt == t) {
                 break;
             }
-            const double nf = value(ns, nt);
-            if (nf < f) {
+            if (value(ns, nt) < f) {
                 moved = true;
-                f = nf;
                 break;
             }
-            scale *= 0.5;
+            z[0] *= 0.5;
+            z[1] *= 0.5;
         }
         if (!moved) {
             break;
@@ -810,12 +823,35 @@ KrxCurvePairNearestAnswer PairSearch::Run(double low1, double high1, double low2
         }();
         const bool splitP = p.order > 1 && p.depth < kMaxDepth && p.b - p.a > 1e-15 * (1.0 + std::fabs(p.a));
         const bool splitQ = q.order > 1 && q.depth < kMaxDepth && q.b - q.a > 1e-15 * (1.0 + std::fabs(q.a));
-        if ((!splitP && !splitQ) || ConvexityError(p, q) <= allowed) {
-            const double rect[4] = {p.a, p.b, q.a, q.b};
+        double scale = 0.0;
+        const double error = ConvexityError(p, q, scale);
+        const double rect[4] = {p.a, p.b, q.a, q.b};
+        if ((!splitP && !splitQ) || error <= allowed) {
             double s = 0.5 * (p.a + p.b);
             double t = 0.5 * (q.a + q.b);
             const double f = Descend(rect, s, t);
             Offer(s, t, f);
+            continue;
+        }
+        if (error <= kNearlyConvex * scale) {
+            // So nearly convex that the Hessian could fall below zero only by
+            // a small fraction of its size: a second local minimum would need
+            // a valley flat to that fraction, as along a continuum of minima
+            // (parallel pieces, offsets), whose distances are then all nearly
+            // the same. The pair is solved from its middle and its corners.
+            // This ends continua whose distance lies far below the curves'
+            // size, where the accuracy asked of the bounds is out of reach.
+            const double starts[5][2] = {{0.5 * (p.a + p.b), 0.5 * (q.a + q.b)},
+                                         {p.a, q.a},
+                                         {p.a, q.b},
+                                         {p.b, q.a},
+                                         {p.b, q.b}};
+            for (const auto& start : starts) {
+                double s = start[0];
+                double t = start[1];
+                const double f = Descend(rect, s, t);
+                Offer(s, t, f);
+            }
             continue;
         }
         // Halve the piece that is larger in space.
