@@ -11,16 +11,19 @@
 // from below.
 //
 // The search is a best-first branch and bound over pairs of pieces: a pair
-// whose bound cannot beat the best distance found so far is dropped; a pair
-// that remains is split (de Casteljau halving of the larger piece) until
-// interval bounds of the pieces' derivatives show the squared distance to be
-// convex over the pair's parameter rectangle (or so nearly convex that a
-// local minimum cannot lie measurably above the pair's minimum); a bounded
-// Newton iteration on the rectangle then finds that minimum. Parallel
-// pieces and overlapping curves, whose minima form a continuum, are nearly
-// convex everywhere and end there at once. Splitting has a depth bound and
-// the search a work bound, so it always ends; an exhausted work bound is
-// reported.
+// whose bound cannot beat the best distance found so far (by more than
+// 6e-10 of it) is dropped; a pair that remains is split (de Casteljau
+// halving of the larger piece) until interval bounds of the pieces'
+// derivatives show the squared distance to be convex over the pair's
+// parameter rectangle, or so nearly convex that a local minimum cannot lie
+// measurably above the pair's minimum; a bounded Newton iteration on the
+// rectangle then finds that minimum. A pair whose Hessian could fall below
+// zero only by a small fraction of its size is solved from its middle and
+// its corners as it stands: that ends continua of minima (parallel pieces,
+// offsets, overlapping curves), where the bounds cannot reach the accuracy
+// asked when the distance lies far below the curves' size. Splitting has a
+// depth bound and the search a work bound, so it always ends; an exhausted
+// work bound is reported.
 //
 // Curves without a Bezier form (curves on surfaces, circles, extensions that
 // are not the end span's polynomial, spans whose weights are not positive)

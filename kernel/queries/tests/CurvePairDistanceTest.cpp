@@ -61,23 +61,34 @@ CurveRef Segment(const double* a, const double* b) {
     return CurveRef::Adopt(new KrxNurbsMonoForm(v, KrxKnotVector(2, 2, knots, mult), 3, 1, false));
 }
 
-// A circular arc of the given radius about the z axis at height z, over the
-// angles [0, pi] as two rational quadratic spans.
-CurveRef HalfCircle(double radius, double z) {
+// A circle of the given radius about the z axis at height z as rational
+// quadratic quarter spans: the half over the angles [0, pi] (two spans) or
+// the whole circle (four).
+CurveRef Circle(double radius, double z, bool whole) {
     const double w = std::sqrt(0.5);
-    const double pts[5][3] = {{radius, 0, z}, {radius, radius, z}, {0, radius, z}, {-radius, radius, z}, {-radius, 0, z}};
-    const double weights[5] = {1.0, w, 1.0, w, 1.0};
+    const double pts[9][3] = {{radius, 0, z},   {radius, radius, z},   {0, radius, z},
+                              {-radius, radius, z}, {-radius, 0, z},   {-radius, -radius, z},
+                              {0, -radius, z},  {radius, -radius, z},  {radius, 0, z}};
+    const int count = whole ? 9 : 5;
     std::vector<double> v;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < count; ++i) {
+        const double weight = i % 2 == 1 ? w : 1.0;
         for (int c = 0; c < 3; ++c) {
-            v.push_back(weights[i] * pts[i][c]);
+            v.push_back(weight * pts[i][c]);
         }
-        v.push_back(weights[i]);
+        v.push_back(weight);
     }
-    const double knots[3] = {0.0, 0.5, 1.0};
-    const int mult[3] = {3, 2, 3};
-    return CurveRef::Adopt(new KrxNurbsMonoForm(v, KrxKnotVector(3, 3, knots, mult), 4, 1, true));
+    const double knots[5] = {0.0, 0.25, 0.5, 0.75, 1.0};
+    const int mult[5] = {3, 2, 2, 2, 3};
+    if (whole) {
+        return CurveRef::Adopt(new KrxNurbsMonoForm(v, KrxKnotVector(3, 5, knots, mult), 4, 1, true));
+    }
+    const double halfKnots[3] = {0.0, 0.5, 1.0};
+    const int halfMult[3] = {3, 2, 3};
+    return CurveRef::Adopt(new KrxNurbsMonoForm(v, KrxKnotVector(3, 3, halfKnots, halfMult), 4, 1, true));
 }
+
+CurveRef HalfCircle(double radius, double z) { return Circle(radius, z, false); }
 
 struct PairCheck {
     int misses = 0;
@@ -205,6 +216,9 @@ TEST(CurvePairDistance, ContinuaOfMinimaGiveOneOfThemTheSameEveryTime) {
     cases.push_back({HalfCircle(2.0, 0.0), HalfCircle(3.0, 0.0), 1.0});  // a curve and its offset
     cases.push_back({HalfCircle(2.0, 0.0), HalfCircle(2.0, 0.0), 0.0});  // a curve and itself
     cases.push_back({HalfCircle(2.0, 0.0), HalfCircle(2.0, 0.7), 0.7});
+    cases.push_back({Circle(2.0, 0.0, true), Circle(3.0, 0.0, true), 1.0});
+    cases.push_back({Circle(20.0, 0.0, true), Circle(20.001, 0.0, true), 0.001});  // far below the size
+    cases.push_back({Circle(1.0, 0.0, true), Circle(30.0, 0.0, true), 29.0});
     for (const Case& k : cases) {
         double t1 = 0.0, t2 = 0.0;
         const double squared = CurveCurveDistance(k.first.Get(), k.second.Get(), t1, t2, false, 0.0, 1, 0.0, 0.0, -1);
@@ -217,6 +231,39 @@ TEST(CurvePairDistance, ContinuaOfMinimaGiveOneOfThemTheSameEveryTime) {
         EXPECT_EQ(Bits(u1), Bits(t1));
         EXPECT_EQ(Bits(u2), Bits(t2));
     }
+}
+
+TEST(CurvePairDistance, NearCopiesOfACurveHaveNoMiss) {
+    // A curve against a copy of itself moved a little, its control points
+    // disturbed or not: long shallow valleys of nearly equal distances.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> disturbance(-1e-3, 1e-3);
+    int misses = 0;
+    for (int k = 0; k < 16; ++k) {
+        const int order = 2 + k % 7;
+        std::mt19937 same = rng;
+        CurveRef c1 = RandomCurve(rng, order, 1 + k % 4, k % 3 == 0, k % 3);
+        CurveRef c2 = RandomCurve(same, order, 1 + k % 4, k % 3 == 0, k % 3);
+        if (k % 2 == 1) {
+            for (int i = 0; i < c2->GetKnotVectorConst().GetNumberOfControlPoints(); ++i) {
+                std::vector<double> values(4, 1.0);
+                c2->GetControlPointRaw(0, i, values.data());
+                for (int c = 0; c < 3; ++c) {
+                    values[static_cast<std::size_t>(c)] += disturbance(rng);
+                }
+                c2->SetControlPointRaw(0, i, values.data());
+            }
+        }
+        Place(*c2, 1.0, Krx3DVector(0.0, 0.0, (k % 4) * 0.01));
+        double t1 = 0.0, t2 = 0.0;
+        const double squared = CurveCurveDistance(c1.Get(), c2.Get(), t1, t2, false, 0.0, 1, 0.0, 0.0, -1);
+        ASSERT_GE(squared, 0.0);
+        const double d = PointDistance(*c1, t1, *c2, t2);
+        const double reference = BrutePairDistance(*c1, 0.0, 1.0, *c2, 0.0, 1.0);
+        EXPECT_FALSE(IsMiss(d, reference)) << k << ": " << d << " above " << reference;
+        misses += IsMiss(d, reference);
+    }
+    EXPECT_EQ(misses, 0);
 }
 
 TEST(CurvePairDistance, CurvesOnSurfacesAndArcsHaveNoMiss) {
