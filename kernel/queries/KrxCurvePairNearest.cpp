@@ -22,8 +22,6 @@ namespace {
 constexpr int kMaxOrder = 32;
 // Halvings of a piece before it is taken as it is.
 constexpr int kMaxDepth = 48;
-// Pairs taken from the queue before the search gives up.
-constexpr int kWorkBound = 400000;
 // Sampled pieces: how many per curve part, and grid points per piece side.
 constexpr int kSampledPieces = 8;
 constexpr int kGridIntervals = 16;
@@ -166,7 +164,8 @@ void BezierPoint(const double* points, int order, double u, double* out) {
 
 class PairSearch {
 public:
-    PairSearch(const KrxCurve& curve1, const KrxCurve& curve2) : m_curves{&curve1, &curve2} {}
+    PairSearch(const KrxCurve& curve1, const KrxCurve& curve2, int workBound)
+        : m_curves{&curve1, &curve2}, m_workBound(workBound) {}
 
     KrxCurvePairNearestAnswer Run(double low1, double high1, double low2, double high2);
 
@@ -208,6 +207,7 @@ private:
     }
 
     const KrxCurve* m_curves[2];
+    int m_workBound;
     std::vector<Piece> m_pieces;
     std::vector<int> m_roots[2];
     std::vector<double> m_pool;
@@ -270,8 +270,8 @@ bool PairSearch::MakePiece(Piece& piece, const double* points) {
         if (p >= 2) {
             second = {HUGE_VAL, -HUGE_VAL};
             for (int i = 0; i + 1 < p; ++i) {
-                const double d = p * (p - 1) *
-                                 (X[stride * (i + 2) + column] - 2.0 * X[stride * (i + 1) + column] + X[stride * i + column]);
+                const double* x = X + stride * i + column;
+                const double d = p * (p - 1) * (x[2 * stride] - 2.0 * x[stride] + x[0]);
                 second.lo = std::min(second.lo, d);
                 second.hi = std::max(second.hi, d);
             }
@@ -611,7 +611,9 @@ int PairSearch::Child(int index, bool left) {
 // holds 0): the interior minimum when it lies inside, else the best of the
 // minima along the four edges.
 void ModelStep(const double* g, const double* h, const double* low, const double* high, double* z) {
-    auto model = [&](double x, double y) { return g[0] * x + g[1] * y + 0.5 * (h[0] * x * x + 2.0 * h[1] * x * y + h[2] * y * y); };
+    auto model = [&](double x, double y) {
+        return g[0] * x + g[1] * y + 0.5 * (h[0] * x * x + 2.0 * h[1] * x * y + h[2] * y * y);
+    };
     // Minimum over one variable with the other fixed, clamped to its range.
     auto along = [&](int k, double fixed) {
         const int o = 1 - k;
@@ -806,7 +808,7 @@ KrxCurvePairNearestAnswer PairSearch::Run(double low1, double high1, double low2
         if (CannotImprove(entry.bound)) {
             break;  // best first: nothing left can come nearer
         }
-        if (++visited > kWorkBound) {
+        if (++visited > m_workBound) {
             answer.exhausted = true;
             answer.pairsVisited = visited;
             return answer;
@@ -894,7 +896,7 @@ KrxCurvePairNearestAnswer PairSearch::Run(double low1, double high1, double low2
 }  // namespace
 
 KrxCurvePairNearestAnswer FindCurvePairNearest(const KrxCurve& curve1, double low1, double high1,
-                                               const KrxCurve& curve2, double low2, double high2) {
-    PairSearch search(curve1, curve2);
+                                               const KrxCurve& curve2, double low2, double high2, int workBound) {
+    PairSearch search(curve1, curve2, workBound);
     return search.Run(low1, high1, low2, high2);
 }

@@ -48,9 +48,14 @@ struct KrxCurvePairNearestAnswer {
     int pairsVisited = 0;     // work done (for tests and benchmarks)
 };
 
+// Pairs of pieces a search takes from its queue before it gives up.
+constexpr int kCurvePairWorkBound = 400000;
+
 // The closest pair of points of curve 1 over [low1, high1] and curve 2 over
 // [low2, high2] (ranges may reach beyond the curves' domains; the curves are
 // then evaluated there as they are). Not found for ranges or curves that are
-// not finite.
+// not finite, and not found but exhausted when the search would take more
+// than workBound pairs.
 KrxCurvePairNearestAnswer FindCurvePairNearest(const KrxCurve& curve1, double low1, double high1,
-                                               const KrxCurve& curve2, double low2, double high2);
+                                               const KrxCurve& curve2, double low2, double high2,
+                                               int workBound = kCurvePairWorkBound);

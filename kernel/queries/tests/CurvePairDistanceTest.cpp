@@ -503,7 +503,7 @@ TEST(CurvePairDistance, BadInputGivesADefinedAnswer) {
     }
 }
 
-TEST(CurvePairDistance, SearchReportsItsWorkAndFailsForRangesNotFinite) {
+TEST(CurvePairDistance, SearchReportsItsWorkAndFailsForRangesNotFiniteOrOutOfWork) {
     std::mt19937 rng(5);
     CurveRef c1 = RandomCurve(rng, 6, 4, true, 0);
     CurveRef c2 = RandomCurve(rng, 5, 3, false, 1);
@@ -515,6 +515,10 @@ TEST(CurvePairDistance, SearchReportsItsWorkAndFailsForRangesNotFinite) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(FindCurvePairNearest(*c1, nan, 1.0, *c2, 0.0, 1.0).found);
     EXPECT_FALSE(FindCurvePairNearest(*c1, 0.0, 1.0, *c2, 0.0, std::numeric_limits<double>::infinity()).found);
+    // Out of work: reported, with no answer.
+    const KrxCurvePairNearestAnswer starved = FindCurvePairNearest(*c1, 0.0, 1.0, *c2, 0.0, 1.0, 2);
+    EXPECT_TRUE(starved.exhausted);
+    EXPECT_FALSE(starved.found);
 }
 
 }  // namespace
