@@ -174,10 +174,14 @@ TEST(CurvePairDistance, RandomPairsOfEveryKindHaveNoMiss) {
 TEST(CurvePairDistance, WidenedRangesAreSearchedWhole) {
     std::mt19937 rng(4242);
     PairCheck check;
-    for (int k = 0; k < 24; ++k) {
+    for (int k = 0; k < 30; ++k) {
         const int order = 2 + k % 6;
         CurveRef c1 = RandomCurve(rng, order, 1 + k % 3, k % 4 == 3, k % 3);
         CurveRef c2 = RandomCurve(rng, 2 + (k + 3) % 6, 1 + (k / 3) % 3, false, 2);
+        if (k % 5 == 4) {
+            // Extended by the tangent blend instead of the end span's polynomial.
+            c1->SetExtensionMode(1);
+        }
         const double start = k % 2 == 0 ? 0.3 : 0.0;
         const double end = k % 3 != 0 ? 0.25 : 0.0;
         CheckPair(*c1, *c2, start, end, check);
