@@ -1,12 +1,12 @@
 // Minimal distance between two curves: the kernel's CurveCurveDistance
 // against OpenCASCADE's GeomAPI_ExtremaCurveCurve on the same random pairs of
-// B-spline curves (orders 4 and 6, polynomial and rational, 8 and 20 control
-// points). One iteration answers every pair of a set; the time per pair is
+// B-spline curves (orders 2 to 6, polynomial and rational, 8 to 20 control
+// points, simple interior knots or random multiplicities, which give C0 and
+// C1 knots). One iteration answers every pair of a set; the time per pair is
 // reported. After the runs a table gives ours, the peer's, the ratio
 // (ours / peer), and how often each answer is farther than the brute-force
-// minimum (a dense grid on both curves refined by golden section): the
-// kernel's query is local by design (start samples, then a solve), so its
-// misses are reported here, not mended.
+// minimum (a dense grid on both curves refined by golden section) by more
+// than max(1e-9 d, 1e-12).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
@@ -77,16 +77,18 @@ double PeerDistance(const Pair& pair) {
     }
 }
 
-PairSet& GetPairs(int order, int controlPoints, bool rational) {
-    static std::map<std::tuple<int, int, bool>, std::unique_ptr<PairSet>> cache;
-    std::unique_ptr<PairSet>& slot = cache[{order, controlPoints, rational}];
+// multiplicities: -1 simple interior knots, 0 random ones (1 .. order - 1).
+PairSet& GetPairs(int order, int controlPoints, bool rational, int multiplicities) {
+    static std::map<std::tuple<int, int, bool, int>, std::unique_ptr<PairSet>> cache;
+    std::unique_ptr<PairSet>& slot = cache[{order, controlPoints, rational, multiplicities}];
     if (!slot) {
         slot = std::make_unique<PairSet>();
-        std::mt19937 gen(9151u + static_cast<unsigned>(order * 1009 + controlPoints) + (rational ? 7u : 0u));
+        std::mt19937 gen(9151u + static_cast<unsigned>(order * 1009 + controlPoints) + (rational ? 7u : 0u) +
+                         (multiplicities >= 0 ? 13u : 0u));
         PeerCurves::RandomCurveOptions o;
         o.order = order;
         o.innerKnots = controlPoints - order;
-        o.forcedMultiplicity = -1;
+        o.forcedMultiplicity = multiplicities;
         o.rational = rational;
         for (int i = 0; i < kPairCount; ++i) {
             Pair pair;
@@ -106,7 +108,8 @@ PairSet& GetPairs(int order, int controlPoints, bool rational) {
 }
 
 void BM_Ours(benchmark::State& state) {
-    PairSet& set = GetPairs(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+    PairSet& set = GetPairs(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0,
+                            static_cast<int>(state.range(3)));
     for (auto _ : state) {
         for (const Pair& pair : set.pairs) {
             benchmark::DoNotOptimize(OurDistance(pair));
@@ -116,7 +119,8 @@ void BM_Ours(benchmark::State& state) {
 }
 
 void BM_Peer(benchmark::State& state) {
-    PairSet& set = GetPairs(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+    PairSet& set = GetPairs(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0,
+                            static_cast<int>(state.range(3)));
     for (auto _ : state) {
         for (const Pair& pair : set.pairs) {
             benchmark::DoNotOptimize(PeerDistance(pair));
@@ -125,7 +129,10 @@ void BM_Peer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<long>(set.pairs.size()));
 }
 
-const std::vector<std::vector<int64_t>> kCases = {{4, 8, 0}, {4, 20, 0}, {6, 8, 0}, {6, 20, 0}, {4, 8, 1}, {4, 20, 1}};
+// order, control points, rational, interior multiplicities (-1 simple, 0 random)
+const std::vector<std::vector<int64_t>> kCases = {{4, 8, 0, -1},  {4, 20, 0, -1}, {6, 8, 0, -1}, {6, 20, 0, -1},
+                                                  {4, 8, 1, -1},  {4, 20, 1, -1}, {2, 10, 0, -1}, {3, 12, 0, 0},
+                                                  {5, 12, 1, 0}};
 
 void Cases(benchmark::internal::Benchmark* b) {
     for (const auto& c : kCases) {
@@ -142,15 +149,18 @@ public:
 
     void PrintTable() const override {
         std::printf("\nCurve-curve minimal distance, %d random pairs per case; time per pair (us)\n", kPairCount);
-        std::printf("%-6s %-6s %-9s %12s %12s %8s %12s %12s\n", "order", "cps", "rational", "ours", "peer",
-                    "ratio", "our misses", "peer misses");
+        std::printf("%-6s %-6s %-9s %-6s %12s %12s %8s %12s %12s\n", "order", "cps", "rational", "knots", "ours",
+                    "peer", "ratio", "our misses", "peer misses");
         for (const auto& c : kCases) {
-            const std::string args = "/" + std::to_string(c[0]) + "/" + std::to_string(c[1]) + "/" + std::to_string(c[2]);
+            const std::string args = "/" + std::to_string(c[0]) + "/" + std::to_string(c[1]) + "/" +
+                                     std::to_string(c[2]) + "/" + std::to_string(c[3]);
             const double* ours = TimeOf("BM_Ours" + args);
             const double* peer = TimeOf("BM_Peer" + args);
-            const PairSet& set = GetPairs(static_cast<int>(c[0]), static_cast<int>(c[1]), c[2] != 0);
+            const PairSet& set =
+                GetPairs(static_cast<int>(c[0]), static_cast<int>(c[1]), c[2] != 0, static_cast<int>(c[3]));
             const double n = static_cast<double>(set.pairs.size());
-            std::printf("%-6d %-6d %-9s", static_cast<int>(c[0]), static_cast<int>(c[1]), c[2] ? "yes" : "no");
+            std::printf("%-6d %-6d %-9s %-6s", static_cast<int>(c[0]), static_cast<int>(c[1]), c[2] ? "yes" : "no",
+                        c[3] < 0 ? "simple" : "mixed");
             if (ours && peer) {
                 std::printf(" %12.2f %12.2f %8.3f", *ours / n, *peer / n, *ours / *peer);
             } else {

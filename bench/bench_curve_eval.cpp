@@ -18,10 +18,13 @@
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "testing/KrxCurveBruteForce.h"
 
+#include <GeomAPI_ExtremaCurveCurve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Standard_Failure.hxx>
 #include <gp_Vec.hxx>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -337,112 +340,143 @@ void RegisterProjection() {
     }
 }
 
-// Miss rates of the local two-curve queries (measured, not mended): random
-// cubic pairs, a brute-force minimum over a grid of both parameters refined by
-// alternating golden sections.
-void PrintPairMissRates() {
-    std::mt19937 gen(515);
-    int curveMisses = 0, lineMisses = 0, wireMisses = 0;
-    const int pairs = 40;
-    auto makeCurve = [&](int order) {
-        PeerCurves::RandomCurveOptions o;
-        o.order = order;
-        o.innerKnots = 3;
-        o.forcedMultiplicity = -1;
-        PeerCurves::CurveData data = PeerCurves::MakeRandomCurve(gen, o);
-        return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(PeerCurves::MakeOurs(data)));
-    };
-    auto pairMinimum = [](const KrxCurve& c1, const KrxCurve& c2) {
-        const double a1 = c1.GetStartParameter(), b1 = c1.GetEndParameter();
-        const double a2 = c2.GetStartParameter(), b2 = c2.GetEndParameter();
-        const int n = 150;
-        double best = std::numeric_limits<double>::infinity(), t1 = a1, t2 = a2;
-        std::vector<std::array<double, 3>> p1(n + 1), p2(n + 1);
-        for (int i = 0; i <= n; ++i) {
-            EvaluateCurve3(c1, a1 + (b1 - a1) * i / n, p1[i].data());
-            EvaluateCurve3(c2, a2 + (b2 - a2) * i / n, p2[i].data());
-        }
-        std::vector<std::pair<double, std::pair<int, int>>> cells;
-        for (int i = 0; i <= n; ++i) {
-            for (int j = 0; j <= n; ++j) {
-                const double dx = p1[i][0] - p2[j][0], dy = p1[i][1] - p2[j][1], dz = p1[i][2] - p2[j][2];
-                cells.push_back({dx * dx + dy * dy + dz * dz, {i, j}});
-            }
-        }
-        std::partial_sort(cells.begin(), cells.begin() + 8, cells.end());
-        for (int k = 0; k < 8; ++k) {
-            t1 = a1 + (b1 - a1) * cells[k].second.first / n;
-            t2 = a2 + (b2 - a2) * cells[k].second.second / n;
-            double h1 = (b1 - a1) / n, h2 = (b2 - a2) / n;
-            for (int round = 0; round < 30; ++round) {
-                double c[3];
-                EvaluateCurve3(c2, t2, c);
-                const Krx3DPoint q2(c);
-                const double lo1 = std::max(a1, t1 - h1), hi1 = std::min(b1, t1 + h1);
-                double x = t1, fx = std::numeric_limits<double>::infinity();
-                for (int s = 0; s <= 20; ++s) {
-                    const double y = lo1 + (hi1 - lo1) * s / 20;
-                    const double fy = Distance(c1, q2, y);
-                    if (fy < fx) { fx = fy; x = y; }
-                }
-                t1 = x;
-                EvaluateCurve3(c1, t1, c);
-                const Krx3DPoint q1(c);
-                const double lo2 = std::max(a2, t2 - h2), hi2 = std::min(b2, t2 + h2);
-                double z = t2, fz = std::numeric_limits<double>::infinity();
-                for (int s = 0; s <= 20; ++s) {
-                    const double y = lo2 + (hi2 - lo2) * s / 20;
-                    const double fy = Distance(c2, q1, y);
-                    if (fy < fz) { fz = fy; z = y; }
-                }
-                t2 = z;
-                best = std::min(best, fz);
-                h1 *= 0.3;
-                h2 *= 0.3;
-            }
-        }
-        return best;
-    };
-    // Loose tolerance for the pair queries: the grid reference is itself only
-    // good to about 1e-7 relative.
-    auto pairMiss = [](double d, double reference) { return d > reference + std::max(1e-6 * reference, 1e-9); };
-    for (int k = 0; k < pairs; ++k) {
-        auto c1 = makeCurve(4);
-        auto c2 = makeCurve(k % 2 == 0 ? 4 : 6);
-        double t1 = 0.0, t2 = 0.0;
-        const double m = CurveCurveDistance(c1.Get(), c2.Get(), t1, t2, false, 0.0, 1, 0.0, 0.0, -1);
-        const double reference = pairMinimum(*c1, *c2);
-        curveMisses += m < 0.0 || pairMiss(std::sqrt(m), reference);
-        // A segment against the curve.
-        double a[3], b[3];
-        EvaluateCurve3(*c1, c1->GetStartParameter(), a);
-        EvaluateCurve3(*c1, c1->GetEndParameter(), b);
-        const Krx3DLine segment{Krx3DPoint(a), Krx3DPoint(b)};
-        KrxNurbsMonoForm chord(*c1);
-        const double l = LineCurveDistance(segment, c2.Get(), t1, t2, false, 0.0);
-        (void)chord;
-        const double lineReference = [&] {
-            std::vector<double> v = {a[0], a[1], a[2], b[0], b[1], b[2]};
-            const double knots[2] = {0.0, 1.0};
-            const int mult[2] = {2, 2};
-            KrxNurbsMonoForm line(v, KrxKnotVector(2, 2, knots, mult), 3, 1, false);
-            return pairMinimum(line, *c2);
-        }();
-        lineMisses += l < 0.0 || pairMiss(std::sqrt(l), lineReference);
-        // Wires of two curves each.
-        auto c3 = makeCurve(4);
-        auto c4 = makeCurve(4);
-        KrxWire w1(std::vector<HevKrRefPtr<KrxCurve>>{HevKrRefPtr<KrxCurve>(c1.Get()), HevKrRefPtr<KrxCurve>(c3.Get())});
-        KrxWire w2(std::vector<HevKrRefPtr<KrxCurve>>{HevKrRefPtr<KrxCurve>(c2.Get()), HevKrRefPtr<KrxCurve>(c4.Get())});
-        KrxWireContacts contacts;
-        const double w = WireWireDistance(&w1, &w2, contacts, 1e-6, false, 0.0, 0.0, 0.01);
-        const double wireReference = std::min({pairMinimum(*c1, *c2), pairMinimum(*c1, *c4), pairMinimum(*c3, *c2),
-                                               pairMinimum(*c3, *c4)});
-        wireMisses += w < 0.0 || pairMiss(std::sqrt(w), wireReference);
+// The two-curve distance rows: CurveCurveDistance, LineCurveDistance and
+// WireWireDistance (two curves per wire) against OpenCASCADE's
+// GeomAPI_ExtremaCurveCurve (for the wires every pair of curves, the smallest
+// answer kept) on random pairs of cubic and sextic curves. The time per pair
+// is the best of a few rounds over all pairs; the misses of both sides count
+// the answers farther than the brute-force minimum (a dense grid on both
+// curves refined by golden section) by more than max(1e-9 d, 1e-12).
+struct CurvePairCase {
+    PeerCurves::CurveData data[4];
+    HevKrRefPtr<KrxNurbsMonoForm> curves[4];  // 0, 1: the pair; 2, 3: the wires' second curves
+    Handle(Geom_BSplineCurve) peers[4];
+    double a[3] = {0.0, 0.0, 0.0};  // the segment: curve 0's end points
+    double b[3] = {0.0, 0.0, 0.0};
+    HevKrRefPtr<KrxNurbsMonoForm> segment;
+    Handle(Geom_BSplineCurve) segmentPeer;
+};
+
+double PeerPairDistance(const Handle(Geom_BSplineCurve)& c1, const Handle(Geom_BSplineCurve)& c2) {
+    try {
+        GeomAPI_ExtremaCurveCurve extrema(c1, c2);
+        return extrema.NbExtrema() > 0 ? extrema.LowerDistance() : HUGE_VAL;
+    } catch (const Standard_Failure&) {
+        return HUGE_VAL;
     }
-    std::printf("\nlocal two-curve queries against brute force (%d random cases each):\n", pairs);
-    std::printf("  CurveCurveDistance misses %d, LineCurveDistance misses %d, WireWireDistance misses %d\n",
-                curveMisses, lineMisses, wireMisses);
+}
+
+// Seconds per call of f over the cases: the best of five rounds.
+double SecondsPerPair(const std::vector<CurvePairCase>& cases, const std::function<double(const CurvePairCase&)>& f) {
+    double best = HUGE_VAL;
+    double sink = 0.0;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const CurvePairCase& c : cases) {
+            sink += f(c);
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        best = std::min(best, elapsed.count() / static_cast<double>(cases.size()));
+    }
+    benchmark::DoNotOptimize(sink);
+    return best;
+}
+
+void PrintPairDistanceRows() {
+    std::mt19937 gen(515);
+    const int pairs = 40;
+    std::vector<CurvePairCase> cases(pairs);
+    for (int k = 0; k < pairs; ++k) {
+        CurvePairCase& c = cases[static_cast<std::size_t>(k)];
+        for (int i = 0; i < 4; ++i) {
+            PeerCurves::RandomCurveOptions o;
+            o.order = i == 1 && k % 2 == 1 ? 6 : 4;
+            o.innerKnots = 3;
+            o.forcedMultiplicity = -1;
+            c.data[i] = PeerCurves::MakeRandomCurve(gen, o);
+            c.curves[i] = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(PeerCurves::MakeOurs(c.data[i])));
+            c.peers[i] = PeerCurves::MakePeer(c.data[i], *c.curves[i]->GetKnotVector(), 0);
+        }
+        EvaluateCurve3(*c.curves[0], c.curves[0]->GetStartParameter(), c.a);
+        EvaluateCurve3(*c.curves[0], c.curves[0]->GetEndParameter(), c.b);
+        const std::vector<double> v = {c.a[0], c.a[1], c.a[2], c.b[0], c.b[1], c.b[2]};
+        const double knots[2] = {0.0, 1.0};
+        const int mult[2] = {2, 2};
+        c.segment = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(
+            new KrxNurbsMonoForm(v, KrxKnotVector(2, 2, knots, mult), 3, 1, false));
+        TColgp_Array1OfPnt poles(1, 2);
+        poles.SetValue(1, gp_Pnt(c.a[0], c.a[1], c.a[2]));
+        poles.SetValue(2, gp_Pnt(c.b[0], c.b[1], c.b[2]));
+        TColStd_Array1OfReal peerKnots(1, 2);
+        peerKnots.SetValue(1, 0.0);
+        peerKnots.SetValue(2, 1.0);
+        TColStd_Array1OfInteger peerMults(1, 2);
+        peerMults.SetValue(1, 2);
+        peerMults.SetValue(2, 2);
+        c.segmentPeer = new Geom_BSplineCurve(poles, peerKnots, peerMults, 1);
+    }
+    auto ourCurve = [](const CurvePairCase& c) {
+        double t1 = 0.0, t2 = 0.0;
+        const double m = CurveCurveDistance(c.curves[0].Get(), c.curves[1].Get(), t1, t2, false, 0.0, 1, 0.0, 0.0, -1);
+        return m >= 0.0 ? std::sqrt(m) : HUGE_VAL;
+    };
+    auto ourLine = [](const CurvePairCase& c) {
+        double t1 = 0.0, t2 = 0.0;
+        const Krx3DLine segment{Krx3DPoint(c.a), Krx3DPoint(c.b)};
+        const double m = LineCurveDistance(segment, c.curves[1].Get(), t1, t2, false, 0.0);
+        return m >= 0.0 ? std::sqrt(m) : HUGE_VAL;
+    };
+    auto ourWire = [](const CurvePairCase& c) {
+        KrxWire w1(std::vector<HevKrRefPtr<KrxCurve>>{HevKrRefPtr<KrxCurve>(c.curves[0].Get()),
+                                                      HevKrRefPtr<KrxCurve>(c.curves[2].Get())});
+        KrxWire w2(std::vector<HevKrRefPtr<KrxCurve>>{HevKrRefPtr<KrxCurve>(c.curves[1].Get()),
+                                                      HevKrRefPtr<KrxCurve>(c.curves[3].Get())});
+        KrxWireContacts contacts;
+        const double m = WireWireDistance(&w1, &w2, contacts, 1e-6, false, 0.0, 0.0, 0.01);
+        return m >= 0.0 ? std::sqrt(m) : HUGE_VAL;
+    };
+    auto peerCurve = [](const CurvePairCase& c) { return PeerPairDistance(c.peers[0], c.peers[1]); };
+    auto peerLine = [](const CurvePairCase& c) { return PeerPairDistance(c.segmentPeer, c.peers[1]); };
+    auto peerWire = [](const CurvePairCase& c) {
+        return std::min({PeerPairDistance(c.peers[0], c.peers[1]), PeerPairDistance(c.peers[0], c.peers[3]),
+                         PeerPairDistance(c.peers[2], c.peers[1]), PeerPairDistance(c.peers[2], c.peers[3])});
+    };
+    // Brute-force references.
+    std::vector<double> curveReference, lineReference, wireReference;
+    for (const CurvePairCase& c : cases) {
+        auto brute = [](const KrxCurve& x, const KrxCurve& y) {
+            return KrxCurveBruteForce::BrutePairDistance(x, x.GetStartParameter(), x.GetEndParameter(), y,
+                                                         y.GetStartParameter(), y.GetEndParameter());
+        };
+        const double d01 = brute(*c.curves[0], *c.curves[1]);
+        curveReference.push_back(d01);
+        lineReference.push_back(brute(*c.segment, *c.curves[1]));
+        wireReference.push_back(std::min({d01, brute(*c.curves[0], *c.curves[3]), brute(*c.curves[2], *c.curves[1]),
+                                          brute(*c.curves[2], *c.curves[3])}));
+    }
+    struct Row {
+        const char* name;
+        std::function<double(const CurvePairCase&)> ours;
+        std::function<double(const CurvePairCase&)> peer;
+        const std::vector<double>* reference;
+    };
+    const Row rows[3] = {{"CurveCurveDistance", ourCurve, peerCurve, &curveReference},
+                         {"LineCurveDistance", ourLine, peerLine, &lineReference},
+                         {"WireWireDistance (2 x 2 curves)", ourWire, peerWire, &wireReference}};
+    std::printf("\nTwo-curve distances against GeomAPI_ExtremaCurveCurve, %d random pairs; time per pair (us)\n",
+                pairs);
+    std::printf("%-32s %12s %12s %8s %12s %12s\n", "query", "ours", "peer", "ratio", "our misses", "peer misses");
+    for (const Row& row : rows) {
+        int ourMisses = 0, peerMisses = 0;
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            ourMisses += KrxCurveBruteForce::IsMiss(row.ours(cases[k]), (*row.reference)[k]);
+            peerMisses += KrxCurveBruteForce::IsMiss(row.peer(cases[k]), (*row.reference)[k]);
+        }
+        const double ours = SecondsPerPair(cases, row.ours);
+        const double peer = SecondsPerPair(cases, row.peer);
+        std::printf("%-32s %12.2f %12.2f %8.3f %8d/%-3d %8d/%-3d\n", row.name, ours * 1e6, peer * 1e6, ours / peer,
+                    ourMisses, pairs, peerMisses, pairs);
+    }
 }
 
 // Console output as usual, plus the CPU time per iteration of every run
@@ -486,7 +520,7 @@ public:
                             ours->second / peer->second, misses.first, kPointCount, misses.second, kPointCount);
             }
         }
-        PrintPairMissRates();
+        PrintPairDistanceRows();
     }
 };
 

@@ -26,8 +26,9 @@
 // runs both sides' answers are compared with a brute-force nearest distance
 // (dense grid refined by a compass search, plain evaluation) and their misses
 // counted (a miss: farther than the reference by more than
-// max(1e-9 d, 1e-12)). The miss rate of BoundaryBoundaryDistance against a
-// brute-force minimum over both boundaries is measured and printed as well.
+// max(1e-9 d, 1e-12)). BoundaryBoundaryDistance is timed against the peer's
+// curve extrema on the iso-curves of the same sides, with the misses of both
+// against a brute-force minimum over both boundaries.
 // After the runs a table gives the time per point of ours and the peer and
 // the ratio (ours / peer).
 #include <benchmark/benchmark.h>
@@ -38,10 +39,14 @@
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/tests/PeerSurfaceSupport.h"
+#include "testing/KrxCurveBruteForce.h"
 #include "testing/KrxSurfaceBruteForce.h"
 
 #include <Extrema_ExtPS.hxx>
+#include <GeomAPI_ExtremaCurveCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_Curve.hxx>
+#include <Standard_Failure.hxx>
 
 #include <Extrema_ExtPS.hxx>
 #include <Extrema_POnSurf.hxx>
@@ -51,6 +56,8 @@
 #include <gp_Vec.hxx>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -383,89 +390,127 @@ void CountNearestMisses(SurfaceId id) {
     g_nearestMisses[id] = m;
 }
 
-// BoundaryBoundaryDistance (a local solve from a sampled start) against the
-// brute-force minimum over both boundaries: misses of the count of pairs.
-struct BoundaryMisses {
+// BoundaryBoundaryDistance against OpenCASCADE's GeomAPI_ExtremaCurveCurve on
+// the same sides (the peer surface's iso-curves, taken in the timed call as a
+// user would): random pairs of surfaces of orders 2 to 5, polynomial and
+// rational, simple and multiple interior knots, the second moved beside the
+// first. Time per boundary pair (best of five rounds) and the misses of both
+// sides against a brute-force minimum over both sides (a grid on each side,
+// every grid minimum refined by golden section, by surface evaluation).
+struct BoundaryPairs {
     int misses = 0;
+    int peerMisses = 0;
     int total = 0;
+    double ours = 0.0;  // seconds per pair
+    double peer = 0.0;
 };
 
-BoundaryMisses MeasureBoundaryBoundary() {
+BoundaryPairs MeasureBoundaryBoundary() {
+    struct Case {
+        std::unique_ptr<KrxNurbsDiPar> a, b;
+        Handle(Geom_BSplineSurface) peerA, peerB;
+        int sideA = 0, sideB = 0;
+        double reference = 0.0;
+    };
     std::mt19937 rng(515);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    BoundaryMisses result;
+    std::vector<Case> cases;
     for (int trial = 0; trial < 60; ++trial) {
-        KrxSurfaceBruteForce::RandomSurfaceSpec spec;
-        spec.orderU = 2 + trial % 4;
-        spec.orderV = 2 + (trial / 4) % 4;
-        spec.spansU = 1 + trial % 3;
-        spec.spansV = 1 + (trial / 3) % 3;
-        spec.rational = trial % 2 == 1;
-        KrxNurbsDiPar a = KrxSurfaceBruteForce::RandomSurface(rng, spec);
-        KrxNurbsDiPar b = KrxSurfaceBruteForce::RandomSurface(rng, spec);
+        PeerSurfaces::RandomSurfaceOptions o;
+        o.orderU = 2 + trial % 4;
+        o.orderV = 2 + (trial / 4) % 4;
+        o.innerKnotsU = trial % 3;
+        o.innerKnotsV = (trial / 3) % 3;
+        o.rational = trial % 2 == 1;
+        o.simpleKnots = trial % 3 != 2;
+        o.extent = 1.0;
+        PeerSurfaces::SurfaceData da = PeerSurfaces::MakeRandomSurface(rng, o);
+        PeerSurfaces::SurfaceData db = PeerSurfaces::MakeRandomSurface(rng, o);
         // The second one moved beside the first.
-        b.Transform(Krx3x3Matrix(), Krx3DVector(2.0 * unit(rng) - 1.0, 2.5 + unit(rng), 2.0 * unit(rng) - 1.0));
-        const int sideA = trial % 4;
-        const int sideB = (trial / 4) % 4;
-        double uvA[2], uvB[2];
-        const double d2 = BoundaryBoundaryDistance(sideA, &a, sideB, &b, uvA, uvB);
-        // Reference: a grid over both boundary parameters refined by a
-        // compass search.
-        auto boundary = [](const KrxNurbsDiPar& s, int side, double x, double* uv) {
+        const double shift[3] = {2.0 * unit(rng) - 1.0, 2.5 + unit(rng), 2.0 * unit(rng) - 1.0};
+        for (std::size_t i = 0; i < db.poles.size(); ++i) {
+            db.poles[i] += shift[i % 3];
+        }
+        Case c;
+        c.a = std::make_unique<KrxNurbsDiPar>(PeerSurfaces::MakeOurs(da));
+        c.b = std::make_unique<KrxNurbsDiPar>(PeerSurfaces::MakeOurs(db));
+        c.peerA = PeerSurfaces::MakePeer(da, *c.a);
+        c.peerB = PeerSurfaces::MakePeer(db, *c.b);
+        c.sideA = trial % 4;
+        c.sideB = (trial / 4) % 4;
+        auto point = [](const KrxNurbsDiPar& s, int side, double x, double* P) {
             const double u = s.GetStartU() + x * (s.GetEndU() - s.GetStartU());
             const double v = s.GetStartV() + x * (s.GetEndV() - s.GetStartV());
+            double uv[2];
             switch (side) {
                 case 0: uv[0] = u; uv[1] = s.GetStartV(); break;
                 case 1: uv[0] = s.GetStartU(); uv[1] = v; break;
                 case 2: uv[0] = u; uv[1] = s.GetEndV(); break;
                 default: uv[0] = s.GetEndU(); uv[1] = v; break;
             }
+            double out[8] = {0};
+            s.EvaluateRaw(uv, true, true, out);
+            std::copy(out, out + 3, P);
         };
         auto distance = [&](double x, double y) {
-            double p[2], q[2], P[8] = {0}, Q[8] = {0};
-            boundary(a, sideA, x, p);
-            boundary(b, sideB, y, q);
-            a.EvaluateRaw(p, true, true, P);
-            b.EvaluateRaw(q, true, true, Q);
+            double P[3], Q[3];
+            point(*c.a, c.sideA, x, P);
+            point(*c.b, c.sideB, y, Q);
             return std::sqrt((P[0] - Q[0]) * (P[0] - Q[0]) + (P[1] - Q[1]) * (P[1] - Q[1]) +
                              (P[2] - Q[2]) * (P[2] - Q[2]));
         };
-        const int n = 200;
-        double best = std::numeric_limits<double>::infinity();
-        double bx = 0.0, by = 0.0;
-        for (int i = 0; i <= n; ++i) {
-            for (int j = 0; j <= n; ++j) {
-                const double d = distance(static_cast<double>(i) / n, static_cast<double>(j) / n);
-                if (d < best) {
-                    best = d;
-                    bx = static_cast<double>(i) / n;
-                    by = static_cast<double>(j) / n;
-                }
-            }
-        }
-        double step = 1.0 / n;
-        while (step > 1e-15) {
-            bool moved = false;
-            for (int k = 0; k < 8; ++k) {
-                const double dx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
-                const double dy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-                const double x = std::min(std::max(bx + step * dx[k], 0.0), 1.0);
-                const double y = std::min(std::max(by + step * dy[k], 0.0), 1.0);
-                const double d = distance(x, y);
-                if (d < best) {
-                    best = d;
-                    bx = x;
-                    by = y;
-                    moved = true;
-                }
-            }
-            step *= moved ? 1.5 : 0.5;
-        }
-        ++result.total;
-        if (!(d2 >= 0.0) || KrxSurfaceBruteForce::IsMiss(std::sqrt(d2), best)) {
-            ++result.misses;
-        }
+        c.reference = KrxCurveBruteForce::BruteMinimum(
+            [&](double x) {
+                return KrxCurveBruteForce::BruteMinimum([&](double y) { return distance(x, y); }, 0.0, 1.0, 120);
+            },
+            0.0, 1.0, 120);
+        cases.push_back(std::move(c));
     }
+    auto ours = [](const Case& c) {
+        double uvA[2], uvB[2];
+        const double d2 = BoundaryBoundaryDistance(c.sideA, c.a.get(), c.sideB, c.b.get(), uvA, uvB);
+        return d2 >= 0.0 ? std::sqrt(d2) : HUGE_VAL;
+    };
+    auto peer = [](const Case& c) {
+        auto side = [](const Handle(Geom_BSplineSurface)& s, int which) -> Handle(Geom_Curve) {
+            double u0, u1, v0, v1;
+            s->Bounds(u0, u1, v0, v1);
+            switch (which) {
+                case 0: return s->VIso(v0);
+                case 1: return s->UIso(u0);
+                case 2: return s->VIso(v1);
+                default: return s->UIso(u1);
+            }
+        };
+        try {
+            GeomAPI_ExtremaCurveCurve extrema(side(c.peerA, c.sideA), side(c.peerB, c.sideB));
+            return extrema.NbExtrema() > 0 ? extrema.LowerDistance() : HUGE_VAL;
+        } catch (const Standard_Failure&) {
+            return HUGE_VAL;
+        }
+    };
+    BoundaryPairs result;
+    for (const Case& c : cases) {
+        ++result.total;
+        result.misses += KrxSurfaceBruteForce::IsMiss(ours(c), c.reference);
+        result.peerMisses += KrxSurfaceBruteForce::IsMiss(peer(c), c.reference);
+    }
+    auto seconds = [&](const std::function<double(const Case&)>& f) {
+        double best = HUGE_VAL;
+        double sink = 0.0;
+        for (int round = 0; round < 5; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            for (const Case& c : cases) {
+                sink += f(c);
+            }
+            const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+            best = std::min(best, elapsed.count() / static_cast<double>(cases.size()));
+        }
+        benchmark::DoNotOptimize(sink);
+        return best;
+    };
+    result.ours = seconds(ours);
+    result.peer = seconds(peer);
     return result;
 }
 
@@ -782,9 +827,11 @@ public:
                 "ClosestPoint %d, peer %d\n",
                 kSurfaces[id].name, m.total, m.reused, m.single, m.peer);
         }
-        const BoundaryMisses b = MeasureBoundaryBoundary();
-        std::printf("BoundaryBoundaryDistance: %d misses against brute force of %d boundary pairs\n", b.misses,
-                    b.total);
+        const BoundaryPairs b = MeasureBoundaryBoundary();
+        std::printf(
+            "\nBoundaryBoundaryDistance against GeomAPI_ExtremaCurveCurve on the iso-curves, %d boundary pairs: "
+            "time per pair ours %.2f us, peer %.2f us, ratio %.3f; misses against brute force ours %d, peer %d\n",
+            b.total, b.ours * 1e6, b.peer * 1e6, b.ours / b.peer, b.misses, b.peerMisses);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/Krx3DLine.h"
+#include "kernel/queries/KrxCurvePairNearest.h"
 #include "kernel/queries/KrxDistanceSolvers.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
@@ -58,6 +59,27 @@ void ProjectExceededEnd(KrxCurve& curve, KrxCurve& other,
 }
 
 bool Inside01(double x) { return x >= 0.0 && x <= 1.0; }
+
+// The global minimum of the distance between the curves over the two ranges;
+// x receives the normalised parameters, t the parameters themselves (which
+// the normalised ones give back only up to rounding: at a knot of a curve
+// with a kink, the next double on can lie on the other polynomial). False
+// when there is none (curves or ranges that are not finite, an exhausted work
+// bound).
+bool SearchCurvePair(const KrxCurve& curve1, const KrxCurve& curve2, const double* range1, const double* range2,
+                     double* x, double* t) {
+    const KrxCurvePairNearestAnswer answer =
+        FindCurvePairNearest(curve1, std::min(range1[0], range1[1]), std::max(range1[0], range1[1]), curve2,
+                             std::min(range2[0], range2[1]), std::max(range2[0], range2[1]));
+    if (!answer.found || answer.exhausted) {
+        return false;
+    }
+    t[0] = answer.t1;
+    t[1] = answer.t2;
+    x[0] = MapFromRange(range1, answer.t1);
+    x[1] = MapFromRange(range2, answer.t2);
+    return std::isfinite(x[0]) && std::isfinite(x[1]);
+}
 
 }  // namespace
 
@@ -217,10 +239,17 @@ double CurveCurveDistance(KrxCurve* curve1, KrxCurve* curve2, double& t1, double
             }
         }
     }
-    solver.Solve(x, factor, factor2);
-    if (!SolveDistanceFunction(solver, x)) {
-        return result;
+    // The minimum over the whole (widened) ranges: the global search over
+    // the two curves' Bezier pieces replaces a sampled start and a local
+    // solve, which can settle in a local minimum. The sample factors are not
+    // needed for it.
+    (void)factor;
+    (void)factor2;
+    double found[2] = {0.0, 0.0};
+    if (!SearchCurvePair(*curve1, *curve2, range1, range2, x, found)) {
+        return std::isfinite(result) ? result : -1.0;  // never a NaN for a distance
     }
+    const double searched[2] = {x[0], x[1]};
     if (endCheck) {
         if (!Inside01(x[0]) && Inside01(x[1])) {
             ProjectExceededEnd(*curve1, *curve2, range1, range2, x[0], x[1]);
@@ -230,9 +259,15 @@ double CurveCurveDistance(KrxCurve* curve1, KrxCurve* curve2, double& t1, double
     }
     x[0] = Clamp01(x[0]);
     x[1] = Clamp01(x[1]);
-    result = solver.DistanceAt(x);
-    t1 = MapToRange(range1, x[0]);
-    t2 = MapToRange(range2, x[1]);
+    // Parameters the steps above left alone are the searched ones exactly.
+    const double u1 = x[0] == searched[0] ? found[0] : MapToRange(range1, x[0]);
+    const double u2 = x[1] == searched[1] ? found[1] : MapToRange(range2, x[1]);
+    result = Vec3SquaredDistance(CurvePoint(*curve1, u1).GetData(), CurvePoint(*curve2, u2).GetData());
+    if (!std::isfinite(result)) {
+        return -1.0;
+    }
+    t1 = u1;
+    t2 = u2;
     return result;
 }
 
@@ -250,26 +285,6 @@ double LineCurveDistance(const Krx3DLine& line, KrxCurve* curve, double& t1, dou
     return CurveCurveDistance(&chord, curve, t1, t2, endCheck, endTolerance, 2, 0.0, 0.0, 2);
 }
 
-namespace {
-
-// x[trace - 1] sits at an end of its boundary: the boundary point there is
-// projected onto the other boundary, whose x is replaced by the foot's (kept
-// when the projection fails).
-void ProjectBoundaryEnd(KrxMathSpecialSolverTraceDistMin& solver, int trace, double* x) {
-    double P[3];
-    solver.EvaluateTrace(trace, x[trace - 1], P, nullptr, nullptr);
-    const int other = trace == 1 ? 2 : 1;
-    double range1[2];
-    double range2[2];
-    solver.GetSolution(range1, range2);
-    const double* otherRange = other == 1 ? range1 : range2;
-    double t = MapToRange(otherRange, x[other - 1]);
-    solver.DistanceToPoint(other, Krx3DPoint(P), t);
-    x[other - 1] = Clamp01(MapFromRange(otherRange, t));
-}
-
-}  // namespace
-
 double BoundaryBoundaryDistance(int side1, KrxNurbsDiPar* surface1, int side2, KrxNurbsDiPar* surface2, double* uv1,
                                 double* uv2) {
     if (surface1 == nullptr || surface2 == nullptr || uv1 == nullptr || uv2 == nullptr || side1 < 0 || side1 > 3 ||
@@ -277,42 +292,49 @@ double BoundaryBoundaryDistance(int side1, KrxNurbsDiPar* surface1, int side2, K
         return -1.0;
     }
     KrxMathSpecialSolverTraceDistMin solver(side1, surface1, side2, surface2);
+    double range1[2];
+    double range2[2];
+    solver.GetSolution(range1, range2);
+    // Each side as its exact iso-curve on the surface's own parameter along
+    // the side, searched globally over the two sides' ranges.
+    auto isoCurve = [](int side, const KrxNurbsDiPar& surface) {
+        double startU = 0.0, endU = 0.0, startV = 0.0, endV = 0.0;
+        surface.GetDomain(startU, endU, startV, endV);
+        const bool fixedU = side == 1 || side == 3;
+        const double fixed = side == 0 ? startV : side == 1 ? startU : side == 2 ? endV : endU;
+        return surface.GetIsoCurve(fixed, fixedU);
+    };
+    KrxNurbsMonoForm* boundary1 = isoCurve(side1, *surface1);
+    KrxNurbsMonoForm* boundary2 = isoCurve(side2, *surface2);
     double x[2] = {0.0, 0.0};
-    solver.Solve(x, 1);
-    if (!SolveDistanceFunction(solver, x)) {
+    double t[2] = {0.0, 0.0};
+    const bool found = boundary1 != nullptr && boundary2 != nullptr &&
+                       SearchCurvePair(*boundary1, *boundary2, range1, range2, x, t);
+    if (boundary1 != nullptr) {
+        boundary1->Release();
+    }
+    if (boundary2 != nullptr) {
+        boundary2->Release();
+    }
+    if (!found) {
         return -1.0;
     }
-    // The solve is unconstrained: a parameter that ran beyond its boundary
-    // would, merely clamped, leave the other one where it suited the
-    // extrapolated surface. The exceeded boundary end is projected onto the
-    // other boundary instead (both ends tried when both ran out, the nearer
-    // pair kept).
-    const bool out1 = !Inside01(x[0]);
-    const bool out2 = !Inside01(x[1]);
-    if (out1 || out2) {
-        double best[2] = {Clamp01(x[0]), Clamp01(x[1])};
-        double bestMeasure = solver.DistanceAt(best);
-        for (int trace = 1; trace <= 2; ++trace) {
-            if (trace == 1 ? !out1 : !out2) {
-                continue;
-            }
-            double candidate[2] = {Clamp01(x[0]), Clamp01(x[1])};
-            ProjectBoundaryEnd(solver, trace, candidate);
-            const double measure = solver.DistanceAt(candidate);
-            if (measure < bestMeasure) {
-                bestMeasure = measure;
-                best[0] = candidate[0];
-                best[1] = candidate[1];
-            }
-        }
-        x[0] = best[0];
-        x[1] = best[1];
+    // The boundary points at the searched parameters (inside the sides'
+    // ranges, which the search does not leave).
+    double at1[2], at2[2];
+    solver.GetSurfaceParameters(1, 0.0, at1);
+    solver.GetSurfaceParameters(2, 0.0, at2);
+    at1[solver.GetVaryingIndex(1)] = std::min(std::max(t[0], range1[0]), range1[1]);
+    at2[solver.GetVaryingIndex(2)] = std::min(std::max(t[1], range2[0]), range2[1]);
+    const double result =
+        Vec3SquaredDistance(SurfacePoint(*surface1, at1).GetData(), SurfacePoint(*surface2, at2).GetData());
+    if (!std::isfinite(result)) {
+        return -1.0;
     }
-    x[0] = Clamp01(x[0]);
-    x[1] = Clamp01(x[1]);
-    const double result = solver.DistanceAt(x);
-    solver.GetSurfaceParameters(1, x[0], uv1);
-    solver.GetSurfaceParameters(2, x[1], uv2);
+    uv1[0] = at1[0];
+    uv1[1] = at1[1];
+    uv2[0] = at2[0];
+    uv2[1] = at2[1];
     return result;
 }
 

@@ -3,10 +3,11 @@
 // are then not written).
 //
 // Point to curve and point to surface run the normal projections and return
-// the Euclidean distance. The others run a distance solver (a sampled start,
-// then a Levenberg-Marquardt solve, the normalised parameters clamped to
-// [0, 1]) and return its measure, the SQUARED distance; they return -1 also
-// when the solve throws twice.
+// the Euclidean distance. The two-curve queries (curves, a segment and a
+// curve, boundaries, wires) search the global minimum over both parameter
+// ranges (KrxCurvePairNearest) and return the SQUARED distance; they return
+// -1 also when that search finds nothing (curves that are not finite, a work
+// bound exhausted), and never a NaN.
 #pragma once
 
 #include "kernel/primitives/Krx3DPoint.h"
@@ -50,29 +51,35 @@ double PointBoundaryDistance(int side, KrxNurbsDiPar* surface, const Krx3DPoint&
 // Minimal distance between two curves; t1 and t2 receive the parameters of
 // the closest points. The searched ranges are the curves' domains, each
 // widened by startExtension domain lengths before its start and
-// endExtension after its end when those are above 0.
+// endExtension after its end when those are above 0 (the curves are
+// evaluated there as they extrapolate).
 // With endCheck, the four end pairs of the ranges are tried first in the order
 // (end, start), (end, end), (start, start), (start, end): the first whose plain
-// distance lies below endTolerance is returned as that plain distance. After
-// the solve, with endCheck, a parameter beyond its range while the other is
-// inside is replaced by the projection of the exceeded range end onto the
-// other curve. The result is otherwise the squared distance. factor
-// multiplies the 5 start samples on curve 1, factor2 those on curve 2 (a
-// negative factor2 means factor).
+// distance lies below endTolerance is returned as that plain distance.
+// Otherwise the global minimum over the two ranges is searched and returned
+// as the squared distance (one of them when the minima form a continuum, the
+// same one every time). A parameter beyond its range while the other lies
+// inside would, with endCheck, be replaced by the projection of the exceeded
+// range end onto the other curve; the search stays within the ranges, so this
+// does not arise. factor and factor2 (the sample factors of a sampled start)
+// are kept for callers and no longer needed. -1, outputs unwritten, when the
+// search finds nothing (a curve or extension that is not finite, a work bound
+// exhausted); then with endCheck the last end distance is returned instead,
+// as a failed solve does, unless it is not finite.
 double CurveCurveDistance(KrxCurve* curve1, KrxCurve* curve2, double& t1, double& t2, bool endCheck,
                           double endTolerance, int factor, double startExtension, double endExtension, int factor2);
 
 // CurveCurveDistance of the segment (as a curve on [0, 1], so t1 is the
-// fraction along the segment) and the curve, with sample factors 2 and 2 and
-// no extensions.
+// fraction along the segment) and the curve, without extensions: the global
+// minimum, a segment of zero length counting as its point.
 double LineCurveDistance(const Krx3DLine& line, KrxCurve* curve, double& t1, double& t2, bool endCheck,
                          double endTolerance);
 
 // Squared minimal distance between boundary side1 of surface1 and boundary
 // side2 of surface2 (sides as for PointBoundaryDistance); uv1 and uv2 (two
-// doubles each) receive the parameters of the two boundary points. When the
-// solve runs beyond the end of a boundary, that boundary end is projected
-// onto the other boundary. -1 also for a side outside 0..3.
+// doubles each) receive the parameters of the two boundary points. The sides
+// are searched globally as the exact iso-curves of the surfaces. -1 also for
+// a side outside 0..3 and when the search finds nothing.
 double BoundaryBoundaryDistance(int side1, KrxNurbsDiPar* surface1, int side2, KrxNurbsDiPar* surface2, double* uv1,
                                 double* uv2);
 

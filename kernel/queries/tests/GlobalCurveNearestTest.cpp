@@ -13,6 +13,7 @@
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "testing/KrxCurveBruteForce.h"
+#include "RandomCurves.h"
 
 #include <gtest/gtest.h>
 
@@ -31,50 +32,6 @@ using KrxCurveBruteForce::BruteDistance;
 using KrxCurveBruteForce::BruteMinimum;
 using KrxCurveBruteForce::Distance;
 using KrxCurveBruteForce::IsMiss;
-
-// Random clamped knots on [0, 1] with `spans` spans; interior knots get
-// multiplicity 1, or order - 2 (C1) / order - 1 (C0) where asked.
-KrxKnotVector RandomKnots(std::mt19937& rng, int order, int spans, int continuity) {
-    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
-    std::vector<double> knots;
-    std::vector<int> mult;
-    for (int k = 0; k <= spans; ++k) {
-        double x = static_cast<double>(k) / spans;
-        if (k > 0 && k < spans) {
-            x += jitter(rng) / spans;
-        }
-        knots.push_back(x);
-        int m = 1;
-        if (k == 0 || k == spans) {
-            m = order;
-        } else if (continuity == 0) {
-            m = std::max(order - 1, 1);
-        } else if (continuity == 1) {
-            m = std::max(order - 2, 1);
-        }
-        mult.push_back(m);
-    }
-    return KrxKnotVector(order, spans + 1, knots.data(), mult.data());
-}
-
-HevKrRefPtr<KrxNurbsMonoForm> RandomCurve(std::mt19937& rng, int order, int spans, bool rational, int continuity) {
-    const KrxKnotVector knots = RandomKnots(rng, order, spans, continuity);
-    const int n = knots.GetNumberOfControlPoints();
-    std::uniform_real_distribution<double> coordinate(-5.0, 5.0);
-    std::uniform_real_distribution<double> weight(0.2, 4.0);
-    std::vector<double> values;
-    for (int i = 0; i < n; ++i) {
-        const double w = rational ? weight(rng) : 1.0;
-        for (int c = 0; c < 3; ++c) {
-            values.push_back(w * coordinate(rng));
-        }
-        if (rational) {
-            values.push_back(w);
-        }
-    }
-    return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(
-        new KrxNurbsMonoForm(values, knots, rational ? 4 : 3, 1, rational));
-}
 
 // Points near the curve (a curve point moved a little) and far from it.
 std::vector<Krx3DPoint> QueryPoints(std::mt19937& rng, const KrxCurve& curve, int count) {
