@@ -228,13 +228,21 @@ void KrxInterpol::ComputeSpanCoefficients(int k, int first, int last) {
     for (int j = first; j < last; ++j) {
         const size_t jj = static_cast<size_t>(j);
         if (m_withSecondDerivatives) {
-            const double left[3] = {r0[j], r0[d + j], r0[2 * d + j]};
-            const double right[3] = {r1[j], r1[d + j], r1[2 * d + j]};
-            double c[6];
-            KrxQuinticSpanCoefficients(left, right, h, c);
-            for (int i = 0; i < 6; ++i) {
-                m_c[i][jj] = c[i];
-            }
+            // The quintic Hermite span (as KrxQuinticSpanCoefficients gives
+            // it), written out here: random access recomputes a span at
+            // nearly every call, and a call per component into another
+            // translation unit cost a good part of the evaluation.
+            const double delta = r1[j] - r0[j];
+            const double b = h * r0[d + j];
+            const double e1 = h * r1[d + j];
+            const double dd = h * h * r0[2 * d + j];
+            const double e = h * h * r1[2 * d + j];
+            m_c[0][jj] = r0[j];
+            m_c[1][jj] = b;
+            m_c[2][jj] = 0.5 * dd;
+            m_c[3][jj] = 10.0 * delta - 6.0 * b - 1.5 * dd - 4.0 * e1 + 0.5 * e;
+            m_c[4][jj] = 8.0 * b - 15.0 * delta + 1.5 * dd + 7.0 * e1 - e;
+            m_c[5][jj] = 6.0 * delta - 3.0 * b - 0.5 * dd - 3.0 * e1 + 0.5 * e;
         } else {
             // Cubic Hermite span from values and first derivatives.
             const double delta = r1[j] - r0[j];
@@ -269,11 +277,14 @@ bool KrxInterpol::Locate(double x, int first, int last) {
         m_coefficientLast = last;
         m_spanLength = m_parameters[static_cast<size_t>(k + 1)] - m_parameters[static_cast<size_t>(k)];
         m_spanLengthSquared = m_spanLength * m_spanLength;
+        // Multiplied rather than divided at every component of every read.
+        m_inverseSpanLength = 1.0 / m_spanLength;
+        m_inverseSpanLengthSquared = m_inverseSpanLength * m_inverseSpanLength;
         ComputeSpanCoefficients(k, first, last);
     }
     if (newX) {
         m_offsetInSpan = x - m_parameters[static_cast<size_t>(k)];
-        m_t = m_offsetInSpan / m_spanLength;
+        m_t = m_offsetInSpan * m_inverseSpanLength;
         m_t2 = m_t * m_t;
         m_t3 = m_t2 * m_t;
         m_t4 = m_t3 * m_t;
@@ -298,24 +309,24 @@ void KrxInterpol::EvaluateFirstDerivatives(int first, int last, double* out) con
     const auto matches = [this](int f, int l) { return CurrentRangeMatches(f, l); };
     EvaluateComponents(first, last, m_dimension, matches, out, [this](size_t i) {
         return (m_c[1][i] + 2.0 * m_c[2][i] * m_t + 3.0 * m_c[3][i] * m_t2 + 4.0 * m_c[4][i] * m_t3 +
-                5.0 * m_c[5][i] * m_t4) /
-               m_spanLength;
+                5.0 * m_c[5][i] * m_t4) *
+               m_inverseSpanLength;
     });
 }
 
 void KrxInterpol::EvaluateSecondDerivatives(int first, int last, double* out) const {
     const auto matches = [this](int f, int l) { return CurrentRangeMatches(f, l); };
     EvaluateComponents(first, last, m_dimension, matches, out, [this](size_t i) {
-        return (2.0 * m_c[2][i] + 6.0 * m_c[3][i] * m_t + 12.0 * m_c[4][i] * m_t2 + 20.0 * m_c[5][i] * m_t3) /
-               m_spanLengthSquared;
+        return (2.0 * m_c[2][i] + 6.0 * m_c[3][i] * m_t + 12.0 * m_c[4][i] * m_t2 + 20.0 * m_c[5][i] * m_t3) *
+               m_inverseSpanLengthSquared;
     });
 }
 
 void KrxInterpol::EvaluateThirdDerivatives(int first, int last, double* out) const {
-    const double h3 = m_spanLengthSquared * m_spanLength;
+    const double ih3 = m_inverseSpanLengthSquared * m_inverseSpanLength;
     const auto matches = [this](int f, int l) { return CurrentRangeMatches(f, l); };
-    EvaluateComponents(first, last, m_dimension, matches, out, [this, h3](size_t i) {
-        return (6.0 * m_c[3][i] + 24.0 * m_c[4][i] * m_t + 60.0 * m_c[5][i] * m_t2) / h3;
+    EvaluateComponents(first, last, m_dimension, matches, out, [this, ih3](size_t i) {
+        return (6.0 * m_c[3][i] + 24.0 * m_c[4][i] * m_t + 60.0 * m_c[5][i] * m_t2) * ih3;
     });
 }
 

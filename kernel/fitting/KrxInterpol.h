@@ -305,6 +305,8 @@ private:
     double m_offsetInSpan = 0.0;
     double m_spanLength = 0.0;
     double m_spanLengthSquared = 0.0;
+    double m_inverseSpanLength = 0.0;
+    double m_inverseSpanLengthSquared = 0.0;
     std::vector<double> m_parameters;
     std::vector<double> m_rows;
     // Coefficients c0..c5 of the cached span, per component of the cached

@@ -77,14 +77,24 @@ int HuntSpan(double v, int n, int guess, double s, At at) {
     if (v >= s * at(last)) {
         return last;
     }
+    // The hunt pays off when x is near the guess (sweeps). After two failed
+    // hunt steps x is far away (random access): the rest of that side is
+    // bisected at once instead of doubling the step up to it first, which
+    // would cost twice the comparisons of a plain bisection.
+    constexpr int kHuntSteps = 2;
     int lo;
     int hi;
     int step = 1;
     if (v < s * at(k)) {
         hi = k;
         lo = hi - 1;
+        int failed = 0;
         while (lo > 0 && v < s * at(lo)) {
             hi = lo;
+            if (++failed == kHuntSteps) {
+                lo = 0;
+                break;
+            }
             step *= 2;
             lo = hi - step;
         }
@@ -92,8 +102,13 @@ int HuntSpan(double v, int n, int guess, double s, At at) {
     } else {
         lo = k + 1;
         hi = lo + 1;
+        int failed = 0;
         while (hi < last && v >= s * at(hi)) {
             lo = hi;
+            if (++failed == kHuntSteps) {
+                hi = last;
+                break;
+            }
             step *= 2;
             hi = lo + step;
         }
