@@ -240,6 +240,25 @@ private:
     // Knot-plane constraints of the curves in use (the residuals of the
     // constraint function; the public count follows the set-up calls).
     int ActiveConstraintCount() const;
+    // Highest derivative that the seam of a closed curve carries over from
+    // its junction order: 1 for orders 1 and 2, 2 for order 3, never above
+    // order - 2 of the knot vector.
+    int SeamContinuity(int curve, int order) const;
+    // Moves the control points that the exact end conditions determine (the
+    // points behind given end derivatives, the last points of a closed
+    // curve) to where the conditions hold on the form's current knots.
+    // False when the knots do not let the conditions be solved for them.
+    bool ImposeExactConditions(int curve, KrxNurbsMonoForm& form) const;
+    // The control points ImposeExactConditions moves (indices).
+    void ImposedPoints(int curve, int K, std::vector<int>& indices) const;
+    // Substitution of a closed curve: every coordinate from the others, the
+    // last seam + 1 points eliminated through the seam equations on the
+    // form's knots (3K rows, 3 (K - seam - 1) columns, less the first
+    // point's three when it is fixed). False when the knots do not allow it.
+    bool BuildSeamBlock(int curve, const KrxNurbsMonoForm& form, bool fixFirst, KrxFullMatrix& block) const;
+    // Adds to the knot columns of a curve's Jacobian what the imposed points
+    // contribute when the knots move (their motion by finite differences).
+    void AddImposedKnotTerms(int curve, const KrxFullMatrix& block, KrxFullMatrix& coupling);
     // Start has taken the output curves and the curve is in use.
     bool IsStartedCurve(int curve) const { return m_output != nullptr && curve >= 0 && curve < m_curveCount; }
 

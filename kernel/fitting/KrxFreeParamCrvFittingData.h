@@ -51,6 +51,13 @@ struct KrxFreeParamCrvFitting::Curve {
     bool endSpeedFlag = false;
     double startSpeed = 0.0;
     double endSpeed = 0.0;
+    // End conditions in force (SetUpEndConstraints): 1 the end direction,
+    // 2 the first-derivative vector, 3 also the second-derivative vector;
+    // the seam continuity of a closed curve (derivatives 0 .. seam equal at
+    // both ends), -1 for an open curve.
+    int startOrder = 1;
+    int endOrder = 1;
+    int seam = -1;
     int residualCount = 0;
     int coordinateCount = 0;
     int removed = 0;

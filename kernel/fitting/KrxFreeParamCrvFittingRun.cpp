@@ -12,6 +12,9 @@
 
 namespace {
 
+// Largest order whose end basis the exact end conditions evaluate.
+constexpr int kEndBasisMax = 32;
+
 }  // namespace
 
 // ------------------------------------------------------------- validation
@@ -26,13 +29,37 @@ bool KrxFreeParamCrvFitting::ValidateForRun(KrxNurbsMonoForm* outputCurves) cons
     }
     for (int ci = 0; ci < m_curveCount; ++ci) {
         const Curve& c = CurveOf(ci);
-        if (c.knotRefused || c.closed || c.hasStartD1 || c.hasEndD1) {
+        if (c.knotRefused) {
             return false;
         }
         const KrxKnotVector& kv = GetKnotVectorOf(ci, 0);
         const int K = kv.GetNumberOfControlPoints();
         if (kv.IsPeriodic() || kv.GetOrder() < 2 || K < 4 || kv.GetNumberOfKnots() - 2 != k ||
             !KrxAllFinite(kv.GetKnots().data(), kv.GetNumberOfKnots())) {
+            return false;
+        }
+        // Exact end derivatives and the seam of a closed curve are solved
+        // for the points next to the ends: the ends must be clamped.
+        const bool exactEnds = c.closed || c.hasStartD1 || c.hasEndD1;
+        const int last = kv.GetNumberOfKnots() - 1;
+        if (exactEnds && (kv.GetMultiplicity(0) < kv.GetOrder() || kv.GetMultiplicity(last) < kv.GetOrder() ||
+                          kv.GetOrder() > kEndBasisMax)) {
+            return false;
+        }
+        const double* vectors[4] = {c.hasStartD1 ? c.startD1 : nullptr, c.hasEndD1 ? c.endD1 : nullptr,
+                                    c.hasStartD2 ? c.startD2 : nullptr, c.hasEndD2 ? c.endD2 : nullptr};
+        for (const double* v : vectors) {
+            if (v != nullptr && !KrxAllFinite(v, 3)) {
+                return false;
+            }
+        }
+        // A derivative vector sets the direction and speed at its end: it
+        // must not vanish.
+        if ((c.hasStartD1 && !(Vec3Length(c.startD1) > 0.0)) || (c.hasEndD1 && !(Vec3Length(c.endD1) > 0.0))) {
+            return false;
+        }
+        // The seam needs free points between the two ends it ties together.
+        if (c.closed && K - 2 * (SeamContinuity(ci, kv.GetOrder()) + 1) < 1) {
             return false;
         }
         if (c.points == nullptr || c.points->GetColumnCount() < 3) {
@@ -50,6 +77,11 @@ bool KrxFreeParamCrvFitting::ValidateForRun(KrxNurbsMonoForm* outputCurves) cons
             if (!KrxAllFinite(c.Point(i), 3) || !std::isfinite(c.params[static_cast<size_t>(i)])) {
                 return false;
             }
+        }
+        // The points of a closed curve run once round: the last one is the
+        // first one again (the seam).
+        if (c.closed && !(Vec3Distance(c.Point(0), c.Point(n - 1)) <= tolerance)) {
+            return false;
         }
         // Before the first run the parameters start at 0 and must span some
         // length; a later run finds them on the knot domain already.
@@ -268,6 +300,15 @@ bool KrxFreeParamCrvFitting::Prepare(bool first) {
                 c.prepared = true;
             }
             c.startSpeed = c.endSpeed = c.targetLength / (b - a);
+            // A derivative vector gives its end's direction and speed.
+            if (c.hasStartD1) {
+                c.startSpeed = Vec3Length(c.startD1);
+                Vec3Scale(c.startD1, 1.0 / c.startSpeed, c.startDir);
+            }
+            if (c.hasEndD1) {
+                c.endSpeed = Vec3Length(c.endD1);
+                Vec3Scale(c.endD1, 1.0 / c.endSpeed, c.endDir);
+            }
             c.sqDev.assign(static_cast<size_t>(n), 0.0);
         }
         const int nc = static_cast<int>(c.constraintKnots.size());
@@ -374,7 +415,9 @@ bool KrxFreeParamCrvFitting::FitInitialCurve(int curve) {
         emitBefore(first, false);
         kv.EvaluateBasisRaw(t, side, N.data(), N1.data());
         const double* P = c.Point(i);
-        const bool isEnd = i == 0 || i == n - 1;
+        // The last point of a closed curve is its first one again, which
+        // the seam already ties to the curve's end.
+        const bool isEnd = i == 0 || (i == n - 1 && !c.closed);
         if (dirs) {
             const double* D = c.Direction(i);
             const double* A1 = c.Axis1(i);
@@ -398,10 +441,14 @@ bool KrxFreeParamCrvFitting::FitInitialCurve(int curve) {
         for (double& v : scaled) {
             v *= m_tangentWeight;
         }
-        if (i == 0) {
-            basisRow(c.startDir, scaled, first, c.startSpeed * m_tangentWeight);
-        } else if (i == n - 1) {
-            basisRow(c.endDir, scaled, first, c.endSpeed * m_tangentWeight);
+        if (i == 0 || i == n - 1) {
+            // A closed curve has no end directions: its rows stay empty.
+            if (!c.closed) {
+                basisRow(i == 0 ? c.startDir : c.endDir, scaled, first,
+                         (i == 0 ? c.startSpeed : c.endSpeed) * m_tangentWeight);
+            } else {
+                ++row;
+            }
         } else if (dirs) {
             basisRow(c.Axis1(i), scaled, first, 0.0);
             basisRow(c.Axis2(i), scaled, first, 0.0);
@@ -443,9 +490,199 @@ void KrxFreeParamCrvFitting::SetUpEndConstraints(int curve, bool initial) {
     }
     // Order 1: in the initial fit the end point may move across the
     // direction and both points along it; in the passes the end point stays
-    // and the next one moves along the direction.
+    // and the next one moves along the direction. Orders 2 and 3 (passes
+    // only): the end point stays and the next one (two) follow from the
+    // given derivative vectors.
+    c.startOrder = !initial && c.hasStartD1 ? (c.hasStartD2 ? 3 : 2) : 1;
+    c.endOrder = !initial && c.hasEndD1 ? (c.hasEndD2 ? 3 : 2) : 1;
+    c.seam = c.closed ? SeamContinuity(curve, m_output[curve].GetOrder()) : -1;
     c.startCondition->SetStartG1(c.startDir, initial);
     c.endCondition->SetEndG1(c.endDir, initial);
+}
+
+int KrxFreeParamCrvFitting::SeamContinuity(int curve, int order) const {
+    const int junction = m_junctionOrders[static_cast<size_t>(curve * m_maxSegments + m_segmentCount - 1)];
+    return std::max(std::min(junction == 3 ? 2 : 1, order - 2), 0);
+}
+
+namespace {
+
+// Basis values and derivatives 0 .. 2 at t of the span containing it (from
+// the left at the domain end): rows[i][j] for control point first + j.
+int EndBasis(const KrxKnotVector& kv, bool atEnd, double (*rows)[kEndBasisMax]) {
+    const double t = atEnd ? kv.GetLastKnot() : kv.GetFirstKnot();
+    const int first = kv.FindSpan(t, atEnd);
+    kv.EvaluateBasisRaw(t, atEnd, rows[0], rows[1], rows[2]);
+    return first;
+}
+
+}  // namespace
+
+void KrxFreeParamCrvFitting::ImposedPoints(int curve, int K, std::vector<int>& indices) const {
+    const Curve& c = CurveOf(curve);
+    indices.clear();
+    if (c.seam >= 0) {
+        for (int i = 0; i <= c.seam; ++i) {
+            indices.push_back(K - 1 - i);
+        }
+        return;
+    }
+    for (int i = 1; i < c.startOrder; ++i) {
+        indices.push_back(i);
+    }
+    for (int i = 1; i < c.endOrder; ++i) {
+        indices.push_back(K - 1 - i);
+    }
+}
+
+bool KrxFreeParamCrvFitting::ImposeExactConditions(int curve, KrxNurbsMonoForm& form) const {
+    const Curve& c = CurveOf(curve);
+    const KrxKnotVector& kv = form.GetKnotVectorConst();
+    const int K = form.GetNumberOfControlPoints();
+    const int p = kv.GetOrder();
+    if (p > kEndBasisMax || p < 2) {
+        return false;
+    }
+    double* P = form.GetControlArray().GetData();
+    double a[3][kEndBasisMax] = {};
+    double b[3][kEndBasisMax] = {};
+    const int firstA = EndBasis(kv, false, a);
+    const int firstB = EndBasis(kv, true, b);
+    // Solves equation sum_j w(j) P(j) = rhs for the point `unknown`.
+    auto solveFor = [&](int unknown, const double* rhs, const std::vector<double>& w) {
+        const double pivot = w[static_cast<size_t>(unknown)];
+        if (!(std::fabs(pivot) > 1e-300)) {
+            return false;
+        }
+        for (int e = 0; e < 3; ++e) {
+            double sum = rhs != nullptr ? rhs[e] : 0.0;
+            for (int m = 0; m < K; ++m) {
+                if (m != unknown && w[static_cast<size_t>(m)] != 0.0) {
+                    sum -= w[static_cast<size_t>(m)] * P[3 * m + e];
+                }
+            }
+            P[3 * unknown + e] = sum / pivot;
+        }
+        return true;
+    };
+    std::vector<double> w(static_cast<size_t>(K));
+    auto weights = [&](int i, bool withStart, bool withEnd) {
+        std::fill(w.begin(), w.end(), 0.0);
+        for (int j = 0; j < p; ++j) {
+            if (withStart && firstA + j < K) {
+                w[static_cast<size_t>(firstA + j)] += a[i][j];
+            }
+            if (withEnd && firstB + j < K) {
+                w[static_cast<size_t>(firstB + j)] -= b[i][j];
+            }
+        }
+    };
+    bool ok = true;
+    if (c.seam >= 0) {
+        // Derivative i at the end equals derivative i at the start; the
+        // equations are triangular in the last points on clamped knots.
+        for (int i = 0; i <= c.seam && ok; ++i) {
+            weights(i, true, true);
+            for (int later = i + 1; later <= c.seam; ++later) {
+                ok = ok && w[static_cast<size_t>(K - 1 - later)] == 0.0;
+            }
+            ok = ok && solveFor(K - 1 - i, nullptr, w);
+        }
+    } else {
+        const double* startVectors[3] = {nullptr, c.startD1, c.startD2};
+        const double* endVectors[3] = {nullptr, c.endD1, c.endD2};
+        for (int i = 1; i < c.startOrder && ok; ++i) {
+            weights(i, true, false);
+            for (int later = i + 1; later < p && firstA + later < K; ++later) {
+                ok = ok && w[static_cast<size_t>(firstA + later)] == 0.0;
+            }
+            ok = ok && solveFor(i, startVectors[i], w);
+        }
+        for (int i = 1; i < c.endOrder && ok; ++i) {
+            weights(i, false, true);
+            // weights() subtracts the end basis: the equation is -C(i) = -D.
+            double minus[3];
+            Vec3Scale(endVectors[i], -1.0, minus);
+            for (int later = i + 1; later < p && K - 1 - later >= 0; ++later) {
+                ok = ok && w[static_cast<size_t>(K - 1 - later)] == 0.0;
+            }
+            ok = ok && solveFor(K - 1 - i, minus, w);
+        }
+    }
+    form.GetKnotVector();  // drops what the curve derived from its former points
+    return ok && KrxAllFinite(P, 3 * K);
+}
+
+bool KrxFreeParamCrvFitting::BuildSeamBlock(int curve, const KrxNurbsMonoForm& form, bool fixFirst,
+                                            KrxFullMatrix& block) const {
+    const Curve& c = CurveOf(curve);
+    const KrxKnotVector& kv = form.GetKnotVectorConst();
+    const int K = form.GetNumberOfControlPoints();
+    const int p = kv.GetOrder();
+    const int E = c.seam + 1;
+    const int free = K - E;
+    if (c.seam < 0 || p > kEndBasisMax || free < E + 1) {
+        return false;
+    }
+    double a[3][kEndBasisMax] = {};
+    double b[3][kEndBasisMax] = {};
+    const int firstA = EndBasis(kv, false, a);
+    const int firstB = EndBasis(kv, true, b);
+    // coefficients[m][f]: point m as a combination of the free points f.
+    std::vector<std::vector<double>> coefficients(static_cast<size_t>(K), std::vector<double>(static_cast<size_t>(free), 0.0));
+    for (int f = 0; f < free; ++f) {
+        coefficients[static_cast<size_t>(f)][static_cast<size_t>(f)] = 1.0;
+    }
+    std::vector<double> w(static_cast<size_t>(K));
+    for (int i = 0; i <= c.seam; ++i) {
+        std::fill(w.begin(), w.end(), 0.0);
+        for (int j = 0; j < p; ++j) {
+            if (firstA + j < K) {
+                w[static_cast<size_t>(firstA + j)] += a[i][j];
+            }
+            if (firstB + j < K) {
+                w[static_cast<size_t>(firstB + j)] -= b[i][j];
+            }
+        }
+        const int unknown = K - 1 - i;
+        for (int later = i + 1; later <= c.seam; ++later) {
+            if (w[static_cast<size_t>(K - 1 - later)] != 0.0) {
+                return false;
+            }
+        }
+        const double pivot = w[static_cast<size_t>(unknown)];
+        if (!(std::fabs(pivot) > 1e-300)) {
+            return false;
+        }
+        std::vector<double>& row = coefficients[static_cast<size_t>(unknown)];
+        std::fill(row.begin(), row.end(), 0.0);
+        for (int m = 0; m < K; ++m) {
+            if (m == unknown || w[static_cast<size_t>(m)] == 0.0) {
+                continue;
+            }
+            const std::vector<double>& known = coefficients[static_cast<size_t>(m)];
+            for (int f = 0; f < free; ++f) {
+                row[static_cast<size_t>(f)] -= w[static_cast<size_t>(m)] / pivot * known[static_cast<size_t>(f)];
+            }
+        }
+    }
+    // In the passes the seam point stays on the first point, as the end
+    // point of an open curve does: its column is left out.
+    const int skip = fixFirst ? 1 : 0;
+    block.ResetState();
+    block.Resize(3 * K, 3 * (free - skip), false);
+    block.SetZero();
+    for (int m = 0; m < K; ++m) {
+        for (int f = skip; f < free; ++f) {
+            const double v = coefficients[static_cast<size_t>(m)][static_cast<size_t>(f)];
+            if (v != 0.0 && m >= skip) {
+                for (int e = 0; e < 3; ++e) {
+                    block.Set(3 * m + e, 3 * (f - skip) + e, v);
+                }
+            }
+        }
+    }
+    return true;
 }
 
 void KrxFreeParamCrvFitting::ProjectOnEndConditions(int curve) {
@@ -457,17 +694,22 @@ void KrxFreeParamCrvFitting::ProjectOnEndConditions(int curve) {
     const int K = out.GetNumberOfControlPoints();
     double* P = out.GetControlArray().GetData();
     double values[6];
-    std::copy(P, P + 6, values);
-    c.startCondition->SetPoints(values);
-    c.startCondition->FitParameters();
-    c.startCondition->GetPoints(values);
-    std::copy(values, values + 6, P);
-    std::copy(P + 3 * (K - 2), P + 3 * K, values);
-    c.endCondition->SetPoints(values);
-    c.endCondition->FitParameters();
-    c.endCondition->GetPoints(values);
-    std::copy(values, values + 6, P + 3 * (K - 2));
+    if (c.seam < 0 && c.startOrder == 1) {
+        std::copy(P, P + 6, values);
+        c.startCondition->SetPoints(values);
+        c.startCondition->FitParameters();
+        c.startCondition->GetPoints(values);
+        std::copy(values, values + 6, P);
+    }
+    if (c.seam < 0 && c.endOrder == 1) {
+        std::copy(P + 3 * (K - 2), P + 3 * K, values);
+        c.endCondition->SetPoints(values);
+        c.endCondition->FitParameters();
+        c.endCondition->GetPoints(values);
+        std::copy(values, values + 6, P + 3 * (K - 2));
+    }
     out.GetKnotVector();  // drops what the curve derived from its former points
+    ImposeExactConditions(curve, out);
 }
 
 bool KrxFreeParamCrvFitting::SetUpEndConditions(int curve, bool initial) {
@@ -486,12 +728,34 @@ bool KrxFreeParamCrvFitting::SetUpEndConditions(int curve, bool initial) {
     } else {
         ProjectOnEndConditions(curve);
     }
+    if (c.seam >= 0) {
+        // A closed curve has no end conditions: its last points follow from
+        // the others through the seam.
+        c.blocks.SetBlockCount(1);
+        if (!BuildSeamBlock(curve, m_output[curve], !initial, c.blocks.GetBlockMatrix(0))) {
+            return false;
+        }
+        c.blocks.SetBlockStart(0, 0);
+        c.removed = c.blocks.GetReducedCount();
+        return c.blocks.Fits(3 * K);
+    }
     c.blocks.SetBlockCount(2);
     KrxFullMatrix& start = c.blocks.GetBlockMatrix(0);
-    c.startCondition->FillPointJacobian(start);
+    if (c.startOrder == 1) {
+        c.startCondition->FillPointJacobian(start);
+    } else {
+        // The end point and the points behind the derivatives stay.
+        start.ResetState();
+        start.Resize(3 * c.startOrder, 0, false);
+    }
     c.blocks.SetBlockStart(0, 0);
     KrxFullMatrix& end = c.blocks.GetBlockMatrix(1);
-    c.endCondition->FillPointJacobian(end);
+    if (c.endOrder == 1) {
+        c.endCondition->FillPointJacobian(end);
+    } else {
+        end.ResetState();
+        end.Resize(3 * c.endOrder, 0, false);
+    }
     c.blocks.SetBlockStart(1, 3 * K - end.GetRowCount());
     c.removed = c.blocks.GetReducedCount();
     return c.blocks.Fits(3 * K);

@@ -177,16 +177,49 @@ TEST(KrxFreeParamCrvFittingTest, RunMeetsThePointsWithinTolerance) {
 
 namespace {
 
+void MakeLoop(Krx2AxesArray& points, int n, double shift);
+
 TEST(KrxFreeParamCrvFittingTest, JacobianMatchesCentralDifferences) {
+    // Exact end conditions: none, end derivative vectors (first and second
+    // at the start, first at the end), or a closed curve with a C2 seam.
+    enum Ends { kDirections, kDerivatives, kClosedC2 };
     struct Case {
         bool directions;
         bool constraint;
+        Ends ends;
     };
-    for (const Case& cs : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}}) {
+    for (const Case& cs : {Case{true, false, kDirections}, Case{false, false, kDirections},
+                           Case{true, true, kDirections}, Case{false, true, kDirections},
+                           Case{false, false, kDerivatives}, Case{true, true, kDerivatives},
+                           Case{false, false, kClosedC2}}) {
         Family f;
         MakeFamily(f, 14, 1.0);
         KrxFreeParamCrvFitting fitting(2, 1, 1.0, true);
-        SetUpFamily(fitting, f, CubicKnots({0.35, 0.7}), cs.directions);
+        if (cs.ends == kClosedC2) {
+            for (int c = 0; c < 2; ++c) {
+                MakeLoop(f.points[c], 49, 0.2 * c);
+                fitting.currentCurve = c;
+                std::vector<double> interior;
+                for (int i = 1; i < 16; ++i) {
+                    interior.push_back(i / 16.0);
+                }
+                ASSERT_TRUE(fitting.SetKnotVector(CubicKnots(interior), 0));
+                fitting.SetPoints(&f.points[c]);
+                fitting.SetJunctionOrder(3, 0);
+            }
+        } else {
+            SetUpFamily(fitting, f, CubicKnots({0.35, 0.7}), cs.directions);
+        }
+        if (cs.ends == kDerivatives) {
+            const double d1[3] = {1.0, 0.8, 0.1};
+            const double d2[3] = {0.2, -3.0, 0.4};
+            const double e1[3] = {1.1, -0.6, 0.5};
+            for (int c = 0; c < 2; ++c) {
+                fitting.currentCurve = c;
+                fitting.SetEndDerivatives(d1, e1);
+                fitting.SetEndSecondDerivatives(d2, nullptr);
+            }
+        }
         if (cs.constraint) {
             const double q[3] = {0.35, 0.0, 0.0};
             const double nrm[3] = {1.0, 0.2, 0.0};
@@ -195,10 +228,12 @@ TEST(KrxFreeParamCrvFittingTest, JacobianMatchesCentralDifferences) {
         KrxNurbsMonoForm out[2];
         ASSERT_TRUE(fitting.Start(out));
         // Move the base away from the initial fit so that every kind of
-        // residual has a non-trivial slope.
+        // residual has a non-trivial slope (the points that exact end
+        // conditions determine stay where the conditions put them).
+        const int keep = cs.ends == kDirections ? 6 : 9;
         for (int c = 0; c < 2; ++c) {
             double* P = out[c].GetControlArray().GetData();
-            for (int i = 6; i < 3 * out[c].GetNumberOfControlPoints() - 6; ++i) {
+            for (int i = keep; i < 3 * out[c].GetNumberOfControlPoints() - keep; ++i) {
                 P[i] += 0.01 * std::sin(1.7 * i + c);
             }
             out[c].GetKnotVector();
@@ -230,7 +265,8 @@ TEST(KrxFreeParamCrvFittingTest, JacobianMatchesCentralDifferences) {
                 worst = std::max(worst, err);
             }
         }
-        EXPECT_LT(worst, 1e-5) << "directions " << cs.directions << " constraint " << cs.constraint;
+        EXPECT_LT(worst, 1e-5) << "directions " << cs.directions << " constraint " << cs.constraint << " ends "
+                               << cs.ends;
     }
 }
 
@@ -633,7 +669,10 @@ TEST(KrxFreeParamCrvFittingTest, BadInputIsRefusedWithoutTouchingTheOutputs) {
             ASSERT_TRUE(fitting.SetKnotVector(knots, 0));
             fitting.SetPointsAndDirections(&f.points[c], &f.directions[c], nullptr);
         }
-        const double d1[3] = {1.0, 0.0, 0.0};
+        // A vanishing end derivative gives no direction to start along; a
+        // closed curve whose points do not come back to the first one has
+        // no seam to close at.
+        const double d1[3] = {0.0, 0.0, 0.0};
         if (fault == kDerivative) {
             fitting.SetEndDerivatives(d1, nullptr);
         }
@@ -754,6 +793,136 @@ TEST(KrxFreeParamCrvFittingTest, TraceGoesToStandardOutputOnlyWhenAsked) {
         EXPECT_EQ(text.find("start curve nr 0") != std::string::npos, traceOn);
         if (!traceOn) {
             EXPECT_TRUE(text.empty());
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Points of one closed space curve, once round: the last point is the first.
+void MakeLoop(Krx2AxesArray& points, int n, double shift) {
+    points.Resize(n, 3, false);
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * 3.14159265358979323846 * (i % (n - 1)) / (n - 1);
+        const double p[3] = {std::cos(a), 0.7 * std::sin(a) + 0.1 * std::cos(3.0 * a), 0.1 * std::sin(2.0 * a) + shift};
+        points.SetRow(p, i);
+    }
+}
+
+double RelativeDifference(const double* a, const double* b) {
+    return Vec3Distance(a, b) / std::max(Vec3Length(b), 1e-300);
+}
+
+TEST(KrxFreeParamCrvFittingTest, EndDerivativeVectorsAreMetExactly) {
+    struct Case {
+        bool startFirst, startSecond, endFirst, endSecond;
+    };
+    const Case cases[] = {{true, false, false, false},
+                          {true, true, false, false},
+                          {false, false, true, true},
+                          {true, true, true, true},
+                          {true, false, true, false}};
+    for (const Case& cs : cases) {
+        Family f;
+        MakeFamily(f, 31, 1.0, 0.05);
+        KrxFreeParamCrvFitting fitting(2, 1, 1.0, true);
+        fitting.tolerance = 0.001;
+        fitting.maxPassCount = 2;
+        SetUpFamily(fitting, f, CubicKnots({0.3, 0.6}), false);
+        // The derivatives that the points' own parametrisation (chord
+        // length, mapped onto the knot domain [0, 1]) gives at the ends: L T
+        // and L^2 kappa N, L the chord length of the points.
+        double d1[2][2][3], d2[2][2][3];
+        for (int c = 0; c < 2; ++c) {
+            double length = 0.0;
+            for (int i = 1; i < f.points[c].GetRowCount(); ++i) {
+                length += Vec3Distance(f.points[c].GetRowPointer(i - 1), f.points[c].GetRowPointer(i));
+            }
+            for (int e = 0; e < 2; ++e) {
+                const double s = e;
+                double T[3];
+                SampleCurveTangent(s, T);
+                const double speed = Vec3Length(T);
+                const double second[3] = {0.0, -9.0 * g_amplitude * std::sin(3.0 * s), 0.4};
+                Vec3ScaleInPlace(T, 1.0 / speed);
+                const double along = Vec3Dot(second, T);
+                for (int a = 0; a < 3; ++a) {
+                    d1[c][e][a] = length * T[a];
+                    d2[c][e][a] = length * length * (second[a] - along * T[a]) / (speed * speed);
+                }
+            }
+            fitting.currentCurve = c;
+            fitting.SetEndDerivatives(cs.startFirst ? d1[c][0] : nullptr, cs.endFirst ? d1[c][1] : nullptr);
+            fitting.SetEndSecondDerivatives(cs.startSecond ? d2[c][0] : nullptr, cs.endSecond ? d2[c][1] : nullptr);
+        }
+        KrxNurbsMonoForm out[2];
+        ASSERT_TRUE(fitting.Run(out));
+        for (int c = 0; c < 2; ++c) {
+            for (int e = 0; e < 2; ++e) {
+                const bool first = e == 0 ? cs.startFirst : cs.endFirst;
+                const bool second = e == 0 ? cs.startSecond : cs.endSecond;
+                const double t = e == 0 ? out[c].GetStartParameter() : out[c].GetEndParameter();
+                double P[3], D1[3], D2[3];
+                out[c].Evaluate(t, P, D1, D2);
+                const int n = f.points[c].GetRowCount();
+                EXPECT_LT(Vec3Distance(P, f.points[c].GetRowPointer(e == 0 ? 0 : n - 1)), 1e-9);
+                if (first) {
+                    EXPECT_LT(RelativeDifference(D1, d1[c][e]), 1e-9) << c << " " << e;
+                }
+                if (second) {
+                    EXPECT_LT(RelativeDifference(D2, d2[c][e]), 1e-9) << c << " " << e;
+                }
+            }
+            EXPECT_LE(fitting.GetMaxDeviation(c, nullptr), 1.0001 * fitting.tolerance) << c;
+        }
+    }
+}
+
+TEST(KrxFreeParamCrvFittingTest, ClosedCurvesAreFittedWithTheirSeam) {
+    // Junction order 3 behind the last segment closes the curve with a C2
+    // seam (a periodic fit); SetClosed alone keeps the default order 1, C1.
+    for (int order : {3, 0}) {
+        Krx2AxesArray points[2];
+        KrxFreeParamCrvFitting fitting(2, 1, 1.0, true);
+        fitting.tolerance = 0.002;
+        fitting.maxPassCount = 2;
+        std::vector<double> interior;
+        for (int i = 1; i < 12; ++i) {
+            interior.push_back(i / 12.0);
+        }
+        const KrxKnotVector knots = CubicKnots(interior);
+        for (int c = 0; c < 2; ++c) {
+            MakeLoop(points[c], 41, 0.3 * c);
+            fitting.currentCurve = c;
+            fitting.currentSegment = c;
+            ASSERT_TRUE(fitting.SetKnotVector(knots, 0));
+            fitting.SetPoints(&points[c]);
+            if (order > 0) {
+                fitting.SetJunctionOrder(order, 0);
+            } else {
+                fitting.SetClosed(true);
+            }
+        }
+        KrxNurbsMonoForm out[2];
+        ASSERT_TRUE(fitting.Run(out)) << order;
+        for (int c = 0; c < 2; ++c) {
+            double P0[3], A1[3], A2[3], P1[3], B1[3], B2[3];
+            out[c].Evaluate(out[c].GetStartParameter(), P0, A1, A2);
+            out[c].Evaluate(out[c].GetEndParameter(), P1, B1, B2);
+            EXPECT_LT(Vec3Distance(P0, P1), 1e-9);
+            EXPECT_LT(Vec3Distance(P0, points[c].GetRowPointer(0)), 1e-9);
+            EXPECT_LT(RelativeDifference(B1, A1), 1e-9) << order;
+            if (order == 3) {
+                EXPECT_LT(RelativeDifference(B2, A2), 1e-9);
+            }
+            const int n = points[c].GetRowCount();
+            double worst = 0.0;
+            for (int i = 1; i + 1 < n; ++i) {
+                worst = std::max(worst, BruteDistance(out[c], points[c].GetRowPointer(i)));
+            }
+            EXPECT_LE(worst, 1.0001 * fitting.tolerance) << order << " " << c;
         }
     }
 }
