@@ -259,6 +259,29 @@ private:
     // Adds to the knot columns of a curve's Jacobian what the imposed points
     // contribute when the knots move (their motion by finite differences).
     void AddImposedKnotTerms(int curve, const KrxFullMatrix& block, KrxFullMatrix& coupling);
+    // Several segments per curve: the run works on one joined curve per
+    // curve (the segments' knot vectors one after the other, each shifted
+    // to start where the previous one ends; the junction knots fixed, with
+    // multiplicity order - 1 - continuity) and on one joined column whose
+    // free knots are the columns' interior knots. CombineSegments sets this
+    // up (false, nothing changed, when the segments cannot be joined);
+    // SplitSegments cuts the joined results at the junctions into the
+    // caller's segment curves and gives every column its knots back.
+    bool CombineSegments();
+    void SplitSegments(KrxNurbsMonoForm* outputCurves);
+    // Puts the per-column set-up back as it was before CombineSegments.
+    void LeaveCombined();
+    // Column of the current segment (the flat index currentSegment = curve x
+    // segment count + segment).
+    int CurrentColumn() const;
+    // Distinct-knot index of a junction of the joined knots.
+    bool IsJunctionIndex(int index) const;
+    // Free-knot map of the run's column on knots kv: every interior knot but
+    // the junctions.
+    void RebuildFreeMap(const KrxKnotVector& kv);
+    // A knot that ends a run of the redistribution: a junction, a free knot
+    // flagged fixed, or a knot of another multiplicity than new knots get.
+    bool IsKnotIndexFixed(int index) const;
     // Start has taken the output curves and the curve is in use.
     bool IsStartedCurve(int curve) const { return m_output != nullptr && curve >= 0 && curve < m_curveCount; }
 
@@ -301,6 +324,16 @@ private:
     std::vector<double> m_densitySamples;
     std::vector<unsigned char> m_flaggedSpans;
     class KrxFreeParamCrvFittingSolver* m_constraintFunction = nullptr;
+
+    // Joined segments (see CombineSegments).
+    bool m_combined = false;
+    int m_savedSegmentCount = 1;
+    std::vector<Column> m_savedColumns;
+    std::vector<KrxKnotVector> m_savedSlotKnots;
+    std::vector<std::vector<int>> m_savedConstraintKnots;
+    std::vector<double> m_segmentShifts;  // per segment: joined = own + shift
+    std::vector<double> m_junctionValues;
+    std::vector<KrxNurbsMonoForm> m_joinedOutput;
 };
 
 // The function minimised by the passes: in the fitting role the residuals

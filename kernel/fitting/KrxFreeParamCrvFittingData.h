@@ -28,6 +28,14 @@ struct KrxFreeParamCrvFitting::Curve {
     std::vector<double> planePoints;   // 3 per constraint
     std::vector<double> planeNormals;  // 3 per constraint
     std::vector<unsigned char> hard;
+    // Segment column of each constraint (the current segment's when set).
+    std::vector<int> constraintColumns;
+    // Shares of the first and the last segment in the chord length of the
+    // points (several segments), taken when the parameters are mapped.
+    double firstChord = 1.0;
+    double lastChord = 1.0;
+    // Junction order behind the last segment, taken when a run starts.
+    int closingOrder = 1;
     std::vector<int> breaks{0};
     bool closed = false;
     int junctionSubIndex = 0;

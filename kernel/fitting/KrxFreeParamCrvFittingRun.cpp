@@ -20,22 +20,37 @@ constexpr int kEndBasisMax = 32;
 // ------------------------------------------------------------- validation
 
 bool KrxFreeParamCrvFitting::ValidateForRun(KrxNurbsMonoForm* outputCurves) const {
-    if (outputCurves == nullptr || m_segmentCount != 1 || m_curveCount < 1) {
+    if (outputCurves == nullptr || m_segmentCount < 1 || m_curveCount < 1 || m_combined) {
         return false;
     }
-    const int k = m_columns[0].freeCount;
-    if (k < 0) {
-        return false;  // no knot vector was accepted for the column
+    const int S = m_segmentCount;
+    for (int s = 0; s < S; ++s) {
+        if (m_columns[static_cast<size_t>(s)].freeCount < 0) {
+            return false;  // no knot vector was accepted for the column
+        }
     }
+    const int k = m_columns[0].freeCount;
     for (int ci = 0; ci < m_curveCount; ++ci) {
         const Curve& c = CurveOf(ci);
         if (c.knotRefused) {
             return false;
         }
+        for (int s = 0; s < S; ++s) {
+            // Segments join end to end: their ends are clamped, of one order.
+            const KrxKnotVector& kv = GetKnotVectorOf(ci, s);
+            const int d = kv.GetNumberOfKnots();
+            if (kv.IsPeriodic() || kv.GetOrder() < 2 || d - 2 != m_columns[static_cast<size_t>(s)].freeCount ||
+                !KrxAllFinite(kv.GetKnots().data(), d) || kv.GetOrder() != GetKnotVectorOf(ci, 0).GetOrder() ||
+                (S > 1 && (kv.GetMultiplicity(0) != kv.GetOrder() || kv.GetMultiplicity(d - 1) != kv.GetOrder()))) {
+                return false;
+            }
+        }
         const KrxKnotVector& kv = GetKnotVectorOf(ci, 0);
-        const int K = kv.GetNumberOfControlPoints();
-        if (kv.IsPeriodic() || kv.GetOrder() < 2 || K < 4 || kv.GetNumberOfKnots() - 2 != k ||
-            !KrxAllFinite(kv.GetKnots().data(), kv.GetNumberOfKnots())) {
+        int K = kv.GetNumberOfControlPoints();
+        for (int s = 1; s < S; ++s) {
+            K += GetKnotVectorOf(ci, s).GetNumberOfControlPoints() - 1;
+        }
+        if (K < 4) {
             return false;
         }
         // Exact end derivatives and the seam of a closed curve are solved
@@ -78,6 +93,23 @@ bool KrxFreeParamCrvFitting::ValidateForRun(KrxNurbsMonoForm* outputCurves) cons
                 return false;
             }
         }
+        // Segment breaks: one per segment, the first 0, increasing, each
+        // segment with some length of points.
+        if (S > 1) {
+            if (static_cast<int>(c.breaks.size()) != (c.prepared ? S + 1 : S) || c.breaks[0] != 0) {
+                return false;
+            }
+            for (int s = 1; s < S; ++s) {
+                const int b = c.breaks[static_cast<size_t>(s)];
+                const int a = c.breaks[static_cast<size_t>(s - 1)];
+                if (b <= a || b >= n - 1 || !(c.params[static_cast<size_t>(b)] > c.params[static_cast<size_t>(a)])) {
+                    return false;
+                }
+            }
+            if (!(c.params.back() > c.params[static_cast<size_t>(c.breaks[static_cast<size_t>(S - 1)])])) {
+                return false;
+            }
+        }
         // The points of a closed curve run once round: the last one is the
         // first one again (the seam).
         if (c.closed && !(Vec3Distance(c.Point(0), c.Point(n - 1)) <= tolerance)) {
@@ -102,7 +134,12 @@ bool KrxFreeParamCrvFitting::ValidateForRun(KrxNurbsMonoForm* outputCurves) cons
         }
         for (size_t j = 0; j < c.constraintKnots.size(); ++j) {
             const int number = c.constraintKnots[j];
-            if (number < 1 || number > k || !KrxAllFinite(&c.planePoints[3 * j], 3) ||
+            const int column = j < c.constraintColumns.size() ? c.constraintColumns[j] : 0;
+            if (column < 0 || column >= S) {
+                return false;
+            }
+            const int columnCount = S > 1 ? m_columns[static_cast<size_t>(column)].freeCount : k;
+            if (number < 1 || number > columnCount || !KrxAllFinite(&c.planePoints[3 * j], 3) ||
                 !KrxAllFinite(&c.planeNormals[3 * j], 3) || Vec3Length(&c.planeNormals[3 * j]) < 1e-12) {
                 return false;
             }
@@ -114,7 +151,25 @@ bool KrxFreeParamCrvFitting::ValidateForRun(KrxNurbsMonoForm* outputCurves) cons
 // ------------------------------------------------------------------- Run
 
 bool KrxFreeParamCrvFitting::Start(KrxNurbsMonoForm* outputCurves) {
+    LeaveCombined();
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        CurveOf(ci).closingOrder =
+            m_junctionOrders[static_cast<size_t>(ci * m_maxSegments + std::max(m_segmentCount, 1) - 1)];
+    }
     if (!ValidateForRun(outputCurves)) {
+        return false;
+    }
+    if (m_segmentCount > 1) {
+        // The caller's curves are written only when the run ends.
+        if (!CombineSegments()) {
+            return false;
+        }
+        m_output = m_joinedOutput.data();
+        if (Prepare(true)) {
+            return true;
+        }
+        LeaveCombined();
+        m_output = nullptr;
         return false;
     }
     // A failed preparation gives the caller its curves back as they were.
@@ -145,12 +200,16 @@ bool KrxFreeParamCrvFitting::Run(KrxNurbsMonoForm* outputCurves) {
     // A knot left off its plane is a result the caller cannot use: the
     // passes may stop on other grounds (stagnation) without meeting it.
     ok = ok && KnotPlanesMet();
-    // Later runs start from the knots reached.
-    for (int ci = 0; ci < m_curveCount; ++ci) {
-        SlotKnots(ci, 0).CopyFrom(m_output[ci].GetKnotVectorConst());
-    }
     if (trace) {
         PrintFreeKnots("\n final curve nr %d. Free knot(s) = ");
+    }
+    // Later runs start from the knots reached.
+    if (m_combined) {
+        SplitSegments(outputCurves);
+        return ok;
+    }
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        SlotKnots(ci, 0).CopyFrom(m_output[ci].GetKnotVectorConst());
     }
     return ok;
 }
@@ -234,7 +293,23 @@ bool KrxFreeParamCrvFitting::Prepare(bool first) {
     if (m_output == nullptr) {
         return false;
     }
-    PrepareKnotSpacing(first);
+    if (first && m_combined) {
+        // The junctions follow the knots' averaging over the curves.
+        const KrxKnotVector& kv = GetKnotVectorOf(0, 0);
+        std::vector<int> junctions;
+        for (int i = 1; i + 1 < kv.GetNumberOfKnots(); ++i) {
+            if (std::find(m_junctionValues.begin(), m_junctionValues.end(), kv.GetKnot(i)) != m_junctionValues.end()) {
+                junctions.push_back(i);
+            }
+        }
+        PrepareKnotSpacing(first);
+        m_junctionValues.clear();
+        for (int i : junctions) {
+            m_junctionValues.push_back(GetKnotVectorOf(0, 0).GetKnot(i));
+        }
+    } else {
+        PrepareKnotSpacing(first);
+    }
     const int k = FreeKnotCount();
     m_m = k;
     m_n = k;
@@ -291,15 +366,45 @@ bool KrxFreeParamCrvFitting::Prepare(bool first) {
             const KrxKnotVector& kv = GetKnotVectorOf(ci, 0);
             const double a = kv.GetFirstKnot();
             const double b = kv.GetLastKnot();
+            // Segment bounds on the knots: the domain ends and, for joined
+            // segments, the junctions.
+            std::vector<double> bounds{a};
+            bounds.insert(bounds.end(), m_junctionValues.begin(), m_combined ? m_junctionValues.end()
+                                                                             : m_junctionValues.begin());
+            bounds.push_back(b);
+            const double last = c.params.back();
             if (!c.prepared) {
                 c.breaks.push_back(n - 1);
-                const double last = c.params.back();
-                for (double& t : c.params) {
-                    t = a + t * (b - a) / last;
+                if (bounds.size() == 2) {
+                    for (double& t : c.params) {
+                        t = a + t * (b - a) / last;
+                    }
+                } else {
+                    // Each segment's points onto its own part of the domain.
+                    std::vector<double> given(c.params);
+                    for (size_t s = 0; s + 1 < bounds.size() && s + 1 < c.breaks.size(); ++s) {
+                        const int i0 = c.breaks[s];
+                        const int i1 = c.breaks[s + 1];
+                        const double t0 = given[static_cast<size_t>(i0)];
+                        const double t1 = given[static_cast<size_t>(i1)];
+                        for (int i = i0; i <= i1; ++i) {
+                            c.params[static_cast<size_t>(i)] =
+                                bounds[s] + (given[static_cast<size_t>(i)] - t0) * (bounds[s + 1] - bounds[s]) / (t1 - t0);
+                        }
+                    }
+                    c.firstChord = given[static_cast<size_t>(c.breaks[1])] / last;
+                    c.lastChord = (last - given[static_cast<size_t>(c.breaks[c.breaks.size() - 2])]) / last;
                 }
                 c.prepared = true;
             }
             c.startSpeed = c.endSpeed = c.targetLength / (b - a);
+            if (bounds.size() > 2) {
+                // The speed of the chord parameters on the first and on the
+                // last segment's own part of the domain.
+                const size_t S = bounds.size() - 1;
+                c.startSpeed = c.targetLength * c.firstChord / (bounds[1] - bounds[0]);
+                c.endSpeed = c.targetLength * c.lastChord / (bounds[S] - bounds[S - 1]);
+            }
             // A derivative vector gives its end's direction and speed.
             if (c.hasStartD1) {
                 c.startSpeed = Vec3Length(c.startD1);
@@ -501,7 +606,7 @@ void KrxFreeParamCrvFitting::SetUpEndConstraints(int curve, bool initial) {
 }
 
 int KrxFreeParamCrvFitting::SeamContinuity(int curve, int order) const {
-    const int junction = m_junctionOrders[static_cast<size_t>(curve * m_maxSegments + m_segmentCount - 1)];
+    const int junction = CurveOf(curve).closingOrder;
     return std::max(std::min(junction == 3 ? 2 : 1, order - 2), 0);
 }
 
@@ -950,8 +1055,7 @@ void KrxFreeParamCrvFitting::ComputeErrorDensity(int column) {
     int runStart = 0;
     for (int span = 0; span < d - 1; ++span) {
         const int endKnot = span + 1;
-        const bool runEnds = endKnot == d - 1 || (endKnot - 1 < static_cast<int>(col.fixed.size()) &&
-                                                  col.fixed[static_cast<size_t>(endKnot - 1)] != 0);
+        const bool runEnds = endKnot == d - 1 || IsKnotIndexFixed(endKnot);
         if (runEnds) {
             bool flagged = false;
             for (int q = runStart; q < endKnot; ++q) {
@@ -972,8 +1076,13 @@ void KrxFreeParamCrvFitting::FixMultipleKnots(int column, int count) {
         const KrxKnotVector& kv = m_output != nullptr ? m_output[ci].GetKnotVectorConst() : GetKnotVectorOf(ci, 0);
         const int limit = std::max(kv.GetOrder() - count - 1, 1);
         for (int i = 1; i + 1 < kv.GetNumberOfKnots(); ++i) {
-            if (kv.GetMultiplicity(i) > limit && i - 1 < static_cast<int>(col.fixed.size())) {
-                col.fixed[static_cast<size_t>(i - 1)] = 1;
+            if (kv.GetMultiplicity(i) <= limit) {
+                continue;
+            }
+            for (int q = 0; q < col.freeCount && q < static_cast<int>(col.fixed.size()); ++q) {
+                if (col.freeMap[static_cast<size_t>(q)] == i) {
+                    col.fixed[static_cast<size_t>(q)] = 1;
+                }
             }
         }
     }
@@ -990,13 +1099,27 @@ void KrxFreeParamCrvFitting::RedistributeKnots(int column, int extra) {
     const int d = ref.GetNumberOfKnots();
     const int p = ref.GetOrder();
     const int newMultiplicity = std::max(p - 4, 1);
-    col.fixed.resize(static_cast<size_t>(std::max(d - 2, 0)), 0);
+    // Knots that end the runs: junctions, fixed free knots and multiple
+    // knots of any curve (by distinct-knot index).
+    std::vector<unsigned char> fixedIndex(static_cast<size_t>(d), 0);
+    for (int i = 1; i + 1 < d; ++i) {
+        fixedIndex[static_cast<size_t>(i)] = IsKnotIndexFixed(i) ? 1 : 0;
+    }
     for (int ci = 0; ci < m_curveCount; ++ci) {
         const KrxKnotVector& kv = m_output[ci].GetKnotVectorConst();
         for (int i = 1; i + 1 < d; ++i) {
             if (kv.GetMultiplicity(i) > newMultiplicity) {
-                col.fixed[static_cast<size_t>(i - 1)] = 1;
+                fixedIndex[static_cast<size_t>(i)] = 1;
             }
+        }
+    }
+    // The distinct-knot index of every constraint's free knot.
+    std::vector<std::vector<int>> constraintIndex(static_cast<size_t>(m_curveCount));
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        for (int number : CurveOf(ci).constraintKnots) {
+            const int free = number - 1;
+            constraintIndex[static_cast<size_t>(ci)].push_back(
+                free >= 0 && free < col.freeCount ? col.freeMap[static_cast<size_t>(free)] : -1);
         }
     }
     auto printKnots = [&](const char* knotsTitle, const char* multsTitle, const std::vector<double>& knots,
@@ -1044,7 +1167,7 @@ void KrxFreeParamCrvFitting::RedistributeKnots(int column, int extra) {
     int runStart = 0;
     for (int span = 0; span < d - 1; ++span) {
         const int endKnot = span + 1;
-        const bool runEnds = endKnot == d - 1 || col.fixed[static_cast<size_t>(endKnot - 1)] != 0;
+        const bool runEnds = endKnot == d - 1 || fixedIndex[static_cast<size_t>(endKnot)] != 0;
         if (!runEnds) {
             continue;
         }
@@ -1071,20 +1194,28 @@ void KrxFreeParamCrvFitting::RedistributeKnots(int column, int extra) {
         runStart = endKnot;
     }
     const int count = static_cast<int>(knots.size());
-    const int k = count - 2;
-    col.freeCount = k;
-    col.freeMap.assign(static_cast<size_t>(2 * std::max(k, 1)), 0);
-    for (int i = 0; i < k; ++i) {
-        col.freeMap[static_cast<size_t>(i)] = i + 1;
+    // Every interior knot is free again, but for the junctions of joined
+    // segments.
+    {
+        std::vector<int> unit(static_cast<size_t>(count), 1);
+        std::vector<double> kn(knots);
+        RebuildFreeMap(KrxKnotVector(m_output[0].GetOrder(), count, std::move(kn), std::move(unit), 0.001));
     }
+    const int k = col.freeCount;
     col.fixed.assign(static_cast<size_t>(std::max(k, 0)), 0);
     for (int ci = 0; ci < curves; ++ci) {
         Curve& c = CurveOf(ci);
-        for (int& number : c.constraintKnots) {
-            const int renumbered = number >= 0 && number < d ? newIndexOf[static_cast<size_t>(number)] : -1;
-            if (renumbered > 0) {
-                number = renumbered;
-                col.fixed[static_cast<size_t>(renumbered - 1)] = 1;
+        for (size_t j = 0; j < c.constraintKnots.size(); ++j) {
+            const int old = constraintIndex[static_cast<size_t>(ci)][j];
+            const int renumbered = old > 0 && old < d ? newIndexOf[static_cast<size_t>(old)] : -1;
+            if (renumbered <= 0) {
+                continue;
+            }
+            for (int q = 0; q < k; ++q) {
+                if (col.freeMap[static_cast<size_t>(q)] == renumbered) {
+                    c.constraintKnots[j] = q + 1;
+                    col.fixed[static_cast<size_t>(q)] = 1;
+                }
             }
         }
         if (trace) {
@@ -1097,4 +1228,261 @@ void KrxFreeParamCrvFitting::RedistributeKnots(int column, int extra) {
         double deviation = 0.0;
         m_output[ci].RefitOnKnotVector(kv, deviation, 0);
     }
+}
+
+// ------------------------------------------------------- joined segments
+
+namespace {
+
+// Continuity that a junction order asks at a junction between segments (and
+// at the seam): derivatives 1 (orders 1 and 2) or 1 and 2 (order 3), never
+// more than order - 2 of the knots.
+int JunctionContinuity(int junctionOrder, int order) {
+    return std::max(std::min(junctionOrder == 3 ? 2 : 1, order - 2), 0);
+}
+
+}  // namespace
+
+bool KrxFreeParamCrvFitting::IsJunctionIndex(int index) const {
+    if (!m_combined || index <= 0) {
+        return false;
+    }
+    const KrxKnotVector& kv = m_output != nullptr ? m_output[0].GetKnotVectorConst() : GetKnotVectorOf(0, 0);
+    if (index >= kv.GetNumberOfKnots() - 1) {
+        return false;
+    }
+    const double u = kv.GetKnot(index);
+    return std::find(m_junctionValues.begin(), m_junctionValues.end(), u) != m_junctionValues.end();
+}
+
+void KrxFreeParamCrvFitting::RebuildFreeMap(const KrxKnotVector& kv) {
+    Column& col = m_columns[0];
+    std::vector<int> map;
+    for (int i = 1; i + 1 < kv.GetNumberOfKnots(); ++i) {
+        if (std::find(m_junctionValues.begin(), m_junctionValues.end(), kv.GetKnot(i)) == m_junctionValues.end()) {
+            map.push_back(i);
+        }
+    }
+    col.freeCount = static_cast<int>(map.size());
+    col.freeMap.assign(static_cast<size_t>(2 * std::max(col.freeCount, 1)), 0);
+    std::copy(map.begin(), map.end(), col.freeMap.begin());
+}
+
+bool KrxFreeParamCrvFitting::IsKnotIndexFixed(int index) const {
+    if (IsJunctionIndex(index)) {
+        return true;
+    }
+    const Column& col = m_columns[0];
+    for (int i = 0; i < col.freeCount && i < static_cast<int>(col.fixed.size()); ++i) {
+        if (col.freeMap[static_cast<size_t>(i)] == index) {
+            return col.fixed[static_cast<size_t>(i)] != 0;
+        }
+    }
+    return false;
+}
+
+bool KrxFreeParamCrvFitting::CombineSegments() {
+    const int S = m_segmentCount;
+    if (S < 2 || m_combined) {
+        return false;
+    }
+    // Free-knot numbers of the joined column: the columns' in turn.
+    std::vector<int> offsets(static_cast<size_t>(S + 1), 0);
+    for (int s = 0; s < S; ++s) {
+        offsets[static_cast<size_t>(s + 1)] = offsets[static_cast<size_t>(s)] + m_columns[static_cast<size_t>(s)].freeCount;
+    }
+    std::vector<KrxKnotVector> joined;
+    std::vector<double> shifts(static_cast<size_t>(S), 0.0);
+    std::vector<double> junctions;
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        const int p = GetKnotVectorOf(ci, 0).GetOrder();
+        std::vector<double> knots;
+        std::vector<int> mults;
+        double end = 0.0;
+        for (int s = 0; s < S; ++s) {
+            const KrxKnotVector& kv = GetKnotVectorOf(ci, s);
+            const int d = kv.GetNumberOfKnots();
+            if (kv.GetOrder() != p) {
+                return false;
+            }
+            const double shift = s == 0 ? 0.0 : end - kv.GetFirstKnot();
+            if (ci == 0) {
+                shifts[static_cast<size_t>(s)] = shift;
+            }
+            if (s == 0) {
+                knots.push_back(kv.GetFirstKnot());
+                mults.push_back(p);
+            }
+            for (int i = 1; i + 1 < d; ++i) {
+                knots.push_back(kv.GetKnot(i) + shift);
+                mults.push_back(kv.GetMultiplicity(i));
+            }
+            end = kv.GetLastKnot() + shift;
+            knots.push_back(end);
+            if (s + 1 < S) {
+                const int order = m_junctionOrders[static_cast<size_t>(ci * m_maxSegments + s)];
+                mults.push_back(p - 1 - JunctionContinuity(order, p));
+                if (ci == 0) {
+                    junctions.push_back(end);
+                }
+            } else {
+                mults.push_back(p);
+            }
+        }
+        const int count = static_cast<int>(knots.size());
+        joined.emplace_back(p, count, std::move(knots), std::move(mults), 0.001);
+        if (joined.back().GetNumberOfControlPoints() < 4) {
+            return false;
+        }
+    }
+    // Keep what the run replaces.
+    m_savedSegmentCount = S;
+    m_savedColumns.assign(m_columns.begin(), m_columns.begin() + S);
+    m_savedSlotKnots.clear();
+    m_savedConstraintKnots.clear();
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        for (int s = 0; s < S; ++s) {
+            m_savedSlotKnots.emplace_back(GetKnotVectorOf(ci, s));
+        }
+        m_savedConstraintKnots.push_back(CurveOf(ci).constraintKnots);
+    }
+    m_segmentShifts = shifts;
+    m_junctionValues = junctions;
+    // The joined column: the columns' fixed flags in turn, constraint
+    // numbers renumbered into it.
+    Column combined;
+    for (int s = 0; s < S; ++s) {
+        const Column& col = m_columns[static_cast<size_t>(s)];
+        for (int i = 0; i < col.freeCount; ++i) {
+            combined.fixed.push_back(i < static_cast<int>(col.fixed.size()) ? col.fixed[static_cast<size_t>(i)] : 0);
+        }
+    }
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        SlotKnots(ci, 0).CopyFrom(joined[static_cast<size_t>(ci)]);
+        Curve& c = CurveOf(ci);
+        for (size_t j = 0; j < c.constraintKnots.size(); ++j) {
+            const int column = j < c.constraintColumns.size() ? c.constraintColumns[j] : 0;
+            c.constraintKnots[j] += offsets[static_cast<size_t>(std::clamp(column, 0, S - 1))];
+        }
+    }
+    m_combined = true;
+    m_columns[0] = combined;
+    RebuildFreeMap(joined[0]);
+    m_segmentCount = 1;
+    m_joinedOutput.assign(static_cast<size_t>(m_curveCount), KrxNurbsMonoForm());
+    return true;
+}
+
+void KrxFreeParamCrvFitting::LeaveCombined() {
+    if (!m_combined) {
+        return;
+    }
+    const int S = m_savedSegmentCount;
+    m_segmentCount = S;
+    std::copy(m_savedColumns.begin(), m_savedColumns.end(), m_columns.begin());
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        for (int s = 0; s < S; ++s) {
+            SlotKnots(ci, s).CopyFrom(m_savedSlotKnots[static_cast<size_t>(ci * S + s)]);
+        }
+        CurveOf(ci).constraintKnots = m_savedConstraintKnots[static_cast<size_t>(ci)];
+    }
+    m_combined = false;
+}
+
+void KrxFreeParamCrvFitting::SplitSegments(KrxNurbsMonoForm* outputCurves) {
+    if (!m_combined || m_output == nullptr) {
+        return;
+    }
+    const int S = m_savedSegmentCount;
+    const Column joinedColumn = m_columns[0];
+    const KrxKnotVector reference(m_output[0].GetKnotVectorConst());
+    // Junction and column of every distinct knot of the joined knots.
+    std::vector<int> junctionIndex{0};
+    for (int i = 1; i + 1 < reference.GetNumberOfKnots(); ++i) {
+        if (IsJunctionIndex(i)) {
+            junctionIndex.push_back(i);
+        }
+    }
+    junctionIndex.push_back(reference.GetNumberOfKnots() - 1);
+    if (static_cast<int>(junctionIndex.size()) != S + 1) {
+        LeaveCombined();
+        return;
+    }
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        KrxNurbsMonoForm cut;
+        cut.CopyFrom(m_output[ci]);
+        const int p = cut.GetOrder();
+        for (int s = 1; s < S; ++s) {
+            const KrxKnotVector& kv = cut.GetKnotVectorConst();
+            const int index = junctionIndex[static_cast<size_t>(s)];
+            const int missing = p - 1 - kv.GetMultiplicity(index);
+            if (missing > 0) {
+                cut.InsertKnot(kv.GetKnot(index), missing);
+            }
+        }
+        const KrxKnotVector& kv = cut.GetKnotVectorConst();
+        const double* P = cut.GetControlArray().GetData();
+        int firstPoint = 0;
+        for (int s = 0; s < S; ++s) {
+            const int i0 = junctionIndex[static_cast<size_t>(s)];
+            const int i1 = junctionIndex[static_cast<size_t>(s + 1)];
+            const double shift = m_segmentShifts[static_cast<size_t>(s)];
+            std::vector<double> knots;
+            std::vector<int> mults;
+            int points = p;
+            for (int i = i0; i <= i1; ++i) {
+                knots.push_back(kv.GetKnot(i) - shift);
+                const int m = i == i0 || i == i1 ? p : kv.GetMultiplicity(i);
+                mults.push_back(m);
+                if (i != i0 && i != i1) {
+                    points += m;
+                }
+            }
+            const int count = static_cast<int>(knots.size());
+            KrxKnotVector segmentKnots(p, count, std::move(knots), std::move(mults), 0.001);
+            std::vector<double> coordinates(P + 3 * firstPoint, P + 3 * (firstPoint + points));
+            KrxNurbsMonoForm segment(coordinates.data(), segmentKnots, 3, 1, false);
+            segment.GetKnotVector()->CopyFrom(segmentKnots);
+            outputCurves[ci * S + s].CopyFrom(segment);
+            firstPoint += points - 1;
+        }
+    }
+    // Columns and constraints back per segment.
+    m_segmentCount = S;
+    for (int s = 0; s < S; ++s) {
+        Column& col = m_columns[static_cast<size_t>(s)];
+        const KrxKnotVector& kv = outputCurves[s].GetKnotVectorConst();
+        col.freeCount = kv.GetNumberOfKnots() - 2;
+        col.freeMap.assign(static_cast<size_t>(2 * std::max(col.freeCount, 1)), 0);
+        for (int i = 0; i < col.freeCount; ++i) {
+            col.freeMap[static_cast<size_t>(i)] = i + 1;
+        }
+        col.fixed.assign(static_cast<size_t>(std::max(col.freeCount, 0)), 0);
+    }
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        for (int s = 0; s < S; ++s) {
+            SlotKnots(ci, s).CopyFrom(outputCurves[ci * S + s].GetKnotVectorConst());
+        }
+        Curve& c = CurveOf(ci);
+        c.constraintColumns.resize(c.constraintKnots.size(), 0);
+        for (size_t j = 0; j < c.constraintKnots.size(); ++j) {
+            const int free = c.constraintKnots[j] - 1;
+            if (free < 0 || free >= joinedColumn.freeCount) {
+                continue;
+            }
+            const int index = joinedColumn.freeMap[static_cast<size_t>(free)];
+            int s = 0;
+            while (s + 1 < S && index > junctionIndex[static_cast<size_t>(s + 1)]) {
+                ++s;
+            }
+            const int local = index - junctionIndex[static_cast<size_t>(s)];
+            c.constraintKnots[j] = local;
+            c.constraintColumns[j] = s;
+            Column& col = m_columns[static_cast<size_t>(s)];
+            if (local - 1 >= 0 && local - 1 < col.freeCount) {
+                col.fixed[static_cast<size_t>(local - 1)] = 1;
+            }
+        }
+    }
+    m_combined = false;
 }

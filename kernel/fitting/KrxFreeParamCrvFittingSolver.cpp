@@ -693,12 +693,14 @@ void KrxFreeParamCrvFitting::EvaluateResiduals(double* x, double* f) {
     if (k > 0) {
         const KrxKnotVector& u = CurveOf(m_curveCount - 1).work.GetKnotVectorConst();
         for (int i = 0; i < k; ++i) {
-            const double a = u.GetKnot(i + 1) - u.GetKnot(i);
-            const double b = u.GetKnot(i + 2) - u.GetKnot(i + 1);
+            // Free knot i is knot q; its spans are q - 1 and q.
+            const int q = m_columns[0].freeMap[static_cast<size_t>(i)];
+            const double a = u.GetKnot(q) - u.GetKnot(q - 1);
+            const double b = u.GetKnot(q + 1) - u.GetKnot(q);
             double r = kSpacingPenalty;
             if (!(a < 0.001 || b < 0.001)) {
-                const double qa = m_referenceSpans[static_cast<size_t>(i)] / a;
-                const double qb = m_referenceSpans[static_cast<size_t>(i + 1)] / b;
+                const double qa = m_referenceSpans[static_cast<size_t>(q - 1)] / a;
+                const double qb = m_referenceSpans[static_cast<size_t>(q)] / b;
                 r = m_spacingWeight * (qb * qb * qb + qa * qa * qa);
             }
             f[m_m - k + i] = r;
@@ -951,18 +953,22 @@ void KrxFreeParamCrvFitting::ComputeJacobian(double* x, KrxCombinedMatrix& jacob
         extra->Resize(k, k, false);
         extra->SetZero();
         const KrxKnotVector& u = CurveOf(m_curveCount - 1).work.GetKnotVectorConst();
+        const std::vector<int>& map = m_columns[0].freeMap;
         for (int i = 0; i < k; ++i) {
-            const double a = u.GetKnot(i + 1) - u.GetKnot(i);
-            const double b = u.GetKnot(i + 2) - u.GetKnot(i + 1);
-            const double qa = m_referenceSpans[static_cast<size_t>(i)] / a;
-            const double qb = m_referenceSpans[static_cast<size_t>(i + 1)] / b;
+            const int q = map[static_cast<size_t>(i)];
+            const double a = u.GetKnot(q) - u.GetKnot(q - 1);
+            const double b = u.GetKnot(q + 1) - u.GetKnot(q);
+            const double qa = m_referenceSpans[static_cast<size_t>(q - 1)] / a;
+            const double qb = m_referenceSpans[static_cast<size_t>(q)] / b;
             const double F = 3.0 * m_spacingWeight * qa * qa * qa / a;
             const double G = 3.0 * m_spacingWeight * qb * qb * qb / b;
-            if (i > 0) {
+            // The neighbours move only when they are free knots themselves
+            // (a junction of joined segments stays).
+            if (i > 0 && map[static_cast<size_t>(i - 1)] == q - 1) {
                 extra->Set(i, i - 1, F);
             }
             extra->Set(i, i, G - F);
-            if (i < k - 1) {
+            if (i < k - 1 && map[static_cast<size_t>(i + 1)] == q + 1) {
                 extra->Set(i, i + 1, -G);
             }
         }

@@ -928,3 +928,72 @@ TEST(KrxFreeParamCrvFittingTest, ClosedCurvesAreFittedWithTheirSeam) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KrxFreeParamCrvFittingTest, SeveralSegmentsMeetTheirJunctionConditions) {
+    // Two curves of two segments each, split at point 20 of 41; curve 0's
+    // junction asks order 3 (the segments meet with equal first and second
+    // derivatives), curve 1's order 1 (equal first derivatives).
+    Family f;
+    MakeFamily(f, 41, 1.0, 0.2);
+    KrxFreeParamCrvFitting fitting(2, 2, 1.0, true);
+    fitting.tolerance = 0.001;
+    fitting.maxPassCount = 3;
+    const std::vector<int> breaks{0, 20};
+    const KrxKnotVector first = CubicKnots({0.5});
+    const KrxKnotVector second = CubicKnots({0.3, 0.7});
+    for (int c = 0; c < 2; ++c) {
+        fitting.currentCurve = c;
+        fitting.currentSegment = 2 * c;
+        ASSERT_TRUE(fitting.SetKnotVector(first, 0));
+        ASSERT_TRUE(fitting.SetKnotVector(second, 1));
+        fitting.SetPointsAndDirections(&f.points[c], &f.directions[c], &breaks);
+        fitting.SetJunctionOrder(c == 0 ? 3 : 1, 0);
+    }
+    KrxNurbsMonoForm out[4];
+    for (int run = 0; run < 2; ++run) {
+        // A second run starts from the knots and curves reached.
+        ASSERT_TRUE(fitting.Run(out)) << run;
+        for (int s = 0; s < 2; ++s) {
+            // Each segment keeps its own domain; the curves share its knots.
+            EXPECT_DOUBLE_EQ(out[s].GetStartParameter(), 0.0);
+            EXPECT_DOUBLE_EQ(out[s].GetEndParameter(), 1.0);
+            const KrxKnotVector& k0 = out[s].GetKnotVectorConst();
+            const KrxKnotVector& k1 = out[2 + s].GetKnotVectorConst();
+            ASSERT_EQ(k0.GetNumberOfKnots(), k1.GetNumberOfKnots());
+            for (int i = 0; i < k0.GetNumberOfKnots(); ++i) {
+                EXPECT_EQ(k0.GetKnot(i), k1.GetKnot(i));
+            }
+            EXPECT_EQ(fitting.GetFreeKnotCount(s), k0.GetNumberOfKnots() - 2);
+        }
+        for (int c = 0; c < 2; ++c) {
+            const KrxNurbsMonoForm& a = out[2 * c];
+            const KrxNurbsMonoForm& b = out[2 * c + 1];
+            double A[3], A1[3], A2[3], B[3], B1[3], B2[3];
+            a.Evaluate(a.GetEndParameter(), A, A1, A2);
+            b.Evaluate(b.GetStartParameter(), B, B1, B2);
+            EXPECT_LT(Vec3Distance(A, B), 1e-9);
+            EXPECT_LT(RelativeDifference(B1, A1), 1e-9) << c;
+            if (c == 0) {
+                EXPECT_LT(RelativeDifference(B2, A2), 1e-9);
+            }
+            // The ends on the first and last point, every point within the
+            // tolerance of one of the segments.
+            const int n = f.points[c].GetRowCount();
+            a.Evaluate(a.GetStartParameter(), A);
+            b.Evaluate(b.GetEndParameter(), B);
+            EXPECT_LT(Vec3Distance(A, f.points[c].GetRowPointer(0)), 1e-9);
+            EXPECT_LT(Vec3Distance(B, f.points[c].GetRowPointer(n - 1)), 1e-9);
+            double worst = 0.0;
+            for (int i = 1; i + 1 < n; ++i) {
+                const double* P = f.points[c].GetRowPointer(i);
+                worst = std::max(worst, std::min(BruteDistance(a, P), BruteDistance(b, P)));
+            }
+            EXPECT_LE(worst, 1.0001 * fitting.tolerance) << c;
+            EXPECT_LE(fitting.GetMaxDeviation(c, nullptr), 1.0001 * fitting.tolerance) << c;
+        }
+    }
+}
+
+}  // namespace
