@@ -182,7 +182,9 @@ void MakeLoop(Krx2AxesArray& points, int n, double shift);
 TEST(KrxFreeParamCrvFittingTest, JacobianMatchesCentralDifferences) {
     // Exact end conditions: none, end derivative vectors (first and second
     // at the start, first at the end), or a closed curve with a C2 seam.
-    enum Ends { kDirections, kDerivatives, kClosedC2 };
+    // kSegments: two segments per curve joined with a C2 junction, whose
+    // knot stays where it is.
+    enum Ends { kDirections, kDerivatives, kClosedC2, kSegments };
     struct Case {
         bool directions;
         bool constraint;
@@ -191,11 +193,20 @@ TEST(KrxFreeParamCrvFittingTest, JacobianMatchesCentralDifferences) {
     for (const Case& cs : {Case{true, false, kDirections}, Case{false, false, kDirections},
                            Case{true, true, kDirections}, Case{false, true, kDirections},
                            Case{false, false, kDerivatives}, Case{true, true, kDerivatives},
-                           Case{false, false, kClosedC2}}) {
+                           Case{false, false, kClosedC2}, Case{true, false, kSegments}}) {
         Family f;
-        MakeFamily(f, 14, 1.0);
-        KrxFreeParamCrvFitting fitting(2, 1, 1.0, true);
-        if (cs.ends == kClosedC2) {
+        MakeFamily(f, cs.ends == kSegments ? 24 : 14, 1.0);
+        KrxFreeParamCrvFitting fitting(2, cs.ends == kSegments ? 2 : 1, 1.0, true);
+        const std::vector<int> breaks{0, 11};
+        if (cs.ends == kSegments) {
+            for (int c = 0; c < 2; ++c) {
+                fitting.currentCurve = c;
+                ASSERT_TRUE(fitting.SetKnotVector(CubicKnots({0.35, 0.7}), 0));
+                ASSERT_TRUE(fitting.SetKnotVector(CubicKnots({0.5}), 1));
+                fitting.SetPointsAndDirections(&f.points[c], &f.directions[c], &breaks);
+                fitting.SetJunctionOrder(3, 0);
+            }
+        } else if (cs.ends == kClosedC2) {
             for (int c = 0; c < 2; ++c) {
                 MakeLoop(f.points[c], 49, 0.2 * c);
                 fitting.currentCurve = c;
@@ -640,12 +651,24 @@ TEST(KrxFreeParamCrvFittingTest, ConstraintJacobianMatchesCentralDifferences) {
 }
 
 TEST(KrxFreeParamCrvFittingTest, BadInputIsRefusedWithoutTouchingTheOutputs) {
-    enum Fault { kNaN, kFewControlPoints, kDirectionCount, kCoincident, kNoOutput, kTwoSegments, kDerivative, kClosed };
-    for (Fault fault :
-         {kNaN, kFewControlPoints, kDirectionCount, kCoincident, kNoOutput, kTwoSegments, kDerivative, kClosed}) {
+    // kTwoSegments: no knot vector for the second column; kBreaks: both
+    // columns set, but the points carry no segment breaks.
+    enum Fault {
+        kNaN,
+        kFewControlPoints,
+        kDirectionCount,
+        kCoincident,
+        kNoOutput,
+        kTwoSegments,
+        kDerivative,
+        kClosed,
+        kBreaks
+    };
+    for (Fault fault : {kNaN, kFewControlPoints, kDirectionCount, kCoincident, kNoOutput, kTwoSegments, kDerivative,
+                        kClosed, kBreaks}) {
         Family f;
         MakeFamily(f, 12, 1.0, 0.05);
-        KrxFreeParamCrvFitting fitting(2, fault == kTwoSegments ? 2 : 1, 1.0, true);
+        KrxFreeParamCrvFitting fitting(2, fault == kTwoSegments || fault == kBreaks ? 2 : 1, 1.0, true);
         KrxKnotVector knots = CubicKnots({0.5});
         if (fault == kFewControlPoints) {
             const double k[2] = {0.0, 1.0};
@@ -667,6 +690,9 @@ TEST(KrxFreeParamCrvFittingTest, BadInputIsRefusedWithoutTouchingTheOutputs) {
         for (int c = 0; c < 2; ++c) {
             fitting.currentCurve = c;
             ASSERT_TRUE(fitting.SetKnotVector(knots, 0));
+            if (fault == kBreaks) {
+                ASSERT_TRUE(fitting.SetKnotVector(knots, 1));
+            }
             fitting.SetPointsAndDirections(&f.points[c], &f.directions[c], nullptr);
         }
         // A vanishing end derivative gives no direction to start along; a
@@ -679,11 +705,12 @@ TEST(KrxFreeParamCrvFittingTest, BadInputIsRefusedWithoutTouchingTheOutputs) {
         if (fault == kClosed) {
             fitting.SetClosed(true);
         }
-        KrxNurbsMonoForm out[2];
+        KrxNurbsMonoForm out[4];
         const KrxNurbsMonoForm before(out[0]);
         EXPECT_FALSE(fitting.Run(fault == kNoOutput ? nullptr : out)) << fault;
-        EXPECT_TRUE(SameCurve(out[0], before)) << fault;
-        EXPECT_TRUE(SameCurve(out[1], before)) << fault;
+        for (const KrxNurbsMonoForm& o : out) {
+            EXPECT_TRUE(SameCurve(o, before)) << fault;
+        }
     }
 }
 
@@ -951,6 +978,16 @@ TEST(KrxFreeParamCrvFittingTest, SeveralSegmentsMeetTheirJunctionConditions) {
         fitting.SetPointsAndDirections(&f.points[c], &f.directions[c], &breaks);
         fitting.SetJunctionOrder(c == 0 ? 3 : 1, 0);
     }
+    // Knot 2 of the second column of curve 1 held on the plane x = 0.85
+    // (near where the curve passes it): the constraint belongs to the
+    // current segment, flat index 3.
+    fitting.currentCurve = 1;
+    fitting.currentSegment = 3;
+    const double planePoint[3] = {0.85, 0.0, 0.0};
+    const double planeNormal[3] = {1.0, 0.0, 0.0};
+    ASSERT_TRUE(fitting.AddKnotConstraint(2, planePoint, planeNormal, false));
+    EXPECT_TRUE(fitting.IsFreeKnotFixed(1, 1));
+    EXPECT_FALSE(fitting.IsFreeKnotFixed(0, 0));
     KrxNurbsMonoForm out[4];
     for (int run = 0; run < 2; ++run) {
         // A second run starts from the knots and curves reached.
@@ -967,6 +1004,16 @@ TEST(KrxFreeParamCrvFittingTest, SeveralSegmentsMeetTheirJunctionConditions) {
             }
             EXPECT_EQ(fitting.GetFreeKnotCount(s), k0.GetNumberOfKnots() - 2);
         }
+        // The constrained knot, where the redistribution has put it, on its
+        // plane.
+        const KrxKnotVector& k3 = out[3].GetKnotVectorConst();
+        bool onPlane = false;
+        for (int i = 1; i + 1 < k3.GetNumberOfKnots(); ++i) {
+            double C[3];
+            out[3].Evaluate(k3.GetKnot(i), C);
+            onPlane = onPlane || (fitting.IsFreeKnotFixed(1, i - 1) && std::fabs(C[0] - 0.85) <= fitting.tolerance);
+        }
+        EXPECT_TRUE(onPlane) << run;
         for (int c = 0; c < 2; ++c) {
             const KrxNurbsMonoForm& a = out[2 * c];
             const KrxNurbsMonoForm& b = out[2 * c + 1];
