@@ -18,9 +18,35 @@
 // assembled in a combined matrix (one block per curve, coupling blocks on the
 // shared knot columns, the knot-spacing rows below).
 //
-// One segment per curve is supported: Run refuses a family set up with
-// several segments per curve. The points and direction arrays belong to the
-// caller and must stay alive while the fitting runs and is queried.
+// End conditions, junctions and seams (the readings taken where the set-up
+// leaves a meaning open):
+// - An end derivative vector is the first (second) derivative of the curve
+//   by its knot parameter at that end, met exactly: the end point stays on
+//   the first (last) point and the next one (two) control points follow
+//   from the vectors on the current knots, also while the knots move. The
+//   first-derivative vector also gives the end direction and target speed
+//   of the initial fit, which fits every end along its direction only.
+// - Several segments per curve (up to the constructor's maximum): the points
+//   are split at the curve's breaks (SetPointsAndDirections or
+//   SetPointsWithParameters; one break per segment, the first 0), and each
+//   segment's points are mapped onto its own knot domain. The segments of a
+//   curve are fitted as one curve whose knots are the segments' knots one
+//   after the other; a junction knot stays where it is, and the segments
+//   meet at it with equal first derivatives (junction orders 1 and 2) or
+//   equal first and second derivatives (order 3), never more than the order
+//   allows. Each segment's result keeps the domain of the knot vector set
+//   for it. currentSegment is the flat index curve x segment count +
+//   segment: knot constraints are kept with currentCurve and numbered in
+//   the column of currentSegment; SetKnotVector and SetJunctionOrder take
+//   the column (segment number) itself.
+// - A closed curve (SetClosed, or a junction order behind the last segment)
+//   has no end conditions: its points run once round, the last point being
+//   the first one again, and its end meets its start with the closing
+//   junction's continuity (order 3: equal first and second derivatives, a
+//   periodic cubic); the seam stays on the first point. Its ends need
+//   clamped knots.
+// The points and direction arrays belong to the caller and must stay alive
+// while the fitting runs and is queried.
 #pragma once
 
 #include "framework/HevKrBaseUnknown.h"
@@ -87,9 +113,8 @@ public:
                                  const std::vector<int>* breaks);
     void SetEndDirections(const double* start, const double* end);
     // First- and second-derivative vectors at the ends (null removes one; a
-    // second-derivative vector only where a first one exists). They are
-    // kept, but the curvature end conditions they ask for are not built:
-    // Run refuses a curve that has one.
+    // second-derivative vector only where a first one exists), met exactly
+    // by the result (see above).
     void SetEndDerivatives(const double* start, const double* end);
     void SetEndSecondDerivatives(const double* start, const double* end);
     void SetClosed(bool closed);
@@ -106,13 +131,16 @@ public:
     // maximum (a too large segment count after the curve count was taken).
     bool Reset(int curves, int segments);
 
-    // Fits the family into the output curves (one per curve, consecutive).
-    // False, the output curves untouched, for input that cannot be fitted:
-    // no output, a curve without an accepted knot vector, fewer than four
-    // control points, too few points for the control points, a direction
-    // count other than the point count, non-finite values, points without
-    // any length, several segments per curve, end-derivative vectors or a
-    // closed curve (neither condition is built). False after fitting when
+    // Fits the family into the output curves (one per segment, consecutive:
+    // curve x segment count + segment). False, the output curves untouched,
+    // for input that cannot be fitted: no output, a column or curve without
+    // an accepted knot vector, fewer than four control points, too few
+    // points for the control points, a direction count other than the point
+    // count, non-finite values, points without any length, a vanishing end
+    // derivative, segments without one break each or of another order, a
+    // closed curve whose last point is not its first or whose knots leave
+    // no free point between its ends, unclamped ends where exact end
+    // conditions, joined segments or a seam need them. False after fitting when
     // the initial fit fails, when the last pass ends at its iteration limit
     // without any column found out of tolerance, or when a constrained knot
     // of the result lies farther than the tolerance from its plane; the
@@ -121,7 +149,9 @@ public:
     bool Run(KrxNurbsMonoForm* outputCurves);
     // The first half of Run: checks the input, takes the output curves and
     // prepares them (initial fit, end conditions, counts); false as Run.
-    // Run is Start followed by the passes.
+    // Run is Start followed by the passes. With several segments per curve
+    // the steps after Start work on the joined curves (one per curve), and
+    // only Run writes the caller's segment curves.
     bool Start(KrxNurbsMonoForm* outputCurves);
     // Largest distance of an interior point from the curve's output curve
     // (or from `other`), measured along the section plane with directions,

@@ -1037,7 +1037,6 @@ void KrxFreeParamCrvFitting::ComputeErrorDensity(int column) {
     values[0] = 0.0;
     const double tol2 = tolerance * tolerance;
     const double floor = std::max(0.1 * tol2, 0.5 * sum / (10.0 * (d - 1)));
-    const Column& col = m_columns[0];
     const double length = kv.GetLastKnot() - kv.GetFirstKnot();
     m_density.assign(static_cast<size_t>(N), 0.0);
     m_flaggedSpans.assign(static_cast<size_t>(std::max(d - 1, 0)), 0);
