@@ -406,11 +406,11 @@ bool KrxFreeParamCrvFitting::Prepare(bool first) {
                 c.endSpeed = c.targetLength * c.lastChord / (bounds[S] - bounds[S - 1]);
             }
             // A derivative vector gives its end's direction and speed.
-            if (c.hasStartD1) {
+            if (c.hasStartD1 && !c.closed) {
                 c.startSpeed = Vec3Length(c.startD1);
                 Vec3Scale(c.startD1, 1.0 / c.startSpeed, c.startDir);
             }
-            if (c.hasEndD1) {
+            if (c.hasEndD1 && !c.closed) {
                 c.endSpeed = Vec3Length(c.endD1);
                 Vec3Scale(c.endD1, 1.0 / c.endSpeed, c.endDir);
             }
@@ -547,8 +547,10 @@ bool KrxFreeParamCrvFitting::FitInitialCurve(int curve) {
             v *= m_tangentWeight;
         }
         if (i == 0 || i == n - 1) {
-            // A closed curve has no end directions: its rows stay empty.
-            if (!c.closed) {
+            // A closed curve has no end directions of its own; its section
+            // directions give them (which keeps the speed along the curve
+            // from collapsing under the tangent rows of the other points).
+            if (!c.closed || dirs) {
                 basisRow(i == 0 ? c.startDir : c.endDir, scaled, first,
                          (i == 0 ? c.startSpeed : c.endSpeed) * m_tangentWeight);
             } else {
@@ -598,8 +600,9 @@ void KrxFreeParamCrvFitting::SetUpEndConstraints(int curve, bool initial) {
     // and the next one moves along the direction. Orders 2 and 3 (passes
     // only): the end point stays and the next one (two) follow from the
     // given derivative vectors.
-    c.startOrder = !initial && c.hasStartD1 ? (c.hasStartD2 ? 3 : 2) : 1;
-    c.endOrder = !initial && c.hasEndD1 ? (c.hasEndD2 ? 3 : 2) : 1;
+    // A closed curve has no ends: its end vectors are not used.
+    c.startOrder = !initial && !c.closed && c.hasStartD1 ? (c.hasStartD2 ? 3 : 2) : 1;
+    c.endOrder = !initial && !c.closed && c.hasEndD1 ? (c.hasEndD2 ? 3 : 2) : 1;
     c.seam = c.closed ? SeamContinuity(curve, m_output[curve].GetOrder()) : -1;
     c.startCondition->SetStartG1(c.startDir, initial);
     c.endCondition->SetEndG1(c.endDir, initial);

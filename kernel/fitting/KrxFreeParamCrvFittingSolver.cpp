@@ -546,7 +546,7 @@ void KrxFreeParamCrvFitting::EvaluateEndSpeed(int curve, bool atEnd, double* val
     const double H = atEnd ? c.endSpeed : c.startSpeed;
     const double g = Vec3Dot(s.C1, D);
     const bool flag = g > 0.0001 * H;
-    if (!(c.seam < 0 && (atEnd ? c.endOrder : c.startOrder) == 1)) {
+    if (!((c.seam < 0 || c.directions != nullptr) && (atEnd ? c.endOrder : c.startOrder) == 1)) {
         // The end's derivative is given exactly, or the curve is closed.
         *value = 0.0;
     } else if (flag) {
@@ -738,7 +738,7 @@ void KrxFreeParamCrvFitting::ComputeCurveJacobian(int curve, KrxFullMatrix& bloc
             case kStart:
             case kEnd: {
                 const bool atEnd = entry.kind == kEnd;
-                if (!(c.seam < 0 && (atEnd ? c.endOrder : c.startOrder) == 1)) {
+                if (!((c.seam < 0 || c.directions != nullptr) && (atEnd ? c.endOrder : c.startOrder) == 1)) {
                     row += 1;
                     break;
                 }

@@ -910,46 +910,73 @@ TEST(KrxFreeParamCrvFittingTest, EndDerivativeVectorsAreMetExactly) {
 TEST(KrxFreeParamCrvFittingTest, ClosedCurvesAreFittedWithTheirSeam) {
     // Junction order 3 behind the last segment closes the curve with a C2
     // seam (a periodic fit); SetClosed alone keeps the default order 1, C1.
-    for (int order : {3, 0}) {
+    // With two segments (split at point 20, their junction of order 3) the
+    // seam joins the second segment's end to the first one's start.
+    struct Case {
+        int order;
+        int segments;
+    };
+    for (const Case& cs : {Case{3, 1}, Case{0, 1}, Case{3, 2}}) {
         Krx2AxesArray points[2];
-        KrxFreeParamCrvFitting fitting(2, 1, 1.0, true);
+        KrxFreeParamCrvFitting fitting(2, cs.segments, 1.0, true);
         fitting.tolerance = 0.002;
         fitting.maxPassCount = 2;
+        const int perSegment = 12 / cs.segments;
         std::vector<double> interior;
-        for (int i = 1; i < 12; ++i) {
-            interior.push_back(i / 12.0);
+        for (int i = 1; i < perSegment; ++i) {
+            interior.push_back(static_cast<double>(i) / perSegment);
         }
         const KrxKnotVector knots = CubicKnots(interior);
+        const std::vector<int> breaks{0, 20};
         for (int c = 0; c < 2; ++c) {
             MakeLoop(points[c], 41, 0.3 * c);
             fitting.currentCurve = c;
-            fitting.currentSegment = c;
-            ASSERT_TRUE(fitting.SetKnotVector(knots, 0));
-            fitting.SetPoints(&points[c]);
-            if (order > 0) {
-                fitting.SetJunctionOrder(order, 0);
+            fitting.currentSegment = c * cs.segments;
+            for (int s = 0; s < cs.segments; ++s) {
+                ASSERT_TRUE(fitting.SetKnotVector(knots, s));
+            }
+            if (cs.segments == 1) {
+                fitting.SetPoints(&points[c]);
+            } else {
+                // Chord-length parameters, no section directions.
+                std::vector<double> chord(41, 0.0);
+                for (int i = 1; i < 41; ++i) {
+                    chord[static_cast<size_t>(i)] = chord[static_cast<size_t>(i - 1)] +
+                                                    Vec3Distance(points[c].GetRowPointer(i - 1), points[c].GetRowPointer(i));
+                }
+                fitting.SetPointsWithParameters(&points[c], nullptr, chord, chord.back(), &breaks);
+                fitting.SetJunctionOrder(3, 0);
+            }
+            if (cs.order > 0) {
+                fitting.SetJunctionOrder(cs.order, cs.segments - 1);
             } else {
                 fitting.SetClosed(true);
             }
         }
-        KrxNurbsMonoForm out[2];
-        ASSERT_TRUE(fitting.Run(out)) << order;
+        KrxNurbsMonoForm out[4];
+        ASSERT_TRUE(fitting.Run(out)) << cs.order << " " << cs.segments;
         for (int c = 0; c < 2; ++c) {
+            const KrxNurbsMonoForm& first = out[c * cs.segments];
+            const KrxNurbsMonoForm& last = out[c * cs.segments + cs.segments - 1];
             double P0[3], A1[3], A2[3], P1[3], B1[3], B2[3];
-            out[c].Evaluate(out[c].GetStartParameter(), P0, A1, A2);
-            out[c].Evaluate(out[c].GetEndParameter(), P1, B1, B2);
+            first.Evaluate(first.GetStartParameter(), P0, A1, A2);
+            last.Evaluate(last.GetEndParameter(), P1, B1, B2);
             EXPECT_LT(Vec3Distance(P0, P1), 1e-9);
             EXPECT_LT(Vec3Distance(P0, points[c].GetRowPointer(0)), 1e-9);
-            EXPECT_LT(RelativeDifference(B1, A1), 1e-9) << order;
-            if (order == 3) {
+            EXPECT_LT(RelativeDifference(B1, A1), 1e-9) << cs.order;
+            if (cs.order == 3) {
                 EXPECT_LT(RelativeDifference(B2, A2), 1e-9);
             }
             const int n = points[c].GetRowCount();
             double worst = 0.0;
             for (int i = 1; i + 1 < n; ++i) {
-                worst = std::max(worst, BruteDistance(out[c], points[c].GetRowPointer(i)));
+                double d = BruteDistance(first, points[c].GetRowPointer(i));
+                if (cs.segments > 1) {
+                    d = std::min(d, BruteDistance(last, points[c].GetRowPointer(i)));
+                }
+                worst = std::max(worst, d);
             }
-            EXPECT_LE(worst, 1.0001 * fitting.tolerance) << order << " " << c;
+            EXPECT_LE(worst, 1.0001 * fitting.tolerance) << cs.order << " " << cs.segments << " " << c;
         }
     }
 }
