@@ -27,8 +27,11 @@ void EnsureSize(std::vector<double>& v, size_t n) {
 // One value per component first..last - 1 (last below first: up to the
 // dimension) from term(component), written only when the located span's
 // coefficients cover those components (matches(first, last)).
+// `out` never overlaps the table's own coefficient arrays (they are private):
+// said so, the loop needs no run-time overlap tests, which for three
+// components cost more than the arithmetic.
 template <class Matches, class Term>
-void EvaluateComponents(int first, int last, int dimension, Matches matches, double* out, Term term) {
+void EvaluateComponents(int first, int last, int dimension, Matches matches, double* __restrict out, Term term) {
     if (last < first) {
         last = dimension;
     }
@@ -262,6 +265,12 @@ bool KrxInterpol::Locate(double x, int first, int last) {
     if (last < first) {
         last = m_dimension;
     }
+    // The same parameter and components again (the reads of a value and its
+    // derivatives one after the other): everything is in place already.
+    if (m_cachedSpan >= 0 && x == m_cachedParameter && first == m_coefficientFirst && last == m_coefficientLast &&
+        m_increasing) {
+        return true;
+    }
     if (m_count < 2 || !m_increasing || std::isnan(x) || first < 0 || last > m_dimension) {
         return false;
     }
@@ -293,40 +302,45 @@ bool KrxInterpol::Locate(double x, int first, int last) {
     return true;
 }
 
-bool KrxInterpol::CurrentRangeMatches(int first, int last) const {
-    return m_cachedSpan >= 0 && first >= m_coefficientFirst && last <= m_coefficientLast && first <= last;
-}
 
+// The reads below copy the powers and the coefficient arrays into locals
+// first: written through `out`, which might alias the members as far as the
+// compiler knows, the members would be loaded again for every component.
 void KrxInterpol::EvaluateValues(int first, int last, double* out) const {
     const auto matches = [this](int f, int l) { return CurrentRangeMatches(f, l); };
-    EvaluateComponents(first, last, m_dimension, matches, out, [this](size_t i) {
-        return m_c[0][i] + m_c[1][i] * m_t + m_c[2][i] * m_t2 + m_c[3][i] * m_t3 + m_c[4][i] * m_t4 +
-               m_c[5][i] * m_t5;
+    const double t = m_t, t2 = m_t2, t3 = m_t3, t4 = m_t4, t5 = m_t5;
+    const double *c0 = m_c[0].data(), *c1 = m_c[1].data(), *c2 = m_c[2].data(), *c3 = m_c[3].data(),
+                 *c4 = m_c[4].data(), *c5 = m_c[5].data();
+    EvaluateComponents(first, last, m_dimension, matches, out, [=](size_t i) {
+        return c0[i] + c1[i] * t + c2[i] * t2 + c3[i] * t3 + c4[i] * t4 + c5[i] * t5;
     });
 }
 
 void KrxInterpol::EvaluateFirstDerivatives(int first, int last, double* out) const {
     const auto matches = [this](int f, int l) { return CurrentRangeMatches(f, l); };
-    EvaluateComponents(first, last, m_dimension, matches, out, [this](size_t i) {
-        return (m_c[1][i] + 2.0 * m_c[2][i] * m_t + 3.0 * m_c[3][i] * m_t2 + 4.0 * m_c[4][i] * m_t3 +
-                5.0 * m_c[5][i] * m_t4) *
-               m_inverseSpanLength;
+    const double t = m_t, t2 = m_t2, t3 = m_t3, t4 = m_t4, ih = m_inverseSpanLength;
+    const double *c1 = m_c[1].data(), *c2 = m_c[2].data(), *c3 = m_c[3].data(), *c4 = m_c[4].data(),
+                 *c5 = m_c[5].data();
+    EvaluateComponents(first, last, m_dimension, matches, out, [=](size_t i) {
+        return (c1[i] + 2.0 * c2[i] * t + 3.0 * c3[i] * t2 + 4.0 * c4[i] * t3 + 5.0 * c5[i] * t4) * ih;
     });
 }
 
 void KrxInterpol::EvaluateSecondDerivatives(int first, int last, double* out) const {
     const auto matches = [this](int f, int l) { return CurrentRangeMatches(f, l); };
-    EvaluateComponents(first, last, m_dimension, matches, out, [this](size_t i) {
-        return (2.0 * m_c[2][i] + 6.0 * m_c[3][i] * m_t + 12.0 * m_c[4][i] * m_t2 + 20.0 * m_c[5][i] * m_t3) *
-               m_inverseSpanLengthSquared;
+    const double t = m_t, t2 = m_t2, t3 = m_t3, ih2 = m_inverseSpanLengthSquared;
+    const double *c2 = m_c[2].data(), *c3 = m_c[3].data(), *c4 = m_c[4].data(), *c5 = m_c[5].data();
+    EvaluateComponents(first, last, m_dimension, matches, out, [=](size_t i) {
+        return (2.0 * c2[i] + 6.0 * c3[i] * t + 12.0 * c4[i] * t2 + 20.0 * c5[i] * t3) * ih2;
     });
 }
 
 void KrxInterpol::EvaluateThirdDerivatives(int first, int last, double* out) const {
-    const double ih3 = m_inverseSpanLengthSquared * m_inverseSpanLength;
     const auto matches = [this](int f, int l) { return CurrentRangeMatches(f, l); };
-    EvaluateComponents(first, last, m_dimension, matches, out, [this, ih3](size_t i) {
-        return (6.0 * m_c[3][i] + 24.0 * m_c[4][i] * m_t + 60.0 * m_c[5][i] * m_t2) * ih3;
+    const double t = m_t, t2 = m_t2, ih3 = m_inverseSpanLengthSquared * m_inverseSpanLength;
+    const double *c3 = m_c[3].data(), *c4 = m_c[4].data(), *c5 = m_c[5].data();
+    EvaluateComponents(first, last, m_dimension, matches, out, [=](size_t i) {
+        return (6.0 * c3[i] + 24.0 * c4[i] * t + 60.0 * c5[i] * t2) * ih3;
     });
 }
 

@@ -287,7 +287,9 @@ private:
     }
     // Keeps the ordering flags current after sample count-1 was stored.
     void NoteAppendedParameter();
-    bool CurrentRangeMatches(int first, int last) const;
+    bool CurrentRangeMatches(int first, int last) const {
+        return m_cachedSpan >= 0 && first >= m_coefficientFirst && last <= m_coefficientLast && first <= last;
+    }
 
     const double* m_targetValues = nullptr;
     int m_count = 0;
