@@ -27,11 +27,8 @@ void EnsureSize(std::vector<double>& v, size_t n) {
 // One value per component first..last - 1 (last below first: up to the
 // dimension) from term(component), written only when the located span's
 // coefficients cover those components (matches(first, last)).
-// `out` never overlaps the table's own coefficient arrays (they are private):
-// said so, the loop needs no run-time overlap tests, which for three
-// components cost more than the arithmetic.
 template <class Matches, class Term>
-void EvaluateComponents(int first, int last, int dimension, Matches matches, double* __restrict out, Term term) {
+void EvaluateComponents(int first, int last, int dimension, Matches matches, double* out, Term term) {
     if (last < first) {
         last = dimension;
     }
