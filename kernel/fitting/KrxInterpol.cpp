@@ -216,7 +216,7 @@ int KrxInterpol::FindSpan(double x, int guess) const {
     if (m_count < 2) {
         return 0;
     }
-    const int k = KrxHuntSpan(x, m_parameters.data(), m_count, guess);
+    const int k = KrxHuntSpan(x, m_parameters.data(), m_count, guess, &m_huntMissed);
     return std::clamp(k, 0, m_count - 2);
 }
 
@@ -274,7 +274,16 @@ bool KrxInterpol::Locate(double x, int first, int last) {
     const int oldSpan = m_cachedSpan;
     const bool newX = m_cachedSpan == -1 || x != m_cachedParameter;
     if (newX) {
-        m_cachedSpan = FindSpan(x, m_cachedSpan >= 0 ? m_cachedSpan : (m_count - 1) / 2);
+        if (m_huntMissed && oldSpan >= 0) {
+            // The last parameter lay far from the one before (random
+            // access): search without the guess, which keeps this search
+            // independent of the last one, and hunt again as soon as the
+            // parameters come near each other (a sweep).
+            m_cachedSpan = std::clamp(KrxBisectSpan(x, m_parameters.data(), m_count), 0, m_count - 2);
+            m_huntMissed = std::abs(m_cachedSpan - oldSpan) > 2;
+        } else {
+            m_cachedSpan = FindSpan(x, m_cachedSpan >= 0 ? m_cachedSpan : (m_count - 1) / 2);
+        }
         m_cachedParameter = x;
     }
     const int k = m_cachedSpan;

@@ -304,6 +304,8 @@ private:
     bool m_increasing = true;
     bool m_decreasing = true;
     double m_cachedParameter = kNoCachedParameter;
+    // The last hunt from the cached span failed its steps (see Locate).
+    mutable bool m_huntMissed = false;
     double m_offsetInSpan = 0.0;
     double m_spanLength = 0.0;
     double m_spanLengthSquared = 0.0;

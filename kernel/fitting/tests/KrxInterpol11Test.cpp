@@ -340,9 +340,9 @@ TEST(Interpol11, SpanSearchFromGuess) {
     }
 }
 
-// The span from every guess, for values at the nodes, between them and
-// outside, is the one a plain search of the sorted parameters gives: the
-// last node at or below the value, within 0 .. n - 2.
+// The span from every guess (and without one), for values at the nodes,
+// between them and outside, is the one a plain search of the sorted
+// parameters gives: the last node at or below the value, within 0 .. n - 2.
 TEST(Interpol11, HuntSpanAgreesWithASortedSearchFromEveryGuess) {
     std::vector<double> p;
     double t = -2.0;
@@ -367,5 +367,6 @@ TEST(Interpol11, HuntSpanAgreesWithASortedSearchFromEveryGuess) {
             const bool onNode = k + 1 == expected && x == p[static_cast<size_t>(expected)];
             EXPECT_TRUE(k == expected || onNode) << x << " from " << guess << ": " << k;
         }
+        EXPECT_EQ(KrxBisectSpan(x, p.data(), n), expected) << x;
     }
 }
