@@ -278,6 +278,8 @@ void KrxFreeParamCrvFitting::SetKnotConstraints(std::vector<int>& knotNumbers, c
     c.constraintKnots.swap(knotNumbers);
     knotNumbers.clear();
     c.hard.assign(static_cast<size_t>(count), 0);
+    const int column = CurrentColumn();
+    c.constraintColumns.assign(static_cast<size_t>(count), column);
     m_knotConstraintCount += count;
     c.planePoints.assign(static_cast<size_t>(3 * count), std::numeric_limits<double>::quiet_NaN());
     c.planeNormals.assign(static_cast<size_t>(3 * count), std::numeric_limits<double>::quiet_NaN());
@@ -293,7 +295,7 @@ void KrxFreeParamCrvFitting::SetKnotConstraints(std::vector<int>& knotNumbers, c
             }
         }
         const int free = c.constraintKnots[static_cast<size_t>(j)] - 1;
-        Column& col = m_columns[0];
+        Column& col = m_columns[static_cast<size_t>(column)];
         if (free >= 0 && free < static_cast<int>(col.fixed.size())) {
             col.fixed[static_cast<size_t>(free)] = 1;
         }
@@ -307,6 +309,8 @@ bool KrxFreeParamCrvFitting::AddKnotConstraint(int knotNumber, const double* pla
     }
     Curve& c = CurveOf(currentCurve);
     c.constraintKnots.push_back(knotNumber);
+    c.constraintColumns.resize(c.constraintKnots.size() - 1, 0);
+    c.constraintColumns.push_back(CurrentColumn());
     c.hard.push_back(hard ? 1 : 0);
     for (int a = 0; a < 3; ++a) {
         c.planePoints.push_back(planePoint[a]);
@@ -322,14 +326,22 @@ bool KrxFreeParamCrvFitting::AddKnotConstraint(int knotNumber, const double* pla
     }
     m_knotConstraintCount += 1;
     const int free = knotNumber - 1;
-    Column& col = m_columns[0];
+    Column& col = m_columns[static_cast<size_t>(CurrentColumn())];
     if (free >= 0 && free < static_cast<int>(col.fixed.size())) {
         col.fixed[static_cast<size_t>(free)] = 1;
     }
     return ok;
 }
 
+int KrxFreeParamCrvFitting::CurrentColumn() const {
+    if (m_combined || m_segmentCount < 1 || currentSegment < 0) {
+        return 0;
+    }
+    return currentSegment % m_segmentCount;
+}
+
 bool KrxFreeParamCrvFitting::Reset(int curves, int segments) {
+    LeaveCombined();
     const int nc = curves <= 0 ? m_maxCurves : curves;
     const int ns = segments <= 0 ? m_maxSegments : segments;
     if (nc > m_maxCurves) {
@@ -347,6 +359,7 @@ bool KrxFreeParamCrvFitting::Reset(int curves, int segments) {
     for (auto& c : m_curves) {
         c->hasStartD1 = c->hasEndD1 = c->hasStartD2 = c->hasEndD2 = false;
         c->constraintKnots.clear();
+        c->constraintColumns.clear();
         c->hard.clear();
         c->planePoints.clear();
         c->planeNormals.clear();

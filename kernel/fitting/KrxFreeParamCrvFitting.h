@@ -18,9 +18,35 @@
 // assembled in a combined matrix (one block per curve, coupling blocks on the
 // shared knot columns, the knot-spacing rows below).
 //
-// One segment per curve is supported: Run refuses a family set up with
-// several segments per curve. The points and direction arrays belong to the
-// caller and must stay alive while the fitting runs and is queried.
+// End conditions, junctions and seams (the readings taken where the set-up
+// leaves a meaning open):
+// - An end derivative vector is the first (second) derivative of the curve
+//   by its knot parameter at that end, met exactly: the end point stays on
+//   the first (last) point and the next one (two) control points follow
+//   from the vectors on the current knots, also while the knots move. The
+//   first-derivative vector also gives the end direction and target speed
+//   of the initial fit, which fits every end along its direction only.
+// - Several segments per curve (up to the constructor's maximum): the points
+//   are split at the curve's breaks (SetPointsAndDirections or
+//   SetPointsWithParameters; one break per segment, the first 0), and each
+//   segment's points are mapped onto its own knot domain. The segments of a
+//   curve are fitted as one curve whose knots are the segments' knots one
+//   after the other; a junction knot stays where it is, and the segments
+//   meet at it with equal first derivatives (junction orders 1 and 2) or
+//   equal first and second derivatives (order 3), never more than the order
+//   allows. Each segment's result keeps the domain of the knot vector set
+//   for it. currentSegment is the flat index curve x segment count +
+//   segment: knot constraints are kept with currentCurve and numbered in
+//   the column of currentSegment; SetKnotVector and SetJunctionOrder take
+//   the column (segment number) itself.
+// - A closed curve (SetClosed, or a junction order behind the last segment)
+//   has no end conditions: its points run once round, the last point being
+//   the first one again, and its end meets its start with the closing
+//   junction's continuity (order 3: equal first and second derivatives, a
+//   periodic cubic); the seam stays on the first point. Its ends need
+//   clamped knots.
+// The points and direction arrays belong to the caller and must stay alive
+// while the fitting runs and is queried.
 #pragma once
 
 #include "framework/HevKrBaseUnknown.h"
@@ -87,9 +113,8 @@ public:
                                  const std::vector<int>* breaks);
     void SetEndDirections(const double* start, const double* end);
     // First- and second-derivative vectors at the ends (null removes one; a
-    // second-derivative vector only where a first one exists). They are
-    // kept, but the curvature end conditions they ask for are not built:
-    // Run refuses a curve that has one.
+    // second-derivative vector only where a first one exists), met exactly
+    // by the result (see above).
     void SetEndDerivatives(const double* start, const double* end);
     void SetEndSecondDerivatives(const double* start, const double* end);
     void SetClosed(bool closed);
@@ -106,13 +131,16 @@ public:
     // maximum (a too large segment count after the curve count was taken).
     bool Reset(int curves, int segments);
 
-    // Fits the family into the output curves (one per curve, consecutive).
-    // False, the output curves untouched, for input that cannot be fitted:
-    // no output, a curve without an accepted knot vector, fewer than four
-    // control points, too few points for the control points, a direction
-    // count other than the point count, non-finite values, points without
-    // any length, several segments per curve, end-derivative vectors or a
-    // closed curve (neither condition is built). False after fitting when
+    // Fits the family into the output curves (one per segment, consecutive:
+    // curve x segment count + segment). False, the output curves untouched,
+    // for input that cannot be fitted: no output, a column or curve without
+    // an accepted knot vector, fewer than four control points, too few
+    // points for the control points, a direction count other than the point
+    // count, non-finite values, points without any length, a vanishing end
+    // derivative, segments without one break each or of another order, a
+    // closed curve whose last point is not its first or whose knots leave
+    // no free point between its ends, unclamped ends where exact end
+    // conditions, joined segments or a seam need them. False after fitting when
     // the initial fit fails, when the last pass ends at its iteration limit
     // without any column found out of tolerance, or when a constrained knot
     // of the result lies farther than the tolerance from its plane; the
@@ -121,7 +149,9 @@ public:
     bool Run(KrxNurbsMonoForm* outputCurves);
     // The first half of Run: checks the input, takes the output curves and
     // prepares them (initial fit, end conditions, counts); false as Run.
-    // Run is Start followed by the passes.
+    // Run is Start followed by the passes. With several segments per curve
+    // the steps after Start work on the joined curves (one per curve), and
+    // only Run writes the caller's segment curves.
     bool Start(KrxNurbsMonoForm* outputCurves);
     // Largest distance of an interior point from the curve's output curve
     // (or from `other`), measured along the section plane with directions,
@@ -240,6 +270,48 @@ private:
     // Knot-plane constraints of the curves in use (the residuals of the
     // constraint function; the public count follows the set-up calls).
     int ActiveConstraintCount() const;
+    // Highest derivative that the seam of a closed curve carries over from
+    // its junction order: 1 for orders 1 and 2, 2 for order 3, never above
+    // order - 2 of the knot vector.
+    int SeamContinuity(int curve, int order) const;
+    // Moves the control points that the exact end conditions determine (the
+    // points behind given end derivatives, the last points of a closed
+    // curve) to where the conditions hold on the form's current knots.
+    // False when the knots do not let the conditions be solved for them.
+    bool ImposeExactConditions(int curve, KrxNurbsMonoForm& form) const;
+    // The control points ImposeExactConditions moves (indices).
+    void ImposedPoints(int curve, int K, std::vector<int>& indices) const;
+    // Substitution of a closed curve: every coordinate from the others, the
+    // last seam + 1 points eliminated through the seam equations on the
+    // form's knots (3K rows, 3 (K - seam - 1) columns, less the first
+    // point's three when it is fixed). False when the knots do not allow it.
+    bool BuildSeamBlock(int curve, const KrxNurbsMonoForm& form, bool fixFirst, KrxFullMatrix& block) const;
+    // Adds to the knot columns of a curve's Jacobian what the imposed points
+    // contribute when the knots move (their motion by finite differences).
+    void AddImposedKnotTerms(int curve, const KrxFullMatrix& block, KrxFullMatrix& coupling);
+    // Several segments per curve: the run works on one joined curve per
+    // curve (the segments' knot vectors one after the other, each shifted
+    // to start where the previous one ends; the junction knots fixed, with
+    // multiplicity order - 1 - continuity) and on one joined column whose
+    // free knots are the columns' interior knots. CombineSegments sets this
+    // up (false, nothing changed, when the segments cannot be joined);
+    // SplitSegments cuts the joined results at the junctions into the
+    // caller's segment curves and gives every column its knots back.
+    bool CombineSegments();
+    void SplitSegments(KrxNurbsMonoForm* outputCurves);
+    // Puts the per-column set-up back as it was before CombineSegments.
+    void LeaveCombined();
+    // Column of the current segment (the flat index currentSegment = curve x
+    // segment count + segment).
+    int CurrentColumn() const;
+    // Distinct-knot index of a junction of the joined knots.
+    bool IsJunctionIndex(int index) const;
+    // Free-knot map of the run's column on knots kv: every interior knot but
+    // the junctions.
+    void RebuildFreeMap(const KrxKnotVector& kv);
+    // A knot that ends a run of the redistribution: a junction, a free knot
+    // flagged fixed, or a knot of another multiplicity than new knots get.
+    bool IsKnotIndexFixed(int index) const;
     // Start has taken the output curves and the curve is in use.
     bool IsStartedCurve(int curve) const { return m_output != nullptr && curve >= 0 && curve < m_curveCount; }
 
@@ -282,6 +354,16 @@ private:
     std::vector<double> m_densitySamples;
     std::vector<unsigned char> m_flaggedSpans;
     class KrxFreeParamCrvFittingSolver* m_constraintFunction = nullptr;
+
+    // Joined segments (see CombineSegments).
+    bool m_combined = false;
+    int m_savedSegmentCount = 1;
+    std::vector<Column> m_savedColumns;
+    std::vector<KrxKnotVector> m_savedSlotKnots;
+    std::vector<std::vector<int>> m_savedConstraintKnots;
+    std::vector<double> m_segmentShifts;  // per segment: joined = own + shift
+    std::vector<double> m_junctionValues;
+    std::vector<KrxNurbsMonoForm> m_joinedOutput;
 };
 
 // The function minimised by the passes: in the fitting role the residuals

@@ -28,6 +28,14 @@ struct KrxFreeParamCrvFitting::Curve {
     std::vector<double> planePoints;   // 3 per constraint
     std::vector<double> planeNormals;  // 3 per constraint
     std::vector<unsigned char> hard;
+    // Segment column of each constraint (the current segment's when set).
+    std::vector<int> constraintColumns;
+    // Shares of the first and the last segment in the chord length of the
+    // points (several segments), taken when the parameters are mapped.
+    double firstChord = 1.0;
+    double lastChord = 1.0;
+    // Junction order behind the last segment, taken when a run starts.
+    int closingOrder = 1;
     std::vector<int> breaks{0};
     bool closed = false;
     int junctionSubIndex = 0;
@@ -51,6 +59,13 @@ struct KrxFreeParamCrvFitting::Curve {
     bool endSpeedFlag = false;
     double startSpeed = 0.0;
     double endSpeed = 0.0;
+    // End conditions in force (SetUpEndConstraints): 1 the end direction,
+    // 2 the first-derivative vector, 3 also the second-derivative vector;
+    // the seam continuity of a closed curve (derivatives 0 .. seam equal at
+    // both ends), -1 for an open curve.
+    int startOrder = 1;
+    int endOrder = 1;
+    int seam = -1;
     int residualCount = 0;
     int coordinateCount = 0;
     int removed = 0;

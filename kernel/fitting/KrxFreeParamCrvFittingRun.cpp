@@ -12,27 +12,69 @@
 
 namespace {
 
+// Largest order whose end basis the exact end conditions evaluate.
+constexpr int kEndBasisMax = 32;
+
 }  // namespace
 
 // ------------------------------------------------------------- validation
 
 bool KrxFreeParamCrvFitting::ValidateForRun(KrxNurbsMonoForm* outputCurves) const {
-    if (outputCurves == nullptr || m_segmentCount != 1 || m_curveCount < 1) {
+    if (outputCurves == nullptr || m_segmentCount < 1 || m_curveCount < 1 || m_combined) {
         return false;
     }
-    const int k = m_columns[0].freeCount;
-    if (k < 0) {
-        return false;  // no knot vector was accepted for the column
+    const int S = m_segmentCount;
+    for (int s = 0; s < S; ++s) {
+        if (m_columns[static_cast<size_t>(s)].freeCount < 0) {
+            return false;  // no knot vector was accepted for the column
+        }
     }
+    const int k = m_columns[0].freeCount;
     for (int ci = 0; ci < m_curveCount; ++ci) {
         const Curve& c = CurveOf(ci);
-        if (c.knotRefused || c.closed || c.hasStartD1 || c.hasEndD1) {
+        if (c.knotRefused) {
             return false;
         }
+        for (int s = 0; s < S; ++s) {
+            // Segments join end to end: their ends are clamped, of one order.
+            const KrxKnotVector& kv = GetKnotVectorOf(ci, s);
+            const int d = kv.GetNumberOfKnots();
+            if (kv.IsPeriodic() || kv.GetOrder() < 2 || d - 2 != m_columns[static_cast<size_t>(s)].freeCount ||
+                !KrxAllFinite(kv.GetKnots().data(), d) || kv.GetOrder() != GetKnotVectorOf(ci, 0).GetOrder() ||
+                (S > 1 && (kv.GetMultiplicity(0) != kv.GetOrder() || kv.GetMultiplicity(d - 1) != kv.GetOrder()))) {
+                return false;
+            }
+        }
         const KrxKnotVector& kv = GetKnotVectorOf(ci, 0);
-        const int K = kv.GetNumberOfControlPoints();
-        if (kv.IsPeriodic() || kv.GetOrder() < 2 || K < 4 || kv.GetNumberOfKnots() - 2 != k ||
-            !KrxAllFinite(kv.GetKnots().data(), kv.GetNumberOfKnots())) {
+        int K = kv.GetNumberOfControlPoints();
+        for (int s = 1; s < S; ++s) {
+            K += GetKnotVectorOf(ci, s).GetNumberOfControlPoints() - 1;
+        }
+        if (K < 4) {
+            return false;
+        }
+        // Exact end derivatives and the seam of a closed curve are solved
+        // for the points next to the ends: the ends must be clamped.
+        const bool exactEnds = c.closed || c.hasStartD1 || c.hasEndD1;
+        const int last = kv.GetNumberOfKnots() - 1;
+        if (exactEnds && (kv.GetMultiplicity(0) < kv.GetOrder() || kv.GetMultiplicity(last) < kv.GetOrder() ||
+                          kv.GetOrder() > kEndBasisMax)) {
+            return false;
+        }
+        const double* vectors[4] = {c.hasStartD1 ? c.startD1 : nullptr, c.hasEndD1 ? c.endD1 : nullptr,
+                                    c.hasStartD2 ? c.startD2 : nullptr, c.hasEndD2 ? c.endD2 : nullptr};
+        for (const double* v : vectors) {
+            if (v != nullptr && !KrxAllFinite(v, 3)) {
+                return false;
+            }
+        }
+        // A derivative vector sets the direction and speed at its end: it
+        // must not vanish.
+        if ((c.hasStartD1 && !(Vec3Length(c.startD1) > 0.0)) || (c.hasEndD1 && !(Vec3Length(c.endD1) > 0.0))) {
+            return false;
+        }
+        // The seam needs free points between the two ends it ties together.
+        if (c.closed && K - 2 * (SeamContinuity(ci, kv.GetOrder()) + 1) < 1) {
             return false;
         }
         if (c.points == nullptr || c.points->GetColumnCount() < 3) {
@@ -50,6 +92,28 @@ bool KrxFreeParamCrvFitting::ValidateForRun(KrxNurbsMonoForm* outputCurves) cons
             if (!KrxAllFinite(c.Point(i), 3) || !std::isfinite(c.params[static_cast<size_t>(i)])) {
                 return false;
             }
+        }
+        // Segment breaks: one per segment, the first 0, increasing, each
+        // segment with some length of points.
+        if (S > 1) {
+            if (static_cast<int>(c.breaks.size()) != (c.prepared ? S + 1 : S) || c.breaks[0] != 0) {
+                return false;
+            }
+            for (int s = 1; s < S; ++s) {
+                const int b = c.breaks[static_cast<size_t>(s)];
+                const int a = c.breaks[static_cast<size_t>(s - 1)];
+                if (b <= a || b >= n - 1 || !(c.params[static_cast<size_t>(b)] > c.params[static_cast<size_t>(a)])) {
+                    return false;
+                }
+            }
+            if (!(c.params.back() > c.params[static_cast<size_t>(c.breaks[static_cast<size_t>(S - 1)])])) {
+                return false;
+            }
+        }
+        // The points of a closed curve run once round: the last one is the
+        // first one again (the seam).
+        if (c.closed && !(Vec3Distance(c.Point(0), c.Point(n - 1)) <= tolerance)) {
+            return false;
         }
         // Before the first run the parameters start at 0 and must span some
         // length; a later run finds them on the knot domain already.
@@ -70,7 +134,12 @@ bool KrxFreeParamCrvFitting::ValidateForRun(KrxNurbsMonoForm* outputCurves) cons
         }
         for (size_t j = 0; j < c.constraintKnots.size(); ++j) {
             const int number = c.constraintKnots[j];
-            if (number < 1 || number > k || !KrxAllFinite(&c.planePoints[3 * j], 3) ||
+            const int column = j < c.constraintColumns.size() ? c.constraintColumns[j] : 0;
+            if (column < 0 || column >= S) {
+                return false;
+            }
+            const int columnCount = S > 1 ? m_columns[static_cast<size_t>(column)].freeCount : k;
+            if (number < 1 || number > columnCount || !KrxAllFinite(&c.planePoints[3 * j], 3) ||
                 !KrxAllFinite(&c.planeNormals[3 * j], 3) || Vec3Length(&c.planeNormals[3 * j]) < 1e-12) {
                 return false;
             }
@@ -82,7 +151,25 @@ bool KrxFreeParamCrvFitting::ValidateForRun(KrxNurbsMonoForm* outputCurves) cons
 // ------------------------------------------------------------------- Run
 
 bool KrxFreeParamCrvFitting::Start(KrxNurbsMonoForm* outputCurves) {
+    LeaveCombined();
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        CurveOf(ci).closingOrder =
+            m_junctionOrders[static_cast<size_t>(ci * m_maxSegments + std::max(m_segmentCount, 1) - 1)];
+    }
     if (!ValidateForRun(outputCurves)) {
+        return false;
+    }
+    if (m_segmentCount > 1) {
+        // The caller's curves are written only when the run ends.
+        if (!CombineSegments()) {
+            return false;
+        }
+        m_output = m_joinedOutput.data();
+        if (Prepare(true)) {
+            return true;
+        }
+        LeaveCombined();
+        m_output = nullptr;
         return false;
     }
     // A failed preparation gives the caller its curves back as they were.
@@ -113,12 +200,16 @@ bool KrxFreeParamCrvFitting::Run(KrxNurbsMonoForm* outputCurves) {
     // A knot left off its plane is a result the caller cannot use: the
     // passes may stop on other grounds (stagnation) without meeting it.
     ok = ok && KnotPlanesMet();
-    // Later runs start from the knots reached.
-    for (int ci = 0; ci < m_curveCount; ++ci) {
-        SlotKnots(ci, 0).CopyFrom(m_output[ci].GetKnotVectorConst());
-    }
     if (trace) {
         PrintFreeKnots("\n final curve nr %d. Free knot(s) = ");
+    }
+    // Later runs start from the knots reached.
+    if (m_combined) {
+        SplitSegments(outputCurves);
+        return ok;
+    }
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        SlotKnots(ci, 0).CopyFrom(m_output[ci].GetKnotVectorConst());
     }
     return ok;
 }
@@ -202,7 +293,23 @@ bool KrxFreeParamCrvFitting::Prepare(bool first) {
     if (m_output == nullptr) {
         return false;
     }
-    PrepareKnotSpacing(first);
+    if (first && m_combined) {
+        // The junctions follow the knots' averaging over the curves.
+        const KrxKnotVector& kv = GetKnotVectorOf(0, 0);
+        std::vector<int> junctions;
+        for (int i = 1; i + 1 < kv.GetNumberOfKnots(); ++i) {
+            if (std::find(m_junctionValues.begin(), m_junctionValues.end(), kv.GetKnot(i)) != m_junctionValues.end()) {
+                junctions.push_back(i);
+            }
+        }
+        PrepareKnotSpacing(first);
+        m_junctionValues.clear();
+        for (int i : junctions) {
+            m_junctionValues.push_back(GetKnotVectorOf(0, 0).GetKnot(i));
+        }
+    } else {
+        PrepareKnotSpacing(first);
+    }
     const int k = FreeKnotCount();
     m_m = k;
     m_n = k;
@@ -259,15 +366,54 @@ bool KrxFreeParamCrvFitting::Prepare(bool first) {
             const KrxKnotVector& kv = GetKnotVectorOf(ci, 0);
             const double a = kv.GetFirstKnot();
             const double b = kv.GetLastKnot();
+            // Segment bounds on the knots: the domain ends and, for joined
+            // segments, the junctions.
+            std::vector<double> bounds{a};
+            bounds.insert(bounds.end(), m_junctionValues.begin(), m_combined ? m_junctionValues.end()
+                                                                             : m_junctionValues.begin());
+            bounds.push_back(b);
+            const double last = c.params.back();
             if (!c.prepared) {
                 c.breaks.push_back(n - 1);
-                const double last = c.params.back();
-                for (double& t : c.params) {
-                    t = a + t * (b - a) / last;
+                if (bounds.size() == 2) {
+                    for (double& t : c.params) {
+                        t = a + t * (b - a) / last;
+                    }
+                } else {
+                    // Each segment's points onto its own part of the domain.
+                    std::vector<double> given(c.params);
+                    for (size_t s = 0; s + 1 < bounds.size() && s + 1 < c.breaks.size(); ++s) {
+                        const int i0 = c.breaks[s];
+                        const int i1 = c.breaks[s + 1];
+                        const double t0 = given[static_cast<size_t>(i0)];
+                        const double t1 = given[static_cast<size_t>(i1)];
+                        for (int i = i0; i <= i1; ++i) {
+                            c.params[static_cast<size_t>(i)] =
+                                bounds[s] + (given[static_cast<size_t>(i)] - t0) * (bounds[s + 1] - bounds[s]) / (t1 - t0);
+                        }
+                    }
+                    c.firstChord = given[static_cast<size_t>(c.breaks[1])] / last;
+                    c.lastChord = (last - given[static_cast<size_t>(c.breaks[c.breaks.size() - 2])]) / last;
                 }
                 c.prepared = true;
             }
             c.startSpeed = c.endSpeed = c.targetLength / (b - a);
+            if (bounds.size() > 2) {
+                // The speed of the chord parameters on the first and on the
+                // last segment's own part of the domain.
+                const size_t S = bounds.size() - 1;
+                c.startSpeed = c.targetLength * c.firstChord / (bounds[1] - bounds[0]);
+                c.endSpeed = c.targetLength * c.lastChord / (bounds[S] - bounds[S - 1]);
+            }
+            // A derivative vector gives its end's direction and speed.
+            if (c.hasStartD1 && !c.closed) {
+                c.startSpeed = Vec3Length(c.startD1);
+                Vec3Scale(c.startD1, 1.0 / c.startSpeed, c.startDir);
+            }
+            if (c.hasEndD1 && !c.closed) {
+                c.endSpeed = Vec3Length(c.endD1);
+                Vec3Scale(c.endD1, 1.0 / c.endSpeed, c.endDir);
+            }
             c.sqDev.assign(static_cast<size_t>(n), 0.0);
         }
         const int nc = static_cast<int>(c.constraintKnots.size());
@@ -374,7 +520,9 @@ bool KrxFreeParamCrvFitting::FitInitialCurve(int curve) {
         emitBefore(first, false);
         kv.EvaluateBasisRaw(t, side, N.data(), N1.data());
         const double* P = c.Point(i);
-        const bool isEnd = i == 0 || i == n - 1;
+        // The last point of a closed curve is its first one again, which
+        // the seam already ties to the curve's end.
+        const bool isEnd = i == 0 || (i == n - 1 && !c.closed);
         if (dirs) {
             const double* D = c.Direction(i);
             const double* A1 = c.Axis1(i);
@@ -398,10 +546,16 @@ bool KrxFreeParamCrvFitting::FitInitialCurve(int curve) {
         for (double& v : scaled) {
             v *= m_tangentWeight;
         }
-        if (i == 0) {
-            basisRow(c.startDir, scaled, first, c.startSpeed * m_tangentWeight);
-        } else if (i == n - 1) {
-            basisRow(c.endDir, scaled, first, c.endSpeed * m_tangentWeight);
+        if (i == 0 || i == n - 1) {
+            // A closed curve has no end directions of its own; its section
+            // directions give them (which keeps the speed along the curve
+            // from collapsing under the tangent rows of the other points).
+            if (!c.closed || dirs) {
+                basisRow(i == 0 ? c.startDir : c.endDir, scaled, first,
+                         (i == 0 ? c.startSpeed : c.endSpeed) * m_tangentWeight);
+            } else {
+                ++row;
+            }
         } else if (dirs) {
             basisRow(c.Axis1(i), scaled, first, 0.0);
             basisRow(c.Axis2(i), scaled, first, 0.0);
@@ -443,9 +597,200 @@ void KrxFreeParamCrvFitting::SetUpEndConstraints(int curve, bool initial) {
     }
     // Order 1: in the initial fit the end point may move across the
     // direction and both points along it; in the passes the end point stays
-    // and the next one moves along the direction.
+    // and the next one moves along the direction. Orders 2 and 3 (passes
+    // only): the end point stays and the next one (two) follow from the
+    // given derivative vectors.
+    // A closed curve has no ends: its end vectors are not used.
+    c.startOrder = !initial && !c.closed && c.hasStartD1 ? (c.hasStartD2 ? 3 : 2) : 1;
+    c.endOrder = !initial && !c.closed && c.hasEndD1 ? (c.hasEndD2 ? 3 : 2) : 1;
+    c.seam = c.closed ? SeamContinuity(curve, m_output[curve].GetOrder()) : -1;
     c.startCondition->SetStartG1(c.startDir, initial);
     c.endCondition->SetEndG1(c.endDir, initial);
+}
+
+int KrxFreeParamCrvFitting::SeamContinuity(int curve, int order) const {
+    const int junction = CurveOf(curve).closingOrder;
+    return std::max(std::min(junction == 3 ? 2 : 1, order - 2), 0);
+}
+
+namespace {
+
+// Basis values and derivatives 0 .. 2 at t of the span containing it (from
+// the left at the domain end): rows[i][j] for control point first + j.
+int EndBasis(const KrxKnotVector& kv, bool atEnd, double (*rows)[kEndBasisMax]) {
+    const double t = atEnd ? kv.GetLastKnot() : kv.GetFirstKnot();
+    const int first = kv.FindSpan(t, atEnd);
+    kv.EvaluateBasisRaw(t, atEnd, rows[0], rows[1], rows[2]);
+    return first;
+}
+
+}  // namespace
+
+void KrxFreeParamCrvFitting::ImposedPoints(int curve, int K, std::vector<int>& indices) const {
+    const Curve& c = CurveOf(curve);
+    indices.clear();
+    if (c.seam >= 0) {
+        for (int i = 0; i <= c.seam; ++i) {
+            indices.push_back(K - 1 - i);
+        }
+        return;
+    }
+    for (int i = 1; i < c.startOrder; ++i) {
+        indices.push_back(i);
+    }
+    for (int i = 1; i < c.endOrder; ++i) {
+        indices.push_back(K - 1 - i);
+    }
+}
+
+bool KrxFreeParamCrvFitting::ImposeExactConditions(int curve, KrxNurbsMonoForm& form) const {
+    const Curve& c = CurveOf(curve);
+    const KrxKnotVector& kv = form.GetKnotVectorConst();
+    const int K = form.GetNumberOfControlPoints();
+    const int p = kv.GetOrder();
+    if (p > kEndBasisMax || p < 2) {
+        return false;
+    }
+    double* P = form.GetControlArray().GetData();
+    double a[3][kEndBasisMax] = {};
+    double b[3][kEndBasisMax] = {};
+    const int firstA = EndBasis(kv, false, a);
+    const int firstB = EndBasis(kv, true, b);
+    // Solves equation sum_j w(j) P(j) = rhs for the point `unknown`.
+    auto solveFor = [&](int unknown, const double* rhs, const std::vector<double>& w) {
+        const double pivot = w[static_cast<size_t>(unknown)];
+        if (!(std::fabs(pivot) > 1e-300)) {
+            return false;
+        }
+        for (int e = 0; e < 3; ++e) {
+            double sum = rhs != nullptr ? rhs[e] : 0.0;
+            for (int m = 0; m < K; ++m) {
+                if (m != unknown && w[static_cast<size_t>(m)] != 0.0) {
+                    sum -= w[static_cast<size_t>(m)] * P[3 * m + e];
+                }
+            }
+            P[3 * unknown + e] = sum / pivot;
+        }
+        return true;
+    };
+    std::vector<double> w(static_cast<size_t>(K));
+    auto weights = [&](int i, bool withStart, bool withEnd) {
+        std::fill(w.begin(), w.end(), 0.0);
+        for (int j = 0; j < p; ++j) {
+            if (withStart && firstA + j < K) {
+                w[static_cast<size_t>(firstA + j)] += a[i][j];
+            }
+            if (withEnd && firstB + j < K) {
+                w[static_cast<size_t>(firstB + j)] -= b[i][j];
+            }
+        }
+    };
+    bool ok = true;
+    if (c.seam >= 0) {
+        // Derivative i at the end equals derivative i at the start; the
+        // equations are triangular in the last points on clamped knots.
+        for (int i = 0; i <= c.seam && ok; ++i) {
+            weights(i, true, true);
+            for (int later = i + 1; later <= c.seam; ++later) {
+                ok = ok && w[static_cast<size_t>(K - 1 - later)] == 0.0;
+            }
+            ok = ok && solveFor(K - 1 - i, nullptr, w);
+        }
+    } else {
+        const double* startVectors[3] = {nullptr, c.startD1, c.startD2};
+        const double* endVectors[3] = {nullptr, c.endD1, c.endD2};
+        for (int i = 1; i < c.startOrder && ok; ++i) {
+            weights(i, true, false);
+            for (int later = i + 1; later < p && firstA + later < K; ++later) {
+                ok = ok && w[static_cast<size_t>(firstA + later)] == 0.0;
+            }
+            ok = ok && solveFor(i, startVectors[i], w);
+        }
+        for (int i = 1; i < c.endOrder && ok; ++i) {
+            weights(i, false, true);
+            // weights() subtracts the end basis: the equation is -C(i) = -D.
+            double minus[3];
+            Vec3Scale(endVectors[i], -1.0, minus);
+            for (int later = i + 1; later < p && K - 1 - later >= 0; ++later) {
+                ok = ok && w[static_cast<size_t>(K - 1 - later)] == 0.0;
+            }
+            ok = ok && solveFor(K - 1 - i, minus, w);
+        }
+    }
+    form.GetKnotVector();  // drops what the curve derived from its former points
+    return ok && KrxAllFinite(P, 3 * K);
+}
+
+bool KrxFreeParamCrvFitting::BuildSeamBlock(int curve, const KrxNurbsMonoForm& form, bool fixFirst,
+                                            KrxFullMatrix& block) const {
+    const Curve& c = CurveOf(curve);
+    const KrxKnotVector& kv = form.GetKnotVectorConst();
+    const int K = form.GetNumberOfControlPoints();
+    const int p = kv.GetOrder();
+    const int E = c.seam + 1;
+    const int free = K - E;
+    if (c.seam < 0 || p > kEndBasisMax || free < E + 1) {
+        return false;
+    }
+    double a[3][kEndBasisMax] = {};
+    double b[3][kEndBasisMax] = {};
+    const int firstA = EndBasis(kv, false, a);
+    const int firstB = EndBasis(kv, true, b);
+    // coefficients[m][f]: point m as a combination of the free points f.
+    std::vector<std::vector<double>> coefficients(static_cast<size_t>(K), std::vector<double>(static_cast<size_t>(free), 0.0));
+    for (int f = 0; f < free; ++f) {
+        coefficients[static_cast<size_t>(f)][static_cast<size_t>(f)] = 1.0;
+    }
+    std::vector<double> w(static_cast<size_t>(K));
+    for (int i = 0; i <= c.seam; ++i) {
+        std::fill(w.begin(), w.end(), 0.0);
+        for (int j = 0; j < p; ++j) {
+            if (firstA + j < K) {
+                w[static_cast<size_t>(firstA + j)] += a[i][j];
+            }
+            if (firstB + j < K) {
+                w[static_cast<size_t>(firstB + j)] -= b[i][j];
+            }
+        }
+        const int unknown = K - 1 - i;
+        for (int later = i + 1; later <= c.seam; ++later) {
+            if (w[static_cast<size_t>(K - 1 - later)] != 0.0) {
+                return false;
+            }
+        }
+        const double pivot = w[static_cast<size_t>(unknown)];
+        if (!(std::fabs(pivot) > 1e-300)) {
+            return false;
+        }
+        std::vector<double>& row = coefficients[static_cast<size_t>(unknown)];
+        std::fill(row.begin(), row.end(), 0.0);
+        for (int m = 0; m < K; ++m) {
+            if (m == unknown || w[static_cast<size_t>(m)] == 0.0) {
+                continue;
+            }
+            const std::vector<double>& known = coefficients[static_cast<size_t>(m)];
+            for (int f = 0; f < free; ++f) {
+                row[static_cast<size_t>(f)] -= w[static_cast<size_t>(m)] / pivot * known[static_cast<size_t>(f)];
+            }
+        }
+    }
+    // In the passes the seam point stays on the first point, as the end
+    // point of an open curve does: its column is left out.
+    const int skip = fixFirst ? 1 : 0;
+    block.ResetState();
+    block.Resize(3 * K, 3 * (free - skip), false);
+    block.SetZero();
+    for (int m = 0; m < K; ++m) {
+        for (int f = skip; f < free; ++f) {
+            const double v = coefficients[static_cast<size_t>(m)][static_cast<size_t>(f)];
+            if (v != 0.0 && m >= skip) {
+                for (int e = 0; e < 3; ++e) {
+                    block.Set(3 * m + e, 3 * (f - skip) + e, v);
+                }
+            }
+        }
+    }
+    return true;
 }
 
 void KrxFreeParamCrvFitting::ProjectOnEndConditions(int curve) {
@@ -457,17 +802,22 @@ void KrxFreeParamCrvFitting::ProjectOnEndConditions(int curve) {
     const int K = out.GetNumberOfControlPoints();
     double* P = out.GetControlArray().GetData();
     double values[6];
-    std::copy(P, P + 6, values);
-    c.startCondition->SetPoints(values);
-    c.startCondition->FitParameters();
-    c.startCondition->GetPoints(values);
-    std::copy(values, values + 6, P);
-    std::copy(P + 3 * (K - 2), P + 3 * K, values);
-    c.endCondition->SetPoints(values);
-    c.endCondition->FitParameters();
-    c.endCondition->GetPoints(values);
-    std::copy(values, values + 6, P + 3 * (K - 2));
+    if (c.seam < 0 && c.startOrder == 1) {
+        std::copy(P, P + 6, values);
+        c.startCondition->SetPoints(values);
+        c.startCondition->FitParameters();
+        c.startCondition->GetPoints(values);
+        std::copy(values, values + 6, P);
+    }
+    if (c.seam < 0 && c.endOrder == 1) {
+        std::copy(P + 3 * (K - 2), P + 3 * K, values);
+        c.endCondition->SetPoints(values);
+        c.endCondition->FitParameters();
+        c.endCondition->GetPoints(values);
+        std::copy(values, values + 6, P + 3 * (K - 2));
+    }
     out.GetKnotVector();  // drops what the curve derived from its former points
+    ImposeExactConditions(curve, out);
 }
 
 bool KrxFreeParamCrvFitting::SetUpEndConditions(int curve, bool initial) {
@@ -486,12 +836,34 @@ bool KrxFreeParamCrvFitting::SetUpEndConditions(int curve, bool initial) {
     } else {
         ProjectOnEndConditions(curve);
     }
+    if (c.seam >= 0) {
+        // A closed curve has no end conditions: its last points follow from
+        // the others through the seam.
+        c.blocks.SetBlockCount(1);
+        if (!BuildSeamBlock(curve, m_output[curve], !initial, c.blocks.GetBlockMatrix(0))) {
+            return false;
+        }
+        c.blocks.SetBlockStart(0, 0);
+        c.removed = c.blocks.GetReducedCount();
+        return c.blocks.Fits(3 * K);
+    }
     c.blocks.SetBlockCount(2);
     KrxFullMatrix& start = c.blocks.GetBlockMatrix(0);
-    c.startCondition->FillPointJacobian(start);
+    if (c.startOrder == 1) {
+        c.startCondition->FillPointJacobian(start);
+    } else {
+        // The end point and the points behind the derivatives stay.
+        start.ResetState();
+        start.Resize(3 * c.startOrder, 0, false);
+    }
     c.blocks.SetBlockStart(0, 0);
     KrxFullMatrix& end = c.blocks.GetBlockMatrix(1);
-    c.endCondition->FillPointJacobian(end);
+    if (c.endOrder == 1) {
+        c.endCondition->FillPointJacobian(end);
+    } else {
+        end.ResetState();
+        end.Resize(3 * c.endOrder, 0, false);
+    }
     c.blocks.SetBlockStart(1, 3 * K - end.GetRowCount());
     c.removed = c.blocks.GetReducedCount();
     return c.blocks.Fits(3 * K);
@@ -668,7 +1040,6 @@ void KrxFreeParamCrvFitting::ComputeErrorDensity(int column) {
     values[0] = 0.0;
     const double tol2 = tolerance * tolerance;
     const double floor = std::max(0.1 * tol2, 0.5 * sum / (10.0 * (d - 1)));
-    const Column& col = m_columns[0];
     const double length = kv.GetLastKnot() - kv.GetFirstKnot();
     m_density.assign(static_cast<size_t>(N), 0.0);
     m_flaggedSpans.assign(static_cast<size_t>(std::max(d - 1, 0)), 0);
@@ -686,8 +1057,7 @@ void KrxFreeParamCrvFitting::ComputeErrorDensity(int column) {
     int runStart = 0;
     for (int span = 0; span < d - 1; ++span) {
         const int endKnot = span + 1;
-        const bool runEnds = endKnot == d - 1 || (endKnot - 1 < static_cast<int>(col.fixed.size()) &&
-                                                  col.fixed[static_cast<size_t>(endKnot - 1)] != 0);
+        const bool runEnds = endKnot == d - 1 || IsKnotIndexFixed(endKnot);
         if (runEnds) {
             bool flagged = false;
             for (int q = runStart; q < endKnot; ++q) {
@@ -708,8 +1078,13 @@ void KrxFreeParamCrvFitting::FixMultipleKnots(int column, int count) {
         const KrxKnotVector& kv = m_output != nullptr ? m_output[ci].GetKnotVectorConst() : GetKnotVectorOf(ci, 0);
         const int limit = std::max(kv.GetOrder() - count - 1, 1);
         for (int i = 1; i + 1 < kv.GetNumberOfKnots(); ++i) {
-            if (kv.GetMultiplicity(i) > limit && i - 1 < static_cast<int>(col.fixed.size())) {
-                col.fixed[static_cast<size_t>(i - 1)] = 1;
+            if (kv.GetMultiplicity(i) <= limit) {
+                continue;
+            }
+            for (int q = 0; q < col.freeCount && q < static_cast<int>(col.fixed.size()); ++q) {
+                if (col.freeMap[static_cast<size_t>(q)] == i) {
+                    col.fixed[static_cast<size_t>(q)] = 1;
+                }
             }
         }
     }
@@ -726,13 +1101,27 @@ void KrxFreeParamCrvFitting::RedistributeKnots(int column, int extra) {
     const int d = ref.GetNumberOfKnots();
     const int p = ref.GetOrder();
     const int newMultiplicity = std::max(p - 4, 1);
-    col.fixed.resize(static_cast<size_t>(std::max(d - 2, 0)), 0);
+    // Knots that end the runs: junctions, fixed free knots and multiple
+    // knots of any curve (by distinct-knot index).
+    std::vector<unsigned char> fixedIndex(static_cast<size_t>(d), 0);
+    for (int i = 1; i + 1 < d; ++i) {
+        fixedIndex[static_cast<size_t>(i)] = IsKnotIndexFixed(i) ? 1 : 0;
+    }
     for (int ci = 0; ci < m_curveCount; ++ci) {
         const KrxKnotVector& kv = m_output[ci].GetKnotVectorConst();
         for (int i = 1; i + 1 < d; ++i) {
             if (kv.GetMultiplicity(i) > newMultiplicity) {
-                col.fixed[static_cast<size_t>(i - 1)] = 1;
+                fixedIndex[static_cast<size_t>(i)] = 1;
             }
+        }
+    }
+    // The distinct-knot index of every constraint's free knot.
+    std::vector<std::vector<int>> constraintIndex(static_cast<size_t>(m_curveCount));
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        for (int number : CurveOf(ci).constraintKnots) {
+            const int free = number - 1;
+            constraintIndex[static_cast<size_t>(ci)].push_back(
+                free >= 0 && free < col.freeCount ? col.freeMap[static_cast<size_t>(free)] : -1);
         }
     }
     auto printKnots = [&](const char* knotsTitle, const char* multsTitle, const std::vector<double>& knots,
@@ -780,7 +1169,7 @@ void KrxFreeParamCrvFitting::RedistributeKnots(int column, int extra) {
     int runStart = 0;
     for (int span = 0; span < d - 1; ++span) {
         const int endKnot = span + 1;
-        const bool runEnds = endKnot == d - 1 || col.fixed[static_cast<size_t>(endKnot - 1)] != 0;
+        const bool runEnds = endKnot == d - 1 || fixedIndex[static_cast<size_t>(endKnot)] != 0;
         if (!runEnds) {
             continue;
         }
@@ -807,20 +1196,28 @@ void KrxFreeParamCrvFitting::RedistributeKnots(int column, int extra) {
         runStart = endKnot;
     }
     const int count = static_cast<int>(knots.size());
-    const int k = count - 2;
-    col.freeCount = k;
-    col.freeMap.assign(static_cast<size_t>(2 * std::max(k, 1)), 0);
-    for (int i = 0; i < k; ++i) {
-        col.freeMap[static_cast<size_t>(i)] = i + 1;
+    // Every interior knot is free again, but for the junctions of joined
+    // segments.
+    {
+        std::vector<int> unit(static_cast<size_t>(count), 1);
+        std::vector<double> kn(knots);
+        RebuildFreeMap(KrxKnotVector(m_output[0].GetOrder(), count, std::move(kn), std::move(unit), 0.001));
     }
+    const int k = col.freeCount;
     col.fixed.assign(static_cast<size_t>(std::max(k, 0)), 0);
     for (int ci = 0; ci < curves; ++ci) {
         Curve& c = CurveOf(ci);
-        for (int& number : c.constraintKnots) {
-            const int renumbered = number >= 0 && number < d ? newIndexOf[static_cast<size_t>(number)] : -1;
-            if (renumbered > 0) {
-                number = renumbered;
-                col.fixed[static_cast<size_t>(renumbered - 1)] = 1;
+        for (size_t j = 0; j < c.constraintKnots.size(); ++j) {
+            const int old = constraintIndex[static_cast<size_t>(ci)][j];
+            const int renumbered = old > 0 && old < d ? newIndexOf[static_cast<size_t>(old)] : -1;
+            if (renumbered <= 0) {
+                continue;
+            }
+            for (int q = 0; q < k; ++q) {
+                if (col.freeMap[static_cast<size_t>(q)] == renumbered) {
+                    c.constraintKnots[j] = q + 1;
+                    col.fixed[static_cast<size_t>(q)] = 1;
+                }
             }
         }
         if (trace) {
@@ -833,4 +1230,261 @@ void KrxFreeParamCrvFitting::RedistributeKnots(int column, int extra) {
         double deviation = 0.0;
         m_output[ci].RefitOnKnotVector(kv, deviation, 0);
     }
+}
+
+// ------------------------------------------------------- joined segments
+
+namespace {
+
+// Continuity that a junction order asks at a junction between segments (and
+// at the seam): derivatives 1 (orders 1 and 2) or 1 and 2 (order 3), never
+// more than order - 2 of the knots.
+int JunctionContinuity(int junctionOrder, int order) {
+    return std::max(std::min(junctionOrder == 3 ? 2 : 1, order - 2), 0);
+}
+
+}  // namespace
+
+bool KrxFreeParamCrvFitting::IsJunctionIndex(int index) const {
+    if (!m_combined || index <= 0) {
+        return false;
+    }
+    const KrxKnotVector& kv = m_output != nullptr ? m_output[0].GetKnotVectorConst() : GetKnotVectorOf(0, 0);
+    if (index >= kv.GetNumberOfKnots() - 1) {
+        return false;
+    }
+    const double u = kv.GetKnot(index);
+    return std::find(m_junctionValues.begin(), m_junctionValues.end(), u) != m_junctionValues.end();
+}
+
+void KrxFreeParamCrvFitting::RebuildFreeMap(const KrxKnotVector& kv) {
+    Column& col = m_columns[0];
+    std::vector<int> map;
+    for (int i = 1; i + 1 < kv.GetNumberOfKnots(); ++i) {
+        if (std::find(m_junctionValues.begin(), m_junctionValues.end(), kv.GetKnot(i)) == m_junctionValues.end()) {
+            map.push_back(i);
+        }
+    }
+    col.freeCount = static_cast<int>(map.size());
+    col.freeMap.assign(static_cast<size_t>(2 * std::max(col.freeCount, 1)), 0);
+    std::copy(map.begin(), map.end(), col.freeMap.begin());
+}
+
+bool KrxFreeParamCrvFitting::IsKnotIndexFixed(int index) const {
+    if (IsJunctionIndex(index)) {
+        return true;
+    }
+    const Column& col = m_columns[0];
+    for (int i = 0; i < col.freeCount && i < static_cast<int>(col.fixed.size()); ++i) {
+        if (col.freeMap[static_cast<size_t>(i)] == index) {
+            return col.fixed[static_cast<size_t>(i)] != 0;
+        }
+    }
+    return false;
+}
+
+bool KrxFreeParamCrvFitting::CombineSegments() {
+    const int S = m_segmentCount;
+    if (S < 2 || m_combined) {
+        return false;
+    }
+    // Free-knot numbers of the joined column: the columns' in turn.
+    std::vector<int> offsets(static_cast<size_t>(S + 1), 0);
+    for (int s = 0; s < S; ++s) {
+        offsets[static_cast<size_t>(s + 1)] = offsets[static_cast<size_t>(s)] + m_columns[static_cast<size_t>(s)].freeCount;
+    }
+    std::vector<KrxKnotVector> joined;
+    std::vector<double> shifts(static_cast<size_t>(S), 0.0);
+    std::vector<double> junctions;
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        const int p = GetKnotVectorOf(ci, 0).GetOrder();
+        std::vector<double> knots;
+        std::vector<int> mults;
+        double end = 0.0;
+        for (int s = 0; s < S; ++s) {
+            const KrxKnotVector& kv = GetKnotVectorOf(ci, s);
+            const int d = kv.GetNumberOfKnots();
+            if (kv.GetOrder() != p) {
+                return false;
+            }
+            const double shift = s == 0 ? 0.0 : end - kv.GetFirstKnot();
+            if (ci == 0) {
+                shifts[static_cast<size_t>(s)] = shift;
+            }
+            if (s == 0) {
+                knots.push_back(kv.GetFirstKnot());
+                mults.push_back(p);
+            }
+            for (int i = 1; i + 1 < d; ++i) {
+                knots.push_back(kv.GetKnot(i) + shift);
+                mults.push_back(kv.GetMultiplicity(i));
+            }
+            end = kv.GetLastKnot() + shift;
+            knots.push_back(end);
+            if (s + 1 < S) {
+                const int order = m_junctionOrders[static_cast<size_t>(ci * m_maxSegments + s)];
+                mults.push_back(p - 1 - JunctionContinuity(order, p));
+                if (ci == 0) {
+                    junctions.push_back(end);
+                }
+            } else {
+                mults.push_back(p);
+            }
+        }
+        const int count = static_cast<int>(knots.size());
+        joined.emplace_back(p, count, std::move(knots), std::move(mults), 0.001);
+        if (joined.back().GetNumberOfControlPoints() < 4) {
+            return false;
+        }
+    }
+    // Keep what the run replaces.
+    m_savedSegmentCount = S;
+    m_savedColumns.assign(m_columns.begin(), m_columns.begin() + S);
+    m_savedSlotKnots.clear();
+    m_savedConstraintKnots.clear();
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        for (int s = 0; s < S; ++s) {
+            m_savedSlotKnots.emplace_back(GetKnotVectorOf(ci, s));
+        }
+        m_savedConstraintKnots.push_back(CurveOf(ci).constraintKnots);
+    }
+    m_segmentShifts = shifts;
+    m_junctionValues = junctions;
+    // The joined column: the columns' fixed flags in turn, constraint
+    // numbers renumbered into it.
+    Column combined;
+    for (int s = 0; s < S; ++s) {
+        const Column& col = m_columns[static_cast<size_t>(s)];
+        for (int i = 0; i < col.freeCount; ++i) {
+            combined.fixed.push_back(i < static_cast<int>(col.fixed.size()) ? col.fixed[static_cast<size_t>(i)] : 0);
+        }
+    }
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        SlotKnots(ci, 0).CopyFrom(joined[static_cast<size_t>(ci)]);
+        Curve& c = CurveOf(ci);
+        for (size_t j = 0; j < c.constraintKnots.size(); ++j) {
+            const int column = j < c.constraintColumns.size() ? c.constraintColumns[j] : 0;
+            c.constraintKnots[j] += offsets[static_cast<size_t>(std::clamp(column, 0, S - 1))];
+        }
+    }
+    m_combined = true;
+    m_columns[0] = combined;
+    RebuildFreeMap(joined[0]);
+    m_segmentCount = 1;
+    m_joinedOutput.assign(static_cast<size_t>(m_curveCount), KrxNurbsMonoForm());
+    return true;
+}
+
+void KrxFreeParamCrvFitting::LeaveCombined() {
+    if (!m_combined) {
+        return;
+    }
+    const int S = m_savedSegmentCount;
+    m_segmentCount = S;
+    std::copy(m_savedColumns.begin(), m_savedColumns.end(), m_columns.begin());
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        for (int s = 0; s < S; ++s) {
+            SlotKnots(ci, s).CopyFrom(m_savedSlotKnots[static_cast<size_t>(ci * S + s)]);
+        }
+        CurveOf(ci).constraintKnots = m_savedConstraintKnots[static_cast<size_t>(ci)];
+    }
+    m_combined = false;
+}
+
+void KrxFreeParamCrvFitting::SplitSegments(KrxNurbsMonoForm* outputCurves) {
+    if (!m_combined || m_output == nullptr) {
+        return;
+    }
+    const int S = m_savedSegmentCount;
+    const Column joinedColumn = m_columns[0];
+    const KrxKnotVector reference(m_output[0].GetKnotVectorConst());
+    // Junction and column of every distinct knot of the joined knots.
+    std::vector<int> junctionIndex{0};
+    for (int i = 1; i + 1 < reference.GetNumberOfKnots(); ++i) {
+        if (IsJunctionIndex(i)) {
+            junctionIndex.push_back(i);
+        }
+    }
+    junctionIndex.push_back(reference.GetNumberOfKnots() - 1);
+    if (static_cast<int>(junctionIndex.size()) != S + 1) {
+        LeaveCombined();
+        return;
+    }
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        KrxNurbsMonoForm cut;
+        cut.CopyFrom(m_output[ci]);
+        const int p = cut.GetOrder();
+        for (int s = 1; s < S; ++s) {
+            const KrxKnotVector& kv = cut.GetKnotVectorConst();
+            const int index = junctionIndex[static_cast<size_t>(s)];
+            const int missing = p - 1 - kv.GetMultiplicity(index);
+            if (missing > 0) {
+                cut.InsertKnot(kv.GetKnot(index), missing);
+            }
+        }
+        const KrxKnotVector& kv = cut.GetKnotVectorConst();
+        const double* P = cut.GetControlArray().GetData();
+        int firstPoint = 0;
+        for (int s = 0; s < S; ++s) {
+            const int i0 = junctionIndex[static_cast<size_t>(s)];
+            const int i1 = junctionIndex[static_cast<size_t>(s + 1)];
+            const double shift = m_segmentShifts[static_cast<size_t>(s)];
+            std::vector<double> knots;
+            std::vector<int> mults;
+            int points = p;
+            for (int i = i0; i <= i1; ++i) {
+                knots.push_back(kv.GetKnot(i) - shift);
+                const int m = i == i0 || i == i1 ? p : kv.GetMultiplicity(i);
+                mults.push_back(m);
+                if (i != i0 && i != i1) {
+                    points += m;
+                }
+            }
+            const int count = static_cast<int>(knots.size());
+            KrxKnotVector segmentKnots(p, count, std::move(knots), std::move(mults), 0.001);
+            std::vector<double> coordinates(P + 3 * firstPoint, P + 3 * (firstPoint + points));
+            KrxNurbsMonoForm segment(coordinates.data(), segmentKnots, 3, 1, false);
+            segment.GetKnotVector()->CopyFrom(segmentKnots);
+            outputCurves[ci * S + s].CopyFrom(segment);
+            firstPoint += points - 1;
+        }
+    }
+    // Columns and constraints back per segment.
+    m_segmentCount = S;
+    for (int s = 0; s < S; ++s) {
+        Column& col = m_columns[static_cast<size_t>(s)];
+        const KrxKnotVector& kv = outputCurves[s].GetKnotVectorConst();
+        col.freeCount = kv.GetNumberOfKnots() - 2;
+        col.freeMap.assign(static_cast<size_t>(2 * std::max(col.freeCount, 1)), 0);
+        for (int i = 0; i < col.freeCount; ++i) {
+            col.freeMap[static_cast<size_t>(i)] = i + 1;
+        }
+        col.fixed.assign(static_cast<size_t>(std::max(col.freeCount, 0)), 0);
+    }
+    for (int ci = 0; ci < m_curveCount; ++ci) {
+        for (int s = 0; s < S; ++s) {
+            SlotKnots(ci, s).CopyFrom(outputCurves[ci * S + s].GetKnotVectorConst());
+        }
+        Curve& c = CurveOf(ci);
+        c.constraintColumns.resize(c.constraintKnots.size(), 0);
+        for (size_t j = 0; j < c.constraintKnots.size(); ++j) {
+            const int free = c.constraintKnots[j] - 1;
+            if (free < 0 || free >= joinedColumn.freeCount) {
+                continue;
+            }
+            const int index = joinedColumn.freeMap[static_cast<size_t>(free)];
+            int s = 0;
+            while (s + 1 < S && index > junctionIndex[static_cast<size_t>(s + 1)]) {
+                ++s;
+            }
+            const int local = index - junctionIndex[static_cast<size_t>(s)];
+            c.constraintKnots[j] = local;
+            c.constraintColumns[j] = s;
+            Column& col = m_columns[static_cast<size_t>(s)];
+            if (local - 1 >= 0 && local - 1 < col.freeCount) {
+                col.fixed[static_cast<size_t>(local - 1)] = 1;
+            }
+        }
+    }
+    m_combined = false;
 }

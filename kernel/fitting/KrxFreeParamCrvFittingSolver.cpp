@@ -26,6 +26,8 @@
 namespace {
 
 constexpr double kSpacingPenalty = 100000.0;
+// Most control points the exact end conditions determine (two ends of order 3).
+constexpr int kEndPointsMax = 8;
 constexpr double kDisorderPenalty = 1000000.0;
 
 // Point, derivatives and basis of a curve at t; optionally the derivatives
@@ -408,6 +410,10 @@ void KrxFreeParamCrvFitting::ApplyIncrements(int curve, const double* x) {
             knots->SetKnot(index, base.GetKnot(index) + x[m_n - k + i], 0, false);
         }
     }
+    // The points the exact conditions determine follow the moved knots.
+    if (c.seam >= 0 || c.startOrder > 1 || c.endOrder > 1) {
+        ImposeExactConditions(curve, c.work);
+    }
 }
 
 void KrxFreeParamCrvFitting::ComputeGreville(int curve) {
@@ -540,7 +546,10 @@ void KrxFreeParamCrvFitting::EvaluateEndSpeed(int curve, bool atEnd, double* val
     const double H = atEnd ? c.endSpeed : c.startSpeed;
     const double g = Vec3Dot(s.C1, D);
     const bool flag = g > 0.0001 * H;
-    if (flag) {
+    if (!((c.seam < 0 || c.directions != nullptr) && (atEnd ? c.endOrder : c.startOrder) == 1)) {
+        // The end's derivative is given exactly, or the curve is closed.
+        *value = 0.0;
+    } else if (flag) {
         const double r = H / g;
         *value = (1.0 / (r * r * r) - r * r * r) * m_endSpeedWeight / H;
     } else {
@@ -684,12 +693,14 @@ void KrxFreeParamCrvFitting::EvaluateResiduals(double* x, double* f) {
     if (k > 0) {
         const KrxKnotVector& u = CurveOf(m_curveCount - 1).work.GetKnotVectorConst();
         for (int i = 0; i < k; ++i) {
-            const double a = u.GetKnot(i + 1) - u.GetKnot(i);
-            const double b = u.GetKnot(i + 2) - u.GetKnot(i + 1);
+            // Free knot i is knot q; its spans are q - 1 and q.
+            const int q = m_columns[0].freeMap[static_cast<size_t>(i)];
+            const double a = u.GetKnot(q) - u.GetKnot(q - 1);
+            const double b = u.GetKnot(q + 1) - u.GetKnot(q);
             double r = kSpacingPenalty;
             if (!(a < 0.001 || b < 0.001)) {
-                const double qa = m_referenceSpans[static_cast<size_t>(i)] / a;
-                const double qb = m_referenceSpans[static_cast<size_t>(i + 1)] / b;
+                const double qa = m_referenceSpans[static_cast<size_t>(q - 1)] / a;
+                const double qb = m_referenceSpans[static_cast<size_t>(q)] / b;
                 r = m_spacingWeight * (qb * qb * qb + qa * qa * qa);
             }
             f[m_m - k + i] = r;
@@ -727,6 +738,10 @@ void KrxFreeParamCrvFitting::ComputeCurveJacobian(int curve, KrxFullMatrix& bloc
             case kStart:
             case kEnd: {
                 const bool atEnd = entry.kind == kEnd;
+                if (!((c.seam < 0 || c.directions != nullptr) && (atEnd ? c.endOrder : c.startOrder) == 1)) {
+                    row += 1;
+                    break;
+                }
                 const double t = atEnd ? knots.GetLastKnot() : knots.GetFirstKnot();
                 SampleCurve(c.work, t, s, map, k);
                 const double* D = atEnd ? c.endDir : c.startDir;
@@ -850,7 +865,61 @@ void KrxFreeParamCrvFitting::ComputeCurveJacobian(int curve, KrxFullMatrix& bloc
                 break;
         }
     }
+    if (c.seam >= 0) {
+        // The seam equations on the knots of the new base.
+        BuildSeamBlock(curve, c.work, true, c.blocks.GetBlockMatrix(0));
+    }
+    if (coupling != nullptr && k > 0) {
+        AddImposedKnotTerms(curve, block, *coupling);
+    }
     c.blocks.ApplyToJacobian(block);
+}
+
+void KrxFreeParamCrvFitting::AddImposedKnotTerms(int curve, const KrxFullMatrix& block, KrxFullMatrix& coupling) {
+    Curve& c = CurveOf(curve);
+    const int K = c.ControlPointCount();
+    std::vector<int> imposed;
+    ImposedPoints(curve, K, imposed);
+    const int k = FreeKnotCount();
+    if (imposed.empty() || k <= 0) {
+        return;
+    }
+    const KrxKnotVector& base = c.work.GetKnotVectorConst();
+    const int rows = block.GetRowCount();
+    const int columns = block.GetColumnCount();
+    const double* J = block.GetData();
+    KrxNurbsMonoForm moved;
+    for (int q = 0; q < k; ++q) {
+        const int index = m_columns[0].freeMap[static_cast<size_t>(q)];
+        const double u = base.GetKnot(index);
+        const double room = std::min(u - base.GetKnot(index - 1), base.GetKnot(index + 1) - u);
+        const double h = 1e-6 * std::max(room, 1e-12);
+        double motion[2][3 * kEndPointsMax] = {};
+        for (int side = 0; side < 2; ++side) {
+            moved.CopyFrom(c.work);
+            moved.GetKnotVector()->SetKnot(index, side == 0 ? u + h : u - h, 0, true);
+            if (!ImposeExactConditions(curve, moved)) {
+                return;
+            }
+            const double* P = moved.GetControlArray().GetData();
+            for (size_t j = 0; j < imposed.size() && j < static_cast<size_t>(kEndPointsMax); ++j) {
+                for (int e = 0; e < 3; ++e) {
+                    motion[side][3 * j + e] = P[3 * imposed[j] + e];
+                }
+            }
+        }
+        for (int r = 0; r < rows; ++r) {
+            const double* row = J + static_cast<size_t>(r) * columns;
+            double sum = 0.0;
+            for (size_t j = 0; j < imposed.size() && j < static_cast<size_t>(kEndPointsMax); ++j) {
+                for (int e = 0; e < 3; ++e) {
+                    const double dP = (motion[0][3 * j + e] - motion[1][3 * j + e]) / (2.0 * h);
+                    sum += row[3 * imposed[j] + e] * dP;
+                }
+            }
+            coupling.Set(r, q, coupling.Get(r, q) + sum);
+        }
+    }
 }
 
 void KrxFreeParamCrvFitting::ComputeJacobian(double* x, KrxCombinedMatrix& jacobian) {
@@ -884,18 +953,22 @@ void KrxFreeParamCrvFitting::ComputeJacobian(double* x, KrxCombinedMatrix& jacob
         extra->Resize(k, k, false);
         extra->SetZero();
         const KrxKnotVector& u = CurveOf(m_curveCount - 1).work.GetKnotVectorConst();
+        const std::vector<int>& map = m_columns[0].freeMap;
         for (int i = 0; i < k; ++i) {
-            const double a = u.GetKnot(i + 1) - u.GetKnot(i);
-            const double b = u.GetKnot(i + 2) - u.GetKnot(i + 1);
-            const double qa = m_referenceSpans[static_cast<size_t>(i)] / a;
-            const double qb = m_referenceSpans[static_cast<size_t>(i + 1)] / b;
+            const int q = map[static_cast<size_t>(i)];
+            const double a = u.GetKnot(q) - u.GetKnot(q - 1);
+            const double b = u.GetKnot(q + 1) - u.GetKnot(q);
+            const double qa = m_referenceSpans[static_cast<size_t>(q - 1)] / a;
+            const double qb = m_referenceSpans[static_cast<size_t>(q)] / b;
             const double F = 3.0 * m_spacingWeight * qa * qa * qa / a;
             const double G = 3.0 * m_spacingWeight * qb * qb * qb / b;
-            if (i > 0) {
+            // The neighbours move only when they are free knots themselves
+            // (a junction of joined segments stays).
+            if (i > 0 && map[static_cast<size_t>(i - 1)] == q - 1) {
                 extra->Set(i, i - 1, F);
             }
             extra->Set(i, i, G - F);
-            if (i < k - 1) {
+            if (i < k - 1 && map[static_cast<size_t>(i + 1)] == q + 1) {
                 extra->Set(i, i + 1, -G);
             }
         }

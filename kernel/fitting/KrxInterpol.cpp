@@ -216,7 +216,7 @@ int KrxInterpol::FindSpan(double x, int guess) const {
     if (m_count < 2) {
         return 0;
     }
-    const int k = KrxHuntSpan(x, m_parameters.data(), m_count, guess);
+    const int k = KrxHuntSpan(x, m_parameters.data(), m_count, guess, &m_huntMissed);
     return std::clamp(k, 0, m_count - 2);
 }
 
@@ -228,13 +228,21 @@ void KrxInterpol::ComputeSpanCoefficients(int k, int first, int last) {
     for (int j = first; j < last; ++j) {
         const size_t jj = static_cast<size_t>(j);
         if (m_withSecondDerivatives) {
-            const double left[3] = {r0[j], r0[d + j], r0[2 * d + j]};
-            const double right[3] = {r1[j], r1[d + j], r1[2 * d + j]};
-            double c[6];
-            KrxQuinticSpanCoefficients(left, right, h, c);
-            for (int i = 0; i < 6; ++i) {
-                m_c[i][jj] = c[i];
-            }
+            // The quintic Hermite span (as KrxQuinticSpanCoefficients gives
+            // it), written out here: random access recomputes a span at
+            // nearly every call, and a call per component into another
+            // translation unit cost a good part of the evaluation.
+            const double delta = r1[j] - r0[j];
+            const double b = h * r0[d + j];
+            const double e1 = h * r1[d + j];
+            const double dd = h * h * r0[2 * d + j];
+            const double e = h * h * r1[2 * d + j];
+            m_c[0][jj] = r0[j];
+            m_c[1][jj] = b;
+            m_c[2][jj] = 0.5 * dd;
+            m_c[3][jj] = 10.0 * delta - 6.0 * b - 1.5 * dd - 4.0 * e1 + 0.5 * e;
+            m_c[4][jj] = 8.0 * b - 15.0 * delta + 1.5 * dd + 7.0 * e1 - e;
+            m_c[5][jj] = 6.0 * delta - 3.0 * b - 0.5 * dd - 3.0 * e1 + 0.5 * e;
         } else {
             // Cubic Hermite span from values and first derivatives.
             const double delta = r1[j] - r0[j];
@@ -254,13 +262,28 @@ bool KrxInterpol::Locate(double x, int first, int last) {
     if (last < first) {
         last = m_dimension;
     }
+    // The same parameter and components again (the reads of a value and its
+    // derivatives one after the other): everything is in place already.
+    if (m_cachedSpan >= 0 && x == m_cachedParameter && first == m_coefficientFirst && last == m_coefficientLast &&
+        m_increasing) {
+        return true;
+    }
     if (m_count < 2 || !m_increasing || std::isnan(x) || first < 0 || last > m_dimension) {
         return false;
     }
     const int oldSpan = m_cachedSpan;
     const bool newX = m_cachedSpan == -1 || x != m_cachedParameter;
     if (newX) {
-        m_cachedSpan = FindSpan(x, m_cachedSpan >= 0 ? m_cachedSpan : (m_count - 1) / 2);
+        if (m_huntMissed && oldSpan >= 0) {
+            // The last parameter lay far from the one before (random
+            // access): search without the guess, which keeps this search
+            // independent of the last one, and hunt again as soon as the
+            // parameters come near each other (a sweep).
+            m_cachedSpan = std::clamp(KrxBisectSpan(x, m_parameters.data(), m_count), 0, m_count - 2);
+            m_huntMissed = std::abs(m_cachedSpan - oldSpan) > 2;
+        } else {
+            m_cachedSpan = FindSpan(x, m_cachedSpan >= 0 ? m_cachedSpan : (m_count - 1) / 2);
+        }
         m_cachedParameter = x;
     }
     const int k = m_cachedSpan;
@@ -269,11 +292,14 @@ bool KrxInterpol::Locate(double x, int first, int last) {
         m_coefficientLast = last;
         m_spanLength = m_parameters[static_cast<size_t>(k + 1)] - m_parameters[static_cast<size_t>(k)];
         m_spanLengthSquared = m_spanLength * m_spanLength;
+        // Multiplied rather than divided at every component of every read.
+        m_inverseSpanLength = 1.0 / m_spanLength;
+        m_inverseSpanLengthSquared = m_inverseSpanLength * m_inverseSpanLength;
         ComputeSpanCoefficients(k, first, last);
     }
     if (newX) {
         m_offsetInSpan = x - m_parameters[static_cast<size_t>(k)];
-        m_t = m_offsetInSpan / m_spanLength;
+        m_t = m_offsetInSpan * m_inverseSpanLength;
         m_t2 = m_t * m_t;
         m_t3 = m_t2 * m_t;
         m_t4 = m_t3 * m_t;
@@ -282,40 +308,45 @@ bool KrxInterpol::Locate(double x, int first, int last) {
     return true;
 }
 
-bool KrxInterpol::CurrentRangeMatches(int first, int last) const {
-    return m_cachedSpan >= 0 && first >= m_coefficientFirst && last <= m_coefficientLast && first <= last;
-}
 
+// The reads below copy the powers and the coefficient arrays into locals
+// first: written through `out`, which might alias the members as far as the
+// compiler knows, the members would be loaded again for every component.
 void KrxInterpol::EvaluateValues(int first, int last, double* out) const {
     const auto matches = [this](int f, int l) { return CurrentRangeMatches(f, l); };
-    EvaluateComponents(first, last, m_dimension, matches, out, [this](size_t i) {
-        return m_c[0][i] + m_c[1][i] * m_t + m_c[2][i] * m_t2 + m_c[3][i] * m_t3 + m_c[4][i] * m_t4 +
-               m_c[5][i] * m_t5;
+    const double t = m_t, t2 = m_t2, t3 = m_t3, t4 = m_t4, t5 = m_t5;
+    const double *c0 = m_c[0].data(), *c1 = m_c[1].data(), *c2 = m_c[2].data(), *c3 = m_c[3].data(),
+                 *c4 = m_c[4].data(), *c5 = m_c[5].data();
+    EvaluateComponents(first, last, m_dimension, matches, out, [=](size_t i) {
+        return c0[i] + c1[i] * t + c2[i] * t2 + c3[i] * t3 + c4[i] * t4 + c5[i] * t5;
     });
 }
 
 void KrxInterpol::EvaluateFirstDerivatives(int first, int last, double* out) const {
     const auto matches = [this](int f, int l) { return CurrentRangeMatches(f, l); };
-    EvaluateComponents(first, last, m_dimension, matches, out, [this](size_t i) {
-        return (m_c[1][i] + 2.0 * m_c[2][i] * m_t + 3.0 * m_c[3][i] * m_t2 + 4.0 * m_c[4][i] * m_t3 +
-                5.0 * m_c[5][i] * m_t4) /
-               m_spanLength;
+    const double t = m_t, t2 = m_t2, t3 = m_t3, t4 = m_t4, ih = m_inverseSpanLength;
+    const double *c1 = m_c[1].data(), *c2 = m_c[2].data(), *c3 = m_c[3].data(), *c4 = m_c[4].data(),
+                 *c5 = m_c[5].data();
+    EvaluateComponents(first, last, m_dimension, matches, out, [=](size_t i) {
+        return (c1[i] + 2.0 * c2[i] * t + 3.0 * c3[i] * t2 + 4.0 * c4[i] * t3 + 5.0 * c5[i] * t4) * ih;
     });
 }
 
 void KrxInterpol::EvaluateSecondDerivatives(int first, int last, double* out) const {
     const auto matches = [this](int f, int l) { return CurrentRangeMatches(f, l); };
-    EvaluateComponents(first, last, m_dimension, matches, out, [this](size_t i) {
-        return (2.0 * m_c[2][i] + 6.0 * m_c[3][i] * m_t + 12.0 * m_c[4][i] * m_t2 + 20.0 * m_c[5][i] * m_t3) /
-               m_spanLengthSquared;
+    const double t = m_t, t2 = m_t2, t3 = m_t3, ih2 = m_inverseSpanLengthSquared;
+    const double *c2 = m_c[2].data(), *c3 = m_c[3].data(), *c4 = m_c[4].data(), *c5 = m_c[5].data();
+    EvaluateComponents(first, last, m_dimension, matches, out, [=](size_t i) {
+        return (2.0 * c2[i] + 6.0 * c3[i] * t + 12.0 * c4[i] * t2 + 20.0 * c5[i] * t3) * ih2;
     });
 }
 
 void KrxInterpol::EvaluateThirdDerivatives(int first, int last, double* out) const {
-    const double h3 = m_spanLengthSquared * m_spanLength;
     const auto matches = [this](int f, int l) { return CurrentRangeMatches(f, l); };
-    EvaluateComponents(first, last, m_dimension, matches, out, [this, h3](size_t i) {
-        return (6.0 * m_c[3][i] + 24.0 * m_c[4][i] * m_t + 60.0 * m_c[5][i] * m_t2) / h3;
+    const double t = m_t, t2 = m_t2, ih3 = m_inverseSpanLengthSquared * m_inverseSpanLength;
+    const double *c3 = m_c[3].data(), *c4 = m_c[4].data(), *c5 = m_c[5].data();
+    EvaluateComponents(first, last, m_dimension, matches, out, [=](size_t i) {
+        return (6.0 * c3[i] + 24.0 * c4[i] * t + 60.0 * c5[i] * t2) * ih3;
     });
 }
 

@@ -287,7 +287,9 @@ private:
     }
     // Keeps the ordering flags current after sample count-1 was stored.
     void NoteAppendedParameter();
-    bool CurrentRangeMatches(int first, int last) const;
+    bool CurrentRangeMatches(int first, int last) const {
+        return m_cachedSpan >= 0 && first >= m_coefficientFirst && last <= m_coefficientLast && first <= last;
+    }
 
     const double* m_targetValues = nullptr;
     int m_count = 0;
@@ -302,9 +304,13 @@ private:
     bool m_increasing = true;
     bool m_decreasing = true;
     double m_cachedParameter = kNoCachedParameter;
+    // The last hunt from the cached span failed its steps (see Locate).
+    mutable bool m_huntMissed = false;
     double m_offsetInSpan = 0.0;
     double m_spanLength = 0.0;
     double m_spanLengthSquared = 0.0;
+    double m_inverseSpanLength = 0.0;
+    double m_inverseSpanLengthSquared = 0.0;
     std::vector<double> m_parameters;
     std::vector<double> m_rows;
     // Coefficients c0..c5 of the cached span, per component of the cached

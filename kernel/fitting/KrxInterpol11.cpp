@@ -61,7 +61,10 @@ double PolyD3(const double* c, double t) { return (60.0 * c[5] * t + 24.0 * c[4]
 // the sign s): the span k of v among n entries, guess kept when it brackets
 // v, 0 below entry 1, n - 2 from entry n - 2 on.
 template <class At>
-int HuntSpan(double v, int n, int guess, double s, At at) {
+int HuntSpan(double v, int n, int guess, double s, At at, bool* missed = nullptr) {
+    if (missed != nullptr) {
+        *missed = false;
+    }
     if (n < 2) {
         return 0;
     }
@@ -77,14 +80,27 @@ int HuntSpan(double v, int n, int guess, double s, At at) {
     if (v >= s * at(last)) {
         return last;
     }
+    // The hunt pays off when x is near the guess (sweeps). After two failed
+    // hunt steps x is far away (random access): the rest of that side is
+    // bisected at once instead of doubling the step up to it first, which
+    // would cost twice the comparisons of a plain bisection.
+    constexpr int kHuntSteps = 2;
     int lo;
     int hi;
     int step = 1;
     if (v < s * at(k)) {
         hi = k;
         lo = hi - 1;
+        int failed = 0;
         while (lo > 0 && v < s * at(lo)) {
             hi = lo;
+            if (++failed == kHuntSteps) {
+                lo = 0;
+                if (missed != nullptr) {
+                    *missed = true;
+                }
+                break;
+            }
             step *= 2;
             lo = hi - step;
         }
@@ -92,8 +108,16 @@ int HuntSpan(double v, int n, int guess, double s, At at) {
     } else {
         lo = k + 1;
         hi = lo + 1;
+        int failed = 0;
         while (hi < last && v >= s * at(hi)) {
             lo = hi;
+            if (++failed == kHuntSteps) {
+                hi = last;
+                if (missed != nullptr) {
+                    *missed = true;
+                }
+                break;
+            }
             step *= 2;
             hi = lo + step;
         }
@@ -127,8 +151,30 @@ void KrxQuinticSpanCoefficients(const double* left, const double* right, double 
     SpanCoefficients(left, right, h, false, true, 0.0, c);
 }
 
-int KrxHuntSpan(double x, const double* p, int n, int guess) {
-    return HuntSpan(x, n, guess, 1.0, [p](int k) { return p[k]; });
+int KrxHuntSpan(double x, const double* p, int n, int guess, bool* missed) {
+    return HuntSpan(x, n, guess, 1.0, [p](int k) { return p[k]; }, missed);
+}
+
+int KrxBisectSpan(double x, const double* p, int n) {
+    if (n < 2) {
+        return 0;
+    }
+    const int last = n - 2;
+    int lo = 0;
+    int hi = last;
+    if (x < p[1]) {
+        return 0;
+    }
+    if (x >= p[last]) {
+        return last;
+    }
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        const bool up = x >= p[mid];
+        lo = up ? mid : lo;
+        hi = up ? hi : mid;
+    }
+    return lo;
 }
 
 double KrxInterpol11Func::Value(double t) { return m_owner->SpanValue(t); }

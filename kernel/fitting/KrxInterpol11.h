@@ -52,9 +52,12 @@ void KrxQuinticSpanCoefficients(const double* left, const double* right, double 
 
 // Hunt search of x among n increasing parameters p from a guess: the guess
 // when p[guess] <= x <= p[guess + 1], 0 below p[1], n - 2 from p[n - 2] on,
-// otherwise the bracketing span found by doubling steps and bisection.
-// 0 for n < 2.
-int KrxHuntSpan(double x, const double* p, int n, int guess);
+// otherwise the bracketing span found by at most two doubling steps and
+// bisection. 0 for n < 2. With `missed`, it receives whether the hunt
+// steps failed (x lay far from the guess).
+int KrxHuntSpan(double x, const double* p, int n, int guess, bool* missed = nullptr);
+// The same span without a guess: plain bisection of the whole sequence.
+int KrxBisectSpan(double x, const double* p, int n);
 
 class KrxInterpol11 : public HevKrBaseUnknown {
 public:

@@ -16,6 +16,14 @@
 namespace {
 
 constexpr int kMaxIterations = 50;
+// Beyond the 50 steps the iteration goes on only while it is in Newton mode
+// and still contracting (each step cuts the tangential residual by this
+// factor at least), and at most this many steps in all. Inside the zone of a
+// collapsed edge the regularised tangent makes Newton converge only
+// linearly, and a start far along the edge can use the 50 steps up on the
+// way to a foot that the next few steps meet within the tolerance.
+constexpr int kMaxContractingIterations = 100;
+constexpr double kContraction = 0.9;
 constexpr int kMaxTrials = 10;
 constexpr int kMaxBoundPasses = 30;
 constexpr double kProbe = 0.7071;
@@ -705,8 +713,9 @@ bool KrxNormalProjOnSurf::Iterate() {
     m_v = uv[1];
     double C = 1.0;
     m_newton = 0;
+    double previousT = -1.0;
 
-    for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+    for (int iteration = 0;; ++iteration) {
         State& s = m_cur;
         m_zone = s.zone;
         // 1. tangential residual
@@ -714,11 +723,17 @@ bool KrxNormalProjOnSurf::Iterate() {
         // 2. matrix and mode
         ComputeHessian();
         const bool newton = m_newton != 0;
-        // 3. stationary point
+        // 3. stationary point (also the point the last step reached: a
+        // converged foot is a success, however many steps it took)
+        if (T < tol && newton) {
+            return true;
+        }
+        const bool contracting = newton && previousT > 0.0 && T < kContraction * previousT;
+        if (iteration >= kMaxContractingIterations || (iteration >= kMaxIterations && !contracting)) {
+            break;
+        }
+        previousT = newton ? T : -1.0;
         if (T < tol) {
-            if (newton) {
-                return true;
-            }
             int best = -1;
             double bestScore = tol;
             for (int k = 0; k < 8; ++k) {

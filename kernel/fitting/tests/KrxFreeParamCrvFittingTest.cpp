@@ -177,16 +177,60 @@ TEST(KrxFreeParamCrvFittingTest, RunMeetsThePointsWithinTolerance) {
 
 namespace {
 
+void MakeLoop(Krx2AxesArray& points, int n, double shift);
+
 TEST(KrxFreeParamCrvFittingTest, JacobianMatchesCentralDifferences) {
+    // Exact end conditions: none, end derivative vectors (first and second
+    // at the start, first at the end), or a closed curve with a C2 seam.
+    // kSegments: two segments per curve joined with a C2 junction, whose
+    // knot stays where it is.
+    enum Ends { kDirections, kDerivatives, kClosedC2, kSegments };
     struct Case {
         bool directions;
         bool constraint;
+        Ends ends;
     };
-    for (const Case& cs : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}}) {
+    for (const Case& cs : {Case{true, false, kDirections}, Case{false, false, kDirections},
+                           Case{true, true, kDirections}, Case{false, true, kDirections},
+                           Case{false, false, kDerivatives}, Case{true, true, kDerivatives},
+                           Case{false, false, kClosedC2}, Case{true, false, kSegments}}) {
         Family f;
-        MakeFamily(f, 14, 1.0);
-        KrxFreeParamCrvFitting fitting(2, 1, 1.0, true);
-        SetUpFamily(fitting, f, CubicKnots({0.35, 0.7}), cs.directions);
+        MakeFamily(f, cs.ends == kSegments ? 24 : 14, 1.0);
+        KrxFreeParamCrvFitting fitting(2, cs.ends == kSegments ? 2 : 1, 1.0, true);
+        const std::vector<int> breaks{0, 11};
+        if (cs.ends == kSegments) {
+            for (int c = 0; c < 2; ++c) {
+                fitting.currentCurve = c;
+                ASSERT_TRUE(fitting.SetKnotVector(CubicKnots({0.35, 0.7}), 0));
+                ASSERT_TRUE(fitting.SetKnotVector(CubicKnots({0.5}), 1));
+                fitting.SetPointsAndDirections(&f.points[c], &f.directions[c], &breaks);
+                fitting.SetJunctionOrder(3, 0);
+            }
+        } else if (cs.ends == kClosedC2) {
+            for (int c = 0; c < 2; ++c) {
+                MakeLoop(f.points[c], 49, 0.2 * c);
+                fitting.currentCurve = c;
+                std::vector<double> interior;
+                for (int i = 1; i < 16; ++i) {
+                    interior.push_back(i / 16.0);
+                }
+                ASSERT_TRUE(fitting.SetKnotVector(CubicKnots(interior), 0));
+                fitting.SetPoints(&f.points[c]);
+                fitting.SetJunctionOrder(3, 0);
+            }
+        } else {
+            SetUpFamily(fitting, f, CubicKnots({0.35, 0.7}), cs.directions);
+        }
+        if (cs.ends == kDerivatives) {
+            const double d1[3] = {1.0, 0.8, 0.1};
+            const double d2[3] = {0.2, -3.0, 0.4};
+            const double e1[3] = {1.1, -0.6, 0.5};
+            for (int c = 0; c < 2; ++c) {
+                fitting.currentCurve = c;
+                fitting.SetEndDerivatives(d1, e1);
+                fitting.SetEndSecondDerivatives(d2, nullptr);
+            }
+        }
         if (cs.constraint) {
             const double q[3] = {0.35, 0.0, 0.0};
             const double nrm[3] = {1.0, 0.2, 0.0};
@@ -195,10 +239,12 @@ TEST(KrxFreeParamCrvFittingTest, JacobianMatchesCentralDifferences) {
         KrxNurbsMonoForm out[2];
         ASSERT_TRUE(fitting.Start(out));
         // Move the base away from the initial fit so that every kind of
-        // residual has a non-trivial slope.
+        // residual has a non-trivial slope (the points that exact end
+        // conditions determine stay where the conditions put them).
+        const int keep = cs.ends == kDirections ? 6 : 9;
         for (int c = 0; c < 2; ++c) {
             double* P = out[c].GetControlArray().GetData();
-            for (int i = 6; i < 3 * out[c].GetNumberOfControlPoints() - 6; ++i) {
+            for (int i = keep; i < 3 * out[c].GetNumberOfControlPoints() - keep; ++i) {
                 P[i] += 0.01 * std::sin(1.7 * i + c);
             }
             out[c].GetKnotVector();
@@ -230,7 +276,8 @@ TEST(KrxFreeParamCrvFittingTest, JacobianMatchesCentralDifferences) {
                 worst = std::max(worst, err);
             }
         }
-        EXPECT_LT(worst, 1e-5) << "directions " << cs.directions << " constraint " << cs.constraint;
+        EXPECT_LT(worst, 1e-5) << "directions " << cs.directions << " constraint " << cs.constraint << " ends "
+                               << cs.ends;
     }
 }
 
@@ -604,12 +651,24 @@ TEST(KrxFreeParamCrvFittingTest, ConstraintJacobianMatchesCentralDifferences) {
 }
 
 TEST(KrxFreeParamCrvFittingTest, BadInputIsRefusedWithoutTouchingTheOutputs) {
-    enum Fault { kNaN, kFewControlPoints, kDirectionCount, kCoincident, kNoOutput, kTwoSegments, kDerivative, kClosed };
-    for (Fault fault :
-         {kNaN, kFewControlPoints, kDirectionCount, kCoincident, kNoOutput, kTwoSegments, kDerivative, kClosed}) {
+    // kTwoSegments: no knot vector for the second column; kBreaks: both
+    // columns set, but the points carry no segment breaks.
+    enum Fault {
+        kNaN,
+        kFewControlPoints,
+        kDirectionCount,
+        kCoincident,
+        kNoOutput,
+        kTwoSegments,
+        kDerivative,
+        kClosed,
+        kBreaks
+    };
+    for (Fault fault : {kNaN, kFewControlPoints, kDirectionCount, kCoincident, kNoOutput, kTwoSegments, kDerivative,
+                        kClosed, kBreaks}) {
         Family f;
         MakeFamily(f, 12, 1.0, 0.05);
-        KrxFreeParamCrvFitting fitting(2, fault == kTwoSegments ? 2 : 1, 1.0, true);
+        KrxFreeParamCrvFitting fitting(2, fault == kTwoSegments || fault == kBreaks ? 2 : 1, 1.0, true);
         KrxKnotVector knots = CubicKnots({0.5});
         if (fault == kFewControlPoints) {
             const double k[2] = {0.0, 1.0};
@@ -631,20 +690,27 @@ TEST(KrxFreeParamCrvFittingTest, BadInputIsRefusedWithoutTouchingTheOutputs) {
         for (int c = 0; c < 2; ++c) {
             fitting.currentCurve = c;
             ASSERT_TRUE(fitting.SetKnotVector(knots, 0));
+            if (fault == kBreaks) {
+                ASSERT_TRUE(fitting.SetKnotVector(knots, 1));
+            }
             fitting.SetPointsAndDirections(&f.points[c], &f.directions[c], nullptr);
         }
-        const double d1[3] = {1.0, 0.0, 0.0};
+        // A vanishing end derivative gives no direction to start along; a
+        // closed curve whose points do not come back to the first one has
+        // no seam to close at.
+        const double d1[3] = {0.0, 0.0, 0.0};
         if (fault == kDerivative) {
             fitting.SetEndDerivatives(d1, nullptr);
         }
         if (fault == kClosed) {
             fitting.SetClosed(true);
         }
-        KrxNurbsMonoForm out[2];
+        KrxNurbsMonoForm out[4];
         const KrxNurbsMonoForm before(out[0]);
         EXPECT_FALSE(fitting.Run(fault == kNoOutput ? nullptr : out)) << fault;
-        EXPECT_TRUE(SameCurve(out[0], before)) << fault;
-        EXPECT_TRUE(SameCurve(out[1], before)) << fault;
+        for (const KrxNurbsMonoForm& o : out) {
+            EXPECT_TRUE(SameCurve(o, before)) << fault;
+        }
     }
 }
 
@@ -754,6 +820,252 @@ TEST(KrxFreeParamCrvFittingTest, TraceGoesToStandardOutputOnlyWhenAsked) {
         EXPECT_EQ(text.find("start curve nr 0") != std::string::npos, traceOn);
         if (!traceOn) {
             EXPECT_TRUE(text.empty());
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Points of one closed space curve, once round: the last point is the first.
+void MakeLoop(Krx2AxesArray& points, int n, double shift) {
+    points.Resize(n, 3, false);
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * 3.14159265358979323846 * (i % (n - 1)) / (n - 1);
+        const double p[3] = {std::cos(a), 0.7 * std::sin(a) + 0.1 * std::cos(3.0 * a), 0.1 * std::sin(2.0 * a) + shift};
+        points.SetRow(p, i);
+    }
+}
+
+double RelativeDifference(const double* a, const double* b) {
+    return Vec3Distance(a, b) / std::max(Vec3Length(b), 1e-300);
+}
+
+TEST(KrxFreeParamCrvFittingTest, EndDerivativeVectorsAreMetExactly) {
+    struct Case {
+        bool startFirst, startSecond, endFirst, endSecond;
+    };
+    const Case cases[] = {{true, false, false, false},
+                          {true, true, false, false},
+                          {false, false, true, true},
+                          {true, true, true, true},
+                          {true, false, true, false}};
+    for (const Case& cs : cases) {
+        Family f;
+        MakeFamily(f, 31, 1.0, 0.05);
+        KrxFreeParamCrvFitting fitting(2, 1, 1.0, true);
+        fitting.tolerance = 0.001;
+        fitting.maxPassCount = 2;
+        SetUpFamily(fitting, f, CubicKnots({0.3, 0.6}), false);
+        // The derivatives that the points' own parametrisation (chord
+        // length, mapped onto the knot domain [0, 1]) gives at the ends: L T
+        // and L^2 kappa N, L the chord length of the points.
+        double d1[2][2][3], d2[2][2][3];
+        for (int c = 0; c < 2; ++c) {
+            double length = 0.0;
+            for (int i = 1; i < f.points[c].GetRowCount(); ++i) {
+                length += Vec3Distance(f.points[c].GetRowPointer(i - 1), f.points[c].GetRowPointer(i));
+            }
+            for (int e = 0; e < 2; ++e) {
+                const double s = e;
+                double T[3];
+                SampleCurveTangent(s, T);
+                const double speed = Vec3Length(T);
+                const double second[3] = {0.0, -9.0 * g_amplitude * std::sin(3.0 * s), 0.4};
+                Vec3ScaleInPlace(T, 1.0 / speed);
+                const double along = Vec3Dot(second, T);
+                for (int a = 0; a < 3; ++a) {
+                    d1[c][e][a] = length * T[a];
+                    d2[c][e][a] = length * length * (second[a] - along * T[a]) / (speed * speed);
+                }
+            }
+            fitting.currentCurve = c;
+            fitting.SetEndDerivatives(cs.startFirst ? d1[c][0] : nullptr, cs.endFirst ? d1[c][1] : nullptr);
+            fitting.SetEndSecondDerivatives(cs.startSecond ? d2[c][0] : nullptr, cs.endSecond ? d2[c][1] : nullptr);
+        }
+        KrxNurbsMonoForm out[2];
+        ASSERT_TRUE(fitting.Run(out));
+        for (int c = 0; c < 2; ++c) {
+            for (int e = 0; e < 2; ++e) {
+                const bool first = e == 0 ? cs.startFirst : cs.endFirst;
+                const bool second = e == 0 ? cs.startSecond : cs.endSecond;
+                const double t = e == 0 ? out[c].GetStartParameter() : out[c].GetEndParameter();
+                double P[3], D1[3], D2[3];
+                out[c].Evaluate(t, P, D1, D2);
+                const int n = f.points[c].GetRowCount();
+                EXPECT_LT(Vec3Distance(P, f.points[c].GetRowPointer(e == 0 ? 0 : n - 1)), 1e-9);
+                if (first) {
+                    EXPECT_LT(RelativeDifference(D1, d1[c][e]), 1e-9) << c << " " << e;
+                }
+                if (second) {
+                    EXPECT_LT(RelativeDifference(D2, d2[c][e]), 1e-9) << c << " " << e;
+                }
+            }
+            EXPECT_LE(fitting.GetMaxDeviation(c, nullptr), 1.0001 * fitting.tolerance) << c;
+        }
+    }
+}
+
+TEST(KrxFreeParamCrvFittingTest, ClosedCurvesAreFittedWithTheirSeam) {
+    // Junction order 3 behind the last segment closes the curve with a C2
+    // seam (a periodic fit); SetClosed alone keeps the default order 1, C1.
+    // With two segments (split at point 20, their junction of order 3) the
+    // seam joins the second segment's end to the first one's start.
+    struct Case {
+        int order;
+        int segments;
+    };
+    for (const Case& cs : {Case{3, 1}, Case{0, 1}, Case{3, 2}}) {
+        Krx2AxesArray points[2];
+        KrxFreeParamCrvFitting fitting(2, cs.segments, 1.0, true);
+        fitting.tolerance = 0.002;
+        fitting.maxPassCount = 2;
+        const int perSegment = 12 / cs.segments;
+        std::vector<double> interior;
+        for (int i = 1; i < perSegment; ++i) {
+            interior.push_back(static_cast<double>(i) / perSegment);
+        }
+        const KrxKnotVector knots = CubicKnots(interior);
+        const std::vector<int> breaks{0, 20};
+        for (int c = 0; c < 2; ++c) {
+            MakeLoop(points[c], 41, 0.3 * c);
+            fitting.currentCurve = c;
+            fitting.currentSegment = c * cs.segments;
+            for (int s = 0; s < cs.segments; ++s) {
+                ASSERT_TRUE(fitting.SetKnotVector(knots, s));
+            }
+            if (cs.segments == 1) {
+                fitting.SetPoints(&points[c]);
+            } else {
+                // Chord-length parameters, no section directions.
+                std::vector<double> chord(41, 0.0);
+                for (int i = 1; i < 41; ++i) {
+                    chord[static_cast<size_t>(i)] = chord[static_cast<size_t>(i - 1)] +
+                                                    Vec3Distance(points[c].GetRowPointer(i - 1), points[c].GetRowPointer(i));
+                }
+                fitting.SetPointsWithParameters(&points[c], nullptr, chord, chord.back(), &breaks);
+                fitting.SetJunctionOrder(3, 0);
+            }
+            if (cs.order > 0) {
+                fitting.SetJunctionOrder(cs.order, cs.segments - 1);
+            } else {
+                fitting.SetClosed(true);
+            }
+        }
+        KrxNurbsMonoForm out[4];
+        ASSERT_TRUE(fitting.Run(out)) << cs.order << " " << cs.segments;
+        for (int c = 0; c < 2; ++c) {
+            const KrxNurbsMonoForm& first = out[c * cs.segments];
+            const KrxNurbsMonoForm& last = out[c * cs.segments + cs.segments - 1];
+            double P0[3], A1[3], A2[3], P1[3], B1[3], B2[3];
+            first.Evaluate(first.GetStartParameter(), P0, A1, A2);
+            last.Evaluate(last.GetEndParameter(), P1, B1, B2);
+            EXPECT_LT(Vec3Distance(P0, P1), 1e-9);
+            EXPECT_LT(Vec3Distance(P0, points[c].GetRowPointer(0)), 1e-9);
+            EXPECT_LT(RelativeDifference(B1, A1), 1e-9) << cs.order;
+            if (cs.order == 3) {
+                EXPECT_LT(RelativeDifference(B2, A2), 1e-9);
+            }
+            const int n = points[c].GetRowCount();
+            double worst = 0.0;
+            for (int i = 1; i + 1 < n; ++i) {
+                double d = BruteDistance(first, points[c].GetRowPointer(i));
+                if (cs.segments > 1) {
+                    d = std::min(d, BruteDistance(last, points[c].GetRowPointer(i)));
+                }
+                worst = std::max(worst, d);
+            }
+            EXPECT_LE(worst, 1.0001 * fitting.tolerance) << cs.order << " " << cs.segments << " " << c;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KrxFreeParamCrvFittingTest, SeveralSegmentsMeetTheirJunctionConditions) {
+    // Two curves of two segments each, split at point 20 of 41; curve 0's
+    // junction asks order 3 (the segments meet with equal first and second
+    // derivatives), curve 1's order 1 (equal first derivatives).
+    Family f;
+    MakeFamily(f, 41, 1.0, 0.2);
+    KrxFreeParamCrvFitting fitting(2, 2, 1.0, true);
+    fitting.tolerance = 0.001;
+    fitting.maxPassCount = 3;
+    const std::vector<int> breaks{0, 20};
+    const KrxKnotVector first = CubicKnots({0.5});
+    const KrxKnotVector second = CubicKnots({0.3, 0.7});
+    for (int c = 0; c < 2; ++c) {
+        fitting.currentCurve = c;
+        fitting.currentSegment = 2 * c;
+        ASSERT_TRUE(fitting.SetKnotVector(first, 0));
+        ASSERT_TRUE(fitting.SetKnotVector(second, 1));
+        fitting.SetPointsAndDirections(&f.points[c], &f.directions[c], &breaks);
+        fitting.SetJunctionOrder(c == 0 ? 3 : 1, 0);
+    }
+    // Knot 2 of the second column of curve 1 held on the plane x = 0.85
+    // (near where the curve passes it): the constraint belongs to the
+    // current segment, flat index 3.
+    fitting.currentCurve = 1;
+    fitting.currentSegment = 3;
+    const double planePoint[3] = {0.85, 0.0, 0.0};
+    const double planeNormal[3] = {1.0, 0.0, 0.0};
+    ASSERT_TRUE(fitting.AddKnotConstraint(2, planePoint, planeNormal, false));
+    EXPECT_TRUE(fitting.IsFreeKnotFixed(1, 1));
+    EXPECT_FALSE(fitting.IsFreeKnotFixed(0, 0));
+    KrxNurbsMonoForm out[4];
+    for (int run = 0; run < 2; ++run) {
+        // A second run starts from the knots and curves reached.
+        ASSERT_TRUE(fitting.Run(out)) << run;
+        for (int s = 0; s < 2; ++s) {
+            // Each segment keeps its own domain; the curves share its knots.
+            EXPECT_DOUBLE_EQ(out[s].GetStartParameter(), 0.0);
+            EXPECT_DOUBLE_EQ(out[s].GetEndParameter(), 1.0);
+            const KrxKnotVector& k0 = out[s].GetKnotVectorConst();
+            const KrxKnotVector& k1 = out[2 + s].GetKnotVectorConst();
+            ASSERT_EQ(k0.GetNumberOfKnots(), k1.GetNumberOfKnots());
+            for (int i = 0; i < k0.GetNumberOfKnots(); ++i) {
+                EXPECT_EQ(k0.GetKnot(i), k1.GetKnot(i));
+            }
+            EXPECT_EQ(fitting.GetFreeKnotCount(s), k0.GetNumberOfKnots() - 2);
+        }
+        // The constrained knot, where the redistribution has put it, on its
+        // plane.
+        const KrxKnotVector& k3 = out[3].GetKnotVectorConst();
+        bool onPlane = false;
+        for (int i = 1; i + 1 < k3.GetNumberOfKnots(); ++i) {
+            double C[3];
+            out[3].Evaluate(k3.GetKnot(i), C);
+            onPlane = onPlane || (fitting.IsFreeKnotFixed(1, i - 1) && std::fabs(C[0] - 0.85) <= fitting.tolerance);
+        }
+        EXPECT_TRUE(onPlane) << run;
+        for (int c = 0; c < 2; ++c) {
+            const KrxNurbsMonoForm& a = out[2 * c];
+            const KrxNurbsMonoForm& b = out[2 * c + 1];
+            double A[3], A1[3], A2[3], B[3], B1[3], B2[3];
+            a.Evaluate(a.GetEndParameter(), A, A1, A2);
+            b.Evaluate(b.GetStartParameter(), B, B1, B2);
+            EXPECT_LT(Vec3Distance(A, B), 1e-9);
+            EXPECT_LT(RelativeDifference(B1, A1), 1e-9) << c;
+            if (c == 0) {
+                EXPECT_LT(RelativeDifference(B2, A2), 1e-9);
+            }
+            // The ends on the first and last point, every point within the
+            // tolerance of one of the segments.
+            const int n = f.points[c].GetRowCount();
+            a.Evaluate(a.GetStartParameter(), A);
+            b.Evaluate(b.GetEndParameter(), B);
+            EXPECT_LT(Vec3Distance(A, f.points[c].GetRowPointer(0)), 1e-9);
+            EXPECT_LT(Vec3Distance(B, f.points[c].GetRowPointer(n - 1)), 1e-9);
+            double worst = 0.0;
+            for (int i = 1; i + 1 < n; ++i) {
+                const double* P = f.points[c].GetRowPointer(i);
+                worst = std::max(worst, std::min(BruteDistance(a, P), BruteDistance(b, P)));
+            }
+            EXPECT_LE(worst, 1.0001 * fitting.tolerance) << c;
+            EXPECT_LE(fitting.GetMaxDeviation(c, nullptr), 1.0001 * fitting.tolerance) << c;
         }
     }
 }

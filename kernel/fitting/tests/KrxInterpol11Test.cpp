@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -336,5 +337,36 @@ TEST(Interpol11, SpanSearchFromGuess) {
         EXPECT_EQ(dec.FindSpanOfValue(3.5, guess), 6);
         EXPECT_EQ(dec.FindSpanOfValue(3.0, guess), 7);
         EXPECT_EQ(dec.FindSpanOfValue(1.0, guess), 7);
+    }
+}
+
+// The span from every guess (and without one), for values at the nodes,
+// between them and outside, is the one a plain search of the sorted
+// parameters gives: the last node at or below the value, within 0 .. n - 2.
+TEST(Interpol11, HuntSpanAgreesWithASortedSearchFromEveryGuess) {
+    std::vector<double> p;
+    double t = -2.0;
+    for (int i = 0; i < 37; ++i) {
+        p.push_back(t);
+        t += 0.1 + 0.07 * ((i * 7) % 5);
+    }
+    const int n = static_cast<int>(p.size());
+    std::vector<double> xs{p.front() - 1.0, p.back() + 1.0};
+    for (int i = 0; i < n; ++i) {
+        xs.push_back(p[static_cast<size_t>(i)]);
+        if (i + 1 < n) {
+            xs.push_back(0.5 * (p[static_cast<size_t>(i)] + p[static_cast<size_t>(i + 1)]));
+        }
+    }
+    for (double x : xs) {
+        int expected = static_cast<int>(std::upper_bound(p.begin(), p.end(), x) - p.begin()) - 1;
+        expected = std::min(std::max(expected, 0), n - 2);
+        for (int guess = -1; guess <= n; ++guess) {
+            const int k = KrxHuntSpan(x, p.data(), n, guess);
+            // A value on an inner node may also be given the span that ends there.
+            const bool onNode = k + 1 == expected && x == p[static_cast<size_t>(expected)];
+            EXPECT_TRUE(k == expected || onNode) << x << " from " << guess << ": " << k;
+        }
+        EXPECT_EQ(KrxBisectSpan(x, p.data(), n), expected) << x;
     }
 }

@@ -153,6 +153,14 @@ TEST(KrxInterpolTest, HuntSearchAgreesWithBisection) {
         EXPECT_EQ(table.GetCachedSpan(), reference(q));
         EXPECT_NEAR(v, 1.0 + 2.0 * q, 1e-9);
     }
+    // A sweep after the random access, and random access again.
+    for (int i = 0; i < 600; ++i) {
+        const double q = i < 400 ? lo + (hi - lo) * i / 399.0 : lo + (hi - lo) * std::fabs(std::sin(7.1 * i));
+        double v = 0.0;
+        ASSERT_TRUE(table.Evaluate(q, 0, 1, 0, &v));
+        EXPECT_EQ(table.GetCachedSpan(), reference(q)) << i;
+        EXPECT_NEAR(v, 1.0 + 2.0 * q, 1e-9);
+    }
 }
 
 TEST(KrxInterpolTest, OutsideAndAtNodes) {

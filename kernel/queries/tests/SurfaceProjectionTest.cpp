@@ -406,9 +406,11 @@ TEST(SurfaceProjection, FootAcrossAKnotOfALowOrderSurface) {
 
 // Feet inside the zone of a collapsed edge, projected from a start (the
 // local iteration, which regularises the tangent along the pole there): the
-// foot is the radial point of the sphere, and the projection reports success
-// except, at most, for a few points right at the pole, where the parameter
-// along the pole is barely determined (the foot itself is accurate there too).
+// foot is the radial point of the sphere, and every projection reports
+// success. Right at the pole the parameter along the pole is barely
+// determined and the start lies far along it: the iteration converges only
+// linearly there and needs more than its 50 steps, but a converged foot is
+// a success all the same.
 TEST(SurfaceProjection, FeetInAPoleZoneAreAccurate) {
     const double c[3] = {0.5, -0.25, 1.0};
     const double R = 1.5;
@@ -449,9 +451,8 @@ TEST(SurfaceProjection, FeetInAPoleZoneAreAccurate) {
                 }
             }
         }
-        // Most of these feet lie in the zone itself, and nearly all report
-        // success.
+        // Most of these feet lie in the zone itself.
         EXPECT_GT(inZone, 36);
-        EXPECT_LE(failed, 4) << zone;
+        EXPECT_EQ(failed, 0) << zone;
     }
 }
