@@ -447,8 +447,24 @@ CRhinoCommand::result App::RunCommand(
     return rc;
 }
 
+namespace {
+
+std::function<bool()>& IdleBlocker()
+{
+    static std::function<bool()> blocked;
+    return blocked;
+}
+
+}  // namespace
+
+void App::SetIdleBlocker(std::function<bool()> blocked)
+{
+    IdleBlocker() = std::move(blocked);
+}
+
 void App::RunIdle()
 {
+    if (IdleBlocker() && IdleBlocker()()) return;
     CRhinoDoc* doc = RhinoApp().ActiveDoc();
     if (doc) DocUndo::CloseAll(*doc);
     CRhinoIsIdle::CParameters params;

@@ -114,7 +114,11 @@ public:
         const CRhinoCommand& command, const std::function<CRhinoCommand::result(const CRhinoCommandContext&)>& body);
     // The host's idle time: closes the undo records left open, then notifies
     // the registered, enabled CRhinoIsIdle watchers in registration order.
+    // Nothing happens while the idle blocker answers true.
     static void RunIdle();
+    // The host is not idle while this answers true (the user interface sets
+    // it: a getter waiting for input); an empty function removes it.
+    static void SetIdleBlocker(std::function<bool()> blocked);
     // Redraw requests in order: "Redraw", "DeferredRedraw", "Regen".
     static const std::vector<std::string>& RedrawRequests();
     static void ClearRedrawRequests();

@@ -159,6 +159,8 @@ CRhinoIniProfileContext::Section& CRhinoIniProfileContext::SectionFor(const std:
 
 void CRhinoIniProfileContext::ReadText(const std::string& text)
 {
+    // The text stands for the file: the file is not read after it.
+    m_loaded = true;
     // Entries are looked up by name while reading, so that many entries (or
     // many repeats of one) read in linear time.
     std::unordered_map<std::u16string, size_t> sectionIndex;
@@ -190,7 +192,7 @@ void CRhinoIniProfileContext::ReadText(const std::string& text)
         line = Trim(line);
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line[0] == '[') {
-            if (line.back() != ']' || line.size() < 3) {
+            if (line.back() != ']' || Trim(line.substr(1, line.size() - 2)).empty()) {
                 problem("broken section header; its entries are skipped");
                 current = -1;
                 continue;

@@ -62,7 +62,8 @@ public:
     bool Flush() override;
 
     // Reads INI text into the context (entries of the text replace those
-    // held). Problems are reported with their line; their lines are skipped.
+    // held); the file is not read after it. Problems are reported with their
+    // line; their lines are skipped.
     void ReadText(const std::string& text);
     // The INI text Flush writes.
     std::string WriteText() const;

@@ -123,8 +123,12 @@ int CRhinoGet::OptionIndex() const
     return o ? o->m_option_index : -1;
 }
 
-CRhinoGet::Take CRhinoGet::TakeItem(const zh::InputItem&, std::string& why)
+CRhinoGet::Take CRhinoGet::TakeItem(const zh::InputItem& item, std::string& why)
 {
+    if (item.kind == zh::InputKind::Key || item.kind == zh::InputKind::Mouse) {
+        why = "no view takes key or mouse input yet; dropped";
+        return Take::Refused;
+    }
     why = "not an answer to this prompt";
     return Take::Refused;
 }
@@ -390,6 +394,9 @@ CRhinoGet::Take CRhinoGetPoint::TakeItem(const zh::InputItem& item, std::string&
         p[1] = item.point[1];
         p[2] = item.point[2];
     } else if (item.kind != zh::InputKind::Token || !zh::ParseMacroPoint(item.text, p)) {
+        if (item.kind == zh::InputKind::Key || item.kind == zh::InputKind::Mouse) {
+            return CRhinoGet::TakeItem(item, why);
+        }
         why = "a point is asked for";
         return Take::Refused;
     }

@@ -258,6 +258,12 @@ namespace detail {
 
 size_t BeginWait(CRhinoGet* getter)
 {
+    // Idle never runs while a getter waits, whoever asks for it.
+    static const bool blockerSet = [] {
+        App::SetIdleBlocker([] { return !State().waiting.empty(); });
+        return true;
+    }();
+    (void)blockerSet;
     State().waiting.push_back(WaitFrame{getter, false});
     return State().waiting.size() - 1;
 }

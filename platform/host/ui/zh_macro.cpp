@@ -255,6 +255,10 @@ bool ParseItem(const std::string& line, InputItem& item, std::string& reason)
     }
     if (kw == "option") {
         if (!needArgs(1)) return false;
+        if (t[1].quoted) {
+            reason = "option: names are written without quotes";
+            return false;
+        }
         item.kind = InputKind::Option;
         const std::string& a = t[1].text;
         const size_t eq = a.find('=');

@@ -253,6 +253,26 @@ TEST_F(Getters, ScriptsAndIdleAreRefusedWhileAGetterWaits)
     EXPECT_TRUE(LogHas("no idle time now"));
 }
 
+TEST_F(Getters, NoIdleWhileAGetterWaitsWhoeverAsks)
+{
+    struct IdleCounter : CRhinoIsIdle {
+        int calls = 0;
+        IdleCounter() : CRhinoIsIdle(ON_UuidFromString("2e4a6c81-9d3f-4b5e-8a7c-1d3e5f7a9b41")) { Register(); }
+        ~IdleCounter() override { UnRegister(); }
+        void Notify(const CParameters&) override { ++calls; }
+    } idle;
+    struct Idling : CRhinoGetPoint {
+        void OnMouseMove(CRhinoViewport&, UINT, const ON_3dPoint&, const POINT*) override { zh::App::RunIdle(); }
+    } gp;
+    Queue("key 65\nmouse move left 3 4\npoint 1,1,1");
+    EXPECT_EQ(gp.GetPoint(), CRhinoGet::point);
+    EXPECT_EQ(idle.calls, 0);
+    EXPECT_TRUE(LogHas("test:1: key 65: no view takes key or mouse input"));
+    EXPECT_TRUE(LogHas("test:2: mouse move left 3 4: no view takes key or mouse input"));
+    zh::App::RunIdle();
+    EXPECT_EQ(idle.calls, 1);
+}
+
 struct RecordingDialog : zh::DialogTarget {
     std::vector<std::string> items;
     bool OnDialogItem(const zh::InputItem& item) override
