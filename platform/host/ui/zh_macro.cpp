@@ -448,7 +448,9 @@ std::string WriteMacroItem(const InputItem& item)
     case InputKind::String: return "string " + Quote(item.text);
     case InputKind::Enter: return "enter";
     case InputKind::Cancel: return "!";
-    case InputKind::Key: return "key " + std::to_string(item.key);
+    case InputKind::Key:
+        // A lone digit names the digit's key: codes below 10 keep a leading zero.
+        return "key " + std::string(item.key >= 0 && item.key < 10 ? "0" : "") + std::to_string(item.key);
     case InputKind::Mouse: {
         static const char* const actions[] = {"down", "move", "up", "dbl"};
         static const char* const buttons[] = {"left", "right", "middle"};

@@ -81,7 +81,7 @@ TEST(MacroReader, WrittenItemsReadBackTheSame)
 {
     const std::string text =
         "pick \"A \\\"quoted\\\" name\" edge 4 at 0.1,1e-300,-7\npoint 0.30000000000000004,2,3\n"
-        "option Both\nnumber 6.02e23\nstring \"\"\nkey 9\nmouse up right 1 2 +ctrl\ndialog Close\nset P=\"x y\"\n";
+        "option Both\nnumber 6.02e23\nstring \"\"\nkey 9\nkey 07\nmouse up right 1 2 +ctrl\ndialog Close\nset P=\"x y\"\n";
     const zh::MacroParseResult first = ParseMacro(text, "t");
     ASSERT_TRUE(first.messages.empty());
     std::string written;
