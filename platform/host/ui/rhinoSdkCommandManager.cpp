@@ -13,6 +13,10 @@
 
 namespace {
 
+// Commands run from commands' scripts nest; a command that runs itself
+// would nest without end.
+constexpr int kMaxCommandDepth = 32;
+
 struct CommandLineState {
     int depth = 0;
     bool capturing = false;
@@ -363,6 +367,10 @@ bool CRhinoApp::RunScript(unsigned int, const char16_t* script, int)
             continue;
         }
         CRhinoCommand* command = CommandManager().FindCommand(wname.Array());
+        if (command && LineState().depth >= kMaxCommandDepth) {
+            zh::LogInput("\"" + name.substr(0, 60) + "\": commands nested too deep (a command that runs itself?); refused");
+            return ran;
+        }
         if (!command) {
             zh::LogInput("Unknown command: " + name.substr(0, 60));
             continue;

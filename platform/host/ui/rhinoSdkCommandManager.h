@@ -17,7 +17,9 @@
 //   input (its getters take them before any macro item); tokens it leaves
 //   run as further commands, except "Enter", which is skipped;
 // - "ReadCommandFile <path>" runs a macro file (zh::RunMacroFile);
-// - an unknown name prints "Unknown command: <name>" and is skipped.
+// - an unknown name prints "Unknown command: <name>" and is skipped;
+// - commands nest (a command may run a script) at most 32 deep; deeper ones
+//   are refused.
 // The host's commands:
 //   New                           a new, empty document
 //   Open <path> / SaveAs <path>   open or save the document file; without a

@@ -278,6 +278,24 @@ TEST_F(CommandLine, MacroFilesThatGoWrong)
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(CommandLine, ACommandThatRunsItselfStops)
+{
+    struct Recursive : CRhinoCommand {
+        Recursive() : CRhinoCommand(u"TestRecursive", ON_UuidFromString("5e7a9c13-4f6b-4d8e-a0b2-3c5d7e9f1a51")) {}
+        int runs = 0;
+        result RunCommand(const CRhinoCommandContext&) override
+        {
+            ++runs;
+            RhinoApp().RunScript(u"_TestRecursive");
+            return success;
+        }
+    } command;
+    EXPECT_TRUE(RhinoApp().RunScript(u"_TestRecursive"));
+    EXPECT_EQ(command.runs, 32);
+    EXPECT_EQ(RhinoApp().InCommand(), 0);
+    EXPECT_TRUE(LogHas("nested too deep"));
+}
+
 TEST_F(CommandLine, EmptyQueueInsideACommandCancelsIt)
 {
     LineCommand line;
