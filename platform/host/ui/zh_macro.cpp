@@ -180,6 +180,31 @@ const char* const kDialogButtons[] = {"OK", "Apply", "Preview", "Cancel", "Close
 // reason when it breaks the grammar.
 bool ParseItem(const std::string& line, InputItem& item, std::string& reason)
 {
+    // "set" takes the rest of the line as it stands (a value may hold
+    // quotes and blanks), so it is read before the line is split.
+    const size_t firstBlank = line.find_first_of(" \t");
+    if (Lower(line.substr(0, firstBlank)) == "set") {
+        item.kind = InputKind::Set;
+        const std::string rest = firstBlank == std::string::npos ? std::string() : Trim(line.substr(firstBlank));
+        const size_t eq = rest.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            reason = "set: expected <parameter>=<value>";
+            return false;
+        }
+        item.name = Trim(rest.substr(0, eq));
+        if (item.name.empty() || item.name.find('"') != std::string::npos) {
+            reason = "set: expected <parameter>=<value> with a name without quotes";
+            return false;
+        }
+        std::string value = Trim(rest.substr(eq + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+            std::vector<Token> vt;
+            std::string why;
+            if (Tokenize(value, vt, why) && vt.size() == 1 && vt[0].quoted) value = vt[0].text;
+        }
+        item.value = value;
+        return true;
+    }
     std::vector<Token> t;
     if (!Tokenize(line, t, reason)) return false;
     if (t.empty()) {
@@ -355,28 +380,6 @@ bool ParseItem(const std::string& line, InputItem& item, std::string& reason)
         reason = "dialog: expected OK, Apply, Preview, Cancel or Close";
         return false;
     }
-    if (kw == "set") {
-        item.kind = InputKind::Set;
-        const std::string rest = Trim(line.substr(t[0].text.size()));
-        const size_t eq = rest.find('=');
-        if (eq == std::string::npos || eq == 0) {
-            reason = "set: expected <parameter>=<value>";
-            return false;
-        }
-        item.name = Trim(rest.substr(0, eq));
-        std::string value = Trim(rest.substr(eq + 1));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-            std::vector<Token> vt;
-            std::string why;
-            if (Tokenize(value, vt, why) && vt.size() == 1 && vt[0].quoted) value = vt[0].text;
-        }
-        item.value = value;
-        if (item.name.empty()) {
-            reason = "set: expected <parameter>=<value>";
-            return false;
-        }
-        return true;
-    }
     reason = "unknown keyword \"" + t[0].text.substr(0, 40) + "\"";
     return false;
 }
@@ -495,8 +498,10 @@ MacroParseResult ParseMacro(const std::string& text, const std::string& source)
             fail("invalid UTF-8; line ignored");
             continue;
         }
-        if (raw.find('\0') != std::string::npos) {
-            fail("NUL byte in the line; line ignored");
+        bool control = false;
+        for (char c : raw) control |= (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F;
+        if (control) {
+            fail("control character in the line; line ignored");
             continue;
         }
         const std::string line = Trim(raw);

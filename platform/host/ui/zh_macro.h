@@ -25,12 +25,13 @@
 //     key <virtual-key number or one letter or digit>
 //     mouse <down|move|up|dbl> <left|right|middle> x y [+shift] [+ctrl] [+alt]
 //     dialog <OK|Apply|Preview|Cancel|Close>
-//     set <parameter>=<value>
+//     set <parameter>=<value>   the rest of the line; a value in double
+//                              quotes is unquoted; no quotes in the name
 //     idle
 //
 // Keywords compare without regard to ASCII case. A line that breaks the
 // grammar (unknown keyword, bad number, unterminated string, invalid UTF-8,
-// missing or extra arguments) gives a message "<source>:<line>: <reason>"
+// a control character other than a tab, missing or extra arguments) gives a message "<source>:<line>: <reason>"
 // and no item; the other lines are kept. Nothing is run by the reader.
 #pragma once
 

@@ -140,6 +140,26 @@ TEST(MacroReader, BadLinesGiveAMessageWithTheirLine)
     }
 }
 
+TEST(MacroReader, InputsThatOnceBrokeTheRoundTrip)
+{
+    // A carriage return inside a line, and a quote in a parameter name.
+    const char* const lines[] = {"option Both/\r\t\t\n", "set \"x\\\"e \ri5Radius=\"\\\"\"\n",
+                                 "set \"x=1\n"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const zh::MacroParseResult r = ParseMacro(std::string("enter\n") + line, "t");
+        EXPECT_EQ(r.items.size(), 1u);
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0].rfind("t:2: ", 0), 0u);
+    }
+    const zh::MacroParseResult quoted = ParseMacro("set Name=\"say \\\"x\\\"\" \n", "t");
+    ASSERT_EQ(quoted.items.size(), 1u);
+    EXPECT_EQ(quoted.items[0].value, "say \"x\"");
+    const zh::MacroParseResult back = ParseMacro(zh::WriteMacroItem(quoted.items[0]), "t");
+    ASSERT_EQ(back.items.size(), 1u);
+    EXPECT_EQ(back.items[0].value, quoted.items[0].value);
+}
+
 TEST(MacroReader, FileShapes)
 {
     // Empty, comments only, blank lines, no final line end.
@@ -163,7 +183,7 @@ TEST(MacroReader, FileShapes)
     const zh::MacroParseResult nul = ParseMacro(std::string(withNul, sizeof withNul - 1), "t");
     EXPECT_EQ(nul.items.size(), 2u);
     ASSERT_EQ(nul.messages.size(), 1u);
-    EXPECT_NE(nul.messages[0].find("t:2:"), std::string::npos);
+    EXPECT_NE(nul.messages[0].find("t:2: control character"), std::string::npos);
 }
 
 TEST(MacroReader, AMegabyteLineIsReadAndReportedShort)
