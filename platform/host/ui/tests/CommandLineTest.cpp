@@ -109,6 +109,31 @@ TEST_F(CommandLine, ScriptArgumentsAreTheCommandsFirstInput)
     EXPECT_EQ(doc->RedoRecordCount(), 1);
 }
 
+TEST_F(CommandLine, AStringPromptTakesTheScriptsPathArgument)
+{
+    struct StartByPath : CRhinoCommand {
+        StartByPath() : CRhinoCommand(u"ZorTestStart", ON_UuidFromString("7b9d1f35-6a8c-4e0f-b2d4-5e7f9a1b3c71")) {}
+        std::string path;
+        result RunCommand(const CRhinoCommandContext&) override
+        {
+            CRhinoGetString gs;
+            gs.SetCommandPrompt(u"Enter Orvane command name");
+            if (gs.GetString() != CRhinoGet::string) return gs.CommandResult();
+            path = ON_wString(gs.String()).ToUtf8();
+            return success;
+        }
+    } command;
+    EventLog log;
+    EXPECT_TRUE(RhinoApp().RunScript(u"!ZorTestStart zorCmd/surfaces/Fillet"));
+    EXPECT_EQ(command.path, "zorCmd/surfaces/Fillet");
+    // Without the argument the prompt reads the macro's next item.
+    EXPECT_TRUE(zh::RunMacro("!ZorTestStart\nstring \"a b/c\"\n"));
+    EXPECT_EQ(command.path, "a b/c");
+    // And a cancel there ends the command with cancel.
+    EXPECT_TRUE(zh::RunMacro("!ZorTestStart\n!\n"));
+    EXPECT_EQ(log.events[log.events.size() - 2], "end ZorTestStart 1");
+}
+
 TEST_F(CommandLine, UnknownCommandPrintsAndAnswersNothing)
 {
     EXPECT_EQ(zh::RunCommandByName(u"NoSuchCommand"), CRhinoCommand::nothing);
