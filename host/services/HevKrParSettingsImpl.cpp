@@ -93,7 +93,14 @@ void HevKrParSettingsImpl::SetPath(const HevKrWString& path) {
 }
 
 bool HevKrParSettingsImpl::ReadAll() {
-    return m_list ? ReadAll(*m_list) : false;
+    if (!m_list || m_path.empty()) {
+        return false;
+    }
+    // The file's table is looked up once for the whole read.
+    m_table = &CachedTable(m_path);
+    const bool found = ReadAll(*m_list);
+    m_table = nullptr;
+    return found;
 }
 
 bool HevKrParSettingsImpl::ReadAll(HevKrParList& list) {
@@ -105,9 +112,10 @@ bool HevKrParSettingsImpl::ReadAll(HevKrParList& list) {
 }
 
 bool HevKrParSettingsImpl::ReadFlagged() {
-    if (!m_list) {
+    if (!m_list || m_path.empty()) {
         return false;
     }
+    m_table = &CachedTable(m_path);
     bool found = false;
     for (int i = 0; i < m_list->GetChildCount(); ++i) {
         auto* ui = dynamic_cast<HevKrParUIValue*>(m_list->GetChildAt(i));
@@ -115,6 +123,7 @@ bool HevKrParSettingsImpl::ReadFlagged() {
             found |= ReadValue(*ui);
         }
     }
+    m_table = nullptr;
     return found;
 }
 
@@ -149,7 +158,7 @@ bool HevKrParSettingsImpl::ReadValue(HevKrParValue& value) {
     if (m_path.empty()) {
         return false;
     }
-    const HevKrNlsTable& table = CachedTable(m_path);
+    const HevKrNlsTable& table = m_table != nullptr ? *m_table : CachedTable(m_path);
     const std::string name = NameOf(value);
     const auto found = table.find(name);
     if (found == table.end()) {

@@ -30,6 +30,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,8 @@ private:
     HevKrRefPtr<HevKrParList> m_list;
     std::filesystem::path m_path;
     std::vector<std::pair<std::string, HevKrWString>> m_written;
+    // The file's table while a read runs.
+    std::unordered_map<std::string, HevKrWString>* m_table = nullptr;
     std::vector<std::string> m_problems;
 };
 
