@@ -34,6 +34,16 @@ class HevKrParSettings : public HevKrBaseUnknown {
     virtual bool WriteAll(const HevKrWString& path) { return (void)path, false; }
     virtual bool ReadFlagged(const HevKrWString& path) { return (void)path, false; }
     virtual bool WriteFlagged(const HevKrWString& path) { return (void)path, false; }
+    // One read or write of a list at its own settings file through settings
+    // made for the call; false without settings.
+    static bool ReadOnce(HevKrParList* list) {
+        const HevKrRefPtr<HevKrParSettings> settings = Open(list);
+        return settings && settings->ReadAll();
+    }
+    static bool WriteOnce(HevKrParList* list) {
+        const HevKrRefPtr<HevKrParSettings> settings = Open(list);
+        return settings && settings->WriteAll();
+    }
 
     HevKrParList* GetList() const { return m_list.Get(); }
 

@@ -301,10 +301,14 @@ TEST_F(ParSettings, DefaultPathAndTheInstalledSettings) {
     HevKrParSettingsImpl settings(g.list);
     EXPECT_EQ(settings.GetPath(), dir / "ZorSettings" / "Group.settings");
     unsetenv("APPDATA");
+    const char* xdgBefore = std::getenv("XDG_CONFIG_HOME");
+    const std::string xdgSaved = xdgBefore ? xdgBefore : "";
     setenv("XDG_CONFIG_HOME", (dir / "xdg").c_str(), 1);
     EXPECT_EQ(HevKrParSettingsImpl::DefaultFolder(), dir / "xdg" / "ZorSettings");
-    if (before) {
-        setenv("APPDATA", saved.c_str(), 1);
+    if (xdgBefore) {
+        setenv("XDG_CONFIG_HOME", xdgSaved.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
     }
 
     HevKrInstallParSettings();
@@ -319,7 +323,22 @@ TEST_F(ParSettings, DefaultPathAndTheInstalledSettings) {
     g.radius->SetDouble(0);
     EXPECT_TRUE(open->LoadVariant(path));
     EXPECT_EQ(g.radius->GetDouble(), 6.5);
+
+    // One-shot writes and reads at the list's own file.
+    setenv("APPDATA", (dir / "once").c_str(), 1);
+    g.radius->SetDisplayHint(2);
+    EXPECT_TRUE(HevKrParSettings::WriteOnce(g.list.Get()));
+    EXPECT_EQ(Read(dir / "once" / "ZorSettings" / "Group.settings").rfind("Radius=\"6.500000\"\r\n", 0), 0u);
+    g.radius->SetDouble(1);
+    EXPECT_TRUE(HevKrParSettings::ReadOnce(g.list.Get()));
+    EXPECT_EQ(g.radius->GetDouble(), 6.5);
     HevKrParSettings::SetMaker(nullptr);
+    EXPECT_FALSE(HevKrParSettings::ReadOnce(g.list.Get()));
+    if (before) {
+        setenv("APPDATA", saved.c_str(), 1);
+    } else {
+        unsetenv("APPDATA");
+    }
 }
 
 }  // namespace
