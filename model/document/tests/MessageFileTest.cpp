@@ -2,6 +2,8 @@
 // placeholders and the text of a posted message.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -243,7 +245,17 @@ TEST(MessageFile, ArgumentTextsAreNeverRewritten) {
 }
 
 std::filesystem::path RepositoryMessages() {
-    return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "Resources" / "NlsFiles";
+    const std::filesystem::path fromSource =
+        std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "Resources" / "NlsFiles";
+    if (std::filesystem::exists(fromSource)) {
+        return fromSource;
+    }
+    // A compiler cache may give the source path relative to the build folder;
+    // the test data folder (beside this file) leads to the same place.
+    const char* data = std::getenv("ORVANE_TEST_DATA");
+    const std::filesystem::path testsFolder =
+        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::current_path();
+    return testsFolder / ".." / ".." / ".." / "Resources" / "NlsFiles";
 }
 
 // Replaces every "/P01" in a copy of the text.
