@@ -77,6 +77,20 @@ void BM_SettingsRead(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Reading a file parsed before: the lookups and the values' setters alone.
+void BM_SettingsReadParsed(benchmark::State& state) {
+    const HevKrRefPtr<HevKrParList> list = MakeList(static_cast<int>(state.range(0)));
+    HevKrParSettingsImpl settings(list);
+    settings.SetPath(FreshPath("parsed"));
+    settings.WriteAll();
+    settings.ReadAll();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(settings.ReadAll());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SettingsReadParsed)->Arg(10)->Arg(1000)->Arg(10000);
+
 #ifdef ORVANE_BENCH_QSETTINGS
 void BM_QSettingsWrite(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
