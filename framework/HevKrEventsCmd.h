@@ -8,19 +8,19 @@
 // ---------------------------------------------------------------------------
 // Dialog actions and commands
 
-// Base of the dialog actions. The dialog sets the id and name of the element
-// that fired and the second flag; it keeps the first flag only when a flag of
-// its parameter group is set.
+// Base of the dialog actions. The dialog sets the action code and name of
+// the element that fired and the implicit-action flag; it keeps the build
+// flag only when a flag of its parameter group is set.
 class HevKrUIActionEvent : public HevKrEvent {
     HEVKR_DECLARE_CLASS(HevKrUIActionEvent, HevKrEvent)
     HevKrUIActionEvent() = default;
 
-    int id = 0;
-    int value = 0;
-    int kind = 2;
-    bool firstFlag = true;
-    bool secondFlag = false;
-    HevKrWString name;
+    int actionCode = 0;
+    int taskState = 0;
+    int actionKind = 2;
+    bool buildFlag = true;
+    bool implicitAction = false;
+    HevKrWString actionName;  // translated
 };
 
 HEVKR_DECLARE_PLAIN_EVENT(HevKrUIApplyEvent, HevKrUIActionEvent)

@@ -20,14 +20,16 @@ workers="${2:-3}"
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle message_file archive document_file plugin_stream)
+  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle message_file archive document_file plugin_stream macro settings)
 fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_FUZZ=ON \
   -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
 ninja -C "$build" -j "$workers" fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}") \
   $(case " ${targets[*]} " in (*" document_file "*) echo fuzz_document_file_seeds ;; esac) \
-  $(case " ${targets[*]} " in (*" plugin_stream "*) echo fuzz_plugin_stream_seeds ;; esac)
+  $(case " ${targets[*]} " in (*" plugin_stream "*) echo fuzz_plugin_stream_seeds ;; esac) \
+  $(case " ${targets[*]} " in (*" macro "*) echo fuzz_macro_seeds ;; esac) \
+  $(case " ${targets[*]} " in (*" settings "*) echo fuzz_settings_seeds ;; esac)
 
 "$build/fuzz/fuzz_seeds" "$build/corpus"
 # Message files are seeded with the project's own.
@@ -37,6 +39,16 @@ cp "$root"/Resources/NlsFiles/*/*.ZorNls "$build/corpus/message_file/" 2>/dev/nu
 if [ -x "$build/fuzz/fuzz_document_file_seeds" ]; then
   mkdir -p "$build/corpus/document_file"
   "$build/fuzz/fuzz_document_file_seeds" "$build/corpus/document_file"
+fi
+# Macros and profiles are seeded with the writers' texts.
+if [ -x "$build/fuzz/fuzz_macro_seeds" ]; then
+  mkdir -p "$build/corpus/macro"
+  "$build/fuzz/fuzz_macro_seeds" "$build/corpus/macro" >/dev/null
+fi
+# Settings texts are seeded with the writer's texts.
+if [ -x "$build/fuzz/fuzz_settings_seeds" ]; then
+  mkdir -p "$build/corpus/settings"
+  "$build/fuzz/fuzz_settings_seeds" "$build/corpus/settings" >/dev/null
 fi
 # Plug-in data blocks are seeded with blocks written from small models.
 if [ -x "$build/fuzz/fuzz_plugin_stream_seeds" ]; then
@@ -69,7 +81,7 @@ for t in "${targets[@]}"; do
   fi
   echo "== fuzz_$t: $workers x $per_job runs"
   if ! "$build/fuzz/fuzz_$t" -runs="$per_job" -jobs="$workers" -workers="$workers" \
-      -max_len="$max_len" $(case "$t" in (message_file|archive|document_file|plugin_stream) ;; (*) echo "-dict=$here/dump.dict" ;; esac) \
+      -max_len="$max_len" $(case "$t" in (message_file|archive|document_file|plugin_stream|macro|settings) ;; (*) echo "-dict=$here/dump.dict" ;; esac) \
       -artifact_prefix="$build/findings/$t/" -print_final_stats=1 \
       "$build/corpus/$t" >"$build/findings/$t.log" 2>&1; then
     status=1

@@ -136,14 +136,14 @@ TEST(EventClasses, ModellingAndViewEventsDeriveFromEventDirectly) {
 
 TEST(EventClasses, InitialPayloadValues) {
     HevKrUIActionEvent action;
-    EXPECT_EQ(action.id, 0);
-    EXPECT_EQ(action.value, 0);
-    EXPECT_EQ(action.kind, 2);
-    EXPECT_TRUE(action.firstFlag);
-    EXPECT_FALSE(action.secondFlag);
-    EXPECT_EQ(action.name.GetLength(), 0);
+    EXPECT_EQ(action.actionCode, 0);
+    EXPECT_EQ(action.taskState, 0);
+    EXPECT_EQ(action.actionKind, 2);
+    EXPECT_TRUE(action.buildFlag);
+    EXPECT_FALSE(action.implicitAction);
+    EXPECT_EQ(action.actionName.GetLength(), 0);
     HevKrUIOKEvent ok;
-    EXPECT_EQ(ok.kind, 2);
+    EXPECT_EQ(ok.actionKind, 2);
     EXPECT_FALSE(ok.okFlag);
     HevKrParModifyEvent modify;
     EXPECT_FALSE(modify.flag);

@@ -57,6 +57,11 @@ class HevKrTmpDataElement : public HevKrEventSubscriber {
     bool IsAlwaysVisible() const { return m_alwaysVisible; }
     HevKrString GetName() const { return m_name; }
 
+protected:
+    // For elements whose own setters change what they show.
+    void MarkChanged() { m_changed = true; }
+
+public:
     int color = 0;        // palette index, none, or packed colour (see above)
     int lineWidth = 2;    // used by the display when between 1 and 55
     int linePattern = 1;  // 1 solid; 2, 3, 4 and 6 dashed; others solid

@@ -176,6 +176,24 @@ class HevKrTmpDataArrow : public HevKrTmpDataElement {
     Krx3DPoint GetPoint() const { return m_point; }
     Krx3DDirection GetDirection() const { return m_direction; }
     double GetLength() const { return m_length; }
+    void GetArrow(Krx3DPoint& point, Krx3DDirection& direction, double& length) const {
+        point = m_point;
+        direction = m_direction;
+        length = m_length;
+    }
+    // Each stores its value as given and marks the element changed.
+    void SetPoint(const Krx3DPoint& point) {
+        m_point = point;
+        MarkChanged();
+    }
+    void SetDirection(const Krx3DDirection& direction) {
+        m_direction = direction;
+        MarkChanged();
+    }
+    void SetLength(double length) {
+        m_length = length;
+        MarkChanged();
+    }
 
 private:
     Krx3DPoint m_point;

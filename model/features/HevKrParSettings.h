@@ -22,6 +22,29 @@ class HevKrParSettings : public HevKrBaseUnknown {
     // (the list then keeps whatever the attempt left in it).
     virtual bool LoadVariant(const HevKrWString& fileName) = 0;
 
+    // Reading and writing the list's values: at the list's own settings file,
+    // or at a given path (which then stays the settings' path); the flagged
+    // forms take the values marked for variants and exports. A read answers
+    // true when the file held at least one of the values; a write answers
+    // false when the file could not be written (the old file stays). Settings
+    // without a file format answer false.
+    virtual bool ReadAll() { return false; }
+    virtual bool WriteAll() { return false; }
+    virtual bool ReadAll(const HevKrWString& path) { return (void)path, false; }
+    virtual bool WriteAll(const HevKrWString& path) { return (void)path, false; }
+    virtual bool ReadFlagged(const HevKrWString& path) { return (void)path, false; }
+    virtual bool WriteFlagged(const HevKrWString& path) { return (void)path, false; }
+    // One read or write of a list at its own settings file through settings
+    // made for the call; false without settings.
+    static bool ReadOnce(HevKrParList* list) {
+        const HevKrRefPtr<HevKrParSettings> settings = Open(list);
+        return settings && settings->ReadAll();
+    }
+    static bool WriteOnce(HevKrParList* list) {
+        const HevKrRefPtr<HevKrParSettings> settings = Open(list);
+        return settings && settings->WriteAll();
+    }
+
     HevKrParList* GetList() const { return m_list.Get(); }
 
     // The settings opened over a list. Installed at start-up by whoever

@@ -18,6 +18,18 @@ std::vector<std::u16string>& Printed()
     return texts;
 }
 
+std::function<void(const std::u16string&)>& PrintListener()
+{
+    static std::function<void(const std::u16string&)> listener;
+    return listener;
+}
+
+void AddPrinted(std::u16string text)
+{
+    Printed().push_back(std::move(text));
+    if (PrintListener()) PrintListener()(Printed().back());
+}
+
 std::vector<std::string>& RedrawLog()
 {
     static std::vector<std::string> requests;
@@ -247,7 +259,7 @@ void CRhinoApp::Print(const char* format, ...)
         text.resize(static_cast<size_t>(n));
     }
     va_end(args);
-    Printed().push_back(Widen(text.data(), text.size()));
+    AddPrinted(Widen(text.data(), text.size()));
 }
 
 void CRhinoApp::Print(const char16_t* format, ...)
@@ -255,7 +267,7 @@ void CRhinoApp::Print(const char16_t* format, ...)
     if (!format) return;
     va_list args;
     va_start(args, format);
-    Printed().push_back(FormatWide(format, &args));
+    AddPrinted(FormatWide(format, &args));
     va_end(args);
 }
 
@@ -335,6 +347,11 @@ const std::vector<std::u16string>& App::PrintedTexts()
 void App::ClearPrintedTexts()
 {
     Printed().clear();
+}
+
+void App::SetPrintListener(std::function<void(const std::u16string&)> listener)
+{
+    PrintListener() = std::move(listener);
 }
 
 const std::vector<std::string>& App::BarCalls()
@@ -430,8 +447,24 @@ CRhinoCommand::result App::RunCommand(
     return rc;
 }
 
+namespace {
+
+std::function<bool()>& IdleBlocker()
+{
+    static std::function<bool()> blocked;
+    return blocked;
+}
+
+}  // namespace
+
+void App::SetIdleBlocker(std::function<bool()> blocked)
+{
+    IdleBlocker() = std::move(blocked);
+}
+
 void App::RunIdle()
 {
+    if (IdleBlocker() && IdleBlocker()()) return;
     CRhinoDoc* doc = RhinoApp().ActiveDoc();
     if (doc) DocUndo::CloseAll(*doc);
     CRhinoIsIdle::CParameters params;

@@ -13,6 +13,9 @@
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/win/win_types.h"
 
+class CRhinoAppSettings;
+class CRhinoCommandManager;
+
 class CRhinoApp {
 public:
     CRhinoApp();
@@ -41,6 +44,26 @@ public:
 
     // Navigation cursor 1, 2 or 3, each a distinct handle; null otherwise.
     HCURSOR NavigationCursor(int which) const;
+
+    // The command line, scripts and settings. These belong to the headless
+    // user interface (platform/host/ui), which defines them: code calling
+    // them links that library.
+    //
+    // Runs a script as if typed (see rhinoSdkCommandManager.h); false when
+    // nothing of it ran.
+    bool RunScript(unsigned int rhino_doc_sn, const char16_t* script, int echo_mode = 1);
+    bool RunScript(const char16_t* script, int echo_mode = 1);
+    // How many commands run (nested); 0 at the command prompt.
+    int InCommand(bool bIgnoreScriptRunnerCommands = false) const;
+    // The prompt of the innermost waiting getter; false when none waits.
+    bool GetCommandPrompt(ON_wString& prompt) const;
+    // Collects what is printed from now on (or stops and forgets it).
+    void CaptureCommandWindowPrint(bool bEnable);
+    // The texts printed since capture began or since the last call that
+    // cleared them; answers their count.
+    int CommandWindowCapturedStrings(ON_ClassArray<ON_wString>& strings, bool bClearBuffer = true);
+    CRhinoCommandManager& CommandManager();
+    CRhinoAppSettings& AppSettings();
 
 private:
     friend struct AppAccess;
@@ -91,13 +114,20 @@ public:
         const CRhinoCommand& command, const std::function<CRhinoCommand::result(const CRhinoCommandContext&)>& body);
     // The host's idle time: closes the undo records left open, then notifies
     // the registered, enabled CRhinoIsIdle watchers in registration order.
+    // Nothing happens while the idle blocker answers true.
     static void RunIdle();
+    // The host is not idle while this answers true (the user interface sets
+    // it: a getter waiting for input); an empty function removes it.
+    static void SetIdleBlocker(std::function<bool()> blocked);
     // Redraw requests in order: "Redraw", "DeferredRedraw", "Regen".
     static const std::vector<std::string>& RedrawRequests();
     static void ClearRedrawRequests();
     // Every text printed, one entry per Print call, as UTF-16.
     static const std::vector<std::u16string>& PrintedTexts();
     static void ClearPrintedTexts();
+    // Called with each text as it is printed (the command window's capture
+    // hangs here); an empty function removes it.
+    static void SetPrintListener(std::function<void(const std::u16string&)> listener);
     // The bar calls in order, e.g. "HideControlBars -1 0 1", "RestoreWindowBars 0".
     static const std::vector<std::string>& BarCalls();
     static void ClearBarCalls();

@@ -3,6 +3,8 @@
 // orthographic maps onto the cube [-1, 1]^3, written out here directly.
 #include "platform/host/geometry/opennurbs_viewport.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 ON_OBJECT_IMPLEMENT(ON_Viewport, ON_Geometry)
@@ -285,5 +287,35 @@ bool ON_Viewport::GetWorldToScreenScale(const ON_3dPoint& point_in_frustum, doub
     const double depth = -((point_in_frustum - m_location) * CameraZ());
     if (!(depth > 0.0)) return false;
     *pixels_per_unit = pixels / (width * depth / m_frustum[4]);
+    return true;
+}
+
+bool ON_Viewport::ZoomToScreenRect(int screen_x0, int screen_y0, int screen_x1, int screen_y1)
+{
+    if (!IsValid() || screen_x0 == screen_x1 || screen_y0 == screen_y1) return false;
+    double l, r, b, t, n, f;
+    int pl, pr, pb, pt;
+    if (!GetFrustum(&l, &r, &b, &t, &n, &f) || !GetScreenPort(&pl, &pr, &pb, &pt)) return false;
+    // Screen x runs from the port's left (frustum left) to its right, screen y
+    // from the port's bottom (frustum bottom) to its top.
+    auto wx = [&](int x) { return l + (x - pl) / static_cast<double>(pr - pl) * (r - l); };
+    auto wy = [&](int y) { return b + (y - pb) / static_cast<double>(pt - pb) * (t - b); };
+    const double x0 = wx(screen_x0), x1 = wx(screen_x1), y0 = wy(screen_y0), y1 = wy(screen_y1);
+    ON_Viewport zoomed(*this);
+    if (!zoomed.SetFrustum(std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1), n, f)) {
+        return false;
+    }
+    *this = zoomed;
+    return true;
+}
+
+bool ON_Viewport::Transform(const ON_Xform& xform)
+{
+    ON_Viewport moved(*this);
+    if (!moved.SetCameraLocation(xform * m_location) || !moved.SetCameraDirection(xform * m_direction) ||
+        !moved.SetCameraUp(xform * m_up) || !moved.IsValidCamera()) {
+        return false;
+    }
+    *this = moved;
     return true;
 }

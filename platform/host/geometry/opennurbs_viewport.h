@@ -67,6 +67,17 @@ public:
     // Width over height, both taken positive; false for an empty port.
     bool GetScreenPortAspect(double& aspect) const;
 
+    // The frustum window becomes the part of it that the screen rectangle
+    // shows (left, top, right, bottom in screen pixels), so what was inside
+    // the rectangle fills the port; a rectangle of another shape than the
+    // port stretches the view. False, viewport unchanged, for an empty
+    // rectangle or an invalid viewport.
+    bool ZoomToScreenRect(int screen_x0, int screen_y0, int screen_x1, int screen_y1);
+    // Moves the camera by the transformation (location as a point, direction
+    // and up as vectors); false, viewport unchanged, when the result is no
+    // valid camera.
+    bool Transform(const ON_Xform& xform);
+
     // The 4x4 transform from one coordinate system to another (world,
     // camera, clip, screen); each pair is mutually inverse. False, xform
     // unchanged, when the camera, frustum or port is invalid.

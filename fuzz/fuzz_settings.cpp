@@ -1,0 +1,104 @@
+// Fuzz target: parameter settings texts. Any bytes read as a key-value file;
+// every text is tried as each kind of stored value, and a text a value takes
+// is written back as a text that reads to the same value.
+//
+// Built with ZH_SETTINGS_SEEDS, the same source is a program that writes the
+// seed corpus (settings texts from the writer) into the folder given.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrParValue.h"
+#include "host/services/HevKrParSettingsImpl.h"
+#include "model/document/HevKrMessageFile.h"
+
+namespace {
+
+void Require(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "fuzz check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+const int kKinds[] = {HevKrParKindBool,    HevKrParKindInt,     HevKrParKindDouble,     HevKrParKindWString,
+                      HevKrParKindInts,    HevKrParKindDoubles, HevKrParKindStdStrings, HevKrParKindString};
+
+HevKrRefPtr<HevKrParValue> Make(int kind) {
+    return HevKrMakeRef<HevKrParValue>(HevKrWString(u"V"), kind);
+}
+
+}  // namespace
+
+#ifndef ZH_SETTINGS_SEEDS
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const HevKrNlsTable table = ParseNlsText(std::string(reinterpret_cast<const char*>(data), size));
+    int tried = 0;
+    for (const auto& entry : table) {
+        if (++tried > 32) {
+            break;
+        }
+        const std::string text = ToUtf8StdString(entry.second);
+        for (int kind : kKinds) {
+            HevKrRefPtr<HevKrParValue> value = Make(kind);
+            std::string why;
+            if (!HevKrParSettingsImpl::ParseValue(*value, text, why)) {
+                continue;
+            }
+            std::string written;
+            Require(HevKrParSettingsImpl::FormatValue(*value, written), "a stored kind has no text");
+            HevKrRefPtr<HevKrParValue> back = Make(kind);
+            Require(HevKrParSettingsImpl::ParseValue(*back, written, why), "a written text is refused");
+            std::string again;
+            HevKrParSettingsImpl::FormatValue(*back, again);
+            Require(again == written, "a written text reads to another value");
+        }
+    }
+    return 0;
+}
+
+#else
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    std::string text;
+    auto add = [&](const char* name, const HevKrRefPtr<HevKrParValue>& value) {
+        std::string t;
+        if (HevKrParSettingsImpl::FormatValue(*value, t)) {
+            text += std::string(name) + "=\"" + t + "\"\r\n";
+        }
+    };
+    auto b = Make(HevKrParKindBool);
+    b->SetBool(true);
+    add("Flag", b);
+    auto i = Make(HevKrParKindInt);
+    i->SetInt(-42);
+    add("Count", i);
+    auto d = Make(HevKrParKindDouble);
+    d->SetDouble(0.1234567891);
+    add("Radius", d);
+    auto w = Make(HevKrParKindWString);
+    w->SetWString(HevKrWString(u"Gr\u00fc\u00dfe"));
+    add("Name", w);
+    auto is = Make(HevKrParKindInts);
+    is->SetInts(std::vector<std::int32_t>{3, -1, 7});
+    add("Counts", is);
+    auto ds = Make(HevKrParKindDoubles);
+    ds->SetDoubles(std::vector<double>{5.25, 1e-9});
+    add("Point", ds);
+    auto ss = Make(HevKrParKindStdStrings);
+    ss->SetStdStrings(std::vector<std::string>{"a", "b\"c", "d\\"});
+    add("Names", ss);
+    std::ofstream out(std::string(argv[1]) + "/seed-0", std::ios::binary);
+    out << text;
+    return 0;
+}
+
+#endif

@@ -1,0 +1,316 @@
+#include "host/services/HevKrParSettingsImpl.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "framework/HevKrNumberText.h"
+#include "framework/HevKrParList.h"
+#include "framework/HevKrParUIValue.h"
+#include "framework/HevKrParValue.h"
+#include "model/document/HevKrMessageFile.h"
+#include "model/features/HevKrParSettings.h"
+#include "model/parameters/HevKrParArray.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string NameOf(const HevKrParBase& parameter) {
+    return ToUtf8StdString(parameter.GetName());
+}
+
+HevKrWString Widen(const std::string& utf8) {
+    const std::u16string w = Utf8ToStdWString(HevKrString(utf8.c_str(), static_cast<int>(utf8.size())));
+    return HevKrWString(w.c_str(), static_cast<int>(w.size()));
+}
+
+constexpr int kOwnFileFlag = 2;
+constexpr int kVariantFlag = 4;
+
+// Paths whose cached table was made while the file could not be read: read
+// again once the file is there.
+std::set<std::string>& UnreadPaths() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+HevKrNlsTable& CachedTable(const fs::path& path) {
+    std::error_code ec;
+    const bool readable = fs::is_regular_file(path, ec);
+    const std::string key = path.string();
+    HevKrNlsTable& table = FindNlsFile(path);
+    if (!readable) {
+        UnreadPaths().insert(key);
+    } else if (UnreadPaths().erase(key) != 0) {
+        // What was saved meanwhile stays over what the file says.
+        HevKrNlsTable fresh = LoadNlsFile(path);
+        for (auto& entry : table) {
+            fresh[entry.first] = entry.second;
+        }
+        table.swap(fresh);
+    }
+    return table;
+}
+
+}  // namespace
+
+HevKrParSettingsImpl::HevKrParSettingsImpl(const HevKrRefPtr<HevKrParList>& list) : m_list(list) {
+    m_path = DefaultPath();
+}
+
+HevKrParSettingsImpl::~HevKrParSettingsImpl() = default;
+
+fs::path HevKrParSettingsImpl::DefaultFolder() {
+    if (const char* appdata = std::getenv("APPDATA"); appdata != nullptr && *appdata != '\0') {
+        return fs::path(appdata) / "ZorSettings";
+    }
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
+        return fs::path(xdg) / "ZorSettings";
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return fs::path(home) / ".config" / "ZorSettings";
+    }
+    return fs::path();
+}
+
+fs::path HevKrParSettingsImpl::DefaultPath() const {
+    const fs::path folder = DefaultFolder();
+    if (folder.empty() || !m_list) {
+        return fs::path();
+    }
+    return folder / (NameOf(*m_list) + ".settings");
+}
+
+void HevKrParSettingsImpl::SetPath(const HevKrWString& path) {
+    m_path = fs::path(ToUtf8StdString(path));
+}
+
+bool HevKrParSettingsImpl::ReadAll() {
+    if (!m_list || m_path.empty()) {
+        return false;
+    }
+    // The file's table is looked up once for the whole read.
+    m_table = &CachedTable(m_path);
+    const bool found = ReadAll(*m_list);
+    m_table = nullptr;
+    return found;
+}
+
+bool HevKrParSettingsImpl::ReadAll(HevKrParList& list) {
+    bool found = false;
+    for (int i = 0; i < list.GetChildCount(); ++i) {
+        found |= ReadParameter(list.GetChildAt(i));
+    }
+    return found;
+}
+
+bool HevKrParSettingsImpl::ReadFlagged() {
+    if (!m_list || m_path.empty()) {
+        return false;
+    }
+    m_table = &CachedTable(m_path);
+    bool found = false;
+    for (int i = 0; i < m_list->GetChildCount(); ++i) {
+        auto* ui = dynamic_cast<HevKrParUIValue*>(m_list->GetChildAt(i));
+        if (ui != nullptr && (ui->GetDisplayHint() & kVariantFlag) != 0) {
+            found |= ReadValue(*ui);
+        }
+    }
+    m_table = nullptr;
+    return found;
+}
+
+bool HevKrParSettingsImpl::ReadParameter(HevKrParBase* parameter) {
+    if (parameter == nullptr) {
+        return false;
+    }
+    // Held while it reads: listeners run inside the setters.
+    const HevKrRefPtr<HevKrParBase> hold(parameter);
+    if (auto* ui = dynamic_cast<HevKrParUIValue*>(parameter)) {
+        return (ui->GetDisplayHint() & kOwnFileFlag) != 0 ? ReadValue(*ui) : false;
+    }
+    if (auto* value = dynamic_cast<HevKrParValue*>(parameter)) {
+        return ReadValue(*value);
+    }
+    if (auto* list = dynamic_cast<HevKrParList*>(parameter)) {
+        return ReadAll(*list);
+    }
+    if (auto* array = dynamic_cast<HevKrParArray*>(parameter)) {
+        HevKrRefPtr<HevKrParBase> prototype;
+        array->GetPrototype(prototype);
+        const bool found = ReadParameter(prototype.Get());
+        if (prototype) {
+            array->OnChildChanged(prototype.Get(), prototype->GetFirstId(), -1, false);
+        }
+        return found;
+    }
+    return false;
+}
+
+bool HevKrParSettingsImpl::ReadValue(HevKrParValue& value) {
+    if (m_path.empty()) {
+        return false;
+    }
+    const HevKrNlsTable& table = m_table != nullptr ? *m_table : CachedTable(m_path);
+    const std::string name = NameOf(value);
+    const auto found = table.find(name);
+    if (found == table.end()) {
+        return false;
+    }
+    std::string why;
+    if (!ParseValue(value, ToUtf8StdString(found->second), why)) {
+        std::string shown = ToUtf8StdString(found->second);
+        if (shown.size() > 40) {
+            shown = shown.substr(0, 40) + "...";
+        }
+        m_problems.push_back(m_path.string() + ": " + name + "=\"" + shown + "\": " + why + "; the value is kept");
+    }
+    return true;
+}
+
+void HevKrParSettingsImpl::WriteValue(const HevKrParValue& value, std::string& out) {
+    std::string text;
+    if (!FormatValue(value, text)) {
+        return;
+    }
+    const std::string name = NameOf(value);
+    m_written.emplace_back(name, Widen(text));
+    out += name + "=\"" + text + "\"\r\n";
+}
+
+void HevKrParSettingsImpl::WriteParameter(HevKrParBase* parameter, std::string& out) {
+    if (parameter == nullptr) {
+        return;
+    }
+    if (auto* ui = dynamic_cast<HevKrParUIValue*>(parameter)) {
+        if ((ui->GetDisplayHint() & kOwnFileFlag) != 0) {
+            WriteValue(*ui, out);
+        }
+    } else if (auto* list = dynamic_cast<HevKrParList*>(parameter)) {
+        for (int i = 0; i < list->GetChildCount(); ++i) {
+            WriteParameter(list->GetChildAt(i), out);
+        }
+    } else if (auto* array = dynamic_cast<HevKrParArray*>(parameter)) {
+        WriteParameter(array->GetCurrentElement(), out);
+    }
+}
+
+bool HevKrParSettingsImpl::WriteAll() {
+    m_written.clear();
+    std::string out;
+    if (m_list) {
+        for (int i = 0; i < m_list->GetChildCount(); ++i) {
+            WriteParameter(m_list->GetChildAt(i), out);
+        }
+    }
+    return Commit(out);
+}
+
+bool HevKrParSettingsImpl::WriteFlagged() {
+    m_written.clear();
+    std::string out;
+    if (m_list) {
+        for (int i = 0; i < m_list->GetChildCount(); ++i) {
+            HevKrParBase* child = m_list->GetChildAt(i);
+            if (auto* ui = dynamic_cast<HevKrParUIValue*>(child)) {
+                if ((ui->GetDisplayHint() & kVariantFlag) != 0) {
+                    WriteValue(*ui, out);
+                }
+            } else if (auto* list = dynamic_cast<HevKrParList*>(child)) {
+                for (int k = 0; k < list->GetChildCount(); ++k) {
+                    WriteParameter(list->GetChildAt(k), out);
+                }
+            } else if (auto* array = dynamic_cast<HevKrParArray*>(child)) {
+                WriteParameter(array->GetCurrentElement(), out);
+            }
+        }
+    }
+    return Commit(out);
+}
+
+bool HevKrParSettingsImpl::Commit(const std::string& text) {
+    bool ok = false;
+    if (m_path.empty()) {
+        m_problems.push_back("no settings folder (APPDATA, XDG_CONFIG_HOME and HOME unset); nothing written");
+    } else {
+        std::error_code ec;
+        if (m_path.has_parent_path()) {
+            fs::create_directories(m_path.parent_path(), ec);
+        }
+        const std::string temp = m_path.string() + ".tmp-" + std::to_string(static_cast<long>(getpid()));
+        std::FILE* f = std::fopen(temp.c_str(), "wb");
+        if (f == nullptr) {
+            m_problems.push_back(m_path.string() + ": cannot be written (" + std::strerror(errno) + ")");
+        } else {
+            const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+            const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+            const bool closed = std::fclose(f) == 0;
+            if (written && flushed && closed) {
+                fs::rename(temp, m_path, ec);
+                ok = !ec;
+            }
+            if (!ok) {
+                std::remove(temp.c_str());
+                m_problems.push_back(m_path.string() + ": cannot be written; the old file is kept");
+            }
+        }
+    }
+    // Later reads see what was written, also when the file could not be.
+    if (!m_path.empty()) {
+        HevKrNlsTable& table = CachedTable(m_path);
+        for (const auto& entry : m_written) {
+            table[entry.first] = entry.second;
+        }
+    }
+    return ok;
+}
+
+namespace {
+
+// The host's settings over a list: forwards to one HevKrParSettingsImpl.
+class HostParSettings : public HevKrParSettings {
+public:
+    explicit HostParSettings(HevKrParList* list)
+        : HevKrParSettings(list), m_impl(HevKrMakeRef<HevKrParSettingsImpl>(HevKrRefPtr<HevKrParList>(list))) {}
+
+    bool LoadVariant(const HevKrWString& fileName) override { return ReadFlagged(fileName); }
+    bool ReadAll() override { return m_impl->ReadAll(); }
+    bool WriteAll() override { return m_impl->WriteAll(); }
+    bool ReadAll(const HevKrWString& path) override {
+        m_impl->SetPath(path);
+        return m_impl->ReadAll();
+    }
+    bool WriteAll(const HevKrWString& path) override {
+        m_impl->SetPath(path);
+        return m_impl->WriteAll();
+    }
+    bool ReadFlagged(const HevKrWString& path) override {
+        m_impl->SetPath(path);
+        return m_impl->ReadFlagged();
+    }
+    bool WriteFlagged(const HevKrWString& path) override {
+        m_impl->SetPath(path);
+        return m_impl->WriteFlagged();
+    }
+
+private:
+    HevKrRefPtr<HevKrParSettingsImpl> m_impl;
+};
+
+}  // namespace
+
+void HevKrInstallParSettings() {
+    HevKrParSettings::SetMaker([](HevKrParList* list) -> HevKrRefPtr<HevKrParSettings> {
+        if (list == nullptr) {
+            return HevKrRefPtr<HevKrParSettings>();
+        }
+        return HevKrRefPtr<HevKrParSettings>::Adopt(new HostParSettings(list));
+    });
+}

@@ -1,0 +1,455 @@
+// Stands in for the host SDK: the command table, the command line and the
+// host's own commands (see the header).
+#include "platform/host/ui/rhinoSdkCommandManager.h"
+
+#include <cmath>
+
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkView.h"
+#include "platform/host/document/zh_document_file.h"
+#include "platform/host/ui/rhinoSdkAppSettings.h"
+#include "platform/host/ui/rhinoSdkGet.h"
+#include "platform/host/ui/zh_input.h"
+
+namespace {
+
+// Commands run from commands' scripts nest; a command that runs itself
+// would nest without end.
+constexpr int kMaxCommandDepth = 32;
+
+struct CommandLineState {
+    int depth = 0;
+    bool capturing = false;
+    std::vector<ON_wString> captured;
+    CRhinoAppSettings settings;
+    CRhinoCommandManager manager;
+};
+
+CommandLineState& LineState()
+{
+    static CommandLineState state;
+    return state;
+}
+
+// The name without the host's marks: '!' (cancel first), '_' (English name),
+// '-' (no dialog), '\'' (transparent).
+std::string StripMarks(const std::string& token)
+{
+    size_t i = 0;
+    while (i < token.size() && (token[i] == '!' || token[i] == '_' || token[i] == '-' || token[i] == '\'')) ++i;
+    return token.substr(i);
+}
+
+// Blank- or line-separated tokens; a double-quoted text is one token (its
+// quotes dropped). An open quote runs to the end.
+std::vector<std::string> Tokenize(const std::string& text)
+{
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    const size_t n = text.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (i < n) {
+        while (i < n && blank(text[i])) ++i;
+        if (i >= n) break;
+        std::string t;
+        if (text[i] == '"') {
+            ++i;
+            while (i < n && text[i] != '"') t += text[i++];
+            if (i < n) ++i;
+        } else {
+            while (i < n && !blank(text[i])) t += text[i++];
+        }
+        tokens.push_back(t);
+    }
+    return tokens;
+}
+
+// Takes the next argument of the running script, if any; a lone "Enter" is
+// no argument.
+bool ScriptArgument(std::string& arg)
+{
+    if (!zh::detail::NextScriptToken(arg)) return false;
+    return ON_wString(StripMarks(arg).c_str()).CompareNoCase(u"Enter") != 0;
+}
+
+std::string ArgumentText(const std::string& arg)
+{
+    return StripMarks(arg);
+}
+
+// The host's own commands ----------------------------------------------------
+
+class HostCommand : public CRhinoCommand {
+public:
+    HostCommand(const char16_t* name, const char* id) : CRhinoCommand(name, ON_UuidFromString(id)) {}
+};
+
+class NewCommand : public HostCommand {
+public:
+    NewCommand() : HostCommand(u"New", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a01") {}
+    result RunCommand(const CRhinoCommandContext&) override
+    {
+        return zh::App::NewDocument() ? success : failure;
+    }
+};
+
+class OpenCommand : public HostCommand {
+public:
+    OpenCommand() : HostCommand(u"Open", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a02") {}
+    result RunCommand(const CRhinoCommandContext&) override
+    {
+        std::string path;
+        if (!ScriptArgument(path) || path.empty()) {
+            zh::LogInput("Open: no file name given; cancelled");
+            return cancel;
+        }
+        zh::DocumentFileReport report;
+        if (!zh::App::OpenDocumentFile(zh::Utf8ToUtf16(path), &report)) {
+            for (const std::string& m : report.messages) RhinoApp().Print("%s\n", m.c_str());
+            zh::LogInput("Open: \"" + path + "\" cannot be opened");
+            return failure;
+        }
+        for (const std::string& m : report.messages) RhinoApp().Print("%s\n", m.c_str());
+        return success;
+    }
+};
+
+class SaveCommand : public HostCommand {
+public:
+    SaveCommand() : HostCommand(u"Save", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a03") {}
+    result RunCommand(const CRhinoCommandContext&) override
+    {
+        CRhinoDoc* doc = RhinoApp().ActiveDoc();
+        if (!doc || doc->GetPathName().IsEmpty()) {
+            zh::LogInput("Save: the document has no file name yet; cancelled");
+            return cancel;
+        }
+        std::string error;
+        if (!zh::App::SaveDocumentFile(doc->GetPathName().Str(), &error)) {
+            zh::LogInput("Save: " + error);
+            return failure;
+        }
+        return success;
+    }
+};
+
+class SaveAsCommand : public HostCommand {
+public:
+    SaveAsCommand() : HostCommand(u"SaveAs", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a04") {}
+    result RunCommand(const CRhinoCommandContext&) override
+    {
+        std::string path;
+        if (!ScriptArgument(path) || path.empty()) {
+            zh::LogInput("SaveAs: no file name given; cancelled");
+            return cancel;
+        }
+        std::string error;
+        if (!zh::App::SaveDocumentFile(zh::Utf8ToUtf16(path), &error)) {
+            zh::LogInput("SaveAs: " + error);
+            return failure;
+        }
+        return success;
+    }
+};
+
+class UndoCommand : public HostCommand {
+public:
+    UndoCommand() : HostCommand(u"Undo", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a05") {}
+    result RunCommand(const CRhinoCommandContext& context) override
+    {
+        CRhinoDoc* doc = context.Document();
+        return doc && doc->Undo() ? success : nothing;
+    }
+};
+
+class RedoCommand : public HostCommand {
+public:
+    RedoCommand() : HostCommand(u"Redo", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a06") {}
+    result RunCommand(const CRhinoCommandContext& context) override
+    {
+        CRhinoDoc* doc = context.Document();
+        return doc && doc->Redo() ? success : nothing;
+    }
+};
+
+class ViewportTabsCommand : public HostCommand {
+public:
+    ViewportTabsCommand() : HostCommand(u"ViewportTabs", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a07") {}
+    result RunCommand(const CRhinoCommandContext&) override
+    {
+        std::string arg;
+        if (!ScriptArgument(arg)) return cancel;
+        const ON_wString word(ArgumentText(arg).c_str());
+        CRhinoAppAppearanceSettings s = RhinoApp().AppSettings().AppearanceSettings();
+        if (word.CompareNoCase(u"Hide") == 0) s.SetViewportTabsVisibleAtStart(false);
+        else if (word.CompareNoCase(u"Show") == 0) s.SetViewportTabsVisibleAtStart(true);
+        else {
+            zh::LogInput("ViewportTabs: expected Hide or Show, not \"" + arg + "\"");
+            return failure;
+        }
+        RhinoApp().AppSettings().SetAppearanceSettings(s);
+        return success;
+    }
+};
+
+class SetDisplayModeCommand : public HostCommand {
+public:
+    SetDisplayModeCommand() : HostCommand(u"SetDisplayMode", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a08") {}
+    result RunCommand(const CRhinoCommandContext&) override
+    {
+        std::string arg;
+        const ON_UUID* mode = nullptr;
+        while (ScriptArgument(arg)) {
+            const std::string a = ArgumentText(arg);
+            const size_t eq = a.find('=');
+            const ON_wString key(a.substr(0, eq).c_str());
+            const ON_wString value(eq == std::string::npos ? "" : StripMarks(a.substr(eq + 1)).c_str());
+            if (key.CompareNoCase(u"Viewport") == 0) {
+                if (value.CompareNoCase(u"Active") != 0) {
+                    zh::LogInput("SetDisplayMode: only the active viewport is known");
+                    return failure;
+                }
+            } else if (key.CompareNoCase(u"Mode") == 0) {
+                if (value.CompareNoCase(u"Wireframe") == 0) mode = &zh::DisplayModes::Wireframe();
+                else if (value.CompareNoCase(u"Shaded") == 0) mode = &zh::DisplayModes::Shaded();
+                else if (value.CompareNoCase(u"Rendered") == 0) mode = &zh::DisplayModes::Rendered();
+                else {
+                    zh::LogInput("SetDisplayMode: unknown display mode \"" + value.ToUtf8() + "\"");
+                    return failure;
+                }
+                break;
+            } else {
+                zh::LogInput("SetDisplayMode: unknown argument \"" + a + "\"");
+                return failure;
+            }
+        }
+        CRhinoView* view = RhinoApp().ActiveView();
+        if (!mode || !view) return cancel;
+        view->ActiveViewport().SetDisplayModeId(*mode);
+        if (CRhinoDoc* doc = RhinoApp().ActiveDoc()) doc->Redraw();
+        return success;
+    }
+};
+
+class ZoomCommand : public HostCommand {
+public:
+    ZoomCommand() : HostCommand(u"Zoom", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a09") {}
+    result RunCommand(const CRhinoCommandContext&) override
+    {
+        std::string arg;
+        if (!ScriptArgument(arg) || ON_wString(ArgumentText(arg).c_str()).CompareNoCase(u"Extents") != 0) {
+            zh::LogInput("Zoom: only \"Extents\" is known");
+            return cancel;
+        }
+        CRhinoDoc* doc = RhinoApp().ActiveDoc();
+        CRhinoView* view = RhinoApp().ActiveView();
+        if (!doc || !view) return nothing;
+        const ON_BoundingBox box = doc->TightBoundingBox(true);
+        if (!box.IsValid()) return nothing;
+        return ZoomExtents(*view, box) ? success : failure;
+    }
+
+private:
+    // Keeps the camera's direction, puts the box's centre on the view axis
+    // and widens the frustum so the box's bounding sphere fits.
+    static bool ZoomExtents(CRhinoView& view, const ON_BoundingBox& box)
+    {
+        ON_Viewport vp = view.ActiveViewport().VP();
+        const ON_3dPoint centre = box.Center();
+        double radius = 0.5 * box.Diagonal().Length();
+        if (!(radius > 0)) radius = 1.0;
+        double l, r, b, t, n, f;
+        if (!vp.GetFrustum(&l, &r, &b, &t, &n, &f)) return false;
+        ON_3dVector dir = vp.CameraDirection();
+        if (!dir.Unitize()) return false;
+        const double halfMin = std::min(r - l, t - b) / 2;
+        if (vp.IsPerspectiveProjection()) {
+            const double distance = radius * std::sqrt(1.0 + (n / halfMin) * (n / halfMin)) * 1.1;
+            if (!vp.SetCameraLocation(centre - distance * dir)) return false;
+            if (!vp.SetFrustum(l, r, b, t, n, std::max(f, distance + 2 * radius))) return false;
+        } else {
+            const double scale = 1.1 * radius / halfMin;
+            const double distance = std::max(n + radius, 2 * radius);
+            if (!vp.SetCameraLocation(centre - distance * dir)) return false;
+            if (!vp.SetFrustum(l * scale, r * scale, b * scale, t * scale, n, std::max(f, distance + 2 * radius))) {
+                return false;
+            }
+        }
+        if (!view.ActiveViewport().SetVP(vp, true)) return false;
+        if (CRhinoDoc* doc = view.GetDocument()) doc->Redraw();
+        return true;
+    }
+};
+
+void EnsureHostCommands()
+{
+    static NewCommand newCommand;
+    static OpenCommand openCommand;
+    static SaveCommand saveCommand;
+    static SaveAsCommand saveAsCommand;
+    static UndoCommand undoCommand;
+    static RedoCommand redoCommand;
+    static ViewportTabsCommand viewportTabs;
+    static SetDisplayModeCommand setDisplayMode;
+    static ZoomCommand zoom;
+}
+
+// The host's commands exist before any plug-in runs: made when this library
+// is loaded (and on first use, should a plug-in's static commands come first).
+const bool g_host_commands_made = (EnsureHostCommands(), true);
+
+CRhinoCommand::result RunFound(CRhinoCommand& command)
+{
+    CommandLineState& s = LineState();
+    ++s.depth;
+    struct Depth {
+        ~Depth() { --LineState().depth; }
+    } depth;
+    return zh::App::RunCommand(command,
+                               [&](const CRhinoCommandContext& context) { return command.RunCommand(context); });
+}
+
+}  // namespace
+
+// CRhinoCommandManager --------------------------------------------------------
+
+CRhinoCommand* CRhinoCommandManager::FindCommand(const char16_t* name) const
+{
+    EnsureHostCommands();
+    if (!name || !*name) return nullptr;
+    const ON_wString n(name);
+    for (CRhinoCommand* c : zh::CommandList()) {
+        if (n.CompareNoCase(c->EnglishCommandName()) == 0 || n.CompareNoCase(c->LocalCommandName()) == 0) return c;
+    }
+    return nullptr;
+}
+
+int CRhinoCommandManager::GetCommandNames(ON_ClassArray<ON_wString>& names, bool bLocalNames, bool) const
+{
+    EnsureHostCommands();
+    names.Empty();
+    for (const CRhinoCommand* c : zh::CommandList()) {
+        names.Append(ON_wString(bLocalNames ? c->LocalCommandName() : c->EnglishCommandName()));
+    }
+    return names.Count();
+}
+
+// CRhinoApp's command line ----------------------------------------------------
+
+bool CRhinoApp::RunScript(unsigned int, const char16_t* script, int)
+{
+    if (!script) return false;
+    const std::vector<std::string> tokens = Tokenize(zh::Utf16ToUtf8(script));
+    if (tokens.empty()) return false;
+    bool ran = false;
+    size_t i = 0;
+    while (i < tokens.size()) {
+        const std::string& token = tokens[i];
+        if (token == "!") {
+            ran |= zh::RequestCancel();
+            ++i;
+            continue;
+        }
+        if (zh::WaitingGetterCount() > 0) {
+            zh::LogInput("a prompt waits; the script \"" + token.substr(0, 60) + "\" is refused");
+            return ran;
+        }
+        const std::string name = StripMarks(token);
+        const ON_wString wname(name.c_str());
+        ++i;
+        if (name.empty() || wname.CompareNoCase(u"Enter") == 0) continue;
+        if (wname.CompareNoCase(u"ReadCommandFile") == 0) {
+            if (i >= tokens.size()) {
+                zh::LogInput("ReadCommandFile: no file name given");
+                continue;
+            }
+            ran |= zh::RunMacroFile(tokens[i++]);
+            continue;
+        }
+        CRhinoCommand* command = CommandManager().FindCommand(wname.Array());
+        if (command && LineState().depth >= kMaxCommandDepth) {
+            zh::LogInput("\"" + name.substr(0, 60) + "\": commands nested too deep (a command that runs itself?); refused");
+            return ran;
+        }
+        if (!command) {
+            zh::LogInput("Unknown command: " + name.substr(0, 60));
+            continue;
+        }
+        zh::detail::PushScriptArguments(std::vector<std::string>(tokens.begin() + static_cast<long>(i), tokens.end()));
+        size_t taken = 0;
+        try {
+            RunFound(*command);
+        } catch (...) {
+            zh::detail::PopScriptArguments();
+            throw;
+        }
+        taken = zh::detail::PopScriptArguments();
+        i += taken;
+        ran = true;
+    }
+    return ran;
+}
+
+bool CRhinoApp::RunScript(const char16_t* script, int echo_mode)
+{
+    return RunScript(0, script, echo_mode);
+}
+
+int CRhinoApp::InCommand(bool) const
+{
+    return LineState().depth;
+}
+
+bool CRhinoApp::GetCommandPrompt(ON_wString& prompt) const
+{
+    const CRhinoGet* getter = zh::InnermostWaitingGetter();
+    if (!getter) return false;
+    prompt = getter->CommandPrompt();
+    return true;
+}
+
+void CRhinoApp::CaptureCommandWindowPrint(bool bEnable)
+{
+    CommandLineState& s = LineState();
+    s.capturing = bEnable;
+    s.captured.clear();
+    if (bEnable) {
+        zh::App::SetPrintListener([](const std::u16string& text) { LineState().captured.emplace_back(text); });
+    } else {
+        zh::App::SetPrintListener(nullptr);
+    }
+}
+
+int CRhinoApp::CommandWindowCapturedStrings(ON_ClassArray<ON_wString>& strings, bool bClearBuffer)
+{
+    CommandLineState& s = LineState();
+    strings.Empty();
+    for (const ON_wString& t : s.captured) strings.Append(t);
+    if (bClearBuffer) s.captured.clear();
+    return strings.Count();
+}
+
+CRhinoCommandManager& CRhinoApp::CommandManager()
+{
+    return LineState().manager;
+}
+
+CRhinoAppSettings& CRhinoApp::AppSettings()
+{
+    return LineState().settings;
+}
+
+namespace zh {
+
+CRhinoCommand::result RunCommandByName(const char16_t* name)
+{
+    CRhinoCommand* command = RhinoApp().CommandManager().FindCommand(name);
+    if (!command) {
+        const std::string n = name ? Utf16ToUtf8(name) : std::string();
+        LogInput("Unknown command: " + n.substr(0, 60));
+        return CRhinoCommand::nothing;
+    }
+    return RunFound(*command);
+}
+
+}  // namespace zh

@@ -1,0 +1,55 @@
+// Stands in for the host SDK: the command table (CRhinoCommandManager), the
+// command line (CRhinoApp::RunScript) and the command window (InCommand,
+// GetCommandPrompt, the captured prints).
+//
+// The table is the list of constructed commands (rhinoSdkCommand.h), the
+// host's own commands first: New, Open, Save, SaveAs, Undo, Redo,
+// ViewportTabs, SetDisplayMode and Zoom. A command is found by its English or
+// local name, without regard to ASCII case.
+//
+// RunScript reads the script as blank-separated tokens (a double-quoted text
+// is one token) and runs them in order:
+// - "!" cancels the innermost waiting getter (zh_input.h); with none waiting
+//   the cancel is dropped;
+// - while a getter waits, any other script is refused (logged, false);
+// - a token naming a command (after the marks '!', '_', '-', '\'') runs it
+//   through zh::App::RunCommand; the tokens after it are the command's first
+//   input (its getters take them before any macro item); tokens it leaves
+//   run as further commands, except "Enter", which is skipped;
+// - "ReadCommandFile <path>" runs a macro file (zh::RunMacroFile);
+// - an unknown name prints "Unknown command: <name>" and is skipped;
+// - commands nest (a command may run a script) at most 32 deep; deeper ones
+//   are refused.
+// The host's commands:
+//   New                           a new, empty document
+//   Open <path> / SaveAs <path>   open or save the document file; without a
+//                                 path headless answers cancel
+//   Save                          save under the document's path (cancel for
+//                                 a document never saved)
+//   Undo / Redo                   one undo record each
+//   ViewportTabs Hide|Show        the appearance settings' viewport tabs
+//   SetDisplayMode Viewport=Active Mode=Wireframe|Shaded|Rendered
+//   Zoom Extents                  the active view shows every visible object
+#pragma once
+
+#include "platform/host/base/opennurbs_array.h"
+#include "platform/host/document/rhinoSdkCommand.h"
+
+class CRhinoCommandManager {
+public:
+    // The command with that English or local name; null when none.
+    CRhinoCommand* FindCommand(const char16_t* name) const;
+    // The names of the table's commands in order (local names when
+    // bLocalNames); answers their count.
+    int GetCommandNames(ON_ClassArray<ON_wString>& names, bool bLocalNames = false,
+                        bool bIncludeTestCommands = true) const;
+};
+
+namespace zh {
+
+// Runs the named command as the command line does (command events, open
+// undo records closed at its end). An unknown name prints "Unknown command:
+// <name>" and answers nothing (2).
+CRhinoCommand::result RunCommandByName(const char16_t* name);
+
+}  // namespace zh

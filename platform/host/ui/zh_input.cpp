@@ -1,0 +1,309 @@
+// Stand-in host: input drivers, the waiting stack, dialog targets and the
+// top-level run of macro items.
+#include "platform/host/ui/zh_input.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/host/document/rhinoSdkApp.h"
+
+namespace zh {
+
+namespace {
+
+struct WaitFrame {
+    CRhinoGet* getter;
+    bool cancel;
+};
+
+struct ScriptFrame {
+    std::vector<std::string> tokens;
+    size_t next = 0;
+};
+
+struct InputState {
+    std::vector<InputDriver*> drivers;
+    ScriptQueue headless;
+    std::vector<std::string> log;
+    std::vector<DialogTarget*> dialogs;
+    std::vector<WaitFrame> waiting;
+    std::vector<ScriptFrame> scripts;
+    std::set<std::string> runningFiles;
+};
+
+InputState& State()
+{
+    static InputState state;
+    return state;
+}
+
+}  // namespace
+
+bool ScriptQueue::NextItem(InputItem& item)
+{
+    if (m_items.empty()) return false;
+    item = std::move(m_items.front());
+    m_items.pop_front();
+    return true;
+}
+
+void ScriptQueue::Append(const std::vector<InputItem>& items)
+{
+    m_items.insert(m_items.end(), items.begin(), items.end());
+}
+
+int ScriptQueue::AppendMacro(const std::string& text, const std::string& source)
+{
+    MacroParseResult r = ParseMacro(text, source);
+    for (const std::string& m : r.messages) LogInput(m);
+    Append(r.items);
+    return static_cast<int>(r.items.size());
+}
+
+InputDriver& CurrentInputDriver()
+{
+    InputState& s = State();
+    if (!s.drivers.empty()) return *s.drivers.back();
+    return s.headless;
+}
+
+ScriptQueue& HeadlessQueue()
+{
+    return State().headless;
+}
+
+InputDriverScope::InputDriverScope(InputDriver& driver) : m_driver(&driver)
+{
+    State().drivers.push_back(m_driver);
+}
+
+InputDriverScope::~InputDriverScope()
+{
+    auto& d = State().drivers;
+    auto it = std::find(d.rbegin(), d.rend(), m_driver);
+    if (it != d.rend()) d.erase(std::next(it).base());
+}
+
+void LogInput(const std::string& message)
+{
+    State().log.push_back(message);
+    RhinoApp().Print("%s\n", message.c_str());
+}
+
+void LogInput(const InputItem& item, const std::string& reason)
+{
+    LogInput(item.Where() + ": " + item.Describe() + ": " + reason);
+}
+
+const std::vector<std::string>& InputLog()
+{
+    return State().log;
+}
+
+void ClearInputLog()
+{
+    State().log.clear();
+}
+
+DialogTarget::~DialogTarget()
+{
+    UnregisterDialogTarget(this);
+}
+
+void RegisterDialogTarget(DialogTarget* target)
+{
+    if (!target) return;
+    UnregisterDialogTarget(target);
+    State().dialogs.push_back(target);
+}
+
+void UnregisterDialogTarget(DialogTarget* target)
+{
+    auto& d = State().dialogs;
+    d.erase(std::remove(d.begin(), d.end(), target), d.end());
+}
+
+DialogTarget* InnermostDialogTarget()
+{
+    auto& d = State().dialogs;
+    return d.empty() ? nullptr : d.back();
+}
+
+bool DeliverDialogItem(const InputItem& item)
+{
+    DialogTarget* target = InnermostDialogTarget();
+    if (!target) {
+        LogInput(item, "no dialog is open; dropped");
+        return false;
+    }
+    if (!target->OnDialogItem(item)) {
+        LogInput(item, "refused by the dialog");
+        return false;
+    }
+    return true;
+}
+
+int WaitingGetterCount()
+{
+    return static_cast<int>(State().waiting.size());
+}
+
+CRhinoGet* InnermostWaitingGetter()
+{
+    auto& w = State().waiting;
+    return w.empty() ? nullptr : w.back().getter;
+}
+
+bool RequestCancel()
+{
+    auto& w = State().waiting;
+    if (w.empty()) {
+        LogInput("cancel: no getter waits; dropped");
+        return false;
+    }
+    w.back().cancel = true;
+    return true;
+}
+
+bool NextInputItem(InputItem& item)
+{
+    std::string token;
+    if (detail::NextScriptToken(token)) {
+        item = InputItem();
+        item.kind = InputKind::Token;
+        item.source = "script";
+        item.text = token;
+        return true;
+    }
+    return CurrentInputDriver().NextItem(item);
+}
+
+bool RunTopLevelItem(const InputItem& item)
+{
+    switch (item.kind) {
+    case InputKind::Script:
+        return RhinoApp().RunScript(0, Utf8ToUtf16(item.text).c_str(), 1);
+    case InputKind::Cancel:
+        LogInput(item, "no getter waits; cancel dropped");
+        return false;
+    case InputKind::Dialog:
+    case InputKind::Set:
+        return DeliverDialogItem(item);
+    case InputKind::Idle:
+        App::RunIdle();
+        return true;
+    case InputKind::Key:
+    case InputKind::Mouse:
+        LogInput(item, "no view takes key or mouse input yet; dropped");
+        return false;
+    default:
+        LogInput(item, "no command waits for input; dropped");
+        return false;
+    }
+}
+
+bool RunMacro(const std::string& text, const std::string& source)
+{
+    const size_t before = State().log.size();
+    ScriptQueue queue;
+    queue.AppendMacro(text, source);
+    {
+        InputDriverScope scope(queue);
+        InputItem item;
+        while (queue.NextItem(item)) {
+            RunTopLevelItem(item);
+            App::RunIdle();
+        }
+    }
+    return State().log.size() == before;
+}
+
+bool RunMacroFile(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(path), ec);
+    const std::string key = ec ? path : p.string();
+    InputState& s = State();
+    if (s.runningFiles.count(key)) {
+        LogInput(path + ": the macro is already running (it starts itself); refused");
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        LogInput(path + ": cannot read the macro file");
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) {
+        LogInput(path + ": cannot read the macro file");
+        return false;
+    }
+    s.runningFiles.insert(key);
+    bool ok = false;
+    try {
+        ok = RunMacro(bytes.str(), std::filesystem::path(path).filename().string());
+    } catch (...) {
+        s.runningFiles.erase(key);
+        throw;
+    }
+    s.runningFiles.erase(key);
+    return ok;
+}
+
+namespace detail {
+
+size_t BeginWait(CRhinoGet* getter)
+{
+    // Idle never runs while a getter waits, whoever asks for it.
+    static const bool blockerSet = [] {
+        App::SetIdleBlocker([] { return !State().waiting.empty(); });
+        return true;
+    }();
+    (void)blockerSet;
+    State().waiting.push_back(WaitFrame{getter, false});
+    return State().waiting.size() - 1;
+}
+
+bool CancelRequested(size_t frame)
+{
+    auto& w = State().waiting;
+    return frame < w.size() && w[frame].cancel;
+}
+
+void EndWait(size_t frame)
+{
+    auto& w = State().waiting;
+    if (frame < w.size()) w.resize(frame);
+}
+
+void PushScriptArguments(const std::vector<std::string>& tokens)
+{
+    ScriptFrame f;
+    f.tokens = tokens;
+    State().scripts.push_back(std::move(f));
+}
+
+size_t PopScriptArguments()
+{
+    auto& s = State().scripts;
+    if (s.empty()) return 0;
+    const size_t taken = s.back().next;
+    s.pop_back();
+    return taken;
+}
+
+bool NextScriptToken(std::string& token)
+{
+    auto& s = State().scripts;
+    if (s.empty() || s.back().next >= s.back().tokens.size()) return false;
+    token = s.back().tokens[s.back().next++];
+    return true;
+}
+
+}  // namespace detail
+
+}  // namespace zh

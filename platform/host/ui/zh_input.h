@@ -1,0 +1,128 @@
+// Stand-in host: where input comes from and where it goes. A waiting getter
+// asks the current zh::InputDriver for its next item: headless a script queue
+// (an empty queue answers "no more", which cancels the getter, so no test can
+// hang); zorhost installs a driver with a nested event loop. Dialog items go
+// to the innermost registered dialog target. Messages about input (refused
+// items, items nobody takes, reader messages) are kept in a log and printed
+// to the command line.
+//
+// Re-entrancy rules:
+// - a cancel ("!" item or RhinoApp().RunScript("!")) cancels only the
+//   innermost waiting getter; asked from that getter's own callback, the
+//   getter answers cancel as soon as control is back in its loop;
+// - a cancel asked while no getter waits is dropped, never kept;
+// - idle runs only at top level, between items, never while a getter waits;
+// - while a getter waits, a script other than "!" is refused.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/host/ui/zh_macro.h"
+
+class CRhinoGet;
+
+namespace zh {
+
+class InputDriver {
+public:
+    virtual ~InputDriver() = default;
+    // The next item for whoever waits; false when no more input comes.
+    virtual bool NextItem(InputItem& item) = 0;
+};
+
+// The headless driver: items in order.
+class ScriptQueue : public InputDriver {
+public:
+    bool NextItem(InputItem& item) override;
+    void Append(const InputItem& item) { m_items.push_back(item); }
+    void Append(const std::vector<InputItem>& items);
+    // Reads a macro text and appends its items; the reader's messages are
+    // logged. Answers the number of items appended.
+    int AppendMacro(const std::string& text, const std::string& source = "macro");
+    size_t Size() const { return m_items.size(); }
+    void Clear() { m_items.clear(); }
+
+private:
+    std::deque<InputItem> m_items;
+};
+
+// The driver getters wait on: the innermost one installed, else the process'
+// headless queue.
+InputDriver& CurrentInputDriver();
+ScriptQueue& HeadlessQueue();
+
+// Installs a driver for its lifetime (nested scopes stack).
+class InputDriverScope {
+public:
+    explicit InputDriverScope(InputDriver& driver);
+    ~InputDriverScope();
+    InputDriverScope(const InputDriverScope&) = delete;
+    InputDriverScope& operator=(const InputDriverScope&) = delete;
+
+private:
+    InputDriver* m_driver;
+};
+
+// The input log.
+void LogInput(const std::string& message);
+void LogInput(const InputItem& item, const std::string& reason);
+const std::vector<std::string>& InputLog();
+void ClearInputLog();
+
+// A dialog that takes "dialog" and "set" items (the presenter double in
+// tests, the real presenter and Qt dialog later). False refuses the item.
+class DialogTarget {
+public:
+    virtual ~DialogTarget();
+    virtual bool OnDialogItem(const InputItem& item) = 0;
+};
+// Targets stack: the last registered is the innermost. Unregistering removes
+// the target wherever it is.
+void RegisterDialogTarget(DialogTarget* target);
+void UnregisterDialogTarget(DialogTarget* target);
+DialogTarget* InnermostDialogTarget();
+// Hands a "dialog" or "set" item to the innermost target; false (logged) when
+// there is none or it refused the item.
+bool DeliverDialogItem(const InputItem& item);
+
+// Waiting getters, innermost last.
+int WaitingGetterCount();
+CRhinoGet* InnermostWaitingGetter();
+// Asks the innermost waiting getter to cancel; false (the request dropped and
+// logged) when no getter waits.
+bool RequestCancel();
+
+// The next item for a waiting getter: an argument of the running script when
+// one is left (as a Token item), else the current driver's next item.
+bool NextInputItem(InputItem& item);
+
+// Runs one item at top level: scripts through RhinoApp().RunScript, dialog
+// and set items to the dialog target, "idle" as one idle call; other items
+// have no taker there and are logged and dropped. False when the item was
+// refused or failed.
+bool RunTopLevelItem(const InputItem& item);
+
+// Runs a macro text: its reader messages logged, then each item at top level
+// with an idle call (zh::App::RunIdle) after each. Getters started by its
+// scripts take their input from the same items. Answers true when no message
+// was logged while it ran.
+bool RunMacro(const std::string& text, const std::string& source = "macro");
+// The same for a file. A file already being run (a macro that starts itself,
+// directly or through others) is refused; so is a file that cannot be read.
+bool RunMacroFile(const std::string& path);
+
+// Used by getters: their frame on the waiting stack.
+namespace detail {
+size_t BeginWait(CRhinoGet* getter);
+bool CancelRequested(size_t frame);
+void EndWait(size_t frame);
+// Script arguments of the running command, innermost last.
+void PushScriptArguments(const std::vector<std::string>& tokens);
+// Answers how many of the frame's tokens were taken.
+size_t PopScriptArguments();
+bool NextScriptToken(std::string& token);
+}  // namespace detail
+
+}  // namespace zh

@@ -1,0 +1,116 @@
+// Stand-in host: the macro reader. A macro file drives the headless host as a
+// person would: host scripts, and input for the getters and dialogs.
+//
+// Grammar (UTF-8 text; LF or CRLF line ends; a leading byte-order mark is
+// skipped; numbers are read under the "C" locale, so "1,5" is no number):
+//
+//   line        := blank | comment | script | item
+//   comment     := optional blanks, then '#' and anything
+//   script      := a line whose first non-blank character is '!' or '_'; the
+//                  whole line (trimmed) goes to RhinoApp().RunScript. A lone
+//                  "!" is the cancel item below.
+//   item        := keyword arguments
+//     pick <object> [face|edge|vertex|trim <index>] [at x,y,z]
+//                  <object> is an object name or a UUID; a name holding
+//                  blanks is written in double quotes
+//     point x,y,z
+//     option <name>            a plain or toggle option
+//     option <name>=<value>    a list option (value name or index) or an
+//                              integer option (value a whole number); a
+//                              toggle takes its on or off name
+//     number <value>
+//     string "<text>"          \" and \\ inside the quotes escape
+//     enter
+//     !                        cancel
+//     key <virtual-key number or one letter or digit>
+//     mouse <down|move|up|dbl> <left|right|middle> x y [+shift] [+ctrl] [+alt]
+//     dialog <OK|Apply|Preview|Cancel|Close>
+//     set <parameter>=<value>   the rest of the line; a value in double
+//                              quotes is unquoted; no quotes in the name
+//     idle
+//
+// Keywords compare without regard to ASCII case. A line that breaks the
+// grammar (unknown keyword, bad number, unterminated string, invalid UTF-8,
+// a control character other than a tab, missing or extra arguments) gives a message "<source>:<line>: <reason>"
+// and no item; the other lines are kept. Nothing is run by the reader.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace zh {
+
+enum class InputKind {
+    Script,   // text: the script
+    Pick,     // object, component, at
+    Point,    // point
+    Option,   // name, value (empty for none)
+    Number,   // number
+    String,   // text
+    Enter,
+    Cancel,
+    Key,      // key: the virtual-key code
+    Mouse,    // mouse fields
+    Dialog,   // name: the button as written in the macro
+    Set,      // name, value
+    Idle,
+    Token,    // text: one argument of a script, for the running command
+};
+
+// Component kinds of a pick (the values of ON_COMPONENT_INDEX's types).
+enum class PickComponent { None = 0, Vertex = 1, Edge = 2, Face = 3, Trim = 4 };
+enum class MouseAction { Down, Move, Up, DoubleClick };
+enum class MouseButton { Left, Right, Middle };
+
+struct InputItem {
+    InputKind kind = InputKind::Enter;
+    std::string source;  // file name or label, for messages
+    int line = 0;        // 1-based; 0 for items not read from a macro
+    std::string text;    // script, string text or token
+    std::string name;    // option, dialog button or parameter name
+    std::string value;   // option or parameter value
+    std::string object;  // picked object's name or UUID text
+    PickComponent component = PickComponent::None;
+    int componentIndex = -1;
+    bool hasAt = false;
+    double at[3] = {0, 0, 0};
+    double point[3] = {0, 0, 0};
+    double number = 0;
+    int key = 0;
+    MouseAction mouseAction = MouseAction::Move;
+    MouseButton mouseButton = MouseButton::Left;
+    int x = 0;
+    int y = 0;
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+
+    // "<source>:<line>" (or the source alone for line 0).
+    std::string Where() const;
+    // A short text of the item for messages ("pick Box face 2").
+    std::string Describe() const;
+};
+
+struct MacroParseResult {
+    std::vector<InputItem> items;
+    std::vector<std::string> messages;
+};
+
+// Reads a macro text; never throws on any bytes.
+MacroParseResult ParseMacro(const std::string& text, const std::string& source);
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(const std::string& bytes);
+
+// Reads a number under the "C" locale: the whole text must be one finite
+// number. False otherwise.
+bool ParseMacroNumber(const std::string& text, double& value);
+// Reads "x,y,z" (blanks allowed around the parts). False otherwise.
+bool ParseMacroPoint(const std::string& text, double point[3]);
+
+// Writes an item back as a macro line (the reader gives the same item back;
+// numbers with 17 significant digits). Scripts and tokens as their text.
+std::string WriteMacroItem(const InputItem& item);
+
+}  // namespace zh
