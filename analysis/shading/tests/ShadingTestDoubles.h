@@ -172,7 +172,10 @@ class RecordingTessellation : public HevKrGlobalTessellationImplInterface {
 public:
     void SetLightValue(double value) override { lightValue = value; }
     void SetControlRadius(double radius) override { controlRadius = radius; }
-    void ClearMaterials() override { materials.clear(); }
+    void ClearMaterials() override {
+        materials.clear();
+        GetJournal().calls.push_back("ClearTessellationMaterials");
+    }
     void AttachMaterial(HevKrSpecialMaterialImplInterface* material) override { materials.push_back(material); }
     void SetModified() override { modified = true; }
     double lightValue = 0.0;
