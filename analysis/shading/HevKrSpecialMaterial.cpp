@@ -378,18 +378,3 @@ HevKrRefPtr<HevKrSpecialMaterial> HevKrSpecialMaterialList::GetAt(int index) con
     }
     return m_materials[index];
 }
-
-// ---- services registration
-
-namespace {
-std::unique_ptr<HevKrShadingHostServices>& ServicesCell() {
-    static std::unique_ptr<HevKrShadingHostServices> cell;
-    return cell;
-}
-}  // namespace
-
-void HevKrInstallShadingHostServices(std::unique_ptr<HevKrShadingHostServices> services) {
-    ServicesCell() = std::move(services);
-}
-
-HevKrShadingHostServices* HevKrGetShadingHostServices() { return ServicesCell().get(); }
