@@ -9,6 +9,8 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/features/HevKrFeature.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
 
 namespace {
 
@@ -18,6 +20,28 @@ HevKrRefPtr<HevKrGlobalShadingInfo>& InstanceCell() {
 }
 
 bool Present(const HevKrRefPtr<HevKrFeatureInfo>& info) { return info && info->GetImplPtr() != nullptr; }
+
+void AppendVisible(HevKrShadingHostServices* services, const HevKrRefPtr<HevKrFeatureInfo>& info,
+                   HevKrFeatureInput& target) {
+    if (!info) {
+        return;
+    }
+    if (services != nullptr) {
+        if (services->IsHidden(info.Get())) {
+            return;
+        }
+        std::vector<HevKrRefPtr<HevKrFeatureInfo>> members;
+        if (services->GetContainerMembers(info.Get(), members)) {
+            for (const auto& member : members) {
+                AppendVisible(services, member, target);
+            }
+            return;
+        }
+    }
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetFeatureInfo(HevKrMakeRef<HevKrFeatureInfo>(*info).Get());
+    target.AddBRepAccess(item.Get());
+}
 
 }  // namespace
 
@@ -288,6 +312,27 @@ void HevKrGlobalShadingInfo::OnChangeObjects(const HevKrChangeObjectsEvent& even
                 list->Append(copy);
             }
         }
+    }
+}
+
+void HevKrGlobalShadingInfo::CopyVisibleInput(const HevKrRefPtr<HevKrFeatureInput>& source,
+                                              const HevKrRefPtr<HevKrFeatureInput>& target) {
+    if (!target) {
+        return;
+    }
+    // Taken before the target is emptied: the source may be the target.
+    std::vector<HevKrRefPtr<HevKrFeatureInfo>> objects;
+    if (source) {
+        for (const auto& item : source->GetItems()) {
+            if (item && item->GetFeatureInfo() != nullptr) {
+                objects.emplace_back(item->GetFeatureInfo());
+            }
+        }
+    }
+    target->RemoveAllBRepAccesses();
+    HevKrShadingHostServices* services = HevKrGetShadingHostServices();
+    for (const auto& object : objects) {
+        AppendVisible(services, object, *target);
     }
 }
 

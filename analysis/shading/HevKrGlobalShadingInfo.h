@@ -13,6 +13,7 @@
 
 class HevKrChangeObjectsEvent;
 class HevKrFeature;
+class HevKrFeatureInput;
 
 class HevKrGlobalShadingInfo : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(HevKrGlobalShadingInfo, HevKrEventSubscriber)
@@ -41,6 +42,11 @@ class HevKrGlobalShadingInfo : public HevKrEventSubscriber {
     void ToggleVisible();
     bool IsVisible() const { return m_visible; }
     void UpdateAllMappings();
+    // The target input receives, in order, the source's objects that are not
+    // hidden, containers replaced by their members (recursively). Source and
+    // target may be the same input.
+    static void CopyVisibleInput(const HevKrRefPtr<HevKrFeatureInput>& source,
+                                 const HevKrRefPtr<HevKrFeatureInput>& target);
     void SetDocumentWide(bool on) { m_documentWide = on; }
     bool IsDocumentWide() const { return m_documentWide; }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
 #include "framework/HevKrColor.h"
@@ -118,6 +119,13 @@ public:
     virtual bool ViewToWorld(Krx3DVector& vector) = 0;
     virtual bool IsPerspective(Krx3DPoint& camera) = 0;
     virtual bool GetViewPlaneNormal(Krx3DVector& normal) = 0;
+
+    // Display properties of an object: whether it is hidden.
+    virtual bool IsHidden(const HevKrFeatureInfo* info) = 0;
+    // The member objects of a container object, in order; false (members
+    // untouched) for an object of any other kind.
+    virtual bool GetContainerMembers(const HevKrFeatureInfo* info,
+                                     std::vector<HevKrRefPtr<HevKrFeatureInfo>>& members) = 0;
 };
 
 // Installs the services (the previous ones are deleted); null uninstalls.

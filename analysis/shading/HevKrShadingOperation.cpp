@@ -1,5 +1,6 @@
 #include "analysis/shading/HevKrShadingOperation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/shading/HevKrFeatureShadingInfo.h"
@@ -145,9 +146,17 @@ void HevKrShadingOperation::RefreshDisplay() {
 }
 
 void HevKrShadingOperation::ComputeDiffuseColor() {
-    const double h = m_diffuseHue / 360.0;
-    const double l = m_diffuseLightness / 100.0;
-    const double s = m_diffuseSaturation / 100.0;
+    // Values outside their ranges (or not numbers) are brought into them
+    // first: hue wraps around the circle, lightness and saturation clamp to
+    // 0..100, so every channel stays a byte.
+    auto clampPercent = [](double v) { return std::isfinite(v) ? std::min(100.0, std::max(0.0, v)) : 0.0; };
+    double hueDegrees = std::isfinite(m_diffuseHue) ? std::fmod(m_diffuseHue, 360.0) : 0.0;
+    if (hueDegrees < 0.0) {
+        hueDegrees += 360.0;
+    }
+    const double h = hueDegrees / 360.0;
+    const double l = clampPercent(m_diffuseLightness) / 100.0;
+    const double s = clampPercent(m_diffuseSaturation) / 100.0;
     auto toByte = [](double c) { return static_cast<int>(std::trunc(c * 255.0)); };
     if (!(s > 0.0)) {
         const int grey = toByte(l);

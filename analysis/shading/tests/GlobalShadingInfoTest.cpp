@@ -7,6 +7,8 @@
 #include "model/document/HevKrDocumentEvents.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrFeature.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
 
 using namespace shading_test;
 
@@ -156,6 +158,39 @@ TEST_F(GlobalShadingInfoTest, OpeningADocumentDetachesTheCurrentMaterials) {
     HevKrDocumentEventWatcher::Instance().Publish(opened, 0);
     EXPECT_EQ(list->GetCount(), 0);
     EXPECT_FALSE(Registry().GetEntryAt(0)->IsShown());
+}
+
+TEST_F(GlobalShadingInfoTest, CopyVisibleInputSkipsHiddenObjectsAndOpensContainers) {
+    auto services = static_cast<RecordingServices*>(HevKrGetShadingHostServices());
+    auto a = HevKrFeatureInfo::FromObject(AddPoint(1, 0, 0));
+    auto hidden = HevKrFeatureInfo::FromObject(AddPoint(2, 0, 0));
+    auto box = HevKrFeatureInfo::FromObject(AddPoint(3, 0, 0));
+    auto inner = HevKrFeatureInfo::FromObject(AddPoint(4, 0, 0));
+    auto m1 = HevKrFeatureInfo::FromObject(AddPoint(5, 0, 0));
+    auto m2 = HevKrFeatureInfo::FromObject(AddPoint(6, 0, 0));
+    services->hiddenObjects = {hidden};
+    services->containers = {{box, {m1, inner}}, {inner, {m2, hidden}}};
+    auto make = [] {
+        return HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"In"), HevKrParKindFeatureInput, 1, false, true);
+    };
+    auto source = make();
+    for (const auto& info : {a, hidden, box}) {
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(info.Get());
+        source->AddBRepAccess(item.Get());
+    }
+    auto target = make();
+    auto stale = HevKrMakeRef<HevKrBRepAccess>();
+    stale->SetFeatureInfo(hidden.Get());
+    target->AddBRepAccess(stale.Get());
+    HevKrGlobalShadingInfo::CopyVisibleInput(source, target);
+    ASSERT_EQ(target->GetBRepAccessCount(), 3);
+    EXPECT_TRUE(*target->GetBRepAccess(0)->GetFeatureInfo() == *a);
+    EXPECT_TRUE(*target->GetBRepAccess(1)->GetFeatureInfo() == *m1);
+    EXPECT_TRUE(*target->GetBRepAccess(2)->GetFeatureInfo() == *m2);
+    // Onto itself: nothing is lost.
+    HevKrGlobalShadingInfo::CopyVisibleInput(source, source);
+    EXPECT_EQ(source->GetBRepAccessCount(), 3);
 }
 
 }  // namespace

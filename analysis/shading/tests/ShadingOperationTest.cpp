@@ -197,6 +197,29 @@ TEST_F(ShadingOperationTest, DiffuseColourIsStandardHsl) {
     }
 }
 
+TEST_F(ShadingOperationTest, DiffuseColourOfOutOfRangeValuesStaysInBytes) {
+    auto op = Operation();
+    struct Case {
+        double hue, lightness, saturation;
+        HevKrColor expected;
+    };
+    const Case cases[] = {
+        {360.0, 50.0, 100.0, HevKrColor(255, 0, 0)},   // a full turn is hue 0
+        {-240.0, 50.0, 100.0, HevKrColor(0, 255, 0)},  // -240 is 120
+        {0.0, 150.0, 100.0, HevKrColor(255, 255, 255)},
+        {0.0, -20.0, 100.0, HevKrColor(0, 0, 0)},
+        {0.0, 50.0, 250.0, HevKrColor(255, 0, 0)},
+        {NAN, 50.0, 100.0, HevKrColor(255, 0, 0)},
+        {0.0, NAN, 100.0, HevKrColor(0, 0, 0)},
+        {0.0, 50.0, INFINITY, HevKrColor(127, 127, 127)},
+    };
+    for (const Case& c : cases) {
+        op->SetDiffuseHsl(c.hue, c.lightness, c.saturation);
+        op->ComputeDiffuseColor();
+        EXPECT_EQ(op->GetDiffuseColor(), c.expected) << c.hue << " " << c.lightness << " " << c.saturation;
+    }
+}
+
 TEST_F(ShadingOperationTest, RefreshDisplayRequestsTheMappingOnlyWhenEnabled) {
     AddItem(AddPoint(1, 0, 0));
     auto op = Operation();

@@ -231,6 +231,27 @@ public:
         return GetJournal().hasView;
     }
 
+    bool IsHidden(const HevKrFeatureInfo* info) override {
+        for (const auto& hidden : hiddenObjects) {
+            if (info != nullptr && *hidden == *info) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool GetContainerMembers(const HevKrFeatureInfo* info,
+                             std::vector<HevKrRefPtr<HevKrFeatureInfo>>& members) override {
+        for (const auto& entry : containers) {
+            if (info != nullptr && *entry.first == *info) {
+                members = entry.second;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<HevKrRefPtr<HevKrFeatureInfo>> hiddenObjects;
+    std::vector<std::pair<HevKrRefPtr<HevKrFeatureInfo>, std::vector<HevKrRefPtr<HevKrFeatureInfo>>>> containers;
     HevKrRefPtr<UpdateControl> control = HevKrRefPtr<UpdateControl>::Adopt(new UpdateControl());
     HevKrRefPtr<RecordingTessellation> lastTessellation;
 };
