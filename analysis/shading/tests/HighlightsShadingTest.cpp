@@ -303,6 +303,12 @@ TEST(HighlightsMappingInput, DisagreeingCountsAndNullArraysAreRefused) {
                             out.data(), 0, nullptr);
     EXPECT_EQ(out[0], 0.0f);
     EXPECT_EQ(out[2 * cylinder.Count() - 2], 0.0f);
+    // A frame with NaN axes is refused; the previous frame stays.
+    mapping->SetFrame(Krx3DDirection(0, 1, 0), Krx3DDirection(1, 0, 0), false, true);
+    mapping->SetFrame(Krx3DDirection(NAN, 0, 0), Krx3DDirection(0, 0, 1), false, true);
+    mapping->SetViewFrame(Krx3DDirection(0, 0, NAN), Krx3DDirection(0, 0, 1));
+    EXPECT_EQ(mapping->GetFrameZ()[0], 1.0);
+    EXPECT_TRUE(mapping->IsWorldFrameValid());
 }
 
 // Disjoint meshes mapped on 8 threads give the same bits as on one.
