@@ -268,6 +268,35 @@ TEST_F(HighlightsTest, ViewDependentFrameFollowsTheView) {
     EXPECT_FALSE(mapping->TakeWorldFrameChange());
 }
 
+TEST_F(HighlightsTest, TunnelModeHandsTheViewAndCentreToTheKernelMapping) {
+    GetJournal().perspective = true;
+    GetJournal().camera = Krx3DPoint(4, 5, 600);
+    Activate();
+    parameters->SetBool(HevKrWString(u"TunnelMode"), true);
+    parameters->SetDouble(HevKrWString(u"TunnelRadius"), 1234.0);
+    SetDirection(Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1), Krx3DPoint(7, 8, 9));
+    operation->UpdateMapping(0, false);
+    EXPECT_TRUE(mapping->IsTunnelMode());
+    EXPECT_TRUE(mapping->UpdateForView());
+    const HevKrComputeHighlightsMapping compute = mapping->GetConfiguredCompute();
+    EXPECT_TRUE(compute.tunnelMode);
+    EXPECT_EQ(compute.tunnelRadius, 1234.0);
+    EXPECT_EQ(compute.tunnelAxisPoint.GetData()[1], 8.0);
+    EXPECT_TRUE(compute.eyePointMode);
+    EXPECT_EQ(compute.eyePoint.GetData()[2], 600.0);
+    EXPECT_NEAR(compute.firstAxis[2], 1.0, 1e-12);   // second direction of "Direction"
+    EXPECT_NEAR(compute.secondAxis[0], 1.0, 1e-12);  // first x second
+    // A centre that is not a full update is not taken.
+    mapping->SetTunnelCentre(Krx3DPoint(0, 0, 0), false, false);
+    EXPECT_EQ(mapping->GetTunnelCentre().GetData()[0], 7.0);
+    // Every vertex gets a coordinate in [0, 1].
+    const Mesh cylinder = Cylinder(20, 2);
+    for (float v : Map(*mapping, cylinder)) {
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 1.0f);
+    }
+}
+
 TEST_F(HighlightsTest, MappingOfAnotherKindOnlyClearsTheChangedFlags) {
     class OtherMapping : public HevKrDspMapping {
     public:
