@@ -5,5 +5,7 @@ cd "$(dirname "$0")/.."
 "$(dirname "$0")/build.sh"
 BUILD_DIR="${BUILD_DIR:-build}"
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600
+# Highlight mapping from 8 threads under ThreadSanitizer (seconds).
+BUILD_DIR="$BUILD_DIR" "$(dirname "$0")/test-tsan.sh"
 # The host archive and document-file readers, fuzzed briefly.
 "$(dirname "$0")/fuzz-smoke.sh"
