@@ -253,7 +253,7 @@ bool HevKrDocumentWriter::WriteDisplayListManager() {
     }
     bool ok = true;
     for (const auto& list : lists) {
-        if (!list || !WriteOperatorRecord(TagDisplayList, list->GetId(), list->GetOperator().Get())) {
+        if (!list || !WriteOperatorRecord(TagDisplayList, list->GetId(), &list->GetStoredOperator())) {
             ok = false;
         }
     }
@@ -269,7 +269,7 @@ bool HevKrDocumentWriter::WriteViewManager() {
     }
     bool ok = true;
     for (const auto& view : views) {
-        if (!view || !WriteOperatorRecord(TagView, view->GetId(), view->GetOperator().Get())) {
+        if (!view || !WriteOperatorRecord(TagView, view->GetId(), &view->GetStoredOperator())) {
             ok = false;
         }
     }
@@ -887,7 +887,9 @@ bool HevKrDocumentReader::ReadDisplayList() {
     if ((taken && taken.Get() != list.Get()) || !list->SetId(id)) {
         PostStreamError(kReadError, TagDisplayList);
     }
-    HevKrRefPtr<HevKrDisplayListOperator> op = list->GetOperator();
+    // Without a parameter list the list stays on the shared default: a bare
+    // record makes no copy of the template.
+    HevKrRefPtr<HevKrDisplayListOperator> op = NextIs(TagParList) ? list->GetOperator() : nullptr;
     if (!ReadOptionalList(op.Get())) {
         return false;
     }
@@ -944,7 +946,9 @@ bool HevKrDocumentReader::ReadView() {
     if ((taken && taken.Get() != view.Get()) || !view->SetId(id)) {
         PostStreamError(kReadError, TagView);
     }
-    HevKrRefPtr<HevKrViewOperator> op = view->GetOperator();
+    // Without a parameter list the view stays on the shared default: a bare
+    // record makes no copy of the template.
+    HevKrRefPtr<HevKrViewOperator> op = NextIs(TagParList) ? view->GetOperator() : nullptr;
     if (!ReadOptionalList(op.Get())) {
         return false;
     }
