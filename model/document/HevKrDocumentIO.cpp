@@ -696,6 +696,17 @@ bool HevKrDocumentReader::ReadFeatureDefinition(bool& applied) {
         !m_archive.ReadLong(serial)) {
         return false;
     }
+    int next = TagUnknown;
+    if (!PeekTag(next)) {
+        return false;  // the record is cut off
+    }
+    if (next != TagParList) {
+        // Every definition this release makes has an operator, whose list
+        // the record must bring: without it the record makes nothing (a few
+        // bytes must not build a whole operator).
+        PostStreamError(kReadError, TagFeatureDef);
+        return true;
+    }
     HevKrFeatureManager& manager = HevKrFeatureManager::Instance();
     HevKrRefPtr<HevKrFeatureDefinition> definition = manager.CreateFeatureDefinition(result, name, typeName);
     if (!definition) {
@@ -796,6 +807,16 @@ bool HevKrDocumentReader::ReadAnalysisDefinition() {
     if (!m_archive.ReadWideText(typeName) || !m_archive.ReadWideText(name) || !m_archive.ReadInt(status) ||
         !m_archive.ReadBool(visible) || !m_archive.ReadInt(statusAgain) || !m_archive.ReadLong(serial)) {
         return false;
+    }
+    int next = TagUnknown;
+    if (!PeekTag(next)) {
+        return false;  // the record is cut off
+    }
+    if (next != TagParList) {
+        // Every analysis this release makes has an operator, whose list the
+        // record must bring: without it the record makes nothing.
+        PostStreamError(kReadError, TagAnalysisDef);
+        return true;
     }
     HevKrAnalysisManager& manager = HevKrAnalysisManager::Instance();
     HevKrRefPtr<HevKrAnalysisDefinition> analysis = manager.CreateAnalysis(name, typeName);
