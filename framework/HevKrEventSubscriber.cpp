@@ -190,6 +190,9 @@ HevKrEventSubscriber& HevKrEventSubscriber::operator=(const HevKrEventSubscriber
 }
 
 HevKrEventSubscriber::~HevKrEventSubscriber() {
+    if (!m_links) {
+        return;  // never linked: nobody to tell
+    }
     // Stop listening first, so nothing reaches this half-destroyed object.
     UnsubscribeAll();
     // Tell the listeners. The sender is always empty here: a handler must not
@@ -197,11 +200,33 @@ HevKrEventSubscriber::~HevKrEventSubscriber() {
     // still has count 1 at this point).
     HevKrInvalidateEvent invalidate;
     PublishFrom(invalidate, 0, false);
-    for (const HevKrSubscriberEntryRef& entry : m_listeners.TakeAll()) {
+    for (const HevKrSubscriberEntryRef& entry : m_links->listeners.TakeAll()) {
         if (entry) {
-            EraseLinkTo(entry->GetListener()->m_subscriptions, this);
+            EraseLinkTo(entry->GetListener()->Links().subscriptions, this);
         }
     }
+}
+
+HevKrEventSubscriber::LinkSides& HevKrEventSubscriber::Links() {
+    if (!m_links) {
+        m_links = std::make_unique<LinkSides>();
+    }
+    return *m_links;
+}
+
+namespace {
+const std::vector<HevKrSubscriberEntryRef>& NoEntries() {
+    static const std::vector<HevKrSubscriberEntryRef> none;
+    return none;
+}
+}  // namespace
+
+const std::vector<HevKrSubscriberEntryRef>& HevKrEventSubscriber::GetListenerEntries() const {
+    return m_links ? m_links->listeners.Compacted() : NoEntries();
+}
+
+const std::vector<HevKrSubscriberEntryRef>& HevKrEventSubscriber::GetSubscriptionEntries() const {
+    return m_links ? m_links->subscriptions.Compacted() : NoEntries();
 }
 
 void HevKrEventSubscriber::EraseLinkTo(HevKrSubscriberLinks& list, const HevKrEventSubscriber* other) {
@@ -215,13 +240,14 @@ HevKrSubscriberEntry* HevKrEventSubscriber::GetSubscriberEntry(HevKrEventSubscri
     if (listener == nullptr) {
         return nullptr;
     }
-    const std::ptrdiff_t at = m_listeners.Find(listener);
+    HevKrSubscriberLinks& listeners = Links().listeners;
+    const std::ptrdiff_t at = listeners.Find(listener);
     if (at >= 0) {
-        return m_listeners.SlotAt(static_cast<std::size_t>(at));
+        return listeners.SlotAt(static_cast<std::size_t>(at));
     }
     HevKrSubscriberEntryRef entry = std::make_shared<HevKrSubscriberEntry>(this, listener);
-    m_listeners.Append(entry);
-    listener->m_subscriptions.Append(entry);
+    listeners.Append(entry);
+    listener->Links().subscriptions.Append(entry);
     return entry.get();
 }
 
@@ -248,21 +274,21 @@ void HevKrEventSubscriber::AddListener(HevKrEventSubscriber* listener, const Hev
 }
 
 void HevKrEventSubscriber::RemoveListener(HevKrEventSubscriber* listener) {
-    if (listener == nullptr) {
-        return;
+    if (listener == nullptr || !m_links || !listener->m_links) {
+        return;  // without lists there is no link
     }
-    EraseLinkTo(listener->m_subscriptions, this);
-    EraseLinkTo(m_listeners, listener);
+    EraseLinkTo(listener->m_links->subscriptions, this);
+    EraseLinkTo(m_links->listeners, listener);
 }
 
 void HevKrEventSubscriber::RemoveListenerEvent(HevKrEventSubscriber* listener, const HevKrEvent& prototype) {
-    if (listener == nullptr) {
-        return;
+    if (listener == nullptr || !m_links || !listener->m_links) {
+        return;  // without lists there is no link
     }
     // The entry is shared, so each side removes one matching record: when two
     // records match, both go.
-    RemoveEventFromLink(listener->m_subscriptions, this, prototype);
-    RemoveEventFromLink(m_listeners, listener, prototype);
+    RemoveEventFromLink(listener->m_links->subscriptions, this, prototype);
+    RemoveEventFromLink(m_links->listeners, listener, prototype);
 }
 
 void HevKrEventSubscriber::Subscribe(HevKrEventSubscriber* publisher, const HevKrEvent& prototype,
@@ -293,6 +319,10 @@ void HevKrEventSubscriber::Publish(HevKrEvent& event, int code) {
 void HevKrEventSubscriber::PublishFrom(HevKrEvent& event, int code, bool withSender) {
     // The sender holder keeps this publisher alive until the loop is done,
     // even when a handler drops its last other reference.
+    if (!m_links) {
+        return;  // no listener
+    }
+    HevKrSubscriberLinks& listeners = m_links->listeners;
     HevKrEventSender sender;
     if (withSender && GetRefCount() > 0) {
         sender = this;
@@ -305,9 +335,9 @@ void HevKrEventSubscriber::PublishFrom(HevKrEvent& event, int code, bool withSen
     // link older than it, so nobody is skipped and nobody is called twice;
     // links added meanwhile wait for the next publication. Empty slots are
     // passed over.
-    std::ptrdiff_t i = static_cast<std::ptrdiff_t>(m_listeners.SlotCount()) - 1;
+    std::ptrdiff_t i = static_cast<std::ptrdiff_t>(listeners.SlotCount()) - 1;
     while (i >= 0) {
-        HevKrSubscriberEntry* entry = m_listeners.SlotAt(static_cast<std::size_t>(i));
+        HevKrSubscriberEntry* entry = listeners.SlotAt(static_cast<std::size_t>(i));
         if (entry == nullptr || !entry->Accepts(event)) {
             --i;
             continue;
@@ -331,9 +361,9 @@ void HevKrEventSubscriber::PublishFrom(HevKrEvent& event, int code, bool withSen
             }
         }
         // entry may be gone now: only its sequence number is used below.
-        const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(m_listeners.SlotCount());
+        const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(listeners.SlotCount());
         if (i < n) {
-            const HevKrSubscriberEntry* now = m_listeners.SlotAt(static_cast<std::size_t>(i));
+            const HevKrSubscriberEntry* now = listeners.SlotAt(static_cast<std::size_t>(i));
             if (now != nullptr && now->GetSequence() == served) {
                 --i;  // nothing squeezed at or below the current link
                 continue;
@@ -343,7 +373,7 @@ void HevKrEventSubscriber::PublishFrom(HevKrEvent& event, int code, bool withSen
             i = n - 1;
         }
         while (i >= 0) {
-            const HevKrSubscriberEntry* below = m_listeners.SlotAt(static_cast<std::size_t>(i));
+            const HevKrSubscriberEntry* below = listeners.SlotAt(static_cast<std::size_t>(i));
             if (below != nullptr && below->GetSequence() < served) {
                 break;
             }
@@ -355,17 +385,23 @@ void HevKrEventSubscriber::PublishFrom(HevKrEvent& event, int code, bool withSen
 void HevKrEventSubscriber::RemoveAllListeners() {
     HevKrInvalidateEvent invalidate;
     Publish(invalidate, 0);
-    for (const HevKrSubscriberEntryRef& entry : m_listeners.TakeAll()) {
+    if (!m_links) {
+        return;
+    }
+    for (const HevKrSubscriberEntryRef& entry : m_links->listeners.TakeAll()) {
         if (entry) {
-            EraseLinkTo(entry->GetListener()->m_subscriptions, this);
+            EraseLinkTo(entry->GetListener()->Links().subscriptions, this);
         }
     }
 }
 
 void HevKrEventSubscriber::UnsubscribeAll() {
-    for (const HevKrSubscriberEntryRef& entry : m_subscriptions.TakeAll()) {
+    if (!m_links) {
+        return;
+    }
+    for (const HevKrSubscriberEntryRef& entry : m_links->subscriptions.TakeAll()) {
         if (entry) {
-            EraseLinkTo(entry->GetPublisher()->m_listeners, this);
+            EraseLinkTo(entry->GetPublisher()->Links().listeners, this);
         }
     }
 }

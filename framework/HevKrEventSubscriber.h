@@ -231,19 +231,25 @@ class HevKrEventSubscriber : public HevKrBaseUnknown {
     // Drops every link to the publishers this object listens to.
     void UnsubscribeAll();
 
-    const std::vector<HevKrSubscriberEntryRef>& GetListenerEntries() const { return m_listeners.Compacted(); }
-    const std::vector<HevKrSubscriberEntryRef>& GetSubscriptionEntries() const {
-        return m_subscriptions.Compacted();
-    }
+    const std::vector<HevKrSubscriberEntryRef>& GetListenerEntries() const;
+    const std::vector<HevKrSubscriberEntryRef>& GetSubscriptionEntries() const;
 
 private:
+    struct LinkSides {
+        HevKrSubscriberLinks listeners{HevKrSubscriberLinks::Key::Listener};
+        HevKrSubscriberLinks subscriptions{HevKrSubscriberLinks::Key::Publisher};
+    };
+
     void PublishFrom(HevKrEvent& event, int code, bool withSender);
     // Removes the link to the other subscriber from the list, if any; the
     // order of the others is kept.
     static void EraseLinkTo(HevKrSubscriberLinks& list, const HevKrEventSubscriber* other);
+    // The link lists, made with the first link and kept from then on.
+    LinkSides& Links();
 
-    HevKrSubscriberLinks m_listeners{HevKrSubscriberLinks::Key::Listener};
-    HevKrSubscriberLinks m_subscriptions{HevKrSubscriberLinks::Key::Publisher};
+    // Null until the first link: most subscribers (the values of a parameter
+    // list) never link, and so carry one pointer instead of two lists.
+    std::unique_ptr<LinkSides> m_links;
 };
 
 // Base of the weak subscriber pointer: listens to its target for
