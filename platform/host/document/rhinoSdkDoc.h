@@ -33,6 +33,7 @@
 
 #include <functional>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -113,7 +114,10 @@ struct UndoAction {
 struct UndoRecord {
     unsigned int serial = 0;
     ON_wString name;
-    std::vector<UndoAction> actions;
+    // A deque: an action's attributes copy rather than move, and a record
+    // that grows (every rebuild of a long update adds one) must not copy
+    // the actions it holds each time it grows.
+    std::deque<UndoAction> actions;
 };
 
 }  // namespace zh
