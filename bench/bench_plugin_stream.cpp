@@ -7,7 +7,10 @@
 //     while reading against the block's size (the heap the model keeps
 //     afterwards is given apart: the reader's own working memory is the
 //     difference). Goals: 10,000 features read in under 1 s, time linear in
-//     size, peak while reading below three times the block's size.
+//     size, peak while reading below three times the block's size;
+//  3. a damaged block of 1,000 and 8,000 bare "View" records (each its tag
+//     and an id, no parameter list): time and peak heap against the block's
+//     size. Goal: at most 50 bytes of heap per byte read, time linear.
 // A table after the runs gives the figures against the goals.
 #include <benchmark/benchmark.h>
 
@@ -179,6 +182,51 @@ void BM_ReadBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBlock)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A view manager record of n bare "View" records, then the end tag.
+std::vector<std::uint8_t> BareViewBlock(int n) {
+    zh::MemoryArchive archive;
+    HevKrArchiveWriter adapter(RhinoApp().ActiveDoc(), archive);
+    adapter.WriteText(std::string("ViewManager"));
+    adapter.WriteInt(n);
+    for (int i = 0; i < n; ++i) {
+        adapter.WriteText(std::string("View"));
+        adapter.WriteLong(i + 1);
+    }
+    adapter.WriteText(std::string("End"));
+    return archive.Buffer();
+}
+
+std::map<int, double> g_bareBytes;
+std::map<int, double> g_barePeakRatio;
+
+void BM_ReadBareViews(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    zh::App::NewDocument();
+    ResetStoredManagers();
+    const std::vector<std::uint8_t> bytes = BareViewBlock(n);
+    double peak = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetStoredManagers();
+        const long long before = g_live.load();
+        g_peak = before;
+        state.ResumeTiming();
+        zh::MemoryArchive archive = zh::MemoryArchive::View(bytes.data(), bytes.size());
+        HevKrArchiveReader adapter(RhinoApp().ActiveDoc(), archive);
+        HevKrDocumentReader reader(adapter);
+        reader.Read();
+        state.PauseTiming();
+        peak = static_cast<double>(g_peak.load() - before);
+        state.ResumeTiming();
+    }
+    g_bareBytes[n] = static_cast<double>(bytes.size());
+    g_barePeakRatio[n] = peak / static_cast<double>(bytes.size());
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.counters["peak/bytes"] = g_barePeakRatio[n];
+    ResetStoredManagers();
+}
+BENCHMARK(BM_ReadBareViews)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 class Table : public BenchTableReporter {
 public:
     Table() : BenchTableReporter(Clock::Real, true) {}
@@ -192,6 +240,21 @@ public:
         }
         Growth("write growth 1,000 -> 10,000", "BM_WriteBlock/");
         Growth("read growth 1,000 -> 10,000", "BM_ReadBlock/");
+        for (int n : {1000, 8000}) {
+            const std::string name = "BM_ReadBareViews/" + std::to_string(n) + "/iterations:1";
+            const double* time = TimeOf(name);
+            char label[64];
+            std::snprintf(label, sizeof label, "bare View records, %d", n);
+            std::printf("%-40s %10.1f %12.0f %10.2f %10s %8s\n", label, time != nullptr ? *time : 0.0,
+                        g_bareBytes.count(n) != 0 ? g_bareBytes.at(n) : 0.0,
+                        g_barePeakRatio.count(n) != 0 ? g_barePeakRatio.at(n) : 0.0, "-",
+                        g_barePeakRatio.count(n) != 0 && g_barePeakRatio.at(n) <= 50.0 ? "met" : "NOT met");
+        }
+        const double* a = TimeOf("BM_ReadBareViews/1000/iterations:1");
+        const double* b = TimeOf("BM_ReadBareViews/8000/iterations:1");
+        if (a != nullptr && b != nullptr && *a > 0.0) {
+            std::printf("%-40s %9.1fx (linear: 8x)\n", "bare View growth 1,000 -> 8,000", *b / *a);
+        }
     }
 
 private:

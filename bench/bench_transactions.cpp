@@ -1,6 +1,6 @@
 // Transactions of the model access: closing a transaction takes a snapshot
 // (a copy) of the parameter list of every representation in the access's
-// table. Measured with 100 and 1,000 representations whose lists are the
+// table. Measured with 100 to 3,000 representations whose lists are the
 // copy operator's list with a handful of settings and a two-element matching
 // array (about twenty parameters), so that the growth from 100 to 1,000 shows
 // how the snapshot scales. A restore of that snapshot (a local undo) is
@@ -77,7 +77,7 @@ void BM_CloseTransaction(benchmark::State& state) {
     }
     state.counters["lists"] = count;
 }
-BENCHMARK(BM_CloseTransaction)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseTransaction)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 // A local undo: the previous transaction's snapshot written back into every
 // representation's list.
@@ -97,7 +97,7 @@ void BM_RestoreSnapshot(benchmark::State& state) {
     }
     state.counters["lists"] = count;
 }
-BENCHMARK(BM_RestoreSnapshot)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreSnapshot)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 class Table : public BenchTableReporter {
 public:
@@ -106,11 +106,17 @@ public:
     void PrintTable() const override {
         std::printf("\n%-48s %12s\n", "case (times in ms)", "time");
         Row("closing a transaction, 100 representations", "BM_CloseTransaction/100");
+        Row("closing a transaction, 300 representations", "BM_CloseTransaction/300");
         Row("closing a transaction, 1,000 representations", "BM_CloseTransaction/1000");
+        Row("closing a transaction, 3,000 representations", "BM_CloseTransaction/3000");
         Growth("closing: growth 100 -> 1,000", "BM_CloseTransaction/100", "BM_CloseTransaction/1000");
+        Growth("closing: growth 300 -> 3,000", "BM_CloseTransaction/300", "BM_CloseTransaction/3000");
         Row("restoring a snapshot, 100 representations", "BM_RestoreSnapshot/100");
+        Row("restoring a snapshot, 300 representations", "BM_RestoreSnapshot/300");
         Row("restoring a snapshot, 1,000 representations", "BM_RestoreSnapshot/1000");
+        Row("restoring a snapshot, 3,000 representations", "BM_RestoreSnapshot/3000");
         Growth("restoring: growth 100 -> 1,000", "BM_RestoreSnapshot/100", "BM_RestoreSnapshot/1000");
+        Growth("restoring: growth 300 -> 3,000", "BM_RestoreSnapshot/300", "BM_RestoreSnapshot/3000");
     }
 
 private:

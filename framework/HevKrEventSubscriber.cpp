@@ -80,23 +80,102 @@ bool HevKrSubscriberEntry::AddEvent(const HevKrEvent& prototype, const HevKrEven
 }
 
 // ---------------------------------------------------------------------------
+// HevKrSubscriberLinks
+
+const HevKrEventSubscriber* HevKrSubscriberLinks::KeyOf(const HevKrSubscriberEntry& entry) const {
+    return m_keyIsListener ? entry.GetListener() : entry.GetPublisher();
+}
+
+void HevKrSubscriberLinks::BuildIndex() const {
+    if (!m_index) {
+        m_index = std::make_unique<Index>();
+    }
+    m_index->position.clear();
+    m_index->position.reserve(m_entries.size());
+    m_index->holes = 0;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i]) {
+            m_index->position.emplace(KeyOf(*m_entries[i]), i);
+        } else {
+            ++m_index->holes;
+        }
+    }
+}
+
+void HevKrSubscriberLinks::Squeeze() const {
+    if (!m_index || m_index->holes == 0) {
+        return;
+    }
+    m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), nullptr), m_entries.end());
+    BuildIndex();
+}
+
+std::ptrdiff_t HevKrSubscriberLinks::Find(const HevKrEventSubscriber* other) const {
+    if (m_index) {
+        const auto it = m_index->position.find(other);
+        return it == m_index->position.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+    }
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (KeyOf(*m_entries[i]) == other) {
+            return static_cast<std::ptrdiff_t>(i);
+        }
+    }
+    return -1;
+}
+
+void HevKrSubscriberLinks::Append(const HevKrSubscriberEntryRef& entry) {
+    m_entries.push_back(entry);
+    if (m_index) {
+        m_index->position.emplace(KeyOf(*entry), m_entries.size() - 1);
+    } else if (m_entries.size() >= kIndexFrom) {
+        BuildIndex();
+    }
+}
+
+void HevKrSubscriberLinks::EraseAt(std::size_t position) {
+    if (!m_index) {
+        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(position));
+        return;
+    }
+    m_index->position.erase(KeyOf(*m_entries[position]));
+    m_entries[position].reset();
+    ++m_index->holes;
+    if (2 * m_index->holes > m_entries.size()) {
+        Squeeze();
+    }
+}
+
+std::vector<HevKrSubscriberEntryRef> HevKrSubscriberLinks::TakeAll() {
+    std::vector<HevKrSubscriberEntryRef> all;
+    all.swap(m_entries);
+    m_index.reset();
+    return all;
+}
+
+const std::vector<HevKrSubscriberEntryRef>& HevKrSubscriberLinks::Compacted() const {
+    Squeeze();
+    return m_entries;
+}
+
+// ---------------------------------------------------------------------------
 // HevKrEventSubscriber
 
 namespace {
 
-// In the first entry that `matches` picks, removes the prototype's event when
-// the entry accepts it, and then the entry itself once it holds no event.
-template <class Match>
-void RemoveEventFromFirst(std::vector<HevKrSubscriberEntryRef>& entries, const HevKrEvent& prototype, Match matches) {
-    const auto it = std::find_if(entries.begin(), entries.end(), matches);
-    if (it == entries.end()) {
+// In the link to `other`, removes the prototype's event when the link
+// accepts it, and then the link itself once it holds no event.
+void RemoveEventFromLink(HevKrSubscriberLinks& links, const HevKrEventSubscriber* other,
+                         const HevKrEvent& prototype) {
+    const std::ptrdiff_t at = links.Find(other);
+    if (at < 0) {
         return;
     }
-    if ((*it)->Accepts(prototype)) {
-        (*it)->RemoveEvent(prototype);
+    HevKrSubscriberEntry* entry = links.SlotAt(static_cast<std::size_t>(at));
+    if (entry->Accepts(prototype)) {
+        entry->RemoveEvent(prototype);
     }
-    if ((*it)->IsEmpty()) {
-        entries.erase(it);
+    if (entry->IsEmpty()) {
+        links.EraseAt(static_cast<std::size_t>(at));
     }
 }
 
@@ -111,6 +190,9 @@ HevKrEventSubscriber& HevKrEventSubscriber::operator=(const HevKrEventSubscriber
 }
 
 HevKrEventSubscriber::~HevKrEventSubscriber() {
+    if (!m_links) {
+        return;  // never linked: nobody to tell
+    }
     // Stop listening first, so nothing reaches this half-destroyed object.
     UnsubscribeAll();
     // Tell the listeners. The sender is always empty here: a handler must not
@@ -118,28 +200,39 @@ HevKrEventSubscriber::~HevKrEventSubscriber() {
     // still has count 1 at this point).
     HevKrInvalidateEvent invalidate;
     PublishFrom(invalidate, 0, false);
-    std::vector<HevKrSubscriberEntryRef> listeners;
-    listeners.swap(m_listeners);
-    for (const HevKrSubscriberEntryRef& entry : listeners) {
-        EraseFirstWithPublisher(entry->GetListener()->m_subscriptions, this);
+    for (const HevKrSubscriberEntryRef& entry : m_links->listeners.TakeAll()) {
+        if (entry) {
+            EraseLinkTo(entry->GetListener()->Links().subscriptions, this);
+        }
     }
 }
 
-void HevKrEventSubscriber::EraseFirstWithPublisher(std::vector<HevKrSubscriberEntryRef>& list,
-                                                   const HevKrEventSubscriber* publisher) {
-    auto it = std::find_if(list.begin(), list.end(),
-                           [publisher](const HevKrSubscriberEntryRef& e) { return e->GetPublisher() == publisher; });
-    if (it != list.end()) {
-        list.erase(it);
+HevKrEventSubscriber::LinkSides& HevKrEventSubscriber::Links() {
+    if (!m_links) {
+        m_links = std::make_unique<LinkSides>();
     }
+    return *m_links;
 }
 
-void HevKrEventSubscriber::EraseFirstWithListener(std::vector<HevKrSubscriberEntryRef>& list,
-                                                  const HevKrEventSubscriber* listener) {
-    auto it = std::find_if(list.begin(), list.end(),
-                           [listener](const HevKrSubscriberEntryRef& e) { return e->GetListener() == listener; });
-    if (it != list.end()) {
-        list.erase(it);
+namespace {
+const std::vector<HevKrSubscriberEntryRef>& NoEntries() {
+    static const std::vector<HevKrSubscriberEntryRef> none;
+    return none;
+}
+}  // namespace
+
+const std::vector<HevKrSubscriberEntryRef>& HevKrEventSubscriber::GetListenerEntries() const {
+    return m_links ? m_links->listeners.Compacted() : NoEntries();
+}
+
+const std::vector<HevKrSubscriberEntryRef>& HevKrEventSubscriber::GetSubscriptionEntries() const {
+    return m_links ? m_links->subscriptions.Compacted() : NoEntries();
+}
+
+void HevKrEventSubscriber::EraseLinkTo(HevKrSubscriberLinks& list, const HevKrEventSubscriber* other) {
+    const std::ptrdiff_t at = list.Find(other);
+    if (at >= 0) {
+        list.EraseAt(static_cast<std::size_t>(at));
     }
 }
 
@@ -147,14 +240,14 @@ HevKrSubscriberEntry* HevKrEventSubscriber::GetSubscriberEntry(HevKrEventSubscri
     if (listener == nullptr) {
         return nullptr;
     }
-    for (const HevKrSubscriberEntryRef& entry : m_listeners) {
-        if (entry->GetListener() == listener) {
-            return entry.get();
-        }
+    HevKrSubscriberLinks& listeners = Links().listeners;
+    const std::ptrdiff_t at = listeners.Find(listener);
+    if (at >= 0) {
+        return listeners.SlotAt(static_cast<std::size_t>(at));
     }
     HevKrSubscriberEntryRef entry = std::make_shared<HevKrSubscriberEntry>(this, listener);
-    m_listeners.push_back(entry);
-    listener->m_subscriptions.push_back(entry);
+    listeners.Append(entry);
+    listener->Links().subscriptions.Append(entry);
     return entry.get();
 }
 
@@ -181,23 +274,21 @@ void HevKrEventSubscriber::AddListener(HevKrEventSubscriber* listener, const Hev
 }
 
 void HevKrEventSubscriber::RemoveListener(HevKrEventSubscriber* listener) {
-    if (listener == nullptr) {
-        return;
+    if (listener == nullptr || !m_links || !listener->m_links) {
+        return;  // without lists there is no link
     }
-    EraseFirstWithPublisher(listener->m_subscriptions, this);
-    EraseFirstWithListener(m_listeners, listener);
+    EraseLinkTo(listener->m_links->subscriptions, this);
+    EraseLinkTo(m_links->listeners, listener);
 }
 
 void HevKrEventSubscriber::RemoveListenerEvent(HevKrEventSubscriber* listener, const HevKrEvent& prototype) {
-    if (listener == nullptr) {
-        return;
+    if (listener == nullptr || !m_links || !listener->m_links) {
+        return;  // without lists there is no link
     }
     // The entry is shared, so each side removes one matching record: when two
     // records match, both go.
-    RemoveEventFromFirst(listener->m_subscriptions, prototype,
-                         [this](const HevKrSubscriberEntryRef& e) { return e->GetPublisher() == this; });
-    RemoveEventFromFirst(m_listeners, prototype,
-                         [listener](const HevKrSubscriberEntryRef& e) { return e->GetListener() == listener; });
+    RemoveEventFromLink(listener->m_links->subscriptions, this, prototype);
+    RemoveEventFromLink(m_links->listeners, listener, prototype);
 }
 
 void HevKrEventSubscriber::Subscribe(HevKrEventSubscriber* publisher, const HevKrEvent& prototype,
@@ -228,21 +319,26 @@ void HevKrEventSubscriber::Publish(HevKrEvent& event, int code) {
 void HevKrEventSubscriber::PublishFrom(HevKrEvent& event, int code, bool withSender) {
     // The sender holder keeps this publisher alive until the loop is done,
     // even when a handler drops its last other reference.
+    if (!m_links) {
+        return;  // no listener
+    }
+    HevKrSubscriberLinks& listeners = m_links->listeners;
     HevKrEventSender sender;
     if (withSender && GetRefCount() > 0) {
         sender = this;
     }
     // Handlers may add or remove links while we walk. Links are appended, so
-    // the list stays sorted by creation: the ones still to visit are exactly
-    // those created before the link just served. When a handler removed links
-    // below the current one (or the current one itself), the walk resumes at
-    // the first link older than the one just served, so nobody is skipped and
-    // nobody is called twice; links added meanwhile wait for the next
-    // publication.
-    std::ptrdiff_t i = static_cast<std::ptrdiff_t>(m_listeners.size()) - 1;
+    // the slots stay sorted by creation: the ones still to visit are exactly
+    // those created before the link just served. When the slot of the link
+    // just served no longer holds it (links below it were removed and the
+    // list squeezed, or it was removed itself), the walk resumes at the first
+    // link older than it, so nobody is skipped and nobody is called twice;
+    // links added meanwhile wait for the next publication. Empty slots are
+    // passed over.
+    std::ptrdiff_t i = static_cast<std::ptrdiff_t>(listeners.SlotCount()) - 1;
     while (i >= 0) {
-        HevKrSubscriberEntry* entry = m_listeners[static_cast<std::size_t>(i)].get();
-        if (!entry->Accepts(event)) {
+        HevKrSubscriberEntry* entry = listeners.SlotAt(static_cast<std::size_t>(i));
+        if (entry == nullptr || !entry->Accepts(event)) {
             --i;
             continue;
         }
@@ -265,15 +361,22 @@ void HevKrEventSubscriber::PublishFrom(HevKrEvent& event, int code, bool withSen
             }
         }
         // entry may be gone now: only its sequence number is used below.
-        const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(m_listeners.size());
-        if (i < n && m_listeners[static_cast<std::size_t>(i)]->GetSequence() == served) {
-            --i;  // nothing removed at or below the current link
-            continue;
+        const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(listeners.SlotCount());
+        if (i < n) {
+            const HevKrSubscriberEntry* now = listeners.SlotAt(static_cast<std::size_t>(i));
+            if (now != nullptr && now->GetSequence() == served) {
+                --i;  // nothing squeezed at or below the current link
+                continue;
+            }
         }
         if (i >= n) {
             i = n - 1;
         }
-        while (i >= 0 && m_listeners[static_cast<std::size_t>(i)]->GetSequence() >= served) {
+        while (i >= 0) {
+            const HevKrSubscriberEntry* below = listeners.SlotAt(static_cast<std::size_t>(i));
+            if (below != nullptr && below->GetSequence() < served) {
+                break;
+            }
             --i;
         }
     }
@@ -282,18 +385,24 @@ void HevKrEventSubscriber::PublishFrom(HevKrEvent& event, int code, bool withSen
 void HevKrEventSubscriber::RemoveAllListeners() {
     HevKrInvalidateEvent invalidate;
     Publish(invalidate, 0);
-    std::vector<HevKrSubscriberEntryRef> listeners;
-    listeners.swap(m_listeners);
-    for (const HevKrSubscriberEntryRef& entry : listeners) {
-        EraseFirstWithPublisher(entry->GetListener()->m_subscriptions, this);
+    if (!m_links) {
+        return;
+    }
+    for (const HevKrSubscriberEntryRef& entry : m_links->listeners.TakeAll()) {
+        if (entry) {
+            EraseLinkTo(entry->GetListener()->Links().subscriptions, this);
+        }
     }
 }
 
 void HevKrEventSubscriber::UnsubscribeAll() {
-    std::vector<HevKrSubscriberEntryRef> subscriptions;
-    subscriptions.swap(m_subscriptions);
-    for (const HevKrSubscriberEntryRef& entry : subscriptions) {
-        EraseFirstWithListener(entry->GetPublisher()->m_listeners, this);
+    if (!m_links) {
+        return;
+    }
+    for (const HevKrSubscriberEntryRef& entry : m_links->subscriptions.TakeAll()) {
+        if (entry) {
+            EraseLinkTo(entry->GetPublisher()->Links().listeners, this);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
@@ -139,6 +140,53 @@ private:
 
 using HevKrSubscriberEntryRef = std::shared_ptr<HevKrSubscriberEntry>;
 
+// One side of a subscriber's links (its listeners, or the publishers it
+// listens to), in creation order, each link keyed by the subscriber on the
+// other side. Small lists are searched; once a list grows long it keeps a
+// position per key, and a link removed from it leaves an empty slot that is
+// squeezed out once the slots outnumber the links, so that finding, adding
+// and removing a link cost the same however many links a popular publisher
+// (a template every copy listens to) has.
+class HevKrSubscriberLinks {
+public:
+    enum class Key { Listener, Publisher };
+
+    explicit HevKrSubscriberLinks(Key key) : m_keyIsListener(key == Key::Listener) {}
+    HevKrSubscriberLinks(const HevKrSubscriberLinks&) = delete;
+    HevKrSubscriberLinks& operator=(const HevKrSubscriberLinks&) = delete;
+
+    // The position of the link to `other`; -1 when there is none.
+    std::ptrdiff_t Find(const HevKrEventSubscriber* other) const;
+    void Append(const HevKrSubscriberEntryRef& entry);
+    // Removes the link at the position, keeping the order of the others.
+    void EraseAt(std::size_t position);
+    // Hands out every link (the caller skips empty slots) and leaves none.
+    std::vector<HevKrSubscriberEntryRef> TakeAll();
+    // The links without empty slots.
+    const std::vector<HevKrSubscriberEntryRef>& Compacted() const;
+
+    // Slots, some possibly empty (a null entry).
+    std::size_t SlotCount() const { return m_entries.size(); }
+    HevKrSubscriberEntry* SlotAt(std::size_t position) const { return m_entries[position].get(); }
+    bool IsEmpty() const { return m_entries.size() == (m_index ? m_index->holes : 0); }
+
+private:
+    struct Index {
+        std::unordered_map<const HevKrEventSubscriber*, std::size_t> position;
+        std::size_t holes = 0;
+    };
+    // A list this long keeps positions.
+    static constexpr std::size_t kIndexFrom = 16;
+
+    const HevKrEventSubscriber* KeyOf(const HevKrSubscriberEntry& entry) const;
+    void BuildIndex() const;
+    void Squeeze() const;
+
+    mutable std::vector<HevKrSubscriberEntryRef> m_entries;
+    mutable std::unique_ptr<Index> m_index;
+    bool m_keyIsListener;
+};
+
 class HevKrEventSubscriber : public HevKrBaseUnknown {
     HEVKR_DECLARE_CLASS(HevKrEventSubscriber, HevKrBaseUnknown)
     HevKrEventSubscriber() = default;
@@ -183,18 +231,25 @@ class HevKrEventSubscriber : public HevKrBaseUnknown {
     // Drops every link to the publishers this object listens to.
     void UnsubscribeAll();
 
-    const std::vector<HevKrSubscriberEntryRef>& GetListenerEntries() const { return m_listeners; }
-    const std::vector<HevKrSubscriberEntryRef>& GetSubscriptionEntries() const { return m_subscriptions; }
+    const std::vector<HevKrSubscriberEntryRef>& GetListenerEntries() const;
+    const std::vector<HevKrSubscriberEntryRef>& GetSubscriptionEntries() const;
 
 private:
-    void PublishFrom(HevKrEvent& event, int code, bool withSender);
-    // Remove the first entry of the list whose publisher (listener) is the
-    // given one; the order of the others is kept.
-    static void EraseFirstWithPublisher(std::vector<HevKrSubscriberEntryRef>& list, const HevKrEventSubscriber* publisher);
-    static void EraseFirstWithListener(std::vector<HevKrSubscriberEntryRef>& list, const HevKrEventSubscriber* listener);
+    struct LinkSides {
+        HevKrSubscriberLinks listeners{HevKrSubscriberLinks::Key::Listener};
+        HevKrSubscriberLinks subscriptions{HevKrSubscriberLinks::Key::Publisher};
+    };
 
-    std::vector<HevKrSubscriberEntryRef> m_listeners;
-    std::vector<HevKrSubscriberEntryRef> m_subscriptions;
+    void PublishFrom(HevKrEvent& event, int code, bool withSender);
+    // Removes the link to the other subscriber from the list, if any; the
+    // order of the others is kept.
+    static void EraseLinkTo(HevKrSubscriberLinks& list, const HevKrEventSubscriber* other);
+    // The link lists, made with the first link and kept from then on.
+    LinkSides& Links();
+
+    // Null until the first link: most subscribers (the values of a parameter
+    // list) never link, and so carry one pointer instead of two lists.
+    std::unique_ptr<LinkSides> m_links;
 };
 
 // Base of the weak subscriber pointer: listens to its target for

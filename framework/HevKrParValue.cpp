@@ -99,9 +99,29 @@ HevKrParValue::HevKrParValue(const HevKrParValue& other)
 }
 
 HevKrParValue::~HevKrParValue() {
-    m_source.Assign(nullptr);
+    EndSourceCell();
+    m_source.reset();
     m_default.Reset();
     m_datum.Reset();
+}
+
+const std::shared_ptr<HevKrParValue::Cell>& HevKrParValue::SourceCell() const {
+    if (!m_asSource) {
+        m_asSource = std::make_shared<Cell>(Cell{this});
+    }
+    return m_asSource;
+}
+
+void HevKrParValue::EndSourceCell() {
+    if (m_asSource) {
+        m_asSource->value = nullptr;
+        m_asSource.reset();
+    }
+}
+
+void HevKrParValue::RemoveAllListeners() {
+    EndSourceCell();
+    HevKrParBase::RemoveAllListeners();
 }
 
 void HevKrParValue::InitialValueAndSeed() {
@@ -186,8 +206,8 @@ void HevKrParValue::ResetToDefault(bool onlyTransient) {
     }
     if (m_default) {
         TakeValueOf(m_default.Get());
-    } else if (m_source) {
-        TakeValueOf(m_source.Get());
+    } else if (const HevKrParValue* source = GetSource()) {
+        TakeValueOf(source);
     } else {
         // The type default of the category, through the guarded set, so an
         // equal value changes nothing.
@@ -239,7 +259,7 @@ void HevKrParValue::Clone(HevKrRefPtr<HevKrParBase>& out, std::uint16_t options)
     CompleteClone(out.Get());
     if ((options >> 8) != 0) {
         if (auto* clone = dynamic_cast<HevKrParValue*>(out.Get())) {
-            clone->m_source.Assign(this);
+            clone->SetSource(this);
         }
     }
 }
@@ -441,7 +461,7 @@ int HevKrParValue::GetCount() const {
 }
 
 bool HevKrParValue::IsAtDefault() const {
-    const HevKrParValue* reference = m_default ? m_default.Get() : m_source.Get();
+    const HevKrParValue* reference = m_default ? m_default.Get() : GetSource();
     return reference != nullptr && reference->m_value == m_value;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ class HevKrParValue : public HevKrParBase {
     bool IsChanged() const override;
     HevKrWString GetFullName() const override;
     void ResetToDefault(bool onlyTransient) override;
+    // Also ends the links of the values cloned from this one with a link.
+    void RemoveAllListeners() override;
     void Clone(HevKrRefPtr<HevKrParBase>& out, std::uint16_t options) const override;
     void CreateClone(HevKrRefPtr<HevKrParBase>& out, bool asUI) const override;
     void AssignFrom(const HevKrParBase* other) override;
@@ -178,9 +181,10 @@ class HevKrParValue : public HevKrParBase {
     void SetMagnitude(int magnitude) { m_magnitude = magnitude; }
     int GetGeometryType() const { return m_geometryType; }
     bool GetChangedFlag() const { return m_changed; }
-    // The value this one was cloned from with a link; null once it is gone.
-    const HevKrParValue* GetSource() const { return m_source.Get(); }
-    void SetSource(const HevKrParValue* source) { m_source.Assign(source); }
+    // The value this one was cloned from with a link; null once it is gone
+    // (or has dropped its listeners).
+    const HevKrParValue* GetSource() const { return m_source ? m_source->value : nullptr; }
+    void SetSource(const HevKrParValue* source) { m_source = source != nullptr ? source->SourceCell() : nullptr; }
 
 protected:
     // The three write protocols.
@@ -202,5 +206,15 @@ private:
     bool m_unbound = true;
     bool m_changed = true;
     HevKrRefPtr<HevKrParValue> m_default;
-    HevKrSubscriberPtr<const HevKrParValue> m_source;
+    // The link of a linked clone to its source. Every copy of a template
+    // links to the template's value, so the link is one shared cell per
+    // source, which the source empties when it goes away or drops its
+    // listeners, instead of a registration of each copy with the source.
+    struct Cell {
+        const HevKrParValue* value;
+    };
+    const std::shared_ptr<Cell>& SourceCell() const;
+    void EndSourceCell();
+    std::shared_ptr<Cell> m_source;
+    mutable std::shared_ptr<Cell> m_asSource;
 };

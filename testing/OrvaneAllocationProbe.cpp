@@ -3,6 +3,8 @@
 // it in.
 #include "testing/OrvaneAllocationProbe.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -11,10 +13,31 @@ namespace {
 
 // Constant-initialised: allocations made before main are counted safely.
 std::atomic<long> g_allocations{0};
+std::atomic<long long> g_liveBytes{0};
+std::atomic<long long> g_peakBytes{0};
+
+void* Counted(void* p) noexcept {
+    if (p != nullptr) {
+        const long long now =
+            g_liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed) +
+            static_cast<long long>(malloc_usable_size(p));
+        long long peak = g_peakBytes.load(std::memory_order_relaxed);
+        while (now > peak && !g_peakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+        }
+    }
+    return p;
+}
+
+void Free(void* p) noexcept {
+    if (p != nullptr) {
+        g_liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+        std::free(p);
+    }
+}
 
 void* Allocate(std::size_t size) noexcept {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size != 0 ? size : 1);
+    return Counted(std::malloc(size != 0 ? size : 1));
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) noexcept {
@@ -25,7 +48,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) noexcept {
     }
     // aligned_alloc wants a size that is a multiple of the alignment.
     const std::size_t rounded = ((size != 0 ? size : 1) + a - 1) / a * a;
-    return std::aligned_alloc(a, rounded);
+    return Counted(std::aligned_alloc(a, rounded));
 }
 
 void* AllocateOrThrow(std::size_t size) {
@@ -46,11 +69,21 @@ void* AllocateAlignedOrThrow(std::size_t size, std::align_val_t alignment) {
 
 namespace OrvaneTesting {
 
-AllocationProbe::AllocationProbe() : m_start(Total()) {}
+AllocationProbe::AllocationProbe() : m_start(Total()), m_startBytes(g_liveBytes.load()) {
+    g_peakBytes.store(m_startBytes);
+}
 
 long AllocationProbe::Count() const { return Total() - m_start; }
 
-void AllocationProbe::Reset() { m_start = Total(); }
+void AllocationProbe::Reset() {
+    m_start = Total();
+    m_startBytes = g_liveBytes.load();
+    g_peakBytes.store(m_startBytes);
+}
+
+long long AllocationProbe::LiveBytes() const { return g_liveBytes.load() - m_startBytes; }
+
+long long AllocationProbe::PeakBytes() const { return g_peakBytes.load() - m_startBytes; }
 
 long AllocationProbe::Total() { return g_allocations.load(std::memory_order_relaxed); }
 
@@ -81,19 +114,19 @@ __attribute__((noinline)) void* operator new[](std::size_t size, std::align_val_
     return AllocateAligned(size, alignment);
 }
 
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { Free(p); }
+__attribute__((noinline)) void operator delete[](void* p) noexcept { Free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { Free(p); }
+__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { Free(p); }
+__attribute__((noinline)) void operator delete(void* p, const std::nothrow_t&) noexcept { Free(p); }
+__attribute__((noinline)) void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::align_val_t) noexcept { Free(p); }
+__attribute__((noinline)) void operator delete[](void* p, std::align_val_t) noexcept { Free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
+__attribute__((noinline)) void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
 __attribute__((noinline)) void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
+    Free(p);
 }
 __attribute__((noinline)) void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
+    Free(p);
 }

@@ -1,4 +1,6 @@
-// Heap allocation counter for the checks that a hot path allocates nothing.
+// Heap allocation counter for the checks that a hot path allocates nothing,
+// and heap byte counter for the checks that an input costs a bounded multiple
+// of its size.
 //
 // OrvaneAllocationProbe.cpp replaces the global operator new/delete family
 // (every non-aligned and aligned form) with versions that count each
@@ -21,14 +23,23 @@ public:
 
     // Allocations since construction (or the last Reset).
     long Count() const;
-    // Counts from 0 again.
+    // Counts from 0 again; the peak starts again from the bytes live now.
     void Reset();
+
+    // Heap bytes live now beyond those live at construction (or the last
+    // Reset), by the allocator's usable sizes; negative when more was freed.
+    long long LiveBytes() const;
+    // The most heap bytes live at any moment since construction (or the last
+    // Reset), beyond those live then. The peak is one for the process: the
+    // probe made or reset last starts it again.
+    long long PeakBytes() const;
 
     // Allocations of the whole process so far (never decreases).
     static long Total();
 
 private:
     long m_start;
+    long long m_startBytes;
 };
 
 }  // namespace OrvaneTesting

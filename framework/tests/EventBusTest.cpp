@@ -688,3 +688,132 @@ TEST(EventBus, NestedPublicationOnTheSamePublisher) {
     const std::vector<Call> expected{{"b", "base", 0}, {"c", "any", 1}, {"a", "base", 0}};
     EXPECT_EQ(log, expected);
 }
+
+TEST(EventBus, LongListenerListsKeepOrderThroughRemovalsDuringPublication) {
+    // Hundreds of listeners, so the publisher keeps positions and removals
+    // leave slots that are squeezed out mid-publication. Each listener, when
+    // called, removes a pseudo-random handful of others (before or after it
+    // in the walk, itself included). The expected calls come from a plain
+    // simulation: newest first, each listener once, unless removed before
+    // the walk reached it.
+    const int count = 300;
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int below) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
+    };
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::vector<int>> removes(count);
+        for (auto& r : removes) {
+            const int n = next(round == 3 ? 40 : 6);
+            for (int k = 0; k < n; ++k) {
+                r.push_back(next(count));
+            }
+        }
+        std::vector<std::string> expected;
+        std::vector<bool> gone(count, false);
+        for (int i = count - 1; i >= 0; --i) {
+            if (gone[static_cast<std::size_t>(i)]) {
+                continue;
+            }
+            expected.push_back(std::to_string(i));
+            for (int r : removes[static_cast<std::size_t>(i)]) {
+                gone[static_cast<std::size_t>(r)] = true;
+            }
+        }
+
+        std::vector<Call> log;
+        Publisher pub;
+        std::vector<std::unique_ptr<Listener>> listeners;
+        for (int i = 0; i < count; ++i) {
+            listeners.push_back(std::make_unique<Listener>(std::to_string(i), &log));
+            pub.AddListener(listeners.back().get(), BusTestBaseEvent(), &Listener::OnBase, 0);
+        }
+        for (int i = 0; i < count; ++i) {
+            listeners[static_cast<std::size_t>(i)]->action = [&, i] {
+                for (int r : removes[static_cast<std::size_t>(i)]) {
+                    pub.RemoveListener(listeners[static_cast<std::size_t>(r)].get());
+                }
+            };
+        }
+        pub.Publish(BusTestBaseEvent(), 0);
+        std::vector<std::string> called;
+        for (const Call& call : log) {
+            called.push_back(call.listener);
+        }
+        EXPECT_EQ(called, expected) << "round " << round;
+
+        // What is left is linked on both sides, in creation order.
+        const auto& entries = pub.GetListenerEntries();
+        std::vector<std::string> left;
+        for (int i = 0; i < count; ++i) {
+            const Listener* l = listeners[static_cast<std::size_t>(i)].get();
+            if (!gone[static_cast<std::size_t>(i)]) {
+                left.push_back(std::to_string(i));
+                ASSERT_EQ(l->GetSubscriptionEntries().size(), 1u);
+                EXPECT_EQ(l->GetSubscriptionEntries()[0]->GetPublisher(), &pub);
+            } else {
+                EXPECT_TRUE(l->GetSubscriptionEntries().empty());
+            }
+        }
+        ASSERT_EQ(entries.size(), left.size());
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            EXPECT_EQ(entries[k]->GetListener(), listeners[static_cast<std::size_t>(std::stoi(left[k]))].get());
+            if (k > 0) {
+                EXPECT_LT(entries[k - 1]->GetSequence(), entries[k]->GetSequence());
+            }
+        }
+    }
+}
+
+TEST(EventBus, ManyPublishersOfOneListenerAndManyListenersOfOnePublisher) {
+    // Both sides long: every listener listens to every publisher. Links are
+    // found again (no second link for a second registration), and destroying
+    // publishers and listeners in any order leaves no link behind.
+    const int count = 40;
+    std::vector<std::unique_ptr<Publisher>> publishers;
+    std::vector<std::unique_ptr<Listener>> listeners;
+    for (int i = 0; i < count; ++i) {
+        publishers.push_back(std::make_unique<Publisher>());
+        listeners.push_back(std::make_unique<Listener>(std::to_string(i), nullptr));
+    }
+    for (auto& p : publishers) {
+        for (auto& l : listeners) {
+            p->AddListener(l.get(), BusTestBaseEvent(), &Listener::OnBase, 0);
+            HevKrSubscriberEntry* first = p->GetSubscriberEntry(l.get());
+            p->AddListener(l.get(), BusTestOtherEvent(), &Listener::OnAnyConst, 0);
+            EXPECT_EQ(p->GetSubscriberEntry(l.get()), first);
+        }
+    }
+    for (auto& l : listeners) {
+        EXPECT_EQ(l->GetSubscriptionEntries().size(), static_cast<std::size_t>(count));
+    }
+    // Every other publisher goes, then every third listener.
+    for (int i = 0; i < count; i += 2) {
+        publishers[static_cast<std::size_t>(i)].reset();
+    }
+    for (int i = 0; i < count; i += 3) {
+        listeners[static_cast<std::size_t>(i)].reset();
+    }
+    std::size_t listenersLeft = 0;
+    for (auto& l : listeners) {
+        if (l) {
+            ++listenersLeft;
+            EXPECT_EQ(l->GetSubscriptionEntries().size(), static_cast<std::size_t>(count / 2));
+        }
+    }
+    for (auto& p : publishers) {
+        if (p) {
+            EXPECT_EQ(p->GetListenerEntries().size(), listenersLeft);
+            for (const auto& entry : p->GetListenerEntries()) {
+                EXPECT_EQ(entry->GetRecords().size(), 2u);
+            }
+        }
+    }
+    publishers.clear();
+    for (auto& l : listeners) {
+        if (l) {
+            EXPECT_TRUE(l->GetSubscriptionEntries().empty());
+        }
+    }
+}

@@ -6,12 +6,13 @@
 namespace {
 
 HevKrIdCounter g_displayListIds;
+HevKrIdChangeCount g_displayListIdChanges;
 
 }  // namespace
 
 int HevKrDisplayList::NextId() { return g_displayListIds.Next(); }
 
-HevKrDisplayList::HevKrDisplayList() : m_id(NextId()) { ResetOperator(); }
+HevKrDisplayList::HevKrDisplayList() : m_id(NextId()) {}
 
 HevKrDisplayList::~HevKrDisplayList() = default;
 
@@ -19,6 +20,7 @@ bool HevKrDisplayList::SetId(int id) {
     if (id < 1) {
         return false;
     }
+    g_displayListIdChanges.Note(m_indexed && id != m_id);
     m_id = id;
     g_displayListIds.Claim(id);
     return true;
@@ -27,6 +29,7 @@ bool HevKrDisplayList::SetId(int id) {
 void HevKrDisplayList::EnsureId() {
     if (m_id == 0) {
         m_id = NextId();
+        g_displayListIdChanges.Note(m_indexed && m_id != 0);
     }
 }
 
@@ -34,15 +37,36 @@ void HevKrDisplayList::ResetIdCounter() { g_displayListIds.Reset(); }
 
 int HevKrDisplayList::GetIdCounter() { return g_displayListIds.Last(); }
 
-void HevKrDisplayList::ResetOperator() {
+std::uint64_t HevKrDisplayList::GetIdChangeCount() { return g_displayListIdChanges.Get(); }
+
+HevKrRefPtr<HevKrDisplayListOperator> HevKrDisplayList::MakeOperator() {
     auto op = HevKrMakeRef<HevKrDisplayListOperator>();
     HevKrRefPtr<HevKrParList> list;
     op->CreateParameterList(list);
     op->SetParameterList(list);
-    m_operator = op;
+    return op;
 }
 
+const HevKrDisplayListOperator& HevKrDisplayList::SharedDefault() {
+    // Kept for the whole process: lists may read it until the very end.
+    static const HevKrDisplayListOperator* shared = MakeOperator().Detach();
+    return *shared;
+}
+
+HevKrDisplayListOperator& HevKrDisplayList::Own() const {
+    if (!m_operator) {
+        m_operator = MakeOperator();
+    }
+    return *m_operator;
+}
+
+void HevKrDisplayList::ResetOperator() { m_operator.Reset(); }
+
 void HevKrDisplayList::ApplyModifications(const HevKrModificationList& records) {
+    // A list still on the shared default holds no object and collects none.
+    if (!m_operator) {
+        return;
+    }
     m_operator->ApplyModificationInfoToInputs(records, nullptr);
     if (!IsActive()) {
         return;

@@ -256,7 +256,7 @@ bool HevKrDocumentWriter::WriteDisplayListManager() {
     }
     bool ok = true;
     for (const auto& list : lists) {
-        if (!list || !WriteOperatorRecord(TagDisplayList, list->GetId(), list->GetOperator().Get())) {
+        if (!list || !WriteOperatorRecord(TagDisplayList, list->GetId(), &list->GetStoredOperator())) {
             ok = false;
         }
     }
@@ -272,7 +272,7 @@ bool HevKrDocumentWriter::WriteViewManager() {
     }
     bool ok = true;
     for (const auto& view : views) {
-        if (!view || !WriteOperatorRecord(TagView, view->GetId(), view->GetOperator().Get())) {
+        if (!view || !WriteOperatorRecord(TagView, view->GetId(), &view->GetStoredOperator())) {
             ok = false;
         }
     }
@@ -708,6 +708,17 @@ bool HevKrDocumentReader::ReadFeatureDefinition(bool& applied) {
         !m_archive.ReadLong(serial)) {
         return false;
     }
+    int next = TagUnknown;
+    if (!PeekTag(next)) {
+        return false;  // the record is cut off
+    }
+    if (next != TagParList) {
+        // Every definition this release makes has an operator, whose list
+        // the record must bring: without it the record makes nothing (a few
+        // bytes must not build a whole operator).
+        PostStreamError(kReadError, TagFeatureDef);
+        return true;
+    }
     HevKrFeatureManager& manager = HevKrFeatureManager::Instance();
     HevKrRefPtr<HevKrFeatureDefinition> definition = manager.CreateFeatureDefinition(result, name, typeName);
     if (!definition) {
@@ -809,6 +820,16 @@ bool HevKrDocumentReader::ReadAnalysisDefinition() {
         !m_archive.ReadBool(visible) || !m_archive.ReadInt(statusAgain) || !m_archive.ReadLong(serial)) {
         return false;
     }
+    int next = TagUnknown;
+    if (!PeekTag(next)) {
+        return false;  // the record is cut off
+    }
+    if (next != TagParList) {
+        // Every analysis this release makes has an operator, whose list the
+        // record must bring: without it the record makes nothing.
+        PostStreamError(kReadError, TagAnalysisDef);
+        return true;
+    }
     HevKrAnalysisManager& manager = HevKrAnalysisManager::Instance();
     HevKrRefPtr<HevKrAnalysisDefinition> analysis = manager.CreateAnalysis(name, typeName);
     if (!analysis) {
@@ -899,7 +920,9 @@ bool HevKrDocumentReader::ReadDisplayList() {
     if ((taken && taken.Get() != list.Get()) || !list->SetId(id)) {
         PostStreamError(kReadError, TagDisplayList);
     }
-    HevKrRefPtr<HevKrDisplayListOperator> op = list->GetOperator();
+    // Without a parameter list the list stays on the shared default: a bare
+    // record makes no copy of the template.
+    HevKrRefPtr<HevKrDisplayListOperator> op = NextIs(TagParList) ? list->GetOperator() : nullptr;
     if (!ReadOptionalList(op.Get())) {
         return false;
     }
@@ -956,7 +979,9 @@ bool HevKrDocumentReader::ReadView() {
     if ((taken && taken.Get() != view.Get()) || !view->SetId(id)) {
         PostStreamError(kReadError, TagView);
     }
-    HevKrRefPtr<HevKrViewOperator> op = view->GetOperator();
+    // Without a parameter list the view stays on the shared default: a bare
+    // record makes no copy of the template.
+    HevKrRefPtr<HevKrViewOperator> op = NextIs(TagParList) ? view->GetOperator() : nullptr;
     if (!ReadOptionalList(op.Get())) {
         return false;
     }

@@ -470,36 +470,73 @@ HevKrFeatureManager::DefinitionRef HevKrFeatureManager::CreateFeatureDefinition(
     return definition;
 }
 
-long HevKrFeatureManager::FindIndex(const HevKrFeatureDefinition* definition) const {
+const HevKrFeatureDefinition* HevKrFeatureManager::FindListed(const HevKrFeatureDefinition* definition) const {
     if (definition == nullptr) {
-        return -1;
+        return nullptr;
     }
-    for (std::size_t i = 0; i < m_definitions.size(); ++i) {
-        const HevKrFeatureDefinition* entry = m_definitions[i].Get();
-        if (entry == definition || entry->IsSameDefinition(definition)) {
-            return static_cast<long>(i);
-        }
+    // At most one definition of the tree has a given serial number (AddFeature
+    // refuses a second), and a definition takes its stored number before it
+    // is added, so the number finds it.
+    const auto it = m_bySerial.find(definition->GetSerialNumber());
+    if (it == m_bySerial.end() || !it->second->IsSameDefinition(definition)) {
+        return nullptr;
     }
-    return -1;
+    return it->second;
 }
 
-bool HevKrFeatureManager::Contains(const HevKrFeatureDefinition* definition) const { return FindIndex(definition) >= 0; }
+long HevKrFeatureManager::FindIndex(const HevKrFeatureDefinition* definition) const {
+    const HevKrFeatureDefinition* listed = FindListed(definition);
+    if (listed == nullptr) {
+        return -1;
+    }
+    const auto it = std::find_if(m_definitions.begin(), m_definitions.end(),
+                                 [listed](const DefinitionRef& entry) { return entry.Get() == listed; });
+    return it == m_definitions.end() ? -1 : static_cast<long>(it - m_definitions.begin());
+}
+
+void HevKrFeatureManager::EraseAt(std::size_t index) {
+    const HevKrFeatureDefinition* definition = m_definitions[index].Get();
+    const auto it = m_bySerial.find(definition->GetSerialNumber());
+    if (it != m_bySerial.end() && it->second == definition) {
+        m_bySerial.erase(it);
+    }
+    m_definitions.erase(m_definitions.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void HevKrFeatureManager::InsertAt(std::size_t index, const DefinitionRef& definition) {
+    m_definitions.insert(m_definitions.begin() + static_cast<std::ptrdiff_t>(index), definition);
+    m_bySerial[definition->GetSerialNumber()] = definition.Get();
+}
+
+void HevKrFeatureManager::EraseRemovedAt(std::size_t index) {
+    const auto it = m_removedSerials.find(m_removed[index]->GetSerialNumber());
+    if (it != m_removedSerials.end() && --it->second == 0) {
+        m_removedSerials.erase(it);
+    }
+    m_removed.erase(m_removed.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+bool HevKrFeatureManager::Contains(const HevKrFeatureDefinition* definition) const {
+    return FindListed(definition) != nullptr;
+}
 
 bool HevKrFeatureManager::AddFeature(HevKrFeatureDefinition* definition) {
     if (definition == nullptr || !m_creator || m_creator->GetFlag(definition->GetTypeName()) == 0) {
         return false;
     }
-    if (FindIndex(definition) >= 0) {
+    if (FindListed(definition) != nullptr) {
         return false;
     }
     // A definition is in the tree or among the removed ones, never both.
-    for (auto it = m_removed.begin(); it != m_removed.end(); ++it) {
-        if (it->Get() == definition || (*it)->IsSameDefinition(definition)) {
-            m_removed.erase(it);
-            break;
+    if (m_removedSerials.count(definition->GetSerialNumber()) != 0) {
+        for (std::size_t i = 0; i < m_removed.size(); ++i) {
+            if (m_removed[i].Get() == definition || m_removed[i]->IsSameDefinition(definition)) {
+                EraseRemovedAt(i);
+                break;
+            }
         }
     }
-    m_definitions.emplace_back(definition);
+    InsertAt(m_definitions.size(), DefinitionRef(definition));
     InvalidateRelations();
     Publish(HevKrFeatureManagerEvent(1, definition), 0);
     return true;
@@ -525,10 +562,11 @@ bool HevKrFeatureManager::RemoveFeature(HevKrFeatureDefinition* definition, bool
         held->SetRemovalSerial(result.Get());
     }
     m_removed.push_back(held);
+    ++m_removedSerials[held->GetSerialNumber()];
     ++m_removedCount;
     const long at = FindIndex(held.Get());
     if (at >= 0) {
-        m_definitions.erase(m_definitions.begin() + at);
+        EraseAt(static_cast<std::size_t>(at));
     }
     InvalidateRelations();
     Publish(HevKrFeatureManagerEvent(2, held.Get()), 0);
@@ -544,11 +582,10 @@ bool HevKrFeatureManager::RemoveFeatureWithInputs(HevKrFeatureDefinition* defini
         // Taken out first, so that hidden inputs that lead back to it (an
         // input pattern feeding itself) end the walk.
         const long index = FindIndex(definition);
-        m_definitions.erase(m_definitions.begin() + index);
+        EraseAt(static_cast<std::size_t>(index));
         InvalidateRelations();
         definition->DeleteHiddenInputs();
-        m_definitions.insert(m_definitions.begin() + std::min<long>(index, static_cast<long>(m_definitions.size())),
-                             held);
+        InsertAt(static_cast<std::size_t>(std::min<long>(index, static_cast<long>(m_definitions.size()))), held);
         InvalidateRelations();
     }
     return RemoveFeature(definition, true, false);
@@ -567,7 +604,7 @@ bool HevKrFeatureManager::RemoveAllFeatures(bool explodeResults) {
         // Whatever happened above, the definition is out of the list now.
         const long index = FindIndex(definition.Get());
         if (index >= 0) {
-            m_definitions.erase(m_definitions.begin() + index);
+            EraseAt(static_cast<std::size_t>(index));
             InvalidateRelations();
         }
     }
@@ -645,7 +682,7 @@ void HevKrFeatureManager::RestoreRemovedFeatures(const HevKrModificationList& re
                 ++i;
                 continue;
             }
-            m_removed.erase(m_removed.begin() + static_cast<std::ptrdiff_t>(i));
+            EraseRemovedAt(i);
             if (AddFeature(entry.Get())) {
                 entry->UpdateResultAttributes();
             }
@@ -1527,11 +1564,13 @@ void HevKrFeatureManager::RequestIdleAction(int action) {
 void HevKrFeatureManager::OnCloseDocument(HevKrCloseDocumentEvent&, HevKrEventSender&, int) {
     // Everything here refers to objects of the closed document.
     m_definitions.clear();
+    m_bySerial.clear();
     InvalidateRelations();
     m_readyCache.clear();
     m_candidates.clear();
     m_marked.clear();
     m_removed.clear();
+    m_removedSerials.clear();
     m_shown.clear();
     m_shownForFreeform = false;
     m_current.Reset();

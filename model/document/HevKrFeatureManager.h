@@ -300,7 +300,14 @@ private:
         bool ownChange = false;
     };
 
+    // The definition of the tree that is the given one or has its serial
+    // number; null when none.
+    const HevKrFeatureDefinition* FindListed(const HevKrFeatureDefinition* definition) const;
     long FindIndex(const HevKrFeatureDefinition* definition) const;
+    // The only changes of the two lists, keeping their serial indexes.
+    void EraseAt(std::size_t index);
+    void InsertAt(std::size_t index, const DefinitionRef& definition);
+    void EraseRemovedAt(std::size_t index);
     // The pending set: parametric definitions needing an update whose
     // ancestors need none; restricted to a layer when one is given.
     DefinitionList CollectPending(const HevKrLayer* layer) const;
@@ -329,6 +336,10 @@ private:
     DefinitionRef m_current;
     std::deque<DefinitionRef> m_removed;
     std::uint64_t m_removedCount = 0;
+    // The definitions of the tree by serial number, and how many removed
+    // definitions carry each serial number, so that membership needs no walk.
+    std::unordered_map<std::int32_t, HevKrFeatureDefinition*> m_bySerial;
+    std::unordered_map<std::int32_t, int> m_removedSerials;
     InfoList m_shown;
     bool m_shownForFreeform = false;
     std::int32_t m_commandDepth = 0;

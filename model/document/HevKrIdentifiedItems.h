@@ -7,8 +7,10 @@
 #include "framework/HevKrString.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 // Ids 1, 2, ... in order. A counter at the top has no id left: it answers 0
@@ -34,30 +36,69 @@ private:
     int m_last = 0;
 };
 
-// The smallest id >= 1 no item holds.
-template <class Item>
-int HevKrSmallestFreeItemId(const std::vector<HevKrRefPtr<Item>>& items) {
-    std::set<int> used;
-    for (const HevKrRefPtr<Item>& item : items) {
-        used.insert(item->GetId());
-    }
-    int id = 1;
-    while (used.count(id) != 0) {
-        ++id;
-    }
-    return id;
-}
-
-// The first item with the id; null when none.
-template <class Item>
-HevKrRefPtr<Item> HevKrFindItemById(const std::vector<HevKrRefPtr<Item>>& items, int id) {
-    for (const HevKrRefPtr<Item>& item : items) {
-        if (item->GetId() == id) {
-            return item;
+// Counts the id changes of items that some manager has indexed, so that the
+// manager's index knows when to look at its items again. Items not yet
+// indexed (one just made and given its stored id) change nothing here.
+class HevKrIdChangeCount {
+public:
+    void Note(bool indexed) {
+        if (indexed) {
+            ++m_changes;
         }
     }
-    return HevKrRefPtr<Item>();
-}
+    std::uint64_t Get() const { return m_changes; }
+
+private:
+    std::uint64_t m_changes = 0;
+};
+
+// A manager's index of its items by id: the position of the first item of
+// each id, so that finding an item by id does not walk the vector. Items
+// appended since the last lookup are taken in at the next one; an id change
+// of an item taken in already (Item::GetIdChangeCount) or fewer items than
+// were taken in make the next lookup take them all in again. A manager that
+// removes or reorders items calls Invalidate.
+template <class Item>
+class HevKrItemIdIndex {
+public:
+    using Items = std::vector<HevKrRefPtr<Item>>;
+
+    // The first item with the id; null when none.
+    HevKrRefPtr<Item> Find(const Items& items, int id) const {
+        if (m_changes != Item::GetIdChangeCount() || m_taken > items.size()) {
+            Invalidate();
+            m_changes = Item::GetIdChangeCount();
+        }
+        for (; m_taken < items.size(); ++m_taken) {
+            Item& item = *items[m_taken];
+            item.MarkIndexed();
+            m_first.emplace(item.GetId(), m_taken);  // an earlier item keeps its place
+        }
+        const auto it = m_first.find(id);
+        return it == m_first.end() ? HevKrRefPtr<Item>() : items[it->second];
+    }
+    // The smallest id >= 1 no item holds. Between two starts over of the
+    // index ids are only ever added, so the search goes on from where the
+    // last one ended.
+    int SmallestFreeId(const Items& items) const {
+        Find(items, 0);
+        while (m_first.count(m_freeFrom) != 0) {
+            ++m_freeFrom;
+        }
+        return m_freeFrom;
+    }
+    void Invalidate() const {
+        m_first.clear();
+        m_taken = 0;
+        m_freeFrom = 1;
+    }
+
+private:
+    mutable std::unordered_map<int, std::size_t> m_first;
+    mutable std::size_t m_taken = 0;
+    mutable std::uint64_t m_changes = 0;
+    mutable int m_freeFrom = 1;
+};
 
 // The first item whose name (by the getter) equals the name exactly.
 template <class Item>

@@ -6,16 +6,22 @@
 //
 // Ids come from a process-wide counter of their own (separate from the
 // display lists'); the view manager resets it when the document closes.
+//
+// The operator is made when the view is first changed or its operator asked
+// for: until then the view reads one shared, never changed operator with the
+// template's values. A view read from a record without a parameter list so
+// costs its id and no copy of the template.
 #pragma once
 
 #include "framework/HevKrEventSubscriber.h"
+#include <cstdint>
 #include "model/document/HevKrViewOperator.h"
 
 class HevKrView : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(HevKrView, HevKrEventSubscriber)
 
-    // Takes the next id (0, unassigned, when the counter has no id left) and
-    // creates the operator with a fresh default parameter list.
+    // Takes the next id (0, unassigned, when the counter has no id left); the
+    // operator with a fresh default parameter list comes on first use.
     HevKrView();
     ~HevKrView() override;
     HevKrView(const HevKrView&) = delete;
@@ -30,24 +36,37 @@ class HevKrView : public HevKrEventSubscriber {
     void EnsureId();
     static void ResetIdCounter();
     static int GetIdCounter();
+    // For the view manager's index: the number of id changes of views it has
+    // indexed, and the mark it gives a view it indexes.
+    static std::uint64_t GetIdChangeCount();
+    void MarkIndexed() { m_indexed = true; }
 
-    HevKrRefPtr<HevKrViewOperator> GetOperator() const { return m_operator; }
-    // A new operator with a fresh default parameter list.
+    // The view's own operator (made now when the view has none yet).
+    HevKrRefPtr<HevKrViewOperator> GetOperator() const { return &Own(); }
+    // The operator to read from: the view's own, or the shared default one
+    // while it has none. Never to be changed through.
+    const HevKrViewOperator& GetStoredOperator() const { return m_operator ? *m_operator : SharedDefault(); }
+    bool HasOwnOperator() const { return static_cast<bool>(m_operator); }
+    // A new operator with a fresh default parameter list (made on first use).
     void ResetOperator();
 
     bool EqualsById(const HevKrView& other) const { return m_id == other.m_id; }
     bool DiffersById(const HevKrView& other) const { return m_id != other.m_id; }
 
-    HevKrWString GetViewName() const { return m_operator->GetViewName(); }
-    void SetViewName(const HevKrWString& name) { m_operator->SetViewName(name); }
-    bool IsActive() const { return m_operator->IsActive(); }
-    void SetActive(bool active) { m_operator->SetActive(active); }
-    bool GetCamera(HevKrViewCamera& camera) const { return m_operator->GetCamera(camera); }
-    bool SetCamera(const HevKrViewCamera& camera) { return m_operator->SetCamera(camera); }
+    HevKrWString GetViewName() const { return GetStoredOperator().GetViewName(); }
+    void SetViewName(const HevKrWString& name) { Own().SetViewName(name); }
+    bool IsActive() const { return GetStoredOperator().IsActive(); }
+    void SetActive(bool active) { Own().SetActive(active); }
+    bool GetCamera(HevKrViewCamera& camera) const { return GetStoredOperator().GetCamera(camera); }
+    bool SetCamera(const HevKrViewCamera& camera) { return Own().SetCamera(camera); }
 
 private:
     static int NextId();
+    static HevKrRefPtr<HevKrViewOperator> MakeOperator();
+    static const HevKrViewOperator& SharedDefault();
+    HevKrViewOperator& Own() const;
 
     int m_id = 0;
-    HevKrRefPtr<HevKrViewOperator> m_operator;
+    bool m_indexed = false;
+    mutable HevKrRefPtr<HevKrViewOperator> m_operator;
 };

@@ -22,7 +22,7 @@ void HevKrViewManager::OnCloseDocument(HevKrCloseDocumentEvent&, HevKrEventSende
     ClearViews();
 }
 
-int HevKrViewManager::SmallestFreeId() const { return HevKrSmallestFreeItemId(m_views); }
+int HevKrViewManager::SmallestFreeId() const { return m_byId.SmallestFreeId(m_views); }
 
 HevKrRefPtr<HevKrView> HevKrViewManager::CreateEmptyView() {
     auto view = HevKrMakeRef<HevKrView>();
@@ -41,9 +41,12 @@ int HevKrViewManager::NewView(const HevKrWString& baseName) {
     return view->GetId();
 }
 
-bool HevKrViewManager::DeleteView(int id) { return HevKrEraseItemById(m_views, id); }
+bool HevKrViewManager::DeleteView(int id) {
+    m_byId.Invalidate();
+    return HevKrEraseItemById(m_views, id);
+}
 
-HevKrRefPtr<HevKrView> HevKrViewManager::FindView(int id) const { return HevKrFindItemById(m_views, id); }
+HevKrRefPtr<HevKrView> HevKrViewManager::FindView(int id) const { return m_byId.Find(m_views, id); }
 
 HevKrRefPtr<HevKrView> HevKrViewManager::FindViewByName(const HevKrWString& name) const {
     return HevKrFindItemByName(m_views, name, &HevKrView::GetViewName);
@@ -100,4 +103,7 @@ bool HevKrViewManager::SetActiveView(int id) {
     return HevKrActivateOnlyItem(m_views, target, [](HevKrView&) {});
 }
 
-void HevKrViewManager::ClearViews() { m_views.clear(); }
+void HevKrViewManager::ClearViews() {
+    m_byId.Invalidate();
+    m_views.clear();
+}

@@ -11,6 +11,7 @@
 
 #include "framework/HevKrEventSubscriber.h"
 #include "model/document/HevKrDocumentEvents.h"
+#include "model/document/HevKrIdentifiedItems.h"
 #include "model/document/HevKrView.h"
 
 #include <vector>
@@ -76,4 +77,5 @@ private:
     int SmallestFreeId() const;
 
     ViewList m_views;
+    HevKrItemIdIndex<HevKrView> m_byId;
 };

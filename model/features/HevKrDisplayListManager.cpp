@@ -60,7 +60,7 @@ void HevKrDisplayListManager::OnChangeObjects(HevKrChangeObjectsEvent& event, He
 
 // ---------------------------------------------------------------- lists
 
-int HevKrDisplayListManager::SmallestFreeId() const { return HevKrSmallestFreeItemId(m_lists); }
+int HevKrDisplayListManager::SmallestFreeId() const { return m_byId.SmallestFreeId(m_lists); }
 
 HevKrRefPtr<HevKrDisplayList> HevKrDisplayListManager::CreateEmptyList() {
     auto list = HevKrMakeRef<HevKrDisplayList>();
@@ -85,9 +85,12 @@ int HevKrDisplayListManager::NewList(const HevKrWString& baseName) {
     return list->GetId();
 }
 
-bool HevKrDisplayListManager::DeleteList(int id) { return HevKrEraseItemById(m_lists, id); }
+bool HevKrDisplayListManager::DeleteList(int id) {
+    m_byId.Invalidate();
+    return HevKrEraseItemById(m_lists, id);
+}
 
-HevKrRefPtr<HevKrDisplayList> HevKrDisplayListManager::FindList(int id) const { return HevKrFindItemById(m_lists, id); }
+HevKrRefPtr<HevKrDisplayList> HevKrDisplayListManager::FindList(int id) const { return m_byId.Find(m_lists, id); }
 
 HevKrRefPtr<HevKrDisplayList> HevKrDisplayListManager::FindListByName(const HevKrWString& name) const {
     return HevKrFindItemByName(m_lists, name, &HevKrDisplayList::GetListName);
@@ -332,4 +335,7 @@ void HevKrDisplayListManager::ApplyModificationsToLists(const HevKrModificationL
     }
 }
 
-void HevKrDisplayListManager::ClearLists() { m_lists.clear(); }
+void HevKrDisplayListManager::ClearLists() {
+    m_byId.Invalidate();
+    m_lists.clear();
+}

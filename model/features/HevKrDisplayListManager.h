@@ -19,6 +19,7 @@
 #include "framework/HevKrEventSubscriber.h"
 #include "model/document/HevKrDisplayList.h"
 #include "model/document/HevKrDocumentEvents.h"
+#include "model/document/HevKrIdentifiedItems.h"
 
 #include <vector>
 
@@ -123,4 +124,5 @@ private:
     bool InOtherList(const HevKrDisplayList* list, const HevKrFeatureInfo& object, bool visibleOnly) const;
 
     ListVector m_lists;
+    HevKrItemIdIndex<HevKrDisplayList> m_byId;
 };

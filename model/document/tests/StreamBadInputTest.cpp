@@ -4,6 +4,7 @@
 // never reads out of bounds or allocates from a count.
 #include "model/document/HevKrPlugInStream.h"
 #include "model/document/tests/PlugInStreamSupport.h"
+#include "testing/OrvaneAllocationProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -360,3 +361,124 @@ TEST_F(StreamBadInput, ComponentBeyondTheObjectFallsBackToTheObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// A manager record of n records, each only the fields before its parameter
+// list, then the end tag.
+std::vector<std::uint8_t> BareRecordBlock(const std::string& kind, int n) {
+    return Record([&](zh::MemoryArchive& archive) {
+        HevKrArchiveWriter out(RhinoApp().ActiveDoc(), archive);
+        if (kind == "View" || kind == "DisplayList") {
+            out.WriteText(kind + "Manager");
+            out.WriteInt(n);
+            for (int i = 0; i < n; ++i) {
+                out.WriteText(kind);
+                out.WriteLong(i % 7 == 0 ? 1 : i + 1);  // some ids taken twice
+            }
+        } else if (kind == "FeatureDef") {
+            out.WriteText(std::string("FeatureManager"));
+            out.WriteInt(0);
+            out.WriteInt(n);
+            for (int i = 0; i < n; ++i) {
+                out.WriteText(kind);
+                out.WriteWideText(HevKrWString(u"Stream"));
+                out.WriteWideText(HevKrWString());
+                out.WriteText(std::string("FeatureInfoArray"));
+                out.WriteInt(0);
+                out.WriteInt(0);
+                out.WriteBool(true);
+                out.WriteBool(true);
+                out.WriteLong(i + 1);
+            }
+        } else {
+            out.WriteText(std::string("AnalysisManager"));
+            out.WriteInt(n);
+            for (int i = 0; i < n; ++i) {
+                out.WriteText(kind);
+                out.WriteWideText(HevKrWString(u"Section"));
+                out.WriteWideText(HevKrWString());
+                out.WriteInt(0);
+                out.WriteBool(true);
+                out.WriteInt(0);
+                out.WriteLong(i + 1);
+            }
+        }
+        out.WriteText(std::string("End"));
+    });
+}
+
+}  // namespace
+
+TEST_F(StreamBadInput, BareRecordsCostABoundedMultipleOfTheirBytes) {
+    // A few bytes per record must not build a whole operator each: a block
+    // of records without their parameter lists holds at most 50 heap bytes
+    // per byte read at any moment, and the work per record (counted as
+    // allocations) does not grow with the number of records. Views and
+    // display lists are made, on their shared default; definitions and
+    // analyses, which always bring a list, are passed over and reported.
+    for (const std::string kind : {"View", "DisplayList", "FeatureDef", "AnalysisDef"}) {
+        double perRecord[2] = {0.0, 0.0};
+        const int sizes[2] = {1000, 8000};
+        for (int k = 0; k < 2; ++k) {
+            const int n = sizes[k];
+            const std::vector<std::uint8_t> bytes = BareRecordBlock(kind, n);
+            ResetManagers();
+            HevKrErrorMsgHandler::Instance()->ClearMessages();
+            OrvaneTesting::AllocationProbe probe;
+            bool ok = false;
+            const auto reports = ReadBlock(bytes, &ok);
+            const long long peak = probe.PeakBytes();
+            perRecord[k] = static_cast<double>(probe.Count()) / n;
+            EXPECT_LE(peak, 50 * static_cast<long long>(bytes.size())) << kind << " " << n;
+            if (kind == "View") {
+                EXPECT_EQ(Views(), static_cast<std::size_t>(n));
+                // A bare view reads as a fresh one.
+                const auto view = HevKrViewManager::GetInstance().GetViews().back();
+                EXPECT_EQ(view->GetViewName(), HevKrWString());
+                EXPECT_FALSE(view->IsActive());
+                HevKrViewCamera camera;
+                EXPECT_FALSE(view->GetCamera(camera));
+            } else if (kind == "DisplayList") {
+                EXPECT_EQ(Lists(), static_cast<std::size_t>(n));
+                const auto list = HevKrDisplayListManager::GetInstance().GetLists().back();
+                EXPECT_TRUE(list->IsVisible());
+                EXPECT_FALSE(list->IsActive());
+                EXPECT_EQ(list->GetActiveLayer(), 0);
+            } else if (kind == "FeatureDef") {
+                EXPECT_EQ(Manager().GetFeatureCount(), 0);
+                EXPECT_EQ(CountReports(reports, "PlugInReadError", 11), n);
+            } else {
+                EXPECT_EQ(Analyses(), 0u);
+                EXPECT_EQ(CountReports(reports, "PlugInReadError", 15), n);
+            }
+        }
+        EXPECT_LE(perRecord[1], 1.25 * perRecord[0] + 1.0) << kind;
+    }
+}
+
+TEST_F(StreamBadInput, BareViewsAndListsTakeTheirOwnCopyWhenChanged) {
+    // Views and lists read without a list share the defaults until one of
+    // them is changed: the change stays with it, and a save writes each one
+    // as it reads.
+    std::vector<std::uint8_t> block = BareRecordBlock("View", 3);
+    ReadBlock(block);
+    block = BareRecordBlock("DisplayList", 3);
+    ReadBlock(block);
+    const auto views = HevKrViewManager::GetInstance().GetViews();
+    const auto lists = HevKrDisplayListManager::GetInstance().GetLists();
+    ASSERT_EQ(views.size(), 3u);
+    ASSERT_EQ(lists.size(), 3u);
+    views[1]->SetViewName(HevKrWString(u"Renamed"));
+    lists[2]->SetActive(true);
+    EXPECT_EQ(views[0]->GetViewName(), HevKrWString());
+    EXPECT_EQ(views[1]->GetViewName(), HevKrWString(u"Renamed"));
+    EXPECT_EQ(views[2]->GetViewName(), HevKrWString());
+    EXPECT_FALSE(lists[0]->IsActive());
+    EXPECT_TRUE(lists[2]->IsActive());
+    const std::string model = ModelText();
+    const std::vector<std::uint8_t> bytes = WriteBlock();
+    ResetManagers();
+    ReadBlock(bytes);
+    EXPECT_EQ(ModelText(), model);
+}

@@ -214,7 +214,41 @@ CRhinoDoc* CRhinoDoc::FromRuntimeSerialNumber(unsigned int serial)
     return it == Documents().end() ? nullptr : it->second;
 }
 
-bool CRhinoDoc::Insert(std::unique_ptr<CRhinoObject> object, bool bReference, CRhinoObject* after)
+size_t CRhinoDoc::TablePosition(const CRhinoObject* object) const
+{
+    if (!m_table_index_valid) {
+        m_table_index.clear();
+        m_table_index.reserve(m_table.size());
+        for (size_t i = 0; i < m_table.size(); ++i) m_table_index.emplace(m_table[i], i);
+        m_table_index_valid = true;
+    }
+    auto it = m_table_index.find(object);
+    return it == m_table_index.end() ? m_table.size() : it->second;
+}
+
+void CRhinoDoc::TableInsertAt(size_t position, CRhinoObject* object)
+{
+    position = std::min(position, m_table.size());
+    m_table.insert(m_table.begin() + static_cast<std::ptrdiff_t>(position), object);
+    if (m_table_index_valid && position + 1 == m_table.size()) {
+        m_table_index[object] = position;
+    } else {
+        m_table_index_valid = false;
+    }
+}
+
+void CRhinoDoc::TableEraseAt(size_t position)
+{
+    if (position >= m_table.size()) return;
+    if (m_table_index_valid && position + 1 == m_table.size()) {
+        m_table_index.erase(m_table[position]);
+    } else {
+        m_table_index_valid = false;
+    }
+    m_table.erase(m_table.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+bool CRhinoDoc::Insert(std::unique_ptr<CRhinoObject> object, bool bReference, CRhinoObject* after, bool bTakePlace)
 {
     if (!object || object->m_doc || !object->m_geometry || !object->m_geometry->IsValid()) return false;
     CRhinoObject* o = object.get();
@@ -229,9 +263,16 @@ bool CRhinoDoc::Insert(std::unique_ptr<CRhinoObject> object, bool bReference, CR
     o->m_serial = zh::TakeObjectSerial();
     o->m_reference = bReference;
     o->m_deleted = false;
-    auto pos = after ? std::find(m_table.begin(), m_table.end(), after) : m_table.end();
-    if (pos != m_table.end()) ++pos;
-    m_table.insert(pos, o);
+    const size_t at = after ? TablePosition(after) : m_table.size();
+    if (bTakePlace && at < m_table.size()) {
+        m_table[at] = o;
+        if (m_table_index_valid) {
+            m_table_index.erase(after);
+            m_table_index[o] = at;
+        }
+    } else {
+        TableInsertAt(at < m_table.size() ? at + 1 : m_table.size(), o);
+    }
     m_live_by_id[o->m_id] = o;
     m_all_objects.push_back(std::move(object));
     return true;
@@ -313,9 +354,8 @@ CRhinoObject* CRhinoDoc::Replace(const CRhinoObjRef& objref, std::unique_ptr<ON_
     object->m_geometry = std::move(geometry);
     object->m_id = old->m_id;
     CRhinoObject* o = object.get();
-    if (!Insert(std::move(object), old->m_reference, old)) return nullptr;
-    // Insert registered the new object under the shared id; retire the old one.
-    m_table.erase(std::find(m_table.begin(), m_table.end(), old));
+    // The new object takes the old one's place in the table and its id.
+    if (!Insert(std::move(object), old->m_reference, old, true)) return nullptr;
     old->m_deleted = true;
     old->ClearSelectionAndHighlight();
     zh::UndoAction a;

@@ -32,8 +32,11 @@
 #pragma once
 
 #include <functional>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/host/base/opennurbs_bounding_box.h"
@@ -111,7 +114,10 @@ struct UndoAction {
 struct UndoRecord {
     unsigned int serial = 0;
     ON_wString name;
-    std::vector<UndoAction> actions;
+    // A deque: an action's attributes copy rather than move, and a record
+    // that grows (every rebuild of a long update adds one) must not copy
+    // the actions it holds each time it grows.
+    std::deque<UndoAction> actions;
 };
 
 }  // namespace zh
@@ -244,8 +250,17 @@ private:
     friend struct DocumentFileAccess;
     CRhinoObject* Add(std::unique_ptr<ON_Geometry> geometry, const ON_3dmObjectAttributes* attributes,
                       bool bReference);
-    bool Insert(std::unique_ptr<CRhinoObject> object, bool bReference, CRhinoObject* after);
+    // Puts the object into the table after `after` (at the end without it),
+    // or with bTakePlace into the place of `after`, which leaves the table.
+    bool Insert(std::unique_ptr<CRhinoObject> object, bool bReference, CRhinoObject* after, bool bTakePlace = false);
     CRhinoObject* LiveObject(const CRhinoObjRef& objref) const;
+    // The table position of a live object (the table's size when it is not
+    // there), from an index kept so that replacing and removing an object
+    // need not search the table; a change that moves other objects drops the
+    // index, and the next question rebuilds it.
+    size_t TablePosition(const CRhinoObject* object) const;
+    void TableInsertAt(size_t position, CRhinoObject* object);
+    void TableEraseAt(size_t position);
     CRhinoObject* Replace(const CRhinoObjRef& objref, std::unique_ptr<ON_Geometry> geometry, bool bIgnoreModes);
     const CRhinoObject* FindLive(const ON_UUID& id) const;
 
@@ -254,7 +269,20 @@ private:
     ON_wString m_path_name;
     std::vector<std::unique_ptr<CRhinoObject>> m_all_objects;  // every object ever added
     std::vector<CRhinoObject*> m_table;                        // live objects in table order
-    std::map<ON_UUID, CRhinoObject*> m_live_by_id;
+    struct UuidHash {
+        size_t operator()(const ON_UUID& id) const
+        {
+            uint64_t a = 0;
+            uint64_t b = 0;
+            static_assert(sizeof(ON_UUID) == 16, "an id is 16 bytes");
+            std::memcpy(&a, &id, 8);
+            std::memcpy(&b, reinterpret_cast<const unsigned char*>(&id) + 8, 8);
+            return static_cast<size_t>(a * 0x9E3779B97F4A7C15ull ^ b);
+        }
+    };
+    std::unordered_map<ON_UUID, CRhinoObject*, UuidHash> m_live_by_id;
+    mutable std::unordered_map<const CRhinoObject*, size_t> m_table_index;
+    mutable bool m_table_index_valid = false;
     CRhinoLayerTable m_layer_table;
     CRhinoMaterialTable m_material_table;
     CRhinoDocProperties m_properties;

@@ -54,9 +54,8 @@ void DocUndo::Record(CRhinoDoc& doc, zh::UndoAction action)
 
 size_t DocUndo::Remove(CRhinoDoc& doc, CRhinoObject* o)
 {
-    auto it = std::find(doc.m_table.begin(), doc.m_table.end(), o);
-    const size_t position = static_cast<size_t>(it - doc.m_table.begin());
-    if (it != doc.m_table.end()) doc.m_table.erase(it);
+    const size_t position = doc.TablePosition(o);
+    doc.TableEraseAt(position);
     auto live = doc.m_live_by_id.find(o->m_id);
     if (live != doc.m_live_by_id.end() && live->second == o) doc.m_live_by_id.erase(live);
     o->m_deleted = true;
@@ -66,8 +65,7 @@ size_t DocUndo::Remove(CRhinoDoc& doc, CRhinoObject* o)
 
 void DocUndo::PutBack(CRhinoDoc& doc, CRhinoObject* o, size_t position)
 {
-    position = std::min(position, doc.m_table.size());
-    doc.m_table.insert(doc.m_table.begin() + static_cast<std::ptrdiff_t>(position), o);
+    doc.TableInsertAt(position, o);
     doc.m_live_by_id[o->m_id] = o;
     o->m_deleted = false;
 }

@@ -469,9 +469,12 @@ TEST_F(DocumentFile, SaveOpenSaveGivesIdenticalBytes)
     EXPECT_TRUE(Contains(first, Bytes{'z', 'o', 'r', 'h', 'o', 's', 't'}));
 
     zh::DocumentFileReport report;
+    // The serial tells documents apart: the new one may take the memory of
+    // the one it replaces.
+    const unsigned int before = doc->RuntimeSerialNumber();
     CRhinoDoc* opened = zh::App::OpenDocumentFile(Path("a.zh3dm"), &report);
     ASSERT_NE(nullptr, opened);
-    EXPECT_NE(doc, opened);
+    EXPECT_NE(before, opened->RuntimeSerialNumber());
     EXPECT_FALSE(report.refused);
     EXPECT_FALSE(report.truncated);
     EXPECT_TRUE(report.messages.empty()) << report.messages.front();
