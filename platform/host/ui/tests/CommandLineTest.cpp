@@ -176,9 +176,11 @@ TEST_F(CommandLine, NewSaveAsAndOpen)
     const size_t objects = doc->ObjectTable().size();
     EXPECT_TRUE(RhinoApp().RunScript(zh::Utf8ToUtf16("!_SaveAs \"" + file + "\"").c_str()));
     ASSERT_TRUE(std::filesystem::exists(file));
+    // The new document may reuse the old one's memory: tell them apart by serial number.
+    const unsigned int oldSerial = doc->RuntimeSerialNumber();
     EXPECT_TRUE(RhinoApp().RunScript(u"!_New"));
     CRhinoDoc* fresh = RhinoApp().ActiveDoc();
-    EXPECT_NE(fresh, doc);
+    EXPECT_NE(fresh->RuntimeSerialNumber(), oldSerial);
     EXPECT_TRUE(fresh->ObjectTable().empty());
     // Save of a document never saved has no name: cancel, nothing written.
     EventLog log;
