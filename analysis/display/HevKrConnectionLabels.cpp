@@ -98,6 +98,15 @@ void CurvatureAndDerivative(const ON_3dVector& d1, const ON_3dVector& d2, const 
     dk = dkdt / speed;
 }
 
+// The trim's curve on its face, else the kernel curve (tolerance 0.001).
+void TrimCurve(HevKrTopEdge& edge, HevKrTopFace* face, HevKrRefPtr<KrxCurve>& out) {
+    if (face != nullptr && edge.GetPCurveOnFaceHandle(out, face) && out) {
+        return;
+    }
+    out.Reset();
+    edge.GetKernelCurve(out, true);
+}
+
 struct EdgeMaxima {
     std::array<double, 4> value{-1.0, -1.0, -1.0, -1.0};
     std::array<ON_3dPoint, 4> point;
@@ -170,13 +179,16 @@ void DrawEdgeLabels(CRhinoDisplayPipeline& pipeline, const ON_Brep& brep, int le
         if (!probe.edge0 || !probe.edge1) {
             continue;
         }
-        probe.edge0->GetKernelCurve(probe.first, true);
-        probe.edge1->GetKernelCurve(probe.second, true);
+        probe.face0 = MakeFaceFromBrepFace(GeometryRef<ON_BrepFace>::NotOwned(const_cast<ON_BrepFace*>(trims[0]->Face())));
+        probe.face1 = MakeFaceFromBrepFace(GeometryRef<ON_BrepFace>::NotOwned(const_cast<ON_BrepFace*>(trims[1]->Face())));
+        // Each side's own curve: the trim on its face's surface. The kernel
+        // curve of a trim handle is the shared edge curve, the same on both
+        // sides, which would hide every gap between the faces.
+        TrimCurve(*probe.edge0, probe.face0.Get(), probe.first);
+        TrimCurve(*probe.edge1, probe.face1.Get(), probe.second);
         if (!probe.first || !probe.second) {
             continue;
         }
-        probe.face0 = MakeFaceFromBrepFace(GeometryRef<ON_BrepFace>::NotOwned(const_cast<ON_BrepFace*>(trims[0]->Face())));
-        probe.face1 = MakeFaceFromBrepFace(GeometryRef<ON_BrepFace>::NotOwned(const_cast<ON_BrepFace*>(trims[1]->Face())));
         probe.surface0 = trims[0]->Face();
         probe.surface1 = trims[1]->Face();
         const bool haveFaces = probe.face0 && probe.face1;

@@ -2,6 +2,7 @@
 // measures taken from the geometry directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -90,6 +91,85 @@ int InteriorEdges(const ON_Brep& brep) {
     return n;
 }
 
+
+// A strip of three faces along x: a plane (x 0..10, z 0), a face rising to
+// z 5 at x 20 and a plane at z 5 (x 20..30). The two inner boundaries are
+// cubic in y, bulging up and down in z by bump(v) = 3 a v (1 - v) (1 - 2 v)
+// with a1, a2 on the shared sides of the second and third face: the edges
+// are shared (ends and middles meet) but the faces open a gap along them.
+double Bump(double a, double v) { return 3.0 * a * v * (1.0 - v) * (1.0 - 2.0 * v); }
+
+OrvaneTestBreps::Description Strip(double a1, double a2) {
+    using namespace OrvaneTestBreps;
+    auto plane = [](double x0, double z) {
+        Surface s;
+        s.countU = s.countV = 2;
+        s.knotsU = s.knotsV = {0, 0, 1, 1};
+        s.poles = {{x0, 0, z}, {x0, 10, z}, {x0 + 10, 0, z}, {x0 + 10, 10, z}};
+        return s;
+    };
+    auto bulging = [](double x0, double z0, double z1, double a) {
+        Surface s;
+        s.degreeU = 1;
+        s.degreeV = 3;
+        s.countU = 2;
+        s.countV = 4;
+        s.knotsU = {0, 0, 1, 1};
+        s.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
+        const double bump[4] = {0, a, -a, 0};
+        for (int j = 0; j < 4; ++j) {
+            s.poles.push_back({x0, 10.0 * j / 3.0, z0 + bump[j]});
+        }
+        for (int j = 0; j < 4; ++j) {
+            s.poles.push_back({x0 + 10, 10.0 * j / 3.0, z1});
+        }
+        return s;
+    };
+    Loop l;
+    l.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
+    Description d;
+    d.faces.push_back(Face{plane(0, 0), {l}});
+    Surface rising = bulging(10, 0, 5, a1);
+    d.faces.push_back(Face{rising, {l}});
+    Surface last = bulging(20, 5, 5, a2);
+    d.faces.push_back(Face{last, {l}});
+    return d;
+}
+
+// The largest gap along a shared side by brute force: every point of the
+// straight side against the bulging one, sampled densely.
+double BruteForceGap(double a) {
+    double worst = 0.0;
+    for (int i = 0; i <= 400; ++i) {
+        const double y = 10.0 * i / 400.0;
+        double nearest = 1e300;
+        for (int k = 0; k <= 4000; ++k) {
+            const double v = k / 4000.0;
+            const double dy = 10.0 * v - y;
+            const double dz = Bump(a, v);
+            nearest = std::min(nearest, std::sqrt(dy * dy + dz * dz));
+        }
+        worst = std::max(worst, nearest);
+    }
+    return worst;
+}
+
+// The largest angle between the normals across the rising face's shared
+// side: the plane's (0, 0, 1) against the rising face's at u = 0.
+double BruteForceCrease(double a) {
+    double worst = 0.0;
+    for (int k = 0; k <= 4000; ++k) {
+        const double v = k / 4000.0;
+        const double h = 1e-6;
+        const ON_3dVector su(10.0, 0.0, 5.0 - Bump(a, v));
+        const ON_3dVector sv(0.0, 10.0, (Bump(a, v + h) - Bump(a, v - h)) / (2 * h));
+        ON_3dVector n = ON_CrossProduct(su, sv);
+        n.Unitize();
+        worst = std::max(worst, std::acos(std::fabs(n.z)) * 57.29577951308232);
+    }
+    return worst;
+}
+
 TEST_F(ConnectionLabels, ClosedEdgesGiveOneLargeGreenPositionLabel) {
     OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
     ASSERT_GT(InteriorEdges(*box.brep), 1);
@@ -141,6 +221,57 @@ TEST_F(ConnectionLabels, CreasesGetTangencyLabelsAndOnlyTheWorstPositionLabel) {
     }
     EXPECT_EQ(position, 1);
     EXPECT_EQ(tangency, InteriorEdges(*box.brep));
+}
+
+TEST_F(ConnectionLabels, GapsBeyondTheToleranceGetRedLabelsAtTheirWorstPoints) {
+    const double a1 = 0.1732, a2 = 0.1;
+    OrvaneTestBreps::Twins strip = OrvaneTestBreps::Build(Strip(a1, a2));
+    ASSERT_EQ(InteriorEdges(*strip.brep), 2);
+    const double gap1 = BruteForceGap(a1);
+    const double gap2 = BruteForceGap(a2);
+    ASSERT_GT(gap1, gap2);
+    ASSERT_GT(gap2, 0.01);
+
+    Calls calls = Draw(strip.brep.get(), nullptr, 0);
+    int red = 0;
+    for (const zh::DrawCall& c : calls) {
+        red += c.kind == zh::DrawCall::line && c.color == kRed;
+    }
+    EXPECT_GT(red, 0);
+    Calls labels = Strings(calls);
+    ASSERT_EQ(labels.size(), 2u);
+    std::vector<double> values;
+    for (const zh::DrawCall& c : labels) {
+        EXPECT_EQ(c.color, kRed);
+        values.push_back(std::stod(Utf8(c.text)));
+        EXPECT_EQ(c.size, values.back() > 0.5 * (gap1 + gap2) ? 20 : 16);
+    }
+    std::sort(values.begin(), values.end());
+    // Forty samples find the maxima to the printed precision.
+    EXPECT_NEAR(values[1], gap1, 2e-3);
+    EXPECT_NEAR(values[0], gap2, 2e-3);
+
+    // Level 1: the worst position label only, and a tangency label per
+    // crease beyond the tolerance (the rising face meets both planes at an
+    // angle).
+    labels = Strings(Draw(strip.brep.get(), nullptr, 1));
+    int position = 0;
+    std::vector<double> creases;
+    for (const zh::DrawCall& c : labels) {
+        const std::string text = Utf8(c.text);
+        if (EndsWith(text, " mm")) {
+            ++position;
+            EXPECT_NEAR(std::stod(text), gap1, 2e-3);
+            EXPECT_EQ(c.size, 20);
+        } else {
+            EXPECT_EQ(c.color, kYellow);
+            creases.push_back(std::stod(text));
+        }
+    }
+    EXPECT_EQ(position, 1);
+    ASSERT_EQ(creases.size(), 2u);
+    const double crease = BruteForceCrease(a1);
+    EXPECT_NEAR(*std::max_element(creases.begin(), creases.end()), crease, 0.05);
 }
 
 TEST_F(ConnectionLabels, PositionLabelColourFollowsThePointTolerance) {
