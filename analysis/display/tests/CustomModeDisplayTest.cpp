@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_polycurve.h"
+#include "platform/host/document/rhinoSdkMaterial.h"
 #include "testing/breps/OrvaneTestBreps.h"
 
 namespace {
@@ -352,6 +355,104 @@ TEST_F(CustomModeDisplay, WireDensityIsWrittenOnceOutsideAnyUndoRecord) {
     // Without a pipeline the attributes still change.
     conduit.DisplayObjectInCustomMode(object, &attrs, nullptr, false);
     EXPECT_EQ(object->Attributes().m_wire_density, 1);
+}
+
+TEST_F(CustomModeDisplay, ShadedMaterialFromTheObjectOrTheShadingColour) {
+    HevKrDisplayRHNImpl conduit(true);
+    conduit.m_settings.surfaces = true;
+    OrvaneTestBreps::Twins patch = OrvaneTestBreps::Build(Patch(1, 1));
+    ON_Material material;
+    material.SetDiffuse(ON_Color(10, 20, 30));
+    material.SetSpecular(ON_Color(40, 50, 60));
+    material.SetShine(12.0);
+    const int index = doc->MaterialTable().AddMaterial(material);
+    ASSERT_GE(index, 0);
+    ON_3dmObjectAttributes oa;
+    oa.SetMaterialSource(ON::material_from_object);
+    oa.m_material_index = index;
+    CRhinoObject* own = doc->AddBrepObject(*patch.brep, &oa);
+    CRhinoObject* plain = doc->AddBrepObject(*patch.brep);
+    ASSERT_TRUE(own && plain);
+
+    CDisplayPipelineAttributes attrs;
+    conduit.DisplayObjectInCustomMode(own, &attrs, nullptr, true);
+    EXPECT_EQ(attrs.m_pMaterial->m_FrontMaterial.m_diffuse, ON_Color(10, 20, 30));
+    EXPECT_EQ(attrs.m_pMaterial->m_FrontMaterial.m_specular, ON_Color(40, 50, 60));
+    EXPECT_EQ(attrs.m_pMaterial->m_BackMaterial.m_diffuse, ON_Color(10, 20, 30));
+    EXPECT_EQ(attrs.m_pMaterial->m_FrontMaterial.m_transparency, 0.0);
+
+    // Without "IndividualMaterials", or for an object without its own
+    // material: the shading colour (colour 2 with "IndividualColors").
+    CDisplayPipelineAttributes other;
+    conduit.DisplayObjectInCustomMode(plain, &other, nullptr, true);
+    EXPECT_EQ(other.m_pMaterial->m_FrontMaterial.m_diffuse, Global(2));
+    EXPECT_EQ(other.m_pMaterial->m_FrontMaterial.m_specular, ON_Color(255, 255, 255));
+    conduit.m_settings.individualMaterials = false;
+    CDisplayPipelineAttributes off;
+    conduit.DisplayObjectInCustomMode(own, &off, nullptr, true);
+    EXPECT_EQ(off.m_pMaterial->m_FrontMaterial.m_diffuse, Global(2));
+
+    // Not shaded: the material is left alone.
+    CDisplayPipelineAttributes wire;
+    const ON_Color before = wire.m_pMaterial->m_FrontMaterial.m_diffuse;
+    conduit.DisplayObjectInCustomMode(own, &wire, nullptr, false);
+    EXPECT_EQ(wire.m_pMaterial->m_FrontMaterial.m_diffuse, before);
+}
+
+TEST_F(CustomModeDisplay, ControlNetsAreDottedThroughOnlyForInputFocusInGhostMode) {
+    OrvaneTestBreps::Twins patch = OrvaneTestBreps::Build(Patch(3, 1));
+    CRhinoObject* object = doc->AddBrepObject(*patch.brep);
+    auto dotted = [&](bool ghost) {
+        HevKrDisplayRHNImpl conduit(true);
+        conduit.m_settings.surfaces = true;
+        conduit.m_settings.selectedCVs = true;
+        conduit.m_ghostMode = ghost ? 1 : 2;
+        // A frame in the shaded custom mode makes the conduit's flag shaded.
+        view->ActiveViewport().SetDisplayModeId(HevKrDisplayManagerAttributes::GetShadedModeId());
+        Frame();
+        EXPECT_TRUE(conduit.IsInShadedCustomMode());
+        CRhinoDisplayPipeline dp(view->ActiveViewport());
+        conduit.DisplayObjectInCustomMode(object, &*std::make_unique<CDisplayPipelineAttributes>(), &dp, true);
+        int n = 0;
+        for (const zh::DrawCall& c : zh::DrawCalls(dp)) {
+            n += c.kind == zh::DrawCall::polyline && c.color == Global(6) && c.pattern == 0xCCCCCCCCu;
+        }
+        return n;
+    };
+    // The host's selection alone: the net, never dotted.
+    object->Select(true);
+    EXPECT_EQ(dotted(true), 0);
+    object->Select(false);
+    // The working mark: dotted in ghost mode 1 only.
+    ASSERT_TRUE(SetObjectWorkingObjectFlag(object, 1));
+    EXPECT_EQ(dotted(true), 8);
+    EXPECT_EQ(dotted(false), 0);
+}
+
+TEST_F(CustomModeDisplay, CurveEndsOfEverySegment) {
+    HevKrDisplayRHNImpl conduit(true);
+    conduit.m_settings.curves = true;
+    conduit.m_settings.curvesEnds = true;
+    ON_PolyCurve poly;
+    poly.Append(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+    poly.Append(new ON_LineCurve(ON_3dPoint(1, 0, 0), ON_3dPoint(1, 2, 0)));
+    CRhinoObject* object = doc->AddCurveObject(poly);
+    CDisplayPipelineAttributes attrs;
+    const Calls calls = Display(conduit, object, attrs);
+    std::vector<ON_3dPoint> ends;
+    for (const zh::DrawCall& c : calls) {
+        if (c.kind == zh::DrawCall::point) {
+            EXPECT_EQ(c.size, 2);
+            EXPECT_EQ(c.style, 50);
+            EXPECT_EQ(c.color, attrs.m_ObjectColor);
+            ends.insert(ends.end(), c.points.begin(), c.points.end());
+        }
+    }
+    ASSERT_EQ(ends.size(), 4u);
+    EXPECT_EQ(ends[0], ON_3dPoint(0, 0, 0));
+    EXPECT_EQ(ends[3], ON_3dPoint(1, 2, 0));
+    // "IndividualColors": the curve colour 0 became the object colour.
+    EXPECT_EQ(attrs.m_ObjectColor, Global(0));
 }
 
 TEST_F(CustomModeDisplay, NothingWithoutObjectOrAttributes) {
