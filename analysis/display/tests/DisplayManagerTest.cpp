@@ -311,6 +311,21 @@ TEST_F(DisplayManager, AGraphWithACombShowsOnlyTheComb) {
     EXPECT_EQ(Frame(ON_Color(9, 99, 199)).size(), 2u);
 }
 
+TEST_F(DisplayManager, NullBodiesAndUnevenCombArraysDrawNothing) {
+    HevKrDisplayableAnalysisGraph graph({HevKrRefPtr<HevKrTopBody>(), LineBody(kA)});
+    graph.SetColor(HevKrColor(7, 70, 170));
+    graph.SetComb({LineBody(kA)}, {});  // one base body, no tip body
+    const int id = Manager().AddDisplayable(&graph);
+    ASSERT_GE(id, 0);
+    const auto* primitive = dynamic_cast<const HevKrDisplayRHN_AnalysisGraph*>(Conduit().GetAt(0));
+    ASSERT_NE(primitive, nullptr);
+    EXPECT_TRUE(primitive->GetCombBasePolylines().empty());
+    // No comb was built: the curves that exist are drawn.
+    const Calls calls = Frame(ON_Color(7, 70, 170));
+    ASSERT_EQ(calls.size(), 1u);
+    ExpectOnSegment(calls[0], kA);
+}
+
 TEST_F(DisplayManager, UpdateKeepsTheIdAndRefusesOtherKinds) {
     HevKrDisplayableAnalysisGraph first({LineBody(kA)});
     first.SetColor(HevKrColor(10, 0, 0));
