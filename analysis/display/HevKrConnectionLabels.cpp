@@ -11,6 +11,7 @@
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrDisplayServices.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
@@ -43,36 +44,6 @@ double AngleDegrees(ON_3dVector a, ON_3dVector b) {
 }
 
 ON_wString Text(const char* format, double value) { return ON_wString(HevKrFormatC(format, value).c_str()); }
-
-// The normal curvature of the surface at uv along the tangent direction d,
-// NaN when the surface cannot be evaluated there or d leaves its tangent
-// plane degenerate.
-double NormalCurvature(const ON_Surface& surface, double u, double v, const ON_3dVector& d) {
-    ON_3dPoint p;
-    ON_3dVector su, sv, suu, suv, svv;
-    if (!surface.Ev2Der(u, v, p, su, sv, suu, suv, svv)) {
-        return std::nan("");
-    }
-    ON_3dVector n = ON_CrossProduct(su, sv);
-    if (!n.Unitize()) {
-        return std::nan("");
-    }
-    // The parameter direction (a, b) of d: least squares in the tangent plane.
-    const double e = su * su, f = su * sv, g = sv * sv;
-    const double det = e * g - f * f;
-    if (std::fabs(det) < 1e-300) {
-        return std::nan("");
-    }
-    const double du = su * d, dv = sv * d;
-    const double a = (g * du - f * dv) / det;
-    const double b = (e * dv - f * du) / det;
-    const double first = e * a * a + 2 * f * a * b + g * b * b;
-    if (!(first > 0.0)) {
-        return std::nan("");
-    }
-    const double second = (suu * n) * a * a + 2 * (suv * n) * a * b + (svv * n) * b * b;
-    return second / first;
-}
 
 // Curvature of a curve and its derivative by arc length from the first three
 // derivatives.
@@ -124,6 +95,8 @@ struct EdgeProbe {
     HevKrRefPtr<HevKrTopFace> face1;
     const ON_Surface* surface0 = nullptr;
     const ON_Surface* surface1 = nullptr;
+    HevKrRefPtr<KrxNurbsDiPar> kernel0;
+    HevKrRefPtr<KrxNurbsDiPar> kernel1;
     KrxNormalProjOnCrv* projector = nullptr;
 
     // Surface normal, and the normal curvature along the direction, at the
@@ -138,9 +111,15 @@ struct EdgeProbe {
         return surface.EvNormal(u, v, p, normal) && normal.IsValid() && normal.Length() > 0.0;
     }
 
-    // Normal curvature of both faces along D at parameter t of the first
-    // curve and the matching foot parameter of the second.
-    bool Curvatures(double t, double foot, const ON_3dVector& tangent, double k[2], bool& opposed) const {
+    // The normal curvatures of both kernel surfaces along D = tangent x N0,
+    // and their rates by arc length, at parameter t of the first curve and
+    // the foot parameter of the second; false without both kernel surfaces
+    // or normals.
+    bool Curvatures(double t, double foot, const ON_3dVector& tangent, double k[2], double dk[2],
+                    bool& opposed) const {
+        if (!kernel0 || !kernel1) {
+            return false;
+        }
         ON_3dVector n0, n1;
         double u0, v0, u1, v1;
         if (!FaceNormal(*edge0, *face0, *surface0, t, n0, u0, v0) ||
@@ -149,12 +128,15 @@ struct EdgeProbe {
         }
         opposed = n0 * n1 < 0.0;
         const ON_3dVector d = ON_CrossProduct(tangent, n0);
-        k[0] = NormalCurvature(*surface0, u0, v0, d);
-        k[1] = NormalCurvature(*surface1, u1, v1, d);
-        if (opposed) {
-            k[1] = -k[1];
-        }
-        return std::isfinite(k[0]) && std::isfinite(k[1]);
+        const Krx3DVector direction(d.x, d.y, d.z);
+        const double uv0[2] = {u0, v0};
+        const double uv1[2] = {u1, v1};
+        Krx2DDirection p0, p1;
+        kernel0->ParameterDirectionOfTangent(uv0, direction, p0);
+        kernel1->ParameterDirectionOfTangent(uv1, direction, p1);
+        k[0] = kernel0->NormalCurvatureInDirection(uv0, p0, nullptr, &dk[0]);
+        k[1] = kernel1->NormalCurvatureInDirection(uv1, p1, nullptr, &dk[1]);
+        return std::isfinite(k[0]) && std::isfinite(k[1]) && std::isfinite(dk[0]) && std::isfinite(dk[1]);
     }
 };
 
@@ -192,6 +174,10 @@ void DrawEdgeLabels(CRhinoDisplayPipeline& pipeline, const ON_Brep& brep, int le
         probe.surface0 = trims[0]->Face();
         probe.surface1 = trims[1]->Face();
         const bool haveFaces = probe.face0 && probe.face1;
+        if (haveFaces && level >= 2) {
+            probe.face0->GetSurfaceCached(probe.kernel0, true);
+            probe.face1->GetSurfaceCached(probe.kernel1, true);
+        }
 
         KrxNormalProjOnCrv projector(probe.second);
         probe.projector = &projector;
@@ -226,32 +212,15 @@ void DrawEdgeLabels(CRhinoDisplayPipeline& pipeline, const ON_Brep& brep, int le
                     }
                 }
                 if (level >= 2 && haveFaces) {
-                    double k[2];
+                    double k[2], dk[2];
                     bool opposed = false;
-                    if (probe.Curvatures(t, foot, tangent, k, opposed)) {
+                    if (probe.Curvatures(t, foot, tangent, k, dk, opposed)) {
                         g[2] = 100.0 * CurvatureDifference(k[0], k[1]);
                         if (level >= 3) {
-                            // Derivatives along the edge by arc length, from
-                            // neighbouring parameters of both curves.
-                            const double h = 1e-4 * (e - s);
-                            const double speed = tangent.Length();
-                            double ka[2], kb[2];
-                            bool oa = false, ob = false;
-                            const double ta = std::max(s, t - h), tb = std::min(e, t + h);
-                            double fa = foot, fb = foot;
-                            double pa[3], pb[3];
-                            probe.first->Evaluate(ta, pa);
-                            probe.first->Evaluate(tb, pb);
-                            if (speed > 0.0 && tb > ta &&
-                                projector.ProjectPointFrom(Krx3DPoint(pa[0], pa[1], pa[2]), fa) &&
-                                projector.ProjectPointFrom(Krx3DPoint(pb[0], pb[1], pb[2]), fb) &&
-                                probe.Curvatures(ta, fa, tangent, ka, oa) &&
-                                probe.Curvatures(tb, fb, tangent, kb, ob)) {
-                                const double ds = (tb - ta) * speed;
-                                const double d0 = (kb[0] - ka[0]) / ds;
-                                const double dd1 = (kb[1] - ka[1]) / ds;
-                                g[3] = AcuteAngleBetweenSlopes(d0, dd1) * kDegrees;
+                            if (opposed) {
+                                dk[1] = -dk[1];
                             }
+                            g[3] = AcuteAngleBetweenSlopes(dk[0], dk[1]) * kDegrees;
                         }
                     }
                 }

@@ -274,6 +274,64 @@ TEST_F(ConnectionLabels, GapsBeyondTheToleranceGetRedLabelsAtTheirWorstPoints) {
     EXPECT_NEAR(*std::max_element(creases.begin(), creases.end()), crease, 0.05);
 }
 
+// A plane (x 0..10, z 0) and a quadratic face leaving it tangentially and
+// bending up to z h at x 20: one shared edge, tangent continuous, with a
+// curvature jump from 0 to the quadratic's start curvature.
+OrvaneTestBreps::Description Bend(double h) {
+    using namespace OrvaneTestBreps;
+    Surface plane;
+    plane.countU = plane.countV = 2;
+    plane.knotsU = plane.knotsV = {0, 0, 1, 1};
+    plane.poles = {{0, 0, 0}, {0, 10, 0}, {10, 0, 0}, {10, 10, 0}};
+    Surface bend;
+    bend.degreeU = 2;
+    bend.countU = 3;
+    bend.countV = 2;
+    bend.knotsU = {0, 0, 0, 1, 1, 1};
+    bend.knotsV = {0, 0, 1, 1};
+    bend.poles = {{10, 0, 0}, {10, 10, 0}, {15, 0, 0}, {15, 10, 0}, {20, 0, h}, {20, 10, h}};
+    Loop l;
+    l.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
+    Description d;
+    d.faces.push_back(Face{plane, {l}});
+    d.faces.push_back(Face{bend, {l}});
+    return d;
+}
+
+TEST_F(ConnectionLabels, CurvatureJumpAcrossATangentEdge) {
+    OrvaneTestBreps::Twins bend = OrvaneTestBreps::Build(Bend(2.0));
+    ASSERT_EQ(InteriorEdges(*bend.brep), 1);
+    // The quadratic's start curvature, from its control points: (n - 1) / n
+    // |(P1 - P0) x (P2 - P1)| / |P1 - P0|^3 = 0.04, against the plane's 0:
+    // a relative difference of 100 percent.
+    const ON_3dVector a(5, 0, 0), b(5, 0, 2);
+    const double k = 0.5 * ON_CrossProduct(a, b).Length() / std::pow(a.Length(), 3);
+    ASSERT_NEAR(k, 0.04, 1e-12);
+    const Calls calls = Draw(bend.brep.get(), nullptr, 2);
+    int blue = 0;
+    for (const zh::DrawCall& c : calls) {
+        blue += c.kind == zh::DrawCall::line && c.color == ON_Color(0, 128, 225);
+    }
+    EXPECT_EQ(blue, 39);  // tangent and closed, so every segment shows the curvature jump
+    const Calls labels = Strings(calls);
+    ASSERT_EQ(labels.size(), 3u);  // the worst position, the worst tangency, the curvature
+    const std::string position = Utf8(labels[0].text);
+    EXPECT_TRUE(EndsWith(position, " mm"));
+    EXPECT_EQ(labels[0].color, kGreen);
+    EXPECT_TRUE(EndsWith(Utf8(labels[1].text), " deg"));
+    EXPECT_LT(std::stod(Utf8(labels[1].text)), 0.01);
+    EXPECT_EQ(labels[1].color, kGreen);
+    EXPECT_NEAR(std::stod(Utf8(labels[2].text)), 100.0, 0.01);
+    EXPECT_EQ(labels[2].color, ON_Color(0, 128, 225));
+    // Curvature labels sit 10 pixels above their point, tangency 10 below.
+    EXPECT_NEAR(labels[1].points[0].y - labels[2].points[0].y, 20.0, 1e-9);
+
+    // Level 3 adds the curvature-variation label.
+    const Calls more = Strings(Draw(bend.brep.get(), nullptr, 3));
+    ASSERT_EQ(more.size(), 4u);
+    EXPECT_TRUE(EndsWith(Utf8(more[3].text), " deg"));
+}
+
 TEST_F(ConnectionLabels, PositionLabelColourFollowsThePointTolerance) {
     // Red exactly when the printed gap exceeds the tolerance in force.
     OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
