@@ -1,5 +1,6 @@
 #include "analysis/display/HevKrAnalysisDisplay.h"
 
+#include "analysis/display/HevKrDisplayManagerImpl.h"
 #include "analysis/display/HevKrDisplayRHNImpl.h"
 #include "analysis/display/HevKrOnDisplayModeChangedRHN.h"
 #include "model/document/HevKrDisplayManagerAttributes.h"
@@ -7,6 +8,7 @@
 
 void HevKrInstallAnalysisDisplay() {
     HevKrDisplayRHN::SetCreator(&HevKrDisplayRHNImpl::Make);
+    HevKrDisplayManager::SetImplMaker(&HevKrDisplayManagerImpl::Make);
     HevKrSetDisplayModeWatcherFactory(&HevKrOnDisplayModeChangedRHN::Make);
     zh::SetShadedModeQuery(
         [](const ON_UUID& id) { return HevKrDisplayManagerAttributes::ClassifyDisplayMode(id) == 2; });
@@ -14,6 +16,7 @@ void HevKrInstallAnalysisDisplay() {
 
 void HevKrUninstallAnalysisDisplay() {
     HevKrDisplayRHN::SetCreator(nullptr);
+    HevKrDisplayManager::SetImplMaker(nullptr);
     HevKrSetDisplayModeWatcherFactory(nullptr);
     zh::SetShadedModeQuery(nullptr);
 }

@@ -323,18 +323,6 @@ void HevKrDisplayRHNImpl::DrawComponent(CRhinoDisplayPipeline& pipeline, const C
     }
 }
 
-void HevKrDisplayRHNImpl::DisplayObjectInCustomMode(CRhinoDisplayPipeline&, const CRhinoObject& object) {
-    if (m_pChannelAttrs == nullptr) {
-        return;
-    }
-    const ON_Geometry* g = object.Geometry();
-    if (ON_Curve::Cast(g) != nullptr) {
-        m_pChannelAttrs->m_bDrawObject = m_settings.curves;
-    } else if (ON_Brep::Cast(g) != nullptr) {
-        m_pChannelAttrs->m_bDrawObject = m_settings.surfaces;
-    }
-}
-
 void HevKrDisplayRHNImpl::DrawMeshInCustomMode(CRhinoDisplayPipeline& pipeline, const CRhinoObject& object) {
     const ON_Mesh* mesh = ON_Mesh::Cast(object.Geometry());
     if (mesh == nullptr || m_pChannelAttrs == nullptr) {

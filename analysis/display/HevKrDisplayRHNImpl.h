@@ -144,6 +144,21 @@ public:
     void DrawComponent(CRhinoDisplayPipeline& pipeline, const CRhinoObject& object, const ON_COMPONENT_INDEX& ci,
                        const ON_Color& color) const;
 
+    // The object display of the custom modes: restyles the display
+    // attributes of a curve or B-rep object (global, status and selection
+    // colours, edge and isocurve settings, the material when shaded, the
+    // object's wire density) and, with a pipeline, sets its draw flag and
+    // draws the construction of an object in focus (control nets and
+    // polygons, span lines, direction arrows with order and span labels,
+    // curve ends, curvature combs, connection labels). Without a pipeline
+    // (the host's analysis mode) only the attributes change; with one the
+    // shaded flag is the conduit's. Nothing without object or attributes.
+    void DisplayObjectInCustomMode(const CRhinoObject* object, CDisplayPipelineAttributes* attrs,
+                                   CRhinoDisplayPipeline* pipeline, bool shaded);
+    // The object's wire density through its document: only when it differs,
+    // and never while an undo record is open (a later frame writes it).
+    static void WriteWireDensity(const CRhinoObject& object, int density);
+
     // State.
     HevKrDisplayRHNSettings m_settings;
     int m_ghostMode = 2;
@@ -155,8 +170,7 @@ public:
 
 protected:
     // The objects of the custom display modes (channel 16384, not meshes):
-    // here the host draws curves when "Curves" is on and breps when
-    // "Surfaces" is on; the custom-mode object display adds to this.
+    // the custom-mode object display with the channel's attributes.
     virtual void DisplayObjectInCustomMode(CRhinoDisplayPipeline& pipeline, const CRhinoObject& object);
 
 private:

@@ -1,28 +1,18 @@
 #include "model/document/HevKrDisplayManager.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "framework/HevKrColor.h"
 #include "model/document/HevKrAnalysisResults.h"
 #include "model/document/HevKrDisplayServices.h"
-#include "platform/host/brep/opennurbs_brep.h"
-#include "platform/host/display/rhinoSdkDisplayPipeline.h"
-#include "platform/host/geometry/opennurbs_curve.h"
 #include "platform/host/geometry/opennurbs_pointgeometry.h"
-#include "topology/HevKrTopObject.h"
+#include "platform/host/geometry/opennurbs_polylinecurve.h"
+#include "topology/HevKrBrepConstruction.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopBodyImpl.h"
+#include "topology/HevKrTopFactory.h"
 #include "topology/HevKrTopObjectImpl.h"
 
 namespace {
 
-ON_Color PaletteColor(int index) {
-    const std::vector<HevKrColor>& palette = HevKrColor::GetStandardColors();
-    if (index < 0 || index >= static_cast<int>(palette.size())) {
-        return ON_Color(0, 0, 0);
-    }
-    const HevKrColor& c = palette[static_cast<std::size_t>(index)];
-    return ON_Color(c.GetRed(), c.GetGreen(), c.GetBlue());
-}
+HevKrDisplayManager::ImplMaker g_implMaker = nullptr;
 
 GeometryRef<ON_Object> HostObjectOf(const HevKrRefPtr<HevKrTopObject>& object) {
     if (!object) {
@@ -54,158 +44,29 @@ bool PointOf(const HevKrRefPtr<HevKrTopObject>& object, ON_3dPoint& point) {
     return false;
 }
 
-void DrawHostObject(CRhinoDisplayPipeline& pipeline, const ON_Object* object, const ON_Color& color, int width) {
-    if (const ON_Point* p = ON_Point::Cast(object)) {
-        pipeline.DrawPoint(p->point, width + 2, 0, color);
-    } else if (const ON_Curve* c = ON_Curve::Cast(object)) {
-        pipeline.DrawCurve(*c, color, width);
-    } else if (const ON_Brep* b = ON_Brep::Cast(object)) {
-        for (int i = 0; i < b->EdgeCount(); ++i) {
-            if (const ON_BrepEdge* edge = b->Edge(i)) {
-                pipeline.DrawCurve(*edge, color, width);
-            }
-        }
+HevKrRefPtr<HevKrTopBody> PolylineBody(const ON_Polyline& points) {
+    HevKrRefPtr<HevKrTopBodyImpl> impl;
+    CreateBodyImplFromHolder(nullptr, impl, GeometryRef<ON_Curve>::Owning(new ON_PolylineCurve(points)));
+    if (!impl) {
+        return nullptr;
     }
+    return HevKrTopFactory::Instance()->WrapBody(impl.Get());
 }
 
 }  // namespace
 
-// ---------------------------------------------------------------- drawable
+void HevKrDisplayManager::SetImplMaker(ImplMaker maker) { g_implMaker = maker; }
 
-HevKrDisplayableAnalysisGraph::HevKrDisplayableAnalysisGraph(const TopObjectList& objects) : m_objects(objects) {
-    // An analysis graph to the conduits, black until given a colour.
-    SetKind(5);
-    SetColor(0, 0, 0);
-}
-
-void HevKrDisplayableAnalysisGraph::SetColorIndex(int index) {
-    m_colorIndex = index;
-    SetColor(PaletteColor(index));
-}
-
-void HevKrDisplayableAnalysisGraph::SetDisplayStyle(int style) {
-    if (style >= 0 && style <= 2) {
-        m_displayStyle = style;
+HevKrDisplayManager::HevKrDisplayManager() {
+    if (g_implMaker != nullptr) {
+        m_impl = g_implMaker();
     }
 }
-
-bool HevKrDisplayableAnalysisGraph::SetGraphLists(const TopObjectList& curvePoints, const TopObjectList& graphPoints) {
-    if (curvePoints.size() != graphPoints.size()) {
-        return false;
-    }
-    m_curvePoints = curvePoints;
-    m_graphPoints = graphPoints;
-    return true;
-}
-
-void HevKrDisplayableAnalysisGraph::SetGraphScale(double scale) {
-    if (scale > 0.0) {
-        m_graphScale = scale;
-    }
-}
-
-ON_BoundingBox HevKrDisplayableAnalysisGraph::GetBoundingBox() const {
-    ON_BoundingBox box;
-    for (const HevKrRefPtr<HevKrTopObject>& object : m_objects) {
-        const GeometryRef<ON_Object> host = HostObjectOf(object);
-        if (const ON_Geometry* g = ON_Geometry::Cast(host.Get())) {
-            box.Union(g->BoundingBox());
-        }
-    }
-    for (const HevKrRefPtr<HevKrTopObject>& object : m_graphPoints) {
-        ON_3dPoint p;
-        if (PointOf(object, p)) {
-            box.Set(p, true);
-        }
-    }
-    return box;
-}
-
-void HevKrDisplayableAnalysisGraph::Draw(CRhinoDisplayPipeline& pipeline) const {
-    const int width = IsHighlighted() ? 2 * GetLineWidth() : GetLineWidth();
-    for (const HevKrRefPtr<HevKrTopObject>& object : m_objects) {
-        const GeometryRef<ON_Object> host = HostObjectOf(object);
-        DrawHostObject(pipeline, host.Get(), GetColor(), width);
-    }
-    if (!HasGraph()) {
-        return;
-    }
-    const ON_Color graphColor = m_secondColorIndex >= 0 ? PaletteColor(m_secondColorIndex) : GetColor();
-    ON_Polyline ends;
-    for (std::size_t i = 0; i < m_curvePoints.size(); ++i) {
-        ON_3dPoint base;
-        ON_3dPoint graph;
-        if (!PointOf(m_curvePoints[i], base) || !PointOf(m_graphPoints[i], graph)) {
-            continue;
-        }
-        const ON_3dPoint end = base + (graph - base) * m_graphScale;
-        pipeline.DrawLine(base, end, graphColor, GetLineWidth());
-        ends.Append(end);
-    }
-    if (ends.Count() > 1) {
-        pipeline.DrawPolyline(ends, graphColor, GetLineWidth());
-    }
-}
-
-// ---------------------------------------------------------------- impl
-
-HevKrDisplayManagerImpl::HevKrDisplayManagerImpl() : m_conduit(HevKrDisplayRHN::Create()) {}
-
-HevKrDisplayManagerImpl::~HevKrDisplayManagerImpl() = default;
-
-int HevKrDisplayManagerImpl::Add(std::unique_ptr<HevKrDisplayRHN_BaseObject> drawable) {
-    if (!m_conduit) {
-        return -1;
-    }
-    HevKrDisplayRHN_BaseObject* added = drawable.get();
-    int id = m_conduit->Add(std::move(drawable));
-    if (id < 0 || added == nullptr) {
-        return id;
-    }
-    // The conduit numbers a drawable by the count held before it, so after a
-    // removal the new id can be one still shown: the results' updates and
-    // removals would then reach another result's drawing. Such a drawable is
-    // renumbered past every id in use (the conduit finds drawables by the id
-    // they carry).
-    bool taken = false;
-    int highest = id;
-    for (int i = 0; i < m_conduit->GetCount(); ++i) {
-        const HevKrDisplayRHN_BaseObject* other = m_conduit->GetAt(i);
-        if (other == nullptr || other == added) {
-            continue;
-        }
-        taken = taken || other->GetDisplayId() == id;
-        highest = std::max(highest, other->GetDisplayId());
-    }
-    if (taken) {
-        id = highest + 1;
-        added->SetDisplayId(id);
-    }
-    return id;
-}
-
-bool HevKrDisplayManagerImpl::Contains(int id) const { return m_conduit && m_conduit->Contains(id); }
-
-bool HevKrDisplayManagerImpl::Replace(int id, std::unique_ptr<HevKrDisplayRHN_BaseObject> drawable) {
-    return m_conduit && m_conduit->Replace(id, std::move(drawable));
-}
-
-bool HevKrDisplayManagerImpl::Remove(int id) { return m_conduit && m_conduit->Remove(id); }
-
-void HevKrDisplayManagerImpl::Clear() {
-    if (m_conduit) {
-        m_conduit->Clear();
-    }
-}
-
-// ---------------------------------------------------------------- handle
-
-HevKrDisplayManager::HevKrDisplayManager() : m_impl(std::make_unique<HevKrDisplayManagerImpl>()) {}
 
 HevKrDisplayManager::~HevKrDisplayManager() = default;
 
-int HevKrDisplayManager::AddDisplayable(std::unique_ptr<HevKrDisplayRHN_BaseObject> displayable) {
-    return m_impl->Add(std::move(displayable));
+int HevKrDisplayManager::AddDisplayable(const HevKrDisplayableBaseObject* displayable) {
+    return m_impl ? m_impl->AddDisplayable(displayable) : -1;
 }
 
 std::unique_ptr<HevKrDisplayableAnalysisGraph> HevKrDisplayManager::MakeCurveDrawable(
@@ -216,42 +77,67 @@ std::unique_ptr<HevKrDisplayableAnalysisGraph> HevKrDisplayManager::MakeCurveDra
     const auto& curve = static_cast<const HevKrAnalysisResultCurve&>(*result);
     HevKrAnalysisResultCurve::TopObjectList objects;
     curve.GetTopObjects(objects);
-    if (objects.empty()) {
+    HevKrDisplayableAnalysisGraph::BodyList bodies;
+    for (const HevKrRefPtr<HevKrTopObject>& object : objects) {
+        if (HevKrIsA<HevKrTopBody>(object.Get())) {
+            bodies.push_back(HevKrRefPtr<HevKrTopBody>(static_cast<HevKrTopBody*>(object.Get())));
+        }
+    }
+    if (bodies.empty()) {
         return nullptr;
     }
-    auto drawable = std::make_unique<HevKrDisplayableAnalysisGraph>(objects);
+    auto drawable = std::make_unique<HevKrDisplayableAnalysisGraph>(bodies);
 
     HevKrColor color;
-    const bool explicitColor = curve.GetColor(color);
-    if (explicitColor) {
-        drawable->SetColor(color.GetRed(), color.GetGreen(), color.GetBlue());
+    if (curve.GetColor(color)) {
+        drawable->SetColor(color);
     } else {
         drawable->SetColorIndex(curve.GetColorIndex());
     }
-    drawable->SetLineThickness(curve.GetLineWidth());
-    drawable->SetDisplayStyle(curve.GetDisplayStyle());
-    drawable->SetDisplayFlags(curve.GetFirstDisplayFlag(), curve.GetSecondDisplayFlag());
+    drawable->SetWidth(curve.GetLineWidth());
+    const int style = curve.GetDisplayStyle();
+    if (style >= 0 && style <= 2) {
+        drawable->SetManagerValue(style);
+    }
+    drawable->SetFlag(curve.GetFirstDisplayFlag());
 
     HevKrAnalysisResultCurve::TopObjectList curvePoints;
     HevKrAnalysisResultCurve::TopObjectList graphPoints;
     if (curve.GetGraph(curvePoints, graphPoints) && !curvePoints.empty() &&
         curvePoints.size() == graphPoints.size()) {
-        drawable->SetGraphLists(curvePoints, graphPoints);
-        drawable->SetGraphScale(curve.GetGraphScale());
-        drawable->SetGraphSetting(curve.GetGraphSetting());
-        if (!explicitColor) {
-            drawable->SetSecondColorIndex(curve.GetSecondColorIndex());
+        // One base and one tip polyline through the points that have a
+        // position (a pair missing either point is left out).
+        ON_Polyline base;
+        ON_Polyline tips;
+        for (std::size_t i = 0; i < curvePoints.size(); ++i) {
+            ON_3dPoint p;
+            ON_3dPoint q;
+            if (PointOf(curvePoints[i], p) && PointOf(graphPoints[i], q)) {
+                base.Append(p);
+                tips.Append(q);
+            }
+        }
+        if (base.Count() > 0) {
+            HevKrRefPtr<HevKrTopBody> baseBody = PolylineBody(base);
+            HevKrRefPtr<HevKrTopBody> tipBody = PolylineBody(tips);
+            if (baseBody && tipBody) {
+                drawable->SetComb({baseBody}, {tipBody});
+                drawable->SetCombScale(curve.GetGraphScale());
+            }
         }
     }
     return drawable;
 }
 
 int HevKrDisplayManager::AddAnalysisCurve(HevKrAnalysisResult* result) {
+    if (!m_impl) {
+        return -1;
+    }
     std::unique_ptr<HevKrDisplayableAnalysisGraph> drawable = MakeCurveDrawable(result);
     if (!drawable) {
         return -1;
     }
-    const int id = m_impl->Add(std::move(drawable));
+    const int id = m_impl->AddDisplayable(drawable.get());
     if (id >= 0) {
         result->SetDisplayId(id);
     }
@@ -259,25 +145,33 @@ int HevKrDisplayManager::AddAnalysisCurve(HevKrAnalysisResult* result) {
 }
 
 void HevKrDisplayManager::UpdateAnalysisCurve(int id, HevKrAnalysisResult* result) {
-    if (!m_impl->Contains(id)) {
+    if (!m_impl || !m_impl->HasDisplayObject(id)) {
         return;
     }
     std::unique_ptr<HevKrDisplayableAnalysisGraph> drawable = MakeCurveDrawable(result);
     if (drawable) {
-        m_impl->Replace(id, std::move(drawable));
+        m_impl->UpdateDisplayable(id, drawable.get());
     }
 }
 
-bool HevKrDisplayManager::ContainsDisplayable(int id) const { return m_impl->Contains(id); }
+bool HevKrDisplayManager::ContainsDisplayable(int id) const { return m_impl && m_impl->HasDisplayObject(id); }
 
-void HevKrDisplayManager::ReplaceDisplayable(int id, std::unique_ptr<HevKrDisplayRHN_BaseObject> displayable) {
-    if (m_impl->Contains(id)) {
-        m_impl->Replace(id, std::move(displayable));
+void HevKrDisplayManager::ReplaceDisplayable(int id, const HevKrDisplayableBaseObject* displayable) {
+    if (m_impl && m_impl->HasDisplayObject(id)) {
+        m_impl->UpdateDisplayable(id, displayable);
     }
 }
 
-void HevKrDisplayManager::RemoveDisplayable(int id) { m_impl->Remove(id); }
+void HevKrDisplayManager::RemoveDisplayable(int id) {
+    if (m_impl) {
+        m_impl->RemoveDisplayObject(id);
+    }
+}
 
-void HevKrDisplayManager::ClearDisplay() { m_impl->Clear(); }
+void HevKrDisplayManager::ClearDisplay() {
+    if (m_impl) {
+        m_impl->RemoveAllDisplayObjects();
+    }
+}
 
 void HevKrDisplayManager::RedrawDisplay() { DeferredRedrawActiveDoc(); }

@@ -8,8 +8,9 @@
 // test) is ours, the caller's side. The analysis display provides the
 // system's conduit itself (turning displayable objects of every kind into
 // drawables, the analysis graphs and the surface-direction labels) and
-// registers its creator here; it then also makes the analysis display
-// manager's conduit through HevKrDisplayRHN::Create. Until then a simple
+// registers its creator here (the analysis display manager's
+// implementation owns a conduit of its own, see HevKrDisplayManager.h).
+// Until then a simple
 // conduit over the host's pipeline (HevKrDisplayServices.h) draws the
 // drawables of this file, and without a registered creator the services
 // draw nothing.

@@ -8,12 +8,20 @@
 //   the four edge and isocurve colours m_EdgeColor, m_IsoColor, m_IsoUColor,
 //   m_IsoVColor, the point style m_nPointStyle, and the front material's
 //   diffuse colour m_pMaterial->m_FrontMaterial.m_diffuse;
+// - the custom-mode object display: the general line thickness
+//   m_nLineThickness; the two edge families, all edges (m_EdgeColor,
+//   m_nEdgeColorUsage, m_nEdgeThickness) and the joins between faces
+//   (m_JoinEdgeColor, m_nJoinEdgeColorUsage, m_nJoinEdgeThickness, recorded
+//   only); the isocurve colours m_IsoUColor and m_IsoVColor with
+//   m_nIsoColorUsage; the isocurve thickness in use m_bIsoThicknessUsed and
+//   the four isocurve thicknesses m_IsoThickness, m_IsoUThickness,
+//   m_IsoVThickness and m_IsoWThickness (the frame draws with the first);
 // - the grid switch: m_bShowGrid, m_bShowGridAxes, m_bShowWorldAxes;
 // - the custom display modes: the isocurve switch and thickness, the
 //   background (m_eFillMode, m_SolidColor), the lighting (m_nLightingScheme,
 //   m_AmbientColor, the light list) and the custom material.
-// Colour usage: 0 draws with the object colour, 1 with the member's own
-// colour. The frame draws every object with the attributes the object
+// Colour usage: 0 draws with the object colour, 1 or 2 with the member's
+// own colour. The frame draws every object with the attributes the object
 // channels leave behind.
 #pragma once
 
@@ -101,6 +109,14 @@ public:
     int m_nIsoColorUsage = 0;
     int m_nEdgeThickness = 1;
     int m_IsoThickness = 1;
+    int m_nLineThickness = 1;
+    ON_Color m_JoinEdgeColor{0, 0, 0};
+    int m_nJoinEdgeColorUsage = 0;
+    int m_nJoinEdgeThickness = 1;
+    bool m_bIsoThicknessUsed = false;
+    int m_IsoUThickness = 1;
+    int m_IsoVThickness = 1;
+    int m_IsoWThickness = 1;
     // Points: style 0 default square, 2 the vertex style of meshes.
     int m_nPointStyle = 0;
     int m_nPointSize = 3;

@@ -84,6 +84,10 @@ bool CDisplayPipelineAttributes::operator==(const CDisplayPipelineAttributes& o)
            m_IsoUColor == o.m_IsoUColor && m_IsoVColor == o.m_IsoVColor &&
            m_nEdgeColorUsage == o.m_nEdgeColorUsage && m_nIsoColorUsage == o.m_nIsoColorUsage &&
            m_nEdgeThickness == o.m_nEdgeThickness && m_IsoThickness == o.m_IsoThickness &&
+           m_nLineThickness == o.m_nLineThickness && m_JoinEdgeColor == o.m_JoinEdgeColor &&
+           m_nJoinEdgeColorUsage == o.m_nJoinEdgeColorUsage && m_nJoinEdgeThickness == o.m_nJoinEdgeThickness &&
+           m_bIsoThicknessUsed == o.m_bIsoThicknessUsed && m_IsoUThickness == o.m_IsoUThickness &&
+           m_IsoVThickness == o.m_IsoVThickness && m_IsoWThickness == o.m_IsoWThickness &&
            m_nPointStyle == o.m_nPointStyle && m_nPointSize == o.m_nPointSize &&
            m_bShadeSurface == o.m_bShadeSurface && m_bShowGrid == o.m_bShowGrid &&
            m_bShowGridAxes == o.m_bShowGridAxes && m_bShowWorldAxes == o.m_bShowWorldAxes &&

@@ -105,10 +105,10 @@ void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object, const CDispla
         if (attrs.m_bShadeSurface) DrawShadedMesh(*mesh, attrs.m_pMaterial);
         DrawWireframeMesh(*mesh, attrs.m_WireColor);
     } else if (const ON_Brep* brep = ON_Brep::Cast(geometry)) {
-        const ON_Color edge = attrs.m_nEdgeColorUsage == 1 ? attrs.m_EdgeColor : attrs.m_ObjectColor;
-        const ON_Color iso = attrs.m_nIsoColorUsage == 1 ? attrs.m_IsoColor : attrs.m_ObjectColor;
-        const ON_Color isoU = attrs.m_nIsoColorUsage == 1 ? attrs.m_IsoUColor : attrs.m_ObjectColor;
-        const ON_Color isoV = attrs.m_nIsoColorUsage == 1 ? attrs.m_IsoVColor : attrs.m_ObjectColor;
+        const ON_Color edge = attrs.m_nEdgeColorUsage >= 1 ? attrs.m_EdgeColor : attrs.m_ObjectColor;
+        const ON_Color iso = attrs.m_nIsoColorUsage >= 1 ? attrs.m_IsoColor : attrs.m_ObjectColor;
+        const ON_Color isoU = attrs.m_nIsoColorUsage >= 1 ? attrs.m_IsoUColor : attrs.m_ObjectColor;
+        const ON_Color isoV = attrs.m_nIsoColorUsage >= 1 ? attrs.m_IsoVColor : attrs.m_ObjectColor;
         (void)iso;
         // Shaded: the analysis meshes of an analysis mode the object is in,
         // else, when the attributes shade, its render meshes.

@@ -1,0 +1,63 @@
+// Connection labels per frame at level 3 on strips of faces that share
+// bulging edges (a known gap and crease along each): the whole analysis as a
+// redraw runs it. Goal: under 5 ms per frame on the two-edge strip, and a
+// time linear in the number of interior edges.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "analysis/display/HevKrAnalysisDisplay.h"
+#include "analysis/display/HevKrConnectionLabels.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "testing/breps/OrvaneTestBreps.h"
+
+namespace {
+
+// faces faces along x, each rising by 5 over 10 and bulging on its first
+// side by 3 a v (1 - v) (1 - 2 v): faces - 1 interior edges.
+OrvaneTestBreps::Description Strip(int faces) {
+    using namespace OrvaneTestBreps;
+    Loop l;
+    l.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
+    Description d;
+    for (int f = 0; f < faces; ++f) {
+        Surface s;
+        s.degreeU = 1;
+        s.degreeV = 3;
+        s.countU = 2;
+        s.countV = 4;
+        s.knotsU = {0, 0, 1, 1};
+        s.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
+        const double a = f == 0 ? 0.0 : 0.05 + 0.01 * f;
+        const double bump[4] = {0, a, -a, 0};
+        const double x0 = 10.0 * f;
+        const double z0 = (f % 2) * 5.0;
+        const double z1 = ((f + 1) % 2) * 5.0;
+        for (int j = 0; j < 4; ++j) s.poles.push_back({x0, 10.0 * j / 3.0, z0 + bump[j]});
+        for (int j = 0; j < 4; ++j) s.poles.push_back({x0 + 10, 10.0 * j / 3.0, z1});
+        d.faces.push_back(Face{s, {l}});
+    }
+    return d;
+}
+
+void BM_ConnectionLabelsLevel3(benchmark::State& state) {
+    HevKrInstallAnalysisDisplay();
+    CRhinoDoc* doc = zh::App::NewDocument();
+    ON_SimpleArray<CRhinoView*> views;
+    doc->GetViewList(views, true, true);
+    const OrvaneTestBreps::Twins strip = OrvaneTestBreps::Build(Strip(static_cast<int>(state.range(0)) + 1));
+    for (auto _ : state) {
+        CRhinoDisplayPipeline pipeline(views[0]->ActiveViewport());
+        DrawConnectionLabels(pipeline, strip.brep.get(), nullptr, 3);
+        benchmark::DoNotOptimize(zh::DrawCalls(pipeline).size());
+    }
+    state.counters["interior_edges"] = static_cast<double>(state.range(0));
+    HevKrUninstallAnalysisDisplay();
+}
+BENCHMARK(BM_ConnectionLabelsLevel3)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
