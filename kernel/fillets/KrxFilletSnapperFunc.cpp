@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernel/fillets/KrxRadiusOrChordFunc.h"
+#include "kernel/fitting/KrxInterpol.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 // ---- snapping solver
@@ -290,4 +291,11 @@ void ProjectOntoSpinePlane(const double* t, double* n, double* na, double* nb, c
 void ProjectOntoSpinePlaneSingle(const double* t, double* n, double* na, const double* ts, double* Ws,
                                  double* naa, const double* tss, double* Was, double* Wss) {
     ProjectOntoSpinePlane(t, n, na, nullptr, ts, Ws, naa, nullptr, nullptr, tss, Was, nullptr, Wss);
+}
+
+// ---- tracing
+
+bool KrxInterpol::TraceFunction(KrxFilletSnapperFunc& function, double step, const double* start,
+                                int stepEstimate, int maxHalvings) {
+    return TraceFunction(static_cast<KrxFunctionM1&>(function), step, start, stepEstimate, maxHalvings);
 }
