@@ -238,8 +238,9 @@ TEST(KrxRadiusOrChordEdgeFunc, StopsWhenWanderingOrSlow) {
     HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
     HevKrRefPtr<KrxNurbsDiPar> b = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
     KrxRadiusOrChordEdgeFunc edge(3);
-    edge.SetFirstSurface(a.Get(), true);
-    edge.SetSecondSurface(b.Get(), true);
+    const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
+    edge.SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1));
+    edge.SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, n2));
     edge.SetFirstDomain(0, 10, 0, 10);
     edge.SetSecondDomain(0, 10, 0, 10);
     edge.SetRadius(1.0);
