@@ -257,7 +257,14 @@ bool KrxRadiusOrChordFillet::Compute() {
             }
             f->CreateSnappingSolver(false);
             f->SetTolerance(tol);
-            table.TraceFunction(*f, step, solutions[static_cast<size_t>(start)].x, budget, 10);
+            try {
+                table.TraceFunction(*f, step, solutions[static_cast<size_t>(start)].x, budget, 10);
+            } catch (...) {
+                // A degenerate section ends the computation; the caller gets
+                // the exception, and no half-traced segment is left behind.
+                RemoveLastSegment();
+                throw;
+            }
         }
         std::vector<bool> removed(solutions.size(), false);
         bool anyRemoved = false;

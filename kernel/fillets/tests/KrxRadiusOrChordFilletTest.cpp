@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "framework/HevKrException.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 
 using namespace fillet_test;
@@ -292,4 +293,27 @@ TEST(KrxRadiusOrChordFillet, ScaledSupportsGiveScaledFillets) {
         }
         RecordProperty(scale < 1 ? "small" : "large", ok ? "fillet" : "none");
     }
+}
+
+TEST(KrxRadiusOrChordFillet, DegenerateSupportRaisesWithoutLeavingASegment) {
+    // The second support collapsed onto a line: it has no normal anywhere.
+    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
+    const double o[3] = {0, 0, 0}, du[3] = {1, 0, 0}, along[3] = {1, 0, 0};
+    HevKrRefPtr<KrxNurbsDiPar> line = MakePlane(o, du, along, 0.0, 10.0, 0.0, 10.0);
+    const double n1[3] = {0, 0, 1};
+    KrxRadiusOrChordFillet f;
+    f.SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1) ? 1 : -1);
+    f.SetSecondSurface(line.Get(), 1);
+    f.SetRadius(1.0);
+    bool raised = false;
+    bool result = true;
+    try {
+        result = f.Compute();
+    } catch (const HevKrException&) {
+        raised = true;
+    }
+    // Either the kernel exception, or a plain failure: never a segment.
+    EXPECT_TRUE(raised || !result);
+    EXPECT_EQ(f.GetSegmentCount(), 0);
+    EXPECT_EQ(f.GetBoundaryCrossingCount(), 0);
 }
