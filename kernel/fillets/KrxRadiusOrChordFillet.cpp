@@ -12,6 +12,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 namespace {
+
 double SquaredDistance(const double* a, const double* b) {
     const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
     return dx * dx + dy * dy + dz * dz;

@@ -317,3 +317,32 @@ TEST(KrxRadiusOrChordFillet, DegenerateSupportRaisesWithoutLeavingASegment) {
     EXPECT_EQ(f.GetSegmentCount(), 0);
     EXPECT_EQ(f.GetBoundaryCrossingCount(), 0);
 }
+
+TEST(KrxRadiusOrChordFillet, ResultDoesNotDependOnTheSurfacesExtrapolationSwitch) {
+    const double o[3] = {-10, -10, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+    const double up[3] = {0, 0, 1}, out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
+    std::vector<std::vector<double>> tables;
+    for (bool before : {false, true}) {
+        HevKrRefPtr<KrxNurbsDiPar> cylinder = QuarterCylinder(3.0, 6.0);
+        HevKrRefPtr<KrxNurbsDiPar> plane = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
+        // What another user of the surfaces may have left set.
+        cylinder->SetExtrapolation(before);
+        plane->SetExtrapolation(before);
+        KrxRadiusOrChordFillet f;
+        f.SetFirstSurface(plane.Get(), KeepsSide(*plane, 10, 10, up) ? 1 : -1);
+        f.SetSecondSurface(cylinder.Get(), KeepsSide(*cylinder, 0.5, 1.0, out) ? 1 : -1);
+        f.SetRadius(0.8);
+        ASSERT_TRUE(f.Compute());
+        KrxInterpol* t = f.GetSegmentInterpol(0);
+        std::vector<double> all;
+        for (int i = 0; i < t->GetCount(); ++i) {
+            all.push_back(t->GetParameter(i));
+            all.insert(all.end(), t->GetRow(i), t->GetRow(i) + t->GetRowLength());
+        }
+        tables.push_back(all);
+        // The caller's setting is given back.
+        EXPECT_EQ(cylinder->GetExtrapolation(), before);
+        EXPECT_EQ(plane->GetExtrapolation(), before);
+    }
+    EXPECT_EQ(tables[0], tables[1]);
+}
