@@ -350,3 +350,17 @@ TEST(KrxGeoFillet, EndCurveMeetsTheRailsAndTheMiddleLine) {
         }
     }
 }
+
+TEST(KrxGeoFillet, EndCurveReportsWhenItCannotBeBuilt) {
+    WedgeFillet w(90.0, 1.0);
+    ASSERT_TRUE(w.fillet.Compute());
+    // No end direction at the first rail: there is no tangent to start from.
+    const double none[2] = {0.0, 0.0}, across[2] = {1.0, 0.0};
+    double p[6][3] = {};
+    EXPECT_FALSE(w.fillet.BuildEndCurve(1.0, none, 1.0, across, p[0], p[1], p[2], p[3], p[4], p[5]));
+    for (const auto& q : p) {
+        for (double c : q) {
+            EXPECT_TRUE(std::isfinite(c));
+        }
+    }
+}
