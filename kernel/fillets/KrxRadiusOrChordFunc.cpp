@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxWire.h"
+#include "kernel/fillets/KrxFilletSnapperFunc.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 struct KrxRadiusOrChordFunc::Side {
@@ -272,12 +274,8 @@ void KrxRadiusOrChordFunc::EvaluateSide(const KrxNurbsDiPar* surface, bool flip,
 
 void KrxRadiusOrChordFunc::EvaluateResiduals(const double* x, double* f) {
     CountResiduals();
-    const int m = m_variable ? 4 : 3;
     if (m_variable) {
-        // Laws along a spine are not traced by this function: the snap ends
-        // at once, unconverged.
-        std::fill(f, f + m, 0.0);
-        RequestStop();
+        EvaluateOnLaw(x, f, nullptr, nullptr, false);
         return;
     }
     Side a, b;
@@ -311,9 +309,7 @@ void KrxRadiusOrChordFunc::Evaluate(const double* x, KrxFullMatrix* jOut, double
     m_nearFocal = false;
     KrxFullMatrix& jm = jOut != nullptr ? *jOut : m_jacobian;
     if (m_variable) {
-        jm.Resize(4, 5, false);
-        jm.SetZero();
-        RequestStop();
+        EvaluateLawPoint(x, tangent, curvature, data, dataD1, dataD2, jm);
         return;
     }
     const bool wantFirst = tangent != nullptr || data != nullptr || dataD1 != nullptr || dataD2 != nullptr ||
@@ -547,4 +543,274 @@ int KrxRadiusOrChordFunc::ClassifyPoint(const double* x) const {
         return 1;
     }
     return 0;
+}
+
+// ---- sizes along a law
+
+void KrxRadiusOrChordFunc::EvaluateOnLaw(const double* x, double* f, double* jOut, double* data, bool keepFlags) {
+    if (m_spine == nullptr) {
+        throw HevKrException();
+    }
+    Side s1, s2;
+    EvaluateSide(m_first, m_flipFirst, x, false, s1);
+    EvaluateSide(m_second, m_flipSecond, x + 2, false, s2);
+    // An open spine gives its tangent extension beyond its ends; a spine
+    // that gives nothing at w (no parametrisation, no number) has no
+    // section there.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    double S[3] = {nan, nan, nan}, S1[3] = {nan, nan, nan}, S2[3] = {nan, nan, nan}, S3[3] = {nan, nan, nan};
+    m_spine->EvaluateSided(x[4], 1, S, S1, S2, S3);
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(S[i]) || !std::isfinite(S1[i]) || !std::isfinite(S2[i])) {
+            throw HevKrException();
+        }
+    }
+    double N1w[3] = {0, 0, 0}, N2w[3] = {0, 0, 0};
+    if (m_useSpine) {
+        ProjectOntoSpinePlane(S1, s1.N, s1.Nu, s1.Nv, S2, N1w, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr);
+        ProjectOntoSpinePlane(S1, s2.N, s2.Nu, s2.Nv, S2, N2w, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr);
+    }
+    const std::vector<double>& values = m_chordMode ? m_chordValues : m_radiusValues;
+    double value = 0.0, slope = 0.0;
+    m_law.EvaluateValue(x[4], values.data(), &value, &slope);
+    double delta[3];
+    for (int i = 0; i < 3; ++i) {
+        delta[i] = s1.N[i] - s2.N[i];
+    }
+    double a = value, aw = slope;
+    double grad[4] = {0, 0, 0, 0};
+    if (m_chordMode) {
+        const double d = std::sqrt(Dot3(delta, delta));
+        if (!(d > kCoincidentNormals)) {
+            // Coinciding normals: no finite radius, the point cannot snap.
+            if (f != nullptr) {
+                for (int i = 0; i < 3; ++i) {
+                    f[i] = s1.S[i] - s2.S[i];
+                }
+                f[3] = 0.0;
+            }
+            if (jOut != nullptr) {
+                std::fill(jOut, jOut + 20, 0.0);
+            }
+            if (data != nullptr) {
+                std::fill(data, data + 11, 0.0);
+            }
+            RequestStop();
+            return;
+        }
+        const double k = value / (d * d * d);
+        a = value / d;
+        grad[0] = k * Dot3(s1.Nu, s2.N);
+        grad[1] = k * Dot3(s1.Nv, s2.N);
+        grad[2] = k * Dot3(s1.N, s2.Nu);
+        grad[3] = k * Dot3(s1.N, s2.Nv);
+        aw = slope / d + (m_useSpine ? k * (Dot3(N1w, s2.N) + Dot3(s1.N, N2w)) : 0.0);
+    }
+    if (keepFlags) {
+        m_radius = a;
+        if (m_chordMode) {
+            m_chord = value;
+        }
+    }
+    double M[3], D[3], n12[3];
+    for (int i = 0; i < 3; ++i) {
+        M[i] = (s1.S[i] + s2.S[i]) / 2;
+        D[i] = S[i] - M[i];
+    }
+    Cross3(s1.N, s2.N, n12);
+    if (f != nullptr) {
+        for (int i = 0; i < 3; ++i) {
+            f[i] = s1.S[i] - s2.S[i] + a * delta[i];
+        }
+        f[3] = m_spineMode == 1 ? Dot3(S1, D) : Dot3(n12, D);
+    }
+    if (data != nullptr) {
+        for (int i = 0; i < 3; ++i) {
+            data[i] = s1.S[i];
+            data[3 + i] = s2.S[i];
+            data[6 + i] = (s1.S[i] + s2.S[i] + a * (s1.N[i] + s2.N[i])) / 2;
+        }
+        if (m_chordMode) {
+            data[9] = value;
+            data[10] = a;
+        } else {
+            data[9] = a;
+        }
+    }
+    if (jOut == nullptr) {
+        return;
+    }
+    double* j = jOut;
+    for (int i = 0; i < 3; ++i) {
+        j[i * 5 + 0] = s1.Su[i] + a * s1.Nu[i] + grad[0] * delta[i];
+        j[i * 5 + 1] = s1.Sv[i] + a * s1.Nv[i] + grad[1] * delta[i];
+        j[i * 5 + 2] = -s2.Su[i] - a * s2.Nu[i] + grad[2] * delta[i];
+        j[i * 5 + 3] = -s2.Sv[i] - a * s2.Nv[i] + grad[3] * delta[i];
+        j[i * 5 + 4] = aw * delta[i] + a * (N1w[i] - N2w[i]);
+    }
+    if (m_spineMode == 1) {
+        j[15] = -0.5 * Dot3(S1, s1.Su);
+        j[16] = -0.5 * Dot3(S1, s1.Sv);
+        j[17] = -0.5 * Dot3(S1, s2.Su);
+        j[18] = -0.5 * Dot3(S1, s2.Sv);
+        const double speed2 = Dot3(S1, S1);
+        double k = -Dot3(S2, D);
+        if (keepFlags) {
+            m_nearFocal = false;
+        }
+        if (k > 0.9 * speed2) {
+            if (keepFlags && k > 0.99 * speed2) {
+                m_nearFocal = true;
+            }
+            if (!m_useSpine) {
+                // Near the spine's focal distance the w column keeps at
+                // least a tenth of the spine speed squared.
+                k = 0.9 * speed2;
+            }
+        }
+        j[19] = speed2 - k;
+    } else {
+        double c[3];
+        Cross3(s1.Nu, s2.N, c);
+        j[15] = Dot3(c, D) - 0.5 * Dot3(n12, s1.Su);
+        Cross3(s1.Nv, s2.N, c);
+        j[16] = Dot3(c, D) - 0.5 * Dot3(n12, s1.Sv);
+        Cross3(s1.N, s2.Nu, c);
+        j[17] = Dot3(c, D) - 0.5 * Dot3(n12, s2.Su);
+        Cross3(s1.N, s2.Nv, c);
+        j[18] = Dot3(c, D) - 0.5 * Dot3(n12, s2.Sv);
+        j[19] = Dot3(n12, S1);
+    }
+}
+
+void KrxRadiusOrChordFunc::EvaluateLawPoint(const double* x, double* tangent, double* curvature, double* data,
+                                            double* dataD1, double* dataD2, KrxFullMatrix& jm) {
+    double j[20], d0[11];
+    EvaluateOnLaw(x, nullptr, j, d0, true);
+    jm.Resize(4, 5, false);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            jm.Set(r, c, j[r * 5 + c]);
+        }
+    }
+    if (tangent == nullptr && curvature == nullptr && data == nullptr && dataD1 == nullptr && dataD2 == nullptr) {
+        return;
+    }
+    const int nd = m_chordMode ? 11 : 10;
+    const double radius = m_radius, chord = m_chord;
+    const bool nearFocal = m_nearFocal;
+    Side s1, s2;
+    EvaluateSide(m_first, m_flipFirst, x, false, s1);
+    EvaluateSide(m_second, m_flipSecond, x + 2, false, s2);
+    double t[5];
+    NullVector(j, 4, t);
+    double T1[3], T2[3];
+    auto rails = [&]() {
+        for (int i = 0; i < 3; ++i) {
+            T1[i] = t[0] * s1.Su[i] + t[1] * s1.Sv[i];
+            T2[i] = t[2] * s2.Su[i] + t[3] * s2.Sv[i];
+        }
+    };
+    rails();
+    double mid[3] = {(T1[0] + T2[0]) / 2, (T1[1] + T2[1]) / 2, (T1[2] + T2[2]) / 2};
+    const double midLength = std::sqrt(Dot3(mid, mid));
+    double n12[3];
+    Cross3(s1.N, s2.N, n12);
+    const double side = Dot3(T1, T1) >= Dot3(T2, T2) ? Dot3(T1, n12) : Dot3(T2, n12);
+    double scale = midLength > 1e-10 ? 1.0 / midLength : 1e10;
+    if (side < 0.0) {
+        scale = -scale;
+    }
+    for (double& v : t) {
+        v *= scale;
+    }
+    rails();
+    const double big = std::max(Dot3(T1, T1), Dot3(T2, T2));
+    m_directionRatio = big > 0.0 ? Dot3(T1, T2) / big : 1.0;
+    m_directionRatioDerivative = 0.0;
+
+    // The second-order terms along the curve come from differences of the
+    // analytic Jacobian and of the values along the tangent.
+    auto shifted = [&](const double* dir, double h, double* y) {
+        for (int i = 0; i < 5; ++i) {
+            y[i] = x[i] + h * dir[i];
+        }
+    };
+    const double h1 = 1e-6, h2 = 1e-3;
+    double y[5], jp[20], jmn[20], dp[11], dm[11];
+    shifted(t, h1, y);
+    EvaluateOnLaw(y, nullptr, jp, dp, false);
+    shifted(t, -h1, y);
+    EvaluateOnLaw(y, nullptr, jmn, dm, false);
+    double first[11], q[4];
+    for (int k = 0; k < nd; ++k) {
+        first[k] = (dp[k] - dm[k]) / (2 * h1);
+    }
+    for (int r = 0; r < 4; ++r) {
+        double s = 0.0;
+        for (int c = 0; c < 5; ++c) {
+            s += (jp[r * 5 + c] - jmn[r * 5 + c]) / (2 * h1) * t[c];
+        }
+        q[r] = -s;
+    }
+    double xs[5];
+    MinimumNormSolve(j, 4, 5, q, xs);
+    shifted(t, h2, y);
+    EvaluateOnLaw(y, nullptr, nullptr, dp, false);
+    shifted(t, -h2, y);
+    EvaluateOnLaw(y, nullptr, nullptr, dm, false);
+    double quad[11];
+    for (int k = 0; k < nd; ++k) {
+        quad[k] = (dp[k] - 2 * d0[k] + dm[k]) / (h2 * h2);
+    }
+    shifted(xs, h1, y);
+    EvaluateOnLaw(y, nullptr, nullptr, dp, false);
+    shifted(xs, -h1, y);
+    EvaluateOnLaw(y, nullptr, nullptr, dm, false);
+    double second[11];
+    for (int k = 0; k < nd; ++k) {
+        second[k] = quad[k] + (dp[k] - dm[k]) / (2 * h1);
+    }
+    // Keep the middle curve at unit speed.
+    double kk = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        kk += ((T1[i] + T2[i]) / 2) * ((second[i] + second[3 + i]) / 2);
+    }
+    for (int c = 0; c < 5; ++c) {
+        xs[c] -= kk * t[c];
+    }
+    for (int k = 0; k < nd; ++k) {
+        second[k] -= kk * first[k];
+    }
+    if (m_directionRatio < 0.0 && big > 0.0) {
+        const bool firstBig = Dot3(T1, T1) >= Dot3(T2, T2);
+        const double bigDerivative = firstBig ? 2.0 * Dot3(T1, second) : 2.0 * Dot3(T2, second + 3);
+        m_directionRatioDerivative =
+            (Dot3(second, T2) + Dot3(T1, second + 3)) / big - m_directionRatio * bigDerivative / big;
+    }
+    m_radius = radius;
+    m_chord = chord;
+    m_nearFocal = nearFocal;
+    if (tangent != nullptr) {
+        std::copy(t, t + 5, tangent);
+    }
+    if (curvature != nullptr) {
+        std::copy(xs, xs + 5, curvature);
+    }
+    if (data != nullptr) {
+        std::copy(d0, d0 + nd, data);
+    }
+    if (dataD1 != nullptr) {
+        // The rails' own derivatives are exact.
+        for (int i = 0; i < 3; ++i) {
+            first[i] = T1[i];
+            first[3 + i] = T2[i];
+        }
+        std::copy(first, first + nd, dataD1);
+    }
+    if (dataD2 != nullptr) {
+        std::copy(second, second + nd, dataD2);
+    }
 }

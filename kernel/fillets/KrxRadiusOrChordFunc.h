@@ -7,6 +7,12 @@
 // Trace point values: the unknowns, P1, P2, the centre C = mean of the two
 // candidate centres, then the radius in chord mode (13 values for a
 // constant radius, 14 for a constant chord).
+//
+// Along a law the law (spine) parameter w is a fifth unknown and a fourth
+// equation places the section on the spine: mode 1, the contacts' mid
+// point lies in the spine's normal plane at w; mode 0, the spine point lies
+// in the plane of the two normals through that mid point. Values: the five
+// unknowns, P1, P2, C, the radius (15), or the chord and the radius (16).
 #pragma once
 
 #include <vector>
@@ -68,6 +74,12 @@ private:
     // derivatives only when asked. Throws HevKrException when the surface
     // gives no normal there.
     void EvaluateSide(const KrxNurbsDiPar* surface, bool flip, const double* uv, bool second, Side& s) const;
+    // Along a law: residuals (4), the Jacobian (4 x 5, row by row) and the
+    // values after the unknowns at x; any output may be null. keepFlags:
+    // record the near-focal flag of this evaluation.
+    void EvaluateOnLaw(const double* x, double* f, double* j, double* data, bool keepFlags);
+    void EvaluateLawPoint(const double* x, double* tangent, double* curvature, double* data, double* dataD1,
+                          double* dataD2, KrxFullMatrix& jm);
 
     KrxNurbsDiPar* m_first = nullptr;
     KrxNurbsDiPar* m_second = nullptr;
