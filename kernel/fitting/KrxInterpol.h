@@ -37,6 +37,7 @@
 
 class Krx2AxesArray;
 class KrxFunctionM1;
+class KrxFilletSnapperFunc;
 class KrxInterpol;
 
 // ---------------------------------------------------------------------------
@@ -192,6 +193,10 @@ public:
     // How each end stopped: GetStartSnap/GetEndSnap and the stopped-marked
     // flags.
     bool TraceFunction(KrxFunctionM1& function, double step, const double* start, int stepEstimate,
+                       int maxHalvings);
+    // The same trace for a fillet cross-section function (its snap-and-evaluate
+    // protocol is the one-dimensional function's); defined with the fillets.
+    bool TraceFunction(KrxFilletSnapperFunc& function, double step, const double* start, int stepEstimate,
                        int maxHalvings);
     // Second-order Taylor prediction of the first u values of a row over a
     // signed step (the periodic component wrapped once into its range).

@@ -1,0 +1,148 @@
+#include "kernel/blends/Krx4SideBlend.h"
+
+#include "framework/HevKrConfig.h"
+#include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+
+namespace {
+
+template <class T>
+T* Hold(T* p) {
+    if (p != nullptr) {
+        p->AddRef();
+    }
+    return p;
+}
+
+}  // namespace
+
+void Krx4SideBlend::SetDefaults() {
+    m_orderU = 6;
+    m_orderV = 6;
+    m_positionTolerance = 0.001;
+    m_angleTolerance = 0.001745329252;
+    m_curvatureTolerance = 0.05;
+    m_toleranceScale = 1.0;
+    m_curvatureSlopeTolerance = 0.2;
+    m_fittingWeight = 1.0;
+    m_junctionKnotLimit = 4;
+    stageControl = 1.0;
+    finalPass = true;
+    m_trace = false;
+}
+
+Krx4SideBlend::Krx4SideBlend(KrxWire** loop, const int* continuities, HevKrConfig* config)
+    : m_config(Hold(config)), m_wireMode(true) {
+    SetDefaults();
+    // Loop order from corner 0-0: sides 0, 3, 1, 2.
+    static const int kSideOfLoopWire[4] = {0, 3, 1, 2};
+    for (int k = 0; k < 4; ++k) {
+        KrxWire* wire = loop != nullptr ? loop[k] : nullptr;
+        const int side = kSideOfLoopWire[k];
+        if (wire != nullptr && k >= 2) {
+            wire->Reverse();
+        }
+        m_wires[side] = Hold(wire);
+        m_continuity[side] = continuities != nullptr ? continuities[k] : 1;
+    }
+}
+
+Krx4SideBlend::Krx4SideBlend(KrxCurve* side0, KrxCurve* side1, KrxCurve* side2, KrxCurve* side3,
+                             HevKrConfig* config)
+    : m_config(Hold(config)), m_wireMode(false) {
+    SetDefaults();
+    KrxCurve* sides[4] = {side0, side1, side2, side3};
+    for (int k = 0; k < 4; ++k) {
+        m_curves[k] = Hold(sides[k]);
+    }
+}
+
+Krx4SideBlend::Krx4SideBlend(KrxWire* side0, KrxWire* side1, KrxWire* side2, KrxWire* side3, HevKrConfig* config)
+    : m_config(Hold(config)), m_wireMode(true) {
+    SetDefaults();
+    KrxWire* sides[4] = {side0, side1, side2, side3};
+    for (int k = 0; k < 4; ++k) {
+        m_wires[k] = Hold(sides[k]);
+    }
+}
+
+Krx4SideBlend::~Krx4SideBlend() {
+    for (int k = 0; k < 4; ++k) {
+        if (m_curves[k] != nullptr) {
+            m_curves[k]->Release();
+        }
+        if (m_wires[k] != nullptr) {
+            m_wires[k]->Release();
+        }
+    }
+    if (m_config != nullptr) {
+        m_config->Release();
+    }
+}
+
+void Krx4SideBlend::SetInteriorPoints(const Krx2AxesArray& points) {
+    m_interiorPoints = points;
+    m_hasInteriorPoints = true;
+    m_hasInteriorNormals = false;
+}
+
+bool Krx4SideBlend::SetInteriorPointsAndNormals(const Krx2AxesArray& points, const Krx2AxesArray& normals) {
+    if (points.GetRowCount() != normals.GetRowCount()) {
+        return false;
+    }
+    m_interiorPoints = points;
+    m_interiorNormals = normals;
+    m_hasInteriorPoints = true;
+    m_hasInteriorNormals = true;
+    return true;
+}
+
+void Krx4SideBlend::GetDeviations(double* position, double* tangent, double* curvature) const {
+    *position = m_positionError;
+    *tangent = m_tangentError;
+    *curvature = m_curvatureError;
+}
+
+void Krx4SideBlend::SetContinuities(int c0, int c1, int c2, int c3) {
+    m_continuity[0] = c0;
+    m_continuity[1] = c1;
+    m_continuity[2] = c2;
+    m_continuity[3] = c3;
+}
+
+void Krx4SideBlend::SetKeepExact(bool k0, bool k1, bool k2, bool k3, bool e, bool f) {
+    m_keepExact[0] = k0 || e;
+    m_keepExact[1] = k1 || e;
+    m_keepExact[2] = k2 || f;
+    m_keepExact[3] = k3 || f;
+    m_useOrderV = e;
+    m_useOrderU = f;
+}
+
+void Krx4SideBlend::SetOrders(int orderU, int orderV) {
+    m_orderU = orderU;
+    m_orderV = orderV;
+}
+
+void Krx4SideBlend::SetTolerances(double position, double angle, double curvature, double scale,
+                                  double curvatureSlope, double fittingWeight) {
+    m_positionTolerance = position;
+    m_angleTolerance = angle;
+    m_curvatureTolerance = curvature;
+    m_toleranceScale = scale;
+    m_curvatureSlopeTolerance = curvatureSlope;
+    m_fittingWeight = fittingWeight;
+}
+
+int Krx4SideBlend::Compute(KrxNurbsDiPar& /*patch*/, int* detail) {
+    if (detail != nullptr) {
+        *detail = 0;
+    }
+    // Every run starts from fresh results.
+    m_positionError = 0.0;
+    m_interiorPointError = 0.0;
+    m_interiorNormalError = 0.0;
+    // The setup and the solving passes are not in this kernel yet: no patch.
+    return 0;
+}

@@ -1,0 +1,96 @@
+// Rolling-ball fillet between two NURBS surfaces: every cross-section is a
+// circular arc tangent to both, of a constant radius or of a constant chord
+// (the distance of the two contacts). The computation finds every place
+// where the fillet enters or leaves the supports (boundary solutions),
+// traces from one of them until the trace leaves the supports, records the
+// boundaries it crosses, discards the solutions it explained, and repeats
+// until none is left. Each trace is one result segment.
+//
+// Segment components: u1, v1, u2, v2, P1, P2, C (13), then the radius for a
+// constant chord (14). Sizes along a law are not computed by this kernel:
+// Compute answers false for them.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "kernel/fillets/KrxGeoFillet.h"
+
+class KrxFilletStartSurfGrid;
+
+class KrxRadiusOrChordFillet : public KrxGeoFillet {
+    HEVKR_DECLARE_CLASS(KrxRadiusOrChordFillet, KrxGeoFillet)
+
+public:
+    KrxRadiusOrChordFillet();
+    ~KrxRadiusOrChordFillet() override;
+
+    void SetFirstSurface(KrxNurbsDiPar* surface, int side) override;
+    void SetSecondSurface(KrxNurbsDiPar* surface, int side) override;
+    void SetUseSpine(bool on) override;
+    void SetRadius(double radius) override;
+    void SetChord(double chord) override;
+    void SetSpine(KrxWire* spine, int mode) override;
+    void SetVariableRadius(KrxNurbsBlendLaw* law, const std::vector<double>& values) override;
+    void SetVariableRadius(KrxNurbsBlendLaw* law, double start, double end) override;
+    void SetVariableChord(KrxNurbsBlendLaw* law, const std::vector<double>& values) override;
+    void SetVariableChord(KrxNurbsBlendLaw* law, double start, double end) override;
+    void SetTolerance(double tolerance) override { m_tolerance = tolerance; }
+    void SetOption(bool on) override { m_option = on; }
+    void SetDomainExtension(double factor) override { m_domainExtension = factor; }
+    bool Compute() override;
+    bool FindSegmentJunction(int a, int b, int* side, unsigned char* atEnd, double* parameters) override;
+
+    void GetDomain(double* first, double* last) override;
+    void EvaluateFirstContact(double t, double* uv, double* d1, double* d2) override;
+    void EvaluateSecondContact(double t, double* uv, double* d1, double* d2) override;
+    void EvaluateFirstRail(double t, double* p, double* d1, double* d2) override;
+    void EvaluateSecondRail(double t, double* p, double* d1, double* d2) override;
+    void EvaluateCenter(double t, double* c, double* d1) override;
+    double GetChord(double t) override;
+    double GetRadius(double t) override;
+    bool IsVariable() const override { return m_variable; }
+    double GetSpineParameter(double t) override;
+    bool FindSpineParameter(double w, double* t) override;
+    int GetBoundaryCrossingCount() override;
+    void GetBoundaryCrossing(int index, int* code, double* parameter) override;
+    bool GetResultCurves(std::vector<int>& codes, std::vector<double>& parameters, std::vector<int>& loopSigns,
+                         std::vector<double>& loopPairs) override;
+
+    // Trace step and step budget from the smaller bounding-box diagonal of
+    // the supports: step sqrt(d) below 100, else 10; budget d / step + 1.
+    static void ComputeStepAndBudget(double diagonal, double* step, int* budget);
+    // Number of boundary solutions of the last Compute (before tracing).
+    int GetBoundarySolutionCount() const { return m_boundarySolutionCount; }
+
+private:
+    struct Solution {
+        double x[4];
+        int code;
+        double p1[3], p2[3];
+    };
+    void FindBoundarySolutions(const double* b1, const double* b2, std::vector<Solution>& out);
+    void Read(double t, int first, int n, double* v, double* d1, double* d2);
+
+    KrxNurbsDiPar* m_first = nullptr;
+    KrxNurbsDiPar* m_second = nullptr;
+    KrxWire* m_spine = nullptr;
+    KrxNurbsBlendLaw* m_law = nullptr;
+    bool m_firstNegative = false;
+    bool m_secondNegative = false;
+    bool m_useSpine = false;
+    bool m_option = true;
+    double m_tolerance = 1e-4;
+    std::unique_ptr<KrxFilletStartSurfGrid> m_firstGrid;
+    std::unique_ptr<KrxFilletStartSurfGrid> m_secondGrid;
+    bool m_variable = false;
+    bool m_chordMode = false;
+    bool m_radiusMode = false;
+    double m_chord = 0.0;
+    double m_radius = 0.0;
+    double m_domainExtension = 1.0;
+    std::vector<double> m_radiusValues;
+    std::vector<double> m_chordValues;
+    int m_spineMode = 0;
+    int m_boundarySolutionCount = 0;
+};

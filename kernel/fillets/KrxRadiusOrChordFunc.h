@@ -1,0 +1,106 @@
+// Cross-section function of the radius-or-chord fillet between two support
+// surfaces. Unknowns: (u1, v1) of the first contact, (u2, v2) of the second.
+// Equations: the two candidate centres S1 + a N1 and S2 + a N2 coincide, a
+// being the radius, or in chord mode c / |N1 - N2| for the chord c (the
+// oriented normals point from the contacts towards the centre).
+//
+// Trace point values: the unknowns, P1, P2, the centre C = mean of the two
+// candidate centres, then the radius in chord mode (13 values for a
+// constant radius, 14 for a constant chord).
+//
+// Along a law the law (spine) parameter w is a fifth unknown and a fourth
+// equation places the section on the spine: mode 1, the contacts' mid
+// point lies in the spine's normal plane at w; mode 0, the spine point lies
+// in the plane of the two normals through that mid point. Values: the five
+// unknowns, P1, P2, C, the radius (15), or the chord and the radius (16).
+#pragma once
+
+#include <vector>
+
+#include "kernel/blends/KrxNurbsBlendLaw.h"
+#include "kernel/fillets/KrxFilletSnapperFunc.h"
+#include "kernel/linalg/KrxFullMatrix.h"
+
+class KrxRadiusOrChordFunc : public KrxFilletSnapperFunc {
+    HEVKR_DECLARE_CLASS(KrxRadiusOrChordFunc, KrxFilletSnapperFunc)
+
+public:
+    KrxRadiusOrChordFunc();
+    ~KrxRadiusOrChordFunc() override;
+
+    // ---- the tracer's interface
+    double GetTolerance() const override { return m_tolerance; }
+    bool IsSamePoint(const double* a, const double* b) const override;
+    int GetValueCount() const override;
+    int GetUnknownCount() const override { return m_variable ? 5 : 4; }
+    int GetPeriodicUnknown(double* low, double* high) const override;
+    double GetStepLength(const double* a, const double* b) const override;
+    int ClassifyPoint(const double* values) const override;
+    bool IsClamped() const override { return m_nearFocal; }
+    double GetLengthScale() const override { return m_chordMode ? m_chord : m_radius; }
+    void GetDirectionRatio(double* pair) const override;
+    int GetKind() const override { return 1; }
+
+    // ---- configuration
+    void SetFirstSurface(KrxNurbsDiPar* surface, bool keepSide) override;
+    void SetSecondSurface(KrxNurbsDiPar* surface, bool keepSide) override;
+    void SetFirstBounds(double u0, double u1, double v0, double v1, double eu0, double eu1, double ev0,
+                        double ev1) override;
+    void SetSecondBounds(double u0, double u1, double v0, double v1, double eu0, double eu1, double ev0,
+                         double ev1) override;
+    void SetSpinePlaneProjection(bool on) override;
+    void SetSpine(KrxWire* spine, int mode) override;
+    void SetRadius(double radius) override;
+    void SetChord(double chord) override;
+    void SetVariableRadius(const KrxNurbsBlendLaw& law, const double* values) override;
+    void SetVariableChord(const KrxNurbsBlendLaw& law, const double* values) override;
+    void SetTolerance(double tolerance) override { m_tolerance = tolerance; }
+
+    // ---- the snapping system
+    void EvaluateResiduals(const double* x, double* f) override;
+    void CreateSnappingSolver(bool checkJacobian) override;
+    void Snap(double* x) override;
+    void Evaluate(const double* x, KrxFullMatrix* j, double* tangent, double* curvature, double* data,
+                  double* dataD1, double* dataD2) override;
+
+    double GetRadius() const { return m_radius; }
+    double GetChord() const { return m_chord; }
+    bool IsChordMode() const { return m_chordMode; }
+    bool IsVariable() const { return m_variable; }
+
+private:
+    struct Side;
+    // Point, unit oriented normal and their derivatives at (u, v); second
+    // derivatives only when asked. Throws HevKrException when the surface
+    // gives no normal there.
+    void EvaluateSide(const KrxNurbsDiPar* surface, bool flip, const double* uv, bool second, Side& s) const;
+    // Along a law: residuals (4), the Jacobian (4 x 5, row by row) and the
+    // values after the unknowns at x; any output may be null. keepFlags:
+    // record the near-focal flag of this evaluation.
+    void EvaluateOnLaw(const double* x, double* f, double* j, double* data, bool keepFlags);
+    void EvaluateLawPoint(const double* x, double* tangent, double* curvature, double* data, double* dataD1,
+                          double* dataD2, KrxFullMatrix& jm);
+
+    KrxNurbsDiPar* m_first = nullptr;
+    KrxNurbsDiPar* m_second = nullptr;
+    KrxWire* m_spine = nullptr;
+    KrxNurbsBlendLaw m_law;
+    double m_tolerance = 1e-4;
+    double m_directionRatio = 1.0;
+    double m_directionRatioDerivative = 0.0;
+    bool m_flipFirst = false;
+    bool m_flipSecond = false;
+    KrxFullMatrix m_jacobian;
+    bool m_variable = false;
+    bool m_chordMode = false;
+    bool m_radiusMode = false;
+    bool m_nearFocal = false;
+    double m_chord = 0.0;
+    double m_radius = 0.0;
+    std::vector<double> m_radiusValues;
+    std::vector<double> m_chordValues;
+    double m_firstDomain[8] = {};
+    double m_secondDomain[8] = {};
+    int m_spineMode = 0;
+    bool m_useSpine = false;
+};

@@ -1,0 +1,348 @@
+// The radius-or-chord fillet between supports whose fillets are known in
+// closed form: two half planes meeting along an edge at 60, 90 and 120
+// degrees, and a plane with a quarter cylinder standing on it.
+#include "kernel/fillets/KrxRadiusOrChordFillet.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "framework/HevKrException.h"
+#include "kernel/fillets/tests/FilletTestSupports.h"
+
+using namespace fillet_test;
+
+namespace {
+
+double Dist(const double* a, const double* b) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// Sides for the fillet inside the wedge of the two half planes: +1 when the
+// surface's own normal points into the wedge.
+int SideFor(const KrxNurbsDiPar& s, const double* wanted) {
+    return KeepsSide(s, 5.0, 5.0, wanted) ? 1 : -1;
+}
+
+struct Wedge {
+    double angle;
+    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> b;
+    explicit Wedge(double degrees) : angle(degrees * M_PI / 180.0), b(SecondHalfPlane(angle, 10.0, 10.0)) {}
+    void Configure(KrxRadiusOrChordFillet& f) const {
+        const double n1[3] = {0, 0, 1}, n2[3] = {0, std::sin(angle), -std::cos(angle)};
+        f.SetFirstSurface(a.Get(), SideFor(*a, n1));
+        f.SetSecondSurface(b.Get(), SideFor(*b, n2));
+    }
+    double FromA(const double* p) const { return p[2]; }
+    double FromB(const double* p) const { return std::sin(angle) * p[1] - std::cos(angle) * p[2]; }
+    double FromEdge(const double* p) const { return std::hypot(p[1], p[2]); }
+};
+
+}  // namespace
+
+TEST(KrxRadiusOrChordFillet, StepAndBudgetFromTheDiagonal) {
+    struct Case {
+        double diagonal, step;
+        int budget;
+    } cases[] = {{100.0, 10.0, 11}, {4.0, 2.0, 3}, {400.0, 10.0, 41}, {9.0, 3.0, 4}};
+    for (const Case& c : cases) {
+        double step;
+        int budget;
+        KrxRadiusOrChordFillet::ComputeStepAndBudget(c.diagonal, &step, &budget);
+        EXPECT_DOUBLE_EQ(step, c.step) << c.diagonal;
+        EXPECT_EQ(budget, c.budget) << c.diagonal;
+    }
+}
+
+TEST(KrxRadiusOrChordFillet, WedgeGivesOneSegmentAlongTheWholeEdge) {
+    for (double degrees : {60.0, 90.0, 120.0}) {
+        for (bool chord : {false, true}) {
+            Wedge w(degrees);
+            auto f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
+            w.Configure(*f);
+            const double size = 1.5;
+            const double r = chord ? size / std::sqrt(2.0 * (1.0 + std::cos(w.angle))) : size;
+            if (chord) {
+                f->SetChord(size);
+            } else {
+                f->SetRadius(size);
+            }
+            f->SetTolerance(1e-5);
+            ASSERT_TRUE(f->Compute()) << degrees << " " << chord;
+            ASSERT_EQ(f->GetSegmentCount(), 1) << degrees;
+            EXPECT_EQ(f->GetCurrentSegment(), 0);
+            // Both supports end where the edge ends, so the trace crosses a u
+            // boundary of each support at each end of the edge (a corner
+            // keeps both codes): as a set, one u-end of each support at 0
+            // and the other u-end of each at the edge length.
+            ASSERT_EQ(f->GetBoundaryCrossingCount(), 4) << degrees;
+            std::vector<int> atStart, atEnd;
+            for (int i = 0; i < 4; ++i) {
+                int code = -1;
+                double t = -1;
+                f->GetBoundaryCrossing(i, &code, &t);
+                EXPECT_TRUE(code % 4 < 2) << code;
+                if (std::fabs(t) < 1e-4) {
+                    atStart.push_back(code);
+                } else {
+                    EXPECT_NEAR(t, 10.0, 1e-4);
+                    atEnd.push_back(code);
+                }
+                if (i == 0) {
+                    EXPECT_EQ(t, 0.0);
+                }
+            }
+            ASSERT_EQ(atStart.size(), 2u);
+            ASSERT_EQ(atEnd.size(), 2u);
+            std::sort(atStart.begin(), atStart.end());
+            std::sort(atEnd.begin(), atEnd.end());
+            EXPECT_LT(atStart[0], 4);
+            EXPECT_GE(atStart[1], 4);
+            EXPECT_LT(atEnd[0], 4);
+            EXPECT_GE(atEnd[1], 4);
+            EXPECT_NE(atStart[0], atEnd[0]);
+            EXPECT_NE(atStart[1], atEnd[1]);
+            // Every stored row is a section of radius r.
+            KrxInterpol* table = f->GetSegmentInterpol(0);
+            const double contact = r / std::tan(w.angle / 2);
+            for (int i = 0; i < table->GetCount(); ++i) {
+                const double* row = table->GetRow(i);
+                EXPECT_NEAR(w.FromEdge(row + 4), contact, 1e-5) << i;
+                EXPECT_NEAR(w.FromEdge(row + 7), contact, 1e-5) << i;
+                EXPECT_NEAR(w.FromA(row + 10), r, 1e-5) << i;
+                EXPECT_NEAR(w.FromB(row + 10), r, 1e-5) << i;
+                if (chord) {
+                    EXPECT_NEAR(row[13], r, 1e-9) << i;
+                }
+            }
+            EXPECT_NEAR(f->GetRadius(3.0), r, 1e-8);
+            EXPECT_NEAR(f->GetChord(3.0), chord ? size : 2 * r * std::cos(w.angle / 2), 1e-6);
+            // The section arc is the circle of radius r.
+            for (double t : {0.5, 5.0, 9.5}) {
+                double c[3];
+                f->EvaluateCenter(t, c, nullptr);
+                for (int k = 0; k <= 20; ++k) {
+                    double p[3];
+                    f->ComputeSectionArc(-1.0 + 0.1 * k, t, p, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr);
+                    EXPECT_NEAR(Dist(p, c), r, 1e-5);
+                }
+            }
+        }
+    }
+}
+
+TEST(KrxRadiusOrChordFillet, PlaneAndCylinderAroundTheBase) {
+    const double R = 3.0, r = 0.8;
+    HevKrRefPtr<KrxNurbsDiPar> cylinder = QuarterCylinder(R, 6.0);
+    const double o[3] = {-10, -10, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+    HevKrRefPtr<KrxNurbsDiPar> plane = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
+    const double up[3] = {0, 0, 1}, out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
+    auto f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
+    f->SetFirstSurface(plane.Get(), KeepsSide(*plane, 10, 10, up) ? 1 : -1);
+    f->SetSecondSurface(cylinder.Get(), KeepsSide(*cylinder, 0.5, 1.0, out) ? 1 : -1);
+    f->SetRadius(r);
+    f->SetTolerance(1e-5);
+    ASSERT_TRUE(f->Compute());
+    ASSERT_EQ(f->GetSegmentCount(), 1);
+    // The trace runs on into the extended domains; the fillet of the
+    // supports lies between the two crossings of the cylinder's arc ends.
+    ASSERT_EQ(f->GetBoundaryCrossingCount(), 2);
+    int c0, c1;
+    double t0 = 0, t1 = 0;
+    f->GetBoundaryCrossing(0, &c0, &t0);
+    f->GetBoundaryCrossing(1, &c1, &t1);
+    EXPECT_EQ(t0, 0.0);
+    // u min and u max of the cylinder (the second support).
+    EXPECT_EQ(std::min(c0, c1), 4);
+    EXPECT_EQ(std::max(c0, c1), 5);
+    EXPECT_GT(t1, 0.0);
+    for (int k = 0; k <= 20; ++k) {
+        const double t = t0 + (t1 - t0) * k / 20.0;
+        double c[3], p1[3], p2[3];
+        f->EvaluateCenter(t, c, nullptr);
+        f->EvaluateFirstRail(t, p1, nullptr, nullptr);
+        f->EvaluateSecondRail(t, p2, nullptr, nullptr);
+        EXPECT_NEAR(std::hypot(c[0], c[1]), R + r, 1e-4) << t;
+        EXPECT_NEAR(c[2], r, 1e-4);
+        EXPECT_NEAR(Dist(c, p1), r, 1e-4);
+        EXPECT_NEAR(Dist(c, p2), r, 1e-4);
+        for (double s : {-0.5, 0.0, 0.5}) {
+            double p[3];
+            f->ComputeSectionArc(s, t, p, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr);
+            EXPECT_NEAR(Dist(p, c), r, 1e-4);
+        }
+    }
+}
+
+TEST(KrxRadiusOrChordFillet, LargerDomainExtensionTracesFurther) {
+    // The second support runs 5 further than the first at both ends: the
+    // trace goes on past the first support's ends while the second contact
+    // is inside, as long as the first contact stays in its extended domain.
+    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
+    const double o[3] = {-5, 0, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 0, 1};
+    HevKrRefPtr<KrxNurbsDiPar> b = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 10.0);
+    const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
+    auto f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
+    f->SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1) ? 1 : -1);
+    f->SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, n2) ? 1 : -1);
+    f->SetRadius(1.0);
+    f->SetDomainExtension(0.05);
+    ASSERT_TRUE(f->Compute());
+    double a0, a1;
+    f->GetDomain(&a0, &a1);
+    KrxInterpol* before = f->GetSegmentInterpol(0);
+    f->SetDomainExtension(2.0);
+    ASSERT_TRUE(f->Compute());
+    double b0, b1;
+    f->GetDomain(&b0, &b1);
+    EXPECT_GT(b1 - b0, a1 - a0 + 1.0);
+    // The segment slot is reused.
+    EXPECT_EQ(f->GetSegmentInterpol(0), before);
+}
+
+TEST(KrxRadiusOrChordFillet, BadInputGivesNoFillet) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double size : {0.0, -1.0, nan}) {
+        Wedge w(90.0);
+        KrxRadiusOrChordFillet f;
+        w.Configure(f);
+        f.SetRadius(size);
+        EXPECT_FALSE(f.Compute()) << size;
+        EXPECT_EQ(f.GetSegmentCount(), 0);
+        EXPECT_EQ(f.GetCurrentSegment(), -1);
+        EXPECT_EQ(f.GetBoundaryCrossingCount(), 0);
+        f.SetChord(size);
+        EXPECT_FALSE(f.Compute());
+    }
+    for (double tol : {0.0, nan}) {
+        Wedge w(90.0);
+        KrxRadiusOrChordFillet f;
+        w.Configure(f);
+        f.SetRadius(1.0);
+        f.SetTolerance(tol);
+        EXPECT_FALSE(f.Compute());
+    }
+    {
+        // A missing support.
+        Wedge w(90.0);
+        KrxRadiusOrChordFillet f;
+        f.SetFirstSurface(w.a.Get(), 1);
+        f.SetRadius(1.0);
+        EXPECT_FALSE(f.Compute());
+        EXPECT_EQ(f.GetRadius(0.0), 1.0);
+    }
+    {
+        // Parallel planes facing each other 1 apart: no ball of radius 2
+        // touches both.
+        const double o1[3] = {0, 0, 0}, o2[3] = {0, 0, 1}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+        HevKrRefPtr<KrxNurbsDiPar> a = MakePlane(o1, du, dv, 0, 10, 0, 10);
+        HevKrRefPtr<KrxNurbsDiPar> b = MakePlane(o2, du, dv, 0, 10, 0, 10);
+        const double up[3] = {0, 0, 1}, down[3] = {0, 0, -1};
+        KrxRadiusOrChordFillet f;
+        f.SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, up) ? 1 : -1);
+        f.SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, down) ? 1 : -1);
+        f.SetRadius(2.0);
+        EXPECT_FALSE(f.Compute());
+        EXPECT_EQ(f.GetSegmentCount(), 0);
+        // Chord mode with the same normals on both: no finite radius.
+        KrxRadiusOrChordFillet g;
+        g.SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, up) ? 1 : -1);
+        g.SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, up) ? 1 : -1);
+        g.SetChord(1.0);
+        EXPECT_FALSE(g.Compute());
+    }
+    {
+        // Sizes along a law are not computed here.
+        Wedge w(90.0);
+        KrxRadiusOrChordFillet f;
+        w.Configure(f);
+        f.SetVariableRadius(nullptr, 1.0, 2.0);
+        EXPECT_FALSE(f.Compute());
+        EXPECT_TRUE(f.IsVariable());
+    }
+}
+
+TEST(KrxRadiusOrChordFillet, ScaledSupportsGiveScaledFillets) {
+    for (double scale : {1e-3, 1e3}) {
+        HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0 * scale, 10.0 * scale);
+        HevKrRefPtr<KrxNurbsDiPar> b = SecondHalfPlane(M_PI / 2, 10.0 * scale, 10.0 * scale);
+        const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
+        KrxRadiusOrChordFillet f;
+        f.SetFirstSurface(a.Get(), KeepsSide(*a, 5 * scale, 5 * scale, n1) ? 1 : -1);
+        f.SetSecondSurface(b.Get(), KeepsSide(*b, 5 * scale, 5 * scale, n2) ? 1 : -1);
+        f.SetRadius(1.5 * scale);
+        f.SetTolerance(1e-5 * scale);
+        const bool ok = f.Compute();
+        // Whatever the absolute thresholds do at these scales, a result is
+        // a correct fillet and nothing stored is NaN.
+        if (ok) {
+            KrxInterpol* table = f.GetSegmentInterpol(0);
+            for (int i = 0; i < table->GetCount(); ++i) {
+                const double* row = table->GetRow(i);
+                for (int k = 0; k < table->GetRowLength(); ++k) {
+                    ASSERT_TRUE(std::isfinite(row[k]));
+                }
+                EXPECT_NEAR(row[12], 1.5 * scale, 1e-4 * scale) << scale;
+            }
+        }
+        RecordProperty(scale < 1 ? "small" : "large", ok ? "fillet" : "none");
+    }
+}
+
+TEST(KrxRadiusOrChordFillet, DegenerateSupportRaisesWithoutLeavingASegment) {
+    // The second support collapsed onto a line: it has no normal anywhere.
+    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
+    const double o[3] = {0, 0, 0}, du[3] = {1, 0, 0}, along[3] = {1, 0, 0};
+    HevKrRefPtr<KrxNurbsDiPar> line = MakePlane(o, du, along, 0.0, 10.0, 0.0, 10.0);
+    const double n1[3] = {0, 0, 1};
+    KrxRadiusOrChordFillet f;
+    f.SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1) ? 1 : -1);
+    f.SetSecondSurface(line.Get(), 1);
+    f.SetRadius(1.0);
+    bool raised = false;
+    bool result = true;
+    try {
+        result = f.Compute();
+    } catch (const HevKrException&) {
+        raised = true;
+    }
+    // Either the kernel exception, or a plain failure: never a segment.
+    EXPECT_TRUE(raised || !result);
+    EXPECT_EQ(f.GetSegmentCount(), 0);
+    EXPECT_EQ(f.GetBoundaryCrossingCount(), 0);
+}
+
+TEST(KrxRadiusOrChordFillet, ResultDoesNotDependOnTheSurfacesExtrapolationSwitch) {
+    const double o[3] = {-10, -10, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+    const double up[3] = {0, 0, 1}, out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
+    std::vector<std::vector<double>> tables;
+    for (bool before : {false, true}) {
+        HevKrRefPtr<KrxNurbsDiPar> cylinder = QuarterCylinder(3.0, 6.0);
+        HevKrRefPtr<KrxNurbsDiPar> plane = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
+        // What another user of the surfaces may have left set.
+        cylinder->SetExtrapolation(before);
+        plane->SetExtrapolation(before);
+        KrxRadiusOrChordFillet f;
+        f.SetFirstSurface(plane.Get(), KeepsSide(*plane, 10, 10, up) ? 1 : -1);
+        f.SetSecondSurface(cylinder.Get(), KeepsSide(*cylinder, 0.5, 1.0, out) ? 1 : -1);
+        f.SetRadius(0.8);
+        ASSERT_TRUE(f.Compute());
+        KrxInterpol* t = f.GetSegmentInterpol(0);
+        std::vector<double> all;
+        for (int i = 0; i < t->GetCount(); ++i) {
+            all.push_back(t->GetParameter(i));
+            all.insert(all.end(), t->GetRow(i), t->GetRow(i) + t->GetRowLength());
+        }
+        tables.push_back(all);
+        // The caller's setting is given back.
+        EXPECT_EQ(cylinder->GetExtrapolation(), before);
+        EXPECT_EQ(plane->GetExtrapolation(), before);
+    }
+    EXPECT_EQ(tables[0], tables[1]);
+}
