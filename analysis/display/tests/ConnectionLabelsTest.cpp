@@ -9,6 +9,7 @@
 
 #include "analysis/display/HevKrAnalysisDisplay.h"
 #include "analysis/display/HevKrConnectionLabels.h"
+#include "analysis/display/tests/AnalysisDisplayFixture.h"
 #include "model/document/HevKrDisplayServices.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
@@ -21,17 +22,10 @@ namespace {
 
 using Calls = std::vector<zh::DrawCall>;
 
-class ConnectionLabels : public ::testing::Test {
+// The first view of the document is the active one.
+class ConnectionLabels : public AnalysisDisplayFixture {
 protected:
-    void SetUp() override {
-        HevKrInstallAnalysisDisplay();
-        doc = zh::App::NewDocument();
-        ON_SimpleArray<CRhinoView*> views;
-        doc->GetViewList(views, true, true);
-        view = views[0];
-        doc->SetActiveView(view);
-    }
-    void TearDown() override { HevKrUninstallAnalysisDisplay(); }
+    ConnectionLabels() : AnalysisDisplayFixture(0) {}
 
     Calls Draw(const ON_Brep* brep, const ON_Curve* curve, int level) {
         CRhinoDisplayPipeline dp(view->ActiveViewport());
@@ -52,8 +46,6 @@ protected:
         return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
     }
 
-    CRhinoDoc* doc = nullptr;
-    CRhinoView* view = nullptr;
 };
 
 const ON_Color kGreen(0, 255, 0);
