@@ -274,6 +274,25 @@ Curve2d Circle2d(double cu, double cv, double radius, bool clockwise)
     return c;
 }
 
+Surface CylinderSurface(double radius, double height)
+{
+    const Curve2d ring = Circle2d(0.0, 0.0, radius, false);
+    Surface s;
+    s.degreeU = ring.degree;
+    s.degreeV = 1;
+    s.countU = static_cast<int>(ring.poles.size());
+    s.countV = 2;
+    s.knotsU = ring.knots;
+    s.knotsV = {0, 0, height, height};
+    for (std::size_t i = 0; i < ring.poles.size(); ++i) {
+        for (int j = 0; j < 2; ++j) {
+            s.poles.push_back({ring.poles[i][0], ring.poles[i][1], height * j});
+            s.weights.push_back(ring.weights[i]);
+        }
+    }
+    return s;
+}
+
 ON_NurbsSurface* ToOnSurface(const Surface& s)
 {
     const bool rat = !s.weights.empty();

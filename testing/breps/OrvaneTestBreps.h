@@ -82,6 +82,10 @@ Twins Make(Kind kind);
 // Curve builders used by the descriptions (domain [0, 1] for a line, [0, 4] for a circle).
 Curve2d Line2d(double u0, double v0, double u1, double v1);
 Curve2d Circle2d(double cu, double cv, double radius, bool clockwise);
+// A closed cylinder about the z axis from z = 0 up: u in [0, 4] around from +x
+// counter-clockwise (rational quadratic, one span per quarter, the same ring
+// as Circle2d), v in [0, height] up.
+Surface CylinderSurface(double radius, double height);
 
 // Conversions from the description.
 ON_NurbsSurface* ToOnSurface(const Surface& s);

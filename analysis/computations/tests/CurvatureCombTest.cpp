@@ -137,25 +137,7 @@ TEST(CurvatureComb, RandomCurvesMatchOpenCascadeCurvature) {
 
 // A cylinder of radius 10 around z, height 10: u the angle (4 quarter
 // arcs), v the height.
-OrvaneTestBreps::Surface Cylinder() {
-    OrvaneTestBreps::Surface s;
-    s.degreeU = 2;
-    s.degreeV = 1;
-    s.countU = 9;
-    s.countV = 2;
-    s.knotsU = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
-    s.knotsV = {0, 0, 10, 10};
-    const double h = std::sqrt(0.5);
-    const double unit[9][3] = {{1, 0, 1}, {1, 1, h}, {0, 1, 1}, {-1, 1, h}, {-1, 0, 1},
-                               {-1, -1, h}, {0, -1, 1}, {1, -1, h}, {1, 0, 1}};
-    for (int i = 0; i < 9; ++i) {
-        for (int j = 0; j < 2; ++j) {
-            s.poles.push_back({10 * unit[i][0], 10 * unit[i][1], 10.0 * j});
-            s.weights.push_back(unit[i][2]);
-        }
-    }
-    return s;
-}
+OrvaneTestBreps::Surface Cylinder() { return OrvaneTestBreps::CylinderSurface(10.0, 10.0); }
 
 TEST(CurvatureComb, IsoCombsOnACylinderIgnoreTheScale) {
     for (double scale : {1.0, 50.0}) {
