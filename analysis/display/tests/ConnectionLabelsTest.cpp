@@ -100,30 +100,13 @@ OrvaneTestBreps::Description Strip(double a1, double a2) {
         s.poles = {{x0, 0, z}, {x0, 10, z}, {x0 + 10, 0, z}, {x0 + 10, 10, z}};
         return s;
     };
-    auto bulging = [](double x0, double z0, double z1, double a) {
-        Surface s;
-        s.degreeU = 1;
-        s.degreeV = 3;
-        s.countU = 2;
-        s.countV = 4;
-        s.knotsU = {0, 0, 1, 1};
-        s.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
-        const double bump[4] = {0, a, -a, 0};
-        for (int j = 0; j < 4; ++j) {
-            s.poles.push_back({x0, 10.0 * j / 3.0, z0 + bump[j]});
-        }
-        for (int j = 0; j < 4; ++j) {
-            s.poles.push_back({x0 + 10, 10.0 * j / 3.0, z1});
-        }
-        return s;
-    };
     Loop l;
     l.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
     Description d;
     d.faces.push_back(Face{plane(0, 0), {l}});
-    Surface rising = bulging(10, 0, 5, a1);
+    Surface rising = BulgingPatch(10, 0, 5, a1);
     d.faces.push_back(Face{rising, {l}});
-    Surface last = bulging(20, 5, 5, a2);
+    Surface last = BulgingPatch(20, 5, 5, a2);
     d.faces.push_back(Face{last, {l}});
     return d;
 }
