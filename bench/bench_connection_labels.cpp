@@ -23,21 +23,10 @@ OrvaneTestBreps::Description Strip(int faces) {
     l.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
     Description d;
     for (int f = 0; f < faces; ++f) {
-        Surface s;
-        s.degreeU = 1;
-        s.degreeV = 3;
-        s.countU = 2;
-        s.countV = 4;
-        s.knotsU = {0, 0, 1, 1};
-        s.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
         const double a = f == 0 ? 0.0 : 0.05 + 0.01 * f;
-        const double bump[4] = {0, a, -a, 0};
-        const double x0 = 10.0 * f;
         const double z0 = (f % 2) * 5.0;
         const double z1 = ((f + 1) % 2) * 5.0;
-        for (int j = 0; j < 4; ++j) s.poles.push_back({x0, 10.0 * j / 3.0, z0 + bump[j]});
-        for (int j = 0; j < 4; ++j) s.poles.push_back({x0 + 10, 10.0 * j / 3.0, z1});
-        d.faces.push_back(Face{s, {l}});
+        d.faces.push_back(Face{BulgingPatch(10.0 * f, z0, z1, a), {l}});
     }
     return d;
 }

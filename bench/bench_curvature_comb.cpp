@@ -5,9 +5,6 @@
 
 #include <GeomLProp_CLProps.hxx>
 #include <Geom_BSplineCurve.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array1OfPnt.hxx>
 
 #include <cmath>
 #include <random>
@@ -21,18 +18,7 @@ constexpr int kSamples = 10000;
 
 Handle(Geom_BSplineCurve) Quintic() {
     std::mt19937 rng(5);
-    std::uniform_real_distribution<double> coord(-10.0, 10.0);
-    const int degree = 5, poles = 16;
-    TColgp_Array1OfPnt p(1, poles);
-    for (int i = 1; i <= poles; ++i) p(i) = gp_Pnt(coord(rng), coord(rng), coord(rng));
-    const int inner = poles - degree - 1;
-    TColStd_Array1OfReal knots(1, inner + 2);
-    TColStd_Array1OfInteger mults(1, inner + 2);
-    for (int i = 1; i <= inner + 2; ++i) {
-        knots(i) = i - 1.0;
-        mults(i) = (i == 1 || i == inner + 2) ? degree + 1 : 1;
-    }
-    return new Geom_BSplineCurve(p, knots, mults, degree);
+    return OrvaneTestBreps::RandomClampedCurve(rng, 5, 16, 1.0);
 }
 
 void BM_CurvatureComb(benchmark::State& state) {

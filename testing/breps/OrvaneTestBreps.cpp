@@ -274,6 +274,59 @@ Curve2d Circle2d(double cu, double cv, double radius, bool clockwise)
     return c;
 }
 
+Surface CylinderSurface(double radius, double height)
+{
+    const Curve2d ring = Circle2d(0.0, 0.0, radius, false);
+    Surface s;
+    s.degreeU = ring.degree;
+    s.degreeV = 1;
+    s.countU = static_cast<int>(ring.poles.size());
+    s.countV = 2;
+    s.knotsU = ring.knots;
+    s.knotsV = {0, 0, height, height};
+    for (std::size_t i = 0; i < ring.poles.size(); ++i) {
+        for (int j = 0; j < 2; ++j) {
+            s.poles.push_back({ring.poles[i][0], ring.poles[i][1], height * j});
+            s.weights.push_back(ring.weights[i]);
+        }
+    }
+    return s;
+}
+
+Surface BulgingPatch(double x0, double z0, double z1, double a)
+{
+    Surface s;
+    s.degreeU = 1;
+    s.degreeV = 3;
+    s.countU = 2;
+    s.countV = 4;
+    s.knotsU = {0, 0, 1, 1};
+    s.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
+    const double bump[4] = {0, a, -a, 0};
+    for (int j = 0; j < 4; ++j) {
+        s.poles.push_back({x0, 10.0 * j / 3.0, z0 + bump[j]});
+    }
+    for (int j = 0; j < 4; ++j) {
+        s.poles.push_back({x0 + 10, 10.0 * j / 3.0, z1});
+    }
+    return s;
+}
+
+Handle(Geom_BSplineCurve) RandomClampedCurve(std::mt19937& rng, int degree, int poles, double span)
+{
+    std::uniform_real_distribution<double> coord(-10.0, 10.0);
+    TColgp_Array1OfPnt p(1, poles);
+    for (int i = 1; i <= poles; ++i) p(i) = gp_Pnt(coord(rng), coord(rng), coord(rng));
+    const int inner = poles - degree - 1;
+    TColStd_Array1OfReal knots(1, inner + 2);
+    TColStd_Array1OfInteger mults(1, inner + 2);
+    for (int i = 1; i <= inner + 2; ++i) {
+        knots(i) = (i - 1) * span;
+        mults(i) = (i == 1 || i == inner + 2) ? degree + 1 : 1;
+    }
+    return new Geom_BSplineCurve(p, knots, mults, degree);
+}
+
 ON_NurbsSurface* ToOnSurface(const Surface& s)
 {
     const bool rat = !s.weights.empty();

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,17 @@ Twins Make(Kind kind);
 // Curve builders used by the descriptions (domain [0, 1] for a line, [0, 4] for a circle).
 Curve2d Line2d(double u0, double v0, double u1, double v1);
 Curve2d Circle2d(double cu, double cv, double radius, bool clockwise);
+// A closed cylinder about the z axis from z = 0 up: u in [0, 4] around from +x
+// counter-clockwise (rational quadratic, one span per quarter, the same ring
+// as Circle2d), v in [0, height] up.
+Surface CylinderSurface(double radius, double height);
+// A ruled patch over x0..x0 + 10 and y 0..10, u along x and v along y, both
+// on [0, 1]: the side at x0 a cubic from height z0 bulging by
+// 3 a v (1 - v) (1 - 2 v), the side at x0 + 10 straight at height z1.
+Surface BulgingPatch(double x0, double z0, double z1, double a);
+// A clamped curve of the degree with random poles in [-10, 10]^3 and simple
+// inner knots evenly `span` apart from 0.
+Handle(Geom_BSplineCurve) RandomClampedCurve(std::mt19937& rng, int degree, int poles, double span);
 
 // Conversions from the description.
 ON_NurbsSurface* ToOnSurface(const Surface& s);

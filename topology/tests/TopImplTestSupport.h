@@ -123,22 +123,7 @@ inline double GridDistance(const ON_3dPoint& p, const ON_Surface& surface, int n
 // bottom circle, seam (u = 4), top circle, seam (u = 0): the seam edge has
 // both of its trims on the one face.
 inline std::unique_ptr<ON_Brep> SeamCylinder() {
-    OrvaneTestBreps::Surface s;
-    s.degreeU = 2;
-    s.degreeV = 1;
-    s.countU = 9;
-    s.countV = 2;
-    s.knotsU = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
-    s.knotsV = {0, 0, 2, 2};
-    const double h = std::sqrt(0.5);
-    const double ring[9][3] = {{1, 0, 1},   {1, 1, h},   {0, 1, 1},  {-1, 1, h}, {-1, 0, 1},
-                               {-1, -1, h}, {0, -1, 1},  {1, -1, h}, {1, 0, 1}};
-    for (const auto& r : ring) {
-        for (int j = 0; j < 2; ++j) {
-            s.poles.push_back({r[0], r[1], 2.0 * j});
-            s.weights.push_back(r[2]);
-        }
-    }
+    const OrvaneTestBreps::Surface s = OrvaneTestBreps::CylinderSurface(1.0, 2.0);
     auto brep = std::make_unique<ON_Brep>();
     const int si = brep->AddSurface(OrvaneTestBreps::ToOnSurface(s));
     const ON_Surface& srf = *brep->m_S[si];

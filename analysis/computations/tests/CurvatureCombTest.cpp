@@ -7,9 +7,6 @@
 #include <GeomLProp_CLProps.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array1OfPnt.hxx>
 #include <gp_Ax2.hxx>
 
 #include <cmath>
@@ -97,20 +94,10 @@ TEST(CurvatureComb, ComponentModeAlongTheCircleNormalGivesNothing) {
 
 TEST(CurvatureComb, RandomCurvesMatchOpenCascadeCurvature) {
     std::mt19937 rng(20261217);
-    std::uniform_real_distribution<double> coord(-10.0, 10.0);
     for (int trial = 0; trial < 20; ++trial) {
         const int degree = 3 + trial % 3;
         const int poles = degree + 1 + trial % 4;
-        TColgp_Array1OfPnt p(1, poles);
-        for (int i = 1; i <= poles; ++i) p(i) = gp_Pnt(coord(rng), coord(rng), coord(rng));
-        const int inner = poles - degree - 1;
-        TColStd_Array1OfReal knots(1, inner + 2);
-        TColStd_Array1OfInteger mults(1, inner + 2);
-        for (int i = 1; i <= inner + 2; ++i) {
-            knots(i) = (i - 1) * 1.5;
-            mults(i) = (i == 1 || i == inner + 2) ? degree + 1 : 1;
-        }
-        Handle(Geom_BSplineCurve) bs = new Geom_BSplineCurve(p, knots, mults, degree);
+        Handle(Geom_BSplineCurve) bs = OrvaneTestBreps::RandomClampedCurve(rng, degree, poles, 1.5);
         const double scale = 7.5;
         Curvature_Comb engine;
         engine.SetCurve(GeometryRef<ON_Curve>::Owning(OrvaneTestBreps::ToOnCurve(*bs)));
@@ -137,25 +124,7 @@ TEST(CurvatureComb, RandomCurvesMatchOpenCascadeCurvature) {
 
 // A cylinder of radius 10 around z, height 10: u the angle (4 quarter
 // arcs), v the height.
-OrvaneTestBreps::Surface Cylinder() {
-    OrvaneTestBreps::Surface s;
-    s.degreeU = 2;
-    s.degreeV = 1;
-    s.countU = 9;
-    s.countV = 2;
-    s.knotsU = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
-    s.knotsV = {0, 0, 10, 10};
-    const double h = std::sqrt(0.5);
-    const double unit[9][3] = {{1, 0, 1}, {1, 1, h}, {0, 1, 1}, {-1, 1, h}, {-1, 0, 1},
-                               {-1, -1, h}, {0, -1, 1}, {1, -1, h}, {1, 0, 1}};
-    for (int i = 0; i < 9; ++i) {
-        for (int j = 0; j < 2; ++j) {
-            s.poles.push_back({10 * unit[i][0], 10 * unit[i][1], 10.0 * j});
-            s.weights.push_back(unit[i][2]);
-        }
-    }
-    return s;
-}
+OrvaneTestBreps::Surface Cylinder() { return OrvaneTestBreps::CylinderSurface(10.0, 10.0); }
 
 TEST(CurvatureComb, IsoCombsOnACylinderIgnoreTheScale) {
     for (double scale : {1.0, 50.0}) {

@@ -21,6 +21,7 @@
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
+#include "analysis/display/tests/AnalysisDisplayFixture.h"
 #include "testing/OrvaneTesting.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrONObjectBridges.h"
@@ -31,32 +32,17 @@ namespace {
 
 using Calls = std::vector<zh::DrawCall>;
 
-class AnalysisDisplay : public ::testing::Test {
+// The top view is the active one.
+class AnalysisDisplay : public AnalysisDisplayFixture {
 protected:
-    void SetUp() override {
-        HevKrInstallAnalysisDisplay();
-        doc = zh::App::NewDocument();
-        ON_SimpleArray<CRhinoView*> views;
-        doc->GetViewList(views, true, true);
-        top = views[1];
-        doc->SetActiveView(top);
-    }
-    void TearDown() override { HevKrUninstallAnalysisDisplay(); }
+    AnalysisDisplay() : AnalysisDisplayFixture(1) {}
 
-    Calls Frame() {
-        CRhinoDisplayPipeline dp(top->ActiveViewport());
-        zh::DrawViewFrame(*top, dp);
-        return zh::DrawCalls(dp);
-    }
     // The top view zoomed by k (k > 1 shows more of the model).
     void Zoom(double k) {
-        ON_Viewport vp = top->ActiveViewport().VP();
+        ON_Viewport vp = view->ActiveViewport().VP();
         vp.SetFrustum(-40.0 * k, 40.0 * k, -30.0 * k, 30.0 * k, 0.1, 1000.0);
-        ASSERT_TRUE(top->ActiveViewport().SetVP(vp));
+        ASSERT_TRUE(view->ActiveViewport().SetVP(vp));
     }
-
-    CRhinoDoc* doc = nullptr;
-    CRhinoView* top = nullptr;
 };
 
 HevKrRefPtr<HevKrTopBody> PolylineBody(const std::vector<ON_3dPoint>& points) {
@@ -98,7 +84,7 @@ TEST_F(AnalysisDisplay, DrawableDefaultsAndRefusedSettings) {
 }
 
 TEST_F(AnalysisDisplay, TextIsAWhiteDotWithRedTextAndAWhiteLeader) {
-    CRhinoDisplayPipeline dp(top->ActiveViewport());
+    CRhinoDisplayPipeline dp(view->ActiveViewport());
     HevKrDisplayRHN_Text text(ON_3dPoint(1, 2, 0), "G1");
     EXPECT_EQ(text.GetKind(), 2);
     text.Draw(dp);
@@ -112,7 +98,7 @@ TEST_F(AnalysisDisplay, TextIsAWhiteDotWithRedTextAndAWhiteLeader) {
     EXPECT_EQ(calls[0].color, ON_Color(255, 255, 255));
     EXPECT_EQ(calls[0].second_color, ON_Color(255, 0, 0));
     EXPECT_TRUE(calls[0].text == ON_wString(u"G1"));
-    const ON_2dPoint s = ScreenPosition(top->ActiveViewport().VP(), ON_3dPoint(1, 2, 0));
+    const ON_2dPoint s = ScreenPosition(view->ActiveViewport().VP(), ON_3dPoint(1, 2, 0));
     EXPECT_NEAR(calls[0].points[0].x, s.x, 1e-4);
     // The leader from the anchor to the label, white, width 1.
     EXPECT_EQ(calls[1].kind, zh::DrawCall::line_2d);
@@ -197,7 +183,7 @@ TEST_F(AnalysisDisplay, ShortestCombsAndFlippedScale) {
 TEST_F(AnalysisDisplay, GraphDrawsItsCombOrElseItsCurves) {
     const std::vector<ON_3dPoint> base = {ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0), ON_3dPoint(2, 0, 0)};
     const std::vector<ON_3dPoint> tip = {ON_3dPoint(0, 1, 0), ON_3dPoint(1, 1, 0), ON_3dPoint(2, 1, 0)};
-    CRhinoDisplayPipeline dp(top->ActiveViewport());
+    CRhinoDisplayPipeline dp(view->ActiveViewport());
 
     // Comb lists of different lengths: only the curve polylines.
     HevKrDisplayRHN_AnalysisGraph uneven({PolylineBody(base)});
@@ -226,7 +212,7 @@ TEST_F(AnalysisDisplay, GraphDrawsItsCombOrElseItsCurves) {
 }
 
 TEST_F(AnalysisDisplay, BadPrimitivesDrawNothing) {
-    CRhinoDisplayPipeline dp(top->ActiveViewport());
+    CRhinoDisplayPipeline dp(view->ActiveViewport());
     const double nan = std::nan("");
     HevKrDisplayRHN_Point(ON_3dPoint(nan, 0, 0)).Draw(dp);
     HevKrDisplayRHN_Text(ON_3dPoint(0, nan, 0), "x").Draw(dp);
@@ -246,7 +232,7 @@ TEST_F(AnalysisDisplay, WorkPlaneIsPickedWithinFortyPixelsAtAnyZoom) {
     for (double zoom : {0.1, 1.0, 10.0}) {
         Zoom(zoom);
         double pixelsPerUnit = 0.0;
-        ASSERT_TRUE(top->ActiveViewport().VP().GetWorldToScreenScale(ON_3dPoint(0, 0, 0), &pixelsPerUnit));
+        ASSERT_TRUE(view->ActiveViewport().VP().GetWorldToScreenScale(ON_3dPoint(0, 0, 0), &pixelsPerUnit));
         const HevKrDisplayRHN_WorkPlane square(ON_Plane::World_xy);
         const double outline = 40.0 / pixelsPerUnit;
         for (const auto& [pixels, picked] : {std::pair{39.0, true}, std::pair{41.0, false}, std::pair{-39.0, true},
@@ -272,7 +258,7 @@ TEST_F(AnalysisDisplay, WorkPlaneDrawsItsSquareOriginAndAxes) {
     HevKrDisplayRHN_WorkPlane square(ON_Plane::World_xy);
     square.SetColor(ON_Color(200, 200, 200));
     square.SetLineWidth(2);
-    CRhinoDisplayPipeline dp(top->ActiveViewport());
+    CRhinoDisplayPipeline dp(view->ActiveViewport());
     square.Draw(dp);
     ASSERT_EQ(zh::DrawCalls(dp).size(), 2u);
     const zh::DrawCall& outline = zh::DrawCalls(dp)[0];
@@ -308,8 +294,8 @@ TEST_F(AnalysisDisplay, EmptyConduitStaysDisabledAndAddsNoBox) {
     auto conduit = HevKrDisplayRHN::Create();
     ASSERT_NE(dynamic_cast<HevKrDisplayRHNImpl*>(conduit.get()), nullptr);
     EXPECT_FALSE(conduit->IsEnabled());
-    CRhinoDisplayPipeline dp(top->ActiveViewport());
-    EXPECT_FALSE(zh::DrawViewFrame(*top, dp).IsValid());
+    CRhinoDisplayPipeline dp(view->ActiveViewport());
+    EXPECT_FALSE(zh::DrawViewFrame(*view, dp).IsValid());
     EXPECT_EQ(conduit->Add(nullptr), -1);
     EXPECT_FALSE(conduit->IsEnabled());
 }
@@ -360,8 +346,8 @@ TEST_F(AnalysisDisplay, OverlayDrawablesAreUnclippedAndSceneOnesClipped) {
     conduit.AddPrimitive(std::move(overlay));
     conduit.AddPrimitive(std::move(scene));
     conduit.AddPrimitive(std::move(hidden));
-    CRhinoDisplayPipeline dp(top->ActiveViewport());
-    const ON_BoundingBox box = zh::DrawViewFrame(*top, dp);
+    CRhinoDisplayPipeline dp(view->ActiveViewport());
+    const ON_BoundingBox box = zh::DrawViewFrame(*view, dp);
     EXPECT_EQ(box.m_max.x, 3.0);
     bool clipping = true;
     int points = 0;
@@ -487,7 +473,7 @@ TEST_F(AnalysisDisplay, CustomModesLeaveBrepsToTheConduitWhenSurfacesIsOff) {
     CRhinoObject* curve = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(OneFace());
     CRhinoObject* brep = doc->AddBrepObject(*twins.brep);
-    top->ActiveViewport().SetDisplayModeId(HevKrDisplayManagerAttributes::GetWireframeModeId());
+    view->ActiveViewport().SetDisplayModeId(HevKrDisplayManagerAttributes::GetWireframeModeId());
     auto drawn = [&] {
         std::vector<const CRhinoObject*> out;
         for (const zh::DrawCall& c : Frame()) {
@@ -504,10 +490,10 @@ TEST_F(AnalysisDisplay, CustomModesLeaveBrepsToTheConduitWhenSurfacesIsOff) {
     EXPECT_EQ(drawn(), std::vector<const CRhinoObject*>{brep});
     conduit.m_settings.curves = true;
     EXPECT_EQ(drawn(), (std::vector<const CRhinoObject*>{curve, brep}));
-    top->ActiveViewport().SetDisplayModeId(HevKrDisplayManagerAttributes::GetShadedModeId());
+    view->ActiveViewport().SetDisplayModeId(HevKrDisplayManagerAttributes::GetShadedModeId());
     drawn();
     EXPECT_TRUE(conduit.IsInShadedCustomMode());
-    EXPECT_TRUE(top->ActiveViewport().DisplayModeIsShaded());
+    EXPECT_TRUE(view->ActiveViewport().DisplayModeIsShaded());
 }
 
 TEST_F(AnalysisDisplay, GlobalColoursFollowTheirOptionsLive) {
@@ -631,9 +617,9 @@ TEST_F(AnalysisDisplay, TheWatcherRegistersItselfAndIsMadeByTheFactory) {
     EXPECT_TRUE(watcher->IsRegistered());
     EXPECT_TRUE(watcher->IsEnabled());
     // Without a target a change does nothing.
-    top->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
+    view->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
     made.reset();
-    top->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Wireframe());
+    view->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Wireframe());
 }
 
 }  // namespace
@@ -656,12 +642,12 @@ TEST_F(AnalysisDisplay, AViewportsNewModeReachesTheDocumentWatcherOnce) {
     watcher.Start();
     ViewEvents events;
     events.Subscribe(&watcher, HevKrViewEventImpl(), &ViewEvents::OnView, 0);
-    top->ActiveViewport().SetDisplayModeId(HevKrDisplayManagerAttributes::GetShadedModeId());
-    top->ActiveViewport().SetDisplayModeId(HevKrDisplayManagerAttributes::GetShadedModeId());
+    view->ActiveViewport().SetDisplayModeId(HevKrDisplayManagerAttributes::GetShadedModeId());
+    view->ActiveViewport().SetDisplayModeId(HevKrDisplayManagerAttributes::GetShadedModeId());
     ASSERT_EQ(events.ids.size(), 1u);
     EXPECT_EQ(events.ids[0], "73a0a1d0-e2a3-47d8-b111-c9272d78e8d2");
     watcher.Stop();
-    top->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Wireframe());
+    view->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Wireframe());
     EXPECT_EQ(events.ids.size(), 1u);
     events.UnsubscribeAll();
 }

@@ -9,6 +9,7 @@
 
 #include "analysis/display/HevKrAnalysisDisplay.h"
 #include "analysis/display/HevKrConnectionLabels.h"
+#include "analysis/display/tests/AnalysisDisplayFixture.h"
 #include "model/document/HevKrDisplayServices.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
@@ -21,17 +22,10 @@ namespace {
 
 using Calls = std::vector<zh::DrawCall>;
 
-class ConnectionLabels : public ::testing::Test {
+// The first view of the document is the active one.
+class ConnectionLabels : public AnalysisDisplayFixture {
 protected:
-    void SetUp() override {
-        HevKrInstallAnalysisDisplay();
-        doc = zh::App::NewDocument();
-        ON_SimpleArray<CRhinoView*> views;
-        doc->GetViewList(views, true, true);
-        view = views[0];
-        doc->SetActiveView(view);
-    }
-    void TearDown() override { HevKrUninstallAnalysisDisplay(); }
+    ConnectionLabels() : AnalysisDisplayFixture(0) {}
 
     Calls Draw(const ON_Brep* brep, const ON_Curve* curve, int level) {
         CRhinoDisplayPipeline dp(view->ActiveViewport());
@@ -52,8 +46,6 @@ protected:
         return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
     }
 
-    CRhinoDoc* doc = nullptr;
-    CRhinoView* view = nullptr;
 };
 
 const ON_Color kGreen(0, 255, 0);
@@ -108,30 +100,13 @@ OrvaneTestBreps::Description Strip(double a1, double a2) {
         s.poles = {{x0, 0, z}, {x0, 10, z}, {x0 + 10, 0, z}, {x0 + 10, 10, z}};
         return s;
     };
-    auto bulging = [](double x0, double z0, double z1, double a) {
-        Surface s;
-        s.degreeU = 1;
-        s.degreeV = 3;
-        s.countU = 2;
-        s.countV = 4;
-        s.knotsU = {0, 0, 1, 1};
-        s.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
-        const double bump[4] = {0, a, -a, 0};
-        for (int j = 0; j < 4; ++j) {
-            s.poles.push_back({x0, 10.0 * j / 3.0, z0 + bump[j]});
-        }
-        for (int j = 0; j < 4; ++j) {
-            s.poles.push_back({x0 + 10, 10.0 * j / 3.0, z1});
-        }
-        return s;
-    };
     Loop l;
     l.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
     Description d;
     d.faces.push_back(Face{plane(0, 0), {l}});
-    Surface rising = bulging(10, 0, 5, a1);
+    Surface rising = BulgingPatch(10, 0, 5, a1);
     d.faces.push_back(Face{rising, {l}});
-    Surface last = bulging(20, 5, 5, a2);
+    Surface last = BulgingPatch(20, 5, 5, a2);
     d.faces.push_back(Face{last, {l}});
     return d;
 }

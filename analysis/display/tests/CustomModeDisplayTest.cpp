@@ -11,6 +11,7 @@
 
 #include "analysis/display/HevKrAnalysisDisplay.h"
 #include "analysis/display/HevKrDisplayRHNImpl.h"
+#include "analysis/display/tests/AnalysisDisplayFixture.h"
 #include "model/document/HevKrDisplayManagerAttributes.h"
 #include "model/document/HevKrObjectStatus.h"
 #include "platform/host/display/rhinoSdkDisplayAttributes.h"
@@ -63,23 +64,14 @@ ON_NurbsCurve CubicWithSpans(int spans) {
     return c;
 }
 
-class CustomModeDisplay : public ::testing::Test {
+// The top view is the active one, in the system's wireframe mode.
+class CustomModeDisplay : public AnalysisDisplayFixture {
 protected:
-    void SetUp() override {
-        HevKrInstallAnalysisDisplay();
-        doc = zh::App::NewDocument();
-        ON_SimpleArray<CRhinoView*> views;
-        doc->GetViewList(views, true, true);
-        view = views[1];
-        doc->SetActiveView(view);
-        view->ActiveViewport().SetDisplayModeId(HevKrDisplayManagerAttributes::GetWireframeModeId());
-    }
-    void TearDown() override { HevKrUninstallAnalysisDisplay(); }
+    CustomModeDisplay() : AnalysisDisplayFixture(1) {}
 
-    Calls Frame() {
-        CRhinoDisplayPipeline dp(view->ActiveViewport());
-        zh::DrawViewFrame(*view, dp);
-        return zh::DrawCalls(dp);
+    void SetUp() override {
+        AnalysisDisplayFixture::SetUp();
+        view->ActiveViewport().SetDisplayModeId(HevKrDisplayManagerAttributes::GetWireframeModeId());
     }
     // One direct call with a pipeline of the view; the calls it recorded.
     Calls Display(HevKrDisplayRHNImpl& conduit, const CRhinoObject* object, CDisplayPipelineAttributes& attrs,
@@ -103,8 +95,6 @@ protected:
         return out;
     }
 
-    CRhinoDoc* doc = nullptr;
-    CRhinoView* view = nullptr;
 };
 
 TEST_F(CustomModeDisplay, ConnectionLabelsShowForABrepInFocusEvenWithSurfacesOff) {

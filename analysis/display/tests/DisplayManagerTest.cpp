@@ -10,6 +10,7 @@
 #include "analysis/display/HevKrDisplayManagerImpl.h"
 #include "analysis/display/HevKrDisplayPrimitives.h"
 #include "analysis/display/HevKrDisplayRHNImpl.h"
+#include "analysis/display/tests/AnalysisDisplayFixture.h"
 #include "model/document/HevKrAnalysisResults.h"
 #include "model/document/HevKrDisplayManager.h"
 #include "model/document/HevKrDisplayManagerAttributes.h"
@@ -47,19 +48,16 @@ double DistanceToSegment(const ON_3dPoint& p, const ON_3dPoint& a, const ON_3dPo
     return p.DistanceTo(a + d * t);
 }
 
-class DisplayManager : public ::testing::Test {
+// The top view is the active one.
+class DisplayManager : public AnalysisDisplayFixture {
 protected:
+    DisplayManager() : AnalysisDisplayFixture(1) {}
+
     void SetUp() override {
-        HevKrInstallAnalysisDisplay();
-        doc = zh::App::NewDocument();
-        ON_SimpleArray<CRhinoView*> views;
-        doc->GetViewList(views, true, true);
-        view = views[1];
-        doc->SetActiveView(view);
+        AnalysisDisplayFixture::SetUp();
         m_manager = HevKrMakeRef<HevKrDisplayManager>();
         ASSERT_NE(m_manager->GetImpl(), nullptr);
     }
-    void TearDown() override { HevKrUninstallAnalysisDisplay(); }
 
     HevKrDisplayManager& Manager() { return *m_manager; }
     HevKrDisplayRHNImpl& Conduit() {
@@ -80,11 +78,7 @@ protected:
         return result;
     }
 
-    Calls AllCalls() {
-        CRhinoDisplayPipeline pipeline(view->ActiveViewport());
-        zh::DrawViewFrame(*view, pipeline);
-        return zh::DrawCalls(pipeline);
-    }
+    Calls AllCalls() { return AnalysisDisplayFixture::Frame(); }
 
     // The drawing calls of one frame of the active view in the colour.
     Calls Frame(const ON_Color& color) {
@@ -111,8 +105,6 @@ protected:
         }
     }
 
-    CRhinoDoc* doc = nullptr;
-    CRhinoView* view = nullptr;
     HevKrRefPtr<HevKrDisplayManager> m_manager;
 };
 

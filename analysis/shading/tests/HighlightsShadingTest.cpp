@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
 #include "analysis/shading/HevKrHighlightsShading.h"
 #include "analysis/shading/tests/HighlightParameters.h"
+#include "analysis/shading/tests/MapOnThreads.h"
 #include "analysis/shading/tests/ShadingTestDoubles.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrFeature.h"
@@ -354,18 +354,8 @@ TEST(HighlightsMappingThreads, EightThreadsMatchOneThreadBitForBit) {
     for (std::size_t i = 0; i < meshes.size(); ++i) {
         single[i] = Map(*mapping, meshes[i]);
     }
-    std::vector<std::vector<float>> parallel(meshes.size());
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t) {
-        threads.emplace_back([&, t] {
-            for (std::size_t i = t; i < meshes.size(); i += 8) {
-                parallel[i] = Map(*mapping, meshes[i]);
-            }
-        });
-    }
-    for (auto& thread : threads) {
-        thread.join();
-    }
+    const std::vector<std::vector<float>> parallel =
+        MapOnThreads(meshes, 8, [&](const Mesh& mesh) { return Map(*mapping, mesh); });
     for (std::size_t i = 0; i < meshes.size(); ++i) {
         ASSERT_EQ(single[i].size(), parallel[i].size());
         EXPECT_EQ(std::memcmp(single[i].data(), parallel[i].data(), single[i].size() * sizeof(float)), 0) << i;

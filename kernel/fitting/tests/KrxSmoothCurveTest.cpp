@@ -162,6 +162,15 @@ bool MeasureSquared(KrxSmoothCurve& s, KrxNurbsMonoForm* work, Samples& samples)
     return s.MeasureDeviation(work, samples.parameters, samples.targets, nullptr, nullptr, &samples.squared);
 }
 
+// The knot targets for refitting work to samples of input: work measured
+// against the samples, the targets built with the tolerance.
+void KnotTargetsOf(KrxSmoothCurve& s, const KrxNurbsMonoForm& input, KrxNurbsMonoForm* work, double tolerance,
+                   KrxSmoothCurve::KnotTargets& targets) {
+    Samples samples = SampleOf(s, input);
+    ASSERT_TRUE(MeasureSquared(s, work, samples));
+    s.BuildKnotTargets(work->GetKnotVectorConst(), 1, &samples.parameters, &samples.squared, targets, tolerance);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- sampling
@@ -484,10 +493,8 @@ TEST(KrxSmoothCurve, StepsAndRefitsThatWantAShorterOrReversedEndLegKeepItAhead) 
     Curve refitted = Copy(*hook);
     KrxSmoothCurve s;
     s.SetVersion(11);
-    Samples samples = SampleOf(s, *hook);
-    ASSERT_TRUE(MeasureSquared(s, refitted.Get(), samples));
     KrxSmoothCurve::KnotTargets targets;
-    s.BuildKnotTargets(refitted->GetKnotVectorConst(), 1, &samples.parameters, &samples.squared, targets, 0.1);
+    ASSERT_NO_FATAL_FAILURE(KnotTargetsOf(s, *hook, refitted.Get(), 0.1, targets));
     KrxNurbsMonoForm* curves[1] = {refitted.Get()};
     ASSERT_TRUE(s.RefitOnNewKnots(curves, 1, 2, 4, 5, 2, targets));
     ASSERT_EQ(refitted->GetNumberOfControlPoints(), 4);
@@ -610,10 +617,8 @@ TEST(KrxSmoothCurve, TwoKnotsGiveABezierOfTheOrder) {
         Curve work = Copy(*input);
         KrxSmoothCurve s;
         s.SetVersion(11);
-        Samples samples = SampleOf(s, *input);
-        ASSERT_TRUE(MeasureSquared(s, work.Get(), samples));
         KrxSmoothCurve::KnotTargets targets;
-        s.BuildKnotTargets(work->GetKnotVectorConst(), 1, &samples.parameters, &samples.squared, targets, 0.01);
+        ASSERT_NO_FATAL_FAILURE(KnotTargetsOf(s, *input, work.Get(), 0.01, targets));
         KrxNurbsMonoForm* curves[1] = {work.Get()};
         ASSERT_TRUE(s.RefitOnNewKnots(curves, 1, 2, order, 10, 2, targets));
         EXPECT_EQ(work->GetKnotVectorConst().GetNumberOfKnots(), 2);
@@ -737,10 +742,8 @@ TEST(KrxSmoothCurve, KnotPlacementThatRunsOutOfGridChangesNothing) {
     Curve input = KrxTestCurves::Polynomial(ArcPoints(5, 0.1, 2, 1.0), 5);
     Curve work = Copy(*input);
     KrxSmoothCurve s;
-    Samples samples = SampleOf(s, *input);
-    ASSERT_TRUE(MeasureSquared(s, work.Get(), samples));
     KrxSmoothCurve::KnotTargets targets;
-    s.BuildKnotTargets(work->GetKnotVectorConst(), 1, &samples.parameters, &samples.squared, targets, 0.1);
+    ASSERT_NO_FATAL_FAILURE(KnotTargetsOf(s, *input, work.Get(), 0.1, targets));
     KrxNurbsMonoForm* curves[1] = {work.Get()};
     EXPECT_FALSE(s.RefitOnNewKnots(curves, 1, 13, 4, 20, 2, targets));
     EXPECT_TRUE(work->IsEqual(*input, 0.0));
@@ -760,10 +763,8 @@ TEST(KrxSmoothCurve, RefitFromVersion11MovesTheSecondPointOntoACoincidentFirst) 
         Curve work = Copy(*input);
         KrxSmoothCurve s;
         s.SetVersion(version);
-        Samples samples = SampleOf(s, *input);
-        ASSERT_TRUE(MeasureSquared(s, work.Get(), samples));
         KrxSmoothCurve::KnotTargets targets;
-        s.BuildKnotTargets(work->GetKnotVectorConst(), 1, &samples.parameters, &samples.squared, targets, 0.1);
+        ASSERT_NO_FATAL_FAILURE(KnotTargetsOf(s, *input, work.Get(), 0.1, targets));
         KrxNurbsMonoForm* curves[1] = {work.Get()};
         ASSERT_TRUE(s.RefitOnNewKnots(curves, 1, 4, 4, 6, 2, targets));
         EXPECT_EQ(SameControlPoint(*work, 1, *input, 0), version >= 11) << version;
@@ -777,10 +778,8 @@ TEST(KrxSmoothCurve, AParabolaFromVersion11MeetsBothEndTangents) {
     Curve work = Copy(*input);
     KrxSmoothCurve s;
     s.SetVersion(11);
-    Samples samples = SampleOf(s, *input);
-    ASSERT_TRUE(MeasureSquared(s, work.Get(), samples));
     KrxSmoothCurve::KnotTargets targets;
-    s.BuildKnotTargets(work->GetKnotVectorConst(), 1, &samples.parameters, &samples.squared, targets, 0.1);
+    ASSERT_NO_FATAL_FAILURE(KnotTargetsOf(s, *input, work.Get(), 0.1, targets));
     KrxNurbsMonoForm* curves[1] = {work.Get()};
     ASSERT_TRUE(s.RefitOnNewKnots(curves, 1, 2, 3, 5, 1, targets));
     ASSERT_EQ(work->GetNumberOfControlPoints(), 3);

@@ -192,18 +192,11 @@ TEST(CurvePairDistance, WidenedRangesAreSearchedWhole) {
 TEST(CurvePairDistance, ClosedPeriodicFamiliesHaveNoMiss) {
     // Knots of multiplicity 1 at both ends make a periodic family.
     std::mt19937 rng(32);
-    std::uniform_real_distribution<double> coordinate(-5.0, 5.0);
     PairCheck check;
     for (const int order : {3, 4, 5}) {
-        const std::vector<double> knots = {0.0, 0.7, 1.5, 2.0, 3.1, 4.0};
-        const std::vector<int> mult(knots.size(), 1);
-        const KrxKnotVector kv(order, static_cast<int>(knots.size()), knots.data(), mult.data());
+        const KrxKnotVector kv = PeriodicKnots(order);
         ASSERT_TRUE(kv.IsPeriodic());
-        std::vector<double> values;
-        for (int i = 0; i < kv.GetNumberOfControlPoints() * 3; ++i) {
-            values.push_back(coordinate(rng));
-        }
-        const CurveRef closed = CurveRef::Adopt(new KrxNurbsMonoForm(values, kv, 3, 1, false));
+        const CurveRef closed = RandomPolynomialCurve(rng, kv);
         for (int k = 0; k < 3; ++k) {
             CurveRef other = RandomCurve(rng, 2 + (order + k) % 6, 1 + k, k == 1, k);
             CheckPair(*closed, *other, 0.0, 0.0, check);

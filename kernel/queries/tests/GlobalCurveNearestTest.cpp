@@ -98,17 +98,10 @@ TEST(GlobalCurveNearest, RandomFamiliesOfEveryOrderHaveNoMiss) {
 TEST(GlobalCurveNearest, ClosedPeriodicFamiliesHaveNoMiss) {
     // Knots of multiplicity 1 at both ends make a periodic family.
     std::mt19937 rng(31);
-    std::uniform_real_distribution<double> coordinate(-5.0, 5.0);
     for (const int order : {3, 4, 5}) {
-        const std::vector<double> knots = {0.0, 0.7, 1.5, 2.0, 3.1, 4.0};
-        const std::vector<int> mult(knots.size(), 1);
-        const KrxKnotVector kv(order, static_cast<int>(knots.size()), knots.data(), mult.data());
+        const KrxKnotVector kv = PeriodicKnots(order);
         ASSERT_TRUE(kv.IsPeriodic());
-        std::vector<double> values;
-        for (int i = 0; i < kv.GetNumberOfControlPoints() * 3; ++i) {
-            values.push_back(coordinate(rng));
-        }
-        auto curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(values, kv, 3, 1, false));
+        auto curve = RandomPolynomialCurve(rng, kv);
         for (const Krx3DPoint& p : QueryPoints(rng, *curve, 8)) {
             double t = -1.0;
             curve->ClosestParameter(p, t);

@@ -60,4 +60,22 @@ inline HevKrRefPtr<KrxNurbsMonoForm> RandomCurve(std::mt19937& rng, int order, i
         new KrxNurbsMonoForm(values, knots, rational ? 4 : 3, 1, rational));
 }
 
+// Knots 0, 0.7, 1.5, 2, 3.1, 4 all of multiplicity 1, the ends included:
+// the knots of a periodic family of the order.
+inline KrxKnotVector PeriodicKnots(int order) {
+    const std::vector<double> knots = {0.0, 0.7, 1.5, 2.0, 3.1, 4.0};
+    const std::vector<int> mult(knots.size(), 1);
+    return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mult.data());
+}
+
+// A polynomial curve on the knots with random control points in [-5, 5]^3.
+inline HevKrRefPtr<KrxNurbsMonoForm> RandomPolynomialCurve(std::mt19937& rng, const KrxKnotVector& knots) {
+    std::uniform_real_distribution<double> coordinate(-5.0, 5.0);
+    std::vector<double> values;
+    for (int i = 0; i < knots.GetNumberOfControlPoints() * 3; ++i) {
+        values.push_back(coordinate(rng));
+    }
+    return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(values, knots, 3, 1, false));
+}
+
 }  // namespace

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "analysis/shading/HevKrHighlightsMapping.h"
+#include "analysis/shading/tests/MapOnThreads.h"
 
 namespace {
 
@@ -62,18 +62,8 @@ int main() {
             single.push_back(Map(*reference, mesh));
         }
         auto mapping = MakeMapping(tunnel);
-        std::vector<std::vector<float>> parallel(meshes.size());
-        std::vector<std::thread> threads;
-        for (int t = 0; t < 8; ++t) {
-            threads.emplace_back([&, t] {
-                for (std::size_t i = t; i < meshes.size(); i += 8) {
-                    parallel[i] = Map(*mapping, meshes[i]);
-                }
-            });
-        }
-        for (auto& thread : threads) {
-            thread.join();
-        }
+        const std::vector<std::vector<float>> parallel =
+            MapOnThreads(meshes, 8, [&](const Mesh& mesh) { return Map(*mapping, mesh); });
         for (std::size_t i = 0; i < meshes.size(); ++i) {
             if (single[i].size() != parallel[i].size() ||
                 std::memcmp(single[i].data(), parallel[i].data(), single[i].size() * sizeof(float)) != 0) {

@@ -185,22 +185,7 @@ TEST(FaceQueryPointOnFace, UntrimmedFaceAnswersByItsDomainWithTheTolerance)
 // A closed cylinder made untrimmed: its seam is not boundary, its end circles are.
 TEST(FaceQueryPointOnFace, SeamTrimsAreNotBoundary)
 {
-    OrvaneTestBreps::Surface s;
-    s.degreeU = 2;
-    s.degreeV = 1;
-    s.countU = 9;
-    s.countV = 2;
-    s.knotsU = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
-    s.knotsV = {0, 0, 2, 2};
-    const double h = std::sqrt(0.5);
-    const double circle[9][3] = {{1, 0, 1},  {1, 1, h},  {0, 1, 1},  {-1, 1, h}, {-1, 0, 1},
-                                 {-1, -1, h}, {0, -1, 1}, {1, -1, h}, {1, 0, 1}};
-    for (int i = 0; i < 9; ++i) {
-        for (int j = 0; j < 2; ++j) {
-            s.poles.push_back({circle[i][0], circle[i][1], 2.0 * j});
-            s.weights.push_back(circle[i][2]);
-        }
-    }
+    const OrvaneTestBreps::Surface s = OrvaneTestBreps::CylinderSurface(1.0, 2.0);
     std::unique_ptr<ON_NurbsSurface> srf(OrvaneTestBreps::ToOnSurface(s));
     ON_Brep brep;
     ON_BrepFace* face = brep.NewFace(*srf);
