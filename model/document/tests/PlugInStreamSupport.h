@@ -305,6 +305,23 @@ inline void PutInt(std::vector<std::uint8_t>& bytes, std::size_t offset, std::in
     }
 }
 
+// The four managers' record counts in a written block: the tag, the ints between the
+// tag and its count, and the read-error number a wrong count reports.
+struct ManagerCountField {
+    const char* tag;
+    std::size_t skip;
+    int id;
+};
+inline constexpr ManagerCountField kManagerCountFields[] = {{"FeatureManager", 1, 10},
+                                                            {"AnalysisManager", 0, 14},
+                                                            {"DisplayListManager", 0, 17},
+                                                            {"ViewManager", 0, 27}};
+
+// Where a manager's count stands in the block.
+inline std::size_t ManagerCountOffset(const std::vector<std::uint8_t>& bytes, const ManagerCountField& field) {
+    return FindTag(bytes, field.tag).front() + 4 + std::strlen(field.tag) + 4 * field.skip;
+}
+
 inline std::int32_t GetInt(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
     std::uint32_t u = 0;
     for (int i = 0; i < 4; ++i) {

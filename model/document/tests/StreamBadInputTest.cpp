@@ -147,18 +147,10 @@ TEST_F(StreamBadInput, ManagerCountsOutOfRangeLoseNoRecord) {
     BuildModel();
     const std::string model = ModelText();
     const std::vector<std::uint8_t> bytes = WriteBlock();
-    const struct {
-        const char* tag;
-        std::size_t skip;  // ints between the tag and the count
-        int id;
-    } fields[] = {{"FeatureManager", 1, 10},
-                  {"AnalysisManager", 0, 14},
-                  {"DisplayListManager", 0, 17},
-                  {"ViewManager", 0, 27}};
-    for (const auto& f : fields) {
+    for (const auto& f : kManagerCountFields) {
         for (std::int32_t count : {-1, INT_MIN, INT_MAX, 1000000, 0, 1}) {
             std::vector<std::uint8_t> damaged = bytes;
-            PutInt(damaged, FindTag(bytes, f.tag).front() + 4 + std::strlen(f.tag) + 4 * f.skip, count);
+            PutInt(damaged, ManagerCountOffset(bytes, f), count);
             ResetManagers();
             const auto reports = ReadBlock(damaged);
             ASSERT_EQ(reports.size(), 1u) << f.tag << " " << count;

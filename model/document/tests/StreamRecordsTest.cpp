@@ -166,16 +166,8 @@ TEST_F(StreamRecords, CountOneBelowTheRecordsIsReported) {
     }
     const std::string model = ModelText();
     const std::vector<std::uint8_t> bytes = WriteBlock();
-    const struct {
-        const char* tag;
-        std::size_t skip;  // ints between the tag and the count
-        int id;
-    } managers[] = {{"FeatureManager", 1, 10},
-                    {"AnalysisManager", 0, 14},
-                    {"DisplayListManager", 0, 17},
-                    {"ViewManager", 0, 27}};
-    for (const auto& m : managers) {
-        const std::size_t countAt = FindTag(bytes, m.tag).front() + 4 + std::strlen(m.tag) + 4 * m.skip;
+    for (const auto& m : kManagerCountFields) {
+        const std::size_t countAt = ManagerCountOffset(bytes, m);
         ASSERT_EQ(GetInt(bytes, countAt), 3) << m.tag;
         std::vector<std::uint8_t> damaged = bytes;
         PutInt(damaged, countAt, 2);
