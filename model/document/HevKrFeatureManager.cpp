@@ -99,7 +99,18 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
     r.renamed.clear();
     r.hasResultKey.assign(count, false);
     r.resultKey.assign(count, ObjectKey());
-    r.inputs.assign(count, std::vector<ObjectKey>());
+    // The rebuild runs once per update: the tables keep their buckets and
+    // the input lists their storage, so that it allocates little beyond the
+    // entries themselves.
+    r.inputs.resize(count);
+    for (std::vector<ObjectKey>& inputs : r.inputs) {
+        inputs.clear();
+    }
+    r.position.reserve(count);
+    r.firstByResult.reserve(count);
+    r.resultCount.reserve(count);
+    r.users.reserve(count);
+    InfoList infos;
     for (std::size_t i = 0; i < count; ++i) {
         const HevKrFeatureDefinition* definition = m_definitions[i].Get();
         r.position.emplace(definition, i);
@@ -110,7 +121,7 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
             r.firstByResult.emplace(key, i);
             ++r.resultCount[key];
         }
-        InfoList infos;
+        infos.clear();
         definition->GetInputInfos(infos, false);
         for (const HevKrRefPtr<HevKrFeatureInfo>& info : infos) {
             ObjectKey input;
@@ -137,7 +148,9 @@ void HevKrFeatureManager::ComputeCycles() const {
     // would feed themselves): the strongly connected components of the
     // graph over result objects, found without recursion.
     std::unordered_map<ObjectKey, int, ObjectKeyHash> indexOf;
+    indexOf.reserve(count);
     std::vector<ObjectKey> nodes;
+    nodes.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (r.hasResultKey[i] && indexOf.emplace(r.resultKey[i], static_cast<int>(nodes.size())).second) {
             nodes.push_back(r.resultKey[i]);
@@ -166,12 +179,15 @@ void HevKrFeatureManager::ComputeCycles() const {
     std::vector<int> low(size, 0);
     std::vector<bool> onStack(size, false);
     std::vector<int> stack;
+    // Reused from start to start and component to component.
+    std::vector<std::pair<int, std::size_t>> work;
+    std::vector<int> component;
     int counter = 0;
     for (int start = 0; start < size; ++start) {
         if (order[start] >= 0) {
             continue;
         }
-        std::vector<std::pair<int, std::size_t>> work{{start, 0}};
+        work.assign(1, {start, 0});
         order[start] = low[start] = counter++;
         stack.push_back(start);
         onStack[start] = true;
@@ -191,7 +207,7 @@ void HevKrFeatureManager::ComputeCycles() const {
                 continue;
             }
             if (low[v] == order[v]) {
-                std::vector<int> component;
+                component.clear();
                 int w = -1;
                 do {
                     w = stack.back();
