@@ -95,7 +95,6 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
     r.firstByResult.clear();
     r.users.clear();
     r.cyclic.clear();
-    r.resultCount.clear();
     r.renamed.clear();
     r.hasResultKey.assign(count, false);
     r.resultKey.assign(count, ObjectKey());
@@ -108,7 +107,6 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
     }
     r.position.reserve(count);
     r.firstByResult.reserve(count);
-    r.resultCount.reserve(count);
     r.users.reserve(count);
     InfoList infos;
     for (std::size_t i = 0; i < count; ++i) {
@@ -118,8 +116,8 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
         if (KeyOf(definition->GetResult().Get(), key)) {
             r.hasResultKey[i] = true;
             r.resultKey[i] = key;
-            r.firstByResult.emplace(key, i);
-            ++r.resultCount[key];
+            ResultHolders& holders = r.firstByResult.try_emplace(key, ResultHolders{i, 0}).first->second;
+            ++holders.count;
         }
         infos.clear();
         definition->GetInputInfos(infos, false);
@@ -133,8 +131,8 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
             r.users[input].insert(i);
         }
     }
-    r.sharedResults = std::any_of(r.resultCount.begin(), r.resultCount.end(),
-                                  [](const std::pair<const ObjectKey, int>& entry) { return entry.second > 1; });
+    r.sharedResults = std::any_of(r.firstByResult.begin(), r.firstByResult.end(),
+                                  [](const auto& entry) { return entry.second.count > 1; });
     r.valid = true;
     r.cyclicValid = false;
     return r;
@@ -253,15 +251,13 @@ void HevKrFeatureManager::RefreshRelations(const HevKrFeatureDefinition* definit
         const ObjectKey oldKey = r.resultKey[i];
         auto first = r.firstByResult.find(oldKey);
         if (!hasResult || !r.hasResultKey[i] || r.firstByResult.count(resultKey) != 0 ||
-            first == r.firstByResult.end() || first->second != i || r.resultCount[oldKey] != 1) {
+            first == r.firstByResult.end() || first->second.first != i || first->second.count != 1) {
             r.valid = false;
             ++m_structureStamp;
             return;
         }
         r.firstByResult.erase(first);
-        r.firstByResult.emplace(resultKey, i);
-        r.resultCount.erase(oldKey);
-        r.resultCount[resultKey] = 1;
+        r.firstByResult.emplace(resultKey, ResultHolders{i, 1});
         r.resultKey[i] = resultKey;
         if (r.cyclic.erase(oldKey) != 0) {
             r.cyclic.insert(resultKey);
@@ -416,7 +412,7 @@ void HevKrFeatureManager::DropMarkedUpward(const HevKrFeatureDefinition* definit
 HevKrFeatureDefinition* HevKrFeatureManager::ParentOf(const ObjectKey& key) const {
     const Relations& r = GetRelations();
     auto found = r.firstByResult.find(key);
-    return found == r.firstByResult.end() ? nullptr : m_definitions[found->second].Get();
+    return found == r.firstByResult.end() ? nullptr : m_definitions[found->second.first].Get();
 }
 
 std::vector<HevKrFeatureDefinition*> HevKrFeatureManager::ParentsOf(HevKrFeatureDefinition* definition) const {
