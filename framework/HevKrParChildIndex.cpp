@@ -35,9 +35,88 @@ bool HevKrParChildIndex::SameName(const HevKrWString& a, const HevKrWString& b) 
     return lengthA == 0 || std::memcmp(a.GetData(), b.GetData(), sizeof(char16_t) * lengthA) == 0;
 }
 
+namespace {
+
+// Children up to this count are searched in place, without a table.
+constexpr std::size_t kInPlaceLimit = 8;
+
+// Spreads the key hashes over the low bits the table uses.
+std::uint64_t Mix(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
+}
+
+}  // namespace
+
 HevKrParChildIndex::HevKrParChildIndex() = default;
 
 HevKrParChildIndex::~HevKrParChildIndex() = default;
+
+void HevKrParChildIndex::PlaceInTable(std::vector<std::uint32_t>& table, std::uint64_t hash, std::size_t position) {
+    const std::size_t mask = table.size() - 1;
+    std::size_t slot = static_cast<std::size_t>(Mix(hash)) & mask;
+    while (table[slot] != 0) {
+        slot = (slot + 1) & mask;
+    }
+    table[slot] = static_cast<std::uint32_t>(position + 1);
+}
+
+template <typename KeyHash>
+void HevKrParChildIndex::GrowTable(std::vector<std::uint32_t>& table, std::size_t count, KeyHash keyHash) {
+    if (count <= kInPlaceLimit || count * 2 <= table.size()) {
+        return;
+    }
+    std::size_t size = 32;
+    while (size < count * 4) {
+        size *= 2;
+    }
+    table.assign(size, 0);
+    for (std::size_t position = 0; position < count; ++position) {
+        PlaceInTable(table, keyHash(position), position);
+    }
+}
+
+std::size_t HevKrParChildIndex::FindIdPosition(std::int32_t id) const {
+    if (m_idTable.empty()) {
+        for (std::size_t position = 0; position < m_byIdOrder.size(); ++position) {
+            if (m_byIdOrder[position].first == id) {
+                return position;
+            }
+        }
+        return kNone;
+    }
+    const std::size_t mask = m_idTable.size() - 1;
+    for (std::size_t slot = static_cast<std::size_t>(Mix(HashId(id))) & mask; m_idTable[slot] != 0;
+         slot = (slot + 1) & mask) {
+        const std::size_t position = m_idTable[slot] - 1;
+        if (m_byIdOrder[position].first == id) {
+            return position;
+        }
+    }
+    return kNone;
+}
+
+std::size_t HevKrParChildIndex::FindNamePosition(const HevKrWString& name) const {
+    if (m_nameTable.empty()) {
+        for (std::size_t position = 0; position < m_byName.size(); ++position) {
+            if (SameName(m_byName[position].name, name)) {
+                return position;
+            }
+        }
+        return kNone;
+    }
+    const std::size_t mask = m_nameTable.size() - 1;
+    for (std::size_t slot = static_cast<std::size_t>(Mix(HashName(name))) & mask; m_nameTable[slot] != 0;
+         slot = (slot + 1) & mask) {
+        const std::size_t position = m_nameTable[slot] - 1;
+        if (SameName(m_byName[position].name, name)) {
+            return position;
+        }
+    }
+    return kNone;
+}
 
 void HevKrParChildIndex::Register(HevKrParBase* child) {
     if (child == nullptr) {
@@ -45,19 +124,52 @@ void HevKrParChildIndex::Register(HevKrParBase* child) {
     }
     HevKrRefPtr<HevKrParBase> holder(child);
     const std::int32_t id = child->GetFirstId();
-    const auto found = m_byId.find(id);
-    if (found != m_byId.end()) {
+    const std::size_t found = FindIdPosition(id);
+    if (found != kNone) {
         // Replaced in place: the key keeps its position in the walk.
-        m_byIdOrder[found->second].second = holder;
+        m_byIdOrder[found].second = holder;
     } else {
-        m_byId.emplace(id, m_byIdOrder.size());
         m_byIdOrder.emplace_back(id, holder);
+        const std::size_t count = m_byIdOrder.size();
+        const std::size_t before = m_idTable.size();
+        GrowTable(m_idTable, count, [this](std::size_t position) { return HashId(m_byIdOrder[position].first); });
+        if (!m_idTable.empty() && m_idTable.size() == before) {
+            PlaceInTable(m_idTable, HashId(id), count - 1);
+        }
     }
-    m_byName.insert_or_assign(child->GetName(), holder);
+    RegisterName(child->GetName(), child);
+}
+
+void HevKrParChildIndex::RegisterName(const HevKrWString& name, HevKrParBase* child) {
+    if (child == nullptr) {
+        return;
+    }
+    const std::size_t found = FindNamePosition(name);
+    if (found != kNone) {
+        // Held until assigned: the old child may own the name given.
+        HevKrRefPtr<HevKrParBase> replaced = std::move(m_byName[found].child);
+        m_byName[found].child = child;
+        return;
+    }
+    m_byName.push_back(NameEntry{name, HevKrRefPtr<HevKrParBase>(child)});
+    const std::size_t count = m_byName.size();
+    const std::size_t before = m_nameTable.size();
+    GrowTable(m_nameTable, count, [this](std::size_t position) { return HashName(m_byName[position].name); });
+    if (!m_nameTable.empty() && m_nameTable.size() == before) {
+        PlaceInTable(m_nameTable, HashName(name), count - 1);
+    }
+}
+
+void HevKrParChildIndex::ClearNames() {
+    // Moved out first, so the index is already empty while children die.
+    auto names = std::move(m_byName);
+    m_byName.clear();
+    m_nameTable.clear();
 }
 
 void HevKrParChildIndex::Clear() {
-    m_byId.clear();
+    m_idTable.clear();
+    m_nameTable.clear();
     // Moved out first, so the index is already empty while children die.
     auto order = std::move(m_byIdOrder);
     m_byIdOrder.clear();
@@ -66,13 +178,13 @@ void HevKrParChildIndex::Clear() {
 }
 
 HevKrParBase* HevKrParChildIndex::LookupName(const HevKrWString& name) const {
-    const auto found = m_byName.find(name);
-    return found != m_byName.end() ? found->second.Get() : nullptr;
+    const std::size_t found = FindNamePosition(name);
+    return found != kNone ? m_byName[found].child.Get() : nullptr;
 }
 
 HevKrParBase* HevKrParChildIndex::LookupId(std::int32_t id) const {
-    const auto found = m_byId.find(id);
-    return found != m_byId.end() ? m_byIdOrder[found->second].second.Get() : nullptr;
+    const std::size_t found = FindIdPosition(id);
+    return found != kNone ? m_byIdOrder[found].second.Get() : nullptr;
 }
 
 HevKrParBase* HevKrParChildIndex::GetAt(int position) const {
@@ -120,8 +232,8 @@ void HevKrParChildIndex::ClearParentLinks(const HevKrParBase* parent) const {
         }
     }
     for (const auto& entry : m_byName) {
-        if (entry.second && entry.second->GetParent() == parent) {
-            entry.second->SetParent(nullptr);
+        if (entry.child && entry.child->GetParent() == parent) {
+            entry.child->SetParent(nullptr);
         }
     }
 }

@@ -1,10 +1,13 @@
 // The two indexes through which a parameter list finds its children: by name
 // and by first id. Controllers read parameters by name and UI elements route
-// notifications by id many times per user action, so both are hashed.
+// notifications by id many times per user action, so both are hashed once a
+// list has more than a handful of children; a small list is searched in
+// place. A document holds one list per feature with dozens of children, so
+// the entries are kept in plain arrays with open-addressed tables of their
+// positions instead of one allocated node per key.
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,13 +42,9 @@ public:
     // Empties both indexes, releasing their references.
     void Clear();
     // Empties the name index only; the id index and its order stay.
-    void ClearNames() { m_byName.clear(); }
+    void ClearNames();
     // Insert-or-assign in the name index alone, under the given name.
-    void RegisterName(const HevKrWString& name, HevKrParBase* child) {
-        if (child != nullptr) {
-            m_byName.insert_or_assign(name, HevKrRefPtr<HevKrParBase>(child));
-        }
-    }
+    void RegisterName(const HevKrWString& name, HevKrParBase* child);
 
     // Lookups: each fills the caller's holder (releasing what it held) with
     // the child, the child as a list or the child as a value, or null when
@@ -75,20 +74,25 @@ public:
     void ClearParentLinks(const HevKrParBase* parent) const;
 
 private:
-    struct IdHash {
-        std::size_t operator()(std::int32_t id) const { return static_cast<std::size_t>(HashId(id)); }
+    struct NameEntry {
+        HevKrWString name;
+        HevKrRefPtr<HevKrParBase> child;
     };
-    struct NameHash {
-        std::size_t operator()(const HevKrWString& name) const {
-            return static_cast<std::size_t>(HashName(name));
-        }
-    };
-    struct NameEqual {
-        bool operator()(const HevKrWString& a, const HevKrWString& b) const { return SameName(a, b); }
-    };
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-    // Id index: position of each id in m_byIdOrder.
-    std::unordered_map<std::int32_t, std::size_t, IdHash> m_byId;
+    std::size_t FindIdPosition(std::int32_t id) const;
+    std::size_t FindNamePosition(const HevKrWString& name) const;
+    // Rebuilds a table of positions for the entries when it is missing or
+    // more than half full; nothing while the entries are few.
+    template <typename KeyHash>
+    static void GrowTable(std::vector<std::uint32_t>& table, std::size_t count, KeyHash keyHash);
+    static void PlaceInTable(std::vector<std::uint32_t>& table, std::uint64_t hash, std::size_t position);
+
+    // Entries in registration order of their keys; a replaced key keeps its
+    // entry. Tables hold position + 1 per slot (0 empty) and are empty while
+    // the entries are few enough to be searched in place.
     std::vector<std::pair<std::int32_t, HevKrRefPtr<HevKrParBase>>> m_byIdOrder;
-    std::unordered_map<HevKrWString, HevKrRefPtr<HevKrParBase>, NameHash, NameEqual> m_byName;
+    std::vector<NameEntry> m_byName;
+    std::vector<std::uint32_t> m_idTable;
+    std::vector<std::uint32_t> m_nameTable;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "framework/HevKrParChildIndex.h"
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParValue.h"
@@ -145,4 +148,68 @@ TEST(ParChildIndex, NullIsNotRegistered) {
     index.Register(nullptr);
     EXPECT_EQ(index.GetCount(), 0);
     EXPECT_EQ(index.GetNameCount(), 0);
+}
+
+// Small and large lists (searched in place and through tables) against a
+// plain model of the two indexes: ids keep their first place and the last
+// registration wins; names likewise, also when registered apart.
+TEST(ParChildIndex, AgreesWithAPlainModelAcrossSizes) {
+    for (int count : {3, 8, 9, 40, 700}) {
+        HevKrParChildIndex index;
+        std::vector<HevKrRefPtr<HevKrParBase>> children;
+        std::vector<std::pair<std::int32_t, HevKrParBase*>> idModel;
+        std::vector<std::pair<std::u16string, HevKrParBase*>> nameModel;
+        auto setModel = [](auto& model, const auto& key, HevKrParBase* child) {
+            for (auto& entry : model) {
+                if (entry.first == key) {
+                    entry.second = child;
+                    return;
+                }
+            }
+            model.emplace_back(key, child);
+        };
+        std::uint32_t state = 12345u + static_cast<std::uint32_t>(count);
+        auto next = [&state]() {
+            state = state * 1664525u + 1013904223u;
+            return state >> 8;
+        };
+        for (int i = 0; i < count; ++i) {
+            // Every fifth name and every seventh id repeat an earlier one.
+            const std::u16string name = u"P" + std::u16string(1, static_cast<char16_t>(u'a' + next() % 26)) +
+                                        std::u16string(1, static_cast<char16_t>(0x100 + (i % 5 == 4 ? 0 : i)));
+            auto child = MakeValue(name.c_str());
+            if (i % 7 == 6) {
+                child->SetFirstId(children[next() % children.size()]->GetFirstId());
+            }
+            children.push_back(child);
+            index.Register(child.Get());
+            setModel(idModel, child->GetFirstId(), child.Get());
+            setModel(nameModel, name, child.Get());
+            if (i % 11 == 10) {
+                const std::u16string alias = u"alias" + std::u16string(1, static_cast<char16_t>(u'0' + i % 3));
+                index.RegisterName(HevKrWString(alias.c_str()), child.Get());
+                setModel(nameModel, alias, child.Get());
+            }
+        }
+        ASSERT_EQ(index.GetCount(), static_cast<int>(idModel.size())) << count;
+        ASSERT_EQ(index.GetNameCount(), static_cast<int>(nameModel.size())) << count;
+        for (std::size_t i = 0; i < idModel.size(); ++i) {
+            EXPECT_EQ(index.GetAt(static_cast<int>(i)), idModel[i].second) << count;
+            EXPECT_EQ(index.LookupId(idModel[i].first), idModel[i].second) << count;
+        }
+        for (const auto& entry : nameModel) {
+            EXPECT_EQ(index.LookupName(HevKrWString(entry.first.c_str())), entry.second) << count;
+            // A key one unit longer is another key.
+            EXPECT_EQ(index.LookupName(HevKrWString((entry.first + u"x").c_str())), nullptr) << count;
+        }
+        for (const auto& child : children) {
+            const bool held = std::any_of(idModel.begin(), idModel.end(), [&](const auto& e) { return e.second == child.Get(); }) ||
+                              std::any_of(nameModel.begin(), nameModel.end(), [&](const auto& e) { return e.second == child.Get(); });
+            EXPECT_EQ(index.Holds(child.Get()), held) << count;
+        }
+        index.ClearNames();
+        EXPECT_EQ(index.GetNameCount(), 0);
+        EXPECT_EQ(index.LookupName(HevKrWString(nameModel.front().first.c_str())), nullptr);
+        EXPECT_EQ(index.LookupId(idModel.back().first), idModel.back().second);
+    }
 }

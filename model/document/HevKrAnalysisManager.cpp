@@ -27,7 +27,10 @@ HevKrAnalysisManager& HevKrAnalysisManager::Instance() {
 
 HevKrAnalysisManager::HevKrAnalysisManager() { SubscribeToWatcher(); }
 
-HevKrAnalysisManager::~HevKrAnalysisManager() = default;
+HevKrAnalysisManager::~HevKrAnalysisManager() {
+    // Definitions may outlive the manager: they must not tell it anything.
+    ForgetIndexes();
+}
 
 void HevKrAnalysisManager::SubscribeToWatcher() {
     HevKrDocumentEventWatcher& watcher = HevKrDocumentEventWatcher::Instance();
@@ -65,30 +68,66 @@ HevKrAnalysisManager::DefinitionRef HevKrAnalysisManager::CreateAnalysis(const H
     return definition;
 }
 
-HevKrAnalysisManager::DefinitionList::const_iterator HevKrAnalysisManager::Find(
-    const HevKrAnalysisDefinition* definition) const {
+HevKrAnalysisDefinition* HevKrAnalysisManager::FindListed(const HevKrAnalysisDefinition* definition) const {
     // The object itself first: a document may bring two analyses with the
     // same serial number, and each must still be found as itself.
-    auto found = std::find_if(m_analyses.begin(), m_analyses.end(),
-                              [definition](const DefinitionRef& listed) { return listed.Get() == definition; });
-    if (found != m_analyses.end()) {
-        return found;
+    if (m_listedOrder.count(definition) != 0) {
+        return const_cast<HevKrAnalysisDefinition*>(definition);
     }
-    return std::find_if(m_analyses.begin(), m_analyses.end(),
-                        [definition](const DefinitionRef& listed) { return listed->IsSameDefinition(definition); });
+    return FindAnalysisBySerial(definition->GetSerialNumber());
 }
 
 HevKrAnalysisDefinition* HevKrAnalysisManager::FindAnalysisBySerial(std::int32_t serial) const {
-    for (const DefinitionRef& definition : m_analyses) {
-        if (definition->GetSerialNumber() == serial) {
-            return definition.Get();
-        }
+    const auto bucket = m_bySerial.find(serial);
+    if (bucket == m_bySerial.end() || bucket->second.empty()) {
+        return nullptr;
     }
-    return nullptr;
+    return bucket->second.front();
 }
 
 bool HevKrAnalysisManager::Contains(const HevKrAnalysisDefinition* definition) const {
-    return definition != nullptr && Find(definition) != m_analyses.end();
+    return definition != nullptr && FindListed(definition) != nullptr;
+}
+
+void HevKrAnalysisManager::IndexSerial(HevKrAnalysisDefinition* definition, std::int32_t serial) {
+    std::vector<HevKrAnalysisDefinition*>& bucket = m_bySerial[serial];
+    const std::uint64_t order = m_listedOrder.at(definition);
+    // Buckets hold more than one definition only when numbers were made
+    // equal after listing; the place in the list decides which comes first.
+    auto at = std::find_if(bucket.begin(), bucket.end(), [this, order](const HevKrAnalysisDefinition* listed) {
+        return m_listedOrder.at(listed) > order;
+    });
+    bucket.insert(at, definition);
+}
+
+void HevKrAnalysisManager::UnindexSerial(HevKrAnalysisDefinition* definition, std::int32_t serial) {
+    const auto bucket = m_bySerial.find(serial);
+    if (bucket == m_bySerial.end()) {
+        return;
+    }
+    auto found = std::find(bucket->second.begin(), bucket->second.end(), definition);
+    if (found != bucket->second.end()) {
+        bucket->second.erase(found);
+    }
+    if (bucket->second.empty()) {
+        m_bySerial.erase(bucket);
+    }
+}
+
+void HevKrAnalysisManager::OnSerialNumberChanged(HevKrAnalysisDefinition* definition, std::int32_t oldSerial) {
+    if (m_listedOrder.count(definition) == 0) {
+        return;
+    }
+    UnindexSerial(definition, oldSerial);
+    IndexSerial(definition, definition->GetSerialNumber());
+}
+
+void HevKrAnalysisManager::ForgetIndexes() {
+    for (const auto& listed : m_listedOrder) {
+        const_cast<HevKrAnalysisDefinition*>(listed.first)->RemoveSerialWatcher(this);
+    }
+    m_listedOrder.clear();
+    m_bySerial.clear();
 }
 
 bool HevKrAnalysisManager::AddAnalysis(HevKrAnalysisDefinition* definition) {
@@ -97,6 +136,9 @@ bool HevKrAnalysisManager::AddAnalysis(HevKrAnalysisDefinition* definition) {
     }
     DefinitionRef held(definition);
     m_analyses.push_back(held);
+    m_listedOrder.emplace(definition, m_nextOrder++);
+    IndexSerial(definition, definition->GetSerialNumber());
+    definition->AddSerialWatcher(this);
     PublishManagerEvent(1, definition);
     // A subscriber may have removed it again: then it is not listened to.
     if (!Contains(definition)) {
@@ -115,13 +157,18 @@ bool HevKrAnalysisManager::RemoveAnalysis(HevKrAnalysisDefinition* definition) {
     if (definition == nullptr) {
         return false;
     }
-    auto found = Find(definition);
-    if (found == m_analyses.end()) {
+    HevKrAnalysisDefinition* listed = FindListed(definition);
+    if (listed == nullptr) {
         return false;
     }
+    auto found = std::find_if(m_analyses.begin(), m_analyses.end(),
+                              [listed](const DefinitionRef& entry) { return entry.Get() == listed; });
     // Held until the event is out: the list's reference goes first.
     DefinitionRef removed = *found;
     m_analyses.erase(found);
+    UnindexSerial(listed, listed->GetSerialNumber());
+    m_listedOrder.erase(listed);
+    listed->RemoveSerialWatcher(this);
     Unsubscribe(removed.Get());
     PublishManagerEvent(2, removed.Get());
     HevKrPartDocument::MarkCurrentModified();
@@ -131,6 +178,7 @@ bool HevKrAnalysisManager::RemoveAnalysis(HevKrAnalysisDefinition* definition) {
 void HevKrAnalysisManager::Clear() {
     DefinitionList analyses;
     analyses.swap(m_analyses);
+    ForgetIndexes();
     for (const DefinitionRef& definition : analyses) {
         Unsubscribe(definition.Get());
     }
@@ -259,12 +307,14 @@ HevKrAnalysisDefinition* HevKrAnalysisManager::FindPublisher(const HevKrEventSen
     if (publisher == nullptr) {
         return nullptr;
     }
-    for (const DefinitionRef& definition : m_analyses) {
-        if (definition.Get() == publisher) {
-            return definition.Get();
-        }
+    if (!HevKrIsA<HevKrAnalysisDefinition>(publisher)) {
+        return nullptr;
     }
-    return nullptr;
+    const auto* definition = static_cast<const HevKrAnalysisDefinition*>(publisher);
+    if (m_listedOrder.count(definition) == 0) {
+        return nullptr;
+    }
+    return const_cast<HevKrAnalysisDefinition*>(definition);
 }
 
 void HevKrAnalysisManager::OnDefinitionColorChange(HevKrAnalysisOperator::ColorChangeEvent&,

@@ -19,7 +19,10 @@
 #include "model/document/HevKrDocumentEvents.h"
 #include "model/features/HevKrAnalysisOperator.h"
 
+#include "model/features/HevKrAnalysisDefinition.h"
+
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class HevKrAnalysisDefinition;
@@ -67,7 +70,7 @@ class HevKrAnalysisEditEvent : public HevKrEvent {
     HevKrRefPtr<HevKrAnalysisDefinition> definition;
 };
 
-class HevKrAnalysisManager : public HevKrEventSubscriber {
+class HevKrAnalysisManager : public HevKrEventSubscriber, private HevKrAnalysisSerialWatcher {
     HEVKR_DECLARE_CLASS(HevKrAnalysisManager, HevKrEventSubscriber)
 
     using DefinitionRef = HevKrRefPtr<HevKrAnalysisDefinition>;
@@ -145,8 +148,21 @@ private:
     void HandleChanges(const HevKrModificationList& records);
     // The listed definition that published (null when none).
     HevKrAnalysisDefinition* FindPublisher(const HevKrEventSender& sender) const;
-    DefinitionList::const_iterator Find(const HevKrAnalysisDefinition* definition) const;
+    // The listed definition that is the given one or, failing that, the
+    // first with its serial number; null when none.
+    HevKrAnalysisDefinition* FindListed(const HevKrAnalysisDefinition* definition) const;
+    // Keeps the serial index in step with a listed definition's number.
+    void OnSerialNumberChanged(HevKrAnalysisDefinition* definition, std::int32_t oldSerial) override;
+    void IndexSerial(HevKrAnalysisDefinition* definition, std::int32_t serial);
+    void UnindexSerial(HevKrAnalysisDefinition* definition, std::int32_t serial);
+    void ForgetIndexes();
 
     DefinitionList m_analyses;
+    // The listed definitions with their place in the list (a number that
+    // only grows, since the list only appends), and by serial number each
+    // bucket in list order, so that finding and adding need no walk.
+    std::unordered_map<const HevKrAnalysisDefinition*, std::uint64_t> m_listedOrder;
+    std::unordered_map<std::int32_t, std::vector<HevKrAnalysisDefinition*>> m_bySerial;
+    std::uint64_t m_nextOrder = 0;
     HevKrRefPtr<HevKrAnalysisCreator> m_creator;
 };

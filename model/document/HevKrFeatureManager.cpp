@@ -95,11 +95,20 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
     r.firstByResult.clear();
     r.users.clear();
     r.cyclic.clear();
-    r.resultCount.clear();
     r.renamed.clear();
     r.hasResultKey.assign(count, false);
     r.resultKey.assign(count, ObjectKey());
-    r.inputs.assign(count, std::vector<ObjectKey>());
+    // The rebuild runs once per update: the tables keep their buckets and
+    // the input lists their storage, so that it allocates little beyond the
+    // entries themselves.
+    r.inputs.resize(count);
+    for (std::vector<ObjectKey>& inputs : r.inputs) {
+        inputs.clear();
+    }
+    r.position.reserve(count);
+    r.firstByResult.reserve(count);
+    r.users.reserve(count);
+    InfoList infos;
     for (std::size_t i = 0; i < count; ++i) {
         const HevKrFeatureDefinition* definition = m_definitions[i].Get();
         r.position.emplace(definition, i);
@@ -107,10 +116,10 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
         if (KeyOf(definition->GetResult().Get(), key)) {
             r.hasResultKey[i] = true;
             r.resultKey[i] = key;
-            r.firstByResult.emplace(key, i);
-            ++r.resultCount[key];
+            ResultHolders& holders = r.firstByResult.try_emplace(key, ResultHolders{i, 0}).first->second;
+            ++holders.count;
         }
-        InfoList infos;
+        infos.clear();
         definition->GetInputInfos(infos, false);
         for (const HevKrRefPtr<HevKrFeatureInfo>& info : infos) {
             ObjectKey input;
@@ -122,8 +131,8 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
             r.users[input].insert(i);
         }
     }
-    r.sharedResults = std::any_of(r.resultCount.begin(), r.resultCount.end(),
-                                  [](const std::pair<const ObjectKey, int>& entry) { return entry.second > 1; });
+    r.sharedResults = std::any_of(r.firstByResult.begin(), r.firstByResult.end(),
+                                  [](const auto& entry) { return entry.second.count > 1; });
     r.valid = true;
     r.cyclicValid = false;
     return r;
@@ -137,7 +146,9 @@ void HevKrFeatureManager::ComputeCycles() const {
     // would feed themselves): the strongly connected components of the
     // graph over result objects, found without recursion.
     std::unordered_map<ObjectKey, int, ObjectKeyHash> indexOf;
+    indexOf.reserve(count);
     std::vector<ObjectKey> nodes;
+    nodes.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (r.hasResultKey[i] && indexOf.emplace(r.resultKey[i], static_cast<int>(nodes.size())).second) {
             nodes.push_back(r.resultKey[i]);
@@ -166,12 +177,15 @@ void HevKrFeatureManager::ComputeCycles() const {
     std::vector<int> low(size, 0);
     std::vector<bool> onStack(size, false);
     std::vector<int> stack;
+    // Reused from start to start and component to component.
+    std::vector<std::pair<int, std::size_t>> work;
+    std::vector<int> component;
     int counter = 0;
     for (int start = 0; start < size; ++start) {
         if (order[start] >= 0) {
             continue;
         }
-        std::vector<std::pair<int, std::size_t>> work{{start, 0}};
+        work.assign(1, {start, 0});
         order[start] = low[start] = counter++;
         stack.push_back(start);
         onStack[start] = true;
@@ -191,7 +205,7 @@ void HevKrFeatureManager::ComputeCycles() const {
                 continue;
             }
             if (low[v] == order[v]) {
-                std::vector<int> component;
+                component.clear();
                 int w = -1;
                 do {
                     w = stack.back();
@@ -237,15 +251,13 @@ void HevKrFeatureManager::RefreshRelations(const HevKrFeatureDefinition* definit
         const ObjectKey oldKey = r.resultKey[i];
         auto first = r.firstByResult.find(oldKey);
         if (!hasResult || !r.hasResultKey[i] || r.firstByResult.count(resultKey) != 0 ||
-            first == r.firstByResult.end() || first->second != i || r.resultCount[oldKey] != 1) {
+            first == r.firstByResult.end() || first->second.first != i || first->second.count != 1) {
             r.valid = false;
             ++m_structureStamp;
             return;
         }
         r.firstByResult.erase(first);
-        r.firstByResult.emplace(resultKey, i);
-        r.resultCount.erase(oldKey);
-        r.resultCount[resultKey] = 1;
+        r.firstByResult.emplace(resultKey, ResultHolders{i, 1});
         r.resultKey[i] = resultKey;
         if (r.cyclic.erase(oldKey) != 0) {
             r.cyclic.insert(resultKey);
@@ -400,7 +412,7 @@ void HevKrFeatureManager::DropMarkedUpward(const HevKrFeatureDefinition* definit
 HevKrFeatureDefinition* HevKrFeatureManager::ParentOf(const ObjectKey& key) const {
     const Relations& r = GetRelations();
     auto found = r.firstByResult.find(key);
-    return found == r.firstByResult.end() ? nullptr : m_definitions[found->second].Get();
+    return found == r.firstByResult.end() ? nullptr : m_definitions[found->second.first].Get();
 }
 
 std::vector<HevKrFeatureDefinition*> HevKrFeatureManager::ParentsOf(HevKrFeatureDefinition* definition) const {

@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -238,17 +239,86 @@ class HevKrFeatureManager : public HevKrEventSubscriber {
 
 private:
     using Visited = std::unordered_set<const HevKrFeatureDefinition*>;
+    // The users of one object by list position, in increasing order. Most
+    // objects have one user, held in place; more go to an ordered set (so
+    // that a fan's users follow a replaced object one by one cheaply).
+    class UserSet {
+    public:
+        class const_iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = std::size_t;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const std::size_t*;
+            using reference = const std::size_t&;
+            const_iterator(const std::size_t* single, std::set<std::size_t>::const_iterator it)
+                : m_single(single), m_it(it) {}
+            reference operator*() const { return m_single != nullptr ? *m_single : *m_it; }
+            const_iterator& operator++() {
+                if (m_single != nullptr) {
+                    m_single = nullptr;
+                } else {
+                    ++m_it;
+                }
+                return *this;
+            }
+            bool operator==(const const_iterator& other) const {
+                return m_single == other.m_single && m_it == other.m_it;
+            }
+            bool operator!=(const const_iterator& other) const { return !(*this == other); }
+
+        private:
+            const std::size_t* m_single;
+            std::set<std::size_t>::const_iterator m_it;
+        };
+
+        void insert(std::size_t user) {
+            if (m_hasOne) {
+                if (m_one == user) {
+                    return;
+                }
+                m_many.insert(m_one);
+                m_hasOne = false;
+                m_many.insert(user);
+            } else if (m_many.empty()) {
+                m_one = user;
+                m_hasOne = true;
+            } else {
+                m_many.insert(user);
+            }
+        }
+        void erase(std::size_t user) {
+            if (m_hasOne) {
+                m_hasOne = m_hasOne && m_one != user;
+            } else {
+                m_many.erase(user);
+            }
+        }
+        bool empty() const { return !m_hasOne && m_many.empty(); }
+        const_iterator begin() const {
+            return m_hasOne ? const_iterator(&m_one, m_many.end()) : const_iterator(nullptr, m_many.begin());
+        }
+        const_iterator end() const { return const_iterator(nullptr, m_many.end()); }
+
+    private:
+        std::size_t m_one = 0;
+        bool m_hasOne = false;
+        std::set<std::size_t> m_many;
+    };
+    // The first list position holding an object as result, and how many do.
+    struct ResultHolders {
+        std::size_t first = 0;
+        int count = 0;
+    };
     struct Relations {
         bool valid = false;
         std::unordered_map<const HevKrFeatureDefinition*, std::size_t> position;
         std::vector<bool> hasResultKey;
         std::vector<ObjectKey> resultKey;
         std::vector<std::vector<ObjectKey>> inputs;
-        std::unordered_map<ObjectKey, std::size_t, ObjectKeyHash> firstByResult;
-        // The users of an object by list position, in list order (a set, so
-        // that a fan's users follow a replaced object one by one cheaply).
-        std::unordered_map<ObjectKey, std::set<std::size_t>, ObjectKeyHash> users;
-        std::unordered_map<ObjectKey, int, ObjectKeyHash> resultCount;
+        std::unordered_map<ObjectKey, ResultHolders, ObjectKeyHash> firstByResult;
+        // The users of an object by list position, in list order.
+        std::unordered_map<ObjectKey, UserSet, ObjectKeyHash> users;
         std::unordered_set<ObjectKey, ObjectKeyHash> cyclic;
         bool cyclicValid = false;
         // Some result object is held by more than one definition.

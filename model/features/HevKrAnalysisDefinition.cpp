@@ -5,6 +5,8 @@
 #include "model/document/HevKrDocumentEvents.h"
 #include "model/parameters/HevKrFeatureInput.h"
 
+#include <algorithm>
+
 namespace {
 
 std::uint32_t g_analysisSerialCounter = 0;
@@ -27,11 +29,33 @@ bool HevKrAnalysisDefinition::SetSerialNumber(std::int32_t serial) {
     if (serial < 1 || serial > kMaxStoredSerial) {
         return false;
     }
+    const std::int32_t oldSerial = m_serialNumber;
     m_serialNumber = serial;
     if (static_cast<std::uint32_t>(serial) > g_analysisSerialCounter) {
         g_analysisSerialCounter = static_cast<std::uint32_t>(serial);
     }
+    if (oldSerial != serial) {
+        // A copy: a watcher may stop watching while it is told.
+        const std::vector<HevKrAnalysisSerialWatcher*> watchers = m_serialWatchers;
+        for (HevKrAnalysisSerialWatcher* watcher : watchers) {
+            watcher->OnSerialNumberChanged(this, oldSerial);
+        }
+    }
     return true;
+}
+
+void HevKrAnalysisDefinition::AddSerialWatcher(HevKrAnalysisSerialWatcher* watcher) {
+    if (watcher != nullptr &&
+        std::find(m_serialWatchers.begin(), m_serialWatchers.end(), watcher) == m_serialWatchers.end()) {
+        m_serialWatchers.push_back(watcher);
+    }
+}
+
+void HevKrAnalysisDefinition::RemoveSerialWatcher(HevKrAnalysisSerialWatcher* watcher) {
+    auto found = std::find(m_serialWatchers.begin(), m_serialWatchers.end(), watcher);
+    if (found != m_serialWatchers.end()) {
+        m_serialWatchers.erase(found);
+    }
 }
 
 std::uint32_t HevKrAnalysisDefinition::GetSerialCounter() { return g_analysisSerialCounter; }

@@ -24,6 +24,18 @@
 #include <cstdint>
 #include <vector>
 
+class HevKrAnalysisDefinition;
+
+// Told when a definition takes another serial number, so that a list
+// indexing definitions by number stays in step without walking itself.
+class HevKrAnalysisSerialWatcher {
+public:
+    virtual void OnSerialNumberChanged(HevKrAnalysisDefinition* definition, std::int32_t oldSerial) = 0;
+
+protected:
+    ~HevKrAnalysisSerialWatcher() = default;
+};
+
 class HevKrAnalysisDefinition : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(HevKrAnalysisDefinition, HevKrEventSubscriber)
 
@@ -49,6 +61,10 @@ class HevKrAnalysisDefinition : public HevKrEventSubscriber {
     // Takes a stored number and raises the counter to it. A number outside
     // 1..kMaxStoredSerial is refused: false, nothing changes.
     bool SetSerialNumber(std::int32_t serial);
+    // The lists holding the definition watch its number; each watcher is
+    // kept once and must go away (or remove itself) before the definition.
+    void AddSerialWatcher(HevKrAnalysisSerialWatcher* watcher);
+    void RemoveSerialWatcher(HevKrAnalysisSerialWatcher* watcher);
     // The counter's current value (the last number given out or taken in).
     static std::uint32_t GetSerialCounter();
 
@@ -122,4 +138,5 @@ private:
     bool m_visible = true;
     std::int32_t m_serialNumber = 0;
     HevKrRefPtr<HevKrAnalysisOperator> m_operator;
+    std::vector<HevKrAnalysisSerialWatcher*> m_serialWatchers;
 };

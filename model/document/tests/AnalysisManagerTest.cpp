@@ -411,6 +411,51 @@ TEST_F(AnalysisManagerTest, AnalysesSharingASerialNumberAreEachFoundAsThemselves
     EXPECT_EQ(Analyses().FindAnalysisBySerial(-5), nullptr);
 }
 
+// The first listed analysis with the number, by walking the list.
+HevKrAnalysisDefinition* FirstWithSerial(const HevKrAnalysisManager& manager, std::int32_t serial) {
+    for (const auto& listed : manager.GetAnalyses()) {
+        if (listed->GetSerialNumber() == serial) {
+            return listed.Get();
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(AnalysisManagerTest, NumbersTakenAfterListingAreFoundInListOrder) {
+    // Listed first, numbered afterwards: the reader's order of work.
+    std::vector<HevKrRefPtr<HevKrAnalysisDefinition>> defs;
+    for (int i = 0; i < 6; ++i) {
+        defs.push_back(MakeSection({}));
+        ASSERT_TRUE(Analyses().AddAnalysis(defs.back().Get()));
+    }
+    const std::int32_t base = static_cast<std::int32_t>(HevKrAnalysisDefinition::GetSerialCounter()) + 100;
+    const int numbers[6] = {base + 3, base + 1, base + 3, base + 2, base + 1, base + 3};
+    // Renumbered out of list order so that shared numbers arrive late-first.
+    for (int i : {5, 2, 4, 0, 1, 3}) {
+        ASSERT_TRUE(defs[static_cast<std::size_t>(i)]->SetSerialNumber(numbers[i]));
+    }
+    for (std::int32_t serial = base; serial <= base + 4; ++serial) {
+        EXPECT_EQ(Analyses().FindAnalysisBySerial(serial), FirstWithSerial(Analyses(), serial)) << serial - base;
+    }
+    // Each is still listed as itself.
+    for (const auto& definition : defs) {
+        EXPECT_TRUE(Analyses().Contains(definition.Get()));
+    }
+    ASSERT_TRUE(Analyses().RemoveAnalysis(defs[0].Get()));
+    EXPECT_EQ(Analyses().FindAnalysisBySerial(base + 3), defs[2].Get());
+    // A removed definition that changes its number leaves the list alone.
+    ASSERT_TRUE(defs[0]->SetSerialNumber(base + 4));
+    EXPECT_EQ(Analyses().FindAnalysisBySerial(base + 4), nullptr);
+    EXPECT_FALSE(Analyses().Contains(defs[0].Get()));
+    // A fresh definition with a listed number is refused.
+    auto twin = MakeSection({});
+    ASSERT_TRUE(twin->SetSerialNumber(base + 2));
+    EXPECT_FALSE(Analyses().AddAnalysis(twin.Get()));
+    Analyses().Clear();
+    EXPECT_EQ(Analyses().FindAnalysisBySerial(base + 2), nullptr);
+    EXPECT_TRUE(Analyses().AddAnalysis(twin.Get()));
+}
+
 // Removes every analysis it is told about as soon as it is added.
 class Remover : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(Remover, HevKrEventSubscriber)
