@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "kernel/blends/KrxNurbsBlendLaw.h"
@@ -153,4 +154,82 @@ TEST(KrxRadiusOrChordFilletLaw, PlaneAndCylinderRowsFollowTheLaw) {
         }
     }
     EXPECT_GT(inside, 2);
+}
+
+TEST(KrxRadiusOrChordFilletLaw, SegmentBeyondAnOpenSpinesEndIsDropped) {
+    // The wedge runs over x in [20, 30]; the spine covers x in [0, 10] and
+    // is continued straight, so every section's law parameter lies beyond
+    // the spine's end. The consistency check drops that segment; without
+    // the check it is kept.
+    const double o[3] = {20, 0, 0}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1};
+    HevKrRefPtr<KrxNurbsDiPar> a = MakePlane(o, ex, ey, 0.0, 10.0, 0.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> b = MakePlane(o, ex, ez, 0.0, 10.0, 0.0, 10.0);
+    HevKrRefPtr<KrxNurbsMonoForm> line = KrxTestCurves::Polynomial({0, 0.7, 0.4, 10, 0.7, 0.4}, 2);
+    HevKrRefPtr<KrxWire> spine = WireOf(line.Get());
+    KrxNurbsBlendLaw law(0.0, 10.0);
+    const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
+    for (bool option : {true, false}) {
+        auto f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
+        f->SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1) ? 1 : -1);
+        f->SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, n2) ? 1 : -1);
+        f->SetVariableRadius(&law, 1.0, 1.0);
+        f->SetSpine(spine.Get(), 1);
+        f->SetUseSpine(true);
+        f->SetOption(option);
+        f->SetTolerance(1e-5);
+        const bool ok = f->Compute();
+        if (option) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(f->GetSegmentCount(), 0);
+        } else {
+            ASSERT_TRUE(ok);
+            ASSERT_EQ(f->GetSegmentCount(), 1);
+            KrxInterpol* table = f->GetSegmentInterpol(0);
+            for (int i = 0; i < table->GetCount(); ++i) {
+                const double* row = table->GetRow(i);
+                EXPECT_GT(row[4], 10.0) << i;
+                EXPECT_NEAR(row[4], row[11], 1e-5) << i;
+            }
+        }
+    }
+}
+
+TEST(KrxRadiusOrChordFilletLaw, UnusableLawGivesNoFillet) {
+    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> b = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    HevKrRefPtr<KrxNurbsMonoForm> line = KrxTestCurves::Polynomial({0, 0.7, 0.4, 10, 0.7, 0.4}, 2);
+    HevKrRefPtr<KrxWire> spine = WireOf(line.Get());
+    KrxNurbsBlendLaw law(0.0, 10.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::vector<double> values;
+        bool withSpine;
+    } cases[] = {
+        {"values missing", {1.0}, true},
+        {"no values", {}, true},
+        {"zero value", {1.0, 0.0}, true},
+        {"negative value", {-1.0, 2.0}, true},
+        {"not a number", {1.0, nan}, true},
+        {"no spine", {1.0, 2.0}, false},
+    };
+    const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
+    for (const Case& c : cases) {
+        for (bool chord : {false, true}) {
+            auto f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
+            f->SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1) ? 1 : -1);
+            f->SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, n2) ? 1 : -1);
+            if (chord) {
+                f->SetVariableChord(&law, c.values);
+            } else {
+                f->SetVariableRadius(&law, c.values);
+            }
+            if (c.withSpine) {
+                f->SetSpine(spine.Get(), 1);
+            }
+            EXPECT_FALSE(f->Compute()) << c.what << " " << chord;
+            EXPECT_EQ(f->GetSegmentCount(), 0) << c.what;
+            EXPECT_EQ(f->GetBoundaryCrossingCount(), 0) << c.what;
+        }
+    }
 }
