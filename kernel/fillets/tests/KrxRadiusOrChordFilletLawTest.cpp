@@ -51,8 +51,15 @@ TEST(KrxRadiusOrChordFilletLaw, WedgeRowsFollowTheLaw) {
     HevKrRefPtr<KrxWire> spine = WireOf(line.Get());
     KrxNurbsBlendLaw law(0.0, 10.0);
     const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
+    // Spine modes: 0 (the plane of the two normals), 1 (the spine's normal
+    // plane), 1 with the normals projected into it.
+    const struct {
+        int mode;
+        bool useSpine;
+    } modes[] = {{0, false}, {1, false}, {1, true}};
     for (bool chord : {false, true}) {
-        for (bool useSpine : {false, true}) {
+        for (const auto& m : modes) {
+            const bool useSpine = m.useSpine;
             auto f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
             f->SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1) ? 1 : -1);
             f->SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, n2) ? 1 : -1);
@@ -62,12 +69,23 @@ TEST(KrxRadiusOrChordFilletLaw, WedgeRowsFollowTheLaw) {
             } else {
                 f->SetVariableRadius(&law, 1.0, 2.0);
             }
-            f->SetSpine(spine.Get(), 1);
+            f->SetSpine(spine.Get(), m.mode);
             f->SetUseSpine(useSpine);
             f->SetTolerance(1e-5);
-            ASSERT_TRUE(f->Compute()) << chord << useSpine;
+            ASSERT_TRUE(f->Compute()) << chord << m.mode << useSpine;
             ASSERT_EQ(f->GetSegmentCount(), 1);
             EXPECT_TRUE(f->IsVariable());
+            // The trace crosses a u end of each support at each end of the
+            // edge, the first crossing at 0 and the last at the length of
+            // the middle curve (x, r / 2, r / 2), r growing by dr per unit.
+            ASSERT_EQ(f->GetBoundaryCrossingCount(), 4);
+            int code = -1;
+            double first = -1.0, last = -1.0;
+            f->GetBoundaryCrossing(0, &code, &first);
+            f->GetBoundaryCrossing(3, &code, &last);
+            EXPECT_EQ(first, 0.0);
+            const double dr = chord ? 0.1 / std::sqrt(2.0) : 0.1;
+            EXPECT_NEAR(last, 10.0 * std::sqrt(1.0 + 2.0 * (dr / 2) * (dr / 2)), 1e-4);
             KrxInterpol* table = f->GetSegmentInterpol(0);
             ASSERT_GT(table->GetCount(), 2);
             double wMin = 1e9, wMax = -1e9;
