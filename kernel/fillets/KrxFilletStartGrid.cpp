@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/blends/KrxNurbsBlendLaw.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/fillets/KrxFilletSnapperFunc.h"
+#include "kernel/primitives/Krx3DBox.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/KrxVec3.h"
+#include "kernel/primitives/KrxVec3Projections.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 namespace {
@@ -59,6 +64,8 @@ void KrxFilletStartSurfGrid::SetChord(double chord) {
     m_chordMode = true;
     m_radiusMode = false;
     m_variable = false;
+    m_spine = nullptr;
+    m_law = nullptr;
 }
 
 void KrxFilletStartSurfGrid::SetRadius(double radius) {
@@ -66,6 +73,158 @@ void KrxFilletStartSurfGrid::SetRadius(double radius) {
     m_radiusMode = true;
     m_chordMode = false;
     m_variable = false;
+    m_spine = nullptr;
+    m_law = nullptr;
+}
+
+void KrxFilletStartSurfGrid::SetVariableChord(KrxNurbsBlendLaw* law, const double* values) {
+    m_law = law;
+    m_chordValues.assign(values, values + law->GetWeightCount());
+    m_variable = true;
+    m_chordMode = true;
+    m_radiusMode = false;
+}
+
+void KrxFilletStartSurfGrid::SetVariableRadius(KrxNurbsBlendLaw* law, const double* values) {
+    m_law = law;
+    m_radiusValues.assign(values, values + law->GetWeightCount());
+    m_variable = true;
+    m_radiusMode = true;
+    m_chordMode = false;
+}
+
+void KrxFilletStartSurfGrid::SetSpine(KrxWire* spine) {
+    m_spine = spine;
+    m_built = false;
+    m_spineParametersStale = true;
+}
+
+void KrxFilletStartSurfGrid::LawValue(double s, double* value, double* slope) const {
+    const std::vector<double>& values = m_chordMode ? m_chordValues : m_radiusValues;
+    *value = 0.0;
+    *slope = 0.0;
+    m_law->EvaluateValue(s, values.data(), value, slope);
+}
+
+// ---- spine polyline
+
+void KrxFilletStartSurfGrid::ComputeNodeSpineParameters() {
+    m_spineParametersStale = false;
+    m_nodeSpineParameters.assign(m_rows.size() * m_columns.size(), 0.0);
+    m_spinePolyline.clear();
+    m_spineSegments = 0;
+    if (m_spine == nullptr || m_surface == nullptr) {
+        return;
+    }
+    const double L = m_spine->GetEndParameter();
+    const double D = m_surface->ComputeBoundingBox().GetDiagonalLength();
+    const double K = static_cast<double>(m_rows.size() * m_columns.size());
+    const double den = 0.2 * L + D;
+    if (!(L > 0.0) || !(den > 0.0) || !std::isfinite(L)) {
+        return;
+    }
+    // The sample count grows with the grid and with the spine's length
+    // against the surface's size; bounded so that a huge spine stays cheap.
+    const double count = std::min(3.0 * K * L / den, 1e5);
+    const int n = static_cast<int>(count) + 10 * m_spine->GetCurveCount();
+    if (n < 1) {
+        return;
+    }
+    m_spineLength = L;
+    m_spineSegments = n;
+    m_spinePolyline.assign(3 * static_cast<size_t>(n + 1), 0.0);
+    for (int k = 0; k <= n; ++k) {
+        m_spine->EvaluateSided(k * L / n, 1, &m_spinePolyline[3 * static_cast<size_t>(k)]);
+    }
+    for (size_t i = 0; i < m_nodeSpineParameters.size(); ++i) {
+        m_nodeSpineParameters[i] = GetSpineParameterOfPoint(&m_points[3 * i]);
+    }
+}
+
+double KrxFilletStartSurfGrid::GetSpineParameterOfPoint(const double* point) const {
+    const int n = m_spineSegments;
+    if (n < 1) {
+        return 0.0;
+    }
+    const double delta = m_spineLength / n;
+    auto q = [&](int h) { return &m_spinePolyline[3 * static_cast<size_t>(h)]; };
+    auto dist2 = [&](const double* a) {
+        double d[3];
+        Vec3Subtract(point, a, d);
+        return Dot3(d, d);
+    };
+    // Nearest of every fifth sample and the last one.
+    int k = n;
+    double e2 = dist2(q(n));
+    for (int h = 0; h < n; h += 5) {
+        const double d2 = dist2(q(h));
+        if (d2 < e2) {
+            e2 = d2;
+            k = h;
+        }
+    }
+    double estimate = k * delta;
+    double g = std::sqrt(e2);
+    auto examine = [&](int h0, int h1) {
+        h0 = std::max(h0, 0);
+        h1 = std::min(h1, n);
+        const double w = (h1 < n ? 0.3 * delta : 2.0 * delta) + g;
+        for (int h = h0; h < h1; ++h) {
+            const double* a = q(h);
+            const double* b = q(h + 1);
+            double d[3], s[3];
+            Vec3Subtract(point, a, d);
+            if (std::fabs(d[0]) > w || std::fabs(d[1]) > w || std::fabs(d[2]) > w) {
+                continue;
+            }
+            Vec3Subtract(b, a, s);
+            const double len2 = Dot3(s, s);
+            // A segment of no length offers only its vertex.
+            const double B = len2 > 0.0 ? Dot3(d, s) / len2 : 0.0;
+            double cand[3];
+            double at;
+            if (B >= 0.01 && B <= 0.99) {
+                for (int c = 0; c < 3; ++c) {
+                    cand[c] = a[c] + B * s[c];
+                }
+                at = h * delta + B * std::sqrt(len2);
+            } else if (B > 0.99) {
+                std::copy(b, b + 3, cand);
+                at = (h + 1) * delta;
+            } else {
+                std::copy(a, a + 3, cand);
+                at = h * delta;
+            }
+            const double d2 = dist2(cand);
+            if (d2 < e2) {
+                e2 = d2;
+                g = std::sqrt(e2);
+                estimate = at;
+            }
+        }
+    };
+    if (k < 5) {
+        examine(n + k - 5, n);
+        examine(0, k);
+    } else {
+        examine(k - 5, k);
+    }
+    examine(k, std::min(n, k + 5));
+    if (k + 5 > n) {
+        examine(0, n - k + 5);
+    }
+    return estimate;
+}
+
+double KrxFilletStartSurfGrid::GetNodeSpineParameter(int row, int column) {
+    if (!m_variable || m_spine == nullptr) {
+        return 0.0;
+    }
+    if (m_spineParametersStale) {
+        ComputeNodeSpineParameters();
+    }
+    const size_t i = static_cast<size_t>(row) * m_columns.size() + static_cast<size_t>(column);
+    return i < m_nodeSpineParameters.size() ? m_nodeSpineParameters[i] : 0.0;
 }
 
 void KrxFilletStartSurfGrid::SetPartnerAsSecond(KrxFilletStartSurfGrid* grid) {
@@ -193,16 +352,31 @@ void KrxFilletStartSurfGrid::GetNodeDerivatives(int row, int column, int directi
             normalDerivative[c] = wa * na[c] + wb * nb[c] - (wa + wb) * n0[c];
         }
     }
+    double sv = 0.0, sx = 0.0;
+    if (m_variable && m_spine != nullptr) {
+        sv = GetNodeSpineParameter(row, column);
+        double S[3], S1[3], S2[3], S3[3];
+        m_spine->EvaluateSided(sv, 1, S, S1, S2, S3);
+        double px[3];
+        for (int c = 0; c < 3; ++c) {
+            px[c] = wa * pa[c] + wb * pb[c] - (wa + wb) * p0[c];
+        }
+        // Foot condition (P - S(s)) . S'(s) = 0 differentiated along x.
+        double sp[3];
+        Vec3Subtract(S, p0, sp);
+        const double den = Dot3(sp, S2) + Dot3(S1, S1);
+        sx = den > 1e-6 ? Dot3(S1, px) / den : Dot3(S1, px);
+    }
     if (spine != nullptr) {
-        *spine = 0.0;
+        *spine = sv;
     }
     if (spineDerivative != nullptr) {
-        *spineDerivative = 0.0;
+        *spineDerivative = sx;
     }
 }
 
 void KrxFilletStartSurfGrid::NodeAlong(int row, int column, int direction, NodeData& d) {
-    GetNodeDerivatives(row, column, direction, d.P, d.Px, d.N, d.Nx, nullptr, nullptr, &d.previous, &d.node,
+    GetNodeDerivatives(row, column, direction, d.P, d.Px, d.N, d.Nx, &d.s, &d.sx, &d.previous, &d.node,
                        &d.next);
 }
 
@@ -386,13 +560,13 @@ bool KrxFilletStartSurfGrid::SolveBoundedTriple(const double* c1, const double* 
 // ---- searches
 
 double KrxFilletStartSurfGrid::RefineNodePair(int row, int column, int partnerRow, int partnerColumn,
-                                              bool partnerAlongV, double* parameters) {
+                                              bool partnerAlongV, double* parameters, double* spineEstimate) {
     NodeData own[2], other;
     NodeAlong(row, column, 0, own[0]);
     NodeAlong(row, column, 1, own[1]);
     m_partner->NodeAlong(partnerRow, partnerColumn, partnerAlongV ? 1 : 0, other);
     // Free parameters in order: the first side's, then the second's.
-    const NodeData* cols[3];
+    NodeData* cols[3];
     bool firstSide[3];
     if (m_isFirstSide) {
         cols[0] = &own[0];
@@ -407,30 +581,102 @@ double KrxFilletStartSurfGrid::RefineNodePair(int row, int column, int partnerRo
         firstSide[0] = true;
         firstSide[1] = firstSide[2] = false;
     }
-    const NodeData& s1 = m_isFirstSide ? own[0] : other;
-    const NodeData& s2 = m_isFirstSide ? other : own[0];
+    *spineEstimate = 0.0;
+    const bool variable = m_variable && m_spine != nullptr && m_law != nullptr;
+    double P1[3], N1[3], P2[3], N2[3];
+    std::copy(cols[0]->P, cols[0]->P + 3, P1);
+    std::copy(cols[0]->N, cols[0]->N + 3, N1);
+    std::copy(cols[2]->P, cols[2]->P + 3, P2);
+    std::copy(cols[2]->N, cols[2]->N + 3, N2);
+    double s1 = 0.0, s2 = 0.0, sx[3] = {0, 0, 0};
+    if (variable) {
+        double X[3];
+        for (int c = 0; c < 3; ++c) {
+            X[c] = (P1[c] + P2[c]) / 2;
+        }
+        TangentPlanesCreasePoint(P1, N1, P2, N2, X);
+        const double l = GetSpineParameterOfPoint(X);
+        double S[3], T[3], T2[3], T3[3];
+        m_spine->EvaluateSided(l, 1, S, T, T2, T3);
+        double xs[3], d1[3], d2[3];
+        Vec3Subtract(X, S, xs);
+        const double z = Dot3(T2, xs);
+        const double H = z < 0.75 ? 1.0 / (1.0 - z) : 4.0;
+        Vec3Subtract(P1, X, d1);
+        Vec3Subtract(P2, X, d2);
+        s1 = l + H * Dot3(T, d1);
+        s2 = l + H * Dot3(T, d2);
+        double Q[3], Ta[3], Tb[3], Tc[3];
+        m_spine->EvaluateSided(s1, 1, Q, Ta, Tb, Tc);
+        double U[3], Ua[3], Ub[3], Uc[3];
+        m_spine->EvaluateSided(s2, 1, U, Ua, Ub, Uc);
+        for (int i = 0; i < 3; ++i) {
+            sx[i] = H * Dot3(cols[i]->Px, firstSide[i] ? Ta : Ua);
+        }
+        if (m_spinePlaneProjection) {
+            // Project each node's normal once, with the derivatives of its
+            // free directions.
+            auto project = [&](const double* t, double* n, int i0, int count) {
+                double na[3], nb[3];
+                std::copy(cols[i0]->Nx, cols[i0]->Nx + 3, na);
+                if (count == 2) {
+                    std::copy(cols[i0 + 1]->Nx, cols[i0 + 1]->Nx + 3, nb);
+                }
+                ProjectOntoSpinePlane(t, n, na, count == 2 ? nb : nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+                std::copy(na, na + 3, cols[i0]->Nx);
+                if (count == 2) {
+                    std::copy(nb, nb + 3, cols[i0 + 1]->Nx);
+                }
+            };
+            project(Ta, N1, 0, m_isFirstSide ? 2 : 1);
+            project(Ua, N2, m_isFirstSide ? 2 : 1, m_isFirstSide ? 1 : 2);
+        }
+    }
     double n[3];
-    Vec3Subtract(s1.N, s2.N, n);
-    double r = m_radius;
+    Vec3Subtract(N1, N2, n);
+    double r1 = m_radius, r2 = m_radius, g1 = 0.0, g2 = 0.0;
     double m = 0.0;
     if (m_chordMode) {
-        const double q = 1.0 - Dot3(s1.N, s2.N);
+        const double q = 1.0 - Dot3(N1, N2);
         if (!(q > 1e-20)) {
             return 1e30;
         }
         m = 1.0 / std::sqrt(2.0 * q);
-        r = m * m_chord;
+        r1 = r2 = m * m_chord;
+    }
+    double c1 = m_chord, c2 = m_chord;
+    if (variable) {
+        double v1, v2;
+        LawValue(s1, &v1, &g1);
+        LawValue(s2, &v2, &g2);
+        if (m_chordMode) {
+            c1 = v1;
+            c2 = v2;
+            r1 = m * v1;
+            r2 = m * v2;
+        } else {
+            r1 = v1;
+            r2 = v2;
+        }
     }
     double z[3], j[3][3];
     for (int c = 0; c < 3; ++c) {
-        z[c] = s1.P[c] + r * s1.N[c] - s2.P[c] - r * s2.N[c];
+        z[c] = P1[c] + r1 * N1[c] - P2[c] - r2 * N2[c];
     }
     for (int i = 0; i < 3; ++i) {
         const NodeData& d = *cols[i];
+        const double cc = firstSide[i] ? c1 : c2;
         double dr = 0.0;
         if (m_chordMode) {
-            dr = firstSide[i] ? Dot3(d.Nx, s2.N) * m * m * m * m_chord : Dot3(d.Nx, s1.N) * m * m * m * m_chord;
+            dr = Dot3(d.Nx, firstSide[i] ? N2 : N1) * m * m * m * cc;
+            if (variable) {
+                dr += m * (firstSide[i] ? g1 : g2) * sx[i];
+            }
+        } else if (variable) {
+            dr = (firstSide[i] ? g1 : g2) * sx[i];
         }
+        const double r = firstSide[i] ? r1 : r2;
         for (int c = 0; c < 3; ++c) {
             j[i][c] = firstSide[i] ? d.Px[c] + r * d.Nx[c] + dr * n[c] : -d.Px[c] - r * d.Nx[c] + dr * n[c];
         }
@@ -450,12 +696,57 @@ double KrxFilletStartSurfGrid::RefineNodePair(int row, int column, int partnerRo
     for (int i = 0; i < 3; ++i) {
         parameters[i] = cols[i]->node + delta[i];
     }
-    return 2.0 * std::sqrt(Dot3(zp, zp)) / (2.0 * r);
+    double residual = 2.0 * std::sqrt(Dot3(zp, zp)) / (r1 + r2);
+    if (variable) {
+        double P1n[3], P2n[3];
+        std::copy(P1, P1 + 3, P1n);
+        std::copy(P2, P2 + 3, P2n);
+        for (int i = 0; i < 3; ++i) {
+            double* p = firstSide[i] ? P1n : P2n;
+            for (int c = 0; c < 3; ++c) {
+                p[c] += delta[i] * cols[i]->Px[c];
+            }
+            (firstSide[i] ? s1 : s2) += delta[i] * sx[i];
+        }
+        // Estimates on both sides of a closed spine's seam are brought
+        // together.
+        const double L = m_spineLength;
+        if (s1 - s2 > L / 2) {
+            if (s1 + s2 > L) {
+                s1 -= L;
+            } else {
+                s2 += L;
+            }
+        } else if (s2 - s1 > L / 2) {
+            if (s1 + s2 > L) {
+                s2 -= L;
+            } else {
+                s1 += L;
+            }
+        }
+        residual += std::fabs(s1 - s2);
+        double M[3];
+        for (int c = 0; c < 3; ++c) {
+            M[c] = (P1n[c] + P2n[c]) / 2;
+        }
+        const double sM = GetSpineParameterOfPoint(M);
+        residual += 0.01 * std::fabs((s1 + s2) / 2 - sM);
+        *spineEstimate = sM;
+    }
+    return residual;
 }
 
 bool KrxFilletStartSurfGrid::FindEdgeStart(int row, int column, bool alongV, double* parameters) {
-    if (m_partner == nullptr || !m_built || !m_partner->m_built || m_variable || (!m_chordMode && !m_radiusMode)) {
+    if (m_partner == nullptr || !m_built || !m_partner->m_built || (!m_chordMode && !m_radiusMode)) {
         return false;
+    }
+    const bool variable = m_variable && m_spine != nullptr && m_law != nullptr;
+    if (m_variable && !variable) {
+        // A law without its spine has no parameter to be read at.
+        return false;
+    }
+    if (variable && m_spineParametersStale) {
+        ComputeNodeSpineParameters();
     }
     double pe[3], ne[3];
     m_partner->GetNodePointNormal(row, column, pe, ne);
@@ -475,10 +766,33 @@ bool KrxFilletStartSurfGrid::FindEdgeStart(int row, int column, bool alongV, dou
                 d[c] = m_isFirstSide ? pk[c] - pe[c] : pe[c] - pk[c];
                 n[c] = m_isFirstSide ? nk[c] - ne[c] : ne[c] - nk[c];
             }
+            if (variable) {
+                double X[3];
+                if (!TangentPlanesCreasePoint(pk, nk, pe, ne, X)) {
+                    continue;
+                }
+                const double sk = GetSpineParameterOfPoint(X);
+                if (m_spinePlaneProjection) {
+                    double S[3], T[3];
+                    m_spine->EvaluateSided(sk, 1, S, T);
+                    double* stored = &m_normals[3 * (static_cast<size_t>(i) * m_columns.size() + jj)];
+                    ProjectOntoSpinePlane(T, stored, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr, nullptr);
+                    std::copy(stored, stored + 3, nk);
+                }
+                double value, slope;
+                LawValue(sk, &value, &slope);
+                if (m_chordMode) {
+                    m_chord = value;
+                } else {
+                    m_radius = value;
+                }
+            }
             double r = m_radius;
             if (m_chordMode) {
                 const double q = 1.0 - Dot3(nk, ne);
                 r = q < 1e-20 ? 1.1e10 : m_chord / std::sqrt(2.0 * q);
+                m_radius = r;
             }
             if (r < 1e-4 || r > 1e10) {
                 continue;
@@ -506,11 +820,12 @@ bool KrxFilletStartSurfGrid::FindEdgeStart(int row, int column, bool alongV, dou
     }
     double bestResidual = 0.0;
     for (int c = 0; c < kept; ++c) {
-        double p[3];
-        const double residual = RefineNodePair(best[c].row, best[c].column, row, column, alongV, p);
+        double p[3], spine = 0.0;
+        const double residual = RefineNodePair(best[c].row, best[c].column, row, column, alongV, p, &spine);
         if (c == 0 || residual < bestResidual) {
             bestResidual = residual;
             std::copy(p, p + 3, parameters);
+            m_bestSpineParameter = spine;
         }
     }
     return true;

@@ -5,9 +5,10 @@
 // ball, refines the best three by a bounded Newton step and returns the best
 // refined start.
 //
-// This kernel builds grids of a constant radius or chord on the grid's own
-// arrays; sizes along a law and the surface's shared grid cache are not
-// provided (a law-sized grid finds no start).
+// Sizes along a law read the law at the spine parameter of each candidate
+// (the spine sampled into a polyline for a fast nearest-parameter search).
+// This kernel builds grids on their own arrays; the surface's shared grid
+// cache is not provided.
 #pragma once
 
 #include <vector>
@@ -15,6 +16,8 @@
 #include "framework/HevKrBaseUnknown.h"
 
 class KrxNurbsDiPar;
+class KrxNurbsBlendLaw;
+class KrxWire;
 
 class KrxFilletStartGrid : public HevKrBaseUnknown {
     HEVKR_DECLARE_CLASS(KrxFilletStartGrid, HevKrBaseUnknown)
@@ -46,6 +49,7 @@ public:
     void GetNodePointNormal(int row, int column, double* point, double* normal) const override;
     double GetRowParameter(int row) const override;
     double GetColumnParameter(int column) const override;
+    double GetNodeSpineParameter(int row, int column) override;
     void GetNodeDerivatives(int row, int column, int direction, double* point, double* pointDerivative,
                             double* normal, double* normalDerivative, double* spine, double* spineDerivative,
                             double* previous, double* node, double* next) override;
@@ -55,6 +59,19 @@ public:
     void ComputeExtents();
     void SetChord(double chord);
     void SetRadius(double radius);
+    // Size along the law (not owned; values one per basis function).
+    void SetVariableChord(KrxNurbsBlendLaw* law, const double* values);
+    void SetVariableRadius(KrxNurbsBlendLaw* law, const double* values);
+    // The spine (not owned) whose parameter is the law's.
+    void SetSpine(KrxWire* spine);
+    void SetSpinePlaneProjection(bool on) { m_spinePlaneProjection = on; }
+    // Samples the spine into a polyline and stores the spine parameter of
+    // every node.
+    void ComputeNodeSpineParameters();
+    // Spine parameter nearest to the point on the spine polyline.
+    double GetSpineParameterOfPoint(const double* point) const;
+    // Spine parameter of the start the last FindEdgeStart returned.
+    double GetBestSpineParameter() const { return m_bestSpineParameter; }
     void SetPartnerAsSecond(KrxFilletStartSurfGrid* grid);
     void SetPartnerAsFirst(KrxFilletStartSurfGrid* grid);
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
@@ -88,15 +105,19 @@ public:
 
 private:
     // Refines a node of this grid against the partner's node; returns the
-    // residual and writes the three parameters.
+    // residual and writes the three parameters and the spine estimate (0
+    // for a constant size).
     double RefineNodePair(int row, int column, int partnerRow, int partnerColumn, bool partnerAlongV,
-                          double* parameters);
+                          double* parameters, double* spineEstimate);
     // Point, normal and their derivative at a node along a direction, with
     // the direction's parameters.
     struct NodeData {
         double P[3], Px[3], N[3], Nx[3];
+        double s, sx;
         double previous, node, next;
     };
+    // Size of the law at s and its slope.
+    void LawValue(double s, double* value, double* slope) const;
     void NodeAlong(int row, int column, int direction, NodeData& d);
 
     KrxNurbsDiPar* m_surface;
@@ -115,4 +136,15 @@ private:
     KrxFilletStartSurfGrid* m_partner = nullptr;
     double m_uExtent = 0.0;
     double m_vExtent = 0.0;
+    KrxWire* m_spine = nullptr;
+    KrxNurbsBlendLaw* m_law = nullptr;
+    std::vector<double> m_radiusValues;
+    std::vector<double> m_chordValues;
+    bool m_spineParametersStale = true;
+    std::vector<double> m_nodeSpineParameters;
+    double m_bestSpineParameter = 0.0;
+    bool m_spinePlaneProjection = false;
+    double m_spineLength = 0.0;
+    std::vector<double> m_spinePolyline;  // (n + 1) x 3
+    int m_spineSegments = 0;
 };

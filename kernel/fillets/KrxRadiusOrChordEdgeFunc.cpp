@@ -1,8 +1,12 @@
 #include "kernel/fillets/KrxRadiusOrChordEdgeFunc.h"
 
 #include <cmath>
+#include <limits>
 
 #include "framework/HevKrException.h"
+#include "kernel/blends/KrxNurbsBlendLaw.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/fillets/KrxFilletSnapperFunc.h"
 #include "kernel/primitives/KrxVec3.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
@@ -68,12 +72,74 @@ void KrxRadiusOrChordEdgeFunc::SetChord(double chord) {
     m_chord = chord;
     m_chordMode = true;
     m_radiusMode = false;
+    m_variable = false;
+    m_spine = nullptr;
 }
 
 void KrxRadiusOrChordEdgeFunc::SetRadius(double radius) {
     m_radius = radius;
     m_radiusMode = true;
     m_chordMode = false;
+    m_variable = false;
+    m_spine = nullptr;
+}
+
+void KrxRadiusOrChordEdgeFunc::SetVariableChord(KrxNurbsBlendLaw* law, const double* values) {
+    m_law = law;
+    m_chordValues.assign(values, values + law->GetWeightCount());
+    m_chordMode = true;
+    m_radiusMode = false;
+    m_variable = true;
+}
+
+void KrxRadiusOrChordEdgeFunc::SetVariableRadius(KrxNurbsBlendLaw* law, const double* values) {
+    m_law = law;
+    m_radiusValues.assign(values, values + law->GetWeightCount());
+    m_radiusMode = true;
+    m_chordMode = false;
+    m_variable = true;
+}
+
+void KrxRadiusOrChordEdgeFunc::SetSpine(KrxWire* spine, bool tangentPlane) {
+    m_spine = spine;
+    m_spineTangentPlane = tangentPlane;
+}
+
+void KrxRadiusOrChordEdgeFunc::SetSpinePlaneProjection(bool on) {
+    m_spinePlaneProjection = on;
+    if (on) {
+        m_spineTangentPlane = true;
+    }
+}
+
+void KrxRadiusOrChordEdgeFunc::EvaluateSpine(const double* x, Side& a, Side& b, SpineState& sp) const {
+    if (m_spine == nullptr || m_law == nullptr || GetVariableCount() < 4) {
+        throw HevKrException();
+    }
+    for (int c = 0; c < 3; ++c) {
+        sp.S[c] = sp.T[c] = sp.T1[c] = std::numeric_limits<double>::quiet_NaN();
+        sp.W1s[c] = sp.W2s[c] = 0.0;
+    }
+    double S3[3];
+    m_spine->EvaluateSided(x[3], 1, sp.S, sp.T, sp.T1, S3);
+    for (int c = 0; c < 3; ++c) {
+        if (!std::isfinite(sp.S[c]) || !std::isfinite(sp.T[c]) || !std::isfinite(sp.T1[c])) {
+            // A spine that gives nothing at this parameter has no section.
+            throw HevKrException();
+        }
+    }
+    if (m_spinePlaneProjection) {
+        // The raw tangent with its own derivative: the projection normalises
+        // it and differentiates consistently along the spine.
+        ProjectOntoSpinePlane(sp.T, a.N, a.Nu, a.Nv, sp.T1, sp.W1s, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr);
+        ProjectOntoSpinePlane(sp.T, b.N, b.Nu, b.Nv, sp.T1, sp.W2s, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr);
+    }
+    const std::vector<double>& values = m_chordMode ? m_chordValues : m_radiusValues;
+    sp.value = 0.0;
+    sp.slope = 0.0;
+    m_law->EvaluateValue(x[3], values.data(), &sp.value, &sp.slope);
 }
 
 void KrxRadiusOrChordEdgeFunc::FullParameters(const double* x, double* uv) const {
@@ -126,6 +192,15 @@ void KrxRadiusOrChordEdgeFunc::KeepState(const double* x, const Side& a, const S
 void KrxRadiusOrChordEdgeFunc::Evaluate(const double* x, double* f) {
     Side a, b;
     EvaluateSides(x, a, b);
+    SpineState sp;
+    if (m_variable) {
+        EvaluateSpine(x, a, b, sp);
+        if (m_chordMode) {
+            m_chord = sp.value;
+        } else {
+            m_radius = sp.value;
+        }
+    }
     double r = m_radius;
     m_degenerate = false;
     if (m_chordMode) {
@@ -146,11 +221,28 @@ void KrxRadiusOrChordEdgeFunc::Evaluate(const double* x, double* f) {
     }
     m_residualNorm = std::sqrt(Dot3(f, f));
     KeepState(x, a, b);
+    if (m_variable) {
+        if (m_chordMode) {
+            m_radius = r;
+        }
+        double D[3];
+        Vec3Subtract(sp.S, m_mid, D);
+        f[3] = m_spineTangentPlane ? Dot3(sp.T, D) : Dot3(m_cross, D);
+    }
 }
 
 void KrxRadiusOrChordEdgeFunc::ComputeJacobian(const double* x, KrxFullMatrix& j) {
     Side a, b;
     EvaluateSides(x, a, b);
+    SpineState sp;
+    if (m_variable) {
+        EvaluateSpine(x, a, b, sp);
+        if (m_chordMode) {
+            m_chord = sp.value;
+        } else {
+            m_radius = sp.value;
+        }
+    }
     double n[3];
     Vec3Subtract(a.N, b.N, n);
     double r = m_radius, m = 0.0;
@@ -181,6 +273,74 @@ void KrxRadiusOrChordEdgeFunc::ComputeJacobian(const double* x, KrxFullMatrix& j
             j.Set(c, col, v);
         }
         ++col;
+    }
+    if (m_variable) {
+        // Spine column of the three centre rows.
+        double drs = sp.slope;
+        if (m_chordMode) {
+            drs = m > 0.0 ? sp.slope * m : 0.0;
+            if (m > 0.0 && m_spinePlaneProjection) {
+                drs += m * m * m * m_chord * (Dot3(a.N, sp.W2s) + Dot3(sp.W1s, b.N));
+            }
+        }
+        for (int c = 0; c < 3; ++c) {
+            double v = drs * n[c];
+            if (m_spinePlaneProjection) {
+                v += r * (sp.W1s[c] - sp.W2s[c]);
+            }
+            j.Set(c, 3, v);
+        }
+        // Fourth row.
+        double M[3], D[3], C[3];
+        for (int c = 0; c < 3; ++c) {
+            M[c] = (a.P[c] + b.P[c]) / 2;
+        }
+        Vec3Subtract(sp.S, M, D);
+        Vec3Cross(a.N, b.N, C);
+        col = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (!m_free[i]) {
+                continue;
+            }
+            const bool first = i < 2;
+            const double* Px = columns[i][0];
+            const double* Nx = columns[i][1];
+            double v;
+            if (m_spineTangentPlane) {
+                v = -0.5 * Dot3(sp.T, Px);
+            } else {
+                double Cx[3];
+                if (first) {
+                    Vec3Cross(Nx, b.N, Cx);
+                } else {
+                    Vec3Cross(a.N, Nx, Cx);
+                }
+                v = Dot3(Cx, D) - 0.5 * Dot3(C, Px);
+            }
+            j.Set(3, col, v);
+            ++col;
+        }
+        double vs;
+        if (m_spineTangentPlane) {
+            const double tt = Dot3(sp.T, sp.T);
+            double h = -Dot3(sp.T1, D);
+            if (!m_spinePlaneProjection && h > 0.9 * tt) {
+                // Keeps the diagonal entry away from zero where the spine
+                // bends towards the section.
+                h = 0.9 * tt;
+            }
+            vs = tt - h;
+        } else {
+            vs = Dot3(C, sp.T);
+            if (m_spinePlaneProjection) {
+                // The projected normals turn with the spine as well.
+                double c1[3], c2[3];
+                Vec3Cross(sp.W1s, b.N, c1);
+                Vec3Cross(a.N, sp.W2s, c2);
+                vs += Dot3(c1, D) + Dot3(c2, D);
+            }
+        }
+        j.Set(3, 3, vs);
     }
     ++iterationCounter;
 }

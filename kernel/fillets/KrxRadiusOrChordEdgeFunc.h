@@ -5,13 +5,18 @@
 // the unknowns wander out of their domains by more than a shrinking margin
 // or the iteration converges too slowly.
 //
-// Sizes along a law (a fourth unknown on a spine) are not provided by this
-// kernel: such a function does not converge.
+// A size along a law adds the spine parameter as a fourth unknown and a
+// fourth residual placing the section in the spine's normal plane (or in
+// the plane the two normals span).
 #pragma once
+
+#include <vector>
 
 #include "kernel/linalg/KrxFunctionMN.h"
 
 class KrxNurbsDiPar;
+class KrxNurbsBlendLaw;
+class KrxWire;
 
 class KrxRadiusOrChordEdgeFunc : public KrxFunctionMN {
 public:
@@ -32,6 +37,18 @@ public:
     void SetSecondSurfaceEdge(bool alongU, double value, double low, double high);
     void SetChord(double chord);
     void SetRadius(double radius);
+    // Size along the law (values: one per basis function); the law is not
+    // owned and must outlive the function.
+    void SetVariableChord(KrxNurbsBlendLaw* law, const double* values);
+    void SetVariableRadius(KrxNurbsBlendLaw* law, const double* values);
+    // tangentPlane: the fourth residual uses the spine's tangent, else the
+    // cross product of the two normals.
+    void SetSpine(KrxWire* spine, bool tangentPlane);
+    // Normals projected into the spine's normal plane; also switches the
+    // tangent plane on.
+    void SetSpinePlaneProjection(bool on);
+    // Radius at the last Evaluate.
+    double GetRadius() const { return m_radius; }
 
     const double* GetContactMidPoint() const { return m_mid; }
     double GetResidualNorm() const { return m_residualNorm; }
@@ -47,7 +64,14 @@ private:
     struct Side {
         double P[3], Pu[3], Pv[3], N[3], Nu[3], Nv[3];
     };
+    struct SpineState {
+        double S[3], T[3], T1[3];
+        double W1s[3], W2s[3];
+        double value, slope;
+    };
     void EvaluateSides(const double* x, Side& a, Side& b) const;
+    // Spine at x[3], normals projected when asked, law value and slope.
+    void EvaluateSpine(const double* x, Side& a, Side& b, SpineState& sp) const;
     void KeepState(const double* x, const Side& a, const Side& b);
 
     KrxNurbsDiPar* m_first = nullptr;
@@ -73,4 +97,11 @@ private:
     bool m_chordMode = false;
     bool m_radiusMode = false;
     bool m_degenerate = false;
+    KrxWire* m_spine = nullptr;
+    KrxNurbsBlendLaw* m_law = nullptr;
+    std::vector<double> m_radiusValues;
+    std::vector<double> m_chordValues;
+    bool m_variable = false;
+    bool m_spineTangentPlane = false;
+    bool m_spinePlaneProjection = false;
 };

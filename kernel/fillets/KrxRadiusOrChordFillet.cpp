@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "kernel/blends/KrxNurbsBlendLaw.h"
+#include "kernel/curves/KrxWire.h"
 #include "kernel/fillets/KrxFilletStartGrid.h"
 #include "kernel/fillets/KrxRadiusOrChordEdgeFunc.h"
 #include "kernel/fillets/KrxRadiusOrChordFunc.h"
@@ -104,12 +106,20 @@ void KrxRadiusOrChordFillet::ComputeStepAndBudget(double diagonal, double* step,
 void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const double* b2,
                                                    std::vector<Solution>& out) {
     const double tol = m_tolerance;
-    KrxRadiusOrChordEdgeFunc edge(3);
+    KrxRadiusOrChordEdgeFunc edge(m_variable ? 4 : 3);
     edge.SetFirstSurface(m_first, !m_firstNegative);
     edge.SetSecondSurface(m_second, !m_secondNegative);
     edge.SetFirstDomain(b1[4], b1[5], b1[6], b1[7]);
     edge.SetSecondDomain(b2[4], b2[5], b2[6], b2[7]);
-    if (m_chordMode) {
+    if (m_variable) {
+        if (m_chordMode) {
+            edge.SetVariableChord(m_law, m_chordValues.data());
+        } else {
+            edge.SetVariableRadius(m_law, m_radiusValues.data());
+        }
+        edge.SetSpine(m_spine, m_spineMode == 1);
+        edge.SetSpinePlaneProjection(m_useSpine);
+    } else if (m_chordMode) {
         edge.SetChord(m_chord);
     } else {
         edge.SetRadius(m_radius);
@@ -139,9 +149,12 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
                 case 2: row = i, column = 0; break;
                 default: row = i, column = nv - 1; break;
             }
-            double x[3];
+            double x[4] = {0, 0, 0, 0};
             if (!searched->FindEdgeStart(row, column, fixedU, x)) {
                 continue;
+            }
+            if (m_variable) {
+                x[3] = searched->GetBestSpineParameter();
             }
             edge.iterationCounter = 0;
             if (edge.Solve(x) != 1) {
@@ -168,6 +181,7 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
             }
             Solution s;
             edge.FullParameters(x, s.x);
+            s.x[4] = m_variable ? x[3] : 0.0;
             s.code = k;
             m_first->EvaluateRaw(s.x, true, true, s.p1);
             m_second->EvaluateRaw(s.x + 2, true, true, s.p2);
@@ -184,25 +198,47 @@ bool KrxRadiusOrChordFillet::Compute() {
     ResetResults();
     m_boundarySolutionCount = 0;
     const double size = m_chordMode ? m_chord : m_radius;
-    // Laws along a spine are not traced here; missing supports, a size or
-    // a tolerance that is not a positive number give no fillet.
-    if (m_variable || m_first == nullptr || m_second == nullptr || !m_firstGrid || !m_secondGrid ||
-        (!m_chordMode && !m_radiusMode) || !(size > 0.0) || !std::isfinite(size) || !(m_tolerance > 0.0) ||
-        !std::isfinite(m_tolerance) || !(m_domainExtension >= 0.0)) {
+    // Missing supports, a size or a tolerance that is not a positive
+    // number, or a law without its spine or values give no fillet.
+    if (m_first == nullptr || m_second == nullptr || !m_firstGrid || !m_secondGrid ||
+        (!m_chordMode && !m_radiusMode) || !(m_tolerance > 0.0) || !std::isfinite(m_tolerance) ||
+        !(m_domainExtension >= 0.0)) {
         return false;
     }
-    SetOffsets(4);
+    if (m_variable ? !LawIsUsable() : (!(size > 0.0) || !std::isfinite(size))) {
+        return false;
+    }
+    SetOffsets(m_variable ? 5 : 4);
     for (KrxFilletStartSurfGrid* g : {m_firstGrid.get(), m_secondGrid.get()}) {
-        if (m_chordMode) {
+        // A fresh evaluation each time: a law search may have replaced the
+        // stored normals by their projections.
+        g->SetSpine(nullptr);
+        if (m_variable) {
+            if (m_chordMode) {
+                g->SetVariableChord(m_law, m_chordValues.data());
+            } else {
+                g->SetVariableRadius(m_law, m_radiusValues.data());
+            }
+            g->SetSpine(m_spine);
+            g->SetSpinePlaneProjection(m_useSpine);
+        } else if (m_chordMode) {
             g->SetChord(m_chord);
         } else {
             g->SetRadius(m_radius);
         }
     }
+    if (m_variable && !gridSampling) {
+        m_spine->BuildProjectors(1.0, true);
+    }
     m_firstGrid->SetPartnerAsSecond(m_secondGrid.get());
     m_secondGrid->SetPartnerAsFirst(m_firstGrid.get());
     m_firstGrid->Build();
     m_secondGrid->Build();
+    if (m_variable) {
+        m_firstGrid->ComputeNodeSpineParameters();
+        m_secondGrid->ComputeNodeSpineParameters();
+    }
+    const int p1Offset = GetFirstRailOffset(), p2Offset = GetSecondRailOffset();
 
     double b1[8], b2[8];
     KrxFilletSnapperFunc::GetSurfaceFilletBounds(*m_first, b1, b1 + 1, b1 + 2, b1 + 3, b1 + 4, b1 + 5, b1 + 6,
@@ -251,7 +287,15 @@ bool KrxRadiusOrChordFillet::Compute() {
             f->SetSecondSurface(m_second, !m_secondNegative);
             f->SetFirstBounds(b1[0], b1[1], b1[2], b1[3], b1[4], b1[5], b1[6], b1[7]);
             f->SetSecondBounds(b2[0], b2[1], b2[2], b2[3], b2[4], b2[5], b2[6], b2[7]);
-            if (m_chordMode) {
+            if (m_variable) {
+                if (m_chordMode) {
+                    f->SetVariableChord(*m_law, m_chordValues.data());
+                } else {
+                    f->SetVariableRadius(*m_law, m_radiusValues.data());
+                }
+                f->SetSpine(m_spine, m_spineMode);
+                f->SetSpinePlaneProjection(m_useSpine);
+            } else if (m_chordMode) {
                 f->SetChord(m_chord);
             } else {
                 f->SetRadius(m_radius);
@@ -289,13 +333,17 @@ bool KrxRadiusOrChordFillet::Compute() {
                     }
                     seg->codes.push_back(b - 1);
                     seg->parameters.push_back(t);
-                    double p1[3], p2[3];
-                    table.Evaluate(t, 4, 7, 0, p1);
-                    table.Evaluate(t, 7, 10, 0, p2);
+                    double p1[3], p2[3], w = 0.0;
+                    table.Evaluate(t, p1Offset, p1Offset + 3, 0, p1);
+                    table.Evaluate(t, p2Offset, p2Offset + 3, 0, p2);
+                    if (m_variable) {
+                        table.Evaluate(t, 4, 5, 0, &w);
+                    }
                     for (size_t j = 0; j < solutions.size(); ++j) {
                         const Solution& s = solutions[j];
                         const double rho = std::min(1.0, 0.01 * SquaredDistance(s.p1, s.p2));
-                        if (SquaredDistance(p1, s.p1) <= rho && SquaredDistance(p2, s.p2) <= rho) {
+                        if (SquaredDistance(p1, s.p1) <= rho && SquaredDistance(p2, s.p2) <= rho &&
+                            (!m_variable || std::fabs(s.x[4] - w) <= 1.0)) {
                             removed[j] = true;
                         }
                     }
@@ -311,8 +359,14 @@ bool KrxRadiusOrChordFillet::Compute() {
                 const double* own = firstRail ? s.p1 : s.p2;
                 const double* other = firstRail ? s.p2 : s.p1;
                 double t = 0.0, delta = 0.0;
-                if (!table.FindParameterOfValues(firstRail ? 4 : 7, firstRail ? 7 : 10, own, t, delta, -1)) {
+                const int ownOffset = firstRail ? p1Offset : p2Offset;
+                if (!table.FindParameterOfValues(ownOffset, ownOffset + 3, own, t, delta, -1)) {
                     continue;
+                }
+                if (m_variable) {
+                    double w = 0.0;
+                    table.Evaluate(t, 4, 5, 0, &w);
+                    delta = (std::fabs(w - s.x[4]) + delta) / 2;
                 }
                 const double tau = std::min(1.0, 0.1 * std::sqrt(SquaredDistance(s.p1, s.p2)));
                 if (!(delta < tau) || !(t > table.GetStartParameter() - 0.1) ||
@@ -320,7 +374,8 @@ bool KrxRadiusOrChordFillet::Compute() {
                     continue;
                 }
                 double q[3];
-                table.Evaluate(t, firstRail ? 7 : 4, firstRail ? 10 : 7, 0, q);
+                const int otherOffset = firstRail ? p2Offset : p1Offset;
+                table.Evaluate(t, otherOffset, otherOffset + 3, 0, q);
                 if (std::sqrt(SquaredDistance(q, other)) < tau) {
                     seg->codes.push_back(s.code - 1);
                     seg->parameters.push_back(t);
@@ -366,12 +421,73 @@ bool KrxRadiusOrChordFillet::Compute() {
             }
         }
         solutions.swap(remaining);
-        // A segment that explained no solution is dropped.
+        // A segment that explained no solution is dropped; along a law on
+        // an open spine, so is one that does not follow the spine.
         if (!anyRemoved) {
+            RemoveLastSegment();
+        } else if (m_option && m_spineMode != 0 && m_variable && !m_spine->IsClosed() && !FollowsSpine(table)) {
             RemoveLastSegment();
         }
     }
     return GetSegmentCount() > 0;
+}
+
+bool KrxRadiusOrChordFillet::LawIsUsable() const {
+    if (m_spine == nullptr || m_law == nullptr) {
+        return false;
+    }
+    const std::vector<double>& values = m_chordMode ? m_chordValues : m_radiusValues;
+    if (static_cast<int>(values.size()) < m_law->GetWeightCount() || values.empty()) {
+        return false;
+    }
+    for (double v : values) {
+        if (!(v > 0.0) || !std::isfinite(v)) {
+            return false;
+        }
+    }
+    const double L = m_spine->GetEndParameter();
+    return L > 0.0 && std::isfinite(L);
+}
+
+bool KrxRadiusOrChordFillet::FollowsSpine(KrxInterpol& table) {
+    const double L = m_spine->GetEndParameter();
+    const double t0 = table.GetStartParameter(), t1 = table.GetEndParameter();
+    double w0 = 0.0, w1 = 0.0;
+    table.Evaluate(t0, 4, 5, 0, &w0);
+    table.Evaluate(t1, 4, 5, 0, &w1);
+    if ((w0 < 0.0 && w1 < 0.0) || (w0 > L && w1 > L)) {
+        return false;
+    }
+    const int p1Offset = GetFirstRailOffset(), p2Offset = GetSecondRailOffset();
+    for (int i = 0; i < 3; ++i) {
+        const double t = t0 + (0.3 + 0.2 * i) * (t1 - t0);
+        double w = 0.0, p1[3], p2[3], M[3];
+        table.Evaluate(t, 4, 5, 0, &w);
+        table.Evaluate(t, p1Offset, p1Offset + 3, 0, p1);
+        table.Evaluate(t, p2Offset, p2Offset + 3, 0, p2);
+        for (int c = 0; c < 3; ++c) {
+            M[c] = (p1[c] + p2[c]) / 2;
+        }
+        double wp = m_firstGrid->GetSpineParameterOfPoint(M);
+        double S[3], Sp[3];
+        m_spine->EvaluateSided(w, 1, S);
+        m_spine->EvaluateSided(wp, 1, Sp);
+        const double D = std::sqrt(SquaredDistance(M, S));
+        const double Dp = std::sqrt(SquaredDistance(M, Sp));
+        if (w < 0.0 && wp > L / 2) {
+            w += L;
+        } else if (wp < 0.0 && w > L / 2) {
+            wp += L;
+        } else if (w > L && wp < L / 2) {
+            w -= L;
+        } else if (wp > L && w < L / 2) {
+            wp -= L;
+        }
+        if (std::fabs(w - wp) < 0.01 * L && std::fabs(D - Dp) < 0.01 * L) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool KrxRadiusOrChordFillet::FindSegmentJunction(int a, int b, int* side, unsigned char* atEnd, double* p) {
@@ -417,7 +533,14 @@ void KrxRadiusOrChordFillet::EvaluateCenter(double t, double* c, double* d1) {
 
 double KrxRadiusOrChordFillet::GetChord(double t) {
     if (m_chordMode) {
-        return m_chord;
+        if (!m_variable) {
+            return m_chord;
+        }
+        double c = -1.0;
+        if (!EvaluateComponents(t, 14, 1, 0, &c)) {
+            return -1.0;
+        }
+        return c;
     }
     double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0};
     EvaluateFirstRail(t, p1, nullptr, nullptr);
@@ -426,11 +549,12 @@ double KrxRadiusOrChordFillet::GetChord(double t) {
 }
 
 double KrxRadiusOrChordFillet::GetRadius(double t) {
-    if (m_radiusMode) {
+    if (m_radiusMode && !m_variable) {
         return m_radius;
     }
     double r = -1.0;
-    if (!EvaluateComponents(t, 13, 1, 0, &r)) {
+    const int component = m_radiusMode ? 14 : (m_variable ? 15 : 13);
+    if (!EvaluateComponents(t, component, 1, 0, &r)) {
         return -1.0;
     }
     return r;
@@ -444,9 +568,24 @@ double KrxRadiusOrChordFillet::GetSpineParameter(double t) {
     return w;
 }
 
-bool KrxRadiusOrChordFillet::FindSpineParameter(double /*w*/, double* /*t*/) {
+bool KrxRadiusOrChordFillet::FindSpineParameter(double w, double* t) {
     // Only sizes along a law have a law parameter.
-    return false;
+    Segment* s = CurrentSegmentData();
+    if (!m_variable || s == nullptr || s->interpol.GetCount() < 2) {
+        return false;
+    }
+    KrxInterpol& table = s->interpol;
+    double w0 = 0.0, w1 = 0.0;
+    table.Evaluate(table.GetStartParameter(), 4, 5, 0, &w0);
+    table.Evaluate(table.GetEndParameter(), 4, 5, 0, &w1);
+    if (w < std::min(w0, w1) || w > std::max(w0, w1)) {
+        return false;
+    }
+    double residual = 0.0;
+    if (!table.FindParameterOfValues(4, 5, &w, *t, residual, -1)) {
+        return false;
+    }
+    return residual < 0.001;
 }
 
 int KrxRadiusOrChordFillet::GetBoundaryCrossingCount() {

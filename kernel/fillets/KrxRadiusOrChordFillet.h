@@ -7,8 +7,9 @@
 // until none is left. Each trace is one result segment.
 //
 // Segment components: u1, v1, u2, v2, P1, P2, C (13), then the radius for a
-// constant chord (14). Sizes along a law are not computed by this kernel:
-// Compute answers false for them.
+// constant chord (14). Along a law: u1, v1, u2, v2, w (the law and spine
+// parameter), P1, P2, C, then the radius (15), or the chord and the radius
+// (16).
 #pragma once
 
 #include <memory>
@@ -65,12 +66,17 @@ public:
 
 private:
     struct Solution {
-        double x[4];
+        double x[5];  // u1, v1, u2, v2, then the law parameter
         int code;
         double p1[3], p2[3];
     };
     void FindBoundarySolutions(const double* b1, const double* b2, std::vector<Solution>& out);
     void Read(double t, int first, int n, double* v, double* d1, double* d2);
+    // A law has its spine and positive values for every basis function.
+    bool LawIsUsable() const;
+    // Samples of the segment whose law parameter agrees with the spine
+    // parameter of the rails' middle.
+    bool FollowsSpine(KrxInterpol& table);
 
     KrxNurbsDiPar* m_first = nullptr;
     KrxNurbsDiPar* m_second = nullptr;
