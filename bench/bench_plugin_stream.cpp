@@ -149,6 +149,25 @@ void BM_WriteBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteBlock)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Reads the block into emptied managers, timing only the read; the peak and the kept
+// live bytes of the read come back in bytes. Answers what the reader answered.
+bool TimedRead(benchmark::State& state, const std::vector<std::uint8_t>& bytes, double* peak, double* kept) {
+    state.PauseTiming();
+    ResetStoredManagers();
+    const long long before = g_live.load();
+    g_peak = before;
+    state.ResumeTiming();
+    zh::MemoryArchive archive = zh::MemoryArchive::View(bytes.data(), bytes.size());
+    HevKrArchiveReader adapter(RhinoApp().ActiveDoc(), archive);
+    HevKrDocumentReader reader(adapter);
+    const bool read = reader.Read();
+    state.PauseTiming();
+    *peak = static_cast<double>(g_peak.load() - before);
+    *kept = static_cast<double>(g_live.load() - before);
+    state.ResumeTiming();
+    return read;
+}
+
 void BM_ReadBlock(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     BuildModel(n);
@@ -156,22 +175,10 @@ void BM_ReadBlock(benchmark::State& state) {
     double peak = 0.0;
     double kept = 0.0;
     for (auto _ : state) {
-        state.PauseTiming();
-        ResetStoredManagers();
-        const long long before = g_live.load();
-        g_peak = before;
-        state.ResumeTiming();
-        zh::MemoryArchive archive = zh::MemoryArchive::View(bytes.data(), bytes.size());
-        HevKrArchiveReader adapter(RhinoApp().ActiveDoc(), archive);
-        HevKrDocumentReader reader(adapter);
-        if (!reader.Read() || HevKrFeatureManager::Instance().GetFeatureCount() != n) {
+        if (!TimedRead(state, bytes, &peak, &kept) || HevKrFeatureManager::Instance().GetFeatureCount() != n) {
             state.SkipWithError("the block did not read back");
             break;
         }
-        state.PauseTiming();
-        peak = static_cast<double>(g_peak.load() - before);
-        kept = static_cast<double>(g_live.load() - before);
-        state.ResumeTiming();
     }
     g_peakRatio[n] = peak / static_cast<double>(bytes.size());
     g_keptRatio[n] = kept / static_cast<double>(bytes.size());
@@ -205,19 +212,9 @@ void BM_ReadBareViews(benchmark::State& state) {
     ResetStoredManagers();
     const std::vector<std::uint8_t> bytes = BareViewBlock(n);
     double peak = 0.0;
+    double kept = 0.0;
     for (auto _ : state) {
-        state.PauseTiming();
-        ResetStoredManagers();
-        const long long before = g_live.load();
-        g_peak = before;
-        state.ResumeTiming();
-        zh::MemoryArchive archive = zh::MemoryArchive::View(bytes.data(), bytes.size());
-        HevKrArchiveReader adapter(RhinoApp().ActiveDoc(), archive);
-        HevKrDocumentReader reader(adapter);
-        reader.Read();
-        state.PauseTiming();
-        peak = static_cast<double>(g_peak.load() - before);
-        state.ResumeTiming();
+        TimedRead(state, bytes, &peak, &kept);
     }
     g_bareBytes[n] = static_cast<double>(bytes.size());
     g_barePeakRatio[n] = peak / static_cast<double>(bytes.size());
@@ -236,7 +233,7 @@ public:
                     "kept/byte", "goal");
         for (int n : {1000, 10000}) {
             Row("write", n, "BM_WriteBlock/", -1.0, false);
-            Row("read", n, "BM_ReadBlock/", n == 10000 ? 1000.0 : -1.0, true);
+            Row("read", n, "BM_ReadBlock/", n == 10000 ? 300.0 : -1.0, true);
         }
         Growth("write growth 1,000 -> 10,000", "BM_WriteBlock/");
         Growth("read growth 1,000 -> 10,000", "BM_ReadBlock/");

@@ -326,16 +326,20 @@ static bool FrameAt(KrxInterpol& interpol, double t, int rail1, Frame* frame) {
     return true;
 }
 
+// The frame at t of a segment's trace; a missing segment or a trace that cannot be
+// evaluated there is a degenerate section.
+static Frame FrameAtOrThrow(KrxInterpol* interpol, double t, int rail1) {
+    Frame f;
+    if (interpol == nullptr || !FrameAt(*interpol, t, rail1, &f)) {
+        throw HevKrException();
+    }
+    return f;
+}
+
 void KrxGeoFillet::ComputeSectionFrame(double t, int order, double* C, double* b, double* c, double* alpha,
                                        double* r) {
     Segment* s = CurrentSegmentData();
-    if (s == nullptr) {
-        throw HevKrException();
-    }
-    Frame f;
-    if (!FrameAt(s->interpol, t, m_firstRailOffset, &f)) {
-        throw HevKrException();
-    }
+    const Frame f = FrameAtOrThrow(s != nullptr ? &s->interpol : nullptr, t, m_firstRailOffset);
     for (int k = 0; k <= order && k < 4; ++k) {
         Value(f.C, k, C != nullptr ? C + 3 * k : nullptr);
         Value(f.b, k, b != nullptr ? b + 3 * k : nullptr);
@@ -373,13 +377,7 @@ void KrxGeoFillet::ComputeSectionArc(double s, double t, double* P, double* Ps, 
                                      double* Pst, double* Ptt, double* Psss, double* Psst, double* Pstt,
                                      double* Pttt) {
     Segment* seg = CurrentSegmentData();
-    if (seg == nullptr) {
-        throw HevKrException();
-    }
-    Frame f;
-    if (!FrameAt(seg->interpol, t, m_firstRailOffset, &f)) {
-        throw HevKrException();
-    }
+    const Frame f = FrameAtOrThrow(seg != nullptr ? &seg->interpol : nullptr, t, m_firstRailOffset);
     const JVec a0 = ArcDerivative(f, s, 0), a1 = ArcDerivative(f, s, 1), a2 = ArcDerivative(f, s, 2),
                a3 = ArcDerivative(f, s, 3);
     Value(a0, 0, P);
@@ -442,13 +440,7 @@ bool KrxGeoFillet::EvaluateSurfaceNormalDerivatives(double s, double t, double* 
                                                     double* nt, double* Wt, double* Ps, double* Pt, double* Pss,
                                                     double* Pst, double* Ptt) {
     Segment* seg = CurrentSegmentData();
-    if (seg == nullptr) {
-        throw HevKrException();
-    }
-    Frame f;
-    if (!FrameAt(seg->interpol, t, m_firstRailOffset, &f)) {
-        throw HevKrException();
-    }
+    const Frame f = FrameAtOrThrow(seg != nullptr ? &seg->interpol : nullptr, t, m_firstRailOffset);
     // Each derivative of the arc as a jet in t, its t-derivative one order
     // down: Ps -> (Ps, Pst), Pt -> (Pt, Ptt), and so on.
     const JVec a0 = ArcDerivative(f, s, 0), a1 = ArcDerivative(f, s, 1), a2 = ArcDerivative(f, s, 2);

@@ -39,24 +39,21 @@ void KrxRadiusOrChordEdgeFunc::SetSecondDomain(double u0, double u1, double v0, 
 }
 
 void KrxRadiusOrChordEdgeFunc::SetFirstSurfaceEdge(bool alongU, double value, double low, double high) {
-    m_free[0] = !alongU;
-    m_free[1] = alongU;
-    m_free[2] = m_free[3] = true;
-    if (alongU) {
-        m_fixedU = value;
-    } else {
-        m_fixedV = value;
-    }
-    m_edgeLow = low;
-    m_edgeHigh = high;
-    m_edgeIndex = 0;
+    SetSurfaceEdge(0, alongU, value, low, high);
     m_otherDomain = m_secondDomain;
 }
 
 void KrxRadiusOrChordEdgeFunc::SetSecondSurfaceEdge(bool alongU, double value, double low, double high) {
-    m_free[2] = !alongU;
-    m_free[3] = alongU;
-    m_free[0] = m_free[1] = true;
+    SetSurfaceEdge(2, alongU, value, low, high);
+    m_otherDomain = m_firstDomain;
+}
+
+void KrxRadiusOrChordEdgeFunc::SetSurfaceEdge(int first, bool alongU, double value, double low, double high) {
+    // The edge surface's two parameters start at `first`; the other surface's are both free.
+    const int other = 2 - first;
+    m_free[first] = !alongU;
+    m_free[first + 1] = alongU;
+    m_free[other] = m_free[other + 1] = true;
     if (alongU) {
         m_fixedU = value;
     } else {
@@ -64,8 +61,7 @@ void KrxRadiusOrChordEdgeFunc::SetSecondSurfaceEdge(bool alongU, double value, d
     }
     m_edgeLow = low;
     m_edgeHigh = high;
-    m_edgeIndex = 2;
-    m_otherDomain = m_firstDomain;
+    m_edgeIndex = first;
 }
 
 void KrxRadiusOrChordEdgeFunc::SetChord(double chord) {

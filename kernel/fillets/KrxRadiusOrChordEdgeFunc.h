@@ -61,6 +61,7 @@ public:
     void FullParameters(const double* x, double* uv) const;
 
 private:
+    void SetSurfaceEdge(int first, bool alongU, double value, double low, double high);
     struct Side {
         double P[3], Pu[3], Pv[3], N[3], Nu[3], Nv[3];
     };
