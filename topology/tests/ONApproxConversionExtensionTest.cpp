@@ -18,6 +18,21 @@
 #include <limits>
 #include <memory>
 
+// The wall-clock bounds below separate a bounded search from the old unbounded
+// one (seconds to tens of seconds in an optimised build); sanitized builds run
+// some ten times slower, so their bounds stretch with them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kBuildSlowdown = 10.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr double kBuildSlowdown = 10.0;
+#else
+constexpr double kBuildSlowdown = 1.0;
+#endif
+#else
+constexpr double kBuildSlowdown = 1.0;
+#endif
+
 namespace {
 
 std::unique_ptr<ON_NurbsCurve> BentCubic() {
@@ -165,7 +180,7 @@ TEST(ONApproxConversionExtension, LengthsBeyondTheMeasurableAnswerFalseAtOnce) {
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 0.5);
+    EXPECT_LT(seconds, 0.5 * kBuildSlowdown);
 
     // Below that the search still answers, to the accuracy its lengths have.
     double t0 = 0.0, t1 = 0.0;
@@ -196,5 +211,5 @@ TEST(ONApproxConversionExtension, SearchIsBoundedByTheWorkOfItsLengths) {
     const auto start = std::chrono::steady_clock::now();
     ExtensionParametersByLength(far.get(), 1e9, true, true, t0, t1, 0, 0, 1);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 3.0);
+    EXPECT_LT(seconds, 3.0 * kBuildSlowdown);
 }
