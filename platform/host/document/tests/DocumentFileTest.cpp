@@ -903,7 +903,9 @@ TEST_F(DocumentFile, ViewsKeepTheirPlacesWhenAViewChunkIsDamagedOrRepeated)
             for (Bytes& p : payloads) p = FirstForm(p);
         }
         Bytes file = WithPayloads(good, 13, payloads);
-        const Chunk* second = OfType(Chunks(file), 13)[1];
+        // The chunk list must outlive the pointers OfType hands out.
+        const auto chunks = Chunks(file);
+        const Chunk* second = OfType(chunks, 13)[1];
         file[second->payload + second->length / 2] ^= 0x10;
         WriteAll("bad.zh3dm", file);
         zh::DocumentFileReport report;
