@@ -1,0 +1,143 @@
+#include "host/plugin/RynCreators.h"
+
+#include "model/features/HevKrBuildOperator.h"
+
+namespace {
+
+constexpr RynTypeRow kFeatureRows[] = {
+    {1, u"HevKrFlange", u"ZorFlange", true},
+    {3, u"HevKrXFillet", u"ZorFillet", true},
+    {4, u"HevKrXBlend", u"ZorBlend", true},
+    {5, u"HevKrIsoCurve", u"ZorIsoCurve", true},
+    {6, u"HevKrXBlendCrv", u"ZorBlendCrv", true},
+    {7, u"HevKrFilletCurve", u"ZorFilletCurve", true},
+    {2, u"HevKrFlangeNew", u"ZorFlangeNew", true},
+    {8, u"HevKrSymmetry", u"ZorSymmetry", true},
+    {9, u"HevKrXModelingCmd", u"ZorModeling", false},
+    {10, u"HevKrXEdgeFillet", u"ZorEdgeFillet", true},
+    {11, u"HevKrXHFill", u"ZorFill", true},
+    {12, u"HevKrAdapter", u"ZorAdapter", true},
+    {13, u"HevKrMorphing", u"ZorMorphing", true},
+    {14, u"HevKrXProfile", u"ZorProfile", true},
+    {15, u"RynXCrvOffset", u"ZorCrvOffset", true},
+    {16, u"HevKrIntersection", u"ZorIntersection", true},
+    {17, u"HevKrXProjection", u"ZorProjection", true},
+    {18, u"HevKrTrim", u"ZorTrim", true},
+    {19, u"HevKrTrimCrv", u"ZorTrimCrv", true},
+    {20, u"HevKrJoin", u"ZorJoin", true},
+    {21, u"HevKrCurveJoin", u"ZorCurveJoin", true},
+    {22, u"HevKrTransformation", u"ZorTransformation", true},
+    {23, u"HevKrXBoundary", u"ZorBoundary", true},
+    {24, u"HevKrXPointCreation", u"ZorPointCreation", true},
+    {25, u"HevKrIntersectionPoint", u"ZorIntersectionPoint", true},
+    {26, u"HevKrXLineCreation", u"ZorLineCreation", true},
+    {27, u"HevKrXArcCreation", u"ZorArcCreation", true},
+    {28, u"HevKrConvert", u"ZorConvert", true},
+    {29, u"HevKrOffset", u"ZorOffset", true},
+    {30, u"HevKrXExtrapolation", u"ZorExtrapolation", true},
+};
+
+constexpr RynTypeRow kAnalysisRows[] = {
+    {1, u"HevKrSection", u"ZorSection", true},
+    {2, u"HevKrCurvature", u"ZorCurvature", true},
+    {3, u"HevKrDeviation", u"ZorDeviation", true},
+    {4, u"HevKrConnectChecker", u"ZorConnectChecker", true},
+    {5, u"HevKrSplitlines", u"ZorSplitlines", true},
+    {6, u"HevKrInflections", u"ZorInflections", true},
+    {7, u"HevKrReflections", u"ZorReflections", true},
+};
+
+template <std::size_t N>
+const RynTypeRow* FindByName(const RynTypeRow (&rows)[N], const HevKrWString& name) {
+    // The stored length takes part, so a name with a zero inside never
+    // matches a shorter row.
+    const std::u16string wanted = name.ToStdWString();
+    for (const RynTypeRow& row : rows) {
+        if (wanted == row.typeName) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+template <std::size_t N>
+const RynTypeRow* FindByCode(const RynTypeRow (&rows)[N], int code) {
+    for (const RynTypeRow& row : rows) {
+        if (row.code == code) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The build operator of a code. The operator classes are not part of this
+// build yet, so every code creates none.
+HevKrRefPtr<HevKrBuildOperator> MakeOperatorForCode(int /*code*/) { return HevKrRefPtr<HevKrBuildOperator>(); }
+
+}  // namespace
+
+const RynTypeRow* RynFeatureTypeRows(std::size_t* count) {
+    if (count != nullptr) {
+        *count = sizeof(kFeatureRows) / sizeof(kFeatureRows[0]);
+    }
+    return kFeatureRows;
+}
+
+const RynTypeRow* RynAnalysisTypeRows(std::size_t* count) {
+    if (count != nullptr) {
+        *count = sizeof(kAnalysisRows) / sizeof(kAnalysisRows[0]);
+    }
+    return kAnalysisRows;
+}
+
+HevKrRefPtr<HevKrBuildOperator> RynFeatureCreator::CreateOperator(const HevKrWString& typeName) {
+    const RynTypeRow* row = FindByName(kFeatureRows, typeName);
+    return row != nullptr ? MakeOperatorForCode(row->code) : HevKrRefPtr<HevKrBuildOperator>();
+}
+
+int RynFeatureCreator::GetTypeCode(const HevKrWString& typeName) {
+    const RynTypeRow* row = FindByName(kFeatureRows, typeName);
+    return row != nullptr ? row->code : 0;
+}
+
+HevKrWString RynFeatureCreator::GetCommandName(const HevKrWString& typeName) {
+    const RynTypeRow* row = FindByName(kFeatureRows, typeName);
+    return row != nullptr ? HevKrWString(row->commandName) : HevKrWString();
+}
+
+HevKrWString RynFeatureCreator::GetModelingCommandName() { return HevKrWString(FindByCode(kFeatureRows, 9)->commandName); }
+
+HevKrWString RynFeatureCreator::GetTypeName(int code) {
+    const RynTypeRow* row = FindByCode(kFeatureRows, code);
+    return row != nullptr ? HevKrWString(row->typeName) : HevKrWString();
+}
+
+int RynFeatureCreator::GetFlag(const HevKrWString& typeName) {
+    const RynTypeRow* row = FindByName(kFeatureRows, typeName);
+    return row != nullptr && row->managed ? 1 : 0;
+}
+
+HevKrRefPtr<HevKrBuildOperator> RynAnalysisCreator::CreateOperator(const HevKrWString& typeName) {
+    const RynTypeRow* row = FindByName(kAnalysisRows, typeName);
+    return row != nullptr ? MakeOperatorForCode(row->code) : HevKrRefPtr<HevKrBuildOperator>();
+}
+
+int RynAnalysisCreator::GetTypeCode(const HevKrWString& typeName) {
+    const RynTypeRow* row = FindByName(kAnalysisRows, typeName);
+    return row != nullptr ? row->code : 0;
+}
+
+HevKrWString RynAnalysisCreator::GetCommandName(const HevKrWString& typeName) {
+    const RynTypeRow* row = FindByName(kAnalysisRows, typeName);
+    return row != nullptr ? HevKrWString(row->commandName) : HevKrWString();
+}
+
+HevKrWString RynAnalysisCreator::GetTypeName(int code) {
+    const RynTypeRow* row = FindByCode(kAnalysisRows, code);
+    return row != nullptr ? HevKrWString(row->typeName) : HevKrWString();
+}
+
+int RynAnalysisCreator::GetFlag(const HevKrWString& typeName) {
+    const RynTypeRow* row = FindByName(kAnalysisRows, typeName);
+    return row != nullptr && row->managed ? 1 : 0;
+}

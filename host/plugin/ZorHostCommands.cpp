@@ -1,0 +1,45 @@
+#include "host/plugin/ZorHostCommands.h"
+
+#include "framework/HevKrTranslator.h"
+#include "host/plugin/ZorToolCommandStart.h"
+
+std::u16string ZorTranslateCommandText(const char* text) {
+    HevKrString translated;
+    TranslateText(translated, HevKrTranslationContexts::ZorTranslateCommand, text);
+    return Utf8ToStdWString(translated);
+}
+
+namespace {
+std::u16string Widen(const char* ascii) {
+    std::u16string wide;
+    for (const char* p = ascii; *p != '\0'; ++p) {
+        wide.push_back(static_cast<unsigned char>(*p));
+    }
+    return wide;
+}
+}  // namespace
+
+ZorTableCommand::ZorTableCommand(const ZorHostCommandRow& row)
+    : ZorBaseCommand(Widen(row.englishName), ZorTranslateCommandText(row.englishName)), m_row(row) {}
+
+CRhinoCommand::result ZorTableCommand::ExecuteCommand(const CRhinoCommandContext&) {
+    if (m_row.tool) {
+        return ZorStartToolCommand(EnglishName(), m_row.messageGroup, m_row.labelKey);
+    }
+    return ZorCommandNotAvailable(EnglishName());
+}
+
+#define ZOR_TOOL true
+#define ZOR_SERVICE false
+#define ZOR_DEFINE_HOST_COMMAND(Class, english, key, category, body, group, label, icon, toggle) \
+    const ZorHostCommandRow& Class::TableRow() {                                                 \
+        static const ZorHostCommandRow row{english, key, category, body, group, label, icon, toggle}; \
+        return row;                                                                              \
+    }                                                                                            \
+    Class::Class() : ZorTableCommand(TableRow()) {}                                              \
+    std::u16string Class::TranslatedName() const {                                              \
+        static const std::u16string name = ZorTranslateCommandText(key);                         \
+        return name;                                                                             \
+    }
+ZOR_HOST_COMMANDS(ZOR_DEFINE_HOST_COMMAND)
+#undef ZOR_DEFINE_HOST_COMMAND

@@ -1,0 +1,330 @@
+#include "host/plugin/ZorPlugIn.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParUIValue.h"
+#include "host/plugin/RynCreators.h"
+#include "host/plugin/ZorCommandRegistration.h"
+#include "host/plugin/ZorPlugInTrace.h"
+#include "host/plugin/ZorStartupServices.h"
+#include "host/services/HevKrParSettingsImpl.h"
+#include "interaction/commands/HevKrUiController.h"
+#include "model/document/HevKrAnalysisManager.h"
+#include "model/document/HevKrArchiveReader.h"
+#include "model/document/HevKrArchiveWriter.h"
+#include "model/document/HevKrDocumentEventWatcher.h"
+#include "model/document/HevKrDocumentIO.h"
+#include "model/document/HevKrFeatureManager.h"
+#include "model/document/HevKrHostUtilities.h"
+#include "model/document/HevKrMaterialManager.h"
+#include "model/document/HevKrMessageFile.h"
+#include "model/features/HevKrParSettings.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/ui/rhinoSdkAppSettings.h"
+
+namespace {
+
+ZorPlugIn*& ThePlugIn() {
+    static ZorPlugIn* plugIn = nullptr;
+    return plugIn;
+}
+
+const char* StateWord(ZorLoadStepState state) {
+    switch (state) {
+        case ZorLoadStepState::Ran:
+            return "ran";
+        case ZorLoadStepState::RanInPart:
+            return "ran in part";
+        case ZorLoadStepState::Declared:
+            return "declared";
+        case ZorLoadStepState::Skipped:
+            return "skipped";
+    }
+    return "";
+}
+
+std::u16string JoinPath(const std::u16string& folder, const char16_t* name) {
+    if (folder.empty()) {
+        return name;
+    }
+    const char16_t last = folder.back();
+    return folder + ((last == u'/' || last == u'\\') ? u"" : u"/") + name;
+}
+
+bool EnvironmentSet(const char* name) { return std::getenv(name) != nullptr; }
+
+// The root list of the global options, whose settings file load reads and
+// unload writes.
+HevKrParList* GlobalOptionsList() {
+    const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
+    return options ? options->GetRootList().Get() : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- base
+
+ZorPlugInBase::ZorPlugInBase() = default;
+ZorPlugInBase::~ZorPlugInBase() = default;
+
+void ZorPlugInBase::RecordStep(int step, ZorLoadStepState state, const std::string& text) {
+    m_steps.push_back(ZorLoadStepRecord{step, state, text});
+    ZorTraceLine("Load step " + std::to_string(step) + ": " + StateWord(state) + ": " + text);
+}
+
+int ZorPlugInBase::OnLoadPlugIn() {
+    m_steps.clear();
+    // A service step: ran when its service is installed, declared otherwise.
+    const auto service = [this](int step, const char* name, const char* what) {
+        if (!HasStartupService(name)) {
+            RecordStep(step, ZorLoadStepState::Declared, std::string(what) + ": not installed");
+            return false;
+        }
+        const bool done = RunStartupService(name);
+        RecordStep(step, ZorLoadStepState::Ran, std::string(what) + (done ? "" : ": answered failure"));
+        return done;
+    };
+
+    // 1. The trace file.
+    bool writable = false;
+    if (ZorOpenTraceFromEnvironment(writable)) {
+        if (writable) {
+            RecordStep(1, ZorLoadStepState::Ran, "trace file opened");
+        } else {
+            RecordStep(1, ZorLoadStepState::Ran, "trace file cannot be written; tracing off");
+            RhinoApp().Print(u"Orvane: the trace file in ZOR_SRC_DIR cannot be written; tracing is off\n");
+        }
+    } else {
+        RecordStep(1, ZorLoadStepState::Skipped, "ZOR_SRC_DIR not set");
+    }
+
+    // 2. The plug-in folder.
+    const std::u16string plugInFolder = GetPlugInFolder().Str();
+    ZorSetFrameworkPlugInFolder(plugInFolder);
+    RecordStep(2, ZorLoadStepState::Ran, "plug-in folder " + ON_wString(plugInFolder).ToUtf8());
+
+    // 3 and 4. The Qt application and the user-interaction service.
+    service(3, ZorService::QtApplication, "Qt application");
+    service(4, ZorService::UserInteraction, "user-interaction service");
+
+    // 5. The module state: one module on this platform, nothing to switch.
+    RecordStep(5, ZorLoadStepState::Ran, "module state (nothing to switch)");
+
+    // 6 and 7.
+    service(6, ZorService::MessageWindow, "message window");
+    service(7, ZorService::TranslatorAndNotifier, "translator and notifier");
+
+    // 8. The resources and message-text folders.
+    const std::u16string resourcesFolder = JoinPath(plugInFolder, u"Resources");
+    const std::u16string nlsFolder = ChooseNlsFolder(plugInFolder, resourcesFolder);
+    RecordStep(8, ZorLoadStepState::Ran, "message folder " + ON_wString(nlsFolder).ToUtf8());
+
+    // 9. The command starter.
+    service(9, ZorService::CommandStarter, "command starter");
+
+    // 10. The folders of the document services.
+    SetPlugInFolder(HevKrWString(plugInFolder.c_str()));
+    SetResourceFolder(HevKrWString(resourcesFolder.c_str()));
+    RecordStep(10, ZorLoadStepState::Ran, "document folders");
+
+    // 11. The document event watcher.
+    HevKrDocumentEventWatcher::Instance().Start();
+    RecordStep(11, ZorLoadStepState::Ran, "document event watcher on");
+
+    // 12. Tool windows.
+    service(12, ZorService::ToolWindows, "edit-value window and window factories");
+
+    // 13. The feature and analysis creators.
+    HevKrFeatureManager::Instance().SetFeatureCreator(HevKrRefPtr<HevKrFeatureCreator>::Adopt(new RynFeatureCreator()));
+    HevKrAnalysisManager::Instance().SetAnalysisCreator(
+        HevKrRefPtr<HevKrAnalysisCreator>::Adopt(new RynAnalysisCreator()));
+    RecordStep(13, ZorLoadStepState::Ran, "feature and analysis creators");
+
+    // 14. Host input and materials.
+    const bool mouse = RunStartupService(ZorService::MouseListenerOn);
+    const bool manipulator = RunStartupService(ZorService::ViewManipulatorOn);
+    HevKrMaterialManager::Instance();
+    RecordStep(14, mouse && manipulator ? ZorLoadStepState::Ran : ZorLoadStepState::RanInPart,
+               std::string("material manager") + (mouse ? "; mouse listener on" : "; mouse listener not installed") +
+                   (manipulator ? "; view manipulator on" : "; view manipulator not installed"));
+
+    // 15. The global options from their settings file.
+    HevKrInstallParSettings();
+    const bool read = HevKrParSettings::ReadOnce(GlobalOptionsList());
+    RecordStep(15, ZorLoadStepState::Ran, read ? "global options read" : "global options: no settings file read");
+
+    // 16. The host commands.
+    RegisterCommands();
+    RecordStep(16, ZorLoadStepState::Ran, ZorIsLightMode() ? "commands registered (reduced)" : "commands registered");
+
+    // 17 to 19.
+    service(17, ZorService::UiCommandTable, "UI command table");
+    initRadialMenuStarter();
+    service(19, ZorService::OptionControllerAndMenu, "option controller and plug-in menu");
+
+    // 20. The host's default load.
+    const int result = CRhinoUtilityPlugIn::OnLoadPlugIn();
+    RecordStep(20, ZorLoadStepState::Ran, "host default load answered " + std::to_string(result));
+    return result;
+}
+
+void ZorPlugInBase::OnUnloadPlugIn() {
+    HevKrParSettings::WriteOnce(GlobalOptionsList());
+    ZorCloseTrace();
+    HevKrDocumentEventWatcher::Instance().Stop();
+    RunStartupService(ZorService::MouseListenerOff);
+    RunStartupService(ZorService::ViewManipulatorOff);
+    CRhinoUtilityPlugIn::OnUnloadPlugIn();
+}
+
+CRhinoPlugIn::plugin_load_time ZorPlugInBase::PlugInLoadTime() { return load_plugin_at_startup; }
+
+bool ZorPlugInBase::AddToPlugInHelpMenu() const { return true; }
+
+bool ZorPlugInBase::OnDisplayPlugInHelp(HWND hWnd) const {
+    RunStartupService(ZorService::ShowHelp);
+    return CRhinoUtilityPlugIn::OnDisplayPlugInHelp(hWnd);
+}
+
+bool ZorPlugInBase::OnPlugInMenuCommand(std::uintptr_t) {
+    // The plug-in menu is not built yet: no command of it is handled.
+    return false;
+}
+
+bool ZorPlugInBase::CallWriteDocument(const CRhinoDoc&, const CRhinoFileWriteOptions&) { return true; }
+
+bool ZorPlugInBase::WriteDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, const CRhinoFileWriteOptions& options) {
+    HevKrArchiveWriter context(&doc, archive, &options);
+    HevKrDocumentWriter writer(context);
+    return writer.Write();
+}
+
+bool ZorPlugInBase::ReadDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, const CRhinoFileReadOptions& options) {
+    HevKrArchiveReader context(&doc, archive, &options);
+    HevKrDocumentReader reader(context);
+    return reader.Read();
+}
+
+// ---------------------------------------------------------------- derived
+
+ZorPlugIn::ZorPlugIn() : m_version(kZorPlugInVersionWide) {
+    ThePlugIn() = this;
+    SetPlugInUuid(kZorPlugInGuid);
+    // The plug-in object carries the document data from now on.
+    HevKrDocumentHooks::Unregister();
+    RegisterAsDataProvider();
+}
+
+ZorPlugIn::~ZorPlugIn() {
+    UnregisterAsDataProvider();
+    if (ThePlugIn() == this) {
+        ThePlugIn() = nullptr;
+    }
+}
+
+ON_UUID ZorPlugIn::PlugInID() const { return GetPlugInUuid(); }
+const char16_t* ZorPlugIn::PlugInName() const { return kZorPlugInName; }
+const char16_t* ZorPlugIn::PlugInVersion() const { return m_version.c_str(); }
+CRhinoPlugIn::plugin_load_time ZorPlugIn::PlugInLoadTime() { return load_plugin_at_startup; }
+
+void ZorPlugIn::RegisterCommands() { ::RegisterCommands(); }
+
+void ZorPlugIn::initRadialMenuStarter() {
+    if (HasStartupService(ZorService::RadialMenuFactory)) {
+        RunStartupService(ZorService::RadialMenuFactory);
+        RecordStep(18, ZorLoadStepState::Ran, "radial-menu factory");
+    } else {
+        RecordStep(18, ZorLoadStepState::Declared, "radial-menu factory: not installed");
+    }
+}
+
+int ZorPlugIn::OnLoadPlugIn() {
+    const int result = ZorPlugInBase::OnLoadPlugIn();
+    if (result < 1) {
+        return result;
+    }
+    const auto service = [this](int step, const char* name, const char* what) {
+        if (!HasStartupService(name)) {
+            RecordStep(step, ZorLoadStepState::Declared, std::string(what) + ": not installed");
+            return;
+        }
+        const bool done = RunStartupService(name);
+        RecordStep(step, ZorLoadStepState::Ran, std::string(what) + (done ? "" : ": answered failure"));
+    };
+
+    // 21. The mode.
+    const bool reduced = ZorIsLightMode();
+    RecordStep(21, ZorLoadStepState::Ran, reduced ? "reduced mode (ORVANE_LIGHT set)" : "full mode");
+
+    // 22. The GUI icon provider.
+    service(22, ZorService::GuiIconProvider, "GUI icon provider");
+
+    // 23. Parametric features on in full mode only.
+    if (const HevKrRefPtr<HevKrParValue> parametric =
+            HevKrUiController::GetInstance().GetValue(HevKrWString(u"ParametricEnabled"))) {
+        parametric->SetBool(!reduced);
+    }
+    RecordStep(23, ZorLoadStepState::Ran, reduced ? "ParametricEnabled false" : "ParametricEnabled true");
+
+    // 24. The services of the mode.
+    std::string done;
+    std::string missing;
+    const auto note = [](std::string& list, const char* what) {
+        list += list.empty() ? "" : ", ";
+        list += what;
+    };
+    if (reduced) {
+        const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
+        if (const HevKrRefPtr<HevKrParUIValue> mode =
+                options ? options->GetOption(HevKrWString(u"HevKrFeatureCreationMode")) : nullptr) {
+            mode->SetVisible(false);
+            mode->SetInt(0);
+            note(done, "feature creation mode hidden and 0");
+        } else {
+            note(missing, "feature creation mode option");
+        }
+        note(InstallModeDialogFactory(true) ? done : missing, "dialog factory UiDlgFactoryLiteQt");
+        note(RunStartupService(ZorService::FeatureDefinitionsOff) ? done : missing, "feature definitions off");
+    } else {
+        if (EnvironmentSet("START_ORVANE_UI")) {
+            note(RunStartupService(ZorService::WorkbenchAutoStart) ? done : missing, "workbench auto-start");
+        }
+        note(InstallModeDialogFactory(false) ? done : missing, "dialog factory UiDlgFactoryQt");
+        note(RunStartupService(ZorService::FullModeViewServices) ? done : missing,
+             "view compass, symmetry visualisation, current lights and light tool");
+    }
+    RecordStep(24, missing.empty() ? ZorLoadStepState::Ran
+                   : done.empty()  ? ZorLoadStepState::Declared
+                                   : ZorLoadStepState::RanInPart,
+               (done.empty() ? std::string() : "done: " + done) + (done.empty() || missing.empty() ? "" : "; ") +
+                   (missing.empty() ? std::string() : "not installed: " + missing));
+
+    // 25. The host settings backup.
+    service(25, ZorService::SettingsBackup, "settings backup");
+
+    // 26 and 27. The dock bar in full mode.
+    if (reduced) {
+        RecordStep(26, ZorLoadStepState::Skipped, "no dock bar in reduced mode");
+        RecordStep(27, ZorLoadStepState::Skipped, "no dock bar in reduced mode");
+    } else if (HasStartupService(ZorService::DockBar)) {
+        const bool made = RunStartupService(ZorService::DockBar);
+        RecordStep(26, ZorLoadStepState::Ran, made ? "dock bar" : "dock bar: answered failure");
+        RecordStep(27, ZorLoadStepState::Ran, "dock bar command");
+    } else {
+        RecordStep(26, ZorLoadStepState::Declared, "dock bar: not installed");
+        RecordStep(27, ZorLoadStepState::Declared, "dock bar command: not installed");
+    }
+    return 1;
+}
+
+ZorPlugIn* ZorThePlugIn() { return ThePlugIn(); }
+
+std::u16string ChooseNlsFolder(const std::u16string&, const std::u16string& resourcesFolder) {
+    const CRhinoAppAppearanceSettings appearance = RhinoApp().AppSettings().AppearanceSettings();
+    const bool german = appearance.m_language_identifier == 1031 && EnvironmentSet("ZOR_LOAD_L18N");
+    const std::u16string folder = JoinPath(JoinPath(resourcesFolder, u"NlsFiles"), german ? u"german" : u"english");
+    SetNlsFolder(HevKrWString(folder.c_str()));
+    return folder;
+}

@@ -1,0 +1,28 @@
+// The plug-in library itself: the one plug-in object, built when the library
+// is loaded, and the plug-in exports the host reads before it calls it.
+#include "host/plugin/ZorPlugIn.h"
+
+namespace {
+ZorPlugIn thePlugIn;
+}  // namespace
+
+#define ZOR_EXPORT extern "C" __attribute__((visibility("default")))
+
+ZOR_EXPORT const char16_t* RhinoPlugInId() { return kZorPlugInGuidWide; }
+ZOR_EXPORT const char16_t* RhinoPlugInName() { return kZorPlugInName; }
+ZOR_EXPORT const char* RhinoPlugInVersion() { return kZorPlugInVersion; }
+ZOR_EXPORT unsigned int RhinoPlugInSdkVersion() { return 2348836105u; }
+ZOR_EXPORT unsigned int RhinoPlugInSdkServiceRelease() { return 2383182089u; }
+ZOR_EXPORT unsigned int RhinoPlugInMfcVersion() { return 0x0E00u; }
+ZOR_EXPORT unsigned int RhinoPlugInMscVersion() { return 1929u; }
+ZOR_EXPORT int RhinoPlugInUsesMfc() { return 1; }
+// The developer's details: placeholders of the project until the maker's
+// own are known.
+ZOR_EXPORT const char16_t* RhinoPlugInDeveloperOrganization() { return u"Orvane project"; }
+ZOR_EXPORT const char16_t* RhinoPlugInDeveloperAddress() { return u"n/a"; }
+ZOR_EXPORT const char16_t* RhinoPlugInDeveloperCountry() { return u"n/a"; }
+ZOR_EXPORT const char16_t* RhinoPlugInDeveloperEmail() { return u"n/a"; }
+ZOR_EXPORT const char16_t* RhinoPlugInDeveloperWebsite() { return u"n/a"; }
+ZOR_EXPORT const char16_t* RhinoPlugInUpdateURL() { return u"n/a"; }
+ZOR_EXPORT const char16_t* RhinoPlugInDeveloperPhone() { return u"n/a"; }
+ZOR_EXPORT const char16_t* RhinoPlugInDeveloperFax() { return u"n/a"; }
