@@ -1,0 +1,45 @@
+// Shared helpers of the plug-in shell tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "platform/host/base/opennurbs_uuid.h"
+
+namespace PlugInTest {
+
+inline std::string UuidText(const ON_UUID& id) {
+    char text[64] = {};
+    ON_UuidToString(id, text);
+    std::string s(text);
+    for (char& c : s) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return s;
+}
+
+// A fresh, empty folder under the system's temporary folder.
+inline std::filesystem::path FreshFolder(const std::string& stem) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Ends a forked test child: 0 when the report is empty, else prints it.
+[[noreturn]] inline void FinishChild(const std::string& report) {
+    if (!report.empty()) {
+        std::fprintf(stderr, "%s\n", report.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    std::_Exit(0);
+}
+
+}  // namespace PlugInTest
