@@ -42,4 +42,8 @@ inline std::filesystem::path FreshFolder(const std::string& stem) {
     std::_Exit(0);
 }
 
+// Forked test children start from a fresh run of the test program, so that
+// what earlier tests of the same run registered does not reach them.
+inline void UseFreshChildren() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
 }  // namespace PlugInTest

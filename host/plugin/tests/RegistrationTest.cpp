@@ -193,11 +193,13 @@ TEST(Registration, FullModeMatchesTheCommandTable) {
 }
 
 TEST(Registration, ReducedModeMatchesTheCommandTable) {
+    PlugInTest::UseFreshChildren();
     EXPECT_EXIT(ReducedRegistrationChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Registration, IdsAreTheSameInBothModes) {
     // The reduced mode's id of a command present in both is the full mode's.
+    PlugInTest::UseFreshChildren();
     EXPECT_EXIT(ReducedFilletIdChild(), ::testing::ExitedWithCode(0), "");
     ::unsetenv("ORVANE_LIGHT");
     SetPlugInUuid(kZorPlugInGuid);
