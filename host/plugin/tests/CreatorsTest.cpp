@@ -1,0 +1,130 @@
+// The feature and analysis type tables behind the creators.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "host/plugin/RynCreators.h"
+#include "host/plugin/ZorCommandRegistration.h"
+#include "host/plugin/ZorPlugIn.h"
+#include "model/document/HevKrHostUtilities.h"
+#include "model/features/HevKrBuildOperator.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/ui/rhinoSdkCommandManager.h"
+
+namespace {
+HevKrWString W(const char16_t* text) { return HevKrWString(text); }
+}  // namespace
+
+TEST(TypeTables, CodesAreAOneToOneMapOfTheNames) {
+    RynFeatureCreator features;
+    RynAnalysisCreator analyses;
+    const struct {
+        int last;
+        std::function<HevKrWString(int)> name;
+        std::function<int(const HevKrWString&)> code;
+    } tables[] = {
+        {30, [&](int c) { return features.GetTypeName(c); }, [&](const HevKrWString& n) { return features.GetTypeCode(n); }},
+        {7, [&](int c) { return analyses.GetTypeName(c); }, [&](const HevKrWString& n) { return analyses.GetTypeCode(n); }},
+    };
+    for (const auto& table : tables) {
+        std::set<std::u16string> names;
+        for (int code = 1; code <= table.last; ++code) {
+            const HevKrWString name = table.name(code);
+            EXPECT_GT(name.GetLength(), 0) << code;
+            EXPECT_EQ(table.code(name), code);
+            names.insert(name.ToStdWString());
+        }
+        EXPECT_EQ(names.size(), static_cast<std::size_t>(table.last));
+        // Outside the codes: no name.
+        for (int code : {0, -1, table.last + 1, 31}) {
+            EXPECT_EQ(table.name(code).GetLength(), 0) << code;
+        }
+    }
+}
+
+TEST(TypeTables, FeatureRowsAnswerTheirCommandAndFlag) {
+    RynFeatureCreator creator;
+    const struct {
+        const char16_t* type;
+        int code;
+        const char16_t* command;
+        int flag;
+    } cases[] = {
+        {u"HevKrFlange", 1, u"ZorFlange", 1},
+        {u"HevKrFlangeNew", 2, u"ZorFlangeNew", 1},
+        {u"HevKrXFillet", 3, u"ZorFillet", 1},
+        {u"HevKrXModelingCmd", 9, u"ZorModeling", 0},
+        {u"HevKrXEdgeFillet", 10, u"ZorEdgeFillet", 1},
+        {u"HevKrAdapter", 12, u"ZorAdapter", 1},
+        {u"RynXCrvOffset", 15, u"ZorCrvOffset", 1},
+        {u"HevKrCurveJoin", 21, u"ZorCurveJoin", 1},
+        {u"HevKrXExtrapolation", 30, u"ZorExtrapolation", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(creator.GetTypeCode(W(c.type)), c.code);
+        EXPECT_EQ(creator.GetCommandName(W(c.type)), W(c.command));
+        EXPECT_EQ(creator.GetFlag(W(c.type)), c.flag);
+    }
+    EXPECT_EQ(creator.GetModelingCommandName(), W(u"ZorModeling"));
+}
+
+TEST(TypeTables, AnalysisRowsAreAllManaged) {
+    RynAnalysisCreator creator;
+    for (int code = 1; code <= 7; ++code) {
+        const HevKrWString name = creator.GetTypeName(code);
+        EXPECT_EQ(creator.GetFlag(name), 1);
+        // The command is "Zor" and the type name without "HevKr".
+        EXPECT_EQ(creator.GetCommandName(name), W(u"Zor") + name.Mid(5));
+    }
+}
+
+TEST(TypeTables, NamesCompareExactly) {
+    RynFeatureCreator features;
+    RynAnalysisCreator analyses;
+    for (const char16_t* near : {u"hevkrxfillet", u"HevKrXFillet ", u"HevKrXFille", u" HevKrXFillet", u"", u"HEVKRXFILLET"}) {
+        EXPECT_EQ(features.GetTypeCode(W(near)), 0);
+        EXPECT_EQ(features.GetCommandName(W(near)).GetLength(), 0);
+        EXPECT_EQ(features.GetFlag(W(near)), 0);
+        EXPECT_FALSE(features.CreateOperator(W(near)));
+    }
+    // A name with a zero inside is not the shorter name.
+    EXPECT_EQ(features.GetTypeCode(HevKrWString(u"HevKrTrim\0x", 11)), 0);
+    EXPECT_EQ(analyses.GetTypeCode(W(u"HevKrsection")), 0);
+    // A feature name is no analysis name and the other way round.
+    EXPECT_EQ(analyses.GetTypeCode(W(u"HevKrXFillet")), 0);
+    EXPECT_EQ(features.GetTypeCode(W(u"HevKrSection")), 0);
+}
+
+TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
+    RynFeatureCreator features;
+    RynAnalysisCreator analyses;
+    for (int code = 1; code <= 30; ++code) {
+        EXPECT_FALSE(features.CreateOperator(features.GetTypeName(code))) << code;
+    }
+    for (int code = 1; code <= 7; ++code) {
+        EXPECT_FALSE(analyses.CreateOperator(analyses.GetTypeName(code))) << code;
+    }
+}
+
+TEST(TypeTables, EveryCommandButTwoIsARegisteredHostCommand) {
+    ::unsetenv("ORVANE_LIGHT");
+    SetPlugInUuid(kZorPlugInGuid);
+    RegisterCommands();
+    RynFeatureCreator features;
+    RynAnalysisCreator analyses;
+    std::set<std::u16string> missing;
+    for (int code = 1; code <= 30; ++code) {
+        const HevKrWString command = features.GetCommandName(features.GetTypeName(code));
+        if (RhinoApp().CommandManager().FindCommand(command.ToStdWString().c_str()) == nullptr) {
+            missing.insert(command.ToStdWString());
+        }
+    }
+    for (int code = 1; code <= 7; ++code) {
+        const HevKrWString command = analyses.GetCommandName(analyses.GetTypeName(code));
+        EXPECT_NE(RhinoApp().CommandManager().FindCommand(command.ToStdWString().c_str()), nullptr);
+    }
+    EXPECT_EQ(missing, (std::set<std::u16string>{u"ZorAdapter", u"ZorFlangeNew"}));
+    // Running one of them finds no such command.
+    EXPECT_EQ(zh::RunCommandByName(u"ZorAdapter"), CRhinoCommand::nothing);
+}

@@ -1,0 +1,301 @@
+// Loading and unloading the plug-in object. Each load runs in a fresh child
+// process: the plug-in object and its registrations are once per process.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParUIValue.h"
+#include "host/plugin/ZorBaseCommand.h"
+#include "host/plugin/ZorPlugIn.h"
+#include "host/plugin/ZorStartupServices.h"
+#include "interaction/commands/HevKrUiController.h"
+#include "model/document/HevKrAnalysisManager.h"
+#include "model/document/HevKrFeatureCreator.h"
+#include "model/document/HevKrFeatureManager.h"
+#include "model/document/HevKrMessageFile.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/ui/rhinoSdkAppSettings.h"
+#include "PlugInTestSupport.h"
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The state each load step was recorded with.
+std::map<int, ZorLoadStepState> States(const ZorPlugIn& plugIn) {
+    std::map<int, ZorLoadStepState> states;
+    for (const ZorLoadStepRecord& record : plugIn.LoadSteps()) {
+        states[record.step] = record.state;
+    }
+    return states;
+}
+
+struct Environment {
+    std::filesystem::path folder;
+    explicit Environment(const std::string& stem) : folder(PlugInTest::FreshFolder(stem)) {
+        ::setenv("APPDATA", (folder / "appdata").c_str(), 1);
+        std::filesystem::create_directories(folder / "appdata" / "ZorSettings");
+        ::unsetenv("ZOR_SRC_DIR");
+        ::unsetenv("ORVANE_LIGHT");
+        ::unsetenv("START_ORVANE_UI");
+        ::unsetenv("ZOR_LOAD_L18N");
+    }
+};
+
+bool Parametric() {
+    const HevKrRefPtr<HevKrParValue> value = HevKrUiController::GetInstance().GetValue(HevKrWString(u"ParametricEnabled"));
+    return value && value->GetBool();
+}
+
+std::size_t HostCommandCount() {
+    std::size_t count = 0;
+    for (CRhinoCommand* command : zh::CommandList()) {
+        count += dynamic_cast<ZorBaseCommand*>(command) != nullptr && command->IsInCommandTable();
+    }
+    return count;
+}
+
+[[noreturn]] void FullLoadChild() {
+    Environment env("zplug-full-load");
+    const std::string traceBase = (env.folder / "trace").string() + "/";
+    std::filesystem::create_directories(traceBase);
+    ::setenv("ZOR_SRC_DIR", traceBase.c_str(), 1);
+    std::string report;
+    const auto check = [&report](bool ok, const std::string& what) {
+        if (!ok) {
+            report += what + "\n";
+        }
+    };
+    ZorPlugIn plugIn;
+    check(plugIn.OnPlugInMenuCommand(100) == false, "menu command before the menu");
+    check(plugIn.OnLoadPlugIn() == 1, "load result");
+    check(HostCommandCount() == 71 && ZorCommandList().size() == 63, "command counts");
+    check(Parametric(), "ParametricEnabled");
+    check(RequestedDialogFactory() == "UiDlgFactoryQt", "dialog factory asked for");
+    check(HevKrFeatureManager::Instance().GetFeatureCreator() &&
+              HevKrFeatureManager::Instance().GetFeatureCreator()->GetTypeCode(HevKrWString(u"HevKrXFillet")) == 3,
+          "feature creator");
+    check(HevKrAnalysisManager::Instance().GetAnalysisCreator() &&
+              HevKrAnalysisManager::Instance().GetAnalysisCreator()->GetTypeCode(HevKrWString(u"HevKrReflections")) == 7,
+          "analysis creator");
+    // Steps whose services nobody installed are declared.
+    std::map<int, ZorLoadStepState> states = States(plugIn);
+    for (int step = 1; step <= 27; ++step) {
+        check(states.count(step) == 1, "step " + std::to_string(step) + " recorded");
+    }
+    for (int step : {3, 4, 6, 7, 9, 12, 17, 18, 19, 22, 25, 26, 27}) {
+        check(states[step] == ZorLoadStepState::Declared, "step " + std::to_string(step) + " declared");
+    }
+    for (int step : {1, 2, 5, 8, 10, 11, 13, 15, 16, 20, 21, 23}) {
+        check(states[step] == ZorLoadStepState::Ran, "step " + std::to_string(step) + " ran");
+    }
+    check(states[14] == ZorLoadStepState::RanInPart, "step 14 in part");
+    check(states[24] == ZorLoadStepState::Declared, "step 24 declared");
+
+    const std::filesystem::path traceFile = traceBase + "_ZOR_TraceFile_R6.txt";
+    plugIn.OnUnloadPlugIn();
+    const std::string trace = ReadFile(traceFile);
+    const std::string rule(43, '-');
+    check(trace.rfind(rule + "\nStart of Debug/Trace Output\n" + rule + "\n", 0) == 0, "trace banner");
+    for (int step = 1; step <= 27; ++step) {
+        check(CountOf(trace, "Load step " + std::to_string(step) + ": ") == 1, "trace line of step " + std::to_string(step));
+    }
+    check(trace.find("Load step 3: declared: Qt application: not installed\n") != std::string::npos,
+          "declared step in the trace");
+    // Unload wrote the global options.
+    check(std::filesystem::exists(env.folder / "appdata" / "ZorSettings" / "GlobalOptions.settings"),
+          "options written at unload");
+    PlugInTest::FinishChild(report);
+}
+
+[[noreturn]] void ReducedLoadChild() {
+    Environment env("zplug-reduced-load");
+    ::setenv("ORVANE_LIGHT", "yes", 1);
+    ::setenv("START_ORVANE_UI", "1", 1);
+    std::string report;
+    const auto check = [&report](bool ok, const std::string& what) {
+        if (!ok) {
+            report += what + "\n";
+        }
+    };
+    // The stored option says feature mode; the reduced mode overrides it.
+    const HevKrRefPtr<HevKrParUIValue> mode = HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
+    check(static_cast<bool>(mode), "creation mode option exists");
+    mode->SetInt(2);
+    bool workbenchStarted = false;
+    SetStartupService(ZorService::WorkbenchAutoStart, [&] { return workbenchStarted = true; });
+    SetDialogFactoryMaker([](bool reduced) {
+        static int lite = 0;
+        static int full = 0;
+        return std::shared_ptr<HevKrUiDlgFactory>(std::shared_ptr<int>(), reinterpret_cast<HevKrUiDlgFactory*>(reduced ? &lite : &full));
+    });
+    ZorPlugIn plugIn;
+    check(plugIn.OnLoadPlugIn() == 1, "load result");
+    check(HostCommandCount() == 24 && ZorCommandList().size() == 22, "command counts");
+    check(!Parametric(), "ParametricEnabled false");
+    check(mode->GetInt() == 0 && !mode->IsVisible(), "creation mode 0 and hidden");
+    check(RequestedDialogFactory() == "UiDlgFactoryLiteQt", "reduced factory asked for");
+    check(GetCommandDialogFactory() != nullptr, "reduced factory installed");
+    check(!workbenchStarted, "no workbench auto-start in reduced mode");
+    std::map<int, ZorLoadStepState> states = States(plugIn);
+    check(states[1] == ZorLoadStepState::Skipped, "no trace without ZOR_SRC_DIR");
+    check(states[26] == ZorLoadStepState::Skipped && states[27] == ZorLoadStepState::Skipped, "no dock bar");
+    check(states[24] == ZorLoadStepState::RanInPart, "step 24 in part (feature definitions switch missing)");
+    plugIn.OnUnloadPlugIn();
+    PlugInTest::FinishChild(report);
+}
+
+[[noreturn]] void InstalledServicesChild() {
+    Environment env("zplug-services");
+    std::string calls;
+    for (const char* name : {ZorService::QtApplication, ZorService::CommandStarter, ZorService::DockBar,
+                             ZorService::MouseListenerOn, ZorService::ViewManipulatorOn, ZorService::RadialMenuFactory}) {
+        SetStartupService(name, [&calls, name] {
+            calls += std::string(name) + ";";
+            return true;
+        });
+    }
+    ZorPlugIn plugIn;
+    std::string report;
+    if (plugIn.OnLoadPlugIn() != 1) {
+        report += "load result\n";
+    }
+    std::map<int, ZorLoadStepState> states = States(plugIn);
+    for (int step : {3, 9, 14, 18, 26, 27}) {
+        if (states[step] != ZorLoadStepState::Ran) {
+            report += "step " + std::to_string(step) + " not run\n";
+        }
+    }
+    // In the order of the load steps.
+    if (calls != "QtApplication;CommandStarter;MouseListenerOn;ViewManipulatorOn;RadialMenuFactory;DockBar;") {
+        report += "service order " + calls + "\n";
+    }
+    PlugInTest::FinishChild(report);
+}
+
+[[noreturn]] void TraceNameChild(const char* suffix) {
+    Environment env("zplug-trace-name");
+    // No separator is added: the value's last name prefixes the file name.
+    std::filesystem::create_directories(env.folder / "logs");
+    const std::string value = (env.folder / "logs").string() + suffix;
+    ::setenv("ZOR_SRC_DIR", value.c_str(), 1);
+    ZorPlugIn plugIn;
+    std::string report;
+    if (plugIn.OnLoadPlugIn() != 1) {
+        report += "load result\n";
+    }
+    plugIn.OnUnloadPlugIn();
+    const std::filesystem::path expected = value + "_ZOR_TraceFile_R6.txt";
+    if (!std::filesystem::exists(expected)) {
+        report += "no trace file at " + expected.string() + "\n";
+    }
+    PlugInTest::FinishChild(report);
+}
+
+[[noreturn]] void UnwritableTraceChild() {
+    Environment env("zplug-trace-unwritable");
+    ::setenv("ZOR_SRC_DIR", (env.folder / "missing" / "deeper" / "x").c_str(), 1);
+    zh::App::ClearPrintedTexts();
+    ZorPlugIn plugIn;
+    std::string report;
+    if (plugIn.OnLoadPlugIn() != 1) {
+        report += "load result\n";
+    }
+    if (plugIn.LoadSteps().empty() || plugIn.LoadSteps()[0].text.find("cannot be written") == std::string::npos) {
+        report += "step 1 does not tell\n";
+    }
+    bool told = false;
+    for (const std::u16string& text : zh::App::PrintedTexts()) {
+        told = told || text.find(u"trace file") != std::u16string::npos;
+    }
+    if (!told) {
+        report += "nothing printed\n";
+    }
+    PlugInTest::FinishChild(report);
+}
+
+[[noreturn]] void MessageFolderChild(unsigned language, bool l18n, const char* expectedLanguage) {
+    Environment env("zplug-nls");
+    if (l18n) {
+        ::setenv("ZOR_LOAD_L18N", "", 1);
+    }
+    CRhinoAppAppearanceSettings appearance = RhinoApp().AppSettings().AppearanceSettings();
+    appearance.m_language_identifier = language;
+    RhinoApp().AppSettings().SetAppearanceSettings(appearance);
+    const std::u16string folder = ChooseNlsFolder(u"/opt/zor", u"/opt/zor/Resources");
+    const std::filesystem::path expected = std::filesystem::path("/opt/zor/Resources/NlsFiles") / expectedLanguage;
+    PlugInTest::FinishChild(GetNlsFolder() == expected && std::filesystem::path(ON_wString(folder).ToUtf8()) == expected
+                                ? ""
+                                : "message folder " + GetNlsFolder().string());
+}
+
+}  // namespace
+
+TEST(PlugInLoad, FullModeRunsEveryStepAndTracesIt) {
+    PlugInTest::UseFreshChildren();
+    EXPECT_EXIT(FullLoadChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PlugInLoad, ReducedModeInstallsTheReducedServices) {
+    PlugInTest::UseFreshChildren();
+    EXPECT_EXIT(ReducedLoadChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PlugInLoad, InstalledServicesRunInTheirSteps) {
+    PlugInTest::UseFreshChildren();
+    EXPECT_EXIT(InstalledServicesChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PlugInLoad, TraceFileIsTheValueFollowedByTheFixedName) {
+    PlugInTest::UseFreshChildren();
+    EXPECT_EXIT(TraceNameChild(""), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(TraceNameChild("/"), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PlugInLoad, UnwritableTraceFolderIsToldAndTheLoadGoesOn) {
+    PlugInTest::UseFreshChildren();
+    EXPECT_EXIT(UnwritableTraceChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PlugInLoad, MessageFolderFollowsLanguageAndSwitch) {
+    PlugInTest::UseFreshChildren();
+    EXPECT_EXIT(MessageFolderChild(1031, true, "german"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(MessageFolderChild(1031, false, "english"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(MessageFolderChild(1033, true, "english"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(MessageFolderChild(1036, true, "english"), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PlugInObject, FixedAnswers) {
+    PlugInTest::UseFreshChildren();
+    EXPECT_EXIT(
+        [] {
+            ZorPlugIn plugIn;
+            const bool right = ZorThePlugIn() == &plugIn && std::u16string(plugIn.PlugInName()) == u"Orvane" &&
+                               std::u16string(plugIn.PlugInVersion()) == u"1.3.4.1" &&
+                               PlugInTest::UuidText(plugIn.PlugInID()) == kZorPlugInGuid &&
+                               plugIn.PlugInLoadTime() == CRhinoPlugIn::load_plugin_at_startup &&
+                               plugIn.AddToPlugInHelpMenu() && !plugIn.OnPlugInMenuCommand(100) &&
+                               plugIn.CallWriteDocument(*zh::App::NewDocument(), CRhinoFileWriteOptions()) &&
+                               zh::FindDocumentDataProvider(plugIn.PlugInID()) == &plugIn;
+            PlugInTest::FinishChild(right ? "" : "fixed answers");
+        }(),
+        ::testing::ExitedWithCode(0), "");
+}
