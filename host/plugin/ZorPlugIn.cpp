@@ -7,6 +7,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "host/plugin/RynCreators.h"
 #include "host/plugin/ZorCommandRegistration.h"
+#include "host/plugin/ZorCreateUiCommands.h"
 #include "host/plugin/ZorPlugInTrace.h"
 #include "host/plugin/ZorStartupServices.h"
 #include "host/services/HevKrParSettingsImpl.h"
@@ -160,7 +161,8 @@ int ZorPlugInBase::OnLoadPlugIn() {
     RecordStep(16, ZorLoadStepState::Ran, ZorIsLightMode() ? "commands registered (reduced)" : "commands registered");
 
     // 17 to 19.
-    service(17, ZorService::UiCommandTable, "UI command table");
+    ZorCreateUiCommandsZorPlugin::GetInstance();
+    RecordStep(17, ZorLoadStepState::Ran, "UI command table");
     initRadialMenuStarter();
     service(19, ZorService::OptionControllerAndMenu, "option controller and plug-in menu");
 

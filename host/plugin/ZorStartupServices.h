@@ -30,8 +30,6 @@ inline constexpr const char* MouseListenerOff = "MouseListenerOff";
 // Step 14: the 3D view manipulator (on at load, off at unload).
 inline constexpr const char* ViewManipulatorOn = "ViewManipulatorOn";
 inline constexpr const char* ViewManipulatorOff = "ViewManipulatorOff";
-// Step 17: the UI command table.
-inline constexpr const char* UiCommandTable = "UiCommandTable";
 // Step 18: the radial-menu factory.
 inline constexpr const char* RadialMenuFactory = "RadialMenuFactory";
 // Step 19: the option controller and the plug-in menu in the host's menu bar.
@@ -51,6 +49,15 @@ inline constexpr const char* SettingsBackup = "SettingsBackup";
 inline constexpr const char* DockBar = "DockBar";
 // The help window of the plug-in's help entry.
 inline constexpr const char* ShowHelp = "ShowHelp";
+// Functions of the UI command table: quit through the system controller,
+// the About dialog, the symmetry switches of the view controller, and the
+// command starter's repeat.
+inline constexpr const char* ProgramExit = "ProgramExit";
+inline constexpr const char* ShowAbout = "ShowAbout";
+inline constexpr const char* SymmetryOff = "SymmetryOff";
+inline constexpr const char* SymmetryMirrored = "SymmetryMirrored";
+inline constexpr const char* SymmetryBoth = "SymmetryBoth";
+inline constexpr const char* RepeatLastCommand = "RepeatLastCommand";
 }  // namespace ZorService
 
 using ZorServiceFunction = std::function<bool()>;
