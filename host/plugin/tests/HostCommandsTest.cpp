@@ -170,18 +170,38 @@ TEST_F(HostCommands, OnlyFourCommandsHaveIconsAndOnlyHighlightsToggles) {
     }
 }
 
-TEST_F(HostCommands, DisplayNameIsTranslatedOnceAtFirstUse) {
-    PrefixTranslator first("first:");
-    PrefixTranslator second("second:");
+namespace {
+// In a fresh child: the cached display names are once per process.
+[[noreturn]] void TranslatedOnceChild() {
+    ::unsetenv("ORVANE_LIGHT");
+    SetPlugInUuid(kZorPlugInGuid);
+    RegisterCommands();
+    static PrefixTranslator first("first:");
+    static PrefixTranslator second("second:");
+    std::string report;
     SetTranslator(&first);
-    const ZorBaseCommand* fill = Find(u"ZorFill");
-    ASSERT_NE(fill, nullptr);
-    EXPECT_EQ(fill->TranslatedName(), u"first:Surface from Curves");
-    SetTranslator(&second);
-    EXPECT_EQ(fill->TranslatedName(), u"first:Surface from Curves");
-    // Another class translates at its own first use.
-    EXPECT_EQ(Find(u"ZorUntrim")->TranslatedName(), u"second:Unface");
+    const auto* fill = dynamic_cast<ZorBaseCommand*>(RhinoApp().CommandManager().FindCommand(u"ZorFill"));
+    const auto* untrim = dynamic_cast<ZorBaseCommand*>(RhinoApp().CommandManager().FindCommand(u"ZorUntrim"));
+    if (fill == nullptr || untrim == nullptr || fill->TranslatedName() != u"first:Surface from Curves") {
+        report += "first translation\n";
+    } else {
+        SetTranslator(&second);
+        if (fill->TranslatedName() != u"first:Surface from Curves") {
+            report += "translation changed after first use\n";
+        }
+        // Another class translates at its own first use.
+        if (untrim->TranslatedName() != u"second:Unface") {
+            report += "second class\n";
+        }
+    }
     SetTranslator(nullptr);
+    PlugInTest::FinishChild(report);
+}
+}  // namespace
+
+TEST(HostCommandNames, DisplayNameIsTranslatedOnceAtFirstUse) {
+    PlugInTest::UseFreshChildren();
+    EXPECT_EXIT(TranslatedOnceChild(), ::testing::ExitedWithCode(0), "");
 }
 
 namespace {

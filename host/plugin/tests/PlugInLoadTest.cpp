@@ -19,6 +19,7 @@
 #include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrMessageFile.h"
 #include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/zh_document_file.h"
 #include "platform/host/ui/rhinoSdkAppSettings.h"
 #include "PlugInTestSupport.h"
 
@@ -247,7 +248,56 @@ std::size_t HostCommandCount() {
                                 : "message folder " + GetNlsFolder().string());
 }
 
+// The plug-in object, counting the host's calls of its document hooks.
+class CountingPlugIn : public ZorPlugIn {
+public:
+    bool WriteDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, const CRhinoFileWriteOptions& options) override {
+        ++writes;
+        return ZorPlugIn::WriteDocument(doc, archive, options);
+    }
+    bool ReadDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, const CRhinoFileReadOptions& options) override {
+        ++reads;
+        readOk = ZorPlugIn::ReadDocument(doc, archive, options);
+        return readOk;
+    }
+    int writes = 0;
+    int reads = 0;
+    bool readOk = false;
+};
+
+[[noreturn]] void DocumentDataChild() {
+    Environment env("zplug-document");
+    CountingPlugIn plugIn;
+    std::string report;
+    if (plugIn.OnLoadPlugIn() != 1) {
+        report += "load result\n";
+    }
+    zh::App::NewDocument();
+    const std::u16string path = ON_wString((env.folder / "model.zh3dm").string().c_str()).Str();
+    std::string error;
+    if (!zh::App::SaveDocumentFile(path, &error)) {
+        report += "save: " + error + "\n";
+    }
+    zh::DocumentFileReport fileReport;
+    if (zh::App::OpenDocumentFile(path, &fileReport) == nullptr || fileReport.refused || !fileReport.messages.empty()) {
+        report += "reopen reported problems\n";
+    }
+    // The host wrote the plug-in's block even for an empty model, and handed
+    // it back to the plug-in, which read it whole.
+    if (plugIn.writes != 1 || plugIn.reads != 1 || !plugIn.readOk) {
+        report += "hooks: " + std::to_string(plugIn.writes) + " writes, " + std::to_string(plugIn.reads) +
+                  " reads, read " + (plugIn.readOk ? "ok" : "failed") + "\n";
+    }
+    plugIn.OnUnloadPlugIn();
+    PlugInTest::FinishChild(report);
+}
+
 }  // namespace
+
+TEST(PlugInLoad, DocumentDataRoundTripsThroughThePlugIn) {
+    PlugInTest::UseFreshChildren();
+    EXPECT_EXIT(DocumentDataChild(), ::testing::ExitedWithCode(0), "");
+}
 
 TEST(PlugInLoad, FullModeRunsEveryStepAndTracesIt) {
     PlugInTest::UseFreshChildren();

@@ -23,17 +23,28 @@ inline std::string UuidText(const ON_UUID& id) {
     return s;
 }
 
+// The folder a test child made; removed when the child finishes.
+inline std::filesystem::path& ChildFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
 // A fresh, empty folder under the system's temporary folder.
 inline std::filesystem::path FreshFolder(const std::string& stem) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+    ChildFolder() = folder;
     return folder;
 }
 
 // Ends a forked test child: 0 when the report is empty, else prints it.
 [[noreturn]] inline void FinishChild(const std::string& report) {
+    if (!ChildFolder().empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(ChildFolder(), ignored);
+    }
     if (!report.empty()) {
         std::fprintf(stderr, "%s\n", report.c_str());
         std::fflush(stderr);

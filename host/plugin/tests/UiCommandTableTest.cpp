@@ -18,6 +18,7 @@
 #include "model/document/HevKrHostUtilities.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkView.h"
+#include "platform/host/ui/rhinoSdkCommandManager.h"
 #include "PlugInTestSupport.h"
 
 namespace {
@@ -151,6 +152,33 @@ TEST_F(UiTable, DeferredMacroRunsAtTheNextIdle) {
     const unsigned int before = RhinoApp().ActiveDoc()->RuntimeSerialNumber();
     ASSERT_TRUE(Root().FindCommand("document/new"));
     Root().FindCommand("document/new")->Execute();
+    EXPECT_EQ(RhinoApp().ActiveDoc()->RuntimeSerialNumber(), before);
+    zh::App::RunIdle();
+    EXPECT_NE(RhinoApp().ActiveDoc()->RuntimeSerialNumber(), before);
+}
+
+namespace {
+// A command that, while it runs, has the user pick "document/new".
+class PickNewWhileRunning : public ZorBaseCommand {
+public:
+    PickNewWhileRunning() : ZorBaseCommand(u"PickNewWhileRunning", u"PickNewWhileRunning") {}
+    int CommandCategory() const override { return 2; }
+    std::u16string TranslatedName() const override { return EnglishName(); }
+    result ExecuteCommand(const CRhinoCommandContext&) override {
+        const unsigned int before = RhinoApp().ActiveDoc()->RuntimeSerialNumber();
+        HevKrUiCommandList::GetInstance().FindCommand("document/new")->Execute();
+        docKeptWhileRunning = RhinoApp().ActiveDoc()->RuntimeSerialNumber() == before;
+        return success;
+    }
+    bool docKeptWhileRunning = false;
+};
+}  // namespace
+
+TEST_F(UiTable, DeferredMacroWaitsForTheRunningCommandToEnd) {
+    PickNewWhileRunning command;
+    const unsigned int before = RhinoApp().ActiveDoc()->RuntimeSerialNumber();
+    EXPECT_EQ(zh::RunCommandByName(u"ZorPickNewWhileRunning"), CRhinoCommand::success);
+    EXPECT_TRUE(command.docKeptWhileRunning);
     EXPECT_EQ(RhinoApp().ActiveDoc()->RuntimeSerialNumber(), before);
     zh::App::RunIdle();
     EXPECT_NE(RhinoApp().ActiveDoc()->RuntimeSerialNumber(), before);
