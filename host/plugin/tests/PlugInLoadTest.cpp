@@ -292,7 +292,36 @@ public:
     PlugInTest::FinishChild(report);
 }
 
+[[noreturn]] void SettingsFolderChild(bool unset) {
+    Environment env("zplug-appdata");
+    if (unset) {
+        ::unsetenv("APPDATA");
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("HOME");
+    } else {
+        // A file where the folder should be: nothing can be written below it.
+        std::ofstream(env.folder / "blocked") << "x";
+        ::setenv("APPDATA", (env.folder / "blocked").c_str(), 1);
+    }
+    ZorPlugIn plugIn;
+    std::string report;
+    if (plugIn.OnLoadPlugIn() != 1) {
+        report += "load result\n";
+    }
+    plugIn.OnUnloadPlugIn();
+    if (!unset && !std::filesystem::is_regular_file(env.folder / "blocked")) {
+        report += "the blocking file was replaced\n";
+    }
+    PlugInTest::FinishChild(report);
+}
+
 }  // namespace
+
+TEST(PlugInLoad, SettingsFolderUnsetOrUnwritableLeavesLoadAndUnloadWhole) {
+    PlugInTest::UseFreshChildren();
+    EXPECT_EXIT(SettingsFolderChild(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(SettingsFolderChild(false), ::testing::ExitedWithCode(0), "");
+}
 
 TEST(PlugInLoad, DocumentDataRoundTripsThroughThePlugIn) {
     PlugInTest::UseFreshChildren();
