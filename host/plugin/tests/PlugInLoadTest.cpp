@@ -13,6 +13,8 @@
 #include "host/plugin/ZorBaseCommand.h"
 #include "host/plugin/ZorPlugIn.h"
 #include "host/plugin/ZorStartupServices.h"
+#include "host/plugin/ZorUiCommands.h"
+#include "interaction/commands/HevKrUiCommand.h"
 #include "interaction/commands/HevKrUiController.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrFeatureCreator.h"
@@ -109,6 +111,10 @@ std::size_t HostCommandCount() {
         check(states[step] == ZorLoadStepState::Ran, "step " + std::to_string(step) + " ran");
     }
     check(states[14] == ZorLoadStepState::RanInPart, "step 14 in part");
+    // The dock bar's command starts checkable and unchecked (the bar is hidden).
+    const auto* dockbar =
+        dynamic_cast<ZorCheckableUiCommand*>(HevKrUiCommandList::GetInstance().FindCommand("zorCmd/other/Dockbar").Get());
+    check(dockbar != nullptr && dockbar->IsCheckable() && !dockbar->IsChecked(), "dock bar command");
     check(states[24] == ZorLoadStepState::Declared, "step 24 declared");
 
     const std::filesystem::path traceFile = traceBase + "_ZOR_TraceFile_R6.txt";
