@@ -103,6 +103,14 @@ void KrxRadiusOrChordFillet::ComputeStepAndBudget(double diagonal, double* step,
     *budget = static_cast<int>(diagonal / *step) + 1;
 }
 
+bool KrxRadiusOrChordFillet::IsSameBoundarySolution(const double* mid1, const double* mid2) {
+    return SquaredDistance(mid1, mid2) < 1e-6;
+}
+
+bool KrxRadiusOrChordFillet::IsInsideEdgeRange(double parameter, double low, double high, double tolerance) {
+    return parameter > low - tolerance && parameter < high + tolerance;
+}
+
 void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const double* b2,
                                                    std::vector<Solution>& out) {
     const double tol = m_tolerance;
@@ -161,7 +169,7 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
                 continue;
             }
             const double free = onFirst ? x[0] : x[2];
-            if (!(free > low - tol && free < high + tol)) {
+            if (!IsInsideEdgeRange(free, low, high, tol)) {
                 continue;
             }
             const double* mid = edge.GetContactMidPoint();
@@ -171,7 +179,7 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
                 for (int c = 0; c < 3; ++c) {
                     m[c] = (s.p1[c] + s.p2[c]) / 2;
                 }
-                if (SquaredDistance(m, mid) < 1e-6) {
+                if (IsSameBoundarySolution(m, mid)) {
                     duplicate = true;
                     break;
                 }
