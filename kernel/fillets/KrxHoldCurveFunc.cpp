@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
@@ -761,9 +762,21 @@ void KrxHold2CurvesFunc::EvaluateSides(const double* x, bool second, Sides& s) c
     if (curves[0] == nullptr || curves[1] == nullptr || (m_projection && m_spine == nullptr)) {
         throw HevKrException();
     }
-    // A spine without its parametrisation gives no point.
-    if (m_projection && !m_spine->Evaluate(x[4], s.S, s.S1, s.S2, second ? s.S3 : nullptr)) {
-        throw HevKrException();
+    if (m_projection) {
+        // An open spine gives its tangent extension beyond its ends; a spine
+        // that gives nothing at w (no parametrisation, no number) has no
+        // section there.
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        for (double* v : {s.S, s.S1, s.S2, s.S3}) {
+            v[0] = v[1] = v[2] = nan;
+        }
+        m_spine->Evaluate(x[4], s.S, s.S1, s.S2, s.S3);
+        for (int i = 0; i < 3; ++i) {
+            if (!std::isfinite(s.S[i]) || !std::isfinite(s.S1[i]) || !std::isfinite(s.S2[i]) ||
+                (second && !std::isfinite(s.S3[i]))) {
+                throw HevKrException();
+            }
+        }
     }
     for (int k = 0; k < 2; ++k) {
         if (!curves[k]->EvaluateWithSurfaceFrame(x[k], true, s.P[k], s.n[k], s.C1[k], s.nt[k], s.C2[k],
