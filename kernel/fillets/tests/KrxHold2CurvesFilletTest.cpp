@@ -175,3 +175,24 @@ TEST(KrxHold2CurvesFillet, BadInputGivesNoSegment) {
     EXPECT_FALSE(behind.f->Compute());
     EXPECT_EQ(behind.f->GetSegmentCount(), 0);
 }
+
+TEST(KrxHold2CurvesFillet, ScaledCorner) {
+    for (double scale : {1e-3, 1e3}) {
+        HevKrRefPtr<KrxNurbsDiPar> floor = FirstHalfPlane(10.0 * scale, 10.0 * scale);
+        HevKrRefPtr<KrxNurbsDiPar> wall = SecondHalfPlane(M_PI / 2, 10.0 * scale, 10.0 * scale);
+        PCurveRef first = CurveOn(floor.Get(), {1.0 * scale, 2.0 * scale, 9.0 * scale, 2.0 * scale});
+        PCurveRef second = CurveOn(wall.Get(), {2.0 * scale, 7.0 * scale, 8.0 * scale, 7.0 * scale});
+        const double up[3] = {0, 0, 1}, out[3] = {0, 1, 0};
+        auto f = HevKrRefPtr<KrxHold2CurvesFillet>::Adopt(new KrxHold2CurvesFillet());
+        f->SetFirstHoldCurve(first.Get(), KeepsSide(*floor, 5 * scale, 5 * scale, up) ? 1 : -1);
+        f->SetSecondHoldCurve(second.Get(), KeepsSide(*wall, 5 * scale, 5 * scale, out) ? 1 : -1);
+        f->SetTolerance(1e-5 * scale);
+        ASSERT_TRUE(f->Compute()) << scale;
+        KrxInterpol* table = f->GetSegmentInterpol(0);
+        for (int i = 0; i < table->GetCount(); ++i) {
+            const double* row = table->GetRow(i);
+            EXPECT_NEAR(row[2], 7.0 * scale, 1e-6 * scale) << scale;
+            EXPECT_NEAR(row[3], 2.0 * scale, 1e-6 * scale) << scale;
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "framework/HevKrException.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
@@ -129,5 +130,58 @@ TEST(KrxHoldCurveFillet, MissingOrMisplacedSupportsAndBadTolerances) {
         v.f->SetTolerance(tol);
         EXPECT_FALSE(v.f->Compute()) << tol;
         EXPECT_EQ(v.f->GetSegmentCount(), 0);
+    }
+}
+
+TEST(KrxHoldCurveFillet, DegenerateSectionsRaiseWithNoSegmentLeft) {
+    // Held on the floor against a parallel plane above it: the normals
+    // coincide, no finite section exists.
+    HevKrRefPtr<KrxNurbsDiPar> floor = FirstHalfPlane(10.0, 10.0);
+    const double o[3] = {0, 0, 3}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+    HevKrRefPtr<KrxNurbsDiPar> ceiling = MakePlane(o, du, dv, 0, 10, 0, 10);
+    PCurveRef line = CurveOn(floor.Get(), {1.0, 5.0, 9.0, 5.0});
+    const double z[3] = {0, 0, 1};
+    auto f = HevKrRefPtr<KrxHoldCurveFillet>::Adopt(new KrxHoldCurveFillet());
+    f->SetFirstHoldCurve(line.Get(), KeepsSide(*floor, 5, 5, z) ? 1 : -1);
+    f->SetSecondSurface(ceiling.Get(), KeepsSide(*ceiling, 5, 5, z) ? 1 : -1);
+    EXPECT_THROW(f->Compute(), HevKrException);
+    EXPECT_EQ(f->GetSegmentCount(), 0);
+    EXPECT_EQ(f->GetCurrentSegment(), -1);
+}
+
+TEST(KrxHoldCurveFillet, ScaledSupportsAndRepeatedComputes) {
+    // The same corner scaled: the closed form scales with it.
+    for (double scale : {1e-3, 1.0, 1e3}) {
+        HevKrRefPtr<KrxNurbsDiPar> floor = FirstHalfPlane(10.0 * scale, 10.0 * scale);
+        HevKrRefPtr<KrxNurbsDiPar> wall = SecondHalfPlane(M_PI / 2, 10.0 * scale, 10.0 * scale);
+        PCurveRef line = CurveOn(floor.Get(), {1.0 * scale, 5.0 * scale, 9.0 * scale, 5.0 * scale});
+        const double z[3] = {0, 0, 1}, n[3] = {0, 1, 0};
+        auto f = HevKrRefPtr<KrxHoldCurveFillet>::Adopt(new KrxHoldCurveFillet());
+        f->SetFirstHoldCurve(line.Get(), KeepsSide(*floor, 5 * scale, 5 * scale, z) ? 1 : -1);
+        f->SetSecondSurface(wall.Get(), KeepsSide(*wall, 5 * scale, 5 * scale, n) ? 1 : -1);
+        f->SetTolerance(1e-5 * scale);
+        ASSERT_TRUE(f->Compute()) << scale;
+        std::vector<double> before;
+        for (int s = 0; s < f->GetSegmentCount(); ++s) {
+            KrxInterpol* table = f->GetSegmentInterpol(s);
+            for (int i = 0; i < table->GetCount(); ++i) {
+                const double* row = table->GetRow(i);
+                for (int k = 0; k < table->GetRowLength(); ++k) {
+                    ASSERT_TRUE(std::isfinite(row[k])) << scale;
+                }
+                EXPECT_NEAR(row[12], 5.0 * scale, 1e-6 * scale) << scale;
+                before.insert(before.end(), row, row + table->GetRowLength());
+            }
+        }
+        // A second Compute gives the same table.
+        ASSERT_TRUE(f->Compute());
+        std::vector<double> after;
+        for (int s = 0; s < f->GetSegmentCount(); ++s) {
+            KrxInterpol* table = f->GetSegmentInterpol(s);
+            for (int i = 0; i < table->GetCount(); ++i) {
+                after.insert(after.end(), table->GetRow(i), table->GetRow(i) + table->GetRowLength());
+            }
+        }
+        EXPECT_EQ(before, after) << scale;
     }
 }

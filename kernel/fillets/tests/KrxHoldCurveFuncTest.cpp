@@ -564,3 +564,33 @@ TEST(KrxHold2CurvesFunc, SmallDistancesStopTheSnap) {
         EXPECT_EQ(values[i], -7.0) << i;  // nothing written
     }
 }
+
+TEST(KrxHoldCurveFunc, BothTracerEntriesGiveTheSameTable) {
+    SurfaceRef floor = Floor(), wall = WavyWall();
+    PCurveRef curve = CurveOn(floor.Get(), {0.0, 4.0, 5.0, 7.0, 10.0, 5.0});
+    for (int kind : {2, 3}) {
+        HevKrRefPtr<KrxFilletSnapperFunc> f = KrxFilletSnapperFunc::Create(kind);
+        PCurveRef other = CurveOn(wall.Get(), {0.0, 5.0, 5.0, 3.0, 10.0, 6.0});
+        f->SetFirstHoldCurve(curve.Get(), Keep(*floor, 0, 0, 1));
+        if (kind == 2) {
+            f->SetSecondSurface(wall.Get(), Keep(*wall, 0, 1, 0));
+        } else {
+            f->SetSecondHoldCurve(other.Get(), Keep(*wall, 0, 1, 0));
+        }
+        Bounds(*f);
+        f->CreateSnappingSolver(false);
+        f->SetTolerance(1e-5);
+        const double start[4] = {0.5, kind == 2 ? 5.0 : 0.5, 5.0, 5.0};
+        KrxInterpol viaBase, viaFillet;
+        ASSERT_TRUE(viaBase.TraceFunction(static_cast<KrxFunctionM1&>(*f), 1.0, start, 10, 5));
+        ASSERT_TRUE(viaFillet.TraceFunction(static_cast<KrxFilletSnapperFunc&>(*f), 1.0, start, 10, 5));
+        ASSERT_GT(viaBase.GetCount(), 3);
+        ASSERT_EQ(viaBase.GetCount(), viaFillet.GetCount());
+        for (int i = 0; i < viaBase.GetCount(); ++i) {
+            EXPECT_EQ(viaBase.GetParameter(i), viaFillet.GetParameter(i));
+            for (int k = 0; k < viaBase.GetRowLength(); ++k) {
+                EXPECT_EQ(viaBase.GetRow(i)[k], viaFillet.GetRow(i)[k]) << kind << " " << i << " " << k;
+            }
+        }
+    }
+}
