@@ -93,7 +93,6 @@ bool KrxHoldCurveFillet::Compute() {
         m_surfaceGrid->SetPartnerAsSecond(nullptr);
         m_curveGrid->SetPartnerAsFirst(m_surfaceGrid.get());
     }
-    m_surfaceGrid->SetRadius(1.0);
     m_surfaceGrid->Build();
     m_surfaceGrid->SetSpinePlaneProjection(m_projection);
     m_curveGrid->SetTangentPlaneProjection(m_projection);

@@ -185,3 +185,57 @@ TEST(KrxHoldCurveFillet, ScaledSupportsAndRepeatedComputes) {
         EXPECT_EQ(before, after) << scale;
     }
 }
+
+TEST(KrxHoldCurveFillet, HeldCurveCrossingItsSurfaceBoundary) {
+    // The held line runs beyond the floor at both ends (x from -2 to 12 on
+    // a floor over x in [0, 10]): its crossings of u = 0 and u = 10 are
+    // boundary solutions of the held side, passed by the trace (codes 0
+    // and 1), as are the wall's edges there (codes 4 and 5).
+    HeldLine w(5.0, -2.0, 12.0, true);
+    ASSERT_TRUE(w.f->Compute());
+    std::map<int, double> at;
+    for (int s = 0; s < w.f->GetSegmentCount(); ++s) {
+        w.f->SetCurrentSegment(s);
+        for (int k = 0; k < w.f->GetBoundaryCrossingCount(); ++k) {
+            int code = -1;
+            double t = 0.0;
+            w.f->GetBoundaryCrossing(k, &code, &t);
+            double p[3];
+            w.f->EvaluateFirstRail(t, p, nullptr, nullptr);
+            at[code] = p[0];
+        }
+    }
+    ASSERT_EQ(at.count(0), 1u);
+    ASSERT_EQ(at.count(1), 1u);
+    EXPECT_NEAR(at[0], 0.0, 1e-6);
+    EXPECT_NEAR(at[1], 10.0, 1e-6);
+    ASSERT_EQ(at.count(4), 1u);
+    ASSERT_EQ(at.count(5), 1u);
+    EXPECT_NEAR(at[4], 0.0, 1e-6);
+    EXPECT_NEAR(at[5], 10.0, 1e-6);
+}
+
+TEST(KrxHoldCurveFillet, SectionsNormalToTheHeldCurve) {
+    // The free plane tilts along the held line: with the spine-plane
+    // projection every section lies in a plane x = const.
+    HevKrRefPtr<KrxNurbsDiPar> floor = FirstHalfPlane(10.0, 10.0);
+    const double len = std::sqrt(1.09);
+    const double o[3] = {0, 0, 0}, du[3] = {1 / len, -0.3 / len, 0}, dv[3] = {0, 0, 1};
+    HevKrRefPtr<KrxNurbsDiPar> tilted = MakePlane(o, du, dv, -5, 15, 0, 10);
+    PCurveRef line = CurveOn(floor.Get(), {1.0, 5.0, 9.0, 5.0});
+    const double z[3] = {0, 0, 1}, towards[3] = {0.3, 1, 0};
+    auto f = HevKrRefPtr<KrxHoldCurveFillet>::Adopt(new KrxHoldCurveFillet());
+    f->SetFirstHoldCurve(line.Get(), KeepsSide(*floor, 5, 5, z) ? 1 : -1);
+    f->SetSecondSurface(tilted.Get(), KeepsSide(*tilted, 5, 5, towards) ? 1 : -1);
+    f->SetUseSpine(true);
+    f->SetTolerance(1e-5);
+    ASSERT_TRUE(f->Compute());
+    KrxInterpol* table = f->GetSegmentInterpol(0);
+    ASSERT_GT(table->GetCount(), 2);
+    for (int i = 0; i < table->GetCount(); ++i) {
+        const double* row = table->GetRow(i);
+        EXPECT_NEAR(row[6], row[3], 1e-7) << i;
+        EXPECT_NEAR(row[9], row[3], 1e-7) << i;
+        EXPECT_NEAR(row[4], 5.0, 1e-9);
+    }
+}
