@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
@@ -378,30 +377,7 @@ bool KrxHoldCurveFillet::Compute() {
             RemoveLastSegment();
             continue;
         }
-        if (seg->parameters.size() > 1) {
-            std::vector<std::size_t> order(seg->parameters.size());
-            std::iota(order.begin(), order.end(), 0);
-            std::stable_sort(order.begin(), order.end(),
-                             [&](std::size_t a, std::size_t b) { return seg->parameters[a] < seg->parameters[b]; });
-            std::vector<int> codes;
-            std::vector<double> params;
-            for (std::size_t i : order) {
-                if (!params.empty() && seg->parameters[i] - params.back() <= 1e-4 && seg->codes[i] == codes.back()) {
-                    continue;
-                }
-                codes.push_back(seg->codes[i]);
-                params.push_back(seg->parameters[i]);
-            }
-            seg->codes = codes;
-            seg->parameters = params;
-        }
-        if (!seg->parameters.empty()) {
-            const double shift = -seg->parameters.front();
-            table.ShiftParameters(shift);
-            for (double& p : seg->parameters) {
-                p += shift;
-            }
-        }
+        SortAndShiftCrossings(*seg);
     }
     return GetSegmentCount() > 0;
 }

@@ -8,6 +8,7 @@
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
+#include "kernel/fillets/KrxSectionAlgebra.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 namespace {
@@ -24,110 +25,6 @@ void Negate3(double* v) {
     v[0] = -v[0];
     v[1] = -v[1];
     v[2] = -v[2];
-}
-
-// Determinant of a k x k matrix (k <= 5), row by row, by elimination with
-// partial pivoting (a is overwritten).
-double Determinant(double* a, int k) {
-    double det = 1.0;
-    for (int c = 0; c < k; ++c) {
-        int p = c;
-        for (int r = c + 1; r < k; ++r) {
-            if (std::fabs(a[r * k + c]) > std::fabs(a[p * k + c])) {
-                p = r;
-            }
-        }
-        if (a[p * k + c] == 0.0) {
-            return 0.0;
-        }
-        if (p != c) {
-            for (int j = 0; j < k; ++j) {
-                std::swap(a[p * k + j], a[c * k + j]);
-            }
-            det = -det;
-        }
-        det *= a[c * k + c];
-        for (int r = c + 1; r < k; ++r) {
-            const double f = a[r * k + c] / a[c * k + c];
-            for (int j = c; j < k; ++j) {
-                a[r * k + j] -= f * a[c * k + j];
-            }
-        }
-    }
-    return det;
-}
-
-// Null vector of an m x (m + 1) matrix (row by row) by signed minors.
-void NullVector(const double* j, int m, double* out) {
-    const int n = m + 1;
-    double minor[25];
-    for (int k = 0; k < n; ++k) {
-        for (int r = 0; r < m; ++r) {
-            int cc = 0;
-            for (int c = 0; c < n; ++c) {
-                if (c != k) {
-                    minor[r * m + cc++] = j[r * n + c];
-                }
-            }
-        }
-        const double d = Determinant(minor, m);
-        out[k] = (k % 2 == 0) ? d : -d;
-    }
-}
-
-// Minimum-norm solution of J x = b for an m x n matrix (m <= 4) of full row
-// rank: x = J^T (J J^T)^-1 b; x zero when J J^T is singular.
-void MinimumNormSolve(const double* j, int m, int n, const double* b, double* x) {
-    double g[16], y[4];
-    for (int r = 0; r < m; ++r) {
-        y[r] = b[r];
-        for (int c = 0; c < m; ++c) {
-            double s = 0.0;
-            for (int k = 0; k < n; ++k) {
-                s += j[r * n + k] * j[c * n + k];
-            }
-            g[r * m + c] = s;
-        }
-    }
-    for (int c = 0; c < m; ++c) {
-        int p = c;
-        for (int r = c + 1; r < m; ++r) {
-            if (std::fabs(g[r * m + c]) > std::fabs(g[p * m + c])) {
-                p = r;
-            }
-        }
-        if (!(std::fabs(g[p * m + c]) > 1e-300)) {
-            std::fill(x, x + n, 0.0);
-            return;
-        }
-        if (p != c) {
-            for (int k = 0; k < m; ++k) {
-                std::swap(g[p * m + k], g[c * m + k]);
-            }
-            std::swap(y[p], y[c]);
-        }
-        for (int r = c + 1; r < m; ++r) {
-            const double f = g[r * m + c] / g[c * m + c];
-            for (int k = c; k < m; ++k) {
-                g[r * m + k] -= f * g[c * m + k];
-            }
-            y[r] -= f * y[c];
-        }
-    }
-    for (int r = m - 1; r >= 0; --r) {
-        double s = y[r];
-        for (int k = r + 1; k < m; ++k) {
-            s -= g[r * m + k] * y[k];
-        }
-        y[r] = s / g[r * m + r];
-    }
-    for (int k = 0; k < n; ++k) {
-        double s = 0.0;
-        for (int r = 0; r < m; ++r) {
-            s += j[r * n + k] * y[r];
-        }
-        x[k] = s;
-    }
 }
 
 // Points P1, P2, C (and their derivatives) of two trace points agree within
@@ -623,7 +520,7 @@ void KrxHoldCurveFunc::Evaluate(const double* x, KrxFullMatrix* jOut, double* ta
     }
     const double rhs[2] = {-(Dot3(A, R2) + Dot3(Ap, R1)), -(Dot3(B, R2) + Dot3(Bp, R1))};
     double xs[3];
-    MinimumNormSolve(M, 2, 3, rhs, xs);
+    KrxMinimumNormSolve(M, 2, 3, rhs, xs);
     double P1s[3], P2s[3];
     auto railSecond = [&]() {
         along(jet.Pj[0], xs, P1s);
@@ -891,7 +788,7 @@ void KrxHold2CurvesFunc::Evaluate(const double* x, KrxFullMatrix* jOut, double* 
         }
     }
     double xp[5] = {0, 0, 0, 0, 0};
-    NullVector(j, m, xp);
+    KrxNullVectorByMinors(j, m, xp);
     double T1[3], T2[3], Mp[3];
     auto rails = [&]() {
         for (int i = 0; i < 3; ++i) {
@@ -967,7 +864,7 @@ void KrxHold2CurvesFunc::Evaluate(const double* x, KrxFullMatrix* jOut, double* 
                  wp * wp * (Dot3(s.S3, SM) + 3.0 * Dot3(s.S2, s.S1));
     }
     double xs[5] = {0, 0, 0, 0, 0};
-    MinimumNormSolve(j, m, n, rhs, xs);
+    KrxMinimumNormSolve(j, m, n, rhs, xs);
     double P1s[3], P2s[3];
     auto railSecond = [&]() {
         for (int i = 0; i < 3; ++i) {

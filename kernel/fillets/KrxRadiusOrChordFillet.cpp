@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "kernel/blends/KrxNurbsBlendLaw.h"
 #include "kernel/curves/KrxWire.h"
@@ -391,30 +390,7 @@ bool KrxRadiusOrChordFillet::Compute() {
                 }
             }
             // Sort the crossings and collapse repeats of one boundary.
-            if (seg->parameters.size() > 1) {
-                std::vector<size_t> order(seg->parameters.size());
-                std::iota(order.begin(), order.end(), 0);
-                std::stable_sort(order.begin(), order.end(),
-                                 [&](size_t a, size_t b) { return seg->parameters[a] < seg->parameters[b]; });
-                std::vector<int> codes;
-                std::vector<double> params;
-                for (size_t i : order) {
-                    if (!params.empty() && seg->parameters[i] - params.back() <= 1e-4 && seg->codes[i] == codes.back()) {
-                        continue;
-                    }
-                    codes.push_back(seg->codes[i]);
-                    params.push_back(seg->parameters[i]);
-                }
-                seg->codes = codes;
-                seg->parameters = params;
-            }
-            if (!seg->parameters.empty()) {
-                const double shift = -seg->parameters.front();
-                table.ShiftParameters(shift);
-                for (double& p : seg->parameters) {
-                    p += shift;
-                }
-            }
+            SortAndShiftCrossings(*seg);
         }
         for (bool r : removed) {
             anyRemoved = anyRemoved || r;
