@@ -263,16 +263,17 @@ double CurveFilletDistance(int side, KrxGeoFillet* fillet, const double* range, 
     solver.GetSolution(range1, range2);
     auto normalised = [](const double* r, double t) { return r[1] != r[0] ? (t - r[0]) / (r[1] - r[0]) : 0.0; };
 
-    KrxNurbsMonoForm* rail = MakeFilletRailCurve(*fillet, side);
+    std::vector<double> breaks;
+    KrxNurbsMonoForm* rail = MakeFilletRailCurve(*fillet, side, range1[0], range1[1], breaks);
     if (rail != nullptr) {
-        const double u0 = FilletParameterToRailParameter(*table, range1[0]);
-        const double u1 = FilletParameterToRailParameter(*table, range1[1]);
+        const double u0 = FilletParameterToRailParameter(breaks, range1[0]);
+        const double u1 = FilletParameterToRailParameter(breaks, range1[1]);
         const KrxCurvePairNearestAnswer answer = FindCurvePairNearest(
             *rail, std::min(u0, u1), std::max(u0, u1), *curve, std::min(range2[0], range2[1]),
             std::max(range2[0], range2[1]));
         rail->Release();
         if (answer.found && !answer.exhausted) {
-            const double ta = RailParameterToFilletParameter(*table, answer.t1);
+            const double ta = RailParameterToFilletParameter(breaks, answer.t1);
             const double x[2] = {std::min(std::max(normalised(range1, ta), 0.0), 1.0),
                                  std::min(std::max(normalised(range2, answer.t2), 0.0), 1.0)};
             const double d = solver.DistanceAt(x);

@@ -331,73 +331,123 @@ bool IncreasingRows(const KrxInterpol& table) {
     return table.GetCount() >= 2;
 }
 
-int SpanOf(const KrxInterpol& table, double t) {
-    const int n = table.GetCount();
-    int lo = 0, hi = n - 1;
-    // Largest i with parameter(i) <= t, within [0, n - 2].
-    while (hi - lo > 1) {
-        const int mid = (lo + hi) / 2;
-        if (table.GetParameter(mid) <= t) {
-            lo = mid;
-        } else {
-            hi = mid;
-        }
+}  // namespace
+
+namespace {
+
+// Bezier points (degree 5) of the quintic with value, first and second
+// derivative p0, d0, s0 at the start and p1, d1, s1 at the end of a span of
+// length h (three coordinates each).
+void HermiteBezierPoints(const double* p0, const double* d0, const double* s0, const double* p1, const double* d1,
+                         const double* s1, double h, double* points) {
+    for (int k = 0; k < 3; ++k) {
+        points[0 * 3 + k] = p0[k];
+        points[1 * 3 + k] = p0[k] + h * d0[k] / 5.0;
+        points[2 * 3 + k] = p0[k] + 2.0 * h * d0[k] / 5.0 + h * h * s0[k] / 20.0;
+        points[3 * 3 + k] = p1[k] - 2.0 * h * d1[k] / 5.0 + h * h * s1[k] / 20.0;
+        points[4 * 3 + k] = p1[k] - h * d1[k] / 5.0;
+        points[5 * 3 + k] = p1[k];
     }
-    return std::min(std::max(lo, 0), n - 2);
 }
 
 }  // namespace
 
-KrxNurbsMonoForm* MakeFilletRailCurve(KrxGeoFillet& fillet, int railSelector) {
+KrxNurbsMonoForm* MakeFilletRailCurve(KrxGeoFillet& fillet, int railSelector, double low, double high,
+                                      std::vector<double>& breaks) {
+    breaks.clear();
     KrxInterpol* table = fillet.GetSegmentInterpol(fillet.GetCurrentSegment());
-    if (table == nullptr || !IncreasingRows(*table)) {
+    if (table == nullptr || !IncreasingRows(*table) || !std::isfinite(low) || !std::isfinite(high)) {
         return nullptr;
     }
     const int offset = railSelector != 0 ? fillet.GetFirstRailOffset() : fillet.GetSecondRailOffset();
     if (offset < 0 || offset + 3 > table->GetDimension()) {
         return nullptr;
     }
-    const int spans = table->GetCount() - 1;
-    std::vector<double> values(static_cast<std::size_t>(3 * (5 * spans + 1)));
+    const int n = table->GetCount();
+    const double first = table->GetParameter(0), last = table->GetParameter(n - 1);
+    const double from = std::min(low, high), to = std::max(low, high);
+    // The end spans continued as pieces of their own: their Hermite data at
+    // both ends are those of the end span's polynomial.
+    auto extension = [&](double a, double b, double* piece) {
+        double pa[3], da[3], sa[3], pb[3], db[3], sb[3];
+        const int span = a < first ? 0 : n - 2;
+        const double inside = 0.5 * (table->GetParameter(span) + table->GetParameter(span + 1));
+        // Locate on the end span first so both ends use its polynomial.
+        table->Evaluate(inside, offset, offset + 3, 0, pa);
+        table->Evaluate(a, offset, offset + 3, 0, pa);
+        table->Evaluate(a, offset, offset + 3, 1, da);
+        table->Evaluate(a, offset, offset + 3, 2, sa);
+        table->Evaluate(b, offset, offset + 3, 0, pb);
+        table->Evaluate(b, offset, offset + 3, 1, db);
+        table->Evaluate(b, offset, offset + 3, 2, sb);
+        HermiteBezierPoints(pa, da, sa, pb, db, sb, b - a, piece);
+    };
+    std::vector<double> values;
     double piece[18];
-    for (int i = 0; i < spans; ++i) {
-        GetSpanBezierPoints(*table, i, offset, piece);
-        // Piece i owns control points 5i .. 5i + 5; the shared end point is
-        // written by both neighbours with the same row value.
-        std::copy(piece, piece + 18, values.begin() + 15 * i);
+    if (from < first) {
+        breaks.push_back(from);
+        extension(from, first, piece);
+        values.insert(values.end(), piece, piece + 18);
     }
-    std::vector<double> knots(static_cast<std::size_t>(spans + 1));
-    std::vector<int> multiplicities(static_cast<std::size_t>(spans + 1), 5);
-    for (int i = 0; i <= spans; ++i) {
+    for (int i = 0; i + 1 < n; ++i) {
+        breaks.push_back(table->GetParameter(i));
+        GetSpanBezierPoints(*table, i, offset, piece);
+        if (!values.empty()) {
+            values.resize(values.size() - 3);  // the shared end point
+        }
+        values.insert(values.end(), piece, piece + 18);
+    }
+    breaks.push_back(last);
+    if (to > last) {
+        extension(last, to, piece);
+        values.resize(values.size() - 3);
+        values.insert(values.end(), piece, piece + 18);
+        breaks.push_back(to);
+    }
+    const int pieces = static_cast<int>(breaks.size()) - 1;
+    std::vector<double> knots(static_cast<std::size_t>(pieces + 1));
+    std::vector<int> multiplicities(static_cast<std::size_t>(pieces + 1), 5);
+    for (int i = 0; i <= pieces; ++i) {
         knots[static_cast<std::size_t>(i)] = i;
     }
     multiplicities.front() = 6;
     multiplicities.back() = 6;
-    const KrxKnotVector kv(6, spans + 1, knots.data(), multiplicities.data());
+    const KrxKnotVector kv(6, pieces + 1, knots.data(), multiplicities.data());
     for (double v : values) {
         if (!std::isfinite(v)) {
+            breaks.clear();
             return nullptr;
         }
     }
     return new KrxNurbsMonoForm(values, kv, 3, 1, false);
 }
 
-double FilletParameterToRailParameter(const KrxInterpol& table, double t) {
-    if (table.GetCount() < 2) {
+double FilletParameterToRailParameter(const std::vector<double>& breaks, double t) {
+    const int n = static_cast<int>(breaks.size());
+    if (n < 2) {
         return 0.0;
     }
-    const int k = SpanOf(table, t);
-    const double a = table.GetParameter(k), b = table.GetParameter(k + 1);
+    int lo = 0, hi = n - 1;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (breaks[static_cast<std::size_t>(mid)] <= t) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    const int k = std::min(std::max(lo, 0), n - 2);
+    const double a = breaks[static_cast<std::size_t>(k)], b = breaks[static_cast<std::size_t>(k + 1)];
     return k + (t - a) / (b - a);
 }
 
-double RailParameterToFilletParameter(const KrxInterpol& table, double u) {
-    const int n = table.GetCount();
+double RailParameterToFilletParameter(const std::vector<double>& breaks, double u) {
+    const int n = static_cast<int>(breaks.size());
     if (n < 2) {
         return 0.0;
     }
     const int k = std::min(std::max(static_cast<int>(std::floor(u)), 0), n - 2);
-    const double a = table.GetParameter(k), b = table.GetParameter(k + 1);
+    const double a = breaks[static_cast<std::size_t>(k)], b = breaks[static_cast<std::size_t>(k + 1)];
     return a + (u - k) * (b - a);
 }
 

@@ -26,6 +26,8 @@
 #include "framework/HevKrBaseUnknown.h"
 #include "kernel/queries/KrxDistanceSolvers.h"
 
+#include <vector>
+
 class KrxCurve;
 class KrxGeoFillet;
 class KrxInterpol;
@@ -123,17 +125,21 @@ private:
 bool GetSpanBezierPoints(const KrxInterpol& table, int i, int first, double* points);
 
 // The rail of the fillet's current segment (railSelector non-zero: the
-// first) as an exact order-6 curve of Bezier pieces, piece i on the curve
-// parameter [i, i + 1] being the span from row i to row i + 1. Null without a
-// current segment of at least two rows with increasing parameters. The caller
+// first) as an exact order-6 curve of Bezier pieces over the segment
+// parameters [low, high] widened to the whole segment: one piece per row
+// span, and before the first row (after the last) one piece continuing the
+// end span, as the table evaluates there. breaks receives the segment
+// parameters of the pieces' ends; piece k runs over the curve parameter
+// [k, k + 1]. Null without a current segment of at least two rows with
+// increasing parameters, or for bounds that are not finite. The caller
 // releases the curve.
-KrxNurbsMonoForm* MakeFilletRailCurve(KrxGeoFillet& fillet, int railSelector);
+KrxNurbsMonoForm* MakeFilletRailCurve(KrxGeoFillet& fillet, int railSelector, double low, double high,
+                                      std::vector<double>& breaks);
 
 // Between the segment parameter t and the rail curve's parameter (affine on
-// each span, and beyond the ends on the end spans, as the table extends its
-// first and last span).
-double FilletParameterToRailParameter(const KrxInterpol& table, double t);
-double RailParameterToFilletParameter(const KrxInterpol& table, double u);
+// each piece, and beyond the ends on the end pieces).
+double FilletParameterToRailParameter(const std::vector<double>& breaks, double t);
+double RailParameterToFilletParameter(const std::vector<double>& breaks, double u);
 
 // A lower bound of the distance (not squared) from the point to the fillet
 // surface over the span from row i to row i + 1 of the current segment's

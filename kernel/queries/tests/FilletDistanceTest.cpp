@@ -217,28 +217,37 @@ TEST(FilletDistanceSolvers, MeasuresAndRanges) {
 TEST(FilletDistanceSolvers, RailCurveIsTheTracedRail) {
     std::vector<Fillet> fillets = ComputedFillets();
     for (Fillet& w : fillets) {
-        KrxInterpol* table = w.f->GetSegmentInterpol(0);
-        for (int selector : {0, 1}) {
-            KrxNurbsMonoForm* rail = MakeFilletRailCurve(*w.f, selector);
-            ASSERT_NE(rail, nullptr);
-            double a, b;
-            w.f->GetDomain(&a, &b);
-            for (int k = 0; k <= 200; ++k) {
-                const double t = a + (b - a) * k / 200.0;
-                const double u = FilletParameterToRailParameter(*table, t);
-                EXPECT_NEAR(RailParameterToFilletParameter(*table, u), t, 1e-12);
-                double p[3], q[3];
-                rail->Evaluate(u, p);
-                if (selector != 0) {
-                    w.f->EvaluateFirstRail(t, q, nullptr, nullptr);
-                } else {
-                    w.f->EvaluateSecondRail(t, q, nullptr, nullptr);
+        double a, b;
+        w.f->GetDomain(&a, &b);
+        struct Range {
+            double low, high;
+        } ranges[] = {{a, b}, {a + 0.3 * (b - a), a + 0.6 * (b - a)}, {a - 0.1 * (b - a), b + 0.1 * (b - a)}};
+        for (const Range& r : ranges) {
+            for (int selector : {0, 1}) {
+                std::vector<double> breaks;
+                KrxNurbsMonoForm* rail = MakeFilletRailCurve(*w.f, selector, r.low, r.high, breaks);
+                ASSERT_NE(rail, nullptr);
+                EXPECT_EQ(breaks.front(), std::min(a, r.low));
+                EXPECT_EQ(breaks.back(), std::max(b, r.high));
+                // The whole segment and any part beyond it, as the table
+                // evaluates there.
+                for (int k = 0; k <= 200; ++k) {
+                    const double t = breaks.front() + (breaks.back() - breaks.front()) * k / 200.0;
+                    const double u = FilletParameterToRailParameter(breaks, t);
+                    EXPECT_NEAR(RailParameterToFilletParameter(breaks, u), t, 1e-12);
+                    double p[3], q[3];
+                    rail->Evaluate(u, p);
+                    if (selector != 0) {
+                        w.f->EvaluateFirstRail(t, q, nullptr, nullptr);
+                    } else {
+                        w.f->EvaluateSecondRail(t, q, nullptr, nullptr);
+                    }
+                    for (int c = 0; c < 3; ++c) {
+                        EXPECT_NEAR(p[c], q[c], 1e-9 * (1.0 + std::fabs(q[c]))) << t;
+                    }
                 }
-                for (int c = 0; c < 3; ++c) {
-                    EXPECT_NEAR(p[c], q[c], 1e-10) << t;
-                }
+                rail->Release();
             }
-            rail->Release();
         }
     }
 }
@@ -368,6 +377,33 @@ TEST(CurveFilletDistance, CurveCrossingARail) {
     }
 }
 
+TEST(CurveFilletDistance, RangeBeyondTheSegment) {
+    // The rail continues its end spans beyond the segment; a curve crossing
+    // it there is found when the range reaches that far.
+    std::vector<Fillet> fillets = ComputedFillets();
+    for (Fillet& w : fillets) {
+        double a, b;
+        w.f->GetDomain(&a, &b);
+        const double range[2] = {a - 0.1 * (b - a), b + 0.1 * (b - a)};
+        const double t = b + 0.05 * (b - a);
+        double p[3], d1[3];
+        w.f->EvaluateFirstRail(t, p, d1, nullptr);
+        const double across[3] = {d1[1] + 0.3, -d1[0] + 0.2, 0.7};
+        const double e0[3] = {p[0] - across[0], p[1] - across[1], p[2] - across[2]};
+        const double e1[3] = {p[0] + across[0], p[1] + across[1], p[2] + across[2]};
+        CurveRef line = Segment(e0, e1);
+        double t1 = 0, t2 = 0;
+        EXPECT_NEAR(CurveFilletDistance(1, w.f.Get(), range, line.Get(), t1, t2, 1), 0.0, 1e-7);
+        EXPECT_NEAR(t1, t, 1e-6);
+        EXPECT_NEAR(t2, 0.5, 1e-6);
+        // Within the segment only, the nearest point is the rail's end.
+        const double inside[2] = {a, b};
+        const double d = CurveFilletDistance(1, w.f.Get(), inside, line.Get(), t1, t2, 1);
+        EXPECT_GT(d, 1e-3);
+        EXPECT_NEAR(t1, b, 1e-9);
+    }
+}
+
 TEST(CurveFilletDistance, PlainDistanceAndSubRange) {
     std::vector<Fillet> fillets = ComputedFillets();
     Fillet& w = fillets[0];
@@ -478,7 +514,8 @@ TEST(FilletDistanceQueries, BadInput) {
     Fillet fresh = WedgeFillet(1.0);
     EXPECT_EQ(PointFilletDistance(fresh.f.Get(), Krx3DPoint(1, 1, 1), st, 1), -1.0);
     EXPECT_EQ(CurveFilletDistance(0, fresh.f.Get(), range, line.Get(), t1, t2, 1), -1.0);
-    EXPECT_EQ(MakeFilletRailCurve(*fresh.f, 1), nullptr);
+    std::vector<double> breaks;
+    EXPECT_EQ(MakeFilletRailCurve(*fresh.f, 1, 0.0, 1.0, breaks), nullptr);
     // Outputs unwritten.
     EXPECT_EQ(st[0], 7.0);
     EXPECT_EQ(st[1], 7.0);
