@@ -12,6 +12,8 @@
 
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/fillets/KrxHold2CurvesFillet.h"
 #include "kernel/fillets/KrxRadiusOrChordFillet.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/fitting/KrxInterpol.h"
@@ -521,4 +523,54 @@ TEST(FilletDistanceQueries, BadInput) {
     EXPECT_EQ(st[1], 7.0);
     EXPECT_EQ(t1, 7.0);
     EXPECT_EQ(t2, 7.0);
+}
+
+TEST(PointFilletDistance, UnequalLegsNoMissAgainstDenseSamples) {
+    // Held lines y = 2 on the floor and z = 7 on the wall: sections with legs
+    // 7 and 2, whose arcs the fillet surface takes with their mean radius.
+    HevKrRefPtr<KrxNurbsDiPar> floor = FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> wall = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    auto curveOn = [](KrxNurbsDiPar* s, std::vector<double> uv) {
+        KrxNurbsMonoForm planar(uv, BezierKnots(2, 0.0, 1.0), 2, 1, false);
+        return HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(planar, s));
+    };
+    auto first = curveOn(floor.Get(), {1, 2, 9, 2});
+    auto second = curveOn(wall.Get(), {2, 7, 8, 7});
+    const double up[3] = {0, 0, 1}, out[3] = {0, 1, 0};
+    auto f = HevKrRefPtr<KrxHold2CurvesFillet>::Adopt(new KrxHold2CurvesFillet());
+    f->SetFirstHoldCurve(first.Get(), KeepsSide(*floor, 5, 5, up) ? 1 : -1);
+    f->SetSecondHoldCurve(second.Get(), KeepsSide(*wall, 5, 5, out) ? 1 : -1);
+    f->SetTolerance(1e-5);
+    ASSERT_TRUE(f->Compute());
+    double a, b, lo[3], hi[3];
+    f->GetDomain(&a, &b);
+    SurfaceBox(*f, lo, hi);
+    std::vector<double> samples;
+    for (int j = 0; j <= 240; ++j) {
+        for (int i = 0; i <= 60; ++i) {
+            double p[3];
+            f->ComputeSectionArc(-1.0 + i / 30.0, a + (b - a) * j / 240.0, p, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr);
+            samples.insert(samples.end(), p, p + 3);
+        }
+    }
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    int misses = 0;
+    for (int k = 0; k < 200; ++k) {
+        double q[3];
+        for (int c = 0; c < 3; ++c) {
+            q[c] = lo[c] - 3.0 + (hi[c] - lo[c] + 6.0) * u(rng);
+        }
+        double brute = 1e300;
+        for (std::size_t i = 0; i < samples.size(); i += 3) {
+            const double dx = samples[i] - q[0], dy = samples[i + 1] - q[1], dz = samples[i + 2] - q[2];
+            brute = std::min(brute, dx * dx + dy * dy + dz * dz);
+        }
+        double st[2];
+        const double d = PointFilletDistance(f.Get(), Krx3DPoint(q[0], q[1], q[2]), st, 1);
+        ASSERT_GE(d, 0.0);
+        misses += d > brute + 1e-10 ? 1 : 0;
+    }
+    EXPECT_EQ(misses, 0);
 }
