@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernel/fillets/KrxHoldCurveFunc.h"
 #include "kernel/fillets/KrxRadiusOrChordFunc.h"
 #include "kernel/fitting/KrxInterpol.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -27,7 +28,12 @@ HevKrRefPtr<KrxFilletSnapperFunc> KrxFilletSnapperFunc::Create(int kind) {
     if (kind == 1) {
         return HevKrRefPtr<KrxFilletSnapperFunc>::Adopt(new KrxRadiusOrChordFunc());
     }
-    // The held-curve kinds (2 and 3) are not part of this kernel yet.
+    if (kind == 2) {
+        return HevKrRefPtr<KrxFilletSnapperFunc>::Adopt(new KrxHoldCurveFunc());
+    }
+    if (kind == 3) {
+        return HevKrRefPtr<KrxFilletSnapperFunc>::Adopt(new KrxHold2CurvesFunc());
+    }
     return HevKrRefPtr<KrxFilletSnapperFunc>();
 }
 

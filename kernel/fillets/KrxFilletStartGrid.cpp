@@ -375,6 +375,127 @@ void KrxFilletStartSurfGrid::GetNodeDerivatives(int row, int column, int directi
     }
 }
 
+bool KrxFilletStartSurfGrid::FindHoldPointStart(const double* point, const double* normal, const double* tangent,
+                                                double* uv) {
+    m_variable = false;
+    if (!m_built) {
+        Build();
+    }
+    struct Candidate {
+        double score;
+        int row, column;
+    };
+    Candidate best[3];
+    int kept = 0;
+    const int rows = GetRowCount(), columns = GetColumnCount();
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < columns; ++j) {
+            double P[3], N[3];
+            GetNodePointNormal(i, j, P, N);
+            if (m_spinePlaneProjection) {
+                ProjectOntoSpinePlane(tangent, N, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+            }
+            double d[3], n[3];
+            for (int k = 0; k < 3; ++k) {
+                d[k] = m_isFirstSide ? P[k] - point[k] : point[k] - P[k];
+                n[k] = m_isFirstSide ? N[k] - normal[k] : normal[k] - N[k];
+            }
+            const double nn = Dot3(n, n);
+            if (nn <= 1e-24) {
+                throw HevKrException();
+            }
+            const double f = Dot3(d, n) / nn;
+            if (-f < 1e-8) {
+                continue;
+            }
+            double e[3] = {d[0] - f * n[0], d[1] - f * n[1], d[2] - f * n[2]};
+            const double score = std::sqrt(Dot3(e, e)) + 0.01 * f * f;
+            if (kept == 3 && !(score < best[2].score)) {
+                continue;
+            }
+            int at = kept < 3 ? kept : 2;
+            while (at > 0 && best[at - 1].score > score) {
+                if (at < 3) {
+                    best[at] = best[at - 1];
+                }
+                --at;
+            }
+            best[at] = Candidate{score, i, j};
+            if (kept < 3) {
+                ++kept;
+            }
+        }
+    }
+    if (kept == 0) {
+        return false;
+    }
+    double bestResidual = 0.0;
+    for (int c = 0; c < kept; ++c) {
+        double refined[2];
+        const double residual = RefineHoldPointNode(best[c].row, best[c].column, point, normal, tangent, refined);
+        if (c == 0 || residual < bestResidual) {
+            bestResidual = residual;
+            uv[0] = refined[0];
+            uv[1] = refined[1];
+        }
+    }
+    return true;
+}
+
+double KrxFilletStartSurfGrid::RefineHoldPointNode(int row, int column, const double* point, const double* normal,
+                                                   const double* tangent, double* uv) {
+    NodeData a, b;
+    NodeAlong(row, column, 0, a);
+    NodeAlong(row, column, 1, b);
+    double N[3] = {a.N[0], a.N[1], a.N[2]};
+    double Nu[3] = {a.Nx[0], a.Nx[1], a.Nx[2]};
+    double Nv[3] = {b.Nx[0], b.Nx[1], b.Nx[2]};
+    if (m_spinePlaneProjection) {
+        ProjectOntoSpinePlane(tangent, N, Nu, Nv, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr);
+    }
+    const double sign = m_isFirstSide ? 1.0 : -1.0;
+    double d[3], n[3];
+    for (int k = 0; k < 3; ++k) {
+        d[k] = sign * (a.P[k] - point[k]);
+        n[k] = sign * (N[k] - normal[k]);
+    }
+    const double nn = Dot3(n, n);
+    const double kk = nn > 1e-6 ? 1.0 / nn : 1e6;
+    const double r = -Dot3(d, n) * kk;
+    double Z[3], J[2][3];
+    for (int k = 0; k < 3; ++k) {
+        Z[k] = d[k] + r * n[k];
+    }
+    const double* Px[2] = {a.Px, b.Px};
+    const double* Nx[2] = {Nu, Nv};
+    for (int x = 0; x < 2; ++x) {
+        double dx[3], nx[3];
+        for (int k = 0; k < 3; ++k) {
+            dx[k] = sign * Px[x][k];
+            nx[k] = sign * Nx[x][k];
+        }
+        const double F = -kk * (1.0 - 2.0 * r) * (Dot3(dx, n) + Dot3(d, nx));
+        for (int k = 0; k < 3; ++k) {
+            J[x][k] = dx[k] + r * nx[k] + F * n[k];
+        }
+    }
+    const double c1[2] = {Dot3(J[0], J[0]), Dot3(J[0], J[1])};
+    const double c2[2] = {Dot3(J[0], J[1]), Dot3(J[1], J[1])};
+    const double y[2] = {-Dot3(Z, J[0]), -Dot3(Z, J[1])};
+    double delta[2], unclamped[2];
+    SolveBoundedPair(c1, c2, (a.previous - a.node) / 2, (a.next - a.node) / 2, (b.previous - b.node) / 2,
+                     (b.next - b.node) / 2, y, delta, unclamped);
+    double e[3];
+    for (int k = 0; k < 3; ++k) {
+        e[k] = Z[k] + delta[0] * J[0][k] + delta[1] * J[1][k];
+    }
+    uv[0] = a.node + delta[0];
+    uv[1] = b.node + delta[1];
+    return std::sqrt(Dot3(e, e));
+}
+
 void KrxFilletStartSurfGrid::NodeAlong(int row, int column, int direction, NodeData& d) {
     GetNodeDerivatives(row, column, direction, d.P, d.Px, d.N, d.Nx, &d.s, &d.sx, &d.previous, &d.node,
                        &d.next);

@@ -85,6 +85,17 @@ public:
     // free parameters, this grid's side's first when it is the first side.
     bool FindEdgeStart(int row, int column, bool alongV, double* parameters);
 
+    // Start (u, v) on this grid's surface for a section through a point of a
+    // held curve (point, oriented unit normal, unit tangent of the curve):
+    // the best three nodes by their least-squares ball, each refined with
+    // one bounded Newton step; the smallest residual wins. False when no
+    // node lies in front of the point. Raises HevKrException when a node's
+    // normal equals the held normal. Leaves the grid not variable.
+    bool FindHoldPointStart(const double* point, const double* normal, const double* tangent, double* uv);
+    // The refinement of one node against the held point; the residual.
+    double RefineHoldPointNode(int row, int column, const double* point, const double* normal,
+                               const double* tangent, double* uv);
+
     // Parameters spaced evenly from the first to the last distinct knot:
     // density + controlPoints / 3 + 4 of them.
     static std::vector<double> MakeUniformGridParameters(double first, double last, int controlPoints,

@@ -1,7 +1,9 @@
 #include "kernel/fillets/KrxGeoFillet.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 
 #include "framework/HevKrException.h"
 #include "kernel/primitives/KrxVec3.h"
@@ -195,6 +197,36 @@ void KrxGeoFillet::RemoveLastSegment() {
     s.parameters.clear();
     --m_count;
     --m_current;
+}
+
+void KrxGeoFillet::SortAndShiftCrossings(Segment& segment) {
+    std::vector<int>& codes = segment.codes;
+    std::vector<double>& parameters = segment.parameters;
+    if (parameters.size() > 1) {
+        std::vector<size_t> order(parameters.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return parameters[a] < parameters[b]; });
+        std::vector<int> sortedCodes;
+        std::vector<double> sortedParameters;
+        for (size_t i : order) {
+            if (!sortedParameters.empty() && parameters[i] - sortedParameters.back() <= 1e-4 &&
+                codes[i] == sortedCodes.back()) {
+                continue;
+            }
+            sortedCodes.push_back(codes[i]);
+            sortedParameters.push_back(parameters[i]);
+        }
+        codes.swap(sortedCodes);
+        parameters.swap(sortedParameters);
+    }
+    if (!parameters.empty()) {
+        const double shift = -parameters.front();
+        segment.interpol.ShiftParameters(shift);
+        for (double& p : parameters) {
+            p += shift;
+        }
+    }
 }
 
 KrxGeoFillet::Segment* KrxGeoFillet::CurrentSegmentData() const {

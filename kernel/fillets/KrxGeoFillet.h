@@ -168,6 +168,11 @@ protected:
     };
     // Current segment -1, count 0; the segment objects stay for reuse.
     void ResetResults();
+    // The crossing lists of a traced segment sorted by parameter (codes
+    // alike, stable), an entry dropped where it repeats the previous code
+    // within 1e-4, and the table and the crossings shifted so that the first
+    // crossing lies at parameter 0.
+    static void SortAndShiftCrossings(Segment& segment);
     // Clears the last segment and makes its slot free for the next
     // AddSegment.
     void RemoveLastSegment();

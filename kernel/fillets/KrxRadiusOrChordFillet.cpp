@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "kernel/blends/KrxNurbsBlendLaw.h"
 #include "kernel/curves/KrxWire.h"
@@ -103,6 +102,14 @@ void KrxRadiusOrChordFillet::ComputeStepAndBudget(double diagonal, double* step,
     *budget = static_cast<int>(diagonal / *step) + 1;
 }
 
+bool KrxRadiusOrChordFillet::IsSameBoundarySolution(const double* mid1, const double* mid2) {
+    return SquaredDistance(mid1, mid2) < 1e-6;
+}
+
+bool KrxRadiusOrChordFillet::IsInsideEdgeRange(double parameter, double low, double high, double tolerance) {
+    return parameter > low - tolerance && parameter < high + tolerance;
+}
+
 void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const double* b2,
                                                    std::vector<Solution>& out) {
     const double tol = m_tolerance;
@@ -161,7 +168,7 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
                 continue;
             }
             const double free = onFirst ? x[0] : x[2];
-            if (!(free > low - tol && free < high + tol)) {
+            if (!IsInsideEdgeRange(free, low, high, tol)) {
                 continue;
             }
             const double* mid = edge.GetContactMidPoint();
@@ -171,7 +178,7 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
                 for (int c = 0; c < 3; ++c) {
                     m[c] = (s.p1[c] + s.p2[c]) / 2;
                 }
-                if (SquaredDistance(m, mid) < 1e-6) {
+                if (IsSameBoundarySolution(m, mid)) {
                     duplicate = true;
                     break;
                 }
@@ -383,30 +390,7 @@ bool KrxRadiusOrChordFillet::Compute() {
                 }
             }
             // Sort the crossings and collapse repeats of one boundary.
-            if (seg->parameters.size() > 1) {
-                std::vector<size_t> order(seg->parameters.size());
-                std::iota(order.begin(), order.end(), 0);
-                std::stable_sort(order.begin(), order.end(),
-                                 [&](size_t a, size_t b) { return seg->parameters[a] < seg->parameters[b]; });
-                std::vector<int> codes;
-                std::vector<double> params;
-                for (size_t i : order) {
-                    if (!params.empty() && seg->parameters[i] - params.back() <= 1e-4 && seg->codes[i] == codes.back()) {
-                        continue;
-                    }
-                    codes.push_back(seg->codes[i]);
-                    params.push_back(seg->parameters[i]);
-                }
-                seg->codes = codes;
-                seg->parameters = params;
-            }
-            if (!seg->parameters.empty()) {
-                const double shift = -seg->parameters.front();
-                table.ShiftParameters(shift);
-                for (double& p : seg->parameters) {
-                    p += shift;
-                }
-            }
+            SortAndShiftCrossings(*seg);
         }
         for (bool r : removed) {
             anyRemoved = anyRemoved || r;

@@ -61,6 +61,12 @@ public:
     // Trace step and step budget from the smaller bounding-box diagonal of
     // the supports: step sqrt(d) below 100, else 10; budget d / step + 1.
     static void ComputeStepAndBudget(double diagonal, double* step, int* budget);
+    // Rules of the boundary solutions on a support edge: two solutions whose
+    // contact mid points lie closer than 0.001 are one; a solution counts
+    // only when its free edge parameter lies strictly inside the edge's
+    // range widened by the tolerance.
+    static bool IsSameBoundarySolution(const double* mid1, const double* mid2);
+    static bool IsInsideEdgeRange(double parameter, double low, double high, double tolerance);
     // Number of boundary solutions of the last Compute (before tracing).
     int GetBoundarySolutionCount() const { return m_boundarySolutionCount; }
 

@@ -121,3 +121,27 @@ double WireWireDistance(KrxWire* wire1, KrxWire* wire2, KrxWireContacts& contact
 // projection): a failed projection never passes for a distance.
 double PointSurfaceDirectionalDistance(KrxNurbsDiPar* surface, const Krx3DPoint& point,
                                        const Krx3DVector& direction, double* uv, bool useStart, bool unbounded);
+
+class KrxGeoFillet;
+
+// Squared distance from the point to the surface of the fillet's current
+// segment (swept by its circular sections); st receives the section
+// parameter s in [-1, 1] (first rail to second) and the segment parameter t
+// of the nearest point. The search is global: every span between two traced
+// rows whose lower bound can beat the best distance found so far is solved
+// on its own parameter rectangle, boundary included. factor >= 1 refines the
+// starts of those solves. -1, st unwritten, for a null fillet, no current
+// segment of two or more rows, a point that is not finite, or when no
+// section could be evaluated.
+double PointFilletDistance(KrxGeoFillet* fillet, const Krx3DPoint& point, double* st, int factor);
+
+// Plain (not squared) minimal distance between one rail of the fillet's
+// current segment (side non-zero: the first rail, 0 the second) over the
+// segment parameters range[0]..range[1] and the curve over its domain; t1
+// receives the segment parameter, t2 the curve parameter. The rail is
+// searched globally as the exact piecewise polynomial the traced rows
+// define (KrxCurvePairNearest); should that search give up, a sampled start
+// and a local solve answer instead. -1, outputs unwritten, for a null
+// input, no current segment of two or more rows, or a failed solve.
+double CurveFilletDistance(int side, KrxGeoFillet* fillet, const double* range, KrxCurve* curve, double& t1,
+                           double& t2, int factor);

@@ -8,10 +8,11 @@
 #include <cmath>
 #include <functional>
 
+#include "kernel/fillets/KrxHoldCurveFunc.h"
 #include "kernel/fillets/KrxRadiusOrChordFunc.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 
-TEST(KrxFilletSnapperFunc, FactoryMakesTheRadiusOrChordKindOnly) {
+TEST(KrxFilletSnapperFunc, FactoryMakesEachKind) {
     for (int kind : {0, 4, -1, 7}) {
         EXPECT_TRUE(KrxFilletSnapperFunc::Create(kind).IsNull()) << kind;
     }
@@ -23,6 +24,17 @@ TEST(KrxFilletSnapperFunc, FactoryMakesTheRadiusOrChordKindOnly) {
     EXPECT_TRUE(HevKrIsA<KrxFilletSnapperFunc>(f.Get()));
     EXPECT_TRUE(HevKrIsA<KrxFunctionM1>(f.Get()));
     EXPECT_STREQ(f->GetTypeDescriptor()->name, "KrxRadiusOrChordFunc");
+    HevKrRefPtr<KrxFilletSnapperFunc> held = KrxFilletSnapperFunc::Create(2);
+    ASSERT_FALSE(held.IsNull());
+    EXPECT_EQ(held->GetKind(), 2);
+    EXPECT_TRUE(HevKrIsA<KrxHoldCurveFunc>(held.Get()));
+    EXPECT_STREQ(held->GetTypeDescriptor()->name, "KrxHoldCurveFunc");
+    HevKrRefPtr<KrxFilletSnapperFunc> two = KrxFilletSnapperFunc::Create(3);
+    ASSERT_FALSE(two.IsNull());
+    EXPECT_EQ(two->GetKind(), 3);
+    EXPECT_TRUE(HevKrIsA<KrxHold2CurvesFunc>(two.Get()));
+    EXPECT_TRUE(HevKrIsA<KrxFilletSnapperFunc>(two.Get()));
+    EXPECT_STREQ(two->GetTypeDescriptor()->name, "KrxHold2CurvesFunc");
 }
 
 TEST(KrxFilletSnapperFunc, StepLengthTable) {

@@ -346,3 +346,33 @@ TEST(KrxRadiusOrChordFillet, ResultDoesNotDependOnTheSurfacesExtrapolationSwitch
     }
     EXPECT_EQ(tables[0], tables[1]);
 }
+
+TEST(KrxRadiusOrChordFillet, BoundarySolutionRules) {
+    // Mid points 0.0009 apart are one solution, 0.0011 apart two, in any
+    // direction.
+    struct Gap {
+        double apart;
+        bool same;
+    } gaps[] = {{0.0, true}, {0.0009, true}, {0.0011, false}, {0.5, false}};
+    const double directions[3][3] = {{1, 0, 0}, {0, 0.6, 0.8}, {-0.48, 0.6, -0.64}};
+    for (const Gap& g : gaps) {
+        for (const auto& d : directions) {
+            const double a[3] = {3.0, -2.0, 7.5};
+            const double b[3] = {a[0] + g.apart * d[0], a[1] + g.apart * d[1], a[2] + g.apart * d[2]};
+            EXPECT_EQ(KrxRadiusOrChordFillet::IsSameBoundarySolution(a, b), g.same) << g.apart;
+            EXPECT_EQ(KrxRadiusOrChordFillet::IsSameBoundarySolution(b, a), g.same) << g.apart;
+        }
+    }
+    // The free edge parameter must lie strictly inside [low - tol, high + tol]:
+    // a solution exactly at a bound plus the tolerance is rejected.
+    const double low = 2.0, high = 6.0, tol = 0.25;
+    struct Edge {
+        double parameter;
+        bool inside;
+    } edges[] = {{4.0, true},           {low, true},        {high, true},         {low - 0.2, true},
+                 {high + 0.2, true},    {low - tol, false}, {high + tol, false},  {high + 0.3, false},
+                 {low - 0.3, false},    {std::nan(""), false}};
+    for (const Edge& e : edges) {
+        EXPECT_EQ(KrxRadiusOrChordFillet::IsInsideEdgeRange(e.parameter, low, high, tol), e.inside) << e.parameter;
+    }
+}

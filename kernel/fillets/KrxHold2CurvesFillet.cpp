@@ -1,0 +1,396 @@
+#include "kernel/fillets/KrxHold2CurvesFillet.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/HevKrException.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/fillets/KrxFilletSnapperFunc.h"
+#include "kernel/fillets/KrxFilletStartPCrvGrid.h"
+#include "kernel/fillets/KrxHold2CurvesEdgeFunc.h"
+#include "kernel/fillets/KrxRadiusOrChordFillet.h"
+#include "kernel/fitting/KrxInterpol.h"
+#include "kernel/primitives/Krx3DBox.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+
+namespace {
+
+double SquaredDistance(const double* a, const double* b) {
+    const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+}
+
+bool InsideWidened(const double* uv, const double* b, double tol) {
+    return uv[0] >= b[0] - tol && uv[0] <= b[1] + tol && uv[1] >= b[2] - tol && uv[1] <= b[3] + tol;
+}
+
+void Bounds(const KrxNurbsPCurve& curve, double factor, double* b) {
+    KrxFilletSnapperFunc::GetSurfaceFilletBounds(*curve.GetSurfacePtr(), b, b + 1, b + 2, b + 3, b + 4, b + 5,
+                                                 b + 6, b + 7, factor);
+}
+
+}  // namespace
+
+KrxHold2CurvesFillet::KrxHold2CurvesFillet() { SetOffsets(4); }
+
+KrxHold2CurvesFillet::~KrxHold2CurvesFillet() = default;
+
+void KrxHold2CurvesFillet::SetFirstHoldCurve(KrxNurbsPCurve* curve, int side) {
+    m_firstCurve = curve;
+    m_firstNegative = side < 0;
+    m_firstGrid.reset(curve != nullptr ? new KrxFilletStartPCrvGrid(curve, side) : nullptr);
+}
+
+void KrxHold2CurvesFillet::SetSecondHoldCurve(KrxNurbsPCurve* curve, int side) {
+    m_secondCurve = curve;
+    m_secondNegative = side < 0;
+    m_secondGrid.reset(curve != nullptr ? new KrxFilletStartPCrvGrid(curve, side) : nullptr);
+}
+
+void KrxHold2CurvesFillet::SetSpine(KrxWire* spine, int /*mode*/) {
+    m_spine = spine;
+    m_useSpine = spine != nullptr;
+}
+
+void KrxHold2CurvesFillet::SetUseSpine(bool on) { m_useSpine = on && m_spine != nullptr; }
+
+void KrxHold2CurvesFillet::FindCurveSolutions(int side, std::vector<Solution>& out, bool* endFound) {
+    KrxNurbsPCurve* own = side == 0 ? m_firstCurve : m_secondCurve;
+    KrxNurbsPCurve* other = side == 0 ? m_secondCurve : m_firstCurve;
+    KrxFilletStartPCrvGrid* ownGrid = side == 0 ? m_firstGrid.get() : m_secondGrid.get();
+    KrxFilletStartPCrvGrid* otherGrid = side == 0 ? m_secondGrid.get() : m_firstGrid.get();
+    const bool ownNegative = side == 0 ? m_firstNegative : m_secondNegative;
+    const bool otherNegative = side == 0 ? m_secondNegative : m_firstNegative;
+    KrxHold2CurvesEdgeFunc edge;
+    edge.SetHoldCurve(other, otherNegative);
+    const int n = ownGrid->GetCrossingCount();
+    for (int i = -2; i < n; ++i) {
+        double P[3], N[3], T[3], t;
+        int code;
+        if (i < 0) {
+            const int end = 2 * side + (i == -1 ? 1 : 0);
+            t = i == -2 ? own->GetStartParameter() : own->GetEndParameter();
+            own->EvaluateWithSurfaceFrame(t, true, P, N);
+            if (ownNegative) {
+                for (double& v : N) {
+                    v = -v;
+                }
+            }
+            std::copy(P, P + 3, m_endPoints[end]);
+            m_endParameters[end] = t;
+            code = 9 + end;
+        } else {
+            ownGrid->GetCrossing(i, P, N, T);
+            t = ownGrid->GetCrossingParameter(i);
+            code = ownGrid->GetCrossingBoundary(i) + (side == 0 ? 0 : 4);
+        }
+        double w = 0.0, S[3], S1[3] = {0, 0, 0};
+        if (m_useSpine) {
+            m_spine->ClosestParameter(P, w);
+            m_spine->Evaluate(w, S, S1);
+            ProjectOntoSpinePlaneSingle(S1, N, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        }
+        double start[3];
+        if (!otherGrid->FindPartnerSample(P, N, start)) {
+            continue;
+        }
+        // The edge function's unknowns: the other curve's parameter, the
+        // distance from the fixed point, the distance from the other curve.
+        double x[3] = {start[0], start[1], start[2]};
+        if (m_useSpine) {
+            edge.SetFixedPointWithPlane(P, N, S1);
+        } else {
+            edge.SetFixedPoint(P, N);
+        }
+        if (edge.Solve(x) != 1) {
+            continue;
+        }
+        const double* mid = edge.GetContactMidPoint();
+        bool duplicate = false;
+        for (const Solution& s : out) {
+            if (SquaredDistance(s.point, mid) < 1e-6) {
+                duplicate = true;
+                break;
+            }
+        }
+        if (duplicate) {
+            continue;
+        }
+        Solution s;
+        std::copy(mid, mid + 3, s.point);
+        if (side == 0) {
+            s.x[0] = t, s.x[1] = x[0], s.x[2] = x[1], s.x[3] = x[2];
+        } else {
+            s.x[0] = x[0], s.x[1] = t, s.x[2] = x[2], s.x[3] = x[1];
+        }
+        s.x[4] = w;
+        s.code = code;
+        out.push_back(s);
+        if (i < 0) {
+            endFound[2 * side + (i == -1 ? 1 : 0)] = true;
+        }
+    }
+}
+
+bool KrxHold2CurvesFillet::Compute() {
+    ResetResults();
+    m_boundarySolutionCount = 0;
+    if (m_firstCurve == nullptr || m_secondCurve == nullptr || !m_firstGrid || !m_secondGrid ||
+        m_firstCurve->GetSurfacePtr() == nullptr || m_secondCurve->GetSurfacePtr() == nullptr ||
+        !(m_tolerance > 0.0) || !std::isfinite(m_tolerance) || !(m_domainExtension >= 0.0)) {
+        return false;
+    }
+    if (m_spine == nullptr) {
+        m_useSpine = false;
+    }
+    SetOffsets(m_useSpine ? 5 : 4);
+    const double tol = m_tolerance;
+    double b1[8], b2[8];
+    Bounds(*m_firstCurve, m_domainExtension, b1);
+    Bounds(*m_secondCurve, m_domainExtension, b2);
+
+    std::vector<Solution> solutions;
+    bool endFound[4] = {false, false, false, false};
+    FindCurveSolutions(0, solutions, endFound);
+    FindCurveSolutions(1, solutions, endFound);
+    m_boundarySolutionCount = static_cast<int>(solutions.size());
+
+    const double diagonal = std::min(m_firstCurve->GetSurfacePtr()->ComputeBoundingBox().GetDiagonalLength(),
+                                     m_secondCurve->GetSurfacePtr()->ComputeBoundingBox().GetDiagonalLength());
+    double step;
+    int budget;
+    KrxRadiusOrChordFillet::ComputeStepAndBudget(diagonal, &step, &budget);
+    const int p1Offset = GetFirstRailOffset(), p2Offset = GetSecondRailOffset();
+
+    while (!solutions.empty()) {
+        // Start where both contacts lie on their surfaces.
+        int start = -1;
+        for (std::size_t j = 0; j < solutions.size() && start < 0; ++j) {
+            double uv1[2], uv2[2];
+            m_firstCurve->EvaluateParameterCurve(solutions[j].x[0], true, uv1);
+            m_secondCurve->EvaluateParameterCurve(solutions[j].x[1], true, uv2);
+            if (InsideWidened(uv1, b1, tol) && InsideWidened(uv2, b2, tol)) {
+                start = static_cast<int>(j);
+            }
+        }
+        if (start < 0) {
+            if (solutions.size() < 2) {
+                break;
+            }
+            start = 0;
+        }
+        AddSegment();
+        Segment* seg = CurrentSegmentData();
+        seg->codes.clear();
+        seg->parameters.clear();
+        KrxInterpol& table = seg->interpol;
+        table.Clear();
+        const Solution startSolution = solutions[static_cast<std::size_t>(start)];
+        {
+            HevKrRefPtr<KrxFilletSnapperFunc> f = KrxFilletSnapperFunc::Create(3);
+            f->SetFirstHoldCurve(m_firstCurve, !m_firstNegative);
+            f->SetSecondHoldCurve(m_secondCurve, !m_secondNegative);
+            if (m_useSpine) {
+                f->SetSpine(m_spine, 1);
+            }
+            f->SetFirstBounds(b1[0] - tol, b1[1] + tol, b1[2] - tol, b1[3] + tol, b1[4] - tol, b1[5] + tol,
+                              b1[6] - tol, b1[7] + tol);
+            f->SetSecondBounds(b2[0] - tol, b2[1] + tol, b2[2] - tol, b2[3] + tol, b2[4] - tol, b2[5] + tol,
+                               b2[6] - tol, b2[7] + tol);
+            f->CreateSnappingSolver(false);
+            f->SetTolerance(tol);
+            try {
+                table.TraceFunction(*f, step, startSolution.x, budget, 10);
+            } catch (...) {
+                // A degenerate section ends the computation; no half-traced
+                // segment is left behind.
+                RemoveLastSegment();
+                throw;
+            }
+        }
+        if (table.GetCount() <= 1) {
+            solutions.erase(solutions.begin() + start);
+            RemoveLastSegment();
+            continue;
+        }
+        const double first = table.GetStartParameter(), last = table.GetEndParameter();
+        // Curve ends the trace passes that were not found as solutions.
+        for (int e = 0; e < 4; ++e) {
+            if (endFound[e]) {
+                continue;
+            }
+            const int offset = e < 2 ? p1Offset : p2Offset;
+            double s = 0.0, delta = 0.0;
+            if (!table.FindParameterOfValues(offset, offset + 3, m_endPoints[e], s, delta, -1)) {
+                continue;
+            }
+            if (std::fabs(delta) < 0.001 && s > first - 1e-5 && s < last + 1e-5) {
+                Solution end = startSolution;
+                std::copy(m_endPoints[e], m_endPoints[e] + 3, end.point);
+                end.x[e < 2 ? 0 : 1] = m_endParameters[e];
+                end.code = 9 + e;
+                solutions.insert(solutions.begin(), end);
+                ++start;
+                endFound[e] = true;
+            }
+        }
+        const std::size_t noted = solutions.size();
+        // Solutions the trace passes through.
+        double r1[2], r2[2];
+        EvaluateFirstCurveParameter(first, &r1[0], nullptr, nullptr);
+        EvaluateFirstCurveParameter(last, &r1[1], nullptr, nullptr);
+        EvaluateSecondCurveParameter(first, &r2[0], nullptr, nullptr);
+        EvaluateSecondCurveParameter(last, &r2[1], nullptr, nullptr);
+        std::vector<bool> removed(solutions.size(), false);
+        for (std::size_t j = 0; j < solutions.size(); ++j) {
+            const Solution& s = solutions[j];
+            const bool onSecond = (s.code >= 5 && s.code <= 8) || s.code == 11 || s.code == 12;
+            const double parameter = s.x[onSecond ? 1 : 0];
+            const double* range = onSecond ? r2 : r1;
+            if (parameter < std::min(range[0], range[1]) || parameter > std::max(range[0], range[1])) {
+                continue;
+            }
+            double p[3];
+            (onSecond ? m_secondCurve : m_firstCurve)->EvaluateSided(parameter, true, p);
+            const int offset = onSecond ? p2Offset : p1Offset;
+            double t = 0.0, distance = 0.0;
+            if (table.FindParameterOfValues(offset, offset + 3, p, t, distance, -1) && distance <= 0.01) {
+                seg->codes.push_back(s.code - 1);
+                seg->parameters.push_back(t);
+                removed[j] = true;
+            }
+        }
+        std::vector<Solution> remaining;
+        for (std::size_t j = 0; j < solutions.size(); ++j) {
+            if (!removed[j]) {
+                remaining.push_back(solutions[j]);
+            }
+        }
+        const bool explained = remaining.size() != noted;
+        solutions.swap(remaining);
+        if (!explained) {
+            solutions.erase(solutions.begin() + start);
+            RemoveLastSegment();
+            continue;
+        }
+        // Sort the crossings, collapse repeats of one code, and put the first
+        // at parameter 0.
+        SortAndShiftCrossings(*seg);
+    }
+    return GetSegmentCount() > 0;
+}
+
+void KrxHold2CurvesFillet::Read(double t, int first, int n, double* v, double* d1, double* d2) {
+    if (v != nullptr) {
+        EvaluateComponents(t, first, n, 0, v);
+    }
+    if (d1 != nullptr) {
+        EvaluateComponents(t, first, n, 1, d1);
+    }
+    if (d2 != nullptr) {
+        EvaluateComponents(t, first, n, 2, d2);
+    }
+}
+
+void KrxHold2CurvesFillet::ContactThrough(const KrxNurbsPCurve* curve, int component, double t, double* uv,
+                                          double* d1, double* d2) {
+    double c[3] = {0, 0, 0};
+    if (curve == nullptr || CurrentSegmentData() == nullptr) {
+        return;
+    }
+    Read(t, component, 1, &c[0], &c[1], &c[2]);
+    double q[2], dq[2], ddq[2];
+    curve->EvaluateParameterCurve(c[0], true, q, dq, ddq);
+    for (int k = 0; k < 2; ++k) {
+        if (uv != nullptr) {
+            uv[k] = q[k];
+        }
+        if (d1 != nullptr) {
+            d1[k] = dq[k] * c[1];
+        }
+        if (d2 != nullptr) {
+            d2[k] = ddq[k] * c[1] * c[1] + dq[k] * c[2];
+        }
+    }
+}
+
+void KrxHold2CurvesFillet::GetDomain(double* first, double* last) {
+    Segment* s = CurrentSegmentData();
+    if (s == nullptr || s->interpol.GetCount() == 0) {
+        return;
+    }
+    *first = s->interpol.GetStartParameter();
+    *last = s->interpol.GetEndParameter();
+}
+
+void KrxHold2CurvesFillet::EvaluateFirstContact(double t, double* uv, double* d1, double* d2) {
+    ContactThrough(m_firstCurve, 0, t, uv, d1, d2);
+}
+
+void KrxHold2CurvesFillet::EvaluateSecondContact(double t, double* uv, double* d1, double* d2) {
+    ContactThrough(m_secondCurve, 1, t, uv, d1, d2);
+}
+
+void KrxHold2CurvesFillet::EvaluateFirstCurveParameter(double t, double* w, double* d1, double* d2) {
+    Read(t, 0, 1, w, d1, d2);
+}
+
+void KrxHold2CurvesFillet::EvaluateSecondCurveParameter(double t, double* w, double* d1, double* d2) {
+    Read(t, 1, 1, w, d1, d2);
+}
+
+void KrxHold2CurvesFillet::EvaluateFirstRail(double t, double* p, double* d1, double* d2) {
+    Read(t, GetFirstRailOffset(), 3, p, d1, d2);
+}
+
+void KrxHold2CurvesFillet::EvaluateSecondRail(double t, double* p, double* d1, double* d2) {
+    Read(t, GetSecondRailOffset(), 3, p, d1, d2);
+}
+
+void KrxHold2CurvesFillet::EvaluateCenter(double t, double* c, double* d1) {
+    Read(t, GetCenterOffset(), 3, c, d1, nullptr);
+}
+
+double KrxHold2CurvesFillet::GetChord(double t) {
+    double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0};
+    EvaluateFirstRail(t, p1, nullptr, nullptr);
+    EvaluateSecondRail(t, p2, nullptr, nullptr);
+    return std::sqrt(SquaredDistance(p1, p2));
+}
+
+double KrxHold2CurvesFillet::GetSpineParameter(double t) {
+    double w = 0.0;
+    if (m_useSpine) {
+        EvaluateComponents(t, 4, 1, 0, &w);
+    }
+    return w;
+}
+
+int KrxHold2CurvesFillet::GetBoundaryCrossingCount() {
+    Segment* s = CurrentSegmentData();
+    return s == nullptr ? 0 : static_cast<int>(s->codes.size());
+}
+
+void KrxHold2CurvesFillet::GetBoundaryCrossing(int index, int* code, double* parameter) {
+    Segment* s = CurrentSegmentData();
+    if (s == nullptr || index < 0 || index >= static_cast<int>(s->codes.size())) {
+        return;
+    }
+    *code = s->codes[static_cast<std::size_t>(index)];
+    *parameter = s->parameters[static_cast<std::size_t>(index)];
+}
+
+bool KrxHold2CurvesFillet::GetResultCurves(std::vector<int>& codes, std::vector<double>& parameters,
+                                           std::vector<int>& loopSigns, std::vector<double>& loopPairs) {
+    Segment* s = CurrentSegmentData();
+    if (s == nullptr) {
+        return false;
+    }
+    return s->interpol.FindContactCurveEvents(GetFirstRailOffset(), GetSecondRailOffset(), codes, parameters,
+                                              loopSigns, loopPairs);
+}
+
+bool KrxHold2CurvesFillet::FindSegmentJunction(int a, int b, int* side, unsigned char* atEnd, double* p) {
+    return FindJunction(a, b, GetFirstRailOffset(), side, atEnd, p);
+}
