@@ -204,3 +204,10 @@ TEST(QWinHost, TakingASecondWindowGivesTheFirstBack)
 }
 
 }  // namespace
+
+// Under LeakSanitizer: fontconfig (reached through Qt's font database) keeps
+// allocations for the life of the process; they are not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

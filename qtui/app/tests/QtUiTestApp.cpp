@@ -67,3 +67,10 @@ MessageLog::~MessageLog()
     qInstallMessageHandler(PreviousHandler());
     CurrentLog() = nullptr;
 }
+
+// Under LeakSanitizer: fontconfig (reached through Qt's font database) keeps
+// allocations for the life of the process; they are not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
