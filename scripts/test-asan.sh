@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the framework, topology, model, host stand-in, interaction, host
-# services and analysis tests with
+# services, analysis and Qt user-interface tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer in a build directory of
 # their own and runs them through CTest: any leak, double release, bad
 # access or undefined behaviour fails the run (non-zero exit code).

@@ -20,6 +20,12 @@
 namespace ZorUiQt {
 namespace {
 
+// The texts of the form translate in the form's context.
+QString FormText(const char* text)
+{
+    return QCoreApplication::translate("AboutDialog", text);
+}
+
 QString FromWide(const char16_t* text)
 {
     return text ? QString::fromUtf16(text) : QString();
@@ -100,19 +106,19 @@ AboutDialog::AboutDialog(const RynVersionInfo& info, QWidget* parent) : QDialog(
     vertical->addLayout(form);
 
     const Qt::TextInteractionFlags selectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
-    QLabel* version = AddRow(this, form, "label_6", tr("Version number"), "labelVersionNumber", new QLabel(this));
+    QLabel* version = AddRow(this, form, "label_6", FormText("Version number"), "labelVersionNumber", new QLabel(this));
     version->setText(FromWide(info.m_version));
     version->setTextInteractionFlags(selectable);
 
-    QLabel* day = AddRow(this, form, "label_7", tr("Build day"), "labelBuildDay", new QLabel(this));
+    QLabel* day = AddRow(this, form, "label_7", FormText("Build day"), "labelBuildDay", new QLabel(this));
     day->setText(buildDayText(info.m_buildTime));
     day->setTextInteractionFlags(selectable);
 
-    QLabel* hash = AddRow(this, form, "label_8", tr("Build number"), "labelVersionHash", new QLabel(this));
+    QLabel* hash = AddRow(this, form, "label_8", FormText("Build number"), "labelVersionHash", new QLabel(this));
     hash->setText(buildNumberText(FromWide(info.m_buildHash)));
     hash->setTextInteractionFlags(selectable | Qt::LinksAccessibleByMouse);
 
-    QLabel* path = AddRow(this, form, "label_2", tr("Plugin path"), "labelPluginPath", new AboutPathLabel(this));
+    QLabel* path = AddRow(this, form, "label_2", FormText("Plugin path"), "labelPluginPath", new AboutPathLabel(this));
     const std::u16string& folder = GetPlugInFolder();
     path->setText(QString::fromUtf16(folder.data(), static_cast<int>(folder.size())));
     path->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
@@ -121,10 +127,10 @@ AboutDialog::AboutDialog(const RynVersionInfo& info, QWidget* parent) : QDialog(
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabWidget"));
     vertical->addWidget(tabs);
-    QTextBrowser* license = AddDocumentTab(tabs, "tab", "horizontalLayout", "licensesBox", tr("Orvane License"));
+    QTextBrowser* license = AddDocumentTab(tabs, "tab", "horizontalLayout", "licensesBox", FormText("Orvane License"));
     QTextBrowser* offer = AddDocumentTab(tabs, "tab_3", "horizontalLayout_3", "licensesBoxWrittenOffer",
-                                         tr("Written Offer"));
-    QTextBrowser* oss = AddDocumentTab(tabs, "tab_2", "horizontalLayout_2", "licensesBoxThirdParty", tr("OSDF"));
+                                         FormText("Written Offer"));
+    QTextBrowser* oss = AddDocumentTab(tabs, "tab_2", "horizontalLayout_2", "licensesBoxThirdParty", FormText("OSDF"));
     tabs->setCurrentIndex(0);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

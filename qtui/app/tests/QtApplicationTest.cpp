@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -13,6 +14,8 @@
 #include "framework/HevKrTrace.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkAppSettings.h"
+#include "qtui/app/RynVersionInfo.h"
+#include "qtui/app/ZorAboutDialog.h"
 #include "qtui/app/ZorQtApplication.h"
 
 namespace {
@@ -116,7 +119,7 @@ TEST(QtApplication, InitSetsNamesStyleSheetAndEnglishWithoutTranslator)
     EXPECT_EQ(QLocale().language(), QLocale::English);
     EXPECT_EQ(QLocale().country(), QLocale::UnitedStates);
     EXPECT_EQ(counter.count, 0);
-    EXPECT_EQ(QCoreApplication::translate("ZorUiQt::AboutDialog", "Build day"), QStringLiteral("Build day"));
+    EXPECT_EQ(QCoreApplication::translate("AboutDialog", "Build day"), QStringLiteral("Build day"));
 
     ASSERT_NE(holder.Watcher(), nullptr);
     EXPECT_TRUE(holder.Watcher()->IsRegistered());
@@ -143,7 +146,13 @@ TEST(QtApplication, HostLanguageTranslationsWhenAskedFor)
 
     EXPECT_EQ(QLocale().language(), QLocale::German);
     EXPECT_GE(counter.count, 1);
-    EXPECT_EQ(QCoreApplication::translate("ZorUiQt::AboutDialog", "Build day"), QStringLiteral("Erstellungstag"));
+    EXPECT_EQ(QCoreApplication::translate("AboutDialog", "Build day"), QStringLiteral("Erstellungstag"));
+    {
+        // The About dialog's title and form texts, each in its own context.
+        ZorUiQt::AboutDialog about{RynVersionInfo()};
+        EXPECT_EQ(about.windowTitle(), QString::fromUtf8("Über Orvane"));
+        EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("label_7"))->text(), QStringLiteral("Erstellungstag"));
+    }
     // Only catalogues that were not found are warned about; ours was.
     for (const QString& m : log.messages) {
         if (!m.startsWith(QStringLiteral("Could not load language file:"))) continue;
@@ -174,7 +183,7 @@ TEST(QtApplication, CataloguesAreSearchedBelowAndBesideThePluginFolder)
         QTranslator translator;
         SetPlugInFolder(TestPlugInFolder().toStdU16String());
         EXPECT_TRUE(LoadTranslationCatalogue(translator, german, QStringLiteral("orvane")));
-        EXPECT_EQ(translator.translate("ZorUiQt::AboutDialog", "Build day"), QStringLiteral("Erstellungstag"));
+        EXPECT_EQ(translator.translate("AboutDialog", "Build day"), QStringLiteral("Erstellungstag"));
     }
     {
         // "<folder>/../translations"

@@ -7,6 +7,9 @@
         <source>About %1</source>
         <translation>Über %1</translation>
     </message>
+</context>
+<context>
+    <name>AboutDialog</name>
     <message>
         <source>Build day</source>
         <translation>Erstellungstag</translation>
