@@ -25,7 +25,7 @@ public:
     // bool false: ApplyHostUiColors, then every widget is polished again so
     // open widgets take the new palette.
     // The host calls it whenever an application setting changes.
-    void OnAppSettingsChanged();
+    void OnAppSettingsChanged() override;
 
 private:
     InitQtEventWatcherHolder* m_holder;

@@ -246,4 +246,36 @@ TEST(QtApplication, HostColoursFollowTheHostUnlessTheWorkbenchStopsThem)
     qApp->setProperty("SyncronizeUiColorsWithRhino", QVariant());
 }
 
+TEST(QtApplication, HostSettingsChangesReachTheWatcherOfTheStart)
+{
+    EnsureTestApp();
+    const QColor red(200, 0, 0);
+    auto paintRed = [&] {
+        QPalette p = QGuiApplication::palette();
+        p.setColor(QPalette::All, QPalette::Window, red);
+        QApplication::setPalette(p);
+    };
+    {
+        InitQtEventWatcherHolder holder;
+        InitQtApplication(holder);
+        paintRed();
+        zh::NotifyAppSettingsChanged();
+        EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), ReadHostUiColors().window);
+
+        // While the workbench runs, the palette is left alone.
+        qApp->setProperty("SyncronizeUiColorsWithRhino", false);
+        paintRed();
+        zh::NotifyAppSettingsChanged();
+        EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), red);
+        qApp->setProperty("SyncronizeUiColorsWithRhino", true);
+        zh::NotifyAppSettingsChanged();
+        EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), ReadHostUiColors().window);
+    }
+    // The holder took its watcher with it: nothing is told any more.
+    paintRed();
+    zh::NotifyAppSettingsChanged();
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), red);
+    qApp->setProperty("SyncronizeUiColorsWithRhino", QVariant());
+}
+
 }  // namespace
