@@ -1,41 +1,57 @@
 #include "qtui/app/ZorSvgIcon.h"
 
+#include <memory>
+
+#include <QApplication>
 #include <QFile>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 
 #include "qtui/app/ZorQtResources.h"
 
 namespace {
 
-// Draws the SVG data it holds; empty (null pixmaps, no sizes) until it is
-// given data Qt's renderer accepts.
+// Draws the SVG data it holds, parsed once and shared by its copies; empty
+// (null pixmaps) unless Qt's renderer accepts the data. Disabled and
+// selected pixmaps are derived by the application style, as for Qt's own
+// icons.
 class SvgDataIconEngine : public QIconEngine {
 public:
-    explicit SvgDataIconEngine(const QByteArray& data = QByteArray()) : m_data(data) {}
+    explicit SvgDataIconEngine(const QByteArray& data = QByteArray())
+        : m_renderer(std::make_shared<QSvgRenderer>(data))
+    {
+    }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
     {
-        QSvgRenderer renderer(m_data);
-        if (renderer.isValid()) renderer.render(painter, rect);
+        if (m_renderer->isValid()) m_renderer->render(painter, rect);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        QSvgRenderer renderer(m_data);
-        if (!renderer.isValid() || size.isEmpty()) return QPixmap();
+        if (!m_renderer->isValid() || size.isEmpty()) return QPixmap();
         QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        {
+            QPainter painter(&pixmap);
+            paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        }
+        if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+            if (!generated.isNull()) return generated;
+        }
         return pixmap;
     }
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
     {
-        return QSvgRenderer(m_data).isValid() ? size : QSize();
+        return m_renderer->isValid() ? size : QSize();
     }
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) const override { return {}; }
@@ -43,21 +59,19 @@ public:
     void virtual_hook(int id, void* data) override
     {
         if (id == QIconEngine::IsNullHook) {
-            *static_cast<bool*>(data) = !QSvgRenderer(m_data).isValid();
+            *static_cast<bool*>(data) = !m_renderer->isValid();
             return;
         }
         QIconEngine::virtual_hook(id, data);
     }
 
-    QIconEngine* clone() const override
-    {
-        return new SvgDataIconEngine(m_data);
-    }
+    QIconEngine* clone() const override { return new SvgDataIconEngine(*this); }
 
     QString key() const override { return QStringLiteral("ZorSvgData"); }
 
 private:
-    QByteArray m_data;
+    SvgDataIconEngine(const SvgDataIconEngine&) = default;
+    std::shared_ptr<QSvgRenderer> m_renderer;
 };
 
 }  // namespace

@@ -62,6 +62,21 @@ TEST(SvgIcon, DrawsSvgDataAtTheSizeAsked)
     }
 }
 
+TEST(SvgIcon, DisabledPixmapsAreDerivedAndDiffer)
+{
+    EnsureTestApp();
+    QTemporaryDir dir;
+    ZorSvgIcon icon;
+    icon.addFile(Write(dir, QStringLiteral("half.svg"), kSquareSvg));
+    const QImage normal = icon.icon().pixmap(QSize(16, 16), QIcon::Normal).toImage();
+    const QImage disabled = icon.icon().pixmap(QSize(16, 16), QIcon::Disabled).toImage();
+    ASSERT_FALSE(disabled.isNull());
+    EXPECT_EQ(disabled.size(), QSize(16, 16));
+    EXPECT_NE(disabled.convertToFormat(normal.format()), normal);
+    // The shape stays: the transparent half is still transparent.
+    EXPECT_EQ(qAlpha(disabled.pixel(12, 8)), 0);
+}
+
 TEST(SvgIcon, ResourceIconsOfTheProduct)
 {
     EnsureTestApp();
