@@ -128,6 +128,12 @@ void CRhinoEventWatcher::OnUpdateObjectMesh(CRhinoDoc&, CRhinoObject&, ON::mesh_
 void CRhinoEventWatcher::LayerTableEvent(layer_event, const CRhinoLayerTable&, int, const ON_Layer*) {}
 void CRhinoEventWatcher::MaterialTableEvent(material_event, const CRhinoMaterialTable&, int, const ON_Material*) {}
 void CRhinoEventWatcher::UndoEvent(undo_event, unsigned int) {}
+void CRhinoEventWatcher::OnAppSettingsChanged() {}
+
+void zh::NotifyAppSettingsChanged()
+{
+    zh::NotifyWatchers([](CRhinoEventWatcher& w) { w.OnAppSettingsChanged(); });
+}
 
 CRhinoEventWatcherEx::CRhinoEventWatcherEx(const ON_UUID& plugin_id) : m_plugin_id(plugin_id) {}
 

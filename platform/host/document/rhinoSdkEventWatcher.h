@@ -110,10 +110,21 @@ public:
     virtual void MaterialTableEvent(material_event event, const CRhinoMaterialTable& material_table,
                                     int material_index, const ON_Material* old_settings);
     virtual void UndoEvent(undo_event type, unsigned int undo_record_serialno);
+    // An application setting changed (zh::NotifyAppSettingsChanged).
+    virtual void OnAppSettingsChanged();
 
 private:
     bool m_enabled = true;
 };
+
+namespace zh {
+
+// Tells the registered, enabled watchers that an application setting
+// changed; whoever changes the settings (the settings records, the host
+// program's options) calls it.
+void NotifyAppSettingsChanged();
+
+}  // namespace zh
 
 // A watcher of a plug-in: the plug-in's id and Register/UnRegister/Enable as
 // above, in a list of its own.

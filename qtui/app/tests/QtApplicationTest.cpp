@@ -1,0 +1,281 @@
+#include <memory>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include "QtUiTestApp.h"
+#include "framework/HevKrTrace.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/ui/rhinoSdkAppSettings.h"
+#include "qtui/app/RynVersionInfo.h"
+#include "qtui/app/ZorAboutDialog.h"
+#include "qtui/app/ZorQtApplication.h"
+
+namespace {
+
+// Counts the language changes an installed translator announces.
+class LanguageChangeCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange) ++count;
+        return false;
+    }
+};
+
+void SetHostLanguage(unsigned int id)
+{
+    CRhinoAppAppearanceSettings appearance = RhinoApp().AppSettings().AppearanceSettings();
+    appearance.m_language_identifier = id;
+    RhinoApp().AppSettings().SetAppearanceSettings(appearance);
+}
+
+// The style sheet wraps the application style; the standard palette still
+// comes from the style beneath, which tells Fusion apart.
+void ExpectFusionStyle()
+{
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
+    ASSERT_TRUE(fusion && windows);
+    ASSERT_NE(fusion->standardPalette().color(QPalette::Window), windows->standardPalette().color(QPalette::Window));
+    EXPECT_EQ(QApplication::style()->standardPalette().color(QPalette::Window),
+              fusion->standardPalette().color(QPalette::Window));
+}
+
+struct PathCase {
+    const char* folder;
+    const char* libraryPath;
+};
+
+TEST(QtApplication, LibraryPathUsesForwardSlashesWithoutDoubling)
+{
+    const PathCase cases[] = {
+        {"C:\\Orvane\\plugin\\", "C:/Orvane/plugin/qt_plugins"},
+        {"C:\\Orvane\\plugin", "C:/Orvane/plugin/qt_plugins"},
+        {"/opt/orvane/plugin/", "/opt/orvane/plugin/qt_plugins"},
+        {"/opt/orvane/plugin", "/opt/orvane/plugin/qt_plugins"},
+        {"", "/qt_plugins"},
+    };
+    for (const PathCase& c : cases) {
+        EXPECT_EQ(QtPluginLibraryPath(QString::fromUtf8(c.folder)), QString::fromUtf8(c.libraryPath)) << c.folder;
+    }
+}
+
+TEST(QtApplication, PathGetsThePluginFolderAfterAColon)
+{
+    // The folder text is appended unchanged, after this system's separator.
+    EXPECT_EQ(PathWithPlugInFolder("/usr/bin:/bin", QStringLiteral("/opt/orvane/")), QByteArray("/usr/bin:/bin:/opt/orvane/"));
+    EXPECT_EQ(PathWithPlugInFolder("/usr/bin", QStringLiteral("C:\\Orvane\\")), QByteArray("/usr/bin:C:\\Orvane\\"));
+    // No empty entry (which would stand for the current folder) when PATH is empty.
+    EXPECT_EQ(PathWithPlugInFolder("", QStringLiteral("/opt/orvane")), QByteArray("/opt/orvane"));
+    EXPECT_FALSE(PathWithPlugInFolder("/bin", QStringLiteral("/x")).contains(';'));
+}
+
+TEST(QtApplication, CreatedOnceWithPluginPathsAndAttributes)
+{
+    EnsureTestApp();
+    ASSERT_NE(CreatedQtApplication(), nullptr);
+    EXPECT_EQ(QCoreApplication::instance(), CreatedQtApplication());
+    EXPECT_TRUE(QCoreApplication::libraryPaths().contains(TestPlugInFolder() + QStringLiteral("/qt_plugins")));
+    for (const QString& p : QCoreApplication::libraryPaths()) EXPECT_FALSE(p.contains(QStringLiteral("//"))) << p.toStdString();
+    EXPECT_EQ(qgetenv("PATH"), PathBeforeApplication() + ":" + (TestPlugInFolder() + "/").toLocal8Bit());
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling));
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_UseHighDpiPixmaps));
+
+    // Later calls change nothing.
+    const QByteArray path = qgetenv("PATH");
+    const QStringList libraryPaths = QCoreApplication::libraryPaths();
+    EXPECT_EQ(CreateQtApplication(), nullptr);
+    EnsureQtApplication();
+    EXPECT_EQ(qgetenv("PATH"), path);
+    EXPECT_EQ(QCoreApplication::libraryPaths(), libraryPaths);
+}
+
+TEST(QtApplication, InitSetsNamesStyleSheetAndEnglishWithoutTranslator)
+{
+    EnsureTestApp();
+    qunsetenv("ZOR_LOAD_L18N");
+    SetHostLanguage(1031);
+    LanguageChangeCounter counter;
+    qApp->installEventFilter(&counter);
+    InitQtEventWatcherHolder holder;
+    InitQtApplication(holder);
+    qApp->removeEventFilter(&counter);
+
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Orvane"));
+    EXPECT_EQ(QCoreApplication::organizationName(), OrvaneOrganizationName());
+    EXPECT_EQ(QCoreApplication::organizationDomain(), OrvaneOrganizationDomain());
+    ExpectFusionStyle();
+    EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("ZorUiQt--ZorResetButton:enabled")));
+    // English even though the host runs in German, and no translator at all.
+    EXPECT_EQ(QLocale().language(), QLocale::English);
+    EXPECT_EQ(QLocale().country(), QLocale::UnitedStates);
+    EXPECT_EQ(counter.count, 0);
+    EXPECT_EQ(QCoreApplication::translate("AboutDialog", "Build day"), QStringLiteral("Build day"));
+
+    ASSERT_NE(holder.Watcher(), nullptr);
+    EXPECT_TRUE(holder.Watcher()->IsRegistered());
+    EXPECT_TRUE(holder.Watcher()->IsEnabled());
+    // A second start replaces the watcher.
+    InitQtApplication(holder);
+    EXPECT_NE(holder.Watcher(), nullptr);
+    SetHostLanguage(1033);
+}
+
+TEST(QtApplication, HostLanguageTranslationsWhenAskedFor)
+{
+    EnsureTestApp();
+    qputenv("ZOR_LOAD_L18N", "1");
+    SetHostLanguage(1031);
+    LanguageChangeCounter counter;
+    qApp->installEventFilter(&counter);
+    MessageLog log;
+    InitQtEventWatcherHolder holder;
+    InitQtApplication(holder);
+    qApp->removeEventFilter(&counter);
+    qunsetenv("ZOR_LOAD_L18N");
+    SetHostLanguage(1033);
+
+    EXPECT_EQ(QLocale().language(), QLocale::German);
+    EXPECT_GE(counter.count, 1);
+    EXPECT_EQ(QCoreApplication::translate("AboutDialog", "Build day"), QStringLiteral("Erstellungstag"));
+    {
+        // The About dialog's title and form texts, each in its own context.
+        ZorUiQt::AboutDialog about{RynVersionInfo()};
+        EXPECT_EQ(about.windowTitle(), QString::fromUtf8("Über Orvane"));
+        EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("label_7"))->text(), QStringLiteral("Erstellungstag"));
+    }
+    // Only catalogues that were not found are warned about; ours was.
+    for (const QString& m : log.messages) {
+        if (!m.startsWith(QStringLiteral("Could not load language file:"))) continue;
+        EXPECT_FALSE(m.contains(QStringLiteral("orvane"))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("qt"))) << m.toStdString();
+    }
+}
+
+TEST(QtApplication, HostLanguageLocaleFollowsTheHostSetting)
+{
+    EnsureTestApp();
+    SetHostLanguage(1031);
+    EXPECT_EQ(HostLanguageLocale().language(), QLocale::German);
+    SetHostLanguage(1033);
+    EXPECT_EQ(HostLanguageLocale().language(), QLocale::English);
+    // An identifier without a language name gives the system locale.
+    SetHostLanguage(4242);
+    EXPECT_EQ(HostLanguageLocale(), QLocale::system());
+    SetHostLanguage(1033);
+}
+
+TEST(QtApplication, CataloguesAreSearchedBelowAndBesideThePluginFolder)
+{
+    EnsureTestApp();
+    const std::u16string saved = GetPlugInFolder();
+    const QLocale german(QLocale::German, QLocale::Germany);
+    {
+        QTranslator translator;
+        SetPlugInFolder(TestPlugInFolder().toStdU16String());
+        EXPECT_TRUE(LoadTranslationCatalogue(translator, german, QStringLiteral("orvane")));
+        EXPECT_EQ(translator.translate("AboutDialog", "Build day"), QStringLiteral("Erstellungstag"));
+    }
+    {
+        // "<folder>/../translations"
+        QTranslator translator;
+        SetPlugInFolder((TestPlugInFolder() + QStringLiteral("/bin")).toStdU16String());
+        EXPECT_TRUE(LoadTranslationCatalogue(translator, german, QStringLiteral("orvane")));
+    }
+    {
+        QTranslator translator;
+        SetPlugInFolder(u"/nonexistent/orvane");
+        EXPECT_FALSE(LoadTranslationCatalogue(translator, german, QStringLiteral("orvane")));
+        EXPECT_FALSE(LoadTranslationCatalogue(translator, german, QStringLiteral("no_such_catalogue")));
+    }
+    SetPlugInFolder(saved);
+}
+
+TEST(QtApplication, MissingCatalogueWarnsAndStartUpGoesOn)
+{
+    EnsureTestApp();
+    MessageLog log;
+    InstallTranslationCatalogue(QLocale(QLocale::German), QStringLiteral("no_such_catalogue"));
+    ASSERT_EQ(log.messages.size(), 1);
+    EXPECT_TRUE(log.messages[0].startsWith(QStringLiteral("Could not load language file:")));
+    EXPECT_TRUE(log.messages[0].contains(QStringLiteral("no_such_catalogue")));
+}
+
+TEST(QtApplication, HostColoursFollowTheHostUnlessTheWorkbenchStopsThem)
+{
+    EnsureTestApp();
+    const QColor red(200, 0, 0);
+    const ZorHostUiColors host = ReadHostUiColors();
+    ASSERT_NE(host.window, red);
+    auto paintRed = [&] {
+        QPalette p = QGuiApplication::palette();
+        p.setColor(QPalette::All, QPalette::Window, red);
+        QApplication::setPalette(p);
+    };
+    ZorInitQtRhinoEventWatcher watcher(nullptr);
+    struct Case {
+        QVariant property;
+        bool follows;
+    } cases[] = {
+        {QVariant(), true},
+        {QVariant(false), false},
+        {QVariant(true), true},
+        {QVariant(QStringLiteral("false")), true},  // only a bool false stops it
+        {QVariant(0), true},
+    };
+    for (const Case& c : cases) {
+        paintRed();
+        qApp->setProperty("SyncronizeUiColorsWithRhino", c.property);
+        watcher.OnAppSettingsChanged();
+        const QPalette p = QGuiApplication::palette();
+        EXPECT_EQ(p.color(QPalette::Active, QPalette::Window), c.follows ? host.window : red) << c.property.toString().toStdString();
+        if (c.follows) {
+            EXPECT_EQ(p.color(QPalette::Disabled, QPalette::ButtonText), host.textDisabled);
+            EXPECT_EQ(p.color(QPalette::Inactive, QPalette::Button), host.button);
+        }
+    }
+    qApp->setProperty("SyncronizeUiColorsWithRhino", QVariant());
+}
+
+TEST(QtApplication, HostSettingsChangesReachTheWatcherOfTheStart)
+{
+    EnsureTestApp();
+    const QColor red(200, 0, 0);
+    auto paintRed = [&] {
+        QPalette p = QGuiApplication::palette();
+        p.setColor(QPalette::All, QPalette::Window, red);
+        QApplication::setPalette(p);
+    };
+    {
+        InitQtEventWatcherHolder holder;
+        InitQtApplication(holder);
+        paintRed();
+        zh::NotifyAppSettingsChanged();
+        EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), ReadHostUiColors().window);
+
+        // While the workbench runs, the palette is left alone.
+        qApp->setProperty("SyncronizeUiColorsWithRhino", false);
+        paintRed();
+        zh::NotifyAppSettingsChanged();
+        EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), red);
+        qApp->setProperty("SyncronizeUiColorsWithRhino", true);
+        zh::NotifyAppSettingsChanged();
+        EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), ReadHostUiColors().window);
+    }
+    // The holder took its watcher with it: nothing is told any more.
+    paintRed();
+    zh::NotifyAppSettingsChanged();
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), red);
+    qApp->setProperty("SyncronizeUiColorsWithRhino", QVariant());
+}
+
+}  // namespace
