@@ -124,7 +124,16 @@ bool ZoomExtents(ON_Viewport& vp, const ON_BoundingBox& box, ON_3dPoint& target)
     if (v.IsParallelProjection()) {
         const double dist = 4.0 * radius;
         const double half_w = 0.5 * (r - l), half_h = 0.5 * (t - b);
-        const double s = margin * radius / std::min(half_w, half_h);
+        // The box as the camera sees it: its corners' reach across the view.
+        ON_3dPoint corners[8];
+        box.GetCorners(corners);
+        double reach_x = 0.0, reach_y = 0.0;
+        for (const ON_3dPoint& p : corners) {
+            reach_x = std::max(reach_x, std::abs((p - c) * v.CameraX()));
+            reach_y = std::max(reach_y, std::abs((p - c) * v.CameraY()));
+        }
+        double s = margin * std::max(reach_x / half_w, reach_y / half_h);
+        if (!(s > 0.0)) s = margin * radius / std::min(half_w, half_h);
         if (!v.SetCameraLocation(c - dir * dist) ||
             !v.SetFrustum(-half_w * s, half_w * s, -half_h * s, half_h * s, dist - 2.0 * radius,
                           dist + 2.0 * radius)) {
