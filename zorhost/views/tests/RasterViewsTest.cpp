@@ -1,28 +1,289 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QGuiApplication>
+#include <QTest>
 
+#include "platform/host/display/rhinoSdkDisplayEngine_OGL.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "platform/host/document/zh_view_backend.h"
+#include "testing/demo/OrvaneDemoModel.h"
+#include "zorhost/views/RasterReplay.h"
 #include "zorhost/views/ViewPanel.h"
 #include "zorhost/views/tests/support/ViewTestSupport.h"
 
 namespace {
 
-TEST(RasterViews, OffscreenPanelShowsTheDemo)
+using zorhost_test::InkNear;
+using zorhost_test::Pixel;
+
+CRhinoView* ViewOf(CRhinoDoc& doc, int i)
 {
-    zorhost_test::EnsureApplication();
-    zorhost_test::OpenDemoDocument();
-    zorhost::ViewPanel panel;
-    panel.resize(800, 600);
-    panel.show();
-    QApplication::processEvents();
-    EXPECT_FALSE(panel.UsesOpenGl());
-    for (int i = 0; i < 4; ++i) {
-        const QImage image = panel.GrabView(i);
-        ASSERT_FALSE(image.isNull());
-        image.save(QStringLiteral("/tmp/zview_raster_%1.png").arg(i));
+    ON_SimpleArray<CRhinoView*> views;
+    doc.GetViewList(views);
+    return views[i];
+}
+
+struct Panel {
+    explicit Panel(int w = 800, int h = 600) : panel(nullptr, zorhost::ViewRendering::automatic)
+    {
+        panel.resize(w, h);
+        panel.show();
+        QApplication::processEvents();
     }
+    zorhost::ViewPanel panel;
+};
+
+class Engine : public CRhinoDisplayEngine_OGL {
+public:
+    bool StartDrawing() override { return true; }
+    bool EndDrawing() override { return true; }
+};
+
+TEST(RasterViews, OffscreenMakesRasterViewsThatAreNeverBlack)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    zorhost_test::OpenDemoDocument();
+    Panel p;
+    EXPECT_FALSE(p.panel.UsesOpenGl());
+    for (int i = 0; i < 4; ++i) {
+        const QImage image = p.panel.GrabView(i);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), p.panel.ViewWidget(i)->size());
+        // The wireframe mode's grey background, with the model drawn over some of it.
+        EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() - 2), QColor(160, 160, 160)) << i;
+        const double ink = zorhost_test::ShareUnlike(image, QColor(160, 160, 160));
+        EXPECT_GT(ink, 0.003) << i;
+        EXPECT_LT(ink, 0.2) << i;
+    }
+    EXPECT_EQ(p.panel.ViewWidget(4), nullptr);
+    EXPECT_TRUE(p.panel.GrabView(-1).isNull());
+}
+
+TEST(RasterViews, DemoEdgesAndIsocurvesAppearWhereTheyProject)
+{
+    CRhinoDoc& doc = zorhost_test::OpenDemoDocument();
+    Panel p;
+    const QImage top = p.panel.GrabView(1);
+    zorhost_test::ExpectDemoTopView(top, ViewOf(doc, 1)->ActiveViewport().VP(), "raster Top");
+    // In the perspective view: the curve's middle and the wall's top corner.
+    const QImage persp = p.panel.GrabView(0);
+    const ON_Viewport& vp = ViewOf(doc, 0)->ActiveViewport().VP();
+    const QColor bg(160, 160, 160);
+    const CRhinoObject* curve = nullptr;
+    for (const CRhinoObject* o : doc.ObjectTable()) {
+        if (o->Attributes().Name() == ON_wString(u"Curve")) curve = o;
+    }
+    ASSERT_NE(curve, nullptr);
+    const ON_Curve* c = ON_Curve::Cast(curve->Geometry());
+    const QPointF mid = Pixel(vp, persp, c->PointAt(c->Domain().ParameterAt(0.5)));
+    EXPECT_TRUE(InkNear(persp, mid.x(), mid.y(), 2, bg));
+    using L = orvane_demo::DemoLayout;
+    const QPointF corner = Pixel(vp, persp, ON_3dPoint(L::kLength, 0, L::kHeight));
+    EXPECT_TRUE(InkNear(persp, corner.x(), corner.y(), 2, bg));
+}
+
+TEST(RasterViews, EachViewRecordsItsFrameThroughTheConduits)
+{
+    CRhinoDoc& doc = zorhost_test::OpenDemoDocument();
+    int calls_in_foreground = 0;
+    zorhost_test::FunctionConduit conduit(CRhinoDisplayConduit::SC_DRAWFOREGROUND,
+                                          [&](CRhinoDisplayPipeline&, unsigned int) { ++calls_in_foreground; });
+    Panel p;
+    for (int i = 0; i < 4; ++i) p.panel.GrabView(i);
+    EXPECT_GE(calls_in_foreground, 4);
+    const std::vector<zh::DrawCall>& calls = p.panel.Controller(1).LastCalls();
+    int objects = 0;
+    for (const zh::DrawCall& c : calls) objects += c.kind == zh::DrawCall::object;
+    EXPECT_EQ(objects, static_cast<int>(doc.ObjectTable().size()));
+    // The view was sized to its widget: port and client area.
+    RECT rect;
+    ViewOf(doc, 1)->GetClientRect(&rect);
+    EXPECT_EQ(rect.right, p.panel.ViewWidget(1)->width());
+    EXPECT_EQ(rect.bottom, p.panel.ViewWidget(1)->height());
+}
+
+TEST(RasterViews, RedrawRequestsRepaintTheViewsWhileThePanelLives)
+{
+    CRhinoDoc& doc = zorhost_test::OpenDemoDocument();
+    {
+        Panel p;
+        EXPECT_NE(zh::GetViewBackend(), nullptr);
+        QApplication::processEvents();
+        const int before = p.panel.Controller(2).Frames();
+        doc.Redraw();
+        QApplication::processEvents();
+        EXPECT_GT(p.panel.Controller(2).Frames(), before);
+        // Texture size: raster views answer the headless value.
+        EXPECT_EQ(Engine().MaxTextureSize(), 8192);
+    }
+    EXPECT_EQ(zh::GetViewBackend(), nullptr);
+    doc.Redraw();  // no panel: recorded only
+    zh::App::ClearRedrawRequests();
+}
+
+TEST(RasterViews, ShadedMeshShowsItsLitMaterialAndNearSurfacesHideFarOnes)
+{
+    CRhinoDoc& doc = *zh::App::NewDocument();
+    // Far (z = 0) red square first, then a near (z = 5) blue one over its middle, then
+    // the same pair in the other order elsewhere: the near one must win both times.
+    const ON_3dPoint far_sq[4] = {{-20, -5, 0}, {-10, -5, 0}, {-10, 5, 0}, {-20, 5, 0}};
+    const ON_3dPoint near_sq[4] = {{-17, -2, 5}, {-13, -2, 5}, {-13, 2, 5}, {-17, 2, 5}};
+    zorhost_test::FunctionConduit conduit(CRhinoDisplayConduit::SC_POSTDRAWOBJECTS,
+                                          [&](CRhinoDisplayPipeline& pl, unsigned int) {
+                                              pl.DrawPolygon(far_sq, 4, ON_Color(255, 0, 0), true);
+                                              pl.DrawPolygon(near_sq, 4, ON_Color(0, 0, 255), true);
+                                              ON_3dPoint f2[4], n2[4];
+                                              for (int k = 0; k < 4; ++k) {
+                                                  f2[k] = far_sq[k] + ON_3dVector(0, 15, 0);
+                                                  n2[k] = near_sq[k] + ON_3dVector(0, 15, 0);
+                                              }
+                                              pl.DrawPolygon(n2, 4, ON_Color(0, 0, 255), true);
+                                              pl.DrawPolygon(f2, 4, ON_Color(255, 0, 0), true);
+                                          });
+    ASSERT_NE(doc.AddMeshObject(zorhost_test::SquareMesh(0, -5, 10, 5, 0)), nullptr);
+    CRhinoView* top = ViewOf(doc, 1);
+    top->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
+    Panel p;
+    const QImage image = p.panel.GrabView(1);
+    const ON_Viewport& vp = top->ActiveViewport().VP();
+    // The standard shaded mode: diffuse 200 grey under a white headlight, straight on.
+    const QPointF centre = Pixel(vp, image, ON_3dPoint(5, 0, 0));
+    const QColor lit = image.pixelColor(static_cast<int>(centre.x()), static_cast<int>(centre.y()));
+    EXPECT_NEAR(lit.red(), 200, 2);
+    EXPECT_NEAR(lit.green(), 200, 2);
+    EXPECT_NEAR(lit.blue(), 200, 2);
+    for (double y : {0.0, 15.0}) {
+        const QPointF n = Pixel(vp, image, ON_3dPoint(-15, y, 5));
+        EXPECT_EQ(image.pixelColor(static_cast<int>(n.x()), static_cast<int>(n.y())), QColor(0, 0, 255)) << y;
+        const QPointF f = Pixel(vp, image, ON_3dPoint(-19, y, 0));
+        EXPECT_EQ(image.pixelColor(static_cast<int>(f.x()), static_cast<int>(f.y())), QColor(255, 0, 0)) << y;
+    }
+}
+
+TEST(RasterViews, ClippingPlanesCutWhatLiesBeyondThem)
+{
+    CRhinoDoc& doc = zorhost_test::OpenDemoDocument();
+    CRhinoView* top = ViewOf(doc, 1);
+    ON_ClippingPlaneInfo cut;
+    using L = orvane_demo::DemoLayout;
+    // Everything with x > 35 is cut away: the patch goes, the L stays.
+    cut.m_plane_equation = ON_PlaneEquation(1, 0, 0, -35);
+    cut.m_bEnabled = true;
+    top->ActiveViewport().ClippingPlanes().Append(cut);
+    Panel p;
+    const QImage image = p.panel.GrabView(1);
+    const ON_Viewport& vp = top->ActiveViewport().VP();
+    const QColor bg(160, 160, 160);
+    const QPointF patch_iso = Pixel(vp, image, ON_3dPoint(L::kPatchX0 + L::kPatchSize * 0.5, L::kPatchSize * 0.2, 0));
+    EXPECT_FALSE(InkNear(image, patch_iso.x(), patch_iso.y(), 2, bg));
+    const QPointF l_edge = Pixel(vp, image, ON_3dPoint(L::kLength * 0.25, 0, 0));
+    EXPECT_TRUE(InkNear(image, l_edge.x(), l_edge.y(), 2, bg));
+    // A disabled record cuts nothing.
+    top->ActiveViewport().ClippingPlanes()[0].m_bEnabled = false;
+    const QImage uncut = p.panel.GrabView(1);
+    EXPECT_TRUE(InkNear(uncut, patch_iso.x(), patch_iso.y(), 2, bg));
+}
+
+TEST(RasterViews, TextsLinesAndPointsKeepTheirScreenSize)
+{
+    CRhinoDoc& doc = *zh::App::NewDocument();
+    zorhost_test::FunctionConduit conduit(
+        CRhinoDisplayConduit::SC_DRAWFOREGROUND, [&](CRhinoDisplayPipeline& pl, unsigned int) {
+            pl.Draw2dText(ON_wString(u"Orvane"), ON_Color(0, 0, 0), ON_2dPoint(100, 100), false, 20);
+            pl.Draw2dLine(ON_2dPoint(20, 200), ON_2dPoint(300, 200), ON_Color(255, 0, 0), 5.0f);
+            pl.Draw2dLine(ON_2dPoint(20, 240), ON_2dPoint(300, 240), ON_Color(0, 0, 255), 1.0f, 0x0000FFFFu);
+        });
+    (void)doc;
+    Panel p;
+    const QImage image = p.panel.GrabView(2);
+    const QColor bg(160, 160, 160);
+    // Text in the 20-pixel font just above and right of its point.
+    EXPECT_TRUE(InkNear(image, 110, 92, 8, bg));
+    EXPECT_FALSE(InkNear(image, 110, 130, 6, bg));
+    // The five-pixel line: red across five rows, nothing beyond.
+    int red_rows = 0;
+    for (int y = 190; y < 210; ++y) red_rows += image.pixelColor(150, y) == QColor(255, 0, 0);
+    EXPECT_EQ(red_rows, 5);
+    // The dashed line: runs of blue and of background along it.
+    int changes = 0;
+    bool last = image.pixelColor(20, 240) == QColor(0, 0, 255);
+    for (int x = 21; x < 300; ++x) {
+        const bool blue = image.pixelColor(x, 240) == QColor(0, 0, 255);
+        changes += blue != last;
+        last = blue;
+    }
+    EXPECT_GE(changes, 10);
+}
+
+TEST(RasterViews, MouseAndWheelMoveTheCamera)
+{
+    CRhinoDoc& doc = zorhost_test::OpenDemoDocument();
+    Panel p;
+    // Wheel forward in the Top view narrows its frustum.
+    CRhinoView* top = ViewOf(doc, 1);
+    double l0, r0;
+    top->ActiveViewport().VP().GetFrustum(&l0, &r0, nullptr, nullptr);
+    QWidget* w = p.panel.ViewWidget(1);
+    QWheelEvent wheel(QPointF(50, 50), QPointF(w->mapToGlobal(QPoint(50, 50))), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &wheel);
+    double l1, r1;
+    top->ActiveViewport().VP().GetFrustum(&l1, &r1, nullptr, nullptr);
+    EXPECT_NEAR((r1 - l1) / (r0 - l0), 1.0 / 1.2, 1e-9);
+    // Right-drag in the perspective view orbits, Shift+right-drag pans.
+    CRhinoView* persp = ViewOf(doc, 0);
+    QWidget* pw = p.panel.ViewWidget(0);
+    const ON_3dVector dir0 = persp->ActiveViewport().VP().CameraDirection();
+    QTest::mousePress(pw, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(140, 100), Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(pw, &move);
+    const ON_3dVector dir1 = persp->ActiveViewport().VP().CameraDirection();
+    EXPECT_GT((dir1 * (1.0 / dir1.Length()) - dir0 * (1.0 / dir0.Length())).Length(), 0.1);
+    const ON_3dPoint loc1 = persp->ActiveViewport().VP().CameraLocation();
+    QMouseEvent pan(QEvent::MouseMove, QPointF(150, 110), Qt::NoButton, Qt::RightButton, Qt::ShiftModifier);
+    QApplication::sendEvent(pw, &pan);
+    const ON_Viewport& after = persp->ActiveViewport().VP();
+    EXPECT_GT(after.CameraLocation().DistanceTo(loc1), 0.0);
+    EXPECT_NEAR((after.CameraDirection() * (1.0 / after.CameraDirection().Length()) -
+                 dir1 * (1.0 / dir1.Length())).Length(), 0.0, 1e-12);
+    // A left click makes the view active.
+    QTest::mouseClick(p.panel.ViewWidget(3), Qt::LeftButton);
+    EXPECT_EQ(doc.ActiveView(), ViewOf(doc, 3));
+}
+
+TEST(RasterViews, HomeFramesTheModel)
+{
+    CRhinoDoc& doc = zorhost_test::OpenDemoDocument();
+    Panel p;
+    CRhinoView* front = ViewOf(doc, 2);
+    ON_Viewport far_away = front->ActiveViewport().VP();
+    far_away.SetCameraLocation(far_away.CameraLocation() + ON_3dVector(500, 0, 500));
+    front->ActiveViewport().SetVP(far_away);
+    QTest::keyClick(p.panel.ViewWidget(2), Qt::Key_Home);
+    const QImage image = p.panel.GrabView(2);
+    const ON_BoundingBox box = doc.TightBoundingBox();
+    ON_3dPoint corners[8];
+    box.GetCorners(corners);
+    for (const ON_3dPoint& c : corners) {
+        const QPointF at = Pixel(front->ActiveViewport().VP(), image, c);
+        EXPECT_GE(at.x(), 0.0);
+        EXPECT_LE(at.x(), image.width());
+        EXPECT_GE(at.y(), 0.0);
+        EXPECT_LE(at.y(), image.height());
+    }
+    EXPECT_GT(zorhost_test::ShareUnlike(image, QColor(160, 160, 160)), 0.003);
+}
+
+TEST(RasterViews, ViewsFollowANewActiveDocument)
+{
+    zorhost_test::OpenDemoDocument();
+    Panel p;
+    EXPECT_GT(zorhost_test::ShareUnlike(p.panel.GrabView(1), QColor(160, 160, 160)), 0.003);
+    zh::App::NewDocument();  // empty
+    const QImage empty = p.panel.GrabView(1);
+    // Only the view's name remains on the background.
+    EXPECT_LT(zorhost_test::ShareUnlike(empty, QColor(160, 160, 160)), 0.002);
+    EXPECT_FALSE(InkNear(empty, empty.width() / 2.0, empty.height() / 2.0, 20, QColor(160, 160, 160)));
 }
 
 }  // namespace
