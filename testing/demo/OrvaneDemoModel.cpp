@@ -101,12 +101,20 @@ void Frame(ON_Viewport& vp, const ON_BoundingBox& box)
     vp.GetFrustum(&l, &rt, &b, &t, &n, &f);
     const double aspect = (rt - l) / (t - b);
     if (vp.IsParallelProjection()) {
-        const double h = 1.1 * r;
+        // The box's reach across the view, from its centre.
+        ON_3dPoint corners[8];
+        box.GetCorners(corners);
+        double reach_x = 0.0, reach_y = 0.0;
+        for (const ON_3dPoint& p : corners) {
+            reach_x = std::max(reach_x, std::abs((p - c) * vp.CameraX()));
+            reach_y = std::max(reach_y, std::abs((p - c) * vp.CameraY()));
+        }
+        const double h = 1.15 * std::max(reach_y, reach_x / aspect);
         vp.SetCameraLocation(c - dir * (4.0 * r));
         vp.SetFrustum(-h * aspect, h * aspect, -h, h, 2.0 * r, 6.0 * r);
     } else {
         const double tan_half = t / n;
-        const double dist = 1.1 * r / std::sin(std::atan(tan_half));
+        const double dist = 0.85 * r / std::sin(std::atan(tan_half));
         const double nn = std::max(dist - 2.0 * r, dist * 1e-3);
         vp.SetCameraLocation(c - dir * dist);
         vp.SetFrustum(-nn * tan_half * aspect, nn * tan_half * aspect, -nn * tan_half, nn * tan_half, nn,

@@ -123,41 +123,9 @@ TEST(RasterViews, RedrawRequestsRepaintTheViewsWhileThePanelLives)
 
 TEST(RasterViews, ShadedMeshShowsItsLitMaterialAndNearSurfacesHideFarOnes)
 {
-    CRhinoDoc& doc = *zh::App::NewDocument();
-    // Far (z = 0) red square first, then a near (z = 5) blue one over its middle, then
-    // the same pair in the other order elsewhere: the near one must win both times.
-    const ON_3dPoint far_sq[4] = {{-20, -5, 0}, {-10, -5, 0}, {-10, 5, 0}, {-20, 5, 0}};
-    const ON_3dPoint near_sq[4] = {{-17, -2, 5}, {-13, -2, 5}, {-13, 2, 5}, {-17, 2, 5}};
-    zorhost_test::FunctionConduit conduit(CRhinoDisplayConduit::SC_POSTDRAWOBJECTS,
-                                          [&](CRhinoDisplayPipeline& pl, unsigned int) {
-                                              pl.DrawPolygon(far_sq, 4, ON_Color(255, 0, 0), true);
-                                              pl.DrawPolygon(near_sq, 4, ON_Color(0, 0, 255), true);
-                                              ON_3dPoint f2[4], n2[4];
-                                              for (int k = 0; k < 4; ++k) {
-                                                  f2[k] = far_sq[k] + ON_3dVector(0, 15, 0);
-                                                  n2[k] = near_sq[k] + ON_3dVector(0, 15, 0);
-                                              }
-                                              pl.DrawPolygon(n2, 4, ON_Color(0, 0, 255), true);
-                                              pl.DrawPolygon(f2, 4, ON_Color(255, 0, 0), true);
-                                          });
-    ASSERT_NE(doc.AddMeshObject(zorhost_test::SquareMesh(0, -5, 10, 5, 0)), nullptr);
-    CRhinoView* top = ViewOf(doc, 1);
-    top->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
+    zorhost_test::ShadedScene scene;
     Panel p;
-    const QImage image = p.panel.GrabView(1);
-    const ON_Viewport& vp = top->ActiveViewport().VP();
-    // The standard shaded mode: diffuse 200 grey under a white headlight, straight on.
-    const QPointF centre = Pixel(vp, image, ON_3dPoint(5, 0, 0));
-    const QColor lit = image.pixelColor(static_cast<int>(centre.x()), static_cast<int>(centre.y()));
-    EXPECT_NEAR(lit.red(), 200, 2);
-    EXPECT_NEAR(lit.green(), 200, 2);
-    EXPECT_NEAR(lit.blue(), 200, 2);
-    for (double y : {0.0, 15.0}) {
-        const QPointF n = Pixel(vp, image, ON_3dPoint(-15, y, 5));
-        EXPECT_EQ(image.pixelColor(static_cast<int>(n.x()), static_cast<int>(n.y())), QColor(0, 0, 255)) << y;
-        const QPointF f = Pixel(vp, image, ON_3dPoint(-19, y, 0));
-        EXPECT_EQ(image.pixelColor(static_cast<int>(f.x()), static_cast<int>(f.y())), QColor(255, 0, 0)) << y;
-    }
+    scene.Expect(p.panel.GrabView(1), "raster");
 }
 
 TEST(RasterViews, ClippingPlanesCutWhatLiesBeyondThem)
@@ -184,35 +152,11 @@ TEST(RasterViews, ClippingPlanesCutWhatLiesBeyondThem)
     EXPECT_TRUE(InkNear(uncut, patch_iso.x(), patch_iso.y(), 2, bg));
 }
 
-TEST(RasterViews, TextsLinesAndPointsKeepTheirScreenSize)
+TEST(RasterViews, TextsAndLinesKeepTheirScreenSizeAndPattern)
 {
-    CRhinoDoc& doc = *zh::App::NewDocument();
-    zorhost_test::FunctionConduit conduit(
-        CRhinoDisplayConduit::SC_DRAWFOREGROUND, [&](CRhinoDisplayPipeline& pl, unsigned int) {
-            pl.Draw2dText(ON_wString(u"Orvane"), ON_Color(0, 0, 0), ON_2dPoint(100, 100), false, 20);
-            pl.Draw2dLine(ON_2dPoint(20, 200), ON_2dPoint(300, 200), ON_Color(255, 0, 0), 5.0f);
-            pl.Draw2dLine(ON_2dPoint(20, 240), ON_2dPoint(300, 240), ON_Color(0, 0, 255), 1.0f, 0x0000FFFFu);
-        });
-    (void)doc;
+    zorhost_test::StrokeScene scene;
     Panel p;
-    const QImage image = p.panel.GrabView(2);
-    const QColor bg(160, 160, 160);
-    // Text in the 20-pixel font just above and right of its point.
-    EXPECT_TRUE(InkNear(image, 110, 92, 8, bg));
-    EXPECT_FALSE(InkNear(image, 110, 130, 6, bg));
-    // The five-pixel line: red across five rows, nothing beyond.
-    int red_rows = 0;
-    for (int y = 190; y < 210; ++y) red_rows += image.pixelColor(150, y) == QColor(255, 0, 0);
-    EXPECT_EQ(red_rows, 5);
-    // The dashed line: runs of blue and of background along it.
-    int changes = 0;
-    bool last = image.pixelColor(20, 240) == QColor(0, 0, 255);
-    for (int x = 21; x < 300; ++x) {
-        const bool blue = image.pixelColor(x, 240) == QColor(0, 0, 255);
-        changes += blue != last;
-        last = blue;
-    }
-    EXPECT_GE(changes, 10);
+    scene.Expect(p.panel.GrabView(2), "raster");
 }
 
 TEST(RasterViews, MouseAndWheelMoveTheCamera)

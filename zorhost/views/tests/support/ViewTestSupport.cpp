@@ -118,3 +118,90 @@ void ExpectDemoTopView(const QImage& image, const ON_Viewport& vp, const char* w
 }
 
 }  // namespace zorhost_test
+
+namespace zorhost_test {
+
+namespace {
+CRhinoView* ViewAt(CRhinoDoc& doc, int i)
+{
+    ON_SimpleArray<CRhinoView*> views;
+    doc.GetViewList(views);
+    return views[i];
+}
+
+const ON_3dPoint kFar[4] = {{-20, -5, 0}, {-10, -5, 0}, {-10, 5, 0}, {-20, 5, 0}};
+const ON_3dPoint kNear[4] = {{-17, -2, 5}, {-13, -2, 5}, {-13, 2, 5}, {-17, 2, 5}};
+}  // namespace
+
+ShadedScene::ShadedScene() : m_doc(zh::App::NewDocument())
+{
+    m_conduit = std::make_unique<FunctionConduit>(
+        CRhinoDisplayConduit::SC_POSTDRAWOBJECTS, [](CRhinoDisplayPipeline& pl, unsigned int) {
+            pl.DrawPolygon(kFar, 4, ON_Color(255, 0, 0), true);
+            pl.DrawPolygon(kNear, 4, ON_Color(0, 0, 255), true);
+            ON_3dPoint f2[4], n2[4];
+            for (int k = 0; k < 4; ++k) {
+                f2[k] = kFar[k] + ON_3dVector(0, 15, 0);
+                n2[k] = kNear[k] + ON_3dVector(0, 15, 0);
+            }
+            pl.DrawPolygon(n2, 4, ON_Color(0, 0, 255), true);
+            pl.DrawPolygon(f2, 4, ON_Color(255, 0, 0), true);
+        });
+    EXPECT_NE(m_doc->AddMeshObject(SquareMesh(0, -5, 10, 5, 0)), nullptr);
+    ViewAt(*m_doc, 1)->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
+}
+
+void ShadedScene::Expect(const QImage& image, const char* what) const
+{
+    const ON_Viewport& vp = ViewAt(*m_doc, 1)->ActiveViewport().VP();
+    const QPointF centre = Pixel(vp, image, ON_3dPoint(5, 0, 0));
+    const QColor lit = image.pixelColor(static_cast<int>(centre.x()), static_cast<int>(centre.y()));
+    EXPECT_NEAR(lit.red(), 200, 2) << what;
+    EXPECT_NEAR(lit.green(), 200, 2) << what;
+    EXPECT_NEAR(lit.blue(), 200, 2) << what;
+    for (double y : {0.0, 15.0}) {
+        const QPointF n = Pixel(vp, image, ON_3dPoint(-15, y, 5));
+        EXPECT_EQ(image.pixelColor(static_cast<int>(n.x()), static_cast<int>(n.y())), QColor(0, 0, 255))
+            << what << " near square at y " << y;
+        const QPointF f = Pixel(vp, image, ON_3dPoint(-19, y, 0));
+        EXPECT_EQ(image.pixelColor(static_cast<int>(f.x()), static_cast<int>(f.y())), QColor(255, 0, 0))
+            << what << " far square at y " << y;
+    }
+}
+
+StrokeScene::StrokeScene()
+{
+    zh::App::NewDocument();
+    m_conduit = std::make_unique<FunctionConduit>(
+        CRhinoDisplayConduit::SC_DRAWFOREGROUND, [](CRhinoDisplayPipeline& pl, unsigned int) {
+            pl.Draw2dText(ON_wString(u"Orvane"), ON_Color(0, 0, 0), ON_2dPoint(100, 100), false, 20);
+            pl.Draw2dLine(ON_2dPoint(20, 200), ON_2dPoint(300, 200), ON_Color(255, 0, 0), 5.0f);
+            pl.Draw2dLine(ON_2dPoint(20, 240), ON_2dPoint(300, 240), ON_Color(0, 0, 255), 1.0f, 0x0000FFFFu);
+        });
+}
+
+void StrokeScene::Expect(const QImage& image, const char* what) const
+{
+    const QColor bg(160, 160, 160);
+    // Text in the 20-pixel font just above and right of its point, nothing below it.
+    EXPECT_TRUE(InkNear(image, 110, 92, 8, bg)) << what;
+    EXPECT_FALSE(InkNear(image, 110, 130, 6, bg)) << what;
+    // The five-pixel line: red across five rows.
+    int red_rows = 0;
+    for (int y = 190; y < 210; ++y) red_rows += image.pixelColor(150, y) == QColor(255, 0, 0);
+    EXPECT_EQ(red_rows, 5) << what;
+    // The dashed line: alternating runs of blue and background along it.
+    int changes = 0;
+    int blue_pixels = 0;
+    bool last = image.pixelColor(20, 240) == QColor(0, 0, 255);
+    for (int x = 21; x < 300; ++x) {
+        const bool blue = image.pixelColor(x, 240) == QColor(0, 0, 255);
+        changes += blue != last;
+        blue_pixels += blue;
+        last = blue;
+    }
+    EXPECT_GE(changes, 10) << what;
+    EXPECT_NEAR(blue_pixels, 140, 30) << what;  // half of the length is on
+}
+
+}  // namespace zorhost_test

@@ -30,6 +30,7 @@ double ShareUnlike(const QImage& image, const QColor& color, int tolerance = 8);
 }  // namespace zorhost_test
 
 #include <functional>
+#include <memory>
 
 #include "platform/host/display/rhinoSdkDisplayConduit.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
@@ -66,5 +67,37 @@ QPointF Pixel(const ON_Viewport& vp, const QImage& image, const ON_3dPoint& p);
 // isocurves, the curve and the point; background inside the faces away
 // from every line. Reported through gtest expectations, labelled with what.
 void ExpectDemoTopView(const QImage& image, const ON_Viewport& vp, const char* what);
+
+}  // namespace zorhost_test
+
+namespace zorhost_test {
+
+// A new document whose Top view is shaded and holds a mesh square at
+// x 0..10, y -5..5, with a conduit drawing two pairs of filled squares: a far
+// red one and a near blue one over its middle, once in each order.
+class ShadedScene {
+public:
+    ShadedScene();
+    CRhinoDoc& Doc() { return *m_doc; }
+    // Checks the image of the Top view: the mesh lit straight on shows the
+    // standard shaded material's diffuse grey; near squares hide far ones.
+    void Expect(const QImage& top, const char* what) const;
+
+private:
+    CRhinoDoc* m_doc;
+    std::unique_ptr<FunctionConduit> m_conduit;
+};
+
+// A new empty document with a conduit drawing screen-space strokes: the text
+// "Orvane" at (100, 100) in 20 pixels, a red line 5 pixels wide at y = 200
+// and a blue dashed line at y = 240, both from x = 20 to 300.
+class StrokeScene {
+public:
+    StrokeScene();
+    void Expect(const QImage& view, const char* what) const;
+
+private:
+    std::unique_ptr<FunctionConduit> m_conduit;
+};
 
 }  // namespace zorhost_test
