@@ -194,6 +194,21 @@ FrameBatches BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDi
                                const ON_Viewport& viewport, const std::vector<ON_PlaneEquation>& clip_planes)
 {
     FrameBatches out;
+    BuildFrameBatches(calls, attrs, viewport, clip_planes, out);
+    return out;
+}
+
+void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPipelineAttributes& attrs,
+                       const ON_Viewport& viewport, const std::vector<ON_PlaneEquation>& clip_planes,
+                       FrameBatches& out)
+{
+    out.line_vertices.clear();
+    out.point_vertices.clear();
+    out.mesh_vertices.clear();
+    out.ranges.clear();
+    out.texts.clear();
+    out.materials.clear();
+    out.lights.clear();
     out.background = attrs.m_SolidColor;
     out.ambient = attrs.m_AmbientColor;
     out.lighting = attrs.m_nLightingScheme != CDisplayPipelineAttributes::lighting_none;
@@ -237,6 +252,25 @@ FrameBatches BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDi
         }
         out.lights.push_back(f);
     }
+
+    // One allocation per array: large frames would otherwise copy their
+    // vertices again at each growth.
+    size_t segment_vertices = 0, point_vertices = 0;
+    for (const zh::DrawCall& call : calls) {
+        switch (call.kind) {
+        case zh::DrawCall::line:
+        case zh::DrawCall::polyline:
+        case zh::DrawCall::curve:
+        case zh::DrawCall::line_2d:
+            segment_vertices += call.points.empty() ? 0 : 2 * (call.points.size() - 1);
+            break;
+        case zh::DrawCall::point:
+        case zh::DrawCall::mesh_vertices: point_vertices += call.points.size(); break;
+        default: break;
+        }
+    }
+    out.line_vertices.reserve(segment_vertices);
+    out.point_vertices.reserve(point_vertices);
 
     Builder b(out);
     bool clipping = true;
@@ -375,7 +409,6 @@ FrameBatches BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDi
         default: break;
         }
     }
-    return out;
 }
 
 ON_Color ShadeColor(const FrameBatches& frame, const CDisplayPipelineMaterial& material, bool back,

@@ -98,6 +98,11 @@ struct FrameBatches {
 // one); viewport is the view's camera, used for lights tied to the camera.
 FrameBatches BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPipelineAttributes& attrs,
                                const ON_Viewport& viewport, const std::vector<ON_PlaneEquation>& clip_planes);
+// The same into batches kept from an earlier frame: their arrays keep their
+// memory, so a view drawing frame after frame allocates nothing new.
+void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPipelineAttributes& attrs,
+                       const ON_Viewport& viewport, const std::vector<ON_PlaneEquation>& clip_planes,
+                       FrameBatches& out);
 
 // The screen colour of a lit point: the material (front, or back for a back
 // face) under the frame's lights and ambient colour, with the normal n and

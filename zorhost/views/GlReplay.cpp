@@ -36,21 +36,26 @@ void main() {
 }
 )";
 
-const char* const kColourFragment = R"(#version 120
+// Compiled in four variants (CLIP, ROUND defined or not), so that the
+// common case, an unclipped line, runs no loop and no branch per fragment.
+const char* const kColourFragment = R"(
 varying vec4 v_color;
 varying vec3 v_world;
+#ifdef CLIP
 uniform int u_nclip;
 uniform vec4 u_clip[8];
-uniform int u_round;
+#endif
 void main() {
+#ifdef CLIP
     for (int i = 0; i < 8; ++i) {
         if (i >= u_nclip) break;
         if (dot(u_clip[i].xyz, v_world) + u_clip[i].w > 0.0) discard;
     }
-    if (u_round == 1) {
-        vec2 d = gl_PointCoord - vec2(0.5);
-        if (dot(d, d) > 0.25) discard;
-    }
+#endif
+#ifdef ROUND
+    vec2 d = gl_PointCoord - vec2(0.5);
+    if (dot(d, d) > 0.25) discard;
+#endif
     gl_FragColor = v_color;
 }
 )";
@@ -78,13 +83,15 @@ void main() {
 )";
 
 // The lighting repeats ShadeColor (FrameBatches.cpp) per fragment.
-const char* const kMeshFragment = R"(#version 120
+const char* const kMeshFragment = R"(
 varying vec3 v_world;
 varying vec3 v_normal;
 varying vec2 v_uv;
 varying vec4 v_color;
+#ifdef CLIP
 uniform int u_nclip;
 uniform vec4 u_clip[8];
+#endif
 uniform int u_lit;
 uniform int u_lighting;
 uniform int u_nlights;
@@ -100,10 +107,12 @@ uniform float u_shine[2];
 uniform int u_hasTexture;
 uniform sampler2D u_texture;
 void main() {
+#ifdef CLIP
     for (int i = 0; i < 8; ++i) {
         if (i >= u_nclip) break;
         if (dot(u_clip[i].xyz, v_world) + u_clip[i].w > 0.0) discard;
     }
+#endif
     if (u_lit == 0) { gl_FragColor = v_color; return; }
     vec3 e = u_perspective == 1 ? normalize(u_eye - v_world) : u_back;
     vec3 g = cross(dFdx(v_world), dFdy(v_world));
@@ -172,20 +181,31 @@ GlReplay::~GlReplay()
 bool GlReplay::Initialize(QString* error)
 {
     initializeOpenGLFunctions();
-    bool ok = m_colour.addShaderFromSourceCode(QOpenGLShader::Vertex, kColourVertex) &&
-              m_colour.addShaderFromSourceCode(QOpenGLShader::Fragment, kColourFragment);
-    m_colour.bindAttributeLocation("a_pos", 0);
-    m_colour.bindAttributeLocation("a_color", 1);
-    ok = ok && m_colour.link();
-    ok = ok && m_mesh.addShaderFromSourceCode(QOpenGLShader::Vertex, kMeshVertex) &&
-         m_mesh.addShaderFromSourceCode(QOpenGLShader::Fragment, kMeshFragment);
-    m_mesh.bindAttributeLocation("a_pos", 0);
-    m_mesh.bindAttributeLocation("a_color", 1);
-    m_mesh.bindAttributeLocation("a_normal", 2);
-    m_mesh.bindAttributeLocation("a_uv", 3);
-    ok = ok && m_mesh.link();
+    bool ok = true;
+    QString log;
+    for (int v = 0; v < 4 && ok; ++v) {
+        const QByteArray head = QByteArray("#version 120\n") + ((v & 1) ? "#define CLIP\n" : "") +
+                                ((v & 2) ? "#define ROUND\n" : "");
+        QOpenGLShaderProgram& c = m_colour[v];
+        ok = c.addShaderFromSourceCode(QOpenGLShader::Vertex, kColourVertex) &&
+             c.addShaderFromSourceCode(QOpenGLShader::Fragment, head + kColourFragment);
+        c.bindAttributeLocation("a_pos", 0);
+        c.bindAttributeLocation("a_color", 1);
+        ok = ok && c.link();
+        log += c.log();
+        if (v >= 2 || !ok) continue;
+        QOpenGLShaderProgram& m = m_mesh[v];
+        ok = m.addShaderFromSourceCode(QOpenGLShader::Vertex, kMeshVertex) &&
+             m.addShaderFromSourceCode(QOpenGLShader::Fragment, head + kMeshFragment);
+        m.bindAttributeLocation("a_pos", 0);
+        m.bindAttributeLocation("a_color", 1);
+        m.bindAttributeLocation("a_normal", 2);
+        m.bindAttributeLocation("a_uv", 3);
+        ok = ok && m.link();
+        log += m.log();
+    }
     if (!ok) {
-        if (error) *error = m_colour.log() + m_mesh.log();
+        if (error) *error = log;
         return false;
     }
     ok = m_lines.create() && m_points.create() && m_tris.create();
@@ -227,7 +247,8 @@ QOpenGLTexture* GlReplay::Texture(const CRhinoDib* dib)
 
 void GlReplay::SetClipUniforms(QOpenGLShaderProgram& p, const FrameBatches& frame, bool on)
 {
-    const int n = on ? static_cast<int>(std::min<size_t>(8, frame.clip_planes.size())) : 0;
+    if (!on) return;  // the variant without clipping has no such uniforms
+    const int n = static_cast<int>(std::min<size_t>(8, frame.clip_planes.size()));
     p.setUniformValue("u_nclip", n);
     for (int i = 0; i < n; ++i) {
         const ON_PlaneEquation& e = frame.clip_planes[static_cast<size_t>(i)];
@@ -265,13 +286,21 @@ void GlReplay::Draw(const FrameBatches& frame, const ON_Viewport& viewport, int 
     s2c[1][3] = 1.0;
     ToGl(s2c, screen);
 
-    m_lines.bind();
-    m_lines.allocate(frame.line_vertices.data(), static_cast<int>(frame.line_vertices.size() * sizeof(ColorVertex)));
-    m_points.bind();
-    m_points.allocate(frame.point_vertices.data(),
-                      static_cast<int>(frame.point_vertices.size() * sizeof(ColorVertex)));
-    m_tris.bind();
-    m_tris.allocate(frame.mesh_vertices.data(), static_cast<int>(frame.mesh_vertices.size() * sizeof(MeshVertex)));
+    // The buffers keep their storage between frames and grow only when a
+    // frame needs more: uploads then reuse the driver's memory.
+    const auto upload = [](QOpenGLBuffer& buffer, int& capacity, const void* data, size_t bytes) {
+        buffer.bind();
+        const int size = static_cast<int>(bytes);
+        if (size > capacity) {
+            buffer.allocate(size);
+            capacity = size;
+        }
+        if (size > 0) buffer.write(0, data, size);
+    };
+    upload(m_lines, m_line_capacity, frame.line_vertices.data(), frame.line_vertices.size() * sizeof(ColorVertex));
+    upload(m_points, m_point_capacity, frame.point_vertices.data(),
+           frame.point_vertices.size() * sizeof(ColorVertex));
+    upload(m_tris, m_tri_capacity, frame.mesh_vertices.data(), frame.mesh_vertices.size() * sizeof(MeshVertex));
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -295,7 +324,7 @@ void GlReplay::DrawRangeGl(const FrameBatches& frame, const DrawRange& r, const 
     const QMatrix4x4 m = mvp.transposed();
     if (r.type == DrawRange::triangles) {
         bool blend = !r.lit;
-        QOpenGLShaderProgram& p = m_mesh;
+        QOpenGLShaderProgram& p = m_mesh[r.clipping ? 1 : 0];
         p.bind();
         p.setUniformValue("u_mvp", m);
         p.setUniformValue("u_bias", Bias(r.depth_mode));
@@ -364,12 +393,12 @@ void GlReplay::DrawRangeGl(const FrameBatches& frame, const DrawRange& r, const 
         p.disableAttributeArray(3);
         return;
     }
-    QOpenGLShaderProgram& p = m_colour;
+    const bool round = r.type == DrawRange::points && r.point_style != 0;
+    QOpenGLShaderProgram& p = m_colour[(r.clipping ? 1 : 0) | (round ? 2 : 0)];
     p.bind();
     p.setUniformValue("u_mvp", m);
     p.setUniformValue("u_bias", Bias(r.depth_mode));
     p.setUniformValue("u_size", static_cast<float>(r.size));
-    p.setUniformValue("u_round", r.type == DrawRange::points && r.point_style != 0 ? 1 : 0);
     SetClipUniforms(p, frame, r.clipping);
     glEnable(GL_BLEND);
     QOpenGLBuffer& buffer = r.type == DrawRange::lines ? m_lines : m_points;

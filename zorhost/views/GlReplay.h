@@ -49,11 +49,14 @@ private:
     bool m_perspective = false;
     QVector3D m_eye;   // camera location
     QVector3D m_back;  // toward the camera (parallel views)
-    QOpenGLShaderProgram m_colour;
-    QOpenGLShaderProgram m_mesh;
+    QOpenGLShaderProgram m_colour[4];  // by (clipping ? 1 : 0) | (round points ? 2 : 0)
+    QOpenGLShaderProgram m_mesh[2];    // by clipping
     QOpenGLBuffer m_lines{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer m_points{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer m_tris{QOpenGLBuffer::VertexBuffer};
+    int m_line_capacity = 0;
+    int m_point_capacity = 0;
+    int m_tri_capacity = 0;
     void (*m_lineStipple)(int, unsigned short) = nullptr;
     std::map<const CRhinoDib*, std::unique_ptr<QOpenGLTexture>> m_textures;
 };

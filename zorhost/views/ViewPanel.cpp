@@ -120,11 +120,14 @@ void ViewController::Sync(CRhinoView& view)
     }
 }
 
-FrameBatches ViewController::Record(int screen_left, int screen_top, int width, int height)
+const FrameBatches& ViewController::Record(int screen_left, int screen_top, int width, int height)
 {
     m_calls.clear();
     CRhinoView* view = View();
-    if (!view || width < 1 || height < 1) return FrameBatches();
+    if (!view || width < 1 || height < 1) {
+        m_batches = FrameBatches();
+        return m_batches;
+    }
     Sync(*view);
     zh::SetViewClientArea(*view, screen_left, screen_top, width, height);
     CRhinoViewport& viewport = view->ActiveViewport();
@@ -148,7 +151,8 @@ FrameBatches ViewController::Record(int screen_left, int screen_top, int width, 
         e = ON_PlaneEquation(e.x / len, e.y / len, e.z / len, e.d / len - c.m_depth);
         planes.push_back(e);
     }
-    return BuildFrameBatches(m_calls, attrs, viewport.VP(), planes);
+    BuildFrameBatches(m_calls, attrs, viewport.VP(), planes, m_batches);
+    return m_batches;
 }
 
 void ViewController::Wheel(double degrees)
@@ -257,7 +261,7 @@ QImage RasterViewWidget::Render()
     QImage image(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     QPainter painter(&image);
     const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const FrameBatches frame = m_controller.Record(origin.x(), origin.y(), image.width(), image.height());
+    const FrameBatches& frame = m_controller.Record(origin.x(), origin.y(), image.width(), image.height());
     CRhinoView* view = m_controller.View();
     if (view) {
         PaintFrameRaster(painter, frame, view->ActiveViewport().VP(), image.width(), image.height());
@@ -308,7 +312,7 @@ void GlViewWidget::initializeGL()
 void GlViewWidget::paintGL()
 {
     const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const FrameBatches frame = m_controller.Record(origin.x(), origin.y(), width(), height());
+    const FrameBatches& frame = m_controller.Record(origin.x(), origin.y(), width(), height());
     CRhinoView* view = m_controller.View();
     if (!view) {
         QPainter painter(this);

@@ -52,7 +52,8 @@ public:
     // screen_top; its frustum in the widget's aspect), runs one frame
     // through the conduits and sorts it into batches. The frame's calls stay
     // readable until the next frame.
-    FrameBatches Record(int screen_left, int screen_top, int width, int height);
+    // The batches stay valid until the next frame (their memory is reused).
+    const FrameBatches& Record(int screen_left, int screen_top, int width, int height);
     const std::vector<zh::DrawCall>& LastCalls() const { return m_calls; }
     int Frames() const { return m_frames; }
 
@@ -72,6 +73,7 @@ private:
     ON_3dPoint m_target;
     QPoint m_last;
     std::vector<zh::DrawCall> m_calls;
+    FrameBatches m_batches;
     int m_frames = 0;
 };
 
