@@ -230,10 +230,12 @@ QOpenGLTexture* GlReplay::Texture(const CRhinoDib* dib)
     if (!dib || dib->IsEmpty()) return nullptr;
     auto it = m_textures.find(dib);
     if (it != m_textures.end()) return it->second.get();
+    // Texture coordinates count v up from the bitmap's bottom row, which
+    // goes first into the texture.
     QImage image(dib->Width(), dib->Height(), QImage::Format_RGBA8888);
     for (int y = 0; y < dib->Height(); ++y)
         for (int x = 0; x < dib->Width(); ++x) {
-            const ON_Color c = dib->GetPixel(x, y);
+            const ON_Color c = dib->GetPixel(x, dib->Height() - 1 - y);
             image.setPixelColor(x, y, QColor(c.Red(), c.Green(), c.Blue(), 255 - c.Alpha()));
         }
     auto texture = std::make_unique<QOpenGLTexture>(image, QOpenGLTexture::DontGenerateMipMaps);

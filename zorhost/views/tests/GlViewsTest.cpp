@@ -11,6 +11,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
+#include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
+#include "platform/host/display/rhinoSdkDib.h"
 #include "platform/host/display/rhinoSdkDisplayEngine_OGL.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "zorhost/views/ViewPanel.h"
@@ -194,6 +196,148 @@ TEST(GlViews, DemoMatchesTheGoldenPicture)
                       << " % of the pixels within 16, mean difference " << d.mean << "; actual and difference in "
                       << out.toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A 2 x 2 bitmap file in memory, 32 bits, rows bottom-up: top row red,
+// green; bottom row blue, white.
+std::vector<std::uint8_t> CheckerBmp()
+{
+    std::vector<std::uint8_t> b;
+    const auto u16 = [&](unsigned v) { b.push_back(v & 0xFF); b.push_back((v >> 8) & 0xFF); };
+    const auto u32 = [&](unsigned v) { u16(v & 0xFFFF); u16(v >> 16); };
+    b.push_back('B');
+    b.push_back('M');
+    u32(14 + 40 + 16);
+    u32(0);
+    u32(14 + 40);
+    u32(40);
+    u32(2);
+    u32(2);
+    u16(1);
+    u16(32);
+    u32(0);
+    u32(16);
+    u32(2835);
+    u32(2835);
+    u32(0);
+    u32(0);
+    const std::uint8_t bgra[4][4] = {{255, 0, 0, 255}, {255, 255, 255, 255},  // bottom: blue, white
+                                     {0, 0, 255, 255}, {0, 255, 0, 255}};     // top: red, green
+    for (const auto& p : bgra) b.insert(b.end(), p, p + 4);
+    return b;
+}
+
+TEST(GlViews, TexturesFollowTheMeshsCoordinates)
+{
+    CRhinoDoc& doc = *zh::App::NewDocument();
+    CRhinoDib dib;
+    const std::vector<std::uint8_t> bmp = CheckerBmp();
+    ASSERT_TRUE(dib.ReadFromMemory(bmp.data(), bmp.size()));
+    ON_Mesh mesh = zorhost_test::SquareMesh(-10, -10, 10, 10, 0);
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& t : uv) mesh.m_T.Append(ON_2fPoint(t[0], t[1]));
+    CDisplayPipelineMaterial white;
+    white.m_FrontMaterial.m_diffuse = ON_Color(255, 255, 255);
+    white.m_BackMaterial.m_diffuse = ON_Color(255, 255, 255);
+    zorhost_test::FunctionConduit conduit(CRhinoDisplayConduit::SC_POSTDRAWOBJECTS,
+                                          [&](CRhinoDisplayPipeline& pl, unsigned int) {
+                                              pl.DrawShadedMesh(mesh, &white, &dib);
+                                          });
+    CRhinoView* top = ViewOf(doc, 1);
+    top->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
+    Panel p(800, 600);
+    const QImage image = p.panel.GrabView(1);
+    const ON_Viewport& vp = top->ActiveViewport().VP();
+    const struct {
+        double x, y;
+        QColor colour;
+    } texels[] = {{-5, -5, QColor(0, 0, 255)}, {5, -5, QColor(255, 255, 255)}, {-5, 5, QColor(255, 0, 0)},
+                  {5, 5, QColor(0, 255, 0)}};
+    for (const auto& t : texels) {
+        const QPointF at = zorhost_test::Pixel(vp, image, ON_3dPoint(t.x, t.y, 0));
+        const QColor c = image.pixelColor(static_cast<int>(at.x()), static_cast<int>(at.y()));
+        EXPECT_NEAR(c.red(), t.colour.red(), 3) << t.x << ", " << t.y;
+        EXPECT_NEAR(c.green(), t.colour.green(), 3) << t.x << ", " << t.y;
+        EXPECT_NEAR(c.blue(), t.colour.blue(), 3) << t.x << ", " << t.y;
+    }
+}
+
+TEST(GlViews, DepthBiasLiftsEdgesOverSurfacesAndSinksOthersBehind)
+{
+    CRhinoDoc& doc = *zh::App::NewDocument();
+    ASSERT_NE(doc.AddMeshObject(zorhost_test::SquareMesh(-10, -10, 10, 10, 0)), nullptr);
+    zorhost_test::FunctionConduit conduit(
+        CRhinoDisplayConduit::SC_POSTDRAWOBJECTS, [](CRhinoDisplayPipeline& pl, unsigned int) {
+            pl.SetDepthMode(7);
+            pl.DrawLine(ON_3dPoint(-8, 3, 0), ON_3dPoint(8, 3, 0), ON_Color(255, 0, 0), 3);
+            pl.SetDepthMode(-3);
+            pl.DrawLine(ON_3dPoint(-8, -3, 0), ON_3dPoint(8, -3, 0), ON_Color(0, 255, 0), 3);
+            pl.SetDepthMode(0);
+        });
+    // A perspective look, so that depths vary across the surface.
+    CRhinoView* persp = ViewOf(doc, 0);
+    persp->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
+    Panel p(800, 600);
+    const QImage image = p.panel.GrabView(0);
+    const ON_Viewport& vp = persp->ActiveViewport().VP();
+    const QPointF front = zorhost_test::Pixel(vp, image, ON_3dPoint(0, 3, 0));
+    EXPECT_EQ(image.pixelColor(static_cast<int>(front.x()), static_cast<int>(front.y())), QColor(255, 0, 0));
+    const QPointF behind = zorhost_test::Pixel(vp, image, ON_3dPoint(0, -3, 0));
+    const QColor hidden = image.pixelColor(static_cast<int>(behind.x()), static_cast<int>(behind.y()));
+    EXPECT_NE(hidden, QColor(0, 255, 0));
+    EXPECT_EQ(hidden.red(), hidden.green());  // the grey surface
+}
+
+// Up to eight coloured lights with specular highlights: the shader lights a
+// flat square as the CPU formula does.
+TEST(GlViews, LightsOfACustomModeShadeAsTheCpuFormula)
+{
+    CRhinoDoc& doc = *zh::App::NewDocument();
+    ASSERT_NE(doc.AddMeshObject(zorhost_test::SquareMesh(-10, -10, 10, 10, 0)), nullptr);
+    DisplayAttrsMgrListDesc* mode = CRhinoDisplayAttrsMgr::AppendNewEntry();
+    ASSERT_NE(mode, nullptr);
+    CDisplayPipelineAttributes& a = *mode->m_pAttrs;
+    a.m_bShadeSurface = true;
+    a.m_bShowIsocurves = false;
+    a.m_nLightingScheme = CDisplayPipelineAttributes::lighting_custom;
+    a.m_AmbientColor = ON_Color(30, 30, 30);
+    a.RemoveAllLights();
+    const ON_Color colours[8] = {{90, 0, 0},  {0, 70, 0},   {0, 0, 80},   {40, 40, 0},
+                                 {0, 30, 30}, {25, 0, 25},  {20, 20, 20}, {10, 60, 10}};
+    for (int i = 0; i < 8; ++i) {
+        ON_Light l;
+        l.SetStyle(ON_Light::world_directional_light);
+        l.SetDirection(ON_3dVector(std::cos(i * 0.8) * 0.6, std::sin(i * 0.8) * 0.6, -1.0));
+        l.SetDiffuse(colours[i]);
+        l.SetSpecular(ON_Color(12, 12, 12));
+        EXPECT_TRUE(a.AddLight(l));
+    }
+    a.m_pMaterial->m_FrontMaterial.m_diffuse = ON_Color(250, 220, 200);
+    a.m_pMaterial->m_FrontMaterial.m_ambient = ON_Color(100, 100, 100);
+    a.m_pMaterial->m_FrontMaterial.m_specular = ON_Color(255, 255, 255);
+    a.m_pMaterial->m_FrontMaterial.m_shine = 20.0;
+    ASSERT_TRUE(CRhinoDisplayAttrsMgr::UpdateAttributes(*mode));
+    CRhinoView* top = ViewOf(doc, 1);
+    top->ActiveViewport().SetDisplayModeId(a.Id());
+    Panel p(800, 600);
+    const QImage image = p.panel.GrabView(1);
+    const ON_Viewport& vp = top->ActiveViewport().VP();
+    const zorhost::FrameBatches frame = zorhost::BuildFrameBatches({}, a, vp, {});
+    ASSERT_EQ(frame.lights.size(), 8u);
+    const ON_Color expected = zorhost::ShadeColor(frame, *a.m_pMaterial, false, ON_3dVector(0, 0, 1),
+                                                  ON_3dVector(0, 0, 1), ON_3dPoint(0, 0, 0));
+    // Far from black and from white: every light counts.
+    EXPECT_GT(expected.Red() + expected.Green() + expected.Blue(), 150);
+    EXPECT_LT(expected.Red(), 255);
+    const QPointF at = zorhost_test::Pixel(vp, image, ON_3dPoint(3, 2, 0));
+    const QColor got = image.pixelColor(static_cast<int>(at.x()), static_cast<int>(at.y()));
+    EXPECT_NEAR(got.red(), expected.Red(), 2);
+    EXPECT_NEAR(got.green(), expected.Green(), 2);
+    EXPECT_NEAR(got.blue(), expected.Blue(), 2);
 }
 
 }  // namespace
