@@ -423,4 +423,11 @@ QWidget* CreateViewArea(QWidget* parent)
     return new ViewPanel(parent);
 }
 
+QImage GrabViewArea(QWidget* area)
+{
+    if (!area) return QImage();
+    if (auto* panel = qobject_cast<ViewPanel*>(area)) return panel->GrabViews();
+    return area->grab().toImage();
+}
+
 }  // namespace zorhost

@@ -112,6 +112,9 @@ private:
 
 // The view area zorhost puts in its main window's centre.
 QWidget* CreateViewArea(QWidget* parent);
+// The pixels of a view area made by CreateViewArea (each GL view by
+// grabFramebuffer), at the area's size; any other widget as it grabs itself.
+QImage GrabViewArea(QWidget* area);
 
 // The views' shared behaviour, one widget per kind.
 class RasterViewWidget : public QWidget {

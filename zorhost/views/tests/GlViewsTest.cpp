@@ -10,6 +10,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPainter>
 
 #include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
 #include "platform/host/display/rhinoSdkDib.h"
@@ -338,6 +339,34 @@ TEST(GlViews, LightsOfACustomModeShadeAsTheCpuFormula)
     EXPECT_NEAR(got.red(), expected.Red(), 2);
     EXPECT_NEAR(got.green(), expected.Green(), 2);
     EXPECT_NEAR(got.blue(), expected.Blue(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The golden rule itself: noise within the tolerance passes, a real change
+// of a small part of the picture does not.
+TEST(GlViews, GoldenRuleTellsNoiseFromChange)
+{
+    const QImage golden(QStringLiteral(ORVANE_GOLDEN_DIR "/demo_views.png"));
+    ASSERT_FALSE(golden.isNull());
+    QImage noisy = golden.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x) {
+            if ((x * 7 + y * 13) % 97 != 0) continue;  // about one pixel in a hundred
+            const QColor c = noisy.pixelColor(x, y);
+            noisy.setPixelColor(x, y, QColor(std::min(255, c.red() + 12), c.green(), std::max(0, c.blue() - 12)));
+        }
+    const Difference small = Compare(noisy, golden, 16);
+    EXPECT_GE(small.share_within, 0.995);
+    EXPECT_LE(small.mean, 1.0);
+    QImage changed = golden.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&changed);
+    painter.fillRect(QRect(100, 100, 80, 60), QColor(255, 255, 0));  // 0.6 % of the pixels
+    painter.end();
+    const Difference big = Compare(changed, golden, 16);
+    EXPECT_LT(big.share_within, 0.995);
 }
 
 }  // namespace

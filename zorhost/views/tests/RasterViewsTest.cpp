@@ -231,3 +231,29 @@ TEST(RasterViews, ViewsFollowANewActiveDocument)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RasterViews, ViewAreaForTheMainWindowGrabsItsFourViewsInPlace)
+{
+    zorhost_test::OpenDemoDocument();
+    QWidget window;
+    QWidget* area = zorhost::CreateViewArea(&window);
+    ASSERT_NE(qobject_cast<zorhost::ViewPanel*>(area), nullptr);
+    area->resize(640, 480);
+    window.resize(640, 480);
+    window.show();
+    QApplication::processEvents();
+    const QImage all = zorhost::GrabViewArea(area);
+    ASSERT_EQ(all.size(), QSize(640, 480));
+    auto* panel = static_cast<zorhost::ViewPanel*>(area);
+    for (int i = 0; i < 4; ++i) {
+        const QRect g = panel->ViewWidget(i)->geometry();
+        const QImage view = panel->GrabView(i);
+        // The view's own pixels sit at its place in the area's picture.
+        EXPECT_EQ(all.copy(g), view.convertToFormat(all.format())) << i;
+    }
+    EXPECT_TRUE(zorhost::GrabViewArea(nullptr).isNull());
+}
+
+}  // namespace
