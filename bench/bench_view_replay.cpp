@@ -1,5 +1,6 @@
 // The replay of recorded frames in zorhost's views: 1,000, 10,000 and
-// 100,000 polylines of 33 points in a wireframe view, and a shaded mesh of
+// 100,000 polylines of 33 points in a wireframe view (long ones across most
+// of the view, and short ones spread over it), and a shaded mesh of
 // 100,000 triangles, each replayed (batches built, drawn, finished) with
 // OpenGL into an 800 x 600 framebuffer and, as the peer in the same run,
 // with the raster replay (QPainter into an 800 x 600 image). GL needs an X
@@ -58,24 +59,30 @@ CRhinoView& TopView()
     return view;
 }
 
-const Scene& Polylines(int count)
+// Long polylines run across most of the view (480 pixels each: ten
+// thousand of them cover the frame about ten times over); short ones are a
+// tenth as long (48 pixels) and spread over the whole view.
+const Scene& Polylines(int count, bool long_lines)
 {
-    static std::map<int, Scene> scenes;
-    auto it = scenes.find(count);
+    static std::map<std::pair<int, bool>, Scene> scenes;
+    auto it = scenes.find({count, long_lines});
     if (it != scenes.end()) return it->second;
     CRhinoView& view = TopView();
     CRhinoDisplayPipeline pipeline(view.ActiveViewport());
+    const double step = long_lines ? 1.5 : 0.15;
     for (int i = 0; i < count; ++i) {
         ON_Polyline pl;
         const double y0 = -28.0 + 56.0 * ((i * 7919) % count) / count;
-        const double x0 = -38.0 + 20.0 * ((i * 104729) % 97) / 97.0;
-        for (int k = 0; k < 33; ++k) pl.Append(ON_3dPoint(x0 + k * 1.5, y0 + 0.8 * std::sin(0.4 * k + i), 0.0));
+        const double x0 = long_lines ? -38.0 + 20.0 * ((i * 104729) % 97) / 97.0
+                                     : -38.0 + 70.0 * ((i * 104729) % 1009) / 1009.0;
+        const double wave = long_lines ? 0.8 : 0.3;
+        for (int k = 0; k < 33; ++k) pl.Append(ON_3dPoint(x0 + k * step, y0 + wave * std::sin(0.4 * k + i), 0.0));
         pipeline.DrawPolyline(pl, ON_Color((i * 37) % 200, (i * 91) % 200, (i * 53) % 200), 1);
     }
     Scene s;
     s.calls = zh::DrawCalls(pipeline);
     CRhinoDisplayAttrsMgr::CopyStandardAttributes(zh::DisplayModes::Wireframe(), s.attrs);
-    return scenes[count] = std::move(s);
+    return scenes[{count, long_lines}] = std::move(s);
 }
 
 const Scene& Mesh()
@@ -187,28 +194,35 @@ public:
         std::printf("\nreplay of one 800 x 600 frame, ms (ratio: to the row with ten times fewer polylines)\n");
         std::printf("%-28s %12s %8s %12s %8s %12s %8s\n", "frame", "GL", "ratio", "raster", "ratio", "batches",
                     "ratio");
-        const double* prev_gl = nullptr;
-        const double* prev_raster = nullptr;
-        const double* prev_batches = nullptr;
-        for (int n : kPolylineCounts) {
-            const double* batches = TimeOf("BM_BatchPolylines/" + std::to_string(n) + "/real_time");
-            const double* gl = TimeOf("BM_GlPolylines/" + std::to_string(n) + "/real_time");
-            const double* raster = TimeOf("BM_RasterPolylines/" + std::to_string(n) + "/real_time");
-            std::printf("%-28s", (std::to_string(n) + " polylines of 33 points").c_str());
-            Cell(gl, prev_gl);
-            Cell(raster, prev_raster);
-            Cell(batches, prev_batches);
-            std::printf("\n");
-            prev_batches = batches;
-            prev_gl = gl;
-            prev_raster = raster;
+        for (const char* kind : {"", "Short"}) {
+            const std::string k(kind);
+            const double* prev_gl = nullptr;
+            const double* prev_raster = nullptr;
+            const double* prev_batches = nullptr;
+            for (int n : kPolylineCounts) {
+                const std::string suffix = "Polylines/" + std::to_string(n) + "/real_time";
+                const double* gl = TimeOf("BM_Gl" + k + suffix);
+                const double* raster = TimeOf("BM_Raster" + k + suffix);
+                const double* batches = TimeOf("BM_Batch" + k + suffix);
+                std::printf("%-28s", (std::to_string(n) + (k.empty() ? " long" : " short") + " polylines").c_str());
+                Cell(gl, prev_gl);
+                Cell(raster, prev_raster);
+                Cell(batches, prev_batches);
+                std::printf("\n");
+                prev_gl = gl;
+                prev_raster = raster;
+                prev_batches = batches;
+            }
         }
         std::printf("%-28s", "mesh of 100,000 triangles");
         Cell(TimeOf("BM_GlMesh/real_time"), nullptr);
         Cell(TimeOf("BM_RasterMesh/real_time"), nullptr);
         std::printf("\ngoals: ratio <= 12 for ten times the calls; 10,000 polylines with GL < 50 ms\n");
-        if (const double* t = TimeOf("BM_GlPolylines/10000/real_time")) {
-            std::printf("10,000 polylines with GL: %.1f ms (%s)\n", *t, *t < 50.0 ? "met" : "missed");
+        for (const char* k : {"", "Short"}) {
+            if (const double* t = TimeOf(std::string("BM_Gl") + k + "Polylines/10000/real_time")) {
+                std::printf("10,000 %s polylines with GL: %.1f ms (%s)\n", *k ? "short" : "long", *t,
+                            *t < 50.0 ? "met" : "missed");
+            }
         }
     }
 
@@ -230,19 +244,23 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QGuiApplication app(argc, argv);
-    for (int n : kPolylineCounts) {
-        benchmark::RegisterBenchmark(("BM_GlPolylines/" + std::to_string(n)).c_str(),
-                                     [n](benchmark::State& s) { RunGl(s, Polylines(n)); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("BM_BatchPolylines/" + std::to_string(n)).c_str(),
-                                     [n](benchmark::State& s) { RunBatches(s, Polylines(n)); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("BM_RasterPolylines/" + std::to_string(n)).c_str(),
-                                     [n](benchmark::State& s) { RunRaster(s, Polylines(n)); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+    for (const char* kind : {"", "Short"}) {
+        const bool long_lines = kind[0] == '\0';
+        const std::string k(kind);
+        for (int n : kPolylineCounts) {
+            benchmark::RegisterBenchmark(("BM_Gl" + k + "Polylines/" + std::to_string(n)).c_str(),
+                                         [n, long_lines](benchmark::State& s) { RunGl(s, Polylines(n, long_lines)); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(("BM_Batch" + k + "Polylines/" + std::to_string(n)).c_str(),
+                                         [n, long_lines](benchmark::State& s) { RunBatches(s, Polylines(n, long_lines)); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(("BM_Raster" + k + "Polylines/" + std::to_string(n)).c_str(),
+                                         [n, long_lines](benchmark::State& s) { RunRaster(s, Polylines(n, long_lines)); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
     }
     benchmark::RegisterBenchmark("BM_GlMesh", [](benchmark::State& s) { RunGl(s, Mesh()); })
         ->Unit(benchmark::kMillisecond)
