@@ -85,6 +85,10 @@ bool OpenGlAvailable()
 {
     static const bool available = [] {
         if (!QGuiApplication::instance()) return false;
+        // Windows of these platforms are composed in memory: a GL view could
+        // not show its framebuffer even where a context can be made.
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
         QOpenGLContext context;
         context.setFormat(ViewFormat());
         if (!context.create() || context.isOpenGLES()) return false;

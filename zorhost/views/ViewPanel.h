@@ -36,7 +36,8 @@ namespace zorhost {
 enum class ViewRendering { automatic, opengl, raster };
 
 // Whether an OpenGL 2.1 (or later, not ES) context can be made and made
-// current here; asked once per process.
+// current here, on a platform that shows real windows (not "offscreen" or
+// "minimal"); asked once per process.
 bool OpenGlAvailable();
 
 // What one view shows and how the mouse moves its camera; shared by both
