@@ -135,7 +135,15 @@ TEST(GlViews, TextsAndLinesKeepTheirScreenSizeAndPattern)
 {
     zorhost_test::StrokeScene scene;
     Panel p(800, 600);
-    scene.Expect(p.panel.GrabView(2), "GL");
+    const QImage image = p.panel.GrabView(2);
+    scene.Expect(image, ViewOf(*RhinoApp().ActiveDoc(), 2)->ActiveViewport().VP(), "GL");
+}
+
+TEST(GlViews, ClippingPlanesCutWhatLiesBeyondThem)
+{
+    zorhost_test::ClippingScene scene;
+    Panel p(800, 600);
+    scene.Expect([&] { return p.panel.GrabView(1); }, "GL");
 }
 
 TEST(GlViews, GlAndRasterReplaysDrawTheSameLines)

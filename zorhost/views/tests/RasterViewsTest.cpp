@@ -130,33 +130,17 @@ TEST(RasterViews, ShadedMeshShowsItsLitMaterialAndNearSurfacesHideFarOnes)
 
 TEST(RasterViews, ClippingPlanesCutWhatLiesBeyondThem)
 {
-    CRhinoDoc& doc = zorhost_test::OpenDemoDocument();
-    CRhinoView* top = ViewOf(doc, 1);
-    ON_ClippingPlaneInfo cut;
-    using L = orvane_demo::DemoLayout;
-    // Everything with x > 35 is cut away: the patch goes, the L stays.
-    cut.m_plane_equation = ON_PlaneEquation(1, 0, 0, -35);
-    cut.m_bEnabled = true;
-    top->ActiveViewport().ClippingPlanes().Append(cut);
+    zorhost_test::ClippingScene scene;
     Panel p;
-    const QImage image = p.panel.GrabView(1);
-    const ON_Viewport& vp = top->ActiveViewport().VP();
-    const QColor bg(160, 160, 160);
-    const QPointF patch_iso = Pixel(vp, image, ON_3dPoint(L::kPatchX0 + L::kPatchSize * 0.5, L::kPatchSize * 0.2, 0));
-    EXPECT_FALSE(InkNear(image, patch_iso.x(), patch_iso.y(), 2, bg));
-    const QPointF l_edge = Pixel(vp, image, ON_3dPoint(L::kLength * 0.25, 0, 0));
-    EXPECT_TRUE(InkNear(image, l_edge.x(), l_edge.y(), 2, bg));
-    // A disabled record cuts nothing.
-    top->ActiveViewport().ClippingPlanes()[0].m_bEnabled = false;
-    const QImage uncut = p.panel.GrabView(1);
-    EXPECT_TRUE(InkNear(uncut, patch_iso.x(), patch_iso.y(), 2, bg));
+    scene.Expect([&] { return p.panel.GrabView(1); }, "raster");
 }
 
 TEST(RasterViews, TextsAndLinesKeepTheirScreenSizeAndPattern)
 {
     zorhost_test::StrokeScene scene;
     Panel p;
-    scene.Expect(p.panel.GrabView(2), "raster");
+    const QImage image = p.panel.GrabView(2);
+    scene.Expect(image, ViewOf(*RhinoApp().ActiveDoc(), 2)->ActiveViewport().VP(), "raster");
 }
 
 TEST(RasterViews, MouseAndWheelMoveTheCamera)

@@ -5,11 +5,13 @@
 #include <string>
 
 #include <QApplication>
+#include <QPointF>
 #include <gtest/gtest.h>
 
 #include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_viewport.h"
 #include "testing/demo/OrvaneDemoModel.h"
-#include <QPointF>
+#include "zorhost/views/RasterReplay.h"
 
 namespace zorhost_test {
 
@@ -63,8 +65,6 @@ double ShareUnlike(const QImage& image, const QColor& color, int tolerance)
 
 }  // namespace zorhost_test
 
-#include "platform/host/geometry/opennurbs_viewport.h"
-#include "zorhost/views/RasterReplay.h"
 
 namespace zorhost_test {
 
@@ -177,11 +177,23 @@ StrokeScene::StrokeScene()
             pl.Draw2dText(ON_wString(u"Orvane"), ON_Color(0, 0, 0), ON_2dPoint(100, 100), false, 20);
             pl.Draw2dLine(ON_2dPoint(20, 200), ON_2dPoint(300, 200), ON_Color(255, 0, 0), 5.0f);
             pl.Draw2dLine(ON_2dPoint(20, 240), ON_2dPoint(300, 240), ON_Color(0, 0, 255), 1.0f, 0x0000FFFFu);
+            pl.DrawPoint(ON_3dPoint(0, 0, 0), 11, 0, ON_Color(0, 0, 0));
+            pl.DrawPoint(ON_3dPoint(10, 0, 0), 11, 1, ON_Color(0, 0, 0));
         });
 }
 
-void StrokeScene::Expect(const QImage& image, const char* what) const
+void StrokeScene::Expect(const QImage& image, const ON_Viewport& vp, const char* what) const
 {
+    // Both points ink their middle; only the square one its corners.
+    for (int k = 0; k < 2; ++k) {
+        const QPointF c = Pixel(vp, image, ON_3dPoint(10.0 * k, 0, 0));
+        const int x = static_cast<int>(std::floor(c.x())), y = static_cast<int>(std::floor(c.y()));
+        EXPECT_EQ(image.pixelColor(x, y), QColor(0, 0, 0)) << what << " point " << k;
+        int corners = 0;
+        for (int dx : {-4, 4})
+            for (int dy : {-4, 4}) corners += image.pixelColor(x + dx, y + dy) == QColor(0, 0, 0);
+        EXPECT_EQ(corners, k == 0 ? 4 : 0) << what << " point " << k;
+    }
     const QColor bg(160, 160, 160);
     // Text in the 20-pixel font just above and right of its point, nothing below it.
     EXPECT_TRUE(InkNear(image, 110, 92, 8, bg)) << what;
@@ -202,6 +214,37 @@ void StrokeScene::Expect(const QImage& image, const char* what) const
     }
     EXPECT_GE(changes, 10) << what;
     EXPECT_NEAR(blue_pixels, 140, 30) << what;  // half of the length is on
+}
+
+}  // namespace zorhost_test
+
+namespace zorhost_test {
+
+ClippingScene::ClippingScene() : m_doc(&OpenDemoDocument())
+{
+    ON_ClippingPlaneInfo cut;
+    cut.m_plane_equation = ON_PlaneEquation(1, 0, 0, -35);
+    cut.m_bEnabled = true;
+    ViewAt(*m_doc, 1)->ActiveViewport().ClippingPlanes().Append(cut);
+}
+
+void ClippingScene::Expect(const std::function<QImage()>& grab, const char* what)
+{
+    using L = orvane_demo::DemoLayout;
+    const QColor bg(160, 160, 160);
+    CRhinoView* top = ViewAt(*m_doc, 1);
+    const QImage image = grab();
+    const ON_Viewport& vp = top->ActiveViewport().VP();
+    const QPointF patch_iso = Pixel(vp, image, ON_3dPoint(L::kPatchX0 + L::kPatchSize * 0.5, L::kPatchSize * 0.2, 0));
+    const QPointF patch_edge = Pixel(vp, image, ON_3dPoint(L::kPatchX0 + L::kPatchSize, L::kPatchSize * 0.5, 0));
+    EXPECT_FALSE(InkNear(image, patch_iso.x(), patch_iso.y(), 2, bg)) << what;
+    EXPECT_FALSE(InkNear(image, patch_edge.x(), patch_edge.y(), 2, bg)) << what;
+    const QPointF l_edge = Pixel(vp, image, ON_3dPoint(L::kLength * 0.25, 0, 0));
+    EXPECT_TRUE(InkNear(image, l_edge.x(), l_edge.y(), 2, bg)) << what;
+    top->ActiveViewport().ClippingPlanes()[0].m_bEnabled = false;
+    const QImage uncut = grab();
+    EXPECT_TRUE(InkNear(uncut, patch_iso.x(), patch_iso.y(), 2, bg)) << what;
+    EXPECT_TRUE(InkNear(uncut, patch_edge.x(), patch_edge.y(), 2, bg)) << what;
 }
 
 }  // namespace zorhost_test

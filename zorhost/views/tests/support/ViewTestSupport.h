@@ -90,14 +90,32 @@ private:
 
 // A new empty document with a conduit drawing screen-space strokes: the text
 // "Orvane" at (100, 100) in 20 pixels, a red line 5 pixels wide at y = 200
-// and a blue dashed line at y = 240, both from x = 20 to 300.
+// and a blue dashed line at y = 240, both from x = 20 to 300; and two points
+// of 11 pixels, square at the origin and round at (10, 0, 0).
 class StrokeScene {
 public:
     StrokeScene();
-    void Expect(const QImage& view, const char* what) const;
+    // The image of the Front view (its viewport vp).
+    void Expect(const QImage& view, const ON_Viewport& vp, const char* what) const;
 
 private:
     std::unique_ptr<FunctionConduit> m_conduit;
+};
+
+}  // namespace zorhost_test
+
+namespace zorhost_test {
+
+// The demo with a clipping plane in its Top view cutting away x > 35: the
+// patch is cut, the L stays; a disabled record cuts nothing.
+class ClippingScene {
+public:
+    ClippingScene();
+    // grab draws the Top view again.
+    void Expect(const std::function<QImage()>& grab, const char* what);
+
+private:
+    CRhinoDoc* m_doc;
 };
 
 }  // namespace zorhost_test
