@@ -2,12 +2,17 @@
 // document opened as the active one, and pixel helpers.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QString>
 
 #include "platform/host/base/opennurbs_point.h"
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
 
 class CRhinoDoc;
 class ON_Viewport;
@@ -29,11 +34,6 @@ double ShareUnlike(const QImage& image, const QColor& color, int tolerance = 8);
 
 }  // namespace zorhost_test
 
-#include <functional>
-#include <memory>
-
-#include "platform/host/display/rhinoSdkDisplayConduit.h"
-#include "platform/host/mesh/opennurbs_mesh.h"
 
 namespace zorhost_test {
 
