@@ -15,16 +15,6 @@
 
 namespace zorhost_test {
 
-void EnsureApplication()
-{
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "zorhost_views_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
-
 CRhinoDoc& OpenDemoDocument()
 {
     CRhinoDoc* doc = zh::App::NewDocument();

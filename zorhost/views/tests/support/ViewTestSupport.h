@@ -1,5 +1,6 @@
-// Shared by the view tests: a QApplication for gtest programs, the demo
-// document opened as the active one, and pixel helpers.
+// Shared by the view tests (whose main makes the QApplication): the demo
+// document opened as the active one, scenes drawn by conduits, and pixel
+// helpers.
 #pragma once
 
 #include <functional>
@@ -18,9 +19,6 @@ class CRhinoDoc;
 class ON_Viewport;
 
 namespace zorhost_test {
-
-// Made once per process (argc/argv of the test program are not needed).
-void EnsureApplication();
 
 // A new document holding the demo model (no file involved).
 CRhinoDoc& OpenDemoDocument();
