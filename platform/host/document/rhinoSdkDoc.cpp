@@ -7,6 +7,7 @@
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/zh_document_internal.h"
+#include "platform/host/document/zh_view_backend.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
 
 namespace {
@@ -443,16 +444,19 @@ bool CRhinoDoc::ModifyObjectAttributes(const CRhinoObjRef& objref, const ON_3dmO
 void CRhinoDoc::Redraw(unsigned int)
 {
     zh::RecordRedraw("Redraw");
+    if (zh::ViewBackend* backend = zh::GetViewBackend()) backend->Redraw(*this);
 }
 
 void CRhinoDoc::DeferredRedraw()
 {
     zh::RecordRedraw("DeferredRedraw");
+    if (zh::ViewBackend* backend = zh::GetViewBackend()) backend->DeferredRedraw(*this);
 }
 
 void CRhinoDoc::Regen()
 {
     zh::RecordRedraw("Regen");
+    if (zh::ViewBackend* backend = zh::GetViewBackend()) backend->Regen(*this);
 }
 
 ON_BoundingBox CRhinoDoc::TightBoundingBox(bool bVisibleOnly) const

@@ -211,7 +211,8 @@ public:
     bool IsModified() const { return m_modified; }
     void SetModifiedFlag(bool bModified = true) { m_modified = bModified; }
 
-    // Redraw requests, recorded (zh::App::RedrawRequests), nothing is drawn.
+    // Redraw requests, recorded (zh::App::RedrawRequests), then passed to the
+    // installed view backend (zh_view_backend.h); headless nothing is drawn.
     void Redraw(unsigned int display_hint = 0);
     void DeferredRedraw();
     void Regen();

@@ -14,8 +14,10 @@
 #include "platform/win/win_types.h"
 
 class CRhinoDoc;
+class CRhinoView;
 
 namespace zh {
+void SetViewClientArea(CRhinoView& view, int screen_left, int screen_top, int width, int height);
 // The display modes the stand-in knows (fixed ids); views start in wireframe.
 struct DisplayModes {
     static const ON_UUID& Wireframe();
@@ -60,6 +62,7 @@ public:
 
 private:
     friend class CRhinoView;
+    friend void zh::SetViewClientArea(CRhinoView&, int, int, int, int);
     CRhinoDoc* m_doc = nullptr;
     ON_Viewport m_vp;
     ON_3dmConstructionPlane m_cplane;
@@ -96,6 +99,7 @@ public:
     void GetClientRect(LPRECT rect) const;
 
 private:
+    friend void zh::SetViewClientArea(CRhinoView&, int, int, int, int);
     CRhinoDoc* m_doc;
     unsigned int m_serial;
     int m_screen_left;

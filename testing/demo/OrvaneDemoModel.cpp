@@ -1,0 +1,228 @@
+#include "testing/demo/OrvaneDemoModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/HevKrString.h"
+#include "model/document/HevKrCPlanesManager.h"
+#include "model/document/HevKrDocumentIO.h"
+#include "model/document/HevKrHostUtilities.h"
+#include "model/document/HevKrViewManager.h"
+#include "model/features/HevKrDisplayListManager.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/geometry/opennurbs_planesurface.h"
+
+namespace orvane_demo {
+
+// The plug-in's own id, so that the loaded plug-in reads the block back.
+const char* const kDemoPlugInUuid = "6aa0fea1-2dd9-4708-b549-90eede3146ac";
+
+namespace {
+
+using L = DemoLayout;
+
+bool Fail(std::string* error, const char* what)
+{
+    if (error) *error = what;
+    return false;
+}
+
+std::u16string Utf16(const std::string& s)
+{
+    // The paths we write are ASCII or UTF-8; decode UTF-8 properly.
+    std::u16string out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0;
+        int extra = 0;
+        if (c < 0x80) cp = c;
+        else if ((c >> 5) == 6) cp = c & 0x1F, extra = 1;
+        else if ((c >> 4) == 14) cp = c & 0x0F, extra = 2;
+        else cp = c & 0x07, extra = 3;
+        ++i;
+        for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+ON_PlaneSurface Rectangle(const ON_Plane& plane, double a, double b)
+{
+    ON_PlaneSurface s(plane);
+    s.SetExtents(0, ON_Interval(0.0, a), true);
+    s.SetExtents(1, ON_Interval(0.0, b), true);
+    return s;
+}
+
+ON_NurbsSurface BicubicPatch()
+{
+    ON_NurbsSurface s(3, false, 4, 4, 4, 4);
+    for (int dir = 0; dir < 2; ++dir) {
+        const double knots[6] = {0.0, 0.0, 0.0, 1.0, 1.0, 1.0};
+        for (int k = 0; k < 6; ++k) s.SetKnot(dir, k, knots[k]);
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const bool inner = (i == 1 || i == 2) && (j == 1 || j == 2);
+            // Inner control points lifted so that the middle of the patch rises by kPatchRise.
+            const double z = inner ? L::kPatchRise * 16.0 / 9.0 : 0.0;
+            s.SetCV(i, j, ON_3dPoint(L::kPatchX0 + L::kPatchSize * i / 3.0, L::kPatchSize * j / 3.0, z));
+        }
+    return s;
+}
+
+ON_NurbsCurve DemoCurve()
+{
+    ON_NurbsCurve c(3, false, 4, 6);
+    const double knots[8] = {0.0, 0.0, 0.0, 1.0, 2.0, 3.0, 3.0, 3.0};
+    for (int k = 0; k < 8; ++k) c.SetKnot(k, knots[k]);
+    const ON_3dPoint cv[6] = {{0.0, L::kCurveY, 0.0},  {10.0, L::kCurveY + 8.0, 4.0}, {25.0, L::kCurveY - 6.0, 8.0},
+                              {35.0, L::kCurveY + 6.0, 8.0}, {50.0, L::kCurveY - 8.0, 4.0}, {60.0, L::kCurveY, 0.0}};
+    for (int i = 0; i < 6; ++i) c.SetCV(i, cv[i]);
+    return c;
+}
+
+// Frames the box in the viewport: same direction, the box's centre in the
+// middle, the whole box inside with a margin.
+void Frame(ON_Viewport& vp, const ON_BoundingBox& box)
+{
+    const ON_3dPoint c = box.Center();
+    const double r = 0.5 * box.Diagonal().Length();
+    ON_3dVector dir = vp.CameraDirection();
+    dir = dir * (1.0 / dir.Length());
+    double l, rt, b, t, n, f;
+    vp.GetFrustum(&l, &rt, &b, &t, &n, &f);
+    const double aspect = (rt - l) / (t - b);
+    if (vp.IsParallelProjection()) {
+        // The box's reach across the view, from its centre.
+        ON_3dPoint corners[8];
+        box.GetCorners(corners);
+        double reach_x = 0.0, reach_y = 0.0;
+        for (const ON_3dPoint& p : corners) {
+            reach_x = std::max(reach_x, std::abs((p - c) * vp.CameraX()));
+            reach_y = std::max(reach_y, std::abs((p - c) * vp.CameraY()));
+        }
+        const double h = 1.15 * std::max(reach_y, reach_x / aspect);
+        vp.SetCameraLocation(c - dir * (4.0 * r));
+        vp.SetFrustum(-h * aspect, h * aspect, -h, h, 2.0 * r, 6.0 * r);
+    } else {
+        const double tan_half = t / n;
+        const double dist = 0.85 * r / std::sin(std::atan(tan_half));
+        const double nn = std::max(dist - 2.0 * r, dist * 1e-3);
+        vp.SetCameraLocation(c - dir * dist);
+        vp.SetFrustum(-nn * tan_half * aspect, nn * tan_half * aspect, -nn * tan_half, nn * tan_half, nn,
+                      dist + 2.0 * r);
+    }
+}
+
+}  // namespace
+
+bool BuildDemoDocument(CRhinoDoc& doc, std::string* error)
+{
+    ON_Layer surfaces;
+    surfaces.SetName(ON_wString(u"Surfaces"));
+    surfaces.SetColor(ON_Color(40, 70, 160));
+    ON_Layer curves;
+    curves.SetName(ON_wString(u"Curves"));
+    curves.SetColor(ON_Color(170, 40, 40));
+    const int surface_layer = doc.LayerTable().AddLayer(surfaces);
+    const int curve_layer = doc.LayerTable().AddLayer(curves);
+    if (surface_layer < 0 || curve_layer < 0) return Fail(error, "the layers were refused");
+
+    ON_Material blue;
+    blue.SetName(ON_wString(u"Demo blue"));
+    blue.SetDiffuse(ON_Color(60, 110, 200));
+    blue.SetSpecular(ON_Color(255, 255, 255));
+    blue.SetShine(0.5 * ON_Material::MaxShine);
+    const int material = doc.MaterialTable().AddMaterial(blue);
+    if (material < 0) return Fail(error, "the material was refused");
+
+    ON_3dmConstructionPlane tilted;
+    tilted.m_plane = ON_Plane(ON_3dPoint(L::kPatchX0, 0.0, 0.0), ON_3dVector(1.0, 0.0, 0.0),
+                              ON_3dVector(0.0, std::cos(0.5), std::sin(0.5)));
+    tilted.m_name = ON_wString(u"Tilted");
+    tilted.m_grid_spacing = 2.0;
+    tilted.m_snap_spacing = 1.0;
+    if (doc.Properties().AddNamedConstructionPlane(tilted) < 0) return Fail(error, "the named plane was refused");
+
+    ON_3dmObjectAttributes on_surfaces;
+    on_surfaces.m_layer_index = surface_layer;
+    ON_Brep l_shape;
+    const ON_PlaneSurface floor = Rectangle(ON_Plane::World_xy, L::kLength, L::kDepth);
+    const ON_PlaneSurface wall = Rectangle(
+        ON_Plane(ON_3dPoint(0.0, 0.0, 0.0), ON_3dVector(1.0, 0.0, 0.0), ON_3dVector(0.0, 0.0, 1.0)), L::kLength,
+        L::kHeight);
+    if (!l_shape.NewFace(floor) || !l_shape.NewFace(wall)) return Fail(error, "the L faces were refused");
+    on_surfaces.SetName(ON_wString(u"L"), true);
+    if (!doc.AddBrepObject(l_shape, &on_surfaces)) return Fail(error, "the L was refused");
+
+    ON_Surface* patch_surface = BicubicPatch().Duplicate();
+    ON_Brep* patch = ON_Brep::Create(patch_surface);
+    if (!patch) {
+        delete patch_surface;
+        return Fail(error, "the patch was refused");
+    }
+    ON_3dmObjectAttributes patch_attrs = on_surfaces;
+    patch_attrs.SetName(ON_wString(u"Patch"), true);
+    patch_attrs.SetMaterialSource(ON::material_from_object);
+    patch_attrs.m_material_index = material;
+    const bool patch_added = doc.AddBrepObject(*patch, &patch_attrs) != nullptr;
+    delete patch;
+    if (!patch_added) return Fail(error, "the patch was refused");
+
+    ON_3dmObjectAttributes on_curves;
+    on_curves.m_layer_index = curve_layer;
+    on_curves.SetName(ON_wString(u"Curve"), true);
+    if (!doc.AddCurveObject(DemoCurve(), &on_curves)) return Fail(error, "the curve was refused");
+    on_curves.SetName(ON_wString(u"Point"), true);
+    if (!doc.AddPointObject(ON_3dPoint(L::kPointX, L::kPointY, L::kPointZ), &on_curves)) {
+        return Fail(error, "the point was refused");
+    }
+
+    const ON_BoundingBox box = doc.TightBoundingBox();
+    ON_SimpleArray<CRhinoView*> views;
+    doc.GetViewList(views);
+    for (int i = 0; i < views.Count(); ++i) {
+        ON_Viewport vp = views[i]->ActiveViewport().VP();
+        Frame(vp, box);
+        views[i]->ActiveViewport().SetVP(vp);
+    }
+    return true;
+}
+
+bool WriteDemoModel(const std::string& utf8_path, std::string* error)
+{
+    if (utf8_path.empty()) return Fail(error, "no path given");
+    if (GetPlugInUuid() == ON_nil_uuid) SetPlugInUuid(kDemoPlugInUuid);
+    CRhinoDoc* doc = zh::App::NewDocument();
+    if (!doc) return Fail(error, "no document");
+    if (!BuildDemoDocument(*doc, error)) return false;
+
+    // The plug-in's own data: a display list of what is visible, a stored
+    // view, and the construction-plane attributes (always in the block).
+    HevKrDisplayListManager::GetInstance().ClearLists();
+    HevKrViewManager::GetInstance().ClearViews();
+    HevKrDisplayListManager::GetInstance().NewList(HevKrWString(u"Demo list"));
+    HevKrViewManager::GetInstance().NewView(HevKrWString(u"Demo view"));
+    HevKrCPlanesManagerImpl::Instance().SetVisible(0, true);
+    const bool registered_here = !HevKrDocumentHooks::IsRegistered();
+    if (!HevKrDocumentHooks::Register()) return Fail(error, "the plug-in data hooks were refused");
+    std::string why;
+    const bool saved = zh::App::SaveDocumentFile(Utf16(utf8_path), &why);
+    if (registered_here) HevKrDocumentHooks::Unregister();
+    if (!saved) {
+        if (error) *error = why.empty() ? std::string("the file could not be written") : why;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orvane_demo

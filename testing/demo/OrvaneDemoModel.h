@@ -1,0 +1,45 @@
+// The demo model a new user first sees in zorhost, written without
+// OpenCASCADE through the host's document file: an L of two planar faces,
+// a bicubic patch, a NURBS curve and a point, on two layers of their own,
+// with a material on the patch, a named construction plane, the four views
+// framing the model, and the plug-in's data block holding a display list,
+// a view and the construction-plane attributes.
+#pragma once
+
+#include <string>
+
+class CRhinoDoc;
+
+namespace orvane_demo {
+
+// The plug-in id the block is stored under when the process has none set
+// yet; the loaded plug-in must answer the same id to read the block.
+extern const char* const kDemoPlugInUuid;
+
+// Where the demo's pieces lie (world coordinates), for tests that look
+// for them in pictures.
+struct DemoLayout {
+    // The L: a floor in z = 0 and a wall in y = 0 sharing the edge on the x axis.
+    static constexpr double kLength = 30.0;   // along x
+    static constexpr double kDepth = 20.0;    // floor, along y
+    static constexpr double kHeight = 15.0;   // wall, along z
+    // The patch over [kPatchX0, kPatchX0 + kPatchSize] x [0, kPatchSize], bulging up by kPatchRise at its middle.
+    static constexpr double kPatchX0 = 40.0;
+    static constexpr double kPatchSize = 20.0;
+    static constexpr double kPatchRise = 8.0;
+    // The curve runs from (0, kCurveY, 0) to (60, kCurveY, 0) (its ends).
+    static constexpr double kCurveY = 30.0;
+    static constexpr double kPointX = 66.0, kPointY = 26.0, kPointZ = 4.0;
+};
+
+// Adds the demo's layers, material, named plane and objects to the document
+// and frames its four views on them. False when the host refuses a piece.
+bool BuildDemoDocument(CRhinoDoc& doc, std::string* error = nullptr);
+
+// Opens a new document, builds the demo, fills the plug-in's display list,
+// view and construction-plane managers, and saves it all to the path (the
+// plug-in block through the model's document hooks). The old file, if any,
+// stays untouched on failure. False with the reason in error.
+bool WriteDemoModel(const std::string& utf8_path, std::string* error = nullptr);
+
+}  // namespace orvane_demo

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "model/document/HevKrDocumentIO.h"
+#include "model/document/HevKrViewManager.h"
+#include "model/features/HevKrDisplayListManager.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/document/zh_document_file.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/geometry/opennurbs_pointgeometry.h"
+#include "testing/demo/OrvaneDemoModel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using L = orvane_demo::DemoLayout;
+
+class DemoModel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("orvane_demo_" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override
+    {
+        HevKrDocumentHooks::Unregister();
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+    static std::string Bytes(const fs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Opens the file with the plug-in's hooks, from emptied managers.
+    static CRhinoDoc* Open(const fs::path& p, zh::DocumentFileReport& report)
+    {
+        HevKrDisplayListManager::GetInstance().ClearLists();
+        HevKrViewManager::GetInstance().ClearViews();
+        EXPECT_TRUE(HevKrDocumentHooks::Register());
+        return zh::App::OpenDocumentFile(p.u16string(), &report);
+    }
+    fs::path m_dir;
+};
+
+const CRhinoObject* Named(const CRhinoDoc& doc, const char16_t* name)
+{
+    for (const CRhinoObject* o : doc.ObjectTable()) {
+        if (o->Attributes().Name() == ON_wString(name)) return o;
+    }
+    return nullptr;
+}
+
+TEST_F(DemoModel, FileHoldsEveryPieceAndThePlugInsBlock)
+{
+    const fs::path file = m_dir / "demo.zh3dm";
+    std::string error;
+    ASSERT_TRUE(orvane_demo::WriteDemoModel(file.string(), &error)) << error;
+    zh::DocumentFileReport report;
+    CRhinoDoc* doc = Open(file, report);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(report.refused);
+    EXPECT_FALSE(report.truncated);
+    EXPECT_TRUE(report.messages.empty()) << report.messages.front();
+
+    // Two layers of its own, a material, a named plane.
+    int surfaces = -1, curves = -1;
+    for (int i = 0; i < doc->LayerTable().LayerCount(); ++i) {
+        if (doc->LayerTable()[i].Name() == ON_wString(u"Surfaces")) surfaces = i;
+        if (doc->LayerTable()[i].Name() == ON_wString(u"Curves")) curves = i;
+    }
+    ASSERT_GE(surfaces, 0);
+    ASSERT_GE(curves, 0);
+    ASSERT_EQ(doc->MaterialTable().MaterialCount(), 1);
+    EXPECT_EQ(doc->MaterialTable()[0].Name(), ON_wString(u"Demo blue"));
+    ASSERT_EQ(doc->Properties().NamedConstructionPlaneCount(), 1);
+    EXPECT_EQ(doc->Properties().NamedConstructionPlane(0)->m_name, ON_wString(u"Tilted"));
+
+    // The L: two planar faces, one in z = 0 and one in y = 0, sharing the x axis.
+    ASSERT_EQ(doc->ObjectTable().size(), 4u);
+    const CRhinoObject* l_shape = Named(*doc, u"L");
+    ASSERT_NE(l_shape, nullptr);
+    const ON_Brep* l_brep = ON_Brep::Cast(l_shape->Geometry());
+    ASSERT_NE(l_brep, nullptr);
+    ASSERT_EQ(l_brep->FaceCount(), 2);
+    for (int f = 0; f < 2; ++f) {
+        const ON_Surface* s = l_brep->Face(f)->SurfaceOf();
+        for (double a : {0.0, 0.3, 1.0})
+            for (double b : {0.0, 0.7, 1.0}) {
+                const ON_3dPoint p = s->PointAt(s->Domain(0).ParameterAt(a), s->Domain(1).ParameterAt(b));
+                EXPECT_NEAR(f == 0 ? p.z : p.y, 0.0, 1e-12);
+                EXPECT_GE(p.x, -1e-12);
+                EXPECT_LE(p.x, L::kLength + 1e-12);
+            }
+    }
+    EXPECT_EQ(l_shape->Attributes().m_layer_index, surfaces);
+
+    // The patch: bicubic, its middle risen, its corners on the ground; the material on it.
+    const CRhinoObject* patch = Named(*doc, u"Patch");
+    ASSERT_NE(patch, nullptr);
+    const ON_Brep* patch_brep = ON_Brep::Cast(patch->Geometry());
+    ASSERT_NE(patch_brep, nullptr);
+    const ON_NurbsSurface* ns = ON_NurbsSurface::Cast(patch_brep->Face(0)->SurfaceOf());
+    ASSERT_NE(ns, nullptr);
+    EXPECT_EQ(ns->Degree(0), 3);
+    EXPECT_EQ(ns->Degree(1), 3);
+    const ON_3dPoint middle = ns->PointAt(ns->Domain(0).Mid(), ns->Domain(1).Mid());
+    EXPECT_NEAR(middle.z, L::kPatchRise, 1e-9);
+    EXPECT_NEAR(middle.x, L::kPatchX0 + 0.5 * L::kPatchSize, 1e-9);
+    EXPECT_NEAR(ns->PointAt(ns->Domain(0).Min(), ns->Domain(1).Min()).z, 0.0, 1e-12);
+    EXPECT_EQ(patch->Attributes().MaterialSource(), ON::material_from_object);
+    EXPECT_EQ(patch->Attributes().m_material_index, 0);
+
+    // The curve (a NURBS curve between its stated ends) and the point, on the other layer.
+    const CRhinoObject* curve = Named(*doc, u"Curve");
+    ASSERT_NE(curve, nullptr);
+    const ON_NurbsCurve* nc = ON_NurbsCurve::Cast(curve->Geometry());
+    ASSERT_NE(nc, nullptr);
+    EXPECT_LT(nc->PointAt(nc->Domain().Min()).DistanceTo(ON_3dPoint(0, L::kCurveY, 0)), 1e-12);
+    EXPECT_LT(nc->PointAt(nc->Domain().Max()).DistanceTo(ON_3dPoint(60, L::kCurveY, 0)), 1e-12);
+    EXPECT_EQ(curve->Attributes().m_layer_index, curves);
+    const CRhinoObject* point = Named(*doc, u"Point");
+    ASSERT_NE(point, nullptr);
+    const ON_Point* pt = ON_Point::Cast(point->Geometry());
+    ASSERT_NE(pt, nullptr);
+    EXPECT_EQ(pt->point.DistanceTo(ON_3dPoint(L::kPointX, L::kPointY, L::kPointZ)), 0.0);
+
+    // The plug-in's block came back: one display list and one view.
+    std::vector<HevKrDisplayListInfo> lists;
+    HevKrDisplayListManager::GetInstance().GetListInfos(lists);
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].name.Compare(u"Demo list.1"), 0);
+    std::vector<HevKrViewInfo> views;
+    HevKrViewManager::GetInstance().GetViewInfos(views);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].name.Compare(u"Demo view.1"), 0);
+}
+
+TEST_F(DemoModel, EveryViewShowsTheWholeModel)
+{
+    const fs::path file = m_dir / "demo.zh3dm";
+    ASSERT_TRUE(orvane_demo::WriteDemoModel(file.string()));
+    zh::DocumentFileReport report;
+    CRhinoDoc* doc = Open(file, report);
+    ASSERT_NE(doc, nullptr);
+    const ON_BoundingBox box = doc->TightBoundingBox();
+    ON_3dPoint corners[8];
+    box.GetCorners(corners);
+    ON_SimpleArray<CRhinoView*> views;
+    ASSERT_EQ(doc->GetViewList(views), 4);
+    for (int i = 0; i < 4; ++i) {
+        const ON_Viewport& vp = views[i]->ActiveViewport().VP();
+        ON_Xform w2c;
+        ASSERT_TRUE(vp.GetXform(ON::world_cs, ON::clip_cs, w2c));
+        double reach = 0.0;
+        for (const ON_3dPoint& c : corners) {
+            const ON_3dPoint q = w2c * c;
+            EXPECT_LE(std::abs(q.x), 1.0) << i;
+            EXPECT_LE(std::abs(q.y), 1.0) << i;
+            EXPECT_GT(q.z, -1.0) << i;
+            EXPECT_LT(q.z, 1.0) << i;
+            reach = std::max({reach, std::abs(q.x), std::abs(q.y)});
+        }
+        EXPECT_GT(reach, 0.5) << "view " << i << " shows the model too small";
+    }
+}
+
+TEST_F(DemoModel, SavedAgainItGivesTheSameBytes)
+{
+    const fs::path first = m_dir / "demo.zh3dm", second = m_dir / "again.zh3dm", third = m_dir / "third.zh3dm";
+    ASSERT_TRUE(orvane_demo::WriteDemoModel(first.string()));
+    zh::DocumentFileReport report;
+    ASSERT_NE(Open(first, report), nullptr);
+    ASSERT_TRUE(zh::App::SaveDocumentFile(second.u16string()));
+    ASSERT_NE(Open(second, report), nullptr);
+    ASSERT_TRUE(zh::App::SaveDocumentFile(third.u16string()));
+    EXPECT_EQ(Bytes(second), Bytes(third));
+    EXPECT_GT(Bytes(second).size(), 1000u);
+}
+
+TEST_F(DemoModel, BadPathsAreRefusedAndLeaveNothing)
+{
+    std::string error;
+    EXPECT_FALSE(orvane_demo::WriteDemoModel("", &error));
+    EXPECT_FALSE(error.empty());
+    const fs::path missing = m_dir / "no" / "such" / "folder" / "demo.zh3dm";
+    error.clear();
+    EXPECT_FALSE(orvane_demo::WriteDemoModel(missing.string(), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fs::exists(missing.parent_path()));
+    // An existing file stays as it was when the new one cannot be written over it.
+    const fs::path kept = m_dir / "kept.zh3dm";
+    { std::ofstream(kept) << "old"; }
+    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool refused = !orvane_demo::WriteDemoModel(kept.string(), &error);
+    fs::permissions(m_dir, fs::perms::owner_all);
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(refused);
+    }
+    if (refused) {
+        EXPECT_EQ(Bytes(kept), "old");
+    }
+}
+
+int RunWriter(const std::string& args)
+{
+    const int status = std::system((std::string(ORVANE_WRITE_DEMO) + " " + args + " 2>/dev/null").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(DemoModel, ProgramExitCodes)
+{
+    const fs::path file = m_dir / "from program.zh3dm";
+    EXPECT_EQ(RunWriter("'" + file.string() + "'"), 0);
+    ASSERT_TRUE(fs::exists(file));
+    zh::DocumentFileReport report;
+    const CRhinoDoc* doc = Open(file, report);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->ObjectTable().size(), 4u);
+    EXPECT_EQ(RunWriter(""), 2);
+    EXPECT_EQ(RunWriter("a b"), 2);
+    EXPECT_EQ(RunWriter("'" + (m_dir / "missing" / "x.zh3dm").string() + "'"), 1);
+}
+
+}  // namespace

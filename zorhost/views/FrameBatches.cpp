@@ -1,0 +1,456 @@
+#include "zorhost/views/FrameBatches.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/host/geometry/opennurbs_viewport.h"
+
+namespace zorhost {
+
+namespace {
+
+// State a call is drawn with; consecutive calls with equal state share a range.
+struct Pending {
+    DrawRange range;
+    bool open = false;
+};
+
+bool SameState(const DrawRange& a, const DrawRange& b)
+{
+    return a.type == b.type && a.size == b.size && a.pattern == b.pattern && a.point_style == b.point_style &&
+           a.depth_mode == b.depth_mode && a.clipping == b.clipping && a.depth_test == b.depth_test &&
+           a.depth_write == b.depth_write && a.screen == b.screen && a.lit == b.lit && a.material == b.material &&
+           a.texture == b.texture;
+}
+
+class Builder {
+public:
+    explicit Builder(FrameBatches& out) : m_out(out) {}
+
+    // Opens (or continues) a range of the given state; vertices appended
+    // afterwards belong to it.
+    void Use(const DrawRange& state)
+    {
+        if (!m_out.ranges.empty()) {
+            DrawRange& last = m_out.ranges.back();
+            if (SameState(last, state) && last.first + last.count == Count(state.type)) return;
+        }
+        DrawRange r = state;
+        r.first = Count(state.type);
+        r.count = 0;
+        m_out.ranges.push_back(r);
+    }
+    void Line(const ON_3dPoint& a, const ON_3dPoint& b, const ON_Color& c)
+    {
+        m_out.line_vertices.push_back(Vertex(a, c));
+        m_out.line_vertices.push_back(Vertex(b, c));
+        m_out.ranges.back().count += 2;
+    }
+    void Point(const ON_3dPoint& a, const ON_Color& c)
+    {
+        m_out.point_vertices.push_back(Vertex(a, c));
+        m_out.ranges.back().count += 1;
+    }
+    void Triangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c)
+    {
+        m_out.mesh_vertices.push_back(a);
+        m_out.mesh_vertices.push_back(b);
+        m_out.mesh_vertices.push_back(c);
+        m_out.ranges.back().count += 3;
+    }
+    // Drops a range that received nothing.
+    void Close()
+    {
+        if (!m_out.ranges.empty() && m_out.ranges.back().count == 0) m_out.ranges.pop_back();
+    }
+
+private:
+    int Count(DrawRange::Type t) const
+    {
+        switch (t) {
+        case DrawRange::lines: return static_cast<int>(m_out.line_vertices.size());
+        case DrawRange::points: return static_cast<int>(m_out.point_vertices.size());
+        default: return static_cast<int>(m_out.mesh_vertices.size());
+        }
+    }
+    static ColorVertex Vertex(const ON_3dPoint& p, const ON_Color& c)
+    {
+        return ColorVertex{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z),
+                           static_cast<std::uint8_t>(c.Red()), static_cast<std::uint8_t>(c.Green()),
+                           static_cast<std::uint8_t>(c.Blue()), static_cast<std::uint8_t>(255 - c.Alpha())};
+    }
+    FrameBatches& m_out;
+};
+
+bool Finite(const ON_3dPoint& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+ON_3dPoint Apply(const ON_Xform& x, const ON_3dPoint& p)
+{
+    return x.IsIdentity() ? p : x * p;
+}
+
+QString ToQString(const ON_wString& s)
+{
+    return QString::fromUtf16(s.Array(), s.Length());
+}
+
+QString FontFamily(const ON_wString& font)
+{
+    const QString f = ToQString(font);
+    // Arial's metric twin is what the machines have.
+    if (f.isEmpty() || f.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("Liberation Sans");
+    }
+    return f;
+}
+
+int MaterialIndex(FrameBatches& out, const CDisplayPipelineMaterial& m)
+{
+    for (size_t i = 0; i < out.materials.size(); ++i) {
+        if (out.materials[i] == m) return static_cast<int>(i);
+    }
+    out.materials.push_back(m);
+    return static_cast<int>(out.materials.size()) - 1;
+}
+
+void AddMesh(Builder& b, FrameBatches& out, const zh::DrawCall& call, DrawRange state)
+{
+    const size_t n = call.points.size();
+    std::vector<ON_3dPoint> p(n);
+    for (size_t i = 0; i < n; ++i) p[i] = Apply(call.model_transform, call.points[i]);
+    // Vertex normals: the area-weighted normals of the faces around each vertex.
+    std::vector<ON_3dVector> normal(n, ON_3dVector(0.0, 0.0, 0.0));
+    std::vector<int> tri;
+    for (size_t f = 0; f + 4 <= call.faces.size(); f += 4) {
+        const int* v = &call.faces[f];
+        bool ok = true;
+        for (int k = 0; k < 4; ++k) ok = ok && v[k] >= 0 && static_cast<size_t>(v[k]) < n;
+        if (!ok) continue;
+        tri.insert(tri.end(), {v[0], v[1], v[2]});
+        if (v[3] != v[2]) tri.insert(tri.end(), {v[0], v[2], v[3]});
+    }
+    for (size_t t = 0; t + 2 < tri.size(); t += 3) {
+        const ON_3dPoint& a = p[static_cast<size_t>(tri[t])];
+        const ON_3dPoint& c1 = p[static_cast<size_t>(tri[t + 1])];
+        const ON_3dPoint& c2 = p[static_cast<size_t>(tri[t + 2])];
+        const ON_3dVector fn = ON_CrossProduct(c1 - a, c2 - a);
+        for (int k = 0; k < 3; ++k) normal[static_cast<size_t>(tri[t + static_cast<size_t>(k)])] += fn;
+    }
+    for (ON_3dVector& v : normal) {
+        const double len = v.Length();
+        if (len > 0.0) v = v * (1.0 / len);
+    }
+    const bool uv = call.texture_coordinates.size() == n;
+    state.material = MaterialIndex(out, call.material);
+    state.texture = uv ? call.texture : nullptr;
+    b.Use(state);
+    for (size_t t = 0; t + 2 < tri.size(); t += 3) {
+        MeshVertex v[3];
+        bool ok = true;
+        for (int k = 0; k < 3; ++k) {
+            const size_t i = static_cast<size_t>(tri[t + static_cast<size_t>(k)]);
+            ok = ok && Finite(p[i]);
+            v[k] = MeshVertex{static_cast<float>(p[i].x), static_cast<float>(p[i].y), static_cast<float>(p[i].z),
+                              static_cast<float>(normal[i].x), static_cast<float>(normal[i].y),
+                              static_cast<float>(normal[i].z),
+                              uv ? static_cast<float>(call.texture_coordinates[i].x) : 0.0f,
+                              uv ? static_cast<float>(call.texture_coordinates[i].y) : 0.0f,
+                              255, 255, 255, 255};
+        }
+        if (ok) b.Triangle(v[0], v[1], v[2]);
+    }
+    b.Close();
+}
+
+}  // namespace
+
+std::vector<int> PatternDashes(unsigned int pattern)
+{
+    std::vector<int> out;
+    if (pattern == 0xFFFFFFFFu || pattern == 0u) return out;
+    // Rotate so that the pattern starts with the first set bit after a clear one.
+    int start = 0;
+    while (!((pattern >> start) & 1u) || ((pattern >> ((start + 31) % 32)) & 1u)) start = (start + 1) % 32;
+    bool on = true;
+    int run = 0;
+    for (int i = 0; i < 32; ++i) {
+        const bool bit = (pattern >> ((start + i) % 32)) & 1u;
+        if (bit == on) {
+            ++run;
+        } else {
+            out.push_back(run);
+            on = bit;
+            run = 1;
+        }
+    }
+    out.push_back(run);
+    return out;
+}
+
+FrameBatches BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPipelineAttributes& attrs,
+                               const ON_Viewport& viewport, const std::vector<ON_PlaneEquation>& clip_planes)
+{
+    FrameBatches out;
+    BuildFrameBatches(calls, attrs, viewport, clip_planes, out);
+    return out;
+}
+
+void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPipelineAttributes& attrs,
+                       const ON_Viewport& viewport, const std::vector<ON_PlaneEquation>& clip_planes,
+                       FrameBatches& out)
+{
+    out.line_vertices.clear();
+    out.point_vertices.clear();
+    out.mesh_vertices.clear();
+    out.ranges.clear();
+    out.texts.clear();
+    out.materials.clear();
+    out.lights.clear();
+    out.background = attrs.m_SolidColor;
+    out.ambient = attrs.m_AmbientColor;
+    out.lighting = attrs.m_nLightingScheme != CDisplayPipelineAttributes::lighting_none;
+    out.clip_planes = clip_planes;
+    ON_3dPoint cam;
+    ON_3dVector cx, cy, cz;
+    const bool frame = viewport.GetCameraFrame(cam, cx, cy, cz);
+    for (int i = 0; i < attrs.LightCount() && out.lights.size() < 8; ++i) {
+        const ON_Light& l = attrs.Light(i);
+        if (!l.IsEnabled()) continue;
+        FrameLight f;
+        f.diffuse = l.Diffuse();
+        f.specular = l.Specular();
+        ON_3dVector d = l.Direction();
+        ON_3dPoint at = l.Location();
+        const int style = l.Style();
+        const bool camera = style == ON_Light::camera_directional_light || style == ON_Light::camera_point_light ||
+                            style == ON_Light::camera_spot_light;
+        if (camera && frame) {
+            // Camera lights are given in the camera frame (z pointing back).
+            d = cx * d.x + cy * d.y + cz * d.z;
+            at = cam + cx * at.x + cy * at.y + cz * at.z;
+        }
+        if (style == ON_Light::ambient_light) {
+            out.ambient = ON_Color(std::min(255, out.ambient.Red() + l.Ambient().Red()),
+                                   std::min(255, out.ambient.Green() + l.Ambient().Green()),
+                                   std::min(255, out.ambient.Blue() + l.Ambient().Blue()));
+            continue;
+        }
+        const bool point = style == ON_Light::camera_point_light || style == ON_Light::camera_spot_light ||
+                           style == ON_Light::world_point_light || style == ON_Light::world_spot_light;
+        if (point) {
+            f.x = at.x, f.y = at.y, f.z = at.z, f.w = 1.0;
+        } else {
+            // A camera light's direction (0, 0, 1) in the camera frame points
+            // back at the camera: the light travels the other way.
+            const double len = d.Length();
+            if (!(len > 0.0)) continue;
+            const double s = camera ? -1.0 / len : 1.0 / len;
+            f.x = d.x * s, f.y = d.y * s, f.z = d.z * s, f.w = 0.0;
+        }
+        out.lights.push_back(f);
+    }
+
+    // One allocation per array: large frames would otherwise copy their
+    // vertices again at each growth.
+    size_t segment_vertices = 0, point_vertices = 0;
+    for (const zh::DrawCall& call : calls) {
+        switch (call.kind) {
+        case zh::DrawCall::line:
+        case zh::DrawCall::polyline:
+        case zh::DrawCall::curve:
+        case zh::DrawCall::line_2d:
+            segment_vertices += call.points.empty() ? 0 : 2 * (call.points.size() - 1);
+            break;
+        case zh::DrawCall::point:
+        case zh::DrawCall::mesh_vertices: point_vertices += call.points.size(); break;
+        default: break;
+        }
+    }
+    out.line_vertices.reserve(segment_vertices);
+    out.point_vertices.reserve(point_vertices);
+
+    Builder b(out);
+    bool clipping = true;
+    bool depth_test = true;
+    bool depth_write = true;
+    for (const zh::DrawCall& call : calls) {
+        DrawRange state;
+        state.depth_mode = call.depth_mode;
+        state.clipping = clipping && !clip_planes.empty();
+        state.depth_test = depth_test;
+        state.depth_write = depth_write;
+        const ON_Xform& mx = call.model_transform;
+        switch (call.kind) {
+        case zh::DrawCall::clipping: clipping = call.flag; break;
+        case zh::DrawCall::depth_testing: depth_test = call.flag; break;
+        case zh::DrawCall::depth_writing: depth_write = call.flag; break;
+        case zh::DrawCall::point:
+        case zh::DrawCall::mesh_vertices: {
+            state.type = DrawRange::points;
+            state.size = std::max(1, call.size > 0 ? call.size : 3);
+            state.point_style = call.style == 0 ? 0 : 1;
+            b.Use(state);
+            for (const ON_3dPoint& p : call.points) {
+                const ON_3dPoint q = Apply(mx, p);
+                if (Finite(q)) b.Point(q, call.color);
+            }
+            b.Close();
+            break;
+        }
+        case zh::DrawCall::line:
+        case zh::DrawCall::polyline:
+        case zh::DrawCall::curve:
+        case zh::DrawCall::line_2d: {
+            if (call.pattern == 0u) break;  // nothing set: nothing drawn
+            state.type = DrawRange::lines;
+            state.size = std::max(1, call.size);
+            state.pattern = call.pattern;
+            state.screen = call.kind == zh::DrawCall::line_2d;
+            if (state.screen) state.clipping = false;
+            b.Use(state);
+            for (size_t i = 1; i < call.points.size(); ++i) {
+                const ON_3dPoint a = state.screen ? call.points[i - 1] : Apply(mx, call.points[i - 1]);
+                const ON_3dPoint c = state.screen ? call.points[i] : Apply(mx, call.points[i]);
+                if (Finite(a) && Finite(c)) b.Line(a, c, call.color);
+            }
+            b.Close();
+            break;
+        }
+        case zh::DrawCall::polygon: {
+            if (call.points.size() < 2) break;
+            if (!call.flag) {
+                state.type = DrawRange::lines;
+                b.Use(state);
+                for (size_t i = 0; i < call.points.size(); ++i) {
+                    const ON_3dPoint a = Apply(mx, call.points[i]);
+                    const ON_3dPoint c = Apply(mx, call.points[(i + 1) % call.points.size()]);
+                    if (Finite(a) && Finite(c)) b.Line(a, c, call.color);
+                }
+                b.Close();
+                break;
+            }
+            state.type = DrawRange::triangles;
+            state.lit = false;
+            b.Use(state);
+            const auto mv = [&](const ON_3dPoint& p) {
+                const ON_3dPoint q = Apply(mx, p);
+                return MeshVertex{static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z),
+                                  0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
+                                  static_cast<std::uint8_t>(call.color.Red()),
+                                  static_cast<std::uint8_t>(call.color.Green()),
+                                  static_cast<std::uint8_t>(call.color.Blue()),
+                                  static_cast<std::uint8_t>(255 - call.color.Alpha())};
+            };
+            for (size_t i = 2; i < call.points.size(); ++i) {
+                if (Finite(call.points[0]) && Finite(call.points[i - 1]) && Finite(call.points[i])) {
+                    b.Triangle(mv(call.points[0]), mv(call.points[i - 1]), mv(call.points[i]));
+                }
+            }
+            b.Close();
+            break;
+        }
+        case zh::DrawCall::wire_mesh: {
+            state.type = DrawRange::lines;
+            b.Use(state);
+            const size_t n = call.points.size();
+            for (size_t f = 0; f + 4 <= call.faces.size(); f += 4) {
+                const int* v = &call.faces[f];
+                const int corners = v[3] == v[2] ? 3 : 4;
+                for (int k = 0; k < corners; ++k) {
+                    const int i0 = v[k], i1 = v[(k + 1) % corners];
+                    if (i0 < 0 || i1 < 0 || static_cast<size_t>(i0) >= n || static_cast<size_t>(i1) >= n) continue;
+                    const ON_3dPoint a = Apply(mx, call.points[static_cast<size_t>(i0)]);
+                    const ON_3dPoint c = Apply(mx, call.points[static_cast<size_t>(i1)]);
+                    if (Finite(a) && Finite(c)) b.Line(a, c, call.color);
+                }
+            }
+            b.Close();
+            break;
+        }
+        case zh::DrawCall::shaded_mesh:
+            state.type = DrawRange::triangles;
+            state.lit = true;
+            AddMesh(b, out, call, state);
+            break;
+        case zh::DrawCall::string:
+        case zh::DrawCall::string_2d:
+        case zh::DrawCall::dot:
+        case zh::DrawCall::dot_2d:
+        case zh::DrawCall::text_content: {
+            if (call.points.empty() && call.kind != zh::DrawCall::text_content) break;
+            TextItem t;
+            t.text = ToQString(call.text);
+            t.family = FontFamily(call.font);
+            t.color = call.color;
+            t.height = call.size > 0 ? call.size : 12;
+            t.middle = call.flag;
+            t.screen = call.kind == zh::DrawCall::string_2d || call.kind == zh::DrawCall::dot_2d;
+            if (call.kind == zh::DrawCall::text_content) {
+                const ON_Xform x = mx * call.xform;
+                t.at = x * ON_3dPoint(0.0, 0.0, 0.0);
+                t.up_point = x * ON_3dPoint(0.0, 1.0, 0.0);
+                t.world_height = (t.up_point - t.at).Length();
+                t.family = QStringLiteral("Liberation Sans");
+            } else {
+                t.at = t.screen ? call.points[0] : Apply(mx, call.points[0]);
+            }
+            if (call.kind == zh::DrawCall::dot || call.kind == zh::DrawCall::dot_2d) {
+                t.dot = true;
+                t.middle = true;
+                t.dot_color = call.color;
+                t.color = call.second_color;
+            }
+            if (Finite(t.at)) out.texts.push_back(t);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+ON_Color ShadeColor(const FrameBatches& frame, const CDisplayPipelineMaterial& material, bool back,
+                    const ON_3dVector& n, const ON_3dVector& e, const ON_3dPoint& p)
+{
+    const CDisplayAttributeMaterial& m = back ? material.m_BackMaterial : material.m_FrontMaterial;
+    const double alpha = 1.0 - std::clamp(m.m_transparency, 0.0, 1.0);
+    if (!frame.lighting) {
+        return ON_Color(m.m_diffuse.Red(), m.m_diffuse.Green(), m.m_diffuse.Blue(),
+                        static_cast<int>(std::lround(255.0 * (1.0 - alpha))));
+    }
+    double c[3];
+    const int amb[3] = {frame.ambient.Red(), frame.ambient.Green(), frame.ambient.Blue()};
+    const int mam[3] = {m.m_ambient.Red(), m.m_ambient.Green(), m.m_ambient.Blue()};
+    const int mem[3] = {m.m_emission.Red(), m.m_emission.Green(), m.m_emission.Blue()};
+    for (int k = 0; k < 3; ++k) c[k] = mem[k] / 255.0 + (amb[k] / 255.0) * (mam[k] / 255.0);
+    const int mdi[3] = {m.m_diffuse.Red(), m.m_diffuse.Green(), m.m_diffuse.Blue()};
+    const int msp[3] = {m.m_specular.Red(), m.m_specular.Green(), m.m_specular.Blue()};
+    const double shine = std::clamp(m.m_shine, 0.0, 128.0);
+    for (const FrameLight& l : frame.lights) {
+        ON_3dVector L;  // toward the light
+        if (l.w == 0.0) {
+            L = ON_3dVector(-l.x, -l.y, -l.z);
+        } else {
+            L = ON_3dPoint(l.x, l.y, l.z) - p;
+            const double len = L.Length();
+            if (!(len > 0.0)) continue;
+            L = L * (1.0 / len);
+        }
+        const double d = std::max(0.0, n * L);
+        const int ld[3] = {l.diffuse.Red(), l.diffuse.Green(), l.diffuse.Blue()};
+        const int ls[3] = {l.specular.Red(), l.specular.Green(), l.specular.Blue()};
+        double s = 0.0;
+        if (d > 0.0 && shine > 0.0) {
+            ON_3dVector h = L + e;
+            const double hl = h.Length();
+            if (hl > 0.0) s = std::pow(std::max(0.0, n * (h * (1.0 / hl))), shine);
+        }
+        for (int k = 0; k < 3; ++k) c[k] += d * (ld[k] / 255.0) * (mdi[k] / 255.0) + s * (ls[k] / 255.0) * (msp[k] / 255.0);
+    }
+    const auto to8 = [](double v) { return static_cast<int>(std::lround(255.0 * std::clamp(v, 0.0, 1.0))); };
+    return ON_Color(to8(c[0]), to8(c[1]), to8(c[2]), static_cast<int>(std::lround(255.0 * (1.0 - alpha))));
+}
+
+}  // namespace zorhost

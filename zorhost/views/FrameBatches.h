@@ -1,0 +1,119 @@
+// One recorded frame of a view, sorted into batches that both replays draw:
+// the OpenGL one uploads the vertex arrays once and draws each range with
+// one call; the raster one (no GL context) projects the same arrays and
+// paints them with QPainter. Nothing here needs a display.
+//
+// Every coordinate is in world space after the model transform in force at
+// the call, except the ranges marked screen (pixels, x right, y down).
+// Consecutive calls of the same kind and state share a range, so a frame of
+// ten thousand polylines of one colour is one range.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+
+#include "platform/host/base/opennurbs_xform.h"
+#include "platform/host/display/rhinoSdkDisplayAttributes.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
+
+class CRhinoDib;
+class ON_Viewport;
+
+namespace zorhost {
+
+struct ColorVertex {
+    float x, y, z;
+    std::uint8_t r, g, b, a;
+};
+
+struct MeshVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    float u, v;
+    std::uint8_t r, g, b, a;  // the colour of unlit triangles (filled polygons)
+};
+
+struct DrawRange {
+    enum Type { lines, points, triangles };
+    Type type = lines;
+    int first = 0;  // into the type's vertex array
+    int count = 0;
+    int size = 1;   // line width or point size in pixels
+    unsigned int pattern = 0xFFFFFFFFu;
+    int point_style = 0;  // 0 square, else round
+    int depth_mode = 0;
+    bool clipping = false;
+    bool depth_test = true;
+    bool depth_write = true;
+    bool screen = false;  // pixels of the view instead of world
+    bool lit = false;     // triangles lit with their material
+    int material = -1;    // into FrameBatches::materials
+    const CRhinoDib* texture = nullptr;
+};
+
+struct TextItem {
+    QString text;
+    QString family;       // "Arial" already mapped to "Liberation Sans"
+    ON_3dPoint at;        // world, or screen pixels when screen is set
+    bool screen = false;
+    bool middle = false;  // centred on the point, else starting at it
+    int height = 12;      // pixels
+    ON_Color color;
+    bool dot = false;     // text on a filled box of dot_color
+    ON_Color dot_color;
+    double world_height = 0.0;  // laid-out texts: the world height of one text unit (0: use height)
+    ON_3dPoint up_point;        // laid-out texts: the world point one text unit above `at`
+};
+
+struct FrameLight {
+    // w = 0: a directional light, xyz the direction the light travels;
+    // w = 1: a point light at xyz.
+    double x = 0.0, y = 0.0, z = -1.0, w = 0.0;
+    ON_Color diffuse{255, 255, 255};
+    ON_Color specular{255, 255, 255};
+};
+
+struct FrameBatches {
+    std::vector<ColorVertex> line_vertices;   // pairs: one segment each
+    std::vector<ColorVertex> point_vertices;
+    std::vector<MeshVertex> mesh_vertices;    // triples: one triangle each
+    std::vector<DrawRange> ranges;            // in drawing order
+    std::vector<TextItem> texts;              // drawn last, in order
+    std::vector<CDisplayPipelineMaterial> materials;
+
+    ON_Color background{160, 160, 160};
+    bool lighting = true;       // false: lit triangles show their diffuse colour
+    ON_Color ambient{0, 0, 0};
+    std::vector<FrameLight> lights;  // at most 8, world coordinates
+    // Clipping planes in force while clipping is on: a point p is cut away
+    // where a*x + b*y + c*z + d > 0 for one of them (the depth of a record
+    // moves its plane along the normal).
+    std::vector<ON_PlaneEquation> clip_planes;
+};
+
+// Sorts the recorded calls into batches. attrs are the frame's display
+// attributes (background, lights, the material of meshes drawn without
+// one); viewport is the view's camera, used for lights tied to the camera.
+FrameBatches BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPipelineAttributes& attrs,
+                               const ON_Viewport& viewport, const std::vector<ON_PlaneEquation>& clip_planes);
+// The same into batches kept from an earlier frame: their arrays keep their
+// memory, so a view drawing frame after frame allocates nothing new.
+void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPipelineAttributes& attrs,
+                       const ON_Viewport& viewport, const std::vector<ON_PlaneEquation>& clip_planes,
+                       FrameBatches& out);
+
+// The screen colour of a lit point: the material (front, or back for a back
+// face) under the frame's lights and ambient colour, with the normal n and
+// the direction toward the eye e (both unit, world). Both replays light
+// with this formula (the GL shader repeats it).
+ON_Color ShadeColor(const FrameBatches& frame, const CDisplayPipelineMaterial& material, bool back,
+                    const ON_3dVector& n, const ON_3dVector& e, const ON_3dPoint& p);
+
+// A 32-bit line pattern as dash lengths in pixels: on, off, on, off...
+// starting with a run of set bits (lowest bit first); empty for a solid line
+// or a pattern without any set bit.
+std::vector<int> PatternDashes(unsigned int pattern);
+
+}  // namespace zorhost

@@ -1,0 +1,64 @@
+// The OpenGL replay of a recorded frame: OpenGL 2.1 with GLSL 1.20 through
+// QOpenGLFunctions. Each frame's batches go into three vertex buffers
+// (segments, points, triangles) with one upload each, then every range is
+// one draw call with its state: line width and stipple, point size and
+// shape, depth bias, clipping planes (in the fragment shader), lighting of
+// the material by up to eight lights, a texture. The texts are left to
+// QPainter (PaintFrameTexts).
+//
+// Use from a thread whose current context is the one Initialize ran in.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <QOpenGLBuffer>
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+
+#include "zorhost/views/FrameBatches.h"
+
+class QOpenGLTexture;
+
+namespace zorhost {
+
+class GlReplay : protected QOpenGLFunctions {
+public:
+    GlReplay();
+    ~GlReplay();
+    GlReplay(const GlReplay&) = delete;
+    GlReplay& operator=(const GlReplay&) = delete;
+
+    // Compiles the shaders; false (with the log in error) when the context
+    // cannot run them.
+    bool Initialize(QString* error = nullptr);
+    // Clears to the background and draws the frame's geometry into the
+    // current framebuffer of width x height pixels.
+    void Draw(const FrameBatches& frame, const ON_Viewport& viewport, int width, int height);
+    // The largest texture edge of the context.
+    int MaxTextureSize();
+    // Leaves the GL state as QPainter expects it.
+    void Release();
+
+private:
+    void DrawRangeGl(const FrameBatches& frame, const DrawRange& r, const float* world_mvp, const float* screen_mvp);
+    void SetClipUniforms(QOpenGLShaderProgram& p, const FrameBatches& frame, bool on);
+    QOpenGLTexture* Texture(const CRhinoDib* dib);
+
+    bool m_ready = false;
+    bool m_perspective = false;
+    QVector3D m_eye;   // camera location
+    QVector3D m_back;  // toward the camera (parallel views)
+    QOpenGLShaderProgram m_colour[4];  // by (clipping ? 1 : 0) | (round points ? 2 : 0)
+    QOpenGLShaderProgram m_mesh[2];    // by clipping
+    QOpenGLBuffer m_lines{QOpenGLBuffer::VertexBuffer};
+    QOpenGLBuffer m_points{QOpenGLBuffer::VertexBuffer};
+    QOpenGLBuffer m_tris{QOpenGLBuffer::VertexBuffer};
+    int m_line_capacity = 0;
+    int m_point_capacity = 0;
+    int m_tri_capacity = 0;
+    void (*m_lineStipple)(int, unsigned short) = nullptr;
+    std::map<const CRhinoDib*, std::unique_ptr<QOpenGLTexture>> m_textures;
+};
+
+}  // namespace zorhost

@@ -1,0 +1,437 @@
+#include "zorhost/views/ViewPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QPainter>
+#include <QSurfaceFormat>
+#include <QWheelEvent>
+
+#include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/rhinoSdkDisplayEngine_OGL.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/rhinoSdkView.h"
+#include "platform/host/document/zh_view_backend.h"
+#include "zorhost/views/RasterReplay.h"
+#include "zorhost/views/ViewNavigation.h"
+
+namespace zorhost {
+
+namespace {
+
+QSurfaceFormat ViewFormat()
+{
+    QSurfaceFormat f;
+    f.setRenderableType(QSurfaceFormat::OpenGL);
+    f.setVersion(2, 1);
+    f.setProfile(QSurfaceFormat::CompatibilityProfile);
+    f.setDepthBufferSize(24);
+    f.setSamples(0);
+    return f;
+}
+
+// The panels alive; the first one made installs the backend, the last one
+// destroyed removes it.
+std::vector<ViewPanel*>& Panels()
+{
+    static std::vector<ViewPanel*> panels;
+    return panels;
+}
+
+class PanelBackend : public zh::ViewBackend {
+public:
+    void Redraw(const CRhinoDoc&) override { Update(); }
+    void DeferredRedraw(const CRhinoDoc&) override { Update(); }
+    void Regen(const CRhinoDoc&) override { Update(); }
+    int MaxTextureSize() override
+    {
+        int size = 8192;
+        for (ViewPanel* p : Panels()) size = p->MaxTextureSize();
+        return size;
+    }
+
+private:
+    static void Update()
+    {
+        for (ViewPanel* p : Panels()) p->RedrawViews();
+    }
+};
+
+PanelBackend& Backend()
+{
+    static PanelBackend backend;
+    return backend;
+}
+
+// Every visible live object of the document with a box.
+ON_BoundingBox VisibleBox(const CRhinoDoc& doc)
+{
+    return doc.TightBoundingBox(true);
+}
+
+const char16_t* const kViewNames[4] = {u"Perspective", u"Top", u"Front", u"Right"};
+
+}  // namespace
+
+bool OpenGlAvailable()
+{
+    static const bool available = [] {
+        if (!QGuiApplication::instance()) return false;
+        // Windows of these platforms are composed in memory: a GL view could
+        // not show its framebuffer even where a context can be made.
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
+        QOpenGLContext context;
+        context.setFormat(ViewFormat());
+        if (!context.create() || context.isOpenGLES()) return false;
+        QOffscreenSurface surface;
+        surface.setFormat(context.format());
+        surface.create();
+        if (!surface.isValid() || !context.makeCurrent(&surface)) return false;
+        const QPair<int, int> v = context.format().version();
+        context.doneCurrent();
+        return v.first > 2 || (v.first == 2 && v.second >= 1);
+    }();
+    return available;
+}
+
+// ---------------------------------------------------------------- controller
+
+CRhinoView* ViewController::View() const
+{
+    CRhinoDoc* doc = RhinoApp().ActiveDoc();
+    if (!doc) return nullptr;
+    ON_SimpleArray<CRhinoView*> views;
+    doc->GetViewList(views);
+    return m_index < views.Count() ? views[m_index] : nullptr;
+}
+
+void ViewController::Sync(CRhinoView& view)
+{
+    const CRhinoDoc* doc = view.GetDocument();
+    const unsigned int serial = doc ? doc->RuntimeSerialNumber() : 0;
+    if (serial != m_doc_serial) {
+        m_doc_serial = serial;
+        m_target = DefaultTarget(view.ActiveViewport().VP());
+    }
+}
+
+const FrameBatches& ViewController::Record(int screen_left, int screen_top, int width, int height)
+{
+    m_calls.clear();
+    CRhinoView* view = View();
+    if (!view || width < 1 || height < 1) {
+        m_batches = FrameBatches();
+        return m_batches;
+    }
+    Sync(*view);
+    zh::SetViewClientArea(*view, screen_left, screen_top, width, height);
+    CRhinoViewport& viewport = view->ActiveViewport();
+    ON_Viewport vp = viewport.VP();
+    if (FitViewToPort(vp, width, height)) viewport.SetVP(vp);
+    CRhinoDisplayPipeline pipeline(viewport);
+    zh::DrawViewFrame(*view, pipeline);
+    m_calls = zh::DrawCalls(pipeline);
+    ++m_frames;
+    CDisplayPipelineAttributes attrs;
+    if (const DisplayAttrsMgrListDesc* mode = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(viewport.DisplayModeId())) {
+        attrs = *mode->m_pAttrs;
+    }
+    std::vector<ON_PlaneEquation> planes;
+    for (int i = 0; i < viewport.ClippingPlanes().Count(); ++i) {
+        const ON_ClippingPlaneInfo& c = viewport.ClippingPlanes()[i];
+        if (!c.m_bEnabled) continue;
+        ON_PlaneEquation e = c.m_plane_equation;
+        const double len = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+        if (!(len > 0.0)) continue;
+        e = ON_PlaneEquation(e.x / len, e.y / len, e.z / len, e.d / len - c.m_depth);
+        planes.push_back(e);
+    }
+    BuildFrameBatches(m_calls, attrs, viewport.VP(), planes, m_batches);
+    return m_batches;
+}
+
+void ViewController::Wheel(double degrees)
+{
+    CRhinoView* view = View();
+    if (!view || degrees == 0.0) return;
+    Sync(*view);
+    ON_Viewport vp = view->ActiveViewport().VP();
+    // One notch (15 degrees) zooms in by a sixth.
+    if (ZoomView(vp, m_target, std::pow(1.0 / 1.2, degrees / 15.0))) view->ActiveViewport().SetVP(vp);
+}
+
+void ViewController::Press(const QPoint& at, Qt::MouseButton button, Qt::KeyboardModifiers)
+{
+    m_last = at;
+    CRhinoView* view = View();
+    if (view && button == Qt::LeftButton) {
+        if (CRhinoDoc* doc = view->GetDocument()) doc->SetActiveView(view);
+    }
+}
+
+bool ViewController::Move(const QPoint& at, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint d = at - m_last;
+    m_last = at;
+    CRhinoView* view = View();
+    if (!view || !(buttons & Qt::RightButton) || d.isNull()) return false;
+    Sync(*view);
+    ON_Viewport vp = view->ActiveViewport().VP();
+    bool moved = false;
+    if (modifiers & Qt::ShiftModifier) {
+        moved = PanView(vp, m_target, d.x(), d.y());
+    } else {
+        moved = OrbitView(vp, m_target, d.x(), d.y());
+    }
+    if (moved) view->ActiveViewport().SetVP(vp);
+    return moved;
+}
+
+bool ViewController::ZoomExtents()
+{
+    CRhinoView* view = View();
+    if (!view || !view->GetDocument()) return false;
+    Sync(*view);
+    ON_Viewport vp = view->ActiveViewport().VP();
+    if (!zorhost::ZoomExtents(vp, VisibleBox(*view->GetDocument()), m_target)) return false;
+    return view->ActiveViewport().SetVP(vp);
+}
+
+// ---------------------------------------------------------------- widgets
+
+void PaintViewLabel(QPainter& painter, const CRhinoView* view)
+{
+    if (!view) return;
+    const ON_wString& name = view->ActiveViewport().Name();
+    if (name.Length() == 0) return;
+    painter.save();
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(12);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    painter.setFont(font);
+    painter.setPen(QColor(0, 0, 0));
+    painter.drawText(QPointF(6.0, 16.0), QString::fromUtf16(name.Array(), name.Length()));
+    painter.restore();
+}
+
+namespace {
+
+template <typename W>
+void HandleWheel(W* w, ViewController& c, QWheelEvent* e)
+{
+    c.Wheel(e->angleDelta().y() / 8.0);
+    w->update();
+    e->accept();
+}
+
+template <typename W>
+void HandleMove(W* w, ViewController& c, QMouseEvent* e)
+{
+    if (c.Move(e->pos(), e->buttons(), e->modifiers())) w->update();
+}
+
+template <typename W>
+void HandleKey(W* w, ViewController& c, QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Home) {
+        if (c.ZoomExtents()) w->update();
+        e->accept();
+        return;
+    }
+    e->ignore();
+}
+
+}  // namespace
+
+RasterViewWidget::RasterViewWidget(ViewController& controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller)
+{
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(40, 30);
+}
+
+QImage RasterViewWidget::Render()
+{
+    QImage image(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    QPainter painter(&image);
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    const FrameBatches& frame = m_controller.Record(origin.x(), origin.y(), image.width(), image.height());
+    CRhinoView* view = m_controller.View();
+    if (view) {
+        PaintFrameRaster(painter, frame, view->ActiveViewport().VP(), image.width(), image.height());
+    } else {
+        painter.fillRect(image.rect(), QColor(160, 160, 160));
+    }
+    PaintViewLabel(painter, view);
+    return image;
+}
+
+void RasterViewWidget::paintEvent(QPaintEvent*)
+{
+    const QImage image = Render();
+    QPainter painter(this);
+    painter.drawImage(0, 0, image);
+}
+
+void RasterViewWidget::wheelEvent(QWheelEvent* e) { HandleWheel(this, m_controller, e); }
+void RasterViewWidget::mousePressEvent(QMouseEvent* e) { m_controller.Press(e->pos(), e->button(), e->modifiers()); }
+void RasterViewWidget::mouseMoveEvent(QMouseEvent* e) { HandleMove(this, m_controller, e); }
+void RasterViewWidget::keyPressEvent(QKeyEvent* e) { HandleKey(this, m_controller, e); }
+
+GlViewWidget::GlViewWidget(ViewController& controller, ViewPanel* panel, QWidget* parent)
+    : QOpenGLWidget(parent), m_controller(controller), m_panel(panel)
+{
+    setFormat(ViewFormat());
+    setFocusPolicy(Qt::ClickFocus);
+    setMinimumSize(40, 30);
+}
+
+GlViewWidget::~GlViewWidget()
+{
+    // The buffers and textures belong to this widget's context.
+    if (m_replay) {
+        makeCurrent();
+        m_replay.reset();
+        doneCurrent();
+    }
+}
+
+void GlViewWidget::initializeGL()
+{
+    m_replay = std::make_unique<GlReplay>();
+    m_ok = m_replay->Initialize(&m_error);
+    if (m_ok && m_panel) m_panel->m_max_texture = m_replay->MaxTextureSize();
+}
+
+void GlViewWidget::paintGL()
+{
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    const FrameBatches& frame = m_controller.Record(origin.x(), origin.y(), width(), height());
+    CRhinoView* view = m_controller.View();
+    if (!view) {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(160, 160, 160));
+        return;
+    }
+    const ON_Viewport& vp = view->ActiveViewport().VP();
+    if (!m_ok) {
+        // Shaders this context cannot run: the raster replay, on this widget.
+        QPainter painter(this);
+        PaintFrameRaster(painter, frame, vp, width(), height());
+        PaintViewLabel(painter, view);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    m_replay->Draw(frame, vp, static_cast<int>(std::lround(width() * ratio)),
+                  static_cast<int>(std::lround(height() * ratio)));
+    QPainter painter(this);
+    PaintFrameTexts(painter, frame, vp, width(), height());
+    PaintViewLabel(painter, view);
+}
+
+void GlViewWidget::wheelEvent(QWheelEvent* e) { HandleWheel(this, m_controller, e); }
+void GlViewWidget::mousePressEvent(QMouseEvent* e) { m_controller.Press(e->pos(), e->button(), e->modifiers()); }
+void GlViewWidget::mouseMoveEvent(QMouseEvent* e) { HandleMove(this, m_controller, e); }
+void GlViewWidget::keyPressEvent(QKeyEvent* e) { HandleKey(this, m_controller, e); }
+
+// ---------------------------------------------------------------- panel
+
+ViewPanel::ViewPanel(QWidget* parent, ViewRendering rendering) : QWidget(parent)
+{
+    m_gl = rendering == ViewRendering::opengl || (rendering == ViewRendering::automatic && OpenGlAvailable());
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+    for (int i = 0; i < 4; ++i) {
+        QWidget* w = m_gl ? static_cast<QWidget*>(new GlViewWidget(m_controllers[static_cast<size_t>(i)], this, this))
+                          : static_cast<QWidget*>(new RasterViewWidget(m_controllers[static_cast<size_t>(i)], this));
+        w->setObjectName(QString::fromUtf16(kViewNames[i]));
+        m_views[static_cast<size_t>(i)] = w;
+        grid->addWidget(w, i / 2, i % 2);
+    }
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    if (Panels().empty()) {
+        zh::SetViewBackend(&Backend());
+        zh::SetMaxTextureSizeQuery([] { return Backend().MaxTextureSize(); });
+    }
+    Panels().push_back(this);
+}
+
+ViewPanel::~ViewPanel()
+{
+    auto& panels = Panels();
+    panels.erase(std::remove(panels.begin(), panels.end(), this), panels.end());
+    if (panels.empty()) {
+        if (zh::GetViewBackend() == &Backend()) zh::SetViewBackend(nullptr);
+        zh::SetMaxTextureSizeQuery(nullptr);
+    }
+}
+
+QWidget* ViewPanel::ViewWidget(int i) const
+{
+    return i >= 0 && i < 4 ? m_views[static_cast<size_t>(i)] : nullptr;
+}
+
+QImage ViewPanel::GrabView(int i)
+{
+    QWidget* w = ViewWidget(i);
+    if (!w) return QImage();
+    if (auto* gl = qobject_cast<GlViewWidget*>(w)) return gl->grabFramebuffer();
+    return static_cast<RasterViewWidget*>(w)->Render();
+}
+
+QImage ViewPanel::GrabViews()
+{
+    QImage image(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    image.fill(palette().color(QPalette::Window));
+    QPainter painter(&image);
+    for (int i = 0; i < 4; ++i) {
+        const QImage view = GrabView(i);
+        if (!view.isNull()) {
+            painter.drawImage(QRect(m_views[static_cast<size_t>(i)]->geometry().topLeft(),
+                                    m_views[static_cast<size_t>(i)]->size()),
+                              view);
+        }
+    }
+    return image;
+}
+
+void ViewPanel::ZoomExtents()
+{
+    for (ViewController& c : m_controllers) c.ZoomExtents();
+    RedrawViews();
+}
+
+void ViewPanel::RedrawViews()
+{
+    for (QWidget* w : m_views) {
+        if (w) w->update();
+    }
+}
+
+QWidget* CreateViewArea(QWidget* parent)
+{
+    return new ViewPanel(parent);
+}
+
+QImage GrabViewArea(QWidget* area)
+{
+    if (!area) return QImage();
+    if (auto* panel = qobject_cast<ViewPanel*>(area)) return panel->GrabViews();
+    return area->grab().toImage();
+}
+
+}  // namespace zorhost

@@ -1,0 +1,166 @@
+// zorhost's view area: the four standard views of the active document
+// (Perspective, Top, Front, Right) in a 2x2 grid. Each view draws a frame
+// of its document through the display conduits into a recording pipeline
+// and replays the record: with OpenGL where a context of version 2.1 or
+// later can be made, else with QPainter (Qt's offscreen platform has no GL
+// without an X display), so a view is never black or missing.
+//
+// Navigation in a view: wheel zooms, right-drag orbits, Shift+right-drag
+// pans, Home (or ZoomExtents) frames everything visible. A left click
+// makes the view the document's active view.
+//
+// While a panel exists it is the document's view backend: redraw requests
+// of the document schedule a repaint of the views.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <QImage>
+#include <QOpenGLWidget>
+#include <QWidget>
+
+#include "platform/host/base/opennurbs_point.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "zorhost/views/FrameBatches.h"
+#include "zorhost/views/GlReplay.h"
+
+class CRhinoView;
+class QMouseEvent;
+class QWheelEvent;
+class QKeyEvent;
+
+namespace zorhost {
+
+enum class ViewRendering { automatic, opengl, raster };
+
+// Whether an OpenGL 2.1 (or later, not ES) context can be made and made
+// current here, on a platform that shows real windows (not "offscreen" or
+// "minimal"); asked once per process.
+bool OpenGlAvailable();
+
+// What one view shows and how the mouse moves its camera; shared by both
+// kinds of view widget.
+class ViewController {
+public:
+    explicit ViewController(int index) : m_index(index) {}
+
+    int Index() const { return m_index; }
+    // The view of the active document at this place; null without a document.
+    CRhinoView* View() const;
+    // Sizes the view to the widget (its client area at screen_left,
+    // screen_top; its frustum in the widget's aspect), runs one frame
+    // through the conduits and sorts it into batches. The frame's calls stay
+    // readable until the next frame.
+    // The batches stay valid until the next frame (their memory is reused).
+    const FrameBatches& Record(int screen_left, int screen_top, int width, int height);
+    const std::vector<zh::DrawCall>& LastCalls() const { return m_calls; }
+    int Frames() const { return m_frames; }
+
+    void Wheel(double degrees);
+    void Press(const QPoint& at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // True when the camera moved.
+    bool Move(const QPoint& at, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    bool ZoomExtents();
+
+private:
+    // The target follows the document: a new document starts from the
+    // middle of the view's frustum.
+    void Sync(CRhinoView& view);
+
+    int m_index;
+    unsigned int m_doc_serial = 0;
+    ON_3dPoint m_target;
+    QPoint m_last;
+    std::vector<zh::DrawCall> m_calls;
+    FrameBatches m_batches;
+    int m_frames = 0;
+};
+
+class ViewPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ViewPanel(QWidget* parent = nullptr, ViewRendering rendering = ViewRendering::automatic);
+    ~ViewPanel() override;
+
+    // Whether the views replay with OpenGL.
+    bool UsesOpenGl() const { return m_gl; }
+    // The widget of view i (0 Perspective, 1 Top, 2 Front, 3 Right).
+    QWidget* ViewWidget(int i) const;
+    ViewController& Controller(int i) { return m_controllers[static_cast<size_t>(i)]; }
+    // The view's pixels as shown: the GL framebuffer, or the raster replay
+    // painted into an image. Null image for an index out of range.
+    QImage GrabView(int i);
+    // The four views in their places, as one image of the panel's size.
+    QImage GrabViews();
+    // The largest texture edge of the GL views (8192 before one initialised,
+    // and for raster views).
+    int MaxTextureSize() const { return m_max_texture; }
+
+public slots:
+    void ZoomExtents();
+    void RedrawViews();
+
+private:
+    friend class GlViewWidget;
+    std::array<ViewController, 4> m_controllers{ViewController(0), ViewController(1), ViewController(2),
+                                                ViewController(3)};
+    std::array<QWidget*, 4> m_views{};
+    bool m_gl = false;
+    int m_max_texture = 8192;
+};
+
+// The view area zorhost puts in its main window's centre.
+QWidget* CreateViewArea(QWidget* parent);
+// The pixels of a view area made by CreateViewArea (each GL view by
+// grabFramebuffer), at the area's size; any other widget as it grabs itself.
+QImage GrabViewArea(QWidget* area);
+
+// The views' shared behaviour, one widget per kind.
+class RasterViewWidget : public QWidget {
+    Q_OBJECT
+public:
+    RasterViewWidget(ViewController& controller, QWidget* parent);
+    // The view painted into an image of the widget's size.
+    QImage Render();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    ViewController& m_controller;
+};
+
+class GlViewWidget : public QOpenGLWidget {
+    Q_OBJECT
+public:
+    GlViewWidget(ViewController& controller, ViewPanel* panel, QWidget* parent);
+    ~GlViewWidget() override;
+    // Empty until the context ran; the reason when the shaders failed.
+    const QString& GlError() const { return m_error; }
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    ViewController& m_controller;
+    ViewPanel* m_panel;
+    std::unique_ptr<GlReplay> m_replay;  // lives in this widget's context
+    bool m_ok = false;
+    QString m_error;
+};
+
+// The view's name in its top-left corner.
+void PaintViewLabel(QPainter& painter, const CRhinoView* view);
+
+}  // namespace zorhost

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "zorhost/views/FrameBatches.h"
+#include "zorhost/views/tests/support/ViewTestSupport.h"
+
+namespace {
+
+using zorhost::DrawRange;
+
+// A pipeline over a view of a fresh document, to record calls into.
+struct Recorder {
+    Recorder() : doc(*zh::App::NewDocument())
+    {
+        ON_SimpleArray<CRhinoView*> views;
+        doc.GetViewList(views);
+        view = views[1];  // Top
+        pipeline = std::make_unique<CRhinoDisplayPipeline>(view->ActiveViewport());
+    }
+    zorhost::FrameBatches Build(const CDisplayPipelineAttributes& attrs = CDisplayPipelineAttributes(),
+                                const std::vector<ON_PlaneEquation>& planes = {})
+    {
+        return zorhost::BuildFrameBatches(zh::DrawCalls(*pipeline), attrs, view->ActiveViewport().VP(), planes);
+    }
+    CRhinoDoc& doc;
+    CRhinoView* view = nullptr;
+    std::unique_ptr<CRhinoDisplayPipeline> pipeline;
+};
+
+ON_Polyline Zigzag(int points, double y)
+{
+    ON_Polyline pl;
+    for (int i = 0; i < points; ++i) pl.Append(ON_3dPoint(i, y + (i % 2), 0.0));
+    return pl;
+}
+
+TEST(FrameBatches, PolylinesOfOneStateShareOneRange)
+{
+    Recorder r;
+    for (int i = 0; i < 1000; ++i) r.pipeline->DrawPolyline(Zigzag(33, i), ON_Color(10, 20, 30), 2);
+    const zorhost::FrameBatches f = r.Build();
+    ASSERT_EQ(f.ranges.size(), 1u);
+    EXPECT_EQ(f.ranges[0].type, DrawRange::lines);
+    EXPECT_EQ(f.ranges[0].size, 2);
+    EXPECT_EQ(f.ranges[0].count, 1000 * 32 * 2);
+    EXPECT_EQ(f.line_vertices.size(), 1000u * 32 * 2);
+    // Colour travels with each vertex, so colour changes need no new range.
+    EXPECT_EQ(f.line_vertices[0].r, 10);
+    EXPECT_EQ(f.line_vertices[0].a, 255);
+}
+
+TEST(FrameBatches, StateChangesSplitRangesInDrawingOrder)
+{
+    Recorder r;
+    r.pipeline->DrawLine(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0), ON_Color(0, 0, 0), 1);
+    r.pipeline->DrawLine(ON_3dPoint(0, 1, 0), ON_3dPoint(1, 1, 0), ON_Color(0, 0, 0), 3);
+    r.pipeline->DrawLine(ON_3dPoint(0, 2, 0), ON_3dPoint(1, 2, 0), ON_Color(0, 0, 0), 3, 0x00FF00FFu);
+    r.pipeline->DrawPoint(ON_3dPoint(5, 5, 5), 4, 0);
+    r.pipeline->SetDepthMode(7);
+    r.pipeline->DrawLine(ON_3dPoint(0, 3, 0), ON_3dPoint(1, 3, 0), ON_Color(0, 0, 0), 3, 0x00FF00FFu);
+    r.pipeline->Draw2dLine(ON_2dPoint(1, 2), ON_2dPoint(30, 40), ON_Color(255, 0, 0));
+    const zorhost::FrameBatches f = r.Build();
+    ASSERT_EQ(f.ranges.size(), 6u);
+    EXPECT_EQ(f.ranges[0].size, 1);
+    EXPECT_EQ(f.ranges[1].size, 3);
+    EXPECT_EQ(f.ranges[2].pattern, 0x00FF00FFu);
+    EXPECT_EQ(f.ranges[3].type, DrawRange::points);
+    EXPECT_EQ(f.ranges[3].size, 4);
+    EXPECT_EQ(f.ranges[4].depth_mode, 7);
+    EXPECT_TRUE(f.ranges[5].screen);
+    EXPECT_FLOAT_EQ(f.line_vertices[static_cast<size_t>(f.ranges[5].first) + 1].x, 30.0f);
+    // The line segments keep their drawing order in the shared array.
+    EXPECT_FLOAT_EQ(f.line_vertices[static_cast<size_t>(f.ranges[4].first)].y, 3.0f);
+}
+
+TEST(FrameBatches, ModelTransformMovesWhatIsDrawnUnderIt)
+{
+    Recorder r;
+    ON_Xform shift = ON_Xform::IdentityTransformation;
+    shift[0][3] = 10.0;
+    shift[2][3] = -4.0;
+    r.pipeline->PushModelTransform(shift);
+    r.pipeline->DrawPoint(ON_3dPoint(1, 2, 3));
+    r.pipeline->PopModelTransform();
+    r.pipeline->DrawPoint(ON_3dPoint(1, 2, 3));
+    const zorhost::FrameBatches f = r.Build();
+    ASSERT_EQ(f.point_vertices.size(), 2u);
+    EXPECT_FLOAT_EQ(f.point_vertices[0].x, 11.0f);
+    EXPECT_FLOAT_EQ(f.point_vertices[0].z, -1.0f);
+    EXPECT_FLOAT_EQ(f.point_vertices[1].x, 1.0f);
+}
+
+TEST(FrameBatches, NothingForAnEmptyPatternOrPointsThatAreNotFinite)
+{
+    Recorder r;
+    r.pipeline->DrawLine(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0), ON_Color(0, 0, 0), 1, 0u);
+    r.pipeline->DrawLine(ON_3dPoint(0, 0, 0), ON_3dPoint(NAN, 0, 0));
+    r.pipeline->DrawPoint(ON_3dPoint(INFINITY, 0, 0));
+    const zorhost::FrameBatches f = r.Build();
+    EXPECT_TRUE(f.ranges.empty());
+    EXPECT_TRUE(f.line_vertices.empty());
+    EXPECT_TRUE(f.point_vertices.empty());
+}
+
+TEST(FrameBatches, ClippingFollowsTheRecordedSwitchWhenPlanesExist)
+{
+    Recorder r;
+    r.pipeline->DrawPoint(ON_3dPoint(0, 0, 0));
+    r.pipeline->EnableClippingPlanes(false);
+    r.pipeline->DrawPoint(ON_3dPoint(0, 0, 0));
+    const std::vector<ON_PlaneEquation> planes{ON_PlaneEquation(1, 0, 0, -5)};
+    const zorhost::FrameBatches with = r.Build(CDisplayPipelineAttributes(), planes);
+    ASSERT_EQ(with.ranges.size(), 2u);
+    EXPECT_TRUE(with.ranges[0].clipping);
+    EXPECT_FALSE(with.ranges[1].clipping);
+    // Without planes clipping is never on: there is nothing to cut.
+    const zorhost::FrameBatches without = r.Build();
+    ASSERT_EQ(without.ranges.size(), 1u);
+    EXPECT_FALSE(without.ranges[0].clipping);
+}
+
+TEST(FrameBatches, MeshesBecomeTrianglesWithTheirFacesNormals)
+{
+    Recorder r;
+    // A quad tilted about the x axis and a triangle; one face index out of range.
+    ON_Mesh mesh;
+    const double a = 0.3;
+    mesh.SetVertex(0, ON_3dPoint(0, 0, 0));
+    mesh.SetVertex(1, ON_3dPoint(2, 0, 0));
+    mesh.SetVertex(2, ON_3dPoint(2, std::cos(a), std::sin(a)));
+    mesh.SetVertex(3, ON_3dPoint(0, std::cos(a), std::sin(a)));
+    mesh.SetQuad(0, 0, 1, 2, 3);
+    r.pipeline->DrawShadedMesh(mesh);
+    const zorhost::FrameBatches f = r.Build();
+    ASSERT_EQ(f.ranges.size(), 1u);
+    EXPECT_TRUE(f.ranges[0].lit);
+    ASSERT_EQ(f.ranges[0].count, 6);
+    ASSERT_EQ(f.mesh_vertices.size(), 6u);
+    // The plane's normal, worked out by hand: (0, -sin a, cos a).
+    for (const zorhost::MeshVertex& v : f.mesh_vertices) {
+        EXPECT_NEAR(v.nx, 0.0, 1e-6);
+        EXPECT_NEAR(v.ny, -std::sin(a), 1e-6);
+        EXPECT_NEAR(v.nz, std::cos(a), 1e-6);
+    }
+    ASSERT_EQ(f.materials.size(), 1u);
+    // Drawn without a material: the pipeline's attributes give it.
+    EXPECT_EQ(f.materials[0], *r.pipeline->DisplayAttrs()->m_pMaterial);
+}
+
+TEST(FrameBatches, FilledPolygonsAreUnlitFansAndOpenOnesOutlines)
+{
+    Recorder r;
+    const ON_3dPoint square[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    r.pipeline->DrawPolygon(square, 4, ON_Color(255, 0, 0), true);
+    r.pipeline->DrawPolygon(square, 4, ON_Color(0, 255, 0), false);
+    const zorhost::FrameBatches f = r.Build();
+    ASSERT_EQ(f.ranges.size(), 2u);
+    EXPECT_EQ(f.ranges[0].type, DrawRange::triangles);
+    EXPECT_FALSE(f.ranges[0].lit);
+    EXPECT_EQ(f.ranges[0].count, 6);
+    EXPECT_EQ(f.mesh_vertices[0].r, 255);
+    EXPECT_EQ(f.ranges[1].type, DrawRange::lines);
+    EXPECT_EQ(f.ranges[1].count, 8);  // four closing segments
+}
+
+TEST(FrameBatches, TextsKeepTheirPlaceAndMapArialToItsMetricTwin)
+{
+    Recorder r;
+    r.pipeline->DrawString(ON_wString(u"Größe"), ON_Color(1, 2, 3), ON_3dPoint(4, 5, 6), true, 15);
+    r.pipeline->Draw2dText(ON_wString(u"2d"), ON_Color(0, 0, 0), ON_2dPoint(7, 8), false, 12, u"DejaVu Sans");
+    r.pipeline->DrawDot(ON_3dPoint(1, 1, 1), ON_wString(u"A"), ON_Color(0, 0, 255), ON_Color(255, 255, 255));
+    const zorhost::FrameBatches f = r.Build();
+    ASSERT_EQ(f.texts.size(), 3u);
+    EXPECT_EQ(f.texts[0].text, QString::fromUtf8("Größe"));
+    EXPECT_EQ(f.texts[0].family, QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(f.texts[0].height, 15);
+    EXPECT_TRUE(f.texts[0].middle);
+    EXPECT_FALSE(f.texts[0].screen);
+    EXPECT_DOUBLE_EQ(f.texts[0].at.z, 6.0);
+    EXPECT_EQ(f.texts[1].family, QStringLiteral("DejaVu Sans"));
+    EXPECT_TRUE(f.texts[1].screen);
+    EXPECT_TRUE(f.texts[2].dot);
+    EXPECT_EQ(f.texts[2].dot_color, ON_Color(0, 0, 255));
+    EXPECT_EQ(f.texts[2].color, ON_Color(255, 255, 255));
+}
+
+TEST(FrameBatches, BackgroundAndLightsComeFromTheAttributes)
+{
+    Recorder r;
+    CDisplayPipelineAttributes attrs;
+    attrs.m_SolidColor = ON_Color(12, 34, 56);
+    attrs.RemoveAllLights();
+    for (int i = 0; i < 8; ++i) {
+        ON_Light l;
+        l.SetStyle(ON_Light::world_directional_light);
+        l.SetDirection(ON_3dVector(0, 0, -2));
+        l.Enable(i != 3);
+        attrs.AddLight(l);
+    }
+    const zorhost::FrameBatches f = r.Build(attrs);
+    EXPECT_EQ(f.background, ON_Color(12, 34, 56));
+    ASSERT_EQ(f.lights.size(), 7u);  // the disabled one is left out
+    EXPECT_DOUBLE_EQ(f.lights[0].z, -1.0);  // unit direction of travel
+    attrs.m_nLightingScheme = CDisplayPipelineAttributes::lighting_none;
+    EXPECT_FALSE(r.Build(attrs).lighting);
+}
+
+// Lambert's law for a white light: the lit colour is the diffuse colour
+// times the cosine between the normal and the way to the light.
+TEST(ShadeColor, FollowsTheCosineOfTheLight)
+{
+    Recorder r;
+    CDisplayPipelineAttributes attrs;
+    attrs.RemoveAllLights();
+    ON_Light l;
+    l.SetStyle(ON_Light::world_directional_light);
+    l.SetDirection(ON_3dVector(0, 0, -1));  // travelling down
+    attrs.AddLight(l);
+    const zorhost::FrameBatches f = r.Build(attrs);
+    CDisplayPipelineMaterial m;
+    m.m_FrontMaterial.m_diffuse = ON_Color(200, 100, 50);
+    m.m_FrontMaterial.m_shine = 0.0;
+    m.m_BackMaterial.m_diffuse = ON_Color(0, 255, 0);
+    const ON_3dVector eye(0, 0, 1);
+    struct Case {
+        double angle;  // between the normal and +z
+    } cases[] = {{0.0}, {0.5}, {1.0}, {1.4}};
+    for (const Case& c : cases) {
+        const ON_3dVector n(std::sin(c.angle), 0.0, std::cos(c.angle));
+        const ON_Color got = zorhost::ShadeColor(f, m, false, n, eye, ON_3dPoint(0, 0, 0));
+        EXPECT_NEAR(got.Red(), 200 * std::cos(c.angle), 1.0) << c.angle;
+        EXPECT_NEAR(got.Green(), 100 * std::cos(c.angle), 1.0) << c.angle;
+        EXPECT_NEAR(got.Blue(), 50 * std::cos(c.angle), 1.0) << c.angle;
+    }
+    // Facing away from the light: dark; the back side uses the back material.
+    EXPECT_EQ(zorhost::ShadeColor(f, m, false, ON_3dVector(0, 0, -1), eye, ON_3dPoint(0, 0, 0)), ON_Color(0, 0, 0));
+    EXPECT_EQ(zorhost::ShadeColor(f, m, true, ON_3dVector(0, 0, 1), eye, ON_3dPoint(0, 0, 0)), ON_Color(0, 255, 0));
+    // Transparency becomes the colour's alpha (0 opaque).
+    m.m_FrontMaterial.m_transparency = 0.5;
+    EXPECT_NEAR(zorhost::ShadeColor(f, m, false, ON_3dVector(0, 0, 1), eye, ON_3dPoint(0, 0, 0)).Alpha(), 128, 1);
+}
+
+TEST(ShadeColor, HeadlightOfTheStandardModesLightsWhatFacesTheCamera)
+{
+    Recorder r;
+    CDisplayPipelineAttributes attrs;
+    ASSERT_TRUE(CRhinoDisplayAttrsMgr::CopyStandardAttributes(zh::DisplayModes::Shaded(), attrs));
+    const zorhost::FrameBatches f = r.Build(attrs);  // the Top view: the camera looks down
+    CDisplayPipelineMaterial m;
+    m.m_FrontMaterial.m_diffuse = ON_Color(200, 200, 200);
+    const ON_Color up = zorhost::ShadeColor(f, m, false, ON_3dVector(0, 0, 1), ON_3dVector(0, 0, 1), ON_3dPoint());
+    EXPECT_EQ(up.Red(), 200);
+    const ON_Color down = zorhost::ShadeColor(f, m, false, ON_3dVector(0, 0, -1), ON_3dVector(0, 0, 1), ON_3dPoint());
+    EXPECT_EQ(down.Red(), 0);
+}
+
+TEST(PatternDashes, RunsOfBitsBecomeDashes)
+{
+    struct Case {
+        unsigned int pattern;
+        std::vector<int> dashes;
+    } cases[] = {
+        {0xFFFFFFFFu, {}},
+        {0u, {}},
+        {0x0000FFFFu, {16, 16}},
+        {0xFFFF0000u, {16, 16}},
+        {0x0F0F0F0Fu, {4, 4, 4, 4, 4, 4, 4, 4}},
+        {0x00000001u, {1, 31}},
+        {0x80000001u, {2, 30}},  // the run wraps around the word
+        {0x00000033u, {2, 2, 2, 26}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zorhost::PatternDashes(c.pattern), c.dashes) << std::hex << c.pattern;
+    }
+}
+
+}  // namespace
