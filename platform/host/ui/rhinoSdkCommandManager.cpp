@@ -99,7 +99,7 @@ public:
     result RunCommand(const CRhinoCommandContext&) override
     {
         std::string path;
-        if (!ScriptArgument(path) || path.empty()) {
+        if ((!ScriptArgument(path) || path.empty()) && !zh::AskFileName(false, path)) {
             zh::LogInput("Open: no file name given; cancelled");
             return cancel;
         }
@@ -139,7 +139,7 @@ public:
     result RunCommand(const CRhinoCommandContext&) override
     {
         std::string path;
-        if (!ScriptArgument(path) || path.empty()) {
+        if ((!ScriptArgument(path) || path.empty()) && !zh::AskFileName(true, path)) {
             zh::LogInput("SaveAs: no file name given; cancelled");
             return cancel;
         }
