@@ -94,8 +94,9 @@ BOOL CWinThread::PreTranslateMessage(MSG*) { return FALSE; }
 namespace {
 std::vector<CWinApp*>& Apps()
 {
-    static std::vector<CWinApp*> apps;
-    return apps;
+    // Never destroyed: application objects of plug-ins leave it at exit.
+    static auto* apps = new std::vector<CWinApp*>;
+    return *apps;
 }
 }  // namespace
 

@@ -27,8 +27,10 @@ struct Model {
 
 Model& TheModel()
 {
-    static Model model;
-    return model;
+    // Never destroyed: menus held by objects of other libraries are
+    // destroyed at exit, after this library's own statics.
+    static Model* model = new Model;
+    return *model;
 }
 
 Menu* Find(HMENU h)

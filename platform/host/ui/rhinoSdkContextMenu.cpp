@@ -9,8 +9,9 @@ namespace {
 
 std::vector<CRhinoContextMenuExtension*>& Extensions()
 {
-    static std::vector<CRhinoContextMenuExtension*> list;
-    return list;
+    // Never destroyed: extensions leave it from their destructors at exit.
+    static auto* list = new std::vector<CRhinoContextMenuExtension*>;
+    return *list;
 }
 
 ON_UUID Id(const char* text) { return ON_UuidFromString(text); }

@@ -17,20 +17,22 @@ namespace {
 
 std::vector<CRhinoPlugIn*>& Registry()
 {
-    static std::vector<CRhinoPlugIn*> plugins;
-    return plugins;
+    // Never destroyed: plug-in objects leave it from their destructors,
+    // which may run at exit after this library's statics.
+    static auto* plugins = new std::vector<CRhinoPlugIn*>;
+    return *plugins;
 }
 
 std::vector<zh::LoadedPlugIn>& Loaded()
 {
-    static std::vector<zh::LoadedPlugIn> loaded;
-    return loaded;
+    static auto* loaded = new std::vector<zh::LoadedPlugIn>;
+    return *loaded;
 }
 
 std::vector<zh::PlugInMenu>& Bar()
 {
-    static std::vector<zh::PlugInMenu> bar;
-    return bar;
+    static auto* bar = new std::vector<zh::PlugInMenu>;
+    return *bar;
 }
 
 void NotifyMenuBar()

@@ -13,8 +13,8 @@ struct Windows {
 
 Windows& Table()
 {
-    static Windows w;
-    return w;
+    static Windows* w = new Windows;
+    return *w;
 }
 
 }  // namespace
