@@ -35,6 +35,8 @@ Host::Host(QApplication& app, const HostOptions& options, std::chrono::steady_cl
 {
     m_qtStart = Seconds(m_start, std::chrono::steady_clock::now());
     m_driver = std::make_unique<QtInputDriver>();
+    // Getters wait in zorhost's loops from now on.
+    m_driverScope = std::make_unique<zh::InputDriverScope>(*m_driver);
     m_filter = std::make_unique<HostEventFilter>();
 }
 
@@ -167,6 +169,7 @@ void Host::Shutdown()
     m_shutDown = true;
     if (m_driver) m_driver->CloseAll();
     zh::SetFileNameAsker(nullptr);
+    m_driverScope.reset();
     // Closing the document: the plug-ins still see its close.
     zh::App::NewDocument();
     zh::UnloadPlugIns();

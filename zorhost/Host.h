@@ -18,6 +18,9 @@
 #include "zorhost/HostOptions.h"
 
 class QApplication;
+namespace zh {
+class InputDriverScope;
+}
 
 namespace zorhost {
 
@@ -60,6 +63,7 @@ private:
     HostOptions m_options;
     std::chrono::steady_clock::time_point m_start;
     std::unique_ptr<QtInputDriver> m_driver;
+    std::unique_ptr<zh::InputDriverScope> m_driverScope;
     std::unique_ptr<HostEventFilter> m_filter;
     MainWindow* m_window = nullptr;
     int m_exitCode = kExitOk;
