@@ -63,6 +63,8 @@ CommandLine::CommandLine(QtInputDriver& driver, QWidget* parent) : QWidget(paren
     connect(m_poll, &QTimer::timeout, this, &CommandLine::Refresh);
     m_poll->start();
     driver.SetWaitChanged([this] { Refresh(); });
+    // The history starts with this window.
+    m_printed = zh::App::PrintedTexts().size();
     Refresh();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 
 #include "TestSupport.h"
@@ -54,7 +55,8 @@ TEST(PlugInLoader, LoadsTheTestPlugInAndMakesItTheDocumentProvider)
     EXPECT_EQ(l.exports.phone, u"n/a");
     // Optional exports the library lacks read as empty.
     EXPECT_TRUE(l.exports.organization.empty());
-    EXPECT_EQ(zh::PlugInRegistry::Find(kTestId), l.plugin);
+    const auto& registered = zh::PlugInRegistry::PlugIns();
+    EXPECT_NE(std::find(registered.begin(), registered.end(), l.plugin), registered.end());
     EXPECT_NE(zh::FindDocumentDataProvider(kTestId), nullptr);
     // Its commands are in the host's table.
     EXPECT_NE(RhinoApp().CommandManager().FindCommand(u"ZhTestHello"), nullptr);

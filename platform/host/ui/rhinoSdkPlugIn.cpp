@@ -40,6 +40,16 @@ void NotifyMenuBar()
     if (zh::MenuPresenter* p = zh::CurrentMenuPresenter()) p->MenuBarChanged();
 }
 
+// A plug-in that failed to load or was unloaded has no menu in the bar.
+void RemoveMenusOf(const CRhinoPlugIn* plugin)
+{
+    auto& bar = Bar();
+    const size_t before = bar.size();
+    bar.erase(std::remove_if(bar.begin(), bar.end(), [plugin](const zh::PlugInMenu& m) { return m.plugin == plugin; }),
+              bar.end());
+    if (bar.size() != before) NotifyMenuBar();
+}
+
 bool IsLoaded(const CRhinoPlugIn* plugin)
 {
     for (const zh::LoadedPlugIn& l : Loaded()) {
@@ -310,16 +320,19 @@ void Load(LoadedPlugIn& l)
     try {
         l.loadResult = plugin->OnLoadPlugIn();
     } catch (const std::exception& ex) {
+        RemoveMenusOf(plugin);
         l.onLoadSeconds = SecondsSince(t1);
         l.error = "plug-in \"" + l.path + "\" failed to load: " + ex.what();
         return;
     } catch (...) {
+        RemoveMenusOf(plugin);
         l.onLoadSeconds = SecondsSince(t1);
         l.error = "plug-in \"" + l.path + "\" failed to load: an exception";
         return;
     }
     l.onLoadSeconds = SecondsSince(t1);
     if (l.loadResult < 1) {
+        RemoveMenusOf(plugin);
         l.error = "plug-in \"" + l.path + "\" failed to load (OnLoadPlugIn answered " +
                   std::to_string(l.loadResult) + ")";
         return;
@@ -363,6 +376,7 @@ void UnloadPlugIns()
         } catch (...) {
             RhinoApp().Print("plug-in \"%s\" failed to unload\n", l.path.c_str());
         }
+        RemoveMenusOf(plugin);
     }
 }
 

@@ -175,7 +175,8 @@ struct PlugInMenu {
     HMENU menu = nullptr;
 };
 // The plug-in menus of the host's menu bar in bar order; menus destroyed by
-// their plug-in are left out.
+// their plug-in are left out. A plug-in whose load fails, or that unloads,
+// leaves the bar.
 std::vector<PlugInMenu> PlugInMenuBar();
 // Hands a command id chosen in a plug-in menu of the bar to its plug-in
 // (OnPlugInMenuCommand, WM_COMMAND's wParam holding the id in its low 16
