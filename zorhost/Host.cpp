@@ -151,7 +151,13 @@ void Host::AfterFirstFrame()
 
 bool Host::RunScriptFile()
 {
+    const size_t printedBefore = zh::App::PrintedTexts().size();
     const bool ok = zh::RunMacroFile(m_options.script);
+    // What the script printed also goes to the standard output, so a run
+    // without a window can be read.
+    const auto& printed = zh::App::PrintedTexts();
+    for (size_t i = printedBefore; i < printed.size(); ++i) std::cout << zh::Utf16ToUtf8(printed[i]);
+    std::cout.flush();
     if (m_window) m_window->Commands()->Refresh();
     if (!ok) Report("the script \"" + m_options.script + "\" failed (see the messages above)");
     return ok;

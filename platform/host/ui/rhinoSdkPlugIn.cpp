@@ -11,6 +11,7 @@
 
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/zh_plugin_data.h"
+#include "platform/host/ui/rhinoSdkCommandManager.h"
 #include "platform/win/win_menu.h"
 
 namespace {
@@ -347,6 +348,7 @@ void Load(LoadedPlugIn& l)
 
 const LoadedPlugIn& LoadPlugInLibrary(const std::string& path)
 {
+    const std::vector<CRhinoCommand*> commandsBefore = CommandList();
     auto& loaded = Loaded();
     loaded.push_back(LoadedPlugIn{});
     loaded.back().path = path;
@@ -355,6 +357,14 @@ const LoadedPlugIn& LoadPlugInLibrary(const std::string& path)
     LoadedPlugIn l = loaded.back();
     const size_t index = loaded.size() - 1;
     Load(l);
+    // The library stays open; the commands it made must not run without it.
+    if (!l.loaded) {
+        for (CRhinoCommand* c : CommandList()) {
+            if (std::find(commandsBefore.begin(), commandsBefore.end(), c) == commandsBefore.end()) {
+                WithdrawCommand(c);
+            }
+        }
+    }
     loaded[index] = l;
     if (!l.error.empty()) RhinoApp().Print("%s\n", l.error.c_str());
     return loaded[index];

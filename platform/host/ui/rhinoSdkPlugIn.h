@@ -158,7 +158,8 @@ struct LoadedPlugIn {
 // (Id, Name, Version, SdkVersion, SdkServiceRelease), other SDK numbers than
 // the host's, an id that is no UUID, that no constructed plug-in object
 // claims, or that a plug-in already loaded has. Then OnLoadPlugIn runs;
-// below 1 or an exception fails the load (reported in error). A loaded
+// below 1 or an exception fails the load (reported in error); the commands
+// the library made are then withdrawn from the command table. A loaded
 // plug-in becomes the document's data provider for its id. The library is
 // never closed. The answer is kept in LoadedPlugIns().
 const LoadedPlugIn& LoadPlugInLibrary(const std::string& path);
