@@ -60,6 +60,9 @@ TEST(PlugInLoader, LoadsTheTestPlugInAndMakesItTheDocumentProvider)
     EXPECT_NE(zh::FindDocumentDataProvider(kTestId), nullptr);
     // Its commands are in the host's table.
     EXPECT_NE(RhinoApp().CommandManager().FindCommand(u"ZhTestHello"), nullptr);
+    // So is the command of a static library that registers itself and that
+    // nothing references: the module took that library whole.
+    EXPECT_NE(RhinoApp().CommandManager().FindCommand(u"ZhTestSelfRegistered"), nullptr);
     // The plug-in's folder is the folder of the library file.
     ON_wString folder;
     ASSERT_TRUE(l.plugin->GetPlugInFolder(folder));

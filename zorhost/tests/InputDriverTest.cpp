@@ -1,0 +1,65 @@
+// The nested-loop input driver on its own: items reach the innermost waiting
+// loop only, and closing ends every loop.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "zorhost/QtInputDriver.h"
+
+namespace {
+
+zh::InputItem Token(const char* text)
+{
+    zh::InputItem item;
+    item.kind = zh::InputKind::Token;
+    item.text = text;
+    return item;
+}
+
+}  // namespace
+
+TEST(QtInputDriver, ItemsGoToTheInnermostLoopAndLoopsEndLastInFirstOut)
+{
+    zorhost::QtInputDriver driver;
+    EXPECT_FALSE(driver.Deliver(Token("nobody waits")));
+    std::string inner;
+    std::string outer;
+    bool innerGot = false;
+    QTimer::singleShot(10, qApp, [&] {
+        zh::InputItem item;
+        QTimer::singleShot(10, qApp, [&] {
+            EXPECT_EQ(driver.WaitingLoops(), 2);
+            EXPECT_TRUE(driver.Deliver(Token("first")));
+            // The loop has its item; a second one is not taken.
+            EXPECT_FALSE(driver.Deliver(Token("second")));
+        });
+        innerGot = driver.NextItem(item);
+        inner = item.text;
+        QTimer::singleShot(10, qApp, [&] { driver.Deliver(Token("third")); });
+    });
+    zh::InputItem item;
+    ASSERT_TRUE(driver.NextItem(item));
+    outer = item.text;
+    EXPECT_TRUE(innerGot);
+    EXPECT_EQ(inner, "first");
+    EXPECT_EQ(outer, "third");
+    EXPECT_EQ(driver.WaitingLoops(), 0);
+}
+
+TEST(QtInputDriver, ClosingEndsEveryWaitingLoopAndEveryLaterWait)
+{
+    zorhost::QtInputDriver driver;
+    bool innerGot = true;
+    QTimer::singleShot(10, qApp, [&] {
+        QTimer::singleShot(10, qApp, [&] { driver.CloseAll(); });
+        zh::InputItem item;
+        innerGot = driver.NextItem(item);
+    });
+    zh::InputItem item;
+    EXPECT_FALSE(driver.NextItem(item));
+    EXPECT_FALSE(innerGot);
+    EXPECT_TRUE(driver.Closing());
+    EXPECT_FALSE(driver.NextItem(item));
+    EXPECT_EQ(driver.WaitingLoops(), 0);
+}
