@@ -60,6 +60,9 @@ bool Host::Start()
     m_window = new MainWindow(*m_driver);
     m_window->resize(m_options.width, m_options.height);
     m_filter->SetViewArea(m_window->ViewArea());
+    m_filter->SetContextMenuHandler([this](const QPoint& at) {
+        if (m_window) m_window->PopupViewContextMenu(at);
+    });
     m_app.installEventFilter(m_filter.get());
     QObject::connect(m_window->Commands(), &CommandLine::LineHandled, m_filter.get(),
                      [this] { m_filter->RequestIdle(); });

@@ -170,7 +170,15 @@ bool HostEventFilter::eventFilter(QObject* watched, QEvent* event)
         if (type != QEvent::MouseMove) RequestIdle();
         if (zh::PreTranslateMessageToApps(&msg)) {
             ++m_taken;
+            m_rightPending = false;
             return true;
+        }
+        if (msg.message == WM_RBUTTONDOWN) {
+            m_rightPending = m->modifiers() == Qt::NoModifier;
+            m_rightDown = m->globalPos();
+        } else if (msg.message == WM_RBUTTONUP && m_rightPending) {
+            m_rightPending = false;
+            if ((m->globalPos() - m_rightDown).manhattanLength() <= 3 && m_contextMenu) m_contextMenu(m->globalPos());
         }
         return false;
     }

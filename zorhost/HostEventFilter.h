@@ -8,7 +8,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <functional>
 
 #include "platform/win/win_types.h"
 
@@ -28,6 +30,9 @@ public:
 
     // Mouse messages count only over this widget and its children.
     void SetViewArea(QWidget* area) { m_viewArea = area; }
+    // Called for a right click over the views (press and release within 3
+    // pixels, no modifier key) that the plug-ins left: the context menu.
+    void SetContextMenuHandler(std::function<void(const QPoint&)> f) { m_contextMenu = std::move(f); }
     // Schedules one idle call.
     void RequestIdle();
     QTimer* IdleTimer() const { return m_idle; }
@@ -41,6 +46,9 @@ protected:
 private:
     QPointer<QWidget> m_viewArea;
     QTimer* m_idle;
+    std::function<void(const QPoint&)> m_contextMenu;
+    QPoint m_rightDown;
+    bool m_rightPending = false;
     int m_offered = 0;
     int m_taken = 0;
     const QEvent* m_lastKey = nullptr;

@@ -4,8 +4,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/ui/rhinoSdkContextMenu.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "platform/host/ui/zh_window.h"
 #include "zorhost/CommandLine.h"
@@ -134,6 +137,46 @@ void MainWindow::MenuBarChanged()
             m_plugInMenus.emplace_back(menu);
         }
     }
+}
+
+QMenu* MainWindow::PopupViewContextMenu(const QPoint& globalPos)
+{
+    if (m_driver.WaitingLoops() > 0) return nullptr;
+    auto menu = std::make_shared<zh::ContextMenu>();
+    CRhinoContextMenuContext context;
+    context.m_context_uuid = CRhinoContextMenuExtension::UUIDViewport;
+    if (CRhinoDoc* doc = RhinoApp().ActiveDoc()) {
+        context.m_rhino_doc_sn = doc->RuntimeSerialNumber();
+        CRhinoObjectIterator it(*doc);
+        it.EnableSelectedFilter(true);
+        for (CRhinoObject* o = it.First(); o; o = it.Next()) context.m_object_ids.Append(o->ModelObjectId());
+        if (context.m_object_ids.Count() > 0) {
+            context.m_context_uuid = CRhinoContextMenuExtension::UUIDViewportOnObject;
+        }
+    }
+    zh::BuildContextMenu(context, *menu);
+    if (menu->menu.Items().empty()) return nullptr;
+    delete m_contextMenu.data();
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName("viewContextMenu");
+    for (const CRhinoPopupMenu::Item& item : menu->menu.Items()) {
+        if (item.id == 0) {
+            m_contextMenu->addSeparator();
+            continue;
+        }
+        QAction* action = m_contextMenu->addAction(QString::fromStdU16String(item.text));
+        action->setEnabled(item.enabled);
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+        const int id = item.id;
+        connect(action, &QAction::triggered, this, [this, menu, id] {
+            zh::ChooseContextMenuItem(*menu, id);
+            m_commandLine->Refresh();
+            emit MenuUsed();
+        });
+    }
+    m_contextMenu->popup(globalPos);
+    return m_contextMenu;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -31,6 +31,12 @@ public:
 
     void MenuBarChanged() override;
 
+    // The viewport context menu for a right click at the global position:
+    // the items of the plug-ins' context-menu extensions, for the context
+    // "viewport on object" when objects are selected (with their ids), else
+    // "viewport". Shown without blocking; null when no extension adds an item.
+    QMenu* PopupViewContextMenu(const QPoint& globalPos);
+
 signals:
     void MenuUsed();
 
@@ -45,6 +51,7 @@ private:
     QWidget* m_viewArea;
     QMenu* m_viewMenu;
     std::vector<QPointer<QMenu>> m_plugInMenus;
+    QPointer<QMenu> m_contextMenu;
 };
 
 }  // namespace zorhost

@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkEventWatcher.h"
+#include "platform/host/ui/rhinoSdkContextMenu.h"
 #include "platform/host/ui/rhinoSdkGet.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "platform/host/ui/zh_window.h"
@@ -278,4 +279,52 @@ TEST_F(HostTest, ClosingTheWindowWhileAPromptWaitsCancelsItAndExitsWithZero)
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(TraceLines(m_trace).contains("ask cancelled"));
     EXPECT_EQ(m_host->Driver().WaitingLoops(), 0);
+}
+
+namespace {
+
+class LocalPlugIn : public CRhinoUtilityPlugIn {
+public:
+    ON_UUID PlugInID() const override { return ON_UuidFromString("7e8f9a0b-1c2d-4e3f-8a4b-5c6d7e8f9a0b"); }
+    const char16_t* PlugInName() const override { return u"Local"; }
+    const char16_t* PlugInVersion() const override { return u"1"; }
+};
+
+class RepeatExtension : public CRhinoContextMenuExtension {
+public:
+    explicit RepeatExtension(CRhinoPlugIn& p) : CRhinoContextMenuExtension(p) {}
+    bool IsContextMenuSupported(const ON_UUID& c) const override { return c == UUIDViewport; }
+    bool AddContextMenuItems(const CRhinoContextMenuContext&, CRhinoPopupMenu& menu) override
+    {
+        repeat = menu.AddItem(u"Repeat Tool");
+        return true;
+    }
+    void OnContextMenuItemSelected(const CRhinoContextMenuContext&, int id) override { chosen = id; }
+    int repeat = -1;
+    int chosen = 0;
+};
+
+}  // namespace
+
+TEST_F(HostTest, ARightClickInAViewShowsTheExtensionsItemsAndADragDoesNot)
+{
+    LocalPlugIn plugin;
+    RepeatExtension extension(plugin);
+    QWidget* top = m_host->Window()->ViewArea()->findChild<QWidget*>("Top");
+    ASSERT_NE(top, nullptr);
+    QTest::mousePress(top, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::mouseRelease(top, Qt::RightButton, Qt::NoModifier, QPoint(21, 21));
+    QMenu* menu = m_host->Window()->findChild<QMenu*>("viewContextMenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "Repeat Tool");
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(extension.chosen, extension.repeat);
+    menu->close();
+
+    // A right drag (view rotation) opens no menu.
+    extension.repeat = -1;
+    QTest::mousePress(top, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::mouseRelease(top, Qt::RightButton, Qt::NoModifier, QPoint(60, 20));
+    EXPECT_EQ(extension.repeat, -1);
 }

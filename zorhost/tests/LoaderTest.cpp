@@ -2,6 +2,7 @@
 // broken variants, each loaded from a fresh copy.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
@@ -109,6 +110,14 @@ TEST(PlugInLoader, RefusesBrokenLibrariesWithAReason)
         EXPECT_EQ(l.plugin, nullptr) << path;
         EXPECT_TRUE(Contains(l.error, c.reason)) << path << ": " << l.error;
     }
+    // A bare file name is the file in the current folder, not a library
+    // searched for on the library path.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const zh::LoadedPlugIn& bare = zh::LoadPlugInLibrary("file4.so");
+    QDir::setCurrent(cwd);
+    EXPECT_TRUE(Contains(bare.error, "cannot be loaded")) << bare.error;  // file4.so: text
+    EXPECT_TRUE(Contains(bare.error, "too short") || Contains(bare.error, "invalid ELF")) << bare.error;
     const zh::LoadedPlugIn& missing = zh::LoadPlugInLibrary(dir.path().toStdString() + "/absent.so");
     EXPECT_TRUE(Contains(missing.error, "not found")) << missing.error;
     const zh::LoadedPlugIn& folder = zh::LoadPlugInLibrary(dir.path().toStdString());

@@ -242,11 +242,18 @@ void Load(LoadedPlugIn& l)
         Refuse(l, "plug-in \"" + l.path + "\" is not a file");
         return;
     }
+    // A name without a slash would make dlopen search the library path
+    // instead of opening the file named.
+    std::string file = l.path;
+    if (char* resolved = realpath(l.path.c_str(), nullptr)) {
+        file = resolved;
+        free(resolved);
+    }
     // Objects already constructed are not the new library's.
     const std::vector<CRhinoPlugIn*> before = Registry();
     const auto t0 = std::chrono::steady_clock::now();
     dlerror();
-    void* handle = dlopen(l.path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     l.dlopenSeconds = SecondsSince(t0);
     if (!handle) {
         const char* e = dlerror();
