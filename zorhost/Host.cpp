@@ -199,14 +199,23 @@ int RunZorhost(int argc, char** argv)
     HostOptions options;
     std::string error;
     std::vector<std::string> ours;
+    // Qt sees only its own options: it would also act on ours ("--plugin"
+    // reads to Qt as its "-plugin").
+    std::vector<char*> qtArgs = {argv[0]};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.size() > 1 && a[0] == '-' && a[1] != '-' && a != "-h") {
-            ++i;  // a Qt option and its value
+            qtArgs.push_back(argv[i + 1]);
+            if (i + 1 < args.size() && args[i + 1].rfind('-', 0) != 0) {
+                qtArgs.push_back(argv[i + 2]);
+                ++i;
+            }
             continue;
         }
         ours.push_back(a);
     }
+    qtArgs.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArgs.size()) - 1;
     if (!ParseHostOptions(ours, options, error)) {
         std::cerr << "zorhost: " << error << "\n" << UsageText();
         return kExitBadOptions;
@@ -225,7 +234,7 @@ int RunZorhost(int argc, char** argv)
     }
     int code = kExitOk;
     {
-        QApplication app(argc, argv);
+        QApplication app(qtArgc, qtArgs.data());
         QApplication::setApplicationName("zorhost");
         Host host(app, options, start);
         code = host.Start() ? host.Exec() : host.ExitCode();

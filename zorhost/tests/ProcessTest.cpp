@@ -195,3 +195,18 @@ TEST(ZorhostProcess, RunsWithoutAUsableConfigurationFolder)
     }
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
+
+TEST(ZorhostProcess, AScriptAnswersThePromptsOfItsCommandsAndRunsOutIntoCancel)
+{
+    QTemporaryDir dir;
+    const QString script = WriteScript(dir, "ask.txt", "!ZhTestAsk\nstring \"hi there\"\n!ZhTestAsk\n");
+    // Qt's own options stay Qt's.
+    const zhtest::RunResult r =
+        RunZorhost({"-platform", "offscreen", "--plugin", Good(), "--script", script, "--exit-after-script"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(r.out.contains("echo: hi there")) << r.out.toStdString();
+    // The second prompt finds no more input: cancelled, and the script fails.
+    EXPECT_TRUE(r.out.contains("ZhTestAsk cancelled")) << r.out.toStdString();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.err.contains("No such plugin")) << r.err.toStdString();
+}
