@@ -68,6 +68,13 @@ bool Host::Start()
                      [this] { m_filter->RequestIdle(); });
     QObject::connect(m_window, &MainWindow::MenuUsed, m_filter.get(), [this] { m_filter->RequestIdle(); });
     zh::SetFileNameAsker([this](bool forSaving, std::string& path) {
+        // Without a screen nobody could answer a modal dialog: the run would
+        // hang. The command cancels instead.
+        const QString platform = QGuiApplication::platformName();
+        if (platform == "offscreen" || platform == "minimal") {
+            Report("no file dialog without a screen; give the file name in the script");
+            return false;
+        }
         const QString filter = QStringLiteral("Models (*.zh3dm);;All files (*)");
         const QString chosen = forSaving ? QFileDialog::getSaveFileName(m_window, "Save As", QString(), filter)
                                          : QFileDialog::getOpenFileName(m_window, "Open", QString(), filter);

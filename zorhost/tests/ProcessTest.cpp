@@ -210,3 +210,13 @@ TEST(ZorhostProcess, AScriptAnswersThePromptsOfItsCommandsAndRunsOutIntoCancel)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_FALSE(r.err.contains("No such plugin")) << r.err.toStdString();
 }
+
+TEST(ZorhostProcess, OpenWithoutANameCancelsWithoutAScreenInsteadOfWaitingForADialog)
+{
+    QTemporaryDir dir;
+    const QString script = WriteScript(dir, "open.txt", "!_Open\n!_SaveAs\n");
+    const zhtest::RunResult r = RunZorhost({"--no-plugin", "--script", script, "--exit-after-script"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(r.err.contains("no file dialog without a screen")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Open: no file name given; cancelled")) << r.out.toStdString();
+}
