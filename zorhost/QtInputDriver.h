@@ -5,6 +5,7 @@
 // waiting loop with "no more input", which cancels the getters.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     // Loops waiting now.
     int WaitingLoops() const { return static_cast<int>(m_frames.size()); }
     // Hands the item to the innermost waiting loop; false when none waits.
+    // When that loop has its item already and is about to return, the item
+    // waits for the next wait (typed ahead); a cancel is never kept so.
     bool Deliver(const zh::InputItem& item);
     // Ends every waiting loop with no more input; later waits end at once.
     void CloseAll();
@@ -39,6 +42,7 @@ private:
         zh::InputItem item;
     };
     std::vector<Frame*> m_frames;
+    std::deque<zh::InputItem> m_typedAhead;
     bool m_closing = false;
     std::function<void()> m_waitChanged;
 };

@@ -43,6 +43,21 @@ QStringList TraceLines(const QString& path)
 // Runs f after ms milliseconds, inside whatever loop runs then.
 void After(int ms, std::function<void()> f) { QTimer::singleShot(ms, qApp, std::move(f)); }
 
+// Runs f once, as soon as exactly n prompts wait (polled, so a slow machine
+// only makes it later).
+void WhenWaiting(zorhost::Host& host, int n, std::function<void()> f)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, &host, n, f] {
+        if (host.Driver().WaitingLoops() != n) return;
+        timer->stop();
+        timer->deleteLater();
+        f();
+    });
+    timer->start();
+}
+
 class IdleCounter : public CRhinoIsIdle {
 public:
     IdleCounter() : CRhinoIsIdle(ON_UuidFromString("6c2d3e4f-5a6b-4c7d-8e9f-0a1b2c3d4e5f")) {}
@@ -140,15 +155,17 @@ TEST_F(HostTest, BangCancelsOnlyTheInnermostPromptAndCommandsAreRefusedWhileOneW
     // The outer prompt waits; F8 makes the plug-in ask a second question
     // inside it; "!" cancels that one only; a typed command is refused; the
     // outer prompt then takes typed text.
-    After(20, [&] { QTest::keyClick(Line().Edit(), Qt::Key_F8); });
-    After(60, [&] {
-        waitingInner = m_host->Driver().WaitingLoops();
-        RhinoApp().RunScript(u"!");
-    });
-    After(100, [&] {
-        waitingAfterCancel = m_host->Driver().WaitingLoops();
-        Line().Submit("ZhTestHello");
-        Line().Submit("outer text");
+    WhenWaiting(*m_host, 1, [&] {
+        WhenWaiting(*m_host, 2, [&] {
+            waitingInner = m_host->Driver().WaitingLoops();
+            RhinoApp().RunScript(u"!");
+            WhenWaiting(*m_host, 1, [&] {
+                waitingAfterCancel = m_host->Driver().WaitingLoops();
+                Line().Submit("ZhTestHello");
+                Line().Submit("outer text");
+            });
+        });
+        QTest::keyClick(Line().Edit(), Qt::Key_F8);
     });
     Line().Submit("ZhTestAsk");
     EXPECT_EQ(waitingInner, 2);

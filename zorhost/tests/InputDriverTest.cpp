@@ -31,8 +31,12 @@ TEST(QtInputDriver, ItemsGoToTheInnermostLoopAndLoopsEndLastInFirstOut)
         QTimer::singleShot(10, qApp, [&] {
             EXPECT_EQ(driver.WaitingLoops(), 2);
             EXPECT_TRUE(driver.Deliver(Token("first")));
-            // The loop has its item; a second one is not taken.
-            EXPECT_FALSE(driver.Deliver(Token("second")));
+            // The loop has its item but has not returned: a second item waits
+            // for the next wait, a cancel is dropped.
+            EXPECT_TRUE(driver.Deliver(Token("second")));
+            zh::InputItem cancel;
+            cancel.kind = zh::InputKind::Cancel;
+            EXPECT_FALSE(driver.Deliver(cancel));
         });
         innerGot = driver.NextItem(item);
         inner = item.text;
@@ -43,7 +47,10 @@ TEST(QtInputDriver, ItemsGoToTheInnermostLoopAndLoopsEndLastInFirstOut)
     outer = item.text;
     EXPECT_TRUE(innerGot);
     EXPECT_EQ(inner, "first");
-    EXPECT_EQ(outer, "third");
+    EXPECT_EQ(outer, "second");
+    // The next wait takes the item delivered while nothing was typed ahead.
+    ASSERT_TRUE(driver.NextItem(item));
+    EXPECT_EQ(item.text, "third");
     EXPECT_EQ(driver.WaitingLoops(), 0);
 }
 
