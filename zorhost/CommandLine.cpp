@@ -154,6 +154,12 @@ void CommandLine::Submit(const QString& typed)
     }
     m_history->appendPlainText(m_prompt->text() + " " + line);
     RhinoApp().RunScript(line.toStdU16String().c_str());
+    // Input typed for prompts that never came is not kept for the next command.
+    if (m_driver.WaitingLoops() == 0) {
+        if (const int dropped = m_driver.DropTypedAhead()) {
+            Message(QStringLiteral("%1 typed line(s) no prompt asked for were dropped.").arg(dropped));
+        }
+    }
     Refresh();
     emit LineHandled();
 }

@@ -72,6 +72,13 @@ bool QtInputDriver::Deliver(const zh::InputItem& item)
     return true;
 }
 
+int QtInputDriver::DropTypedAhead()
+{
+    const int n = static_cast<int>(m_typedAhead.size());
+    m_typedAhead.clear();
+    return n;
+}
+
 void QtInputDriver::CloseAll()
 {
     m_closing = true;

@@ -28,6 +28,9 @@ public:
     // When that loop has its item already and is about to return, the item
     // waits for the next wait (typed ahead); a cancel is never kept so.
     bool Deliver(const zh::InputItem& item);
+    // Drops what was typed ahead and never taken (a command ended before
+    // asking for it); answers how many items were dropped.
+    int DropTypedAhead();
     // Ends every waiting loop with no more input; later waits end at once.
     void CloseAll();
     bool Closing() const { return m_closing; }
