@@ -66,16 +66,20 @@ class CRhinoPlugIn::DataProvider : public zh::DocumentDataProvider {
 public:
     explicit DataProvider(CRhinoPlugIn& plugin) : m_plugin(plugin) {}
     ON_UUID PlugInID() const override { return m_plugin.PlugInID(); }
-    bool CallWriteDocument(const CRhinoDoc&, const CRhinoFileWriteOptions& options) override
+    bool CallWriteDocument(const CRhinoDoc& doc, const CRhinoFileWriteOptions& options) override
     {
-        return m_plugin.CallWriteDocument(options) != FALSE;
+        try {
+            return m_plugin.CallWriteDocument(doc, options);
+        } catch (...) {
+            return false;
+        }
     }
     bool WriteDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, const CRhinoFileWriteOptions& options) override
     {
         // A plug-in's exception must not stop the host's save: what it wrote
         // stays, marked as failed.
         try {
-            return m_plugin.WriteDocument(doc, archive, options) != FALSE;
+            return m_plugin.WriteDocument(doc, archive, options);
         } catch (...) {
             RhinoApp().Print("%s: writing its document data failed\n",
                              zh::Utf16ToUtf8(m_plugin.PlugInName()).c_str());
@@ -85,7 +89,7 @@ public:
     bool ReadDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, const CRhinoFileReadOptions& options) override
     {
         try {
-            return m_plugin.ReadDocument(doc, archive, options) != FALSE;
+            return m_plugin.ReadDocument(doc, archive, options);
         } catch (...) {
             RhinoApp().Print("%s: reading its document data failed\n",
                              zh::Utf16ToUtf8(m_plugin.PlugInName()).c_str());
@@ -133,12 +137,19 @@ CRhinoPlugIn::~CRhinoPlugIn()
 int CRhinoPlugIn::OnLoadPlugIn() { return 1; }
 void CRhinoPlugIn::OnUnloadPlugIn() {}
 CRhinoPlugIn::plugin_load_time CRhinoPlugIn::PlugInLoadTime() { return load_plugin_when_needed; }
-BOOL CRhinoPlugIn::AddToPlugInHelpMenu() const { return FALSE; }
-BOOL CRhinoPlugIn::OnDisplayPlugInHelp(HWND) const { return FALSE; }
-BOOL CRhinoPlugIn::OnPlugInMenuCommand(WPARAM) { return FALSE; }
-BOOL CRhinoPlugIn::CallWriteDocument(const CRhinoFileWriteOptions&) { return FALSE; }
-BOOL CRhinoPlugIn::WriteDocument(CRhinoDoc&, ON_BinaryArchive&, const CRhinoFileWriteOptions&) { return TRUE; }
-BOOL CRhinoPlugIn::ReadDocument(CRhinoDoc&, ON_BinaryArchive&, const CRhinoFileReadOptions&) { return TRUE; }
+bool CRhinoPlugIn::AddToPlugInHelpMenu() const { return false; }
+bool CRhinoPlugIn::OnDisplayPlugInHelp(HWND) const { return false; }
+bool CRhinoPlugIn::OnPlugInMenuCommand(WPARAM) { return false; }
+bool CRhinoPlugIn::CallWriteDocument(const CRhinoDoc&, const CRhinoFileWriteOptions&) { return false; }
+bool CRhinoPlugIn::WriteDocument(CRhinoDoc&, ON_BinaryArchive&, const CRhinoFileWriteOptions&) { return true; }
+bool CRhinoPlugIn::ReadDocument(CRhinoDoc&, ON_BinaryArchive&, const CRhinoFileReadOptions&) { return true; }
+
+ON_wString CRhinoPlugIn::GetPlugInFolder() const
+{
+    ON_wString folder;
+    GetPlugInFolder(folder);
+    return folder;
+}
 
 bool CRhinoPlugIn::GetPlugInFolder(ON_wString& folder) const
 {
@@ -412,7 +423,7 @@ bool DispatchPlugInMenuCommand(HMENU menu, UINT id)
         if (m.menu != menu) continue;
         if (!IsLoaded(m.plugin)) return false;
         try {
-            return m.plugin->OnPlugInMenuCommand(MAKEWPARAM(id, 0)) != FALSE;
+            return m.plugin->OnPlugInMenuCommand(MAKEWPARAM(id, 0));
         } catch (...) {
             return false;
         }

@@ -57,22 +57,25 @@ public:
     virtual int OnLoadPlugIn();
     virtual void OnUnloadPlugIn();
     virtual plugin_load_time PlugInLoadTime();
-    virtual BOOL AddToPlugInHelpMenu() const;
-    // The default shows nothing and answers FALSE.
-    virtual BOOL OnDisplayPlugInHelp(HWND hWnd) const;
-    // A command of a menu the plug-in inserted (InsertPlugInMenuToRhinoMenu);
-    // TRUE when handled. The default handles nothing.
-    virtual BOOL OnPlugInMenuCommand(WPARAM wParam);
-    // Document data: whether to write, then write and read. The defaults
-    // write nothing and read nothing.
-    virtual BOOL CallWriteDocument(const CRhinoFileWriteOptions& options);
-    virtual BOOL WriteDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, const CRhinoFileWriteOptions& options);
-    virtual BOOL ReadDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, const CRhinoFileReadOptions& options);
+    virtual bool AddToPlugInHelpMenu() const;
+    // The default shows nothing and answers false.
+    virtual bool OnDisplayPlugInHelp(HWND hWnd) const;
+    // A command of a menu the plug-in inserted (InsertPlugInMenuToRhinoMenu),
+    // its id in the low 16 bits; true when handled. The default handles
+    // nothing.
+    virtual bool OnPlugInMenuCommand(WPARAM wParam);
+    // Document data: whether to write into this document, then write and
+    // read. The defaults write nothing and read nothing.
+    virtual bool CallWriteDocument(const CRhinoDoc& doc, const CRhinoFileWriteOptions& options);
+    virtual bool WriteDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, const CRhinoFileWriteOptions& options);
+    virtual bool ReadDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, const CRhinoFileReadOptions& options);
 
     // The folder of the shared library that holds the plug-in's class, found
     // by the address of its code (dladdr). False when the class is not in a
     // library other than the host's.
     bool GetPlugInFolder(ON_wString& folder) const;
+    // The same, empty when not found.
+    ON_wString GetPlugInFolder() const;
     // Adds the popups of the plug-in's menu to the host's menu bar, before
     // the bar's plug-in menu at position pos (past the end: after the
     // last). The menu stays the plug-in's; the bar shows it while it lives,

@@ -123,33 +123,33 @@ public:
         m_watcher.Enable(false);
         Trace("unload");
     }
-    BOOL OnPlugInMenuCommand(WPARAM wParam) override
+    bool OnPlugInMenuCommand(WPARAM wParam) override
     {
         const UINT id = LOWORD(wParam);
         if (id == 100) {
             RhinoApp().Print("hello from the menu\n");
-            return TRUE;
+            return true;
         }
         if (id == 101) {
             const UINT state = m_root.GetMenuState(101, MF_BYCOMMAND);
             m_root.CheckMenuItem(101, (state & MF_CHECKED) ? MF_UNCHECKED : MF_CHECKED);
-            return TRUE;
+            return true;
         }
-        return FALSE;
+        return false;
     }
-    BOOL CallWriteDocument(const CRhinoFileWriteOptions&) override { return TRUE; }
-    BOOL WriteDocument(CRhinoDoc&, ON_BinaryArchive& archive, const CRhinoFileWriteOptions&) override
+    bool CallWriteDocument(const CRhinoDoc&, const CRhinoFileWriteOptions&) override { return true; }
+    bool WriteDocument(CRhinoDoc&, ON_BinaryArchive& archive, const CRhinoFileWriteOptions&) override
     {
         Trace("write document");
-        return archive.WriteInt(0x5A54) && archive.WriteString("test block") ? TRUE : FALSE;
+        return archive.WriteInt(0x5A54) && archive.WriteString("test block");
     }
-    BOOL ReadDocument(CRhinoDoc&, ON_BinaryArchive& archive, const CRhinoFileReadOptions&) override
+    bool ReadDocument(CRhinoDoc&, ON_BinaryArchive& archive, const CRhinoFileReadOptions&) override
     {
         int magic = 0;
         ON_String text;
         const bool ok = archive.ReadInt(&magic) && archive.ReadString(text) && magic == 0x5A54;
         Trace(ok ? "read document " + std::string(text.Array()) : std::string("read document failed"));
-        return ok ? TRUE : FALSE;
+        return ok;
     }
 
 private:

@@ -58,10 +58,11 @@ TEST(PlugInShell, APlugInObjectIsRegisteredWhileItLives)
         // The host's defaults.
         EXPECT_EQ(a.OnLoadPlugIn(), 1);
         EXPECT_FALSE(a.OnPlugInMenuCommand(100));
-        EXPECT_FALSE(a.CallWriteDocument(CRhinoFileWriteOptions()));
+        EXPECT_FALSE(a.CallWriteDocument(*RhinoApp().ActiveDoc(), CRhinoFileWriteOptions()));
         // A class in the program itself has no plug-in folder of its own.
         ON_wString folder;
         EXPECT_FALSE(a.GetPlugInFolder(folder));
+        EXPECT_TRUE(a.GetPlugInFolder().IsEmpty());
     }
     EXPECT_FALSE(Registered(gone));
 }
