@@ -242,6 +242,21 @@ std::string Refuse(LoadedPlugIn& l, const std::string& why)
     return why;
 }
 
+// No loaded plug-in has the id; otherwise refused.
+bool IdIsFree(LoadedPlugIn& l, const ON_UUID& id, const std::string& idText)
+{
+    for (const LoadedPlugIn& other : Loaded()) {
+        if (&other != &l && other.plugin && other.loaded && other.plugin->PlugInID() == id) {
+            Refuse(l, "plug-in \"" + l.path + "\" has the id " + idText + " of the plug-in loaded from \"" +
+                          other.path + "\"");
+            return false;
+        }
+    }
+    return true;
+}
+
+void RunOnLoad(LoadedPlugIn& l, CRhinoPlugIn& plugin);
+
 void Load(LoadedPlugIn& l)
 {
     struct stat st{};
@@ -312,13 +327,7 @@ void Load(LoadedPlugIn& l)
         Refuse(l, "plug-in \"" + l.path + "\" exports no valid id (\"" + idText + "\")");
         return;
     }
-    for (const LoadedPlugIn& other : Loaded()) {
-        if (&other != &l && other.plugin && other.loaded && other.plugin->PlugInID() == id) {
-            Refuse(l, "plug-in \"" + l.path + "\" has the id " + idText + " of the plug-in loaded from \"" +
-                          other.path + "\"");
-            return;
-        }
-    }
+    if (!IdIsFree(l, id, idText)) return;
     CRhinoPlugIn* plugin = nullptr;
     for (CRhinoPlugIn* p : Registry()) {
         if (std::find(before.begin(), before.end(), p) != before.end()) continue;
@@ -334,6 +343,41 @@ void Load(LoadedPlugIn& l)
         Refuse(l, "plug-in \"" + l.path + "\" holds no plug-in object with its id " + idText);
         return;
     }
+    RunOnLoad(l, *plugin);
+}
+
+}  // namespace
+
+const LoadedPlugIn& LoadPlugIn(CRhinoPlugIn& plugin)
+{
+    auto& loaded = Loaded();
+    loaded.push_back(LoadedPlugIn{});
+    LoadedPlugIn l;
+    l.path = "(in process)";
+    const size_t index = loaded.size() - 1;
+    ON_UUID id = ON_nil_uuid;
+    try {
+        id = plugin.PlugInID();
+    } catch (...) {
+    }
+    char text[37] = {};
+    ON_UuidToString(id, text);
+    if (ON_UuidIsNil(id)) {
+        Refuse(l, "the plug-in object has no valid id");
+    } else if (IdIsFree(l, id, text)) {
+        l.exports.id = Utf8ToUtf16(text);
+        RunOnLoad(l, plugin);
+    }
+    loaded[index] = l;
+    if (!l.error.empty()) RhinoApp().Print("%s\n", l.error.c_str());
+    return loaded[index];
+}
+
+namespace {
+
+void RunOnLoad(LoadedPlugIn& l, CRhinoPlugIn& pluginRef)
+{
+    CRhinoPlugIn* plugin = &pluginRef;
     l.plugin = plugin;
     const auto t1 = std::chrono::steady_clock::now();
     try {
@@ -358,7 +402,7 @@ void Load(LoadedPlugIn& l)
     }
     l.loaded = true;
     if (!PlugInHostAccess::Provide(*plugin)) {
-        RhinoApp().Print("%s: another provider holds its document data id\n", idText.c_str());
+        RhinoApp().Print("plug-in \"%s\": another provider holds its document data id\n", l.path.c_str());
     }
 }
 

@@ -166,6 +166,12 @@ struct LoadedPlugIn {
 // plug-in becomes the document's data provider for its id. The library is
 // never closed. The answer is kept in LoadedPlugIns().
 const LoadedPlugIn& LoadPlugInLibrary(const std::string& path);
+// Loads a plug-in object that is already constructed in this process (a
+// plug-in linked into the program, as tests do): the checks that need no
+// library (an id, no loaded plug-in with the same id), then OnLoadPlugIn and
+// the document provider, exactly as for a library. The answer is kept in
+// LoadedPlugIns() with the path "(in process)".
+const LoadedPlugIn& LoadPlugIn(CRhinoPlugIn& plugin);
 // Every library tried, in order.
 const std::vector<LoadedPlugIn>& LoadedPlugIns();
 // Calls OnUnloadPlugIn of every loaded plug-in, the last loaded first (an

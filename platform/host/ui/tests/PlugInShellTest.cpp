@@ -244,3 +244,58 @@ TEST(PlugInShell, OpenAndSaveAsWithoutANameAskThePersonWhenTheHostCan)
     zh::SetFileNameAsker(nullptr);
     std::remove(path.c_str());
 }
+
+namespace {
+
+class MenuPlugIn : public LocalPlugIn {
+public:
+    MenuPlugIn() : LocalPlugIn("11111111-2222-4333-8444-777777777777") {}
+    int OnLoadPlugIn() override
+    {
+        if (failLoad) return 0;
+        menu = CreateMenu();
+        HMENU popup = CreatePopupMenu();
+        AppendMenuW(popup, MF_STRING, 100, u"Hundred");
+        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), u"Local");
+        InsertPlugInMenuToRhinoMenu(menu, 0);
+        return 1;
+    }
+    void OnUnloadPlugIn() override { ++unloads; }
+    bool OnPlugInMenuCommand(WPARAM wParam) override
+    {
+        last = LOWORD(wParam);
+        return last == 100;
+    }
+    bool failLoad = false;
+    HMENU menu = nullptr;
+    int last = 0;
+    int unloads = 0;
+};
+
+}  // namespace
+
+TEST(PlugInShell, AnObjectLoadedInProcessGetsItsMenuCommandsAndUnloadsOnce)
+{
+    MenuPlugIn plugin;
+    const zh::LoadedPlugIn& l = zh::LoadPlugIn(plugin);
+    ASSERT_TRUE(l.loaded) << l.error;
+    EXPECT_TRUE(zh::DispatchPlugInMenuCommand(plugin.menu, 100));
+    EXPECT_EQ(plugin.last, 100);
+    EXPECT_FALSE(zh::DispatchPlugInMenuCommand(plugin.menu, 101));
+    // A second object with the same id is refused while the first is loaded.
+    MenuPlugIn twin;
+    EXPECT_FALSE(zh::LoadPlugIn(twin).loaded);
+    zh::UnloadPlugIns();
+    zh::UnloadPlugIns();
+    EXPECT_EQ(plugin.unloads, 1);
+    EXPECT_EQ(twin.unloads, 0);
+    // Unloaded: its menu has left the bar and takes no commands.
+    EXPECT_FALSE(zh::DispatchPlugInMenuCommand(plugin.menu, 100));
+    DestroyMenu(plugin.menu);
+
+    MenuPlugIn failing;
+    failing.failLoad = true;
+    const zh::LoadedPlugIn& f = zh::LoadPlugIn(failing);
+    EXPECT_FALSE(f.loaded);
+    EXPECT_NE(f.error.find("failed to load"), std::string::npos) << f.error;
+}
