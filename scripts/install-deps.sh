@@ -16,6 +16,10 @@ PACKAGES=(
   locales
   # clang and its libFuzzer and sanitizer runtimes, for the fuzz targets
   clang libclang-rt-14-dev
+  # zorhost under a virtual display: the X server, xauth (xvfb-run needs it,
+  # only a recommendation of xvfb), Liberation Sans for "Arial", and Mesa's
+  # software OpenGL (llvmpipe)
+  xvfb xauth fonts-liberation2 libgl1-mesa-dri
 )
 
 missing=()

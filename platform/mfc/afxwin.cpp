@@ -16,3 +16,123 @@ CWnd* CWnd::FromHandle(HWND hWnd)
     }
     return w.get();
 }
+
+#include <algorithm>
+
+CMenu::~CMenu()
+{
+    if (m_hMenu) ::DestroyMenu(m_hMenu);
+}
+
+BOOL CMenu::CreateMenu()
+{
+    if (m_hMenu) return FALSE;
+    m_hMenu = ::CreateMenu();
+    return m_hMenu ? TRUE : FALSE;
+}
+
+BOOL CMenu::CreatePopupMenu()
+{
+    if (m_hMenu) return FALSE;
+    m_hMenu = ::CreatePopupMenu();
+    return m_hMenu ? TRUE : FALSE;
+}
+
+BOOL CMenu::DestroyMenu()
+{
+    if (!m_hMenu) return FALSE;
+    const BOOL ok = ::DestroyMenu(m_hMenu);
+    m_hMenu = nullptr;
+    return ok;
+}
+
+BOOL CMenu::Attach(HMENU hMenu)
+{
+    if (m_hMenu || !::IsMenu(hMenu)) return FALSE;
+    m_hMenu = hMenu;
+    return TRUE;
+}
+
+HMENU CMenu::Detach()
+{
+    HMENU h = m_hMenu;
+    m_hMenu = nullptr;
+    return h;
+}
+
+BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCWSTR lpszNewItem)
+{
+    return ::AppendMenuW(m_hMenu, nFlags, nIDNewItem, lpszNewItem);
+}
+
+BOOL CMenu::InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCWSTR lpszNewItem)
+{
+    return ::InsertMenuW(m_hMenu, nPosition, nFlags, nIDNewItem, lpszNewItem);
+}
+
+BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags) { return ::DeleteMenu(m_hMenu, nPosition, nFlags); }
+BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags) { return ::RemoveMenu(m_hMenu, nPosition, nFlags); }
+
+UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck)
+{
+    return static_cast<UINT>(::CheckMenuItem(m_hMenu, nIDCheckItem, nCheck));
+}
+
+UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable)
+{
+    return static_cast<UINT>(::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable));
+}
+
+UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const { return ::GetMenuState(m_hMenu, nID, nFlags); }
+int CMenu::GetMenuItemCount() const { return ::GetMenuItemCount(m_hMenu); }
+UINT CMenu::GetMenuItemID(int nPos) const { return ::GetMenuItemID(m_hMenu, nPos); }
+
+BOOL CWinThread::InitInstance() { return TRUE; }
+int CWinThread::ExitInstance() { return 0; }
+BOOL CWinThread::PreTranslateMessage(MSG*) { return FALSE; }
+
+namespace {
+std::vector<CWinApp*>& Apps()
+{
+    // Never destroyed: application objects of plug-ins leave it at exit.
+    static auto* apps = new std::vector<CWinApp*>;
+    return *apps;
+}
+}  // namespace
+
+CWinApp::CWinApp(LPCWSTR lpszAppName) : m_pszAppName(lpszAppName) { Apps().push_back(this); }
+
+CWinApp::~CWinApp()
+{
+    auto& a = Apps();
+    a.erase(std::remove(a.begin(), a.end(), this), a.end());
+}
+
+AFX_MODULE_STATE* AfxGetStaticModuleState()
+{
+    static AFX_MODULE_STATE state;
+    return &state;
+}
+
+AFX_MODULE_STATE* AfxGetAppModuleState() { return AfxGetStaticModuleState(); }
+
+namespace zh {
+
+const std::vector<CWinApp*>& ApplicationObjects() { return Apps(); }
+
+bool PreTranslateMessageToApps(MSG* msg)
+{
+    if (!msg) return false;
+    // A copy: a handler may construct or destroy application objects.
+    const std::vector<CWinApp*> apps = Apps();
+    for (CWinApp* app : apps) {
+        try {
+            if (app->PreTranslateMessage(msg)) return true;
+        } catch (...) {
+            // A handler that throws did not handle the message.
+        }
+    }
+    return false;
+}
+
+}  // namespace zh

@@ -413,3 +413,14 @@ bool CRhinoAppSettings::LoadProfile(CRhinoProfileContext& context)
     }
     return ok;
 }
+
+ON_Color CRhinoUiPaintColorSettings::ColorAt(int position) const
+{
+    const ON_Color* colors[] = {&m_window,          &m_window_frame,         &m_title_bar,
+                                &m_title_bar_inactive, &m_title_text,       &m_title_text_inactive,
+                                &m_button_face,     &m_button_face_disabled, &m_button_highlight,
+                                &m_button_shadow,   &m_edit_background,      &m_selection,
+                                &m_text,            &m_text_disabled,        &m_selection_text};
+    if (position < 1 || position > static_cast<int>(sizeof(colors) / sizeof(colors[0]))) return ON_Color(0, 0, 0);
+    return *colors[position - 1];
+}

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/base/opennurbs_color.h"
 #include "platform/host/base/opennurbs_string.h"
 
 class CRhinoProfileContext {
@@ -101,8 +102,37 @@ public:
     ON_wString m_middle_mouse_macro;
 };
 
+// The interface's paint colours, in this record's declaration order (the
+// order and the light-grey defaults are this stand-in's choice). Counted from
+// 1: 1 the window, 7 the button face, 8 a disabled button face, 13 the text,
+// 14 disabled text.
+class CRhinoUiPaintColorSettings {
+public:
+    ON_Color m_window = ON_Color(240, 240, 240);                 // 1
+    ON_Color m_window_frame = ON_Color(100, 100, 100);           // 2
+    ON_Color m_title_bar = ON_Color(210, 210, 210);              // 3
+    ON_Color m_title_bar_inactive = ON_Color(230, 230, 230);     // 4
+    ON_Color m_title_text = ON_Color(0, 0, 0);                   // 5
+    ON_Color m_title_text_inactive = ON_Color(120, 120, 120);    // 6
+    ON_Color m_button_face = ON_Color(225, 225, 225);            // 7
+    ON_Color m_button_face_disabled = ON_Color(204, 204, 204);   // 8
+    ON_Color m_button_highlight = ON_Color(0, 120, 215);         // 9
+    ON_Color m_button_shadow = ON_Color(160, 160, 160);          // 10
+    ON_Color m_edit_background = ON_Color(255, 255, 255);        // 11
+    ON_Color m_selection = ON_Color(0, 120, 215);                // 12
+    ON_Color m_text = ON_Color(0, 0, 0);                         // 13
+    ON_Color m_text_disabled = ON_Color(109, 109, 109);          // 14
+    ON_Color m_selection_text = ON_Color(255, 255, 255);         // 15
+
+    // The colour at its 1-based position; black for a position out of range.
+    ON_Color ColorAt(int position) const;
+};
+
 class CRhinoAppSettings {
 public:
+    const CRhinoUiPaintColorSettings& UiPaintColorSettings() const { return m_paint_colors; }
+    void SetUiPaintColorSettings(const CRhinoUiPaintColorSettings& s) { m_paint_colors = s; }
+
     const CRhinoAppAppearanceSettings& AppearanceSettings() const { return m_appearance; }
     void SetAppearanceSettings(const CRhinoAppAppearanceSettings& s) { m_appearance = s; }
     const CRhinoAppGeneralSettings& GeneralSettings() const { return m_general; }
@@ -128,6 +158,7 @@ public:
 private:
     CRhinoAppAppearanceSettings m_appearance;
     CRhinoAppGeneralSettings m_general;
+    CRhinoUiPaintColorSettings m_paint_colors;
     unsigned int m_osnap_mode = 0;
     bool m_osnaps_on = false;
     bool m_grid_snap = false;

@@ -2,6 +2,7 @@
 // host's own commands (see the header).
 #include "platform/host/ui/rhinoSdkCommandManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/host/document/rhinoSdkApp.h"
@@ -99,7 +100,7 @@ public:
     result RunCommand(const CRhinoCommandContext&) override
     {
         std::string path;
-        if (!ScriptArgument(path) || path.empty()) {
+        if ((!ScriptArgument(path) || path.empty()) && !zh::AskFileName(false, path)) {
             zh::LogInput("Open: no file name given; cancelled");
             return cancel;
         }
@@ -139,7 +140,7 @@ public:
     result RunCommand(const CRhinoCommandContext&) override
     {
         std::string path;
-        if (!ScriptArgument(path) || path.empty()) {
+        if ((!ScriptArgument(path) || path.empty()) && !zh::AskFileName(true, path)) {
             zh::LogInput("SaveAs: no file name given; cancelled");
             return cancel;
         }
@@ -311,6 +312,27 @@ CRhinoCommand::result RunFound(CRhinoCommand& command)
 
 }  // namespace
 
+namespace {
+std::vector<const CRhinoCommand*>& Withdrawn()
+{
+    static auto* withdrawn = new std::vector<const CRhinoCommand*>;
+    return *withdrawn;
+}
+bool IsWithdrawn(const CRhinoCommand* c)
+{
+    const auto& w = Withdrawn();
+    return std::find(w.begin(), w.end(), c) != w.end();
+}
+}  // namespace
+
+namespace zh {
+void WithdrawCommand(const CRhinoCommand* command)
+{
+    if (command && !IsWithdrawn(command)) Withdrawn().push_back(command);
+}
+bool IsCommandWithdrawn(const CRhinoCommand* command) { return IsWithdrawn(command); }
+}  // namespace zh
+
 // CRhinoCommandManager --------------------------------------------------------
 
 CRhinoCommand* CRhinoCommandManager::FindCommand(const char16_t* name) const
@@ -319,6 +341,7 @@ CRhinoCommand* CRhinoCommandManager::FindCommand(const char16_t* name) const
     if (!name || !*name) return nullptr;
     const ON_wString n(name);
     for (CRhinoCommand* c : zh::CommandList()) {
+        if (IsWithdrawn(c)) continue;
         if (n.CompareNoCase(c->EnglishCommandName()) == 0 || n.CompareNoCase(c->LocalCommandName()) == 0) return c;
     }
     return nullptr;
@@ -329,6 +352,7 @@ int CRhinoCommandManager::GetCommandNames(ON_ClassArray<ON_wString>& names, bool
     EnsureHostCommands();
     names.Empty();
     for (const CRhinoCommand* c : zh::CommandList()) {
+        if (IsWithdrawn(c)) continue;
         names.Append(ON_wString(bLocalNames ? c->LocalCommandName() : c->EnglishCommandName()));
     }
     return names.Count();

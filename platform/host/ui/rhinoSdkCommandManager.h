@@ -47,6 +47,12 @@ public:
 
 namespace zh {
 
+// Takes a command out of the table for good (FindCommand and the names no
+// longer see it): the host does this to the commands of a plug-in that was
+// refused or failed to load, since its library stays open.
+void WithdrawCommand(const CRhinoCommand* command);
+bool IsCommandWithdrawn(const CRhinoCommand* command);
+
 // Runs the named command as the command line does (command events, open
 // undo records closed at its end). An unknown name prints "Unknown command:
 // <name>" and answers nothing (2).

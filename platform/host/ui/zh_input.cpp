@@ -157,6 +157,29 @@ CRhinoGet* InnermostWaitingGetter()
     return w.empty() ? nullptr : w.back().getter;
 }
 
+namespace {
+std::function<void()>& CancelListener()
+{
+    static std::function<void()> listener;
+    return listener;
+}
+FileNameAsker& Asker()
+{
+    static FileNameAsker asker;
+    return asker;
+}
+}  // namespace
+
+void SetCancelListener(std::function<void()> listener) { CancelListener() = std::move(listener); }
+
+void SetFileNameAsker(FileNameAsker asker) { Asker() = std::move(asker); }
+
+bool AskFileName(bool forSaving, std::string& path)
+{
+    if (!Asker()) return false;
+    return Asker()(forSaving, path) && !path.empty();
+}
+
 bool RequestCancel()
 {
     auto& w = State().waiting;
@@ -165,6 +188,7 @@ bool RequestCancel()
         return false;
     }
     w.back().cancel = true;
+    if (CancelListener()) CancelListener()();
     return true;
 }
 

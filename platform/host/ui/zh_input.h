@@ -16,6 +16,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,17 @@ CRhinoGet* InnermostWaitingGetter();
 // Asks the innermost waiting getter to cancel; false (the request dropped and
 // logged) when no getter waits.
 bool RequestCancel();
+
+// Called after a cancel was set on the innermost waiting getter, so that a
+// driver waiting inside an event loop can return to the getter (zorhost);
+// an empty function removes it.
+void SetCancelListener(std::function<void()> listener);
+
+// Asks a person for a file name (Open and SaveAs given none): zorhost shows a
+// file dialog. False when cancelled, or when no asker is set (headless).
+using FileNameAsker = std::function<bool(bool forSaving, std::string& path)>;
+void SetFileNameAsker(FileNameAsker asker);
+bool AskFileName(bool forSaving, std::string& path);
 
 // The next item for a waiting getter: an argument of the running script when
 // one is left (as a Token item), else the current driver's next item.

@@ -1,0 +1,253 @@
+#include "zorhost/Host.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QTimer>
+#include <cstdio>
+#include <iostream>
+
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/zh_document_file.h"
+#include "platform/host/ui/rhinoSdkCommandManager.h"
+#include "platform/host/ui/rhinoSdkPlugIn.h"
+#include "platform/host/ui/zh_input.h"
+#include "zorhost/CommandLine.h"
+#include "zorhost/HostEventFilter.h"
+#include "zorhost/MainWindow.h"
+#include "zorhost/QtInputDriver.h"
+#include "zorhost/ViewArea.h"
+
+namespace zorhost {
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+}  // namespace
+
+Host::Host(QApplication& app, const HostOptions& options, std::chrono::steady_clock::time_point processStart)
+    : m_app(app), m_options(options), m_start(processStart)
+{
+    m_qtStart = Seconds(m_start, std::chrono::steady_clock::now());
+    m_driver = std::make_unique<QtInputDriver>();
+    // Getters wait in zorhost's loops from now on.
+    m_driverScope = std::make_unique<zh::InputDriverScope>(*m_driver);
+    m_filter = std::make_unique<HostEventFilter>();
+}
+
+Host::~Host() { Shutdown(); }
+
+std::string Host::PlugInPath() const
+{
+    if (m_options.noPlugin) return std::string();
+    if (!m_options.plugin.empty()) return m_options.plugin;
+    return (QCoreApplication::applicationDirPath() + "/ZorPlugin.so").toStdString();
+}
+
+void Host::Report(const std::string& message)
+{
+    std::cerr << "zorhost: " << message << std::endl;
+    if (m_window) m_window->Commands()->Message(QString::fromStdString(message));
+}
+
+bool Host::Start()
+{
+    m_window = new MainWindow(*m_driver);
+    m_window->resize(m_options.width, m_options.height);
+    m_filter->SetViewArea(m_window->ViewArea());
+    m_filter->SetContextMenuHandler([this](const QPoint& at) {
+        if (m_window) m_window->PopupViewContextMenu(at);
+    });
+    m_app.installEventFilter(m_filter.get());
+    QObject::connect(m_window->Commands(), &CommandLine::LineHandled, m_filter.get(),
+                     [this] { m_filter->RequestIdle(); });
+    QObject::connect(m_window, &MainWindow::MenuUsed, m_filter.get(), [this] { m_filter->RequestIdle(); });
+    zh::SetFileNameAsker([this](bool forSaving, std::string& path) {
+        // Without a screen nobody could answer a modal dialog: the run would
+        // hang. The command cancels instead.
+        const QString platform = QGuiApplication::platformName();
+        if (platform == "offscreen" || platform == "minimal") {
+            Report("no file dialog without a screen; give the file name in the script");
+            return false;
+        }
+        const QString filter = QStringLiteral("Models (*.zh3dm);;All files (*)");
+        const QString chosen = forSaving ? QFileDialog::getSaveFileName(m_window, "Save As", QString(), filter)
+                                         : QFileDialog::getOpenFileName(m_window, "Open", QString(), filter);
+        path = chosen.toStdString();
+        return !chosen.isEmpty();
+    });
+
+    const std::string plugin = PlugInPath();
+    if (!plugin.empty()) {
+        const zh::LoadedPlugIn& l = zh::LoadPlugInLibrary(plugin);
+        m_dlopen = l.dlopenSeconds;
+        m_onLoad = l.onLoadSeconds;
+        if (!l.loaded) {
+            m_loadFailed = true;
+            Report(l.error + "; zorhost runs without it");
+        }
+    }
+    if (!m_options.model.empty()) {
+        const auto t0 = std::chrono::steady_clock::now();
+        zh::DocumentFileReport report;
+        const bool ok = zh::App::OpenDocumentFile(zh::Utf8ToUtf16(m_options.model), &report) != nullptr;
+        m_documentRead = Seconds(t0, std::chrono::steady_clock::now());
+        for (const std::string& m : report.messages) Report(m_options.model + ": " + m);
+        if (!ok) {
+            m_loadFailed = true;
+            Report("\"" + m_options.model + "\" cannot be opened; the document is left as it was");
+        }
+    }
+    m_window->Commands()->UpdateCompletion();
+    m_window->Commands()->Refresh();
+
+    if (m_options.listCommands) {
+        ON_ClassArray<ON_wString> names;
+        RhinoApp().CommandManager().GetCommandNames(names);
+        for (int i = 0; i < names.Count(); ++i) {
+            const CRhinoCommand* c = RhinoApp().CommandManager().FindCommand(names[i].Array());
+            char id[37] = {};
+            if (c) ON_UuidToString(c->CommandUUID(), id);
+            std::cout << zh::Utf16ToUtf8(names[i].Str()) << ' ' << id << '\n';
+        }
+        std::cout.flush();
+        m_exitCode = m_loadFailed ? kExitLoadOrScriptFailure : kExitOk;
+        return false;
+    }
+    if (m_loadFailed) m_exitCode = kExitLoadOrScriptFailure;
+    m_window->show();
+    // The first frame: once the shown window's events are handled.
+    QTimer::singleShot(0, m_window, [this] { AfterFirstFrame(); });
+    m_filter->RequestIdle();
+    return true;
+}
+
+void Host::AfterFirstFrame()
+{
+    if (m_firstFrameDone) return;
+    m_firstFrameDone = true;
+    m_window->repaint();
+    const double firstFrame = Seconds(m_start, std::chrono::steady_clock::now());
+    if (m_options.timing) {
+        std::printf("timing qt_start %.6f\n", m_qtStart);
+        std::printf("timing dlopen %.6f\n", m_dlopen);
+        std::printf("timing on_load %.6f\n", m_onLoad);
+        std::printf("timing document_read %.6f\n", m_documentRead);
+        std::printf("timing first_frame %.6f\n", firstFrame);
+        std::fflush(stdout);
+    }
+    bool quit = false;
+    if (!m_options.script.empty()) {
+        if (!RunScriptFile()) m_exitCode = kExitLoadOrScriptFailure;
+        quit = m_options.exitAfterScript;
+    }
+    if (!m_options.screenshot.empty() && m_window) {
+        m_window->Commands()->Refresh();
+        const QImage shot = GrabWindow(m_window);
+        if (shot.isNull() || !shot.save(QString::fromStdString(m_options.screenshot), "PNG")) {
+            Report("the screenshot \"" + m_options.screenshot + "\" cannot be written");
+            m_exitCode = kExitBadOptions;
+        }
+        quit = true;
+    }
+    if (m_options.timing && m_options.script.empty() && m_options.screenshot.empty()) quit = true;
+    if (quit && m_window) m_window->close();
+}
+
+bool Host::RunScriptFile()
+{
+    const size_t printedBefore = zh::App::PrintedTexts().size();
+    const bool ok = zh::RunMacroFile(m_options.script);
+    // What the script printed also goes to the standard output, so a run
+    // without a window can be read.
+    const auto& printed = zh::App::PrintedTexts();
+    for (size_t i = printedBefore; i < printed.size(); ++i) std::cout << zh::Utf16ToUtf8(printed[i]);
+    std::cout.flush();
+    if (m_window) m_window->Commands()->Refresh();
+    if (!ok) Report("the script \"" + m_options.script + "\" failed (see the messages above)");
+    return ok;
+}
+
+int Host::Exec()
+{
+    m_app.exec();
+    return m_exitCode;
+}
+
+void Host::Shutdown()
+{
+    if (m_shutDown) return;
+    m_shutDown = true;
+    if (m_driver) m_driver->CloseAll();
+    zh::SetFileNameAsker(nullptr);
+    m_driverScope.reset();
+    // Closing the document: the plug-ins still see its close.
+    zh::App::NewDocument();
+    zh::UnloadPlugIns();
+    m_app.removeEventFilter(m_filter.get());
+    // The window and every widget in it, the plug-in's included.
+    delete m_window;
+    m_window = nullptr;
+    // Widgets the plug-in made without a parent.
+    for (QWidget* w : QApplication::topLevelWidgets()) delete w;
+}
+
+int RunZorhost(int argc, char** argv)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    // Qt's own options (-platform ...) are Qt's; ours start with "--".
+    HostOptions options;
+    std::string error;
+    std::vector<std::string> ours;
+    // Qt sees only its own options: it would also act on ours ("--plugin"
+    // reads to Qt as its "-plugin").
+    std::vector<char*> qtArgs = {argv[0]};
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.size() > 1 && a[0] == '-' && a[1] != '-' && a != "-h") {
+            qtArgs.push_back(argv[i + 1]);
+            if (i + 1 < args.size() && args[i + 1].rfind('-', 0) != 0) {
+                qtArgs.push_back(argv[i + 2]);
+                ++i;
+            }
+            continue;
+        }
+        ours.push_back(a);
+    }
+    qtArgs.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArgs.size()) - 1;
+    if (!ParseHostOptions(ours, options, error)) {
+        std::cerr << "zorhost: " << error << "\n" << UsageText();
+        return kExitBadOptions;
+    }
+    if (options.help) {
+        std::cout << UsageText();
+        return kExitOk;
+    }
+    if (!options.script.empty()) {
+        std::FILE* f = std::fopen(options.script.c_str(), "rb");
+        if (!f) {
+            std::cerr << "zorhost: the script \"" << options.script << "\" cannot be read\n";
+            return kExitLoadOrScriptFailure;
+        }
+        std::fclose(f);
+    }
+    int code = kExitOk;
+    {
+        QApplication app(qtArgc, qtArgs.data());
+        QApplication::setApplicationName("zorhost");
+        Host host(app, options, start);
+        code = host.Start() ? host.Exec() : host.ExitCode();
+        host.Shutdown();
+    }
+    return code;
+}
+
+}  // namespace zorhost

@@ -1,0 +1,82 @@
+// zorhost, the stand-in host program: start-up, plug-in loading, the model,
+// the script, the screenshot, and the exit order.
+//
+// Start: the Qt application, the main window (registered as
+// RhinoApp().MainWnd()), the input driver and filter, then the plug-in
+// (ZorPlugin.so beside the executable, or --plugin PATH; none with
+// --no-plugin), then the model. A plug-in or model that fails is reported and
+// zorhost runs without it; the exit code is then 1.
+// Exit: the document is closed, the plug-ins unload (OnUnloadPlugIn), the
+// windows (with every widget the plug-in gave zorhost) are deleted, then the
+// Qt application. The plug-in library is never closed.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "zorhost/HostOptions.h"
+
+class QApplication;
+namespace zh {
+class InputDriverScope;
+}
+
+namespace zorhost {
+
+class HostEventFilter;
+class MainWindow;
+class QtInputDriver;
+
+class Host {
+public:
+    Host(QApplication& app, const HostOptions& options,
+         std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now());
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Loads the plug-in and the model and builds the window; false when the
+    // run should end at once (then ExitCode holds the code).
+    bool Start();
+    // Runs the Qt event loop until the window closes; answers the exit code.
+    int Exec();
+    // The exit order: closes the document, unloads the plug-ins, deletes the
+    // window. Runs once; the destructor runs it too.
+    void Shutdown();
+
+    int ExitCode() const { return m_exitCode; }
+    bool LoadFailed() const { return m_loadFailed; }
+    MainWindow* Window() const { return m_window; }
+    QtInputDriver& Driver() { return *m_driver; }
+    HostEventFilter& Filter() { return *m_filter; }
+    // The plug-in path this run uses ("" with --no-plugin).
+    std::string PlugInPath() const;
+    // Runs the --script file now; false when it failed.
+    bool RunScriptFile();
+
+private:
+    void Report(const std::string& message);
+    void AfterFirstFrame();
+
+    QApplication& m_app;
+    HostOptions m_options;
+    std::chrono::steady_clock::time_point m_start;
+    std::unique_ptr<QtInputDriver> m_driver;
+    std::unique_ptr<zh::InputDriverScope> m_driverScope;
+    std::unique_ptr<HostEventFilter> m_filter;
+    MainWindow* m_window = nullptr;
+    int m_exitCode = kExitOk;
+    bool m_loadFailed = false;
+    bool m_shutDown = false;
+    bool m_firstFrameDone = false;
+    double m_qtStart = 0;
+    double m_dlopen = 0;
+    double m_onLoad = 0;
+    double m_documentRead = 0;
+};
+
+// The program: options, Qt application, Host. Answers the exit code.
+int RunZorhost(int argc, char** argv);
+
+}  // namespace zorhost

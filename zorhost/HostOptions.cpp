@@ -1,0 +1,151 @@
+#include "zorhost/HostOptions.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+
+namespace zorhost {
+
+namespace {
+
+bool ParseSide(const std::string& text, int& value)
+{
+    if (text.empty() || text.size() > 5) return false;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    }
+    value = std::stoi(text);
+    return value >= 64 && value <= 16384;
+}
+
+bool EndsWithPng(const std::string& path)
+{
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".png";
+}
+
+}  // namespace
+
+bool ParseWindowSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    int w = 0;
+    int h = 0;
+    if (!ParseSide(text.substr(0, x), w) || !ParseSide(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+bool CanWriteFile(const std::string& path, std::string& why)
+{
+    if (path.empty()) {
+        why = "no file name";
+        return false;
+    }
+    struct stat st{};
+    if (stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            why = "\"" + path + "\" is a folder";
+            return false;
+        }
+        if (access(path.c_str(), W_OK) != 0) {
+            why = "\"" + path + "\" cannot be written";
+            return false;
+        }
+        return true;
+    }
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        why = "the folder \"" + folder + "\" does not exist";
+        return false;
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        why = "the folder \"" + folder + "\" cannot be written";
+        return false;
+    }
+    return true;
+}
+
+bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error)
+{
+    HostOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        if (a == "--plugin") {
+            if (!value(o.plugin)) return false;
+        } else if (a == "--no-plugin") {
+            o.noPlugin = true;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+            if (!EndsWithPng(o.screenshot)) {
+                error = "--screenshot takes a .png file name";
+                return false;
+            }
+            std::string why;
+            if (!CanWriteFile(o.screenshot, why)) {
+                error = "--screenshot: " + why;
+                return false;
+            }
+        } else if (a == "--size") {
+            std::string size;
+            if (!value(size)) return false;
+            if (!ParseWindowSize(size, o.width, o.height)) {
+                error = "--size takes WxH, each from 64 to 16384 (got \"" + size + "\")";
+                return false;
+            }
+        } else if (a == "--list-commands") {
+            o.listCommands = true;
+        } else if (a == "--exit-after-script") {
+            o.exitAfterScript = true;
+        } else if (a == "--timing") {
+            o.timing = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            error = "unknown option " + a;
+            return false;
+        } else {
+            if (!o.model.empty()) {
+                error = "only one model can be opened (got \"" + o.model + "\" and \"" + a + "\")";
+                return false;
+            }
+            o.model = a;
+        }
+    }
+    if (o.noPlugin && !o.plugin.empty()) {
+        error = "--plugin and --no-plugin exclude each other";
+        return false;
+    }
+    if (o.exitAfterScript && o.script.empty()) {
+        error = "--exit-after-script needs --script";
+        return false;
+    }
+    options = o;
+    return true;
+}
+
+std::string UsageText()
+{
+    return "usage: zorhost [--plugin PATH] [--no-plugin] [--script FILE] [--screenshot FILE.png]\n"
+           "               [--size WxH] [--list-commands] [--exit-after-script] [--timing]\n"
+           "               [MODEL.zh3dm]\n"
+           "exit codes: 0 success, 1 load or script failure, 2 bad options\n";
+}
+
+}  // namespace zorhost

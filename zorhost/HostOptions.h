@@ -1,0 +1,46 @@
+// zorhost's command line options.
+//
+//   zorhost [--plugin PATH] [--no-plugin] [--script FILE] [--screenshot FILE.png]
+//           [--size WxH] [--list-commands] [--exit-after-script] [--timing]
+//           [MODEL.zh3dm]
+//
+// Exit codes: 0 success, 1 a load failure (plug-in or model) or a script
+// failure, 2 bad options (an unknown option, a missing value, a bad --size,
+// a screenshot path that cannot be written, two models).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zorhost {
+
+enum ExitCode { kExitOk = 0, kExitLoadOrScriptFailure = 1, kExitBadOptions = 2 };
+
+struct HostOptions {
+    std::string plugin;  // empty: ZorPlugin.so beside the executable
+    bool noPlugin = false;
+    std::string script;
+    std::string screenshot;
+    int width = 1024;  // the main window's size
+    int height = 768;
+    bool listCommands = false;
+    bool exitAfterScript = false;
+    bool timing = false;
+    bool help = false;
+    std::string model;
+};
+
+// Reads the options (without the program name). False with the reason in
+// error for bad options.
+bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error);
+
+// "WxH" with each side from 64 to 16384 pixels.
+bool ParseWindowSize(const std::string& text, int& width, int& height);
+
+// Whether a file can be created or replaced at the path (its folder exists
+// and is writable, and the path is no folder).
+bool CanWriteFile(const std::string& path, std::string& why);
+
+std::string UsageText();
+
+}  // namespace zorhost

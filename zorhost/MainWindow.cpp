@@ -1,0 +1,189 @@
+#include "zorhost/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/ui/rhinoSdkContextMenu.h"
+#include "platform/host/ui/rhinoSdkPlugIn.h"
+#include "platform/host/ui/zh_window.h"
+#include "zorhost/CommandLine.h"
+#include "zorhost/QtInputDriver.h"
+#include "zorhost/ViewArea.h"
+
+namespace zorhost {
+
+MainWindow::MainWindow(QtInputDriver& driver, QWidget* parent) : QMainWindow(parent), m_driver(driver)
+{
+    setObjectName("zorhostMainWindow");
+    setWindowTitle("zorhost");
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_viewArea = CreateViewArea(central);
+    m_commandLine = new CommandLine(driver, central);
+    layout->addWidget(m_viewArea, 1);
+    layout->addWidget(m_commandLine);
+    setCentralWidget(central);
+
+    QMenu* file = menuBar()->addMenu("&File");
+    file->setObjectName("menuFile");
+    file->addAction("&New", this, [this] { RunMenuScript("!_New"); });
+    file->addAction("&Open...", this, [this] { RunMenuScript("!_Open"); });
+    file->addAction("&Save", this, [this] {
+        // A document never saved has no name yet: Save asks for one.
+        const CRhinoDoc* doc = RhinoApp().ActiveDoc();
+        RunMenuScript(doc && !doc->GetPathName().IsEmpty() ? "!_Save" : "!_SaveAs");
+    });
+    file->addAction("Save &As...", this, [this] { RunMenuScript("!_SaveAs"); });
+    file->addSeparator();
+    file->addAction("E&xit", this, [this] { close(); });
+
+    m_viewMenu = menuBar()->addMenu("&View");
+    m_viewMenu->setObjectName("menuView");
+    for (const char* mode : {"Wireframe", "Shaded", "Rendered"}) {
+        m_viewMenu->addAction(QString::fromLatin1(mode), this, [this, mode] {
+            RunMenuScript(QStringLiteral("_SetDisplayMode _Viewport=_Active _Mode=%1").arg(mode));
+        });
+    }
+    m_viewMenu->addSeparator();
+    m_viewMenu->addAction("Zoom &Extents", this, [this] { RunMenuScript("'_Zoom _Extents"); });
+
+    // This window is the host's main window.
+    zh::RegisterWindow(RhinoApp().MainWnd(), static_cast<QWidget*>(this));
+    zh::SetMenuPresenter(this);
+    MenuBarChanged();
+}
+
+MainWindow::~MainWindow()
+{
+    if (zh::CurrentMenuPresenter() == this) zh::SetMenuPresenter(nullptr);
+    if (zh::WindowWidget(RhinoApp().MainWnd()) == static_cast<QWidget*>(this)) {
+        zh::RegisterWindow(RhinoApp().MainWnd(), nullptr);
+    }
+}
+
+void MainWindow::RunMenuScript(const QString& script)
+{
+    if (m_driver.WaitingLoops() > 0) {
+        m_commandLine->Message(QStringLiteral("A prompt waits: \"%1\" is not run.").arg(script));
+        return;
+    }
+    RhinoApp().RunScript(script.toStdU16String().c_str());
+    m_commandLine->Refresh();
+    emit MenuUsed();
+}
+
+void MainWindow::FillMenu(QMenu* menu, HMENU model, HMENU root)
+{
+    menu->clear();
+    std::vector<zh::MenuItem> items;
+    if (!zh::GetMenuItems(model, items)) return;
+    for (const zh::MenuItem& item : items) {
+        const QString text = QString::fromStdU16String(item.text);
+        if (item.kind == zh::MenuItem::Separator) {
+            menu->addSeparator();
+        } else if (item.kind == zh::MenuItem::Popup) {
+            QMenu* sub = menu->addMenu(text);
+            const HMENU popup = item.popup;
+            sub->setEnabled(!item.grayed && !item.disabled);
+            // Filled when shown, so check marks are those of that moment.
+            connect(sub, &QMenu::aboutToShow, sub, [this, sub, popup, root] { FillMenu(sub, popup, root); });
+        } else {
+            QAction* action = menu->addAction(text);
+            action->setCheckable(item.checked);
+            action->setChecked(item.checked);
+            action->setEnabled(!item.grayed && !item.disabled);
+            action->setData(item.id);
+            const UINT id = item.id;
+            connect(action, &QAction::triggered, this, [this, root, id] {
+                if (!zh::DispatchPlugInMenuCommand(root, id)) {
+                    m_commandLine->Message(QStringLiteral("The menu item %1 was not handled.").arg(id));
+                }
+                m_commandLine->Refresh();
+                emit MenuUsed();
+            });
+        }
+    }
+}
+
+void MainWindow::MenuBarChanged()
+{
+    for (const QPointer<QMenu>& m : m_plugInMenus) {
+        if (m) {
+            menuBar()->removeAction(m->menuAction());
+            delete m.data();
+        }
+    }
+    m_plugInMenus.clear();
+    // A plug-in menu's popups each become one menu of the bar, after View.
+    for (const zh::PlugInMenu& pm : zh::PlugInMenuBar()) {
+        std::vector<zh::MenuItem> items;
+        if (!zh::GetMenuItems(pm.menu, items)) continue;
+        for (const zh::MenuItem& item : items) {
+            if (item.kind != zh::MenuItem::Popup) continue;
+            auto* menu = new QMenu(QString::fromStdU16String(item.text), menuBar());
+            menu->setObjectName(QStringLiteral("plugInMenu"));
+            const HMENU popup = item.popup;
+            const HMENU root = pm.menu;
+            FillMenu(menu, popup, root);
+            connect(menu, &QMenu::aboutToShow, menu, [this, menu, popup, root] { FillMenu(menu, popup, root); });
+            menuBar()->addMenu(menu);
+            m_plugInMenus.emplace_back(menu);
+        }
+    }
+}
+
+QMenu* MainWindow::PopupViewContextMenu(const QPoint& globalPos)
+{
+    if (m_driver.WaitingLoops() > 0) return nullptr;
+    auto menu = std::make_shared<zh::ContextMenu>();
+    CRhinoContextMenuContext context;
+    context.m_context_uuid = CRhinoContextMenuExtension::UUIDViewport;
+    if (CRhinoDoc* doc = RhinoApp().ActiveDoc()) {
+        context.m_rhino_doc_sn = doc->RuntimeSerialNumber();
+        CRhinoObjectIterator it(*doc);
+        it.EnableSelectedFilter(true);
+        for (CRhinoObject* o = it.First(); o; o = it.Next()) context.m_object_ids.Append(o->ModelObjectId());
+        if (context.m_object_ids.Count() > 0) {
+            context.m_context_uuid = CRhinoContextMenuExtension::UUIDViewportOnObject;
+        }
+    }
+    zh::BuildContextMenu(context, *menu);
+    if (menu->menu.Items().empty()) return nullptr;
+    delete m_contextMenu.data();
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName("viewContextMenu");
+    for (const CRhinoPopupMenu::Item& item : menu->menu.Items()) {
+        if (item.id == 0) {
+            m_contextMenu->addSeparator();
+            continue;
+        }
+        QAction* action = m_contextMenu->addAction(QString::fromStdU16String(item.text));
+        action->setEnabled(item.enabled);
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+        const int id = item.id;
+        connect(action, &QAction::triggered, this, [this, menu, id] {
+            zh::ChooseContextMenuItem(*menu, id);
+            m_commandLine->Refresh();
+            emit MenuUsed();
+        });
+    }
+    m_contextMenu->popup(globalPos);
+    return m_contextMenu;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Every waiting prompt is cancelled before anything is torn down.
+    m_driver.CloseAll();
+    event->accept();
+}
+
+}  // namespace zorhost

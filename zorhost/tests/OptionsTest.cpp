@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "zorhost/HostOptions.h"
+
+using zorhost::HostOptions;
+using zorhost::ParseHostOptions;
+
+TEST(HostOptions, AcceptsEveryOptionTogether)
+{
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseHostOptions({"--plugin", "/x/P.so", "--script", "s.txt", "--screenshot", "/tmp/a.PNG",
+                                  "--size", "800x600", "--list-commands", "--exit-after-script", "--timing",
+                                  "model.zh3dm"},
+                                 o, error))
+        << error;
+    EXPECT_EQ(o.plugin, "/x/P.so");
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.screenshot, "/tmp/a.PNG");
+    EXPECT_EQ(o.width, 800);
+    EXPECT_EQ(o.height, 600);
+    EXPECT_TRUE(o.listCommands && o.exitAfterScript && o.timing);
+    EXPECT_FALSE(o.noPlugin);
+    EXPECT_EQ(o.model, "model.zh3dm");
+}
+
+TEST(HostOptions, NoArgumentsGiveTheDefaults)
+{
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseHostOptions({}, o, error));
+    EXPECT_TRUE(o.plugin.empty());
+    EXPECT_TRUE(o.model.empty());
+    EXPECT_EQ(o.width, 1024);
+    EXPECT_EQ(o.height, 768);
+}
+
+TEST(HostOptions, RefusesBadOptionsWithAReason)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {"--size", "800"},
+        {"--size", "800x"},
+        {"--size", "63x600"},
+        {"--size", "800x16385"},
+        {"--size", "-800x600"},
+        {"--size", "8OOx600"},
+        {"--size"},
+        {"--plugin"},
+        {"--script", ""},
+        {"--bogus"},
+        {"--screenshot", "/tmp/shot.jpg"},
+        {"--screenshot", "/nonexistent-folder-of-zorhost/shot.png"},
+        {"--screenshot", "/tmp"},
+        {"--plugin", "a.so", "--no-plugin"},
+        {"--exit-after-script"},
+        {"a.zh3dm", "b.zh3dm"},
+    };
+    for (const auto& args : bad) {
+        HostOptions o;
+        std::string error;
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        EXPECT_FALSE(ParseHostOptions(args, o, error)) << joined;
+        EXPECT_FALSE(error.empty()) << joined;
+    }
+}
+
+TEST(HostOptions, SizeSidesAtTheirBounds)
+{
+    int w = 0;
+    int h = 0;
+    EXPECT_TRUE(zorhost::ParseWindowSize("64x16384", w, h));
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 16384);
+    EXPECT_TRUE(zorhost::ParseWindowSize("1280X1024", w, h));
+    EXPECT_EQ(w, 1280);
+    EXPECT_FALSE(zorhost::ParseWindowSize("x", w, h));
+    EXPECT_FALSE(zorhost::ParseWindowSize("100000x100", w, h));
+}

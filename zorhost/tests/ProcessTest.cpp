@@ -1,0 +1,222 @@
+// zorhost as a person or a script starts it: options, exit codes, scripts,
+// the plug-in and the model, and the environment.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileDevice>
+#include <QRegularExpression>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+
+using zhtest::RunZorhost;
+
+namespace {
+
+QString Good() { return zhtest::PlugInPath("zh_test_plugin"); }
+
+QString WriteScript(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
+{
+    const QString path = dir.path() + "/" + name;
+    zhtest::WriteFile(path, text);
+    return path;
+}
+
+}  // namespace
+
+TEST(ZorhostProcess, BadOptionsExitWithTwo)
+{
+    QTemporaryDir dir;
+    const QList<QStringList> cases = {
+        {"--size", "12x12", "--no-plugin"},
+        {"--size", "wide", "--no-plugin"},
+        {"--no-plugin", "--screenshot", "/nonexistent-folder-of-zorhost/a.png"},
+        {"--no-plugin", "--screenshot", dir.path() + "/a.bmp"},
+        {"--no-plugin", "--frobnicate"},
+        {"--no-plugin", "--script"},
+    };
+    for (const QStringList& args : cases) {
+        const zhtest::RunResult r = RunZorhost(args);
+        ASSERT_TRUE(r.finished) << args.join(' ').toStdString();
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("usage:")) << r.err.toStdString();
+    }
+}
+
+TEST(ZorhostProcess, ListsThePlugInsCommandsWithTheirIds)
+{
+    const zhtest::RunResult r = RunZorhost({"--plugin", Good(), "--list-commands"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("ZhTestHello 0b1e7c1a-43a5-4c7e-8a0f-6a1d2c3b4e01")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QRegularExpression("^Open [0-9a-f-]{36}$", QRegularExpression::MultilineOption)));
+}
+
+TEST(ZorhostProcess, APlugInThatCannotLoadIsReportedAndZorhostRunsWithoutIt)
+{
+    QTemporaryDir dir;
+    const QString text = WriteScript(dir, "text.so", "no library\n");
+    struct Case {
+        QStringList args;
+        QByteArray loadMode;
+        const char* message;
+    };
+    const QList<Case> cases = {
+        {{"--plugin", dir.path() + "/absent.so"}, {}, "not found"},
+        {{"--plugin", text}, {}, "cannot be loaded"},
+        {{"--plugin", zhtest::PlugInPath("zh_test_plugin_other_sdk")}, {}, "another SDK"},
+        {{"--plugin", zhtest::PlugInPath("zh_test_plugin_no_name")}, {}, "lacks the export"},
+        {{"--plugin", zhtest::PlugInPath("zh_test_plugin_unregistered")}, {}, "no plug-in object"},
+        {{"--plugin", Good()}, "0", "failed to load"},
+        {{"--plugin", Good()}, "throw", "failed to load"},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!c.loadMode.isEmpty()) env.insert("ZH_TEST_PLUGIN_LOAD", QString::fromLatin1(c.loadMode));
+        const zhtest::RunResult r = RunZorhost(c.args + QStringList{"--list-commands"}, env);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("runs without it")) << r.err.toStdString();
+        // The host's own commands are there all the same.
+        EXPECT_TRUE(r.out.contains("SaveAs ")) << c.message;
+        EXPECT_FALSE(r.out.contains("ZhTestHello")) << c.message;
+    }
+}
+
+TEST(ZorhostProcess, AScriptRunsAndExitsWithItsResult)
+{
+    QTemporaryDir dir;
+    const QString model = dir.path() + "/saved model.zh3dm";
+    const QString ok = WriteScript(dir, "ok.txt",
+                                   "# a comment\r\n!_SaveAs \"" + model.toUtf8() + "\"\nZhTestHello\n");
+    // A script line that is a command name without a mark is an item nobody
+    // takes at the top level: it is reported and the script fails.
+    zhtest::RunResult r = RunZorhost({"--plugin", Good(), "--script", ok, "--exit-after-script"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(model));
+
+    const QString good = WriteScript(dir, "good.txt", "!ZhTestHello\n_SaveAs \"" + model.toUtf8() + "\"\n");
+    r = RunZorhost({"--plugin", Good(), "--script", good, "--exit-after-script"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    // A missing script, and binary lines (refused with their line number).
+    r = RunZorhost({"--no-plugin", "--script", dir.path() + "/absent.txt", "--exit-after-script"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("cannot be read")) << r.err.toStdString();
+    const QString binary = WriteScript(dir, "binary.txt", QByteArray("!_New\nbad\x01\x02line\n\xff\xfe\n", 18));
+    r = RunZorhost({"--no-plugin", "--script", binary, "--exit-after-script"});
+    EXPECT_EQ(r.exitCode, 1);
+    const QString all = r.out + r.err;
+    EXPECT_TRUE(all.contains("binary.txt:2")) << all.toStdString();
+}
+
+TEST(ZorhostProcess, SavedModelsReopenIdenticallyAndWithoutThePlugInTheBlockIsKeptAsBytes)
+{
+    QTemporaryDir dir;
+    const QString a = dir.path() + "/a.zh3dm";
+    const QString b = dir.path() + "/b.zh3dm";
+    const QString c = dir.path() + "/c.zh3dm";
+    auto saveAs = [&](const QString& to) {
+        return WriteScript(dir, "save.txt", "!_SaveAs \"" + to.toUtf8() + "\"\n");
+    };
+    zhtest::RunResult r = RunZorhost({"--plugin", Good(), "--script", saveAs(a), "--exit-after-script"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = RunZorhost({"--plugin", Good(), "--script", saveAs(b), "--exit-after-script", a});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = RunZorhost({"--no-plugin", "--script", saveAs(c), "--exit-after-script", b});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray bytesA = zhtest::ReadFile(a);
+    ASSERT_TRUE(bytesA.contains("test block"));
+    EXPECT_EQ(bytesA, zhtest::ReadFile(b));
+    EXPECT_EQ(bytesA, zhtest::ReadFile(c));
+}
+
+TEST(ZorhostProcess, AModelThatCannotBeOpenedIsReported)
+{
+    QTemporaryDir dir;
+    const QString text = WriteScript(dir, "text.zh3dm", "just text\n");
+    for (const QString& model : {text, dir.path() + "/absent.zh3dm"}) {
+        const zhtest::RunResult r = RunZorhost({"--no-plugin", "--timing", model});
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains("cannot be opened")) << r.err.toStdString();
+    }
+}
+
+TEST(ZorhostProcess, TimingPrintsEachStepAndTheFirstFrame)
+{
+    const zhtest::RunResult r = RunZorhost({"--plugin", Good(), "--timing"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char* step : {"qt_start", "dlopen", "on_load", "document_read", "first_frame"}) {
+        EXPECT_TRUE(r.out.contains(QRegularExpression(QString("^timing %1 [0-9]+\\.[0-9]+$").arg(step),
+                                                      QRegularExpression::MultilineOption)))
+            << step << ": " << r.out.toStdString();
+    }
+}
+
+TEST(ZorhostProcess, AScreenshotIsWrittenAtTheGivenSize)
+{
+    QTemporaryDir dir;
+    const QString shot = dir.path() + "/shot.png";
+    const zhtest::RunResult r = RunZorhost({"--no-plugin", "--size", "640x480", "--screenshot", shot});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 640);
+    EXPECT_EQ(image.height(), 480);
+}
+
+TEST(ZorhostProcess, RunsWithoutAUsableConfigurationFolder)
+{
+    QTemporaryDir dir;
+    const QString locked = dir.path() + "/locked";
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QList<QStringList> unset = {{"APPDATA", "XDG_CONFIG_HOME", "HOME"}, {"ZOR_SRC_DIR"}};
+    for (int i = 0; i < 3; ++i) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (i == 0) {
+            for (const char* v : {"APPDATA", "XDG_CONFIG_HOME", "HOME"}) env.remove(v);
+        } else if (i == 1) {
+            for (const char* v : {"APPDATA", "XDG_CONFIG_HOME", "HOME"}) env.insert(v, locked);
+        } else {
+            env.insert("ZOR_SRC_DIR", locked + "/trace");
+        }
+        const zhtest::RunResult r = RunZorhost({"--plugin", Good(), "--timing"}, env);
+        ASSERT_TRUE(r.finished) << i;
+        EXPECT_EQ(r.exitCode, 0) << i << ": " << r.err.toStdString();
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(ZorhostProcess, AScriptAnswersThePromptsOfItsCommandsAndRunsOutIntoCancel)
+{
+    QTemporaryDir dir;
+    const QString script = WriteScript(dir, "ask.txt", "!ZhTestAsk\nstring \"hi there\"\n!ZhTestAsk\n");
+    // Qt's own options stay Qt's.
+    const zhtest::RunResult r =
+        RunZorhost({"-platform", "offscreen", "--plugin", Good(), "--script", script, "--exit-after-script"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(r.out.contains("echo: hi there")) << r.out.toStdString();
+    // The second prompt finds no more input: cancelled, and the script fails.
+    EXPECT_TRUE(r.out.contains("ZhTestAsk cancelled")) << r.out.toStdString();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.err.contains("No such plugin")) << r.err.toStdString();
+}
+
+TEST(ZorhostProcess, OpenWithoutANameCancelsWithoutAScreenInsteadOfWaitingForADialog)
+{
+    QTemporaryDir dir;
+    const QString script = WriteScript(dir, "open.txt", "!_Open\n!_SaveAs\n");
+    const zhtest::RunResult r = RunZorhost({"--no-plugin", "--script", script, "--exit-after-script"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(r.err.contains("no file dialog without a screen")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Open: no file name given; cancelled")) << r.out.toStdString();
+}

@@ -1,0 +1,30 @@
+// Helpers of zorhost's tests: temporary folders, files, running zorhost.
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace zhtest {
+
+struct RunResult {
+    int exitCode = -1;
+    bool finished = false;
+    QString out;
+    QString err;
+};
+
+// Runs zorhost with the arguments (offscreen), waiting at most 60 s.
+RunResult RunZorhost(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+
+QString PlugInPath(const char* name);
+// A copy of a test plug-in under a new name in the folder (a fresh library:
+// dlopen of a new path constructs new objects).
+QString CopyPlugIn(const char* name, const QString& folder, const QString& newName);
+
+bool WriteFile(const QString& path, const QByteArray& bytes);
+QByteArray ReadFile(const QString& path);
+
+}  // namespace zhtest
