@@ -60,7 +60,8 @@ inline Boundary Octant(const Krx3DVector& c, double r) {
 // A straight segment from p to q on a plane strip, with the control point of
 // a cubic parameter curve spaced unevenly (so t is not proportional to
 // length).
-inline HevKrRefPtr<KrxNurbsPCurve> Segment(const Krx3DVector& p, const Krx3DVector& q, bool uneven) {
+inline HevKrRefPtr<KrxNurbsPCurve> Segment(const Krx3DVector& p, const Krx3DVector& q, bool uneven,
+                                            bool outAndBack = false) {
     const Krx3DVector e = q - p;
     Krx3DVector side = e.Cross(Krx3DVector(0, 0, 1));
     if (side.Length() < 1e-9) {
@@ -77,7 +78,12 @@ inline HevKrRefPtr<KrxNurbsPCurve> Segment(const Krx3DVector& p, const Krx3DVect
     }
     KrxKnotVector ku(2, 0.0, 1.0, 0.001), kv(2, 0.0, 1.0, 0.001);
     KrxNurbsDiPar s(values, ku, kv, 3, false);
-    const double f[4] = {0.0, uneven ? 0.1 : 1.0 / 3.0, uneven ? 0.35 : 2.0 / 3.0, 1.0};
+    double f[4] = {0.0, uneven ? 0.1 : 1.0 / 3.0, uneven ? 0.35 : 2.0 / 3.0, 1.0};
+    if (outAndBack) {
+        // Runs out towards q and comes back to p.
+        f[1] = f[2] = 1.0;
+        f[3] = 0.0;
+    }
     const double uv[8] = {0.5, f[0], 0.5, f[1], 0.5, f[2], 0.5, f[3]};
     KrxKnotVector kc(4, 0.0, 1.0, 0.001);
     return HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(uv, kc, s));
