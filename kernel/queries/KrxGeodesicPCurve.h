@@ -19,7 +19,7 @@ class KrxGeodesicPCurveFunc : public KrxFunctionMN {
 public:
     explicit KrxGeodesicPCurveFunc(KrxGeodesicPCurve* owner);
     void Evaluate(const double* x, double* f) override;
-    // Central differences of the residuals (step 1e-6 in each offset).
+    // The exact partial derivatives of the residuals by the offsets.
     void ComputeJacobian(const double* x, KrxFullMatrix& j) override;
     using KrxFunctionMN::ComputeJacobian;
 
@@ -37,6 +37,8 @@ public:
     bool Compute(KrxNurbsMonoForm& result);
     // Geodesic curvature at the stations for the offsets x (8 values).
     void Residuals(const double* x, double* f) const;
+    // d residual i / d x_k into j (11 x 8, row-major).
+    void Jacobian(const double* x, double* j) const;
     // The 2-D control points for the offsets x (10 pairs).
     void ControlPoints(const double* x, double* uv) const;
 

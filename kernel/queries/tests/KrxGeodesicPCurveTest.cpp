@@ -88,6 +88,28 @@ TEST(KrxGeodesicPCurve, OnACylinderItHasTheUnrolledLength) {
     EXPECT_GT(Length3D(cyl, straight), exact);
 }
 
+TEST(KrxGeodesicPCurve, AnalyticJacobianMatchesCentralDifferences) {
+    KrxNurbsDiPar cyl = Cylinder(2.0);
+    const double a[2] = {0.1, 0.2}, b[2] = {0.9, 0.8};
+    KrxGeodesicPCurve g(&cyl, a, b);
+    const double x[8] = {0.01, -0.02, 0.03, 0.0, 0.015, -0.01, 0.02, 0.005};
+    double j[88], fp[11], fm[11];
+    g.Jacobian(x, j);
+    for (int k = 0; k < 8; ++k) {
+        double xp[8], xm[8];
+        for (int i = 0; i < 8; ++i) {
+            xp[i] = xm[i] = x[i];
+        }
+        xp[k] += 1e-6;
+        xm[k] -= 1e-6;
+        g.Residuals(xp, fp);
+        g.Residuals(xm, fm);
+        for (int r = 0; r < 11; ++r) {
+            EXPECT_NEAR(j[8 * r + k], (fp[r] - fm[r]) / 2e-6, 1e-5 * (1.0 + std::fabs(j[8 * r + k]))) << r << " " << k;
+        }
+    }
+}
+
 TEST(KrxGeodesicPCurve, CoincidentEndsOrNoSurfaceFail) {
     KrxNurbsDiPar plane = Plane();
     const double a[2] = {0.3, 0.3};
