@@ -4,6 +4,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -308,6 +309,78 @@ double FitConnectingArcAtHeight(const Krx3DPoint& pa, const Krx3DPoint& pb, int 
             secondArc = ArcThrough(F, sMid, pb);
         }
         firstArc = ArcThrough(pa, fMid, H);
+        return R;
+    } catch (const HevKrException&) {
+        return -1.0;
+    }
+}
+
+double FitConnectingArcAtFraction(const Krx3DPoint& pa, const Krx3DPoint& pb, int sliding,
+                                  HevKrRefPtr<KrxNurbsMonoForm>& firstArc, HevKrRefPtr<KrxNurbsMonoForm>& middle,
+                                  HevKrRefPtr<KrxNurbsMonoForm>& secondArc) {
+    if (!firstArc || !middle || !secondArc) {
+        return -1.0;
+    }
+    try {
+        KrxNurbsMonoForm& f = *firstArc;
+        KrxNurbsMonoForm& s = *secondArc;
+        const Krx3DPoint fs = CurvePoint(f, f.GetStartParameter()), fe = CurvePoint(f, f.GetEndParameter());
+        const Krx3DPoint ss = CurvePoint(s, s.GetStartParameter()), se = CurvePoint(s, s.GetEndParameter());
+        Krx3DPoint fMid, sMid;
+        f.GetMidPoint(fMid);
+        s.GetMidPoint(sMid);
+        const KrxCircle A = CircleOf(f), B = CircleOf(s);
+        const int gA = pa.DistanceTo(fs) <= pa.DistanceTo(fe) ? 1 : -1;
+        const int gB = pb.DistanceTo(se) <= pb.DistanceTo(ss) ? 1 : -1;
+        const Krx3DPoint innerA = gA == 1 ? fe : fs, innerB = gB == 1 ? ss : se;
+        const bool opposite = (Centre(A) - innerA).Dot(Centre(B) - innerB) < 0.0;
+        const Krx3DLine line(CurvePoint(*middle, middle->GetStartParameter()),
+                             CurvePoint(*middle, middle->GetEndParameter()));
+        KrxCircle gamma;
+        double R;
+        if (sliding == 1) {
+            const double outer = gA == 1 ? f.GetStartParameter() : f.GetEndParameter();
+            const double inner = gA == 1 ? f.GetEndParameter() : f.GetStartParameter();
+            const double t = 0.2 * outer + 0.8 * inner;
+            const Krx3DPoint H = CurvePoint(f, t);
+            R = CalculateTangentCircle(A, B, H, gamma, opposite ? 1 : 0, 1);
+            if (!(R > 0.0)) {
+                return R;
+            }
+            KrxNurbsMonoForm* rest = nullptr;
+            f.SplitForms(t, gA != 1, rest);
+            if (rest != nullptr) {
+                rest->Release();
+            }
+            middle = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(gamma, false));
+            const Krx3DPoint m0 = CurvePoint(*middle, middle->GetStartParameter());
+            const Krx3DPoint m1 = CurvePoint(*middle, middle->GetEndParameter());
+            const Krx3DPoint E = m0.DistanceTo(H) < m1.DistanceTo(H) ? m1 : m0;
+            secondArc = ArcThrough(E, sMid, pb);
+        } else {
+            const double outer = gB == 1 ? s.GetEndParameter() : s.GetStartParameter();
+            const double inner = gB == 1 ? s.GetStartParameter() : s.GetEndParameter();
+            const double t = 0.2 * outer + 0.8 * inner;
+            const Krx3DPoint D = CurvePoint(s, t);
+            R = CalculateTangentCircle(B, A, D, gamma, opposite ? 1 : 0, opposite ? 1 : -1);
+            if (!(R > 0.0)) {
+                return R;
+            }
+            KrxNurbsMonoForm* rest = nullptr;
+            s.SplitForms(t, gB == 1, rest);
+            if (rest != nullptr) {
+                rest->Release();
+            }
+            middle = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(gamma, false));
+            Krx3DPoint m0 = CurvePoint(*middle, middle->GetStartParameter());
+            Krx3DPoint m1 = CurvePoint(*middle, middle->GetEndParameter());
+            if (m0.DistanceTo(D) < m1.DistanceTo(D)) {
+                middle->Reverse();
+                std::swap(m0, m1);
+            }
+            firstArc = ArcThrough(pa, fMid, m0);
+        }
+        std::printf("   Radius:  %10.4f,  Distance to Line: %10.4f \n", R, R - line.DistanceTo(Centre(gamma)));
         return R;
     } catch (const HevKrException&) {
         return -1.0;

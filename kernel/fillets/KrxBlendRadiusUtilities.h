@@ -82,3 +82,13 @@ double CalculateTangentCircle(const KrxCircle& a, const KrxCircle& b, const Krx3
 double FitConnectingArcAtHeight(const Krx3DPoint& pa, const Krx3DPoint& pb, int sliding, double height,
                                 HevKrRefPtr<KrxNurbsMonoForm>& firstArc, HevKrRefPtr<KrxNurbsMonoForm>& middle,
                                 HevKrRefPtr<KrxNurbsMonoForm>& secondArc);
+
+// The connection placed at 80 % of the sliding arc's domain from its outer
+// end: the tangent circle there becomes the middle curve, the sliding arc is
+// cut there and the other end arc is rebuilt through the new contact point,
+// its old middle point and its outer end. Writes the radius and the radius
+// minus the centre's distance from the old middle line to standard output.
+// The radius; -1 when a curve is missing or no tangent circle exists.
+double FitConnectingArcAtFraction(const Krx3DPoint& pa, const Krx3DPoint& pb, int sliding,
+                                  HevKrRefPtr<KrxNurbsMonoForm>& firstArc, HevKrRefPtr<KrxNurbsMonoForm>& middle,
+                                  HevKrRefPtr<KrxNurbsMonoForm>& secondArc);

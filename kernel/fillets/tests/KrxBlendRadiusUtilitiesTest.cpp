@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/fillets/KrxBlendRadiusUtilities.h"
@@ -125,6 +126,39 @@ TEST(FitConnectingArcAtHeight, NewMiddleArcIsTangentAndStandsAtTheHeight) {
     }
     HevKrRefPtr<KrxNurbsMonoForm> none, one = Arc(-3, 1, kPi, 0), two = Arc(3, 1, kPi, 0);
     EXPECT_EQ(FitConnectingArcAtHeight(Krx3DPoint(-4, 0, 0), Krx3DPoint(4, 0, 0), 1, 0.5, one, none, two), -1.0);
+}
+
+TEST(FitConnectingArcAtFraction, ConnectionAtEightyPercentOfTheSlidingArc) {
+    // The first arc from 180 to 80 degrees: its 80 % point lies at 100
+    // degrees, where a circle tangent to it touches the second arc's circle.
+    const double inner = 80.0 * kPi / 180.0;
+    HevKrRefPtr<KrxNurbsMonoForm> first = Arc(-3, 1, kPi, inner);
+    HevKrRefPtr<KrxNurbsMonoForm> second = Arc(3, 1, kPi, 0);
+    const std::vector<double> line = {-3 + std::cos(inner), std::sin(inner), 0, 2, 0, 0};
+    HevKrRefPtr<KrxNurbsMonoForm> middle = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(
+        new KrxNurbsMonoForm(line, KrxKnotVector(2, 0.0, 1.0, 0.001), 3, 1, false));
+    // The point at 80 % of the first arc's domain from its outer end.
+    double h[3];
+    first->Evaluate(first->GetStartParameter() + 0.8 * (first->GetEndParameter() - first->GetStartParameter()), h);
+    testing::internal::CaptureStdout();
+    const double R = FitConnectingArcAtFraction(Krx3DPoint(-4, 0, 0), Krx3DPoint(4, 0, 0), 1, first, middle, second);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Radius:"), std::string::npos);
+    ASSERT_GT(R, 0.0);
+    double p[3];
+    first->Evaluate(first->GetEndParameter(), p);
+    EXPECT_NEAR(std::hypot(p[0] - h[0], p[1] - h[1]), 0.0, 1e-6);
+    // Near 100 degrees: the polynomial arc is not parametrised by angle.
+    EXPECT_NEAR(std::atan2(h[1], h[0] + 3), 100.0 * kPi / 180.0, 1e-3);
+    // The second arc now ends at its outer end and starts on the new arc.
+    second->Evaluate(second->GetEndParameter(), p);
+    EXPECT_NEAR(std::hypot(p[0] - 4, p[1]), 0.0, 1e-6);
+    double m[3];
+    middle->Evaluate(middle->GetEndParameter(), m);
+    second->Evaluate(second->GetStartParameter(), p);
+    EXPECT_NEAR(std::hypot(p[0] - m[0], p[1] - m[1]), 0.0, 1e-6);
+    HevKrRefPtr<KrxNurbsMonoForm> none;
+    EXPECT_EQ(FitConnectingArcAtFraction(Krx3DPoint(-4, 0, 0), Krx3DPoint(4, 0, 0), 1, first, none, second), -1.0);
 }
 
 }  // namespace
