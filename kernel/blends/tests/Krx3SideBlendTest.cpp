@@ -76,6 +76,11 @@ TEST(Krx3SideBlend, EvaluationOnAStraightUniformCurveIsExact) {
     }
     double estimate = 0.0;
     EXPECT_NEAR(blend.AdaptiveArcLength(0.1, 2.5, 0.3, 2.5, 0.5, 2.5, estimate, 1e-4, 0), 1.0, 1e-14);
+    // The shift function's value: the foot of the curve's own point.
+    Krx3SideBlendShiftFunc f(&blend);
+    for (double x : {0.1, 0.45, 0.9}) {
+        EXPECT_NEAR(f.Value(x), x, 1e-8);
+    }
 }
 
 TEST(Krx3SideBlend, MissingOrDegenerateBoundariesFail) {
