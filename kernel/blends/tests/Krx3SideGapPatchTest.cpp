@@ -156,4 +156,25 @@ TEST(Krx3SideGapPatch, AMissedToleranceKeepsTheSurfaceAndIsReported) {
     EXPECT_LE(p.DistanceTo(Krx3DPoint(5, 0, 0)), blend.GetGapPatchDeviation() + 1e-12);
 }
 
+TEST(Krx3SideGapPatch, ScaledGapsGiveFinitePatchesOfTheirSize) {
+    for (double r : {1e-3, 1e3}) {
+        SCOPED_TRACE(r);
+        Boundary o = ThreeSideShapes::Octant(Krx3DVector(0, 0, 0), r);
+        Krx3SideBlend blend(o[0], o[1], o[2]);
+        KrxNurbsDiPar s;
+        ASSERT_TRUE(blend.ComputeGapPatch(1, 1, 1, s));
+        // The same shape at every scale: the deviation scales with r.
+        EXPECT_LT(blend.GetGapPatchDeviation(), 2e-4 * r);
+        for (int i = 0; i <= 4; ++i) {
+            for (int j = 0; j <= 4; ++j) {
+                const double uv[2] = {i / 4.0, j / 4.0};
+                Krx3DPoint p;
+                s.EvaluatePointTo(uv, p);
+                EXPECT_TRUE(std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ()));
+                EXPECT_LT(p.DistanceTo(Krx3DPoint(0, 0, 0)), 2.0 * r);
+            }
+        }
+    }
+}
+
 }  // namespace
