@@ -14,6 +14,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/fillets/KrxDenseSolve.h"
+#include "kernel/fillets/KrxGapPatchFairing.h"
 #include "kernel/primitives/KrxVec3.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
@@ -108,26 +109,6 @@ private:
     std::vector<double> m_net;
 };
 
-// Third differences on four abscissae with weight w.
-void ThirdDifference(const double* x, double w, double* k) {
-    const double d1 = x[2] - x[0], d2 = x[3] - x[1], sum = d1 + d2;
-    const double k0 = w / ((x[1] - x[0]) * d1 * sum);
-    const double k1 = w / ((x[2] - x[1]) * d1 * d2);
-    const double k2 = w / ((x[3] - x[2]) * sum * d2);
-    k[0] = -k0;
-    k[1] = k0 + k1;
-    k[2] = -k1 - k2;
-    k[3] = k2;
-}
-
-// Second-difference coefficients on three abscissae with weight t.
-void SecondDifference(const double* x, double t, double& alpha, double& beta, double& gamma) {
-    const double d1 = x[1] - x[0], d2 = x[2] - x[1];
-    alpha = t / ((d1 + d2) * d1);
-    beta = t / (d1 * d2);
-    gamma = t / ((d1 + d2) * d2);
-}
-
 void AddFairing(System& sys, const Patch& patch, double f) {
     std::vector<double> gu(kCount), gv(kCount);
     for (int i = 0; i < kCount; ++i) {
@@ -141,42 +122,42 @@ void AddFairing(System& sys, const Patch& patch, double f) {
     for (int i = 0; i < kCount; ++i) {
         for (int j = 0; j + 3 < kCount; ++j) {
             double k[4];
-            ThirdDifference(&gv[static_cast<std::size_t>(j)], 8.0 * f * hv * hv * hv, k);
+            ThirdDifferenceCoefficients(&gv[static_cast<std::size_t>(j)], f * hv * hv * hv, k);
             sys.Add({{id(i, j), k[0]}, {id(i, j + 1), k[1]}, {id(i, j + 2), k[2]}, {id(i, j + 3), k[3]}}, zero, 1.0);
         }
     }
     for (int i = 0; i + 1 < kCount; ++i) {
         for (int j = 0; j + 2 < kCount; ++j) {
-            double al, be, ga;
-            SecondDifference(&gv[static_cast<std::size_t>(j)], 2.0 * root3 * f * hu * hv * hv, al, be, ga);
-            const double s = 1.0 / (gu[static_cast<std::size_t>(i + 1)] - gu[static_cast<std::size_t>(i)]);
-            sys.Add({{id(i, j), -al * s},
-                     {id(i, j + 1), be * s},
-                     {id(i, j + 2), -ga * s},
-                     {id(i + 1, j), al * s},
-                     {id(i + 1, j + 1), -be * s},
-                     {id(i + 1, j + 2), ga * s}},
+            double k[6];
+            MixedDifferenceCoefficients(&gu[static_cast<std::size_t>(i)], &gv[static_cast<std::size_t>(j)],
+                                        root3 * f * hu * hv * hv, k);
+            sys.Add({{id(i, j), k[0]},
+                     {id(i, j + 1), k[1]},
+                     {id(i, j + 2), k[2]},
+                     {id(i + 1, j), k[3]},
+                     {id(i + 1, j + 1), k[4]},
+                     {id(i + 1, j + 2), k[5]}},
                     zero, 1.0);
         }
     }
     for (int i = 0; i + 2 < kCount; ++i) {
         for (int j = 0; j + 1 < kCount; ++j) {
-            double al, be, ga;
-            SecondDifference(&gu[static_cast<std::size_t>(i)], 2.0 * root3 * f * hu * hu * hv, al, be, ga);
-            const double s = 1.0 / (gv[static_cast<std::size_t>(j + 1)] - gv[static_cast<std::size_t>(j)]);
-            sys.Add({{id(i, j), -al * s},
-                     {id(i, j + 1), al * s},
-                     {id(i + 1, j), be * s},
-                     {id(i + 1, j + 1), -be * s},
-                     {id(i + 2, j), -ga * s},
-                     {id(i + 2, j + 1), ga * s}},
+            double k[6];
+            MixedDifferenceCoefficientsInterleaved(&gv[static_cast<std::size_t>(j)], &gu[static_cast<std::size_t>(i)],
+                                                   root3 * f * hu * hu * hv, k);
+            sys.Add({{id(i, j), k[0]},
+                     {id(i, j + 1), k[1]},
+                     {id(i + 1, j), k[2]},
+                     {id(i + 1, j + 1), k[3]},
+                     {id(i + 2, j), k[4]},
+                     {id(i + 2, j + 1), k[5]}},
                     zero, 1.0);
         }
     }
     for (int i = 0; i + 3 < kCount; ++i) {
         for (int j = 0; j < kCount; ++j) {
             double k[4];
-            ThirdDifference(&gu[static_cast<std::size_t>(i)], 8.0 * f * hu * hu * hu, k);
+            ThirdDifferenceCoefficients(&gu[static_cast<std::size_t>(i)], f * hu * hu * hu, k);
             sys.Add({{id(i, j), k[0]}, {id(i + 1, j), k[1]}, {id(i + 2, j), k[2]}, {id(i + 3, j), k[3]}}, zero, 1.0);
         }
     }
