@@ -1,0 +1,42 @@
+// A ruled strip around a curve: its middle line (iso-curve u = 0) is the
+// curve and its cross direction at each control point slides from the start
+// direction D0 to the end direction D1. The cross directions point away
+// from a centre that moves from the foot of the apex on the start line to the
+// foot on the end line, the apex being where the two end lines come closest.
+//
+// U runs over [-w, w] (order 2) with w the distance between the curve's first
+// and last control points; V is the curve's knot vector. The curve is
+// referenced, not owned; the setters change it.
+#pragma once
+
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+
+class KrxNurbsMonoForm;
+class Krx3DPoint;
+
+class KrxCurveStripSurface : public KrxNurbsDiPar {
+public:
+    KrxCurveStripSurface(KrxNurbsMonoForm* curve, const double* d0, const double* d1);
+    ~KrxCurveStripSurface() override;
+
+    void Reset(KrxNurbsMonoForm* curve, const double* d0, const double* d1);
+    void SetStartPoint(const Krx3DPoint& point, const double* direction);
+    void SetEndPoint(const Krx3DPoint& point, const double* direction);
+    void SetCurveControlPoint(int index, const Krx3DPoint& point);
+    void Rebuild();
+
+    double GetHalfWidth() const { return m_halfWidth; }
+    bool IsParallel() const { return m_parallel; }
+
+private:
+    KrxNurbsMonoForm* m_curve = nullptr;
+    KrxKnotVector m_curveKnots;
+    double m_foot0[3] = {0, 0, 0};
+    double m_foot1[3] = {0, 0, 0};
+    double m_d0[3] = {1, 0, 0};
+    double m_d1[3] = {1, 0, 0};
+    double m_halfWidth = 0.0;
+    bool m_rebuild = true;
+    bool m_parallel = false;
+};

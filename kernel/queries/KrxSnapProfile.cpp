@@ -1,0 +1,480 @@
+#include "kernel/queries/KrxSnapProfile.h"
+
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/fillets/KrxDenseSolve.h"
+#include "kernel/linalg/KrxFullMatrix.h"
+#include "kernel/linalg/KrxFunctionNM.h"
+#include "kernel/linalg/KrxLMMinimize.h"
+#include "kernel/linalg/KrxNDVector.h"
+#include "kernel/primitives/KrxVec3.h"
+#include "kernel/queries/KrxNurbsProfile.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using V = Krx3DVector;
+
+constexpr int kMaxEquations = 8;
+
+V FromArray(const double* a) {
+    return V(a[0], a[1], a[2]);
+}
+
+V Column(const Krx3x3Matrix& m, int k) {
+    V c;
+    if (k == 0) {
+        m.GetColumn1(c);
+    } else if (k == 1) {
+        m.GetColumn2(c);
+    } else {
+        m.GetColumn3(c);
+    }
+    return c;
+}
+
+V Rotate(const V& v, const V& axis, double angle) {
+    double a[3] = {v.GetX(), v.GetY(), v.GetZ()};
+    const double k[3] = {axis.GetX(), axis.GetY(), axis.GetZ()};
+    Vec3Rotate(a, k, std::sin(angle), std::cos(angle));
+    return V(a[0], a[1], a[2]);
+}
+
+class SnapFunc : public KrxFunctionNM {
+public:
+    SnapFunc(KrxSnapProfile* snap, int n) : KrxFunctionNM(n, n), m_snap(snap), m_n(n) {}
+    KrxMatrix* CreateJacobianMatrix() override { return new KrxFullMatrix(m_n, m_n); }
+    void Evaluate(const double* x, KrxNDVector& f) override {
+        std::vector<double> r(static_cast<std::size_t>(m_n));
+        m_snap->Residuals(x, r.data());
+        for (int i = 0; i < m_n; ++i) {
+            f[i] = r[static_cast<std::size_t>(i)];
+        }
+    }
+    void ComputeJacobian(const double* x, KrxMatrix& j) override {
+        std::vector<double> a(static_cast<std::size_t>(m_n * m_n));
+        m_snap->Jacobian(x, a.data());
+        for (int r = 0; r < m_n; ++r) {
+            for (int c = 0; c < m_n; ++c) {
+                j.Set(r, c, a[static_cast<std::size_t>(r * m_n + c)]);
+            }
+        }
+    }
+
+private:
+    KrxSnapProfile* m_snap;
+    int m_n;
+};
+
+}  // namespace
+
+KrxSnapProfile::KrxSnapProfile() : m_axis(1, 0, 0), m_t1(0, 1, 0), m_t2(0, 0, 1) {}
+
+KrxSnapProfile::~KrxSnapProfile() = default;
+
+void KrxSnapProfile::SetProfile(KrxNurbsProfile* profile) {
+    if (profile != nullptr && profile->GetLevel() == 1) {
+        m_node = profile;
+        m_profile = profile->GetFirstChild();
+        m_profile2 = profile->GetSecondChild();
+        m_blend = true;
+    } else {
+        m_node = nullptr;
+        m_profile = profile;
+        m_profile2 = nullptr;
+        m_blend = false;
+    }
+}
+
+void KrxSnapProfile::SetCurveGuide(int k, KrxNurbsMonoForm* curve) {
+    Guide& g = m_guide[k];
+    g.kind = curve != nullptr ? kCurve : kNone;
+    g.curve = curve;
+    g.pcurve = nullptr;
+    g.surface = nullptr;
+    g.tangency = false;
+}
+
+void KrxSnapProfile::SetPCurveGuide(int k, KrxNurbsPCurve* curve) {
+    Guide& g = m_guide[k];
+    g.kind = curve != nullptr ? kPCurve : kNone;
+    g.pcurve = curve;
+    g.surface = curve != nullptr ? curve->GetSurfacePtr() : nullptr;
+    g.curve = nullptr;
+    g.tangency = curve != nullptr;
+}
+
+void KrxSnapProfile::SetSurfaceGuide(int k, KrxNurbsDiPar* surface, bool tangency) {
+    Guide& g = m_guide[k];
+    g.kind = surface != nullptr ? kSurface : kNone;
+    g.surface = surface;
+    g.curve = nullptr;
+    g.pcurve = nullptr;
+    g.tangency = surface != nullptr && tangency;
+}
+
+void KrxSnapProfile::SetSnapParameters(bool snap, bool variableAtG, double profileParG, bool variableAtH,
+                                       double profileParH) {
+    m_snap = snap;
+    m_guide[0].variable = variableAtG;
+    m_guide[0].profilePar = profileParG;
+    m_guide[1].variable = variableAtH;
+    m_guide[1].profilePar = profileParH;
+}
+
+int KrxSnapProfile::GetResidualCount() const {
+    int m = 3 + (m_guide[0].tangency ? 1 : 0);
+    if (HasGuideH()) {
+        m += 3 + (m_guide[1].tangency ? 1 : 0);
+    }
+    return m;
+}
+
+bool KrxSnapProfile::SetFreedom(int translations, bool turn, bool coupled) {
+    (void)coupled;
+    m_translations = translations;
+    m_turn = turn;
+    m_indexT1 = m_indexT2 = m_indexTheta = m_indexLambda = -1;
+    if (translations <= 0 && !turn) {
+        m_n = 0;
+        m_snap = false;
+        return true;
+    }
+    m_snap = true;
+    if (!HasGuideH()) {
+        m_guide[1].variable = false;
+    }
+    const int nG = (m_guide[0].variable ? 1 : 0) + GuideParameterCount(m_guide[0]);
+    const int nH = HasGuideH() ? (m_guide[1].variable ? 1 : 0) + GuideParameterCount(m_guide[1]) : 0;
+    m_guide[0].first = 0;
+    m_guide[1].first = nG;
+    const int tr = std::max(0, std::min(2, translations));
+    if (tr > 0) {
+        m_indexT1 = nG + nH;
+    }
+    if (tr == 2) {
+        m_indexT2 = nG + nH + 1;
+    }
+    const int b = nG + nH + tr + (turn ? 1 : 0);
+    if (turn) {
+        m_indexTheta = b - 1;
+    }
+    m_n = b;
+    if (m_blend) {
+        m_indexLambda = b;
+        m_n = b + 1;
+    }
+    // The system must be square and small: the residual and work arrays are
+    // sized for at most 8 equations.
+    if (m_guide[0].kind == kNone || m_n != GetResidualCount() || m_n > kMaxEquations || m_profile == nullptr ||
+        (m_blend && m_profile2 == nullptr)) {
+        m_n = 0;
+        m_snap = false;
+        return false;
+    }
+    return true;
+}
+
+void KrxSnapProfile::SetStation(double s, const Krx3DPoint& origin, const Krx3x3Matrix& frame, const Krx3DVector& d1,
+                                const Krx3DVector& d2, const Krx3DVector& omega, const Krx3DVector& omegaD) {
+    m_s = s;
+    m_origin = V(origin.GetX(), origin.GetY(), origin.GetZ());
+    m_frame = frame;
+    m_d1 = d1;
+    m_d2 = d2;
+    m_omega = omega;
+    m_omegaD = omegaD;
+    if (m_profile != nullptr) {
+        m_profile->SetPlacement(s, true, 2, origin, frame);
+    }
+    if (m_blend && m_profile2 != nullptr) {
+        m_profile2->SetPlacement(s, true, 2, origin, frame);
+    }
+    m_centre0 = m_origin;
+    m_axis = Column(frame, 0);
+    m_t1 = Column(frame, 1);
+    m_t2 = Column(frame, 2);
+}
+
+void KrxSnapProfile::MoveAttached(const Krx3DVector& v, double sigma, bool point, const Krx3DVector& e1,
+                                  const Krx3DVector& e2, Krx3DVector& out) const {
+    if (sigma == 0.0) {
+        out = v;
+        return;
+    }
+    const V r = point ? v - m_origin : v;
+    V first = m_omega.Cross(r) + e1;
+    V second = m_omegaD.Cross(r) + m_omega.Cross(m_omega.Cross(r)) + m_omega.Cross(e1) * 2.0 + e2;
+    if (point) {
+        first = first + m_d1;
+        second = second + m_d2;
+    }
+    out = v + first * sigma + second * (0.5 * sigma * sigma);
+}
+
+void KrxSnapProfile::EvaluateContact(int k, const double* x, double sigma, Contact& c) const {
+    const Guide& g = m_guide[k];
+    int index = g.first;
+    const double t = g.variable ? x[index++] : g.profilePar;
+    const V zero(0, 0, 0);
+    // Profile point and t-derivatives, moved with the station.
+    auto profileAt = [&](KrxNurbsProfile* p, V& P, V& Pt, V& Ptt) {
+        double a[3], b[3], cc[3], s1[3], s1t[3], s1tt[3], s2[3], s2t[3];
+        p->Evaluate(t, true, a, b, cc);
+        p->EvaluateDerivativeAlongSpine(t, true, s1, s1t, s1tt);
+        p->EvaluateSecondDerivativeAlongSpine(t, true, s2, s2t);
+        MoveAttached(FromArray(a), sigma, true, FromArray(s1), FromArray(s2), P);
+        MoveAttached(FromArray(b), sigma, false, FromArray(s1t), FromArray(s2t), Pt);
+        Ptt = FromArray(cc);
+    };
+    V P, Pt, Ptt;
+    profileAt(m_profile, P, Pt, Ptt);
+    c.dP = zero;
+    c.dPt = zero;
+    if (m_blend) {
+        V P2, Pt2, Ptt2;
+        profileAt(m_profile2, P2, Pt2, Ptt2);
+        const double lambda = x[m_indexLambda];
+        c.dP = P2 - P;
+        c.dPt = Pt2 - Pt;
+        P = P * (1.0 - lambda) + P2 * lambda;
+        Pt = Pt * (1.0 - lambda) + Pt2 * lambda;
+        Ptt = Ptt * (1.0 - lambda) + Ptt2 * lambda;
+    }
+    V centre, t1, t2, axis;
+    MoveAttached(m_centre0, sigma, true, zero, zero, centre);
+    MoveAttached(m_t1, sigma, false, zero, zero, t1);
+    MoveAttached(m_t2, sigma, false, zero, zero, t2);
+    MoveAttached(m_axis, sigma, false, zero, zero, axis);
+    if (m_indexT1 >= 0) {
+        P = P + t1 * x[m_indexT1];
+        centre = centre + t1 * x[m_indexT1];
+    }
+    if (m_indexT2 >= 0) {
+        P = P + t2 * x[m_indexT2];
+        centre = centre + t2 * x[m_indexT2];
+    }
+    if (m_indexTheta >= 0) {
+        const double th = x[m_indexTheta];
+        P = centre + Rotate(P - centre, axis, th);
+        Pt = Rotate(Pt, axis, th);
+        Ptt = Rotate(Ptt, axis, th);
+        c.dP = Rotate(c.dP, axis, th);
+        c.dPt = Rotate(c.dPt, axis, th);
+    }
+    c.P = P;
+    c.Pt = Pt;
+    c.Ptt = Ptt;
+    c.centre = centre;
+    c.Nu = c.Nv = c.Qv = zero;
+    c.N = zero;
+    double q[3], d1[3], n[3], dn[3];
+    switch (g.kind) {
+    case kCurve:
+        g.curve->EvaluateFormsRaw(x[index], true, q, d1);
+        c.Q = FromArray(q);
+        c.Qu = FromArray(d1);
+        break;
+    case kPCurve:
+        g.pcurve->EvaluateWithSurfaceFrame(x[index], true, q, n, d1, dn);
+        c.Q = FromArray(q);
+        c.Qu = FromArray(d1);
+        c.N = FromArray(n);
+        c.Nu = FromArray(dn);
+        break;
+    case kSurface: {
+        const double uv[2] = {x[index], x[index + 1]};
+        if (g.tangency) {
+            double su[3], sv[3], nu[3], nv[3], suu[3], suv[3], svv[3], nuu[3], nuv[3], nvv[3];
+            g.surface->EvaluateNormalDerivativesSided(uv, true, true, q, n, su, sv, nu, nv, suu, suv, svv, nuu, nuv,
+                                                      nvv);
+            c.N = FromArray(n);
+            c.Qu = FromArray(su);
+            c.Qv = FromArray(sv);
+            c.Nu = FromArray(nu);
+            c.Nv = FromArray(nv);
+        } else {
+            double su[3], sv[3];
+            g.surface->EvaluateRaw(uv, true, true, q, su, sv);
+            c.Qu = FromArray(su);
+            c.Qv = FromArray(sv);
+        }
+        c.Q = FromArray(q);
+        break;
+    }
+    case kNone:
+        c.Q = P;
+        break;
+    }
+}
+
+void KrxSnapProfile::ResidualsAt(const double* x, double sigma, double* f) const {
+    int row = 0;
+    for (int k = 0; k < (HasGuideH() ? 2 : 1); ++k) {
+        Contact c;
+        EvaluateContact(k, x, sigma, c);
+        if (m_guide[k].tangency) {
+            f[row++] = c.Pt.Dot(c.N);
+        }
+        const V d = c.P - c.Q;
+        f[row++] = d.GetX();
+        f[row++] = d.GetY();
+        f[row++] = d.GetZ();
+    }
+}
+
+void KrxSnapProfile::Residuals(const double* x, double* f) {
+    ResidualsAt(x, 0.0, f);
+}
+
+void KrxSnapProfile::Jacobian(const double* x, double* j) {
+    const int n = m_n;
+    for (int i = 0; i < n * n; ++i) {
+        j[i] = 0.0;
+    }
+    int row = 0;
+    auto set = [&](int r, int col, double v) {
+        if (col >= 0 && col < n && r < n) {
+            j[r * n + col] = v;
+        }
+    };
+    for (int k = 0; k < (HasGuideH() ? 2 : 1); ++k) {
+        const Guide& g = m_guide[k];
+        Contact c;
+        EvaluateContact(k, x, 0.0, c);
+        const int tCol = g.variable ? g.first : -1;
+        const int uCol = g.first + (g.variable ? 1 : 0);
+        const int vCol = g.kind == kSurface ? uCol + 1 : -1;
+        const V turnP = m_axis.Cross(c.P - c.centre);
+        const V turnPt = m_axis.Cross(c.Pt);
+        if (g.tangency) {
+            set(row, tCol, c.Ptt.Dot(c.N));
+            set(row, uCol, c.Pt.Dot(c.Nu));
+            if (vCol >= 0) {
+                set(row, vCol, c.Pt.Dot(c.Nv));
+            }
+            if (m_indexTheta >= 0) {
+                set(row, m_indexTheta, turnPt.Dot(c.N));
+            }
+            if (m_indexLambda >= 0) {
+                set(row, m_indexLambda, c.dPt.Dot(c.N));
+            }
+            ++row;
+        }
+        for (int i = 0; i < 3; ++i, ++row) {
+            set(row, tCol, c.Pt.GetData()[i]);
+            set(row, uCol, -c.Qu.GetData()[i]);
+            if (vCol >= 0) {
+                set(row, vCol, -c.Qv.GetData()[i]);
+            }
+            if (m_indexT1 >= 0) {
+                set(row, m_indexT1, m_t1.GetData()[i]);
+            }
+            if (m_indexT2 >= 0) {
+                set(row, m_indexT2, m_t2.GetData()[i]);
+            }
+            if (m_indexTheta >= 0) {
+                set(row, m_indexTheta, turnP.GetData()[i]);
+            }
+            if (m_indexLambda >= 0) {
+                set(row, m_indexLambda, c.dP.GetData()[i]);
+            }
+        }
+    }
+}
+
+double KrxSnapProfile::Solve(double* x, double* xd, double* xdd) {
+    if (!m_snap || m_n == 0) {
+        return 0.0;
+    }
+    const int n = m_n;
+    SnapFunc f(this, n);
+    KrxLMMinimize lm(&f);
+    KrxNDVector v(n);
+    for (int i = 0; i < n; ++i) {
+        v[i] = x[i];
+    }
+    const int code = lm.Minimize(v);
+    for (int i = 0; i < n; ++i) {
+        x[i] = v[i];
+    }
+    std::vector<double> r(static_cast<std::size_t>(n));
+    Residuals(x, r.data());
+    double norm2 = 0.0;
+    for (double ri : r) {
+        norm2 += ri * ri;
+    }
+    const double result = code != 0 ? norm2 : 1e10;
+
+    // Derivatives along the spine.
+    std::vector<double> J(static_cast<std::size_t>(n * n));
+    Jacobian(x, J.data());
+    const double h = 1e-3;
+    std::vector<double> fp(static_cast<std::size_t>(n)), fm(static_cast<std::size_t>(n));
+    ResidualsAt(x, h, fp.data());
+    ResidualsAt(x, -h, fm.data());
+    std::vector<double> rhs(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        rhs[static_cast<std::size_t>(i)] = -(fp[static_cast<std::size_t>(i)] - fm[static_cast<std::size_t>(i)]) / (2 * h);
+    }
+    std::vector<double> a = J;
+    if (!KrxDense::SolveSquare(a, rhs, n, 1)) {
+        return result;
+    }
+    if (xd != nullptr) {
+        for (int i = 0; i < n; ++i) {
+            xd[i] = rhs[static_cast<std::size_t>(i)];
+        }
+    }
+    std::vector<double> xp(static_cast<std::size_t>(n)), xm(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        xp[static_cast<std::size_t>(i)] = x[i] + h * rhs[static_cast<std::size_t>(i)];
+        xm[static_cast<std::size_t>(i)] = x[i] - h * rhs[static_cast<std::size_t>(i)];
+    }
+    ResidualsAt(xp.data(), h, fp.data());
+    ResidualsAt(xm.data(), -h, fm.data());
+    std::vector<double> rhs2(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        rhs2[k] = -(fp[k] - 2.0 * r[k] + fm[k]) / (h * h);
+    }
+    a = J;
+    if (KrxDense::SolveSquare(a, rhs2, n, 1) && xdd != nullptr) {
+        for (int i = 0; i < n; ++i) {
+            xdd[i] = rhs2[static_cast<std::size_t>(i)];
+        }
+    }
+    return result;
+}
+
+void KrxSnapProfile::GetResult(const double* x, const double* xd, const double* xdd, Krx3DPoint* r, Krx3DVector* rd,
+                               Krx3DVector* rdd) {
+    if (m_profile == nullptr) {
+        return;
+    }
+    Krx3DPoint ref[3];
+    m_profile->GetReferencePoints(ref[0], ref[1], ref[2]);
+    const bool active = m_snap && m_n > 0;
+    auto val = [&](const double* a, int i) { return active && a != nullptr && i >= 0 ? a[i] : 0.0; };
+    V centre = m_centre0;
+    const V shift = m_t1 * val(x, m_indexT1) + m_t2 * val(x, m_indexT2);
+    centre = centre + shift;
+    for (int k = 0; k < 3; ++k) {
+        V R = V(ref[k].GetX(), ref[k].GetY(), ref[k].GetZ()) + shift;
+        if (m_indexTheta >= 0 && active) {
+            R = centre + Rotate(R - centre, m_axis, x[m_indexTheta]);
+        }
+        const V rk = R - m_origin;
+        const V arm = m_axis.Cross(R - centre);
+        const V u = m_t1 * val(xd, m_indexT1) + m_t2 * val(xd, m_indexT2) + arm * val(xd, m_indexTheta);
+        r[k] = Krx3DPoint(R.GetX(), R.GetY(), R.GetZ());
+        rd[k] = m_d1 + m_omega.Cross(rk) + u;
+        const double thd = val(xd, m_indexTheta);
+        rdd[k] = m_d2 + m_omegaD.Cross(rk) + m_omega.Cross(m_omega.Cross(rk)) + m_t1 * val(xdd, m_indexT1) +
+                 m_t2 * val(xdd, m_indexT2) + arm * val(xdd, m_indexTheta) +
+                 m_axis.Cross(m_axis.Cross(R - centre)) * (thd * thd) + m_omega.Cross(u) * 2.0;
+    }
+}

@@ -1,0 +1,117 @@
+// Snaps a sweep's placed profile onto its guides within a station: at the
+// profile parameter ProfileParG the profile must lie on guide G, at
+// ProfileParH on guide H (optional), and optionally it must meet a guide
+// surface tangentially. The freedoms are up to two translations in the plane
+// of the frame's second and third axes, a turn about its first axis, the
+// guide parameters of the contacts, optionally the profile parameters, and a
+// blend factor between the two profiles of a node.
+//
+// The square system (at most 8 equations: the caller's freedom table makes
+// the variables match the residuals) is solved by Levenberg-Marquardt; the
+// solution is then differentiated along the spine twice. The first
+// derivative solves J x' = -F_s with F_s from the station's motion; the
+// second solves J x'' = -d2F/ds2, the second total derivative of the
+// residuals along (x(s), s), taken by a central difference of the
+// station's second-order motion (exact for the station terms, second order
+// in the step for the guides).
+//
+// A layout whose variable count differs from its residual count, or that
+// would need more than 8 equations, is refused by SetFreedom.
+#pragma once
+
+#include "kernel/fillets/KrxFunctionM1.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "kernel/primitives/Krx3x3Matrix.h"
+
+#include <vector>
+
+class KrxNurbsDiPar;
+class KrxNurbsMonoForm;
+class KrxNurbsPCurve;
+class KrxNurbsProfile;
+
+class KrxSnapProfile : public KrxFunctionM1 {
+    HEVKR_DECLARE_CLASS(KrxSnapProfile, KrxFunctionM1)
+public:
+    KrxSnapProfile();
+    ~KrxSnapProfile() override;
+
+    double GetTolerance() const override { return 0.001; }
+    int GetValueCount() const override { return m_n + 9; }
+
+    void SetProfile(KrxNurbsProfile* profile);
+    void SetCurveGuideG(KrxNurbsMonoForm* curve) { SetCurveGuide(0, curve); }
+    void SetPCurveGuideG(KrxNurbsPCurve* curve) { SetPCurveGuide(0, curve); }
+    void SetSurfaceGuideG(KrxNurbsDiPar* surface, bool tangency) { SetSurfaceGuide(0, surface, tangency); }
+    void SetCurveGuideH(KrxNurbsMonoForm* curve) { SetCurveGuide(1, curve); }
+    void SetPCurveGuideH(KrxNurbsPCurve* curve) { SetPCurveGuide(1, curve); }
+    void SetSurfaceGuideH(KrxNurbsDiPar* surface, bool tangency) { SetSurfaceGuide(1, surface, tangency); }
+    void SetSnapParameters(bool snap, bool variableAtG, double profileParG, bool variableAtH, double profileParH);
+    // False (no snap) when the variables would not match the residuals or
+    // the system would exceed 8 equations.
+    bool SetFreedom(int translations, bool turn, bool coupled);
+    void SetStation(double s, const Krx3DPoint& origin, const Krx3x3Matrix& frame, const Krx3DVector& d1,
+                    const Krx3DVector& d2, const Krx3DVector& omega, const Krx3DVector& omegaD);
+    // Squared residual norm; 1e10 when the minimiser stopped without a
+    // criterion; 0 without snapping. x', x'' are written when the
+    // derivative solves succeed.
+    double Solve(double* x, double* xd, double* xdd);
+    void GetResult(const double* x, const double* xd, const double* xdd, Krx3DPoint* r, Krx3DVector* rd,
+                   Krx3DVector* rdd);
+
+    int GetVariableCount() const { return m_n; }
+    int GetResidualCount() const;
+    bool IsSnapping() const { return m_snap; }
+    // Residuals at x (n values) and the analytic Jacobian (n x n, row-major).
+    void Residuals(const double* x, double* f);
+    void Jacobian(const double* x, double* j);
+
+private:
+    enum GuideKind { kNone, kCurve, kPCurve, kSurface };
+    struct Guide {
+        GuideKind kind = kNone;
+        KrxNurbsMonoForm* curve = nullptr;
+        KrxNurbsPCurve* pcurve = nullptr;
+        KrxNurbsDiPar* surface = nullptr;
+        bool tangency = false;
+        bool variable = false;
+        double profilePar = 0.0;
+        int first = 0;  // index of the first variable of this contact
+    };
+    // Everything the residuals and the Jacobian of one contact need.
+    struct Contact {
+        Krx3DVector P, Pt, Ptt;     // profile point and t-derivatives (turned, blended)
+        Krx3DVector dP, dPt;        // P2 - P1 of the point and the tangent
+        Krx3DVector Q, Qu, Qv;      // guide point and parameter derivatives
+        Krx3DVector N, Nu, Nv;      // guide normal and its derivatives
+        Krx3DVector centre;         // turn centre
+    };
+    void SetCurveGuide(int k, KrxNurbsMonoForm* curve);
+    void SetPCurveGuide(int k, KrxNurbsPCurve* curve);
+    void SetSurfaceGuide(int k, KrxNurbsDiPar* surface, bool tangency);
+    int GuideParameterCount(const Guide& g) const { return g.kind == kSurface ? 2 : 1; }
+    bool HasGuideH() const { return m_guide[1].kind != kNone; }
+    bool NeedsNormal(const Guide& g) const { return g.tangency; }
+    // The contact of guide k at x, with the station moved by sigma along the
+    // spine (second-order motion).
+    void EvaluateContact(int k, const double* x, double sigma, Contact& c) const;
+    void ResidualsAt(const double* x, double sigma, double* f) const;
+    void MoveAttached(const Krx3DVector& v, double sigma, bool point, const Krx3DVector& extraD1,
+                      const Krx3DVector& extraD2, Krx3DVector& out) const;
+
+    KrxNurbsProfile* m_profile = nullptr;
+    KrxNurbsProfile* m_profile2 = nullptr;
+    KrxNurbsProfile* m_node = nullptr;
+    bool m_blend = false;
+    Guide m_guide[2];
+    bool m_snap = false;
+    int m_n = 0;
+    int m_translations = 0;
+    bool m_turn = false;
+    int m_indexT1 = -1, m_indexT2 = -1, m_indexTheta = -1, m_indexLambda = -1;
+    double m_s = 0.0;
+    Krx3DVector m_origin, m_d1, m_d2, m_omega, m_omegaD;
+    Krx3x3Matrix m_frame;
+    Krx3DVector m_axis, m_t1, m_t2, m_centre0;
+};
