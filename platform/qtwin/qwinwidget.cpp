@@ -1,6 +1,6 @@
 #include "platform/qtwin/qwinwidget.h"
 
-#include "platform/host/ui/zh_windows.h"
+#include "platform/host/ui/zh_window.h"
 
 namespace zh {
 
@@ -12,13 +12,13 @@ void RegisterQtWindow(HWND hwnd, QWidget* widget)
     QObject::connect(widget, &QObject::destroyed, [hwnd, widget]() {
         // Only the mapping this widget made: the handle may have been given
         // to another widget since.
-        if (zh::RegisteredWindow(hwnd) == widget) zh::UnregisterWindow(hwnd);
+        if (zh::WindowWidget(hwnd) == widget) zh::UnregisterWindow(hwnd);
     });
 }
 
 QWidget* QtWindowOf(HWND hwnd)
 {
-    return static_cast<QWidget*>(zh::RegisteredWindow(hwnd));
+    return static_cast<QWidget*>(zh::WindowWidget(hwnd));
 }
 
 }  // namespace zh

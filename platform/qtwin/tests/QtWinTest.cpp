@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/ui/zh_windows.h"
+#include "platform/host/ui/zh_window.h"
 #include "platform/qtwin/qwinhost.h"
 #include "platform/qtwin/qwinwidget.h"
 
@@ -37,7 +37,7 @@ TEST(WindowRegistry, HandleLeadsToItsWidgetUntilTheWidgetDies)
     EXPECT_EQ(zh::QtWindowOf(Handle(1)), nullptr);
     delete window;
     EXPECT_EQ(zh::QtWindowOf(Handle(0)), nullptr);
-    EXPECT_EQ(zh::RegisteredWindow(Handle(0)), nullptr);
+    EXPECT_EQ(zh::WindowWidget(Handle(0)), nullptr);
 }
 
 TEST(WindowRegistry, ADeadWidgetDoesNotDropTheHandleGivenToAnother)
@@ -53,7 +53,7 @@ TEST(WindowRegistry, ADeadWidgetDoesNotDropTheHandleGivenToAnother)
     EXPECT_EQ(zh::QtWindowOf(Handle(2)), nullptr);
     // A null handle is never registered.
     zh::RegisterWindow(nullptr, &second);
-    EXPECT_EQ(zh::RegisteredWindow(nullptr), nullptr);
+    EXPECT_EQ(zh::WindowWidget(nullptr), nullptr);
 }
 
 TEST(QWinWidget, ChildOfTheHostWindowAndDeletedWithIt)
