@@ -37,6 +37,20 @@ endfunction()
 function(orvane_library name)
   cmake_parse_arguments(L "" "" "DIRS;LINKS" ${ARGN})
   orvane_collect_sources(sources ${L_DIRS})
+  # A plug-in module (ORVANE_HOST_SDK on, see orvane_link_host_sdk) takes the
+  # host stand-in from libzorhostsdk.so: the static stand-in modules must not
+  # reach its link line, or the module would carry a second copy of the host
+  # (GNU ld extracts archive members even for symbols a shared library before
+  # them defines). Everything else links the static modules.
+  set(links)
+  foreach(l IN LISTS L_LINKS)
+    if(l MATCHES "^zh_(host_[a-z]+|win|mfc)$")
+      list(APPEND links "$<IF:$<BOOL:$<TARGET_PROPERTY:ORVANE_HOST_SDK>>,zorhostsdk_headers,${l}>")
+    else()
+      list(APPEND links ${l})
+    endif()
+  endforeach()
+  set(L_LINKS ${links})
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
