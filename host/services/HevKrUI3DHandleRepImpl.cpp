@@ -7,6 +7,9 @@
 
 namespace {
 
+// The index that asks Place to append rather than replace.
+constexpr int kAppend = -0x7fffffff;
+
 // Removes the container from the one holding it, found by address: indices
 // of siblings shift as others leave, and a stale index would take a
 // sibling's container.
@@ -108,7 +111,7 @@ void HevKrUI3DHandleRepImpl::Place(std::unique_ptr<HevKrUI3DBaseObjectRHN> drawa
         m_attributes->SetColor(255, 255, 255);
     }
     if (m_ownContainer != nullptr) {
-        if (index < 0) {
+        if (index == kAppend) {
             m_ownContainer->Add(std::move(drawable));
         } else {
             m_ownContainer->ReplaceAt(index, std::move(drawable));
@@ -116,7 +119,7 @@ void HevKrUI3DHandleRepImpl::Place(std::unique_ptr<HevKrUI3DBaseObjectRHN> drawa
         return;
     }
     m_display->SelectContainer(m_containerId);
-    if (index < 0) {
+    if (index == kAppend) {
         m_display->AddDrawable(std::move(drawable));
     } else {
         m_display->PutDrawableAt(index, std::move(drawable));
@@ -136,11 +139,14 @@ void HevKrUI3DHandleRepImpl::AddArrow(const Krx3DPoint& point, const Krx3DVector
         m_attributes->SetColor(m_overrideRed, m_overrideGreen, m_overrideBlue);
         m_attributes->SetSelected(false);
     }
-    Place(std::move(arrow), Overrides::None, false, -1);
+    Place(std::move(arrow), Overrides::None, false, kAppend);
 }
 
 void HevKrUI3DHandleRepImpl::SetArrowAt(int index, const Krx3DPoint& point, const Krx3DVector& vector, double length,
                                         double headRatio, int style, int) {
+    if (index == kAppend) {
+        return;
+    }
     auto arrow = std::make_unique<HevKrUI3DFixedArrowRHN>(point, vector, length, length * headRatio, style);
     arrow->viewFixed = m_viewFixed;
     arrow->origin = m_origin;
@@ -152,10 +158,13 @@ void HevKrUI3DHandleRepImpl::AddLine(const Krx3DPoint& start, const Krx3DPoint& 
     line->screenSized = m_screenSized;
     line->viewFixed = m_viewFixed;
     line->origin = m_origin;
-    Place(std::move(line), Overrides::All, false, -1);
+    Place(std::move(line), Overrides::All, false, kAppend);
 }
 
 void HevKrUI3DHandleRepImpl::SetLineAt(int index, const Krx3DPoint& start, const Krx3DPoint& end, int style) {
+    if (index == kAppend) {
+        return;
+    }
     auto line = std::make_unique<HevKrUI3DFixedLineRHN>(start, end, style);
     line->screenSized = m_screenSized;
     line->viewFixed = m_viewFixed;
@@ -167,10 +176,13 @@ void HevKrUI3DHandleRepImpl::AddPoint(const Krx3DPoint& point) {
     auto drawable = std::make_unique<HevKrUI3DPointRHN>(point, 1);
     drawable->screenSized = true;
     drawable->viewFixed = m_viewFixed;
-    Place(std::move(drawable), Overrides::ColorOnly, false, -1);
+    Place(std::move(drawable), Overrides::ColorOnly, false, kAppend);
 }
 
 void HevKrUI3DHandleRepImpl::SetPointAt(int index, const Krx3DPoint& point, int style) {
+    if (index == kAppend) {
+        return;
+    }
     auto drawable = std::make_unique<HevKrUI3DPointRHN>(point, style);
     drawable->screenSized = m_screenSized;
     drawable->viewFixed = m_viewFixed;
@@ -185,7 +197,7 @@ void HevKrUI3DHandleRepImpl::AddPolylines(const std::vector<double>& coordinates
         for (size_t i = 0; i + 6 <= coordinates.size(); i += 6) {
             std::vector<Krx3DPoint> points{Krx3DPoint(&coordinates[i]), Krx3DPoint(&coordinates[i + 3])};
             Place(std::make_unique<HevKrUI3DON_PolylineRHN>(std::move(points), color, width), Overrides::All, false,
-                  -1);
+                  kAppend);
         }
         return;
     }
@@ -194,10 +206,13 @@ void HevKrUI3DHandleRepImpl::AddPolylines(const std::vector<double>& coordinates
     for (size_t i = 0; i + 3 <= coordinates.size(); i += 3) {
         points.emplace_back(&coordinates[i]);
     }
-    Place(std::make_unique<HevKrUI3DON_PolylineRHN>(std::move(points), color, width), Overrides::All, false, -1);
+    Place(std::make_unique<HevKrUI3DON_PolylineRHN>(std::move(points), color, width), Overrides::All, false, kAppend);
 }
 
 void HevKrUI3DHandleRepImpl::SetPolylineAt(int index, const std::vector<double>& coordinates) {
+    if (index == kAppend) {
+        return;
+    }
     std::vector<Krx3DPoint> points;
     for (size_t i = 0; i + 3 <= coordinates.size(); i += 3) {
         points.emplace_back(&coordinates[i]);
@@ -220,12 +235,21 @@ HevKrWString HevKrUI3DHandleRepImpl::TextOf(const HevKrString& key, bool hasLite
 
 void HevKrUI3DHandleRepImpl::AddTextLine(const Krx3DPoint& point, const Krx3DVector& direction, const HevKrString& key,
                                          bool outline, bool second, bool hasLiteral, const HevKrWString& literal) {
-    SetTextLineAt(-1, point, direction, key, outline, second, hasLiteral, literal);
+    PlaceText(kAppend, point, direction, key, outline, second, hasLiteral, literal);
 }
 
 void HevKrUI3DHandleRepImpl::SetTextLineAt(int index, const Krx3DPoint& point, const Krx3DVector& direction,
                                            const HevKrString& key, bool outline, bool second, bool hasLiteral,
                                            const HevKrWString& literal) {
+    if (index == kAppend) {
+        return;  // not an index of the container
+    }
+    PlaceText(index, point, direction, key, outline, second, hasLiteral, literal);
+}
+
+void HevKrUI3DHandleRepImpl::PlaceText(int index, const Krx3DPoint& point, const Krx3DVector& direction,
+                                       const HevKrString& key, bool outline, bool second, bool hasLiteral,
+                                       const HevKrWString& literal) {
     auto text = std::make_unique<HevKrUI3DFixedPointTxtLineRHN>(point, direction, TextOf(key, hasLiteral, literal),
                                                                 m_attributes->GetTextSize(), HevKrUI3DTextHeight(),
                                                                 outline, second);

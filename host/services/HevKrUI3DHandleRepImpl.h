@@ -86,8 +86,12 @@ class HevKrUI3DHandleRepImpl : public HevKrUI3DHandleRepHost {
 private:
     enum class Overrides { All, ColorOnly, None };
     // Gives a new drawable its placement and attributes (with the overrides
-    // applied as the kind allows), then adds or replaces it.
+    // applied as the kind allows), then appends it or replaces the drawable
+    // at the index.
     void Place(std::unique_ptr<HevKrUI3DBaseObjectRHN> drawable, Overrides which, bool whiteDefault, int index);
+    // index: the drawable to replace, or the append marker.
+    void PlaceText(int index, const Krx3DPoint& point, const Krx3DVector& direction, const HevKrString& key,
+                   bool outline, bool second, bool hasLiteral, const HevKrWString& literal);
     HevKrWString TextOf(const HevKrString& key, bool hasLiteral, const HevKrWString& literal) const;
     void ForwardRedraw();
 
