@@ -69,6 +69,7 @@ HevKrUI3DHandleRepImpl::HevKrUI3DHandleRepImpl(HevKrUI3DToolContImpl* toolContai
     m_display = toolContainer->GetDisplay();
     if (m_display != nullptr) {
         m_containerId = m_display->RegisterContainer(std::make_unique<HevKrUI3DContRepRHN>());
+        m_ownsDisplayContainer = m_containerId > 0;
     }
 }
 
@@ -278,9 +279,12 @@ void HevKrUI3DHandleRepImpl::DetachFromParent() {
         m_indexInParent = -1;
         return;
     }
-    if (m_display != nullptr && m_containerId > 0 && !m_parent) {
+    // Only the container this representation registered: a child knows its
+    // parent's container by the same id and must not take it away.
+    if (m_display != nullptr && m_ownsDisplayContainer) {
         m_display->RemoveContainer(m_containerId);
         m_containerId = -1;
+        m_ownsDisplayContainer = false;
     }
 }
 

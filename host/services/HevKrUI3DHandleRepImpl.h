@@ -102,6 +102,7 @@ private:
     HevKrRefPtr<HevKrUI3DToolContImpl> m_toolContainer;
     HevKrString m_messageGroup;
     int m_containerId = -1;
+    bool m_ownsDisplayContainer = false;  // registered by this representation
     int m_indexInParent = -1;
     bool m_viewFixed;
     bool m_screenSized;

@@ -327,3 +327,21 @@ TEST(HandleRep, VisibleFlagAtAnIndexActsOnTheSharedAttributes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HandleRepLifetime, ChildGoingAwayLeavesTheParentsContainer) {
+    Fixture f;
+    const int parentId = f.rep->GetContainerId();
+    {
+        auto child = HevKrMakeRef<HevKrUI3DHandleRepImpl>(f.rep.Get(), false, HevKrUI3DHandleAttrImpl(), false, false);
+        EXPECT_EQ(child->GetContainerId(), parentId);  // known by the parent's id
+        child->ReleaseParent();
+    }  // the child's end must not remove the container of that id
+    ASSERT_NE(f.display.GetContainer(parentId), nullptr);
+    EXPECT_EQ(f.display.GetContainer(parentId)->GetCount(), 0);
+    f.rep->AddLine(Krx3DPoint(), Krx3DPoint(1, 0, 0), 0);
+    EXPECT_EQ(f.display.GetContainer(parentId)->GetCount(), 1);
+}
+
+}  // namespace
