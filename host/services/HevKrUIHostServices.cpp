@@ -1,11 +1,13 @@
 #include "host/services/HevKrUIHostServices.h"
 
+#include "host/services/HevKrCurrentViewImpl.h"
 #include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/HevKrUI3DToolContImpl.h"
 #include "host/services/HevKrUpdateValueControlImpl.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/tools/HevKrUI3DToolCont.h"
 #include "interaction/tools/HevKrUIDlgUnit.h"
+#include "interaction/tools/HevKrViewManip.h"
 
 void HevKrInstallUIHostServices() {
     HevKrUI3DToolCont::SetMaker([](bool viewFixed) -> HevKrRefPtr<HevKrUI3DToolContHost> {
@@ -25,10 +27,13 @@ void HevKrInstallUIHostServices() {
     HevKrUIDlgUnit::SetFormatter([](int unitKind, double value, HevKrWString& text) {
         HevKrUIDlgUnitImpl(unitKind).FormatValue(value, text);
     });
+    HevKrViewManip::SetMaker(
+        []() -> HevKrRefPtr<HevKrEventSubscriber> { return HevKrMakeRef<HevKrViewManipImpl>(); });
 }
 
 void HevKrRemoveUIHostServices() {
     HevKrUI3DToolCont::SetMaker({});
     HevKrUI3DHandleRep::SetMaker({});
     HevKrUIDlgUnit::SetFormatter({});
+    HevKrViewManip::SetMaker({});
 }

@@ -1,5 +1,6 @@
 // Installs the host sides of the interaction layer's UI facades: tool
-// containers, handle representations and dialog-value units. Called once at
+// containers, handle representations, dialog-value units and the view
+// manipulation publisher. Called once at
 // start-up (and by tests that draw through the facades).
 #pragma once
 
