@@ -346,6 +346,24 @@ TEST_F(QuickAnalysisControl, OnlyOnActiveCommandTurnsTheGlobalSwitchOffWhenTheCo
     EXPECT_EQ(control->GetAnalysisFlags() & HevKrQuickAnalysisControl::kGlobal, 0);
 }
 
+TEST_F(QuickAnalysisControl, NeighboursWithinTheGapJoinTheReferenceList) {
+    const auto active = Ref(AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+    const auto near = Ref(AddLine(ON_3dPoint(0, 0.8, 0), ON_3dPoint(1, 0.8, 0)));
+    const auto far = Ref(AddLine(ON_3dPoint(0, 3, 0), ON_3dPoint(1, 3, 0)));
+    HevKrQuickMarks::Set(*active, 3, HevKrQuickAnalysisControl::kMarkCommand);
+    control->SetConnectAnalysis(true);
+    // The switch read for the first time by a refresh starts the search.
+    SetOption(u"QuickConnectUseNeighboursSwitch", true, false);
+    control->Refresh(false);
+    SetOption(u"QuickConnectUseNeighboursSwitch", false, false);
+    // The gap of 1.0 reaches the near line, not the far one; the analysed
+    // line meets its own box and is a neighbour as well.
+    EXPECT_EQ(control->GetReferenceList().size(), 2u);
+    EXPECT_EQ(HevKrQuickMarks::Get(*near), HevKrQuickAnalysisControl::kMarkNeighbour);
+    EXPECT_EQ(HevKrQuickMarks::Get(*far), 0);
+    EXPECT_EQ(HevKrQuickMarks::Get(*active), HevKrQuickAnalysisControl::kMarkCommand | HevKrQuickAnalysisControl::kMarkNeighbour);
+}
+
 TEST_F(QuickAnalysisControl, MarksWithoutAHostObjectAreNone) {
     HevKrFeatureInfo empty;
     HevKrQuickMarks::Set(empty, 1, 7);
