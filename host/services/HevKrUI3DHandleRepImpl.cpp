@@ -1,5 +1,7 @@
 #include "host/services/HevKrUI3DHandleRepImpl.h"
 
+#include <algorithm>
+
 #include "host/services/HevKrUI3DToolContImpl.h"
 #include "model/document/HevKrMessageFile.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -38,6 +40,7 @@ HevKrUI3DHandleRepImpl::HevKrUI3DHandleRepImpl(HevKrUI3DHandleRepImpl* parent, b
     if (parent == nullptr) {
         return;
     }
+    parent->m_children.push_back(this);
     // The tool container keeps the display alive as long as this side lives.
     m_toolContainer = parent->m_toolContainer;
     m_display = parent->m_display;
@@ -73,13 +76,28 @@ HevKrUI3DHandleRepImpl::HevKrUI3DHandleRepImpl(HevKrUI3DToolContImpl* toolContai
     }
 }
 
-HevKrUI3DHandleRepImpl::~HevKrUI3DHandleRepImpl() { DetachFromParent(); }
+HevKrUI3DHandleRepImpl::~HevKrUI3DHandleRepImpl() {
+    DetachFromParent();
+    if (m_parent) {
+        auto& siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+}
+
+void HevKrUI3DHandleRepImpl::ForgetOwnContainer() {
+    m_ownContainer = nullptr;
+    m_indexInParent = -1;
+    for (HevKrUI3DHandleRepImpl* child : m_children) {
+        child->ForgetOwnContainer();
+    }
+}
 
 HevKrUI3DContRepRHN* HevKrUI3DHandleRepImpl::GetDrawableContainer() const {
     if (m_ownContainer != nullptr) {
         return m_ownContainer;
     }
-    return m_display != nullptr ? m_display->GetContainer(m_containerId) : nullptr;
+    // A representation under a parent draws only into its own container.
+    return m_display != nullptr && m_ownsDisplayContainer ? m_display->GetContainer(m_containerId) : nullptr;
 }
 
 void HevKrUI3DHandleRepImpl::Place(std::unique_ptr<HevKrUI3DBaseObjectRHN> drawable, Overrides which,
@@ -274,9 +292,8 @@ void HevKrUI3DHandleRepImpl::DetachFromParent() {
         } else if (m_display != nullptr) {
             holder = m_display->GetContainer(m_containerId);
         }
-        RemoveFromHolder(holder, m_ownContainer, m_indexInParent);  // deletes it
-        m_ownContainer = nullptr;
-        m_indexInParent = -1;
+        RemoveFromHolder(holder, m_ownContainer, m_indexInParent);
+        ForgetOwnContainer();  // deleted, with the containers inside it
         return;
     }
     // Only the container this representation registered: a child knows its
@@ -293,6 +310,8 @@ void HevKrUI3DHandleRepImpl::ReleaseParent() {
     // may go.
     if (m_parent) {
         DetachFromParent();
+        auto& siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     m_parent.Reset();
 }
@@ -300,7 +319,7 @@ void HevKrUI3DHandleRepImpl::ReleaseParent() {
 void HevKrUI3DHandleRepImpl::RemoveAt(int index) {
     if (m_ownContainer != nullptr) {
         m_ownContainer->RemoveAt(index);
-    } else if (m_display != nullptr && m_display->SelectContainer(m_containerId)) {
+    } else if (m_display != nullptr && m_ownsDisplayContainer && m_display->SelectContainer(m_containerId)) {
         m_display->RemoveDrawableAt(index);
     }
 }
@@ -308,7 +327,7 @@ void HevKrUI3DHandleRepImpl::RemoveAt(int index) {
 void HevKrUI3DHandleRepImpl::SetVisibleAt(int index, bool visible) {
     if (m_ownContainer != nullptr) {
         m_ownContainer->SetVisibleAt(index, visible);
-    } else if (m_display != nullptr && m_display->SelectContainer(m_containerId)) {
+    } else if (m_display != nullptr && m_ownsDisplayContainer && m_display->SelectContainer(m_containerId)) {
         m_display->SetVisibleAt(index, visible);
     }
 }

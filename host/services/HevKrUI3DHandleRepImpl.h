@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "host/services/HevKrUI3DDisplayRHN.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
@@ -94,11 +95,16 @@ private:
                    bool outline, bool second, bool hasLiteral, const HevKrWString& literal);
     HevKrWString TextOf(const HevKrString& key, bool hasLiteral, const HevKrWString& literal) const;
     void ForwardRedraw();
+    // The own container went with the container holding it: this
+    // representation and those inside it forget theirs.
+    void ForgetOwnContainer();
 
     HevKrUI3DDisplayRHN* m_display = nullptr;
     HevKrUI3DContRepRHN* m_ownContainer = nullptr;  // owned by the container it sits in
     HevKrRefPtr<HevKrUI3DHandleAttrImpl> m_attributes;
     HevKrRefPtr<HevKrUI3DHandleRepImpl> m_parent;
+    // The representations made under this one (not held: each holds this).
+    std::vector<HevKrUI3DHandleRepImpl*> m_children;
     HevKrRefPtr<HevKrUI3DToolContImpl> m_toolContainer;
     HevKrString m_messageGroup;
     int m_containerId = -1;

@@ -290,6 +290,9 @@ TEST(HandleRep, ChildrenDrawInTheirOwnContainerInsideTheParents) {
     HevKrUI3DContRepRHN* siblingContainer = sibling->GetOwnContainer();
     child->ReleaseParent();
     EXPECT_EQ(child->GetOwnContainer(), nullptr);
+    // The grandchild's container went with the child's: it draws nowhere now.
+    EXPECT_EQ(grandchild->GetOwnContainer(), nullptr);
+    grandchild->AddLine(Krx3DPoint(), Krx3DPoint(1, 0, 0), 0);
     ASSERT_EQ(f.container().GetCount(), 1);
     EXPECT_EQ(f.container().GetAt(0), siblingContainer);
     sibling->DetachFromParent();
