@@ -268,7 +268,8 @@ void HevKrModelAccess::CreateInitialTransaction(int mode, bool freezeRecovery, i
 }
 
 bool HevKrModelAccess::DoTransaction(int tan, const HevKrRefPtr<HevKrFeatureRep>& rep, int mode, bool withInputUpdate,
-                                     bool beginUndoRecord, bool endUndoRecord, HevKrBuildProgress progress) {
+                                     bool beginUndoRecord, bool endUndoRecord, HevKrBuildProgress progress,
+                                     const std::function<void()>& resultHook) {
     if (!rep) {
         return false;
     }
@@ -308,6 +309,11 @@ bool HevKrModelAccess::DoTransaction(int tan, const HevKrRefPtr<HevKrFeatureRep>
             if (current) {
                 current->AddFeatureRep(rep);
                 current->UpdateFeatureReps(withInputUpdate, true, mode == 2);
+            }
+            // The command's result record takes its snapshot while the
+            // transaction is still open.
+            if (resultHook) {
+                resultHook();
             }
             if (handler->GetHighestKind() >= 3) {
                 m_errorSeen = true;
