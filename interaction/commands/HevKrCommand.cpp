@@ -813,13 +813,19 @@ void HevKrCommand::End(bool cancelled) {
                     }
                     HevKrFeatureManager& manager = HevKrFeatureManager::Instance();
                     const HevKrWString unique = manager.MakeUniqueResultName(featureName);
-                    HevKrRefPtr<HevKrFeatureDefinition> definition =
-                        manager.CreateFeatureDefinition(result, unique, listName);
-                    if (definition) {
-                        definition->Init(op, result, unique, listName);
-                        if (manager.AddFeature(definition.Get())) {
-                            m_editedDefinition = definition;
-                        }
+                    HevKrWString typeName;
+                    std::string key;
+                    if (!GetFeatureTypeNames(typeName, key) && op) {
+                        typeName = op->GetFeatureType();
+                    }
+                    if (typeName.GetLength() == 0) {
+                        typeName = listName;
+                    }
+                    auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+                    definition->Init(op, result, unique, typeName);
+                    definition->UpdateResultAttributes();
+                    if (manager.AddFeature(definition.Get())) {
+                        m_editedDefinition = definition;
                     }
                     if (op && op->GetParameterList() != nullptr) {
                         op->GetParameterList()->RemoveAllListeners();
@@ -980,6 +986,7 @@ void HevKrCommand::OnDialogPreview(HevKrUIActionEvent& original, HevKrEventSende
     HevKrUIActionEvent event = original;
     const HevKrWString& name = event.actionName;
     if (event.taskState == 0) {
+        HevKrRefPtr<HevKrFeatureInfo> before = ResultReference();
         if (BeginCommandTransaction(name) && BuildInTransaction(0, name, event.buildFlag, true, true)) {
             EndCommandTransaction(true, true);
             if (m_controller) {
@@ -987,6 +994,7 @@ void HevKrCommand::OnDialogPreview(HevKrUIActionEvent& original, HevKrEventSende
             }
         } else {
             AbortCommandTransaction();
+            RollBackStepResult(before);
         }
     } else {
         if (HevKrParList* list = GetParameterList()) {
@@ -994,6 +1002,7 @@ void HevKrCommand::OnDialogPreview(HevKrUIActionEvent& original, HevKrEventSende
         }
         switch (event.taskState) {
             case 1:
+                m_taskStartResult = ResultReference();
                 if (BeginCommandTransaction(name)) {
                     BuildInTransaction(1, name, event.buildFlag, true, false);
                 }
@@ -1009,8 +1018,10 @@ void HevKrCommand::OnDialogPreview(HevKrUIActionEvent& original, HevKrEventSende
                 }
                 break;
             case 5:
+                // The whole task goes: back to the result it started from.
                 BuildInTransaction(1, name, false, false, false);
                 AbortCommandTransaction();
+                RollBackStepResult(m_taskStartResult);
                 break;
             default:
                 break;
@@ -1158,6 +1169,21 @@ void HevKrCommand::OnObjectsChanged(HevKrEvent& event) {
     } else if (touched) {
         QueueEnd(false);
     }
+}
+
+void HevKrCommand::RollBackStepResult(const HevKrRefPtr<HevKrFeatureInfo>& before) {
+    // An aborted transaction takes the parameters back, not what its build
+    // saved: a result the rolled-back step added to a command that had none
+    // goes again, so that the document is as it was before the step.
+    HevKrFeatureRep* rep = GetFeatureRep();
+    if (rep == nullptr || before) {
+        return;
+    }
+    const HevKrRefPtr<HevKrFeatureInfo> made = rep->GetResultInfo();
+    if (made && made->IsValid()) {
+        rep->DeleteResult(true, true);
+    }
+    rep->SetResultInfo(before);
 }
 
 bool HevKrCommand::RecordResult(const HevKrRefPtr<HevKrFeatureInfo>& result) {

@@ -210,5 +210,8 @@ private:
     // The feature inputs (kind 25) of a list, in list order.
     static std::vector<HevKrRefPtr<HevKrFeatureInput>> FeatureInputsOf(const HevKrParList* list);
     HevKrRefPtr<HevKrFeatureInfo> ResultReference() const;
+    void RollBackStepResult(const HevKrRefPtr<HevKrFeatureInfo>& before);
     bool m_optionsSubscribed = false;
+    // The result when the running preview task began (task state 1).
+    HevKrRefPtr<HevKrFeatureInfo> m_taskStartResult;
 };

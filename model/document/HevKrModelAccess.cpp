@@ -289,6 +289,11 @@ bool HevKrModelAccess::DoTransaction(int tan, const HevKrRefPtr<HevKrFeatureRep>
         }
         ok = code != 3 && code != 4;
         HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
+        if (code == 3 && handler->GetHighestKind() < 3) {
+            // A build that failed without saying why (an operator that
+            // threw) still tells the user that nothing was made.
+            PostErrorMessage("ResultCreationFailed", "ZorFeatureNLS", 3);
+        }
         if (mode != 1 && mode != 3) {
             const int highest = handler->GetHighestKind();
             if (ok && highest < 3 && !m_reportWarnings) {

@@ -1,0 +1,275 @@
+// A command from start to end against the real model access and the stand-in
+// document: activation, Apply, the preview task states, local undo and redo,
+// OK, cancel, the postponed End, and a failing build.
+#include "interaction/commands/tests/CommandFixture.h"
+
+namespace CommandTest {
+namespace {
+
+class CommandFlowTest : public CommandFixture {};
+
+double OffsetOf(const HevKrCommand& command) {
+    return command.GetParameterList()->GetDouble(HevKrWString(u"Offset"));
+}
+
+void SetOffset(const HevKrCommand& command, double value) {
+    command.GetParameterList()->SetDouble(HevKrWString(u"Offset"), value);
+}
+
+TEST_F(CommandFlowTest, StartActivatesWithDialogAndInitialTransaction) {
+    HevKrRefPtr<StubCommand> command = Start();
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->activations, 1);
+    EXPECT_EQ(HevKrCommand::GetActiveCommand(), command.Get());
+    EXPECT_TRUE(command->dialog->IsShown());
+    EXPECT_EQ(command->dialog->GetSetupCount(), 1);
+    EXPECT_EQ(command->dialog->GetCommandId(), command->GetId());
+    EXPECT_TRUE(command->IsCreatedFeature());
+    ASSERT_NE(command->GetModelAccess(), nullptr);
+    ASSERT_NE(command->GetFeatureRep(), nullptr);
+    // The initial transaction, closed: nothing built yet.
+    EXPECT_EQ(command->GetModelAccess()->GetTransactions().size(), 1u);
+    EXPECT_EQ(LiveObjectCount(Doc()), 1);
+    EXPECT_EQ(HevKrString(command->GetName()), HevKrString("Stub"));
+    EXPECT_EQ(command->GetParameterList()->GetInt(HevKrWString(u"FeatureConfigKey")), 1);
+}
+
+TEST_F(CommandFlowTest, IdsFollowTheCounter) {
+    HevKrRefPtr<StubCommand> first = Start(u"A");
+    HevKrRefPtr<StubCommand> second = Start(u"B");
+    EXPECT_EQ(second->GetId(), first->GetId() + 1);
+    // The quick-analysis control's number sits between two commands.
+    const int taken = HevKrCommand::TakeCommandNumber();
+    EXPECT_EQ(taken, second->GetId() + 1);
+    HevKrRefPtr<StubCommand> third = Start(u"C");
+    EXPECT_EQ(third->GetId(), second->GetId() + 2);
+}
+
+TEST_F(CommandFlowTest, ApplyMakesOneTransactionAndOneUndoRecord) {
+    HevKrRefPtr<StubCommand> command = Start();
+    const std::size_t transactions = command->GetModelAccess()->GetTransactions().size();
+    const int records = Doc()->UndoRecordCount();
+    command->dialog->PressApply();
+    zh::App::RunIdle();
+    EXPECT_EQ(command->GetModelAccess()->GetTransactions().size(), transactions + 1);
+    EXPECT_EQ(Doc()->UndoRecordCount(), records + 1);
+    EXPECT_FALSE(Doc()->UndoRecordingIsActive());
+    ASSERT_TRUE(command->GetFeatureRep()->GetResultInfo());
+    EXPECT_TRUE(command->GetFeatureRep()->GetResultInfo()->IsValid());
+    EXPECT_EQ(LiveObjectCount(Doc()), 2);
+    // A curve was made: the views are asked to show curves.
+    EXPECT_EQ(m_view.calls, (std::vector<std::string>{"curves"}));
+    // The result entered the record with the parameters it was built from.
+    const int serial = command->GetFeatureRep()->GetResultInfo()->GetRuntimeSerialNumber();
+    EXPECT_TRUE(command->GetResultRecord().Contains(serial));
+    EXPECT_FALSE(command->IsRecordDirty());
+    // The command keeps running.
+    EXPECT_TRUE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
+}
+
+// Preview by task state: what each state leaves in the model and in
+// "TaskState".
+TEST_F(CommandFlowTest, PreviewTaskStates) {
+    struct Case {
+        std::vector<int> states;
+        int objectsAfter;      // live host objects (the input line is one)
+        int transactionsAdded; // kept transactions
+    };
+    const Case cases[] = {
+        {{0}, 2, 1},
+        {{1, 2, 3}, 2, 1},
+        {{1, 2, 2, 3}, 2, 1},
+        {{1, 5}, 1, 0},  // built and rolled back
+        {{4}, 1, 0},     // stores the state only
+        {{7}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.states.size());
+        HevKrRefPtr<StubCommand> command = Start();
+        const std::size_t before = command->GetModelAccess()->GetTransactions().size();
+        for (int state : c.states) {
+            command->dialog->PressPreview(state);
+        }
+        zh::App::RunIdle();
+        EXPECT_EQ(LiveObjectCount(Doc()), c.objectsAfter);
+        EXPECT_EQ(command->GetModelAccess()->GetTransactions().size(), before + c.transactionsAdded);
+        if (c.states.back() != 0) {
+            EXPECT_EQ(command->GetParameterList()->GetInt(HevKrWString(u"TaskState")), c.states.back());
+        }
+        HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Stub"), true);
+        zh::App::RunIdle();
+        EXPECT_EQ(LiveObjectCount(Doc()), 1);
+    }
+}
+
+TEST_F(CommandFlowTest, LocalUndoAndRedoThroughControllerEvents) {
+    HevKrRefPtr<StubCommand> command = Start();
+    SetOffset(*command, 1.0);
+    command->dialog->PressApply();
+    SetOffset(*command, 2.0);
+    command->dialog->PressApply();
+    HevKrCmdCtrlBaseImpl* impl = command->GetController()->GetImplementation()->Get();
+    ASSERT_NE(impl, nullptr);
+    EXPECT_TRUE(impl->PublishLocalUndo(0));
+    EXPECT_DOUBLE_EQ(OffsetOf(*command), 1.0);
+    EXPECT_TRUE(impl->PublishLocalRedo(0));
+    EXPECT_DOUBLE_EQ(OffsetOf(*command), 2.0);
+    EXPECT_TRUE(command->GetModelAccess()->GetLocalRestoreDone());
+}
+
+TEST_F(CommandFlowTest, CancelAfterApplyDeletesTheResult) {
+    HevKrRefPtr<StubCommand> command = Start();
+    command->dialog->PressApply();
+    ASSERT_EQ(LiveObjectCount(Doc()), 2);
+    command->dialog->PressCancel();
+    zh::App::RunIdle();
+    EXPECT_EQ(LiveObjectCount(Doc()), 1);
+    EXPECT_FALSE(m_input->IsDeleted());
+    EXPECT_EQ(command->endFlags, std::vector<bool>{true});
+    EXPECT_GE(command->cancels, 1);
+    EXPECT_FALSE(command->dialog->IsShown());
+    EXPECT_FALSE(command->dialog->IsConnected());
+    EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
+    EXPECT_EQ(HevKrCommand::GetActiveCommand(), nullptr);
+    EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 0);
+}
+
+TEST_F(CommandFlowTest, CancelWithoutBuildDeletesNothing) {
+    HevKrRefPtr<StubCommand> command = Start();
+    command->dialog->Close();
+    zh::App::RunIdle();
+    EXPECT_EQ(LiveObjectCount(Doc()), 1);
+    EXPECT_EQ(command->endFlags, std::vector<bool>{true});
+}
+
+TEST_F(CommandFlowTest, OkAddsOneDefinitionAndSavesSettings) {
+    HevKrRefPtr<StubCommand> command = Start();
+    int stopped = 0;
+    class StopCounter : public HevKrEventSubscriber {
+        HEVKR_DECLARE_CLASS_NAMED(StopCounter, HevKrEventSubscriber, "StopCounter")
+    public:
+        explicit StopCounter(int* count) : m_count(count) {}
+        void OnEvent(HevKrEvent& event, HevKrEventSender&) override {
+            if (HevKrIsA<HevKrCommandStarter::CommandStoped>(&event)) {
+                name = static_cast<HevKrCommandStarter::CommandEvent&>(event).name;
+                ++*m_count;
+            }
+        }
+        HevKrString name;
+
+    private:
+        int* m_count;
+    };
+    auto counter = HevKrMakeRef<StopCounter>(&stopped);
+    HevKrCommandStarter::Instance().AddListenerEvent(counter.Get(), HevKrCommandStarter::CommandStoped());
+    command->dialog->PressOK();
+    zh::App::RunIdle();
+    HevKrCommandStarter::Instance().RemoveListener(counter.Get());
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(counter->name, HevKrString("Stub"));
+    EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+    EXPECT_GE(command->dialog->GetSaveCount(), 1);
+    EXPECT_EQ(LiveObjectCount(Doc()), 2);
+    EXPECT_EQ(command->endFlags, std::vector<bool>{false});
+    EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
+}
+
+// With the feature-creation switch off, OK keeps the result as plain
+// geometry.
+TEST_F(CommandFlowTest, OkWithFeatureCreationOffAddsNoDefinition) {
+    HevKrCommand::SetFeatureCreation(false);
+    HevKrRefPtr<StubCommand> command = Start();
+    command->dialog->PressOK();
+    zh::App::RunIdle();
+    HevKrCommand::SetFeatureCreation(true);
+    EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 0);
+    EXPECT_EQ(LiveObjectCount(Doc()), 2);
+}
+
+// Two End calls while a selection runs: one idle End, with the first flag.
+TEST_F(CommandFlowTest, EndDuringSelectionQueuesOneIdleEnd) {
+    HevKrRefPtr<StubCommand> command = Start();
+    SelectionAgentDouble* agent = AgentOf(*command);
+    ASSERT_NE(agent, nullptr);
+    agent->running = true;
+    const int pending = HevKrOnIdle::Instance().GetPendingTaskCount();
+    command->End(true);
+    command->End(false);
+    EXPECT_TRUE(command->IsEndPending());
+    EXPECT_EQ(HevKrOnIdle::Instance().GetPendingTaskCount(), pending + 1);
+    EXPECT_TRUE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
+    zh::App::RunIdle();
+    EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
+    // The two calls, then the idle one, which ran with the first flag.
+    EXPECT_EQ(command->endFlags, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(command->cancels, 1);
+}
+
+// An operator that throws during Apply: the transaction is aborted, the
+// document stays as it was, the message is posted and the command stays.
+TEST_F(CommandFlowTest, ThrowingOperatorAbortsTheApply) {
+    HevKrRefPtr<StubCommand> command = Start();
+    command->dialog->PressApply();
+    ASSERT_EQ(LiveObjectCount(Doc()), 2);
+    const int serial = command->GetFeatureRep()->GetResultInfo()->GetRuntimeSerialNumber();
+    const std::size_t transactions = command->GetModelAccess()->GetTransactions().size();
+    const int records = Doc()->UndoRecordCount();
+    static_cast<FeatureTreeTest::CopyOperator*>(command->GetBuildOperator())->raise = true;
+    int published = 0;
+    class MessageCounter : public HevKrEventSubscriber {
+        HEVKR_DECLARE_CLASS_NAMED(MessageCounter, HevKrEventSubscriber, "MessageCounter")
+    public:
+        explicit MessageCounter(int* count) : m_count(count) {}
+        void OnEvent(HevKrEvent& event, HevKrEventSender&) override {
+            if (HevKrIsA<HevKrErrorMessageEvent>(&event)) {
+                ++*m_count;
+            }
+        }
+
+    private:
+        int* m_count;
+    };
+    auto counter = HevKrMakeRef<MessageCounter>(&published);
+    HevKrErrorMsgHandler::Instance()->AddListenerEvent(counter.Get(), HevKrErrorMessageEvent());
+    command->dialog->PressApply();
+    zh::App::RunIdle();
+    HevKrErrorMsgHandler::Instance()->RemoveListener(counter.Get());
+    EXPECT_EQ(published, 1);
+    EXPECT_EQ(LiveObjectCount(Doc()), 2);
+    EXPECT_EQ(command->GetFeatureRep()->GetResultInfo()->GetRuntimeSerialNumber(), serial);
+    EXPECT_EQ(command->GetModelAccess()->GetTransactions().size(), transactions);
+    EXPECT_EQ(Doc()->UndoRecordCount(), records);
+    EXPECT_TRUE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
+}
+
+// A selection start the controller refuses is tried once more at the next
+// idle call, and not again.
+TEST_F(CommandFlowTest, RefusedSelectionStartIsRetriedOnce) {
+    HevKrRefPtr<StubCommand> command = Start();
+    SelectionAgentDouble* agent = AgentOf(*command);
+    agent->startAnswer = false;
+    command->StartSelection(command->GetBuildOperator()->GetParameterList()
+                                ? HevKrRefPtr<HevKrFeatureInput>(
+                                      static_cast<FeatureTreeTest::CopyOperator*>(command->GetBuildOperator())->input)
+                                : HevKrRefPtr<HevKrFeatureInput>());
+    EXPECT_EQ(agent->starts, 1);
+    zh::App::RunIdle();
+    EXPECT_EQ(agent->starts, 2);
+    zh::App::RunIdle();
+    EXPECT_EQ(agent->starts, 2);
+    EXPECT_TRUE(agent->lastOfferUsed);
+}
+
+// A select event for an id the dialog's list does not know stops a running
+// selection.
+TEST_F(CommandFlowTest, SelectOfUnknownIdStopsTheSelection) {
+    HevKrRefPtr<StubCommand> command = Start();
+    SelectionAgentDouble* agent = AgentOf(*command);
+    agent->running = true;
+    command->dialog->Publish(HevKrUIDlgSelectEvent(), 987654);
+    EXPECT_EQ(agent->ends, 1);
+    EXPECT_FALSE(agent->running);
+}
+
+}  // namespace
+}  // namespace CommandTest
