@@ -1110,10 +1110,17 @@ void HevKrCommand::OnObjectsChanged(HevKrEvent& event) {
         return;
     }
     HevKrRefPtr<HevKrCommand> held(this);
-    // Our own saves are followed by the builds that made them; every other
-    // change (undo, redo, an edit in the host) replaces objects behind the
-    // command's back.
-    const bool replacement = !change.IsOwnChange();
+    // The replacement flag of the host's event: an undo or redo, or an
+    // object the host replaced. Our own saves are followed by the builds
+    // that made them, and objects merely added or deleted in the host are
+    // no replacement.
+    bool replacement = false;
+    if (!change.IsOwnChange()) {
+        replacement = change.IsUndoOrRedo();
+        for (const HevKrModificationInfo& record : change.GetObjects()) {
+            replacement = replacement || record.GetKind() == HevKrModReplaced;
+        }
+    }
     HevKrFeatureRep* rep = GetFeatureRep();
     HevKrBuildOperator* op = GetBuildOperator();
     bool changed = false;

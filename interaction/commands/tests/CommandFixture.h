@@ -16,6 +16,7 @@
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/commands/HevKrOnIdle.h"
 #include "interaction/commands/HevKrUIDialog.h"
+#include "model/document/HevKrDocumentEventWatcher.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrModelAccess.h"
@@ -221,6 +222,7 @@ protected:
     void SetUp() override {
         HevKrModelAccess::ReleaseInstance();
         StandInDocumentTest::SetUp();
+        HevKrDocumentEventWatcher::Instance().Start();
         HevKrCommandStarter::Instance().Reset();
         HevKrErrorMsgHandler::Instance()->ClearMessages();
         HevKrFeatureManager::Instance().RemoveAllFeatures(false);
