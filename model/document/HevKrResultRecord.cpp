@@ -19,12 +19,14 @@ HevKrRefPtr<HevKrParList> HevKrResultRecord::Copy(const HevKrParList* list) {
 
 void HevKrResultRecord::Clear() {
     m_entries.clear();
+    m_pending.Reset();
     m_list.Reset();
     m_intermediate = false;
 }
 
 void HevKrResultRecord::Start(HevKrParList* list) {
     m_entries.clear();
+    m_pending.Reset();
     m_list = HevKrRefPtr<HevKrParList>(list);
     m_entries.push_back({Copy(list), {}});
 }
@@ -49,7 +51,7 @@ void HevKrResultRecord::AddEntry(const std::vector<int>& serials, HevKrParList* 
     if (list != nullptr) {
         m_list = HevKrRefPtr<HevKrParList>(list);
     }
-    m_entries.push_back({Copy(list), serials});
+    m_entries.push_back({TakeSnapshot(list), serials});
 }
 
 int HevKrResultRecord::FindEntry(int serial) const {
@@ -74,20 +76,34 @@ bool HevKrResultRecord::AddSerial(int serial, HevKrParList* list) {
     }
     const int at = FindEntry(serial);
     if (at >= 0) {
-        m_entries[static_cast<std::size_t>(at)].snapshot = Copy(list);
+        m_entries[static_cast<std::size_t>(at)].snapshot = TakeSnapshot(list);
         return false;
     }
-    m_entries.push_back({Copy(list), {serial}});
+    m_entries.push_back({TakeSnapshot(list), {serial}});
     return true;
 }
 
 bool HevKrResultRecord::Contains(int serial) const { return FindEntry(serial) >= 0; }
 
 void HevKrResultRecord::Snapshot() {
-    if (m_intermediate || !m_list || m_entries.empty()) {
+    if (m_intermediate || !m_list) {
         return;
     }
-    m_entries.back().snapshot = Copy(m_list.Get());
+    // The parameters as the build left them, for the result it is about to
+    // record; an entry that holds no result yet (the start) takes them too.
+    m_pending = Copy(m_list.Get());
+    if (!m_entries.empty() && m_entries.back().serials.empty()) {
+        m_entries.back().snapshot = Copy(m_list.Get());
+    }
+}
+
+HevKrRefPtr<HevKrParList> HevKrResultRecord::TakeSnapshot(HevKrParList* list) {
+    if (m_pending) {
+        HevKrRefPtr<HevKrParList> taken = m_pending;
+        m_pending.Reset();
+        return taken;
+    }
+    return Copy(list);
 }
 
 bool HevKrResultRecord::GiveBack(const Entry& entry, HevKrBuildOperator* op) {

@@ -58,7 +58,9 @@ public:
     bool ContainsEither(int a, int b) const { return Contains(a) || Contains(b); }
 
     // Called inside the build's transaction: unless the build was a preview,
-    // the last entry takes a copy of the remembered list.
+    // a copy of the remembered list as the build left it, which the result
+    // recorded next (AddSerial, AddEntry) takes; an entry without serials
+    // at the end (the start) takes it at once.
     void Snapshot();
 
     // The operator gets the first snapshot back when the record holds the
@@ -77,10 +79,13 @@ public:
 
 private:
     static HevKrRefPtr<HevKrParList> Copy(const HevKrParList* list);
+    // The pending snapshot, else a copy of the list.
+    HevKrRefPtr<HevKrParList> TakeSnapshot(HevKrParList* list);
     static bool GiveBack(const Entry& entry, HevKrBuildOperator* op);
     int FindEntry(int serial) const;
 
     std::vector<Entry> m_entries;
     HevKrRefPtr<HevKrParList> m_list;
+    HevKrRefPtr<HevKrParList> m_pending;
     bool m_intermediate = false;
 };
