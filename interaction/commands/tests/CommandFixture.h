@@ -110,7 +110,11 @@ class DialogDouble : public HevKrUIDialog, public zh::DialogTarget {
             if (!value || value->GetKind() != HevKrParKindDouble) {
                 return false;
             }
-            value->SetDouble(std::stod(item.value));
+            double number = 0;
+            if (!zh::ParseMacroNumber(item.value, number)) {
+                return false;
+            }
+            value->SetDouble(number);
             return true;
         }
         return false;
@@ -223,6 +227,7 @@ protected:
         HevKrModelAccess::ReleaseInstance();
         StandInDocumentTest::SetUp();
         HevKrDocumentEventWatcher::Instance().Start();
+        HevKrFeatureManager::Instance().SubscribeToWatcher();
         HevKrCommandStarter::Instance().Reset();
         HevKrErrorMsgHandler::Instance()->ClearMessages();
         HevKrFeatureManager::Instance().RemoveAllFeatures(false);
