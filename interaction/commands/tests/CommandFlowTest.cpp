@@ -2,6 +2,7 @@
 // document: activation, Apply, the preview task states, local undo and redo,
 // OK, cancel, the postponed End, and a failing build.
 #include "interaction/commands/tests/CommandFixture.h"
+#include "model/features/HevKrFeatureDefinition.h"
 
 namespace CommandTest {
 namespace {
@@ -269,6 +270,58 @@ TEST_F(CommandFlowTest, SelectOfUnknownIdStopsTheSelection) {
     command->dialog->Publish(HevKrUIDlgSelectEvent(), 987654);
     EXPECT_EQ(agent->ends, 1);
     EXPECT_FALSE(agent->running);
+}
+
+}  // namespace
+}  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// Collects the keys of the published messages.
+class MessageKeys : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS_NAMED(MessageKeys, HevKrEventSubscriber, "MessageKeys")
+public:
+    void OnEvent(HevKrEvent& event, HevKrEventSender&) override {
+        if (!HevKrIsA<HevKrErrorMessageEvent>(&event)) {
+            return;
+        }
+        for (const HevKrRefPtr<HevKrErrorMessage>& message : static_cast<HevKrErrorMessageEvent&>(event).GetMessages()) {
+            keys.emplace_back(message->GetId());
+        }
+    }
+    std::vector<std::string> keys;
+};
+
+// OK on an edited feature whose input would depend on its own result: the
+// update cycle is reported and the command stays with its dialog open.
+TEST_F(CommandFlowTest, OkThatWouldCreateAnUpdateCycleKeepsTheCommand) {
+    HevKrRefPtr<StubCommand> creating = Start();
+    creating->dialog->PressOK();
+    zh::App::RunIdle();
+    ASSERT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+    HevKrRefPtr<HevKrFeatureDefinition> definition = HevKrFeatureManager::Instance().GetDefinitions().front();
+    ASSERT_TRUE(definition->GetResult());
+    // The feature now reads its own result.
+    auto* op = static_cast<FeatureTreeTest::CopyOperator*>(definition->GetOperator().Get());
+    op->CurrentInput()->SetSingleFeatureInfo(definition->GetResult().Get());
+    HevKrFeatureManager::Instance().RemoveFeature(definition.Get(), true, false);
+    ASSERT_TRUE(HevKrFeatureManager::Instance().AddFeature(definition.Get()));
+    ASSERT_TRUE(HevKrFeatureManager::Instance().HasUpdateCycle(definition.Get()));
+
+    HevKrCommandStarter::Instance().SetEditedDefinition(definition);
+    HevKrRefPtr<StubCommand> editing = Start(u"Edit");
+    ASSERT_TRUE(editing);
+    EXPECT_TRUE(editing->IsEditMode());
+    auto keys = HevKrMakeRef<MessageKeys>();
+    HevKrErrorMsgHandler::Instance()->AddListenerEvent(keys.Get(), HevKrErrorMessageEvent());
+    editing->dialog->PressOK();
+    zh::App::RunIdle();
+    HevKrErrorMsgHandler::Instance()->RemoveListener(keys.Get());
+    EXPECT_EQ(keys->keys, std::vector<std::string>{"FeatureCreatesUpdateCycle"});
+    EXPECT_TRUE(editing->endFlags.empty());
+    EXPECT_TRUE(editing->dialog->IsShown());
+    EXPECT_TRUE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Edit")));
 }
 
 }  // namespace
