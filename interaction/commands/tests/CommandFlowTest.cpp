@@ -9,6 +9,38 @@ namespace {
 
 class CommandFlowTest : public CommandFixture {};
 
+// Counts the starter's CommandStoped and keeps the last name.
+class StopCounter : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS_NAMED(StopCounter, HevKrEventSubscriber, "StopCounter")
+public:
+    explicit StopCounter(int* count) : m_count(count) {}
+    void OnEvent(HevKrEvent& event, HevKrEventSender&) override {
+        if (HevKrIsA<HevKrCommandStarter::CommandStoped>(&event)) {
+            name = static_cast<HevKrCommandStarter::CommandEvent&>(event).name;
+            ++*m_count;
+        }
+    }
+    HevKrString name;
+
+private:
+    int* m_count;
+};
+
+// Counts the publications of the message handler.
+class MessageCounter : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS_NAMED(MessageCounter, HevKrEventSubscriber, "MessageCounter")
+public:
+    explicit MessageCounter(int* count) : m_count(count) {}
+    void OnEvent(HevKrEvent& event, HevKrEventSender&) override {
+        if (HevKrIsA<HevKrErrorMessageEvent>(&event)) {
+            ++*m_count;
+        }
+    }
+
+private:
+    int* m_count;
+};
+
 double OffsetOf(const HevKrCommand& command) {
     return command.GetParameterList()->GetDouble(HevKrWString(u"Offset"));
 }
@@ -51,10 +83,12 @@ TEST_F(CommandFlowTest, ApplyMakesOneTransactionAndOneUndoRecord) {
     const std::size_t transactions = command->GetModelAccess()->GetTransactions().size();
     const int records = Doc()->UndoRecordCount();
     command->dialog->PressApply();
+    // The step closes its own undo record: nothing is left for idle time.
+    EXPECT_FALSE(Doc()->UndoRecordingIsActive());
+    EXPECT_EQ(Doc()->UndoRecordCount(), records + 1);
     zh::App::RunIdle();
     EXPECT_EQ(command->GetModelAccess()->GetTransactions().size(), transactions + 1);
     EXPECT_EQ(Doc()->UndoRecordCount(), records + 1);
-    EXPECT_FALSE(Doc()->UndoRecordingIsActive());
     ASSERT_TRUE(command->GetFeatureRep()->GetResultInfo());
     EXPECT_TRUE(command->GetFeatureRep()->GetResultInfo()->IsValid());
     EXPECT_EQ(LiveObjectCount(Doc()), 2);
@@ -146,21 +180,6 @@ TEST_F(CommandFlowTest, CancelWithoutBuildDeletesNothing) {
 TEST_F(CommandFlowTest, OkAddsOneDefinitionAndSavesSettings) {
     HevKrRefPtr<StubCommand> command = Start();
     int stopped = 0;
-    class StopCounter : public HevKrEventSubscriber {
-        HEVKR_DECLARE_CLASS_NAMED(StopCounter, HevKrEventSubscriber, "StopCounter")
-    public:
-        explicit StopCounter(int* count) : m_count(count) {}
-        void OnEvent(HevKrEvent& event, HevKrEventSender&) override {
-            if (HevKrIsA<HevKrCommandStarter::CommandStoped>(&event)) {
-                name = static_cast<HevKrCommandStarter::CommandEvent&>(event).name;
-                ++*m_count;
-            }
-        }
-        HevKrString name;
-
-    private:
-        int* m_count;
-    };
     auto counter = HevKrMakeRef<StopCounter>(&stopped);
     HevKrCommandStarter::Instance().AddListenerEvent(counter.Get(), HevKrCommandStarter::CommandStoped());
     command->dialog->PressOK();
@@ -217,19 +236,6 @@ TEST_F(CommandFlowTest, ThrowingOperatorAbortsTheApply) {
     const int records = Doc()->UndoRecordCount();
     static_cast<FeatureTreeTest::CopyOperator*>(command->GetBuildOperator())->raise = true;
     int published = 0;
-    class MessageCounter : public HevKrEventSubscriber {
-        HEVKR_DECLARE_CLASS_NAMED(MessageCounter, HevKrEventSubscriber, "MessageCounter")
-    public:
-        explicit MessageCounter(int* count) : m_count(count) {}
-        void OnEvent(HevKrEvent& event, HevKrEventSender&) override {
-            if (HevKrIsA<HevKrErrorMessageEvent>(&event)) {
-                ++*m_count;
-            }
-        }
-
-    private:
-        int* m_count;
-    };
     auto counter = HevKrMakeRef<MessageCounter>(&published);
     HevKrErrorMsgHandler::Instance()->AddListenerEvent(counter.Get(), HevKrErrorMessageEvent());
     command->dialog->PressApply();
@@ -322,6 +328,23 @@ TEST_F(CommandFlowTest, OkThatWouldCreateAnUpdateCycleKeepsTheCommand) {
     EXPECT_TRUE(editing->endFlags.empty());
     EXPECT_TRUE(editing->dialog->IsShown());
     EXPECT_TRUE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Edit")));
+}
+
+}  // namespace
+}  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// A command that never got a controller (made outside the starter) is still
+// released by its End: nobody else would cancel it.
+TEST_F(CommandFlowTest, EndWithoutControllerStillReleases) {
+    auto command = HevKrMakeRef<StubCommand>(MakeOperator());
+    EXPECT_TRUE(command->dialog->IsConnected());
+    command->End(true);
+    EXPECT_EQ(command->cancels, 1);
+    EXPECT_FALSE(command->dialog->IsConnected());
+    EXPECT_EQ(LiveObjectCount(Doc()), 1);
 }
 
 }  // namespace
