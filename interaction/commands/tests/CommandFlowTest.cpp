@@ -349,3 +349,60 @@ TEST_F(CommandFlowTest, EndWithoutControllerStillReleases) {
 
 }  // namespace
 }  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// A command interrupted by a command started for its input: activated again,
+// it takes the nested command's result into that input, unless the nested
+// command ended cancelled, which leaves the input as it was.
+TEST_F(CommandFlowTest, ResumeTakesTheNestedResultUnlessCancelled) {
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled);
+        HevKrCommandStack* stack = HevKrCommandStack::Instance();
+        stack->StartCommand(HevKrString("Outer"), HevKrCommandStack::StartNew, true);
+        HevKrRefPtr<StubCommand> outer = Start(u"Outer");
+        ASSERT_TRUE(outer);
+        stack->SetSelection(HevKrWString(u"Input"));
+        stack->StartCommand(HevKrString("Inner"), HevKrCommandStack::StartForResult, true);
+        outer->Deactivate();
+        EXPECT_TRUE(outer->IsInterrupted());
+        EXPECT_FALSE(outer->dialog->IsShown());
+
+        // The nested command runs on a line of its own.
+        CRhinoObject* line = AddLine(ON_3dPoint(0, 3, 0), ON_3dPoint(2, 3, 0));
+        auto op = HevKrMakeRef<StubOperator>("inner");
+        op->input->SetSingleFeatureInfo(HevKrFeatureInfo::FromObject(line).Get());
+        auto inner = HevKrMakeRef<StubCommand>(op);
+        auto controller = HevKrMakeRef<HevKrCmdCtrlBase>(HevKrMakeRef<HevKrCmdCtrlBaseImpl>());
+        inner->SetController(controller);
+        controller->SetCommand(inner.Get());
+        inner->Activate();
+        if (cancelled) {
+            inner->dialog->PressApply();
+            inner->dialog->PressCancel();
+        } else {
+            inner->dialog->PressOK();
+        }
+        HevKrRefPtr<HevKrFeatureInfo> nestedResult = inner->GetFeatureRep()->GetResultInfo();
+
+        outer->Activate();
+        EXPECT_FALSE(outer->IsInterrupted());
+        EXPECT_TRUE(outer->dialog->IsShown());
+        const auto infos = static_cast<FeatureTreeTest::CopyOperator*>(outer->GetBuildOperator())
+                               ->CurrentInput()
+                               ->GetFeatureInfos(false, false);
+        ASSERT_EQ(infos.size(), 1u);
+        if (cancelled) {
+            EXPECT_EQ(infos.front()->GetObject(), m_input);
+        } else {
+            ASSERT_TRUE(nestedResult);
+            EXPECT_TRUE(infos.front()->IsSameObject(nestedResult.Get()));
+        }
+        HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Outer"), true);
+        zh::App::RunIdle();
+    }
+}
+
+}  // namespace
+}  // namespace CommandTest
