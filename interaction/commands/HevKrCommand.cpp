@@ -116,7 +116,11 @@ HevKrCommand::HevKrCommand(const HevKrWString& /*identifier*/, bool suppressPrev
 }
 
 HevKrCommand::~HevKrCommand() {
-    if (HevKrParList* list = GetParameterList()) {
+    // A list a kept feature took over with the operator is the feature's
+    // now: resetting it would wipe the parameters the feature was built
+    // from.
+    HevKrParList* list = GetParameterList();
+    if (list != nullptr && !m_listHandedOver) {
         list->ResetToDefault(true);
     }
     delete m_dialogCell;
@@ -832,6 +836,7 @@ void HevKrCommand::End(bool cancelled) {
                     }
                 }
                 if (m_editedDefinition) {
+                    m_listHandedOver = m_editedDefinition->GetParameterList() == GetParameterList();
                     m_editedDefinition->SetStatus(0);
                     m_editedDefinition->SetCreateFeatureMode(m_creationMode);
                     m_editedDefinition->WriteCreateFeatureMode();

@@ -212,6 +212,9 @@ private:
     HevKrRefPtr<HevKrFeatureInfo> ResultReference() const;
     void RollBackStepResult(const HevKrRefPtr<HevKrFeatureInfo>& before);
     bool m_optionsSubscribed = false;
+    // End stored the operator, and with it the parameter list, in a kept
+    // feature.
+    bool m_listHandedOver = false;
     // The result when the running preview task began (task state 1).
     HevKrRefPtr<HevKrFeatureInfo> m_taskStartResult;
 };

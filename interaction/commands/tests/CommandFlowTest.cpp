@@ -406,3 +406,23 @@ TEST_F(CommandFlowTest, ResumeTakesTheNestedResultUnlessCancelled) {
 
 }  // namespace
 }  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// The feature kept by OK owns the operator and its parameters: the command
+// going away afterwards leaves them as they were built.
+TEST_F(CommandFlowTest, KeptFeatureKeepsItsParametersWhenTheCommandGoes) {
+    HevKrRefPtr<StubCommand> command = Start();
+    command->GetParameterList()->SetDouble(HevKrWString(u"Offset"), 4.5);
+    command->dialog->PressOK();
+    zh::App::RunIdle();
+    ASSERT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+    HevKrRefPtr<HevKrFeatureDefinition> definition = HevKrFeatureManager::Instance().GetDefinitions().front();
+    command.Reset();
+    ASSERT_NE(definition->GetParameterList(), nullptr);
+    EXPECT_DOUBLE_EQ(definition->GetParameterList()->GetDouble(HevKrWString(u"Offset")), 4.5);
+}
+
+}  // namespace
+}  // namespace CommandTest
