@@ -426,3 +426,33 @@ TEST_F(CommandFlowTest, KeptFeatureKeepsItsParametersWhenTheCommandGoes) {
 
 }  // namespace
 }  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// A task of Apply steps (first, intermediate ones, last) is one transaction
+// and one host undo record; a step kind the command does not know builds
+// nothing and answers false.
+TEST_F(CommandFlowTest, ApplyTaskStepsMakeOneTransactionAndOneRecord) {
+    HevKrRefPtr<StubCommand> command = Start();
+    const std::size_t transactions = command->GetModelAccess()->GetTransactions().size();
+    const int records = Doc()->UndoRecordCount();
+    for (int kind : {1, 2, 2, 3}) {
+        HevKrUIApplyEvent step;
+        step.actionCode = kind;
+        command->GetParameterList()->SetDouble(HevKrWString(u"Offset"), kind);
+        EXPECT_TRUE(command->Apply(step, false, false)) << kind;
+    }
+    EXPECT_FALSE(Doc()->UndoRecordingIsActive());
+    EXPECT_EQ(Doc()->UndoRecordCount(), records + 1);
+    EXPECT_EQ(command->GetModelAccess()->GetTransactions().size(), transactions + 1);
+    EXPECT_EQ(LiveObjectCount(Doc()), 2);
+
+    HevKrUIApplyEvent unknown;
+    unknown.actionCode = 7;
+    EXPECT_FALSE(command->Apply(unknown, false, false));
+    EXPECT_EQ(command->GetModelAccess()->GetTransactions().size(), transactions + 1);
+}
+
+}  // namespace
+}  // namespace CommandTest
