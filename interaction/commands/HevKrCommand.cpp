@@ -809,7 +809,8 @@ void HevKrCommand::End(bool cancelled) {
                 HevKrWString listName;
                 GetParameterListName(listName);
                 if (m_editedDefinition) {
-                    m_editedDefinition->Init(op, result, m_editedDefinition->GetName(), listName);
+                    // The edited feature keeps its name and its type.
+                    m_editedDefinition->Init(op, result, HevKrWString(), m_editedDefinition->GetTypeName());
                 } else if (g_featureCreation && result) {
                     HevKrWString featureName = MakeFeatureName();
                     if (featureName.GetLength() == 0) {
@@ -865,9 +866,8 @@ void HevKrCommand::End(bool cancelled) {
         }
     }
     m_rollbackOnCancel = false;
-    for (const HevKrRefPtr<HevKrFeatureInput>& input : FeatureInputsOf(GetParameterList())) {
-        input->PublishPendingModify();
-    }
+    // The feature inputs hold no pending references of their own here: the
+    // items they reference are committed as they are set.
     if (m_controller) {
         m_controller->OnCommandEnded();
     } else {

@@ -101,3 +101,48 @@ TEST_F(CommandEventsTest, BringToFrontShowsAnalysesAndRaises) {
 
 }  // namespace
 }  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// Editing a kept feature: the edit command works on the feature's own
+// operator; its OK stores the new state into the same feature, which keeps
+// its name and type.
+TEST_F(CommandEventsTest, EditingAKeptFeatureUpdatesIt) {
+    HevKrRefPtr<StubCommand> creating = Start();
+    creating->GetParameterList()->SetDouble(HevKrWString(u"Offset"), 1.0);
+    creating->dialog->PressOK();
+    zh::App::RunIdle();
+    ASSERT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+    HevKrRefPtr<HevKrFeatureDefinition> definition = HevKrFeatureManager::Instance().GetDefinitions().front();
+    const HevKrWString name = definition->GetName();
+    const HevKrWString type = definition->GetTypeName();
+
+    HevKrCommandStarter::Instance().SetEditedDefinition(definition);
+    HevKrRefPtr<StubCommand> editing;
+    HevKrRefPtr<FeatureTreeTest::CopyOperator> op(
+        static_cast<FeatureTreeTest::CopyOperator*>(definition->GetOperator().Get()));
+    auto creator = std::make_unique<StubCreator>(u"Edit", [&editing, op] {
+        editing = HevKrMakeRef<StubCommand>(op);
+        return HevKrRefPtr<HevKrCommand>(editing);
+    });
+    ASSERT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
+    ASSERT_TRUE(editing);
+    EXPECT_TRUE(editing->IsEditMode());
+    EXPECT_TRUE(editing->GetTitle() == name);
+    editing->GetParameterList()->SetDouble(HevKrWString(u"Offset"), 2.0);
+    editing->dialog->PressOK();
+    zh::App::RunIdle();
+    EXPECT_EQ(editing->endFlags, std::vector<bool>{false});
+    ASSERT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+    EXPECT_EQ(HevKrFeatureManager::Instance().GetDefinitions().front(), definition);
+    EXPECT_TRUE(definition->GetName() == name);
+    EXPECT_TRUE(definition->GetTypeName() == type);
+    EXPECT_DOUBLE_EQ(definition->GetParameterList()->GetDouble(HevKrWString(u"Offset")), 2.0);
+    ASSERT_TRUE(definition->GetResult());
+    EXPECT_TRUE(definition->GetResult()->IsValid());
+    EXPECT_EQ(LiveObjectCount(Doc()), 2);
+}
+
+}  // namespace
+}  // namespace CommandTest
