@@ -2,6 +2,7 @@
 // document: undo steps, morphing switched off, a finished selection, a
 // closed document, and the titles and names it makes.
 #include "interaction/commands/tests/CommandFixture.h"
+#include "framework/HevKrGlobalOptions.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
 namespace CommandTest {
@@ -142,6 +143,36 @@ TEST_F(CommandEventsTest, EditingAKeptFeatureUpdatesIt) {
     ASSERT_TRUE(definition->GetResult());
     EXPECT_TRUE(definition->GetResult()->IsValid());
     EXPECT_EQ(LiveObjectCount(Doc()), 2);
+}
+
+}  // namespace
+}  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+bool ListensToTheOptions(const HevKrCommand* command) {
+    for (const auto& entry : HevKrGlobalOptions::Instance()->GetListenerEntries()) {
+        if (entry && entry->GetListener() == command) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A command follows the global options (for its preview) unless made
+// without preview; it stops following them when it is cancelled.
+TEST_F(CommandEventsTest, OnlyCommandsWithPreviewFollowTheOptions) {
+    auto plain = HevKrMakeRef<StubCommand>(MakeOperator());
+    EXPECT_TRUE(ListensToTheOptions(plain.Get()));
+    class Quiet : public HevKrCommand {
+    public:
+        Quiet() : HevKrCommand(HevKrWString(u"Quiet"), true) {}
+    };
+    auto quiet = HevKrMakeRef<Quiet>();
+    EXPECT_FALSE(ListensToTheOptions(quiet.Get()));
+    plain->End(true);
+    EXPECT_FALSE(ListensToTheOptions(plain.Get()));
 }
 
 }  // namespace
