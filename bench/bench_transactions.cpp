@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
-#include "model/document/tests/ModelSettingsList.h"
+#include "testing/OrvaneModelSettingsList.h"
 #include "testing/OrvaneTestFeatures.h"
 
 #include "framework/HevKrParList.h"

@@ -268,7 +268,8 @@ void HevKrModelAccess::CreateInitialTransaction(int mode, bool freezeRecovery, i
 }
 
 bool HevKrModelAccess::DoTransaction(int tan, const HevKrRefPtr<HevKrFeatureRep>& rep, int mode, bool withInputUpdate,
-                                     bool beginUndoRecord, bool endUndoRecord, HevKrBuildProgress progress) {
+                                     bool beginUndoRecord, bool endUndoRecord, HevKrBuildProgress progress,
+                                     const std::function<void()>& resultHook) {
     if (!rep) {
         return false;
     }
@@ -288,6 +289,11 @@ bool HevKrModelAccess::DoTransaction(int tan, const HevKrRefPtr<HevKrFeatureRep>
         }
         ok = code != 3 && code != 4;
         HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
+        if (code == 3 && handler->GetHighestKind() < 3) {
+            // A build that failed without saying why (an operator that
+            // threw) still tells the user that nothing was made.
+            PostErrorMessage("ResultCreationFailed", "ZorFeatureNLS", 3);
+        }
         if (mode != 1 && mode != 3) {
             const int highest = handler->GetHighestKind();
             if (ok && highest < 3 && !m_reportWarnings) {
@@ -308,6 +314,11 @@ bool HevKrModelAccess::DoTransaction(int tan, const HevKrRefPtr<HevKrFeatureRep>
             if (current) {
                 current->AddFeatureRep(rep);
                 current->UpdateFeatureReps(withInputUpdate, true, mode == 2);
+            }
+            // The command's result record takes its snapshot while the
+            // transaction is still open.
+            if (resultHook) {
+                resultHook();
             }
             if (handler->GetHighestKind() >= 3) {
                 m_errorSeen = true;

@@ -84,7 +84,8 @@ class HevKrModelAccess : public HevKrBaseUnknown {
     int CreateTransaction(int commandId, const HevKrWString& name);
     bool CreateUndoStepTransaction(int commandId, const HevKrWString& name);
     bool DoTransaction(int tan, const HevKrRefPtr<HevKrFeatureRep>& rep, int mode, bool withInputUpdate,
-                       bool beginUndoRecord, bool endUndoRecord, HevKrBuildProgress progress);
+                       bool beginUndoRecord, bool endUndoRecord, HevKrBuildProgress progress,
+                       const std::function<void()>& resultHook = std::function<void()>());
     bool EndTransaction(int tan, bool close);
     bool AbortTransaction(const HevKrRefPtr<HevKrTransaction>& transaction);
     bool AbortTransaction(int tan);

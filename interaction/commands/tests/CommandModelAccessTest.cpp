@@ -1,7 +1,8 @@
 // The process-wide side of the model access: its instance per document, the
 // mode queries the feature code asks, the representation table and the
-// cleaning of an access that no command holds any more.
-#include "model/document/tests/ModelAccessDriver.h"
+// cleaning of an access that no command holds any more, with real commands
+// holding it.
+#include "interaction/commands/tests/CommandRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST_F(ModelAccessTest, ModeQueriesWithoutAccess) {
 // before and after it is.
 TEST_F(ModelAccessTest, ModeQueriesDuringARestore) {
     HevKrRefPtr<ModelOperator> op;
-    CommandDriver command(1, MakeFeature(u"Copy", op), op);
+    CommandRunner command(MakeFeature(u"Copy", op), op);
     command.Activate(m_document, true);
     EXPECT_TRUE(HevKrModelAccess::IsIdle());
     EXPECT_TRUE(HevKrModelAccess::IsNotRestoring());
@@ -91,14 +92,14 @@ TEST_F(ModelAccessTest, OneAccessPerDocument) {
 // restartable interruption is dropped.
 TEST_F(ModelAccessTest, SwitchingDocumentsEndsTheOldStores) {
     HevKrRefPtr<ModelOperator> op;
-    CommandDriver command(2, MakeFeature(u"Copy", op, true), op);
+    CommandRunner command(MakeFeature(u"Copy", op, true), op);
     command.Activate(m_document, true);
     SetAll(command.List(), 1);
     ASSERT_TRUE(command.Build());
     ASSERT_TRUE(HevKrModelAccess::RecordInterruption());
     HevKrRefPtr<HevKrModelAccess> old = command.Access();
-    ASSERT_TRUE(old->SetRestartInfo(2, command.Rep()->GetResultInfo(), HevKrWString(u"n"), HevKrString("c"), true));
-    ASSERT_TRUE(old->SaveForRecovery(2, command.Rep()->GetResultInfo(), nullptr, HevKrWString(u"CopyFeature")));
+    ASSERT_TRUE(old->SetRestartInfo(command.Id(), command.Rep()->GetResultInfo(), HevKrWString(u"n"), HevKrString("c"), true));
+    ASSERT_TRUE(old->SaveForRecovery(command.Id(), command.Rep()->GetResultInfo(), nullptr, HevKrWString(u"CopyFeature")));
     old->GetRecoveryStore().SetFrozen(true);
     const int tanBefore = old->GetCurrentTan();
 
@@ -136,7 +137,7 @@ TEST_F(ModelAccessTest, SwitchingDocumentsEndsTheOldStores) {
 // instance either way.
 TEST_F(ModelAccessTest, ClearInstanceCleansOnlyAnUnheldAccess) {
     HevKrRefPtr<ModelOperator> op;
-    CommandDriver command(3, MakeFeature(u"Copy", op), op);
+    CommandRunner command(MakeFeature(u"Copy", op), op);
     command.Activate(m_document, true);
     ASSERT_TRUE(command.Build());
     HevKrModelAccess* access = command.Access().Get();

@@ -1,8 +1,7 @@
-// Test support for the model access: a driver that makes the calls of the
-// command framework in its order (activation with the initial transaction,
-// builds inside transactions, local undo and redo, cancel with the interrupt
-// state, end), test operators with interaction settings in their lists, a
-// recorder of the model events and a field-by-field dump of parameter lists.
+// Test support for the model access and the commands that drive it: test
+// operators with interaction settings in their lists, a recorder of the
+// model events, event counters, a field-by-field dump of parameter lists and
+// a fixture with a fresh stand-in document.
 #pragma once
 
 #include "framework/HevKrErrorMessage.h"
@@ -15,7 +14,7 @@
 #include "model/document/HevKrModelAccess.h"
 #include "model/document/HevKrParArrayPairs.h"
 #include "model/document/HevKrTransaction.h"
-#include "model/document/tests/ModelSettingsList.h"
+#include "testing/OrvaneModelSettingsList.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrFeature.h"
 #include "model/features/HevKrFeatureRep.h"
@@ -274,129 +273,6 @@ class EventCounter : public HevKrEventSubscriber {
 
 // Counts the modify events of one parameter.
 using ModifyCounter = EventCounter<HevKrParModifyEvent>;
-
-// ---------------------------------------------------------------------------
-// The command framework's calls
-
-class CommandDriver {
-public:
-    // The operator is taken by reference to the caller's holder and read
-    // only here, so that a feature made in the same call expression (which
-    // fills that holder) is made first.
-    template <class Operator>
-    CommandDriver(int commandId, const HevKrRefPtr<HevKrFeature>& feature, const HevKrRefPtr<Operator>& op)
-        : m_id(commandId), m_feature(feature), m_op(op.Get()) {}
-
-    // Binding to the document's access and activation: the representation,
-    // the initial transaction, then report-warnings on.
-    void Activate(const HevKrRefPtr<HevKrPartDocument>& document, bool newFeature, int mode = 0,
-                  bool freeze = false) {
-        m_access = HevKrModelAccess::GetInstanceForDocument(document);
-        ASSERT_TRUE(m_access);
-        m_rep = m_access->GetFeatureRep(m_feature);
-        ASSERT_TRUE(m_rep);
-        if (m_rep->GetOperator() != m_op.Get()) {
-            m_rep->SetOperator(m_op.Get());
-        }
-        m_access->CreateInitialTransaction(mode, freeze, m_id, m_rep, newFeature);
-        m_access->SetReportWarnings(true);
-    }
-
-    // One step: a transaction begun (or the open one reused), the build, the
-    // transaction closed.
-    bool Build(const char16_t* name = u"Apply", int mode = 0) {
-        m_access->SetUndoRedoRunning(false);
-        m_access->SetFailed(false);
-        const int tan = m_access->BeginTransaction(m_id, HevKrWString(name), false);
-        const bool built = m_access->DoTransaction(tan, m_rep, mode, true, true, true, HevKrBuildProgress());
-        if (built) {
-            m_access->EndTransaction(m_access->GetCurrentTan(), true);
-        } else {
-            m_access->AbortTransaction(tan);
-        }
-        return built;
-    }
-
-    bool Undo() {
-        m_access->SetUndoRedoRunning(true);
-        const bool done = m_access->RestorePreviousTransaction();
-        m_access->SetLocalRestoreDone(true);
-        return done;
-    }
-
-    bool Redo() {
-        m_access->SetUndoRedoRunning(true);
-        const bool done = m_access->RestoreNextTransaction();
-        m_access->SetLocalRestoreDone(true);
-        return done;
-    }
-
-    // A dialog asks for another feature-creating command.
-    bool RequestOtherCommand(const char* commandName) {
-        const bool recorded = HevKrModelAccess::RecordInterruption();
-        if (m_access) {
-            m_access->PublishCreateFeatureCommand(HevKrString(commandName), true);
-        }
-        return recorded;
-    }
-
-    // Cancel, then end as a cancelled command. Answers whether a recovery
-    // save was made.
-    bool Cancel(const HevKrRefPtr<HevKrFeatureInfo>& result, const HevKrWString& name, bool newFeature) {
-        bool featureTest = false;
-        bool saved = false;
-        if (!m_access || HevKrModelAccess::GetInterruptState(featureTest)) {
-            if (m_access) {
-                m_access->UpdateClosedSnapshot(m_id);
-                m_access->SetRestartInfo(m_id, result, name, HevKrString("TestCommand"), newFeature);
-            }
-        } else if (m_op->IsDatum()) {
-            saved = m_access->SaveForRecovery(m_id, result, result, name);
-        }
-        End(true, saved);
-        return saved;
-    }
-
-    void End(bool cancelled, bool savedOnCancel = false) {
-        bool saved = savedOnCancel;
-        if (cancelled && m_op->IsDatum()) {
-            saved = m_access->SaveForRecovery(m_id, m_rep->GetResultInfo(), m_rep->GetResultInfo(),
-                                              m_op->GetParameterList()->GetName());
-        }
-        if (!saved) {
-            m_access->DisableRecovery();
-        }
-        m_access->PublishRecoveryInfo(saved);
-        m_access->SetInterruptBusy(false);
-        m_access->RemoveCommandTransactions(m_id);
-    }
-
-    // The command object goes: its representation leaves the table and the
-    // last command lets go of the access.
-    void Release() {
-        if (!m_access) {
-            return;
-        }
-        const bool empty = m_access->RemoveFeatureRep(m_rep);
-        m_rep.Reset();
-        if (empty) {
-            m_access.Reset();
-            HevKrModelAccess::ClearInstance();
-        }
-    }
-
-    HevKrParList* List() const { return m_rep ? m_rep->GetParameterList() : m_op->GetParameterList(); }
-    const HevKrRefPtr<HevKrModelAccess>& Access() const { return m_access; }
-    const HevKrRefPtr<HevKrFeatureRep>& Rep() const { return m_rep; }
-    int Id() const { return m_id; }
-
-private:
-    int m_id;
-    HevKrRefPtr<HevKrFeature> m_feature;
-    HevKrRefPtr<HevKrBuildOperator> m_op;
-    HevKrRefPtr<HevKrModelAccess> m_access;
-    HevKrRefPtr<HevKrFeatureRep> m_rep;
-};
 
 // ---------------------------------------------------------------------------
 // Fixture: a fresh stand-in document, no access left from earlier tests, the

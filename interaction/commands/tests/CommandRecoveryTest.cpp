@@ -1,9 +1,10 @@
 // The recovery store (the last closed transaction of a cancelled command)
 // and the interrupt store (the transaction of a command interrupted by a
-// request for another command), with their events, driven as the command
-// framework drives them.
+// request for another command), with their events, driven by real commands:
+// a command's id keys what it saves, and a command saves under its own
+// parameter list's name and records its own name.
 #include "model/document/HevKrRecoveryModelAccess.h"
-#include "model/document/tests/ModelAccessDriver.h"
+#include "interaction/commands/tests/CommandRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -73,12 +74,11 @@ TEST_F(RecoveryTest, CancelSavesByTheSaveIndexRule) {
         bool saved;
     };
     const Case cases[] = {{true, 0, false}, {true, 1, true}, {true, 2, true}, {false, 0, true}, {false, 1, true}};
-    int id = 200;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.newFeature) + "/" + std::to_string(c.steps));
         m_events->Clear();
         HevKrRefPtr<ModelOperator> op;
-        CommandDriver command(++id, MakeFeature(u"Copy", op, true), op);
+        CommandRunner command(MakeFeature(u"Copy", op, true), op);
         command.Activate(m_document, c.newFeature);
         for (int step = 0; step < c.steps; ++step) {
             SetAll(command.List(), step + 1);
@@ -117,7 +117,7 @@ TEST_F(RecoveryTest, FrozenStoreKeepsItsSaveAndPromisesNoEmptyRecovery) {
     // "enabled" event goes out.
     {
         HevKrRefPtr<ModelOperator> op;
-        CommandDriver command(301, MakeFeature(u"Copy", op, true), op);
+        CommandRunner command(MakeFeature(u"Copy", op, true), op);
         command.Activate(m_document, true, 0, true);
         SetAll(command.List(), 1);
         ASSERT_TRUE(command.Build());
@@ -135,20 +135,23 @@ TEST_F(RecoveryTest, FrozenStoreKeepsItsSaveAndPromisesNoEmptyRecovery) {
     // A save from an earlier command survives a frozen command: its steps,
     // cancel and an explicit disable leave the earlier save in place.
     HevKrRefPtr<HevKrTransaction> earlier;
+    // A command saves under its parameter list's name.
+    HevKrWString earlierName;
     {
         HevKrRefPtr<ModelOperator> op;
-        CommandDriver command(302, MakeFeature(u"Copy", op, true), op);
+        CommandRunner command(MakeFeature(u"Copy", op, true), op);
         command.Activate(m_document, true);
         SetAll(command.List(), 2);
         ASSERT_TRUE(command.Build());
         ASSERT_TRUE(command.Cancel(command.Rep()->GetResultInfo(), HevKrWString(u"first"), true));
         earlier = command.Access()->GetRecoveryStore().GetLastSaved();
+        earlierName = command.Access()->GetRecoveryStore().GetName();
         ASSERT_TRUE(earlier);
         command.Release();
     }
     {
         HevKrRefPtr<ModelOperator> op;
-        CommandDriver command(303, MakeFeature(u"Copy", op, true), op);
+        CommandRunner command(MakeFeature(u"Copy", op, true), op);
         command.Activate(m_document, true, 0, true);
         HevKrRecoveryModelAccess& store = command.Access()->GetRecoveryStore();
         EXPECT_TRUE(store.IsFrozen());
@@ -158,13 +161,13 @@ TEST_F(RecoveryTest, FrozenStoreKeepsItsSaveAndPromisesNoEmptyRecovery) {
         EXPECT_TRUE(store.IsEnabled());
         EXPECT_TRUE(command.Cancel(command.Rep()->GetResultInfo(), HevKrWString(u"second"), true));
         EXPECT_EQ(store.GetLastSaved(), earlier);
-        EXPECT_TRUE(store.GetName() == u"first");
+        EXPECT_TRUE(store.GetName() == earlierName);
         command.Release();
     }
     // An unfrozen command's first step ends the offer.
     {
         HevKrRefPtr<ModelOperator> op;
-        CommandDriver command(304, MakeFeature(u"Copy", op, true), op);
+        CommandRunner command(MakeFeature(u"Copy", op, true), op);
         command.Activate(m_document, true);
         HevKrRecoveryModelAccess& store = command.Access()->GetRecoveryStore();
         EXPECT_TRUE(store.IsEnabled());
@@ -208,7 +211,7 @@ TEST_F(RecoveryTest, EnableOnAnEnabledStoreChangesNothing) {
 // from them and ends with a "disabled" recovery event.
 TEST_F(RecoveryTest, RecoveryModeRebuildsFromTheSavedTransaction) {
     HevKrRefPtr<ModelOperator> firstOp;
-    CommandDriver first(401, MakeFeature(u"Copy", firstOp, true), firstOp);
+    CommandRunner first(MakeFeature(u"Copy", firstOp, true), firstOp);
     first.Activate(m_document, true);
     SetAll(first.List(), 5);
     ASSERT_TRUE(first.Build());
@@ -217,7 +220,7 @@ TEST_F(RecoveryTest, RecoveryModeRebuildsFromTheSavedTransaction) {
     first.Release();
 
     HevKrRefPtr<ModelOperator> op;
-    CommandDriver second(402, MakeFeature(u"Copy", op, true, 4.0), op);
+    CommandRunner second(MakeFeature(u"Copy", op, true, 4.0), op);
     m_events->Clear();
     const int builds = op->builds;
     second.Activate(m_document, true, 1);
@@ -241,7 +244,7 @@ TEST_F(RecoveryTest, RecoveryModeRebuildsFromTheSavedTransaction) {
 // tells that no recovery is offered.
 TEST_F(RecoveryTest, RecoveryModeWithoutSaveBuildsNothing) {
     HevKrRefPtr<ModelOperator> op;
-    CommandDriver command(403, MakeFeature(u"Copy", op, true), op);
+    CommandRunner command(MakeFeature(u"Copy", op, true), op);
     const auto before = Dump(op->GetParameterList());
     m_events->Clear();
     command.Activate(m_document, true, 1);
@@ -263,7 +266,7 @@ TEST_F(RecoveryTest, InterruptedCommandIsRestartedWithItsParameters) {
     EXPECT_FALSE(HevKrModelAccess::IsRestartActive());
 
     HevKrRefPtr<ModelOperator> firstOp;
-    CommandDriver first(501, MakeFeature(u"Copy", firstOp), firstOp);
+    CommandRunner first(MakeFeature(u"Copy", firstOp), firstOp);
     first.Activate(m_document, true);
     SetAll(first.List(), 7);
     ASSERT_TRUE(first.Build());
@@ -296,7 +299,8 @@ TEST_F(RecoveryTest, InterruptedCommandIsRestartedWithItsParameters) {
     EXPECT_FALSE(entry->busy);
     EXPECT_TRUE(entry->newFeature);
     EXPECT_TRUE(entry->name == u"CopyFeature");
-    EXPECT_EQ(Narrow(entry->commandName), "TestCommand");
+    // The command records its own name.
+    EXPECT_EQ(Narrow(entry->commandName), first.Name());
     EXPECT_TRUE(HevKrModelAccess::IsRestartActive());
     EXPECT_FALSE(HevKrModelAccess::GetInterruptState(featureTest));
     // Busy stays false while the entry is restartable.
@@ -305,7 +309,7 @@ TEST_F(RecoveryTest, InterruptedCommandIsRestartedWithItsParameters) {
     first.Release();
 
     HevKrRefPtr<ModelOperator> op;
-    CommandDriver restarted(502, MakeFeature(u"Copy", op, false, 5.0), op);
+    CommandRunner restarted(MakeFeature(u"Copy", op, false, 5.0), op);
     m_events->Clear();
     restarted.Activate(m_document, true, 2);
     EXPECT_EQ(DifferingFields(Dump(restarted.List()), interrupted), std::vector<std::string>());
@@ -319,14 +323,14 @@ TEST_F(RecoveryTest, InterruptedCommandIsRestartedWithItsParameters) {
 
 TEST_F(RecoveryTest, RestartInfoForAnotherCommandKeepsTheTexts) {
     HevKrRefPtr<ModelOperator> op;
-    CommandDriver command(601, MakeFeature(u"Copy", op), op);
+    CommandRunner command(MakeFeature(u"Copy", op), op);
     command.Activate(m_document, true);
     HevKrRefPtr<HevKrModelAccess> access = command.Access();
     // Without entry nothing happens and nothing is published.
     m_events->Clear();
-    EXPECT_FALSE(access->SetRestartInfo(601, nullptr, HevKrWString(u"n"), HevKrString("c"), true));
+    EXPECT_FALSE(access->SetRestartInfo(command.Id(), nullptr, HevKrWString(u"n"), HevKrString("c"), true));
     EXPECT_TRUE(m_events->interrupts.empty());
-    EXPECT_FALSE(access->ClearInterruptOfCommand(601));
+    EXPECT_FALSE(access->ClearInterruptOfCommand(command.Id()));
 
     ASSERT_TRUE(command.Build());
     ASSERT_TRUE(HevKrModelAccess::RecordInterruption());
@@ -339,10 +343,10 @@ TEST_F(RecoveryTest, RestartInfoForAnotherCommandKeepsTheTexts) {
     EXPECT_TRUE(entry->pending);
     EXPECT_TRUE(entry->name == name);
     EXPECT_TRUE(entry->displayName == display);
-    EXPECT_EQ(entry->commandId, 601);
+    EXPECT_EQ(entry->commandId, command.Id());
 
     EXPECT_FALSE(access->ClearInterruptOfCommand(999));
-    EXPECT_TRUE(access->ClearInterruptOfCommand(601));
+    EXPECT_TRUE(access->ClearInterruptOfCommand(command.Id()));
     EXPECT_FALSE(entry->result);
     command.End(false);
     command.Release();
@@ -352,7 +356,7 @@ TEST_F(RecoveryTest, RestartInfoForAnotherCommandKeepsTheTexts) {
 // one current again and publishes it.
 TEST_F(RecoveryTest, InactiveEntryIsRemovedAndThePreviousOnePublished) {
     HevKrRefPtr<ModelOperator> op;
-    CommandDriver command(701, MakeFeature(u"Copy", op), op);
+    CommandRunner command(MakeFeature(u"Copy", op), op);
     command.Activate(m_document, true);
     ASSERT_TRUE(command.Build());
     ASSERT_TRUE(HevKrModelAccess::RecordInterruption());
@@ -391,12 +395,14 @@ TEST_F(RecoveryTest, InactiveEntryIsRemovedAndThePreviousOnePublished) {
 // the current entry not busy.
 TEST_F(RecoveryTest, InterruptionWithoutTransactionRecordsNothing) {
     HevKrRefPtr<ModelOperator> op;
-    CommandDriver command(801, MakeFeature(u"Copy", op), op);
+    CommandRunner command(MakeFeature(u"Copy", op), op);
     command.Activate(m_document, true);
     ASSERT_TRUE(command.Build());
     ASSERT_TRUE(HevKrModelAccess::RecordInterruption());
     HevKrRefPtr<HevKrInterruptModelAccessData> entry = command.Access()->GetInterruptStore().GetCurrent();
-    command.End(false);  // removes the command's transactions
+    // The command's transactions go (as its end removes them; the end
+    // itself also lets go of the access).
+    command.Access()->RemoveCommandTransactions(command.Id());
     EXPECT_EQ(command.Access()->GetCurrentTan(), 0);
     command.Access()->SetInterruptBusy(true);
     EXPECT_TRUE(entry->busy);

@@ -1,8 +1,7 @@
-// Transactions of the model access driven as the command framework drives
-// them: numbering, reuse of the open transaction, local undo and redo with
+// Transactions of the model access driven by real commands: numbering, reuse of the open transaction, local undo and redo with
 // the parameter lists compared field by field, the kept interaction settings
 // of modelling commands, and the failure paths of a build.
-#include "model/document/tests/ModelAccessDriver.h"
+#include "interaction/commands/tests/CommandRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +62,7 @@ TEST_F(TransactionTest, BeginWhileOpenAnswersTheOpenTransaction) {
 TEST_F(TransactionTest, UndoAndRedoRestoreEveryRepresentationFieldByField) {
     HevKrRefPtr<ModelOperator> op;
     HevKrRefPtr<ModelOperator> otherOp;
-    CommandDriver command(7, MakeFeature(u"Copy", op), op);
+    CommandRunner command(MakeFeature(u"Copy", op), op);
     HevKrRefPtr<HevKrFeature> otherFeature = MakeFeature(u"Copy", otherOp, false, 3.0);
     command.Activate(m_document, true);
     // A second representation in the same access (another feature the
@@ -122,7 +121,7 @@ TEST_F(TransactionTest, UndoAndRedoRestoreEveryRepresentationFieldByField) {
 // largest number of separate result domains) follows the restored values.
 TEST_F(TransactionTest, UndoAndRedoReloadTheOperatorFromTheRestoredList) {
     HevKrRefPtr<ModelOperator> op;
-    CommandDriver command(7, MakeFeature(u"Copy", op), op);
+    CommandRunner command(MakeFeature(u"Copy", op), op);
     command.Activate(m_document, true);
     auto domains = HevKrMakeRef<HevKrParValue>(HevKrWString(u"MaxResultDomains"), HevKrParKindInt);
     domains->SetInt(1);
@@ -151,7 +150,7 @@ TEST_F(TransactionTest, UndoAndRedoReloadTheOperatorFromTheRestoredList) {
 
 TEST_F(TransactionTest, NewStepAfterUndoDropsTheRedo) {
     HevKrRefPtr<ModelOperator> op;
-    CommandDriver command(8, MakeFeature(u"Copy", op), op);
+    CommandRunner command(MakeFeature(u"Copy", op), op);
     command.Activate(m_document, true);
     SetAll(command.List(), 1);
     ASSERT_TRUE(command.Build());
@@ -189,11 +188,10 @@ TEST_F(TransactionTest, KeptSettingsSurviveUndoOnlyForModellingTypes) {
         {u"HevKrCrvModelingCmd", false, true},
         {u"Copy", false, false},
     };
-    int id = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(HevKrWString(c.type)));
         HevKrRefPtr<ModelOperator> op;
-        CommandDriver command(++id, MakeFeature(c.type, op), op);
+        CommandRunner command(MakeFeature(c.type, op), op);
         command.Activate(m_document, true);
         SetAll(command.List(), 1);
         ASSERT_TRUE(command.Build());
@@ -238,7 +236,7 @@ TEST_F(TransactionTest, KeptSettingsSurviveUndoOnlyForModellingTypes) {
 // gave it and publishes one modify event of its own.
 TEST_F(TransactionTest, UndoRedoTogglePulsesOncePerRestore) {
     HevKrRefPtr<ModelOperator> op;
-    CommandDriver command(9, MakeFeature(u"HevKrXModelingCmd", op), op);
+    CommandRunner command(MakeFeature(u"HevKrXModelingCmd", op), op);
     command.Activate(m_document, true);
     SetAll(command.List(), 1);
     ASSERT_TRUE(command.Build());
@@ -262,7 +260,7 @@ TEST_F(TransactionTest, UndoRedoTogglePulsesOncePerRestore) {
 
 TEST_F(TransactionTest, CreateTransactionAndUndoStepTransactionCloseAtOnce) {
     HevKrRefPtr<ModelOperator> op;
-    CommandDriver command(10, MakeFeature(u"Copy", op), op);
+    CommandRunner command(MakeFeature(u"Copy", op), op);
     command.Activate(m_document, true);
     HevKrRefPtr<HevKrModelAccess> access = command.Access();
     EXPECT_EQ(access->GetLastDirection(), 1);  // the initial transaction closed
@@ -296,7 +294,7 @@ TEST_F(TransactionTest, CreateTransactionAndUndoStepTransactionCloseAtOnce) {
 
 TEST_F(TransactionTest, DoTransactionOnlyBuildsInTheOpenCurrentTransaction) {
     HevKrRefPtr<ModelOperator> op;
-    CommandDriver command(11, MakeFeature(u"Copy", op), op);
+    CommandRunner command(MakeFeature(u"Copy", op), op);
     command.Activate(m_document, true);
     HevKrRefPtr<HevKrModelAccess> access = command.Access();
     const int closed = access->GetCurrentTan();
@@ -324,7 +322,7 @@ TEST_F(TransactionTest, DoTransactionOnlyBuildsInTheOpenCurrentTransaction) {
 // report-warnings flag.
 TEST_F(TransactionTest, FailedBuildsRecordNothingAndKindFourBlocks) {
     HevKrRefPtr<ModelOperator> op;
-    CommandDriver command(12, MakeFeature(u"Copy", op), op);
+    CommandRunner command(MakeFeature(u"Copy", op), op);
     command.Activate(m_document, true);
     HevKrRefPtr<HevKrModelAccess> access = command.Access();
     HevKrRefPtr<HevKrErrorMsgHandler> messages = HevKrErrorMsgHandler::Instance();
@@ -377,7 +375,7 @@ TEST_F(TransactionTest, FailedBuildsRecordNothingAndKindFourBlocks) {
 
 TEST_F(TransactionTest, AbortAndRestoreRemoveOnlyOpenTransactions) {
     HevKrRefPtr<ModelOperator> op;
-    CommandDriver command(13, MakeFeature(u"Copy", op), op);
+    CommandRunner command(MakeFeature(u"Copy", op), op);
     command.Activate(m_document, true);
     HevKrRefPtr<HevKrModelAccess> access = command.Access();
     const int initial = access->GetCurrentTan();
@@ -438,7 +436,7 @@ TEST_F(TransactionTest, RemoveCommandTransactionsKeepsOtherCommands) {
 TEST_F(TransactionTest, RemovedRepresentationIsLeftOutOfRestores) {
     HevKrRefPtr<ModelOperator> op;
     HevKrRefPtr<ModelOperator> otherOp;
-    CommandDriver command(14, MakeFeature(u"Copy", op), op);
+    CommandRunner command(MakeFeature(u"Copy", op), op);
     HevKrRefPtr<HevKrFeature> otherFeature = MakeFeature(u"Copy", otherOp, false, 2.0);
     command.Activate(m_document, true);
     HevKrRefPtr<HevKrFeatureRep> otherRep = command.Access()->GetFeatureRep(otherFeature);

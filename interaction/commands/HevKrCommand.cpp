@@ -1,0 +1,1332 @@
+#include "interaction/commands/HevKrCommand.h"
+
+#include "framework/HevKrCommandStack.h"
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrEventsModel.h"
+#include "framework/HevKrEventsPar.h"
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParUIValue.h"
+#include "framework/HevKrParValue.h"
+#include "interaction/commands/HevKrCmdCtrlBase.h"
+#include "interaction/commands/HevKrCommandServices.h"
+#include "interaction/commands/HevKrCommandStarter.h"
+#include "interaction/commands/HevKrOnIdle.h"
+#include "interaction/commands/HevKrProductDocument.h"
+#include "interaction/commands/HevKrUIDialog.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "model/document/HevKrDocumentEventWatcher.h"
+#include "model/document/HevKrDocumentEvents.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrFeatureManager.h"
+#include "model/document/HevKrMessageFile.h"
+#include "model/document/HevKrModelAccess.h"
+#include "model/features/HevKrBuildOperator.h"
+#include "model/features/HevKrFeature.h"
+#include "model/features/HevKrFeatureDefinition.h"
+#include "model/features/HevKrFeatureRep.h"
+#include "model/features/HevKrPartDocument.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
+
+namespace {
+
+int g_commandCounter = 0;
+HevKrCommand* g_activeCommand = nullptr;
+bool g_featureCreation = true;
+bool g_undoRedoToggle = true;
+
+HevKrRefPtr<HevKrParUIValue> Option(const char16_t* name) {
+    HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
+    if (!options) {
+        return HevKrRefPtr<HevKrParUIValue>();
+    }
+    return options->GetOption(HevKrWString(name));
+}
+
+HevKrRefPtr<HevKrParValue> ValueOf(const HevKrParList* list, const char16_t* name) {
+    HevKrRefPtr<HevKrParValue> value;
+    if (list != nullptr) {
+        list->FindValue(HevKrWString(name), value, -1);
+    }
+    return value;
+}
+
+int SerialOf(const HevKrRefPtr<HevKrFeatureInfo>& reference) {
+    return reference ? reference->GetRuntimeSerialNumber() : -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Process-wide
+
+HevKrCommand* HevKrCommand::GetActiveCommand() { return g_activeCommand; }
+int HevKrCommand::TakeCommandNumber() { return ++g_commandCounter; }
+bool HevKrCommand::IsFeatureCreationOn() { return g_featureCreation; }
+void HevKrCommand::SetFeatureCreation(bool on) { g_featureCreation = on; }
+bool HevKrCommand::GetUndoRedoToggle() { return g_undoRedoToggle; }
+void HevKrCommand::SetUndoRedoToggle(bool on) { g_undoRedoToggle = on; }
+
+HevKrWString HevKrCommand::TranslateText(const char* group, const char* key) {
+    HevKrWString text;
+    if (!GetNlsText(group, key, text)) {
+        return HevKrWString();
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+HevKrCommand::HevKrCommand(const HevKrWString& /*identifier*/, bool suppressPreview)
+    : m_modelAccessCell(new HevKrRefPtr<HevKrModelAccess>()),
+      m_featureRepCell(new HevKrRefPtr<HevKrFeatureRep>()),
+      m_featureCell(new HevKrRefPtr<HevKrFeature>()),
+      m_dialogCell(new HevKrRefPtr<HevKrUIDialog>()),
+      m_parameterListCell(new HevKrRefPtr<HevKrParList>()),
+      m_buildOperatorCell(new HevKrRefPtr<HevKrBuildOperator>()),
+      m_tmpDisplayCell(new HevKrRefPtr<HevKrBaseUnknown>()),
+      m_id(TakeCommandNumber()),
+      m_title(HevKrWString(u"Command")) {
+    if (!suppressPreview) {
+        // The preview display itself comes with the preview services; the
+        // command already follows the global options it redraws on.
+        if (HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance()) {
+            Subscribe(options.Get(), HevKrParModifyEvent(), &HevKrCommand::OnOptionsModified, 0);
+            m_optionsSubscribed = true;
+        }
+    }
+    if (HevKrCommandStack* stack = HevKrCommandStack::Instance()) {
+        if (stack->GetTop() >= 0) {
+            stack->SetTopCommand(HevKrRefPtr<HevKrBaseUnknown>(this));
+        }
+    }
+    HevKrCommandStarter& starter = HevKrCommandStarter::Instance();
+    if (const HevKrRefPtr<HevKrFeatureDefinition>& edited = starter.GetEditedDefinition()) {
+        m_editMode = true;
+        m_editedDefinition = edited;
+        m_title = edited->GetName();
+        if (const HevKrRefPtr<HevKrFeatureInfo>& result = edited->GetResult()) {
+            result->SetWorkingObject(true);
+        }
+    } else if (starter.HasEditedAnalysis()) {
+        m_editMode = true;
+        m_title = starter.GetEditedAnalysisName();
+    }
+}
+
+HevKrCommand::~HevKrCommand() {
+    // A list a kept feature took over with the operator is the feature's
+    // now: resetting it would wipe the parameters the feature was built
+    // from.
+    HevKrParList* list = GetParameterList();
+    if (list != nullptr && !m_listHandedOver) {
+        list->ResetToDefault(true);
+    }
+    delete m_dialogCell;
+    delete m_parameterListCell;
+    delete m_buildOperatorCell;
+    delete m_featureCell;
+    delete m_tmpDisplayCell;
+    if (*m_modelAccessCell && *m_featureRepCell) {
+        if ((*m_modelAccessCell)->RemoveFeatureRep(*m_featureRepCell)) {
+            m_modelAccessCell->Reset();
+            HevKrModelAccess::ClearInstance();
+        }
+    }
+    delete m_modelAccessCell;
+    delete m_featureRepCell;
+    if (g_activeCommand == this) {
+        g_activeCommand = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Dialog and controller
+
+void HevKrCommand::ShowDialog() {
+    if (HevKrUIDialog* dialog = GetDialog()) {
+        dialog->Show(true);
+    }
+}
+
+void HevKrCommand::HideDialog() {
+    if (HevKrUIDialog* dialog = GetDialog()) {
+        dialog->Show(false);
+    }
+}
+
+void HevKrCommand::RaiseDialog() {
+    if (HevKrUIDialog* dialog = GetDialog()) {
+        dialog->Raise();
+    }
+}
+
+void HevKrCommand::SetController(const HevKrRefPtr<HevKrCmdCtrlBase>& controller) {
+    m_controller = controller;
+    if (!controller) {
+        return;
+    }
+    HevKrRefPtr<HevKrPartDocument> document = controller->GetPartDocument();
+    if (m_usesTransactions) {
+        *m_modelAccessCell = HevKrModelAccess::GetInstanceForDocument(document);
+    }
+}
+
+void HevKrCommand::GetPartDocument(HevKrRefPtr<HevKrPartDocument>& out) const {
+    if (m_controller) {
+        out = m_controller->GetPartDocument();
+    }
+}
+
+void HevKrCommand::Connect() {
+    if (HevKrUIDialog* dialog = GetDialog()) {
+        SubscribeDialogEvents(dialog);
+        dialog->SetCommandId(m_id);
+        dialog->SetEditFlag(m_editMode);
+    }
+    HevKrDocumentEventWatcher& watcher = HevKrDocumentEventWatcher::Instance();
+    Subscribe(&watcher, HevKrCloseDocumentEvent(), &HevKrCommand::OnCloseDocument, 0);
+    Subscribe(&watcher, HevKrChangeObjectsEvent(), &HevKrCommand::OnChangeObjectsEvent, 0);
+}
+
+void HevKrCommand::SubscribeDialogEvents(HevKrUIDialog* dialog) {
+    if (dialog == nullptr) {
+        return;
+    }
+    Subscribe(dialog, HevKrUIApplyEvent(), &HevKrCommand::OnDialogApply, 0);
+    Subscribe(dialog, HevKrUIOKEvent(), &HevKrCommand::OnDialogOK, 0);
+    Subscribe(dialog, HevKrUICancelEvent(), &HevKrCommand::OnDialogCancel, 0);
+    Subscribe(dialog, HevKrUIDlgCloseEvent(), &HevKrCommand::OnDialogCancel, 0);
+    Subscribe(dialog, HevKrUIDlgSelectEvent(), &HevKrCommand::OnDialogSelect, 0);
+    Subscribe(dialog, HevKrUIPreviewEvent(), &HevKrCommand::OnDialogPreview, 0);
+    Subscribe(dialog, HevKrUIUndoStepEvent(), &HevKrCommand::OnUndoStep, 0);
+    Subscribe(dialog, HevKrUIRemoveMorphingEvent(), &HevKrCommand::OnRemoveMorphing, 0);
+}
+
+void HevKrCommand::Disconnect() {
+    if (HevKrUIDialog* dialog = GetDialog()) {
+        Unsubscribe(dialog);
+        dialog->Disconnect();
+    }
+    Unsubscribe(&HevKrDocumentEventWatcher::Instance());
+}
+
+void HevKrCommand::SetBuildOperator(const HevKrRefPtr<HevKrBuildOperator>& op) {
+    *m_buildOperatorCell = op;
+    if (op) {
+        op->SetInteractive(true);
+        if (op->IsDatum()) {
+            m_datumCommand = true;
+        }
+    }
+}
+
+void HevKrCommand::GetParameterListName(HevKrWString& out) const {
+    if (HevKrParList* list = GetParameterList()) {
+        out = list->GetName();
+    }
+}
+
+HevKrWString HevKrCommand::SetTitle(const HevKrRefPtr<HevKrBaseUnknown>& edited, const char* group,
+                                    const char* key) {
+    if (!edited) {
+        m_title = TranslateText(group, key);
+    } else if (HevKrIsA<HevKrFeatureDefinition>(edited.Get())) {
+        m_title = HevKrWString(u"Orvane ") + static_cast<HevKrFeatureDefinition*>(edited.Get())->GetName();
+    } else {
+        m_title = HevKrWString(u"Orvane ");
+    }
+    return m_title;
+}
+
+HevKrWString HevKrCommand::SetTitleFromText(const char* group, const char* key) {
+    m_title = TranslateText(group, key);
+    return m_title;
+}
+
+void HevKrCommand::SetCreationMode(int mode) {
+    if (HevKrParList* list = GetParameterList()) {
+        list->SetInt(HevKrWString(u"CreateFeature"), mode);
+    }
+    m_creationMode = mode;
+}
+
+bool HevKrCommand::HasTransactionSteps() const {
+    if (m_usesTransactions && GetModelAccess() != nullptr) {
+        return GetModelAccess()->GetCurrentTan() > 1;
+    }
+    return true;
+}
+
+HevKrRefPtr<HevKrFeatureInfo> HevKrCommand::ResultReference() const {
+    HevKrFeatureRep* rep = GetFeatureRep();
+    return rep != nullptr ? rep->GetResultInfo() : HevKrRefPtr<HevKrFeatureInfo>();
+}
+
+bool HevKrCommand::IsCommandResult(const HevKrRefPtr<HevKrFeatureInfo>& result) const {
+    if (m_datumCommand) {
+        return true;
+    }
+    HevKrRefPtr<HevKrFeatureInfo> own = ResultReference();
+    return own && result && HevKrModificationInfo::SameReference(own, result);
+}
+
+bool HevKrCommand::ReplaceInputObjects(const std::vector<HevKrRefPtr<HevKrFeatureInfo>>*, int) { return false; }
+
+std::vector<HevKrRefPtr<HevKrFeatureInput>> HevKrCommand::FeatureInputsOf(const HevKrParList* list) {
+    std::vector<HevKrRefPtr<HevKrFeatureInput>> inputs;
+    if (list == nullptr) {
+        return inputs;
+    }
+    for (int i = 0; i < list->GetChildCount(); ++i) {
+        HevKrParBase* child = list->GetChildAt(i);
+        if (child != nullptr && HevKrIsA<HevKrFeatureInput>(child)) {
+            inputs.emplace_back(static_cast<HevKrFeatureInput*>(child));
+        }
+    }
+    return inputs;
+}
+
+// ---------------------------------------------------------------------------
+// Activation
+
+void HevKrCommand::HandCellsToOperator() {
+    HevKrBuildOperator* op = GetBuildOperator();
+    if (op == nullptr) {
+        return;
+    }
+    op->SetInteractive(true);
+    op->SetFeature(*m_featureCell);
+    if (HevKrFeatureRep* rep = GetFeatureRep()) {
+        if (rep->GetOperator() != op) {
+            rep->SetOperator(op);
+        }
+    }
+}
+
+void HevKrCommand::Activate() {
+    if (m_controller) {
+        HevKrRefPtr<HevKrProductDocument> edited = m_controller->GetEditedProductDocument();
+        HevKrRefPtr<HevKrProductDocument> current = m_controller->GetProductDocument();
+        m_undoFlag = edited && current && edited->Differs(*current);
+    }
+    HevKrRefPtr<HevKrParUIValue> skip = Option(u"SkipWarnings");
+    HevKrRefPtr<HevKrParUIValue> skipActive = Option(u"SkipWarningsActive");
+    if (skip && skipActive) {
+        skipActive->SetBool(skip->GetBool());
+    }
+    RememberResultHidden();
+    if (HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance()) {
+        container->SetCurrentGroup(m_id);
+    }
+    if (m_interrupted) {
+        Resume();
+    } else if (GetFeatureRep() == nullptr && GetModelAccess() != nullptr && GetParameterList() != nullptr) {
+        Prepare();
+    }
+    if (HevKrUIDialog* dialog = GetDialog()) {
+        for (const HevKrRefPtr<HevKrFeatureInput>& input : FeatureInputsOf(dialog->GetParameterList())) {
+            input->ClearItemHighlights();
+        }
+    }
+    g_activeCommand = this;
+    if (HevKrUIDialog* dialog = GetDialog()) {
+        dialog->SetControlUndoFlag(m_undoFlag);
+        dialog->SetControlRecoverFlag(m_recoverFlag);
+        if (*m_featureCell) {
+            dialog->SetControlFeature(m_featureCell);
+        }
+        dialog->Show(true);
+        dialog->Setup(m_createdFeature, m_buildOperatorCell, m_interrupted);
+    }
+    m_interrupted = false;
+    if (GetFeatureRep() != nullptr && m_editedDefinition) {
+        GetFeatureRep()->RememberState(m_editedDefinition.Get());
+    }
+    UpdateQuickAnalysis(m_editMode ? 1 : 0);
+}
+
+void HevKrCommand::Resume() {
+    HevKrCommandStack* stack = HevKrCommandStack::Instance();
+    if (stack == nullptr || stack->GetTopMode() != HevKrCommandStack::StartForResult) {
+        return;
+    }
+    const HevKrWString selection = stack->GetSelection(-1);
+    const bool take = stack->GetPassResult(-1);
+    HevKrRefPtr<HevKrBaseUnknown> nested = stack->GetCommand(0);
+    const bool cancelled = stack->IsTopCancelled();
+    if (!nested || cancelled || !HevKrIsA<HevKrCommand>(nested.Get())) {
+        return;
+    }
+    HevKrUIDialog* dialog = GetDialog();
+    HevKrParList* list = dialog != nullptr ? dialog->GetParameterList() : nullptr;
+    if (list == nullptr) {
+        return;
+    }
+    HevKrRefPtr<HevKrParBase> found;
+    list->FindParameter(selection, found, -1);
+    if (!found || !HevKrIsA<HevKrFeatureInput>(found.Get())) {
+        return;
+    }
+    auto* input = static_cast<HevKrFeatureInput*>(found.Get());
+    HevKrRefPtr<HevKrFeatureInfo> result = static_cast<HevKrCommand*>(nested.Get())->ResultReference();
+    if (take && result) {
+        input->SetFeatureInfos({result});
+        if (HevKrIsA<HevKrParUISelInfo>(input)) {
+            static_cast<HevKrParUISelInfo*>(input)->NotifySelectionDone(false, false, false, false, false);
+        }
+    } else if (!take) {
+        input->RestoreBReps();
+        input->UpdateDependencies(input->GetFirstId(), true);
+    }
+}
+
+void HevKrCommand::Prepare() {
+    CreateFeature();
+    InitialBuild();
+    HevKrCommandStack* stack = HevKrCommandStack::Instance();
+    int mode = 0;
+    HevKrWString selection;
+    bool take = true;
+    HevKrWString listName;
+    GetParameterListName(listName);
+    if (stack != nullptr && !(listName == HevKrWString(u"HevKrXModelingCmd"))) {
+        mode = stack->GetTopMode();
+        selection = stack->GetSelection(0);
+        take = stack->GetPassResult(0);
+        stack->SetTopId(m_id);
+    }
+    if (m_createdFeature) {
+        m_resultWasVisible = true;
+    } else {
+        bool visible = true;
+        HevKrFeatDispProperties display(ResultReference());
+        m_resultWasVisible = display.IsVisible(visible, 0) ? visible : true;
+        if (!m_resultWasVisible) {
+            display.SetVisible(true);
+        }
+    }
+    HandCellsToOperator();
+    CollectHiddenInputs();
+    OnOperatorPrepared();
+    HandCellsToOperator();
+    if (HevKrModelAccess* access = GetModelAccess()) {
+        access->CreateInitialTransaction(0, false, m_id, *m_featureRepCell, m_createdFeature);
+        access->SetReportWarnings(true);
+    }
+    if ((mode == HevKrCommandStack::StartModeThree || mode == HevKrCommandStack::StartModeFour) &&
+        GetFeatureRep() != nullptr && take) {
+        GetFeatureRep()->StartFromInterrupt(selection);
+        if (HevKrUIDialog* dialog = GetDialog()) {
+            HevKrRefPtr<HevKrParBase> found;
+            if (HevKrParList* list = dialog->GetParameterList()) {
+                list->FindParameter(selection, found, -1);
+            }
+            if (found && HevKrIsA<HevKrFeatureInput>(found.Get())) {
+                StartSelection(HevKrRefPtr<HevKrFeatureInput>(static_cast<HevKrFeatureInput*>(found.Get())));
+            }
+        }
+    }
+}
+
+void HevKrCommand::CreateFeature() {
+    if (GetFeatureRep() != nullptr || GetModelAccess() == nullptr || GetParameterList() == nullptr ||
+        GetFeature() != nullptr) {
+        return;
+    }
+    const HevKrRefPtr<HevKrPartDocument>& document = GetModelAccess()->GetPartDocument();
+    const HevKrWString name = m_nameFeatureByList ? GetParameterList()->GetName() : HevKrWString();
+    *m_featureCell = HevKrMakeRef<HevKrFeature>(name, document.Get(), m_featureOptions[0]);
+    m_createdFeature = true;
+    GetParameterList()->SetInt(HevKrWString(u"FeatureConfigKey"), 1);
+}
+
+bool HevKrCommand::InitialBuild() {
+    if (GetFeature() == nullptr) {
+        return false;
+    }
+    if (HevKrModelAccess* access = GetModelAccess()) {
+        *m_featureRepCell = access->GetFeatureRep(*m_featureCell);
+    }
+    HevKrFeatureRep* rep = GetFeatureRep();
+    if (rep == nullptr) {
+        return false;
+    }
+    if (m_editedDefinition) {
+        m_editedCreationMode = m_editedDefinition->GetCreateFeatureMode();
+        rep->SetResultInfo(m_editedDefinition->GetResult());
+        RecordResult(m_editedDefinition->GetResult());
+        m_recordPending = false;
+    } else if (HevKrBuildOperator* op = GetBuildOperator()) {
+        m_resultRecord.Start(op->GetParameterList());
+    }
+    HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
+    if (!m_createdFeature) {
+        handler->ClearMessages();
+    }
+    rep->SetParameterList(GetParameterList());
+    bool result = true;
+    if (!m_createdFeature) {
+        if (rep->CountInvalidBreps(true, true) > 0) {
+            PostErrorMessage("InvalidBrepsInFeatureInputs", "HevKrFeatureNLS", 2);
+        }
+        result = GetFeature()->IsValid();
+        if (result) {
+            handler->ClearMessages();
+        } else {
+            handler->PublishMessages(1, false);
+        }
+    }
+    if (!m_createdFeature && GetParameterList() != nullptr) {
+        m_recoverFlag = true;
+    }
+    if (HevKrParList* list = GetParameterList()) {
+        list->PublishModify();
+    }
+    return result;
+}
+
+void HevKrCommand::Deactivate() {
+    m_interrupted = true;
+    if (HevKrUIDialog* dialog = GetDialog()) {
+        dialog->Show(false);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Transaction steps
+
+bool HevKrCommand::BeginCommandTransaction(const HevKrWString& name) {
+    HevKrModelAccess* access = GetModelAccess();
+    if (access == nullptr || GetFeatureRep() == nullptr) {
+        return !m_usesTransactions;
+    }
+    access->SetUndoRedoRunning(false);
+    access->SetFailed(false);
+    access->DisableRecovery();
+    return access->BeginTransaction(m_id, name, false) > 0;
+}
+
+bool HevKrCommand::BuildInTransaction(int mode, const HevKrWString& name, bool selectFlag, bool resultOptionA,
+                                      bool resultOptionB) {
+    if (!m_usesTransactions) {
+        HevKrBuildOperator* op = GetBuildOperator();
+        if (op == nullptr) {
+            return false;
+        }
+        const int status = op->Execute(mode);
+        return status != 3 && status != 4;
+    }
+    HevKrModelAccess* access = GetModelAccess();
+    HevKrFeatureRep* rep = GetFeatureRep();
+    if (access == nullptr || rep == nullptr) {
+        return false;
+    }
+    int tan = access->GetCurrentTan();
+    if (tan < 1 && mode != 1) {
+        tan = access->BeginTransaction(m_id, name, false);
+    }
+    m_inBuild = true;
+    HevKrBuildOperator* op = GetBuildOperator();
+    if (m_recordPending) {
+        if (m_datumCommand && op != nullptr) {
+            HevKrBuildOperator::InfoList results;
+            op->GetModifiedObjects(results);
+            m_resultRecord.Reset(results.empty() ? -1 : SerialOf(results.front()));
+        }
+        m_resultRecord.StartWith(op != nullptr ? op->GetParameterList() : GetParameterList());
+        m_recordPending = false;
+    }
+    m_resultRecord.SetIntermediate(mode == 1);
+    HevKrResultRecord* record = &m_resultRecord;
+    const bool built = access->DoTransaction(tan, *m_featureRepCell, mode, selectFlag, resultOptionA, resultOptionB,
+                                             HevKrBuildProgress(), [record] { record->Snapshot(); });
+    if (built) {
+        HevKrRefPtr<HevKrFeatureInfo> result = ResultReference();
+        if (result) {
+            if (mode != 1) {
+                const int type = result->GetObjectType();
+                if (type == 1) {
+                    HevKrViewController::GetInstance().ShowCurves();
+                } else if (type == 2) {
+                    HevKrViewController::GetInstance().ShowSurfaces();
+                }
+            }
+            result->SetWorkingObject(true);
+            RecordResult(result);
+        } else if (op != nullptr) {
+            HevKrBuildOperator::InfoList results;
+            op->GetModifiedObjects(results);
+            RecordResults(results);
+        }
+        if (m_editedDefinition) {
+            if (m_editedDefinition->GetStatus() != 4) {
+                m_editedDefinition->SetStatus(0);
+            }
+        }
+    }
+    m_inBuild = false;
+    return built;
+}
+
+bool HevKrCommand::EndCommandTransaction(bool commit, bool notifyController) {
+    HevKrModelAccess* access = GetModelAccess();
+    if (access == nullptr || GetFeatureRep() == nullptr) {
+        return !m_usesTransactions;
+    }
+    const bool ended = access->EndTransaction(access->GetCurrentTan(), commit);
+    if (m_controller) {
+        HevKrWString name;
+        access->GetCurrentTransactionName(name);
+        m_controller->NotifyTransactionEnded(notifyController);
+        OnTransactionEnded();
+    }
+    return ended;
+}
+
+bool HevKrCommand::AbortCommandTransaction() {
+    HevKrModelAccess* access = GetModelAccess();
+    if (access == nullptr) {
+        return !m_usesTransactions;
+    }
+    const bool aborted = access->AbortTransaction(access->GetCurrentTan());
+    if (access->GetErrorSeen() && m_controller) {
+        m_controller->NotifyTransactionEnded(true);
+    }
+    return aborted;
+}
+
+void HevKrCommand::QueueEnd(bool cancelled) {
+    if (m_endPending) {
+        return;
+    }
+    m_endPending = true;
+    HevKrRefPtr<HevKrCommand> held(this);
+    HevKrOnIdle::Instance().Post([held, cancelled] {
+        held->m_endPending = false;
+        held->End(cancelled);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Apply, Finish, End, Cancel
+
+bool HevKrCommand::Apply(HevKrUIActionEvent& event, bool disassemble, bool final) {
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    const bool isOK = HevKrIsA<HevKrUIOKEvent>(&event);
+    const HevKrWString& name = event.actionName;
+    bool result = false;
+    bool undoOpen = false;
+    bool trimPending = false;
+    bool lastStep = false;
+    switch (event.actionCode) {
+        case 0:
+            result = BeginCommandTransaction(name);
+            lastStep = result;
+            break;
+        case 1: {
+            HevKrRefPtr<HevKrParUIValue> active = Option(u"SkipWarningsActive");
+            if (active) {
+                m_skipWarningsRaised = !active->GetBool();
+                active->SetBool(true);
+            }
+            result = BeginCommandTransaction(name);
+            document->BeginUndoRecord(m_title, false);
+            undoOpen = true;
+            break;
+        }
+        case 2:
+            result = BuildInTransaction(1, name, event.buildFlag, false, false);
+            break;
+        case 3:
+            lastStep = true;
+            break;
+        default:
+            return false;
+    }
+    if (lastStep) {
+        if (m_skipWarningsRaised) {
+            if (HevKrRefPtr<HevKrParUIValue> active = Option(u"SkipWarningsActive")) {
+                active->SetBool(false);
+            }
+            m_skipWarningsRaised = false;
+        }
+        HevKrBuildOperator* op = GetBuildOperator();
+        if (event.actionKind == 0) {
+            if (isOK && op != nullptr && op->PrepareTrim()) {
+                document->BeginUndoRecord(m_title, false);
+                op->ApplyTrim(final ? 1 : 0);
+                document->EndUndoRecord();
+            }
+            result = EndCommandTransaction(true, false);
+        } else {
+            const bool built = BuildInTransaction(isOK ? 2 : 0, name, event.buildFlag, true, false);
+            trimPending = true;
+            if (built) {
+                result = EndCommandTransaction(true, false);
+            } else {
+                AbortCommandTransaction();
+                result = false;
+            }
+        }
+    }
+    g_undoRedoToggle = true;
+    const bool removes = RemovesInput() && final;
+    if (result) {
+        if (disassemble && !removes) {
+            if (event.actionKind == 0) {
+                undoOpen = true;
+                trimPending = true;
+            }
+            if (HevKrFeatureRep* rep = GetFeatureRep()) {
+                result = rep->DisassembleResult(undoOpen, false);
+            }
+            undoOpen = false;
+        }
+        if (result && removes) {
+            if (event.actionKind == 0) {
+                trimPending = true;
+                document->BeginUndoRecord(HevKrWString(u"Modify Input"), false);
+            } else if (undoOpen) {
+                document->BeginUndoRecord(HevKrWString(u"Modify Input"), false);
+            }
+            result = ReplaceInputObjects(nullptr, 0);
+        }
+    }
+    if (trimPending) {
+        if (HevKrBuildOperator* op = GetBuildOperator()) {
+            op->ApplyTrim(final ? 1 : 0);
+        }
+        document->EndUndoRecord();
+    }
+    return result;
+}
+
+bool HevKrCommand::Finish(HevKrUIActionEvent& event) {
+    event.actionCode = 0;
+    if (HevKrParList* list = GetParameterList()) {
+        HevKrRefPtr<HevKrParValue> mode = ValueOf(list, u"CreateFeature");
+        if (mode) {
+            m_creationMode = mode->GetInt();
+        }
+    }
+    bool disassemble = false;
+    if (m_creationMode == 3 || m_creationMode == 4) {
+        if (m_editedDefinition && HevKrFeatureManager::Instance().HasUpdateCycle(m_editedDefinition.Get())) {
+            HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
+            handler->ClearMessages();
+            PostErrorMessage("FeatureCreatesUpdateCycle", "ZorFeatureNLS", 3);
+            handler->PublishMessages(3, false);
+            return false;
+        }
+    } else {
+        HevKrRefPtr<HevKrFeatureInfo> result = ResultReference();
+        if (m_editedDefinition) {
+            if (result) {
+                result->RemoveFeatureStatus();
+            }
+            m_editedDefinition->SetCreateFeatureMode(m_editedCreationMode);
+            m_editedDefinition->SetStatus(0);
+            HevKrFeatureManager::Instance().RemoveFeature(m_editedDefinition.Get(), true, false);
+            m_editedDefinition.Reset();
+        } else if (result) {
+            const HevKrWString featureName = MakeFeatureName();
+            HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+            const HevKrWString unique = featureName.GetLength() > 0 ? document->GetUniqueName(featureName)
+                                                                   : HevKrWString();
+            if (unique.GetLength() > 0) {
+                result->SetName(unique);
+            }
+        }
+        if (!IsAnalysisCommand()) {
+            if (HevKrRefPtr<HevKrParUIValue> option = Option(u"DisassembleDatum")) {
+                disassemble = option->GetBool();
+            }
+        }
+    }
+    const bool result = Apply(event, disassemble, true);
+    if (!m_editMode) {
+        if (HevKrUIDialog* dialog = GetDialog()) {
+            dialog->SaveSettings();
+        }
+    }
+    return result;
+}
+
+void HevKrCommand::End(bool cancelled) {
+    if (m_endPending) {
+        return;
+    }
+    HevKrRefPtr<HevKrCommand> held(this);
+    m_endDeferred = m_controller ? m_controller->EndSelection() : false;
+    if (m_endDeferred) {
+        QueueEnd(cancelled);
+        return;
+    }
+    if (HevKrCommandStack* stack = HevKrCommandStack::Instance()) {
+        stack->SetTopCancelled(cancelled);
+    }
+    HevKrCommandStarter::Instance().CommandEnded(this);
+    if (HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance()) {
+        container->RemoveGroup(m_id, false, false);
+    }
+    HevKrModelAccess* access = GetModelAccess();
+    HevKrFeatureRep* rep = GetFeatureRep();
+    bool saved = false;
+    if (!m_documentClosed) {
+        HevKrRefPtr<HevKrFeatureInfo> result = ResultReference();
+        if (!m_resultWasVisible) {
+            HevKrFeatDispProperties(result).SetVisible(false);
+        }
+        HideInputObjects();
+        if (result) {
+            result->RemoveWorkingObjectStatus();
+        }
+        if (cancelled) {
+            bool undoable = true;
+            if (m_usesTransactions && access != nullptr) {
+                undoable = access->GetCurrentTan() > 1;
+            }
+            if (rep != nullptr) {
+                if (m_editedDefinition) {
+                    rep->Restore(m_editedDefinition.Get(), undoable);
+                    m_editedDefinition->EndEdit();
+                } else if (m_datumCommand) {
+                    rep->Restore(nullptr, undoable);
+                } else {
+                    ShowInputObjects();
+                    if (undoable && rep->GetResultInfo()) {
+                        rep->DeleteResult(true, true);
+                    }
+                }
+            }
+            RestoreResultHidden();
+        } else {
+            if (((result && result->IsValid()) || m_datumCommand) && (m_creationMode == 3 || m_creationMode == 4) &&
+                rep != nullptr) {
+                HevKrRefPtr<HevKrBuildOperator> op(rep->GetOperator());
+                HevKrWString listName;
+                GetParameterListName(listName);
+                if (m_editedDefinition) {
+                    // The edited feature keeps its name and its type.
+                    m_editedDefinition->Init(op, result, HevKrWString(), m_editedDefinition->GetTypeName());
+                } else if (g_featureCreation && result) {
+                    HevKrWString featureName = MakeFeatureName();
+                    if (featureName.GetLength() == 0) {
+                        featureName = listName;
+                    }
+                    HevKrFeatureManager& manager = HevKrFeatureManager::Instance();
+                    const HevKrWString unique = manager.MakeUniqueResultName(featureName);
+                    HevKrWString typeName;
+                    std::string key;
+                    if (!GetFeatureTypeNames(typeName, key) && op) {
+                        typeName = op->GetFeatureType();
+                    }
+                    if (typeName.GetLength() == 0) {
+                        typeName = listName;
+                    }
+                    auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+                    definition->Init(op, result, unique, typeName);
+                    definition->UpdateResultAttributes();
+                    if (manager.AddFeature(definition.Get())) {
+                        m_editedDefinition = definition;
+                    }
+                    if (op && op->GetParameterList() != nullptr) {
+                        op->GetParameterList()->RemoveAllListeners();
+                    }
+                }
+                if (m_editedDefinition) {
+                    m_listHandedOver = m_editedDefinition->GetParameterList() == GetParameterList();
+                    m_editedDefinition->SetStatus(0);
+                    m_editedDefinition->SetCreateFeatureMode(m_creationMode);
+                    m_editedDefinition->WriteCreateFeatureMode();
+                    m_editedDefinition->StoreParameterSet();
+                }
+                RestoreResultHidden();
+            }
+        }
+        if (cancelled && m_datumCommand && access != nullptr && rep != nullptr) {
+            HevKrWString listName;
+            GetParameterListName(listName);
+            saved = access->SaveForRecovery(m_id, m_createdFeature ? HevKrRefPtr<HevKrFeatureInfo>() : result,
+                                            result, listName);
+        } else if (!cancelled) {
+            if (HevKrUIDialog* dialog = GetDialog()) {
+                dialog->SaveSettings();
+            }
+        }
+        if (access != nullptr) {
+            if (!saved) {
+                access->DisableRecovery();
+            }
+            access->PublishRecoveryInfo(saved);
+            access->SetInterruptBusy(false);
+            access->RemoveCommandTransactions(m_id);
+        }
+    }
+    m_rollbackOnCancel = false;
+    // The feature inputs hold no pending references of their own here: the
+    // items they reference are committed as they are set.
+    if (m_controller) {
+        m_controller->OnCommandEnded();
+    } else {
+        // Without a controller nobody else releases the command.
+        Cancel();
+    }
+}
+
+void HevKrCommand::Cancel() {
+    HevKrRefPtr<HevKrCommand> held(this);
+    AttachQuickAnalysis();
+    if (m_optionsSubscribed) {
+        if (HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance()) {
+            Unsubscribe(options.Get());
+        }
+        m_optionsSubscribed = false;
+    }
+    OnCancelStarting();
+    HevKrModelAccess* access = GetModelAccess();
+    bool full = true;
+    if (access != nullptr) {
+        bool featureTest = false;
+        full = HevKrModelAccess::GetInterruptState(featureTest);
+    }
+    bool accepted = true;
+    if ((m_rollbackOnCancel || full) && GetDialog() != nullptr) {
+        accepted = GetDialog()->ValidateSelection();
+    }
+    HevKrWString listName;
+    GetParameterListName(listName);
+    if ((m_rollbackOnCancel || full) && GetFeature() != nullptr && access != nullptr) {
+        HevKrRefPtr<HevKrFeatureInfo> result = ResultReference();
+        if (full) {
+            access->UpdateClosedSnapshot(m_id);
+            access->SetRestartInfo(m_id, result, listName, m_name, m_createdFeature);
+            if (accepted) {
+                HideInputObjects();
+            }
+        } else if (GetBuildOperator() != nullptr && GetBuildOperator()->IsDatum()) {
+            access->SaveForRecovery(m_id, m_createdFeature ? HevKrRefPtr<HevKrFeatureInfo>() : result, result,
+                                    listName);
+        }
+    }
+    if (GetFeature() != nullptr && access != nullptr && full) {
+        HevKrParList* list = GetParameterList();
+        if (listName == HevKrWString(u"HevKrXModelingCmd") || listName == HevKrWString(u"HevKrCrvModelingCmd")) {
+            bool applied = false;
+            if (HevKrRefPtr<HevKrParUIValue> option = Option(u"ModellingCreationApplied")) {
+                applied = option->GetInt() != 0;
+                option->SetInt(0);
+            }
+            HevKrRefPtr<HevKrParValue> save = ValueOf(list, u"SaveModelling");
+            if ((m_createdFeature || applied) && save && !save->GetBool()) {
+                access->DisableRecovery();
+            }
+        } else if (listName == HevKrWString(u"RynMatchingModelingCmd") ||
+                   listName == HevKrWString(u"RynCrvMatchingModelingCmd")) {
+            HevKrRefPtr<HevKrParUIValue> option = Option(u"MatchingFeature");
+            if (m_createdFeature && option && !option->GetBool()) {
+                access->DisableRecovery();
+            }
+        }
+    }
+    if (g_activeCommand == this) {
+        g_activeCommand = nullptr;
+    }
+    if (access != nullptr) {
+        access->RemoveCommandTransactions(m_id);
+    }
+    if (!full && access != nullptr && *m_featureRepCell) {
+        if (access->RemoveFeatureRep(*m_featureRepCell)) {
+            m_modelAccessCell->Reset();
+            HevKrModelAccess::ClearInstance();
+        }
+    }
+    if (HevKrUIDialog* dialog = GetDialog()) {
+        dialog->Show(false);
+    }
+    Disconnect();
+}
+
+// ---------------------------------------------------------------------------
+// Dialog and document events
+
+void HevKrCommand::OnDialogApply(HevKrUIActionEvent& event, HevKrEventSender&, int) {
+    HevKrRefPtr<HevKrCommand> held(this);
+    Apply(event, false, false);
+    g_undoRedoToggle = true;
+}
+
+void HevKrCommand::OnDialogOK(HevKrUIActionEvent& event, HevKrEventSender&, int) {
+    HevKrRefPtr<HevKrCommand> held(this);
+    if (Finish(event)) {
+        End(false);
+    }
+    g_undoRedoToggle = true;
+}
+
+void HevKrCommand::OnDialogCancel(HevKrEvent&, HevKrEventSender&, int) {
+    HevKrRefPtr<HevKrCommand> held(this);
+    End(true);
+    g_undoRedoToggle = true;
+}
+
+void HevKrCommand::OnCloseDocument(HevKrEvent&, HevKrEventSender&, int) {
+    HevKrRefPtr<HevKrCommand> held(this);
+    m_documentClosed = true;
+    End(true);
+}
+
+void HevKrCommand::OnChangeObjectsEvent(HevKrEvent& event, HevKrEventSender&, int) { OnObjectsChanged(event); }
+
+void HevKrCommand::OnRemoveMorphing(HevKrEvent&, HevKrEventSender&, int) {
+    if (HevKrRefPtr<HevKrParValue> morphing = ValueOf(GetParameterList(), u"MorphingFeature")) {
+        morphing->SetBool(false);
+    }
+}
+
+void HevKrCommand::OnDialogPreview(HevKrUIActionEvent& original, HevKrEventSender&, int) {
+    HevKrRefPtr<HevKrCommand> held(this);
+    HevKrUIActionEvent event = original;
+    const HevKrWString& name = event.actionName;
+    if (event.taskState == 0) {
+        HevKrRefPtr<HevKrFeatureInfo> before = ResultReference();
+        if (BeginCommandTransaction(name) && BuildInTransaction(0, name, event.buildFlag, true, true)) {
+            EndCommandTransaction(true, true);
+            if (m_controller) {
+                m_controller->EndSelection();
+            }
+        } else {
+            AbortCommandTransaction();
+            RollBackStepResult(before);
+        }
+    } else {
+        if (HevKrParList* list = GetParameterList()) {
+            list->SetInt(HevKrWString(u"TaskState"), event.taskState);
+        }
+        switch (event.taskState) {
+            case 1:
+                m_taskStartResult = ResultReference();
+                if (BeginCommandTransaction(name)) {
+                    BuildInTransaction(1, name, event.buildFlag, true, false);
+                }
+                break;
+            case 2:
+                BuildInTransaction(1, name, false, false, false);
+                break;
+            case 3:
+                if (BuildInTransaction(0, name, event.buildFlag, false, true)) {
+                    EndCommandTransaction(true, false);
+                } else {
+                    AbortCommandTransaction();
+                }
+                break;
+            case 5:
+                // The whole task goes: back to the result it started from.
+                BuildInTransaction(1, name, false, false, false);
+                AbortCommandTransaction();
+                RollBackStepResult(m_taskStartResult);
+                break;
+            default:
+                break;
+        }
+    }
+    g_undoRedoToggle = true;
+}
+
+void HevKrCommand::OnUndoStep(HevKrEvent& event, HevKrEventSender&, int) {
+    HevKrModelAccess* access = GetModelAccess();
+    if (access == nullptr || GetFeatureRep() == nullptr || !HevKrIsA<HevKrUIUndoStepEvent>(&event)) {
+        return;
+    }
+    auto& step = static_cast<HevKrUIUndoStepEvent&>(event);
+    if (step.flag) {
+        access->UpdateClosedSnapshot(m_id);
+    } else {
+        access->CreateUndoStepTransaction(m_id, step.text);
+        if (m_controller) {
+            m_controller->NotifyUndoStep(step.text);
+        }
+    }
+}
+
+void HevKrCommand::LocalUndo() {
+    if (HevKrModelAccess* access = GetModelAccess()) {
+        access->SetUndoRedoRunning(true);
+        access->RestorePreviousTransaction();
+        access->SetLocalRestoreDone(true);
+    }
+}
+
+void HevKrCommand::LocalRedo() {
+    if (HevKrModelAccess* access = GetModelAccess()) {
+        access->SetUndoRedoRunning(true);
+        access->RestoreNextTransaction();
+        access->SetLocalRestoreDone(true);
+    }
+}
+
+void HevKrCommand::OnSelectionDone() {
+    if (HevKrModelAccess* access = GetModelAccess()) {
+        access->CreateTransaction(m_id, HevKrWString(u"Selection"));
+    }
+}
+
+void HevKrCommand::OnDialogSelect(HevKrEvent&, HevKrEventSender&, int parameterId) {
+    HevKrUIDialog* dialog = GetDialog();
+    HevKrParList* list = dialog != nullptr ? dialog->GetParameterList() : nullptr;
+    HevKrRefPtr<HevKrParBase> found;
+    if (list != nullptr) {
+        list->FindById(parameterId, found, -1);
+    }
+    if (found) {
+        if (HevKrCommandStack* stack = HevKrCommandStack::Instance()) {
+            stack->SetSelection(found->GetName());
+        }
+        if (HevKrIsA<HevKrParUISelInfo>(found.Get())) {
+            StartSelection(HevKrRefPtr<HevKrFeatureInput>(static_cast<HevKrFeatureInput*>(found.Get())));
+        }
+    } else if (m_controller) {
+        m_controller->EndSelection();
+    }
+}
+
+void HevKrCommand::StartSelection(const HevKrRefPtr<HevKrFeatureInput>& input) {
+    if (m_endDeferred || !m_controller) {
+        return;
+    }
+    const bool offerUsed = !m_selectOnlyNew;
+    if (!m_controller->StartSelection(input, offerUsed)) {
+        HevKrRefPtr<HevKrCmdCtrlBase> controller = m_controller;
+        HevKrRefPtr<HevKrCommand> held(this);
+        HevKrOnIdle::Instance().Post([controller, input, held, offerUsed] {
+            controller->StartSelection(input, offerUsed);
+        });
+    }
+}
+
+void HevKrCommand::OnObjectsChanged(HevKrEvent& event) {
+    if (!HevKrIsA<HevKrChangeObjectsEvent>(&event)) {
+        return;
+    }
+    auto& change = static_cast<HevKrChangeObjectsEvent&>(event);
+    if (!change.HasObjects()) {
+        return;
+    }
+    HevKrRefPtr<HevKrCommand> held(this);
+    // The replacement flag of the host's event: an undo or redo, or an
+    // object the host replaced. Our own saves are followed by the builds
+    // that made them, and objects merely added or deleted in the host are
+    // no replacement.
+    bool replacement = false;
+    if (!change.IsOwnChange()) {
+        replacement = change.IsUndoOrRedo();
+        for (const HevKrModificationInfo& record : change.GetObjects()) {
+            replacement = replacement || record.GetKind() == HevKrModReplaced;
+        }
+    }
+    HevKrFeatureRep* rep = GetFeatureRep();
+    HevKrBuildOperator* op = GetBuildOperator();
+    bool changed = false;
+    bool touched = false;
+    const HevKrModificationList records = change.GetObjects();
+    for (const HevKrModificationInfo& record : records) {
+        if (rep != nullptr) {
+            const HevKrRefPtr<HevKrFeatureInfo>& current = rep->GetResultInfo();
+            if (current && record.GetOld() && HevKrModificationInfo::SameReference(current, record.GetOld())) {
+                rep->SetResultInfo(record.GetNew());
+            } else if (!current && record.GetNew() && rep->GetPreviousResultInfo() &&
+                       HevKrModificationInfo::SameReference(rep->GetPreviousResultInfo(), record.GetNew())) {
+                rep->SetResultInfo(record.GetNew());
+            }
+        }
+        if (!replacement) {
+            continue;
+        }
+        const int a = SerialOf(record.GetOld());
+        const int b = SerialOf(record.GetNew());
+        bool restored = false;
+        if (!m_resultRecord.ContainsEither(a, b)) {
+            if (m_recordDirty) {
+                QueueEnd(false);
+            }
+        } else if (record.GetNew()) {
+            restored = m_resultRecord.RestoreFor(a, b, op);
+            if (restored && op->GetParameterList() != nullptr) {
+                op->GetParameterList()->PublishModify();
+            }
+        } else {
+            restored = m_resultRecord.RestoreInitial(a, op);
+            if (restored) {
+                m_recordDirty = true;
+                if (op->GetParameterList() != nullptr) {
+                    op->GetParameterList()->PublishModify();
+                }
+            }
+        }
+        changed = changed || restored;
+        touched = true;
+    }
+    if (changed) {
+        if (op != nullptr && op->GetParameterList() != nullptr) {
+            HevKrParList* list = op->GetParameterList();
+            if (HevKrRefPtr<HevKrParValue> toggle = ValueOf(list, u"UndoRedoToggle")) {
+                toggle->SetBool(!toggle->GetBool());
+                list->PublishModify();
+            }
+            HevKrModificationList applied;
+            op->ApplyModificationInfoToInputs(records, &applied);
+        }
+    } else if (touched) {
+        QueueEnd(false);
+    }
+}
+
+void HevKrCommand::RollBackStepResult(const HevKrRefPtr<HevKrFeatureInfo>& before) {
+    // An aborted transaction takes the parameters back, not what its build
+    // saved: a result the rolled-back step added to a command that had none
+    // goes again, so that the document is as it was before the step.
+    HevKrFeatureRep* rep = GetFeatureRep();
+    if (rep == nullptr || before) {
+        return;
+    }
+    const HevKrRefPtr<HevKrFeatureInfo> made = rep->GetResultInfo();
+    if (made && made->IsValid()) {
+        rep->DeleteResult(true, true);
+    }
+    rep->SetResultInfo(before);
+}
+
+bool HevKrCommand::RecordResult(const HevKrRefPtr<HevKrFeatureInfo>& result) {
+    HevKrBuildOperator* op = GetBuildOperator();
+    if (op == nullptr || !result) {
+        return false;
+    }
+    const bool added = m_resultRecord.AddSerial(result->GetRuntimeSerialNumber(), op->GetParameterList());
+    m_recordDirty = false;
+    return added;
+}
+
+bool HevKrCommand::RecordResults(const std::vector<HevKrRefPtr<HevKrFeatureInfo>>& results) {
+    HevKrBuildOperator* op = GetBuildOperator();
+    if (op == nullptr || results.empty()) {
+        return false;
+    }
+    std::vector<int> serials;
+    for (const HevKrRefPtr<HevKrFeatureInfo>& result : results) {
+        serials.push_back(SerialOf(result));
+    }
+    m_resultRecord.AddEntry(serials, op->GetParameterList());
+    m_recordDirty = false;
+    return true;
+}
+
+void HevKrCommand::HideInputObjects() {
+    for (const HevKrRefPtr<HevKrFeatureInput>& input : FeatureInputsOf(GetParameterList())) {
+        if (!input->IsHighlighted()) {
+            continue;
+        }
+        for (const HevKrRefPtr<HevKrFeatureInfo>& object : input->GetFeatureInfos(false, false)) {
+            HevKrFeatDispProperties(object).SetVisible(false);
+            if (object) {
+                object->SetHiddenBySystem(true);
+            }
+        }
+    }
+}
+
+void HevKrCommand::ShowInputObjects() {
+    for (const HevKrRefPtr<HevKrFeatureInput>& input : FeatureInputsOf(GetParameterList())) {
+        if (!input->IsHighlighted()) {
+            continue;
+        }
+        for (const HevKrRefPtr<HevKrFeatureInfo>& object : input->GetFeatureInfos(false, false)) {
+            HevKrFeatDispProperties(object).SetVisible(true);
+            if (object) {
+                object->SetHiddenBySystem(false);
+            }
+        }
+    }
+}
+
+void HevKrCommand::CollectHiddenInputs() {
+    if (HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance()) {
+        container->GetFirstIdList().clear();
+    }
+    HevKrParList* list = GetParameterList();
+    HevKrRefPtr<HevKrParValue> hidden = ValueOf(list, u"HiddenFeatureInputs");
+    if (!hidden) {
+        return;
+    }
+    std::vector<std::string> names;
+    for (const HevKrRefPtr<HevKrFeatureInput>& input : FeatureInputsOf(list)) {
+        if (input->IsHighlighted()) {
+            const HevKrString narrow(input->GetName());
+            names.emplace_back(narrow.GetData(), static_cast<std::size_t>(narrow.GetLength()));
+        }
+    }
+    if (!names.empty()) {
+        hidden->SetStdStrings(names);
+    }
+}
+
+void HevKrCommand::RememberResultHidden() {
+    m_resultWasHidden = false;
+    if (m_editedDefinition) {
+        m_resultWasHidden = !m_editedDefinition->IsResultVisible();
+    }
+}
+
+void HevKrCommand::RestoreResultHidden() {
+    if (m_resultWasHidden && m_editedDefinition) {
+        HevKrFeatureManager::Instance().HideFeatureResult(m_editedDefinition.Get());
+    }
+}
+
+void HevKrCommand::AttachQuickAnalysis() {
+    // The quick-analysis control keeps no marks of commands yet.
+}
+
+void HevKrCommand::UpdateQuickAnalysis(int /*mode*/) {
+    // The result's quick-analysis marks are kept by the quick-analysis
+    // control, which has none yet.
+}
+
+void HevKrCommand::OnOptionsModified(HevKrEvent&, HevKrEventSender&, int) {
+    HevKrFeatureRep* rep = GetFeatureRep();
+    HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
+    if (rep == nullptr || !options) {
+        return;
+    }
+    HevKrRefPtr<HevKrParList> group = options->GetOptionGroup(HevKrWString(u"QuickAnalysis"));
+    if (!group || !group->IsModified()) {
+        return;
+    }
+    if (HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance()) {
+        container->SetCurrentGroup(m_id);
+    }
+    rep->RefreshQuickAnalysis();
+    OnQuickAnalysisOptionsChanged();
+}
+
+HevKrWString HevKrCommand::MakeFeatureName() {
+    HevKrParList* list = GetParameterList();
+    if (list != nullptr) {
+        const HevKrWString prefix = list->GetWString(HevKrWString(u"FeaturePrefix"));
+        if (prefix.GetLength() > 0) {
+            return prefix;
+        }
+    }
+    HevKrWString typeName;
+    std::string key;
+    if (GetFeatureTypeNames(typeName, key)) {
+        HevKrWString text;
+        if (GetNlsText("HevKrFeatureNLS", key.c_str(), text)) {
+            return text;
+        }
+    }
+    return HevKrWString();
+}
+
+bool HevKrCommand::GetFeatureTypeNames(HevKrWString&, std::string&) { return false; }

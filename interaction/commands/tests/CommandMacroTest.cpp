@@ -1,0 +1,157 @@
+// The command core driven as a person drives it, by macro files through the
+// headless host: a host command "ZorStub" starts the stub command through
+// the starter; "dialog" items press its buttons, host scripts undo and redo.
+#include "interaction/commands/tests/CommandFixture.h"
+#include "platform/host/archive/zh_archive_chunks.h"
+#include "platform/host/brep/zh_object_io.h"
+#include "platform/host/ui/rhinoSdkCommandManager.h"
+
+#include <map>
+
+namespace CommandTest {
+namespace {
+
+// The host command of the stub tool: starts it and returns.
+class ZorStubCommand : public CRhinoCommand {
+public:
+    explicit ZorStubCommand(std::function<HevKrRefPtr<HevKrCommand>()> make)
+        : CRhinoCommand(ON_wString(u"ZorStub"), ON_UUID{0x5a0b5a0b, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 8}}),
+          m_make(std::move(make)) {}
+    result RunCommand(const CRhinoCommandContext&) override {
+        ++runs;
+        const bool started = HevKrCommandStarter::Instance().Start(std::make_unique<StubCreator>(u"Stub", m_make));
+        return started ? success : nothing;
+    }
+    int runs = 0;
+
+private:
+    std::function<HevKrRefPtr<HevKrCommand>()> m_make;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Every live object's geometry as the document archive writes it, by UUID.
+std::map<std::string, Bytes> GeometryById(const CRhinoDoc* doc) {
+    std::map<std::string, Bytes> out;
+    for (const CRhinoObject* object : doc->ObjectTable()) {
+        if (object == nullptr || object->IsDeleted() || object->Geometry() == nullptr) {
+            continue;
+        }
+        zh::MemoryArchive archive;
+        EXPECT_TRUE(zh::WriteObject(archive, *object->Geometry()));
+        const ON_UUID& id = object->ModelObjectId();
+        out[std::string(reinterpret_cast<const char*>(&id), sizeof id)] = archive.Buffer();
+    }
+    return out;
+}
+
+class CommandMacroTest : public CommandFixture {
+protected:
+    void SetUp() override {
+        CommandFixture::SetUp();
+        m_host = std::make_unique<ZorStubCommand>([this] {
+            m_command = HevKrMakeRef<StubCommand>(MakeOperator());
+            return HevKrRefPtr<HevKrCommand>(m_command);
+        });
+        ASSERT_TRUE(m_host->IsInCommandTable());
+    }
+    void TearDown() override {
+        CommandFixture::TearDown();
+        m_command.Reset();
+        m_host.reset();
+    }
+    bool Run(const std::string& macro) { return zh::RunMacro(macro, "test"); }
+    bool LogContains(const std::string& part) const {
+        for (const std::string& line : zh::InputLog()) {
+            if (line.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::unique_ptr<ZorStubCommand> m_host;
+    HevKrRefPtr<StubCommand> m_command;
+};
+
+TEST_F(CommandMacroTest, ApplyMakesOneTransactionAndOneHostUndoRecord) {
+    const int records = Doc()->UndoRecordCount();
+    EXPECT_TRUE(Run("!_ZorStub\n"));
+    ASSERT_TRUE(m_command);
+    EXPECT_EQ(m_host->runs, 1);
+    const std::size_t transactions = m_command->GetModelAccess()->GetTransactions().size();
+    EXPECT_TRUE(Run("dialog Apply\n"));
+    EXPECT_EQ(m_command->GetModelAccess()->GetTransactions().size(), transactions + 1);
+    EXPECT_EQ(Doc()->UndoRecordCount(), records + 1);
+    EXPECT_EQ(LiveObjectCount(Doc()), 2);
+}
+
+TEST_F(CommandMacroTest, SetAndPreviewThenCancel) {
+    EXPECT_TRUE(Run("# a preview, then cancel\r\n!_ZorStub\r\nset Offset=2.5\r\ndialog Preview\r\n"));
+    ASSERT_TRUE(m_command);
+    EXPECT_DOUBLE_EQ(m_command->GetParameterList()->GetDouble(HevKrWString(u"Offset")), 2.5);
+    EXPECT_EQ(LiveObjectCount(Doc()), 2);
+    EXPECT_TRUE(Run("dialog Cancel\n"));
+    EXPECT_EQ(LiveObjectCount(Doc()), 1);
+    EXPECT_EQ(m_command->endFlags, std::vector<bool>{true});
+}
+
+// OK keeps a parametric result; one host undo takes the whole step back
+// (every object's geometry as before, no feature left), one redo brings the
+// same objects back.
+TEST_F(CommandMacroTest, OkThenHostUndoAndRedo) {
+    const std::map<std::string, Bytes> before = GeometryById(Doc());
+    EXPECT_TRUE(Run("!_ZorStub\ndialog OK\n"));
+    ASSERT_TRUE(m_command);
+    EXPECT_EQ(m_command->endFlags, std::vector<bool>{false});
+    EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+    EXPECT_GE(m_command->dialog->GetSaveCount(), 1);
+    const std::map<std::string, Bytes> after = GeometryById(Doc());
+    ASSERT_EQ(after.size(), before.size() + 1);
+
+    EXPECT_TRUE(Run("!_Undo\n"));
+    EXPECT_EQ(GeometryById(Doc()), before);
+    EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 0);
+
+    EXPECT_TRUE(Run("!_Redo\n"));
+    EXPECT_EQ(GeometryById(Doc()), after);
+}
+
+TEST_F(CommandMacroTest, StartingARunningToolAgainOnlyRaisesIt) {
+    EXPECT_TRUE(Run("!_ZorStub\n"));
+    HevKrRefPtr<StubCommand> first = m_command;
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(Run("!_ZorStub\n"));
+    EXPECT_EQ(m_host->runs, 2);
+    EXPECT_EQ(m_command, first);
+    EXPECT_EQ(first->dialog->GetRaiseCount(), 1);
+}
+
+// Bad input: an unknown command prints "Unknown command" and answers
+// nothing; dialog items nobody takes and values the dialog refuses are
+// logged with their line; the running command keeps going.
+TEST_F(CommandMacroTest, BadInputIsLoggedAndLosesNothing) {
+    zh::App::ClearPrintedTexts();
+    EXPECT_EQ(zh::RunCommandByName(u"NoSuchTool"), CRhinoCommand::nothing);
+    bool printed = false;
+    for (const std::u16string& text : zh::App::PrintedTexts()) {
+        printed = printed || text.find(u"Unknown command") != std::u16string::npos;
+    }
+    EXPECT_TRUE(printed);
+
+    EXPECT_FALSE(Run("dialog Apply\n"));  // no dialog yet
+    EXPECT_TRUE(LogContains("test:1"));
+    zh::ClearInputLog();
+    EXPECT_FALSE(Run("!_ZorStub\nset Offset=abc\nset Missing=1\ndialog Bogus\nnumber 1,5\n"));
+    ASSERT_TRUE(m_command);
+    for (const char* where : {"test:2", "test:3", "test:4", "test:5"}) {
+        EXPECT_TRUE(LogContains(where)) << where;
+    }
+    EXPECT_DOUBLE_EQ(m_command->GetParameterList()->GetDouble(HevKrWString(u"Offset")), 0.0);
+    EXPECT_TRUE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
+    EXPECT_TRUE(Run("dialog Apply\n"));
+    EXPECT_EQ(LiveObjectCount(Doc()), 2);
+}
+
+}  // namespace
+}  // namespace CommandTest
