@@ -1,0 +1,428 @@
+#include "host/services/HevKrUI3DHandleRepImpl.h"
+
+#include <algorithm>
+
+#include "host/services/HevKrUI3DToolContImpl.h"
+#include "model/document/HevKrMessageFile.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+
+namespace {
+
+// The index that asks Place to append rather than replace.
+constexpr int kAppend = -0x7fffffff;
+
+// Removes the container from the one holding it, found by address: indices
+// of siblings shift as others leave, and a stale index would take a
+// sibling's container.
+bool RemoveFromHolder(HevKrUI3DContRepRHN* holder, const HevKrUI3DContRepRHN* element, int hint) {
+    if (holder == nullptr || element == nullptr) {
+        return false;
+    }
+    if (holder->GetAt(hint) == element) {
+        return holder->RemoveAt(hint);
+    }
+    for (int i = 0; i < holder->GetCount(); ++i) {
+        if (holder->GetAt(i) == element) {
+            return holder->RemoveAt(i);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+HevKrUI3DHandleRepImpl::HevKrUI3DHandleRepImpl(HevKrUI3DHandleRepImpl* parent, bool,
+                                               const HevKrUI3DHandleAttrImpl& attributes, bool screenSized,
+                                               bool viewFixed)
+    : m_attributes(HevKrMakeRef<HevKrUI3DHandleAttrImpl>(attributes)), m_parent(parent), m_viewFixed(viewFixed),
+      m_screenSized(screenSized), m_savedScreenSized(screenSized) {
+    if (parent == nullptr) {
+        return;
+    }
+    parent->m_children.push_back(this);
+    // The tool container keeps the display alive as long as this side lives.
+    m_toolContainer = parent->m_toolContainer;
+    m_display = parent->m_display;
+    if (m_display == nullptr) {
+        return;
+    }
+    HevKrUI3DContRepRHN* holder = parent->m_ownContainer;
+    if (holder == nullptr) {
+        holder = m_display->GetContainer(m_display->GetLastRegisteredId());
+    }
+    m_containerId = m_display->GetLastRegisteredId();
+    if (holder == nullptr) {
+        return;
+    }
+    auto own = std::make_unique<HevKrUI3DContRepRHN>();
+    m_ownContainer = own.get();
+    m_indexInParent = holder->Add(std::move(own));
+}
+
+HevKrUI3DHandleRepImpl::HevKrUI3DHandleRepImpl(HevKrUI3DToolContImpl* toolContainer, bool,
+                                               const HevKrUI3DHandleAttrImpl& attributes, bool screenSized,
+                                               bool viewFixed)
+    : m_attributes(HevKrMakeRef<HevKrUI3DHandleAttrImpl>(attributes)), m_toolContainer(toolContainer),
+      m_viewFixed(viewFixed), m_screenSized(screenSized), m_savedScreenSized(screenSized) {
+    if (toolContainer == nullptr) {
+        return;
+    }
+    m_origin = toolContainer->GetOrigin();
+    m_display = toolContainer->GetDisplay();
+    if (m_display != nullptr) {
+        m_containerId = m_display->RegisterContainer(std::make_unique<HevKrUI3DContRepRHN>());
+        m_ownsDisplayContainer = m_containerId > 0;
+    }
+}
+
+HevKrUI3DHandleRepImpl::~HevKrUI3DHandleRepImpl() {
+    DetachFromParent();
+    if (m_parent) {
+        auto& siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+}
+
+void HevKrUI3DHandleRepImpl::ForgetOwnContainer() {
+    m_ownContainer = nullptr;
+    m_indexInParent = -1;
+    for (HevKrUI3DHandleRepImpl* child : m_children) {
+        child->ForgetOwnContainer();
+    }
+}
+
+HevKrUI3DContRepRHN* HevKrUI3DHandleRepImpl::GetDrawableContainer() const {
+    if (m_ownContainer != nullptr) {
+        return m_ownContainer;
+    }
+    // A representation under a parent draws only into its own container.
+    return m_display != nullptr && m_ownsDisplayContainer ? m_display->GetContainer(m_containerId) : nullptr;
+}
+
+void HevKrUI3DHandleRepImpl::Place(std::unique_ptr<HevKrUI3DBaseObjectRHN> drawable, Overrides which,
+                                   bool whiteDefault, int index) {
+    HevKrUI3DContRepRHN* container = GetDrawableContainer();
+    if (container == nullptr) {
+        return;  // nowhere to draw: the drawable is deleted
+    }
+    HevKrUI3DHandleAttrImpl custom(*m_attributes);
+    bool customised = false;
+    if (m_colorOverride && which != Overrides::None) {
+        custom.SetColor(m_overrideRed, m_overrideGreen, m_overrideBlue);
+        customised = true;
+    }
+    if (which == Overrides::All) {
+        if (m_widthOverride) {
+            custom.SetLineWidth(m_overrideWidth);
+            customised = true;
+        }
+        if (m_patternOverride) {
+            custom.SetLinePattern(m_patternType);
+            customised = true;
+        }
+    }
+    drawable->SetAttributes(m_attributes.Get());
+    if (customised) {
+        drawable->SetCustomAttributes(custom);
+    }
+    if (whiteDefault && !m_colorOverride) {
+        m_attributes->SetColor(255, 255, 255);
+    }
+    if (m_ownContainer != nullptr) {
+        if (index == kAppend) {
+            m_ownContainer->Add(std::move(drawable));
+        } else {
+            m_ownContainer->ReplaceAt(index, std::move(drawable));
+        }
+        return;
+    }
+    m_display->SelectContainer(m_containerId);
+    if (index == kAppend) {
+        m_display->AddDrawable(std::move(drawable));
+    } else {
+        m_display->PutDrawableAt(index, std::move(drawable));
+    }
+}
+
+void HevKrUI3DHandleRepImpl::AddArrow(const Krx3DPoint& point, const Krx3DVector& vector, double length,
+                                      double headRatio, int style) {
+    if (GetDrawableContainer() == nullptr) {
+        return;
+    }
+    auto arrow = std::make_unique<HevKrUI3DFixedArrowRHN>(point, vector, length, length * headRatio, style);
+    arrow->viewFixed = m_viewFixed;
+    arrow->origin = m_origin;
+    // The add form writes the override colour into the shared attributes.
+    if (m_colorOverride) {
+        m_attributes->SetColor(m_overrideRed, m_overrideGreen, m_overrideBlue);
+        m_attributes->SetSelected(false);
+    }
+    Place(std::move(arrow), Overrides::None, false, kAppend);
+}
+
+void HevKrUI3DHandleRepImpl::SetArrowAt(int index, const Krx3DPoint& point, const Krx3DVector& vector, double length,
+                                        double headRatio, int style, int) {
+    if (index == kAppend) {
+        return;
+    }
+    auto arrow = std::make_unique<HevKrUI3DFixedArrowRHN>(point, vector, length, length * headRatio, style);
+    arrow->viewFixed = m_viewFixed;
+    arrow->origin = m_origin;
+    Place(std::move(arrow), Overrides::ColorOnly, false, index);
+}
+
+void HevKrUI3DHandleRepImpl::AddLine(const Krx3DPoint& start, const Krx3DPoint& end, int style) {
+    auto line = std::make_unique<HevKrUI3DFixedLineRHN>(start, end, style);
+    line->screenSized = m_screenSized;
+    line->viewFixed = m_viewFixed;
+    line->origin = m_origin;
+    Place(std::move(line), Overrides::All, false, kAppend);
+}
+
+void HevKrUI3DHandleRepImpl::SetLineAt(int index, const Krx3DPoint& start, const Krx3DPoint& end, int style) {
+    if (index == kAppend) {
+        return;
+    }
+    auto line = std::make_unique<HevKrUI3DFixedLineRHN>(start, end, style);
+    line->screenSized = m_screenSized;
+    line->viewFixed = m_viewFixed;
+    line->origin = m_origin;
+    Place(std::move(line), Overrides::All, false, index);
+}
+
+void HevKrUI3DHandleRepImpl::AddPoint(const Krx3DPoint& point) {
+    auto drawable = std::make_unique<HevKrUI3DPointRHN>(point, 1);
+    drawable->screenSized = true;
+    drawable->viewFixed = m_viewFixed;
+    Place(std::move(drawable), Overrides::ColorOnly, false, kAppend);
+}
+
+void HevKrUI3DHandleRepImpl::SetPointAt(int index, const Krx3DPoint& point, int style) {
+    if (index == kAppend) {
+        return;
+    }
+    auto drawable = std::make_unique<HevKrUI3DPointRHN>(point, style);
+    drawable->screenSized = m_screenSized;
+    drawable->viewFixed = m_viewFixed;
+    drawable->origin = m_origin;
+    Place(std::move(drawable), Overrides::ColorOnly, false, index);
+}
+
+void HevKrUI3DHandleRepImpl::AddPolylines(const std::vector<double>& coordinates, bool segments) {
+    const HevKrUI3DRgb color = m_attributes->GetDisplayColor();
+    const int width = m_attributes->GetLineWidth();
+    if (segments) {
+        for (size_t i = 0; i + 6 <= coordinates.size(); i += 6) {
+            std::vector<Krx3DPoint> points{Krx3DPoint(&coordinates[i]), Krx3DPoint(&coordinates[i + 3])};
+            Place(std::make_unique<HevKrUI3DON_PolylineRHN>(std::move(points), color, width), Overrides::All, false,
+                  kAppend);
+        }
+        return;
+    }
+    std::vector<Krx3DPoint> points;
+    points.reserve(coordinates.size() / 3);
+    for (size_t i = 0; i + 3 <= coordinates.size(); i += 3) {
+        points.emplace_back(&coordinates[i]);
+    }
+    Place(std::make_unique<HevKrUI3DON_PolylineRHN>(std::move(points), color, width), Overrides::All, false, kAppend);
+}
+
+void HevKrUI3DHandleRepImpl::SetPolylineAt(int index, const std::vector<double>& coordinates) {
+    if (index == kAppend) {
+        return;
+    }
+    std::vector<Krx3DPoint> points;
+    for (size_t i = 0; i + 3 <= coordinates.size(); i += 3) {
+        points.emplace_back(&coordinates[i]);
+    }
+    Place(std::make_unique<HevKrUI3DON_PolylineRHN>(std::move(points), HevKrUI3DRgb{}, 1), Overrides::All, false,
+          index);
+}
+
+HevKrWString HevKrUI3DHandleRepImpl::TextOf(const HevKrString& key, bool hasLiteral,
+                                            const HevKrWString& literal) const {
+    if (hasLiteral) {
+        return literal;
+    }
+    HevKrWString text;
+    if (key.GetLength() > 0) {
+        GetNlsText(m_messageGroup.GetData(), key, text);
+    }
+    return text;
+}
+
+void HevKrUI3DHandleRepImpl::AddTextLine(const Krx3DPoint& point, const Krx3DVector& direction, const HevKrString& key,
+                                         bool outline, bool second, bool hasLiteral, const HevKrWString& literal) {
+    PlaceText(kAppend, point, direction, key, outline, second, hasLiteral, literal);
+}
+
+void HevKrUI3DHandleRepImpl::SetTextLineAt(int index, const Krx3DPoint& point, const Krx3DVector& direction,
+                                           const HevKrString& key, bool outline, bool second, bool hasLiteral,
+                                           const HevKrWString& literal) {
+    if (index == kAppend) {
+        return;  // not an index of the container
+    }
+    PlaceText(index, point, direction, key, outline, second, hasLiteral, literal);
+}
+
+void HevKrUI3DHandleRepImpl::PlaceText(int index, const Krx3DPoint& point, const Krx3DVector& direction,
+                                       const HevKrString& key, bool outline, bool second, bool hasLiteral,
+                                       const HevKrWString& literal) {
+    auto text = std::make_unique<HevKrUI3DFixedPointTxtLineRHN>(point, direction, TextOf(key, hasLiteral, literal),
+                                                                m_attributes->GetTextSize(), HevKrUI3DTextHeight(),
+                                                                outline, second);
+    text->viewFixed = m_viewFixed;
+    text->screenSized = m_screenSized;
+    text->origin = m_origin;
+    Place(std::move(text), Overrides::ColorOnly, true, index);
+}
+
+void HevKrUI3DHandleRepImpl::ClearDrawables() {
+    if (HevKrUI3DContRepRHN* container = GetDrawableContainer()) {
+        container->Clear();
+    }
+}
+
+void HevKrUI3DHandleRepImpl::DetachFromParent() {
+    if (m_ownContainer != nullptr) {
+        HevKrUI3DContRepRHN* holder = nullptr;
+        if (m_parent && m_parent->m_ownContainer != nullptr) {
+            holder = m_parent->m_ownContainer;
+        } else if (m_display != nullptr) {
+            holder = m_display->GetContainer(m_containerId);
+        }
+        RemoveFromHolder(holder, m_ownContainer, m_indexInParent);
+        ForgetOwnContainer();  // deleted, with the containers inside it
+        return;
+    }
+    // Only the container this representation registered: a child knows its
+    // parent's container by the same id and must not take it away.
+    if (m_display != nullptr && m_ownsDisplayContainer) {
+        m_display->RemoveContainer(m_containerId);
+        m_containerId = -1;
+        m_ownsDisplayContainer = false;
+    }
+}
+
+void HevKrUI3DHandleRepImpl::ReleaseParent() {
+    // The own container sits in the parent's: it leaves before the parent
+    // may go.
+    if (m_parent) {
+        DetachFromParent();
+        auto& siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    m_parent.Reset();
+}
+
+void HevKrUI3DHandleRepImpl::RemoveAt(int index) {
+    if (m_ownContainer != nullptr) {
+        m_ownContainer->RemoveAt(index);
+    } else if (m_display != nullptr && m_ownsDisplayContainer && m_display->SelectContainer(m_containerId)) {
+        m_display->RemoveDrawableAt(index);
+    }
+}
+
+void HevKrUI3DHandleRepImpl::SetVisibleAt(int index, bool visible) {
+    if (m_ownContainer != nullptr) {
+        m_ownContainer->SetVisibleAt(index, visible);
+    } else if (m_display != nullptr && m_ownsDisplayContainer && m_display->SelectContainer(m_containerId)) {
+        m_display->SetVisibleAt(index, visible);
+    }
+}
+
+void HevKrUI3DHandleRepImpl::SetColorOverride(int red, int green, int blue) {
+    m_colorOverride = true;
+    m_overrideRed = red;
+    m_overrideGreen = green;
+    m_overrideBlue = blue;
+}
+
+void HevKrUI3DHandleRepImpl::SetPatternOverride(int type) {
+    m_patternOverride = true;
+    m_patternType = type;
+}
+
+void HevKrUI3DHandleRepImpl::SetWidthOverride(int width) {
+    m_widthOverride = true;
+    m_overrideWidth = width;
+}
+
+void HevKrUI3DHandleRepImpl::SetScreenSized(bool on) {
+    m_savedScreenSized = m_screenSized;
+    m_screenSized = on;
+}
+
+Krx3DPoint HevKrUI3DHandleRepImpl::GetOrigin() {
+    if (m_parent) {
+        return m_parent->GetOrigin();
+    }
+    if (m_toolContainer) {
+        m_origin = m_toolContainer->GetOrigin();
+    }
+    return m_origin;
+}
+
+bool HevKrUI3DHandleRepImpl::HitTest(double tolerance, const Krx3DPoint& point, double& distance) const {
+    if (m_display == nullptr || !m_attributes->IsActive()) {
+        return false;
+    }
+    return m_display->HitTest(m_containerId, tolerance, point, distance);
+}
+
+void HevKrUI3DHandleRepImpl::Redraw() const {
+    if (m_display == nullptr) {
+        return;
+    }
+    if (CRhinoDoc* doc = RhinoApp().ActiveDoc()) {
+        doc->DeferredRedraw();
+    }
+}
+
+void HevKrUI3DHandleRepImpl::ForwardRedraw() { Redraw(); }
+
+void HevKrUI3DHandleRepImpl::SetHighlight(bool active, bool dim) {
+    m_attributes->SetActivity(active, dim);
+    if (m_ownContainer != nullptr) {
+        m_ownContainer->SetHighlight(active);
+    }
+    ForwardRedraw();
+}
+
+void HevKrUI3DHandleRepImpl::SetColor(int red, int green, int blue) {
+    m_attributes->SetColor(red, green, blue);
+    ForwardRedraw();
+}
+
+void HevKrUI3DHandleRepImpl::SetSelected(bool selected) {
+    m_attributes->SetSelected(selected);
+    if (m_selectedWidth > 1) {
+        m_attributes->SetLineWidth(selected ? m_selectedWidth : 1);
+    }
+    ForwardRedraw();
+}
+
+void HevKrUI3DHandleRepImpl::SetLinePattern(int type) {
+    m_attributes->SetLinePattern(type);
+    ForwardRedraw();
+}
+
+void HevKrUI3DHandleRepImpl::SetLineWidth(int width) {
+    m_attributes->SetLineWidth(width);
+    ForwardRedraw();
+}
+
+void HevKrUI3DHandleRepImpl::ResetTransform() {
+    m_attributes->ResetState();
+    ForwardRedraw();
+}
+
+void HevKrUI3DHandleRepImpl::SetTextSize(double size) {
+    m_attributes->SetTextSize(size);
+    ForwardRedraw();
+}
+
+void HevKrUI3DHandleRepImpl::SetName(const HevKrString& name) { m_attributes->SetName(name); }
+
+void HevKrUI3DHandleRepImpl::SetVisible(bool visible) { m_attributes->SetVisible(visible); }

@@ -1,0 +1,39 @@
+#include "host/services/HevKrUIHostServices.h"
+
+#include "host/services/HevKrCurrentViewImpl.h"
+#include "host/services/HevKrUI3DHandleRepImpl.h"
+#include "host/services/HevKrUI3DToolContImpl.h"
+#include "host/services/HevKrUpdateValueControlImpl.h"
+#include "interaction/handles/HevKrUI3DHandleRep.h"
+#include "interaction/tools/HevKrUI3DToolCont.h"
+#include "interaction/tools/HevKrUIDlgUnit.h"
+#include "interaction/tools/HevKrViewManip.h"
+
+void HevKrInstallUIHostServices() {
+    HevKrUI3DToolCont::SetMaker([](bool viewFixed) -> HevKrRefPtr<HevKrUI3DToolContHost> {
+        return HevKrMakeRef<HevKrUI3DToolContImpl>(viewFixed);
+    });
+    HevKrUI3DHandleRep::SetMaker([](HevKrUI3DToolContHost* toolContainer, HevKrUI3DHandleRepHost* parent,
+                                    bool ownContainer, const HevKrUI3DHandleAttrImpl& attributes, bool screenSized,
+                                    bool viewFixed) -> HevKrRefPtr<HevKrUI3DHandleRepHost> {
+        if (auto* parentImpl = dynamic_cast<HevKrUI3DHandleRepImpl*>(parent)) {
+            return HevKrMakeRef<HevKrUI3DHandleRepImpl>(parentImpl, ownContainer, attributes, screenSized, viewFixed);
+        }
+        if (auto* container = dynamic_cast<HevKrUI3DToolContImpl*>(toolContainer)) {
+            return HevKrMakeRef<HevKrUI3DHandleRepImpl>(container, ownContainer, attributes, screenSized, viewFixed);
+        }
+        return {};
+    });
+    HevKrUIDlgUnit::SetFormatter([](int unitKind, double value, HevKrWString& text) {
+        HevKrUIDlgUnitImpl(unitKind).FormatValue(value, text);
+    });
+    HevKrViewManip::SetMaker(
+        []() -> HevKrRefPtr<HevKrEventSubscriber> { return HevKrMakeRef<HevKrViewManipImpl>(); });
+}
+
+void HevKrRemoveUIHostServices() {
+    HevKrUI3DToolCont::SetMaker({});
+    HevKrUI3DHandleRep::SetMaker({});
+    HevKrUIDlgUnit::SetFormatter({});
+    HevKrViewManip::SetMaker({});
+}

@@ -1,0 +1,350 @@
+// The host side of handle representations: attribute rules, where drawables
+// go (the display's container of the representation, or its own container
+// inside the parent's), what each drawable is given, and the overrides.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParUIValue.h"
+#include "host/services/HevKrUI3DHandleRepImpl.h"
+#include "host/services/HevKrUI3DToolContImpl.h"
+#include "platform/host/document/rhinoSdk.h"
+
+namespace {
+
+HevKrUI3DRgb ColorOf(const HevKrUI3DHandleAttrImpl& a) {
+    HevKrUI3DRgb c;
+    a.GetColor(c.red, c.green, c.blue);
+    return c;
+}
+
+struct Fixture {
+    HevKrRefPtr<HevKrUI3DToolContImpl> tool = HevKrMakeRef<HevKrUI3DToolContImpl>(false, Krx3DPoint(1, 2, 3));
+    HevKrUI3DDisplayRHN& display = *tool->GetDisplay();
+    HevKrRefPtr<HevKrUI3DHandleRepImpl> rep =
+        HevKrMakeRef<HevKrUI3DHandleRepImpl>(tool.Get(), false, HevKrUI3DHandleAttrImpl(), false, false);
+    HevKrUI3DContRepRHN& container() const { return *display.GetContainer(rep->GetContainerId()); }
+};
+
+TEST(HandleAttributes, ToolColourOptionIsReadOnceForTheProcess) {
+    const HevKrUI3DHandleAttrImpl first;
+    const HevKrUI3DHandleAttrImpl second;
+    EXPECT_EQ(HevKrUI3DHandleAttrImpl::DefaultColorReads(), 1);
+    EXPECT_EQ(ColorOf(first), ColorOf(second));
+    // The options give 220, 220, 220 unless changed before the first read.
+    EXPECT_EQ(ColorOf(first), (HevKrUI3DRgb{220, 220, 220}));
+
+    const HevKrRefPtr<HevKrParUIValue> option = HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"UI3DToolColor"));
+    ASSERT_TRUE(option);
+    const std::vector<std::int32_t> saved = option->GetInts();
+    option->SetInts(std::vector<std::int32_t>{1, 2, 3});
+    const HevKrUI3DHandleAttrImpl later;
+    option->SetInts(saved);
+    EXPECT_EQ(ColorOf(later), ColorOf(first));
+    EXPECT_EQ(HevKrUI3DHandleAttrImpl::DefaultColorReads(), 1);
+}
+
+TEST(HandleAttributes, CopyTakesEveryFieldOfItsTemplate) {
+    HevKrUI3DHandleAttrImpl source;
+    source.SetName("Src");
+    source.SetColor(10, 20, 30);
+    source.SetLineWidth(4);
+    source.SetLinePattern(3);
+    source.SetTextSize(7.5);
+    source.SetSelected(true);
+    source.SetVisible(false);
+    source.SetActivity(false, false);
+    const HevKrUI3DHandleAttrImpl copy(source);
+    EXPECT_EQ(copy.GetName(), HevKrString("Src"));
+    EXPECT_EQ(ColorOf(copy), (HevKrUI3DRgb{10, 20, 30}));
+    EXPECT_EQ(copy.GetLineWidth(), 4);
+    EXPECT_EQ(copy.GetLinePattern(), static_cast<int>(0xf0f0f0f0u));
+    EXPECT_EQ(copy.GetTextSize(), 7.5f);
+    EXPECT_TRUE(copy.IsSelected());
+    EXPECT_FALSE(copy.IsVisible());
+    EXPECT_FALSE(copy.IsActive());
+    EXPECT_FALSE(copy.IsDimWhenInactive());
+    EXPECT_EQ(copy.GetRefCount(), 1);  // a new object, not a shared one
+}
+
+TEST(HandleAttributes, DisplayColourByState) {
+    const struct {
+        bool selected, active, dim;
+        HevKrUI3DRgb expected;
+    } table[] = {{true, true, true, {255, 127, 39}},  {true, false, true, {255, 127, 39}},
+                 {false, true, true, {5, 6, 7}},      {false, false, false, {5, 6, 7}},
+                 {false, false, true, {110, 110, 110}}};
+    for (const auto& row : table) {
+        HevKrUI3DHandleAttrImpl a;
+        a.SetColor(5, 6, 7);
+        a.SetSelected(row.selected);
+        a.SetActivity(row.active, row.dim);
+        EXPECT_EQ(a.GetDisplayColor(), row.expected) << row.selected << row.active << row.dim;
+    }
+}
+
+TEST(HandleAttributes, PatternTypes) {
+    const struct {
+        int type;
+        unsigned bits;
+    } table[] = {{2, 0xccccccccu}, {3, 0xf0f0f0f0u}, {4, 0x4f4f4f4fu}, {6, 0xaaaaaaaau},
+                 {5, 0xffffffffu}, {1, 0xffffffffu}, {0, 0xffffffffu}, {-7, 0xffffffffu}};
+    for (const auto& row : table) {
+        HevKrUI3DHandleAttrImpl a;
+        a.SetLinePattern(row.type);
+        EXPECT_EQ(static_cast<unsigned>(a.GetLinePattern()), row.bits) << row.type;
+    }
+}
+
+TEST(HandleRep, SelectedWidthRules) {
+    Fixture f;
+    f.rep->SetLineWidth(5);
+    f.rep->SetSelected(true);  // selected width 1: the line width stays
+    EXPECT_EQ(f.rep->GetAttributes().GetLineWidth(), 5);
+    EXPECT_TRUE(f.rep->GetAttributes().IsSelected());
+    f.rep->SetSelectedWidth(3);
+    f.rep->SetSelected(true);
+    EXPECT_EQ(f.rep->GetAttributes().GetLineWidth(), 3);
+    f.rep->SetSelected(false);
+    EXPECT_EQ(f.rep->GetAttributes().GetLineWidth(), 1);
+    EXPECT_FALSE(f.rep->GetAttributes().IsSelected());
+}
+
+TEST(HandleRep, DrawablesGoToTheContainerRegisteredForTheRepresentation) {
+    Fixture f;
+    EXPECT_EQ(f.display.GetContainerIds(), (std::vector<int>{f.rep->GetContainerId()}));
+    EXPECT_FALSE(f.display.IsEnabled());
+    f.rep->AddLine(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0), 0);
+    f.rep->AddPoint(Krx3DPoint(4, 5, 6));
+    EXPECT_TRUE(f.display.IsEnabled());  // the conduit switched itself on
+    ASSERT_EQ(f.container().GetCount(), 2);
+    const auto* line = dynamic_cast<HevKrUI3DFixedLineRHN*>(f.container().GetAt(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->end, Krx3DPoint(1, 0, 0));
+    EXPECT_EQ(line->origin, Krx3DPoint(1, 2, 3));  // the tool's origin
+    EXPECT_EQ(line->GetAttributes(), &f.rep->GetAttributes());
+    const auto* point = dynamic_cast<HevKrUI3DPointRHN*>(f.container().GetAt(1));
+    ASSERT_NE(point, nullptr);
+    EXPECT_TRUE(point->screenSized);
+    EXPECT_EQ(point->style, 1);
+
+    // Replacing keeps the count; an index past the end changes nothing.
+    f.rep->SetPointAt(1, Krx3DPoint(7, 7, 7), 2);
+    f.rep->SetPointAt(2, Krx3DPoint(9, 9, 9), 2);
+    f.rep->SetLineAt(-1, Krx3DPoint(), Krx3DPoint(), 0);
+    ASSERT_EQ(f.container().GetCount(), 2);
+    EXPECT_EQ(dynamic_cast<HevKrUI3DPointRHN*>(f.container().GetAt(1))->point, Krx3DPoint(7, 7, 7));
+    EXPECT_EQ(dynamic_cast<HevKrUI3DFixedLineRHN*>(f.container().GetAt(0))->end, Krx3DPoint(1, 0, 0));
+
+    f.rep->RemoveAt(0);
+    EXPECT_EQ(f.container().GetCount(), 1);
+    f.rep->ClearDrawables();
+    EXPECT_EQ(f.container().GetCount(), 0);
+
+    // The representation's end takes its container out of the display.
+    const int id = f.rep->GetContainerId();
+    f.rep.Reset();
+    EXPECT_EQ(f.display.GetContainer(id), nullptr);
+}
+
+TEST(HandleRep, DrawableAttributesKeepAnUnselectedCopy) {
+    Fixture f;
+    f.rep->SetSelected(true);
+    f.rep->AddLine(Krx3DPoint(), Krx3DPoint(0, 1, 0), 0);
+    const HevKrUI3DBaseObjectRHN* line = f.container().GetAt(0);
+    EXPECT_TRUE(line->GetAttributes()->IsSelected());
+    EXPECT_FALSE(line->GetOwnCopy().IsSelected());
+    EXPECT_EQ(line->GetCustomAttributes(), nullptr);  // no override set
+}
+
+TEST(HandleRep, TextsAreWhiteWithoutAColourOverride) {
+    Fixture f;
+    f.rep->SetColor(1, 2, 3);
+    f.rep->AddTextLine(Krx3DPoint(), Krx3DVector(1, 0, 0), "", true, false, true, HevKrWString(u"12.50 mm"));
+    EXPECT_EQ(ColorOf(f.rep->GetAttributes()), (HevKrUI3DRgb{255, 255, 255}));
+    const auto* text = dynamic_cast<HevKrUI3DFixedPointTxtLineRHN*>(f.container().GetAt(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, HevKrWString(u"12.50 mm"));
+    EXPECT_EQ(text->textHeight, HevKrUI3DTextHeight());
+
+    // With an override the own colour stays and the text gets the override.
+    Fixture g;
+    g.rep->SetColor(1, 2, 3);
+    g.rep->SetColorOverride(9, 8, 7);
+    g.rep->AddTextLine(Krx3DPoint(), Krx3DVector(1, 0, 0), "", true, false, true, HevKrWString(u"x"));
+    EXPECT_EQ(ColorOf(g.rep->GetAttributes()), (HevKrUI3DRgb{1, 2, 3}));
+    ASSERT_NE(g.container().GetAt(0)->GetCustomAttributes(), nullptr);
+    EXPECT_EQ(ColorOf(*g.container().GetAt(0)->GetCustomAttributes()), (HevKrUI3DRgb{9, 8, 7}));
+}
+
+TEST(HandleRep, KeyedTextWithoutAKeyIsEmpty) {
+    Fixture f;
+    f.rep->SetMessageGroup("NoSuchTable");
+    f.rep->AddTextLine(Krx3DPoint(), Krx3DVector(1, 0, 0), "", false, false, false, HevKrWString());
+    f.rep->AddTextLine(Krx3DPoint(), Krx3DVector(1, 0, 0), "MissingKey", false, false, false, HevKrWString());
+    ASSERT_EQ(f.container().GetCount(), 2);
+    EXPECT_EQ(dynamic_cast<HevKrUI3DFixedPointTxtLineRHN*>(f.container().GetAt(0))->text.GetLength(), 0);
+}
+
+TEST(HandleRep, OverridesActOnDrawablesMadeAfterThem) {
+    Fixture f;
+    f.rep->AddLine(Krx3DPoint(), Krx3DPoint(1, 0, 0), 0);
+    f.rep->SetColorOverride(200, 0, 0);
+    f.rep->SetWidthOverride(4);
+    f.rep->SetPatternOverride(2);
+    f.rep->AddLine(Krx3DPoint(), Krx3DPoint(2, 0, 0), 0);
+    f.rep->AddPoint(Krx3DPoint());
+    f.rep->ClearColorOverride();
+    f.rep->ClearWidthOverride();
+    f.rep->ClearPatternOverride();
+    f.rep->AddLine(Krx3DPoint(), Krx3DPoint(3, 0, 0), 0);
+    ASSERT_EQ(f.container().GetCount(), 4);
+    EXPECT_EQ(f.container().GetAt(0)->GetCustomAttributes(), nullptr);
+    const HevKrUI3DHandleAttrImpl* line = f.container().GetAt(1)->GetCustomAttributes();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(ColorOf(*line), (HevKrUI3DRgb{200, 0, 0}));
+    EXPECT_EQ(line->GetLineWidth(), 4);
+    EXPECT_EQ(static_cast<unsigned>(line->GetLinePattern()), 0xccccccccu);
+    // A point takes the colour override only.
+    const HevKrUI3DHandleAttrImpl* point = f.container().GetAt(2)->GetCustomAttributes();
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(ColorOf(*point), (HevKrUI3DRgb{200, 0, 0}));
+    EXPECT_EQ(point->GetLineWidth(), f.rep->GetAttributes().GetLineWidth());
+    EXPECT_EQ(f.container().GetAt(3)->GetCustomAttributes(), nullptr);
+}
+
+TEST(HandleRep, ArrowAddWritesTheOverrideIntoTheSharedAttributes) {
+    Fixture f;
+    f.rep->SetColorOverride(0, 0, 255);
+    f.rep->AddArrow(Krx3DPoint(), Krx3DVector(0, 0, 1), 10.0, 0.3, 0);
+    EXPECT_EQ(ColorOf(f.rep->GetAttributes()), (HevKrUI3DRgb{0, 0, 255}));
+    const auto* arrow = dynamic_cast<HevKrUI3DFixedArrowRHN*>(f.container().GetAt(0));
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_DOUBLE_EQ(arrow->headSize, 3.0);
+    EXPECT_EQ(arrow->GetCustomAttributes(), nullptr);
+}
+
+TEST(HandleRep, PolylinesWholeOrBySegments) {
+    Fixture f;
+    const std::vector<double> points = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    f.rep->AddPolylines(points, false);
+    ASSERT_EQ(f.container().GetCount(), 1);
+    EXPECT_EQ(dynamic_cast<HevKrUI3DON_PolylineRHN*>(f.container().GetAt(0))->points.size(), 4u);
+    f.rep->ClearDrawables();
+    f.rep->AddPolylines(points, true);
+    ASSERT_EQ(f.container().GetCount(), 2);
+    const auto* second = dynamic_cast<HevKrUI3DON_PolylineRHN*>(f.container().GetAt(1));
+    ASSERT_EQ(second->points.size(), 2u);
+    EXPECT_EQ(second->points[0], Krx3DPoint(1, 1, 0));
+    EXPECT_EQ(second->points[1], Krx3DPoint(0, 1, 0));
+    // A partial point at the end is not drawn.
+    f.rep->ClearDrawables();
+    f.rep->AddPolylines({0, 0, 0, 1, 1}, false);
+    EXPECT_EQ(dynamic_cast<HevKrUI3DON_PolylineRHN*>(f.container().GetAt(0))->points.size(), 1u);
+}
+
+TEST(HandleRep, WithoutADisplayEveryAddIsIgnored) {
+    const auto rep = HevKrMakeRef<HevKrUI3DHandleRepImpl>(static_cast<HevKrUI3DToolContImpl*>(nullptr), false,
+                                                          HevKrUI3DHandleAttrImpl(), false, false);
+    rep->AddLine(Krx3DPoint(), Krx3DPoint(1, 0, 0), 0);
+    rep->AddArrow(Krx3DPoint(), Krx3DVector(1, 0, 0), 1, 0.3, 0);
+    rep->AddTextLine(Krx3DPoint(), Krx3DVector(1, 0, 0), "k", true, true, false, HevKrWString());
+    rep->ClearDrawables();
+    rep->DetachFromParent();
+    EXPECT_EQ(rep->GetDrawableContainer(), nullptr);
+    double distance = -1;
+    EXPECT_FALSE(rep->HitTest(100.0, Krx3DPoint(), distance));
+    EXPECT_EQ(distance, -1);
+}
+
+TEST(HandleRep, HitTestNeedsAnActiveRepresentation) {
+    Fixture f;
+    double distance = -1;
+    EXPECT_FALSE(f.rep->HitTest(1e9, Krx3DPoint(), distance));  // nothing drawn
+    f.rep->AddLine(Krx3DPoint(), Krx3DPoint(1, 0, 0), 0);
+    EXPECT_TRUE(f.rep->HitTest(1e9, Krx3DPoint(), distance));
+    f.rep->SetHighlight(false, true);
+    EXPECT_FALSE(f.rep->HitTest(1e9, Krx3DPoint(), distance));
+}
+
+TEST(HandleRep, ChildrenDrawInTheirOwnContainerInsideTheParents) {
+    Fixture f;
+    const auto child = HevKrMakeRef<HevKrUI3DHandleRepImpl>(f.rep.Get(), false, HevKrUI3DHandleAttrImpl(), false, false);
+    const auto sibling = HevKrMakeRef<HevKrUI3DHandleRepImpl>(f.rep.Get(), false, HevKrUI3DHandleAttrImpl(), false, false);
+    ASSERT_NE(child->GetOwnContainer(), nullptr);
+    EXPECT_EQ(child->GetDisplay(), &f.display);
+    EXPECT_EQ(f.container().GetCount(), 2);
+    EXPECT_EQ(f.container().GetAt(child->GetIndexInParent()), child->GetOwnContainer());
+    child->AddLine(Krx3DPoint(), Krx3DPoint(1, 1, 1), 0);
+    EXPECT_EQ(child->GetOwnContainer()->GetCount(), 1);
+    EXPECT_EQ(child->GetOrigin(), Krx3DPoint(1, 2, 3));  // asked of the parent
+
+    // A grandchild sits in the child's own container.
+    const auto grandchild =
+        HevKrMakeRef<HevKrUI3DHandleRepImpl>(child.Get(), false, HevKrUI3DHandleAttrImpl(), false, false);
+    EXPECT_EQ(child->GetOwnContainer()->GetAt(grandchild->GetIndexInParent()), grandchild->GetOwnContainer());
+
+    // The first child leaves: its container goes, the sibling's stays even
+    // though its index shifted.
+    HevKrUI3DContRepRHN* siblingContainer = sibling->GetOwnContainer();
+    child->ReleaseParent();
+    EXPECT_EQ(child->GetOwnContainer(), nullptr);
+    // The grandchild's container went with the child's: it draws nowhere now.
+    EXPECT_EQ(grandchild->GetOwnContainer(), nullptr);
+    grandchild->AddLine(Krx3DPoint(), Krx3DPoint(1, 0, 0), 0);
+    ASSERT_EQ(f.container().GetCount(), 1);
+    EXPECT_EQ(f.container().GetAt(0), siblingContainer);
+    sibling->DetachFromParent();
+    EXPECT_EQ(f.container().GetCount(), 0);
+    EXPECT_EQ(f.display.GetContainerIds().size(), 1u);  // the parent's stays
+}
+
+TEST(HandleRep, AttributeSettersAskForADeferredRedraw) {
+    zh::App::NewDocument();
+    Fixture f;
+    zh::App::ClearRedrawRequests();
+    f.rep->AddLine(Krx3DPoint(), Krx3DPoint(1, 0, 0), 0);
+    EXPECT_TRUE(zh::App::RedrawRequests().empty());  // adding asks for none
+    f.rep->SetColor(1, 1, 1);
+    f.rep->SetLineWidth(2);
+    f.rep->SetLinePattern(3);
+    f.rep->ResetTransform();
+    f.rep->SetTextSize(9);
+    EXPECT_EQ(zh::App::RedrawRequests().size(), 5u);
+    EXPECT_EQ(f.rep->GetAttributes().GetTextSize(), 9.0f);
+}
+
+TEST(HandleRep, VisibleFlagAtAnIndexActsOnTheSharedAttributes) {
+    Fixture f;
+    f.rep->AddLine(Krx3DPoint(), Krx3DPoint(1, 0, 0), 0);
+    f.display.Enable(false);
+    f.rep->SetVisibleAt(0, false);
+    EXPECT_FALSE(f.rep->IsVisible());
+    EXPECT_FALSE(f.display.IsEnabled());
+    f.rep->SetVisibleAt(0, true);
+    EXPECT_TRUE(f.rep->IsVisible());
+    EXPECT_TRUE(f.display.IsEnabled());
+    f.rep->SetVisibleAt(5, false);  // out of range: nothing
+    EXPECT_TRUE(f.rep->IsVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HandleRepLifetime, ChildGoingAwayLeavesTheParentsContainer) {
+    Fixture f;
+    const int parentId = f.rep->GetContainerId();
+    {
+        auto child = HevKrMakeRef<HevKrUI3DHandleRepImpl>(f.rep.Get(), false, HevKrUI3DHandleAttrImpl(), false, false);
+        EXPECT_EQ(child->GetContainerId(), parentId);  // known by the parent's id
+        child->ReleaseParent();
+    }  // the child's end must not remove the container of that id
+    ASSERT_NE(f.display.GetContainer(parentId), nullptr);
+    EXPECT_EQ(f.display.GetContainer(parentId)->GetCount(), 0);
+    f.rep->AddLine(Krx3DPoint(), Krx3DPoint(1, 0, 0), 0);
+    EXPECT_EQ(f.display.GetContainer(parentId)->GetCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The window of a dialog presenter when no person is there: it records what
+// the dialog asked of it (shown, hidden, enabled, raised) and takes the
+// "dialog <button>" items of macro files while it is registered as the
+// innermost dialog target of the host, pressing that button of its presenter.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "interaction/tools/HevKrUiDlgBase.h"
+#include "platform/host/ui/zh_input.h"
+
+class HevKrUiDlgHeadless : public HevKrUiDlgInterface, public zh::DialogTarget {
+public:
+    // Registers itself as the innermost dialog target; the presenter is the
+    // one whose buttons the dialog items press (not held: the presenter owns
+    // its window).
+    explicit HevKrUiDlgHeadless(HevKrUiDlgBase* presenter);
+    ~HevKrUiDlgHeadless() override;
+    HevKrUiDlgHeadless(const HevKrUiDlgHeadless&) = delete;
+    HevKrUiDlgHeadless& operator=(const HevKrUiDlgHeadless&) = delete;
+
+    // Makes a window for the presenter and installs it there; answers it
+    // (owned by the presenter).
+    static HevKrUiDlgHeadless* Install(HevKrUiDlgBase& presenter);
+
+    void SetVisible(bool visible) override;
+    void SetEnabled(bool enabled) override;
+    void Raise() override;
+
+    // "dialog OK|Apply|Preview|Cancel|Close" presses the button; a button
+    // the dialog's path refuses (dispatching off) is refused. "set" items are
+    // refused: no parameter editing through this window.
+    bool OnDialogItem(const zh::InputItem& item) override;
+
+    // What happened, in order: "show", "hide", "enable", "disable", "raise",
+    // and "button <name>" for each button pressed.
+    const std::vector<std::string>& GetRecord() const { return m_record; }
+    bool IsVisible() const { return m_visible; }
+    bool IsEnabled() const { return m_enabled; }
+    int GetRaiseCount() const { return m_raises; }
+
+private:
+    HevKrUiDlgBase* m_presenter;
+    std::vector<std::string> m_record;
+    bool m_visible = false;
+    bool m_enabled = true;
+    int m_raises = 0;
+};

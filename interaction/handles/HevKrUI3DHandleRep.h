@@ -1,0 +1,142 @@
+// What a 3D handle or a preview element looks like in the viewports: arrows,
+// lines, points, polylines and texts, drawn with shared attributes. The
+// representation forwards to its host side, installed by the host services
+// through the maker; without one it draws nothing.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "framework/HevKrEventSubscriber.h"
+#include "framework/HevKrString.h"
+#include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+
+class HevKrUI3DToolCont;
+class HevKrUI3DToolContHost;
+
+// What the host side of a representation offers. Set-at operations replace
+// the drawable at an index of the representation's container (an index
+// outside it changes nothing).
+class HevKrUI3DHandleRepHost : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(HevKrUI3DHandleRepHost, HevKrEventSubscriber)
+    ~HevKrUI3DHandleRepHost() override = default;
+
+    virtual void AddArrow(const Krx3DPoint& point, const Krx3DVector& vector, double length, double headRatio,
+                          int style) = 0;
+    virtual void SetArrowAt(int index, const Krx3DPoint& point, const Krx3DVector& vector, double length,
+                            double headRatio, int style, int extra) = 0;
+    virtual void AddLine(const Krx3DPoint& start, const Krx3DPoint& end, int style) = 0;
+    virtual void SetLineAt(int index, const Krx3DPoint& start, const Krx3DPoint& end, int style) = 0;
+    virtual void AddPoint(const Krx3DPoint& point) = 0;
+    virtual void SetPointAt(int index, const Krx3DPoint& point, int style) = 0;
+    // Three doubles per point, or six per segment with the segments flag.
+    virtual void AddPolylines(const std::vector<double>& coordinates, bool segments) = 0;
+    // key: a message key of the message group; literal: shown as it stands
+    // when hasLiteral is set.
+    virtual void AddTextLine(const Krx3DPoint& point, const Krx3DVector& direction, const HevKrString& key,
+                             bool outline, bool second, bool hasLiteral, const HevKrWString& literal) = 0;
+    virtual void SetTextLineAt(int index, const Krx3DPoint& point, const Krx3DVector& direction,
+                               const HevKrString& key, bool outline, bool second, bool hasLiteral,
+                               const HevKrWString& literal) = 0;
+    virtual void ClearDrawables() = 0;
+    // Takes the representation's drawables out of the display.
+    virtual void DetachFromParent() = 0;
+    virtual void ReleaseParent() = 0;
+
+    virtual void SetColorOverride(int red, int green, int blue) = 0;
+    virtual void ClearColorOverride() = 0;
+    virtual void SetPatternOverride(int type) = 0;
+    virtual void ClearPatternOverride() = 0;
+    virtual void SetWidthOverride(int width) = 0;
+    virtual void ClearWidthOverride() = 0;
+    virtual void SetMessageGroup(const HevKrString& group) = 0;
+
+    // Attribute setters, each followed by a deferred redraw.
+    virtual void SetHighlight(bool active, bool dim) = 0;
+    virtual void SetColor(int red, int green, int blue) = 0;
+    virtual void SetSelected(bool selected) = 0;
+    virtual void SetSelectedWidth(int width) = 0;
+    virtual void SetLinePattern(int type) = 0;
+    virtual void SetLineWidth(int width) = 0;
+    virtual void ResetTransform() = 0;
+    virtual void SetTextSize(double size) = 0;
+    virtual void SetName(const HevKrString& name) = 0;
+
+    virtual const HevKrUI3DHandleAttrImpl& GetAttributes() const = 0;
+};
+
+class HevKrUI3DHandleRep : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(HevKrUI3DHandleRep, HevKrEventSubscriber)
+    // Drawn through the tool container's display. The container flag is
+    // kept; screenSized and viewFixed place the drawables.
+    HevKrUI3DHandleRep(HevKrUI3DToolCont* toolContainer, bool ownContainer, const HevKrUI3DHandleAttrImpl& attributes,
+                       int screenSized, int viewFixed);
+    // Drawn inside the parent representation's container.
+    HevKrUI3DHandleRep(HevKrUI3DHandleRep* parent, bool ownContainer, const HevKrUI3DHandleAttrImpl& attributes,
+                       int screenSized, int viewFixed);
+    ~HevKrUI3DHandleRep() override;
+
+    // The head length is length times the head factor.
+    void AddArrow(const Krx3DPoint& point, const Krx3DVector& direction, double length, double headFactor);
+    void SetArrowAt(int index, const Krx3DPoint& point, const Krx3DVector& direction, double length,
+                    double headFactor);
+    void AddLine(const Krx3DPoint& start, const Krx3DPoint& end);
+    void SetLineAt(int index, const Krx3DPoint& start, const Krx3DPoint& end);
+    void AddPoint(const Krx3DPoint& point, double size = 0.0, bool flag = false);
+    void SetPointAt(int index, const Krx3DPoint& point);
+    // Draws nothing: the host side has no point markers.
+    void AddPointMarkers(const std::vector<double>& coordinates);
+    // One polyline through the whole list, or one two-point drawable per pair
+    // of points with the pairs flag.
+    void AddPolylines(const std::vector<double>& coordinates, bool pairs);
+    // A wide text is shown as it stands; otherwise the narrow text is a key of
+    // the message table named by the representation's name. The outline flag
+    // counts only while "_GRAPHICS_TEXT_WITHOUT_CONTOUR" is not set in the
+    // environment. Without a colour override the text is white.
+    void AddTextLine(const Krx3DPoint& anchor, const Krx3DVector& direction, const HevKrString& text, bool outline,
+                     bool second, const HevKrWString* wideText, double scale);
+    void SetTextLineAt(int index, const Krx3DPoint& anchor, const Krx3DVector& direction, const HevKrString& text,
+                       bool outline, bool second, const HevKrWString* wideText, double scale);
+    void ClearDrawables();
+    // Takes the drawables out of the display.
+    void RemoveDrawables();
+    // Drops the parent link, then the host side (its drawables go with it);
+    // the representation stays, drawing nothing.
+    void ReleaseImplementation();
+
+    void SetName(const HevKrString& name);
+    const HevKrString& GetName() const { return m_name; }
+    void SetMessageGroup(const HevKrString& group);
+    void SetColorOverride(int red, int green, int blue);
+    void ClearColorOverride();
+    void SetPatternOverride(int type);
+    void ClearPatternOverride();
+    void SetLinePattern(int type);
+    void SetLineWidth(int width);
+    // The attributes' text height and the process-wide text height.
+    void SetTextHeight(double height);
+
+    virtual void SetHighlight(int active, int dim);
+    virtual void SetColor(int red, int green, int blue);
+    // The state is not used by the plain representation.
+    virtual void ResetTransform(int state);
+    // With a width above 1, it becomes the selected line width.
+    virtual void SetSelected(bool selected, int width);
+
+    HevKrUI3DHandleRepHost* GetImpl() const { return m_impl.Get(); }
+
+    using Maker = std::function<HevKrRefPtr<HevKrUI3DHandleRepHost>(
+        HevKrUI3DToolContHost* toolContainer, HevKrUI3DHandleRepHost* parent, bool ownContainer,
+        const HevKrUI3DHandleAttrImpl& attributes, bool screenSized, bool viewFixed)>;
+    static void SetMaker(Maker maker);
+    static bool HasMaker();
+
+private:
+    bool OutlineAllowed(bool outline) const;
+
+    HevKrString m_name;
+    HevKrRefPtr<HevKrUI3DHandleRep> m_parent;
+    HevKrRefPtr<HevKrUI3DHandleRepHost> m_impl;
+};
