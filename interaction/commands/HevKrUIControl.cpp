@@ -134,7 +134,14 @@ void HevKrUIControl::AddHiddenParameter(HevKrParList* templateList, const char16
     if (kind == kSelection) {
         value = HevKrMakeRef<HevKrParUISelInfo>(key, kind, true);
     } else {
-        value = HevKrMakeRef<HevKrParUIValue>(key, kind, true);
+        const auto made = HevKrMakeRef<HevKrParUIValue>(key, kind, true);
+        // A fresh bool reads true; a command-state switch that no template
+        // sets must not start a replacement, a resume or a compass edit.
+        if (kind == kBool) {
+            made->SetBool(false);
+            made->ClearModified();
+        }
+        value = made;
     }
     if (templateList != nullptr) {
         HevKrRefPtr<HevKrParBase> own;

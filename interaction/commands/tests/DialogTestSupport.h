@@ -20,8 +20,13 @@
 
 namespace DialogTest {
 
+// Bools start off (a fresh bool value reads true).
 inline HevKrRefPtr<HevKrParUIValue> MakeValue(const char16_t* name, int kind) {
-    return HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), kind, true);
+    auto value = HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), kind, true);
+    if (kind == 0) {
+        value->SetBool(false);
+    }
+    return value;
 }
 
 // The operator's list of a test tool: a radius and the overcrowning values.
@@ -41,7 +46,8 @@ inline HevKrRefPtr<HevKrParList> MakeOperatorList() {
 }
 
 // What a controller's constructor may add before the common values.
-using GroupFiller = std::function<void(HevKrParUI& group, HevKrParList& operatorList)>;
+class TestControl;
+using GroupFiller = std::function<void(TestControl& control, HevKrParUI& group, HevKrParList& operatorList)>;
 
 class TestControl : public HevKrUIControl {
 public:
@@ -50,7 +56,7 @@ public:
         Group()->AddParameter(MakeValue(u"Radius", 3));
         Group()->SetDouble(HevKrWString(u"Radius"), operatorList->GetDouble(HevKrWString(u"Radius")));
         if (fill) {
-            fill(*Group(), *operatorList);
+            fill(*this, *Group(), *operatorList);
         }
         InitDialogParameters(operatorList);
     }

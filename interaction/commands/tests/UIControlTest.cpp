@@ -1,0 +1,285 @@
+// The dialog controller base: initialisation once, change dispatch and id
+// mapping, the Shift rule of implicit applies, the creation mode, the
+// replace-feature and domain switches, and questions with placeholders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrGlobalOptions.h"
+#include "interaction/commands/HevKrUiController.h"
+#include "interaction/commands/tests/DialogTestSupport.h"
+#include "model/document/HevKrMessageFile.h"
+#include "model/features/HevKrSelectionRequest.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
+#include "platform/win/win_api.h"
+
+using namespace DialogTest;
+
+namespace {
+
+constexpr int kShift = 0x10;
+
+int IdOf(HevKrParUI* group, const char16_t* name) {
+    const HevKrRefPtr<HevKrParBase> parameter = group->FindParameter(HevKrWString(name), -1);
+    return parameter ? parameter->GetFirstId() : -1000;
+}
+
+// Sets a global option for the scope and puts the old value back.
+class ScopedCreationMode {
+public:
+    explicit ScopedCreationMode(int mode) {
+        m_option = HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
+        if (m_option) {
+            m_old = m_option->GetInt();
+            m_option->SetInt(mode);
+        }
+    }
+    ~ScopedCreationMode() {
+        if (m_option) {
+            m_option->SetInt(m_old);
+        }
+    }
+    bool Exists() const { return static_cast<bool>(m_option); }
+
+private:
+    HevKrRefPtr<HevKrParUIValue> m_option;
+    int m_old = 0;
+};
+
+class ScopedKey {
+public:
+    explicit ScopedKey(int key) : m_key(key) { zh::SetKeyDown(key, true); }
+    ~ScopedKey() { zh::SetKeyDown(m_key, false); }
+
+private:
+    int m_key;
+};
+
+}  // namespace
+
+TEST(UIControl, InitialisesOnceAndIgnoresChangesBeforeIt) {
+    TestDialog d;
+    d.ChangeFromUI(u"Radius");
+    EXPECT_TRUE(d.control->calls.empty()) << "a change before the first -1 is ignored";
+    EXPECT_FALSE(d.control->IsInitialised());
+
+    d.dialog->Setup(false, nullptr, false);
+    ASSERT_EQ(d.control->calls.size(), 1u);
+    EXPECT_EQ(d.control->calls[0].id, -1);
+    EXPECT_TRUE(d.control->IsHiddenFeatureUpdateNeeded());
+    EXPECT_FALSE(d.Group()->GetBool(HevKrWString(u"InitFromRecover")));
+    // "RemoveMorphing" follows "MorphingFeature" (off here).
+    EXPECT_FALSE(d.Group()->GetUIValue(HevKrWString(u"RemoveMorphing"))->IsEnabled());
+    const size_t undoSteps = d.command->Of("HevKrUIUndoStepEvent").size();
+    EXPECT_EQ(undoSteps, 1u);
+
+    // A second -1 does nothing.
+    d.dialog->RefreshAndShow();
+    EXPECT_EQ(d.control->calls.size(), 1u);
+    EXPECT_EQ(d.command->Of("HevKrUIUndoStepEvent").size(), undoSteps);
+
+    // Now changes arrive, marked as unapplied; Apply clears the mark.
+    d.Group()->needsApply = false;
+    d.ChangeFromUI(u"Radius", 1);
+    ASSERT_EQ(d.control->calls.size(), 2u);
+    EXPECT_TRUE(d.control->calls[1].changed);
+    EXPECT_EQ(d.control->calls[1].id, IdOf(d.Group(), u"Radius"));
+    EXPECT_EQ(d.control->GetChangeMode(), 1);
+    EXPECT_TRUE(d.Group()->needsApply);
+    ASSERT_TRUE(zh::RunMacro("dialog Apply\n", "control"));
+    EXPECT_FALSE(d.Group()->needsApply);
+}
+
+TEST(UIControl, SelectionInputChangesFromTheUIReachTheirValue) {
+    const GroupFiller fill = [](TestControl& control, HevKrParUI&, HevKrParList& op) {
+        op.AddParameter(HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Plane"), 3, true, false, false, 8));
+        control.LinkParameter(&op, HevKrWString(u"Plane"));
+    };
+    TestDialog d(false, fill);
+    d.dialog->Setup(false, nullptr, true);
+    const int planeId = IdOf(d.Group(), u"Plane");
+    const int selectionId = IdOf(d.Group(), u"Plane_Sel");
+    ASSERT_GE(planeId, 0);
+    ASSERT_GE(selectionId, 0);
+    ASSERT_NE(planeId, selectionId);
+    d.control->calls.clear();
+    d.ChangeFromUI(u"Plane_Sel");
+    ASSERT_EQ(d.control->calls.size(), 1u);
+    EXPECT_EQ(d.control->calls[0].id, planeId);
+    // The same input changed on the parameter side keeps its own id.
+    HevKrRefPtr<HevKrParUI> group(d.Group());
+    group->UpdateDependencies(selectionId, false);
+    ASSERT_EQ(d.control->calls.size(), 2u);
+    EXPECT_FALSE(d.control->calls[1].changed);
+    EXPECT_EQ(d.control->calls[1].id, selectionId);
+}
+
+TEST(UIControl, ShiftHeldCollectsChangesUntilAnIntermediateSeriesEnds) {
+    struct Case {
+        bool shift;
+        std::vector<int> modes;
+        std::vector<int> applied;  // indices of the changes that were applied
+    };
+    const Case cases[] = {
+        {false, {0, 0, 2, 2, 3, 0}, {0, 1, 2, 3, 4, 5}},
+        {true, {0, 0, 2, 2, 3, 0}, {4}},
+        {true, {2, 0, 0}, {1}},
+        {true, {0, 3}, {}},
+    };
+    for (const Case& c : cases) {
+        TestDialog d;
+        d.dialog->Setup(false, nullptr, false);
+        d.Group()->SetOkEnabled(true, true);
+        d.control->reaction = [&](bool changed, int id, HevKrParBase*) {
+            if (changed && id >= 0) {
+                d.control->MarkUndoStep();
+            }
+        };
+        std::unique_ptr<ScopedKey> shift;
+        if (c.shift) {
+            shift = std::make_unique<ScopedKey>(kShift);
+        }
+        std::vector<int> applied;
+        for (size_t i = 0; i < c.modes.size(); ++i) {
+            d.command->heard.clear();
+            d.ChangeFromUI(u"Radius", c.modes[i]);
+            if (!d.command->Of("HevKrUIApplyEvent").empty()) {
+                applied.push_back(static_cast<int>(i));
+            }
+        }
+        EXPECT_EQ(applied, c.applied) << "shift " << c.shift;
+    }
+}
+
+TEST(UIControl, NoImplicitApplyWhileOkIsDisabled) {
+    TestDialog d;
+    d.dialog->Setup(false, nullptr, false);
+    d.Group()->SetOkEnabled(false, true);
+    d.control->reaction = [&](bool changed, int id, HevKrParBase*) {
+        if (changed && id >= 0) {
+            d.control->MarkUndoStep();
+        }
+    };
+    d.command->heard.clear();
+    d.ChangeFromUI(u"Radius");
+    EXPECT_TRUE(d.command->Of("HevKrUIApplyEvent").empty());
+}
+
+TEST(UIControl, CreateFeatureFollowsTheGlobalCreationMode) {
+    struct Case {
+        int mode;
+        int createFeature;
+        bool switchesHidden;
+    };
+    const Case cases[] = {{0, 2, true}, {1, 3, false}, {2, 4, false}};
+    for (const Case& c : cases) {
+        ScopedCreationMode mode(c.mode);
+        ASSERT_TRUE(mode.Exists());
+        TestDialog d;
+        EXPECT_EQ(d.Group()->GetInt(HevKrWString(u"CreateFeature")), c.createFeature) << c.mode;
+        EXPECT_EQ(d.control->HidesFeatureSwitches(), c.switchesHidden) << c.mode;
+        EXPECT_EQ(d.Group()->GetUIValue(HevKrWString(u"CreateFeature"))->IsVisible(), !c.switchesHidden);
+    }
+    // Mode 0 with a parametric "CreateFeature" shows the switches.
+    ScopedCreationMode mode(0);
+    TestDialog d;
+    d.control->SetCreateFeature(4);
+    EXPECT_FALSE(d.control->HidesFeatureSwitches());
+}
+
+TEST(UIControl, ParametricOffHidesTheSwitchesWhateverTheMode) {
+    const HevKrRefPtr<HevKrParValue> parametric =
+        HevKrUiController::GetInstance().GetValue(HevKrWString(u"ParametricEnabled"));
+    ASSERT_TRUE(parametric);
+    const bool old = parametric->GetBool();
+    parametric->SetBool(false);
+    ScopedCreationMode mode(2);
+    TestDialog d;
+    d.control->SetCreateFeature(4);
+    EXPECT_TRUE(d.control->HidesFeatureSwitches());
+    parametric->SetBool(old);
+}
+
+TEST(UIControl, MultipleDomainsSwitchSetsTheResultDomains) {
+    TestDialog d;
+    d.dialog->Setup(false, nullptr, false);
+    for (const bool on : {true, false, true}) {
+        d.Group()->SetBool(HevKrWString(u"CreateMultipleDomains"), on);
+        d.ChangeFromUI(u"CreateMultipleDomains");
+        EXPECT_EQ(d.Group()->GetInt(HevKrWString(u"MaxResultDomains")), on ? 0 : 1);
+    }
+}
+
+TEST(UIControl, ReplaceFeatureRegistersItsInputAndFallsBackWhenEmpty) {
+    TestDialog d;
+    d.dialog->Setup(false, nullptr, true);
+    HevKrParUISelReq* request = d.control->GetSelectionRequest();
+    const HevKrRefPtr<HevKrParBase> found = d.Group()->FindParameter(HevKrWString(u"ReplaceInput"), -1);
+    auto* input = dynamic_cast<HevKrParUISelInfo*>(found.Get());
+    ASSERT_NE(input, nullptr);
+    EXPECT_LT(request->IndexOfInput(input), 0);
+
+    d.Group()->SetBool(HevKrWString(u"ReplaceFeature"), true);
+    d.ChangeFromUI(u"ReplaceFeature");
+    EXPECT_GE(request->IndexOfInput(input), 0);
+    EXPECT_EQ(input->GetPrompt(), HevKrWString(u"ReplaceFeature"));
+    EXPECT_TRUE(d.Group()->GetBool(HevKrWString(u"ReplaceFeature")));
+
+    // Another value changes while the replaced feature is not picked yet.
+    d.ChangeFromUI(u"Radius");
+    EXPECT_FALSE(d.Group()->GetBool(HevKrWString(u"ReplaceFeature")));
+    EXPECT_LT(request->IndexOfInput(input), 0);
+}
+
+TEST(UIControl, OkEndsVariantsAndReportsToTheController) {
+    TestDialog d;
+    d.dialog->Setup(false, nullptr, false);
+    d.Group()->SetBool(HevKrWString(u"UseVariants"), true);
+    d.control->calls.clear();
+    ASSERT_TRUE(zh::RunMacro("dialog OK\n", "control"));
+    EXPECT_FALSE(d.Group()->GetBool(HevKrWString(u"UseVariants")));
+    ASSERT_EQ(d.control->calls.size(), 1u);
+    EXPECT_EQ(d.control->calls[0].id, -3);
+}
+
+TEST(UIControl, QuestionsFillTheirPlaceholderAndSkipKeysWithoutText) {
+    const std::filesystem::path oldFolder = GetNlsFolder();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("orvane-dlg-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream file(folder / "ZorDlgQuestionTest.ZorNls", std::ios::binary);
+        file << "CountQuestion=\"Delete /P01 objects?\"\r\nPlainQuestion=\"Go on?\"\r\n";
+    }
+    SetNlsFolder(folder);
+    TestDialog d;
+    d.control->SetMessageGroup(HevKrString("ZorDlgQuestionTest"));
+    std::vector<std::u16string> asked;
+    {
+        ScopedUser user(1, &asked);
+        EXPECT_EQ(d.control->AskQuestion("CountQuestion", 2, 3, false), 1);
+        EXPECT_EQ(d.control->AskQuestion("PlainQuestion", 0, 0, true), 1);
+        EXPECT_EQ(d.control->AskQuestion("NoSuchQuestion", 0, 0, true), 0);
+        EXPECT_EQ(d.control->AskQuestion(nullptr, 0, 0, false), 0);
+        EXPECT_EQ(d.control->AskQuestion("", 0, 0, false), 0);
+    }
+    EXPECT_EQ(asked, (std::vector<std::u16string>{u"Delete 3 objects?", u"Go on?"}));
+    SetNlsFolder(oldFolder);
+    std::filesystem::remove_all(folder);
+}
+
+
+TEST(UIControl, CommandStateSwitchesStartOffWithoutATemplate) {
+    TestDialog d;
+    for (const char16_t* name : {u"ReplaceFeature", u"UseVariants", u"StartFromInterrupt", u"CompassEdit",
+                                 u"CreateMultipleDomains", u"HiddenFeatureUpdateNeeded"}) {
+        ASSERT_TRUE(d.Group()->GetUIValue(HevKrWString(name))) << "missing hidden value";
+        EXPECT_FALSE(d.Group()->GetBool(HevKrWString(name)));
+    }
+    // The group is closed once the common values are in.
+    EXPECT_FALSE(d.Group()->AddParameter(MakeValue(u"Late", 0)));
+    EXPECT_FALSE(d.control->AddDialogParameter(MakeValue(u"Late", 0)));
+}
