@@ -221,12 +221,9 @@ void HevKrUIControl::InitDialogParameters(HevKrParList* operatorList) {
     Subscribe(group, HevKrParUIUpdateDepFromUI(), &HevKrUIControl::OnDependencyFromUI, 0);
     // 7. Apply every change, and restore-defaults from the options.
     if (options) {
-        bool quickApply = false;
         bool allApply = false;
-        int quickApplyMode = 0;
-        bool repeat = false;
-        if (options->GetBool(u"QuickApply", quickApply) && options->GetInt(u"QuickApplyMode", quickApplyMode) &&
-            options->GetBool(u"QuickSelectRepeatCmd", repeat) && options->GetBool(u"AllApply", allApply)) {
+        if (options->GetOption(HevKrWString(u"QuickApply")) && options->GetOption(HevKrWString(u"QuickApplyMode")) &&
+            options->GetOption(HevKrWString(u"QuickSelectRepeatCmd")) && options->GetBool(u"AllApply", allApply)) {
             m_applyEveryChange = allApply;
         }
         Subscribe(options.Get(), HevKrUIRestoreDefaultsEvent(), &HevKrUIControl::OnRestoreDefaultsEvent, 0);

@@ -15,6 +15,7 @@
 #include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "platform/win/win_api.h"
+#include "testing/OrvaneModelAccessSupport.h"
 
 using namespace DialogTest;
 
@@ -282,4 +283,54 @@ TEST(UIControl, CommandStateSwitchesStartOffWithoutATemplate) {
     // The group is closed once the common values are in.
     EXPECT_FALSE(d.Group()->AddParameter(MakeValue(u"Late", 0)));
     EXPECT_FALSE(d.control->AddDialogParameter(MakeValue(u"Late", 0)));
+}
+
+namespace {
+class ScopedAllApply {
+public:
+    ScopedAllApply() {
+        m_option = HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"AllApply"));
+        if (m_option) {
+            m_old = m_option->GetBool();
+            m_option->SetBool(true);
+        }
+    }
+    ~ScopedAllApply() {
+        if (m_option) {
+            m_option->SetBool(m_old);
+        }
+    }
+    bool Exists() const { return static_cast<bool>(m_option); }
+
+private:
+    HevKrRefPtr<HevKrParUIValue> m_option;
+    bool m_old = false;
+};
+}  // namespace
+
+TEST(UIControl, ApplyEveryChangeAppliesFeatureChangesButNotDatumChanges) {
+    ScopedAllApply allApply;
+    ASSERT_TRUE(allApply.Exists());
+    struct Case {
+        bool datum;
+        size_t applies;
+    };
+    const Case cases[] = {{false, 2}, {true, 0}};
+    for (const Case& c : cases) {
+        TestDialog d;
+        EXPECT_TRUE(d.control->GetApplyEveryChange());
+        HevKrRefPtr<HevKrBuildOperator> op(HevKrMakeRef<ModelAccessTest::ModelOperator>(c.datum));
+        d.dialog->Setup(false, &op, false);
+        EXPECT_EQ(d.control->GetBuildOperator(), op.Get());
+        d.Group()->SetOkEnabled(true, true);
+        d.command->heard.clear();
+        d.ChangeFromUI(u"Radius");
+        d.ChangeFromUI(u"Radius", 3);
+        const auto applies = d.command->Of("HevKrUIApplyEvent");
+        ASSERT_EQ(applies.size(), c.applies) << "datum " << c.datum;
+        for (const auto& apply : applies) {
+            EXPECT_TRUE(apply.secondFlag);
+            EXPECT_FALSE(apply.name.empty());
+        }
+    }
 }
