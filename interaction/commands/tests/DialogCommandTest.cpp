@@ -3,6 +3,8 @@
 // the command hears the actions only after the controller has handled them.
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
+#include "framework/HevKrEventHubs.h"
+#include "framework/HevKrEventsModel.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
 
 namespace CommandTest {
@@ -139,6 +141,75 @@ TEST_F(DialogCommandTest, CancelEndsTheCommandAndClosesTheDialog) {
     // A button pressed on the closed dialog reaches nothing harmful.
     EXPECT_TRUE(RunMacro("dialog OK\n"));
     EXPECT_EQ(m_command->okBuildKinds.size(), 0u);
+}
+
+}  // namespace
+}  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+class CreateRequestRecorder : public HevKrEventSubscriber {
+public:
+    CreateRequestRecorder() {
+        Subscribe(HevKrModelEventHandler::Instance(), HevKrCreateFeatCmdEvent(), &CreateRequestRecorder::OnRequest, 0);
+    }
+    ~CreateRequestRecorder() override { Unsubscribe(HevKrModelEventHandler::Instance()); }
+    void OnRequest(HevKrCreateFeatCmdEvent& event, HevKrEventSender&, int) {
+        names.push_back(event.text.ToStdString());
+        flags.push_back(event.flag);
+    }
+    std::vector<std::string> names;
+    std::vector<bool> flags;
+};
+
+TEST_F(DialogCommandTest, ElementsRequestOtherToolsThroughTheCommandStack) {
+    ASSERT_TRUE(RunMacro("!_ZorDlgStub\n"));
+    ASSERT_TRUE(m_command);
+    HevKrCommandStack* stack = HevKrCommandStack::Instance();
+    ASSERT_NE(stack, nullptr);
+    // The running tool's own entry, which the requests mark.
+    stack->StartCommand(HevKrString("ZorDlgStub"), HevKrCommandStack::StartNew, true);
+    auto recorder = HevKrMakeRef<CreateRequestRecorder>();
+    HevKrUIDialogRoot* root = m_command->dialog->GetElements();
+
+    // Kinds 4 and 5 ask for a start in mode 5 and pass the result on.
+    root->RequestAction(HevKrString("ZorBlend"), 4, nullptr);
+    EXPECT_EQ(stack->GetRequestedMode(), 5);
+    EXPECT_EQ(stack->GetPendingKind(), 4);
+    EXPECT_TRUE(stack->GetPassResult(0));
+    EXPECT_FALSE(stack->GetStarting());
+    // Kind 3 without an object keeps the result.
+    root->RequestAction(HevKrString("ZorBlend"), 3, nullptr);
+    EXPECT_EQ(stack->GetPendingKind(), 3);
+    EXPECT_FALSE(stack->GetPassResult(0));
+    // Another kind pushes a start entry of mode 2 with that kind.
+    const int top = stack->GetTop();
+    root->RequestAction(HevKrString("ZorFillet"), 1, nullptr);
+    EXPECT_EQ(stack->GetTop(), top + 1);
+    EXPECT_EQ(stack->GetTopName(), HevKrString("ZorFillet"));
+    EXPECT_EQ(stack->GetTopKind(), 1);
+    EXPECT_EQ(stack->GetRequestedMode(), 2);
+    EXPECT_EQ(recorder->names, (std::vector<std::string>{"ZorBlend", "ZorBlend", "ZorFillet"}));
+    EXPECT_EQ(recorder->flags, (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(stack->GetStarting());
+    // The entry below the pushed one was told to take the result.
+    EXPECT_TRUE(stack->GetPassResult(-1));
+    stack->RequestClear();
+    stack->EndCommand(true, false);
+    EXPECT_TRUE(stack->GetEntries().empty() || stack->GetTop() < 0);
+    stack->SetRequestedMode(0);
+    stack->SetPendingKind(0);
+}
+
+TEST_F(DialogCommandTest, RequestsWithoutARunningCommandDoNothing) {
+    HevKrCommandStack* stack = HevKrCommandStack::Instance();
+    const int top = stack->GetTop();
+    auto recorder = HevKrMakeRef<CreateRequestRecorder>();
+    auto dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorLonely"), HevKrWString(u"Lonely"), false);
+    dialog->GetElements()->RequestAction(HevKrString("ZorBlend"), 1, nullptr);
+    EXPECT_EQ(stack->GetTop(), top);
+    EXPECT_TRUE(recorder->names.empty());
 }
 
 }  // namespace
