@@ -236,21 +236,16 @@ void HevKrUIControl::InitDialogParameters(HevKrParList* operatorList) {
 
 void HevKrUIControl::LinkParameter(HevKrParList* sourceList, const HevKrWString& name, HevKrParList* targetList,
                                    bool toolAttr, bool topoAttr) {
-    if (sourceList == nullptr) {
-        return;
-    }
-    HevKrRefPtr<HevKrParBase> child;
-    sourceList->FindChild(name, child);
-    if (!child) {
-        return;
-    }
-    LinkParameterAs(sourceList, name, child->GetKind(), toolAttr, topoAttr);
-    (void)targetList;
+    LinkInto(sourceList, name, -1, targetList != nullptr ? targetList : Group(), toolAttr, topoAttr);
 }
 
 void HevKrUIControl::LinkParameterAs(HevKrParList* sourceList, const HevKrWString& name, int kind, bool toolAttr,
                                      bool topoAttr) {
-    HevKrParList* target = Group();
+    LinkInto(sourceList, name, kind, Group(), toolAttr, topoAttr);
+}
+
+void HevKrUIControl::LinkInto(HevKrParList* sourceList, const HevKrWString& name, int kind, HevKrParList* target,
+                              bool toolAttr, bool topoAttr) {
     if (sourceList == nullptr || target == nullptr) {
         return;
     }
@@ -259,10 +254,14 @@ void HevKrUIControl::LinkParameterAs(HevKrParList* sourceList, const HevKrWStrin
     if (!child) {
         return;
     }
+    if (kind < 0) {
+        kind = child->GetKind();
+    }
     if (auto* list = dynamic_cast<HevKrParList*>(child.Get())) {
+        // A sub-list is mirrored child by child into the same target.
         for (int i = 0; i < list->GetChildCount(); ++i) {
             if (HevKrParBase* sub = list->GetChildAt(i)) {
-                LinkParameter(list, sub->GetName(), target, toolAttr, topoAttr);
+                LinkInto(list, sub->GetName(), -1, target, toolAttr, topoAttr);
             }
         }
         return;
@@ -284,6 +283,62 @@ void HevKrUIControl::LinkParameterAs(HevKrParList* sourceList, const HevKrWStrin
     const auto input = HevKrMakeRef<HevKrParUISelInfo>(name, kind, true);
     input->AssignFrom(child.Get());
     target->AddParameter(input);
+}
+
+HevKrRefPtr<HevKrParList> HevKrUIControl::GetTemplateList(const HevKrWString& name) const {
+    HevKrRefPtr<HevKrParList> list;
+    if (HevKrParFactory::Instance().HasTemplate(name)) {
+        HevKrParFactory::Instance().CreateFromTemplate(name, list);
+    }
+    return list;
+}
+
+HevKrRefPtr<HevKrParList> HevKrUIControl::CreateList(const HevKrWString& name) {
+    return HevKrMakeRef<HevKrParList>(name.GetData(), name.GetLength(), 26, 0, false);
+}
+
+namespace {
+// The named value of a list (deep search), or null.
+HevKrRefPtr<HevKrParValue> ValueIn(HevKrParList* list, const HevKrWString& name) {
+    HevKrRefPtr<HevKrParValue> value;
+    if (list != nullptr) {
+        list->FindValue(name, value, -1);
+    }
+    return value;
+}
+}  // namespace
+
+void HevKrUIControl::CopyBoolValue(HevKrParList* source, const HevKrWString& name, HevKrParList* target,
+                                   const HevKrWString& targetName) {
+    const HevKrRefPtr<HevKrParValue> from = ValueIn(source, name);
+    if (from && target != nullptr) {
+        target->SetBool(targetName, from->GetBool());
+    }
+}
+
+void HevKrUIControl::CopyIntValue(HevKrParList* source, const HevKrWString& name, HevKrParList* target,
+                                  const HevKrWString& targetName) {
+    const HevKrRefPtr<HevKrParValue> from = ValueIn(source, name);
+    if (from && target != nullptr) {
+        target->SetInt(targetName, from->GetInt());
+    }
+}
+
+void HevKrUIControl::CopyDoubleValue(HevKrParList* source, const HevKrWString& name, HevKrParList* target,
+                                     const HevKrWString& targetName) {
+    const HevKrRefPtr<HevKrParValue> from = ValueIn(source, name);
+    if (from && target != nullptr) {
+        target->SetDouble(targetName, from->GetDouble());
+    }
+}
+
+void HevKrUIControl::CopyStringListValue(HevKrParList* source, const HevKrWString& name, HevKrParList* target,
+                                         const HevKrWString& targetName) {
+    const HevKrRefPtr<HevKrParValue> from = ValueIn(source, name);
+    const HevKrRefPtr<HevKrParValue> to = ValueIn(target, targetName);
+    if (from && to) {
+        to->SetStdStrings(from->GetStdStrings());
+    }
 }
 
 void HevKrUIControl::AddGeometrySelection(HevKrParUIValue* value, HevKrParList* targetList, const HevKrWString& name,

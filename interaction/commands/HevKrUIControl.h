@@ -81,6 +81,20 @@ class HevKrUIControl : public HevKrEventSubscriber {
     void AddGeometrySelection(HevKrParUIValue* value, HevKrParList* targetList, const HevKrWString& name,
                               const char* promptKey, int mode);
     bool AddDialogParameter(const HevKrRefPtr<HevKrParBase>& parameter);
+    // The parameter factory's template of that name (a copy); empty when none.
+    HevKrRefPtr<HevKrParList> GetTemplateList(const HevKrWString& name) const;
+    // A new empty list (kind 26), not added anywhere.
+    static HevKrRefPtr<HevKrParList> CreateList(const HevKrWString& name);
+    // Reads the named value of one list and sets the named value of another;
+    // nothing when either is missing.
+    static void CopyBoolValue(HevKrParList* source, const HevKrWString& name, HevKrParList* target,
+                              const HevKrWString& targetName);
+    static void CopyIntValue(HevKrParList* source, const HevKrWString& name, HevKrParList* target,
+                             const HevKrWString& targetName);
+    static void CopyDoubleValue(HevKrParList* source, const HevKrWString& name, HevKrParList* target,
+                                const HevKrWString& targetName);
+    static void CopyStringListValue(HevKrParList* source, const HevKrWString& name, HevKrParList* target,
+                                    const HevKrWString& targetName);
     HevKrRefPtr<HevKrParUI> GetParameterList() const;
     void SetBuildOperator(const HevKrRefPtr<HevKrBuildOperator>& op);
     HevKrBuildOperator* GetBuildOperator() const { return m_buildOperator.Get(); }
@@ -154,6 +168,8 @@ protected:
     HevKrWString TextOf(const char* key) const;
 
 private:
+    void LinkInto(HevKrParList* sourceList, const HevKrWString& name, int kind, HevKrParList* target,
+                  bool toolAttr, bool topoAttr);
     void OnDependencyUpdate(bool fromUI, const HevKrParUIUpdateDepFromUI* uiEvent, int code);
     void AddHiddenParameter(HevKrParList* templateList, const char16_t* name, int kind, const char16_t* optionKey);
     void RefreshOkAndPreview();

@@ -334,3 +334,68 @@ TEST(UIControl, ApplyEveryChangeAppliesFeatureChangesButNotDatumChanges) {
         }
     }
 }
+
+TEST(UIControl, LinkingMirrorsValuesSubListsAndInputsIntoTheTarget) {
+    HevKrRefPtr<HevKrParList> target;
+    const GroupFiller fill = [&](TestControl& control, HevKrParUI& group, HevKrParList& op) {
+        auto sub = HevKrMakeRef<HevKrParList>(HevKrWString(u"Ends"));
+        auto first = MakeValue(u"StartLength", 3);
+        first->SetDouble(1.5);
+        sub->AddParameter(first);
+        sub->AddParameter(MakeValue(u"EndLength", 3));
+        op.AddParameter(sub);
+        op.AddParameter(HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Curves"), 25, 0, false, true));
+        target = HevKrUIControl::CreateList(HevKrWString(u"Extra"));
+        group.AddParameter(target);
+        control.LinkParameter(&op, HevKrWString(u"Ends"), target.Get());
+        control.LinkParameter(&op, HevKrWString(u"Curves"));
+        control.LinkParameter(&op, HevKrWString(u"NoSuchName"));
+    };
+    TestDialog d(false, fill);
+    // The sub-list's values went into the given list, not the group itself.
+    HevKrRefPtr<HevKrParBase> own;
+    d.Group()->FindChild(HevKrWString(u"StartLength"), own);
+    EXPECT_FALSE(own);
+    ASSERT_TRUE(target->GetUIValue(HevKrWString(u"StartLength")));
+    EXPECT_DOUBLE_EQ(target->GetDouble(HevKrWString(u"StartLength")), 1.5);
+    EXPECT_TRUE(target->GetUIValue(HevKrWString(u"EndLength")));
+    // An input becomes a selection input of the same id.
+    const HevKrRefPtr<HevKrParBase> curves = d.Group()->FindParameter(HevKrWString(u"Curves"), -1);
+    ASSERT_TRUE(curves);
+    EXPECT_TRUE(HevKrIsA<HevKrParUISelInfo>(curves.Get()));
+    HevKrRefPtr<HevKrParBase> source;
+    d.operatorList->FindChild(HevKrWString(u"Curves"), source);
+    EXPECT_EQ(curves->GetFirstId(), source->GetFirstId());
+}
+
+TEST(UIControl, CopyValuesBetweenLists) {
+    auto from = HevKrUIControl::CreateList(HevKrWString(u"From"));
+    auto to = HevKrUIControl::CreateList(HevKrWString(u"To"));
+    auto flag = MakeValue(u"Flag", 0);
+    flag->SetBool(true);
+    auto count = MakeValue(u"Count", 1);
+    count->SetInt(7);
+    auto size = MakeValue(u"Size", 3);
+    size->SetDouble(2.25);
+    auto names = MakeValue(u"Names", 23);
+    names->SetStdStrings({"a", "b;c"});
+    for (auto v : {flag, count, size, names}) {
+        from->AddParameter(v);
+    }
+    for (auto v : {MakeValue(u"Flag2", 0), MakeValue(u"Count2", 1), MakeValue(u"Size2", 3), MakeValue(u"Names2", 23)}) {
+        to->AddParameter(v);
+    }
+    HevKrUIControl::CopyBoolValue(from.Get(), HevKrWString(u"Flag"), to.Get(), HevKrWString(u"Flag2"));
+    HevKrUIControl::CopyIntValue(from.Get(), HevKrWString(u"Count"), to.Get(), HevKrWString(u"Count2"));
+    HevKrUIControl::CopyDoubleValue(from.Get(), HevKrWString(u"Size"), to.Get(), HevKrWString(u"Size2"));
+    HevKrUIControl::CopyStringListValue(from.Get(), HevKrWString(u"Names"), to.Get(), HevKrWString(u"Names2"));
+    EXPECT_TRUE(to->GetBool(HevKrWString(u"Flag2")));
+    EXPECT_EQ(to->GetInt(HevKrWString(u"Count2")), 7);
+    EXPECT_DOUBLE_EQ(to->GetDouble(HevKrWString(u"Size2")), 2.25);
+    EXPECT_EQ(to->GetValue(HevKrWString(u"Names2"))->GetStdStrings(), (std::vector<std::string>{"a", "b;c"}));
+    // Missing source or target: nothing happens.
+    HevKrUIControl::CopyIntValue(from.Get(), HevKrWString(u"Missing"), to.Get(), HevKrWString(u"Count2"));
+    HevKrUIControl::CopyIntValue(nullptr, HevKrWString(u"Count"), to.Get(), HevKrWString(u"Count2"));
+    HevKrUIControl::CopyIntValue(from.Get(), HevKrWString(u"Count"), nullptr, HevKrWString(u"Count2"));
+    EXPECT_EQ(to->GetInt(HevKrWString(u"Count2")), 7);
+}
