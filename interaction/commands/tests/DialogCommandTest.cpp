@@ -214,3 +214,28 @@ TEST_F(DialogCommandTest, RequestsWithoutARunningCommandDoNothing) {
 
 }  // namespace
 }  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+TEST_F(DialogCommandTest, AnEditedDefinitionGivesItsOwnCreationMode) {
+    auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+    definition->Init(MakeOperator(), HevKrFeatureInfo::FromObject(m_input), HevKrWString(), HevKrWString(u"Copy"));
+    HevKrParList* list = definition->GetParameterList();
+    ASSERT_NE(list, nullptr);
+    const bool hasMode = static_cast<bool>(list->GetValue(HevKrWString(u"CreateFeature")));
+    if (hasMode) {
+        list->SetInt(HevKrWString(u"CreateFeature"), 3);
+    }
+    HevKrCommandStarter::Instance().SetEditedDefinition(definition);
+    auto op = MakeOperator();
+    auto control = HevKrMakeRef<DialogTest::TestControl>(op->GetParameterList());
+    // Whatever the global creation mode, the edited feature's own mode
+    // (0 when its list has none).
+    EXPECT_EQ(control->GetParameterList()->GetInt(HevKrWString(u"CreateFeature")), hasMode ? 3 : 0);
+    HevKrCommandStarter::Instance().SetEditedDefinition(HevKrRefPtr<HevKrFeatureDefinition>());
+    control->ReleaseParameterList();
+}
+
+}  // namespace
+}  // namespace CommandTest
