@@ -138,6 +138,11 @@ class HevKrUIControl : public HevKrEventSubscriber {
     void UpdateOrderMode(bool adjust, bool keepOrderEnabled);
     void UpdateSegmentation(bool adjustA, bool adjustB, bool keepOrderEnabled);
     void UpdateFlangeSegmentation(bool adjustA, bool adjustB);
+    // The two named values and, in every element of the array, its value of
+    // elementName get fresh tool attributes in the colour of the option
+    // "UI3DToolColor"; missing values are skipped.
+    void RefreshToolAttributes(const HevKrWString& arrayName, const HevKrWString& elementName,
+                               const HevKrWString& firstName, const HevKrWString& secondName);
 
     // ---- state ----
     void SetMessageGroup(const HevKrString& group) { m_messageGroup = group; }

@@ -5,7 +5,9 @@
 
 #include "framework/HevKrParUIValue.h"
 #include "interaction/commands/HevKrUIControl.h"
+#include "model/parameters/HevKrParArray.h"
 #include "model/parameters/HevKrParUI.h"
+#include "model/parameters/HevKrParUIToolAttr.h"
 
 namespace {
 
@@ -255,4 +257,45 @@ void HevKrUIControl::UpdateFlangeSegmentation(bool adjustA, bool adjustB) {
     group->SetEnabled(kApproxOrder, group->GetInt(kOrderDefMode) == 0);
     group->SetEnabled(kApproxTolerance, s == 0);
     group->SetEnabled(kNormalTolerance, s == 0);
+}
+
+namespace {
+// Fresh tool attributes in the colour of the "UI3DToolColor" option.
+void RefreshAttributesOf(HevKrParUIValue* value) {
+    if (value == nullptr) {
+        return;
+    }
+    value->CreateToolAttr();
+    if (HevKrParUIToolAttr* attributes = value->GetToolAttr()) {
+        attributes->ReadColorOption();
+    }
+}
+}  // namespace
+
+void HevKrUIControl::RefreshToolAttributes(const HevKrWString& arrayName, const HevKrWString& elementName,
+                                           const HevKrWString& firstName, const HevKrWString& secondName) {
+    HevKrParUI* group = Group();
+    if (group == nullptr) {
+        return;
+    }
+    for (const HevKrWString* name : {&firstName, &secondName}) {
+        HevKrRefPtr<HevKrParUIValue> value;
+        group->FindUIValue(*name, value, -1);
+        RefreshAttributesOf(value.Get());
+    }
+    HevKrRefPtr<HevKrParBase> found;
+    group->FindArray(arrayName, found);
+    auto* array = dynamic_cast<HevKrParArray*>(found.Get());
+    if (array == nullptr) {
+        return;
+    }
+    for (int i = 0; i < array->GetCount(); ++i) {
+        HevKrRefPtr<HevKrParList> element;
+        if (!array->GetElement(i, element) || !element) {
+            continue;
+        }
+        HevKrRefPtr<HevKrParBase> child;
+        element->FindChild(elementName, child);
+        RefreshAttributesOf(dynamic_cast<HevKrParUIValue*>(child.Get()));
+    }
 }

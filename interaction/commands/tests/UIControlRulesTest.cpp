@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/HevKrGlobalOptions.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
+#include "model/parameters/HevKrParArray.h"
+#include "model/parameters/HevKrParUIToolAttr.h"
 #include "platform/host/ui/zh_input.h"
 
 using namespace DialogTest;
@@ -293,4 +296,71 @@ TEST(UIControlRules, TolerancesTabSwitchesTheSegmentation) {
         d.ChangeFromUI(u"TolerancesTab");
         EXPECT_EQ(d.Group()->GetInt(W(u"Segmentation")), on ? 0 : 3);
     }
+}
+
+namespace {
+
+HevKrRefPtr<HevKrParUIValue> ToolValue(const char16_t* name) {
+    auto value = HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), 3, true, true);
+    if (HevKrParUIToolAttr* attributes = value->GetToolAttr()) {
+        attributes->SetColor(1, 2, 3, true);
+        attributes->SetXFixed(true);
+    }
+    return value;
+}
+
+struct Colour {
+    int r = -1, g = -1, b = -1;
+    bool operator==(const Colour& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+Colour ColourOf(HevKrParUIValue* value) {
+    Colour c;
+    if (value != nullptr && value->GetToolAttr() != nullptr) {
+        value->GetToolAttr()->GetColor(c.r, c.g, c.b);
+    }
+    return c;
+}
+
+}  // namespace
+
+TEST(UIControlRules, ToolAttributesAreRenewedInTheToolColour) {
+    HevKrInstallParUIAttrMaker();
+    HevKrRefPtr<HevKrParUIValue> option = HevKrGlobalOptions::Instance()->GetOption(W(u"UI3DToolColor"));
+    ASSERT_TRUE(option);
+    const std::vector<std::int32_t> old = option->GetInts();
+    option->SetInts({10, 20, 30});
+
+    HevKrRefPtr<HevKrParArray> array;
+    const GroupFiller fill = [&](TestControl&, HevKrParUI& group, HevKrParList&) {
+        group.AddParameter(ToolValue(u"LeftRadius"));
+        group.AddParameter(ToolValue(u"RightRadius"));
+        auto prototype = HevKrMakeRef<HevKrParList>(W(u"Section"));
+        prototype->AddParameter(ToolValue(u"SectionRadius"));
+        array = HevKrMakeRef<HevKrParArray>(W(u"Sections"), HevKrRefPtr<HevKrParBase>(prototype), true);
+        array->AddElement(0, 0, true);
+        array->AddElement(1, 1, true);
+        group.AddParameter(array);
+    };
+    TestDialog d(false, fill);
+    ASSERT_EQ(array->GetCount(), 2);
+    d.control->RefreshToolAttributes(W(u"Sections"), W(u"SectionRadius"), W(u"LeftRadius"), W(u"NoSuchValue"));
+
+    const Colour tool{10, 20, 30};
+    const HevKrRefPtr<HevKrParUIValue> left = d.Group()->GetUIValue(W(u"LeftRadius"));
+    EXPECT_EQ(ColourOf(left.Get()), tool);
+    ASSERT_NE(left->GetToolAttr(), nullptr);
+    EXPECT_FALSE(left->GetToolAttr()->IsXFixed()) << "the attributes are fresh ones";
+    // Not named: left as it was.
+    const HevKrRefPtr<HevKrParUIValue> right = d.Group()->GetUIValue(W(u"RightRadius"));
+    EXPECT_EQ(ColourOf(right.Get()), (Colour{1, 2, 3}));
+    EXPECT_TRUE(right->GetToolAttr()->IsXFixed());
+    for (int i = 0; i < array->GetCount(); ++i) {
+        HevKrRefPtr<HevKrParList> element;
+        ASSERT_TRUE(array->GetElement(i, element));
+        HevKrRefPtr<HevKrParBase> child;
+        element->FindChild(W(u"SectionRadius"), child);
+        EXPECT_EQ(ColourOf(dynamic_cast<HevKrParUIValue*>(child.Get())), tool) << "element " << i;
+    }
+    option->SetInts(old);
 }
