@@ -15,6 +15,7 @@
 #include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
+#include "model/parameters/HevKrParUIToolAttr.h"
 #include "platform/win/win_api.h"
 
 namespace {
@@ -435,6 +436,30 @@ void HevKrUIControl::SetSelectionActive(HevKrParUIValue* value, bool active) {
     if (auto* input = dynamic_cast<HevKrParUISelInfo*>(found.Get())) {
         input->SetActive(active);
     }
+}
+
+void HevKrUIControl::UpdatePlaneSelectionPrompt(HevKrParUIValue* value) {
+    if (value == nullptr || value->GetToolAttr() == nullptr || Group() == nullptr) {
+        return;
+    }
+    const HevKrRefPtr<HevKrParBase> found = Group()->FindParameter(value->GetName() + u"_Sel", -1);
+    auto* input = dynamic_cast<HevKrParUISelInfo*>(found.Get());
+    if (input == nullptr) {
+        return;
+    }
+    const int planeMode = value->GetToolAttr()->GetPlaneSelectionMode();
+    const char16_t* prompt = u"PlaneSelection";
+    int kind = 2;
+    if (planeMode == 1) {
+        prompt = u"PointForPlaneSelection";
+        kind = 4;
+    } else if (planeMode == 2) {
+        prompt = u"PlaneOrPointSelection";
+        kind = 3;
+    }
+    input->SetPrompt(HevKrWString(prompt));
+    input->SetSelectionMode(input->GetMinimumCount(), input->GetMaximumCount(), input->GetCountReportFlag(), kind,
+                            input->IsAssembleMultiple(), input->IsMultiplePick());
 }
 
 // ---------------------------------------------------------------------------

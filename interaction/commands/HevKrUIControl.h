@@ -122,6 +122,9 @@ class HevKrUIControl : public HevKrEventSubscriber {
     void SetSelectionsMessageGroup();
     void SetSelectionActive(HevKrParUIValue* value, bool active);
     void MapSelectionId(int& id) const;
+    // The prompt and selection kind of a plane value's selection input follow
+    // the plane selection mode of the value's tool attributes.
+    void UpdatePlaneSelectionPrompt(HevKrParUIValue* value);
     // Every derived OnParameterChanged calls it first.
     void HandleCommonParameter(bool changed, HevKrParBase* parameter);
 

@@ -14,6 +14,7 @@
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
+#include "model/parameters/HevKrParUIToolAttr.h"
 #include "platform/win/win_api.h"
 #include "testing/OrvaneModelAccessSupport.h"
 
@@ -398,4 +399,37 @@ TEST(UIControl, CopyValuesBetweenLists) {
     HevKrUIControl::CopyIntValue(nullptr, HevKrWString(u"Count"), to.Get(), HevKrWString(u"Count2"));
     HevKrUIControl::CopyIntValue(from.Get(), HevKrWString(u"Count"), nullptr, HevKrWString(u"Count2"));
     EXPECT_EQ(to->GetInt(HevKrWString(u"Count2")), 7);
+}
+
+TEST(UIControl, PlaneSelectionPromptFollowsThePlaneMode) {
+    HevKrInstallParUIAttrMaker();
+    struct Case {
+        int planeMode;
+        const char16_t* prompt;
+        int kind;
+    };
+    const Case cases[] = {{1, u"PointForPlaneSelection", 4}, {2, u"PlaneOrPointSelection", 3}, {0, u"PlaneSelection", 2}};
+    const GroupFiller fill = [](TestControl& control, HevKrParUI&, HevKrParList& op) {
+        op.AddParameter(HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Plane"), 3, true, true, false, 8));
+        control.LinkParameter(&op, HevKrWString(u"Plane"), nullptr, true);
+    };
+    TestDialog d(false, fill);
+    const HevKrRefPtr<HevKrParUIValue> plane = d.Group()->GetUIValue(HevKrWString(u"Plane"));
+    ASSERT_TRUE(plane);
+    ASSERT_NE(plane->GetToolAttr(), nullptr);
+    const HevKrRefPtr<HevKrParBase> found = d.Group()->FindParameter(HevKrWString(u"Plane_Sel"), -1);
+    auto* input = dynamic_cast<HevKrParUISelInfo*>(found.Get());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->GetPrompt(), HevKrWString(u"PlaneSelection"));
+    for (const Case& c : cases) {
+        plane->GetToolAttr()->SetPlaneSelectionMode(c.planeMode);
+        d.control->UpdatePlaneSelectionPrompt(plane.Get());
+        EXPECT_EQ(input->GetPrompt(), HevKrWString(c.prompt)) << c.planeMode;
+        EXPECT_EQ(input->GetSelectionKind(), c.kind) << c.planeMode;
+        EXPECT_EQ(input->GetMinimumCount(), 1);
+        EXPECT_EQ(input->GetMaximumCount(), 1);
+    }
+    // A value without its selection input changes nothing.
+    d.control->UpdatePlaneSelectionPrompt(d.Group()->GetUIValue(HevKrWString(u"Radius")).Get());
+    d.control->UpdatePlaneSelectionPrompt(nullptr);
 }
