@@ -433,3 +433,30 @@ TEST(UIControl, PlaneSelectionPromptFollowsThePlaneMode) {
     d.control->UpdatePlaneSelectionPrompt(d.Group()->GetUIValue(HevKrWString(u"Radius")).Get());
     d.control->UpdatePlaneSelectionPrompt(nullptr);
 }
+
+TEST(UIControl, RestoreDefaultsResetsConnectedValuesAndReportsTheChanged) {
+    HevKrRefPtr<HevKrParUIValue> connected;
+    HevKrRefPtr<HevKrParUIValue> loose;
+    const GroupFiller fill = [&](TestControl&, HevKrParUI& group, HevKrParList&) {
+        connected = MakeValue(u"Connected", 3);
+        connected->SetDefaultDouble(1.0);
+        loose = MakeValue(u"Loose", 3);
+        loose->SetDefaultDouble(1.0);
+        group.AddParameter(connected);
+        group.AddParameter(loose);
+    };
+    TestDialog d(false, fill);
+    d.dialog->Setup(false, nullptr, false);
+    connected->SetStatus(1);
+    connected->SetStatus(2);
+    connected->SetDouble(4.0);
+    loose->SetDouble(4.0);
+    d.control->calls.clear();
+    HevKrUIRestoreDefaultsEvent event;
+    HevKrGlobalOptions::Instance()->Publish(event, 0);
+    EXPECT_DOUBLE_EQ(connected->GetDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(loose->GetDouble(), 4.0) << "only values a widget or tool is bound to";
+    ASSERT_EQ(d.control->calls.size(), 1u);
+    EXPECT_TRUE(d.control->calls[0].changed);
+    EXPECT_EQ(d.control->calls[0].id, connected->GetFirstId());
+}
