@@ -634,9 +634,15 @@ void HevKrUIControl::HandleCommonParameter(bool changed, HevKrParBase* parameter
         return;
     }
     HevKrRefPtr<HevKrParUI> hold(group);
-    if (parameter->GetKind() == kSelection && dynamic_cast<HevKrFeatureInput*>(parameter) != nullptr) {
-        // Any change of an input may change what the hidden features show.
-        group->SetBool(HevKrWString(u"HiddenFeatureUpdateNeeded"), true);
+    if (auto* input = dynamic_cast<HevKrFeatureInput*>(parameter)) {
+        // A highlighted input shows its references: a change shows the new
+        // ones, and the hidden features must follow.
+        if (input->IsHighlighted()) {
+            if (changed) {
+                input->RefreshHighlightInfos(false);
+            }
+            group->SetBool(HevKrWString(u"HiddenFeatureUpdateNeeded"), true);
+        }
     }
     const HevKrWString& name = parameter->GetName();
     if (changed) {
@@ -671,13 +677,27 @@ void HevKrUIControl::HandleCommonParameter(bool changed, HevKrParBase* parameter
         }
         return;
     }
-    m_highlightsCollected = true;
+    CollectInputHighlights();
     if (name == HevKrWString(u"ResultExists")) {
         if (!group->GetBool(name)) {
             group->SetBool(HevKrWString(u"HiddenFeatureUpdateNeeded"), true);
         }
     } else if (name == HevKrWString(u"UndoRedoToggle")) {
         OnResetEvent();
+    }
+}
+
+void HevKrUIControl::CollectInputHighlights() {
+    HevKrParUI* group = Group();
+    if (m_highlightsCollected || group == nullptr) {
+        return;
+    }
+    m_highlightsCollected = true;
+    for (int i = 0; i < group->GetChildCount(); ++i) {
+        auto* input = dynamic_cast<HevKrFeatureInput*>(group->GetChildAt(i));
+        if (input != nullptr && input->IsHighlighted()) {
+            input->RebuildHighlightInfos();
+        }
     }
 }
 

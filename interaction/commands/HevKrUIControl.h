@@ -125,6 +125,10 @@ class HevKrUIControl : public HevKrEventSubscriber {
     // The prompt and selection kind of a plane value's selection input follow
     // the plane selection mode of the value's tool attributes.
     void UpdatePlaneSelectionPrompt(HevKrParUIValue* value);
+    // Once per controller: every highlighted input rebuilds its list of
+    // highlighted objects.
+    void CollectInputHighlights();
+    bool AreHighlightsCollected() const { return m_highlightsCollected; }
     // Every derived OnParameterChanged calls it first.
     void HandleCommonParameter(bool changed, HevKrParBase* parameter);
 

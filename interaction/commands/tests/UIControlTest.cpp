@@ -460,3 +460,31 @@ TEST(UIControl, RestoreDefaultsResetsConnectedValuesAndReportsTheChanged) {
     EXPECT_TRUE(d.control->calls[0].changed);
     EXPECT_EQ(d.control->calls[0].id, connected->GetFirstId());
 }
+
+TEST(UIControl, OnlyHighlightedInputsAskForAHiddenFeatureUpdate) {
+    const GroupFiller fill = [](TestControl& control, HevKrParUI&, HevKrParList& op) {
+        op.AddParameter(HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Shown"), 25, 0, false, true));
+        op.AddParameter(HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Plain"), 25, 0, false, true));
+        control.LinkParameter(&op, HevKrWString(u"Shown"));
+        control.LinkParameter(&op, HevKrWString(u"Plain"));
+    };
+    TestDialog d(false, fill);
+    d.dialog->Setup(false, nullptr, true);
+    const HevKrRefPtr<HevKrParBase> shown = d.Group()->FindParameter(HevKrWString(u"Shown"), -1);
+    auto* input = dynamic_cast<HevKrFeatureInput*>(shown.Get());
+    ASSERT_NE(input, nullptr);
+    input->SetHighlighted(true);
+    ASSERT_TRUE(input->IsHighlighted());
+
+    d.control->SetHiddenFeatureUpdateNeeded(false);
+    d.ChangeFromUI(u"Plain");
+    EXPECT_FALSE(d.control->IsHiddenFeatureUpdateNeeded());
+    d.ChangeFromUI(u"Shown");
+    EXPECT_TRUE(d.control->IsHiddenFeatureUpdateNeeded());
+
+    // The first parameter-side change collects the highlights, once.
+    EXPECT_FALSE(d.control->AreHighlightsCollected());
+    HevKrRefPtr<HevKrParUI> group(d.Group());
+    group->UpdateDependencies(IdOf(d.Group(), u"Radius"), false);
+    EXPECT_TRUE(d.control->AreHighlightsCollected());
+}
