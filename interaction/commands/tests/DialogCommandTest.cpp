@@ -1,0 +1,241 @@
+// The dialog model under a real command, driven by macro files: the host
+// command starts the tool, "dialog" items press the presenter's buttons, and
+// the command hears the actions only after the controller has handled them.
+#include "interaction/commands/tests/CommandFixture.h"
+#include "interaction/commands/tests/DialogTestSupport.h"
+#include "framework/HevKrEventHubs.h"
+#include "framework/HevKrEventsModel.h"
+#include "platform/host/ui/rhinoSdkCommandManager.h"
+
+namespace CommandTest {
+namespace {
+
+// A tool whose dialog is built as a dialog definition builds it.
+class DialogStubCommand : public HevKrCommand {
+    HEVKR_DECLARE_CLASS(DialogStubCommand, HevKrCommand)
+    explicit DialogStubCommand(const HevKrRefPtr<FeatureTreeTest::CopyOperator>& op)
+        : HevKrCommand(HevKrWString(u"DlgStub")) {
+        SetBuildOperator(op);
+        ParameterListCell() = HevKrRefPtr<HevKrParList>(op->GetParameterList());
+        dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorDlgStub"), HevKrWString(u"Stub"), false);
+        control = HevKrMakeRef<DialogTest::TestControl>(op->GetParameterList());
+        dialog->SetController(control);
+        dialog->SetParameterGroup(control->GetParameterList());
+        presenter = HevKrMakeRef<HevKrUiDlgBase>(dialog->GetElements());
+        window = HevKrUiDlgHeadless::Install(*presenter);
+        dialog->SetPresenter(presenter);
+        dialog->LoadSettings();
+        DialogCell() = dialog;
+        Connect();
+        dialog->FinishSetup();
+    }
+    void OnDialogOK(HevKrUIActionEvent& event, HevKrEventSender& sender, int code) override {
+        okBuildKinds.push_back(event.actionKind);
+        okFirstFlags.push_back(event.buildFlag);
+        HevKrCommand::OnDialogOK(event, sender, code);
+    }
+    void OnDialogApply(HevKrUIActionEvent& event, HevKrEventSender& sender, int code) override {
+        applySecondFlags.push_back(event.implicitAction);
+        HevKrCommand::OnDialogApply(event, sender, code);
+    }
+    void End(bool cancelled) override {
+        endFlags.push_back(cancelled);
+        HevKrCommand::End(cancelled);
+    }
+
+    HevKrRefPtr<HevKrUIDialogModel> dialog;
+    HevKrRefPtr<DialogTest::TestControl> control;
+    HevKrRefPtr<HevKrUiDlgBase> presenter;
+    HevKrUiDlgHeadless* window = nullptr;
+    std::vector<int> okBuildKinds;
+    std::vector<bool> okFirstFlags;
+    std::vector<bool> applySecondFlags;
+    std::vector<bool> endFlags;
+};
+
+class ZorDlgStubCommand : public CRhinoCommand {
+public:
+    explicit ZorDlgStubCommand(std::function<HevKrRefPtr<HevKrCommand>()> make)
+        : CRhinoCommand(ON_wString(u"ZorDlgStub"), ON_UUID{0x5a0b5a0c, 0x3, 0x4, {8, 7, 6, 5, 4, 3, 2, 1}}),
+          m_make(std::move(make)) {}
+    result RunCommand(const CRhinoCommandContext&) override {
+        return HevKrCommandStarter::Instance().Start(std::make_unique<StubCreator>(u"DlgStub", m_make)) ? success
+                                                                                                      : nothing;
+    }
+
+private:
+    std::function<HevKrRefPtr<HevKrCommand>()> m_make;
+};
+
+class DialogCommandTest : public CommandFixture {
+protected:
+    void SetUp() override {
+        CommandFixture::SetUp();
+        m_host = std::make_unique<ZorDlgStubCommand>([this] {
+            m_command = HevKrMakeRef<DialogStubCommand>(MakeOperator());
+            return HevKrRefPtr<HevKrCommand>(m_command);
+        });
+        ASSERT_TRUE(m_host->IsInCommandTable());
+    }
+    void TearDown() override {
+        CommandFixture::TearDown();
+        m_command.Reset();
+        m_host.reset();
+    }
+    static bool RunMacro(const std::string& macro) { return zh::RunMacro(macro, "dialog-command"); }
+    size_t Transactions() const { return m_command->GetModelAccess()->GetTransactions().size(); }
+
+    std::unique_ptr<ZorDlgStubCommand> m_host;
+    HevKrRefPtr<DialogStubCommand> m_command;
+};
+
+TEST_F(DialogCommandTest, StartShowsTheDialogAndInitialisesTheController) {
+    ASSERT_TRUE(RunMacro("!_ZorDlgStub\n"));
+    ASSERT_TRUE(m_command);
+    EXPECT_TRUE(m_command->window->IsVisible());
+    EXPECT_TRUE(m_command->control->IsInitialised());
+    ASSERT_FALSE(m_command->control->calls.empty());
+    EXPECT_EQ(m_command->control->calls.front().id, -1);
+    EXPECT_EQ(m_command->control->GetCommandId(), m_command->GetId());
+}
+
+TEST_F(DialogCommandTest, ApplyBuildsOnceAfterTheController) {
+    ASSERT_TRUE(RunMacro("!_ZorDlgStub\n"));
+    ASSERT_TRUE(m_command);
+    const size_t before = Transactions();
+    m_command->control->calls.clear();
+    ASSERT_TRUE(RunMacro("dialog Apply\n"));
+    EXPECT_EQ(Transactions(), before + 1);
+    ASSERT_EQ(m_command->control->calls.size(), 1u);
+    EXPECT_EQ(m_command->control->calls[0].id, -2);
+    EXPECT_EQ(m_command->applySecondFlags, std::vector<bool>{false});
+    EXPECT_FALSE(m_command->control->GetParameterList()->needsApply);
+}
+
+TEST_F(DialogCommandTest, OkAfterApplyHasNothingLeftToBuild) {
+    ASSERT_TRUE(RunMacro("!_ZorDlgStub\ndialog Apply\ndialog OK\n"));
+    ASSERT_TRUE(m_command);
+    EXPECT_EQ(m_command->okBuildKinds, std::vector<int>{0});
+    EXPECT_EQ(m_command->endFlags, std::vector<bool>{false});
+    // The dialog is closed with its command.
+    EXPECT_TRUE(m_command->dialog->IsClosed());
+    EXPECT_FALSE(m_command->window->IsVisible());
+}
+
+TEST_F(DialogCommandTest, OkWithUnappliedChangesKeepsItsBuildKind) {
+    ASSERT_TRUE(RunMacro("!_ZorDlgStub\n"));
+    ASSERT_TRUE(m_command);
+    m_command->control->GetParameterList()->needsApply = true;
+    ASSERT_TRUE(RunMacro("dialog OK\n"));
+    EXPECT_EQ(m_command->okBuildKinds, std::vector<int>{2});
+    EXPECT_EQ(m_command->okFirstFlags, std::vector<bool>{true});
+    EXPECT_EQ(m_command->endFlags, std::vector<bool>{false});
+}
+
+TEST_F(DialogCommandTest, CancelEndsTheCommandAndClosesTheDialog) {
+    ASSERT_TRUE(RunMacro("!_ZorDlgStub\ndialog Apply\ndialog Cancel\n"));
+    ASSERT_TRUE(m_command);
+    EXPECT_EQ(m_command->endFlags, std::vector<bool>{true});
+    EXPECT_TRUE(m_command->dialog->IsClosed());
+    EXPECT_EQ(m_command->dialog->GetController(), nullptr);
+    // A button pressed on the closed dialog reaches nothing harmful.
+    EXPECT_TRUE(RunMacro("dialog OK\n"));
+    EXPECT_EQ(m_command->okBuildKinds.size(), 0u);
+}
+
+}  // namespace
+}  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+class CreateRequestRecorder : public HevKrEventSubscriber {
+public:
+    CreateRequestRecorder() {
+        Subscribe(HevKrModelEventHandler::Instance(), HevKrCreateFeatCmdEvent(), &CreateRequestRecorder::OnRequest, 0);
+    }
+    ~CreateRequestRecorder() override { Unsubscribe(HevKrModelEventHandler::Instance()); }
+    void OnRequest(HevKrCreateFeatCmdEvent& event, HevKrEventSender&, int) {
+        names.push_back(event.text.ToStdString());
+        flags.push_back(event.flag);
+    }
+    std::vector<std::string> names;
+    std::vector<bool> flags;
+};
+
+TEST_F(DialogCommandTest, ElementsRequestOtherToolsThroughTheCommandStack) {
+    ASSERT_TRUE(RunMacro("!_ZorDlgStub\n"));
+    ASSERT_TRUE(m_command);
+    HevKrCommandStack* stack = HevKrCommandStack::Instance();
+    ASSERT_NE(stack, nullptr);
+    // The running tool's own entry, which the requests mark.
+    stack->StartCommand(HevKrString("ZorDlgStub"), HevKrCommandStack::StartNew, true);
+    auto recorder = HevKrMakeRef<CreateRequestRecorder>();
+    HevKrUIDialogRoot* root = m_command->dialog->GetElements();
+
+    // Kinds 4 and 5 ask for a start in mode 5 and pass the result on.
+    root->RequestAction(HevKrString("ZorBlend"), 4, nullptr);
+    EXPECT_EQ(stack->GetRequestedMode(), 5);
+    EXPECT_EQ(stack->GetPendingKind(), 4);
+    EXPECT_TRUE(stack->GetPassResult(0));
+    EXPECT_FALSE(stack->GetStarting());
+    // Kind 3 without an object keeps the result.
+    root->RequestAction(HevKrString("ZorBlend"), 3, nullptr);
+    EXPECT_EQ(stack->GetPendingKind(), 3);
+    EXPECT_FALSE(stack->GetPassResult(0));
+    // Another kind pushes a start entry of mode 2 with that kind.
+    const int top = stack->GetTop();
+    root->RequestAction(HevKrString("ZorFillet"), 1, nullptr);
+    EXPECT_EQ(stack->GetTop(), top + 1);
+    EXPECT_EQ(stack->GetTopName(), HevKrString("ZorFillet"));
+    EXPECT_EQ(stack->GetTopKind(), 1);
+    EXPECT_EQ(stack->GetRequestedMode(), 2);
+    EXPECT_EQ(recorder->names, (std::vector<std::string>{"ZorBlend", "ZorBlend", "ZorFillet"}));
+    EXPECT_EQ(recorder->flags, (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(stack->GetStarting());
+    // The entry below the pushed one was told to take the result.
+    EXPECT_TRUE(stack->GetPassResult(-1));
+    stack->RequestClear();
+    stack->EndCommand(true, false);
+    EXPECT_TRUE(stack->GetEntries().empty() || stack->GetTop() < 0);
+    stack->SetRequestedMode(0);
+    stack->SetPendingKind(0);
+}
+
+TEST_F(DialogCommandTest, RequestsWithoutARunningCommandDoNothing) {
+    HevKrCommandStack* stack = HevKrCommandStack::Instance();
+    const int top = stack->GetTop();
+    auto recorder = HevKrMakeRef<CreateRequestRecorder>();
+    auto dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorLonely"), HevKrWString(u"Lonely"), false);
+    dialog->GetElements()->RequestAction(HevKrString("ZorBlend"), 1, nullptr);
+    EXPECT_EQ(stack->GetTop(), top);
+    EXPECT_TRUE(recorder->names.empty());
+}
+
+}  // namespace
+}  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+TEST_F(DialogCommandTest, AnEditedDefinitionGivesItsOwnCreationMode) {
+    auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+    definition->Init(MakeOperator(), HevKrFeatureInfo::FromObject(m_input), HevKrWString(), HevKrWString(u"Copy"));
+    HevKrParList* list = definition->GetParameterList();
+    ASSERT_NE(list, nullptr);
+    const bool hasMode = static_cast<bool>(list->GetValue(HevKrWString(u"CreateFeature")));
+    if (hasMode) {
+        list->SetInt(HevKrWString(u"CreateFeature"), 3);
+    }
+    HevKrCommandStarter::Instance().SetEditedDefinition(definition);
+    auto op = MakeOperator();
+    auto control = HevKrMakeRef<DialogTest::TestControl>(op->GetParameterList());
+    // Whatever the global creation mode, the edited feature's own mode
+    // (0 when its list has none).
+    EXPECT_EQ(control->GetParameterList()->GetInt(HevKrWString(u"CreateFeature")), hasMode ? 3 : 0);
+    HevKrCommandStarter::Instance().SetEditedDefinition(HevKrRefPtr<HevKrFeatureDefinition>());
+    control->ReleaseParameterList();
+}
+
+}  // namespace
+}  // namespace CommandTest

@@ -1,0 +1,490 @@
+// The dialog controller base: initialisation once, change dispatch and id
+// mapping, the Shift rule of implicit applies, the creation mode, the
+// replace-feature and domain switches, and questions with placeholders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrGlobalOptions.h"
+#include "interaction/commands/HevKrUiController.h"
+#include "interaction/commands/tests/DialogTestSupport.h"
+#include "model/document/HevKrMessageFile.h"
+#include "model/features/HevKrSelectionRequest.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
+#include "model/parameters/HevKrParUIToolAttr.h"
+#include "platform/win/win_api.h"
+#include "testing/OrvaneModelAccessSupport.h"
+
+using namespace DialogTest;
+
+namespace {
+
+constexpr int kShift = 0x10;
+
+int IdOf(HevKrParUI* group, const char16_t* name) {
+    const HevKrRefPtr<HevKrParBase> parameter = group->FindParameter(HevKrWString(name), -1);
+    return parameter ? parameter->GetFirstId() : -1000;
+}
+
+// Sets a global option for the scope and puts the old value back.
+class ScopedCreationMode {
+public:
+    explicit ScopedCreationMode(int mode) {
+        m_option = HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
+        if (m_option) {
+            m_old = m_option->GetInt();
+            m_option->SetInt(mode);
+        }
+    }
+    ~ScopedCreationMode() {
+        if (m_option) {
+            m_option->SetInt(m_old);
+        }
+    }
+    bool Exists() const { return static_cast<bool>(m_option); }
+
+private:
+    HevKrRefPtr<HevKrParUIValue> m_option;
+    int m_old = 0;
+};
+
+class ScopedKey {
+public:
+    explicit ScopedKey(int key) : m_key(key) { zh::SetKeyDown(key, true); }
+    ~ScopedKey() { zh::SetKeyDown(m_key, false); }
+
+private:
+    int m_key;
+};
+
+}  // namespace
+
+TEST(UIControl, InitialisesOnceAndIgnoresChangesBeforeIt) {
+    TestDialog d;
+    d.ChangeFromUI(u"Radius");
+    EXPECT_TRUE(d.control->calls.empty()) << "a change before the first -1 is ignored";
+    EXPECT_FALSE(d.control->IsInitialised());
+
+    d.dialog->Setup(false, nullptr, false);
+    ASSERT_EQ(d.control->calls.size(), 1u);
+    EXPECT_EQ(d.control->calls[0].id, -1);
+    EXPECT_TRUE(d.control->IsHiddenFeatureUpdateNeeded());
+    EXPECT_FALSE(d.Group()->GetBool(HevKrWString(u"InitFromRecover")));
+    // "RemoveMorphing" follows "MorphingFeature" (off here).
+    EXPECT_FALSE(d.Group()->GetUIValue(HevKrWString(u"RemoveMorphing"))->IsEnabled());
+    const size_t undoSteps = d.command->Of("HevKrUIUndoStepEvent").size();
+    EXPECT_EQ(undoSteps, 1u);
+
+    // A second -1 does nothing.
+    d.dialog->RefreshAndShow();
+    EXPECT_EQ(d.control->calls.size(), 1u);
+    EXPECT_EQ(d.command->Of("HevKrUIUndoStepEvent").size(), undoSteps);
+
+    // Now changes arrive, marked as unapplied; Apply clears the mark.
+    d.Group()->needsApply = false;
+    d.ChangeFromUI(u"Radius", 1);
+    ASSERT_EQ(d.control->calls.size(), 2u);
+    EXPECT_TRUE(d.control->calls[1].changed);
+    EXPECT_EQ(d.control->calls[1].id, IdOf(d.Group(), u"Radius"));
+    EXPECT_EQ(d.control->GetChangeMode(), 1);
+    EXPECT_TRUE(d.Group()->needsApply);
+    ASSERT_TRUE(zh::RunMacro("dialog Apply\n", "control"));
+    EXPECT_FALSE(d.Group()->needsApply);
+}
+
+TEST(UIControl, SelectionInputChangesFromTheUIReachTheirValue) {
+    const GroupFiller fill = [](TestControl& control, HevKrParUI&, HevKrParList& op) {
+        op.AddParameter(HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Plane"), 3, true, false, false, 8));
+        control.LinkParameter(&op, HevKrWString(u"Plane"));
+    };
+    TestDialog d(false, fill);
+    d.dialog->Setup(false, nullptr, true);
+    const int planeId = IdOf(d.Group(), u"Plane");
+    const int selectionId = IdOf(d.Group(), u"Plane_Sel");
+    ASSERT_GE(planeId, 0);
+    ASSERT_GE(selectionId, 0);
+    ASSERT_NE(planeId, selectionId);
+    d.control->calls.clear();
+    d.ChangeFromUI(u"Plane_Sel");
+    ASSERT_EQ(d.control->calls.size(), 1u);
+    EXPECT_EQ(d.control->calls[0].id, planeId);
+    // The same input changed on the parameter side keeps its own id.
+    HevKrRefPtr<HevKrParUI> group(d.Group());
+    group->UpdateDependencies(selectionId, false);
+    ASSERT_EQ(d.control->calls.size(), 2u);
+    EXPECT_FALSE(d.control->calls[1].changed);
+    EXPECT_EQ(d.control->calls[1].id, selectionId);
+}
+
+TEST(UIControl, ShiftHeldCollectsChangesUntilAnIntermediateSeriesEnds) {
+    struct Case {
+        bool shift;
+        std::vector<int> modes;
+        std::vector<int> applied;  // indices of the changes that were applied
+    };
+    const Case cases[] = {
+        {false, {0, 0, 2, 2, 3, 0}, {0, 1, 2, 3, 4, 5}},
+        {true, {0, 0, 2, 2, 3, 0}, {4}},
+        {true, {2, 0, 0}, {1}},
+        {true, {0, 3}, {}},
+    };
+    for (const Case& c : cases) {
+        TestDialog d;
+        d.dialog->Setup(false, nullptr, false);
+        d.Group()->SetOkEnabled(true, true);
+        d.control->reaction = [&](bool changed, int id, HevKrParBase*) {
+            if (changed && id >= 0) {
+                d.control->MarkUndoStep();
+            }
+        };
+        std::unique_ptr<ScopedKey> shift;
+        if (c.shift) {
+            shift = std::make_unique<ScopedKey>(kShift);
+        }
+        std::vector<int> applied;
+        for (size_t i = 0; i < c.modes.size(); ++i) {
+            d.command->heard.clear();
+            d.ChangeFromUI(u"Radius", c.modes[i]);
+            if (!d.command->Of("HevKrUIApplyEvent").empty()) {
+                applied.push_back(static_cast<int>(i));
+            }
+        }
+        EXPECT_EQ(applied, c.applied) << "shift " << c.shift;
+    }
+}
+
+TEST(UIControl, NoImplicitApplyWhileOkIsDisabled) {
+    TestDialog d;
+    d.dialog->Setup(false, nullptr, false);
+    d.Group()->SetOkEnabled(false, true);
+    d.control->reaction = [&](bool changed, int id, HevKrParBase*) {
+        if (changed && id >= 0) {
+            d.control->MarkUndoStep();
+        }
+    };
+    d.command->heard.clear();
+    d.ChangeFromUI(u"Radius");
+    EXPECT_TRUE(d.command->Of("HevKrUIApplyEvent").empty());
+}
+
+TEST(UIControl, CreateFeatureFollowsTheGlobalCreationMode) {
+    struct Case {
+        int mode;
+        int createFeature;
+        bool switchesHidden;
+    };
+    const Case cases[] = {{0, 2, true}, {1, 3, false}, {2, 4, false}};
+    for (const Case& c : cases) {
+        ScopedCreationMode mode(c.mode);
+        ASSERT_TRUE(mode.Exists());
+        TestDialog d;
+        EXPECT_EQ(d.Group()->GetInt(HevKrWString(u"CreateFeature")), c.createFeature) << c.mode;
+        EXPECT_EQ(d.control->HidesFeatureSwitches(), c.switchesHidden) << c.mode;
+        EXPECT_EQ(d.Group()->GetUIValue(HevKrWString(u"CreateFeature"))->IsVisible(), !c.switchesHidden);
+    }
+    // Mode 0 with a parametric "CreateFeature" shows the switches.
+    ScopedCreationMode mode(0);
+    TestDialog d;
+    d.control->SetCreateFeature(4);
+    EXPECT_FALSE(d.control->HidesFeatureSwitches());
+}
+
+TEST(UIControl, ParametricOffHidesTheSwitchesWhateverTheMode) {
+    const HevKrRefPtr<HevKrParValue> parametric =
+        HevKrUiController::GetInstance().GetValue(HevKrWString(u"ParametricEnabled"));
+    ASSERT_TRUE(parametric);
+    const bool old = parametric->GetBool();
+    parametric->SetBool(false);
+    ScopedCreationMode mode(2);
+    TestDialog d;
+    d.control->SetCreateFeature(4);
+    EXPECT_TRUE(d.control->HidesFeatureSwitches());
+    parametric->SetBool(old);
+}
+
+TEST(UIControl, MultipleDomainsSwitchSetsTheResultDomains) {
+    TestDialog d;
+    d.dialog->Setup(false, nullptr, false);
+    for (const bool on : {true, false, true}) {
+        d.Group()->SetBool(HevKrWString(u"CreateMultipleDomains"), on);
+        d.ChangeFromUI(u"CreateMultipleDomains");
+        EXPECT_EQ(d.Group()->GetInt(HevKrWString(u"MaxResultDomains")), on ? 0 : 1);
+    }
+}
+
+TEST(UIControl, ReplaceFeatureRegistersItsInputAndFallsBackWhenEmpty) {
+    TestDialog d;
+    d.dialog->Setup(false, nullptr, true);
+    HevKrParUISelReq* request = d.control->GetSelectionRequest();
+    const HevKrRefPtr<HevKrParBase> found = d.Group()->FindParameter(HevKrWString(u"ReplaceInput"), -1);
+    auto* input = dynamic_cast<HevKrParUISelInfo*>(found.Get());
+    ASSERT_NE(input, nullptr);
+    EXPECT_LT(request->IndexOfInput(input), 0);
+
+    d.Group()->SetBool(HevKrWString(u"ReplaceFeature"), true);
+    d.ChangeFromUI(u"ReplaceFeature");
+    EXPECT_GE(request->IndexOfInput(input), 0);
+    EXPECT_EQ(input->GetPrompt(), HevKrWString(u"ReplaceFeature"));
+    EXPECT_TRUE(d.Group()->GetBool(HevKrWString(u"ReplaceFeature")));
+
+    // Another value changes while the replaced feature is not picked yet.
+    d.ChangeFromUI(u"Radius");
+    EXPECT_FALSE(d.Group()->GetBool(HevKrWString(u"ReplaceFeature")));
+    EXPECT_LT(request->IndexOfInput(input), 0);
+}
+
+TEST(UIControl, OkEndsVariantsAndReportsToTheController) {
+    TestDialog d;
+    d.dialog->Setup(false, nullptr, false);
+    d.Group()->SetBool(HevKrWString(u"UseVariants"), true);
+    d.control->calls.clear();
+    ASSERT_TRUE(zh::RunMacro("dialog OK\n", "control"));
+    EXPECT_FALSE(d.Group()->GetBool(HevKrWString(u"UseVariants")));
+    ASSERT_EQ(d.control->calls.size(), 1u);
+    EXPECT_EQ(d.control->calls[0].id, -3);
+}
+
+TEST(UIControl, QuestionsFillTheirPlaceholderAndSkipKeysWithoutText) {
+    const std::filesystem::path oldFolder = GetNlsFolder();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("orvane-dlg-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream file(folder / "ZorDlgQuestionTest.ZorNls", std::ios::binary);
+        file << "CountQuestion=\"Delete /P01 objects?\"\r\nPlainQuestion=\"Go on?\"\r\n";
+    }
+    SetNlsFolder(folder);
+    TestDialog d;
+    d.control->SetMessageGroup(HevKrString("ZorDlgQuestionTest"));
+    std::vector<std::u16string> asked;
+    {
+        ScopedUser user(1, &asked);
+        EXPECT_EQ(d.control->AskQuestion("CountQuestion", 2, 3, false), 1);
+        EXPECT_EQ(d.control->AskQuestion("PlainQuestion", 0, 0, true), 1);
+        EXPECT_EQ(d.control->AskQuestion("NoSuchQuestion", 0, 0, true), 0);
+        EXPECT_EQ(d.control->AskQuestion(nullptr, 0, 0, false), 0);
+        EXPECT_EQ(d.control->AskQuestion("", 0, 0, false), 0);
+    }
+    EXPECT_EQ(asked, (std::vector<std::u16string>{u"Delete 3 objects?", u"Go on?"}));
+    SetNlsFolder(oldFolder);
+    std::filesystem::remove_all(folder);
+}
+
+
+TEST(UIControl, CommandStateSwitchesStartOffWithoutATemplate) {
+    TestDialog d;
+    for (const char16_t* name : {u"ReplaceFeature", u"UseVariants", u"StartFromInterrupt", u"CompassEdit",
+                                 u"CreateMultipleDomains", u"HiddenFeatureUpdateNeeded"}) {
+        ASSERT_TRUE(d.Group()->GetUIValue(HevKrWString(name))) << "missing hidden value";
+        EXPECT_FALSE(d.Group()->GetBool(HevKrWString(name)));
+    }
+    // The group is closed once the common values are in.
+    EXPECT_FALSE(d.Group()->AddParameter(MakeValue(u"Late", 0)));
+    EXPECT_FALSE(d.control->AddDialogParameter(MakeValue(u"Late", 0)));
+}
+
+namespace {
+class ScopedAllApply {
+public:
+    ScopedAllApply() {
+        m_option = HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"AllApply"));
+        if (m_option) {
+            m_old = m_option->GetBool();
+            m_option->SetBool(true);
+        }
+    }
+    ~ScopedAllApply() {
+        if (m_option) {
+            m_option->SetBool(m_old);
+        }
+    }
+    bool Exists() const { return static_cast<bool>(m_option); }
+
+private:
+    HevKrRefPtr<HevKrParUIValue> m_option;
+    bool m_old = false;
+};
+}  // namespace
+
+TEST(UIControl, ApplyEveryChangeAppliesFeatureChangesButNotDatumChanges) {
+    ScopedAllApply allApply;
+    ASSERT_TRUE(allApply.Exists());
+    struct Case {
+        bool datum;
+        size_t applies;
+    };
+    const Case cases[] = {{false, 2}, {true, 0}};
+    for (const Case& c : cases) {
+        TestDialog d;
+        EXPECT_TRUE(d.control->GetApplyEveryChange());
+        HevKrRefPtr<HevKrBuildOperator> op(HevKrMakeRef<ModelAccessTest::ModelOperator>(c.datum));
+        d.dialog->Setup(false, &op, false);
+        EXPECT_EQ(d.control->GetBuildOperator(), op.Get());
+        d.Group()->SetOkEnabled(true, true);
+        d.command->heard.clear();
+        d.ChangeFromUI(u"Radius");
+        d.ChangeFromUI(u"Radius", 3);
+        const auto applies = d.command->Of("HevKrUIApplyEvent");
+        ASSERT_EQ(applies.size(), c.applies) << "datum " << c.datum;
+        for (const auto& apply : applies) {
+            EXPECT_TRUE(apply.secondFlag);
+            EXPECT_FALSE(apply.name.empty());
+        }
+    }
+}
+
+TEST(UIControl, LinkingMirrorsValuesSubListsAndInputsIntoTheTarget) {
+    HevKrRefPtr<HevKrParList> target;
+    const GroupFiller fill = [&](TestControl& control, HevKrParUI& group, HevKrParList& op) {
+        auto sub = HevKrMakeRef<HevKrParList>(HevKrWString(u"Ends"));
+        auto first = MakeValue(u"StartLength", 3);
+        first->SetDouble(1.5);
+        sub->AddParameter(first);
+        sub->AddParameter(MakeValue(u"EndLength", 3));
+        op.AddParameter(sub);
+        op.AddParameter(HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Curves"), 25, 0, false, true));
+        target = HevKrUIControl::CreateList(HevKrWString(u"Extra"));
+        group.AddParameter(target);
+        control.LinkParameter(&op, HevKrWString(u"Ends"), target.Get());
+        control.LinkParameter(&op, HevKrWString(u"Curves"));
+        control.LinkParameter(&op, HevKrWString(u"NoSuchName"));
+    };
+    TestDialog d(false, fill);
+    // The sub-list's values went into the given list, not the group itself.
+    HevKrRefPtr<HevKrParBase> own;
+    d.Group()->FindChild(HevKrWString(u"StartLength"), own);
+    EXPECT_FALSE(own);
+    ASSERT_TRUE(target->GetUIValue(HevKrWString(u"StartLength")));
+    EXPECT_DOUBLE_EQ(target->GetDouble(HevKrWString(u"StartLength")), 1.5);
+    EXPECT_TRUE(target->GetUIValue(HevKrWString(u"EndLength")));
+    // An input becomes a selection input of the same id.
+    const HevKrRefPtr<HevKrParBase> curves = d.Group()->FindParameter(HevKrWString(u"Curves"), -1);
+    ASSERT_TRUE(curves);
+    EXPECT_TRUE(HevKrIsA<HevKrParUISelInfo>(curves.Get()));
+    HevKrRefPtr<HevKrParBase> source;
+    d.operatorList->FindChild(HevKrWString(u"Curves"), source);
+    EXPECT_EQ(curves->GetFirstId(), source->GetFirstId());
+}
+
+TEST(UIControl, CopyValuesBetweenLists) {
+    auto from = HevKrUIControl::CreateList(HevKrWString(u"From"));
+    auto to = HevKrUIControl::CreateList(HevKrWString(u"To"));
+    auto flag = MakeValue(u"Flag", 0);
+    flag->SetBool(true);
+    auto count = MakeValue(u"Count", 1);
+    count->SetInt(7);
+    auto size = MakeValue(u"Size", 3);
+    size->SetDouble(2.25);
+    auto names = MakeValue(u"Names", 23);
+    names->SetStdStrings({"a", "b;c"});
+    for (auto v : {flag, count, size, names}) {
+        from->AddParameter(v);
+    }
+    for (auto v : {MakeValue(u"Flag2", 0), MakeValue(u"Count2", 1), MakeValue(u"Size2", 3), MakeValue(u"Names2", 23)}) {
+        to->AddParameter(v);
+    }
+    HevKrUIControl::CopyBoolValue(from.Get(), HevKrWString(u"Flag"), to.Get(), HevKrWString(u"Flag2"));
+    HevKrUIControl::CopyIntValue(from.Get(), HevKrWString(u"Count"), to.Get(), HevKrWString(u"Count2"));
+    HevKrUIControl::CopyDoubleValue(from.Get(), HevKrWString(u"Size"), to.Get(), HevKrWString(u"Size2"));
+    HevKrUIControl::CopyStringListValue(from.Get(), HevKrWString(u"Names"), to.Get(), HevKrWString(u"Names2"));
+    EXPECT_TRUE(to->GetBool(HevKrWString(u"Flag2")));
+    EXPECT_EQ(to->GetInt(HevKrWString(u"Count2")), 7);
+    EXPECT_DOUBLE_EQ(to->GetDouble(HevKrWString(u"Size2")), 2.25);
+    EXPECT_EQ(to->GetValue(HevKrWString(u"Names2"))->GetStdStrings(), (std::vector<std::string>{"a", "b;c"}));
+    // Missing source or target: nothing happens.
+    HevKrUIControl::CopyIntValue(from.Get(), HevKrWString(u"Missing"), to.Get(), HevKrWString(u"Count2"));
+    HevKrUIControl::CopyIntValue(nullptr, HevKrWString(u"Count"), to.Get(), HevKrWString(u"Count2"));
+    HevKrUIControl::CopyIntValue(from.Get(), HevKrWString(u"Count"), nullptr, HevKrWString(u"Count2"));
+    EXPECT_EQ(to->GetInt(HevKrWString(u"Count2")), 7);
+}
+
+TEST(UIControl, PlaneSelectionPromptFollowsThePlaneMode) {
+    HevKrInstallParUIAttrMaker();
+    struct Case {
+        int planeMode;
+        const char16_t* prompt;
+        int kind;
+    };
+    const Case cases[] = {{1, u"PointForPlaneSelection", 4}, {2, u"PlaneOrPointSelection", 3}, {0, u"PlaneSelection", 2}};
+    const GroupFiller fill = [](TestControl& control, HevKrParUI&, HevKrParList& op) {
+        op.AddParameter(HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Plane"), 3, true, true, false, 8));
+        control.LinkParameter(&op, HevKrWString(u"Plane"), nullptr, true);
+    };
+    TestDialog d(false, fill);
+    const HevKrRefPtr<HevKrParUIValue> plane = d.Group()->GetUIValue(HevKrWString(u"Plane"));
+    ASSERT_TRUE(plane);
+    ASSERT_NE(plane->GetToolAttr(), nullptr);
+    const HevKrRefPtr<HevKrParBase> found = d.Group()->FindParameter(HevKrWString(u"Plane_Sel"), -1);
+    auto* input = dynamic_cast<HevKrParUISelInfo*>(found.Get());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->GetPrompt(), HevKrWString(u"PlaneSelection"));
+    for (const Case& c : cases) {
+        plane->GetToolAttr()->SetPlaneSelectionMode(c.planeMode);
+        d.control->UpdatePlaneSelectionPrompt(plane.Get());
+        EXPECT_EQ(input->GetPrompt(), HevKrWString(c.prompt)) << c.planeMode;
+        EXPECT_EQ(input->GetSelectionKind(), c.kind) << c.planeMode;
+        EXPECT_EQ(input->GetMinimumCount(), 1);
+        EXPECT_EQ(input->GetMaximumCount(), 1);
+    }
+    // A value without its selection input changes nothing.
+    d.control->UpdatePlaneSelectionPrompt(d.Group()->GetUIValue(HevKrWString(u"Radius")).Get());
+    d.control->UpdatePlaneSelectionPrompt(nullptr);
+}
+
+TEST(UIControl, RestoreDefaultsResetsConnectedValuesAndReportsTheChanged) {
+    HevKrRefPtr<HevKrParUIValue> connected;
+    HevKrRefPtr<HevKrParUIValue> loose;
+    const GroupFiller fill = [&](TestControl&, HevKrParUI& group, HevKrParList&) {
+        connected = MakeValue(u"Connected", 3);
+        connected->SetDefaultDouble(1.0);
+        loose = MakeValue(u"Loose", 3);
+        loose->SetDefaultDouble(1.0);
+        group.AddParameter(connected);
+        group.AddParameter(loose);
+    };
+    TestDialog d(false, fill);
+    d.dialog->Setup(false, nullptr, false);
+    connected->SetStatus(1);
+    connected->SetStatus(2);
+    connected->SetDouble(4.0);
+    loose->SetDouble(4.0);
+    d.control->calls.clear();
+    HevKrUIRestoreDefaultsEvent event;
+    HevKrGlobalOptions::Instance()->Publish(event, 0);
+    EXPECT_DOUBLE_EQ(connected->GetDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(loose->GetDouble(), 4.0) << "only values a widget or tool is bound to";
+    ASSERT_EQ(d.control->calls.size(), 1u);
+    EXPECT_TRUE(d.control->calls[0].changed);
+    EXPECT_EQ(d.control->calls[0].id, connected->GetFirstId());
+}
+
+TEST(UIControl, OnlyHighlightedInputsAskForAHiddenFeatureUpdate) {
+    const GroupFiller fill = [](TestControl& control, HevKrParUI&, HevKrParList& op) {
+        op.AddParameter(HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Shown"), 25, 0, false, true));
+        op.AddParameter(HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Plain"), 25, 0, false, true));
+        control.LinkParameter(&op, HevKrWString(u"Shown"));
+        control.LinkParameter(&op, HevKrWString(u"Plain"));
+    };
+    TestDialog d(false, fill);
+    d.dialog->Setup(false, nullptr, true);
+    const HevKrRefPtr<HevKrParBase> shown = d.Group()->FindParameter(HevKrWString(u"Shown"), -1);
+    auto* input = dynamic_cast<HevKrFeatureInput*>(shown.Get());
+    ASSERT_NE(input, nullptr);
+    input->SetHighlighted(true);
+    ASSERT_TRUE(input->IsHighlighted());
+
+    d.control->SetHiddenFeatureUpdateNeeded(false);
+    d.ChangeFromUI(u"Plain");
+    EXPECT_FALSE(d.control->IsHiddenFeatureUpdateNeeded());
+    d.ChangeFromUI(u"Shown");
+    EXPECT_TRUE(d.control->IsHiddenFeatureUpdateNeeded());
+
+    // The first parameter-side change collects the highlights, once.
+    EXPECT_FALSE(d.control->AreHighlightsCollected());
+    HevKrRefPtr<HevKrParUI> group(d.Group());
+    group->UpdateDependencies(IdOf(d.Group(), u"Radius"), false);
+    EXPECT_TRUE(d.control->AreHighlightsCollected());
+}
