@@ -1,16 +1,21 @@
 // Constant-radius fillet: our kernel's trace between two NURBS half planes
 // at 90 degrees and between a NURBS plane and a quarter cylinder standing
-// on it. After the timings it prints the accuracy, measured against the
-// closed form: the largest |distance to the section centre line - r| over
-// 1,000 samples of the fillet surface.
+// on it, and OpenCASCADE's BRepFilletAPI_MakeFillet on the same supports
+// (B-spline faces sewn into a shell) as the peer. After the timings it
+// prints both whole-fillet times and their ratio, and the accuracy of both,
+// measured the same way against the closed form: the largest
+// |distance to the section centre line - r| over 1,000 samples of the
+// fillet surface.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "kernel/curves/KrxKnotVector.h"
+#include "kernel/fillets/tests/FilletPeer.h"
 #include "kernel/fillets/KrxRadiusOrChordFillet.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
@@ -109,6 +114,70 @@ void BM_OursPlaneCylinder(benchmark::State& state) { RunOurs(state, Base); }
 BENCHMARK(BM_OursPlanePlane90)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursPlaneCylinder)->Unit(benchmark::kMicrosecond);
 
+// The peer's shells: the same supports, the plane around the cylinder
+// trimmed to the cylinder's outside so that the two faces share its arc.
+fillet_peer::Shell PeerWedge() { return fillet_peer::Wedge(10.0); }
+fillet_peer::Shell PeerBase() { return fillet_peer::PlaneAndCylinder(3.0, 6.0, 10.0); }
+
+// The peer's whole fillet on a built shell: set-up, trace, surfaces and the
+// B-rep assembly of the result.
+void RunPeer(benchmark::State& state, fillet_peer::Shell (*make)()) {
+    const fillet_peer::Shell shell = make();
+    if (!shell.error.empty()) {
+        state.SkipWithError(shell.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const fillet_peer::Fillet f = fillet_peer::MakeFillet(shell, kRadius);
+        benchmark::DoNotOptimize(f.faces.size());
+    }
+}
+
+void BM_PeerPlanePlane90(benchmark::State& state) { RunPeer(state, PeerWedge); }
+void BM_PeerPlaneCylinder(benchmark::State& state) { RunPeer(state, PeerBase); }
+
+BENCHMARK(BM_PeerPlanePlane90)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeerPlaneCylinder)->Unit(benchmark::kMicrosecond);
+
+// Best mean time of one call, in microseconds, over 7 batches each of at
+// least 0.1 s: both sides timed by the same clock in the same run.
+template <class F>
+double BestMicroseconds(F call) {
+    using Clock = std::chrono::steady_clock;
+    double best = 1e300;
+    int n = 1;
+    for (int batch = 0; batch < 7;) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < n; ++i) {
+            call();
+        }
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        if (us < 1e5) {
+            n *= 2;
+            continue;
+        }
+        best = std::min(best, us / n);
+        ++batch;
+    }
+    return best;
+}
+
+void CompareTimes(const char* name, Supports (*ours)(), fillet_peer::Shell (*peer)()) {
+    Supports s = ours();
+    const fillet_peer::Shell shell = peer();
+    if (!s.fillet->Compute() || !shell.error.empty() || !fillet_peer::MakeFillet(shell, kRadius).error.empty()) {
+        std::printf("  %-30s a fillet failed\n", name);
+        return;
+    }
+    const double tOurs = BestMicroseconds([&] { benchmark::DoNotOptimize(s.fillet->Compute()); });
+    const double tPeer = BestMicroseconds([&] {
+        const fillet_peer::Fillet f = fillet_peer::MakeFillet(shell, kRadius);
+        benchmark::DoNotOptimize(f.faces.size());
+    });
+    std::printf("  %-30s ours %9.1f us   peer %9.1f us   ours/peer %.3f (goal <= 0.5)\n", name, tOurs, tPeer,
+                tOurs / tPeer);
+}
+
 // Largest |distance from the centre line - r| over 1,000 samples of our
 // section arcs between the first and last crossing.
 double OurError(Supports (*make)(), bool cylinder) {
@@ -141,6 +210,25 @@ double OurError(Supports (*make)(), bool cylinder) {
     return worst;
 }
 
+// The same measure on the peer's fillet faces: 50 x 20 samples over each
+// face's parameter box.
+double PeerError(fillet_peer::Shell (*make)(), bool cylinder, int* samples) {
+    const fillet_peer::Fillet f = fillet_peer::MakeFillet(make(), kRadius);
+    *samples = 0;
+    if (!f.error.empty()) {
+        std::printf("  peer failed: %s\n", f.error.c_str());
+        return -1.0;
+    }
+    double worst = 0.0;
+    fillet_peer::SampleFaces(f, 50, 20, [&](const gp_Pnt& p) {
+        const double d = cylinder ? std::hypot(std::hypot(p.X(), p.Y()) - (3.0 + kRadius), p.Z() - kRadius)
+                                  : std::hypot(p.Y() - kRadius, p.Z() - kRadius);
+        worst = std::max(worst, std::fabs(d - kRadius));
+        ++*samples;
+    });
+    return worst;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,5 +238,13 @@ int main(int argc, char** argv) {
     std::printf("\nAccuracy, largest |distance to the centre line - r| over 1,000 samples (r = %g):\n", kRadius);
     std::printf("  ours, planes at 90 degrees:     %.3e (trace tolerance 1e-4)\n", OurError(Wedge, false));
     std::printf("  ours, plane and cylinder:       %.3e (trace tolerance 1e-4)\n", OurError(Base, true));
+    int n = 0;
+    double e = PeerError(PeerWedge, false, &n);
+    std::printf("  peer, planes at 90 degrees:     %.3e (%d samples)\n", e, n);
+    e = PeerError(PeerBase, true, &n);
+    std::printf("  peer, plane and cylinder:       %.3e (%d samples)\n", e, n);
+    std::printf("\nWhole fillet, best mean of one call over 7 batches of at least 0.1 s:\n");
+    CompareTimes("planes at 90 degrees:", Wedge, PeerWedge);
+    CompareTimes("plane and cylinder:", Base, PeerBase);
     return 0;
 }
