@@ -138,6 +138,16 @@ TEST(KrxFilletPeer, OurSectionArcsLieOnThePeerFillet) {
                 }
                 worst = std::max(worst, d);
                 EXPECT_LT(d, 1e-4) << c.name << " t " << t << " sample " << k;
+                if (k == 10) {
+                    // The same point pushed 1e-3 off the tube, away from our
+                    // centre line, is found 1e-3 off the peer.
+                    double centre[3];
+                    ours.fillet->EvaluateCenter(t, centre, nullptr);
+                    const gp_Pnt q(centre[0] + (p.X() - centre[0]) * (1.0 + 1e-3 / c.r),
+                                   centre[1] + (p.Y() - centre[1]) * (1.0 + 1e-3 / c.r),
+                                   centre[2] + (p.Z() - centre[2]) * (1.0 + 1e-3 / c.r));
+                    EXPECT_NEAR(fillet_peer::DistanceToFillet(peer, q), 1e-3, 1e-4) << c.name << " t " << t;
+                }
             }
         }
         std::printf("[ ours     ] %s: largest distance to the peer's fillet %.3e (%d without projection)\n", c.name,
