@@ -190,7 +190,7 @@ bool ZorPlugInBase::OnDisplayPlugInHelp(HWND hWnd) const {
     return CRhinoUtilityPlugIn::OnDisplayPlugInHelp(hWnd);
 }
 
-bool ZorPlugInBase::OnPlugInMenuCommand(std::uintptr_t) {
+bool ZorPlugInBase::OnPlugInMenuCommand(WPARAM) {
     // The plug-in menu is not built yet: no command of it is handled.
     return false;
 }
@@ -214,13 +214,12 @@ bool ZorPlugInBase::ReadDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, cons
 ZorPlugIn::ZorPlugIn() : m_version(kZorPlugInVersionWide) {
     ThePlugIn() = this;
     SetPlugInUuid(kZorPlugInGuid);
-    // The plug-in object carries the document data from now on.
+    // The plug-in object carries the document data from now on (the host
+    // registers it as the provider after a successful load).
     HevKrDocumentHooks::Unregister();
-    RegisterAsDataProvider();
 }
 
 ZorPlugIn::~ZorPlugIn() {
-    UnregisterAsDataProvider();
     if (ThePlugIn() == this) {
         ThePlugIn() = nullptr;
     }

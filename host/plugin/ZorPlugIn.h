@@ -45,7 +45,7 @@ public:
     plugin_load_time PlugInLoadTime() override;
     bool AddToPlugInHelpMenu() const override;
     bool OnDisplayPlugInHelp(HWND hWnd) const override;
-    bool OnPlugInMenuCommand(std::uintptr_t wParam) override;
+    bool OnPlugInMenuCommand(WPARAM wParam) override;
     bool CallWriteDocument(const CRhinoDoc& doc, const CRhinoFileWriteOptions& options) override;
     bool WriteDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, const CRhinoFileWriteOptions& options) override;
     bool ReadDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, const CRhinoFileReadOptions& options) override;
@@ -66,7 +66,8 @@ private:
 class ZorPlugIn : public ZorPlugInBase {
 public:
     // Becomes the process's plug-in object and parses the GUID into the
-    // plug-in UUID; also takes over as the document's data provider.
+    // plug-in UUID. The host makes it the document's data provider once its
+    // load succeeded.
     ZorPlugIn();
     ~ZorPlugIn() override;
 
