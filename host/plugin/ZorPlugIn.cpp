@@ -164,7 +164,19 @@ int ZorPlugInBase::OnLoadPlugIn() {
     ZorCreateUiCommandsZorPlugin::GetInstance();
     RecordStep(17, ZorLoadStepState::Ran, "UI command table");
     initRadialMenuStarter();
-    service(19, ZorService::OptionControllerAndMenu, "option controller and plug-in menu");
+    // 19. The plug-in menu in the host's menu bar, and the option controller.
+    if (m_menu) {
+        RemovePlugInMenuFromRhino(m_menu->MenuHandle());
+    }
+    m_menu = HevKrRefPtr<ZorRhMenu>::Adopt(new ZorRhMenu());
+    const bool inserted = InsertPlugInMenuToRhinoMenu(m_menu->MenuHandle(), 0);
+    const std::string menuText = inserted ? "plug-in menu inserted" : "plug-in menu built; the host has no menu bar";
+    if (HasStartupService(ZorService::OptionControllerAndMenu)) {
+        RunStartupService(ZorService::OptionControllerAndMenu);
+        RecordStep(19, ZorLoadStepState::Ran, menuText + "; option controller");
+    } else {
+        RecordStep(19, ZorLoadStepState::RanInPart, menuText + "; option controller not installed");
+    }
 
     // 20. The host's default load.
     const int result = CRhinoUtilityPlugIn::OnLoadPlugIn();
@@ -173,6 +185,10 @@ int ZorPlugInBase::OnLoadPlugIn() {
 }
 
 void ZorPlugInBase::OnUnloadPlugIn() {
+    if (m_menu) {
+        RemovePlugInMenuFromRhino(m_menu->MenuHandle());
+        m_menu = nullptr;
+    }
     HevKrParSettings::WriteOnce(GlobalOptionsList());
     ZorCloseTrace();
     HevKrDocumentEventWatcher::Instance().Stop();
@@ -190,9 +206,8 @@ bool ZorPlugInBase::OnDisplayPlugInHelp(HWND hWnd) const {
     return CRhinoUtilityPlugIn::OnDisplayPlugInHelp(hWnd);
 }
 
-bool ZorPlugInBase::OnPlugInMenuCommand(WPARAM) {
-    // The plug-in menu is not built yet: no command of it is handled.
-    return false;
+bool ZorPlugInBase::OnPlugInMenuCommand(WPARAM wParam) {
+    return m_menu && m_menu->MenuCommand(static_cast<UINT>(wParam & 0xFFFF));
 }
 
 bool ZorPlugInBase::CallWriteDocument(const CRhinoDoc&, const CRhinoFileWriteOptions&) { return true; }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/plugin/ZorHostPlugInClasses.h"
+#include "host/plugin/ZorRhMenu.h"
 
 // The plug-in's GUID (also the export RhinoPlugInId) and version.
 inline constexpr const char* kZorPlugInGuid = "6AA0FEA1-2DD9-4708-B549-90EEDE3146AC";
@@ -54,6 +55,8 @@ public:
 
     // The records of the steps run by the last load, in order.
     const std::vector<ZorLoadStepRecord>& LoadSteps() const { return m_steps; }
+    // The plug-in's menu in the host's menu bar; null before the load.
+    ZorRhMenu* Menu() const { return m_menu.Get(); }
 
 protected:
     // Records the step and writes its trace line.
@@ -61,6 +64,7 @@ protected:
 
 private:
     std::vector<ZorLoadStepRecord> m_steps;
+    HevKrRefPtr<ZorRhMenu> m_menu;
 };
 
 class ZorPlugIn : public ZorPlugInBase {
