@@ -10,6 +10,7 @@
 #include "host/plugin/ZorCreateUiCommands.h"
 #include "host/plugin/ZorPlugInTrace.h"
 #include "host/plugin/ZorStartupServices.h"
+#include "host/plugin/ZorToolLauncher.h"
 #include "host/services/HevKrParSettingsImpl.h"
 #include "interaction/commands/HevKrUiController.h"
 #include "model/document/HevKrAnalysisManager.h"
@@ -122,8 +123,13 @@ int ZorPlugInBase::OnLoadPlugIn() {
     const std::u16string nlsFolder = ChooseNlsFolder(plugInFolder, resourcesFolder);
     RecordStep(8, ZorLoadStepState::Ran, "message folder " + ON_wString(nlsFolder).ToUtf8());
 
-    // 9. The command starter.
-    service(9, ZorService::CommandStarter, "command starter");
+    // 9. The command starter: the tools start through it, and its events
+    // reach the host commands' UI wrappers.
+    ZorInstallToolLauncher();
+    if (HasStartupService(ZorService::CommandStarter)) {
+        RunStartupService(ZorService::CommandStarter);
+    }
+    RecordStep(9, ZorLoadStepState::Ran, "command starter: tool launcher and its events");
 
     // 10. The folders of the document services.
     SetPlugInFolder(HevKrWString(plugInFolder.c_str()));
@@ -189,6 +195,7 @@ void ZorPlugInBase::OnUnloadPlugIn() {
         RemovePlugInMenuFromRhino(m_menu->MenuHandle());
         m_menu = nullptr;
     }
+    ZorRemoveToolLauncher();
     HevKrParSettings::WriteOnce(GlobalOptionsList());
     ZorCloseTrace();
     HevKrDocumentEventWatcher::Instance().Stop();

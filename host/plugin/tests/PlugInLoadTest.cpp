@@ -105,10 +105,10 @@ std::size_t HostCommandCount() {
     for (int step = 1; step <= 27; ++step) {
         check(states.count(step) == 1, "step " + std::to_string(step) + " recorded");
     }
-    for (int step : {3, 4, 6, 7, 9, 12, 18, 22, 25, 26, 27}) {
+    for (int step : {3, 4, 6, 7, 12, 18, 22, 25, 26, 27}) {
         check(states[step] == ZorLoadStepState::Declared, "step " + std::to_string(step) + " declared");
     }
-    for (int step : {1, 2, 5, 8, 10, 11, 13, 15, 16, 17, 20, 21, 23}) {
+    for (int step : {1, 2, 5, 8, 9, 10, 11, 13, 15, 16, 17, 20, 21, 23}) {
         check(states[step] == ZorLoadStepState::Ran, "step " + std::to_string(step) + " ran");
     }
     check(states[14] == ZorLoadStepState::RanInPart, "step 14 in part");
