@@ -106,6 +106,32 @@ TEST(OrvanePlugInProcess, LoadsFromBesideZorhostAndListsItsCommandsInEachMode)
     EXPECT_EQ(PlugInCommandCount(r.out), 24) << r.out.toStdString();
 }
 
+TEST(OrvanePlugInProcess, TheLoadInZorhostStartsQtTheLauncherTheMenuAndTheModesFactory)
+{
+    for (const bool reduced : {false, true}) {
+        QTemporaryDir dir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The trace file is the value followed by the fixed name.
+        env.insert("ZOR_SRC_DIR", dir.path() + "/");
+        if (reduced) {
+            env.insert("ORVANE_LIGHT", "1");
+        } else {
+            env.remove("ORVANE_LIGHT");
+        }
+        const zhtest::RunResult r = RunZorhost({"--list-commands"}, env);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QString trace = QString::fromUtf8(zhtest::ReadFile(dir.path() + "/_ZOR_TraceFile_R6.txt"));
+        ASSERT_FALSE(trace.isEmpty());
+        // zorhost's own QApplication is taken over, not a second one made.
+        EXPECT_TRUE(trace.contains("Load step 3: ran: Qt application")) << trace.toStdString();
+        EXPECT_TRUE(trace.contains("Load step 9: ran: command starter")) << trace.toStdString();
+        EXPECT_TRUE(trace.contains("Load step 19: ran in part: plug-in menu inserted")) << trace.toStdString();
+        EXPECT_TRUE(trace.contains(reduced ? "dialog factory UiDlgFactoryLiteQt" : "dialog factory UiDlgFactoryQt"))
+            << trace.toStdString();
+        EXPECT_FALSE(r.err.contains("QApplication")) << r.err.toStdString();
+    }
+}
+
 TEST(OrvanePlugInProcess, TypedFilletAnswersNotAvailableYet)
 {
     QTemporaryDir dir;
