@@ -181,3 +181,38 @@ TEST(OrvanePlugInProcess, TheDemosPlugInBlockSurvivesSaveAndOpenAndSavesStayIden
         EXPECT_EQ(x, y) << "chunk type " << type;
     }
 }
+
+TEST(OrvanePlugInProcess, AnEmptyDocumentKeepsItsViewsAndGainsOnlyThePresetMaterialsOnItsFirstOpen)
+{
+    QTemporaryDir dir;
+    const QString e1 = dir.path() + "/e1.zh3dm";
+    const QString e2 = dir.path() + "/e2.zh3dm";
+    const QString e3 = dir.path() + "/e3.zh3dm";
+    auto saveAs = [&](const QString& to) {
+        return WriteScript(dir, "save.txt", "!_SaveAs \"" + to.toUtf8() + "\"\n");
+    };
+    zhtest::RunResult r = RunZorhost({"--script", saveAs(e1), "--exit-after-script"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = RunZorhost({"--script", saveAs(e2), "--exit-after-script", e1});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = RunZorhost({"--script", saveAs(e3), "--exit-after-script", e2});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    const auto first = Chunks(zhtest::ReadFile(e1));
+    const auto second = Chunks(zhtest::ReadFile(e2));
+    constexpr std::uint32_t kMaterialChunk = 11;
+    // Every chunk but the materials is written again byte for byte: the
+    // views included.
+    for (std::uint32_t type : {1u, 10u, 12u, 13u, 20u, 30u}) {
+        std::vector<QByteArray> x, y;
+        for (auto [i, e] = first.equal_range(type); i != e; ++i) x.push_back(i->second);
+        for (auto [i, e] = second.equal_range(type); i != e; ++i) y.push_back(i->second);
+        EXPECT_EQ(x, y) << "chunk type " << type;
+    }
+    EXPECT_EQ(first.count(13), 4u);
+    // The plug-in adds its preset materials to an opened document lacking
+    // them; from then on save, open, save is the same file.
+    EXPECT_EQ(first.count(kMaterialChunk), 0u);
+    EXPECT_GT(second.count(kMaterialChunk), 0u);
+    EXPECT_EQ(zhtest::ReadFile(e2), zhtest::ReadFile(e3));
+}
