@@ -10,6 +10,7 @@
 #include "host/plugin/ZorCreateUiCommands.h"
 #include "host/plugin/ZorPlugInTrace.h"
 #include "host/plugin/ZorStartupServices.h"
+#include "host/plugin/ZorToolLauncher.h"
 #include "host/services/HevKrParSettingsImpl.h"
 #include "interaction/commands/HevKrUiController.h"
 #include "model/document/HevKrAnalysisManager.h"
@@ -122,8 +123,13 @@ int ZorPlugInBase::OnLoadPlugIn() {
     const std::u16string nlsFolder = ChooseNlsFolder(plugInFolder, resourcesFolder);
     RecordStep(8, ZorLoadStepState::Ran, "message folder " + ON_wString(nlsFolder).ToUtf8());
 
-    // 9. The command starter.
-    service(9, ZorService::CommandStarter, "command starter");
+    // 9. The command starter: the tools start through it, and its events
+    // reach the host commands' UI wrappers.
+    ZorInstallToolLauncher();
+    if (HasStartupService(ZorService::CommandStarter)) {
+        RunStartupService(ZorService::CommandStarter);
+    }
+    RecordStep(9, ZorLoadStepState::Ran, "command starter: tool launcher and its events");
 
     // 10. The folders of the document services.
     SetPlugInFolder(HevKrWString(plugInFolder.c_str()));
@@ -164,7 +170,19 @@ int ZorPlugInBase::OnLoadPlugIn() {
     ZorCreateUiCommandsZorPlugin::GetInstance();
     RecordStep(17, ZorLoadStepState::Ran, "UI command table");
     initRadialMenuStarter();
-    service(19, ZorService::OptionControllerAndMenu, "option controller and plug-in menu");
+    // 19. The plug-in menu in the host's menu bar, and the option controller.
+    if (m_menu) {
+        RemovePlugInMenuFromRhino(m_menu->MenuHandle());
+    }
+    m_menu = HevKrRefPtr<ZorRhMenu>::Adopt(new ZorRhMenu());
+    const bool inserted = InsertPlugInMenuToRhinoMenu(m_menu->MenuHandle(), 0);
+    const std::string menuText = inserted ? "plug-in menu inserted" : "plug-in menu built; the host has no menu bar";
+    if (HasStartupService(ZorService::OptionControllerAndMenu)) {
+        RunStartupService(ZorService::OptionControllerAndMenu);
+        RecordStep(19, ZorLoadStepState::Ran, menuText + "; option controller");
+    } else {
+        RecordStep(19, ZorLoadStepState::RanInPart, menuText + "; option controller not installed");
+    }
 
     // 20. The host's default load.
     const int result = CRhinoUtilityPlugIn::OnLoadPlugIn();
@@ -173,6 +191,11 @@ int ZorPlugInBase::OnLoadPlugIn() {
 }
 
 void ZorPlugInBase::OnUnloadPlugIn() {
+    if (m_menu) {
+        RemovePlugInMenuFromRhino(m_menu->MenuHandle());
+        m_menu = nullptr;
+    }
+    ZorRemoveToolLauncher();
     HevKrParSettings::WriteOnce(GlobalOptionsList());
     ZorCloseTrace();
     HevKrDocumentEventWatcher::Instance().Stop();
@@ -190,9 +213,8 @@ bool ZorPlugInBase::OnDisplayPlugInHelp(HWND hWnd) const {
     return CRhinoUtilityPlugIn::OnDisplayPlugInHelp(hWnd);
 }
 
-bool ZorPlugInBase::OnPlugInMenuCommand(std::uintptr_t) {
-    // The plug-in menu is not built yet: no command of it is handled.
-    return false;
+bool ZorPlugInBase::OnPlugInMenuCommand(WPARAM wParam) {
+    return m_menu && m_menu->MenuCommand(static_cast<UINT>(wParam & 0xFFFF));
 }
 
 bool ZorPlugInBase::CallWriteDocument(const CRhinoDoc&, const CRhinoFileWriteOptions&) { return true; }
@@ -214,13 +236,12 @@ bool ZorPlugInBase::ReadDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, cons
 ZorPlugIn::ZorPlugIn() : m_version(kZorPlugInVersionWide) {
     ThePlugIn() = this;
     SetPlugInUuid(kZorPlugInGuid);
-    // The plug-in object carries the document data from now on.
+    // The plug-in object carries the document data from now on (the host
+    // registers it as the provider after a successful load).
     HevKrDocumentHooks::Unregister();
-    RegisterAsDataProvider();
 }
 
 ZorPlugIn::~ZorPlugIn() {
-    UnregisterAsDataProvider();
     if (ThePlugIn() == this) {
         ThePlugIn() = nullptr;
     }

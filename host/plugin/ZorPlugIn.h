@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/plugin/ZorHostPlugInClasses.h"
+#include "host/plugin/ZorRhMenu.h"
 
 // The plug-in's GUID (also the export RhinoPlugInId) and version.
 inline constexpr const char* kZorPlugInGuid = "6AA0FEA1-2DD9-4708-B549-90EEDE3146AC";
@@ -45,7 +46,7 @@ public:
     plugin_load_time PlugInLoadTime() override;
     bool AddToPlugInHelpMenu() const override;
     bool OnDisplayPlugInHelp(HWND hWnd) const override;
-    bool OnPlugInMenuCommand(std::uintptr_t wParam) override;
+    bool OnPlugInMenuCommand(WPARAM wParam) override;
     bool CallWriteDocument(const CRhinoDoc& doc, const CRhinoFileWriteOptions& options) override;
     bool WriteDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, const CRhinoFileWriteOptions& options) override;
     bool ReadDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, const CRhinoFileReadOptions& options) override;
@@ -54,6 +55,8 @@ public:
 
     // The records of the steps run by the last load, in order.
     const std::vector<ZorLoadStepRecord>& LoadSteps() const { return m_steps; }
+    // The plug-in's menu in the host's menu bar; null before the load.
+    ZorRhMenu* Menu() const { return m_menu.Get(); }
 
 protected:
     // Records the step and writes its trace line.
@@ -61,12 +64,14 @@ protected:
 
 private:
     std::vector<ZorLoadStepRecord> m_steps;
+    HevKrRefPtr<ZorRhMenu> m_menu;
 };
 
 class ZorPlugIn : public ZorPlugInBase {
 public:
     // Becomes the process's plug-in object and parses the GUID into the
-    // plug-in UUID; also takes over as the document's data provider.
+    // plug-in UUID. The host makes it the document's data provider once its
+    // load succeeded.
     ZorPlugIn();
     ~ZorPlugIn() override;
 

@@ -16,7 +16,8 @@ if [ ! -s "$tmp/sdk" ]; then
   echo "no symbols read from $sdk" >&2
   exit 1
 fi
-comm -12 "$tmp/module" "$tmp/sdk" > "$tmp/both"
+# The linker's own section markers are in every shared object: not host code.
+comm -12 "$tmp/module" "$tmp/sdk" | grep -v -x -e __bss_start -e _edata -e _end > "$tmp/both" || true
 if [ -s "$tmp/both" ]; then
   echo "the module defines host symbols itself:" >&2
   head -20 "$tmp/both" >&2

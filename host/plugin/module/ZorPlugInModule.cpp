@@ -1,9 +1,23 @@
 // The plug-in library itself: the one plug-in object, built when the library
 // is loaded, and the plug-in exports the host reads before it calls it.
 #include "host/plugin/ZorPlugIn.h"
+#include "host/plugin/ZorQtServices.h"
 
 namespace {
-ZorPlugIn thePlugIn;
+
+// The library's plug-in object: installs the Qt and UI host services first,
+// at load time (never while the library's statics are constructed, whose
+// order across files is not fixed), then runs the load sequence.
+class ZorPlugInModuleObject : public ZorPlugIn {
+public:
+    int OnLoadPlugIn() override {
+        ZorInstallQtServices();
+        return ZorPlugIn::OnLoadPlugIn();
+    }
+};
+
+ZorPlugInModuleObject thePlugIn;
+
 }  // namespace
 
 #define ZOR_EXPORT extern "C" __attribute__((visibility("default")))

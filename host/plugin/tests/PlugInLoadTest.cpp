@@ -22,6 +22,7 @@
 #include "model/document/HevKrMessageFile.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/zh_document_file.h"
+#include "platform/host/document/zh_plugin_data.h"
 #include "platform/host/ui/rhinoSdkAppSettings.h"
 #include "PlugInTestSupport.h"
 
@@ -89,7 +90,7 @@ std::size_t HostCommandCount() {
     };
     ZorPlugIn plugIn;
     check(plugIn.OnPlugInMenuCommand(100) == false, "menu command before the menu");
-    check(plugIn.OnLoadPlugIn() == 1, "load result");
+    check(zh::LoadPlugIn(plugIn).loadResult == 1, "load result");
     check(HostCommandCount() == 71 && ZorCommandList().size() == 63, "command counts");
     check(Parametric(), "ParametricEnabled");
     check(RequestedDialogFactory() == "UiDlgFactoryQt", "dialog factory asked for");
@@ -104,13 +105,15 @@ std::size_t HostCommandCount() {
     for (int step = 1; step <= 27; ++step) {
         check(states.count(step) == 1, "step " + std::to_string(step) + " recorded");
     }
-    for (int step : {3, 4, 6, 7, 9, 12, 18, 19, 22, 25, 26, 27}) {
+    for (int step : {3, 4, 6, 7, 12, 18, 22, 25, 26, 27}) {
         check(states[step] == ZorLoadStepState::Declared, "step " + std::to_string(step) + " declared");
     }
-    for (int step : {1, 2, 5, 8, 10, 11, 13, 15, 16, 17, 20, 21, 23}) {
+    for (int step : {1, 2, 5, 8, 9, 10, 11, 13, 15, 16, 17, 20, 21, 23}) {
         check(states[step] == ZorLoadStepState::Ran, "step " + std::to_string(step) + " ran");
     }
     check(states[14] == ZorLoadStepState::RanInPart, "step 14 in part");
+    // The menu is the plug-in's own; the option controller is not installed.
+    check(states[19] == ZorLoadStepState::RanInPart, "step 19 in part");
     // The dock bar's command starts checkable and unchecked (the bar is hidden).
     const auto* dockbar =
         dynamic_cast<ZorCheckableUiCommand*>(HevKrUiCommandList::GetInstance().FindCommand("zorCmd/other/Dockbar").Get());
@@ -118,7 +121,7 @@ std::size_t HostCommandCount() {
     check(states[24] == ZorLoadStepState::Declared, "step 24 declared");
 
     const std::filesystem::path traceFile = traceBase + "_ZOR_TraceFile_R6.txt";
-    plugIn.OnUnloadPlugIn();
+    zh::UnloadPlugIns();
     const std::string trace = ReadFile(traceFile);
     const std::string rule(43, '-');
     check(trace.rfind(rule + "\nStart of Debug/Trace Output\n" + rule + "\n", 0) == 0, "trace banner");
@@ -155,7 +158,7 @@ std::size_t HostCommandCount() {
         return std::shared_ptr<HevKrUiDlgFactory>(std::shared_ptr<int>(), reinterpret_cast<HevKrUiDlgFactory*>(reduced ? &lite : &full));
     });
     ZorPlugIn plugIn;
-    check(plugIn.OnLoadPlugIn() == 1, "load result");
+    check(zh::LoadPlugIn(plugIn).loadResult == 1, "load result");
     check(HostCommandCount() == 24 && ZorCommandList().size() == 22, "command counts");
     check(!Parametric(), "ParametricEnabled false");
     check(mode->GetInt() == 0 && !mode->IsVisible(), "creation mode 0 and hidden");
@@ -166,7 +169,7 @@ std::size_t HostCommandCount() {
     check(states[1] == ZorLoadStepState::Skipped, "no trace without ZOR_SRC_DIR");
     check(states[26] == ZorLoadStepState::Skipped && states[27] == ZorLoadStepState::Skipped, "no dock bar");
     check(states[24] == ZorLoadStepState::RanInPart, "step 24 in part (feature definitions switch missing)");
-    plugIn.OnUnloadPlugIn();
+    zh::UnloadPlugIns();
     PlugInTest::FinishChild(report);
 }
 
@@ -182,7 +185,7 @@ std::size_t HostCommandCount() {
     }
     ZorPlugIn plugIn;
     std::string report;
-    if (plugIn.OnLoadPlugIn() != 1) {
+    if (zh::LoadPlugIn(plugIn).loadResult != 1) {
         report += "load result\n";
     }
     std::map<int, ZorLoadStepState> states = States(plugIn);
@@ -206,10 +209,10 @@ std::size_t HostCommandCount() {
     ::setenv("ZOR_SRC_DIR", value.c_str(), 1);
     ZorPlugIn plugIn;
     std::string report;
-    if (plugIn.OnLoadPlugIn() != 1) {
+    if (zh::LoadPlugIn(plugIn).loadResult != 1) {
         report += "load result\n";
     }
-    plugIn.OnUnloadPlugIn();
+    zh::UnloadPlugIns();
     const std::filesystem::path expected = value + "_ZOR_TraceFile_R6.txt";
     if (!std::filesystem::exists(expected)) {
         report += "no trace file at " + expected.string() + "\n";
@@ -223,7 +226,7 @@ std::size_t HostCommandCount() {
     zh::App::ClearPrintedTexts();
     ZorPlugIn plugIn;
     std::string report;
-    if (plugIn.OnLoadPlugIn() != 1) {
+    if (zh::LoadPlugIn(plugIn).loadResult != 1) {
         report += "load result\n";
     }
     if (plugIn.LoadSteps().empty() || plugIn.LoadSteps()[0].text.find("cannot be written") == std::string::npos) {
@@ -275,7 +278,7 @@ public:
     Environment env("zplug-document");
     CountingPlugIn plugIn;
     std::string report;
-    if (plugIn.OnLoadPlugIn() != 1) {
+    if (zh::LoadPlugIn(plugIn).loadResult != 1) {
         report += "load result\n";
     }
     zh::App::NewDocument();
@@ -294,7 +297,7 @@ public:
         report += "hooks: " + std::to_string(plugIn.writes) + " writes, " + std::to_string(plugIn.reads) +
                   " reads, read " + (plugIn.readOk ? "ok" : "failed") + "\n";
     }
-    plugIn.OnUnloadPlugIn();
+    zh::UnloadPlugIns();
     PlugInTest::FinishChild(report);
 }
 
@@ -311,10 +314,10 @@ public:
     }
     ZorPlugIn plugIn;
     std::string report;
-    if (plugIn.OnLoadPlugIn() != 1) {
+    if (zh::LoadPlugIn(plugIn).loadResult != 1) {
         report += "load result\n";
     }
-    plugIn.OnUnloadPlugIn();
+    zh::UnloadPlugIns();
     if (!unset && !std::filesystem::is_regular_file(env.folder / "blocked")) {
         report += "the blocking file was replaced\n";
     }
@@ -379,7 +382,10 @@ TEST(PlugInObject, FixedAnswers) {
                                plugIn.PlugInLoadTime() == CRhinoPlugIn::load_plugin_at_startup &&
                                plugIn.AddToPlugInHelpMenu() && !plugIn.OnPlugInMenuCommand(100) &&
                                plugIn.CallWriteDocument(*zh::App::NewDocument(), CRhinoFileWriteOptions()) &&
-                               zh::FindDocumentDataProvider(plugIn.PlugInID()) == &plugIn;
+                               // The document's provider only once the host loaded it.
+                               zh::FindDocumentDataProvider(plugIn.PlugInID()) == nullptr &&
+                               zh::LoadPlugIn(plugIn).loaded &&
+                               zh::FindDocumentDataProvider(plugIn.PlugInID()) != nullptr;
             PlugInTest::FinishChild(right ? "" : "fixed answers");
         }(),
         ::testing::ExitedWithCode(0), "");

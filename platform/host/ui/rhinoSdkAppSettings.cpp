@@ -12,6 +12,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/host/document/rhinoSdkEventWatcher.h"
 #include "platform/host/document/rhinoSdkFileUtilities.h"
 #include "platform/host/ui/zh_macro.h"
 
@@ -355,6 +356,37 @@ void CRhinoAppSettings::SetOsnapMode(unsigned int osnap_bits, bool bEnable)
 {
     if (bEnable) m_osnap_mode |= osnap_bits;
     else m_osnap_mode &= ~osnap_bits;
+    zh::NotifyAppSettingsChanged();
+}
+
+void CRhinoAppSettings::SetUiPaintColorSettings(const CRhinoUiPaintColorSettings& s)
+{
+    m_paint_colors = s;
+    zh::NotifyAppSettingsChanged();
+}
+
+void CRhinoAppSettings::SetAppearanceSettings(const CRhinoAppAppearanceSettings& s)
+{
+    m_appearance = s;
+    zh::NotifyAppSettingsChanged();
+}
+
+void CRhinoAppSettings::SetGeneralSettings(const CRhinoAppGeneralSettings& s)
+{
+    m_general = s;
+    zh::NotifyAppSettingsChanged();
+}
+
+void CRhinoAppSettings::EnableOsnaps(bool bEnable)
+{
+    m_osnaps_on = bEnable;
+    zh::NotifyAppSettingsChanged();
+}
+
+void CRhinoAppSettings::EnableGridSnap(bool bEnable)
+{
+    m_grid_snap = bEnable;
+    zh::NotifyAppSettingsChanged();
 }
 
 bool CRhinoAppSettings::SaveProfile(CRhinoProfileContext& context) const

@@ -131,21 +131,22 @@ public:
 class CRhinoAppSettings {
 public:
     const CRhinoUiPaintColorSettings& UiPaintColorSettings() const { return m_paint_colors; }
-    void SetUiPaintColorSettings(const CRhinoUiPaintColorSettings& s) { m_paint_colors = s; }
+    // Every setter tells the event watchers (OnAppSettingsChanged).
+    void SetUiPaintColorSettings(const CRhinoUiPaintColorSettings& s);
 
     const CRhinoAppAppearanceSettings& AppearanceSettings() const { return m_appearance; }
-    void SetAppearanceSettings(const CRhinoAppAppearanceSettings& s) { m_appearance = s; }
+    void SetAppearanceSettings(const CRhinoAppAppearanceSettings& s);
     const CRhinoAppGeneralSettings& GeneralSettings() const { return m_general; }
-    void SetGeneralSettings(const CRhinoAppGeneralSettings& s) { m_general = s; }
+    void SetGeneralSettings(const CRhinoAppGeneralSettings& s);
 
     // Object snaps: the mode bits and the switch.
     unsigned int OsnapMode() const { return m_osnap_mode; }
     // Sets (bEnable) or clears the given bits.
     void SetOsnapMode(unsigned int osnap_bits, bool bEnable);
     bool ObjectSnap() const { return m_osnaps_on; }
-    void EnableOsnaps(bool bEnable = true) { m_osnaps_on = bEnable; }
+    void EnableOsnaps(bool bEnable = true);
     bool GridSnap() const { return m_grid_snap; }
-    void EnableGridSnap(bool bEnable = true) { m_grid_snap = bEnable; }
+    void EnableGridSnap(bool bEnable = true);
 
     // Every setting goes to the context as a string, then the context is
     // flushed; false when it could not be written.

@@ -1,0 +1,105 @@
+// zorhost in this process with the real plug-in: its "Orvane" menu in the
+// menu bar, as a person opens it. Each test runs in a child process of its
+// own, so the plug-in's commands reach no other test.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/host/ui/rhinoSdkPlugIn.h"
+#include "zorhost/CommandLine.h"
+#include "zorhost/Host.h"
+#include "zorhost/MainWindow.h"
+
+namespace {
+
+QStringList Titles(const QMenu& menu)
+{
+    QStringList titles;
+    for (QAction* a : menu.actions()) {
+        if (a->menu() != nullptr) titles << a->text();
+    }
+    return titles;
+}
+
+QMenu* Submenu(const QMenu& menu, const QString& title)
+{
+    for (QAction* a : menu.actions()) {
+        if (a->menu() != nullptr && a->text() == title) return a->menu();
+    }
+    return nullptr;
+}
+
+[[noreturn]] void OrvaneMenuChild()
+{
+    QTemporaryDir dir;
+    setenv("APPDATA", dir.path().toUtf8().constData(), 1);
+    unsetenv("ORVANE_LIGHT");
+    std::string report;
+    const auto check = [&report](bool ok, const std::string& what) {
+        if (!ok) report += what + "\n";
+    };
+    {
+        zorhost::HostOptions options;
+        options.plugin = ZH_ORVANE_PLUGIN;
+        options.width = 800;
+        options.height = 600;
+        zorhost::Host host(*qApp, options);
+        if (!host.Start() || host.LoadFailed()) {
+            std::fprintf(stderr, "zorhost did not start with the plug-in\n");
+            std::_Exit(1);
+        }
+        const auto& menus = host.Window()->PlugInMenus();
+        check(menus.size() == 1 && menus[0] != nullptr, "one plug-in menu");
+        if (menus.size() == 1 && menus[0] != nullptr) {
+            QMenu& orvane = *menus[0];
+            check(orvane.title() == "Orvane", "titled Orvane");
+            emit orvane.aboutToShow();
+            check(Titles(orvane) ==
+                      QStringList({"Surfaces", "Curves", "Analyses", "Tools", "Services", "Display"}),
+                  "submenus: " + Titles(orvane).join(", ").toStdString());
+            QMenu* surfaces = Submenu(orvane, "Surfaces");
+            check(surfaces != nullptr, "Surfaces submenu");
+            // Choosing a surface tool in the menu runs its host command,
+            // which says that its tool is not there yet.
+            if (surfaces != nullptr) {
+                emit surfaces->aboutToShow();
+                check(!surfaces->actions().isEmpty(), "surface commands listed");
+                QAction* fillet = nullptr;
+                for (QAction* a : surfaces->actions()) {
+                    if (a->text() == "Fillet") fillet = a;
+                }
+                check(fillet != nullptr, "Fillet in Surfaces");
+                if (fillet != nullptr) {
+                    fillet->trigger();
+                    host.Window()->Commands()->Refresh();
+                    check(host.Window()->Commands()->History()->toPlainText().contains("Fillet: not available yet"),
+                          "the menu ran Fillet");
+                }
+            }
+        }
+        host.Shutdown();
+        check(zh::PlugInMenuBar().empty(), "menu gone at exit");
+    }
+    if (!report.empty()) {
+        std::fprintf(stderr, "%s", report.c_str());
+        std::_Exit(1);
+    }
+    std::_Exit(0);
+}
+
+TEST(OrvaneHost, TheOrvaneMenuIsInTheMenuBarAndRunsTheCommands)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(OrvaneMenuChild(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

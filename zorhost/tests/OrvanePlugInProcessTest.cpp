@@ -1,0 +1,218 @@
+// zorhost with the real plug-in beside it (ZorPlugin.so in the same folder)
+// and the demo model its writer makes: the commands listed, the document's
+// plug-in block through save and open, a typed command whose tool is not
+// there yet.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "TestSupport.h"
+
+using zhtest::RunZorhost;
+
+namespace {
+
+QString WriteScript(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
+{
+    const QString path = dir.path() + "/" + name;
+    zhtest::WriteFile(path, text);
+    return path;
+}
+
+// Writes the demo model with the project's model writer.
+bool WriteDemo(const QString& path)
+{
+    QProcess writer;
+    writer.start(ZH_WRITE_DEMO, {path});
+    return writer.waitForFinished(60000) && writer.exitCode() == 0 && QFile::exists(path);
+}
+
+std::uint32_t U32(const QByteArray& b, int at)
+{
+    std::uint32_t v = 0;
+    std::memcpy(&v, b.constData() + at, 4);
+    return v;
+}
+
+// The chunks of a document file by type, each chunk whole (header, payload,
+// trailer), in file order. Walked from the layout alone: a 20-byte file
+// header, then chunks of a 24-byte header (marker, type, flags, 64-bit
+// payload length, header check) and a 4-byte trailer.
+std::multimap<std::uint32_t, QByteArray> Chunks(const QByteArray& file)
+{
+    std::multimap<std::uint32_t, QByteArray> out;
+    int at = 20;
+    while (at + 24 <= file.size()) {
+        std::uint64_t length = 0;
+        std::memcpy(&length, file.constData() + at + 12, 8);
+        const int whole = 24 + static_cast<int>(length) + 4;
+        if (length > static_cast<std::uint64_t>(file.size()) || at + whole > file.size()) {
+            ADD_FAILURE() << "chunk past the end at " << at;
+            break;
+        }
+        out.emplace(U32(file, at + 4), file.mid(at, whole));
+        at += whole;
+    }
+    EXPECT_EQ(at, file.size()) << "bytes after the last chunk";
+    return out;
+}
+
+constexpr std::uint32_t kPlugInDataChunk = 30;
+
+QByteArray PlugInBlock(const QString& path)
+{
+    const std::multimap<std::uint32_t, QByteArray> chunks = Chunks(zhtest::ReadFile(path));
+    EXPECT_EQ(chunks.count(kPlugInDataChunk), 1u) << path.toStdString();
+    const auto found = chunks.find(kPlugInDataChunk);
+    return found == chunks.end() ? QByteArray() : found->second;
+}
+
+// The commands zorhost lists whose names carry the plug-in's prefix.
+int PlugInCommandCount(const QString& listing)
+{
+    int count = 0;
+    for (const QString& line : listing.split('\n', Qt::SkipEmptyParts)) {
+        count += QRegularExpression("^Zor\\S+ [0-9a-fA-F-]{36}$").match(line).hasMatch();
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(OrvanePlugInProcess, LoadsFromBesideZorhostAndListsItsCommandsInEachMode)
+{
+    // No --plugin: zorhost takes ZorPlugin.so from its own folder.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("ORVANE_LIGHT");
+    zhtest::RunResult r = RunZorhost({"--list-commands"}, env);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(PlugInCommandCount(r.out), 71) << r.out.toStdString();
+    // The host's own commands are there too.
+    EXPECT_TRUE(QRegularExpression("(^|\\n)Open [0-9a-fA-F-]{36}").match(r.out).hasMatch()) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QRegularExpression("(^|\\n)ZorFillet [0-9a-fA-F-]{36}")));
+
+    env.insert("ORVANE_LIGHT", "1");
+    r = RunZorhost({"--list-commands"}, env);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(PlugInCommandCount(r.out), 24) << r.out.toStdString();
+}
+
+TEST(OrvanePlugInProcess, TheLoadInZorhostStartsQtTheLauncherTheMenuAndTheModesFactory)
+{
+    for (const bool reduced : {false, true}) {
+        QTemporaryDir dir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The trace file is the value followed by the fixed name.
+        env.insert("ZOR_SRC_DIR", dir.path() + "/");
+        if (reduced) {
+            env.insert("ORVANE_LIGHT", "1");
+        } else {
+            env.remove("ORVANE_LIGHT");
+        }
+        const zhtest::RunResult r = RunZorhost({"--list-commands"}, env);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QString trace = QString::fromUtf8(zhtest::ReadFile(dir.path() + "/_ZOR_TraceFile_R6.txt"));
+        ASSERT_FALSE(trace.isEmpty());
+        // zorhost's own QApplication is taken over, not a second one made.
+        EXPECT_TRUE(trace.contains("Load step 3: ran: Qt application")) << trace.toStdString();
+        EXPECT_TRUE(trace.contains("Load step 9: ran: command starter")) << trace.toStdString();
+        EXPECT_TRUE(trace.contains("Load step 19: ran in part: plug-in menu inserted")) << trace.toStdString();
+        EXPECT_TRUE(trace.contains(reduced ? "dialog factory UiDlgFactoryLiteQt" : "dialog factory UiDlgFactoryQt"))
+            << trace.toStdString();
+        EXPECT_FALSE(r.err.contains("QApplication")) << r.err.toStdString();
+    }
+}
+
+TEST(OrvanePlugInProcess, TypedFilletAnswersNotAvailableYet)
+{
+    QTemporaryDir dir;
+    const QString script = WriteScript(dir, "fillet.txt", "!ZorFillet\n");
+    const zhtest::RunResult r = RunZorhost({"--script", script, "--exit-after-script"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(r.out.contains("Fillet: not available yet")) << r.out.toStdString() << r.err.toStdString();
+    // Said once, and nothing else ran in its place.
+    EXPECT_EQ(r.out.count("not available yet"), 1) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("Unknown command")) << r.out.toStdString();
+}
+
+TEST(OrvanePlugInProcess, TheDemosPlugInBlockSurvivesSaveAndOpenAndSavesStayIdentical)
+{
+    QTemporaryDir dir;
+    const QString demo = dir.path() + "/demo.zh3dm";
+    ASSERT_TRUE(WriteDemo(demo));
+    const QString a = dir.path() + "/a.zh3dm";
+    const QString b = dir.path() + "/b.zh3dm";
+    const QString c = dir.path() + "/c.zh3dm";
+    auto saveAs = [&](const QString& to) {
+        return WriteScript(dir, "save.txt", "!_SaveAs \"" + to.toUtf8() + "\"\n");
+    };
+    zhtest::RunResult r = RunZorhost({"--script", saveAs(a), "--exit-after-script", demo});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    r = RunZorhost({"--script", saveAs(b), "--exit-after-script", a});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+
+    const QByteArray block = PlugInBlock(demo);
+    ASSERT_GT(block.size(), 64);
+    // The plug-in read the block and wrote it again, byte for byte.
+    EXPECT_EQ(PlugInBlock(a), block);
+    // Save, open, save: the same file.
+    EXPECT_EQ(zhtest::ReadFile(a), zhtest::ReadFile(b));
+
+    // Without the plug-in the block is kept as the bytes read.
+    r = RunZorhost({"--no-plugin", "--script", saveAs(c), "--exit-after-script", demo});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(PlugInBlock(c), block);
+    // Everything else of the demo is kept as well: the objects, layers and views.
+    const auto demoChunks = Chunks(zhtest::ReadFile(demo));
+    const auto cChunks = Chunks(zhtest::ReadFile(c));
+    for (std::uint32_t type : {10u, 12u, 13u, 20u}) {
+        std::vector<QByteArray> x, y;
+        for (auto [i, e] = demoChunks.equal_range(type); i != e; ++i) x.push_back(i->second);
+        for (auto [i, e] = cChunks.equal_range(type); i != e; ++i) y.push_back(i->second);
+        EXPECT_EQ(x, y) << "chunk type " << type;
+    }
+}
+
+TEST(OrvanePlugInProcess, AnEmptyDocumentKeepsItsViewsAndGainsOnlyThePresetMaterialsOnItsFirstOpen)
+{
+    QTemporaryDir dir;
+    const QString e1 = dir.path() + "/e1.zh3dm";
+    const QString e2 = dir.path() + "/e2.zh3dm";
+    const QString e3 = dir.path() + "/e3.zh3dm";
+    auto saveAs = [&](const QString& to) {
+        return WriteScript(dir, "save.txt", "!_SaveAs \"" + to.toUtf8() + "\"\n");
+    };
+    zhtest::RunResult r = RunZorhost({"--script", saveAs(e1), "--exit-after-script"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = RunZorhost({"--script", saveAs(e2), "--exit-after-script", e1});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = RunZorhost({"--script", saveAs(e3), "--exit-after-script", e2});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    const auto first = Chunks(zhtest::ReadFile(e1));
+    const auto second = Chunks(zhtest::ReadFile(e2));
+    constexpr std::uint32_t kMaterialChunk = 11;
+    // Every chunk but the materials is written again byte for byte: the
+    // views included.
+    for (std::uint32_t type : {1u, 10u, 12u, 13u, 20u, 30u}) {
+        std::vector<QByteArray> x, y;
+        for (auto [i, e] = first.equal_range(type); i != e; ++i) x.push_back(i->second);
+        for (auto [i, e] = second.equal_range(type); i != e; ++i) y.push_back(i->second);
+        EXPECT_EQ(x, y) << "chunk type " << type;
+    }
+    EXPECT_EQ(first.count(13), 4u);
+    // The plug-in adds its preset materials to an opened document lacking
+    // them; from then on save, open, save is the same file.
+    EXPECT_EQ(first.count(kMaterialChunk), 0u);
+    EXPECT_GT(second.count(kMaterialChunk), 0u);
+    EXPECT_EQ(zhtest::ReadFile(e2), zhtest::ReadFile(e3));
+}
