@@ -309,6 +309,26 @@ void KrxGeoFillet::SetWidenedBounds(KrxFilletSnapperFunc& function, const double
                              b2[6] - tol, b2[7] + tol);
 }
 
+bool KrxGeoFillet::PassesThroughCurvePoint(const KrxNurbsPCurve& curve, double parameter, const double* range,
+                                           int railOffset, double* t) {
+    Segment* s = CurrentSegmentData();
+    if (s == nullptr || parameter < std::min(range[0], range[1]) || parameter > std::max(range[0], range[1])) {
+        return false;
+    }
+    double p[3];
+    curve.EvaluateSided(parameter, true, p);
+    double distance = 0.0;
+    *t = 0.0;
+    return s->interpol.FindParameterOfValues(railOffset, railOffset + 3, p, *t, distance, -1) && distance <= 0.01;
+}
+
+double KrxGeoFillet::DistanceBetweenRails(double t) {
+    double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0};
+    EvaluateFirstRail(t, p1, nullptr, nullptr);
+    EvaluateSecondRail(t, p2, nullptr, nullptr);
+    return std::sqrt(Vec3SquaredDistance(p1, p2));
+}
+
 void KrxGeoFillet::GetDomain(double* first, double* last) {
     Segment* s = CurrentSegmentData();
     if (s == nullptr || s->interpol.GetCount() == 0) {

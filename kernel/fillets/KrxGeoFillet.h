@@ -209,6 +209,14 @@ protected:
     // The bounds of both supports (u0, u1, v0, v1, then the extended ones)
     // given to the function, every one widened by the tolerance.
     static void SetWidenedBounds(KrxFilletSnapperFunc& function, const double* b1, const double* b2, double tol);
+    // Whether the current segment passes through the point of a held curve
+    // at its parameter: the parameter lies in range (the curve parameters
+    // at the segment's ends, in either order) and the rail starting at
+    // railOffset comes within 0.01 of the point, at *t.
+    bool PassesThroughCurvePoint(const KrxNurbsPCurve& curve, double parameter, const double* range, int railOffset,
+                                 double* t);
+    // The distance between the two rails at t.
+    double DistanceBetweenRails(double t);
     // Keeps the solutions not marked removed, in their order.
     template <typename S>
     static void DropRemoved(std::vector<S>& solutions, const std::vector<bool>& removed) {

@@ -228,16 +228,9 @@ bool KrxHold2CurvesFillet::Compute() {
         for (std::size_t j = 0; j < solutions.size(); ++j) {
             const Solution& s = solutions[j];
             const bool onSecond = (s.code >= 5 && s.code <= 8) || s.code == 11 || s.code == 12;
-            const double parameter = s.x[onSecond ? 1 : 0];
-            const double* range = onSecond ? r2 : r1;
-            if (parameter < std::min(range[0], range[1]) || parameter > std::max(range[0], range[1])) {
-                continue;
-            }
-            double p[3];
-            (onSecond ? m_secondCurve : m_firstCurve)->EvaluateSided(parameter, true, p);
-            const int offset = onSecond ? p2Offset : p1Offset;
-            double t = 0.0, distance = 0.0;
-            if (table.FindParameterOfValues(offset, offset + 3, p, t, distance, -1) && distance <= 0.01) {
+            double t = 0.0;
+            if (PassesThroughCurvePoint(onSecond ? *m_secondCurve : *m_firstCurve, s.x[onSecond ? 1 : 0],
+                                        onSecond ? r2 : r1, onSecond ? p2Offset : p1Offset, &t)) {
                 seg->codes.push_back(s.code - 1);
                 seg->parameters.push_back(t);
                 removed[j] = true;
@@ -285,12 +278,7 @@ void KrxHold2CurvesFillet::EvaluateCenter(double t, double* c, double* d1) {
     ReadComponents(t, GetCenterOffset(), 3, c, d1, nullptr);
 }
 
-double KrxHold2CurvesFillet::GetChord(double t) {
-    double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0};
-    EvaluateFirstRail(t, p1, nullptr, nullptr);
-    EvaluateSecondRail(t, p2, nullptr, nullptr);
-    return std::sqrt(Vec3SquaredDistance(p1, p2));
-}
+double KrxHold2CurvesFillet::GetChord(double t) { return DistanceBetweenRails(t); }
 
 double KrxHold2CurvesFillet::GetSpineParameter(double t) {
     double w = 0.0;

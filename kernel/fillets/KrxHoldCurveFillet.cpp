@@ -335,14 +335,8 @@ bool KrxHoldCurveFillet::Compute() {
             if (removed[j] || !heldSide) {
                 continue;
             }
-            const double parameter = s.x[h];
-            if (parameter < std::min(range[0], range[1]) || parameter > std::max(range[0], range[1])) {
-                continue;
-            }
-            double p[3];
-            curve->EvaluateSided(parameter, true, p);
-            double t = 0.0, distance = 0.0;
-            if (table.FindParameterOfValues(heldRail, heldRail + 3, p, t, distance, -1) && distance <= 0.01) {
+            double t = 0.0;
+            if (PassesThroughCurvePoint(*curve, s.x[h], range, heldRail, &t)) {
                 seg->codes.push_back(s.code - 1);
                 seg->parameters.push_back(t);
                 removed[j] = true;
@@ -390,12 +384,7 @@ void KrxHoldCurveFillet::EvaluateSecondRail(double t, double* p, double* d1, dou
 
 void KrxHoldCurveFillet::EvaluateCenter(double t, double* c, double* d1) { ReadComponents(t, 9, 3, c, d1, nullptr); }
 
-double KrxHoldCurveFillet::GetChord(double t) {
-    double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0};
-    EvaluateFirstRail(t, p1, nullptr, nullptr);
-    EvaluateSecondRail(t, p2, nullptr, nullptr);
-    return std::sqrt(Vec3SquaredDistance(p1, p2));
-}
+double KrxHoldCurveFillet::GetChord(double t) { return DistanceBetweenRails(t); }
 
 double KrxHoldCurveFillet::GetRadius(double t) {
     double r = -1.0;

@@ -482,10 +482,7 @@ double KrxRadiusOrChordFillet::GetChord(double t) {
         }
         return c;
     }
-    double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0};
-    EvaluateFirstRail(t, p1, nullptr, nullptr);
-    EvaluateSecondRail(t, p2, nullptr, nullptr);
-    return std::sqrt(Vec3SquaredDistance(p1, p2));
+    return DistanceBetweenRails(t);
 }
 
 double KrxRadiusOrChordFillet::GetRadius(double t) {
