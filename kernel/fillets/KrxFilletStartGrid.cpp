@@ -411,20 +411,7 @@ bool KrxFilletStartSurfGrid::FindHoldPointStart(const double* point, const doubl
             }
             double e[3] = {d[0] - f * n[0], d[1] - f * n[1], d[2] - f * n[2]};
             const double score = std::sqrt(Dot3(e, e)) + 0.01 * f * f;
-            if (kept == 3 && !(score < best[2].score)) {
-                continue;
-            }
-            int at = kept < 3 ? kept : 2;
-            while (at > 0 && best[at - 1].score > score) {
-                if (at < 3) {
-                    best[at] = best[at - 1];
-                }
-                --at;
-            }
-            best[at] = Candidate{score, i, j};
-            if (kept < 3) {
-                ++kept;
-            }
+            KeepBestThree(best, kept, Candidate{score, i, j});
         }
     }
     if (kept == 0) {
@@ -920,20 +907,7 @@ bool KrxFilletStartSurfGrid::FindEdgeStart(int row, int column, bool alongV, dou
             }
             double e[3] = {d[0] + r * n[0], d[1] + r * n[1], d[2] + r * n[2]};
             const double score = std::sqrt(Dot3(e, e)) / r;
-            if (kept == 3 && !(score < best[2].score)) {
-                continue;
-            }
-            int at = kept < 3 ? kept : 2;
-            while (at > 0 && best[at - 1].score > score) {
-                if (at < 3) {
-                    best[at] = best[at - 1];
-                }
-                --at;
-            }
-            best[at] = Candidate{score, i, jj};
-            if (kept < 3) {
-                ++kept;
-            }
+            KeepBestThree(best, kept, Candidate{score, i, jj});
         }
     }
     if (kept == 0 || best[0].score > 1e15) {

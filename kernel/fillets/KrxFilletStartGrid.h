@@ -39,6 +39,28 @@ public:
     virtual void ReservedHook14() {}
     virtual double GetCharacteristicSize() const { return 1.0; }
     virtual void Build() {}
+
+protected:
+    // Puts a scored candidate among the kept best three, lowest score first
+    // (on a tie the one kept earlier stays ahead); with three kept, one that
+    // does not beat the third is left out.
+    template <class Candidate>
+    static void KeepBestThree(Candidate* best, int& kept, const Candidate& candidate) {
+        if (kept == 3 && !(candidate.score < best[2].score)) {
+            return;
+        }
+        int at = kept < 3 ? kept : 2;
+        while (at > 0 && best[at - 1].score > candidate.score) {
+            if (at < 3) {
+                best[at] = best[at - 1];
+            }
+            --at;
+        }
+        best[at] = candidate;
+        if (kept < 3) {
+            ++kept;
+        }
+    }
 };
 
 class KrxFilletStartSurfGrid : public KrxFilletStartGrid {

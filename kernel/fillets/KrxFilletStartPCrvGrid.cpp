@@ -432,20 +432,7 @@ bool KrxFilletStartPCrvGrid::FindEdgeStart(int row, int column, int direction, d
             e[k] = d[k] - f * n[k];
         }
         const double score = std::sqrt(Dot3(e, e));
-        if (kept == 3 && !(score < best[2].score)) {
-            continue;
-        }
-        int at = kept < 3 ? kept : 2;
-        while (at > 0 && best[at - 1].score > score) {
-            if (at < 3) {
-                best[at] = best[at - 1];
-            }
-            --at;
-        }
-        best[at] = Candidate{score, i};
-        if (kept < 3) {
-            ++kept;
-        }
+        KeepBestThree(best, kept, Candidate{score, i});
     }
     if (kept == 0) {
         return false;
