@@ -41,6 +41,19 @@ double Clamp(double x, double low, double high) { return std::min(std::max(x, lo
 
 }  // namespace
 
+double KrxFilletStartGrid::HoldPointOffset(bool firstSide, const double* P, const double* N, const double* point,
+                                           const double* normal, double* d, double* n) {
+    for (int k = 0; k < 3; ++k) {
+        d[k] = firstSide ? P[k] - point[k] : point[k] - P[k];
+        n[k] = firstSide ? N[k] - normal[k] : normal[k] - N[k];
+    }
+    const double nn = Dot3(n, n);
+    if (nn <= 1e-24) {
+        throw HevKrException();
+    }
+    return Dot3(d, n) / nn;
+}
+
 KrxFilletStartSurfGrid::KrxFilletStartSurfGrid(KrxNurbsDiPar* surface, int sign)
     : m_surface(surface), m_reversed(sign < 0) {
     ComputeExtents();
@@ -397,15 +410,7 @@ bool KrxFilletStartSurfGrid::FindHoldPointStart(const double* point, const doubl
                                       nullptr, nullptr, nullptr, nullptr);
             }
             double d[3], n[3];
-            for (int k = 0; k < 3; ++k) {
-                d[k] = m_isFirstSide ? P[k] - point[k] : point[k] - P[k];
-                n[k] = m_isFirstSide ? N[k] - normal[k] : normal[k] - N[k];
-            }
-            const double nn = Dot3(n, n);
-            if (nn <= 1e-24) {
-                throw HevKrException();
-            }
-            const double f = Dot3(d, n) / nn;
+            const double f = HoldPointOffset(m_isFirstSide, P, N, point, normal, d, n);
             if (-f < 1e-8) {
                 continue;
             }

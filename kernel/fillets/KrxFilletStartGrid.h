@@ -41,6 +41,13 @@ public:
     virtual void Build() {}
 
 protected:
+    // The hold-point fit of a node (P, N) to the partner's point and normal:
+    // the gap d and the normal difference n, each first side minus second
+    // (the node is the first side when firstSide), and the f with d - f n
+    // the gap left once the equal radius is taken off. HevKrException for
+    // normals that coincide.
+    static double HoldPointOffset(bool firstSide, const double* P, const double* N, const double* point,
+                                  const double* normal, double* d, double* n);
     // Puts a scored candidate among the kept best three, lowest score first
     // (on a tie the one kept earlier stays ahead); with three kept, one that
     // does not beat the third is left out.
