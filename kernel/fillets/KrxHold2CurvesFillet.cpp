@@ -17,10 +17,6 @@
 
 namespace {
 
-bool InsideWidened(const double* uv, const double* b, double tol) {
-    return uv[0] >= b[0] - tol && uv[0] <= b[1] + tol && uv[1] >= b[2] - tol && uv[1] <= b[3] + tol;
-}
-
 void Bounds(const KrxNurbsPCurve& curve, double factor, double* b) {
     KrxFilletSnapperFunc::GetSurfaceFilletBounds(*curve.GetSurfacePtr(), b, b + 1, b + 2, b + 3, b + 4, b + 5,
                                                  b + 6, b + 7, factor);

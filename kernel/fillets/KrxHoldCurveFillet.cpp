@@ -15,14 +15,6 @@
 #include "kernel/primitives/KrxVec3.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
-namespace {
-
-bool InsideWidened(const double* uv, const double* b, double tol) {
-    return uv[0] >= b[0] - tol && uv[0] <= b[1] + tol && uv[1] >= b[2] - tol && uv[1] <= b[3] + tol;
-}
-
-}  // namespace
-
 KrxHoldCurveFillet::KrxHoldCurveFillet() { SetOffsets(3); }
 
 KrxHoldCurveFillet::~KrxHoldCurveFillet() = default;

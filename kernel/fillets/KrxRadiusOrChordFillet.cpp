@@ -263,7 +263,7 @@ bool KrxRadiusOrChordFillet::Compute() {
             const Solution& s = solutions[j];
             const double* uv = s.code <= 4 ? s.x + 2 : s.x;
             const double* b = s.code <= 4 ? b2 : b1;
-            if (uv[0] >= b[0] - tol && uv[0] <= b[1] + tol && uv[1] >= b[2] - tol && uv[1] <= b[3] + tol) {
+            if (InsideWidened(uv, b, tol)) {
                 start = static_cast<int>(j);
                 break;
             }
