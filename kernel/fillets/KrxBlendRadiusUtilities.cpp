@@ -80,6 +80,22 @@ void SplitAndDropRest(KrxNurbsMonoForm& c, double t, bool flag) {
     }
 }
 
+// The circle as the new middle arc, with its end away from the point p
+// (its start on a tie) and the other end. With turn set the arc is reversed
+// where needed so that it starts at the end away from p.
+void SetMiddleArc(const KrxCircle& gamma, const Krx3DPoint& p, bool turn, HevKrRefPtr<KrxNurbsMonoForm>& middle,
+                  Krx3DPoint& away, Krx3DPoint& near) {
+    middle = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(gamma, false));
+    away = CurvePoint(*middle, middle->GetStartParameter());
+    near = CurvePoint(*middle, middle->GetEndParameter());
+    if (away.DistanceTo(p) < near.DistanceTo(p)) {
+        if (turn) {
+            middle->Reverse();
+        }
+        std::swap(away, near);
+    }
+}
+
 // How a chain first arc - middle - second arc lies between its end points
 // pa and pb: the circles of both arcs, which way each arc runs from its end
 // point (1: from its start), and whether the two centres lie on opposite
@@ -291,10 +307,8 @@ double FitConnectingArcAtHeight(const Krx3DPoint& pa, const Krx3DPoint& pb, int 
                 return R;
             }
             SplitAndDropRest(f, t, gA != 1);
-            middle = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(gamma, false));
-            const Krx3DPoint m0 = CurvePoint(*middle, middle->GetStartParameter());
-            const Krx3DPoint m1 = CurvePoint(*middle, middle->GetEndParameter());
-            const Krx3DPoint E = m0.DistanceTo(H) < m1.DistanceTo(H) ? m1 : m0;
+            Krx3DPoint E, near;
+            SetMiddleArc(gamma, H, false, middle, E, near);
             if (opposite) {
                 secondArc = ArcThrough(E, sMid, pb);
             } else {
@@ -314,14 +328,8 @@ double FitConnectingArcAtHeight(const Krx3DPoint& pa, const Krx3DPoint& pb, int 
         if (x >= 0.0) {
             SplitAndDropRest(s, t, gB == 1);
         }
-        middle = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(gamma, false));
-        Krx3DPoint m0 = CurvePoint(*middle, middle->GetStartParameter());
-        Krx3DPoint m1 = CurvePoint(*middle, middle->GetEndParameter());
-        if (m0.DistanceTo(D) < m1.DistanceTo(D)) {
-            middle->Reverse();
-            std::swap(m0, m1);
-        }
-        const Krx3DPoint H = m0, F = m1;
+        Krx3DPoint H, F;
+        SetMiddleArc(gamma, D, true, middle, H, F);
         if (x < 0.0) {
             secondArc = ArcThrough(F, sMid, pb);
         }
@@ -360,10 +368,8 @@ double FitConnectingArcAtFraction(const Krx3DPoint& pa, const Krx3DPoint& pb, in
                 return R;
             }
             SplitAndDropRest(f, t, gA != 1);
-            middle = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(gamma, false));
-            const Krx3DPoint m0 = CurvePoint(*middle, middle->GetStartParameter());
-            const Krx3DPoint m1 = CurvePoint(*middle, middle->GetEndParameter());
-            const Krx3DPoint E = m0.DistanceTo(H) < m1.DistanceTo(H) ? m1 : m0;
+            Krx3DPoint E, near;
+            SetMiddleArc(gamma, H, false, middle, E, near);
             secondArc = ArcThrough(E, sMid, pb);
         } else {
             const double outer = gB == 1 ? s.GetEndParameter() : s.GetStartParameter();
@@ -375,14 +381,9 @@ double FitConnectingArcAtFraction(const Krx3DPoint& pa, const Krx3DPoint& pb, in
                 return R;
             }
             SplitAndDropRest(s, t, gB == 1);
-            middle = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(gamma, false));
-            Krx3DPoint m0 = CurvePoint(*middle, middle->GetStartParameter());
-            Krx3DPoint m1 = CurvePoint(*middle, middle->GetEndParameter());
-            if (m0.DistanceTo(D) < m1.DistanceTo(D)) {
-                middle->Reverse();
-                std::swap(m0, m1);
-            }
-            firstArc = ArcThrough(pa, fMid, m0);
+            Krx3DPoint far, near;
+            SetMiddleArc(gamma, D, true, middle, far, near);
+            firstArc = ArcThrough(pa, fMid, far);
         }
         std::printf("   Radius:  %10.4f,  Distance to Line: %10.4f \n", R, R - line.DistanceTo(Centre(gamma)));
         return R;
