@@ -322,6 +322,17 @@ bool KrxGeoFillet::PassesThroughCurvePoint(const KrxNurbsPCurve& curve, double p
     return s->interpol.FindParameterOfValues(railOffset, railOffset + 3, p, *t, distance, -1) && distance <= 0.01;
 }
 
+bool KrxGeoFillet::PassesThroughEnd(int railOffset, const double* point) {
+    Segment* s = CurrentSegmentData();
+    if (s == nullptr || s->interpol.GetCount() == 0) {
+        return false;
+    }
+    const double first = s->interpol.GetStartParameter(), last = s->interpol.GetEndParameter();
+    double t = 0.0, delta = 0.0;
+    return s->interpol.FindParameterOfValues(railOffset, railOffset + 3, point, t, delta, -1) &&
+           std::fabs(delta) < 0.001 && t > first - 1e-5 && t < last + 1e-5;
+}
+
 double KrxGeoFillet::DistanceBetweenRails(double t) {
     double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0};
     EvaluateFirstRail(t, p1, nullptr, nullptr);

@@ -215,6 +215,10 @@ protected:
     // railOffset comes within 0.01 of the point, at *t.
     bool PassesThroughCurvePoint(const KrxNurbsPCurve& curve, double parameter, const double* range, int railOffset,
                                  double* t);
+    // Whether the current segment's rail starting at railOffset passes
+    // through the point (a held curve's end): within 0.001 of it, at a
+    // parameter inside the segment's range widened by 1e-5.
+    bool PassesThroughEnd(int railOffset, const double* point);
     // Whether (u, v) lies in the box b (u0, u1, v0, v1) widened by tol.
     static bool InsideWidened(const double* uv, const double* b, double tol) {
         return uv[0] >= b[0] - tol && uv[0] <= b[1] + tol && uv[1] >= b[2] - tol && uv[1] <= b[3] + tol;

@@ -198,12 +198,7 @@ bool KrxHold2CurvesFillet::Compute() {
             if (endFound[e]) {
                 continue;
             }
-            const int offset = e < 2 ? p1Offset : p2Offset;
-            double s = 0.0, delta = 0.0;
-            if (!table.FindParameterOfValues(offset, offset + 3, m_endPoints[e], s, delta, -1)) {
-                continue;
-            }
-            if (std::fabs(delta) < 0.001 && s > first - 1e-5 && s < last + 1e-5) {
+            if (PassesThroughEnd(e < 2 ? p1Offset : p2Offset, m_endPoints[e])) {
                 Solution end = startSolution;
                 std::copy(m_endPoints[e], m_endPoints[e] + 3, end.point);
                 end.x[e < 2 ? 0 : 1] = m_endParameters[e];

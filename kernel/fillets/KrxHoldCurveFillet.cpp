@@ -261,9 +261,7 @@ bool KrxHoldCurveFillet::Compute() {
             if (endFound[e]) {
                 continue;
             }
-            double s = 0.0, delta = 0.0;
-            if (table.FindParameterOfValues(heldRail, heldRail + 3, endPoints[e], s, delta, -1) &&
-                std::fabs(delta) < 0.001 && s > first - 1e-5 && s < last + 1e-5) {
+            if (PassesThroughEnd(heldRail, endPoints[e])) {
                 Solution end = startSolution;
                 std::copy(endPoints[e], endPoints[e] + 3, end.point);
                 end.x[h] = endParameters[e];
