@@ -11,10 +11,11 @@
 
 namespace KrxTestCurves {
 
-// A polynomial 3-D curve through the given control points with a uniform
-// clamped knot vector of the given order on [0, 1].
-inline HevKrRefPtr<KrxNurbsMonoForm> Polynomial(const std::vector<double>& points, int order) {
-    const int n = static_cast<int>(points.size()) / 3;
+// A polynomial curve (3-D, or of the given dimension) through the given
+// control points with a uniform clamped knot vector of the given order on
+// [0, 1].
+inline HevKrRefPtr<KrxNurbsMonoForm> Polynomial(const std::vector<double>& points, int order, int dimension = 3) {
+    const int n = static_cast<int>(points.size()) / dimension;
     const int spans = n - order + 1;
     std::vector<double> knots;
     std::vector<int> mult;
@@ -23,7 +24,7 @@ inline HevKrRefPtr<KrxNurbsMonoForm> Polynomial(const std::vector<double>& point
         mult.push_back(k == 0 || k == spans ? order : 1);
     }
     KrxKnotVector kv(order, spans + 1, knots.data(), mult.data());
-    return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(points, kv, 3, 1, false));
+    return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(points, kv, dimension, 1, false));
 }
 
 // Sweep frame of a circular spine of the given radius about the z axis, as

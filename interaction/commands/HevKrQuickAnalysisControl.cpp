@@ -656,17 +656,7 @@ void HevKrQuickAnalysisControl::OnOptionsModified(HevKrParModifyEvent&, HevKrEve
         if (removeAll) {
             m_globalBySelection = true;
             m_flags |= kRemoved | kGlobal;
-            for (auto it = m_active.rbegin(); it != m_active.rend(); ++it) {
-                const HevKrRefPtr<HevKrFeatureInfo>& info = *it;
-                if (info && info->IsValid()) {
-                    const int marks = HevKrQuickMarks::Get(*info);
-                    if ((marks & kMarkSelected) != 0) {
-                        HevKrQuickMarks::Set(*info, -1, marks & ~(kMarkSelected | kMarkNeighbour));
-                    }
-                }
-            }
-            m_active.clear();
-            Collect(true, false);
+            UnmarkAll();
             ReplaceDisplay();
             Publish(HevKrParUIInitSel(), 0);
         } else {

@@ -1,7 +1,9 @@
 // The rules that keep tolerance, overcrowning and approximation values of a
 // dialog consistent with each other; shared by the surface-feature
 // controllers.
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "framework/HevKrParUIValue.h"
 #include "interaction/commands/HevKrUIControl.h"
@@ -33,6 +35,15 @@ constexpr int kPercentMagnitude = 6;
 
 int OrderOf(bool checked, bool equal) { return checked ? (equal ? 0 : 1) : 99; }
 
+// The dialog's tolerances, each with the global option it may take over.
+std::array<std::pair<HevKrWString, HevKrWString>, 3> TolerancePairs(const HevKrWString& normalName) {
+    return {{
+        {kApproxTolerance, HevKrWString(u"GlobalPointTolPar")},
+        {normalName, HevKrWString(u"GlobalNormalTolPar")},
+        {kSegmentTolerance, HevKrWString(u"GlobalWidthTolPar")},
+    }};
+}
+
 }  // namespace
 
 void HevKrUIControl::UpdateToleranceButton(const HevKrWString& normalName) {
@@ -40,11 +51,7 @@ void HevKrUIControl::UpdateToleranceButton(const HevKrWString& normalName) {
     if (group == nullptr) {
         return;
     }
-    const std::pair<HevKrWString, HevKrWString> pairs[] = {
-        {kApproxTolerance, HevKrWString(u"GlobalPointTolPar")},
-        {normalName, HevKrWString(u"GlobalNormalTolPar")},
-        {kSegmentTolerance, HevKrWString(u"GlobalWidthTolPar")},
-    };
+    const std::array<std::pair<HevKrWString, HevKrWString>, 3> pairs = TolerancePairs(normalName);
     bool unequal = false;
     for (const auto& pair : pairs) {
         const HevKrRefPtr<HevKrParValue> dialog = group->GetValue(pair.first);
@@ -70,11 +77,7 @@ void HevKrUIControl::ApplyGlobalTolerances(const HevKrWString& normalName) {
     if (group == nullptr) {
         return;
     }
-    const std::pair<HevKrWString, HevKrWString> pairs[] = {
-        {kApproxTolerance, HevKrWString(u"GlobalPointTolPar")},
-        {normalName, HevKrWString(u"GlobalNormalTolPar")},
-        {kSegmentTolerance, HevKrWString(u"GlobalWidthTolPar")},
-    };
+    const std::array<std::pair<HevKrWString, HevKrWString>, 3> pairs = TolerancePairs(normalName);
     for (const auto& pair : pairs) {
         const HevKrRefPtr<HevKrParValue> dialog = group->GetValue(pair.first);
         const HevKrRefPtr<HevKrParValue> global = group->GetValue(pair.second);

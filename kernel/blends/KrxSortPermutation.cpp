@@ -164,27 +164,7 @@ bool KrxSortPermutation::ApplyToColumns(Krx2AxesArray& table) {
     if (table.GetColumnCount() != m_count) {
         return false;
     }
-    const int rows = table.GetRowCount();
-    if (static_cast<int>(m_line.size()) < rows) {
-        m_line.resize(static_cast<std::size_t>(rows));
-    }
-    double* v = table.GetData();
-    for (std::size_t c = 0; c < m_cycleStarts.size(); ++c) {
-        int k = m_cycleStarts[c];
-        for (int r = 0; r < rows; ++r) {
-            m_line[static_cast<std::size_t>(r)] = v[r * m_count + k];
-        }
-        for (int m = 0; m < m_cycleMoves[c]; ++m) {
-            const int n = m_permutation[static_cast<std::size_t>(k)];
-            for (int r = 0; r < rows; ++r) {
-                v[r * m_count + k] = v[r * m_count + n];
-            }
-            k = n;
-        }
-        for (int r = 0; r < rows; ++r) {
-            v[r * m_count + k] = m_line[static_cast<std::size_t>(r)];
-        }
-    }
+    ApplyToLines(table.GetData(), table.GetRowCount(), 1, m_count);
     return true;
 }
 
@@ -196,25 +176,28 @@ bool KrxSortPermutation::ApplyToRows(Krx2AxesArray& table) {
         return false;
     }
     const int cols = table.GetColumnCount();
-    if (static_cast<int>(m_line.size()) < cols) {
-        m_line.resize(static_cast<std::size_t>(cols));
+    ApplyToLines(table.GetData(), cols, cols, 1);
+    return true;
+}
+
+void KrxSortPermutation::ApplyToLines(double* v, int length, int lineStep, int entryStep) {
+    if (static_cast<int>(m_line.size()) < length) {
+        m_line.resize(static_cast<std::size_t>(length));
     }
-    double* v = table.GetData();
     for (std::size_t c = 0; c < m_cycleStarts.size(); ++c) {
         int k = m_cycleStarts[c];
-        for (int j = 0; j < cols; ++j) {
-            m_line[static_cast<std::size_t>(j)] = v[k * cols + j];
+        for (int e = 0; e < length; ++e) {
+            m_line[static_cast<std::size_t>(e)] = v[k * lineStep + e * entryStep];
         }
         for (int m = 0; m < m_cycleMoves[c]; ++m) {
             const int n = m_permutation[static_cast<std::size_t>(k)];
-            for (int j = 0; j < cols; ++j) {
-                v[k * cols + j] = v[n * cols + j];
+            for (int e = 0; e < length; ++e) {
+                v[k * lineStep + e * entryStep] = v[n * lineStep + e * entryStep];
             }
             k = n;
         }
-        for (int j = 0; j < cols; ++j) {
-            v[k * cols + j] = m_line[static_cast<std::size_t>(j)];
+        for (int e = 0; e < length; ++e) {
+            v[k * lineStep + e * entryStep] = m_line[static_cast<std::size_t>(e)];
         }
     }
-    return true;
 }

@@ -53,6 +53,9 @@ private:
     void BuildCycles();
     template <typename T>
     void ApplyTo(T* values) const;
+    // Moves whole lines of a table stored in one array: entry e of line k
+    // is v[k * lineStep + e * entryStep], each line holding length entries.
+    void ApplyToLines(double* v, int length, int lineStep, int entryStep);
 
     std::vector<unsigned char> m_visited;
     std::vector<int> m_permutation;

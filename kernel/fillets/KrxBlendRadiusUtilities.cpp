@@ -70,6 +70,56 @@ bool BracketRoot(G g, double lo, double hi, int samples, double& x) {
     return false;
 }
 
+// Splits a curve at t, keeping the piece the flag names, and lets the
+// other piece go.
+void SplitAndDropRest(KrxNurbsMonoForm& c, double t, bool flag) {
+    KrxNurbsMonoForm* rest = nullptr;
+    c.SplitForms(t, flag, rest);
+    if (rest != nullptr) {
+        rest->Release();
+    }
+}
+
+// The circle as the new middle arc, with its end away from the point p
+// (its start on a tie) and the other end. With turn set the arc is reversed
+// where needed so that it starts at the end away from p.
+void SetMiddleArc(const KrxCircle& gamma, const Krx3DPoint& p, bool turn, HevKrRefPtr<KrxNurbsMonoForm>& middle,
+                  Krx3DPoint& away, Krx3DPoint& near) {
+    middle = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(gamma, false));
+    away = CurvePoint(*middle, middle->GetStartParameter());
+    near = CurvePoint(*middle, middle->GetEndParameter());
+    if (away.DistanceTo(p) < near.DistanceTo(p)) {
+        if (turn) {
+            middle->Reverse();
+        }
+        std::swap(away, near);
+    }
+}
+
+// How a chain first arc - middle - second arc lies between its end points
+// pa and pb: the circles of both arcs, which way each arc runs from its end
+// point (1: from its start), and whether the two centres lie on opposite
+// sides of the middle.
+struct ArcChainLayout {
+    ArcChainLayout(const Krx3DPoint& pa, const Krx3DPoint& pb, const KrxNurbsMonoForm& f,
+                   const KrxNurbsMonoForm& s)
+        : A(CircleOf(f)), B(CircleOf(s)) {
+        const Krx3DPoint fs = CurvePoint(f, f.GetStartParameter()), fe = CurvePoint(f, f.GetEndParameter());
+        const Krx3DPoint ss = CurvePoint(s, s.GetStartParameter()), se = CurvePoint(s, s.GetEndParameter());
+        f.GetMidPoint(fMid);
+        s.GetMidPoint(sMid);
+        gA = pa.DistanceTo(fs) <= pa.DistanceTo(fe) ? 1 : -1;
+        gB = pb.DistanceTo(se) <= pb.DistanceTo(ss) ? 1 : -1;
+        const Krx3DPoint innerA = gA == 1 ? fe : fs, innerB = gB == 1 ? ss : se;
+        opposite = (Centre(A) - innerA).Dot(Centre(B) - innerB) < 0.0;
+    }
+
+    KrxCircle A, B;
+    Krx3DPoint fMid, sMid;
+    int gA = 1, gB = 1;
+    bool opposite = false;
+};
+
 HevKrRefPtr<KrxNurbsMonoForm> ArcThrough(const Krx3DPoint& a, const Krx3DPoint& m, const Krx3DPoint& b) {
     const double p[3] = {a.GetX(), a.GetY(), a.GetZ()}, q[3] = {m.GetX(), m.GetY(), m.GetZ()},
                  r[3] = {b.GetX(), b.GetY(), b.GetZ()};
@@ -226,16 +276,11 @@ double FitConnectingArcAtHeight(const Krx3DPoint& pa, const Krx3DPoint& pb, int 
     try {
         KrxNurbsMonoForm& f = *firstArc;
         KrxNurbsMonoForm& s = *secondArc;
-        const Krx3DPoint fs = CurvePoint(f, f.GetStartParameter()), fe = CurvePoint(f, f.GetEndParameter());
-        const Krx3DPoint ss = CurvePoint(s, s.GetStartParameter()), se = CurvePoint(s, s.GetEndParameter());
-        Krx3DPoint fMid, sMid;
-        f.GetMidPoint(fMid);
-        s.GetMidPoint(sMid);
-        const KrxCircle A = CircleOf(f), B = CircleOf(s);
-        const int gA = pa.DistanceTo(fs) <= pa.DistanceTo(fe) ? 1 : -1;
-        const int gB = pb.DistanceTo(se) <= pb.DistanceTo(ss) ? 1 : -1;
-        const Krx3DPoint innerA = gA == 1 ? fe : fs, innerB = gB == 1 ? ss : se;
-        const bool opposite = (Centre(A) - innerA).Dot(Centre(B) - innerB) < 0.0;
+        const ArcChainLayout chain(pa, pb, f, s);
+        const Krx3DPoint &fMid = chain.fMid, &sMid = chain.sMid;
+        const KrxCircle &A = chain.A, &B = chain.B;
+        const int gA = chain.gA, gB = chain.gB;
+        const bool opposite = chain.opposite;
         const Krx3DPoint ms = CurvePoint(*middle, middle->GetStartParameter());
         const Krx3DPoint me = CurvePoint(*middle, middle->GetEndParameter());
         const Krx3DLine line(ms, me);
@@ -261,25 +306,15 @@ double FitConnectingArcAtHeight(const Krx3DPoint& pa, const Krx3DPoint& pb, int 
             if (!(R > 0.0)) {
                 return R;
             }
-            KrxNurbsMonoForm* rest = nullptr;
-            f.SplitForms(t, gA != 1, rest);
-            if (rest != nullptr) {
-                rest->Release();
-            }
-            middle = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(gamma, false));
-            const Krx3DPoint m0 = CurvePoint(*middle, middle->GetStartParameter());
-            const Krx3DPoint m1 = CurvePoint(*middle, middle->GetEndParameter());
-            const Krx3DPoint E = m0.DistanceTo(H) < m1.DistanceTo(H) ? m1 : m0;
+            SplitAndDropRest(f, t, gA != 1);
+            Krx3DPoint E, near;
+            SetMiddleArc(gamma, H, false, middle, E, near);
             if (opposite) {
                 secondArc = ArcThrough(E, sMid, pb);
             } else {
                 double te = s.GetStartParameter();
                 s.ClosestParameter(E, te);
-                KrxNurbsMonoForm* other = nullptr;
-                s.SplitForms(te, gB == 1, other);
-                if (other != nullptr) {
-                    other->Release();
-                }
+                SplitAndDropRest(s, te, gB == 1);
             }
             return R;
         }
@@ -291,20 +326,10 @@ double FitConnectingArcAtHeight(const Krx3DPoint& pa, const Krx3DPoint& pb, int 
             return R;
         }
         if (x >= 0.0) {
-            KrxNurbsMonoForm* other = nullptr;
-            s.SplitForms(t, gB == 1, other);
-            if (other != nullptr) {
-                other->Release();
-            }
+            SplitAndDropRest(s, t, gB == 1);
         }
-        middle = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(gamma, false));
-        Krx3DPoint m0 = CurvePoint(*middle, middle->GetStartParameter());
-        Krx3DPoint m1 = CurvePoint(*middle, middle->GetEndParameter());
-        if (m0.DistanceTo(D) < m1.DistanceTo(D)) {
-            middle->Reverse();
-            std::swap(m0, m1);
-        }
-        const Krx3DPoint H = m0, F = m1;
+        Krx3DPoint H, F;
+        SetMiddleArc(gamma, D, true, middle, H, F);
         if (x < 0.0) {
             secondArc = ArcThrough(F, sMid, pb);
         }
@@ -324,16 +349,11 @@ double FitConnectingArcAtFraction(const Krx3DPoint& pa, const Krx3DPoint& pb, in
     try {
         KrxNurbsMonoForm& f = *firstArc;
         KrxNurbsMonoForm& s = *secondArc;
-        const Krx3DPoint fs = CurvePoint(f, f.GetStartParameter()), fe = CurvePoint(f, f.GetEndParameter());
-        const Krx3DPoint ss = CurvePoint(s, s.GetStartParameter()), se = CurvePoint(s, s.GetEndParameter());
-        Krx3DPoint fMid, sMid;
-        f.GetMidPoint(fMid);
-        s.GetMidPoint(sMid);
-        const KrxCircle A = CircleOf(f), B = CircleOf(s);
-        const int gA = pa.DistanceTo(fs) <= pa.DistanceTo(fe) ? 1 : -1;
-        const int gB = pb.DistanceTo(se) <= pb.DistanceTo(ss) ? 1 : -1;
-        const Krx3DPoint innerA = gA == 1 ? fe : fs, innerB = gB == 1 ? ss : se;
-        const bool opposite = (Centre(A) - innerA).Dot(Centre(B) - innerB) < 0.0;
+        const ArcChainLayout chain(pa, pb, f, s);
+        const Krx3DPoint &fMid = chain.fMid, &sMid = chain.sMid;
+        const KrxCircle &A = chain.A, &B = chain.B;
+        const int gA = chain.gA, gB = chain.gB;
+        const bool opposite = chain.opposite;
         const Krx3DLine line(CurvePoint(*middle, middle->GetStartParameter()),
                              CurvePoint(*middle, middle->GetEndParameter()));
         KrxCircle gamma;
@@ -347,15 +367,9 @@ double FitConnectingArcAtFraction(const Krx3DPoint& pa, const Krx3DPoint& pb, in
             if (!(R > 0.0)) {
                 return R;
             }
-            KrxNurbsMonoForm* rest = nullptr;
-            f.SplitForms(t, gA != 1, rest);
-            if (rest != nullptr) {
-                rest->Release();
-            }
-            middle = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(gamma, false));
-            const Krx3DPoint m0 = CurvePoint(*middle, middle->GetStartParameter());
-            const Krx3DPoint m1 = CurvePoint(*middle, middle->GetEndParameter());
-            const Krx3DPoint E = m0.DistanceTo(H) < m1.DistanceTo(H) ? m1 : m0;
+            SplitAndDropRest(f, t, gA != 1);
+            Krx3DPoint E, near;
+            SetMiddleArc(gamma, H, false, middle, E, near);
             secondArc = ArcThrough(E, sMid, pb);
         } else {
             const double outer = gB == 1 ? s.GetEndParameter() : s.GetStartParameter();
@@ -366,19 +380,10 @@ double FitConnectingArcAtFraction(const Krx3DPoint& pa, const Krx3DPoint& pb, in
             if (!(R > 0.0)) {
                 return R;
             }
-            KrxNurbsMonoForm* rest = nullptr;
-            s.SplitForms(t, gB == 1, rest);
-            if (rest != nullptr) {
-                rest->Release();
-            }
-            middle = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(gamma, false));
-            Krx3DPoint m0 = CurvePoint(*middle, middle->GetStartParameter());
-            Krx3DPoint m1 = CurvePoint(*middle, middle->GetEndParameter());
-            if (m0.DistanceTo(D) < m1.DistanceTo(D)) {
-                middle->Reverse();
-                std::swap(m0, m1);
-            }
-            firstArc = ArcThrough(pa, fMid, m0);
+            SplitAndDropRest(s, t, gB == 1);
+            Krx3DPoint far, near;
+            SetMiddleArc(gamma, D, true, middle, far, near);
+            firstArc = ArcThrough(pa, fMid, far);
         }
         std::printf("   Radius:  %10.4f,  Distance to Line: %10.4f \n", R, R - line.DistanceTo(Centre(gamma)));
         return R;

@@ -1,5 +1,6 @@
 #include "kernel/fillets/KrxFilletSnapperFunc.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/fillets/KrxHoldCurveFunc.h"
@@ -23,6 +24,18 @@ bool KrxSnappingSolver::IsDone() { return m_function->IsStopRequested(); }
 // ---- function base
 
 KrxFilletSnapperFunc::~KrxFilletSnapperFunc() = default;
+
+void KrxFilletSnapperFunc::SetFirstBounds(double u0, double u1, double v0, double v1, double eu0, double eu1,
+                                          double ev0, double ev1) {
+    const double b[8] = {u0, u1, v0, v1, eu0, eu1, ev0, ev1};
+    std::copy(b, b + 8, m_firstDomain);
+}
+
+void KrxFilletSnapperFunc::SetSecondBounds(double u0, double u1, double v0, double v1, double eu0, double eu1,
+                                           double ev0, double ev1) {
+    const double b[8] = {u0, u1, v0, v1, eu0, eu1, ev0, ev1};
+    std::copy(b, b + 8, m_secondDomain);
+}
 
 HevKrRefPtr<KrxFilletSnapperFunc> KrxFilletSnapperFunc::Create(int kind) {
     if (kind == 1) {

@@ -62,11 +62,12 @@ public:
     virtual void SetFirstSurface(KrxNurbsDiPar* /*surface*/, bool /*keepSide*/) {}
     virtual void SetSecondHoldCurve(KrxNurbsPCurve* /*curve*/, bool /*keepSide*/) {}
     virtual void SetSecondSurface(KrxNurbsDiPar* /*surface*/, bool /*keepSide*/) {}
-    // (u low, u high, v low, v high, then the extended four) of a side.
+    // (u low, u high, v low, v high, then the extended four) of a side,
+    // kept for the kind in m_firstDomain and m_secondDomain.
     virtual void SetFirstBounds(double u0, double u1, double v0, double v1, double eu0, double eu1, double ev0,
-                                double ev1) = 0;
+                                double ev1);
     virtual void SetSecondBounds(double u0, double u1, double v0, double v1, double eu0, double eu1, double ev0,
-                                 double ev1) = 0;
+                                 double ev1);
     virtual void SetSpinePlaneProjection(bool /*on*/) {}
     virtual void SetSpine(KrxWire* /*spine*/, int /*mode*/) {}
     virtual void SetRadius(double /*radius*/) {}
@@ -143,6 +144,10 @@ protected:
     void RequestStop() { m_stopRequest = true; }
 
     int m_lastSnapCode = 1;
+    // The bounds of each side as SetFirstBounds and SetSecondBounds gave
+    // them.
+    double m_firstDomain[8] = {};
+    double m_secondDomain[8] = {};
 
 private:
     int m_evaluationCount = 0;

@@ -41,6 +41,19 @@ double Clamp(double x, double low, double high) { return std::min(std::max(x, lo
 
 }  // namespace
 
+double KrxFilletStartGrid::HoldPointOffset(bool firstSide, const double* P, const double* N, const double* point,
+                                           const double* normal, double* d, double* n) {
+    for (int k = 0; k < 3; ++k) {
+        d[k] = firstSide ? P[k] - point[k] : point[k] - P[k];
+        n[k] = firstSide ? N[k] - normal[k] : normal[k] - N[k];
+    }
+    const double nn = Dot3(n, n);
+    if (nn <= 1e-24) {
+        throw HevKrException();
+    }
+    return Dot3(d, n) / nn;
+}
+
 KrxFilletStartSurfGrid::KrxFilletStartSurfGrid(KrxNurbsDiPar* surface, int sign)
     : m_surface(surface), m_reversed(sign < 0) {
     ComputeExtents();
@@ -397,34 +410,13 @@ bool KrxFilletStartSurfGrid::FindHoldPointStart(const double* point, const doubl
                                       nullptr, nullptr, nullptr, nullptr);
             }
             double d[3], n[3];
-            for (int k = 0; k < 3; ++k) {
-                d[k] = m_isFirstSide ? P[k] - point[k] : point[k] - P[k];
-                n[k] = m_isFirstSide ? N[k] - normal[k] : normal[k] - N[k];
-            }
-            const double nn = Dot3(n, n);
-            if (nn <= 1e-24) {
-                throw HevKrException();
-            }
-            const double f = Dot3(d, n) / nn;
+            const double f = HoldPointOffset(m_isFirstSide, P, N, point, normal, d, n);
             if (-f < 1e-8) {
                 continue;
             }
             double e[3] = {d[0] - f * n[0], d[1] - f * n[1], d[2] - f * n[2]};
             const double score = std::sqrt(Dot3(e, e)) + 0.01 * f * f;
-            if (kept == 3 && !(score < best[2].score)) {
-                continue;
-            }
-            int at = kept < 3 ? kept : 2;
-            while (at > 0 && best[at - 1].score > score) {
-                if (at < 3) {
-                    best[at] = best[at - 1];
-                }
-                --at;
-            }
-            best[at] = Candidate{score, i, j};
-            if (kept < 3) {
-                ++kept;
-            }
+            KeepBestThree(best, kept, Candidate{score, i, j});
         }
     }
     if (kept == 0) {
@@ -920,20 +912,7 @@ bool KrxFilletStartSurfGrid::FindEdgeStart(int row, int column, bool alongV, dou
             }
             double e[3] = {d[0] + r * n[0], d[1] + r * n[1], d[2] + r * n[2]};
             const double score = std::sqrt(Dot3(e, e)) / r;
-            if (kept == 3 && !(score < best[2].score)) {
-                continue;
-            }
-            int at = kept < 3 ? kept : 2;
-            while (at > 0 && best[at - 1].score > score) {
-                if (at < 3) {
-                    best[at] = best[at - 1];
-                }
-                --at;
-            }
-            best[at] = Candidate{score, i, jj};
-            if (kept < 3) {
-                ++kept;
-            }
+            KeepBestThree(best, kept, Candidate{score, i, jj});
         }
     }
     if (kept == 0 || best[0].score > 1e15) {

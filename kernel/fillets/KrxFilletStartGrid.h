@@ -39,6 +39,35 @@ public:
     virtual void ReservedHook14() {}
     virtual double GetCharacteristicSize() const { return 1.0; }
     virtual void Build() {}
+
+protected:
+    // The hold-point fit of a node (P, N) to the partner's point and normal:
+    // the gap d and the normal difference n, each first side minus second
+    // (the node is the first side when firstSide), and the f with d - f n
+    // the gap left once the equal radius is taken off. HevKrException for
+    // normals that coincide.
+    static double HoldPointOffset(bool firstSide, const double* P, const double* N, const double* point,
+                                  const double* normal, double* d, double* n);
+    // Puts a scored candidate among the kept best three, lowest score first
+    // (on a tie the one kept earlier stays ahead); with three kept, one that
+    // does not beat the third is left out.
+    template <class Candidate>
+    static void KeepBestThree(Candidate* best, int& kept, const Candidate& candidate) {
+        if (kept == 3 && !(candidate.score < best[2].score)) {
+            return;
+        }
+        int at = kept < 3 ? kept : 2;
+        while (at > 0 && best[at - 1].score > candidate.score) {
+            if (at < 3) {
+                best[at] = best[at - 1];
+            }
+            --at;
+        }
+        best[at] = candidate;
+        if (kept < 3) {
+            ++kept;
+        }
+    }
 };
 
 class KrxFilletStartSurfGrid : public KrxFilletStartGrid {

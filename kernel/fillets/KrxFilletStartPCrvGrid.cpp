@@ -415,15 +415,7 @@ bool KrxFilletStartPCrvGrid::FindEdgeStart(int row, int column, int direction, d
         const double* S = Row3(m_samplePoints, i);
         const double* Ns = Row3(m_sampleNormals, i);
         double d[3], n[3];
-        for (int k = 0; k < 3; ++k) {
-            d[k] = m_isFirstSide ? S[k] - Pe[k] : Pe[k] - S[k];
-            n[k] = m_isFirstSide ? Ns[k] - Ne[k] : Ne[k] - Ns[k];
-        }
-        const double nn = Dot3(n, n);
-        if (nn <= 1e-24) {
-            throw HevKrException();
-        }
-        const double f = Dot3(d, n) / nn;
+        const double f = HoldPointOffset(m_isFirstSide, S, Ns, Pe, Ne, d, n);
         if (-f < 1e-8) {
             continue;
         }
@@ -432,20 +424,7 @@ bool KrxFilletStartPCrvGrid::FindEdgeStart(int row, int column, int direction, d
             e[k] = d[k] - f * n[k];
         }
         const double score = std::sqrt(Dot3(e, e));
-        if (kept == 3 && !(score < best[2].score)) {
-            continue;
-        }
-        int at = kept < 3 ? kept : 2;
-        while (at > 0 && best[at - 1].score > score) {
-            if (at < 3) {
-                best[at] = best[at - 1];
-            }
-            --at;
-        }
-        best[at] = Candidate{score, i};
-        if (kept < 3) {
-            ++kept;
-        }
+        KeepBestThree(best, kept, Candidate{score, i});
     }
     if (kept == 0) {
         return false;

@@ -299,52 +299,41 @@ void KrxG2G3FilletProfile::SidePoints(bool startSide, double t, double* px, doub
     py[1] = t * T[1];
     dx[1] = T[0];
     dy[1] = T[1];
-    const double c = t * t * k, dc = 2.0 * t * k;
-    double r = t * t - c * c;
-    double e, de;
-    if (r < kRadicandFloor) {
-        r = kRadicandFloor;
-        e = std::sqrt(r);
-        de = 0.0;
-        if (record) {
-            m_status = 3;
+    // Point i follows point i - 1 by the leg of length t that rises h (with
+    // derivative dh) along N: the run along T is sqrt(t^2 - h^2), floored
+    // where the leg would be steeper than it is long. code is the status a
+    // floored or overturned leg records.
+    auto leg = [&](int i, double h, double dh, int code, double& e, double& de) {
+        double r = t * t - h * h;
+        if (r < kRadicandFloor) {
+            r = kRadicandFloor;
+            e = std::sqrt(r);
+            de = 0.0;
+            if (record) {
+                m_status = code;
+            }
+        } else {
+            e = std::sqrt(r);
+            de = (t - h * dh) / e;
         }
-    } else {
-        e = std::sqrt(r);
-        de = (t - c * dc) / e;
-    }
-    if (record && c * u > o * e) {
-        m_status = 3;
-    }
-    px[2] = px[1] + e * T[0] + c * N[0];
-    py[2] = py[1] + e * T[1] + c * N[1];
-    dx[2] = dx[1] + de * T[0] + dc * N[0];
-    dy[2] = dy[1] + de * T[1] + dc * N[1];
+        if (record && h * u > o * e) {
+            m_status = code;
+        }
+        px[i] = px[i - 1] + e * T[0] + h * N[0];
+        py[i] = py[i - 1] + e * T[1] + h * N[1];
+        dx[i] = dx[i - 1] + de * T[0] + dh * N[0];
+        dy[i] = dy[i - 1] + de * T[1] + dh * N[1];
+    };
+    const double c = t * t * k, dc = 2.0 * t * k;
+    double e, de;
+    leg(2, c, dc, 3, e, de);
     if (!m_g3) {
         return;
     }
     const double q = t * t * t * m + 2.0 * c + t * l * (e - t);
     const double dq = 3.0 * t * t * m + 2.0 * dc + l * (e - t) + t * l * (de - 1.0);
-    double r2 = t * t - q * q;
     double f, df;
-    if (r2 < kRadicandFloor) {
-        r2 = kRadicandFloor;
-        f = std::sqrt(r2);
-        df = 0.0;
-        if (record) {
-            m_status = 4;
-        }
-    } else {
-        f = std::sqrt(r2);
-        df = (t - q * dq) / f;
-    }
-    if (record && q * u > o * f) {
-        m_status = 4;
-    }
-    px[3] = px[2] + f * T[0] + q * N[0];
-    py[3] = py[2] + f * T[1] + q * N[1];
-    dx[3] = dx[2] + df * T[0] + dq * N[0];
-    dy[3] = dy[2] + df * T[1] + dq * N[1];
+    leg(3, q, dq, 4, f, df);
 }
 
 void KrxG2G3FilletProfile::Build() {

@@ -6,6 +6,8 @@
 #include <numeric>
 
 #include "framework/HevKrException.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/fillets/KrxFilletSnapperFunc.h"
 #include "kernel/primitives/KrxVec3.h"
 
 namespace {
@@ -242,6 +244,137 @@ bool KrxGeoFillet::EvaluateComponents(double t, int first, int n, int order, dou
         return false;
     }
     return s->interpol.Evaluate(t, first, first + n, order, out);
+}
+
+void KrxGeoFillet::ReadComponents(double t, int first, int n, double* v, double* d1, double* d2) {
+    if (v != nullptr) {
+        EvaluateComponents(t, first, n, 0, v);
+    }
+    if (d1 != nullptr) {
+        EvaluateComponents(t, first, n, 1, d1);
+    }
+    if (d2 != nullptr) {
+        EvaluateComponents(t, first, n, 2, d2);
+    }
+}
+
+void KrxGeoFillet::EvaluateContactThroughCurve(const KrxNurbsPCurve* curve, int component, double t, double* uv,
+                                               double* d1, double* d2) {
+    double c[3] = {0, 0, 0};
+    if (curve == nullptr || CurrentSegmentData() == nullptr) {
+        return;
+    }
+    ReadComponents(t, component, 1, &c[0], &c[1], &c[2]);
+    double q[2], dq[2], ddq[2];
+    curve->EvaluateParameterCurve(c[0], true, q, dq, ddq);
+    for (int k = 0; k < 2; ++k) {
+        if (uv != nullptr) {
+            uv[k] = q[k];
+        }
+        if (d1 != nullptr) {
+            d1[k] = dq[k] * c[1];
+        }
+        if (d2 != nullptr) {
+            d2[k] = ddq[k] * c[1] * c[1] + dq[k] * c[2];
+        }
+    }
+}
+
+KrxGeoFillet::Segment* KrxGeoFillet::StartSegment() {
+    AddSegment();
+    Segment* seg = CurrentSegmentData();
+    seg->codes.clear();
+    seg->parameters.clear();
+    seg->interpol.Clear();
+    return seg;
+}
+
+void KrxGeoFillet::TraceCurrentSegment(KrxFilletSnapperFunc& function, double step, const double* start,
+                                       int budget) {
+    try {
+        CurrentSegmentData()->interpol.TraceFunction(function, step, start, budget, 10);
+    } catch (...) {
+        // A degenerate section ends the computation; no half-traced segment
+        // is left behind.
+        RemoveLastSegment();
+        throw;
+    }
+}
+
+void KrxGeoFillet::SetWidenedBounds(KrxFilletSnapperFunc& function, const double* b1, const double* b2,
+                                    double tol) {
+    function.SetFirstBounds(b1[0] - tol, b1[1] + tol, b1[2] - tol, b1[3] + tol, b1[4] - tol, b1[5] + tol,
+                            b1[6] - tol, b1[7] + tol);
+    function.SetSecondBounds(b2[0] - tol, b2[1] + tol, b2[2] - tol, b2[3] + tol, b2[4] - tol, b2[5] + tol,
+                             b2[6] - tol, b2[7] + tol);
+}
+
+bool KrxGeoFillet::PassesThroughCurvePoint(const KrxNurbsPCurve& curve, double parameter, const double* range,
+                                           int railOffset, double* t) {
+    Segment* s = CurrentSegmentData();
+    if (s == nullptr || parameter < std::min(range[0], range[1]) || parameter > std::max(range[0], range[1])) {
+        return false;
+    }
+    double p[3];
+    curve.EvaluateSided(parameter, true, p);
+    double distance = 0.0;
+    *t = 0.0;
+    return s->interpol.FindParameterOfValues(railOffset, railOffset + 3, p, *t, distance, -1) && distance <= 0.01;
+}
+
+bool KrxGeoFillet::PassesThroughEnd(int railOffset, const double* point) {
+    Segment* s = CurrentSegmentData();
+    if (s == nullptr || s->interpol.GetCount() == 0) {
+        return false;
+    }
+    const double first = s->interpol.GetStartParameter(), last = s->interpol.GetEndParameter();
+    double t = 0.0, delta = 0.0;
+    return s->interpol.FindParameterOfValues(railOffset, railOffset + 3, point, t, delta, -1) &&
+           std::fabs(delta) < 0.001 && t > first - 1e-5 && t < last + 1e-5;
+}
+
+double KrxGeoFillet::DistanceBetweenRails(double t) {
+    double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0};
+    EvaluateFirstRail(t, p1, nullptr, nullptr);
+    EvaluateSecondRail(t, p2, nullptr, nullptr);
+    return std::sqrt(Vec3SquaredDistance(p1, p2));
+}
+
+void KrxGeoFillet::GetDomain(double* first, double* last) {
+    Segment* s = CurrentSegmentData();
+    if (s == nullptr || s->interpol.GetCount() == 0) {
+        return;
+    }
+    *first = s->interpol.GetStartParameter();
+    *last = s->interpol.GetEndParameter();
+}
+
+int KrxGeoFillet::GetBoundaryCrossingCount() {
+    Segment* s = CurrentSegmentData();
+    return s == nullptr ? 0 : static_cast<int>(s->codes.size());
+}
+
+void KrxGeoFillet::GetBoundaryCrossing(int index, int* code, double* parameter) {
+    Segment* s = CurrentSegmentData();
+    if (s == nullptr || index < 0 || index >= static_cast<int>(s->codes.size())) {
+        return;
+    }
+    *code = s->codes[static_cast<size_t>(index)];
+    *parameter = s->parameters[static_cast<size_t>(index)];
+}
+
+bool KrxGeoFillet::GetResultCurves(std::vector<int>& codes, std::vector<double>& parameters,
+                                   std::vector<int>& loopSigns, std::vector<double>& loopPairs) {
+    Segment* s = CurrentSegmentData();
+    if (s == nullptr) {
+        return false;
+    }
+    return s->interpol.FindContactCurveEvents(GetFirstRailOffset(), GetSecondRailOffset(), codes, parameters,
+                                              loopSigns, loopPairs);
+}
+
+bool KrxGeoFillet::FindSegmentJunction(int a, int b, int* side, unsigned char* atEnd, double* p) {
+    return FindJunction(a, b, GetFirstRailOffset(), side, atEnd, p);
 }
 
 const std::vector<double>& KrxGeoFillet::GetResultFlags(bool* startFlag, bool* endFlag) {

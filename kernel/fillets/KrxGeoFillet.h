@@ -27,6 +27,7 @@
 class KrxNurbsDiPar;
 class KrxNurbsPCurve;
 class KrxWire;
+class KrxFilletSnapperFunc;
 class KrxNurbsBlendLaw;
 class KrxGeoFillet;
 
@@ -77,8 +78,9 @@ public:
     virtual bool Compute() = 0;
     // Where segments a and b join: the rail that meets (side -1 first, 1
     // second), whether at the end of a (atEnd 1) or at its start (0), and
-    // the parameters (ta, tb). Leaves b current.
-    virtual bool FindSegmentJunction(int a, int b, int* side, unsigned char* atEnd, double* parameters) = 0;
+    // the parameters (ta, tb). Leaves b current. The base joins the rails
+    // at the kind's offsets.
+    virtual bool FindSegmentJunction(int a, int b, int* side, unsigned char* atEnd, double* parameters);
 
     // ---- fillet surface geometry (current segment)
     virtual void ComputeSectionArc(double s, double t, double* P, double* Ps, double* Pt, double* Pss, double* Pst,
@@ -93,7 +95,9 @@ public:
                                                   double* Ptt);
 
     // ---- readers of the current segment
-    virtual void GetDomain(double* first, double* last) = 0;
+    // The table's parameter range; first and last are left as they are
+    // without a current segment or on an empty one.
+    virtual void GetDomain(double* first, double* last);
     virtual void EvaluateFirstContact(double t, double* uv, double* d1, double* d2) = 0;
     virtual void EvaluateFirstCurveParameter(double /*t*/, double* /*w*/, double* /*d1*/, double* /*d2*/) {}
     virtual void EvaluateSecondContact(double t, double* uv, double* d1, double* d2) = 0;
@@ -106,12 +110,13 @@ public:
     virtual bool IsVariable() const { return false; }
     virtual double GetSpineParameter(double /*t*/) { return 0.0; }
     virtual bool FindSpineParameter(double /*w*/, double* /*t*/) { return false; }
-    virtual int GetBoundaryCrossingCount() = 0;
-    virtual void GetBoundaryCrossing(int index, int* code, double* parameter) = 0;
+    virtual int GetBoundaryCrossingCount();
+    // code and parameter are left as they are for an index out of range.
+    virtual void GetBoundaryCrossing(int index, int* code, double* parameter);
     // Pieces of the current segment on which the rails run the same way,
     // and the loops of a rail (see KrxInterpol::FindContactCurveEvents).
     virtual bool GetResultCurves(std::vector<int>& codes, std::vector<double>& parameters,
-                                 std::vector<int>& loopSigns, std::vector<double>& loopPairs) = 0;
+                                 std::vector<int>& loopSigns, std::vector<double>& loopPairs);
     // End flags of the trace (a run that stopped on a point its function
     // flagged) and the law parameters of every flagged point.
     virtual const std::vector<double>& GetResultFlags(bool* startFlag, bool* endFlag);
@@ -185,6 +190,52 @@ protected:
     // Evaluates components [first, first + n) of the current segment at t
     // (order 0..3) into out; false without a current segment.
     bool EvaluateComponents(double t, int first, int n, int order, double* out);
+    // The value and the first two derivatives of components [first,
+    // first + n) at t, each into its array where that is not null.
+    void ReadComponents(double t, int first, int n, double* v, double* d1, double* d2);
+    // The contact on a held curve's surface: the curve parameter is
+    // component `component` of the table, mapped through the curve's
+    // parameter curve (chain rule for the derivatives). Nothing is written
+    // without a curve or a current segment.
+    void EvaluateContactThroughCurve(const KrxNurbsPCurve* curve, int component, double t, double* uv, double* d1,
+                                     double* d2);
+    // Adds a segment, makes it current and empties its table and crossing
+    // lists.
+    Segment* StartSegment();
+    // Traces the cross-section function from start into the current
+    // segment's table. An exception from a degenerate section removes the
+    // half-traced segment and passes to the caller.
+    void TraceCurrentSegment(KrxFilletSnapperFunc& function, double step, const double* start, int budget);
+    // The bounds of both supports (u0, u1, v0, v1, then the extended ones)
+    // given to the function, every one widened by the tolerance.
+    static void SetWidenedBounds(KrxFilletSnapperFunc& function, const double* b1, const double* b2, double tol);
+    // Whether the current segment passes through the point of a held curve
+    // at its parameter: the parameter lies in range (the curve parameters
+    // at the segment's ends, in either order) and the rail starting at
+    // railOffset comes within 0.01 of the point, at *t.
+    bool PassesThroughCurvePoint(const KrxNurbsPCurve& curve, double parameter, const double* range, int railOffset,
+                                 double* t);
+    // Whether the current segment's rail starting at railOffset passes
+    // through the point (a held curve's end): within 0.001 of it, at a
+    // parameter inside the segment's range widened by 1e-5.
+    bool PassesThroughEnd(int railOffset, const double* point);
+    // Whether (u, v) lies in the box b (u0, u1, v0, v1) widened by tol.
+    static bool InsideWidened(const double* uv, const double* b, double tol) {
+        return uv[0] >= b[0] - tol && uv[0] <= b[1] + tol && uv[1] >= b[2] - tol && uv[1] <= b[3] + tol;
+    }
+    // The distance between the two rails at t.
+    double DistanceBetweenRails(double t);
+    // Keeps the solutions not marked removed, in their order.
+    template <typename S>
+    static void DropRemoved(std::vector<S>& solutions, const std::vector<bool>& removed) {
+        std::vector<S> remaining;
+        for (std::size_t j = 0; j < solutions.size(); ++j) {
+            if (!removed[j]) {
+                remaining.push_back(solutions[j]);
+            }
+        }
+        solutions.swap(remaining);
+    }
 
 private:
     std::vector<std::unique_ptr<Segment>> m_segments;

@@ -12,18 +12,10 @@
 #include "kernel/fillets/KrxRadiusOrChordFillet.h"
 #include "kernel/fitting/KrxInterpol.h"
 #include "kernel/primitives/Krx3DBox.h"
+#include "kernel/primitives/KrxVec3.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 namespace {
-
-double SquaredDistance(const double* a, const double* b) {
-    const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-}
-
-bool InsideWidened(const double* uv, const double* b, double tol) {
-    return uv[0] >= b[0] - tol && uv[0] <= b[1] + tol && uv[1] >= b[2] - tol && uv[1] <= b[3] + tol;
-}
 
 void Bounds(const KrxNurbsPCurve& curve, double factor, double* b) {
     KrxFilletSnapperFunc::GetSurfaceFilletBounds(*curve.GetSurfacePtr(), b, b + 1, b + 2, b + 3, b + 4, b + 5,
@@ -109,7 +101,7 @@ void KrxHold2CurvesFillet::FindCurveSolutions(int side, std::vector<Solution>& o
         const double* mid = edge.GetContactMidPoint();
         bool duplicate = false;
         for (const Solution& s : out) {
-            if (SquaredDistance(s.point, mid) < 1e-6) {
+            if (Vec3SquaredDistance(s.point, mid) < 1e-6) {
                 duplicate = true;
                 break;
             }
@@ -180,12 +172,8 @@ bool KrxHold2CurvesFillet::Compute() {
             }
             start = 0;
         }
-        AddSegment();
-        Segment* seg = CurrentSegmentData();
-        seg->codes.clear();
-        seg->parameters.clear();
+        Segment* seg = StartSegment();
         KrxInterpol& table = seg->interpol;
-        table.Clear();
         const Solution startSolution = solutions[static_cast<std::size_t>(start)];
         {
             HevKrRefPtr<KrxFilletSnapperFunc> f = KrxFilletSnapperFunc::Create(3);
@@ -194,20 +182,10 @@ bool KrxHold2CurvesFillet::Compute() {
             if (m_useSpine) {
                 f->SetSpine(m_spine, 1);
             }
-            f->SetFirstBounds(b1[0] - tol, b1[1] + tol, b1[2] - tol, b1[3] + tol, b1[4] - tol, b1[5] + tol,
-                              b1[6] - tol, b1[7] + tol);
-            f->SetSecondBounds(b2[0] - tol, b2[1] + tol, b2[2] - tol, b2[3] + tol, b2[4] - tol, b2[5] + tol,
-                               b2[6] - tol, b2[7] + tol);
+            SetWidenedBounds(*f, b1, b2, tol);
             f->CreateSnappingSolver(false);
             f->SetTolerance(tol);
-            try {
-                table.TraceFunction(*f, step, startSolution.x, budget, 10);
-            } catch (...) {
-                // A degenerate section ends the computation; no half-traced
-                // segment is left behind.
-                RemoveLastSegment();
-                throw;
-            }
+            TraceCurrentSegment(*f, step, startSolution.x, budget);
         }
         if (table.GetCount() <= 1) {
             solutions.erase(solutions.begin() + start);
@@ -220,12 +198,7 @@ bool KrxHold2CurvesFillet::Compute() {
             if (endFound[e]) {
                 continue;
             }
-            const int offset = e < 2 ? p1Offset : p2Offset;
-            double s = 0.0, delta = 0.0;
-            if (!table.FindParameterOfValues(offset, offset + 3, m_endPoints[e], s, delta, -1)) {
-                continue;
-            }
-            if (std::fabs(delta) < 0.001 && s > first - 1e-5 && s < last + 1e-5) {
+            if (PassesThroughEnd(e < 2 ? p1Offset : p2Offset, m_endPoints[e])) {
                 Solution end = startSolution;
                 std::copy(m_endPoints[e], m_endPoints[e] + 3, end.point);
                 end.x[e < 2 ? 0 : 1] = m_endParameters[e];
@@ -246,29 +219,16 @@ bool KrxHold2CurvesFillet::Compute() {
         for (std::size_t j = 0; j < solutions.size(); ++j) {
             const Solution& s = solutions[j];
             const bool onSecond = (s.code >= 5 && s.code <= 8) || s.code == 11 || s.code == 12;
-            const double parameter = s.x[onSecond ? 1 : 0];
-            const double* range = onSecond ? r2 : r1;
-            if (parameter < std::min(range[0], range[1]) || parameter > std::max(range[0], range[1])) {
-                continue;
-            }
-            double p[3];
-            (onSecond ? m_secondCurve : m_firstCurve)->EvaluateSided(parameter, true, p);
-            const int offset = onSecond ? p2Offset : p1Offset;
-            double t = 0.0, distance = 0.0;
-            if (table.FindParameterOfValues(offset, offset + 3, p, t, distance, -1) && distance <= 0.01) {
+            double t = 0.0;
+            if (PassesThroughCurvePoint(onSecond ? *m_secondCurve : *m_firstCurve, s.x[onSecond ? 1 : 0],
+                                        onSecond ? r2 : r1, onSecond ? p2Offset : p1Offset, &t)) {
                 seg->codes.push_back(s.code - 1);
                 seg->parameters.push_back(t);
                 removed[j] = true;
             }
         }
-        std::vector<Solution> remaining;
-        for (std::size_t j = 0; j < solutions.size(); ++j) {
-            if (!removed[j]) {
-                remaining.push_back(solutions[j]);
-            }
-        }
-        const bool explained = remaining.size() != noted;
-        solutions.swap(remaining);
+        DropRemoved(solutions, removed);
+        const bool explained = solutions.size() != noted;
         if (!explained) {
             solutions.erase(solutions.begin() + start);
             RemoveLastSegment();
@@ -281,83 +241,35 @@ bool KrxHold2CurvesFillet::Compute() {
     return GetSegmentCount() > 0;
 }
 
-void KrxHold2CurvesFillet::Read(double t, int first, int n, double* v, double* d1, double* d2) {
-    if (v != nullptr) {
-        EvaluateComponents(t, first, n, 0, v);
-    }
-    if (d1 != nullptr) {
-        EvaluateComponents(t, first, n, 1, d1);
-    }
-    if (d2 != nullptr) {
-        EvaluateComponents(t, first, n, 2, d2);
-    }
-}
-
-void KrxHold2CurvesFillet::ContactThrough(const KrxNurbsPCurve* curve, int component, double t, double* uv,
-                                          double* d1, double* d2) {
-    double c[3] = {0, 0, 0};
-    if (curve == nullptr || CurrentSegmentData() == nullptr) {
-        return;
-    }
-    Read(t, component, 1, &c[0], &c[1], &c[2]);
-    double q[2], dq[2], ddq[2];
-    curve->EvaluateParameterCurve(c[0], true, q, dq, ddq);
-    for (int k = 0; k < 2; ++k) {
-        if (uv != nullptr) {
-            uv[k] = q[k];
-        }
-        if (d1 != nullptr) {
-            d1[k] = dq[k] * c[1];
-        }
-        if (d2 != nullptr) {
-            d2[k] = ddq[k] * c[1] * c[1] + dq[k] * c[2];
-        }
-    }
-}
-
-void KrxHold2CurvesFillet::GetDomain(double* first, double* last) {
-    Segment* s = CurrentSegmentData();
-    if (s == nullptr || s->interpol.GetCount() == 0) {
-        return;
-    }
-    *first = s->interpol.GetStartParameter();
-    *last = s->interpol.GetEndParameter();
-}
-
 void KrxHold2CurvesFillet::EvaluateFirstContact(double t, double* uv, double* d1, double* d2) {
-    ContactThrough(m_firstCurve, 0, t, uv, d1, d2);
+    EvaluateContactThroughCurve(m_firstCurve, 0, t, uv, d1, d2);
 }
 
 void KrxHold2CurvesFillet::EvaluateSecondContact(double t, double* uv, double* d1, double* d2) {
-    ContactThrough(m_secondCurve, 1, t, uv, d1, d2);
+    EvaluateContactThroughCurve(m_secondCurve, 1, t, uv, d1, d2);
 }
 
 void KrxHold2CurvesFillet::EvaluateFirstCurveParameter(double t, double* w, double* d1, double* d2) {
-    Read(t, 0, 1, w, d1, d2);
+    ReadComponents(t, 0, 1, w, d1, d2);
 }
 
 void KrxHold2CurvesFillet::EvaluateSecondCurveParameter(double t, double* w, double* d1, double* d2) {
-    Read(t, 1, 1, w, d1, d2);
+    ReadComponents(t, 1, 1, w, d1, d2);
 }
 
 void KrxHold2CurvesFillet::EvaluateFirstRail(double t, double* p, double* d1, double* d2) {
-    Read(t, GetFirstRailOffset(), 3, p, d1, d2);
+    ReadComponents(t, GetFirstRailOffset(), 3, p, d1, d2);
 }
 
 void KrxHold2CurvesFillet::EvaluateSecondRail(double t, double* p, double* d1, double* d2) {
-    Read(t, GetSecondRailOffset(), 3, p, d1, d2);
+    ReadComponents(t, GetSecondRailOffset(), 3, p, d1, d2);
 }
 
 void KrxHold2CurvesFillet::EvaluateCenter(double t, double* c, double* d1) {
-    Read(t, GetCenterOffset(), 3, c, d1, nullptr);
+    ReadComponents(t, GetCenterOffset(), 3, c, d1, nullptr);
 }
 
-double KrxHold2CurvesFillet::GetChord(double t) {
-    double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0};
-    EvaluateFirstRail(t, p1, nullptr, nullptr);
-    EvaluateSecondRail(t, p2, nullptr, nullptr);
-    return std::sqrt(SquaredDistance(p1, p2));
-}
+double KrxHold2CurvesFillet::GetChord(double t) { return DistanceBetweenRails(t); }
 
 double KrxHold2CurvesFillet::GetSpineParameter(double t) {
     double w = 0.0;
@@ -367,30 +279,3 @@ double KrxHold2CurvesFillet::GetSpineParameter(double t) {
     return w;
 }
 
-int KrxHold2CurvesFillet::GetBoundaryCrossingCount() {
-    Segment* s = CurrentSegmentData();
-    return s == nullptr ? 0 : static_cast<int>(s->codes.size());
-}
-
-void KrxHold2CurvesFillet::GetBoundaryCrossing(int index, int* code, double* parameter) {
-    Segment* s = CurrentSegmentData();
-    if (s == nullptr || index < 0 || index >= static_cast<int>(s->codes.size())) {
-        return;
-    }
-    *code = s->codes[static_cast<std::size_t>(index)];
-    *parameter = s->parameters[static_cast<std::size_t>(index)];
-}
-
-bool KrxHold2CurvesFillet::GetResultCurves(std::vector<int>& codes, std::vector<double>& parameters,
-                                           std::vector<int>& loopSigns, std::vector<double>& loopPairs) {
-    Segment* s = CurrentSegmentData();
-    if (s == nullptr) {
-        return false;
-    }
-    return s->interpol.FindContactCurveEvents(GetFirstRailOffset(), GetSecondRailOffset(), codes, parameters,
-                                              loopSigns, loopPairs);
-}
-
-bool KrxHold2CurvesFillet::FindSegmentJunction(int a, int b, int* side, unsigned char* atEnd, double* p) {
-    return FindJunction(a, b, GetFirstRailOffset(), side, atEnd, p);
-}

@@ -39,9 +39,7 @@ public:
     // boundary solution. HevKrException from a degenerate section passes
     // to the caller with no half-built segment left.
     bool Compute() override;
-    bool FindSegmentJunction(int a, int b, int* side, unsigned char* atEnd, double* parameters) override;
 
-    void GetDomain(double* first, double* last) override;
     void EvaluateFirstContact(double t, double* uv, double* d1, double* d2) override;
     void EvaluateSecondContact(double t, double* uv, double* d1, double* d2) override;
     void EvaluateFirstCurveParameter(double t, double* w, double* d1, double* d2) override;
@@ -51,10 +49,6 @@ public:
     void EvaluateCenter(double t, double* c, double* d1) override;
     double GetChord(double t) override;
     double GetSpineParameter(double t) override;
-    int GetBoundaryCrossingCount() override;
-    void GetBoundaryCrossing(int index, int* code, double* parameter) override;
-    bool GetResultCurves(std::vector<int>& codes, std::vector<double>& parameters, std::vector<int>& loopSigns,
-                         std::vector<double>& loopPairs) override;
 
     bool IsUsingSpine() const { return m_useSpine; }
     // Number of boundary solutions found before tracing by the last Compute.
@@ -66,9 +60,6 @@ private:
         double x[5];      // t1, t2, a, b, w
         int code;         // 1..12
     };
-    void Read(double t, int first, int n, double* v, double* d1, double* d2);
-    // The contact on a curve's surface through its parameter curve.
-    void ContactThrough(const KrxNurbsPCurve* curve, int component, double t, double* uv, double* d1, double* d2);
     // Boundary solutions from one curve's ends and crossings (side 0 the
     // first curve, 1 the second).
     void FindCurveSolutions(int side, std::vector<Solution>& out, bool* endFound);

@@ -13,6 +13,21 @@ namespace {
 
 double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// The gap d = P1 - P2 between the contacts, the normal difference
+// n = N1 - N2 with nn = |n|^2, and the offset r along n that leaves the
+// gap d + r n shortest. Normals that coincide have no such offset.
+double GapAndOffset(const double (*P)[3], const double (*N)[3], double* d, double* n, double& nn) {
+    for (int k = 0; k < 3; ++k) {
+        d[k] = P[0][k] - P[1][k];
+        n[k] = N[0][k] - N[1][k];
+    }
+    nn = Dot3(n, n);
+    if (nn <= 1e-24) {
+        throw HevKrException();
+    }
+    return -Dot3(d, n) / nn;
+}
+
 }  // namespace
 
 // Points and normals of both sides with their derivatives by the two
@@ -182,16 +197,8 @@ void KrxHoldCurveEdgeFunc::EvaluateSides(const double* x, bool derivatives, Side
 void KrxHoldCurveEdgeFunc::Evaluate(const double* x, double* f) {
     Sides s;
     EvaluateSides(x, false, s);
-    double d[3], n[3];
-    for (int k = 0; k < 3; ++k) {
-        d[k] = s.P[0][k] - s.P[1][k];
-        n[k] = s.N[0][k] - s.N[1][k];
-    }
-    const double nn = Dot3(n, n);
-    if (nn <= 1e-24) {
-        throw HevKrException();
-    }
-    const double r = -Dot3(d, n) / nn;
+    double d[3], n[3], nn;
+    const double r = GapAndOffset(s.P, s.N, d, n, nn);
     for (int k = 0; k < 3; ++k) {
         f[k] = d[k] + r * n[k];
         m_midPoint[k] = 0.5 * (s.P[0][k] + s.P[1][k]);
@@ -205,16 +212,8 @@ void KrxHoldCurveEdgeFunc::Evaluate(const double* x, double* f) {
 void KrxHoldCurveEdgeFunc::ComputeJacobian(const double* x, KrxFullMatrix& j) {
     Sides s;
     EvaluateSides(x, true, s);
-    double d[3], n[3];
-    for (int k = 0; k < 3; ++k) {
-        d[k] = s.P[0][k] - s.P[1][k];
-        n[k] = s.N[0][k] - s.N[1][k];
-    }
-    const double nn = Dot3(n, n);
-    if (nn <= 1e-24) {
-        throw HevKrException();
-    }
-    const double r = -Dot3(d, n) / nn;
+    double d[3], n[3], nn;
+    const double r = GapAndOffset(s.P, s.N, d, n, nn);
     for (int c = 0; c < 2; ++c) {
         double dx[3], nx[3];
         for (int k = 0; k < 3; ++k) {

@@ -12,20 +12,8 @@
 #include "kernel/fillets/KrxRadiusOrChordFillet.h"
 #include "kernel/fitting/KrxInterpol.h"
 #include "kernel/primitives/Krx3DBox.h"
+#include "kernel/primitives/KrxVec3.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
-
-namespace {
-
-double SquaredDistance(const double* a, const double* b) {
-    const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-}
-
-bool InsideWidened(const double* uv, const double* b, double tol) {
-    return uv[0] >= b[0] - tol && uv[0] <= b[1] + tol && uv[1] >= b[2] - tol && uv[1] <= b[3] + tol;
-}
-
-}  // namespace
 
 KrxHoldCurveFillet::KrxHoldCurveFillet() { SetOffsets(3); }
 
@@ -118,7 +106,7 @@ bool KrxHoldCurveFillet::Compute() {
     std::vector<Solution> solutions;
     auto isDuplicate = [&](const double* mid, double limit) {
         for (const Solution& s : solutions) {
-            if (SquaredDistance(s.point, mid) < limit) {
+            if (Vec3SquaredDistance(s.point, mid) < limit) {
                 return true;
             }
         }
@@ -244,12 +232,8 @@ bool KrxHoldCurveFillet::Compute() {
             }
             start = 0;
         }
-        AddSegment();
-        Segment* seg = CurrentSegmentData();
-        seg->codes.clear();
-        seg->parameters.clear();
+        Segment* seg = StartSegment();
         KrxInterpol& table = seg->interpol;
-        table.Clear();
         const Solution startSolution = solutions[static_cast<std::size_t>(start)];
         {
             HevKrRefPtr<KrxFilletSnapperFunc> f = KrxFilletSnapperFunc::Create(2);
@@ -261,18 +245,10 @@ bool KrxHoldCurveFillet::Compute() {
                 f->SetSecondHoldCurve(curve, !heldNegative);
             }
             f->SetSpinePlaneProjection(m_projection);
-            f->SetFirstBounds(b1[0] - tol, b1[1] + tol, b1[2] - tol, b1[3] + tol, b1[4] - tol, b1[5] + tol,
-                              b1[6] - tol, b1[7] + tol);
-            f->SetSecondBounds(b2[0] - tol, b2[1] + tol, b2[2] - tol, b2[3] + tol, b2[4] - tol, b2[5] + tol,
-                               b2[6] - tol, b2[7] + tol);
+            SetWidenedBounds(*f, b1, b2, tol);
             f->CreateSnappingSolver(false);
             f->SetTolerance(tol);
-            try {
-                table.TraceFunction(*f, step, startSolution.x, budget, 10);
-            } catch (...) {
-                RemoveLastSegment();
-                throw;
-            }
+            TraceCurrentSegment(*f, step, startSolution.x, budget);
         }
         if (table.GetCount() <= 1) {
             solutions.erase(solutions.begin() + start);
@@ -285,9 +261,7 @@ bool KrxHoldCurveFillet::Compute() {
             if (endFound[e]) {
                 continue;
             }
-            double s = 0.0, delta = 0.0;
-            if (table.FindParameterOfValues(heldRail, heldRail + 3, endPoints[e], s, delta, -1) &&
-                std::fabs(delta) < 0.001 && s > first - 1e-5 && s < last + 1e-5) {
+            if (PassesThroughEnd(heldRail, endPoints[e])) {
                 Solution end = startSolution;
                 std::copy(endPoints[e], endPoints[e] + 3, end.point);
                 end.x[h] = endParameters[e];
@@ -330,7 +304,7 @@ bool KrxHoldCurveFillet::Compute() {
                     mid[k] = 0.5 * (p1[k] + p2[k]);
                 }
                 for (std::size_t j = 0; j < solutions.size(); ++j) {
-                    if (solutions[j].code == b && SquaredDistance(solutions[j].point, mid) < 1.0) {
+                    if (solutions[j].code == b && Vec3SquaredDistance(solutions[j].point, mid) < 1.0) {
                         removed[j] = true;
                     }
                 }
@@ -351,27 +325,15 @@ bool KrxHoldCurveFillet::Compute() {
             if (removed[j] || !heldSide) {
                 continue;
             }
-            const double parameter = s.x[h];
-            if (parameter < std::min(range[0], range[1]) || parameter > std::max(range[0], range[1])) {
-                continue;
-            }
-            double p[3];
-            curve->EvaluateSided(parameter, true, p);
-            double t = 0.0, distance = 0.0;
-            if (table.FindParameterOfValues(heldRail, heldRail + 3, p, t, distance, -1) && distance <= 0.01) {
+            double t = 0.0;
+            if (PassesThroughCurvePoint(*curve, s.x[h], range, heldRail, &t)) {
                 seg->codes.push_back(s.code - 1);
                 seg->parameters.push_back(t);
                 removed[j] = true;
             }
         }
-        std::vector<Solution> remaining;
-        for (std::size_t j = 0; j < solutions.size(); ++j) {
-            if (!removed[j]) {
-                remaining.push_back(solutions[j]);
-            }
-        }
-        const bool explained = remaining.size() != noted;
-        solutions.swap(remaining);
+        DropRemoved(solutions, removed);
+        const bool explained = solutions.size() != noted;
         if (!explained) {
             solutions.erase(solutions.begin() + start);
             RemoveLastSegment();
@@ -382,85 +344,37 @@ bool KrxHoldCurveFillet::Compute() {
     return GetSegmentCount() > 0;
 }
 
-void KrxHoldCurveFillet::Read(double t, int first, int n, double* v, double* d1, double* d2) {
-    if (v != nullptr) {
-        EvaluateComponents(t, first, n, 0, v);
-    }
-    if (d1 != nullptr) {
-        EvaluateComponents(t, first, n, 1, d1);
-    }
-    if (d2 != nullptr) {
-        EvaluateComponents(t, first, n, 2, d2);
-    }
-}
-
-void KrxHoldCurveFillet::ContactThrough(const KrxNurbsPCurve* curve, int component, double t, double* uv,
-                                        double* d1, double* d2) {
-    if (CurrentSegmentData() == nullptr) {
-        return;
-    }
-    double c[3] = {0, 0, 0};
-    Read(t, component, 1, &c[0], &c[1], &c[2]);
-    double q[2], dq[2], ddq[2];
-    curve->EvaluateParameterCurve(c[0], true, q, dq, ddq);
-    for (int k = 0; k < 2; ++k) {
-        if (uv != nullptr) {
-            uv[k] = q[k];
-        }
-        if (d1 != nullptr) {
-            d1[k] = dq[k] * c[1];
-        }
-        if (d2 != nullptr) {
-            d2[k] = ddq[k] * c[1] * c[1] + dq[k] * c[2];
-        }
-    }
-}
-
-void KrxHoldCurveFillet::GetDomain(double* first, double* last) {
-    Segment* s = CurrentSegmentData();
-    if (s == nullptr || s->interpol.GetCount() == 0) {
-        return;
-    }
-    *first = s->interpol.GetStartParameter();
-    *last = s->interpol.GetEndParameter();
-}
-
 void KrxHoldCurveFillet::EvaluateFirstContact(double t, double* uv, double* d1, double* d2) {
     if (m_firstCurve != nullptr) {
-        ContactThrough(m_firstCurve, 0, t, uv, d1, d2);
+        EvaluateContactThroughCurve(m_firstCurve, 0, t, uv, d1, d2);
     } else {
-        Read(t, 0, 2, uv, d1, d2);
+        ReadComponents(t, 0, 2, uv, d1, d2);
     }
 }
 
 void KrxHoldCurveFillet::EvaluateSecondContact(double t, double* uv, double* d1, double* d2) {
     if (m_secondCurve != nullptr) {
-        ContactThrough(m_secondCurve, 2, t, uv, d1, d2);
+        EvaluateContactThroughCurve(m_secondCurve, 2, t, uv, d1, d2);
     } else {
-        Read(t, 1, 2, uv, d1, d2);
+        ReadComponents(t, 1, 2, uv, d1, d2);
     }
 }
 
 void KrxHoldCurveFillet::EvaluateFirstCurveParameter(double t, double* w, double* d1, double* d2) {
-    Read(t, 0, 1, w, d1, d2);
+    ReadComponents(t, 0, 1, w, d1, d2);
 }
 
 void KrxHoldCurveFillet::EvaluateSecondCurveParameter(double t, double* w, double* d1, double* d2) {
-    Read(t, 2, 1, w, d1, d2);
+    ReadComponents(t, 2, 1, w, d1, d2);
 }
 
-void KrxHoldCurveFillet::EvaluateFirstRail(double t, double* p, double* d1, double* d2) { Read(t, 3, 3, p, d1, d2); }
+void KrxHoldCurveFillet::EvaluateFirstRail(double t, double* p, double* d1, double* d2) { ReadComponents(t, 3, 3, p, d1, d2); }
 
-void KrxHoldCurveFillet::EvaluateSecondRail(double t, double* p, double* d1, double* d2) { Read(t, 6, 3, p, d1, d2); }
+void KrxHoldCurveFillet::EvaluateSecondRail(double t, double* p, double* d1, double* d2) { ReadComponents(t, 6, 3, p, d1, d2); }
 
-void KrxHoldCurveFillet::EvaluateCenter(double t, double* c, double* d1) { Read(t, 9, 3, c, d1, nullptr); }
+void KrxHoldCurveFillet::EvaluateCenter(double t, double* c, double* d1) { ReadComponents(t, 9, 3, c, d1, nullptr); }
 
-double KrxHoldCurveFillet::GetChord(double t) {
-    double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0};
-    EvaluateFirstRail(t, p1, nullptr, nullptr);
-    EvaluateSecondRail(t, p2, nullptr, nullptr);
-    return std::sqrt(SquaredDistance(p1, p2));
-}
+double KrxHoldCurveFillet::GetChord(double t) { return DistanceBetweenRails(t); }
 
 double KrxHoldCurveFillet::GetRadius(double t) {
     double r = -1.0;
@@ -470,29 +384,3 @@ double KrxHoldCurveFillet::GetRadius(double t) {
     return r;
 }
 
-int KrxHoldCurveFillet::GetBoundaryCrossingCount() {
-    Segment* s = CurrentSegmentData();
-    return s == nullptr ? 0 : static_cast<int>(s->codes.size());
-}
-
-void KrxHoldCurveFillet::GetBoundaryCrossing(int index, int* code, double* parameter) {
-    Segment* s = CurrentSegmentData();
-    if (s == nullptr || index < 0 || index >= static_cast<int>(s->codes.size())) {
-        return;
-    }
-    *code = s->codes[static_cast<std::size_t>(index)];
-    *parameter = s->parameters[static_cast<std::size_t>(index)];
-}
-
-bool KrxHoldCurveFillet::GetResultCurves(std::vector<int>& codes, std::vector<double>& parameters,
-                                         std::vector<int>& loopSigns, std::vector<double>& loopPairs) {
-    Segment* s = CurrentSegmentData();
-    if (s == nullptr) {
-        return false;
-    }
-    return s->interpol.FindContactCurveEvents(3, 6, codes, parameters, loopSigns, loopPairs);
-}
-
-bool KrxHoldCurveFillet::FindSegmentJunction(int a, int b, int* side, unsigned char* atEnd, double* p) {
-    return FindJunction(a, b, 3, side, atEnd, p);
-}

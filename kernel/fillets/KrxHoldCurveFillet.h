@@ -44,9 +44,7 @@ public:
     // when no trace explains a boundary solution. HevKrException from a
     // degenerate section passes to the caller with no half-built segment.
     bool Compute() override;
-    bool FindSegmentJunction(int a, int b, int* side, unsigned char* atEnd, double* parameters) override;
 
-    void GetDomain(double* first, double* last) override;
     void EvaluateFirstContact(double t, double* uv, double* d1, double* d2) override;
     void EvaluateSecondContact(double t, double* uv, double* d1, double* d2) override;
     void EvaluateFirstCurveParameter(double t, double* w, double* d1, double* d2) override;
@@ -56,10 +54,6 @@ public:
     void EvaluateCenter(double t, double* c, double* d1) override;
     double GetChord(double t) override;
     double GetRadius(double t) override;
-    int GetBoundaryCrossingCount() override;
-    void GetBoundaryCrossing(int index, int* code, double* parameter) override;
-    bool GetResultCurves(std::vector<int>& codes, std::vector<double>& parameters, std::vector<int>& loopSigns,
-                         std::vector<double>& loopPairs) override;
 
     int GetBoundarySolutionCount() const { return m_boundarySolutionCount; }
 
@@ -69,8 +63,6 @@ private:
         double x[3];      // the unknowns
         int code;         // 1..10
     };
-    void Read(double t, int first, int n, double* v, double* d1, double* d2);
-    void ContactThrough(const KrxNurbsPCurve* curve, int component, double t, double* uv, double* d1, double* d2);
 
     KrxNurbsDiPar* m_firstSurface = nullptr;
     KrxNurbsDiPar* m_secondSurface = nullptr;

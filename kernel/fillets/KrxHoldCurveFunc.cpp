@@ -124,18 +124,6 @@ void KrxHoldCurveFunc::SetSecondSurface(KrxNurbsDiPar* surface, bool keepSide) {
     m_flipSecond = !keepSide;
 }
 
-void KrxHoldCurveFunc::SetFirstBounds(double u0, double u1, double v0, double v1, double eu0, double eu1,
-                                      double ev0, double ev1) {
-    const double b[8] = {u0, u1, v0, v1, eu0, eu1, ev0, ev1};
-    std::copy(b, b + 8, m_firstDomain);
-}
-
-void KrxHoldCurveFunc::SetSecondBounds(double u0, double u1, double v0, double v1, double eu0, double eu1,
-                                       double ev0, double ev1) {
-    const double b[8] = {u0, u1, v0, v1, eu0, eu1, ev0, ev1};
-    std::copy(b, b + 8, m_secondDomain);
-}
-
 void KrxHoldCurveFunc::CreateSnappingSolver(bool checkJacobian) { ReplaceSnappingSolver(3, 2, checkJacobian); }
 
 void KrxHoldCurveFunc::ProjectOntoSpinePlane(const double* t, double* n, double* na, double* nb, const double* ts,
@@ -609,18 +597,6 @@ void KrxHold2CurvesFunc::SetFirstHoldCurve(KrxNurbsPCurve* curve, bool keepSide)
 void KrxHold2CurvesFunc::SetSecondHoldCurve(KrxNurbsPCurve* curve, bool keepSide) {
     m_secondCurve = curve;
     m_flipSecond = !keepSide;
-}
-
-void KrxHold2CurvesFunc::SetFirstBounds(double u0, double u1, double v0, double v1, double eu0, double eu1,
-                                        double ev0, double ev1) {
-    const double b[8] = {u0, u1, v0, v1, eu0, eu1, ev0, ev1};
-    std::copy(b, b + 8, m_firstDomain);
-}
-
-void KrxHold2CurvesFunc::SetSecondBounds(double u0, double u1, double v0, double v1, double eu0, double eu1,
-                                         double ev0, double ev1) {
-    const double b[8] = {u0, u1, v0, v1, eu0, eu1, ev0, ev1};
-    std::copy(b, b + 8, m_secondDomain);
 }
 
 void KrxHold2CurvesFunc::SetSpine(KrxWire* spine, int /*mode*/) {

@@ -54,10 +54,6 @@ public:
     void SetFirstSurface(KrxNurbsDiPar* surface, bool keepSide) override;
     void SetSecondHoldCurve(KrxNurbsPCurve* curve, bool keepSide) override;
     void SetSecondSurface(KrxNurbsDiPar* surface, bool keepSide) override;
-    void SetFirstBounds(double u0, double u1, double v0, double v1, double eu0, double eu1, double ev0,
-                        double ev1) override;
-    void SetSecondBounds(double u0, double u1, double v0, double v1, double eu0, double eu1, double ev0,
-                         double ev1) override;
     void SetSpinePlaneProjection(bool on) override { m_projection = on; }
     void SetTolerance(double tolerance) override { m_tolerance = tolerance; }
 
@@ -113,8 +109,6 @@ private:
     double m_heldPoint[3] = {0, 0, 0};
     double m_heldNormal[3] = {0, 0, 0};
     double m_heldTangent[3] = {0, 0, 0};
-    double m_firstDomain[8] = {};
-    double m_secondDomain[8] = {};
 };
 
 class KrxHold2CurvesFunc : public KrxFilletSnapperFunc {
@@ -139,10 +133,6 @@ public:
     // ---- configuration
     void SetFirstHoldCurve(KrxNurbsPCurve* curve, bool keepSide) override;
     void SetSecondHoldCurve(KrxNurbsPCurve* curve, bool keepSide) override;
-    void SetFirstBounds(double u0, double u1, double v0, double v1, double eu0, double eu1, double ev0,
-                        double ev1) override;
-    void SetSecondBounds(double u0, double u1, double v0, double v1, double eu0, double eu1, double ev0,
-                         double ev1) override;
     void SetSpinePlaneProjection(bool on) override { m_projection = on; }
     // Stores the spine and switches the spine-plane projection on (the mode
     // is not used). Its parametrisation must be built: a spine that gives
@@ -180,6 +170,4 @@ private:
     bool m_flipSecond = false;
     bool m_projection = false;
     KrxFullMatrix m_jacobian;
-    double m_firstDomain[8] = {};
-    double m_secondDomain[8] = {};
 };

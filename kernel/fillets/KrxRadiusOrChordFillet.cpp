@@ -12,14 +12,6 @@
 #include "kernel/primitives/KrxVec3.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
-namespace {
-
-double SquaredDistance(const double* a, const double* b) {
-    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return dx * dx + dy * dy + dz * dz;
-}
-}  // namespace
-
 KrxRadiusOrChordFillet::KrxRadiusOrChordFillet() = default;
 KrxRadiusOrChordFillet::~KrxRadiusOrChordFillet() = default;
 
@@ -103,7 +95,7 @@ void KrxRadiusOrChordFillet::ComputeStepAndBudget(double diagonal, double* step,
 }
 
 bool KrxRadiusOrChordFillet::IsSameBoundarySolution(const double* mid1, const double* mid2) {
-    return SquaredDistance(mid1, mid2) < 1e-6;
+    return Vec3SquaredDistance(mid1, mid2) < 1e-6;
 }
 
 bool KrxRadiusOrChordFillet::IsInsideEdgeRange(double parameter, double low, double high, double tolerance) {
@@ -271,7 +263,7 @@ bool KrxRadiusOrChordFillet::Compute() {
             const Solution& s = solutions[j];
             const double* uv = s.code <= 4 ? s.x + 2 : s.x;
             const double* b = s.code <= 4 ? b2 : b1;
-            if (uv[0] >= b[0] - tol && uv[0] <= b[1] + tol && uv[1] >= b[2] - tol && uv[1] <= b[3] + tol) {
+            if (InsideWidened(uv, b, tol)) {
                 start = static_cast<int>(j);
                 break;
             }
@@ -282,12 +274,8 @@ bool KrxRadiusOrChordFillet::Compute() {
             }
             start = 0;
         }
-        AddSegment();
-        Segment* seg = CurrentSegmentData();
-        seg->codes.clear();
-        seg->parameters.clear();
+        Segment* seg = StartSegment();
         KrxInterpol& table = seg->interpol;
-        table.Clear();
         {
             HevKrRefPtr<KrxFilletSnapperFunc> f = KrxFilletSnapperFunc::Create(1);
             f->SetFirstSurface(m_first, !m_firstNegative);
@@ -309,14 +297,7 @@ bool KrxRadiusOrChordFillet::Compute() {
             }
             f->CreateSnappingSolver(false);
             f->SetTolerance(tol);
-            try {
-                table.TraceFunction(*f, step, solutions[static_cast<size_t>(start)].x, budget, 10);
-            } catch (...) {
-                // A degenerate section ends the computation; the caller gets
-                // the exception, and no half-traced segment is left behind.
-                RemoveLastSegment();
-                throw;
-            }
+            TraceCurrentSegment(*f, step, solutions[static_cast<size_t>(start)].x, budget);
         }
         std::vector<bool> removed(solutions.size(), false);
         bool anyRemoved = false;
@@ -348,8 +329,8 @@ bool KrxRadiusOrChordFillet::Compute() {
                     }
                     for (size_t j = 0; j < solutions.size(); ++j) {
                         const Solution& s = solutions[j];
-                        const double rho = std::min(1.0, 0.01 * SquaredDistance(s.p1, s.p2));
-                        if (SquaredDistance(p1, s.p1) <= rho && SquaredDistance(p2, s.p2) <= rho &&
+                        const double rho = std::min(1.0, 0.01 * Vec3SquaredDistance(s.p1, s.p2));
+                        if (Vec3SquaredDistance(p1, s.p1) <= rho && Vec3SquaredDistance(p2, s.p2) <= rho &&
                             (!m_variable || std::fabs(s.x[4] - w) <= 1.0)) {
                             removed[j] = true;
                         }
@@ -375,7 +356,7 @@ bool KrxRadiusOrChordFillet::Compute() {
                     table.Evaluate(t, 4, 5, 0, &w);
                     delta = (std::fabs(w - s.x[4]) + delta) / 2;
                 }
-                const double tau = std::min(1.0, 0.1 * std::sqrt(SquaredDistance(s.p1, s.p2)));
+                const double tau = std::min(1.0, 0.1 * std::sqrt(Vec3SquaredDistance(s.p1, s.p2)));
                 if (!(delta < tau) || !(t > table.GetStartParameter() - 0.1) ||
                     !(t < table.GetEndParameter() + 0.1)) {
                     continue;
@@ -383,7 +364,7 @@ bool KrxRadiusOrChordFillet::Compute() {
                 double q[3];
                 const int otherOffset = firstRail ? p2Offset : p1Offset;
                 table.Evaluate(t, otherOffset, otherOffset + 3, 0, q);
-                if (std::sqrt(SquaredDistance(q, other)) < tau) {
+                if (std::sqrt(Vec3SquaredDistance(q, other)) < tau) {
                     seg->codes.push_back(s.code - 1);
                     seg->parameters.push_back(t);
                     removed[jj] = true;
@@ -456,8 +437,8 @@ bool KrxRadiusOrChordFillet::FollowsSpine(KrxInterpol& table) {
         double S[3], Sp[3];
         m_spine->EvaluateSided(w, 1, S);
         m_spine->EvaluateSided(wp, 1, Sp);
-        const double D = std::sqrt(SquaredDistance(M, S));
-        const double Dp = std::sqrt(SquaredDistance(M, Sp));
+        const double D = std::sqrt(Vec3SquaredDistance(M, S));
+        const double Dp = std::sqrt(Vec3SquaredDistance(M, Sp));
         if (w < 0.0 && wp > L / 2) {
             w += L;
         } else if (wp < 0.0 && w > L / 2) {
@@ -474,45 +455,20 @@ bool KrxRadiusOrChordFillet::FollowsSpine(KrxInterpol& table) {
     return false;
 }
 
-bool KrxRadiusOrChordFillet::FindSegmentJunction(int a, int b, int* side, unsigned char* atEnd, double* p) {
-    return FindJunction(a, b, GetFirstRailOffset(), side, atEnd, p);
-}
-
-void KrxRadiusOrChordFillet::Read(double t, int first, int n, double* v, double* d1, double* d2) {
-    if (v != nullptr) {
-        EvaluateComponents(t, first, n, 0, v);
-    }
-    if (d1 != nullptr) {
-        EvaluateComponents(t, first, n, 1, d1);
-    }
-    if (d2 != nullptr) {
-        EvaluateComponents(t, first, n, 2, d2);
-    }
-}
-
-void KrxRadiusOrChordFillet::GetDomain(double* first, double* last) {
-    Segment* s = CurrentSegmentData();
-    if (s == nullptr || s->interpol.GetCount() == 0) {
-        return;
-    }
-    *first = s->interpol.GetStartParameter();
-    *last = s->interpol.GetEndParameter();
-}
-
 void KrxRadiusOrChordFillet::EvaluateFirstContact(double t, double* uv, double* d1, double* d2) {
-    Read(t, 0, 2, uv, d1, d2);
+    ReadComponents(t, 0, 2, uv, d1, d2);
 }
 void KrxRadiusOrChordFillet::EvaluateSecondContact(double t, double* uv, double* d1, double* d2) {
-    Read(t, 2, 2, uv, d1, d2);
+    ReadComponents(t, 2, 2, uv, d1, d2);
 }
 void KrxRadiusOrChordFillet::EvaluateFirstRail(double t, double* p, double* d1, double* d2) {
-    Read(t, GetFirstRailOffset(), 3, p, d1, d2);
+    ReadComponents(t, GetFirstRailOffset(), 3, p, d1, d2);
 }
 void KrxRadiusOrChordFillet::EvaluateSecondRail(double t, double* p, double* d1, double* d2) {
-    Read(t, GetSecondRailOffset(), 3, p, d1, d2);
+    ReadComponents(t, GetSecondRailOffset(), 3, p, d1, d2);
 }
 void KrxRadiusOrChordFillet::EvaluateCenter(double t, double* c, double* d1) {
-    Read(t, GetCenterOffset(), 3, c, d1, nullptr);
+    ReadComponents(t, GetCenterOffset(), 3, c, d1, nullptr);
 }
 
 double KrxRadiusOrChordFillet::GetChord(double t) {
@@ -526,10 +482,7 @@ double KrxRadiusOrChordFillet::GetChord(double t) {
         }
         return c;
     }
-    double p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0};
-    EvaluateFirstRail(t, p1, nullptr, nullptr);
-    EvaluateSecondRail(t, p2, nullptr, nullptr);
-    return std::sqrt(SquaredDistance(p1, p2));
+    return DistanceBetweenRails(t);
 }
 
 double KrxRadiusOrChordFillet::GetRadius(double t) {
@@ -572,26 +525,3 @@ bool KrxRadiusOrChordFillet::FindSpineParameter(double w, double* t) {
     return residual < 0.001;
 }
 
-int KrxRadiusOrChordFillet::GetBoundaryCrossingCount() {
-    Segment* s = CurrentSegmentData();
-    return s == nullptr ? 0 : static_cast<int>(s->codes.size());
-}
-
-void KrxRadiusOrChordFillet::GetBoundaryCrossing(int index, int* code, double* parameter) {
-    Segment* s = CurrentSegmentData();
-    if (s == nullptr || index < 0 || index >= static_cast<int>(s->codes.size())) {
-        return;
-    }
-    *code = s->codes[static_cast<size_t>(index)];
-    *parameter = s->parameters[static_cast<size_t>(index)];
-}
-
-bool KrxRadiusOrChordFillet::GetResultCurves(std::vector<int>& codes, std::vector<double>& parameters,
-                                             std::vector<int>& loopSigns, std::vector<double>& loopPairs) {
-    Segment* s = CurrentSegmentData();
-    if (s == nullptr) {
-        return false;
-    }
-    return s->interpol.FindContactCurveEvents(GetFirstRailOffset(), GetSecondRailOffset(), codes, parameters,
-                                              loopSigns, loopPairs);
-}

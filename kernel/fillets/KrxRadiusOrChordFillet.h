@@ -40,9 +40,7 @@ public:
     void SetOption(bool on) override { m_option = on; }
     void SetDomainExtension(double factor) override { m_domainExtension = factor; }
     bool Compute() override;
-    bool FindSegmentJunction(int a, int b, int* side, unsigned char* atEnd, double* parameters) override;
 
-    void GetDomain(double* first, double* last) override;
     void EvaluateFirstContact(double t, double* uv, double* d1, double* d2) override;
     void EvaluateSecondContact(double t, double* uv, double* d1, double* d2) override;
     void EvaluateFirstRail(double t, double* p, double* d1, double* d2) override;
@@ -53,10 +51,6 @@ public:
     bool IsVariable() const override { return m_variable; }
     double GetSpineParameter(double t) override;
     bool FindSpineParameter(double w, double* t) override;
-    int GetBoundaryCrossingCount() override;
-    void GetBoundaryCrossing(int index, int* code, double* parameter) override;
-    bool GetResultCurves(std::vector<int>& codes, std::vector<double>& parameters, std::vector<int>& loopSigns,
-                         std::vector<double>& loopPairs) override;
 
     // Trace step and step budget from the smaller bounding-box diagonal of
     // the supports: step sqrt(d) below 100, else 10; budget d / step + 1.
@@ -77,7 +71,6 @@ private:
         double p1[3], p2[3];
     };
     void FindBoundarySolutions(const double* b1, const double* b2, std::vector<Solution>& out);
-    void Read(double t, int first, int n, double* v, double* d1, double* d2);
     // A law has its spine and positive values for every basis function.
     bool LawIsUsable() const;
     // Samples of the segment whose law parameter agrees with the spine

@@ -74,18 +74,6 @@ void KrxRadiusOrChordFunc::SetSecondSurface(KrxNurbsDiPar* surface, bool keepSid
     m_flipSecond = !keepSide;
 }
 
-void KrxRadiusOrChordFunc::SetFirstBounds(double u0, double u1, double v0, double v1, double eu0, double eu1,
-                                          double ev0, double ev1) {
-    const double b[8] = {u0, u1, v0, v1, eu0, eu1, ev0, ev1};
-    std::copy(b, b + 8, m_firstDomain);
-}
-
-void KrxRadiusOrChordFunc::SetSecondBounds(double u0, double u1, double v0, double v1, double eu0, double eu1,
-                                           double ev0, double ev1) {
-    const double b[8] = {u0, u1, v0, v1, eu0, eu1, ev0, ev1};
-    std::copy(b, b + 8, m_secondDomain);
-}
-
 void KrxRadiusOrChordFunc::SetSpinePlaneProjection(bool on) {
     m_useSpine = on;
     if (on) {

@@ -44,10 +44,6 @@ public:
     // ---- configuration
     void SetFirstSurface(KrxNurbsDiPar* surface, bool keepSide) override;
     void SetSecondSurface(KrxNurbsDiPar* surface, bool keepSide) override;
-    void SetFirstBounds(double u0, double u1, double v0, double v1, double eu0, double eu1, double ev0,
-                        double ev1) override;
-    void SetSecondBounds(double u0, double u1, double v0, double v1, double eu0, double eu1, double ev0,
-                         double ev1) override;
     void SetSpinePlaneProjection(bool on) override;
     void SetSpine(KrxWire* spine, int mode) override;
     void SetRadius(double radius) override;
@@ -99,8 +95,6 @@ private:
     double m_radius = 0.0;
     std::vector<double> m_radiusValues;
     std::vector<double> m_chordValues;
-    double m_firstDomain[8] = {};
-    double m_secondDomain[8] = {};
     int m_spineMode = 0;
     bool m_useSpine = false;
 };

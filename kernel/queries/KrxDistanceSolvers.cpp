@@ -43,16 +43,6 @@ void StorePoint3(const double* p, const double* e1, const double* e2, double* po
     }
 }
 
-// n points at evenly spaced trace parameters 0..1, from evaluate(x, point).
-template <class Evaluate>
-std::vector<Krx3DPoint> SampleTrace(int n, Evaluate evaluate) {
-    std::vector<Krx3DPoint> samples(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        evaluate(static_cast<double>(i) / (n - 1), samples[static_cast<std::size_t>(i)].GetData());
-    }
-    return samples;
-}
-
 // Residuals and Jacobian of the orthogonality and the squared distance of a
 // point P to a trace point C with derivatives C', C'' by t; L the range
 // length. Shared by the point-to-trace function and the boundary kind.
@@ -69,31 +59,6 @@ void PointTraceJacobian(const double* C, const double* d1, const double* d2, con
     Difference3(C, P, D);
     j.Set(0, 0, (Vec3Dot(D, d2) + Vec3Dot(d1, d1)) * L);
     j.Set(1, 0, 2.0 * Vec3Dot(D, d1) * L);
-}
-
-// Residuals of two traces C1, C2 with first derivatives E1, E2 by t:
-// D . C2', D . C1', D . D with D = C1 - C2.
-void TwoTraceResiduals(const double* C1, const double* E1, const double* C2, const double* E2, double* f) {
-    double D[3];
-    Difference3(C1, C2, D);
-    f[0] = Vec3Dot(D, E2);
-    f[1] = Vec3Dot(D, E1);
-    f[2] = Vec3Dot(D, D);
-}
-
-// Their Jacobian by the normalised (x1, x2); F1, F2 the second derivatives by
-// t, L1, L2 the range lengths.
-void TwoTraceJacobian(const double* C1, const double* E1, const double* F1, const double* C2, const double* E2,
-                      const double* F2, double L1, double L2, KrxFullMatrix& j) {
-    double D[3];
-    Difference3(C1, C2, D);
-    const double e12 = Vec3Dot(E1, E2);
-    j.Set(0, 0, e12 * L1);
-    j.Set(0, 1, (Vec3Dot(D, F2) - Vec3Dot(E2, E2)) * L2);
-    j.Set(1, 0, (Vec3Dot(D, F1) + Vec3Dot(E1, E1)) * L1);
-    j.Set(1, 1, -e12 * L2);
-    j.Set(2, 0, 2.0 * Vec3Dot(D, E1) * L1);
-    j.Set(2, 1, -2.0 * Vec3Dot(D, E2) * L2);
 }
 
 // A boundary of a surface: side 0 v = start V (u varies), 1 u = start U,
@@ -204,6 +169,27 @@ bool SolveDistanceFunction(KrxFunctionMN& function, double* x) {
 }
 
 // ---- sampled starts
+
+void TwoTraceResiduals(const double* C1, const double* E1, const double* C2, const double* E2, double* f) {
+    double D[3];
+    Difference3(C1, C2, D);
+    f[0] = Vec3Dot(D, E2);
+    f[1] = Vec3Dot(D, E1);
+    f[2] = Vec3Dot(D, D);
+}
+
+void TwoTraceJacobian(const double* C1, const double* E1, const double* F1, const double* C2, const double* E2,
+                      const double* F2, double L1, double L2, KrxFullMatrix& j) {
+    double D[3];
+    Difference3(C1, C2, D);
+    const double e12 = Vec3Dot(E1, E2);
+    j.Set(0, 0, e12 * L1);
+    j.Set(0, 1, (Vec3Dot(D, F2) - Vec3Dot(E2, E2)) * L2);
+    j.Set(1, 0, (Vec3Dot(D, F1) + Vec3Dot(E1, E1)) * L1);
+    j.Set(1, 1, -e12 * L2);
+    j.Set(2, 0, 2.0 * Vec3Dot(D, E1) * L1);
+    j.Set(2, 1, -2.0 * Vec3Dot(D, E2) * L2);
+}
 
 double ClosestChordPairStart(const std::vector<Krx3DPoint>& q1, const std::vector<Krx3DPoint>& q2, double* x) {
     const int n1 = static_cast<int>(q1.size());

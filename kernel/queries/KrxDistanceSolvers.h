@@ -33,6 +33,26 @@ class KrxNurbsDiPar;
 // solves threw (x is then as the second solve left it).
 bool SolveDistanceFunction(KrxFunctionMN& function, double* x);
 
+// ---- pieces shared by the two-trace kinds
+
+// Residuals of two traces C1, C2 with first derivatives E1, E2 by t:
+// D . C2', D . C1', D . D with D = C1 - C2.
+void TwoTraceResiduals(const double* C1, const double* E1, const double* C2, const double* E2, double* f);
+// Their Jacobian by the normalised (x1, x2); F1, F2 the second derivatives by
+// t, L1, L2 the range lengths.
+void TwoTraceJacobian(const double* C1, const double* E1, const double* F1, const double* C2, const double* E2,
+                      const double* F2, double L1, double L2, KrxFullMatrix& j);
+
+// n points at evenly spaced trace parameters 0..1, from evaluate(x, point).
+template <class Evaluate>
+std::vector<Krx3DPoint> SampleTrace(int n, Evaluate evaluate) {
+    std::vector<Krx3DPoint> samples(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        evaluate(static_cast<double>(i) / (n - 1), samples[static_cast<std::size_t>(i)].GetData());
+    }
+    return samples;
+}
+
 // ---- sampled starts shared by the kinds
 
 // Closest pair of chords of two sampled traces (q1: n1 points at

@@ -111,28 +111,17 @@ void KrxMathSpecialSolverDistCurveToFillet::EvaluateTrace(int trace, double x, d
 }
 
 void KrxMathSpecialSolverDistCurveToFillet::Evaluate(const double* x, double* f) {
-    double C1[3], C2[3], E1[3], E2[3], D[3];
+    double C1[3], C2[3], E1[3], E2[3];
     EvaluateTrace1(x[0], C1, E1, nullptr);
     EvaluateTrace2(x[1], C2, E2, nullptr);
-    Vec3Subtract(C1, C2, D);
-    f[0] = Vec3Dot(D, E2);
-    f[1] = Vec3Dot(D, E1);
-    f[2] = Vec3Dot(D, D);
+    TwoTraceResiduals(C1, E1, C2, E2, f);
 }
 
 void KrxMathSpecialSolverDistCurveToFillet::ComputeJacobian(const double* x, KrxFullMatrix& j) {
-    double C1[3], C2[3], E1[3], E2[3], F1[3], F2[3], D[3];
+    double C1[3], C2[3], E1[3], E2[3], F1[3], F2[3];
     EvaluateTrace1(x[0], C1, E1, F1);
     EvaluateTrace2(x[1], C2, E2, F2);
-    Vec3Subtract(C1, C2, D);
-    const double L1 = m_range1[1] - m_range1[0], L2 = m_range2[1] - m_range2[0];
-    const double e12 = Vec3Dot(E1, E2);
-    j.Set(0, 0, e12 * L1);
-    j.Set(0, 1, (Vec3Dot(D, F2) - Vec3Dot(E2, E2)) * L2);
-    j.Set(1, 0, (Vec3Dot(D, F1) + Vec3Dot(E1, E1)) * L1);
-    j.Set(1, 1, -e12 * L2);
-    j.Set(2, 0, 2.0 * Vec3Dot(D, E1) * L1);
-    j.Set(2, 1, -2.0 * Vec3Dot(D, E2) * L2);
+    TwoTraceJacobian(C1, E1, F1, C2, E2, F2, m_range1[1] - m_range1[0], m_range2[1] - m_range2[0], j);
 }
 
 void KrxMathSpecialSolverDistCurveToFillet::SetInput(const double* range1, const double* range2) {
@@ -158,12 +147,10 @@ double KrxMathSpecialSolverDistCurveToFillet::DistanceAt(const double* x) {
 
 double KrxMathSpecialSolverDistCurveToFillet::Solve(double* x, int factor) {
     const int n = 5 * std::max(factor, 1);
-    std::vector<Krx3DPoint> q1(static_cast<std::size_t>(n)), q2(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const double xi = static_cast<double>(i) / (n - 1);
-        EvaluateTrace1(xi, q1[static_cast<std::size_t>(i)].GetData(), nullptr, nullptr);
-        EvaluateTrace2(xi, q2[static_cast<std::size_t>(i)].GetData(), nullptr, nullptr);
-    }
+    const std::vector<Krx3DPoint> q1 =
+        SampleTrace(n, [this](double t, double* point) { EvaluateTrace1(t, point, nullptr, nullptr); });
+    const std::vector<Krx3DPoint> q2 =
+        SampleTrace(n, [this](double t, double* point) { EvaluateTrace2(t, point, nullptr, nullptr); });
     return ClosestChordPairStart(q1, q2, x);
 }
 

@@ -111,14 +111,18 @@ bool KrxMovingFrame::Evaluate(double s, int level) {
     return true;
 }
 
-bool KrxMovingFrame::CaseSpine(double s, int level) {
-    V d[4];
+void KrxMovingFrame::StoreSpinePoint(double s, int level, Krx3DVector* d) {
     EvaluateSpine(s, level + 1, d);
     m_point = Krx3DPoint(d[0].GetX(), d[0].GetY(), d[0].GetZ());
     m_d1 = d[1];
     if (level >= 1) {
         m_d2 = d[2];
     }
+}
+
+bool KrxMovingFrame::CaseSpine(double s, int level) {
+    V d[4];
+    StoreSpinePoint(s, level, d);
     const V& c1 = d[1];
     const double l2 = c1.Dot(c1);
     if (l2 < 1e-24) {
@@ -161,12 +165,7 @@ bool KrxMovingFrame::CaseSpine(double s, int level) {
 
 bool KrxMovingFrame::CaseSpineKind2(double s, int level) {
     V d[4];
-    EvaluateSpine(s, level + 1, d);
-    m_point = Krx3DPoint(d[0].GetX(), d[0].GetY(), d[0].GetZ());
-    m_d1 = d[1];
-    if (level >= 1) {
-        m_d2 = d[2];
-    }
+    StoreSpinePoint(s, level, d);
     const V& E = m_dirE;
     const double L = E.Cross(d[1]).Length();
     if (L < 1e-12) {

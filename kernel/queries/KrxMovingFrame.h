@@ -75,6 +75,9 @@ private:
     void ApplyRotationLaw(double s, int level);
     void SetAxes(const Krx3DVector& a, const Krx3DVector& b, const Krx3DVector& c);
     void EvaluateSpine(double s, int derivatives, Krx3DVector* d);
+    // The spine's point and derivatives up to level + 1 at s into d (four
+    // vectors), the point and the derivatives the level asks kept.
+    void StoreSpinePoint(double s, int level, Krx3DVector* d);
 
     KrxNurbsMonoForm* m_spine = nullptr;
     KrxNurbsMonoForm* m_smoothed = nullptr;

@@ -8,6 +8,8 @@
 
 #include "framework/HevKrBaseUnknown.h"
 #include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 namespace fillet_test {
@@ -70,6 +72,34 @@ inline bool KeepsSide(const KrxNurbsDiPar& s, double u, double v, const double* 
     s.EvaluateNormalDerivativesSided(uv, true, true, p, n, su, sv, nu, nv, nullptr, nullptr, nullptr, nullptr,
                                      nullptr, nullptr);
     return n[0] * wanted[0] + n[1] * wanted[1] + n[2] * wanted[2] > 0.0;
+}
+
+// A curve on the surface: the polynomial parameter curve (one Bezier piece
+// on [0, 1]) through the (u, v) control points.
+inline HevKrRefPtr<KrxNurbsPCurve> CurveOn(KrxNurbsDiPar* surface, const std::vector<double>& uv) {
+    const int order = static_cast<int>(uv.size() / 2);
+    KrxNurbsMonoForm planar(uv, BezierKnots(order, 0.0, 1.0), 2, 1, false);
+    return HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(planar, surface));
+}
+
+// A biquadratic patch near the plane y = 0, x = u and z = v over [0, 10]^2
+// with a wavy y.
+inline HevKrRefPtr<KrxNurbsDiPar> WavyWall() {
+    const double ys[3][3] = {{0, 0.8, 0.2}, {0.5, -0.3, 1.0}, {0.1, 0.6, -0.4}};
+    std::vector<double> net;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            net.insert(net.end(), {5.0 * i, ys[i][j], 5.0 * j});
+        }
+    }
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, BezierKnots(3, 0.0, 10.0), BezierKnots(3, 0.0, 10.0), 3, false));
+}
+
+// KeepsSide at (5, 5) for the wanted direction (x, y, z).
+inline bool Keep(const KrxNurbsDiPar& s, double x, double y, double z) {
+    const double wanted[3] = {x, y, z};
+    return KeepsSide(s, 5.0, 5.0, wanted);
 }
 
 }  // namespace fillet_test

@@ -20,12 +20,6 @@ namespace {
 
 using PCurveRef = HevKrRefPtr<KrxNurbsPCurve>;
 
-PCurveRef CurveOn(KrxNurbsDiPar* surface, const std::vector<double>& uv) {
-    const int order = static_cast<int>(uv.size() / 2);
-    KrxNurbsMonoForm planar(uv, BezierKnots(order, 0.0, 1.0), 2, 1, false);
-    return PCurveRef::Adopt(new KrxNurbsPCurve(planar, surface));
-}
-
 KrxKnotVector Knots(std::vector<double> distinct) {
     std::vector<int> mult(distinct.size(), 1);
     mult.front() = 3;

@@ -22,12 +22,6 @@ namespace {
 
 using PCurveRef = HevKrRefPtr<KrxNurbsPCurve>;
 
-PCurveRef CurveOn(KrxNurbsDiPar* surface, const std::vector<double>& uv) {
-    const int order = static_cast<int>(uv.size() / 2);
-    KrxNurbsMonoForm planar(uv, BezierKnots(order, 0.0, 1.0), 2, 1, false);
-    return PCurveRef::Adopt(new KrxNurbsPCurve(planar, surface));
-}
-
 // The held line y = p on the floor z = 0 from x = x0 to x1 and the held
 // line z = q on the wall y = 0 from x = x2 to x3, normals into the corner.
 struct Corner {

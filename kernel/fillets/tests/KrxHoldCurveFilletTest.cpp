@@ -20,12 +20,6 @@ namespace {
 
 using PCurveRef = HevKrRefPtr<KrxNurbsPCurve>;
 
-PCurveRef CurveOn(KrxNurbsDiPar* surface, const std::vector<double>& uv) {
-    const int order = static_cast<int>(uv.size() / 2);
-    KrxNurbsMonoForm planar(uv, BezierKnots(order, 0.0, 1.0), 2, 1, false);
-    return PCurveRef::Adopt(new KrxNurbsPCurve(planar, surface));
-}
-
 struct HeldLine {
     HevKrRefPtr<KrxNurbsDiPar> floor = FirstHalfPlane(10.0, 10.0);
     HevKrRefPtr<KrxNurbsDiPar> wall = SecondHalfPlane(M_PI / 2, 10.0, 10.0);

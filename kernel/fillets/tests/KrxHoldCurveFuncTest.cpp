@@ -27,34 +27,10 @@ using PCurveRef = HevKrRefPtr<KrxNurbsPCurve>;
 
 // A 2-D Bezier curve through the given (u, v) control points on [0, 1],
 // held on the surface.
-PCurveRef CurveOn(KrxNurbsDiPar* surface, const std::vector<double>& uv) {
-    const int order = static_cast<int>(uv.size() / 2);
-    KrxNurbsMonoForm planar(uv, BezierKnots(order, 0.0, 1.0), 2, 1, false);
-    return PCurveRef::Adopt(new KrxNurbsPCurve(planar, surface));
-}
-
 // The plane z = 0: (u, v) -> (u, v, 0) over [0, 10]^2.
 SurfaceRef Floor() { return FirstHalfPlane(10.0, 10.0); }
 // The plane y = 0: (u, v) -> (u, 0, v) over [0, 10]^2.
 SurfaceRef Wall() { return SecondHalfPlane(M_PI / 2, 10.0, 10.0); }
-
-// A biquadratic patch near the plane y = 0, x = u and z = v over [0, 10]^2
-// with a wavy y.
-SurfaceRef WavyWall() {
-    const double ys[3][3] = {{0, 0.8, 0.2}, {0.5, -0.3, 1.0}, {0.1, 0.6, -0.4}};
-    std::vector<double> net;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            net.insert(net.end(), {5.0 * i, ys[i][j], 5.0 * j});
-        }
-    }
-    return SurfaceRef::Adopt(new KrxNurbsDiPar(net, BezierKnots(3, 0.0, 10.0), BezierKnots(3, 0.0, 10.0), 3, false));
-}
-
-bool Keep(const KrxNurbsDiPar& s, double x, double y, double z) {
-    const double wanted[3] = {x, y, z};
-    return KeepsSide(s, 5.0, 5.0, wanted);
-}
 
 void Bounds(KrxFilletSnapperFunc& f) {
     f.SetFirstBounds(0, 10, 0, 10, -10, 20, -10, 20);

@@ -22,28 +22,6 @@ namespace {
 using PCurveRef = HevKrRefPtr<KrxNurbsPCurve>;
 using SurfaceRef = HevKrRefPtr<KrxNurbsDiPar>;
 
-PCurveRef CurveOn(KrxNurbsDiPar* surface, const std::vector<double>& uv) {
-    const int order = static_cast<int>(uv.size() / 2);
-    KrxNurbsMonoForm planar(uv, BezierKnots(order, 0.0, 1.0), 2, 1, false);
-    return PCurveRef::Adopt(new KrxNurbsPCurve(planar, surface));
-}
-
-SurfaceRef WavyWall() {
-    const double ys[3][3] = {{0, 0.8, 0.2}, {0.5, -0.3, 1.0}, {0.1, 0.6, -0.4}};
-    std::vector<double> net;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            net.insert(net.end(), {5.0 * i, ys[i][j], 5.0 * j});
-        }
-    }
-    return SurfaceRef::Adopt(new KrxNurbsDiPar(net, BezierKnots(3, 0.0, 10.0), BezierKnots(3, 0.0, 10.0), 3, false));
-}
-
-bool Keep(const KrxNurbsDiPar& s, double x, double y, double z) {
-    const double wanted[3] = {x, y, z};
-    return KeepsSide(s, 5.0, 5.0, wanted);
-}
-
 void ExpectJacobian(KrxFunctionMN& f, const double* x, double h, double tol) {
     const int m = f.GetResidualCount(), n = f.GetVariableCount();
     KrxFullMatrix j(m, n);

@@ -8,26 +8,17 @@
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
-#include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/linalg/Krx2AxesArray.h"
 #include "kernel/queries/Krx2DCrvIntersect.h"
+#include "testing/KrxTestCurves.h"
 
 namespace {
 
 // A polynomial planar curve through the 2-D control points, uniform clamped
 // knots of the given order on [0, 1].
 HevKrRefPtr<KrxNurbsMonoForm> Planar(const std::vector<double>& xy, int order) {
-    const int n = static_cast<int>(xy.size()) / 2;
-    const int spans = n - order + 1;
-    std::vector<double> knots;
-    std::vector<int> mult;
-    for (int k = 0; k <= spans; ++k) {
-        knots.push_back(static_cast<double>(k) / spans);
-        mult.push_back(k == 0 || k == spans ? order : 1);
-    }
-    KrxKnotVector kv(order, spans + 1, knots.data(), mult.data());
-    return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(xy, kv, 2, 1, false));
+    return KrxTestCurves::Polynomial(xy, order, 2);
 }
 
 // n rows evenly spaced from a to b.

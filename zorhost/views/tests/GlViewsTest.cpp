@@ -21,28 +21,9 @@
 
 namespace {
 
-CRhinoView* ViewOf(CRhinoDoc& doc, int i)
-{
-    ON_SimpleArray<CRhinoView*> views;
-    doc.GetViewList(views);
-    return views[i];
-}
-
-struct Panel {
-    Panel(int w, int h, zorhost::ViewRendering r = zorhost::ViewRendering::automatic) : panel(nullptr, r)
-    {
-        panel.resize(w, h);
-        panel.show();
-        QApplication::processEvents();
-    }
-    zorhost::ViewPanel panel;
-};
-
-class Engine : public CRhinoDisplayEngine_OGL {
-public:
-    bool StartDrawing() override { return true; }
-    bool EndDrawing() override { return true; }
-};
+using zorhost_test::Engine;
+using zorhost_test::Panel;
+using zorhost_test::ViewOf;
 
 // Pixels compared channel by channel.
 struct Difference {

@@ -13,31 +13,11 @@
 
 namespace {
 
+using zorhost_test::Engine;
 using zorhost_test::InkNear;
+using zorhost_test::Panel;
 using zorhost_test::Pixel;
-
-CRhinoView* ViewOf(CRhinoDoc& doc, int i)
-{
-    ON_SimpleArray<CRhinoView*> views;
-    doc.GetViewList(views);
-    return views[i];
-}
-
-struct Panel {
-    explicit Panel(int w = 800, int h = 600) : panel(nullptr, zorhost::ViewRendering::automatic)
-    {
-        panel.resize(w, h);
-        panel.show();
-        QApplication::processEvents();
-    }
-    zorhost::ViewPanel panel;
-};
-
-class Engine : public CRhinoDisplayEngine_OGL {
-public:
-    bool StartDrawing() override { return true; }
-    bool EndDrawing() override { return true; }
-};
+using zorhost_test::ViewOf;
 
 TEST(RasterViews, OffscreenMakesRasterViewsThatAreNeverBlack)
 {

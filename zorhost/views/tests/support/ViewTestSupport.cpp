@@ -15,6 +15,13 @@
 
 namespace zorhost_test {
 
+CRhinoView* ViewOf(CRhinoDoc& doc, int i)
+{
+    ON_SimpleArray<CRhinoView*> views;
+    doc.GetViewList(views);
+    return views[i];
+}
+
 CRhinoDoc& OpenDemoDocument()
 {
     CRhinoDoc* doc = zh::App::NewDocument();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QPointF>
@@ -13,12 +14,37 @@
 
 #include "platform/host/base/opennurbs_point.h"
 #include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/rhinoSdkDisplayEngine_OGL.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
+#include "zorhost/views/ViewPanel.h"
 
 class CRhinoDoc;
+class CRhinoView;
 class ON_Viewport;
 
 namespace zorhost_test {
+
+// View i of the document's view list.
+CRhinoView* ViewOf(CRhinoDoc& doc, int i);
+
+// A view panel of the size, shown, its first events processed.
+struct Panel {
+    explicit Panel(int w = 800, int h = 600, zorhost::ViewRendering r = zorhost::ViewRendering::automatic)
+        : panel(nullptr, r)
+    {
+        panel.resize(w, h);
+        panel.show();
+        QApplication::processEvents();
+    }
+    zorhost::ViewPanel panel;
+};
+
+// A GL display engine that draws nothing, for its queries.
+class Engine : public CRhinoDisplayEngine_OGL {
+public:
+    bool StartDrawing() override { return true; }
+    bool EndDrawing() override { return true; }
+};
 
 // A new document holding the demo model (no file involved).
 CRhinoDoc& OpenDemoDocument();
