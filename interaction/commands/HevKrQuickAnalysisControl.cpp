@@ -5,6 +5,7 @@
 #include "framework/HevKrEventHubs.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
+#include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrTmpDisplay.h"
 #include "interaction/tools/HevKrViewManip.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
@@ -155,7 +156,12 @@ void HevKrQuickAnalysisControl::SetAnalysisRunner(AnalysisRunner runner) { Runne
 
 void HevKrQuickAnalysisControl::SetContainer(HevKrTmpDataContainer* container) { ContainerCell() = container; }
 
-bool HevKrQuickAnalysisControl::CommandActive() { return ActiveCommandQuery() && ActiveCommandQuery()(); }
+bool HevKrQuickAnalysisControl::CommandActive() {
+    if (ActiveCommandQuery()) {
+        return ActiveCommandQuery()();
+    }
+    return HevKrCommand::GetActiveCommand() != nullptr;
+}
 
 HevKrTmpDataContainer* HevKrQuickAnalysisControl::Container() const {
     return ContainerCell() != nullptr ? ContainerCell() : HevKrTmpDataContainer::GetInstance();
@@ -183,12 +189,9 @@ HevKrRefPtr<HevKrQuickAnalysisControl> HevKrQuickAnalysisControl::GetInstance() 
     HevKrRefPtr<HevKrQuickAnalysisControl>& cell = InstanceCell();
     if (!cell) {
         cell = HevKrRefPtr<HevKrQuickAnalysisControl>::Adopt(new HevKrQuickAnalysisControl());
-        if (SerialSource()) {
-            cell->m_groupId = SerialSource()();
-        } else {
-            static int ownCount = 0;
-            cell->m_groupId = ++ownCount;
-        }
+        // One number of the command counter, so the group never equals a
+        // command's id.
+        cell->m_groupId = SerialSource() ? SerialSource()() : HevKrCommand::TakeCommandNumber();
     }
     return cell;
 }

@@ -98,10 +98,11 @@ class HevKrQuickAnalysisControl : public HevKrEventSubscriber {
     int GetRunCount() const { return m_runs; }
 
     // ---- hooks of the subsystems this control works with
-    // Whether a command is running (the command base's active command).
+    // Whether a command is running; without a query set, whether the
+    // command base has an active command.
     static void SetActiveCommandQuery(std::function<bool()> query);
-    // The next value of the serial that numbers commands; without one the
-    // control counts on its own.
+    // The number the instance takes as its group; without a source set, the
+    // next number of the command counter.
     static void SetSerialSource(std::function<int()> source);
     // The quick analyses of the analysed and neighbour references, drawing
     // into the container's current group.
