@@ -1,5 +1,7 @@
 #include "interaction/commands/HevKrUIControl.h"
 
+#include "interaction/tools/HevKrKeyboardEventHandler.h"
+
 #include <cstdio>
 
 #include "framework/HevKrErrorMessage.h"
@@ -8,6 +10,7 @@
 #include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/commands/HevKrUiController.h"
+#include "interaction/tools/HevKrKeyboardEventHandler.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrFeatureDefinition.h"
@@ -229,8 +232,8 @@ void HevKrUIControl::InitDialogParameters(HevKrParList* operatorList) {
         }
         Subscribe(options.Get(), HevKrUIRestoreDefaultsEvent(), &HevKrUIControl::OnRestoreDefaultsEvent, 0);
     }
-    // 8. The keyboard publisher is not part of the headless host yet: key
-    // presses reach OnKeyPressed through the derived controllers' callers.
+    // 8. Key presses.
+    Subscribe(HevKrKeyboardEventHandler::Instance(), HevKrKeyboardEvent(), &HevKrUIControl::OnKeyboardEvent, 0);
     // 9. The feature switches.
     RefreshFeatureSwitches();
 }
@@ -719,6 +722,10 @@ void HevKrUIControl::RestoreDefaults() {
 
 void HevKrUIControl::OnRestoreDefaultsEvent(HevKrUIRestoreDefaultsEvent&, HevKrEventSender&, int) {
     RestoreDefaults();
+}
+
+void HevKrUIControl::OnKeyboardEvent(HevKrKeyboardEvent& event, HevKrEventSender&, int) {
+    event.handled = OnKeyPressed(event.key, event.alt, event.control);
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 
 class HevKrBuildOperator;
 class HevKrFeature;
+class HevKrKeyboardEvent;
 class HevKrParUI;
 class HevKrParUISelInfo;
 class HevKrParUISelReq;
@@ -171,6 +172,8 @@ class HevKrUIControl : public HevKrEventSubscriber {
     void OnDependencyFromPar(HevKrParUIUpdateDepFromPar& event, HevKrEventSender& sender, int code);
     void OnDependencyFromUI(HevKrParUIUpdateDepFromUI& event, HevKrEventSender& sender, int code);
     void OnRestoreDefaultsEvent(HevKrUIRestoreDefaultsEvent& event, HevKrEventSender& sender, int code);
+    // OnKeyPressed's answer goes into the event's handled flag.
+    void OnKeyboardEvent(HevKrKeyboardEvent& event, HevKrEventSender& sender, int code);
 
 protected:
     // The group; null once released. Derived constructors create it here.

@@ -11,6 +11,7 @@
 #include "framework/HevKrGlobalOptions.h"
 #include "interaction/commands/HevKrUiController.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
+#include "interaction/tools/HevKrKeyboardEventHandler.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
@@ -307,6 +308,59 @@ private:
     HevKrRefPtr<HevKrParUIValue> m_option;
     bool m_old = false;
 };
+// A controller that takes the key "Q" and records every key it is offered.
+class KeyControl : public TestControl {
+public:
+    using TestControl::TestControl;
+    bool OnKeyPressed(int character, bool alt, bool ctrl) override {
+        offered.push_back({character, alt, ctrl});
+        return character == 'Q';
+    }
+    struct Key {
+        int character;
+        bool alt;
+        bool ctrl;
+        bool operator==(const Key& o) const { return character == o.character && alt == o.alt && ctrl == o.ctrl; }
+    };
+    std::vector<Key> offered;
+};
+
+// Key presses from the host's keyboard hook reach the controller's
+// OnKeyPressed with the Alt and Ctrl states; its answer is what the hook
+// gets back. System keys arrive the same way. A released controller takes
+// no keys.
+TEST(UIControl, KeyPressesReachTheControllerAndReturnItsAnswer) {
+    HevKrRefPtr<HevKrParList> operatorList = MakeOperatorList();
+    auto control = HevKrMakeRef<KeyControl>(operatorList.Get());
+    HevKrKeyboardEventHandler* keyboard = HevKrKeyboardEventHandler::Instance();
+    const struct {
+        int key;
+        bool alt;
+        bool shift;
+        bool ctrl;
+        bool taken;
+    } cases[] = {
+        {'Q', false, false, false, true},
+        {'Q', true, true, true, true},
+        {'W', false, false, true, false},
+        {0x74 /* F5 */, false, true, false, false},
+    };
+    std::vector<KeyControl::Key> expected;
+    for (const auto& c : cases) {
+        HevKrKeyboardEvent event(c.key, c.alt, c.shift, c.ctrl);
+        EXPECT_EQ(keyboard->Dispatch(event), c.taken) << c.key;
+        expected.push_back({c.key, c.alt, c.ctrl});
+    }
+    HevKrKeyboardSysKeyEvent system('Q', true, false, false, 12);
+    EXPECT_TRUE(keyboard->Dispatch(system));
+    expected.push_back({'Q', true, false});
+    EXPECT_EQ(control->offered, expected);
+
+    control.Reset();
+    HevKrKeyboardEvent late('Q', false, false, false);
+    EXPECT_FALSE(keyboard->Dispatch(late));
+}
+
 }  // namespace
 
 TEST(UIControl, ApplyEveryChangeAppliesFeatureChangesButNotDatumChanges) {
