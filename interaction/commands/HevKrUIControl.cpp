@@ -16,6 +16,7 @@
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrSelectionRequest.h"
+#include "model/parameters/HevKrParArray.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
@@ -299,6 +300,53 @@ HevKrRefPtr<HevKrParList> HevKrUIControl::GetTemplateList(const HevKrWString& na
 
 HevKrRefPtr<HevKrParList> HevKrUIControl::CreateList(const HevKrWString& name) {
     return HevKrMakeRef<HevKrParList>(name.GetData(), name.GetLength(), 26, 0, false);
+}
+
+HevKrRefPtr<HevKrParArray> HevKrUIControl::CreateArray(const HevKrWString& name,
+                                                      const HevKrRefPtr<HevKrParList>& prototype) {
+    return HevKrMakeRef<HevKrParArray>(name, HevKrRefPtr<HevKrParBase>(prototype.Get()), true);
+}
+
+HevKrRefPtr<HevKrParList> HevKrUIControl::LinkSubList(HevKrParList* sourceList) {
+    if (sourceList == nullptr || Group() == nullptr) {
+        return {};
+    }
+    const HevKrWString& name = sourceList->GetName();
+    auto list = HevKrMakeRef<HevKrParList>(name.GetData(), name.GetLength(), 26, sourceList->GetPersistMode());
+    list->SetFirstId(sourceList->GetFirstId());
+    for (int i = 0; i < sourceList->GetChildCount(); ++i) {
+        if (HevKrParBase* child = sourceList->GetChildAt(i)) {
+            LinkInto(sourceList, child->GetName(), -1, list.Get(), false, false);
+        }
+    }
+    list->Lock();
+    if (!AddDialogParameter(HevKrRefPtr<HevKrParBase>(list.Get()))) {
+        return {};
+    }
+    return list;
+}
+
+HevKrRefPtr<HevKrParArray> HevKrUIControl::LinkArray(HevKrParArray* sourceArray) {
+    if (sourceArray == nullptr || Group() == nullptr || sourceArray->GetPrototypeParameter() == nullptr) {
+        return {};
+    }
+    HevKrRefPtr<HevKrParBase> prototype;
+    sourceArray->GetPrototypeParameter()->Clone(prototype, 0);
+    if (!prototype) {
+        return {};
+    }
+    auto array = HevKrMakeRef<HevKrParArray>(sourceArray->GetName(), prototype, true);
+    array->SetFirstId(sourceArray->GetFirstId());
+    // As many elements as the source first, so the assignment copies the
+    // elements' values and the array keeps its own prototype.
+    for (int i = 0; i < sourceArray->GetCount(); ++i) {
+        array->AddElement(-1, -1, true);
+    }
+    array->AssignFrom(sourceArray);
+    if (!AddDialogParameter(HevKrRefPtr<HevKrParBase>(array.Get()))) {
+        return {};
+    }
+    return array;
 }
 
 namespace {

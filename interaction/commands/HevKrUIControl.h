@@ -22,6 +22,7 @@
 class HevKrBuildOperator;
 class HevKrFeature;
 class HevKrKeyboardEvent;
+class HevKrParArray;
 class HevKrParUI;
 class HevKrParUISelInfo;
 class HevKrParUISelReq;
@@ -79,6 +80,13 @@ class HevKrUIControl : public HevKrEventSubscriber {
                        bool toolAttr = false, bool topoAttr = false);
     void LinkParameterAs(HevKrParList* sourceList, const HevKrWString& name, int kind, bool toolAttr,
                          bool topoAttr);
+    // A dialog copy of an operator sub-list (kind 26, the source's id and
+    // construction flag) with every child linked, closed for additions and
+    // added to the group; null without source or group.
+    HevKrRefPtr<HevKrParList> LinkSubList(HevKrParList* sourceList);
+    // A dialog array of the source's name over a clone of its prototype,
+    // with the source's id and elements, added to the group.
+    HevKrRefPtr<HevKrParArray> LinkArray(HevKrParArray* sourceArray);
     void AddGeometrySelection(HevKrParUIValue* value, HevKrParList* targetList, const HevKrWString& name,
                               const char* promptKey, int mode);
     bool AddDialogParameter(const HevKrRefPtr<HevKrParBase>& parameter);
@@ -86,6 +94,8 @@ class HevKrUIControl : public HevKrEventSubscriber {
     HevKrRefPtr<HevKrParList> GetTemplateList(const HevKrWString& name) const;
     // A new empty list (kind 26), not added anywhere.
     static HevKrRefPtr<HevKrParList> CreateList(const HevKrWString& name);
+    // A new array over the prototype list, not added anywhere.
+    static HevKrRefPtr<HevKrParArray> CreateArray(const HevKrWString& name, const HevKrRefPtr<HevKrParList>& prototype);
     // Reads the named value of one list and sets the named value of another;
     // nothing when either is missing.
     static void CopyBoolValue(HevKrParList* source, const HevKrWString& name, HevKrParList* target,

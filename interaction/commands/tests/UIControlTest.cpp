@@ -13,6 +13,7 @@
 #include "interaction/commands/tests/DialogTestSupport.h"
 #include "interaction/tools/HevKrKeyboardEventHandler.h"
 #include "model/document/HevKrMessageFile.h"
+#include "model/parameters/HevKrParArray.h"
 #include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
@@ -421,6 +422,75 @@ TEST(UIControl, LinkingMirrorsValuesSubListsAndInputsIntoTheTarget) {
     HevKrRefPtr<HevKrParBase> source;
     d.operatorList->FindChild(HevKrWString(u"Curves"), source);
     EXPECT_EQ(curves->GetFirstId(), source->GetFirstId());
+}
+
+// A linked sub-list is the operator list's dialog copy: same name and id,
+// kind 26, the children as dialog values with their values, closed for
+// additions. A linked array has its own prototype (a clone), the source's
+// id and the source's elements and values, and stays bound to the source.
+TEST(UIControl, LinkedSubListsAndArraysMirrorTheOperatorsAndKeepTheirIds) {
+    HevKrRefPtr<HevKrParList> sourceList;
+    HevKrRefPtr<HevKrParArray> sourceArray;
+    HevKrRefPtr<HevKrParList> linkedList;
+    HevKrRefPtr<HevKrParArray> linkedArray;
+    const double radii[] = {2.0, 3.25};
+    const GroupFiller fill = [&](TestControl& control, HevKrParUI&, HevKrParList& op) {
+        sourceList = HevKrMakeRef<HevKrParList>(u"Ends", 4, 26, 1);
+        auto start = MakeValue(u"StartLength", 3);
+        start->SetDouble(1.5);
+        sourceList->AddParameter(start);
+        sourceList->AddParameter(MakeValue(u"EndLength", 3));
+        op.AddParameter(sourceList);
+        auto prototype = HevKrMakeRef<HevKrParList>(HevKrWString(u"Section"));
+        prototype->AddParameter(MakeValue(u"SectionRadius", 3));
+        sourceArray = HevKrMakeRef<HevKrParArray>(HevKrWString(u"Sections"), HevKrRefPtr<HevKrParBase>(prototype), true);
+        for (int i = 0; i < 2; ++i) {
+            sourceArray->AddElement(-1, i, false);
+            HevKrRefPtr<HevKrParList> element;
+            ASSERT_TRUE(sourceArray->GetElement(i, element));
+            element->SetDouble(HevKrWString(u"SectionRadius"), radii[i]);
+        }
+        op.AddParameter(sourceArray);
+        linkedList = control.LinkSubList(sourceList.Get());
+        linkedArray = control.LinkArray(sourceArray.Get());
+        EXPECT_FALSE(control.LinkSubList(nullptr));
+        EXPECT_FALSE(control.LinkArray(nullptr));
+    };
+    TestDialog d(false, fill);
+
+    ASSERT_TRUE(linkedList);
+    EXPECT_NE(linkedList.Get(), sourceList.Get());
+    EXPECT_EQ(linkedList->GetName(), HevKrWString(u"Ends"));
+    EXPECT_EQ(linkedList->GetKind(), 26);
+    EXPECT_EQ(linkedList->GetFirstId(), sourceList->GetFirstId());
+    EXPECT_EQ(linkedList->GetParent(), d.Group());
+    ASSERT_TRUE(linkedList->GetUIValue(HevKrWString(u"StartLength")));
+    EXPECT_DOUBLE_EQ(linkedList->GetDouble(HevKrWString(u"StartLength")), 1.5);
+    EXPECT_TRUE(linkedList->GetUIValue(HevKrWString(u"EndLength")));
+    EXPECT_TRUE(linkedList->IsLocked());
+    EXPECT_FALSE(linkedList->AddParameter(MakeValue(u"Late", 3)));
+
+    ASSERT_TRUE(linkedArray);
+    EXPECT_EQ(linkedArray->GetName(), HevKrWString(u"Sections"));
+    EXPECT_EQ(linkedArray->GetFirstId(), sourceArray->GetFirstId());
+    EXPECT_EQ(linkedArray->GetParent(), d.Group());
+    ASSERT_NE(linkedArray->GetPrototypeParameter(), nullptr);
+    EXPECT_NE(linkedArray->GetPrototypeParameter(), sourceArray->GetPrototypeParameter());
+    ASSERT_EQ(linkedArray->GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        HevKrRefPtr<HevKrParList> element;
+        ASSERT_TRUE(linkedArray->GetElement(i, element));
+        EXPECT_DOUBLE_EQ(element->GetDouble(HevKrWString(u"SectionRadius")), radii[i]);
+    }
+    // Same ids: a change of the dialog's copy reaches the operator's element
+    // through the group's binding to the operator list.
+    HevKrRefPtr<HevKrParList> first;
+    ASSERT_TRUE(linkedArray->GetElement(0, first));
+    first->SetDouble(HevKrWString(u"SectionRadius"), 9.0);
+    HevKrRefPtr<HevKrParList> original;
+    ASSERT_TRUE(sourceArray->GetElement(0, original));
+    EXPECT_NE(first.Get(), original.Get());
+    EXPECT_DOUBLE_EQ(original->GetDouble(HevKrWString(u"SectionRadius")), 9.0);
 }
 
 TEST(UIControl, CopyValuesBetweenLists) {
