@@ -16,6 +16,9 @@
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrSelectionRequest.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
@@ -296,6 +299,78 @@ HevKrRefPtr<HevKrParList> HevKrUIControl::GetTemplateList(const HevKrWString& na
         HevKrParFactory::Instance().CreateFromTemplate(name, list);
     }
     return list;
+}
+
+void HevKrUIControl::RefreshCPlaneNames() {
+    HevKrParUI* group = Group();
+    if (group == nullptr) {
+        return;
+    }
+    for (int i = 0; i < group->GetChildCount(); ++i) {
+        auto* input = dynamic_cast<HevKrFeatureInput*>(group->GetChildAt(i));
+        if (input == nullptr) {
+            continue;
+        }
+        for (const HevKrRefPtr<HevKrBRepAccess>& item : input->GetItems()) {
+            const int index = item ? item->GetStoredCPlaneIndex() : -1;
+            if (index < 0 || !item->HasPickPoint()) {
+                continue;
+            }
+            // Setting the pick point again reads the plane's name anew.
+            Krx3DPoint point;
+            bool control = false;
+            bool shift = false;
+            item->GetPickPoint(point, control, shift);
+            item->SetPickPoint(point, control, shift, index);
+        }
+    }
+}
+
+void HevKrUIControl::GetReplacementSubInfos(std::vector<HevKrRefPtr<HevKrFeatureInfo>>& out) const {
+    out.clear();
+    if (Group() == nullptr) {
+        return;
+    }
+    const HevKrRefPtr<HevKrParBase> found = Group()->FindParameter(HevKrWString(u"ReplaceInput"), -1);
+    const auto* input = dynamic_cast<const HevKrFeatureInput*>(found.Get());
+    if (input == nullptr) {
+        return;
+    }
+    const HevKrFeatureInput::InfoList infos = input->GetFeatureInfos(false, false);
+    if (infos.empty() || !infos.front()) {
+        return;
+    }
+    infos.front()->GetSubInfos(out);
+}
+
+void HevKrUIControl::CopyOrientation(const HevKrWString& name, const HevKrWString& otherName, bool toPlane) {
+    const HevKrWString orientationName(u"Orientation");
+    const HevKrWString planeName(u"Plane");
+    const bool pair = (name == orientationName && otherName == planeName) ||
+                      (name == planeName && otherName == orientationName);
+    if (!pair || Group() == nullptr) {
+        return;
+    }
+    auto* orientation = dynamic_cast<HevKrParList*>(Group()->FindParameter(orientationName, -1).Get());
+    auto* plane = dynamic_cast<HevKrParList*>(Group()->FindParameter(planeName, -1).Get());
+    if (orientation == nullptr || plane == nullptr) {
+        return;
+    }
+    static const char16_t* const kPairs[][2] = {{u"PlaneNormal", u"OriNormal"}, {u"PlaneXDir", u"OriXDir"}};
+    for (const auto& names : kPairs) {
+        HevKrRefPtr<HevKrParValue> planeValue;
+        HevKrRefPtr<HevKrParValue> orientationValue;
+        plane->FindValue(HevKrWString(names[0]), planeValue, -1);
+        orientation->FindValue(HevKrWString(names[1]), orientationValue, -1);
+        if (!planeValue || !orientationValue) {
+            continue;
+        }
+        if (toPlane) {
+            planeValue->SetDoubles(orientationValue->GetDoubles());
+        } else {
+            orientationValue->SetDoubles(planeValue->GetDoubles());
+        }
+    }
 }
 
 HevKrRefPtr<HevKrParList> HevKrUIControl::CreateList(const HevKrWString& name) {

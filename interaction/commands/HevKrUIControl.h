@@ -21,6 +21,7 @@
 
 class HevKrBuildOperator;
 class HevKrFeature;
+class HevKrFeatureInfo;
 class HevKrKeyboardEvent;
 class HevKrParArray;
 class HevKrParUI;
@@ -136,6 +137,15 @@ class HevKrUIControl : public HevKrEventSubscriber {
     // The prompt and selection kind of a plane value's selection input follow
     // the plane selection mode of the value's tool attributes.
     void UpdatePlaneSelectionPrompt(HevKrParUIValue* value);
+    // Every item of the group's feature inputs that points at a construction
+    // plane takes the plane's current name.
+    void RefreshCPlaneNames();
+    // The sub-object references (faces, curve segments) of the first object
+    // of the "ReplaceInput" feature input; empty when it holds none.
+    void GetReplacementSubInfos(std::vector<HevKrRefPtr<HevKrFeatureInfo>>& out) const;
+    // Only between "Orientation" and "Plane": the plane's normal and X
+    // direction into the orientation's, or back with toPlane.
+    void CopyOrientation(const HevKrWString& name, const HevKrWString& otherName, bool toPlane);
     // Once per controller: every highlighted input rebuilds its list of
     // highlighted objects.
     void CollectInputHighlights();

@@ -13,7 +13,13 @@
 #include "interaction/commands/tests/DialogTestSupport.h"
 #include "interaction/tools/HevKrKeyboardEventHandler.h"
 #include "model/document/HevKrMessageFile.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "testing/breps/OrvaneTestBreps.h"
 #include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
@@ -491,6 +497,134 @@ TEST(UIControl, LinkedSubListsAndArraysMirrorTheOperatorsAndKeepTheirIds) {
     ASSERT_TRUE(sourceArray->GetElement(0, original));
     EXPECT_NE(first.Get(), original.Get());
     EXPECT_DOUBLE_EQ(original->GetDouble(HevKrWString(u"SectionRadius")), 9.0);
+}
+
+// Orientation and plane exchange their normal and X direction, in the
+// direction asked; any other pair of names changes nothing.
+TEST(UIControl, CopyOrientationBetweenPlaneAndOrientationOnly) {
+    const std::vector<double> planeNormal{0, 0, 1}, planeX{1, 0, 0}, oriNormal{0, 1, 0}, oriX{0, 0, -1};
+    struct Case {
+        const char16_t* name;
+        const char16_t* other;
+        bool toPlane;
+        bool planeChanged;
+        bool orientationChanged;
+    };
+    const Case cases[] = {
+        {u"Orientation", u"Plane", false, false, true},
+        {u"Plane", u"Orientation", false, false, true},
+        {u"Orientation", u"Plane", true, true, false},
+        {u"Radius", u"Plane", false, false, false},
+        {u"Orientation", u"Orientation", true, false, false},
+    };
+    for (const Case& c : cases) {
+        HevKrRefPtr<HevKrParList> plane;
+        HevKrRefPtr<HevKrParList> orientation;
+        const GroupFiller fill = [&](TestControl&, HevKrParUI& group, HevKrParList&) {
+            plane = HevKrUIControl::CreateList(HevKrWString(u"Plane"));
+            orientation = HevKrUIControl::CreateList(HevKrWString(u"Orientation"));
+            const std::pair<const char16_t*, const std::vector<double>*> planeValues[] = {
+                {u"PlaneNormal", &planeNormal}, {u"PlaneXDir", &planeX}};
+            const std::pair<const char16_t*, const std::vector<double>*> oriValues[] = {{u"OriNormal", &oriNormal},
+                                                                                        {u"OriXDir", &oriX}};
+            for (const auto& [name, value] : planeValues) {
+                auto made = MakeValue(name, HevKrParKindDirection);
+                made->SetDoubles(*value);
+                plane->AddParameter(made);
+            }
+            for (const auto& [name, value] : oriValues) {
+                auto made = MakeValue(name, HevKrParKindDirection);
+                made->SetDoubles(*value);
+                orientation->AddParameter(made);
+            }
+            group.AddParameter(plane);
+            group.AddParameter(orientation);
+        };
+        TestDialog d(false, fill);
+        d.control->CopyOrientation(HevKrWString(c.name), HevKrWString(c.other), c.toPlane);
+        auto doubles = [](HevKrParList* list, const char16_t* name) {
+            HevKrRefPtr<HevKrParValue> value;
+            list->FindValue(HevKrWString(name), value, -1);
+            return value ? value->GetDoubles() : std::vector<double>();
+        };
+        SCOPED_TRACE(std::string(c.toPlane ? "to plane " : "to orientation ") + (c.planeChanged ? "p" : "-") +
+                     (c.orientationChanged ? "o" : "-"));
+        EXPECT_EQ(doubles(plane.Get(), u"PlaneNormal"), c.planeChanged ? oriNormal : planeNormal);
+        EXPECT_EQ(doubles(plane.Get(), u"PlaneXDir"), c.planeChanged ? oriX : planeX);
+        EXPECT_EQ(doubles(orientation.Get(), u"OriNormal"), c.orientationChanged ? planeNormal : oriNormal);
+        EXPECT_EQ(doubles(orientation.Get(), u"OriXDir"), c.orientationChanged ? planeX : oriX);
+    }
+}
+
+// The first replacement object's sub-references are one per face of the
+// B-rep, each on the same host object; an empty input gives none.
+TEST(UIControl, ReplacementSubReferencesAreTheFirstObjectsFaces) {
+    CRhinoDoc* doc = zh::App::NewDocument();
+    const OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
+    const CRhinoObject* object = doc->AddBrepObject(*box.brep);
+    ASSERT_NE(object, nullptr);
+    const CRhinoObject* other = doc->AddBrepObject(*box.brep);
+    // The hidden "ReplaceInput" every dialog group has.
+    TestDialog d;
+    HevKrRefPtr<HevKrFeatureInput> replace(
+        dynamic_cast<HevKrFeatureInput*>(d.Group()->FindParameter(HevKrWString(u"ReplaceInput"), -1).Get()));
+    ASSERT_TRUE(replace);
+    std::vector<HevKrRefPtr<HevKrFeatureInfo>> subs{HevKrFeatureInfo::FromObject(other)};
+    d.control->GetReplacementSubInfos(subs);
+    EXPECT_TRUE(subs.empty());
+
+    replace->SetFeatureInfos({HevKrFeatureInfo::FromObject(object), HevKrFeatureInfo::FromObject(other)});
+    d.control->GetReplacementSubInfos(subs);
+    ASSERT_EQ(subs.size(), static_cast<std::size_t>(box.brep->m_F.Count()));
+    for (const auto& sub : subs) {
+        ASSERT_TRUE(sub);
+        EXPECT_EQ(sub->GetObject(), object);
+    }
+}
+
+namespace CPlanesTestSupport {
+int ReloadAndFind(const HevKrWString& name);
+}
+
+// Items picked on a named construction plane show the plane's name as it
+// is now; items on no plane keep theirs.
+TEST(UIControl, ConstructionPlaneNamesFollowTheirPlanes) {
+    CRhinoDoc* doc = zh::App::NewDocument();
+    ON_3dmConstructionPlane named;
+    named.m_name = ON_wString(u"Front A");
+    const int namedIndex = doc->Properties().AddNamedConstructionPlane(named);
+    ASSERT_GE(namedIndex, 0);
+    const int index = CPlanesTestSupport::ReloadAndFind(HevKrWString(u"Front A"));
+    ASSERT_GE(index, 0);
+
+    const CRhinoObject* first = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+    const CRhinoObject* second = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 1, 0), ON_3dPoint(1, 1, 0)));
+    HevKrRefPtr<HevKrFeatureInput> input;
+    const GroupFiller fill = [&](TestControl&, HevKrParUI& group, HevKrParList&) {
+        input = HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Points"), 25, 0, false, true);
+        group.AddParameter(input);
+    };
+    TestDialog d(false, fill);
+    input->SetFeatureInfos({HevKrFeatureInfo::FromObject(first), HevKrFeatureInfo::FromObject(second)});
+    ASSERT_EQ(input->GetItems().size(), 2u);
+    input->GetItems()[0]->SetPickPoint(Krx3DPoint(1, 2, 3), true, false, index);
+    input->GetItems()[1]->SetPickPoint(Krx3DPoint(4, 5, 6), false, false, -1);
+    const HevKrWString looseName = input->GetItems()[1]->GetName();
+    EXPECT_EQ(input->GetItems()[0]->GetName(), HevKrWString(u"Front A"));
+
+    named.m_name = ON_wString(u"Front B");
+    ASSERT_TRUE(doc->Properties().ModifyNamedConstructionPlane(namedIndex, named));
+    ASSERT_EQ(CPlanesTestSupport::ReloadAndFind(HevKrWString(u"Front B")), index);
+    d.control->RefreshCPlaneNames();
+    EXPECT_EQ(input->GetItems()[0]->GetName(), HevKrWString(u"Front B"));
+    EXPECT_EQ(input->GetItems()[1]->GetName(), looseName);
+    Krx3DPoint point;
+    bool control = false;
+    bool shift = true;
+    ASSERT_TRUE(input->GetItems()[0]->GetPickPoint(point, control, shift));
+    EXPECT_EQ(point.DistanceTo(Krx3DPoint(1, 2, 3)), 0.0);
+    EXPECT_TRUE(control);
+    EXPECT_FALSE(shift);
 }
 
 TEST(UIControl, CopyValuesBetweenLists) {
