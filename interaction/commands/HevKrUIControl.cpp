@@ -17,6 +17,7 @@
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrSelectionRequest.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrFeatureManager.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
@@ -24,6 +25,9 @@
 #include "model/parameters/HevKrParUI.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
 #include "platform/win/win_api.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopFace.h"
 
 namespace {
 
@@ -299,6 +303,119 @@ HevKrRefPtr<HevKrParList> HevKrUIControl::GetTemplateList(const HevKrWString& na
         HevKrParFactory::Instance().CreateFromTemplate(name, list);
     }
     return list;
+}
+
+namespace {
+
+HevKrFeatureDefinition* FeatureWithResult(const HevKrFeatureInfo* info) {
+    return info != nullptr ? HevKrFeatureManager::Instance().FindFeature(info) : nullptr;
+}
+
+// Faces and edges of the object's topology (0 and 0 without one).
+void CountParts(const HevKrFeatureInfo* info, std::size_t& faces, std::size_t& edges) {
+    faces = 0;
+    edges = 0;
+    if (info == nullptr) {
+        return;
+    }
+    const HevKrRefPtr<HevKrTopObject> top = info->GetTopObject();
+    const auto* body = dynamic_cast<const HevKrTopBody*>(top.Get());
+    if (body == nullptr) {
+        return;
+    }
+    std::vector<HevKrRefPtr<HevKrTopFace>> faceList;
+    body->GetFaces(faceList);
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edgeList;
+    body->GetEdges(edgeList);
+    faces = faceList.size();
+    edges = edgeList.size();
+}
+
+bool HasSeveralParts(const HevKrFeatureInfo* info) {
+    std::size_t faces = 0;
+    std::size_t edges = 0;
+    CountParts(info, faces, edges);
+    return faces >= 2 || (faces == 0 && edges >= 2);
+}
+
+const HevKrFeatureInfo* EffectiveReference(const HevKrBRepAccess& item) {
+    if (const HevKrFeatureInfo* replacement = item.GetReplacementInfo()) {
+        return replacement;
+    }
+    return item.GetFeatureInfo();
+}
+
+bool IsMultiPatch(const HevKrBRepAccess& item) {
+    const HevKrFeatureInfo* reference = EffectiveReference(item);
+    return reference != nullptr && FeatureWithResult(reference) == nullptr && HasSeveralParts(reference);
+}
+
+// Removes, from the last item to the first, those the test picks.
+template <class Pick>
+bool RemoveItems(HevKrFeatureInput* input, Pick pick) {
+    if (input == nullptr) {
+        return false;
+    }
+    bool removed = false;
+    for (int i = static_cast<int>(input->GetItems().size()) - 1; i >= 0; --i) {
+        const HevKrRefPtr<HevKrBRepAccess> item = input->GetItems()[static_cast<std::size_t>(i)];
+        if (item && pick(*item) && input->RemoveBRepAccessAt(i)) {
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+}  // namespace
+
+int HevKrUIControl::CountFeatureInputs(HevKrFeatureInput* input) {
+    if (input == nullptr) {
+        return 0;
+    }
+    int count = 0;
+    for (const HevKrRefPtr<HevKrBRepAccess>& item : input->GetItems()) {
+        const HevKrFeatureInfo* reference = item ? item->GetFeatureInfo() : nullptr;
+        HevKrFeatureDefinition* feature = FeatureWithResult(reference);
+        if (feature == nullptr) {
+            continue;
+        }
+        if (item->GetReplacementInfo() != nullptr) {
+            feature->SetMorphing(true);
+            continue;
+        }
+        std::size_t faces = 0;
+        std::size_t edges = 0;
+        CountParts(reference, faces, edges);
+        if (faces == 0 && edges == 0) {
+            continue;
+        }
+        feature->SetMorphing(true);
+        if (faces >= 2 || (faces == 0 && edges >= 2)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+int HevKrUIControl::CountMultiPatchInputs(HevKrFeatureInput* input) {
+    if (input == nullptr) {
+        return 0;
+    }
+    int count = 0;
+    for (const HevKrRefPtr<HevKrBRepAccess>& item : input->GetItems()) {
+        if (item && IsMultiPatch(*item)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool HevKrUIControl::RemoveFeatureInputs(HevKrFeatureInput* input) {
+    return RemoveItems(input, [](const HevKrBRepAccess& item) { return FeatureWithResult(item.GetFeatureInfo()); });
+}
+
+bool HevKrUIControl::RemoveMultiPatchInputs(HevKrFeatureInput* input) {
+    return RemoveItems(input, [](const HevKrBRepAccess& item) { return IsMultiPatch(item); });
 }
 
 void HevKrUIControl::RefreshCPlaneNames() {

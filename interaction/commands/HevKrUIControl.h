@@ -22,6 +22,7 @@
 class HevKrBuildOperator;
 class HevKrFeature;
 class HevKrFeatureInfo;
+class HevKrFeatureInput;
 class HevKrKeyboardEvent;
 class HevKrParArray;
 class HevKrParUI;
@@ -146,6 +147,19 @@ class HevKrUIControl : public HevKrEventSubscriber {
     // Only between "Orientation" and "Plane": the plane's normal and X
     // direction into the orientation's, or back with toPlane.
     void CopyOrientation(const HevKrWString& name, const HevKrWString& otherName, bool toPlane);
+    // Input checks for control-point modelling. A feature result is an
+    // object that a feature definition of the manager has as its result;
+    // "several" means at least two faces, or without faces two edges.
+    // Switches the referenced features to morphing (not those whose object
+    // has neither faces nor edges) and counts those with several parts; a
+    // reference with a replacement is switched but not counted.
+    static int CountFeatureInputs(HevKrFeatureInput* input);
+    // References (the replacement when there is one) that are no feature
+    // result and have several parts.
+    static int CountMultiPatchInputs(HevKrFeatureInput* input);
+    // Remove those references; true when one went.
+    static bool RemoveFeatureInputs(HevKrFeatureInput* input);
+    static bool RemoveMultiPatchInputs(HevKrFeatureInput* input);
     // Once per controller: every highlighted input rebuilds its list of
     // highlighted objects.
     void CollectInputHighlights();
