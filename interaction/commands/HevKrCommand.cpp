@@ -12,6 +12,8 @@
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/commands/HevKrOnIdle.h"
 #include "interaction/commands/HevKrProductDocument.h"
+#include "interaction/commands/HevKrQuickAnalysisControl.h"
+#include "interaction/commands/HevKrTmpDisplay.h"
 #include "interaction/commands/HevKrUIDialog.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "model/document/HevKrDocumentEventWatcher.h"
@@ -85,12 +87,14 @@ HevKrCommand::HevKrCommand(const HevKrWString& /*identifier*/, bool suppressPrev
       m_dialogCell(new HevKrRefPtr<HevKrUIDialog>()),
       m_parameterListCell(new HevKrRefPtr<HevKrParList>()),
       m_buildOperatorCell(new HevKrRefPtr<HevKrBuildOperator>()),
-      m_tmpDisplayCell(new HevKrRefPtr<HevKrBaseUnknown>()),
+      m_tmpDisplayCell(new HevKrRefPtr<HevKrTmpDisplay>()),
       m_id(TakeCommandNumber()),
       m_title(HevKrWString(u"Command")) {
     if (!suppressPreview) {
-        // The preview display itself comes with the preview services; the
-        // command already follows the global options it redraws on.
+        // The preview shows what the command's geometry code puts into its
+        // group of the temporary data container.
+        *m_tmpDisplayCell = HevKrMakeRef<HevKrTmpDisplay>();
+        (*m_tmpDisplayCell)->SetGroup(m_id);
         if (HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance()) {
             Subscribe(options.Get(), HevKrParModifyEvent(), &HevKrCommand::OnOptionsModified, 0);
             m_optionsSubscribed = true;
@@ -209,8 +213,13 @@ void HevKrCommand::Disconnect() {
         Unsubscribe(dialog);
         dialog->Disconnect();
     }
+    if (HevKrTmpDisplay* display = GetTmpDisplay()) {
+        display->Disconnect();
+    }
     Unsubscribe(&HevKrDocumentEventWatcher::Instance());
 }
+
+HevKrTmpDisplay* HevKrCommand::GetTmpDisplay() const { return m_tmpDisplayCell->Get(); }
 
 void HevKrCommand::SetBuildOperator(const HevKrRefPtr<HevKrBuildOperator>& op) {
     *m_buildOperatorCell = op;
@@ -631,6 +640,9 @@ bool HevKrCommand::Apply(HevKrUIActionEvent& event, bool disassemble, bool final
                 m_skipWarningsRaised = !active->GetBool();
                 active->SetBool(true);
             }
+            if (const HevKrRefPtr<HevKrQuickAnalysisControl> control = HevKrQuickAnalysisControl::FindInstance()) {
+                control->SetApplyInProgress(true);
+            }
             result = BeginCommandTransaction(name);
             document->BeginUndoRecord(m_title, false);
             undoOpen = true;
@@ -651,6 +663,9 @@ bool HevKrCommand::Apply(HevKrUIActionEvent& event, bool disassemble, bool final
                 active->SetBool(false);
             }
             m_skipWarningsRaised = false;
+        }
+        if (const HevKrRefPtr<HevKrQuickAnalysisControl> control = HevKrQuickAnalysisControl::FindInstance()) {
+            control->SetApplyInProgress(false);
         }
         HevKrBuildOperator* op = GetBuildOperator();
         if (event.actionKind == 0) {
@@ -1285,12 +1300,21 @@ void HevKrCommand::RestoreResultHidden() {
 }
 
 void HevKrCommand::AttachQuickAnalysis() {
-    // The quick-analysis control keeps no marks of commands yet.
+    const HevKrRefPtr<HevKrQuickAnalysisControl> control = HevKrQuickAnalysisControl::GetInstance();
+    control->ClearCommandMarks(m_id);
+    control->Collect(true, false);
 }
 
-void HevKrCommand::UpdateQuickAnalysis(int /*mode*/) {
-    // The result's quick-analysis marks are kept by the quick-analysis
-    // control, which has none yet.
+void HevKrCommand::UpdateQuickAnalysis(int mode) {
+    if (GetFeature() == nullptr) {
+        return;
+    }
+    const HevKrRefPtr<HevKrQuickAnalysisControl> control = HevKrQuickAnalysisControl::GetInstance();
+    const HevKrRefPtr<HevKrFeatureInfo> result = ResultReference();
+    if (result && result->IsValid()) {
+        HevKrQuickMarks::Set(*result, m_id, HevKrQuickMarks::Get(*result) | HevKrQuickAnalysisControl::kMarkCommand);
+    }
+    control->Collect(mode != 0, false);
 }
 
 void HevKrCommand::OnOptionsModified(HevKrEvent&, HevKrEventSender&, int) {

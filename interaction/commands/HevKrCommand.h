@@ -39,6 +39,7 @@ class HevKrFeatureInput;
 class HevKrFeatureRep;
 class HevKrModelAccess;
 class HevKrPartDocument;
+class HevKrTmpDisplay;
 class HevKrUIDialog;
 
 class HevKrCommand : public HevKrEventSubscriber {
@@ -164,6 +165,9 @@ class HevKrCommand : public HevKrEventSubscriber {
     HevKrUIDialog* GetDialog() const { return m_dialogCell->Get(); }
     HevKrParList* GetParameterList() const { return m_parameterListCell->Get(); }
     HevKrBuildOperator* GetBuildOperator() const { return m_buildOperatorCell->Get(); }
+    // The preview display, tagged with the command's id; null when the
+    // command was made without preview.
+    HevKrTmpDisplay* GetTmpDisplay() const;
 
 protected:
     HevKrRefPtr<HevKrCmdCtrlBase> m_controller;
@@ -173,7 +177,7 @@ protected:
     HevKrRefPtr<HevKrUIDialog>* m_dialogCell;
     HevKrRefPtr<HevKrParList>* m_parameterListCell;
     HevKrRefPtr<HevKrBuildOperator>* m_buildOperatorCell;
-    HevKrRefPtr<HevKrBaseUnknown>* m_tmpDisplayCell;
+    HevKrRefPtr<HevKrTmpDisplay>* m_tmpDisplayCell;
     bool m_createdFeature = false;
     bool m_nameFeatureByList = true;
     bool m_featureOptions[3] = {false, false, false};

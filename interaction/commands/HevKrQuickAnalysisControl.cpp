@@ -4,14 +4,19 @@
 
 #include "framework/HevKrEventHubs.h"
 #include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParList.h"
+#include "framework/HevKrParValue.h"
 #include "framework/HevKrParUIValue.h"
+#include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrTmpDisplay.h"
 #include "interaction/tools/HevKrViewManip.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/Krx3DBox.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrModelAccess.h"
+#include "model/features/HevKrPartDocument.h"
 #include "model/features/HevKrPartIterator.h"
+#include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/document/rhinoSdkObject.h"
 #include "topology/HevKrTopObject.h"
 
@@ -91,6 +96,11 @@ HevKrQuickAnalysisControl::AnalysisRunner& Runner() {
     return runner;
 }
 
+std::shared_ptr<HevKrQuickHighlightsService>& HighlightsService() {
+    static std::shared_ptr<HevKrQuickHighlightsService> service;
+    return service;
+}
+
 HevKrTmpDataContainer*& ContainerCell() {
     static HevKrTmpDataContainer* container = nullptr;
     return container;
@@ -155,7 +165,16 @@ void HevKrQuickAnalysisControl::SetAnalysisRunner(AnalysisRunner runner) { Runne
 
 void HevKrQuickAnalysisControl::SetContainer(HevKrTmpDataContainer* container) { ContainerCell() = container; }
 
-bool HevKrQuickAnalysisControl::CommandActive() { return ActiveCommandQuery() && ActiveCommandQuery()(); }
+void HevKrQuickAnalysisControl::SetHighlightsService(std::shared_ptr<HevKrQuickHighlightsService> service) {
+    HighlightsService() = std::move(service);
+}
+
+bool HevKrQuickAnalysisControl::CommandActive() {
+    if (ActiveCommandQuery()) {
+        return ActiveCommandQuery()();
+    }
+    return HevKrCommand::GetActiveCommand() != nullptr;
+}
 
 HevKrTmpDataContainer* HevKrQuickAnalysisControl::Container() const {
     return ContainerCell() != nullptr ? ContainerCell() : HevKrTmpDataContainer::GetInstance();
@@ -183,12 +202,9 @@ HevKrRefPtr<HevKrQuickAnalysisControl> HevKrQuickAnalysisControl::GetInstance() 
     HevKrRefPtr<HevKrQuickAnalysisControl>& cell = InstanceCell();
     if (!cell) {
         cell = HevKrRefPtr<HevKrQuickAnalysisControl>::Adopt(new HevKrQuickAnalysisControl());
-        if (SerialSource()) {
-            cell->m_groupId = SerialSource()();
-        } else {
-            static int ownCount = 0;
-            cell->m_groupId = ++ownCount;
-        }
+        // One number of the command counter, so the group never equals a
+        // command's id.
+        cell->m_groupId = SerialSource() ? SerialSource()() : HevKrCommand::TakeCommandNumber();
     }
     return cell;
 }
@@ -208,6 +224,8 @@ HevKrQuickAnalysisControl::~HevKrQuickAnalysisControl() {
     DropViewManip();
     m_active.clear();
     m_references.clear();
+    m_highlightParameters.Reset();
+    m_highlights.Reset();
     if (m_display) {
         m_display->Disconnect();
         m_display.Reset();
@@ -281,12 +299,180 @@ void HevKrQuickAnalysisControl::SetAnalysisFlag(bool on, int flag) {
 }
 
 void HevKrQuickAnalysisControl::SetHighlightsAnalysis(bool on) {
-    // The highlight-line shading comes with the shading analyses; here only
-    // the flag is kept.
+    const HevKrRefPtr<HevKrQuickAnalysisControl> keep(this);
     if (((m_flags & kHighlights) != 0) != on) {
-        m_flags = on ? (m_flags | kHighlights) : (m_flags & ~kHighlights);
+        int flags = m_flags;
+        if (on) {
+            CreateHighlights();
+            flags |= kHighlights;
+        } else {
+            flags &= ~kHighlights;
+            const std::shared_ptr<HevKrQuickHighlightsService> service = HighlightsService();
+            if (m_highlights && service) {
+                service->SetDisplayFlag(*m_highlights, true);
+                service->Deactivate(*m_highlights, false);
+                service->UpdateCurrentOperation();
+            }
+        }
+        m_flags = flags;
     }
     Collect(true, false);
+}
+
+void HevKrQuickAnalysisControl::SetHighlightParameters(const HevKrRefPtr<HevKrParList>& parameters) {
+    if (parameters.Get() != m_highlightParameters.Get()) {
+        m_highlightParameters = parameters;
+    }
+}
+
+namespace {
+
+HevKrRefPtr<HevKrFeatureInput> SurfaceInputOf(HevKrParList* list) {
+    if (list == nullptr) {
+        return {};
+    }
+    // Any element index: the input may sit in a sub-list.
+    const HevKrRefPtr<HevKrParBase> found = list->FindParameter(HevKrWString(u"Surface"), -1);
+    return HevKrRefPtr<HevKrFeatureInput>(dynamic_cast<HevKrFeatureInput*>(found.Get()));
+}
+
+}  // namespace
+
+void HevKrQuickAnalysisControl::CreateHighlights() {
+    const std::shared_ptr<HevKrQuickHighlightsService> service = HighlightsService();
+    if (!m_highlightParameters || !service) {
+        return;
+    }
+    const HevKrRefPtr<HevKrFeatureInput> surface = SurfaceInputOf(m_highlightParameters.Get());
+    if (!surface) {
+        return;
+    }
+    surface->SetFeatureInfos(m_active);
+    m_highlights = service->Create(m_highlightParameters);
+    if (!m_highlights) {
+        return;
+    }
+    service->SetDisplayFlag(*m_highlights, true);
+    HevKrRefPtr<HevKrPartDocument> document;
+    if (!m_active.empty() && m_active.front()) {
+        m_active.front()->GetPartDocument(document);
+    } else if (const HevKrRefPtr<HevKrModelAccess> access = HevKrModelAccess::Instance()) {
+        document = access->GetPartDocument();
+    }
+    service->Activate(*m_highlights, document, surface, true, true, false, false);
+}
+
+void HevKrQuickAnalysisControl::CopyHighlightOptions() {
+    HevKrParList* list = m_highlightParameters.Get();
+    if (list == nullptr || !HevKrGlobalOptions::Instance()) {
+        return;
+    }
+    enum Kind { kBool, kDouble, kInt };
+    static const struct {
+        const char16_t* option;
+        const char16_t* parameter;
+        Kind kind;
+    } kRows[] = {
+        {u"QuickHighlightsNewTexture", u"NewTexture", kBool},
+        {u"QuickHighlightsSubdivide", u"Subdivide", kBool},
+        {u"QuickHighlightsPlusRed", u"PlusRed", kBool},
+        {u"QuickHighlightsRainbowColors", u"RainbowColors", kBool},
+        {u"QuickHighlightsTunnelMode", u"TunnelMode", kBool},
+        {u"QuickHighlightsDensity", u"Density", kDouble},
+        {u"QuickHighlightsWidth", u"Width", kDouble},
+        {u"QuickHighlightsSharpness", u"Sharpness", kDouble},
+        {u"QuickHighlightsMaterialMix", u"MaterialMix", kDouble},
+        {u"QuickHighlightsRainbowDensity", u"RainbowDensity", kDouble},
+        {u"QuickHighlightsTunnelRadius", u"TunnelRadius", kDouble},
+        {u"QuickHighlightsIntDensity", u"IntDensity", kInt},
+        {u"QuickHighlightsIntWidth", u"IntWidth", kInt},
+        {u"QuickHighlightsIntSharpness", u"IntSharpness", kInt},
+        {u"QuickHighlightsIntMaterialMix", u"IntMaterialMix", kInt},
+        {u"QuickHighlightsIntRainbowDensity", u"IntRainbowDensity", kInt},
+        {u"QuickHighlightsPrecise", u"ReTessellate", kBool},
+        {nullptr, u"TessellateSAG", kDouble},
+        {u"QuickHighlightsGrid", u"Grid", kBool},
+        {u"QuickHighlightsAngleDistribution", u"AngleDistribution", kBool},
+        {u"QuickHighlightsViewDependent", u"Dir1ViewDependent", kBool},
+    };
+    // The frame: its point and two directions, nine numbers. An option that
+    // was never set holds none and leaves the parameter as it is.
+    if (const HevKrRefPtr<HevKrParUIValue> direction = Option(u"QuickHighlightsDirection")) {
+        HevKrRefPtr<HevKrParValue> target;
+        list->FindValue(HevKrWString(u"Direction"), target, -1);
+        const std::vector<double>& frame = direction->GetDoubles();
+        if (target && frame.size() >= 9) {
+            target->SetDoubles(std::vector<double>(frame.begin(), frame.begin() + 9));
+        }
+    }
+    for (const auto& row : kRows) {
+        const HevKrWString name(row.parameter);
+        if (row.option == nullptr) {
+            list->SetDouble(name, 0.001);
+            continue;
+        }
+        const HevKrRefPtr<HevKrParUIValue> option = Option(row.option);
+        if (!option) {
+            continue;
+        }
+        switch (row.kind) {
+            case kBool:
+                list->SetBool(name, option->GetBool());
+                break;
+            case kDouble:
+                list->SetDouble(name, option->GetDouble());
+                break;
+            case kInt:
+                list->SetInt(name, option->GetInt());
+                break;
+        }
+    }
+}
+
+void HevKrQuickAnalysisControl::UpdateHighlights() {
+    const std::shared_ptr<HevKrQuickHighlightsService> service = HighlightsService();
+    if (!m_highlights || !service) {
+        return;
+    }
+    service->SetDisplayFlag(*m_highlights, true);
+    if (const HevKrRefPtr<HevKrFeatureInput> surface = SurfaceInputOf(m_highlightParameters.Get())) {
+        const HevKrFeatureInput::InfoList held = surface->GetFeatureInfos(false, false);
+        bool same = held.size() == m_active.size();
+        for (std::size_t i = 0; same && i < held.size(); ++i) {
+            same = held[i] && m_active[i] && held[i]->IsSameObject(m_active[i].Get());
+        }
+        if (!same) {
+            surface->SetFeatureInfos(m_active);
+            service->UpdateMapping(*m_highlights, 0);
+        }
+    }
+    if (!OptionBool(u"QuickHighlightsSwitch")) {
+        return;
+    }
+    Krx3DBox all;
+    for (const auto& info : m_active) {
+        if (!info || !info->IsValid()) {
+            continue;
+        }
+        if (const HevKrRefPtr<HevKrTopObject> body = info->GetTopObject()) {
+            Krx3DBox box;
+            body->GetBoundingBox(box);
+            all.Union(box);
+        }
+    }
+    if (all.IsEmpty()) {
+        return;
+    }
+    if (const HevKrRefPtr<HevKrParUIValue> direction = Option(u"QuickHighlightsDirection")) {
+        Krx3DPoint centre;
+        all.GetCenter(centre);
+        std::vector<double> frame = direction->GetDoubles();
+        frame.resize(std::max<std::size_t>(frame.size(), 9), 0.0);
+        frame[0] = centre.GetX();
+        frame[1] = centre.GetY();
+        frame[2] = centre.GetZ();
+        direction->SetDoubles(frame);
+    }
 }
 
 // ---- connections
@@ -414,6 +600,7 @@ void HevKrQuickAnalysisControl::Collect(bool refreshNeighbours, bool global) {
             container->SetCurrentGroup(current);
         }
     }
+    UpdateHighlights();
 }
 
 void HevKrQuickAnalysisControl::ClearCommandMarks(int ownerId) {
@@ -626,6 +813,13 @@ void HevKrQuickAnalysisControl::OnOptionsModified(HevKrParModifyEvent&, HevKrEve
     if (highlights != ((m_flags & kHighlights) != 0)) {
         SetHighlightsAnalysis(highlights);
         noted = true;
+    }
+    if (highlights && m_highlights) {
+        if (const std::shared_ptr<HevKrQuickHighlightsService> service = HighlightsService()) {
+            CopyHighlightOptions();
+            service->SetDisplayFlag(*m_highlights, true);
+            service->UpdateMapping(*m_highlights, 0);
+        }
     }
 
     const bool curvature = AnyOption({u"QuickCurvatureSwitch", u"QuickCurvatureLocalSwitch"}) ||

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "framework/HevKrEventSubscriber.h"
@@ -19,6 +20,9 @@
 #include "framework/HevKrEventsPar.h"
 
 class HevKrFeatureInfo;
+class HevKrFeatureInput;
+class HevKrParList;
+class HevKrPartDocument;
 class HevKrTmpDataContainer;
 class HevKrTmpDisplay;
 class HevKrViewManip;
@@ -31,6 +35,27 @@ public:
     static int Get(const HevKrFeatureInfo& info, int* owner = nullptr);
     static void Set(const HevKrFeatureInfo& info, int owner, int marks);
     static void ClearAll();
+};
+
+// The highlight-line shading that the quick highlights drive. The shading
+// analyses sit below the commands and are installed by the program that links
+// both; without an installed service the highlights switch is only a flag.
+class HevKrQuickHighlightsService {
+public:
+    virtual ~HevKrQuickHighlightsService() = default;
+    // A new highlight analysis on the list; null when none can be made.
+    virtual HevKrRefPtr<HevKrBaseUnknown> Create(const HevKrRefPtr<HevKrParList>& parameters) = 0;
+    virtual void SetDisplayFlag(HevKrBaseUnknown& analysis, bool on) = 0;
+    // Activates the analysis with a new highlight mapping on the document,
+    // its objects given by the input.
+    virtual void Activate(HevKrBaseUnknown& analysis, const HevKrRefPtr<HevKrPartDocument>& document,
+                          const HevKrRefPtr<HevKrFeatureInput>& input, bool firstActivation, bool keepInput,
+                          bool fullUpdate, bool dynamicUpdate) = 0;
+    virtual void UpdateMapping(HevKrBaseUnknown& analysis, int code) = 0;
+    virtual void Deactivate(HevKrBaseUnknown& analysis, bool keepOutputListeners) = 0;
+    // Makes the first shading operation with its display flag set the
+    // current one and redraws.
+    virtual void UpdateCurrentOperation() = 0;
 };
 
 class HevKrQuickAnalysisControl : public HevKrEventSubscriber {
@@ -73,7 +98,15 @@ class HevKrQuickAnalysisControl : public HevKrEventSubscriber {
     void SetControlPointAnalysis(bool on) { SetAnalysisFlag(on, kControlPoints); }
     void SetGeoInfoAnalysis(bool on) { SetAnalysisFlag(on, kGeoInfo); }
     void SetHighlightsAnalysis(bool on);
+    // Holds the highlight parameter list (nothing when it is the one held).
+    void SetHighlightParameters(const HevKrRefPtr<HevKrParList>& parameters);
     static bool IsAnalysable(const HevKrFeatureInfo& info);
+    // Steps of the highlights: a new analysis on the active list; the
+    // "QuickHighlights..." options into the highlight list; the analysis
+    // following the active list and the direction's point at its centre.
+    void CreateHighlights();
+    void CopyHighlightOptions();
+    void UpdateHighlights();
 
     void OnOptionsModified(HevKrParModifyEvent& event, HevKrEventSender& sender, int code);
     void OnViewerUpdate(HevKrEvent& event, HevKrEventSender& sender, int code);
@@ -94,14 +127,17 @@ class HevKrQuickAnalysisControl : public HevKrEventSubscriber {
     const std::vector<HevKrRefPtr<HevKrFeatureInfo>>& GetReferenceList() const { return m_references; }
     HevKrTmpDisplay* GetDisplay() const { return m_display.Get(); }
     HevKrViewManip* GetViewManip() const { return m_viewManip.Get(); }
+    HevKrParList* GetHighlightParameters() const { return m_highlightParameters.Get(); }
+    HevKrBaseUnknown* GetHighlights() const { return m_highlights.Get(); }
     // How many refreshes ran the analyses (for the callers that watch them).
     int GetRunCount() const { return m_runs; }
 
     // ---- hooks of the subsystems this control works with
-    // Whether a command is running (the command base's active command).
+    // Whether a command is running; without a query set, whether the
+    // command base has an active command.
     static void SetActiveCommandQuery(std::function<bool()> query);
-    // The next value of the serial that numbers commands; without one the
-    // control counts on its own.
+    // The number the instance takes as its group; without a source set, the
+    // next number of the command counter.
     static void SetSerialSource(std::function<int()> source);
     // The quick analyses of the analysed and neighbour references, drawing
     // into the container's current group.
@@ -111,6 +147,8 @@ class HevKrQuickAnalysisControl : public HevKrEventSubscriber {
     // The temporary data container the control draws into (the process-wide
     // one when none is set).
     static void SetContainer(HevKrTmpDataContainer* container);
+    // The highlight-line shading (none by default).
+    static void SetHighlightsService(std::shared_ptr<HevKrQuickHighlightsService> service);
 
 private:
     HevKrQuickAnalysisControl();
@@ -145,4 +183,6 @@ private:
     std::vector<HevKrRefPtr<HevKrFeatureInfo>> m_references;
     HevKrRefPtr<HevKrTmpDisplay> m_display;
     HevKrRefPtr<HevKrViewManip> m_viewManip;
+    HevKrRefPtr<HevKrParList> m_highlightParameters;
+    HevKrRefPtr<HevKrBaseUnknown> m_highlights;
 };

@@ -1,5 +1,7 @@
 #include "interaction/commands/HevKrUIControl.h"
 
+#include "interaction/tools/HevKrKeyboardEventHandler.h"
+
 #include <cstdio>
 
 #include "framework/HevKrErrorMessage.h"
@@ -8,15 +10,24 @@
 #include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/commands/HevKrUiController.h"
+#include "interaction/tools/HevKrKeyboardEventHandler.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrSelectionRequest.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrFeatureManager.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "model/parameters/HevKrParArray.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
 #include "platform/win/win_api.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopFace.h"
 
 namespace {
 
@@ -229,8 +240,8 @@ void HevKrUIControl::InitDialogParameters(HevKrParList* operatorList) {
         }
         Subscribe(options.Get(), HevKrUIRestoreDefaultsEvent(), &HevKrUIControl::OnRestoreDefaultsEvent, 0);
     }
-    // 8. The keyboard publisher is not part of the headless host yet: key
-    // presses reach OnKeyPressed through the derived controllers' callers.
+    // 8. Key presses.
+    Subscribe(HevKrKeyboardEventHandler::Instance(), HevKrKeyboardEvent(), &HevKrUIControl::OnKeyboardEvent, 0);
     // 9. The feature switches.
     RefreshFeatureSwitches();
 }
@@ -294,8 +305,240 @@ HevKrRefPtr<HevKrParList> HevKrUIControl::GetTemplateList(const HevKrWString& na
     return list;
 }
 
+namespace {
+
+HevKrFeatureDefinition* FeatureWithResult(const HevKrFeatureInfo* info) {
+    return info != nullptr ? HevKrFeatureManager::Instance().FindFeature(info) : nullptr;
+}
+
+// Faces and edges of the object's topology (0 and 0 without one).
+void CountParts(const HevKrFeatureInfo* info, std::size_t& faces, std::size_t& edges) {
+    faces = 0;
+    edges = 0;
+    if (info == nullptr) {
+        return;
+    }
+    const HevKrRefPtr<HevKrTopObject> top = info->GetTopObject();
+    const auto* body = dynamic_cast<const HevKrTopBody*>(top.Get());
+    if (body == nullptr) {
+        return;
+    }
+    std::vector<HevKrRefPtr<HevKrTopFace>> faceList;
+    body->GetFaces(faceList);
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edgeList;
+    body->GetEdges(edgeList);
+    faces = faceList.size();
+    edges = edgeList.size();
+}
+
+bool HasSeveralParts(const HevKrFeatureInfo* info) {
+    std::size_t faces = 0;
+    std::size_t edges = 0;
+    CountParts(info, faces, edges);
+    return faces >= 2 || (faces == 0 && edges >= 2);
+}
+
+const HevKrFeatureInfo* EffectiveReference(const HevKrBRepAccess& item) {
+    if (const HevKrFeatureInfo* replacement = item.GetReplacementInfo()) {
+        return replacement;
+    }
+    return item.GetFeatureInfo();
+}
+
+bool IsMultiPatch(const HevKrBRepAccess& item) {
+    const HevKrFeatureInfo* reference = EffectiveReference(item);
+    return reference != nullptr && FeatureWithResult(reference) == nullptr && HasSeveralParts(reference);
+}
+
+// Removes, from the last item to the first, those the test picks.
+template <class Pick>
+bool RemoveItems(HevKrFeatureInput* input, Pick pick) {
+    if (input == nullptr) {
+        return false;
+    }
+    bool removed = false;
+    for (int i = static_cast<int>(input->GetItems().size()) - 1; i >= 0; --i) {
+        const HevKrRefPtr<HevKrBRepAccess> item = input->GetItems()[static_cast<std::size_t>(i)];
+        if (item && pick(*item) && input->RemoveBRepAccessAt(i)) {
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+}  // namespace
+
+int HevKrUIControl::CountFeatureInputs(HevKrFeatureInput* input) {
+    if (input == nullptr) {
+        return 0;
+    }
+    int count = 0;
+    for (const HevKrRefPtr<HevKrBRepAccess>& item : input->GetItems()) {
+        const HevKrFeatureInfo* reference = item ? item->GetFeatureInfo() : nullptr;
+        HevKrFeatureDefinition* feature = FeatureWithResult(reference);
+        if (feature == nullptr) {
+            continue;
+        }
+        if (item->GetReplacementInfo() != nullptr) {
+            feature->SetMorphing(true);
+            continue;
+        }
+        std::size_t faces = 0;
+        std::size_t edges = 0;
+        CountParts(reference, faces, edges);
+        if (faces == 0 && edges == 0) {
+            continue;
+        }
+        feature->SetMorphing(true);
+        if (faces >= 2 || (faces == 0 && edges >= 2)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+int HevKrUIControl::CountMultiPatchInputs(HevKrFeatureInput* input) {
+    if (input == nullptr) {
+        return 0;
+    }
+    int count = 0;
+    for (const HevKrRefPtr<HevKrBRepAccess>& item : input->GetItems()) {
+        if (item && IsMultiPatch(*item)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool HevKrUIControl::RemoveFeatureInputs(HevKrFeatureInput* input) {
+    return RemoveItems(input, [](const HevKrBRepAccess& item) { return FeatureWithResult(item.GetFeatureInfo()); });
+}
+
+bool HevKrUIControl::RemoveMultiPatchInputs(HevKrFeatureInput* input) {
+    return RemoveItems(input, [](const HevKrBRepAccess& item) { return IsMultiPatch(item); });
+}
+
+void HevKrUIControl::RefreshCPlaneNames() {
+    HevKrParUI* group = Group();
+    if (group == nullptr) {
+        return;
+    }
+    for (int i = 0; i < group->GetChildCount(); ++i) {
+        auto* input = dynamic_cast<HevKrFeatureInput*>(group->GetChildAt(i));
+        if (input == nullptr) {
+            continue;
+        }
+        for (const HevKrRefPtr<HevKrBRepAccess>& item : input->GetItems()) {
+            const int index = item ? item->GetStoredCPlaneIndex() : -1;
+            if (index < 0 || !item->HasPickPoint()) {
+                continue;
+            }
+            // Setting the pick point again reads the plane's name anew.
+            Krx3DPoint point;
+            bool control = false;
+            bool shift = false;
+            item->GetPickPoint(point, control, shift);
+            item->SetPickPoint(point, control, shift, index);
+        }
+    }
+}
+
+void HevKrUIControl::GetReplacementSubInfos(std::vector<HevKrRefPtr<HevKrFeatureInfo>>& out) const {
+    out.clear();
+    if (Group() == nullptr) {
+        return;
+    }
+    const HevKrRefPtr<HevKrParBase> found = Group()->FindParameter(HevKrWString(u"ReplaceInput"), -1);
+    const auto* input = dynamic_cast<const HevKrFeatureInput*>(found.Get());
+    if (input == nullptr) {
+        return;
+    }
+    const HevKrFeatureInput::InfoList infos = input->GetFeatureInfos(false, false);
+    if (infos.empty() || !infos.front()) {
+        return;
+    }
+    infos.front()->GetSubInfos(out);
+}
+
+void HevKrUIControl::CopyOrientation(const HevKrWString& name, const HevKrWString& otherName, bool toPlane) {
+    const HevKrWString orientationName(u"Orientation");
+    const HevKrWString planeName(u"Plane");
+    const bool pair = (name == orientationName && otherName == planeName) ||
+                      (name == planeName && otherName == orientationName);
+    if (!pair || Group() == nullptr) {
+        return;
+    }
+    auto* orientation = dynamic_cast<HevKrParList*>(Group()->FindParameter(orientationName, -1).Get());
+    auto* plane = dynamic_cast<HevKrParList*>(Group()->FindParameter(planeName, -1).Get());
+    if (orientation == nullptr || plane == nullptr) {
+        return;
+    }
+    static const char16_t* const kPairs[][2] = {{u"PlaneNormal", u"OriNormal"}, {u"PlaneXDir", u"OriXDir"}};
+    for (const auto& names : kPairs) {
+        HevKrRefPtr<HevKrParValue> planeValue;
+        HevKrRefPtr<HevKrParValue> orientationValue;
+        plane->FindValue(HevKrWString(names[0]), planeValue, -1);
+        orientation->FindValue(HevKrWString(names[1]), orientationValue, -1);
+        if (!planeValue || !orientationValue) {
+            continue;
+        }
+        if (toPlane) {
+            planeValue->SetDoubles(orientationValue->GetDoubles());
+        } else {
+            orientationValue->SetDoubles(planeValue->GetDoubles());
+        }
+    }
+}
+
 HevKrRefPtr<HevKrParList> HevKrUIControl::CreateList(const HevKrWString& name) {
     return HevKrMakeRef<HevKrParList>(name.GetData(), name.GetLength(), 26, 0, false);
+}
+
+HevKrRefPtr<HevKrParArray> HevKrUIControl::CreateArray(const HevKrWString& name,
+                                                      const HevKrRefPtr<HevKrParList>& prototype) {
+    return HevKrMakeRef<HevKrParArray>(name, HevKrRefPtr<HevKrParBase>(prototype.Get()), true);
+}
+
+HevKrRefPtr<HevKrParList> HevKrUIControl::LinkSubList(HevKrParList* sourceList) {
+    if (sourceList == nullptr || Group() == nullptr) {
+        return {};
+    }
+    const HevKrWString& name = sourceList->GetName();
+    auto list = HevKrMakeRef<HevKrParList>(name.GetData(), name.GetLength(), 26, sourceList->GetPersistMode());
+    list->SetFirstId(sourceList->GetFirstId());
+    for (int i = 0; i < sourceList->GetChildCount(); ++i) {
+        if (HevKrParBase* child = sourceList->GetChildAt(i)) {
+            LinkInto(sourceList, child->GetName(), -1, list.Get(), false, false);
+        }
+    }
+    list->Lock();
+    if (!AddDialogParameter(HevKrRefPtr<HevKrParBase>(list.Get()))) {
+        return {};
+    }
+    return list;
+}
+
+HevKrRefPtr<HevKrParArray> HevKrUIControl::LinkArray(HevKrParArray* sourceArray) {
+    if (sourceArray == nullptr || Group() == nullptr || sourceArray->GetPrototypeParameter() == nullptr) {
+        return {};
+    }
+    HevKrRefPtr<HevKrParBase> prototype;
+    sourceArray->GetPrototypeParameter()->Clone(prototype, 0);
+    if (!prototype) {
+        return {};
+    }
+    auto array = HevKrMakeRef<HevKrParArray>(sourceArray->GetName(), prototype, true);
+    array->SetFirstId(sourceArray->GetFirstId());
+    // As many elements as the source first, so the assignment copies the
+    // elements' values and the array keeps its own prototype.
+    for (int i = 0; i < sourceArray->GetCount(); ++i) {
+        array->AddElement(-1, -1, true);
+    }
+    array->AssignFrom(sourceArray);
+    if (!AddDialogParameter(HevKrRefPtr<HevKrParBase>(array.Get()))) {
+        return {};
+    }
+    return array;
 }
 
 namespace {
@@ -719,6 +962,10 @@ void HevKrUIControl::RestoreDefaults() {
 
 void HevKrUIControl::OnRestoreDefaultsEvent(HevKrUIRestoreDefaultsEvent&, HevKrEventSender&, int) {
     RestoreDefaults();
+}
+
+void HevKrUIControl::OnKeyboardEvent(HevKrKeyboardEvent& event, HevKrEventSender&, int) {
+    event.handled = OnKeyPressed(event.key, event.alt, event.control);
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,10 @@
 
 class HevKrBuildOperator;
 class HevKrFeature;
+class HevKrFeatureInfo;
+class HevKrFeatureInput;
+class HevKrKeyboardEvent;
+class HevKrParArray;
 class HevKrParUI;
 class HevKrParUISelInfo;
 class HevKrParUISelReq;
@@ -78,6 +82,13 @@ class HevKrUIControl : public HevKrEventSubscriber {
                        bool toolAttr = false, bool topoAttr = false);
     void LinkParameterAs(HevKrParList* sourceList, const HevKrWString& name, int kind, bool toolAttr,
                          bool topoAttr);
+    // A dialog copy of an operator sub-list (kind 26, the source's id and
+    // construction flag) with every child linked, closed for additions and
+    // added to the group; null without source or group.
+    HevKrRefPtr<HevKrParList> LinkSubList(HevKrParList* sourceList);
+    // A dialog array of the source's name over a clone of its prototype,
+    // with the source's id and elements, added to the group.
+    HevKrRefPtr<HevKrParArray> LinkArray(HevKrParArray* sourceArray);
     void AddGeometrySelection(HevKrParUIValue* value, HevKrParList* targetList, const HevKrWString& name,
                               const char* promptKey, int mode);
     bool AddDialogParameter(const HevKrRefPtr<HevKrParBase>& parameter);
@@ -85,6 +96,8 @@ class HevKrUIControl : public HevKrEventSubscriber {
     HevKrRefPtr<HevKrParList> GetTemplateList(const HevKrWString& name) const;
     // A new empty list (kind 26), not added anywhere.
     static HevKrRefPtr<HevKrParList> CreateList(const HevKrWString& name);
+    // A new array over the prototype list, not added anywhere.
+    static HevKrRefPtr<HevKrParArray> CreateArray(const HevKrWString& name, const HevKrRefPtr<HevKrParList>& prototype);
     // Reads the named value of one list and sets the named value of another;
     // nothing when either is missing.
     static void CopyBoolValue(HevKrParList* source, const HevKrWString& name, HevKrParList* target,
@@ -125,6 +138,28 @@ class HevKrUIControl : public HevKrEventSubscriber {
     // The prompt and selection kind of a plane value's selection input follow
     // the plane selection mode of the value's tool attributes.
     void UpdatePlaneSelectionPrompt(HevKrParUIValue* value);
+    // Every item of the group's feature inputs that points at a construction
+    // plane takes the plane's current name.
+    void RefreshCPlaneNames();
+    // The sub-object references (faces, curve segments) of the first object
+    // of the "ReplaceInput" feature input; empty when it holds none.
+    void GetReplacementSubInfos(std::vector<HevKrRefPtr<HevKrFeatureInfo>>& out) const;
+    // Only between "Orientation" and "Plane": the plane's normal and X
+    // direction into the orientation's, or back with toPlane.
+    void CopyOrientation(const HevKrWString& name, const HevKrWString& otherName, bool toPlane);
+    // Input checks for control-point modelling. A feature result is an
+    // object that a feature definition of the manager has as its result;
+    // "several" means at least two faces, or without faces two edges.
+    // Switches the referenced features to morphing (not those whose object
+    // has neither faces nor edges) and counts those with several parts; a
+    // reference with a replacement is switched but not counted.
+    static int CountFeatureInputs(HevKrFeatureInput* input);
+    // References (the replacement when there is one) that are no feature
+    // result and have several parts.
+    static int CountMultiPatchInputs(HevKrFeatureInput* input);
+    // Remove those references; true when one went.
+    static bool RemoveFeatureInputs(HevKrFeatureInput* input);
+    static bool RemoveMultiPatchInputs(HevKrFeatureInput* input);
     // Once per controller: every highlighted input rebuilds its list of
     // highlighted objects.
     void CollectInputHighlights();
@@ -171,6 +206,8 @@ class HevKrUIControl : public HevKrEventSubscriber {
     void OnDependencyFromPar(HevKrParUIUpdateDepFromPar& event, HevKrEventSender& sender, int code);
     void OnDependencyFromUI(HevKrParUIUpdateDepFromUI& event, HevKrEventSender& sender, int code);
     void OnRestoreDefaultsEvent(HevKrUIRestoreDefaultsEvent& event, HevKrEventSender& sender, int code);
+    // OnKeyPressed's answer goes into the event's handled flag.
+    void OnKeyboardEvent(HevKrKeyboardEvent& event, HevKrEventSender& sender, int code);
 
 protected:
     // The group; null once released. Derived constructors create it here.

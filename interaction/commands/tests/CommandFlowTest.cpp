@@ -1,6 +1,7 @@
 // A command from start to end against the real model access and the stand-in
 // document: activation, Apply, the preview task states, local undo and redo,
 // OK, cancel, the postponed End, and a failing build.
+#include "interaction/commands/HevKrQuickAnalysisControl.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -68,6 +69,9 @@ TEST_F(CommandFlowTest, StartActivatesWithDialogAndInitialTransaction) {
 }
 
 TEST_F(CommandFlowTest, IdsFollowTheCounter) {
+    // The quick-analysis control takes a number when it is made, by the
+    // first activation at the latest: made beforehand, it takes none here.
+    HevKrQuickAnalysisControl::GetInstance();
     HevKrRefPtr<StubCommand> first = Start(u"A");
     HevKrRefPtr<StubCommand> second = Start(u"B");
     EXPECT_EQ(second->GetId(), first->GetId() + 1);

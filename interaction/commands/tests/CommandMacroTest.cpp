@@ -1,7 +1,11 @@
 // The command core driven as a person drives it, by macro files through the
 // headless host: a host command "ZorStub" starts the stub command through
 // the starter; "dialog" items press its buttons, host scripts undo and redo.
+#include "interaction/commands/HevKrQuickAnalysisControl.h"
+#include "interaction/commands/HevKrTmpDisplay.h"
 #include "interaction/commands/tests/CommandFixture.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/primitives/HevKrTmpDataElement.h"
 #include "platform/host/archive/zh_archive_chunks.h"
 #include "platform/host/brep/zh_object_io.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
@@ -151,6 +155,110 @@ TEST_F(CommandMacroTest, BadInputIsLoggedAndLosesNothing) {
     EXPECT_TRUE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
     EXPECT_TRUE(Run("dialog Apply\n"));
     EXPECT_EQ(LiveObjectCount(Doc()), 2);
+}
+
+
+// Ids come from one process-wide counter that the quick-analysis control
+// also takes a number from when it is made: a command made right after the
+// control has the control's number plus one, and a control made during a
+// command's activation never shares that command's id.
+TEST_F(CommandMacroTest, QuickAnalysisControlTakesOneCommandNumber) {
+    HevKrQuickAnalysisControl::DestroyInstance();
+    const int group = HevKrQuickAnalysisControl::GetInstance()->GetGroupId();
+    EXPECT_TRUE(Run("!_ZorStub\n"));
+    ASSERT_TRUE(m_command);
+    EXPECT_EQ(m_command->GetId(), group + 1);
+    EXPECT_TRUE(Run("dialog Cancel\n"));
+
+    // Without a control, the first activation makes it, after the command.
+    HevKrQuickAnalysisControl::DestroyInstance();
+    EXPECT_TRUE(Run("!_ZorStub\n"));
+    const int first = m_command->GetId();
+    const HevKrRefPtr<HevKrQuickAnalysisControl> control = HevKrQuickAnalysisControl::FindInstance();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->GetGroupId(), first + 1);
+    EXPECT_TRUE(Run("dialog Cancel\n!_ZorStub\n"));
+    EXPECT_EQ(m_command->GetId(), first + 2);
+    EXPECT_TRUE(Run("dialog Cancel\n"));
+}
+
+// The preview display carries the command's id: it shows what geometry
+// code puts into the command's group of the temporary data container (the
+// current group while the command is active), not another group's, and
+// lets it go when the command ends.
+TEST_F(CommandMacroTest, PreviewDisplayShowsTheCommandsGroup) {
+    EXPECT_TRUE(Run("!_ZorStub\n"));
+    ASSERT_TRUE(m_command);
+    HevKrTmpDisplay* display = m_command->GetTmpDisplay();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->GetGroup(), m_command->GetId());
+    HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
+    ASSERT_EQ(container->GetCurrentGroup(), m_command->GetId());
+    const int shownBefore = display->GetElementCount();
+
+    auto own = HevKrMakeRef<HevKrTmpDataPoint>(Krx3DPoint(1, 2, 3));
+    container->AddElement(own);
+    container->NotifyModified();
+    EXPECT_EQ(display->GetElementCount(), shownBefore + 1);
+
+    container->SetCurrentGroup(m_command->GetId() + 1000);
+    auto other = HevKrMakeRef<HevKrTmpDataPoint>(Krx3DPoint(4, 5, 6));
+    container->AddElement(other);
+    container->NotifyModified();
+    EXPECT_EQ(display->GetElementCount(), shownBefore + 1);
+    container->RemoveGroup(m_command->GetId() + 1000, true, false);
+    container->SetCurrentGroup(m_command->GetId());
+
+    EXPECT_TRUE(Run("dialog Cancel\n"));
+    EXPECT_EQ(display->GetElementCount(), 0);
+}
+
+TEST_F(CommandMacroTest, CommandWithoutPreviewHasNoDisplay) {
+    const HevKrRefPtr<HevKrCommand> plain = HevKrMakeRef<HevKrCommand>(HevKrWString(u"Plain"), true);
+    EXPECT_EQ(plain->GetTmpDisplay(), nullptr);
+    const HevKrRefPtr<HevKrCommand> previewed = HevKrMakeRef<HevKrCommand>(HevKrWString(u"Previewed"));
+    ASSERT_NE(previewed->GetTmpDisplay(), nullptr);
+    EXPECT_EQ(previewed->GetTmpDisplay()->GetGroup(), previewed->GetId());
+    previewed->Disconnect();
+}
+
+// The command's result carries the command mark with the command's id
+// while the command runs, so the quick analyses follow it; the mark goes
+// when the command ends. The apply-in-progress flag spans a task of
+// several Apply steps.
+TEST_F(CommandMacroTest, ResultCarriesTheCommandMarkWhileTheCommandRuns) {
+    EXPECT_TRUE(Run("!_ZorStub\ndialog Apply\n"));
+    ASSERT_TRUE(m_command);
+    const HevKrRefPtr<HevKrFeatureInfo> result = m_command->GetFeatureRep()->GetResultInfo();
+    ASSERT_TRUE(result);
+    // Activation marks the result of the state it starts from; a build
+    // marks it when the dialog asks for an update of the analyses.
+    m_command->UpdateQuickAnalysis(0);
+    int owner = -1;
+    EXPECT_NE(HevKrQuickMarks::Get(*result, &owner) & HevKrQuickAnalysisControl::kMarkCommand, 0);
+    EXPECT_EQ(owner, m_command->GetId());
+    const HevKrRefPtr<HevKrQuickAnalysisControl> control = HevKrQuickAnalysisControl::GetInstance();
+    bool listed = false;
+    for (const auto& item : control->GetActiveList()) {
+        listed = listed || (item && item->IsSameObject(result.Get()));
+    }
+    EXPECT_TRUE(listed);
+
+    // An Apply task of several steps (a drag): first step, last step.
+    HevKrUIApplyEvent firstStep;
+    firstStep.actionCode = 1;
+    m_command->dialog->Publish(firstStep, 0);
+    EXPECT_TRUE(control->IsApplyInProgress());
+    HevKrUIApplyEvent lastStep;
+    lastStep.actionCode = 3;
+    m_command->dialog->Publish(lastStep, 0);
+    EXPECT_FALSE(control->IsApplyInProgress());
+
+    const HevKrRefPtr<HevKrFeatureInfo> kept = m_command->GetFeatureRep()->GetResultInfo();
+    EXPECT_TRUE(Run("dialog OK\n"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(HevKrQuickMarks::Get(*kept) & HevKrQuickAnalysisControl::kMarkCommand, 0);
+    EXPECT_TRUE(control->GetActiveList().empty());
 }
 
 }  // namespace

@@ -153,11 +153,19 @@ private:
     std::function<void()> m_action;
 };
 
+HevKrRefPtr<CountingUiCommand> RegisterOnce(const char* path, std::function<void()> action = {}) {
+    auto command = HevKrMakeRef<CountingUiCommand>(std::move(action));
+    HevKrUiCommandList::GetInstance().AddCommand(path, command);
+    return command;
+}
+
 TEST_F(CommandStarterTest, StartUiCommandByNameDropsThePrefix) {
-    auto fillet = HevKrMakeRef<CountingUiCommand>();
-    auto other = HevKrMakeRef<CountingUiCommand>();
-    HevKrUiCommandList::GetInstance().AddCommand("zorCmd/surfaces/Fillet", fillet);
-    HevKrUiCommandList::GetInstance().AddCommand("elsewhere/Blend", other);
+    // The registry is process-wide and keeps the first command of a path:
+    // the test registers its commands once and counts from zero each run.
+    static const HevKrRefPtr<CountingUiCommand> fillet = RegisterOnce("zorCmd/surfaces/Fillet");
+    static const HevKrRefPtr<CountingUiCommand> other = RegisterOnce("elsewhere/Blend");
+    fillet->runs = 0;
+    other->runs = 0;
     struct Case {
         const char16_t* name;
         bool runs;
@@ -187,14 +195,19 @@ TEST_F(CommandStarterTest, FeatureEditRequestStartsTheEditCommand) {
     // state through a cell the test empties at its end.
     static std::function<void()> action;
     action = [&] { edit = Start(u"EditCopy"); };
-    auto ui = HevKrMakeRef<CountingUiCommand>([] {
+    // Emptied however the test leaves, so no later run reaches this one's
+    // locals.
+    struct ClearAction {
+        ~ClearAction() { action = nullptr; }
+    } clearAction;
+    // The test creator names the command "EditCopy": without its first
+    // three characters, "tCopy" below "zorCmd". Registered once per process.
+    static const HevKrRefPtr<CountingUiCommand> ui = RegisterOnce("zorCmd/edit/tCopy", [] {
         if (action) {
             action();
         }
     });
-    // The test creator names the command "EditCopy": without its first
-    // three characters, "tCopy" below "zorCmd".
-    HevKrUiCommandList::GetInstance().AddCommand("zorCmd/edit/tCopy", ui);
+    ui->runs = 0;
 
     definition->SetStatus(1);
     HevKrFeatureEditEvent ignored(definition.Get());
@@ -215,7 +228,6 @@ TEST_F(CommandStarterTest, FeatureEditRequestStartsTheEditCommand) {
     EXPECT_FALSE(HevKrCommandStarter::Instance().GetEditedDefinition());
     HevKrRefPtr<StubCommand> later = Start(u"Later");
     EXPECT_FALSE(later->IsEditMode());
-    action = nullptr;
 }
 
 // Names every edited feature's command "ZorNowhere", which no UI command

@@ -3,6 +3,10 @@
 // group, viewer updates (every second one skipped) and the selection switches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+
 #include "framework/HevKrEventHubs.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
@@ -15,6 +19,7 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrModelAccess.h"
 #include "model/features/HevKrPartDocument.h"
+#include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
@@ -371,6 +376,181 @@ TEST_F(QuickAnalysisControl, MarksWithoutAHostObjectAreNone) {
     EXPECT_EQ(HevKrQuickMarks::Get(empty, &owner), 0);
     EXPECT_EQ(owner, -1);
     EXPECT_FALSE(HevKrQuickAnalysisControl::IsAnalysable(empty));
+}
+
+// ---- the quick highlights through the highlight-shading service
+
+// Records what the control asks of the highlight shading, in order.
+class HighlightsDouble : public HevKrQuickHighlightsService {
+public:
+    HevKrRefPtr<HevKrBaseUnknown> Create(const HevKrRefPtr<HevKrParList>& parameters) override {
+        calls.push_back("create");
+        createdOn = parameters;
+        made = HevKrMakeRef<HevKrParList>(HevKrWString(u"Analysis"));
+        return HevKrRefPtr<HevKrBaseUnknown>(made.Get());
+    }
+    void SetDisplayFlag(HevKrBaseUnknown& analysis, bool on) override {
+        EXPECT_EQ(&analysis, made.Get());
+        calls.push_back(on ? "display on" : "display off");
+    }
+    void Activate(HevKrBaseUnknown&, const HevKrRefPtr<HevKrPartDocument>& document,
+                  const HevKrRefPtr<HevKrFeatureInput>& input, bool a, bool b, bool c, bool d) override {
+        calls.push_back("activate");
+        activatedDocument = document;
+        activatedInput = input;
+        flags = {a, b, c, d};
+    }
+    void UpdateMapping(HevKrBaseUnknown&, int code) override { calls.push_back("mapping " + std::to_string(code)); }
+    void Deactivate(HevKrBaseUnknown&, bool keep) override { calls.push_back(keep ? "deactivate keep" : "deactivate"); }
+    void UpdateCurrentOperation() override { calls.push_back("current"); }
+
+    std::vector<std::string> calls;
+    HevKrRefPtr<HevKrParList> createdOn;
+    HevKrRefPtr<HevKrParList> made;
+    HevKrRefPtr<HevKrPartDocument> activatedDocument;
+    HevKrRefPtr<HevKrFeatureInput> activatedInput;
+    std::vector<bool> flags;
+};
+
+class QuickHighlights : public QuickAnalysisControl {
+protected:
+    void SetUp() override {
+        QuickAnalysisControl::SetUp();
+        service = std::make_shared<HighlightsDouble>();
+        HevKrQuickAnalysisControl::SetHighlightsService(service);
+        parameters = HevKrMakeRef<HevKrParList>(HevKrWString(u"QuickHighlights"));
+        surface = HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Surface"), 25, 0, false, true);
+        parameters->AddParameter(surface);
+        for (const char16_t* name : {u"Density", u"TessellateSAG", u"TunnelRadius"}) {
+            parameters->AddParameter(HevKrMakeRef<HevKrParValue>(HevKrWString(name), HevKrParKindDouble));
+        }
+        parameters->AddParameter(HevKrMakeRef<HevKrParValue>(HevKrWString(u"IntWidth"), HevKrParKindInt));
+        parameters->AddParameter(HevKrMakeRef<HevKrParValue>(HevKrWString(u"Grid"), HevKrParKindBool));
+        parameters->AddParameter(HevKrMakeRef<HevKrParValue>(HevKrWString(u"Direction"), HevKrParKindFrame));
+    }
+    void TearDown() override {
+        HevKrGlobalOptions& options = *HevKrGlobalOptions::Instance();
+        options.GetOption(HevKrWString(u"QuickHighlightsDensity"))->SetDouble(50.0);
+        options.GetOption(HevKrWString(u"QuickHighlightsIntWidth"))->SetInt(50);
+        options.GetOption(HevKrWString(u"QuickHighlightsGrid"))->SetBool(false);
+        options.GetOption(HevKrWString(u"QuickHighlightsDirection"))->SetDoubles(std::vector<double>());
+        SetOption(u"QuickHighlightsSwitch", false, false);
+        QuickAnalysisControl::TearDown();
+        HevKrQuickAnalysisControl::SetHighlightsService(nullptr);
+    }
+    static HevKrRefPtr<HevKrParUIValue> Opt(const char16_t* name) {
+        return HevKrGlobalOptions::Instance()->GetOption(HevKrWString(name));
+    }
+
+    std::shared_ptr<HighlightsDouble> service;
+    HevKrRefPtr<HevKrParList> parameters;
+    HevKrRefPtr<HevKrFeatureInput> surface;
+};
+
+TEST_F(QuickHighlights, SwitchedOnWithoutAParameterListCreatesNothing) {
+    control->SetHighlightsAnalysis(true);
+    EXPECT_NE(control->GetAnalysisFlags() & HevKrQuickAnalysisControl::kHighlights, 0);
+    EXPECT_TRUE(service->calls.empty());
+    EXPECT_EQ(control->GetHighlights(), nullptr);
+}
+
+// On: a new analysis on the held list, shown, activated on the part with
+// the "Surface" input naming the analysed objects. Off: shown flag, then
+// deactivated, then the current shading operation is chosen again; the
+// analysis is kept.
+TEST_F(QuickHighlights, OnAndOffDriveTheHighlightShading) {
+    const auto line = Ref(AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(2, 0, 0)));
+    HevKrQuickMarks::Set(*line, -1, HevKrQuickAnalysisControl::kMarkSelected);
+    control->Collect(false, true);
+    ASSERT_EQ(control->GetActiveList().size(), 1u);
+    control->SetHighlightParameters(parameters);
+    control->SetHighlightParameters(parameters);
+    EXPECT_EQ(control->GetHighlightParameters(), parameters.Get());
+
+    control->SetHighlightsAnalysis(true);
+    ASSERT_GE(service->calls.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(service->calls.begin(), service->calls.begin() + 3),
+              (std::vector<std::string>{"create", "display on", "activate"}));
+    EXPECT_EQ(service->createdOn, parameters);
+    EXPECT_EQ(service->activatedInput, surface);
+    ASSERT_TRUE(service->activatedDocument);
+    EXPECT_TRUE(service->activatedDocument->IsSameDocument(HevKrPartDocument::GetCurrent().Get()));
+    EXPECT_EQ(service->flags, (std::vector<bool>{true, true, false, false}));
+    const HevKrFeatureInput::InfoList named = surface->GetFeatureInfos(false, false);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_TRUE(named[0]->IsSameObject(line.Get()));
+
+    service->calls.clear();
+    control->SetHighlightsAnalysis(false);
+    ASSERT_GE(service->calls.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(service->calls.begin(), service->calls.begin() + 3),
+              (std::vector<std::string>{"display on", "deactivate", "current"}));
+    EXPECT_EQ(control->GetAnalysisFlags() & HevKrQuickAnalysisControl::kHighlights, 0);
+    EXPECT_NE(control->GetHighlights(), nullptr);
+}
+
+// While the switch is on, an option change copies the highlight options
+// into the list (a missing parameter is skipped, the tessellation sag is
+// fixed) and updates the mapping.
+TEST_F(QuickHighlights, OptionChangesReachTheHighlightList) {
+    // Connected, and the option agrees, so the control follows the options.
+    control->SetConnectAnalysis(true);
+    SetOption(u"QuickConnectLocalSwitch", true, false);
+    control->SetHighlightParameters(parameters);
+    SetOption(u"QuickHighlightsSwitch", true);
+    ASSERT_NE(control->GetHighlights(), nullptr);
+
+    Opt(u"QuickHighlightsDensity")->SetDouble(7.5);
+    Opt(u"QuickHighlightsIntWidth")->SetInt(3);
+    Opt(u"QuickHighlightsGrid")->SetBool(true);
+    const std::vector<double> frame{1, 2, 3, 0, 0, 1, 1, 0, 0};
+    Opt(u"QuickHighlightsDirection")->SetDoubles(frame);
+    service->calls.clear();
+    HevKrGlobalOptions::Instance()->Publish(HevKrParModifyEvent(), 0);
+
+    EXPECT_DOUBLE_EQ(parameters->GetDouble(HevKrWString(u"Density")), 7.5);
+    EXPECT_EQ(parameters->GetInt(HevKrWString(u"IntWidth")), 3);
+    EXPECT_TRUE(parameters->GetBool(HevKrWString(u"Grid")));
+    EXPECT_DOUBLE_EQ(parameters->GetDouble(HevKrWString(u"TessellateSAG")), 0.001);
+    EXPECT_DOUBLE_EQ(parameters->GetDouble(HevKrWString(u"TunnelRadius")), 3000.0);
+    HevKrRefPtr<HevKrParValue> direction;
+    parameters->FindValue(HevKrWString(u"Direction"), direction, -1);
+    ASSERT_TRUE(direction);
+    EXPECT_EQ(direction->GetDoubles(), frame);
+    EXPECT_EQ(service->calls, (std::vector<std::string>{"display on", "mapping 0"}));
+    control->SetConnectAnalysis(false);
+}
+
+// The analysis follows the active list: a change of the analysed objects
+// renames the input's objects and remaps; with the switch on, the
+// direction's point moves to the centre of the analysed objects' boxes.
+TEST_F(QuickHighlights, AnalysisFollowsTheActiveList) {
+    control->SetHighlightParameters(parameters);
+    control->SetHighlightsAnalysis(true);
+    ASSERT_NE(control->GetHighlights(), nullptr);
+    Opt(u"QuickHighlightsSwitch")->SetBool(true);
+
+    const ON_3dPoint a0(-1, 2, 0), a1(3, 2, 0), b0(0, -4, 1), b1(0, 6, 5);
+    const auto a = Ref(AddLine(a0, a1));
+    const auto b = Ref(AddLine(b0, b1));
+    HevKrQuickMarks::Set(*a, -1, HevKrQuickAnalysisControl::kMarkSelected);
+    HevKrQuickMarks::Set(*b, -1, HevKrQuickAnalysisControl::kMarkSelected);
+    service->calls.clear();
+    control->Collect(false, true);
+    EXPECT_EQ(service->calls, (std::vector<std::string>{"display on", "mapping 0"}));
+    EXPECT_EQ(surface->GetFeatureInfos(false, false).size(), 2u);
+
+    const std::vector<double>& frame = Opt(u"QuickHighlightsDirection")->GetDoubles();
+    ASSERT_GE(frame.size(), 3u);
+    // The centre of the box around the four end points, computed here.
+    EXPECT_NEAR(frame[0], (std::min({a0.x, a1.x, b0.x, b1.x}) + std::max({a0.x, a1.x, b0.x, b1.x})) / 2, 1e-9);
+    EXPECT_NEAR(frame[1], (std::min({a0.y, a1.y, b0.y, b1.y}) + std::max({a0.y, a1.y, b0.y, b1.y})) / 2, 1e-9);
+    EXPECT_NEAR(frame[2], (std::min({a0.z, a1.z, b0.z, b1.z}) + std::max({a0.z, a1.z, b0.z, b1.z})) / 2, 1e-9);
+
+    // The same objects again: nothing to remap.
+    service->calls.clear();
+    control->Collect(false, true);
+    EXPECT_EQ(service->calls, (std::vector<std::string>{"display on"}));
 }
 
 }  // namespace

@@ -11,7 +11,15 @@
 #include "framework/HevKrGlobalOptions.h"
 #include "interaction/commands/HevKrUiController.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
+#include "interaction/tools/HevKrKeyboardEventHandler.h"
 #include "model/document/HevKrMessageFile.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "model/parameters/HevKrParArray.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "testing/breps/OrvaneTestBreps.h"
 #include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
@@ -307,6 +315,59 @@ private:
     HevKrRefPtr<HevKrParUIValue> m_option;
     bool m_old = false;
 };
+// A controller that takes the key "Q" and records every key it is offered.
+class KeyControl : public TestControl {
+public:
+    using TestControl::TestControl;
+    bool OnKeyPressed(int character, bool alt, bool ctrl) override {
+        offered.push_back({character, alt, ctrl});
+        return character == 'Q';
+    }
+    struct Key {
+        int character;
+        bool alt;
+        bool ctrl;
+        bool operator==(const Key& o) const { return character == o.character && alt == o.alt && ctrl == o.ctrl; }
+    };
+    std::vector<Key> offered;
+};
+
+// Key presses from the host's keyboard hook reach the controller's
+// OnKeyPressed with the Alt and Ctrl states; its answer is what the hook
+// gets back. System keys arrive the same way. A released controller takes
+// no keys.
+TEST(UIControl, KeyPressesReachTheControllerAndReturnItsAnswer) {
+    HevKrRefPtr<HevKrParList> operatorList = MakeOperatorList();
+    auto control = HevKrMakeRef<KeyControl>(operatorList.Get());
+    HevKrKeyboardEventHandler* keyboard = HevKrKeyboardEventHandler::Instance();
+    const struct {
+        int key;
+        bool alt;
+        bool shift;
+        bool ctrl;
+        bool taken;
+    } cases[] = {
+        {'Q', false, false, false, true},
+        {'Q', true, true, true, true},
+        {'W', false, false, true, false},
+        {0x74 /* F5 */, false, true, false, false},
+    };
+    std::vector<KeyControl::Key> expected;
+    for (const auto& c : cases) {
+        HevKrKeyboardEvent event(c.key, c.alt, c.shift, c.ctrl);
+        EXPECT_EQ(keyboard->Dispatch(event), c.taken) << c.key;
+        expected.push_back({c.key, c.alt, c.ctrl});
+    }
+    HevKrKeyboardSysKeyEvent system('Q', true, false, false, 12);
+    EXPECT_TRUE(keyboard->Dispatch(system));
+    expected.push_back({'Q', true, false});
+    EXPECT_EQ(control->offered, expected);
+
+    control.Reset();
+    HevKrKeyboardEvent late('Q', false, false, false);
+    EXPECT_FALSE(keyboard->Dispatch(late));
+}
+
 }  // namespace
 
 TEST(UIControl, ApplyEveryChangeAppliesFeatureChangesButNotDatumChanges) {
@@ -367,6 +428,203 @@ TEST(UIControl, LinkingMirrorsValuesSubListsAndInputsIntoTheTarget) {
     HevKrRefPtr<HevKrParBase> source;
     d.operatorList->FindChild(HevKrWString(u"Curves"), source);
     EXPECT_EQ(curves->GetFirstId(), source->GetFirstId());
+}
+
+// A linked sub-list is the operator list's dialog copy: same name and id,
+// kind 26, the children as dialog values with their values, closed for
+// additions. A linked array has its own prototype (a clone), the source's
+// id and the source's elements and values, and stays bound to the source.
+TEST(UIControl, LinkedSubListsAndArraysMirrorTheOperatorsAndKeepTheirIds) {
+    HevKrRefPtr<HevKrParList> sourceList;
+    HevKrRefPtr<HevKrParArray> sourceArray;
+    HevKrRefPtr<HevKrParList> linkedList;
+    HevKrRefPtr<HevKrParArray> linkedArray;
+    const double radii[] = {2.0, 3.25};
+    const GroupFiller fill = [&](TestControl& control, HevKrParUI&, HevKrParList& op) {
+        sourceList = HevKrMakeRef<HevKrParList>(u"Ends", 4, 26, 1);
+        auto start = MakeValue(u"StartLength", 3);
+        start->SetDouble(1.5);
+        sourceList->AddParameter(start);
+        sourceList->AddParameter(MakeValue(u"EndLength", 3));
+        op.AddParameter(sourceList);
+        auto prototype = HevKrMakeRef<HevKrParList>(HevKrWString(u"Section"));
+        prototype->AddParameter(MakeValue(u"SectionRadius", 3));
+        sourceArray = HevKrMakeRef<HevKrParArray>(HevKrWString(u"Sections"), HevKrRefPtr<HevKrParBase>(prototype), true);
+        for (int i = 0; i < 2; ++i) {
+            sourceArray->AddElement(-1, i, false);
+            HevKrRefPtr<HevKrParList> element;
+            ASSERT_TRUE(sourceArray->GetElement(i, element));
+            element->SetDouble(HevKrWString(u"SectionRadius"), radii[i]);
+        }
+        op.AddParameter(sourceArray);
+        linkedList = control.LinkSubList(sourceList.Get());
+        linkedArray = control.LinkArray(sourceArray.Get());
+        EXPECT_FALSE(control.LinkSubList(nullptr));
+        EXPECT_FALSE(control.LinkArray(nullptr));
+    };
+    TestDialog d(false, fill);
+
+    ASSERT_TRUE(linkedList);
+    EXPECT_NE(linkedList.Get(), sourceList.Get());
+    EXPECT_EQ(linkedList->GetName(), HevKrWString(u"Ends"));
+    EXPECT_EQ(linkedList->GetKind(), 26);
+    EXPECT_EQ(linkedList->GetFirstId(), sourceList->GetFirstId());
+    EXPECT_EQ(linkedList->GetParent(), d.Group());
+    ASSERT_TRUE(linkedList->GetUIValue(HevKrWString(u"StartLength")));
+    EXPECT_DOUBLE_EQ(linkedList->GetDouble(HevKrWString(u"StartLength")), 1.5);
+    EXPECT_TRUE(linkedList->GetUIValue(HevKrWString(u"EndLength")));
+    EXPECT_TRUE(linkedList->IsLocked());
+    EXPECT_FALSE(linkedList->AddParameter(MakeValue(u"Late", 3)));
+
+    ASSERT_TRUE(linkedArray);
+    EXPECT_EQ(linkedArray->GetName(), HevKrWString(u"Sections"));
+    EXPECT_EQ(linkedArray->GetFirstId(), sourceArray->GetFirstId());
+    EXPECT_EQ(linkedArray->GetParent(), d.Group());
+    ASSERT_NE(linkedArray->GetPrototypeParameter(), nullptr);
+    EXPECT_NE(linkedArray->GetPrototypeParameter(), sourceArray->GetPrototypeParameter());
+    ASSERT_EQ(linkedArray->GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        HevKrRefPtr<HevKrParList> element;
+        ASSERT_TRUE(linkedArray->GetElement(i, element));
+        EXPECT_DOUBLE_EQ(element->GetDouble(HevKrWString(u"SectionRadius")), radii[i]);
+    }
+    // Same ids: a change of the dialog's copy reaches the operator's element
+    // through the group's binding to the operator list.
+    HevKrRefPtr<HevKrParList> first;
+    ASSERT_TRUE(linkedArray->GetElement(0, first));
+    first->SetDouble(HevKrWString(u"SectionRadius"), 9.0);
+    HevKrRefPtr<HevKrParList> original;
+    ASSERT_TRUE(sourceArray->GetElement(0, original));
+    EXPECT_NE(first.Get(), original.Get());
+    EXPECT_DOUBLE_EQ(original->GetDouble(HevKrWString(u"SectionRadius")), 9.0);
+}
+
+// Orientation and plane exchange their normal and X direction, in the
+// direction asked; any other pair of names changes nothing.
+TEST(UIControl, CopyOrientationBetweenPlaneAndOrientationOnly) {
+    const std::vector<double> planeNormal{0, 0, 1}, planeX{1, 0, 0}, oriNormal{0, 1, 0}, oriX{0, 0, -1};
+    struct Case {
+        const char16_t* name;
+        const char16_t* other;
+        bool toPlane;
+        bool planeChanged;
+        bool orientationChanged;
+    };
+    const Case cases[] = {
+        {u"Orientation", u"Plane", false, false, true},
+        {u"Plane", u"Orientation", false, false, true},
+        {u"Orientation", u"Plane", true, true, false},
+        {u"Radius", u"Plane", false, false, false},
+        {u"Orientation", u"Orientation", true, false, false},
+    };
+    for (const Case& c : cases) {
+        HevKrRefPtr<HevKrParList> plane;
+        HevKrRefPtr<HevKrParList> orientation;
+        const GroupFiller fill = [&](TestControl&, HevKrParUI& group, HevKrParList&) {
+            plane = HevKrUIControl::CreateList(HevKrWString(u"Plane"));
+            orientation = HevKrUIControl::CreateList(HevKrWString(u"Orientation"));
+            const std::pair<const char16_t*, const std::vector<double>*> planeValues[] = {
+                {u"PlaneNormal", &planeNormal}, {u"PlaneXDir", &planeX}};
+            const std::pair<const char16_t*, const std::vector<double>*> oriValues[] = {{u"OriNormal", &oriNormal},
+                                                                                        {u"OriXDir", &oriX}};
+            for (const auto& [name, value] : planeValues) {
+                auto made = MakeValue(name, HevKrParKindDirection);
+                made->SetDoubles(*value);
+                plane->AddParameter(made);
+            }
+            for (const auto& [name, value] : oriValues) {
+                auto made = MakeValue(name, HevKrParKindDirection);
+                made->SetDoubles(*value);
+                orientation->AddParameter(made);
+            }
+            group.AddParameter(plane);
+            group.AddParameter(orientation);
+        };
+        TestDialog d(false, fill);
+        d.control->CopyOrientation(HevKrWString(c.name), HevKrWString(c.other), c.toPlane);
+        auto doubles = [](HevKrParList* list, const char16_t* name) {
+            HevKrRefPtr<HevKrParValue> value;
+            list->FindValue(HevKrWString(name), value, -1);
+            return value ? value->GetDoubles() : std::vector<double>();
+        };
+        SCOPED_TRACE(std::string(c.toPlane ? "to plane " : "to orientation ") + (c.planeChanged ? "p" : "-") +
+                     (c.orientationChanged ? "o" : "-"));
+        EXPECT_EQ(doubles(plane.Get(), u"PlaneNormal"), c.planeChanged ? oriNormal : planeNormal);
+        EXPECT_EQ(doubles(plane.Get(), u"PlaneXDir"), c.planeChanged ? oriX : planeX);
+        EXPECT_EQ(doubles(orientation.Get(), u"OriNormal"), c.orientationChanged ? planeNormal : oriNormal);
+        EXPECT_EQ(doubles(orientation.Get(), u"OriXDir"), c.orientationChanged ? planeX : oriX);
+    }
+}
+
+// The first replacement object's sub-references are one per face of the
+// B-rep, each on the same host object; an empty input gives none.
+TEST(UIControl, ReplacementSubReferencesAreTheFirstObjectsFaces) {
+    CRhinoDoc* doc = zh::App::NewDocument();
+    const OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
+    const CRhinoObject* object = doc->AddBrepObject(*box.brep);
+    ASSERT_NE(object, nullptr);
+    const CRhinoObject* other = doc->AddBrepObject(*box.brep);
+    // The hidden "ReplaceInput" every dialog group has.
+    TestDialog d;
+    HevKrRefPtr<HevKrFeatureInput> replace(
+        dynamic_cast<HevKrFeatureInput*>(d.Group()->FindParameter(HevKrWString(u"ReplaceInput"), -1).Get()));
+    ASSERT_TRUE(replace);
+    std::vector<HevKrRefPtr<HevKrFeatureInfo>> subs{HevKrFeatureInfo::FromObject(other)};
+    d.control->GetReplacementSubInfos(subs);
+    EXPECT_TRUE(subs.empty());
+
+    replace->SetFeatureInfos({HevKrFeatureInfo::FromObject(object), HevKrFeatureInfo::FromObject(other)});
+    d.control->GetReplacementSubInfos(subs);
+    ASSERT_EQ(subs.size(), static_cast<std::size_t>(box.brep->m_F.Count()));
+    for (const auto& sub : subs) {
+        ASSERT_TRUE(sub);
+        EXPECT_EQ(sub->GetObject(), object);
+    }
+}
+
+namespace CPlanesTestSupport {
+int ReloadAndFind(const HevKrWString& name);
+}
+
+// Items picked on a named construction plane show the plane's name as it
+// is now; items on no plane keep theirs.
+TEST(UIControl, ConstructionPlaneNamesFollowTheirPlanes) {
+    CRhinoDoc* doc = zh::App::NewDocument();
+    ON_3dmConstructionPlane named;
+    named.m_name = ON_wString(u"Front A");
+    const int namedIndex = doc->Properties().AddNamedConstructionPlane(named);
+    ASSERT_GE(namedIndex, 0);
+    const int index = CPlanesTestSupport::ReloadAndFind(HevKrWString(u"Front A"));
+    ASSERT_GE(index, 0);
+
+    const CRhinoObject* first = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+    const CRhinoObject* second = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 1, 0), ON_3dPoint(1, 1, 0)));
+    HevKrRefPtr<HevKrFeatureInput> input;
+    const GroupFiller fill = [&](TestControl&, HevKrParUI& group, HevKrParList&) {
+        input = HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Points"), 25, 0, false, true);
+        group.AddParameter(input);
+    };
+    TestDialog d(false, fill);
+    input->SetFeatureInfos({HevKrFeatureInfo::FromObject(first), HevKrFeatureInfo::FromObject(second)});
+    ASSERT_EQ(input->GetItems().size(), 2u);
+    input->GetItems()[0]->SetPickPoint(Krx3DPoint(1, 2, 3), true, false, index);
+    input->GetItems()[1]->SetPickPoint(Krx3DPoint(4, 5, 6), false, false, -1);
+    const HevKrWString looseName = input->GetItems()[1]->GetName();
+    EXPECT_EQ(input->GetItems()[0]->GetName(), HevKrWString(u"Front A"));
+
+    named.m_name = ON_wString(u"Front B");
+    ASSERT_TRUE(doc->Properties().ModifyNamedConstructionPlane(namedIndex, named));
+    ASSERT_EQ(CPlanesTestSupport::ReloadAndFind(HevKrWString(u"Front B")), index);
+    d.control->RefreshCPlaneNames();
+    EXPECT_EQ(input->GetItems()[0]->GetName(), HevKrWString(u"Front B"));
+    EXPECT_EQ(input->GetItems()[1]->GetName(), looseName);
+    Krx3DPoint point;
+    bool control = false;
+    bool shift = true;
+    ASSERT_TRUE(input->GetItems()[0]->GetPickPoint(point, control, shift));
+    EXPECT_EQ(point.DistanceTo(Krx3DPoint(1, 2, 3)), 0.0);
+    EXPECT_TRUE(control);
+    EXPECT_FALSE(shift);
 }
 
 TEST(UIControl, CopyValuesBetweenLists) {

@@ -1,0 +1,20 @@
+// The construction-plane list for tests that cannot include the manager's
+// header next to the command events (both declare the plane events).
+#include "model/document/HevKrCPlanesManager.h"
+
+namespace CPlanesTestSupport {
+
+// Reloads the list and answers the index of the plane of that name, -1
+// when none.
+int ReloadAndFind(const HevKrWString& name) {
+    HevKrCPlanesManagerImpl& planes = HevKrCPlanesManagerImpl::Instance();
+    planes.Reload();
+    for (int i = 0; i < planes.GetPlaneCount(); ++i) {
+        if (planes.GetName(i) == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace CPlanesTestSupport
