@@ -21,6 +21,7 @@
 #pragma once
 
 #include "framework/HevKrEvent.h"
+#include "framework/HevKrEventsCmd.h"
 #include "framework/HevKrEventSubscriber.h"
 #include "framework/HevKrString.h"
 
@@ -34,19 +35,8 @@ class ON_3dPoint;
 class ON_3dVector;
 class ON_Plane;
 
-// A work plane was added (AddPlane).
-class HevKrUIPlaneCreatedEvent : public HevKrEvent {
-    HEVKR_DECLARE_CLASS(HevKrUIPlaneCreatedEvent, HevKrEvent)
-    HevKrUIPlaneCreatedEvent() = default;
-    ~HevKrUIPlaneCreatedEvent() override = default;
-};
-
-// A work plane was selected (Select with publishing asked).
-class HevKrUIPlaneSelectedEvent : public HevKrEvent {
-    HEVKR_DECLARE_CLASS(HevKrUIPlaneSelectedEvent, HevKrEvent)
-    HevKrUIPlaneSelectedEvent() = default;
-    ~HevKrUIPlaneSelectedEvent() override = default;
-};
+// Publishes HevKrUIPlaneCreatedEvent (AddPlane) and HevKrUIPlaneSelectedEvent
+// (Select with publishing asked), declared with the command events.
 
 // The manager's state in a form that does not depend on the number of views.
 struct HevKrCPlanesState {

@@ -1,5 +1,4 @@
-// The construction-plane list for tests that cannot include the manager's
-// header next to the command events (both declare the plane events).
+// The construction-plane list for the controller tests.
 #include "model/document/HevKrCPlanesManager.h"
 
 namespace CPlanesTestSupport {
