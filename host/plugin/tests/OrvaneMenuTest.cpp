@@ -129,7 +129,7 @@ std::vector<std::string> ExpectedCaptions(int category) {
     return out;
 }
 
-class MenuTest : public ::testing::Test {
+class OrvaneMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::unsetenv("ORVANE_LIGHT");
@@ -143,7 +143,7 @@ protected:
 
 // ---------------------------------------------------------------- categories
 
-TEST_F(MenuTest, CategoryRecordsGroupTheCommandListInItsOrder) {
+TEST_F(OrvaneMenuTest, CategoryRecordsGroupTheCommandListInItsOrder) {
     const ZorCreateCmdCatList list;
     const std::vector<ZorCreateCmdCatList::Category>& records = list.Categories();
     ASSERT_EQ(records.size(), 6u);
@@ -183,7 +183,7 @@ TEST_F(MenuTest, CategoryRecordsGroupTheCommandListInItsOrder) {
     EXPECT_EQ(seen.size(), ZorCommandList().size());
 }
 
-TEST_F(MenuTest, HighlightsItemCarriesTheToggleAsItsSecondEntry) {
+TEST_F(OrvaneMenuTest, HighlightsItemCarriesTheToggleAsItsSecondEntry) {
     const ZorCreateCmdCatList list;
     const ZorCreateCmdCatList::Category& analyses = list.Categories()[4];
     ASSERT_EQ(analyses.category, 5);
@@ -209,7 +209,7 @@ public:
 
 // A command registered after the UI command table has no wrapper: its item
 // is kept with an empty first entry, and the menu leaves it out.
-TEST_F(MenuTest, CommandWithoutUiCommandKeepsItsItemButAddsNoMenuEntry) {
+TEST_F(OrvaneMenuTest, CommandWithoutUiCommandKeepsItsItemButAddsNoMenuEntry) {
     LateCommand late;
     const ZorCreateCmdCatList list;
     const ZorCreateCmdCatList::Category& curves = list.Categories()[3];
@@ -230,7 +230,7 @@ TEST_F(MenuTest, CommandWithoutUiCommandKeepsItsItemButAddsNoMenuEntry) {
 
 // ---------------------------------------------------------------- menu
 
-TEST_F(MenuTest, MenuHasTheOrvanePopupWithItsSubmenusInOrder) {
+TEST_F(OrvaneMenuTest, MenuHasTheOrvanePopupWithItsSubmenusInOrder) {
     const ZorRhMenu menu;
     const std::vector<Read> tree = ReadMenu(menu.MenuHandle());
     ASSERT_EQ(tree.size(), 1u);
@@ -281,7 +281,7 @@ TEST_F(MenuTest, MenuHasTheOrvanePopupWithItsSubmenusInOrder) {
 // Ids run without gaps in the order the entries are built: Display, then
 // Services, then the category entries, then the trailing commands; a rebuilt
 // menu goes on counting.
-TEST_F(MenuTest, IdsFollowTheBuildOrderWithoutGapsAndAreNeverReused) {
+TEST_F(OrvaneMenuTest, IdsFollowTheBuildOrderWithoutGapsAndAreNeverReused) {
     std::vector<UINT> ids;
     std::vector<Read> tree;
     UINT last = 0;
@@ -317,7 +317,7 @@ TEST_F(MenuTest, IdsFollowTheBuildOrderWithoutGapsAndAreNeverReused) {
     EXPECT_EQ(rebuilt.Entries().size(), ids.size());
 }
 
-TEST_F(MenuTest, UnknownIdIsNotHandledAndKnownIdRunsItsCommand) {
+TEST_F(OrvaneMenuTest, UnknownIdIsNotHandledAndKnownIdRunsItsCommand) {
     int abouts = 0;
     SetStartupService(ZorService::ShowAbout, [&abouts] {
         ++abouts;
@@ -341,7 +341,7 @@ TEST_F(MenuTest, UnknownIdIsNotHandledAndKnownIdRunsItsCommand) {
     SetStartupService(ZorService::ShowAbout, nullptr);
 }
 
-TEST_F(MenuTest, CheckMarksFollowTheirCommands) {
+TEST_F(OrvaneMenuTest, CheckMarksFollowTheirCommands) {
     ZorRhMenu menu;
     const std::vector<Read> tree = ReadMenu(menu.MenuHandle());
     const auto checked = [&menu](UINT id) {
@@ -375,7 +375,7 @@ TEST_F(MenuTest, CheckMarksFollowTheirCommands) {
     dockbar->SetCheckable(wasCheckable);
 }
 
-TEST_F(MenuTest, OptionTogglesFlipTheirOptionAndFollowItsStates) {
+TEST_F(OrvaneMenuTest, OptionTogglesFlipTheirOptionAndFollowItsStates) {
     const HevKrRefPtr<HevKrParUIValue> option = Option(u"CadSystemUiEnableContextMenuExtention");
     ASSERT_TRUE(option);
     option->SetBool(false);
@@ -417,7 +417,7 @@ TEST_F(MenuTest, OptionTogglesFlipTheirOptionAndFollowItsStates) {
 }
 
 // The entries stop listening with the menu; the host keeps the menus.
-TEST_F(MenuTest, DestroyedMenuLeavesItsItemsAlone) {
+TEST_F(OrvaneMenuTest, DestroyedMenuLeavesItsItemsAlone) {
     const HevKrRefPtr<HevKrParUIValue> option = Option(u"CadSystemUiEnableRadialMenu");
     ASSERT_TRUE(option);
     option->SetBool(false);
@@ -435,6 +435,8 @@ TEST_F(MenuTest, DestroyedMenuLeavesItsItemsAlone) {
     option->SetBool(false);
     DestroyMenu(handle);
 }
+
+namespace {
 
 // In the reduced mode the categories without host commands are still there,
 // empty, and so are their submenus.
@@ -480,7 +482,9 @@ TEST_F(MenuTest, DestroyedMenuLeavesItsItemsAlone) {
     PlugInTest::FinishChild(report);
 }
 
-TEST(MenuReduced, EmptyCategoriesStillGiveSubmenus) {
+}  // namespace
+
+TEST(OrvaneMenuReduced, EmptyCategoriesStillGiveSubmenus) {
     PlugInTest::UseFreshChildren();
     EXPECT_EXIT(ReducedMenuChild(), ::testing::ExitedWithCode(0), "");
 }
