@@ -1,4 +1,5 @@
 #include "host/plugin/ZorPlugIn.h"
+#include "host/plugin/ZorRhContextMenuExtension.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -233,7 +234,8 @@ bool ZorPlugInBase::ReadDocument(CRhinoDoc& doc, ON_BinaryArchive& archive, cons
 
 // ---------------------------------------------------------------- derived
 
-ZorPlugIn::ZorPlugIn() : m_version(kZorPlugInVersionWide) {
+ZorPlugIn::ZorPlugIn()
+    : m_version(kZorPlugInVersionWide), m_contextMenu(std::make_unique<ZorRhContextMenuExtension>(*this)) {
     ThePlugIn() = this;
     SetPlugInUuid(kZorPlugInGuid);
     // The plug-in object carries the document data from now on (the host

@@ -18,6 +18,8 @@
 #include "host/plugin/ZorHostPlugInClasses.h"
 #include "host/plugin/ZorRhMenu.h"
 
+class ZorRhContextMenuExtension;
+
 // The plug-in's GUID (also the export RhinoPlugInId) and version.
 inline constexpr const char* kZorPlugInGuid = "6AA0FEA1-2DD9-4708-B549-90EEDE3146AC";
 inline constexpr const char16_t* kZorPlugInGuidWide = u"6AA0FEA1-2DD9-4708-B549-90EEDE3146AC";
@@ -85,6 +87,9 @@ public:
 
 private:
     std::u16string m_version;
+    // The viewport context-menu items, registered with the host while the
+    // plug-in object lives.
+    std::unique_ptr<ZorRhContextMenuExtension> m_contextMenu;
 };
 
 // The plug-in object while one exists; null otherwise.
