@@ -12,6 +12,7 @@
 
 #include "framework/HevKrException.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
+#include "kernel/queries/KrxNormalProjOnSurf.h"
 
 using namespace fillet_test;
 
@@ -374,5 +375,71 @@ TEST(KrxRadiusOrChordFillet, BoundarySolutionRules) {
                  {low - 0.3, false},    {std::nan(""), false}};
     for (const Edge& e : edges) {
         EXPECT_EQ(KrxRadiusOrChordFillet::IsInsideEdgeRange(e.parameter, low, high, tol), e.inside) << e.parameter;
+    }
+}
+
+// A projection onto a support switches its extrapolation on and leaves it on;
+// the fillet must not depend on whether such a query ran before, nor on the
+// flag the caller left.
+TEST(KrxRadiusOrChordFillet, ResultDoesNotDependOnEarlierQueriesOnTheSupports) {
+    const double R = 3.0, r = 0.8;
+    struct Trace {
+        std::vector<double> crossings;
+        std::vector<double> centres;
+    };
+    auto run = [&](int history) {
+        HevKrRefPtr<KrxNurbsDiPar> cylinder = QuarterCylinder(R, 6.0);
+        const double o[3] = {-10, -10, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+        HevKrRefPtr<KrxNurbsDiPar> plane = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
+        if (history == 1) {
+            // A projection whose bounds reach beyond the domain, on both.
+            for (KrxNurbsDiPar* s : {cylinder.Get(), plane.Get()}) {
+                KrxNormalProjOnSurf projector(s);
+                projector.SetSearchMargin(0.5);
+                double uv[2] = {0.0, 0.0};
+                projector.ProjectPoint(Krx3DPoint(40.0, -30.0, 9.0), uv);
+            }
+        } else if (history == 2 || history == 3) {
+            cylinder->SetExtrapolation(history == 2);
+            plane->SetExtrapolation(history == 2);
+        }
+        const double up[3] = {0, 0, 1}, out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
+        auto f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
+        f->SetFirstSurface(plane.Get(), KeepsSide(*plane, 10, 10, up) ? 1 : -1);
+        f->SetSecondSurface(cylinder.Get(), KeepsSide(*cylinder, 0.5, 1.0, out) ? 1 : -1);
+        f->SetRadius(r);
+        f->SetTolerance(1e-5);
+        Trace trace;
+        if (!f->Compute()) {
+            return trace;
+        }
+        for (int i = 0; i < f->GetBoundaryCrossingCount(); ++i) {
+            int code = 0;
+            double t = 0.0;
+            f->GetBoundaryCrossing(i, &code, &t);
+            trace.crossings.push_back(code);
+            trace.crossings.push_back(t);
+        }
+        double t0, t1;
+        f->GetDomain(&t0, &t1);
+        for (int k = 0; k <= 20; ++k) {
+            double c[3];
+            f->EvaluateCenter(t0 + (t1 - t0) * k / 20.0, c, nullptr);
+            trace.centres.insert(trace.centres.end(), c, c + 3);
+        }
+        return trace;
+    };
+    const Trace fresh = run(0);
+    ASSERT_FALSE(fresh.centres.empty());
+    for (int history : {1, 2, 3}) {
+        const Trace other = run(history);
+        ASSERT_EQ(other.crossings.size(), fresh.crossings.size()) << history;
+        ASSERT_EQ(other.centres.size(), fresh.centres.size()) << history;
+        for (std::size_t i = 0; i < fresh.crossings.size(); ++i) {
+            EXPECT_NEAR(other.crossings[i], fresh.crossings[i], 1e-12) << history;
+        }
+        for (std::size_t i = 0; i < fresh.centres.size(); ++i) {
+            EXPECT_NEAR(other.centres[i], fresh.centres[i], 1e-12) << history;
+        }
     }
 }
