@@ -19,7 +19,7 @@ TARGETS=(framework_tests topology_tests zh_win_tests zh_host_base_tests zh_host_
          zh_host_brep_tests zh_host_algorithms_tests zh_host_document_tests zh_host_display_tests
          operators_base_tests operators_profile_tests model_parameters_tests model_features_tests model_document_tests
          zh_host_ui_tests zh_qtwin_tests interaction_commands_tests interaction_tools_tests interaction_handles_tests
-         host_services_tests analysis_computations_tests analysis_display_tests analysis_shading_tests
+         host_services_tests host_plugin_tests analysis_computations_tests analysis_display_tests analysis_shading_tests
          qtui_app_tests qtui_app_hostapp_tests)
 TEST_DIRS=(framework topology platform operators model interaction host analysis qtui)
 
