@@ -13,6 +13,7 @@
 #include "framework/HevKrTrace.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkAppSettings.h"
+#include "platform/win/win_menu.h"
 #include "qtui/app/ZorStyleSheetLoader.h"
 
 namespace {
@@ -30,17 +31,12 @@ QString PlugInFolder()
 }
 
 // The ISO 639 language name of a Windows language identifier, as the host's
-// locale query answers it; empty when the identifier has none here.
+// locale query answers it; empty when the identifier has none.
 QString IsoLanguageName(unsigned int languageId)
 {
-    switch (languageId) {
-    case 1031:
-        return QStringLiteral("de");
-    case 1033:
-        return QStringLiteral("en");
-    default:
-        return QString();
-    }
+    char16_t name[16] = {};
+    const int written = GetLocaleInfoW(languageId, LOCALE_SISO639LANGNAME, name, 16);
+    return written > 1 ? QString::fromUtf16(name, written - 1) : QString();
 }
 
 }  // namespace
