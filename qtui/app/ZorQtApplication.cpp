@@ -175,12 +175,15 @@ void LoadHostLanguageTranslations()
     InstallTranslationCatalogue(locale, QStringLiteral("orvane"));
 }
 
+namespace {
+QColor ToQColor(const ON_Color& c) { return QColor(c.Red(), c.Green(), c.Blue()); }
+}  // namespace
+
 ZorHostUiColors ReadHostUiColors()
 {
-    // The host stand-in keeps no interface paint colours yet: these are the
-    // light window colours of its own main window.
-    return ZorHostUiColors{QColor(240, 240, 240), QColor(0, 0, 0), QColor(225, 225, 225), QColor(204, 204, 204),
-                           QColor(120, 120, 120)};
+    const CRhinoUiPaintColorSettings& paint = RhinoApp().AppSettings().UiPaintColorSettings();
+    return ZorHostUiColors{ToQColor(paint.m_window), ToQColor(paint.m_text), ToQColor(paint.m_button_face),
+                           ToQColor(paint.m_button_face_disabled), ToQColor(paint.m_text_disabled)};
 }
 
 void ApplyHostUiColors()

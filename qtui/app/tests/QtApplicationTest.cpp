@@ -279,3 +279,18 @@ TEST(QtApplication, HostSettingsChangesReachTheWatcherOfTheStart)
 }
 
 }  // namespace
+
+TEST(QtApplication, HostColoursAreTheHostsPaintColours)
+{
+    CRhinoAppSettings& settings = RhinoApp().AppSettings();
+    const CRhinoUiPaintColorSettings saved = settings.UiPaintColorSettings();
+    CRhinoUiPaintColorSettings paint = saved;
+    paint.m_window = ON_Color(10, 20, 30);
+    paint.m_text_disabled = ON_Color(1, 2, 3);
+    settings.SetUiPaintColorSettings(paint);
+    const ZorHostUiColors colors = ReadHostUiColors();
+    EXPECT_EQ(colors.window, QColor(10, 20, 30));
+    EXPECT_EQ(colors.textDisabled, QColor(1, 2, 3));
+    EXPECT_EQ(colors.button, QColor(saved.m_button_face.Red(), saved.m_button_face.Green(), saved.m_button_face.Blue()));
+    settings.SetUiPaintColorSettings(saved);
+}
