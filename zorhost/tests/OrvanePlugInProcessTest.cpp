@@ -247,9 +247,19 @@ TEST(OrvanePlugInProcess, AnEmptyDocumentKeepsItsViewsAndGainsOnlyThePresetMater
         EXPECT_EQ(x, y) << "chunk type " << type;
     }
     EXPECT_EQ(first.count(13), 4u);
-    // The plug-in adds its preset materials to an opened document lacking
-    // them; from then on save, open, save is the same file.
+    // The plug-in's material manager adds its ten preset materials to every
+    // opened document lacking them, and only to opened ones: a new document
+    // is not opened, so the first save of an empty model has none, and the
+    // file grows once, at its first open. From then on save, open, save is
+    // the same file.
     EXPECT_EQ(first.count(kMaterialChunk), 0u);
-    EXPECT_GT(second.count(kMaterialChunk), 0u);
-    EXPECT_EQ(zhtest::ReadFile(e2), zhtest::ReadFile(e3));
+    EXPECT_EQ(second.count(kMaterialChunk), 10u);
+    const QByteArray grown = zhtest::ReadFile(e2);
+    for (const char* name : {"Blue Metal", "Clay", "Lack 1", "Material 1", "Aluminium Matt", "Chrome", "Glass Red",
+                             "Glass Intransparent", "Anthrazit ", "Plastic Black "}) {
+        const QString text = QString::fromLatin1(name);
+        const QByteArray wide(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        EXPECT_TRUE(grown.contains(wide)) << name;
+    }
+    EXPECT_EQ(grown, zhtest::ReadFile(e3));
 }
