@@ -74,7 +74,10 @@ TEST_F(UiTable, RowsHaveTheirPathsCaptionsAndIcons) {
         {"document/new", "New", ":/icons/general/documentNew.svg"},
         {"document/saveAs", "Save as", ""},
         {"program/exit", "Exit", ""},
-        {"tools/commandprompt", "Rhino Command Prompt", ""},
+        // Captions that name the host program name zorhost.
+        {"tools/commandprompt", "zorhost Command Prompt", ""},
+        {"tools/options", "zorhost Options", ""},
+        {"help/aboutCadSystem", "About zorhost", ":/icons/rhino/rhino.svg"},
         {"help/aboutOrvane", "About Orvane", ":/icons/ui/orvane_logo.svg"},
         {"view/zoomExtents", "Zoom extents", ":/icons/general/Zoom_to_and_Min-Max.svg"},
         {"view/mode/ToggleViewMode", "Swap Display Variant", ""},
