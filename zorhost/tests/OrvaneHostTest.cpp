@@ -99,6 +99,23 @@ public:
                 }
             }
         }
+        // "About Orvane" shows the About dialog.
+        if (menus.size() == 1 && menus[0] != nullptr) {
+            QAction* about = nullptr;
+            for (QAction* a : menus[0]->actions()) {
+                if (a->text() == "About Orvane") about = a;
+            }
+            check(about != nullptr, "About Orvane in the menu");
+            if (about != nullptr) {
+                about->trigger();
+                QWidget* shown = nullptr;
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (w->isVisible() && QString(w->metaObject()->className()) == "ZorUiQt::AboutDialog") shown = w;
+                }
+                check(shown != nullptr, "the About dialog is shown");
+                if (shown != nullptr) shown->close();
+            }
+        }
         // Typed on the command line, the fillet answers failure (3) with its
         // message.
         CommandResults results;
