@@ -172,7 +172,7 @@ void Host::AfterFirstFrame()
         quit = true;
     }
     if (m_options.timing && m_options.script.empty() && m_options.screenshot.empty()) quit = true;
-    if (quit && m_window) m_window->close();
+    if (quit && m_window) m_window->CloseWithoutQuestion();
 }
 
 bool Host::RunScriptFile()
