@@ -239,3 +239,31 @@ TEST_F(DialogCommandTest, AnEditedDefinitionGivesItsOwnCreationMode) {
 
 }  // namespace
 }  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// A tool started on a selection whose result it must not take asks its
+// dialog for an Apply: the set-up of the dialog then builds once.
+TEST_F(DialogCommandTest, StartOnASelectionWithoutItsResultAppliesOnce) {
+    for (const bool take : {true, false}) {
+        SCOPED_TRACE(take);
+        HevKrCommandStack* stack = HevKrCommandStack::Instance();
+        stack->StartCommand(HevKrString("ZorDlgStub"), HevKrCommandStack::StartNew, true);
+        stack->StartCommand(HevKrString("ZorDlgStub"), HevKrCommandStack::StartModeFour, true);
+        stack->SetSelection(HevKrWString(u"Input"));
+        stack->SetTopPassResult(take);
+        ASSERT_TRUE(RunMacro("!_ZorDlgStub\n"));
+        ASSERT_TRUE(m_command);
+        ASSERT_NE(m_command->GetFeatureRep(), nullptr);
+        EXPECT_EQ(static_cast<bool>(m_command->GetFeatureRep()->GetResultInfo()), !take);
+        EXPECT_EQ(LiveObjectCount(Doc()), take ? 1 : 2);
+        ASSERT_TRUE(RunMacro("dialog Cancel\n"));
+        zh::App::RunIdle();
+        stack->EndCommand(true, false);
+        m_command.Reset();
+    }
+}
+
+}  // namespace
+}  // namespace CommandTest
