@@ -475,3 +475,80 @@ TEST(CurveTracer, BadInputGivesAnEmptyResult) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CurveTracer, FlatSearchBoxIsRetriedInTheGivenBox) {
+    // Two points of the bowl's circle at the same v: the narrow search box
+    // is flat, the arc between them bulges off the chord. Only the given
+    // box lets the search reach it.
+    FaceBody bowl = MakeFace(Bowl());
+    HevKrRefPtr<HevKrSplitlineFunctional> f = Splitline(Krx3DVector(0, 0, 1), 60.0);
+    HevKrRefPtr<HevKrCurveTracer> tracer = HevKrMakeRef<HevKrCurveTracer>(1e-3, 6, 1e-9);
+    tracer->SetFunctional(f.Get());
+    f->Begin();
+    tracer->Run(bowl.face.Get(), 1);
+    HevKrRefPtr<HevKrCrvTraceResult> result = tracer->GetResult();
+    const double r = std::tan(kPi / 6.0);
+    const double y = -std::sqrt(r * r - 0.09);
+    const auto onBowl = [](double x, double yy) { return Krx3DPoint(x, yy, -0.5 * (x * x + yy * yy)); };
+    const Krx3DPoint a = onBowl(-0.3, y);
+    const Krx3DPoint b = onBowl(0.3, y);
+    const Krx2DPoint uvA(0.35, 0.5 * (y + 1.0));
+    const Krx2DPoint uvB(0.65, 0.5 * (y + 1.0));
+    const int before = result->GetPointCount();
+    EXPECT_FALSE(tracer->RefineBetween(a, uvA, b, uvB, 1e-3, Krx2DBox(uvA, uvB, true), 0, false));
+    EXPECT_EQ(result->GetPointCount(), before) << "a failed refinement appends nothing";
+    const Krx2DBox around(0.3, 0.7, 0.0, 0.5);
+    ASSERT_TRUE(tracer->RefineBetween(a, uvA, b, uvB, 1e-3, around, 0, false));
+    const std::vector<double>& xyz = result->GetCoordinates();
+    ASSERT_GT(result->GetPointCount(), before);
+    double previousX = -0.3;
+    for (int k = before; k < result->GetPointCount(); ++k) {
+        const double* p = &xyz[3 * static_cast<std::size_t>(k)];
+        EXPECT_NEAR(std::hypot(p[0], p[1]), r, 1e-6);
+        EXPECT_LT(p[1], y) << "on the arc below the chord";
+        EXPECT_GT(p[0], previousX) << "in curve order from a to b";
+        previousX = p[0];
+    }
+}
+
+TEST(CurveTracer, DegenerateFacesTraceNothing) {
+    // A face collapsed to a line (no normal anywhere) and to a point.
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    for (int kind = 0; kind < 2; ++kind) {
+        std::vector<double> net;
+        for (int i = 0; i < 2; ++i) {
+            for (int j = 0; j < 2; ++j) {
+                net.push_back(kind == 0 ? i : 0.0);
+                net.push_back(0.0);
+                net.push_back(0.0);
+            }
+        }
+        surfaces.push_back(HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(2, 0.0, 1.0, 0.001),
+                                                       KrxKnotVector(2, 0.0, 1.0, 0.001), 3, false));
+    }
+    std::vector<HevKrRefPtr<HevKrCrvTraceFunctional>> functionals;
+    functionals.push_back(Splitline(Krx3DVector(0, 0, 1), 0.0));
+    functionals.push_back(HevKrMakeRef<HevKrCurvatureFunctional>(0, Krx3DVector(0, 1, 0), 0.0));
+    functionals.push_back(HevKrMakeRef<HevKrReflectionFunctional>(Krx3DVector(1, 0, 0), Krx3DPoint(0, 0, 1),
+                                                                  Krx3DVector(0, 1, 0), Krx3DPoint(0, 0, 5)));
+    for (const auto& surface : surfaces) {
+        FaceBody face = MakeFace(surface);
+        for (const auto& functional : functionals) {
+            functional->SetLevels(2, 0.5);
+            HevKrRefPtr<HevKrCurveTracer> tracer = HevKrMakeRef<HevKrCurveTracer>(0.01, 6, 1e-6);
+            tracer->SetFunctional(functional.Get());
+            ASSERT_TRUE(functional->Begin());
+            do {
+                tracer->Run(face.face.Get(), 1);
+                EXPECT_TRUE(tracer->GetCurves().empty());
+            } while (functional->Next());
+        }
+    }
+    // An empty body has no faces to trace.
+    HevKrRefPtr<HevKrSplitlineFunctional> f = Splitline(Krx3DVector(0, 0, 1), 10.0);
+    EXPECT_TRUE(TraceBody(HevKrRefPtr<HevKrTopBody>(), f.Get(), 0.01).empty());
+}
+
+}  // namespace
