@@ -193,6 +193,10 @@ bool HevKrCurveTracer::FindZeroOnSegment(const Krx2DPoint& a, double fa, const K
     }
     uv = c;
     value = fc;
+    // A function undefined here has no zero here either.
+    if (std::isnan(fc)) {
+        return false;
+    }
     if (std::fabs(fc) < m_zeroTolerance) {
         return true;
     }

@@ -321,6 +321,23 @@ TEST(CurveTracer, ExactZerosAtSamplesGiveNoCrossings) {
     }
 }
 
+TEST(CurveTracer, UndefinedValuesBetweenSamplesAreNoZeros) {
+    FaceBody square = MakeFace(UnitSquare());
+    // The sign changes across u = 0.5, where the function is undefined; the
+    // zero line u = 0.8 is real.
+    HevKrRefPtr<UVFunctional> f = HevKrMakeRef<UVFunctional>([](double u, double) {
+        return std::fabs(u - 0.5) < 0.02 ? std::numeric_limits<double>::quiet_NaN() : (u - 0.5) * (u - 0.8);
+    });
+    HevKrRefPtr<HevKrCurveTracer> tracer = HevKrMakeRef<HevKrCurveTracer>(0.01, 6, 1e-6);
+    tracer->SetFunctional(f.Get());
+    tracer->Run(square.face.Get(), 1);
+    HevKrRefPtr<HevKrCrvTraceResult> result = tracer->GetResult();
+    ASSERT_EQ(result->GetPolylineCount(), 1);
+    for (std::size_t k = 0; k < result->GetUVCoordinates().size(); k += 2) {
+        EXPECT_NEAR(result->GetUVCoordinates()[k], 0.8, 1e-5);
+    }
+}
+
 TEST(CurveTracer, TwoDisjointCurvesAndLevelsShareOneSampling) {
     FaceBody wave = MakeFace(SineWave(5.0));
     // Split lines with the direction x: d . N = sin(angle) on both flanks of
