@@ -65,6 +65,40 @@ bool InRange(const ON_BoundingBox& box)
     return true;
 }
 
+// A quick test for faces without area (a full area integration would cost more than
+// the operation): the surface's box must be larger than the tolerance and the outer
+// loop must enclose some of the parameter domain (shoelace over points of its trims).
+bool HasArea(const ON_BrepFace& face, double tol)
+{
+    const ON_Surface* srf = face.SurfaceOf();
+    ON_BoundingBox box;
+    if (!srf || !srf->GetBoundingBox(box) || !(box.Diagonal().Length() > tol)) return false;
+    const ON_BrepLoop* loop = face.OuterLoop();
+    if (!loop) return false;
+    double area = 0.0;
+    ON_3dPoint prev;
+    bool first = true;
+    ON_3dPoint start;
+    for (int k = 0; k < loop->TrimCount(); ++k) {
+        const ON_BrepTrim* trim = loop->Trim(k);
+        if (!trim) return false;
+        const ON_Interval d = trim->Domain();
+        for (int i = 0; i < 8; ++i) {
+            const ON_3dPoint p = trim->PointAt(d.ParameterAt(i / 8.0));
+            if (first) {
+                start = p;
+                first = false;
+            } else {
+                area += prev.x * p.y - p.x * prev.y;
+            }
+            prev = p;
+        }
+    }
+    area += prev.x * start.y - start.x * prev.y;
+    const double domain = face.Domain(0).Length() * face.Domain(1).Length();
+    return std::isfinite(area) && std::fabs(area) > 1e-12 * std::fabs(domain);
+}
+
 // Bad input is refused before OpenCASCADE sees it: invalid breps, geometry far from
 // the origin (or not finite), faces without area.
 bool AcceptableBrep(const ON_Brep& brep, double tol, const char* what)
@@ -75,12 +109,8 @@ bool AcceptableBrep(const ON_Brep& brep, double tol, const char* what)
     if (!brep.GetBoundingBox(box) || !InRange(box)) return Fail(std::string(what) + " lies too far out");
     for (int vi = 0; vi < brep.m_V.Count(); ++vi)
         if (!FinitePoint(brep.m_V[vi].Point())) return Fail(std::string(what) + " has a bad vertex");
-    for (int fi = 0; fi < brep.m_F.Count(); ++fi) {
-        ON_MassProperties mp;
-        if (!brep.m_F[fi].AreaMassProperties(mp, true, false, false, false, 1e-3, 0.0) ||
-            !(std::fabs(mp.Area()) > tol * tol))
-            return Fail(std::string(what) + " has a face without area");
-    }
+    for (int fi = 0; fi < brep.m_F.Count(); ++fi)
+        if (!HasArea(brep.m_F[fi], tol)) return Fail(std::string(what) + " has a face without area");
     return true;
 }
 

@@ -396,6 +396,13 @@ bool ToShapeUnguarded(const ON_Brep& brep, double tolerance, TopoDS_Shape& shape
 {
     shape.Nullify();
     if (!Finite(tolerance) || tolerance < 0.0) return Fail(why, "bad tolerance");
+    // Far-out or non-finite geometry never reaches OpenCASCADE.
+    ON_BoundingBox box;
+    if (!brep.GetBoundingBox(box) || !box.IsValid()) return Fail(why, "no bounding box");
+    for (const ON_3dPoint& p : {box.m_min, box.m_max})
+        if (!(std::fabs(p.x) <= kBorderMaxCoordinate && std::fabs(p.y) <= kBorderMaxCoordinate &&
+              std::fabs(p.z) <= kBorderMaxCoordinate))
+            return Fail(why, "geometry too far out");
     const double tol = BorderTolerance(tolerance);
     BRep_Builder builder;
     ShapeIndexMaps local;

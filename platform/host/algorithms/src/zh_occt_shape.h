@@ -59,6 +59,8 @@ namespace zh {
 double BorderTolerance(double tolerance);
 // Results whose tolerances grew above this factor times the requested one fail.
 constexpr double kBorderToleranceCap = 10.0;
+// Breps reaching farther from the origin (or not finite) are not converted.
+constexpr double kBorderMaxCoordinate = 1.0e5;
 
 // Curves and surfaces. Null on failure (bad data, weight <= 0, non-finite values).
 Handle(Geom_BSplineCurve) ToBSplineCurve(const ON_Curve& curve);
@@ -75,7 +77,8 @@ struct ShapeIndexMaps {
     std::vector<TopoDS_Face> faces;  // oriented as in the shape (REVERSED when m_bRev)
 };
 
-// Converts brep (it must pass IsValid). False on failure; shape is then left null.
+// Converts brep (it must pass IsValid). False on failure (also for geometry beyond
+// kBorderMaxCoordinate); shape is then left null.
 bool ToShape(const ON_Brep& brep, double tolerance, TopoDS_Shape& shape, ShapeIndexMaps* maps = nullptr,
              std::string* why = nullptr);
 

@@ -77,7 +77,9 @@ TEST_P(RoundTrip, ComesBackEqualValidAndWithTheSameArea)
 
     const double area = bordertest::StandInArea(*brep);
     EXPECT_NEAR(bordertest::OcctArea(shape), area, 1e-6 * area);
-    if (c.twinArea) EXPECT_NEAR(c.twinArea(), area, 1e-6 * area);
+    if (c.twinArea) {
+        EXPECT_NEAR(c.twinArea(), area, 1e-6 * area);
+    }
 
     zh::FromShapeInfo info;
     std::unique_ptr<ON_Brep> back(zh::FromFaces(maps.faces, 1e-6, &info));
