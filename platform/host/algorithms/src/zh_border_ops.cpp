@@ -116,8 +116,9 @@ bool AcceptableBrep(const ON_Brep& brep, double tol, const char* what)
 
 double OcctFaceArea(const TopoDS_Face& f)
 {
+    // Coarse and adaptive: only the comparison with tolerance^2 matters.
     GProp_GProps props;
-    BRepGProp::SurfaceProperties(f, props);
+    BRepGProp::SurfaceProperties(f, props, 0.05);
     return std::fabs(props.Mass());
 }
 
@@ -340,7 +341,7 @@ bool Cut(const ON_Brep& brep, const ON_Brep* cutterBrep, const ON_Plane* plane, 
     std::vector<double> side(static_cast<std::size_t>(all->m_F.Count()), 0.0);
     for (int fi = 0; fi < all->m_F.Count(); ++fi) {
         double sum = 0.0;
-        for (const ON_3dPoint& P : InnerPoints(all->m_F[fi], tol, 9)) {
+        for (const ON_3dPoint& P : InnerPoints(all->m_F[fi], tol, 3)) {
             if (plane) {
                 ON_3dVector z = plane->zaxis;
                 z.Unitize();
