@@ -546,16 +546,16 @@ bool ToShapeUnguarded(const ON_Brep& brep, double tolerance, TopoDS_Shape& shape
     }
 
     // Faces sharing edges form one shell; several shells make a compound.
-    std::vector<int> roots;
+    std::vector<int> shellOfRoot(parent.size(), -1);
+    std::vector<TopoDS_Shell> shells;
     for (int fi : faceOrder) {
-        const int r = Find(parent, fi);
-        if (std::find(roots.begin(), roots.end(), r) == roots.end()) roots.push_back(r);
-    }
-    std::vector<TopoDS_Shell> shells(roots.size());
-    for (auto& s : shells) builder.MakeShell(s);
-    for (int fi : faceOrder) {
-        const std::size_t k = static_cast<std::size_t>(std::find(roots.begin(), roots.end(), Find(parent, fi)) - roots.begin());
-        builder.Add(shells[k], m.faces[static_cast<std::size_t>(fi)]);
+        int& k = shellOfRoot[static_cast<std::size_t>(Find(parent, fi))];
+        if (k < 0) {
+            k = static_cast<int>(shells.size());
+            shells.emplace_back();
+            builder.MakeShell(shells.back());
+        }
+        builder.Add(shells[static_cast<std::size_t>(k)], m.faces[static_cast<std::size_t>(fi)]);
     }
     if (shells.size() == 1) {
         shape = shells[0];
@@ -846,8 +846,9 @@ ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, Fr
         inf.why = "dropped faces";
         return nullptr;
     }
-    brep->SetTolerancesBoxesAndFlags();
-    // OpenCASCADE's tolerances stay (SetTolerancesBoxesAndFlags may have set others).
+    // Edge and vertex tolerances are OpenCASCADE's (set below), so they are not
+    // measured again here (that measure looks at every trim for every vertex).
+    brep->SetTolerancesBoxesAndFlags(false, false, false);
     for (int k = 1; k <= emap.Extent(); ++k) {
         const int e = onEdge[static_cast<std::size_t>(k)];
         if (e >= 0) brep->m_E[e].m_tolerance = BRep_Tool::Tolerance(TopoDS::Edge(emap(k)));
