@@ -66,7 +66,10 @@ bool FlatToKnots(const std::vector<double>& on_knots, std::vector<double>& knots
         if (!knots.empty() && k == knots.back()) {
             ++mults.back();
         } else {
-            if (!knots.empty() && k < knots.back()) return false;
+            // Distinct knots closer than the parametric confusion are refused here:
+            // OpenCASCADE would throw on them (and lose memory doing so).
+            if (!knots.empty() && !(k - knots.back() > Precision::PConfusion() * std::max(1.0, std::fabs(k))))
+                return false;
             knots.push_back(k);
             mults.push_back(1);
         }
@@ -113,10 +116,16 @@ bool CurvePoles(const ON_NurbsCurve& nc, int dim, std::vector<std::array<double,
     return true;
 }
 
+// The curve's NURBS form, clamped by the stand-in's own knot insertion when its
+// ends are not (OpenCASCADE's segmenting is kept for surfaces only).
 bool NurbsCurveData(const ON_Curve& curve, ON_NurbsCurve& nc)
 {
     if (curve.GetNurbForm(nc) <= 0) return false;
-    return nc.Order() >= 2 && nc.CVCount() >= nc.Order() && nc.KnotCount() == nc.CVCount() + nc.Order() - 2;
+    if (!(nc.Order() >= 2 && nc.CVCount() >= nc.Order() && nc.KnotCount() == nc.CVCount() + nc.Order() - 2))
+        return false;
+    const int last = nc.KnotCount() - 1, p = nc.Order() - 1;
+    const bool clamped = nc.Knot(0) == nc.Knot(p - 1) && nc.Knot(last) == nc.Knot(last - p + 1);
+    return clamped || nc.ClampEnd(2);
 }
 
 std::vector<double> OnKnots(const ON_NurbsCurve& nc)

@@ -3,6 +3,8 @@
 // and periodic data; the risky cases of the conversion.
 #include "platform/host/algorithms/tests/BorderTestSupport.h"
 
+#include "platform/host/archive/zh_archive_chunks.h"
+#include "platform/host/brep/zh_object_io.h"
 #include "testing/breps/OrvaneTestBreps.h"
 
 #include <BRepCheck_Analyzer.hxx>
@@ -12,7 +14,10 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -247,6 +252,43 @@ TEST(BorderConversion, ToleranceGrownAboveTheCapFailsTheResult)
     for (int vi = 0; vi < brep->m_V.Count(); ++vi) brep->m_V[vi].m_tolerance = ON_UNSET_VALUE;
     EXPECT_TRUE(zh::ToShape(*brep, 0.02, shape));
     EXPECT_FALSE(zh::ToShape(*brep, 1e-4, shape));
+}
+
+}  // namespace
+
+namespace {
+
+// A brep record the border's fuzz target once found: an edge curve whose clamping
+// made OpenCASCADE throw (and lose memory) inside its knot insertion. It now reads
+// and converts cleanly (or fails cleanly), leaving the brep as it was.
+TEST(BorderConversion, FuzzFoundRecordConvertsOrFailsCleanly)
+{
+    const char* dir = std::getenv("ORVANE_TEST_DATA");
+    ASSERT_NE(dir, nullptr);
+    std::ifstream in(std::string(dir) + "/brep_unclamped_edge_segment.bin", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    zh::MemoryArchive archive(bytes);
+    std::unique_ptr<ON_Object> object = zh::ReadObject(archive);
+    const auto* brep = dynamic_cast<const ON_Brep*>(object.get());
+    ASSERT_NE(brep, nullptr);
+    zh::MemoryArchive before;
+    ASSERT_TRUE(zh::WriteObject(before, *brep));
+    for (double tolerance : {1e-3, 0.0}) {
+        TopoDS_Shape shape;
+        zh::ShapeIndexMaps maps;
+        if (zh::ToShape(*brep, tolerance, shape, &maps)) {
+            std::unique_ptr<ON_Brep> back(zh::FromFaces(maps.faces, tolerance));
+            if (back) {
+                EXPECT_TRUE(back->IsValid());
+            }
+        } else {
+            EXPECT_TRUE(shape.IsNull());
+        }
+    }
+    zh::MemoryArchive after;
+    ASSERT_TRUE(zh::WriteObject(after, *brep));
+    EXPECT_EQ(after.Buffer(), before.Buffer());
 }
 
 }  // namespace
