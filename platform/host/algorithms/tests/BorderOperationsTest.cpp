@@ -78,6 +78,8 @@ struct SideCase {
     int side;
 };
 
+void PrintTo(const SideCase& c, std::ostream* os) { *os << c.name; }
+
 class TrimSide : public ::testing::TestWithParam<SideCase> {};
 
 TEST_P(TrimSide, KeepsThePieceOfTheSidePointWithAPlaneAndWithABrepCutter)
