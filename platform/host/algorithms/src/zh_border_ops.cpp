@@ -646,6 +646,26 @@ bool CurveBrepIntersect(const ON_Curve& curve, const ON_Brep& brep, double toler
 
 namespace {
 
+// True when two faces sewn along an edge lie on each other there: both run into
+// the same direction from the edge (coincident faces sewn into a flat pillow).
+bool FoldsBack(const ON_Brep& brep)
+{
+    for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
+        const ON_BrepEdge& e = brep.m_E[ei];
+        if (e.m_ti.Count() != 2) continue;
+        ON_3dVector into[2];
+        bool ok = true;
+        for (int k = 0; k < 2 && ok; ++k) {
+            const ON_BrepTrim& t = brep.m_T[e.m_ti[k]];
+            ON_3dVector tangent;
+            ok = t.Face() && t.Face() != brep.m_T[e.m_ti[1 - k]].Face() &&
+                 t.Get3dVectorIntoFace(t.Domain().Mid(), &tangent, &into[k]) && into[k].Unitize();
+        }
+        if (ok && into[0] * into[1] > 0.999) return true;
+    }
+    return false;
+}
+
 // Sews the faces of the breps; the result holds every input face once, in input
 // order. False when a brep does not convert, sewing fails, leaves an edge with more
 // than two faces or merges faces.
@@ -689,7 +709,14 @@ std::unique_ptr<ON_Brep> Sew(const std::vector<const ON_Brep*>& breps, double to
     }
     FromShapeInfo info;
     std::unique_ptr<ON_Brep> all(FromFaces(faces, tol, &info));
-    if (!all) Fail("result conversion: " + info.why);
+    if (!all) {
+        Fail("result conversion: " + info.why);
+        return nullptr;
+    }
+    if (FoldsBack(*all)) {
+        Fail("coincident faces would be sewn onto each other");
+        return nullptr;
+    }
     return all;
 }
 

@@ -235,7 +235,9 @@ TEST(BorderOperations, TwoFacesSharingAnEdgeJoinInOrderAndLeaveTheirInputsAlone)
     EXPECT_EQ(BytesOf(*b), bBefore);
 }
 
-TEST(BorderOperations, CoincidentFacesAreNotSewnIntoANonManifoldBody)
+// A face lying on another: sewing would close the two into a flat pillow (or a
+// non-manifold edge with their neighbour). The join refuses; the array form too.
+TEST(BorderOperations, CoincidentFacesAreNotSewnTogether)
 {
     std::unique_ptr<ON_Brep> a = bordertest::PlaneFace(0.0, 1.0, 0.0, 1.0, 0.0);
     std::unique_ptr<ON_Brep> b = bordertest::PlaneFace(1.0, 2.0, 0.0, 1.0, 0.0);
@@ -244,15 +246,16 @@ TEST(BorderOperations, CoincidentFacesAreNotSewnIntoANonManifoldBody)
     in.Append(a.get());
     in.Append(b.get());
     in.Append(c.get());
+    EXPECT_EQ(RhinoJoinBreps(in, 0.01), nullptr);
+    EXPECT_NE(zh::border::LastReport().why.find("coincident"), std::string::npos) << zh::border::LastReport().why;
+    ON_SimpleArray<ON_Brep*> out;
+    EXPECT_FALSE(RhinoJoinBreps(in, out, 0.01));
+    EXPECT_EQ(out.Count(), 0);
+    // Without the duplicate the same faces join.
+    in.Remove(2);
     std::unique_ptr<ON_Brep> joined(RhinoJoinBreps(in, 0.01));
-    if (joined) {
-        // If the host sews at all, every input face is there, in order, and no edge has
-        // more than two faces.
-        EXPECT_EQ(joined->m_F.Count(), 3);
-        for (int ei = 0; ei < joined->m_E.Count(); ++ei) EXPECT_LE(joined->m_E[ei].m_ti.Count(), 2);
-    } else {
-        EXPECT_FALSE(zh::border::LastReport().why.empty());
-    }
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->m_F.Count(), 2);
 }
 
 // A cylinder of radius 1 about z over z in [0, 2] (its side face only).
