@@ -519,6 +519,14 @@ bool ToShapeUnguarded(const ON_Brep& brep, double tolerance, TopoDS_Shape& shape
                 const int vi = trim->m_vi[0];
                 if (c2.IsNull() || vi < 0 || vi >= brep.m_V.Count() || m.vertices[static_cast<std::size_t>(vi)].IsNull())
                     return Fail(why, "singular trim");
+                // The side must collapse onto the vertex: its surface points lie there.
+                const ON_3dPoint vp = brep.m_V[vi].Point();
+                const double vtol = kBorderToleranceCap * OwnTolerance(tolerance, brep.m_V[vi].m_tolerance);
+                for (int k = 0; k <= 4; ++k) {
+                    const ON_3dPoint uv = trim->PointAt(trim->Domain().ParameterAt(k / 4.0));
+                    if (!(srf->PointAt(uv.x, uv.y).DistanceTo(vp) <= vtol))
+                        return Fail(why, "singular trim on a side that does not collapse");
+                }
                 const TopoDS_Vertex& V = m.vertices[static_cast<std::size_t>(vi)];
                 TopoDS_Edge D;
                 builder.MakeEdge(D);

@@ -179,6 +179,13 @@ TEST(BorderConversion, BadDataFailsCleanly)
              b.m_T[0].m_ei = -1;
              b.m_T[0].m_type = ON_BrepTrim::boundary;
          }},
+        {"singular trim on a side that does not collapse",
+         [](ON_Brep& b) {
+             ON_BrepTrim& t = b.m_T[0];
+             t.m_ei = -1;
+             t.m_type = ON_BrepTrim::singular;
+             t.m_vi[1] = t.m_vi[0];
+         }},
     };
     for (const Bad& x : bad) {
         SCOPED_TRACE(x.name);

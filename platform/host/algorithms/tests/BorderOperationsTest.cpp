@@ -428,6 +428,13 @@ TEST(BorderOperations, BadInputAnswersTheFailureValueAndLosesNothing)
              b.m_T[0].m_ei = -1;
              b.m_T[0].m_type = ON_BrepTrim::boundary;
          }},
+        {"singular trim on a side that does not collapse", 0.001,
+         [](ON_Brep& b) {
+             ON_BrepTrim& t = b.m_T[0];
+             t.m_ei = -1;
+             t.m_type = ON_BrepTrim::singular;
+             t.m_vi[1] = t.m_vi[0];
+         }},
         {"zero-area face", 0.001,
          [](ON_Brep& b) {
              auto* s = dynamic_cast<ON_NurbsSurface*>(b.m_S[0]);
