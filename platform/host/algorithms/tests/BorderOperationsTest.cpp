@@ -151,6 +151,41 @@ TEST(BorderOperations, RuledFencesOfEveryHalfWidthTrimTheBody)
     }
 }
 
+// Part of the body the cutter never touches is kept whatever its side; the cutter
+// indices name every cutter face along the kept piece's cut.
+TEST(BorderOperations, TrimKeepsUntouchedPartsAndNamesEveryCuttingFace)
+{
+    std::unique_ptr<ON_Brep> body = bordertest::TwoFaces();
+    std::unique_ptr<ON_Brep> apart = bordertest::PlaneFace(5.0, 6.0, 0.0, 1.0, 0.0);  // in front of the cutter
+    body->Append(*apart);
+    ASSERT_TRUE(body->IsValid());
+    // The cutter: two fences in a row at x = 1.5, joined into one brep.
+    std::unique_ptr<ON_Brep> lower = Fence(1.5, -0.5, 0.5, 0.5), upper = Fence(1.5, 0.5, 1.5, 0.5);
+    ON_SimpleArray<ON_Brep*> parts;
+    parts.Append(lower.get());
+    parts.Append(upper.get());
+    std::unique_ptr<ON_Brep> cutter(RhinoJoinBreps(parts, 0.001));
+    ASSERT_TRUE(cutter) << zh::border::LastReport().why;
+    ASSERT_EQ(cutter->m_F.Count(), 2);
+    ON_SimpleArray<ON_Brep*> pieces;
+    ON_ClassArray<ON_SimpleArray<int>> faceIdx, cutterIdx;
+    ASSERT_EQ(RhinoBrepTrim(*body, *cutter, 0.001, pieces, &faceIdx, &cutterIdx), 2) << zh::border::LastReport().why;
+    // The cut piece behind the fences first (the body's face order), then the face apart.
+    EXPECT_NEAR(Area(*pieces[0]), 1.5, 1e-6);
+    EXPECT_TRUE(Contains(*pieces[0], ON_3dPoint(0.5, 0.5, 0.0)));
+    EXPECT_NEAR(Area(*pieces[1]), 1.0, 1e-6);
+    EXPECT_TRUE(Contains(*pieces[1], ON_3dPoint(5.5, 0.5, 0.0)));
+    ASSERT_EQ(faceIdx.Count(), 2);
+    ASSERT_EQ(faceIdx[1].Count(), 1);
+    EXPECT_EQ(faceIdx[1][0], 2);
+    ASSERT_EQ(cutterIdx.Count(), 2);
+    ASSERT_EQ(cutterIdx[0].Count(), 2);
+    EXPECT_EQ(cutterIdx[0][0], 0);
+    EXPECT_EQ(cutterIdx[0][1], 1);
+    EXPECT_EQ(cutterIdx[1].Count(), 0);
+    DeleteAll(pieces);
+}
+
 TEST(BorderOperations, OpenCutterShorterThanTheBodyLeavesOneSlitPiece)
 {
     std::unique_ptr<ON_Brep> body = bordertest::TwoFaces();
