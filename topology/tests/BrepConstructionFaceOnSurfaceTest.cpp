@@ -270,6 +270,14 @@ Source MakeOffsetSource(bool reversed) {
     return s;
 }
 
+// Makes every call of op answer failure until the prepared results are cleared: each
+// failing answer prepares the next one.
+void FailEveryCall(zh::HostOp op) {
+    zh::PreparedResult r;
+    r.inspect_breps = [op](ON_SimpleArray<ON_Brep*>&) { FailEveryCall(op); };
+    zh::PrepareNextResult(op, std::move(r));
+}
+
 TEST(BrepConstructionFaceOnSurface, FencesFallThroughToTheUntrimmedFaceWhileTheHostCannotTrim) {
     for (bool reversed : {false, true}) {
         SCOPED_TRACE(reversed);
@@ -279,7 +287,11 @@ TEST(BrepConstructionFaceOnSurface, FencesFallThroughToTheUntrimmedFaceWhileTheH
         stretched->SetDomain(0.0, 2.0, 0.0, 2.0);
         const int joins = zh::CallCount(zh::HostOp::JoinBreps);
         const int trims = zh::CallCount(zh::HostOp::BrepTrim);
+        // A host that cannot trim: its joins and trims answer failure.
+        FailEveryCall(zh::HostOp::JoinBreps);
+        FailEveryCall(zh::HostOp::BrepTrim);
         HevKrRefPtr<HevKrTopFaceImpl> result = PutOnSurface(source, stretched);
+        zh::ClearPreparedResults();
         ASSERT_TRUE(result);
         // The fences were raised and offered to the host, which cut nothing.
         EXPECT_GT(zh::CallCount(zh::HostOp::JoinBreps) + zh::CallCount(zh::HostOp::BrepTrim), joins + trims);

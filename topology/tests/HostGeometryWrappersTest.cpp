@@ -217,6 +217,7 @@ TEST_F(HostGeometryWrappers, JoinBrepCopiesDeletesOnlyTheCopies)
     delete result;
 
     // The host failing: null, and the copies are gone all the same.
+    zh::PrepareNextResult(zh::HostOp::JoinBreps, zh::PreparedResult());
     EXPECT_EQ(JoinBrepCopies(refs, 0.01), nullptr);
     EXPECT_EQ(CountingBrep::Live(), live);
     EXPECT_EQ(JoinBrepCopies({}, 0.01), nullptr);
@@ -248,8 +249,11 @@ TEST_F(HostGeometryWrappers, JoinFormsHandTheReferencedBrepsToTheHost)
     EXPECT_EQ(out.size(), 2u);
     out.clear();
 
+    // The host failing.
+    zh::PrepareNextResult(zh::HostOp::JoinBreps, zh::PreparedResult());
     EXPECT_FALSE(JoinBrepsToList(refs, out, 0.01));
     EXPECT_TRUE(out.empty());
+    zh::PrepareNextResult(zh::HostOp::JoinBreps, zh::PreparedResult());
     EXPECT_FALSE(JoinBrepInto(brep.get(), other.get(), 0.01, true));
     EXPECT_FALSE(JoinBrepInto(nullptr, other.get(), 0.01, true));
     EXPECT_FALSE(JoinBrepInto(brep.get(), nullptr, 0.01, true));
@@ -278,6 +282,7 @@ TEST_F(HostGeometryWrappers, SplitTrimIntersectAndMergeConvertTheirOutputs)
     EXPECT_EQ(TrimBrepWithPlane(brep.get(), ON_Plane::World_xy, 0.01, pieces, &faceIndices), 1);
     EXPECT_EQ(pieces.size(), 1u);
     EXPECT_EQ(faceIndices.Count(), 1);
+    zh::PrepareNextResult(zh::HostOp::BrepTrim, zh::PreparedResult());  // the host failing
     EXPECT_EQ(TrimBrepWithBrep(brep.get(), other.get(), 0.01, pieces), 0);
     EXPECT_TRUE(pieces.empty());
 
@@ -292,6 +297,7 @@ TEST_F(HostGeometryWrappers, SplitTrimIntersectAndMergeConvertTheirOutputs)
     EXPECT_TRUE(IntersectCurveWithBrep(&line, brep.get(), 0.01, curves, points));
     EXPECT_EQ(curves.size(), 1u);
     EXPECT_EQ(points.Count(), 1);
+    zh::PrepareNextResult(zh::HostOp::IntersectBreps, zh::PreparedResult());  // the host failing
     EXPECT_FALSE(IntersectBrepWithBrep(brep.get(), other.get(), 0.01, curves));
     EXPECT_TRUE(curves.empty());
 

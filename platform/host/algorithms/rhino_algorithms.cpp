@@ -1,5 +1,7 @@
 #include "platform/host/algorithms/rhino_algorithms.h"
 
+#include "platform/host/algorithms/src/zh_border_ops.h"
+
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_curve.h"
 #include "platform/host/geometry/opennurbs_surface.h"
@@ -169,7 +171,9 @@ bool RhinoBrepSplit(const ON_Brep& brep, const ON_Brep& cutter, double tolerance
 {
     if (bRaisedTolerance) *bRaisedTolerance = false;
     PreparedResult r;
-    if (!zh::TakePrepared(HostOp::BrepSplit, r) || !zh::Finite(tolerance)) return false;
+    if (!zh::TakePrepared(HostOp::BrepSplit, r))
+        return zh::border::Split(brep, cutter, tolerance, pieces, bRaisedTolerance);
+    if (!zh::Finite(tolerance)) return false;
     zh::Inspect(r, zh::Inputs({&brep, &cutter}));
     if (r.value == 0) return false;
     zh::HandOut(r.breps, pieces);
@@ -198,7 +202,9 @@ int RhinoBrepTrim(const ON_Brep& brep, const ON_Brep& cutter, double tolerance, 
                   ON_ClassArray<ON_SimpleArray<int>>* piece_cutter_indices)
 {
     PreparedResult r;
-    if (!zh::TakePrepared(HostOp::BrepTrim, r) || !zh::Finite(tolerance)) return 0;
+    if (!zh::TakePrepared(HostOp::BrepTrim, r))
+        return zh::border::Trim(brep, &cutter, nullptr, tolerance, pieces, piece_face_indices, piece_cutter_indices);
+    if (!zh::Finite(tolerance)) return 0;
     zh::Inspect(r, zh::Inputs({&brep, &cutter}));
     return TrimResult(r, pieces, piece_face_indices, piece_cutter_indices);
 }
@@ -208,7 +214,9 @@ int RhinoBrepTrim(const ON_Brep& brep, const ON_Plane& cutter, double tolerance,
                   ON_ClassArray<ON_SimpleArray<int>>* piece_cutter_indices)
 {
     PreparedResult r;
-    if (!zh::TakePrepared(HostOp::BrepTrim, r) || !zh::Finite(tolerance) || !zh::FinitePlane(cutter)) return 0;
+    if (!zh::TakePrepared(HostOp::BrepTrim, r))
+        return zh::border::Trim(brep, nullptr, &cutter, tolerance, pieces, piece_face_indices, piece_cutter_indices);
+    if (!zh::Finite(tolerance) || !zh::FinitePlane(cutter)) return 0;
     zh::Inspect(r, zh::Inputs({&brep}));
     return TrimResult(r, pieces, piece_face_indices, piece_cutter_indices);
 }
@@ -216,9 +224,10 @@ int RhinoBrepTrim(const ON_Brep& brep, const ON_Plane& cutter, double tolerance,
 bool RhinoCurveBrepIntersect(const ON_Curve& curve, const ON_Brep& brep, double tolerance,
                              ON_SimpleArray<ON_Curve*>& curves, ON_3dPointArray& points)
 {
-    (void)curve;
     PreparedResult r;
-    if (!zh::TakePrepared(HostOp::CurveBrepIntersect, r) || !zh::Finite(tolerance)) return false;
+    if (!zh::TakePrepared(HostOp::CurveBrepIntersect, r))
+        return zh::border::CurveBrepIntersect(curve, brep, tolerance, curves, points);
+    if (!zh::Finite(tolerance)) return false;
     zh::Inspect(r, zh::Inputs({&brep}));
     if (r.value == 0) return false;
     zh::HandOut(r.curves, curves);
@@ -230,7 +239,9 @@ bool RhinoIntersectBreps(const ON_Brep& brep0, const ON_Brep& brep1, double tole
                          ON_SimpleArray<ON_Curve*>& curves, ON_3dPointArray* points)
 {
     PreparedResult r;
-    if (!zh::TakePrepared(HostOp::IntersectBreps, r) || !zh::Finite(tolerance)) return false;
+    if (!zh::TakePrepared(HostOp::IntersectBreps, r))
+        return zh::border::IntersectBreps(brep0, brep1, tolerance, curves, points);
+    if (!zh::Finite(tolerance)) return false;
     zh::Inspect(r, zh::Inputs({&brep0, &brep1}));
     if (r.value == 0) return false;
     zh::HandOut(r.curves, curves);
@@ -241,7 +252,8 @@ bool RhinoIntersectBreps(const ON_Brep& brep0, const ON_Brep& brep1, double tole
 ON_Brep* RhinoJoinBreps(ON_SimpleArray<ON_Brep*>& breps, double tolerance)
 {
     PreparedResult r;
-    if (!zh::TakePrepared(HostOp::JoinBreps, r) || !zh::Finite(tolerance)) return nullptr;
+    if (!zh::TakePrepared(HostOp::JoinBreps, r)) return zh::border::JoinOne(breps, tolerance);
+    if (!zh::Finite(tolerance)) return nullptr;
     if (r.inspect_breps) r.inspect_breps(breps);
     if (r.breps.Count() == 0) return nullptr;
     ON_Brep* joined = r.breps[0];
@@ -252,7 +264,8 @@ ON_Brep* RhinoJoinBreps(ON_SimpleArray<ON_Brep*>& breps, double tolerance)
 bool RhinoJoinBreps(const ON_SimpleArray<ON_Brep*>& breps, ON_SimpleArray<ON_Brep*>& joined, double tolerance)
 {
     PreparedResult r;
-    if (!zh::TakePrepared(HostOp::JoinBreps, r) || !zh::Finite(tolerance)) return false;
+    if (!zh::TakePrepared(HostOp::JoinBreps, r)) return zh::border::JoinMany(breps, joined, tolerance);
+    if (!zh::Finite(tolerance)) return false;
     if (r.inspect_breps) {
         ON_SimpleArray<ON_Brep*> copy = breps;
         r.inspect_breps(copy);
@@ -264,9 +277,9 @@ bool RhinoJoinBreps(const ON_SimpleArray<ON_Brep*>& breps, ON_SimpleArray<ON_Bre
 
 bool RhinoJoinBreps(ON_Brep& target, const ON_Brep& brep_to_add, double tolerance, bool bCompact)
 {
-    (void)bCompact;
     PreparedResult r;
-    if (!zh::TakePrepared(HostOp::JoinBreps, r) || !zh::Finite(tolerance)) return false;
+    if (!zh::TakePrepared(HostOp::JoinBreps, r)) return zh::border::JoinInto(target, brep_to_add, tolerance, bCompact);
+    if (!zh::Finite(tolerance)) return false;
     zh::Inspect(r, zh::Inputs({&target, &brep_to_add}));
     if (r.value == 0 || r.breps.Count() == 0 || !r.breps[0]) return false;
     target = *r.breps[0];

@@ -9,9 +9,31 @@
 // - Every object handed out (pieces, curves, joined, offset and retrimmed breps,
 //   meshes) is new, made with new, and belongs to the caller. Output arrays get
 //   the new objects appended; what they held before is left alone.
-// - Until the geometric border behind these functions exists, each answers the
-//   failure value its callers handle: false, 0, null, no pieces, no curves, no
-//   points, no meshes; output arrays are left as they were.
+// - Split, trim, join and the two intersections are computed by OpenCASCADE on
+//   the breps converted at the border (platform/host/algorithms/src), on every call.
+//   The other operations (offset, projections, retrim, tessellation) still answer
+//   the failure value their callers handle: false, 0, null, no pieces, no curves,
+//   no points, no meshes.
+// - Bad input gets the failure value with the output arrays left as they were:
+//   breps that fail IsValid or have a face without area (below tolerance^2),
+//   geometry farther than 1e5 from the origin or not finite, weights <= 0,
+//   tolerances that are not in (0, 1], cutters that miss the body, empty arrays.
+//   No exception leaves these functions.
+// - Split: the pieces are the brep's faces cut by the cutter, grouped by connection
+//   through edges that were not cut and by the side of the cutter they lie on (an
+//   open cutter shorter than the body leaves one piece with a slit). Faces of area
+//   below tolerance^2 are dropped. bRaisedTolerance is always false.
+// - Trim keeps the pieces BEHIND the cutter, on the side opposite its normal (a
+//   plane's zaxis; a brep cutter's face normal, reversed where m_bRev), and every
+//   connected part of the brep the cutter never touches. Per kept piece,
+//   piece_face_indices lists for each of its faces the brep face it came from, and
+//   piece_cutter_indices the cutter faces along its cut edges (0 for a plane).
+// - Join sews the breps' faces at the tolerance: the result keeps the input faces in
+//   input order (orientations made consistent); faces that would merge or an edge
+//   shared by more than two faces fail the join.
+// - Intersections: brep-brep curves are chained section edges, one curve per chain,
+//   isolated points go to points; curve-brep points and overlap curves come sorted
+//   by the curve's parameter. No intersection is a success with nothing appended.
 // - A null entry in an input array is ignored; non-finite tolerances, distances
 //   or directions give the failure value.
 //

@@ -260,6 +260,14 @@ std::vector<Call> AllCalls()
     return calls;
 }
 
+// Split, trim, join and the intersections compute for real behind the border (their
+// own tests are in BorderOperationsTest.cpp); the others still answer failure.
+bool ComputedBehindTheBorder(zh::HostOp op)
+{
+    return op == zh::HostOp::BrepSplit || op == zh::HostOp::BrepTrim || op == zh::HostOp::JoinBreps ||
+           op == zh::HostOp::IntersectBreps || op == zh::HostOp::CurveBrepIntersect;
+}
+
 TEST_F(HostOperations, EveryOperationAnswersItsFailureValueAndLeavesInputsAlone)
 {
     const ON_Brep before(*brep);
@@ -267,8 +275,11 @@ TEST_F(HostOperations, EveryOperationAnswersItsFailureValueAndLeavesInputsAlone)
         SCOPED_TRACE(call.name);
         const int callsBefore = zh::CallCount(call.op);
         bool empty = false;
-        EXPECT_EQ(call.run(*brep, *cutter, empty), 0);
-        EXPECT_TRUE(empty);
+        const int result = call.run(*brep, *cutter, empty);
+        if (!ComputedBehindTheBorder(call.op)) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(empty);
+        }
         EXPECT_EQ(zh::CallCount(call.op), callsBefore + 1);
     }
     // The inputs are untouched: same topology and same geometry.
@@ -305,9 +316,11 @@ TEST_F(HostOperations, PreparedResultServesExactlyOneCall)
     EXPECT_EQ(pieces[2], p1);
     EXPECT_FALSE(zh::HasPreparedResult(zh::HostOp::BrepSplit));
 
-    // The next call fails again.
+    // The next call is computed again: a cutter that misses the brep fails it.
+    std::unique_ptr<ON_Brep> away = SquareBrep(5.0);
+    away->Transform(ON_Xform::TranslationTransformation(ON_3dVector(0.0, 0.0, 50.0)));
     ON_SimpleArray<ON_Brep*> more;
-    EXPECT_FALSE(RhinoBrepSplit(*brep, *cutter, 0.01, more, &raised));
+    EXPECT_FALSE(RhinoBrepSplit(*brep, *away, 0.01, more, &raised));
     EXPECT_FALSE(raised);
     EXPECT_EQ(more.Count(), 0);
     DeleteAll(pieces);

@@ -1,0 +1,916 @@
+#include "platform/host/algorithms/src/zh_occt_shape.h"
+
+#include "platform/host/base/opennurbs_textlog.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/geometry/opennurbs_offsetsurface.h"
+
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepLib.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2dConvert.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
+#include <ShapeFix_Edge.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <numeric>
+
+namespace zh {
+
+namespace {
+
+bool g_throwNext = false;
+
+bool Finite(double x) { return std::isfinite(x); }
+
+// ON's flat knots (n + k - 2) as OpenCASCADE knots and multiplicities: one more
+// end knot on each side. False for decreasing or non-finite knots.
+bool FlatToKnots(const std::vector<double>& on_knots, std::vector<double>& knots, std::vector<int>& mults)
+{
+    if (on_knots.empty()) return false;
+    std::vector<double> flat;
+    flat.reserve(on_knots.size() + 2);
+    flat.push_back(on_knots.front());
+    flat.insert(flat.end(), on_knots.begin(), on_knots.end());
+    flat.push_back(on_knots.back());
+    knots.clear();
+    mults.clear();
+    for (double k : flat) {
+        if (!Finite(k)) return false;
+        if (!knots.empty() && k == knots.back()) {
+            ++mults.back();
+        } else {
+            // Distinct knots closer than the parametric confusion are refused here:
+            // OpenCASCADE would throw on them (and lose memory doing so).
+            if (!knots.empty() && !(k - knots.back() > Precision::PConfusion() * std::max(1.0, std::fabs(k))))
+                return false;
+            knots.push_back(k);
+            mults.push_back(1);
+        }
+    }
+    return knots.size() >= 2;
+}
+
+template <class Array>
+void FillReal(Array& a, const std::vector<double>& v)
+{
+    for (std::size_t i = 0; i < v.size(); ++i) a.SetValue(static_cast<int>(i) + 1, v[i]);
+}
+
+template <class Array>
+void FillInt(Array& a, const std::vector<int>& v)
+{
+    for (std::size_t i = 0; i < v.size(); ++i) a.SetValue(static_cast<int>(i) + 1, v[i]);
+}
+
+bool Clamped(const std::vector<int>& mults, int degree)
+{
+    return mults.front() == degree + 1 && mults.back() == degree + 1;
+}
+
+// Weighted control points of an ON NURBS curve as poles and weights.
+bool CurvePoles(const ON_NurbsCurve& nc, int dim, std::vector<std::array<double, 3>>& poles,
+                std::vector<double>& weights)
+{
+    poles.resize(static_cast<std::size_t>(nc.CVCount()));
+    weights.assign(static_cast<std::size_t>(nc.CVCount()), 1.0);
+    for (int i = 0; i < nc.CVCount(); ++i) {
+        const double* cv = nc.CV(i);
+        if (!cv) return false;
+        const double w = nc.IsRational() ? cv[nc.Dimension()] : 1.0;
+        if (!Finite(w) || w <= 0.0) return false;
+        std::array<double, 3> p{0.0, 0.0, 0.0};
+        for (int d = 0; d < std::min(dim, nc.Dimension()); ++d) {
+            p[static_cast<std::size_t>(d)] = cv[d] / w;
+            if (!Finite(p[static_cast<std::size_t>(d)])) return false;
+        }
+        poles[static_cast<std::size_t>(i)] = p;
+        weights[static_cast<std::size_t>(i)] = w;
+    }
+    return true;
+}
+
+// The curve's NURBS form, clamped by the stand-in's own knot insertion when its
+// ends are not (OpenCASCADE's segmenting is kept for surfaces only).
+bool NurbsCurveData(const ON_Curve& curve, ON_NurbsCurve& nc)
+{
+    if (curve.GetNurbForm(nc) <= 0) return false;
+    if (!(nc.Order() >= 2 && nc.CVCount() >= nc.Order() && nc.KnotCount() == nc.CVCount() + nc.Order() - 2))
+        return false;
+    const int last = nc.KnotCount() - 1, p = nc.Order() - 1;
+    const bool clamped = nc.Knot(0) == nc.Knot(p - 1) && nc.Knot(last) == nc.Knot(last - p + 1);
+    return clamped || nc.ClampEnd(2);
+}
+
+std::vector<double> OnKnots(const ON_NurbsCurve& nc)
+{
+    std::vector<double> k(static_cast<std::size_t>(nc.KnotCount()));
+    for (int i = 0; i < nc.KnotCount(); ++i) k[static_cast<std::size_t>(i)] = nc.Knot(i);
+    return k;
+}
+
+// OpenCASCADE's flat knots without their outer ones: the ON knots.
+template <class Curve>
+std::vector<double> KnotsFromOcct(const Curve& c)
+{
+    TColStd_Array1OfReal flat(1, c.NbPoles() + c.Degree() + 1);
+    c.KnotSequence(flat);
+    std::vector<double> k;
+    for (int i = flat.Lower() + 1; i < flat.Upper(); ++i) k.push_back(flat.Value(i));
+    return k;
+}
+
+}  // namespace
+
+double BorderTolerance(double tolerance)
+{
+    return std::max(Finite(tolerance) ? tolerance : 0.0, Precision::Confusion());
+}
+
+void ThrowInNextBorderCallForTesting() { g_throwNext = true; }
+
+void BorderTestThrowPoint()
+{
+    if (g_throwNext) {
+        g_throwNext = false;
+        throw Standard_Failure("injected border failure");
+    }
+}
+
+Handle(Geom_BSplineCurve) ToBSplineCurve(const ON_Curve& curve)
+{
+    ON_NurbsCurve nc;
+    if (!NurbsCurveData(curve, nc) || nc.Dimension() != 3) return nullptr;
+    std::vector<std::array<double, 3>> poles;
+    std::vector<double> weights, knots;
+    std::vector<int> mults;
+    if (!CurvePoles(nc, 3, poles, weights) || !FlatToKnots(OnKnots(nc), knots, mults)) return nullptr;
+    const int degree = nc.Degree();
+    TColgp_Array1OfPnt p(1, nc.CVCount());
+    TColStd_Array1OfReal w(1, nc.CVCount());
+    for (int i = 0; i < nc.CVCount(); ++i) {
+        const auto& q = poles[static_cast<std::size_t>(i)];
+        p.SetValue(i + 1, gp_Pnt(q[0], q[1], q[2]));
+        w.SetValue(i + 1, weights[static_cast<std::size_t>(i)]);
+    }
+    TColStd_Array1OfReal k(1, static_cast<int>(knots.size()));
+    TColStd_Array1OfInteger m(1, static_cast<int>(mults.size()));
+    FillReal(k, knots);
+    FillInt(m, mults);
+    Handle(Geom_BSplineCurve) c = nc.IsRational() ? new Geom_BSplineCurve(p, w, k, m, degree, false)
+                                                  : new Geom_BSplineCurve(p, k, m, degree, false);
+    if (!Clamped(mults, degree)) {
+        const ON_Interval d = nc.Domain();
+        c->Segment(d[0], d[1]);
+    }
+    return c;
+}
+
+Handle(Geom2d_BSplineCurve) ToBSplineCurve2d(const ON_Curve& curve)
+{
+    ON_NurbsCurve nc;
+    if (!NurbsCurveData(curve, nc) || nc.Dimension() < 2) return nullptr;
+    std::vector<std::array<double, 3>> poles;
+    std::vector<double> weights, knots;
+    std::vector<int> mults;
+    if (!CurvePoles(nc, 2, poles, weights) || !FlatToKnots(OnKnots(nc), knots, mults)) return nullptr;
+    const int degree = nc.Degree();
+    TColgp_Array1OfPnt2d p(1, nc.CVCount());
+    TColStd_Array1OfReal w(1, nc.CVCount());
+    for (int i = 0; i < nc.CVCount(); ++i) {
+        const auto& q = poles[static_cast<std::size_t>(i)];
+        p.SetValue(i + 1, gp_Pnt2d(q[0], q[1]));
+        w.SetValue(i + 1, weights[static_cast<std::size_t>(i)]);
+    }
+    TColStd_Array1OfReal k(1, static_cast<int>(knots.size()));
+    TColStd_Array1OfInteger m(1, static_cast<int>(mults.size()));
+    FillReal(k, knots);
+    FillInt(m, mults);
+    Handle(Geom2d_BSplineCurve) c = nc.IsRational() ? new Geom2d_BSplineCurve(p, w, k, m, degree, false)
+                                                    : new Geom2d_BSplineCurve(p, k, m, degree, false);
+    if (!Clamped(mults, degree)) {
+        const ON_Interval d = nc.Domain();
+        c->Segment(d[0], d[1]);
+    }
+    return c;
+}
+
+Handle(Geom_Surface) ToGeomSurface(const ON_Surface& surface)
+{
+    if (const auto* offset = dynamic_cast<const ON_OffsetSurface*>(&surface)) {
+        if (!offset->BaseSurface() || !Finite(offset->OffsetDistance())) return nullptr;
+        Handle(Geom_Surface) base = ToGeomSurface(*offset->BaseSurface());
+        if (base.IsNull()) return nullptr;
+        return new Geom_OffsetSurface(base, offset->OffsetDistance());
+    }
+    ON_NurbsSurface ns;
+    if (surface.GetNurbForm(ns) <= 0 || ns.Dimension() != 3) return nullptr;
+    const int nu = ns.CVCount(0), nv = ns.CVCount(1);
+    if (ns.Order(0) < 2 || ns.Order(1) < 2 || nu < ns.Order(0) || nv < ns.Order(1)) return nullptr;
+    if (ns.KnotCount(0) != nu + ns.Order(0) - 2 || ns.KnotCount(1) != nv + ns.Order(1) - 2) return nullptr;
+    TColgp_Array2OfPnt p(1, nu, 1, nv);
+    TColStd_Array2OfReal w(1, nu, 1, nv);
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            const double* cv = ns.CV(i, j);
+            if (!cv) return nullptr;
+            const double wt = ns.IsRational() ? cv[3] : 1.0;
+            if (!Finite(wt) || wt <= 0.0) return nullptr;
+            const gp_Pnt q(cv[0] / wt, cv[1] / wt, cv[2] / wt);
+            if (!Finite(q.X()) || !Finite(q.Y()) || !Finite(q.Z())) return nullptr;
+            p.SetValue(i + 1, j + 1, q);
+            w.SetValue(i + 1, j + 1, wt);
+        }
+    std::vector<double> knots[2];
+    std::vector<int> mults[2];
+    for (int dir = 0; dir < 2; ++dir) {
+        std::vector<double> k(static_cast<std::size_t>(ns.KnotCount(dir)));
+        for (int i = 0; i < ns.KnotCount(dir); ++i) k[static_cast<std::size_t>(i)] = ns.Knot(dir, i);
+        if (!FlatToKnots(k, knots[dir], mults[dir])) return nullptr;
+    }
+    TColStd_Array1OfReal ku(1, static_cast<int>(knots[0].size())), kv(1, static_cast<int>(knots[1].size()));
+    TColStd_Array1OfInteger mu(1, static_cast<int>(mults[0].size())), mv(1, static_cast<int>(mults[1].size()));
+    FillReal(ku, knots[0]);
+    FillReal(kv, knots[1]);
+    FillInt(mu, mults[0]);
+    FillInt(mv, mults[1]);
+    const int du = ns.Order(0) - 1, dv = ns.Order(1) - 1;
+    Handle(Geom_BSplineSurface) s = ns.IsRational() ? new Geom_BSplineSurface(p, w, ku, kv, mu, mv, du, dv)
+                                                    : new Geom_BSplineSurface(p, ku, kv, mu, mv, du, dv);
+    if (!Clamped(mults[0], du) || !Clamped(mults[1], dv)) {
+        const ON_Interval a = ns.Domain(0), b = ns.Domain(1);
+        s->Segment(a[0], a[1], b[0], b[1]);
+    }
+    return s;
+}
+
+ON_NurbsCurve* FromBSplineCurve(const Geom_BSplineCurve& curve)
+{
+    Handle(Geom_BSplineCurve) c = Handle(Geom_BSplineCurve)::DownCast(curve.Copy());
+    if (c->IsPeriodic()) c->SetNotPeriodic();
+    const std::vector<double> knots = KnotsFromOcct(*c);
+    const bool rational = c->IsRational();
+    auto nc = std::make_unique<ON_NurbsCurve>(3, rational, c->Degree() + 1, c->NbPoles());
+    for (int i = 0; i < c->NbPoles(); ++i) {
+        const gp_Pnt p = c->Pole(i + 1);
+        const double w = rational ? c->Weight(i + 1) : 1.0;
+        if (rational)
+            nc->SetCV(i, ON_4dPoint(p.X() * w, p.Y() * w, p.Z() * w, w));
+        else
+            nc->SetCV(i, ON_3dPoint(p.X(), p.Y(), p.Z()));
+    }
+    for (std::size_t i = 0; i < knots.size(); ++i) nc->SetKnot(static_cast<int>(i), knots[i]);
+    return nc->IsValid() ? nc.release() : nullptr;
+}
+
+ON_NurbsCurve* FromBSplineCurve2d(const Geom2d_BSplineCurve& curve)
+{
+    Handle(Geom2d_BSplineCurve) c = Handle(Geom2d_BSplineCurve)::DownCast(curve.Copy());
+    if (c->IsPeriodic()) c->SetNotPeriodic();
+    const std::vector<double> knots = KnotsFromOcct(*c);
+    const bool rational = c->IsRational();
+    auto nc = std::make_unique<ON_NurbsCurve>(2, rational, c->Degree() + 1, c->NbPoles());
+    for (int i = 0; i < c->NbPoles(); ++i) {
+        const gp_Pnt2d p = c->Pole(i + 1);
+        const double w = rational ? c->Weight(i + 1) : 1.0;
+        double cv[3] = {p.X() * w, p.Y() * w, w};
+        nc->SetCV(i, rational ? ON::homogeneous_rational : ON::not_rational, cv);
+    }
+    for (std::size_t i = 0; i < knots.size(); ++i) nc->SetKnot(static_cast<int>(i), knots[i]);
+    return nc->IsValid() ? nc.release() : nullptr;
+}
+
+ON_NurbsSurface* FromBSplineSurface(const Geom_BSplineSurface& surface)
+{
+    Handle(Geom_BSplineSurface) s = Handle(Geom_BSplineSurface)::DownCast(surface.Copy());
+    if (s->IsUPeriodic()) s->SetUNotPeriodic();
+    if (s->IsVPeriodic()) s->SetVNotPeriodic();
+    const bool rational = s->IsURational() || s->IsVRational();
+    const int nu = s->NbUPoles(), nv = s->NbVPoles();
+    auto ns = std::make_unique<ON_NurbsSurface>(3, rational, s->UDegree() + 1, s->VDegree() + 1, nu, nv);
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            const gp_Pnt p = s->Pole(i + 1, j + 1);
+            const double w = rational ? s->Weight(i + 1, j + 1) : 1.0;
+            if (rational)
+                ns->SetCV(i, j, ON_4dPoint(p.X() * w, p.Y() * w, p.Z() * w, w));
+            else
+                ns->SetCV(i, j, ON_3dPoint(p.X(), p.Y(), p.Z()));
+        }
+    TColStd_Array1OfReal fu(1, nu + s->UDegree() + 1), fv(1, nv + s->VDegree() + 1);
+    s->UKnotSequence(fu);
+    s->VKnotSequence(fv);
+    for (int i = fu.Lower() + 1; i < fu.Upper(); ++i) ns->SetKnot(0, i - fu.Lower() - 1, fu.Value(i));
+    for (int i = fv.Lower() + 1; i < fv.Upper(); ++i) ns->SetKnot(1, i - fv.Lower() - 1, fv.Value(i));
+    return ns->IsValid() ? ns.release() : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// ON -> TopoDS
+
+namespace {
+
+// c over [f, l]: reversed first when asked, then mapped linearly; the ends land
+// exactly on f and l. A new curve; c is left alone.
+Handle(Geom2d_BSplineCurve) MapOnto(const Geom2d_BSplineCurve& c, bool reverse, double f, double l)
+{
+    const int np = c.NbPoles(), nk = c.NbKnots();
+    const double t0 = c.FirstParameter(), t1 = c.LastParameter();
+    if (!(t1 > t0) || !(l > f)) return nullptr;
+    TColgp_Array1OfPnt2d poles(1, np);
+    TColStd_Array1OfReal weights(1, np), knots(1, nk);
+    TColStd_Array1OfInteger mults(1, nk);
+    const double s = (l - f) / (t1 - t0);
+    for (int i = 1; i <= np; ++i) {
+        const int from = reverse ? np + 1 - i : i;
+        poles.SetValue(i, c.Pole(from));
+        weights.SetValue(i, c.Weight(from));
+    }
+    for (int i = 1; i <= nk; ++i) {
+        const int from = reverse ? nk + 1 - i : i;
+        const double k = c.Knot(from);
+        knots.SetValue(i, reverse ? f + (t1 - k) * s : f + (k - t0) * s);
+        mults.SetValue(i, c.Multiplicity(from));
+    }
+    // The end knots carry the range exactly (the curve is clamped).
+    knots.SetValue(1, f);
+    knots.SetValue(nk, l);
+    return c.IsRational() ? new Geom2d_BSplineCurve(poles, weights, knots, mults, c.Degree(), false)
+                          : new Geom2d_BSplineCurve(poles, knots, mults, c.Degree(), false);
+}
+
+// The trim's 2-D curve as a pcurve on its edge's range [e0, e1]: reversed when the
+// trim runs against the edge, then mapped linearly (exactly on the knots).
+Handle(Geom2d_BSplineCurve) PcurveOnEdgeRange(const ON_BrepTrim& trim, double e0, double e1)
+{
+    Handle(Geom2d_BSplineCurve) c = ToBSplineCurve2d(trim);
+    if (c.IsNull()) return nullptr;
+    if (!trim.m_bRev3d && c->FirstParameter() == e0 && c->LastParameter() == e1) return c;
+    return MapOnto(*c, trim.m_bRev3d, e0, e1);
+}
+
+double OwnTolerance(double requested, double own)
+{
+    double t = BorderTolerance(requested);
+    if (Finite(own) && own > t && own != ON_UNSET_VALUE) t = own;
+    return t;
+}
+
+int Find(std::vector<int>& parent, int i)
+{
+    while (parent[static_cast<std::size_t>(i)] != i) {
+        parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
+        i = parent[static_cast<std::size_t>(i)];
+    }
+    return i;
+}
+
+bool Fail(std::string* why, const std::string& what)
+{
+    if (why) *why = what;
+    return false;
+}
+
+}  // namespace
+
+namespace {
+bool ToShapeUnguarded(const ON_Brep& brep, double tolerance, TopoDS_Shape& shape, ShapeIndexMaps* maps,
+                      std::string* why)
+{
+    shape.Nullify();
+    if (!Finite(tolerance) || tolerance < 0.0) return Fail(why, "bad tolerance");
+    // Far-out or non-finite geometry never reaches OpenCASCADE.
+    ON_BoundingBox box;
+    if (!brep.GetBoundingBox(box) || !box.IsValid()) return Fail(why, "no bounding box");
+    for (const ON_3dPoint& p : {box.m_min, box.m_max})
+        if (!(std::fabs(p.x) <= kBorderMaxCoordinate && std::fabs(p.y) <= kBorderMaxCoordinate &&
+              std::fabs(p.z) <= kBorderMaxCoordinate))
+            return Fail(why, "geometry too far out");
+    const double tol = BorderTolerance(tolerance);
+    BRep_Builder builder;
+    ShapeIndexMaps local;
+    ShapeIndexMaps& m = maps ? *maps : local;
+    m.vertices.assign(static_cast<std::size_t>(brep.m_V.Count()), TopoDS_Vertex());
+    m.edges.assign(static_cast<std::size_t>(brep.m_E.Count()), TopoDS_Edge());
+    m.faces.assign(static_cast<std::size_t>(brep.m_F.Count()), TopoDS_Face());
+    std::vector<double> edgeTol(static_cast<std::size_t>(brep.m_E.Count()), tol);
+
+    for (int vi = 0; vi < brep.m_V.Count(); ++vi) {
+        const ON_BrepVertex& v = brep.m_V[vi];
+        if (v.m_vertex_index < 0) continue;
+        const ON_3dPoint P = v.Point();
+        if (!Finite(P.x) || !Finite(P.y) || !Finite(P.z)) return Fail(why, "vertex not finite");
+        builder.MakeVertex(m.vertices[static_cast<std::size_t>(vi)], gp_Pnt(P.x, P.y, P.z),
+                           OwnTolerance(tolerance, v.m_tolerance));
+    }
+    for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
+        const ON_BrepEdge& e = brep.m_E[ei];
+        if (e.m_edge_index < 0) continue;
+        Handle(Geom_BSplineCurve) c = ToBSplineCurve(e);
+        if (c.IsNull()) return Fail(why, "edge curve " + std::to_string(ei));
+        const TopoDS_Vertex* v0 = e.m_vi[0] >= 0 && e.m_vi[0] < brep.m_V.Count() ? &m.vertices[static_cast<std::size_t>(e.m_vi[0])] : nullptr;
+        const TopoDS_Vertex* v1 = e.m_vi[1] >= 0 && e.m_vi[1] < brep.m_V.Count() ? &m.vertices[static_cast<std::size_t>(e.m_vi[1])] : nullptr;
+        if (!v0 || !v1 || v0->IsNull() || v1->IsNull()) return Fail(why, "edge vertices " + std::to_string(ei));
+        const double etol = OwnTolerance(tolerance, e.m_tolerance);
+        edgeTol[static_cast<std::size_t>(ei)] = etol;
+        TopoDS_Edge E;
+        builder.MakeEdge(E, c, etol);
+        builder.Add(E, v0->Oriented(TopAbs_FORWARD));
+        builder.Add(E, v1->Oriented(TopAbs_REVERSED));
+        builder.Range(E, c->FirstParameter(), c->LastParameter());
+        m.edges[static_cast<std::size_t>(ei)] = E;
+    }
+
+    std::vector<int> parent(static_cast<std::size_t>(brep.m_F.Count()));
+    std::iota(parent.begin(), parent.end(), 0);
+    std::vector<int> edgeFace(static_cast<std::size_t>(brep.m_E.Count()), -1);
+    std::vector<int> faceOrder;
+    for (int fi = 0; fi < brep.m_F.Count(); ++fi) {
+        const ON_BrepFace& f = brep.m_F[fi];
+        if (f.m_face_index < 0) continue;
+        const ON_Surface* srf = f.SurfaceOf();
+        if (!srf) return Fail(why, "face without surface " + std::to_string(fi));
+        Handle(Geom_Surface) s = ToGeomSurface(*srf);
+        if (s.IsNull()) return Fail(why, "surface of face " + std::to_string(fi));
+        TopoDS_Face F;
+        builder.MakeFace(F, s, tol);
+        // Pcurves first: an edge used twice in this face is a seam and gets both at once,
+        // the one of its FORWARD use first.
+        struct Use {
+            int ei;
+            Handle(Geom2d_BSplineCurve) fwd, rev;
+            int count = 0;
+        };
+        std::vector<Use> uses;
+        for (int fli = 0; fli < f.m_li.Count(); ++fli) {
+            const ON_BrepLoop* loop = brep.Loop(f.m_li[fli]);
+            if (!loop || loop->m_ti.Count() == 0) return Fail(why, "loop of face " + std::to_string(fi));
+            for (int lti = 0; lti < loop->m_ti.Count(); ++lti) {
+                const ON_BrepTrim* trim = brep.Trim(loop->m_ti[lti]);
+                if (!trim) return Fail(why, "trim of face " + std::to_string(fi));
+                if (trim->m_ei < 0) continue;
+                if (trim->m_ei >= brep.m_E.Count() || m.edges[static_cast<std::size_t>(trim->m_ei)].IsNull())
+                    return Fail(why, "trim edge");
+                const TopoDS_Edge& E = m.edges[static_cast<std::size_t>(trim->m_ei)];
+                double e0 = 0.0, e1 = 0.0;
+                BRep_Tool::Range(E, e0, e1);
+                Handle(Geom2d_BSplineCurve) c2 = PcurveOnEdgeRange(*trim, e0, e1);
+                if (c2.IsNull()) return Fail(why, "trim curve " + std::to_string(trim->m_trim_index));
+                auto it = std::find_if(uses.begin(), uses.end(), [&](const Use& u) { return u.ei == trim->m_ei; });
+                if (it == uses.end()) {
+                    uses.push_back(Use{trim->m_ei, nullptr, nullptr, 0});
+                    it = uses.end() - 1;
+                }
+                Handle(Geom2d_BSplineCurve)& slot = trim->m_bRev3d ? it->rev : it->fwd;
+                if (!slot.IsNull() || ++it->count > 2) return Fail(why, "edge used twice the same way in a face");
+                slot = c2;
+                int& known = edgeFace[static_cast<std::size_t>(trim->m_ei)];
+                if (known >= 0) parent[static_cast<std::size_t>(Find(parent, known))] = Find(parent, fi);
+                known = fi;
+            }
+        }
+        for (const Use& u : uses) {
+            const TopoDS_Edge& E = m.edges[static_cast<std::size_t>(u.ei)];
+            const double etol = edgeTol[static_cast<std::size_t>(u.ei)];
+            if (u.count == 2)
+                builder.UpdateEdge(E, u.fwd, u.rev, F, etol);
+            else
+                builder.UpdateEdge(E, u.fwd.IsNull() ? u.rev : u.fwd, F, etol);
+        }
+        for (int fli = 0; fli < f.m_li.Count(); ++fli) {
+            const ON_BrepLoop* loop = brep.Loop(f.m_li[fli]);
+            TopoDS_Wire W;
+            builder.MakeWire(W);
+            for (int lti = 0; lti < loop->m_ti.Count(); ++lti) {
+                const ON_BrepTrim* trim = brep.Trim(loop->m_ti[lti]);
+                if (trim->m_ei >= 0) {
+                    const TopoDS_Edge& E = m.edges[static_cast<std::size_t>(trim->m_ei)];
+                    builder.Add(W, trim->m_bRev3d ? TopoDS::Edge(E.Reversed()) : E);
+                    continue;
+                }
+                if (trim->m_type != ON_BrepTrim::singular) return Fail(why, "trim without edge");
+                Handle(Geom2d_BSplineCurve) c2 = ToBSplineCurve2d(*trim);
+                const int vi = trim->m_vi[0];
+                if (c2.IsNull() || vi < 0 || vi >= brep.m_V.Count() || m.vertices[static_cast<std::size_t>(vi)].IsNull())
+                    return Fail(why, "singular trim");
+                // The side must collapse onto the vertex: its surface points lie there.
+                const ON_3dPoint vp = brep.m_V[vi].Point();
+                const double vtol = kBorderToleranceCap * OwnTolerance(tolerance, brep.m_V[vi].m_tolerance);
+                for (int k = 0; k <= 4; ++k) {
+                    const ON_3dPoint uv = trim->PointAt(trim->Domain().ParameterAt(k / 4.0));
+                    if (!(srf->PointAt(uv.x, uv.y).DistanceTo(vp) <= vtol))
+                        return Fail(why, "singular trim on a side that does not collapse");
+                }
+                const TopoDS_Vertex& V = m.vertices[static_cast<std::size_t>(vi)];
+                TopoDS_Edge D;
+                builder.MakeEdge(D);
+                builder.UpdateEdge(D, c2, F, tol);
+                builder.Degenerated(D, true);
+                builder.Add(D, V.Oriented(TopAbs_FORWARD));
+                builder.Add(D, V.Oriented(TopAbs_REVERSED));
+                builder.Range(D, c2->FirstParameter(), c2->LastParameter());
+                builder.Add(W, D);
+            }
+            W.Closed(true);
+            builder.Add(F, W);
+        }
+        m.faces[static_cast<std::size_t>(fi)] = f.m_bRev ? TopoDS::Face(F.Reversed()) : F;
+        faceOrder.push_back(fi);
+    }
+    if (faceOrder.empty()) return Fail(why, "no face");
+
+    for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
+        TopoDS_Edge& E = m.edges[static_cast<std::size_t>(ei)];
+        if (E.IsNull()) continue;
+        const double etol = edgeTol[static_cast<std::size_t>(ei)];
+        builder.SameRange(E, true);
+        builder.SameParameter(E, false);
+        BRepLib::SameParameter(E, etol);
+        const double cap = kBorderToleranceCap * etol;
+        if (!BRep_Tool::SameParameter(E) || BRep_Tool::Tolerance(E) > cap) {
+            // A trim far from linear against its edge: re-fit its pcurve.
+            ShapeFix_Edge fix;
+            fix.FixSameParameter(E, etol);
+        }
+        if (!BRep_Tool::SameParameter(E) || BRep_Tool::Tolerance(E) > cap)
+            return Fail(why, "edge " + std::to_string(ei) + " tolerance " + std::to_string(BRep_Tool::Tolerance(E)));
+    }
+
+    // Faces sharing edges form one shell; several shells make a compound.
+    std::vector<int> shellOfRoot(parent.size(), -1);
+    std::vector<TopoDS_Shell> shells;
+    for (int fi : faceOrder) {
+        int& k = shellOfRoot[static_cast<std::size_t>(Find(parent, fi))];
+        if (k < 0) {
+            k = static_cast<int>(shells.size());
+            shells.emplace_back();
+            builder.MakeShell(shells.back());
+        }
+        builder.Add(shells[static_cast<std::size_t>(k)], m.faces[static_cast<std::size_t>(fi)]);
+    }
+    if (shells.size() == 1) {
+        shape = shells[0];
+    } else {
+        TopoDS_Compound c;
+        builder.MakeCompound(c);
+        for (const auto& s : shells) builder.Add(c, s);
+        shape = c;
+    }
+    BRepLib::UpdateTolerances(shape, false);
+    return true;
+}
+}  // namespace
+
+bool ToShape(const ON_Brep& brep, double tolerance, TopoDS_Shape& shape, ShapeIndexMaps* maps, std::string* why)
+{
+    try {
+        BorderTestThrowPoint();
+        if (ToShapeUnguarded(brep, tolerance, shape, maps, why)) return true;
+    } catch (const Standard_Failure& e) {
+        if (why) *why = std::string("OpenCASCADE: ") + e.GetMessageString();
+    } catch (...) {
+        if (why) *why = "exception";
+    }
+    shape.Nullify();
+    if (maps) *maps = ShapeIndexMaps();
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// TopoDS -> ON
+
+namespace {
+
+// Restricts a B-spline to the edge's range [f, l]; ends within the parametric
+// confusion of the curve's own are kept (a segment there would make a knot span
+// too short for OpenCASCADE).
+// Unclamped knots (the range inside the knot vector) are clamped on the way.
+template <class Curve>
+bool CutTo(Handle(Curve)& b, double f, double l)
+{
+    const double eps = Precision::PConfusion();
+    const double a = b->FirstParameter(), z = b->LastParameter();
+    if (f < a - eps || l > z + eps || !(l - f > eps)) return false;
+    const bool cutStart = f > a + eps, cutEnd = l < z - eps;
+    const bool clamped = b->Multiplicity(1) == b->Degree() + 1 && b->Multiplicity(b->NbKnots()) == b->Degree() + 1;
+    if (cutStart || cutEnd || !clamped) b->Segment(cutStart ? f : a, cutEnd ? l : z);
+    return true;
+}
+
+Handle(Geom_BSplineCurve) AsBSpline3d(const TopoDS_Edge& E, double& f, double& l)
+{
+    Handle(Geom_Curve) c = BRep_Tool::Curve(E, f, l);
+    if (c.IsNull()) return nullptr;
+    Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(c);
+    if (b.IsNull()) {
+        b = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(c, f, l));
+        if (b.IsNull()) return nullptr;
+        f = b->FirstParameter();
+        l = b->LastParameter();
+        return b;
+    }
+    b = Handle(Geom_BSplineCurve)::DownCast(b->Copy());
+    if (b->IsPeriodic()) b->SetNotPeriodic();
+    if (!CutTo(b, f, l)) return nullptr;
+    f = b->FirstParameter();
+    l = b->LastParameter();
+    return b;
+}
+
+Handle(Geom2d_BSplineCurve) AsBSpline2d(const TopoDS_Edge& E, const TopoDS_Face& F, double& f, double& l)
+{
+    Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(E, F, f, l);
+    if (c.IsNull()) return nullptr;
+    Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(c);
+    if (b.IsNull()) {
+        // Lines keep their parameter under this conversion; other curves do not.
+        b = Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(c, f, l));
+        if (b.IsNull()) return nullptr;
+        if (std::fabs(b->FirstParameter() - f) > Precision::PConfusion() ||
+            std::fabs(b->LastParameter() - l) > Precision::PConfusion())
+            return nullptr;
+        return b;
+    }
+    b = Handle(Geom2d_BSplineCurve)::DownCast(b->Copy());
+    if (b->IsPeriodic()) b->SetNotPeriodic();
+    if (!CutTo(b, f, l)) return nullptr;
+    f = b->FirstParameter();
+    l = b->LastParameter();
+    return b;
+}
+
+// Reverses c and maps it back onto [f, l].
+void ReverseOnto(Handle(Geom2d_BSplineCurve)& c, double f, double l)
+{
+    Handle(Geom2d_BSplineCurve) r = MapOnto(*c, true, f, l);
+    if (r.IsNull()) throw Standard_Failure("empty pcurve range");
+    c = r;
+}
+
+struct TrimData {
+    int edge = -1;    // index in the edge map (1-based), -1 for singular
+    int vertex = -1;  // singular: vertex map index (1-based)
+    bool rev3d = false;
+    std::unique_ptr<ON_NurbsCurve> c2;
+};
+
+struct LoopData {
+    bool outer = false;
+    std::vector<TrimData> trims;
+};
+
+struct FaceData {
+    bool rev = false;
+    std::unique_ptr<ON_NurbsSurface> surface;
+    std::vector<LoopData> loops;
+};
+
+bool ReadFace(const TopoDS_Face& face, bool bRev, const TopTools_IndexedMapOfShape& emap,
+              const TopTools_IndexedMapOfShape& vmap, FaceData& out)
+{
+    const TopoDS_Face F = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    out.rev = bRev;
+    Handle(Geom_Surface) s = BRep_Tool::Surface(F);
+    if (s.IsNull()) return false;
+    Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(s);
+    if (b.IsNull()) {
+        b = GeomConvert::SurfaceToBSplineSurface(s);
+        if (b.IsNull()) return false;
+    }
+    out.surface.reset(FromBSplineSurface(*b));
+    if (!out.surface) return false;
+    const TopoDS_Wire outer = BRepTools::OuterWire(F);
+    if (outer.IsNull()) return false;
+    std::vector<TopoDS_Wire> wires{outer};
+    for (TopoDS_Iterator it(F); it.More(); it.Next())
+        if (it.Value().ShapeType() == TopAbs_WIRE && !it.Value().IsSame(outer)) wires.push_back(TopoDS::Wire(it.Value()));
+    for (std::size_t wi = 0; wi < wires.size(); ++wi) {
+        LoopData loop;
+        loop.outer = wi == 0;
+        for (BRepTools_WireExplorer wex(wires[wi], F); wex.More(); wex.Next()) {
+            const TopoDS_Edge E = wex.Current();
+            const TopAbs_Orientation o = E.Orientation();
+            if (o != TopAbs_FORWARD && o != TopAbs_REVERSED) continue;
+            double f = 0.0, l = 0.0;
+            Handle(Geom2d_BSplineCurve) c2 = AsBSpline2d(E, F, f, l);
+            if (c2.IsNull() || !(l > f)) return false;
+            TrimData t;
+            if (BRep_Tool::Degenerated(E)) {
+                t.vertex = vmap.FindIndex(TopExp::FirstVertex(E));
+                if (t.vertex <= 0) return false;
+                if (o == TopAbs_REVERSED) ReverseOnto(c2, f, l);
+            } else {
+                t.edge = emap.FindIndex(E);
+                if (t.edge <= 0) return false;
+                t.rev3d = o == TopAbs_REVERSED;
+                if (t.rev3d) ReverseOnto(c2, f, l);
+            }
+            t.c2.reset(FromBSplineCurve2d(*c2));
+            if (!t.c2) return false;
+            loop.trims.push_back(std::move(t));
+        }
+        if (loop.trims.empty()) {
+            if (wi == 0) return false;
+            continue;
+        }
+        out.loops.push_back(std::move(loop));
+    }
+    return true;
+}
+
+ON_BrepTrim::ISO SingularIso(const ON_NurbsCurve& c, const ON_Surface& s)
+{
+    const ON_3dPoint a = c.PointAtStart(), b = c.PointAtEnd();
+    const ON_Interval du = s.Domain(0), dv = s.Domain(1);
+    const double eu = 1e-9 * std::max(1.0, du.Length()), ev = 1e-9 * std::max(1.0, dv.Length());
+    if (std::fabs(a.y - dv[0]) < ev && std::fabs(b.y - dv[0]) < ev) return ON_BrepTrim::S_iso;
+    if (std::fabs(a.y - dv[1]) < ev && std::fabs(b.y - dv[1]) < ev) return ON_BrepTrim::N_iso;
+    if (std::fabs(a.x - du[0]) < eu && std::fabs(b.x - du[0]) < eu) return ON_BrepTrim::W_iso;
+    if (std::fabs(a.x - du[1]) < eu && std::fabs(b.x - du[1]) < eu) return ON_BrepTrim::E_iso;
+    if (std::fabs(a.y - b.y) < ev) return ON_BrepTrim::y_iso;
+    if (std::fabs(a.x - b.x) < eu) return ON_BrepTrim::x_iso;
+    return ON_BrepTrim::not_iso;
+}
+
+ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, FromShapeInfo* info,
+                     bool bAllowDroppedFaces)
+{
+    FromShapeInfo local;
+    FromShapeInfo& inf = info ? *info : local;
+    inf = FromShapeInfo();
+    const double cap = kBorderToleranceCap * BorderTolerance(tolerance);
+    BRep_Builder builder;
+    TopoDS_Compound original;
+    builder.MakeCompound(original);
+    for (const TopoDS_Face& f : input) builder.Add(original, f);
+    BRepBuilderAPI_NurbsConvert convert(original, true);
+    if (!convert.IsDone()) {
+        inf.why = "NURBS conversion";
+        return nullptr;
+    }
+    const TopoDS_Shape converted = convert.Shape();
+    TopTools_IndexedMapOfShape vmap, emap;
+    TopExp::MapShapes(converted, TopAbs_VERTEX, vmap);
+    TopExp::MapShapes(converted, TopAbs_EDGE, emap);
+    // Each converted edge's original, for the caller's maps.
+    std::vector<TopoDS_Edge> originalOf(static_cast<std::size_t>(emap.Extent()));
+    {
+        TopTools_IndexedMapOfShape oe;
+        TopExp::MapShapes(original, TopAbs_EDGE, oe);
+        for (int i = 1; i <= oe.Extent(); ++i) {
+            const int k = emap.FindIndex(convert.ModifiedShape(oe(i)));
+            if (k > 0) originalOf[static_cast<std::size_t>(k - 1)] = TopoDS::Edge(oe(i));
+        }
+    }
+
+    auto brep = std::make_unique<ON_Brep>();
+    std::vector<int> onVertex(static_cast<std::size_t>(vmap.Extent()) + 1, -1);
+    std::vector<int> onEdge(static_cast<std::size_t>(emap.Extent()) + 1, -1);
+    auto vertexOf = [&](int k) -> int {
+        int& v = onVertex[static_cast<std::size_t>(k)];
+        if (v < 0) {
+            const TopoDS_Vertex V = TopoDS::Vertex(vmap(k));
+            const gp_Pnt P = BRep_Tool::Pnt(V);
+            const double t = BRep_Tool::Tolerance(V);
+            if (t > cap) return -1;
+            v = brep->NewVertex(ON_3dPoint(P.X(), P.Y(), P.Z()), t).m_vertex_index;
+        }
+        return v;
+    };
+    auto edgeOf = [&](int k) -> int {
+        int& e = onEdge[static_cast<std::size_t>(k)];
+        if (e < 0) {
+            const TopoDS_Edge E = TopoDS::Edge(emap(k).Oriented(TopAbs_FORWARD));
+            double f = 0.0, l = 0.0;
+            Handle(Geom_BSplineCurve) c = AsBSpline3d(E, f, l);
+            if (c.IsNull()) return -1;
+            const double t = BRep_Tool::Tolerance(E);
+            if (t > cap) return -1;
+            TopoDS_Vertex V0, V1;
+            TopExp::Vertices(E, V0, V1);
+            if (V0.IsNull() || V1.IsNull()) return -1;
+            const int a = vertexOf(vmap.FindIndex(V0)), b = vertexOf(vmap.FindIndex(V1));
+            if (a < 0 || b < 0) return -1;
+            ON_NurbsCurve* nc = FromBSplineCurve(*c);
+            if (!nc) return -1;
+            const int c3i = brep->AddEdgeCurve(nc);
+            e = brep->NewEdge(brep->m_V[a], brep->m_V[b], c3i, nullptr, t).m_edge_index;
+            inf.edges.push_back(originalOf[static_cast<std::size_t>(k - 1)]);
+        }
+        return e;
+    };
+
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        const TopoDS_Shape cf = convert.ModifiedShape(input[i]);
+        FaceData fd;
+        bool ok = !cf.IsNull() && cf.ShapeType() == TopAbs_FACE &&
+                  ReadFace(TopoDS::Face(cf), input[i].Orientation() == TopAbs_REVERSED, emap, vmap, fd);
+        // Edges and vertices first, so that a failing face adds nothing.
+        if (ok)
+            for (const LoopData& loop : fd.loops)
+                for (const TrimData& t : loop.trims)
+                    if ((t.edge > 0 && edgeOf(t.edge) < 0) || (t.vertex > 0 && vertexOf(t.vertex) < 0)) ok = false;
+        if (!ok) {
+            ++inf.dropped_faces;
+            continue;
+        }
+        const ON_NurbsSurface* srf = fd.surface.get();
+        const int si = brep->AddSurface(fd.surface.release());
+        ON_BrepFace& face = brep->NewFace(si);
+        face.m_bRev = fd.rev;
+        for (LoopData& loop : fd.loops) {
+            ON_BrepLoop& L = brep->NewLoop(loop.outer ? ON_BrepLoop::outer : ON_BrepLoop::inner, face);
+            for (TrimData& t : loop.trims) {
+                const ON_BrepTrim::ISO iso = SingularIso(*t.c2, *srf);
+                const int c2i = brep->AddTrimCurve(t.c2.release());
+                if (t.edge > 0) {
+                    ON_BrepTrim& T = brep->NewTrim(brep->m_E[onEdge[static_cast<std::size_t>(t.edge)]], t.rev3d, L, c2i);
+                    T.m_iso = iso;
+                } else {
+                    brep->NewSingularTrim(brep->m_V[onVertex[static_cast<std::size_t>(t.vertex)]], L, iso, c2i);
+                }
+            }
+        }
+        inf.face_source.push_back(static_cast<int>(i));
+    }
+    if (brep->m_F.Count() == 0 || (inf.dropped_faces > 0 && !bAllowDroppedFaces)) {
+        inf.why = "dropped faces";
+        return nullptr;
+    }
+    // Edge and vertex tolerances are OpenCASCADE's (set below), so they are not
+    // measured again here (that measure looks at every trim for every vertex).
+    brep->SetTolerancesBoxesAndFlags(false, false, false);
+    for (int k = 1; k <= emap.Extent(); ++k) {
+        const int e = onEdge[static_cast<std::size_t>(k)];
+        if (e >= 0) brep->m_E[e].m_tolerance = BRep_Tool::Tolerance(TopoDS::Edge(emap(k)));
+    }
+    for (int k = 1; k <= vmap.Extent(); ++k) {
+        const int v = onVertex[static_cast<std::size_t>(k)];
+        if (v >= 0) brep->m_V[v].m_tolerance = BRep_Tool::Tolerance(TopoDS::Vertex(vmap(k)));
+    }
+    ON_TextLog log;
+    if (!brep->IsValid(&log)) {
+        inf.why = "result not valid: " + log.Text();
+        return nullptr;
+    }
+    return brep.release();
+}
+
+}  // namespace
+
+ON_Brep* FromFaces(const std::vector<TopoDS_Face>& faces, double tolerance, FromShapeInfo* info,
+                   bool bAllowDroppedFaces)
+{
+    if (faces.empty()) return nullptr;
+    try {
+        BorderTestThrowPoint();
+        return FacesToBrep(faces, tolerance, info, bAllowDroppedFaces);
+    } catch (const Standard_Failure& e) {
+        if (info) info->why = std::string("OpenCASCADE: ") + e.GetMessageString();
+    } catch (...) {
+        if (info) info->why = "exception";
+    }
+    return nullptr;
+}
+
+ON_Brep* FromShape(const TopoDS_Shape& shape, double tolerance, FromShapeInfo* info, bool bAllowDroppedFaces)
+{
+    if (shape.IsNull()) return nullptr;
+    std::vector<TopoDS_Face> faces;
+    try {
+        TopTools_IndexedMapOfShape fmap;
+        TopExp::MapShapes(shape, TopAbs_FACE, fmap);
+        for (int i = 1; i <= fmap.Extent(); ++i) faces.push_back(TopoDS::Face(fmap(i)));
+    } catch (...) {
+        return nullptr;
+    }
+    return FromFaces(faces, tolerance, info, bAllowDroppedFaces);
+}
+
+}  // namespace zh
