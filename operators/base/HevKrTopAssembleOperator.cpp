@@ -13,4 +13,4 @@ bool HevKrTopAssembleOperator::Execute() {
     return false;
 }
 
-void HevKrTopAssembleOperator::GetResult(HevKrRefPtr<HevKrTopObject>& out) const { out = m_result; }
+void HevKrTopAssembleOperator::GetResult(HevKrRefPtr<HevKrTopObject>& out) { out = m_result; }

@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "framework/HevKrOperator.h"
+#include "operators/base/HevKrTopOperator.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopObject.h"
 
 // The joining comes later; until then the operator has no implementation,
 // its run fails and it answers no result.
-class HevKrTopAssembleOperator : public HevKrOperator {
-    HEVKR_DECLARE_CLASS(HevKrTopAssembleOperator, HevKrOperator)
+class HevKrTopAssembleOperator : public HevKrTopOperator {
+    HEVKR_DECLARE_CLASS(HevKrTopAssembleOperator, HevKrTopOperator)
 
 public:
     // The journal may be null (no history recorded).
@@ -25,7 +25,7 @@ public:
     // Joins the objects; false when the join fails or cannot be made.
     bool Execute() override;
     // The joined object; empty on failure (whatever `out` held is released).
-    void GetResult(HevKrRefPtr<HevKrTopObject>& out) const;
+    void GetResult(HevKrRefPtr<HevKrTopObject>& out) override;
 
 private:
     std::vector<HevKrRefPtr<HevKrTopObject>> m_objects;
