@@ -59,6 +59,21 @@ GeometryRef<ON_Object> CopyOfObject(const GeometryRef<ON_Object>& object) {
     return object;
 }
 
+// What a body holds: its objects, then every curve of every wire (a body
+// of several wires hands out only its first one as its objects).
+std::vector<GeometryRef<ON_Object>> ObjectsOf(const HevKrTopBodyImpl& body) {
+    std::vector<GeometryRef<ON_Object>> objects = body.GetObjects();
+    for (const auto& wire : body.GetWires()) {
+        if (!wire) {
+            continue;
+        }
+        for (const GeometryRef<ON_Curve>& curve : wire->GetCurves()) {
+            objects.emplace_back(curve);
+        }
+    }
+    return objects;
+}
+
 double CurveLength(const ON_Curve& curve, bool& ok) {
     double length = 0.0;
     ok = curve.GetLength(&length, 1e-8) && std::isfinite(length);
@@ -265,7 +280,7 @@ bool HevKrTopAssembleOperatorImpl::Run() {
             continue;
         }
         ++bodies;
-        for (const GeometryRef<ON_Object>& object : input->GetONObjects()) {
+        for (const GeometryRef<ON_Object>& object : ObjectsOf(*input)) {
             if (object.IsEmpty()) {
                 continue;
             }
@@ -408,7 +423,7 @@ void HevKrTopAssembleOperatorImpl::CombineWithoutJoining() {
         if (!input) {
             continue;
         }
-        for (const GeometryRef<ON_Object>& object : input->GetONObjects()) {
+        for (const GeometryRef<ON_Object>& object : ObjectsOf(*input)) {
             if (object.IsEmpty()) {
                 continue;
             }

@@ -282,3 +282,25 @@ TEST(AssembleOperator, GetResultOnlyAfterAJoin) {
 }
 
 }  // namespace
+
+namespace {
+
+// A body of two wires (an earlier assembly that left a gap) joins with the
+// segment bridging the gap: every wire takes part, not only the first.
+TEST(AssembleOperator, EveryWireOfAnInputBodyTakesPart) {
+    Objects apart{LineBody(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)),
+                  LineBody(ON_3dPoint(2, 0, 0), ON_3dPoint(3, 0, 0))};
+    const Outcome first = Assemble(apart, 0.01);
+    ASSERT_TRUE(first.executed);
+    ASSERT_EQ(first.count, 2);
+    const Outcome bridged = Assemble({first.result, LineBody(ON_3dPoint(1, 0, 0), ON_3dPoint(2, 0, 0))}, 0.01);
+    ASSERT_TRUE(bridged.executed);
+    EXPECT_EQ(bridged.count, 1);
+    const HevKrTopBodyImpl* body = ImplOf(bridged.result.Get());
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->GetWires().size(), 1u);
+    EXPECT_EQ(body->GetWires()[0]->GetCurves().size(), 3u);
+    ExpectConnectedWires(*body, 1e-12);
+}
+
+}  // namespace
