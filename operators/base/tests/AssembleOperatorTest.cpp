@@ -304,3 +304,55 @@ TEST(AssembleOperator, EveryWireOfAnInputBodyTakesPart) {
 }
 
 }  // namespace
+
+#include "testing/breps/OrvaneTestBreps.h"
+
+namespace {
+
+// Two flat patches sharing an edge, the second turned the wrong way in the
+// joined brep the host hands back: the neighbours across the shared edge
+// disagree, and the wrong one is turned back to its input's side.
+TEST(AssembleOperator, NeighboursAcrossASharedEdgeAreMadeToAgree) {
+    using namespace OrvaneTestBreps;
+    Description description;
+    description.name = "two patches";
+    for (const double x0 : {0.0, 10.0}) {
+        Face face;
+        face.surface = BulgingPatch(x0, 0.0, 0.0, 0.0);
+        Loop loop;
+        loop.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
+        face.loops.push_back(loop);
+        description.faces.push_back(face);
+    }
+    const Twins twins = Build(description);
+    ASSERT_EQ(twins.brep->FaceCount(), 2);
+    int shared = 0;
+    for (int ei = 0; ei < twins.brep->EdgeCount(); ++ei) {
+        shared += twins.brep->Edge(ei)->TrimCount() == 2 ? 1 : 0;
+    }
+    ASSERT_EQ(shared, 1);
+
+    for (const int wrong : {0, 1}) {
+        zh::ClearPreparedResults();
+        auto a = OperatorTest::BodyOver(twins.brep->DuplicateFace(0, false));
+        auto b = OperatorTest::BodyOver(twins.brep->DuplicateFace(1, false));
+        auto* joined = new ON_Brep(*twins.brep);
+        joined->Face(wrong)->m_bRev = !joined->Face(wrong)->m_bRev;
+        zh::PreparedResult r;
+        r.breps.Append(joined);
+        zh::PrepareNextResult(zh::HostOp::JoinBreps, std::move(r));
+
+        const Outcome out = Assemble({a, b}, 0.01);
+        SCOPED_TRACE(wrong);
+        ASSERT_TRUE(out.executed);
+        const ON_Brep* result = BrepOf(out.result.Get());
+        ASSERT_NE(result, nullptr);
+        for (int fi = 0; fi < 2; ++fi) {
+            const ON_3dVector expected = OrientedNormalAtMiddle(*twins.brep->Face(fi));
+            EXPECT_GT(ON_DotProduct(OrientedNormalAtMiddle(*result->Face(fi)), expected), 0.99) << "face " << fi;
+        }
+    }
+    zh::ClearPreparedResults();
+}
+
+}  // namespace
