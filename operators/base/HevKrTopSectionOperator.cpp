@@ -1,6 +1,7 @@
 #include "operators/base/HevKrTopSectionOperator.h"
 
 #include "analysis/computations/HevKrSectionServices.h"
+#include "framework/HevKrException.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/queries/KrxDistanceQueries.h"
@@ -66,7 +67,13 @@ HevKrTopSectionOperator::~HevKrTopSectionOperator() = default;
 bool HevKrTopSectionOperator::Execute() {
     m_result.Reset();
     if (DimensionKind(m_cut.Get()) == 1) {
-        return CutCurves();
+        // Degenerate curves make the kernel's searches throw: no points then.
+        try {
+            return CutCurves();
+        } catch (const HevKrException&) {
+            m_result.Reset();
+            return false;
+        }
     }
     if (!m_planeMode) {
         return false;

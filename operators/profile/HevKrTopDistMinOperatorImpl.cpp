@@ -1,5 +1,6 @@
 #include "operators/profile/HevKrTopDistMinOperatorImpl.h"
 
+#include "framework/HevKrException.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "topology/HevKrHostGeometry.h"
@@ -49,7 +50,12 @@ bool HevKrTopDistMinOperatorImpl::Run() {
         FootTest();
         return true;
     }
-    if (!RunObjects()) {
+    // Degenerate curves make the kernel's search throw: no distance then.
+    try {
+        if (!RunObjects()) {
+            return false;
+        }
+    } catch (const HevKrException&) {
         return false;
     }
     FootTest();

@@ -236,3 +236,26 @@ TEST(SectionOperator, EmptyCutObjectGivesNothing) {
 }
 
 }  // namespace
+
+#include "operators/base/HevKrTopDistMinOperator.h"
+
+namespace {
+
+// Curves of zero length, against a plane and against each other: a clean
+// answer, never an exception.
+TEST(SectionOperator, ZeroLengthCurvesAnswerCleanly) {
+    auto dot = LineBody(ON_3dPoint(1, 1, 0), ON_3dPoint(1, 1, 0));
+    auto line = LineBody(ON_3dPoint(0, 0, 0), ON_3dPoint(2, 2, 0));
+    EXPECT_NO_THROW({
+        HevKrTopSectionOperator byPlane(PlaneXY(0.0), dot, nullptr);
+        byPlane.Execute();
+        HevKrTopSectionOperator byCurve(line, dot, nullptr);
+        byCurve.Execute();
+        HevKrTopDistMinOperator distance(line, dot, nullptr);
+        if (distance.Execute()) {
+            EXPECT_GE(distance.GetDistance(), 0.0);
+        }
+    });
+}
+
+}  // namespace
