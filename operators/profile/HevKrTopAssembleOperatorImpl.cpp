@@ -1,6 +1,12 @@
 #include "operators/profile/HevKrTopAssembleOperatorImpl.h"
 
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "topology/HevKrHostGeometry.h"
+#include "topology/HevKrTopEdgeImpl.h"
+#include "topology/HevKrTopFaceImpl.h"
+#include "topology/HevKrTopFactoryImpl.h"
 #include "topology/HevKrJournalImpl.h"
 #include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopWireImpl.h"
@@ -231,6 +237,135 @@ bool TrimMiddle(const ON_BrepTrim& trim, double& u, double& v, ON_3dVector& dire
     return true;
 }
 
+
+// ---- aligning the parametrisations of neighbouring faces
+
+struct FaceDerivatives {
+    Krx3DVector du;
+    Krx3DVector dv;
+};
+
+Krx3DVector ToKrxVector(const ON_3dVector& v) { return Krx3DVector(v.x, v.y, v.z); }
+
+// Point and first derivatives of the face's surface at (u, v).
+bool Evaluate1Der(const HevKrTopFaceImpl& face, double u, double v, Krx3DPoint& point, FaceDerivatives& d) {
+    const GeometryRef<ON_BrepFace>& f = face.GetFace();
+    ON_3dPoint p;
+    ON_3dVector su;
+    ON_3dVector sv;
+    if (!f || !f->Ev1Der(u, v, p, su, sv)) {
+        return false;
+    }
+    point = Krx3DPoint(p.x, p.y, p.z);
+    d.du = ToKrxVector(su);
+    d.dv = ToKrxVector(sv);
+    return true;
+}
+
+// The derivatives of the face at the surface point nearest to `near`; when
+// that point lies farther than the tolerance from `q`, q moves to the foot
+// of q on the face and the derivatives are taken there.
+bool DerivativesNear(HevKrTopFaceImpl& face, const Krx3DPoint& near, Krx3DPoint& q, double tolerance,
+                     FaceDerivatives& d) {
+    double u = 0.0;
+    double v = 0.0;
+    if (face.ClosestPoint(near, &u, &v) < 0.0) {
+        return false;
+    }
+    Krx3DPoint evaluated;
+    if (!Evaluate1Der(face, u, v, evaluated, d)) {
+        return false;
+    }
+    if (evaluated.DistanceTo(q) > tolerance) {
+        Krx3DPoint foot = q;
+        if (face.ClosestPointWithDerivatives(foot, d.du, d.dv) < 0.0) {
+            return false;
+        }
+        q = foot;
+    }
+    return true;
+}
+
+bool OutwardNormalAtMiddle(const ON_BrepFace& face, ON_3dVector& normal) {
+    return OrientedNormal(face, face.Domain(0).Mid(), face.Domain(1).Mid(), normal);
+}
+
+// Turns R's parametrisation to run like P's across their common edge.
+// Only untrimmed faces are rebuilt (their boundary is their surface's);
+// the new face faces the way R faced. The replacement or null.
+HevKrRefPtr<HevKrTopFaceImpl> AlignFaceToNeighbour(HevKrTopFaceImpl& p, HevKrTopEdgeImpl& pEdge, double parameter,
+                                                   HevKrTopFaceImpl& r, HevKrTopEdgeImpl& rEdge, double tolerance) {
+    Krx3DPoint q;
+    Krx3DVector t;
+    rEdge.GetMidPointAndTangent(q, &t);
+    Krx3DPoint onPEdge;
+    pEdge.Evaluate(parameter, onPEdge);
+    FaceDerivatives pd;
+    FaceDerivatives rd;
+    if (!DerivativesNear(p, onPEdge, q, tolerance, pd)) {
+        return HevKrRefPtr<HevKrTopFaceImpl>();
+    }
+    double e0 = 0.0;
+    double e1 = 0.0;
+    rEdge.GetDomain(e0, e1);
+    Krx3DPoint onREdge;
+    rEdge.Evaluate(0.5 * (e0 + e1), onREdge);
+    if (!DerivativesNear(r, onREdge, q, tolerance, rd)) {
+        return HevKrRefPtr<HevKrTopFaceImpl>();
+    }
+    const double l = t.LineAngleTo(pd.du);
+    const double m = t.LineAngleTo(pd.dv);
+    const double o = t.LineAngleTo(rd.du);
+    const double tt = t.LineAngleTo(rd.dv);
+    const bool swap = (l < m && o > tt) || (l > m && tt > o);
+    const Krx3DVector pAlong = l > m ? pd.dv : pd.du;
+    const Krx3DVector pAcross = l > m ? pd.du : pd.dv;
+    const Krx3DVector rAlong = o > tt ? rd.dv : rd.du;
+    const Krx3DVector rAcross = o > tt ? rd.du : rd.dv;
+    bool reverseU = false;
+    bool reverseV = false;
+    if (pAlong.Dot(rAlong) < 0.0) {
+        (o > tt ? reverseV : reverseU) = true;
+    }
+    if (pAcross.Dot(rAcross) < 0.0) {
+        (o > tt ? reverseU : reverseV) = true;
+    }
+    if (!reverseU && !reverseV && !swap) {
+        return HevKrRefPtr<HevKrTopFaceImpl>();
+    }
+    const GeometryRef<ON_BrepFace>& oldFace = r.GetFace();
+    ON_3dVector oldNormal;
+    if (!oldFace || !r.IsUntrimmed(true, tolerance > 0.0 ? tolerance : 0.001) ||
+        !OutwardNormalAtMiddle(*oldFace, oldNormal)) {
+        return HevKrRefPtr<HevKrTopFaceImpl>();
+    }
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    int status = 0;
+    r.GetSurface(surface, true, false, false, false, false, status);
+    if (!surface) {
+        return HevKrRefPtr<HevKrTopFaceImpl>();
+    }
+    if (reverseU) {
+        surface->ReverseU();
+    }
+    if (reverseV) {
+        surface->ReverseV();
+    }
+    if (swap) {
+        surface->SwapUV();
+    }
+    auto rebuilt = HevKrMakeRef<HevKrTopFaceImpl>(*surface, r);
+    const GeometryRef<ON_BrepFace>& newFace = rebuilt->GetFace();
+    ON_3dVector newNormal;
+    if (!newFace || !OutwardNormalAtMiddle(*newFace, newNormal)) {
+        return HevKrRefPtr<HevKrTopFaceImpl>();
+    }
+    if (ON_DotProduct(newNormal, oldNormal) < 0.0) {
+        newFace->m_bRev = !newFace->m_bRev;
+    }
+    return rebuilt;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the run
@@ -270,12 +405,17 @@ bool HevKrTopAssembleOperatorImpl::Run() {
         return false;
     }
 
+    BodyImplList working = m_inputs;
+    if (m_alignFaces) {
+        AlignFaceParametrisations(working, m_joinTolerance);
+    }
+
     std::vector<GeometryRef<ON_Brep>> breps;
     std::vector<GeometryRef<ON_Curve>> curves;
     bool brepsOnly = true;
     bool curvesOnly = true;
     int bodies = 0;
-    for (const auto& input : m_inputs) {
+    for (const auto& input : working) {
         if (!input) {
             continue;
         }
@@ -313,7 +453,7 @@ bool HevKrTopAssembleOperatorImpl::Run() {
         return false;
     }
     if (bodies == 1) {
-        for (const auto& input : m_inputs) {
+        for (const auto& input : working) {
             if (input) {
                 m_result = input;
                 break;
@@ -442,6 +582,94 @@ void HevKrTopAssembleOperatorImpl::CombineWithoutJoining() {
     m_result = combined->GetObjects().empty() ? HevKrRefPtr<HevKrTopBodyImpl>() : combined;
     m_count = 1;
     m_status = kStatusCombinedNotJoined;
+}
+
+
+bool AlignFaceParametrisations(std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& working, double joinTolerance) {
+    std::vector<HevKrRefPtr<HevKrTopFaceImpl>> faces;
+    for (const auto& body : working) {
+        if (!body) {
+            continue;
+        }
+        HevKrTopBodyImpl::FaceList own;
+        body->GetFaces(own);
+        for (auto& face : own) {
+            if (face && face->GetFace()) {
+                faces.push_back(std::move(face));
+            }
+        }
+    }
+    if (faces.empty()) {
+        return false;
+    }
+    std::vector<HevKrRefPtr<HevKrTopFaceImpl>> processed{faces.front()};
+    std::vector<HevKrRefPtr<HevKrTopFaceImpl>> remaining(faces.begin() + 1, faces.end());
+    int changed = 0;
+    while (!remaining.empty()) {
+        double best = kFar;
+        std::size_t bestP = 0;
+        std::size_t bestR = 0;
+        HevKrRefPtr<HevKrTopEdgeImpl> bestPEdge;
+        HevKrRefPtr<HevKrTopEdgeImpl> bestREdge;
+        double bestParameter = 0.0;
+        bool found = false;
+        bool close = false;
+        for (std::size_t pi = 0; pi < processed.size() && !close; ++pi) {
+            for (std::size_t ri = 0; ri < remaining.size() && !close; ++ri) {
+                std::vector<HevKrRefPtr<HevKrTopEdgeImpl>> edges;
+                std::vector<int> senses;
+                remaining[ri]->GetOuterLoopEdgesAndSenses(edges, senses);
+                for (const auto& edge : edges) {
+                    if (!edge) {
+                        continue;
+                    }
+                    Krx3DPoint mid;
+                    edge->GetMidPointAndTangent(mid);
+                    HevKrRefPtr<HevKrTopEdgeImpl> pEdge;
+                    double parameter = 0.0;
+                    const double d = processed[pi]->ClosestEdge(mid, pEdge, 0, &parameter);
+                    if (d >= 0.0 && d < best && pEdge) {
+                        best = d;
+                        bestP = pi;
+                        bestR = ri;
+                        bestPEdge = pEdge;
+                        bestREdge = edge;
+                        bestParameter = parameter;
+                        found = true;
+                        if (d < joinTolerance) {
+                            close = true;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        if (!found) {
+            break;
+        }
+        HevKrRefPtr<HevKrTopFaceImpl> face = remaining[bestR];
+        HevKrRefPtr<HevKrTopFaceImpl> rebuilt = AlignFaceToNeighbour(*processed[bestP], *bestPEdge, bestParameter,
+                                                                      *face, *bestREdge, joinTolerance);
+        if (rebuilt) {
+            face = rebuilt;
+            ++changed;
+        }
+        remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(bestR));
+        processed.push_back(face);
+    }
+    if (changed > 0) {
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> bodies;
+        for (const auto& face : processed) {
+            HevKrRefPtr<HevKrTopBodyImpl> body;
+            const bool reversed = face->GetFace() && face->GetFace()->m_bRev;
+            CreateBodyImplFromCell(nullptr, body, face.Get(), reversed ? -1 : 1);
+            if (body) {
+                bodies.push_back(body);
+            }
+        }
+        working = std::move(bodies);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- orientation

@@ -73,6 +73,13 @@ private:
     bool m_alignFaces = false;
 };
 
+// Makes the parametrisations of neighbouring faces run alike across their
+// common edges: faces are taken nearest first, and an untrimmed face whose
+// u or v runs against its neighbour's (or whose u and v are exchanged) is
+// rebuilt on its reversed or transposed surface, facing as before. When any
+// face changed the list becomes one body per face. False without faces.
+bool AlignFaceParametrisations(std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& working, double joinTolerance);
+
 // Makes the faces of a joined brep point the way the input breps they came
 // from point: faces are toggled (m_bRev) where their normal runs against the
 // nearest input's normal or against a neighbour across a shared edge.

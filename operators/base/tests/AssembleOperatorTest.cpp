@@ -356,3 +356,83 @@ TEST(AssembleOperator, NeighboursAcrossASharedEdgeAreMadeToAgree) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FaceFrame {
+    ON_3dVector du;
+    ON_3dVector dv;
+    ON_3dVector outward;
+};
+
+// The breps the host is asked to join, as seen by the host.
+std::vector<FaceFrame> FramesHandedToTheJoin(const Objects& objects, bool align) {
+    zh::ClearPreparedResults();
+    std::vector<FaceFrame> frames;
+    zh::PreparedResult r;
+    r.breps.Append(PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 2, 1));
+    r.inspect_breps = [&frames](ON_SimpleArray<ON_Brep*>& inputs) {
+        for (int i = 0; i < inputs.Count(); ++i) {
+            const ON_BrepFace* face = inputs[i] != nullptr ? inputs[i]->Face(0) : nullptr;
+            ASSERT_NE(face, nullptr);
+            FaceFrame frame;
+            ON_3dPoint p;
+            const double u = face->Domain(0).Mid();
+            const double v = face->Domain(1).Mid();
+            face->Ev1Der(u, v, p, frame.du, frame.dv);
+            frame.outward = OrientedNormalAtMiddle(*face);
+            frames.push_back(frame);
+        }
+    };
+    zh::PrepareNextResult(zh::HostOp::JoinBreps, std::move(r));
+    HevKrTopAssembleOperator op(objects, nullptr);
+    op.SetMergeFaces(align);
+    EXPECT_TRUE(op.Execute());
+    zh::ClearPreparedResults();
+    return frames;
+}
+
+// A face whose parametrisation runs against its neighbour's across their
+// common edge (u reversed, or u and v exchanged) is rebuilt to run alike
+// before the join, still facing the same way; without the option it is
+// handed over as it is.
+TEST(AssembleOperator, MergeFacesAlignsNeighbouringParametrisations) {
+    struct Case {
+        const char* name;
+        ON_3dPoint origin;
+        ON_3dVector xAxis;
+        ON_3dVector yAxis;
+        bool reversed;
+    };
+    const Case cases[] = {
+        {"u reversed", ON_3dPoint(2, 0, 0), ON_3dVector(-1, 0, 0), ON_3dVector(0, 1, 0), true},
+        {"v reversed", ON_3dPoint(1, 1, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, -1, 0), true},
+        {"u and v exchanged", ON_3dPoint(1, 0, 0), ON_3dVector(0, 1, 0), ON_3dVector(1, 0, 0), true},
+        {"already alike", ON_3dPoint(1, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = OperatorTest::BodyOver(PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
+        auto b = OperatorTest::BodyOver(PlanarFace(c.origin, c.xAxis, c.yAxis, 1, 1, c.reversed));
+        const std::vector<FaceFrame> aligned = FramesHandedToTheJoin({a, b}, true);
+        ASSERT_EQ(aligned.size(), 2u);
+        for (const FaceFrame& frame : aligned) {
+            EXPECT_GT(frame.du.x, 0.99);
+            EXPECT_GT(frame.dv.y, 0.99);
+            EXPECT_GT(frame.outward.z, 0.99);
+        }
+        // The inputs themselves are not rebuilt.
+        const ON_BrepFace* inputFace = b->GetBodyImpl()->GetBrep()->Face(0);
+        ON_3dPoint p;
+        ON_3dVector du;
+        ON_3dVector dv;
+        inputFace->Ev1Der(0.5, 0.5, p, du, dv);
+        EXPECT_NEAR(ON_DotProduct(du, c.xAxis), 1.0, 1e-12);
+
+        const std::vector<FaceFrame> asGiven = FramesHandedToTheJoin({a, b}, false);
+        ASSERT_EQ(asGiven.size(), 2u);
+        EXPECT_NEAR(ON_DotProduct(asGiven[1].du, c.xAxis), 1.0, 1e-12);
+    }
+}
+
+}  // namespace
