@@ -150,6 +150,14 @@ bool HevKrTopBodyImpl::TakeONObject(GeometryRef<ON_Object>&& object) {
     return true;
 }
 
+bool HevKrTopBodyImpl::AddONObject(const GeometryRef<ON_Object>& object) {
+    if (object.IsEmpty()) {
+        return false;
+    }
+    m_objects.push_back(object);
+    return true;
+}
+
 // ---- body queries
 
 bool HevKrTopBodyImpl::HasSameObjects(const HevKrTopBodyImpl* other) const {

@@ -89,6 +89,9 @@ class HevKrTopBodyImpl : public HevKrTopObjectImpl {
     // Releases every object, then keeps the reference (moved) when it holds
     // an object; answers whether it did.
     bool TakeONObject(GeometryRef<ON_Object>&& object);
+    // Keeps one more object after those held (shared, not copied); an empty
+    // reference is ignored. Answers whether it was kept.
+    bool AddONObject(const GeometryRef<ON_Object>& object);
     bool ReplaceONObjects(GeometryRef<ON_Object>&& object) { return TakeONObject(std::move(object)); }
     const std::vector<GeometryRef<ON_Object>>& GetObjects() const { return m_objects; }
     const std::vector<HevKrRefPtr<HevKrTopWireImpl>>& GetWires() const { return *m_wires; }

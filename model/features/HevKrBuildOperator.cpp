@@ -472,11 +472,16 @@ void HevKrBuildOperator::SetResultFromInfo(const HevKrFeatureInfo* info) {
 
 bool HevKrBuildOperator::Assemble(const TopObjectList& objects, HevKrRefPtr<HevKrTopObject>& out) {
     auto assembler = HevKrMakeRef<HevKrTopAssembleOperator>(objects, m_journal.Get());
+    // Pieces that do not join (results side by side, variants apart from
+    // each other) still make the build's result: the assembler hands out
+    // their combination, built from copies, as "combined, not joined".
+    assembler->Execute();
     HevKrRefPtr<HevKrTopObject> joined;
-    const bool ok = assembler->Execute();
-    assembler->GetResult(joined);
+    int count = 0;
+    int status = 0;
+    assembler->GetResultInfo(joined, count, &status);
     out = joined;
-    return ok && static_cast<bool>(joined);
+    return status != 0 && static_cast<bool>(joined);
 }
 
 bool HevKrBuildOperator::AssembleResult(const TopObjectList& objects) { return Assemble(objects, m_result); }

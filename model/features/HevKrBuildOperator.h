@@ -261,7 +261,8 @@ class HevKrBuildOperator : public HevKrEventSubscriber {
     // The result topology becomes that of the referenced object.
     void SetResultFromInfo(const HevKrFeatureInfo* info);
     // Joins the objects with the operator's journal into the result
-    // (AssembleResults) or into out (Assemble); false when the join fails.
+    // (AssembleResults) or into out (Assemble). Pieces that do not join give
+    // their combination (copies side by side); false when nothing results.
     bool AssembleResult(const TopObjectList& objects);
     bool AssembleResults(const TopObjectList& objects) { return AssembleResult(objects); }
     bool Assemble(const TopObjectList& objects, HevKrRefPtr<HevKrTopObject>& out);

@@ -204,9 +204,12 @@ HevKrRefPtr<HevKrTopObject> HevKrFeatureInput::GetTopObject(int index) const {
         GetTopObjects(objects);
         {
             HevKrTopAssembleOperator assemble(objects, nullptr);
-            assemble.SetFlag(true);
-            assemble.Execute();
-            assemble.GetResult(result);
+            assemble.SetMergeFaces(true);
+            // Pieces that did not join give no object: a combination of
+            // loose pieces is not one domain.
+            if (assemble.Execute()) {
+                assemble.GetResult(result);
+            }
         }
         auto wireCount = [](const HevKrRefPtr<HevKrTopObject>& object) {
             const HevKrTopBody* body = AsBody(object.Get());
@@ -220,8 +223,10 @@ HevKrRefPtr<HevKrTopObject> HevKrFeatureInput::GetTopObject(int index) const {
         while (result && wireCount(result) > 1 && objects.size() >= 2) {
             objects.pop_back();
             HevKrTopAssembleOperator assemble(objects, nullptr);
-            assemble.Execute();
-            assemble.GetResult(result);
+            result.Reset();
+            if (assemble.Execute()) {
+                assemble.GetResult(result);
+            }
         }
         return result;
     }

@@ -19,3 +19,9 @@ bool HevKrTopBoundaryOperator::Execute() {
 void HevKrTopBoundaryOperator::GetBoundaries(std::vector<HevKrRefPtr<HevKrTopBody>>& out) const {
     out.insert(out.end(), m_boundaries.begin(), m_boundaries.end());
 }
+
+void HevKrTopBoundaryOperator::GetResult(HevKrRefPtr<HevKrTopObject>& out) {
+    if (!m_boundaries.empty() && m_boundaries.front()) {
+        out = m_boundaries.front();
+    }
+}

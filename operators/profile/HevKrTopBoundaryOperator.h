@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "framework/HevKrOperator.h"
+#include "operators/base/HevKrTopOperator.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
 
 // The boundary computation comes later; until then the operator has no
 // implementation, its run fails and it answers no boundaries.
-class HevKrTopBoundaryOperator : public HevKrOperator {
-    HEVKR_DECLARE_CLASS(HevKrTopBoundaryOperator, HevKrOperator)
+class HevKrTopBoundaryOperator : public HevKrTopOperator {
+    HEVKR_DECLARE_CLASS(HevKrTopBoundaryOperator, HevKrTopOperator)
 
 public:
     // The journal may be null (no history recorded).
@@ -25,6 +25,9 @@ public:
     bool Execute() override;
     // Appends the boundary bodies of the last run, in order.
     void GetBoundaries(std::vector<HevKrRefPtr<HevKrTopBody>>& out) const;
+    // The first boundary body of the last run; the slot is left as it was
+    // when there is none.
+    void GetResult(HevKrRefPtr<HevKrTopObject>& out) override;
 
 private:
     HevKrRefPtr<HevKrJournal> m_journal;

@@ -311,7 +311,7 @@ TEST_F(HostGeometryWrappers, SplitTrimIntersectAndMergeConvertTheirOutputs)
     std::vector<GeometryRef<ON_Curve>> merged;
     EXPECT_TRUE(MergeCurves(in, merged, 0.01, true));
     EXPECT_EQ(merged.size(), 1u);
-    EXPECT_FALSE(MergeCurves(in, merged, 0.01, true));
+    EXPECT_FALSE(MergeCurves(in, merged, -0.01, true));  // the host answers 0
     EXPECT_TRUE(merged.empty());
 }
 

@@ -21,6 +21,7 @@
 #include "platform/host/geometry/opennurbs_polycurve.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 
@@ -44,8 +45,7 @@ constexpr double kMorphTolerance = 1e-6;
 
 // An operator whose build hands out the object the test put up; the joining
 // of morphed pieces can be replaced by taking the single piece, so that the
-// steps before the join are seen while the assemble operator has no
-// implementation.
+// steps before the join are seen on their own.
 class MorphProbe : public HevKrBuildOperator {
     HEVKR_DECLARE_CLASS(MorphProbe, HevKrBuildOperator)
 
@@ -487,9 +487,9 @@ TEST_F(BuildOperatorMorphTest, FaceCountChangeFailsAndKeepsTheBuiltResult) {
     EXPECT_EQ(op->GetResult().Get(), fresh.Get());
 }
 
-TEST_F(BuildOperatorMorphTest, WithoutJoinedPiecesTheMorphFails) {
-    // The pieces are made; the assemble operator has no implementation yet
-    // and answers no object, so the morph reports failure.
+// The morphed pieces go through the assemble operator: a one-face result
+// comes back as the deformed surface.
+TEST_F(BuildOperatorMorphTest, MorphedPiecesAreJoinedIntoTheResult) {
     CRhinoObject* built = AddSurface(Base);
     CRhinoObject* deformed = AddSurface([](int i, int j) { return Base(i, j) + 0.1 * j; });
     auto op = HevKrMakeRef<MorphProbe>();
@@ -498,9 +498,17 @@ TEST_F(BuildOperatorMorphTest, WithoutJoinedPiecesTheMorphFails) {
     op->StartMorphingFrom(Ref(deformed), Topology(built));
     op->next = Topology(built);
     ASSERT_EQ(op->Execute(0), 0);
-    EXPECT_EQ(op->ApplyMorphing(), 3);
+    EXPECT_EQ(op->ApplyMorphing(), 0);
     EXPECT_EQ(op->pieces.size(), 1u);
-    EXPECT_FALSE(op->IsMorphingFeature());
+    const std::vector<HevKrRefPtr<HevKrTopFace>> faces = FacesOf(op->GetResult());
+    ASSERT_EQ(faces.size(), 1u);
+    const HevKrTopBody* body = BodyOf(op->GetResult());
+    ASSERT_NE(body, nullptr);
+    const GeometryRef<ON_Brep> brep = body->GetBodyImpl()->GetBrep();
+    ASSERT_TRUE(brep);
+    const ON_Surface* got = brep->Face(0)->SurfaceOf();
+    ASSERT_NE(got, nullptr);
+    EXPECT_LT(SurfaceGap(got, HostSurface(deformed)), kMorphTolerance);
 }
 
 TEST_F(BuildOperatorMorphTest, FeatureUpdateKeepsTheDeformationOnceOnUnchangedInputs) {
@@ -619,10 +627,31 @@ TEST_F(BuildOperatorMorphTest, EachEdgeOfACurveResultGivesAPiece) {
 
     op->next = Topology(built);
     ASSERT_EQ(op->Execute(0), 0);
-    EXPECT_EQ(op->ApplyMorphing(), 3);  // no join yet
+    EXPECT_EQ(op->ApplyMorphing(), 0);
     EXPECT_EQ(op->pieces.size(), edgeCount);
     for (const HevKrRefPtr<HevKrTopObject>& piece : op->pieces) {
         EXPECT_EQ(EdgesOf(piece).size(), 1u);
+    }
+    // The pieces are joined into the result: one edge per piece, each on the
+    // deformed curve.
+    const std::vector<HevKrRefPtr<HevKrTopEdge>> morphedEdges = EdgesOf(op->GetResult());
+    ASSERT_EQ(morphedEdges.size(), edgeCount);
+    const ON_Curve* target = ON_Curve::Cast(deformed->Geometry());
+    ASSERT_NE(target, nullptr);
+    for (const HevKrRefPtr<HevKrTopEdge>& edge : morphedEdges) {
+        HevKrRefPtr<KrxCurve> curve;
+        ASSERT_TRUE(edge->GetPCurve(curve, true, false));
+        double t0 = 0.0;
+        double t1 = 0.0;
+        curve->GetDomain(t0, t1);
+        for (double t : Params(t0, t1)) {
+            double point[3] = {0.0, 0.0, 0.0};
+            curve->Evaluate(t, point);
+            const ON_3dPoint p(point[0], point[1], point[2]);
+            double on = 0.0;
+            ASSERT_TRUE(target->GetClosestPoint(p, &on));
+            EXPECT_LT(p.DistanceTo(target->PointAt(on)), kMorphTolerance);
+        }
     }
 
     // A different number of edges gives no pieces.

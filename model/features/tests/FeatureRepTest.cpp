@@ -9,6 +9,9 @@
 #include "model/document/HevKrRecoveryModelAccess.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrParSettings.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
 
 #include <algorithm>
 #include <map>
@@ -371,6 +374,34 @@ TEST_F(FeatureRepVariants, VariantThatCannotBeLoadedIsNotBuiltNorCached) {
     EXPECT_EQ(op->widths, (std::vector<double>{1.0, 3.0}));
     EXPECT_EQ(rep->GetVariantCache().count(HevKrWString(u"missing")), 0u);
     EXPECT_EQ(rep->GetVariantCache().count(HevKrWString(u"wide")), 1u);
+}
+
+// The feature's own result and its variants' results are assembled into
+// the feature's result: the build succeeds and the result holds them all.
+TEST_F(FeatureRepVariants, VariantResultsAreAssembledIntoTheResult) {
+    HevKrRefPtr<RepOperator> op;
+    auto rep = NewRep(op);
+    UseVariants(op.Get(), {u"narrow", u"wide"});
+    EXPECT_EQ(rep->BuildResult(0, true, true, nullptr), 0);
+    const HevKrRefPtr<HevKrTopObject> result = rep->GetResultTopology();
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(result->IsA(HevKrTopBody::StaticTypeDescriptor()));
+    const auto* body = static_cast<const HevKrTopBody*>(result.Get());
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body->GetEdges(edges);
+    ASSERT_EQ(edges.size(), 3u);
+    // One edge per build, of the widths built (1, 0.5, 3).
+    std::vector<double> lengths;
+    for (const auto& edge : edges) {
+        Krx3DPoint start;
+        Krx3DPoint end;
+        edge->GetEndPoints(start, end);
+        lengths.push_back(start.DistanceTo(end));
+    }
+    std::sort(lengths.begin(), lengths.end());
+    EXPECT_NEAR(lengths[0], 0.5, 1e-9);
+    EXPECT_NEAR(lengths[1], 1.0, 1e-9);
+    EXPECT_NEAR(lengths[2], 3.0, 1e-9);
 }
 
 TEST_F(FeatureRepVariants, FailedOwnBuildBuildsNoVariants) {

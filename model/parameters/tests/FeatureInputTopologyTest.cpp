@@ -7,6 +7,8 @@
 #include "kernel/primitives/Krx3DBox.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/tests/FeatureInputTestSupport.h"
+#include "platform/host/algorithms/rhino_algorithms.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
@@ -200,8 +202,8 @@ TEST_F(FeatureInputTopology, ItemTopObjectIsTheBaseReferencesObject) {
     EXPECT_EQ(input->GetItemTopObject(1), nullptr);
 }
 
-// The joining operator is not there yet: assembling several items yields no
-// object and reports the ambiguous domains once.
+// Several items assembled into one object: two faces the host does not join
+// give no object and report the ambiguous domains once.
 TEST_F(FeatureInputTopology, AssemblingSeveralItemsReportsOnceWhenNoSingleWireResults) {
     auto input = MakeInput();
     ASSERT_TRUE(input->AddBRepAccess(Face(0).Get()));
@@ -209,7 +211,10 @@ TEST_F(FeatureInputTopology, AssemblingSeveralItemsReportsOnceWhenNoSingleWireRe
     input->SetAssembleMultiple(true);
     auto handler = HevKrErrorMsgHandler::Instance();
     handler->ClearMessages();
+    zh::ClearPreparedResults();
+    zh::PrepareNextResult(zh::HostOp::JoinBreps, zh::PreparedResult());  // the host joins nothing
     EXPECT_EQ(input->GetTopObject(0), nullptr);
+    zh::ClearPreparedResults();
     ASSERT_EQ(handler->GetMessageCount(), 1);
     const auto message = handler->GetMessage(0);
     EXPECT_STREQ(message->GetId(), "MultipleDomainsSelected");
@@ -220,6 +225,49 @@ TEST_F(FeatureInputTopology, AssemblingSeveralItemsReportsOnceWhenNoSingleWireRe
     input->SetAssembleMultiple(false);
     EXPECT_EQ(FaceCount(input->GetTopObject(1)), 1);
     EXPECT_EQ(handler->GetMessageCount(), 0);
+}
+
+// Items whose curves meet end to end assemble into one wire: that object,
+// and no message.
+TEST_F(FeatureInputTopology, AssembledItemsThatFormOneWire) {
+    auto input = MakeInput();
+    CRhinoObject* first = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(4, 0, 0)));
+    CRhinoObject* second = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(4, 3, 0), ON_3dPoint(4, 0, 0)));
+    ASSERT_TRUE(input->AddBRepAccess(WholeItem(first).Get()));
+    ASSERT_TRUE(input->AddBRepAccess(WholeItem(second).Get()));
+    input->SetAssembleMultiple(true);
+    auto handler = HevKrErrorMsgHandler::Instance();
+    handler->ClearMessages();
+    const HevKrRefPtr<HevKrTopObject> object = input->GetTopObject(5);
+    const HevKrTopBody* body = Body(object);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetNumberOfWires(), 1);
+    EXPECT_EQ(body->GetNumberOfEdges(), 2);
+    EXPECT_EQ(handler->GetMessageCount(), 0);
+}
+
+// Two curves apart assemble into two wires: the message once, the last
+// object dropped, and the first alone is the object.
+TEST_F(FeatureInputTopology, AssembledItemsInTwoWiresKeepTheFirstAlone) {
+    auto input = MakeInput();
+    CRhinoObject* first = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(4, 0, 0)));
+    CRhinoObject* second = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 5, 0), ON_3dPoint(4, 5, 0)));
+    ASSERT_TRUE(input->AddBRepAccess(WholeItem(first).Get()));
+    ASSERT_TRUE(input->AddBRepAccess(WholeItem(second).Get()));
+    input->SetAssembleMultiple(true);
+    auto handler = HevKrErrorMsgHandler::Instance();
+    handler->ClearMessages();
+    const HevKrRefPtr<HevKrTopObject> object = input->GetTopObject(0);
+    const HevKrTopBody* body = Body(object);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetNumberOfWires(), 1);
+    Krx3DPoint start;
+    Krx3DPoint end;
+    body->GetEndPoints(start, end);
+    EXPECT_NEAR(start[1], 0.0, 1e-12);
+    EXPECT_NEAR(end[1], 0.0, 1e-12);
+    EXPECT_EQ(handler->GetMessageCount(), 1);
+    handler->ClearMessages();
 }
 
 TEST_F(FeatureInputTopology, ChainModesLeaveTheObjectWhenNoChainIsMade) {

@@ -4,23 +4,10 @@
 
 #include "operators/base/HevKrConvertBezierTopOperator.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/base/HevKrTopOperator.h"
 #include "topology/HevKrTopBody.h"
 
 namespace {
-
-// Until the joining is there, the operator fails and hands out nothing, also
-// replacing what the caller's holder held.
-TEST(DeclaredBaseOperators, AssembleAnswersNoResult) {
-    std::vector<HevKrRefPtr<HevKrTopObject>> objects{HevKrMakeRef<HevKrTopBody>(), HevKrMakeRef<HevKrTopBody>()};
-    HevKrTopAssembleOperator op(objects, nullptr);
-    op.SetFlag(true);
-    EXPECT_FALSE(op.Execute());
-    EXPECT_EQ(op.GetStatus(), 0);
-    HevKrRefPtr<HevKrTopObject> out = HevKrMakeRef<HevKrTopBody>();
-    op.GetResult(out);
-    EXPECT_EQ(out, nullptr);
-    EXPECT_TRUE(op.IsA(HevKrOperator::StaticTypeDescriptor()));
-}
 
 TEST(DeclaredBaseOperators, ConvertBezierAnswersNoResult) {
     HevKrConvertBezierTopOperator op(nullptr);
@@ -31,6 +18,34 @@ TEST(DeclaredBaseOperators, ConvertBezierAnswersNoResult) {
     op.GetResult(out);
     EXPECT_EQ(out, nullptr);
     EXPECT_TRUE(op.IsA(HevKrOperator::StaticTypeDescriptor()));
+}
+
+}  // namespace
+
+namespace {
+
+// The root's type record: a derived operator answers for itself, for the
+// root and for the plain operator, and not for a sibling.
+class ProbeTopOperator : public HevKrTopOperator {
+    HEVKR_DECLARE_CLASS(ProbeTopOperator, HevKrTopOperator)
+
+public:
+    bool Execute() override { return true; }
+    void GetResult(HevKrRefPtr<HevKrTopObject>& result) override { result = HevKrMakeRef<HevKrTopBody>(); }
+};
+
+TEST(TopOperatorRoot, TypeRecordAndResultThroughTheRoot) {
+    auto probe = HevKrMakeRef<ProbeTopOperator>();
+    HevKrRefPtr<HevKrTopOperator> asRoot = probe;
+    EXPECT_STREQ(HevKrTopOperator::StaticTypeDescriptor().name, "HevKrTopOperator");
+    EXPECT_TRUE(asRoot->IsA(HevKrTopOperator::StaticTypeDescriptor()));
+    EXPECT_TRUE(asRoot->IsA(HevKrOperator::StaticTypeDescriptor()));
+    EXPECT_FALSE(asRoot->IsA(HevKrTopAssembleOperator::StaticTypeDescriptor()));
+    EXPECT_EQ(asRoot->GetStatus(), 0);
+    ASSERT_TRUE(asRoot->Execute());
+    HevKrRefPtr<HevKrTopObject> out;
+    asRoot->GetResult(out);
+    EXPECT_NE(out, nullptr);
 }
 
 }  // namespace

@@ -18,7 +18,11 @@ TEST(DeclaredBoundaryOperator, AnswersNoBoundaries) {
     op.GetBoundaries(out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0], body);
+    HevKrRefPtr<HevKrTopObject> result = body;
+    op.GetResult(result);
+    EXPECT_EQ(result.Get(), body.Get());
     EXPECT_TRUE(op.IsA(HevKrOperator::StaticTypeDescriptor()));
+    EXPECT_TRUE(op.IsA(HevKrTopOperator::StaticTypeDescriptor()));
 }
 
 }  // namespace

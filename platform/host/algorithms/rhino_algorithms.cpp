@@ -1,4 +1,5 @@
 #include "platform/host/algorithms/rhino_algorithms.h"
+#include "platform/host/algorithms/rhino_merge_curves.h"
 
 #include "platform/host/algorithms/src/zh_border_ops.h"
 
@@ -289,10 +290,10 @@ bool RhinoJoinBreps(ON_Brep& target, const ON_Brep& brep_to_add, double toleranc
 int RhinoMergeCurves(const ON_SimpleArray<const ON_Curve*>& curves, ON_SimpleArray<ON_Curve*>& merged,
                      double tolerance, bool bPreserveDirection, ON_SimpleArray<int>* key)
 {
-    (void)curves;
-    (void)bPreserveDirection;
     PreparedResult r;
-    if (!zh::TakePrepared(HostOp::MergeCurves, r) || !zh::Finite(tolerance)) return 0;
+    if (!zh::TakePrepared(HostOp::MergeCurves, r))
+        return zh::MergeCurvesByChaining(curves, merged, tolerance, bPreserveDirection, key);
+    if (!zh::Finite(tolerance)) return 0;
     if (r.value <= 0) return 0;
     zh::HandOut(r.curves, merged);
     if (key) zh::AppendInts(r.indices[0], *key);

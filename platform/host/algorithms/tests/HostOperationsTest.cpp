@@ -169,7 +169,7 @@ std::vector<Call> AllCalls()
                          in.Append(&b);
                          ON_SimpleArray<ON_Curve*> out;
                          ON_SimpleArray<int> key;
-                         const int r = RhinoMergeCurves(in, out, tol, true, &key);
+                         const int r = RhinoMergeCurves(in, out, -tol, true, &key);
                          empty = out.Count() == 0 && key.Count() == 0;
                          DeleteAll(out);
                          return r;

@@ -1,0 +1,779 @@
+#include "operators/profile/HevKrTopAssembleOperatorImpl.h"
+
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "topology/HevKrHostGeometry.h"
+#include "topology/HevKrTopEdgeImpl.h"
+#include "topology/HevKrTopFaceImpl.h"
+#include "topology/HevKrTopFactoryImpl.h"
+#include "topology/HevKrJournalImpl.h"
+#include "topology/HevKrTopBodyImpl.h"
+#include "topology/HevKrTopWireImpl.h"
+
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/brep/rhino_brep_queries.h"
+#include "platform/host/geometry/opennurbs_geometry.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr double kFar = 1e59;
+
+// A stand-alone 3-D copy of an edge's curve, so that the chain does not keep
+// the input's brep alive nor edit it.
+GeometryRef<ON_Curve> CopyOfEdgeCurve(const ON_BrepEdge& edge) {
+    ON_NurbsCurve* nurbs = edge.NurbsCurve();
+    return GeometryRef<ON_Curve>::Owning(nurbs);
+}
+
+// The curve an input object stands for in a chain: an edge (or a trim, by
+// its edge) as a copy of its 3-D curve, any other curve as it is (shared).
+GeometryRef<ON_Curve> ChainCurveOf(const GeometryRef<ON_Object>& object) {
+    if (const ON_BrepTrim* trim = ON_BrepTrim::Cast(object.object)) {
+        const ON_BrepEdge* edge = trim->Edge();
+        return edge != nullptr ? CopyOfEdgeCurve(*edge) : GeometryRef<ON_Curve>();
+    }
+    if (const ON_BrepEdge* edge = ON_BrepEdge::Cast(object.object)) {
+        return CopyOfEdgeCurve(*edge);
+    }
+    if (ON_Curve* curve = ON_Curve::Cast(object.object)) {
+        return GeometryRef<ON_Curve>::Share(curve, object);
+    }
+    return GeometryRef<ON_Curve>();
+}
+
+GeometryRef<ON_Object> CopyOfObject(const GeometryRef<ON_Object>& object) {
+    if (object.IsEmpty()) {
+        return GeometryRef<ON_Object>();
+    }
+    if (const ON_Brep* brep = ON_Brep::Cast(object.object)) {
+        return GeometryRef<ON_Object>::Owning(new ON_Brep(*brep));
+    }
+    if (const ON_BrepEdge* edge = ON_BrepEdge::Cast(object.object)) {
+        return GeometryRef<ON_Object>(CopyOfEdgeCurve(*edge));
+    }
+    if (ON_Object* copy = object->Duplicate()) {
+        return GeometryRef<ON_Object>::Owning(copy);
+    }
+    // Nothing to copy it with: share it. The combined body never edits its
+    // objects in place, so the input stays as it was.
+    return object;
+}
+
+// What a body holds: its objects, then every curve of every wire (a body
+// of several wires hands out only its first one as its objects).
+std::vector<GeometryRef<ON_Object>> ObjectsOf(const HevKrTopBodyImpl& body) {
+    std::vector<GeometryRef<ON_Object>> objects = body.GetObjects();
+    for (const auto& wire : body.GetWires()) {
+        if (!wire) {
+            continue;
+        }
+        for (const GeometryRef<ON_Curve>& curve : wire->GetCurves()) {
+            objects.emplace_back(curve);
+        }
+    }
+    return objects;
+}
+
+double CurveLength(const ON_Curve& curve, bool& ok) {
+    double length = 0.0;
+    ok = curve.GetLength(&length, 1e-8) && std::isfinite(length);
+    return ok ? length : 0.0;
+}
+
+// ---- face orientation helpers
+
+bool OrientedNormal(const ON_BrepFace& face, double u, double v, ON_3dVector& normal) {
+    ON_3dPoint point;
+    if (!face.EvNormal(u, v, point, normal)) {
+        return false;
+    }
+    if (face.m_bRev) {
+        normal = -normal;
+    }
+    return true;
+}
+
+// The middle of the face's surface domain and the oriented normal there.
+bool FaceRepresentative(const ON_BrepFace& face, ON_3dPoint& point, ON_3dVector& normal) {
+    const double u = face.Domain(0).Mid();
+    const double v = face.Domain(1).Mid();
+    point = face.PointAt(u, v);
+    return OrientedNormal(face, u, v, normal);
+}
+
+bool BrepRepresentative(const ON_Brep& brep, ON_3dPoint& point, ON_3dVector& normal) {
+    std::vector<const ON_BrepFace*> faces;
+    for (int i = 0; i < brep.FaceCount(); ++i) {
+        const ON_BrepFace* face = brep.Face(i);
+        if (face != nullptr && face->m_face_index >= 0) {
+            faces.push_back(face);
+        }
+    }
+    return !faces.empty() && FaceRepresentative(*faces[faces.size() / 2], point, normal);
+}
+
+// Closest point of a brep with the oriented normal of the face there.
+double ClosestWithNormal(const ON_Brep& brep, const ON_3dPoint& point, ON_3dVector& normal) {
+    ON_COMPONENT_INDEX ci;
+    double s = 0.0;
+    double t = 0.0;
+    ON_3dPoint q;
+    if (!RhinoBrepClosestPoint(brep, point, &ci, &s, &t, &q, 0.0)) {
+        return -1.0;
+    }
+    const ON_BrepFace* face = nullptr;
+    double u = s;
+    double v = t;
+    if (ci.m_type == ON_COMPONENT_INDEX::brep_face) {
+        face = brep.Face(ci.m_index);
+    } else {
+        // On an edge or vertex: the face that holds the nearest point.
+        double best = -1.0;
+        for (int i = 0; i < brep.FaceCount(); ++i) {
+            const ON_BrepFace* candidate = brep.Face(i);
+            double cu = 0.0;
+            double cv = 0.0;
+            if (candidate == nullptr || !candidate->GetClosestPoint(q, &cu, &cv)) {
+                continue;
+            }
+            const double d = q.DistanceTo(candidate->PointAt(cu, cv));
+            if (best < 0.0 || d < best) {
+                best = d;
+                face = candidate;
+                u = cu;
+                v = cv;
+            }
+        }
+    }
+    if (face == nullptr || !OrientedNormal(*face, u, v, normal)) {
+        return -1.0;
+    }
+    return point.DistanceTo(q);
+}
+
+// The oriented normal of the input brep nearest to the face's
+// representative point. With as many joined faces as inputs the inputs'
+// representative points are compared, else their closest points.
+bool NearestInputNormal(const ON_Brep& joined, const std::vector<const ON_Brep*>& inputs,
+                        const ON_3dPoint& point, ON_3dVector& normal) {
+    double best = -1.0;
+    const bool faceCountsMatch = joined.FaceCount() == static_cast<int>(inputs.size());
+    for (const ON_Brep* input : inputs) {
+        if (input == nullptr) {
+            continue;
+        }
+        ON_3dPoint q;
+        ON_3dVector n;
+        double d = -1.0;
+        if (faceCountsMatch) {
+            if (BrepRepresentative(*input, q, n)) {
+                d = point.DistanceTo(q);
+            }
+        } else {
+            d = ClosestWithNormal(*input, point, n);
+        }
+        if (d >= 0.0 && (best < 0.0 || d < best)) {
+            best = d;
+            normal = n;
+        }
+    }
+    return best >= 0.0;
+}
+
+void OrientByNearestInput(ON_Brep& joined, ON_BrepFace& face, const std::vector<const ON_Brep*>& inputs) {
+    ON_3dPoint point;
+    ON_3dVector normal;
+    ON_3dVector inputNormal;
+    if (FaceRepresentative(face, point, normal) && NearestInputNormal(joined, inputs, point, inputNormal) &&
+        ON_DotProduct(inputNormal, normal) < 0.0) {
+        face.m_bRev = !face.m_bRev;
+    }
+}
+
+double EdgeLength(const ON_BrepEdge& edge) {
+    bool ok = false;
+    return CurveLength(edge, ok);
+}
+
+std::vector<const ON_BrepEdge*> FaceEdges(const ON_Brep& brep, const ON_BrepFace& face) {
+    std::vector<const ON_BrepEdge*> edges;
+    for (int li = 0; li < face.LoopCount(); ++li) {
+        const ON_BrepLoop* loop = face.Loop(li);
+        if (loop == nullptr) {
+            continue;
+        }
+        for (int lti = 0; lti < loop->TrimCount(); ++lti) {
+            const ON_BrepTrim* trim = loop->Trim(lti);
+            const ON_BrepEdge* edge = trim != nullptr ? brep.Edge(trim->m_ei) : nullptr;
+            if (edge != nullptr) {
+                edges.push_back(edge);
+            }
+        }
+    }
+    return edges;
+}
+
+// The trim's middle in its face's parameters, and its 3-D direction there.
+bool TrimMiddle(const ON_BrepTrim& trim, double& u, double& v, ON_3dVector& direction) {
+    const ON_Interval domain = trim.Domain();
+    const ON_3dPoint uv = trim.PointAt(domain.Mid());
+    u = uv.x;
+    v = uv.y;
+    const ON_BrepEdge* edge = trim.Edge();
+    if (edge == nullptr) {
+        return false;
+    }
+    const ON_Interval edgeDomain = edge->Domain();
+    direction = edge->TangentAt(edgeDomain.Mid());
+    if (trim.m_bRev3d) {
+        direction = -direction;
+    }
+    return true;
+}
+
+
+// ---- aligning the parametrisations of neighbouring faces
+
+struct FaceDerivatives {
+    Krx3DVector du;
+    Krx3DVector dv;
+};
+
+Krx3DVector ToKrxVector(const ON_3dVector& v) { return Krx3DVector(v.x, v.y, v.z); }
+
+// Point and first derivatives of the face's surface at (u, v).
+bool Evaluate1Der(const HevKrTopFaceImpl& face, double u, double v, Krx3DPoint& point, FaceDerivatives& d) {
+    const GeometryRef<ON_BrepFace>& f = face.GetFace();
+    ON_3dPoint p;
+    ON_3dVector su;
+    ON_3dVector sv;
+    if (!f || !f->Ev1Der(u, v, p, su, sv)) {
+        return false;
+    }
+    point = Krx3DPoint(p.x, p.y, p.z);
+    d.du = ToKrxVector(su);
+    d.dv = ToKrxVector(sv);
+    return true;
+}
+
+// The derivatives of the face at the surface point nearest to `near`; when
+// that point lies farther than the tolerance from `q`, q moves to the foot
+// of q on the face and the derivatives are taken there.
+bool DerivativesNear(HevKrTopFaceImpl& face, const Krx3DPoint& near, Krx3DPoint& q, double tolerance,
+                     FaceDerivatives& d) {
+    double u = 0.0;
+    double v = 0.0;
+    if (face.ClosestPoint(near, &u, &v) < 0.0) {
+        return false;
+    }
+    Krx3DPoint evaluated;
+    if (!Evaluate1Der(face, u, v, evaluated, d)) {
+        return false;
+    }
+    if (evaluated.DistanceTo(q) > tolerance) {
+        Krx3DPoint foot = q;
+        if (face.ClosestPointWithDerivatives(foot, d.du, d.dv) < 0.0) {
+            return false;
+        }
+        q = foot;
+    }
+    return true;
+}
+
+bool OutwardNormalAtMiddle(const ON_BrepFace& face, ON_3dVector& normal) {
+    return OrientedNormal(face, face.Domain(0).Mid(), face.Domain(1).Mid(), normal);
+}
+
+// Turns R's parametrisation to run like P's across their common edge.
+// Only untrimmed faces are rebuilt (their boundary is their surface's);
+// the new face faces the way R faced. The replacement or null.
+HevKrRefPtr<HevKrTopFaceImpl> AlignFaceToNeighbour(HevKrTopFaceImpl& p, HevKrTopEdgeImpl& pEdge, double parameter,
+                                                   HevKrTopFaceImpl& r, HevKrTopEdgeImpl& rEdge, double tolerance) {
+    Krx3DPoint q;
+    Krx3DVector t;
+    rEdge.GetMidPointAndTangent(q, &t);
+    Krx3DPoint onPEdge;
+    pEdge.Evaluate(parameter, onPEdge);
+    FaceDerivatives pd;
+    FaceDerivatives rd;
+    if (!DerivativesNear(p, onPEdge, q, tolerance, pd)) {
+        return HevKrRefPtr<HevKrTopFaceImpl>();
+    }
+    double e0 = 0.0;
+    double e1 = 0.0;
+    rEdge.GetDomain(e0, e1);
+    Krx3DPoint onREdge;
+    rEdge.Evaluate(0.5 * (e0 + e1), onREdge);
+    if (!DerivativesNear(r, onREdge, q, tolerance, rd)) {
+        return HevKrRefPtr<HevKrTopFaceImpl>();
+    }
+    const double l = t.LineAngleTo(pd.du);
+    const double m = t.LineAngleTo(pd.dv);
+    const double o = t.LineAngleTo(rd.du);
+    const double tt = t.LineAngleTo(rd.dv);
+    const bool swap = (l < m && o > tt) || (l > m && tt > o);
+    const Krx3DVector pAlong = l > m ? pd.dv : pd.du;
+    const Krx3DVector pAcross = l > m ? pd.du : pd.dv;
+    const Krx3DVector rAlong = o > tt ? rd.dv : rd.du;
+    const Krx3DVector rAcross = o > tt ? rd.du : rd.dv;
+    bool reverseU = false;
+    bool reverseV = false;
+    if (pAlong.Dot(rAlong) < 0.0) {
+        (o > tt ? reverseV : reverseU) = true;
+    }
+    if (pAcross.Dot(rAcross) < 0.0) {
+        (o > tt ? reverseU : reverseV) = true;
+    }
+    if (!reverseU && !reverseV && !swap) {
+        return HevKrRefPtr<HevKrTopFaceImpl>();
+    }
+    const GeometryRef<ON_BrepFace>& oldFace = r.GetFace();
+    ON_3dVector oldNormal;
+    if (!oldFace || !r.IsUntrimmed(true, tolerance > 0.0 ? tolerance : 0.001) ||
+        !OutwardNormalAtMiddle(*oldFace, oldNormal)) {
+        return HevKrRefPtr<HevKrTopFaceImpl>();
+    }
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    int status = 0;
+    r.GetSurface(surface, true, false, false, false, false, status);
+    if (!surface) {
+        return HevKrRefPtr<HevKrTopFaceImpl>();
+    }
+    if (reverseU) {
+        surface->ReverseU();
+    }
+    if (reverseV) {
+        surface->ReverseV();
+    }
+    if (swap) {
+        surface->SwapUV();
+    }
+    auto rebuilt = HevKrMakeRef<HevKrTopFaceImpl>(*surface, r);
+    const GeometryRef<ON_BrepFace>& newFace = rebuilt->GetFace();
+    ON_3dVector newNormal;
+    if (!newFace || !OutwardNormalAtMiddle(*newFace, newNormal)) {
+        return HevKrRefPtr<HevKrTopFaceImpl>();
+    }
+    if (ON_DotProduct(newNormal, oldNormal) < 0.0) {
+        newFace->m_bRev = !newFace->m_bRev;
+    }
+    return rebuilt;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the run
+
+HevKrTopAssembleOperatorImpl::HevKrTopAssembleOperatorImpl(const BodyImplList& inputs, HevKrJournalImpl* journal)
+    : m_inputs(inputs), m_journal(journal) {}
+
+HevKrTopAssembleOperatorImpl::~HevKrTopAssembleOperatorImpl() = default;
+
+void HevKrTopAssembleOperatorImpl::SetTolerances(double joinTolerance, double secondTolerance) {
+    m_joinTolerance = joinTolerance;
+    m_secondTolerance = secondTolerance;
+}
+
+void HevKrTopAssembleOperatorImpl::SetJournal(HevKrJournalImpl* journal) { m_journal = journal; }
+
+void HevKrTopAssembleOperatorImpl::GetResultInfo(HevKrRefPtr<HevKrTopBodyImpl>& result, int& count, int& status,
+                                                 bool& flag, double& tolerance) const {
+    result = m_result;
+    count = m_count;
+    status = m_status;
+    flag = m_reportedFlag;
+    tolerance = m_reportedTolerance;
+}
+
+bool HevKrTopAssembleOperatorImpl::Run() {
+    m_result.Reset();
+    if (m_inputs.empty()) {
+        m_count = 1;
+        m_status = kStatusJoined;
+        return false;
+    }
+    // A NaN tolerance would chain nothing and join nothing: no run.
+    if (std::isnan(m_joinTolerance)) {
+        m_count = 0;
+        m_status = kStatusNone;
+        return false;
+    }
+
+    BodyImplList working = m_inputs;
+    if (m_alignFaces) {
+        AlignFaceParametrisations(working, m_joinTolerance);
+    }
+
+    std::vector<GeometryRef<ON_Brep>> breps;
+    std::vector<GeometryRef<ON_Curve>> curves;
+    bool brepsOnly = true;
+    bool curvesOnly = true;
+    int bodies = 0;
+    for (const auto& input : working) {
+        if (!input) {
+            continue;
+        }
+        ++bodies;
+        for (const GeometryRef<ON_Object>& object : ObjectsOf(*input)) {
+            if (object.IsEmpty()) {
+                continue;
+            }
+            if (ON_Brep* brep = ON_Brep::Cast(object.object)) {
+                breps.push_back(GeometryRef<ON_Brep>::Share(brep, object));
+                curvesOnly = false;
+                continue;
+            }
+            brepsOnly = false;
+            GeometryRef<ON_Curve> curve = ChainCurveOf(object);
+            if (curve) {
+                curves.push_back(std::move(curve));
+            } else {
+                curvesOnly = false;
+            }
+        }
+    }
+
+    if (!brepsOnly) {
+        if (curvesOnly && !curves.empty()) {
+            return ChainCurves(curves);
+        }
+        CombineWithoutJoining();
+        return false;
+    }
+    if (breps.empty()) {
+        // Only empty bodies: nothing to join, nothing to hand out.
+        m_count = 0;
+        m_status = kStatusNone;
+        return false;
+    }
+    if (bodies == 1) {
+        for (const auto& input : working) {
+            if (input) {
+                m_result = input;
+                break;
+            }
+        }
+        m_count = 1;
+        m_status = kStatusJoined;
+        return true;
+    }
+    if (JoinBreps(breps)) {
+        return true;
+    }
+    CombineWithoutJoining();
+    return false;
+}
+
+bool HevKrTopAssembleOperatorImpl::ChainCurves(std::vector<GeometryRef<ON_Curve>>& pool) {
+    std::vector<HevKrRefPtr<HevKrTopWireImpl>> wires;
+    const bool closeEverything = m_joinTolerance < 0.0;
+    while (!pool.empty()) {
+        // The longest curve starts the chain; the earliest of equal ones wins.
+        std::size_t longest = 0;
+        double longestLength = 0.0;
+        for (std::size_t i = 0; i < pool.size(); ++i) {
+            bool ok = false;
+            const double length = CurveLength(*pool[i], ok);
+            if (i == 0) {
+                longestLength = length;
+            } else if (ok && length > longestLength) {
+                longestLength = length;
+                longest = i;
+            }
+        }
+        std::vector<GeometryRef<ON_Curve>> chain{pool[longest]};
+        std::vector<int> senses{1};
+        pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(longest));
+
+        while (!pool.empty()) {
+            const ON_3dPoint chainStart = senses.front() > 0 ? chain.front()->PointAtStart() : chain.front()->PointAtEnd();
+            const ON_3dPoint chainEnd = senses.back() > 0 ? chain.back()->PointAtEnd() : chain.back()->PointAtStart();
+            double best = kFar;
+            std::size_t bestIndex = 0;
+            bool prepend = false;
+            int sense = 1;
+            for (std::size_t i = 0; i < pool.size(); ++i) {
+                const ON_3dPoint start = pool[i]->PointAtStart();
+                const ON_3dPoint end = pool[i]->PointAtEnd();
+                const struct {
+                    double distance;
+                    bool prepend;
+                    int sense;
+                } candidates[4] = {{start.DistanceTo(chainStart), true, -1},
+                                   {start.DistanceTo(chainEnd), false, 1},
+                                   {end.DistanceTo(chainStart), true, 1},
+                                   {end.DistanceTo(chainEnd), false, -1}};
+                for (const auto& candidate : candidates) {
+                    if (candidate.distance < best) {
+                        best = candidate.distance;
+                        bestIndex = i;
+                        prepend = candidate.prepend;
+                        sense = candidate.sense;
+                    }
+                }
+            }
+            if (!(closeEverything || best < m_joinTolerance)) {
+                break;
+            }
+            if (prepend) {
+                chain.insert(chain.begin(), pool[bestIndex]);
+                senses.insert(senses.begin(), sense);
+            } else {
+                chain.push_back(pool[bestIndex]);
+                senses.push_back(sense);
+            }
+            pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(bestIndex));
+        }
+        wires.push_back(HevKrMakeRef<HevKrTopWireImpl>(std::move(chain), senses, m_joinTolerance));
+    }
+    m_count = static_cast<int>(wires.size());
+    m_result = HevKrMakeRef<HevKrTopBodyImpl>(wires);
+    m_status = kStatusJoined;
+    return true;
+}
+
+bool HevKrTopAssembleOperatorImpl::JoinBreps(const std::vector<GeometryRef<ON_Brep>>& breps) {
+    // The host joins copies; the inputs are never handed to it.
+    ON_Brep* joined = JoinBrepCopies(breps, m_joinTolerance);
+    if (joined == nullptr) {
+        return false;
+    }
+    std::vector<const ON_Brep*> inputs;
+    inputs.reserve(breps.size());
+    for (const auto& brep : breps) {
+        inputs.push_back(brep.object);
+    }
+    OrientJoinedFaces(*joined, inputs, m_joinTolerance);
+    m_result = HevKrMakeRef<HevKrTopBodyImpl>(GeometryRef<ON_Object>::Owning(joined));
+    m_count = 1;
+    m_status = kStatusJoined;
+    return true;
+}
+
+void HevKrTopAssembleOperatorImpl::CombineWithoutJoining() {
+    auto combined = HevKrMakeRef<HevKrTopBodyImpl>();
+    ON_Brep* brepSoFar = nullptr;
+    for (const auto& input : m_inputs) {
+        if (!input) {
+            continue;
+        }
+        for (const GeometryRef<ON_Object>& object : ObjectsOf(*input)) {
+            if (object.IsEmpty()) {
+                continue;
+            }
+            const ON_Brep* brep = ON_Brep::Cast(object.object);
+            if (brep != nullptr && brepSoFar != nullptr) {
+                brepSoFar->Append(*brep);
+                continue;
+            }
+            GeometryRef<ON_Object> copy = CopyOfObject(object);
+            if (brep != nullptr) {
+                brepSoFar = ON_Brep::Cast(copy.object);
+            }
+            combined->AddONObject(copy);
+        }
+    }
+    m_result = combined->GetObjects().empty() ? HevKrRefPtr<HevKrTopBodyImpl>() : combined;
+    m_count = 1;
+    m_status = kStatusCombinedNotJoined;
+}
+
+
+bool AlignFaceParametrisations(std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& working, double joinTolerance) {
+    std::vector<HevKrRefPtr<HevKrTopFaceImpl>> faces;
+    for (const auto& body : working) {
+        if (!body) {
+            continue;
+        }
+        HevKrTopBodyImpl::FaceList own;
+        body->GetFaces(own);
+        for (auto& face : own) {
+            if (face && face->GetFace()) {
+                faces.push_back(std::move(face));
+            }
+        }
+    }
+    if (faces.empty()) {
+        return false;
+    }
+    std::vector<HevKrRefPtr<HevKrTopFaceImpl>> processed{faces.front()};
+    std::vector<HevKrRefPtr<HevKrTopFaceImpl>> remaining(faces.begin() + 1, faces.end());
+    int changed = 0;
+    while (!remaining.empty()) {
+        double best = kFar;
+        std::size_t bestP = 0;
+        std::size_t bestR = 0;
+        HevKrRefPtr<HevKrTopEdgeImpl> bestPEdge;
+        HevKrRefPtr<HevKrTopEdgeImpl> bestREdge;
+        double bestParameter = 0.0;
+        bool found = false;
+        bool close = false;
+        for (std::size_t pi = 0; pi < processed.size() && !close; ++pi) {
+            for (std::size_t ri = 0; ri < remaining.size() && !close; ++ri) {
+                std::vector<HevKrRefPtr<HevKrTopEdgeImpl>> edges;
+                std::vector<int> senses;
+                remaining[ri]->GetOuterLoopEdgesAndSenses(edges, senses);
+                for (const auto& edge : edges) {
+                    if (!edge) {
+                        continue;
+                    }
+                    Krx3DPoint mid;
+                    edge->GetMidPointAndTangent(mid);
+                    HevKrRefPtr<HevKrTopEdgeImpl> pEdge;
+                    double parameter = 0.0;
+                    const double d = processed[pi]->ClosestEdge(mid, pEdge, 0, &parameter);
+                    if (d >= 0.0 && d < best && pEdge) {
+                        best = d;
+                        bestP = pi;
+                        bestR = ri;
+                        bestPEdge = pEdge;
+                        bestREdge = edge;
+                        bestParameter = parameter;
+                        found = true;
+                        if (d < joinTolerance) {
+                            close = true;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        if (!found) {
+            break;
+        }
+        HevKrRefPtr<HevKrTopFaceImpl> face = remaining[bestR];
+        HevKrRefPtr<HevKrTopFaceImpl> rebuilt = AlignFaceToNeighbour(*processed[bestP], *bestPEdge, bestParameter,
+                                                                      *face, *bestREdge, joinTolerance);
+        if (rebuilt) {
+            face = rebuilt;
+            ++changed;
+        }
+        remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(bestR));
+        processed.push_back(face);
+    }
+    if (changed > 0) {
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> bodies;
+        for (const auto& face : processed) {
+            HevKrRefPtr<HevKrTopBodyImpl> body;
+            const bool reversed = face->GetFace() && face->GetFace()->m_bRev;
+            CreateBodyImplFromCell(nullptr, body, face.Get(), reversed ? -1 : 1);
+            if (body) {
+                bodies.push_back(body);
+            }
+        }
+        working = std::move(bodies);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- orientation
+
+void OrientJoinedFaces(ON_Brep& joined, const std::vector<const ON_Brep*>& inputs, double joinTolerance) {
+    const double bound = std::min(0.01, joinTolerance);
+
+    std::vector<int> connected;
+    std::vector<int> isolated;
+    for (int fi = 0; fi < joined.FaceCount(); ++fi) {
+        const ON_BrepFace* face = joined.Face(fi);
+        if (face == nullptr || face->m_face_index < 0) {
+            continue;
+        }
+        bool isConnected = false;
+        for (const ON_BrepEdge* edge : FaceEdges(joined, *face)) {
+            if (edge->TrimCount() > 1 && EdgeLength(*edge) > bound) {
+                isConnected = true;
+                break;
+            }
+        }
+        (isConnected ? connected : isolated).push_back(fi);
+    }
+
+    if (connected.empty() && isolated.size() > 1) {
+        const int seed = isolated.front();
+        isolated.erase(isolated.begin());
+        connected.push_back(seed);
+        OrientByNearestInput(joined, *joined.Face(seed), inputs);
+    }
+
+    for (int ei = 0; ei < joined.EdgeCount(); ++ei) {
+        const ON_BrepEdge* edge = joined.Edge(ei);
+        if (edge == nullptr || edge->TrimCount() != 2) {
+            continue;
+        }
+        const ON_BrepTrim* trims[2] = {edge->Trim(0), edge->Trim(1)};
+        ON_BrepFace* faces[2] = {nullptr, nullptr};
+        ON_3dVector normals[2];
+        ON_3dVector crosses[2];
+        bool ok = true;
+        for (int k = 0; k < 2 && ok; ++k) {
+            faces[k] = trims[k] != nullptr ? trims[k]->Face() : nullptr;
+            double u = 0.0;
+            double v = 0.0;
+            ON_3dVector direction;
+            ON_3dPoint point;
+            ok = faces[k] != nullptr && TrimMiddle(*trims[k], u, v, direction) &&
+                 faces[k]->EvNormal(u, v, point, normals[k]);
+            if (ok) {
+                crosses[k] = ON_CrossProduct(normals[k], direction);
+                if (faces[k]->m_bRev) {
+                    normals[k] = -normals[k];
+                }
+            }
+        }
+        if (!ok || faces[0] == faces[1]) {
+            continue;
+        }
+        if (ON_DotProduct(normals[0], normals[1]) < 0.0 && ON_DotProduct(crosses[0], crosses[1]) < 0.0) {
+            OrientByNearestInput(joined, *faces[0], inputs);
+            OrientByNearestInput(joined, *faces[1], inputs);
+        }
+    }
+
+    for (const int fi : isolated) {
+        ON_BrepFace* face = joined.Face(fi);
+        bool toggled = false;
+        for (const ON_BrepEdge* edge : FaceEdges(joined, *face)) {
+            if (toggled) {
+                break;
+            }
+            if (EdgeLength(*edge) <= bound || edge->TrimCount() == 0) {
+                continue;
+            }
+            const ON_3dPoint edgePoint = edge->PointAt(edge->Domain().Mid());
+            const ON_BrepTrim* trim = edge->Trim(0);
+            double u = 0.0;
+            double v = 0.0;
+            ON_3dVector direction;
+            ON_3dVector normal;
+            if (trim == nullptr || !TrimMiddle(*trim, u, v, direction) || !OrientedNormal(*face, u, v, normal)) {
+                continue;
+            }
+            double nearest = -1.0;
+            ON_3dVector nearestNormal;
+            for (const int ci : connected) {
+                const ON_BrepFace* other = joined.Face(ci);
+                double cu = 0.0;
+                double cv = 0.0;
+                ON_3dVector otherNormal;
+                if (!other->GetClosestPoint(edgePoint, &cu, &cv) || !OrientedNormal(*other, cu, cv, otherNormal)) {
+                    continue;
+                }
+                const double d = edgePoint.DistanceTo(other->PointAt(cu, cv));
+                if (nearest < 0.0 || d < nearest) {
+                    nearest = d;
+                    nearestNormal = otherNormal;
+                }
+            }
+            if (nearest >= 0.0 && nearest < bound && ON_DotProduct(normal, nearestNormal) < 0.0) {
+                face->m_bRev = !face->m_bRev;
+                toggled = true;
+            }
+        }
+    }
+}
