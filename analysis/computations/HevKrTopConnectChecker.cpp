@@ -925,6 +925,16 @@ int HevKrTopConnectChecker::Run() {
         if (kind < 1) {
             continue;
         }
+        std::vector<EdgeSamples> edges;
+        std::vector<VertexSamples> vertices;
+        if (kind == 2) {
+            SampleEdges(*unit, edgeList, widen, edges);
+        } else {
+            SampleVertices(*unit, vertices);
+        }
+        if (!edges.empty() || !vertices.empty()) {
+            result = 1;
+        }
         for (int pass = 0; pass < 3; ++pass) {
             if (pass == 1 && !m_warningSwitch) {
                 continue;
@@ -934,10 +944,11 @@ int HevKrTopConnectChecker::Run() {
             if (pass == 0) {
                 ResetMaxima();
             }
-            if (kind == 2) {
-                result = std::max(result, ExamineEdges(*unit, edgeList, widen));
-            } else {
-                result = std::max(result, ExamineVertices(*unit));
+            for (const EdgeSamples& e : edges) {
+                EvaluateEdgeSamples(m_showCombs, m_combScale, e.p1, e.p2, e.n1, e.n2, e.k1, e.k2, e.s1, e.s2);
+            }
+            for (const VertexSamples& v : vertices) {
+                EvaluateVertexPair(v.points, v.derivatives, v.curvatures, v.slopes);
             }
         }
         m_firstPass = false;
@@ -947,9 +958,9 @@ int HevKrTopConnectChecker::Run() {
     return result;
 }
 
-int HevKrTopConnectChecker::ExamineEdges(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies,
-                                         const HevKrQuickCells& edgeList, bool widen) {
-    int result = 0;
+void HevKrTopConnectChecker::SampleEdges(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies,
+                                         const HevKrQuickCells& edgeList, bool widen,
+                                         std::vector<EdgeSamples>& out) const {
     for (const HevKrRefPtr<HevKrTopBody>& body : bodies) {
         HevKrQuickCells edges = edgeList;
         if (edges.empty() && widen) {
@@ -975,27 +986,32 @@ int HevKrTopConnectChecker::ExamineEdges(const std::vector<HevKrRefPtr<HevKrTopB
                 continue;
             }
             const std::size_t n = parameters.size();
-            std::vector<Krx3DPoint> p1(n), p2(n);
-            std::vector<Krx3DVector> n1(n), n2(n);
-            std::vector<double> k1(n), k2(n), s1(n), s2(n);
+            EdgeSamples e;
+            e.p1.resize(n);
+            e.p2.resize(n);
+            e.n1.resize(n);
+            e.n2.resize(n);
+            e.k1.resize(n);
+            e.k2.resize(n);
+            e.s1.resize(n);
+            e.s2.resize(n);
             for (std::size_t i = 0; i < n; ++i) {
-                p1[i] = a[i].point;
-                p2[i] = b[i].point;
-                n1[i] = a[i].normal;
-                n2[i] = b[i].normal;
-                k1[i] = a[i].curvature;
-                k2[i] = b[i].curvature;
-                s1[i] = a[i].slope;
-                s2[i] = n1[i].Dot(n2[i]) > 0.0 ? b[i].slope : -b[i].slope;
+                e.p1[i] = a[i].point;
+                e.p2[i] = b[i].point;
+                e.n1[i] = a[i].normal;
+                e.n2[i] = b[i].normal;
+                e.k1[i] = a[i].curvature;
+                e.k2[i] = b[i].curvature;
+                e.s1[i] = a[i].slope;
+                e.s2[i] = e.n1[i].Dot(e.n2[i]) > 0.0 ? b[i].slope : -b[i].slope;
             }
-            EvaluateEdgeSamples(m_showCombs, m_combScale, p1, p2, n1, n2, k1, k2, s1, s2);
-            result = 1;
+            out.push_back(std::move(e));
         }
     }
-    return result;
 }
 
-int HevKrTopConnectChecker::ExamineVertices(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies) {
+void HevKrTopConnectChecker::SampleVertices(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies,
+                                            std::vector<VertexSamples>& out) const {
     // The curve ends of every body of the unit: where exactly two ends of two
     // different curves lie within the maximum gap of each other, the curves
     // meet there.
@@ -1022,7 +1038,6 @@ int HevKrTopConnectChecker::ExamineVertices(const std::vector<HevKrRefPtr<HevKrT
             ends.push_back({curve, index, d[1], curve->PointAt(d[1])});
         }
     }
-    int result = 0;
     std::vector<bool> used(ends.size(), false);
     for (std::size_t i = 0; i < ends.size(); ++i) {
         if (used[i]) {
@@ -1055,10 +1070,8 @@ int HevKrTopConnectChecker::ExamineVertices(const std::vector<HevKrRefPtr<HevKrT
         if (derivatives[0].Dot(derivatives[1]) <= 0.0) {
             slopes[1] = -slopes[1];
         }
-        EvaluateVertexPair(points, derivatives, curvatures, slopes);
-        result = 1;
+        out.push_back({points, derivatives, curvatures, slopes});
     }
-    return result;
 }
 
 void HevKrTopConnectChecker::DrawMaximumLabels() {

@@ -139,9 +139,21 @@ private:
     void CheckGivenCells(double gap, const HevKrQuickObjects& inputs, const HevKrQuickCells& given,
                          HevKrQuickCells& edges, std::vector<HevKrRefPtr<HevKrTopBody>>& joinedFaces);
 
-    int ExamineEdges(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies, const HevKrQuickCells& edgeList,
-                     bool widen);
-    int ExamineVertices(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies);
+    // What one edge or meeting point gives the evaluation services; sampled
+    // once per examined body and then drawn by every pass.
+    struct EdgeSamples {
+        std::vector<Krx3DPoint> p1, p2;
+        std::vector<Krx3DVector> n1, n2;
+        std::vector<double> k1, k2, s1, s2;
+    };
+    struct VertexSamples {
+        std::vector<Krx3DPoint> points;
+        std::vector<Krx3DVector> derivatives;
+        std::vector<double> curvatures, slopes;
+    };
+    void SampleEdges(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies, const HevKrQuickCells& edgeList,
+                     bool widen, std::vector<EdgeSamples>& out) const;
+    void SampleVertices(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies, std::vector<VertexSamples>& out) const;
     void DrawMaximumLabels();
 
     double PassTolerance(int level) const;
