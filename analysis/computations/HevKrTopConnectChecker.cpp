@@ -14,6 +14,7 @@
 #include "platform/host/geometry/opennurbs_surface.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopObjectImpl.h"
 #include "topology/HevKrTopEdgeImpl.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFaceImpl.h"
@@ -666,10 +667,28 @@ bool BoxesOverlap(const Krx3DBox& a, const Krx3DBox& b) {
     return true;
 }
 
-Krx3DBox GrownBox(const HevKrTopObject& object, double by) {
+// The cell's box; the topology layer leaves cell boxes empty, so the host
+// object's own box is taken then.
+Krx3DBox CellBox(const HevKrTopCell& cell) {
     Krx3DBox box;
-    object.GetBoundingBox(box);
-    box.Inflate(by);
+    cell.GetBoundingBox(box);
+    if (!box.IsEmpty()) {
+        return box;
+    }
+    const HevKrTopCellImpl* impl = cell.GetCellImpl();
+    const ON_Geometry* geometry = impl != nullptr ? ON_Geometry::Cast(impl->GetONObject().object) : nullptr;
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    if (geometry != nullptr && geometry->GetBBox(lo, hi)) {
+        box.Set(lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
+    }
+    return box;
+}
+
+Krx3DBox GrownBox(const HevKrTopCell& cell, double by) {
+    Krx3DBox box = CellBox(cell);
+    if (!box.IsEmpty()) {
+        box.Inflate(by);
+    }
     return box;
 }
 
@@ -749,8 +768,7 @@ void HevKrTopConnectChecker::CollectCells(const HevKrQuickObjects& inputs, bool 
             for (std::size_t i = 0; i < own; ++i) {
                 const Krx3DBox box = GrownBox(*cells[i], m_maximumGap);
                 for (const HevKrRefPtr<HevKrTopCell>& candidate : candidates) {
-                    Krx3DBox other;
-                    candidate->GetBoundingBox(other);
+                    const Krx3DBox other = CellBox(*candidate);
                     if (BoxesOverlap(box, other) && !ContainsCell(cells, candidate.Get())) {
                         cells.push_back(candidate);
                         for (const auto& owner : owners) {
@@ -800,8 +818,7 @@ void HevKrTopConnectChecker::CollectEdgesNear(const HevKrTopBody& body, const He
         if (candidate == nullptr) {
             continue;
         }
-        Krx3DBox other;
-        candidate->GetBoundingBox(other);
+        const Krx3DBox other = CellBox(*candidate);
         if (!BoxesOverlap(box, other)) {
             continue;
         }
@@ -827,45 +844,37 @@ void HevKrTopConnectChecker::CheckGivenCells(double gap, const HevKrQuickObjects
     m_maximumGap = gap;
     std::vector<HevKrRefPtr<HevKrTopBody>> curves;
     CollectCells(inputs, false, curves, joinedFaces);
-    // Keep of the single-face bodies those of a given cell.
-    std::vector<HevKrRefPtr<HevKrTopBody>> kept;
-    for (const HevKrRefPtr<HevKrTopBody>& single : m_faceCells) {
-        HevKrQuickCells cells;
-        single->GetCellsOfDimension(2, cells);
-        if (cells.size() != 1) {
-            continue;
-        }
-        for (const HevKrRefPtr<HevKrTopCell>& g : given) {
-            if (g && (g->IsSameONObject(cells.front().Get()))) {
-                kept.push_back(single);
-                break;
+    // The searches start from the given edges and from the edges of the given
+    // faces: the boundary of the given faces joined, and with the neighbour
+    // flag their shared edges too. The single-face bodies hold copies, so the
+    // edges of the whole are found by position (CollectEdgesNear).
+    HevKrQuickCells starts;
+    std::vector<HevKrRefPtr<HevKrTopBody>> givenFaces;
+    for (const HevKrRefPtr<HevKrTopCell>& cell : given) {
+        if (dynamic_cast<const HevKrTopEdge*>(cell.Get()) != nullptr) {
+            starts.push_back(cell);
+        } else if (dynamic_cast<const HevKrTopFace*>(cell.Get()) != nullptr) {
+            if (HevKrRefPtr<HevKrTopBody> single = CreateBodyFromFaceDefault(cell)) {
+                givenFaces.push_back(single);
             }
         }
     }
-    for (const HevKrRefPtr<HevKrTopBody>& body : joinedFaces) {
-        HevKrQuickCells starts;
-        body->GetBoundaryCells(1, starts);
+    std::vector<HevKrRefPtr<HevKrTopBody>> joinedGiven = Join(givenFaces, gap);
+    if (joinedGiven.empty()) {
+        joinedGiven = givenFaces;
+    }
+    for (const HevKrRefPtr<HevKrTopBody>& body : joinedGiven) {
+        HevKrQuickCells cells;
+        body->GetBoundaryCells(1, cells);
+        starts.insert(starts.end(), cells.begin(), cells.end());
         if (m_useEdgeNeighbours) {
-            HevKrQuickCells inner;
-            body->GetInnerCells(1, inner);
-            starts.insert(starts.end(), inner.begin(), inner.end());
+            cells.clear();
+            body->GetInnerCells(1, cells);
+            starts.insert(starts.end(), cells.begin(), cells.end());
         }
+    }
+    for (const HevKrRefPtr<HevKrTopBody>& body : joinedFaces) {
         for (const HevKrRefPtr<HevKrTopCell>& start : starts) {
-            // Only edges of a given face (or given edges themselves) start a search.
-            bool fromGiven = ContainsCell(given, start.Get());
-            if (!fromGiven) {
-                for (const HevKrRefPtr<HevKrTopBody>& single : kept) {
-                    HevKrQuickCells own;
-                    single->GetCellsOfDimension(1, own);
-                    if (ContainsCell(own, start.Get())) {
-                        fromGiven = true;
-                        break;
-                    }
-                }
-            }
-            if (!fromGiven) {
-                continue;
-            }
             HevKrQuickCells near;
             CollectEdgesNear(*body, start.Get(), near);
             for (const HevKrRefPtr<HevKrTopCell>& cell : near) {

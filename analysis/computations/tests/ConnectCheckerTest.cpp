@@ -474,3 +474,50 @@ TEST_F(ConnectChecker, MistypedSettingsAndColoursKeepTheBuiltInValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three planar faces in a row: the second leaves the first at 1 degree, the
+// third leaves the second at a further 3 degrees.
+HevKrRefPtr<HevKrTopBody> Strip() {
+    const double a1 = kPi / 180.0, a2 = 4.0 * kPi / 180.0;
+    const std::array<double, 3> p{10 * std::cos(a1), 0, 10 * std::sin(a1)};
+    const std::array<double, 3> q{p[0] + 10 * std::cos(a2), 0, p[2] + 10 * std::sin(a2)};
+    Description d;
+    d.name = "strip";
+    d.faces = {PlaneA(), FaceOn(Bilinear({0, 0, 0}, {0, 10, 0}, p, {p[0], 10, p[2]})),
+               FaceOn(Bilinear(p, {p[0], 10, p[2]}, q, {q[0], 10, q[2]}))};
+    Twins twins = Build(d);
+    EXPECT_EQ(twins.brep->m_E.Count(), 10);
+    return MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+}
+
+TEST_F(ConnectChecker, GivenFacesRestrictTheCheckToTheirEdges) {
+    Options o;
+    o.Int(u"QuickConnectToleranceSource", 0);
+    const HevKrRefPtr<HevKrTopBody> body = Strip();
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 3u);
+    const double one = kPi / 180.0;
+    struct Case {
+        std::size_t face;
+        double maxG1, minG1;
+    };
+    for (const Case& c : {Case{0, one, one}, Case{2, 3 * one, 3 * one}, Case{1, 3 * one, one}}) {
+        HevKrTopConnectChecker checker({body}, {}, {faces[c.face]}, o.root.Get(), true);
+        checker.SetLevels(true, true, true, true, false, true);
+        EXPECT_EQ(checker.Run(), 1) << c.face;
+        double g0, g1, g2abs, g2rel, g3;
+        checker.GetMaxima(g0, g1, g2abs, g2rel, g3);
+        EXPECT_NEAR(g1, c.maxG1, 1e-9) << c.face;
+        EXPECT_NEAR(checker.GetMinimumG1(), c.minG1, 1e-9) << c.face;
+    }
+    // Without given cells every shared edge is checked.
+    HevKrTopConnectChecker all({body}, {}, {}, o.root.Get(), false);
+    all.SetLevels(true, true, true, true, false, true);
+    EXPECT_EQ(all.Run(), 1);
+    EXPECT_NEAR(all.GetMinimumG1(), one, 1e-9);
+}
+
+}  // namespace
