@@ -93,28 +93,6 @@ double TrimParameter(const ON_BrepTrim& trim, const ON_Interval& edgeDomain, dou
     return trimDomain[0] + s * (trimDomain[1] - trimDomain[0]);
 }
 
-// Curvature and its arc-length derivative of a curve from its first three
-// derivatives.
-void CurvatureAndSlope(const ON_3dVector& d1, const ON_3dVector& d2, const ON_3dVector& d3, double& curvature,
-                       double& slope) {
-    const double speed = d1.Length();
-    curvature = 0.0;
-    slope = 0.0;
-    if (!(speed > 1e-300)) {
-        return;
-    }
-    const ON_3dVector c12 = ON_CrossProduct(d1, d2);
-    const double c = c12.Length();
-    const double s3 = speed * speed * speed;
-    curvature = c / s3;
-    double dc = 0.0;
-    if (c > 1e-300) {
-        dc = (c12 * ON_CrossProduct(d1, d3)) / c;
-    }
-    const double dk = dc / s3 - 3.0 * c * (d1 * d2) / (s3 * speed * speed);
-    slope = dk / speed;
-}
-
 }  // namespace
 
 // ---- construction and settings ----
@@ -511,6 +489,29 @@ void HevKrTopConnectChecker::EvaluateVertexPair(const std::vector<Krx3DPoint>& p
             mid.ShowTmpNumber(shown, color, level == G2 ? m_g2Digits : digits[level], kinds[level], nullptr, 5.0);
         }
     }
+}
+
+void HevKrTopConnectChecker::CurvatureAndSlope(const Krx3DVector& k1, const Krx3DVector& k2, const Krx3DVector& k3,
+                                               double& curvature, double& slope) {
+    const ON_3dVector d1(k1.GetX(), k1.GetY(), k1.GetZ());
+    const ON_3dVector d2(k2.GetX(), k2.GetY(), k2.GetZ());
+    const ON_3dVector d3(k3.GetX(), k3.GetY(), k3.GetZ());
+    const double speed = d1.Length();
+    curvature = 0.0;
+    slope = 0.0;
+    if (!(speed > 1e-300)) {
+        return;
+    }
+    const ON_3dVector c12 = ON_CrossProduct(d1, d2);
+    const double c = c12.Length();
+    const double s3 = speed * speed * speed;
+    curvature = c / s3;
+    double dc = 0.0;
+    if (c > 1e-300) {
+        dc = (c12 * ON_CrossProduct(d1, d3)) / c;
+    }
+    const double dk = dc / s3 - 3.0 * c * (d1 * d2) / (s3 * speed * speed);
+    slope = dk / speed;
 }
 
 // ---- sampling ----
@@ -1074,7 +1075,7 @@ void HevKrTopConnectChecker::SampleVertices(const std::vector<HevKrRefPtr<HevKrT
             const ON_3dVector d1(v[3], v[4], v[5]), d2(v[6], v[7], v[8]), d3(v[9], v[10], v[11]);
             points[s] = Krx3DPoint(v[0], v[1], v[2]);
             derivatives[s] = ToVector(d1);
-            CurvatureAndSlope(d1, d2, d3, curvatures[s], slopes[s]);
+            CurvatureAndSlope(ToVector(d1), ToVector(d2), ToVector(d3), curvatures[s], slopes[s]);
         }
         if (derivatives[0].Dot(derivatives[1]) <= 0.0) {
             slopes[1] = -slopes[1];

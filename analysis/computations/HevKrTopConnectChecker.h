@@ -83,6 +83,10 @@ class HevKrTopConnectChecker : public HevKrTopQuickAnalysis {
     static bool SampleFaceAlongEdge(const HevKrTopEdge& edge, const HevKrTopFace& face,
                                     const std::vector<double>& parameters, std::vector<Krx3DVector>& across,
                                     std::vector<HevKrEdgeFaceSample>& samples);
+    // Curvature and its derivative along arc length of a curve, from its first
+    // three derivatives at a point (both 0 where the first vanishes).
+    static void CurvatureAndSlope(const Krx3DVector& d1, const Krx3DVector& d2, const Krx3DVector& d3,
+                                  double& curvature, double& slope);
     // The sample parameters of an edge domain: count values from t0 to t1,
     // the last exactly t1.
     static std::vector<double> SampleParameters(double t0, double t1, int count);

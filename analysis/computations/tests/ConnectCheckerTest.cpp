@@ -11,6 +11,8 @@
 #include "kernel/primitives/HevKrTmpDataElement.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_pointgeometry.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrONObjectBridges.h"
@@ -518,6 +520,105 @@ TEST_F(ConnectChecker, GivenFacesRestrictTheCheckToTheirEdges) {
     all.SetLevels(true, true, true, true, false, true);
     EXPECT_EQ(all.Run(), 1);
     EXPECT_NEAR(all.GetMinimumG1(), one, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConnectChecker, CurveSlopeAgainstAFiniteDifferenceOfTheClosedForm) {
+    // r(t) = (t, t^3): curvature |6t| / (1 + 9t^4)^(3/2), ds = sqrt(1 + 9t^4) dt.
+    auto kappa = [](double t) { return std::fabs(6 * t) / std::pow(1 + 9 * t * t * t * t, 1.5); };
+    for (double t : {0.2, 0.45, 0.9, 1.3}) {
+        double k = 0, slope = 0;
+        HevKrTopConnectChecker::CurvatureAndSlope(Krx3DVector(1, 3 * t * t, 0), Krx3DVector(0, 6 * t, 0),
+                                                  Krx3DVector(0, 6, 0), k, slope);
+        EXPECT_NEAR(k, kappa(t), 1e-12) << t;
+        const double h = 1e-5;
+        const double expected = (kappa(t + h) - kappa(t - h)) / (2 * h) / std::sqrt(1 + 9 * t * t * t * t);
+        EXPECT_NEAR(slope, expected, 1e-6 * std::max(1.0, std::fabs(expected))) << t;
+    }
+}
+
+TEST_F(ConnectChecker, LineMeetingATangentArcHasCurvatureOneOverRadius) {
+    const double r = 4.0;
+    auto arc = std::make_unique<ON_NurbsCurve>(3, true, 3, 3);
+    const double w = std::sqrt(0.5);
+    arc->SetCV(0, ON_4dPoint(0, 0, 0, 1));
+    arc->SetCV(1, ON_4dPoint(r * w, 0, 0, w));
+    arc->SetCV(2, ON_4dPoint(r, r, 0, 1));
+    for (int i = 0; i < 4; ++i) arc->SetKnot(i, i < 2 ? 0.0 : 1.0);
+    const HevKrRefPtr<HevKrTopBody> a = MakeBodyFromObject(
+        GeometryRef<ON_Object>::Owning(new ON_LineCurve(ON_3dPoint(-5, 0, 0), ON_3dPoint(0, 0, 0))));
+    const HevKrRefPtr<HevKrTopBody> b = MakeBodyFromObject(GeometryRef<ON_Object>::Owning(arc.release()));
+    ASSERT_TRUE(a && b);
+    HevKrTopConnectChecker checker({a, b}, {});
+    checker.SetLevels(true, true, true, true, false, true);
+    EXPECT_EQ(checker.Run(), 1);
+    double g0, g1, g2abs, g2rel, g3;
+    checker.GetMaxima(g0, g1, g2abs, g2rel, g3);
+    EXPECT_NEAR(g0, 0.0, 1e-12);
+    EXPECT_NEAR(g1, 0.0, 1e-12);
+    EXPECT_NEAR(g2rel, 1.0, 1e-12);
+    EXPECT_NEAR(g2abs, 1.0 / r, 1e-12);
+    EXPECT_NEAR(g3, 0.0, 1e-9);  // a circle's curvature does not change
+}
+
+TEST_F(ConnectChecker, BodiesOfTheWrongKindAreSkipped) {
+    const HevKrRefPtr<HevKrTopBody> point =
+        MakeBodyFromObject(GeometryRef<ON_Object>::Owning(new ON_Point(ON_3dPoint(1, 2, 3))));
+    const HevKrRefPtr<HevKrTopBody> dot = MakeBodyFromObject(
+        GeometryRef<ON_Object>::Owning(new ON_LineCurve(ON_3dPoint(1, 1, 1), ON_3dPoint(1, 1, 1))));
+    HevKrTopConnectChecker checker({point, dot, nullptr}, {point});
+    checker.SetLevels(true, true, true, true, true, true);
+    EXPECT_EQ(checker.Run(), 0);
+    double g0, g1, g2abs, g2rel, g3;
+    checker.GetMaxima(g0, g1, g2abs, g2rel, g3);
+    EXPECT_EQ(g0, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConnectChecker, SurfaceCurvatureAcrossTheEdgeAndItsChangeAlongIt) {
+    // Face B: z = (c0 + c1 y) x^2 / 2 over x, y in [0, 10]; across the edge
+    // x = 0 its normal curvature is c0 + c1 y, changing by c1 per unit of y.
+    const double c0 = 0.1, c1 = 0.02;
+    Surface s;
+    s.degreeU = 2;
+    s.degreeV = 1;
+    s.countU = 3;
+    s.countV = 2;
+    s.knotsU = {0, 0, 0, 1, 1, 1};
+    s.knotsV = {0, 0, 1, 1};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            s.poles.push_back({5.0 * i, 10.0 * j, i == 2 ? 50.0 * (c0 + 10.0 * c1 * j) : 0.0});
+        }
+    }
+    const HevKrRefPtr<HevKrTopBody> body = PairBody(FaceOn(s));
+    const Shared shared = SharedEdge(*body);
+    ASSERT_EQ(shared.faces.size(), 2u);
+    double t0, t1;
+    shared.edge->GetDomain(t0, t1);
+    const std::vector<double> t = HevKrTopConnectChecker::SampleParameters(t0, t1, 45);
+    std::vector<Krx3DVector> across;
+    std::vector<HevKrEdgeFaceSample> a, b;
+    ASSERT_TRUE(HevKrTopConnectChecker::SampleFaceAlongEdge(*shared.edge, *shared.faces[0], t, across, a));
+    ASSERT_TRUE(HevKrTopConnectChecker::SampleFaceAlongEdge(*shared.edge, *shared.faces[1], t, across, b));
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        Krx3DPoint p, q;
+        Krx3DVector tangent;
+        shared.edge->Evaluate(t[i], p, &tangent);
+        const double y = p.GetY();
+        // The edge may run either way along y: the slope follows it.
+        const double along = tangent.GetY() > 0 ? 1.0 : -1.0;
+        EXPECT_NEAR(a[i].curvature, 0.0, 1e-9);
+        EXPECT_NEAR(a[i].slope, 0.0, 1e-7);
+        EXPECT_NEAR(b[i].curvature, c0 + c1 * y, 1e-9) << i;
+        EXPECT_NEAR(b[i].slope, along * c1, 1e-6) << i;
+    }
 }
 
 }  // namespace
