@@ -252,3 +252,46 @@ TEST_F(CtrlPt, NullAndEmptyInputsDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CtrlPt, CrossAnglesOfAFlatNetStandUpright) {
+    Options o;
+    o.Bool(u"QuickControlPointCrossAngleSwitch", true);
+    HevKrTopCtrlPtAnalysis analysis({}, {}, o.root.Get(), false);
+    // Rows of a flat net in z = 0: every leg to the neighbouring rows lies
+    // in the plane, at 90 degrees to its normal.
+    std::vector<Krx3DPoint> previous, row, next;
+    for (int k = 0; k < 4; ++k) {
+        previous.emplace_back(2.0 * k, -1.0, 0.0);
+        row.emplace_back(2.0 * k, 0.0, 0.0);
+        next.emplace_back(2.0 * k, 1.5, 0.0);
+    }
+    analysis.PolygonCrossAngles(row, previous, next, 0.5, kCyan);
+    const auto lines = Elements<HevKrTmpDataPolyLine>();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0]->GetPointCount(), 15);  // three closed quadrilaterals
+    for (int i = 0; i < lines[0]->GetPointCount(); ++i) {
+        Krx3DPoint p;
+        lines[0]->GetPoint(i, p);
+        EXPECT_NEAR(std::fabs(p.GetZ()), M_PI / 2 * 0.5, 1e-12) << i;
+        EXPECT_NEAR(p.GetY(), 0.0, 1e-12);
+    }
+}
+
+TEST_F(CtrlPt, CrossAngleDiagramDrawsFourSidesPerCell) {
+    Options o;
+    o.Bool(u"QuickControlPointCrossAngleSwitch", true);
+    o.Bool(u"QuickControlPointAngleDiagram", true);
+    const HevKrRefPtr<HevKrTopBody> body = WavyFace(1.0);
+    HevKrTopCtrlPtAnalysis analysis({body}, {}, o.root.Get(), false);
+    EXPECT_EQ(analysis.Run(), 1);
+    const auto sides = Elements<HevKrTmpDataPolyLine>();
+    ASSERT_EQ(sides.size(), 36u);  // 9 cells
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        EXPECT_EQ(sides[i]->color, i % 2 == 0 ? kCyan : kBlue) << i;
+        EXPECT_EQ(sides[i]->GetPointCount(), 4);
+    }
+}
+
+}  // namespace
