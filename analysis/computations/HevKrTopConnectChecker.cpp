@@ -287,11 +287,6 @@ int HevKrTopConnectChecker::PassColor(int level) const {
     return m_warningPass ? m_lightColors[level] : m_colors[level];
 }
 
-bool HevKrTopConnectChecker::LevelEvaluated(int level) const {
-    return m_marker[level] || m_everyLabel[level] || m_maxLabel[level] || m_callerLevels[level] ||
-           m_measured[level];
-}
-
 void HevKrTopConnectChecker::Measure(const Krx3DPoint& p1, const Krx3DPoint& p2, const Krx3DVector& n1,
                                      const Krx3DVector& n2, double k1, double k2, double s1, double s2,
                                      std::array<double, 4>& values, double& companion) const {

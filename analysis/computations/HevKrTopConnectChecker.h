@@ -162,7 +162,6 @@ private:
 
     double PassTolerance(int level) const;
     int PassColor(int level) const;
-    bool LevelEvaluated(int level) const;
     // Value and colour of a label for a level whose value is `value` with
     // the G2 companion `companion`; false when nothing is to be shown.
     bool LabelFor(int level, double value, double companion, double& shown, int& color) const;

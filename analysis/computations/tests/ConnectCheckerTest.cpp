@@ -450,6 +450,16 @@ TEST_F(ConnectChecker, SettingsTable) {
     HevKrTopConnectChecker fromBare({}, {}, {}, bare.Get(), false);
     EXPECT_DOUBLE_EQ(fromBare.GetTolerance(0), 0.25);
     EXPECT_DOUBLE_EQ(fromBare.GetTolerance(1), 0.0017453292519943296);
+
+    // Fewer than two samples cannot reach both ends of an edge (and one
+    // would divide by zero): such counts keep the 45.
+    for (int count : {1, 0, -3}) {
+        Options few;
+        few.Int(u"QuickConnectDiscretize", count);
+        HevKrTopConnectChecker checked({}, {}, {}, few.root.Get(), false);
+        EXPECT_EQ(checked.GetSampleCount(), 45) << count;
+    }
+    EXPECT_EQ(HevKrTopConnectChecker::SampleParameters(0.0, 1.0, 1).size(), 2u);
 }
 
 TEST_F(ConnectChecker, MistypedSettingsAndColoursKeepTheBuiltInValues) {
