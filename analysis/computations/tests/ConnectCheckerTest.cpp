@@ -460,6 +460,21 @@ TEST_F(ConnectChecker, SettingsTable) {
         EXPECT_EQ(checked.GetSampleCount(), 45) << count;
     }
     EXPECT_EQ(HevKrTopConnectChecker::SampleParameters(0.0, 1.0, 1).size(), 2u);
+
+    // The local switch takes the continuity tolerances, whatever the source;
+    // the local level switches then choose the levels.
+    Options local;
+    local.Bool(u"QuickConnectLocalSwitch", true);
+    local.Bool(u"QuickConnectLocalG2", true);
+    local.Int(u"QuickConnectToleranceSource", 0);
+    HevKrTopConnectChecker fromLocal({}, {}, {}, local.root.Get(), false);
+    EXPECT_DOUBLE_EQ(fromLocal.GetTolerance(0), 0.01);
+    EXPECT_DOUBLE_EQ(fromLocal.GetTolerance(1), 0.1);
+    EXPECT_DOUBLE_EQ(fromLocal.GetTolerance(2), 0.01);
+    EXPECT_DOUBLE_EQ(fromLocal.GetTolerance(3), 0.017453292519943295);
+    EXPECT_TRUE(fromLocal.IsLevelMeasured(2));
+    EXPECT_TRUE(fromLocal.HasMarker(2));
+    EXPECT_FALSE(fromLocal.IsLevelMeasured(0));
 }
 
 TEST_F(ConnectChecker, MistypedSettingsAndColoursKeepTheBuiltInValues) {
