@@ -647,3 +647,36 @@ TEST_F(ConnectChecker, SurfaceCurvatureAcrossTheEdgeAndItsChangeAlongIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConnectChecker, EveryEdgeOfTheBoxMeetsAtARightAngle) {
+    Twins box = Make(Kind::Box);
+    const HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(box.brep.release()));
+    HevKrTopConnectChecker checker({body}, {});
+    checker.SetLevels(true, true, true, true, false, true);
+    EXPECT_EQ(checker.Run(), 1);
+    double g0, g1, g2abs, g2rel, g3;
+    checker.GetMaxima(g0, g1, g2abs, g2rel, g3);
+    EXPECT_NEAR(g0, 0.0, 1e-7);
+    EXPECT_NEAR(g1, kPi / 2, 1e-7);
+    EXPECT_NEAR(checker.GetMinimumG1(), kPi / 2, 1e-7);
+}
+
+TEST_F(ConnectChecker, TheSharedTestBrepsRunCleanly) {
+    for (Kind kind : AllKinds()) {
+        Twins twins = Make(kind);
+        const HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+        HevKrTopConnectChecker checker({body}, {body});
+        checker.SetLevels(true, true, true, true, true, true);
+        checker.Run();
+        double g0, g1, g2abs, g2rel, g3;
+        checker.GetMaxima(g0, g1, g2abs, g2rel, g3);
+        for (double v : {g0, g1, g2abs, g2rel, g3}) {
+            EXPECT_TRUE(std::isfinite(v)) << KindName(kind);
+        }
+        EXPECT_LT(g0, 1e-6) << KindName(kind);  // the faces share their edges exactly
+    }
+}
+
+}  // namespace
