@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "analysis/computations/HevKrTopQuickAnalysis.h"
 #include "framework/HevKrEventHubs.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParList.h"
@@ -96,6 +97,24 @@ std::function<int()>& SerialSource() {
 HevKrQuickAnalysisControl::AnalysisRunner& Runner() {
     static HevKrQuickAnalysisControl::AnalysisRunner runner;
     return runner;
+}
+
+// Without a runner of its own the control runs the quick analyses on the
+// objects behind the references.
+void RunQuickAnalysesOf(const std::vector<HevKrRefPtr<HevKrFeatureInfo>>& analysed,
+                        const std::vector<HevKrRefPtr<HevKrFeatureInfo>>& neighbours) {
+    auto objectsOf = [](const std::vector<HevKrRefPtr<HevKrFeatureInfo>>& infos) {
+        HevKrQuickObjects objects;
+        for (const HevKrRefPtr<HevKrFeatureInfo>& info : infos) {
+            if (info) {
+                if (HevKrRefPtr<HevKrTopObject> object = info->GetTopObject()) {
+                    objects.push_back(object);
+                }
+            }
+        }
+        return objects;
+    };
+    RunQuickAnalysesForViewer(objectsOf(analysed), objectsOf(neighbours));
 }
 
 std::shared_ptr<HevKrQuickHighlightsService>& HighlightsService() {
@@ -795,6 +814,8 @@ void HevKrQuickAnalysisControl::Refresh(bool force) {
             ++m_runs;
             if (Runner()) {
                 Runner()(analysed, neighbours);
+            } else {
+                RunQuickAnalysesOf(analysed, neighbours);
             }
             container->SetNewElementMarks(false, false);
             container->NotifyModified();
