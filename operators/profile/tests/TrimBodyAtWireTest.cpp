@@ -1,0 +1,156 @@
+// Trimming bodies at wires. Faces cut in their own parameter space are
+// checked by area and by which side's points they contain.
+#include "operators/profile/HevKrTopTrimBodyAtWireImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "operators/base/tests/OperatorTestSupport.h"
+#include "platform/host/algorithms/rhino_algorithms.h"
+#include "topology/HevKrTopFaceImpl.h"
+
+namespace {
+
+using namespace OperatorTest;
+
+class TrimBodyAtWire : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HevKrTopFactory::ReleaseInstance();
+        zh::ClearPreparedResults();
+    }
+    void TearDown() override {
+        zh::ClearPreparedResults();
+        HevKrTopFactory::ReleaseInstance();
+    }
+
+    static HevKrRefPtr<HevKrTopBodyImpl> ImplOf(const HevKrRefPtr<HevKrTopBody>& body) {
+        return body ? HevKrRefPtr<HevKrTopBodyImpl>(body->GetBodyImpl()) : nullptr;
+    }
+    // The plate x in [0, 4], y in [0, 3], z = 0.
+    static HevKrRefPtr<HevKrTopBodyImpl> Plate() {
+        return ImplOf(SurfaceBody(Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0})));
+    }
+    static double Area(const HevKrRefPtr<HevKrTopBodyImpl>& body) {
+        HevKrTopBodyImpl::FaceList faces;
+        body->GetFaces(faces);
+        double a = 0.0;
+        for (const auto& f : faces) a += f->GetArea();
+        return a;
+    }
+    static bool Contains(const HevKrRefPtr<HevKrTopBodyImpl>& body, const Krx3DPoint& p) {
+        return body->ClosestPoint(p) < 1e-6;
+    }
+    static std::vector<HevKrRefPtr<HevKrTopBodyImpl>> Run(HevKrTopTrimBodyAtWireImpl& op) {
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces;
+        if (op.Run()) op.GetResults(pieces);
+        return pieces;
+    }
+};
+
+// An open wire crossing the plate twice at x = 1.5, running along +y. The
+// side point only tells where the body's normal N and the wire's tangent T
+// are taken; the kept side follows the side value and the sense of the side
+// direction against N: side +1 with a direction along N keeps the part on
+// the right of the wire seen from N's side (+x here); reversing either the
+// direction or the side value keeps the other part. A direction lying in the
+// face decides nothing and counts as +1.
+TEST_F(TrimBodyAtWire, ASingleFaceCrossedTwice) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{1.5, -1, 0}, {1.5, 4, 0}}));
+    Krx3DVector n;
+    plate->ClosestPoint(Krx3DPoint(1, 1, 1), nullptr, &n);
+    ASSERT_NEAR(n[2], 1.0, 1e-12);
+    const Krx3DPoint left(0.5, 1.5, 0), right(3, 1.5, 0);
+    struct Case {
+        int side;
+        Krx3DPoint sidePoint;
+        Krx3DVector direction;
+        Krx3DPoint kept, dropped;
+    } cases[] = {
+        {1, right, {0, 0, 1}, right, left},   {1, left, {0, 0, 1}, right, left},
+        {1, left, {0.3, 0, -1}, left, right}, {-1, right, {0, 0, 1}, left, right},
+        {-1, left, {0, 0, -1}, right, left},  {1, left, {-1, 0, 0}, left, right},
+        {-1, right, {1, 0, 0}, right, left},
+    };
+    for (const Case& c : cases) {
+        HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(c.side);
+        op.SetSidePoint(c.sidePoint, c.direction, 7);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        ASSERT_EQ(pieces.size(), 1u) << c.side;
+        EXPECT_TRUE(Contains(pieces[0], c.kept)) << c.side << " " << c.direction[2];
+        EXPECT_FALSE(Contains(pieces[0], c.dropped)) << c.side << " " << c.direction[2];
+        EXPECT_NEAR(Area(pieces[0]), c.kept[0] < 1.5 ? 4.5 : 7.5, 1e-6);
+        EXPECT_EQ(op.GetSideValue(), 7);
+        EXPECT_FALSE(op.GetCutter());
+    }
+    // Without a side point (or told to ignore it) the sign is +1.
+    HevKrTopTrimBodyAtWireImpl ignored(plate.Get(), wire.Get(), nullptr, false, false);
+    ignored.SetSidePoint(right, Krx3DVector(0, 0, 1), 0);
+    ignored.SetNoSidePoint(true);
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> kept = Run(ignored);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(Contains(kept[0], left));
+    HevKrTopTrimBodyAtWireImpl both(plate.Get(), wire.Get(), nullptr, false, false);
+    both.SetSide(0);
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(both);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(Area(pieces[0]) + Area(pieces[1]), 12.0, 1e-6);
+    EXPECT_NE(Contains(pieces[0], left), Contains(pieces[1], left));
+    EXPECT_NE(Contains(pieces[0], right), Contains(pieces[1], right));
+    // The plate itself is untouched.
+    EXPECT_NEAR(Area(plate), 12.0, 1e-9);
+}
+
+// Crossings are the places where the wire comes within 0.001 of the
+// boundary: a wire passing 0.01 past the plate's corner does not cross there.
+TEST_F(TrimBodyAtWire, NearMissesAreNotCrossings) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    // Crosses the bottom side and ends 0.01 short of the top side: one
+    // crossing, so the face is not cut in its parameter space.
+    HevKrRefPtr<HevKrTopBodyImpl> shortWire = ImplOf(PolylineBody({{1, -1, 0}, {1, 2.99, 0}}));
+    HevKrTopTrimBodyAtWireImpl op(plate.Get(), shortWire.Get(), nullptr, false, false);
+    op.SetSide(1);
+    EXPECT_TRUE(Run(op).empty());
+}
+
+TEST_F(TrimBodyAtWire, ThreeCrossingsLeaveTheFaceToTheHost) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    // In at the bottom, out at the top, back in at the top.
+    HevKrRefPtr<HevKrTopBodyImpl> wire =
+        ImplOf(PolylineBody({{1, -1, 0}, {1, 3.5, 0}, {2, 3.5, 0}, {2, 2, 0}}));
+    const int before = zh::CallCount(zh::HostOp::BrepTrim);
+    HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+    op.SetSide(1);
+    // The host joins the three fences and trims as prepared: one piece.
+    int fences = 0;
+    zh::PreparedResult joined;
+    joined.breps.Append(new ON_Brep(*GeometryRef<ON_Brep>(plate->GetBrep()).Get()));
+    joined.inspect_breps = [&fences](ON_SimpleArray<ON_Brep*>& inputs) { fences = inputs.Count(); };
+    zh::PrepareNextResult(zh::HostOp::JoinBreps, std::move(joined));
+    zh::PreparedResult r;
+    r.value = 1;
+    r.breps.Append(new ON_Brep(*GeometryRef<ON_Brep>(plate->GetBrep()).Get()));
+    zh::PrepareNextResult(zh::HostOp::BrepTrim, std::move(r));
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+    EXPECT_EQ(fences, 3);
+    EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), before + 1);
+    EXPECT_EQ(pieces.size(), 1u);
+    EXPECT_TRUE(op.GetCutter());
+}
+
+TEST_F(TrimBodyAtWire, MissingInputsCutNothing) {
+    HevKrTopTrimBodyAtWireImpl noBody(nullptr, ImplOf(PolylineBody({{0, 0, 0}, {1, 0, 0}})).Get(), nullptr, false,
+                                      false);
+    EXPECT_FALSE(noBody.Run());
+    HevKrTopTrimBodyAtWireImpl noWire(Plate().Get(), nullptr, nullptr, false, false);
+    EXPECT_FALSE(noWire.Run());
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces(2);
+    noWire.GetResults(pieces);
+    EXPECT_TRUE(pieces.empty());
+}
+
+}  // namespace
