@@ -589,11 +589,28 @@ bool HevKrTopTrimBodyAtWireImpl::HostTrim() {
         if (k > 0.1 && 10.0 * w > 1.0 / k) w = std::max(std::min(w, 0.25 / k), 0.1);
         KrxNurbsMonoForm plus(*c0), minus(*c0);
         const int count = c0->GetNumberOfControlPoints();
+        std::vector<Krx3DVector> sweep(static_cast<std::size_t>(count));
         for (int j = 0; j < count; ++j) {
             double p[3];
             c0->Evaluate(c0->GetGrevilleAbscissa(j), p);
             const Krx3DPoint at(p[0], p[1], p[2]);
-            Krx3DVector n = (m_directionMode && !m_useNormals) ? m_sideDirection : BodyNormalAt(at);
+            sweep[static_cast<std::size_t>(j)] =
+                (m_directionMode && !m_useNormals) ? m_sideDirection : BodyNormalAt(at);
+        }
+        // A point whose normal cannot be measured (its foot on a corner, say)
+        // sweeps like its nearest measured neighbour: a zero sweep would
+        // collapse the cutter there.
+        int firstMeasured = -1;
+        for (int j = 0; j < count && firstMeasured < 0; ++j)
+            if (sweep[static_cast<std::size_t>(j)].Length() > 0.0) firstMeasured = j;
+        if (firstMeasured < 0) continue;
+        for (int j = 0; j < count; ++j) {
+            Krx3DVector& n = sweep[static_cast<std::size_t>(j)];
+            if (!(n.Length() > 0.0)) n = j < firstMeasured ? sweep[static_cast<std::size_t>(firstMeasured)]
+                                                           : sweep[static_cast<std::size_t>(j - 1)];
+        }
+        for (int j = 0; j < count; ++j) {
+            Krx3DVector n = sweep[static_cast<std::size_t>(j)];
             n.Normalize();
             if (havePrevious && n.Dot(previous) < 0.0) n = -n;
             previous = n;
@@ -626,7 +643,6 @@ bool HevKrTopTrimBodyAtWireImpl::HostTrim() {
             }
         }
     }
-    m_lastHalfWidth = w;
     if (cutters.empty()) return false;
 
     // 4. The cutter sign.

@@ -46,8 +46,6 @@ public:
     void GetResults(std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& out) const;
     // The cutter of the last host trim; empty when none was made.
     HevKrRefPtr<HevKrTopBodyImpl> GetCutter() const { return m_cutter; }
-    // The half-width the cutters of the last host trim ended with.
-    double GetLastCutterHalfWidth() const { return m_lastHalfWidth; }
 
 private:
     // Cuts one face into `out`; false only on an unusable crossing pattern
@@ -74,7 +72,6 @@ private:
     int m_side = 1;
     double m_width = 1.0;
     bool m_sidePointSet = false;
-    double m_lastHalfWidth = 0.0;
 };
 
 // The number of edges of the body's brep whose two faces are oriented

@@ -142,6 +142,102 @@ TEST_F(TrimBodyAtWire, ThreeCrossingsLeaveTheFaceToTheHost) {
     EXPECT_TRUE(op.GetCutter());
 }
 
+// The cutter's half-width: half the distance between its two long sides.
+double HalfWidth(const ON_Brep& cutter) {
+    const ON_Surface* s = cutter.m_F[0].SurfaceOf();
+    double u0, u1, v0, v1;
+    s->GetDomain(0, &u0, &u1);
+    s->GetDomain(1, &v0, &v1);
+    const double u = 0.5 * (u0 + u1);
+    return 0.5 * s->PointAt(u, v0).DistanceTo(s->PointAt(u, v1));
+}
+
+// A parabola y - 1.5 = a (x - 2)^2 over x in [1, 3] at height 5 above the
+// plate, curvature 2a at its apex.
+HevKrRefPtr<KrxCurve> Parabola(double a) { return Bezier({{1, 1.5 + a, 5}, {2, 1.5 - a, 5}, {3, 1.5 + a, 5}}); }
+
+// Wires that miss the plate go to the host trim; the cutter made for them
+// narrows with the wire's curvature.
+TEST_F(TrimBodyAtWire, CutterHalfWidthFollowsTheCurvature) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    struct Case {
+        double curvature;
+        bool directionMode;
+        double halfWidth;
+    } cases[] = {{0.5, false, 0.5}, {20.0, false, 0.1}, {0.2, false, 1.0}, {0.0, true, 1000.0}, {0.2, true, 1.25}};
+    for (const Case& c : cases) {
+        HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(WireBody({Parabola(0.5 * c.curvature)}));
+        HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, c.directionMode);
+        op.SetSidePoint(Krx3DPoint(2, 1, 5), Krx3DVector(0, 0, 1), 0);
+        op.Run();
+        HevKrRefPtr<HevKrTopBodyImpl> cutter = op.GetCutter();
+        ASSERT_TRUE(cutter) << c.curvature;
+        EXPECT_NEAR(HalfWidth(*GeometryRef<ON_Brep>(cutter->GetBrep()).Get()), c.halfWidth, 1e-9) << c.curvature;
+    }
+}
+
+// Over the plate's corner the body normal cannot be measured at every point
+// of the curve; those points sweep like their neighbours, and the cutter
+// keeps its full width.
+TEST_F(TrimBodyAtWire, CutterOverACornerKeepsItsWidth) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(WireBody({Bezier({{-1, 0.25, 5}, {0, -0.25, 5}, {1, 0.25, 5}})}));
+    HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+    op.Run();
+    HevKrRefPtr<HevKrTopBodyImpl> cutter = op.GetCutter();
+    ASSERT_TRUE(cutter);
+    EXPECT_NEAR(HalfWidth(*GeometryRef<ON_Brep>(cutter->GetBrep()).Get()), 0.5, 1e-9);
+}
+
+// Once narrowed, the half-width stays narrow for the wire's later curves.
+TEST_F(TrimBodyAtWire, ANarrowedHalfWidthCarriesOver) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    HevKrRefPtr<HevKrTopBodyImpl> wire =
+        ImplOf(WireBody({Parabola(0.25), Segment({3, 1.75, 5}, {3.5, 2.5, 5})}));
+    std::vector<double> widths;
+    zh::PreparedResult joined;
+    joined.breps.Append(new ON_Brep(*GeometryRef<ON_Brep>(plate->GetBrep()).Get()));
+    joined.inspect_breps = [&widths](ON_SimpleArray<ON_Brep*>& inputs) {
+        for (int i = 0; i < inputs.Count(); ++i) widths.push_back(HalfWidth(*inputs[i]));
+    };
+    zh::PrepareNextResult(zh::HostOp::JoinBreps, std::move(joined));
+    HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+    op.Run();
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_NEAR(widths[0], 0.5, 1e-9);
+    EXPECT_NEAR(widths[1], 0.5, 1e-9);
+}
+
+// The cutter's normal at the wire points away from the side to keep (the
+// host keeps what lies behind a cutter): +x is kept for side +1 with the
+// direction along the body normal, the other way round when either flips.
+TEST_F(TrimBodyAtWire, TheCutterFacesAwayFromTheKeptSide) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    // Crosses the plate's bottom side once and ends inside: not cut in the
+    // face's parameter space.
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{1.5, -1, 0}, {1.5, 2, 0}}));
+    struct Case {
+        int side;
+        double dz;
+        double keptX;
+    } cases[] = {{1, 1.0, 1.0}, {-1, 1.0, -1.0}, {1, -1.0, -1.0}, {-1, -1.0, 1.0}};
+    for (const Case& c : cases) {
+        HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(c.side);
+        op.SetSidePoint(Krx3DPoint(2.5, 1, 0), Krx3DVector(0, 0, c.dz), 0);
+        op.Run();
+        HevKrRefPtr<HevKrTopBodyImpl> cutter = op.GetCutter();
+        ASSERT_TRUE(cutter);
+        const ON_Brep& b = *GeometryRef<ON_Brep>(cutter->GetBrep()).Get();
+        const ON_Surface* s = b.m_F[0].SurfaceOf();
+        double u = 0.0, v = 0.0;
+        ASSERT_TRUE(s->GetClosestPoint(ON_3dPoint(1.5, 1, 0), &u, &v));
+        ON_3dVector n = s->NormalAt(u, v);
+        if (b.m_F[0].m_bRev) n = -n;
+        EXPECT_LT(n.x * c.keptX, -0.99) << c.side << " " << c.dz;
+    }
+}
+
 TEST_F(TrimBodyAtWire, MissingInputsCutNothing) {
     HevKrTopTrimBodyAtWireImpl noBody(nullptr, ImplOf(PolylineBody({{0, 0, 0}, {1, 0, 0}})).Get(), nullptr, false,
                                       false);
