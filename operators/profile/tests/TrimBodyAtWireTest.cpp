@@ -9,6 +9,7 @@
 
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
+#include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrTopFaceImpl.h"
 
 namespace {
@@ -236,6 +237,103 @@ TEST_F(TrimBodyAtWire, TheCutterFacesAwayFromTheKeptSide) {
         if (b.m_F[0].m_bRev) n = -n;
         EXPECT_LT(n.x * c.keptX, -0.99) << c.side << " " << c.dz;
     }
+}
+
+// A wire entering and leaving the plate twice cuts out the strip between
+// its passes when it runs so that the strip's loop follows the face's outer
+// loop (here: up at x = 3, back down at x = 1, with the side +1). Run the
+// other way, the pieces between the crossings would run against the
+// boundary: the face is left to the host trim.
+TEST_F(TrimBodyAtWire, FourCrossingsCutOutAStrip) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{3, -1, 0}, {3, 4, 0}, {1, 4, 0}, {1, -1, 0}}));
+    for (int side : {1, -1}) {
+        const int trims = zh::CallCount(zh::HostOp::BrepTrim);
+        const int joins = zh::CallCount(zh::HostOp::JoinBreps);
+        HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(side);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        if (side == 1) {
+            ASSERT_EQ(pieces.size(), 1u);
+            EXPECT_FALSE(op.GetCutter());
+            EXPECT_NEAR(Area(pieces[0]), 6.0, 1e-6);
+            EXPECT_TRUE(Contains(pieces[0], Krx3DPoint(2, 1.5, 0)));
+            EXPECT_FALSE(Contains(pieces[0], Krx3DPoint(0.5, 1.5, 0)));
+            EXPECT_FALSE(Contains(pieces[0], Krx3DPoint(3.5, 1.5, 0)));
+            EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims);
+        } else {
+            // The host joins the three fences into the cutter first.
+            EXPECT_EQ(zh::CallCount(zh::HostOp::JoinBreps), joins + 1);
+        }
+    }
+}
+
+// A face with holes is never cut in its parameter space: the host trims it.
+TEST_F(TrimBodyAtWire, AFaceWithHolesGoesToTheHost) {
+    HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(nullptr, false);
+    HevKrRefPtr<HevKrTopBodyImpl> holed;
+    CreateBodyImplFromHolder(factory.Get(), holed,
+                             GeometryRef<ON_Brep>::Owning(
+                                 OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles).brep.release()));
+    Krx3DPoint mid;
+    Krx3DVector up;
+    holed->GetRepresentativePoint(mid, up);
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({mid - Krx3DVector(100, 0, 0), mid + Krx3DVector(100, 0, 0)}));
+    const int before = zh::CallCount(zh::HostOp::BrepTrim);
+    HevKrTopTrimBodyAtWireImpl op(holed.Get(), wire.Get(), nullptr, false, false);
+    op.Run();
+    EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), before + 1);
+    EXPECT_TRUE(op.GetCutter());
+}
+
+// The box (2 x 1.5 x 1, consistently oriented, top face at z = 1 facing +z)
+// cut across its top face: the cut piece and every face connected to it
+// through touching faces are kept; side 0 keeps both pieces and all faces.
+TEST_F(TrimBodyAtWire, AConsistentBodyIsCutFaceByFace) {
+    HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(nullptr, false);
+    HevKrRefPtr<HevKrTopBodyImpl> box;
+    CreateBodyImplFromHolder(factory.Get(), box,
+                             GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep.release()));
+    EXPECT_EQ(CountOrientationBreaks(box.Get()), 0);
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{0.5, -0.5, 1}, {0.5, 2, 1}}));
+    const int trims = zh::CallCount(zh::HostOp::BrepTrim);
+    auto total = [](const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces) {
+        double a = 0.0;
+        for (const auto& p : pieces) a += Area(p);
+        return a;
+    };
+    auto anyContains = [](const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, const Krx3DPoint& p) {
+        for (const auto& b : pieces)
+            if (Contains(b, p)) return true;
+        return false;
+    };
+    HevKrTopTrimBodyAtWireImpl keep(box.Get(), wire.Get(), nullptr, false, false);
+    keep.SetSidePoint(Krx3DPoint(1, 0.75, 1), Krx3DVector(0, 0, 1), 0);
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(keep);
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_NEAR(total(pieces), 13.0 - 0.75, 1e-6);
+    EXPECT_TRUE(anyContains(pieces, Krx3DPoint(1.5, 0.75, 1)));
+    EXPECT_FALSE(anyContains(pieces, Krx3DPoint(0.25, 0.75, 1)));
+    EXPECT_TRUE(anyContains(pieces, Krx3DPoint(1, 0.75, 0)));
+
+    HevKrTopTrimBodyAtWireImpl both(box.Get(), wire.Get(), nullptr, false, false);
+    both.SetSide(0);
+    pieces = Run(both);
+    EXPECT_NEAR(total(pieces), 13.0, 1e-6);
+    EXPECT_TRUE(anyContains(pieces, Krx3DPoint(0.25, 0.75, 1)));
+    EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims);
+}
+
+// Adjacent faces facing against each other: the face-by-face cut is not
+// tried.
+TEST_F(TrimBodyAtWire, OrientationBreaksAreCounted) {
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
+    twins.brep->m_F[1].m_bRev = !twins.brep->m_F[1].m_bRev;
+    HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(nullptr, false);
+    HevKrRefPtr<HevKrTopBodyImpl> box;
+    CreateBodyImplFromHolder(factory.Get(), box, GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+    EXPECT_EQ(CountOrientationBreaks(box.Get()), 4);
+    EXPECT_EQ(CountOrientationBreaks(nullptr), 0);
 }
 
 TEST_F(TrimBodyAtWire, MissingInputsCutNothing) {
