@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "operators/base/tests/OperatorTestSupport.h"
+#include "operators/base/tests/UtilityTestSupport.h"
 
 namespace {
 
-using namespace OperatorTest;
+using namespace UtilityTest;
 
 class BoundaryLoopOrdering : public ::testing::Test {
 protected:

@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "operators/base/tests/OperatorTestSupport.h"
+#include "operators/base/tests/UtilityTestSupport.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 
 namespace {
 
-using namespace OperatorTest;
+using namespace UtilityTest;
 
 class FaceBoundaryQueries : public ::testing::Test {
 protected:

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "operators/base/tests/OperatorTestSupport.h"
+#include "operators/base/tests/UtilityTestSupport.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "testing/breps/OrvaneTestBreps.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace OperatorTest;
+using namespace UtilityTest;
 
 const double kPi = 3.141592653589793;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kernel/primitives/Krx3DVector.h"
-#include "operators/base/tests/OperatorTestSupport.h"
+#include "operators/base/tests/UtilityTestSupport.h"
 #include "platform/host/geometry/opennurbs_surface.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrJournal.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace OperatorTest;
+using namespace UtilityTest;
 
 class WireBodyUtilities : public ::testing::Test {
 protected:

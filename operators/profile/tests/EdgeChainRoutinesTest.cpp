@@ -7,14 +7,14 @@
 #include <cmath>
 #include <vector>
 
-#include "operators/base/tests/OperatorTestSupport.h"
+#include "operators/base/tests/UtilityTestSupport.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopVertex.h"
 
 namespace {
 
-using namespace OperatorTest;
+using namespace UtilityTest;
 
 class EdgeChainRoutines : public ::testing::Test {
 protected:

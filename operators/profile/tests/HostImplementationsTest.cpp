@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kernel/primitives/KrxMatPlane.h"
-#include "operators/base/tests/OperatorTestSupport.h"
+#include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/profile/HevKrTopIntersectBodyAtBodyImpl.h"
 #include "operators/profile/HevKrTopIsolineOperatorImpl.h"
 #include "operators/profile/HevKrTopOffsetCrvOperatorImpl.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "operators/base/tests/OperatorTestSupport.h"
+#include "operators/base/tests/UtilityTestSupport.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "testing/breps/OrvaneTestBreps.h"

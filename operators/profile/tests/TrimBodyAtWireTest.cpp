@@ -7,14 +7,14 @@
 #include <cmath>
 #include <vector>
 
-#include "operators/base/tests/OperatorTestSupport.h"
+#include "operators/base/tests/UtilityTestSupport.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrTopFaceImpl.h"
 
 namespace {
 
-using namespace OperatorTest;
+using namespace UtilityTest;
 
 class TrimBodyAtWire : public ::testing::Test {
 protected:

@@ -17,7 +17,7 @@
 
 #include "platform/host/brep/opennurbs_brep.h"
 
-namespace OperatorTest {
+namespace UtilityTest {
 
 // A Bezier curve of order = points.size() through the control points on [0, 1].
 inline HevKrRefPtr<KrxCurve> Bezier(const std::vector<Krx3DPoint>& points) {
@@ -67,4 +67,4 @@ inline HevKrRefPtr<HevKrTopBody> BrepBody(const ON_Brep& brep) {
     return impl ? factory->WrapBody(impl.Get()) : nullptr;
 }
 
-}  // namespace OperatorTest
+}  // namespace UtilityTest
