@@ -104,6 +104,25 @@ TEST_F(WireBodyUtilities, EmptyHoldersGiveTheNeutralAnswers) {
     EXPECT_FALSE(out);
 }
 
+// Bodies of the wrong kind and degenerate wires give the neutral answers.
+TEST_F(WireBodyUtilities, WrongKindsAndDegenerateWires) {
+    HevKrRefPtr<HevKrTopBody> curve = PolylineBody({{0, 0, 0}, {1, 0, 0}});
+    HevKrRefPtr<HevKrTopBody> flipped = curve;
+    FlipBody(flipped, curve);
+    EXPECT_FALSE(flipped);
+    // A wire of length 1e-9 has no relative positions.
+    HevKrRefPtr<HevKrTopBody> tiny = WireBody({Segment({0, 0, 0}, {1e-9, 0, 0})});
+    double s = 5.0;
+    GetRelativePositionOnWire(Krx3DPoint(1, 1, 1), tiny, s);
+    EXPECT_EQ(s, 0.0);
+    // A point that is not a number is placed nowhere.
+    GetRelativePositionOnWire(Krx3DPoint(std::nan(""), 0, 0), curve, s);
+    EXPECT_EQ(s, 0.0);
+    Krx3DPoint p(9, 9, 9);
+    EvaluateAtRelativePositionOnWire(curve, std::nan(""), p);
+    EXPECT_EQ(p, Krx3DPoint(9, 9, 9));
+}
+
 TEST_F(WireBodyUtilities, ReversedWireRunsBackwards) {
     HevKrRefPtr<HevKrTopBody> body = PolylineBody({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}});
     for (bool allEdges : {false, true}) {

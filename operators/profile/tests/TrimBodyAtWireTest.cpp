@@ -345,6 +345,16 @@ TEST_F(TrimBodyAtWire, MissingInputsCutNothing) {
     std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces(2);
     noWire.GetResults(pieces);
     EXPECT_TRUE(pieces.empty());
+    // A curve body is not cut.
+    HevKrRefPtr<HevKrTopBodyImpl> curve = ImplOf(PolylineBody({{0, 0, 0}, {4, 0, 0}}));
+    HevKrTopTrimBodyAtWireImpl wrongKind(curve.Get(), ImplOf(PolylineBody({{1, -1, 0}, {1, 1, 0}})).Get(), nullptr,
+                                         false, false);
+    EXPECT_FALSE(wrongKind.Run());
+    // A side point that is not a number decides nothing: the sign is +1.
+    HevKrTopTrimBodyAtWireImpl nanSide(Plate().Get(), ImplOf(PolylineBody({{1.5, -1, 0}, {1.5, 4, 0}})).Get(),
+                                       nullptr, false, false);
+    nanSide.SetSidePoint(Krx3DPoint(std::nan(""), 0, 0), Krx3DVector(0, 0, 1), 0);
+    EXPECT_EQ(Run(nanSide).size(), 1u);
 }
 
 }  // namespace
