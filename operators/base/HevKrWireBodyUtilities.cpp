@@ -63,6 +63,17 @@ double ClosestPointOnBody(const Krx3DPoint& point, const HevKrRefPtr<HevKrTopBod
     return body->ClosestPoint(point, foot, vector, 0.0);
 }
 
+int GetNormalSideOfBody(const Krx3DPoint& point, const Krx3DVector& direction, const HevKrRefPtr<HevKrTopBody>& body,
+                        HevKrJournal* /*journal*/) {
+    if (!body) return 0;
+    // The normal at the foot of the point on the body (the distance run of
+    // the point against the body); it stays zero when none is found.
+    Krx3DVector normal(0.0, 0.0, 0.0);
+    Krx3DPoint foot;
+    body->ClosestPoint(point, &foot, &normal, 0.0);
+    return normal.Dot(direction) < 0.0 ? -1 : 1;
+}
+
 void FlipBody(HevKrRefPtr<HevKrTopBody>& out, const HevKrRefPtr<HevKrTopBody>& body) {
     out.Reset();
     if (!body) return;

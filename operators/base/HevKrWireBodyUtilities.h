@@ -33,6 +33,10 @@ void EvaluateAtRelativePositionOnWire(const HevKrRefPtr<HevKrTopBody>& body, dou
 // The body's own closest-point query; -1 for an empty holder (nothing written).
 double ClosestPointOnBody(const Krx3DPoint& point, const HevKrRefPtr<HevKrTopBody>& body, Krx3DPoint* foot,
                           Krx3DVector* vector);
+// -1 when the body's normal at the point's foot points against the
+// direction, else +1 (also when no normal is found); 0 for an empty holder.
+int GetNormalSideOfBody(const Krx3DPoint& point, const Krx3DVector& direction, const HevKrRefPtr<HevKrTopBody>& body,
+                        HevKrJournal* journal);
 // A new body holding a copy of the body's brep with every face reversed; the
 // input is not touched. Empty when the body holds no brep.
 void FlipBody(HevKrRefPtr<HevKrTopBody>& out, const HevKrRefPtr<HevKrTopBody>& body);

@@ -190,6 +190,20 @@ TEST_F(WireBodyUtilities, FlipBodyReversesEveryFaceOfACopy) {
     EXPECT_NEAR(n1.GetNormalized().Dot(n2.GetNormalized()), -1.0, 1e-9);
 }
 
+// The plate's normal is +z (Su x Sv): directions with a component along it
+// are +1, against it -1, across it +1.
+TEST_F(WireBodyUtilities, NormalSideOfABody) {
+    HevKrRefPtr<HevKrTopBody> plate = SurfaceBody(Bilinear({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0}));
+    struct Case {
+        Krx3DPoint point;
+        Krx3DVector direction;
+        int side;
+    } cases[] = {{{1, 1, 2}, {0, 0, 1}, 1},    {{1, 1, -2}, {0, 0, 1}, 1}, {{1, 1, 2}, {0.3, 0, -1}, -1},
+                 {{1, 1, 0}, {1, 0, 0}, 1},     {{5, 1, 0}, {0, 0, -1}, -1}};
+    for (const Case& c : cases) EXPECT_EQ(GetNormalSideOfBody(c.point, c.direction, plate, nullptr), c.side);
+    EXPECT_EQ(GetNormalSideOfBody(Krx3DPoint(), Krx3DVector(0, 0, 1), HevKrRefPtr<HevKrTopBody>(), nullptr), 0);
+}
+
 TEST_F(WireBodyUtilities, OneSurfaceMakesItsBodyWithoutJoining) {
     std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces{Bilinear({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0})};
     HevKrRefPtr<HevKrTopBody> out;
