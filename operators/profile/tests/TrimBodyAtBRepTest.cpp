@@ -1,6 +1,7 @@
 // Trimming a body by a cutter brep: which host operation runs, with which
 // cutter, and what becomes of the pieces it answers. The host's answers are
 // prepared through the stand-in's seam.
+#include "operators/profile/HevKrTopTrimBodyAtBRep.h"
 #include "operators/profile/HevKrTopTrimBodyAtBRepImpl.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,52 @@ TEST_F(TrimBodyAtBRep, ACurveCutterOrMissingInputGivesNothing) {
     zh::PrepareNextResult(zh::HostOp::BrepTrim, std::move(r));
     HevKrTopTrimBodyAtBRepImpl nothing(body.Get(), cutter.Get());
     EXPECT_FALSE(nothing.Run());
+}
+
+// The handle: pieces listed one by one, a single piece handed out as it is.
+TEST_F(TrimBodyAtBRep, TheHandleListsAndHandsOutPieces) {
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
+    HevKrRefPtr<HevKrTopBody> bodyHandle = factory->WrapBody(body.Get());
+    HevKrRefPtr<HevKrTopBody> cutterHandle = factory->WrapBody(cutter.Get());
+    Prepare(zh::HostOp::BrepTrim, 2);
+    HevKrTopTrimBodyAtBRep two(bodyHandle, cutterHandle);
+    two.SetSide(-1);
+    two.SetTolerance(0.02);
+    ASSERT_TRUE(two.Execute());
+    std::vector<HevKrRefPtr<HevKrTopObject>> pieces(5);
+    two.GetResults(pieces);
+    EXPECT_EQ(pieces.size(), 2u);
+
+    Prepare(zh::HostOp::BrepTrim, 1);
+    HevKrTopTrimBodyAtBRep one(bodyHandle, cutterHandle);
+    ASSERT_TRUE(one.Execute());
+    HevKrRefPtr<HevKrTopObject> result(bodyHandle);
+    one.GetResult(result);
+    ASSERT_TRUE(result);
+    EXPECT_NE(result.Get(), bodyHandle.Get());
+    EXPECT_TRUE(HevKrIsA<HevKrTopBody>(result.Get()));
+
+    HevKrTopTrimBodyAtBRep empty(bodyHandle, HevKrRefPtr<HevKrTopBody>());
+    EXPECT_FALSE(empty.Execute());
+    empty.GetResult(result);
+    EXPECT_FALSE(result);
+    empty.GetResults(pieces);
+    EXPECT_TRUE(pieces.empty());
+}
+
+TEST_F(TrimBodyAtBRep, TheWireAtEdgeHandleLeavesTheCallersResult) {
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
+    HevKrRefPtr<HevKrTopObject> wire(factory->WrapBody(body.Get()));
+    HevKrRefPtr<HevKrTopObject> edge(factory->WrapBody(cutter.Get()));
+    HevKrTopTrimWireAtEdge op(wire, edge, HevKrRefPtr<HevKrTopObject>(), nullptr);
+    op.SetTolerance(0.02);
+    op.SetMode(0);
+    EXPECT_FALSE(op.Execute());
+    HevKrRefPtr<HevKrTopObject> result = wire;
+    op.GetResult(result);
+    EXPECT_EQ(result, wire);
+    HevKrTopTrimWireAtEdge none(HevKrRefPtr<HevKrTopObject>(), edge, HevKrRefPtr<HevKrTopObject>(), nullptr);
+    EXPECT_FALSE(none.Execute());
 }
 
 TEST_F(TrimBodyAtBRep, TrimWireAtEdgeNeverRuns) {
