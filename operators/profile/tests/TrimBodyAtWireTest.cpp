@@ -106,6 +106,26 @@ TEST_F(TrimBodyAtWire, ASingleFaceCrossedTwice) {
     EXPECT_NEAR(Area(plate), 12.0, 1e-9);
 }
 
+// A wire dipping into the plate through the same side twice: one side keeps
+// the notch it cuts out, the other the plate around it. The notch's loop
+// runs along that one boundary curve between the two crossings only.
+TEST_F(TrimBodyAtWire, TwoCrossingsOnOneBoundaryCurve) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{1, -1, 0}, {1, 1, 0}, {3, 1, 0}, {3, -1, 0}}));
+    double areas[2] = {0.0, 0.0};
+    for (int side : {1, -1}) {
+        HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(side);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        ASSERT_EQ(pieces.size(), 1u) << side;
+        areas[side == 1 ? 0 : 1] = Area(pieces[0]);
+        const bool notch = Contains(pieces[0], Krx3DPoint(2, 0.5, 0));
+        EXPECT_NE(notch, Contains(pieces[0], Krx3DPoint(2, 2, 0))) << side;
+        EXPECT_NEAR(Area(pieces[0]), notch ? 2.0 : 10.0, 1e-6) << side;
+    }
+    EXPECT_NEAR(areas[0] + areas[1], 12.0, 1e-6);
+}
+
 // Crossings are the places where the wire comes within 0.001 of the
 // boundary: a wire passing 0.01 past the plate's corner does not cross there.
 TEST_F(TrimBodyAtWire, NearMissesAreNotCrossings) {
