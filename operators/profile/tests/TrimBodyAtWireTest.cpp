@@ -126,6 +126,26 @@ TEST_F(TrimBodyAtWire, TwoCrossingsOnOneBoundaryCurve) {
     EXPECT_NEAR(areas[0] + areas[1], 12.0, 1e-6);
 }
 
+// A closed square lying partly off the plate is opened at its first side
+// that stays away from the plate; what is left cuts the plate's corner.
+TEST_F(TrimBodyAtWire, AClosedWireIsOpenedAwayFromTheFace) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    HevKrRefPtr<HevKrTopBodyImpl> wire =
+        ImplOf(PolylineBody({{2, -1, 0}, {5, -1, 0}, {5, 2, 0}, {2, 2, 0}, {2, -1, 0}}));
+    double total = 0.0;
+    for (int side : {1, -1}) {
+        HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(side);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        ASSERT_EQ(pieces.size(), 1u) << side;
+        const bool corner = Contains(pieces[0], Krx3DPoint(3, 1, 0));
+        EXPECT_NE(corner, Contains(pieces[0], Krx3DPoint(1, 2.5, 0)));
+        EXPECT_NEAR(Area(pieces[0]), corner ? 4.0 : 8.0, 1e-6);
+        total += Area(pieces[0]);
+    }
+    EXPECT_NEAR(total, 12.0, 1e-6);
+}
+
 // Crossings are the places where the wire comes within 0.001 of the
 // boundary: a wire passing 0.01 past the plate's corner does not cross there.
 TEST_F(TrimBodyAtWire, NearMissesAreNotCrossings) {
