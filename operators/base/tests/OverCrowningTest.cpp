@@ -147,6 +147,29 @@ TEST_F(OverCrowning, ClosedChainKeepsJunctionsTogether) {
     EXPECT_NEAR((At(*strips[2], 1.0, 0.5) - Krx3DPoint(15.0, 2.0, 0.0)).Dot(n), 1.0, 1e-9);
 }
 
+// Two touching strips facing opposite ways: the shared normals are half the
+// difference with opposite signs, so each junction column still rises along
+// its own strip's normal.
+TEST_F(OverCrowning, OppositeNeighboursKeepTheirOwnSides) {
+    HevKrRefPtr<KrxNurbsDiPar> second = FlatStrip(5.0, 10.0, 4.0);
+    for (int i = 0; i < 4; ++i) {  // the same strip with its cross-sections reversed
+        Krx3DPoint a, b;
+        second->GetControlPoint(i, 0, a);
+        second->GetControlPoint(i, 1, b);
+        second->SetControlPoint(i, 0, b);
+        second->SetControlPoint(i, 1, a);
+    }
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> strips{FlatStrip(0.0, 5.0, 4.0), second};
+    const Krx3DVector n0 = NormalOf(*strips[0]);
+    const Krx3DVector n1 = NormalOf(*strips[1]);
+    ASSERT_LT(n0.Dot(n1), -0.99);
+    // The junction corners: strip 0 at (U end, V start) = (5, 0), strip 1 at
+    // (U start, V start) = (5, 4); make them touch with a large distance.
+    ApplyOverCrowning(nullptr, 1, kOverCrowningHeight, 1.0, 1.0, false, {1.0, 1.0}, strips, nullptr, 10.0, 0.0);
+    EXPECT_NEAR((At(*strips[0], 1.0, 0.5) - Krx3DPoint(5, 2, 0)).Dot(n0), 1.0, 1e-9);
+    EXPECT_NEAR((At(*strips[1], 0.0, 0.5) - Krx3DPoint(5, 2, 0)).Dot(n1), 1.0, 1e-9);
+}
+
 TEST_F(OverCrowning, BadInputChangesNothing) {
     std::vector<HevKrRefPtr<KrxNurbsDiPar>> none;
     ApplyOverCrowning(nullptr, 1, kOverCrowningHeight, 1.0, 1.0, false, {}, none, nullptr, 0.01, 0.0);
