@@ -13,6 +13,19 @@ function(orvane_collect_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
+# orvane_test_program(<target> [<header>...]): what every test program shares.
+# GoogleTest's header (and the given system headers) is precompiled once per
+# program, and the tests' own sources are optimised at -O1: their code is
+# assertions and set-up around library calls, and building them at -O3 took
+# most of a cold CI run. The libraries under test keep their own flags.
+option(ORVANE_TEST_PCH "Precompile the test programs' common headers" ON)
+function(orvane_test_program target)
+  if(ORVANE_TEST_PCH)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${ARGN})
+  endif()
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+endfunction()
+
 # orvane_add_tests(<name> DIR <tests-dir> LIBS <libs>...): one test executable
 # for a subsystem folder, its cases registered with CTest one by one.
 function(orvane_add_tests name)
@@ -26,6 +39,7 @@ function(orvane_add_tests name)
   endif()
   add_executable(${name} ${test_sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} orvane_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  orvane_test_program(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY "${T_DIR}"
                        PROPERTIES ENVIRONMENT "ORVANE_TEST_DATA=${T_DIR}/data")
 endfunction()

@@ -55,6 +55,20 @@ void Host::Report(const std::string& message)
     if (m_window) m_window->Commands()->Message(QString::fromStdString(message));
 }
 
+void Host::EchoPlugInPrints(size_t from)
+{
+    // What a plug-in prints while it loads or unloads (a trace file or a
+    // settings file it cannot write) also goes to the error output: without
+    // a window, or after it closed, nobody would read it otherwise.
+    const auto& printed = zh::App::PrintedTexts();
+    for (size_t i = from; i < printed.size(); ++i) {
+        std::string text = zh::Utf16ToUtf8(printed[i]);
+        if (!text.empty() && text.back() != '\n') text += '\n';
+        std::cerr << "zorhost: plug-in: " << text;
+    }
+    std::cerr.flush();
+}
+
 bool Host::Start()
 {
     m_window = new MainWindow(*m_driver);
@@ -84,7 +98,9 @@ bool Host::Start()
 
     const std::string plugin = PlugInPath();
     if (!plugin.empty()) {
+        const size_t printedBefore = zh::App::PrintedTexts().size();
         const zh::LoadedPlugIn& l = zh::LoadPlugInLibrary(plugin);
+        EchoPlugInPrints(printedBefore);
         m_dlopen = l.dlopenSeconds;
         m_onLoad = l.onLoadSeconds;
         if (!l.loaded) {
@@ -156,7 +172,7 @@ void Host::AfterFirstFrame()
         quit = true;
     }
     if (m_options.timing && m_options.script.empty() && m_options.screenshot.empty()) quit = true;
-    if (quit && m_window) m_window->close();
+    if (quit && m_window) m_window->CloseWithoutQuestion();
 }
 
 bool Host::RunScriptFile()
@@ -188,7 +204,9 @@ void Host::Shutdown()
     m_driverScope.reset();
     // Closing the document: the plug-ins still see its close.
     zh::App::NewDocument();
+    const size_t printedBefore = zh::App::PrintedTexts().size();
     zh::UnloadPlugIns();
+    EchoPlugInPrints(printedBefore);
     m_app.removeEventFilter(m_filter.get());
     // The window and every widget in it, the plug-in's included.
     delete m_window;

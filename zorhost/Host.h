@@ -57,6 +57,7 @@ public:
 
 private:
     void Report(const std::string& message);
+    void EchoPlugInPrints(size_t from);
     void AfterFirstFrame();
 
     QApplication& m_app;

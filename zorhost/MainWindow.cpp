@@ -1,6 +1,9 @@
 #include "zorhost/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -10,6 +13,7 @@
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/ui/rhinoSdkContextMenu.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
+#include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_window.h"
 #include "zorhost/CommandLine.h"
 #include "zorhost/QtInputDriver.h"
@@ -179,8 +183,53 @@ QMenu* MainWindow::PopupViewContextMenu(const QPoint& globalPos)
     return m_contextMenu;
 }
 
+void MainWindow::CloseWithoutQuestion()
+{
+    m_closingWithoutQuestion = true;
+    close();
+    m_closingWithoutQuestion = false;
+}
+
+bool MainWindow::SaveChangesBeforeClosing()
+{
+    const CRhinoDoc* doc = RhinoApp().ActiveDoc();
+    if (doc == nullptr || !doc->IsModified()) return true;
+    const std::u16string path(doc->GetPathName().Array(), static_cast<size_t>(doc->GetPathName().Length()));
+    const QString name = path.empty() ? QStringLiteral("Untitled") : QFileInfo(QString::fromStdU16String(path)).fileName();
+    SaveAnswer answer = SaveAnswer::Discard;
+    if (m_saveQuestion) {
+        answer = m_saveQuestion(name);
+    } else {
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+            const auto button = QMessageBox::question(
+                this, QStringLiteral("zorhost"), QStringLiteral("Save changes to %1?").arg(name),
+                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+            answer = button == QMessageBox::Save      ? SaveAnswer::Save
+                     : button == QMessageBox::Discard ? SaveAnswer::Discard
+                                                      : SaveAnswer::Cancel;
+        }
+    }
+    if (answer == SaveAnswer::Cancel) return false;
+    if (answer == SaveAnswer::Discard) return true;
+    // Saved directly, not through the command line: a waiting prompt would
+    // refuse the script.
+    std::string target = zh::Utf16ToUtf8(path);
+    if (target.empty() && !zh::AskFileName(true, target)) return false;
+    std::string error;
+    if (!zh::App::SaveDocumentFile(zh::Utf8ToUtf16(target), &error)) {
+        m_commandLine->Message(QStringLiteral("The document is not saved: %1").arg(QString::fromStdString(error)));
+        return false;
+    }
+    return true;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!m_closingWithoutQuestion && !SaveChangesBeforeClosing()) {
+        event->ignore();
+        return;
+    }
     // Every waiting prompt is cancelled before anything is torn down.
     m_driver.CloseAll();
     event->accept();

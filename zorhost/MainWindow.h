@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 #include "platform/win/win_menu.h"
@@ -37,6 +38,18 @@ public:
     // "viewport". Shown without blocking; null when no extension adds an item.
     QMenu* PopupViewContextMenu(const QPoint& globalPos);
 
+    // Closing the window with unsaved changes asks whether to save them
+    // first: Save (under the document's name, or one asked for), Discard, or
+    // Cancel, which keeps the window open. Without a screen nobody could
+    // answer, so the changes are discarded as a headless run expects. Tests
+    // set their own answer (an empty function restores the default).
+    enum class SaveAnswer { Save, Discard, Cancel };
+    using SaveQuestion = std::function<SaveAnswer(const QString& documentName)>;
+    void SetSaveQuestion(SaveQuestion question) { m_saveQuestion = std::move(question); }
+    // Closes without the question: zorhost's own end after a script or a
+    // screenshot.
+    void CloseWithoutQuestion();
+
 signals:
     void MenuUsed();
 
@@ -45,6 +58,9 @@ protected:
 
 private:
     void FillMenu(QMenu* menu, HMENU model, HMENU root);
+    // False when the person keeps the window open (Cancel, or a save that
+    // failed or was not given a name).
+    bool SaveChangesBeforeClosing();
 
     QtInputDriver& m_driver;
     CommandLine* m_commandLine;
@@ -52,6 +68,8 @@ private:
     QMenu* m_viewMenu;
     std::vector<QPointer<QMenu>> m_plugInMenus;
     QPointer<QMenu> m_contextMenu;
+    SaveQuestion m_saveQuestion;
+    bool m_closingWithoutQuestion = false;
 };
 
 }  // namespace zorhost

@@ -100,9 +100,11 @@ ZorCreateUiCommandsZorPlugin::ZorCreateUiCommandsZorPlugin() {
     AddMacro("document/cut", "Cut", "", u"!_Cut");
     AddMacro("document/copy", "Copy", "", u"!_CopyToClipboard");
     AddMacro("document/paste", "Paste", "", u"!_Paste");
-    AddMacro("tools/options", "Rhino Options", "", u"!_Options");
-    Add("tools/commandprompt", new CommandPromtCmd(Caption("Rhino Command Prompt")));
-    AddMacro("help/aboutCadSystem", "About Rhino", ":/icons/rhino/rhino.svg", u"!_AboutRhino");
+    // The host program these captions name is zorhost; the macros keep the
+    // host's command names.
+    AddMacro("tools/options", "zorhost Options", "", u"!_Options");
+    Add("tools/commandprompt", new CommandPromtCmd(Caption("zorhost Command Prompt")));
+    AddMacro("help/aboutCadSystem", "About zorhost", ":/icons/rhino/rhino.svg", u"!_AboutRhino");
     AddFunction("help/aboutOrvane", "About Orvane", ":/icons/ui/orvane_logo.svg", ZorService::ShowAbout);
     AddMacro("view/zoom", "Zoom", ":/icons/general/ZoomToSelection.svg", u"'_Zoom");
     AddMacro("view/zoomTarget", "Zoom targets", ":/icons/general/ZoomToSelection.svg", u"'_Zoom _Target");

@@ -197,7 +197,15 @@ void ZorPlugInBase::OnUnloadPlugIn() {
         m_menu = nullptr;
     }
     ZorRemoveToolLauncher();
-    HevKrParSettings::WriteOnce(GlobalOptionsList());
+    if (!HevKrParSettings::WriteOnce(GlobalOptionsList())) {
+        // The options live on for this session only: say so rather than lose
+        // them without a word.
+        const std::filesystem::path folder = HevKrParSettingsImpl::DefaultFolder();
+        const std::string text = folder.empty()
+            ? "Orvane: no settings folder (APPDATA, XDG_CONFIG_HOME and HOME unset); the options are not saved\n"
+            : "Orvane: the options cannot be saved in " + folder.string() + "\n";
+        RhinoApp().Print("%s", text.c_str());
+    }
     ZorCloseTrace();
     HevKrDocumentEventWatcher::Instance().Stop();
     RunStartupService(ZorService::MouseListenerOff);

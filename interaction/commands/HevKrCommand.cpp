@@ -29,6 +29,7 @@
 #include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
+#include "model/parameters/HevKrParUI.h"
 
 namespace {
 
@@ -405,6 +406,9 @@ void HevKrCommand::Prepare() {
         selection = stack->GetSelection(0);
         take = stack->GetPassResult(0);
         stack->SetTopId(m_id);
+        if (mode == HevKrCommandStack::StartModeThree && GetFeatureRep() != nullptr) {
+            GetFeatureRep()->MarkStartedFromSelection();
+        }
     }
     if (m_createdFeature) {
         m_resultWasVisible = true;
@@ -417,6 +421,15 @@ void HevKrCommand::Prepare() {
         }
     }
     HandCellsToOperator();
+    if (m_createdFeature) {
+        // A new modelling feature that creates its datums one by one keeps
+        // the operator's creation flags, marked as computed here.
+        HevKrBuildOperator* op = GetBuildOperator();
+        if (op != nullptr && op->IsCreateModellingFeature() && op->GetDatumCreationMode() == 0 &&
+            op->IsIndividualDatumCreation()) {
+            op->SetDatumCreationMode(op->GetDatumCreationFlags() | 0x20);
+        }
+    }
     CollectHiddenInputs();
     OnOperatorPrepared();
     HandCellsToOperator();
@@ -424,16 +437,37 @@ void HevKrCommand::Prepare() {
         access->CreateInitialTransaction(0, false, m_id, *m_featureRepCell, m_createdFeature);
         access->SetReportWarnings(true);
     }
-    if ((mode == HevKrCommandStack::StartModeThree || mode == HevKrCommandStack::StartModeFour) &&
-        GetFeatureRep() != nullptr && take) {
+    const bool onSelection = mode == HevKrCommandStack::StartModeThree || mode == HevKrCommandStack::StartModeFour;
+    if (onSelection && take && GetFeatureRep() != nullptr) {
         GetFeatureRep()->StartFromInterrupt(selection);
+        HevKrRefPtr<HevKrParBase> own;
+        if (HevKrParList* list = GetParameterList()) {
+            list->FindParameter(selection, own, -1);
+        }
         if (HevKrUIDialog* dialog = GetDialog()) {
             HevKrRefPtr<HevKrParBase> found;
             if (HevKrParList* list = dialog->GetParameterList()) {
                 list->FindParameter(selection, found, -1);
             }
             if (found && HevKrIsA<HevKrFeatureInput>(found.Get())) {
-                StartSelection(HevKrRefPtr<HevKrFeatureInput>(static_cast<HevKrFeatureInput*>(found.Get())));
+                HevKrRefPtr<HevKrFeatureInput> input(static_cast<HevKrFeatureInput*>(found.Get()));
+                auto* selInfo = dynamic_cast<HevKrParUISelInfo*>(input.Get());
+                // A single-pick input starts over: the selection made for the
+                // other command replaces what it held.
+                if (selInfo != nullptr && selInfo->GetMaximumCount() == 1) {
+                    input->RemoveAllBRepAccesses();
+                    if (own && HevKrIsA<HevKrFeatureInput>(own.Get())) {
+                        static_cast<HevKrFeatureInput*>(own.Get())->RemoveAllBRepAccesses();
+                    }
+                }
+                StartSelection(input);
+                input->RestoreBReps();
+            }
+        }
+    } else if (onSelection && !take) {
+        if (HevKrUIDialog* dialog = GetDialog()) {
+            if (auto* group = dynamic_cast<HevKrParUI*>(dialog->GetParameterList())) {
+                group->RequestApply(HevKrWString(u"Apply"));
             }
         }
     }
@@ -452,7 +486,8 @@ void HevKrCommand::CreateFeature() {
 }
 
 bool HevKrCommand::InitialBuild() {
-    if (GetFeature() == nullptr) {
+    HevKrFeature* feature = GetFeature();
+    if (feature == nullptr) {
         return false;
     }
     if (HevKrModelAccess* access = GetModelAccess()) {
@@ -462,9 +497,15 @@ bool HevKrCommand::InitialBuild() {
     if (rep == nullptr) {
         return false;
     }
+    HevKrParList* list = GetParameterList();
     if (m_editedDefinition) {
         m_editedCreationMode = m_editedDefinition->GetCreateFeatureMode();
         rep->SetResultInfo(m_editedDefinition->GetResult());
+        // A definition that waited for an update before the edit is brought
+        // up to date first, so the edit starts from its current result.
+        if (m_editedDefinition->GetStatusBeforeEdit() != 0) {
+            HevKrFeatureManager::Instance().UpdateEditedFeature(m_editedDefinition.Get());
+        }
         RecordResult(m_editedDefinition->GetResult());
         m_recordPending = false;
     } else if (HevKrBuildOperator* op = GetBuildOperator()) {
@@ -474,23 +515,40 @@ bool HevKrCommand::InitialBuild() {
     if (!m_createdFeature) {
         handler->ClearMessages();
     }
-    rep->SetParameterList(GetParameterList());
+    feature->UpdateInputs(list, true);
+    rep->SetParameterList(list);
     bool result = true;
     if (!m_createdFeature) {
+        // The handler queues until a publication, which is the collecting
+        // the checks below need.
         if (rep->CountInvalidBreps(true, true) > 0) {
             PostErrorMessage("InvalidBrepsInFeatureInputs", "HevKrFeatureNLS", 2);
         }
-        result = GetFeature()->IsValid();
-        if (result) {
-            handler->ClearMessages();
-        } else {
+        if (feature->HasInputError()) {
             handler->PublishMessages(1, false);
+            result = false;
+        } else {
+            result = feature->IsResultValid();
+            if (rep->UpdateInputFeatures()) {
+                feature->RestoreInputs(list);
+                feature->UpdateInputs(list, true);
+                result = feature->IsResultValid();
+            } else {
+                PostErrorMessage("UpdateOfInputFeaturesFailed", "HevKrFeatureNLS", 3);
+            }
+            if (result) {
+                handler->ClearMessages();
+            } else {
+                handler->PublishMessages(1, false);
+            }
         }
     }
-    if (!m_createdFeature && GetParameterList() != nullptr) {
+    feature->SetParameterList(list);
+    const int dependent = feature->CountDependentParameters();
+    if (dependent > 0 && !m_createdFeature) {
         m_recoverFlag = true;
     }
-    if (HevKrParList* list = GetParameterList()) {
+    if (list != nullptr) {
         list->PublishModify();
     }
     return result;
@@ -687,6 +745,17 @@ bool HevKrCommand::Apply(HevKrUIActionEvent& event, bool disassemble, bool final
         }
     }
     g_undoRedoToggle = true;
+    if (final && result && GetParameterList() != nullptr &&
+        GetParameterList()->GetBool(HevKrWString(u"ModifyReferences"))) {
+        if (HevKrFeatureRep* rep = GetFeatureRep()) {
+            // The representation replaces the geometry of the inputs it
+            // modified ("SplitResult"); it leaves that undo record open for
+            // the trim to close.
+            const bool split = rep->SplitResult(event.actionKind == 0 ? true : undoOpen, false);
+            trimPending = split;
+            undoOpen = !split;
+        }
+    }
     const bool removes = RemovesInput() && final;
     if (result) {
         if (disassemble && !removes) {
@@ -919,6 +988,10 @@ void HevKrCommand::Cancel() {
             access->UpdateClosedSnapshot(m_id);
             access->SetRestartInfo(m_id, result, listName, m_name, m_createdFeature);
             if (accepted) {
+                // The feature is rebuilt from the list it ends with, and its
+                // update marks are dropped.
+                GetFeature()->Update(GetParameterList(), false, 0, result.Get());
+                GetFeature()->SetUpdatePending(false);
                 HideInputObjects();
             }
         } else if (GetBuildOperator() != nullptr && GetBuildOperator()->IsDatum()) {

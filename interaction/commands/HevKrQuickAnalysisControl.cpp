@@ -18,6 +18,8 @@
 #include "model/features/HevKrPartIterator.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/document/rhinoSdkObject.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopObject.h"
 
 // ---- marks
@@ -725,6 +727,51 @@ void HevKrQuickAnalysisControl::Refresh(bool force) {
         m_useNeighbours = false;
     }
 
+    // Trimmed references: each present switch replaces the answer, the next
+    // one is read only while it stands.
+    m_wholeBodies = true;
+    for (const char16_t* name :
+         {u"QuickConnectTrimmedRefSwitch", u"QuickControlPointTrimmedRefSwitch", u"QuickGeoInfoTrimmedRefSwitch"}) {
+        if (!m_wholeBodies) {
+            break;
+        }
+        if (const HevKrRefPtr<HevKrParUIValue> option = Option(name)) {
+            m_wholeBodies = option->GetBool();
+        }
+    }
+    if (!m_wholeBodies) {
+        // Faces alone only when every analysed object is a command's result
+        // made from input objects.
+        bool everyFromInputs = !m_active.empty();
+        for (const auto& info : m_active) {
+            if (!info || !info->HasInputObjects() || (HevKrQuickMarks::Get(*info) & kMarkCommand) == 0) {
+                everyFromInputs = false;
+                break;
+            }
+        }
+        m_wholeBodies = !everyFromInputs;
+    }
+    if (m_wholeBodies) {
+        m_faces.clear();
+    } else if (changed || force) {
+        m_faces.clear();
+        m_faces.reserve(100);
+        for (const auto& info : m_active) {
+            if (!info) {
+                continue;
+            }
+            const std::size_t before = m_faces.size();
+            GetNewFaces(*info, m_faces);
+            if (m_faces.size() != before) {
+                continue;
+            }
+            HevKrRefPtr<HevKrTopObject> top = info->GetTopObject();
+            if (auto* body = dynamic_cast<HevKrTopBody*>(top.Get())) {
+                body->GetCellsOfDimension(body->GetDimensionKind(), m_faces);
+            }
+        }
+    }
+
     std::vector<HevKrRefPtr<HevKrFeatureInfo>> neighbours;
     for (const auto& info : m_references) {
         if (!info || !info->IsValid()) {
@@ -762,6 +809,64 @@ void HevKrQuickAnalysisControl::Refresh(bool force) {
             global->SetBool(false);
         }
         m_flags &= ~kGlobal;
+    }
+}
+
+void HevKrQuickAnalysisControl::GetNewFaces(const HevKrFeatureInfo& object,
+                                            std::vector<HevKrRefPtr<HevKrTopCell>>& faces) {
+    if (object.HasNoInputObjects()) {
+        return;
+    }
+    // The object's faces with their element names.
+    struct Named {
+        HevKrRefPtr<HevKrTopCell> face;
+        HevKrString name;
+    };
+    auto namedFaces = [](const HevKrFeatureInfo& owner, std::vector<Named>& out) {
+        std::vector<HevKrRefPtr<HevKrFeatureInfo>> elements;
+        owner.GetElements(elements);
+        for (const auto& element : elements) {
+            HevKrRefPtr<HevKrTopObject> top = element ? element->GetTopObject() : HevKrRefPtr<HevKrTopObject>();
+            auto* cell = dynamic_cast<HevKrTopCell*>(top.Get());
+            if (cell == nullptr || !HevKrIsA<HevKrTopFace>(cell)) {
+                continue;
+            }
+            Named named{HevKrRefPtr<HevKrTopCell>(cell), HevKrString()};
+            owner.GetElementName(element.Get(), named.name);
+            out.push_back(named);
+        }
+    };
+    std::vector<Named> own;
+    namedFaces(object, own);
+    if (own.empty()) {
+        return;
+    }
+    for (const Named& named : own) {
+        if (named.name.GetLength() == 0) {
+            return;
+        }
+    }
+    const std::size_t start = own.size();
+    std::vector<HevKrRefPtr<HevKrFeatureInfo>> inputs;
+    object.GetInputObjects(2, inputs);
+    for (const auto& input : inputs) {
+        if (!input) {
+            continue;
+        }
+        std::vector<Named> theirs;
+        namedFaces(*input, theirs);
+        for (const Named& other : theirs) {
+            for (std::size_t i = own.size(); i-- > 0;) {
+                if (own[i].name == other.name) {
+                    own.erase(own.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            }
+        }
+    }
+    if (!own.empty() && own.size() < start) {
+        for (const Named& named : own) {
+            faces.push_back(named.face);
+        }
     }
 }
 

@@ -58,6 +58,8 @@ public:
     virtual void UpdateCurrentOperation() = 0;
 };
 
+class HevKrTopCell;
+
 class HevKrQuickAnalysisControl : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(HevKrQuickAnalysisControl, HevKrEventSubscriber)
 
@@ -131,6 +133,17 @@ class HevKrQuickAnalysisControl : public HevKrEventSubscriber {
     HevKrBaseUnknown* GetHighlights() const { return m_highlights.Get(); }
     // How many refreshes ran the analyses (for the callers that watch them).
     int GetRunCount() const { return m_runs; }
+    // Whether the last refresh analysed whole bodies, or only the faces of
+    // its face list (trimmed references, objects with input objects).
+    bool UsesWholeBodies() const { return m_wholeBodies; }
+    // The faces the last refresh gathered for the analyses (empty while whole
+    // bodies are used).
+    const std::vector<HevKrRefPtr<HevKrTopCell>>& GetFaceList() const { return m_faces; }
+    // The faces of a feature result that its input objects do not have: a
+    // result whose faces all carry element names loses those named like a
+    // face of one of its surface inputs; the rest are appended when at least
+    // one, and not all, are left.
+    static void GetNewFaces(const HevKrFeatureInfo& object, std::vector<HevKrRefPtr<HevKrTopCell>>& faces);
 
     // ---- hooks of the subsystems this control works with
     // Whether a command is running; without a query set, whether the
@@ -176,6 +189,8 @@ private:
     bool m_marksNotYetCleared = true;
     bool m_applyInProgress = false;
     bool m_useNeighbours = false;
+    bool m_wholeBodies = true;
+    std::vector<HevKrRefPtr<HevKrTopCell>> m_faces;
     int m_flags = 0;
     int m_groupId = -1;
     int m_runs = 0;

@@ -8,6 +8,7 @@
 #include "framework/HevKrGlobalOptions.h"
 #include "interaction/commands/HevKrCmdCtrlBase.h"
 #include "interaction/commands/HevKrCommand.h"
+#include "interaction/commands/HevKrCommandServices.h"
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/commands/HevKrUiController.h"
 #include "interaction/tools/HevKrKeyboardEventHandler.h"
@@ -871,6 +872,38 @@ void HevKrUIControl::DropReplaceInput(HevKrParUISelInfo* input) {
     }
 }
 
+void HevKrUIControl::SetSelectionPrompt(HevKrParUISelInfo* input, const char* key) {
+    if (input == nullptr || key == nullptr || *key == '\0') {
+        return;
+    }
+    HevKrWString text;
+    if (GetNlsText(m_messageGroup.GetData(), key, text)) {
+        input->SetPromptText(text);
+    }
+}
+
+void HevKrUIControl::RevealHiddenInputs(HevKrFeatureInput* input) {
+    if (input == nullptr) {
+        return;
+    }
+    HevKrFeatureInput::InfoList revealed;
+    for (const HevKrRefPtr<HevKrBRepAccess>& item : input->GetItems()) {
+        if (!item || item->GetReplacementInfo() != nullptr || item->GetFeatureInfo() == nullptr) {
+            continue;
+        }
+        const HevKrRefPtr<HevKrFeatureInfo> reference(item->GetFeatureInfo());
+        HevKrFeatDispProperties display(reference);
+        bool visible = true;
+        if (display.IsVisible(visible, 0) && !visible) {
+            display.SetVisible(true);
+            revealed.push_back(reference);
+        }
+    }
+    if (!revealed.empty()) {
+        input->SetRevealedObjects(revealed);
+    }
+}
+
 void HevKrUIControl::HandleCommonParameter(bool changed, HevKrParBase* parameter) {
     HevKrParUI* group = Group();
     if (parameter == nullptr || group == nullptr) {
@@ -885,6 +918,18 @@ void HevKrUIControl::HandleCommonParameter(bool changed, HevKrParBase* parameter
                 input->RefreshHighlightInfos(false);
             }
             group->SetBool(HevKrWString(u"HiddenFeatureUpdateNeeded"), true);
+        } else if (changed && input->GetHiddenFlag()) {
+            // Objects picked on purpose stay as they are; objects that came
+            // in otherwise (a list, a stored selection) are shown again.
+            bool picked = false;
+            if (auto* selection = dynamic_cast<HevKrParUISelInfo*>(input)) {
+                bool flags[5] = {false, false, false, false, false};
+                selection->GetDoneFlags(flags);
+                picked = flags[0];
+            }
+            if (!picked) {
+                RevealHiddenInputs(input);
+            }
         }
     }
     const HevKrWString& name = parameter->GetName();

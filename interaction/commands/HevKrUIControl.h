@@ -166,6 +166,13 @@ class HevKrUIControl : public HevKrEventSubscriber {
     bool AreHighlightsCollected() const { return m_highlightsCollected; }
     // Every derived OnParameterChanged calls it first.
     void HandleCommonParameter(bool changed, HevKrParBase* parameter);
+    // The input's resolved prompt: the text of the key in the controller's
+    // message group; nothing without input or key.
+    void SetSelectionPrompt(HevKrParUISelInfo* input, const char* key);
+    // A hidden input's objects that are hidden in the host come back into
+    // view (items with a replacement reference excepted); the input records
+    // those it made visible.
+    void RevealHiddenInputs(HevKrFeatureInput* input);
 
     // ---- tolerances, overcrowning, approximation ----
     void UpdateToleranceButton(const HevKrWString& normalName);

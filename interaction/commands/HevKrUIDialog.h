@@ -42,6 +42,8 @@ class HevKrUIDialog : public HevKrEventSubscriber {
     bool IsConnected() const { return m_connected; }
     bool GetEditFlag() const { return m_edit; }
     int GetCommandId() const { return m_commandId; }
+    // The recover flag the command handed over at its last activation.
+    bool GetRecoverFlag() const { return m_recoverFlag; }
     int GetRaiseCount() const { return m_raiseCount; }
     int GetSetupCount() const { return m_setupCount; }
     int GetSaveCount() const { return m_saveCount; }

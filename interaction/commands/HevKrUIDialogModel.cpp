@@ -1,5 +1,7 @@
 #include "interaction/commands/HevKrUIDialogModel.h"
 
+#include "model/document/HevKrTransaction.h"
+
 #include "framework/HevKrCommandStack.h"
 #include "interaction/commands/HevKrCmdCtrlBase.h"
 #include "interaction/commands/HevKrCommand.h"
@@ -330,6 +332,8 @@ bool HevKrUIDialogModel::PostEvent(HevKrEvent& event, int code) {
     return true;
 }
 
+void HevKrUIDialogModel::Clone(HevKrRefPtr<HevKrUIBase>& out) const { out.Reset(); }
+
 void HevKrUIDialogModel::RequestAction(const HevKrString& actionName, int kind, HevKrBaseUnknown* object) {
     HevKrCommandStack* stack = HevKrCommandStack::Instance();
     const HevKrRefPtr<HevKrModelAccess> access = HevKrModelAccess::Instance();
@@ -357,6 +361,17 @@ void HevKrUIDialogModel::RequestAction(const HevKrString& actionName, int kind, 
         stack->StartCommand(actionName, 2, false);
         stack->SetTopKind(kind);
         stack->SetRequestedMode(2);
+        if (kind == 0) {
+            // The new command starts from a settled model: the open step is
+            // kept, or, with none open, the access starts afresh.
+            const int tan = access->GetCurrentTan();
+            const HevKrRefPtr<HevKrTransaction> current = HevKrModelAccess::GetCurrentTransaction();
+            if (tan > 0 && current && current->IsOpen()) {
+                access->EndTransaction(tan, true);
+            } else {
+                access->Clean();
+            }
+        }
         access->PublishCreateFeatureCommand(actionName, false);
     }
     stack->SetStarting(false);

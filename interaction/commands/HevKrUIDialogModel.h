@@ -74,6 +74,8 @@ class HevKrUIDialogModel : public HevKrUIDialog {
     bool PostEvent(HevKrEvent& event, int code);
     // An element asks for another command or action.
     void RequestAction(const HevKrString& actionName, int kind, HevKrBaseUnknown* object);
+    // A dialog is never copied: out is released and left empty.
+    void Clone(HevKrRefPtr<HevKrUIBase>& out) const;
     bool IsSameDialog(const HevKrUIBase* other) const;
 
     // ---- what the dialog definition calls, in this order ----

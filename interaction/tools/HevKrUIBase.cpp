@@ -20,6 +20,8 @@ bool HevKrUIBase::PostEvent(HevKrEvent& event, int code) {
     return true;
 }
 
+void HevKrUIBase::Clone(HevKrRefPtr<HevKrUIBase>& out) const { out.Reset(); }
+
 void HevKrUIBase::RequestAction(const HevKrString& actionName, int kind, HevKrBaseUnknown* object) {
     if (m_parent != nullptr) {
         m_parent->RequestAction(actionName, kind, object);

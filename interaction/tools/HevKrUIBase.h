@@ -48,6 +48,10 @@ class HevKrUIBase : public HevKrEventSubscriber {
     virtual void Disconnect();
     // Binds the element to the group (null unbinds).
     virtual void Bind(HevKrParBase* group);
+    // A copy of the element into out. The element classes that can be
+    // copied override it; the base, like a dialog, is never copied: out is
+    // released and left empty.
+    virtual void Clone(HevKrRefPtr<HevKrUIBase>& out) const;
 
     // Hooks of the routings; each is called on an element bound to the
     // changed parameter. The base shows or hides the element by the

@@ -402,6 +402,12 @@ class HevKrFeatureInfo : public HevKrBaseUnknown {
     // Clears the list: this host has no further elements of an object.
     void GetElements(std::vector<HevKrRefPtr<HevKrFeatureInfo>>& elements) const { elements.clear(); }
     void GetElementName(const HevKrFeatureInfo* /*element*/, HevKrString& /*name*/) const {}
+    // The objects a feature result was made from, by kind: this host keeps
+    // none, so a result has no input objects and is never excluded.
+    bool HasInputObjects() const { return false; }
+    bool HasNoInputObjects() const { return true; }
+    void GetInputObjects(int /*kind*/, std::vector<HevKrRefPtr<HevKrFeatureInfo>>& objects) const { objects.clear(); }
+    bool IsExcluded() const { return false; }
     void GetHostAttributes(HevKrString& /*text*/) const {}
     // A new handle without implementation: objects have no parent element.
     void GetParentInfo(HevKrRefPtr<HevKrFeatureInfo>& cell) const;

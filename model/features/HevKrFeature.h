@@ -200,6 +200,27 @@ class HevKrFeature : public HevKrEventSubscriber {
     bool ClearAttribute(const HevKrWString& name);
     bool SetAttribute(const HevKrWString& name, bool value);
 
+    // ---- the feature's inputs, as a command prepares an edit
+
+    // The feature inputs of the list, at any depth (arrays included), become
+    // the feature's inputs and are marked as collected by it. Without force
+    // inputs collected earlier are kept.
+    void UpdateInputs(HevKrParList* list, bool force);
+    const std::vector<HevKrRefPtr<HevKrFeatureInput>>& GetInputs() const { return m_inputs; }
+    // True when one of the feature's inputs references an object that no
+    // longer exists in its document, or met references it could not resolve
+    // when it was last restored.
+    bool HasInputError() const;
+    // The validity of the feature's result (IsValid).
+    bool IsResultValid() const { return IsValid(); }
+    // The list the feature is built from (counted; null releases it).
+    void SetParameterList(HevKrParList* list);
+    HevKrParList* GetParameterList() const;
+    // The parameters of that list through which the feature depends on other
+    // objects: the feature inputs (at any depth, arrays included) that
+    // reference at least one object.
+    int CountDependentParameters() const;
+
     // ---- walks of the parameter tree
 
     // Walks the parameter for the implementation; see the implementation
@@ -236,4 +257,6 @@ private:
     InfoList m_results;
     int m_serialNumber = 0;
     HevKrRefPtr<HevKrFeatureImpl> m_impl;
+    std::vector<HevKrRefPtr<HevKrFeatureInput>> m_inputs;
+    HevKrRefPtr<HevKrBaseUnknown> m_parameterList;
 };

@@ -119,6 +119,10 @@ class HevKrFeatureRep : public HevKrBaseUnknown {
     // Sets "StartFromInterrupt" and "StartFromInterruptSelName" and publishes
     // their modifications.
     void StartFromInterrupt(const HevKrWString& selectionName);
+    // A command started on a selection made for another command marks its
+    // representation; the mark stays for the representation's life.
+    void MarkStartedFromSelection() { m_startedFromSelection = true; }
+    bool IsStartedFromSelection() const { return m_startedFromSelection; }
     // Remembers the result and a clone of the parameters at the start of a
     // command.
     void RememberState(HevKrFeatureDefinition* definition);
@@ -150,6 +154,10 @@ class HevKrFeatureRep : public HevKrBaseUnknown {
     // lists and arrays included): all inputs, or only those whose check flag
     // is set; reset clears each counted input's number.
     int CountInvalidBreps(bool allInputs, bool reset) const;
+    // Brings the features whose results the inputs reference up to date
+    // (those that need an update are rebuilt through the feature manager);
+    // false when one of them is still not up to date afterwards.
+    bool UpdateInputFeatures();
     // Whether every input asking for a resolvability check resolves.
     bool CheckInputs() const;
 
@@ -167,6 +175,7 @@ private:
     void UpdateQuickAnalysis();
 
     VariantCache m_variantCache;
+    bool m_startedFromSelection = false;
     HevKrRefPtr<HevKrFeature> m_feature;
     HevKrRefPtr<HevKrBuildOperator> m_operator;
     std::vector<HevKrRefPtr<HevKrFeatureInput>> m_inputList;

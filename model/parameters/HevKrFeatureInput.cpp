@@ -872,3 +872,25 @@ int HevKrFeatureInput::GetChainSettings(double& tolerance, double& angleToleranc
     angleTolerance = m_chainAngleTolerance;
     return m_chainMode;
 }
+
+// ---- hidden inputs
+
+void HevKrFeatureInput::SetHiddenFlag(bool hidden) {
+    // A highlighted input shows its objects on purpose.
+    if (m_highlighted) {
+        return;
+    }
+    m_hiddenFlag = hidden;
+}
+
+void HevKrFeatureInput::SetRevealedObjects(const InfoList& references) {
+    if (!m_hiddenFlag) {
+        return;
+    }
+    for (const auto& reference : references) {
+        if (reference && !ContainsObject(m_revealedObjects, reference.Get())) {
+            m_revealedObjects.push_back(reference);
+        }
+    }
+    MarkModifiedAndTell();
+}

@@ -141,6 +141,17 @@ class HevKrFeatureInput : public HevKrParBase {
     bool IsHighlightChanged() const { return m_highlightChanged; }
     bool IsExternalHighlight() const { return m_externalHighlight; }
 
+    // ---- hidden inputs ----
+    // An input whose objects the command hides while it runs; the flag is
+    // ignored while the input is highlighted.
+    void SetHiddenFlag(bool hidden);
+    bool GetHiddenFlag() const { return m_hiddenFlag; }
+    // For an input with the hide flag: each reference not recorded yet joins
+    // the objects the dialog made visible again; then the input is marked
+    // modified and its parent told. Nothing without the flag.
+    void SetRevealedObjects(const InfoList& references);
+    const InfoList& GetRevealedObjects() const { return m_revealedObjects; }
+
     // ---- flags and settings ----
     bool IsAssembleMultiple() const { return m_assembleMultiple; }
     void SetAssembleMultiple(bool on);
@@ -260,4 +271,6 @@ private:
     double m_chainTolerance = 0.01;
     double m_chainAngleTolerance = 0.017453292519943295;
     bool m_collectedByFeature = false;
+    bool m_hiddenFlag = false;
+    InfoList m_revealedObjects;
 };

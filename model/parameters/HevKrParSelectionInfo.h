@@ -91,6 +91,9 @@ class HevKrParUISelInfo : public HevKrFeatureInput {
     const HevKrWString& GetPrompt() const { return m_prompt; }
     void SetPromptTable(const std::string& table) { m_promptTable = table; }
     const std::string& GetPromptTable() const { return m_promptTable; }
+    // A prompt already resolved from its message group, kept beside the key.
+    void SetPromptText(const HevKrWString& text) { m_promptText = text; }
+    const HevKrWString& GetPromptText() const { return m_promptText; }
     void SetTitle(const HevKrWString& text) { m_title = text; }
     const HevKrWString& GetTitle() const { return m_title; }
     void SetEmptyText(const std::string& text) { m_emptyText = text; }
@@ -260,6 +263,7 @@ private:
     bool m_countRule = true;
     std::int32_t m_reservedValue = 0;
     HevKrWString m_prompt;
+    HevKrWString m_promptText;
     std::string m_promptTable;
     std::int32_t m_selectionKind = 0;
     bool m_extendedTypes = false;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -296,6 +298,58 @@ TEST_F(HostTest, ClosingTheWindowWhileAPromptWaitsCancelsItAndExitsWithZero)
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(TraceLines(m_trace).contains("ask cancelled"));
     EXPECT_EQ(m_host->Driver().WaitingLoops(), 0);
+}
+
+TEST_F(HostTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindowOpen)
+{
+    using Answer = zorhost::MainWindow::SaveAnswer;
+    const QString path = m_dir.path() + "/kept.zh3dm";
+    Line().Submit("!_SaveAs \"" + path + "\"");
+    ASSERT_TRUE(QFile::remove(path));
+    QStringList asked;
+    Answer answer = Answer::Cancel;
+    m_host->Window()->SetSaveQuestion([&](const QString& name) {
+        asked << name;
+        return answer;
+    });
+    RhinoApp().ActiveDoc()->SetModifiedFlag(true);
+    EXPECT_FALSE(m_host->Window()->close());
+    EXPECT_TRUE(m_host->Window()->isVisible());
+    EXPECT_EQ(asked, QStringList{"kept.zh3dm"});
+    // Save writes the document under its name, then the window closes.
+    answer = Answer::Save;
+    EXPECT_TRUE(m_host->Window()->close());
+    EXPECT_FALSE(m_host->Window()->isVisible());
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(RhinoApp().ActiveDoc()->IsModified());
+}
+
+TEST_F(HostTest, DiscardClosesWithoutSavingAndAnUnchangedDocumentIsNotAskedAbout)
+{
+    using Answer = zorhost::MainWindow::SaveAnswer;
+    int asked = 0;
+    QString askedName;
+    m_host->Window()->SetSaveQuestion([&](const QString& name) {
+        ++asked;
+        askedName = name;
+        return Answer::Discard;
+    });
+    RhinoApp().ActiveDoc()->SetModifiedFlag(false);
+    EXPECT_TRUE(m_host->Window()->close());
+    EXPECT_EQ(asked, 0);
+    m_host->Window()->show();
+    RhinoApp().ActiveDoc()->SetModifiedFlag(true);
+    EXPECT_TRUE(m_host->Window()->close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(askedName, "Untitled");
+    EXPECT_TRUE(RhinoApp().ActiveDoc()->IsModified());
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"*.zh3dm"}).isEmpty());
+    // zorhost's own end after a script or a screenshot asks nothing.
+    m_host->Window()->show();
+    m_host->Window()->CloseWithoutQuestion();
+    EXPECT_FALSE(m_host->Window()->isVisible());
+    EXPECT_EQ(asked, 1);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/document/rhinoSdkEventWatcher.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "zorhost/CommandLine.h"
 #include "zorhost/Host.h"
@@ -37,6 +38,18 @@ QMenu* Submenu(const QMenu& menu, const QString& title)
     }
     return nullptr;
 }
+
+// The result of the last command that ended.
+class CommandResults : public CRhinoEventWatcher {
+public:
+    void OnEndCommand(const CRhinoCommand& command, const CRhinoCommandContext&, CRhinoCommand::result rc) override
+    {
+        name = command.EnglishCommandName();
+        result = rc;
+    }
+    std::u16string name;
+    int result = -1;
+};
 
 [[noreturn]] void OrvaneMenuChild()
 {
@@ -86,6 +99,31 @@ QMenu* Submenu(const QMenu& menu, const QString& title)
                 }
             }
         }
+        // "About Orvane" shows the About dialog.
+        if (menus.size() == 1 && menus[0] != nullptr) {
+            QAction* about = nullptr;
+            for (QAction* a : menus[0]->actions()) {
+                if (a->text() == "About Orvane") about = a;
+            }
+            check(about != nullptr, "About Orvane in the menu");
+            if (about != nullptr) {
+                about->trigger();
+                QWidget* shown = nullptr;
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (w->isVisible() && QString(w->metaObject()->className()) == "ZorUiQt::AboutDialog") shown = w;
+                }
+                check(shown != nullptr, "the About dialog is shown");
+                if (shown != nullptr) shown->close();
+            }
+        }
+        // Typed on the command line, the fillet answers failure (3) with its
+        // message.
+        CommandResults results;
+        results.Register();
+        host.Window()->Commands()->Submit("ZorFillet");
+        check(results.name == u"ZorFillet" && results.result == CRhinoCommand::failure,
+              "typed ZorFillet answered " + std::to_string(results.result));
+        results.UnRegister();
         host.Shutdown();
         check(zh::PlugInMenuBar().empty(), "menu gone at exit");
     }

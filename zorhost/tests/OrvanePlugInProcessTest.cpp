@@ -132,6 +132,43 @@ TEST(OrvanePlugInProcess, TheLoadInZorhostStartsQtTheLauncherTheMenuAndTheModesF
     }
 }
 
+TEST(OrvanePlugInProcess, LoadsWithoutAUsableSettingsOrTraceFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A plain file where a folder is expected: nothing can be made below it,
+    // whoever runs the test.
+    const QString blocker = dir.path() + "/blocker";
+    ASSERT_TRUE(zhtest::WriteFile(blocker, "a file, not a folder\n"));
+    const QString save = dir.path() + "/saved.zh3dm";
+    const QString script = WriteScript(dir, "save.txt", "!_SaveAs \"" + save.toUtf8() + "\"\n");
+    enum Case { unset, unwritable, unwritableTrace };
+    for (const Case c : {unset, unwritable, unwritableTrace}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("ORVANE_LIGHT");
+        env.remove("ZOR_SRC_DIR");
+        for (const char* v : {"APPDATA", "XDG_CONFIG_HOME", "HOME"}) {
+            if (c == unset) env.remove(v);
+            if (c == unwritable) env.insert(v, blocker + "/" + v);
+            if (c == unwritableTrace) env.insert(v, dir.path() + "/settings");
+        }
+        if (c == unwritableTrace) env.insert("ZOR_SRC_DIR", blocker + "/run");
+        // The plug-in loads all the same, and the document is saved.
+        zhtest::RunResult r = RunZorhost({"--list-commands"}, env);
+        ASSERT_TRUE(r.finished) << c;
+        EXPECT_EQ(r.exitCode, 0) << c << ": " << r.err.toStdString();
+        EXPECT_EQ(PlugInCommandCount(r.out), 71) << c;
+        QFile::remove(save);
+        r = RunZorhost({"--script", script, "--exit-after-script"}, env);
+        ASSERT_TRUE(r.finished) << c;
+        EXPECT_EQ(r.exitCode, 0) << c << ": " << r.err.toStdString();
+        EXPECT_TRUE(QFile::exists(save)) << c;
+        // Each says what is not kept.
+        const char* told[] = {"no settings folder", "the options cannot be saved in " , "the trace file in ZOR_SRC_DIR cannot be written"};
+        EXPECT_TRUE(r.err.contains(told[c])) << c << ": " << r.err.toStdString();
+    }
+}
+
 TEST(OrvanePlugInProcess, TypedFilletAnswersNotAvailableYet)
 {
     QTemporaryDir dir;
@@ -210,9 +247,19 @@ TEST(OrvanePlugInProcess, AnEmptyDocumentKeepsItsViewsAndGainsOnlyThePresetMater
         EXPECT_EQ(x, y) << "chunk type " << type;
     }
     EXPECT_EQ(first.count(13), 4u);
-    // The plug-in adds its preset materials to an opened document lacking
-    // them; from then on save, open, save is the same file.
+    // The plug-in's material manager adds its ten preset materials to every
+    // opened document lacking them, and only to opened ones: a new document
+    // is not opened, so the first save of an empty model has none, and the
+    // file grows once, at its first open. From then on save, open, save is
+    // the same file.
     EXPECT_EQ(first.count(kMaterialChunk), 0u);
-    EXPECT_GT(second.count(kMaterialChunk), 0u);
-    EXPECT_EQ(zhtest::ReadFile(e2), zhtest::ReadFile(e3));
+    EXPECT_EQ(second.count(kMaterialChunk), 10u);
+    const QByteArray grown = zhtest::ReadFile(e2);
+    for (const char* name : {"Blue Metal", "Clay", "Lack 1", "Material 1", "Aluminium Matt", "Chrome", "Glass Red",
+                             "Glass Intransparent", "Anthrazit ", "Plastic Black "}) {
+        const QString text = QString::fromLatin1(name);
+        const QByteArray wide(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        EXPECT_TRUE(grown.contains(wide)) << name;
+    }
+    EXPECT_EQ(grown, zhtest::ReadFile(e3));
 }

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include "TestSupport.h"
 
 using zhtest::RunZorhost;
@@ -146,6 +148,48 @@ TEST(ZorhostProcess, AModelThatCannotBeOpenedIsReported)
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.err.contains("cannot be opened")) << r.err.toStdString();
     }
+}
+
+TEST(ZorhostProcess, ADamagedOrTruncatedModelOpensWithWhatItHoldsAndSaysWhatWasLost)
+{
+    QTemporaryDir dir;
+    const QString good = dir.path() + "/good.zh3dm";
+    zhtest::RunResult r = RunZorhost(
+        {"--plugin", Good(), "--script", WriteScript(dir, "save.txt", "!_SaveAs \"" + good.toUtf8() + "\"\n"),
+         "--exit-after-script"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray bytes = zhtest::ReadFile(good);
+    const int block = bytes.indexOf("test block");
+    ASSERT_GT(block, 20);
+
+    // One byte changed inside the plug-in's block: that block is lost, the
+    // rest is read, and saving again writes a whole, sound file.
+    QByteArray damaged = bytes;
+    damaged[block + 2] = static_cast<char>(damaged[block + 2] ^ 0x20);
+    const QString damagedPath = WriteScript(dir, "damaged.zh3dm", damaged);
+    const QString resaved = dir.path() + "/resaved.zh3dm";
+    r = RunZorhost({"--plugin", Good(), "--script",
+                    WriteScript(dir, "resave.txt", "!_SaveAs \"" + resaved.toUtf8() + "\"\n"), "--exit-after-script",
+                    damagedPath});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("damaged.zh3dm: plug-in data 1 damaged")) << r.err.toStdString();
+    r = RunZorhost({"--plugin", Good(), "--timing", resaved});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("resaved.zh3dm: ")) << r.err.toStdString();
+
+    // Cut at every tenth byte past the header: reported, never a crash.
+    for (int cut = 20; cut < bytes.size(); cut += std::max(1, bytes.size() / 10)) {
+        const QString path = WriteScript(dir, "cut.zh3dm", bytes.left(cut));
+        r = RunZorhost({"--plugin", Good(), "--timing", path});
+        ASSERT_TRUE(r.finished) << cut;
+        EXPECT_EQ(r.exitCode, 0) << cut << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("truncated")) << cut << ": " << r.err.toStdString();
+    }
+    // A header cut short is no document at all.
+    r = RunZorhost({"--plugin", Good(), "--timing", WriteScript(dir, "short.zh3dm", bytes.left(12))});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("cannot be opened")) << r.err.toStdString();
 }
 
 TEST(ZorhostProcess, TimingPrintsEachStepAndTheFirstFrame)

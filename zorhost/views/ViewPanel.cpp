@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLPaintDevice>
 #include <QPainter>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
@@ -318,23 +319,29 @@ void GlViewWidget::paintGL()
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     const FrameBatches& frame = m_controller.Record(origin.x(), origin.y(), width(), height());
     CRhinoView* view = m_controller.View();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::lround(width() * ratio)), static_cast<int>(std::lround(height() * ratio)));
+    // Whatever QPainter draws goes straight into the bound framebuffer: a
+    // painter opened on the widget itself is redirected while the window is
+    // grabbed as a whole, and what it paints ends under the framebuffer's
+    // picture.
+    QOpenGLPaintDevice device(pixels);
+    device.setDevicePixelRatio(ratio);
     if (!view) {
-        QPainter painter(this);
+        QPainter painter(&device);
         painter.fillRect(rect(), QColor(160, 160, 160));
         return;
     }
     const ON_Viewport& vp = view->ActiveViewport().VP();
     if (!m_ok) {
         // Shaders this context cannot run: the raster replay, on this widget.
-        QPainter painter(this);
+        QPainter painter(&device);
         PaintFrameRaster(painter, frame, vp, width(), height());
         PaintViewLabel(painter, view);
         return;
     }
-    const qreal ratio = devicePixelRatioF();
-    m_replay->Draw(frame, vp, static_cast<int>(std::lround(width() * ratio)),
-                  static_cast<int>(std::lround(height() * ratio)));
-    QPainter painter(this);
+    m_replay->Draw(frame, vp, pixels.width(), pixels.height());
+    QPainter painter(&device);
     PaintFrameTexts(painter, frame, vp, width(), height());
     PaintViewLabel(painter, view);
 }

@@ -126,5 +126,8 @@ TEST(TypeTables, EveryCommandButTwoIsARegisteredHostCommand) {
     }
     EXPECT_EQ(missing, (std::set<std::u16string>{u"ZorAdapter", u"ZorFlangeNew"}));
     // Running one of them finds no such command.
+    zh::App::ClearPrintedTexts();
     EXPECT_EQ(zh::RunCommandByName(u"ZorAdapter"), CRhinoCommand::nothing);
+    ASSERT_FALSE(zh::App::PrintedTexts().empty());
+    EXPECT_EQ(zh::App::PrintedTexts().back(), u"Unknown command: ZorAdapter\n");
 }

@@ -317,9 +317,18 @@ public:
     if (zh::LoadPlugIn(plugIn).loadResult != 1) {
         report += "load result\n";
     }
+    zh::App::ClearPrintedTexts();
     zh::UnloadPlugIns();
     if (!unset && !std::filesystem::is_regular_file(env.folder / "blocked")) {
         report += "the blocking file was replaced\n";
+    }
+    // The options that cannot be kept are told about.
+    bool told = false;
+    for (const std::u16string& text : zh::App::PrintedTexts()) {
+        told = told || text.find(unset ? u"no settings folder" : u"the options cannot be saved") != std::u16string::npos;
+    }
+    if (!told) {
+        report += "nothing printed\n";
     }
     PlugInTest::FinishChild(report);
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QWidget>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +15,11 @@
 #include "host/plugin/ZorPlugIn.h"
 #include "host/plugin/ZorQtServices.h"
 #include "host/plugin/ZorStartupServices.h"
+#include "interaction/commands/HevKrUiCommand.h"
+#include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
+#include "platform/host/ui/zh_window.h"
+#include "qtui/app/ZorAboutDialog.h"
 #include "qtui/app/ZorQtApplication.h"
 #include "qtui/app/ZorUiDlgFactoryQt.h"
 #include "PlugInTestSupport.h"
@@ -66,9 +71,33 @@ namespace {
         check(RequestedDialogFactory() == "UiDlgFactoryQt" && dynamic_cast<UiDlgFactoryQt*>(factory.get()) != nullptr,
               "full factory");
     }
+    if (!reduced) {
+        // The table's functions whose parts are built run them: the About
+        // dialog above the host window, and Exit closes the host window
+        // once the command has returned.
+        QWidget hostWindow;
+        zh::RegisterWindow(RhinoApp().MainWnd(), static_cast<QWidget*>(&hostWindow));
+        hostWindow.show();
+        zh::App::ClearPrintedTexts();
+        HevKrUiCommandList::GetInstance().FindCommand("help/aboutOrvane")->Execute();
+        int abouts = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            abouts += dynamic_cast<ZorUiQt::AboutDialog*>(w) != nullptr && w->isVisible();
+        }
+        check(abouts == 1, "one About dialog shown, not " + std::to_string(abouts));
+        HevKrUiCommandList::GetInstance().FindCommand("zorCmd/repeatLastCommand")->Execute();
+        HevKrUiCommandList::GetInstance().FindCommand("program/exit")->Execute();
+        check(hostWindow.isVisible(), "the host window closes only after the command");
+        QCoreApplication::processEvents();
+        check(!hostWindow.isVisible(), "Exit closed the host window");
+        check(zh::App::PrintedTexts().empty(), "nothing said to be missing");
+        zh::RegisterWindow(RhinoApp().MainWnd(), nullptr);
+    }
     zh::UnloadPlugIns();
     ZorRemoveQtServices();
     check(!HasStartupService(ZorService::QtApplication), "service removed");
+    check(!HasStartupService(ZorService::ShowAbout) && !HasStartupService(ZorService::ProgramExit),
+          "table functions removed");
     PlugInTest::FinishChild(report);
 }
 

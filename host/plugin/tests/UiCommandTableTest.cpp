@@ -1,6 +1,7 @@
 // The plug-in's UI commands and their table in the registry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkView.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
+#include "platform/host/ui/rhinoSdkGet.h"
+#include "platform/host/ui/zh_input.h"
 #include "PlugInTestSupport.h"
 
 namespace {
@@ -71,7 +74,10 @@ TEST_F(UiTable, RowsHaveTheirPathsCaptionsAndIcons) {
         {"document/new", "New", ":/icons/general/documentNew.svg"},
         {"document/saveAs", "Save as", ""},
         {"program/exit", "Exit", ""},
-        {"tools/commandprompt", "Rhino Command Prompt", ""},
+        // Captions that name the host program name zorhost.
+        {"tools/commandprompt", "zorhost Command Prompt", ""},
+        {"tools/options", "zorhost Options", ""},
+        {"help/aboutCadSystem", "About zorhost", ":/icons/rhino/rhino.svg"},
         {"help/aboutOrvane", "About Orvane", ":/icons/ui/orvane_logo.svg"},
         {"view/zoomExtents", "Zoom extents", ":/icons/general/Zoom_to_and_Min-Max.svg"},
         {"view/mode/ToggleViewMode", "Swap Display Variant", ""},
@@ -182,6 +188,91 @@ TEST_F(UiTable, DeferredMacroWaitsForTheRunningCommandToEnd) {
     EXPECT_EQ(RhinoApp().ActiveDoc()->RuntimeSerialNumber(), before);
     zh::App::RunIdle();
     EXPECT_NE(RhinoApp().ActiveDoc()->RuntimeSerialNumber(), before);
+}
+
+namespace {
+// A host command that waits for a text, as a tool waits for its input.
+class WaitForText : public ZorBaseCommand {
+public:
+    WaitForText() : ZorBaseCommand(u"WaitForText", u"WaitForText") {}
+    int CommandCategory() const override { return 2; }
+    std::u16string TranslatedName() const override { return EnglishName(); }
+    result ExecuteCommand(const CRhinoCommandContext&) override {
+        CRhinoGetString get;
+        get.SetCommandPrompt(u"Text");
+        answer = get.GetString();
+        return get.CommandResult();
+    }
+    CRhinoGet::result answer = CRhinoGet::nothing;
+};
+
+// Input while the command waits: the person picks "document/open" and then
+// types a text. A cancel reaches the waiting prompt the way the window's
+// driver hands it on, as a cancel item in place of what comes next.
+class PickOpenThenType : public zh::InputDriver {
+public:
+    PickOpenThenType() {
+        zh::SetCancelListener([this] { ++cancels; });
+    }
+    ~PickOpenThenType() override { zh::SetCancelListener(nullptr); }
+    bool NextItem(zh::InputItem& item) override {
+        if (picks == 0) {
+            ++picks;
+            docWhilePicked = RhinoApp().ActiveDoc()->RuntimeSerialNumber();
+            HevKrUiCommandList::GetInstance().FindCommand("document/open")->Execute();
+            docAfterPick = RhinoApp().ActiveDoc()->RuntimeSerialNumber();
+        }
+        if (cancels > 0) {
+            --cancels;
+            item.kind = zh::InputKind::Cancel;
+            return true;
+        }
+        item.kind = zh::InputKind::String;
+        item.text = "typed after the pick";
+        return true;
+    }
+    int picks = 0;
+    int cancels = 0;
+    unsigned int docWhilePicked = 0;
+    unsigned int docAfterPick = 1;
+};
+}  // namespace
+
+TEST_F(UiTable, OpenWhileACommandWaitsCancelsItAndOpensAtTheNextIdle) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zor_ui_open_while_running";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "to open.zh3dm").string();
+    ASSERT_TRUE(RhinoApp().RunScript(zh::Utf8ToUtf16("!_SaveAs \"" + file + "\"").c_str()));
+    ASSERT_TRUE(RhinoApp().RunScript(u"!_New"));
+    ASSERT_TRUE(RhinoApp().ActiveDoc()->GetPathName().IsEmpty());
+    int asked = 0;
+    zh::SetFileNameAsker([&](bool forSaving, std::string& path) {
+        ++asked;
+        if (forSaving) return false;
+        path = file;
+        return true;
+    });
+
+    WaitForText command;
+    {
+        PickOpenThenType driver;
+        zh::InputDriverScope scope(driver);
+        // The pick cancels the waiting command: it never gets the text.
+        EXPECT_EQ(zh::RunCommandByName(u"ZorWaitForText"), CRhinoCommand::cancel);
+        EXPECT_EQ(command.answer, CRhinoGet::cancel);
+        EXPECT_EQ(driver.picks, 1);
+        // Nothing was opened while the command ran.
+        EXPECT_EQ(driver.docAfterPick, driver.docWhilePicked);
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(RhinoApp().ActiveDoc()->GetPathName().IsEmpty());
+    // The next idle call opens.
+    zh::App::RunIdle();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(zh::Utf16ToUtf8(RhinoApp().ActiveDoc()->GetPathName().Array()), file);
+    zh::SetFileNameAsker(nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(UiTable, FunctionsRunTheirServiceOrSaySoOnTheCommandLine) {

@@ -263,3 +263,57 @@ TEST_F(CommandMacroTest, ResultCarriesTheCommandMarkWhileTheCommandRuns) {
 
 }  // namespace
 }  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// Cancel and Close take back what the command built, and nothing else.
+TEST_F(CommandMacroTest, CancelTakesBackOnlyWhatTheCommandBuilt) {
+    const char* macros[] = {"!_ZorStub\ndialog Cancel\n", "!_ZorStub\ndialog Close\n",
+                            "!_ZorStub\ndialog Apply\ndialog Cancel\n",
+                            "!_ZorStub\ndialog Apply\ndialog Apply\ndialog Close\n"};
+    for (const char* macro : macros) {
+        SCOPED_TRACE(macro);
+        const std::map<std::string, Bytes> before = GeometryById(Doc());
+        EXPECT_TRUE(Run(macro));
+        ASSERT_TRUE(m_command);
+        EXPECT_EQ(m_command->endFlags, std::vector<bool>{true});
+        EXPECT_EQ(GeometryById(Doc()), before);
+        EXPECT_FALSE(m_input->IsDeleted());
+        EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 0);
+        EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
+        m_command.Reset();
+    }
+}
+
+// An operator throwing during a macro's Apply: the step is aborted, the
+// document and the undo stack stay as they were, one message is published
+// and the command keeps running, so the next item still reaches it.
+TEST_F(CommandMacroTest, ThrowingOperatorLeavesTheDocumentAndTheCommand) {
+    EXPECT_TRUE(Run("!_ZorStub\ndialog Apply\n"));
+    ASSERT_TRUE(m_command);
+    const std::map<std::string, Bytes> built = GeometryById(Doc());
+    const int records = Doc()->UndoRecordCount();
+    static_cast<FeatureTreeTest::CopyOperator*>(m_command->GetBuildOperator())->raise = true;
+    struct Published : HevKrEventSubscriber {
+        void OnEvent(HevKrEvent& event, HevKrEventSender&) override {
+            count += HevKrIsA<HevKrErrorMessageEvent>(&event) ? 1 : 0;
+        }
+        int count = 0;
+    };
+    auto published = HevKrMakeRef<Published>();
+    HevKrErrorMsgHandler::Instance()->AddListenerEvent(published.Get(), HevKrErrorMessageEvent());
+    EXPECT_TRUE(Run("set Offset=3\ndialog Apply\n"));
+    HevKrErrorMsgHandler::Instance()->RemoveListener(published.Get());
+    EXPECT_EQ(published->count, 1);
+    EXPECT_EQ(GeometryById(Doc()), built);
+    EXPECT_EQ(Doc()->UndoRecordCount(), records);
+    EXPECT_TRUE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
+    static_cast<FeatureTreeTest::CopyOperator*>(m_command->GetBuildOperator())->raise = false;
+    EXPECT_TRUE(Run("dialog OK\n"));
+    EXPECT_EQ(m_command->endFlags, std::vector<bool>{false});
+    EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+}
+
+}  // namespace
+}  // namespace CommandTest

@@ -239,3 +239,85 @@ TEST_F(DialogCommandTest, AnEditedDefinitionGivesItsOwnCreationMode) {
 
 }  // namespace
 }  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// A tool started on a selection whose result it must not take asks its
+// dialog for an Apply: the set-up of the dialog then builds once.
+TEST_F(DialogCommandTest, StartOnASelectionWithoutItsResultAppliesOnce) {
+    for (const bool take : {true, false}) {
+        SCOPED_TRACE(take);
+        HevKrCommandStack* stack = HevKrCommandStack::Instance();
+        stack->StartCommand(HevKrString("ZorDlgStub"), HevKrCommandStack::StartNew, true);
+        stack->StartCommand(HevKrString("ZorDlgStub"), HevKrCommandStack::StartModeFour, true);
+        stack->SetSelection(HevKrWString(u"Input"));
+        stack->SetTopPassResult(take);
+        ASSERT_TRUE(RunMacro("!_ZorDlgStub\n"));
+        ASSERT_TRUE(m_command);
+        ASSERT_NE(m_command->GetFeatureRep(), nullptr);
+        EXPECT_EQ(static_cast<bool>(m_command->GetFeatureRep()->GetResultInfo()), !take);
+        EXPECT_EQ(LiveObjectCount(Doc()), take ? 1 : 2);
+        ASSERT_TRUE(RunMacro("dialog Cancel\n"));
+        zh::App::RunIdle();
+        stack->EndCommand(true, false);
+        m_command.Reset();
+    }
+}
+
+}  // namespace
+}  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// A request of kind 0 settles the model before the other command starts: an
+// open step is closed and kept; with none open the access starts afresh.
+TEST_F(DialogCommandTest, KindZeroRequestSettlesTheOpenStep) {
+    ASSERT_TRUE(RunMacro("!_ZorDlgStub\n"));
+    ASSERT_TRUE(m_command);
+    HevKrCommandStack* stack = HevKrCommandStack::Instance();
+    stack->StartCommand(HevKrString("ZorDlgStub"), HevKrCommandStack::StartNew, true);
+    HevKrModelAccess* access = m_command->GetModelAccess();
+    ASSERT_NE(access, nullptr);
+    ASSERT_TRUE(m_command->BeginCommandTransaction(HevKrWString(u"Step")));
+    const size_t open = Transactions();
+    ASSERT_TRUE(HevKrModelAccess::GetCurrentTransaction()->IsOpen());
+    HevKrUIDialogRoot* root = m_command->dialog->GetElements();
+    root->RequestAction(HevKrString("ZorFillet"), 0, nullptr);
+    EXPECT_EQ(Transactions(), open);
+    ASSERT_TRUE(HevKrModelAccess::GetCurrentTransaction());
+    EXPECT_FALSE(HevKrModelAccess::GetCurrentTransaction()->IsOpen());
+    EXPECT_EQ(stack->GetTopKind(), 0);
+    EXPECT_EQ(stack->GetRequestedMode(), 2);
+    // Nothing open now: the access starts afresh.
+    root->RequestAction(HevKrString("ZorFillet"), 0, nullptr);
+    EXPECT_TRUE(access->GetTransactions().empty());
+    EXPECT_EQ(access->GetCurrentTan(), 0);
+    // Another kind leaves the transactions alone.
+    ASSERT_GT(access->BeginTransaction(m_command->GetId(), HevKrWString(u"Again"), false), 0);
+    root->RequestAction(HevKrString("ZorFillet"), 1, nullptr);
+    EXPECT_TRUE(HevKrModelAccess::GetCurrentTransaction()->IsOpen());
+    access->EndTransaction(access->GetCurrentTan(), true);
+    stack->RequestClear();
+    while (stack->GetTop() >= 0) {
+        stack->EndCommand(true, false);
+    }
+    stack->SetRequestedMode(0);
+    stack->SetPendingKind(0);
+}
+
+// A dialog is never copied, nor is the root of its elements.
+TEST_F(DialogCommandTest, DialogsAreNeverCloned) {
+    ASSERT_TRUE(RunMacro("!_ZorDlgStub\n"));
+    ASSERT_TRUE(m_command);
+    HevKrRefPtr<HevKrUIBase> out = HevKrMakeRef<HevKrUIBase>(HevKrString("Filled"));
+    m_command->dialog->Clone(out);
+    EXPECT_FALSE(out);
+    out = HevKrMakeRef<HevKrUIBase>(HevKrString("Filled"));
+    m_command->dialog->GetElements()->Clone(out);
+    EXPECT_FALSE(out);
+}
+
+}  // namespace
+}  // namespace CommandTest

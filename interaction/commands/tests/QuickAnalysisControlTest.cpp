@@ -20,6 +20,7 @@
 #include "model/document/HevKrModelAccess.h"
 #include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "topology/HevKrTopObject.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
@@ -551,6 +552,48 @@ TEST_F(QuickHighlights, AnalysisFollowsTheActiveList) {
     service->calls.clear();
     control->Collect(false, true);
     EXPECT_EQ(service->calls, (std::vector<std::string>{"display on"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Switching trimmed references on asks for faces instead of whole bodies,
+// but only results made from input objects have faces of their own; this
+// host keeps no input objects, so the refresh still analyses whole bodies
+// and gathers no face list, whatever the switches say.
+TEST_F(QuickAnalysisControl, TrimmedReferencesNeedResultsWithInputObjects) {
+    const auto a = Ref(AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+    HevKrQuickMarks::Set(*a, 3, HevKrQuickAnalysisControl::kMarkCommand);
+    EXPECT_FALSE(a->HasInputObjects());
+    EXPECT_TRUE(a->HasNoInputObjects());
+    std::vector<HevKrRefPtr<HevKrTopCell>> faces;
+    HevKrQuickAnalysisControl::GetNewFaces(*a, faces);
+    EXPECT_TRUE(faces.empty());
+    control->SetConnectAnalysis(true);
+    SetOption(u"QuickConnectLocalSwitch", true);
+    const char16_t* switches[] = {u"QuickConnectTrimmedRefSwitch", u"QuickControlPointTrimmedRefSwitch",
+                                  u"QuickGeoInfoTrimmedRefSwitch"};
+    std::vector<HevKrRefPtr<HevKrParUIValue>> options;
+    for (const char16_t* name : switches) {
+        if (HevKrRefPtr<HevKrParUIValue> option = HevKrGlobalOptions::Instance()->GetOption(HevKrWString(name))) {
+            option->SetBool(false);
+            options.push_back(option);
+        }
+    }
+    control->Refresh(true);
+    EXPECT_TRUE(control->UsesWholeBodies());
+    EXPECT_TRUE(control->GetFaceList().empty());
+    EXPECT_FALSE(runs.empty());
+    // On, the switches ask for whole bodies themselves.
+    for (const auto& option : options) {
+        option->SetBool(true);
+    }
+    control->Refresh(true);
+    EXPECT_TRUE(control->UsesWholeBodies());
+    for (const auto& option : options) {
+        option->SetBool(false);
+    }
 }
 
 }  // namespace

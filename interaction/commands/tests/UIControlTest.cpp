@@ -3,12 +3,14 @@
 // replace-feature and domain switches, and questions with placeholders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "framework/HevKrGlobalOptions.h"
+#include "interaction/commands/HevKrCommandServices.h"
 #include "interaction/commands/HevKrUiController.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
 #include "interaction/tools/HevKrKeyboardEventHandler.h"
@@ -746,3 +748,119 @@ TEST(UIControl, OnlyHighlightedInputsAskForAHiddenFeatureUpdate) {
     group->UpdateDependencies(IdOf(d.Group(), u"Radius"), false);
     EXPECT_TRUE(d.control->AreHighlightsCollected());
 }
+
+namespace {
+
+// The resolved prompt is the key's text in the controller's message group;
+// a key the group lacks, or no key, leaves the prompt as it was.
+TEST(UIControl, SelectionPromptTakesTheTextOfItsKey) {
+    const std::filesystem::path oldFolder = GetNlsFolder();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("orvane-prompt-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream file(folder / "ZorDlgPromptTest.ZorNls", std::ios::binary);
+        file << "PickCurve=\"Pick a curve \xC3\xA4\"\r\n";
+    }
+    SetNlsFolder(folder);
+    TestDialog d;
+    auto input = HevKrMakeRef<HevKrParUISelInfo>(HevKrWString(u"Picked"), 25, true);
+    d.control->SetMessageGroup(HevKrString("ZorDlgPromptTest"));
+    d.control->SetSelectionPrompt(input.Get(), "PickCurve");
+    EXPECT_TRUE(input->GetPromptText() == HevKrWString(u"Pick a curve \u00e4"));
+    d.control->SetSelectionPrompt(input.Get(), "NoSuchKeyInTheGroup");
+    d.control->SetSelectionPrompt(input.Get(), nullptr);
+    d.control->SetSelectionPrompt(input.Get(), "");
+    d.control->SetSelectionPrompt(nullptr, "PickCurve");
+    EXPECT_TRUE(input->GetPromptText() == HevKrWString(u"Pick a curve \u00e4"));
+    SetNlsFolder(oldFolder);
+    std::filesystem::remove_all(folder);
+}
+
+// Visibility of host objects as a host would keep it: hidden objects by
+// their serial, with every SetVisible recorded.
+struct HiddenObjects {
+    std::vector<int> hidden;
+    std::vector<int> shown;
+};
+
+class DisplayDouble : public HevKrFeatDispPropertiesImpl {
+public:
+    DisplayDouble(HiddenObjects* state, int serial) : m_state(state), m_serial(serial) {}
+    bool IsVisible(bool& visible, int) override {
+        visible = std::find(m_state->hidden.begin(), m_state->hidden.end(), m_serial) == m_state->hidden.end();
+        return true;
+    }
+    void SetVisible(bool visible) override {
+        if (visible) {
+            m_state->hidden.erase(std::remove(m_state->hidden.begin(), m_state->hidden.end(), m_serial),
+                                  m_state->hidden.end());
+            m_state->shown.push_back(m_serial);
+        }
+    }
+
+private:
+    HiddenObjects* m_state;
+    int m_serial;
+};
+
+// A change of an input with the hide flag shows its hidden objects again and
+// records them once; a highlighted input ignores the flag; objects picked by
+// the user are left alone.
+TEST(UIControl, HiddenInputsRevealTheirHiddenObjects) {
+    CRhinoDoc* doc = zh::App::NewDocument();
+    const ON_LineCurve first(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0));
+    const ON_LineCurve second(ON_3dPoint(0, 1, 0), ON_3dPoint(1, 1, 0));
+    const CRhinoObject* a = doc->AddCurveObject(first);
+    const CRhinoObject* b = doc->AddCurveObject(second);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    HiddenObjects state;
+    HevKrFeatDispProperties::SetMaker([&state](const HevKrRefPtr<HevKrFeatureInfo>& reference) {
+        return std::unique_ptr<HevKrFeatDispPropertiesImpl>(
+            new DisplayDouble(&state, reference ? reference->GetRuntimeSerialNumber() : -1));
+    });
+    const HevKrRefPtr<HevKrFeatureInfo> infoA = HevKrFeatureInfo::FromObject(a);
+    const HevKrRefPtr<HevKrFeatureInfo> infoB = HevKrFeatureInfo::FromObject(b);
+    state.hidden = {infoA->GetRuntimeSerialNumber()};
+
+    TestDialog d;
+    auto input = HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Hidden"), 25, 1, false, true);
+    input->SetFeatureInfos({infoA, infoB});
+    input->SetHiddenFlag(true);
+    d.control->HandleCommonParameter(true, input.Get());
+    EXPECT_EQ(state.shown, std::vector<int>{infoA->GetRuntimeSerialNumber()});
+    ASSERT_EQ(input->GetRevealedObjects().size(), 1u);
+    EXPECT_TRUE(input->GetRevealedObjects().front()->IsSameObject(infoA.Get()));
+    // Hidden again and changed again: still recorded once.
+    state.hidden = {infoA->GetRuntimeSerialNumber()};
+    d.control->HandleCommonParameter(true, input.Get());
+    EXPECT_EQ(input->GetRevealedObjects().size(), 1u);
+    // Without a change nothing is shown.
+    state.hidden = {infoB->GetRuntimeSerialNumber()};
+    state.shown.clear();
+    d.control->HandleCommonParameter(false, input.Get());
+    EXPECT_TRUE(state.shown.empty());
+
+    // The hide flag is ignored while an input is highlighted.
+    auto highlighted = HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Shown"), 25, 1, true, true);
+    highlighted->SetHighlighted(true);
+    highlighted->SetHiddenFlag(true);
+    EXPECT_FALSE(highlighted->GetHiddenFlag());
+    // Without the flag an input records nothing.
+    auto plain = HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Plain"), 25, 1, false, true);
+    plain->SetRevealedObjects({infoA});
+    EXPECT_TRUE(plain->GetRevealedObjects().empty());
+
+    // A selection whose objects the user picked keeps them hidden.
+    auto picked = HevKrMakeRef<HevKrParUISelInfo>(HevKrWString(u"Picked"), 25, true);
+    picked->SetFeatureInfos({infoB});
+    picked->SetHiddenFlag(true);
+    picked->NotifySelectionDone(true, false, false, false, false);
+    d.control->HandleCommonParameter(true, picked.Get());
+    EXPECT_TRUE(state.shown.empty());
+    EXPECT_TRUE(picked->GetRevealedObjects().empty());
+    HevKrFeatDispProperties::SetMaker(nullptr);
+}
+
+}  // namespace

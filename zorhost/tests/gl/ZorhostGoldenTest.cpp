@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -67,6 +68,58 @@ int RunProgram(const QString& program, const QStringList& args, const QProcessEn
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+bool IsViewBackground(QRgb p)
+{
+    return std::abs(qRed(p) - 160) <= 8 && std::abs(qGreen(p) - 160) <= 8 && std::abs(qBlue(p) - 160) <= 8;
+}
+
+// Pixels of the rectangle clearly darker than the views' grey: text or lines.
+int DarkPixels(const QImage& image, const QRect& r)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) n += qGray(image.pixel(x, y)) < 100;
+    }
+    return n;
+}
+
+// The top-left corners of the four views in a picture of the window: where
+// the views' grey begins below the menu bar and right of the middle gap.
+std::vector<QPoint> ViewCorners(const QImage& image)
+{
+    int top = -1;
+    for (int y = 0; y < image.height() && top < 0; ++y) {
+        if (IsViewBackground(image.pixel(2, y))) top = y;
+    }
+    if (top < 0) return {};
+    int bottomTop = -1;
+    for (int y = top + 40; y < image.height() && bottomTop < 0; ++y) {
+        if (!IsViewBackground(image.pixel(2, y))) {
+            for (int z = y; z < image.height(); ++z) {
+                if (IsViewBackground(image.pixel(2, z))) {
+                    bottomTop = z;
+                    break;
+                }
+            }
+            if (bottomTop < 0) bottomTop = image.height();
+        }
+    }
+    int rightLeft = -1;
+    for (int x = 40; x < image.width() && rightLeft < 0; ++x) {
+        if (!IsViewBackground(image.pixel(x, top + 2))) {
+            for (int z = x; z < image.width(); ++z) {
+                if (IsViewBackground(image.pixel(z, top + 2))) {
+                    rightLeft = z;
+                    break;
+                }
+            }
+            if (rightLeft < 0) rightLeft = image.width();
+        }
+    }
+    if (bottomTop >= image.height() || rightLeft >= image.width()) return {};
+    return {QPoint(0, top), QPoint(rightLeft, top), QPoint(0, bottomTop), QPoint(rightLeft, bottomTop)};
+}
+
 TEST(ZorhostGolden, DemoInZorhostMatchesTheGoldenPicture)
 {
     // A real X display (xvfb-run), so the views draw through OpenGL.
@@ -88,6 +141,15 @@ TEST(ZorhostGolden, DemoInZorhostMatchesTheGoldenPicture)
     ASSERT_EQ(code, 0) << output.constData();
     const QImage actual(shot);
     ASSERT_EQ(actual.size(), QSize(1024, 768));
+
+    // Each view shows its name in its top-left corner (the demo draws
+    // nothing there), also in the picture of the whole window.
+    const std::vector<QPoint> corners = ViewCorners(actual);
+    ASSERT_EQ(corners.size(), 4u);
+    for (const QPoint& corner : corners) {
+        EXPECT_GE(DarkPixels(actual, QRect(corner + QPoint(2, 2), QSize(110, 20))), 15)
+            << "no name in the view at " << corner.x() << ", " << corner.y();
+    }
 
     const QString goldenPath = QStringLiteral(ZH_GOLDEN_DIR "/zorhost_demo.png");
     if (qEnvironmentVariableIntValue("ORVANE_WRITE_GOLDEN") == 1) {
