@@ -1,0 +1,80 @@
+// Cuts a body (faces of a host brep) by a wire of curves lying on or near it
+// and hands out the pieces. Three ways are tried in turn, the first that cuts
+// wins:
+//  1. a single face is cut in its own parameter space: a new outer loop made
+//     of the wire and the face boundary bounds a new face on its surface;
+//  2. every face of a consistently oriented body is cut that way; faces the
+//     wire does not cross are kept when both sides are wanted, otherwise
+//     when they touch a cut piece; the pieces may be joined;
+//  3. the host trims the whole body with thin ruled cutters swept along the
+//     wire curves, oriented by the side point.
+// Side +1 or -1 keeps one side (chosen with the side point and direction),
+// 0 keeps both as separate pieces.
+#pragma once
+
+#include <vector>
+
+#include "framework/HevKrBaseUnknown.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "topology/HevKrJournalImpl.h"
+#include "topology/HevKrTopBodyImpl.h"
+
+class HevKrTopFaceImpl;
+class KrxWire;
+
+class HevKrTopTrimBodyAtWireImpl : public HevKrBaseUnknown {
+    HEVKR_DECLARE_CLASS(HevKrTopTrimBodyAtWireImpl, HevKrBaseUnknown)
+
+public:
+    HevKrTopTrimBodyAtWireImpl(HevKrTopBodyImpl* body, HevKrTopBodyImpl* wireBody, HevKrJournalImpl* journal,
+                               bool useNormals, bool directionMode);
+    ~HevKrTopTrimBodyAtWireImpl() override;
+
+    // Computes the pieces; true when the body was cut. The body and the wire
+    // body are never changed.
+    virtual bool Run();
+
+    void SetNoSidePoint(bool flag) { m_noSidePoint = flag; }
+    void SetWidth(double width) { m_width = width; }
+    void SetSide(int side) { m_side = side; }
+    void SetSidePoint(const Krx3DPoint& point, const Krx3DVector& direction, int value);
+    void SetTolerances(double trimTolerance, double joinTolerance);
+    int GetSideValue() const { return m_sideValue; }
+    // Replaces the caller's list by the pieces of the last run (nothing when
+    // the caller passes the result list itself).
+    void GetResults(std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& out) const;
+    // The cutter of the last host trim; empty when none was made.
+    HevKrRefPtr<HevKrTopBodyImpl> GetCutter() const { return m_cutter; }
+
+private:
+    // Cuts one face into `out`; false only on an unusable crossing pattern
+    // or a failed piece extraction (true with nothing: not cut).
+    bool TrimFace(HevKrTopFaceImpl* face, int orientation, const KrxWire* wire,
+                  std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& out);
+    bool HostTrim();
+    Krx3DVector BodyNormalAt(const Krx3DPoint& point) const;
+
+    HevKrRefPtr<HevKrTopBodyImpl> m_body;
+    HevKrRefPtr<HevKrTopBodyImpl> m_wireBody;
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> m_results;
+    HevKrRefPtr<HevKrJournalImpl> m_journal;
+    double m_joinTolerance = 0.01;
+    double m_trimTolerance = 0.01;
+    bool m_noSidePoint = false;
+    bool m_assemble = true;
+    Krx3DPoint m_sidePoint;
+    Krx3DVector m_sideDirection{0.0, 0.0, 0.0};
+    int m_sideValue = 0;
+    bool m_useNormals;
+    bool m_directionMode;
+    HevKrRefPtr<HevKrTopBodyImpl> m_cutter;
+    int m_side = 1;
+    double m_width = 1.0;
+    bool m_sidePointSet = false;
+};
+
+// The number of edges of the body's brep whose two faces are oriented
+// against each other (the edge runs the same way in both faces' loops once
+// the faces' reversal is applied); 0 without a brep.
+int CountOrientationBreaks(const HevKrTopBodyImpl* body);

@@ -1,0 +1,400 @@
+// Trimming bodies at wires. Faces cut in their own parameter space are
+// checked by area and by which side's points they contain.
+#include "operators/profile/HevKrTopTrimBodyAtWireImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "platform/host/algorithms/rhino_algorithms.h"
+#include "testing/breps/OrvaneTestBreps.h"
+#include "topology/HevKrTopFaceImpl.h"
+
+namespace {
+
+using namespace UtilityTest;
+
+class TrimBodyAtWire : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HevKrTopFactory::ReleaseInstance();
+        zh::ClearPreparedResults();
+    }
+    void TearDown() override {
+        zh::ClearPreparedResults();
+        HevKrTopFactory::ReleaseInstance();
+    }
+
+    static HevKrRefPtr<HevKrTopBodyImpl> ImplOf(const HevKrRefPtr<HevKrTopBody>& body) {
+        return body ? HevKrRefPtr<HevKrTopBodyImpl>(body->GetBodyImpl()) : nullptr;
+    }
+    // The plate x in [0, 4], y in [0, 3], z = 0.
+    static HevKrRefPtr<HevKrTopBodyImpl> Plate() {
+        return ImplOf(SurfaceBody(Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0})));
+    }
+    static double Area(const HevKrRefPtr<HevKrTopBodyImpl>& body) {
+        HevKrTopBodyImpl::FaceList faces;
+        body->GetFaces(faces);
+        double a = 0.0;
+        for (const auto& f : faces) a += f->GetArea();
+        return a;
+    }
+    static bool Contains(const HevKrRefPtr<HevKrTopBodyImpl>& body, const Krx3DPoint& p) {
+        return body->ClosestPoint(p) < 1e-6;
+    }
+    static std::vector<HevKrRefPtr<HevKrTopBodyImpl>> Run(HevKrTopTrimBodyAtWireImpl& op) {
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces;
+        if (op.Run()) op.GetResults(pieces);
+        return pieces;
+    }
+};
+
+// An open wire crossing the plate twice at x = 1.5, running along +y. The
+// side point only tells where the body's normal N and the wire's tangent T
+// are taken; the kept side follows the side value and the sense of the side
+// direction against N: side +1 with a direction along N keeps the part on
+// the right of the wire seen from N's side (+x here); reversing either the
+// direction or the side value keeps the other part. A direction lying in the
+// face decides nothing and counts as +1.
+TEST_F(TrimBodyAtWire, ASingleFaceCrossedTwice) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{1.5, -1, 0}, {1.5, 4, 0}}));
+    Krx3DVector n;
+    plate->ClosestPoint(Krx3DPoint(1, 1, 1), nullptr, &n);
+    ASSERT_NEAR(n[2], 1.0, 1e-12);
+    const Krx3DPoint left(0.5, 1.5, 0), right(3, 1.5, 0);
+    struct Case {
+        int side;
+        Krx3DPoint sidePoint;
+        Krx3DVector direction;
+        Krx3DPoint kept, dropped;
+    } cases[] = {
+        {1, right, {0, 0, 1}, right, left},   {1, left, {0, 0, 1}, right, left},
+        {1, left, {0.3, 0, -1}, left, right}, {-1, right, {0, 0, 1}, left, right},
+        {-1, left, {0, 0, -1}, right, left},  {1, left, {-1, 0, 0}, left, right},
+        {-1, right, {1, 0, 0}, right, left},
+    };
+    for (const Case& c : cases) {
+        HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(c.side);
+        op.SetSidePoint(c.sidePoint, c.direction, 7);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        ASSERT_EQ(pieces.size(), 1u) << c.side;
+        EXPECT_TRUE(Contains(pieces[0], c.kept)) << c.side << " " << c.direction[2];
+        EXPECT_FALSE(Contains(pieces[0], c.dropped)) << c.side << " " << c.direction[2];
+        EXPECT_NEAR(Area(pieces[0]), c.kept[0] < 1.5 ? 4.5 : 7.5, 1e-6);
+        EXPECT_EQ(op.GetSideValue(), 7);
+        EXPECT_FALSE(op.GetCutter());
+    }
+    // Without a side point (or told to ignore it) the sign is +1.
+    HevKrTopTrimBodyAtWireImpl ignored(plate.Get(), wire.Get(), nullptr, false, false);
+    ignored.SetSidePoint(right, Krx3DVector(0, 0, 1), 0);
+    ignored.SetNoSidePoint(true);
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> kept = Run(ignored);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(Contains(kept[0], left));
+    HevKrTopTrimBodyAtWireImpl both(plate.Get(), wire.Get(), nullptr, false, false);
+    both.SetSide(0);
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(both);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(Area(pieces[0]) + Area(pieces[1]), 12.0, 1e-6);
+    EXPECT_NE(Contains(pieces[0], left), Contains(pieces[1], left));
+    EXPECT_NE(Contains(pieces[0], right), Contains(pieces[1], right));
+    // The plate itself is untouched.
+    EXPECT_NEAR(Area(plate), 12.0, 1e-9);
+}
+
+// A wire dipping into the plate through the same side twice: one side keeps
+// the notch it cuts out, the other the plate around it. The notch's loop
+// runs along that one boundary curve between the two crossings only.
+TEST_F(TrimBodyAtWire, TwoCrossingsOnOneBoundaryCurve) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{1, -1, 0}, {1, 1, 0}, {3, 1, 0}, {3, -1, 0}}));
+    double areas[2] = {0.0, 0.0};
+    for (int side : {1, -1}) {
+        HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(side);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        ASSERT_EQ(pieces.size(), 1u) << side;
+        areas[side == 1 ? 0 : 1] = Area(pieces[0]);
+        const bool notch = Contains(pieces[0], Krx3DPoint(2, 0.5, 0));
+        EXPECT_NE(notch, Contains(pieces[0], Krx3DPoint(2, 2, 0))) << side;
+        EXPECT_NEAR(Area(pieces[0]), notch ? 2.0 : 10.0, 1e-6) << side;
+    }
+    EXPECT_NEAR(areas[0] + areas[1], 12.0, 1e-6);
+}
+
+// A closed square lying partly off the plate is opened at its first side
+// that stays away from the plate; what is left cuts the plate's corner.
+TEST_F(TrimBodyAtWire, AClosedWireIsOpenedAwayFromTheFace) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    HevKrRefPtr<HevKrTopBodyImpl> wire =
+        ImplOf(PolylineBody({{2, -1, 0}, {5, -1, 0}, {5, 2, 0}, {2, 2, 0}, {2, -1, 0}}));
+    double total = 0.0;
+    for (int side : {1, -1}) {
+        HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(side);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        ASSERT_EQ(pieces.size(), 1u) << side;
+        const bool corner = Contains(pieces[0], Krx3DPoint(3, 1, 0));
+        EXPECT_NE(corner, Contains(pieces[0], Krx3DPoint(1, 2.5, 0)));
+        EXPECT_NEAR(Area(pieces[0]), corner ? 4.0 : 8.0, 1e-6);
+        total += Area(pieces[0]);
+    }
+    EXPECT_NEAR(total, 12.0, 1e-6);
+}
+
+// Crossings are the places where the wire comes within 0.001 of the
+// boundary: a wire passing 0.01 past the plate's corner does not cross there.
+TEST_F(TrimBodyAtWire, NearMissesAreNotCrossings) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    // Crosses the bottom side and ends 0.01 short of the top side: one
+    // crossing, so the face is not cut in its parameter space.
+    HevKrRefPtr<HevKrTopBodyImpl> shortWire = ImplOf(PolylineBody({{1, -1, 0}, {1, 2.99, 0}}));
+    HevKrTopTrimBodyAtWireImpl op(plate.Get(), shortWire.Get(), nullptr, false, false);
+    op.SetSide(1);
+    EXPECT_TRUE(Run(op).empty());
+}
+
+TEST_F(TrimBodyAtWire, ThreeCrossingsLeaveTheFaceToTheHost) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    // In at the bottom, out at the top, back in at the top.
+    HevKrRefPtr<HevKrTopBodyImpl> wire =
+        ImplOf(PolylineBody({{1, -1, 0}, {1, 3.5, 0}, {2, 3.5, 0}, {2, 2, 0}}));
+    const int before = zh::CallCount(zh::HostOp::BrepTrim);
+    HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+    op.SetSide(1);
+    // The host joins the three fences and trims as prepared: one piece.
+    int fences = 0;
+    zh::PreparedResult joined;
+    joined.breps.Append(new ON_Brep(*GeometryRef<ON_Brep>(plate->GetBrep()).Get()));
+    joined.inspect_breps = [&fences](ON_SimpleArray<ON_Brep*>& inputs) { fences = inputs.Count(); };
+    zh::PrepareNextResult(zh::HostOp::JoinBreps, std::move(joined));
+    zh::PreparedResult r;
+    r.value = 1;
+    r.breps.Append(new ON_Brep(*GeometryRef<ON_Brep>(plate->GetBrep()).Get()));
+    zh::PrepareNextResult(zh::HostOp::BrepTrim, std::move(r));
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+    EXPECT_EQ(fences, 3);
+    EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), before + 1);
+    EXPECT_EQ(pieces.size(), 1u);
+    EXPECT_TRUE(op.GetCutter());
+}
+
+// The cutter's half-width: half the distance between its two long sides.
+double HalfWidth(const ON_Brep& cutter) {
+    const ON_Surface* s = cutter.m_F[0].SurfaceOf();
+    double u0, u1, v0, v1;
+    s->GetDomain(0, &u0, &u1);
+    s->GetDomain(1, &v0, &v1);
+    const double u = 0.5 * (u0 + u1);
+    return 0.5 * s->PointAt(u, v0).DistanceTo(s->PointAt(u, v1));
+}
+
+// A parabola y - 1.5 = a (x - 2)^2 over x in [1, 3] at height 5 above the
+// plate, curvature 2a at its apex.
+HevKrRefPtr<KrxCurve> Parabola(double a) { return Bezier({{1, 1.5 + a, 5}, {2, 1.5 - a, 5}, {3, 1.5 + a, 5}}); }
+
+// Wires that miss the plate go to the host trim; the cutter made for them
+// narrows with the wire's curvature.
+TEST_F(TrimBodyAtWire, CutterHalfWidthFollowsTheCurvature) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    struct Case {
+        double curvature;
+        bool directionMode;
+        double halfWidth;
+    } cases[] = {{0.5, false, 0.5}, {20.0, false, 0.1}, {0.2, false, 1.0}, {0.0, true, 1000.0}, {0.2, true, 1.25}};
+    for (const Case& c : cases) {
+        HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(WireBody({Parabola(0.5 * c.curvature)}));
+        HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, c.directionMode);
+        op.SetSidePoint(Krx3DPoint(2, 1, 5), Krx3DVector(0, 0, 1), 0);
+        op.Run();
+        HevKrRefPtr<HevKrTopBodyImpl> cutter = op.GetCutter();
+        ASSERT_TRUE(cutter) << c.curvature;
+        EXPECT_NEAR(HalfWidth(*GeometryRef<ON_Brep>(cutter->GetBrep()).Get()), c.halfWidth, 1e-9) << c.curvature;
+    }
+}
+
+// Over the plate's corner the body normal cannot be measured at every point
+// of the curve; those points sweep like their neighbours, and the cutter
+// keeps its full width.
+TEST_F(TrimBodyAtWire, CutterOverACornerKeepsItsWidth) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(WireBody({Bezier({{-1, 0.25, 5}, {0, -0.25, 5}, {1, 0.25, 5}})}));
+    HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+    op.Run();
+    HevKrRefPtr<HevKrTopBodyImpl> cutter = op.GetCutter();
+    ASSERT_TRUE(cutter);
+    EXPECT_NEAR(HalfWidth(*GeometryRef<ON_Brep>(cutter->GetBrep()).Get()), 0.5, 1e-9);
+}
+
+// Once narrowed, the half-width stays narrow for the wire's later curves.
+TEST_F(TrimBodyAtWire, ANarrowedHalfWidthCarriesOver) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    HevKrRefPtr<HevKrTopBodyImpl> wire =
+        ImplOf(WireBody({Parabola(0.25), Segment({3, 1.75, 5}, {3.5, 2.5, 5})}));
+    std::vector<double> widths;
+    zh::PreparedResult joined;
+    joined.breps.Append(new ON_Brep(*GeometryRef<ON_Brep>(plate->GetBrep()).Get()));
+    joined.inspect_breps = [&widths](ON_SimpleArray<ON_Brep*>& inputs) {
+        for (int i = 0; i < inputs.Count(); ++i) widths.push_back(HalfWidth(*inputs[i]));
+    };
+    zh::PrepareNextResult(zh::HostOp::JoinBreps, std::move(joined));
+    HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+    op.Run();
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_NEAR(widths[0], 0.5, 1e-9);
+    EXPECT_NEAR(widths[1], 0.5, 1e-9);
+}
+
+// The cutter's normal at the wire points away from the side to keep (the
+// host keeps what lies behind a cutter): +x is kept for side +1 with the
+// direction along the body normal, the other way round when either flips.
+TEST_F(TrimBodyAtWire, TheCutterFacesAwayFromTheKeptSide) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    // Crosses the plate's bottom side once and ends inside: not cut in the
+    // face's parameter space.
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{1.5, -1, 0}, {1.5, 2, 0}}));
+    struct Case {
+        int side;
+        double dz;
+        double keptX;
+    } cases[] = {{1, 1.0, 1.0}, {-1, 1.0, -1.0}, {1, -1.0, -1.0}, {-1, -1.0, 1.0}};
+    for (const Case& c : cases) {
+        HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(c.side);
+        op.SetSidePoint(Krx3DPoint(2.5, 1, 0), Krx3DVector(0, 0, c.dz), 0);
+        op.Run();
+        HevKrRefPtr<HevKrTopBodyImpl> cutter = op.GetCutter();
+        ASSERT_TRUE(cutter);
+        const ON_Brep& b = *GeometryRef<ON_Brep>(cutter->GetBrep()).Get();
+        const ON_Surface* s = b.m_F[0].SurfaceOf();
+        double u = 0.0, v = 0.0;
+        ASSERT_TRUE(s->GetClosestPoint(ON_3dPoint(1.5, 1, 0), &u, &v));
+        ON_3dVector n = s->NormalAt(u, v);
+        if (b.m_F[0].m_bRev) n = -n;
+        EXPECT_LT(n.x * c.keptX, -0.99) << c.side << " " << c.dz;
+    }
+}
+
+// A wire entering and leaving the plate twice cuts out the strip between
+// its passes when it runs so that the strip's loop follows the face's outer
+// loop (here: up at x = 3, back down at x = 1, with the side +1). Run the
+// other way, the pieces between the crossings would run against the
+// boundary: the face is left to the host trim.
+TEST_F(TrimBodyAtWire, FourCrossingsCutOutAStrip) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{3, -1, 0}, {3, 4, 0}, {1, 4, 0}, {1, -1, 0}}));
+    for (int side : {1, -1}) {
+        const int trims = zh::CallCount(zh::HostOp::BrepTrim);
+        const int joins = zh::CallCount(zh::HostOp::JoinBreps);
+        HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(side);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        if (side == 1) {
+            ASSERT_EQ(pieces.size(), 1u);
+            EXPECT_FALSE(op.GetCutter());
+            EXPECT_NEAR(Area(pieces[0]), 6.0, 1e-6);
+            EXPECT_TRUE(Contains(pieces[0], Krx3DPoint(2, 1.5, 0)));
+            EXPECT_FALSE(Contains(pieces[0], Krx3DPoint(0.5, 1.5, 0)));
+            EXPECT_FALSE(Contains(pieces[0], Krx3DPoint(3.5, 1.5, 0)));
+            EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims);
+        } else {
+            // The host joins the three fences into the cutter first.
+            EXPECT_EQ(zh::CallCount(zh::HostOp::JoinBreps), joins + 1);
+        }
+    }
+}
+
+// A face with holes is never cut in its parameter space: the host trims it.
+TEST_F(TrimBodyAtWire, AFaceWithHolesGoesToTheHost) {
+    HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(nullptr, false);
+    HevKrRefPtr<HevKrTopBodyImpl> holed;
+    CreateBodyImplFromHolder(factory.Get(), holed,
+                             GeometryRef<ON_Brep>::Owning(
+                                 OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles).brep.release()));
+    Krx3DPoint mid;
+    Krx3DVector up;
+    holed->GetRepresentativePoint(mid, up);
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({mid - Krx3DVector(100, 0, 0), mid + Krx3DVector(100, 0, 0)}));
+    const int before = zh::CallCount(zh::HostOp::BrepTrim);
+    HevKrTopTrimBodyAtWireImpl op(holed.Get(), wire.Get(), nullptr, false, false);
+    op.Run();
+    EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), before + 1);
+    EXPECT_TRUE(op.GetCutter());
+}
+
+// The box (2 x 1.5 x 1, consistently oriented, top face at z = 1 facing +z)
+// cut across its top face: the cut piece and every face connected to it
+// through touching faces are kept; side 0 keeps both pieces and all faces.
+TEST_F(TrimBodyAtWire, AConsistentBodyIsCutFaceByFace) {
+    HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(nullptr, false);
+    HevKrRefPtr<HevKrTopBodyImpl> box;
+    CreateBodyImplFromHolder(factory.Get(), box,
+                             GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep.release()));
+    EXPECT_EQ(CountOrientationBreaks(box.Get()), 0);
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{0.5, -0.5, 1}, {0.5, 2, 1}}));
+    const int trims = zh::CallCount(zh::HostOp::BrepTrim);
+    auto total = [](const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces) {
+        double a = 0.0;
+        for (const auto& p : pieces) a += Area(p);
+        return a;
+    };
+    auto anyContains = [](const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, const Krx3DPoint& p) {
+        for (const auto& b : pieces)
+            if (Contains(b, p)) return true;
+        return false;
+    };
+    HevKrTopTrimBodyAtWireImpl keep(box.Get(), wire.Get(), nullptr, false, false);
+    keep.SetSidePoint(Krx3DPoint(1, 0.75, 1), Krx3DVector(0, 0, 1), 0);
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(keep);
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_NEAR(total(pieces), 13.0 - 0.75, 1e-6);
+    EXPECT_TRUE(anyContains(pieces, Krx3DPoint(1.5, 0.75, 1)));
+    EXPECT_FALSE(anyContains(pieces, Krx3DPoint(0.25, 0.75, 1)));
+    EXPECT_TRUE(anyContains(pieces, Krx3DPoint(1, 0.75, 0)));
+
+    HevKrTopTrimBodyAtWireImpl both(box.Get(), wire.Get(), nullptr, false, false);
+    both.SetSide(0);
+    pieces = Run(both);
+    EXPECT_NEAR(total(pieces), 13.0, 1e-6);
+    EXPECT_TRUE(anyContains(pieces, Krx3DPoint(0.25, 0.75, 1)));
+    EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims);
+}
+
+// Adjacent faces facing against each other: the face-by-face cut is not
+// tried.
+TEST_F(TrimBodyAtWire, OrientationBreaksAreCounted) {
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
+    twins.brep->m_F[1].m_bRev = !twins.brep->m_F[1].m_bRev;
+    HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(nullptr, false);
+    HevKrRefPtr<HevKrTopBodyImpl> box;
+    CreateBodyImplFromHolder(factory.Get(), box, GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+    EXPECT_EQ(CountOrientationBreaks(box.Get()), 4);
+    EXPECT_EQ(CountOrientationBreaks(nullptr), 0);
+}
+
+TEST_F(TrimBodyAtWire, MissingInputsCutNothing) {
+    HevKrTopTrimBodyAtWireImpl noBody(nullptr, ImplOf(PolylineBody({{0, 0, 0}, {1, 0, 0}})).Get(), nullptr, false,
+                                      false);
+    EXPECT_FALSE(noBody.Run());
+    HevKrTopTrimBodyAtWireImpl noWire(Plate().Get(), nullptr, nullptr, false, false);
+    EXPECT_FALSE(noWire.Run());
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces(2);
+    noWire.GetResults(pieces);
+    EXPECT_TRUE(pieces.empty());
+    // A curve body is not cut.
+    HevKrRefPtr<HevKrTopBodyImpl> curve = ImplOf(PolylineBody({{0, 0, 0}, {4, 0, 0}}));
+    HevKrTopTrimBodyAtWireImpl wrongKind(curve.Get(), ImplOf(PolylineBody({{1, -1, 0}, {1, 1, 0}})).Get(), nullptr,
+                                         false, false);
+    EXPECT_FALSE(wrongKind.Run());
+    // A side point that is not a number decides nothing: the sign is +1.
+    HevKrTopTrimBodyAtWireImpl nanSide(Plate().Get(), ImplOf(PolylineBody({{1.5, -1, 0}, {1.5, 4, 0}})).Get(),
+                                       nullptr, false, false);
+    nanSide.SetSidePoint(Krx3DPoint(std::nan(""), 0, 0), Krx3DVector(0, 0, 1), 0);
+    EXPECT_EQ(Run(nanSide).size(), 1u);
+}
+
+}  // namespace
