@@ -351,7 +351,9 @@ TEST_F(TrimBodyAtWire, AConsistentBodyIsCutFaceByFace) {
     HevKrTopTrimBodyAtWireImpl keep(box.Get(), wire.Get(), nullptr, false, false);
     keep.SetSidePoint(Krx3DPoint(1, 0.75, 1), Krx3DVector(0, 0, 1), 0);
     std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(keep);
-    ASSERT_FALSE(pieces.empty());
+    // The cut piece and the five faces are joined into one body.
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0]->GetNumberOfFaces(), 6);
     EXPECT_NEAR(total(pieces), 13.0 - 0.75, 1e-6);
     EXPECT_TRUE(anyContains(pieces, Krx3DPoint(1.5, 0.75, 1)));
     EXPECT_FALSE(anyContains(pieces, Krx3DPoint(0.25, 0.75, 1)));
