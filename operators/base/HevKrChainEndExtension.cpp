@@ -11,6 +11,7 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "operators/base/HevKrBoundTopFactory.h"
+#include "operators/base/HevKrTopSectionOperator.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
@@ -88,13 +89,53 @@ double GetNearestPointOnEdges(const HevKrRefPtr<HevKrTopBody>& body, const Krx3D
     return best;
 }
 
-void MakeSectionExtension(HevKrConfig* /*config*/, HevKrJournal* /*journal*/, const Krx3DPoint& /*foot*/,
-                          const Krx3DVector& /*planeNormal*/, const HevKrRefPtr<HevKrTopBody>& /*face*/,
-                          HevKrRefPtr<HevKrTopBody>& out, double /*trimTolerance*/, bool /*atStart*/,
-                          const Krx3DVector& /*chainTangent*/) {
-    // Plane sections of faces are not available yet: no section, so the
-    // caller falls back to its straight line.
+void MakeSectionExtension(HevKrConfig* config, HevKrJournal* journal, const Krx3DPoint& foot,
+                          const Krx3DVector& planeNormal, const HevKrRefPtr<HevKrTopBody>& face,
+                          HevKrRefPtr<HevKrTopBody>& out, double /*trimTolerance*/, bool atStart,
+                          const Krx3DVector& chainTangent) {
     out.Reset();
+    if (!face || !(planeNormal.Length() > 0.0)) return;
+    HevKrTopSectionOperator section(KrxMatPlane(foot, planeNormal), HevKrRefPtr<HevKrTopObject>(face), journal);
+    if (!section.Execute()) return;
+    HevKrRefPtr<HevKrTopObject> result;
+    section.GetResult(result);
+    HevKrRefPtr<HevKrTopBody> sectionBody;
+    sectionBody = result;
+    if (!sectionBody) return;
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(sectionBody.Get());
+    // The wire nearest to the foot (the first on ties).
+    if (sectionBody->GetNumberOfWires() > 1) {
+        double best = -1.0;
+        HevKrRefPtr<HevKrTopBody> nearest;
+        for (int i = 0; i < sectionBody->GetNumberOfWires(); ++i) {
+            HevKrRefPtr<HevKrTopDomain> wire;
+            sectionBody->GetWire(wire, i);
+            HevKrRefPtr<HevKrTopBody> b = wire ? factory->GetBodyOf(HevKrRefPtr<HevKrTopObject>(wire)) : nullptr;
+            const double d = b ? b->ClosestPoint(foot, nullptr, nullptr, 0.0) : -1.0;
+            if (d >= 0.0 && (best < 0.0 || d < best)) {
+                best = d;
+                nearest = b;
+            }
+        }
+        if (!nearest) return;
+        sectionBody = nearest;
+    }
+    // The two pieces on either side of the foot.
+    HevKrRefPtr<KrxWire> first;
+    sectionBody->GetOrientedEdgeWire(first);
+    if (!first || first->GetCurveCount() == 0) return;
+    HevKrRefPtr<KrxWire> second;
+    first->SplitAt(foot, second, true);
+    if (!second || second->GetCurveCount() == 0 || first->GetCurveCount() == 0) return;
+    Krx3DVector d;
+    first->GetEndPointAndTangent(&d);
+    const bool along = d.Dot(chainTangent) > 0.0;
+    HevKrRefPtr<KrxWire> chosen = atStart ? (along ? first : second) : (along ? second : first);
+    const Krx3DPoint s = chosen->GetStartPointAndTangent(nullptr);
+    const Krx3DPoint e = chosen->GetEndPointAndTangent(nullptr);
+    const bool oriented = atStart ? !(s.DistanceTo(foot) < e.DistanceTo(foot)) : s.DistanceTo(foot) < e.DistanceTo(foot);
+    if (!oriented) chosen->Reverse();
+    out = factory->CreateBodyFromWire(config, chosen, false, 0.02, 0.001);
 }
 
 void ExtendChainToFaceBoundary(HevKrConfig* config, HevKrJournal* journal, const HevKrRefPtr<HevKrTopBody>& chain,

@@ -25,9 +25,12 @@ HevKrRefPtr<HevKrTopBody> JoinPieces(const std::vector<HevKrRefPtr<HevKrTopBody>
     if (pieces.size() == 1) return pieces.front();
     std::vector<HevKrRefPtr<HevKrTopObject>> objects(pieces.begin(), pieces.end());
     HevKrTopAssembleOperator assemble(objects, nullptr);
+    assemble.SetTolerances(0.1, 0.01);
     if (!assemble.Execute()) return nullptr;
     HevKrRefPtr<HevKrTopObject> result;
-    assemble.GetResult(result);
+    int count = 0;
+    assemble.GetResultInfo(result, count);
+    if (count != 1) return nullptr;
     HevKrRefPtr<HevKrTopBody> body;
     body = result;
     return body;

@@ -11,6 +11,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/base/HevKrTopDistMinOperator.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "topology/HevKrBrepConstruction.h"
 #include "topology/HevKrONObjectBridges.h"
@@ -64,13 +65,14 @@ double ClosestPointOnBody(const Krx3DPoint& point, const HevKrRefPtr<HevKrTopBod
 }
 
 int GetNormalSideOfBody(const Krx3DPoint& point, const Krx3DVector& direction, const HevKrRefPtr<HevKrTopBody>& body,
-                        HevKrJournal* /*journal*/) {
+                        HevKrJournal* journal) {
     if (!body) return 0;
-    // The normal at the foot of the point on the body (the distance run of
-    // the point against the body); it stays zero when none is found.
+    // The normal at the foot of the point on the body; it stays zero when
+    // the run finds none.
+    HevKrTopDistMinOperator distance(point, body, journal);
+    distance.Execute();
     Krx3DVector normal(0.0, 0.0, 0.0);
-    Krx3DPoint foot;
-    body->ClosestPoint(point, &foot, &normal, 0.0);
+    distance.GetNormal(normal);
     return normal.Dot(direction) < 0.0 ? -1 : 1;
 }
 
@@ -175,11 +177,12 @@ void MakeBodyFromSurfaces(HevKrRefPtr<HevKrTopBody>& out, const std::vector<HevK
         if (b) bodies.emplace_back(b);
     }
     if (bodies.empty()) return;
-    (void)tolerance;  // the join tolerance goes to the operator once it takes one
     HevKrTopAssembleOperator assemble(bodies, journal);
-    if (!assemble.Execute()) return;
+    assemble.SetTolerances(tolerance, tolerance);
+    assemble.Execute();
     HevKrRefPtr<HevKrTopObject> result;
-    assemble.GetResult(result);
+    int count = 0;
+    assemble.GetResultInfo(result, count);
     out = result;
 }
 

@@ -63,6 +63,7 @@ void HevKrTopTrimBodyAtBRep::GetResult(HevKrRefPtr<HevKrTopObject>& out) {
         return;
     }
     HevKrTopAssembleOperator assemble(pieces, m_journal.Get());
+    assemble.SetTolerances(0.01, 0.001);
     if (!assemble.Execute()) return;
     assemble.GetResult(out);
 }

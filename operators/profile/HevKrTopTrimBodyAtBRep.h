@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/HevKrOperator.h"
+#include "operators/base/HevKrTopOperator.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
 
@@ -12,8 +12,8 @@ class HevKrTopFactory;
 class HevKrTopTrimBodyAtBRepImpl;
 class HevKrTopTrimWireAtEdgeImpl;
 
-class HevKrTopTrimBodyAtBRep : public HevKrOperator {
-    HEVKR_DECLARE_CLASS(HevKrTopTrimBodyAtBRep, HevKrOperator)
+class HevKrTopTrimBodyAtBRep : public HevKrTopOperator {
+    HEVKR_DECLARE_CLASS(HevKrTopTrimBodyAtBRep, HevKrTopOperator)
 
 public:
     // Without either body the operator has no implementation: Execute
@@ -28,7 +28,7 @@ public:
     void GetResults(std::vector<HevKrRefPtr<HevKrTopObject>>& out) const;
     // The slot is emptied; one piece is handed out as it is, several are
     // joined (tolerances 0.01 and 0.001) into one.
-    virtual void GetResult(HevKrRefPtr<HevKrTopObject>& out);
+    void GetResult(HevKrRefPtr<HevKrTopObject>& out) override;
 
 private:
     HevKrRefPtr<HevKrJournal> m_journal;
@@ -38,8 +38,8 @@ private:
 
 // The trim of a wire at an edge. It does no work: Execute answers false and
 // the caller's result slot is left as it was, so callers keep their wire.
-class HevKrTopTrimWireAtEdge : public HevKrOperator {
-    HEVKR_DECLARE_CLASS(HevKrTopTrimWireAtEdge, HevKrOperator)
+class HevKrTopTrimWireAtEdge : public HevKrTopOperator {
+    HEVKR_DECLARE_CLASS(HevKrTopTrimWireAtEdge, HevKrTopOperator)
 
 public:
     HevKrTopTrimWireAtEdge(const HevKrRefPtr<HevKrTopObject>& wire, const HevKrRefPtr<HevKrTopObject>& edge,
@@ -49,7 +49,7 @@ public:
     bool Execute() override;
     void SetTolerance(double tolerance);
     void SetMode(int mode);
-    virtual void GetResult(HevKrRefPtr<HevKrTopObject>& out);
+    void GetResult(HevKrRefPtr<HevKrTopObject>& out) override;
 
 private:
     HevKrRefPtr<HevKrTopTrimWireAtEdgeImpl> m_impl;

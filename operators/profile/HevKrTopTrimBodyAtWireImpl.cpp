@@ -338,9 +338,11 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
                     wrapFactory->GetOrCreateImpl(true);
                     for (const auto& r : m_results) bodies.emplace_back(wrapFactory->WrapBody(r.Get()));
                     HevKrTopAssembleOperator assemble(bodies, nullptr);
-                    if (assemble.Execute()) {
-                        HevKrRefPtr<HevKrTopObject> joined;
-                        assemble.GetResult(joined);
+                    assemble.SetTolerances(m_joinTolerance, 0.001);
+                    int count = 0;
+                    HevKrRefPtr<HevKrTopObject> joined;
+                    if (assemble.Execute()) assemble.GetResultInfo(joined, count);
+                    if (count == 1 && joined) {
                         HevKrRefPtr<HevKrTopObjectImpl> impl = GetTopObjectImpl(joined.Get());
                         HevKrRefPtr<HevKrTopBodyImpl> body;
                         body = impl;

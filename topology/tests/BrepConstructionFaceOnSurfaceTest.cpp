@@ -309,6 +309,36 @@ TEST(BrepConstructionFaceOnSurface, FencesFallThroughToTheUntrimmedFaceWhileTheH
     }
 }
 
+// With the host's real trims the fences cut the new surface's untrimmed face
+// back to the source face's outline: the result is the source face on the
+// stretched parametrisation, its outer loop and both holes, with the same
+// area.
+TEST(BrepConstructionFaceOnSurface, FencesCutTheUntrimmedFaceThroughTheHost) {
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        zh::ClearPreparedResults();
+        Source source = MakeOffsetSource(reversed);
+        HevKrRefPtr<KrxNurbsDiPar> stretched = CopyOf(*source.surface);
+        stretched->SetDomain(0.0, 2.0, 0.0, 2.0);
+        const int trims = zh::CallCount(zh::HostOp::BrepTrim);
+        HevKrRefPtr<HevKrTopFaceImpl> result = PutOnSurface(source, stretched);
+        ASSERT_TRUE(result);
+        // One trim per loop: the outer one and the two holes.
+        EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims + 3);
+        GeometryRef<ON_BrepFace> face = FaceOf(result);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->LoopCount(), 3);
+        EXPECT_EQ(face->m_bRev, reversed);
+        auto original = HevKrRefPtr<HevKrTopFaceImpl>::Adopt(
+            new HevKrTopFaceImpl(GeometryRef<ON_BrepFace>::Share(source.brep->Face(0), source.brep)));
+        EXPECT_NEAR(result->GetArea(), original->GetArea(), 1e-3 * original->GetArea());
+        // A point of the source face lies on the new face.
+        const ON_Surface* s0 = source.brep->Face(0)->SurfaceOf();
+        const ON_3dPoint inside = s0->PointAt(0.5, 0.2);
+        EXPECT_LT(result->ClosestPoint(Krx3DPoint(inside.x, inside.y, inside.z)), 1e-6);
+    }
+}
+
 // The direction in which the first fence offered to the host runs, at its start.
 struct FirstFence {
     bool seen = false;

@@ -2,6 +2,7 @@
 // normal), the order a kernel surface needs for a host surface, and the cut
 // of a brep with fences raised along a kernel wire.
 #include "topology/HevKrBrepTools.h"
+#include "topology/HevKrTopBodyImpl.h"
 
 #include "testing/KrxCurveBruteForce.h"
 #include "testing/breps/OrvaneTestBreps.h"
@@ -298,6 +299,32 @@ TEST(BrepToolsMeasures, TrimBrepByWireWithoutAHostTrimKeepsTheBrep) {
     KrxWire empty;
     EXPECT_EQ(TrimBrepByWire(brep, &empty, result, 0.001, 0.02, 1.0), 1);
     EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims + 1);  // no fence, no trim
+}
+
+// Through the host's real trim: a fence along +y across the box's top face
+// (normal +z) faces +x, and the trim keeps what lies behind it.
+TEST(BrepToolsMeasures, TrimBrepByWireKeepsThePieceBehindTheFence) {
+    zh::ClearPreparedResults();
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(Kind::Box);
+    std::unique_ptr<ON_Brep> top(twins.brep->DuplicateFace(1, false));
+    ASSERT_NE(top, nullptr);
+    for (bool reversed : {false, true}) {
+        KrxWire wire;
+        if (reversed) {
+            wire.AddCurve(LineForm(Krx3DPoint(0.5, 2.0, 1.0), Krx3DPoint(0.5, -0.5, 1.0)));
+        } else {
+            wire.AddCurve(LineForm(Krx3DPoint(0.5, -0.5, 1.0), Krx3DPoint(0.5, 2.0, 1.0)));
+        }
+        GeometryRef<ON_Brep> result;
+        ASSERT_EQ(TrimBrepByWire(top.get(), &wire, result, 0.001, 0.02, 1.0), 0) << reversed;
+        ASSERT_TRUE(result);
+        auto piece = HevKrRefPtr<HevKrTopBodyImpl>::Adopt(new HevKrTopBodyImpl(GeometryRef<ON_Object>(result)));
+        const Krx3DPoint left(0.25, 0.75, 1.0), right(1.5, 0.75, 1.0);
+        EXPECT_LT(piece->ClosestPoint(reversed ? right : left), 1e-6) << reversed;
+        EXPECT_GT(piece->ClosestPoint(reversed ? left : right), 0.1) << reversed;
+    }
+    // The input face is unchanged.
+    EXPECT_EQ(top->FaceCount(), 1);
 }
 
 TEST(BrepToolsMeasures, TrimBrepByWireWithoutFencesAsksNoHost) {

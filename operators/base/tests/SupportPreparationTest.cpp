@@ -80,6 +80,33 @@ TEST_F(SupportPreparation, APeriodicFaceIsCutIntoTwoPieces) {
     }
 }
 
+// The two pieces join again into one body of two faces on the ring, with
+// or without the split flag.
+TEST_F(SupportPreparation, APeriodicFaceBecomesTwoJoinedFaces) {
+    HevKrRefPtr<HevKrTopBody> ring = RingBody();
+    std::unique_ptr<ON_NurbsSurface> reference(PeriodicRing());
+    for (bool split : {false, true}) {
+        HevKrRefPtr<HevKrTopBody> out;
+        ASSERT_TRUE(SplitPeriodicFacesAndEdges(ring, out, split)) << split;
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->GetNumberOfFaces(), 2);
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        out->GetFaces(faces);
+        for (const auto& f : faces) EXPECT_FALSE(f->IsPeriodic());
+        for (int i = 0; i <= 20; ++i) {
+            const ON_3dPoint q = reference->PointAt(2.0 + 3.0 * i / 20.0, 0.7);
+            EXPECT_LT(out->ClosestPoint(Krx3DPoint(q.x, q.y, q.z), nullptr, nullptr, 0.0), 1e-6) << i;
+        }
+        // The two faces share their cut edges: the joined body has inner edges.
+        std::vector<HevKrRefPtr<HevKrTopCell>> inner;
+        out->GetInnerCells(1, inner);
+        EXPECT_FALSE(inner.empty());
+    }
+    // The input keeps its one periodic face.
+    EXPECT_EQ(ring->GetNumberOfFaces(), 1);
+    EXPECT_TRUE(FirstFace(ring)->IsPeriodic());
+}
+
 TEST_F(SupportPreparation, APeriodicCurveIsCutIntoTwoCurves) {
     // A closed periodic quadratic curve, the first two points repeated.
     auto* c = new ON_NurbsCurve(3, false, 3, 6);

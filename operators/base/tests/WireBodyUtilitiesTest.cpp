@@ -214,6 +214,18 @@ TEST_F(WireBodyUtilities, OneSurfaceMakesItsBodyWithoutJoining) {
     EXPECT_NEAR(out->ClosestPoint(Krx3DPoint(1, 1, 5), &foot, nullptr, 0.0), 5.0, 1e-9);
 }
 
+// Two plates meeting along x = 2 are joined into one body of two faces.
+TEST_F(WireBodyUtilities, SeveralSurfacesAreJoined) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces{Bilinear({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0}),
+                                                     Bilinear({2, 0, 0}, {4, 0, 1}, {2, 3, 0}, {4, 3, 1})};
+    HevKrRefPtr<HevKrTopBody> out;
+    MakeBodyFromSurfaces(out, surfaces, nullptr, 0.01);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->GetNumberOfFaces(), 2);
+    EXPECT_NEAR(out->ClosestPoint(Krx3DPoint(1, 1, 0), nullptr, nullptr, 0.0), 0.0, 1e-9);
+    EXPECT_NEAR(out->ClosestPoint(Krx3DPoint(3, 1, 0.5), nullptr, nullptr, 0.0), 0.0, 1e-9);
+}
+
 TEST_F(WireBodyUtilities, LocatesAPointOfAWireCurveAndItsFace) {
     auto wire = HevKrMakeRef<KrxWire>(std::vector<HevKrRefPtr<KrxCurve>>{Segment({0, 0, 0}, {2, 0, 0}),
                                                                         Segment({2, 0, 0}, {2, 3, 0})});

@@ -3,6 +3,8 @@
 // tests fix what the host answers and check what becomes of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "kernel/primitives/KrxMatPlane.h"
@@ -109,6 +111,36 @@ TEST_F(HostImplementations, OtherPairsAndMissingBodiesGiveFalse) {
     r.points.Append(ON_3dPoint(0, 0, 0));
     zh::PrepareNextResult(zh::HostOp::CurveBrepIntersect, std::move(r));
     EXPECT_FALSE(failing.Run());
+}
+
+// Through the host's real intersections: a line through the box crosses it
+// at x = 0 and x = 2, in the curve's order; a plate through the box's middle
+// meets it in one closed curve.
+TEST_F(HostImplementations, RealIntersectionsWithTheBox) {
+    HevKrTopIntersectBodyAtBodyImpl line(CurveBody().Get(), BoxBody().Get(), 0.001, nullptr);
+    ASSERT_TRUE(line.Run());
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces;
+    line.GetResults(pieces);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_LT(PointOf(pieces[0].Get()).DistanceTo(ON_3dPoint(0, 0.5, 0.5)), 1e-6);
+    EXPECT_LT(PointOf(pieces[1].Get()).DistanceTo(ON_3dPoint(2, 0.5, 0.5)), 1e-6);
+
+    HevKrRefPtr<HevKrTopBodyImpl> plate = UtilityTest::SurfaceBody(UtilityTest::Bilinear(
+        {-1, -1, 0.5}, {3, -1, 0.5}, {-1, 2.5, 0.5}, {3, 2.5, 0.5}))->GetBodyImpl();
+    HevKrTopIntersectBodyAtBodyImpl breps(BoxBody().Get(), plate.Get(), 0.001, nullptr);
+    ASSERT_TRUE(breps.Run());
+    breps.GetResults(pieces);
+    ASSERT_EQ(pieces.size(), 1u);
+    GeometryRef<ON_Curve> curve = CastGeometryRef<ON_Curve>(GetONObjectOf(pieces[0].Get()));
+    ASSERT_TRUE(curve);
+    EXPECT_TRUE(curve->IsClosed());
+    // Every point of it lies at z = 0.5 on the box's sides.
+    for (int i = 0; i <= 16; ++i) {
+        const ON_3dPoint p = curve->PointAt(curve->Domain().ParameterAt(i / 16.0));
+        EXPECT_NEAR(p.z, 0.5, 1e-6);
+        const double side = std::min({std::fabs(p.x), std::fabs(p.x - 2.0), std::fabs(p.y), std::fabs(p.y - 1.5)});
+        EXPECT_LT(side, 1e-6) << i;
+    }
 }
 
 TEST_F(HostImplementations, ConstantLawKindAndTheOffsetThatNeverRuns) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "operators/base/tests/UtilityTestSupport.h"
+#include "topology/HevKrTopFace.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "testing/breps/OrvaneTestBreps.h"
@@ -156,6 +157,55 @@ TEST_F(TrimBodyAtBRep, TheWireAtEdgeHandleLeavesTheCallersResult) {
     EXPECT_EQ(result, wire);
     HevKrTopTrimWireAtEdge none(HevKrRefPtr<HevKrTopObject>(), edge, HevKrRefPtr<HevKrTopObject>(), nullptr);
     EXPECT_FALSE(none.Execute());
+}
+
+// Through the host's real trim: the box cut by a plate through its middle
+// (normal +z). The host keeps what lies behind the cutter: side +1 the
+// lower half, -1 (the flipped copy) the upper half, 0 both, which the
+// handle joins back into one body.
+TEST_F(TrimBodyAtBRep, TheBoxCutByAPlateThroughTheHost) {
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
+    HevKrRefPtr<HevKrTopBody> boxHandle = factory->WrapBody(body.Get());
+    HevKrRefPtr<HevKrTopBody> plate = UtilityTest::SurfaceBody(
+        UtilityTest::Bilinear({-1, -1, 0.5}, {3, -1, 0.5}, {-1, 2.5, 0.5}, {3, 2.5, 0.5}));
+    auto area = [](const HevKrRefPtr<HevKrTopObject>& object) {
+        HevKrRefPtr<HevKrTopBody> b;
+        b = object;
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        if (b) b->GetFaces(faces);
+        double a = 0.0;
+        for (const auto& f : faces) a += f->GetArea();
+        return a;
+    };
+    auto contains = [](const HevKrRefPtr<HevKrTopObject>& object, const Krx3DPoint& p) {
+        HevKrRefPtr<HevKrTopBody> b;
+        b = object;
+        return b && b->ClosestPoint(p, nullptr, nullptr, 0.0) < 1e-6;
+    };
+    const Krx3DPoint bottom(1, 0.75, 0), top(1, 0.75, 1);
+    for (int side : {1, -1}) {
+        HevKrTopTrimBodyAtBRep op(boxHandle, plate);
+        op.SetSide(side);
+        ASSERT_TRUE(op.Execute()) << side;
+        HevKrRefPtr<HevKrTopObject> result;
+        op.GetResult(result);
+        ASSERT_TRUE(result);
+        EXPECT_NEAR(area(result), 6.5, 1e-6);
+        EXPECT_EQ(contains(result, bottom), side == 1);
+        EXPECT_EQ(contains(result, top), side == -1);
+    }
+    HevKrTopTrimBodyAtBRep split(boxHandle, plate);
+    split.SetSide(0);
+    ASSERT_TRUE(split.Execute());
+    std::vector<HevKrRefPtr<HevKrTopObject>> pieces;
+    split.GetResults(pieces);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(area(pieces[0]) + area(pieces[1]), 13.0, 1e-6);
+    HevKrRefPtr<HevKrTopObject> joined;
+    split.GetResult(joined);
+    ASSERT_TRUE(joined);
+    EXPECT_NEAR(area(joined), 13.0, 1e-6);
+    EXPECT_TRUE(contains(joined, bottom) && contains(joined, top));
 }
 
 TEST_F(TrimBodyAtBRep, TrimWireAtEdgeNeverRuns) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "operators/base/HevKrWireBodyUtilities.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "testing/breps/OrvaneTestBreps.h"
@@ -350,7 +351,9 @@ TEST_F(TrimBodyAtWire, AConsistentBodyIsCutFaceByFace) {
     HevKrTopTrimBodyAtWireImpl keep(box.Get(), wire.Get(), nullptr, false, false);
     keep.SetSidePoint(Krx3DPoint(1, 0.75, 1), Krx3DVector(0, 0, 1), 0);
     std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(keep);
-    ASSERT_FALSE(pieces.empty());
+    // The cut piece and the five faces are joined into one body.
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0]->GetNumberOfFaces(), 6);
     EXPECT_NEAR(total(pieces), 13.0 - 0.75, 1e-6);
     EXPECT_TRUE(anyContains(pieces, Krx3DPoint(1.5, 0.75, 1)));
     EXPECT_FALSE(anyContains(pieces, Krx3DPoint(0.25, 0.75, 1)));
@@ -374,6 +377,57 @@ TEST_F(TrimBodyAtWire, OrientationBreaksAreCounted) {
     CreateBodyImplFromHolder(factory.Get(), box, GeometryRef<ON_Brep>::Owning(twins.brep.release()));
     EXPECT_EQ(CountOrientationBreaks(box.Get()), 4);
     EXPECT_EQ(CountOrientationBreaks(nullptr), 0);
+}
+
+// Two plates x in [0, 2] and [2, 4], y in [0, 3], joined along x = 2, the
+// second then turned over: the orientation break sends the cut to the host,
+// which trims with a fence along the wire y = 1.5 (running +x). The kept
+// side follows the same rule as the face-by-face cut: side +1 with the
+// direction along the first plate's normal (+z) keeps the part on the
+// wire's right seen from +z (y < 1.5), side -1 the other part, side 0 both.
+TEST_F(TrimBodyAtWire, TheHostCutsATwoFaceBody) {
+    HevKrRefPtr<HevKrTopBody> joined;
+    MakeBodyFromSurfaces(joined,
+                         {Bilinear({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0}),
+                          Bilinear({2, 0, 0}, {4, 0, 0}, {2, 3, 0}, {4, 3, 0})},
+                         nullptr, 0.01);
+    ASSERT_TRUE(joined);
+    ASSERT_EQ(joined->GetNumberOfFaces(), 2);
+    ON_Brep broken(*GeometryRef<ON_Brep>(joined->GetBodyImpl()->GetBrep()).Get());
+    broken.m_F[1].m_bRev = !broken.m_F[1].m_bRev;
+    HevKrRefPtr<HevKrTopBodyImpl> body = ImplOf(BrepBody(broken));
+    ASSERT_GT(CountOrientationBreaks(body.Get()), 0);
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{-1, 1.5, 0}, {5, 1.5, 0}}));
+    const Krx3DPoint below[2] = {{1, 0.5, 0}, {3, 0.5, 0}}, above[2] = {{1, 2.5, 0}, {3, 2.5, 0}};
+    struct Case {
+        int side;
+        Krx3DPoint sidePoint;
+        const Krx3DPoint* kept;
+        const Krx3DPoint* dropped;
+    } cases[] = {{1, below[0], below, above}, {1, above[1], below, above}, {-1, above[0], above, below}};
+    for (const Case& c : cases) {
+        const int trims = zh::CallCount(zh::HostOp::BrepTrim);
+        HevKrTopTrimBodyAtWireImpl op(body.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(c.side);
+        op.SetSidePoint(c.sidePoint, Krx3DVector(0, 0, 1), 0);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims + 1);
+        ASSERT_EQ(pieces.size(), 1u) << c.side;
+        EXPECT_TRUE(op.GetCutter());
+        EXPECT_NEAR(Area(pieces[0]), 6.0, 1e-6);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_TRUE(Contains(pieces[0], c.kept[k])) << c.side << " " << k;
+            EXPECT_FALSE(Contains(pieces[0], c.dropped[k])) << c.side << " " << k;
+        }
+    }
+    HevKrTopTrimBodyAtWireImpl both(body.Get(), wire.Get(), nullptr, false, false);
+    both.SetSide(0);
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(both);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(Area(pieces[0]) + Area(pieces[1]), 12.0, 1e-6);
+    EXPECT_NE(Contains(pieces[0], below[0]), Contains(pieces[1], below[0]));
+    // The body is untouched.
+    EXPECT_NEAR(Area(body), 12.0, 1e-9);
 }
 
 TEST_F(TrimBodyAtWire, MissingInputsCutNothing) {
