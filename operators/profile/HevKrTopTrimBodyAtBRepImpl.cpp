@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/host/algorithms/rhino_algorithms.h"
+#include "operators/profile/HevKrHostCut.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "topology/HevKrBrepConstruction.h"
 #include "topology/HevKrTopFactoryImpl.h"
@@ -28,19 +28,7 @@ bool HevKrTopTrimBodyAtBRepImpl::Run() {
         flipped->Flip();
         used = flipped.get();
     }
-    ON_SimpleArray<ON_Brep*> pieces;
-    if (m_side != 0) {
-        RhinoBrepTrim(*brep.Get(), *used, m_tolerance, pieces);
-    } else {
-        RhinoBrepSplit(*brep.Get(), *used, m_tolerance, pieces);
-    }
-    for (int i = 0; i < pieces.Count(); ++i) {
-        if (pieces[i] == nullptr) continue;
-        HevKrRefPtr<HevKrTopBodyImpl> piece;
-        CreateBodyImplFromHolder(factory.Get(), piece, GeometryRef<ON_Brep>::Owning(pieces[i]));
-        if (piece) m_results.push_back(piece);
-    }
-    return !m_results.empty();
+    return CutBrepWithHost(factory.Get(), *brep.Get(), *used, m_side, m_tolerance, m_results);
 }
 
 void HevKrTopTrimBodyAtBRepImpl::GetResults(std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& out) const {

@@ -11,6 +11,7 @@
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/profile/HevKrHostCut.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
@@ -689,17 +690,5 @@ bool HevKrTopTrimBodyAtWireImpl::HostTrim() {
 
     // 6. The host cut.
     CreateBodyImplFromHolder(factory.Get(), m_cutter, GeometryRef<ON_Brep>::Owning(cutter));
-    ON_SimpleArray<ON_Brep*> pieces;
-    if (m_side != 0) {
-        RhinoBrepTrim(*brep.Get(), *cutter, m_trimTolerance, pieces);
-    } else {
-        RhinoBrepSplit(*brep.Get(), *cutter, m_trimTolerance, pieces);
-    }
-    for (int i = 0; i < pieces.Count(); ++i) {
-        if (pieces[i] == nullptr) continue;
-        HevKrRefPtr<HevKrTopBodyImpl> piece;
-        CreateBodyImplFromHolder(factory.Get(), piece, GeometryRef<ON_Brep>::Owning(pieces[i]));
-        if (piece) m_results.push_back(piece);
-    }
-    return !m_results.empty();
+    return CutBrepWithHost(factory.Get(), *brep.Get(), *cutter, m_side, m_trimTolerance, m_results);
 }
