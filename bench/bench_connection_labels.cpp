@@ -15,28 +15,12 @@
 
 namespace {
 
-// faces faces along x, each rising by 5 over 10 and bulging on its first
-// side by 3 a v (1 - v) (1 - 2 v): faces - 1 interior edges.
-OrvaneTestBreps::Description Strip(int faces) {
-    using namespace OrvaneTestBreps;
-    Loop l;
-    l.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
-    Description d;
-    for (int f = 0; f < faces; ++f) {
-        const double a = f == 0 ? 0.0 : 0.05 + 0.01 * f;
-        const double z0 = (f % 2) * 5.0;
-        const double z1 = ((f + 1) % 2) * 5.0;
-        d.faces.push_back(Face{BulgingPatch(10.0 * f, z0, z1, a), {l}});
-    }
-    return d;
-}
-
 void BM_ConnectionLabelsLevel3(benchmark::State& state) {
     HevKrInstallAnalysisDisplay();
     CRhinoDoc* doc = zh::App::NewDocument();
     ON_SimpleArray<CRhinoView*> views;
     doc->GetViewList(views, true, true);
-    const OrvaneTestBreps::Twins strip = OrvaneTestBreps::Build(Strip(static_cast<int>(state.range(0)) + 1));
+    const OrvaneTestBreps::Twins strip = OrvaneTestBreps::Build(OrvaneTestBreps::BulgingStrip(static_cast<int>(state.range(0)) + 1));
     for (auto _ : state) {
         CRhinoDisplayPipeline pipeline(views[0]->ActiveViewport());
         DrawConnectionLabels(pipeline, strip.brep.get(), nullptr, 3);

@@ -16,23 +16,9 @@
 
 namespace {
 
-OrvaneTestBreps::Description Strip(int faces) {
-    using namespace OrvaneTestBreps;
-    Loop l;
-    l.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
-    Description d;
-    for (int f = 0; f < faces; ++f) {
-        const double a = f == 0 ? 0.0 : 0.05 + 0.01 * f;
-        const double z0 = (f % 2) * 5.0;
-        const double z1 = ((f + 1) % 2) * 5.0;
-        d.faces.push_back(Face{BulgingPatch(10.0 * f, z0, z1, a), {l}});
-    }
-    return d;
-}
-
 void Run(benchmark::State& state, bool warning) {
     const int edges = static_cast<int>(state.range(0));
-    OrvaneTestBreps::Twins strip = OrvaneTestBreps::Build(Strip(edges + 1));
+    OrvaneTestBreps::Twins strip = OrvaneTestBreps::Build(OrvaneTestBreps::BulgingStrip(edges + 1));
     const HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(strip.brep.release()));
     HevKrRefPtr<HevKrGlobalOptions> options = HevKrMakeRef<HevKrGlobalOptions>();
     for (const char16_t* key : {u"QuickConnectG0Switch", u"QuickConnectG1Switch", u"QuickConnectG2Switch",

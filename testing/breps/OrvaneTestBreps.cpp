@@ -312,6 +312,20 @@ Surface BulgingPatch(double x0, double z0, double z1, double a)
     return s;
 }
 
+Description BulgingStrip(int faces)
+{
+    Loop l;
+    l.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
+    Description d;
+    for (int f = 0; f < faces; ++f) {
+        const double a = f == 0 ? 0.0 : 0.05 + 0.01 * f;
+        const double z0 = (f % 2) * 5.0;
+        const double z1 = ((f + 1) % 2) * 5.0;
+        d.faces.push_back(Face{BulgingPatch(10.0 * f, z0, z1, a), {l}});
+    }
+    return d;
+}
+
 Handle(Geom_BSplineCurve) RandomClampedCurve(std::mt19937& rng, int degree, int poles, double span)
 {
     std::uniform_real_distribution<double> coord(-10.0, 10.0);

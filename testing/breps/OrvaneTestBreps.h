@@ -91,6 +91,10 @@ Surface CylinderSurface(double radius, double height);
 // on [0, 1]: the side at x0 a cubic from height z0 bulging by
 // 3 a v (1 - v) (1 - 2 v), the side at x0 + 10 straight at height z1.
 Surface BulgingPatch(double x0, double z0, double z1, double a);
+// `faces` bulging patches along x, each rising or falling by 5 over 10, the
+// first flat and each later one bulging a little more: faces - 1 interior
+// edges whose continuity varies along the strip.
+Description BulgingStrip(int faces);
 // A clamped curve of the degree with random poles in [-10, 10]^3 and simple
 // inner knots evenly `span` apart from 0.
 Handle(Geom_BSplineCurve) RandomClampedCurve(std::mt19937& rng, int degree, int poles, double span);
