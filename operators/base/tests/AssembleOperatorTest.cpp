@@ -436,3 +436,45 @@ TEST(AssembleOperator, MergeFacesAlignsNeighbouringParametrisations) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two faces side by side, joined by the host itself: one brep sharing the
+// edge between them, every face still facing up, the inputs as they were.
+TEST(AssembleOperator, HostJoinsTwoFacesSharingAnEdge) {
+    zh::ClearPreparedResults();
+    struct Case {
+        const char* name;
+        ON_3dPoint origin;
+        ON_3dVector xAxis;
+        bool reversed;
+    };
+    for (const Case c : {Case{"alike", ON_3dPoint(1, 0, 0), ON_3dVector(1, 0, 0), false},
+                         Case{"second built backwards", ON_3dPoint(2, 0, 0), ON_3dVector(-1, 0, 0), true}}) {
+        SCOPED_TRACE(c.name);
+        auto a = OperatorTest::BodyOver(PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
+        auto b = OperatorTest::BodyOver(PlanarFace(c.origin, c.xAxis, ON_3dVector(0, 1, 0), 1, 1, c.reversed));
+        const ON_Brep before(*b->GetBodyImpl()->GetBrep());
+        const Outcome out = Assemble({a, b}, 0.01);
+        ASSERT_TRUE(out.executed);
+        EXPECT_EQ(out.status, 1);
+        EXPECT_EQ(out.count, 1);
+        const ON_Brep* joined = BrepOf(out.result.Get());
+        ASSERT_NE(joined, nullptr);
+        EXPECT_TRUE(joined->IsValid());
+        ASSERT_EQ(joined->FaceCount(), 2);
+        int shared = 0;
+        for (int ei = 0; ei < joined->EdgeCount(); ++ei) {
+            shared += joined->Edge(ei)->TrimCount() == 2 ? 1 : 0;
+        }
+        EXPECT_EQ(shared, 1);
+        for (int fi = 0; fi < 2; ++fi) {
+            EXPECT_GT(OrientedNormalAtMiddle(*joined->Face(fi)).z, 0.99) << "face " << fi;
+        }
+        EXPECT_EQ(a->GetBodyImpl()->GetBrep()->FaceCount(), 1);
+        EXPECT_EQ(b->GetBodyImpl()->GetBrep()->EdgeCount(), before.EdgeCount());
+        EXPECT_EQ(b->GetBodyImpl()->GetBrep()->Face(0)->m_bRev, c.reversed);
+    }
+}
+
+}  // namespace
