@@ -1,7 +1,7 @@
 // Parameter settings files of 10, 1,000 and 10,000 values: writing and
 // reading, against QSettings in INI form on the same keys (Qt Core in this
-// benchmark only). Reading parses a file not seen before each time (the
-// reader keeps every file it parsed), as QSettings does for a new object.
+// benchmark only). Reading parses the whole file each time, as QSettings
+// does for a new object on a file it has not seen.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/services/HevKrParSettingsImpl.h"
+#include "model/document/HevKrMessageFile.h"
 
 #ifdef ORVANE_BENCH_QSETTINGS
 #include <QSettings>
@@ -60,20 +61,28 @@ void BM_SettingsWrite(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A fresh read of each size through one path: before each timed read the
+// path's cached table is emptied and the reader is shown the path without a
+// file, so the timed read parses the whole file again (as it does for a file
+// that could not be read before) and nothing piles up in the cache between
+// runs or sizes.
 void BM_SettingsRead(benchmark::State& state) {
     const HevKrRefPtr<HevKrParList> list = MakeList(static_cast<int>(state.range(0)));
     HevKrParSettingsImpl settings(list);
-    const fs::path source = FreshPath("source");
-    settings.SetPath(source);
+    const fs::path path = FreshPath("read");
+    const fs::path aside = FreshPath("aside");
+    settings.SetPath(path);
     settings.WriteAll();
     for (auto _ : state) {
         state.PauseTiming();
-        const fs::path path = FreshPath("read");
-        fs::copy_file(source, path);
-        settings.SetPath(path);
+        FindNlsFile(path).clear();
+        fs::rename(path, aside);
+        settings.ReadAll();
+        fs::rename(aside, path);
         state.ResumeTiming();
         benchmark::DoNotOptimize(settings.ReadAll());
     }
+    FindNlsFile(path).clear();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -129,8 +138,8 @@ BENCHMARK(BM_QSettingsRead)->Arg(10)->Arg(1000)->Arg(10000);
 #endif
 
 BENCHMARK(BM_SettingsWrite)->Arg(10)->Arg(1000)->Arg(10000);
-// Every read leaves a parsed file in the reader's cache: a bounded number of
-// runs keeps the memory small.
+// The untimed file moves of every run dwarf a small read: a fixed number of
+// runs keeps the whole benchmark short.
 BENCHMARK(BM_SettingsRead)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(200);
 
 }  // namespace

@@ -629,12 +629,14 @@ bool HevKrTopConnectChecker::SampleFaceAlongEdge(const HevKrTopEdge& edge, const
 
 std::vector<HevKrRefPtr<HevKrTopBody>> HevKrTopConnectChecker::Join(
     const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies, double gap) {
-    (void)gap;
     if (bodies.size() < 2) {
         return bodies;
     }
     std::vector<HevKrRefPtr<HevKrTopObject>> objects(bodies.begin(), bodies.end());
     HevKrTopAssembleOperator assemble(objects, nullptr);
+    // Cells count as neighbours within the maximum gap, so they are joined
+    // across gaps of that size too; the measurement then shows the gap.
+    assemble.SetTolerances(gap, gap);
     HevKrRefPtr<HevKrTopObject> result;
     if (assemble.Execute()) {
         assemble.GetResult(result);

@@ -135,8 +135,8 @@ private:
     // cells of the references) as single-cell bodies, then joined.
     void CollectCells(const HevKrQuickObjects& inputs, bool withReferences, std::vector<HevKrRefPtr<HevKrTopBody>>& curves,
                       std::vector<HevKrRefPtr<HevKrTopBody>>& faces);
-    // Joins the bodies (a single body is its own join); empty when the join
-    // gives nothing. The collection then examines the bodies the cells came
+    // Joins the bodies across gaps up to `gap` (a single body is its own
+    // join); empty when the join gives nothing. The collection then examines the bodies the cells came
     // from (faces) or the single-cell bodies together (curves).
     static std::vector<HevKrRefPtr<HevKrTopBody>> Join(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies,
                                                         double gap);

@@ -1,8 +1,10 @@
 #include "model/document/HevKrMessageFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 #include <unordered_set>
 
 #include "framework/HevKrErrorMessage.h"
@@ -45,8 +47,21 @@ std::string ToBytes(const HevKrString& text) {
     return std::string(text.GetData(), static_cast<std::size_t>(text.GetLength()));
 }
 
-HevKrWString Decode(const std::string& bytes) {
-    const std::u16string wide = Utf8ToStdWString(HevKrString(bytes.data(), static_cast<int>(bytes.size())));
+// Texts are decoded once per value while a file is parsed, so the common
+// case, plain ASCII, widens straight into the result through one reused
+// buffer; anything else goes through the general UTF-8 decoder.
+HevKrWString Decode(std::string_view bytes) {
+    static thread_local std::u16string wide;
+    wide.clear();
+    for (const char c : bytes) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b >= 0x80) {
+            const std::u16string decoded =
+                Utf8ToStdWString(HevKrString(bytes.data(), static_cast<int>(bytes.size())));
+            return HevKrWString(decoded.data(), static_cast<int>(decoded.size()));
+        }
+        wide.push_back(static_cast<char16_t>(b));
+    }
     return HevKrWString(wide.data(), static_cast<int>(wide.size()));
 }
 
@@ -62,21 +77,23 @@ HevKrWString Widen(const std::string& bytes) {
 }
 
 // Splits into lines at LF; a CR before the LF is dropped. A final line
-// without LF is a line; a final LF starts no further line.
-std::vector<std::string> SplitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
+// without LF is a line; a final LF starts no further line. The lines are
+// views into the bytes.
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
-        const bool hasLf = end != std::string::npos;
+        const bool hasLf = end != std::string_view::npos;
         if (!hasLf) {
             end = bytes.size();
         }
-        std::string line = bytes.substr(start, end - start);
+        std::string_view line = bytes.substr(start, end - start);
         if (hasLf && !line.empty() && line.back() == '\r') {
-            line.pop_back();
+            line.remove_suffix(1);
         }
-        lines.push_back(std::move(line));
+        lines.push_back(line);
         start = hasLf ? end + 1 : bytes.size();
     }
     return lines;
@@ -104,23 +121,25 @@ std::filesystem::path GetNlsFolder() {
 
 HevKrNlsTable ParseNlsText(const std::string& bytes) {
     HevKrNlsTable table;
-    const std::vector<std::string> lines = SplitLines(bytes);
+    const std::vector<std::string_view> lines = SplitLines(bytes);
+    table.reserve(lines.size());
+    std::string key;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+        const std::string_view line = lines[i];
         const std::size_t equals = line.find('=');
-        if (equals == std::string::npos) {
+        if (equals == std::string_view::npos) {
             continue;
         }
-        std::string key;
+        key.clear();
         for (std::size_t k = 0; k < equals; ++k) {
             if (line[k] != ' ') {
                 key.push_back(line[k]);
             }
         }
-        const std::string rest = line.substr(equals + 1);
+        const std::string_view rest = line.substr(equals + 1);
         const std::size_t first = rest.find('"');
         HevKrWString text;
-        if (first == std::string::npos) {
+        if (first == std::string_view::npos) {
             text = Decode(rest);
         } else {
             const std::size_t last = rest.rfind('"');
@@ -133,7 +152,7 @@ HevKrNlsTable ParseNlsText(const std::string& bytes) {
                 // definitions of their own instead of vanishing into it.
                 text = Decode(rest.substr(first + 1));
                 std::size_t close = i + 1;
-                while (close < lines.size() && lines[close].find('"') == std::string::npos) {
+                while (close < lines.size() && lines[close].find('"') == std::string_view::npos) {
                     ++close;
                 }
                 if (close < lines.size()) {
@@ -148,7 +167,11 @@ HevKrNlsTable ParseNlsText(const std::string& bytes) {
                 }
             }
         }
-        table[key] = text;
+        // A key defined again takes its last text.
+        const auto placed = table.try_emplace(key, std::move(text));
+        if (!placed.second) {
+            placed.first->second = std::move(text);
+        }
     }
     return table;
 }

@@ -8,6 +8,7 @@
 #include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrGeoFeature.h"
 #include "model/document/HevKrModelAccess.h"
+#include "model/document/HevKrPartDocumentImpl.h"
 #include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrDatumOperator.h"
 #include "model/features/HevKrFeature.h"
@@ -762,10 +763,13 @@ bool HevKrFeatureRep::SplitResult(bool beginUndoRecord, bool endUndoRecord) {
     m_operator->GetTopOperatorResult(topResult);
     const bool pairs = (!references1.empty() && !objects1.empty()) || (!references2.empty() && !objects2.empty());
     const bool whole = m_resultInfo && topResult;
+    // Whether this call opened the record itself: with a record already
+    // open the begin adds nothing, and that outer record is not ours to end.
     bool begun = false;
     if (beginUndoRecord && (pairs || whole)) {
+        const int open = HevKrPartDocumentImpl::OpenUndoRecordCount();
         m_document->BeginUndoRecord(u"SplitResult", false);
-        begun = true;
+        begun = HevKrPartDocumentImpl::OpenUndoRecordCount() > open;
     }
     bool replaced = false;
     auto replacePairs = [&](const HevKrBuildOperator::InfoList& references,
@@ -786,7 +790,10 @@ bool HevKrFeatureRep::SplitResult(bool beginUndoRecord, bool endUndoRecord) {
     if (whole && m_document->ReplaceResultGeometry(m_resultInfo.Get(), topResult.Get())) {
         replaced = true;
     }
-    if (begun && endUndoRecord) {
+    // Nothing replaced answers false, and a caller told false closes nothing:
+    // the record opened here is ended here, so no empty record stays open to
+    // take in whatever the caller does next.
+    if (begun && (endUndoRecord || !replaced)) {
         m_document->EndUndoRecord();
     }
     return replaced;

@@ -680,3 +680,97 @@ TEST_F(ConnectChecker, TheSharedTestBrepsRunCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A body of the one face.
+HevKrRefPtr<HevKrTopBody> SingleFaceBody(const Face& face) {
+    Description d;
+    d.name = "single";
+    d.faces = {face};
+    Twins twins = Build(d);
+    return MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+}
+
+HevKrRefPtr<HevKrTopBody> LineBody(const ON_3dPoint& a, const ON_3dPoint& b) {
+    return MakeBodyFromObject(GeometryRef<ON_Object>::Owning(new ON_LineCurve(a, b)));
+}
+
+// A face checked against a neighbouring body of its own: the two are joined
+// within the maximum gap, so the edge they share (or nearly share) is
+// measured as in one body.
+TEST_F(ConnectChecker, NeighbouringBodiesAreMeasuredAcrossTheirCommonEdge) {
+    const double one = kPi / 180.0;
+    struct Case {
+        double angle, lift, g0, g1;
+    };
+    for (const Case& c : {Case{one, 0.0, 0.0, one}, Case{3 * one, 0.0, 0.0, 3 * one}, Case{0.0, 0.01, 0.01, 0.0}}) {
+        const HevKrRefPtr<HevKrTopBody> input = SingleFaceBody(PlaneA());
+        Face b = PlaneB(c.angle);
+        for (auto& pole : b.surface.poles) {
+            pole[2] += c.lift;
+        }
+        const HevKrRefPtr<HevKrTopBody> neighbour = SingleFaceBody(b);
+        ASSERT_TRUE(input && neighbour);
+        HevKrTopConnectChecker checker({input}, {neighbour});
+        checker.SetLevels(true, true, true, true, false, true);
+        EXPECT_EQ(checker.Run(), 1) << c.angle << " " << c.lift;
+        double g0, g1, g2abs, g2rel, g3;
+        checker.GetMaxima(g0, g1, g2abs, g2rel, g3);
+        EXPECT_NEAR(g0, c.g0, 1e-9) << c.angle << " " << c.lift;
+        EXPECT_NEAR(g1, c.g1, 1e-9) << c.angle << " " << c.lift;
+        EXPECT_NEAR(checker.GetMinimumG1(), c.g1, 1e-9) << c.angle << " " << c.lift;
+    }
+}
+
+// A neighbour beyond the maximum gap is no neighbour: nothing is measured.
+TEST_F(ConnectChecker, ABodyBeyondTheMaximumGapIsNoNeighbour) {
+    const HevKrRefPtr<HevKrTopBody> input = SingleFaceBody(PlaneA());
+    Face b = PlaneB(0.0);
+    for (auto& pole : b.surface.poles) {
+        pole[0] += 2.0;
+    }
+    const HevKrRefPtr<HevKrTopBody> far = SingleFaceBody(b);
+    HevKrTopConnectChecker checker({input}, {far});
+    checker.SetLevels(true, true, true, true, false, true);
+    EXPECT_EQ(checker.Run(), 0);
+}
+
+// Curves with a neighbouring wire near them but not joined to them: the
+// joined curves make two wires, so the inputs are collected again alone and
+// only their own corner is measured. The inputs' corner has a gap of 0.05
+// that the join closes within the maximum gap and the measurement shows.
+TEST_F(ConnectChecker, TwoWiresAreCollectedAgainFromTheInputsAlone) {
+    const double corner = 20.0 * kPi / 180.0;
+    const double gap = 0.05;
+    const HevKrRefPtr<HevKrTopBody> a = LineBody(ON_3dPoint(-5, 0, 0), ON_3dPoint(0, 0, 0));
+    const HevKrRefPtr<HevKrTopBody> b =
+        LineBody(ON_3dPoint(0, gap, 0), ON_3dPoint(5 * std::cos(corner), gap + 5 * std::sin(corner), 0));
+    // The neighbour: two lines at 45 degrees, beside the first input line
+    // within the maximum gap (0.5) but with no end near an input's end.
+    const double w = std::sqrt(0.5);
+    const HevKrRefPtr<HevKrTopBody> r1 = LineBody(ON_3dPoint(-4, 0.3, 0), ON_3dPoint(-2.5, 0.3, 0));
+    const HevKrRefPtr<HevKrTopBody> r2 = LineBody(ON_3dPoint(-2.5, 0.3, 0), ON_3dPoint(-2.5 + w, 0.3 + w, 0));
+    ASSERT_TRUE(a && b && r1 && r2);
+
+    // The reference: the corner of the inputs alone.
+    HevKrTopConnectChecker alone({a, b}, {});
+    alone.SetLevels(true, true, true, true, false, true);
+    EXPECT_EQ(alone.Run(), 1);
+    double g0, g1, g2abs, g2rel, g3;
+    alone.GetMaxima(g0, g1, g2abs, g2rel, g3);
+    EXPECT_NEAR(g0, gap, 1e-12);
+    EXPECT_NEAR(g1, corner, 1e-9);
+
+    // The neighbour's own corner is 45 degrees; with its wire kept the
+    // largest angle would be that one.
+    HevKrTopConnectChecker beside({a, b}, {r1, r2});
+    beside.SetLevels(true, true, true, true, false, true);
+    EXPECT_EQ(beside.Run(), 1);
+    beside.GetMaxima(g0, g1, g2abs, g2rel, g3);
+    EXPECT_NEAR(g0, gap, 1e-12);
+    EXPECT_NEAR(g1, corner, 1e-9);
+    EXPECT_NEAR(beside.GetMinimumG1(), corner, 1e-9);
+}
+
+}  // namespace

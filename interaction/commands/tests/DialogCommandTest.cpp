@@ -5,7 +5,10 @@
 #include "interaction/commands/tests/DialogTestSupport.h"
 #include "framework/HevKrEventHubs.h"
 #include "framework/HevKrEventsModel.h"
+#include "model/document/HevKrPartDocumentImpl.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
+
+#include <map>
 
 namespace CommandTest {
 namespace {
@@ -72,7 +75,8 @@ protected:
     void SetUp() override {
         CommandFixture::SetUp();
         m_host = std::make_unique<ZorDlgStubCommand>([this] {
-            m_command = HevKrMakeRef<DialogStubCommand>(MakeOperator());
+            m_command = HevKrMakeRef<DialogStubCommand>(m_nextOperator ? m_nextOperator : MakeOperator());
+            m_nextOperator.Reset();
             return HevKrRefPtr<HevKrCommand>(m_command);
         });
         ASSERT_TRUE(m_host->IsInCommandTable());
@@ -87,7 +91,46 @@ protected:
 
     std::unique_ptr<ZorDlgStubCommand> m_host;
     HevKrRefPtr<DialogStubCommand> m_command;
+    // The operator the next start takes instead of a plain stub operator.
+    HevKrRefPtr<StubOperator> m_nextOperator;
 };
+
+// An operator that names its input as a piece to replace but has no new
+// geometry for it: at OK the representation has nothing to put in its place.
+class EmptySplitOperator : public StubOperator {
+    HEVKR_DECLARE_CLASS(EmptySplitOperator, StubOperator)
+    void GetSupportInputs(InfoList& references1, TopObjectList& objects1, InfoList&, TopObjectList&) override {
+        references1.assign(1, piece);
+        objects1.assign(1, HevKrRefPtr<HevKrTopObject>());
+    }
+    HevKrRefPtr<HevKrFeatureInfo> piece;
+};
+
+// The state one host undo is compared on: every live object's curve
+// length by id, and the feature count.
+struct UndoState {
+    std::map<std::string, double> lengths;
+    int features = 0;
+    bool operator==(const UndoState& other) const { return lengths == other.lengths && features == other.features; }
+};
+
+UndoState StateOf(const CRhinoDoc* doc) {
+    UndoState state;
+    for (const CRhinoObject* object : doc->ObjectTable()) {
+        if (object == nullptr || object->IsDeleted()) {
+            continue;
+        }
+        const auto* curve = ON_Curve::Cast(object->Geometry());
+        double length = -1;
+        if (curve != nullptr) {
+            curve->GetLength(&length);
+        }
+        const ON_UUID& id = object->ModelObjectId();
+        state.lengths[std::string(reinterpret_cast<const char*>(&id), sizeof id)] = length;
+    }
+    state.features = HevKrFeatureManager::Instance().GetFeatureCount();
+    return state;
+}
 
 TEST_F(DialogCommandTest, StartShowsTheDialogAndInitialisesTheController) {
     ASSERT_TRUE(RunMacro("!_ZorDlgStub\n"));
@@ -120,6 +163,43 @@ TEST_F(DialogCommandTest, OkAfterApplyHasNothingLeftToBuild) {
     // The dialog is closed with its command.
     EXPECT_TRUE(m_command->dialog->IsClosed());
     EXPECT_FALSE(m_command->window->IsVisible());
+}
+
+// OK after an Apply on a tool that modifies its inputs but has nothing to
+// replace them with leaves no undo record open, and one host undo takes back
+// the step the OK made, as it does for a tool that modifies nothing.
+TEST_F(DialogCommandTest, OkWithNothingToSplitLeavesNoUndoRecordOpen) {
+    for (const bool modifies : {false, true}) {
+        SCOPED_TRACE(modifies ? "modifies its inputs" : "modifies nothing");
+        auto op = HevKrMakeRef<EmptySplitOperator>();
+        op->piece = HevKrFeatureInfo::FromObject(m_input);
+        op->input->SetSingleFeatureInfo(op->piece.Get());
+        auto modify = HevKrMakeRef<HevKrParValue>(HevKrWString(u"ModifyReferences"), HevKrParKindBool);
+        modify->SetBool(modifies);
+        op->GetParameterList()->AddParameter(modify);
+        m_nextOperator = op;
+        const UndoState before = StateOf(Doc());
+
+        ASSERT_TRUE(RunMacro("!_ZorDlgStub\ndialog Apply\n"));
+        ASSERT_TRUE(m_command);
+        ASSERT_EQ(m_command->GetBuildOperator(), op.Get());
+        ASSERT_TRUE(RunMacro("dialog OK\n"));
+        EXPECT_EQ(m_command->okBuildKinds, std::vector<int>{0});
+        EXPECT_EQ(m_command->endFlags, std::vector<bool>{false});
+        EXPECT_FALSE(Doc()->UndoRecordingIsActive());
+        EXPECT_EQ(HevKrPartDocumentImpl::OpenUndoRecordCount(), 0);
+        const UndoState done = StateOf(Doc());
+        EXPECT_EQ(done.features, 1);
+        EXPECT_EQ(done.lengths.size(), before.lengths.size() + 1);
+
+        ASSERT_TRUE(RunMacro("!_Undo\n"));
+        EXPECT_TRUE(StateOf(Doc()) == before) << "one undo takes back the whole step";
+        ASSERT_TRUE(RunMacro("!_Redo\n"));
+        EXPECT_TRUE(StateOf(Doc()) == done);
+        ASSERT_TRUE(RunMacro("!_Undo\n"));
+        HevKrFeatureManager::Instance().RemoveAllFeatures(false);
+        m_command.Reset();
+    }
 }
 
 TEST_F(DialogCommandTest, OkWithUnappliedChangesKeepsItsBuildKind) {

@@ -2,6 +2,8 @@
 // placeholders and the text of a posted message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -137,6 +139,104 @@ TEST(MessageFile, InvalidUtf8IsTakenBytePerCharacterLineByLine) {
                                {"Cut", true, std::u16string(u"x") + char16_t(0xE2) + char16_t(0x82)},
                                {"Overlong", true, std::u16string() + char16_t(0xC0) + char16_t(0xAF)},
                            });
+}
+
+// A plain reading of the line rules, one line at a time, every value
+// decoded as a whole: the reference the parser must agree with.
+HevKrNlsTable ReferenceTable(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(bytes[i]);
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    const auto decode = [](const std::string& text) {
+        const std::u16string wide = Utf8ToStdWString(HevKrString(text.data(), static_cast<int>(text.size())));
+        return std::u16string(wide);
+    };
+    HevKrNlsTable table;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t equals = lines[i].find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        std::string key = lines[i].substr(0, equals);
+        key.erase(std::remove(key.begin(), key.end(), ' '), key.end());
+        const std::string rest = lines[i].substr(equals + 1);
+        const std::size_t open = rest.find('"');
+        const std::size_t close = rest.rfind('"');
+        std::u16string text;
+        if (open == std::string::npos) {
+            text = decode(rest);
+        } else if (close != open) {
+            text = decode(rest.substr(open + 1, close - open - 1));
+        } else {
+            text = decode(rest.substr(open + 1));
+            std::size_t end = i + 1;
+            while (end < lines.size() && lines[end].find('"') == std::string::npos) {
+                ++end;
+            }
+            if (end < lines.size()) {
+                for (std::size_t j = i + 1; j < end; ++j) {
+                    text += u"\n" + decode(lines[j]);
+                }
+                text += u"\n" + decode(lines[end].substr(0, lines[end].rfind('"')));
+                i = end;
+            }
+        }
+        table[key] = W(text);
+    }
+    return table;
+}
+
+TEST(MessageFile, ParserAgreesWithALineByLineReadingOnMixedFiles) {
+    // A file in the shape a user's editor leaves behind: byte order mark,
+    // CR LF, a key given twice, backslash-escaped quotes, a text over lines.
+    const std::string handMade =
+        "\xEF\xBB\xBF" "First = \"one\"\r\n"
+        "Radius=\"5.250000\"\r\n"
+        "Ints=\"3|-1|7|\"\r\n"
+        "Names=\"\\\"a\\\";\\\"b\\\\\\\"c\\\"\"\r\n"
+        "Radius=\"6.5\"\r\n"
+        "Long = \"first\r\n"
+        "second \xC3\xA4\r\n"
+        "third\"\r\n"
+        "  Spaced Key  =  bare text \r\n";
+    const HevKrNlsTable parsed = ParseNlsText(handMade);
+    EXPECT_EQ(parsed, ReferenceTable(handMade));
+    ASSERT_EQ(parsed.count("Radius"), 1u);
+    EXPECT_EQ(Std(parsed.at("Radius")), u"6.5");
+    EXPECT_EQ(Std(parsed.at("Long")), u"first\nsecond \u00E4\nthird");
+    EXPECT_EQ(parsed.count("First"), 0u);  // the mark stays part of the first key
+    EXPECT_EQ(parsed.count("\xEF\xBB\xBF" "First"), 1u);
+
+    // Files pieced together from fragments that matter to the line rules.
+    const std::vector<std::string> pieces = {"Key", "K2", " ", "=", "\"", "\\\"", "\r", "\n", "\r\n",
+                                             "\xEF\xBB\xBF", "\xC3\xA4", "\xE9", "\xE2\x82", std::string(1, '\0'),
+                                             "|", "value", "x=\"y\"\n"};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int file = 0; file < 400; ++file) {
+        std::string bytes;
+        const int count = static_cast<int>(next() % 40);
+        for (int k = 0; k < count; ++k) {
+            bytes += pieces[next() % pieces.size()];
+        }
+        EXPECT_EQ(ParseNlsText(bytes), ReferenceTable(bytes)) << "file " << file;
+    }
 }
 
 TEST(MessageFile, MissingKeyOrFileGivesTheFallbackEveryTime) {

@@ -6,6 +6,7 @@
 
 #include "framework/HevKrException.h"
 #include "model/document/HevKrModelAccess.h"
+#include "model/document/HevKrPartDocumentImpl.h"
 #include "model/document/HevKrRecoveryModelAccess.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrParSettings.h"
@@ -543,6 +544,35 @@ TEST_F(FeatureRep, SplitResultLeavesFeatureResultsAndEmptyListsAlone) {
     op->splitObjects1 = {LineBody(7.0)};
     EXPECT_FALSE(rep->SplitResult(true, true));
     EXPECT_DOUBLE_EQ(CurveLength(Ref(result).Get()), 1.0);
+}
+
+// A caller told "nothing replaced" closes nothing, so the record is not left
+// open; and a record the caller opened before is not the call's to close.
+TEST_F(FeatureRep, SplitResultClosesOnlyTheRecordItOpened) {
+    HevKrRefPtr<RepOperator> op;
+    auto rep = NewRep(op);
+    auto refA = Ref(AddSegment(0.0));
+    op->splitReferences1 = {refA};
+    op->splitObjects1 = {HevKrRefPtr<HevKrTopObject>()};
+    const int records = Doc()->UndoRecordCount();
+    EXPECT_FALSE(rep->SplitResult(true, false)) << "no new geometry for the piece";
+    EXPECT_FALSE(Doc()->UndoRecordingIsActive());
+    EXPECT_EQ(HevKrPartDocumentImpl::OpenUndoRecordCount(), 0);
+    EXPECT_EQ(Doc()->UndoRecordCount(), records);
+    EXPECT_DOUBLE_EQ(CurveLength(refA.Get()), 1.0);
+
+    op->splitObjects1 = {LineBody(2.0)};
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    ASSERT_TRUE(document);
+    document->BeginUndoRecord(HevKrWString(u"Outer"), false);
+    ASSERT_EQ(HevKrPartDocumentImpl::OpenUndoRecordCount(), 1);
+    EXPECT_TRUE(rep->SplitResult(true, true));
+    EXPECT_EQ(HevKrPartDocumentImpl::OpenUndoRecordCount(), 1) << "the outer record stays open";
+    document->EndUndoRecord();
+    EXPECT_EQ(HevKrPartDocumentImpl::OpenUndoRecordCount(), 0);
+    EXPECT_EQ(Doc()->UndoRecordCount(), records + 1);
+    EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Outer"));
+    EXPECT_DOUBLE_EQ(CurveLength(refA.Get()), 2.0);
 }
 
 // ---------------------------------------------------------------- table
