@@ -235,21 +235,37 @@ void HevKrSrfFromCurvesTopOperator220::CreatePatchFaces(const HevKrRefPtr<KrxNur
                                                         std::vector<HevKrRefPtr<HevKrTopObject>>& faces,
                                                         int& counter) {
     if (!patch || factory == nullptr) return;
-    ++counter;
-    HevKrRefPtr<HevKrTopBody> body =
-        factory->CreateBodyFromSurface(m_config.Get(), HevKrMakeRef<KrxNurbsDiPar>(*patch), 1);
-    if (!body) return;
-    std::vector<int> ids = {counter * 10};
-    if (m_journal) m_journal->Record(false, {}, {HevKrRefPtr<HevKrTopObject>(body)}, counter * 10);
-    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-    body->GetEdges(edges);
-    for (std::size_t j = 0; j < edges.size(); ++j) {
-        const int id = counter * 10 + static_cast<int>(j) + 1;
-        ids.push_back(id);
-        if (m_journal) m_journal->Record(false, {}, {HevKrRefPtr<HevKrTopObject>(edges[j])}, id);
+    // One face per C0 piece along the curves: a kink of the boundaries is a
+    // face edge, never a crease inside a face.
+    HevKrRefPtr<KrxNurbsDiPar> work = HevKrMakeRef<KrxNurbsDiPar>(*patch);
+    const KrxKnotVector V(patch->GetKnotVectorV());
+    const int n = V.GetNumberOfKnots();
+    for (int i = 1; i < n; ++i) {
+        if (V.GetMultiplicity(i) != V.GetOrder() - 1 && i != n - 1) continue;
+        ++counter;
+        HevKrRefPtr<KrxNurbsDiPar> piece = work;
+        if (i != n - 1) {
+            KrxNurbsDiPar* rest = nullptr;
+            if (work->Split(V.GetKnot(i), false, 1, &rest) && rest != nullptr) {
+                work = HevKrRefPtr<KrxNurbsDiPar>::Adopt(rest);
+            } else {
+                continue;
+            }
+        }
+        HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromSurface(m_config.Get(), piece, 1);
+        if (!body) continue;
+        std::vector<int> ids = {counter * 10};
+        if (m_journal) m_journal->Record(false, {}, {HevKrRefPtr<HevKrTopObject>(body)}, counter * 10);
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdges(edges);
+        for (std::size_t j = 0; j < edges.size(); ++j) {
+            const int id = counter * 10 + static_cast<int>(j) + 1;
+            ids.push_back(id);
+            if (m_journal) m_journal->Record(false, {}, {HevKrRefPtr<HevKrTopObject>(edges[j])}, id);
+        }
+        m_recordedIds.push_back(ids);
+        faces.push_back(HevKrRefPtr<HevKrTopObject>(body));
     }
-    m_recordedIds.push_back(ids);
-    faces.push_back(HevKrRefPtr<HevKrTopObject>(body));
 }
 
 double HevKrSrfFromCurvesTopOperator220::MeasureDeviation(const std::vector<double>& p,

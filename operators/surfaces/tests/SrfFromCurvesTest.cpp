@@ -203,6 +203,24 @@ TEST_F(SrfFromCurves, TwoBreakSectionsGiveThreePatchesAndFaces) {
     }
 }
 
+// Boundaries with a corner: the patch is cut there into two faces, and the
+// corner lines of both boundaries lie on the loft.
+TEST_F(SrfFromCurves, ACornerOfTheBoundariesSplitsThePatchIntoFaces) {
+    Loft loft;
+    loft.op->SetInputs(PolylineBody({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}}).Get(),
+                       PolylineBody({{0, 0, 2}, {3, 0, 2}, {3, 4, 2}}).Get(), nullptr, nullptr, {}, {}, nullptr,
+                       nullptr);
+    loft.op->Run(loft.result);
+    ASSERT_TRUE(loft.result);
+    EXPECT_EQ(loft.op->GetPatches().size(), 1u);
+    EXPECT_EQ(loft.op->GetFaces().size(), 2u);
+    for (double z : {0.0, 0.7, 2.0}) {
+        EXPECT_LT(DistanceToPatches(loft.op->GetPatches(), Krx3DPoint(3, 0, z)), 1e-6) << z;
+        EXPECT_LT(DistanceToPatches(loft.op->GetPatches(), Krx3DPoint(1.5, 0, z)), 1e-6) << z;
+        EXPECT_LT(DistanceToPatches(loft.op->GetPatches(), Krx3DPoint(3, 2, z)), 1e-6) << z;
+    }
+}
+
 // A boundary that needs a fit cannot meet an impossible tolerance: the
 // surface is kept and the miss is reported.
 TEST_F(SrfFromCurves, ASurfaceAboveItsToleranceIsKeptAndMarked) {
