@@ -1,0 +1,126 @@
+// Extraction of one kernel NURBS curve from the edge chain of a body's wire,
+// with the knot bookkeeping that makes the curves of several inputs
+// compatible edge position by edge position (same edge count, shared knot
+// vectors), as a surface through those curves needs them.
+#pragma once
+
+#include <vector>
+
+#include "framework/HevKrBaseUnknown.h"
+#include "framework/HevKrConfig.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "topology/HevKrCurve.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopWire.h"
+
+class HevKrExtractNurbsCurve : public HevKrBaseUnknown {
+    HEVKR_DECLARE_CLASS(HevKrExtractNurbsCurve, HevKrBaseUnknown)
+public:
+    explicit HevKrExtractNurbsCurve(HevKrConfig* config);
+    ~HevKrExtractNurbsCurve() override;
+    HevKrExtractNurbsCurve(const HevKrExtractNurbsCurve&) = delete;
+    HevKrExtractNurbsCurve& operator=(const HevKrExtractNurbsCurve&) = delete;
+
+    // ---- virtual operations, in this order ----
+    virtual bool ExtractCurve(int input) = 0;
+    virtual bool PrepareCompatibleKnots() = 0;
+    virtual bool SplitAtCouplings(const HevKrRefPtr<KrxNurbsMonoForm>& curveA,
+                                  const HevKrRefPtr<KrxNurbsMonoForm>& curveB, const std::vector<double>& couplings,
+                                  HevKrRefPtr<KrxNurbsMonoForm>& resultA, HevKrRefPtr<KrxNurbsMonoForm>& resultB) = 0;
+    virtual bool MakeCompatible(KrxNurbsMonoForm& curve, KrxKnotVector& knots) = 0;
+    virtual void ReservedOperation() {}
+    virtual void CheckClosedChain(const HevKrRefPtr<HevKrCurve>& first, Krx3DVector& tangent, bool reversed) = 0;
+    virtual void OnCurveExtracted(int /*input*/) {}
+
+    // ---- non-virtual ----
+    void AddInput(HevKrTopBody* object, bool reversed);
+    void SetInputs(const std::vector<HevKrRefPtr<HevKrTopBody>>& objects);
+    void SetInput(HevKrTopBody* object, bool reversed);
+    void SetReference(HevKrBaseUnknown* object);
+    void SetFitParameters(double tolerance, double smoothing, int knotMode, int minSamples);
+    void SetStripFlag(bool value) { m_stripFlag = value; }
+    void SetTargetOrder(int order) { m_targetOrder = order; }
+    void SetKeepSingleSpanOrder(bool value) { m_keepSingleSpanOrder = value; }
+    void ResetCompatibility();
+    void GetCurve(HevKrRefPtr<KrxNurbsMonoForm>& out) const { out = m_resultCurve; }
+    void GetEdges(std::vector<HevKrRefPtr<HevKrTopEdge>>& out) const { out = m_edges; }
+    void GetWire(HevKrRefPtr<HevKrTopWire>& out);
+    void GetCurveOnSurface(HevKrRefPtr<KrxNurbsPCurve>& out) const { out = m_curveOnSurface; }
+    std::vector<int> GetEdgeOrders() const { return m_edgeOrders; }
+    std::vector<double> GetJoinParameters() const { return m_joinParameters; }
+    double GetMaxDeviation() const { return m_maxDeviation; }
+    bool IsClosed() const { return m_closed; }
+    bool KnotVectorsChanged() const { return m_knotVectorsChanged; }
+    const std::vector<HevKrRefPtr<HevKrTopBody>>& GetInputs() const { return m_inputs; }
+    int GetLastInput() const { return m_lastInput; }
+    double GetFitTolerance() const { return m_fitTolerance; }
+    double GetSmoothingWeight() const { return m_smoothingWeight; }
+    int GetKnotMode() const { return m_knotMode; }
+    int GetMinSampleCount() const { return m_minSampleCount; }
+    int GetTargetOrder() const { return m_targetOrder; }
+    bool GetStripFlag() const { return m_stripFlag; }
+    bool GetKeepSingleSpanOrder() const { return m_keepSingleSpanOrder; }
+    const std::vector<HevKrRefPtr<KrxKnotVector>>& GetStoredKnots() const { return m_storedKnots; }
+    const std::vector<int>& GetSourceInputs() const { return m_sourceInput; }
+
+protected:
+    // The edges of input i's wire 0 in wire order (empty for a null input
+    // or a body without a wire).
+    void CollectEdges(int input);
+
+    std::vector<HevKrRefPtr<HevKrTopBody>> m_inputs;
+    HevKrRefPtr<HevKrBaseUnknown> m_reference;
+    bool m_stripFlag = false;
+    int m_targetOrder = 5;
+    double m_fitTolerance = 0.01;
+    double m_smoothingWeight = 0.5;
+    int m_knotMode = 1;
+    bool m_keepSingleSpanOrder = true;
+    bool m_refitRequested = false;
+    bool m_knotVectorsChanged = false;
+    int m_lastInput = -1;
+    int m_minSampleCount = 0;
+    HevKrRefPtr<HevKrConfig> m_config;
+    HevKrRefPtr<KrxNurbsPCurve> m_curveOnSurface;
+    HevKrRefPtr<KrxNurbsMonoForm> m_resultCurve;
+    bool m_wireBuilt = false;
+    std::vector<HevKrRefPtr<KrxNurbsMonoForm>> m_storedCurves;
+    std::vector<int> m_sourceInput;
+    std::vector<unsigned char> m_reversed;
+    std::vector<HevKrRefPtr<KrxKnotVector>> m_storedKnots;
+    bool m_closed = false;
+    std::vector<int> m_edgeOrders;
+    std::vector<double> m_joinParameters;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> m_edges;
+    HevKrRefPtr<HevKrTopWire> m_resultWire;
+    double m_maxDeviation = -1.0;
+};
+
+class HevKrExtractNurbsCurve140 : public HevKrExtractNurbsCurve {
+    HEVKR_DECLARE_CLASS(HevKrExtractNurbsCurve140, HevKrExtractNurbsCurve)
+public:
+    explicit HevKrExtractNurbsCurve140(HevKrConfig* config) : HevKrExtractNurbsCurve(config) {}
+    ~HevKrExtractNurbsCurve140() override = default;
+
+    bool ExtractCurve(int input) override;
+    bool PrepareCompatibleKnots() override;
+    // The coupled split is not available yet: false, outputs untouched.
+    bool SplitAtCouplings(const HevKrRefPtr<KrxNurbsMonoForm>& curveA, const HevKrRefPtr<KrxNurbsMonoForm>& curveB,
+                          const std::vector<double>& couplings, HevKrRefPtr<KrxNurbsMonoForm>& resultA,
+                          HevKrRefPtr<KrxNurbsMonoForm>& resultB) override;
+    bool MakeCompatible(KrxNurbsMonoForm& curve, KrxKnotVector& knots) override;
+    void CheckClosedChain(const HevKrRefPtr<HevKrCurve>& first, Krx3DVector& tangent, bool reversed) override;
+
+private:
+    // Kernel curve of one edge (reversed with the input); false when the
+    // edge has no kernel form.
+    bool Convert(const HevKrRefPtr<HevKrCurve>& curve, bool reversed, HevKrRefPtr<KrxNurbsMonoForm>& out) const;
+    // Whether a converted curve is used as it stands (raised when asked).
+    bool Accept(HevKrRefPtr<KrxNurbsMonoForm>& kernel) const;
+    bool Fit(const HevKrRefPtr<HevKrCurve>& curve, bool reversed, const KrxKnotVector* knots, bool withTangent,
+             const Krx3DVector& tangent, bool measure, HevKrRefPtr<KrxNurbsMonoForm>& out, double& deviation) const;
+};
