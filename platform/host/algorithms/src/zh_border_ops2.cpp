@@ -124,6 +124,16 @@ bool Readable(const TopoDS_Shape& shape)
     return faces > 0 && BRepCheck_Analyzer(shape).IsValid();
 }
 
+// Edges used by one face only: an offset keeps the input's joins, so a result with
+// more open edges (faces offset apart at a sharp join) is not an offset of it.
+int OpenEdges(const ON_Brep& b)
+{
+    int n = 0;
+    for (int ei = 0; ei < b.m_E.Count(); ++ei)
+        if (b.m_E[ei].TrimCount() == 1) ++n;
+    return n;
+}
+
 TopoDS_Shape OffsetFaceByFace(const TopoDS_Shape& shape, double distance, double tol)
 {
     BRepBuilderAPI_Sewing sewing(tol);
@@ -200,7 +210,9 @@ bool OffsetBrep(const ON_Brep& brep, double distance, double tolerance, ON_Simpl
                 }
                 if (result.IsNull() || !Readable(result)) return false;
                 std::unique_ptr<ON_Brep> b(FromShape(result, tolerance));
-                if (!b || !b->IsValid() || !OffsetDistanceHolds(brep, *b, distance, tolerance)) return false;
+                if (!b || !b->IsValid() || b->m_F.Count() != brep.m_F.Count() || OpenEdges(*b) != OpenEdges(brep) ||
+                    !OffsetDistanceHolds(brep, *b, distance, tolerance))
+                    return false;
                 made = std::move(b);
                 return true;
             },

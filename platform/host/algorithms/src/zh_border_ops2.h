@@ -5,8 +5,9 @@
 // Conventions:
 // - Offset: positive distances go along the face normal (after m_bRev). The join
 //   offset is tried first, then the simple one, then every face on its own offset
-//   surface sewn together; each result must lie at |distance| from the input within
-//   the tolerance at sample points, or the next way is tried. Only the first result
+//   surface sewn together; each result must keep the input's faces and open edges
+//   and lie at |distance| from the input within the tolerance at sample points, or
+//   the next way is tried (a sharp join, whose faces part, thus answers false). Only the first result
 //   is handed out; the operation answers false when no way gives one.
 // - Curve projection: along the direction's line both ways (pieces in front of and
 //   behind the curve), per (brep, curve) pair, nearest pieces first.

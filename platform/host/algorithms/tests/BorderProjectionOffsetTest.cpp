@@ -272,6 +272,17 @@ TEST(BorderOffset, InwardBeyondTheRadiusAnswersFalse)
     }
 }
 
+TEST(BorderOffset, SharpJoinAnswersFalseAfterTheFallbacks)
+{
+    auto box = bordertest::Box(2.0, 3.0, 1.0);
+    ASSERT_TRUE(box);
+    const ON_Brep before = *box;
+    ON_SimpleArray<ON_Brep*> out, blends, walls;
+    EXPECT_FALSE(RhinoOffsetBrep(*box, 0.3, 0.001, false, false, out, blends, walls));
+    EXPECT_EQ(out.Count() + blends.Count() + walls.Count(), 0);
+    EXPECT_TRUE(bordertest::SameBrep(*box, before, 0.0));
+}
+
 TEST(BorderRetrim, FaceWithTwoHolesMovesOntoANearbySurfaceWithBothHoles)
 {
     const double tol = 0.001;
@@ -379,6 +390,66 @@ TEST(BorderProjectionOffset, BadInputFailsAndChangesNothing)
     ON_BrepFace loose;
     EXPECT_EQ(RhinoRetrimSurface(loose, *body->m_F[0].SurfaceOf(), 0.001), nullptr);
     EXPECT_TRUE(bordertest::SameBrep(*body, copy, 0.0));
+}
+
+TEST(BorderProjectionOffset, AnOpenCascadeFailureInsideTheGuardIsAFailure)
+{
+    auto body = TwoByTwoBody(0.0);
+    auto curve = Wander(0.0, 0.0);
+    ON_SimpleArray<const ON_Brep*> breps;
+    breps.Append(body.get());
+    ON_SimpleArray<const ON_Curve*> curves;
+    curves.Append(curve.get());
+    ON_3dPointArray points;
+    points.Append(ON_3dPoint(1, 1, 5));
+    const ON_3dVector down(0, 0, -1);
+    auto sphere = bordertest::Sphere(1.0);
+
+    zh::ThrowInNextBorderCallForTesting();
+    ON_SimpleArray<ON_Curve*> pieces;
+    ON_SimpleArray<int> a, b;
+    EXPECT_FALSE(RhinoProjectCurvesToBreps(breps, curves, down, pieces, a, b, 0.001));
+    EXPECT_EQ(pieces.Count() + a.Count() + b.Count(), 0);
+
+    zh::ThrowInNextBorderCallForTesting();
+    ON_3dPointArray hits;
+    ON_SimpleArray<int> idx;
+    EXPECT_FALSE(RhinoProjectPointsToBreps(breps, points, down, hits, idx, 0.001));
+    EXPECT_EQ(hits.Count() + idx.Count(), 0);
+
+    zh::ThrowInNextBorderCallForTesting();
+    ON_SimpleArray<ON_Brep*> out, blends, walls;
+    EXPECT_FALSE(RhinoOffsetBrep(*sphere, 0.2, 0.001, false, false, out, blends, walls));
+    EXPECT_EQ(out.Count(), 0);
+
+    zh::ThrowInNextBorderCallForTesting();
+    EXPECT_EQ(RhinoRetrimSurface(body->m_F[0], *body->m_F[1].SurfaceOf(), 0.001), nullptr);
+
+    // Without the hook the same calls succeed.
+    EXPECT_TRUE(RhinoProjectPointsToBreps(breps, points, down, hits, idx, 0.001));
+    EXPECT_TRUE(RhinoOffsetBrep(*sphere, 0.2, 0.001, false, false, out, blends, walls));
+    DeleteAll(out);
+}
+
+// A face almost parallel to the direction: whatever comes back lies on it, and the
+// call answers without a crash.
+TEST(BorderProjection, FaceAlmostParallelToTheDirection)
+{
+    const double tol = 0.001;
+    auto wall = Quad(ON_3dPoint(0, 0, 0), ON_3dPoint(4, 0, 0), ON_3dPoint(0, 0.01, 4), ON_3dPoint(4, 0.01, 4));
+    ON_SimpleArray<const ON_Brep*> breps;
+    breps.Append(wall.get());
+    ON_LineCurve line(ON_3dPoint(0.5, -1.0, 6.0), ON_3dPoint(3.5, 1.0, 6.0));
+    ON_SimpleArray<const ON_Curve*> curves;
+    curves.Append(&line);
+    ON_SimpleArray<ON_Curve*> out;
+    ON_SimpleArray<int> a, b;
+    const bool ok = RhinoProjectCurvesToBreps(breps, curves, ON_3dVector(0, 0, -1), out, a, b, tol);
+    EXPECT_EQ(ok, out.Count() > 0);
+    for (int k = 0; k < out.Count(); ++k)
+        for (int i = 0; i <= 20; ++i)
+            EXPECT_LE(DistanceToBrep(*wall, out[k]->PointAt(out[k]->Domain().ParameterAt(i / 20.0))), tol);
+    DeleteAll(out);
 }
 
 }  // namespace
