@@ -1,6 +1,6 @@
 // Stands in for the host's offsets, projections along a direction and retrim onto
 // another surface, computed by OpenCASCADE on the converted shapes (no OpenCASCADE
-// type here). The Rhino* functions call these when no prepared result waits.
+// type here). Meant for the Rhino* functions to call when no prepared result waits.
 //
 // Conventions:
 // - Offset: positive distances go along the face normal (after m_bRev). The join

@@ -3,6 +3,7 @@
 // the body and go back along the direction onto their curve, offsets sit at the
 // offset distance, a retrimmed face keeps its holes; bad input changes nothing.
 #include "platform/host/algorithms/rhino_algorithms.h"
+#include "platform/host/algorithms/src/zh_border_ops2.h"
 #include "platform/host/algorithms/tests/BorderTestSupport.h"
 
 #include "platform/host/base/opennurbs_xform.h"
@@ -131,7 +132,7 @@ TEST(BorderProjection, CurvesLieOnTheBodyAndGoBackOntoTheirCurveWithTheRightIndi
         curves.Append(onFar.get());
         ON_SimpleArray<ON_Curve*> out;
         ON_SimpleArray<int> targets, sources;
-        ASSERT_TRUE(RhinoProjectCurvesToBreps(breps, curves, dir, out, targets, sources, tol));
+        ASSERT_TRUE(zh::border::ProjectCurvesToBreps(breps, curves, dir, out, targets, sources, tol));
         ASSERT_GE(out.Count(), 2);
         ASSERT_EQ(targets.Count(), out.Count());
         ASSERT_EQ(sources.Count(), out.Count());
@@ -172,7 +173,7 @@ TEST(BorderProjection, PointHitsComeSortedByLineParameter)
         out.Append(ON_3dPoint(-7, -7, -7));
         ON_SimpleArray<int> idx;
         idx.Append(-9);
-        ASSERT_TRUE(RhinoProjectPointsToBreps(breps, points, dir, out, idx, tol));
+        ASSERT_TRUE(zh::border::ProjectPointsToBreps(breps, points, dir, out, idx, tol));
         ASSERT_EQ(out.Count(), idx.Count());
         EXPECT_EQ(idx[0], -9);  // appended, nothing replaced
         int perPoint[3] = {0, 0, 0};
@@ -185,8 +186,9 @@ TEST(BorderProjection, PointHitsComeSortedByLineParameter)
             u.Unitize();
             const ON_3dVector w = h - points[idx[k]];
             EXPECT_LE((w - (w * u) * u).Length(), tol);  // on the line
-            if (k > 1 && idx[k - 1] == idx[k])
+            if (k > 1 && idx[k - 1] == idx[k]) {
                 EXPECT_LT((out[k - 1] - points[idx[k]]) * u, w * u);  // sorted along the line
+            }
         }
         EXPECT_EQ(perPoint[0], 3);  // box top, box bottom, body
         EXPECT_EQ(perPoint[1], 1);
@@ -242,16 +244,17 @@ TEST(BorderOffset, PlaneCylinderAndSphereSitAtTheOffsetDistance)
             SCOPED_TRACE(std::string(c.name) + (d > 0 ? " +" : " -"));
             ASSERT_TRUE(c.brep);
             ON_SimpleArray<ON_Brep*> out, blends, walls;
-            ASSERT_TRUE(RhinoOffsetBrep(*c.brep, d, tol, false, false, out, blends, walls));
+            ASSERT_TRUE(zh::border::OffsetBrep(*c.brep, d, tol, out));
             ASSERT_EQ(out.Count(), 1);
             EXPECT_TRUE(out[0]->IsValid());
             int n = 0;
             const double s = c.kind == 0 ? (c.brep->m_F[0].m_bRev ? -1.0 : 1.0) : Outward(*c.brep, c.kind == 2);
             ForSamples(*out[0], [&](const ON_3dPoint& p) {
                 ++n;
-                if (c.kind == 0) EXPECT_NEAR(p.z, s * d, tol);
-                if (c.kind == 1) EXPECT_NEAR(std::hypot(p.x, p.y), R + s * d, tol);
-                if (c.kind == 2) EXPECT_NEAR(ON_3dVector(p.x, p.y, p.z).Length(), R + s * d, tol);
+                const double got = c.kind == 0   ? p.z
+                                   : c.kind == 1 ? std::hypot(p.x, p.y)
+                                                 : ON_3dVector(p.x, p.y, p.z).Length();
+                EXPECT_NEAR(got, c.kind == 0 ? s * d : R + s * d, tol);
             });
             EXPECT_GT(n, 20);
             DeleteAll(out);
@@ -267,7 +270,7 @@ TEST(BorderOffset, InwardBeyondTheRadiusAnswersFalse)
         ASSERT_TRUE(b);
         const double inward = -Outward(*b, sphere) * 1.5;
         ON_SimpleArray<ON_Brep*> out, blends, walls;
-        EXPECT_FALSE(RhinoOffsetBrep(*b, inward, 0.001, false, false, out, blends, walls));
+        EXPECT_FALSE(zh::border::OffsetBrep(*b, inward, 0.001, out));
         EXPECT_EQ(out.Count(), 0);
     }
 }
@@ -278,7 +281,7 @@ TEST(BorderOffset, SharpJoinAnswersFalseAfterTheFallbacks)
     ASSERT_TRUE(box);
     const ON_Brep before = *box;
     ON_SimpleArray<ON_Brep*> out, blends, walls;
-    EXPECT_FALSE(RhinoOffsetBrep(*box, 0.3, 0.001, false, false, out, blends, walls));
+    EXPECT_FALSE(zh::border::OffsetBrep(*box, 0.3, 0.001, out));
     EXPECT_EQ(out.Count() + blends.Count() + walls.Count(), 0);
     EXPECT_TRUE(bordertest::SameBrep(*box, before, 0.0));
 }
@@ -295,7 +298,7 @@ TEST(BorderRetrim, FaceWithTwoHolesMovesOntoANearbySurfaceWithBothHoles)
     ASSERT_TRUE(moved);
     ON_Xform lift = ON_Xform::TranslationTransformation(ON_3dVector(0.0, 0.0, 0.0002));
     ASSERT_TRUE(moved->Transform(lift));
-    std::unique_ptr<ON_Brep> r(RhinoRetrimSurface(old.m_F[0], *moved, tol));
+    std::unique_ptr<ON_Brep> r(zh::border::RetrimSurface(old.m_F[0], *moved, tol));
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->IsValid());
     ASSERT_EQ(r->m_F.Count(), 1);
@@ -350,13 +353,13 @@ TEST(BorderProjectionOffset, BadInputFailsAndChangesNothing)
         ON_SimpleArray<ON_Curve*> out;
         ON_SimpleArray<int> a, b;
         a.Append(7);
-        EXPECT_FALSE(RhinoProjectCurvesToBreps(breps, curves, c.dir, out, a, b, c.tol));
+        EXPECT_FALSE(zh::border::ProjectCurvesToBreps(breps, curves, c.dir, out, a, b, c.tol));
         EXPECT_EQ(out.Count(), 0);
         EXPECT_EQ(a.Count(), 1);
         EXPECT_EQ(b.Count(), 0);
         ON_3dPointArray hits;
         ON_SimpleArray<int> idx;
-        EXPECT_FALSE(RhinoProjectPointsToBreps(breps, points, c.dir, hits, idx, c.tol));
+        EXPECT_FALSE(zh::border::ProjectPointsToBreps(breps, points, c.dir, hits, idx, c.tol));
         EXPECT_EQ(hits.Count(), 0);
         EXPECT_EQ(idx.Count(), 0);
     }
@@ -366,29 +369,29 @@ TEST(BorderProjectionOffset, BadInputFailsAndChangesNothing)
         withNull.Append(nullptr);
         ON_SimpleArray<ON_Curve*> out;
         ON_SimpleArray<int> a, b;
-        EXPECT_FALSE(RhinoProjectCurvesToBreps(none, curves, down, out, a, b, 0.001));
-        EXPECT_FALSE(RhinoProjectCurvesToBreps(withNull, curves, down, out, a, b, 0.001));
-        EXPECT_FALSE(RhinoProjectCurvesToBreps(breps, ON_SimpleArray<const ON_Curve*>(), down, out, a, b, 0.001));
+        EXPECT_FALSE(zh::border::ProjectCurvesToBreps(none, curves, down, out, a, b, 0.001));
+        EXPECT_FALSE(zh::border::ProjectCurvesToBreps(withNull, curves, down, out, a, b, 0.001));
+        EXPECT_FALSE(zh::border::ProjectCurvesToBreps(breps, ON_SimpleArray<const ON_Curve*>(), down, out, a, b, 0.001));
         EXPECT_EQ(out.Count(), 0);
     }
     for (double d : {0.0, nan, inf, -inf}) {
         ON_SimpleArray<ON_Brep*> out, blends, walls;
-        EXPECT_FALSE(RhinoOffsetBrep(*body, d, 0.001, false, false, out, blends, walls));
+        EXPECT_FALSE(zh::border::OffsetBrep(*body, d, 0.001, out));
         EXPECT_EQ(out.Count(), 0);
     }
     for (double tol : {0.0, nan, -0.001}) {
         ON_SimpleArray<ON_Brep*> out, blends, walls;
-        EXPECT_FALSE(RhinoOffsetBrep(*body, 0.5, tol, false, false, out, blends, walls));
+        EXPECT_FALSE(zh::border::OffsetBrep(*body, 0.5, tol, out));
         EXPECT_EQ(out.Count(), 0);
     }
     // Retrim onto a surface without data, with bad tolerances, and of a face without
     // loops.
     ON_NurbsSurface empty;
-    EXPECT_EQ(RhinoRetrimSurface(body->m_F[0], empty, 0.001), nullptr);
+    EXPECT_EQ(zh::border::RetrimSurface(body->m_F[0], empty, 0.001), nullptr);
     for (double tol : {0.0, nan, inf})
-        EXPECT_EQ(RhinoRetrimSurface(body->m_F[0], *body->m_F[0].SurfaceOf(), tol), nullptr);
+        EXPECT_EQ(zh::border::RetrimSurface(body->m_F[0], *body->m_F[0].SurfaceOf(), tol), nullptr);
     ON_BrepFace loose;
-    EXPECT_EQ(RhinoRetrimSurface(loose, *body->m_F[0].SurfaceOf(), 0.001), nullptr);
+    EXPECT_EQ(zh::border::RetrimSurface(loose, *body->m_F[0].SurfaceOf(), 0.001), nullptr);
     EXPECT_TRUE(bordertest::SameBrep(*body, copy, 0.0));
 }
 
@@ -408,26 +411,26 @@ TEST(BorderProjectionOffset, AnOpenCascadeFailureInsideTheGuardIsAFailure)
     zh::ThrowInNextBorderCallForTesting();
     ON_SimpleArray<ON_Curve*> pieces;
     ON_SimpleArray<int> a, b;
-    EXPECT_FALSE(RhinoProjectCurvesToBreps(breps, curves, down, pieces, a, b, 0.001));
+    EXPECT_FALSE(zh::border::ProjectCurvesToBreps(breps, curves, down, pieces, a, b, 0.001));
     EXPECT_EQ(pieces.Count() + a.Count() + b.Count(), 0);
 
     zh::ThrowInNextBorderCallForTesting();
     ON_3dPointArray hits;
     ON_SimpleArray<int> idx;
-    EXPECT_FALSE(RhinoProjectPointsToBreps(breps, points, down, hits, idx, 0.001));
+    EXPECT_FALSE(zh::border::ProjectPointsToBreps(breps, points, down, hits, idx, 0.001));
     EXPECT_EQ(hits.Count() + idx.Count(), 0);
 
     zh::ThrowInNextBorderCallForTesting();
     ON_SimpleArray<ON_Brep*> out, blends, walls;
-    EXPECT_FALSE(RhinoOffsetBrep(*sphere, 0.2, 0.001, false, false, out, blends, walls));
+    EXPECT_FALSE(zh::border::OffsetBrep(*sphere, 0.2, 0.001, out));
     EXPECT_EQ(out.Count(), 0);
 
     zh::ThrowInNextBorderCallForTesting();
-    EXPECT_EQ(RhinoRetrimSurface(body->m_F[0], *body->m_F[1].SurfaceOf(), 0.001), nullptr);
+    EXPECT_EQ(zh::border::RetrimSurface(body->m_F[0], *body->m_F[1].SurfaceOf(), 0.001), nullptr);
 
     // Without the hook the same calls succeed.
-    EXPECT_TRUE(RhinoProjectPointsToBreps(breps, points, down, hits, idx, 0.001));
-    EXPECT_TRUE(RhinoOffsetBrep(*sphere, 0.2, 0.001, false, false, out, blends, walls));
+    EXPECT_TRUE(zh::border::ProjectPointsToBreps(breps, points, down, hits, idx, 0.001));
+    EXPECT_TRUE(zh::border::OffsetBrep(*sphere, 0.2, 0.001, out));
     DeleteAll(out);
 }
 
@@ -444,7 +447,7 @@ TEST(BorderProjection, FaceAlmostParallelToTheDirection)
     curves.Append(&line);
     ON_SimpleArray<ON_Curve*> out;
     ON_SimpleArray<int> a, b;
-    const bool ok = RhinoProjectCurvesToBreps(breps, curves, ON_3dVector(0, 0, -1), out, a, b, tol);
+    const bool ok = zh::border::ProjectCurvesToBreps(breps, curves, ON_3dVector(0, 0, -1), out, a, b, tol);
     EXPECT_EQ(ok, out.Count() > 0);
     for (int k = 0; k < out.Count(); ++k)
         for (int i = 0; i <= 20; ++i)
