@@ -4,10 +4,10 @@
 # orvane_occt_peer: OpenCASCADE's geometry (B-spline curves and surfaces) and
 # the B-rep toolkits of the oracles (face classifier, shape distance), and
 # its fillet (TKFillet with the Boolean and healing toolkits it calls), its
-# loft through sections (TKOffset).
+# loft through sections and offsets (TKOffset), its meshing (TKMesh).
 find_path(ORVANE_OCCT_INCLUDE_DIR Geom_BSplineCurve.hxx PATH_SUFFIXES opencascade)
 set(ORVANE_OCCT_LIBS)
-foreach(lib TKernel TKMath TKG2d TKG3d TKGeomBase TKGeomAlgo TKBRep TKTopAlgo TKPrim TKShHealing TKBO TKBool TKFillet TKOffset)
+foreach(lib TKernel TKMath TKG2d TKG3d TKGeomBase TKGeomAlgo TKBRep TKTopAlgo TKPrim TKShHealing TKBO TKBool TKFillet TKOffset TKMesh)
   find_library(ORVANE_OCCT_${lib} ${lib})
   if(ORVANE_OCCT_${lib})
     list(APPEND ORVANE_OCCT_LIBS ${ORVANE_OCCT_${lib}})
