@@ -2,6 +2,7 @@
 // feature inputs it is built from, whether they still reach their objects,
 // and how many parameters make it depend on other objects.
 #include "model/features/HevKrFeature.h"
+#include "model/features/HevKrFeatureInputWalk.h"
 
 #include "framework/HevKrParList.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -11,44 +12,14 @@
 
 #include <algorithm>
 
-namespace {
-
-// A list that contains itself must not make the walk recurse without end.
-constexpr int kMaxInputDepth = 64;
-
-template <class F>
-void ForEachInput(const HevKrParList* list, const F& f, int depth) {
-    if (list == nullptr || depth > kMaxInputDepth) {
-        return;
-    }
-    for (int i = 0; i < list->GetChildCount(); ++i) {
-        HevKrRefPtr<HevKrParBase> child(list->GetChildAt(i));
-        if (!child) {
-            continue;
-        }
-        if (auto* input = dynamic_cast<HevKrFeatureInput*>(child.Get())) {
-            f(input);
-        } else if (auto* sub = dynamic_cast<HevKrParList*>(child.Get())) {
-            ForEachInput(sub, f, depth + 1);
-        } else if (auto* array = dynamic_cast<HevKrParArray*>(child.Get())) {
-            for (int e = 0; e < array->GetCount(); ++e) {
-                HevKrRefPtr<HevKrParList> element;
-                if (array->GetElement(e, element)) {
-                    ForEachInput(element.Get(), f, depth + 1);
-                }
-            }
-        }
-    }
-}
-
-}  // namespace
+using HevKrFeatureInputWalk::ForEachFeatureInput;
 
 void HevKrFeature::UpdateInputs(HevKrParList* list, bool force) {
     if (!force && !m_inputs.empty()) {
         return;
     }
     m_inputs.clear();
-    ForEachInput(
+    ForEachFeatureInput(
         list,
         [this](HevKrFeatureInput* input) {
             input->SetCollectedByFeature(true);
@@ -85,7 +56,7 @@ HevKrParList* HevKrFeature::GetParameterList() const { return static_cast<HevKrP
 
 int HevKrFeature::CountDependentParameters() const {
     int count = 0;
-    ForEachInput(
+    ForEachFeatureInput(
         GetParameterList(),
         [&count](HevKrFeatureInput* input) {
             for (const HevKrRefPtr<HevKrBRepAccess>& item : input->GetItems()) {

@@ -1,4 +1,5 @@
 #include "model/features/HevKrFeatureRep.h"
+#include "model/features/HevKrFeatureInputWalk.h"
 
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrEventsPar.h"
@@ -36,33 +37,6 @@ bool IsEmptyReference(const HevKrFeatureInfo* reference) {
 }
 
 bool IsFailureCode(int code) { return code == 3 || code == 4; }
-
-// Calls f for every feature input of the list, its sub-lists and the
-// elements of its arrays (array prototypes are templates, not inputs).
-template <class F>
-void ForEachFeatureInput(const HevKrParList* list, const F& f) {
-    if (list == nullptr) {
-        return;
-    }
-    for (int i = 0; i < list->GetChildCount(); ++i) {
-        HevKrRefPtr<HevKrParBase> child(list->GetChildAt(i));
-        if (!child) {
-            continue;
-        }
-        if (auto* input = dynamic_cast<HevKrFeatureInput*>(child.Get())) {
-            f(input);
-        } else if (auto* subList = dynamic_cast<HevKrParList*>(child.Get())) {
-            ForEachFeatureInput(subList, f);
-        } else if (auto* array = dynamic_cast<HevKrParArray*>(child.Get())) {
-            for (int e = 0; e < array->GetCount(); ++e) {
-                HevKrRefPtr<HevKrParList> element;
-                if (array->GetElement(e, element)) {
-                    ForEachFeatureInput(element.Get(), f);
-                }
-            }
-        }
-    }
-}
 
 // Connected shells of a B-rep: faces joined through shared edges. A B-rep
 // without faces is one shell.
@@ -804,7 +778,7 @@ bool HevKrFeatureRep::SplitResult(bool beginUndoRecord, bool endUndoRecord) {
 
 int HevKrFeatureRep::CountInvalidBreps(bool allInputs, bool reset) const {
     int total = 0;
-    ForEachFeatureInput(m_parameterList.Get(), [&](HevKrFeatureInput* input) {
+    HevKrFeatureInputWalk::ForEachFeatureInput(m_parameterList.Get(), [&](HevKrFeatureInput* input) {
         if (!allInputs && !input->IsInvalidBrepCheck()) {
             return;
         }
@@ -818,7 +792,7 @@ int HevKrFeatureRep::CountInvalidBreps(bool allInputs, bool reset) const {
 
 bool HevKrFeatureRep::CheckInputs() const {
     bool resolves = true;
-    ForEachFeatureInput(m_parameterList.Get(), [&](HevKrFeatureInput* input) {
+    HevKrFeatureInputWalk::ForEachFeatureInput(m_parameterList.Get(), [&](HevKrFeatureInput* input) {
         if (!resolves) {
             return;
         }

@@ -1,5 +1,6 @@
 // The representation's view of the features its inputs depend on.
 #include "model/features/HevKrFeatureRep.h"
+#include "model/features/HevKrFeatureInputWalk.h"
 
 #include "model/document/HevKrFeatureManager.h"
 #include "model/features/HevKrFeatureDefinition.h"
@@ -8,41 +9,12 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-constexpr int kMaxInputDepth = 64;
-
-template <class F>
-void ForEachInputOf(const HevKrParList* list, const F& f, int depth) {
-    if (list == nullptr || depth > kMaxInputDepth) {
-        return;
-    }
-    for (int i = 0; i < list->GetChildCount(); ++i) {
-        HevKrRefPtr<HevKrParBase> child(list->GetChildAt(i));
-        if (!child) {
-            continue;
-        }
-        if (auto* input = dynamic_cast<HevKrFeatureInput*>(child.Get())) {
-            f(input);
-        } else if (auto* sub = dynamic_cast<HevKrParList*>(child.Get())) {
-            ForEachInputOf(sub, f, depth + 1);
-        } else if (auto* array = dynamic_cast<HevKrParArray*>(child.Get())) {
-            for (int e = 0; e < array->GetCount(); ++e) {
-                HevKrRefPtr<HevKrParList> element;
-                if (array->GetElement(e, element)) {
-                    ForEachInputOf(element.Get(), f, depth + 1);
-                }
-            }
-        }
-    }
-}
-
-}  // namespace
+using HevKrFeatureInputWalk::ForEachFeatureInput;
 
 bool HevKrFeatureRep::UpdateInputFeatures() {
     HevKrFeatureManager& manager = HevKrFeatureManager::Instance();
     std::vector<HevKrRefPtr<HevKrFeatureDefinition>> sources;
-    ForEachInputOf(
+    ForEachFeatureInput(
         GetParameterList(),
         [&](HevKrFeatureInput* input) {
             for (const HevKrRefPtr<HevKrBRepAccess>& item : input->GetItems()) {
