@@ -6,7 +6,7 @@
 # its fillet (TKFillet with the Boolean and healing toolkits it calls).
 find_path(ORVANE_OCCT_INCLUDE_DIR Geom_BSplineCurve.hxx PATH_SUFFIXES opencascade)
 set(ORVANE_OCCT_LIBS)
-foreach(lib TKernel TKMath TKG2d TKG3d TKGeomBase TKGeomAlgo TKBRep TKTopAlgo TKPrim TKShHealing TKBO TKBool TKFillet)
+foreach(lib TKernel TKMath TKG2d TKG3d TKGeomBase TKGeomAlgo TKBRep TKTopAlgo TKPrim TKShHealing TKBO TKBool TKFillet TKOffset TKMesh)
   find_library(ORVANE_OCCT_${lib} ${lib})
   if(ORVANE_OCCT_${lib})
     list(APPEND ORVANE_OCCT_LIBS ${ORVANE_OCCT_${lib}})

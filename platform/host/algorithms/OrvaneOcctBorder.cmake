@@ -2,7 +2,7 @@
 # zh_host_algorithms, its headers seen only by algorithms/src (and by the tests
 # and benchmarks, which link orvane_occt_peer or zh_occt_border_peer).
 find_path(ZH_OCCT_INCLUDE_DIR Standard.hxx PATH_SUFFIXES opencascade)
-set(ZH_OCCT_TOOLKITS TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKGeomAlgo TKTopAlgo TKBO TKBool TKShHealing)
+set(ZH_OCCT_TOOLKITS TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKGeomAlgo TKTopAlgo TKBO TKBool TKShHealing TKMesh TKOffset)
 set(ZH_OCCT_LIBS)
 foreach(tk IN LISTS ZH_OCCT_TOOLKITS)
   find_library(ZH_OCCT_LIB_${tk} ${tk})

@@ -165,7 +165,13 @@ ON_Brep* RhinoRetrimSurface(const ON_BrepFace& face, const ON_Surface& surface, 
 
 namespace zh {
 
-// Tessellation: one new mesh per face of brep, in face order, appended to meshes.
+// Tessellation: one new mesh per face of brep, in face order, appended to meshes
+// (serially, by OpenCASCADE's incremental mesher). m_S holds each vertex's surface
+// parameters, vertices and normals are the face surface's there; winding and normals
+// are reversed where the face has m_bRev. The sag is m_tolerance; when it is 0,
+// m_relative_tolerance times the brep's box diagonal, and when that is 0 too, 0.001
+// times the diagonal. A negative or non-finite sag, an angle not in (0, pi] or a bad
+// brep gives false with meshes untouched.
 bool MeshBrepFaces(const ON_Brep& brep, const ON_MeshParameters& parameters, ON_SimpleArray<ON_Mesh*>& meshes);
 
 enum class HostOp {
