@@ -1,6 +1,7 @@
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/algorithms/rhino_merge_curves.h"
 
+#include "platform/host/algorithms/src/zh_border_mesh.h"
 #include "platform/host/algorithms/src/zh_border_ops.h"
 
 #include "platform/host/brep/opennurbs_brep.h"
@@ -153,9 +154,8 @@ int CallCount(HostOp op) { return SlotOf(op).calls; }
 
 bool MeshBrepFaces(const ON_Brep& brep, const ON_MeshParameters& parameters, ON_SimpleArray<ON_Mesh*>& meshes)
 {
-    (void)parameters;
     PreparedResult r;
-    if (!TakePrepared(HostOp::MeshBrepFaces, r)) return false;
+    if (!TakePrepared(HostOp::MeshBrepFaces, r)) return border::MeshFaces(brep, parameters, meshes);
     Inspect(r, Inputs({&brep}));
     if (r.value == 0) return false;
     HandOut(r.meshes, meshes);

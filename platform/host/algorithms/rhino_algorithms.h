@@ -9,11 +9,13 @@
 // - Every object handed out (pieces, curves, joined, offset and retrimmed breps,
 //   meshes) is new, made with new, and belongs to the caller. Output arrays get
 //   the new objects appended; what they held before is left alone.
-// - Split, trim, join and the two intersections are computed by OpenCASCADE on
-//   the breps converted at the border (platform/host/algorithms/src), on every call.
-//   The other operations (offset, projections, retrim, tessellation) still answer
-//   the failure value their callers handle: false, 0, null, no pieces, no curves,
-//   no points, no meshes.
+// - Split, trim, join, the two intersections and the tessellation are computed
+//   by OpenCASCADE on the breps converted at the border
+//   (platform/host/algorithms/src), on every call. RhinoMergeCurves chains the
+//   curves itself (rhino_merge_curves.h). The other operations (offset,
+//   projections, retrim) still answer the failure value their callers handle:
+//   false, 0, null, no pieces, no curves, no points; their border versions
+//   (src/zh_border_ops2.h) are built and tested but not wired in yet.
 // - Bad input gets the failure value with the output arrays left as they were:
 //   breps that fail IsValid or have a face without area (below tolerance^2),
 //   geometry farther than 1e5 from the origin or not finite, weights <= 0,
@@ -165,7 +167,13 @@ ON_Brep* RhinoRetrimSurface(const ON_BrepFace& face, const ON_Surface& surface, 
 
 namespace zh {
 
-// Tessellation: one new mesh per face of brep, in face order, appended to meshes.
+// Tessellation: one new mesh per face of brep, in face order, appended to meshes
+// (serially, by OpenCASCADE's incremental mesher). m_S holds each vertex's surface
+// parameters, vertices and normals are the face surface's there; winding and normals
+// are reversed where the face has m_bRev. The sag is m_tolerance; when it is 0,
+// m_relative_tolerance times the brep's box diagonal, and when that is 0 too, 0.001
+// times the diagonal. A negative or non-finite sag, an angle not in (0, pi] or a bad
+// brep gives false with meshes untouched.
 bool MeshBrepFaces(const ON_Brep& brep, const ON_MeshParameters& parameters, ON_SimpleArray<ON_Mesh*>& meshes);
 
 enum class HostOp {

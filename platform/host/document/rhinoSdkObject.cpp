@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/zh_document_internal.h"
@@ -204,9 +205,22 @@ bool CRhinoObject::InAnalysisMode(const ON_UUID& analysis_mode_id) const
     return std::find(m_analysis_modes.begin(), m_analysis_modes.end(), analysis_mode_id) != m_analysis_modes.end();
 }
 
-int CRhinoObject::CreateMeshes(ON::mesh_type mesh_type, const ON_MeshParameters&, bool)
+int CRhinoObject::CreateMeshes(ON::mesh_type mesh_type, const ON_MeshParameters& mp, bool)
 {
     m_mesh_requests.push_back(mesh_type);
+    auto* list = mesh_type == ON::render_mesh ? &m_render_meshes
+                                              : (mesh_type == ON::analysis_mesh ? &m_analysis_meshes : nullptr);
+    const auto* brep = dynamic_cast<const ON_Brep*>(m_geometry.get());
+    if (!list || !brep) return MeshCount(mesh_type);
+    // Built here, serially, when a caller asks; display only reads what is kept.
+    // A failed tessellation leaves the meshes the object had.
+    ON_SimpleArray<ON_Mesh*> made;
+    if (!zh::MeshBrepFaces(*brep, mp, made)) {
+        for (int i = 0; i < made.Count(); ++i) delete made[i];
+        return MeshCount(mesh_type);
+    }
+    list->clear();
+    for (int i = 0; i < made.Count(); ++i) list->push_back(std::shared_ptr<const ON_Mesh>(made[i]));
     return MeshCount(mesh_type);
 }
 
@@ -224,6 +238,16 @@ int CRhinoObject::GetMeshes(ON::mesh_type mesh_type, ON_SimpleArray<const ON_Mes
     if (!list) return 0;
     for (const auto& m : *list) meshes.Append(m.get());
     return static_cast<int>(list->size());
+}
+
+int CRhinoObject::GetMeshes(ON::mesh_type mesh_type, ON_SimpleArray<const ON_Mesh*>& meshes,
+                            ON_SimpleArray<int>& face_indices) const
+{
+    const int before = meshes.Count();
+    const int n = GetMeshes(mesh_type, meshes);
+    // One mesh per face in face order: the position is the face index.
+    for (int i = 0; i < n; ++i) face_indices.Append(i);
+    return meshes.Count() - before;
 }
 
 struct ObjectAccess {

@@ -105,16 +105,21 @@ public:
     // of ON_MeshParameters until set.
     ON_MeshParameters GetRenderMeshParameters() const { return m_render_mesh_parameters; }
     void SetRenderMeshParameters(const ON_MeshParameters& mp) { m_render_mesh_parameters = mp; }
-    // Builds the object's meshes of that type. No meshes are made (there is
-    // no tessellation): answers how many the object has; the request is
-    // recorded (zh::ObjectMeshRequests).
+    // Builds the object's meshes of that type (render or analysis) with mp:
+    // a brep gets one mesh per face in face order (zh::MeshBrepFaces), made
+    // here and serially, replacing those it had; other objects get none.
+    // When the tessellation fails the object keeps the meshes it had. Answers
+    // how many the object has; the request is recorded (zh::ObjectMeshRequests).
     int CreateMeshes(ON::mesh_type mesh_type, const ON_MeshParameters& mp, bool bIgnoreCustom = false);
-    // How many meshes of that type the object has: those given by
-    // zh::SetObjectMeshes, none otherwise.
+    // How many meshes of that type the object has: those CreateMeshes built or
+    // zh::SetObjectMeshes gave, none otherwise.
     int MeshCount(ON::mesh_type mesh_type, const ON_MeshParameters* mp = nullptr) const;
     // The object's meshes of that type (render or analysis), one per face in
     // face order; answers their count. The object keeps them.
     int GetMeshes(ON::mesh_type mesh_type, ON_SimpleArray<const ON_Mesh*>& meshes) const;
+    // The same, appending to face_indices the face index of each mesh.
+    int GetMeshes(ON::mesh_type mesh_type, ON_SimpleArray<const ON_Mesh*>& meshes,
+                  ON_SimpleArray<int>& face_indices) const;
 
 private:
     friend class CRhinoDoc;

@@ -260,12 +260,13 @@ std::vector<Call> AllCalls()
     return calls;
 }
 
-// Split, trim, join and the intersections compute for real behind the border (their
+// Split, trim, join, the intersections and the tessellation compute for real behind the border (their
 // own tests are in BorderOperationsTest.cpp); the others still answer failure.
 bool ComputedBehindTheBorder(zh::HostOp op)
 {
     return op == zh::HostOp::BrepSplit || op == zh::HostOp::BrepTrim || op == zh::HostOp::JoinBreps ||
-           op == zh::HostOp::IntersectBreps || op == zh::HostOp::CurveBrepIntersect;
+           op == zh::HostOp::IntersectBreps || op == zh::HostOp::CurveBrepIntersect ||
+           op == zh::HostOp::MeshBrepFaces;
 }
 
 TEST_F(HostOperations, EveryOperationAnswersItsFailureValueAndLeavesInputsAlone)
