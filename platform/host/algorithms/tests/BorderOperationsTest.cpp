@@ -18,6 +18,9 @@
 #include <cmath>
 #include <functional>
 
+using bordertest::DeleteAll;
+using bordertest::Quad;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -27,31 +30,6 @@ Bytes BytesOf(const ON_Object& o)
     zh::MemoryArchive a;
     EXPECT_TRUE(zh::WriteObject(a, o));
     return a.Buffer();
-}
-
-template <class T>
-void DeleteAll(ON_SimpleArray<T*>& a)
-{
-    for (int i = 0; i < a.Count(); ++i) delete a[i];
-    a.Empty();
-}
-
-// A bilinear face through four corners (p00, p10, p01, p11 in u, v order).
-std::unique_ptr<ON_Brep> Quad(ON_3dPoint p00, ON_3dPoint p10, ON_3dPoint p01, ON_3dPoint p11)
-{
-    ON_NurbsSurface srf(3, false, 2, 2, 2, 2);
-    srf.SetKnot(0, 0, 0.0);
-    srf.SetKnot(0, 1, 1.0);
-    srf.SetKnot(1, 0, 0.0);
-    srf.SetKnot(1, 1, 1.0);
-    srf.SetCV(0, 0, p00);
-    srf.SetCV(1, 0, p10);
-    srf.SetCV(0, 1, p01);
-    srf.SetCV(1, 1, p11);
-    auto b = std::make_unique<ON_Brep>();
-    EXPECT_NE(b->NewFace(srf), nullptr);
-    b->SetTolerancesBoxesAndFlags();
-    return b;
 }
 
 // A vertical fence in the plane x = x0, over y in [y0, y1] and z in [-w, w]; its

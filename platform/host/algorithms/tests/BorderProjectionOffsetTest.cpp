@@ -18,34 +18,13 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+using bordertest::DeleteAll;
+using bordertest::Quad;
 
-template <class T>
-void DeleteAll(ON_SimpleArray<T*>& a)
-{
-    for (int i = 0; i < a.Count(); ++i) delete a[i];
-    a.Empty();
-}
+namespace {
 
 // A smooth height over the plane: the 2 x 2 body's corners lie on it.
 double Height(double x, double y) { return 0.3 * std::sin(0.4 * x) + 0.2 * std::cos(0.3 * y) + 0.05 * x * y / 10.0; }
-
-std::unique_ptr<ON_Brep> Quad(ON_3dPoint p00, ON_3dPoint p10, ON_3dPoint p01, ON_3dPoint p11)
-{
-    ON_NurbsSurface srf(3, false, 2, 2, 2, 2);
-    srf.SetKnot(0, 0, 0.0);
-    srf.SetKnot(0, 1, 1.0);
-    srf.SetKnot(1, 0, 0.0);
-    srf.SetKnot(1, 1, 1.0);
-    srf.SetCV(0, 0, p00);
-    srf.SetCV(1, 0, p10);
-    srf.SetCV(0, 1, p01);
-    srf.SetCV(1, 1, p11);
-    auto b = std::make_unique<ON_Brep>();
-    EXPECT_NE(b->NewFace(srf), nullptr);
-    b->SetTolerancesBoxesAndFlags();
-    return b;
-}
 
 // Four curved (bilinear) faces over [x0, x0 + 10] x [0, 10], joined into one body.
 std::unique_ptr<ON_Brep> TwoByTwoBody(double x0 = 0.0)

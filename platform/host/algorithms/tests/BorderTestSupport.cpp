@@ -205,4 +205,21 @@ std::unique_ptr<ON_Brep> TwoFaces()
 
 std::unique_ptr<ON_Brep> Box(double a, double b, double c) { return FromOcct(BRepPrimAPI_MakeBox(a, b, c).Shape()); }
 
+std::unique_ptr<ON_Brep> Quad(ON_3dPoint p00, ON_3dPoint p10, ON_3dPoint p01, ON_3dPoint p11)
+{
+    ON_NurbsSurface srf(3, false, 2, 2, 2, 2);
+    srf.SetKnot(0, 0, 0.0);
+    srf.SetKnot(0, 1, 1.0);
+    srf.SetKnot(1, 0, 0.0);
+    srf.SetKnot(1, 1, 1.0);
+    srf.SetCV(0, 0, p00);
+    srf.SetCV(1, 0, p10);
+    srf.SetCV(0, 1, p01);
+    srf.SetCV(1, 1, p11);
+    auto b = std::make_unique<ON_Brep>();
+    EXPECT_NE(b->NewFace(srf), nullptr);
+    b->SetTolerancesBoxesAndFlags();
+    return b;
+}
+
 }  // namespace bordertest

@@ -46,5 +46,15 @@ std::unique_ptr<ON_Brep> PlaneFace(double x0, double x1, double y0, double y1, d
 std::unique_ptr<ON_Brep> TwoFaces();
 // A box [0, a] x [0, b] x [0, c] as one closed brep.
 std::unique_ptr<ON_Brep> Box(double a, double b, double c);
+// A bilinear face through four corners (p00, p10, p01, p11 in u, v order).
+std::unique_ptr<ON_Brep> Quad(ON_3dPoint p00, ON_3dPoint p10, ON_3dPoint p01, ON_3dPoint p11);
+
+// Deletes what an output array holds and empties it.
+template <class T>
+void DeleteAll(ON_SimpleArray<T*>& a)
+{
+    for (int i = 0; i < a.Count(); ++i) delete a[i];
+    a.Empty();
+}
 
 }  // namespace bordertest
