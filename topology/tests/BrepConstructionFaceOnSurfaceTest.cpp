@@ -1,7 +1,7 @@
 // A trimmed face with two holes put onto a new kernel surface: every
 // strategy that can run with the host stand-in, the order in which they are
 // tried, and the fall-through while the host's retrim and trims answer
-// nothing.
+// nothing (asked for through the host's test seam).
 #include "topology/HevKrBrepConstruction.h"
 
 #include "topology/HevKrBrepTools.h"
@@ -191,10 +191,11 @@ TEST(BrepConstructionFaceOnSurface, ProjectionKeepsBothHolesOnAReparametrisedSur
     zh::ClearPreparedResults();
     Source source = MakeSource();
     // Same geometry, domain [0, 2] x [0, 3]: the parameter plane cannot take
-    // the old trims, the host retrim answers nothing, the trims are projected.
+    // the old trims, a host whose retrim answers nothing, the trims are projected.
     HevKrRefPtr<KrxNurbsDiPar> stretched = CopyOf(*source.surface);
     stretched->SetDomain(0.0, 2.0, 0.0, 3.0);
     const int retrims = zh::CallCount(zh::HostOp::RetrimSurface);
+    zh::PrepareNextResult(zh::HostOp::RetrimSurface, zh::PreparedResult());
     HevKrRefPtr<HevKrTopFaceImpl> result = PutOnSurface(source, stretched);
     EXPECT_EQ(zh::CallCount(zh::HostOp::RetrimSurface), retrims + 1);
     ASSERT_TRUE(result);
@@ -250,9 +251,9 @@ TEST(BrepConstructionFaceOnSurface, SkippingTheParameterPlaneTriesTheHostRetrimF
     ASSERT_TRUE(face);
     EXPECT_EQ(face->Brep(), retrimmed);
     EXPECT_FALSE(face.holder->notOwned);
-    // Without a prepared answer the retrim gives nothing and the projection
-    // still keeps both holes.
+    // A retrim that gives nothing: the projection still keeps both holes.
     const int retrims = zh::CallCount(zh::HostOp::RetrimSurface);
+    zh::PrepareNextResult(zh::HostOp::RetrimSurface, zh::PreparedResult());
     HevKrRefPtr<HevKrTopFaceImpl> projected = PutOnSurface(source, CopyOf(*source.surface), true);
     EXPECT_EQ(zh::CallCount(zh::HostOp::RetrimSurface), retrims + 1);
     ASSERT_TRUE(projected);
@@ -287,7 +288,8 @@ TEST(BrepConstructionFaceOnSurface, FencesFallThroughToTheUntrimmedFaceWhileTheH
         stretched->SetDomain(0.0, 2.0, 0.0, 2.0);
         const int joins = zh::CallCount(zh::HostOp::JoinBreps);
         const int trims = zh::CallCount(zh::HostOp::BrepTrim);
-        // A host that cannot trim: its joins and trims answer failure.
+        // A host that cannot retrim nor trim: its retrims, joins and trims answer failure.
+        FailEveryCall(zh::HostOp::RetrimSurface);
         FailEveryCall(zh::HostOp::JoinBreps);
         FailEveryCall(zh::HostOp::BrepTrim);
         HevKrRefPtr<HevKrTopFaceImpl> result = PutOnSurface(source, stretched);
@@ -321,7 +323,10 @@ TEST(BrepConstructionFaceOnSurface, FencesCutTheUntrimmedFaceThroughTheHost) {
         HevKrRefPtr<KrxNurbsDiPar> stretched = CopyOf(*source.surface);
         stretched->SetDomain(0.0, 2.0, 0.0, 2.0);
         const int trims = zh::CallCount(zh::HostOp::BrepTrim);
+        // A host that cannot retrim: the fences come next.
+        FailEveryCall(zh::HostOp::RetrimSurface);
         HevKrRefPtr<HevKrTopFaceImpl> result = PutOnSurface(source, stretched);
+        zh::ClearPreparedResults();
         ASSERT_TRUE(result);
         // One trim per loop: the outer one and the two holes.
         EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims + 3);
@@ -363,6 +368,7 @@ FirstFence CaptureFirstFence(const Source& source, const HevKrRefPtr<KrxNurbsDiP
         fence.direction.Unitize();
     };
     zh::PrepareNextResult(zh::HostOp::JoinBreps, std::move(join));
+    FailEveryCall(zh::HostOp::RetrimSurface);  // so that the fences are raised
     PutOnSurface(source, surface);
     zh::ClearPreparedResults();
     return fence;

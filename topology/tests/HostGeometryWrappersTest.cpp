@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -62,7 +63,8 @@ TEST_F(HostGeometryWrappers, OffsetKeepsTheFirstOutputAndDeletesEveryOtherBrep)
 
 TEST_F(HostGeometryWrappers, OffsetThatFailsGivesNothingAndLeaksNothing)
 {
-    // Without a prepared result the host fails.
+    // A host answering a plain failure.
+    zh::PrepareNextResult(zh::HostOp::OffsetBrep, zh::PreparedResult());
     EXPECT_FALSE(OffsetBrep(brep.get(), 1.0, 0.01));
     EXPECT_FALSE(OffsetBrep(nullptr, 1.0, 0.01));
 
@@ -80,6 +82,43 @@ TEST_F(HostGeometryWrappers, OffsetThatFailsGivesNothingAndLeaksNothing)
     none.blends.Append(new CountingBrep());
     zh::PrepareNextResult(zh::HostOp::OffsetBrep, std::move(none));
     EXPECT_FALSE(OffsetBrep(brep.get(), 1.0, 0.01));
+}
+
+// Without a prepared answer the host computes: the kept offset of the square lies at the
+// offset distance from it, and a curve above the square lands on it.
+TEST_F(HostGeometryWrappers, OffsetAndProjectionComputedByTheHost)
+{
+    GeometryRef<ON_Brep> offset = OffsetBrep(brep.get(), 1.0, 0.01);
+    ASSERT_TRUE(offset);
+    EXPECT_TRUE(offset->IsValid());
+    ASSERT_GE(offset->FaceCount(), 1);
+    const ON_BrepFace* face = offset->Face(0);
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j) {
+            const ON_3dPoint p = face->PointAt(face->Domain(0).ParameterAt(i / 4.0),
+                                               face->Domain(1).ParameterAt(j / 4.0));
+            EXPECT_NEAR(std::fabs(p.z), 1.0, 0.01);
+        }
+
+    std::vector<GeometryRef<ON_Brep>> targets{GeometryRef<ON_Brep>::NotOwned(brep.get())};
+    std::vector<GeometryRef<ON_Curve>> curves{
+        GeometryRef<ON_Curve>::Owning(new ON_LineCurve(ON_3dPoint(2, 3, 4), ON_3dPoint(8, 6, 4)))};
+    std::vector<GeometryRef<ON_Curve>> projected;
+    ON_SimpleArray<int> brepIndices, curveIndices;
+    ASSERT_TRUE(ProjectCurvesToBreps(targets, curves, ON_3dVector(0, 0, -1), projected, brepIndices, curveIndices,
+                                     0.01));
+    ASSERT_EQ(projected.size(), 1u);
+    ASSERT_EQ(brepIndices.Count(), 1);
+    EXPECT_EQ(brepIndices[0], 0);
+    ASSERT_EQ(curveIndices.Count(), 1);
+    EXPECT_EQ(curveIndices[0], 0);
+    const ON_Interval d = projected[0]->Domain();
+    for (int k = 0; k <= 8; ++k) {
+        const ON_3dPoint p = projected[0]->PointAt(d.ParameterAt(k / 8.0));
+        EXPECT_NEAR(p.z, 0.0, 0.01);
+        // On the line's shadow y = 3 + (x - 2) / 2.
+        EXPECT_NEAR(p.y, 3.0 + (p.x - 2.0) / 2.0, 0.01);
+    }
 }
 
 TEST_F(HostGeometryWrappers, ProjectedCurvesBecomeOwningReferencesWithTheirIndexArrays)
@@ -126,6 +165,7 @@ TEST_F(HostGeometryWrappers, ProjectedCurvesBecomeOwningReferencesWithTheirIndex
     std::vector<GeometryRef<ON_Curve>> again{GeometryRef<ON_Curve>::Owning(new CountingCurve())};
     std::vector<GeometryRef<ON_Curve>> input{GeometryRef<ON_Curve>::Owning(new CountingCurve())};
     ON_SimpleArray<int> bi, ci;
+    zh::PrepareNextResult(zh::HostOp::ProjectCurvesToBreps, zh::PreparedResult());
     EXPECT_FALSE(ProjectCurvesToBreps(targets, input, ON_3dVector(0, 0, -1), again, bi, ci, 0.01));
     EXPECT_TRUE(again.empty());
     EXPECT_EQ(bi.Count() + ci.Count(), 0);

@@ -221,11 +221,24 @@ TEST(TopBodyImplBadInput, ProjectionAlongADirectionWhenTheHostAnswers) {
                 1e-12);
     ASSERT_TRUE(face);
     EXPECT_LT(face->GetFace()->PointAt(uv.first, uv.second).DistanceTo(ON_3dPoint(0.5, 0.5, 1.0)), 1e-9);
-    // The next call fails again.
+    // A host that fails: no distance, no face.
+    zh::PrepareNextResult(zh::HostOp::ProjectPointsToBreps, zh::PreparedResult());
     HevKrRefPtr<HevKrTopFaceImpl> none;
     EXPECT_EQ(body->ProjectPointAlongDirection(Krx3DPoint(0.5, 0.5, 4.0), Krx3DVector(0, 0, -1), none), -1.0);
     EXPECT_FALSE(none);
     zh::ClearPreparedResults();
+    // Without a prepared answer the host computes the hit itself: the point below on the box's
+    // top face, which the face under the hit passes through.
+    const ON_BoundingBox box = brep->BoundingBox();
+    const ON_3dPoint above(0.5 * (box.Min().x + box.Max().x), 0.5 * (box.Min().y + box.Max().y), box.Max().z + 3.0);
+    HevKrRefPtr<HevKrTopFaceImpl> hit;
+    std::pair<double, double> st;
+    EXPECT_NEAR(body->ProjectPointAlongDirection(Krx3DPoint(above.x, above.y, above.z), Krx3DVector(0, 0, -1), hit,
+                                                 &st),
+                3.0, 1e-6);
+    ASSERT_TRUE(hit);
+    EXPECT_LT(hit->GetFace()->PointAt(st.first, st.second).DistanceTo(ON_3dPoint(above.x, above.y, box.Max().z)),
+              1e-6);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "topology/HevKrTopVertexImpl.h"
 #include "topology/HevKrTopWireImpl.h"
 
+#include "platform/host/algorithms/rhino_algorithms.h"
+
 #include "TopImplTestSupport.h"
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -217,13 +219,25 @@ TEST_P(TopBodyImplOverBreps, ClosestPointFaceAndVertex) {
         EXPECT_EQ(p.DistanceTo(ToON(vp)), nearest);
     }
     EXPECT_GT(withFace, 0);
-    // The host's projection along a direction is not available yet: -1 and
-    // the outputs untouched.
+    // A host whose projection along a direction fails: -1 and the outputs untouched.
     HevKrRefPtr<HevKrTopFaceImpl> face;
     std::pair<double, double> uv(5, 5);
+    zh::PrepareNextResult(zh::HostOp::ProjectPointsToBreps, zh::PreparedResult());
     EXPECT_EQ(body->ProjectPointAlongDirection(Krx3DPoint(0.5, 0.5, 9), Krx3DVector(0, 0, -1), face, &uv), -1.0);
     EXPECT_FALSE(face);
     EXPECT_EQ(uv.first, 5);
+    zh::ClearPreparedResults();
+    // The host's own projection: a hit lies on the body below the start point, on the face named.
+    const double along = body->ProjectPointAlongDirection(Krx3DPoint(0.5, 0.5, 9), Krx3DVector(0, 0, -1), face, &uv);
+    if (along >= 0.0) {
+        const ON_3dPoint hit(0.5, 0.5, 9.0 - along);
+        EXPECT_LT(OcctDistance(shape, hit), 1e-6);
+        ASSERT_TRUE(face);
+        EXPECT_LT(face->GetFace()->PointAt(uv.first, uv.second).DistanceTo(hit), 1e-6);
+    } else {
+        EXPECT_FALSE(face);
+    }
+    face.Reset();  // the face holds the body's brep
     body.Reset();
     EXPECT_EQ(brep.UseCount(), 1);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/host/algorithms/src/zh_border_mesh.h"
 #include "platform/host/algorithms/src/zh_border_ops.h"
+#include "platform/host/algorithms/src/zh_border_ops2.h"
 
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_curve.h"
@@ -37,6 +38,9 @@ Slot* Slots()
 }
 
 Slot& SlotOf(HostOp op) { return Slots()[static_cast<int>(op)]; }
+
+// Counts a call that the border computes.
+void CountCall(HostOp op) { ++SlotOf(op).calls; }
 
 // Counts the call and takes the prepared result when one is pending.
 bool TakePrepared(HostOp op, PreparedResult& out)
@@ -306,7 +310,8 @@ bool RhinoOffsetBrep(const ON_Brep& brep, double distance, double tolerance, boo
     (void)bLoose;
     (void)bSolid;
     PreparedResult r;
-    if (!zh::TakePrepared(HostOp::OffsetBrep, r) || !zh::Finite(distance) || !zh::Finite(tolerance)) return false;
+    if (!zh::TakePrepared(HostOp::OffsetBrep, r)) return zh::border::OffsetBrep(brep, distance, tolerance, out);
+    if (!zh::Finite(distance) || !zh::Finite(tolerance)) return false;
     zh::Inspect(r, zh::Inputs({&brep}));
     if (r.value == 0) return false;
     zh::HandOut(r.breps, out);
@@ -357,7 +362,11 @@ bool RhinoProjectCurvesToBreps(const ON_SimpleArray<const ON_Brep*>& breps,
                                ON_SimpleArray<ON_Curve*>& out, ON_SimpleArray<int>& target_indices,
                                ON_SimpleArray<int>& curve_indices, double tolerance)
 {
-    (void)curves;
+    if (!zh::HasPreparedResult(HostOp::ProjectCurvesToBreps)) {
+        zh::CountCall(HostOp::ProjectCurvesToBreps);
+        return zh::border::ProjectCurvesToBreps(breps, curves, direction, out, target_indices, curve_indices,
+                                                tolerance);
+    }
     return ProjectCurvesResult(HostOp::ProjectCurvesToBreps, Mutable(breps), direction, tolerance, out,
                                target_indices, curve_indices);
 }
@@ -377,7 +386,10 @@ bool RhinoProjectPointsToBreps(const ON_SimpleArray<const ON_Brep*>& breps, cons
                                const ON_3dVector& direction, ON_3dPointArray& out, ON_SimpleArray<int>& point_indices,
                                double tolerance)
 {
-    (void)points;
+    if (!zh::HasPreparedResult(HostOp::ProjectPointsToBreps)) {
+        zh::CountCall(HostOp::ProjectPointsToBreps);
+        return zh::border::ProjectPointsToBreps(breps, points, direction, out, point_indices, tolerance);
+    }
     return ProjectPointsResult(HostOp::ProjectPointsToBreps, Mutable(breps), direction, tolerance, out,
                                point_indices);
 }
@@ -394,10 +406,10 @@ bool RhinoProjectPointsToMeshes(const ON_SimpleArray<const ON_Mesh*>& meshes, co
 
 ON_Brep* RhinoRetrimSurface(const ON_BrepFace& face, const ON_Surface& surface, double tolerance)
 {
-    (void)face;
-    (void)surface;
     PreparedResult r;
-    if (!zh::TakePrepared(HostOp::RetrimSurface, r) || !zh::Finite(tolerance)) return nullptr;
+    if (!zh::TakePrepared(HostOp::RetrimSurface, r)) return zh::border::RetrimSurface(face, surface, tolerance);
+    if (!zh::Finite(tolerance)) return nullptr;
+    if (face.Brep()) zh::Inspect(r, zh::Inputs({face.Brep()}));
     if (r.breps.Count() == 0) return nullptr;
     ON_Brep* brep = r.breps[0];
     r.breps[0] = nullptr;

@@ -261,9 +261,13 @@ std::vector<Call> AllCalls()
 }
 
 // Split, trim, join, the intersections and the tessellation compute for real behind the border (their
-// own tests are in BorderOperationsTest.cpp); the others still answer failure.
+// own tests are in BorderOperationsTest.cpp), and so do the offset, the projections onto breps and the
+// retrim (BorderProjectionOffsetTest.cpp); the others still answer failure.
 bool ComputedBehindTheBorder(zh::HostOp op)
 {
+    if (op == zh::HostOp::OffsetBrep || op == zh::HostOp::ProjectCurvesToBreps ||
+        op == zh::HostOp::ProjectPointsToBreps || op == zh::HostOp::RetrimSurface)
+        return true;
     return op == zh::HostOp::BrepSplit || op == zh::HostOp::BrepTrim || op == zh::HostOp::JoinBreps ||
            op == zh::HostOp::IntersectBreps || op == zh::HostOp::CurveBrepIntersect ||
            op == zh::HostOp::MeshBrepFaces;
