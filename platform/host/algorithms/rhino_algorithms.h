@@ -9,13 +9,12 @@
 // - Every object handed out (pieces, curves, joined, offset and retrimmed breps,
 //   meshes) is new, made with new, and belongs to the caller. Output arrays get
 //   the new objects appended; what they held before is left alone.
-// - Split, trim, join, the two intersections and the tessellation are computed
-//   by OpenCASCADE on the breps converted at the border
-//   (platform/host/algorithms/src), on every call. RhinoMergeCurves chains the
-//   curves itself (rhino_merge_curves.h). The other operations (offset,
-//   projections, retrim) still answer the failure value their callers handle:
-//   false, 0, null, no pieces, no curves, no points; their border versions
-//   (src/zh_border_ops2.h) are built and tested but not wired in yet.
+// - Split, trim, join, the two intersections, the tessellation, the offset, the
+//   projections of curves and points onto breps and the retrim are computed by
+//   OpenCASCADE on the breps converted at the border (platform/host/algorithms/src,
+//   the last four in src/zh_border_ops2.h), on every call. RhinoMergeCurves chains
+//   the curves itself (rhino_merge_curves.h). The projections onto meshes still
+//   answer the failure value their callers handle: false, no curves, no points.
 // - Bad input gets the failure value with the output arrays left as they were:
 //   breps that fail IsValid or have a face without area (below tolerance^2),
 //   geometry farther than 1e5 from the origin or not finite, weights <= 0,
@@ -43,7 +42,7 @@
 // operation with zh::PrepareNextResult. That call consumes the prepared result:
 // it answers the prepared value and hands the prepared objects to its outputs as
 // if it had made them (ownership passes to the caller), then the seam is empty
-// again for that operation and the following call fails as usual. Prepared
+// again for that operation and the following call behaves as usual. Prepared
 // objects never consumed are deleted by zh::ClearPreparedResults (and at exit).
 // Only the members that the operation's outputs use are handed out; objects in
 // the other members are deleted when the call consumes the result.
@@ -70,7 +69,7 @@
 //   RetrimSurface   breps[0] (null result when empty)
 //   MeshBrepFaces   value (bool), meshes
 // inspect_breps, when set, is called once with the call's input breps (for the
-// array forms of the join, with the very array the caller passed, so that a test
+// retrim, the face's brep; for the array forms of the join, with the very array the caller passed, so that a test
 // can simulate a host that consumes joined entries).
 #pragma once
 
