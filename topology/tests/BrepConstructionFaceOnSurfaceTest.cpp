@@ -206,6 +206,23 @@ TEST(BrepConstructionFaceOnSurface, ProjectionKeepsBothHolesOnAReparametrisedSur
     ExpectHolesKept(*face, *source.brep->Face(0), kFittingTolerance);
 }
 
+// The host's own retrim carries both holes onto the reparametrised surface.
+TEST(BrepConstructionFaceOnSurface, HostRetrimKeepsBothHolesOnAReparametrisedSurface) {
+    zh::ClearPreparedResults();
+    Source source = MakeSource();
+    HevKrRefPtr<KrxNurbsDiPar> stretched = CopyOf(*source.surface);
+    stretched->SetDomain(0.0, 2.0, 0.0, 3.0);
+    const int retrims = zh::CallCount(zh::HostOp::RetrimSurface);
+    HevKrRefPtr<HevKrTopFaceImpl> result = PutOnSurface(source, stretched);
+    EXPECT_EQ(zh::CallCount(zh::HostOp::RetrimSurface), retrims + 1);
+    ASSERT_TRUE(result);
+    GeometryRef<ON_BrepFace> face = FaceOf(result);
+    ASSERT_TRUE(face);
+    EXPECT_NEAR(face->Domain(0)[1], 2.0, 1e-12);
+    EXPECT_NEAR(face->Domain(1)[1], 3.0, 1e-12);
+    ExpectHolesKept(*face, *source.brep->Face(0), kFittingTolerance);
+}
+
 TEST(BrepConstructionFaceOnSurface, LargeTrimGapsGoStraightToTheProjection) {
     zh::ClearPreparedResults();
     Source source = MakeSource();

@@ -345,6 +345,38 @@ bool ProjectPointsToBreps(const ON_SimpleArray<const ON_Brep*>& breps, const ON_
     return true;
 }
 
+// Each trim of a retrimmed loop is projected on its own, so a trim can end an ulp or so
+// away from where the next one starts. Points are classified on a face by following
+// its loops through their trims' ends, and a ray through such a near miss counts the
+// crossing wrongly: the ends are made to meet exactly (the geometry does not move).
+static void CloseLoopsExactly(ON_Brep& b)
+{
+    for (int li = 0; li < b.m_L.Count(); ++li) {
+        const ON_BrepLoop& loop = b.m_L[li];
+        const int n = loop.m_ti.Count();
+        for (int k = 0; k < n; ++k) {
+            ON_BrepTrim& trim = b.m_T[loop.m_ti[k]];
+            const ON_3dPoint want = b.m_T[loop.m_ti[(k + 1) % n]].PointAtStart();
+            const ON_3dPoint have = trim.PointAtEnd();
+            if (have == want || !(have.DistanceTo(want) < 1e-9)) continue;
+            if (trim.m_c2i < 0 || trim.m_c2i >= b.m_C2.Count()) continue;
+            int users = 0;
+            for (int ti = 0; ti < b.m_T.Count(); ++ti) users += b.m_T[ti].m_c2i == trim.m_c2i ? 1 : 0;
+            auto* nc = ON_NurbsCurve::Cast(b.m_C2[trim.m_c2i]);
+            if (users != 1 || !nc || trim.ProxyCurveIsReversed() || nc->CVCount() < 2 ||
+                trim.ProxyCurveDomain() != nc->Domain())
+                continue;
+            const int last = nc->CVCount() - 1;
+            if (nc->IsRational()) {
+                const double w = nc->Weight(last);
+                nc->SetCV(last, ON_4dPoint(want.x * w, want.y * w, 0.0, w));
+            } else {
+                nc->SetCV(last, ON_3dPoint(want.x, want.y, 0.0));
+            }
+        }
+    }
+}
+
 ON_Brep* RetrimSurface(const ON_BrepFace& face, const ON_Surface& surface, double tolerance)
 {
     if (!GoodTolerance(tolerance)) return nullptr;
@@ -415,6 +447,7 @@ ON_Brep* RetrimSurface(const ON_BrepFace& face, const ON_Surface& surface, doubl
             BRepLib::SameParameter(fixed, tol);
             if (old.Orientation() == TopAbs_REVERSED) fixed.Reverse();
             std::unique_ptr<ON_Brep> b(FromShape(fixed, tolerance));
+            if (b) CloseLoopsExactly(*b);
             if (!b || b->m_F.Count() != 1 || !b->IsValid()) return nullptr;
             return b.release();
         },
