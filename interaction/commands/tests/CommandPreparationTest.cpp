@@ -126,9 +126,7 @@ TEST_F(CommandPreparationTest, SourceFeatureWaitingForUpdateIsUpdatedFirst) {
     HevKrRefPtr<HevKrFeatureDefinition> reader = HevKrFeatureManager::Instance().GetDefinitions().back();
     ASSERT_NE(reader, source);
     source->SetStatus(1);
-    if (source->GetStatus() != 1) {
-        GTEST_SKIP() << "the test feature is not parametric";
-    }
+    ASSERT_EQ(source->GetStatus(), 1) << "the source feature must be able to wait for an update";
     HevKrRefPtr<StubCommand> editing = StartEdit(reader);
     ASSERT_TRUE(editing);
     EXPECT_EQ(source->GetStatus(), 0);
