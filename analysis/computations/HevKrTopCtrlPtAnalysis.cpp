@@ -308,44 +308,41 @@ void HevKrTopCtrlPtAnalysis::NetPolygons(const KrxNurbsDiPar& surface) {
         return;
     }
     const double s = NetDiagonal(rows) / 10.0;
-    const std::size_t R = rows.size();
-    const std::size_t C = rows[0].size();
-    if (m_meshLines == 1 || m_meshLines == 3) {
-        for (std::size_t i = 0; i < R; ++i) {
-            const Krx3DPoint reference = rows[i][C / 2];
+    // The polygons of one direction; `flipCross` takes the next polygon
+    // before the previous, so the columns' cross bars point the other way
+    // than those of the rows.
+    const auto measure = [&](const std::vector<std::vector<Krx3DPoint>>& polygons, int colour, int direction,
+                             bool flipCross) {
+        const std::size_t n = polygons.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::vector<Krx3DPoint>& polygon = polygons[i];
+            const Krx3DPoint reference = polygon[polygon.size() / 2];
             if (m_angles) {
-                PolygonAngles(rows[i], reference, s, kWhite, kCyan, 0);
+                PolygonAngles(polygon, reference, s, kWhite, colour, direction);
             }
             if (m_distances) {
-                PolygonPlaneDistances(rows[i], reference, kCyan, 0);
+                PolygonPlaneDistances(polygon, reference, colour, direction);
             }
             if (m_crossAngles) {
-                PolygonCrossAngles(rows[i], rows[i == 0 ? 0 : i - 1], rows[i + 1 < R ? i + 1 : R - 1], s, kCyan);
+                const std::vector<Krx3DPoint>& previous = polygons[i == 0 ? 0 : i - 1];
+                const std::vector<Krx3DPoint>& next = polygons[i + 1 < n ? i + 1 : n - 1];
+                PolygonCrossAngles(polygon, flipCross ? next : previous, flipCross ? previous : next, s, colour);
             }
         }
+    };
+    if (m_meshLines == 1 || m_meshLines == 3) {
+        measure(rows, kCyan, 0, false);
     }
     if (m_meshLines == 2 || m_meshLines == 3) {
+        const std::size_t R = rows.size();
+        const std::size_t C = rows[0].size();
         std::vector<std::vector<Krx3DPoint>> columns(C, std::vector<Krx3DPoint>(R));
         for (std::size_t i = 0; i < R; ++i) {
             for (std::size_t j = 0; j < C; ++j) {
                 columns[j][i] = rows[i][j];
             }
         }
-        for (std::size_t j = 0; j < C; ++j) {
-            const Krx3DPoint reference = columns[j][R / 2];
-            if (m_angles) {
-                PolygonAngles(columns[j], reference, s, kWhite, kBlue, 1);
-            }
-            if (m_distances) {
-                PolygonPlaneDistances(columns[j], reference, kBlue, 1);
-            }
-            if (m_crossAngles) {
-                // The next column before the previous: the bars point the
-                // other way than those of the rows.
-                PolygonCrossAngles(columns[j], columns[j + 1 < C ? j + 1 : C - 1], columns[j == 0 ? 0 : j - 1], s,
-                                   kBlue);
-            }
-        }
+        measure(columns, kBlue, 1, true);
     }
 }
 
