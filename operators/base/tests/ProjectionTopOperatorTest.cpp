@@ -77,12 +77,14 @@ TEST(ProjectionTopOperator, ModeAndTolerancesAreKept) {
 }
 
 TEST(ProjectionTopOperator, ReverseEndTangentsOnlyForAReversedCurve) {
-    HevKrCurve forward(new HevKrCurveImpl(GeometryRef<ON_Curve>::Owning(new ON_LineCurve(ON_3dPoint(0, 0, 0),
-                                                                                            ON_3dPoint(1, 0, 0))),
-                                          false));
-    HevKrCurve reversed(new HevKrCurveImpl(GeometryRef<ON_Curve>::Owning(new ON_LineCurve(ON_3dPoint(0, 0, 0),
-                                                                                             ON_3dPoint(1, 0, 0))),
-                                           true));
+    // The container keeps a reference of its own: the test's holders give
+    // theirs back.
+    auto forwardImpl = HevKrMakeRef<HevKrCurveImpl>(
+        GeometryRef<ON_Curve>::Owning(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0))), false);
+    auto reversedImpl = HevKrMakeRef<HevKrCurveImpl>(
+        GeometryRef<ON_Curve>::Owning(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0))), true);
+    HevKrCurve forward(forwardImpl.Get());
+    HevKrCurve reversed(reversedImpl.Get());
     ASSERT_TRUE(reversed.IsReversed());
     struct Case {
         const HevKrCurve* curve;
