@@ -335,3 +335,40 @@ TEST(ProjectCurveTracing, NothingToTraceLeavesTheListsEmpty) {
         EXPECT_TRUE(curves.empty());
     }
 }
+
+TEST(ProjectCurveTracing, StopsOnceThePiecesHold500Spans) {
+    // A zigzag across the edge x = 10 between faces (0,0) and (1,0), 400
+    // crossings: far more pieces than the span limit lets through.
+    constexpr int kTeeth = 400;
+    std::vector<double> values;
+    for (int i = 0; i <= kTeeth; ++i) {
+        const double x = (i % 2 == 0) ? 8.5 : 11.5;
+        const double y = 0.5 + 9.0 * i / kTeeth;
+        values.insert(values.end(), {x, y, 9.0});
+    }
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (int i = 0; i <= kTeeth; ++i) {
+        knots.push_back(static_cast<double>(i));
+        mults.push_back(i == 0 || i == kTeeth ? 2 : 1);
+    }
+    const KrxKnotVector kv(2, kTeeth + 1, knots.data(), mults.data());
+    HevKrRefPtr<KrxCurve> zigzag(HevKrMakeRef<KrxNurbsMonoForm>(values, kv, 3, 1, false));
+    Scene s;
+    s.twins = TracingTest::TwoByTwo();
+    s.support = UtilityTest::BrepBody(*s.twins.brep);
+    s.wire = UtilityTest::WireBody({zigzag});
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    s.wire->GetEdges(edges);
+    ASSERT_EQ(edges.size(), 1u);
+    s.edge = edges.front();
+    const Traced t = TraceScene(s, false, 2, 0, false);
+    ASSERT_FALSE(t.curves.empty());
+    EXPECT_GE(t.spans, HevKrTopProjectCurveTracing::kSpanLimit);
+    const int lastSpans = t.curves.back()->GetKnotVector()->GetNumberOfSpans();
+    EXPECT_LT(t.spans - lastSpans, HevKrTopProjectCurveTracing::kSpanLimit);
+    EXPECT_FALSE(t.endReached);
+    // Far from the end of the zigzag: it stopped early.
+    const Krx3DPoint last = Sample(*t.curves.back(), 1).back();
+    EXPECT_LT(last[1], 9.0);
+}
