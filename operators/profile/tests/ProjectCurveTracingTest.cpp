@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -371,4 +372,39 @@ TEST(ProjectCurveTracing, StopsOnceThePiecesHold500Spans) {
     // Far from the end of the zigzag: it stopped early.
     const Krx3DPoint last = Sample(*t.curves.back(), 1).back();
     EXPECT_LT(last[1], 9.0);
+}
+
+// (A zero direction cannot reach the tracing: a direction of length 0 is
+// the x axis by the kernel's own rule.)
+TEST(ProjectCurveTracing, BadSettingsAndDegenerateCurvesGiveNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::vector<Krx3DPoint> control;
+        Krx3DVector direction;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {"direction not finite", SCurve(6.0), Krx3DVector(nan, 0, -1), 0.005},
+        {"infinite direction", SCurve(6.0), Krx3DVector(0, inf, -1), 0.005},
+        {"zero tolerance", SCurve(6.0), Krx3DVector(0, 0, -1), 0.0},
+        {"tolerance not finite", SCurve(6.0), Krx3DVector(0, 0, -1), nan},
+        {"negative tolerance", SCurve(6.0), Krx3DVector(0, 0, -1), -0.005},
+        {"curve of zero length", {Krx3DPoint(5, 5, 9), Krx3DPoint(5, 5, 9)}, Krx3DVector(0, 0, -1), 0.005},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s = Make(c.control);
+        if (!s.edge) continue;  // a degenerate curve may give no edge at all
+        HevKrTopProjectCurveTracing tracing(nullptr);
+        tracing.SetInput(s.edge.Get(), s.support.Get(), nullptr);
+        tracing.SetTolerances(c.tolerance, 0.5, 0.0087, 0.0001, true, true);
+        tracing.SetProjectionMode(false, Krx3DDirection(0, 0, -1), 6, 0, false);
+        tracing.Direction = c.direction;
+        tracing.Trace();
+        std::vector<HevKrRefPtr<KrxCurve>> curves;
+        tracing.GetCurves(curves);
+        EXPECT_TRUE(curves.empty());
+    }
 }
