@@ -130,6 +130,7 @@ TEST_F(TrimOperator, SurfaceAndCurveTrimmingObjectsCut) {
     };
     const Case cases[] = {
         {"on the plate, not projected", 0.0, 0, 0},
+        {"above, along the body's normal", 2.0, 1, 0},
         {"above, along Z", 2.0, 1, 3},
         {"below, along Z", -2.0, 1, 3},
     };
@@ -179,6 +180,12 @@ TEST_F(TrimOperator, FailuresAnswerThreeWithTheirKey) {
     EXPECT_EQ(op.Execute(*noBody), HevKrTopTrimOperator::kFailed);
     EXPECT_EQ(Std(noBody->m_errorKey), "TrimOperationFailed");
     EXPECT_FALSE(noBody->m_firstResult);
+
+    // A body that is a curve has nothing to cut.
+    auto curveBody = Record(1);
+    curveBody->m_body = PolylineBody({{0, 0, 0}, {4, 0, 0}});
+    EXPECT_EQ(op.Execute(*curveBody), HevKrTopTrimOperator::kFailed);
+    EXPECT_EQ(Std(curveBody->m_errorKey), "TrimOperationFailed");
 
     // A plane without a normal cuts nothing.
     auto flat = Record(1);
