@@ -111,7 +111,8 @@ bool HevKrTopTrimBodyAtWire::Execute() {
     std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces;
     m_impl->GetResults(pieces);
     if (pieces.empty() || !pieces.front()) return false;
-    HevKrRefPtr<HevKrTopBody> trimmed = HevKrTopFactory::Instance()->WrapBody(pieces.front().Get());
+    HevKrRefPtr<HevKrTopFactory> factory = m_factory ? m_factory : HevKrTopFactory::Instance();
+    HevKrRefPtr<HevKrTopBody> trimmed = factory->WrapBody(pieces.front().Get());
     if (!trimmed) return false;
     m_trimmedBody = trimmed;
     return true;

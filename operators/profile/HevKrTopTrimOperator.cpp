@@ -1,11 +1,15 @@
 #include "operators/profile/HevKrTopTrimOperator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "kernel/blends/Krx4SideBlend.h"
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/primitives/Krx3DBox.h"
 #include "kernel/curves/KrxWire.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrConvertToBasicFaceTopOperator.h"
 #include "operators/base/HevKrFaceBoundaryQueries.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
@@ -24,11 +28,51 @@ using BodyList = std::vector<HevKrRefPtr<HevKrTopBody>>;
 constexpr double kFillTolerances[6] = {0.01, 0.00872664626, 0.05, 1.0, 0.2, 1.0};
 constexpr double kOnBoundaryTolerance = 0.001;
 
-bool IsUsablePlane(const KrxMatPlane& plane) {
-    Krx3DVector n;
-    plane.GetNormal(n);
-    const double length = n.Length();
-    return std::isfinite(length) && length > 0.0;
+// The record's plane as a cutting patch. A patch of +-1e6 along the axes
+// would reach beyond the coordinates the host cuts with (it refuses them), so
+// the patch spans the shadow of the body's box on the plane, grown on every
+// side by the box's diagonal (at least 1): for the body it cuts exactly as
+// the unbounded plane. Empty for a plane without a normal or an empty box.
+HevKrRefPtr<HevKrTopBody> PlaneCutter(const KrxMatPlane& plane, const HevKrRefPtr<HevKrTopBody>& body,
+                                      HevKrConfig* config) {
+    Krx3DVector normal;
+    plane.GetNormal(normal);
+    const double length = normal.Length();
+    if (!std::isfinite(length) || !(length > 0.0) || !body) return {};
+    Krx3DBox box;
+    body->GetBoundingBox(box);
+    Krx3DPoint lo, hi;
+    box.GetMin(lo);
+    box.GetMax(hi);
+    const double diagonal = lo.DistanceTo(hi);
+    if (!std::isfinite(diagonal)) return {};
+    double uMin = 1e300, uMax = -1e300, vMin = 1e300, vMax = -1e300;
+    for (int i = 0; i < 8; ++i) {
+        const Krx3DPoint corner(i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]);
+        double u = 0.0, v = 0.0;
+        plane.GetPlaneCoordinates(corner, u, v);
+        uMin = std::min(uMin, u);
+        uMax = std::max(uMax, u);
+        vMin = std::min(vMin, v);
+        vMax = std::max(vMax, v);
+    }
+    const double margin = std::max(1.0, diagonal);
+    uMin -= margin;
+    uMax += margin;
+    vMin -= margin;
+    vMax += margin;
+    auto surface = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001),
+                                               3, false);
+    Krx3DPoint p;
+    plane.PointAt(uMin, vMin, p);
+    surface->SetControlPoint(0, 0, p);
+    plane.PointAt(uMax, vMin, p);
+    surface->SetControlPoint(1, 0, p);
+    plane.PointAt(uMax, vMax, p);
+    surface->SetControlPoint(1, 1, p);
+    plane.PointAt(uMin, vMax, p);
+    surface->SetControlPoint(0, 1, p);
+    return GetBoundTopFactory(body.Get())->CreateBodyFromSurface(config, surface, 1);
 }
 
 // Whether the edge runs along the boundary of its face's surface domain: its
@@ -57,7 +101,7 @@ bool IsEdgeOnSurfaceBoundary(const HevKrRefPtr<HevKrTopFace>& face, const HevKrR
 // A four-sided patch over the face's outer loop, when the loop has four
 // edges and the fill succeeds; empty otherwise.
 HevKrRefPtr<HevKrTopBody> FillFourSided(const HevKrRefPtr<HevKrTopFace>& face, HevKrConfig* config) {
-    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(face.Get());
     HevKrRefPtr<HevKrTopBody> copy = factory->CreateBodyFromFace(HevKrRefPtr<HevKrTopCell>(face.Get()), 1);
     if (!copy) return {};
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
@@ -92,7 +136,7 @@ HevKrRefPtr<HevKrTopBody> FillFourSided(const HevKrRefPtr<HevKrTopFace>& face, H
 // did; `deviation` grows to the largest deviation of a rebuilt face.
 bool RebuildPiece(HevKrRefPtr<HevKrTopBody>& piece, const HevKrRefPtr<HevKrTopBody>& body, HevKrConfig* config,
                   double& deviation) {
-    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(piece.Get());
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     std::vector<int> senses;
     piece->GetFaces(faces, &senses);
@@ -158,11 +202,9 @@ int HevKrTopTrimOperator::Execute(HevKrTopTrimParameter& record) {
     record.m_secondResult.Reset();
     const int side = record.m_side;
 
-    // Without a trimming object the record's plane cuts, as a patch far
-    // larger than any model; a plane without a normal cuts nothing.
-    if (!record.m_trimmingObject && IsUsablePlane(record.m_plane)) {
-        cutter = HevKrTopFactory::Instance()->CreateLargePlaneSurfaceBody(record.m_plane);
-    }
+    // Without a trimming object the record's plane cuts; a plane without a
+    // normal cuts nothing.
+    if (!record.m_trimmingObject) cutter = PlaneCutter(record.m_plane, body, config.Get());
 
     BodyList pieces;
     if (body && cutter) {
