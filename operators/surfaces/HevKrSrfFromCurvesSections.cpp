@@ -13,7 +13,6 @@
 #include "operators/base/HevKrTopDistMinOperator.h"
 #include "operators/base/HevKrTopIsoCrvOperator.h"
 #include "operators/base/HevKrTopSectionOperator.h"
-#include "topology/HevKrTopFace.h"
 #include "operators/surfaces/HevKrSrfFromCurvesSupport.h"
 
 namespace {
@@ -134,10 +133,8 @@ bool HevKrSrfFromCurvesTopOperator220::CreateIsoSectionsByPlanes(const KrxNurbsM
     double step = 0.0;
     bool side = false;
     if (!ComputeSectionPlane(first, second, plane, step, side)) return false;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    support->GetFaces(faces);
-    std::vector<HevKrRefPtr<HevKrTopObject>> objects;
-    for (const auto& f : faces) objects.push_back(HevKrRefPtr<HevKrTopObject>(f));
+    // The iso-curve operator takes the faces of the bodies it is given.
+    const std::vector<HevKrRefPtr<HevKrTopObject>> objects = {HevKrRefPtr<HevKrTopObject>(support)};
     for (int i = 0; i < m_sectionCount; ++i) {
         HevKrRefPtr<HevKrTopBody> cut = Cut(PlaneAt(plane, step, side, i), support, m_journal.Get());
         if (!cut) continue;
@@ -195,10 +192,8 @@ bool HevKrSrfFromCurvesTopOperator220::CreateIsoSectionsAlongGuide(const HevKrRe
     if (guide == nullptr || m_sectionCount < 1) return false;
     const double s = guide->GetStartParameter(), e = guide->GetEndParameter();
     const double step = (e - s) / m_sectionCount;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    support->GetFaces(faces);
-    std::vector<HevKrRefPtr<HevKrTopObject>> objects;
-    for (const auto& f : faces) objects.push_back(HevKrRefPtr<HevKrTopObject>(f));
+    // The iso-curve operator takes the faces of the bodies it is given.
+    const std::vector<HevKrRefPtr<HevKrTopObject>> objects = {HevKrRefPtr<HevKrTopObject>(support)};
     const std::size_t before = out.size();
     for (int i = 0; i < m_sectionCount; ++i) {
         const double t = s + (i + 0.5) * step;

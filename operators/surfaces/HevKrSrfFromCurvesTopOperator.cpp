@@ -296,6 +296,7 @@ HevKrRefPtr<HevKrTopObject>& HevKrSrfFromCurvesTopOperator220::Run(HevKrRefPtr<H
     if (!Finite(m_tolerance) || m_tolerance <= 0.0 || !Finite(m_curveTolerance) || m_curveTolerance <= 0.0 ||
         !Finite(m_angleTolerance) || m_angleTolerance <= 0.0 || !Finite(m_smoothing) || !m_firstCurves ||
         !m_secondCurves) {
+        PublishStep(10);
         return result;
     }
     m_closed = false;
