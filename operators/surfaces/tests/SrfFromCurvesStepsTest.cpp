@@ -15,6 +15,7 @@
 #include "operators/surfaces/HevKrSrfFromCurvesSupport.h"
 #include "testing/KrxCurveBruteForce.h"
 #include "testing/KrxSurfaceBruteForce.h"
+#include "topology/HevKrTopFace.h"
 
 namespace {
 
@@ -407,6 +408,83 @@ TEST_F(SrfFromCurvesSteps, SupportsInTwoPiecesGiveNoSectionsAndNoResult) {
     op->Run(result);
     EXPECT_EQ(result.Get(), before.Get());
     EXPECT_EQ(op->GetTolerance(), 1.0);
+}
+
+// ----------------------------------------------------------- joint modes
+
+// A straight edge followed by a curved one, meeting tangentially at (2, 0):
+// the chain is G1 there, and only the edge orders tell the pieces apart.
+HevKrRefPtr<HevKrTopBody> StraightThenCurved(double z) {
+    return WireBody({Segment({0, 0, z}, {2, 0, z}), Bezier({{2, 0, z}, {3, 0, z}, {4, 1, z}})});
+}
+
+std::vector<int> FaceOrdersV(const HevKrSrfFromCurvesTopOperator220& op) {
+    std::vector<int> orders;
+    for (const auto& face : op.GetFaces()) {
+        auto* body = dynamic_cast<HevKrTopBody*>(face.Get());
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        if (body != nullptr) body->GetFaces(faces);
+        HevKrRefPtr<KrxNurbsDiPar> s;
+        if (faces.size() == 1) faces[0]->GetSurface(s, false);
+        orders.push_back(s ? s->GetKnotVectorV().GetOrder() : -1);
+    }
+    return orders;
+}
+
+TEST_F(SrfFromCurvesSteps, JointModeDecidesWhichJointsSplitTheFaces) {
+    struct Case {
+        int jointMode;
+        std::size_t faces;
+    } cases[] = {{0, 1}, {1, 2}, {2, 2}};
+    for (const Case& c : cases) {
+        auto op = Make();
+        op->SetInputs(StraightThenCurved(0).Get(), StraightThenCurved(2).Get(), nullptr, nullptr, {}, {}, nullptr,
+                      nullptr);
+        op->SetModes(true, 10.0, 60, 0, 6, c.jointMode, 0, 0, false, false);
+        HevKrRefPtr<HevKrTopObject> result;
+        op->Run(result);
+        ASSERT_TRUE(result) << c.jointMode;
+        EXPECT_EQ(op->GetFaces().size(), c.faces) << c.jointMode;
+        // Whatever the split, both boundaries lie on the loft.
+        for (double x : {0.5, 1.9, 2.1}) {
+            EXPECT_LT(DistanceToPatches(op->GetPatches(), Krx3DPoint(x, 0, 0)), 0.01) << c.jointMode << " " << x;
+            EXPECT_LT(DistanceToPatches(op->GetPatches(), Krx3DPoint(x, 0, 2)), 0.01) << c.jointMode << " " << x;
+        }
+    }
+}
+
+TEST_F(SrfFromCurvesSteps, StraightPieceKeepsOrderTwoWhenCurvesKeepTheirOrders) {
+    auto op = Make();
+    op->SetInputs(StraightThenCurved(0).Get(), StraightThenCurved(2).Get(), nullptr, nullptr, {}, {}, nullptr,
+                  nullptr);
+    op->SetModes(true, 10.0, 60, 1, 6, 1, 0, 0, false, false);
+    HevKrRefPtr<HevKrTopObject> result;
+    op->Run(result);
+    ASSERT_TRUE(result);
+    const std::vector<int> orders = FaceOrdersV(*op);
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(orders[0], 2);
+    EXPECT_GT(orders[1], 2);
+    // The straight face is still the plane y = 0 between the boundaries.
+    for (double x : {0.3, 1.0, 1.7})
+        for (double z : {0.0, 1.0, 2.0}) EXPECT_LT(DistanceToPatches(op->GetPatches(), Krx3DPoint(x, 0, z)), 0.01);
+}
+
+TEST_F(SrfFromCurvesSteps, JointModeFourBreaksWhereACrossGuidePassesTheJoint) {
+    for (bool withGuide : {false, true}) {
+        auto op = Make();
+        std::vector<HevKrRefPtr<HevKrTopBody>> extra;
+        if (withGuide) extra.push_back(PolylineBody({{2, 0, 0}, {2, 0, 2}}));
+        op->SetInputs(StraightThenCurved(0).Get(), StraightThenCurved(2).Get(), nullptr, nullptr,
+                      {StraightThenCurved(1)}, extra, nullptr, nullptr);
+        op->SetModes(true, 10.0, 60, 0, 6, 4, 0, 0, false, false);
+        HevKrRefPtr<HevKrTopObject> result;
+        op->Run(result);
+        ASSERT_TRUE(result) << withGuide;
+        EXPECT_EQ(op->GetCrossGuides().size(), withGuide ? 1u : 0u);
+        EXPECT_EQ(op->GetPatches().size(), 1u);
+        EXPECT_EQ(op->GetFaces().size(), withGuide ? 2u : 1u);
+    }
 }
 
 }  // namespace
