@@ -341,6 +341,36 @@ TEST(ExtendOperator, ClosedBoundaryAroundAFaceGetsAFrameWithFourCorners) {
     EXPECT_NEAR(body->ClosestPoint(Krx3DPoint(0.5, 0.5, 0), &foot, nullptr, 0.0), 0.5, 1e-6);
 }
 
+TEST(ExtendOperator, BadInputsMakeNoPatchAndLeaveTheInputsAsTheyWere) {
+    auto support = UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0),
+                                                                  Krx3DPoint(0, 1, 0), Krx3DPoint(1, 1, 0)));
+    auto edge = UtilityTest::PolylineBody({Krx3DPoint(1, 0, 0), Krx3DPoint(1, 1, 0)});
+    struct Case {
+        const char* name;
+        HevKrRefPtr<HevKrTopBody> boundary, support;
+        double tolerance;
+    } cases[] = {
+        {"nan tolerance", edge, support, std::nan("")},
+        {"zero tolerance", edge, support, 0.0},
+        {"curve as support", edge, UtilityTest::PolylineBody({Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0)}), 0.001},
+        {"surface as boundary", support, support, 0.001},
+        {"boundary of no length", UtilityTest::PolylineBody({Krx3DPoint(1, 0.5, 0), Krx3DPoint(1, 0.5, 0)}), support,
+         0.001},
+    };
+    for (const Case& c : cases) {
+        auto op = Make();
+        op->SetInputs(c.boundary.Get(), c.support.Get());
+        op->SetExtension(0, 0.5, 0);
+        op->SetParameters(6, 0, c.tolerance, 0.5, 0, 0.1, 0.00872664626, 0.00872664626, 0);
+        int status = -1;
+        EXPECT_FALSE(op->Run(status)) << c.name;
+        HevKrRefPtr<HevKrTopObject> result;
+        op->GetResult(result);
+        EXPECT_FALSE(result) << c.name;
+        EXPECT_EQ(support->GetNumberOfFaces(), 1) << c.name;
+    }
+}
+
 TEST(ExtendOperator, LengthThatIsNoPositiveNumberExtendsNothing) {
     auto support = UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0),
                                                                   Krx3DPoint(0, 1, 0), Krx3DPoint(1, 1, 0)));

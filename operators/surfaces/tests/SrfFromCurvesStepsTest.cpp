@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/HevKrEventsModel.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/surfaces/HevKrSrfFromCurvesSupport.h"
 #include "testing/KrxCurveBruteForce.h"
@@ -176,6 +177,20 @@ TEST_F(SrfFromCurvesSteps, DeviationIsTheDistanceAlongThePatchNormal) {
     Curves beyond = {BezierForm({{0.5, 1.3, 0.3}, {0.5, 2.0, 0.3}})};
     EXPECT_EQ(op->MeasureDeviation({0.5}, beyond, patch.Get()), 0.0);
     EXPECT_EQ(op->MeasureDeviation({0.5}, curves, nullptr), 0.0);
+}
+
+TEST_F(SrfFromCurvesSteps, ShownDeviationIsATemporaryNumber) {
+    HevKrTmpDataContainer* shown = HevKrTmpDataContainer::GetInstance();
+    ASSERT_NE(shown, nullptr);
+    HevKrRefPtr<KrxNurbsDiPar> patch = FlatPatch();
+    Curves curves = {BezierForm({{0.3, 0, 0.02}, {0.3, 1, 0.02}})};
+    for (bool show : {false, true}) {
+        auto op = Make();
+        op->SetModes(true, 10.0, 60, 0, 6, 0, 0, 0, false, show);
+        const int before = shown->GetElementCount();
+        EXPECT_NEAR(op->MeasureDeviation({0.3}, curves, patch.Get()), 0.02, 1e-9);
+        EXPECT_EQ(shown->GetElementCount(), before + (show ? 1 : 0)) << show;
+    }
 }
 
 TEST_F(SrfFromCurvesSteps, NormalAngleAcrossPatchJointsAndInsideFolds) {
