@@ -353,18 +353,13 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
         if (c->ControlPolygonLength(0, 0, c->GetNumberOfControlPoints() - 1) <= curveTolerance) return false;
     }
     OrientLike(*B2, *B1, &O2);
-    if (SrfFromCurves::CurveDistance(*B1, *B2) <= curveTolerance &&
-        CurvePoint(*B1, B1->GetStartParameter()).DistanceTo(CurvePoint(*B2, B2->GetStartParameter())) <=
-            curveTolerance &&
-        CurvePoint(*B1, B1->GetEndParameter()).DistanceTo(CurvePoint(*B2, B2->GetEndParameter())) <= curveTolerance) {
-        // Coincident boundaries span nothing.
-        HevKrRefPtr<KrxNurbsMonoForm> mid = B2;
-        if (CurvePoint(*B1, 0.5 * (B1->GetStartParameter() + B1->GetEndParameter()))
-                .DistanceTo(CurvePoint(*B2, 0.5 * (B2->GetStartParameter() + B2->GetEndParameter()))) <=
-            curveTolerance) {
-            return false;
-        }
-    }
+    // Coincident boundaries span nothing: start, middle and end together.
+    auto sameAt = [&](double f) {
+        const double a = B1->GetStartParameter() + f * (B1->GetEndParameter() - B1->GetStartParameter());
+        const double b = B2->GetStartParameter() + f * (B2->GetEndParameter() - B2->GetStartParameter());
+        return CurvePoint(*B1, a).DistanceTo(CurvePoint(*B2, b)) <= curveTolerance;
+    };
+    if (sameAt(0.0) && sameAt(0.5) && sameAt(1.0)) return false;
 
     // Guide.
     if (m_guideCurves) {
@@ -705,14 +700,10 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
     m_lastDeviation = deviation;
     // Kept all the same, but never passed off as within the tolerance.
     m_toleranceMissed = !m_patches.empty() && deviation >= tolerance / 0.8;
-    if (m_allowIteration && !finished && m_patches.empty() && !failure) m_toleranceMissed = true;
 
     // Final assembly.
-    if (m_patches.empty() && failure) {
-        PublishStep(9);
-        return false;
-    }
     PublishStep(9);
+    if (m_patches.empty()) return false;
     HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(m_firstCurves.Get());
     if (!factory) return false;
     int counter = 0;
