@@ -118,7 +118,9 @@ bool CollectExtendSegments(const HevKrTopObject* boundaryCurve, const HevKrTopOb
     segments = HevKrExtendSegments();
     const auto* curveBody = dynamic_cast<const HevKrTopBody*>(boundaryCurve);
     const auto* supportBody = dynamic_cast<const HevKrTopBody*>(support);
-    if (curveBody == nullptr || supportBody == nullptr) return false;
+    // The boundary is a curve body; the edges of a surface are no boundary
+    // curve here.
+    if (curveBody == nullptr || supportBody == nullptr || curveBody->GetDimensionKind() != 1) return false;
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     supportBody->GetFaces(faces);
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;

@@ -277,8 +277,10 @@ bool HevKrTopExtendOperator::Run(int& status) {
     PrepareExtendSegments();
 
     std::vector<ExtendPatch> patches;
-    // A length that is not a positive number extends nothing.
-    const bool usableLength = std::isfinite(m_extensionLength) && m_extensionLength > 0.0;
+    // A length or a tolerance that is not a positive number extends nothing.
+    const bool usableLength = std::isfinite(m_extensionLength) && m_extensionLength > 0.0 &&
+                              std::isfinite(m_approximationTolerance) && m_approximationTolerance > 0.0 &&
+                              std::isfinite(m_smoothingFactor);
     const HevKrRefPtr<HevKrConfig> config = m_config;
     std::vector<SegmentSide> sides(m_segments.curves2D.size());
     // Adds a corner patch between two segments on different sides of one

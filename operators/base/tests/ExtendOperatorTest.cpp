@@ -302,6 +302,75 @@ TEST(ExtendOperator, CornerOfTheBoundaryGetsACornerPatchBetweenItsTwoSegments) {
     EXPECT_NEAR(body->ClosestPoint(Krx3DPoint(0.5, 0.5, 0), &foot, nullptr, 0.0), 0.5, 1e-6);
 }
 
+TEST(ExtendOperator, ClosedBoundaryAroundAFaceGetsAFrameWithFourCorners) {
+    auto support = UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0),
+                                                                  Krx3DPoint(0, 1, 0), Krx3DPoint(1, 1, 0)));
+    auto boundary = UtilityTest::PolylineBody(
+        {Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0), Krx3DPoint(1, 1, 0), Krx3DPoint(0, 1, 0), Krx3DPoint(0, 0, 0)});
+    const double length = 0.25;
+    auto op = Extending(boundary, support, length);
+    int status = -1;
+    ASSERT_TRUE(op->Run(status));
+    EXPECT_EQ(op->GetClosed(), 1);
+    EXPECT_EQ(op->GetSegments().curves2D.size(), 4u);
+    double d1, d2, a, p, joint, direction;
+    int patches, spans, points, failed;
+    op->GetStatistics(d1, d2, a, p, patches, spans, points, failed, joint, direction);
+    EXPECT_EQ(patches, 8);  // four strips, three corners and the closing one
+    EXPECT_NEAR(direction, 0.0, 1e-6);
+    HevKrRefPtr<HevKrTopObject> result;
+    op->GetResult(result);
+    auto* body = dynamic_cast<HevKrTopBody*>(result.Get());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetNumberOfFaces(), 8);
+    Box box;
+    for (const Krx3DPoint& q : FaceSamples(result, 6)) {
+        EXPECT_NEAR(q[2], 0.0, 1e-9);
+        box.Add(q);
+    }
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(box.lo[k], -length, 0.001);
+        EXPECT_NEAR(box.hi[k], 1.0 + length, 0.001);
+    }
+    // Every corner square is covered, the face itself is left open.
+    Krx3DPoint foot;
+    for (const Krx3DPoint& c : {Krx3DPoint(-0.1, -0.1, 0), Krx3DPoint(1.1, -0.1, 0), Krx3DPoint(1.1, 1.1, 0),
+                                Krx3DPoint(-0.1, 1.1, 0)}) {
+        EXPECT_LT(body->ClosestPoint(c, &foot, nullptr, 0.0), 1e-6);
+    }
+    EXPECT_NEAR(body->ClosestPoint(Krx3DPoint(0.5, 0.5, 0), &foot, nullptr, 0.0), 0.5, 1e-6);
+}
+
+TEST(ExtendOperator, BadInputsMakeNoPatchAndLeaveTheInputsAsTheyWere) {
+    auto support = UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0),
+                                                                  Krx3DPoint(0, 1, 0), Krx3DPoint(1, 1, 0)));
+    auto edge = UtilityTest::PolylineBody({Krx3DPoint(1, 0, 0), Krx3DPoint(1, 1, 0)});
+    struct Case {
+        const char* name;
+        HevKrRefPtr<HevKrTopBody> boundary, support;
+        double tolerance;
+    } cases[] = {
+        {"nan tolerance", edge, support, std::nan("")},
+        {"zero tolerance", edge, support, 0.0},
+        {"curve as support", edge, UtilityTest::PolylineBody({Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0)}), 0.001},
+        {"surface as boundary", support, support, 0.001},
+        {"boundary of no length", UtilityTest::PolylineBody({Krx3DPoint(1, 0.5, 0), Krx3DPoint(1, 0.5, 0)}), support,
+         0.001},
+    };
+    for (const Case& c : cases) {
+        auto op = Make();
+        op->SetInputs(c.boundary.Get(), c.support.Get());
+        op->SetExtension(0, 0.5, 0);
+        op->SetParameters(6, 0, c.tolerance, 0.5, 0, 0.1, 0.00872664626, 0.00872664626, 0);
+        int status = -1;
+        EXPECT_FALSE(op->Run(status)) << c.name;
+        HevKrRefPtr<HevKrTopObject> result;
+        op->GetResult(result);
+        EXPECT_FALSE(result) << c.name;
+        EXPECT_EQ(support->GetNumberOfFaces(), 1) << c.name;
+    }
+}
+
 TEST(ExtendOperator, LengthThatIsNoPositiveNumberExtendsNothing) {
     auto support = UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0),
                                                                   Krx3DPoint(0, 1, 0), Krx3DPoint(1, 1, 0)));
