@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
@@ -118,6 +119,11 @@ public:
     double GetPointResidual() const { return m_pointResidual; }
     // Passes completed by the last call (0 to 6).
     int GetPassCount() const { return m_passCount; }
+
+    // Test seam: when set, replaces the least-squares solve of every pass
+    // (system, right-hand side, compact-numbered free mask, increments, row
+    // weights; answers the solver's code).
+    std::function<int(KrxSparseMatrix&, const double*, int*, double*, const double*)> solveOverride;
 
 private:
     struct Basis {
