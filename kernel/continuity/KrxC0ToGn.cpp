@@ -156,6 +156,11 @@ void KrxC0ToGn::EvaluateAt(double u, double v, bool sideU, bool sideV, int spanU
 
 void KrxC0ToGn::ReserveRow(int row, int entries) { m_system.SetRowSize(row, entries, false); }
 
+bool KrxC0ToGn::HasRoom(int row, int count, const std::vector<int>& rowKinds) const {
+    return row >= 0 && row + count <= m_rowCount && row + count <= m_system.GetRowCount() &&
+           row + count <= static_cast<int>(m_rightHandSide.size()) && row + count <= static_cast<int>(rowKinds.size());
+}
+
 bool KrxC0ToGn::SideTreated(int direction, int side) const {
     const bool clampedStart = direction == 0 ? m_clampedStartU : m_clampedStartV;
     if (!clampedStart) {
@@ -501,6 +506,9 @@ void KrxC0ToGn::AddPointRows(int& row, int columnOffset, std::vector<int>& rowKi
             int spanU = 0, spanV = 0;
             EvaluateBasis(knotsU, u, true, m_basisU, 2, spanU);
             EvaluateBasis(knotsV, v, true, m_basisV, 2, spanV);
+            if (!HasRoom(row, 3, rowKinds)) {
+                return;
+            }
             double S[3];
             m_surface->EvaluateBlockPoint(spanU, orderU, m_basisU.values.data(), spanV, orderV,
                                           m_basisV.values.data(), S);
@@ -573,6 +581,9 @@ bool KrxC0ToGn::AddBoundaryNormalRows(int& row, int columnOffset, std::vector<in
                     }
                 }
             }
+            if (!HasRoom(row, 3, rowKinds)) {
+                return false;
+            }
             WriteRowBlock(m_system, row, 3, columns, derivatives, kUnitScale);
             for (int c = 0; c < 3; ++c) {
                 m_rightHandSide[At(row + c)] = m_targetNormalsU.Get(s, j, c) - N[c];
@@ -621,6 +632,9 @@ bool KrxC0ToGn::AddBoundaryNormalRows(int& row, int columnOffset, std::vector<in
                     }
                 }
             }
+            if (!HasRoom(row, 3, rowKinds)) {
+                return false;
+            }
             WriteRowBlock(m_system, row, 3, columns, derivatives, kUnitScale);
             for (int c = 0; c < 3; ++c) {
                 m_rightHandSide[At(row + c)] = m_targetNormalsV.Get(i, s, c) - N[c];
@@ -668,6 +682,9 @@ void KrxC0ToGn::AddBoundaryCurvatureRows(int& row, int columnOffset, std::vector
                     }
                 }
             }
+            if (!HasRoom(row, 6, rowKinds)) {
+                return;
+            }
             WriteRowBlock(m_system, row, 6, columns, derivatives, kTensorScale);
             for (int d = 0; d < 6; ++d) {
                 m_rightHandSide[At(row + d)] = kTensorScale[d] * (m_targetTensorsU.Get(s, j, d) - K[d]);
@@ -705,6 +722,9 @@ void KrxC0ToGn::AddBoundaryCurvatureRows(int& row, int columnOffset, std::vector
                         derivatives.insert(derivatives.end(), dT, dT + 6);
                     }
                 }
+            }
+            if (!HasRoom(row, 6, rowKinds)) {
+                return;
             }
             WriteRowBlock(m_system, row, 6, columns, derivatives, kTensorScale);
             for (int d = 0; d < 6; ++d) {
@@ -774,6 +794,9 @@ void KrxC0ToGn::AddBoundaryG3Rows(int& row, int columnOffset, std::vector<int>& 
                         }
                     }
                 }
+                if (!HasRoom(row, 1, rowKinds)) {
+                    return;
+                }
                 WriteRowBlock(m_system, row, 1, columns, derivatives, kUnitScale);
                 const std::vector<double>& targets = direction == 0 ? m_targetThirdOrderU : m_targetThirdOrderV;
                 m_rightHandSide[At(row)] = targets[At(2 * j + s)] - g;
@@ -834,6 +857,9 @@ void KrxC0ToGn::AddInnerNormalRows(int& row, int columnOffset, std::vector<int>&
                         }
                     }
                 }
+                if (!HasRoom(row, 3, rowKinds)) {
+                    return;
+                }
                 WriteRowBlock(m_system, row, 3, columns, derivatives, kUnitScale);
                 for (int c = 0; c < 3; ++c) {
                     m_rightHandSide[At(row + c)] = NL[c] - NR[c];
@@ -887,6 +913,9 @@ void KrxC0ToGn::AddInnerNormalRows(int& row, int columnOffset, std::vector<int>&
                             derivatives.insert(derivatives.end(), value, value + 3);
                         }
                     }
+                }
+                if (!HasRoom(row, 3, rowKinds)) {
+                    return;
                 }
                 WriteRowBlock(m_system, row, 3, columns, derivatives, kUnitScale);
                 for (int c = 0; c < 3; ++c) {
@@ -955,7 +984,10 @@ void KrxC0ToGn::AddInnerCurvatureRows(int& row, int columnOffset, std::vector<in
                         }
                     }
                 }
-                WriteRowBlock(m_system, row, 6, columns, derivatives, kTensorScale);
+                if (!HasRoom(row, 6, rowKinds)) {
+                return;
+            }
+            WriteRowBlock(m_system, row, 6, columns, derivatives, kTensorScale);
                 for (int d = 0; d < 6; ++d) {
                     m_rightHandSide[At(row + d)] = kTensorScale[d] * (KL[d] - KR[d]);
                     rowKinds[At(row + d)] = 8;
@@ -1014,7 +1046,10 @@ void KrxC0ToGn::AddInnerCurvatureRows(int& row, int columnOffset, std::vector<in
                         }
                     }
                 }
-                WriteRowBlock(m_system, row, 6, columns, derivatives, kTensorScale);
+                if (!HasRoom(row, 6, rowKinds)) {
+                return;
+            }
+            WriteRowBlock(m_system, row, 6, columns, derivatives, kTensorScale);
                 for (int d = 0; d < 6; ++d) {
                     m_rightHandSide[At(row + d)] = kTensorScale[d] * (KL[d] - KR[d]);
                     rowKinds[At(row + d)] = 8;

@@ -46,11 +46,11 @@ public:
     // 1 after six passes; 0 when the point residual grew tenfold (from pass
     // 4 on) or a pass could not be solved (the earlier passes stay in the
     // net); -1 when there is nothing to do, the surface cannot be raised (a
-    // rational or non-3-D net, fewer than three control points in a
-    // direction, values that are not finite, a neighbour that does not share
-    // the parametrisation of its side, an order too low for the rows asked
-    // for) or a boundary frame of a V side is degenerate. Neighbours may be
-    // null; only the interior control points of the surface change.
+    // rational, closed (periodic) or non-3-D net, fewer than three control
+    // points in a direction, values that are not finite, a neighbour that
+    // does not share the parametrisation of its side, an order too low for
+    // the rows asked for) or a boundary frame of a V side is degenerate.
+    // Neighbours may be null; only the interior control points change.
     std::int8_t Compute(KrxNurbsDiPar* surface, double weightInnerNormal, double weightInnerCurvature,
                         double weightBoundaryNormal, double weightBoundaryCurvature,
                         const KrxNurbsDiPar* neighbourBeforeU, const KrxNurbsDiPar* neighbourAfterU,
@@ -144,6 +144,10 @@ private:
                     double* Suv, double* Svv) const;
     void EvaluateBasis(const KrxKnotVector& knots, double t, bool side, Basis& out, int level, int& span) const;
     void ReserveRow(int row, int entries);
+    // Whether `count` rows from `row` on lie inside the prepared system, its
+    // right-hand side and the row kinds (a builder that was not prepared
+    // for writes nothing).
+    bool HasRoom(int row, int count, const std::vector<int>& rowKinds) const;
     // Whether the side of the direction (0 U, 1 V) gets boundary rows.
     bool SideTreated(int direction, int side) const;
 

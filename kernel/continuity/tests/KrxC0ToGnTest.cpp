@@ -265,7 +265,22 @@ TEST(KrxC0ToGn, RefusedInputsLeaveTheNetUnchanged) {
     }
     const KrxNurbsDiPar bilinearNet(bilinear, C0Knots(2, 2), C0Knots(2, 2), 3, false);
 
+    // A knot vector whose first knot is not clamped is a closed (periodic)
+    // one in this kernel: its net wraps, which the flat unknown layout does
+    // not describe.
+    const std::vector<double> closedKnots = {-0.5, 0.0, 1.0, 2.0, 3.0};
+    const std::vector<int> closedMults = {1, 3, 3, 3, 4};
+    const KrxKnotVector closedU(4, 5, closedKnots.data(), closedMults.data());
+    std::vector<double> closedValues;
+    for (int i = 0; i < closedU.GetNumberOfControlPoints(); ++i) {
+        for (int j = 0; j < 7; ++j) {
+            closedValues.insert(closedValues.end(), {std::cos(0.5 * i), std::sin(0.5 * i), 0.3 * j});
+        }
+    }
+    const KrxNurbsDiPar closedNet(closedValues, closedU, C0Knots(4, 2), 3, false);
+
     std::vector<Case> cases;
+    cases.push_back({"closed U direction", closedNet, nullptr, false, 0.0});
     cases.push_back({"single patch, no neighbour", MakeNet(4, 4, 1, 1, 0.0), nullptr, false, 0.0});
     cases.push_back({"fewer than three control points", twoRows, nullptr, false, 0.0});
     cases.push_back({"only V lines, V ignored", MakeNet(4, 4, 1, 2, 0.05), nullptr, true, 0.0});
@@ -563,7 +578,7 @@ TEST(KrxC0ToGnRows, RightHandSides) {
     KrxNurbsDiPar kinked = MakeNet(4, 4, 2, 2, 0.05);
     for (bool balanced : {false, true}) {
         KrxC0ToGn op(balanced);
-        ASSERT_EQ(op.Prepare(&kinked, 0.0, 1.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
+        ASSERT_EQ(op.Prepare(&kinked, 1.0, 1.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
         const Rows rows = BuildRows(op, true, false);
         int boundary = 0;
         for (int r = 0; r < rows.written; ++r) {
@@ -663,11 +678,17 @@ TEST(KrxC0ToGnRows, CornerSamplesOnBothSides) {
             }
         }
         EXPECT_EQ(corners, 8);
+        // Weights over a whole pass's rows.
+        const Rows all = BuildRows(op, false, false);
         op.ComputeRowWeights(1.0, 1.0, 5.0, 1.0, 1.0);
         const std::vector<double>& w = op.GetRowWeights();
         double plain = 0.0, corner = 0.0;
-        for (int r = 0; r < row; ++r) {
-            (kinds[r] == 14 ? corner : plain) = w[r];
+        for (int r = 0; r < all.written; ++r) {
+            if (all.kinds[r] == 4) {
+                plain = w[r];
+            } else if (all.kinds[r] == 14) {
+                corner = w[r];
+            }
         }
         EXPECT_GT(plain, 0.0);
         EXPECT_DOUBLE_EQ(corner, 3.0 * plain);
@@ -719,36 +740,20 @@ TEST(KrxC0ToGnRows, RowWeights) {
             EXPECT_TRUE(std::isfinite(x));
         }
     }
+    // A builder whose rows were not prepared for writes nothing.
+    {
+        KrxC0ToGn op;
+        ASSERT_EQ(op.Prepare(&s, 0.0, 0.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
+        const Rows rows = BuildRows(op, false, false);
+        int row = rows.written;
+        op.AddInnerCurvatureRows(row, 0, op.GetRowKinds());
+        op.AddBoundaryCurvatureRows(row, 0, op.GetRowKinds());
+        EXPECT_EQ(row, rows.written);
+        EXPECT_EQ(row, op.GetRowCount());
+    }
     // Boundary curvature weight of exactly 1e-6 writes no curvature rows.
     KrxC0ToGn a, b;
     ASSERT_EQ(a.Prepare(&s, 0.0, 1e-6, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
     ASSERT_EQ(b.Prepare(&s, 0.0, 0.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(a.GetRowCount(), b.GetRowCount());
-}
-
-// A knot vector not clamped at its first knot gets no boundary rows on
-// either side of that direction.
-TEST(KrxC0ToGnRows, UnclampedStartGetsNoBoundaryRows) {
-    const std::vector<double> knots = {-0.5, 0.0, 1.0, 2.0, 3.0};
-    const std::vector<int> mults = {1, 3, 3, 3, 4};
-    const KrxKnotVector ku(4, 5, knots.data(), mults.data());
-    const KrxKnotVector kv = C0Knots(4, 2);
-    const int nU = ku.GetNumberOfControlPoints(), nV = kv.GetNumberOfControlPoints();
-    std::vector<double> values;
-    for (int i = 0; i < nU; ++i) {
-        for (int j = 0; j < nV; ++j) {
-            values.insert(values.end(), {0.3 * i, 0.3 * j, 0.01 * i * j + ((i == 3 && j == 3) ? 0.05 : 0.0)});
-        }
-    }
-    KrxNurbsDiPar s(values, ku, kv, 3, false);
-    KrxC0ToGn op;
-    ASSERT_EQ(op.Prepare(&s, 0.0, 0.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
-    const Rows rows = BuildRows(op, false, false);
-    const int sU = op.GetSampleCountU() - 2;
-    int boundary = 0;
-    for (int r = 0; r < rows.written; ++r) {
-        boundary += rows.kinds[r] == 4 || rows.kinds[r] == 14;
-    }
-    // Only the two V sides: three rows per U sample each.
-    EXPECT_EQ(boundary, 3 * 2 * sU);
 }
