@@ -509,16 +509,17 @@ TEST(KrxC0ToGnRows, EntryCountsPerKind) {
     }
 }
 
-// Every row against a central difference of its condition: moving one
-// interior coordinate by h changes the right-hand side by -entry * h.
+// Every row (third-order rows included) against a central difference of its
+// condition: moving one interior coordinate by h changes the right-hand side
+// by -entry * h.
 TEST(KrxC0ToGnRows, EntriesAreDerivativesOfTheConditions) {
     for (bool balanced : {false, true}) {
         SCOPED_TRACE(balanced ? "balanced" : "unbalanced");
         KrxNurbsDiPar s = MakeNet(4, 4, 2, 2, 0.05);
         KrxNurbsDiPar neighbour = SmoothPatch(3.0);
         KrxC0ToGn op(balanced);
-        ASSERT_EQ(op.Prepare(&s, 1.0, 1.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
-        const Rows base = BuildRows(op, true, false);
+        ASSERT_EQ(op.Prepare(&s, 1.0, 1.0, 1.0, nullptr, nullptr, nullptr, nullptr), 1);
+        const Rows base = BuildRows(op, true, true);
         const KrxSparseMatrix A = op.GetSystem();
         const int nV = s.GetNumberOfControlPointsV();
         const double h = 1e-6;
@@ -532,10 +533,10 @@ TEST(KrxC0ToGnRows, EntriesAreDerivativesOfTheConditions) {
                 const double keep = p[c];
                 p[c] = keep + h;
                 s.SetControlPointRaw(i, j, p);
-                const Rows plus = BuildRows(op, true, false);
+                const Rows plus = BuildRows(op, true, true);
                 p[c] = keep - h;
                 s.SetControlPointRaw(i, j, p);
-                const Rows minus = BuildRows(op, true, false);
+                const Rows minus = BuildRows(op, true, true);
                 p[c] = keep;
                 s.SetControlPointRaw(i, j, p);
                 for (int r = 0; r < base.written; ++r) {
@@ -553,6 +554,7 @@ TEST(KrxC0ToGnRows, EntriesAreDerivativesOfTheConditions) {
             }
         }
         EXPECT_GT(checked, 100);
+        EXPECT_GT(std::count(base.kinds.begin(), base.kinds.end(), 6), 0);
     }
 }
 
@@ -756,4 +758,16 @@ TEST(KrxC0ToGnRows, RowWeights) {
     ASSERT_EQ(a.Prepare(&s, 0.0, 1e-6, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
     ASSERT_EQ(b.Prepare(&s, 0.0, 0.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(a.GetRowCount(), b.GetRowCount());
+}
+
+// The variant with third-order boundary rows runs its six passes, keeps the
+// border and still raises the seams.
+TEST(KrxC0ToGn, ThirdOrderVariantRaisesTheSeams) {
+    const KrxNurbsDiPar input = MakeNet(4, 4, 2, 2, 0.05);
+    KrxNurbsDiPar surface(input);
+    KrxC0ToGn op;
+    op.ComputeWithG3(&surface, 1000.0, 0.0, 1000.0, 100.0, 10.0, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(op.GetPassCount(), 6);
+    EXPECT_TRUE(SameBorder(input, surface));
+    EXPECT_LT(MeasureAllSeams(surface).angle, 0.1 * MeasureAllSeams(input).angle);
 }
