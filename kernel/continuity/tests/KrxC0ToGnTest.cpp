@@ -279,8 +279,17 @@ TEST(KrxC0ToGn, RefusedInputsLeaveTheNetUnchanged) {
     }
     const KrxNurbsDiPar closedNet(closedValues, closedU, C0Knots(4, 2), 3, false);
 
+    // The side v = first collapsed to a point: its boundary frames are
+    // degenerate.
+    KrxNurbsDiPar collapsedV = MakeNet(4, 4, 2, 2, 0.05);
+    for (int i = 0; i < collapsedV.GetNumberOfControlPointsU(); ++i) {
+        const double apex[3] = {1.5, -0.5, 0.0};
+        collapsedV.SetControlPointRaw(i, 0, apex);
+    }
+
     std::vector<Case> cases;
     cases.push_back({"closed U direction", closedNet, nullptr, false, 0.0});
+    cases.push_back({"degenerate frames on a V side", collapsedV, nullptr, false, 0.0});
     cases.push_back({"single patch, no neighbour", MakeNet(4, 4, 1, 1, 0.0), nullptr, false, 0.0});
     cases.push_back({"fewer than three control points", twoRows, nullptr, false, 0.0});
     cases.push_back({"only V lines, V ignored", MakeNet(4, 4, 1, 2, 0.05), nullptr, true, 0.0});
@@ -300,6 +309,16 @@ TEST(KrxC0ToGn, RefusedInputsLeaveTheNetUnchanged) {
                   -1);
         EXPECT_TRUE(SameNet(c.surface, copy));
         EXPECT_EQ(op.GetPassCount(), 0);
+    }
+    // Degenerate frames on a U side do not stop the call.
+    KrxNurbsDiPar collapsedU = MakeNet(4, 4, 2, 2, 0.05);
+    for (int j = 0; j < collapsedU.GetNumberOfControlPointsV(); ++j) {
+        const double apex[3] = {-0.5, 1.0, 0.0};
+        collapsedU.SetControlPointRaw(0, j, apex);
+    }
+    {
+        KrxC0ToGn op;
+        EXPECT_EQ(op.Compute(&collapsedU, 1000.0, 0.0, 1000.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
     }
     // The same bilinear net without curvature rows is raised.
     KrxNurbsDiPar net(bilinearNet);
@@ -356,6 +375,30 @@ TEST(KrxC0ToGn, FailedSolveIsNotApplied) {
     for (int k = 0; k < net.GetSize1() * net.GetSize2() * net.GetSize3(); ++k) {
         EXPECT_TRUE(std::isfinite(net.GetData()[k]));
     }
+}
+
+// A point residual that grows tenfold between two passes ends the call with
+// 0 at the start of pass 4; the passes made stay in the net.
+TEST(KrxC0ToGn, GrowingPointResidualEndsWithZero) {
+    const KrxNurbsDiPar input = MakeNet(4, 4, 2, 2, 0.05);
+    KrxNurbsDiPar surface(input);
+    KrxC0ToGn op;
+    int pass = 0;
+    // The solve of pass 2 throws the interior far off: the point residual
+    // measured in pass 3 is far above the one of pass 2.
+    op.solveOverride = [&](KrxSparseMatrix& A, const double* b, int* mask, double* x, const double* w) {
+        const int code = A.SolveSelected(b, mask, x, w, 0.1, false, 0.001, 1000.0, 15);
+        if (pass++ == 2) {
+            for (int k = 0; k < 3 * input.GetNumberOfControlPointsU() * input.GetNumberOfControlPointsV(); ++k) {
+                x[k] += 0.5;
+            }
+        }
+        return code;
+    };
+    EXPECT_EQ(op.Compute(&surface, 1000.0, 0.0, 1000.0, 0.0, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(op.GetPassCount(), 4);
+    EXPECT_FALSE(SameNet(surface, input));
+    EXPECT_TRUE(SameBorder(surface, input));
 }
 
 // The free mask is handed to the solver afresh in every pass: a second call
