@@ -1,0 +1,329 @@
+// The chain runs: which pairs of a surface chain get which pair operation.
+// The pairwise strategy treats every common edge as a pair; the joined-groups
+// strategy joins runs of consecutive surfaces into one surface, improves it
+// across its inner lines and splits it back at the same places. Both run on
+// surfaces given by pointer or held by value; the two storages differ only
+// in how a split-off part takes its place in the chain.
+#include "kernel/continuity/KrxNDiParsC0ToG1.h"
+#include "kernel/primitives/KrxFinite.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// Surfaces given by pointer: each element holds one reference; a split-off
+// part takes the element's place and the replaced surface is released.
+struct PointerChain {
+    std::vector<KrxNurbsDiPar*>& surfaces;
+    int Size() const { return static_cast<int>(surfaces.size()); }
+    KrxNurbsDiPar& At(int i) { return *surfaces[static_cast<std::size_t>(i)]; }
+    void Replace(int i, HevKrRefPtr<KrxNurbsDiPar>& piece) {
+        KrxNurbsDiPar*& slot = surfaces[static_cast<std::size_t>(i)];
+        KrxNurbsDiPar* old = slot;
+        slot = piece.Detach();
+        old->Release();
+    }
+};
+
+// Surfaces held by value: a split-off part is copied into the element.
+struct ValueChain {
+    std::vector<KrxNurbsDiPar>& surfaces;
+    int Size() const { return static_cast<int>(surfaces.size()); }
+    KrxNurbsDiPar& At(int i) { return surfaces[static_cast<std::size_t>(i)]; }
+    void Replace(int i, HevKrRefPtr<KrxNurbsDiPar>& piece) { At(i).CopyFrom(*piece); }
+};
+
+bool IsUsable(const KrxNurbsDiPar& s) {
+    if (s.GetDimension() != 3 || s.GetNumberOfControlPointsU() < 2 || s.GetNumberOfControlPointsV() < 2) {
+        return false;
+    }
+    const Krx3AxesArray& net = s.GetControlArray();
+    const double ends[4] = {s.GetStartU(), s.GetEndU(), s.GetStartV(), s.GetEndV()};
+    return net.GetData() != nullptr && KrxAllFinite(net.GetData(), net.GetCount()) && KrxAllFinite(ends, 4);
+}
+
+// A chain the runs can work on: no null entry, no surface twice (a split
+// would release a surface still in use), every surface measurable.
+bool IsWorkableChain(const std::vector<KrxNurbsDiPar*>& surfaces) {
+    std::set<const KrxNurbsDiPar*> seen;
+    for (const KrxNurbsDiPar* s : surfaces) {
+        if (s == nullptr || !seen.insert(s).second || !IsUsable(*s)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsWorkableChain(const std::vector<KrxNurbsDiPar>& surfaces) {
+    return std::all_of(surfaces.begin(), surfaces.end(), IsUsable);
+}
+
+int FlagAt(const std::vector<int>& flags, int i) {
+    return i < static_cast<int>(flags.size()) ? flags[static_cast<std::size_t>(i)] : -1;
+}
+
+}  // namespace
+
+struct KrxNDiParsChainRuns {
+    // Option of pair i: the caller's entry, else 1.
+    static int OptionAt(const std::vector<int>* options, int i) {
+        return (options != nullptr && i < static_cast<int>(options->size())) ? (*options)[static_cast<std::size_t>(i)]
+                                                                            : 1;
+    }
+
+    static void ShowProblem(KrxNDiParsC0ToG1& self, int flag, double angle, const Krx3DPoint& at) {
+        if (flag > 0 && angle > self.targetTolerance && self.showProblems) {
+            at.ShowTmpNumber(angle, 1, 2, 4, nullptr, 5.0);
+        }
+    }
+
+    static void NoteProblem(KrxNDiParsC0ToG1& self, int flag, double angle, const Krx3DPoint& at) {
+        if (flag > 0 && angle > self.targetTolerance) {
+            self.problemPoints.push_back(at);
+            self.problemDeviations.push_back(angle);
+        }
+    }
+
+    // The closing pair of a ring (n - 1, 0), by the revision's pair operation.
+    template <class Chain>
+    static void ClosingPair210(KrxNDiParsC0ToG1210& self, Chain& chain, std::vector<int>& flags,
+                               const std::vector<int>* options, bool show, bool note, double& result) {
+        const int n = chain.Size();
+        if (n < 2 || static_cast<int>(flags.size()) < n) {
+            return;
+        }
+        int& flag = flags[static_cast<std::size_t>(n - 1)];
+        const int option = OptionAt(options, n - 1);
+        Krx3DPoint worst;
+        const double angle = self.MakeNetworkG1(flag, chain.At(n - 1), chain.At(0), 0, nullptr, &worst, &option, false);
+        if (show) {
+            ShowProblem(self, flag, angle, worst);
+        }
+        if (note) {
+            NoteProblem(self, flag, angle, worst);
+        }
+        if (static_cast<int>(self.pairDeviations.size()) >= n && static_cast<int>(self.pairWorstPoints.size()) >= n) {
+            self.pairDeviations[static_cast<std::size_t>(n - 1)] = angle;
+            self.pairWorstPoints[static_cast<std::size_t>(n - 1)] = worst;
+        }
+        if (flag > 0) {
+            result = std::max(result, angle);
+        }
+    }
+
+    template <class Chain>
+    static double Pairwise210(KrxNDiParsC0ToG1210& self, Chain& chain, bool closed, std::vector<int>& flags,
+                              const std::vector<int>* options, bool positionOnly, bool byValue) {
+        const int n = chain.Size();
+        self.pairDeviations.assign(static_cast<std::size_t>(n), 0.0);
+        self.pairWorstPoints.assign(static_cast<std::size_t>(n), Krx3DPoint());
+        if (n < 2) {
+            return -1.0;
+        }
+        double result = -1.0;
+        for (int i = 0; i < n - 1 && i < static_cast<int>(flags.size()); ++i) {
+            int& flag = flags[static_cast<std::size_t>(i)];
+            const int option = OptionAt(options, i);
+            KrxNurbsDiPar& first = chain.At(i);
+            KrxNurbsDiPar& second = chain.At(i + 1);
+            Krx3DPoint worst;
+            double angle = 0.0;
+            if (positionOnly) {
+                double difference = 0.0, curvatureFirst = 0.0, curvatureSecond = 0.0;
+                self.ComputeEdgeCondition(first, second, 0, angle, difference, curvatureFirst, curvatureSecond, flag);
+            } else {
+                angle = self.MakeNetworkG1(flag, first, second, 0, nullptr, &worst, &option, false);
+            }
+            if (!byValue && angle > self.targetTolerance &&
+                (first.GetOrderU() != second.GetOrderU() || positionOnly)) {
+                angle = self.MakeNetworkG1(flag, first, second, 0, nullptr, &worst, &option, true);
+            }
+            ShowProblem(self, flag, angle, worst);
+            if (byValue) {
+                NoteProblem(self, flag, angle, worst);
+            }
+            self.pairDeviations[static_cast<std::size_t>(i)] = angle;
+            self.pairWorstPoints[static_cast<std::size_t>(i)] = worst;
+            if (flag > 0) {
+                result = std::max(result, angle);
+            }
+        }
+        if (closed) {
+            ClosingPair210(self, chain, flags, options, true, byValue, result);
+        }
+        return result;
+    }
+
+    // Splits the group headed by g at the join parameters. The revision 210
+    // splits from the last parameter to the first and gives each part the
+    // domain of the surface it replaces; the base splits from the first to
+    // the last, each time the part made last, and the parts keep the
+    // parameters of the joined surface.
+    template <class Chain>
+    static void SplitGroup(Chain& chain, int g, const std::vector<double>& joins, bool revision210) {
+        const int count = static_cast<int>(joins.size());
+        for (int step = 0; step < count; ++step) {
+            const int k = revision210 ? count - 1 - step : step;
+            KrxNurbsDiPar& whole = revision210 ? chain.At(g) : chain.At(g + k);
+            KrxNurbsDiPar* raw = nullptr;
+            if (!whole.Split(joins[static_cast<std::size_t>(k)], false, 0, &raw) || raw == nullptr) {
+                if (raw != nullptr) {
+                    raw->Release();
+                }
+                continue;
+            }
+            HevKrRefPtr<KrxNurbsDiPar> piece = HevKrRefPtr<KrxNurbsDiPar>::Adopt(raw);
+            if (revision210) {
+                const KrxNurbsDiPar& replaced = chain.At(g + k + 1);
+                piece->SetDomain(replaced.GetStartU(), replaced.GetEndU(), replaced.GetStartV(), replaced.GetEndV());
+            }
+            chain.Replace(g + k + 1, piece);
+        }
+    }
+
+    template <class Chain>
+    static double Groups(KrxNDiParsC0ToG1& self, KrxNDiParsC0ToG1210* revision, Chain& chain, bool closed,
+                         std::vector<int>& flags, bool stopAfterFailure, const std::vector<int>* options) {
+        const int n = chain.Size();
+        int g = 0;
+        std::vector<double> joins;
+        std::vector<int> deferred;
+        bool keepGoing = true;
+        double result = -1.0;
+        for (int h = 1; h <= n; ++h) {
+            double angle = 0.0, difference = 0.0, curvatureFirst = 0.0, curvatureSecond = 0.0;
+            const bool measured = h < n && FlagAt(flags, h - 1) >= 0;
+            if (measured) {
+                self.ComputeEdgeCondition(chain.At(g), chain.At(h), 0, angle, difference, curvatureFirst,
+                                          curvatureSecond, 0);
+            }
+            if (!keepGoing) {
+                if (measured) {
+                    result = std::max(result, angle);
+                }
+                g = h;
+                continue;
+            }
+            const bool flatSide = curvatureFirst < 1e-8 || curvatureSecond < 1e-8;
+            if (measured && angle >= self.skipTolerance && FlagAt(flags, h - 1) != 0 &&
+                (revision == nullptr || !flatSide)) {
+                double joint = 0.0;
+                int direction = 0;
+                if (chain.At(g).Join(chain.At(h), joint, direction) == 0) {
+                    joins.push_back(joint);
+                    continue;
+                }
+            }
+            if (revision != nullptr && measured && angle > self.skipTolerance && flatSide) {
+                deferred.push_back(h - 1);
+            }
+            if (measured) {
+                result = std::max(result, angle);
+            }
+            if (g + 1 < h && !joins.empty()) {
+                double groupAngle = 0.0;
+                bool noRestart = true;
+                self.IsG1(chain.At(g), joins, groupAngle, noRestart);
+                result = std::max(result, groupAngle);
+                SplitGroup(chain, g, joins, revision != nullptr);
+                joins.clear();
+                if (revision != nullptr && stopAfterFailure && (result > self.targetTolerance || !noRestart)) {
+                    keepGoing = false;
+                }
+            }
+            g = h;
+        }
+        for (int e : deferred) {
+            int& flag = flags[static_cast<std::size_t>(e)];
+            const double angle = revision->MakeNetworkG1(flag, chain.At(e), chain.At(e + 1), 0, nullptr, nullptr,
+                                                         nullptr, false);
+            if (flag > 0) {
+                result = std::max(result, angle);
+            }
+        }
+        if (closed) {
+            if (revision != nullptr) {
+                ClosingPair210(*revision, chain, flags, options, false, false, result);
+            } else if (n > 1 && static_cast<int>(flags.size()) >= n) {
+                int& flag = flags[static_cast<std::size_t>(n - 1)];
+                const double angle = self.MakePairG1(flag, chain.At(n - 1), chain.At(0), 0, nullptr);
+                if (flag > 0) {
+                    result = std::max(result, angle);
+                }
+            }
+        }
+        return result;
+    }
+
+    template <class Chain>
+    static double PairwiseBase(KrxNDiParsC0ToG1& self, Chain& chain, bool closed, std::vector<int>& flags) {
+        const int n = chain.Size();
+        double result = -1.0;
+        for (int i = 0; i < n - 1 && i < static_cast<int>(flags.size()); ++i) {
+            int& flag = flags[static_cast<std::size_t>(i)];
+            const double angle = self.MakePairG1(flag, chain.At(i), chain.At(i + 1), 0, nullptr);
+            if (flag > 0) {
+                result = std::max(result, angle);
+            }
+        }
+        if (closed && n > 1 && static_cast<int>(flags.size()) >= n) {
+            int& flag = flags[static_cast<std::size_t>(n - 1)];
+            const double angle = self.MakePairG1(flag, chain.At(n - 1), chain.At(0), 0, nullptr);
+            if (flag > 0) {
+                result = std::max(result, angle);
+            }
+        }
+        return result;
+    }
+};
+
+double KrxNDiParsC0ToG1::Run(int chainMode, bool closed, std::vector<int>& edgeFlags,
+                             std::vector<KrxNurbsDiPar*>& surfaces, bool, const std::vector<int>*, bool) {
+    if (chainMode < 1 || !IsWorkableChain(surfaces)) {
+        return -1.0;
+    }
+    PointerChain chain{surfaces};
+    if (chainMode == 1) {
+        return KrxNDiParsChainRuns::PairwiseBase(*this, chain, closed, edgeFlags);
+    }
+    return KrxNDiParsChainRuns::Groups(*this, nullptr, chain, closed, edgeFlags, false, nullptr);
+}
+
+double KrxNDiParsC0ToG1::Run(int chainMode, bool closed, std::vector<int>& edgeFlags,
+                             std::vector<KrxNurbsDiPar>& surfaces, bool) {
+    if (chainMode < 1 || !IsWorkableChain(surfaces)) {
+        return -1.0;
+    }
+    ValueChain chain{surfaces};
+    if (chainMode == 1) {
+        return KrxNDiParsChainRuns::PairwiseBase(*this, chain, closed, edgeFlags);
+    }
+    return KrxNDiParsChainRuns::Groups(*this, nullptr, chain, closed, edgeFlags, false, nullptr);
+}
+
+double KrxNDiParsC0ToG1210::Run(int chainMode, bool closed, std::vector<int>& edgeFlags,
+                                std::vector<KrxNurbsDiPar*>& surfaces, bool stopAfterFailure,
+                                const std::vector<int>* pairOptions, bool positionOnly) {
+    if (chainMode < 1 || !IsWorkableChain(surfaces)) {
+        return -1.0;
+    }
+    PointerChain chain{surfaces};
+    if (chainMode == 1) {
+        return KrxNDiParsChainRuns::Pairwise210(*this, chain, closed, edgeFlags, pairOptions, positionOnly, false);
+    }
+    return KrxNDiParsChainRuns::Groups(*this, this, chain, closed, edgeFlags, stopAfterFailure, pairOptions);
+}
+
+double KrxNDiParsC0ToG1210::Run(int chainMode, bool closed, std::vector<int>& edgeFlags,
+                                std::vector<KrxNurbsDiPar>& surfaces, bool stopAfterFailure) {
+    if (chainMode < 1 || !IsWorkableChain(surfaces)) {
+        return -1.0;
+    }
+    ValueChain chain{surfaces};
+    if (chainMode == 1) {
+        return KrxNDiParsChainRuns::Pairwise210(*this, chain, closed, edgeFlags, nullptr, false, true);
+    }
+    return KrxNDiParsChainRuns::Groups(*this, this, chain, closed, edgeFlags, stopAfterFailure, nullptr);
+}
