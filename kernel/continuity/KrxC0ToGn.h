@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
@@ -45,11 +46,11 @@ public:
     // 1 after six passes; 0 when the point residual grew tenfold (from pass
     // 4 on) or a pass could not be solved (the earlier passes stay in the
     // net); -1 when there is nothing to do, the surface cannot be raised (a
-    // rational or non-3-D net, fewer than three control points in a
-    // direction, values that are not finite, a neighbour that does not share
-    // the parametrisation of its side, an order too low for the rows asked
-    // for) or a boundary frame of a V side is degenerate. Neighbours may be
-    // null; only the interior control points of the surface change.
+    // rational, closed (periodic) or non-3-D net, fewer than three control
+    // points in a direction, values that are not finite, a neighbour that
+    // does not share the parametrisation of its side, an order too low for
+    // the rows asked for) or a boundary frame of a V side is degenerate.
+    // Neighbours may be null; only the interior control points change.
     std::int8_t Compute(KrxNurbsDiPar* surface, double weightInnerNormal, double weightInnerCurvature,
                         double weightBoundaryNormal, double weightBoundaryCurvature,
                         const KrxNurbsDiPar* neighbourBeforeU, const KrxNurbsDiPar* neighbourAfterU,
@@ -119,6 +120,11 @@ public:
     // Passes completed by the last call (0 to 6).
     int GetPassCount() const { return m_passCount; }
 
+    // Test seam: when set, replaces the least-squares solve of every pass
+    // (system, right-hand side, compact-numbered free mask, increments, row
+    // weights; answers the solver's code).
+    std::function<int(KrxSparseMatrix&, const double*, int*, double*, const double*)> solveOverride;
+
 private:
     struct Basis {
         std::vector<double> values, first, second;
@@ -138,6 +144,10 @@ private:
                     double* Suv, double* Svv) const;
     void EvaluateBasis(const KrxKnotVector& knots, double t, bool side, Basis& out, int level, int& span) const;
     void ReserveRow(int row, int entries);
+    // Whether `count` rows from `row` on lie inside the prepared system, its
+    // right-hand side and the row kinds (a builder that was not prepared
+    // for writes nothing).
+    bool HasRoom(int row, int count, const std::vector<int>& rowKinds) const;
     // Whether the side of the direction (0 U, 1 V) gets boundary rows.
     bool SideTreated(int direction, int side) const;
 
