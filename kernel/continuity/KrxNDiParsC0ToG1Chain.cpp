@@ -86,24 +86,15 @@ struct KrxNDiParsChainRuns {
         }
     }
 
-    // The closing pair of a ring (n - 1, 0), by the revision's pair operation.
+    // The closing pair of a ring (n - 1, 0) after a groups run.
     template <class Chain>
     static void ClosingPair210(KrxNDiParsC0ToG1210& self, Chain& chain, std::vector<int>& flags,
-                               const std::vector<int>* options, bool show, bool note, double& result) {
+                               const std::vector<int>* options, double& result) {
         const int n = chain.Size();
-        if (n < 2 || static_cast<int>(flags.size()) < n) {
-            return;
-        }
         int& flag = flags[static_cast<std::size_t>(n - 1)];
         const int option = OptionAt(options, n - 1);
         Krx3DPoint worst;
         const double angle = self.MakeNetworkG1(flag, chain.At(n - 1), chain.At(0), 0, nullptr, &worst, &option, false);
-        if (show) {
-            ShowProblem(self, flag, angle, worst);
-        }
-        if (note) {
-            NoteProblem(self, flag, angle, worst);
-        }
         if (static_cast<int>(self.pairDeviations.size()) >= n && static_cast<int>(self.pairWorstPoints.size()) >= n) {
             self.pairDeviations[static_cast<std::size_t>(n - 1)] = angle;
             self.pairWorstPoints[static_cast<std::size_t>(n - 1)] = worst;
@@ -111,6 +102,15 @@ struct KrxNDiParsChainRuns {
         if (flag > 0) {
             result = std::max(result, angle);
         }
+    }
+
+    // The remaining angle of edge (i, i + 1): measured again after the run.
+    template <class Chain>
+    static double Remeasure(KrxNDiParsC0ToG1& self, Chain& chain, int i, Krx3DPoint* worst) {
+        const int n = chain.Size();
+        double gap = 0.0, angle = 0.0, difference = 0.0;
+        self.MeasurePairEdge(chain.At(i), chain.At((i + 1) % n), gap, angle, difference, nullptr, nullptr, worst);
+        return angle;
     }
 
     template <class Chain>
@@ -122,8 +122,8 @@ struct KrxNDiParsChainRuns {
         if (n < 2) {
             return -1.0;
         }
-        double result = -1.0;
-        for (int i = 0; i < n - 1 && i < static_cast<int>(flags.size()); ++i) {
+        const int pairs = std::min(n - 1, static_cast<int>(flags.size()));
+        for (int i = 0; i < pairs; ++i) {
             int& flag = flags[static_cast<std::size_t>(i)];
             const int option = OptionAt(options, i);
             KrxNurbsDiPar& first = chain.At(i);
@@ -140,18 +140,46 @@ struct KrxNDiParsChainRuns {
                 (first.GetOrderU() != second.GetOrderU() || positionOnly)) {
                 angle = self.MakeNetworkG1(flag, first, second, 0, nullptr, &worst, &option, true);
             }
+            self.pairDeviations[static_cast<std::size_t>(i)] = angle;
+            self.pairWorstPoints[static_cast<std::size_t>(i)] = worst;
+        }
+        const bool ring = closed && static_cast<int>(flags.size()) >= n;
+        if (ring) {
+            int& flag = flags[static_cast<std::size_t>(n - 1)];
+            const int option = OptionAt(options, n - 1);
+            Krx3DPoint worst;
+            const double angle =
+                self.MakeNetworkG1(flag, chain.At(n - 1), chain.At(0), 0, nullptr, &worst, &option, false);
+            self.pairDeviations[static_cast<std::size_t>(n - 1)] = angle;
+            self.pairWorstPoints[static_cast<std::size_t>(n - 1)] = worst;
+        }
+        // The work on a pair moves interior control points next to the
+        // edges before it (and the closing pair those next to the first and
+        // last edge): such an edge is measured again, so that the run reports
+        // the angles that remain, not those of the moment its pair was done.
+        const bool closingDone = ring && flags[static_cast<std::size_t>(n - 1)] >= 0;
+        for (int i = 0; i < pairs; ++i) {
+            const bool laterPairDone = i + 1 < pairs && flags[static_cast<std::size_t>(i) + 1] >= 0;
+            if (flags[static_cast<std::size_t>(i)] >= 0 && (laterPairDone || (closingDone && (i == 0 || i == n - 2)))) {
+                self.pairDeviations[static_cast<std::size_t>(i)] =
+                    Remeasure(self, chain, i, &self.pairWorstPoints[static_cast<std::size_t>(i)]);
+            }
+        }
+        double result = -1.0;
+        for (int e = 0; e < n; ++e) {
+            if (e >= pairs && !(ring && e == n - 1)) {
+                continue;
+            }
+            const int flag = flags[static_cast<std::size_t>(e)];
+            const double angle = self.pairDeviations[static_cast<std::size_t>(e)];
+            const Krx3DPoint& worst = self.pairWorstPoints[static_cast<std::size_t>(e)];
             ShowProblem(self, flag, angle, worst);
             if (byValue) {
                 NoteProblem(self, flag, angle, worst);
             }
-            self.pairDeviations[static_cast<std::size_t>(i)] = angle;
-            self.pairWorstPoints[static_cast<std::size_t>(i)] = worst;
             if (flag > 0) {
                 result = std::max(result, angle);
             }
-        }
-        if (closed) {
-            ClosingPair210(self, chain, flags, options, true, byValue, result);
         }
         return result;
     }
@@ -243,15 +271,28 @@ struct KrxNDiParsChainRuns {
                 result = std::max(result, angle);
             }
         }
-        if (closed) {
+        std::vector<int> touched;  // edges next to the surfaces changed after their group
+        for (int e : deferred) {
+            touched.insert(touched.end(), {e - 1, e + 1});
+        }
+        if (closed && n > 1 && static_cast<int>(flags.size()) >= n) {
             if (revision != nullptr) {
-                ClosingPair210(*revision, chain, flags, options, false, false, result);
-            } else if (n > 1 && static_cast<int>(flags.size()) >= n) {
+                ClosingPair210(*revision, chain, flags, options, result);
+            } else {
                 int& flag = flags[static_cast<std::size_t>(n - 1)];
                 const double angle = self.MakePairG1(flag, chain.At(n - 1), chain.At(0), 0, nullptr);
                 if (flag > 0) {
                     result = std::max(result, angle);
                 }
+            }
+            touched.insert(touched.end(), {0, n - 2});
+        }
+        // Those edges count with the angle that remains after the later work.
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+        for (int e : touched) {
+            if (e >= 0 && e < n - 1 && FlagAt(flags, e) > 0) {
+                result = std::max(result, Remeasure(self, chain, e, nullptr));
             }
         }
         return result;
@@ -260,19 +301,31 @@ struct KrxNDiParsChainRuns {
     template <class Chain>
     static double PairwiseBase(KrxNDiParsC0ToG1& self, Chain& chain, bool closed, std::vector<int>& flags) {
         const int n = chain.Size();
-        double result = -1.0;
-        for (int i = 0; i < n - 1 && i < static_cast<int>(flags.size()); ++i) {
-            int& flag = flags[static_cast<std::size_t>(i)];
-            const double angle = self.MakePairG1(flag, chain.At(i), chain.At(i + 1), 0, nullptr);
-            if (flag > 0) {
-                result = std::max(result, angle);
-            }
+        const int pairs = std::max(0, std::min(n - 1, static_cast<int>(flags.size())));
+        std::vector<double> angles(static_cast<std::size_t>(std::max(n, 0)), 0.0);
+        for (int i = 0; i < pairs; ++i) {
+            angles[static_cast<std::size_t>(i)] =
+                self.MakePairG1(flags[static_cast<std::size_t>(i)], chain.At(i), chain.At(i + 1), 0, nullptr);
         }
-        if (closed && n > 1 && static_cast<int>(flags.size()) >= n) {
-            int& flag = flags[static_cast<std::size_t>(n - 1)];
-            const double angle = self.MakePairG1(flag, chain.At(n - 1), chain.At(0), 0, nullptr);
+        const bool ring = closed && n > 1 && static_cast<int>(flags.size()) >= n;
+        if (ring) {
+            angles[static_cast<std::size_t>(n - 1)] =
+                self.MakePairG1(flags[static_cast<std::size_t>(n - 1)], chain.At(n - 1), chain.At(0), 0, nullptr);
+        }
+        // As in the revision: edges next to later work count as they remain.
+        const bool closingDone = ring && flags[static_cast<std::size_t>(n - 1)] >= 0;
+        double result = -1.0;
+        for (int e = 0; e < n; ++e) {
+            if (e >= pairs && !(ring && e == n - 1)) {
+                continue;
+            }
+            const int flag = flags[static_cast<std::size_t>(e)];
+            const bool laterPairDone = e + 1 < pairs && flags[static_cast<std::size_t>(e) + 1] >= 0;
+            if (e < pairs && flag >= 0 && (laterPairDone || (closingDone && (e == 0 || e == n - 2)))) {
+                angles[static_cast<std::size_t>(e)] = Remeasure(self, chain, e, nullptr);
+            }
             if (flag > 0) {
-                result = std::max(result, angle);
+                result = std::max(result, angles[static_cast<std::size_t>(e)]);
             }
         }
         return result;

@@ -790,6 +790,68 @@ TEST(ChainRuns, GroupSplitKeepsEachSurfaceDomainAndShape) {
     }
 }
 
+// Lifts the interior of row 1 of a surface that starts at x = 1 (surface 1
+// of a chain, or a joined surface headed by it): this turns the normals of
+// surface 1 along the edge with surface 0.
+void SpoilEdgeBefore(KrxNurbsDiPar& s, const ScriptedChain::Raising&) {
+    if (std::fabs(ControlPoint(s, 0, 0).GetX() - 1.0) > 1e-9) {
+        return;
+    }
+    for (int j = 1; j + 1 < s.GetNumberOfControlPointsV(); ++j) {
+        Krx3DPoint p = ControlPoint(s, 1, j);
+        p.SetZ(p.GetZ() + 0.1);
+        s.SetControlPoint(1, j, p);
+    }
+}
+
+TEST(ChainRuns, PairwiseRunReportsTheAnglesThatRemainAfterLaterPairs) {
+    const std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.3});
+    for (bool byValue : {false, true}) {
+        SCOPED_TRACE(byValue);
+        ScriptedChain chain(kTarget, kTarget, 3);
+        chain.effect = SpoilEdgeBefore;
+        // Each joined pair reports a result below the target after one run.
+        chain.lineAngles = {0.001, 0.001};
+        std::vector<int> flags = {1, 1};
+        std::vector<KrxNurbsDiPar> values = model;
+        std::vector<KrxNurbsDiPar*> pointers = OnHeap(model);
+        const double result = byValue ? chain.Run(1, false, flags, values) : chain.Run(1, false, flags, pointers);
+        KrxNurbsDiPar& s0 = byValue ? values[0] : *pointers[0];
+        KrxNurbsDiPar& s1 = byValue ? values[1] : *pointers[1];
+        const double remaining = EdgeAngle(s0, s1);
+        EXPECT_GT(remaining, 1.0 * kDeg);  // the work on pair (1, 2) turned it
+        std::vector<double> deviations;
+        chain.GetDeviations(deviations, nullptr);
+        ASSERT_EQ(deviations.size(), 3u);
+        EXPECT_DOUBLE_EQ(deviations[0], remaining);
+        EXPECT_DOUBLE_EQ(deviations[1], 0.001);
+        EXPECT_DOUBLE_EQ(result, remaining);
+        if (byValue) {
+            std::vector<Krx3DPoint> points;
+            chain.GetResults(points, deviations);
+            ASSERT_EQ(deviations.size(), 1u);
+            EXPECT_DOUBLE_EQ(deviations[0], remaining);
+        }
+        ReleaseAll(pointers);
+    }
+}
+
+TEST(ChainRuns, GroupsRunCountsEdgesChangedByDeferredWork) {
+    // 0 and 1 curved, 2 flat: the deferred edge (1, 2) adapts surface 1, and
+    // that work turns the normals of surface 1 along the group's edge (0, 1).
+    std::vector<KrxNurbsDiPar> surfaces = KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.0});
+    ScriptedChain chain(kTarget, kTarget, 3);
+    chain.effect = SpoilEdgeBefore;
+    chain.edgeAngles = {0.035, 0.05, 0.05, 0.001};
+    chain.lineAngles = {0.05, 0.001};
+    std::vector<int> flags = {1, 1};
+    const double result = chain.Run(2, false, flags, surfaces);
+    ASSERT_EQ(chain.networkCalls.size(), 1u);
+    const double remaining = EdgeAngle(surfaces[0], surfaces[1]);
+    EXPECT_GT(remaining, 0.1);
+    EXPECT_DOUBLE_EQ(result, remaining);
+}
+
 TEST(ChainRuns, ProblemListsCollectOverRunsByValue) {
     const std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.3});
     ScriptedChain chain(kTarget, kTarget, 3);
