@@ -19,8 +19,11 @@ bool OuterColumnsSound(const KrxNurbsDiPar& s) {
     return s.CheckControlPolygons(0, nullptr, false, false, nullptr, nullptr, 8);
 }
 
+// A chain member: three-dimensional, finite, open along U (a surface closed
+// along U has no separate start and end rows to meet its neighbours with).
 bool IsUsable(const KrxNurbsDiPar& s) {
-    if (s.GetDimension() != 3 || s.GetNumberOfControlPointsU() < 2 || s.GetNumberOfControlPointsV() < 2) {
+    if (s.GetDimension() != 3 || s.GetNumberOfControlPointsU() < 2 || s.GetNumberOfControlPointsV() < 2 ||
+        s.GetKnotVectorU().IsPeriodic()) {
         return false;
     }
     const Krx3AxesArray& net = s.GetControlArray();
@@ -86,7 +89,8 @@ bool KrxNDiParsC0ToG1::MeasurePairEdge(KrxNurbsDiPar& first, KrxNurbsDiPar& seco
 
 bool KrxNDiParsC0ToG1::HaveEqualEdges(const KrxNurbsDiPar& first, const KrxNurbsDiPar& second) {
     return IsUsable(first) && IsUsable(second) &&
-           first.GetNumberOfControlPointsV() == second.GetNumberOfControlPointsV();
+           first.GetNumberOfControlPointsV() == second.GetNumberOfControlPointsV() &&
+           first.GetKnotVectorV().IsPeriodic() == second.GetKnotVectorV().IsPeriodic();
 }
 
 bool KrxNDiParsC0ToG1::MakePositionContinuous(KrxNurbsDiPar& first, KrxNurbsDiPar& second, int fixedSide,

@@ -35,8 +35,11 @@ struct ValueChain {
     void Replace(int i, HevKrRefPtr<KrxNurbsDiPar>& piece) { At(i).CopyFrom(*piece); }
 };
 
+// A chain member: three-dimensional, finite, open along U (a surface closed
+// along U has no separate start and end rows to meet its neighbours with).
 bool IsUsable(const KrxNurbsDiPar& s) {
-    if (s.GetDimension() != 3 || s.GetNumberOfControlPointsU() < 2 || s.GetNumberOfControlPointsV() < 2) {
+    if (s.GetDimension() != 3 || s.GetNumberOfControlPointsU() < 2 || s.GetNumberOfControlPointsV() < 2 ||
+        s.GetKnotVectorU().IsPeriodic()) {
         return false;
     }
     const Krx3AxesArray& net = s.GetControlArray();
@@ -45,11 +48,13 @@ bool IsUsable(const KrxNurbsDiPar& s) {
 }
 
 // A chain the runs can work on: no null entry, no surface twice (a split
-// would release a surface still in use), every surface measurable.
+// would release a surface still in use), every surface usable, and all
+// closed along V or none.
 bool IsWorkableChain(const std::vector<KrxNurbsDiPar*>& surfaces) {
     std::set<const KrxNurbsDiPar*> seen;
     for (const KrxNurbsDiPar* s : surfaces) {
-        if (s == nullptr || !seen.insert(s).second || !IsUsable(*s)) {
+        if (s == nullptr || !seen.insert(s).second || !IsUsable(*s) ||
+            s->GetKnotVectorV().IsPeriodic() != surfaces.front()->GetKnotVectorV().IsPeriodic()) {
             return false;
         }
     }
@@ -57,7 +62,9 @@ bool IsWorkableChain(const std::vector<KrxNurbsDiPar*>& surfaces) {
 }
 
 bool IsWorkableChain(const std::vector<KrxNurbsDiPar>& surfaces) {
-    return std::all_of(surfaces.begin(), surfaces.end(), IsUsable);
+    return std::all_of(surfaces.begin(), surfaces.end(), [&](const KrxNurbsDiPar& s) {
+        return IsUsable(s) && s.GetKnotVectorV().IsPeriodic() == surfaces.front().GetKnotVectorV().IsPeriodic();
+    });
 }
 
 int FlagAt(const std::vector<int>& flags, int i) {

@@ -647,9 +647,57 @@ TEST(ChainRuns, InvalidChainsAnswerMinusOneAndChangeNothing) {
         EXPECT_EQ(chain.Run(mode, false, flags, broken), -1.0);
         EXPECT_TRUE(SameNet(broken[0], model[0]));
         EXPECT_TRUE(SameNet(broken[2], model[2]));
+
+        // A surface closed along U, and one closed along V among open ones.
+        const std::vector<double> knots = {0, 1, 2, 3, 4, 5};
+        const std::vector<int> simple(6, 1);
+        const KrxKnotVector closed(4, 6, knots.data(), simple.data());
+        ASSERT_TRUE(closed.IsPeriodic());
+        for (int direction : {0, 1}) {
+            std::vector<KrxNurbsDiPar> withClosed = model;
+            withClosed[1] = direction == 0 ? Sheet(1.0, 2.0, closed, Bezier(4), Bent(1.0, 0.0, 0.1, 0.3))
+                                           : Sheet(1.0, 2.0, Bezier(4), closed, Bent(1.0, 0.0, 0.1, 0.3));
+            const KrxNurbsDiPar closedBefore(withClosed[1]);
+            EXPECT_EQ(chain.Run(mode, false, flags, withClosed), -1.0);
+            EXPECT_TRUE(SameNet(withClosed[1], closedBefore));
+            EXPECT_TRUE(SameNet(withClosed[0], model[0]));
+            // The pair operations leave such a pair alone and measure it.
+            int flag = 1;
+            const double measured = EdgeAngle(withClosed[0], withClosed[1]);
+            EXPECT_DOUBLE_EQ(chain.MakeNetworkG1(flag, withClosed[0], withClosed[1], 0, nullptr, nullptr, nullptr,
+                                                 false),
+                             measured);
+            EXPECT_DOUBLE_EQ(chain.MakePairG1(flag, withClosed[0], withClosed[1], 0, nullptr), measured);
+            EXPECT_TRUE(SameNet(withClosed[1], closedBefore));
+            EXPECT_TRUE(SameNet(withClosed[0], model[0]));
+        }
     }
     EXPECT_TRUE(chain.raisings.empty());
     EXPECT_EQ(flags, (std::vector<int>{1, 1}));
+}
+
+TEST(ChainRuns, PairOfDifferentRowCountsIsMeasuredOnly) {
+    std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.3}, 6);
+    model[0] = KinkedChain({}, {0.3}, 4)[0];
+    const double measured = EdgeAngle(model[0], model[1]);
+    ASSERT_GT(measured, 1.0 * kDeg);
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        ScriptedChain chain(kTarget, kTarget, 3);
+        chain.codes = {-1};
+        std::vector<int> flags = {1, 1};
+        std::vector<KrxNurbsDiPar> surfaces = model;
+        const double result = chain.Run(mode, false, flags, surfaces);
+        EXPECT_TRUE(SameNet(surfaces[0], model[0]));
+        EXPECT_TRUE(SameNet(surfaces[1], model[1]) || mode == 2);
+        EXPECT_GE(result, measured);
+        EXPECT_EQ(flags, (std::vector<int>{1, 1}));
+        if (mode == 1) {
+            std::vector<double> deviations;
+            chain.GetDeviations(deviations, nullptr);
+            EXPECT_DOUBLE_EQ(deviations[0], measured);
+        }
+    }
 }
 
 TEST(ChainRuns, SingleSurfacePairwiseLeavesOneZeroEntry) {
@@ -850,6 +898,52 @@ TEST(ChainRuns, GroupsRunCountsEdgesChangedByDeferredWork) {
     const double remaining = EdgeAngle(surfaces[0], surfaces[1]);
     EXPECT_GT(remaining, 0.1);
     EXPECT_DOUBLE_EQ(result, remaining);
+}
+
+TEST(ChainRuns, BaseRevisionRunsPairsAndGroupsItsOwnWay) {
+    std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kDeg, 4 * kDeg}, {0.3, 0.3, 0.0}, 5);
+    const double domains[3][2] = {{0.0, 1.0}, {5.0, 7.0}, {10.0, 13.0}};
+    for (int i = 0; i < 3; ++i) {
+        model[static_cast<std::size_t>(i)].SetDomain(domains[i][0], domains[i][1], 0.0, 1.0);
+    }
+    // Groups: every kinked pair is joined, the flat surface 2 included, and
+    // the split parts keep the parameters they had in the joined surface.
+    {
+        KrxNDiParsC0ToG1 chain(kTarget, kTarget, 3);
+        std::vector<int> flags = {1, 1};
+        std::vector<KrxNurbsDiPar> surfaces = model;
+        const double result = chain.Run(2, false, flags, surfaces);
+        EXPECT_GE(result, 0.0);
+        EXPECT_DOUBLE_EQ(surfaces[0].GetStartU(), 0.0);
+        EXPECT_DOUBLE_EQ(surfaces[0].GetEndU(), 1.0);
+        EXPECT_DOUBLE_EQ(surfaces[1].GetStartU(), 1.0);
+        EXPECT_DOUBLE_EQ(surfaces[1].GetEndU(), 3.0);
+        EXPECT_DOUBLE_EQ(surfaces[2].GetStartU(), 3.0);
+        EXPECT_DOUBLE_EQ(surfaces[2].GetEndU(), 6.0);
+        for (int e = 0; e < 2; ++e) {
+            double gap = -1;
+            EdgeAngle(surfaces[static_cast<std::size_t>(e)], surfaces[static_cast<std::size_t>(e) + 1], &gap);
+            EXPECT_LT(gap, 1e-12);
+        }
+        EXPECT_GT(chain.GetRunCount(), 0);
+    }
+    // Pairwise: the pair operation of the base for every pair; no per-pair
+    // results are kept.
+    {
+        KrxNDiParsC0ToG1 chain(kTarget, kTarget, 3);
+        std::vector<int> flags = {1, 1};
+        std::vector<KrxNurbsDiPar> surfaces = model;
+        const double result = chain.Run(1, false, flags, surfaces);
+        std::vector<double> deviations;
+        chain.GetDeviations(deviations, nullptr);
+        EXPECT_TRUE(deviations.empty());
+        double largest = 0.0;
+        for (int e = 0; e < 2; ++e) {
+            largest = std::max(largest, EdgeAngle(surfaces[static_cast<std::size_t>(e)],
+                                                  surfaces[static_cast<std::size_t>(e) + 1]));
+        }
+        EXPECT_NEAR(result, largest, 1e-12);
+    }
 }
 
 TEST(ChainRuns, ProblemListsCollectOverRunsByValue) {
