@@ -700,6 +700,33 @@ TEST(ChainRuns, PairOfDifferentRowCountsIsMeasuredOnly) {
     }
 }
 
+TEST(ChainRuns, NetsTooSmallForTheRaisingAreOnlyMeasured) {
+    // Bilinear sheets (two control points each way) with a kink, and cubic
+    // sheets with two rows along the edge: the raising refuses them.
+    auto sheets = [](int orderU, int orderV) {
+        std::vector<KrxNurbsDiPar> s = {
+            Sheet(0.0, 1.0, Bezier(orderU), Bezier(orderV), Bent(0.0, 0.0, 0.1, 0.0)),
+            Sheet(1.0, 2.0, Bezier(orderU), Bezier(orderV), Bent(1.0, 0.1, 0.3, 0.0))};
+        return s;
+    };
+    for (const auto& orders : {std::pair<int, int>{2, 2}, std::pair<int, int>{4, 2}, std::pair<int, int>{2, 4}}) {
+        SCOPED_TRACE(orders.first * 10 + orders.second);
+        const std::vector<KrxNurbsDiPar> model = sheets(orders.first, orders.second);
+        for (int mode : {1, 2}) {
+            HevKrRefPtr<KrxNDiParsC0ToG1> chain;
+            CreateNDiParsC0ToG1(chain, HevKrRefPtr<HevKrConfig>(), kTarget, kTarget, 2);
+            std::vector<int> flags = {1};
+            std::vector<KrxNurbsDiPar> surfaces = model;
+            const double result = chain->Run(mode, false, flags, surfaces);
+            EXPECT_NEAR(result, EdgeAngle(surfaces[0], surfaces[1]), 1e-12);
+            EXPECT_GT(result, 5.0 * kDeg);
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_TRUE(SameNet(surfaces[static_cast<std::size_t>(i)], model[static_cast<std::size_t>(i)]));
+            }
+        }
+    }
+}
+
 TEST(ChainRuns, SingleSurfacePairwiseLeavesOneZeroEntry) {
     std::vector<KrxNurbsDiPar*> one = OnHeap(KinkedChain({}, {0.3}));
     ScriptedChain chain(kTarget, kTarget, 3);
