@@ -79,9 +79,9 @@ inline TopoDS_Face Occt(const Spec& s) {
     return BRepBuilderAPI_MakeFace(surface, 1e-7).Face();
 }
 
-// A bicubic patch over [x0, x0 + 10] x [0, 10] with two spans each way,
-// heights a wave of amplitude a, lifted by z0.
-inline Spec Bicubic(double x0, double z0, double a) {
+// A bicubic patch over [x0, x0 + size] x [y0, y0 + size] with two spans
+// each way, heights a wave of amplitude a, lifted by z0.
+inline Spec Bicubic(double x0, double z0, double a, double size = 10.0, double y0 = 0.0) {
     Spec s;
     s.knotsU = s.knotsV = {0.0, 0.5, 1.0};
     s.multsU = s.multsV = {4, 1, 4};
@@ -89,7 +89,7 @@ inline Spec Bicubic(double x0, double z0, double a) {
     for (int i = 0; i < 5; ++i) {
         for (int j = 0; j < 5; ++j) {
             const double z = z0 + a * std::sin(1.3 * i + 0.4) * std::cos(0.9 * j - 0.2) + 0.1 * i * j;
-            s.poles.push_back({x0 + 2.5 * i, 2.5 * j, z});
+            s.poles.push_back({x0 + size / 4.0 * i, y0 + size / 4.0 * j, z});
         }
     }
     return s;
