@@ -77,6 +77,12 @@ public:
     bool FitFace(const HevKrRefPtr<HevKrTopFace>& face, const HevKrRefPtr<KrxNurbsDiPar>& surface,
                  const HevKrRefPtr<HevKrTopFace>& referenceFace, HevKrJournal* runJournal,
                  std::vector<HevKrRefPtr<HevKrTopFace>>& out);
+    // The fitting of one surface alone: the fitted single-span surface in
+    // the source's directions and its deviation; false when no order
+    // solved. The reference surface (may be null) lends its orders when the
+    // reference flag is set.
+    bool FitSurface(const KrxNurbsDiPar& surface, const KrxNurbsDiPar* reference, HevKrRefPtr<KrxNurbsDiPar>& fitted,
+                    double& combinedDeviation) const;
     bool FitEdge(const HevKrRefPtr<HevKrTopEdge>& edge, const HevKrRefPtr<KrxCurve>& curve, HevKrJournal* runJournal,
                  std::vector<HevKrRefPtr<HevKrTopEdge>>& out);
 

@@ -103,16 +103,34 @@ bool HevKrConvertBezierTopOperator::FitFace(const HevKrRefPtr<HevKrTopFace>& fac
     if (!face || !sourceSurface || !factory) {
         return false;
     }
-    auto surface = HevKrMakeRef<KrxNurbsDiPar>(*sourceSurface);
     HevKrRefPtr<KrxNurbsDiPar> referenceSurface;
     if (useReference && referenceFace) {
-        HevKrRefPtr<KrxNurbsDiPar> own;
-        if (!referenceFace->GetCachedSurface(own) || !own) {
-            referenceFace->GetSurface(own, true);
+        if (!referenceFace->GetCachedSurface(referenceSurface) || !referenceSurface) {
+            referenceFace->GetSurface(referenceSurface, true);
         }
-        if (own) {
-            referenceSurface = HevKrMakeRef<KrxNurbsDiPar>(*own);
-        }
+    }
+    HevKrRefPtr<KrxNurbsDiPar> fitted;
+    double combined = 0.0;
+    if (!FitSurface(*sourceSurface, referenceSurface.Get(), fitted, combined)) {
+        return false;
+    }
+    HevKrRefPtr<HevKrTopFace> made = factory->CreateFaceOnSurface(configuration.Get(), face.Get(), fitted, 0);
+    if (!made) {
+        return false;
+    }
+    RecordHistory(runJournal, HevKrRefPtr<HevKrTopCell>(face), HevKrRefPtr<HevKrTopCell>(made));
+    out.push_back(made);
+    deviation = std::max(deviation, combined);
+    return true;
+}
+
+bool HevKrConvertBezierTopOperator::FitSurface(const KrxNurbsDiPar& sourceSurface, const KrxNurbsDiPar* reference,
+                                               HevKrRefPtr<KrxNurbsDiPar>& fittedOut, double& combinedOut) const {
+    fittedOut.Reset();
+    auto surface = HevKrMakeRef<KrxNurbsDiPar>(sourceSurface);
+    HevKrRefPtr<KrxNurbsDiPar> referenceSurface;
+    if (useReference && reference != nullptr) {
+        referenceSurface = HevKrMakeRef<KrxNurbsDiPar>(*reference);
     }
     bool exchanged = false;
     if (surface->GetKnotVectorU().GetNumberOfKnots() < surface->GetKnotVectorV().GetNumberOfKnots()) {
@@ -309,13 +327,8 @@ bool HevKrConvertBezierTopOperator::FitFace(const HevKrRefPtr<HevKrTopFace>& fac
     if (!exchanged) {
         fitted->SwapUV();
     }
-    HevKrRefPtr<HevKrTopFace> made = factory->CreateFaceOnSurface(configuration.Get(), face.Get(), fitted, 0);
-    if (!made) {
-        return false;
-    }
-    RecordHistory(runJournal, HevKrRefPtr<HevKrTopCell>(face), HevKrRefPtr<HevKrTopCell>(made));
-    out.push_back(made);
-    deviation = std::max(deviation, combined);
+    fittedOut = fitted;
+    combinedOut = combined;
     return true;
 }
 
