@@ -45,7 +45,7 @@ HevKrTopProjectOperator::HevKrTopProjectOperator(const Krx3DPoint& point, HevKrT
     if (support == nullptr) return;
     m_factory = GetTopFactoryFor(support);
     if (!m_factory) return;
-    m_impl = HevKrRefPtr<HevKrTopProjectOperatorImpl>::Adopt(new HevKrTopProjectOperatorImpl(point, normal, direction));
+    m_impl = HevKrRefPtr<HevKrTopProjectOperatorImpl>::Adopt(new HevKrTopProjectOperatorImpl(point, direction, normal));
 }
 
 HevKrTopProjectOperator::~HevKrTopProjectOperator() = default;
@@ -53,7 +53,7 @@ HevKrTopProjectOperator::~HevKrTopProjectOperator() = default;
 bool HevKrTopProjectOperator::Execute() {
     m_status = 1;
     if (!m_impl) return false;
-    const bool ok = m_impl->Execute();
+    const bool ok = m_impl->Run();
     if (ok) m_status = 0;
     return ok;
 }
@@ -62,8 +62,11 @@ int HevKrTopProjectOperator::GetStatus() { return m_status; }
 
 void HevKrTopProjectOperator::GetResult(HevKrRefPtr<HevKrTopObject>& result) {
     result.Reset();
-    if (!m_impl || !m_factory || m_impl->GetResult() == nullptr) return;
-    result = m_factory->WrapBody(m_impl->GetResult());
+    if (!m_impl || !m_factory) return;
+    HevKrRefPtr<HevKrTopBodyImpl> single;
+    m_impl->GetSingleResult(single);
+    if (!single) return;
+    result = m_factory->WrapBody(single.Get());
 }
 
 int HevKrTopProjectOperator::GetResultCount() const { return m_impl ? m_impl->GetResultCount() : 0; }
@@ -71,9 +74,10 @@ int HevKrTopProjectOperator::GetResultCount() const { return m_impl ? m_impl->Ge
 void HevKrTopProjectOperator::GetResultAt(int index, HevKrRefPtr<HevKrTopObject>& result) const {
     result.Reset();
     if (!m_impl || !m_factory) return;
-    HevKrTopBodyImpl* impl = m_impl->GetResultAt(index);
-    if (impl == nullptr) return;
-    result = m_factory->WrapBody(impl);
+    HevKrRefPtr<HevKrTopBodyImpl> impl;
+    m_impl->GetResult(index, impl);
+    if (!impl) return;
+    result = m_factory->WrapBody(impl.Get());
 }
 
 double HevKrTopProjectOperator::GetResultAndDistance(HevKrRefPtr<HevKrTopObject>& result) const {
@@ -83,15 +87,15 @@ double HevKrTopProjectOperator::GetResultAndDistance(HevKrRefPtr<HevKrTopObject>
 }
 
 void HevKrTopProjectOperator::ReleaseResults() {
-    if (m_impl) m_impl->ReleaseResult();
+    if (m_impl) m_impl->Reset();
 }
 
 void HevKrTopProjectOperator::SetPoint(const Krx3DPoint& point) {
-    if (m_impl) m_impl->SetPoint(point);
+    if (m_impl) m_impl->SetPointMode(point);
 }
 
 bool HevKrTopProjectOperator::GetFootObject(HevKrRefPtr<HevKrTopObject>& /*result*/) const { return false; }
 
 void HevKrTopProjectOperator::GetProjectedPoint(Krx3DPoint& point) const {
-    if (m_impl) point = m_impl->GetFootPoint();
+    if (m_impl) point = m_impl->GetProjectedPoint();
 }

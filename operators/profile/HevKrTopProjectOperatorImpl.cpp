@@ -2,77 +2,108 @@
 
 #include <cmath>
 
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_polycurve.h"
 #include "topology/HevKrBrepConstruction.h"
-#include "topology/HevKrHostGeometry.h"
 #include "topology/HevKrJournalImpl.h"
+#include "topology/HevKrONApproxConversions.h"
 #include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopFactoryImpl.h"
-#include "topology/HevKrTopWireImpl.h"
 
-HevKrTopProjectOperatorImpl::HevKrTopProjectOperatorImpl(HevKrTopBodyImpl* curves, HevKrTopBodyImpl* support,
-                                                         HevKrJournalImpl* journal, bool normal,
-                                                         const Krx3DDirection& direction)
-    : m_curves(curves), m_support(support), m_journal(journal), m_normal(normal), m_direction(direction) {}
+namespace {
 
-HevKrTopProjectOperatorImpl::HevKrTopProjectOperatorImpl(const Krx3DPoint& point, bool normal,
+// The host projects with this tolerance; a projected poly curve is fitted to
+// one kernel curve with the finer one.
+constexpr double kProjectionTolerance = 0.01;
+constexpr double kFitTolerance = 0.001;
+
+}  // namespace
+
+HevKrTopProjectOperatorImpl::HevKrTopProjectOperatorImpl(HevKrTopBodyImpl* curve, HevKrTopBodyImpl* support,
+                                                         HevKrJournalImpl* journal, bool normalRequested,
                                                          const Krx3DDirection& direction)
-    : m_normal(normal), m_pointMode(true), m_direction(direction), m_point(point) {}
+    : m_curve(curve),
+      m_support(support),
+      m_journal(journal),
+      m_direction(direction),
+      m_normalRequested(normalRequested),
+      m_noJournal(journal == nullptr) {}
+
+HevKrTopProjectOperatorImpl::HevKrTopProjectOperatorImpl(const Krx3DPoint& point, const Krx3DDirection& direction,
+                                                         bool normalRequested)
+    : m_pointMode(true), m_point(point), m_direction(direction), m_normalRequested(normalRequested) {}
 
 HevKrTopProjectOperatorImpl::~HevKrTopProjectOperatorImpl() = default;
 
-HevKrTopBodyImpl* HevKrTopProjectOperatorImpl::GetResultAt(int index) const {
-    if (index < 0 || index >= GetResultCount()) return nullptr;
-    return m_results[static_cast<std::size_t>(index)].Get();
-}
-
-void HevKrTopProjectOperatorImpl::SetPoint(const Krx3DPoint& point) {
-    m_point = point;
-    m_pointMode = true;
-}
-
-void HevKrTopProjectOperatorImpl::ReleaseResult() {
-    m_result.Reset();
-    m_distance = 1e30;
-}
-
-bool HevKrTopProjectOperatorImpl::Execute() {
-    m_results.clear();
-    if (m_normal) return false;
-    if (m_pointMode || !m_curves || !m_support) return false;
-    const double dx = m_direction.GetX();
-    const double dy = m_direction.GetY();
-    const double dz = m_direction.GetZ();
-    if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(dz)) return false;
-    if (dx * dx + dy * dy + dz * dz < 1e-24) return false;
-
-    GeometryRef<ON_Brep> brep = m_support->GetBrep();
-    if (!brep) return false;
-    std::vector<GeometryRef<ON_Curve>> curves;
-    for (const GeometryRef<ON_Object>& object : m_curves->GetObjects()) {
-        GeometryRef<ON_Curve> curve = CastGeometryRef<ON_Curve>(object);
-        if (curve) curves.push_back(curve);
+bool HevKrTopProjectOperatorImpl::Run() {
+    if (m_normalRequested || m_pointMode) return false;
+    if (!m_curve || !m_support) return false;
+    HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(m_support.Get(), false);
+    GeometryRef<ON_Brep> brep = CastGeometryRef<ON_Brep>(m_support->GetONObject());
+    GeometryRef<ON_Curve> curve = CastGeometryRef<ON_Curve>(m_curve->GetONObject());
+    if (!factory || !brep || !curve) return false;
+    const ON_3dVector direction(m_direction[0], m_direction[1], m_direction[2]);
+    if (!std::isfinite(direction.x) || !std::isfinite(direction.y) || !std::isfinite(direction.z) ||
+        direction.Length() <= 0.0) {
+        return false;
     }
-    for (const HevKrRefPtr<HevKrTopWireImpl>& wire : m_curves->GetWires()) {
-        if (!wire) continue;
-        for (const GeometryRef<ON_Curve>& curve : wire->GetCurves())
-            if (curve) curves.push_back(curve);
-    }
-    if (curves.empty()) return false;
-    HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(m_curves.Get(), false);
-    if (!factory) return false;
 
-    std::vector<GeometryRef<ON_Curve>> projected;
+    ON_SimpleArray<const ON_Brep*> breps;
+    breps.Append(brep.Get());
+    ON_SimpleArray<const ON_Curve*> curves;
+    curves.Append(curve.Get());
+    ON_SimpleArray<ON_Curve*> projected;
     ON_SimpleArray<int> brepIndices;
     ON_SimpleArray<int> curveIndices;
-    if (!ProjectCurvesToBreps({brep}, curves, ON_3dVector(dx, dy, dz), projected, brepIndices, curveIndices,
-                              kTolerance))
-        return false;
-    for (const GeometryRef<ON_Curve>& curve : projected) {
-        if (!curve) continue;
-        HevKrRefPtr<HevKrTopBodyImpl> body;
-        CreateBodyImplFromHolder(factory.Get(), body, curve);
-        if (body) m_results.push_back(body);
+    const bool ok = RhinoProjectCurvesToBreps(breps, curves, direction, projected, brepIndices, curveIndices,
+                                              kProjectionTolerance);
+    if (ok) {
+        for (int i = 0; i < projected.Count(); ++i) {
+            GeometryRef<ON_Curve> piece = GeometryRef<ON_Curve>::Owning(projected[i]);
+            projected[i] = nullptr;
+            if (!piece) continue;
+            HevKrRefPtr<HevKrTopBodyImpl> body;
+            if (ON_PolyCurve::Cast(piece.Get()) != nullptr) {
+                HevKrRefPtr<KrxNurbsMonoForm> fitted;
+                ONCurveToKernelCurve(piece.Get(), fitted, false, nullptr, 0, kFitTolerance, 0, false);
+                if (fitted) CreateCurveBodyImpl(factory.Get(), body, fitted.Get());
+            }
+            if (!body) CreateBodyImplFromHolder(factory.Get(), body, piece);
+            if (body) m_results.push_back(body);
+        }
     }
-    return !m_results.empty();
+    for (int i = 0; i < projected.Count(); ++i) delete projected[i];
+    return ok;
+}
+
+int HevKrTopProjectOperatorImpl::GetResultCount() const {
+    if (m_singleResult) return m_singleResult->GetNumberOfWires();
+    return static_cast<int>(m_results.size());
+}
+
+void HevKrTopProjectOperatorImpl::GetResult(int index, HevKrRefPtr<HevKrTopBodyImpl>& out) const {
+    if (m_singleResult) {
+        out = m_singleResult;
+    } else if (index >= 0 && index < static_cast<int>(m_results.size())) {
+        out = m_results[static_cast<std::size_t>(index)];
+    }
+}
+
+void HevKrTopProjectOperatorImpl::GetSingleResult(HevKrRefPtr<HevKrTopBodyImpl>& out) const { out = m_singleResult; }
+
+double HevKrTopProjectOperatorImpl::GetNearest(HevKrRefPtr<HevKrTopBodyImpl>& /*out*/) {
+    m_nearest.Reset();
+    return 1e30;
+}
+
+void HevKrTopProjectOperatorImpl::Reset() {
+    m_singleResult.Reset();
+    m_nearest.Reset();
+}
+
+void HevKrTopProjectOperatorImpl::SetPointMode(const Krx3DPoint& point) {
+    m_pointMode = true;
+    m_point = point;
 }
