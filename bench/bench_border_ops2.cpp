@@ -3,9 +3,11 @@
 // the same run: the ratio border / direct is the border's overhead (conversion of the
 // inputs on every call and of the results back). Then our projections onto meshes (rays
 // on the mesh tree) against a loop over every triangle, on meshes of 10^3 to 10^6
-// triangles: time per ray.
+// triangles: time per ray. Last, our plane sections of the test B-reps (the face tracer)
+// against OpenCASCADE's section of their twins.
 #include <benchmark/benchmark.h>
 
+#include "analysis/computations/HevKrSectionGeometry.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/brep/opennurbs_brep.h"
@@ -14,6 +16,7 @@
 #include "platform/host/mesh/opennurbs_mesh.h"
 #include "testing/breps/OrvaneTestBreps.h"
 
+#include <BRepAlgoAPI_Section.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
@@ -32,6 +35,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <gp_Pln.hxx>
 
 #include <cmath>
 #include <memory>
@@ -320,8 +324,50 @@ void BM_MeshCurve_Tree(benchmark::State& state)
     state.counters["triangles"] = static_cast<double>(state.range(0));
 }
 
+// 0: the cylinder with a hole cut across its axis; 1: the face with two holes cut
+// through both holes; 2: the face with four holes cut obliquely.
+struct SectionInput {
+    OrvaneTestBreps::Twins twins;
+    ON_Plane plane;
+    explicit SectionInput(int which)
+    {
+        const OrvaneTestBreps::Kind kinds[3] = {OrvaneTestBreps::Kind::CylinderWithHole,
+                                               OrvaneTestBreps::Kind::FaceWithTwoHoles,
+                                               OrvaneTestBreps::Kind::FaceWithFourHoles};
+        twins = OrvaneTestBreps::Make(kinds[which]);
+        const ON_Plane planes[3] = {ON_Plane(ON_3dPoint(0, 0, 1.0), ON_3dVector(0, 0, 1)),
+                                    ON_Plane(ON_3dPoint(0, 1.4, 0), ON_3dVector(0, 1, 0)),
+                                    ON_Plane(ON_3dPoint(5, 4, 0), ON_3dVector(0.2, 1, 0.1))};
+        plane = planes[which];
+    }
+};
+
+void BM_Section_Ours(benchmark::State& state)
+{
+    SectionInput in(static_cast<int>(state.range(0)));
+    const GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::NotOwned(in.twins.brep.get());
+    for (auto _ : state) {
+        const auto pieces = SectionBrepByPlane(brep, in.plane);
+        if (pieces.empty()) state.SkipWithError("no section");
+    }
+}
+
+void BM_Section_Occt(benchmark::State& state)
+{
+    SectionInput in(static_cast<int>(state.range(0)));
+    const gp_Pln pln(gp_Pnt(in.plane.origin.x, in.plane.origin.y, in.plane.origin.z),
+                     gp_Dir(in.plane.zaxis.x, in.plane.zaxis.y, in.plane.zaxis.z));
+    for (auto _ : state) {
+        BRepAlgoAPI_Section section(in.twins.shape, pln);
+        section.Build();
+        benchmark::DoNotOptimize(section.Shape());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_Section_Ours)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Section_Occt)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Offset_Border)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Offset_Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectCurve_Border)->Unit(benchmark::kMillisecond);

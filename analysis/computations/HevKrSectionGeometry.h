@@ -86,8 +86,9 @@ bool SectionMeshDistance(const ON_Curve* piece, const ON_Plane& plane, const ON_
 bool IntersectCurveBodyWithBrep(const HevKrTopObject* curveBody, const HevKrTopObject* brepBody, Krx3DPoint& point);
 
 // The normal curvature of the surface at (u, v) along the (u, v) direction (du, dv),
-// and its unit normal: the kernel's curvature on planar curves, which the kernel does
-// not offer yet. Until it does this answers false, so curvature combs of surface
-// pieces (kinds 0 and 1) give no pair.
+// and its unit normal: the place of the kernel's curvature on planar curves
+// (KrxCurvatureOnPlanarCurve on the surface's kernel form, direction form with both
+// side flags set). Until that is called here this answers false, so curvature combs
+// of surface pieces (kinds 0 and 1) give no pair.
 bool SectionNormalCurvature(const ON_Surface& surface, double u, double v, double du, double dv, double& curvature,
                             ON_3dVector& normal);
