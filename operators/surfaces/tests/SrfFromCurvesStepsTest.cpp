@@ -1,0 +1,505 @@
+// Surface from curves, its parts one by one: the refit onto a common knot
+// vector, the deviation along the patch normal, the normal angle across
+// patch joints, the step events and passes, sections from supports, cross
+// guides and the cleaning of sections. Geometry is checked against closed
+// forms and brute-force distances.
+#include "operators/surfaces/HevKrSrfFromCurvesTopOperator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "framework/HevKrEventsModel.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/surfaces/HevKrSrfFromCurvesSupport.h"
+#include "testing/KrxCurveBruteForce.h"
+#include "testing/KrxSurfaceBruteForce.h"
+#include "topology/HevKrTopFace.h"
+
+namespace {
+
+using namespace UtilityTest;
+using Curves = HevKrSrfFromCurvesTopOperator220::Curves;
+
+class SrfFromCurvesSteps : public ::testing::Test {
+protected:
+    void SetUp() override { HevKrTopFactory::ReleaseInstance(); }
+    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
+};
+
+HevKrRefPtr<KrxNurbsMonoForm> MonoForm(const std::vector<Krx3DPoint>& pts, const KrxKnotVector& knots) {
+    std::vector<double> values;
+    for (const Krx3DPoint& p : pts)
+        for (int k = 0; k < 3; ++k) values.push_back(p[k]);
+    return HevKrMakeRef<KrxNurbsMonoForm>(values, knots, 3, 1, false);
+}
+
+HevKrRefPtr<KrxNurbsMonoForm> BezierForm(const std::vector<Krx3DPoint>& pts) {
+    return MonoForm(pts, KrxKnotVector(static_cast<int>(pts.size()), 0.0, 1.0, 0.001));
+}
+
+// A cubic B-spline on [0, 1] with the given number of distinct knots
+// (uniform, simple inside), its control points on a wave lifted by z.
+HevKrRefPtr<KrxNurbsMonoForm> Wave(int distinct, double z) {
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (int i = 0; i < distinct; ++i) {
+        knots.push_back(static_cast<double>(i) / (distinct - 1));
+        mults.push_back(i == 0 || i == distinct - 1 ? 4 : 1);
+    }
+    KrxKnotVector kv(4, distinct, knots.data(), mults.data());
+    std::vector<Krx3DPoint> pts;
+    for (int i = 0; i < kv.GetNumberOfControlPoints(); ++i) pts.push_back(Krx3DPoint(i, std::sin(0.9 * i), z));
+    return MonoForm(pts, kv);
+}
+
+double FormDistance(const KrxNurbsMonoForm& family, int form, const Krx3DPoint& p) {
+    HevKrRefPtr<KrxNurbsMonoForm> one = SingleForm(family, form);
+    return KrxCurveBruteForce::BruteDistance(*one, p, one->GetStartParameter(), one->GetEndParameter());
+}
+
+Krx3DPoint At(const KrxNurbsMonoForm& c, double t) {
+    std::vector<double> P;
+    c.EvaluateForm(t, 0, P);
+    return Krx3DPoint(P[0], P[1], P[2]);
+}
+
+double DistanceToPatches(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& patches, const Krx3DPoint& p) {
+    double best = HUGE_VAL;
+    for (const auto& s : patches) {
+        const double P[3] = {p[0], p[1], p[2]};
+        const double rect[4] = {s->GetKnotVectorU().GetFirstKnot(), s->GetKnotVectorU().GetLastKnot(),
+                                s->GetKnotVectorV().GetFirstKnot(), s->GetKnotVectorV().GetLastKnot()};
+        best = std::min(best, KrxSurfaceBruteForce::NearestDistance(*s, P, rect));
+    }
+    return best;
+}
+
+HevKrRefPtr<HevKrSrfFromCurvesTopOperator220> Make() {
+    return HevKrMakeRef<HevKrSrfFromCurvesTopOperator220>(nullptr);
+}
+
+// ------------------------------------------------------------------ refit
+
+TEST_F(SrfFromCurvesSteps, RefitSampleCountFollowsCurvesJointModeAndKnots) {
+    struct Case {
+        int curves, jointMode, distinctKnotsOfFirst, want;
+    } cases[] = {
+        {2, 0, 16, 600},  // two curves, joint mode 0
+        {3, 0, 16, 300},  // a third curve
+        {2, 1, 16, 300},  // another joint mode
+        {2, 0, 5, 200},   // at most 40 per distinct knot of the first curve
+        {1, 0, 2, 80},
+    };
+    for (const Case& c : cases) {
+        auto op = Make();
+        op->SetModes(true, 10.0, 60, 0, 6, c.jointMode, 0, 0, false, false);
+        Curves curves;
+        for (int i = 0; i < c.curves; ++i) curves.push_back(Wave(i == 0 ? c.distinctKnotsOfFirst : 16, i));
+        HevKrRefPtr<KrxNurbsMonoForm> family;
+        std::vector<double> parameters;
+        // A single span: the samples cover the whole domain.
+        op->RefitCurvesOnKnotVector(curves, family, KrxKnotVector(6, 0.0, 1.0, 0.001), false, false, parameters);
+        EXPECT_EQ(op->GetLastRefitSampleCount(), c.want) << c.curves << " " << c.jointMode;
+        ASSERT_TRUE(family);
+        EXPECT_EQ(family->GetNumberOfForms(), c.curves);
+    }
+}
+
+TEST_F(SrfFromCurvesSteps, RefitKeepsCurvesTheKnotVectorCarriesAndFitsOthersWithinTheTolerance) {
+    auto op = Make();
+    op->SetTolerances(1.0, 0.00872664626, 0.01);
+    // Two curves on the same knots: they come back as they are.
+    HevKrRefPtr<KrxNurbsMonoForm> a = Wave(6, 0.0), b = Wave(6, 2.0);
+    HevKrRefPtr<KrxNurbsMonoForm> family;
+    std::vector<double> parameters;
+    op->RefitCurvesOnKnotVector({a, b}, family, a->GetKnotVectorConst(), true, false, parameters);
+    ASSERT_TRUE(family);
+    for (double t = 0.0; t <= 1.0; t += 0.05) {
+        EXPECT_LT(FormDistance(*family, 0, At(*a, t)), 1e-9);
+        EXPECT_LT(FormDistance(*family, 1, At(*b, t)), 1e-9);
+    }
+    // A curve with many spans onto a single-span quintic: a fit to the
+    // curve tolerance, both ways within it.
+    HevKrRefPtr<KrxNurbsMonoForm> wavy = Wave(12, 1.0);
+    const double scale = 0.02;  // flatten the wave so that one span can follow it
+    for (int i = 0; i < wavy->GetNumberOfControlPoints(); ++i) {
+        Krx3DPoint p;
+        wavy->GetControlPoint(0, i, p);
+        wavy->SetControlPoint(0, i, Krx3DPoint(p[0], scale * p[1], p[2]));
+    }
+    HevKrRefPtr<KrxNurbsMonoForm> fitted;
+    op->RefitCurvesOnKnotVector({wavy}, fitted, KrxKnotVector(6, 0.0, 1.0, 0.001), true, false, parameters);
+    ASSERT_TRUE(fitted);
+    EXPECT_EQ(fitted->GetNumberOfForms(), 1);
+    double worst = 0.0;
+    for (double t = 0.0; t <= 1.0; t += 0.02) worst = std::max(worst, FormDistance(*fitted, 0, At(*wavy, t)));
+    EXPECT_LT(worst, 0.01);
+}
+
+TEST_F(SrfFromCurvesSteps, RefitTakesAParameterListOfTheRightLengthAndEmptiesItOverSeveralSpans) {
+    auto op = Make();
+    HevKrRefPtr<KrxNurbsMonoForm> a = Wave(2, 0.0);  // a single cubic span: 80 samples
+    std::vector<double> parameters;
+    for (int j = 0; j < 80; ++j) parameters.push_back(j / 79.0);
+    const std::vector<double> before = parameters;
+    HevKrRefPtr<KrxNurbsMonoForm> family;
+    op->RefitCurvesOnKnotVector({a}, family, a->GetKnotVectorConst(), false, true, parameters);
+    EXPECT_EQ(parameters, before);
+    ASSERT_TRUE(family);
+    // Several spans: own parameters are off and the list is emptied.
+    HevKrRefPtr<KrxNurbsMonoForm> b = Wave(5, 0.0);
+    op->RefitCurvesOnKnotVector({b}, family, b->GetKnotVectorConst(), false, true, parameters);
+    EXPECT_TRUE(parameters.empty());
+    // No curve: nothing happens.
+    HevKrRefPtr<KrxNurbsMonoForm> untouched = a;
+    op->RefitCurvesOnKnotVector({}, untouched, a->GetKnotVectorConst(), false, false, parameters);
+    EXPECT_EQ(untouched.Get(), a.Get());
+}
+
+// ------------------------------------------------------ patch measures
+
+// The patch z = 0 over [0, 1] x [0, 1]: u along x (across), v along y.
+HevKrRefPtr<KrxNurbsDiPar> FlatPatch() {
+    return Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0), Krx3DPoint(0, 1, 0), Krx3DPoint(1, 1, 0));
+}
+
+TEST_F(SrfFromCurvesSteps, DeviationIsTheDistanceAlongThePatchNormal) {
+    auto op = Make();
+    const double h = 0.037;
+    HevKrRefPtr<KrxNurbsDiPar> patch = FlatPatch();
+    // A curve above the patch at height h, and one a little lower.
+    Curves curves = {BezierForm({{0.3, 0, h}, {0.3, 1, h}}), BezierForm({{0.7, 0, h / 2}, {0.7, 1, h / 2}})};
+    EXPECT_NEAR(op->MeasureDeviation({0.3, 0.7}, curves, patch.Get()), h, 1e-9);
+    // Beyond the border its feet are not on the normal line: no deviation.
+    Curves beyond = {BezierForm({{0.5, 1.3, 0.3}, {0.5, 2.0, 0.3}})};
+    EXPECT_EQ(op->MeasureDeviation({0.5}, beyond, patch.Get()), 0.0);
+    EXPECT_EQ(op->MeasureDeviation({0.5}, curves, nullptr), 0.0);
+}
+
+TEST_F(SrfFromCurvesSteps, ShownDeviationIsATemporaryNumber) {
+    HevKrTmpDataContainer* shown = HevKrTmpDataContainer::GetInstance();
+    ASSERT_NE(shown, nullptr);
+    HevKrRefPtr<KrxNurbsDiPar> patch = FlatPatch();
+    Curves curves = {BezierForm({{0.3, 0, 0.02}, {0.3, 1, 0.02}})};
+    for (bool show : {false, true}) {
+        auto op = Make();
+        op->SetModes(true, 10.0, 60, 0, 6, 0, 0, 0, false, show);
+        const int before = shown->GetElementCount();
+        EXPECT_NEAR(op->MeasureDeviation({0.3}, curves, patch.Get()), 0.02, 1e-9);
+        EXPECT_EQ(shown->GetElementCount(), before + (show ? 1 : 0)) << show;
+    }
+}
+
+TEST_F(SrfFromCurvesSteps, NormalAngleAcrossPatchJointsAndInsideFolds) {
+    const double theta = 0.3;
+    HevKrRefPtr<KrxNurbsDiPar> flat = FlatPatch();
+    // The next patch starts at x = 1 and rises by theta.
+    const Krx3DPoint e0(1 + std::cos(theta), 0, std::sin(theta)), e1(1 + std::cos(theta), 1, std::sin(theta));
+    auto tilted = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(2, 1.0, 2.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 3,
+                                             false);
+    tilted->SetControlPoint(0, 0, Krx3DPoint(1, 0, 0));
+    tilted->SetControlPoint(1, 0, e0);
+    tilted->SetControlPoint(0, 1, Krx3DPoint(1, 1, 0));
+    tilted->SetControlPoint(1, 1, e1);
+    EXPECT_NEAR(HevKrSrfFromCurvesTopOperator220::MaxPatchNormalAngle({flat, tilted}), theta, 1e-9);
+    EXPECT_NEAR(HevKrSrfFromCurvesTopOperator220::MaxPatchNormalAngle({flat}), 0.0, 1e-12);
+    EXPECT_EQ(HevKrSrfFromCurvesTopOperator220::MaxPatchNormalAngle({}), 0.0);
+    // One patch folded along v at y = 0.5 (a C0 knot of order 2).
+    const double fold = 0.2;
+    const int mults[] = {2, 1, 2};
+    const double knots[] = {0.0, 0.5, 1.0};
+    auto folded = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(2, 3, knots, mults), 3,
+                                             false);
+    for (int i = 0; i < 2; ++i) {
+        folded->SetControlPoint(i, 0, Krx3DPoint(i, 0, 0));
+        folded->SetControlPoint(i, 1, Krx3DPoint(i, 0.5, 0));
+        folded->SetControlPoint(i, 2, Krx3DPoint(i, 0.5 + 0.5 * std::cos(fold), 0.5 * std::sin(fold)));
+    }
+    EXPECT_NEAR(HevKrSrfFromCurvesTopOperator220::MaxPatchNormalAngle({folded}), fold, 1e-9);
+}
+
+// --------------------------------------------------------- steps, passes
+
+class StepListener : public HevKrEventSubscriber {
+public:
+    std::vector<int> steps;
+    void OnEvent(HevKrEvent& event, HevKrEventSender&) override {
+        if (auto* step = dynamic_cast<HevKrStepEvent*>(&event)) steps.push_back(step->step);
+    }
+};
+
+const std::vector<Krx3DPoint> kCurve = {{0, 0, 0}, {1, 2, 0.5}, {3, 2, -0.5}, {4, 0, 0}};
+
+std::vector<Krx3DPoint> Moved(const std::vector<Krx3DPoint>& pts, const Krx3DVector& by) {
+    std::vector<Krx3DPoint> out;
+    for (const Krx3DPoint& p : pts) out.push_back(p + by);
+    return out;
+}
+
+TEST_F(SrfFromCurvesSteps, StepEventsComeInOrderAndOnEveryEnd) {
+    auto listener = HevKrMakeRef<StepListener>();
+    auto op = Make();
+    op->AddListenerEvent(listener.Get(), HevKrStepEvent());
+    op->SetInputs(WireBody({Bezier(kCurve)}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))}).Get(),
+                  nullptr, nullptr, {}, {}, nullptr, nullptr);
+    HevKrRefPtr<HevKrTopObject> result;
+    op->Run(result);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(listener->steps, (std::vector<int>{0, 2, 3, 5, 8, 9, 10}));
+    EXPECT_EQ(op->GetPassCount(), 1);
+
+    // With the tangency improvement across two break sections that make a
+    // kink: steps 6 and 7 (no continuity operator yet, so the angle stays).
+    listener->steps.clear();
+    op->SetInputs(WireBody({Bezier(kCurve)}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 3)))}).Get(),
+                  nullptr, nullptr, {}, {WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 1.0, 1.5)))})}, nullptr,
+                  nullptr);
+    op->SetModes(true, 10.0, 60, 0, 6, 0, 0, 0, true, false);
+    op->Run(result);
+    EXPECT_GT(op->GetLastNormalAngle(), op->GetAngleTolerance());
+    EXPECT_EQ(listener->steps, (std::vector<int>{0, 2, 3, 5, 6, 7, 8, 9, 10}));
+
+    // A missing boundary still ends with step 10 and nothing else.
+    listener->steps.clear();
+    op->SetInputs(nullptr, WireBody({Bezier(kCurve)}).Get(), nullptr, nullptr, {}, {}, nullptr, nullptr);
+    op->Run(result);
+    EXPECT_EQ(listener->steps, (std::vector<int>{10}));
+}
+
+TEST_F(SrfFromCurvesSteps, WithoutIterationOnePassEvenWhenTheToleranceIsMissed) {
+    // A two-span boundary against a Bezier: the loft cannot meet 1e-9.
+    const int mults[] = {4, 1, 4};
+    const double knots[] = {0.0, 0.5, 1.0};
+    std::vector<double> values;
+    const Krx3DPoint pts[] = {{0, 0, 0}, {1, 2, 0}, {2, -1, 1}, {3, 2, 0}, {4, 0, 1}};
+    for (const Krx3DPoint& p : pts)
+        for (int d = 0; d < 3; ++d) values.push_back(p[d]);
+    HevKrRefPtr<KrxCurve> twoSpans(
+        HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(4, 3, knots, mults), 3, 1, false));
+    for (bool iterate : {false, true}) {
+        auto op = Make();
+        op->SetInputs(WireBody({twoSpans}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 3)))}).Get(),
+                      nullptr, nullptr, {}, {}, nullptr, nullptr);
+        op->SetTolerances(1e-9, 0.00872664626, 0.01);
+        op->SetModes(iterate, 10.0, 60, 0, 6, 0, 0, 0, false, false);
+        HevKrRefPtr<HevKrTopObject> result;
+        op->Run(result);
+        EXPECT_TRUE(result) << iterate;
+        EXPECT_EQ(op->GetPassCount(), iterate ? 2 : 1);
+        EXPECT_TRUE(op->ToleranceMissed()) << iterate;
+    }
+}
+
+// ------------------------------------------------------------- sections
+
+TEST_F(SrfFromCurvesSteps, CurveSupportBecomesASectionTheLoftPassesThrough) {
+    auto op = Make();
+    const std::vector<Krx3DPoint> middle = Moved(kCurve, Krx3DVector(0, 0.6, 1.0));
+    op->SetInputs(WireBody({Bezier(kCurve)}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))}).Get(),
+                  nullptr, nullptr, {WireBody({Bezier(middle)})}, {}, nullptr, nullptr);
+    op->SetTolerances(0.01, 0.00872664626, 0.01);
+    HevKrRefPtr<HevKrTopObject> result;
+    op->Run(result);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(op->GetSections().size(), 1u);
+    ASSERT_EQ(op->GetPatches().size(), 1u);  // a section, not a break
+    EXPECT_EQ(op->GetPatches()[0]->GetKnotVectorU().GetOrder(), 4);
+    const auto section = BezierForm(middle);
+    for (double t = 0.0; t <= 1.0; t += 0.1) {
+        EXPECT_LT(DistanceToPatches(op->GetPatches(), At(*section, t)), 0.01) << t;
+        EXPECT_LT(DistanceToPatches(op->GetPatches(), At(*BezierForm(kCurve), t)), 0.01) << t;
+    }
+    EXPECT_FALSE(op->ToleranceMissed());
+}
+
+TEST_F(SrfFromCurvesSteps, ExtraCurveReachingEverySectionIsACrossGuide) {
+    auto op = Make();
+    const std::vector<Krx3DPoint> middle = Moved(kCurve, Krx3DVector(0, 0, 1.0));
+    // A line across from the first boundary's start to the second's,
+    // through the middle section's start.
+    auto across = PolylineBody({{0, 0, 0}, {0, 0, 2}});
+    op->SetInputs(WireBody({Bezier(kCurve)}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))}).Get(),
+                  nullptr, nullptr, {WireBody({Bezier(middle)})}, {across}, nullptr, nullptr);
+    HevKrRefPtr<HevKrTopObject> result;
+    op->Run(result);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(op->GetCrossGuides().size(), 1u);
+    EXPECT_EQ(op->GetPatches().size(), 1u);
+}
+
+TEST_F(SrfFromCurvesSteps, SectionsTouchingTheBoundariesOrTheirNeighboursAreDropped) {
+    auto op = Make();
+    op->SetTolerances(1.0, 0.00872664626, 0.01);
+    auto line = [](double y, double z) { return BezierForm({{0, y, z}, {4, y, z}}); };
+    const auto B1 = line(0, 0), B2 = line(0, 3);
+    {
+        Curves sections = {line(0.005, 0), line(0, 1), line(0, 2), line(0, 2.995)};
+        op->TrimSectionsAtBoundaries(*B1, *B2, sections);
+        ASSERT_EQ(sections.size(), 2u);
+        EXPECT_NEAR(At(*sections[0], 0.5)[2], 1.0, 1e-12);
+        EXPECT_NEAR(At(*sections[1], 0.5)[2], 2.0, 1e-12);
+    }
+    {
+        // Every section touches the first boundary: all are kept.
+        Curves sections = {line(0.001, 0), line(0.002, 0)};
+        op->TrimSectionsAtBoundaries(*B1, *B2, sections);
+        EXPECT_EQ(sections.size(), 2u);
+        op->RemoveLeadingTouching(*B1, sections);
+        EXPECT_TRUE(sections.empty());
+    }
+    {
+        // [A, A', C] with A' touching A: [A, C].
+        Curves sections = {line(0, 1), line(0.004, 1), line(0, 2)};
+        op->RemoveTouchingSections(sections);
+        ASSERT_EQ(sections.size(), 2u);
+        EXPECT_NEAR(At(*sections[1], 0.5)[2], 2.0, 1e-12);
+    }
+    // The guide parameter of a curve: where it comes closest to the guide.
+    const auto guide = BezierForm({{2, 0, -1}, {2, 0, 3}});
+    EXPECT_NEAR(HevKrSrfFromCurvesTopOperator220::GuideParameterOf(guide.Get(), line(0, 1.4).Get()), 0.6, 1e-6);
+    EXPECT_EQ(HevKrSrfFromCurvesTopOperator220::GuideParameterOf(nullptr, line(0, 1.4).Get()), 0.0);
+}
+
+TEST_F(SrfFromCurvesSteps, SurfaceSupportGivesIsoSectionsAlongAGuideLyingOnIt) {
+    // A curved support between its two long boundaries y = 0 and y = 2.
+    auto support = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(3, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001),
+                                              3, false);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            support->SetControlPoint(i, j, Krx3DPoint(2.0 * i, 1.0 * j, (i == 1 ? 1.0 : 0.0) + (j == 1 ? 0.8 : 0.0)));
+        }
+    auto supportBody = SurfaceBody(support);
+    auto edge = [&](double v) {
+        std::vector<Krx3DPoint> pts;
+        for (int i = 0; i < 3; ++i) {
+            Krx3DPoint p;
+            support->GetControlPoint(i, v == 0 ? 0 : 2, p);
+            pts.push_back(p);
+        }
+        return pts;
+    };
+    // The guide crosses the support from the middle of one boundary to the
+    // middle of the other, a little above it.
+    auto guide = PolylineBody({{2, 0, 1.2}, {2, 2, 1.2}});
+    auto op = Make();
+    op->SetInputs(WireBody({Bezier(edge(0))}).Get(), WireBody({Bezier(edge(1))}).Get(), nullptr, nullptr,
+                  {supportBody}, {}, guide.Get(), nullptr);
+    op->SetModes(true, 10.0, 6, 0, 6, 0, 2, 0, false, false);
+    EXPECT_EQ(op->GetSupportDimension(), 2);
+    HevKrRefPtr<HevKrTopObject> result;
+    op->Run(result);
+    ASSERT_TRUE(result);
+    ASSERT_GE(op->GetSections().size(), 3u);
+    for (const auto& section : op->GetSections()) {
+        for (double f = 0.0; f <= 1.0; f += 0.25) {
+            const double t = section->GetStartParameter() + f * (section->GetEndParameter() - section->GetStartParameter());
+            const Krx3DPoint p = At(*section, t);
+            const double P[3] = {p[0], p[1], p[2]};
+            const double rect[4] = {0.0, 1.0, 0.0, 1.0};
+            EXPECT_LT(KrxSurfaceBruteForce::NearestDistance(*support, P, rect), 0.01);
+        }
+    }
+    // The loft follows the support.
+    for (double u = 0.1; u < 1.0; u += 0.2)
+        for (double v = 0.1; v < 1.0; v += 0.2) {
+            const double uv[2] = {u, v};
+            Krx3DPoint p;
+            support->EvaluatePointTo(uv, p);
+            EXPECT_LT(DistanceToPatches(op->GetPatches(), p), 0.05) << u << " " << v;
+        }
+}
+
+TEST_F(SrfFromCurvesSteps, SupportsInTwoPiecesGiveNoSectionsAndNoResult) {
+    auto a = SurfaceBody(Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0), Krx3DPoint(0, 1, 0), Krx3DPoint(1, 1, 0)));
+    auto b = SurfaceBody(Bilinear(Krx3DPoint(3, 0, 0), Krx3DPoint(4, 0, 0), Krx3DPoint(3, 1, 0), Krx3DPoint(4, 1, 0)));
+    auto op = Make();
+    op->SetInputs(PolylineBody({{0, 0, 0}, {4, 0, 0}}).Get(), PolylineBody({{0, 1, 0}, {4, 1, 0}}).Get(), nullptr,
+                  nullptr, {a, b}, {}, nullptr, nullptr);
+    HevKrRefPtr<HevKrTopObject> before = PolylineBody({{0, 0, 0}, {1, 0, 0}});
+    HevKrRefPtr<HevKrTopObject> result = before;
+    op->Run(result);
+    EXPECT_EQ(result.Get(), before.Get());
+    EXPECT_EQ(op->GetTolerance(), 1.0);
+}
+
+// ----------------------------------------------------------- joint modes
+
+// A straight edge followed by a curved one, meeting tangentially at (2, 0):
+// the chain is G1 there, and only the edge orders tell the pieces apart.
+HevKrRefPtr<HevKrTopBody> StraightThenCurved(double z) {
+    return WireBody({Segment({0, 0, z}, {2, 0, z}), Bezier({{2, 0, z}, {3, 0, z}, {4, 1, z}})});
+}
+
+std::vector<int> FaceOrdersV(const HevKrSrfFromCurvesTopOperator220& op) {
+    std::vector<int> orders;
+    for (const auto& face : op.GetFaces()) {
+        auto* body = dynamic_cast<HevKrTopBody*>(face.Get());
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        if (body != nullptr) body->GetFaces(faces);
+        HevKrRefPtr<KrxNurbsDiPar> s;
+        if (faces.size() == 1) faces[0]->GetSurface(s, false);
+        orders.push_back(s ? s->GetKnotVectorV().GetOrder() : -1);
+    }
+    return orders;
+}
+
+TEST_F(SrfFromCurvesSteps, JointModeDecidesWhichJointsSplitTheFaces) {
+    struct Case {
+        int jointMode;
+        std::size_t faces;
+    } cases[] = {{0, 1}, {1, 2}, {2, 2}};
+    for (const Case& c : cases) {
+        auto op = Make();
+        op->SetInputs(StraightThenCurved(0).Get(), StraightThenCurved(2).Get(), nullptr, nullptr, {}, {}, nullptr,
+                      nullptr);
+        op->SetModes(true, 10.0, 60, 0, 6, c.jointMode, 0, 0, false, false);
+        HevKrRefPtr<HevKrTopObject> result;
+        op->Run(result);
+        ASSERT_TRUE(result) << c.jointMode;
+        EXPECT_EQ(op->GetFaces().size(), c.faces) << c.jointMode;
+        // Whatever the split, both boundaries lie on the loft.
+        for (double x : {0.5, 1.9, 2.1}) {
+            EXPECT_LT(DistanceToPatches(op->GetPatches(), Krx3DPoint(x, 0, 0)), 0.01) << c.jointMode << " " << x;
+            EXPECT_LT(DistanceToPatches(op->GetPatches(), Krx3DPoint(x, 0, 2)), 0.01) << c.jointMode << " " << x;
+        }
+    }
+}
+
+TEST_F(SrfFromCurvesSteps, StraightPieceKeepsOrderTwoWhenCurvesKeepTheirOrders) {
+    auto op = Make();
+    op->SetInputs(StraightThenCurved(0).Get(), StraightThenCurved(2).Get(), nullptr, nullptr, {}, {}, nullptr,
+                  nullptr);
+    op->SetModes(true, 10.0, 60, 1, 6, 1, 0, 0, false, false);
+    HevKrRefPtr<HevKrTopObject> result;
+    op->Run(result);
+    ASSERT_TRUE(result);
+    const std::vector<int> orders = FaceOrdersV(*op);
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(orders[0], 2);
+    EXPECT_GT(orders[1], 2);
+    // The straight face is still the plane y = 0 between the boundaries.
+    for (double x : {0.3, 1.0, 1.7})
+        for (double z : {0.0, 1.0, 2.0}) EXPECT_LT(DistanceToPatches(op->GetPatches(), Krx3DPoint(x, 0, z)), 0.01);
+}
+
+TEST_F(SrfFromCurvesSteps, JointModeFourBreaksWhereACrossGuidePassesTheJoint) {
+    for (bool withGuide : {false, true}) {
+        auto op = Make();
+        std::vector<HevKrRefPtr<HevKrTopBody>> extra;
+        if (withGuide) extra.push_back(PolylineBody({{2, 0, 0}, {2, 0, 2}}));
+        op->SetInputs(StraightThenCurved(0).Get(), StraightThenCurved(2).Get(), nullptr, nullptr,
+                      {StraightThenCurved(1)}, extra, nullptr, nullptr);
+        op->SetModes(true, 10.0, 60, 0, 6, 4, 0, 0, false, false);
+        HevKrRefPtr<HevKrTopObject> result;
+        op->Run(result);
+        ASSERT_TRUE(result) << withGuide;
+        EXPECT_EQ(op->GetCrossGuides().size(), withGuide ? 1u : 0u);
+        EXPECT_EQ(op->GetPatches().size(), 1u);
+        EXPECT_EQ(op->GetFaces().size(), withGuide ? 2u : 1u);
+    }
+}
+
+}  // namespace
