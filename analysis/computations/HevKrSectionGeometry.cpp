@@ -6,15 +6,19 @@
 #include "analysis/computations/HevKrSharedGeometry.h"
 #include "analysis/computations/Sections_Surface.h"
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/queries/KrxCurvatureOnPlanarCurve.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "platform/host/base/opennurbs_xform.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_curveonsurface.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 #include "platform/host/geometry/opennurbs_surface.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
 #include "topology/HevKrHostGeometry.h"
+#include "topology/HevKrONConversions.h"
 #include "topology/HevKrONObjectBridges.h"
 #include "topology/HevKrTopBody.h"
 
@@ -98,9 +102,27 @@ void CombPiece(const ON_Curve* piece, const ON_Plane& plane, int combKind, const
 
 }  // namespace
 
-bool SectionNormalCurvature(const ON_Surface&, double, double, double, double, double&, ON_3dVector&)
+bool SectionNormalCurvature(const ON_Surface& surface, double u, double v, double du, double dv, double& curvature,
+                            ON_3dVector& normal)
 {
-    return false;
+    ON_NurbsSurface nurbs;
+    // The kernel evaluates the net as it stands: a rational net would give wrong values.
+    if (surface.NurbsSurface(&nurbs) == nullptr || nurbs.IsRational()) return false;
+    HevKrRefPtr<KrxNurbsDiPar> kernel = HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&nurbs));
+    if (!kernel || !(std::fabs(du) + std::fabs(dv) > 0.0)) return false;
+    HevKrRefPtr<KrxCurvatureOnPlanarCurve> k = HevKrMakeRef<KrxCurvatureOnPlanarCurve>(kernel.Get());
+    const double uv[2] = {u, v};
+    k->SetPointAndDirection(uv, true, true, du, dv);
+    double n[3];
+    k->GetNormal(n);
+    const ON_3dVector N(n[0], n[1], n[2]);
+    const double c = k->GetCurvature();
+    if (!std::isfinite(c) || !std::isfinite(N.x) || !std::isfinite(N.y) || !std::isfinite(N.z) ||
+        std::fabs(N.Length() - 1.0) > 1e-6)
+        return false;
+    curvature = c;
+    normal = N;
+    return true;
 }
 
 std::vector<GeometryRef<ON_CurveOnSurface>> SectionBrepByPlane(const GeometryRef<ON_Brep>& brep,

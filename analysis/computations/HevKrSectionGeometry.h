@@ -70,8 +70,8 @@ std::vector<GeometryRef<ON_LineCurve>> IntersectMeshWithPlane(const ON_Mesh* mes
 
 // The curvature comb of a piece (one tooth per vertex of its 2-D polyline): the tip
 // polyline, with the base polyline written to base; empty when the piece cannot be
-// combed. The surface's normal curvature along the section comes from the kernel's
-// curvature on planar curves (see SectionNormalCurvature).
+// combed. The surface's normal curvature along the section comes from
+// SectionNormalCurvature.
 GeometryRef<ON_PolylineCurve> SectionCurvatureComb(const ON_Curve* piece, const ON_Plane& plane, bool radiusMode,
                                                    GeometryRef<ON_PolylineCurve>& base);
 // The same from the curvature vector of the curve on the surface itself.
@@ -85,10 +85,10 @@ bool SectionMeshDistance(const ON_Curve* piece, const ON_Plane& plane, const ON_
 // second; false when either is not such a body or nothing is found.
 bool IntersectCurveBodyWithBrep(const HevKrTopObject* curveBody, const HevKrTopObject* brepBody, Krx3DPoint& point);
 
-// The normal curvature of the surface at (u, v) along the (u, v) direction (du, dv),
-// and its unit normal: the place of the kernel's curvature on planar curves
-// (KrxCurvatureOnPlanarCurve on the surface's kernel form, direction form with both
-// side flags set). Until that is called here this answers false, so curvature combs
-// of surface pieces (kinds 0 and 1) give no pair.
+// The signed normal curvature of the surface at (u, v) along the (u, v) direction
+// (du, dv), and its unit normal: the kernel's curvature on planar curves on the
+// surface's kernel form (direction form, both side flags set). False for a surface
+// without a NURBS form, a rational one (the kernel evaluates the net as it stands),
+// a zero direction or a degenerate point.
 bool SectionNormalCurvature(const ON_Surface& surface, double u, double v, double du, double dv, double& curvature,
                             ON_3dVector& normal);

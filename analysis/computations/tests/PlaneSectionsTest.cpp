@@ -507,3 +507,67 @@ TEST(FitSectionCurves, PiecesAreRefitAsTheirLengthAndSettingsAsk)
 }
 
 }  // namespace
+
+namespace {
+
+// Normal curvature along (du, dv) from the fundamental forms of the host's surface
+// evaluation: an independent measure of the comb's teeth.
+double NormalCurvature(const ON_Surface& s, double u, double v, double du, double dv)
+{
+    ON_3dPoint P;
+    ON_3dVector Su, Sv, Suu, Suv, Svv;
+    s.Ev2Der(u, v, P, Su, Sv, Suu, Suv, Svv);
+    ON_3dVector N = ON_CrossProduct(Su, Sv);
+    N.Unitize();
+    const double E = Su * Su, F = Su * Sv, G = Sv * Sv, L = Suu * N, M = Suv * N, Nn = Svv * N;
+    return (L * du * du + 2 * M * du * dv + Nn * dv * dv) / (E * du * du + 2 * F * du * dv + G * dv * dv);
+}
+
+TEST(SectionCombs, TeethAreTheNormalCurvatureAlongTheSectionOrItsRadius)
+{
+    HevKrTopFactory::ReleaseInstance();
+    const GeometryRef<ON_Brep> brep = BrepOf(Kind::FaceWithTwoHoles);
+    HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(brep);
+    const KrxMatPlane plane(Krx3DPoint(2.2, 0, 0), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));
+    const ON_Plane onPlane(ON_3dPoint(2.2, 0, 0), ON_3dVector(1, 0, 0));
+    for (int kind : {kSectionCombCurvature, kSectionCombRadius}) {
+        SCOPED_TRACE(kind);
+        std::vector<unsigned char> flags;
+        SharedPieceList pieces;
+        SharedPolylineList bases, tips;
+        CombExtremes extremes;
+        ComputeSections({body}, plane, flags, true, kind, nullptr, false, KrxMatPlane(), pieces, bases, tips, extremes);
+        ASSERT_FALSE(pieces.empty());
+        ASSERT_EQ(bases.size(), pieces.size());
+        ASSERT_EQ(tips.size(), pieces.size());
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            const auto* cos = ON_CurveOnSurface::Cast(pieces[k].object);
+            ASSERT_NE(cos, nullptr);
+            ON_SimpleArray<ON_3dPoint> uv, base, tip;
+            cos->Curve2d()->IsPolyline(&uv);
+            bases[k]->IsPolyline(&base);
+            tips[k]->IsPolyline(&tip);
+            ASSERT_EQ(base.Count(), uv.Count());
+            ASSERT_EQ(tip.Count(), uv.Count());
+            for (int i = 0; i < uv.Count(); ++i) {
+                const int a = i == 0 ? 0 : (i == uv.Count() - 1 ? i - 1 : i - 1);
+                const int b = i == 0 ? 1 : (i == uv.Count() - 1 ? i : i + 1);
+                const double c = NormalCurvature(*brep->Face(0), uv[i].x, uv[i].y, uv[b].x - uv[a].x, uv[b].y - uv[a].y);
+                const double expected = kind == kSectionCombCurvature ? std::fabs(c) : (c > 1e-6 ? 1.0 / c : 0.0);
+                const double length = base[i].DistanceTo(tip[i]);
+                EXPECT_NEAR(length, expected, 1e-6 * (1.0 + expected));
+                // Bases and tips lie in the section plane.
+                EXPECT_NEAR(onPlane.DistanceTo(base[i]), 0.0, 1e-9);
+                EXPECT_NEAR(onPlane.DistanceTo(tip[i]), 0.0, 1e-9);
+                lo = std::min(lo, length);
+                hi = std::max(hi, length);
+            }
+        }
+        EXPECT_NEAR(extremes.minimum, lo, 1e-12);
+        EXPECT_NEAR(extremes.maximum, hi, 1e-12);
+    }
+    HevKrTopFactory::ReleaseInstance();
+}
+
+}  // namespace
