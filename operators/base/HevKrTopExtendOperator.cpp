@@ -266,6 +266,66 @@ void HevKrTopExtendOperator::PrepareExtendSegments() {
     }
 }
 
+void HevKrTopExtendOperator::MergeSegments() {
+    for (std::size_t i = 0; i + 1 < m_segments.curves2D.size();) {
+        const std::size_t j = i + 1;
+        const HevKrRefPtr<KrxNurbsPCurve>& first = m_segments.curves2D[i];
+        const HevKrRefPtr<KrxNurbsPCurve>& second = m_segments.curves2D[j];
+        int sideA = 0, sideB = 0;
+        bool startA = true, startB = true;
+        if (first) BoundarySide(*first, sideA, startA);
+        if (second) BoundarySide(*second, sideB, startB);
+        if (!first || !second || first->GetParameterCurvePtr() == nullptr || second->GetParameterCurvePtr() == nullptr ||
+            !SameFace(m_segments.faces[i], m_segments.faces[j]) || sideA != sideB || startA != startB) {
+            ++i;
+            continue;
+        }
+        KrxNurbsMonoForm a(*first->GetParameterCurvePtr());
+        KrxNurbsMonoForm b(*second->GetParameterCurvePtr());
+        if (m_directions[i] < 0) a.Reverse();
+        if (m_directions[j] < 0) b.Reverse();
+        if (a.GetOrder() < b.GetOrder()) a.ElevateOrder(b.GetOrder() - a.GetOrder());
+        if (b.GetOrder() < a.GetOrder()) b.ElevateOrder(a.GetOrder() - b.GetOrder());
+        const double angle = i < m_jointAngles.size() ? m_jointAngles[i] : 0.0;
+        bool merged = false;
+        if (a.GetOrder() == 2 && angle < 0.00872664626 && a.GetNumberOfControlPoints() == 2 &&
+            b.GetNumberOfControlPoints() == 2) {
+            // One straight piece: the first grows to the second's end.
+            std::vector<double> end;
+            b.GetControlPoint(0, 1, end);
+            std::vector<double> start;
+            a.GetControlPoint(0, 0, start);
+            const double a0 = a.GetStartParameter();
+            const double length = (a.GetEndParameter() - a0) + (b.GetEndParameter() - b.GetStartParameter());
+            KrxNurbsMonoForm grown(std::vector<double>{start[0], start[1], end[0], end[1]},
+                                   KrxKnotVector(2, a0, a0 + length, 0.0), 2, 1, false);
+            a = grown;
+            merged = true;
+        } else {
+            double junction = 0.0;
+            merged = a.Join(b, junction) != 0;
+        }
+        if (!merged) {
+            ++i;
+            continue;
+        }
+        m_segments.curves2D[i] = HevKrMakeRef<KrxNurbsPCurve>(a, *m_segments.surfaces[i]);
+        m_directions[i] = 1;
+        auto eraseAt = [](auto& list, std::size_t k) {
+            if (k < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(k));
+        };
+        eraseAt(m_segments.curves2D, j);
+        eraseAt(m_segments.surfaces, j);
+        eraseAt(m_segments.faces, j);
+        eraseAt(m_segments.sources, j);
+        eraseAt(m_segments.first, j);
+        eraseAt(m_segments.second, j);
+        eraseAt(m_directions, j);
+        eraseAt(m_jointDistances, i);
+        eraseAt(m_jointAngles, i);
+    }
+}
+
 bool HevKrTopExtendOperator::Run(int& status) {
     status = 0;
     m_result.Reset();
@@ -275,6 +335,7 @@ bool HevKrTopExtendOperator::Run(int& status) {
     auto* supportBody = dynamic_cast<HevKrTopBody*>(m_support.Get());
     HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(m_support.Get());
     PrepareExtendSegments();
+    MergeSegments();
 
     std::vector<ExtendPatch> patches;
     // A length or a tolerance that is not a positive number extends nothing.
