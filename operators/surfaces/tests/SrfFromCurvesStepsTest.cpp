@@ -502,4 +502,25 @@ TEST_F(SrfFromCurvesSteps, JointModeFourBreaksWhereACrossGuidePassesTheJoint) {
     }
 }
 
+TEST_F(SrfFromCurvesSteps, JointModeThreeBreaksAtCurvatureJumpsAndNeedsMatchingJoints) {
+    // Straight into curved: the curvature jumps from 0 at the joint.
+    auto op = Make();
+    op->SetInputs(StraightThenCurved(0).Get(), StraightThenCurved(2).Get(), nullptr, nullptr, {}, {}, nullptr,
+                  nullptr);
+    op->SetModes(true, 10.0, 60, 0, 6, 3, 0, 0, false, false);
+    HevKrRefPtr<HevKrTopObject> result;
+    op->Run(result);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(op->GetMarkedJoints().size(), 1u);
+    EXPECT_EQ(op->GetFaces().size(), 2u);
+    // A second boundary without the joint: the check fails, so does the run.
+    auto other = Make();
+    other->SetInputs(StraightThenCurved(0).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))}).Get(),
+                     nullptr, nullptr, {}, {}, nullptr, nullptr);
+    other->SetModes(true, 10.0, 60, 0, 6, 3, 0, 0, false, false);
+    HevKrRefPtr<HevKrTopObject> none;
+    other->Run(none);
+    EXPECT_FALSE(none);
+}
+
 }  // namespace
