@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "analysis/computations/HevKrSectionServices.h"
 #include "framework/HevKrEventsModel.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "operators/base/tests/UtilityTestSupport.h"
@@ -521,6 +523,61 @@ TEST_F(SrfFromCurvesSteps, JointModeThreeBreaksAtCurvatureJumpsAndNeedsMatchingJ
     HevKrRefPtr<HevKrTopObject> none;
     other->Run(none);
     EXPECT_FALSE(none);
+}
+
+// The plane sections of a surface support, with the host's sectioning
+// stood in by the support's own iso-curves: the support below has y = 2 v
+// exactly, so the plane y = c cuts it along the iso-curve v = c / 2.
+TEST_F(SrfFromCurvesSteps, SurfaceSupportGivesPlaneSectionsEvenlyBetweenTheBoundaries) {
+    auto support = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(3, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001),
+                                              3, false);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            support->SetControlPoint(i, j, Krx3DPoint(2.0 * i, 1.0 * j, (i == 1 ? 1.0 : 0.0) + (j == 1 ? 0.8 : 0.0)));
+        }
+    HevKrSectionServices services;
+    services.planeSections = [support](HevKrTopObjectList& pieces, const HevKrTopObjectList&, const KrxMatPlane& plane) {
+        Krx3DPoint origin;
+        Krx3DVector n;
+        plane.GetOrigin(origin);
+        plane.GetNormal(n);
+        if (std::fabs(std::fabs(n[1]) - n.Length()) > 1e-9) return;  // only planes y = c
+        const double v = origin[1] / 2.0;
+        if (v <= 0.0 || v >= 1.0) return;
+        HevKrRefPtr<KrxCurve> iso(HevKrRefPtr<KrxNurbsMonoForm>::Adopt(support->GetIsoCurve(v, false)));
+        pieces.push_back(HevKrRefPtr<HevKrTopObject>(WireBody({iso})));
+    };
+    HevKrSectionServices previous = HevKrInstallSectionServices(std::move(services));
+    auto edge = [&](int j) {
+        std::vector<Krx3DPoint> pts;
+        for (int i = 0; i < 3; ++i) {
+            Krx3DPoint p;
+            support->GetControlPoint(i, j, p);
+            pts.push_back(p);
+        }
+        return pts;
+    };
+    auto op = Make();
+    op->SetInputs(WireBody({Bezier(edge(0))}).Get(), WireBody({Bezier(edge(2))}).Get(), nullptr, nullptr,
+                  {SurfaceBody(support)}, {}, nullptr, nullptr);
+    op->SetModes(true, 10.0, 6, 0, 6, 0, 0, 0, false, false);
+    HevKrRefPtr<HevKrTopObject> result;
+    op->Run(result);
+    HevKrInstallSectionServices(std::move(previous));
+    ASSERT_TRUE(result);
+    // Six planes between the boundaries (2 apart): y = (i + 0.5) / 3.
+    ASSERT_EQ(op->GetSections().size(), 6u);
+    std::vector<double> ys;
+    for (const auto& section : op->GetSections()) ys.push_back(At(*section, section->GetStartParameter())[1]);
+    std::sort(ys.begin(), ys.end());
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(ys[static_cast<std::size_t>(i)], (i + 0.5) / 3.0, 1e-6) << i;
+    for (double u = 0.1; u < 1.0; u += 0.2)
+        for (double v = 0.1; v < 1.0; v += 0.2) {
+            const double uv[2] = {u, v};
+            Krx3DPoint p;
+            support->EvaluatePointTo(uv, p);
+            EXPECT_LT(DistanceToPatches(op->GetPatches(), p), 0.05) << u << " " << v;
+        }
 }
 
 }  // namespace
