@@ -580,4 +580,35 @@ TEST_F(SrfFromCurvesSteps, SurfaceSupportGivesPlaneSectionsEvenlyBetweenTheBound
         }
 }
 
+TEST_F(SrfFromCurvesSteps, NoSectionCountAlongAGuideOrBadSmoothingGivesNoResult) {
+    auto support = SurfaceBody(Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(4, 0, 0), Krx3DPoint(0, 2, 0),
+                                        Krx3DPoint(4, 2, 0)));
+    auto first = PolylineBody({{0, 0, 0}, {4, 0, 0}});
+    auto second = PolylineBody({{0, 2, 0}, {4, 2, 0}});
+    auto guide = PolylineBody({{2, 0, 0.5}, {2, 2, 0.5}});
+    struct Case {
+        const char* name;
+        int sectionCount;
+        double smoothing;
+    } cases[] = {{"no sections", 0, 10.0}, {"negative count", -3, 10.0}, {"nan smoothing", 6, std::nan("")}};
+    for (const Case& c : cases) {
+        auto op = Make();
+        op->SetInputs(first.Get(), second.Get(), nullptr, nullptr, {support}, {}, guide.Get(), nullptr);
+        op->SetModes(true, c.smoothing, c.sectionCount, 0, 6, 0, 2, 0, false, false);
+        HevKrRefPtr<HevKrTopObject> before = PolylineBody({{0, 0, 0}, {1, 0, 0}});
+        HevKrRefPtr<HevKrTopObject> result = before;
+        op->Run(result);
+        EXPECT_EQ(result.Get(), before.Get()) << c.name;
+        EXPECT_EQ(op->GetTolerance(), 1.0) << c.name;
+        EXPECT_EQ(op->GetCurveTolerance(), 0.01) << c.name;
+    }
+    // The same support and guide with sections: a result.
+    auto op = Make();
+    op->SetInputs(first.Get(), second.Get(), nullptr, nullptr, {support}, {}, guide.Get(), nullptr);
+    op->SetModes(true, 10.0, 4, 0, 6, 0, 2, 0, false, false);
+    HevKrRefPtr<HevKrTopObject> result;
+    op->Run(result);
+    EXPECT_TRUE(result);
+}
+
 }  // namespace
