@@ -21,6 +21,19 @@ void WriteLabel(HevKrFile& file, const HevKrString& label) {
     }
 }
 
+// The operators' writers know two placeholder labels.
+void WriteOperatorLabel(HevKrFile& file, const HevKrString& label) {
+    if (label != " " && label != "    ") {
+        file.Write(label);
+    }
+}
+
+void EndLine(HevKrFile& file, bool newline) {
+    if (newline) {
+        file.Write(HevKrString("\n"));
+    }
+}
+
 }  // namespace
 
 bool OpenTraceFile(const HevKrString& path) {
@@ -139,3 +152,37 @@ void TracePoint(const double* x, const double* y, const double* z, const HevKrSt
 void SetPlugInFolder(std::u16string folder) { PlugInFolder() = std::move(folder); }
 
 const std::u16string& GetPlugInFolder() { return PlugInFolder(); }
+
+void WriteTraceValue(double value, const HevKrString& label, bool newline) {
+    HevKrFile* file = GetTraceFile();
+    if (file == nullptr) {
+        return;
+    }
+    WriteOperatorLabel(*file, label);
+    file->Write(HevKrString(value, "%.6lf"));
+    EndLine(*file, newline);
+}
+
+void WriteTraceInteger(int value, const HevKrString& label, bool newline) {
+    HevKrFile* file = GetTraceFile();
+    if (file == nullptr) {
+        return;
+    }
+    WriteOperatorLabel(*file, label);
+    file->Write(HevKrString(value, "%i"));
+    EndLine(*file, newline);
+}
+
+void WriteTraceIndices(int index, int first, int second, const HevKrString& label, bool newline) {
+    HevKrFile* file = GetTraceFile();
+    if (file == nullptr) {
+        return;
+    }
+    WriteOperatorLabel(*file, label);
+    file->Write(HevKrString(index, "%2d"));
+    file->Write(HevKrString(first, "%2d"));
+    if (second >= 0) {
+        file->Write(HevKrString(second, "%2d"));
+    }
+    EndLine(*file, newline);
+}

@@ -38,6 +38,14 @@ void TraceDouble(const double* value, const HevKrString& label, bool newline);
 void TraceIndices(const int* i, const int* j, const int* k, const HevKrString& label, bool newline);
 void TracePoint(const double* x, const double* y, const double* z, const HevKrString& label);
 
+// The operators' writers, value first and label second: the value is written
+// "%.6lf" (integers "%i"), indices "%2d" with the second only when it is not
+// negative. A label of one blank or of four blanks is a placeholder and is
+// not written.
+void WriteTraceValue(double value, const HevKrString& label, bool newline);
+void WriteTraceInteger(int value, const HevKrString& label, bool newline);
+void WriteTraceIndices(int index, int first, int second, const HevKrString& label, bool newline);
+
 // The plug-in's folder, set at start-up and read by the Qt side.
 void SetPlugInFolder(std::u16string folder);
 const std::u16string& GetPlugInFolder();

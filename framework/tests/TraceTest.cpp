@@ -184,3 +184,42 @@ TEST(PlugInFolder, KeepsTheTextSet) {
     EXPECT_EQ(GetPlugInFolder(), u"/opt/plug-in/\u00E9");
     SetPlugInFolder(previous);
 }
+
+TEST_F(Trace, OperatorWritersTakeTheValueFirstAndSkipPlaceholderLabels) {
+    const auto path = Open();
+    WriteTraceValue(2.5, HevKrString(" After Fitting     :"), true);
+    WriteTraceValue(-0.125, HevKrString("    "), false);
+    WriteTraceValue(1.0, HevKrString(" "), true);
+    WriteTraceInteger(12, HevKrString("      kp :"), true);
+    WriteTraceInteger(-3, HevKrString("    "), true);
+    WriteTraceIndices(4, 11, -1, HevKrString(" Fillet"), true);
+    WriteTraceIndices(4, 11, 7, HevKrString(" Fillet"), false);
+    WriteTraceIndices(0, 0, 0, HevKrString("    "), true);
+    EXPECT_EQ(Contents(path),
+              " After Fitting     :2.500000\n"
+              "-0.1250001.000000\n"
+              "      kp :12\n"
+              "-3\n"
+              " Fillet 411\n"
+              " Fillet 411 7 0 0 0\n");
+}
+
+TEST_F(Trace, OperatorWritersUseThePointUnderACommaLocale) {
+    ORVANE_REQUIRE_COMMA_LOCALE(guard);
+    const auto path = Open();
+    WriteTraceValue(1234.5, HevKrString("v="), true);
+    EXPECT_EQ(Contents(path), "v=1234.500000\n");
+}
+
+TEST_F(Trace, OperatorWritersWithoutTraceFileDoNothing) {
+    ASSERT_EQ(GetTraceFile(), nullptr);
+    WriteTraceValue(1.0, HevKrString("a"), true);
+    WriteTraceInteger(1, HevKrString("a"), true);
+    WriteTraceIndices(1, 2, 3, HevKrString("a"), true);
+    EXPECT_EQ(GetTraceFile(), nullptr);
+    // After closing, the object stays and drops every write.
+    const auto path = Open();
+    CloseTraceFile();
+    WriteTraceValue(1.0, HevKrString("a"), true);
+    EXPECT_EQ(OrvaneTesting::ReadFileBytes(path), "");
+}

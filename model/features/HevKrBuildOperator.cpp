@@ -432,15 +432,43 @@ void HevKrBuildOperator::SetResult(const HevKrRefPtr<HevKrTopObject>& result) {
 
 bool HevKrBuildOperator::ConvertToBezier(const HevKrRefPtr<HevKrTopObject>& source,
                                          HevKrRefPtr<HevKrTopObject>& out) {
-    auto converter = HevKrMakeRef<HevKrConvertBezierTopOperator>(m_config.Get());
-    converter->SetInput(source.Get());
-    if (!converter->Execute()) {
+    if (!source) {
         return false;
     }
+    // The converter works on bodies: a face result goes in as a body of
+    // that one face.
+    HevKrRefPtr<HevKrTopObject> body = source;
+    if (!HevKrIsA<HevKrTopBody>(source.Get())) {
+        HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(source.Get());
+        HevKrRefPtr<HevKrTopCell> cell = source;
+        if (!factory || !cell) {
+            return false;
+        }
+        body = factory->CreateBodyFromFaceRef(cell, 1);
+        if (!body) {
+            return false;
+        }
+    }
+    HevKrRefPtr<HevKrConvertBezierTopOperator> converter;
+    CreateConvertBezierTopOperator(converter, m_config.Get());
+    converter->input = body;
     HevKrRefPtr<HevKrTopObject> converted;
-    converter->GetResult(converted);
+    converter->Run(converted);
     if (!converted) {
         return false;
+    }
+    if (!HevKrIsA<HevKrTopBody>(source.Get()) && converter->convertedFaces.size() == 1 &&
+        converter->convertedFaces.front()) {
+        // A face the converter kept whole was not converted: the result
+        // stays as it is.
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        HevKrRefPtr<HevKrTopBody>(body)->GetFaces(faces);
+        if (faces.size() == 1 && faces.front() && faces.front()->HasSameImpl(converter->convertedFaces.front().Get())) {
+            return false;
+        }
+        // A single face stays a single face.
+        out = converter->convertedFaces.front();
+        return true;
     }
     out = converted;
     return true;

@@ -1,6 +1,13 @@
 // Root of the topology operators whose outcome is one topology object:
 // built with its inputs, run once with Execute, and only when that returned
-// true asked for the result.
+// true asked for the result. It adds nothing but GetResult: no fields, and
+// the status of HevKrOperator (0) unless an operator keeps one of its own.
+//
+// Most operators under it are shells over an implementation object: without
+// their main input (or without a factory bound to it) they have no
+// implementation, Execute answers false and GetResult hands nothing out.
+// A result handed out lives on its own: each GetResult of a shell wraps the
+// implementation's result into a new handle.
 #pragma once
 
 #include "framework/HevKrOperator.h"

@@ -10,6 +10,9 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrBuildOperator.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrConvertBezierTopOperator.h"
+#include "topology/HevKrTopFactory.h"
 #include "model/document/HevKrModelAccess.h"
 #include "model/features/HevKrFeature.h"
 #include "model/features/HevKrParFactory.h"
@@ -488,8 +491,8 @@ TEST_F(BuildOperatorTest, ResultsThatAreNotConvertedStayAsTheyAre) {
 }
 
 TEST_F(BuildOperatorTest, ResultIsKeptWhenTheConversionGivesNothing) {
-    // The base conversion answers no result for now: the built face must
-    // not be lost for it.
+    // Without the face split the converter keeps the face whole: the built
+    // face is handed out as it was.
     auto list = NewList();
     AddBool(*list, u"FeatureCreateBezier", true);
     auto op = WithList(list);
@@ -498,6 +501,66 @@ TEST_F(BuildOperatorTest, ResultIsKeptWhenTheConversionGivesNothing) {
     op->SetResult(faces[0]);
     EXPECT_EQ(op->GetResult().Get(), faces[0].Get());
     EXPECT_EQ(op->GetResult().Get(), faces[0].Get());
+}
+
+TEST_F(BuildOperatorTest, SingleFaceResultConvertsThroughTheConverter) {
+    // The face split stands in for the analysis computations: the face's
+    // surface cut by the kernel at every inner knot, one face per patch.
+    const HevKrFaceKnotSplitter previous = InstallFaceKnotSplitter(
+        [](const HevKrRefPtr<HevKrTopFace>& face, std::vector<HevKrRefPtr<HevKrTopFace>>& pieces) {
+            HevKrRefPtr<KrxNurbsDiPar> surface;
+            face->GetSurface(surface, true);
+            HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(face.Get());
+            if (!surface || !factory) {
+                return;
+            }
+            // Strips along U, then each strip cut along V.
+            std::vector<HevKrRefPtr<KrxNurbsDiPar>> strips;
+            auto rest = HevKrMakeRef<KrxNurbsDiPar>(*surface);
+            const KrxKnotVector ku(surface->GetKnotVectorU());
+            const KrxKnotVector kv(surface->GetKnotVectorV());
+            for (int k = 1; k + 1 < ku.GetNumberOfKnots(); ++k) {
+                KrxNurbsDiPar* after = nullptr;
+                rest->Split(ku.GetKnot(k), false, 0, &after);
+                strips.push_back(rest);
+                rest = HevKrRefPtr<KrxNurbsDiPar>::Adopt(after);
+            }
+            strips.push_back(rest);
+            for (auto strip : strips) {
+                for (int k = 1; k + 1 <= kv.GetNumberOfKnots(); ++k) {
+                    KrxNurbsDiPar* after = nullptr;
+                    if (k + 1 < kv.GetNumberOfKnots()) {
+                        strip->Split(kv.GetKnot(k), false, 1, &after);
+                    }
+                    HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromSurface(nullptr, strip, 1);
+                    if (body) {
+                        body->GetFaces(pieces);
+                    }
+                    strip = HevKrRefPtr<KrxNurbsDiPar>::Adopt(after);
+                }
+            }
+        });
+    auto list = NewList();
+    AddBool(*list, u"FeatureCreateBezier", true);
+    auto op = WithList(list);
+    // Orders 4 and 3 over 5 and 4 control points: 2 spans each way.
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces = Faces(AddNurbsFace(4, 3));
+    ASSERT_EQ(faces.size(), 1u);
+    op->SetResult(faces[0]);
+    HevKrRefPtr<HevKrTopObject> converted = op->GetResult();
+    InstallFaceKnotSplitter(previous);
+    ASSERT_TRUE(HevKrIsA<HevKrTopBody>(converted.Get()));
+    std::vector<HevKrRefPtr<HevKrTopFace>> pieces;
+    static_cast<HevKrTopBody*>(converted.Get())->GetFaces(pieces);
+    ASSERT_EQ(pieces.size(), 4u);
+    for (const auto& piece : pieces) {
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        ASSERT_TRUE(piece->GetSurface(surface, true) || surface);
+        EXPECT_EQ(surface->GetKnotVectorU().GetNumberOfKnots(), 2);
+        EXPECT_EQ(surface->GetKnotVectorV().GetNumberOfKnots(), 2);
+    }
+    // Converted once: later calls hand out the same object.
+    EXPECT_EQ(op->GetResult().Get(), converted.Get());
 }
 
 TEST_F(BuildOperatorTest, ApproxOrderIsTheLargestSurfaceOrder) {

@@ -2,25 +2,9 @@
 
 #include <vector>
 
-#include "operators/base/HevKrConvertBezierTopOperator.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrTopOperator.h"
 #include "topology/HevKrTopBody.h"
-
-namespace {
-
-TEST(DeclaredBaseOperators, ConvertBezierAnswersNoResult) {
-    HevKrConvertBezierTopOperator op(nullptr);
-    auto input = HevKrMakeRef<HevKrTopBody>();
-    op.SetInput(input.Get());
-    EXPECT_FALSE(op.Execute());
-    HevKrRefPtr<HevKrTopObject> out = input;
-    op.GetResult(out);
-    EXPECT_EQ(out, nullptr);
-    EXPECT_TRUE(op.IsA(HevKrOperator::StaticTypeDescriptor()));
-}
-
-}  // namespace
 
 namespace {
 
