@@ -1,13 +1,13 @@
 #include "operators/base/HevKrTopExtendOperator.h"
 
 #include "framework/HevKrConfig.h"
+#include "kernel/continuity/KrxNDiParsC0ToG1.h"
 #include "kernel/curves/KrxMonoFormExtrapolation.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/fitting/KrxDiParFitting.h"
 #include "kernel/queries/KrxLengthOp.h"
 #include "kernel/surfaces/KrxNurbsDiParExtrapolate.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
-#include "operators/base/KrxNDiParsC0ToG1.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
@@ -165,6 +165,34 @@ HevKrRefPtr<KrxNurbsMonoForm> ExtendedIsoCurve(const KrxNurbsDiPar& surface, dou
     HevKrRefPtr<KrxNurbsMonoForm> result;
     cut.GetResult(result);
     return result;
+}
+
+// Gap and normal angle along the edge where the first patch's U end meets
+// the second's U start, at matching fractions of their V domains; false when
+// the two do not meet there within the tolerance.
+bool MeasurePairDeviation(const KrxNurbsDiPar& first, const KrxNurbsDiPar& second, double tolerance, double& gap,
+                          double& angle) {
+    double a0 = 0.0, a1 = 0.0, av0 = 0.0, av1 = 0.0, b0 = 0.0, b1 = 0.0, bv0 = 0.0, bv1 = 0.0;
+    first.GetDomain(a0, a1, av0, av1);
+    second.GetDomain(b0, b1, bv0, bv1);
+    gap = 0.0;
+    angle = 0.0;
+    constexpr int kSamples = 11;
+    for (int i = 0; i < kSamples; ++i) {
+        const double f = static_cast<double>(i) / (kSamples - 1);
+        const double ua[2] = {a1, av0 + f * (av1 - av0)};
+        const double ub[2] = {b0, bv0 + f * (bv1 - bv0)};
+        Krx3DPoint pa, pb;
+        Krx3DVector na, nb;
+        first.EvaluatePointTo(ua, pa);
+        second.EvaluatePointTo(ub, pb);
+        if ((i == 0 || i == kSamples - 1) && !(pa.DistanceTo(pb) < tolerance)) return false;
+        first.EvaluateNormal(ua, na);
+        second.EvaluateNormal(ub, nb);
+        gap = std::max(gap, pa.DistanceTo(pb));
+        if (na.Length() > 0.0 && nb.Length() > 0.0) angle = std::max(angle, std::fabs(na.AngleTo(nb)));
+    }
+    return true;
 }
 
 struct ExtendPatch {
@@ -495,19 +523,45 @@ bool HevKrTopExtendOperator::Run(int& status) {
         m_directionDeviation = std::max(m_directionDeviation, std::min(angle, std::fabs(angle - kPi)));
     }
 
-    // Tangent continuity between neighbours, when the continuity operator
-    // exists; without it the patches stay as fitted.
+    // Tangent continuity between neighbours that meet along the first's U
+    // end and the second's U start (consecutive strips); the pairs are
+    // measured before and after, and the largest remaining deviations kept.
     if (patches.size() >= 2) {
         m_g1Angle = 0.0;
         m_g1Position = 0.0;
         HevKrRefPtr<KrxNDiParsC0ToG1> g1;
-        CreateNDiParsC0ToG1(g1, m_config.Get(), m_normalTolerance, m_secondNormalTolerance, 3);
-        for (std::size_t k = 0; g1 && k < pairCount; ++k) {
-            KrxNurbsDiPar first(*patches[k].surface), second(*patches[(k + 1) % patches.size()].surface);
-            if (g1->MakePairG1(first, second)) {
-                *patches[k].surface = first;
-                *patches[(k + 1) % patches.size()].surface = second;
+        CreateNDiParsC0ToG1(g1, m_config, m_normalTolerance, m_secondNormalTolerance, 3);
+        for (std::size_t k = 0; k < pairCount; ++k) {
+            ExtendPatch& a = patches[k];
+            ExtendPatch& b = patches[(k + 1) % patches.size()];
+            double gap = 0.0, angle = 0.0;
+            if (!MeasurePairDeviation(*a.surface, *b.surface, m_positionTolerance, gap, angle)) continue;
+            // The boundary's own joint between the two segments.
+            double jointGap = 0.0, jointAngle = 0.0;
+            if (a.previousSegment < 0 && b.previousSegment < 0 && a.segment >= 0 &&
+                static_cast<std::size_t>(a.segment) < m_jointAngles.size()) {
+                jointGap = m_jointDistances[static_cast<std::size_t>(a.segment)];
+                jointAngle = m_jointAngles[static_cast<std::size_t>(a.segment)];
             }
+            const bool match = (angle > m_normalTolerance && jointAngle < m_normalTolerance && m_matchFlag > 0) ||
+                               (gap > 0.001 && jointGap < 0.001);
+            if (match && g1) {
+                KrxNurbsDiPar first(*a.surface), second(*b.surface);
+                const int orderA = first.GetKnotVectorV().GetOrder(), orderB = second.GetKnotVectorV().GetOrder();
+                if (orderA < orderB) first.ElevateOrderV(orderB - orderA);
+                if (orderB < orderA) second.ElevateOrderV(orderA - orderB);
+                int flag = 1;
+                double newGap = gap;
+                const double newAngle = g1->MakePairG1(flag, first, second, 0, &newGap);
+                const bool worse = newAngle > m_normalTolerance && newAngle > 0.8 * angle && newGap > gap + 0.001;
+                if (!worse && std::isfinite(newAngle) && newAngle >= 0.0) {
+                    *a.surface = first;
+                    *b.surface = second;
+                    MeasurePairDeviation(*a.surface, *b.surface, m_positionTolerance, gap, angle);
+                }
+            }
+            m_g1Angle = std::max(m_g1Angle, angle);
+            m_g1Position = std::max(m_g1Position, gap);
         }
     }
 

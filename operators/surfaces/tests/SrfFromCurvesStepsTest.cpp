@@ -253,14 +253,24 @@ TEST_F(SrfFromCurvesSteps, StepEventsComeInOrderAndOnEveryEnd) {
     EXPECT_EQ(listener->steps, (std::vector<int>{0, 2, 3, 5, 8, 9, 10}));
     EXPECT_EQ(op->GetPassCount(), 1);
 
-    // With the tangency improvement across two break sections that make a
-    // kink: steps 6 and 7 (no continuity operator yet, so the angle stays).
+    // With the tangency improvement across a break section that makes a
+    // strong kink: steps 6 and 7 (the improvement lessens the kink but
+    // cannot take it below the angle tolerance).
     listener->steps.clear();
     op->SetInputs(WireBody({Bezier(kCurve)}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 3)))}).Get(),
                   nullptr, nullptr, {}, {WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 1.0, 1.5)))})}, nullptr,
                   nullptr);
     op->SetModes(true, 10.0, 60, 0, 6, 0, 0, 0, true, false);
     op->Run(result);
+    // The same loft without the improvement has the larger kink.
+    auto plain = Make();
+    plain->SetInputs(WireBody({Bezier(kCurve)}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 3)))}).Get(),
+                     nullptr, nullptr, {}, {WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 1.0, 1.5)))})}, nullptr,
+                     nullptr);
+    HevKrRefPtr<HevKrTopObject> plainResult;
+    plain->Run(plainResult);
+    ASSERT_TRUE(plainResult);
+    EXPECT_LT(op->GetLastNormalAngle(), 0.9 * HevKrSrfFromCurvesTopOperator220::MaxPatchNormalAngle(plain->GetPatches()));
     EXPECT_GT(op->GetLastNormalAngle(), op->GetAngleTolerance());
     EXPECT_EQ(listener->steps, (std::vector<int>{0, 2, 3, 5, 6, 7, 8, 9, 10}));
 
