@@ -279,8 +279,17 @@ TEST(KrxC0ToGn, RefusedInputsLeaveTheNetUnchanged) {
     }
     const KrxNurbsDiPar closedNet(closedValues, closedU, C0Knots(4, 2), 3, false);
 
+    // The side v = first collapsed to a point: its boundary frames are
+    // degenerate.
+    KrxNurbsDiPar collapsedV = MakeNet(4, 4, 2, 2, 0.05);
+    for (int i = 0; i < collapsedV.GetNumberOfControlPointsU(); ++i) {
+        const double apex[3] = {1.5, -0.5, 0.0};
+        collapsedV.SetControlPointRaw(i, 0, apex);
+    }
+
     std::vector<Case> cases;
     cases.push_back({"closed U direction", closedNet, nullptr, false, 0.0});
+    cases.push_back({"degenerate frames on a V side", collapsedV, nullptr, false, 0.0});
     cases.push_back({"single patch, no neighbour", MakeNet(4, 4, 1, 1, 0.0), nullptr, false, 0.0});
     cases.push_back({"fewer than three control points", twoRows, nullptr, false, 0.0});
     cases.push_back({"only V lines, V ignored", MakeNet(4, 4, 1, 2, 0.05), nullptr, true, 0.0});
@@ -300,6 +309,16 @@ TEST(KrxC0ToGn, RefusedInputsLeaveTheNetUnchanged) {
                   -1);
         EXPECT_TRUE(SameNet(c.surface, copy));
         EXPECT_EQ(op.GetPassCount(), 0);
+    }
+    // Degenerate frames on a U side do not stop the call.
+    KrxNurbsDiPar collapsedU = MakeNet(4, 4, 2, 2, 0.05);
+    for (int j = 0; j < collapsedU.GetNumberOfControlPointsV(); ++j) {
+        const double apex[3] = {-0.5, 1.0, 0.0};
+        collapsedU.SetControlPointRaw(0, j, apex);
+    }
+    {
+        KrxC0ToGn op;
+        EXPECT_EQ(op.Compute(&collapsedU, 1000.0, 0.0, 1000.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
     }
     // The same bilinear net without curvature rows is raised.
     KrxNurbsDiPar net(bilinearNet);
@@ -356,6 +375,30 @@ TEST(KrxC0ToGn, FailedSolveIsNotApplied) {
     for (int k = 0; k < net.GetSize1() * net.GetSize2() * net.GetSize3(); ++k) {
         EXPECT_TRUE(std::isfinite(net.GetData()[k]));
     }
+}
+
+// A point residual that grows tenfold between two passes ends the call with
+// 0 at the start of pass 4; the passes made stay in the net.
+TEST(KrxC0ToGn, GrowingPointResidualEndsWithZero) {
+    const KrxNurbsDiPar input = MakeNet(4, 4, 2, 2, 0.05);
+    KrxNurbsDiPar surface(input);
+    KrxC0ToGn op;
+    int pass = 0;
+    // The solve of pass 2 throws the interior far off: the point residual
+    // measured in pass 3 is far above the one of pass 2.
+    op.solveOverride = [&](KrxSparseMatrix& A, const double* b, int* mask, double* x, const double* w) {
+        const int code = A.SolveSelected(b, mask, x, w, 0.1, false, 0.001, 1000.0, 15);
+        if (pass++ == 2) {
+            for (int k = 0; k < 3 * input.GetNumberOfControlPointsU() * input.GetNumberOfControlPointsV(); ++k) {
+                x[k] += 0.5;
+            }
+        }
+        return code;
+    };
+    EXPECT_EQ(op.Compute(&surface, 1000.0, 0.0, 1000.0, 0.0, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(op.GetPassCount(), 4);
+    EXPECT_FALSE(SameNet(surface, input));
+    EXPECT_TRUE(SameBorder(surface, input));
 }
 
 // The free mask is handed to the solver afresh in every pass: a second call
@@ -509,16 +552,17 @@ TEST(KrxC0ToGnRows, EntryCountsPerKind) {
     }
 }
 
-// Every row against a central difference of its condition: moving one
-// interior coordinate by h changes the right-hand side by -entry * h.
+// Every row (third-order rows included) against a central difference of its
+// condition: moving one interior coordinate by h changes the right-hand side
+// by -entry * h.
 TEST(KrxC0ToGnRows, EntriesAreDerivativesOfTheConditions) {
     for (bool balanced : {false, true}) {
         SCOPED_TRACE(balanced ? "balanced" : "unbalanced");
         KrxNurbsDiPar s = MakeNet(4, 4, 2, 2, 0.05);
         KrxNurbsDiPar neighbour = SmoothPatch(3.0);
         KrxC0ToGn op(balanced);
-        ASSERT_EQ(op.Prepare(&s, 1.0, 1.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
-        const Rows base = BuildRows(op, true, false);
+        ASSERT_EQ(op.Prepare(&s, 1.0, 1.0, 1.0, nullptr, nullptr, nullptr, nullptr), 1);
+        const Rows base = BuildRows(op, true, true);
         const KrxSparseMatrix A = op.GetSystem();
         const int nV = s.GetNumberOfControlPointsV();
         const double h = 1e-6;
@@ -532,10 +576,10 @@ TEST(KrxC0ToGnRows, EntriesAreDerivativesOfTheConditions) {
                 const double keep = p[c];
                 p[c] = keep + h;
                 s.SetControlPointRaw(i, j, p);
-                const Rows plus = BuildRows(op, true, false);
+                const Rows plus = BuildRows(op, true, true);
                 p[c] = keep - h;
                 s.SetControlPointRaw(i, j, p);
-                const Rows minus = BuildRows(op, true, false);
+                const Rows minus = BuildRows(op, true, true);
                 p[c] = keep;
                 s.SetControlPointRaw(i, j, p);
                 for (int r = 0; r < base.written; ++r) {
@@ -553,6 +597,7 @@ TEST(KrxC0ToGnRows, EntriesAreDerivativesOfTheConditions) {
             }
         }
         EXPECT_GT(checked, 100);
+        EXPECT_GT(std::count(base.kinds.begin(), base.kinds.end(), 6), 0);
     }
 }
 
@@ -756,4 +801,31 @@ TEST(KrxC0ToGnRows, RowWeights) {
     ASSERT_EQ(a.Prepare(&s, 0.0, 1e-6, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
     ASSERT_EQ(b.Prepare(&s, 0.0, 0.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(a.GetRowCount(), b.GetRowCount());
+}
+
+// The variant with third-order boundary rows runs its six passes, keeps the
+// border and still raises the seams.
+TEST(KrxC0ToGn, ThirdOrderVariantRaisesTheSeams) {
+    const KrxNurbsDiPar input = MakeNet(4, 4, 2, 2, 0.05);
+    KrxNurbsDiPar surface(input);
+    KrxC0ToGn op;
+    op.ComputeWithG3(&surface, 1000.0, 0.0, 1000.0, 100.0, 10.0, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(op.GetPassCount(), 6);
+    EXPECT_TRUE(SameBorder(input, surface));
+    EXPECT_LT(MeasureAllSeams(surface).angle, 0.1 * MeasureAllSeams(input).angle);
+}
+
+// Balanced mode with the V lines ignored (as the network improvement runs
+// it): the lines of constant u become tangent-continuous, the lines of
+// constant v keep their kink.
+TEST(KrxC0ToGn, IgnoredDirectionKeepsItsKinks) {
+    const KrxNurbsDiPar input = MakeNet(4, 4, 2, 2, 0.05);
+    KrxNurbsDiPar surface(input);
+    KrxC0ToGn op(true);
+    op.ignoreInnerKnotsV = true;
+    ASSERT_EQ(op.Compute(&surface, 1000.0, 400.0, 2000.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_LT(MeasureSeam(surface, 0, 1.0).angle, kTargetAngle);
+    const double keptBefore = MeasureSeam(input, 1, 1.0).angle;
+    EXPECT_GT(MeasureSeam(surface, 1, 1.0).angle, 0.5 * keptBefore);
+    EXPECT_TRUE(SameBorder(input, surface));
 }
