@@ -345,6 +345,33 @@ TEST(PairTangentContinuity, UnequalRowCountsAreMeasuredOnly) {
     EXPECT_EQ(second.GetOrderU(), 4);
 }
 
+TEST(PairTangentContinuity, SurfacesWithValuesThatAreNotFiniteAreLeftAlone) {
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        Pair p = KinkedPair(2.0 * kDeg, 5);
+        p.second.SetControlPoint(2, 2, Krx3DPoint(1.5, bad, 0.3));
+        const KrxNurbsDiPar firstBefore(p.first), secondBefore(p.second);
+        HevKrRefPtr<KrxNDiParsC0ToG1> created;
+        CreateNDiParsC0ToG1(created, HevKrRefPtr<HevKrConfig>(), kTarget, kTarget, 3);
+        KrxNDiParsC0ToG1210& chain = static_cast<KrxNDiParsC0ToG1210&>(*created);
+        int flag = 1;
+        double gap = 0;
+        // The worst answers: the pair counts as a problem, never as done.
+        EXPECT_GE(chain.MakePairG1(flag, p.first, p.second, 0, &gap), 0.5);
+        EXPECT_TRUE(std::isinf(gap));
+        EXPECT_GE(chain.MakeNetworkG1(flag, p.first, p.second, 0, nullptr, nullptr, nullptr, true), 0.5);
+        double angle, difference, kFirst, kSecond;
+        EXPECT_TRUE(chain.ComputeEdgeCondition(p.first, p.second, 0, angle, difference, kFirst, kSecond, 1));
+        EXPECT_GE(angle, 0.5);
+        bool noRestart = false;
+        EXPECT_FALSE(chain.IsG1(p.second, {0.5}, angle, noRestart));
+        EXPECT_FALSE(chain.KrxNDiParsC0ToG1::IsG1(p.second, {0.5}, angle, noRestart));
+        EXPECT_EQ(flag, 1);
+        EXPECT_TRUE(SameNet(p.first, firstBefore));
+        EXPECT_TRUE(SameNet(p.second, secondBefore));
+        EXPECT_EQ(chain.GetRunCount(), 2);  // the two improvements of the surface, refused by the raising
+    }
+}
+
 // --------------------------------------------------------- joined surface
 
 TEST(JoinedSurfaceLines, LineMeasureAgreesWithTheEdgeMeasureOfThePieces) {
