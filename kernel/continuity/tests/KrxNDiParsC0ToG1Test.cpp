@@ -14,6 +14,7 @@
 #include "ChainTestSupport.h"
 #include "kernel/continuity/KrxEdgeDeviation.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 namespace {
@@ -997,6 +998,22 @@ TEST(ChainRuns, BaseRevisionRunsPairsAndGroupsItsOwnWay) {
                                                   surfaces[static_cast<std::size_t>(e) + 1]));
         }
         EXPECT_NEAR(result, largest, 1e-12);
+    }
+}
+
+TEST(ChainRuns, ProblemPairsAreShownOnlyWhenAsked) {
+    const std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.3});
+    HevKrTmpDataContainer* shown = HevKrTmpDataContainer::GetInstance();
+    for (int option : {0, 1}) {
+        ScriptedChain chain(kTarget, kTarget, 3);
+        chain.codes = {-1};
+        chain.SetOption(option);
+        std::vector<int> flags = {1, 0};  // the second pair is not a problem: position only
+        std::vector<KrxNurbsDiPar*> surfaces = OnHeap(model);
+        const int before = shown->GetElementCount();
+        chain.Run(1, false, flags, surfaces);
+        EXPECT_EQ(shown->GetElementCount() - before, option) << option;
+        ReleaseAll(surfaces);
     }
 }
 
