@@ -412,7 +412,8 @@ TEST(JoinedSurfaceLines, EmptyLineListRunsOnceAndKeepsTheSurface) {
                                    : chain.IsG1(p.first, {}, angle, noRestart);
         EXPECT_FALSE(replaced);
         EXPECT_EQ(angle, -1.0);
-        EXPECT_EQ(chain.raisings.size(), 1u);
+        ASSERT_EQ(chain.raisings.size(), 1u);
+        EXPECT_EQ(chain.raisings[0].w5, 0.0);  // four control points in V
         EXPECT_EQ(chain.GetRunCount(), 0);
         EXPECT_TRUE(SameNet(p.first, before));
     }
