@@ -756,6 +756,33 @@ TEST(ChainRuns, NetsTooSmallForTheRaisingAreOnlyMeasured) {
     }
 }
 
+TEST(ChainRuns, PairsWithoutAFlagAreLeftAlone) {
+    // Three surfaces, one flag: pair (1, 2) and, in a ring, the closing pair
+    // have no entry.
+    const std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.3});
+    for (int mode : {1, 2}) {
+        for (bool closed : {false, true}) {
+            ScriptedChain chain(kTarget, kTarget, 3);
+            chain.codes = {-1};
+            std::vector<int> flags = {1};
+            std::vector<KrxNurbsDiPar> values = model;
+            chain.Run(mode, closed, flags, values);
+            std::vector<KrxNurbsDiPar*> pointers = OnHeap(model);
+            chain.Run(mode, closed, flags, pointers);
+            EXPECT_TRUE(SameNet(values[2], model[2]));
+            EXPECT_TRUE(SameNet(*pointers[2], model[2]));
+            for (const auto& call : chain.networkCalls) {
+                EXPECT_NE(call.second, pointers[2]);
+                EXPECT_NE(call.second, &values[2]);
+                EXPECT_NE(call.first, pointers[2]);
+                EXPECT_NE(call.first, &values[2]);
+            }
+            EXPECT_EQ(flags, std::vector<int>{1});
+            ReleaseAll(pointers);
+        }
+    }
+}
+
 TEST(ChainRuns, SingleSurfacePairwiseLeavesOneZeroEntry) {
     std::vector<KrxNurbsDiPar*> one = OnHeap(KinkedChain({}, {0.3}));
     ScriptedChain chain(kTarget, kTarget, 3);
