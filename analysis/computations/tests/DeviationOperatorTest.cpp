@@ -173,6 +173,23 @@ TEST(HevKrTopDeviationOperator, SamplingRunsFindNoFootPoint) {
     EXPECT_FALSE(op.GetDeviationAround(largest, 0.0, low, high));
 }
 
+TEST(HevKrTopDeviationOperator, FaceBodiesHaveNoWireToSample) {
+    // A face's body hands out no wire handle with a kernel wire: the wire
+    // sampling stops at once, with no result and false.
+    const TraceTestSurfaces::FaceBody a = TraceTestSurfaces::MakeFace(DeviationTest::Kernel(DeviationTest::Plane(0, 4, 0, 3, 0)));
+    const TraceTestSurfaces::FaceBody b = TraceTestSurfaces::MakeFace(DeviationTest::Kernel(DeviationTest::Plane(0, 4, 0, 3, 1)));
+    ASSERT_TRUE(a.face && b.face);
+    HevKrTopDeviationOperator op;
+    EXPECT_FALSE(op.RunFaces(a.face, b.face, true, 20, 0.001, 0.1));
+    EXPECT_TRUE(op.GetAcceptedOnly());
+    EXPECT_TRUE(op.GetResults().empty());
+    double value = 0.0;
+    EXPECT_FALSE(op.GetMaxDistance(value));
+    EXPECT_FALSE(op.RunFaces(HevKrRefPtr<HevKrTopFace>(), b.face, false, 20, 0.001, 0.1));
+    EXPECT_FALSE(op.GetAcceptedOnly());
+    EXPECT_TRUE(op.GetResults().empty());
+}
+
 TEST(HevKrTopDeviationOperator, PointInputsSampleTheirBoxCentre) {
     const TraceTestSurfaces::FaceBody plate = TraceTestSurfaces::MakeFace(DeviationTest::Kernel(DeviationTest::Plane(2, 4, 6, 10, 1)));
     HevKrTopDeviationOperator op;
