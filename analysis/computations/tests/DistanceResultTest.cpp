@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/computations/HevKrDistanceResult.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/primitives/HevKrTmpDataElement.h"
 
 #include <cmath>
 #include <vector>
@@ -164,6 +166,34 @@ TEST(HevKrDistanceResult, DirectionsAndAngles) {
     EXPECT_EQ(count, 5);
     EXPECT_EQ(stripA.size(), 15u);
     EXPECT_EQ(stripA[2], 2.0f);  // tip P + (F - P) * 2
+}
+
+TEST(HevKrDistanceResult, DisplayShowsFeetAndSegments) {
+    HevKrDistanceResult r;
+    Add(r, 0, 1, true, true, true);
+    Add(r, 1, 2, false);
+    Add(r, 2, 3, true);
+    Add(r, 5, 4, true, true, true);
+    HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
+    const int before = container->GetElementCount();
+    r.DisplayTmp();
+    // Three found samples give three foot lines, the first segment two
+    // lines along it, the second segment none.
+    ASSERT_EQ(container->GetElementCount(), before + 5);
+    int alongX = 0;
+    for (int i = before; i < before + 5; ++i) {
+        HevKrRefPtr<HevKrTmpDataElement> element;
+        container->GetElement(i, element);
+        auto* line = dynamic_cast<HevKrTmpDataLine*>(element.Get());
+        ASSERT_NE(line, nullptr);
+        Krx3DPoint a, b;
+        line->GetPoints(a, b);
+        alongX += (b - a).Dot(Krx3DVector(1, 0, 0)) == 1.0 ? 1 : 0;
+    }
+    EXPECT_EQ(alongX, 2);
+    for (int i = before + 4; i >= before; --i) {
+        container->RemoveAt(i);
+    }
 }
 
 }  // namespace
