@@ -118,6 +118,9 @@ bool HevKrTopFilletOperator::EvaluateRadiusLaw(double x, Krx3DPoint& point, Krx3
         double normal[3] = {0.0, 0.0, 0.0};
         PrincipalNormalFromDerivatives(d1, d2, normal);
         direction = Krx3DVector(normal);
+        if (direction.Length() > 0.0) {
+            direction.Normalize();
+        }
     } else {
         if (spineSource == 2) {
             HevKrRefPtr<HevKrTopFace> face;
