@@ -67,6 +67,7 @@ public:
     using ObjectList = std::vector<HevKrRefPtr<HevKrTopObject>>;
     using SegmentList = std::vector<HevKrRefPtr<HevKrTopFilletSegment310>>;
     using GapSegmentList = std::vector<HevKrRefPtr<HevKrTopFilletGapSegment210>>;
+    using BodyListType = std::vector<HevKrRefPtr<HevKrTopBody>>;
 
     explicit HevKrTopFilletOperator(const HevKrRefPtr<HevKrConfig>& config);
     ~HevKrTopFilletOperator() override;
@@ -161,6 +162,31 @@ public:
     // No domain is ever preferred.
     int GetPreferredDomain(int, void*) const { return -1; }
 
+    // ---- supports ----
+    // Builds support 1 and 2 from the caller's surfaces; rebuilds only what
+    // changed since the last call. An edge-fillet body (or a surface fillet
+    // whose second surface was removed) is split along its sharp edges and
+    // two of the pieces become the supports. `pickPoint` may be null.
+    void SetSupportSurfaces(int mode1, const ObjectHolder& surface1, const ObjectHolder& holdCurve1, int mode2,
+                            const ObjectHolder& surface2, const ObjectHolder& holdCurve2, bool derive,
+                            const Krx3DPoint* pickPoint);
+    // Every face of the support rebuilt on its trimmed surface with
+    // chord-length parameters; the three lists stay entry by entry aligned.
+    void PrepareSupportFaces(const ObjectHolder& support, std::vector<int>& faceSenses, ObjectList& faces,
+                             std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces);
+    void ChooseSupportPieces(const BodyListType& pieces, const BodyListType& chains, ObjectHolder& out1,
+                             ObjectHolder& out2, const ObjectHolder& holdCurve1, const ObjectHolder& holdCurve2,
+                             ObjectList& others, const Krx3DPoint* pickPoint);
+    // The chain of boundary edges that the two bodies share; `chain` is only
+    // written when one is found.
+    void FindCommonEdgeChain(const ObjectHolder& bodyA, const ObjectHolder& bodyB, ObjectHolder& chain,
+                             ObjectList& otherChains, const Krx3DPoint* pickPoint);
+    // Cuts the body along its sharp-edge chains, recursively: true when it
+    // was cut, false when it was kept whole at the front of `pieces`.
+    bool SplitSupport(const ObjectHolder& body, BodyListType& pieces, BodyListType& chains);
+    // Trim tolerance of the split: 0.1 below a smallest radius of 2, else 1.
+    double GetSplitTrimTolerance() const;
+
     // ---- radius law ----
     // The law of the radius values over [0, length] of the spine.
     void BuildRadiusLaw(HevKrRefPtr<KrxNurbsBlendLaw>& law, double length) const;
@@ -169,6 +195,15 @@ public:
     bool EvaluateRadiusLaw(double x, Krx3DPoint& point, Krx3DVector& direction, Krx3DVector& tangent,
                            double& radius) const;
 
+private:
+    HevKrRefPtr<HevKrTopBody> CreateSupport(const ObjectHolder& input, int mode) const;
+    HevKrRefPtr<HevKrTopBody> JoinBodies(const BodyListType& bodies) const;
+    // The faces of the body sorted to the two sides of a chain that runs
+    // from boundary to boundary.
+    void SortFacesAlongChain(const HevKrRefPtr<HevKrTopBody>& body, const HevKrRefPtr<HevKrTopBody>& chain,
+                             HevKrRefPtr<HevKrTopBody>& side1, HevKrRefPtr<HevKrTopBody>& side2);
+
+public:
     // ---- data model ----
     HevKrRefPtr<HevKrConfig> config;
     ObjectHolder support1Input;
