@@ -144,11 +144,6 @@ void HevKrTopFilletOperator::SetOvercrowning(double length1, double length2, int
     overcrowningType = type;
 }
 
-void HevKrTopFilletOperator::GetSupports(ObjectHolder& out1, ObjectHolder& out2, bool) {
-    out1 = support1;
-    out2 = support2;
-}
-
 void HevKrTopFilletOperator::GetTrimmedSupports(ObjectHolder& out1, ObjectHolder& out2) {
     out1 = support1Trimmed;
     out2 = support2Trimmed;

@@ -184,6 +184,13 @@ public:
     // Cuts the body along its sharp-edge chains, recursively: true when it
     // was cut, false when it was kept whole at the front of `pieces`.
     bool SplitSupport(const ObjectHolder& body, BodyListType& pieces, BodyListType& chains);
+    // Stores the hold curves; rebuilds the hold-curve data of each support
+    // whose curve changed.
+    void SetSupports(const ObjectHolder& holdCurve1, const ObjectHolder& holdCurve2);
+    void PrepareHoldCurveData(const ObjectHolder& holdCurve, const ObjectHolder& support,
+                              std::vector<HevKrRefPtr<KrxNurbsPCurve>>& pcurves,
+                              std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, std::vector<int>& faceSenses,
+                              ObjectList& faces, std::vector<int>& faceSigns, ObjectList& edges);
     // Trim tolerance of the split: 0.1 below a smallest radius of 2, else 1.
     double GetSplitTrimTolerance() const;
 
