@@ -194,6 +194,21 @@ public:
     // Trim tolerance of the split: 0.1 below a smallest radius of 2, else 1.
     double GetSplitTrimTolerance() const;
 
+    // ---- fillet faces of a stored result ----
+    // The fillet faces of a body that holds the fillet joined with its
+    // supports (option k drops the faces on support k); with both options 0
+    // the body itself. The out holder is also returned.
+    ObjectHolder& TrimResult(ObjectHolder& out, const ObjectHolder& body, int option1, int option2);
+
+    // ---- support trim wires ----
+    // The contact curves of the fitted surfaces joined into one wire per
+    // support, and per support a keep point with its direction.
+    void ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory>& factory, const SegmentList* segments,
+                                 const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
+                                 const std::vector<int>& cornerKinds, ObjectHolder& wire1, ObjectHolder& wire2,
+                                 Krx3DPoint& keepPoint1, Krx3DVector& keepDirection1, Krx3DPoint& keepPoint2,
+                                 Krx3DVector& keepDirection2, bool closed);
+
     // ---- radius law ----
     // The law of the radius values over [0, length] of the spine.
     void BuildRadiusLaw(HevKrRefPtr<KrxNurbsBlendLaw>& law, double length) const;
