@@ -561,14 +561,24 @@ bool HevKrTopDeviationOperator::GetMeanDistance(double& distance) const {
     return true;
 }
 
-bool HevKrTopDeviationOperator::AccumulateFarthestMax(bool& hasValue, double& value, const HevKrDistanceResult* result,
-                                                      bool acceptedOnly, double centre, double halfWidth) const {
+namespace {
+
+// Takes the maximum (or minimum) of `result` within halfWidth of centre and
+// keeps it in value when it lies farther from centre than what value holds.
+bool AccumulateFarthest(bool maximum, bool& hasValue, double& value, const HevKrDistanceResult* result,
+                        bool acceptedOnly, double centre, double halfWidth) {
     if (result == nullptr) {
         return false;
     }
     double v = 0.0;
-    const bool ok = acceptedOnly ? result->GetMaxValid(v, nullptr, nullptr, halfWidth, true, centre, 0)
-                                 : result->GetMax(v, nullptr, nullptr, halfWidth, true, centre, 0);
+    bool ok = false;
+    if (maximum) {
+        ok = acceptedOnly ? result->GetMaxValid(v, nullptr, nullptr, halfWidth, true, centre, 0)
+                          : result->GetMax(v, nullptr, nullptr, halfWidth, true, centre, 0);
+    } else {
+        ok = acceptedOnly ? result->GetMinValid(v, nullptr, nullptr, halfWidth, true, centre, 0)
+                          : result->GetMin(v, nullptr, nullptr, halfWidth, true, centre, 0);
+    }
     if (!ok) {
         return false;
     }
@@ -579,22 +589,16 @@ bool HevKrTopDeviationOperator::AccumulateFarthestMax(bool& hasValue, double& va
     return true;
 }
 
+}  // namespace
+
+bool HevKrTopDeviationOperator::AccumulateFarthestMax(bool& hasValue, double& value, const HevKrDistanceResult* result,
+                                                      bool acceptedOnly, double centre, double halfWidth) const {
+    return AccumulateFarthest(true, hasValue, value, result, acceptedOnly, centre, halfWidth);
+}
+
 bool HevKrTopDeviationOperator::AccumulateFarthestMin(bool& hasValue, double& value, const HevKrDistanceResult* result,
                                                       bool acceptedOnly, double centre, double halfWidth) const {
-    if (result == nullptr) {
-        return false;
-    }
-    double v = 0.0;
-    const bool ok = acceptedOnly ? result->GetMinValid(v, nullptr, nullptr, halfWidth, true, centre, 0)
-                                 : result->GetMin(v, nullptr, nullptr, halfWidth, true, centre, 0);
-    if (!ok) {
-        return false;
-    }
-    if (!hasValue || std::fabs(v - centre) > std::fabs(value - centre)) {
-        value = v;
-        hasValue = true;
-    }
-    return true;
+    return AccumulateFarthest(false, hasValue, value, result, acceptedOnly, centre, halfWidth);
 }
 
 bool HevKrTopDeviationOperator::GetDeviationAround(double& largest, double nominal, double& low,

@@ -33,11 +33,31 @@ bool IsFinite(const Krx3DPoint& p) { return std::isfinite(p[0]) && std::isfinite
 
 }  // namespace
 
+void HevKrTopDeviationBase::GetPoints(Krx3DPoint& foot, Krx3DPoint& point) const {
+    foot = m_foot;
+    point = m_point;
+}
+
+bool HevKrTopDeviationBase::Keep(HevKrTmpDataPolyLine* line, const Krx3DPoint& point, const Krx3DPoint& foot) {
+    if (line) {
+        line->AddPoint(foot);
+        line->AddPoint(point);
+    }
+    const double d = (point - foot).Length();
+    if (d > m_largest) {
+        m_largest = d;
+        m_point = point;
+        m_foot = foot;
+        return true;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- faces
 
 HevKrTopFaceDeviation::HevKrTopFaceDeviation(int sampleCount, const HevKrRefPtr<HevKrTopFace>& reference,
                                              const HevKrRefPtr<HevKrTopFace>& measured, bool searchMargin)
-    : m_reference(reference), m_measured(measured), m_sampleCount(sampleCount), m_searchMargin(searchMargin) {}
+    : HevKrTopDeviationBase(sampleCount, searchMargin), m_reference(reference), m_measured(measured) {}
 
 HevKrTopFaceDeviation::~HevKrTopFaceDeviation() = default;
 
@@ -89,15 +109,7 @@ bool HevKrTopFaceDeviation::Execute() {
             }
             Krx3DPoint Q;
             surface->EvaluatePointTo(uv, Q);
-            const double d = (P - Q).Length();
-            if (line) {
-                line->AddPoint(Q);
-                line->AddPoint(P);
-            }
-            if (d > m_largest) {
-                m_largest = d;
-                m_point = P;
-                m_foot = Q;
+            if (Keep(line.Get(), P, Q)) {
                 found = true;
             }
         }
@@ -106,16 +118,12 @@ bool HevKrTopFaceDeviation::Execute() {
     return found;
 }
 
-void HevKrTopFaceDeviation::GetPoints(Krx3DPoint& foot, Krx3DPoint& point) const {
-    foot = m_foot;
-    point = m_point;
-}
 
 // ---------------------------------------------------------------- edges
 
 HevKrTopEdgeDeviation::HevKrTopEdgeDeviation(int sampleCount, const HevKrRefPtr<HevKrTopEdge>& reference,
                                              const HevKrRefPtr<HevKrTopEdge>& measured, bool searchMargin)
-    : m_reference(reference), m_measured(measured), m_sampleCount(sampleCount), m_searchMargin(searchMargin) {}
+    : HevKrTopDeviationBase(sampleCount, searchMargin), m_reference(reference), m_measured(measured) {}
 
 HevKrTopEdgeDeviation::~HevKrTopEdgeDeviation() = default;
 
@@ -171,15 +179,7 @@ bool HevKrTopEdgeDeviation::Execute() {
         double q[3] = {0.0, 0.0, 0.0};
         reference->Evaluate(t, q);
         const Krx3DPoint Q(q);
-        const double d = (P - Q).Length();
-        if (line) {
-            line->AddPoint(Q);
-            line->AddPoint(P);
-        }
-        if (d > m_largest) {
-            m_largest = d;
-            m_point = P;
-            m_foot = Q;
+        if (Keep(line.Get(), P, Q)) {
             found = true;
         }
     }
@@ -187,7 +187,3 @@ bool HevKrTopEdgeDeviation::Execute() {
     return found;
 }
 
-void HevKrTopEdgeDeviation::GetPoints(Krx3DPoint& foot, Krx3DPoint& point) const {
-    foot = m_foot;
-    point = m_point;
-}

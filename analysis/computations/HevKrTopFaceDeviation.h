@@ -14,7 +14,35 @@
 
 #include <cstdint>
 
-class HevKrTopFaceDeviation : public HevKrOperator {
+class HevKrTmpDataPolyLine;
+
+// What the face and edge measures share: the display settings, the tolerance
+// and the farthest pair found so far.
+class HevKrTopDeviationBase : public HevKrOperator {
+public:
+    void GetPoints(Krx3DPoint& foot, Krx3DPoint& point) const;
+    double GetLargestDistance() const { return m_largest; }
+
+    bool DisplaySamples = false;
+    std::int32_t DisplayColor = 0;
+    double Tolerance = 0.001;
+
+protected:
+    HevKrTopDeviationBase(int sampleCount, bool searchMargin)
+        : m_sampleCount(sampleCount), m_searchMargin(searchMargin) {}
+
+    // Draws the pair on `line` when there is one and keeps it when it is
+    // farther apart than any before; true when kept.
+    bool Keep(HevKrTmpDataPolyLine* line, const Krx3DPoint& point, const Krx3DPoint& foot);
+
+    std::int32_t m_sampleCount;
+    double m_largest = 0.0;
+    bool m_searchMargin;
+    Krx3DPoint m_point;
+    Krx3DPoint m_foot;
+};
+
+class HevKrTopFaceDeviation : public HevKrTopDeviationBase {
     HEVKR_DECLARE_CLASS(HevKrTopFaceDeviation, HevKrOperator)
 public:
     static constexpr int kMaxSamples = 10000;
@@ -25,24 +53,13 @@ public:
 
     // True when a distance above the tolerance was found.
     bool Execute() override;
-    void GetPoints(Krx3DPoint& foot, Krx3DPoint& point) const;
-    double GetLargestDistance() const { return m_largest; }
-
-    bool DisplaySamples = false;
-    std::int32_t DisplayColor = 0;
-    double Tolerance = 0.001;
 
 private:
     HevKrRefPtr<HevKrTopFace> m_reference;
     HevKrRefPtr<HevKrTopFace> m_measured;
-    std::int32_t m_sampleCount;
-    double m_largest = 0.0;
-    bool m_searchMargin;
-    Krx3DPoint m_point;
-    Krx3DPoint m_foot;
 };
 
-class HevKrTopEdgeDeviation : public HevKrOperator {
+class HevKrTopEdgeDeviation : public HevKrTopDeviationBase {
     HEVKR_DECLARE_CLASS(HevKrTopEdgeDeviation, HevKrOperator)
 public:
     static constexpr int kMaxSamples = 10000000;
@@ -52,19 +69,8 @@ public:
     ~HevKrTopEdgeDeviation() override;
 
     bool Execute() override;
-    void GetPoints(Krx3DPoint& foot, Krx3DPoint& point) const;
-    double GetLargestDistance() const { return m_largest; }
-
-    bool DisplaySamples = false;
-    std::int32_t DisplayColor = 0;
-    double Tolerance = 0.001;
 
 private:
     HevKrRefPtr<HevKrTopEdge> m_reference;
     HevKrRefPtr<HevKrTopEdge> m_measured;
-    std::int32_t m_sampleCount;
-    double m_largest = 0.0;
-    Krx3DPoint m_point;
-    Krx3DPoint m_foot;
-    bool m_searchMargin;
 };

@@ -262,36 +262,31 @@ bool Sections_Surface::Compute(bool cutTestOnly)
     std::vector<Sections_Surface_Line> lines;
     lines.reserve(static_cast<size_t>(nu) * nv);
     int boundaryCount = 0;
-    for (int i = 0; i <= nu; ++i) {
-        for (int j = 0; j < nv; ++j) {
-            if (!Crosses(d[idx(i, j)], d[idx(i, j + 1)])) continue;
-            if (cutTestOnly) return true;
-            Sections_Surface_Line r;
-            r.direction = 0;
-            r.lineIndex = i;
-            r.boundary = (i == 0 || i == nu) ? 1 : 0;
-            r.startU = r.endU = uAt(i);
-            r.startV = vAt(j);
-            r.endV = vAt(j + 1);
-            r.length = S[idx(i, j)].DistanceTo(S[idx(i, j + 1)]);
-            boundaryCount += r.boundary;
-            lines.push_back(r);
-        }
-    }
-    for (int j = 0; j <= nv; ++j) {
-        for (int i = 0; i < nu; ++i) {
-            if (!Crosses(d[idx(i, j)], d[idx(i + 1, j)])) continue;
-            if (cutTestOnly) return true;
-            Sections_Surface_Line r;
-            r.direction = 1;
-            r.lineIndex = j;
-            r.boundary = (j == 0 || j == nv) ? 1 : 0;
-            r.startV = r.endV = vAt(j);
-            r.startU = uAt(i);
-            r.endU = uAt(i + 1);
-            r.length = S[idx(i, j)].DistanceTo(S[idx(i + 1, j)]);
-            boundaryCount += r.boundary;
-            lines.push_back(r);
+    // Lines of constant u (direction 0) first, then of constant v; each cut
+    // span runs from grid node (i0, j0) to (i1, j1).
+    for (int direction = 0; direction < 2; ++direction) {
+        const int lineCount = direction == 0 ? nu : nv;
+        const int spanCount = direction == 0 ? nv : nu;
+        for (int line = 0; line <= lineCount; ++line) {
+            for (int k = 0; k < spanCount; ++k) {
+                const int i0 = direction == 0 ? line : k;
+                const int j0 = direction == 0 ? k : line;
+                const int i1 = direction == 0 ? line : k + 1;
+                const int j1 = direction == 0 ? k + 1 : line;
+                if (!Crosses(d[idx(i0, j0)], d[idx(i1, j1)])) continue;
+                if (cutTestOnly) return true;
+                Sections_Surface_Line r;
+                r.direction = direction;
+                r.lineIndex = line;
+                r.boundary = (line == 0 || line == lineCount) ? 1 : 0;
+                r.startU = uAt(i0);
+                r.endU = uAt(i1);
+                r.startV = vAt(j0);
+                r.endV = vAt(j1);
+                r.length = S[idx(i0, j0)].DistanceTo(S[idx(i1, j1)]);
+                boundaryCount += r.boundary;
+                lines.push_back(r);
+            }
         }
     }
     if (cutTestOnly) return false;

@@ -457,6 +457,18 @@ void WriteRowBlock(KrxSparseMatrix& system, int row, int dimension, const std::v
 
 const double kUnitScale[6] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
 
+// Adds sign * delta to the first n entries of value: the jump across a knot
+// line is the right side's variation less the left side's.
+void Accumulate(double* value, const double* delta, int n, double sign) {
+    for (int e = 0; e < n; ++e) {
+        if (sign < 0.0) {
+            value[e] -= delta[e];
+        } else {
+            value[e] += delta[e];
+        }
+    }
+}
+
 void NormalVariation(const KrxCurvatureOpe& op, int c, double a, double b, double* out) {
     if (c == 0) {
         op.GetNormalVariationX(a, b, out);
@@ -487,6 +499,21 @@ void Products(double Nu, double dNu, double d2Nu, double Mv, double dMv, double 
 }
 
 } // namespace
+
+bool KrxC0ToGn::AppendRowBlock(int& row, int dimension, const std::vector<int>& columns,
+                               const std::vector<double>& derivatives, const double* scale, const double* residual,
+                               int kind, std::vector<int>& rowKinds) {
+    if (!HasRoom(row, dimension, rowKinds)) {
+        return false;
+    }
+    WriteRowBlock(m_system, row, dimension, columns, derivatives, scale);
+    for (int d = 0; d < dimension; ++d) {
+        m_rightHandSide[At(row + d)] = scale[d] * residual[d];
+        rowKinds[At(row + d)] = kind;
+    }
+    row += dimension;
+    return true;
+}
 
 void KrxC0ToGn::AddPointRows(int& row, int columnOffset, std::vector<int>& rowKinds) {
     if (m_surface == nullptr) {
@@ -581,15 +608,13 @@ bool KrxC0ToGn::AddBoundaryNormalRows(int& row, int columnOffset, std::vector<in
                     }
                 }
             }
-            if (!HasRoom(row, 3, rowKinds)) {
+            double residual[3];
+            for (int c = 0; c < 3; ++c) {
+                residual[c] = m_targetNormalsU.Get(s, j, c) - N[c];
+            }
+            if (!AppendRowBlock(row, 3, columns, derivatives, kUnitScale, residual, corner ? 14 : 4, rowKinds)) {
                 return false;
             }
-            WriteRowBlock(m_system, row, 3, columns, derivatives, kUnitScale);
-            for (int c = 0; c < 3; ++c) {
-                m_rightHandSide[At(row + c)] = m_targetNormalsU.Get(s, j, c) - N[c];
-                rowKinds[At(row + c)] = corner ? 14 : 4;
-            }
-            row += 3;
         }
     }
     // Sides of V: columns of constant v, samples along U.
@@ -632,15 +657,13 @@ bool KrxC0ToGn::AddBoundaryNormalRows(int& row, int columnOffset, std::vector<in
                     }
                 }
             }
-            if (!HasRoom(row, 3, rowKinds)) {
+            double residual[3];
+            for (int c = 0; c < 3; ++c) {
+                residual[c] = m_targetNormalsV.Get(i, s, c) - N[c];
+            }
+            if (!AppendRowBlock(row, 3, columns, derivatives, kUnitScale, residual, corner ? 14 : 4, rowKinds)) {
                 return false;
             }
-            WriteRowBlock(m_system, row, 3, columns, derivatives, kUnitScale);
-            for (int c = 0; c < 3; ++c) {
-                m_rightHandSide[At(row + c)] = m_targetNormalsV.Get(i, s, c) - N[c];
-                rowKinds[At(row + c)] = corner ? 14 : 4;
-            }
-            row += 3;
         }
     }
     return true;
@@ -682,15 +705,13 @@ void KrxC0ToGn::AddBoundaryCurvatureRows(int& row, int columnOffset, std::vector
                     }
                 }
             }
-            if (!HasRoom(row, 6, rowKinds)) {
+            double residual[6];
+            for (int d = 0; d < 6; ++d) {
+                residual[d] = m_targetTensorsU.Get(s, j, d) - K[d];
+            }
+            if (!AppendRowBlock(row, 6, columns, derivatives, kTensorScale, residual, 5, rowKinds)) {
                 return;
             }
-            WriteRowBlock(m_system, row, 6, columns, derivatives, kTensorScale);
-            for (int d = 0; d < 6; ++d) {
-                m_rightHandSide[At(row + d)] = kTensorScale[d] * (m_targetTensorsU.Get(s, j, d) - K[d]);
-                rowKinds[At(row + d)] = 5;
-            }
-            row += 6;
         }
     }
     for (int s = 0; s < 2; ++s) {
@@ -723,15 +744,13 @@ void KrxC0ToGn::AddBoundaryCurvatureRows(int& row, int columnOffset, std::vector
                     }
                 }
             }
-            if (!HasRoom(row, 6, rowKinds)) {
+            double residual[6];
+            for (int d = 0; d < 6; ++d) {
+                residual[d] = m_targetTensorsV.Get(i, s, d) - K[d];
+            }
+            if (!AppendRowBlock(row, 6, columns, derivatives, kTensorScale, residual, 5, rowKinds)) {
                 return;
             }
-            WriteRowBlock(m_system, row, 6, columns, derivatives, kTensorScale);
-            for (int d = 0; d < 6; ++d) {
-                m_rightHandSide[At(row + d)] = kTensorScale[d] * (m_targetTensorsV.Get(i, s, d) - K[d]);
-                rowKinds[At(row + d)] = 5;
-            }
-            row += 6;
         }
     }
 }
@@ -794,14 +813,11 @@ void KrxC0ToGn::AddBoundaryG3Rows(int& row, int columnOffset, std::vector<int>& 
                         }
                     }
                 }
-                if (!HasRoom(row, 1, rowKinds)) {
+                const std::vector<double>& targets = direction == 0 ? m_targetThirdOrderU : m_targetThirdOrderV;
+                const double residual = targets[At(2 * j + s)] - g;
+                if (!AppendRowBlock(row, 1, columns, derivatives, kUnitScale, &residual, 6, rowKinds)) {
                     return;
                 }
-                WriteRowBlock(m_system, row, 1, columns, derivatives, kUnitScale);
-                const std::vector<double>& targets = direction == 0 ? m_targetThirdOrderU : m_targetThirdOrderV;
-                m_rightHandSide[At(row)] = targets[At(2 * j + s)] - g;
-                rowKinds[At(row)] = 6;
-                ++row;
             }
         }
     }
@@ -842,30 +858,21 @@ void KrxC0ToGn::AddInnerNormalRows(int& row, int columnOffset, std::vector<int>&
                             if (r <= 0) {
                                 const int kl = m_orderU - 1 + r;
                                 NormalVariation(left, c, m_leftU.first[At(kl)] * M, m_leftU.values[At(kl)] * dM, dL);
-                                for (int e = 0; e < 3; ++e) {
-                                    value[e] -= dL[e];
-                                }
+                                Accumulate(value, dL, 3, -1.0);
                             }
                             if (r >= 0) {
                                 NormalVariation(right, c, m_rightU.first[At(r)] * M, m_rightU.values[At(r)] * dM, dR);
-                                for (int e = 0; e < 3; ++e) {
-                                    value[e] += dR[e];
-                                }
+                                Accumulate(value, dR, 3, 1.0);
                             }
                             columns.push_back(columnOffset + 3 * ((J + r) * m_nV + spanV + m) + c);
                             derivatives.insert(derivatives.end(), value, value + 3);
                         }
                     }
                 }
-                if (!HasRoom(row, 3, rowKinds)) {
+                const double residual[3] = {NL[0] - NR[0], NL[1] - NR[1], NL[2] - NR[2]};
+                if (!AppendRowBlock(row, 3, columns, derivatives, kUnitScale, residual, 7, rowKinds)) {
                     return;
                 }
-                WriteRowBlock(m_system, row, 3, columns, derivatives, kUnitScale);
-                for (int c = 0; c < 3; ++c) {
-                    m_rightHandSide[At(row + c)] = NL[c] - NR[c];
-                    rowKinds[At(row + c)] = 7;
-                }
-                row += 3;
             }
         }
     }
@@ -899,30 +906,21 @@ void KrxC0ToGn::AddInnerNormalRows(int& row, int columnOffset, std::vector<int>&
                             if (r <= 0) {
                                 const int kl = m_orderV - 1 + r;
                                 NormalVariation(left, c, dNl * m_leftV.values[At(kl)], Nl * m_leftV.first[At(kl)], dL);
-                                for (int e = 0; e < 3; ++e) {
-                                    value[e] -= dL[e];
-                                }
+                                Accumulate(value, dL, 3, -1.0);
                             }
                             if (r >= 0) {
                                 NormalVariation(right, c, dNl * m_rightV.values[At(r)], Nl * m_rightV.first[At(r)], dR);
-                                for (int e = 0; e < 3; ++e) {
-                                    value[e] += dR[e];
-                                }
+                                Accumulate(value, dR, 3, 1.0);
                             }
                             columns.push_back(columnOffset + 3 * ((spanU + l) * m_nV + J + r) + c);
                             derivatives.insert(derivatives.end(), value, value + 3);
                         }
                     }
                 }
-                if (!HasRoom(row, 3, rowKinds)) {
+                const double residual[3] = {NL[0] - NR[0], NL[1] - NR[1], NL[2] - NR[2]};
+                if (!AppendRowBlock(row, 3, columns, derivatives, kUnitScale, residual, 7, rowKinds)) {
                     return;
                 }
-                WriteRowBlock(m_system, row, 3, columns, derivatives, kUnitScale);
-                for (int c = 0; c < 3; ++c) {
-                    m_rightHandSide[At(row + c)] = NL[c] - NR[c];
-                    rowKinds[At(row + c)] = 7;
-                }
-                row += 3;
             }
         }
     }
@@ -967,32 +965,26 @@ void KrxC0ToGn::AddInnerCurvatureRows(int& row, int columnOffset, std::vector<in
                                 Products(m_leftU.values[At(kl)], m_leftU.first[At(kl)], m_leftU.second[At(kl)], M, dM,
                                          d2M, p);
                                 TensorVariation(left, c, p, dL);
-                                for (int e = 0; e < 6; ++e) {
-                                    value[e] -= dL[e];
-                                }
+                                Accumulate(value, dL, 6, -1.0);
                             }
                             if (r >= 0) {
                                 Products(m_rightU.values[At(r)], m_rightU.first[At(r)], m_rightU.second[At(r)], M, dM,
                                          d2M, p);
                                 TensorVariation(right, c, p, dR);
-                                for (int e = 0; e < 6; ++e) {
-                                    value[e] += dR[e];
-                                }
+                                Accumulate(value, dR, 6, 1.0);
                             }
                             columns.push_back(columnOffset + 3 * ((J + r) * m_nV + spanV + m) + c);
                             derivatives.insert(derivatives.end(), value, value + 6);
                         }
                     }
                 }
-                if (!HasRoom(row, 6, rowKinds)) {
-                return;
-            }
-            WriteRowBlock(m_system, row, 6, columns, derivatives, kTensorScale);
+                double residual[6];
                 for (int d = 0; d < 6; ++d) {
-                    m_rightHandSide[At(row + d)] = kTensorScale[d] * (KL[d] - KR[d]);
-                    rowKinds[At(row + d)] = 8;
+                    residual[d] = KL[d] - KR[d];
                 }
-                row += 6;
+                if (!AppendRowBlock(row, 6, columns, derivatives, kTensorScale, residual, 8, rowKinds)) {
+                    return;
+                }
             }
         }
     }
@@ -1029,32 +1021,26 @@ void KrxC0ToGn::AddInnerCurvatureRows(int& row, int columnOffset, std::vector<in
                                 Products(Nl, dNl, d2Nl, m_leftV.values[At(kl)], m_leftV.first[At(kl)],
                                          m_leftV.second[At(kl)], p);
                                 TensorVariation(left, c, p, dL);
-                                for (int e = 0; e < 6; ++e) {
-                                    value[e] -= dL[e];
-                                }
+                                Accumulate(value, dL, 6, -1.0);
                             }
                             if (r >= 0) {
                                 Products(Nl, dNl, d2Nl, m_rightV.values[At(r)], m_rightV.first[At(r)],
                                          m_rightV.second[At(r)], p);
                                 TensorVariation(right, c, p, dR);
-                                for (int e = 0; e < 6; ++e) {
-                                    value[e] += dR[e];
-                                }
+                                Accumulate(value, dR, 6, 1.0);
                             }
                             columns.push_back(columnOffset + 3 * ((spanU + l) * m_nV + J + r) + c);
                             derivatives.insert(derivatives.end(), value, value + 6);
                         }
                     }
                 }
-                if (!HasRoom(row, 6, rowKinds)) {
-                return;
-            }
-            WriteRowBlock(m_system, row, 6, columns, derivatives, kTensorScale);
+                double residual[6];
                 for (int d = 0; d < 6; ++d) {
-                    m_rightHandSide[At(row + d)] = kTensorScale[d] * (KL[d] - KR[d]);
-                    rowKinds[At(row + d)] = 8;
+                    residual[d] = KL[d] - KR[d];
                 }
-                row += 6;
+                if (!AppendRowBlock(row, 6, columns, derivatives, kTensorScale, residual, 8, rowKinds)) {
+                    return;
+                }
             }
         }
     }

@@ -148,6 +148,12 @@ private:
     // right-hand side and the row kinds (a builder that was not prepared
     // for writes nothing).
     bool HasRoom(int row, int count, const std::vector<int>& rowKinds) const;
+    // Writes a block of `dimension` rows sharing `columns` at `row` with the
+    // right-hand side scale[d] * residual[d], tags them `kind` and moves `row`
+    // past them; false, writing nothing, when the system has no room left.
+    bool AppendRowBlock(int& row, int dimension, const std::vector<int>& columns,
+                        const std::vector<double>& derivatives, const double* scale, const double* residual, int kind,
+                        std::vector<int>& rowKinds);
     // Whether the side of the direction (0 U, 1 V) gets boundary rows.
     bool SideTreated(int direction, int side) const;
 

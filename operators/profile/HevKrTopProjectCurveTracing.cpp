@@ -677,21 +677,8 @@ double HevKrTopProjectCurveTracing::BisectExit(double a, double b, int face, int
 }
 
 double HevKrTopProjectCurveTracing::BisectEntry(double a, double b, int face, int steps, double* uv) {
-    for (;;) {
-        const double m = 0.5 * (a + b);
-        double w[2] = {uv[0], uv[1]};
-        const bool on = ProjectOnFace(face, CurvePoint(m), w, true, FineTolerance) && IsOnFace(face, w, 0.0, false);
-        if (on) {
-            uv[0] = w[0];
-            uv[1] = w[1];
-            if (steps <= 0) return m;
-            b = m;
-        } else {
-            if (steps <= 0) return b;
-            a = m;
-        }
-        --steps;
-    }
+    // The same search with the ends swapped: b lies on the face, a off it.
+    return BisectExit(b, a, face, steps, uv);
 }
 
 void HevKrTopProjectCurveTracing::RefitAsSpaceCurve(const KrxNurbsPCurve& curve, HevKrRefPtr<KrxNurbsMonoForm>& out) {

@@ -11,6 +11,22 @@
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
 
+HevKrRefPtr<KrxNurbsDiPar> MakePlanePatch(const KrxMatPlane& plane, double uMin, double uMax, double vMin,
+                                          double vMax) {
+    const KrxKnotVector knots(2, 0.0, 1.0, 0.001);
+    auto patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(knots, knots, 3, false));
+    Krx3DPoint corner;
+    plane.PointAt(uMin, vMin, corner);
+    patch->SetControlPoint(0, 0, corner);
+    plane.PointAt(uMax, vMin, corner);
+    patch->SetControlPoint(1, 0, corner);
+    plane.PointAt(uMax, vMax, corner);
+    patch->SetControlPoint(1, 1, corner);
+    plane.PointAt(uMin, vMax, corner);
+    patch->SetControlPoint(0, 1, corner);
+    return patch;
+}
+
 HevKrTopTrimBodyAtPlane::HevKrTopTrimBodyAtPlane(HevKrTopObject* body, const KrxMatPlane& plane)
     : m_input(body), m_plane(plane) {}
 
@@ -49,17 +65,7 @@ bool HevKrTopTrimBodyAtPlane::Execute() {
     if (!std::isfinite(umin) || !std::isfinite(umax) || !std::isfinite(vmin) || !std::isfinite(vmax)) return false;
 
     // The patch covers exactly the shadow of the box: no margin.
-    const KrxKnotVector knots(2, 0.0, 1.0, 0.001);
-    auto patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(knots, knots, 3, false));
-    Krx3DPoint corner;
-    m_plane.PointAt(umin, vmin, corner);
-    patch->SetControlPoint(0, 0, corner);
-    m_plane.PointAt(umax, vmin, corner);
-    patch->SetControlPoint(1, 0, corner);
-    m_plane.PointAt(umax, vmax, corner);
-    patch->SetControlPoint(1, 1, corner);
-    m_plane.PointAt(umin, vmax, corner);
-    patch->SetControlPoint(0, 1, corner);
+    HevKrRefPtr<KrxNurbsDiPar> patch = MakePlanePatch(m_plane, umin, umax, vmin, vmax);
 
     HevKrRefPtr<HevKrConfig> config = GetCurrentConfig();
     HevKrRefPtr<HevKrTopBody> cutter = HevKrTopFactory::Instance()->CreateBodyFromSurface(config.Get(), patch, 1);

@@ -6,6 +6,13 @@
 #include "kernel/primitives/KrxMatPlane.h"
 #include "operators/base/HevKrTopOperator.h"
 
+class KrxNurbsDiPar;
+
+// The bilinear patch over the rectangle [uMin, uMax] x [vMin, vMax] of the
+// plane's own coordinates.
+HevKrRefPtr<KrxNurbsDiPar> MakePlanePatch(const KrxMatPlane& plane, double uMin, double uMax, double vMin,
+                                          double vMax);
+
 class HevKrTopTrimBodyAtPlane : public HevKrTopOperator {
     HEVKR_DECLARE_CLASS(HevKrTopTrimBodyAtPlane, HevKrTopOperator)
 

@@ -14,6 +14,7 @@
 #include "operators/base/HevKrFaceBoundaryQueries.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/profile/HevKrTopTrimBodyAtBRep.h"
+#include "operators/profile/HevKrTopTrimBodyAtPlane.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -61,17 +62,7 @@ HevKrRefPtr<HevKrTopBody> PlaneCutter(const KrxMatPlane& plane, const HevKrRefPt
     uMax += margin;
     vMin -= margin;
     vMax += margin;
-    auto surface = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001),
-                                               3, false);
-    Krx3DPoint p;
-    plane.PointAt(uMin, vMin, p);
-    surface->SetControlPoint(0, 0, p);
-    plane.PointAt(uMax, vMin, p);
-    surface->SetControlPoint(1, 0, p);
-    plane.PointAt(uMax, vMax, p);
-    surface->SetControlPoint(1, 1, p);
-    plane.PointAt(uMin, vMax, p);
-    surface->SetControlPoint(0, 1, p);
+    HevKrRefPtr<KrxNurbsDiPar> surface = MakePlanePatch(plane, uMin, uMax, vMin, vMax);
     return GetBoundTopFactory(body.Get())->CreateBodyFromSurface(config, surface, 1);
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ChainTestSupport.h"
 #include "PatchNetSupport.h"
 #include "kernel/continuity/KrxEdgeDeviation.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
@@ -28,19 +29,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kDeg = kPi / 180.0;
 constexpr double kTarget = 0.0017453292519943296;
 
-// Cubic B-spline knots on [0, 1] with n control points, simple inner knots.
-KrxKnotVector CubicKnots(int n) {
-    std::vector<double> knots = {0.0};
-    std::vector<int> mults = {4};
-    for (int k = 1; k < n - 3; ++k) {
-        knots.push_back(k / double(n - 3));
-        mults.push_back(1);
-    }
-    knots.push_back(1.0);
-    mults.push_back(4);
-    return KrxKnotVector(4, static_cast<int>(knots.size()), knots.data(), mults.data());
-}
-
 // z = q(x) + r(y) with q quadratic: sheet k covers x in [k, k + 1] and holds
 // the exact Bezier rows of q there, so consecutive sheets meet with
 // continuous tangents, also along the border curves y = 0 and y = 1. Lifting
@@ -51,7 +39,7 @@ std::vector<KrxNurbsDiPar> KinkedSheets(const std::vector<double>& lift, int nV)
     auto dq = [](double x) { return 0.1 + 0.3 * x; };
     auto r = [](double y) { return 0.2 * y - 0.1 * y * y; };
     const KrxKnotVector ku(4, 0.0, 1.0, 0.001);
-    const KrxKnotVector kv = CubicKnots(nV);
+    const KrxKnotVector kv = ChainTestSupport::UniformCubic(nV);
     std::vector<KrxNurbsDiPar> sheets;
     for (int k = 0; k < 3; ++k) {
         const double a = k, b = k + 1.0;

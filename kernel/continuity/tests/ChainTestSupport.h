@@ -19,6 +19,19 @@ using Height = std::function<double(double, double)>;
 
 inline KrxKnotVector Bezier(int order, double a = 0.0, double b = 1.0) { return KrxKnotVector(order, a, b, 0.001); }
 
+// Cubic B-spline knots on [0, 1] with n control points, simple inner knots.
+inline KrxKnotVector UniformCubic(int n) {
+    std::vector<double> knots = {0.0};
+    std::vector<int> mults = {4};
+    for (int k = 1; k < n - 3; ++k) {
+        knots.push_back(k / double(n - 3));
+        mults.push_back(1);
+    }
+    knots.push_back(1.0);
+    mults.push_back(4);
+    return KrxKnotVector(4, static_cast<int>(knots.size()), knots.data(), mults.data());
+}
+
 // x runs from x0 to x1 over U, y from 0 to 1 over V; z = h(x, y) at the
 // Greville position of each control point.
 inline KrxNurbsDiPar Sheet(double x0, double x1, const KrxKnotVector& ku, const KrxKnotVector& kv, const Height& h) {

@@ -28,15 +28,7 @@ KrxKnotVector CubicV(int n) {
     if (n == 4) {
         return Bezier(4);
     }
-    std::vector<double> knots = {0.0};
-    std::vector<int> mults = {4};
-    for (int k = 1; k < n - 3; ++k) {
-        knots.push_back(k / double(n - 3));
-        mults.push_back(1);
-    }
-    knots.push_back(1.0);
-    mults.push_back(4);
-    return KrxKnotVector(4, static_cast<int>(knots.size()), knots.data(), mults.data());
+    return UniformCubic(n);
 }
 
 struct Pair {

@@ -8,6 +8,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
+#include "operators/profile/tests/TrimPlateFixture.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "topology/HevKrTopFace.h"
 
@@ -15,19 +16,8 @@ namespace {
 
 using namespace UtilityTest;
 
-class TrimBodyAtWireShell : public ::testing::Test {
+class TrimBodyAtWireShell : public TrimPlateTest {
 protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        zh::ClearPreparedResults();
-    }
-    void TearDown() override {
-        zh::ClearPreparedResults();
-        HevKrTopFactory::ReleaseInstance();
-    }
-    static HevKrRefPtr<HevKrTopBody> Plate() {
-        return SurfaceBody(Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}));
-    }
     // Across the plate along y = 1, on it.
     static HevKrRefPtr<HevKrTopBody> Line() { return PolylineBody({{-1, 1, 0}, {5, 1, 0}}); }
 };

@@ -12,6 +12,7 @@
 #include "operators/base/HevKrConvertToBasicFaceTopOperator.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/profile/HevKrTopTrimOperator.h"
+#include "operators/profile/tests/TrimPlateFixture.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "topology/HevKrTopBodyImpl.h"
@@ -21,21 +22,8 @@ namespace {
 
 using namespace UtilityTest;
 
-class TrimOperator : public ::testing::Test {
+class TrimOperator : public TrimPlateTest {
 protected:
-    void SetUp() override {
-        HevKrTopFactory::ReleaseInstance();
-        zh::ClearPreparedResults();
-    }
-    void TearDown() override {
-        zh::ClearPreparedResults();
-        HevKrTopFactory::ReleaseInstance();
-    }
-
-    // The plate x in [0, 4], y in [0, 3], z = 0.
-    static HevKrRefPtr<HevKrTopBody> Plate() {
-        return SurfaceBody(Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}));
-    }
     // The plane x = 1.5.
     static KrxMatPlane CutPlane() {
         return KrxMatPlane(Krx3DPoint(1.5, 0, 0), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));

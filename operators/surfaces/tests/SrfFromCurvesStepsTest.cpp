@@ -79,6 +79,40 @@ double DistanceToPatches(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& patches,
     return best;
 }
 
+// A curved biquadratic support, 4 x 2, between its two long boundaries
+// y = 0 and y = 2 (y = 2 v exactly).
+HevKrRefPtr<KrxNurbsDiPar> CurvedSupport() {
+    auto support = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(3, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001),
+                                              3, false);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            support->SetControlPoint(i, j, Krx3DPoint(2.0 * i, 1.0 * j, (i == 1 ? 1.0 : 0.0) + (j == 1 ? 0.8 : 0.0)));
+        }
+    return support;
+}
+
+// Row j of the support's control net.
+std::vector<Krx3DPoint> SupportRow(const KrxNurbsDiPar& support, int j) {
+    std::vector<Krx3DPoint> pts;
+    for (int i = 0; i < 3; ++i) {
+        Krx3DPoint p;
+        support.GetControlPoint(i, j, p);
+        pts.push_back(p);
+    }
+    return pts;
+}
+
+// The loft follows the support: a grid of support points lies near it.
+void ExpectPatchesFollow(const KrxNurbsDiPar& support, const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& patches) {
+    for (double u = 0.1; u < 1.0; u += 0.2)
+        for (double v = 0.1; v < 1.0; v += 0.2) {
+            const double uv[2] = {u, v};
+            Krx3DPoint p;
+            support.EvaluatePointTo(uv, p);
+            EXPECT_LT(DistanceToPatches(patches, p), 0.05) << u << " " << v;
+        }
+}
+
 HevKrRefPtr<HevKrSrfFromCurvesTopOperator220> Make() {
     return HevKrMakeRef<HevKrSrfFromCurvesTopOperator220>(nullptr);
 }
@@ -377,22 +411,9 @@ TEST_F(SrfFromCurvesSteps, SectionsTouchingTheBoundariesOrTheirNeighboursAreDrop
 
 TEST_F(SrfFromCurvesSteps, SurfaceSupportGivesIsoSectionsAlongAGuideLyingOnIt) {
     // A curved support between its two long boundaries y = 0 and y = 2.
-    auto support = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(3, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001),
-                                              3, false);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            support->SetControlPoint(i, j, Krx3DPoint(2.0 * i, 1.0 * j, (i == 1 ? 1.0 : 0.0) + (j == 1 ? 0.8 : 0.0)));
-        }
+    auto support = CurvedSupport();
     auto supportBody = SurfaceBody(support);
-    auto edge = [&](double v) {
-        std::vector<Krx3DPoint> pts;
-        for (int i = 0; i < 3; ++i) {
-            Krx3DPoint p;
-            support->GetControlPoint(i, v == 0 ? 0 : 2, p);
-            pts.push_back(p);
-        }
-        return pts;
-    };
+    auto edge = [&](double v) { return SupportRow(*support, v == 0 ? 0 : 2); };
     // The guide crosses the support from the middle of one boundary to the
     // middle of the other, a little above it.
     auto guide = PolylineBody({{2, 0, 1.2}, {2, 2, 1.2}});
@@ -415,13 +436,7 @@ TEST_F(SrfFromCurvesSteps, SurfaceSupportGivesIsoSectionsAlongAGuideLyingOnIt) {
         }
     }
     // The loft follows the support.
-    for (double u = 0.1; u < 1.0; u += 0.2)
-        for (double v = 0.1; v < 1.0; v += 0.2) {
-            const double uv[2] = {u, v};
-            Krx3DPoint p;
-            support->EvaluatePointTo(uv, p);
-            EXPECT_LT(DistanceToPatches(op->GetPatches(), p), 0.05) << u << " " << v;
-        }
+    ExpectPatchesFollow(*support, op->GetPatches());
 }
 
 TEST_F(SrfFromCurvesSteps, SupportsInTwoPiecesGiveNoSectionsAndNoResult) {
@@ -539,12 +554,7 @@ TEST_F(SrfFromCurvesSteps, JointModeThreeBreaksAtCurvatureJumpsAndNeedsMatchingJ
 // stood in by the support's own iso-curves: the support below has y = 2 v
 // exactly, so the plane y = c cuts it along the iso-curve v = c / 2.
 TEST_F(SrfFromCurvesSteps, SurfaceSupportGivesPlaneSectionsEvenlyBetweenTheBoundaries) {
-    auto support = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(3, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001),
-                                              3, false);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            support->SetControlPoint(i, j, Krx3DPoint(2.0 * i, 1.0 * j, (i == 1 ? 1.0 : 0.0) + (j == 1 ? 0.8 : 0.0)));
-        }
+    auto support = CurvedSupport();
     HevKrSectionServices services;
     services.planeSections = [support](HevKrTopObjectList& pieces, const HevKrTopObjectList&, const KrxMatPlane& plane) {
         Krx3DPoint origin;
@@ -558,15 +568,7 @@ TEST_F(SrfFromCurvesSteps, SurfaceSupportGivesPlaneSectionsEvenlyBetweenTheBound
         pieces.push_back(HevKrRefPtr<HevKrTopObject>(WireBody({iso})));
     };
     HevKrSectionServices previous = HevKrInstallSectionServices(std::move(services));
-    auto edge = [&](int j) {
-        std::vector<Krx3DPoint> pts;
-        for (int i = 0; i < 3; ++i) {
-            Krx3DPoint p;
-            support->GetControlPoint(i, j, p);
-            pts.push_back(p);
-        }
-        return pts;
-    };
+    auto edge = [&](int j) { return SupportRow(*support, j); };
     auto op = Make();
     op->SetInputs(WireBody({Bezier(edge(0))}).Get(), WireBody({Bezier(edge(2))}).Get(), nullptr, nullptr,
                   {SurfaceBody(support)}, {}, nullptr, nullptr);
@@ -581,13 +583,7 @@ TEST_F(SrfFromCurvesSteps, SurfaceSupportGivesPlaneSectionsEvenlyBetweenTheBound
     for (const auto& section : op->GetSections()) ys.push_back(At(*section, section->GetStartParameter())[1]);
     std::sort(ys.begin(), ys.end());
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(ys[static_cast<std::size_t>(i)], (i + 0.5) / 3.0, 1e-6) << i;
-    for (double u = 0.1; u < 1.0; u += 0.2)
-        for (double v = 0.1; v < 1.0; v += 0.2) {
-            const double uv[2] = {u, v};
-            Krx3DPoint p;
-            support->EvaluatePointTo(uv, p);
-            EXPECT_LT(DistanceToPatches(op->GetPatches(), p), 0.05) << u << " " << v;
-        }
+    ExpectPatchesFollow(*support, op->GetPatches());
 }
 
 TEST_F(SrfFromCurvesSteps, NoSectionCountAlongAGuideOrBadSmoothingGivesNoResult) {

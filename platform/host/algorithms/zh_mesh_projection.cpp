@@ -1,4 +1,5 @@
 #include "platform/host/algorithms/zh_mesh_projection.h"
+#include "platform/host/algorithms/zh_projection_hits.h"
 
 #include "platform/host/geometry/opennurbs_curve.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
@@ -322,23 +323,9 @@ bool ProjectPointsToMeshes(const ON_SimpleArray<const ON_Mesh*>& meshes, const O
                 hits.emplace_back((2.0 * e.m_C[0].m_t - 1.0) * L, e.m_M[0].m_P);
             }
         }
-        std::stable_sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        bool any = false;
-        double last = 0.0;
-        for (const auto& h : hits) {
-            if (any && h.first - last <= tolerance) continue;
-            hits_out.push_back(h.second);
-            index_out.push_back(i);
-            last = h.first;
-            any = true;
-        }
+        KeepDistinctHits(hits, i, tolerance, hits_out, index_out);
     }
-    if (hits_out.empty()) return false;
-    for (size_t k = 0; k < hits_out.size(); ++k) {
-        out.Append(hits_out[k]);
-        point_indices.Append(index_out[k]);
-    }
-    return true;
+    return HandOutHits(hits_out, index_out, out, point_indices);
 }
 
 bool ProjectCurvesToMeshes(const ON_SimpleArray<const ON_Mesh*>& meshes, const ON_SimpleArray<const ON_Curve*>& curves,
