@@ -545,6 +545,79 @@ TEST_F(SrfFromCurvesSteps, JointModeDecidesWhichJointsSplitTheFaces) {
     }
 }
 
+// The surfaces of the faces of the last run, in face order.
+std::vector<HevKrRefPtr<KrxNurbsDiPar>> FaceSurfaces(const HevKrSrfFromCurvesTopOperator220& op) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> out;
+    for (const auto& face : op.GetFaces()) {
+        auto* body = dynamic_cast<HevKrTopBody*>(face.Get());
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        if (body != nullptr) body->GetFaces(faces);
+        HevKrRefPtr<KrxNurbsDiPar> s;
+        if (faces.size() == 1) faces[0]->GetSurface(s, false);
+        out.push_back(s);
+    }
+    return out;
+}
+
+// The unit normal of the surface at (u, v) from one-sided differences,
+// backwards along v when below, forwards otherwise.
+Krx3DVector DifferenceNormal(const KrxNurbsDiPar& s, double u, double v, bool below) {
+    const double h = 1e-6;
+    auto at = [&](double a, double b) {
+        const double uv[2] = {a, b};
+        Krx3DPoint p;
+        s.EvaluatePointTo(uv, p);
+        return p;
+    };
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    s.GetDomain(u0, u1, v0, v1);
+    const double du = u + h <= u1 ? h : -h;
+    const Krx3DVector Su = (at(u + du, v) - at(u, v)) * (1.0 / du);
+    const Krx3DVector Sv = below ? at(u, v) - at(u, v - h) : at(u, v + h) - at(u, v);
+    Krx3DVector n = Su.Cross(Sv);
+    return n * (1.0 / n.Length());
+}
+
+TEST_F(SrfFromCurvesSteps, TangencyImprovementLowersTheNormalTurnAcrossFaceJunctions) {
+    // Boundaries of two straight edges meeting with a turn of 0.3 degree;
+    // every joint splits the faces, so the faces meet at that joint.
+    const double turn = 0.3 * M_PI / 180.0;
+    auto boundary = [&](double z) {
+        return WireBody({Segment({0, 0, z}, {2, 0, z}),
+                         Segment({2, 0, z}, {2 + 2 * std::cos(turn), 2 * std::sin(turn), z})});
+    };
+    double measured[2] = {-1.0, -1.0};
+    for (int improve = 0; improve < 2; ++improve) {
+        auto op = Make();
+        op->SetInputs(boundary(0).Get(), boundary(2).Get(), nullptr, nullptr, {}, {}, nullptr, nullptr);
+        op->SetModes(true, 10.0, 60, 0, 6, 2, 0, 0, improve == 1, false);
+        HevKrRefPtr<HevKrTopObject> result;
+        op->Run(result);
+        ASSERT_TRUE(result) << improve;
+        const auto surfaces = FaceSurfaces(*op);
+        ASSERT_EQ(surfaces.size(), 2u) << improve;
+        ASSERT_TRUE(surfaces[0] && surfaces[1]);
+        double a0 = 0, a1 = 0, b0 = 0, b1 = 0, c0 = 0, c1 = 0, d0 = 0, d1 = 0;
+        surfaces[0]->GetDomain(a0, a1, b0, b1);
+        surfaces[1]->GetDomain(c0, c1, d0, d1);
+        double largest = 0.0;
+        for (int i = 0; i <= 10; ++i) {
+            const double w = i / 10.0;
+            const Krx3DVector n0 = DifferenceNormal(*surfaces[0], a0 + w * (a1 - a0), b1, true);
+            const Krx3DVector n1 = DifferenceNormal(*surfaces[1], c0 + w * (c1 - c0), d0, false);
+            largest = std::max(largest, std::fabs(n0.AngleTo(n1)));
+        }
+        measured[improve] = largest;
+        // Both boundaries still lie on the loft.
+        for (double x : {1.0, 2.0, 3.0}) {
+            EXPECT_LT(DistanceToPatches(op->GetPatches(), Krx3DPoint(x, x > 2 ? (x - 2) * std::tan(turn) : 0, 0)),
+                      0.01);
+        }
+    }
+    EXPECT_NEAR(measured[0], turn, 1e-4);
+    EXPECT_LT(measured[1], 0.1 * turn);
+}
+
 TEST_F(SrfFromCurvesSteps, StraightPieceKeepsOrderTwoWhenCurvesKeepTheirOrders) {
     auto op = Make();
     op->SetInputs(StraightThenCurved(0).Get(), StraightThenCurved(2).Get(), nullptr, nullptr, {}, {}, nullptr,
