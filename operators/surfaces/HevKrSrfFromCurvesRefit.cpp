@@ -45,6 +45,54 @@ bool SidedNormal(const KrxNurbsDiPar& s, double u, double v, bool sideU, bool si
     return normal.Length() > 0.0;
 }
 
+// Largest angle between the two one-sided tangents at a junction that is
+// still taken as a smooth joint worth keeping smooth.
+constexpr double kJunctionAngle = 0.00872664626;
+
+// The common direction at a junction of the curve: the mean of the unit
+// tangents from below and from above t when they differ by at most
+// kJunctionAngle; false at a real corner or where a tangent vanishes.
+bool JunctionDirection(const KrxNurbsMonoForm& c, double t, double direction[3]) {
+    Krx3DVector below = SrfFromCurves::CurveTangent(c, t, true);
+    Krx3DVector above = SrfFromCurves::CurveTangent(c, t, false);
+    const double lb = below.Length(), la = above.Length();
+    if (!(lb > 0.0) || !(la > 0.0) || !std::isfinite(lb) || !std::isfinite(la)) return false;
+    below = below * (1.0 / lb);
+    above = above * (1.0 / la);
+    if (std::fabs(below.AngleTo(above)) > kJunctionAngle) return false;
+    Krx3DVector mean = below + above;
+    const double lm = mean.Length();
+    if (!(lm > 0.0)) return false;
+    mean = mean * (1.0 / lm);
+    for (int k = 0; k < 3; ++k) direction[k] = mean[k];
+    return true;
+}
+
+// Hands the junction directions of one or two curves to the fitter of the
+// span [a, b]: end conditions at b, start conditions at a, only at interior
+// knots of K. The first curve is the fitter's first form, the second its
+// last; a null fitter only asks. True when any condition applies.
+bool ApplyJunctionTangents(KrxMonoFormFitting* fitting, const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& curves,
+                           const KrxKnotVector& K, double a, double b) {
+    if (curves.empty() || curves.size() > 2) return false;
+    bool any = false;
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+        double start[3], end[3];
+        const bool hasStart = a > K.GetFirstKnot() && JunctionDirection(*curves[c], a, start);
+        const bool hasEnd = b < K.GetLastKnot() && JunctionDirection(*curves[c], b, end);
+        if (!hasStart && !hasEnd) continue;
+        if (fitting != nullptr) {
+            if (c == 0) {
+                fitting->SetEndCondition1(hasStart ? start : nullptr, hasEnd ? end : nullptr);
+            } else {
+                fitting->SetEndCondition3(hasStart ? start : nullptr, hasEnd ? end : nullptr);
+            }
+        }
+        any = true;
+    }
+    return any;
+}
+
 }  // namespace
 
 void HevKrSrfFromCurvesTopOperator220::RefitCurvesOnKnotVector(const Curves& curves,
@@ -119,8 +167,13 @@ void HevKrSrfFromCurvesTopOperator220::RefitCurvesOnKnotVector(const Curves& cur
         if (usable) {
             // Curves that the span's knots carry exactly are taken as they
             // are: smoothing would only pull them off themselves.
+            // With tangency improvement the pieces meeting at a smooth
+            // junction get one common direction there; such a span is
+            // always fitted, since its exact copy would keep the kink.
+            const bool conditioned =
+                m_improveTangency && ApplyJunctionTangents(nullptr, curves, knots, spanStart, g);
             HevKrRefPtr<KrxNurbsMonoForm> exact;
-            {
+            if (!conditioned) {
                 // Every curve sampled at the same parameters of the span.
                 std::vector<double> common(static_cast<std::size_t>(N));
                 std::vector<double> commonSamples;
@@ -148,18 +201,24 @@ void HevKrSrfFromCurvesTopOperator220::RefitCurvesOnKnotVector(const Curves& cur
                 spanStart = g;
                 continue;
             }
-            KrxMonoFormFitting fitting(span, 3, static_cast<int>(curves.size()), N, fit, samples, 1);
-            fitting.SetSmoothing(1.0, 0, 4);
-            bool solved = false;
-            if (iterate) {
-                if (curves.size() > 2) fitting.SetFormFlags(std::vector<unsigned char>(curves.size(), 1));
-                solved = fitting.FitToTolerance(m_curveTolerance, nullptr, nullptr, nullptr, nullptr, 0, 0,
-                                                0.00872664626, 0.1, 0, true);
-            } else {
-                solved = fitting.Solve();
-            }
+            // The fitter has no report mode or trace level to set.
             HevKrRefPtr<KrxNurbsMonoForm> piece;
-            if (solved) fitting.GetResult(piece);
+            for (int attempt = conditioned ? 0 : 1; attempt < 2 && !piece; ++attempt) {
+                KrxMonoFormFitting fitting(span, 3, static_cast<int>(curves.size()), N, fit, samples, 1);
+                // A span whose conditions cannot be met is fitted without
+                // them rather than lost.
+                if (attempt == 0) ApplyJunctionTangents(&fitting, curves, knots, spanStart, g);
+                fitting.SetSmoothing(1.0, 0, 4);
+                bool solved = false;
+                if (iterate) {
+                    if (curves.size() > 2) fitting.SetFormFlags(std::vector<unsigned char>(curves.size(), 1));
+                    solved = fitting.FitToTolerance(m_curveTolerance, nullptr, nullptr, nullptr, nullptr, 0, 0,
+                                                    0.00872664626, 0.1, 0, true);
+                } else {
+                    solved = fitting.Solve();
+                }
+                if (solved) fitting.GetResult(piece);
+            }
             if (piece) {
                 if (!out) {
                     out = piece;

@@ -195,6 +195,71 @@ TEST_F(SrfFromCurvesSteps, RefitTakesAParameterListOfTheRightLengthAndEmptiesItO
     EXPECT_EQ(untouched.Get(), a.Get());
 }
 
+// A cubic of two spans meeting at 0.5 with only C0 continuity: the tangent
+// turns by the angle (radians) about Z there, the curve lifted by z.
+HevKrRefPtr<KrxNurbsMonoForm> Kinked(double angle, double z) {
+    const double knots[3] = {0.0, 0.5, 1.0};
+    const int mults[3] = {4, 3, 4};
+    const KrxKnotVector kv(4, 3, knots, mults);
+    const Krx3DPoint joint(3.0, 0.4, z);
+    const Krx3DVector out(std::cos(angle), std::sin(angle), 0.0);
+    return MonoForm({Krx3DPoint(0, 0, z), Krx3DPoint(1, 0.5, z), Krx3DPoint(2, 0.4, z), joint, joint + out * 1.2,
+                     joint + out * 2.0 + Krx3DVector(0, 0.6, 0), Krx3DPoint(6, 0.2 + 6 * std::sin(angle), z)},
+                    kv);
+}
+
+// The angle between the one-sided difference quotients of form f at t.
+double TangentTurn(const KrxNurbsMonoForm& family, int form, double t) {
+    const double h = 1e-6;
+    std::vector<double> a, m, b;
+    family.EvaluateForm(t - h, form, a);
+    family.EvaluateForm(t, form, m);
+    family.EvaluateForm(t + h, form, b);
+    const Krx3DVector below(m[0] - a[0], m[1] - a[1], m[2] - a[2]);
+    const Krx3DVector above(b[0] - m[0], b[1] - m[1], b[2] - m[2]);
+    return std::fabs(below.AngleTo(above));
+}
+
+TEST_F(SrfFromCurvesSteps, TangencyImprovementSmoothsNearlySmoothJunctionsOnly) {
+    struct Case {
+        double angle;       // tangent turn of the inputs at the junction
+        bool improve;       // ImproveTangency
+        double lowest;      // bounds of the refitted turn
+        double highest;
+    };
+    const double slight = 0.3 * M_PI / 180.0, corner = 5.0 * M_PI / 180.0;
+    const Case cases[] = {
+        {slight, false, slight - 1e-4, slight + 1e-4},  // kept as it is
+        {slight, true, 0.0, 1e-4},                      // one direction on both sides
+        {corner, true, corner - 1e-3, corner + 1e-3},   // a corner stays a corner
+    };
+    for (const Case& c : cases) {
+        auto op = Make();
+        op->SetModes(true, 10.0, 60, 0, 6, 0, 0, 0, c.improve, false);
+        const Curves curves = {Kinked(c.angle, 0.0), Kinked(0.5 * c.angle, 2.0)};
+        HevKrRefPtr<KrxNurbsMonoForm> family;
+        std::vector<double> parameters;
+        // With iteration, as the boundaries are refitted: a conditioned span
+        // may gain knots to stay within CurveTolerance.
+        op->RefitCurvesOnKnotVector(curves, family, curves[0]->GetKnotVectorConst(), true, false, parameters);
+        ASSERT_TRUE(family);
+        ASSERT_EQ(family->GetNumberOfForms(), 2);
+        for (int f = 0; f < 2; ++f) {
+            const double expectedInput = f == 0 ? c.angle : 0.5 * c.angle;
+            EXPECT_NEAR(TangentTurn(*curves[static_cast<std::size_t>(f)], 0, 0.5), expectedInput, 1e-4);
+            const double turn = TangentTurn(*family, f, 0.5);
+            const double scale = f == 0 ? 1.0 : 0.5;
+            EXPECT_GE(turn, c.lowest * scale) << c.angle << " " << c.improve << " form " << f;
+            EXPECT_LE(turn, c.highest * scale) << c.angle << " " << c.improve << " form " << f;
+            // The refit still follows its input (brute-force distance).
+            double worst = 0.0;
+            for (double t = 0.0; t <= 1.0; t += 0.01)
+                worst = std::max(worst, FormDistance(*family, f, At(*curves[static_cast<std::size_t>(f)], t)));
+            EXPECT_LT(worst, 0.01) << c.angle << " " << c.improve << " form " << f;
+        }
+    }
+}
+
 // ------------------------------------------------------ patch measures
 
 // The patch z = 0 over [0, 1] x [0, 1]: u along x (across), v along y.
@@ -493,6 +558,79 @@ TEST_F(SrfFromCurvesSteps, JointModeDecidesWhichJointsSplitTheFaces) {
             EXPECT_LT(DistanceToPatches(op->GetPatches(), Krx3DPoint(x, 0, 2)), 0.01) << c.jointMode << " " << x;
         }
     }
+}
+
+// The surfaces of the faces of the last run, in face order.
+std::vector<HevKrRefPtr<KrxNurbsDiPar>> FaceSurfaces(const HevKrSrfFromCurvesTopOperator220& op) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> out;
+    for (const auto& face : op.GetFaces()) {
+        auto* body = dynamic_cast<HevKrTopBody*>(face.Get());
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        if (body != nullptr) body->GetFaces(faces);
+        HevKrRefPtr<KrxNurbsDiPar> s;
+        if (faces.size() == 1) faces[0]->GetSurface(s, false);
+        out.push_back(s);
+    }
+    return out;
+}
+
+// The unit normal of the surface at (u, v) from one-sided differences,
+// backwards along v when below, forwards otherwise.
+Krx3DVector DifferenceNormal(const KrxNurbsDiPar& s, double u, double v, bool below) {
+    const double h = 1e-6;
+    auto at = [&](double a, double b) {
+        const double uv[2] = {a, b};
+        Krx3DPoint p;
+        s.EvaluatePointTo(uv, p);
+        return p;
+    };
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    s.GetDomain(u0, u1, v0, v1);
+    const double du = u + h <= u1 ? h : -h;
+    const Krx3DVector Su = (at(u + du, v) - at(u, v)) * (1.0 / du);
+    const Krx3DVector Sv = below ? at(u, v) - at(u, v - h) : at(u, v + h) - at(u, v);
+    Krx3DVector n = Su.Cross(Sv);
+    return n * (1.0 / n.Length());
+}
+
+TEST_F(SrfFromCurvesSteps, TangencyImprovementLowersTheNormalTurnAcrossFaceJunctions) {
+    // Boundaries of two straight edges meeting with a turn of 0.3 degree;
+    // every joint splits the faces, so the faces meet at that joint.
+    const double turn = 0.3 * M_PI / 180.0;
+    auto boundary = [&](double z) {
+        return WireBody({Segment({0, 0, z}, {2, 0, z}),
+                         Segment({2, 0, z}, {2 + 2 * std::cos(turn), 2 * std::sin(turn), z})});
+    };
+    double measured[2] = {-1.0, -1.0};
+    for (int improve = 0; improve < 2; ++improve) {
+        auto op = Make();
+        op->SetInputs(boundary(0).Get(), boundary(2).Get(), nullptr, nullptr, {}, {}, nullptr, nullptr);
+        op->SetModes(true, 10.0, 60, 0, 6, 2, 0, 0, improve == 1, false);
+        HevKrRefPtr<HevKrTopObject> result;
+        op->Run(result);
+        ASSERT_TRUE(result) << improve;
+        const auto surfaces = FaceSurfaces(*op);
+        ASSERT_EQ(surfaces.size(), 2u) << improve;
+        ASSERT_TRUE(surfaces[0] && surfaces[1]);
+        double a0 = 0, a1 = 0, b0 = 0, b1 = 0, c0 = 0, c1 = 0, d0 = 0, d1 = 0;
+        surfaces[0]->GetDomain(a0, a1, b0, b1);
+        surfaces[1]->GetDomain(c0, c1, d0, d1);
+        double largest = 0.0;
+        for (int i = 0; i <= 10; ++i) {
+            const double w = i / 10.0;
+            const Krx3DVector n0 = DifferenceNormal(*surfaces[0], a0 + w * (a1 - a0), b1, true);
+            const Krx3DVector n1 = DifferenceNormal(*surfaces[1], c0 + w * (c1 - c0), d0, false);
+            largest = std::max(largest, std::fabs(n0.AngleTo(n1)));
+        }
+        measured[improve] = largest;
+        // Both boundaries still lie on the loft.
+        for (double x : {1.0, 2.0, 3.0}) {
+            EXPECT_LT(DistanceToPatches(op->GetPatches(), Krx3DPoint(x, x > 2 ? (x - 2) * std::tan(turn) : 0, 0)),
+                      0.01);
+        }
+    }
+    EXPECT_NEAR(measured[0], turn, 1e-4);
+    EXPECT_LT(measured[1], 0.1 * turn);
 }
 
 TEST_F(SrfFromCurvesSteps, StraightPieceKeepsOrderTwoWhenCurvesKeepTheirOrders) {
