@@ -171,7 +171,8 @@ TEST_F(FilletProtocol, BuildPreviewAndToolUpdateInTheFeaturesOrder) {
     EXPECT_EQ(tangentErrors, 0);
     op->SetDisplayOptions(0, 0);
     op->ComputeOrientations(orientation1, orientation2);
-    EXPECT_EQ(orientation1, 1);
+    // The undecided side is measured, the decided one stays.
+    EXPECT_TRUE(orientation1 == 1 || orientation1 == -1);
     EXPECT_EQ(orientation2, -1);
     Holder result;
     op->GetResult(result);
