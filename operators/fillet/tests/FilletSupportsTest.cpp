@@ -14,6 +14,7 @@
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopBodyImpl.h"
+#include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopWireImpl.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
@@ -189,6 +190,34 @@ TEST_F(FilletSupports, OrientationsAreTheSidesOfEachSupportAgainstTheOther) {
     op->ComputeOrientations(o1, o2);
     EXPECT_EQ(o1, 1);
     EXPECT_EQ(o2, 1);
+}
+
+TEST_F(FilletSupports, MatchBodyEdgeFindsTheEdgeAtTheSamePlace) {
+    HevKrRefPtr<HevKrTopBody> body = Join({Floor(), Wall()});
+    // The shared edge, taken from a separate copy of the wall.
+    HevKrRefPtr<HevKrTopBody> wall = Wall();
+    std::vector<HevKrRefPtr<HevKrTopEdge>> wallEdges;
+    wall->GetEdgesWithSenses(wallEdges, 0);
+    HevKrRefPtr<HevKrTopEdge> shared;
+    for (const auto& e : wallEdges) {
+        Krx3DPoint m;
+        e->GetMidPointAndTangent(m);
+        if (m.DistanceTo(Krx3DPoint(10, 5, 0)) < 1e-9) {
+            shared = e;
+        }
+    }
+    ASSERT_TRUE(shared);
+    HevKrRefPtr<HevKrTopEdge> out;
+    op->MatchBodyEdge(shared, Holder(body), out);
+    ASSERT_TRUE(out);
+    EXPECT_NE(out.Get(), shared.Get());
+    Krx3DPoint m;
+    out->GetMidPointAndTangent(m);
+    EXPECT_NEAR(m.DistanceTo(Krx3DPoint(10, 5, 0)), 0.0, 1e-6);
+    // No edge of the body there: the output stays.
+    HevKrRefPtr<HevKrTopEdge> kept = shared;
+    op->MatchBodyEdge(shared, Holder(SurfaceBody(Bilinear({0, 0, 9}, {1, 0, 9}, {0, 1, 9}, {1, 1, 9}))), kept);
+    EXPECT_EQ(kept.Get(), shared.Get());
 }
 
 TEST_F(FilletSupports, TrimToleranceFollowsTheSmallestRadius) {
