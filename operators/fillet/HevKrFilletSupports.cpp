@@ -633,3 +633,18 @@ void HevKrTopFilletOperator::SortFacesAlongChain(const HevKrRefPtr<HevKrTopBody>
     side1 = JoinBodies(sides[0]);
     side2 = JoinBodies(sides[1]);
 }
+
+void HevKrTopFilletOperator::MatchBodyEdge(const HevKrRefPtr<HevKrTopEdge>& edge, const ObjectHolder& body,
+                                           HevKrRefPtr<HevKrTopEdge>& out) const {
+    auto* target = AsBody(body);
+    if (!edge || target == nullptr) {
+        return;
+    }
+    Krx3DPoint middle;
+    edge->GetMidPointAndTangent(middle);
+    std::vector<HevKrRefPtr<HevKrTopEdge>> near;
+    target->GetEdgesNearPoint(middle, near, 0.001);
+    if (!near.empty()) {
+        out = near.front();
+    }
+}

@@ -9,6 +9,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/fillets/KrxG2G3FilletProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/profile/HevKrEdgeChainRoutines.h"
 #include "topology/HevKrTopBody.h"
 
 namespace {
@@ -328,13 +329,16 @@ void HevKrTopFilletOperator::ReleaseSupportInputs() {
 }
 
 void HevKrTopFilletOperator::ComputeOrientations(int& orientation1, int& orientation2) {
-    // The side of one support against the other is measured along the hold
-    // curves; without a support (or without the measure) the side is 1.
+    // The side of one support against the other: where most samples of the
+    // one (along the other's hold curve when there is one) lie over the
+    // other's normal. A missing support answers 1.
+    const HevKrRefPtr<HevKrTopBody> body1(support1);
+    const HevKrRefPtr<HevKrTopBody> body2(support2);
     if (orientation1 == 0) {
-        orientation1 = 1;
+        orientation1 = MajoritySideOfBody(body2, body1, HevKrRefPtr<HevKrTopBody>(holdCurve2));
     }
     if (orientation2 == 0) {
-        orientation2 = 1;
+        orientation2 = MajoritySideOfBody(body1, body2, HevKrRefPtr<HevKrTopBody>(holdCurve1));
     }
 }
 

@@ -26,6 +26,7 @@
 
 class HevKrTimer;
 class HevKrTopBody;
+class HevKrTopEdge;
 class HevKrTopFace;
 class HevKrTopFactory;
 class HevKrTopFilletSegment310;
@@ -191,6 +192,10 @@ public:
                               std::vector<HevKrRefPtr<KrxNurbsPCurve>>& pcurves,
                               std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, std::vector<int>& faceSenses,
                               ObjectList& faces, std::vector<int>& faceSigns, ObjectList& edges);
+    // The first edge of the body within 0.001 of the edge's middle point;
+    // `out` unchanged when there is none.
+    void MatchBodyEdge(const HevKrRefPtr<HevKrTopEdge>& edge, const ObjectHolder& body,
+                       HevKrRefPtr<HevKrTopEdge>& out) const;
     // Trim tolerance of the split: 0.1 below a smallest radius of 2, else 1.
     double GetSplitTrimTolerance() const;
 

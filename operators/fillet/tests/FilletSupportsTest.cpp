@@ -11,7 +11,11 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/tests/UtilityTestSupport.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopBodyImpl.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopWireImpl.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 
@@ -113,6 +117,107 @@ TEST_F(FilletSupports, PastTheStepLimitABodyIsKeptAsAPiece) {
     // The body and its faces are not lost.
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_EQ(pieces[0].Get(), body.Get());
+}
+
+// A curve body of `count` wires, one straight line each, 3 apart in y.
+HevKrRefPtr<HevKrTopBody> Wires(int count) {
+    std::vector<HevKrRefPtr<HevKrTopWireImpl>> wires;
+    for (int w = 0; w < count; ++w) {
+        std::vector<GeometryRef<ON_Curve>> curves;
+        curves.push_back(GeometryRef<ON_Curve>::Owning(
+            new ON_LineCurve(ON_3dPoint(0, 3.0 * w, 0), ON_3dPoint(10, 3.0 * w, 0))));
+        wires.push_back(HevKrMakeRef<HevKrTopWireImpl>(std::move(curves), std::vector<int>{1}, 0.001));
+    }
+    auto impl = HevKrMakeRef<HevKrTopBodyImpl>(wires);
+    return HevKrMakeRef<HevKrTopBody>(impl.Get());
+}
+
+TEST_F(FilletSupports, ABodyOfTwoWiresSplitsByWireAndThreeWiresAreNeverCut) {
+    HevKrRefPtr<HevKrTopBody> two = Wires(2);
+    ASSERT_EQ(two->GetNumberOfWires(), 2);
+    Bodies pieces, chains;
+    EXPECT_TRUE(op->SplitSupport(Holder(two), pieces, chains));
+    ASSERT_EQ(pieces.size(), 2u);
+    // The cut by wires has no chain: its entry is empty.
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_FALSE(chains[0]);
+    EXPECT_NE(Contains(Holder(pieces[0]), Krx3DPoint(5, 0, 0)), Contains(Holder(pieces[1]), Krx3DPoint(5, 0, 0)));
+    EXPECT_NE(Contains(Holder(pieces[0]), Krx3DPoint(5, 3, 0)), Contains(Holder(pieces[1]), Krx3DPoint(5, 3, 0)));
+
+    HevKrRefPtr<HevKrTopBody> three = Wires(3);
+    ASSERT_EQ(three->GetNumberOfWires(), 3);
+    pieces.clear();
+    chains.clear();
+    EXPECT_FALSE(op->SplitSupport(Holder(three), pieces, chains));
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].Get(), three.Get());
+    EXPECT_TRUE(chains.empty());
+}
+
+TEST_F(FilletSupports, AnEmptyLastChainEntryFallsBackToTheChainBeforeIt) {
+    // Three pieces; the last chain entry is empty (a cut by wires), the one
+    // before it lies at the third piece: that piece becomes support 1.
+    Bodies pieces{SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})),
+                  SurfaceBody(Bilinear({30, 0, 0}, {40, 0, 0}, {30, 10, 0}, {40, 10, 0})),
+                  SurfaceBody(Bilinear({60, 0, 0}, {70, 0, 0}, {60, 10, 0}, {70, 10, 0}))};
+    Bodies chains{PolylineBody({{65, 2, 0}, {65, 8, 0}}), nullptr};
+    Holder s1, s2;
+    HevKrTopFilletOperator::ObjectList others;
+    op->ChooseSupportPieces(pieces, chains, s1, s2, Holder(), Holder(), others, nullptr);
+    EXPECT_EQ(s1.Get(), pieces[2].Get());
+    ASSERT_TRUE(s2);
+    EXPECT_NE(s2.Get(), s1.Get());
+    EXPECT_EQ(others.size(), 1u);
+}
+
+TEST_F(FilletSupports, OrientationsAreTheSidesOfEachSupportAgainstTheOther) {
+    int o1 = 0, o2 = 0;
+    op->ComputeOrientations(o1, o2);  // no supports
+    EXPECT_EQ(o1, 1);
+    EXPECT_EQ(o2, 1);
+    // The floor's normal is +z, the wall hangs below it; the wall's normal is
+    // +x, the floor lies at x < 10.
+    op->support1 = Holder(Floor());
+    op->support2 = Holder(SurfaceBody(Bilinear({10, 0, 0}, {10, 0, -6}, {10, 10, 0}, {10, 10, -6})));
+    o1 = 0;
+    o2 = 0;
+    op->ComputeOrientations(o1, o2);
+    EXPECT_EQ(o1, -1);
+    EXPECT_EQ(o2, -1);
+    // Decided orientations stay.
+    o1 = 1;
+    o2 = 1;
+    op->ComputeOrientations(o1, o2);
+    EXPECT_EQ(o1, 1);
+    EXPECT_EQ(o2, 1);
+}
+
+TEST_F(FilletSupports, MatchBodyEdgeFindsTheEdgeAtTheSamePlace) {
+    HevKrRefPtr<HevKrTopBody> body = Join({Floor(), Wall()});
+    // The shared edge, taken from a separate copy of the wall.
+    HevKrRefPtr<HevKrTopBody> wall = Wall();
+    std::vector<HevKrRefPtr<HevKrTopEdge>> wallEdges;
+    wall->GetEdgesWithSenses(wallEdges, 0);
+    HevKrRefPtr<HevKrTopEdge> shared;
+    for (const auto& e : wallEdges) {
+        Krx3DPoint m;
+        e->GetMidPointAndTangent(m);
+        if (m.DistanceTo(Krx3DPoint(10, 5, 0)) < 1e-9) {
+            shared = e;
+        }
+    }
+    ASSERT_TRUE(shared);
+    HevKrRefPtr<HevKrTopEdge> out;
+    op->MatchBodyEdge(shared, Holder(body), out);
+    ASSERT_TRUE(out);
+    EXPECT_NE(out.Get(), shared.Get());
+    Krx3DPoint m;
+    out->GetMidPointAndTangent(m);
+    EXPECT_NEAR(m.DistanceTo(Krx3DPoint(10, 5, 0)), 0.0, 1e-6);
+    // No edge of the body there: the output stays.
+    HevKrRefPtr<HevKrTopEdge> kept = shared;
+    op->MatchBodyEdge(shared, Holder(SurfaceBody(Bilinear({0, 0, 9}, {1, 0, 9}, {0, 1, 9}, {1, 1, 9}))), kept);
+    EXPECT_EQ(kept.Get(), shared.Get());
 }
 
 TEST_F(FilletSupports, TrimToleranceFollowsTheSmallestRadius) {
