@@ -1,5 +1,7 @@
 #include "analysis/computations/HevKrDistanceResult.h"
 
+#include "framework/HevKrFile.h"
+#include "framework/HevKrNumberText.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
 
@@ -373,4 +375,73 @@ void HevKrDistanceResult::DisplayTmp() const {
         }
     }
     container->NotifyModified();
+}
+
+namespace {
+
+template <class T>
+std::string Joined(const std::vector<T>& values, const std::string& separator) {
+    std::string line;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) {
+            line += separator;
+        }
+        line += HevKrFormatC("%.17g", static_cast<double>(values[i]));
+    }
+    return line + "\n";
+}
+
+template <class T>
+std::string FourNumbers(const T* values) {
+    std::string line;
+    for (int m = 0; m < HevKrDistanceResult::kMeasureCount; ++m) {
+        line += HevKrFormatC(m == 0 ? "%.17g" : " %.17g", static_cast<double>(values[m]));
+    }
+    return line + "\n";
+}
+
+}  // namespace
+
+std::string HevKrDistanceResult::ToText(const std::string& separator) const {
+    std::string text;
+    text += Joined(m_segmentSizes, separator);
+    text += Joined(m_points, separator);
+    text += Joined(m_footPoints, separator);
+    text += Joined(m_parameters, separator);
+    text += Joined(m_found, separator);
+    text += Joined(m_accepted, separator);
+    for (const auto& values : m_values) {
+        text += Joined(values, separator);
+    }
+    text += FourNumbers(m_max);
+    text += FourNumbers(m_min);
+    text += FourNumbers(m_maxIndex);
+    text += FourNumbers(m_minIndex);
+    text += FourNumbers(m_acceptedMax);
+    text += FourNumbers(m_acceptedMin);
+    text += FourNumbers(m_acceptedMaxIndex);
+    text += FourNumbers(m_acceptedMinIndex);
+    text += HevKrFormatC("%d\n%d\n", m_lastMeasure, m_initialValue);
+    return text;
+}
+
+std::string ResultsToText(const std::vector<HevKrRefPtr<HevKrDistanceResult>>& results) {
+    std::string text;
+    for (const auto& result : results) {
+        if (result) {
+            text += result->ToText(", ");
+            text += "\n";
+        }
+    }
+    return text;
+}
+
+bool WriteResultsFile(const std::vector<HevKrRefPtr<HevKrDistanceResult>>& results, const std::string& path) {
+    auto file = HevKrRefPtr<HevKrFile>::Adopt(new HevKrFile(path.c_str(), false, false, false));
+    if (!file->IsOpen()) {
+        return false;
+    }
+    const std::string text = ResultsToText(results);
+    const bool written = file->Write(HevKrString(text.c_str())) && !file->HasWriteError();
+    return file->Close() && written;
 }

@@ -13,6 +13,7 @@
 #include "kernel/primitives/Krx3DVector.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class HevKrDistanceResult : public HevKrBaseUnknown {
@@ -104,6 +105,12 @@ public:
     // Lines from each found sample to its foot and along each segment, in the
     // temporary display.
     void DisplayTmp() const;
+    // Every vector on a line of its own, entries joined by the separator
+    // (segment sizes, points, foot points, parameters, found and accepted
+    // flags, the four measures' values), then the eight statistics as lines
+    // of four numbers separated by blanks, then the last measure index and
+    // the initial value. Numbers do not depend on the process locale.
+    std::string ToText(const std::string& separator) const;
 
 private:
     static int Clamp(int measure) { return measure < 0 ? 0 : (measure >= kMeasureCount ? kMeasureCount - 1 : measure); }
@@ -139,3 +146,10 @@ private:
 
 // The measure's value for one pair: 0 the distance, 1..3 |F - P| along x, y, z.
 double ModeDistance(const Krx3DPoint& point, const Krx3DPoint& foot, int measure);
+
+// The texts of the results (separator ", "), each ended by a line break;
+// null entries are skipped.
+std::string ResultsToText(const std::vector<HevKrRefPtr<HevKrDistanceResult>>& results);
+// Writes ResultsToText to the file (replacing it); false when it cannot be
+// opened or written.
+bool WriteResultsFile(const std::vector<HevKrRefPtr<HevKrDistanceResult>>& results, const std::string& path);

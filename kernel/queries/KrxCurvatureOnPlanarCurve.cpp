@@ -37,7 +37,7 @@ KrxCurvatureOnPlanarCurve::KrxCurvatureOnPlanarCurve(KrxNurbsDiPar* surface) : m
 
 KrxCurvatureOnPlanarCurve::~KrxCurvatureOnPlanarCurve() = default;
 
-bool KrxCurvatureOnPlanarCurve::EvaluateCommon(const double* uv, double normalLimit, double normalClamp) {
+bool KrxCurvatureOnPlanarCurve::EvaluateCommon(const double* uv, bool planeForm) {
     m_form = 0;
     if (m_surface == nullptr || m_orderU <= 0 || m_orderV <= 0 || m_surface->GetDimension() != 3) {
         return false;
@@ -57,11 +57,11 @@ bool KrxCurvatureOnPlanarCurve::EvaluateCommon(const double* uv, double normalLi
     double N0[3];
     Cross(m_Su, m_Sv, N0);
     const double length = std::sqrt(Dot(N0, N0));
-    // The limit is compared with the squared length in the direction form
-    // and with the length in the plane-section form (the caller passes it
-    // accordingly).
-    const double measure = normalLimit < 1e-10 ? Dot(N0, N0) : length;
-    const double scale = measure <= normalLimit ? normalClamp : 1.0 / length;
+    // A collapsed frame gets a clamped scale instead of a division by 0: the
+    // direction form tests the squared length against 1e-14 (scale 1e7),
+    // the plane-section form the length against 1e-8 (scale 1e8).
+    const bool collapsed = planeForm ? length <= 1e-8 : Dot(N0, N0) <= 1e-14;
+    const double scale = collapsed ? (planeForm ? 1e8 : 1e7) : 1.0 / length;
     for (int c = 0; c < 3; ++c) {
         m_N[c] = N0[c] * scale;
     }
@@ -81,7 +81,7 @@ double KrxCurvatureOnPlanarCurve::SetPointAndDirection(const double* uv, bool si
     m_direction[0] = du;
     m_direction[1] = dv;
     m_kappa = m_kappaDerivative = m_tc2 = m_tc3 = 0.0;
-    if (!EvaluateCommon(uv, 1e-14, 1e7)) {
+    if (!EvaluateCommon(uv, false)) {
         return 0.0;
     }
     double C1[3], C2[3], C3[3];
@@ -125,7 +125,7 @@ double KrxCurvatureOnPlanarCurve::SetPointAndPlane(const double* uv, const doubl
         m_planeNormal[c] = W[c];
     }
     m_kappa = m_kappaDerivative = m_tc2 = m_tc3 = 0.0;
-    if (!EvaluateCommon(uv, 1e-8, 1e8)) {
+    if (!EvaluateCommon(uv, true)) {
         return 0.0;
     }
     const double a = Dot(W, m_Sv);

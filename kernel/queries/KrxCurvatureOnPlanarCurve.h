@@ -62,7 +62,7 @@ public:
 private:
     // Spans, influence ranges, basis arrays up to third order, surface
     // derivatives up to third order and the normal with its projector.
-    bool EvaluateCommon(const double* uv, double normalLimit, double normalClamp);
+    bool EvaluateCommon(const double* uv, bool planeForm);
     // Basis products of control point (i, j); false outside the ranges.
     bool BasisAt(int i, int j, double* NuNv) const;
 

@@ -1,13 +1,13 @@
 #include "operators/base/HevKrTopExtendOperator.h"
 
 #include "framework/HevKrConfig.h"
+#include "kernel/continuity/KrxNDiParsC0ToG1.h"
 #include "kernel/curves/KrxMonoFormExtrapolation.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/fitting/KrxDiParFitting.h"
 #include "kernel/queries/KrxLengthOp.h"
 #include "kernel/surfaces/KrxNurbsDiParExtrapolate.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
-#include "operators/base/KrxNDiParsC0ToG1.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
@@ -167,6 +167,34 @@ HevKrRefPtr<KrxNurbsMonoForm> ExtendedIsoCurve(const KrxNurbsDiPar& surface, dou
     return result;
 }
 
+// Gap and normal angle along the edge where the first patch's U end meets
+// the second's U start, at matching fractions of their V domains; false when
+// the two do not meet there within the tolerance.
+bool MeasurePairDeviation(const KrxNurbsDiPar& first, const KrxNurbsDiPar& second, double tolerance, double& gap,
+                          double& angle) {
+    double a0 = 0.0, a1 = 0.0, av0 = 0.0, av1 = 0.0, b0 = 0.0, b1 = 0.0, bv0 = 0.0, bv1 = 0.0;
+    first.GetDomain(a0, a1, av0, av1);
+    second.GetDomain(b0, b1, bv0, bv1);
+    gap = 0.0;
+    angle = 0.0;
+    constexpr int kSamples = 11;
+    for (int i = 0; i < kSamples; ++i) {
+        const double f = static_cast<double>(i) / (kSamples - 1);
+        const double ua[2] = {a1, av0 + f * (av1 - av0)};
+        const double ub[2] = {b0, bv0 + f * (bv1 - bv0)};
+        Krx3DPoint pa, pb;
+        Krx3DVector na, nb;
+        first.EvaluatePointTo(ua, pa);
+        second.EvaluatePointTo(ub, pb);
+        if ((i == 0 || i == kSamples - 1) && !(pa.DistanceTo(pb) < tolerance)) return false;
+        first.EvaluateNormal(ua, na);
+        second.EvaluateNormal(ub, nb);
+        gap = std::max(gap, pa.DistanceTo(pb));
+        if (na.Length() > 0.0 && nb.Length() > 0.0) angle = std::max(angle, std::fabs(na.AngleTo(nb)));
+    }
+    return true;
+}
+
 struct ExtendPatch {
     HevKrRefPtr<KrxNurbsDiPar> surface;
     Krx3DVector startDirection, endDirection;
@@ -266,6 +294,66 @@ void HevKrTopExtendOperator::PrepareExtendSegments() {
     }
 }
 
+void HevKrTopExtendOperator::MergeSegments() {
+    for (std::size_t i = 0; i + 1 < m_segments.curves2D.size();) {
+        const std::size_t j = i + 1;
+        const HevKrRefPtr<KrxNurbsPCurve>& first = m_segments.curves2D[i];
+        const HevKrRefPtr<KrxNurbsPCurve>& second = m_segments.curves2D[j];
+        int sideA = 0, sideB = 0;
+        bool startA = true, startB = true;
+        if (first) BoundarySide(*first, sideA, startA);
+        if (second) BoundarySide(*second, sideB, startB);
+        if (!first || !second || first->GetParameterCurvePtr() == nullptr || second->GetParameterCurvePtr() == nullptr ||
+            !SameFace(m_segments.faces[i], m_segments.faces[j]) || sideA != sideB || startA != startB) {
+            ++i;
+            continue;
+        }
+        KrxNurbsMonoForm a(*first->GetParameterCurvePtr());
+        KrxNurbsMonoForm b(*second->GetParameterCurvePtr());
+        if (m_directions[i] < 0) a.Reverse();
+        if (m_directions[j] < 0) b.Reverse();
+        if (a.GetOrder() < b.GetOrder()) a.ElevateOrder(b.GetOrder() - a.GetOrder());
+        if (b.GetOrder() < a.GetOrder()) b.ElevateOrder(a.GetOrder() - b.GetOrder());
+        const double angle = i < m_jointAngles.size() ? m_jointAngles[i] : 0.0;
+        bool merged = false;
+        if (a.GetOrder() == 2 && angle < 0.00872664626 && a.GetNumberOfControlPoints() == 2 &&
+            b.GetNumberOfControlPoints() == 2) {
+            // One straight piece: the first grows to the second's end.
+            std::vector<double> end;
+            b.GetControlPoint(0, 1, end);
+            std::vector<double> start;
+            a.GetControlPoint(0, 0, start);
+            const double a0 = a.GetStartParameter();
+            const double length = (a.GetEndParameter() - a0) + (b.GetEndParameter() - b.GetStartParameter());
+            KrxNurbsMonoForm grown(std::vector<double>{start[0], start[1], end[0], end[1]},
+                                   KrxKnotVector(2, a0, a0 + length, 0.0), 2, 1, false);
+            a = grown;
+            merged = true;
+        } else {
+            double junction = 0.0;
+            merged = a.Join(b, junction) != 0;
+        }
+        if (!merged) {
+            ++i;
+            continue;
+        }
+        m_segments.curves2D[i] = HevKrMakeRef<KrxNurbsPCurve>(a, *m_segments.surfaces[i]);
+        m_directions[i] = 1;
+        auto eraseAt = [](auto& list, std::size_t k) {
+            if (k < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(k));
+        };
+        eraseAt(m_segments.curves2D, j);
+        eraseAt(m_segments.surfaces, j);
+        eraseAt(m_segments.faces, j);
+        eraseAt(m_segments.sources, j);
+        eraseAt(m_segments.first, j);
+        eraseAt(m_segments.second, j);
+        eraseAt(m_directions, j);
+        eraseAt(m_jointDistances, i);
+        eraseAt(m_jointAngles, i);
+    }
+}
+
 bool HevKrTopExtendOperator::Run(int& status) {
     status = 0;
     m_result.Reset();
@@ -275,6 +363,7 @@ bool HevKrTopExtendOperator::Run(int& status) {
     auto* supportBody = dynamic_cast<HevKrTopBody*>(m_support.Get());
     HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(m_support.Get());
     PrepareExtendSegments();
+    MergeSegments();
 
     std::vector<ExtendPatch> patches;
     // A length or a tolerance that is not a positive number extends nothing.
@@ -434,19 +523,45 @@ bool HevKrTopExtendOperator::Run(int& status) {
         m_directionDeviation = std::max(m_directionDeviation, std::min(angle, std::fabs(angle - kPi)));
     }
 
-    // Tangent continuity between neighbours, when the continuity operator
-    // exists; without it the patches stay as fitted.
+    // Tangent continuity between neighbours that meet along the first's U
+    // end and the second's U start (consecutive strips); the pairs are
+    // measured before and after, and the largest remaining deviations kept.
     if (patches.size() >= 2) {
         m_g1Angle = 0.0;
         m_g1Position = 0.0;
         HevKrRefPtr<KrxNDiParsC0ToG1> g1;
-        CreateNDiParsC0ToG1(g1, m_config.Get(), m_normalTolerance, m_secondNormalTolerance, 3);
-        for (std::size_t k = 0; g1 && k < pairCount; ++k) {
-            KrxNurbsDiPar first(*patches[k].surface), second(*patches[(k + 1) % patches.size()].surface);
-            if (g1->MakePairG1(first, second)) {
-                *patches[k].surface = first;
-                *patches[(k + 1) % patches.size()].surface = second;
+        CreateNDiParsC0ToG1(g1, m_config, m_normalTolerance, m_secondNormalTolerance, 3);
+        for (std::size_t k = 0; k < pairCount; ++k) {
+            ExtendPatch& a = patches[k];
+            ExtendPatch& b = patches[(k + 1) % patches.size()];
+            double gap = 0.0, angle = 0.0;
+            if (!MeasurePairDeviation(*a.surface, *b.surface, m_positionTolerance, gap, angle)) continue;
+            // The boundary's own joint between the two segments.
+            double jointGap = 0.0, jointAngle = 0.0;
+            if (a.previousSegment < 0 && b.previousSegment < 0 && a.segment >= 0 &&
+                static_cast<std::size_t>(a.segment) < m_jointAngles.size()) {
+                jointGap = m_jointDistances[static_cast<std::size_t>(a.segment)];
+                jointAngle = m_jointAngles[static_cast<std::size_t>(a.segment)];
             }
+            const bool match = (angle > m_normalTolerance && jointAngle < m_normalTolerance && m_matchFlag > 0) ||
+                               (gap > 0.001 && jointGap < 0.001);
+            if (match && g1) {
+                KrxNurbsDiPar first(*a.surface), second(*b.surface);
+                const int orderA = first.GetKnotVectorV().GetOrder(), orderB = second.GetKnotVectorV().GetOrder();
+                if (orderA < orderB) first.ElevateOrderV(orderB - orderA);
+                if (orderB < orderA) second.ElevateOrderV(orderA - orderB);
+                int flag = 1;
+                double newGap = gap;
+                const double newAngle = g1->MakePairG1(flag, first, second, 0, &newGap);
+                const bool worse = newAngle > m_normalTolerance && newAngle > 0.8 * angle && newGap > gap + 0.001;
+                if (!worse && std::isfinite(newAngle) && newAngle >= 0.0) {
+                    *a.surface = first;
+                    *b.surface = second;
+                    MeasurePairDeviation(*a.surface, *b.surface, m_positionTolerance, gap, angle);
+                }
+            }
+            m_g1Angle = std::max(m_g1Angle, angle);
+            m_g1Position = std::max(m_g1Position, gap);
         }
     }
 

@@ -81,6 +81,8 @@ protected:
     // Collects the segments, gives each its direction along the chain and
     // records the joints (gap and tangent angle) and the closed flag.
     void PrepareExtendSegments();
+    // Joins consecutive segments on the same side of the same face into one.
+    void MergeSegments();
 
     HevKrRefPtr<HevKrConfig> m_config;
     HevKrRefPtr<HevKrTopObject> m_support;

@@ -7,6 +7,8 @@
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxMonoFormExtrapolation.h"
+#include "kernel/queries/KrxDistanceSolvers.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/fillets/KrxCurveLengths.h"
@@ -505,7 +507,170 @@ void HevKrProjectionTopOperator210::RecordMergeRelations(HevKrJournal* journal, 
     }
 }
 
-bool HevKrProjectionTopOperator210::ExtendToSupportBoundary(HevKrRefPtr<KrxCurve>& /*curve*/, HevKrTopFace* /*face*/,
-                                                            bool /*atStart*/) {
-    return false;
+double HevKrProjectionTopOperator210::DistanceToBoundaryEdge(const KrxCurve& curve, HevKrTopEdge* edge,
+                                                            HevKrTopFace* face, double& parameter, bool atStart) {
+    const bool onSurface = HevKrIsA<KrxNurbsPCurve>(&curve);
+    HevKrRefPtr<KrxCurve> edgeCurve;
+    if (onSurface) {
+        if (!edge->GetPCurveOnFaceHandle(edgeCurve, face) || !HevKrIsA<KrxNurbsPCurve>(edgeCurve.Get()))
+            return 1e30;
+    } else {
+        edge->GetKernelCurve(edgeCurve, true, false, 0, 0.001);
+    }
+    if (!edgeCurve) return 1e30;
+
+    // The working curves: in the parameter plane (z = 0) for curves on the
+    // surface, the space curves otherwise; copies, since they extrapolate.
+    const auto working = [onSurface](const KrxCurve& c) -> HevKrRefPtr<KrxCurve> {
+        if (!onSurface) {
+            KrxCurve* copy = nullptr;
+            c.Clone(copy);
+            return HevKrRefPtr<KrxCurve>::Adopt(copy);
+        }
+        const KrxNurbsMonoForm* plane = static_cast<const KrxNurbsPCurve&>(c).GetParameterCurvePtr();
+        if (plane == nullptr || plane->IsRational()) return nullptr;
+        KrxNurbsMonoForm& source = const_cast<KrxNurbsMonoForm&>(*plane);
+        const KrxKnotVector& knots = *source.GetKnotVector();
+        std::vector<double> values;
+        for (int i = 0; i < knots.GetNumberOfControlPoints(); ++i) {
+            std::vector<double> cp;
+            plane->GetControlPoint(0, i, cp);
+            values.push_back(cp.size() > 0 ? cp[0] : 0.0);
+            values.push_back(cp.size() > 1 ? cp[1] : 0.0);
+            values.push_back(0.0);
+        }
+        return HevKrRefPtr<KrxCurve>(HevKrMakeRef<KrxNurbsMonoForm>(values, knots, 3, 1, false));
+    };
+    HevKrRefPtr<KrxCurve> workC = working(curve);
+    HevKrRefPtr<KrxCurve> workE = working(*edgeCurve);
+    if (!workC || !workE) return 1e30;
+
+    const double c0 = workC->GetStartParameter(), c1 = workC->GetEndParameter();
+    const double e0 = workE->GetStartParameter(), e1 = workE->GetEndParameter();
+    double xp[3], xd[3];
+    workC->Evaluate(atStart ? c0 : c1, xp, xd);
+    const Krx3DPoint X(xp[0], xp[1], xp[2]);
+    const Krx3DVector tangent(xd[0], xd[1], xd[2]);
+
+    // An end already on the edge.
+    double foot = e0;
+    if (workE->ClosestParameter(X, foot) || (foot >= e0 && foot <= e1)) {
+        double q[3];
+        workE->Evaluate(std::min(e1, std::max(e0, foot)), q);
+        const double d = X.DistanceTo(Krx3DPoint(q[0], q[1], q[2]));
+        if (d < 0.001) {
+            parameter = atStart ? curve.GetStartParameter() : curve.GetEndParameter();
+            return d;
+        }
+    }
+
+    workC->SetExtrapolation(m_extrapolationMode);
+    workE->SetExtrapolation(m_extrapolationMode);
+    // The edge's length sets the number of seed samples.
+    double length = 0.0;
+    try {
+        KrxCurveLengths lengths(workE.Get(), 0.001);
+        lengths.Compute(e0, e1);
+        length = lengths.GetTotalLength();
+    } catch (const HevKrException&) {
+        length = 0.0;
+    }
+    const int n = std::max(20, static_cast<int>(0.5 * length));
+    double x[2] = {atStart ? 0.0 : 1.0, 0.5};
+    const double speed = tangent.Length() * (c1 - c0);
+    double bestLine = 1e300;
+    for (int i = 0; i <= n; ++i) {
+        double q[3];
+        workE->Evaluate(e0 + (e1 - e0) * i / n, q);
+        const Krx3DVector w = Krx3DPoint(q[0], q[1], q[2]) - X;
+        const double along = tangent.Length() > 0 ? w.Dot(tangent) / tangent.Length() : 0.0;
+        const double toLine = std::sqrt(std::max(0.0, w.Dot(w) - along * along));
+        if (toLine < bestLine) {
+            bestLine = toLine;
+            const double D = speed > 0 ? w.Length() / speed : 0.0;
+            x[0] = atStart ? 0.0 - D : 1.0 + D;
+            x[1] = static_cast<double>(i) / n;
+        }
+    }
+    KrxMathSpecialSolverCurveDistMin solver(workC.Get(), workE.Get());
+    bool solved = false;
+    for (double scale : {1.0, 10.0}) {
+        double trial[2] = {x[0], x[1]};
+        try {
+            solver.SetTolerances(scale, 0.0);
+            solver.Solve(trial);
+        } catch (const HevKrException&) {
+            continue;
+        }
+        if (!std::isfinite(trial[0]) || !std::isfinite(trial[1])) continue;
+        if (!onSurface || std::sqrt(solver.DistanceAt(trial)) < 1e-6) {
+            x[0] = trial[0];
+            x[1] = trial[1];
+            solved = true;
+            break;
+        }
+    }
+    if (!solved) return 1e30;
+    x[0] = std::min(1.6, std::max(-0.6, x[0]));
+    x[1] = std::min(1.0, std::max(0.0, x[1]));
+    parameter = curve.GetStartParameter() + x[0] * (curve.GetEndParameter() - curve.GetStartParameter());
+    return std::sqrt(std::max(0.0, solver.DistanceAt(x)));
+}
+
+bool HevKrProjectionTopOperator210::ExtendToSupportBoundary(HevKrRefPtr<KrxCurve>& curve, HevKrTopFace* face,
+                                                            bool atStart) {
+    if (!curve || face == nullptr || !m_factory) return false;
+    const bool onSurface = HevKrIsA<KrxNurbsPCurve>(curve.Get());
+    if (!onSurface && !HevKrIsA<KrxNurbsMonoForm>(curve.Get())) return false;
+    double reach = 0.001;
+    if (!onSurface) {
+        auto* mono = static_cast<KrxNurbsMonoForm*>(curve.Get());
+        reach = m_useTolerance ? 0.9 * m_approximationTolerance
+                               : 0.01 * mono->ControlPolygonLength(0, 0, mono->GetKnotVector()->GetNumberOfControlPoints() - 1);
+    }
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    m_factory->GetFaceEdges(face, edges, 0);
+    const double start = curve->GetStartParameter();
+    const double end = curve->GetEndParameter();
+    bool kept = false;
+    double keptOvershoot = 0.0;
+    double keptParameter = 0.0;
+    for (const auto& edge : edges) {
+        if (!edge) continue;
+        double p = 0.0;
+        const double d = DistanceToBoundaryEdge(*curve, edge.Get(), face, p, atStart);
+        if (!(d < reach)) continue;
+        const double overshoot = atStart ? start - p : p - end;
+        if (overshoot >= -0.001 && (!kept || overshoot < keptOvershoot)) {
+            kept = true;
+            keptOvershoot = overshoot;
+            keptParameter = p;
+        }
+    }
+    if (!kept || keptOvershoot < 0.0) return false;
+
+    KrxNurbsMonoForm* source = onSurface ? static_cast<KrxNurbsPCurve*>(curve.Get())->GetParameterCurvePtr()
+                                         : static_cast<KrxNurbsMonoForm*>(curve.Get());
+    if (source == nullptr) return false;
+    const bool extendStart = atStart && keptParameter < start - 0.001;
+    const bool extendEnd = !atStart && keptParameter > end + 0.001;
+    if (extendStart || extendEnd) {
+        KrxMonoFormExtrapolation extrapolation(source, extendStart ? keptParameter : start,
+                                               extendEnd ? keptParameter : end, 1, m_extrapolationMode);
+        extrapolation.SetJunctionKnots(0);
+        extrapolation.Compute();
+        HevKrRefPtr<KrxNurbsMonoForm> extended;
+        extrapolation.GetResult(extended);
+        if (!extended) return false;
+        if (onSurface) {
+            KrxNurbsDiPar* surface = static_cast<KrxNurbsPCurve*>(curve.Get())->GetSurfacePtr();
+            if (surface == nullptr) return false;
+            curve = HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(*extended, *surface));
+        } else {
+            curve = extended;
+        }
+    }
+    // An end already on the boundary keeps its curve and still counts as
+    // extended: it gets a new body and its surface deviation is measured.
+    return true;
 }

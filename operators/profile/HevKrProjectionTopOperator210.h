@@ -67,6 +67,12 @@ public:
     const std::vector<HevKrRefPtr<HevKrProjectionEdgeInfo>>& GetEdgeInfos() const { return m_edgeInfos; }
     const std::vector<int>& GetJointCodes() const { return m_jointFlags; }
 
+    // Distance between the end of the curve (extrapolated) and the face's
+    // boundary edge, with the curve parameter where it comes nearest; 1e30
+    // when nothing could be measured.
+    double DistanceToBoundaryEdge(const KrxCurve& curve, HevKrTopEdge* edge, HevKrTopFace* face, double& parameter,
+                                  bool atStart);
+
 private:
     HevKrRefPtr<HevKrTopObject> ProjectAlongDirection(HevKrJournal* journal);
     HevKrRefPtr<HevKrTopObject> ProjectByTracing(HevKrJournal* journal);

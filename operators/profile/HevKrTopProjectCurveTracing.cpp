@@ -143,6 +143,15 @@ void HevKrTopProjectCurveTracing::Trace() {
     if (!HevKrIsA<HevKrTopEdge>(m_input.Get()) || !HevKrIsA<HevKrTopBody>(m_support.Get())) return;
     auto* edge = static_cast<HevKrTopEdge*>(m_input.Get());
     auto* support = static_cast<HevKrTopBody*>(m_support.Get());
+    // Settings no projection or fit can work with trace nothing.
+    if (!std::isfinite(ApproxTolerance) || !(ApproxTolerance > 0.0) || !std::isfinite(FineTolerance) ||
+        FineTolerance < 0.0 || !std::isfinite(SmoothingFactor))
+        return;
+    if (!Normal) {
+        const double dx = Direction[0], dy = Direction[1], dz = Direction[2];
+        if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(dz) || dx * dx + dy * dy + dz * dz < 1e-24)
+            return;
+    }
 
     HevKrRefPtr<KrxCurve> edgeCurve;
     if (!edge->GetPCurve(edgeCurve, true, true, true, -1, 0.001) || !edgeCurve) return;

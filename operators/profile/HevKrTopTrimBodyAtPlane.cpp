@@ -20,6 +20,15 @@ bool HevKrTopTrimBodyAtPlane::Execute() {
     m_result.Reset();
     m_cutter.Reset();
     if (!m_input) return false;
+    // A plane without a normal (parallel or zero axes) or off the finite
+    // numbers cuts nothing.
+    Krx3DVector normal;
+    m_plane.GetNormal(normal);
+    Krx3DPoint origin;
+    m_plane.GetOrigin(origin);
+    if (!(normal.Length() > 1e-12) || !std::isfinite(normal.Length()) || !std::isfinite(origin[0]) ||
+        !std::isfinite(origin[1]) || !std::isfinite(origin[2]))
+        return false;
     Krx3DBox box;
     m_input->GetBoundingBox(box);
     if (box.IsEmpty()) return false;

@@ -1,5 +1,7 @@
 #include "operators/profile/HevKrTopTrimWireAtPoint.h"
 
+#include <cmath>
+
 #include "framework/HevKrConfig.h"
 #include "kernel/curves/KrxWire.h"
 #include "topology/HevKrJournal.h"
@@ -25,6 +27,12 @@ void HevKrTopTrimWireAtPoint::SetTolerances(double pointTolerance, double joinTo
 bool HevKrTopTrimWireAtPoint::Execute() {
     m_result.Reset();
     if (!m_input) return false;
+    // A point off every wire cannot cut it: the wire would come back whole.
+    const auto finite = [](const Krx3DPoint& p) {
+        return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+    };
+    if (!finite(m_cutPoint) || (m_hasSecondPoint && !finite(m_secondPoint))) return false;
+    if (!std::isfinite(m_pointTolerance) || m_pointTolerance < 0.0) return false;
     if (!HevKrIsA<HevKrTopBody>(m_input.Get())) return false;
     const auto* body = static_cast<const HevKrTopBody*>(m_input.Get());
     HevKrRefPtr<KrxWire> wire;

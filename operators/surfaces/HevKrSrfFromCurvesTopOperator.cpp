@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "framework/HevKrEventsModel.h"
+#include "kernel/continuity/KrxNDiParsC0ToG1.h"
 #include "kernel/fitting/KrxDiParFitting.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "operators/base/HevKrExtractCurve.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
-#include "operators/base/KrxNDiParsC0ToG1.h"
 #include "operators/surfaces/HevKrSrfFromCurvesSupport.h"
 #include "topology/HevKrTopEdge.h"
 
@@ -644,16 +644,20 @@ bool HevKrSrfFromCurvesTopOperator220::RunSteps(HevKrRefPtr<HevKrTopObject>& res
         // Tangency across the patch joints.
         if (m_improveTangency && m_patches.size() > 1) {
             PublishStep(6);
-            double angleTolerance = m_angleTolerance;
-            HevKrRefPtr<KrxNDiParsC0ToG1> g1;
-            CreateNDiParsC0ToG1(g1, m_config.Get(), angleTolerance, angleTolerance, 4);
-            if (g1) g1->Run(1, 0, std::vector<int>(m_patches.size(), 1), m_patches);
+            auto improve = [&](double angle) {
+                HevKrRefPtr<KrxNDiParsC0ToG1> g1;
+                CreateNDiParsC0ToG1(g1, m_config, angle, angle, 4);
+                if (!g1) return;
+                std::vector<int> flags(m_patches.size(), 1);
+                std::vector<KrxNurbsDiPar*> surfaces;
+                for (const auto& patch : m_patches) surfaces.push_back(patch.Get());
+                g1->Run(1, false, flags, surfaces);
+            };
+            improve(m_angleTolerance);
             m_lastNormalAngle = MaxPatchNormalAngle(m_patches);
             if (m_lastNormalAngle > m_angleTolerance) {
                 PublishStep(7);
-                angleTolerance *= 0.5;
-                CreateNDiParsC0ToG1(g1, m_config.Get(), angleTolerance, angleTolerance, 4);
-                if (g1) g1->Run(1, 0, std::vector<int>(m_patches.size(), 1), m_patches);
+                improve(0.5 * m_angleTolerance);
                 m_lastNormalAngle = MaxPatchNormalAngle(m_patches);
             }
         } else {

@@ -93,6 +93,27 @@ TEST(HevKrTopDeviationOperator, NormalOnlyCountsSamplesOverThePlate) {
     EXPECT_EQ(maximum, -1.0);
 }
 
+TEST(HevKrTopDeviationOperator, NormalOnlyDoesNotFilterACurveReference) {
+    // Against a segment every sample counts, perpendicular foot or not: the
+    // sheet's points (x, y, 0) lie sqrt(y^2 + 25) from the segment along x at
+    // height 5, plus the run past its ends for points beyond them.
+    const TraceTestSurfaces::FaceBody sheet = TraceTestSurfaces::MakeFace(DeviationTest::Kernel(DeviationTest::Plane(0, 10, 0, 10, 0)));
+    std::vector<GeometryRef<ON_Curve>> curves;
+    curves.push_back(GeometryRef<ON_Curve>::Owning(new ON_LineCurve(ON_3dPoint(2, 0, 5), ON_3dPoint(8, 0, 5))));
+    std::vector<HevKrRefPtr<HevKrTopWireImpl>> wires{
+        HevKrMakeRef<HevKrTopWireImpl>(std::move(curves), std::vector<int>{1}, 0.001)};
+    const auto segment = HevKrMakeRef<HevKrTopBody>(HevKrMakeRef<HevKrTopBodyImpl>(wires).Get());
+    ASSERT_EQ(segment->GetDimensionKind(), 1);
+    for (bool normalOnly : {false, true}) {
+        HevKrTopDeviationOperator op;
+        double minimum = 0.0, maximum = 0.0;
+        ASSERT_TRUE(op.ComputeMinMaxDistance(sheet.body, segment, normalOnly, minimum, maximum, nullptr));
+        EXPECT_NEAR(minimum, 5.0, 1e-9);
+        // The farthest corners, (0, 10, 0) and (10, 10, 0), are 2 past the ends.
+        EXPECT_NEAR(maximum, std::sqrt(4.0 + 100.0 + 25.0), 1e-9);
+    }
+}
+
 TEST(HevKrTopDeviationOperator, MinMaxRefusesMissingInput) {
     const TraceTestSurfaces::FaceBody sheet = TraceTestSurfaces::MakeFace(DeviationTest::Kernel(DeviationTest::Plane(0, 1, 0, 1, 0)));
     HevKrTopDeviationOperator op;
@@ -171,6 +192,23 @@ TEST(HevKrTopDeviationOperator, SamplingRunsFindNoFootPoint) {
                                 false, 10));
     EXPECT_TRUE(op.GetResults().empty());
     EXPECT_FALSE(op.GetDeviationAround(largest, 0.0, low, high));
+}
+
+TEST(HevKrTopDeviationOperator, FaceBodiesHaveNoWireToSample) {
+    // A face's body hands out no wire handle with a kernel wire: the wire
+    // sampling stops at once, with no result and false.
+    const TraceTestSurfaces::FaceBody a = TraceTestSurfaces::MakeFace(DeviationTest::Kernel(DeviationTest::Plane(0, 4, 0, 3, 0)));
+    const TraceTestSurfaces::FaceBody b = TraceTestSurfaces::MakeFace(DeviationTest::Kernel(DeviationTest::Plane(0, 4, 0, 3, 1)));
+    ASSERT_TRUE(a.face && b.face);
+    HevKrTopDeviationOperator op;
+    EXPECT_FALSE(op.RunFaces(a.face, b.face, true, 20, 0.001, 0.1));
+    EXPECT_TRUE(op.GetAcceptedOnly());
+    EXPECT_TRUE(op.GetResults().empty());
+    double value = 0.0;
+    EXPECT_FALSE(op.GetMaxDistance(value));
+    EXPECT_FALSE(op.RunFaces(HevKrRefPtr<HevKrTopFace>(), b.face, false, 20, 0.001, 0.1));
+    EXPECT_FALSE(op.GetAcceptedOnly());
+    EXPECT_TRUE(op.GetResults().empty());
 }
 
 TEST(HevKrTopDeviationOperator, PointInputsSampleTheirBoxCentre) {

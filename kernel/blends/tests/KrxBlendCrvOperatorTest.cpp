@@ -362,6 +362,37 @@ TEST(KrxBlendCrvOperator, RefusedInputLeavesNoCurve) {
     }
 }
 
+TEST(KrxBlendCrvOperator, HandleLengthRules) {
+    const Krx3DVector D(1, 0, 0);
+    const double g = 6.0;
+    // Tangent lines meeting at X = (60/11, 60/11), farther from the start
+    // than the chord: the start handle is held at two thirds of the chord,
+    // the end handle reaches two thirds of the way to X.
+    double s = 0.0, e = 0.0;
+    const Krx3DPoint P1(g, 0, 0);
+    const Krx3DPoint X(60.0 / 11.0, 60.0 / 11.0, 0);
+    IntersectionHandleLengths(g, Krx3DVector(1, 1, 0).GetNormalized(), Krx3DVector(-0.1, 1, 0).GetNormalized(), D,
+                              s, e);
+    EXPECT_NEAR(s, 2.0 * g / 3.0, 1e-12);
+    EXPECT_NEAR(e, 2.0 / 3.0 * (X - P1).Length(), 1e-12);
+    // Meeting just ahead of the start: the start handle is held at 0.1 g.
+    const Krx3DVector t0 = Krx3DVector(1, 20, 0).GetNormalized();
+    const Krx3DVector t1 = Krx3DVector(-g, 0.3, 0).GetNormalized();
+    IntersectionHandleLengths(g, t0, t1, D, s, e);
+    EXPECT_NEAR(s, 0.1 * g, 1e-12);
+    // Opposite to the direction: the whole chord; along it: a third.
+    EXPECT_EQ(DefaultHandleLength(g, -D, D), g);
+    EXPECT_NEAR(DefaultHandleLength(g, D, D), g / 3.0, 1e-15);
+    // At right angles: two thirds.
+    EXPECT_NEAR(DefaultHandleLength(g, Krx3DVector(0, 1, 0), D), 2.0 * g / 3.0, 1e-15);
+    KrxKnotVector* knots = MakeBezierKnotVector(5, 2.0, 2.0);
+    ASSERT_NE(knots, nullptr);
+    EXPECT_EQ(knots->GetOrder(), 5);
+    EXPECT_EQ(knots->GetNumberOfControlPoints(), 5);
+    EXPECT_NEAR(knots->GetLastKnot() - knots->GetFirstKnot(), 0.001, 1e-15);
+    delete knots;
+}
+
 TEST(KrxBlendCrvOperator, EndTangentClasses) {
     const Krx3DPoint P0(0, 0, 0);
     // Ends closer than 0.001.

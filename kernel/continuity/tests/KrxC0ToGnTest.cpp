@@ -814,3 +814,18 @@ TEST(KrxC0ToGn, ThirdOrderVariantRaisesTheSeams) {
     EXPECT_TRUE(SameBorder(input, surface));
     EXPECT_LT(MeasureAllSeams(surface).angle, 0.1 * MeasureAllSeams(input).angle);
 }
+
+// Balanced mode with the V lines ignored (as the network improvement runs
+// it): the lines of constant u become tangent-continuous, the lines of
+// constant v keep their kink.
+TEST(KrxC0ToGn, IgnoredDirectionKeepsItsKinks) {
+    const KrxNurbsDiPar input = MakeNet(4, 4, 2, 2, 0.05);
+    KrxNurbsDiPar surface(input);
+    KrxC0ToGn op(true);
+    op.ignoreInnerKnotsV = true;
+    ASSERT_EQ(op.Compute(&surface, 1000.0, 400.0, 2000.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_LT(MeasureSeam(surface, 0, 1.0).angle, kTargetAngle);
+    const double keptBefore = MeasureSeam(input, 1, 1.0).angle;
+    EXPECT_GT(MeasureSeam(surface, 1, 1.0).angle, 0.5 * keptBefore);
+    EXPECT_TRUE(SameBorder(input, surface));
+}

@@ -14,6 +14,7 @@
 #include "ChainTestSupport.h"
 #include "kernel/continuity/KrxEdgeDeviation.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 namespace {
@@ -345,6 +346,33 @@ TEST(PairTangentContinuity, UnequalRowCountsAreMeasuredOnly) {
     EXPECT_EQ(second.GetOrderU(), 4);
 }
 
+TEST(PairTangentContinuity, SurfacesWithValuesThatAreNotFiniteAreLeftAlone) {
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        Pair p = KinkedPair(2.0 * kDeg, 5);
+        p.second.SetControlPoint(2, 2, Krx3DPoint(1.5, bad, 0.3));
+        const KrxNurbsDiPar firstBefore(p.first), secondBefore(p.second);
+        HevKrRefPtr<KrxNDiParsC0ToG1> created;
+        CreateNDiParsC0ToG1(created, HevKrRefPtr<HevKrConfig>(), kTarget, kTarget, 3);
+        KrxNDiParsC0ToG1210& chain = static_cast<KrxNDiParsC0ToG1210&>(*created);
+        int flag = 1;
+        double gap = 0;
+        // The worst answers: the pair counts as a problem, never as done.
+        EXPECT_GE(chain.MakePairG1(flag, p.first, p.second, 0, &gap), 0.5);
+        EXPECT_TRUE(std::isinf(gap));
+        EXPECT_GE(chain.MakeNetworkG1(flag, p.first, p.second, 0, nullptr, nullptr, nullptr, true), 0.5);
+        double angle, difference, kFirst, kSecond;
+        EXPECT_TRUE(chain.ComputeEdgeCondition(p.first, p.second, 0, angle, difference, kFirst, kSecond, 1));
+        EXPECT_GE(angle, 0.5);
+        bool noRestart = false;
+        EXPECT_FALSE(chain.IsG1(p.second, {0.5}, angle, noRestart));
+        EXPECT_FALSE(chain.KrxNDiParsC0ToG1::IsG1(p.second, {0.5}, angle, noRestart));
+        EXPECT_EQ(flag, 1);
+        EXPECT_TRUE(SameNet(p.first, firstBefore));
+        EXPECT_TRUE(SameNet(p.second, secondBefore));
+        EXPECT_EQ(chain.GetRunCount(), 2);  // the two improvements of the surface, refused by the raising
+    }
+}
+
 // --------------------------------------------------------- joined surface
 
 TEST(JoinedSurfaceLines, LineMeasureAgreesWithTheEdgeMeasureOfThePieces) {
@@ -384,7 +412,8 @@ TEST(JoinedSurfaceLines, EmptyLineListRunsOnceAndKeepsTheSurface) {
                                    : chain.IsG1(p.first, {}, angle, noRestart);
         EXPECT_FALSE(replaced);
         EXPECT_EQ(angle, -1.0);
-        EXPECT_EQ(chain.raisings.size(), 1u);
+        ASSERT_EQ(chain.raisings.size(), 1u);
+        EXPECT_EQ(chain.raisings[0].w5, 0.0);  // four control points in V
         EXPECT_EQ(chain.GetRunCount(), 0);
         EXPECT_TRUE(SameNet(p.first, before));
     }
@@ -727,6 +756,33 @@ TEST(ChainRuns, NetsTooSmallForTheRaisingAreOnlyMeasured) {
     }
 }
 
+TEST(ChainRuns, PairsWithoutAFlagAreLeftAlone) {
+    // Three surfaces, one flag: pair (1, 2) and, in a ring, the closing pair
+    // have no entry.
+    const std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.3});
+    for (int mode : {1, 2}) {
+        for (bool closed : {false, true}) {
+            ScriptedChain chain(kTarget, kTarget, 3);
+            chain.codes = {-1};
+            std::vector<int> flags = {1};
+            std::vector<KrxNurbsDiPar> values = model;
+            chain.Run(mode, closed, flags, values);
+            std::vector<KrxNurbsDiPar*> pointers = OnHeap(model);
+            chain.Run(mode, closed, flags, pointers);
+            EXPECT_TRUE(SameNet(values[2], model[2]));
+            EXPECT_TRUE(SameNet(*pointers[2], model[2]));
+            for (const auto& call : chain.networkCalls) {
+                EXPECT_NE(call.second, pointers[2]);
+                EXPECT_NE(call.second, &values[2]);
+                EXPECT_NE(call.first, pointers[2]);
+                EXPECT_NE(call.first, &values[2]);
+            }
+            EXPECT_EQ(flags, std::vector<int>{1});
+            ReleaseAll(pointers);
+        }
+    }
+}
+
 TEST(ChainRuns, SingleSurfacePairwiseLeavesOneZeroEntry) {
     std::vector<KrxNurbsDiPar*> one = OnHeap(KinkedChain({}, {0.3}));
     ScriptedChain chain(kTarget, kTarget, 3);
@@ -970,6 +1026,22 @@ TEST(ChainRuns, BaseRevisionRunsPairsAndGroupsItsOwnWay) {
                                                   surfaces[static_cast<std::size_t>(e) + 1]));
         }
         EXPECT_NEAR(result, largest, 1e-12);
+    }
+}
+
+TEST(ChainRuns, ProblemPairsAreShownOnlyWhenAsked) {
+    const std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.3});
+    HevKrTmpDataContainer* shown = HevKrTmpDataContainer::GetInstance();
+    for (int option : {0, 1}) {
+        ScriptedChain chain(kTarget, kTarget, 3);
+        chain.codes = {-1};
+        chain.SetOption(option);
+        std::vector<int> flags = {1, 0};  // the second pair is not a problem: position only
+        std::vector<KrxNurbsDiPar*> surfaces = OnHeap(model);
+        const int before = shown->GetElementCount();
+        chain.Run(1, false, flags, surfaces);
+        EXPECT_EQ(shown->GetElementCount() - before, option) << option;
+        ReleaseAll(surfaces);
     }
 }
 

@@ -527,3 +527,24 @@ TEST(ConvertBezier, ReferenceWithAnotherFaceCountIsIgnored) {
     EXPECT_EQ(fitted->GetKnotVectorU().GetOrder(), 5);
     EXPECT_EQ(fitted->GetKnotVectorV().GetOrder(), 3);
 }
+
+TEST(ConvertBezier, NullOrEmptyFacesAndEdgesAreSkippedWithoutAResult) {
+    HevKrRefPtr<HevKrTopBody> body = SurfaceBody(Patch(4, 2, 4, 1, Wavy));
+    auto op = Converter();
+    op->splitFlag = false;
+    op->factory = GetTopFactoryFor(body.Get());
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    auto surface = Patch(4, 2, 4, 1, Wavy);
+    // A null face, an empty face handle and a face without a surface.
+    EXPECT_FALSE(op->FitFace(nullptr, surface, nullptr, nullptr, faces));
+    EXPECT_FALSE(op->FitFace(HevKrMakeRef<HevKrTopFace>(), surface, nullptr, nullptr, faces));
+    body->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_FALSE(op->FitFace(faces.front(), nullptr, nullptr, nullptr, faces));
+    EXPECT_EQ(faces.size(), 1u);
+    EXPECT_FALSE(op->FitEdge(nullptr, nullptr, nullptr, edges));
+    EXPECT_TRUE(edges.empty());
+    EXPECT_EQ(op->deviation, 0.0);
+    EXPECT_TRUE(op->convertedFaces.empty());
+}

@@ -302,6 +302,38 @@ TEST(ExtendOperator, CornerOfTheBoundaryGetsACornerPatchBetweenItsTwoSegments) {
     EXPECT_NEAR(body->ClosestPoint(Krx3DPoint(0.5, 0.5, 0), &foot, nullptr, 0.0), 0.5, 1e-6);
 }
 
+TEST(ExtendOperator, PiecesOnTheSameSideOfOneFaceAreMergedIntoOneSegment) {
+    auto support = UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0),
+                                                                  Krx3DPoint(0, 1, 0), Krx3DPoint(1, 1, 0)));
+    // A boundary with a kink of a little more than a degree, both pieces
+    // along the side y = 0 of the face.
+    auto boundary =
+        UtilityTest::PolylineBody({Krx3DPoint(0, 0.01, 0), Krx3DPoint(0.5, 0.02, 0), Krx3DPoint(1, 0.01, 0)});
+    auto op = Extending(boundary, support, 0.3);
+    int status = -1;
+    ASSERT_TRUE(op->Run(status));
+    ASSERT_EQ(op->GetSegments().curves2D.size(), 1u);
+    EXPECT_EQ(op->GetDirections(), std::vector<int>{1});
+    double d1, d2, a, p, joint, direction;
+    int patches, spans, points, failed;
+    op->GetStatistics(d1, d2, a, p, patches, spans, points, failed, joint, direction);
+    EXPECT_EQ(patches, 1);
+    EXPECT_GT(joint, 0.00872664626);  // the kink was measured before the merge
+    // The merged segment still runs through the kink.
+    const KrxNurbsPCurve& merged = *op->GetSegments().curves2D[0];
+    const KrxNurbsMonoForm& pc = *merged.GetParameterCurvePtr();
+    double highest = 0.0;
+    for (int i = 0; i <= 100; ++i) {
+        std::vector<double> uv;
+        pc.EvaluateForms(pc.GetStartParameter() + (pc.GetEndParameter() - pc.GetStartParameter()) * i / 100, uv);
+        const double at[2] = {uv[0], uv[1]};
+        Krx3DPoint q;
+        merged.GetSurfacePtr()->EvaluatePointTo(at, q);
+        highest = std::max(highest, q[1]);
+    }
+    EXPECT_NEAR(highest, 0.02, 1e-6);
+}
+
 TEST(ExtendOperator, ClosedBoundaryAroundAFaceGetsAFrameWithFourCorners) {
     auto support = UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0),
                                                                   Krx3DPoint(0, 1, 0), Krx3DPoint(1, 1, 0)));

@@ -126,6 +126,21 @@ TEST(TrimWireAtPoint, ACutOnTheKeptEndFailsAndLeavesNoResult) {
 TEST(TrimWireAtPoint, MissingOrUnsuitableInputFails) {
     HevKrTopTrimWireAtPoint none(nullptr, Krx3DPoint(1, 0, 0), true, nullptr);
     EXPECT_FALSE(none.Execute());
+    // Points and tolerances that are not numbers cut nothing (the wire must
+    // not come back whole as if it had been cut).
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    HevKrRefPtr<HevKrTopBody> path = PolylineBody(kPath);
+    HevKrTopTrimWireAtPoint nanPoint(path.Get(), Krx3DPoint(nan, 0, 0), true, nullptr);
+    EXPECT_FALSE(nanPoint.Execute());
+    HevKrTopTrimWireAtPoint nanSecond(path.Get(), Krx3DPoint(5, 0, 0), true, nullptr);
+    nanSecond.SetSecondPoint(Krx3DPoint(10, nan, 0));
+    EXPECT_FALSE(nanSecond.Execute());
+    HevKrTopTrimWireAtPoint nanTolerance(path.Get(), Krx3DPoint(5, 0, 0), true, nullptr);
+    nanTolerance.SetTolerances(nan, 0.02);
+    EXPECT_FALSE(nanTolerance.Execute());
+    HevKrRefPtr<HevKrTopObject> none2;
+    nanTolerance.GetResult(none2);
+    EXPECT_FALSE(none2);
     // A surface body has no edge wire to cut.
     OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
     HevKrRefPtr<HevKrTopBody> brep = UtilityTest::BrepBody(*box.brep);
@@ -222,6 +237,13 @@ TEST(TrimBodyAtPlane, CutsAFaceAtThePlane) {
 TEST(TrimBodyAtPlane, WithoutABodyFailsAndLeavesTheSlot) {
     HevKrTopTrimBodyAtPlane op(nullptr, KrxMatPlane());
     EXPECT_FALSE(op.Execute());
+    // A plane off the finite numbers has no place: it cuts nothing.
+    OrvaneTestBreps::Twins face = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles);
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*face.brep);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    HevKrTopTrimBodyAtPlane nowhere(body.Get(), KrxMatPlane(Krx3DPoint(nan, 0, 0), Krx3DVector(0, 1, 0),
+                                                            Krx3DVector(0, 0, 1)));
+    EXPECT_FALSE(nowhere.Execute());
     HevKrRefPtr<HevKrTopObject> keep = PolylineBody(kPath);
     HevKrTopObject* before = keep.Get();
     op.GetResult(keep);

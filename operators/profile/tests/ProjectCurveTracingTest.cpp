@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -332,6 +333,78 @@ TEST(ProjectCurveTracing, NothingToTraceLeavesTheListsEmpty) {
         noSupport.SetInput(s.edge.Get(), nullptr, nullptr);
         noSupport.Trace();
         noSupport.GetCurves(curves);
+        EXPECT_TRUE(curves.empty());
+    }
+}
+
+TEST(ProjectCurveTracing, StopsOnceThePiecesHold500Spans) {
+    // A zigzag across the edge x = 10 between faces (0,0) and (1,0), 400
+    // crossings: far more pieces than the span limit lets through.
+    constexpr int kTeeth = 400;
+    std::vector<double> values;
+    for (int i = 0; i <= kTeeth; ++i) {
+        const double x = (i % 2 == 0) ? 8.5 : 11.5;
+        const double y = 0.5 + 9.0 * i / kTeeth;
+        values.insert(values.end(), {x, y, 9.0});
+    }
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (int i = 0; i <= kTeeth; ++i) {
+        knots.push_back(static_cast<double>(i));
+        mults.push_back(i == 0 || i == kTeeth ? 2 : 1);
+    }
+    const KrxKnotVector kv(2, kTeeth + 1, knots.data(), mults.data());
+    HevKrRefPtr<KrxCurve> zigzag(HevKrMakeRef<KrxNurbsMonoForm>(values, kv, 3, 1, false));
+    Scene s;
+    s.twins = TracingTest::TwoByTwo();
+    s.support = UtilityTest::BrepBody(*s.twins.brep);
+    s.wire = UtilityTest::WireBody({zigzag});
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    s.wire->GetEdges(edges);
+    ASSERT_EQ(edges.size(), 1u);
+    s.edge = edges.front();
+    const Traced t = TraceScene(s, false, 2, 0, false);
+    ASSERT_FALSE(t.curves.empty());
+    EXPECT_GE(t.spans, HevKrTopProjectCurveTracing::kSpanLimit);
+    const int lastSpans = t.curves.back()->GetKnotVector()->GetNumberOfSpans();
+    EXPECT_LT(t.spans - lastSpans, HevKrTopProjectCurveTracing::kSpanLimit);
+    EXPECT_FALSE(t.endReached);
+    // Far from the end of the zigzag: it stopped early.
+    const Krx3DPoint last = Sample(*t.curves.back(), 1).back();
+    EXPECT_LT(last[1], 9.0);
+}
+
+// (A zero direction cannot reach the tracing: a direction of length 0 is
+// the x axis by the kernel's own rule.)
+TEST(ProjectCurveTracing, BadSettingsAndDegenerateCurvesGiveNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::vector<Krx3DPoint> control;
+        Krx3DVector direction;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {"direction not finite", SCurve(6.0), Krx3DVector(nan, 0, -1), 0.005},
+        {"infinite direction", SCurve(6.0), Krx3DVector(0, inf, -1), 0.005},
+        {"zero tolerance", SCurve(6.0), Krx3DVector(0, 0, -1), 0.0},
+        {"tolerance not finite", SCurve(6.0), Krx3DVector(0, 0, -1), nan},
+        {"negative tolerance", SCurve(6.0), Krx3DVector(0, 0, -1), -0.005},
+        {"curve of zero length", {Krx3DPoint(5, 5, 9), Krx3DPoint(5, 5, 9)}, Krx3DVector(0, 0, -1), 0.005},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s = Make(c.control);
+        if (!s.edge) continue;  // a degenerate curve may give no edge at all
+        HevKrTopProjectCurveTracing tracing(nullptr);
+        tracing.SetInput(s.edge.Get(), s.support.Get(), nullptr);
+        tracing.SetTolerances(c.tolerance, 0.5, 0.0087, 0.0001, true, true);
+        tracing.SetProjectionMode(false, Krx3DDirection(0, 0, -1), 6, 0, false);
+        tracing.Direction = c.direction;
+        tracing.Trace();
+        std::vector<HevKrRefPtr<KrxCurve>> curves;
+        tracing.GetCurves(curves);
         EXPECT_TRUE(curves.empty());
     }
 }

@@ -216,3 +216,40 @@ TEST(ProjectionTopOperator210, CurvesOntoCurvesAndMissingInputsGiveNothing) {
         EXPECT_LE(p[1], 1.0 + 1e-6);
     }
 }
+
+TEST(ProjectionTopOperator210, ExtrapolationReachesTheFaceBoundary) {
+    // The face [-1, 6] x [-1, 1] on z = 0; the curve's shadow stops short of
+    // both ends in x.
+    HevKrRefPtr<HevKrTopBody> support = UtilityTest::SurfaceBody(UtilityTest::Bilinear(
+        Krx3DPoint(-1, -1, 0), Krx3DPoint(6, -1, 0), Krx3DPoint(-1, 1, 0), Krx3DPoint(6, 1, 0)));
+    struct Case {
+        const char* name;
+        Krx3DPoint a, b;
+    };
+    const Case cases[] = {
+        {"short of both ends", Krx3DPoint(0.5, 0.2, 1), Krx3DPoint(4, 0.4, 1)},
+        {"start already on the boundary", Krx3DPoint(-1, 0.2, 1), Krx3DPoint(4, 0.4, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HevKrRefPtr<HevKrTopBody> curves = UtilityTest::PolylineBody({c.a, c.b});
+        HevKrRefPtr<HevKrProjectionTopOperator> op = MakeOperator();
+        op->SetInput(curves.Get(), support.Get(), nullptr);
+        op->SetProjectionMode(true, true, Krx3DDirection(0, 0, -1), false, 0, 6, true);
+        op->SetExtrapolation(true, 0.1);
+        HevKrRefPtr<HevKrTopObject> result;
+        ASSERT_TRUE(op->Run(result));
+        Krx3DPoint s0, s1;
+        static_cast<HevKrTopBody*>(result.Get())->GetEndPoints(s0, s1);
+        if (s0[0] > s1[0]) std::swap(s0, s1);
+        // The line through the shadow, continued to x = -1 and x = 6.
+        const double slope = (c.b[1] - c.a[1]) / (c.b[0] - c.a[0]);
+        EXPECT_NEAR(s0[0], -1.0, 1e-3);
+        EXPECT_NEAR(s0[1], c.a[1] + slope * (-1.0 - c.a[0]), 1e-3);
+        EXPECT_NEAR(s1[0], 6.0, 1e-3);
+        EXPECT_NEAR(s1[1], c.a[1] + slope * (6.0 - c.a[0]), 1e-3);
+        for (const Krx3DPoint& p : EdgeSamples(result.Get(), 20)) EXPECT_LT(std::fabs(p[2]), 1e-6);
+        EXPECT_LT(op->surfaceDeviation, 1e-6);
+        EXPECT_GE(op->resultSegments, 1);
+    }
+}

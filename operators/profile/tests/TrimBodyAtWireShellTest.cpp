@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kernel/curves/KrxWire.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
@@ -105,6 +106,39 @@ TEST_F(TrimBodyAtWireShell, APreProjectedCurveOrTheGivenOneCuts) {
     std::sort(areas.begin(), areas.end());
     EXPECT_NEAR(areas[0], 4.0, 1e-2);
     EXPECT_NEAR(areas[1], 8.0, 1e-2);
+}
+
+// The pre-projection lies on the plate under the curve and runs like the
+// curve, whichever way the curve is given.
+TEST_F(TrimBodyAtWireShell, ThePreProjectionRunsLikeTheCurve) {
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>(1, 1);
+    for (bool forward : {true, false}) {
+        SCOPED_TRACE(forward);
+        const Krx3DPoint a(-1, 1, 2), b(5, 1, 2);
+        HevKrRefPtr<HevKrTopBody> curve = forward ? PolylineBody({a, b}) : PolylineBody({b, a});
+        HevKrRefPtr<HevKrTopBody> projected;
+        PreProjectTrimCurve(projected, curve, Plate(), nullptr, config.Get());
+        ASSERT_TRUE(projected);
+        EXPECT_EQ(projected->GetNumberOfWires(), 1);
+        HevKrRefPtr<KrxWire> wire;
+        projected->GetOrientedEdgeWire(wire);
+        ASSERT_TRUE(wire);
+        Krx3DPoint start, end;
+        Krx3DVector t;
+        wire->GetStartPointAndTangent(start, &t);
+        wire->GetEndPointAndTangent(end, &t);
+        for (const Krx3DPoint& p : {start, end}) {
+            EXPECT_NEAR(p[1], 1.0, 1e-3);
+            EXPECT_NEAR(p[2], 0.0, 1e-3);
+        }
+        // The plate spans x in [0, 4]: the projection starts at the end the
+        // curve starts from.
+        EXPECT_NEAR(start[0], forward ? 0.0 : 4.0, 1e-3);
+        EXPECT_NEAR(end[0], forward ? 4.0 : 0.0, 1e-3);
+        EXPECT_EQ(HevKrTopTrimBodyAtWire(Plate(), curve, nullptr, config.Get(), true, true, true)
+                      .CutProjectsCurve(),
+                  false);
+    }
 }
 
 // Without the body or the curve there is no cut: the setters change nothing,

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "analysis/computations/HevKrSectionServices.h"
 #include "framework/HevKrEventsModel.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "operators/base/tests/UtilityTestSupport.h"
@@ -251,14 +253,24 @@ TEST_F(SrfFromCurvesSteps, StepEventsComeInOrderAndOnEveryEnd) {
     EXPECT_EQ(listener->steps, (std::vector<int>{0, 2, 3, 5, 8, 9, 10}));
     EXPECT_EQ(op->GetPassCount(), 1);
 
-    // With the tangency improvement across two break sections that make a
-    // kink: steps 6 and 7 (no continuity operator yet, so the angle stays).
+    // With the tangency improvement across a break section that makes a
+    // strong kink: steps 6 and 7 (the improvement lessens the kink but
+    // cannot take it below the angle tolerance).
     listener->steps.clear();
     op->SetInputs(WireBody({Bezier(kCurve)}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 3)))}).Get(),
                   nullptr, nullptr, {}, {WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 1.0, 1.5)))})}, nullptr,
                   nullptr);
     op->SetModes(true, 10.0, 60, 0, 6, 0, 0, 0, true, false);
     op->Run(result);
+    // The same loft without the improvement has the larger kink.
+    auto plain = Make();
+    plain->SetInputs(WireBody({Bezier(kCurve)}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 3)))}).Get(),
+                     nullptr, nullptr, {}, {WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 1.0, 1.5)))})}, nullptr,
+                     nullptr);
+    HevKrRefPtr<HevKrTopObject> plainResult;
+    plain->Run(plainResult);
+    ASSERT_TRUE(plainResult);
+    EXPECT_LT(op->GetLastNormalAngle(), 0.9 * HevKrSrfFromCurvesTopOperator220::MaxPatchNormalAngle(plain->GetPatches()));
     EXPECT_GT(op->GetLastNormalAngle(), op->GetAngleTolerance());
     EXPECT_EQ(listener->steps, (std::vector<int>{0, 2, 3, 5, 6, 7, 8, 9, 10}));
 
@@ -500,6 +512,113 @@ TEST_F(SrfFromCurvesSteps, JointModeFourBreaksWhereACrossGuidePassesTheJoint) {
         EXPECT_EQ(op->GetPatches().size(), 1u);
         EXPECT_EQ(op->GetFaces().size(), withGuide ? 2u : 1u);
     }
+}
+
+TEST_F(SrfFromCurvesSteps, JointModeThreeBreaksAtCurvatureJumpsAndNeedsMatchingJoints) {
+    // Straight into curved: the curvature jumps from 0 at the joint.
+    auto op = Make();
+    op->SetInputs(StraightThenCurved(0).Get(), StraightThenCurved(2).Get(), nullptr, nullptr, {}, {}, nullptr,
+                  nullptr);
+    op->SetModes(true, 10.0, 60, 0, 6, 3, 0, 0, false, false);
+    HevKrRefPtr<HevKrTopObject> result;
+    op->Run(result);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(op->GetMarkedJoints().size(), 1u);
+    EXPECT_EQ(op->GetFaces().size(), 2u);
+    // A second boundary without the joint: the check fails, so does the run.
+    auto other = Make();
+    other->SetInputs(StraightThenCurved(0).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))}).Get(),
+                     nullptr, nullptr, {}, {}, nullptr, nullptr);
+    other->SetModes(true, 10.0, 60, 0, 6, 3, 0, 0, false, false);
+    HevKrRefPtr<HevKrTopObject> none;
+    other->Run(none);
+    EXPECT_FALSE(none);
+}
+
+// The plane sections of a surface support, with the host's sectioning
+// stood in by the support's own iso-curves: the support below has y = 2 v
+// exactly, so the plane y = c cuts it along the iso-curve v = c / 2.
+TEST_F(SrfFromCurvesSteps, SurfaceSupportGivesPlaneSectionsEvenlyBetweenTheBoundaries) {
+    auto support = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(3, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001),
+                                              3, false);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            support->SetControlPoint(i, j, Krx3DPoint(2.0 * i, 1.0 * j, (i == 1 ? 1.0 : 0.0) + (j == 1 ? 0.8 : 0.0)));
+        }
+    HevKrSectionServices services;
+    services.planeSections = [support](HevKrTopObjectList& pieces, const HevKrTopObjectList&, const KrxMatPlane& plane) {
+        Krx3DPoint origin;
+        Krx3DVector n;
+        plane.GetOrigin(origin);
+        plane.GetNormal(n);
+        if (std::fabs(std::fabs(n[1]) - n.Length()) > 1e-9) return;  // only planes y = c
+        const double v = origin[1] / 2.0;
+        if (v <= 0.0 || v >= 1.0) return;
+        HevKrRefPtr<KrxCurve> iso(HevKrRefPtr<KrxNurbsMonoForm>::Adopt(support->GetIsoCurve(v, false)));
+        pieces.push_back(HevKrRefPtr<HevKrTopObject>(WireBody({iso})));
+    };
+    HevKrSectionServices previous = HevKrInstallSectionServices(std::move(services));
+    auto edge = [&](int j) {
+        std::vector<Krx3DPoint> pts;
+        for (int i = 0; i < 3; ++i) {
+            Krx3DPoint p;
+            support->GetControlPoint(i, j, p);
+            pts.push_back(p);
+        }
+        return pts;
+    };
+    auto op = Make();
+    op->SetInputs(WireBody({Bezier(edge(0))}).Get(), WireBody({Bezier(edge(2))}).Get(), nullptr, nullptr,
+                  {SurfaceBody(support)}, {}, nullptr, nullptr);
+    op->SetModes(true, 10.0, 6, 0, 6, 0, 0, 0, false, false);
+    HevKrRefPtr<HevKrTopObject> result;
+    op->Run(result);
+    HevKrInstallSectionServices(std::move(previous));
+    ASSERT_TRUE(result);
+    // Six planes between the boundaries (2 apart): y = (i + 0.5) / 3.
+    ASSERT_EQ(op->GetSections().size(), 6u);
+    std::vector<double> ys;
+    for (const auto& section : op->GetSections()) ys.push_back(At(*section, section->GetStartParameter())[1]);
+    std::sort(ys.begin(), ys.end());
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(ys[static_cast<std::size_t>(i)], (i + 0.5) / 3.0, 1e-6) << i;
+    for (double u = 0.1; u < 1.0; u += 0.2)
+        for (double v = 0.1; v < 1.0; v += 0.2) {
+            const double uv[2] = {u, v};
+            Krx3DPoint p;
+            support->EvaluatePointTo(uv, p);
+            EXPECT_LT(DistanceToPatches(op->GetPatches(), p), 0.05) << u << " " << v;
+        }
+}
+
+TEST_F(SrfFromCurvesSteps, NoSectionCountAlongAGuideOrBadSmoothingGivesNoResult) {
+    auto support = SurfaceBody(Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(4, 0, 0), Krx3DPoint(0, 2, 0),
+                                        Krx3DPoint(4, 2, 0)));
+    auto first = PolylineBody({{0, 0, 0}, {4, 0, 0}});
+    auto second = PolylineBody({{0, 2, 0}, {4, 2, 0}});
+    auto guide = PolylineBody({{2, 0, 0.5}, {2, 2, 0.5}});
+    struct Case {
+        const char* name;
+        int sectionCount;
+        double smoothing;
+    } cases[] = {{"no sections", 0, 10.0}, {"negative count", -3, 10.0}, {"nan smoothing", 6, std::nan("")}};
+    for (const Case& c : cases) {
+        auto op = Make();
+        op->SetInputs(first.Get(), second.Get(), nullptr, nullptr, {support}, {}, guide.Get(), nullptr);
+        op->SetModes(true, c.smoothing, c.sectionCount, 0, 6, 0, 2, 0, false, false);
+        HevKrRefPtr<HevKrTopObject> before = PolylineBody({{0, 0, 0}, {1, 0, 0}});
+        HevKrRefPtr<HevKrTopObject> result = before;
+        op->Run(result);
+        EXPECT_EQ(result.Get(), before.Get()) << c.name;
+        EXPECT_EQ(op->GetTolerance(), 1.0) << c.name;
+        EXPECT_EQ(op->GetCurveTolerance(), 0.01) << c.name;
+    }
+    // The same support and guide with sections: a result.
+    auto op = Make();
+    op->SetInputs(first.Get(), second.Get(), nullptr, nullptr, {support}, {}, guide.Get(), nullptr);
+    op->SetModes(true, 10.0, 4, 0, 6, 0, 2, 0, false, false);
+    HevKrRefPtr<HevKrTopObject> result;
+    op->Run(result);
+    EXPECT_TRUE(result);
 }
 
 }  // namespace

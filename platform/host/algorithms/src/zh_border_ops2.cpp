@@ -346,9 +346,9 @@ bool ProjectPointsToBreps(const ON_SimpleArray<const ON_Brep*>& breps, const ON_
 }
 
 // Each trim of a retrimmed loop is projected on its own, so a trim can end an ulp or so
-// away from where the next one starts. Points are classified on a face by following
-// its loops through their trims' ends, and a ray through such a near miss counts the
-// crossing wrongly: the ends are made to meet exactly (the geometry does not move).
+// away from where the next one starts. The face classifier bridges such gaps itself;
+// the ends are still made to meet exactly (the geometry does not move), so that every
+// other reader of the loops sees them closed.
 static void CloseLoopsExactly(ON_Brep& b)
 {
     for (int li = 0; li < b.m_L.Count(); ++li) {
