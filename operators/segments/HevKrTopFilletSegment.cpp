@@ -5,6 +5,8 @@
 #include <new>
 
 #include "framework/HevKrConfig.h"
+#include "framework/HevKrException.h"
+#include "operators/fillet/HevKrTopFilletSolvers.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/fillets/KrxFilletLength.h"
 #include "kernel/fillets/KrxGeoFillet.h"
@@ -589,8 +591,73 @@ int HevKrTopFilletSegment::GetSurfaceOrder(int which) {
     return std::max(first, second);
 }
 
-bool HevKrTopFilletSegment::IsDuplicateOf(const HevKrTopFilletSegment* /*other*/) const {
-    // The distance test against the other segment's traces comes with the
-    // limit and overlap checks; until then no segment counts as a duplicate.
-    return false;
+namespace {
+
+// Faces agree when they are one object or share their implementation.
+bool SameFace(const HevKrTopFace* a, const HevKrTopFace* b) {
+    if (a == b) {
+        return true;
+    }
+    return a != nullptr && b != nullptr && a->GetFaceImpl() != nullptr &&
+           a->GetFaceImpl() == b->GetFaceImpl();
+}
+
+}  // namespace
+
+double HevKrTopFilletSegment::DistanceToOwnTrace(bool first, const double* point) const {
+    if (!m_kernelFillet) {
+        return -1.0;
+    }
+    const double range[2] = {m_rangeStart, m_rangeEnd};
+    double t = 0.0;
+    try {
+        return DistancePointToFilletTrace(first, m_kernelFillet.Get(), m_resultSegmentIndex, point, range, &t, 1);
+    } catch (const HevKrException&) {
+        // A degenerate section on the way: no distance to report.
+        return -1.0;
+    }
+}
+
+bool HevKrTopFilletSegment::IsDuplicateOf(const HevKrTopFilletSegment* other) const {
+    if (other == nullptr || !m_kernelFillet || !other->m_kernelFillet) {
+        return false;
+    }
+    auto self = const_cast<HevKrTopFilletSegment*>(this);
+    double p1s[3], p2s[3], p1e[3], p2e[3];
+    self->EvaluateContacts(m_rangeStart, p1s, p2s);
+    self->EvaluateContacts(m_rangeEnd, p1e, p2e);
+    // A distance that could not be measured counts as far.
+    auto far = [](double d) { return d < 0.0 ? 1e300 : d; };
+    const bool firstAgree = SameFace(m_firstFace.Get(), other->m_firstFace.Get());
+    const bool secondAgree = SameFace(m_secondFace.Get(), other->m_secondFace.Get());
+    if (firstAgree && !secondAgree) {
+        return far(other->DistanceToOwnTrace(true, p1s)) < 0.1 && far(other->DistanceToOwnTrace(true, p1e)) < 0.1;
+    }
+    if (secondAgree && !firstAgree) {
+        return far(other->DistanceToOwnTrace(false, p2s)) < 0.1 && far(other->DistanceToOwnTrace(false, p2e)) < 0.1;
+    }
+    const double w = far(other->DistanceToOwnTrace(true, p1s));
+    const double c = far(other->DistanceToOwnTrace(true, p1e));
+    if (!(w < 0.1 && c < 0.1)) {
+        return false;
+    }
+    const double g = far(other->DistanceToOwnTrace(false, p2s));
+    const double j = far(other->DistanceToOwnTrace(false, p2e));
+    return w + g < 0.1 && c + j < 0.1;
+}
+
+void HevKrTopFilletSegment::GetEndExtensions(bool atStart, double* firstLength, double* secondLength,
+                                             double* firstPoint, double* secondPoint) {
+    double hullStart;
+    double hullEnd;
+    GetContactHull(&hullStart, &hullEnd);
+    if (atStart) {
+        *firstLength = ContactLengthOnFirst(hullStart, m_rangeStart);
+        *secondLength = ContactLengthOnSecond(hullStart, m_rangeStart);
+        EvaluateContacts(m_rangeStart, firstPoint, secondPoint);
+    } else {
+        *firstLength = ContactLengthOnFirst(m_rangeEnd, hullEnd);
+        *secondLength = ContactLengthOnSecond(m_rangeEnd, hullEnd);
+        EvaluateContacts(m_rangeEnd, firstPoint, secondPoint);
+    }
 }

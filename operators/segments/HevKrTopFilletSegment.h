@@ -170,6 +170,11 @@ public:
     int GetNeighbourSides();
     void GetConflictCounts(int* start, int* end);
     int GetProfileSolveCount();
+    // At the start: the arc lengths of both contact curves from the smaller
+    // contact start to rangeStart and the two contact points at rangeStart;
+    // at the end from rangeEnd to the larger contact end.
+    void GetEndExtensions(bool atStart, double* firstLength, double* secondLength, double* firstPoint,
+                          double* secondPoint);
     void GetLengths(double* firstOwn, double* firstTotal, double* secondOwn, double* secondTotal) const;
 
     double MoveEnd(double t, bool keepContacts);
@@ -227,6 +232,9 @@ protected:
     bool SelectResultSegment();
     // The points of both contact curves at t (false without a kernel fillet).
     bool EvaluateContacts(double t, double* first, double* second);
+    // Distance from a point to one contact trace over the range (-1 without
+    // a kernel fillet or when it cannot be measured).
+    double DistanceToOwnTrace(bool first, const double* point) const;
 
     HevKrRefPtr<KrxFilletLength> m_firstContactLength;
     HevKrRefPtr<KrxFilletLength> m_secondContactLength;

@@ -352,3 +352,47 @@ TEST(FilletSegment, TransitionAndDiagnosisRecords) {
     EXPECT_EQ(d.positionDeviation, -1.0);
     EXPECT_EQ(d.worstPoint[2], 3.0);
 }
+
+TEST(FilletSegment, DuplicatesAreSegmentsWithinTheSummedTolerance) {
+    // Wedges of radius 1.5 and 1.5 + d: both rails lie d apart (one on each
+    // plane), so the summed distances are 2 d at both ends.
+    Pair base = Wedge(1.5);
+    auto seg = MakeSegment(base, base.t0 + 1.0, base.t1 - 1.0);
+    EXPECT_TRUE(seg->IsDuplicateOf(seg.Get()));
+    EXPECT_FALSE(seg->IsDuplicateOf(nullptr));
+    struct Case {
+        double d;
+        bool duplicate;
+    };
+    const Case cases[] = {{0.03, true}, {0.045, true}, {0.06, false}, {0.2, false}};
+    for (const Case& c : cases) {
+        Pair other = Wedge(1.5 + c.d);
+        auto o = MakeSegment(other, other.t0, other.t1);
+        EXPECT_EQ(seg->IsDuplicateOf(o.Get()), c.duplicate) << c.d;
+        // One way only: the longer segment's ends lie 1 beyond the shorter
+        // one's traces.
+        EXPECT_FALSE(o->IsDuplicateOf(seg.Get())) << c.d;
+    }
+    auto empty = CreateTopFilletSegment(nullptr, 0, 0.1, nullptr, nullptr);
+    EXPECT_FALSE(empty->IsDuplicateOf(seg.Get()));
+    EXPECT_FALSE(seg->IsDuplicateOf(empty.Get()));
+}
+
+TEST(FilletSegment, EndExtensionsMeasureTheContactsBeyondTheRange) {
+    Pair s = Wedge(1.5);
+    auto seg = MakeSegment(s, s.t0 + 2.0, s.t1 - 3.0);
+    seg->SetFirstContactRange(s.t0, s.t1 - 3.0);
+    seg->SetSecondContactRange(s.t0 + 2.0, s.t1);
+    double l1, l2, p1[3], p2[3];
+    seg->GetEndExtensions(true, &l1, &l2, p1, p2);
+    // Straight rails along x: lengths are differences of x.
+    double a[3], b[3];
+    s.f->SetCurrentSegment(0);
+    s.f->EvaluateFirstRail(s.t0, a, nullptr, nullptr);
+    EXPECT_NEAR(l1, std::fabs(p1[0] - a[0]), 1e-6);
+    EXPECT_NEAR(l2, std::fabs(p2[0] - a[0]), 1e-6);  // from the hull start on the second rail too
+    seg->GetEndExtensions(false, &l1, &l2, p1, p2);
+    s.f->EvaluateSecondRail(s.t1, b, nullptr, nullptr);
+    EXPECT_NEAR(l2, std::fabs(b[0] - p2[0]), 1e-6);
+    EXPECT_NEAR(l1, std::fabs(b[0] - p1[0]), 1e-6);
+}
