@@ -646,6 +646,55 @@ bool HevKrTopFilletSegment::IsDuplicateOf(const HevKrTopFilletSegment* other) co
     return w + g < 0.1 && c + j < 0.1;
 }
 
+bool HevKrTopFilletSegment::ProjectOnOwnTrace(bool first, const double* point, double* relative,
+                                              double* distance) const {
+    if (!m_kernelFillet) {
+        return false;
+    }
+    HevKrTopFilletSolverDistPointToTrace solver(first, m_kernelFillet.Get(), m_resultSegmentIndex, point);
+    const double range[2] = {m_rangeStart, m_rangeEnd};
+    solver.SetDomain(range);
+    double x = 0.0;
+    solver.FindStart(&x, 1);
+    if (0.0 < x && x < 1.0) {
+        try {
+            solver.KrxFunctionMN::Solve(&x);
+        } catch (const HevKrException&) {
+            return false;
+        }
+        x = std::min(1.0, std::max(0.0, x));
+    }
+    *relative = x;
+    *distance = solver.DistanceAt(x);
+    return true;
+}
+
+bool HevKrTopFilletSegment::ResolveOverlapWithNext(HevKrTopFilletSegment* next, double tolerance) {
+    if (next == nullptr || next == this || !m_kernelFillet || !next->m_kernelFillet) {
+        return false;
+    }
+    auto passes = [tolerance](const HevKrTopFilletSegment* onto, bool first, const double* point, double* rel) {
+        double d = 0.0;
+        return onto->ProjectOnOwnTrace(first, point, rel, &d) && *rel > 0.0 && *rel < 1.0 && d <= tolerance;
+    };
+    double p1[3], p2[3], q1[3], q2[3];
+    EvaluateContacts(m_rangeEnd, p1, p2);
+    double a1 = 0.0, a2 = 0.0, b1 = 0.0, b2 = 0.0;
+    if (!passes(next, true, p1, &a1) || !passes(next, false, p2, &a2)) {
+        return false;
+    }
+    next->EvaluateContacts(next->m_rangeStart, q1, q2);
+    if (!passes(this, true, q1, &b1) || !passes(this, false, q2, &b2)) {
+        return false;
+    }
+    const double nextCut = next->m_rangeStart + (a1 + a2) / 4.0 * (next->m_rangeEnd - next->m_rangeStart);
+    const double ownCut = m_rangeStart + ((b1 + b2) / 2.0 + 1.0) / 2.0 * (m_rangeEnd - m_rangeStart);
+    // MoveStart and MoveEnd follow each segment's orientation.
+    next->MoveStart(nextCut, false);
+    MoveEnd(ownCut, false);
+    return true;
+}
+
 void HevKrTopFilletSegment::GetEndExtensions(bool atStart, double* firstLength, double* secondLength,
                                              double* firstPoint, double* secondPoint) {
     double hullStart;

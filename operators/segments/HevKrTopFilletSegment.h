@@ -170,6 +170,10 @@ public:
     int GetNeighbourSides();
     void GetConflictCounts(int* start, int* end);
     int GetProfileSolveCount();
+    // Where this segment runs past the start of the next one: both are cut
+    // inside the overlap when every end point projects strictly inside the
+    // other's range within tolerance; false (nothing moved) otherwise.
+    bool ResolveOverlapWithNext(HevKrTopFilletSegment* next, double tolerance);
     // At the start: the arc lengths of both contact curves from the smaller
     // contact start to rangeStart and the two contact points at rangeStart;
     // at the end from rangeEnd to the larger contact end.
@@ -235,6 +239,10 @@ protected:
     // Distance from a point to one contact trace over the range (-1 without
     // a kernel fillet or when it cannot be measured).
     double DistanceToOwnTrace(bool first, const double* point) const;
+    // Foot of a point on one contact trace over the range, as a relative
+    // position in the range; false without a kernel fillet or when the solve
+    // fails.
+    bool ProjectOnOwnTrace(bool first, const double* point, double* relative, double* distance) const;
 
     HevKrRefPtr<KrxFilletLength> m_firstContactLength;
     HevKrRefPtr<KrxFilletLength> m_secondContactLength;

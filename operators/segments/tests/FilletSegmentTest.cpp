@@ -396,3 +396,39 @@ TEST(FilletSegment, EndExtensionsMeasureTheContactsBeyondTheRange) {
     EXPECT_NEAR(l2, std::fabs(b[0] - p2[0]), 1e-6);
     EXPECT_NEAR(l1, std::fabs(b[0] - p1[0]), 1e-6);
 }
+
+TEST(FilletSegment, OverlappingSegmentsAreCutInTheMiddleOfTheOverlap) {
+    Pair s = Wedge(1.5);
+    const double L = s.t1 - s.t0;
+    // Two segments of one fillet running past each other: by symmetry both
+    // cuts land in the middle of the overlap.
+    auto a = MakeSegment(s, s.t0, s.t0 + 0.6 * L);
+    auto b = MakeSegment(s, s.t0 + 0.4 * L, s.t1);
+    ASSERT_TRUE(a->ResolveOverlapWithNext(b.Get(), 0.01));
+    double a0, a1, b0, b1;
+    a->GetRange(&a0, &a1);
+    b->GetRange(&b0, &b1);
+    EXPECT_NEAR(a1, s.t0 + 0.5 * L, 1e-6 * L);
+    EXPECT_NEAR(b0, s.t0 + 0.5 * L, 1e-6 * L);
+    EXPECT_EQ(a0, s.t0);
+    EXPECT_EQ(b1, s.t1);
+    double c0, c1;
+    b->GetFirstContactRange(&c0, &c1);
+    EXPECT_NEAR(c0, b0, 1e-12);  // raised with the moved start
+
+    // Segments that only touch: the end projects onto the next's start
+    // (relative 0) and nothing moves.
+    auto c = MakeSegment(s, s.t0, s.t0 + 0.5 * L);
+    auto d = MakeSegment(s, s.t0 + 0.5 * L, s.t1);
+    EXPECT_FALSE(c->ResolveOverlapWithNext(d.Get(), 0.01));
+    c->GetRange(&a0, &a1);
+    EXPECT_EQ(a1, s.t0 + 0.5 * L);
+
+    // A next segment on another fillet 0.05 away is beyond a 0.01 tolerance.
+    Pair other = Wedge(1.55);
+    auto e = MakeSegment(other, other.t0 + 0.4 * L, other.t1);
+    auto f = MakeSegment(s, s.t0, s.t0 + 0.6 * L);
+    EXPECT_FALSE(f->ResolveOverlapWithNext(e.Get(), 0.01));
+    EXPECT_TRUE(f->ResolveOverlapWithNext(e.Get(), 0.1));
+    EXPECT_FALSE(f->ResolveOverlapWithNext(nullptr, 0.1));
+}
