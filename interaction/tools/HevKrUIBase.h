@@ -172,6 +172,7 @@ protected:
 
 private:
     friend class HevKrUIList;
+    friend class HevKrUIArray;
     friend struct HevKrUIDeferredCommit;
     void RunCommit(HevKrParBase* parameter, const HevKrUIEditState& edit);
 
