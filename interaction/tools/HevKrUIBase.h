@@ -164,6 +164,7 @@ protected:
     void SetEnabledFlag(bool enabled) { m_enabled = enabled; }
     void NoteMissedEvent() { m_missedEvent = true; }
     void SetParameterIdValue(int id) { m_parameterId = id; }
+    void SetKindValue(int kind) { m_kind = kind; }
     void SetBusy(bool busy) { m_busy = busy; }
     void ClearTreeLinks() {
         m_parent = nullptr;
