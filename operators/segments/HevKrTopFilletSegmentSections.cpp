@@ -144,7 +144,7 @@ int ComputeFilletSection(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstS
     if (!filletA || !filletB || !firstSurface || !secondSurface) return 2;
     if (startContinuity < 0 || startContinuity > 2 || endContinuity < 0 || endContinuity > 2) return 2;
     const bool curvature = startContinuity == 2 || endContinuity == 2;
-    if (curvature && (startContinuity != endContinuity || arcFlag <= 0)) return 2;
+    if (curvature && startContinuity == endContinuity && arcFlag <= 0) return 2;
     out.coordinates.reserve(3 * std::max(6, startContinuity + endContinuity + 2));
 
     double c1[3], c2[3], q1[3], d11[3], d12[3], q2[3], d21[3], d22[3], scratch[4];
@@ -252,18 +252,59 @@ int ComputeFilletSection(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstS
     Cross(W, J, W);
     Unit(W);
 
+    const double startTarget =
+        startContinuity == 2 && std::fabs(cI) > 1e-12 ? NormalCurvatureAlong(firstSurface, out.firstUV, V) / cI : 0.0;
+    const double endTarget =
+        endContinuity == 2 && std::fabs(cJ) > 1e-12 ? NormalCurvatureAlong(secondSurface, out.secondUV, W) / cJ : 0.0;
+
     if (startContinuity != endContinuity) {
-        // One end G0, the other G1: the mid-point, snapped into the tangent
-        // plane of the tangent end.
-        Append(out.coordinates, p1);
-        double mid[3] = {(p1[0] + p2[0]) / 2, (p1[1] + p2[1]) / 2, (p1[2] + p2[2]) / 2};
-        const double* base = startContinuity > 0 ? p1 : p2;
-        const double* axis = startContinuity > 0 ? I : J;
-        const double off = (mid[0] - base[0]) * axis[0] + (mid[1] - base[1]) * axis[1] + (mid[2] - base[2]) * axis[2];
-        for (int k = 0; k < 3; ++k) mid[k] -= off * axis[k];
-        Append(out.coordinates, mid);
-        Append(out.coordinates, p2);
-        out.count = 3;
+        if (startContinuity == 0 || endContinuity == 0) {
+            // The mid-point, snapped into the tangent plane of the tangent
+            // end.
+            Append(out.coordinates, p1);
+            double mid[3] = {(p1[0] + p2[0]) / 2, (p1[1] + p2[1]) / 2, (p1[2] + p2[2]) / 2};
+            const double* base = startContinuity > 0 ? p1 : p2;
+            const double* axis = startContinuity > 0 ? I : J;
+            const double off =
+                (mid[0] - base[0]) * axis[0] + (mid[1] - base[1]) * axis[1] + (mid[2] - base[2]) * axis[2];
+            for (int k = 0; k < 3; ++k) mid[k] -= off * axis[k];
+            Append(out.coordinates, mid);
+            Append(out.coordinates, p2);
+            out.count = 3;
+        } else {
+            int dimension = 3;
+            BuildSectionControlPoints(p1, V, I, p2, W, J, 0, &dimension, &out.count, out.coordinates,
+                                      referenceDirection);
+        }
+        if (startContinuity == 2 || endContinuity == 2) {
+            // One more degree per curvature end, so that setting its third
+            // point leaves the other end's legs alone.
+            const int raise = (startContinuity == 2 ? 1 : 0) + (endContinuity == 2 ? 1 : 0);
+            for (int r = 0; r < raise; ++r) {
+                const int m = out.count - 1;  // degree
+                std::vector<double> e(3 * (out.count + 1));
+                for (int k = 0; k < 3; ++k) {
+                    e[k] = out.coordinates[k];
+                    e[3 * (m + 1) + k] = out.coordinates[3 * m + k];
+                }
+                for (int i = 1; i <= m; ++i) {
+                    const double a = double(i) / double(m + 1);
+                    for (int k = 0; k < 3; ++k) {
+                        e[3 * i + k] = a * out.coordinates[3 * (i - 1) + k] + (1.0 - a) * out.coordinates[3 * i + k];
+                    }
+                }
+                out.coordinates.swap(e);
+                ++out.count;
+            }
+            if (startContinuity == 2) {
+                SetEndCurvature(out.coordinates, out.count, false, startTarget, I);
+                out.startCurvature = startTarget;
+            }
+            if (endContinuity == 2) {
+                SetEndCurvature(out.coordinates, out.count, true, endTarget, J);
+                out.endCurvature = endTarget;
+            }
+        }
         return 0;
     }
     int dimension = 3;
@@ -291,8 +332,6 @@ int ComputeFilletSection(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstS
     // the cosine between the radial direction and the surface normal).
     BuildSectionControlPoints(p1, V, I, p2, W, J, 1, &dimension, &out.count, out.coordinates, referenceDirection);
     snapEndLegs();
-    const double startTarget = std::fabs(cI) > 1e-12 ? NormalCurvatureAlong(firstSurface, out.firstUV, V) / cI : 0.0;
-    const double endTarget = std::fabs(cJ) > 1e-12 ? NormalCurvatureAlong(secondSurface, out.secondUV, W) / cJ : 0.0;
     // The targets are curvatures along the radial directions: their parts
     // along the surface normals are the normal curvatures.
     SetEndCurvature(out.coordinates, out.count, false, startTarget, I);

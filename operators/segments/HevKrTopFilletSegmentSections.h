@@ -32,8 +32,9 @@ struct HevKrFilletSection {
 // Builds the section between fillet A at t1 (first contact, on firstSurface)
 // and fillet B at t2 (second contact, on secondSurface); both fillets must
 // have their result segment selected. Continuities 0 (position), 1 (tangent)
-// and 2 (curvature, through the quintic arc: arcFlag must be above 0).
-// Returns 0 when built, 2 for missing inputs or a curvature section asked
+// and 2 (curvature). Equal curvature ends take the quintic arc (arcFlag above
+// 0); unequal ends raise the polygon's degree once per curvature end.
+// Returns 0 when built, 2 for missing inputs or two curvature ends asked
 // without the arc flag (the profile solve is not available here).
 int ComputeFilletSection(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstSurface, double t2,
                          KrxGeoFillet* filletB, KrxNurbsDiPar* secondSurface, int startContinuity,

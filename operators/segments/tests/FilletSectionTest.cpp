@@ -223,6 +223,47 @@ TEST(FilletSection, CurvatureSectionsMatchTheSupportsNormalCurvature) {
     EXPECT_GT(curvedEnds, 2);
 }
 
+TEST(FilletSection, MixedEndsKeepTangencyAndCurvatureWhereAsked) {
+    Pair s = WallOnFloor(1.0);
+    ASSERT_TRUE(s.ok);
+    struct Case {
+        int start, end, count;
+    };
+    const Case cases[] = {{0, 2, 4}, {2, 0, 4}, {1, 2, 5}, {2, 1, 5}, {0, 1, 3}, {1, 0, 3}};
+    for (const Case& c : cases) {
+        for (double x : {0.3, 0.7}) {
+            const double t = s.t0 + x * (s.t1 - s.t0);
+            HevKrFilletSection out;
+            ASSERT_EQ(ComputeFilletSection(t, s.f.Get(), s.a.Get(), t, s.f.Get(), s.b.Get(), c.start, c.end, 0, 0, out,
+                                           nullptr),
+                      0);
+            ASSERT_EQ(out.count, c.count) << c.start << c.end;
+            for (bool atEnd : {false, true}) {
+                const int continuity = atEnd ? c.end : c.start;
+                if (continuity == 0) continue;
+                const double* p0 = Pt(out, atEnd ? out.count - 1 : 0);
+                const double* p1 = Pt(out, atEnd ? out.count - 2 : 1);
+                double t3[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+                const double l = std::sqrt(Dot(t3, t3));
+                for (double& v : t3) v /= l;
+                double n[3];
+                const double kn =
+                    NormalCurvatureByForms(atEnd ? *s.b : *s.a, atEnd ? out.secondUV : out.firstUV, t3, n);
+                EXPECT_LT(std::fabs(std::asin(Dot(t3, n))), 1e-9) << c.start << c.end << " end " << atEnd;
+                if (continuity == 2) {
+                    double k[3];
+                    EndCurvatureVector(out, atEnd, k);
+                    EXPECT_NEAR(Dot(k, n), kn, 1e-6 * std::max(std::fabs(kn), 1e-3)) << c.start << c.end;
+                }
+            }
+        }
+    }
+    // Two curvature ends without the arc flag need the profile solve.
+    HevKrFilletSection out;
+    EXPECT_EQ(ComputeFilletSection(s.t0, s.f.Get(), s.a.Get(), s.t0, s.f.Get(), s.b.Get(), 2, 2, 1, 0, out, nullptr),
+              2);
+}
+
 TEST(FilletSection, ContactsCloserThanTheToleranceGiveRepeatedMidPoints) {
     Pair s = Wedge(0.0005);
     ASSERT_TRUE(s.ok);
