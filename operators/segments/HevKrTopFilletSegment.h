@@ -21,6 +21,7 @@ class KrxGeoFillet;
 class KrxNurbsDiPar;
 class KrxNurbsPCurve;
 class KrxWire;
+struct HevKrFilletSection;
 
 // The joint between the end of one segment and the start of the next; every
 // value -1 until set.
@@ -123,6 +124,15 @@ public:
     virtual double LocateOnSecondContact(double relative, double offset, HevKrTopFilletSegment** segment);
     virtual int ComputeIsoDirections();
     virtual int InsertRampValues(std::vector<double>& values, int startCount, int endCount) const;
+    // The section at the relative chain position x (by arc length of each
+    // contact curve). Mode 2: one section from the first contact's segment to
+    // the second's; modes 0 and 1: a section on each of the two segments,
+    // mode 1 blended point by point, mode 0 the first one's start points up
+    // to its start continuity and the second one's rest. 2 when a position
+    // has no segment, the half-sections differ in size, or the two contacts
+    // need different result segments of one kernel fillet.
+    virtual int ComputeJoinSections(double x, int startContinuity, int endContinuity, int circleKind, int arcFlag,
+                                    HevKrFilletSection& out, int mode);
 
     // ---- setters of the operator
     void SetRange(double start, double end, bool resetOrientation);

@@ -9,6 +9,7 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
 
 namespace {
 
@@ -369,4 +370,70 @@ bool IsSectionFolded(const std::vector<double>& c) {
     if (S(0, 0) || S(0, 1) || S(1, 0) || S(1, 1)) return true;
     if (n > 7 && (S(0, 2) || S(1, 2) || S(2, 2) || S(2, 0) || S(2, 1))) return true;
     return false;
+}
+
+int HevKrTopFilletSegment::ComputeJoinSections(double x, int startContinuity, int endContinuity, int circleKind,
+                                               int arcFlag, HevKrFilletSection& out, int mode) {
+    out.coordinates.clear();
+    out.count = 0;
+    out.dimension = 3;
+    if (!std::isfinite(x)) return 2;
+    double t1 = 0.0, t2 = 0.0;
+    HevKrTopFilletSegment* A = nullptr;
+    HevKrTopFilletSegment* B = nullptr;
+    LocateOnChain(x, &t1, &A, &t2, &B);
+    if (!A || !B || !A->m_kernelFillet || !B->m_kernelFillet) return 2;
+    if (mode == 2) {
+        // The section reads fillet A entirely before fillet B, so one kernel
+        // fillet can serve both ends only with one result segment.
+        if (A->m_kernelFillet.Get() == B->m_kernelFillet.Get() &&
+            A->m_resultSegmentIndex != B->m_resultSegmentIndex) {
+            return 2;
+        }
+        A->SelectResultSegment();
+        B->SelectResultSegment();
+        return ComputeFilletSection(t1, A->m_kernelFillet.Get(), A->m_firstSurface.Get(), t2, B->m_kernelFillet.Get(),
+                                    B->m_secondSurface.Get(), startContinuity, endContinuity, circleKind, arcFlag, out,
+                                    nullptr);
+    }
+    HevKrFilletSection sa, sb;
+    A->SelectResultSegment();
+    int result = ComputeFilletSection(t1, A->m_kernelFillet.Get(), A->m_firstSurface.Get(), t1,
+                                      A->m_kernelFillet.Get(), A->m_secondSurface.Get(), startContinuity,
+                                      endContinuity, circleKind, arcFlag, sa, nullptr);
+    if (result == 2) return 2;
+    B->SelectResultSegment();
+    result = ComputeFilletSection(t2, B->m_kernelFillet.Get(), B->m_firstSurface.Get(), t2, B->m_kernelFillet.Get(),
+                                  B->m_secondSurface.Get(), startContinuity, endContinuity, circleKind, arcFlag, sb,
+                                  nullptr);
+    if (result == 2) return 2;
+    if (sa.count != sb.count || sa.dimension != sb.dimension) return 2;
+    // Counters grow over both halves.
+    const int startConflicts = out.startConflicts + sa.startConflicts + sb.startConflicts;
+    const int endConflicts = out.endConflicts + sa.endConflicts + sb.endConflicts;
+    const int profileSolves = out.profileSolves + sa.profileSolves + sb.profileSolves;
+    out = sa;
+    out.startConflicts = startConflicts;
+    out.endConflicts = endConflicts;
+    out.profileSolves = profileSolves;
+    for (int k = 0; k < 2; ++k) out.secondUV[k] = sb.secondUV[k];
+    for (int k = 0; k < 3; ++k) {
+        out.endNormal[k] = sb.endNormal[k];
+        out.endTangent[k] = sb.endTangent[k];
+    }
+    out.endCurvature = sb.endCurvature;
+    const int n = sa.count, d = sa.dimension;
+    if (mode == 1) {
+        for (int i = 0; i < n; ++i) {
+            const double w = n > 1 ? double(i) / double(n - 1) : 0.0;
+            for (int k = 0; k < d; ++k) {
+                out.coordinates[d * i + k] = (1.0 - w) * sa.coordinates[d * i + k] + w * sb.coordinates[d * i + k];
+            }
+        }
+    } else {
+        int from = d * (startContinuity + 1);
+        if (circleKind == 1 && startContinuity == 1 && endContinuity == 1) from += d;
+        for (int i = std::max(0, from); i < int(out.coordinates.size()); ++i) out.coordinates[i] = sb.coordinates[i];
+    }
+    return 0;
 }

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/HevKrConfig.h"
 #include "kernel/fillets/KrxRadiusOrChordFillet.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/primitives/Krx3DPoint.h"
 
@@ -355,4 +357,47 @@ TEST(FilletSection, FoldTestLooksOnlyAtTheEdgesNearBothEnds) {
                                    1, 1, 2, 0, out, nullptr),
               0);
     EXPECT_FALSE(IsSectionFolded(out.coordinates));
+}
+
+TEST(FilletSection, JoinSectionOfOneSegmentRunsBetweenTheContactsAtTheArcLengthPosition) {
+    Pair s = Wedge(1.5);
+    ASSERT_TRUE(s.ok);
+    auto config = HevKrMakeRef<HevKrConfig>(3, 10);
+    const double a = s.t0 + 0.1 * (s.t1 - s.t0), b = s.t1 - 0.1 * (s.t1 - s.t0);
+    auto seg = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, config.Get());
+    seg->SetRange(a, b, true);
+    seg->SetFirstContactRange(a, b);
+    seg->SetSecondContactRange(a, b);
+    seg->SetLimits(s.t0, s.t1);
+    seg->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
+    seg->UpdateLengths();
+    double r0[3], r1[3];
+    s.f->EvaluateFirstRail(a, r0, nullptr, nullptr);
+    s.f->EvaluateFirstRail(b, r1, nullptr, nullptr);
+    const double length = std::sqrt(std::pow(r1[0] - r0[0], 2) + std::pow(r1[1] - r0[1], 2) + std::pow(r1[2] - r0[2], 2));
+    for (double x : {0.0, 0.25, 0.6, 1.0}) {
+        HevKrFilletSection joined[3];
+        for (int mode = 0; mode < 3; ++mode) {
+            ASSERT_EQ(seg->ComputeJoinSections(x, 1, 1, 1, 0, joined[mode], mode), 0) << mode;
+        }
+        const HevKrFilletSection& j = joined[2];
+        ASSERT_EQ(j.count, 6);
+        // The first contact point lies at the fraction x of the rail's
+        // length (the wedge's rails are straight).
+        const double* p = Pt(j, 0);
+        const double along = std::sqrt(std::pow(p[0] - r0[0], 2) + std::pow(p[1] - r0[1], 2) + std::pow(p[2] - r0[2], 2));
+        EXPECT_NEAR(along, x * length, 1e-6) << x;
+        EXPECT_LT(LegAngleToPlane(j, 0, 1, j.startNormal), 1e-9);
+        EXPECT_LT(LegAngleToPlane(j, 5, 4, j.endNormal), 1e-9);
+        // With one segment both halves are the same section.
+        for (int mode = 0; mode < 2; ++mode) {
+            ASSERT_EQ(joined[mode].count, j.count);
+            for (size_t i = 0; i < j.coordinates.size(); ++i) {
+                EXPECT_NEAR(joined[mode].coordinates[i], j.coordinates[i], 1e-9) << mode;
+            }
+        }
+    }
+    HevKrFilletSection out;
+    EXPECT_EQ(seg->ComputeJoinSections(std::nan(""), 1, 1, 1, 0, out, 2), 2);
+    EXPECT_EQ(out.count, 0);
 }
