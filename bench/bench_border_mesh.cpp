@@ -6,6 +6,7 @@
 // and normal). Counters: time per face and per triangle.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchWavedPatch.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/algorithms/src/zh_border_mesh.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
@@ -26,15 +27,7 @@ namespace {
 
 ON_NurbsSurface Patch(int n, double x0, double y0)
 {
-    ON_NurbsSurface s(3, false, 4, 4, n, n);
-    s.MakeClampedUniformKnotVector(0, 1.0 / (n - 3));
-    s.MakeClampedUniformKnotVector(1, 1.0 / (n - 3));
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            const double x = static_cast<double>(i) / (n - 1), y = static_cast<double>(j) / (n - 1);
-            s.SetCV(i, j, ON_3dPoint(x0 + x, y0 + y, 0.2 * std::sin(6.0 * (x0 + x)) * std::cos(5.0 * (y0 + y))));
-        }
-    return s;
+    return WavedPatch(n, x0, y0, 0.2, 6.0, 5.0);
 }
 
 std::unique_ptr<ON_Brep> Grid(int faces)

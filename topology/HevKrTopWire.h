@@ -68,6 +68,14 @@ public:
     void EvaluateFirstTo(double t, Krx3DPoint& point, Krx3DVector& first);
     // The edges' curves on their first faces, chained into a new kernel wire.
     void GetPCurveWire(HevKrRefPtr<KrxWire>& out, bool tryOnFace, bool flagB);
+    // The edges' kernel curves (fitted within 0.001, rational ones allowed
+    // when asked), each a copy turned round where its edge runs reversed,
+    // chained in wire order into a new kernel wire; out is left null when no
+    // edge has a curve. mode is not read.
+    void GetKernelWire(HevKrRefPtr<KrxWire>& out, bool rationalAllowed, int mode);
+    // The wire point at parameter t. Not provided by this handle: answers
+    // false and leaves the point unchanged.
+    bool EvaluateAt(double t, Krx3DPoint& point);
     void DisplayEdgesTmp(int colour, int first, int second);
     // False in every case.
     bool TestFlag() const;

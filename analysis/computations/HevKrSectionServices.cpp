@@ -1,5 +1,8 @@
 #include "analysis/computations/HevKrSectionServices.h"
 
+#include "analysis/computations/HevKrFitSectionCurves.h"
+#include "analysis/computations/HevKrSectionGeometry.h"
+
 #include <utility>
 
 #include "kernel/primitives/Krx3DPoint.h"
@@ -18,7 +21,15 @@ void ComputePlaneSections(HevKrTopObjectList& pieces, const HevKrTopObjectList& 
                           const KrxMatPlane& plane) {
     if (Installed().planeSections) {
         Installed().planeSections(pieces, objects, plane);
+        return;
     }
+    // The section operator's form: no combs, no mirror, one flag already held.
+    std::vector<unsigned char> meshFlags(1, 0);
+    HevKrTopObjectList combs1, combs2;
+    CombExtremes extremes;
+    const HevKrTopObjectList made = ComputeSectionCurves(objects, plane, meshFlags, false, kSectionCombCurvature,
+                                                         nullptr, false, KrxMatPlane(), combs1, combs2, extremes);
+    pieces.insert(pieces.end(), made.begin(), made.end());
 }
 
 void FitSectionCurves(HevKrTopObjectList& curves, const HevKrTopObject* sectionResult,
@@ -30,16 +41,22 @@ void FitSectionCurves(HevKrTopObjectList& curves, const HevKrTopObject* sectionR
     if (Installed().fitSectionCurves) {
         Installed().fitSectionCurves(curves, sectionResult, sectionedBody, plane, tolerance,
                                      highestOrder);
+        return;
     }
+    const HevKrTopObjectList made = FitSectionPolylines(sectionResult, sectionedBody, plane, tolerance, highestOrder);
+    curves.insert(curves.end(), made.begin(), made.end());
 }
 
 bool IntersectCurveWithBody(const HevKrTopObject* curveBody, const HevKrTopObject* surfaceBody,
                             Krx3DPoint& point) {
-    if (curveBody == nullptr || surfaceBody == nullptr || !Installed().intersectCurveWithBody) {
+    if (curveBody == nullptr || surfaceBody == nullptr) {
         return false;
     }
     Krx3DPoint found = point;
-    if (!Installed().intersectCurveWithBody(curveBody, surfaceBody, found)) {
+    const bool hit = Installed().intersectCurveWithBody
+                         ? Installed().intersectCurveWithBody(curveBody, surfaceBody, found)
+                         : IntersectCurveBodyWithBrep(curveBody, surfaceBody, found);
+    if (!hit) {
         return false;
     }
     point = found;

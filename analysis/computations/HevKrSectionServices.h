@@ -2,10 +2,10 @@
 // smooth curves, and the intersection point of a curve body with a surface
 // body: the services the section operator calls.
 //
-// The host geometry that computes them is not here yet: without an installed
-// provider each answers nothing (no pieces, no curves, false). A provider
-// (the host geometry side, or a test double) is installed with
-// HevKrInstallSectionServices; the entry points below then forward to it.
+// They are computed by the section geometry (HevKrSectionGeometry.h: the face
+// tracer of Sections_Surface.h, the mesh sections) and the refit of
+// HevKrFitSectionCurves.h. A test double can take the place of any of the three
+// through HevKrInstallSectionServices; the entry points then forward to it.
 #pragma once
 
 #include <functional>
@@ -21,7 +21,8 @@ using HevKrTopObjectList = std::vector<HevKrRefPtr<HevKrTopObject>>;
 
 // Appends to `pieces` the plane sections of the objects: topology bodies
 // whose curves are curves on the sectioned surfaces with polyline 3-D
-// curves. Nothing is appended when nothing is cut (or no provider exists).
+// curves (one body per piece of a face; a mesh gives one line per cut
+// triangle). Nothing is appended when nothing is cut.
 void ComputePlaneSections(HevKrTopObjectList& pieces, const HevKrTopObjectList& objects,
                           const KrxMatPlane& plane);
 
@@ -37,8 +38,8 @@ void FitSectionCurves(HevKrTopObjectList& curves, const HevKrTopObject* sectionR
 bool IntersectCurveWithBody(const HevKrTopObject* curveBody, const HevKrTopObject* surfaceBody,
                             Krx3DPoint& point);
 
-// The provider behind the three entry points; an empty function answers
-// nothing.
+// A double for the three entry points; an empty function leaves that entry
+// point to the real computation.
 struct HevKrSectionServices {
     std::function<void(HevKrTopObjectList&, const HevKrTopObjectList&, const KrxMatPlane&)>
         planeSections;
@@ -50,6 +51,6 @@ struct HevKrSectionServices {
 };
 
 // Installs `services` and returns the provider it replaces (so a test can put
-// it back). Installing a default-constructed value restores "answers
-// nothing".
+// it back). Installing a default-constructed value restores the real
+// computations.
 HevKrSectionServices HevKrInstallSectionServices(HevKrSectionServices services);

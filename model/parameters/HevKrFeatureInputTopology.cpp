@@ -348,7 +348,7 @@ bool HevKrFeatureInput::ExtendEdgeChain(int mode, double tolerance, double angle
     EdgeList candidates;
     if (const HevKrTopBody* baseBody = AsBody(base.Get())) {
         HevKrTopBoundaryOperator boundary(nullptr);
-        boundary.SetInputBody(const_cast<HevKrTopBody*>(baseBody));
+        boundary.SetInput(const_cast<HevKrTopBody*>(baseBody));
         boundary.SetTolerances(tolerance, kSameEdgeTolerance);
         if (boundary.Execute()) {
             std::vector<HevKrRefPtr<HevKrTopBody>> boundaries;

@@ -164,7 +164,7 @@ void GetInnerEdges(const HevKrRefPtr<HevKrTopBody>& body, std::vector<HevKrRefPt
     std::vector<HevKrRefPtr<HevKrTopCell>> cells;
     body->GetCellsOfDimension(1, cells);
     HevKrTopBoundaryOperator boundaryOperator(nullptr);
-    boundaryOperator.SetInputBody(body.Get());
+    boundaryOperator.SetInput(body.Get());
     if (!boundaryOperator.Execute()) return;
     std::vector<HevKrRefPtr<HevKrTopBody>> boundaries;
     boundaryOperator.GetBoundaries(boundaries);

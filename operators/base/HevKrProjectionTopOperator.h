@@ -158,17 +158,9 @@ protected:
     HevKrRefPtr<HevKrConfig> m_config;
 };
 
-// The revision that the make function builds. Its run is not in this
-// library yet: until it is, the run answers failure and hands out nothing.
-class HevKrProjectionTopOperator210 : public HevKrProjectionTopOperator {
-    HEVKR_DECLARE_CLASS(HevKrProjectionTopOperator210, HevKrProjectionTopOperator)
-};
-
-// The per-edge record of the revision's run.
-class HevKrProjectionEdgeInfo : public HevKrBaseUnknown {
-    HEVKR_DECLARE_CLASS(HevKrProjectionEdgeInfo, HevKrBaseUnknown)
-};
-
 // A new operator with every default, holding the configuration; the slot's
 // former content is released.
 void CreateProjectionTopOperator(HevKrRefPtr<HevKrProjectionTopOperator>& out, HevKrConfig* config);
+
+// The revision the make function builds, with its per-edge record.
+#include "operators/profile/HevKrProjectionTopOperator210.h"

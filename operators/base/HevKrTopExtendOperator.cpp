@@ -1,20 +1,27 @@
 #include "operators/base/HevKrTopExtendOperator.h"
 
 #include "framework/HevKrConfig.h"
+#include "kernel/continuity/KrxNDiParsC0ToG1.h"
+#include "kernel/curves/KrxMonoFormExtrapolation.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/fitting/KrxDiParFitting.h"
+#include "kernel/queries/KrxLengthOp.h"
+#include "kernel/surfaces/KrxNurbsDiParExtrapolate.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr double kMinAssemblyTolerance = 0.01;
+constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
-
-bool CollectExtendSegments(const HevKrTopObject*, const HevKrTopObject*, HevKrExtendSegments& segments) {
-    segments = HevKrExtendSegments();
-    return false;
-}
 
 HevKrTopExtendOperator::HevKrTopExtendOperator(HevKrConfig* config) : m_config(config) {}
 
@@ -66,18 +73,544 @@ double HevKrTopExtendOperator::SetTolerances(double ratio, double positionTolera
     return m_assemblyTolerance;
 }
 
+namespace {
+
+// Point and tangent of a segment's parameter-space curve on its surface.
+bool SegmentPoint(const KrxNurbsPCurve& curve, double t, Krx3DPoint& point, Krx3DVector& tangent) {
+    KrxNurbsMonoForm* c = curve.GetParameterCurvePtr();
+    KrxNurbsDiPar* s = curve.GetSurfacePtr();
+    if (c == nullptr || s == nullptr) return false;
+    std::vector<double> P, D;
+    c->EvaluateForms(t, P, D);
+    if (P.size() < 2 || D.size() < 2) return false;
+    const double uv[2] = {P[0], P[1]};
+    Krx3DVector su, sv;
+    s->EvaluatePointTo(uv, point);
+    s->EvaluateFirstTo(uv, su, sv);
+    tangent = su * D[0] + sv * D[1];
+    return true;
+}
+
+// Which surface parameter is constant along the curve (0: u, 1: v) and
+// whether it sits at the start of its domain.
+void BoundarySide(const KrxNurbsPCurve& curve, int& side, bool& atStart) {
+    KrxNurbsMonoForm* c = curve.GetParameterCurvePtr();
+    KrxNurbsDiPar* s = curve.GetSurfacePtr();
+    side = 0;
+    atStart = true;
+    if (c == nullptr || s == nullptr) return;
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    s->GetDomain(u0, u1, v0, v1);
+    double uMin = 1e300, uMax = -1e300, vMin = 1e300, vMax = -1e300;
+    for (int i = 0; i < c->GetNumberOfControlPoints(); ++i) {
+        std::vector<double> q;
+        c->GetControlPoint(0, i, q);
+        if (q.size() < 2) continue;
+        uMin = std::min(uMin, q[0]);
+        uMax = std::max(uMax, q[0]);
+        vMin = std::min(vMin, q[1]);
+        vMax = std::max(vMax, q[1]);
+    }
+    // Measured relative to the domain, so that stretched parameters do not
+    // decide.
+    const double uRange = (uMax - uMin) / std::max(1e-300, u1 - u0);
+    const double vRange = (vMax - vMin) / std::max(1e-300, v1 - v0);
+    if (uRange <= vRange) {
+        side = 0;
+        atStart = std::fabs(0.5 * (uMin + uMax) - u0) <= std::fabs(0.5 * (uMin + uMax) - u1);
+    } else {
+        side = 1;
+        atStart = std::fabs(0.5 * (vMin + vMax) - v0) <= std::fabs(0.5 * (vMin + vMax) - v1);
+    }
+}
+
+// The iso-curve across the boundary extended outward by the length: the
+// piece between the boundary parameter and the parameter at that arc length
+// beyond it. Null when it cannot be measured.
+HevKrRefPtr<KrxNurbsMonoForm> ExtendedIsoCurve(const KrxNurbsDiPar& surface, double along, bool fixedU,
+                                               double boundary, bool atStart, double length, int mode,
+                                               Krx3DVector& direction) {
+    HevKrRefPtr<KrxNurbsMonoForm> iso = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface.GetIsoCurve(along, fixedU));
+    if (!iso) return iso;
+    std::vector<double> P, D;
+    iso->EvaluateForms(boundary, P, D);
+    if (D.size() < 3) return HevKrRefPtr<KrxNurbsMonoForm>();
+    const Krx3DVector d(D[0], D[1], D[2]);
+    const double speed = d.Length();
+    if (!(speed > 1e-12)) return HevKrRefPtr<KrxNurbsMonoForm>();
+    direction = d * ((atStart ? -1.0 : 1.0) / speed);
+    // Find the parameter at the length on a generous extension first.
+    double reach = 1.5 * length / speed;
+    double target = boundary;
+    bool found = false;
+    for (int attempt = 0; attempt < 6 && !found; ++attempt, reach *= 2.0) {
+        KrxNurbsMonoForm probeSource(*iso);
+        const double a = atStart ? boundary - reach : boundary;
+        const double b = atStart ? boundary : boundary + reach;
+        KrxMonoFormExtrapolation probe(&probeSource, a, b, 0, mode);
+        probe.SetJunctionKnots(0);
+        probe.Compute();
+        HevKrRefPtr<KrxNurbsMonoForm> extended;
+        probe.GetResult(extended);
+        if (!extended) continue;
+        KrxCurveLength measure(extended.Get(), 0, 0.001);
+        if (measure.GetTotalLength() < length) continue;
+        target = measure.ParameterAtLength(boundary, atStart ? -length : length);
+        found = std::isfinite(target);
+    }
+    if (!found) return HevKrRefPtr<KrxNurbsMonoForm>();
+    KrxMonoFormExtrapolation cut(iso.Get(), std::min(boundary, target), std::max(boundary, target), 0, mode);
+    cut.SetJunctionKnots(0);
+    cut.Compute();
+    HevKrRefPtr<KrxNurbsMonoForm> result;
+    cut.GetResult(result);
+    return result;
+}
+
+// Gap and normal angle along the edge where the first patch's U end meets
+// the second's U start, at matching fractions of their V domains; false when
+// the two do not meet there within the tolerance.
+bool MeasurePairDeviation(const KrxNurbsDiPar& first, const KrxNurbsDiPar& second, double tolerance, double& gap,
+                          double& angle) {
+    double a0 = 0.0, a1 = 0.0, av0 = 0.0, av1 = 0.0, b0 = 0.0, b1 = 0.0, bv0 = 0.0, bv1 = 0.0;
+    first.GetDomain(a0, a1, av0, av1);
+    second.GetDomain(b0, b1, bv0, bv1);
+    gap = 0.0;
+    angle = 0.0;
+    constexpr int kSamples = 11;
+    for (int i = 0; i < kSamples; ++i) {
+        const double f = static_cast<double>(i) / (kSamples - 1);
+        const double ua[2] = {a1, av0 + f * (av1 - av0)};
+        const double ub[2] = {b0, bv0 + f * (bv1 - bv0)};
+        Krx3DPoint pa, pb;
+        Krx3DVector na, nb;
+        first.EvaluatePointTo(ua, pa);
+        second.EvaluatePointTo(ub, pb);
+        if ((i == 0 || i == kSamples - 1) && !(pa.DistanceTo(pb) < tolerance)) return false;
+        first.EvaluateNormal(ua, na);
+        second.EvaluateNormal(ub, nb);
+        gap = std::max(gap, pa.DistanceTo(pb));
+        if (na.Length() > 0.0 && nb.Length() > 0.0) angle = std::max(angle, std::fabs(na.AngleTo(nb)));
+    }
+    return true;
+}
+
+struct ExtendPatch {
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    Krx3DVector startDirection, endDirection;
+    int segment = -1;
+    // A corner patch: the segment before it.
+    int previousSegment = -1;
+};
+
+// What a segment's patch needs to meet its neighbours: the side of the
+// surface it extends, the across intervals of its first and last rows, its
+// first and last boundary points and extension directions.
+struct SegmentSide {
+    bool valid = false;
+    int side = 0;
+    double firstInterval[2] = {0.0, 0.0}, lastInterval[2] = {0.0, 0.0};
+    Krx3DPoint firstPoint, lastPoint;
+    Krx3DVector firstDirection, lastDirection;
+};
+
+bool SameFace(const HevKrRefPtr<HevKrTopObject>& a, const HevKrRefPtr<HevKrTopObject>& b) {
+    if (!a || !b) return false;
+    if (a.Get() == b.Get()) return true;
+    const auto* cell = dynamic_cast<const HevKrTopCell*>(a.Get());
+    return cell != nullptr && cell->HasSameImpl(b.Get());
+}
+
+// The segment's surface extended over the corner between two segments on
+// different sides of the same face: the across interval of each segment
+// becomes the domain in its direction.
+HevKrRefPtr<KrxNurbsDiPar> CornerPatch(KrxNurbsDiPar& surface, const SegmentSide& before, const SegmentSide& after,
+                                       int mode) {
+    const SegmentSide& uSide = before.side == 0 ? before : after;   // u constant: extends in u
+    const SegmentSide& vSide = before.side == 0 ? after : before;
+    const double* uInterval = &before == &uSide ? uSide.lastInterval : uSide.firstInterval;
+    const double* vInterval = &before == &vSide ? vSide.lastInterval : vSide.firstInterval;
+    KrxNurbsDiPar source(surface);
+    KrxNurbsDiParExtrapolation corner(&source, uInterval[0], uInterval[1], vInterval[0], vInterval[1], false, mode);
+    corner.Compute();
+    HevKrRefPtr<KrxNurbsDiPar> result;
+    corner.GetResult(result);
+    if (result) {
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        result->GetDomain(u0, u1, v0, v1);
+        // An extension that did not reach the corner is no corner patch.
+        if (std::fabs(u0 - uInterval[0]) > 0.001 || std::fabs(u1 - uInterval[1]) > 0.001 ||
+            std::fabs(v0 - vInterval[0]) > 0.001 || std::fabs(v1 - vInterval[1]) > 0.001) {
+            result.Reset();
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+void HevKrTopExtendOperator::PrepareExtendSegments() {
+    m_directions.clear();
+    m_closed = 0;
+    m_jointDistances.clear();
+    m_jointAngles.clear();
+    CollectExtendSegments(m_boundaryCurve.Get(), m_support.Get(), m_segments);
+    const std::size_t n = m_segments.curves2D.size();
+    if (n == 0) return;
+    std::vector<Krx3DPoint> starts(n), ends(n);
+    std::vector<Krx3DVector> startTangents(n), endTangents(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const KrxNurbsPCurve& c = *m_segments.curves2D[i];
+        const KrxNurbsMonoForm* pc = c.GetParameterCurvePtr();
+        SegmentPoint(c, pc->GetStartParameter(), starts[i], startTangents[i]);
+        SegmentPoint(c, pc->GetEndParameter(), ends[i], endTangents[i]);
+    }
+    m_directions.assign(n, 1);
+    if (n < 2) return;
+    // The first segment's direction from its nearest ends to the second.
+    const double ee = ends[0].DistanceTo(ends[1]), es = ends[0].DistanceTo(starts[1]);
+    const double ss = starts[0].DistanceTo(starts[1]), se = starts[0].DistanceTo(ends[1]);
+    const bool forward = (ee < es && ee < ss && ee < se) || (es < ss && es <= se);
+    m_directions[0] = forward ? 1 : -1;
+    auto farEnd = [&](std::size_t i) { return m_directions[i] > 0 ? ends[i] : starts[i]; };
+    auto nearEnd = [&](std::size_t i) { return m_directions[i] > 0 ? starts[i] : ends[i]; };
+    auto outTangent = [&](std::size_t i) { return m_directions[i] > 0 ? endTangents[i] : startTangents[i] * -1.0; };
+    auto inTangent = [&](std::size_t i) { return m_directions[i] > 0 ? startTangents[i] : endTangents[i] * -1.0; };
+    auto recordJoint = [&](std::size_t a, std::size_t b) {
+        m_jointDistances.push_back(farEnd(a).DistanceTo(nearEnd(b)));
+        const Krx3DVector t1 = outTangent(a), t2 = inTangent(b);
+        const double angle = t1.Length() > 0.0 && t2.Length() > 0.0 ? std::fabs(t1.AngleTo(t2)) : 0.0;
+        m_jointAngles.push_back(angle);
+        m_jointAngle = std::max(m_jointAngle, angle);
+    };
+    for (std::size_t i = 1; i < n; ++i) {
+        const Krx3DPoint running = farEnd(i - 1);
+        m_directions[i] = starts[i].DistanceTo(running) < ends[i].DistanceTo(running) ? 1 : -1;
+        recordJoint(i - 1, i);
+    }
+    if (nearEnd(0).DistanceTo(farEnd(n - 1)) < m_positionTolerance) {
+        m_closed = 1;
+        recordJoint(n - 1, 0);
+    }
+}
+
+void HevKrTopExtendOperator::MergeSegments() {
+    for (std::size_t i = 0; i + 1 < m_segments.curves2D.size();) {
+        const std::size_t j = i + 1;
+        const HevKrRefPtr<KrxNurbsPCurve>& first = m_segments.curves2D[i];
+        const HevKrRefPtr<KrxNurbsPCurve>& second = m_segments.curves2D[j];
+        int sideA = 0, sideB = 0;
+        bool startA = true, startB = true;
+        if (first) BoundarySide(*first, sideA, startA);
+        if (second) BoundarySide(*second, sideB, startB);
+        if (!first || !second || first->GetParameterCurvePtr() == nullptr || second->GetParameterCurvePtr() == nullptr ||
+            !SameFace(m_segments.faces[i], m_segments.faces[j]) || sideA != sideB || startA != startB) {
+            ++i;
+            continue;
+        }
+        KrxNurbsMonoForm a(*first->GetParameterCurvePtr());
+        KrxNurbsMonoForm b(*second->GetParameterCurvePtr());
+        if (m_directions[i] < 0) a.Reverse();
+        if (m_directions[j] < 0) b.Reverse();
+        if (a.GetOrder() < b.GetOrder()) a.ElevateOrder(b.GetOrder() - a.GetOrder());
+        if (b.GetOrder() < a.GetOrder()) b.ElevateOrder(a.GetOrder() - b.GetOrder());
+        const double angle = i < m_jointAngles.size() ? m_jointAngles[i] : 0.0;
+        bool merged = false;
+        if (a.GetOrder() == 2 && angle < 0.00872664626 && a.GetNumberOfControlPoints() == 2 &&
+            b.GetNumberOfControlPoints() == 2) {
+            // One straight piece: the first grows to the second's end.
+            std::vector<double> end;
+            b.GetControlPoint(0, 1, end);
+            std::vector<double> start;
+            a.GetControlPoint(0, 0, start);
+            const double a0 = a.GetStartParameter();
+            const double length = (a.GetEndParameter() - a0) + (b.GetEndParameter() - b.GetStartParameter());
+            KrxNurbsMonoForm grown(std::vector<double>{start[0], start[1], end[0], end[1]},
+                                   KrxKnotVector(2, a0, a0 + length, 0.0), 2, 1, false);
+            a = grown;
+            merged = true;
+        } else {
+            double junction = 0.0;
+            merged = a.Join(b, junction) != 0;
+        }
+        if (!merged) {
+            ++i;
+            continue;
+        }
+        m_segments.curves2D[i] = HevKrMakeRef<KrxNurbsPCurve>(a, *m_segments.surfaces[i]);
+        m_directions[i] = 1;
+        auto eraseAt = [](auto& list, std::size_t k) {
+            if (k < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(k));
+        };
+        eraseAt(m_segments.curves2D, j);
+        eraseAt(m_segments.surfaces, j);
+        eraseAt(m_segments.faces, j);
+        eraseAt(m_segments.sources, j);
+        eraseAt(m_segments.first, j);
+        eraseAt(m_segments.second, j);
+        eraseAt(m_directions, j);
+        eraseAt(m_jointDistances, i);
+        eraseAt(m_jointAngles, i);
+    }
+}
+
 bool HevKrTopExtendOperator::Run(int& status) {
     status = 0;
     m_result.Reset();
     if (!m_support || !m_boundaryCurve) {
         return false;
     }
-    m_directions.clear();
-    m_closed = 0;
-    CollectExtendSegments(m_boundaryCurve.Get(), m_support.Get(), m_segments);
+    auto* supportBody = dynamic_cast<HevKrTopBody*>(m_support.Get());
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(m_support.Get());
+    PrepareExtendSegments();
+    MergeSegments();
 
-    // No segments come from the collector: no patches to build.
+    std::vector<ExtendPatch> patches;
+    // A length or a tolerance that is not a positive number extends nothing.
+    const bool usableLength = std::isfinite(m_extensionLength) && m_extensionLength > 0.0 &&
+                              std::isfinite(m_approximationTolerance) && m_approximationTolerance > 0.0 &&
+                              std::isfinite(m_smoothingFactor);
+    const HevKrRefPtr<HevKrConfig> config = m_config;
+    std::vector<SegmentSide> sides(m_segments.curves2D.size());
+    // Adds a corner patch between two segments on different sides of one
+    // face whose ends meet.
+    auto addCorner = [&](std::size_t before, std::size_t after) {
+        const SegmentSide& a = sides[before];
+        const SegmentSide& b = sides[after];
+        if (!a.valid || !b.valid || a.side == b.side || !SameFace(m_segments.faces[before], m_segments.faces[after]) ||
+            !(a.lastPoint.DistanceTo(b.firstPoint) < m_positionTolerance) || !m_segments.surfaces[after]) {
+            return;
+        }
+        ExtendPatch corner;
+        corner.surface = CornerPatch(*m_segments.surfaces[after], a, b, m_extensionMode);
+        if (!corner.surface) return;
+        corner.segment = static_cast<int>(after);
+        corner.previousSegment = static_cast<int>(before);
+        corner.startDirection = a.lastDirection;
+        corner.endDirection = b.firstDirection;
+        const KrxKnotVector& ku = corner.surface->GetKnotVectorU();
+        const KrxKnotVector& kv = corner.surface->GetKnotVectorV();
+        const KrxKnotVector& richer = ku.GetNumberOfControlPoints() >= kv.GetNumberOfControlPoints() ? ku : kv;
+        m_spans += richer.GetNumberOfKnots() - 1;
+        m_controlPoints += richer.GetNumberOfControlPoints();
+        ++m_patches;
+        patches.push_back(corner);
+    };
+    for (std::size_t i = 0; usableLength && i < m_segments.curves2D.size(); ++i) {
+        const HevKrRefPtr<KrxNurbsPCurve>& segment = m_segments.curves2D[i];
+        const HevKrRefPtr<KrxNurbsDiPar>& surface = m_segments.surfaces[i];
+        if (!segment || !surface || segment->GetParameterCurvePtr() == nullptr) continue;
+        const KrxNurbsMonoForm& curve2D = *segment->GetParameterCurvePtr();
+        int side = 0;
+        bool atStart = true;
+        BoundarySide(*segment, side, atStart);
+        // Along the boundary: v when u is constant, else u.
+        const KrxKnotVector& alongKnots = side == 0 ? surface->GetKnotVectorV() : surface->GetKnotVectorU();
+        std::vector<double> samples;
+        alongKnots.GetSampleParameters(samples, curve2D.GetNumberOfControlPoints() > 4 ? 2 : 1, true, 0, 0);
+        if (samples.size() < 2) continue;
+        std::vector<double> onCurve = samples;
+        if (!RescaleParameterVector(onCurve, curve2D.GetStartParameter(), curve2D.GetEndParameter())) continue;
+        if (m_directions[i] < 0) std::reverse(onCurve.begin(), onCurve.end());
+
+        ExtendPatch patch;
+        patch.segment = static_cast<int>(i);
+        std::vector<HevKrRefPtr<KrxNurbsMonoForm>> rows;
+        std::vector<double> rowParameters;
+        double accumulated = 0.0, previousAlong = 0.0;
+        bool failed = false;
+        for (std::size_t k = 0; k < onCurve.size() && !failed; ++k) {
+            std::vector<double> uv;
+            curve2D.EvaluateForms(onCurve[k], uv);
+            if (uv.size() < 2) {
+                failed = true;
+                break;
+            }
+            const double along = side == 0 ? uv[1] : uv[0];
+            const double boundary = side == 0 ? uv[0] : uv[1];
+            Krx3DVector direction;
+            // Iso-curve across the boundary at the along coordinate: it runs
+            // in u at a fixed v when u is constant along the boundary.
+            HevKrRefPtr<KrxNurbsMonoForm> row = ExtendedIsoCurve(*surface, along, side == 1, boundary, atStart,
+                                                                 m_extensionLength, m_extensionMode, direction);
+            if (!row || (!rows.empty() && row->GetNumberOfControlPoints() != rows.front()->GetNumberOfControlPoints())) {
+                failed = true;
+                break;
+            }
+            double r0 = 0.0, r1 = 0.0;
+            row->GetDomain(r0, r1);
+            Krx3DPoint onBoundary;
+            const double at[2] = {side == 0 ? boundary : along, side == 0 ? along : boundary};
+            surface->EvaluatePointTo(at, onBoundary);
+            if (k == 0) {
+                patch.startDirection = direction;
+                sides[i].firstInterval[0] = r0;
+                sides[i].firstInterval[1] = r1;
+                sides[i].firstPoint = onBoundary;
+            }
+            patch.endDirection = direction;
+            sides[i].lastInterval[0] = r0;
+            sides[i].lastInterval[1] = r1;
+            sides[i].lastPoint = onBoundary;
+            if (k > 0) accumulated += std::fabs(along - previousAlong);
+            previousAlong = along;
+            rows.push_back(row);
+            rowParameters.push_back(accumulated);
+        }
+        if (failed || rows.size() < 2 || !(accumulated > 0.0)) continue;
+        sides[i].valid = true;
+        sides[i].side = side;
+        sides[i].firstDirection = patch.startDirection;
+        sides[i].lastDirection = patch.endDirection;
+        if (i > 0) addCorner(i - 1, i);
+        if (!RescaleParameterVector(rowParameters, alongKnots.GetFirstKnot(), alongKnots.GetLastKnot())) continue;
+        const KrxKnotVector crossKnots(rows.front()->GetKnotVectorConst());
+        const int crossCount = rows.front()->GetNumberOfControlPoints();
+        std::vector<double> points;
+        for (const auto& row : rows) {
+            for (int j = 0; j < crossCount; ++j) {
+                Krx3DPoint q;
+                row->GetControlPoint(0, j, q);
+                points.insert(points.end(), {q[0], q[1], q[2]});
+            }
+        }
+        HevKrRefPtr<KrxDiParFitting120> fitting;
+        CreateDiParFitting(fitting, alongKnots, crossKnots, 3, crossCount, static_cast<int>(rows.size()),
+                           rowParameters, points, &config);
+        if (!fitting) continue;
+        fitting->SetSmoothing(alongKnots.GetOrder() == 3 ? std::min(m_smoothingFactor, 0.001) : m_smoothingFactor, 0,
+                              4);
+        fitting->SetParameterCorrectionMode(m_parameterCorrection);
+        if (!fitting->FitSurface(m_approximationTolerance, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
+                                 0.00872664626, 0.1, 0.0, 1)) {
+            continue;
+        }
+        double deviation1 = -1.0, deviation2 = -1.0;
+        fitting->GetResultSurface(patch.surface, &deviation1, &deviation2);
+        if (!patch.surface) continue;
+        m_fitDeviation1 = std::max(m_fitDeviation1, deviation1);
+        m_fitDeviation2 = std::max(m_fitDeviation2, deviation2);
+        // Plausibility: the cross iso-curves at 10 and 90 percent may not be
+        // much longer than the extension.
+        double a0 = 0.0, a1 = 0.0, c0 = 0.0, c1 = 0.0;
+        patch.surface->GetDomain(a0, a1, c0, c1);
+        bool plausible = true;
+        for (double f : {0.1, 0.9}) {
+            HevKrRefPtr<KrxNurbsMonoForm> iso =
+                HevKrRefPtr<KrxNurbsMonoForm>::Adopt(patch.surface->GetIsoCurve(a0 + f * (a1 - a0), true));
+            if (!iso || iso->ControlPolygonLength(0, 0, iso->GetNumberOfControlPoints() - 1) >
+                            20.0 * m_extensionLength) {
+                plausible = false;
+            }
+        }
+        if (!plausible) continue;
+        const KrxKnotVector& kept = patch.surface->GetKnotVectorU();
+        m_spans += kept.GetNumberOfKnots() - 1;
+        m_controlPoints += kept.GetNumberOfControlPoints();
+        ++m_patches;
+        patches.push_back(patch);
+    }
+    if (m_closed && sides.size() >= 2) addCorner(sides.size() - 1, 0);
+
+    // Direction statistic: neighbouring extension directions should be
+    // parallel (or opposite).
+    if (!patches.empty()) m_directionDeviation = 0.0;
+    const std::size_t pairCount = patches.size() < 2 ? 0 : (m_closed ? patches.size() : patches.size() - 1);
+    for (std::size_t k = 0; k < pairCount; ++k) {
+        const ExtendPatch& a = patches[k];
+        const ExtendPatch& b = patches[(k + 1) % patches.size()];
+        const double angle = std::fabs(a.endDirection.AngleTo(b.startDirection));
+        m_directionDeviation = std::max(m_directionDeviation, std::min(angle, std::fabs(angle - kPi)));
+    }
+
+    // Tangent continuity between neighbours that meet along the first's U
+    // end and the second's U start (consecutive strips); the pairs are
+    // measured before and after, and the largest remaining deviations kept.
+    if (patches.size() >= 2) {
+        m_g1Angle = 0.0;
+        m_g1Position = 0.0;
+        HevKrRefPtr<KrxNDiParsC0ToG1> g1;
+        CreateNDiParsC0ToG1(g1, m_config, m_normalTolerance, m_secondNormalTolerance, 3);
+        for (std::size_t k = 0; k < pairCount; ++k) {
+            ExtendPatch& a = patches[k];
+            ExtendPatch& b = patches[(k + 1) % patches.size()];
+            double gap = 0.0, angle = 0.0;
+            if (!MeasurePairDeviation(*a.surface, *b.surface, m_positionTolerance, gap, angle)) continue;
+            // The boundary's own joint between the two segments.
+            double jointGap = 0.0, jointAngle = 0.0;
+            if (a.previousSegment < 0 && b.previousSegment < 0 && a.segment >= 0 &&
+                static_cast<std::size_t>(a.segment) < m_jointAngles.size()) {
+                jointGap = m_jointDistances[static_cast<std::size_t>(a.segment)];
+                jointAngle = m_jointAngles[static_cast<std::size_t>(a.segment)];
+            }
+            const bool match = (angle > m_normalTolerance && jointAngle < m_normalTolerance && m_matchFlag > 0) ||
+                               (gap > 0.001 && jointGap < 0.001);
+            if (match && g1) {
+                KrxNurbsDiPar first(*a.surface), second(*b.surface);
+                const int orderA = first.GetKnotVectorV().GetOrder(), orderB = second.GetKnotVectorV().GetOrder();
+                if (orderA < orderB) first.ElevateOrderV(orderB - orderA);
+                if (orderB < orderA) second.ElevateOrderV(orderA - orderB);
+                int flag = 1;
+                double newGap = gap;
+                const double newAngle = g1->MakePairG1(flag, first, second, 0, &newGap);
+                const bool worse = newAngle > m_normalTolerance && newAngle > 0.8 * angle && newGap > gap + 0.001;
+                if (!worse && std::isfinite(newAngle) && newAngle >= 0.0) {
+                    *a.surface = first;
+                    *b.surface = second;
+                    MeasurePairDeviation(*a.surface, *b.surface, m_positionTolerance, gap, angle);
+                }
+            }
+            m_g1Angle = std::max(m_g1Angle, angle);
+            m_g1Position = std::max(m_g1Position, gap);
+        }
+    }
+
+    // Bodies oriented like the support, recorded in the journal.
     std::vector<HevKrRefPtr<HevKrTopObject>> bodies;
+    for (const ExtendPatch& patch : patches) {
+        if (!factory) break;
+        int sense = 1;
+        if (supportBody != nullptr) {
+            double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+            patch.surface->GetDomain(u0, u1, v0, v1);
+            double nearest = 1e300;
+            for (const std::pair<double, double>& corner :
+                 {std::make_pair(u0, v0), std::make_pair(u1, v0), std::make_pair(u0, v1), std::make_pair(u1, v1)}) {
+                const double uv[2] = {corner.first, corner.second};
+                Krx3DPoint p;
+                Krx3DVector normal;
+                patch.surface->EvaluatePointTo(uv, p);
+                patch.surface->EvaluateNormal(uv, normal);
+                Krx3DPoint foot;
+                Krx3DVector supportNormal(0.0, 0.0, 0.0);
+                const double d = supportBody->ClosestPoint(p, &foot, &supportNormal, 0.0);
+                if (d >= 0.0 && d < nearest) {
+                    nearest = d;
+                    sense = supportNormal.Dot(normal) < 0.0 ? -1 : 1;
+                }
+            }
+        }
+        HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromSurface(m_config.Get(), patch.surface, sense);
+        if (!body) continue;
+        if (m_journal) {
+            std::vector<HevKrRefPtr<HevKrTopObject>> sources;
+            for (int source : {patch.previousSegment, patch.segment}) {
+                if (source >= 0 && m_segments.faces[source]) sources.push_back(m_segments.faces[source]);
+            }
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            body->GetFaces(faces);
+            HevKrRefPtr<HevKrTopObject> target =
+                faces.size() == 1 ? HevKrRefPtr<HevKrTopObject>(faces.front()) : HevKrRefPtr<HevKrTopObject>(body);
+            m_journal->Record(false, sources, {target}, -1);
+            std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+            body->GetEdgesWithSenses(edges, 0);
+            for (std::size_t j = 0; j < edges.size(); ++j) {
+                m_journal->Record(false, sources, {HevKrRefPtr<HevKrTopObject>(edges[j])}, static_cast<int>(j) + 1);
+            }
+        }
+        bodies.push_back(HevKrRefPtr<HevKrTopObject>(body));
+    }
+
     if (m_keepSupport > 0) {
         bodies.push_back(m_support);
     }

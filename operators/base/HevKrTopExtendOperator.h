@@ -3,9 +3,10 @@
 // face, tangent continuity between neighbours, all assembled into one body
 // (optionally with the support).
 //
-// The segments come from the segment collector. It does not cut boundary
-// curves yet and hands back no segments, so a run makes no patch: its result
-// is the support when keep support is set, otherwise there is none.
+// The segments come from the segment collector: the boundary curve cut where
+// it passes from one face of the support to the next and at sharp corners,
+// one parameter-space curve per piece. Each segment's patch follows the
+// face's iso-curves across the boundary for the extension length.
 #pragma once
 
 #include "framework/HevKrBaseUnknown.h"
@@ -29,8 +30,10 @@ struct HevKrExtendSegments {
     std::vector<int> second;
 };
 
-// Fills the lists (emptied first); false when nothing was collected. Not
-// able to cut a boundary curve yet: it always answers false.
+// Fills the lists (emptied first); false when nothing was collected. Points
+// of the boundary farther than 0.01 from every face belong to no segment. The
+// first integer list holds the face's index in the support, the second the
+// boundary edge where the segment starts.
 bool CollectExtendSegments(const HevKrTopObject* boundaryCurve, const HevKrTopObject* support,
                            HevKrExtendSegments& segments);
 
@@ -70,12 +73,24 @@ public:
     double GetNormalTolerance() const { return m_normalTolerance; }
     double GetSmoothingFactor() const { return m_smoothingFactor; }
 
+    int GetClosed() const { return m_closed; }
+    const std::vector<int>& GetDirections() const { return m_directions; }
+    const HevKrExtendSegments& GetSegments() const { return m_segments; }
+
 protected:
+    // Collects the segments, gives each its direction along the chain and
+    // records the joints (gap and tangent angle) and the closed flag.
+    void PrepareExtendSegments();
+    // Joins consecutive segments on the same side of the same face into one.
+    void MergeSegments();
+
     HevKrRefPtr<HevKrConfig> m_config;
     HevKrRefPtr<HevKrTopObject> m_support;
     HevKrRefPtr<HevKrTopObject> m_boundaryCurve;
     HevKrExtendSegments m_segments;
     std::vector<int> m_directions;
+    std::vector<double> m_jointDistances;
+    std::vector<double> m_jointAngles;
     int m_closed = 0;
     HevKrRefPtr<HevKrTopObject> m_result;
     HevKrRefPtr<HevKrJournal> m_journal;

@@ -1,5 +1,5 @@
-// Computes the boundaries of a body: its free edges joined into boundary
-// bodies.
+// Finds the boundary loops of a body: its free edges joined into chains,
+// one curve body per loop, the longest marked as the outer boundary.
 #pragma once
 
 #include <vector>
@@ -8,8 +8,9 @@
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
 
-// The boundary computation comes later; until then the operator has no
-// implementation, its run fails and it answers no boundaries.
+class HevKrTopBoundaryOperatorImpl;
+class HevKrTopFactory;
+
 class HevKrTopBoundaryOperator : public HevKrTopOperator {
     HEVKR_DECLARE_CLASS(HevKrTopBoundaryOperator, HevKrTopOperator)
 
@@ -18,21 +19,28 @@ public:
     explicit HevKrTopBoundaryOperator(HevKrJournal* journal);
     ~HevKrTopBoundaryOperator() override;
 
-    void SetInputBody(HevKrTopBody* body);
-    // The join tolerance of the boundary curves and a second, finer one.
-    void SetTolerances(double tolerance, double secondTolerance);
-    // Computes the boundaries; false when none could be computed.
+    void SetInput(HevKrTopBody* body);
+    // The join tolerance of the free edges and a second, finer one (both
+    // 0.001 until set).
+    void SetTolerances(double first, double second);
+    // Searches the loops again on every call; false when there is no input
+    // or no loop was found.
     bool Execute() override;
-    // Appends the boundary bodies of the last run, in order.
+
+    int GetBoundaryCount() const;
+    // Empties the list, then one curve body per loop of the last run.
     void GetBoundaries(std::vector<HevKrRefPtr<HevKrTopBody>>& out) const;
-    // The first boundary body of the last run; the slot is left as it was
-    // when there is none.
+    // The loop marked as outer; the reference is left as it was when there
+    // is none.
+    void GetOuterBoundary(HevKrRefPtr<HevKrTopBody>& out) const;
+    // Results come only from the accessors above: the slot is left as it is.
     void GetResult(HevKrRefPtr<HevKrTopObject>& out) override;
 
 private:
-    HevKrRefPtr<HevKrJournal> m_journal;
-    HevKrRefPtr<HevKrTopBody> m_body;
-    double m_tolerance = 0.01;
     double m_secondTolerance = 0.001;
-    std::vector<HevKrRefPtr<HevKrTopBody>> m_boundaries;
+    double m_firstTolerance = 0.001;
+    HevKrRefPtr<HevKrTopBody> m_body;
+    HevKrRefPtr<HevKrJournal> m_journal;
+    HevKrRefPtr<HevKrTopFactory> m_factory;
+    HevKrRefPtr<HevKrTopBoundaryOperatorImpl> m_impl;
 };

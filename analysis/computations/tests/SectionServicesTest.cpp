@@ -1,5 +1,5 @@
-// The section services answer nothing without a provider and forward to an
-// installed one.
+// The section services answer nothing for a body that is not a surface or a
+// mesh, and forward to an installed double.
 #include <gtest/gtest.h>
 
 #include "analysis/computations/HevKrSectionServices.h"
@@ -16,7 +16,7 @@ HevKrRefPtr<HevKrTopBody> LineBody() {
         GeometryRef<ON_Object>::Owning(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0))));
 }
 
-TEST(SectionServices, WithoutProviderNothingIsAnswered) {
+TEST(SectionServices, ALineBodyHasNoSectionNoRefitAndNoHit) {
     const HevKrSectionServices previous = HevKrInstallSectionServices({});
     const HevKrRefPtr<HevKrTopBody> body = LineBody();
     HevKrTopObjectList pieces = {body};

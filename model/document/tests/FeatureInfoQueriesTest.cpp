@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -141,7 +143,7 @@ TEST_F(FeatureInfoQueriesTest, PickFallsBackToTheProjection) {
     const ON_3dPoint origin(-10, -10, -10);
     const ON_3dVector direction(-1, 0, 0);
     Krx3DPoint hit(1, 2, 3);
-    // The host answers no projection yet: the pick fails and says so.
+    // The projection along that line misses the box: the pick fails and says so.
     EXPECT_FALSE(r->PickPoint(Ray(origin, direction), hit, true, 0.001));
     EXPECT_FALSE(r->PickPoint(Ray(origin, direction), hit, false, 0.001));
     EXPECT_EQ(On(hit).DistanceTo(ON_3dPoint(1, 2, 3)), 0.0);
@@ -180,6 +182,33 @@ TEST_F(FeatureInfoQueriesTest, PickFallsBackToTheProjection) {
     ASSERT_EQ(hits.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(On(hits[static_cast<size_t>(i)]).DistanceTo(projected[i]), 0.0);
+    }
+}
+
+// Without edges near the ray the host's projection finds the faces: a ray
+// straight down through the box's top meets the top (z = kBoxZ) and the
+// bottom (z = 0) on the ray; the single pick is the one farther from the
+// origin.
+TEST_F(FeatureInfoQueriesTest, PickByProjectionFindsTheFacesOnTheRay) {
+    Ref r = Whole(AddBox());
+    const ON_3dPoint origin(0.7, 0.6, 5.0);
+    const ON_3dVector down(0, 0, -1);
+    for (bool throughEdges : {false, true}) {
+        SCOPED_TRACE(throughEdges);
+        std::vector<Krx3DPoint> hits;
+        ASSERT_TRUE(r->PickPoints(Ray(origin, down), hits, throughEdges, 0.001));
+        ASSERT_EQ(hits.size(), 2u);
+        std::vector<double> heights;
+        for (const Krx3DPoint& hit : hits) {
+            EXPECT_LT(DistanceToLine(On(hit), origin, down), 1e-9);
+            heights.push_back(On(hit).z);
+        }
+        std::sort(heights.begin(), heights.end());
+        EXPECT_NEAR(heights[0], 0.0, 1e-7);
+        EXPECT_NEAR(heights[1], kBoxZ, 1e-7);
+        Krx3DPoint one;
+        ASSERT_TRUE(r->PickPoint(Ray(origin, down), one, throughEdges, 0.001));
+        EXPECT_NEAR(On(one).DistanceTo(ON_3dPoint(0.7, 0.6, 0.0)), 0.0, 1e-7);
     }
 }
 

@@ -409,7 +409,7 @@ std::set<std::u16string> PlaceholdersOf(const std::u16string& text) {
 }
 
 TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
-    for (const char* group : {"ZorFeatureNLS", "HevKrFeatureNLS"}) {
+    for (const char* group : {"ZorFeatureNLS", "HevKrFeatureNLS", "ZorTrimDlgWnd", "ZorProjectionDlgWnd"}) {
         const std::string file = std::string(group) + ".ZorNls";
         const HevKrNlsTable english = LoadNlsFile(RepositoryMessages() / "english" / file);
         const HevKrNlsTable german = LoadNlsFile(RepositoryMessages() / "german" / file);
@@ -434,6 +434,18 @@ TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
             EXPECT_TRUE(GetNlsText("ZorFeatureNLS", key, text)) << language << " " << key;
         }
     }
+    // The keys the trim and projection operators hand to their callers.
+    for (const char* language : {"english", "german"}) {
+        SetNlsFolder(RepositoryMessages() / language);
+        HevKrWString text;
+        for (const char* key : {"TrimOperationFailed", "ApproximationFailed"}) {
+            EXPECT_TRUE(GetNlsText("ZorTrimDlgWnd", key, text)) << language << " " << key;
+        }
+        for (const char* key : {"ProjectionImpossible", "InternalProjectionError"}) {
+            EXPECT_TRUE(GetNlsText("ZorProjectionDlgWnd", key, text)) << language << " " << key;
+        }
+    }
+    SetNlsFolder(RepositoryMessages() / "german");
     HevKrWString prefix;
     ASSERT_TRUE(GetNlsText("HevKrFeatureNLS", "SurfacePrefix", prefix));
     EXPECT_EQ(Std(prefix), u"Fl\u00E4che");

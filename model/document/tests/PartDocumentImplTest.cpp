@@ -212,6 +212,11 @@ TEST_F(PartDocumentImplTest, ReplacedBrepsAreMeshedAsTheirViewsAndModesAsk) {
         CRhinoObject* now = const_cast<CRhinoObject*>(made->GetObject());
         EXPECT_NE(now, previous);
         EXPECT_EQ(zh::ObjectMeshRequests(*now), c.requests);
+        // The meshes asked for are there at once: one per face of the box.
+        const bool render = !c.requests.empty() && c.requests[0] == ON::render_mesh;
+        const bool analysis = !c.requests.empty() && c.requests[0] == ON::analysis_mesh;
+        EXPECT_EQ(now->MeshCount(ON::render_mesh), render ? 6 : 0);
+        EXPECT_EQ(now->MeshCount(ON::analysis_mesh), analysis ? 6 : 0);
         EXPECT_EQ(now->GetRenderMeshParameters().m_relative_tolerance, 0.25);
         EXPECT_EQ(now->Attributes().IsVisible(), !c.hidden);
     }

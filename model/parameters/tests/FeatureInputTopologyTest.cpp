@@ -281,9 +281,6 @@ TEST_F(FeatureInputTopology, ChainModesLeaveTheObjectWhenNoChainIsMade) {
         // Mode 3 only takes boundary edges of surfaces.
         {"edge, mode 3", Edge(0), 3, 1},
         {"edge, mode 1", Edge(0), 1, 1},
-        // No boundary is computed yet, so a surface gets no candidates.
-        {"face, mode 3", Face(0), 3, 2},
-        {"face, mode 2", Face(0), 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,6 +292,52 @@ TEST_F(FeatureInputTopology, ChainModesLeaveTheObjectWhenNoChainIsMade) {
         HevKrRefPtr<HevKrTopObject> chain = HevKrMakeRef<HevKrTopBody>();
         EXPECT_FALSE(input->ExtendEdgeChain(c.mode, 0.01, kOneDegree, object.Get(), Krx3DPoint(), chain));
         EXPECT_EQ(chain, nullptr);
+    }
+}
+
+// On a face the candidates are its boundary edges, found by the boundary
+// search: mode 3 takes the one nearest the pick, mode 2 grows it across
+// tangent joins only (the box's corners are square, so it stays alone),
+// mode 1 across every join, round the whole face. Checked against the
+// face's own edges read from the brep.
+TEST_F(FeatureInputTopology, FaceChainsGrowFromTheBoundaryEdgeNearestThePick) {
+    const ON_Brep& brep = BoxBrep();
+    const int faceIndex = 1;
+    std::vector<const ON_BrepEdge*> faceEdges;
+    const ON_BrepLoop& loop = brep.m_L[brep.m_F[faceIndex].m_li[0]];
+    for (int k = 0; k < loop.m_ti.Count(); ++k) faceEdges.push_back(brep.m_T[loop.m_ti[k]].Edge());
+    ASSERT_EQ(faceEdges.size(), 4u);
+    auto pointOn = [](const ON_BrepEdge* e, double s) {
+        const ON_3dPoint p = e->PointAt(e->Domain().ParameterAt(s));
+        return Krx3DPoint(p.x, p.y, p.z);
+    };
+    // Picked a little off the middle of the face's third edge.
+    const ON_BrepEdge* picked = faceEdges[2];
+    Krx3DPoint pick = pointOn(picked, 0.4);
+    pick = Krx3DPoint(pick[0] + 0.01, pick[1] + 0.01, pick[2] + 0.01);
+    for (int mode : {3, 2, 1}) {
+        SCOPED_TRACE(mode);
+        auto input = MakeInput();
+        ASSERT_TRUE(input->AddBRepAccess(Face(faceIndex).Get()));
+        const HevKrRefPtr<HevKrTopObject> object = input->GetTopObject(0);
+        ASSERT_EQ(Dimension(object), 2);
+        HevKrRefPtr<HevKrTopObject> chain;
+        ASSERT_TRUE(input->ExtendEdgeChain(mode, 0.01, kOneDegree, object.Get(), pick, chain));
+        const HevKrTopBody* body = Body(chain);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->GetDimensionKind(), 1);
+        for (const ON_BrepEdge* e : faceEdges) {
+            const bool member = mode == 1 || e == picked;
+            for (double s : {0.0, 0.3, 0.5, 1.0}) {
+                if (!member && (s == 0.0 || s == 1.0)) continue;  // shared corners
+                const double d = body->ClosestPoint(pointOn(e, s), nullptr, nullptr, 0.0);
+                if (member) {
+                    EXPECT_LT(d, 1e-6) << s;
+                } else {
+                    EXPECT_GT(d, 0.1) << s;
+                }
+            }
+        }
     }
 }
 

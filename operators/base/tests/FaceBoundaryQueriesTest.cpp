@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
@@ -125,6 +126,32 @@ TEST_F(FaceBoundaryQueries, NoInnerEdgesOnASingleFace) {
     edges.resize(1);
     GetInnerEdges(HevKrRefPtr<HevKrTopBody>(), edges);
     EXPECT_TRUE(edges.empty());
+}
+
+
+// Two plates joined along x = 4: the shared edge is the one inner edge, the
+// six outline edges are not.
+TEST_F(FaceBoundaryQueries, TheSharedEdgeOfTwoJoinedFacesIsInner) {
+    std::vector<HevKrRefPtr<HevKrTopObject>> plates{
+        SurfaceBody(Plate()), SurfaceBody(Bilinear({4, 0, 0}, {7, 0, 1}, {4, 3, 0}, {7, 3, 1}))};
+    HevKrTopAssembleOperator assemble(plates, nullptr);
+    ASSERT_TRUE(assemble.Execute());
+    HevKrRefPtr<HevKrTopObject> joined;
+    assemble.GetResult(joined);
+    HevKrRefPtr<HevKrTopBody> body;
+    body = joined;
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->GetNumberOfFaces(), 2);
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    GetInnerEdges(body, edges);
+    ASSERT_EQ(edges.size(), 1u);
+    Krx3DPoint start, end;
+    edges[0]->GetEndPoints(start, end);
+    for (const Krx3DPoint& p : {start, end}) {
+        EXPECT_NEAR(p[0], 4.0, 1e-9);
+        EXPECT_NEAR(p[2], 0.0, 1e-9);
+    }
+    EXPECT_NEAR(start.DistanceTo(end), 3.0, 1e-9);
 }
 
 }  // namespace

@@ -197,7 +197,8 @@ TEST_F(CylinderSections, ObjectModeWithASurfaceGivesNothing) {
 
 TEST(SectionOperator, WithoutSectionsNothingIsFound) {
     auto face = BodyOver(OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
-    HevKrTopSectionOperator op(KrxMatPlane(Krx3DPoint(0.5, 0, 0), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1)), face,
+    // A plane beside the face: no section.
+    HevKrTopSectionOperator op(KrxMatPlane(Krx3DPoint(5.0, 0, 0), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1)), face,
                                nullptr);
     EXPECT_FALSE(op.Execute());
     HevKrRefPtr<HevKrTopObject> slot = face;

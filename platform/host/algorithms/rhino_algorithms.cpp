@@ -4,6 +4,7 @@
 #include "platform/host/algorithms/src/zh_border_mesh.h"
 #include "platform/host/algorithms/src/zh_border_ops.h"
 #include "platform/host/algorithms/src/zh_border_ops2.h"
+#include "platform/host/algorithms/zh_mesh_projection.h"
 
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_curve.h"
@@ -376,8 +377,10 @@ bool RhinoProjectCurvesToMeshes(const ON_SimpleArray<const ON_Mesh*>& meshes,
                                 ON_SimpleArray<ON_Curve*>& out, ON_SimpleArray<int>& target_indices,
                                 ON_SimpleArray<int>& curve_indices, double tolerance)
 {
-    (void)meshes;
-    (void)curves;
+    if (!zh::HasPreparedResult(HostOp::ProjectCurvesToMeshes)) {
+        zh::CountCall(HostOp::ProjectCurvesToMeshes);
+        return zh::ProjectCurvesToMeshes(meshes, curves, direction, out, target_indices, curve_indices, tolerance);
+    }
     return ProjectCurvesResult(HostOp::ProjectCurvesToMeshes, ON_SimpleArray<ON_Brep*>(), direction, tolerance,
                                out, target_indices, curve_indices);
 }
@@ -398,8 +401,10 @@ bool RhinoProjectPointsToMeshes(const ON_SimpleArray<const ON_Mesh*>& meshes, co
                                 const ON_3dVector& direction, ON_3dPointArray& out, ON_SimpleArray<int>& point_indices,
                                 double tolerance)
 {
-    (void)meshes;
-    (void)points;
+    if (!zh::HasPreparedResult(HostOp::ProjectPointsToMeshes)) {
+        zh::CountCall(HostOp::ProjectPointsToMeshes);
+        return zh::ProjectPointsToMeshes(meshes, points, direction, out, point_indices, tolerance);
+    }
     return ProjectPointsResult(HostOp::ProjectPointsToMeshes, ON_SimpleArray<ON_Brep*>(), direction, tolerance, out,
                                point_indices);
 }

@@ -13,8 +13,8 @@
 //   projections of curves and points onto breps and the retrim are computed by
 //   OpenCASCADE on the breps converted at the border (platform/host/algorithms/src,
 //   the last four in src/zh_border_ops2.h), on every call. RhinoMergeCurves chains
-//   the curves itself (rhino_merge_curves.h). The projections onto meshes still
-//   answer the failure value their callers handle: false, no curves, no points.
+//   the curves itself (rhino_merge_curves.h). The projections onto meshes are our
+//   own code on the mesh tree (zh_mesh_projection.h states their conventions).
 // - Bad input gets the failure value with the output arrays left as they were:
 //   breps that fail IsValid or have a face without area (below tolerance^2),
 //   geometry farther than 1e5 from the origin or not finite, weights <= 0,

@@ -126,6 +126,7 @@ bool FaceqRegion::Build(const ON_Surface& srf, const std::vector<FaceqLoopSource
                 return false;
             }
         }
+        CloseLoop(loopStart.back());
     }
     if (m_seg.empty()) {
         *this = FaceqRegion();
@@ -195,6 +196,38 @@ bool FaceqRegion::Build(const ON_Surface& srf, const std::vector<FaceqLoopSource
     }
     m_built = true;
     return true;
+}
+
+void FaceqRegion::CloseLoop(int first)
+{
+    // The crossing count needs a polygon that closes exactly: where one polyline ends a
+    // hair away from where the next begins (trims that meet within their tolerance but not
+    // bit for bit), a ray passing through that gap would see one edge only and flip the
+    // parity. A short connecting edge, which no boundary distance uses, closes the gap.
+    const int last = static_cast<int>(m_seg.size());
+    if (last - first < 1) return;
+    std::vector<Seg> closed;
+    closed.reserve(static_cast<std::size_t>(last - first) + 4);
+    for (int i = first; i < last; ++i) {
+        const Seg& s = m_seg[static_cast<std::size_t>(i)];
+        const Seg& prev = m_seg[static_cast<std::size_t>(i == first ? last - 1 : i - 1)];
+        if (prev.u1 != s.u0 || prev.v1 != s.v0) {
+            Seg b = prev;
+            b.u0 = prev.u1;
+            b.v0 = prev.v1;
+            b.u1 = s.u0;
+            b.v1 = s.v0;
+            std::memcpy(b.p0, prev.p1, sizeof b.p0);
+            std::memcpy(b.p1, s.p0, sizeof b.p1);
+            b.dev = 0.0;
+            b.t0 = b.t1 = prev.t1;
+            b.band = false;
+            closed.push_back(b);
+        }
+        closed.push_back(s);
+    }
+    m_seg.resize(static_cast<std::size_t>(first));
+    m_seg.insert(m_seg.end(), closed.begin(), closed.end());
 }
 
 bool FaceqRegion::AppendTrim(const ON_Surface& srf, const ON_Curve& c, int trimIndex, bool band, double chord3,

@@ -70,6 +70,8 @@ private:
 
     bool AppendTrim(const ON_Surface& srf, const ON_Curve& c, int trimIndex, bool band, double chord3,
                     double chord2);
+    // Joins the polylines of the loop that starts at segment `first` into one closed polygon.
+    void CloseLoop(int first);
     int BuildNode(int first, int count);
     double ExactDistance(const Seg& s, const ON_3dPoint& P, double tol) const;
 

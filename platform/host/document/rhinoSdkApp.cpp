@@ -4,6 +4,7 @@
 #include "platform/host/archive/zh_archive_chunks.h"
 #include "platform/host/document/zh_document_file.h"
 #include "platform/host/document/zh_document_internal.h"
+#include "platform/host/document/rhinoSdkObject.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -368,6 +369,8 @@ CRhinoDoc* App::OpenDocument(const std::u16string& path, const std::function<voi
 {
     CRhinoDoc* doc = AppAccess::NewDocument();
     if (reader) reader(*doc);
+    // Objects read from a file come without meshes: shaded views get them now.
+    zh::CreateMissingRenderMeshes(*doc);
     // Whatever the reader left open is not a record of the user's.
     DocUndo::CloseAll(*doc);
     doc->ClearUndoRecords(false);

@@ -6,6 +6,7 @@
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/rhinoSdkView.h"
 #include "platform/host/document/zh_document_internal.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
 
@@ -351,3 +352,30 @@ const ON_Mesh* CRhinoObjRef::Mesh() const
 }
 
 const ON_Point* CRhinoObjRef::Point() const { return ON_Point::Cast(Geometry()); }
+
+namespace zh {
+
+bool DocumentHasShadedView(const CRhinoDoc& doc)
+{
+    ON_SimpleArray<CRhinoView*> views;
+    doc.GetViewList(views);
+    for (int i = 0; i < views.Count(); ++i) {
+        if (views[i] != nullptr && !views[i]->IsHidden() && views[i]->ActiveViewport().DisplayModeIsShaded()) return true;
+    }
+    return false;
+}
+
+int CreateMissingRenderMeshes(CRhinoDoc& doc)
+{
+    if (!DocumentHasShadedView(doc)) return 0;
+    int made = 0;
+    CRhinoObjectIterator it(doc, CRhinoObjectIterator::normal_or_locked_objects);
+    it.EnableVisibleFilter(true);
+    for (CRhinoObject* object = it.First(); object != nullptr; object = it.Next()) {
+        if (ON_Brep::Cast(object->Geometry()) == nullptr || object->MeshCount(ON::render_mesh) > 0) continue;
+        if (object->CreateMeshes(ON::render_mesh, object->GetRenderMeshParameters()) > 0) ++made;
+    }
+    return made;
+}
+
+}  // namespace zh

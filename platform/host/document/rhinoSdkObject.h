@@ -159,6 +159,14 @@ const std::vector<ON::mesh_type>& ObjectMeshRequests(const CRhinoObject& object)
 // (ON::analysis_mesh) meshes, replacing those it had, until tessellation
 // makes them; false for another type.
 bool SetObjectMeshes(const CRhinoObject& object, ON::mesh_type mesh_type, std::vector<ON_Mesh> meshes);
+// Whether a view of doc that is not hidden shows a shaded display mode.
+bool DocumentHasShadedView(const CRhinoDoc& doc);
+// Gives every visible brep object of doc that has no render meshes its render
+// meshes, made serially with the object's render-mesh parameters (CreateMeshes),
+// when a view of doc shows a shaded mode; hidden objects get none. Answers how many
+// objects got meshes. The document calls it when a file has been read and when a
+// view switches to a shaded mode, so shaded views never tessellate while drawing.
+int CreateMissingRenderMeshes(CRhinoDoc& doc);
 
 }  // namespace zh
 

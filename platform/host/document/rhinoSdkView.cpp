@@ -2,6 +2,7 @@
 #include "platform/host/document/rhinoSdkView.h"
 
 #include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/document/zh_document_internal.h"
 
 namespace {
@@ -36,6 +37,9 @@ void CRhinoViewport::SetDisplayModeId(const ON_UUID& id)
     params.m_old_display_mode_id = m_display_mode_id;
     params.m_changed_display_mode_id = id;
     m_display_mode_id = id;
+    // A view turning shaded shows the visible breps' render meshes: made here, not
+    // while drawing.
+    if (m_doc != nullptr && DisplayModeIsShaded()) zh::CreateMissingRenderMeshes(*m_doc);
     zh::NotifyDisplayModeWatchers(params);
 }
 

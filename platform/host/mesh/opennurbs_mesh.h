@@ -19,6 +19,8 @@
 #pragma once
 
 #include "platform/host/base/opennurbs_fpoint.h"
+#include "platform/host/base/opennurbs_line.h"
+#include "platform/host/base/opennurbs_plane.h"
 #include "platform/host/geometry/opennurbs_object.h"
 
 #include <memory>
@@ -210,6 +212,15 @@ public:
     // points, non-finite points, points farther than tolerance from their plane, or a
     // polygon that crosses itself.
     static ON_Mesh* From3dPolygon(const ON_SimpleArray<ON_3dPoint>& polygon, double tolerance, ON_Mesh* mesh = nullptr);
+
+    // Appends the segments along which the plane (the zero set of the equation, whose
+    // normal need not be a unit vector) cuts the valid faces: one segment per face cut,
+    // in face order (a quad that is not flat, cut across both of its triangles, gives
+    // one per triangle). A face touched in a single point, lying in the plane, or with a
+    // non-finite corner gives none; an edge lying in the plane is given once, by the
+    // face on the positive side. True when a segment was appended; false, nothing
+    // appended, for a zero or non-finite equation.
+    bool IntersectPlane(const ON_PlaneEquation& plane, ON_SimpleArray<ON_Line>& segments) const;
 
     // The tree over the valid faces, built on first use; null when there are none.
     const ON_MeshTree* MeshTree() const;

@@ -5,6 +5,7 @@
 #include "platform/host/mesh/opennurbs_mesh.h"
 
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <IMeshTools_Parameters.hxx>
 #include <BRep_Tool.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
@@ -140,8 +141,19 @@ bool MeshFaces(const ON_Brep& brep, const ON_MeshParameters& parameters, ON_Simp
         for (int fi = 0; fi < brep.m_F.Count(); ++fi) {
             const TopoDS_Face& f = maps.faces[static_cast<std::size_t>(fi)];
             if (f.IsNull()) return false;
-            // Serial and absolute sag: in-parallel off, relative off.
-            BRepMesh_IncrementalMesh mesher(f, sag, false, angle, false);
+            // Serial and absolute sag. Left alone, the mesher widens a face's
+            // deflection to twice the largest tolerance of its edges and vertices
+            // (the conversion tolerance, which may reach the sag), so triangles next
+            // to the trims could sit up to twice the sag off the surface: the face
+            // keeps the sag asked for.
+            IMeshTools_Parameters params;
+            params.Deflection = sag;
+            params.DeflectionInterior = sag;
+            params.Angle = angle;
+            params.Relative = false;
+            params.InParallel = false;
+            params.ForceFaceDeflection = true;
+            BRepMesh_IncrementalMesh mesher(f, params);
             if (!mesher.IsDone()) return false;
             std::unique_ptr<ON_Mesh> m(FaceMesh(brep.m_F[fi], f));
             if (!m) return false;

@@ -1,4 +1,5 @@
 #include "platform/host/algorithms/src/zh_border_ops2.h"
+#include "platform/host/algorithms/zh_projection_hits.h"
 
 #include "platform/host/algorithms/src/zh_border_ops.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
@@ -322,33 +323,19 @@ bool ProjectPointsToBreps(const ON_SimpleArray<const ON_Brep*>& breps, const ON_
                         hits.emplace_back(in->WParameter(k), ON_3dPoint(h.X(), h.Y(), h.Z()));
                     }
                 }
-                std::stable_sort(hits.begin(), hits.end(),
-                                 [](const auto& x, const auto& y) { return x.first < y.first; });
-                double last = 0.0;
-                bool any = false;
-                for (const auto& h : hits) {
-                    if (any && h.first - last <= tolerance) continue;
-                    hits_out.push_back(h.second);
-                    index_out.push_back(i);
-                    last = h.first;
-                    any = true;
-                }
+                KeepDistinctHits(hits, i, tolerance, hits_out, index_out);
             }
             return true;
         },
         false);
-    if (!ok || hits_out.empty()) return false;
-    for (size_t k = 0; k < hits_out.size(); ++k) {
-        out.Append(hits_out[k]);
-        point_indices.Append(index_out[k]);
-    }
-    return true;
+    if (!ok) return false;
+    return HandOutHits(hits_out, index_out, out, point_indices);
 }
 
 // Each trim of a retrimmed loop is projected on its own, so a trim can end an ulp or so
-// away from where the next one starts. Points are classified on a face by following
-// its loops through their trims' ends, and a ray through such a near miss counts the
-// crossing wrongly: the ends are made to meet exactly (the geometry does not move).
+// away from where the next one starts. The face classifier bridges such gaps itself;
+// the ends are still made to meet exactly (the geometry does not move), so that every
+// other reader of the loops sees them closed.
 static void CloseLoopsExactly(ON_Brep& b)
 {
     for (int li = 0; li < b.m_L.Count(); ++li) {

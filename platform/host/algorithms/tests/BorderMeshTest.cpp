@@ -58,8 +58,8 @@ ON_3dVector ToD(const ON_3fVector& v) { return ON_3dVector(v.x, v.y, v.z); }
 
 // Checks one face's mesh against the face: vertices on the surface at m_S, centroids
 // within the sag of the surface and inside the trims, normals and winding along the
-// face's outward side. Centroids may lie up to sagFactor times the sag off the surface.
-void CheckFaceMesh(const ON_BrepFace& face, const ON_Mesh& mesh, double sag, double sagFactor = 1.0)
+// face's outward side.
+void CheckFaceMesh(const ON_BrepFace& face, const ON_Mesh& mesh, double sag)
 {
     const ON_Surface* srf = face.SurfaceOf();
     ASSERT_NE(srf, nullptr);
@@ -98,7 +98,7 @@ void CheckFaceMesh(const ON_BrepFace& face, const ON_Mesh& mesh, double sag, dou
         const ON_3dPoint centroid = (a + b + c) / 3.0;
         double u = 0.0, v = 0.0;
         ASSERT_TRUE(srf->GetClosestPoint(centroid, &u, &v));
-        if (!(srf->PointAt(u, v).DistanceTo(centroid) <= sagFactor * sag)) ++farCentroid;
+        if (!(srf->PointAt(u, v).DistanceTo(centroid) <= sag)) ++farCentroid;
         if (!RhinoIsPointOnFace(face, sag, true, u, v)) ++offFace;
         // The winding turns about the normals of the corners.
         const ON_3dVector w = ON_CrossProduct(b - a, c - a);
@@ -127,10 +127,35 @@ TEST(BorderMesh, OneMeshPerFaceOnTheSurfaceInsideTheTrims)
         ASSERT_EQ(m.list.Count(), c.brep->FaceCount());
         for (int fi = 0; fi < c.brep->FaceCount(); ++fi) {
             SCOPED_TRACE("face " + std::to_string(fi));
-            // The mesher's chord control is approximate next to the trims of the
-            // trimmed rational faces (up to 1.71 times the sag seen there).
-            const bool trimmedRational = c.name == "CylinderWithHole" || c.name == "FaceWithTwoHoles";
-            CheckFaceMesh(c.brep->m_F[fi], *m.list[fi], mp.m_tolerance, trimmedRational ? 2.0 : 1.0);
+            CheckFaceMesh(c.brep->m_F[fi], *m.list[fi], mp.m_tolerance);
+        }
+    }
+}
+
+// A small part meshed with a sag finer than the tolerance its edges get on the way
+// to the mesher: the triangles next to the trims keep the sag asked for all the same.
+TEST(BorderMesh, SagFinerThanTheEdgeToleranceHoldsNextToTheTrims)
+{
+    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
+        const std::string name = OrvaneTestBreps::KindName(kind);
+        if (name != "CylinderWithHole" && name != "FaceWithTwoHoles") continue;
+        SCOPED_TRACE(name);
+        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(OrvaneTestBreps::Describe(kind));
+        ASSERT_TRUE(twins.brep && twins.brep->IsValid());
+        ON_Brep& brep = *twins.brep;
+        ASSERT_TRUE(brep.Transform(ON_Xform::ScaleTransformation(ON_3dPoint(0.0, 0.0, 0.0), 0.05)));
+        ON_BoundingBox box;
+        ASSERT_TRUE(brep.GetBoundingBox(box));
+        ON_MeshParameters mp;
+        mp.m_tolerance = 0.002 * box.Diagonal().Length();
+        ASSERT_LT(mp.m_tolerance, 1.0e-3);
+        mp.m_refine_angle = 15.0 * ON_PI / 180.0;
+        Meshes m;
+        ASSERT_TRUE(zh::MeshBrepFaces(brep, mp, m.list));
+        ASSERT_EQ(m.list.Count(), brep.FaceCount());
+        for (int fi = 0; fi < brep.FaceCount(); ++fi) {
+            SCOPED_TRACE("face " + std::to_string(fi));
+            CheckFaceMesh(brep.m_F[fi], *m.list[fi], mp.m_tolerance);
         }
     }
 }

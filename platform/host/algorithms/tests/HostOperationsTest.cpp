@@ -262,7 +262,8 @@ std::vector<Call> AllCalls()
 
 // Split, trim, join, the intersections and the tessellation compute for real behind the border (their
 // own tests are in BorderOperationsTest.cpp), and so do the offset, the projections onto breps and the
-// retrim (BorderProjectionOffsetTest.cpp); the others still answer failure.
+// retrim (BorderProjectionOffsetTest.cpp). The projections onto meshes are our own code
+// (MeshProjectionTest.cpp): onto the empty meshes of this table they find nothing.
 bool ComputedBehindTheBorder(zh::HostOp op)
 {
     if (op == zh::HostOp::OffsetBrep || op == zh::HostOp::ProjectCurvesToBreps ||

@@ -237,6 +237,36 @@ TEST(FaceQueryPointOnFace, EditsMadeDirectlyToTheBrepAreSeen)
     EXPECT_TRUE(RhinoIsPointOnFace(face, 0.01, false, u, 0.5));
 }
 
+// A one-trim hole whose curve ends an ulp away from where it starts (as a trim mapped
+// onto another surface comes back): points on the line through that gap keep their side.
+TEST(FaceQueryPointOnFace, LoopEndsMissingByAnUlpKeepTheParity)
+{
+    for (double toward : {HUGE_VAL, -HUGE_VAL}) {
+        OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(Kind::FaceWithFourHoles);
+        ON_Brep& brep = *tw.brep;
+        ON_BrepFace& face = brep.m_F[0];
+        const ON_BrepLoop& hole = brep.m_L[face.m_li[1]];
+        ASSERT_EQ(hole.m_ti.Count(), 1);
+        auto* c2 = ON_NurbsCurve::Cast(brep.m_C2[brep.m_T[hole.m_ti[0]].m_c2i]);
+        ASSERT_NE(c2, nullptr);
+        const ON_3dPoint start = c2->PointAt(c2->Domain()[0]);
+        double* cv = c2->CV(c2->CVCount() - 1);
+        const double w = c2->IsRational() ? cv[c2->Dimension()] : 1.0;
+        cv[1] = std::nextafter(cv[1] / w, toward) * w;
+        const ON_3dPoint end = c2->PointAt(c2->Domain()[1]);
+        ASSERT_NE(end.y, start.y);
+        ASSERT_LT(std::fabs(end.y - start.y), 1e-15);
+        // The hole is the circle of radius 0.13 about (0.25, 0.27); the rows lie on the
+        // horizontal through the gap, left of it, inside and outside the circle.
+        for (double v : {start.y, end.y}) {
+            for (double u : {0.05, 0.15, 0.2, 0.3, 0.33, 0.45, 0.6}) {
+                const bool inHole = std::hypot(u - 0.25, v - 0.27) < 0.13;
+                EXPECT_EQ(RhinoIsPointOnFace(face, 0.01, false, u, v), !inHole) << u << " " << v;
+            }
+        }
+    }
+}
+
 TEST(FaceQueryPointOnFace, BadInputAnswersFalse)
 {
     const OrvaneTestBreps::Description d = OrvaneTestBreps::Describe(Kind::FaceWithTwoHoles);

@@ -2,6 +2,8 @@
 // tessellation, one per face in face order, kept by the object.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "platform/host/brep/rhino_brep_queries.h"
@@ -97,6 +99,80 @@ TEST_F(DocumentMeshes, FailedOrImpossibleTessellationKeepsWhatTheObjectHad)
     ON_SimpleArray<int> noFaces;
     EXPECT_EQ(point->GetMeshes(ON::render_mesh, none, noFaces), 0);
     EXPECT_EQ(noFaces.Count(), 0);
+}
+
+// Objects read from a file come without meshes; the document gives the visible breps
+// their render meshes when a view shows a shaded mode, at once when one does as the file
+// opens, otherwise when a view turns shaded. Hidden objects and other objects get none.
+TEST_F(DocumentMeshes, ObjectsOpenedFromAFileGetRenderMeshesForShadedViews)
+{
+    char pattern[] = "/tmp/zh_docmesh_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    const std::filesystem::path folder = pattern;
+    const std::u16string path = ON_wString((folder / "m.zh3dm").string().c_str()).Str();
+
+    CRhinoObject* box = AddTestBrep(OrvaneTestBreps::Kind::Box);
+    ASSERT_NE(box, nullptr);
+    const int boxFaces = BrepOf(*box).FaceCount();
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(OrvaneTestBreps::Describe(OrvaneTestBreps::Kind::FaceWithTwoHoles));
+    ON_3dmObjectAttributes hiddenAttributes;
+    hiddenAttributes.SetVisible(false);
+    ASSERT_NE(doc->AddBrepObject(*twins.brep, &hiddenAttributes), nullptr);
+    ASSERT_NE(doc->AddPointObject(ON_3dPoint(1, 2, 3)), nullptr);
+
+    auto meshCounts = [](CRhinoDoc& d) {
+        std::vector<int> counts;
+        CRhinoObjectIterator it(d, CRhinoObjectIterator::undeleted_objects);
+        for (CRhinoObject* o = it.First(); o != nullptr; o = it.Next()) counts.push_back(o->MeshCount(ON::render_mesh));
+        return counts;
+    };
+    ON_SimpleArray<CRhinoView*> views;
+    for (bool shadedWhenSaved : {false, true}) {
+        SCOPED_TRACE(shadedWhenSaved ? "saved shaded" : "saved in wireframe");
+        views.Empty();
+        doc->GetViewList(views);
+        ASSERT_GT(views.Count(), 0);
+        for (int i = 0; i < views.Count(); ++i)
+            views[i]->ActiveViewport().SetDisplayModeId(i == 0 && shadedWhenSaved ? zh::DisplayModes::Shaded()
+                                                                                 : zh::DisplayModes::Wireframe());
+        std::string error;
+        ASSERT_TRUE(zh::App::SaveDocumentFile(path, &error)) << error;
+
+        CRhinoDoc* opened = zh::App::OpenDocumentFile(path);
+        ASSERT_NE(opened, nullptr);
+        std::vector<int> counts = meshCounts(*opened);
+        ASSERT_EQ(counts.size(), 3u);
+        EXPECT_EQ(counts[0], shadedWhenSaved ? boxFaces : 0);
+        EXPECT_EQ(counts[1], 0);  // hidden
+        EXPECT_EQ(counts[2], 0);  // a point
+        if (!shadedWhenSaved) {
+            views.Empty();
+            opened->GetViewList(views);
+            views[1]->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
+            counts = meshCounts(*opened);
+            EXPECT_EQ(counts[0], boxFaces);
+            EXPECT_EQ(counts[1], 0);
+        }
+        // One mesh per face, in face order, from the object's own brep.
+        CRhinoObjectIterator it(*opened, CRhinoObjectIterator::normal_objects);
+        CRhinoObject* first = it.First();
+        ASSERT_NE(first, nullptr);
+        ON_SimpleArray<const ON_Mesh*> meshes;
+        ON_SimpleArray<int> faces;
+        ASSERT_EQ(first->GetMeshes(ON::render_mesh, meshes, faces), boxFaces);
+        const ON_Brep& brep = BrepOf(*first);
+        for (int i = 0; i < meshes.Count(); ++i) {
+            ASSERT_TRUE(meshes[i]->HasSurfaceParameters());
+            const ON_3dPoint S = brep.m_F[faces[i]].SurfaceOf()->PointAt(meshes[i]->m_S[0].x, meshes[i]->m_S[0].y);
+            EXPECT_LT(S.DistanceTo(meshes[i]->Vertex(0)), 1e-6);
+        }
+        doc = zh::App::NewDocument();
+        box = AddTestBrep(OrvaneTestBreps::Kind::Box);
+        ASSERT_NE(doc->AddBrepObject(*twins.brep, &hiddenAttributes), nullptr);
+        ASSERT_NE(doc->AddPointObject(ON_3dPoint(1, 2, 3)), nullptr);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace

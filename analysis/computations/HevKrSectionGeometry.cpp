@@ -1,0 +1,409 @@
+#include "analysis/computations/HevKrSectionGeometry.h"
+
+#include <cmath>
+#include <memory>
+
+#include "analysis/computations/HevKrSharedGeometry.h"
+#include "analysis/computations/Sections_Surface.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/queries/KrxCurvatureOnPlanarCurve.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "kernel/primitives/KrxMatPlane.h"
+#include "platform/host/base/opennurbs_xform.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_curveonsurface.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/geometry/opennurbs_polylinecurve.h"
+#include "platform/host/geometry/opennurbs_surface.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
+#include "topology/HevKrHostGeometry.h"
+#include "topology/HevKrONConversions.h"
+#include "topology/HevKrONObjectBridges.h"
+#include "topology/HevKrTopBody.h"
+
+namespace {
+
+// The brep section's settings of the face tracer.
+constexpr double kSampling = 1.0;
+constexpr int kMaxLines = 50;
+constexpr double kCrossingTolerance = 0.001;
+constexpr double kTrimTolerance = 1e-4;
+constexpr double kShortestMeshSegment = 1e-4;
+constexpr double kCurveBrepTolerance = 0.001;
+
+ON_Plane ToPlane(const KrxMatPlane& plane)
+{
+    std::unique_ptr<ON_Plane> p(NewONPlaneFromKrxPlane(plane));
+    return p ? *p : ON_Plane();
+}
+
+ON_3dPoint ToON(const Krx3DPoint& p) { return ON_3dPoint(p[0], p[1], p[2]); }
+
+// The vertices of the 2-D polyline of a curve on a surface, with their parameters;
+// false when the piece is not such a curve or has fewer than two.
+bool PieceVertices(const ON_Curve* piece, const ON_CurveOnSurface*& cos, ON_SimpleArray<ON_3dPoint>& uv,
+                   ON_SimpleArray<double>& t)
+{
+    cos = ON_CurveOnSurface::Cast(piece);
+    if (cos == nullptr || cos->Curve2d() == nullptr || cos->Surface() == nullptr) return false;
+    return cos->Curve2d()->IsPolyline(&uv, &t) >= 2 && uv.Count() >= 2;
+}
+
+// The (u, v) direction at vertex i: forward at the first, central inside, backward at
+// the last.
+void DirectionAt(const ON_SimpleArray<ON_3dPoint>& uv, int i, double& du, double& dv)
+{
+    const int n = uv.Count();
+    const int a = i == 0 ? 0 : (i == n - 1 ? n - 2 : i - 1);
+    const int b = i == 0 ? 1 : (i == n - 1 ? n - 1 : i + 1);
+    du = uv[b].x - uv[a].x;
+    dv = uv[b].y - uv[a].y;
+}
+
+// Tip of one tooth: base + c D, or in radius mode base + (1/c) D when c is above the
+// threshold, else the base itself.
+ON_3dPoint Tip(const ON_3dPoint& B, const ON_3dVector& D, double c, bool radiusMode, double threshold)
+{
+    if (!radiusMode) return B + c * D;
+    const double r = c > threshold ? 1.0 / c : 0.0;
+    return B + r * D;
+}
+
+// The comb direction: from B towards the plane's foot of B + 10000 * away.
+ON_3dVector CombDirection(const ON_Plane& plane, const ON_3dPoint& B, const ON_3dVector& away)
+{
+    ON_3dVector D = plane.ClosestPointTo(B + 10000.0 * away) - B;
+    if (!D.Unitize()) return ON_3dVector(0, 0, 0);
+    return D;
+}
+
+void AddPair(SharedPolylineList& list1, SharedPolylineList& list2, const ON_PolylineCurve& a,
+             const ON_PolylineCurve& b)
+{
+    list1.push_back(MakeSharedPolylineCurveCopy(a));
+    list2.push_back(MakeSharedPolylineCurveCopy(b));
+}
+
+void CombPiece(const ON_Curve* piece, const ON_Plane& plane, int combKind, const ON_Mesh* referenceMesh,
+               bool mirrored, SharedPolylineList& list1, SharedPolylineList& list2)
+{
+    if (combKind == kSectionCombCurvature || combKind == kSectionCombRadius) {
+        GeometryRef<ON_PolylineCurve> base;
+        const bool radius = combKind == kSectionCombRadius;
+        GeometryRef<ON_PolylineCurve> tip = mirrored ? SectionCurvatureCombByCurve(piece, plane, radius, base)
+                                                     : SectionCurvatureComb(piece, plane, radius, base);
+        if (tip && base) AddPair(list1, list2, *base, *tip);
+    } else if (combKind == kSectionCombMeshDistance && referenceMesh != nullptr) {
+        GeometryRef<ON_PolylineCurve> a, b;
+        if (SectionMeshDistance(piece, plane, *referenceMesh, a, b) && a && b) AddPair(list1, list2, *a, *b);
+    }
+}
+
+}  // namespace
+
+bool SectionNormalCurvature(const ON_Surface& surface, double u, double v, double du, double dv, double& curvature,
+                            ON_3dVector& normal)
+{
+    ON_NurbsSurface nurbs;
+    // The kernel evaluates the net as it stands: a rational net would give wrong values.
+    if (surface.NurbsSurface(&nurbs) == nullptr || nurbs.IsRational()) return false;
+    HevKrRefPtr<KrxNurbsDiPar> kernel = HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&nurbs));
+    if (!kernel || !(std::fabs(du) + std::fabs(dv) > 0.0)) return false;
+    HevKrRefPtr<KrxCurvatureOnPlanarCurve> k = HevKrMakeRef<KrxCurvatureOnPlanarCurve>(kernel.Get());
+    const double uv[2] = {u, v};
+    k->SetPointAndDirection(uv, true, true, du, dv);
+    double n[3];
+    k->GetNormal(n);
+    const ON_3dVector N(n[0], n[1], n[2]);
+    const double c = k->GetCurvature();
+    if (!std::isfinite(c) || !std::isfinite(N.x) || !std::isfinite(N.y) || !std::isfinite(N.z) ||
+        std::fabs(N.Length() - 1.0) > 1e-6)
+        return false;
+    curvature = c;
+    normal = N;
+    return true;
+}
+
+std::vector<GeometryRef<ON_CurveOnSurface>> SectionBrepByPlane(const GeometryRef<ON_Brep>& brep,
+                                                               const ON_Plane& plane)
+{
+    std::vector<GeometryRef<ON_CurveOnSurface>> pieces;
+    if (!brep || !PlaneCutsGeometryBox(brep.object, plane)) return pieces;
+    for (int fi = 0; fi < brep->FaceCount(); ++fi) {
+        ON_BrepFace* face = brep->Face(fi);
+        if (face == nullptr) continue;
+        Sections_Surface tracer;
+        tracer.SetFace(GeometryRef<ON_Surface>::Share(face, brep));
+        tracer.SetPlane(plane);
+        tracer.SetSampling(kSampling, kMaxLines);
+        tracer.SetTolerances(kCrossingTolerance, kTrimTolerance);
+        if (!tracer.Compute(false)) continue;
+        for (const GeometryRef<ON_CurveOnSurface>& c : tracer.GetCurves()) pieces.push_back(c);
+    }
+    return pieces;
+}
+
+std::vector<GeometryRef<ON_LineCurve>> IntersectMeshWithPlane(const ON_Mesh* mesh, const ON_Plane& plane)
+{
+    std::vector<GeometryRef<ON_LineCurve>> lines;
+    if (mesh == nullptr) return lines;
+    ON_SimpleArray<ON_Line> segments;
+    const ON_3dVector n = plane.Normal();
+    const ON_PlaneEquation e(n.x, n.y, n.z, -(n.x * plane.origin.x + n.y * plane.origin.y + n.z * plane.origin.z));
+    if (!mesh->IntersectPlane(e, segments)) return lines;
+    for (int i = 0; i < segments.Count(); ++i) {
+        GeometryRef<ON_LineCurve> line = MakeSharedLineCurve(segments[i]);
+        double length = 0.0;
+        if (line && line->GetLength(&length, 1e-8) && length > kShortestMeshSegment) lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::vector<GeometryRef<ON_LineCurve>> SectionMeshByPlane(const ON_Mesh* mesh, const ON_Plane& plane)
+{
+    if (mesh == nullptr || !PlaneCutsGeometryBox(mesh, plane)) return {};
+    return IntersectMeshWithPlane(mesh, plane);
+}
+
+GeometryRef<ON_PolylineCurve> SectionCurvatureComb(const ON_Curve* piece, const ON_Plane& plane, bool radiusMode,
+                                                   GeometryRef<ON_PolylineCurve>& base)
+{
+    const ON_CurveOnSurface* cos = nullptr;
+    ON_SimpleArray<ON_3dPoint> uv;
+    ON_SimpleArray<double> t;
+    if (!PieceVertices(piece, cos, uv, t) || cos->Surface()->HasNurbForm() == 0) return {};
+    const ON_Surface& srf = *cos->Surface();
+    ON_3dPointArray bases(uv.Count()), tips(uv.Count());
+    for (int i = 0; i < uv.Count(); ++i) {
+        double du, dv, c = 0.0;
+        DirectionAt(uv, i, du, dv);
+        ON_3dVector N;
+        if (!SectionNormalCurvature(srf, uv[i].x, uv[i].y, du, dv, c, N)) return {};
+        const ON_3dPoint B = plane.ClosestPointTo(srf.PointAt(uv[i].x, uv[i].y));
+        const ON_3dVector D = CombDirection(plane, B, -N);
+        bases.Append(B);
+        tips.Append(Tip(B, D, c, radiusMode, 1e-6));
+    }
+    base = MakeSharedPolylineCurve(bases);
+    return MakeSharedPolylineCurve(tips);
+}
+
+GeometryRef<ON_PolylineCurve> SectionCurvatureCombByCurve(const ON_Curve* piece, const ON_Plane& plane,
+                                                          bool radiusMode, GeometryRef<ON_PolylineCurve>& base)
+{
+    const ON_CurveOnSurface* cos = nullptr;
+    ON_SimpleArray<ON_3dPoint> uv;
+    ON_SimpleArray<double> t;
+    if (!PieceVertices(piece, cos, uv, t)) return {};
+    ON_3dPointArray bases(uv.Count()), tips(uv.Count());
+    for (int i = 0; i < uv.Count(); ++i) {
+        // The curve on the surface through its (u, v) curve, whatever 3-D polyline it
+        // carries: C' = Su u' + Sv v', C'' = Suu u'^2 + 2 Suv u' v' + Svv v'^2 + Su u'' + Sv v''.
+        ON_3dPoint q, P;
+        ON_3dVector q1, q2, Su, Sv, Suu, Suv, Svv;
+        const int side = i == uv.Count() - 1 ? -1 : 1;
+        if (!cos->Curve2d()->Ev2Der(t[i], q, q1, q2, side)) return {};
+        if (!cos->Surface()->Ev2Der(q.x, q.y, P, Su, Sv, Suu, Suv, Svv)) return {};
+        const ON_3dVector d1 = q1.x * Su + q1.y * Sv;
+        const ON_3dVector d2 = (q1.x * q1.x) * Suu + (2.0 * q1.x * q1.y) * Suv + (q1.y * q1.y) * Svv + q2.x * Su + q2.y * Sv;
+        // Curvature vector: the part of the second derivative across the tangent over |d1|^2.
+        const double l2 = d1 * d1;
+        if (!(l2 > 0.0)) return {};
+        const ON_3dVector K = (d2 - ((d2 * d1) / l2) * d1) / l2;
+        const double c = K.Length();
+        const ON_3dPoint B = plane.ClosestPointTo(P);
+        const ON_3dVector D = CombDirection(plane, B, -K);
+        bases.Append(B);
+        tips.Append(Tip(B, D, c, radiusMode, 1e-4));
+    }
+    base = MakeSharedPolylineCurve(bases);
+    return MakeSharedPolylineCurve(tips);
+}
+
+bool SectionMeshDistance(const ON_Curve* piece, const ON_Plane& plane, const ON_Mesh& mesh,
+                         GeometryRef<ON_PolylineCurve>& a, GeometryRef<ON_PolylineCurve>& b)
+{
+    const ON_CurveOnSurface* cos = nullptr;
+    ON_SimpleArray<ON_3dPoint> uv;
+    ON_SimpleArray<double> t;
+    if (mesh.FaceCount() == 0 || !PieceVertices(piece, cos, uv, t)) return false;
+    const ON_MeshTree* tree = mesh.MeshTree();
+    if (tree == nullptr) return false;
+    const double L = 0.1 * mesh.BoundingBox().Diagonal().Length();
+    const double reach = tree->m_bbox.Diagonal().Length() + 1.0;
+    ON_3dPointArray hits, points;
+    ON_SimpleArray<ON_CMX_EVENT> events;
+    for (int i = 0; i < uv.Count(); ++i) {
+        const ON_Surface& srf = *cos->Surface();
+        const ON_3dPoint P = srf.PointAt(uv[i].x, uv[i].y);
+        ON_3dVector N = DirectionInPlane(srf.NormalAt(uv[i].x, uv[i].y), plane);
+        if (!N.Unitize()) continue;
+        const double far = P.DistanceTo(tree->m_bbox.Center()) + reach;
+        events.Empty();
+        if (!tree->IntersectLine(ON_Line(P - far * N, P + far * N), events)) continue;
+        double best = HUGE_VAL;
+        ON_3dPoint H;
+        for (int k = 0; k < events.Count(); ++k) {
+            const double d = events[k].m_M[0].m_P.DistanceTo(P);
+            if (d < best) {
+                best = d;
+                H = events[k].m_M[0].m_P;
+            }
+        }
+        if (best < L) {
+            hits.Append(H);
+            points.Append(P);
+        }
+    }
+    if (hits.Count() < 2) return false;
+    a = MakeSharedPolylineCurve(hits);
+    b = MakeSharedPolylineCurve(points);
+    return true;
+}
+
+void ComputeSections(const HevKrTopObjectList& inputs, const KrxMatPlane& sectionPlane,
+                     std::vector<unsigned char>& meshFlags, bool combOn, int combKind,
+                     const HevKrTopObject* referenceMesh, bool mirrorOn, const KrxMatPlane& mirrorPlane,
+                     SharedPieceList& pieces, SharedPolylineList& combList1, SharedPolylineList& combList2,
+                     CombExtremes& extremes)
+{
+    // A plane without a normal (zero or not finite axes) cuts nothing.
+    Krx3DVector normal;
+    sectionPlane.GetNormal(normal);
+    const double length = normal.Length();
+    if (!(length > 1e-12) || !std::isfinite(length)) return;
+    const ON_Plane plane = ToPlane(sectionPlane);
+    GeometryRef<ON_Mesh> reference;
+    if (combKind == kSectionCombMeshDistance && referenceMesh != nullptr)
+        reference = CastSharedToMesh(GetONObjectOf(referenceMesh));
+    ON_Xform mirror;
+    GeometryRef<ON_Mesh> mirroredReference;
+    if (mirrorOn) {
+        Krx3DPoint o;
+        Krx3DVector n;
+        mirrorPlane.GetOrigin(o);
+        mirrorPlane.GetNormal(n);
+        // A mirror plane without a normal mirrors nothing.
+        if (!(n.Length() > 1e-12) || !std::isfinite(n.Length())) mirrorOn = false;
+        mirror = ON_Xform::MirrorTransformation(ToON(o), ON_3dVector(n[0], n[1], n[2]));
+        if (reference) {
+            mirroredReference = MakeSharedMeshCopy(*reference);
+            mirroredReference->Transform(mirror);
+        }
+    }
+    for (const HevKrRefPtr<HevKrTopObject>& input : inputs) {
+        if (!input) continue;
+        const GeometryRef<ON_Object> object = GetONObjectOf(input.Get());
+        if (!object) continue;
+        const GeometryRef<ON_Brep> brep = CastSharedToBrep(object);
+        const GeometryRef<ON_Mesh> mesh = CastSharedToMesh(object);
+        if (brep) {
+            for (GeometryRef<ON_CurveOnSurface>& piece : SectionBrepByPlane(brep, plane)) {
+                if (combOn) CombPiece(piece.object, plane, combKind, reference.object, false, combList1, combList2);
+                pieces.push_back(GeometryRef<ON_Curve>(std::move(piece)));
+                meshFlags.push_back(0);
+            }
+        } else if (mesh) {
+            for (GeometryRef<ON_LineCurve>& line : SectionMeshByPlane(mesh.object, plane)) {
+                pieces.push_back(GeometryRef<ON_Curve>(std::move(line)));
+                meshFlags.push_back(1);
+            }
+        }
+        if (!mirrorOn) continue;
+        if (brep) {
+            const GeometryRef<ON_Brep> copy = GeometryRef<ON_Brep>::Owning(new ON_Brep(*brep));
+            if (!copy->Transform(mirror)) continue;
+            for (GeometryRef<ON_CurveOnSurface>& piece : SectionBrepByPlane(copy, plane)) {
+                if (combOn)
+                    CombPiece(piece.object, plane, combKind, mirroredReference.object, true, combList1, combList2);
+                const ON_Curve* c3 = piece->Curve3d();
+                // The 3-D polyline of the piece, kept alive by the piece's holder.
+                pieces.push_back(c3 != nullptr ? GeometryRef<ON_Curve>::Share(const_cast<ON_Curve*>(c3), piece)
+                                               : GeometryRef<ON_Curve>(std::move(piece)));
+                meshFlags.push_back(0);
+            }
+        } else if (mesh) {
+            ON_Mesh copy(*mesh);
+            if (!copy.Transform(mirror)) continue;
+            for (GeometryRef<ON_LineCurve>& line : SectionMeshByPlane(&copy, plane)) {
+                pieces.push_back(GeometryRef<ON_Curve>(std::move(line)));
+                meshFlags.push_back(1);
+            }
+        }
+    }
+    if (!combOn || combList1.empty()) return;
+    extremes.minimum = 999999.9;
+    extremes.maximum = -999999.9;
+    for (size_t i = 0; i < combList1.size() && i < combList2.size(); ++i) {
+        if (!combList1[i] || !combList2[i]) continue;
+        ON_SimpleArray<ON_3dPoint> p1, p2;
+        combList1[i]->IsPolyline(&p1);
+        combList2[i]->IsPolyline(&p2);
+        for (int j = 0; j < p1.Count() && j < p2.Count(); ++j) {
+            const double d = p1[j].DistanceTo(p2[j]);
+            if (d > extremes.maximum) {
+                extremes.maximum = d;
+                extremes.maxX = p1[j].x;
+                extremes.maxY = p1[j].y;
+                extremes.maxZ = p1[j].z;
+            }
+            if (d < extremes.minimum) {
+                extremes.minimum = d;
+                extremes.minX = p1[j].x;
+                extremes.minY = p1[j].y;
+                extremes.minZ = p1[j].z;
+            }
+        }
+    }
+}
+
+HevKrTopObjectList ComputeSectionCurves(const HevKrTopObjectList& inputs, const KrxMatPlane& sectionPlane,
+                                        std::vector<unsigned char>& meshFlags, bool combOn, int combKind,
+                                        const HevKrTopObject* referenceMesh, bool mirrorOn,
+                                        const KrxMatPlane& mirrorPlane, HevKrTopObjectList& combList1,
+                                        HevKrTopObjectList& combList2, CombExtremes& extremes)
+{
+    SharedPieceList pieces;
+    SharedPolylineList list1, list2;
+    ComputeSections(inputs, sectionPlane, meshFlags, combOn, combKind, referenceMesh, mirrorOn, mirrorPlane, pieces,
+                    list1, list2, extremes);
+    HevKrTopObjectList result;
+    for (const GeometryRef<ON_Curve>& piece : pieces) {
+        if (!piece) continue;
+        HevKrRefPtr<HevKrTopBody> body = MakeBodyFromObject(GeometryRef<ON_Object>(piece));
+        if (body) result.push_back(body);
+    }
+    if (combOn && !list1.empty() && list1.size() == list2.size()) {
+        for (size_t i = 0; i < list1.size(); ++i) {
+            if (!list1[i] || !list2[i]) continue;
+            HevKrRefPtr<HevKrTopBody> b1 = MakeBodyFromObject(GeometryRef<ON_Object>(list1[i]));
+            HevKrRefPtr<HevKrTopBody> b2 = MakeBodyFromObject(GeometryRef<ON_Object>(list2[i]));
+            if (b1) combList1.push_back(b1);
+            if (b2) combList2.push_back(b2);
+        }
+    }
+    if (meshFlags.size() < result.size()) meshFlags.resize(result.size(), 0);
+    return result;
+}
+
+bool IntersectCurveBodyWithBrep(const HevKrTopObject* curveBody, const HevKrTopObject* brepBody, Krx3DPoint& point)
+{
+    if (curveBody == nullptr || brepBody == nullptr) return false;
+    const GeometryRef<ON_Curve> curve = CastSharedToCurve(GetONObjectOf(curveBody));
+    const GeometryRef<ON_Brep> brep = CastSharedToBrep(GetONObjectOf(brepBody));
+    if (!curve || !brep) return false;
+    std::vector<GeometryRef<ON_Curve>> overlaps;
+    ON_3dPointArray points;
+    if (!IntersectCurveWithBrep(curve.object, brep.object, kCurveBrepTolerance, overlaps, points)) return false;
+    if (points.Count() > 0) {
+        point = Krx3DPoint(points[0].x, points[0].y, points[0].z);
+        return true;
+    }
+    if (!overlaps.empty() && overlaps[0]) {
+        const ON_3dPoint p = overlaps[0]->PointAt(overlaps[0]->Domain()[0]);
+        point = Krx3DPoint(p.x, p.y, p.z);
+        return true;
+    }
+    return false;
+}

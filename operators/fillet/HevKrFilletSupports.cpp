@@ -1,0 +1,650 @@
+// The supports of the fillet: built from the caller's surfaces (creation
+// mode, periodic split), an edge-fillet body split along its sharp edges into
+// pieces of which two become the supports, the edge chain they share, and
+// the per-support face data on chord-length surfaces.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrSupportPreparation.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/base/HevKrWireBodyUtilities.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/profile/HevKrTopTrimBodyAtWire.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+using BodyList = std::vector<HevKrRefPtr<HevKrTopBody>>;
+
+bool Same(const HevKrRefPtr<HevKrTopObject>& a, const HevKrRefPtr<HevKrTopObject>& b) {
+    if (a.Get() == b.Get()) {
+        return true;
+    }
+    const auto* cell = dynamic_cast<const HevKrTopCell*>(a.Get());
+    return cell != nullptr && b && cell->HasSameImpl(b.Get());
+}
+
+HevKrTopBody* AsBody(const HevKrRefPtr<HevKrTopObject>& object) { return dynamic_cast<HevKrTopBody*>(object.Get()); }
+
+int FaceCount(const HevKrRefPtr<HevKrTopBody>& body) { return body ? body->GetNumberOfFaces() : 0; }
+
+// Distance from the point to the body, +inf when nothing answers.
+double DistanceTo(const HevKrTopBody* body, const Krx3DPoint& point) {
+    if (body == nullptr) {
+        return std::numeric_limits<double>::infinity();
+    }
+    const double d = body->ClosestPoint(point, nullptr, nullptr, 0.0);
+    return d < 0.0 ? std::numeric_limits<double>::infinity() : d;
+}
+
+// Average length of three iso-lines of the surface (at the start, middle and
+// end of the other direction), each measured by a fine polygon.
+double AverageIsoLength(const KrxNurbsDiPar& surface, bool alongU) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    const int samples = 128;
+    double total = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double fixed = alongU ? v0 + 0.5 * k * (v1 - v0) : u0 + 0.5 * k * (u1 - u0);
+        Krx3DPoint previous;
+        for (int i = 0; i <= samples; ++i) {
+            const double t = alongU ? u0 + (u1 - u0) * i / samples : v0 + (v1 - v0) * i / samples;
+            const double uv[2] = {alongU ? t : fixed, alongU ? fixed : t};
+            Krx3DPoint p;
+            surface.EvaluatePointTo(uv, p);
+            if (i > 0) {
+                total += p.DistanceTo(previous);
+            }
+            previous = p;
+        }
+    }
+    return total / 3.0;
+}
+
+// One body per edge (copies of the edges).
+BodyList EdgeBodies(const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges) {
+    BodyList bodies;
+    HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
+    if (!factory) {
+        return bodies;
+    }
+    for (const auto& edge : edges) {
+        HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(edge), 1);
+        if (body) {
+            bodies.push_back(body);
+        }
+    }
+    return bodies;
+}
+
+}  // namespace
+
+HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator::JoinBodies(const BodyListType& bodies) const {
+    if (bodies.empty()) {
+        return nullptr;
+    }
+    if (bodies.size() == 1) {
+        return bodies.front();
+    }
+    std::vector<HevKrRefPtr<HevKrTopObject>> objects(bodies.begin(), bodies.end());
+    HevKrTopAssembleOperator join(objects, journal2.Get());
+    join.SetTolerances(assembleTolerance, 0.001);
+    join.Execute();
+    HevKrRefPtr<HevKrTopObject> result;
+    int count = 0;
+    join.GetResultInfo(result, count);
+    return HevKrRefPtr<HevKrTopBody>(result);
+}
+
+double HevKrTopFilletOperator::GetSplitTrimTolerance() const {
+    double smallest = std::min(startRadius, endRadius);
+    for (double value : radiusLawValues) {
+        smallest = std::min(smallest, value);
+    }
+    return smallest < 2.0 ? 0.1 : 1.0;
+}
+
+HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator::CreateSupport(const ObjectHolder& input, int mode) const {
+    HevKrRefPtr<HevKrTopBody> body(input);
+    if (!body) {
+        return body;
+    }
+    HevKrRefPtr<HevKrTopBody> support = body;
+    if (mode > 0) {
+        HevKrRefPtr<HevKrTopBody> rebuilt;
+        RebuildFacesWithInexactTrims(rebuilt, journal.Get(), config.Get(), body, mode, 0.1);
+        if (rebuilt) {
+            support = rebuilt;
+        }
+    }
+    HevKrRefPtr<HevKrTopBody> split;
+    if (SplitPeriodicFacesAndEdges(support, split, false) && split) {
+        support = split;
+    }
+    return support;
+}
+
+void HevKrTopFilletOperator::SetSupportSurfaces(int mode1, const ObjectHolder& surface1,
+                                                const ObjectHolder& holdCurve1Given, int mode2,
+                                                const ObjectHolder& surface2, const ObjectHolder& holdCurve2Given,
+                                                bool derive, const Krx3DPoint* pickPoint) {
+    const bool splitState = support2Input.IsNull() && support2;
+    const bool holdCurvesChanged =
+        splitState && !(Same(holdCurve1, holdCurve1Given) && Same(holdCurve2, holdCurve2Given));
+    bool splitRequest = false;
+
+    const bool keep1 = Same(support1Input, surface1) && (!splitState || (!surface2 && !holdCurvesChanged)) &&
+                       !sharpEdgeToleranceChanged && mode1 == support1CreationMode && !support1Faces.empty();
+    if (!keep1) {
+        support1Input = surface1;
+        support1 = HevKrRefPtr<HevKrTopObject>(CreateSupport(surface1, mode1));
+        if (derive) {
+            PrepareSupportFaces(support1, support1FaceSenses, support1Faces, support1FaceSurfaces);
+        }
+        support1CreationMode = mode1;
+        sharpEdgeToleranceChanged = false;
+        splitRequest = commandKind > 0;
+    }
+
+    const bool keep2 = Same(support2Input, surface2) &&
+                       (!surface2 || (mode2 == support2CreationMode && !support2Faces.empty()));
+    if (!keep2) {
+        if (!surface2 && support2Input) {
+            splitRequest = true;  // the second surface has just been removed
+        }
+        support2Input = surface2;
+        support2 = HevKrRefPtr<HevKrTopObject>(CreateSupport(surface2, mode2));
+        if (derive) {
+            PrepareSupportFaces(support2, support2FaceSenses, support2Faces, support2FaceSurfaces);
+        }
+        support2CreationMode = mode2;
+    }
+
+    if (!support1 || !splitRequest || support2Input) {
+        return;
+    }
+
+    // The split of one body into the pieces along its sharp edges.
+    otherPieces.clear();
+    pieceEdges.clear();
+    splitStepCount = 0;
+    splitStepLimit = 0;
+    BodyList pieces;
+    BodyList chains;
+    SplitSupport(support1, pieces, chains);
+    if (pieces.size() < 2) {
+        return;
+    }
+    if (journal) {
+        for (const auto& piece : pieces) {
+            journal->RecordOne(false, support1, HevKrRefPtr<HevKrTopObject>(piece), 0);
+        }
+    }
+    if (pieces.size() == 2 && !holdCurve1Given && !holdCurve2Given) {
+        int first = 0;
+        if (pickPoint != nullptr && DistanceTo(pieces[1].Get(), *pickPoint) < DistanceTo(pieces[0].Get(), *pickPoint)) {
+            first = 1;
+        }
+        support1 = HevKrRefPtr<HevKrTopObject>(pieces[first]);
+        support2 = HevKrRefPtr<HevKrTopObject>(pieces[1 - first]);
+    } else {
+        ObjectList others;
+        ChooseSupportPieces(pieces, chains, support1, support2, holdCurve1Given, holdCurve2Given, others, pickPoint);
+        otherPieces.insert(otherPieces.end(), others.begin(), others.end());
+    }
+    if (!support1 || !support2) {
+        return;
+    }
+    FindCommonEdgeChain(support1, support2, commonEdgeChain, pieceEdges, pickPoint);
+    if (derive) {
+        PrepareSupportFaces(support1, support1FaceSenses, support1Faces, support1FaceSurfaces);
+        PrepareSupportFaces(support2, support2FaceSenses, support2Faces, support2FaceSurfaces);
+    }
+    if (commonEdgeChain) {
+        if (!pickPositionSet) {
+            if (auto* chain = AsBody(commonEdgeChain)) {
+                Krx3DVector normal;
+                chain->GetMidPoint(pickPosition, normal);
+                pickPositionSet = true;
+            }
+        }
+        if (!otherPieces.empty()) {
+            pieceEdges.clear();
+            ObjectList unused;
+            for (std::size_t i = 0; i < otherPieces.size(); ++i) {
+                std::vector<ObjectHolder> partners{support1, support2};
+                for (std::size_t j = i + 1; j < otherPieces.size(); ++j) {
+                    partners.push_back(otherPieces[j]);
+                }
+                for (const auto& partner : partners) {
+                    ObjectHolder chain;
+                    FindCommonEdgeChain(otherPieces[i], partner, chain, unused, nullptr);
+                    if (chain) {
+                        pieceEdges.push_back(chain);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void HevKrTopFilletOperator::PrepareSupportFaces(const ObjectHolder& support, std::vector<int>& senses,
+                                                 ObjectList& faces,
+                                                 std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) {
+    senses.clear();
+    faces.clear();
+    surfaces.clear();
+    HevKrRefPtr<HevKrTopBody> body(support);
+    if (!body) {
+        return;
+    }
+    HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
+    std::vector<HevKrRefPtr<HevKrTopFace>> bodyFaces;
+    body->GetFaces(bodyFaces);
+    for (const auto& face : bodyFaces) {
+        HevKrRefPtr<KrxNurbsDiPar> trimmed;
+        if (!face || !face->GetTrimmedSurface(trimmed, true) || !trimmed) {
+            continue;
+        }
+        // Parameters that measure length: the same step means the same on
+        // every face.
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        trimmed->GetDomain(u0, u1, v0, v1);
+        const double lengthU = AverageIsoLength(*trimmed, true);
+        const double lengthV = AverageIsoLength(*trimmed, false);
+        trimmed->SetDomain(u0, u0 + lengthU, v0, v0 + lengthV);
+        if (!factory) {
+            continue;
+        }
+        HevKrRefPtr<HevKrTopFace> rebuilt = factory->CreateFaceOnSurface(config.Get(), face.Get(), trimmed, 1);
+        if (!rebuilt) {
+            continue;
+        }
+        rebuilt->SetSurfaceMode(2);
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        if (!rebuilt->GetSurface(surface, true) || !surface) {
+            surface = trimmed;
+        }
+        senses.push_back(1);
+        faces.push_back(HevKrRefPtr<HevKrTopObject>(rebuilt));
+        surfaces.push_back(surface);
+    }
+    modelSize = -1.0;
+}
+
+void HevKrTopFilletOperator::ChooseSupportPieces(const BodyListType& pieces, const BodyListType& chains,
+                                                 ObjectHolder& out1, ObjectHolder& out2, const ObjectHolder& hold1,
+                                                 const ObjectHolder& hold2, ObjectList& others,
+                                                 const Krx3DPoint* pickPoint) {
+    const int n = static_cast<int>(pieces.size());
+    if (n < 2) {
+        return;
+    }
+    auto nearest = [&](const Krx3DPoint& point, int excluded) {
+        int best = -1;
+        double bestDistance = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < n; ++i) {
+            if (i == excluded) {
+                continue;
+            }
+            const double d = DistanceTo(pieces[i].Get(), point);
+            if (best < 0 || d < bestDistance) {
+                best = i;
+                bestDistance = d;
+            }
+        }
+        return best;
+    };
+    auto startOther = [&](int g) { return n == 2 ? 1 - g : (g == 1 ? 0 : 1); };
+
+    int g = 0;
+    int f = 1;
+    bool settled = false;
+    Krx3DPoint reference;
+    if (auto* curve1 = AsBody(hold1)) {
+        Krx3DVector normal;
+        curve1->GetMidPoint(reference, normal);
+        g = nearest(reference, -1);
+        if (auto* curve2 = AsBody(hold2)) {
+            Krx3DPoint point2;
+            curve2->GetMidPoint(point2, normal);
+            f = nearest(point2, g);
+            settled = true;
+        } else {
+            f = startOther(g);
+            settled = n == 2;
+        }
+    } else {
+        if (pickPoint != nullptr) {
+            reference = *pickPoint;
+        } else {
+            // The chain of the first cut is the last entry; a cut without a
+            // chain (a body of two wires) leaves an empty entry, which gives
+            // no point.
+            for (auto it = chains.rbegin(); it != chains.rend(); ++it) {
+                if (*it) {
+                    Krx3DVector normal;
+                    (*it)->GetMidPoint(reference, normal);
+                    break;
+                }
+            }
+        }
+        g = nearest(reference, -1);
+        f = startOther(g);
+        settled = n == 2;
+    }
+    if (!settled) {
+        // The piece that shares the edge nearest to the reference with g.
+        double best = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < n; ++i) {
+            if (i == g) {
+                continue;
+            }
+            std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+            pieces[i]->GetOuterLoopEdges(edges);
+            for (const auto& edge : edges) {
+                Krx3DPoint middle;
+                edge->GetMidPointAndTangent(middle);
+                const double boundary = pieces[g]->DistanceToPoint(middle, 0.0);
+                if (boundary < 0.0 || boundary > assembleTolerance) {
+                    continue;
+                }
+                const double d = edge->ClosestPoint(reference);
+                if (d >= 0.0 && d < best) {
+                    best = d;
+                    f = i;
+                }
+            }
+        }
+    }
+    out1 = HevKrRefPtr<HevKrTopObject>(pieces[g]);
+    out2 = HevKrRefPtr<HevKrTopObject>(pieces[f]);
+    for (int i = 0; i < n; ++i) {
+        if (i != g && i != f) {
+            others.push_back(HevKrRefPtr<HevKrTopObject>(pieces[i]));
+        }
+    }
+}
+
+void HevKrTopFilletOperator::FindCommonEdgeChain(const ObjectHolder& a, const ObjectHolder& b, ObjectHolder& chain,
+                                                 ObjectList& otherChains, const Krx3DPoint* pickPoint) {
+    otherChains.clear();
+    auto* bodyA = AsBody(a);
+    auto* bodyB = AsBody(b);
+    if (bodyA == nullptr || bodyB == nullptr) {
+        return;
+    }
+    auto boundaryEdges = [](HevKrTopBody* body) {
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        std::vector<HevKrRefPtr<HevKrTopEdge>> all;
+        body->GetEdgesWithSenses(all, 0);
+        for (const auto& edge : all) {
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            body->GetFacesOfEdge(edge.Get(), faces);
+            if (faces.size() == 1) {
+                edges.push_back(edge);
+            }
+        }
+        return edges;
+    };
+    const auto edgesA = boundaryEdges(bodyA);
+    const auto edgesB = boundaryEdges(bodyB);
+    std::vector<HevKrRefPtr<HevKrTopEdge>> common;
+    bool anyLong = false;
+    for (const auto& e : edgesA) {
+        Krx3DPoint middle;
+        e->GetMidPointAndTangent(middle);
+        const double length = e->GetLength();
+        for (const auto& other : edgesB) {
+            const double f = other->ClosestPoint(middle);
+            if (!(f >= 0.0 && f < 0.1)) {
+                continue;
+            }
+            bool match = length >= 0.1;
+            if (!match) {
+                double s0 = 0.0, s1 = 0.0;
+                e->GetDomain(s0, s1);
+                Krx3DPoint start, end;
+                e->Evaluate(s0, start);
+                e->Evaluate(s1, end);
+                const double g = other->ClosestPoint(start);
+                const double h = other->ClosestPoint(end);
+                match = !(f > h && g > length) && !(f > g && h > length);
+            }
+            if (match) {
+                common.push_back(e);
+                anyLong = anyLong || length >= 0.1;
+                break;
+            }
+        }
+    }
+    if (common.empty() || !anyLong) {
+        return;
+    }
+    BodyList bodies = EdgeBodies(common);
+    HevKrRefPtr<HevKrTopBody> joined = JoinBodies(bodies);
+    if (!joined) {
+        return;
+    }
+    if (joined->GetNumberOfWires() <= 1) {
+        chain = HevKrRefPtr<HevKrTopObject>(joined);
+        return;
+    }
+    BodyList wires;
+    SplitIntoWireBodies(joined, wires);
+    int chosen = -1;
+    if (pickPoint != nullptr) {
+        double best = 1e59;
+        for (int i = 0; i < static_cast<int>(wires.size()); ++i) {
+            const double d = DistanceTo(wires[i].Get(), *pickPoint);
+            if (d < best) {
+                best = d;
+                chosen = i;
+            }
+        }
+        for (int i = 0; i < static_cast<int>(wires.size()); ++i) {
+            if (i != chosen) {
+                otherChains.push_back(HevKrRefPtr<HevKrTopObject>(wires[i]));
+            }
+        }
+    } else {
+        double best = -1.0;
+        for (int i = 0; i < static_cast<int>(wires.size()); ++i) {
+            Krx3DPoint middle;
+            Krx3DVector normal;
+            wires[i]->GetMidPoint(middle, normal);
+            Krx3DVector nA, nB;
+            bodyA->ClosestPoint(middle, nullptr, &nA, 0.0);
+            bodyB->ClosestPoint(middle, nullptr, &nB, 0.0);
+            const double angle = nA.LineAngleTo(nB);
+            if (angle > best) {
+                best = angle;
+                chosen = i;
+            }
+        }
+    }
+    if (chosen >= 0) {
+        chain = HevKrRefPtr<HevKrTopObject>(wires[chosen]);
+    }
+}
+
+bool HevKrTopFilletOperator::SplitSupport(const ObjectHolder& holder, BodyListType& pieces, BodyListType& chains) {
+    HevKrRefPtr<HevKrTopBody> body(holder);
+    if (!body) {
+        return false;
+    }
+    auto keepWhole = [&]() {
+        pieces.insert(pieces.begin(), body);
+        return false;
+    };
+    const int wires = body->GetNumberOfWires();
+    const int faceCount = body->GetNumberOfFaces();
+    HevKrRefPtr<HevKrTopBody> pieceA;
+    HevKrRefPtr<HevKrTopBody> pieceB;
+    HevKrRefPtr<HevKrTopBody> chain;
+
+    if (wires == 2) {
+        BodyList wireBodies;
+        if (SplitIntoWireBodies(body, wireBodies) != 2 || !wireBodies[0] || !wireBodies[1]) {
+            // A wire that cannot be taken keeps the body whole rather than
+            // losing it and its faces.
+            return keepWhole();
+        }
+        pieceA = wireBodies[0];
+        pieceB = wireBodies[1];
+    } else if (wires < 2) {
+        // Past the step limit the body is not cut again; it stays a piece.
+        if (splitStepCount > splitStepLimit) {
+            return keepWhole();
+        }
+        std::vector<HevKrRefPtr<HevKrTopEdge>> sharp;
+        body->GetSharpEdges(sharp, assembleTolerance, sharpEdgeTolerance);
+        const int n = static_cast<int>(sharp.size());
+        if (splitStepCount == 0) {
+            splitStepLimit = n;
+        }
+        if (n > 0) {
+            ++splitStepCount;
+        }
+        BodyList edgeBodies = EdgeBodies(sharp);
+        if (!edgeBodies.empty()) {
+            chain = JoinBodies(edgeBodies);
+        }
+        if (!chain || chain->GetNumberOfWires() > 1) {
+            return keepWhole();
+        }
+        Krx3DPoint middle;
+        Krx3DVector normal;
+        body->GetMidPoint(middle, normal);
+        const double tolerance = GetSplitTrimTolerance();
+        auto trim = [&](const Krx3DVector& side, bool withTolerance) {
+            HevKrTopTrimBodyAtWire cut(body, chain, journal2.Get(), config.Get(), false, false, false);
+            cut.SetSidePoint(middle, side, 0);
+            if (withTolerance) {
+                cut.SetTolerances(tolerance, tolerance);
+            }
+            HevKrRefPtr<HevKrTopObject> result;
+            if (cut.Execute()) {
+                cut.GetResult(result);
+            }
+            return HevKrRefPtr<HevKrTopBody>(result);
+        };
+        pieceA = trim(normal, true);
+        if (!pieceA) {
+            SortFacesAlongChain(body, chain, pieceA, pieceB);
+        }
+        if (!pieceB || FaceCount(pieceB) == 0) {
+            pieceB = trim(-normal, true);
+        }
+    }
+    // A body of more than two wires is never cut.
+    const int facesA = FaceCount(pieceA);
+    const int facesB = FaceCount(pieceB);
+    const bool divided = pieceA && pieceB && ((facesA > 0 && facesB > 0 && facesA < faceCount && facesB < faceCount) ||
+                                              (wires == 2 && faceCount == 0));
+    if (!divided) {
+        return keepWhole();
+    }
+    chains.insert(chains.begin(), chain);
+    SplitSupport(HevKrRefPtr<HevKrTopObject>(pieceA), pieces, chains);
+    SplitSupport(HevKrRefPtr<HevKrTopObject>(pieceB), pieces, chains);
+    return true;
+}
+
+void HevKrTopFilletOperator::SortFacesAlongChain(const HevKrRefPtr<HevKrTopBody>& body,
+                                                 const HevKrRefPtr<HevKrTopBody>& chain,
+                                                 HevKrRefPtr<HevKrTopBody>& side1, HevKrRefPtr<HevKrTopBody>& side2) {
+    Krx3DPoint p0, p1;
+    chain->GetEndPoints(p0, p1);
+    const double d0 = body->DistanceToPoint(p0, 0.0);
+    const double d1 = body->DistanceToPoint(p1, 0.0);
+    if (!(d0 >= 0.0 && d0 <= 0.001 && d1 >= 0.0 && d1 <= 0.001)) {
+        return;  // the chain stops short of the boundary
+    }
+    HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
+    if (!factory) {
+        return;
+    }
+    BodyList unsorted;
+    factory->SplitIntoFaceBodies(body.Get(), unsorted);
+    BodyList sides[2];
+    std::vector<HevKrRefPtr<HevKrTopEdge>> chainEdges;
+    chain->GetEdgesWithSenses(chainEdges, 0);
+    for (const auto& edge : chainEdges) {
+        Krx3DPoint q;
+        Krx3DVector tangent;
+        edge->GetMidPointAndTangent(q, &tangent);
+        for (auto it = unsorted.begin(); it != unsorted.end();) {
+            Krx3DVector normal;
+            const double d = (*it)->ClosestPoint(q, nullptr, &normal, 0.0);
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            (*it)->GetFaces(faces);
+            if (d < 0.0 || d > 0.01 || faces.empty()) {
+                ++it;
+                continue;
+            }
+            Krx3DPoint boundaryPoint;
+            Krx3DVector inward;
+            faces.front()->ClosestBoundaryPoint(q, boundaryPoint, inward);
+            const int side = normal.Cross(tangent).Dot(inward) > 0.0 ? 0 : 1;
+            sides[side].push_back(*it);
+            it = unsorted.erase(it);
+        }
+    }
+    bool moved = true;
+    while (moved && !unsorted.empty() && !sides[0].empty() && !sides[1].empty()) {
+        moved = false;
+        for (auto it = unsorted.begin(); it != unsorted.end();) {
+            std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+            (*it)->GetOuterLoopEdges(edges);
+            int joined = -1;
+            for (int s = 0; s < 2 && joined < 0; ++s) {
+                for (const auto& edge : edges) {
+                    Krx3DPoint middle;
+                    edge->GetMidPointAndTangent(middle);
+                    bool near = false;
+                    for (const auto& face : sides[s]) {
+                        const double d = face->ClosestPoint(middle, nullptr, nullptr, 0.0);
+                        if (d >= 0.0 && d <= 0.01) {
+                            near = true;
+                            break;
+                        }
+                    }
+                    if (near) {
+                        joined = s;
+                        break;
+                    }
+                }
+            }
+            if (joined >= 0) {
+                sides[joined].push_back(*it);
+                it = unsorted.erase(it);
+                moved = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    side1 = JoinBodies(sides[0]);
+    side2 = JoinBodies(sides[1]);
+}
+
+void HevKrTopFilletOperator::MatchBodyEdge(const HevKrRefPtr<HevKrTopEdge>& edge, const ObjectHolder& body,
+                                           HevKrRefPtr<HevKrTopEdge>& out) const {
+    auto* target = AsBody(body);
+    if (!edge || target == nullptr) {
+        return;
+    }
+    Krx3DPoint middle;
+    edge->GetMidPointAndTangent(middle);
+    std::vector<HevKrRefPtr<HevKrTopEdge>> near;
+    target->GetEdgesNearPoint(middle, near, 0.001);
+    if (!near.empty()) {
+        out = near.front();
+    }
+}

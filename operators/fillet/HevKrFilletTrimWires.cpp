@@ -1,0 +1,177 @@
+// The wires along which the supports are cut after the fillet surfaces are
+// fitted: the contact curves of the surfaces (V start on support 1, V end on
+// support 2) joined per support, and a point with a direction per support
+// that tells the cut which side to keep.
+#include <cmath>
+
+#include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+using CurveList = std::vector<HevKrRefPtr<KrxCurve>>;
+
+HevKrRefPtr<KrxCurve> IsoCurveAtV(const KrxNurbsDiPar& surface, double v) {
+    KrxNurbsMonoForm* iso = surface.GetIsoCurve(v, false);
+    return iso != nullptr ? HevKrRefPtr<KrxCurve>::Adopt(iso) : nullptr;
+}
+
+// The part of the curve on one side of t: the end part with keepEnd, else
+// the start part. The curve itself when the cut fails.
+HevKrRefPtr<KrxCurve> Cut(const HevKrRefPtr<KrxCurve>& curve, double t, bool keepEnd) {
+    KrxCurve* other = nullptr;
+    if (curve->Split(t, keepEnd, other) == 0) {
+        if (other != nullptr) {
+            other->Release();
+        }
+        return curve;
+    }
+    if (other != nullptr) {
+        other->Release();
+    }
+    return curve;
+}
+
+void CloseCorners(CurveList& curves, const std::vector<int>& marks, double tolerance) {
+    const int n = static_cast<int>(curves.size());
+    for (int k : marks) {
+        if (k < 0 || k >= n || n < 2) {
+            continue;
+        }
+        const int next = (k + 1) % n;
+        double tA = 0.0, tB = 0.0;
+        const double d = CurveCurveDistance(curves[k].Get(), curves[next].Get(), tA, tB, false, 0.001, 1, 0.0, 0.0, 1);
+        if (d >= 0.0 && d < tolerance) {
+            curves[k] = Cut(curves[k], tA, false);
+            curves[next] = Cut(curves[next], tB, true);
+        }
+    }
+}
+
+}  // namespace
+
+void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory>& factory, const SegmentList*,
+                                                     const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
+                                                     const std::vector<int>& cornerKinds, ObjectHolder& wire1,
+                                                     ObjectHolder& wire2, Krx3DPoint& keepPoint1,
+                                                     Krx3DVector& keepDirection1, Krx3DPoint& keepPoint2,
+                                                     Krx3DVector& keepDirection2, bool closed) {
+    // The cuts of the contact curves to the segments' contact ranges need
+    // the ranges of the fillet segments; without them the curves run over
+    // their surfaces' whole U range.
+    if (!surfaces.empty() && surfaces.front()) {
+        const KrxNurbsDiPar& s = *surfaces.front();
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        s.GetDomain(u0, u1, v0, v1);
+        Krx3DVector su, sv;
+        const double p1[2] = {u0, v0};
+        s.EvaluatePointTo(p1, keepPoint1);
+        s.EvaluateFirstTo(p1, su, sv);
+        if (sv.Length() < 0.001) {
+            Krx3DVector otherSu, unused;
+            const double across[2] = {u0, v1};
+            s.EvaluateFirstTo(across, otherSu, unused);
+            sv = otherSu;
+        }
+        keepDirection1 = su.Cross(sv);
+        keepDirection1.Normalize();
+        const double p2[2] = {u0, v1};
+        s.EvaluatePointTo(p2, keepPoint2);
+        s.EvaluateFirstTo(p2, su, sv);
+        Krx3DVector against = -sv;
+        if (sv.Length() < 0.001) {
+            Krx3DVector otherSu, unused;
+            const double across[2] = {u0, v0};
+            s.EvaluateFirstTo(across, otherSu, unused);
+            against = otherSu;
+        }
+        keepDirection2 = su.Cross(against);
+        keepDirection2.Normalize();
+    }
+
+    CurveList side1, side2;
+    std::vector<int> marks1, marks2;
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+        if (!surfaces[i]) {
+            continue;
+        }
+        const int kind = i < cornerKinds.size() ? cornerKinds[i] : 0;
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        surfaces[i]->GetDomain(u0, u1, v0, v1);
+        if (kind != 2) {
+            if (HevKrRefPtr<KrxCurve> c = IsoCurveAtV(*surfaces[i], v0)) {
+                side1.push_back(c);
+                const int index = static_cast<int>(side1.size()) - 1;
+                if (kind == 4) {
+                    marks1.push_back(index);
+                } else if (kind == 1) {
+                    if (index > 0) {
+                        marks1.push_back(index - 1);
+                    }
+                    marks1.push_back(index);
+                }
+            }
+        }
+        if (kind != 1) {
+            if (HevKrRefPtr<KrxCurve> c = IsoCurveAtV(*surfaces[i], v1)) {
+                side2.push_back(c);
+                const int index = static_cast<int>(side2.size()) - 1;
+                if (kind == 3) {
+                    marks2.push_back(index);
+                } else if (kind == 2) {
+                    if (index > 0) {
+                        marks2.push_back(index - 1);
+                    }
+                    marks2.push_back(index);
+                }
+            }
+        }
+    }
+    CloseCorners(side1, marks1, approxTolerance);
+    CloseCorners(side2, marks2, approxTolerance);
+
+    for (CurveList* list : {&side1, &side2}) {
+        if (closed && list->size() == 1) {
+            double a = 0.0, b = 0.0;
+            list->front()->GetDomain(a, b);
+            KrxCurve* second = nullptr;
+            if (list->front()->Split(0.5 * (a + b), false, second) != 0 && second != nullptr) {
+                list->push_back(HevKrRefPtr<KrxCurve>::Adopt(second));
+            } else if (second != nullptr) {
+                second->Release();
+            }
+        }
+    }
+
+    auto join = [&](const CurveList& curves, ObjectHolder& wire) {
+        std::vector<HevKrRefPtr<HevKrTopObject>> bodies;
+        if (factory) {
+            for (const auto& curve : curves) {
+                HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromCurve(config.Get(), curve, false);
+                if (body) {
+                    bodies.push_back(HevKrRefPtr<HevKrTopObject>(body));
+                }
+            }
+        }
+        HevKrTopAssembleOperator assemble(bodies, journal.Get());
+        assemble.SetTolerances(assembleTolerance, 0.001);
+        if (closed) {
+            assemble.SetMode(true);
+        }
+        assemble.Execute();
+        HevKrRefPtr<HevKrTopObject> result;
+        int count = 0;
+        assemble.GetResultInfo(result, count);
+        if (result) {
+            wire = result;
+        }
+    };
+    join(side1, wire1);
+    join(side2, wire2);
+}

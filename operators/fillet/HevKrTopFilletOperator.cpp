@@ -1,0 +1,482 @@
+#include "operators/fillet/HevKrTopFilletOperator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/HevKrTimer.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/fillets/KrxG2G3FilletProfile.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/profile/HevKrEdgeChainRoutines.h"
+#include "topology/HevKrTopBody.h"
+
+namespace {
+
+// Two topology handles name the same object: same pointer, or both set and
+// sharing one implementation.
+bool SameObject(const HevKrRefPtr<HevKrTopObject>& a, const HevKrRefPtr<HevKrTopObject>& b) {
+    if (a.Get() == b.Get()) {
+        return true;
+    }
+    const auto* cell = dynamic_cast<const HevKrTopCell*>(a.Get());
+    return cell != nullptr && b && cell->HasSameImpl(b.Get());
+}
+
+bool Positive(double value) { return std::isfinite(value) && value > 0.0; }
+
+}  // namespace
+
+HevKrTopFilletOperator::HevKrTopFilletOperator(const HevKrRefPtr<HevKrConfig>& configuration)
+    : config(configuration), radiusLawParameters{0.0, 1.0}, radiusLawValues{5.0, 5.0} {
+    radiusLawValues = {startRadius, endRadius};
+    // The second journal cell starts empty; its hook has nothing to record.
+}
+
+HevKrTopFilletOperator::~HevKrTopFilletOperator() = default;
+
+// ---- slots the revision supplies: the base forms are never run ----
+
+void HevKrTopFilletOperator::SetInput(const ObjectHolder& spine) { spineInput = spine; }
+bool HevKrTopFilletOperator::Run(int& trimStatus) {
+    trimStatus = 0;
+    return false;
+}
+double HevKrTopFilletOperator::ComputeGeoFillet(double*) { return -1.0; }
+void HevKrTopFilletOperator::CreateImplicitSpine(bool) {}
+void HevKrTopFilletOperator::FitSegmentSurface(HevKrTopFilletSegment310*) {}
+int HevKrTopFilletOperator::ShowFilletDomain(int) { return -1; }
+bool HevKrTopFilletOperator::CreateSegmentsOnFaces(const HevKrRefPtr<KrxGeoFillet>&, int, KrxNurbsDiPar*,
+                                                   KrxNurbsDiPar*, const HevKrRefPtr<HevKrTopFace>&,
+                                                   const HevKrRefPtr<HevKrTopFace>&,
+                                                   const HevKrRefPtr<KrxNurbsPCurve>&,
+                                                   const HevKrRefPtr<KrxNurbsPCurve>&, const double*, const double*,
+                                                   SegmentList&) {
+    return false;
+}
+HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator::CreateEndBoundaryCurve(HevKrRefPtr<HevKrTopBody>& body,
+                                                                         HevKrTopFactory*, HevKrTopFilletSegment310*,
+                                                                         HevKrRefPtr<KrxNurbsDiPar>&, bool, int, int,
+                                                                         Krx3DPoint&, Krx3DVector&) {
+    return body;
+}
+void HevKrTopFilletOperator::SortSegments() {}
+
+// ---- settings ----
+
+double HevKrTopFilletOperator::SetApproxTolerance(double tolerance) {
+    if (!Positive(tolerance)) {
+        return assembleTolerance;
+    }
+    // The assembly tolerance keeps its ratio to the approximation tolerance;
+    // an approximation tolerance too small to divide by gives the ratio 2.
+    const double ratio = approxTolerance >= 0.001 ? assembleTolerance / approxTolerance : 2.0;
+    approxTolerance = tolerance;
+    assembleTolerance = std::max(0.01, ratio * tolerance);
+    return assembleTolerance;
+}
+
+void HevKrTopFilletOperator::SetParameters(int order, int orderMode, double tolerance, double smoothing,
+                                           int parametrisationKind, double segmentTol, double normalTol,
+                                           double initialAngleTol, int correction, double ripSegmentTol,
+                                           int ripCollisionMode, int discretization, int segmentationKind,
+                                           int bezier, bool singleSpanFlag, int curvatureFitting, int global) {
+    // A tolerance that is not a positive number leaves the tolerances as
+    // they were; the other values are stored as given.
+    approxOrder = order;
+    orderDefMode = orderMode;
+    SetApproxTolerance(tolerance);
+    smoothingFactor = smoothing;
+    parametrisation = parametrisationKind;
+    segmentTolerance = segmentTol;
+    normalTolerance = normalTol;
+    initialAngleTolerance = initialAngleTol;
+    parameterCorrection = correction;
+    ripSegmentTolerance = ripSegmentTol;
+    if (ripCollisionMode == -1) {
+        support1RipMode = -1;
+        support2RipMode = -1;
+    } else {
+        support1RipMode = (ripCollisionMode == 1 || ripCollisionMode == 3) ? 2 : 0;
+        support2RipMode = (ripCollisionMode == 2 || ripCollisionMode == 3) ? 2 : 0;
+    }
+    discretizationLevel = discretization;
+    segmentation = segmentationKind;
+    createBezier = bezier;
+    singleSpan = singleSpanFlag;
+    curvatureFittingMode = curvatureFitting;
+    globalFitting = global;
+}
+
+double HevKrTopFilletOperator::SetTolerances(double assembleFactor, double position, double transition,
+                                             double curvaturePercent) {
+    if (!Positive(assembleFactor) || !Positive(position) || !Positive(transition) || !std::isfinite(curvaturePercent) ||
+        curvaturePercent < 0.0) {
+        return curvatureTolerance;
+    }
+    assembleTolerance = std::max(0.01, assembleFactor * approxTolerance);
+    positionTolerance = position;
+    transitionTolerance = transition;
+    curvatureTolerance = curvaturePercent * 0.01;
+    return curvatureTolerance;
+}
+
+double HevKrTopFilletOperator::SetSharpEdgeTolerance(double angle) {
+    if (!std::isfinite(angle) || angle < 0.0) {
+        return 0.0;
+    }
+    const double change = std::fabs(sharpEdgeTolerance - angle);
+    sharpEdgeTolerance = angle;
+    if (change > 0.001) {
+        sharpEdgeToleranceChanged = true;
+    }
+    return change;
+}
+
+void HevKrTopFilletOperator::SetDomainOptions(int indicator, unsigned char internalConditions) {
+    domainIndicator = indicator;
+    internalBoundaryConditions = internalConditions;
+}
+
+void HevKrTopFilletOperator::SetOvercrowning(double length1, double length2, int type) {
+    overcrowningLength1 = length1;
+    overcrowningLength2 = length2;
+    overcrowningType = type;
+}
+
+void HevKrTopFilletOperator::GetTrimmedSupports(ObjectHolder& out1, ObjectHolder& out2) {
+    out1 = support1Trimmed;
+    out2 = support2Trimmed;
+}
+
+void HevKrTopFilletOperator::DisplayEdgeChains() {
+    // Developer display of the split chains; no caller in the product and no
+    // display level that shows it.
+}
+
+void HevKrTopFilletOperator::AdjustFilletEnds(ObjectList&, ObjectList&, double, SegmentList&) {}
+void HevKrTopFilletOperator::ReorientResult(ObjectHolder&, ObjectHolder&) {}
+void HevKrTopFilletOperator::ScaleObjects(int, std::vector<HevKrRefPtr<KrxNurbsDiPar>>&) {}
+void HevKrTopFilletOperator::UnscalePoints(std::vector<Krx3DPoint>*, std::vector<double>*) {}
+bool HevKrTopFilletOperator::SegmentsMeetOnSupports(HevKrTopFilletSegment310*, HevKrTopFilletSegment310*) {
+    return false;
+}
+
+double HevKrTopFilletOperator::SumParameterShifts(const std::vector<double>& reference,
+                                                  std::vector<double>& parameters, double& negativeSum,
+                                                  double& positiveSum) {
+    negativeSum = 0.0;
+    positiveSum = 0.0;
+    if (reference.empty() || reference.size() != parameters.size()) {
+        return 0.0;
+    }
+    RescaleParameterVector(parameters, reference.front(), reference.back());
+    double total = 0.0;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+        const double d = reference[i] - parameters[i];
+        if (d <= 0.0) {
+            negativeSum += d;
+        }
+        if (d >= 0.0) {
+            positiveSum += d;
+        }
+        total += std::fabs(d);
+    }
+    return total;
+}
+
+void HevKrTopFilletOperator::SetJournal(const HevKrRefPtr<HevKrJournal>& newJournal) {
+    if (newJournal.Get() == journal.Get()) {
+        return;
+    }
+    if (newJournal) {
+        // Tell the new journal which prepared support came from which input.
+        const bool noSecondInput = support2Input.IsNull();
+        if (support1CreationMode > 0 && !SameObject(support1, support1Input)) {
+            newJournal->RecordOne(noSecondInput, support1Input, support1, 0);
+        } else if (support2CreationMode > 0 && support2Input && !SameObject(support2, support2Input)) {
+            newJournal->RecordOne(noSecondInput, support2Input, support2, 0);
+        } else if (support2Input.IsNull() && support2) {
+            newJournal->RecordOne(noSecondInput, support1Input, support2, 0);
+        }
+    }
+    journal = newJournal;
+}
+
+void HevKrTopFilletOperator::SetPickPosition(const Krx3DPoint& point) {
+    pickPosition = point;
+    pickPositionSet = true;
+}
+
+bool HevKrTopFilletOperator::GetPickPosition(Krx3DPoint& point) const {
+    if (!pickPositionSet) {
+        return false;
+    }
+    point = pickPosition;
+    return true;
+}
+
+void HevKrTopFilletOperator::SetDisplayOptions(int normals, int conflicts) {
+    displayNormals = normals;
+    displayConflicts = conflicts;
+}
+
+void HevKrTopFilletOperator::SetContinuity(int continuity1, int continuity2, int mode) {
+    support1Continuity = continuity1;
+    support2Continuity = continuity2;
+    arcMode = mode;
+}
+
+void HevKrTopFilletOperator::SetOrientationsAndKind(int orientation1, int orientation2, int kind, int arcOrientation,
+                                                    int orthogonal, int spineConstruction) {
+    support1Orientation = orientation1;
+    support2Orientation = orientation2;
+    filletKind = kind;
+    arcOrientationMode = arcOrientation;
+    orthogonalMode = orthogonal;
+    spineConstructionMode = spineConstruction;
+}
+
+void HevKrTopFilletOperator::SetBoundaryConditions(bool startActive, int startMode, bool startFree, bool endActive,
+                                                   int endMode, bool endFree, double extension) {
+    startBoundaryActive = startActive;
+    startBoundaryFree = startFree;
+    endBoundaryActive = endActive;
+    endBoundaryFree = endFree;
+    startBoundaryKind = std::min(startMode, 2);
+    startBoundaryBeyond2 = startMode > 2 ? 1 : 0;
+    endBoundaryKind = std::min(endMode, 2);
+    endBoundaryBeyond2 = endMode > 2 ? 1 : 0;
+    boundaryExtension = extension * 1.5;
+}
+
+void HevKrTopFilletOperator::SetTrimOptions(int trim1, int trim2, unsigned char disassemble) {
+    support1TrimOption = trim1;
+    support2TrimOption = trim2;
+    disassembleResult = disassemble != 0;
+}
+
+void HevKrTopFilletOperator::SetResultOrientation(int orientation, const ObjectHolder& reference) {
+    resultOrientation = orientation;
+    orientationReference = reference;
+}
+
+void HevKrTopFilletOperator::SetRadii(double start, double end, double ratio, int lawType) {
+    if (!Positive(start) || !Positive(end) || !Positive(ratio)) {
+        return;
+    }
+    radiusLawType = lawType;
+    startRadius = start;
+    endRadius = end;
+    radiusRatio = ratio;
+    if (radiusLawValues.size() >= 2) {
+        // The law keeps its inner values and its parameters.
+        radiusLawValues.front() = start;
+        radiusLawValues.back() = end;
+    } else {
+        radiusLawValues = {start, end};
+        radiusLawParameters = {0.0, 1.0};
+    }
+}
+
+void HevKrTopFilletOperator::SetRadiusLaw(const std::vector<double>& parameters, const std::vector<double>& values) {
+    // A law the radius cannot follow (lists of different lengths, unsorted
+    // or missing positions, values that are no radius) leaves the old law.
+    if (parameters.size() != values.size() || parameters.empty()) {
+        return;
+    }
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (!std::isfinite(parameters[i]) || !Positive(values[i]) || (i > 0 && !(parameters[i] > parameters[i - 1]))) {
+            return;
+        }
+    }
+    radiusLawParameters = parameters;
+    radiusLawValues = values;
+    if (values.size() >= 2) {
+        startRadius = values.front();
+        endRadius = values.back();
+    }
+}
+
+void HevKrTopFilletOperator::SetAdapters(const ObjectList& list) {
+    if (&list == &adapters) {
+        return;
+    }
+    adapters = list;
+}
+
+void HevKrTopFilletOperator::ClearSupportData() {
+    support1Input.Reset();
+    support2Input.Reset();
+    support1.Reset();
+    support2.Reset();
+    holdCurve1Edges.clear();
+    holdCurve2Edges.clear();
+    otherPieces.clear();
+    pieceEdges.clear();
+    commonEdgeChain.Reset();
+    support1FaceSurfaces.clear();
+    support2FaceSurfaces.clear();
+    support1Faces.clear();
+    support2Faces.clear();
+    pickPositionSet = false;
+}
+
+void HevKrTopFilletOperator::ReleaseSupportInputs() {
+    support1Input.Reset();
+    support2Input.Reset();
+}
+
+void HevKrTopFilletOperator::ComputeOrientations(int& orientation1, int& orientation2) {
+    // The side of one support against the other: where most samples of the
+    // one (along the other's hold curve when there is one) lie over the
+    // other's normal. A missing support answers 1.
+    const HevKrRefPtr<HevKrTopBody> body1(support1);
+    const HevKrRefPtr<HevKrTopBody> body2(support2);
+    if (orientation1 == 0) {
+        orientation1 = MajoritySideOfBody(body2, body1, HevKrRefPtr<HevKrTopBody>(holdCurve2));
+    }
+    if (orientation2 == 0) {
+        orientation2 = MajoritySideOfBody(body1, body2, HevKrRefPtr<HevKrTopBody>(holdCurve1));
+    }
+}
+
+void HevKrTopFilletOperator::GetPreparedSupports(ObjectHolder& out1, ObjectHolder& out2) const {
+    if (support1) {
+        out1 = support1;
+    }
+    if (support2) {
+        out2 = support2;
+    }
+}
+
+void HevKrTopFilletOperator::GetSpineWire(HevKrRefPtr<KrxWire>& out) const { out = spineWire; }
+
+void HevKrTopFilletOperator::GetSpineCheck(int& tangentErrors, double& maxCurvature, Krx3DPoint& point) const {
+    tangentErrors = spineTangentErrors;
+    maxCurvature = spineMaxCurvature;
+    point = spineMaxCurvaturePoint;
+}
+
+void HevKrTopFilletOperator::GetResultCorners(bool, Krx3DPoint[4], Krx3DVector[4]) const {
+    // The corners of a fillet result are asked of the topology service; it
+    // offers no corner query, so the outputs stay as the caller gave them.
+}
+
+void HevKrTopFilletOperator::GetResultStatistics(double& deviation, double& angleDeviation,
+                                                 double& curvatureDeviation, double& internalNormalDeviation,
+                                                 double& minimumRadius, double& maximumChord, int& faces,
+                                                 int& segments, int& controlPoints, int& polygonsNotOk,
+                                                 double& base1Normal, double& base2Normal, int& countG, int& countH,
+                                                 int& radiusViolations, int& patches, int& twists,
+                                                 int& domains) const {
+    deviation = resultDeviation;
+    angleDeviation = resultAngleDeviation;
+    curvatureDeviation = resultCurvatureDeviation;
+    internalNormalDeviation = resultInternalNormalDeviation;
+    minimumRadius = resultMinimumRadius;
+    maximumChord = resultMaximumChord;
+    faces = resultFaces;
+    segments = resultSegments;
+    controlPoints = resultControlPoints;
+    polygonsNotOk = controlPolygonsNotOk;
+    base1Normal = base1NormalDeviation;
+    base2Normal = base2NormalDeviation;
+    countG = inflectionsG;
+    countH = inflectionsH;
+    radiusViolations = minimumRadiusViolations;
+    patches = fillPatches;
+    twists = potentialTwists;
+    domains = resultDomains;
+}
+
+// ---- the revision ----
+
+HevKrTopFilletOperator310::HevKrTopFilletOperator310(const HevKrRefPtr<HevKrConfig>& configuration)
+    : HevKrTopFilletOperator(configuration) {}
+
+HevKrTopFilletOperator310::~HevKrTopFilletOperator310() = default;
+
+void HevKrTopFilletOperator310::SetInput(const ObjectHolder& spine) {
+    if (spine && SameObject(spine, spineInput) && spineSource == 1 && spineWire &&
+        std::fabs(spineCleanToleranceUsed - spineCleanTolerance) <= 1e-8) {
+        return;
+    }
+    spineInput = spine;
+    if (!spine) {
+        if (spineSource != 2) {
+            spineWire.Reset();
+            spineSource = 0;
+            spineTangentErrors = 0;
+            spineMaxCurvature = 0.0;
+        }
+        return;
+    }
+    auto* body = dynamic_cast<HevKrTopBody*>(spine.Get());
+    if (body == nullptr) {
+        return;
+    }
+    HevKrRefPtr<KrxWire> wire;
+    body->GetOrientedEdgeWire(wire);
+    if (!wire) {
+        return;
+    }
+    wire->UpdateClosed(positionTolerance, M_PI / 2.0);
+    wire->BuildFullParametrisation(false, true);
+    spineWire = wire;
+    spineSource = 1;
+}
+
+void HevKrTopFilletOperator310::SetSecondSpine(const ObjectHolder& spine) {
+    if (spine && SameObject(spine, spineInput2) && spineSource == 2 && spineWire) {
+        return;
+    }
+    spineInput2 = spine;
+    auto* body = dynamic_cast<HevKrTopBody*>(spine.Get());
+    if (body == nullptr) {
+        return;
+    }
+    HevKrRefPtr<KrxWire> wire;
+    body->GetOrientedEdgeWire(wire);
+    if (!wire) {
+        return;
+    }
+    wire->UpdateClosed(positionTolerance, normalTolerance);
+    wire->BuildFullParametrisation(false, true);
+    spineWire = wire;
+    spineSource = 2;
+}
+
+// The run and the steps it drives (the segment chain, its fitting, the
+// domain preview) are not built yet: each answers its failure value.
+bool HevKrTopFilletOperator310::Run(int& trimStatus) {
+    trimStatus = 0;
+    return false;
+}
+double HevKrTopFilletOperator310::ComputeGeoFillet(double*) { return -1.0; }
+void HevKrTopFilletOperator310::CreateImplicitSpine(bool) {}
+void HevKrTopFilletOperator310::FitSegmentSurface(HevKrTopFilletSegment310*) {}
+int HevKrTopFilletOperator310::ShowFilletDomain(int) { return (support1 && support2) ? 0 : -1; }
+HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
+    HevKrRefPtr<HevKrTopBody>& body, HevKrTopFactory*, HevKrTopFilletSegment310*, HevKrRefPtr<KrxNurbsDiPar>&, bool,
+    int, int, Krx3DPoint&, Krx3DVector&) {
+    return body;
+}
+void HevKrTopFilletOperator310::ComputeImplicitSpine(HevKrRefPtr<KrxWire>&, bool) {}
+void HevKrTopFilletOperator310::OrderSegments(SegmentList&, int& closed, std::vector<int>& junctionFlags,
+                                              std::vector<HevKrTopFilletTransition>& transitions, double&, double&,
+                                              double&, double&, double& referenceLength, Krx3DVector*, Krx3DVector*,
+                                              GapSegmentList*) {
+    closed = 0;
+    junctionFlags.clear();
+    transitions.clear();
+    referenceLength = -1.0;
+}
+void HevKrTopFilletOperator310::LinkSurfaceToCorners(GapSegmentList&, HevKrTopFilletSegment310*,
+                                                     const HevKrRefPtr<KrxNurbsDiPar>&,
+                                                     std::vector<HevKrRefPtr<KrxNurbsDiPar>>&) {}
+
+HevKrRefPtr<HevKrTopFilletOperator> CreateTopFilletOperator(const HevKrRefPtr<HevKrConfig>& config) {
+    return HevKrRefPtr<HevKrTopFilletOperator>::Adopt(new HevKrTopFilletOperator310(config));
+}

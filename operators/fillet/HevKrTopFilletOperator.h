@@ -1,0 +1,424 @@
+// The fillet operator: a surface fillet between two supports (bodies or
+// faces), along an optional spine, with a constant or variable radius or
+// chord, hold curves, boundary conditions at both ends, fitted fillet
+// surfaces, trimmed supports and an assembled result.
+//
+// The feature operator makes it with CreateTopFilletOperator, configures it
+// with the setters, runs it and reads results and statistics back. Only the
+// revision HevKrTopFilletOperator310 is ever made: the base declares every
+// operation the revision supplies and never runs its own form of them.
+//
+// The fields are public: the steps of the fillet computation (segments,
+// fitting, the run) live in their own files and read and write them as
+// one data model. Holders are plain reference holders: other operators may
+// replace their content through a reference to them.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "framework/HevKrBaseUnknown.h"
+#include "framework/HevKrConfig.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "topology/HevKrJournal.h"
+#include "topology/HevKrTopObject.h"
+
+class HevKrTimer;
+class HevKrTopBody;
+class HevKrTopEdge;
+class HevKrTopFace;
+class HevKrTopFactory;
+class HevKrTopFilletSegment310;
+class HevKrTopFilletGapSegment210;
+class KrxG2G3FilletProfile;
+class KrxGeoFillet;
+class KrxNurbsBlendLaw;
+class KrxNurbsDiPar;
+class KrxNurbsPCurve;
+class KrxWire;
+
+// What was measured where two consecutive fillet segments meet; every value
+// -1 until measured.
+class HevKrTopFilletTransition {
+public:
+    HevKrTopFilletTransition() = default;
+    HevKrTopFilletTransition(const HevKrTopFilletTransition&) = default;
+    HevKrTopFilletTransition& operator=(const HevKrTopFilletTransition&) = default;
+    virtual ~HevKrTopFilletTransition() = default;
+
+    double contactDistance1 = -1.0;
+    double contactDistance2 = -1.0;
+    double tangentAngle1 = -1.0;
+    double tangentAngle2 = -1.0;
+    double normalAngle1 = -1.0;
+    double normalAngle2 = -1.0;
+    double curvature1 = -1.0;
+    double curvature2 = -1.0;
+};
+
+// 0.5 degree in radians: the default of the angle tolerances.
+constexpr double kHevKrFilletHalfDegree = 0.00872664626;
+
+class HevKrTopFilletOperator : public HevKrBaseUnknown {
+    HEVKR_DECLARE_CLASS(HevKrTopFilletOperator, HevKrBaseUnknown)
+
+public:
+    using ObjectHolder = HevKrRefPtr<HevKrTopObject>;
+    using ObjectList = std::vector<HevKrRefPtr<HevKrTopObject>>;
+    using SegmentList = std::vector<HevKrRefPtr<HevKrTopFilletSegment310>>;
+    using GapSegmentList = std::vector<HevKrRefPtr<HevKrTopFilletGapSegment210>>;
+    using BodyListType = std::vector<HevKrRefPtr<HevKrTopBody>>;
+
+    explicit HevKrTopFilletOperator(const HevKrRefPtr<HevKrConfig>& config);
+    ~HevKrTopFilletOperator() override;
+
+    HevKrTopFilletOperator(const HevKrTopFilletOperator&) = delete;
+    HevKrTopFilletOperator& operator=(const HevKrTopFilletOperator&) = delete;
+
+    // ---- virtual operations, in slot order ----
+    // Spine source: the revision builds the spine wire from it.
+    virtual void SetInput(const ObjectHolder& spine);
+    // Returns the new assembleTolerance.
+    virtual double SetApproxTolerance(double tolerance);
+    virtual void SetParameters(int approxOrder, int orderDefMode, double approxTolerance, double smoothingFactor,
+                               int parametrisation, double segmentTolerance, double normalTolerance,
+                               double initialAngleTolerance, int parameterCorrection, double ripSegmentTolerance,
+                               int ripCollisionMode, int discretizationLevel, int segmentation, int createBezier,
+                               bool singleSpan, int curvatureFittingMode, int globalFitting);
+    // Returns the new curvatureTolerance.
+    virtual double SetTolerances(double assembleFactor, double position, double transition, double curvaturePercent);
+    // Returns |old - new|.
+    virtual double SetSharpEdgeTolerance(double angle);
+    virtual void SetDomainOptions(int domainIndicator, unsigned char internalBoundaryConditions);
+    virtual void SetOvercrowning(double length1, double length2, int type);
+    // trimStatus: bit 0 support 1 trimmed, bit 1 support 2 trimmed.
+    virtual bool Run(int& trimStatus);
+    // The largest chord of a trial fillet, -1 on failure.
+    virtual double ComputeGeoFillet(double* sectionRadius);
+    virtual void GetSupports(ObjectHolder& out1, ObjectHolder& out2, bool reorient);
+    virtual void GetTrimmedSupports(ObjectHolder& out1, ObjectHolder& out2);
+    virtual void CreateImplicitSpine(bool force);
+    virtual void FitSegmentSurface(HevKrTopFilletSegment310* segment);
+    // Number of domains, -1 without both supports.
+    virtual int ShowFilletDomain(int domainIndicator);
+    virtual void DisplayEdgeChains();
+    virtual bool CreateSegmentsOnFaces(const HevKrRefPtr<KrxGeoFillet>& fillet, int solution, KrxNurbsDiPar* surface1,
+                                       KrxNurbsDiPar* surface2, const HevKrRefPtr<HevKrTopFace>& face1,
+                                       const HevKrRefPtr<HevKrTopFace>& face2,
+                                       const HevKrRefPtr<KrxNurbsPCurve>& holdCurve1,
+                                       const HevKrRefPtr<KrxNurbsPCurve>& holdCurve2, const double* lowerBound,
+                                       const double* upperBound, SegmentList& segments);
+    virtual HevKrRefPtr<HevKrTopBody> CreateEndBoundaryCurve(HevKrRefPtr<HevKrTopBody>& body, HevKrTopFactory* factory,
+                                                             HevKrTopFilletSegment310* segment,
+                                                             HevKrRefPtr<KrxNurbsDiPar>& fittedSurface, bool atEnd,
+                                                             int continuity1, int continuity2, Krx3DPoint& point,
+                                                             Krx3DVector& vector);
+    virtual void SortSegments();
+    virtual void AdjustFilletEnds(ObjectList& list1, ObjectList& list2, double cellLength, SegmentList& segments);
+    virtual void ReorientResult(ObjectHolder& trimmed1, ObjectHolder& trimmed2);
+    virtual void ScaleObjects(int mode, std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces);
+    virtual void UnscalePoints(std::vector<Krx3DPoint>* points, std::vector<double>* values);
+    virtual bool SegmentsMeetOnSupports(HevKrTopFilletSegment310* first, HevKrTopFilletSegment310* second);
+    // Rescales `parameters` to the domain of `reference` and sums the
+    // differences reference - parameter: negative ones into `negativeSum`,
+    // positive ones into `positiveSum` (zero into both); returns the sum of
+    // their absolute values.
+    virtual double SumParameterShifts(const std::vector<double>& reference, std::vector<double>& parameters,
+                                      double& negativeSum, double& positiveSum);
+
+    // ---- non-virtual operations: settings and getters ----
+    void SetJournal(const HevKrRefPtr<HevKrJournal>& journal);
+    void SetPickPosition(const Krx3DPoint& point);
+    bool GetPickPosition(Krx3DPoint& point) const;
+    void SetCommandKind(int kind) { commandKind = kind; }
+    void SetChordalType(int type) { chordalType = type; }
+    void SetDisplayOptions(int normals, int conflicts);
+    void SetContinuity(int continuity1, int continuity2, int mode);
+    void SetOrientationsAndKind(int orientation1, int orientation2, int kind, int arcOrientation, int orthogonal,
+                                int spineConstruction);
+    void SetBoundaryConditions(bool startActive, int startMode, bool startFree, bool endActive, int endMode,
+                               bool endFree, double extension);
+    void SetTrimOptions(int trim1, int trim2, unsigned char disassemble);
+    void SetResultOrientation(int orientation, const ObjectHolder& reference);
+    void SetRadii(double start, double end, double ratio, int lawType);
+    void SetRadiusLaw(const std::vector<double>& parameters, const std::vector<double>& values);
+    void SetAdapters(const ObjectList& list);
+    void ClearSupportData();
+    void ReleaseSupportInputs();
+    void ComputeOrientations(int& orientation1, int& orientation2);
+    void GetResult(ObjectHolder& out) const { out = filletResult; }
+    void GetAssembledResult(ObjectHolder& out) const { out = assembledResult; }
+    void GetPreparedSupports(ObjectHolder& out1, ObjectHolder& out2) const;
+    void GetSpineWire(HevKrRefPtr<KrxWire>& out) const;
+    void GetSecondSpine(ObjectHolder& out) const { out = spineInput2; }
+    void GetSpineCheck(int& tangentErrors, double& maxCurvature, Krx3DPoint& point) const;
+    int GetResultOrientation() const { return resultOrientation; }
+    void GetResultCorners(bool data, Krx3DPoint points[4], Krx3DVector directions[4]) const;
+    void GetResultStatistics(double& deviation, double& angleDeviation, double& curvatureDeviation,
+                             double& internalNormalDeviation, double& minimumRadius, double& maximumChord,
+                             int& faces, int& segments, int& controlPoints, int& polygonsNotOk,
+                             double& base1Normal, double& base2Normal, int& inflectionsG, int& inflectionsH,
+                             int& radiusViolations, int& patches, int& twists, int& domains) const;
+    // No domain is ever preferred.
+    int GetPreferredDomain(int, void*) const { return -1; }
+
+    // ---- supports ----
+    // Builds support 1 and 2 from the caller's surfaces; rebuilds only what
+    // changed since the last call. An edge-fillet body (or a surface fillet
+    // whose second surface was removed) is split along its sharp edges and
+    // two of the pieces become the supports. `pickPoint` may be null.
+    void SetSupportSurfaces(int mode1, const ObjectHolder& surface1, const ObjectHolder& holdCurve1, int mode2,
+                            const ObjectHolder& surface2, const ObjectHolder& holdCurve2, bool derive,
+                            const Krx3DPoint* pickPoint);
+    // Every face of the support rebuilt on its trimmed surface with
+    // chord-length parameters; the three lists stay entry by entry aligned.
+    void PrepareSupportFaces(const ObjectHolder& support, std::vector<int>& faceSenses, ObjectList& faces,
+                             std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces);
+    void ChooseSupportPieces(const BodyListType& pieces, const BodyListType& chains, ObjectHolder& out1,
+                             ObjectHolder& out2, const ObjectHolder& holdCurve1, const ObjectHolder& holdCurve2,
+                             ObjectList& others, const Krx3DPoint* pickPoint);
+    // The chain of boundary edges that the two bodies share; `chain` is only
+    // written when one is found.
+    void FindCommonEdgeChain(const ObjectHolder& bodyA, const ObjectHolder& bodyB, ObjectHolder& chain,
+                             ObjectList& otherChains, const Krx3DPoint* pickPoint);
+    // Cuts the body along its sharp-edge chains, recursively: true when it
+    // was cut, false when it was kept whole at the front of `pieces`.
+    bool SplitSupport(const ObjectHolder& body, BodyListType& pieces, BodyListType& chains);
+    // Stores the hold curves; rebuilds the hold-curve data of each support
+    // whose curve changed.
+    void SetSupports(const ObjectHolder& holdCurve1, const ObjectHolder& holdCurve2);
+    void PrepareHoldCurveData(const ObjectHolder& holdCurve, const ObjectHolder& support,
+                              std::vector<HevKrRefPtr<KrxNurbsPCurve>>& pcurves,
+                              std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, std::vector<int>& faceSenses,
+                              ObjectList& faces, std::vector<int>& faceSigns, ObjectList& edges);
+    // The first edge of the body within 0.001 of the edge's middle point;
+    // `out` unchanged when there is none.
+    void MatchBodyEdge(const HevKrRefPtr<HevKrTopEdge>& edge, const ObjectHolder& body,
+                       HevKrRefPtr<HevKrTopEdge>& out) const;
+    // Trim tolerance of the split: 0.1 below a smallest radius of 2, else 1.
+    double GetSplitTrimTolerance() const;
+
+    // ---- fillet faces of a stored result ----
+    // The fillet faces of a body that holds the fillet joined with its
+    // supports (option k drops the faces on support k); with both options 0
+    // the body itself. The out holder is also returned.
+    ObjectHolder& TrimResult(ObjectHolder& out, const ObjectHolder& body, int option1, int option2);
+
+    // ---- support trim wires ----
+    // The contact curves of the fitted surfaces joined into one wire per
+    // support, and per support a keep point with its direction.
+    void ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory>& factory, const SegmentList* segments,
+                                 const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
+                                 const std::vector<int>& cornerKinds, ObjectHolder& wire1, ObjectHolder& wire2,
+                                 Krx3DPoint& keepPoint1, Krx3DVector& keepDirection1, Krx3DPoint& keepPoint2,
+                                 Krx3DVector& keepDirection2, bool closed);
+
+    // ---- radius law ----
+    // The law of the radius values over [0, length] of the spine.
+    void BuildRadiusLaw(HevKrRefPtr<KrxNurbsBlendLaw>& law, double length) const;
+    // Spine point, side direction, tangent and radius at x (in the units of
+    // radiusLawParameters); false when no radius was produced.
+    bool EvaluateRadiusLaw(double x, Krx3DPoint& point, Krx3DVector& direction, Krx3DVector& tangent,
+                           double& radius) const;
+
+private:
+    HevKrRefPtr<HevKrTopBody> CreateSupport(const ObjectHolder& input, int mode) const;
+    HevKrRefPtr<HevKrTopBody> JoinBodies(const BodyListType& bodies) const;
+    // The faces of the body sorted to the two sides of a chain that runs
+    // from boundary to boundary.
+    void SortFacesAlongChain(const HevKrRefPtr<HevKrTopBody>& body, const HevKrRefPtr<HevKrTopBody>& chain,
+                             HevKrRefPtr<HevKrTopBody>& side1, HevKrRefPtr<HevKrTopBody>& side2);
+
+public:
+    // ---- data model ----
+    HevKrRefPtr<HevKrConfig> config;
+    ObjectHolder support1Input;
+    ObjectHolder support1;
+    int support1Orientation = 1;
+    int support1CreationMode = 0;
+    ObjectHolder support2Input;
+    ObjectHolder support2;
+    int support2Orientation = 1;
+    int support2CreationMode = 0;
+    int resultOrientation = 0;
+    ObjectHolder orientationReference;
+    Krx3DPoint pickPosition;
+    bool pickPositionSet = false;
+    ObjectList adapters;
+    int commandKind = 0;
+    ObjectHolder spineInput;
+    ObjectHolder spineInput2;
+    HevKrRefPtr<KrxWire> spineWire;
+    int spineSource = 0;
+    int spineTangentErrors = 0;
+    double spineMaxCurvature = 0.0;
+    Krx3DPoint spineMaxCurvaturePoint;
+    double spineCleanTolerance = 0.1;
+    double spineCleanToleranceUsed = 0.0;
+    int discretizationLevel = 0;
+    ObjectHolder holdCurve1;
+    ObjectHolder holdCurve2;
+    std::vector<int> support1FaceSenses;
+    std::vector<int> support2FaceSenses;
+    std::vector<int> support1FaceSigns;
+    std::vector<int> support2FaceSigns;
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> support1FaceSurfaces;
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> support2FaceSurfaces;
+    ObjectList support1Faces;
+    ObjectList support2Faces;
+    ObjectList holdCurve1Edges;
+    ObjectList holdCurve2Edges;
+    std::vector<HevKrRefPtr<KrxNurbsPCurve>> holdCurve1PCurves;
+    std::vector<HevKrRefPtr<KrxNurbsPCurve>> holdCurve2PCurves;
+    ObjectList otherPieces;
+    ObjectList pieceEdges;
+    ObjectHolder commonEdgeChain;
+    int splitStepCount = 0;
+    int splitStepLimit = 0;
+    ObjectHolder filletResult;
+    bool resultTrimmed = false;
+    int trimmedResultSide = 1;
+    ObjectHolder assembledResult;
+    ObjectHolder support1TrimWire;
+    ObjectHolder support2TrimWire;
+    Krx3DPoint support1KeepPoint;
+    Krx3DPoint support2KeepPoint;
+    Krx3DVector support1KeepDirection;
+    Krx3DVector support2KeepDirection;
+    ObjectHolder support1Trimmed;
+    ObjectHolder support2Trimmed;
+    HevKrRefPtr<HevKrJournal> journal;
+    HevKrRefPtr<HevKrJournal> journal2;
+    int filletKind = 0;
+    int chordalType = 0;
+    int domainIndicator = 0;
+    int internalBoundaryConditions = 1;
+    double startRadius = 5.0;
+    double endRadius = 5.0;
+    double chordalRadius = 0.0;
+    std::vector<double> radiusLawParameters;
+    std::vector<double> radiusLawValues;
+    int radiusLawType = 0;
+    int arcOrientationMode = 0;
+    int orthogonalMode = 0;
+    int spineConstructionMode = 0;
+    bool startBoundaryActive = true;
+    bool endBoundaryActive = true;
+    bool startBoundaryFree = false;
+    bool endBoundaryFree = false;
+    double boundaryExtension = 1.0;
+    int startBoundaryKind = 0;
+    int endBoundaryKind = 0;
+    int startBoundaryBeyond2 = 0;
+    int endBoundaryBeyond2 = 0;
+    int support1TrimOption = 0;
+    int support2TrimOption = 0;
+    bool disassembleResult = false;
+    int support1Continuity = 1;
+    int support2Continuity = 1;
+    int parameterCorrection = 0;
+    int globalFitting = 0;
+    int arcMode = 1;
+    double radiusRatio = 1.5;
+    double continuityRadiusRatio = 1.3;
+    double modelSize = -1.0;
+    std::unique_ptr<KrxG2G3FilletProfile> fittingState;
+    double overcrowningLength1 = 0.0;
+    double overcrowningLength2 = 0.0;
+    int overcrowningType = 0;
+    int approxOrder = 6;
+    int orderDefMode = 0;
+    int parametrisation = 0;
+    int curvatureFittingMode = 0;
+    int segmentation = 0;
+    double assembleTolerance = 0.01;
+    double approxTolerance = 0.01;
+    double positionTolerance = 0.5;
+    double transitionTolerance = 0.01;
+    double sharpEdgeTolerance = kHevKrFilletHalfDegree;
+    bool sharpEdgeToleranceChanged = false;
+    double curvatureTolerance = 0.0;
+    double normalTolerance = kHevKrFilletHalfDegree;
+    double segmentTolerance = 0.1;
+    double ripSegmentTolerance = 0.1;
+    int support1RipMode = 0;
+    int support2RipMode = 0;
+    double initialAngleTolerance = kHevKrFilletHalfDegree;
+    double smoothingFactor = 0.5;
+    int createBezier = 0;
+    bool singleSpan = false;
+    double resultDeviation = -1.0;
+    double resultAngleDeviation = -1.0;
+    double resultCurvatureDeviation = -1.0;
+    double resultInternalNormalDeviation = -1.0;
+    double resultMinimumRadius = -1.0;
+    double resultMinimumChord = -1.0;
+    double resultMaximumChord = -1.0;
+    double transitionMaximum1 = 0.0;
+    double transitionMaximum2 = 0.0;
+    double base1NormalDeviation = 0.0;
+    double base2NormalDeviation = 0.0;
+    int inflectionsG = 0;
+    int inflectionsH = 0;
+    int minimumRadiusViolations = 0;
+    int resultFaces = 0;
+    int resultSegments = 0;
+    int resultDomains = 1;
+    int resultControlPoints = 0;
+    int controlPolygonsNotOk = 0;
+    int fillPatches = 0;
+    int potentialTwists = 0;
+    int displayNormals = 0;
+    int displayConflicts = 0;
+    Krx3DPoint scaleOrigin;
+    Krx3DVector triTangentDirection;
+    double scaleFactor = 10.0;
+    int timeMeasurement = 0;
+    std::unique_ptr<HevKrTimer> timer;
+    bool firstAttempt = false;
+};
+
+class HevKrTopFilletOperator310 : public HevKrTopFilletOperator {
+    HEVKR_DECLARE_CLASS(HevKrTopFilletOperator310, HevKrTopFilletOperator)
+
+public:
+    explicit HevKrTopFilletOperator310(const HevKrRefPtr<HevKrConfig>& config);
+    ~HevKrTopFilletOperator310() override;
+
+    // ---- the revision's forms of the base slots ----
+    void SetInput(const ObjectHolder& spine) override;
+    bool Run(int& trimStatus) override;
+    double ComputeGeoFillet(double* sectionRadius) override;
+    void CreateImplicitSpine(bool force) override;
+    void FitSegmentSurface(HevKrTopFilletSegment310* segment) override;
+    int ShowFilletDomain(int domainIndicator) override;
+    bool CreateSegmentsOnFaces(const HevKrRefPtr<KrxGeoFillet>& fillet, int solution, KrxNurbsDiPar* surface1,
+                               KrxNurbsDiPar* surface2, const HevKrRefPtr<HevKrTopFace>& face1,
+                               const HevKrRefPtr<HevKrTopFace>& face2, const HevKrRefPtr<KrxNurbsPCurve>& holdCurve1,
+                               const HevKrRefPtr<KrxNurbsPCurve>& holdCurve2, const double* lowerBound,
+                               const double* upperBound, SegmentList& segments) override;
+    HevKrRefPtr<HevKrTopBody> CreateEndBoundaryCurve(HevKrRefPtr<HevKrTopBody>& body, HevKrTopFactory* factory,
+                                                     HevKrTopFilletSegment310* segment,
+                                                     HevKrRefPtr<KrxNurbsDiPar>& fittedSurface, bool atEnd,
+                                                     int continuity1, int continuity2, Krx3DPoint& point,
+                                                     Krx3DVector& vector) override;
+
+    // ---- appended slots ----
+    virtual void SetSecondSpine(const ObjectHolder& spine);
+    virtual void ComputeImplicitSpine(HevKrRefPtr<KrxWire>& spine, bool keepSegments);
+    virtual void OrderSegments(SegmentList& segments, int& closed, std::vector<int>& junctionFlags,
+                               std::vector<HevKrTopFilletTransition>& transitions, double& transitionMax1,
+                               double& base1Normal, double& transitionMax2, double& base2Normal,
+                               double& referenceLength, Krx3DVector* directionA, Krx3DVector* directionB,
+                               GapSegmentList* gapSegments);
+
+    // Stores a fitted surface in every role of the gap segments that refer
+    // to the segment.
+    void LinkSurfaceToCorners(GapSegmentList& gapSegments, HevKrTopFilletSegment310* segment,
+                              const HevKrRefPtr<KrxNurbsDiPar>& surface,
+                              std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces);
+};
+
+// Makes the operator; the caller receives its only reference.
+HevKrRefPtr<HevKrTopFilletOperator> CreateTopFilletOperator(const HevKrRefPtr<HevKrConfig>& config);

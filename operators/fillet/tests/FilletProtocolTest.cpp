@@ -1,0 +1,213 @@
+// Replays the calling protocol of the fillet feature on one operator: a
+// build, the preview of fillet domains and the update of the dialog's tools,
+// in the order the feature makes its calls, on an edge-fillet body.
+#include "operators/fillet/HevKrTopFilletOperator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kernel/curves/KrxWire.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+using namespace UtilityTest;
+using Holder = HevKrTopFilletOperator::ObjectHolder;
+
+// The settings of a fillet feature as the feature stores them.
+struct FeatureSettings {
+    int commandKind = 1;  // edge fillet
+    double sharpEdgeTolerance = 0.01;
+    double radius = 3.0;
+    double radius2 = 4.0;
+    std::vector<double> lawParameters{0.0, 0.5, 1.0};
+    std::vector<double> lawValues{3.0, 3.5, 4.0};
+    int continuity = 2;
+    int continuity2 = 1;
+    int boundaryMode = 3;
+    double approxTolerance = 0.02;
+    double assembleFactor = 2.0;
+    double positionTolerance = 0.3;
+    double curvaturePercent = 4.0;
+    int ripCollisionMode = 2;
+};
+
+class FeatureDriver {
+public:
+    explicit FeatureDriver(FeatureSettings settings) : s(std::move(settings)) {}
+
+    // Steps 3 to 22 of a build, shared with the preview (which skips the
+    // pick position and the support preparation of faces).
+    void SetUp(HevKrTopFilletOperator& op, const Holder& body, const Holder& spine, bool build) {
+        if (build) {
+            op.SetPickPosition(pick);
+        }
+        op.SetCommandKind(s.commandKind);
+        op.SetSharpEdgeTolerance(s.sharpEdgeTolerance);
+        op.SetSupportSurfaces(0, body, Holder(), 0, Holder(), Holder(), true, &pick);
+        op.SetJournal(journal);
+        op.SetInput(spine);
+        op.SetSupports(Holder(), Holder());
+        op.SetDisplayOptions(0, 0);
+        op.SetChordalType(0);
+        op.chordalRadius = 0.0;
+        op.SetDomainOptions(0, 1);
+        op.SetContinuity(s.continuity, s.continuity2, 1);
+        // Kind: a spine or a varying radius adds 1 to the constant kind 0.
+        const bool varies = std::fabs(s.radius - s.radius2) > 0.001 || !spine.IsNull();
+        op.SetOrientationsAndKind(1, 1, varies ? 1 : 0, 0, 0, 2);
+        op.SetBoundaryConditions(s.boundaryMode >= 0, std::max(s.boundaryMode, 0), false, true, 0, false, 1.0);
+        op.SetTrimOptions(1, 1, 0);
+        op.SetResultOrientation(0, Holder());
+        op.SetRadii(s.radius, s.radius2, 1.5, 0);
+        op.SetRadiusLaw(s.lawParameters, s.lawValues);
+        op.SetParameters(6, 0, s.approxTolerance, 0.5, 0, 0.1, kHevKrFilletHalfDegree, kHevKrFilletHalfDegree, 0,
+                         0.1, s.ripCollisionMode, 2, 0, 0, false, 0, 0);
+        op.SetTolerances(s.assembleFactor, s.positionTolerance, 0.01, s.curvaturePercent);
+        op.timeMeasurement = 0;
+        op.SetOvercrowning(0.0, 0.0, 0);
+        op.SetAdapters({});
+    }
+
+    FeatureSettings s;
+    Krx3DPoint pick{10, 5, 4};  // on the wall
+    HevKrRefPtr<HevKrJournal> journal = HevKrMakeRef<HevKrJournal>();
+};
+
+class FilletProtocol : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HevKrTopFactory::ReleaseInstance();
+        GetBoundTopFactory(nullptr);
+        std::vector<HevKrRefPtr<HevKrTopObject>> faces{
+            HevKrRefPtr<HevKrTopObject>(SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}))),
+            HevKrRefPtr<HevKrTopObject>(SurfaceBody(Bilinear({10, 0, 0}, {10, 0, 6}, {10, 10, 0}, {10, 10, 6})))};
+        HevKrTopAssembleOperator join(faces, nullptr);
+        join.SetTolerances(0.01, 0.001);
+        join.Execute();
+        join.GetResultInfo(body, count);
+    }
+    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
+
+    Holder body;
+    int count = 0;
+};
+
+TEST_F(FilletProtocol, BuildPreviewAndToolUpdateInTheFeaturesOrder) {
+    ASSERT_TRUE(body);
+    FeatureDriver driver{FeatureSettings{}};
+    HevKrRefPtr<HevKrTopFilletOperator> op = CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>());
+    Holder spine(PolylineBody({{10, 0, 0}, {10, 10, 0}}));
+
+    // ---- build ----
+    op->ClearSupportData();  // "run over all edges"
+    driver.SetUp(*op, body, spine, true);
+    // The supports: the wall (picked) and the floor, with their face data.
+    ASSERT_TRUE(op->support1 && op->support2);
+    EXPECT_EQ(op->support1Faces.size(), 1u);
+    EXPECT_EQ(op->support2Faces.size(), 1u);
+    EXPECT_TRUE(op->commonEdgeChain);
+    EXPECT_EQ(op->journal.Get(), driver.journal.Get());
+    // The spine wire of the spine input.
+    ASSERT_TRUE(op->spineWire);
+    EXPECT_EQ(op->spineSource, 1);
+    EXPECT_NEAR(op->spineWire->GetEndParameter(), 10.0, 1e-6);
+    // The settings as the protocol leaves them: the law keeps its values,
+    // the tolerances follow SetParameters then SetTolerances.
+    EXPECT_EQ(op->filletKind, 1);
+    EXPECT_EQ(op->radiusLawValues, driver.s.lawValues);
+    EXPECT_EQ(op->startRadius, 3.0);
+    EXPECT_EQ(op->endRadius, 4.0);
+    EXPECT_EQ(op->startBoundaryKind, 2);
+    EXPECT_EQ(op->startBoundaryBeyond2, 1);
+    EXPECT_NEAR(op->assembleTolerance, 0.04, 1e-15);
+    EXPECT_NEAR(op->curvatureTolerance, 0.04, 1e-15);
+    EXPECT_EQ(op->support1RipMode, 0);
+    EXPECT_EQ(op->support2RipMode, 2);
+    // The run is not built yet: it reports failure and leaves every result
+    // and statistic as constructed.
+    int trimStatus = -1;
+    EXPECT_FALSE(op->Run(trimStatus));
+    EXPECT_EQ(trimStatus, 0);
+    Holder assembled;
+    op->GetAssembledResult(assembled);
+    EXPECT_FALSE(assembled);
+    double d[8];
+    int n[10];
+    op->GetResultStatistics(d[0], d[1], d[2], d[3], d[4], d[5], n[0], n[1], n[2], n[3], d[6], d[7], n[4], n[5], n[6],
+                            n[7], n[8], n[9]);
+    EXPECT_EQ(d[0], -1.0);
+    EXPECT_EQ(n[9], 1);
+    EXPECT_EQ(op->GetResultOrientation(), 0);
+
+    // ---- preview of the fillet domains: same setters, no run ----
+    const HevKrTopObject* support1 = op->support1.Get();
+    driver.SetUp(*op, body, spine, false);
+    EXPECT_EQ(op->support1.Get(), support1);  // nothing changed, nothing rebuilt
+    EXPECT_GE(op->ShowFilletDomain(0), 0);
+
+    // ---- update of the dialog's tools ----
+    int orientation1 = 0;
+    int orientation2 = -1;
+    if (orientation1 == 0 || orientation2 == 0) {
+        op->ClearSupportData();
+    }
+    op->SetSharpEdgeTolerance(driver.s.sharpEdgeTolerance);
+    op->SetJournal(driver.journal);
+    op->SetCommandKind(driver.s.commandKind);
+    op->SetSupportSurfaces(0, body, Holder(), 0, Holder(), Holder(), false, &driver.pick);
+    op->SetInput(spine);
+    op->SetSupports(Holder(), Holder());
+    int tangentErrors = -1;
+    double curvature = -1.0;
+    Krx3DPoint where;
+    op->GetSpineCheck(tangentErrors, curvature, where);
+    EXPECT_EQ(tangentErrors, 0);
+    op->SetDisplayOptions(0, 0);
+    op->ComputeOrientations(orientation1, orientation2);
+    // The undecided side is measured, the decided one stays.
+    EXPECT_TRUE(orientation1 == 1 || orientation1 == -1);
+    EXPECT_EQ(orientation2, -1);
+    Holder result;
+    op->GetResult(result);
+    if (!result) {
+        // No fillet result yet: its faces come from the stored result (here
+        // the body itself, with both trim options off).
+        op->TrimResult(result, body, 0, 0);
+    }
+    EXPECT_EQ(result.Get(), body.Get());
+    Holder prepared1, prepared2;
+    op->GetPreparedSupports(prepared1, prepared2);
+    EXPECT_TRUE(prepared1 && prepared2);
+    // Without face preparation the supports carry no face data.
+    EXPECT_TRUE(op->support1Faces.empty());
+    op->SetRadii(driver.s.radius, driver.s.radius2, 1.5, 0);
+    op->SetOrientationsAndKind(1, 1, 0, 0, 0, 0);
+    op->SetRadiusLaw(driver.s.lawParameters, driver.s.lawValues);
+    op->SetBoundaryConditions(true, 0, false, true, 0, false, 1.0);
+    op->SetContinuity(driver.s.continuity, driver.s.continuity2, 1);
+    Holder second(body);
+    op->GetSecondSpine(second);
+    EXPECT_FALSE(second);
+    // The radius handles of the tool: on the spine, with the law's values.
+    Krx3DPoint point;
+    Krx3DVector direction, tangent;
+    double radius = 0.0;
+    op->filletResult.Reset();
+    ASSERT_TRUE(op->EvaluateRadiusLaw(0.5, point, direction, tangent, radius));
+    EXPECT_NEAR(point.DistanceTo(Krx3DPoint(10, 5, 0)), 0.0, 1e-9);
+    EXPECT_NEAR(radius, 3.5, 1e-12);
+
+    // Dropping the spine drops the wire.
+    op->SetInput(Holder());
+    EXPECT_FALSE(op->spineWire);
+    EXPECT_EQ(op->spineSource, 0);
+}
+
+}  // namespace

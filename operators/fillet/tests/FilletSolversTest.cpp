@@ -1,0 +1,367 @@
+// Distance solvers on computed kernel fillets (the fillet around the base of
+// a quarter cylinder standing on a plane, circular rails), each checked
+// against a brute force over dense samples of the trace and the curve.
+#include "operators/fillet/HevKrTopFilletSolvers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "framework/HevKrException.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/fillets/KrxRadiusOrChordFillet.h"
+#include "kernel/fillets/tests/FilletTestSupports.h"
+#include "topology/HevKrCurve.h"
+
+using namespace fillet_test;
+
+namespace {
+
+struct Pair {
+    HevKrRefPtr<KrxNurbsDiPar> a, b;
+    HevKrRefPtr<KrxRadiusOrChordFillet> f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
+    double t0 = 0.0, t1 = 0.0;
+};
+
+Pair CylinderBase(double R, double r) {
+    Pair s;
+    s.b = QuarterCylinder(R, 6.0);
+    const double o[3] = {-10, -10, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+    s.a = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
+    const double up[3] = {0, 0, 1}, out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
+    s.f->SetFirstSurface(s.a.Get(), KeepsSide(*s.a, 10, 10, up) ? 1 : -1);
+    s.f->SetSecondSurface(s.b.Get(), KeepsSide(*s.b, 0.5, 1.0, out) ? 1 : -1);
+    s.f->SetRadius(r);
+    s.f->SetTolerance(1e-6);
+    EXPECT_TRUE(s.f->Compute());
+    s.f->SetCurrentSegment(0);
+    // The faces' part of the trace: between the first and the last boundary
+    // crossing (the domain runs on over the extended supports).
+    int code;
+    s.f->GetBoundaryCrossing(0, &code, &s.t0);
+    s.f->GetBoundaryCrossing(s.f->GetBoundaryCrossingCount() - 1, &code, &s.t1);
+    return s;
+}
+
+// A cubic Bezier framework curve through the given control points.
+HevKrRefPtr<HevKrCurve> Cubic(const std::vector<double>& points) {
+    auto form = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(points, BezierKnots(4, 0.0, 1.0), 3, 1, false));
+    return HevKrRefPtr<HevKrCurve>::Adopt(new HevKrCurve(form, 0));
+}
+
+void RailPoint(KrxGeoFillet& f, bool side, double t, double* p) {
+    if (side) {
+        f.EvaluateFirstRail(t, p, nullptr, nullptr);
+    } else {
+        f.EvaluateSecondRail(t, p, nullptr, nullptr);
+    }
+}
+
+double Dist2(const double* a, const double* b) {
+    return (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]);
+}
+
+// Brute-force minimum of a function of one parameter on [a, b]: dense samples
+// then golden-section refinement around the best.
+template <class F>
+double Minimise1(F f, double a, double b, double* at) {
+    const int n = 4000;
+    double best = std::numeric_limits<double>::max();
+    int bi = 0;
+    for (int i = 0; i <= n; ++i) {
+        const double v = f(a + (b - a) * i / n);
+        if (v < best) {
+            best = v;
+            bi = i;
+        }
+    }
+    double lo = a + (b - a) * std::max(0, bi - 1) / n;
+    double hi = a + (b - a) * std::min(n, bi + 1) / n;
+    const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+    for (int k = 0; k < 200; ++k) {
+        const double c = hi - g * (hi - lo);
+        const double d = lo + g * (hi - lo);
+        if (f(c) < f(d)) {
+            hi = d;
+        } else {
+            lo = c;
+        }
+    }
+    *at = 0.5 * (lo + hi);
+    return std::min(best, f(*at));
+}
+
+// The usual calling order of the one-unknown solvers: start search, the
+// iteration when the start is interior or not close, clamp.
+template <class S>
+double RunOneUnknown(S& solver, double* x) {
+    double d = solver.FindStart(x, 1);
+    if ((0.0 < *x && *x < 1.0) || d < 1.0) {
+        try {
+            solver.SetTolerances(1.0, 0.0);
+            solver.KrxFunctionMN::Solve(x);
+        } catch (const HevKrException&) {
+            solver.SetTolerances(10.0, 0.0);
+            solver.KrxFunctionMN::Solve(x);
+        }
+        *x = std::min(1.0, std::max(0.0, *x));
+    }
+    return solver.SquaredDistanceAt(*x);
+}
+
+}  // namespace
+
+TEST(FilletSolvers, PointToTraceFindsTheBruteForceFoot) {
+    Pair s = CylinderBase(4.0, 1.0);
+    const double points[][3] = {{3.0, 3.0, 2.0}, {6.0, 0.5, 0.3}, {-1.0, 7.0, 1.0}, {5.2, 1.0, 1.0}};
+    for (bool side : {true, false}) {
+        for (const auto& q : points) {
+            HevKrTopFilletSolverDistPointToTrace solver(side, s.f.Get(), 0, q);
+            const double faces[2] = {s.t0, s.t1};
+            solver.SetDomain(faces);
+            double x = 0.0;
+            const double d2 = RunOneUnknown(solver, &x);
+            double at;
+            const double brute = Minimise1(
+                [&](double t) {
+                    double p[3];
+                    RailPoint(*s.f, side, t, p);
+                    return Dist2(p, q);
+                },
+                s.t0, s.t1, &at);
+            EXPECT_NEAR(std::sqrt(d2), std::sqrt(brute), 1e-8) << side << " " << q[0];
+            EXPECT_NEAR(solver.DistanceAt(x), std::sqrt(d2), 1e-12);
+            // The free function answers the same foot.
+            double t = 0.0;
+            const double range[2] = {s.t0, s.t1};
+            const double d = DistancePointToFilletTrace(side, s.f.Get(), 0, q, range, &t, 1);
+            EXPECT_NEAR(d, std::sqrt(brute), 1e-8);
+            double p[3];
+            RailPoint(*s.f, side, t, p);
+            EXPECT_NEAR(std::sqrt(Dist2(p, q)), d, 1e-10);
+        }
+    }
+}
+
+TEST(FilletSolvers, PointToCurveFindsTheBruteForceFoot) {
+    auto curve = Cubic({0, 0, 0, 2, 3, 0, 5, -1, 1, 7, 2, 2});
+    const double points[][3] = {{3.0, 3.0, 2.0}, {6.0, 0.5, 0.3}, {-1.0, -1.0, 0.0}, {4.0, 1.0, -3.0}};
+    for (const auto& q : points) {
+        HevKrTopFilletSolverDistPointToCurve solver(q, curve.Get(), 0.0, 1.0);
+        double x = 0.0;
+        const double d2 = RunOneUnknown(solver, &x);
+        double at;
+        const double brute = Minimise1(
+            [&](double t) {
+                std::vector<double> p;
+                curve->EvaluatePoint(t, p);
+                return Dist2(p.data(), q);
+            },
+            0.0, 1.0, &at);
+        EXPECT_NEAR(std::sqrt(d2), std::sqrt(brute), 1e-8) << q[0];
+    }
+}
+
+TEST(FilletSolvers, TraceOnUVReachesTheTargetAndNeverProposesTheStart) {
+    Pair s = CylinderBase(4.0, 1.0);
+    // The second rail runs along u of the cylinder.
+    double uv0[2], uv1[2];
+    s.f->EvaluateSecondContact(s.t0, uv0, nullptr, nullptr);
+    s.f->EvaluateSecondContact(s.t1, uv1, nullptr, nullptr);
+    for (double frac : {0.13, 0.5, 0.77}) {
+        const double target = uv0[0] + frac * (uv1[0] - uv0[0]);
+        HevKrTopFilletSolverTraceOnUV solver(false, true, s.f.Get(), 0, target);
+        const double faces[2] = {s.t0, s.t1};
+        solver.SetDomain(faces);
+        double x = 0.0;
+        const double d2 = RunOneUnknown(solver, &x);
+        // The solver's measure is the squared deviation.
+        EXPECT_LT(d2, 1e-8);
+        // Independent: the brute-force parameter of the target value.
+        double at;
+        Minimise1(
+            [&](double t) {
+                double uv[2];
+                s.f->EvaluateSecondContact(t, uv, nullptr, nullptr);
+                return std::fabs(uv[0] - target);
+            },
+            s.t0, s.t1, &at);
+        EXPECT_NEAR(s.t0 + x * (s.t1 - s.t0), at, 1e-4 * (s.t1 - s.t0));
+    }
+    // The target reached at the interval start: the start search still
+    // proposes the first interior sample.
+    HevKrTopFilletSolverTraceOnUV atStart(false, true, s.f.Get(), 0, uv0[0]);
+    const double faces[2] = {s.t0, s.t1};
+    atStart.SetDomain(faces);
+    double x = -1.0;
+    atStart.FindStart(&x, 1);
+    EXPECT_DOUBLE_EQ(x, 1.0 / 9.0);
+    atStart.FindStart(&x, 2);
+    EXPECT_DOUBLE_EQ(x, 1.0 / 19.0);
+    atStart.FindStart(&x, 0);  // factors below 1 count as 1
+    EXPECT_DOUBLE_EQ(x, 1.0 / 9.0);
+}
+
+TEST(FilletSolvers, TraceAgainstCurveMatchesTheBruteForcePair) {
+    Pair s = CylinderBase(4.0, 1.0);
+    // Curves passing near the first rail (the circle of radius 5 on z = 0).
+    const std::vector<std::vector<double>> curves = {
+        {6, -2, 2, 5.5, 2, 1, 4, 5, 0.5, 1, 7, 2},
+        {0, 0, 3, 3, 3, 1, 6, 6, 1, 9, 9, 3},
+    };
+    for (const auto& points : curves) {
+        auto curve = Cubic(points);
+        HevKrTopFilletSolverDistMin solver(true, s.f.Get(), curve.Get(), 0.0, 1.0);
+        solver.SetTraceDomain(s.t0, s.t1);
+        double x[2];
+        solver.Solve(x, 1);
+        try {
+            solver.SetTolerances(1.0, 0.0);
+            solver.KrxFunctionMN::Solve(x);
+        } catch (const HevKrException&) {
+        }
+        x[0] = std::min(1.0, std::max(0.0, x[0]));
+        x[1] = std::min(1.0, std::max(0.0, x[1]));
+        const double d2 = solver.DistanceAt(x);
+        // Brute force: for every curve parameter the closest rail point.
+        double at;
+        const double brute = Minimise1(
+            [&](double c) {
+                std::vector<double> q;
+                curve->EvaluatePoint(c, q);
+                double inner;
+                return Minimise1(
+                    [&](double t) {
+                        double p[3];
+                        RailPoint(*s.f, true, t, p);
+                        return Dist2(p, q.data());
+                    },
+                    s.t0, s.t1, &inner);
+            },
+            0.0, 1.0, &at);
+        EXPECT_NEAR(std::sqrt(d2), std::sqrt(brute), 1e-7) << points[0];
+    }
+}
+
+TEST(FilletSolvers, CornerPairsAreTestedInOrderAndTheFirstBelowTheToleranceDecides) {
+    Pair s = CylinderBase(4.0, 1.0);
+    double a[3], b[3];
+    RailPoint(*s.f, true, s.t0, a);
+    RailPoint(*s.f, true, s.t1, b);
+    // A straight curve from the rail's start away from the rail, then back to
+    // the rail's end: the ends lie on both rail ends, (0, 0) and (1, 1).
+    const std::vector<double> loop = {a[0], a[1], a[2],  a[0], a[1], a[2] + 30,
+                                      b[0], b[1], b[2] + 30, b[0], b[1], b[2]};
+    auto curve = Cubic(loop);
+    HevKrTopFilletSolverDistMin solver(true, s.f.Get(), curve.Get(), 0.0, 1.0);
+    solver.SetTraceDomain(s.t0, s.t1);
+    double x[2] = {0.5, 0.5};
+    const double corner[2] = {0.0, 0.0};
+    const double d = solver.Solve(x, 1);
+    // No interior pair comes within 0.01: the corner (0, 0), tested before
+    // (1, 1), stands with its squared distance.
+    EXPECT_EQ(x[0], 0.0);
+    EXPECT_EQ(x[1], 0.0);
+    EXPECT_NEAR(d, solver.DistanceAt(corner), 1e-15);
+    EXPECT_LT(d, 1e-8);
+
+    // A straight curve from the rail's start through an interior rail point:
+    // the polylines cross near that point, an interior pair within 0.01
+    // becomes the start.
+    double m[3];
+    RailPoint(*s.f, true, 0.5 * (s.t0 + s.t1), m);
+    std::vector<double> along;
+    for (int k = 0; k < 4; ++k) {
+        for (int c = 0; c < 3; ++c) {
+            along.push_back(a[c] + (m[c] - a[c]) * 2.0 * k / 3.0);
+        }
+    }
+    auto near = Cubic(along);
+    HevKrTopFilletSolverDistMin second(true, s.f.Get(), near.Get(), 0.0, 1.0);
+    second.SetTraceDomain(s.t0, s.t1);
+    const double d2 = second.Solve(x, 1);
+    EXPECT_LE(d2, 0.01);
+    EXPECT_FALSE(x[0] <= 1e-8 && x[1] <= 1e-8);
+}
+
+TEST(FilletSolvers, TwoSegmentsOfTwoFilletsAndTheirSelection) {
+    Pair s = CylinderBase(4.0, 1.0);
+    Pair t = CylinderBase(4.0, 1.5);
+    HevKrTopFilletTraceDistMin solver(true, s.f.Get(), 0, true, t.f.Get(), 0);
+    const double ra[2] = {s.t0, s.t1};
+    const double rb[2] = {t.t0, t.t1};
+    solver.SetInput(ra, rb);
+    double x[2];
+    const double start = solver.Solve(x, 1);
+    solver.SetTolerances(1.0, 0.0);
+    solver.KrxFunctionMN::Solve(x);
+    x[0] = std::min(1.0, std::max(0.0, x[0]));
+    x[1] = std::min(1.0, std::max(0.0, x[1]));
+    double at;
+    const double brute = Minimise1(
+        [&](double ta) {
+            s.f->SetCurrentSegment(0);
+            double p[3];
+            RailPoint(*s.f, true, ta, p);
+            double inner;
+            return Minimise1(
+                [&](double tb) {
+                    double q[3];
+                    RailPoint(*t.f, true, tb, q);
+                    return Dist2(p, q);
+                },
+                t.t0, t.t1, &inner);
+        },
+        s.t0, s.t1, &at);
+    EXPECT_NEAR(std::sqrt(solver.DistanceAt(x)), std::sqrt(brute), 1e-7);
+    // The polyline start is an upper bound of the true distance.
+    EXPECT_GE(start, std::sqrt(brute) - 1e-9);
+    double ga[2], gb[2];
+    solver.GetSolution(ga, gb);
+    EXPECT_EQ(ga[1], s.t1);
+    EXPECT_EQ(gb[0], t.t0);
+}
+
+TEST(FilletSolvers, MissingFilletsAndCurvesAreRefusedEverywhere) {
+    Pair s = CylinderBase(4.0, 1.0);
+    auto curve = Cubic({0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0});
+    const double q[3] = {1, 2, 3};
+    double x[2] = {0.3, 0.3};
+    double f[3] = {7, 7, 7};
+    {
+        HevKrTopFilletSolverDistMin a(true, nullptr, curve.Get(), 0, 1);
+        EXPECT_EQ(a.Solve(x, 1), -1.0);
+        EXPECT_EQ(a.DistanceAt(x), -1.0);
+        a.Evaluate(x, f);
+        EXPECT_EQ(f[2], 0.0);
+        HevKrTopFilletSolverDistMin b(true, s.f.Get(), nullptr, 0, 1);
+        EXPECT_EQ(b.Solve(x, 1), -1.0);
+        EXPECT_EQ(b.FindStartByPolylines(x, 1, false), -1.0);
+    }
+    {
+        HevKrTopFilletTraceDistMin a(true, nullptr, 0, false, s.f.Get(), 0);
+        EXPECT_EQ(a.Solve(x, 1), -1.0);
+        EXPECT_EQ(a.DistanceAt(x), -1.0);
+    }
+    {
+        HevKrTopFilletSolverDistPointToTrace a(true, nullptr, 0, q);
+        EXPECT_EQ(a.FindStart(x, 1), -1.0);
+        EXPECT_EQ(a.SquaredDistanceAt(0.5), -1.0);
+        EXPECT_EQ(a.DistanceAt(0.5), -1.0);
+    }
+    {
+        HevKrTopFilletSolverTraceOnUV a(true, true, nullptr, 0, 0.5);
+        EXPECT_EQ(a.FindStart(x, 1), -1.0);
+        EXPECT_EQ(a.SquaredDistanceAt(0.5), -1.0);
+    }
+    {
+        HevKrTopFilletSolverDistPointToCurve a(q, nullptr, 0, 1);
+        EXPECT_EQ(a.FindStart(x, 1), -1.0);
+        EXPECT_EQ(a.SquaredDistanceAt(0.5), -1.0);
+    }
+    const double range[2] = {0, 1};
+    double t = 42.0;
+    EXPECT_EQ(DistancePointToFilletTrace(true, nullptr, 0, q, range, &t, 1), -1.0);
+    EXPECT_EQ(t, 42.0);
+}

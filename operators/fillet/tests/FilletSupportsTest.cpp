@@ -1,0 +1,334 @@
+// The supports of the fillet: the split of an edge-fillet body along its
+// sharp edges, the choice of the two supports, their common edge chain and
+// the chord-length face data.
+#include "operators/fillet/HevKrTopFilletOperator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopBodyImpl.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopWireImpl.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+using namespace UtilityTest;
+using Holder = HevKrTopFilletOperator::ObjectHolder;
+using Bodies = HevKrTopFilletOperator::BodyListType;
+
+HevKrRefPtr<HevKrTopBody> Join(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies) {
+    std::vector<HevKrRefPtr<HevKrTopObject>> objects(bodies.begin(), bodies.end());
+    HevKrTopAssembleOperator join(objects, nullptr);
+    join.SetTolerances(0.01, 0.001);
+    join.Execute();
+    HevKrRefPtr<HevKrTopObject> result;
+    int count = 0;
+    join.GetResultInfo(result, count);
+    return HevKrRefPtr<HevKrTopBody>(result);
+}
+
+// A floor in z = 0 over [0, 10] x [0, 10] and a wall in x = 10 standing on
+// its edge x = 10: one sharp edge from (10, 0, 0) to (10, 10, 0), running
+// from boundary to boundary.
+HevKrRefPtr<HevKrTopBody> Floor() {
+    return SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}));
+}
+HevKrRefPtr<HevKrTopBody> Wall() {
+    return SurfaceBody(Bilinear({10, 0, 0}, {10, 0, 6}, {10, 10, 0}, {10, 10, 6}));
+}
+
+class FilletSupports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HevKrTopFactory::ReleaseInstance();
+        GetBoundTopFactory(nullptr);
+    }
+    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
+
+    HevKrRefPtr<HevKrTopFilletOperator> op = CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>());
+};
+
+// Which of the two bodies contains the point (within 1e-6).
+bool Contains(const Holder& object, const Krx3DPoint& point) {
+    auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
+    if (body == nullptr) {
+        return false;
+    }
+    const double d = body->ClosestPoint(point, nullptr, nullptr, 0.0);
+    return d >= 0.0 && d < 1e-6;
+}
+
+TEST_F(FilletSupports, TwoFacesAlongASharpEdgeSplitIntoTwoWithThatEdgeAsChain) {
+    HevKrRefPtr<HevKrTopBody> body = Join({Floor(), Wall()});
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->GetNumberOfFaces(), 2);
+    Bodies pieces, chains;
+    EXPECT_TRUE(op->SplitSupport(Holder(body), pieces, chains));
+    ASSERT_EQ(pieces.size(), 2u);
+    ASSERT_EQ(chains.size(), 1u);
+    ASSERT_TRUE(chains[0]);
+    EXPECT_EQ(pieces[0]->GetNumberOfFaces(), 1);
+    EXPECT_EQ(pieces[1]->GetNumberOfFaces(), 1);
+    // One piece is the floor, the other the wall.
+    const Krx3DPoint onFloor(3, 5, 0), onWall(10, 5, 4);
+    EXPECT_NE(Contains(Holder(pieces[0]), onFloor), Contains(Holder(pieces[1]), onFloor));
+    EXPECT_NE(Contains(Holder(pieces[0]), onWall), Contains(Holder(pieces[1]), onWall));
+    // The chain is the shared edge.
+    Krx3DPoint a, b;
+    chains[0]->GetEndPoints(a, b);
+    EXPECT_NEAR(a.DistanceTo(b), 10.0, 1e-6);
+    for (const Krx3DPoint& p : {a, b}) {
+        EXPECT_NEAR(p[0], 10.0, 1e-6);
+        EXPECT_NEAR(p[2], 0.0, 1e-6);
+    }
+}
+
+TEST_F(FilletSupports, BodiesThatAreNotCutComeBackWhole) {
+    // Two faces meeting flat: no sharp edge.
+    HevKrRefPtr<HevKrTopBody> flat =
+        Join({Floor(), SurfaceBody(Bilinear({10, 0, 0}, {20, 0, 0}, {10, 10, 0}, {20, 10, 0}))});
+    ASSERT_TRUE(flat);
+    Bodies pieces, chains;
+    EXPECT_FALSE(op->SplitSupport(Holder(flat), pieces, chains));
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].Get(), flat.Get());
+    EXPECT_TRUE(chains.empty());
+
+    // An empty holder changes nothing.
+    EXPECT_FALSE(op->SplitSupport(Holder(), pieces, chains));
+    EXPECT_EQ(pieces.size(), 1u);
+}
+
+TEST_F(FilletSupports, PastTheStepLimitABodyIsKeptAsAPiece) {
+    HevKrRefPtr<HevKrTopBody> body = Join({Floor(), Wall()});
+    op->splitStepCount = 3;
+    op->splitStepLimit = 2;
+    Bodies pieces, chains;
+    EXPECT_FALSE(op->SplitSupport(Holder(body), pieces, chains));
+    // The body and its faces are not lost.
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].Get(), body.Get());
+}
+
+// A curve body of `count` wires, one straight line each, 3 apart in y.
+HevKrRefPtr<HevKrTopBody> Wires(int count) {
+    std::vector<HevKrRefPtr<HevKrTopWireImpl>> wires;
+    for (int w = 0; w < count; ++w) {
+        std::vector<GeometryRef<ON_Curve>> curves;
+        curves.push_back(GeometryRef<ON_Curve>::Owning(
+            new ON_LineCurve(ON_3dPoint(0, 3.0 * w, 0), ON_3dPoint(10, 3.0 * w, 0))));
+        wires.push_back(HevKrMakeRef<HevKrTopWireImpl>(std::move(curves), std::vector<int>{1}, 0.001));
+    }
+    auto impl = HevKrMakeRef<HevKrTopBodyImpl>(wires);
+    return HevKrMakeRef<HevKrTopBody>(impl.Get());
+}
+
+TEST_F(FilletSupports, ABodyOfTwoWiresSplitsByWireAndThreeWiresAreNeverCut) {
+    HevKrRefPtr<HevKrTopBody> two = Wires(2);
+    ASSERT_EQ(two->GetNumberOfWires(), 2);
+    Bodies pieces, chains;
+    EXPECT_TRUE(op->SplitSupport(Holder(two), pieces, chains));
+    ASSERT_EQ(pieces.size(), 2u);
+    // The cut by wires has no chain: its entry is empty.
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_FALSE(chains[0]);
+    EXPECT_NE(Contains(Holder(pieces[0]), Krx3DPoint(5, 0, 0)), Contains(Holder(pieces[1]), Krx3DPoint(5, 0, 0)));
+    EXPECT_NE(Contains(Holder(pieces[0]), Krx3DPoint(5, 3, 0)), Contains(Holder(pieces[1]), Krx3DPoint(5, 3, 0)));
+
+    HevKrRefPtr<HevKrTopBody> three = Wires(3);
+    ASSERT_EQ(three->GetNumberOfWires(), 3);
+    pieces.clear();
+    chains.clear();
+    EXPECT_FALSE(op->SplitSupport(Holder(three), pieces, chains));
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].Get(), three.Get());
+    EXPECT_TRUE(chains.empty());
+}
+
+TEST_F(FilletSupports, AnEmptyLastChainEntryFallsBackToTheChainBeforeIt) {
+    // Three pieces; the last chain entry is empty (a cut by wires), the one
+    // before it lies at the third piece: that piece becomes support 1.
+    Bodies pieces{SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})),
+                  SurfaceBody(Bilinear({30, 0, 0}, {40, 0, 0}, {30, 10, 0}, {40, 10, 0})),
+                  SurfaceBody(Bilinear({60, 0, 0}, {70, 0, 0}, {60, 10, 0}, {70, 10, 0}))};
+    Bodies chains{PolylineBody({{65, 2, 0}, {65, 8, 0}}), nullptr};
+    Holder s1, s2;
+    HevKrTopFilletOperator::ObjectList others;
+    op->ChooseSupportPieces(pieces, chains, s1, s2, Holder(), Holder(), others, nullptr);
+    EXPECT_EQ(s1.Get(), pieces[2].Get());
+    ASSERT_TRUE(s2);
+    EXPECT_NE(s2.Get(), s1.Get());
+    EXPECT_EQ(others.size(), 1u);
+}
+
+TEST_F(FilletSupports, OrientationsAreTheSidesOfEachSupportAgainstTheOther) {
+    int o1 = 0, o2 = 0;
+    op->ComputeOrientations(o1, o2);  // no supports
+    EXPECT_EQ(o1, 1);
+    EXPECT_EQ(o2, 1);
+    // The floor's normal is +z, the wall hangs below it; the wall's normal is
+    // +x, the floor lies at x < 10.
+    op->support1 = Holder(Floor());
+    op->support2 = Holder(SurfaceBody(Bilinear({10, 0, 0}, {10, 0, -6}, {10, 10, 0}, {10, 10, -6})));
+    o1 = 0;
+    o2 = 0;
+    op->ComputeOrientations(o1, o2);
+    EXPECT_EQ(o1, -1);
+    EXPECT_EQ(o2, -1);
+    // Decided orientations stay.
+    o1 = 1;
+    o2 = 1;
+    op->ComputeOrientations(o1, o2);
+    EXPECT_EQ(o1, 1);
+    EXPECT_EQ(o2, 1);
+}
+
+TEST_F(FilletSupports, MatchBodyEdgeFindsTheEdgeAtTheSamePlace) {
+    HevKrRefPtr<HevKrTopBody> body = Join({Floor(), Wall()});
+    // The shared edge, taken from a separate copy of the wall.
+    HevKrRefPtr<HevKrTopBody> wall = Wall();
+    std::vector<HevKrRefPtr<HevKrTopEdge>> wallEdges;
+    wall->GetEdgesWithSenses(wallEdges, 0);
+    HevKrRefPtr<HevKrTopEdge> shared;
+    for (const auto& e : wallEdges) {
+        Krx3DPoint m;
+        e->GetMidPointAndTangent(m);
+        if (m.DistanceTo(Krx3DPoint(10, 5, 0)) < 1e-9) {
+            shared = e;
+        }
+    }
+    ASSERT_TRUE(shared);
+    HevKrRefPtr<HevKrTopEdge> out;
+    op->MatchBodyEdge(shared, Holder(body), out);
+    ASSERT_TRUE(out);
+    EXPECT_NE(out.Get(), shared.Get());
+    Krx3DPoint m;
+    out->GetMidPointAndTangent(m);
+    EXPECT_NEAR(m.DistanceTo(Krx3DPoint(10, 5, 0)), 0.0, 1e-6);
+    // No edge of the body there: the output stays.
+    HevKrRefPtr<HevKrTopEdge> kept = shared;
+    op->MatchBodyEdge(shared, Holder(SurfaceBody(Bilinear({0, 0, 9}, {1, 0, 9}, {0, 1, 9}, {1, 1, 9}))), kept);
+    EXPECT_EQ(kept.Get(), shared.Get());
+}
+
+TEST_F(FilletSupports, TrimToleranceFollowsTheSmallestRadius) {
+    struct Case {
+        double start, end;
+        std::vector<double> law;
+        double expected;
+    };
+    const Case cases[] = {{1.5, 1.5, {1.5, 1.5}, 0.1},
+                          {2.0, 3.0, {2.0, 3.0}, 1.0},
+                          {3.0, 3.0, {3.0, 1.9, 3.0}, 0.1},
+                          {1.99, 5.0, {1.99, 5.0}, 0.1}};
+    for (const Case& c : cases) {
+        op->startRadius = c.start;
+        op->endRadius = c.end;
+        op->radiusLawValues = c.law;
+        EXPECT_EQ(op->GetSplitTrimTolerance(), c.expected) << c.start;
+    }
+}
+
+TEST_F(FilletSupports, EdgeFilletPicksTheNearerPieceAsSupport1AndFindsTheCommonChain) {
+    HevKrRefPtr<HevKrTopBody> body = Join({Floor(), Wall()});
+    op->SetCommandKind(1);
+    const Krx3DPoint pick(10, 5, 5);  // on the wall
+    op->SetPickPosition(pick);
+    op->SetSupportSurfaces(0, Holder(body), Holder(), 0, Holder(), Holder(), true, &pick);
+    ASSERT_TRUE(op->support1 && op->support2);
+    EXPECT_TRUE(Contains(op->support1, Krx3DPoint(10, 5, 4)));
+    EXPECT_TRUE(Contains(op->support2, Krx3DPoint(3, 5, 0)));
+    EXPECT_FALSE(op->support2Input);
+    EXPECT_TRUE(op->otherPieces.empty());
+    auto* chain = dynamic_cast<HevKrTopBody*>(op->commonEdgeChain.Get());
+    ASSERT_NE(chain, nullptr);
+    Krx3DPoint a, b;
+    chain->GetEndPoints(a, b);
+    EXPECT_NEAR(a.DistanceTo(b), 10.0, 1e-6);
+    EXPECT_EQ(op->support1Faces.size(), 1u);
+    EXPECT_EQ(op->support2Faces.size(), 1u);
+
+    // The same input again rebuilds nothing.
+    const HevKrTopObject* first = op->support1.Get();
+    const HevKrTopObject* second = op->support2.Get();
+    op->SetSupportSurfaces(0, Holder(body), Holder(), 0, Holder(), Holder(), true, &pick);
+    EXPECT_EQ(op->support1.Get(), first);
+    EXPECT_EQ(op->support2.Get(), second);
+
+    // Without a pick point piece order decides; a changed sharp-edge
+    // tolerance forces the split again.
+    op->SetSharpEdgeTolerance(0.1);
+    op->SetSupportSurfaces(0, Holder(body), Holder(), 0, Holder(), Holder(), true, nullptr);
+    ASSERT_TRUE(op->support1 && op->support2);
+    EXPECT_NE(op->support1.Get(), first);
+    EXPECT_FALSE(op->sharpEdgeToleranceChanged);
+}
+
+TEST_F(FilletSupports, CommonChainNeedsAnEdgeOfAtLeastOneTenth) {
+    // Two faces touching along a short stretch only.
+    Holder a(SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 0.05, 0}, {10, 0.05, 0})));
+    Holder b(SurfaceBody(Bilinear({10, 0, 0}, {10, 0, 5}, {10, 0.05, 0}, {10, 0.05, 5})));
+    Holder chain(HevKrMakeRef<HevKrTopBody>());
+    const HevKrTopObject* before = chain.Get();
+    HevKrTopFilletOperator::ObjectList others;
+    op->FindCommonEdgeChain(a, b, chain, others, nullptr);
+    EXPECT_EQ(chain.Get(), before);
+
+    // One long shared edge gives a one-edge chain.
+    Holder floor(Floor());
+    Holder wall(Wall());
+    op->FindCommonEdgeChain(floor, wall, chain, others, nullptr);
+    ASSERT_NE(chain.Get(), before);
+    auto* body = dynamic_cast<HevKrTopBody*>(chain.Get());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetNumberOfEdges(), 1);
+    EXPECT_TRUE(others.empty());
+}
+
+TEST_F(FilletSupports, PreparedFacesCarryChordLengthParameters) {
+    // A 10 x 4 patch on [0, 1] x [0, 1] gets the domain [0, 10] x [0, 4],
+    // and its points stay where they were.
+    auto patch = Bilinear({0, 0, 1}, {10, 0, 1}, {0, 4, 1}, {10, 4, 1});
+    Holder body(SurfaceBody(patch));
+    op->modelSize = 7.0;
+    std::vector<int> senses;
+    HevKrTopFilletOperator::ObjectList faces;
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    op->PrepareSupportFaces(body, senses, faces, surfaces);
+    ASSERT_EQ(faces.size(), 1u);
+    ASSERT_EQ(surfaces.size(), 1u);
+    EXPECT_EQ(senses, std::vector<int>{1});
+    EXPECT_EQ(op->modelSize, -1.0);
+    double u0, u1, v0, v1;
+    surfaces[0]->GetDomain(u0, u1, v0, v1);
+    EXPECT_NEAR(u1 - u0, 10.0, 1e-6);
+    EXPECT_NEAR(v1 - v0, 4.0, 1e-6);
+    for (double s : {0.0, 0.3, 1.0}) {
+        for (double t : {0.0, 0.7, 1.0}) {
+            const double uv[2] = {u0 + s * (u1 - u0), v0 + t * (v1 - v0)};
+            Krx3DPoint p;
+            surfaces[0]->EvaluatePointTo(uv, p);
+            EXPECT_NEAR(p[2], 1.0, 1e-9);
+            EXPECT_GE(p[0], -1e-9);
+            EXPECT_LE(p[0], 10.0 + 1e-9);
+            EXPECT_GE(p[1], -1e-9);
+            EXPECT_LE(p[1], 4.0 + 1e-9);
+        }
+    }
+    // A support that holds nothing leaves the size alone.
+    op->modelSize = 3.0;
+    op->PrepareSupportFaces(Holder(), senses, faces, surfaces);
+    EXPECT_TRUE(faces.empty());
+    EXPECT_EQ(op->modelSize, 3.0);
+}
+
+}  // namespace

@@ -1,0 +1,676 @@
+#include "operators/profile/HevKrProjectionTopOperator210.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/HevKrConfig.h"
+#include "framework/HevKrException.h"
+#include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxMonoFormExtrapolation.h"
+#include "kernel/queries/KrxDistanceSolvers.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/fillets/KrxCurveLengths.h"
+#include "kernel/fitting/KrxMonoFormFitting.h"
+#include "kernel/fitting/KrxNurbsPCurveFitting.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/profile/HevKrTopProjectCurveTracing.h"
+#include "operators/profile/HevKrTopProjectOperator.h"
+#include "topology/HevKrCurve.h"
+#include "topology/HevKrJournal.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+#include "topology/HevKrTopVertex.h"
+
+namespace {
+
+// A corner: the tangents at a joint turn by at least half a degree.
+constexpr double kCornerAngle = 0.00872664626;
+// Pieces shorter than this give no end derivative of their own to a merge.
+constexpr double kTinyLength = 0.02;
+
+double CurveLength(KrxCurve* curve) {
+    if (curve == nullptr) return 0.0;
+    try {
+        KrxCurveLengths lengths(curve, 0.001);
+        lengths.Compute(curve->GetStartParameter(), curve->GetEndParameter());
+        return lengths.GetTotalLength();
+    } catch (const HevKrException&) {
+        return 0.0;
+    }
+}
+
+double Curvature(const Krx3DVector& d1, const Krx3DVector& d2) {
+    const double speed = d1.Length();
+    if (speed < 1e-12) return 0.0;
+    return d1.Cross(d2).Length() / (speed * speed * speed);
+}
+
+// The curve that a merge samples: a 3-D piece itself, a piece on a surface
+// through its parameter-space curve.
+const KrxCurve* SampledCurve(const KrxCurve& piece) {
+    if (HevKrIsA<KrxNurbsPCurve>(&piece)) return static_cast<const KrxNurbsPCurve&>(piece).GetParameterCurvePtr();
+    return &piece;
+}
+
+// Points (dimension values each) and the first derivative of a curve at
+// the given parameters.
+void Evaluate(const KrxCurve& curve, double t, std::vector<double>& point, std::vector<double>* d1) {
+    const int dim = std::max(1, curve.GetDimension());
+    point.assign(static_cast<std::size_t>(std::max(dim, 3)), 0.0);
+    std::vector<double> d(static_cast<std::size_t>(std::max(dim, 3)), 0.0);
+    curve.Evaluate(t, point.data(), d1 != nullptr ? d.data() : nullptr);
+    point.resize(static_cast<std::size_t>(dim));
+    if (d1 != nullptr) {
+        d.resize(static_cast<std::size_t>(dim));
+        *d1 = d;
+    }
+}
+
+double Norm(const std::vector<double>& v) {
+    double s = 0.0;
+    for (double x : v) s += x * x;
+    return std::sqrt(s);
+}
+
+}  // namespace
+
+HevKrProjectionEdgeInfo::~HevKrProjectionEdgeInfo() = default;
+
+HevKrProjectionTopOperator210::~HevKrProjectionTopOperator210() = default;
+
+bool HevKrProjectionTopOperator210::Run(HevKrRefPtr<HevKrTopObject>& result) {
+    result.Reset();
+    resultSegments = 0;
+    deviation = 0.0;
+    surfaceDeviation = 0.0;
+    tangentDeviation = 0.0;
+    m_edgeInfos.clear();
+    m_jointFlags.clear();
+
+    HevKrRefPtr<HevKrJournal> journal = m_journal;
+    if (!journal) journal = HevKrMakeRef<HevKrJournal>();
+    if (m_inputCurve) m_factory = GetTopFactoryFor(m_inputCurve.Get());
+    if (!m_factory || !m_inputCurve) return false;
+
+    const auto dimensionOf = [](const HevKrTopObject* object) {
+        return HevKrIsA<HevKrTopBody>(object) ? static_cast<const HevKrTopBody*>(object)->GetDimensionKind() : -1;
+    };
+    if (dimensionOf(m_inputCurve.Get()) == 1 && m_support && dimensionOf(m_support.Get()) == 1) {
+        // Curve onto curve: the intersection of a support curve with the
+        // swept input answers no points in this system, so there is no
+        // result and every measure stays 0.
+        return false;
+    }
+    if (m_useDirection && m_support) {
+        result = ProjectAlongDirection(journal.Get());
+    } else if (m_normalOrNearest && m_support) {
+        result = ProjectByTracing(journal.Get());
+    }
+    // The edge-by-edge way collects single results that the projection shell
+    // never fills: it hands out nothing.
+    return static_cast<bool>(result);
+}
+
+HevKrRefPtr<HevKrTopObject> HevKrProjectionTopOperator210::ProjectAlongDirection(HevKrJournal* journal) {
+    HevKrRefPtr<HevKrTopObject> out;
+    HevKrTopProjectOperator project(m_inputCurve.Get(), m_support.Get(), journal, m_normal, m_direction);
+    if (project.Execute()) {
+        std::vector<HevKrRefPtr<HevKrTopObject>> pieces;
+        for (int i = 0; i < project.GetResultCount(); ++i) {
+            HevKrRefPtr<HevKrTopObject> piece;
+            project.GetResultAt(i, piece);
+            if (piece) pieces.push_back(piece);
+        }
+        if (!pieces.empty()) {
+            HevKrTopAssembleOperator assemble(pieces, journal);
+            assemble.Execute();
+            int count = 0;
+            assemble.GetResultInfo(out, count);
+        }
+    }
+    project.ReleaseResults();
+    return out;
+}
+
+HevKrRefPtr<HevKrTopObject> HevKrProjectionTopOperator210::ProjectByTracing(HevKrJournal* journal) {
+    HevKrRefPtr<HevKrTopObject> out;
+    if (!HevKrIsA<HevKrTopBody>(m_inputCurve.Get())) return out;
+    auto* input = static_cast<HevKrTopBody*>(m_inputCurve.Get());
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    std::vector<int> senses;
+    input->GetEdgesWithSenses(edges, 0, &senses);
+    if (senses.size() != edges.size()) senses.assign(edges.size(), 1);
+
+    std::vector<HevKrRefPtr<HevKrTopBody>> bodies;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    std::vector<HevKrRefPtr<KrxCurve>> curves;
+    bool previousSingle = false;
+    Krx3DPoint previousEnd;
+    Krx3DVector previousPieceTangent;
+    Krx3DVector previousEdgeTangent;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (!edges[i]) continue;
+        const int sense = senses[i] < 0 ? -1 : 1;
+        Krx3DPoint start, end;
+        Krx3DVector startTangent, endTangent;
+        edges[i]->GetEndPoints(start, end, &startTangent, &endTangent);
+        if (sense < 0) {
+            std::swap(start, end);
+            std::swap(startTangent, endTangent);
+            startTangent = startTangent * -1.0;
+            endTangent = endTangent * -1.0;
+        }
+
+        HevKrTopProjectCurveTracing tracing(m_config.Get());
+        tracing.SetInput(edges[i].Get(), m_support.Get(), journal);
+        tracing.SetTolerances(m_approximationTolerance, m_segmentTolerance, m_normalTolerance, m_smoothingFactor,
+                              m_adaptTangents, m_useTolerance);
+        tracing.SetProjectionMode(m_normal, m_direction, m_order, m_orderType, m_result2D);
+        tracing.SetDisplay(m_showIntermediateCurves);
+        tracing.ApproxTolerance = m_approximationTolerance;
+        tracing.FineTolerance = 0.001;
+        if (m_lastToleranceFlag && sense == 1 && previousSingle) {
+            // The angle between the lines of both tangents.
+            double angle = previousEdgeTangent.AngleTo(startTangent);
+            if (std::isfinite(angle)) {
+                angle = std::min(angle, std::fabs(3.141592653589793 - angle));
+                if (angle < m_normalTolerance) tracing.ContinueFrom(previousEnd, previousPieceTangent);
+            }
+        }
+        tracing.Trace();
+        resultSegments += tracing.spanCount;
+        std::vector<HevKrRefPtr<HevKrTopBody>> pieceBodies;
+        std::vector<HevKrRefPtr<KrxCurve>> pieceCurves;
+        std::vector<HevKrRefPtr<HevKrTopFace>> pieceFaces;
+        tracing.GetResultBodies(pieceBodies);
+        tracing.GetCurves(pieceCurves);
+        tracing.GetFaces(pieceFaces);
+        bodies.insert(bodies.end(), pieceBodies.begin(), pieceBodies.end());
+        curves.insert(curves.end(), pieceCurves.begin(), pieceCurves.end());
+        faces.insert(faces.end(), pieceFaces.begin(), pieceFaces.end());
+        previousSingle = pieceCurves.size() == 1;
+        if (previousSingle) {
+            const KrxCurve& piece = *pieceCurves.front();
+            double p[3], d[3];
+            const double t = sense > 0 ? piece.GetEndParameter() : piece.GetStartParameter();
+            piece.Evaluate(t, p, d);
+            previousEnd = Krx3DPoint(p[0], p[1], p[2]);
+            previousPieceTangent = Krx3DVector(d[0], d[1], d[2]) * static_cast<double>(sense);
+        }
+        previousEdgeTangent = endTangent;
+        if (!pieceCurves.empty()) deviation = std::max(deviation, tracing.maxFitDeviation);
+    }
+    if (bodies.empty()) return out;
+
+    std::vector<HevKrRefPtr<HevKrTopEdge>> projected;
+    for (const auto& body : bodies) body->GetEdges(projected);
+    BuildEdgeInfos(projected, journal);
+    ComputeJointCodes(projected);
+    FinishPieces(journal, bodies, curves, faces);
+
+    std::vector<HevKrRefPtr<HevKrTopObject>> pieces(bodies.begin(), bodies.end());
+    HevKrTopAssembleOperator assemble(pieces, journal);
+    assemble.SetTolerances(-1.0, 0.001);
+    assemble.SetMode(false);
+    assemble.Execute();
+    int count = 0;
+    assemble.GetResultInfo(out, count);
+    return out;
+}
+
+// ---------------------------------------------------------------- pieces
+
+void HevKrProjectionTopOperator210::BuildEdgeInfos(const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges,
+                                                   HevKrJournal* /*journal*/) {
+    m_edgeInfos.clear();
+    for (const auto& edge : edges) {
+        auto info = HevKrMakeRef<HevKrProjectionEdgeInfo>();
+        info->edge = edge;
+        if (edge) {
+            double a = 0.0, b = 0.0;
+            edge->GetDomain(a, b);
+            edge->Evaluate(a, info->startPoint);
+            edge->Evaluate(b, info->endPoint);
+            HevKrRefPtr<HevKrCurve> curve;
+            edge->GetCurve(curve);
+            info->reversed = curve && curve->IsReversed() ? 1 : 0;
+        }
+        m_edgeInfos.push_back(info);
+    }
+}
+
+void HevKrProjectionTopOperator210::ComputeJointCodes(const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges) {
+    m_jointFlags.clear();
+    if (edges.size() != m_edgeInfos.size()) return;
+    for (std::size_t k = 1; k < edges.size(); ++k) {
+        if (!edges[k - 1] || !edges[k]) {
+            m_jointFlags.push_back(0);
+            continue;
+        }
+        const bool revA = m_edgeInfos[k - 1]->reversed != 0;
+        const bool revB = m_edgeInfos[k]->reversed != 0;
+        double a0, a1, b0, b1;
+        edges[k - 1]->GetDomain(a0, a1);
+        edges[k]->GetDomain(b0, b1);
+        Krx3DPoint pa, pb;
+        Krx3DVector da1, da2, db1, db2;
+        edges[k - 1]->Evaluate(revA ? a0 : a1, pa, &da1, &da2);
+        edges[k]->Evaluate(revB ? b1 : b0, pb, &db1, &db2);
+        if (revA) da1 = da1 * -1.0;
+        if (revB) db1 = db1 * -1.0;
+        const double ka = Curvature(da1, da2);
+        const double kb = Curvature(db1, db2);
+        const double angle = std::atan2(da1.Cross(db1).Length(), da1.Dot(db1));
+        if (!(angle < kCornerAngle))
+            m_jointFlags.push_back(0);
+        else
+            m_jointFlags.push_back(ka < kb ? -1 : 1);
+    }
+}
+
+void HevKrProjectionTopOperator210::FinishPieces(HevKrJournal* journal, std::vector<HevKrRefPtr<HevKrTopBody>>& bodies,
+                                                 std::vector<HevKrRefPtr<KrxCurve>>& curves,
+                                                 std::vector<HevKrRefPtr<HevKrTopFace>>& faces) {
+    MergeShortPieces(journal, bodies, curves, faces);
+    std::vector<HevKrRefPtr<HevKrTopObject>> results(bodies.begin(), bodies.end());
+    ComputeTangentDeviation(results);
+    if (!m_useExtrapolation || bodies.empty() || curves.empty() || faces.empty()) return;
+    for (int end = 0; end < 2; ++end) {
+        if (end == 1 && !(bodies.size() == curves.size() && curves.size() == faces.size())) break;
+        const std::size_t i = end == 0 ? 0 : curves.size() - 1;
+        HevKrRefPtr<KrxCurve> curve = curves[i];
+        const int before = curve->GetKnotVector() ? curve->GetKnotVector()->GetNumberOfSpans() : 0;
+        if (!ExtendToSupportBoundary(curve, faces[i].Get(), end == 0)) continue;
+        const int after = curve->GetKnotVector() ? curve->GetKnotVector()->GetNumberOfSpans() : 0;
+        resultSegments += after - before;
+        HevKrRefPtr<HevKrTopBody> body = BodyOfPiece(curve, faces[i].Get());
+        if (!HevKrIsA<KrxNurbsPCurve>(curve.Get()) && HevKrIsA<KrxNurbsMonoForm>(curve.Get()))
+            surfaceDeviation =
+                std::max(surfaceDeviation, ComputeSurfaceDeviation(static_cast<KrxNurbsMonoForm*>(curve.Get())));
+        if (!body) continue;
+        curves[i] = curve;
+        bodies[i] = body;
+    }
+}
+
+HevKrRefPtr<HevKrTopBody> HevKrProjectionTopOperator210::BodyOfPiece(const HevKrRefPtr<KrxCurve>& curve,
+                                                                     HevKrTopFace* face) {
+    if (!m_factory || !curve) return nullptr;
+    if (HevKrIsA<KrxNurbsPCurve>(curve.Get())) {
+        HevKrRefPtr<KrxNurbsPCurve> onSurface(static_cast<KrxNurbsPCurve*>(curve.Get()));
+        return m_factory->CreateBodyFromPCurveOnFace(m_config.Get(), onSurface, face, false);
+    }
+    return m_factory->CreateBodyFromCurve(m_config.Get(), curve, true);
+}
+
+void HevKrProjectionTopOperator210::MergeShortPieces(HevKrJournal* journal,
+                                                     std::vector<HevKrRefPtr<HevKrTopBody>>& bodies,
+                                                     std::vector<HevKrRefPtr<KrxCurve>>& curves,
+                                                     std::vector<HevKrRefPtr<HevKrTopFace>>& faces) {
+    // Both faces set and their locked states alike; an empty face list
+    // does not hold a merge back.
+    const auto faceTest = [&faces](std::size_t a, std::size_t b) {
+        if (faces.empty()) return true;
+        if (a >= faces.size() || b >= faces.size() || !faces[a] || !faces[b]) return false;
+        return faces[a]->IsLocked() == faces[b]->IsLocked();
+    };
+    bool mergedSomething = true;
+    while (mergedSomething && bodies.size() >= 2 && curves.size() == bodies.size() && !m_jointFlags.empty()) {
+        mergedSomething = false;
+        bool previousShortSmooth = false;
+        for (std::size_t i = 0; i < curves.size() && !mergedSomething; ++i) {
+            const double length = CurveLength(curves[i].Get());
+            std::size_t kept = 0;
+            HevKrRefPtr<KrxCurve> merged;
+            if (length < m_segmentTolerance) {
+                const bool tiny = length < kTinyLength;
+                if (i > 0 && faceTest(i - 1, i) && i - 1 < m_jointFlags.size() && m_jointFlags[i - 1] != 0) {
+                    if (MergePieces(*curves[i - 1], *curves[i], true, tiny, merged)) kept = i - 1;
+                } else if (i < m_jointFlags.size() && m_jointFlags[i] != 0) {
+                    previousShortSmooth = true;
+                }
+            } else {
+                if (previousShortSmooth && i > 0 && faceTest(i - 1, i)) {
+                    const bool tiny = CurveLength(curves[i - 1].Get()) < kTinyLength;
+                    if (MergePieces(*curves[i - 1], *curves[i], false, tiny, merged)) kept = i;
+                }
+                previousShortSmooth = false;
+            }
+            if (!merged) continue;
+            HevKrRefPtr<HevKrTopBody> body =
+                BodyOfPiece(merged, faces.empty() ? nullptr : faces[std::min(kept, faces.size() - 1)].Get());
+            if (!body) continue;
+            resultSegments -= 1;
+            RecordMergeRelations(journal, bodies[i - 1], bodies[i], body);
+            curves[i] = merged;
+            bodies[i] = body;
+            if (!faces.empty()) faces[i] = faces[kept];
+            curves.erase(curves.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            bodies.erase(bodies.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            if (faces.size() > i - 1) faces.erase(faces.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            if (m_jointFlags.size() > i - 1) m_jointFlags.erase(m_jointFlags.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            mergedSomething = true;
+        }
+    }
+}
+
+bool HevKrProjectionTopOperator210::MergePieces(const KrxCurve& first, const KrxCurve& second, bool keepFirst,
+                                                bool tiny, HevKrRefPtr<KrxCurve>& merged) {
+    merged.Reset();
+    const KrxCurve* a = SampledCurve(first);
+    const KrxCurve* b = SampledCurve(second);
+    if (a == nullptr || b == nullptr) return false;
+    KrxCurve& ma = const_cast<KrxCurve&>(*a);
+    KrxCurve& mb = const_cast<KrxCurve&>(*b);
+    if (ma.GetKnotVector() == nullptr || mb.GetKnotVector() == nullptr) return false;
+    const int dim = a->GetDimension();
+    if (dim != b->GetDimension() || dim < 2) return false;
+
+    std::vector<double> pa, pb;
+    ma.GetKnotVector()->GetSampleParameters(pa, keepFirst ? 2 : 1, true, 0, 0);
+    mb.GetKnotVector()->GetSampleParameters(pb, keepFirst ? 1 : 2, true, 0, 0);
+    if (pa.size() < 2 || pb.size() < 2) return false;
+    if (keepFirst)
+        pb.erase(pb.begin());
+    else
+        pa.pop_back();
+
+    const double a0 = a->GetStartParameter(), a1 = a->GetEndParameter();
+    const double b0 = b->GetStartParameter(), b1 = b->GetEndParameter();
+    std::vector<double> point, da, db;
+    Evaluate(*a, a1, point, &da);
+    Evaluate(*b, b0, point, &db);
+    const double la = Norm(da), lb = Norm(db);
+
+    std::vector<double> params;
+    std::vector<double> values;
+    const auto append = [&](const KrxCurve& c, const std::vector<double>& ts, double scale, double shift,
+                            double origin) {
+        for (double t : ts) {
+            Evaluate(c, t, point, nullptr);
+            params.push_back((t - origin) * scale + shift);
+            values.insert(values.end(), point.begin(), point.end());
+        }
+    };
+    KrxKnotVector knots;
+    double startScale = 1.0, endScale = 1.0;
+    if (keepFirst) {
+        const double s = la > 1e-8 ? lb / la : 1.0;
+        append(*a, pa, 1.0, 0.0, 0.0);
+        append(*b, pb, s, a1, b0);
+        knots = *ma.GetKnotVector();
+        endScale = s;
+    } else {
+        const double s = lb > 1e-8 ? la / lb : 1.0;
+        // A's parameters end at B's first.
+        append(*a, pa, s, b0 - (a1 - a0) * s, a0);
+        append(*b, pb, 1.0, 0.0, 0.0);
+        knots = *mb.GetKnotVector();
+        startScale = s;
+    }
+    const double firstParam = params.front(), lastParam = params.back();
+    if (!(lastParam > firstParam)) return false;
+    if (keepFirst)
+        knots.SetKnot(knots.GetNumberOfKnots() - 1, lastParam, knots.GetMultiplicity(knots.GetNumberOfKnots() - 1), true);
+    else
+        knots.SetKnot(0, firstParam, knots.GetMultiplicity(0), true);
+
+    // End derivatives in the merged parametrisation; the far end of a tiny
+    // piece takes the kept curve's derivative, extrapolated.
+    std::vector<double> startD, endD;
+    Evaluate(*a, a0, point, &startD);
+    for (double& x : startD) x /= startScale;
+    Evaluate(*b, b1, point, &endD);
+    for (double& x : endD) x /= endScale;
+    if (tiny) {
+        if (keepFirst) {
+            ma.SetExtrapolation(1);
+            Evaluate(*a, lastParam, point, &endD);
+        } else {
+            mb.SetExtrapolation(1);
+            Evaluate(*b, firstParam, point, &startD);
+        }
+    }
+
+    const int samples = static_cast<int>(params.size());
+    const int version = m_config ? m_config->GetFirst() : 1;
+    double fitDeviation = 0.0;
+    if (HevKrIsA<KrxNurbsPCurve>(&first) || HevKrIsA<KrxNurbsPCurve>(&second)) {
+        const KrxNurbsPCurve& keptPiece = static_cast<const KrxNurbsPCurve&>(keepFirst ? first : second);
+        if (!HevKrIsA<KrxNurbsPCurve>(&keptPiece) || dim != 2) return false;
+        HevKrRefPtr<KrxNurbsDiPar> surface(keptPiece.GetSurfacePtr());
+        KrxNurbsPCurveFitting fitting(knots, surface, samples, params, values, version);
+        if (!keepFirst) fitting.SetSmoothing(1e-4, 0, 4);
+        // The fitting takes end directions for space curves only: the curve
+        // on the surface is fitted without them.
+        if (m_useTolerance)
+            fitting.FitToTolerance(m_approximationTolerance, nullptr, nullptr, nullptr, nullptr, 0, 0, kCornerAngle,
+                                   0.1, 0, true);
+        else
+            fitting.Solve();
+        HevKrRefPtr<KrxNurbsPCurve> result;
+        fitting.GetResultPCurve(result, &fitDeviation);
+        if (!result) return false;
+        merged = result;
+    } else {
+        if (dim != 3) return false;
+        KrxMonoFormFitting fitting(knots, 3, 1, samples, params, values, version);
+        if (keepFirst) fitting.SetSmoothing(1e-4, 0, 4);
+        fitting.SetEndCondition1(startD.data(), endD.data());
+        bool ok = m_useTolerance ? fitting.FitToTolerance(m_approximationTolerance, nullptr, nullptr, nullptr,
+                                                         nullptr, 0, 0, kCornerAngle, 0.1, 0, true)
+                                 : fitting.Solve();
+        HevKrRefPtr<KrxNurbsMonoForm> result;
+        if (ok) fitting.GetResult(result, &fitDeviation);
+        if (!result) return false;
+        surfaceDeviation = std::max(surfaceDeviation, ComputeSurfaceDeviation(result.Get()));
+        merged = result;
+    }
+    if (std::isfinite(fitDeviation)) deviation = std::max(deviation, fitDeviation);
+    return true;
+}
+
+void HevKrProjectionTopOperator210::RecordMergeRelations(HevKrJournal* journal, const HevKrRefPtr<HevKrTopBody>& first,
+                                                         const HevKrRefPtr<HevKrTopBody>& second,
+                                                         const HevKrRefPtr<HevKrTopBody>& merged) {
+    if (journal == nullptr || !merged) return;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    merged->GetEdges(edges);
+    for (const auto& e : edges) {
+        HevKrJournal::ObjectList sources;
+        if (first) sources.emplace_back(first.Get());
+        if (second) sources.emplace_back(second.Get());
+        journal->Record(false, sources, {HevKrRefPtr<HevKrTopObject>(e.Get())}, -1);
+    }
+    std::vector<HevKrRefPtr<HevKrTopCell>> mergedVertices;
+    merged->GetVertices(mergedVertices);
+    for (const HevKrRefPtr<HevKrTopBody>& old : {first, second}) {
+        if (!old) continue;
+        std::vector<HevKrRefPtr<HevKrTopCell>> oldVertices;
+        old->GetVertices(oldVertices);
+        for (const auto& mv : mergedVertices) {
+            if (!HevKrIsA<HevKrTopVertex>(mv.Get())) continue;
+            Krx3DPoint p;
+            static_cast<HevKrTopVertex*>(mv.Get())->GetPoint(p);
+            for (const auto& ov : oldVertices) {
+                if (!HevKrIsA<HevKrTopVertex>(ov.Get())) continue;
+                if (static_cast<HevKrTopVertex*>(ov.Get())->DistanceToPoint(p) < 0.001)
+                    journal->Record(false, {HevKrRefPtr<HevKrTopObject>(ov.Get())},
+                                    {HevKrRefPtr<HevKrTopObject>(mv.Get())}, -1);
+            }
+        }
+    }
+}
+
+double HevKrProjectionTopOperator210::DistanceToBoundaryEdge(const KrxCurve& curve, HevKrTopEdge* edge,
+                                                            HevKrTopFace* face, double& parameter, bool atStart) {
+    const bool onSurface = HevKrIsA<KrxNurbsPCurve>(&curve);
+    HevKrRefPtr<KrxCurve> edgeCurve;
+    if (onSurface) {
+        if (!edge->GetPCurveOnFaceHandle(edgeCurve, face) || !HevKrIsA<KrxNurbsPCurve>(edgeCurve.Get()))
+            return 1e30;
+    } else {
+        edge->GetKernelCurve(edgeCurve, true, false, 0, 0.001);
+    }
+    if (!edgeCurve) return 1e30;
+
+    // The working curves: in the parameter plane (z = 0) for curves on the
+    // surface, the space curves otherwise; copies, since they extrapolate.
+    const auto working = [onSurface](const KrxCurve& c) -> HevKrRefPtr<KrxCurve> {
+        if (!onSurface) {
+            KrxCurve* copy = nullptr;
+            c.Clone(copy);
+            return HevKrRefPtr<KrxCurve>::Adopt(copy);
+        }
+        const KrxNurbsMonoForm* plane = static_cast<const KrxNurbsPCurve&>(c).GetParameterCurvePtr();
+        if (plane == nullptr || plane->IsRational()) return nullptr;
+        KrxNurbsMonoForm& source = const_cast<KrxNurbsMonoForm&>(*plane);
+        const KrxKnotVector& knots = *source.GetKnotVector();
+        std::vector<double> values;
+        for (int i = 0; i < knots.GetNumberOfControlPoints(); ++i) {
+            std::vector<double> cp;
+            plane->GetControlPoint(0, i, cp);
+            values.push_back(cp.size() > 0 ? cp[0] : 0.0);
+            values.push_back(cp.size() > 1 ? cp[1] : 0.0);
+            values.push_back(0.0);
+        }
+        return HevKrRefPtr<KrxCurve>(HevKrMakeRef<KrxNurbsMonoForm>(values, knots, 3, 1, false));
+    };
+    HevKrRefPtr<KrxCurve> workC = working(curve);
+    HevKrRefPtr<KrxCurve> workE = working(*edgeCurve);
+    if (!workC || !workE) return 1e30;
+
+    const double c0 = workC->GetStartParameter(), c1 = workC->GetEndParameter();
+    const double e0 = workE->GetStartParameter(), e1 = workE->GetEndParameter();
+    double xp[3], xd[3];
+    workC->Evaluate(atStart ? c0 : c1, xp, xd);
+    const Krx3DPoint X(xp[0], xp[1], xp[2]);
+    const Krx3DVector tangent(xd[0], xd[1], xd[2]);
+
+    // An end already on the edge.
+    double foot = e0;
+    if (workE->ClosestParameter(X, foot) || (foot >= e0 && foot <= e1)) {
+        double q[3];
+        workE->Evaluate(std::min(e1, std::max(e0, foot)), q);
+        const double d = X.DistanceTo(Krx3DPoint(q[0], q[1], q[2]));
+        if (d < 0.001) {
+            parameter = atStart ? curve.GetStartParameter() : curve.GetEndParameter();
+            return d;
+        }
+    }
+
+    workC->SetExtrapolation(m_extrapolationMode);
+    workE->SetExtrapolation(m_extrapolationMode);
+    // The edge's length sets the number of seed samples.
+    double length = 0.0;
+    try {
+        KrxCurveLengths lengths(workE.Get(), 0.001);
+        lengths.Compute(e0, e1);
+        length = lengths.GetTotalLength();
+    } catch (const HevKrException&) {
+        length = 0.0;
+    }
+    const int n = std::max(20, static_cast<int>(0.5 * length));
+    double x[2] = {atStart ? 0.0 : 1.0, 0.5};
+    const double speed = tangent.Length() * (c1 - c0);
+    double bestLine = 1e300;
+    for (int i = 0; i <= n; ++i) {
+        double q[3];
+        workE->Evaluate(e0 + (e1 - e0) * i / n, q);
+        const Krx3DVector w = Krx3DPoint(q[0], q[1], q[2]) - X;
+        const double along = tangent.Length() > 0 ? w.Dot(tangent) / tangent.Length() : 0.0;
+        const double toLine = std::sqrt(std::max(0.0, w.Dot(w) - along * along));
+        if (toLine < bestLine) {
+            bestLine = toLine;
+            const double D = speed > 0 ? w.Length() / speed : 0.0;
+            x[0] = atStart ? 0.0 - D : 1.0 + D;
+            x[1] = static_cast<double>(i) / n;
+        }
+    }
+    KrxMathSpecialSolverCurveDistMin solver(workC.Get(), workE.Get());
+    bool solved = false;
+    for (double scale : {1.0, 10.0}) {
+        double trial[2] = {x[0], x[1]};
+        try {
+            solver.SetTolerances(scale, 0.0);
+            solver.Solve(trial);
+        } catch (const HevKrException&) {
+            continue;
+        }
+        if (!std::isfinite(trial[0]) || !std::isfinite(trial[1])) continue;
+        if (!onSurface || std::sqrt(solver.DistanceAt(trial)) < 1e-6) {
+            x[0] = trial[0];
+            x[1] = trial[1];
+            solved = true;
+            break;
+        }
+    }
+    if (!solved) return 1e30;
+    x[0] = std::min(1.6, std::max(-0.6, x[0]));
+    x[1] = std::min(1.0, std::max(0.0, x[1]));
+    parameter = curve.GetStartParameter() + x[0] * (curve.GetEndParameter() - curve.GetStartParameter());
+    return std::sqrt(std::max(0.0, solver.DistanceAt(x)));
+}
+
+bool HevKrProjectionTopOperator210::ExtendToSupportBoundary(HevKrRefPtr<KrxCurve>& curve, HevKrTopFace* face,
+                                                            bool atStart) {
+    if (!curve || face == nullptr || !m_factory) return false;
+    const bool onSurface = HevKrIsA<KrxNurbsPCurve>(curve.Get());
+    if (!onSurface && !HevKrIsA<KrxNurbsMonoForm>(curve.Get())) return false;
+    double reach = 0.001;
+    if (!onSurface) {
+        auto* mono = static_cast<KrxNurbsMonoForm*>(curve.Get());
+        reach = m_useTolerance ? 0.9 * m_approximationTolerance
+                               : 0.01 * mono->ControlPolygonLength(0, 0, mono->GetKnotVector()->GetNumberOfControlPoints() - 1);
+    }
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    m_factory->GetFaceEdges(face, edges, 0);
+    const double start = curve->GetStartParameter();
+    const double end = curve->GetEndParameter();
+    bool kept = false;
+    double keptOvershoot = 0.0;
+    double keptParameter = 0.0;
+    for (const auto& edge : edges) {
+        if (!edge) continue;
+        double p = 0.0;
+        const double d = DistanceToBoundaryEdge(*curve, edge.Get(), face, p, atStart);
+        if (!(d < reach)) continue;
+        const double overshoot = atStart ? start - p : p - end;
+        if (overshoot >= -0.001 && (!kept || overshoot < keptOvershoot)) {
+            kept = true;
+            keptOvershoot = overshoot;
+            keptParameter = p;
+        }
+    }
+    if (!kept || keptOvershoot < 0.0) return false;
+
+    KrxNurbsMonoForm* source = onSurface ? static_cast<KrxNurbsPCurve*>(curve.Get())->GetParameterCurvePtr()
+                                         : static_cast<KrxNurbsMonoForm*>(curve.Get());
+    if (source == nullptr) return false;
+    const bool extendStart = atStart && keptParameter < start - 0.001;
+    const bool extendEnd = !atStart && keptParameter > end + 0.001;
+    if (extendStart || extendEnd) {
+        KrxMonoFormExtrapolation extrapolation(source, extendStart ? keptParameter : start,
+                                               extendEnd ? keptParameter : end, 1, m_extrapolationMode);
+        extrapolation.SetJunctionKnots(0);
+        extrapolation.Compute();
+        HevKrRefPtr<KrxNurbsMonoForm> extended;
+        extrapolation.GetResult(extended);
+        if (!extended) return false;
+        if (onSurface) {
+            KrxNurbsDiPar* surface = static_cast<KrxNurbsPCurve*>(curve.Get())->GetSurfacePtr();
+            if (surface == nullptr) return false;
+            curve = HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(*extended, *surface));
+        } else {
+            curve = extended;
+        }
+    }
+    // An end already on the boundary keeps its curve and still counts as
+    // extended: it gets a new body and its surface deviation is measured.
+    return true;
+}

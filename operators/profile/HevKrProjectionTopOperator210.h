@@ -1,0 +1,82 @@
+// The curve projection operator that the make function builds: projects the
+// curves of a body onto a support and hands out the projected curves as one
+// body, with the number of result segments, the deviation, the surface
+// deviation and the tangent deviation. It projects along a direction
+// through the projection shell, or face by face with one tracing per input
+// edge; the traced pieces are then finished: short pieces merged into a
+// neighbour across smooth joints, the tangent deviation measured at smooth
+// joints, and (when asked) the first and last piece extended to the
+// boundary of their face.
+#pragma once
+
+#include <vector>
+
+#include "kernel/primitives/Krx3DPoint.h"
+#include "operators/base/HevKrProjectionTopOperator.h"
+
+class HevKrTopEdge;
+class KrxCurve;
+
+// One projected edge: its end points, the parameters of its source (0 when
+// not known), whether its curve runs against it, and the edge.
+class HevKrProjectionEdgeInfo : public HevKrBaseUnknown {
+    HEVKR_DECLARE_CLASS(HevKrProjectionEdgeInfo, HevKrBaseUnknown)
+public:
+    HevKrProjectionEdgeInfo() = default;
+    ~HevKrProjectionEdgeInfo() override;
+
+    Krx3DPoint startPoint;
+    Krx3DPoint endPoint;
+    double sourceStart = 0.0;
+    double sourceEnd = 0.0;
+    unsigned char reversed = 0;
+    HevKrRefPtr<HevKrTopEdge> edge;
+};
+
+class HevKrProjectionTopOperator210 : public HevKrProjectionTopOperator {
+    HEVKR_DECLARE_CLASS(HevKrProjectionTopOperator210, HevKrProjectionTopOperator)
+public:
+    HevKrProjectionTopOperator210() = default;
+    ~HevKrProjectionTopOperator210() override;
+
+    // The projection; the result is null (and false answered) when nothing
+    // was projected. The four measures start from 0 on every run.
+    bool Run(HevKrRefPtr<HevKrTopObject>& result) override;
+
+    // ---- post-processing of the traced pieces (parallel lists)
+    virtual void RecordMergeRelations(HevKrJournal* journal, const HevKrRefPtr<HevKrTopBody>& first,
+                                      const HevKrRefPtr<HevKrTopBody>& second, const HevKrRefPtr<HevKrTopBody>& merged);
+    virtual void MergeShortPieces(HevKrJournal* journal, std::vector<HevKrRefPtr<HevKrTopBody>>& bodies,
+                                  std::vector<HevKrRefPtr<KrxCurve>>& curves,
+                                  std::vector<HevKrRefPtr<HevKrTopFace>>& faces);
+    // Fits one curve through piece A followed by piece B; keepFirst keeps
+    // A's knot vector (B's otherwise); tiny says the piece that is not kept
+    // is too short to give its own end derivative. False, nothing handed
+    // out, when the fit fails.
+    virtual bool MergePieces(const KrxCurve& first, const KrxCurve& second, bool keepFirst, bool tiny,
+                             HevKrRefPtr<KrxCurve>& merged);
+
+    void BuildEdgeInfos(const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges, HevKrJournal* journal);
+    void ComputeJointCodes(const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges);
+    void FinishPieces(HevKrJournal* journal, std::vector<HevKrRefPtr<HevKrTopBody>>& bodies,
+                      std::vector<HevKrRefPtr<KrxCurve>>& curves, std::vector<HevKrRefPtr<HevKrTopFace>>& faces);
+    // Extends the curve at its start (or end) to the nearest boundary edge of
+    // the face within reach; true when the curve was replaced.
+    bool ExtendToSupportBoundary(HevKrRefPtr<KrxCurve>& curve, HevKrTopFace* face, bool atStart);
+
+    const std::vector<HevKrRefPtr<HevKrProjectionEdgeInfo>>& GetEdgeInfos() const { return m_edgeInfos; }
+    const std::vector<int>& GetJointCodes() const { return m_jointFlags; }
+
+    // Distance between the end of the curve (extrapolated) and the face's
+    // boundary edge, with the curve parameter where it comes nearest; 1e30
+    // when nothing could be measured.
+    double DistanceToBoundaryEdge(const KrxCurve& curve, HevKrTopEdge* edge, HevKrTopFace* face, double& parameter,
+                                  bool atStart);
+
+private:
+    HevKrRefPtr<HevKrTopObject> ProjectAlongDirection(HevKrJournal* journal);
+    HevKrRefPtr<HevKrTopObject> ProjectByTracing(HevKrJournal* journal);
+    HevKrRefPtr<HevKrTopBody> BodyOfPiece(const HevKrRefPtr<KrxCurve>& curve, HevKrTopFace* face);
+
+    std::vector<HevKrRefPtr<HevKrProjectionEdgeInfo>> m_edgeInfos;
+};

@@ -1,0 +1,211 @@
+// The trim operator on its parameter record. The pieces are checked by
+// where they lie and by their areas against the closed forms of the cut
+// plate, the error keys and codes against the record's rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "operators/base/HevKrConvertToBasicFaceTopOperator.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/profile/HevKrTopTrimOperator.h"
+#include "operators/profile/tests/TrimPlateFixture.h"
+#include "platform/host/algorithms/rhino_algorithms.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "topology/HevKrTopBodyImpl.h"
+#include "topology/HevKrTopFace.h"
+
+namespace {
+
+using namespace UtilityTest;
+
+class TrimOperator : public TrimPlateTest {
+protected:
+    // The plane x = 1.5.
+    static KrxMatPlane CutPlane() {
+        return KrxMatPlane(Krx3DPoint(1.5, 0, 0), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));
+    }
+    static HevKrRefPtr<HevKrTopTrimParameter> Record(int side, int reapproximation = 0) {
+        auto record = HevKrMakeRef<HevKrTopTrimParameter>();
+        record->m_body = Plate();
+        record->m_plane = CutPlane();
+        record->m_side = side;
+        record->m_reapproximation = reapproximation;
+        return record;
+    }
+};
+
+const HevKrTopBody* AsBody(const HevKrRefPtr<HevKrTopObject>& object) {
+    return object && object->IsA(HevKrTopBody::StaticTypeDescriptor()) ? static_cast<const HevKrTopBody*>(object.Get())
+                                                                       : nullptr;
+}
+
+double Area(const HevKrRefPtr<HevKrTopObject>& object) {
+    const HevKrTopBody* body = AsBody(object);
+    if (body == nullptr) return -1.0;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    double a = 0.0;
+    for (const auto& f : faces) a += f->GetArea();
+    return a;
+}
+
+bool Holds(const HevKrRefPtr<HevKrTopObject>& object, const Krx3DPoint& p) {
+    const HevKrTopBody* body = AsBody(object);
+    return body != nullptr && body->ClosestPoint(p, nullptr, nullptr, 0.0) < 1e-6;
+}
+
+std::string Std(const HevKrString& text) { return text.GetData() != nullptr ? std::string(text.GetData()) : std::string(); }
+
+const Krx3DPoint kLeft(0.5, 1.5, 0), kRight(3.0, 1.5, 0);
+
+// No trimming object: the record's plane cuts. Split keeps both pieces,
+// 1 and -1 one each, and together they are the plate.
+TEST_F(TrimOperator, ThePlaneCutsWithoutATrimmingObject) {
+    HevKrTopTrimOperator op;
+    auto split = Record(0);
+    ASSERT_EQ(op.Execute(*split), HevKrTopTrimOperator::kSucceeded);
+    ASSERT_TRUE(split->m_firstResult);
+    ASSERT_TRUE(split->m_secondResult);
+    std::vector<double> areas{Area(split->m_firstResult), Area(split->m_secondResult)};
+    std::sort(areas.begin(), areas.end());
+    EXPECT_NEAR(areas[0], 1.5 * 3, 1e-6);
+    EXPECT_NEAR(areas[1], 2.5 * 3, 1e-6);
+    EXPECT_NE(Holds(split->m_firstResult, kLeft), Holds(split->m_secondResult, kLeft));
+    EXPECT_EQ(split->m_deviation, 0.0);
+
+    std::vector<HevKrRefPtr<HevKrTopObject>> kept;
+    for (int side : {1, -1}) {
+        SCOPED_TRACE(side);
+        auto record = Record(side);
+        ASSERT_EQ(op.Execute(*record), HevKrTopTrimOperator::kSucceeded);
+        ASSERT_TRUE(record->m_firstResult);
+        EXPECT_FALSE(record->m_secondResult);
+        EXPECT_TRUE(Holds(record->m_firstResult, kLeft) != Holds(record->m_firstResult, kRight));
+        kept.push_back(record->m_firstResult);
+    }
+    EXPECT_NEAR(Area(kept[0]) + Area(kept[1]), 12.0, 1e-6);
+    EXPECT_NE(Holds(kept[0], kLeft), Holds(kept[1], kLeft));
+
+    // The plane reaches the body wherever its origin lies.
+    auto far = Record(1);
+    far->m_plane = KrxMatPlane(Krx3DPoint(1.5, 5000, -3000), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));
+    ASSERT_EQ(op.Execute(*far), HevKrTopTrimOperator::kSucceeded);
+    EXPECT_NEAR(Area(far->m_firstResult), Area(kept[0]), 1e-6);
+}
+
+// A surface body cutting like the plane, and a curve body on the plate used
+// where it lies or, above the plate, projected along Z turned to the normal:
+// the same pieces (areas 4 and 8 for the line y = 1).
+TEST_F(TrimOperator, SurfaceAndCurveTrimmingObjectsCut) {
+    HevKrTopTrimOperator op;
+    auto bySurface = Record(0);
+    bySurface->m_trimmingObject = SurfaceBody(Bilinear({1.5, -1, -1}, {1.5, 4, -1}, {1.5, -1, 1}, {1.5, 4, 1}));
+    ASSERT_EQ(op.Execute(*bySurface), HevKrTopTrimOperator::kSucceeded);
+    std::vector<double> areas{Area(bySurface->m_firstResult), Area(bySurface->m_secondResult)};
+    std::sort(areas.begin(), areas.end());
+    EXPECT_NEAR(areas[0], 4.5, 1e-6);
+    EXPECT_NEAR(areas[1], 7.5, 1e-6);
+
+    struct Case {
+        const char* name;
+        double height;
+        int project;
+        int type;
+    };
+    const Case cases[] = {
+        {"on the plate, not projected", 0.0, 0, 0},
+        {"above, along the body's normal", 2.0, 1, 0},
+        {"above, along Z", 2.0, 1, 3},
+        {"below, along Z", -2.0, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = Record(0);
+        record->m_trimmingObject = PolylineBody({{-1, 1, c.height}, {5, 1, c.height}});
+        record->m_projectCurve = c.project;
+        record->m_projectionType = c.type;
+        ASSERT_EQ(op.Execute(*record), HevKrTopTrimOperator::kSucceeded) << Std(record->m_errorKey);
+        std::vector<double> a{Area(record->m_firstResult), Area(record->m_secondResult)};
+        std::sort(a.begin(), a.end());
+        EXPECT_NEAR(a[0], 4.0, 1e-3);
+        EXPECT_NEAR(a[1], 8.0, 1e-3);
+        const Krx3DPoint below(2, 0.5, 0), above(2, 2, 0);
+        EXPECT_NE(Holds(record->m_firstResult, below), Holds(record->m_secondResult, below));
+        EXPECT_NE(Holds(record->m_firstResult, above), Holds(record->m_secondResult, above));
+    }
+}
+
+// Rebuilding is asked for but the basic-face conversion and the four-sided
+// fill give no surface: the pieces stay as cut, the key says so, the code
+// is 0 and the deviation 0.
+TEST_F(TrimOperator, PiecesThatCannotBeRebuiltStayAsCut) {
+    HevKrTopTrimOperator op;
+    auto record = Record(1, 1);
+    ASSERT_EQ(op.Execute(*record), HevKrTopTrimOperator::kSucceeded);
+    EXPECT_EQ(Std(record->m_errorKey), "ApproximationFailed");
+    ASSERT_TRUE(record->m_firstResult);
+    const double area = Area(record->m_firstResult);
+    EXPECT_TRUE(std::fabs(area - 4.5) < 1e-6 || std::fabs(area - 7.5) < 1e-6) << area;
+    EXPECT_EQ(record->m_deviation, 0.0);
+    // The converter itself: no face, a deviation of 0 once run.
+    HevKrRefPtr<HevKrConvertToBasicFaceTopOperator> converter;
+    CreateConvertToBasicFaceTopOperator(converter, nullptr);
+    ASSERT_TRUE(converter);
+    EXPECT_TRUE(std::isnan(converter->GetDeviation()));
+    EXPECT_FALSE(converter->Execute());
+    EXPECT_EQ(converter->GetDeviation(), 0.0);
+}
+
+// Failures: code 3 with "TrimOperationFailed", no result, inputs untouched.
+TEST_F(TrimOperator, FailuresAnswerThreeWithTheirKey) {
+    HevKrTopTrimOperator op;
+    auto noBody = Record(1);
+    noBody->m_body.Reset();
+    EXPECT_EQ(op.Execute(*noBody), HevKrTopTrimOperator::kFailed);
+    EXPECT_EQ(Std(noBody->m_errorKey), "TrimOperationFailed");
+    EXPECT_FALSE(noBody->m_firstResult);
+
+    // A body that is a curve has nothing to cut.
+    auto curveBody = Record(1);
+    curveBody->m_body = PolylineBody({{0, 0, 0}, {4, 0, 0}});
+    EXPECT_EQ(op.Execute(*curveBody), HevKrTopTrimOperator::kFailed);
+    EXPECT_EQ(Std(curveBody->m_errorKey), "TrimOperationFailed");
+
+    // A plane without a normal cuts nothing.
+    auto flat = Record(1);
+    flat->m_plane = KrxMatPlane(Krx3DPoint(1.5, 0, 0), Krx3DVector(0, 1, 0), Krx3DVector(0, 2, 0));
+    EXPECT_EQ(op.Execute(*flat), HevKrTopTrimOperator::kFailed);
+    EXPECT_EQ(Std(flat->m_errorKey), "TrimOperationFailed");
+
+    // A cut the host refuses.
+    for (zh::HostOp hostOp : {zh::HostOp::BrepSplit, zh::HostOp::BrepTrim}) {
+        zh::PreparedResult refused;
+        refused.value = 0;
+        zh::PrepareNextResult(hostOp, std::move(refused));
+    }
+    auto refused = Record(0);
+    const HevKrRefPtr<HevKrTopObject> input = refused->m_body;
+    EXPECT_EQ(op.Execute(*refused), HevKrTopTrimOperator::kFailed);
+    EXPECT_EQ(Std(refused->m_errorKey), "TrimOperationFailed");
+    EXPECT_FALSE(refused->m_firstResult);
+    EXPECT_EQ(refused->m_body.Get(), input.Get());
+    EXPECT_NEAR(Area(input), 12.0, 1e-9);
+    zh::ClearPreparedResults();
+
+    // A split that gives one piece fails, though the piece is handed out.
+    zh::PreparedResult one;
+    one.value = 1;
+    one.breps.Append(new ON_Brep(*AsBody(Record(0)->m_body)->GetBodyImpl()->GetBrep()));
+    zh::PrepareNextResult(zh::HostOp::BrepSplit, std::move(one));
+    auto onePiece = Record(0);
+    EXPECT_EQ(op.Execute(*onePiece), HevKrTopTrimOperator::kFailed);
+    EXPECT_TRUE(onePiece->m_firstResult);
+    EXPECT_FALSE(onePiece->m_secondResult);
+    EXPECT_EQ(Std(onePiece->m_errorKey), "TrimOperationFailed");
+}
+
+}  // namespace

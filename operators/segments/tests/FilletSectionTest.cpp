@@ -1,0 +1,403 @@
+// Fillet cross-sections on computed kernel fillets: the wedge of two half
+// planes, the quarter cylinder on a plane and a wavy wall on a plane. Supports
+// are checked with closed-form normals, curvature against the fundamental
+// forms of the support taken by central differences of its points.
+#include "operators/segments/HevKrTopFilletSegmentSections.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "framework/HevKrConfig.h"
+#include "kernel/fillets/KrxRadiusOrChordFillet.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+#include "kernel/fillets/tests/FilletTestSupports.h"
+#include "kernel/primitives/Krx3DPoint.h"
+
+using namespace fillet_test;
+
+namespace {
+
+struct Pair {
+    HevKrRefPtr<KrxNurbsDiPar> a, b;
+    HevKrRefPtr<KrxRadiusOrChordFillet> f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
+    double t0 = 0.0, t1 = 0.0;
+    bool ok = false;
+};
+
+void Finish(Pair& s, double r) {
+    s.f->SetRadius(r);
+    s.f->SetTolerance(1e-6);
+    s.ok = s.f->Compute();
+    if (!s.ok) return;
+    s.f->SetCurrentSegment(0);
+    int code;
+    s.f->GetBoundaryCrossing(0, &code, &s.t0);
+    s.f->GetBoundaryCrossing(s.f->GetBoundaryCrossingCount() - 1, &code, &s.t1);
+}
+
+Pair Wedge(double r) {
+    Pair s;
+    s.a = FirstHalfPlane(10.0, 10.0);
+    s.b = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
+    s.f->SetFirstSurface(s.a.Get(), KeepsSide(*s.a, 5, 5, n1) ? 1 : -1);
+    s.f->SetSecondSurface(s.b.Get(), KeepsSide(*s.b, 5, 5, n2) ? 1 : -1);
+    Finish(s, r);
+    return s;
+}
+
+Pair CylinderBase(double R, double r) {
+    Pair s;
+    s.b = QuarterCylinder(R, 6.0);
+    const double o[3] = {-10, -10, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+    s.a = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
+    const double up[3] = {0, 0, 1}, out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
+    s.f->SetFirstSurface(s.a.Get(), KeepsSide(*s.a, 10, 10, up) ? 1 : -1);
+    s.f->SetSecondSurface(s.b.Get(), KeepsSide(*s.b, 0.5, 1.0, out) ? 1 : -1);
+    Finish(s, r);
+    return s;
+}
+
+Pair WallOnFloor(double r) {
+    Pair s;
+    s.a = FirstHalfPlane(10.0, 10.0);
+    s.b = WavyWall();
+    s.f->SetFirstSurface(s.a.Get(), Keep(*s.a, 0, 0, 1) ? 1 : -1);
+    s.f->SetSecondSurface(s.b.Get(), Keep(*s.b, 0, 1, 0) ? 1 : -1);
+    Finish(s, r);
+    return s;
+}
+
+const double* Pt(const HevKrFilletSection& s, int i) { return &s.coordinates[s.dimension * i]; }
+
+double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Angle between the leg from point i to point j and the plane of normal n.
+double LegAngleToPlane(const HevKrFilletSection& s, int i, int j, const double* n) {
+    const double* p = Pt(s, i);
+    const double* q = Pt(s, j);
+    double d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+    const double l = std::sqrt(Dot(d, d)), ln = std::sqrt(Dot(n, n));
+    return std::fabs(std::asin(std::fabs(Dot(d, n)) / (l * ln)));
+}
+
+// Curvature vector at the start (or end) of the polynomial curve of the
+// polygon, from its Bezier end derivatives.
+void EndCurvatureVector(const HevKrFilletSection& s, bool atEnd, double* k) {
+    const int n = s.count, m = n - 1;
+    const double* p0 = Pt(s, atEnd ? n - 1 : 0);
+    const double* p1 = Pt(s, atEnd ? n - 2 : 1);
+    const double* p2 = Pt(s, atEnd ? n - 3 : 2);
+    double d1[3], d2[3];
+    for (int c = 0; c < 3; ++c) {
+        d1[c] = m * (p1[c] - p0[c]);
+        d2[c] = m * (m - 1) * (p2[c] - 2 * p1[c] + p0[c]);
+    }
+    const double l2 = Dot(d1, d1), a = Dot(d1, d2) / l2;
+    for (int c = 0; c < 3; ++c) k[c] = (d2[c] - a * d1[c]) / l2;
+}
+
+// Normal curvature of the surface at uv along the 3-D tangent t, from the
+// first and second fundamental forms with derivatives by central differences.
+double NormalCurvatureByForms(const KrxNurbsDiPar& s, const double* uv, const double* t, double* normal) {
+    const double h = 1e-3;
+    auto P = [&](double du, double dv, double* out) {
+        const double q[2] = {uv[0] + du, uv[1] + dv};
+        Krx3DPoint p;
+        s.EvaluatePointTo(q, p);
+        out[0] = p.GetX();
+        out[1] = p.GetY();
+        out[2] = p.GetZ();
+    };
+    double c[3], pu[3], mu[3], pv[3], mv[3], pp[3], pm[3], mp[3], mm[3];
+    P(0, 0, c);
+    P(h, 0, pu);
+    P(-h, 0, mu);
+    P(0, h, pv);
+    P(0, -h, mv);
+    P(h, h, pp);
+    P(h, -h, pm);
+    P(-h, h, mp);
+    P(-h, -h, mm);
+    double Su[3], Sv[3], Suu[3], Svv[3], Suv[3];
+    for (int k = 0; k < 3; ++k) {
+        Su[k] = (pu[k] - mu[k]) / (2 * h);
+        Sv[k] = (pv[k] - mv[k]) / (2 * h);
+        Suu[k] = (pu[k] - 2 * c[k] + mu[k]) / (h * h);
+        Svv[k] = (pv[k] - 2 * c[k] + mv[k]) / (h * h);
+        Suv[k] = (pp[k] - pm[k] - mp[k] + mm[k]) / (4 * h * h);
+    }
+    double n[3] = {Su[1] * Sv[2] - Su[2] * Sv[1], Su[2] * Sv[0] - Su[0] * Sv[2], Su[0] * Sv[1] - Su[1] * Sv[0]};
+    const double ln = std::sqrt(Dot(n, n));
+    for (double& v : n) v /= ln;
+    for (int k = 0; k < 3; ++k) normal[k] = n[k];
+    const double E = Dot(Su, Su), F = Dot(Su, Sv), G = Dot(Sv, Sv);
+    // Parameter direction of t: solve [E F; F G] (a, b) = (t.Su, t.Sv).
+    const double r0 = Dot(t, Su), r1 = Dot(t, Sv), det = E * G - F * F;
+    const double a = (G * r0 - F * r1) / det, b = (E * r1 - F * r0) / det;
+    const double L = Dot(Suu, n), M = Dot(Suv, n), N = Dot(Svv, n);
+    return (L * a * a + 2 * M * a * b + N * b * b) / (E * a * a + 2 * F * a * b + G * b * b);
+}
+
+}  // namespace
+
+TEST(FilletSection, TangentSectionsLeaveInTheSupportsTangentPlanes) {
+    struct Case {
+        const char* name;
+        Pair s;
+        int which;  // 0 wedge, 1 cylinder
+    };
+    std::vector<Case> cases;
+    cases.push_back({"wedge", Wedge(1.5), 0});
+    cases.push_back({"cylinder", CylinderBase(3.0, 0.8), 1});
+    for (Case& c : cases) {
+        ASSERT_TRUE(c.s.ok) << c.name;
+        for (int kind : {-1, 0, 1, 2}) {
+            for (double x : {0.2, 0.5, 0.8}) {
+                const double t = c.s.t0 + x * (c.s.t1 - c.s.t0);
+                HevKrFilletSection out;
+                ASSERT_EQ(ComputeFilletSection(t, c.s.f.Get(), c.s.a.Get(), t, c.s.f.Get(), c.s.b.Get(), 1, 1, kind,
+                                               0, out, nullptr),
+                          0);
+                ASSERT_EQ(out.dimension, 3);
+                const int expected = kind == 2 ? 8 : kind == 1 ? 6 : 4;
+                ASSERT_EQ(out.count, expected) << c.name << " kind " << kind;
+                ASSERT_EQ(int(out.coordinates.size()), 3 * expected);
+                const double* p = Pt(out, 0);
+                const double* q = Pt(out, out.count - 1);
+                // Closed-form normals of the supports at the end points.
+                const double nFloor[3] = {0, 0, 1};
+                double nSecond[3] = {0, 1, 0};
+                if (c.which == 1) {
+                    const double rho = std::hypot(q[0], q[1]);
+                    nSecond[0] = q[0] / rho;
+                    nSecond[1] = q[1] / rho;
+                    nSecond[2] = 0.0;
+                    EXPECT_NEAR(rho, 3.0, 1e-7);
+                    EXPECT_NEAR(p[2], 0.0, 1e-12);
+                } else {
+                    EXPECT_NEAR(p[2], 0.0, 1e-12);
+                    EXPECT_NEAR(q[1], 0.0, 1e-12);
+                }
+                EXPECT_LT(LegAngleToPlane(out, 0, 1, nFloor), 1e-9) << c.name << " kind " << kind << " x " << x;
+                EXPECT_LT(LegAngleToPlane(out, out.count - 1, out.count - 2, nSecond), 1e-9)
+                    << c.name << " kind " << kind << " x " << x;
+                // The section bends away from the corner: the inner points
+                // lie on the kept side of both supports.
+                for (int i = 1; i + 1 < out.count; ++i) {
+                    EXPECT_GT(Pt(out, i)[2], -1e-9) << c.name << " kind " << kind;
+                }
+            }
+        }
+    }
+}
+
+TEST(FilletSection, CurvatureSectionsMatchTheSupportsNormalCurvature) {
+    Pair s = WallOnFloor(1.0);
+    ASSERT_TRUE(s.ok);
+    int curvedEnds = 0;
+    for (double x : {0.15, 0.35, 0.5, 0.65, 0.85}) {
+        const double t = s.t0 + x * (s.t1 - s.t0);
+        HevKrFilletSection out;
+        ASSERT_EQ(ComputeFilletSection(t, s.f.Get(), s.a.Get(), t, s.f.Get(), s.b.Get(), 2, 2, 1, 1, out, nullptr),
+                  0);
+        ASSERT_EQ(out.count, 6);
+        for (bool atEnd : {false, true}) {
+            const double* p0 = Pt(out, atEnd ? out.count - 1 : 0);
+            const double* p1 = Pt(out, atEnd ? out.count - 2 : 1);
+            double t3[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+            const double l = std::sqrt(Dot(t3, t3));
+            for (double& v : t3) v /= l;
+            double n[3];
+            const double kn = NormalCurvatureByForms(atEnd ? *s.b : *s.a, atEnd ? out.secondUV : out.firstUV, t3, n);
+            EXPECT_LT(std::fabs(std::asin(Dot(t3, n))), 1e-9) << "x " << x << " end " << atEnd;
+            double k[3];
+            EndCurvatureVector(out, atEnd, k);
+            // Meusnier: the curvature's part along the surface normal is the
+            // surface's normal curvature along the tangent.
+            EXPECT_NEAR(Dot(k, n), kn, 1e-6 * std::max(std::fabs(kn), 1e-3)) << "x " << x << " end " << atEnd;
+            if (std::fabs(kn) > 1e-3) ++curvedEnds;
+        }
+    }
+    // The wall really is curved along the sections, so the check above bites.
+    EXPECT_GT(curvedEnds, 2);
+}
+
+TEST(FilletSection, MixedEndsKeepTangencyAndCurvatureWhereAsked) {
+    Pair s = WallOnFloor(1.0);
+    ASSERT_TRUE(s.ok);
+    struct Case {
+        int start, end, count;
+    };
+    const Case cases[] = {{0, 2, 4}, {2, 0, 4}, {1, 2, 5}, {2, 1, 5}, {0, 1, 3}, {1, 0, 3}};
+    for (const Case& c : cases) {
+        for (double x : {0.3, 0.7}) {
+            const double t = s.t0 + x * (s.t1 - s.t0);
+            HevKrFilletSection out;
+            ASSERT_EQ(ComputeFilletSection(t, s.f.Get(), s.a.Get(), t, s.f.Get(), s.b.Get(), c.start, c.end, 0, 0, out,
+                                           nullptr),
+                      0);
+            ASSERT_EQ(out.count, c.count) << c.start << c.end;
+            for (bool atEnd : {false, true}) {
+                const int continuity = atEnd ? c.end : c.start;
+                if (continuity == 0) continue;
+                const double* p0 = Pt(out, atEnd ? out.count - 1 : 0);
+                const double* p1 = Pt(out, atEnd ? out.count - 2 : 1);
+                double t3[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+                const double l = std::sqrt(Dot(t3, t3));
+                for (double& v : t3) v /= l;
+                double n[3];
+                const double kn =
+                    NormalCurvatureByForms(atEnd ? *s.b : *s.a, atEnd ? out.secondUV : out.firstUV, t3, n);
+                EXPECT_LT(std::fabs(std::asin(Dot(t3, n))), 1e-9) << c.start << c.end << " end " << atEnd;
+                if (continuity == 2) {
+                    double k[3];
+                    EndCurvatureVector(out, atEnd, k);
+                    EXPECT_NEAR(Dot(k, n), kn, 1e-6 * std::max(std::fabs(kn), 1e-3)) << c.start << c.end;
+                }
+            }
+        }
+    }
+    // Two curvature ends without the arc flag need the profile solve.
+    HevKrFilletSection out;
+    EXPECT_EQ(ComputeFilletSection(s.t0, s.f.Get(), s.a.Get(), s.t0, s.f.Get(), s.b.Get(), 2, 2, 1, 0, out, nullptr),
+              2);
+}
+
+TEST(FilletSection, ContactsCloserThanTheToleranceGiveRepeatedMidPoints) {
+    Pair s = Wedge(0.0005);
+    ASSERT_TRUE(s.ok);
+    const double t = 0.5 * (s.t0 + s.t1);
+    struct Case {
+        int start, end, kind, dimension, count;
+    };
+    // Homogeneous points come with dimension 4, so that a reader taking the
+    // stride from the dimension finds every point and weight.
+    const Case cases[] = {{1, 1, 2, 4, 3}, {1, 1, 1, 3, 6}, {1, 1, -1, 3, 4}, {2, 2, 1, 3, 6}, {1, 0, 0, 3, 3},
+                          {0, 0, 0, 3, 2}};
+    for (const Case& c : cases) {
+        HevKrFilletSection out;
+        ASSERT_EQ(ComputeFilletSection(t, s.f.Get(), s.a.Get(), t, s.f.Get(), s.b.Get(), c.start, c.end, c.kind, 1,
+                                       out, nullptr),
+                  0);
+        Krx3DPoint P1, P2;
+        s.a->EvaluatePointTo(out.firstUV, P1);
+        s.b->EvaluatePointTo(out.secondUV, P2);
+        ASSERT_LE(std::sqrt(std::pow(P1.GetX() - P2.GetX(), 2) + std::pow(P1.GetY() - P2.GetY(), 2) +
+                            std::pow(P1.GetZ() - P2.GetZ(), 2)),
+                  0.001);
+        EXPECT_EQ(out.dimension, c.dimension) << c.start << c.end << c.kind;
+        EXPECT_EQ(out.count, c.count) << c.start << c.end << c.kind;
+        ASSERT_EQ(int(out.coordinates.size()), out.dimension * out.count);
+        for (int i = 0; i < out.count; ++i) {
+            const double* p = Pt(out, i);
+            EXPECT_NEAR(p[0], 0.5 * (P1.GetX() + P2.GetX()), 1e-12);
+            EXPECT_NEAR(p[1], 0.5 * (P1.GetY() + P2.GetY()), 1e-12);
+            EXPECT_NEAR(p[2], 0.5 * (P1.GetZ() + P2.GetZ()), 1e-12);
+            if (out.dimension == 4) {
+                EXPECT_EQ(p[3], 1.0);
+            }
+        }
+    }
+}
+
+TEST(FilletSection, MissingInputsGiveTwoAndAnEmptySection) {
+    Pair s = Wedge(1.5);
+    HevKrFilletSection out;
+    out.coordinates = {1, 2, 3};
+    out.count = 1;
+    EXPECT_EQ(ComputeFilletSection(s.t0, nullptr, s.a.Get(), s.t0, s.f.Get(), s.b.Get(), 1, 1, 1, 0, out, nullptr), 2);
+    EXPECT_TRUE(out.coordinates.empty());
+    EXPECT_EQ(out.count, 0);
+    EXPECT_EQ(ComputeFilletSection(s.t0, s.f.Get(), s.a.Get(), s.t0, s.f.Get(), nullptr, 1, 1, 1, 0, out, nullptr), 2);
+}
+
+TEST(FilletSection, FoldTestLooksOnlyAtTheEdgesNearBothEnds) {
+    // A start edge along x through the origin and an end edge crossing it
+    // along y at (1, 0, 0); the remaining points lie far off so that no
+    // other edges meet.
+    auto polygon = [](int n, int crossingEndEdge) {
+        std::vector<double> c(3 * n);
+        for (int i = 0; i < n; ++i) {
+            c[3 * i] = 10.0 * i;
+            c[3 * i + 1] = 50.0 + 7.0 * i * i;
+            c[3 * i + 2] = 3.0 * i;
+        }
+        auto set = [&](int i, double x, double y, double z) {
+            c[3 * i] = x;
+            c[3 * i + 1] = y;
+            c[3 * i + 2] = z;
+        };
+        set(0, 0, 0, 0);
+        set(1, 2, 0, 0);
+        const int a = n - 1 - crossingEndEdge, b = n - 2 - crossingEndEdge;
+        set(a, 1, -1, 0.0002);
+        set(b, 1, 1, 0.0002);
+        return c;
+    };
+    struct Case {
+        int n, endEdge;
+        bool folded;
+    };
+    const Case cases[] = {{5, 0, false}, {6, 0, true}, {6, 1, true},  {7, 0, true},
+                          {7, 1, true},  {7, 2, false}, {8, 2, true}, {8, 1, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsSectionFolded(polygon(c.n, c.endEdge)), c.folded) << c.n << " " << c.endEdge;
+    }
+    // A crossing 0.002 apart is no fold.
+    std::vector<double> apart = polygon(6, 0);
+    apart[3 * 5 + 2] = apart[3 * 4 + 2] = 0.002;
+    EXPECT_FALSE(IsSectionFolded(apart));
+    // A real section is not folded.
+    Pair s = Wedge(1.5);
+    HevKrFilletSection out;
+    ASSERT_EQ(ComputeFilletSection(0.5 * (s.t0 + s.t1), s.f.Get(), s.a.Get(), 0.5 * (s.t0 + s.t1), s.f.Get(), s.b.Get(),
+                                   1, 1, 2, 0, out, nullptr),
+              0);
+    EXPECT_FALSE(IsSectionFolded(out.coordinates));
+}
+
+TEST(FilletSection, JoinSectionOfOneSegmentRunsBetweenTheContactsAtTheArcLengthPosition) {
+    Pair s = Wedge(1.5);
+    ASSERT_TRUE(s.ok);
+    auto config = HevKrMakeRef<HevKrConfig>(3, 10);
+    const double a = s.t0 + 0.1 * (s.t1 - s.t0), b = s.t1 - 0.1 * (s.t1 - s.t0);
+    auto seg = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, config.Get());
+    seg->SetRange(a, b, true);
+    seg->SetFirstContactRange(a, b);
+    seg->SetSecondContactRange(a, b);
+    seg->SetLimits(s.t0, s.t1);
+    seg->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
+    seg->UpdateLengths();
+    double r0[3], r1[3];
+    s.f->EvaluateFirstRail(a, r0, nullptr, nullptr);
+    s.f->EvaluateFirstRail(b, r1, nullptr, nullptr);
+    const double length = std::sqrt(std::pow(r1[0] - r0[0], 2) + std::pow(r1[1] - r0[1], 2) + std::pow(r1[2] - r0[2], 2));
+    for (double x : {0.0, 0.25, 0.6, 1.0}) {
+        HevKrFilletSection joined[3];
+        for (int mode = 0; mode < 3; ++mode) {
+            ASSERT_EQ(seg->ComputeJoinSections(x, 1, 1, 1, 0, joined[mode], mode), 0) << mode;
+        }
+        const HevKrFilletSection& j = joined[2];
+        ASSERT_EQ(j.count, 6);
+        // The first contact point lies at the fraction x of the rail's
+        // length (the wedge's rails are straight).
+        const double* p = Pt(j, 0);
+        const double along = std::sqrt(std::pow(p[0] - r0[0], 2) + std::pow(p[1] - r0[1], 2) + std::pow(p[2] - r0[2], 2));
+        EXPECT_NEAR(along, x * length, 1e-6) << x;
+        EXPECT_LT(LegAngleToPlane(j, 0, 1, j.startNormal), 1e-9);
+        EXPECT_LT(LegAngleToPlane(j, 5, 4, j.endNormal), 1e-9);
+        // With one segment both halves are the same section.
+        for (int mode = 0; mode < 2; ++mode) {
+            ASSERT_EQ(joined[mode].count, j.count);
+            for (size_t i = 0; i < j.coordinates.size(); ++i) {
+                EXPECT_NEAR(joined[mode].coordinates[i], j.coordinates[i], 1e-9) << mode;
+            }
+        }
+    }
+    HevKrFilletSection out;
+    EXPECT_EQ(seg->ComputeJoinSections(std::nan(""), 1, 1, 1, 0, out, 2), 2);
+    EXPECT_EQ(out.count, 0);
+}

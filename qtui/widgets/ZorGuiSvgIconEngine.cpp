@@ -1,0 +1,157 @@
+#include "qtui/widgets/ZorGuiSvgIconEngine.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QSvgRenderer>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+OrvaneIconProperties& OrvaneIconProperties::shared()
+{
+    static std::unique_ptr<OrvaneIconProperties> instance(new OrvaneIconProperties);
+    return *instance;
+}
+
+ZorGuiSvgIconEngine::ZorGuiSvgIconEngine(const QByteArray& svg) { setSvgData(svg); }
+
+ZorGuiSvgIconEngine::ZorGuiSvgIconEngine(const QByteArray& darkSvg, const QByteArray& brightSvg)
+    : m_dark(darkSvg), m_bright(brightSvg)
+{
+}
+
+void ZorGuiSvgIconEngine::setSvgData(const QByteArray& svg)
+{
+    m_dark = svg;
+    m_bright = recolourForBrightPalette(svg);
+}
+
+QByteArray ZorGuiSvgIconEngine::recolourForBrightPalette(const QByteArray& svg)
+{
+    // Only colours written as a style property value ("fill:#DCDCDC;") are
+    // replaced; the colon and semicolon are part of each pattern.
+    static const char* const table[][2] = {
+        {":#DCDCDC;", ":#404040;"}, {":#dcdcdc;", ":#404040;"}, {":#191919;", ":#C0C0C0;"},
+        {":#333233;", ":#C9C8C9;"}, {":#464646;", ":#A6A6A6;"}, {":#BEBDBD;", ":#666666;"},
+        {":#ffffff;", ":#303030;"},
+    };
+    QByteArray out = svg;
+    for (const auto& row : table) out.replace(row[0], row[1]);
+    return out;
+}
+
+void ZorGuiSvgIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State)
+{
+    painter->save();
+    if (mode == QIcon::Disabled) painter->setOpacity(0.5);
+    const QByteArray* svg = &m_dark;
+    if (m_variantChoice == 1) {
+        svg = &m_bright;
+    } else if (m_variantChoice == 0) {
+        const QColor window = QApplication::palette().color(QPalette::Window);
+        if (0.299 * window.red() + 0.587 * window.green() + 0.114 * window.blue() > 128.0) svg = &m_bright;
+    }
+    if (!svg->isEmpty()) {
+        QSvgRenderer renderer(*svg);
+        if (renderer.isValid()) {
+            QSizeF size = renderer.viewBoxF().size();
+            size.scale(rect.size(), Qt::KeepAspectRatio);
+            QRectF target(QPointF(), size);
+            target.moveCenter(QRectF(rect).center());
+            renderer.render(painter, target);
+        }
+    }
+    painter->restore();
+}
+
+QPixmap ZorGuiSvgIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state)
+{
+    if (m_dark.isEmpty()) return QPixmap();
+    QSvgRenderer renderer(m_dark);
+    if (!renderer.isValid()) return QPixmap();
+    QSizeF scaled = renderer.viewBoxF().size();
+    scaled.scale(size, Qt::KeepAspectRatio);
+    const QSize pixels(int(std::lround(scaled.width())), int(std::lround(scaled.height())));
+    if (pixels.isEmpty()) return QPixmap();
+
+    QImage image(pixels, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        paint(&painter, image.rect(), mode, state);
+    }
+    if (mode == QIcon::Disabled) {
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = line[x];
+                const int grey = int(int(0.587 * qGreen(p) + 0.299 * qRed(p) + 0.114 * qBlue(p)) * 0.8);
+                line[x] = qRgba(grey, grey, grey, qAlpha(p));
+            }
+        }
+    }
+    const double strength = m_ownStrength >= 0.0 ? m_ownStrength : OrvaneIconProperties::shared().shadowValue();
+    if (strength != 0.0) image = addShadow(image, strength);
+    return QPixmap::fromImage(image, Qt::NoFormatConversion);
+}
+
+QIconEngine* ZorGuiSvgIconEngine::clone() const
+{
+    auto* copy = new ZorGuiSvgIconEngine(m_dark, m_bright);
+    copy->m_shadowCache = m_shadowCache;
+    copy->m_cacheStrength = m_cacheStrength;
+    copy->m_variantChoice = m_variantChoice;
+    return copy;
+}
+
+QImage ZorGuiSvgIconEngine::addShadow(const QImage& image, double strength)
+{
+    if (m_shadowCache.isNull() || m_shadowCache.size() != image.size() || m_cacheStrength != strength) {
+        QImage mask(image.size(), image.format());
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const int alpha = int(qAlpha(image.pixel(x, y)) * strength);
+                mask.setPixel(x, y, qRgba(0, 0, 0, qBound(0, alpha, 255)));
+            }
+        }
+        m_shadowCache = blurAlpha(mask);
+        m_cacheStrength = strength;
+    }
+    QImage result(image.size(), image.format());
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.drawImage(kShadowOffset, kShadowOffset, m_shadowCache);
+    painter.drawImage(0, 0, image);
+    return result;
+}
+
+QImage ZorGuiSvgIconEngine::blurAlpha(const QImage& mask)
+{
+    static const int weights[5] = {1, 4, 6, 4, 1};
+    const int w = mask.width(), h = mask.height();
+    std::vector<int> across(std::size_t(w) * std::size_t(h), 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int sum = 0;
+            for (int k = -2; k <= 2; ++k) {
+                const int xx = x + k;
+                if (xx >= 0 && xx < w) sum += weights[k + 2] * qAlpha(mask.pixel(xx, y));
+            }
+            across[std::size_t(y) * w + x] = sum;
+        }
+    }
+    QImage out(mask.size(), mask.format());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int sum = 0;
+            for (int k = -2; k <= 2; ++k) {
+                const int yy = y + k;
+                if (yy >= 0 && yy < h) sum += weights[k + 2] * across[std::size_t(yy) * w + x];
+            }
+            out.setPixel(x, y, qRgba(0, 0, 0, sum / 256));
+        }
+    }
+    return out;
+}

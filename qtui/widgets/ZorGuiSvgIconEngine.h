@@ -1,0 +1,62 @@
+// The icon engine behind the plug-in's SVG icons. The icons are drawn for a
+// dark interface; each is kept as drawn and as a copy recoloured for a
+// bright palette, chosen by the application palette's brightness when
+// painted. Disabled icons are greyed, and every pixmap gets a soft drop
+// shadow whose strength the style sheet sets on OrvaneIconProperties.
+#pragma once
+
+#include <QByteArray>
+#include <QIconEngine>
+#include <QImage>
+#include <QWidget>
+
+// Carries the shadow strength the style sheets set ("qproperty-shadowValue").
+// One shared instance, never shown.
+class OrvaneIconProperties : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(double shadowValue READ shadowValue WRITE setShadowValue)
+public:
+    explicit OrvaneIconProperties(QWidget* parent = nullptr) : QWidget(parent) {}
+    double shadowValue() const { return m_shadowValue; }
+    void setShadowValue(double value) { m_shadowValue = value; }
+
+    // The shared instance, made on first use (with strength 0.5) and
+    // destroyed at program exit.
+    static OrvaneIconProperties& shared();
+
+private:
+    double m_shadowValue = 0.5;
+};
+
+class ZorGuiSvgIconEngine : public QIconEngine {
+public:
+    // Offset of the shadow to the right and down, in pixels.
+    static constexpr int kShadowOffset = 3;
+
+    ZorGuiSvgIconEngine() = default;
+    explicit ZorGuiSvgIconEngine(const QByteArray& svg);
+    ZorGuiSvgIconEngine(const QByteArray& darkSvg, const QByteArray& brightSvg);
+
+    void setSvgData(const QByteArray& svg);
+    static QByteArray recolourForBrightPalette(const QByteArray& svg);
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
+    QIconEngine* clone() const override;
+
+    // Puts the cached (or a fresh) shadow of the image under it.
+    QImage addShadow(const QImage& image, double strength);
+    // A binomial 1-4-6-4-1 blur of the mask's alpha, both directions.
+    static QImage blurAlpha(const QImage& mask);
+
+    const QByteArray& darkSvg() const { return m_dark; }
+    const QByteArray& brightSvg() const { return m_bright; }
+
+private:
+    QByteArray m_dark;
+    QByteArray m_bright;
+    QImage m_shadowCache;
+    double m_cacheStrength = 0.0;
+    double m_ownStrength = -1.0;
+    unsigned char m_variantChoice = 0;
+};
