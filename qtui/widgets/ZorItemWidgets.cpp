@@ -27,7 +27,10 @@ int ZorSelectionBox::heightForRows(int rows) const
 {
     int rowHeight = (model() && model()->rowCount(rootIndex()) > 0) ? sizeHintForRow(0) : 0;
     if (rowHeight <= 0) rowHeight = 20;
-    return rows * rowHeight + 2 * frameWidth();
+    // Computed wide and capped at Qt's largest widget size, so a huge count
+    // from a form cannot overflow into a negative height.
+    const qint64 height = qint64(rows) * rowHeight + 2 * frameWidth();
+    return int(std::min<qint64>(height, QWIDGETSIZE_MAX));
 }
 
 QSize ZorSelectionBox::sizeHintForRows(int rows) const

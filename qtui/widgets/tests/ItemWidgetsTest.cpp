@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 
@@ -130,6 +132,11 @@ TEST(ZorSelectionBox, EmptyModelHasOneTwentyPixelRowAndCountsStayConsistent)
     box.setOptVisibleItems(5);
     EXPECT_EQ(box.sizeHint().height(), 100 + 2 * box.frameWidth());
     EXPECT_EQ(box.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // A huge count gives the largest height Qt allows, not a wrapped one.
+    box.setOptVisibleItems(std::numeric_limits<int>::max());
+    EXPECT_EQ(box.sizeHint().height(), QWIDGETSIZE_MAX);
+    box.setMinVisibleItems(std::numeric_limits<int>::max());
+    EXPECT_EQ(box.minimumHeight(), QWIDGETSIZE_MAX);
 }
 
 TEST(ZorSelectionBox, RowHeightFollowsTheModel)
