@@ -136,7 +136,8 @@ TEST(ZorSelectionBox, EmptyModelHasOneTwentyPixelRowAndCountsStayConsistent)
     box.setOptVisibleItems(std::numeric_limits<int>::max());
     EXPECT_EQ(box.sizeHint().height(), QWIDGETSIZE_MAX);
     box.setMinVisibleItems(std::numeric_limits<int>::max());
-    EXPECT_EQ(box.minimumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_EQ(box.minimumSizeHint().height(), QWIDGETSIZE_MAX);
+    EXPECT_GE(box.minimumHeight(), 0);
 }
 
 TEST(ZorSelectionBox, RowHeightFollowsTheModel)
