@@ -1,0 +1,348 @@
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStringListModel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "qtui/widgets/ZorItemWidgets.h"
+#include "qtui/widgets/ZorNumericWidgets.h"
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "qtui_widgets_tests";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+using namespace ZorUiQt;
+
+// Item editors the view shows: the base's F2 handling opens one.
+int OpenEditors(const QWidget& view)
+{
+    int n = 0;
+    for (QLineEdit* e : view.findChildren<QLineEdit*>())
+        if (e->isVisible()) ++n;
+    return n;
+}
+
+TEST(ZorTreeView, F2EmitsRenameAndStartsNoEditing)
+{
+    App();
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem("first"));
+    model.appendRow(new QStandardItem("second"));
+    ZorTreeView tree;
+    tree.setModel(&model);
+    tree.setEditTriggers(QAbstractItemView::EditKeyPressed);
+    tree.show();
+    tree.setCurrentIndex(model.index(0, 0));
+    QSignalSpy rename(&tree, &ZorTreeView::renameKeyPressed);
+    QSignalSpy del(&tree, &ZorTreeView::deleteKeyPressed);
+    QTest::keyClick(&tree, Qt::Key_F2);
+    EXPECT_EQ(rename.count(), 1);
+    EXPECT_EQ(OpenEditors(tree), 0);
+    QTest::keyClick(&tree, Qt::Key_Delete);
+    EXPECT_EQ(del.count(), 1);
+    EXPECT_EQ(rename.count(), 1);
+    // Other keys still move the current row.
+    QTest::keyClick(&tree, Qt::Key_Down);
+    EXPECT_EQ(tree.currentIndex().row(), 1);
+}
+
+TEST(ZorListView, F2GoesToTheBaseAndStartsEditing)
+{
+    App();
+    QStringListModel model(QStringList{"a", "b"});
+    ZorListView list;
+    list.setModel(&model);
+    list.setEditTriggers(QAbstractItemView::EditKeyPressed);
+    list.show();
+    list.setCurrentIndex(model.index(0, 0));
+    QSignalSpy del(&list, &ZorListView::deleteKeyPressed);
+    QTest::keyClick(&list, Qt::Key_F2);
+    EXPECT_EQ(OpenEditors(list), 1);
+    EXPECT_EQ(del.count(), 0);
+    QTest::keyClick(list.focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(&list, Qt::Key_Delete);
+    EXPECT_EQ(del.count(), 1);
+}
+
+TEST(ZorListAndTree, CustomSizeHintOnlyWhenAsked)
+{
+    App();
+    ZorListView list;
+    ZorTreeView tree;
+    const QSize custom(123, 45);
+    list.setProperty("customSizeHint", custom);
+    tree.setProperty("customSizeHint", custom);
+    EXPECT_NE(list.sizeHint(), custom);
+    EXPECT_NE(tree.sizeHint(), custom);
+    list.setProperty("useCustomSizeHint", true);
+    tree.setProperty("useCustomSizeHint", true);
+    EXPECT_EQ(list.sizeHint(), custom);
+    EXPECT_EQ(tree.sizeHint(), custom);
+}
+
+TEST(ZorTreeView, ContextMenuIsNamedAfterTheTreeAndSwitchesThePolicy)
+{
+    App();
+    QWidget dialog;
+    auto* tree = new ZorTreeView(&dialog);
+    tree->setObjectName("features");
+    auto* menu = new QMenu(&dialog);
+    tree->setContextMenu(menu);
+    EXPECT_EQ(menu->objectName(), "features_contextMenu");
+    EXPECT_EQ(tree->contextMenuPolicy(), Qt::DefaultContextMenu);
+    auto* named = new QMenu(&dialog);
+    named->setObjectName("own");
+    tree->setContextMenu(named);
+    EXPECT_EQ(named->objectName(), "own");
+    tree->setContextMenu(nullptr);
+    EXPECT_EQ(tree->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_EQ(tree->contextMenu(), nullptr);
+}
+
+TEST(ZorSelectionBox, EmptyModelHasOneTwentyPixelRowAndCountsStayConsistent)
+{
+    App();
+    ZorSelectionBox box;
+    QStringListModel empty;
+    box.setModel(&empty);
+    EXPECT_EQ(box.minimumHeight(), 20 + 2 * box.frameWidth());
+    EXPECT_EQ(box.minimumSizeHint().height(), 20 + 2 * box.frameWidth());
+    box.setMinVisibleItems(3);
+    EXPECT_EQ(box.optVisibleItems(), 3);
+    EXPECT_EQ(box.minimumHeight(), 60 + 2 * box.frameWidth());
+    box.setOptVisibleItems(1);
+    EXPECT_EQ(box.optVisibleItems(), 3);
+    box.setMinVisibleItems(0);
+    EXPECT_EQ(box.minVisibleItems(), 3);
+    box.setOptVisibleItems(5);
+    EXPECT_EQ(box.sizeHint().height(), 100 + 2 * box.frameWidth());
+    EXPECT_EQ(box.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // A huge count gives the largest height Qt allows, not a wrapped one.
+    box.setOptVisibleItems(std::numeric_limits<int>::max());
+    EXPECT_EQ(box.sizeHint().height(), QWIDGETSIZE_MAX);
+    box.setMinVisibleItems(std::numeric_limits<int>::max());
+    EXPECT_EQ(box.minimumSizeHint().height(), QWIDGETSIZE_MAX);
+    EXPECT_GE(box.minimumHeight(), 0);
+}
+
+TEST(ZorSelectionBox, RowHeightFollowsTheModel)
+{
+    App();
+    QStringListModel model(QStringList{"Face 1", "Face 2"});
+    ZorSelectionBox box;
+    box.setMinVisibleItems(2);
+    box.setModel(&model);
+    const int row = box.sizeHintForRow(0);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(box.minimumHeight(), 2 * row + 2 * box.frameWidth());
+}
+
+TEST(ZorSelectionBox, SpaceAndLeftReleasesClickRightReleasesDoNot)
+{
+    App();
+    QStringListModel model(QStringList{"Face 1"});
+    ZorSelectionBox box;
+    box.setModel(&model);
+    box.resize(120, 80);
+    box.show();
+    QSignalSpy clicked(&box, &ZorSelectionBox::clicked);
+    QTest::keyClick(&box, Qt::Key_Space);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_FALSE(clicked.at(0).at(0).toModelIndex().isValid());
+    const QRect firstRow = box.visualRect(model.index(0, 0));
+    const QPoint onRow = firstRow.center();
+    QTest::mouseRelease(box.viewport(), Qt::RightButton, Qt::NoModifier, onRow);
+    EXPECT_EQ(clicked.count(), 1);
+    QTest::mouseRelease(box.viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+    ASSERT_EQ(clicked.count(), 2);
+    EXPECT_EQ(clicked.at(1).at(0).toModelIndex(), model.index(0, 0));
+    // Over empty space inside the box: an invalid index; outside: nothing.
+    QTest::mouseRelease(box.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, firstRow.bottom() + 20));
+    ASSERT_EQ(clicked.count(), 3);
+    EXPECT_FALSE(clicked.at(2).at(0).toModelIndex().isValid());
+    QTest::mouseRelease(box.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 10));
+    EXPECT_EQ(clicked.count(), 3);
+}
+
+TEST(ZorSelectionBox, ActiveSelectionNotifiesAndReachesStyleSheets)
+{
+    App();
+    ZorSelectionBox box;
+    box.setStyleSheet("ZorUiQt--ZorSelectionBox[selectionActive=\"true\"] { background: #4646eb; }");
+    box.show();
+    QSignalSpy spy(&box, &ZorSelectionBox::selectionActiveChanged);
+    box.setProperty("selectionActive", true);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(box.selectionActive());
+    EXPECT_EQ(box.viewport()->palette().color(box.viewport()->backgroundRole()), QColor("#4646eb"));
+}
+
+TEST(ZorTabWidget, ValueFollowsRegisteredPagesOnly)
+{
+    App();
+    ZorTabWidget tabs;
+    auto* a = new QWidget;
+    auto* b = new QWidget;
+    auto* free = new QWidget;
+    tabs.addTab(a, "A");
+    tabs.addTab(b, "B");
+    tabs.addTab(free, "Free");
+    tabs.setPageValue(a, 10);
+    tabs.setPageValue(b, 20);
+    QSignalSpy spy(&tabs, &ZorTabWidget::valueChanged);
+    tabs.setValue(20);
+    EXPECT_EQ(tabs.currentWidget(), b);
+    EXPECT_EQ(tabs.value(), 20);
+    ASSERT_EQ(spy.count(), 1);  // the page really changed
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 20);
+    tabs.setValue(99);
+    EXPECT_EQ(tabs.currentWidget(), b);
+    tabs.setCurrentWidget(free);
+    EXPECT_EQ(tabs.value(), -1);
+    EXPECT_EQ(spy.count(), 1);
+    tabs.setValue(20);
+    EXPECT_EQ(spy.count(), 2);
+    tabs.setValue(20);
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST(ZorToleranceFrame, TitleAndLabels)
+{
+    App();
+    ZorToleranceFrame frame;
+    EXPECT_EQ(frame.boxTitle(), "Tolerances");
+    frame.setProperty("boxTitle", "Deviation");
+    EXPECT_EQ(frame.groupBox()->title(), "Deviation");
+    ZorLabel* first = frame.addLabel();
+    ZorLabel* second = frame.addLabel();
+    EXPECT_EQ(first->parentWidget(), static_cast<QWidget*>(frame.groupBox()));
+    EXPECT_EQ(frame.groupBox()->layout()->indexOf(first), 0);
+    EXPECT_EQ(frame.groupBox()->layout()->indexOf(second), 1);
+}
+
+TEST(ZorVectorEdit, EditsCarryTheWholeVectorAndExtraElements)
+{
+    App();
+    qRegisterMetaType<std::vector<double>>("std::vector<double>");
+    ZorVectorEdit edit;
+    edit.updateMinMax(-1000, 1000);
+    QSignalSpy spy(&edit, &ZorVectorEdit::valueChanged);
+    // Before a value is set, edits are not reported; a two-element vector
+    // leaves the spin boxes alone.
+    edit.spinBox(0)->setValue(4.0);
+    EXPECT_EQ(spy.count(), 0);
+    edit.setValue({7.0, 8.0});
+    EXPECT_EQ(edit.spinBox(0)->value(), 4.0);
+    EXPECT_EQ(edit.spinBox(1)->value(), 0.0);
+    EXPECT_EQ(spy.count(), 0);
+    edit.setValue({1.0, 2.0, 3.0, 42.0});
+    // x: 4 -> 1, y: 0 -> 2, z: 0 -> 3, each reported once.
+    ASSERT_EQ(spy.count(), 3);
+    spy.clear();
+    edit.spinBox(1)->setValue(-5.0);
+    ASSERT_EQ(spy.count(), 1);
+    const auto v = spy.at(0).at(0).value<std::vector<double>>();
+    EXPECT_EQ(v, (std::vector<double>{1.0, -5.0, 3.0, 42.0}));
+    edit.updateStepSize(0.25);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(edit.spinBox(i)->singleStep(), 0.25);
+        EXPECT_EQ(edit.spinBox(i)->buttonSymbols(), QAbstractSpinBox::NoButtons);
+        EXPECT_FALSE(edit.spinBox(i)->hasFrame());
+    }
+    EXPECT_EQ(edit.spinBox(3), nullptr);
+}
+
+// A part of fixed size, so placements can be checked by hand.
+QLayoutItem* FixedPart(QWidget*, int w, int h)
+{
+    return new QSpacerItem(w, h, QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+TEST(CenterLayoutQt, CentreOnlyIsCentred)
+{
+    App();
+    QWidget owner;
+    CenterLayoutQt layout;
+    QLayoutItem* centre = FixedPart(&owner, 40, 10);
+    layout.addItem(centre);
+    layout.setGeometry(QRect(0, 0, 200, 30));
+    EXPECT_EQ(centre->geometry(), QRect(80, 0, 40, 10));
+    EXPECT_EQ(layout.count(), 1);
+    EXPECT_EQ(layout.itemAt(0), centre);
+    EXPECT_EQ(layout.itemAt(1), nullptr);
+    EXPECT_EQ(layout.takeAt(0), nullptr);
+}
+
+TEST(CenterLayoutQt, SidesStretchAndAWideCentreStartsAtTheLeftEnd)
+{
+    App();
+    QWidget owner;
+    CenterLayoutQt layout;
+    QLayoutItem* left = FixedPart(&owner, 30, 10);
+    QLayoutItem* centre = FixedPart(&owner, 40, 12);
+    QLayoutItem* right = FixedPart(&owner, 20, 8);
+    layout.setItem(left, 2);
+    layout.setItem(centre, 1);
+    layout.setItem(right, 0);
+    QLayoutItem* stray = FixedPart(&owner, 1, 1);
+    layout.setItem(stray, 7);  // ignored: not taken
+    delete stray;
+    EXPECT_EQ(layout.count(), 3);
+    EXPECT_EQ(layout.itemAt(0), left);
+    EXPECT_EQ(layout.itemAt(2), right);
+    // Sizes: width 30 + 15 + 40 + 15 + 20, height the tallest part.
+    EXPECT_EQ(layout.minimumSize(), QSize(120, 12));
+    layout.setGeometry(QRect(0, 0, 200, 20));
+    EXPECT_EQ(centre->geometry(), QRect(80, 0, 40, 12));
+    EXPECT_EQ(left->geometry().left(), 0);
+    EXPECT_EQ(left->geometry().right(), 80);
+    EXPECT_EQ(right->geometry().left(), centre->geometry().right());
+    EXPECT_LE(right->geometry().right(), 199);
+    EXPECT_GE(right->geometry().right(), 198);
+
+    // Without stretching, and with a centre wider than the room between the
+    // sides: it starts at the left end and may overlap the right part.
+    layout.setStretchSides(false);
+    QLayoutItem* wide = FixedPart(&owner, 150, 10);
+    layout.setItem(wide, 1);
+    layout.setGeometry(QRect(0, 0, 200, 20));
+    EXPECT_EQ(wide->geometry().left(), 30 + 15);
+    EXPECT_GT(wide->geometry().right(), right->geometry().left());
+    EXPECT_EQ(left->geometry().width(), 30);
+}
+
+TEST(CenterLayoutQt, CentreIsPushedLeftOfTheRightPart)
+{
+    App();
+    QWidget owner;
+    CenterLayoutQt layout;
+    layout.setStretchSides(false);
+    QLayoutItem* centre = FixedPart(&owner, 40, 10);
+    QLayoutItem* right = FixedPart(&owner, 90, 10);
+    layout.setItem(centre, 1);
+    layout.setItem(right, 0);
+    layout.setGeometry(QRect(0, 0, 200, 20));
+    // Right end = 90 + 15; (200 + 40) / 2 = 120 > 200 - 105, so x = 200 - 105 - 40.
+    EXPECT_EQ(centre->geometry().left(), 55);
+    EXPECT_EQ(layout.minimumSize(), QSize(145, 10));
+    CenterLayoutQt none;
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_EQ(none.sizeHint(), QSize(-15, 0));
+}
+
+}  // namespace
