@@ -6,35 +6,13 @@
 
 #include "kernel/fillets/KrxRadiusOrChordFillet.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
+#include "operators/segments/tests/FilletPairFixture.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 
 using namespace fillet_test;
+using namespace fillet_pair;
 
 namespace {
-
-struct Pair {
-    HevKrRefPtr<KrxNurbsDiPar> a, b;
-    HevKrRefPtr<KrxRadiusOrChordFillet> f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
-    double t0 = 0.0, t1 = 0.0;
-};
-
-Pair CylinderBase(double R, double r) {
-    Pair s;
-    s.b = QuarterCylinder(R, 6.0);
-    const double o[3] = {-10, -10, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-    s.a = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
-    const double up[3] = {0, 0, 1}, out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
-    s.f->SetFirstSurface(s.a.Get(), KeepsSide(*s.a, 10, 10, up) ? 1 : -1);
-    s.f->SetSecondSurface(s.b.Get(), KeepsSide(*s.b, 0.5, 1.0, out) ? 1 : -1);
-    s.f->SetRadius(r);
-    s.f->SetTolerance(1e-6);
-    EXPECT_TRUE(s.f->Compute());
-    s.f->SetCurrentSegment(0);
-    int code;
-    s.f->GetBoundaryCrossing(0, &code, &s.t0);
-    s.f->GetBoundaryCrossing(s.f->GetBoundaryCrossingCount() - 1, &code, &s.t1);
-    return s;
-}
 
 double DenseRailLength(KrxGeoFillet& f, int rail, double a, double b, int n = 20000) {
     f.SetCurrentSegment(0);
