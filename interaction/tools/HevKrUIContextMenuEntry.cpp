@@ -24,9 +24,29 @@ void Commit(HevKrUIElement* element, HevKrParValue* value) {
 }
 }  // namespace
 
+void HevKrUIContextMenuEntryBase::UpdateEnable(HevKrParBase* parameter) {
+    auto* value = dynamic_cast<HevKrParUIValue*>(parameter);
+    if (value == nullptr) {
+        return;
+    }
+    m_enabled = value->IsEnabled();
+    ShowEnabled();
+}
+
+void HevKrUIContextMenuEntryBase::SetAvailable(bool available) {
+    m_available = available;
+    ShowEnabled();
+}
+
+void HevKrUIContextMenuEntryBase::ShowEnabled() {
+    if (HevKrUIContextMenuFrame* frame = FrameOf(this)) {
+        frame->SetEntryEnabled(this, m_enabled && m_available);
+    }
+}
+
 HevKrUIContextMenuToggle::HevKrUIContextMenuToggle(HevKrUIList* frame, const HevKrString& name, int kind,
                                                    const HevKrWString& parameterName)
-    : HevKrUIElement(frame, name, kind, nullptr, parameterName) {
+    : HevKrUIContextMenuEntryBase(frame, name, kind, parameterName) {
     const HevKrRefPtr<HevKrUIBase> keep(this);
     InitFromParameter();
 }
@@ -38,24 +58,6 @@ void HevKrUIContextMenuToggle::UpdateFromValue(HevKrParValue* value) {
     const bool state = value->GetKind() == kBoolKind ? value->GetBool() : value->GetInt() != 0;
     if (HevKrUIContextMenuFrame* frame = FrameOf(this)) {
         frame->SetToggleChecked(this, state);
-    }
-}
-
-void HevKrUIContextMenuToggle::UpdateEnable(HevKrParBase* parameter) {
-    auto* value = dynamic_cast<HevKrParUIValue*>(parameter);
-    if (value == nullptr) {
-        return;
-    }
-    m_enabled = value->IsEnabled();
-    if (HevKrUIContextMenuFrame* frame = FrameOf(this)) {
-        frame->SetEntryEnabled(this, m_enabled && m_available);
-    }
-}
-
-void HevKrUIContextMenuToggle::SetAvailable(bool available) {
-    m_available = available;
-    if (HevKrUIContextMenuFrame* frame = FrameOf(this)) {
-        frame->SetEntryEnabled(this, m_enabled && m_available);
     }
 }
 
@@ -79,7 +81,7 @@ void HevKrUIContextMenuToggle::CloneTo(HevKrUIList* newParent, HevKrRefPtr<HevKr
 
 HevKrUIContextMenuRadio::HevKrUIContextMenuRadio(HevKrUIList* frame, const HevKrString& name,
                                                  const HevKrWString& parameterName)
-    : HevKrUIElement(frame, name, 40, nullptr, parameterName) {
+    : HevKrUIContextMenuEntryBase(frame, name, 40, parameterName) {
     m_values.reserve(10);
     const HevKrRefPtr<HevKrUIBase> keep(this);
     InitFromParameter();
@@ -102,24 +104,6 @@ void HevKrUIContextMenuRadio::UpdateFromValue(HevKrParValue* value) {
         }
     }
     frame->SetRadioChecked(this, position);
-}
-
-void HevKrUIContextMenuRadio::UpdateEnable(HevKrParBase* parameter) {
-    auto* value = dynamic_cast<HevKrParUIValue*>(parameter);
-    if (value == nullptr) {
-        return;
-    }
-    m_enabled = value->IsEnabled();
-    if (HevKrUIContextMenuFrame* frame = FrameOf(this)) {
-        frame->SetEntryEnabled(this, m_enabled && m_available);
-    }
-}
-
-void HevKrUIContextMenuRadio::SetAvailable(bool available) {
-    m_available = available;
-    if (HevKrUIContextMenuFrame* frame = FrameOf(this)) {
-        frame->SetEntryEnabled(this, m_enabled && m_available);
-    }
 }
 
 bool HevKrUIContextMenuRadio::SelectChoice(int position) {
