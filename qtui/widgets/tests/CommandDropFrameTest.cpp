@@ -140,17 +140,21 @@ TEST(ZorCommandDropFrame, CommandIconFromItsSvgFileElseFromItsCaption)
     file.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
                "<rect width='10' height='10' fill='#ff0000'/></svg>");
     file.close();
-    HevKrUiCommandList::GetInstance().AddCommand("dropTest/red",
-                                                 HevKrMakeRef<HevKrUiCommand>("Red", svg.toUtf8().toStdString()));
+    // The registry keeps a taken name's first command: fresh names per run.
+    static int run = 0;
+    ++run;
+    const std::string red = "dropTest/red" + std::to_string(run);
+    const std::string missing = "dropTest/missing" + std::to_string(run);
+    HevKrUiCommandList::GetInstance().AddCommand(red, HevKrMakeRef<HevKrUiCommand>("Red", svg.toUtf8().toStdString()));
     HevKrUiCommandList::GetInstance().AddCommand(
-        "dropTest/missing", HevKrMakeRef<HevKrUiCommand>("Gone", dir.filePath("missing.svg").toUtf8().toStdString()));
+        missing, HevKrMakeRef<HevKrUiCommand>("Gone", dir.filePath("missing.svg").toUtf8().toStdString()));
 
     ZorCommandDropFrame f;
-    f.setValue("dropTest/red");
+    f.setValue(QString::fromStdString(red));
     const QImage red = f.commandIcon().pixmap(QSize(20, 20)).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_TRUE(HasColour(red, qRgba(255, 0, 0, 255)));
 
-    f.setValue("dropTest/missing");
+    f.setValue(QString::fromStdString(missing));
     const QImage text = f.commandIcon().pixmap(QSize(50, 50)).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_FALSE(HasColour(text, qRgba(255, 0, 0, 255)));
     EXPECT_TRUE(HasColour(text, qRgba(255, 255, 255, 255)));
