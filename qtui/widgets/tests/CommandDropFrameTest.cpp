@@ -143,14 +143,14 @@ TEST(ZorCommandDropFrame, CommandIconFromItsSvgFileElseFromItsCaption)
     // The registry keeps a taken name's first command: fresh names per run.
     static int run = 0;
     ++run;
-    const std::string red = "dropTest/red" + std::to_string(run);
+    const std::string redPath = "dropTest/red" + std::to_string(run);
     const std::string missing = "dropTest/missing" + std::to_string(run);
-    HevKrUiCommandList::GetInstance().AddCommand(red, HevKrMakeRef<HevKrUiCommand>("Red", svg.toUtf8().toStdString()));
+    HevKrUiCommandList::GetInstance().AddCommand(redPath, HevKrMakeRef<HevKrUiCommand>("Red", svg.toUtf8().toStdString()));
     HevKrUiCommandList::GetInstance().AddCommand(
         missing, HevKrMakeRef<HevKrUiCommand>("Gone", dir.filePath("missing.svg").toUtf8().toStdString()));
 
     ZorCommandDropFrame f;
-    f.setValue(QString::fromStdString(red));
+    f.setValue(QString::fromStdString(redPath));
     const QImage red = f.commandIcon().pixmap(QSize(20, 20)).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_TRUE(HasColour(red, qRgba(255, 0, 0, 255)));
 
