@@ -129,9 +129,7 @@ void HevKrAnalysisCommand::End(bool cancelled) {
         return;
     }
     HevKrRefPtr<HevKrCommand> held(this);
-    m_endDeferred = m_controller ? m_controller->EndSelection() : false;
-    if (m_endDeferred) {
-        QueueEnd(cancelled);
+    if (DeferEndWhileSelecting(cancelled)) {
         return;
     }
     if (!cancelled && m_keepsAnalysis && !m_analysisDefinition) {

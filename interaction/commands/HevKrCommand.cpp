@@ -838,14 +838,20 @@ bool HevKrCommand::Finish(HevKrUIActionEvent& event) {
     return result;
 }
 
+bool HevKrCommand::DeferEndWhileSelecting(bool cancelled) {
+    m_endDeferred = m_controller ? m_controller->EndSelection() : false;
+    if (m_endDeferred) {
+        QueueEnd(cancelled);
+    }
+    return m_endDeferred;
+}
+
 void HevKrCommand::End(bool cancelled) {
     if (m_endPending) {
         return;
     }
     HevKrRefPtr<HevKrCommand> held(this);
-    m_endDeferred = m_controller ? m_controller->EndSelection() : false;
-    if (m_endDeferred) {
-        QueueEnd(cancelled);
+    if (DeferEndWhileSelecting(cancelled)) {
         return;
     }
     if (HevKrCommandStack* stack = HevKrCommandStack::Instance()) {

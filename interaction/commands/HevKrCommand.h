@@ -125,6 +125,9 @@ class HevKrCommand : public HevKrEventSubscriber {
     bool EndCommandTransaction(bool commit, bool notifyController);
     bool AbortCommandTransaction();
     void QueueEnd(bool cancelled);
+    // A selection still running is ended first; when it ends later, the
+    // command's end is queued for the next idle call: true.
+    bool DeferEndWhileSelecting(bool cancelled);
 
     // ---- editing services
     void StartSelection(const HevKrRefPtr<HevKrFeatureInput>& input);

@@ -50,6 +50,13 @@ constexpr GroupValue kGroupValues[] = {
 
 }  // namespace
 
+// The three row lists of the variants dialog, written together.
+struct HevKrParameterVariantControl::Rows {
+    std::vector<HevKrWString> names;
+    std::vector<std::int32_t> show;
+    std::vector<std::int32_t> remove;
+};
+
 void HevKrParameterVariantControl::SetClock(Clock clock) { ClockCell() = std::move(clock); }
 
 HevKrParameterVariantControl::HevKrParameterVariantControl(HevKrUIControl* controller,
@@ -111,31 +118,34 @@ int HevKrParameterVariantControl::LoadFileList(const char* name) {
     if (!m_folder.empty()) {
         // Raises for every failure but an existing folder.
         fs::create_directories(m_folder);
-        std::vector<HevKrWString> names;
-        std::vector<std::int32_t> show;
-        std::vector<std::int32_t> remove;
+        Rows rows;
         for (const fs::directory_entry& entry : fs::directory_iterator(m_folder)) {
             const fs::path& path = entry.path();
             if (path.extension().string() != ".settings") {
                 continue;
             }
-            names.push_back(WideOf(path.stem().u8string()));
-            show.push_back(0);
-            remove.push_back(0);
+            rows.names.push_back(WideOf(path.stem().u8string()));
+            rows.show.push_back(0);
+            rows.remove.push_back(0);
         }
-        m_names = names;
-        const HevKrRefPtr<HevKrParUIValue> fileNames = Value(u"FileNameList");
-        const HevKrRefPtr<HevKrParUIValue> showList = Value(u"ShowFileList");
-        const HevKrRefPtr<HevKrParUIValue> deleteList = Value(u"DeleteFileList");
-        if (fileNames && showList && deleteList) {
-            fileNames->SetWStrings(m_names);
-            showList->SetInts(show);
-            deleteList->SetInts(remove);
-            result = 1;
-        }
+        m_names = rows.names;
+        result = SetRows(rows) ? 1 : 0;
     }
     UpdateEnabledActions();
     return result;
+}
+
+bool HevKrParameterVariantControl::SetRows(const Rows& rows) {
+    const HevKrRefPtr<HevKrParUIValue> fileNames = Value(u"FileNameList");
+    const HevKrRefPtr<HevKrParUIValue> showList = Value(u"ShowFileList");
+    const HevKrRefPtr<HevKrParUIValue> deleteList = Value(u"DeleteFileList");
+    if (!fileNames || !showList || !deleteList) {
+        return false;
+    }
+    fileNames->SetWStrings(rows.names);
+    showList->SetInts(rows.show);
+    deleteList->SetInts(rows.remove);
+    return true;
 }
 
 HevKrRefPtr<HevKrParUIValue> HevKrParameterVariantControl::Value(const char16_t* name) const {
@@ -195,40 +205,37 @@ void HevKrParameterVariantControl::CreateVariant() {
     m_names.push_back(wideName);
     show.push_back(0);
     remove.push_back(0);
-    fileNames->SetWStrings(m_names);
-    showList->SetInts(show);
-    deleteList->SetInts(remove);
+    SetRows({m_names, show, remove});
     ToggleListModification();
 }
 
-void HevKrParameterVariantControl::SaveSelectedVariant() {
+bool HevKrParameterVariantControl::SelectedVariantPath(fs::path& path) const {
     const HevKrRefPtr<HevKrParUIValue> fileNames = Value(u"FileNameList");
-    if (!fileNames || !DialogGroupStoresSettings()) {
-        return;
+    if (!fileNames) {
+        return false;
     }
     const std::vector<HevKrWString>& names = fileNames->GetWStrings();
     const int row = SelectedRow();
     if (row < 0 || row >= static_cast<int>(names.size())) {
+        return false;
+    }
+    path = VariantPath(names[static_cast<std::size_t>(row)]);
+    return true;
+}
+
+void HevKrParameterVariantControl::SaveSelectedVariant() {
+    fs::path path;
+    if (!DialogGroupStoresSettings() || !SelectedVariantPath(path)) {
         return;
     }
-    const fs::path path = VariantPath(names[static_cast<std::size_t>(row)]);
     if (fs::exists(path)) {
         WriteFlagged(m_dialogGroup.Get(), path);
     }
 }
 
 void HevKrParameterVariantControl::LoadSelectedVariant() {
-    const HevKrRefPtr<HevKrParUIValue> fileNames = Value(u"FileNameList");
-    if (!fileNames) {
-        return;
-    }
-    const std::vector<HevKrWString>& names = fileNames->GetWStrings();
-    const int row = SelectedRow();
-    if (row < 0 || row >= static_cast<int>(names.size())) {
-        return;
-    }
-    const fs::path path = VariantPath(names[static_cast<std::size_t>(row)]);
-    if (!fs::exists(path) || !DialogGroupStoresSettings()) {
+    fs::path path;
+    if (!SelectedVariantPath(path) || !fs::exists(path) || !DialogGroupStoresSettings()) {
         return;
     }
     if (const HevKrRefPtr<HevKrParSettings> settings = HevKrParSettings::Open(m_dialogGroup.Get())) {
@@ -265,21 +272,17 @@ void HevKrParameterVariantControl::DeleteMarkedVariants() {
     const std::vector<std::int32_t> show = showList->GetInts();
     const std::vector<std::int32_t> remove = deleteList->GetInts();
     const std::size_t n = std::min(remove.size(), m_names.size());
-    std::vector<HevKrWString> keptNames;
-    std::vector<std::int32_t> keptShow;
-    std::vector<std::int32_t> keptDelete;
+    Rows kept;
     for (std::size_t r = 0; r < n; ++r) {
         if (remove[r] != 0 && fs::remove(VariantPath(m_names[r]))) {
             continue;
         }
-        keptNames.push_back(m_names[r]);
-        keptShow.push_back(r < show.size() ? show[r] : 0);
-        keptDelete.push_back(remove[r]);
+        kept.names.push_back(m_names[r]);
+        kept.show.push_back(r < show.size() ? show[r] : 0);
+        kept.remove.push_back(remove[r]);
     }
-    m_names = keptNames;
-    fileNames->SetWStrings(keptNames);
-    showList->SetInts(keptShow);
-    deleteList->SetInts(keptDelete);
+    m_names = kept.names;
+    SetRows(kept);
     ToggleListModification();
 }
 

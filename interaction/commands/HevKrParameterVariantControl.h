@@ -73,11 +73,17 @@ class HevKrParameterVariantControl : public HevKrEventSubscriber {
     static void SetClock(Clock clock);
 
 private:
+    struct Rows;
     void BuildGroup();
+    // Sets the three row lists; false (nothing set) when one is missing.
+    bool SetRows(const Rows& rows);
     bool RunAction(const HevKrWString& name);
     // Runs the action of the name; a file-system error is posted for the user.
     void RunActionReported(const HevKrWString& name);
     std::filesystem::path VariantPath(const HevKrWString& name) const;
+    // The file of the selected row; false without "FileNameList" or a
+    // selected row within it.
+    bool SelectedVariantPath(std::filesystem::path& path) const;
     int SelectedRow() const;
     HevKrRefPtr<HevKrParUIValue> Value(const char16_t* name) const;
     HevKrRefPtr<HevKrParUIValue> DialogValue(const char16_t* name) const;
