@@ -2,7 +2,7 @@
 
 #include <QtDebug>
 
-#include "qtui/app/ZorUiDialog.h"
+#include "qtui/app/ZorUiDialogBase.h"
 #include "qtui/app/ZorUiDlgParentWidget.h"
 
 namespace {
@@ -19,9 +19,9 @@ HevKrUiDlgHandle Create(ZorUiQt::UiDialogCreator& creator, const HevKrUiDlgDescr
                         HevKrUiDlgPresenterInterface* presenter)
 {
     QWidget* parent = ZorUiQt::UiDlgParentWidget::dialogParent();
-    ZorUiQt::UiDialog* dialog = creator.create(description, presenter, parent);
+    ZorUiQt::UiDialogBase* dialog = creator.create(description, presenter, parent);
     if (!dialog) return NullUiDlgHandle();
-    return HevKrUiDlgHandle(dialog, &DisposeUiDialog);
+    return HevKrUiDlgHandle(dialog, &ReleaseUiDlgInterface);
 }
 
 }  // namespace

@@ -15,20 +15,21 @@ class QWidget;
 
 namespace ZorUiQt {
 
-class UiDialog;
+class UiDialogBase;
 
 class UiDialogCreator {
 public:
+    // The registry deletes creators through this interface.
     virtual ~UiDialogCreator() = default;
     // The new dialog, or null.
-    virtual UiDialog* create(const HevKrUiDlgDescription* description, HevKrUiDlgPresenterInterface* presenter,
+    virtual UiDialogBase* create(const HevKrUiDlgDescription* description, HevKrUiDlgPresenterInterface* presenter,
                              QWidget* parent) = 0;
 };
 
 template <class Dialog>
 class SimpleUiDlgCreator : public UiDialogCreator {
 public:
-    UiDialog* create(const HevKrUiDlgDescription* description, HevKrUiDlgPresenterInterface* presenter,
+    UiDialogBase* create(const HevKrUiDlgDescription* description, HevKrUiDlgPresenterInterface* presenter,
                      QWidget* parent) override
     {
         return new Dialog(description, presenter, parent);

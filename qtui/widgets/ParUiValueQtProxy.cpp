@@ -206,6 +206,7 @@ void ParUiValueQtProxy::onEnabledChanged(HevKrEvent&, HevKrEventSender&, int) { 
 void ParUiValueQtProxy::connectWidgetState(QWidget* widget)
 {
     if (!widget) return;
+    m_bound = widget;
     connect(this, &ParUiValueQtProxy::setWidgetEnabled, widget, &QWidget::setEnabled);
     connect(this, &ParUiValueQtProxy::setWidgetVisible, widget, &QWidget::setVisible);
     if (widget->isVisible()) pushVisible();
@@ -240,6 +241,7 @@ QAction* ParUiValueQtProxy::bindToggleAction(QAction* action)
 void ParUiValueQtProxy::connectActionState(QAction* action)
 {
     if (!action) return;
+    m_bound = action;
     connect(this, &ParUiValueQtProxy::setWidgetEnabled, action, &QAction::setEnabled);
     connect(this, &ParUiValueQtProxy::setWidgetVisible, action, &QAction::setVisible);
     if (action->isVisible()) pushVisible();

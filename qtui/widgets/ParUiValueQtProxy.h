@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <string>
@@ -67,6 +68,9 @@ class ParUiValueQtProxy : public QObject, public ParUiValueQtProxyBase {
     void connectActionState(QAction* action);
 
     HevKrParUIValue* parameter() const { return m_parameter.Get(); }
+    // The widget or action whose state the proxy drives (the last one
+    // connected), so a check of a dialog can name a binding gone inert.
+    QObject* boundObject() const { return m_bound.data(); }
     bool acceptsEdits() const { return m_acceptEdits; }
     double displayFactor() const { return m_displayFactor; }
 
@@ -112,4 +116,5 @@ private:
     bool m_acceptEdits = true;
     double m_displayFactor = 1.0;
     HevKrSubscriberPtr<HevKrParUIValue> m_parameter;
+    QPointer<QObject> m_bound;
 };

@@ -7,20 +7,20 @@
 #include "QtUiTestApp.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/qtwin/qwinwidget.h"
-#include "qtui/app/ZorUiDialog.h"
+#include "qtui/app/ZorUiDialogBase.h"
 #include "qtui/app/ZorUiDlgFactoryQt.h"
 #include "qtui/app/ZorUiDlgParentWidget.h"
 
 namespace {
 
 // Test dialogs: which creator made a dialog shows in its class.
-class FullTestDialog : public ZorUiQt::UiDialog {
+class FullTestDialog : public ZorUiQt::UiDialogBase {
 public:
-    using UiDialog::UiDialog;
+    using UiDialogBase::UiDialogBase;
 };
-class LiteTestDialog : public ZorUiQt::UiDialog {
+class LiteTestDialog : public ZorUiQt::UiDialogBase {
 public:
-    using UiDialog::UiDialog;
+    using UiDialogBase::UiDialogBase;
 };
 
 // Counts its deletions, so a refused registration can be seen to free it.
@@ -32,7 +32,7 @@ struct CountingCreator : ZorUiQt::SimpleUiDlgCreator<FullTestDialog> {
 int CountingCreator::alive = 0;
 
 struct NullCreator : ZorUiQt::UiDialogCreator {
-    ZorUiQt::UiDialog* create(const HevKrUiDlgDescription*, HevKrUiDlgPresenterInterface*, QWidget*) override
+    ZorUiQt::UiDialogBase* create(const HevKrUiDlgDescription*, HevKrUiDlgPresenterInterface*, QWidget*) override
     {
         return nullptr;
     }
@@ -46,8 +46,8 @@ HevKrUiDlgPresenterInterface* Presenter()
 
 const HevKrUiDlgDescription* Description()
 {
-    static char tag;
-    return reinterpret_cast<const HevKrUiDlgDescription*>(&tag);
+    static HevKrUiDlgDescription description;
+    return &description;
 }
 
 QMainWindow& HostMainWindow()
@@ -60,9 +60,9 @@ QMainWindow& HostMainWindow()
     return *window;
 }
 
-ZorUiQt::UiDialog* AsDialog(const HevKrUiDlgHandle& handle)
+ZorUiQt::UiDialogBase* AsDialog(const HevKrUiDlgHandle& handle)
 {
-    return dynamic_cast<ZorUiQt::UiDialog*>(handle.get());
+    return dynamic_cast<ZorUiQt::UiDialogBase*>(handle.get());
 }
 
 // Registers the test dialogs once per process under names of their own.
@@ -86,11 +86,10 @@ TEST(DialogFactory, FullFactoryMakesRegisteredDialogsUnderTheDialogParent)
     RegisterTestDialogs();
     UiDlgFactoryQt factory;
     HevKrUiDlgHandle handle = factory.CreateDialog("TestDlgShared", Description(), nullptr, Presenter());
-    ZorUiQt::UiDialog* dialog = AsDialog(handle);
+    ZorUiQt::UiDialogBase* dialog = AsDialog(handle);
     ASSERT_NE(dialog, nullptr);
     EXPECT_NE(dynamic_cast<FullTestDialog*>(dialog), nullptr);
     EXPECT_EQ(dialog->presenter(), Presenter());
-    EXPECT_EQ(dialog->description(), Description());
     EXPECT_EQ(dialog->parentWidget(), ZorUiQt::UiDlgParentWidget::dialogParent());
     EXPECT_EQ(dialog->parentWidget()->window(), &HostMainWindow());
 }
@@ -179,9 +178,9 @@ TEST(DialogFactory, DisposingHidesForgetsThePresenterAndDeletesLater)
     RegisterTestDialogs();
     UiDlgFactoryQt factory;
     HevKrUiDlgHandle handle = factory.CreateDialog("TestDlgShared", Description(), nullptr, Presenter());
-    ZorUiQt::UiDialog* raw = AsDialog(handle);
+    ZorUiQt::UiDialogBase* raw = AsDialog(handle);
     ASSERT_NE(raw, nullptr);
-    QPointer<ZorUiQt::UiDialog> dialog = raw;
+    QPointer<ZorUiQt::UiDialogBase> dialog = raw;
     dialog->show();
     handle.reset();
     ASSERT_FALSE(dialog.isNull());  // deleted on the next turn of the event loop

@@ -1,0 +1,454 @@
+#include "qtui/dialogs/ZorUiDialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTimerEvent>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParList.h"
+#include "interaction/commands/HevKrUIDialog.h"
+#include "model/parameters/HevKrParUI.h"
+#include "qtui/widgets/DlgParameterVariants.h"
+#include "qtui/widgets/ParUiValueQtProxy.h"
+#include "qtui/widgets/ZorCommandButtons.h"
+#include "qtui/widgets/ZorGuiSvgIconEngine.h"
+#include "qtui/widgets/ZorParameterHelp.h"
+#include "qtui/widgets/ZorValueButtons.h"
+#include "qtui/widgets/ZorWidgetBindings.h"
+
+namespace ZorUiQt {
+
+namespace {
+
+// A square tool button as high as a push button, with parameter help.
+class ToolPushButton : public QToolButton, public HandleParameterHelp {
+public:
+    explicit ToolPushButton(QWidget* parent) : QToolButton(parent)
+    {
+        QPushButton measure(QStringLiteral("Button 1"));
+        const int side = measure.sizeHint().height();
+        setFixedSize(side, side);
+    }
+
+protected:
+    bool event(QEvent* e) override { return handleHelpEvent(e) || QToolButton::event(e); }
+};
+
+QIcon svgIcon(const QString& path)
+{
+    QIcon icon;
+    addIconFile(icon, newSvgIconEngine(icon), path);
+    return icon;
+}
+
+QString utf8(const char* text, std::int64_t length)
+{
+    return text && length > 0 ? QString::fromUtf8(text, int(length)) : QString();
+}
+
+}  // namespace
+
+DialogContent::DialogContent(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+UiDialog::UiDialog(const HevKrUiDlgDescription* description, HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
+    : UiDialogBase(description, presenter, parent)
+{
+    m_content = new DialogContent(this);
+    auto* layout = new QVBoxLayout(this);
+
+    if (description) {
+        setWindowTitle(description->title && description->titleLength > 0
+                           ? QString::fromUtf16(description->title, int(description->titleLength))
+                           : QString());
+        const QString icon = utf8(description->iconPath, description->iconPathLength);
+        if (!icon.isEmpty()) setWindowIcon(QIcon(icon));
+    }
+    const int flags = description ? description->buttons : 0;
+
+    m_box = new QDialogButtonBox(this);
+    if (flags & 1) {
+        m_ok = m_box->addButton(QDialogButtonBox::Ok);
+        connect(m_ok, &QAbstractButton::clicked, this, &UiDialog::dialogAccepted);
+    }
+    if (flags & 4) {
+        m_apply = m_box->addButton(QDialogButtonBox::Apply);
+        connect(m_apply, &QAbstractButton::clicked, this, &UiDialog::applyClicked);
+    }
+    if (flags & 8) {
+        m_preview = m_box->addButton(tr("Preview"), QDialogButtonBox::ActionRole);
+        connect(m_preview, &QAbstractButton::clicked, this, &UiDialog::previewClicked);
+    }
+    if (flags & 16) {
+        // Closing by this button accepts.
+        QPushButton* close = m_box->addButton(QDialogButtonBox::Close);
+        connect(close, &QAbstractButton::clicked, this, &UiDialog::dialogAccepted);
+    }
+    if (flags & 2) {
+        m_cancel = m_box->addButton(QDialogButtonBox::Cancel);
+        connect(m_cancel, &QAbstractButton::clicked, this, &UiDialog::dialogRejected);
+    }
+    addToolButtons(description);
+
+    m_buttonRow = new QHBoxLayout;
+    m_buttonRow->addWidget(m_box, 1);
+    layout->addWidget(m_content);
+    layout->addLayout(m_buttonRow);
+
+    // Escape rejects the dialog: that reports Cancel.
+    connect(this, &QDialog::accepted, this, &UiDialog::dialogAccepted);
+    connect(this, &QDialog::rejected, this, &UiDialog::dialogRejected);
+
+    if (m_apply) m_apply->setDefault(true);
+    if (m_preview) m_preview->setDefault(true);
+    if (m_ok && !m_apply && !m_preview) m_ok->setDefault(true);
+
+    bindFadingOptions();
+}
+
+UiDialog::~UiDialog() = default;
+
+HevKrParUIValue* UiDialog::findValue(const HevKrUiDlgDescription* description, const char16_t* name) const
+{
+    HevKrParList* list = description && description->dialog ? description->dialog->GetParameterList() : nullptr;
+    if (!list) return nullptr;
+    HevKrRefPtr<HevKrParUIValue> found;
+    list->FindUIValue(HevKrWString(name), found);
+    // The group keeps the parameter alive as long as the dialog needs it.
+    return found.Get();
+}
+
+void UiDialog::addToolButtons(const HevKrUiDlgDescription* description)
+{
+    const int flags = description ? description->buttons : 0;
+    const auto bindState = [this](ParUiValueQtProxy* proxy, QWidget* widget) {
+        proxy->connectWidgetState(widget);
+        proxy->setupParameterHelp(dynamic_cast<HandleParameterHelp*>(widget));
+    };
+
+    if (flags & 32) {
+        auto* sw = new ZorSwitchButton(this);
+        sw->addSwitchAction(QIcon(QStringLiteral(":/icons/ui/Parametric_OFF_small.svg")), tr("Freeform"), 2);
+        sw->addSwitchAction(QIcon(QStringLiteral(":/icons/ui/Parametric_Hybrid_small.svg")), tr("Reusable"), 3);
+        sw->addSwitchAction(QIcon(QStringLiteral(":/icons/ui/Parametric_ON_small.svg")), tr("Feature"), 4);
+        auto* proxy = new ParUiValueQtProxy(findValue(description, u"CreateFeature"), this);
+        connect(sw, &ZorSwitchButton::valueChanged, proxy, qOverload<int>(&ParUiValueQtProxy::setValue));
+        connect(proxy, qOverload<int>(&ParUiValueQtProxy::valueChanged), sw, &ZorSwitchButton::setValue);
+        bindState(proxy, sw);
+        proxy->updateWidget();
+        m_parametricSwitch = sw;
+        m_box->addButton(sw, QDialogButtonBox::ResetRole);
+    }
+    if (flags & 64) {
+        auto* button = new ToolPushButton(this);
+        button->setIcon(svgIcon(QStringLiteral(":/icons/dialogs/trash_can.svg")));
+        button->setToolTip(tr("Remove Morphing"));
+        bindClickToToggle(findValue(description, u"RemoveMorphing"), this, button);
+        m_removeMorphing = button;
+        m_box->addButton(button, QDialogButtonBox::ResetRole);
+    }
+    if (flags & 128) {
+        HevKrParList* list = description && description->dialog ? description->dialog->GetParameterList() : nullptr;
+        HevKrRefPtr<HevKrParList> found;
+        if (list) list->FindList(HevKrWString(u"ParVarCtl"), found);
+        auto* variantControl = dynamic_cast<HevKrParUI*>(found.Get());
+        if (variantControl) {
+            auto* button = new ToolPushButton(this);
+            button->setCheckable(true);
+            button->setIcon(svgIcon(QStringLiteral(":/icons/dialogs/buttons_variants.svg")));
+            button->setToolTip(tr("Variants"));
+            auto* proxy = new ParUiValueQtProxy(findValue(description, u"ShowDialog"), this);
+            connect(button, &QAbstractButton::toggled, proxy, qOverload<bool>(&ParUiValueQtProxy::setValue));
+            connect(proxy, qOverload<bool>(&ParUiValueQtProxy::valueChanged), button, &QAbstractButton::setChecked);
+            bindState(proxy, button);
+            proxy->updateWidget();
+            m_variants = button;
+            m_box->addButton(button, QDialogButtonBox::ResetRole);
+
+            auto* variants = new DlgParameterVariants(variantControl, this);
+            variants->setWindowTitle(tr("%1 Variants").arg(windowTitle()));
+            // State alone: enabled now, shown only when "DlgControl" says so.
+            auto* control = new ParUiValueQtProxy(findValue(description, u"DlgControl"), this);
+            control->connectWidgetState(variants);
+        }
+    }
+    if (HevKrParUIValue* visible = findValue(description, u"FeatureVisible")) {
+        auto* toggle = new ZorToggleIcon(this);
+        toggle->setToolTip(tr("Show"));
+        toggle->setOnIcon(svgIcon(QStringLiteral(":/icons/general/show.svg")));
+        toggle->setOffIcon(svgIcon(QStringLiteral(":/icons/general/hide.svg")));
+        auto* proxy = new ParUiValueQtProxy(visible, this);
+        connect(toggle, &ZorToggleIcon::valueChanged, proxy, qOverload<bool>(&ParUiValueQtProxy::setValue));
+        connect(proxy, qOverload<bool>(&ParUiValueQtProxy::valueChanged), toggle, &ZorToggleIcon::setValue);
+        bindState(proxy, toggle);
+        proxy->updateWidget();
+        m_box->addButton(toggle, QDialogButtonBox::ResetRole);
+    }
+    if (HevKrParUIValue* defaults = findValue(description, u"RestoreDefaults")) {
+        m_restoreDefaults = m_box->addButton(QDialogButtonBox::RestoreDefaults);
+        auto* proxy = new ParUiValueQtProxy(defaults, this);
+        connect(m_restoreDefaults, &QAbstractButton::clicked, proxy, &ParUiValueQtProxy::toggleValue);
+        proxy->connectWidgetState(m_restoreDefaults);
+        proxy->updateWidget();
+    }
+    const std::pair<const char16_t*, const char*> actions[] = {{u"ImportAction", "Import"}, {u"ExportAction", "Export"}};
+    for (const auto& action : actions) {
+        HevKrParUIValue* parameter = findValue(description, action.first);
+        if (!parameter) continue;
+        auto* button = new ZorToolButton(this);
+        button->setText(tr(action.second));
+        button->setToolTip(tr(action.second));
+        bindClickToToggle(parameter, this, button);
+        m_box->addButton(button, QDialogButtonBox::ResetRole);
+    }
+}
+
+// ---- fading ----
+
+void UiDialog::bindFadingOptions()
+{
+    HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
+    if (!options) return;
+    if (HevKrRefPtr<HevKrParUIValue> minimum = options->GetOption(HevKrWString(u"FadingMinimum"))) {
+        auto* proxy = new ParUiValueQtProxy(minimum.Get(), this);
+        connect(proxy, qOverload<double>(&ParUiValueQtProxy::valueChanged), this, &UiDialog::fadingValueChanged);
+        proxy->updateWidget();
+    }
+    if (HevKrRefPtr<HevKrParUIValue> fading = options->GetOption(HevKrWString(u"Fading"))) {
+        auto* proxy = new ParUiValueQtProxy(fading.Get(), this);
+        connect(proxy, qOverload<bool>(&ParUiValueQtProxy::valueChanged), this, &UiDialog::fadingEnableChanged);
+        proxy->updateWidget();
+    }
+}
+
+void UiDialog::startFading()
+{
+    if (!m_fadingEnabled || m_fadingMinimum >= 1.0 || isActiveWindow() || m_fadingTimer != -1) return;
+    m_fadingTimer = startTimer(kFadingTickMs, Qt::CoarseTimer);
+}
+
+void UiDialog::stopFading()
+{
+    if (m_fadingTimer != -1) killTimer(m_fadingTimer);
+    m_fadingTimer = -1;
+    setWindowOpacity(1.0);
+}
+
+void UiDialog::timerEvent(QTimerEvent* e)
+{
+    if (e->timerId() != m_fadingTimer || m_fadingTimer == -1) return;
+    double opacity = windowOpacity() - kFadingStep;
+    if (m_fadingMinimum >= opacity) {
+        killTimer(m_fadingTimer);
+        m_fadingTimer = -1;
+        opacity = m_fadingMinimum;
+    }
+    setWindowOpacity(opacity);
+}
+
+void UiDialog::fadingValueChanged(double val)
+{
+    // NaN compares false: it stays at the floor too.
+    m_fadingMinimum = val > 0.01 ? val : 0.01;
+    if (m_fadingMinimum < 1.0)
+        startFading();
+    else
+        stopFading();
+}
+
+void UiDialog::fadingEnableChanged(bool val)
+{
+    m_fadingEnabled = val;
+    if (val)
+        startFading();
+    else
+        stopFading();
+}
+
+bool UiDialog::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        stopFading();
+    else if (e->type() == QEvent::WindowDeactivate)
+        startFading();
+    return QDialog::event(e);
+}
+
+void UiDialog::enterEvent(QEvent* e)
+{
+    stopFading();
+    QDialog::enterEvent(e);
+}
+
+void UiDialog::leaveEvent(QEvent* e)
+{
+    startFading();
+    QDialog::leaveEvent(e);
+}
+
+// ---- presenter ----
+
+void UiDialog::dialogAccepted()
+{
+    if (m_presenter) m_presenter->OnOk();
+}
+
+void UiDialog::dialogRejected()
+{
+    if (m_presenter) m_presenter->OnCancel();
+}
+
+void UiDialog::previewClicked()
+{
+    if (m_presenter) m_presenter->OnPreview();
+}
+
+void UiDialog::applyClicked()
+{
+    if (m_presenter) m_presenter->OnApply();
+}
+
+void UiDialog::closeEvent(QCloseEvent* e)
+{
+    if (m_presenter && !m_presenter->QueryClose()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+void UiDialog::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1) {
+        if (ParameterHelpService* help = ParameterHelpService::current()) help->showHelp(objectName(), QString());
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+// ---- window operations ----
+
+void UiDialog::SetVisible(bool visible)
+{
+    if (isVisible() == visible) return;
+    QDialog::setVisible(visible);
+    if (visible)
+        restoreDialogState();
+    else
+        storeDialogState();
+}
+
+void UiDialog::SetEnabled(bool enabled) { setEnabled(enabled); }
+
+void UiDialog::Raise()
+{
+    if (isVisible()) raise();
+}
+
+void UiDialog::EnablePreview(bool enable)
+{
+    if (m_preview) m_preview->setEnabled(enable);
+}
+
+void UiDialog::EnableOk(bool enable)
+{
+    if (m_ok) m_ok->setEnabled(enable);
+}
+
+void UiDialog::EnableApply(bool enable)
+{
+    if (m_apply) m_apply->setEnabled(enable);
+}
+
+// ---- content and stored state ----
+
+void UiDialog::takeOverName(QWidget* content)
+{
+    setObjectName(content->objectName());
+    m_settingsPrefix = QStringLiteral("dialogs/") + objectName() + QLatin1Char('/');
+}
+
+void UiDialog::setContentWidget(QWidget* form)
+{
+    if (!form) return;
+    if (form->layout()) form->layout()->setContentsMargins(0, 0, 0, 0);
+    static_cast<QBoxLayout*>(m_content->layout())->insertWidget(0, form, 0);
+    takeOverName(form);
+}
+
+void UiDialog::setMainWindowContent(QMainWindow* window)
+{
+    if (!window) return;
+    m_buttonRow->setContentsMargins(9, 9, 9, 9);
+    layout()->setContentsMargins(0, 0, 0, 0);
+    static_cast<QBoxLayout*>(m_content->layout())->insertWidget(0, window);
+    takeOverName(window);
+    m_stateWindow = window;
+}
+
+void UiDialog::collectTreeViews(QWidget* form)
+{
+    m_treeViews.clear();
+    if (!form) return;
+    for (QTreeView* view : form->findChildren<QTreeView*>()) m_treeViews.emplace_back(view);
+}
+
+void UiDialog::storeDialogState()
+{
+    QSettings settings;
+    settings.setValue(m_settingsPrefix + QStringLiteral("geometry"), saveGeometry());
+    if (m_stateWindow) settings.setValue(m_settingsPrefix + QStringLiteral("state"), m_stateWindow->saveState(0));
+    for (const QPointer<QTreeView>& view : m_treeViews)
+        if (view)
+            settings.setValue(m_settingsPrefix + view->objectName() + QStringLiteral("_state"),
+                              view->header()->saveState());
+}
+
+void UiDialog::restoreDialogState()
+{
+    QSettings settings;
+    if (m_stateWindow) m_stateWindow->restoreState(settings.value(m_settingsPrefix + QStringLiteral("state")).toByteArray(), 0);
+    restoreGeometry(settings.value(m_settingsPrefix + QStringLiteral("geometry")).toByteArray());
+    for (const QPointer<QTreeView>& view : m_treeViews) {
+        if (!view) continue;
+        QHeaderView* header = view->header();
+        // Fixed sections keep their mode and width whatever was stored.
+        std::vector<std::pair<int, int>> fixed;
+        for (int i = 0; i < header->count(); ++i)
+            if (header->sectionResizeMode(i) == QHeaderView::Fixed) fixed.emplace_back(i, header->sectionSize(i));
+        header->restoreState(settings.value(m_settingsPrefix + view->objectName() + QStringLiteral("_state")).toByteArray());
+        for (const auto& section : fixed) {
+            if (section.first >= header->count()) continue;
+            header->setSectionResizeMode(section.first, QHeaderView::Fixed);
+            header->resizeSection(section.first, section.second);
+        }
+    }
+    ensureDialogIsOnValidScreen();
+}
+
+void UiDialog::ensureDialogIsOnValidScreen()
+{
+    const QRect g = geometry();
+    if (!QGuiApplication::screenAt(g.topLeft()) || !QGuiApplication::screenAt(g.bottomRight())) move(0, 0);
+}
+
+}  // namespace ZorUiQt
