@@ -1,5 +1,7 @@
 #include "host/services/HevKrUI3DDrawablesRHN.h"
 
+#include "host/services/HevKrUI3DManipulatorRHN.h"
+
 #include <cmath>
 #include <limits>
 
@@ -930,7 +932,10 @@ void HevKrUI3DDrawObject(CRhinoDisplayPipeline& pipeline, HevKrUI3DBaseObjectRHN
     case kUI3DKindWorkPlane:
         static_cast<HevKrUI3DFixedWorkPlaneRHN&>(d).Draw(pipeline);
         break;
+    case kUI3DKindCurve:
+        static_cast<HevKrUI3DON_CurveRHN&>(d).Draw(pipeline);
+        break;
     default:
-        break;  // curves and the compass have their own drawing; 0 is never drawn
+        break;  // the compass draws itself; 0 is never drawn
     }
 }
