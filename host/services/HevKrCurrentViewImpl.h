@@ -12,10 +12,12 @@
 #include "kernel/primitives/Krx3DBox.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/KrxMatPlane.h"
+#include "interaction/tools/HevKrUIFacades.h"
+#include "interaction/tools/HevKrViewManip.h"
 
 class CRhinoView;
 
-class HevKrCurrentViewImpl : public HevKrBaseUnknown {
+class HevKrCurrentViewImpl : public HevKrBaseUnknown, public HevKrCurrentViewHost {
     HEVKR_DECLARE_CLASS(HevKrCurrentViewImpl, HevKrBaseUnknown)
     // Reads the active view's screen port (width and height 0 without one).
     HevKrCurrentViewImpl();
@@ -28,20 +30,20 @@ class HevKrCurrentViewImpl : public HevKrBaseUnknown {
     static void ReleaseShared();
 
     bool HasActiveView() const;
-    void ScreenToWorld(const Krx2DPoint& screen, Krx3DPoint& world) const;
+    void ScreenToWorld(const Krx2DPoint& screen, Krx3DPoint& world) const override;
     void ScreenToWorld(const CRhinoView* view, const Krx2DPoint& screen, Krx3DPoint& world) const;
-    void WorldToScreen(const Krx3DPoint& world, Krx2DPoint& screen) const;
+    void WorldToScreen(const Krx3DPoint& world, Krx2DPoint& screen) const override;
     // The smallest and largest screen x and y of the box's eight corners.
     void GetScreenBox(const Krx3DBox& box, Krx2DPoint& min, Krx2DPoint& max) const;
     // Whether the projection is perspective; false without an active view.
-    bool GetCameraLocation(Krx3DPoint& location) const;
-    void GetCursorPosition(int& x, int& y) const;
+    bool GetCameraLocation(Krx3DPoint& location) const override;
+    void GetCursorPosition(int& x, int& y) const override;
     // The view plane half-way between the near and far distances.
-    void GetViewPlane(KrxMatPlane& plane) const;
-    void GetScreenSize(double& width, double& height);
-    void AlignViewToPlane(const KrxMatPlane& plane);
+    void GetViewPlane(KrxMatPlane& plane) const override;
+    void GetScreenSize(double& width, double& height) override;
+    void AlignViewToPlane(const KrxMatPlane& plane) override;
     // The box grown by a tenth of its diagonal on every side fills the view.
-    void ZoomToBox(const Krx3DBox& box);
+    void ZoomToBox(const Krx3DBox& box) override;
     void UpdateScreenPort();
 
     float GetAspect() const { return m_aspect; }
@@ -52,8 +54,8 @@ private:
     float m_aspect = 1;
 };
 
-class HevKrViewManipImpl : public HevKrEventSubscriber {
-    HEVKR_DECLARE_CLASS(HevKrViewManipImpl, HevKrEventSubscriber)
+class HevKrViewManipImpl : public HevKrViewManipHost {
+    HEVKR_DECLARE_CLASS(HevKrViewManipImpl, HevKrViewManipHost)
     HevKrViewManipImpl() = default;
     ~HevKrViewManipImpl() override = default;
 

@@ -14,15 +14,13 @@ bool IsKind(const HevKrUI3DBaseObjectRHN& d, const std::vector<int>& kinds) {
     return std::find(kinds.begin(), kinds.end(), k) != kinds.end();
 }
 
-// Pixels between the pick line and the item, with the item's nearest point.
-double PixelDistance(HevKrUI3DBaseObjectRHN& item, const Krx3DLine& pickLine, Krx3DPoint& q) {
+// Pixels between the pick line and the item, with the item's nearest point;
+// the viewport is the active view's (null: two pixels per unit).
+double PixelDistance(HevKrUI3DBaseObjectRHN& item, const Krx3DLine& pickLine,
+                     const HevKrUI3DScreen::PixelScale& scale, Krx3DPoint& q) {
     pickLine.PointAt(0.0, q);
     const double world = item.PickDistance(pickLine, q);
-    double scale = 2.0;
-    if (CRhinoView* view = RhinoApp().ActiveView()) {
-        scale = HevKrUI3DScreen::PixelsPerUnitAt(view->ActiveViewport().VP(), q);
-    }
-    return world * scale;
+    return world * scale.At(q);
 }
 
 }  // namespace
@@ -74,6 +72,8 @@ bool HevKrUI3DContRepRHN::Pick(int category, const Krx3DLine& pickLine, double t
     const bool lines = category == -1 || category == 4;
     bool hit = false;
     Krx3DPoint q;
+    const CRhinoView* view = RhinoApp().ActiveView();
+    const HevKrUI3DScreen::PixelScale scale(view != nullptr ? &view->ActiveViewport().VP() : nullptr);
 
     for (const auto& item : m_items) {
         if (!item) {
@@ -84,7 +84,7 @@ bool HevKrUI3DContRepRHN::Pick(int category, const Krx3DLine& pickLine, double t
                 hit = true;
             }
         } else if (texts && IsKind(*item, {kUI3DKindTextLine, kUI3DKindText})) {
-            const double d = PixelDistance(*item, pickLine, q);
+            const double d = PixelDistance(*item, pickLine, scale, q);
             if (d < t) {
                 hit = true;
                 if (s > 11.0 * d) {
@@ -119,7 +119,7 @@ bool HevKrUI3DContRepRHN::Pick(int category, const Krx3DLine& pickLine, double t
             if (!IsKind(*item, pass.kinds)) {
                 continue;
             }
-            const double d = PixelDistance(*item, pickLine, q);
+            const double d = PixelDistance(*item, pickLine, scale, q);
             if (!(d < t)) {
                 continue;
             }

@@ -1,5 +1,7 @@
 #include "host/services/HevKrUI3DDrawablesRHN.h"
 
+#include "host/services/HevKrUI3DManipulatorRHN.h"
+
 #include <cmath>
 #include <limits>
 
@@ -88,6 +90,36 @@ double PixelsPerUnitAt(const ON_Viewport& vp, const Krx3DPoint& q) {
         s = 2.0;
     }
     return s;
+}
+
+PixelScale::PixelScale(const ON_Viewport* vp) {
+    double l = 0, r = 0, b = 0, t = 0, n = 1, f = 1;
+    int pl = 0, pr = 0, pb = 0, pt = 0;
+    if (vp == nullptr || !vp->IsValid() || !vp->GetFrustum(&l, &r, &b, &t, &n, &f) ||
+        !vp->GetScreenPort(&pl, &pr, &pb, &pt)) {
+        return;
+    }
+    m_valid = true;
+    m_parallel = vp->IsParallelProjection();
+    m_pixelsPerWidth = std::fabs(double(pr) - pl) / (r - l);
+    m_near = n;
+    m_location = Kx(vp->CameraLocation());
+    m_z = KxV(vp->CameraZ());
+}
+
+double PixelScale::At(const Krx3DPoint& q) const {
+    if (!m_valid || !(q.GetX() == q.GetX() && q.GetY() == q.GetY() && q.GetZ() == q.GetZ())) {
+        return 2.0;
+    }
+    if (m_parallel) {
+        return m_pixelsPerWidth;
+    }
+    const double depth = -((q - m_location).Dot(m_z));
+    if (!(depth > 0.0)) {
+        return 2.0;
+    }
+    const double s = m_pixelsPerWidth * m_near / depth;
+    return std::isfinite(s) ? s : 2.0;
 }
 
 double TwoPixelSize(const ON_Viewport& vp) {
@@ -930,7 +962,10 @@ void HevKrUI3DDrawObject(CRhinoDisplayPipeline& pipeline, HevKrUI3DBaseObjectRHN
     case kUI3DKindWorkPlane:
         static_cast<HevKrUI3DFixedWorkPlaneRHN&>(d).Draw(pipeline);
         break;
+    case kUI3DKindCurve:
+        static_cast<HevKrUI3DON_CurveRHN&>(d).Draw(pipeline);
+        break;
     default:
-        break;  // curves and the compass have their own drawing; 0 is never drawn
+        break;  // the compass draws itself; 0 is never drawn
     }
 }

@@ -324,6 +324,21 @@ void FrustumPixelScales(const ON_Viewport& vp, double& sx, double& sy, double& s
 void CameraAxes(const ON_Viewport& vp, Krx3DVector& x, Krx3DVector& y, Krx3DVector& z);
 // Pixels per world unit at q; 2.0 when the viewport cannot say.
 double PixelsPerUnitAt(const ON_Viewport& vp, const Krx3DPoint& q);
+// The same for many points of one viewport, its camera read once.
+class PixelScale {
+public:
+    // Null: 2.0 everywhere.
+    explicit PixelScale(const ON_Viewport* vp);
+    double At(const Krx3DPoint& q) const;
+
+private:
+    bool m_valid = false;
+    bool m_parallel = false;
+    double m_pixelsPerWidth = 0.0;
+    double m_near = 1.0;
+    Krx3DPoint m_location;
+    Krx3DVector m_z;
+};
 // The rectangle the host gives a string of the height at a screen point
 // (middle-justified), in screen pixels.
 void MeasureString(const HevKrWString& text, double height, double x, double y, double& left, double& right,

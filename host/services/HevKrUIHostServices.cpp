@@ -7,6 +7,7 @@
 #include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/tools/HevKrUI3DToolCont.h"
 #include "interaction/tools/HevKrUIDlgUnit.h"
+#include "interaction/tools/HevKrUIFacades.h"
 #include "interaction/tools/HevKrViewManip.h"
 
 void HevKrInstallUIHostServices() {
@@ -28,7 +29,15 @@ void HevKrInstallUIHostServices() {
         HevKrUIDlgUnitImpl(unitKind).FormatValue(value, text);
     });
     HevKrViewManip::SetMaker(
-        []() -> HevKrRefPtr<HevKrEventSubscriber> { return HevKrMakeRef<HevKrViewManipImpl>(); });
+        []() -> HevKrRefPtr<HevKrViewManipHost> { return HevKrMakeRef<HevKrViewManipImpl>(); });
+    HevKrCurrentView::SetServices(
+        {[]() -> std::shared_ptr<HevKrCurrentViewHost> { return HevKrCurrentViewImpl::GetShared(true); },
+         [] { HevKrCurrentViewImpl::ReleaseShared(); }});
+    HevKrCurrentCompass::SetMaker([]() -> HevKrRefPtr<HevKrBaseUnknown> { return HevKrCurrentCompassImpl::Acquire(); });
+    HevKrCurrentAxis::SetMaker([]() -> HevKrRefPtr<HevKrBaseUnknown> { return HevKrCurrentAxisImpl::Acquire(); });
+    HevKrUI3DGeoFactory::SetMaker([](HevKrBaseUnknown* value, HevKrBaseUnknown* handle) -> HevKrRefPtr<HevKrBaseUnknown> {
+        return HevKrMakeRef<HevKrUI3DGeoFactoryImpl>(handle, value);
+    });
 }
 
 void HevKrRemoveUIHostServices() {
@@ -36,4 +45,8 @@ void HevKrRemoveUIHostServices() {
     HevKrUI3DHandleRep::SetMaker({});
     HevKrUIDlgUnit::SetFormatter({});
     HevKrViewManip::SetMaker({});
+    HevKrCurrentView::SetServices({});
+    HevKrCurrentCompass::SetMaker({});
+    HevKrCurrentAxis::SetMaker({});
+    HevKrUI3DGeoFactory::SetMaker({});
 }

@@ -60,3 +60,47 @@ void HevKrUI3DToolCont::ToLocal(const Krx3DPoint& world, Krx3DPoint& local) cons
         local = world;
     }
 }
+
+void HevKrUI3DToolCont::SetBounds(const Krx3DPoint& centre, double radius, double size) {
+    if (m_impl) {
+        m_impl->SetBounds(centre, radius, size);
+    }
+}
+
+void HevKrUI3DToolCont::GetBounds(Krx3DPoint& centre, double& radius) const {
+    if (m_impl) {
+        m_impl->GetBounds(centre, radius);
+    }
+}
+
+void HevKrUI3DToolCont::SetReferencePoint(const Krx3DPoint& point) {
+    if (m_impl) {
+        m_impl->SetOrigin(point);
+    }
+}
+
+void HevKrUI3DToolCont::GetReferencePoint(Krx3DPoint& point) const {
+    if (m_impl) {
+        point = m_impl->GetOrigin();
+    }
+}
+
+void HevKrUI3DToolCont::SetDisplayOption(bool show) {
+    if (m_impl) {
+        m_impl->SetDisplayEnabled(show);
+    }
+}
+
+void HevKrUI3DToolCont::LocalVectorToWorld(const Krx3DVector& local, Krx3DVector& world) const {
+    Krx3DPoint end, origin;
+    ToWorld(Krx3DPoint(local.GetData()), end);
+    ToWorld(Krx3DPoint(), origin);
+    world = end - origin;
+}
+
+void HevKrUI3DToolCont::WorldVectorToLocal(const Krx3DVector& world, Krx3DVector& local) const {
+    Krx3DPoint end, origin;
+    ToLocal(Krx3DPoint(world.GetData()), end);
+    ToLocal(Krx3DPoint(), origin);
+    local = end - origin;
+}

@@ -10,6 +10,9 @@
 #include "framework/HevKrEventSubscriber.h"
 #include "kernel/primitives/Krx3DAxis.h"
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+
+class HevKrPartDocument;
 
 // What the host side of a tool container offers.
 class HevKrUI3DToolContHost : public HevKrEventSubscriber {
@@ -50,6 +53,21 @@ class HevKrUI3DToolCont : public HevKrEventSubscriber {
     void SetFrame(Krx3DAxis& frame);
     void ToWorld(const Krx3DPoint& local, Krx3DPoint& world) const;
     void ToLocal(const Krx3DPoint& world, Krx3DPoint& local) const;
+    // Nothing in the fixed-size mode.
+    void SetBounds(const Krx3DPoint& centre, double radius, double size);
+    void GetBounds(Krx3DPoint& centre, double& radius) const;
+    void SetReferencePoint(const Krx3DPoint& point);
+    void GetReferencePoint(Krx3DPoint& point) const;
+    void GetImplementation(HevKrRefPtr<HevKrUI3DToolContHost>& impl) const { impl = m_impl; }
+    // Shows or hides everything the tool draws.
+    void SetDisplayOption(bool show);
+    void LocalToWorld(const Krx3DPoint& local, Krx3DPoint& world) const { ToWorld(local, world); }
+    void WorldToLocal(const Krx3DPoint& world, Krx3DPoint& local) const { ToLocal(world, local); }
+    // The difference of the transformed end point and the transformed origin.
+    void LocalVectorToWorld(const Krx3DVector& local, Krx3DVector& world) const;
+    void WorldVectorToLocal(const Krx3DVector& world, Krx3DVector& local) const;
+    // The host has no part document to hand out: the cell stays as it is.
+    static void GetPartDocument(HevKrRefPtr<HevKrPartDocument>& cell) { (void)cell; }
 
     int GetFixed() const { return m_fixed; }
     bool GetFlag() const { return m_flag; }

@@ -39,6 +39,12 @@ void HevKrViewManip::ReleaseImpl() {
     }
 }
 
+void HevKrViewManip::SetHold(bool hold) {
+    if (m_impl) {
+        m_impl->AddHold(hold ? 1 : -1);
+    }
+}
+
 void HevKrViewManip::OnHostEvent(HevKrEvent& event, HevKrEventSender&, int code) {
     const HevKrRefPtr<HevKrViewManip> keep(this);
     Publish(event, code);

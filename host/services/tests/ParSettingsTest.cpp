@@ -342,3 +342,34 @@ TEST_F(ParSettings, DefaultPathAndTheInstalledSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParSettings, ImportOfAFileWithoutExportMarksReadsNothingAndChangesNothing) {
+    Group g;
+    g.radius->SetDouble(2.5);
+    // A file written from the list's stored (not exported) values.
+    const fs::path file = Fresh("no-export");
+    {
+        HevKrParSettingsImpl writer(g.list);
+        writer.SetPath(file);
+        ASSERT_TRUE(writer.WriteAll());
+    }
+    ASSERT_NE(Read(file).find("Radius="), std::string::npos);
+    g.radius->SetDouble(9.0);
+    HevKrInstallParSettings();
+    const HevKrRefPtr<HevKrParSettings> settings = HevKrParSettings::Open(g.list.Get());
+    ASSERT_TRUE(settings);
+    const std::string narrow = file.string();
+    const HevKrWString path(std::u16string(narrow.begin(), narrow.end()).c_str());
+    const std::string before = Read(file);
+    EXPECT_FALSE(settings->Import(path));
+    EXPECT_EQ(g.radius->GetDouble(), 9.0);
+    EXPECT_EQ(Read(file), before);
+    // The same file read as the list's own settings takes the value.
+    EXPECT_TRUE(settings->ReadFrom(path));
+    EXPECT_EQ(g.radius->GetDouble(), 2.5);
+    HevKrParSettings::SetMaker(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+#include "host/services/HevKrUI3DHandleRHN.h"
+
+#include <cmath>
+
+#include "host/services/HevKrCurrentViewImpl.h"
+#include "host/services/HevKrMouseEventListenerRHN.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/rhinoSdkView.h"
+
+namespace {
+
+HevKrRefPtr<HevKrUI3DHandleRHN>& Hovered() {
+    static HevKrRefPtr<HevKrUI3DHandleRHN> record;
+    return record;
+}
+
+int& Modifiers() {
+    static int state = 0;
+    return state;
+}
+
+void RedrawActiveDocument() {
+    if (CRhinoDoc* doc = RhinoApp().ActiveDoc()) {
+        doc->Redraw();
+    }
+}
+
+Krx3DPoint StartOf(const Krx3DLine& line) {
+    Krx3DPoint p;
+    line.PointAt(0.0, p);
+    return p;
+}
+
+Krx3DPoint StartPlusUnit(const Krx3DLine& line) {
+    Krx3DPoint a, b;
+    line.PointAt(0.0, a);
+    line.PointAt(1.0, b);
+    const Krx3DVector d = b - a;
+    const double l = d.Length();
+    return l > 0.0 ? a + d * (1.0 / l) : a;
+}
+
+}  // namespace
+
+bool HevKrCursorLine(int screenX, int screenY, Krx3DLine& line) {
+    CRhinoView* view = RhinoApp().ActiveView();
+    if (view == nullptr) {
+        return false;
+    }
+    POINT p{screenX, screenY};
+    view->ScreenToClient(&p);
+    ON_Line frustum;
+    if (!view->ActiveViewport().VP().GetFrustumLine(p.x, p.y, frustum) || !frustum.IsValid()) {
+        return false;
+    }
+    // The viewport gives far to near; the cursor line runs from the viewer.
+    line = Krx3DLine(Krx3DPoint(frustum.to.x, frustum.to.y, frustum.to.z),
+                     Krx3DPoint(frustum.from.x, frustum.from.y, frustum.from.z));
+    return true;
+}
+
+HevKrUI3DHandleRHN::HevKrUI3DHandleRHN(const HevKrString& name, int dragMode, HevKrUI3DHandleImplInterface* impl)
+    : m_manipulator(std::make_unique<HevKrUI3DManipulatorRHN>(name.GetData(), dragMode, this)), m_impl(impl),
+      m_name(name), m_viewSide(dragMode == HevKrUI3DManipulatorRHN::kLine) {
+    m_manipulator->SetDragPlane(KrxMatPlane(Krx3DPoint(), Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0)));
+    Subscribe();
+}
+
+HevKrUI3DHandleRHN::~HevKrUI3DHandleRHN() = default;
+
+void HevKrUI3DHandleRHN::Subscribe() {
+    if (!m_subscribed) {
+        HevKrMouseEventListenerRHN& listener = HevKrMouseEventListenerRHN::GetInstance();
+        HevKrEventSubscriber::Subscribe(&listener, listener.GetKey(), &HevKrUI3DHandleRHN::OnMouseEvent, 0);
+        m_subscribed = true;
+    }
+}
+
+void HevKrUI3DHandleRHN::Unsubscribe() {
+    if (m_subscribed) {
+        HevKrMouseEventListenerRHN& listener = HevKrMouseEventListenerRHN::GetInstance();
+        UnsubscribeEvent(&listener, listener.GetKey());
+        m_subscribed = false;
+    }
+}
+
+void HevKrUI3DHandleRHN::StartListening() {
+    Subscribe();
+    m_listening = true;
+}
+
+void HevKrUI3DHandleRHN::StopListening() {
+    m_state = kIdle;
+    Unsubscribe();
+    m_listening = false;
+}
+
+void HevKrUI3DHandleRHN::SetSubscribed(bool subscribed) { subscribed ? Subscribe() : Unsubscribe(); }
+
+void HevKrUI3DHandleRHN::Shutdown() {
+    if (m_subscribed) {
+        UnsubscribeAll();
+        RemoveAllListeners();
+        m_subscribed = false;
+        m_listening = false;
+    }
+    m_manipulator.reset();
+    if (Hovered().Get() == this) {
+        Hovered().Reset();
+    }
+}
+
+HevKrUI3DHandleRHN* HevKrUI3DHandleRHN::GetHovered() { return Hovered().Get(); }
+
+int HevKrUI3DHandleRHN::GetModifierState() { return Modifiers(); }
+
+void HevKrUI3DHandleRHN::Hover() {
+    HevKrRefPtr<HevKrUI3DHandleRHN>& record = Hovered();
+    if (record.Get() == this) {
+        return;
+    }
+    if (record) {
+        record->m_state = kIdle;
+        if (record->m_impl != nullptr) {
+            record->m_impl->EndPreactivate(m_hitPoint, m_linePoint);
+        }
+        record.Reset();
+    }
+    record = this;
+    m_state = kHovered;
+    if (m_impl != nullptr) {
+        m_impl->Preactivate(m_hitPoint, m_linePoint);
+    }
+    RedrawActiveDocument();
+}
+
+void HevKrUI3DHandleRHN::EndHover() {
+    HevKrRefPtr<HevKrUI3DHandleRHN>& record = Hovered();
+    if (!record) {
+        return;
+    }
+    const HevKrRefPtr<HevKrUI3DHandleRHN> handle = record;
+    handle->m_state = kIdle;
+    record.Reset();
+    if (handle->m_impl != nullptr) {
+        handle->m_impl->EndPreactivate(Krx3DPoint(), Krx3DPoint());
+        RedrawActiveDocument();
+    }
+}
+
+void HevKrUI3DHandleRHN::SetAxis(const Krx3DAxis& axis) {
+    axis.GetOrigin(m_position);
+    if (m_manipulator) {
+        m_manipulator->SetLiveFrame(axis);
+    }
+}
+
+void HevKrUI3DHandleRHN::SetLine(const Krx3DLine& line) {
+    if (m_manipulator) {
+        m_manipulator->SetRotationLine(line);
+    }
+}
+
+void HevKrUI3DHandleRHN::SetPosition(const Krx3DPoint& point) {
+    if (m_manipulator) {
+        m_manipulator->SetRotationCentre(point);
+    }
+}
+
+void HevKrUI3DHandleRHN::SetDirection(const Krx3DVector& direction) {
+    if (m_manipulator) {
+        m_manipulator->SetLineDirection(direction);
+    }
+    m_direction = direction;
+    if (!m_viewSide) {
+        return;
+    }
+    const std::shared_ptr<HevKrCurrentViewImpl> view = HevKrCurrentViewImpl::GetShared(false);
+    if (!view || !view->HasActiveView()) {
+        return;
+    }
+    KrxMatPlane plane;
+    view->GetViewPlane(plane);
+    Krx3DVector normal;
+    plane.GetNormal(normal);
+    const double degrees = normal.AngleTo(direction) * 180.0 / 3.14159265358979323846;
+    if (std::fabs(degrees - 180.0) < 5.0) {
+        m_direction = direction * -1.0;
+    }
+}
+
+void HevKrUI3DHandleRHN::SetPlane(const KrxMatPlane& plane) {
+    if (m_manipulator) {
+        m_manipulator->SetDragPlane(plane);
+    }
+}
+
+Krx3DAxis HevKrUI3DHandleRHN::GetAxis() const { return m_manipulator ? m_manipulator->GetLiveFrame() : Krx3DAxis(); }
+
+bool HevKrUI3DHandleRHN::HitTest(HevKrMouseEventRHN& event) {
+    Krx3DLine line;
+    if (m_impl == nullptr || !HevKrCursorLine(event.x, event.y, line)) {
+        return false;
+    }
+    double score = 1e30;
+    Krx3DPoint hit;
+    if (!m_impl->Pick(line, m_tolerance, hit, score) || !(event.bestScore > score)) {
+        return false;
+    }
+    event.bestScore = score;
+    m_hitPoint = hit;
+    line.ClosestPoint(hit, m_linePoint);
+    HevKrRefPtr<HevKrUI3DHandleRHN>& record = Hovered();
+    if (record.Get() != this) {
+        if (record) {
+            record->m_state = kIdle;
+            if (record->m_impl != nullptr) {
+                record->m_impl->EndPreactivate(m_hitPoint, m_linePoint);
+            }
+        }
+        record = this;
+    }
+    m_state = kHovered;
+    m_impl->Preactivate(m_hitPoint, m_linePoint);
+    event.redrawRequest = HevKrMouseEventRHN::kRedrawDocument;
+    return true;
+}
+
+void HevKrUI3DHandleRHN::OnMouseEvent(HevKrMouseEventRHN& event, HevKrEventSender&, int) {
+    if (!m_listening || event.handled || !m_manipulator) {
+        return;
+    }
+    const HevKrRefPtr<HevKrUI3DHandleRHN> keep(this);
+    Modifiers() = (event.shift ? 2 : 0) + (event.ctrl ? 1 : 0);
+    switch (m_state) {
+    case kIdle:
+        if (event.kind == HevKrMouseEventRHN::kMove && !event.buttonDown) {
+            HitTest(event);
+        }
+        break;
+    case kHovered:
+        if (event.kind == HevKrMouseEventRHN::kMove && !event.buttonDown) {
+            if (!HitTest(event)) {
+                Hovered().Reset();
+                m_state = kIdle;
+                if (m_impl != nullptr) {
+                    m_impl->EndPreactivate(m_hitPoint, m_linePoint);
+                }
+            }
+        } else if (event.kind == HevKrMouseEventRHN::kLeftDown) {
+            Krx3DLine line;
+            if (!HevKrCursorLine(event.x, event.y, line)) {
+                break;
+            }
+            m_state = kDragging;
+            event.handled = true;
+            m_manipulator->BeginDrag(line, m_hitPoint);
+            m_manipulator->GetLiveFrame().GetOrigin(m_position);
+            m_linePoint = StartOf(line);
+            if (m_impl != nullptr) {
+                m_impl->BeginEdit(m_linePoint, StartPlusUnit(line));
+            }
+        } else if (event.kind == HevKrMouseEventRHN::kLeftDouble) {
+            if (m_impl != nullptr) {
+                m_impl->Edit();
+            }
+            event.handled = true;
+        } else if (event.kind == HevKrMouseEventRHN::kRightDown && m_impl != nullptr) {
+            HevKrUI3DHandleRHN* hovered = Hovered().Get();
+            if (hovered != nullptr && hovered->m_impl != nullptr) {
+                hovered->m_impl->EndPreactivate(m_hitPoint, m_linePoint);
+            }
+            event.handled = true;
+            m_impl->ContextMenu(event.x, event.y);
+            m_state = kIdle;
+        }
+        break;
+    case kDragging:
+        if (event.kind == HevKrMouseEventRHN::kMove && event.buttonDown) {
+            Krx3DLine line;
+            if (!HevKrCursorLine(event.x, event.y, line)) {
+                break;
+            }
+            event.handled = true;
+            m_manipulator->Drag(line);
+            m_manipulator->GetLiveFrame().GetOrigin(m_position);
+            m_linePoint = StartOf(line);
+            if (m_impl != nullptr) {
+                m_impl->Drag(m_linePoint, StartPlusUnit(line));
+            }
+            event.redrawRequest = HevKrMouseEventRHN::kRedrawDocument;
+            Hovered().Reset();
+        } else if ((event.kind == HevKrMouseEventRHN::kMove && !event.buttonDown) ||
+                   event.kind == HevKrMouseEventRHN::kLeftUp) {
+            if (event.kind == HevKrMouseEventRHN::kLeftUp) {
+                event.handled = true;
+            }
+            m_manipulator->EndDrag();
+            m_state = kHovered;
+            if (m_impl != nullptr) {
+                m_impl->EndEdit(m_linePoint, m_position);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,525 @@
+// The display conduit of 3D tools and its drawables, read from the recording
+// pipeline and checked against the viewport's independent projection: the
+// channels and passes, the scored pick of a container, the arrow head and
+// text hit tests and the ruler's spacing under zoom.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "host/services/HevKrUI3DDisplayRHN.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/document/tests/ViewportProjection.h"
+#include "platform/win/win_api.h"
+
+namespace {
+
+using viewport_projection::Project;
+
+ON_3dPoint On(const Krx3DPoint& p) { return ON_3dPoint(p.GetX(), p.GetY(), p.GetZ()); }
+
+class Conduit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zh::App::NewDocument();
+        ON_SimpleArray<CRhinoView*> views;
+        RhinoApp().ActiveDoc()->GetViewList(views);
+        // The top view: parallel, looking down -Z.
+        for (int i = 0; i < views.Count(); ++i) {
+            const ON_Viewport& vp = views[i]->ActiveViewport().VP();
+            if (vp.IsParallelProjection() && std::fabs(vp.CameraDirection().z) > 0.99) {
+                view = views[i];
+            }
+        }
+        ASSERT_NE(view, nullptr);
+        RhinoApp().ActiveDoc()->SetActiveView(view);
+        // Pixels per world unit, from the independent projection.
+        const auto a = Project(Vp(), ON_3dPoint(0, 0, 0));
+        const auto b = Project(Vp(), ON_3dPoint(1, 0, 0));
+        scale = std::hypot(b.x - a.x, b.y - a.y);
+        ASSERT_GT(scale, 0.0);
+        u = 2.0 / scale;
+    }
+    void TearDown() override { zh::ResetInputState(); }
+    const ON_Viewport& Vp() const { return view->ActiveViewport().VP(); }
+    // The pick line through the pixel where the world origin is seen.
+    Krx3DLine PickLineAtOrigin() const { return PickLineAt(Krx3DPoint(0, 0, 0)); }
+    Krx3DLine PickLineAt(const Krx3DPoint& p) const {
+        const auto s = Project(Vp(), On(p));
+        Krx3DLine line;
+        EXPECT_TRUE(HevKrUI3DScreen::PickLineAt(Vp(), s.x, s.y, line));
+        return line;
+    }
+    void PutCursorAt(double x, double y) const {
+        POINT p{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))};
+        view->ClientToScreen(&p);
+        SetCursorPos(p.x, p.y);
+    }
+    void Draw(HevKrUI3DBaseObjectRHN& d) const {
+        CRhinoDisplayPipeline pipeline(view->ActiveViewport());
+        HevKrUI3DDrawObject(pipeline, d);
+    }
+
+    CRhinoView* view = nullptr;
+    double scale = 0.0;
+    double u = 0.0;
+};
+
+TEST_F(Conduit, EveryItemIsDrawnClippedThenUnclippedWithNestedListsFirst) {
+    HevKrUI3DDisplayRHN conduit;
+    EXPECT_EQ(conduit.ChannelMask(), 32u + 128u + 512u + 1024u + 2048u);
+    EXPECT_FALSE(conduit.IsEnabled());
+    // A free object, then a container holding a text, a line and a nested
+    // container with a point.
+    const int freeIndex = conduit.AddObject(
+        std::make_unique<HevKrUI3DFixedLineRHN>(Krx3DPoint(9, 9, 0), Krx3DPoint(10, 9, 0), Krx3DPoint(), false,
+                                                false, false));
+    EXPECT_EQ(freeIndex, 0);
+    EXPECT_TRUE(conduit.IsEnabled());
+    const int id = conduit.CreateContainer();
+    EXPECT_EQ(id, 0);
+    conduit.AddObject(std::make_unique<HevKrUI3DFixedPointTxtRHN>(Krx3DPoint(), Krx3DPoint(), false, false,
+                                                                  HevKrWString(u"T"), 12.0f));
+    conduit.AddObject(std::make_unique<HevKrUI3DFixedLineRHN>(Krx3DPoint(), Krx3DPoint(1, 0, 0), Krx3DPoint(), false,
+                                                              false, false));
+    auto nested = std::make_unique<HevKrUI3DContRepRHN>();
+    nested->AddItem(std::make_unique<HevKrUI3DPointRHN>(Krx3DPoint(5, 5, 0), Krx3DPoint(), false, false, true));
+    conduit.AddObject(std::move(nested));
+
+    CRhinoDisplayPipeline pipeline(view->ActiveViewport());
+    zh::DrawViewFrame(*view, pipeline);
+    std::vector<std::string> order[2];
+    for (const zh::DrawCall& call : zh::DrawCalls(pipeline)) {
+        const int pass = call.channel == CRhinoDisplayConduit::SC_POSTDRAWOBJECTS   ? 0
+                         : call.channel == CRhinoDisplayConduit::SC_DRAWFOREGROUND ? 1
+                                                                                   : -1;
+        if (pass < 0) {
+            continue;
+        }
+        if (call.kind == zh::DrawCall::clipping) {
+            EXPECT_EQ(call.flag, pass == 0);  // clipped first, then unclipped
+        } else if (call.kind == zh::DrawCall::line) {
+            order[pass].push_back(call.points[0].x == 9 ? "free line" : "line");
+        } else if (call.kind == zh::DrawCall::point) {
+            order[pass].push_back("point");
+        } else if (call.kind == zh::DrawCall::string) {
+            order[pass].push_back("text");
+        }
+    }
+    const std::vector<std::string> expected = {"free line", "point", "line", "text"};
+    EXPECT_EQ(order[0], expected);
+    EXPECT_EQ(order[1], expected);
+
+    // Hidden: nothing drawn.
+    conduit.SetVisible(false);
+    EXPECT_FALSE(conduit.IsEnabled());
+    CRhinoDisplayPipeline hidden(view->ActiveViewport());
+    zh::DrawViewFrame(*view, hidden);
+    for (const zh::DrawCall& call : zh::DrawCalls(hidden)) {
+        EXPECT_NE(call.kind, zh::DrawCall::line);
+    }
+}
+
+TEST_F(Conduit, ContainerIdsAndPlacementRules) {
+    HevKrUI3DDisplayRHN conduit;
+    // Without a container the free objects take drawables: 0, 1, 2.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(conduit.AddObject(std::make_unique<HevKrUI3DPointRHN>(Krx3DPoint(), Krx3DPoint(), false, false,
+                                                                        true)),
+                  i);
+    }
+    EXPECT_EQ(conduit.AddObject(nullptr), -1);
+    EXPECT_EQ(conduit.AddContainer(nullptr), -1);
+    const int a = conduit.CreateContainer();
+    const int b = conduit.CreateContainer();
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    // The removed current container still is current: the drawable is
+    // deleted (the sanitiser run shows no leak) until another is selected.
+    conduit.RemoveContainer(b);
+    EXPECT_EQ(conduit.GetCurrentContainerId(), b);
+    EXPECT_EQ(conduit.AddObject(std::make_unique<HevKrUI3DPointRHN>(Krx3DPoint(), Krx3DPoint(), false, false, true)),
+              -1);
+    conduit.SelectContainer(7);  // no such container: unchanged
+    EXPECT_EQ(conduit.GetCurrentContainerId(), b);
+    conduit.SelectContainer(a);
+    EXPECT_EQ(conduit.AddObject(std::make_unique<HevKrUI3DPointRHN>(Krx3DPoint(), Krx3DPoint(), false, false, true)),
+              0);
+    // Replacing out of range deletes the newcomer and keeps the list.
+    conduit.ReplaceObject(4, std::make_unique<HevKrUI3DPointRHN>(Krx3DPoint(), Krx3DPoint(), false, false, true));
+    EXPECT_EQ(conduit.FindContainer(a)->GetCount(), 1);
+    EXPECT_EQ(conduit.RemoveContainerItem(b, 0), -1);
+    EXPECT_EQ(conduit.RemoveContainerItem(a, 0), 0);
+    EXPECT_EQ(conduit.FindContainer(a)->GetCount(), 0);
+    // Ids are not reused until Clear.
+    EXPECT_EQ(conduit.CreateContainer(), 2);
+    conduit.Clear();
+    EXPECT_FALSE(conduit.IsEnabled());
+    EXPECT_EQ(conduit.GetCurrentContainerId(), -1);
+    EXPECT_TRUE(conduit.GetFreeObjects().empty());
+    EXPECT_EQ(conduit.CreateContainer(), 0);
+}
+
+TEST_F(Conduit, AxisReachesDirectItemsButNotNestedOnes) {
+    HevKrUI3DDisplayRHN conduit;
+    const Krx3DAxis moved(Krx3DPoint(1, 2, 3), Krx3DVector(0, 1, 0), Krx3DVector(-1, 0, 0), Krx3DVector(0, 0, 1));
+    conduit.SetAxis(moved);
+    conduit.CreateContainer();
+    auto nested = std::make_unique<HevKrUI3DContRepRHN>();
+    HevKrUI3DContRepRHN* inner = nested.get();
+    inner->AddItem(std::make_unique<HevKrUI3DPointRHN>(Krx3DPoint(1, 0, 0), Krx3DPoint(), false, false, true));
+    conduit.AddObject(std::move(nested));
+    conduit.AddObject(std::make_unique<HevKrUI3DPointRHN>(Krx3DPoint(1, 0, 0), Krx3DPoint(), false, false, true));
+    auto* direct = static_cast<HevKrUI3DPointRHN*>(conduit.GetObject(1));
+    // The point is drawn where the frame puts it: origin + 1 * X axis.
+    Draw(*direct);
+    EXPECT_NEAR(direct->lastDrawn.GetX(), 1.0, 1e-12);
+    EXPECT_NEAR(direct->lastDrawn.GetY(), 3.0, 1e-12);
+    EXPECT_NEAR(direct->lastDrawn.GetZ(), 3.0, 1e-12);
+    conduit.SetAxis(Krx3DAxis());
+    Draw(*direct);
+    EXPECT_NEAR(direct->lastDrawn.GetX(), 1.0, 1e-12);
+    EXPECT_NEAR(direct->lastDrawn.GetY(), 0.0, 1e-12);
+    auto* deep = static_cast<HevKrUI3DPointRHN*>(inner->GetItem(0));
+    Draw(*deep);
+    EXPECT_NEAR(deep->lastDrawn.GetY(), 0.0, 1e-12);  // never given the moved frame
+}
+
+// Items at a pixel distance d from the pick line through the origin.
+class PickScore : public Conduit {
+protected:
+    // World offset for a pixel distance.
+    double W(double pixels) const { return pixels / scale; }
+    std::unique_ptr<HevKrUI3DBaseObjectRHN> Make(int kind, double d, int where) {
+        const double w = W(d);
+        // where: 0 above the origin, 1 to the right, 2 below, 3 to the left,
+        // 4 above-right; the kinds differ in the point they report.
+        const double ang = where * 1.5707963267948966 + (where == 4 ? -0.7853981633974483 : 0.0);
+        const Krx3DVector n(std::cos(ang + 1.5707963267948966), std::sin(ang + 1.5707963267948966), 0);
+        const Krx3DVector along(-n.GetData()[1], n.GetData()[0], 0);
+        const Krx3DPoint p = Krx3DPoint() + n * w;
+        std::unique_ptr<HevKrUI3DBaseObjectRHN> item;
+        switch (kind) {
+        case kUI3DKindPoint:
+            item = std::make_unique<HevKrUI3DPointRHN>(p, Krx3DPoint(), false, false, true);
+            break;
+        case kUI3DKindPointLine:
+            item = std::make_unique<HevKrUI3DFixedPointLineRHN>(p, along, Krx3DPoint(), false, false, true, 0.0f,
+                                                                false);
+            break;
+        case kUI3DKindTextLine:
+            // The text itself 100 pixels away along the leader; the anchor at d.
+            item = std::make_unique<HevKrUI3DFixedPointTxtLineRHN>(p, n, Krx3DPoint(), false, false, false,
+                                                                   HevKrWString(u"x"), 12.0f, 50.0f, false, false);
+            break;
+        case kUI3DKindLine:
+            item = std::make_unique<HevKrUI3DFixedLineRHN>(p - along * 5.0, p + along * 5.0, Krx3DPoint(), false,
+                                                           false, false);
+            break;
+        case kUI3DKindArc:
+            // Angle 0 of the arc lies at p; the arc bends away from the origin.
+            item = std::make_unique<HevKrUI3DFixedArcRHN>(p + n * 3.0, Krx3DVector(0, 0, 1), -n, 3.0f, 0.0f, 1.0f,
+                                                          Krx3DPoint(), false, false);
+            break;
+        case kUI3DKindArrow:
+            // A long shaft through p, the small head far from the origin.
+            item = std::make_unique<HevKrUI3DFixedArrowRHN>(p - along * 5.0, along, 10.0 / (3.0 * u), 0.05,
+                                                            Krx3DPoint(), false, false);
+            break;
+        case kUI3DKindWorkPlane: {
+            // The square's near edge at p.
+            const double half = 20.0 * u;
+            item = std::make_unique<HevKrUI3DFixedWorkPlaneRHN>(KrxMatPlane(p + n * half, along, n), false);
+            break;
+        }
+        default:
+            break;
+        }
+        Draw(*item);
+        return item;
+    }
+    void CursorAtOrigin() const {
+        const auto o = Project(Vp(), ON_3dPoint(0, 0, 0));
+        PutCursorAt(o.x, o.y);
+    }
+    static Krx3DPoint Reported(HevKrUI3DBaseObjectRHN& item, const Krx3DLine& line) {
+        Krx3DPoint q;
+        item.PickDistance(line, q);
+        return q;
+    }
+};
+
+TEST_F(PickScore, EachKindScoresByItsRule) {
+    const double t = 10.0, d = 4.0;
+    struct Row {
+        int kind;
+        double expected;  // with the incoming score 1e30
+        double unbeaten;  // an incoming score the item must not replace
+    } rows[] = {
+        {kUI3DKindTextLine, 0.5 * t + 10 * d, 11 * d},  {kUI3DKindPoint, d, d},
+        {kUI3DKindPointLine, d, d},                     {kUI3DKindArrow, 2 * t + 100 * d, 102 * d},
+        {kUI3DKindArc, 2 * t + 100 * d, 102 * d},       {kUI3DKindLine, 2 * t + 500 * d, 102 * d},
+        {kUI3DKindWorkPlane, 2 * t + 500 * d, 102 * d},
+    };
+    const Krx3DLine line = PickLineAtOrigin();
+    CursorAtOrigin();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        HevKrUI3DContRepRHN container;
+        container.AddItem(Make(row.kind, d, 0));
+        double s = 1e30;
+        Krx3DPoint closest(-7, -7, -7);
+        ASSERT_TRUE(container.Pick(-1, line, t, closest, s));
+        EXPECT_NEAR(s, row.expected, 1e-6);
+        const Krx3DPoint q = Reported(*container.GetItem(0), line);
+        EXPECT_NEAR((closest - q).Length(), 0.0, 1e-12);
+        EXPECT_NEAR(line.DistanceTo(q) * scale, d, 1e-6);
+        // A hit that does not beat the score leaves score and point alone.
+        s = row.unbeaten;
+        Krx3DPoint kept(-7, -7, -7);
+        EXPECT_TRUE(container.Pick(-1, line, t, kept, s));
+        EXPECT_EQ(s, row.unbeaten);
+        EXPECT_EQ(kept, Krx3DPoint(-7, -7, -7));
+        // Outside the tolerance: no hit.
+        s = 1e30;
+        EXPECT_FALSE(container.Pick(-1, line, d, kept, s));
+        // The category of another kind family: no hit.
+        const bool pointLike = row.kind == kUI3DKindPoint || row.kind == kUI3DKindPointLine;
+        s = 1e30;
+        EXPECT_FALSE(container.Pick(pointLike ? 4 : 0, line, t, kept, s));
+    }
+    // Never picked: polylines and lights.
+    HevKrUI3DContRepRHN others;
+    others.AddItem(std::make_unique<HevKrUI3DON_PolylineRHN>(
+        std::vector<Krx3DPoint>{Krx3DPoint(-1, 0, 0), Krx3DPoint(1, 0, 0)}, HevKrUI3DRgb{}, 1));
+    others.AddItem(std::make_unique<HevKrUI3DFixedLightRHN>(Krx3DPoint(), Krx3DPoint(), Krx3DVector(1, 0, 0), 5, 1,
+                                                            false));
+    double s = 1e30;
+    Krx3DPoint q;
+    EXPECT_FALSE(others.Pick(-1, line, 1e6, q, s));
+}
+
+TEST_F(PickScore, KindOrderDecidesBetweenItemsAtTheSameDistance) {
+    const double t = 10.0, d = 4.0;
+    const Krx3DLine line = PickLineAtOrigin();
+    // Kinds from the weakest to the strongest; each set adds the next one.
+    CursorAtOrigin();
+    const int kinds[] = {kUI3DKindLine, kUI3DKindArc, kUI3DKindArrow, kUI3DKindPoint, kUI3DKindTextLine};
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        HevKrUI3DContRepRHN container;
+        for (int i = 0; i < n; ++i) {
+            container.AddItem(Make(kinds[i], d, i));
+        }
+        double s = 1e30;
+        Krx3DPoint closest;
+        ASSERT_TRUE(container.Pick(-1, line, t, closest, s));
+        const Krx3DPoint winner = Reported(*container.GetItem(n - 1), line);
+        EXPECT_NEAR((closest - winner).Length(), 0.0, 1e-12);
+    }
+    // Two points within tolerance: the first in list order, though farther.
+    HevKrUI3DContRepRHN points;
+    points.AddItem(Make(kUI3DKindPoint, 6.0, 0));
+    points.AddItem(Make(kUI3DKindPoint, 1.0, 2));
+    double s = 1e30;
+    Krx3DPoint closest;
+    ASSERT_TRUE(points.Pick(-1, line, t, closest, s));
+    EXPECT_NEAR(s, 6.0, 1e-6);
+    // A text in a nested container wins over a point of the list.
+    HevKrUI3DContRepRHN outer;
+    outer.AddItem(Make(kUI3DKindPoint, 1.0, 0));
+    auto nested = std::make_unique<HevKrUI3DContRepRHN>();
+    nested->AddItem(Make(kUI3DKindTextLine, 5.0, 2));
+    HevKrUI3DContRepRHN* inner = nested.get();
+    outer.AddItem(std::move(nested));
+    s = 1e30;
+    ASSERT_TRUE(outer.Pick(-1, line, t, closest, s));
+    EXPECT_NEAR(s, 0.5 * t + 50.0, 1e-6);
+    // Not pickable: nothing, whatever lies under the cursor.
+    inner->SetPickable(false);
+    outer.SetPickable(false);
+    s = 1e30;
+    EXPECT_FALSE(outer.Pick(-1, line, t, closest, s));
+}
+
+TEST_F(PickScore, ConduitPicksOnlyWhileVisible) {
+    HevKrUI3DDisplayRHN conduit;
+    const int id = conduit.CreateContainer();
+    conduit.AddObject(Make(kUI3DKindPoint, 2.0, 0));
+    const Krx3DLine line = PickLineAtOrigin();
+    double s = 1e30;
+    Krx3DPoint q;
+    EXPECT_TRUE(conduit.Pick(id, line, 10.0, q, s));
+    EXPECT_FALSE(conduit.Pick(id + 1, line, 10.0, q, s));
+    conduit.SetVisible(false);
+    s = 1e30;
+    EXPECT_FALSE(conduit.Pick(id, line, 10.0, q, s));
+    conduit.SetVisible(true);
+    const auto hidden = HevKrMakeRef<HevKrUI3DHandleAttrImpl>();
+    hidden->SetVisible(false);
+    conduit.SetAttributes(hidden.Get());
+    EXPECT_FALSE(conduit.Pick(id, line, 10.0, q, s));
+}
+
+TEST_F(Conduit, ArrowHeadHitIsZeroAndBesideTheShaftTheShaftDistance) {
+    // Along +X from the origin: a shaft of 1.5 x 10 x 2u, u being two
+    // pixels, 60 pixels long.
+    HevKrUI3DFixedArrowRHN arrow(Krx3DPoint(), Krx3DVector(1, 0, 0), 10.0, 4.0, Krx3DPoint(), false, true);
+    Draw(arrow);
+    ASSERT_EQ(arrow.lastHead.size(), 3u);
+    const Krx3DPoint tip = arrow.lastHead[2];
+    // The tip lies 30 pixels from the start on the screen.
+    const auto s0 = Project(Vp(), ON_3dPoint(0, 0, 0));
+    const auto s1 = Project(Vp(), On(tip));
+    EXPECT_NEAR(std::hypot(s1.x - s0.x, s1.y - s0.y), 60.0, 1e-6);
+    // Inside the head: its centroid.
+    const Krx3DPoint c((arrow.lastHead[0].GetX() + arrow.lastHead[1].GetX() + tip.GetX()) / 3,
+                       (arrow.lastHead[0].GetY() + arrow.lastHead[1].GetY() + tip.GetY()) / 3, 0);
+    Krx3DPoint q;
+    EXPECT_EQ(arrow.PickDistance(PickLineAt(c), q), 0.0);
+    // Beside the shaft's middle, three pixels off: the distance to the shaft.
+    const Krx3DPoint beside(tip.GetX() / 3, 3.0 / scale, 0);
+    EXPECT_NEAR(arrow.PickDistance(PickLineAt(beside), q) * scale, 3.0, 1e-6);
+    EXPECT_NEAR(q.GetY(), 0.0, 1e-9);
+    // Before any drawing the arrow computes itself in the active view.
+    HevKrUI3DFixedArrowRHN fresh(Krx3DPoint(), Krx3DVector(1, 0, 0), 10.0, 4.0, Krx3DPoint(), false, true);
+    EXPECT_EQ(fresh.PickDistance(PickLineAt(c), q), 0.0);
+}
+
+TEST_F(Conduit, TextIsPickedOnlyStrictlyInsideItsMeasuredRectangle) {
+    // Seen at the pixel (400, 300); "WIDE" at height 12 measures 26.4 x 12.
+    const Krx3DPoint at = HevKrUI3DScreen::ScreenToWorld(Vp(), 400, 300, 0.5);
+    const auto seen = Project(Vp(), On(at));
+    ASSERT_NEAR(seen.x, 400.0, 1e-6);
+    ASSERT_NEAR(seen.y, 300.0, 1e-6);
+    HevKrUI3DFixedPointTxtRHN text(at, Krx3DPoint(), false, false, HevKrWString(u"WIDE"), 12.0f);
+    Draw(text);
+    const Krx3DLine line = PickLineAt(at);
+    struct Case {
+        int x, y;
+        bool hit;
+    } cases[] = {{400, 300, true},  {413, 305, true},  {387, 295, true},  {414, 300, false},
+                 {386, 300, false}, {400, 307, false}, {400, 293, false}, {500, 500, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x * 1000 + c.y);
+        PutCursorAt(c.x, c.y);
+        Krx3DPoint q(-1, -1, -1);
+        const double d = text.PickDistance(line, q);
+        EXPECT_EQ(d == 0.0, c.hit);
+        if (c.hit) {
+            EXPECT_EQ(q, text.lastText);
+            EXPECT_NEAR((q - at).Length(), 0.0, 1e-12);
+        } else {
+            EXPECT_EQ(d, 99999.99);
+            EXPECT_EQ(q, Krx3DPoint(-1, -1, -1));
+        }
+    }
+}
+
+TEST_F(Conduit, RulerStepsOneDecadeWhenZoomedByTen) {
+    auto tickSpacing = [&](HevKrUI3DFixedRulerRHN& ruler, std::vector<std::u16string>* labels) {
+        CRhinoDisplayPipeline pipeline(view->ActiveViewport());
+        HevKrUI3DDrawObject(pipeline, ruler);
+        std::vector<double> starts;
+        for (const zh::DrawCall& call : zh::DrawCalls(pipeline)) {
+            if (call.kind == zh::DrawCall::line && std::fabs(call.points[0].y - call.points[1].y) < 1e-12) {
+                continue;  // the axis line
+            }
+            if (call.kind == zh::DrawCall::line && call.points[0].x >= 0 && starts.size() < 3) {
+                starts.push_back(call.points[0].x);
+            }
+            if (call.kind == zh::DrawCall::string && labels != nullptr) {
+                labels->push_back(std::u16string(call.text.Array(), call.text.Length()));
+            }
+        }
+        EXPECT_EQ(starts.size(), 3u);
+        return starts.size() >= 2 ? starts[1] - starts[0] : 0.0;
+    };
+    HevKrUI3DFixedRulerRHN ruler(Krx3DPoint(), Krx3DVector(1, 0, 0));
+    std::vector<std::u16string> labels;
+    const double before = tickSpacing(ruler, &labels);
+    ASSERT_GT(before, 0.0);
+    // The spacing is a power of ten between 7 u / 3.3 and 7 u * 10 / 3.3.
+    const double c = 7.0 * u;
+    EXPECT_NEAR(std::log10(before), std::round(std::log10(before)), 1e-9);
+    EXPECT_LE(before, c / 0.33 + 1e-12);
+    EXPECT_GT(before, c / 3.3 - 1e-12);
+    // 40 labels on each side, the value then " mm"; the first reads 0.
+    ASSERT_EQ(labels.size(), 80u);
+    EXPECT_NE(labels[1].find(u" mm"), std::u16string::npos);
+
+    ON_Viewport vp = Vp();
+    double l, r, b, t, n, f;
+    vp.GetFrustum(&l, &r, &b, &t, &n, &f);
+    ASSERT_TRUE(vp.SetFrustum(l / 10, r / 10, b / 10, t / 10, n, f));
+    ASSERT_TRUE(view->ActiveViewport().SetVP(vp, true));
+    const double after = tickSpacing(ruler, nullptr);
+    EXPECT_NEAR(after, before / 10.0, 1e-12 * before);
+
+    // Formats by label step; the table of boundaries.
+    EXPECT_STREQ(HevKrUI3DFixedRulerRHN::LabelFormat(1.0), "%2.lf");
+    EXPECT_STREQ(HevKrUI3DFixedRulerRHN::LabelFormat(0.5), "%2.1lf");
+    EXPECT_STREQ(HevKrUI3DFixedRulerRHN::LabelFormat(0.00005), "%2.5lf");
+    EXPECT_EQ(HevKrUI3DFixedRulerRHN::SpacingFor(3.3), 10.0);
+    EXPECT_EQ(HevKrUI3DFixedRulerRHN::SpacingFor(3.2999), 1.0);
+    EXPECT_EQ(HevKrUI3DFixedRulerRHN::SpacingFor(0.000033), 0.0001);
+    EXPECT_EQ(HevKrUI3DFixedRulerRHN::SpacingFor(330000.0), 100000.0);
+    EXPECT_EQ(HevKrUI3DFixedRulerRHN::SpacingFor(0.00001), 100000.0);
+
+    // A direction far from both camera axes draws nothing.
+    HevKrUI3DFixedRulerRHN askew(Krx3DPoint(), Krx3DVector(0, 0, 1));
+    CRhinoDisplayPipeline pipeline(view->ActiveViewport());
+    HevKrUI3DDrawObject(pipeline, askew);
+    EXPECT_TRUE(zh::DrawCalls(pipeline).empty());
+}
+
+TEST_F(Conduit, SourceColourWinsWhileSelectedAndVisibilityIsShared) {
+    const auto source = HevKrMakeRef<HevKrUI3DHandleAttrImpl>();
+    source->SetColor(10, 20, 30);
+    HevKrUI3DFixedLineRHN a(Krx3DPoint(), Krx3DPoint(1, 0, 0), Krx3DPoint(), false, false, false);
+    HevKrUI3DFixedLineRHN b(Krx3DPoint(), Krx3DPoint(1, 0, 0), Krx3DPoint(), false, false, false);
+    EXPECT_TRUE(a.IsVisible());
+    a.SetVisible(false);  // no source: nothing changes
+    EXPECT_TRUE(a.IsVisible());
+    a.SetAttributes(source.Get());
+    b.SetAttributes(source.Get());
+    HevKrUI3DHandleAttrImpl own;
+    own.SetColor(200, 0, 0);
+    b.OverrideAttributes(own);
+    EXPECT_EQ(a.DrawColor().Red(), 10);
+    EXPECT_EQ(b.DrawColor().Red(), 200);
+    source->SetSelected(true);
+    EXPECT_EQ(b.DrawColor(), a.DrawColor());  // the selection colour for both
+    EXPECT_FALSE(b.GetOwnCopy().IsSelected());
+    a.SetVisible(false);
+    EXPECT_FALSE(b.IsVisible());
+}
+
+TEST_F(Conduit, InactiveWorkPlaneIsGreyWithAWhiteCentreAndNoAxes) {
+    HevKrUI3DFixedWorkPlaneRHN plane(KrxMatPlane(Krx3DPoint(), Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0)), false);
+    Krx3DPoint q;
+    EXPECT_EQ(plane.PickDistance(PickLineAtOrigin(), q), 1e59);  // not drawn yet
+    CRhinoDisplayPipeline pipeline(view->ActiveViewport());
+    HevKrUI3DDrawObject(pipeline, plane);
+    int polylines = 0, lines = 0;
+    for (const zh::DrawCall& call : zh::DrawCalls(pipeline)) {
+        if (call.kind == zh::DrawCall::polyline) {
+            ++polylines;
+            EXPECT_EQ(call.color, ON_Color(200, 200, 200));
+            // 20u, forty pixels, on each side of the centre.
+            const auto s0 = Project(Vp(), call.points[0]);
+            const auto s1 = Project(Vp(), call.points[1]);
+            EXPECT_NEAR(std::hypot(s1.x - s0.x, s1.y - s0.y), 80.0, 1e-6);
+        } else if (call.kind == zh::DrawCall::polygon) {
+            EXPECT_EQ(call.color, ON_Color(255, 255, 255));
+        } else if (call.kind == zh::DrawCall::line) {
+            ++lines;
+        }
+    }
+    EXPECT_EQ(polylines, 1);
+    EXPECT_EQ(lines, 0);
+    EXPECT_NEAR(plane.PickDistance(PickLineAtOrigin(), q), 0.0, 1e-9);  // the centre
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The host side of 3D handles under scripted mouse events in a top view:
+// the best score wins the hover whatever the order, a drag reports begin,
+// steps and one end and moves the frame with the cursor, a right-click opens
+// the menu and leaves the handle idle, and the modifier state.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/services/HevKrMouseEventListenerRHN.h"
+#include "host/services/HevKrUI3DHandleRHN.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/win/win_api.h"
+
+namespace {
+
+// A handle implementation whose drawing is one point; its pick scores the
+// distance of the cursor line from it, plus a bias.
+class PointImpl : public HevKrUI3DHandleImplInterface {
+public:
+    PointImpl(const Krx3DPoint& at, double bias, std::vector<std::string>* log, const char* name)
+        : m_at(at), m_bias(bias), m_log(log), m_name(name) {}
+    bool Pick(const Krx3DLine& line, double, Krx3DPoint& hit, double& score) override {
+        if (line.DistanceTo(m_at) > 1.0) {
+            return false;
+        }
+        hit = m_at;
+        if (m_bias < score) {
+            score = m_bias;
+        }
+        return true;
+    }
+    void Preactivate(const Krx3DPoint&, const Krx3DPoint&) override { Log("pre"); }
+    void EndPreactivate(const Krx3DPoint&, const Krx3DPoint&) override { Log("endpre"); }
+    void BeginEdit(const Krx3DPoint&, const Krx3DPoint&) override { Log("begin"); }
+    void Drag(const Krx3DPoint&, const Krx3DPoint&) override { Log("drag"); }
+    void EndEdit(const Krx3DPoint&, const Krx3DPoint&) override { Log("end"); }
+    void Edit() override { Log("edit"); }
+    void ContextMenu(int x, int y) override { Log("menu " + std::to_string(x) + "," + std::to_string(y)); }
+
+private:
+    void Log(const std::string& what) { m_log->push_back(m_name + " " + what); }
+    Krx3DPoint m_at;
+    double m_bias;
+    std::vector<std::string>* m_log;
+    std::string m_name;
+};
+
+class HandleMouse : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zh::App::NewDocument();
+        ON_SimpleArray<CRhinoView*> views;
+        RhinoApp().ActiveDoc()->GetViewList(views);
+        for (int i = 0; i < views.Count(); ++i) {
+            const ON_Viewport& vp = views[i]->ActiveViewport().VP();
+            if (vp.IsParallelProjection() && vp.CameraDirection().z < -0.99) {
+                view = views[i];
+            }
+        }
+        ASSERT_NE(view, nullptr);
+        RhinoApp().ActiveDoc()->SetActiveView(view);
+        HevKrMouseEventListenerRHN::GetInstance().Enable();
+    }
+    void TearDown() override {
+        HevKrUI3DHandleRHN::EndHover();
+        HevKrMouseEventListenerRHN::GetInstance().Disable();
+        zh::ResetInputState();
+    }
+    // Screen position where the world point is seen.
+    POINT ScreenOf(const Krx3DPoint& p) const {
+        ON_Xform w2s;
+        view->ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
+        const ON_3dPoint s = w2s * ON_3dPoint(p.GetX(), p.GetY(), p.GetZ());
+        POINT out{static_cast<LONG>(std::lround(s.x)), static_cast<LONG>(std::lround(s.y))};
+        view->ClientToScreen(&out);
+        return out;
+    }
+    bool Send(int kind, bool button, const Krx3DPoint& at) {
+        const POINT p = ScreenOf(at);
+        HevKrMouseEventRHN event(kind, button, p.x, p.y);
+        return HevKrMouseEventListenerRHN::GetInstance().Dispatch(event);
+    }
+    CRhinoView* view = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(HandleMouse, TheBetterScoreWinsTheHoverInEitherOrder) {
+    for (const bool betterFirst : {true, false}) {
+        SCOPED_TRACE(betterFirst);
+        log.clear();
+        PointImpl good(Krx3DPoint(0, 0, 0), 1.0, &log, "good");
+        PointImpl poor(Krx3DPoint(0, 0, 0), 5.0, &log, "poor");
+        // The most recently subscribed is reached first.
+        HevKrRefPtr<HevKrUI3DHandleRHN> a, b;
+        if (betterFirst) {
+            a = HevKrMakeRef<HevKrUI3DHandleRHN>(HevKrString("poor"), 2, &poor);
+            b = HevKrMakeRef<HevKrUI3DHandleRHN>(HevKrString("good"), 2, &good);
+        } else {
+            b = HevKrMakeRef<HevKrUI3DHandleRHN>(HevKrString("good"), 2, &good);
+            a = HevKrMakeRef<HevKrUI3DHandleRHN>(HevKrString("poor"), 2, &poor);
+        }
+        Send(HevKrMouseEventRHN::kMove, false, Krx3DPoint(0, 0, 0));
+        EXPECT_EQ(b->GetState(), HevKrUI3DHandleRHN::kHovered);
+        EXPECT_EQ(a->GetState(), HevKrUI3DHandleRHN::kIdle);
+        if (!betterFirst) {
+            // The poor one hovered first and gave the hover away.
+            EXPECT_EQ(log, (std::vector<std::string>{"poor pre", "poor endpre", "good pre"}));
+            EXPECT_EQ(HevKrUI3DHandleRHN::GetHovered(), b.Get());
+        }
+        // The cursor leaves both.
+        Send(HevKrMouseEventRHN::kMove, false, Krx3DPoint(30, 30, 0));
+        EXPECT_EQ(b->GetState(), HevKrUI3DHandleRHN::kIdle);
+        EXPECT_EQ(HevKrUI3DHandleRHN::GetHovered(), nullptr);
+        a->Shutdown();
+        b->Shutdown();
+    }
+}
+
+TEST_F(HandleMouse, DragReportsBeginStepsAndOneEndAndFollowsTheCursor) {
+    PointImpl impl(Krx3DPoint(0, 0, 0), 1.0, &log, "h");
+    const auto handle = HevKrMakeRef<HevKrUI3DHandleRHN>(HevKrString("h"), 2, &impl);
+    handle->SetAxis(Krx3DAxis(Krx3DPoint(0, 0, 0)));
+    Send(HevKrMouseEventRHN::kMove, false, Krx3DPoint(0, 0, 0));
+    ASSERT_EQ(handle->GetState(), HevKrUI3DHandleRHN::kHovered);
+    // A move with a button down while only hovered changes nothing.
+    log.clear();
+    EXPECT_FALSE(Send(HevKrMouseEventRHN::kMove, true, Krx3DPoint(5, 0, 0)));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(handle->GetState(), HevKrUI3DHandleRHN::kHovered);
+
+    EXPECT_TRUE(Send(HevKrMouseEventRHN::kLeftDown, true, Krx3DPoint(0, 0, 0)));
+    EXPECT_EQ(handle->GetState(), HevKrUI3DHandleRHN::kDragging);
+    EXPECT_TRUE(Send(HevKrMouseEventRHN::kMove, true, Krx3DPoint(4, 3, 0)));
+    EXPECT_TRUE(Send(HevKrMouseEventRHN::kMove, true, Krx3DPoint(8, -2, 0)));
+    // In the XY plane of a top view the frame follows the cursor (to the
+    // pixel the position rounds to).
+    Krx3DPoint origin;
+    handle->GetAxis().GetOrigin(origin);
+    EXPECT_NEAR(origin.GetX(), 8.0, 0.1);
+    EXPECT_NEAR(origin.GetY(), -2.0, 0.1);
+    EXPECT_NEAR(origin.GetZ(), 0.0, 1e-9);
+    EXPECT_TRUE(Send(HevKrMouseEventRHN::kLeftUp, false, Krx3DPoint(8, -2, 0)));
+    EXPECT_EQ(handle->GetState(), HevKrUI3DHandleRHN::kHovered);
+    EXPECT_EQ(log, (std::vector<std::string>{"h begin", "h drag", "h drag", "h end"}));
+    handle->Shutdown();
+}
+
+TEST_F(HandleMouse, RightClickOpensTheMenuAtTheCursorAndLeavesTheHandleIdle) {
+    PointImpl impl(Krx3DPoint(1, 1, 0), 1.0, &log, "h");
+    const auto handle = HevKrMakeRef<HevKrUI3DHandleRHN>(HevKrString("h"), 2, &impl);
+    Send(HevKrMouseEventRHN::kMove, false, Krx3DPoint(1, 1, 0));
+    log.clear();
+    zh::SetKeyDown(VK_SHIFT, true);
+    zh::SetKeyDown(VK_CONTROL, true);
+    EXPECT_TRUE(Send(HevKrMouseEventRHN::kRightDown, true, Krx3DPoint(1, 1, 0)));
+    EXPECT_EQ(HevKrUI3DHandleRHN::GetModifierState(), 3);
+    const POINT p = ScreenOf(Krx3DPoint(1, 1, 0));
+    EXPECT_EQ(log, (std::vector<std::string>{"h endpre", "h menu " + std::to_string(p.x) + "," +
+                                                              std::to_string(p.y)}));
+    EXPECT_EQ(handle->GetState(), HevKrUI3DHandleRHN::kIdle);
+    zh::SetKeyDown(VK_SHIFT, false);
+    zh::SetKeyDown(VK_CONTROL, false);
+    Send(HevKrMouseEventRHN::kRightUp, false, Krx3DPoint(1, 1, 0));
+    EXPECT_EQ(HevKrUI3DHandleRHN::GetModifierState(), 0);
+    handle->Shutdown();
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+// Picking along the view ray over the shared test B-reps, against their
+// OpenCASCADE twins: random pixels of a perspective and a parallel view
+// pick the front-most face and point that OpenCASCADE's line intersector
+// finds on the same frustum line; edges are picked by the distance in
+// pixels that dense sampling of the projected edges gives.
+#include <gtest/gtest.h>
+
+#include <BRepClass_FaceClassifier.hxx>
+#include <IntCurvesFace_ShapeIntersector.hxx>
+#include <TopAbs_State.hxx>
+#include <algorithm>
+#include <cmath>
+#include <gp_Lin.hxx>
+#include <random>
+
+#include "host/services/HevKrPickRequest.h"
+#include "model/document/HevKrDisplayGlobalAttributes.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/document/tests/ViewportProjection.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "testing/breps/OrvaneTestBreps.h"
+
+namespace {
+
+using viewport_projection::Project;
+
+class Picking : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zh::App::NewDocument();
+        doc = RhinoApp().ActiveDoc();
+        for (auto kind : {OrvaneTestBreps::Kind::Box, OrvaneTestBreps::Kind::CylinderWithHole,
+                          OrvaneTestBreps::Kind::FaceWithTwoHoles}) {
+            twins.push_back(OrvaneTestBreps::Make(kind));
+            objects.push_back(doc->AddBrepObject(*twins.back().brep));
+            ASSERT_NE(objects.back(), nullptr);
+            box.Union(twins.back().brep->BoundingBox());
+        }
+        ON_SimpleArray<CRhinoView*> views;
+        doc->GetViewList(views);
+        view = views[0];
+        doc->SetActiveView(view);
+    }
+    void TearDown() override { HevKrDisplayGlobalAttributes::GetInstance().SetFilterActive(false); }
+
+    // Looks at the objects from an oblique direction.
+    void Aim(bool perspective, double zoom = 0.6) {
+        const ON_3dPoint c = box.Center();
+        const double r = 0.5 * box.Diagonal().Length();
+        ON_3dVector dir(1.0, -1.7, 1.2);
+        dir.Unitize();
+        ON_Viewport vp = view->ActiveViewport().VP();
+        vp.SetProjection(perspective ? ON::perspective_view : ON::parallel_view);
+        ASSERT_TRUE(vp.SetCameraLocation(c + dir * (4.0 * r)));
+        ASSERT_TRUE(vp.SetCameraDirection(-dir));
+        ASSERT_TRUE(vp.SetCameraUp(ON_3dVector(0, 0, 1)));
+        double aspect = 1.0;
+        vp.GetScreenPortAspect(aspect);
+        if (perspective) {
+            const double n = r, half = zoom * r * n / (4.0 * r);
+            ASSERT_TRUE(vp.SetFrustum(-half * aspect, half * aspect, -half, half, n, 8.0 * r));
+        } else {
+            ASSERT_TRUE(vp.SetFrustum(-zoom * r * aspect, zoom * r * aspect, -zoom * r, zoom * r, 0.5 * r, 8.0 * r));
+        }
+        ASSERT_TRUE(view->ActiveViewport().SetVP(vp));
+    }
+    void ClientSize(int& w, int& h) const {
+        RECT rect;
+        view->GetClientRect(&rect);
+        w = rect.right;
+        h = rect.bottom;
+    }
+    HevKrPickRequest RequestAt(int kind, int cx, int cy) const {
+        POINT p{cx, cy};
+        view->ClientToScreen(&p);
+        HevKrPickRequest request;
+        request.SetKind(kind);
+        request.SetScreenPoint(p.x, p.y);
+        return request;
+    }
+
+    CRhinoDoc* doc = nullptr;
+    CRhinoView* view = nullptr;
+    std::vector<OrvaneTestBreps::Twins> twins;
+    std::vector<const CRhinoObject*> objects;
+    ON_BoundingBox box;
+};
+
+// The front-most OpenCASCADE hit along the line: object, face, point,
+// and whether it lies near a face boundary.
+struct PeerHit {
+    int object = -1;
+    int face = -1;
+    gp_Pnt point;
+    bool nearBoundary = false;
+};
+
+PeerHit PeerPick(const std::vector<OrvaneTestBreps::Twins>& twins, const ON_Line& line) {
+    const gp_Lin lin(gp_Pnt(line.from.x, line.from.y, line.from.z),
+                     gp_Dir(line.to.x - line.from.x, line.to.y - line.from.y, line.to.z - line.from.z));
+    PeerHit best;
+    double bestW = -1e300;
+    for (size_t o = 0; o < twins.size(); ++o) {
+        IntCurvesFace_ShapeIntersector inter;
+        inter.Load(twins[o].shape, 1e-9);
+        inter.Perform(lin, -1e10, 1e10);
+        if (!inter.IsDone()) {
+            continue;
+        }
+        for (int i = 1; i <= inter.NbPnt(); ++i) {
+            if (inter.WParameter(i) <= bestW) {
+                continue;
+            }
+            bestW = inter.WParameter(i);
+            best.object = static_cast<int>(o);
+            best.point = inter.Pnt(i);
+            best.face = -1;
+            for (size_t f = 0; f < twins[o].faces.size(); ++f) {
+                if (twins[o].faces[f].IsSame(inter.Face(i))) {
+                    best.face = static_cast<int>(f);
+                }
+            }
+        }
+    }
+    return best;
+}
+
+// Whether the point of the face lies within 0.02 of the face's boundary.
+bool NearBoundary(const TopoDS_Face& face, const gp_Pnt& p) {
+    BRepClass_FaceClassifier classifier(face, p, 0.02);
+    return classifier.State() == TopAbs_ON;
+}
+
+TEST_F(Picking, PatchAndSurfacePicksMatchTheFrontMostPeerHit) {
+    std::mt19937 rng(36);
+    for (const bool perspective : {true, false}) {
+        SCOPED_TRACE(perspective ? "perspective" : "parallel");
+        Aim(perspective);
+        int w = 0, h = 0;
+        ClientSize(w, h);
+        int compared = 0, hits = 0;
+        for (int i = 0; i < 1000; ++i) {
+            const int cx = std::uniform_int_distribution<int>(0, w - 1)(rng);
+            const int cy = std::uniform_int_distribution<int>(0, h - 1)(rng);
+            HevKrPickRequest patch = RequestAt(HevKrPickRequest::kPatch, cx, cy);
+            ON_Line line;
+            ASSERT_TRUE(HevKrPickLine(patch, line));
+            const PeerHit peer = PeerPick(twins, line);
+            ON_3dPoint point;
+            const CRhinoObject* picked = PickObject(patch, point);
+            const gp_Pnt mine(point.x, point.y, point.z);
+            const int myObject =
+                picked == nullptr
+                    ? -1
+                    : static_cast<int>(std::find(objects.begin(), objects.end(), picked) - objects.begin());
+            const int myFace = patch.GetComponentIndex().m_index;
+            if ((peer.object >= 0 && peer.face >= 0 &&
+                 NearBoundary(twins[static_cast<size_t>(peer.object)].faces[static_cast<size_t>(peer.face)],
+                              peer.point)) ||
+                (myObject >= 0 && myObject < static_cast<int>(twins.size()) && myFace >= 0 &&
+                 NearBoundary(twins[static_cast<size_t>(myObject)].faces[static_cast<size_t>(myFace)], mine))) {
+                continue;  // at a trim boundary the two classifiers may differ
+            }
+            ++compared;
+            if (peer.object < 0) {
+                EXPECT_EQ(picked, nullptr) << cx << "," << cy;
+                continue;
+            }
+            ++hits;
+            ASSERT_NE(picked, nullptr) << cx << "," << cy;
+            EXPECT_EQ(picked, objects[static_cast<size_t>(peer.object)]) << cx << "," << cy;
+            EXPECT_EQ(patch.GetComponentIndex().m_type, ON_COMPONENT_INDEX::brep_face);
+            EXPECT_EQ(patch.GetComponentIndex().m_index, peer.face) << cx << "," << cy;
+            EXPECT_LT(mine.Distance(peer.point), 1e-6) << cx << "," << cy;
+
+            HevKrPickRequest surface = RequestAt(HevKrPickRequest::kSurface, cx, cy);
+            ON_3dPoint p2;
+            EXPECT_EQ(PickObject(surface, p2), picked);
+            EXPECT_EQ(surface.GetComponentIndex().m_type, ON_COMPONENT_INDEX::invalid_type);
+        }
+        EXPECT_GT(compared, 900);
+        EXPECT_GT(hits, 100);
+    }
+}
+
+TEST_F(Picking, EdgePickTakesTheEdgeNearestInPixelsWithinThreeRadii) {
+    for (const double zoom : {0.6, 1.1}) {
+        SCOPED_TRACE(zoom);
+        Aim(false, zoom);  // wireframe, parallel: pixels measure world distances alike
+        ASSERT_FALSE(HevKrPickDisplayIsShaded());
+        const ON_Viewport& vp = view->ActiveViewport().VP();
+        // Dense samples of every edge on the screen.
+        struct Sample {
+            int object;
+            double x, y;
+        };
+        std::vector<Sample> samples;
+        for (size_t o = 0; o < twins.size(); ++o) {
+            const ON_Brep& brep = *twins[o].brep;
+            for (int e = 0; e < brep.EdgeCount(); ++e) {
+                const ON_BrepEdge* edge = brep.Edge(e);
+                const ON_Interval d = edge->Domain();
+                for (int k = 0; k <= 4000; ++k) {
+                    const auto s = Project(vp, edge->PointAt(d[0] + (d[1] - d[0]) * k / 4000.0));
+                    samples.push_back({static_cast<int>(o), s.x, s.y});
+                }
+            }
+        }
+        std::mt19937 rng(8);
+        int w = 0, h = 0;
+        ClientSize(w, h);
+        int picked = 0, empty = 0;
+        for (int i = 0; i < 300; ++i) {
+            const int cx = std::uniform_int_distribution<int>(0, w - 1)(rng);
+            const int cy = std::uniform_int_distribution<int>(0, h - 1)(rng);
+            // Nearest sample per object, in pixels.
+            std::vector<double> nearest(twins.size(), 1e300);
+            for (const Sample& s : samples) {
+                const double d = std::hypot(s.x - cx, s.y - cy);
+                nearest[static_cast<size_t>(s.object)] = std::min(nearest[static_cast<size_t>(s.object)], d);
+            }
+            size_t best = 0;
+            for (size_t o = 1; o < nearest.size(); ++o) {
+                if (nearest[o] < nearest[best]) {
+                    best = o;
+                }
+            }
+            bool close = false;  // two objects competing within a pixel
+            for (size_t o = 0; o < nearest.size(); ++o) {
+                close = close || (o != best && nearest[o] < nearest[best] + 1.0 && nearest[o] < 31.0);
+            }
+            if (close || std::fabs(nearest[best] - 30.0) < 0.05) {
+                continue;
+            }
+            HevKrPickRequest request = RequestAt(HevKrPickRequest::kEdge, cx, cy);
+            ON_3dPoint point;
+            const CRhinoObject* object = PickObject(request, point);
+            if (nearest[best] < 30.0) {
+                ++picked;
+                ASSERT_EQ(object, objects[best]) << cx << "," << cy;
+                const auto s = Project(vp, point);
+                EXPECT_NEAR(std::hypot(s.x - cx, s.y - cy), nearest[best], 0.05) << cx << "," << cy;
+                const int type = request.GetComponentIndex().m_type;
+                EXPECT_TRUE(type == ON_COMPONENT_INDEX::brep_edge || type == ON_COMPONENT_INDEX::brep_trim);
+            } else {
+                ++empty;
+                EXPECT_EQ(object, nullptr) << cx << "," << cy;
+            }
+        }
+        EXPECT_GT(picked, 20);
+        EXPECT_GT(empty, 20);
+    }
+}
+
+TEST_F(Picking, ACurveExactlyAtTheRadiusIsNotPicked) {
+    Aim(false);
+    const ON_Viewport& vp = view->ActiveViewport().VP();
+    // A line seen 10 pixels right of the cursor's pixel; the picks are strict.
+    double scale = 0.0;
+    ASSERT_TRUE(vp.GetWorldToScreenScale(box.Center(), &scale));
+    ON_3dPoint camLoc;
+    ON_3dVector cx, cy, cz;
+    vp.GetCameraFrame(camLoc, cx, cy, cz);
+    int w = 0, h = 0;
+    ClientSize(w, h);
+    HevKrPickRequest request = RequestAt(HevKrPickRequest::kCurve, w / 2, h / 2);
+    ON_Line line;
+    ASSERT_TRUE(HevKrPickLine(request, line));
+    const ON_3dPoint mid = line.PointAt(0.5);
+    for (const double pixels : {9.9, 10.0, 10.1}) {
+        SCOPED_TRACE(pixels);
+        const ON_3dPoint base = mid + cx * (pixels / scale);
+        const CRhinoObject* curve = doc->AddCurveObject(ON_LineCurve(base - cy * 5.0, base + cy * 5.0));
+        ON_3dPoint point;
+        request = RequestAt(HevKrPickRequest::kCurve, w / 2, h / 2);
+        const CRhinoObject* got = PickObject(request, point);
+        EXPECT_EQ(got == curve, pixels < 10.0 - 1e-9);
+        doc->DeleteObject(CRhinoObjRef(curve));
+    }
+}
+
+TEST_F(Picking, DisplayFilterHidesSurfacesFromObjectPicks) {
+    HevKrDisplayGlobalAttributes& display = HevKrDisplayGlobalAttributes::GetInstance();
+    EXPECT_EQ(HevKrPickObjectFilter(HevKrPickRequest::kObject), 0u);
+    display.SetFilterActive(true);
+    display.SetSurfacesShown(false);
+    const unsigned int mask = HevKrPickObjectFilter(HevKrPickRequest::kObject);
+    EXPECT_EQ(mask & 0x10u, 0u);
+    EXPECT_NE(mask & 4u, 0u);
+    Aim(true);
+    int w = 0, h = 0;
+    ClientSize(w, h);
+    // The middle of the view shows a surface; hidden, nothing is picked.
+    HevKrPickRequest request = RequestAt(HevKrPickRequest::kObject, w / 2, h / 2);
+    ON_3dPoint point;
+    EXPECT_EQ(PickObject(request, point), nullptr);
+    display.SetSurfacesShown(true);
+    request = RequestAt(HevKrPickRequest::kObject, w / 2, h / 2);
+    EXPECT_NE(PickObject(request, point), nullptr);
+}
+
+}  // namespace
