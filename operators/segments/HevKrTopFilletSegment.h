@@ -22,6 +22,8 @@ class KrxNurbsDiPar;
 class KrxNurbsPCurve;
 class KrxWire;
 struct HevKrFilletSection;
+struct HevKrFilletStrip;
+class KrxG2G3FilletProfile;
 
 // The joint between the end of one segment and the start of the next; every
 // value -1 until set.
@@ -131,8 +133,25 @@ public:
     // to its start continuity and the second one's rest. 2 when a position
     // has no segment, the half-sections differ in size, or the two contacts
     // need different result segments of one kernel fillet.
-    virtual int ComputeJoinSections(double x, int startContinuity, int endContinuity, int circleKind, int arcFlag,
-                                    HevKrFilletSection& out, int mode);
+    // The profile solves sections with two curvature ends and no arc flag;
+    // rebuild starts its solve cold.
+    virtual int ComputeJoinSections(double x, KrxG2G3FilletProfile* profile, bool rebuild, int startContinuity,
+                                    int endContinuity, int circleKind, int arcFlag, HevKrFilletSection& out,
+                                    int mode);
+    // The strip's sections from start to end (the start chain first when it
+    // continues both contact curves): the segment's range, widened to the
+    // contact hull at an extended end, sampled at max(30, 2k + 1) sections
+    // (k the larger control point count of the supports along the fillet),
+    // twice as many with special parameters inside. Returns the section
+    // count of the whole strip; 0 and an empty strip when a section cannot
+    // be built (no profile, no kernel fillet or supports).
+    virtual int BuildSurface(KrxG2G3FilletProfile* profile, bool rebuild, int startContinuity, int endContinuity,
+                             int circleKind, int arcFlag, bool extendStart, bool extendEnd,
+                             HevKrFilletStrip& strip);
+
+    // The join section with a profile of its own.
+    int ComputeJoinSections(double x, int startContinuity, int endContinuity, int circleKind, int arcFlag,
+                            HevKrFilletSection& out, int mode);
 
     // ---- setters of the operator
     void SetRange(double start, double end, bool resetOrientation);
@@ -328,6 +347,15 @@ protected:
     HevKrRefPtr<HevKrTopFilletSegment> m_endNeighbour;
     int m_endLinkCode = 0;
     int m_endLinkData[4] = {0, 0, 0, 0};
+
+    // The join section; the revision passes its reference direction and
+    // section spacing, the base none.
+    int JoinSections(double x, KrxG2G3FilletProfile* profile, bool rebuild, int startContinuity, int endContinuity,
+                     int circleKind, int arcFlag, HevKrFilletSection& out, int mode, bool ownSettings);
+    // Appends this segment's sections (after its start chain's) to strip;
+    // false when a section cannot be built (no profile, missing supports).
+    bool AppendStripSections(KrxG2G3FilletProfile* profile, bool rebuild, int startContinuity, int endContinuity,
+                             int circleKind, int arcFlag, bool extendStart, bool extendEnd, HevKrFilletStrip& strip);
 
 private:
     void CopyValues(const HevKrTopFilletSegment& other);
