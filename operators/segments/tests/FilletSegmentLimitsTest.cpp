@@ -12,7 +12,9 @@
 #include "kernel/fillets/KrxRadiusOrChordFillet.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
+#include "kernel/curves/KrxWire.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
+#include "operators/segments/HevKrTopFilletSegmentSections.h"
 #include "operators/segments/tests/FilletPairFixture.h"
 
 using namespace fillet_test;
@@ -542,4 +544,193 @@ TEST(FilletSegmentLimits, CompareWithNextMeasuresTheJointAroundTheCylindersFoot)
     a->CompareWithNext(nullptr, &center, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                        nullptr, nullptr);
     EXPECT_EQ(center, -7);
+}
+
+TEST(FilletSegmentRevision, DuplicatesNeedBothContactsWithinTheSmallerDistance) {
+    // Wedges of radius 1.5 and 1.5 + d: each rail lies d from the other's,
+    // so the two sides add up to 2 d at each end.
+    Pair base = Wedge(1.5);
+    ASSERT_TRUE(base.ok);
+    auto seg = MakeSegment(base.f.Get(), true, base.t0 + 1.0, base.t1 - 1.0, base.t0, base.t1);
+    EXPECT_TRUE(seg->IsDuplicateOf(seg.Get()));
+    EXPECT_FALSE(seg->IsDuplicateOf(nullptr));
+    struct Case {
+        double d;
+        bool duplicate;
+    };
+    // 0.006 on both contacts is 0.012, not below 0.01; the base rule (0.1)
+    // would take 0.03 as a duplicate.
+    const Case cases[] = {{0.002, true}, {0.004, true}, {0.006, false}, {0.03, false}};
+    for (const Case& c : cases) {
+        Pair other = Wedge(1.5 + c.d);
+        ASSERT_TRUE(other.ok);
+        auto o = MakeSegment(other.f.Get(), true, other.t0, other.t1, other.t0, other.t1);
+        EXPECT_EQ(seg->IsDuplicateOf(o.Get()), c.duplicate) << c.d;
+    }
+    // Ends beyond the other's range project onto its ends: two short
+    // segments side by side, ends 0.001 apart, are no duplicates.
+    const double L = base.t1 - base.t0;
+    auto left = MakeSegment(base.f.Get(), true, base.t0 + 0.1 * L, base.t0 + 0.4 * L, base.t0, base.t1);
+    auto right = MakeSegment(base.f.Get(), true, base.t0 + 0.6 * L, base.t0 + 0.9 * L, base.t0, base.t1);
+    EXPECT_FALSE(left->IsDuplicateOf(right.Get()));
+    auto bare = CreateTopFilletSegment(nullptr, 0, 0.1, nullptr, nullptr);
+    EXPECT_FALSE(bare->IsDuplicateOf(seg.Get()));
+    EXPECT_FALSE(seg->IsDuplicateOf(bare.Get()));
+}
+
+TEST(FilletSegmentRevision, MarkedParametersAreNearOnlyInsideTheMargin) {
+    Pair s = Wedge(1.5);
+    ASSERT_TRUE(s.ok);
+    auto listed = HevKrMakeRef<ListedFillet>(s.f.Get());
+    auto seg = MakeSegment(listed.Get(), true, s.t0, s.t1, s.t0, s.t1);
+    EXPECT_FALSE(seg->IsNearSpecialParameter(0.1));
+    listed->marked = {0.1, 3.0};
+    EXPECT_FALSE(seg->IsNearSpecialParameter(0.0));  // exactly the margin away
+    EXPECT_TRUE(seg->IsNearSpecialParameter(1e-9));
+    EXPECT_TRUE(seg->IsNearSpecialParameter(3.05));
+    EXPECT_FALSE(seg->IsNearSpecialParameter(1.5));
+    // The segment's own special parameters are not the marked ones.
+    seg->SetSpecialParameters({1.5});
+    EXPECT_FALSE(seg->IsNearSpecialParameter(1.5));
+}
+
+TEST(FilletSegmentRevision, OverlapIsUndecidedWhenTheMiddlesProjectOntoEnds) {
+    Pair s = Wedge(1.5);
+    ASSERT_TRUE(s.ok);
+    const double L = s.t1 - s.t0;
+    auto a = MakeSegment(s.f.Get(), true, s.t0 + 0.1 * L, s.t0 + 0.3 * L, s.t0, s.t1);
+    auto b = MakeSegment(s.f.Get(), true, s.t0 + 0.6 * L, s.t0 + 0.8 * L, s.t0, s.t1);
+    // Any wire will do: the answer is decided before it is read.
+    auto spine = HevKrMakeRef<KrxWire>();
+    EXPECT_EQ(a->CompareOverlap(b.Get(), spine.Get()), -1);
+    EXPECT_EQ(a->CompareOverlap(b.Get(), nullptr), -1);
+    EXPECT_EQ(a->CompareOverlap(nullptr, spine.Get()), -1);
+}
+
+TEST(FilletSegmentRevision, CenterLengthStartsAndEndsAtTheContactHullByMode) {
+    Pair s = Wedge(1.5);
+    ASSERT_TRUE(s.ok);
+    const double L = s.t1 - s.t0;
+    auto P = [&](double x) { return s.t0 + x * L; };
+    auto seg = MakeSegment(s.f.Get(), true, P(0.3), P(0.6), P(0.1), P(0.9));
+    seg->SetSecondContactRange(P(0.2), P(0.8));
+    auto centre = [&](double t, double* c) {
+        double d[3];
+        s.f->SetCurrentSegment(0);
+        s.f->EvaluateCenter(t, c, d);
+    };
+    // The wedge's centre curve is straight: the polygon is the chord.
+    double c1[3], c3[3], c6[3], c9[3];
+    centre(P(0.1), c1);
+    centre(P(0.3), c3);
+    centre(P(0.6), c6);
+    centre(P(0.9), c9);
+    EXPECT_NEAR(seg->GetCenterLength(0), Distance(c3, c6), 1e-9);
+    EXPECT_NEAR(seg->GetCenterLength(1), Distance(c1, c6), 1e-9);
+    EXPECT_NEAR(seg->GetCenterLength(2), Distance(c3, c9), 1e-9);
+    EXPECT_NEAR(seg->GetCenterLength(3), Distance(c1, c9), 1e-9);
+    // The allowed range the operator set, even after a check narrowed it.
+    double a = 0, b = 0;
+    seg->GetLimits(&a, &b);
+    EXPECT_EQ(a, P(0.1));
+    EXPECT_EQ(b, P(0.9));
+    EXPECT_EQ(seg->GetContactHull(&a, &b), P(0.3));
+    EXPECT_EQ(b, P(0.6));
+}
+
+TEST(FilletSegmentRevision, SectionDataSamplesTheCentreOverTheExtendedChain) {
+    Pair s = Wedge(1.5);
+    ASSERT_TRUE(s.ok);
+    const double L = s.t1 - s.t0;
+    auto P = [&](double x) { return s.t0 + x * L; };
+    auto head = MakeSegment(s.f.Get(), true, P(0.2), P(0.5), P(0.1), P(0.9));
+    auto tail = MakeSegment(s.f.Get(), true, P(0.5), P(0.8), P(0.1), P(0.9));
+    head->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
+    tail->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
+    const int none[4] = {0, 0, 0, 0};
+    tail->LinkAtStart(head.Get(), 0, none);
+    std::vector<double> points, parameters;
+    double t0[3], t1[3];
+    const int count = tail->BuildSectionData(true, true, points, parameters, t0, t1);
+    // Planes have two control points along the fillet: 30 per segment.
+    EXPECT_EQ(count, 60);
+    ASSERT_EQ(parameters.size(), 60u);
+    ASSERT_EQ(points.size(), 180u);
+    // Extended to the contact hull at the chain's first and last end; the
+    // second half continues the first half's parameters.
+    EXPECT_NEAR(parameters.front(), P(0.1), 1e-12);
+    EXPECT_NEAR(parameters[29], P(0.5), 1e-12);
+    EXPECT_NEAR(parameters[30], P(0.5), 1e-12);
+    EXPECT_NEAR(parameters.back(), P(0.9), 1e-12);
+    for (int i = 0; i < 60; ++i) {
+        double c[3], d[3];
+        s.f->SetCurrentSegment(0);
+        s.f->EvaluateCenter(parameters[i], c, d);
+        EXPECT_LT(Distance(&points[3 * i], c), 1e-12) << i;
+    }
+    double c[3], d[3];
+    s.f->EvaluateCenter(P(0.1), c, d);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(t0[k], d[k], 1e-12);
+    s.f->EvaluateCenter(P(0.9), c, d);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(t1[k], d[k], 1e-12);
+}
+
+TEST(FilletSegmentRevision, IsoDirectionsFollowTheParameterThatRuns) {
+    // Wedge: both traces run along u at constant v. Cylinder foot: the wall
+    // trace runs along the arc (u) at constant height.
+    {
+        Pair s = Wedge(1.5);
+        ASSERT_TRUE(s.ok);
+        auto seg = MakeSegment(s.f.Get(), true, s.t0, s.t1, s.t0, s.t1);
+        seg->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
+        EXPECT_EQ(seg->ComputeIsoDirections(), 1);
+        int d1 = -2, d2 = -2, f1 = -2, f2 = -2;
+        seg->GetIsoDirections(&d1, &d2);
+        seg->GetIsoDirectionsForced(&f1, &f2);
+        EXPECT_EQ(d1, 1);
+        EXPECT_EQ(d2, 1);
+        EXPECT_EQ(f1, 1);
+        EXPECT_EQ(f2, 1);
+    }
+    {
+        Pair s = CylinderBase(4.0, 1.0);
+        ASSERT_TRUE(s.ok);
+        auto seg = MakeSegment(s.f.Get(), true, s.t0, s.t1, s.t0, s.t1);
+        seg->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
+        EXPECT_EQ(seg->ComputeIsoDirections(), 1);
+        int d1 = -2, d2 = -2, f1 = -2, f2 = -2;
+        seg->GetIsoDirections(&d1, &d2);
+        seg->GetIsoDirectionsForced(&f1, &f2);
+        EXPECT_EQ(d2, 1);
+        EXPECT_EQ(f2, 1);
+        // The floor trace is a quarter circle: both coordinates run, and
+        // neither clearly more (not forced).
+        EXPECT_EQ(f1, 0);
+    }
+}
+
+TEST(FilletSegmentRevision, JoinSectionsRefuseSegmentsOfOtherClasses) {
+    Pair s = Wedge(1.5);
+    ASSERT_TRUE(s.ok);
+    const double L = s.t1 - s.t0;
+    auto P = [&](double x) { return s.t0 + x * L; };
+    auto seg = MakeSegment(s.f.Get(), true, P(0.4), P(0.8), P(0.1), P(0.8));
+    seg->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
+    HevKrFilletSection out;
+    auto profile = HevKrMakeRef<KrxG2G3FilletProfile>();
+    EXPECT_EQ(seg->ComputeJoinSections(0.5, profile.Get(), false, 1, 1, 1, 0, out, 2), 0);
+    EXPECT_EQ(out.count, 6);
+    // A start extension of the base class on the first contact: positions
+    // that land on it are refused.
+    auto other = HevKrRefPtr<HevKrTopFilletSegment>::Adopt(new HevKrTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, nullptr));
+    other->SetRange(P(0.1), P(0.4), true);
+    other->SetFirstContactRange(P(0.1), P(0.4));
+    other->SetSecondContactRange(P(0.1), P(0.4));
+    other->SetLimits(s.t0, s.t1);
+    other->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
+    const int data[4] = {0, 0, 0, 0};
+    seg->LinkAtStart(other.Get(), 1, data);
+    seg->UpdateLengths();
+    EXPECT_EQ(seg->ComputeJoinSections(0.0, profile.Get(), false, 1, 1, 1, 0, out, 2), 2);
+    EXPECT_EQ(seg->ComputeJoinSections(1.0, profile.Get(), false, 1, 1, 1, 0, out, 2), 0);
 }
