@@ -255,6 +255,15 @@ public:
                          double* firstTangentAngle, double* firstNormalAngle, double* secondPointDistance,
                          double* secondTangentAngle, double* secondNormalAngle, double* firstVector,
                          double* secondVector, double* firstCurvatureDifference, double* secondCurvatureDifference);
+    // The face's boundary edge nearest to the point, at its nearest
+    // parameter: point and first and second derivative (each where given);
+    // false, nothing written, without the face or an edge.
+    bool EvaluateFirstFaceBoundary(const double* point, double* foot, double* d1, double* d2);
+    bool EvaluateSecondFaceBoundary(const double* point, double* foot, double* d1, double* d2);
+    // That edge's curvature vector there (to vector when given) and its part
+    // along the face's normal; 0 without a face.
+    double GetFirstBoundaryCurvature(const double* point, double* vector);
+    double GetSecondBoundaryCurvature(const double* point, double* vector);
     // Centre, support points, contact tangents and support normals at the
     // start (end) of the plain chain; false without a kernel fillet or
     // supports.
@@ -414,6 +423,8 @@ protected:
     // pieces down to 0.001.
     int CheckLimitsWith(bool revision, HevKrRefPtr<HevKrTopFilletSegment>* splitOff, int* side, int* code);
     bool GetChainFrame(bool atEnd, HevKrFilletFrame& frame, double* parameter);
+    bool EvaluateFaceBoundary(bool first, const double* point, double* foot, double* d1, double* d2);
+    double BoundaryCurvature(bool first, const double* point, double* vector);
     // The join section; the revision passes its reference direction and
     // section spacing, the base none.
     int JoinSections(double x, KrxG2G3FilletProfile* profile, bool rebuild, int startContinuity, int endContinuity,

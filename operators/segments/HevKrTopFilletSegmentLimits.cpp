@@ -15,6 +15,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/fillet/HevKrTopFilletSolvers.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
+#include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 
 namespace {
@@ -635,4 +636,58 @@ void HevKrTopFilletSegment::CompareWithNext(HevKrTopFilletSegment* next, double*
         *secondCurvatureDifference = difference(a.secondTangent, b.secondTangent, a.secondNormal, b.secondNormal,
                                                 a.secondUVSurface, a.secondUV, b.secondUVSurface, b.secondUV);
     }
+}
+
+// ---------------------------------------------------------------- face boundaries
+
+bool HevKrTopFilletSegment::EvaluateFaceBoundary(bool first, const double* point, double* foot, double* d1,
+                                                 double* d2) {
+    HevKrTopFace* face = first ? m_firstFace.Get() : m_secondFace.Get();
+    if (face == nullptr || point == nullptr) return false;
+    HevKrRefPtr<HevKrTopEdge> edge;
+    double t = 0.0;
+    const double distance = face->ClosestEdge(Krx3DPoint(point[0], point[1], point[2]), edge, &t);
+    if (!edge || !(distance >= 0.0) || distance >= 1e29) return false;
+    Krx3DPoint p;
+    Krx3DVector a, b;
+    edge->Evaluate(t, p, &a, &b);
+    if (foot != nullptr) p.GetCoordinates(foot);
+    if (d1 != nullptr) a.GetCoordinates(d1);
+    if (d2 != nullptr) b.GetCoordinates(d2);
+    return true;
+}
+
+bool HevKrTopFilletSegment::EvaluateFirstFaceBoundary(const double* point, double* foot, double* d1, double* d2) {
+    return EvaluateFaceBoundary(true, point, foot, d1, d2);
+}
+
+bool HevKrTopFilletSegment::EvaluateSecondFaceBoundary(const double* point, double* foot, double* d1, double* d2) {
+    return EvaluateFaceBoundary(false, point, foot, d1, d2);
+}
+
+double HevKrTopFilletSegment::BoundaryCurvature(bool first, const double* point, double* vector) {
+    double foot[3], d1[3], d2[3];
+    if (!EvaluateFaceBoundary(first, point, foot, d1, d2)) return 0.0;
+    const double speed2 = Dot3(d1, d1);
+    if (speed2 <= 0.0) return 0.0;
+    // Curvature vector: the second derivative's part across the tangent.
+    const double along = Dot3(d1, d2) / speed2;
+    double k[3];
+    for (int i = 0; i < 3; ++i) k[i] = (d2[i] - along * d1[i]) / speed2;
+    if (vector != nullptr) std::copy(k, k + 3, vector);
+    HevKrTopFace* face = first ? m_firstFace.Get() : m_secondFace.Get();
+    double u = 0.0, v = 0.0;
+    face->ClosestPoint(Krx3DPoint(foot[0], foot[1], foot[2]), &u, &v);
+    Krx3DPoint p;
+    Krx3DVector n;
+    face->EvaluatePointAndNormal(u, v, p, n);
+    return k[0] * n.GetX() + k[1] * n.GetY() + k[2] * n.GetZ();
+}
+
+double HevKrTopFilletSegment::GetFirstBoundaryCurvature(const double* point, double* vector) {
+    return BoundaryCurvature(true, point, vector);
+}
+
+double HevKrTopFilletSegment::GetSecondBoundaryCurvature(const double* point, double* vector) {
+    return BoundaryCurvature(false, point, vector);
 }

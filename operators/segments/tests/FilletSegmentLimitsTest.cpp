@@ -12,10 +12,12 @@
 #include "kernel/fillets/KrxRadiusOrChordFillet.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
+#include "operators/base/tests/UtilityTestSupport.h"
 #include "kernel/curves/KrxWire.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "operators/segments/HevKrTopFilletSegmentSections.h"
 #include "operators/segments/tests/FilletPairFixture.h"
+#include "topology/HevKrTopFace.h"
 
 using namespace fillet_test;
 using namespace fillet_pair;
@@ -733,4 +735,40 @@ TEST(FilletSegmentRevision, JoinSectionsRefuseSegmentsOfOtherClasses) {
     seg->UpdateLengths();
     EXPECT_EQ(seg->ComputeJoinSections(0.0, profile.Get(), false, 1, 1, 1, 0, out, 2), 2);
     EXPECT_EQ(seg->ComputeJoinSections(1.0, profile.Get(), false, 1, 1, 1, 0, out, 2), 0);
+}
+
+TEST(FilletSegmentBoundaries, NearestFaceBoundaryAndItsCurvature) {
+    // The quarter cylinder as a face: near its foot the nearest boundary is
+    // the arc of radius R, bending toward the axis with 1/R.
+    const double R = 4.0;
+    Pair s = CylinderBase(R, 1.0);
+    ASSERT_TRUE(s.ok);
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(s.b);
+    ASSERT_TRUE(body);
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 1u);
+    auto seg = MakeSegment(s.f.Get(), true, s.t0, s.t1, s.t0, s.t1);
+    seg->SetSupports(s.a.Get(), nullptr, s.b.Get(), faces[0].Get(), nullptr);
+    for (double angle : {0.3, 0.8, 1.2}) {
+        const double point[3] = {R * std::cos(angle), R * std::sin(angle), 0.2};
+        double foot[3], d1[3], d2[3];
+        ASSERT_TRUE(seg->EvaluateSecondFaceBoundary(point, foot, d1, d2)) << angle;
+        EXPECT_NEAR(foot[0], R * std::cos(angle), 1e-6);
+        EXPECT_NEAR(foot[1], R * std::sin(angle), 1e-6);
+        EXPECT_NEAR(foot[2], 0.0, 1e-9);
+        double k[3];
+        const double along = seg->GetSecondBoundaryCurvature(point, k);
+        EXPECT_NEAR(k[0], -std::cos(angle) / R, 1e-6) << angle;
+        EXPECT_NEAR(k[1], -std::sin(angle) / R, 1e-6) << angle;
+        EXPECT_NEAR(k[2], 0.0, 1e-9);
+        // The face normal is radial: the whole curvature lies along it.
+        EXPECT_NEAR(std::fabs(along), 1.0 / R, 1e-6) << angle;
+    }
+    // No first face: nothing.
+    const double p[3] = {0, 0, 0};
+    double foot[3] = {7, 7, 7}, k[3];
+    EXPECT_FALSE(seg->EvaluateFirstFaceBoundary(p, foot, nullptr, nullptr));
+    EXPECT_EQ(foot[0], 7.0);
+    EXPECT_EQ(seg->GetFirstBoundaryCurvature(p, k), 0.0);
 }
