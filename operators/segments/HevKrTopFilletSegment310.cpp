@@ -193,7 +193,7 @@ bool HevKrTopFilletSegment310::IsDuplicateOf(const HevKrTopFilletSegment* otherB
     auto chordAt = [&](HevKrTopFilletSegment* s) {
         s->SelectResultSegment();
         double t = 0.0;
-        if (!s->m_kernelFillet->ProjectOnFirstContact(point, &t, nullptr, nullptr)) return 0.0;
+        if (!s->m_kernelFillet->ClosestFirstContactParameter(point, &t)) return 0.0;
         if (t < s->m_rangeStart - 0.001 || t > s->m_rangeEnd + 0.001) return 0.0;
         return s->m_kernelFillet->GetChord(t);
     };

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "kernel/fillets/KrxG2G3FilletProfile.h"
+#include "kernel/fillets/KrxHoldCurveFillet.h"
 #include "kernel/fillets/KrxRadiusOrChordFillet.h"
+#include "operators/fillet/HevKrTopFilletSolvers.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "operators/base/tests/UtilityTestSupport.h"
@@ -771,4 +773,59 @@ TEST(FilletSegmentBoundaries, NearestFaceBoundaryAndItsCurvature) {
     EXPECT_FALSE(seg->EvaluateFirstFaceBoundary(p, foot, nullptr, nullptr));
     EXPECT_EQ(foot[0], 7.0);
     EXPECT_EQ(seg->GetFirstBoundaryCurvature(p, k), 0.0);
+}
+
+TEST(FilletSegmentRevision, SegmentsHeldOnOneCurveAreDuplicatesWhereTheirRangesCoverEachOther) {
+    // Two fillets held on the line y = 5 of the floor, against walls 0.012
+    // apart: the wall contacts lie too far apart for the distance rule, but
+    // on one shared held curve the ranges decide.
+    auto floor = FirstHalfPlane(10.0, 10.0);
+    auto line = CurveOn(floor.Get(), {1.0, 5.0, 9.0, 5.0});
+    auto copy = HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(*line));
+    const double z[3] = {0, 0, 1}, n[3] = {0, 1, 0};
+    auto held = [&](KrxNurbsPCurve* curve, double wallY, double* range) {
+        const double o[3] = {0, wallY, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 0, 1};
+        auto wall = MakePlane(o, du, dv, 0.0, 10.0, 0.0, 10.0);
+        auto f = HevKrRefPtr<KrxHoldCurveFillet>::Adopt(new KrxHoldCurveFillet());
+        f->SetFirstHoldCurve(curve, KeepsSide(*floor, 5, 5, z) ? 1 : -1);
+        f->SetSecondSurface(wall.Get(), KeepsSide(*wall, 5, 5, n) ? 1 : -1);
+        f->SetTolerance(1e-7);
+        EXPECT_TRUE(f->Compute());
+        f->SetCurrentSegment(0);
+        // Between the held line's start and end.
+        for (int k = 0; k < f->GetBoundaryCrossingCount(); ++k) {
+            int code = -1;
+            double t = 0.0;
+            f->GetBoundaryCrossing(k, &code, &t);
+            if (code == 8) range[0] = t;
+            if (code == 9) range[1] = t;
+        }
+        if (range[0] > range[1]) std::swap(range[0], range[1]);
+        return HevKrRefPtr<KrxGeoFillet>(f.Get());
+    };
+    double ra[2] = {0, 0}, rb[2] = {0, 0}, rc[2] = {0, 0};
+    auto fa = held(line.Get(), 0.0, ra);
+    auto fb = held(line.Get(), -0.012, rb);
+    auto fc = held(copy.Get(), -0.012, rc);
+    const double w = 0.2 * (ra[1] - ra[0]);
+    auto a = MakeSegment(fa.Get(), true, ra[0] + w, ra[1] - w, ra[0], ra[1]);
+    auto b = MakeSegment(fb.Get(), true, rb[0], rb[1], rb[0], rb[1]);
+    auto c = MakeSegment(fc.Get(), true, rc[0], rc[1], rc[0], rc[1]);
+    // The wall contacts are about 0.012 apart at both ends.
+    double pa[3], d[3];
+    fa->SetCurrentSegment(0);
+    fa->EvaluateSecondRail(ra[0] + w, pa, d, nullptr);
+    double foot = 0.0;
+    fb->SetCurrentSegment(0);
+    const double range[2] = {rb[0], rb[1]};
+    const double gap = DistancePointToFilletTrace(false, fb.Get(), 0, pa, range, &foot, 1);
+    EXPECT_GT(gap, 0.01);
+    EXPECT_LT(gap, 0.02);
+    // Shared held curve, a's range inside b's: duplicates. The same line as
+    // a separate curve object: no.
+    EXPECT_TRUE(a->IsDuplicateOf(b.Get()));
+    EXPECT_FALSE(a->IsDuplicateOf(c.Get()));
+    // b's range reaches beyond a's: only overlapping on the curve, and the
+    // chords there (5 sqrt 2 and about as much) differ by far less than half.
+    EXPECT_FALSE(b->IsDuplicateOf(a.Get()));
 }
