@@ -699,7 +699,7 @@ void HevKrTopFilletSegment::GetEndExtensions(bool atStart, double* firstLength, 
                                              double* firstPoint, double* secondPoint) {
     double hullStart;
     double hullEnd;
-    GetContactHull(&hullStart, &hullEnd);
+    HevKrTopFilletSegment::GetContactHull(&hullStart, &hullEnd);
     if (atStart) {
         *firstLength = ContactLengthOnFirst(hullStart, m_rangeStart);
         *secondLength = ContactLengthOnSecond(hullStart, m_rangeStart);

@@ -23,6 +23,7 @@ class KrxNurbsPCurve;
 class KrxWire;
 struct HevKrFilletSection;
 struct HevKrFilletStrip;
+class KrxG2G3FilletProfile;
 
 // The joint between the end of one segment and the start of the next; every
 // value -1 until set.
@@ -79,6 +80,23 @@ public:
     Krx3DPoint worstPoint;
 };
 
+// The frame of a chain end: centre, and per side the support point, the
+// contact tangent (derivative), the support normal and the (u,v) on its
+// surface.
+struct HevKrFilletFrame {
+    double center[3] = {0, 0, 0};
+    double firstPoint[3] = {0, 0, 0};
+    double firstTangent[3] = {0, 0, 0};
+    double firstNormal[3] = {0, 0, 0};
+    double secondPoint[3] = {0, 0, 0};
+    double secondTangent[3] = {0, 0, 0};
+    double secondNormal[3] = {0, 0, 0};
+    double firstUV[2] = {0, 0};
+    double secondUV[2] = {0, 0};
+    KrxNurbsDiPar* firstUVSurface = nullptr;
+    KrxNurbsDiPar* secondUVSurface = nullptr;
+};
+
 class HevKrTopFilletSegment : public HevKrBaseUnknown {
     HEVKR_DECLARE_CLASS(HevKrTopFilletSegment, HevKrBaseUnknown)
 
@@ -107,12 +125,23 @@ public:
     virtual double GetSecondContactLength(int mode);
     virtual void GetWidthRange(int samples, double* minWidth, double* maxWidth, double* minValue, double* maxValue);
     virtual bool IsTwisted() const { return false; }
+    // 0 nothing to do, 1 limited or cut at one place, 2 limited at both ends
+    // or the strip gone, 3 (4) contact tangents opposed at the start (end).
+    // code: 0, 1 start, 2 end, 3 both. A usable piece cut off the far side
+    // of an unusable interval goes to splitOff with the interval's side.
+    virtual int CheckLimits(HevKrRefPtr<HevKrTopFilletSegment>* splitOff, int* side, int* code);
     virtual bool IsNearSpecialParameter(double /*t*/) const { return false; }
     // Links an existing segment after the end (before the start); code as the
     // link code of that side. Nothing happens for an empty segment or this.
     virtual void LinkAtEnd(HevKrTopFilletSegment* segment, int code, const int* data);
     virtual void LinkAtStart(HevKrTopFilletSegment* segment, int code, const int* data);
-    virtual int BuildSectionData() { return 0; }
+    // Samples of the centre curve for the operator's boundary sections; 0
+    // here.
+    virtual int BuildSectionData(bool /*first*/, bool /*last*/, std::vector<double>& /*points*/,
+                                 std::vector<double>& /*parameters*/, double* /*startTangent*/,
+                                 double* /*endTangent*/) {
+        return 0;
+    }
     virtual int CompareOverlap(const HevKrTopFilletSegment* /*other*/, KrxWire* /*spine*/) { return -1; }
     virtual void SetAuxiliaryFlag(bool flag) { m_auxiliaryFlag = flag; }
     virtual void SetAuxiliaryValue(int value) { m_auxiliaryValue = value; }
@@ -124,6 +153,13 @@ public:
     virtual double LocateOnFirstContact(double relative, double offset, HevKrTopFilletSegment** segment);
     virtual double LocateOnSecondContact(double relative, double offset, HevKrTopFilletSegment** segment);
     virtual int ComputeIsoDirections();
+    // The parameter to which the strip is pulled back at its low (atStart)
+    // or high parameter end: away from where a face boundary leaves the
+    // contact at an obtuse angle, and so far that the blend across the end
+    // along the exits stays on the strip. The exits and contact intervals
+    // belong to parameter ends, so the orientation does not change which
+    // end is asked.
+    virtual double ComputeTrimParameter(bool atStart);
     virtual int InsertRampValues(std::vector<double>& values, int startCount, int endCount) const;
     // The section at the relative chain position x (by arc length of each
     // contact curve). Mode 2: one section from the first contact's segment to
@@ -132,8 +168,25 @@ public:
     // to its start continuity and the second one's rest. 2 when a position
     // has no segment, the half-sections differ in size, or the two contacts
     // need different result segments of one kernel fillet.
-    virtual int ComputeJoinSections(double x, int startContinuity, int endContinuity, int circleKind, int arcFlag,
-                                    HevKrFilletSection& out, int mode);
+    // The profile solves sections with two curvature ends and no arc flag;
+    // rebuild starts its solve cold.
+    virtual int ComputeJoinSections(double x, KrxG2G3FilletProfile* profile, bool rebuild, int startContinuity,
+                                    int endContinuity, int circleKind, int arcFlag, HevKrFilletSection& out,
+                                    int mode);
+    // The strip's sections from start to end (the start chain first when it
+    // continues both contact curves): the segment's range, widened to the
+    // contact hull at an extended end, sampled at max(30, 2k + 1) sections
+    // (k the larger control point count of the supports along the fillet),
+    // twice as many with special parameters inside. Returns the section
+    // count of the whole strip; 0 and an empty strip when a section cannot
+    // be built (no profile, no kernel fillet or supports).
+    virtual int BuildSurface(KrxG2G3FilletProfile* profile, bool rebuild, int startContinuity, int endContinuity,
+                             int circleKind, int arcFlag, bool extendStart, bool extendEnd,
+                             HevKrFilletStrip& strip);
+
+    // The join section with a profile of its own.
+    int ComputeJoinSections(double x, int startContinuity, int endContinuity, int circleKind, int arcFlag,
+                            HevKrFilletSection& out, int mode);
 
     // ---- setters of the operator
     void SetRange(double start, double end, bool resetOrientation);
@@ -190,6 +243,32 @@ public:
     // at the end from rangeEnd to the larger contact end.
     void GetEndExtensions(bool atStart, double* firstLength, double* secondLength, double* firstPoint,
                           double* secondPoint);
+    // Where the traces of one side (the first when the first faces agree,
+    // else the second) of this segment and the next meet: the meeting
+    // closest to this end and the next's start. A segment whose end lies on
+    // a limit is cut back to it, the next's start likewise.
+    bool FindJoinWith(HevKrTopFilletSegment* next, bool* firstSide, double* thisParameter, double* nextParameter,
+                      double* point);
+    // The joint between this chain's end and the next's start; nothing is
+    // written without a next segment. Angles are line angles in radians.
+    void CompareWithNext(HevKrTopFilletSegment* next, double* centerDistance, double* firstPointDistance,
+                         double* firstTangentAngle, double* firstNormalAngle, double* secondPointDistance,
+                         double* secondTangentAngle, double* secondNormalAngle, double* firstVector,
+                         double* secondVector, double* firstCurvatureDifference, double* secondCurvatureDifference);
+    // The face's boundary edge nearest to the point, at its nearest
+    // parameter: point and first and second derivative (each where given);
+    // false, nothing written, without the face or an edge.
+    bool EvaluateFirstFaceBoundary(const double* point, double* foot, double* d1, double* d2);
+    bool EvaluateSecondFaceBoundary(const double* point, double* foot, double* d1, double* d2);
+    // That edge's curvature vector there (to vector when given) and its part
+    // along the face's normal; 0 without a face.
+    double GetFirstBoundaryCurvature(const double* point, double* vector);
+    double GetSecondBoundaryCurvature(const double* point, double* vector);
+    // Centre, support points, contact tangents and support normals at the
+    // start (end) of the plain chain; false without a kernel fillet or
+    // supports.
+    bool GetChainStartFrame(HevKrFilletFrame& frame);
+    bool GetChainEndFrame(HevKrFilletFrame& frame);
     void GetLengths(double* firstOwn, double* firstTotal, double* secondOwn, double* secondTotal) const;
 
     double MoveEnd(double t, bool keepContacts);
@@ -330,18 +409,83 @@ protected:
     int m_endLinkCode = 0;
     int m_endLinkData[4] = {0, 0, 0, 0};
 
+    // The kernel fillet's lists for the result segment (end marks, listed
+    // parameters, interval sides, intervals as pairs lo <= hi); true when it
+    // reports no unusable intervals.
+    bool ReadResultLists(std::vector<int>& marks, std::vector<double>& parameters, std::vector<int>& sides,
+                         std::vector<double>& intervals);
+    // The parameters the kernel marked on the result segment.
+    std::vector<double> GetMarkedParameters();
+    // 3 or 4 when the contact tangents point against each other at the
+    // range's start or end, else 0.
+    int TwistTest();
+    // The limit check; the revision cuts at listed parameters and keeps
+    // pieces down to 0.001.
+    int CheckLimitsWith(bool revision, HevKrRefPtr<HevKrTopFilletSegment>* splitOff, int* side, int* code);
+    bool GetChainFrame(bool atEnd, HevKrFilletFrame& frame, double* parameter);
+    bool EvaluateFaceBoundary(bool first, const double* point, double* foot, double* d1, double* d2);
+    double BoundaryCurvature(bool first, const double* point, double* vector);
+    // The join section; the revision passes its reference direction and
+    // section spacing, the base none.
+    int JoinSections(double x, KrxG2G3FilletProfile* profile, bool rebuild, int startContinuity, int endContinuity,
+                     int circleKind, int arcFlag, HevKrFilletSection& out, int mode, bool ownSettings);
+    // Appends this segment's sections (after its start chain's) to strip;
+    // false when a section cannot be built (no profile, missing supports).
+    bool AppendStripSections(KrxG2G3FilletProfile* profile, bool rebuild, int startContinuity, int endContinuity,
+                             int circleKind, int arcFlag, bool extendStart, bool extendEnd, HevKrFilletStrip& strip);
+
 private:
+    // The revision reads the fields of the segments it compares itself with.
+    friend class HevKrTopFilletSegment310;
     void CopyValues(const HevKrTopFilletSegment& other);
 };
 
-// The revision the operator creates. Its own operations come with the run;
-// until then it answers as the segment above.
+// The revision the operator creates: limits at the kernel fillet's listed
+// and marked parameters, twist tests on the contact directions, duplicates
+// and overlaps decided on the traces, positions walked from the relative
+// position, iso directions from how the traces run, and join sections with
+// the segment's reference direction and section spacing.
 class HevKrTopFilletSegment310 : public HevKrTopFilletSegment {
     HEVKR_DECLARE_CLASS(HevKrTopFilletSegment310, HevKrTopFilletSegment)
 
 public:
     using HevKrTopFilletSegment::HevKrTopFilletSegment;
+    HevKrTopFilletSegment310& operator=(const HevKrTopFilletSegment310& other);
+
     HevKrRefPtr<HevKrTopFilletSegment> Clone(bool withNeighbours) const override;
+    // The allowed range as the operator first set it.
+    void GetLimits(double* start, double* end) const override;
+    // The range as last set (after a surface build: its first and last
+    // strip parameter).
+    double GetContactHull(double* start, double* end) const override;
+    // Same strip: the end points (and, for a long other, the middle) lie
+    // within 0.01 of the other's traces; or, on one shared first hold
+    // curve, the ranges cover each other there.
+    bool IsDuplicateOf(const HevKrTopFilletSegment* other) const override;
+    // Mode bit 0 starts at the contact hull, mode 2 and up ends there.
+    double GetCenterLength(int mode) override;
+    // The kernel fillet reports problem intervals, or the contact tangents
+    // point against each other at an end of the range.
+    bool IsTwisted() const override;
+    int CheckLimits(HevKrRefPtr<HevKrTopFilletSegment>* splitOff, int* side, int* code) override;
+    // A marked parameter lies closer than the margin.
+    bool IsNearSpecialParameter(double t) const override;
+    // Centre points with their parameters over the range (extended at a
+    // first or last end), the chain's plain neighbours included; the
+    // tangents of the centre curve at the list's ends.
+    int BuildSectionData(bool first, bool last, std::vector<double>& points, std::vector<double>& parameters,
+                         double* startTangent, double* endTangent) override;
+    // 1 when this segment lies farther from the spine than the other, 0
+    // when nearer, -1 undecided.
+    int CompareOverlap(const HevKrTopFilletSegment* other, KrxWire* spine) override;
+    double LocateOnFirstContact(double relative, double offset, HevKrTopFilletSegment** segment) override;
+    double LocateOnSecondContact(double relative, double offset, HevKrTopFilletSegment** segment) override;
+    int ComputeIsoDirections() override;
+    // 2 also when a chain segment is not of this revision.
+    int ComputeJoinSections(double x, KrxG2G3FilletProfile* profile, bool rebuild, int startContinuity,
+                            int endContinuity, int circleKind, int arcFlag, HevKrFilletSection& out,
+                            int mode) override;
+    using HevKrTopFilletSegment::ComputeJoinSections;
 
     // Degenerate zones and the strip surface build
     // How alike the two 3-D contact curves run at t: 1 alike, toward 0 where
@@ -368,6 +512,9 @@ public:
     // Moves t back to where the trace of one side crosses a knot value of its
     // support (iso direction 1 only); false when not reached within 0.001.
     bool FindKnotCrossing(double* t, bool firstSide, int isoDirection, bool descending, double knot);
+
+private:
+    double LocateOnContact(bool first, double relative, double offset, HevKrTopFilletSegment** segment);
 };
 
 // Makes a segment of the revision the operator uses (empty holder when the

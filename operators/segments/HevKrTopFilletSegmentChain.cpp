@@ -61,7 +61,7 @@ double HevKrTopFilletSegment::GetCenterLength(int /*mode*/) {
 double HevKrTopFilletSegment::GetFirstContactLength(int mode) {
     double hullStart;
     double hullEnd;
-    GetContactHull(&hullStart, &hullEnd);
+    HevKrTopFilletSegment::GetContactHull(&hullStart, &hullEnd);
     const double c = (mode % 2 != 0) ? hullStart : m_rangeStart;
     const double d = (mode >= 2) ? hullEnd : m_rangeEnd;
     double length = 0.0;
@@ -80,7 +80,7 @@ double HevKrTopFilletSegment::GetFirstContactLength(int mode) {
 double HevKrTopFilletSegment::GetSecondContactLength(int mode) {
     double hullStart;
     double hullEnd;
-    GetContactHull(&hullStart, &hullEnd);
+    HevKrTopFilletSegment::GetContactHull(&hullStart, &hullEnd);
     const double c = (mode % 2 != 0) ? hullStart : m_rangeStart;
     const double d = (mode >= 2) ? hullEnd : m_rangeEnd;
     double length = 0.0;

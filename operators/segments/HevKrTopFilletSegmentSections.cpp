@@ -572,6 +572,20 @@ bool IsSectionFolded(const std::vector<double>& c) {
 
 int HevKrTopFilletSegment::ComputeJoinSections(double x, int startContinuity, int endContinuity, int circleKind,
                                                int arcFlag, HevKrFilletSection& out, int mode) {
+    auto profile = HevKrMakeRef<KrxG2G3FilletProfile>();
+    return ComputeJoinSections(x, profile.Get(), false, startContinuity, endContinuity, circleKind, arcFlag, out,
+                               mode);
+}
+
+int HevKrTopFilletSegment::ComputeJoinSections(double x, KrxG2G3FilletProfile* profile, bool rebuild,
+                                               int startContinuity, int endContinuity, int circleKind, int arcFlag,
+                                               HevKrFilletSection& out, int mode) {
+    return JoinSections(x, profile, rebuild, startContinuity, endContinuity, circleKind, arcFlag, out, mode, false);
+}
+
+int HevKrTopFilletSegment::JoinSections(double x, KrxG2G3FilletProfile* profile, bool rebuild,
+                                        int startContinuity, int endContinuity, int circleKind, int arcFlag,
+                                        HevKrFilletSection& out, int mode, bool ownSettings) {
     out.coordinates.clear();
     out.count = 0;
     out.dimension = 3;
@@ -581,6 +595,12 @@ int HevKrTopFilletSegment::ComputeJoinSections(double x, int startContinuity, in
     HevKrTopFilletSegment* B = nullptr;
     LocateOnChain(x, &t1, &A, &t2, &B);
     if (!A || !B || !A->m_kernelFillet || !B->m_kernelFillet) return 2;
+    if (ownSettings && (!HevKrIsA<HevKrTopFilletSegment310>(A) || !HevKrIsA<HevKrTopFilletSegment310>(B))) return 2;
+    const double reference[3] = {m_referenceDirection.GetX(), m_referenceDirection.GetY(),
+                                 m_referenceDirection.GetZ()};
+    const double* direction = ownSettings ? reference : nullptr;
+    const double spacing = ownSettings ? m_sectionSpacing : -1.0;
+    const bool spacingOn = ownSettings && m_sectionSpacingOn;
     if (mode == 2) {
         // The section reads fillet A entirely before fillet B, so one kernel
         // fillet can serve both ends only with one result segment.
@@ -590,20 +610,38 @@ int HevKrTopFilletSegment::ComputeJoinSections(double x, int startContinuity, in
         }
         A->SelectResultSegment();
         B->SelectResultSegment();
-        return ComputeFilletSection(t1, A->m_kernelFillet.Get(), A->m_firstSurface.Get(), t2, B->m_kernelFillet.Get(),
-                                    B->m_secondSurface.Get(), startContinuity, endContinuity, circleKind, arcFlag, out,
-                                    nullptr);
+        const int result = ComputeFilletSection(t1, A->m_kernelFillet.Get(), A->m_firstSurface.Get(), t2,
+                                                B->m_kernelFillet.Get(), B->m_secondSurface.Get(), profile,
+                                                m_displayConflicts, rebuild, startContinuity, endContinuity,
+                                                circleKind, arcFlag, out, direction, spacing, spacingOn);
+        if (result != 2 && circleKind == 1 && startContinuity == 1 && endContinuity == 1 && out.dimension == 3 &&
+            out.count >= 4) {
+            // Sections of two fillets: their end legs go into the supports'
+            // tangent planes at the points they start from.
+            auto snap = [&](int i, int base, const double* n) {
+                const double ln = Norm(n);
+                if (ln <= 0.001) return;
+                double* q = &out.coordinates[3 * i];
+                const double* p = &out.coordinates[3 * base];
+                const double off = ((q[0] - p[0]) * n[0] + (q[1] - p[1]) * n[1] + (q[2] - p[2]) * n[2]) / (ln * ln);
+                for (int k = 0; k < 3; ++k) q[k] -= off * n[k];
+            };
+            snap(1, 0, out.startNormal);
+            snap(out.count - 2, out.count - 1, out.endNormal);
+        }
+        return result;
     }
     HevKrFilletSection sa, sb;
     A->SelectResultSegment();
     int result = ComputeFilletSection(t1, A->m_kernelFillet.Get(), A->m_firstSurface.Get(), t1,
-                                      A->m_kernelFillet.Get(), A->m_secondSurface.Get(), startContinuity,
-                                      endContinuity, circleKind, arcFlag, sa, nullptr);
+                                      A->m_kernelFillet.Get(), A->m_secondSurface.Get(), profile, m_displayConflicts,
+                                      rebuild, startContinuity, endContinuity, circleKind, arcFlag, sa, direction,
+                                      spacing, spacingOn);
     if (result == 2) return 2;
     B->SelectResultSegment();
     result = ComputeFilletSection(t2, B->m_kernelFillet.Get(), B->m_firstSurface.Get(), t2, B->m_kernelFillet.Get(),
-                                  B->m_secondSurface.Get(), startContinuity, endContinuity, circleKind, arcFlag, sb,
-                                  nullptr);
+                                  B->m_secondSurface.Get(), profile, m_displayConflicts, rebuild, startContinuity,
+                                  endContinuity, circleKind, arcFlag, sb, direction, spacing, spacingOn);
     if (result == 2) return 2;
     if (sa.count != sb.count || sa.dimension != sb.dimension) return 2;
     // Counters grow over both halves.

@@ -30,6 +30,23 @@ struct HevKrFilletSection {
     int profileSolves = 0;
 };
 
+// The sections of a strip, one entry per section in strip order.
+struct HevKrFilletStrip {
+    std::vector<double> parameters;
+    // Accumulated distance of the contacts' (u,v) along each support's
+    // parameter that runs with the fillet.
+    std::vector<double> firstDistances;
+    std::vector<double> secondDistances;
+    std::vector<HevKrFilletSection> sections;
+
+    void Clear() {
+        parameters.clear();
+        firstDistances.clear();
+        secondDistances.clear();
+        sections.clear();
+    }
+};
+
 // Builds the section between fillet A at t1 (first contact, on firstSurface)
 // and fillet B at t2 (second contact, on secondSurface); both fillets must
 // have their result segment selected. Continuities 0 (position), 1 (tangent),

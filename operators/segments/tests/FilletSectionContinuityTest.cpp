@@ -36,10 +36,12 @@ double FloorCurvatureRate(double x) {
     return dk / std::sqrt(g);
 }
 
-Pair FloorAndWall(double r) {
+// sign -1 turns the floor over: z = -(a x^2 + b x^3), bending away from
+// the fillet.
+Pair FloorAndWall(double r, double sign = 1.0) {
     Pair s;
     // Bezier ordinates of a x^2 + b x^3 on [0, 10] (by blossoming).
-    const double zs[4] = {0.0, 0.0, 100.0 * kA / 3.0, 100.0 * kA + 1000.0 * kB};
+    const double zs[4] = {0.0, 0.0, sign * 100.0 * kA / 3.0, sign * (100.0 * kA + 1000.0 * kB)};
     std::vector<double> net;
     for (int i = 0; i < 4; ++i) {
         for (double y : {0.0, 10.0}) net.insert(net.end(), {10.0 * i / 3.0, y, zs[i]});
@@ -255,4 +257,23 @@ TEST(FilletSectionContinuity, SpacingSetsTheProfileRatioOnlyWhenSwitchedOn) {
                                    out, nullptr, -1.0, false),
               2);
     EXPECT_EQ(out.count, 0);
+}
+
+TEST(FilletSectionContinuity, ProfileCountsASupportBendingAwayAsAConflict) {
+    for (double sign : {1.0, -1.0}) {
+        Pair s = FloorAndWall(1.5, sign);
+        ASSERT_TRUE(s.ok) << sign;
+        auto profile = HevKrMakeRef<KrxG2G3FilletProfile>();
+        HevKrFilletSection out;
+        const double t = 0.5 * (s.t0 + s.t1);
+        ComputeFilletSection(t, s.f.Get(), s.a.Get(), t, s.f.Get(), s.b.Get(), profile.Get(), 0, false, 2, 2, 1, 0,
+                             out, nullptr, -1.0, false);
+        ASSERT_EQ(out.count, 6);
+        const double x = out.coordinates[0];
+        // The target is the floor's own curvature, whichever way it bends.
+        EXPECT_NEAR(out.startCurvature, sign * FloorCurvature(x), 1e-6 * FloorCurvature(x)) << sign;
+        EXPECT_EQ(out.startConflicts, sign > 0 ? 0 : 1) << sign;
+        // The flat wall never conflicts.
+        EXPECT_EQ(out.endConflicts, 0) << sign;
+    }
 }

@@ -20,9 +20,13 @@ using namespace fillet_pair;
 
 namespace {
 
-HevKrRefPtr<HevKrTopFilletSegment> MakeSegment(Pair& s, double a, double b) {
+// The revision the operator makes, or the base segment whose own rules
+// some tests pin.
+HevKrRefPtr<HevKrTopFilletSegment> MakeSegment(Pair& s, double a, double b, bool revision = true) {
     auto config = HevKrMakeRef<HevKrConfig>(3, 10);
-    auto seg = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, config.Get());
+    auto seg = revision ? CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, config.Get())
+                        : HevKrRefPtr<HevKrTopFilletSegment>::Adopt(
+                              new HevKrTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, config.Get()));
     seg->SetRange(a, b, true);
     seg->SetFirstContactRange(a, b);
     seg->SetSecondContactRange(a, b);
@@ -62,7 +66,13 @@ TEST(FilletSegment, MakeFunctionGivesTheRevisionWithOneReferenceAndTheInitialVal
         EXPECT_EQ(seg->GetAuxiliaryValue(), -1);
         EXPECT_FALSE(seg->IsTwisted());
         EXPECT_FALSE(seg->IsNearSpecialParameter(0.5));
-        EXPECT_EQ(seg->BuildSectionData(), 0);
+        {
+            // The base class samples nothing; the revision does (below).
+            HevKrTopFilletSegment base(s.f.Get(), 0, 0.1, nullptr, nullptr);
+            std::vector<double> points, parameters;
+            EXPECT_EQ(base.BuildSectionData(true, true, points, parameters, nullptr, nullptr), 0);
+            EXPECT_TRUE(points.empty());
+        }
         EXPECT_EQ(seg->CompareOverlap(seg.Get(), nullptr), -1);
         int count;
         bool flag;
@@ -320,7 +330,7 @@ TEST(FilletSegment, DuplicatesAreSegmentsWithinTheSummedTolerance) {
     // Wedges of radius 1.5 and 1.5 + d: both rails lie d apart (one on each
     // plane), so the summed distances are 2 d at both ends.
     Pair base = Wedge(1.5);
-    auto seg = MakeSegment(base, base.t0 + 1.0, base.t1 - 1.0);
+    auto seg = MakeSegment(base, base.t0 + 1.0, base.t1 - 1.0, false);
     EXPECT_TRUE(seg->IsDuplicateOf(seg.Get()));
     EXPECT_FALSE(seg->IsDuplicateOf(nullptr));
     struct Case {
@@ -330,7 +340,7 @@ TEST(FilletSegment, DuplicatesAreSegmentsWithinTheSummedTolerance) {
     const Case cases[] = {{0.03, true}, {0.045, true}, {0.06, false}, {0.2, false}};
     for (const Case& c : cases) {
         Pair other = Wedge(1.5 + c.d);
-        auto o = MakeSegment(other, other.t0, other.t1);
+        auto o = MakeSegment(other, other.t0, other.t1, false);
         EXPECT_EQ(seg->IsDuplicateOf(o.Get()), c.duplicate) << c.d;
         // One way only: the longer segment's ends lie 1 beyond the shorter
         // one's traces.
