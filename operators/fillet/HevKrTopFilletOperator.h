@@ -171,6 +171,12 @@ public:
     // Cuts the body along its sharp-edge chains, recursively: true when it
     // was cut, false when it was kept whole at the front of `pieces`.
     bool SplitSupport(const ObjectHolder& body, BodyListType& pieces, BodyListType& chains);
+    // Continues the chain at both ends along the most tangent interior (or
+    // inner boundary) edges of the body; outChain is the chain joined with
+    // the edges walked and outCount its number of wires. Nothing is written
+    // when no edge was walked.
+    void ExtendSplitChain(const ObjectHolder& chain, const ObjectHolder& body, ObjectHolder& outChain,
+                          int& outCount) const;
     // Stores the hold curves; rebuilds the hold-curve data of each support
     // whose curve changed.
     void SetSupports(const ObjectHolder& holdCurve1, const ObjectHolder& holdCurve2);
