@@ -140,6 +140,9 @@ public:
     void GetSecondSpine(ObjectHolder& out) const { out = spineInput2; }
     void GetSpineCheck(int& tangentErrors, double& maxCurvature, Krx3DPoint& point) const;
     int GetResultOrientation() const { return resultOrientation; }
+    // The four corners of the fillet result (start and end of its boundary
+    // on support 1, then on support 2) with the boundaries' unit tangents;
+    // unchanged without a result with faces. The switch is not read.
     void GetResultCorners(bool data, Krx3DPoint points[4], Krx3DVector directions[4]) const;
     void GetResultStatistics(double& deviation, double& angleDeviation, double& curvatureDeviation,
                              double& internalNormalDeviation, double& minimumRadius, double& maximumChord,
