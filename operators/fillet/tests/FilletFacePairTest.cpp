@@ -320,6 +320,44 @@ TEST_F(FilletFacePair, TrimWiresOfAnExtendedSurfaceStopAtTheSegmentsContacts) {
     EXPECT_NEAR(std::max(a[0], b[0]), 12.0, 1e-6);
 }
 
+// The floor trimmed by an arch: a cubic from (2, 0) up to v = 9 and back to
+// (8, 0), closed along v = 0. The floor's contact line v = 5 crosses that one
+// edge twice, at s = 1/6 and 5/6 of the cubic, x = 2 + 6 (3 s^2 - 2 s^3):
+// the first crossing comes from the distance search, the second from the
+// search for further minima along the same edge.
+TEST_F(FilletFacePair, AnEdgeCrossedTwiceGivesBothCrossingsWithTheEdgesTangents) {
+    FacePair p = Wedge();
+    HevKrRefPtr<KrxWire> wire = HevKrRefPtr<KrxWire>::Adopt(new KrxWire());
+    wire->AddCurve(HevKrRefPtr<KrxCurve>(fillet_test::CurveOn(p.s1.Get(), {2, 0, 2, 12, 8, 12, 8, 0})));
+    wire->AddCurve(HevKrRefPtr<KrxCurve>(fillet_test::CurveOn(p.s1.Get(), {8, 0, 2, 0})));
+    p.f1 = FaceOf(GetBoundTopFactory(nullptr)->CreateFaceBodyFromWire(nullptr, p.s1, wire, 1));
+    ASSERT_TRUE(p.f1);
+    ASSERT_FALSE(p.f1->IsUntrimmed(false, 0.001));
+    Segments segments;
+    ASSERT_GE(RunPair(*op, p, segments), 1);
+    ASSERT_EQ(segments.size(), 1u);
+    ExpectSectionsOnTheFaces(p, segments, 5.0, kSolveTolerance);
+    int index = 0;
+    HevKrRefPtr<KrxGeoFillet> f = HevKrRefPtr<KrxGeoFillet>::Adopt(segments[0]->GetKernelFillet(&index));
+    double a = 0.0, b = 0.0, q[3], d[3], dd[3];
+    segments[0]->GetRange(&a, &b);
+    f->EvaluateFirstRail(a, q, d, dd);
+    const double xa = q[0];
+    f->EvaluateFirstRail(b, q, d, dd);
+    const double xb = q[0];
+    auto x = [](double s) { return 2.0 + 6.0 * (3.0 * s * s - 2.0 * s * s * s); };
+    EXPECT_NEAR(std::min(xa, xb), x(1.0 / 6.0), 1e-4);
+    EXPECT_NEAR(std::max(xa, xb), x(5.0 / 6.0), 1e-4);
+    // The cubic's tangents there: (5, 24) and (5, -24) in (u, v) = (x, y).
+    Krx3DVector start, end;
+    segments[0]->GetFirstExits(&start, &end);
+    const Krx3DVector up(5, 24, 0), down(5, -24, 0);
+    const Krx3DVector& atLow = xa < xb ? start : end;
+    const Krx3DVector& atHigh = xa < xb ? end : start;
+    EXPECT_LT(atLow.LineAngleTo(up), 1e-4);
+    EXPECT_LT(atHigh.LineAngleTo(down), 1e-4);
+}
+
 TEST_F(FilletFacePair, BoundsNarrowTheSegmentAndAreFlagged) {
     FacePair p = Wedge();
     HevKrRefPtr<KrxGeoFillet> fillet;
