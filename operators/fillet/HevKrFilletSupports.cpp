@@ -83,6 +83,98 @@ BodyList EdgeBodies(const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges) {
     return bodies;
 }
 
+
+// ---- edge paths
+
+bool SameVertex(const HevKrRefPtr<HevKrTopVertex>& a, const HevKrRefPtr<HevKrTopVertex>& b) {
+    return a && b && (a.Get() == b.Get() || (a->GetVertexImpl() != nullptr && a->GetVertexImpl() == b->GetVertexImpl()));
+}
+
+bool SameEdge(const HevKrRefPtr<HevKrTopEdge>& a, const HevKrRefPtr<HevKrTopEdge>& b) {
+    return a && b && (a.Get() == b.Get() || a->HasSameImpl(b.Get()));
+}
+
+bool Contains(const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges, const HevKrRefPtr<HevKrTopEdge>& edge) {
+    for (const auto& e : edges) {
+        if (SameEdge(e, edge)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The edges of the body's holes. The topology tells holes from the outer
+// boundary on one face only (it reads the first face's outer loop), so a body
+// of several faces offers none: the walk then follows interior edges alone.
+std::vector<HevKrRefPtr<HevKrTopEdge>> InnerBoundaryEdges(const HevKrTopBody& body) {
+    std::vector<HevKrRefPtr<HevKrTopEdge>> inner;
+    if (body.GetNumberOfFaces() == 1) {
+        body.GetHoleEdges(inner);
+    }
+    return inner;
+}
+
+// The vertex of the edge other than `vertex` (null when the edge does not
+// end there).
+HevKrRefPtr<HevKrTopVertex> OtherVertex(const HevKrRefPtr<HevKrTopEdge>& edge, const HevKrRefPtr<HevKrTopVertex>& vertex) {
+    HevKrRefPtr<HevKrTopVertex> s, e;
+    edge->GetVertices(s, e);
+    if (SameVertex(s, vertex)) {
+        return e;
+    }
+    if (SameVertex(e, vertex)) {
+        return s;
+    }
+    return nullptr;
+}
+
+// One connected path through the sharp (and inner boundary) edges: grown
+// from the first sharp edge through its vertices, at each vertex along the
+// allowed edge most tangent to the current one.
+std::vector<HevKrRefPtr<HevKrTopEdge>> ExtractEdgeChain(const std::vector<HevKrRefPtr<HevKrTopEdge>>& sharp,
+                                                       const HevKrTopBody& body,
+                                                       const std::vector<HevKrRefPtr<HevKrTopEdge>>& inner) {
+    std::vector<HevKrRefPtr<HevKrTopEdge>> path;
+    if (sharp.empty() || !sharp.front()) {
+        return path;
+    }
+    path.push_back(sharp.front());
+    HevKrRefPtr<HevKrTopVertex> ends[2];
+    sharp.front()->GetVertices(ends[0], ends[1]);
+    for (int side = 1; side >= 0; --side) {
+        HevKrRefPtr<HevKrTopEdge> current = sharp.front();
+        HevKrRefPtr<HevKrTopVertex> vertex = ends[side];
+        while (vertex) {
+            std::vector<HevKrRefPtr<HevKrTopEdge>> around;
+            body.GetEdgesOfVertex(vertex.Get(), around);
+            HevKrRefPtr<HevKrTopEdge> best;
+            double bestAngle = HUGE_VAL;
+            for (const auto& edge : around) {
+                if (Contains(path, edge) || (!Contains(sharp, edge) && !Contains(inner, edge))) {
+                    continue;
+                }
+                double gap = -1.0, angle = -1.0;
+                vertex->MeasureEdgePair(current.Get(), edge.Get(), gap, angle);
+                if (angle >= 0.0 && angle < bestAngle) {
+                    bestAngle = angle;
+                    best = edge;
+                }
+            }
+            if (!best) {
+                break;
+            }
+            if (side == 1) {
+                path.push_back(best);
+            } else {
+                path.insert(path.begin(), best);
+            }
+            current = best;
+            vertex = OtherVertex(best, vertex);
+        }
+    }
+    return path;
+}
+
 }  // namespace
 
 HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator::JoinBodies(const BodyListType& bodies) const {
@@ -516,6 +608,26 @@ bool HevKrTopFilletOperator::SplitSupport(const ObjectHolder& holder, BodyListTy
         if (!edgeBodies.empty()) {
             chain = JoinBodies(edgeBodies);
         }
+        if (chain && chain->GetNumberOfWires() > 1) {
+            // Several separate chains: cut along one connected path first;
+            // the pieces are cut along the others when the split recurses.
+            chain = nullptr;
+            BodyList pathBodies = EdgeBodies(ExtractEdgeChain(sharp, *body, InnerBoundaryEdges(*body)));
+            if (!pathBodies.empty()) {
+                chain = JoinBodies(pathBodies);
+            }
+            if (chain && chain->GetNumberOfWires() > 1) {
+                BodyList wireBodies;
+                SplitIntoWireBodies(chain, wireBodies);
+                chain = nullptr;
+                for (const auto& wire : wireBodies) {
+                    if (wire) {
+                        chain = wire;
+                        break;
+                    }
+                }
+            }
+        }
         if (!chain || chain->GetNumberOfWires() > 1) {
             return keepWhole();
         }
@@ -685,34 +797,6 @@ void HevKrTopFilletOperator::MatchBodyEdge(const HevKrRefPtr<HevKrTopEdge>& edge
 }
 
 namespace {
-
-bool SameVertex(const HevKrRefPtr<HevKrTopVertex>& a, const HevKrRefPtr<HevKrTopVertex>& b) {
-    return a && b && (a.Get() == b.Get() || (a->GetVertexImpl() != nullptr && a->GetVertexImpl() == b->GetVertexImpl()));
-}
-
-bool SameEdge(const HevKrRefPtr<HevKrTopEdge>& a, const HevKrRefPtr<HevKrTopEdge>& b) {
-    return a && b && (a.Get() == b.Get() || a->HasSameImpl(b.Get()));
-}
-
-bool Contains(const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges, const HevKrRefPtr<HevKrTopEdge>& edge) {
-    for (const auto& e : edges) {
-        if (SameEdge(e, edge)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The edges of the body's holes. The topology tells holes from the outer
-// boundary on one face only (it reads the first face's outer loop), so a body
-// of several faces offers none: the walk then follows interior edges alone.
-std::vector<HevKrRefPtr<HevKrTopEdge>> InnerBoundaryEdges(const HevKrTopBody& body) {
-    std::vector<HevKrRefPtr<HevKrTopEdge>> inner;
-    if (body.GetNumberOfFaces() == 1) {
-        body.GetHoleEdges(inner);
-    }
-    return inner;
-}
 
 // The vertex of the edge nearer to the point (the end vertex on ties).
 HevKrRefPtr<HevKrTopVertex> VertexNear(const HevKrRefPtr<HevKrTopEdge>& edge, const Krx3DPoint& point) {

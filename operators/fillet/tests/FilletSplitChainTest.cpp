@@ -137,4 +137,44 @@ TEST_F(FilletSplitChain, TheChainIsContinuedAlongTheMostTangentInteriorEdges) {
     EXPECT_FALSE(none);
 }
 
+// A floor with a wall standing on each of two opposite edges: two separate
+// sharp edges. The body is cut along one of them first, and the piece that
+// still holds the other is cut along that one.
+TEST_F(FilletSplitChain, SeparateSharpChainsAreCutOneAfterTheOther) {
+    HevKrRefPtr<HevKrTopBody> body =
+        Join({SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})),
+              SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 0, 6}, {10, 0, 6})),
+              SurfaceBody(Bilinear({0, 10, 0}, {10, 10, 0}, {0, 10, 6}, {10, 10, 6}))});
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->GetNumberOfFaces(), 3);
+    std::vector<HevKrRefPtr<HevKrTopEdge>> sharp;
+    body->GetSharpEdges(sharp, op->assembleTolerance, op->sharpEdgeTolerance);
+    ASSERT_EQ(sharp.size(), 2u);
+
+    Bodies pieces, chains;
+    EXPECT_TRUE(op->SplitSupport(Holder(body), pieces, chains));
+    ASSERT_EQ(pieces.size(), 3u);
+    ASSERT_EQ(chains.size(), 2u);
+    const Krx3DPoint onFloor(5, 5, 0), onWall1(5, 0, 3), onWall2(5, 10, 3);
+    for (const Krx3DPoint& p : {onFloor, onWall1, onWall2}) {
+        int holders = 0;
+        for (const auto& piece : pieces) {
+            EXPECT_EQ(piece->GetNumberOfFaces(), 1);
+            holders += Contains(piece, p) ? 1 : 0;
+        }
+        EXPECT_EQ(holders, 1);
+    }
+    // Each chain is one of the two floor edges y = 0 and y = 10.
+    double ys[2];
+    for (int k = 0; k < 2; ++k) {
+        Krx3DPoint a, b;
+        chains[static_cast<std::size_t>(k)]->GetEndPoints(a, b);
+        EXPECT_NEAR(a.DistanceTo(b), 10.0, 1e-6);
+        EXPECT_NEAR(a[1], b[1], 1e-6);
+        ys[k] = a[1];
+    }
+    EXPECT_NEAR(std::min(ys[0], ys[1]), 0.0, 1e-6);
+    EXPECT_NEAR(std::max(ys[0], ys[1]), 10.0, 1e-6);
+}
+
 }  // namespace
