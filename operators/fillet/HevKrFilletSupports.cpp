@@ -16,6 +16,7 @@
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
+#include "topology/HevKrTopVertex.h"
 
 namespace {
 
@@ -80,6 +81,98 @@ BodyList EdgeBodies(const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges) {
         }
     }
     return bodies;
+}
+
+
+// ---- edge paths
+
+bool SameVertex(const HevKrRefPtr<HevKrTopVertex>& a, const HevKrRefPtr<HevKrTopVertex>& b) {
+    return a && b && (a.Get() == b.Get() || (a->GetVertexImpl() != nullptr && a->GetVertexImpl() == b->GetVertexImpl()));
+}
+
+bool SameEdge(const HevKrRefPtr<HevKrTopEdge>& a, const HevKrRefPtr<HevKrTopEdge>& b) {
+    return a && b && (a.Get() == b.Get() || a->HasSameImpl(b.Get()));
+}
+
+bool Contains(const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges, const HevKrRefPtr<HevKrTopEdge>& edge) {
+    for (const auto& e : edges) {
+        if (SameEdge(e, edge)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The edges of the body's holes. The topology tells holes from the outer
+// boundary on one face only (it reads the first face's outer loop), so a body
+// of several faces offers none: the walk then follows interior edges alone.
+std::vector<HevKrRefPtr<HevKrTopEdge>> InnerBoundaryEdges(const HevKrTopBody& body) {
+    std::vector<HevKrRefPtr<HevKrTopEdge>> inner;
+    if (body.GetNumberOfFaces() == 1) {
+        body.GetHoleEdges(inner);
+    }
+    return inner;
+}
+
+// The vertex of the edge other than `vertex` (null when the edge does not
+// end there).
+HevKrRefPtr<HevKrTopVertex> OtherVertex(const HevKrRefPtr<HevKrTopEdge>& edge, const HevKrRefPtr<HevKrTopVertex>& vertex) {
+    HevKrRefPtr<HevKrTopVertex> s, e;
+    edge->GetVertices(s, e);
+    if (SameVertex(s, vertex)) {
+        return e;
+    }
+    if (SameVertex(e, vertex)) {
+        return s;
+    }
+    return nullptr;
+}
+
+// One connected path through the sharp (and inner boundary) edges: grown
+// from the first sharp edge through its vertices, at each vertex along the
+// allowed edge most tangent to the current one.
+std::vector<HevKrRefPtr<HevKrTopEdge>> ExtractEdgeChain(const std::vector<HevKrRefPtr<HevKrTopEdge>>& sharp,
+                                                       const HevKrTopBody& body,
+                                                       const std::vector<HevKrRefPtr<HevKrTopEdge>>& inner) {
+    std::vector<HevKrRefPtr<HevKrTopEdge>> path;
+    if (sharp.empty() || !sharp.front()) {
+        return path;
+    }
+    path.push_back(sharp.front());
+    HevKrRefPtr<HevKrTopVertex> ends[2];
+    sharp.front()->GetVertices(ends[0], ends[1]);
+    for (int side = 1; side >= 0; --side) {
+        HevKrRefPtr<HevKrTopEdge> current = sharp.front();
+        HevKrRefPtr<HevKrTopVertex> vertex = ends[side];
+        while (vertex) {
+            std::vector<HevKrRefPtr<HevKrTopEdge>> around;
+            body.GetEdgesOfVertex(vertex.Get(), around);
+            HevKrRefPtr<HevKrTopEdge> best;
+            double bestAngle = HUGE_VAL;
+            for (const auto& edge : around) {
+                if (Contains(path, edge) || (!Contains(sharp, edge) && !Contains(inner, edge))) {
+                    continue;
+                }
+                double gap = -1.0, angle = -1.0;
+                vertex->MeasureEdgePair(current.Get(), edge.Get(), gap, angle);
+                if (angle >= 0.0 && angle < bestAngle) {
+                    bestAngle = angle;
+                    best = edge;
+                }
+            }
+            if (!best) {
+                break;
+            }
+            if (side == 1) {
+                path.push_back(best);
+            } else {
+                path.insert(path.begin(), best);
+            }
+            current = best;
+            vertex = OtherVertex(best, vertex);
+        }
+    }
+    return path;
 }
 
 }  // namespace
@@ -515,6 +608,26 @@ bool HevKrTopFilletOperator::SplitSupport(const ObjectHolder& holder, BodyListTy
         if (!edgeBodies.empty()) {
             chain = JoinBodies(edgeBodies);
         }
+        if (chain && chain->GetNumberOfWires() > 1) {
+            // Several separate chains: cut along one connected path first;
+            // the pieces are cut along the others when the split recurses.
+            chain = nullptr;
+            BodyList pathBodies = EdgeBodies(ExtractEdgeChain(sharp, *body, InnerBoundaryEdges(*body)));
+            if (!pathBodies.empty()) {
+                chain = JoinBodies(pathBodies);
+            }
+            if (chain && chain->GetNumberOfWires() > 1) {
+                BodyList wireBodies;
+                SplitIntoWireBodies(chain, wireBodies);
+                chain = nullptr;
+                for (const auto& wire : wireBodies) {
+                    if (wire) {
+                        chain = wire;
+                        break;
+                    }
+                }
+            }
+        }
         if (!chain || chain->GetNumberOfWires() > 1) {
             return keepWhole();
         }
@@ -536,7 +649,41 @@ bool HevKrTopFilletOperator::SplitSupport(const ObjectHolder& holder, BodyListTy
         };
         pieceA = trim(normal, true);
         if (!pieceA) {
-            SortFacesAlongChain(body, chain, pieceA, pieceB);
+            Krx3DPoint p0, p1;
+            chain->GetEndPoints(p0, p1);
+            const double d0 = body->DistanceToPoint(p0, 0.0);
+            const double d1 = body->DistanceToPoint(p1, 0.0);
+            if (d0 >= 0.0 && d0 <= 0.001 && d1 >= 0.0 && d1 <= 0.001) {
+                SortFacesAlongChain(body, chain, pieceA, pieceB);
+            } else {
+                // The chain stops inside the body: continued to the boundary
+                // it may cut, when the cut still holds both of its ends.
+                ObjectHolder extended;
+                int count = 0;
+                ExtendSplitChain(ObjectHolder(chain), ObjectHolder(body), extended, count);
+                HevKrRefPtr<HevKrTopBody> longer(extended);
+                if (longer && count == 1) {
+                    HevKrTopTrimBodyAtWire cut(body, longer, journal2.Get(), config.Get(), false, false, false);
+                    cut.SetSidePoint(middle, normal, 0);
+                    HevKrRefPtr<HevKrTopObject> result;
+                    if (cut.Execute()) {
+                        cut.GetResult(result);
+                    }
+                    HevKrRefPtr<HevKrTopBody> piece(result);
+                    HevKrRefPtr<HevKrTopBody> other;
+                    if (!piece) {
+                        // The cut failed like the first one: a chain that now
+                        // runs from boundary to boundary sorts the faces
+                        // instead, as the first cut's does.
+                        SortFacesAlongChain(body, longer, piece, other);
+                    }
+                    if (piece && DistanceTo(piece.Get(), p0) <= 0.01 && DistanceTo(piece.Get(), p1) <= 0.01) {
+                        chain = longer;
+                        pieceA = piece;
+                        pieceB = other;
+                    }
+                }
+            }
         }
         if (!pieceB || FaceCount(pieceB) == 0) {
             pieceB = trim(-normal, true);
@@ -646,5 +793,105 @@ void HevKrTopFilletOperator::MatchBodyEdge(const HevKrRefPtr<HevKrTopEdge>& edge
     target->GetEdgesNearPoint(middle, near, 0.001);
     if (!near.empty()) {
         out = near.front();
+    }
+}
+
+namespace {
+
+// The vertex of the edge nearer to the point (the end vertex on ties).
+HevKrRefPtr<HevKrTopVertex> VertexNear(const HevKrRefPtr<HevKrTopEdge>& edge, const Krx3DPoint& point) {
+    HevKrRefPtr<HevKrTopVertex> start, end;
+    edge->GetVertices(start, end);
+    if (!start || !end) {
+        return start ? start : end;
+    }
+    return start->DistanceToPoint(point) < end->DistanceToPoint(point) ? start : end;
+}
+
+}  // namespace
+
+void HevKrTopFilletOperator::ExtendSplitChain(const ObjectHolder& chainHolder, const ObjectHolder& bodyHolder,
+                                              ObjectHolder& outChain, int& outCount) const {
+    HevKrRefPtr<HevKrTopBody> chain(chainHolder);
+    HevKrRefPtr<HevKrTopBody> body(bodyHolder);
+    if (!chain || !body) {
+        return;
+    }
+    Krx3DPoint ends[2];
+    chain->GetEndPoints(ends[0], ends[1]);
+    HevKrRefPtr<HevKrTopEdge> starts[2];
+    for (int k = 0; k < 2; ++k) {
+        std::vector<HevKrRefPtr<HevKrTopEdge>> near;
+        chain->GetEdgesNearPoint(ends[k], near, 0.001);
+        if (!near.empty()) {
+            MatchBodyEdge(near.front(), bodyHolder, starts[k]);
+        }
+        if (!starts[k]) {
+            return;
+        }
+    }
+    std::vector<HevKrRefPtr<HevKrTopEdge>> inner = InnerBoundaryEdges(*body);
+    std::vector<HevKrRefPtr<HevKrTopEdge>> walked;
+    bool stopAll = false;
+    bool closed = false;
+    // First from the end P1, then from P0.
+    for (int w = 1; w >= 0 && !stopAll && !closed; --w) {
+        const HevKrRefPtr<HevKrTopEdge>& other = starts[1 - w];
+        HevKrRefPtr<HevKrTopEdge> current = starts[w];
+        HevKrRefPtr<HevKrTopVertex> vertex = VertexNear(current, ends[w]);
+        while (vertex && !stopAll) {
+            std::vector<HevKrRefPtr<HevKrTopEdge>> around;
+            body->GetEdgesOfVertex(vertex.Get(), around);
+            HevKrRefPtr<HevKrTopEdge> best;
+            double bestAngle = HUGE_VAL;
+            for (const auto& edge : around) {
+                if (SameEdge(edge, current)) {
+                    continue;
+                }
+                if (SameEdge(edge, other)) {
+                    closed = true;  // the walk has come round to the other end
+                    break;
+                }
+                std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+                body->GetFacesOfEdge(edge.Get(), faces);
+                if (faces.size() != 2 && !Contains(inner, edge)) {
+                    continue;
+                }
+                double gap = -1.0, angle = -1.0;
+                vertex->MeasureEdgePair(current.Get(), edge.Get(), gap, angle);
+                if (angle >= 0.0 && angle < bestAngle) {
+                    bestAngle = angle;
+                    best = edge;
+                }
+            }
+            if (!best) {
+                break;
+            }
+            if (Contains(walked, best)) {
+                stopAll = true;
+                break;
+            }
+            walked.push_back(best);
+            HevKrRefPtr<HevKrTopVertex> s, e;
+            best->GetVertices(s, e);
+            current = best;
+            if (SameVertex(s, vertex)) {
+                vertex = e;
+            } else if (SameVertex(e, vertex)) {
+                vertex = s;
+            } else {
+                break;
+            }
+        }
+    }
+    if (walked.empty()) {
+        return;
+    }
+    BodyList parts = EdgeBodies(walked);
+    parts.insert(parts.begin(), chain);
+    HevKrRefPtr<HevKrTopBody> joined = JoinBodies(parts);
+    if (joined) {
+        outChain = ObjectHolder(joined);
+        outCount = joined->GetNumberOfWires();
     }
 }

@@ -4,12 +4,16 @@
 // that tells the cut which side to keep.
 #include <cmath>
 
+#include <algorithm>
+
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
 
@@ -54,40 +58,104 @@ void CloseCorners(CurveList& curves, const std::vector<int>& marks, double toler
     }
 }
 
+// The segment's contact point on support 1 (first) or 2 at t.
+bool ContactPoint(HevKrTopFilletSegment* segment, bool first, double t, Krx3DPoint& point) {
+    int index = 0;
+    HevKrRefPtr<KrxGeoFillet> fillet = HevKrRefPtr<KrxGeoFillet>::Adopt(segment->GetKernelFillet(&index));
+    if (!fillet) {
+        return false;
+    }
+    double p[3], d1[3], d2[3];
+    if (first) {
+        fillet->EvaluateFirstRail(t, p, d1, d2);
+    } else {
+        fillet->EvaluateSecondRail(t, p, d1, d2);
+    }
+    point = Krx3DPoint(p[0], p[1], p[2]);
+    return true;
+}
+
+// The u of the foot of the segment's contact point at t on the surface,
+// searched from (u, v); false when either is not found.
+bool FootU(KrxNurbsDiPar& surface, HevKrTopFilletSegment* segment, bool first, double t, double u, double v,
+           double& foot) {
+    Krx3DPoint point;
+    if (!ContactPoint(segment, first, t, point)) {
+        return false;
+    }
+    double uv[2] = {u, v};
+    if (surface.ClosestPoint(point, uv, true) < 0.0) {
+        return false;
+    }
+    foot = uv[0];
+    return true;
+}
+
+// Where a contact curve of a surface is cut: start (keeps what follows) and
+// end (keeps what precedes), each when set.
+struct Cuts {
+    bool hasStart = false, hasEnd = false;
+    double start = 0.0, end = 0.0;
+};
+
+HevKrRefPtr<KrxCurve> ApplyCuts(HevKrRefPtr<KrxCurve> curve, const Cuts& cuts) {
+    if (cuts.hasStart) {
+        curve = Cut(curve, cuts.start, true);
+    }
+    if (cuts.hasEnd) {
+        curve = Cut(curve, cuts.end, false);
+    }
+    return curve;
+}
+
 }  // namespace
 
-void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory>& factory, const SegmentList*,
+void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory>& factory, const SegmentList* segments,
                                                      const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
                                                      const std::vector<int>& cornerKinds, ObjectHolder& wire1,
                                                      ObjectHolder& wire2, Krx3DPoint& keepPoint1,
                                                      Krx3DVector& keepDirection1, Krx3DPoint& keepPoint2,
                                                      Krx3DVector& keepDirection2, bool closed) {
-    // The cuts of the contact curves to the segments' contact ranges need
-    // the ranges of the fillet segments; without them the curves run over
-    // their surfaces' whole U range.
+    HevKrTopFilletSegment* firstSegment =
+        segments != nullptr && !segments->empty() ? (*segments)[0].Get() : nullptr;
     if (!surfaces.empty() && surfaces.front()) {
-        const KrxNurbsDiPar& s = *surfaces.front();
+        KrxNurbsDiPar& s = *surfaces.front();
         double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
         s.GetDomain(u0, u1, v0, v1);
+        // The keep points sit where the first segment's contacts start, when
+        // the surface was extended before them.
+        double start1 = u0, start2 = u0;
+        if (firstSegment != nullptr) {
+            double a = 0.0, b = 0.0;
+            firstSegment->GetFirstContactRange(&a, &b);
+            double foot = 0.0;
+            if (a > start1 && FootU(s, firstSegment, true, a, std::min(u1, a), v0, foot)) {
+                start1 = foot;
+            }
+            firstSegment->GetSecondContactRange(&a, &b);
+            if (a > start2 && FootU(s, firstSegment, false, a, std::min(u1, a), v1, foot)) {
+                start2 = foot;
+            }
+        }
         Krx3DVector su, sv;
-        const double p1[2] = {u0, v0};
+        const double p1[2] = {start1, v0};
         s.EvaluatePointTo(p1, keepPoint1);
         s.EvaluateFirstTo(p1, su, sv);
         if (sv.Length() < 0.001) {
             Krx3DVector otherSu, unused;
-            const double across[2] = {u0, v1};
+            const double across[2] = {start1, v1};
             s.EvaluateFirstTo(across, otherSu, unused);
             sv = otherSu;
         }
         keepDirection1 = su.Cross(sv);
         keepDirection1.Normalize();
-        const double p2[2] = {u0, v1};
+        const double p2[2] = {start2, v1};
         s.EvaluatePointTo(p2, keepPoint2);
         s.EvaluateFirstTo(p2, su, sv);
         Krx3DVector against = -sv;
         if (sv.Length() < 0.001) {
             Krx3DVector otherSu, unused;
-            const double across[2] = {u0, v0};
+            const double across[2] = {start2, v0};
             s.EvaluateFirstTo(across, otherSu, unused);
             against = otherSu;
         }
@@ -104,9 +172,48 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
         const int kind = i < cornerKinds.size() ? cornerKinds[i] : 0;
         double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
         surfaces[i]->GetDomain(u0, u1, v0, v1);
+        // An open chain's first and last surfaces may reach beyond their
+        // segment's contacts: their contact curves are cut back to them.
+        Cuts cuts1, cuts2;
+        HevKrTopFilletSegment* segment =
+            segments != nullptr && i < segments->size() ? (*segments)[i].Get() : nullptr;
+        if (segment != nullptr && !closed) {
+            double s1 = 0.0, e1 = 0.0, s2 = 0.0, e2 = 0.0;
+            segment->GetFirstContactRange(&s1, &e1);
+            segment->GetSecondContactRange(&s2, &e2);
+            double foot = 0.0;
+            if (i == 0) {
+                double a = u0;
+                if (a < s1 || a < s2) {
+                    a += 0.001;
+                    if (s1 > a && FootU(*surfaces[i], segment, true, s1, s1, v0, foot)) {
+                        cuts1.hasStart = true;
+                        cuts1.start = foot;
+                    }
+                    if (s2 > a && FootU(*surfaces[i], segment, false, s2, s2, v1, foot)) {
+                        cuts2.hasStart = true;
+                        cuts2.start = foot;
+                    }
+                }
+            }
+            if (i + 1 == surfaces.size()) {
+                double a = u1;
+                if (a > e1 || a > e2) {
+                    a -= 0.001;
+                    if (e1 < a && FootU(*surfaces[i], segment, true, e1, e1, v0, foot)) {
+                        cuts1.hasEnd = true;
+                        cuts1.end = foot;
+                    }
+                    if (e2 < a && FootU(*surfaces[i], segment, false, e2, e2, v1, foot)) {
+                        cuts2.hasEnd = true;
+                        cuts2.end = foot;
+                    }
+                }
+            }
+        }
         if (kind != 2) {
             if (HevKrRefPtr<KrxCurve> c = IsoCurveAtV(*surfaces[i], v0)) {
-                side1.push_back(c);
+                side1.push_back(ApplyCuts(c, cuts1));
                 const int index = static_cast<int>(side1.size()) - 1;
                 if (kind == 4) {
                     marks1.push_back(index);
@@ -120,7 +227,7 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
         }
         if (kind != 1) {
             if (HevKrRefPtr<KrxCurve> c = IsoCurveAtV(*surfaces[i], v1)) {
-                side2.push_back(c);
+                side2.push_back(ApplyCuts(c, cuts2));
                 const int index = static_cast<int>(side2.size()) - 1;
                 if (kind == 3) {
                     marks2.push_back(index);

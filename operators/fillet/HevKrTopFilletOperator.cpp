@@ -12,6 +12,7 @@
 #include "operators/profile/HevKrEdgeChainRoutines.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
 
 namespace {
 
@@ -360,9 +361,90 @@ void HevKrTopFilletOperator::GetSpineCheck(int& tangentErrors, double& maxCurvat
     point = spineMaxCurvaturePoint;
 }
 
-void HevKrTopFilletOperator::GetResultCorners(bool, Krx3DPoint[4], Krx3DVector[4]) const {
-    // The corners of a fillet result are asked of the topology service; it
-    // offers no corner query, so the outputs stay as the caller gave them.
+namespace {
+
+// The corners of one fillet face: its surface's boundaries V start (on
+// support 1) and V end (on support 2), each at U start and U end, with the
+// unit tangent of the boundary there. Order: V start at U start and U end,
+// then V end likewise.
+bool FaceCorners(HevKrTopFace& face, Krx3DPoint points[4], Krx3DVector directions[4]) {
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    if (!face.GetSurfaceCached(surface, true) || !surface) {
+        return false;
+    }
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface->GetDomain(u0, u1, v0, v1);
+    const double uv[4][2] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
+    for (int k = 0; k < 4; ++k) {
+        Krx3DVector su, sv;
+        surface->EvaluatePointTo(uv[k], points[k]);
+        surface->EvaluateFirstTo(uv[k], su, sv);
+        su.Normalize();
+        directions[k] = su;
+    }
+    return true;
+}
+
+}  // namespace
+
+void HevKrTopFilletOperator::GetResultCorners(bool, Krx3DPoint points[4], Krx3DVector directions[4]) const {
+    // The topology offers no corner query: the corners are read from the
+    // result's faces. A chain of faces (one per segment) starts on the face
+    // whose start corners no other face touches and ends on the one whose end
+    // corners no other face touches; a closed chain (or an unclear one) is
+    // read in the body's face order.
+    auto* body = dynamic_cast<HevKrTopBody*>(filletResult.Get());
+    if (body == nullptr || points == nullptr || directions == nullptr) {
+        return;
+    }
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    struct Corners {
+        Krx3DPoint p[4];
+        Krx3DVector d[4];
+    };
+    std::vector<Corners> corners;
+    for (const auto& face : faces) {
+        Corners c;
+        if (face && FaceCorners(*face, c.p, c.d)) {
+            corners.push_back(c);
+        }
+    }
+    if (corners.empty()) {
+        return;
+    }
+    auto touchesOther = [&corners](std::size_t self, const Krx3DPoint& p) {
+        for (std::size_t j = 0; j < corners.size(); ++j) {
+            if (j == self) {
+                continue;
+            }
+            for (const Krx3DPoint& q : corners[j].p) {
+                if (p.DistanceTo(q) < 0.01) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    std::size_t first = 0, last = corners.size() - 1;
+    if (corners.size() > 1) {
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            if (!touchesOther(i, corners[i].p[0]) && !touchesOther(i, corners[i].p[2])) {
+                first = i;
+            }
+            if (!touchesOther(i, corners[i].p[1]) && !touchesOther(i, corners[i].p[3])) {
+                last = i;
+            }
+        }
+    }
+    points[0] = corners[first].p[0];
+    directions[0] = corners[first].d[0];
+    points[1] = corners[last].p[1];
+    directions[1] = corners[last].d[1];
+    points[2] = corners[first].p[2];
+    directions[2] = corners[first].d[2];
+    points[3] = corners[last].p[3];
+    directions[3] = corners[last].d[3];
 }
 
 void HevKrTopFilletOperator::GetResultStatistics(double& deviation, double& angleDeviation,

@@ -140,6 +140,9 @@ public:
     void GetSecondSpine(ObjectHolder& out) const { out = spineInput2; }
     void GetSpineCheck(int& tangentErrors, double& maxCurvature, Krx3DPoint& point) const;
     int GetResultOrientation() const { return resultOrientation; }
+    // The four corners of the fillet result (start and end of its boundary
+    // on support 1, then on support 2) with the boundaries' unit tangents;
+    // unchanged without a result with faces. The switch is not read.
     void GetResultCorners(bool data, Krx3DPoint points[4], Krx3DVector directions[4]) const;
     void GetResultStatistics(double& deviation, double& angleDeviation, double& curvatureDeviation,
                              double& internalNormalDeviation, double& minimumRadius, double& maximumChord,
@@ -171,6 +174,12 @@ public:
     // Cuts the body along its sharp-edge chains, recursively: true when it
     // was cut, false when it was kept whole at the front of `pieces`.
     bool SplitSupport(const ObjectHolder& body, BodyListType& pieces, BodyListType& chains);
+    // Continues the chain at both ends along the most tangent interior (or
+    // inner boundary) edges of the body; outChain is the chain joined with
+    // the edges walked and outCount its number of wires. Nothing is written
+    // when no edge was walked.
+    void ExtendSplitChain(const ObjectHolder& chain, const ObjectHolder& body, ObjectHolder& outChain,
+                          int& outCount) const;
     // Stores the hold curves; rebuilds the hold-curve data of each support
     // whose curve changed.
     void SetSupports(const ObjectHolder& holdCurve1, const ObjectHolder& holdCurve2);

@@ -258,6 +258,106 @@ TEST_F(FilletFacePair, ATrimmedFaceCutsTheSegmentAtItsEdgesWithTheirDirections) 
     EXPECT_LT(end.LineAngleTo(y), 1e-6);
 }
 
+// The fitted surface of the wedge's segment reaches 2 beyond the segment at
+// both ends (x from -2 to 12, in the segment's direction): the support trim
+// wires are its contact curves cut back to the segment's contacts, x in
+// [0, 10].
+TEST_F(FilletFacePair, TrimWiresOfAnExtendedSurfaceStopAtTheSegmentsContacts) {
+    FacePair p = Wedge();
+    Segments segments;
+    ASSERT_GE(RunPair(*op, p, segments), 1);
+    ASSERT_EQ(segments.size(), 1u);
+    // The exact fillet: the quarter circle about (x, 5, 5) from the floor's
+    // (x, 5, 0) (V start) to the wall's (x, 0, 5) (V end), U along x the way
+    // the segment runs, parametrised like the segment (the fillet parameter
+    // runs linearly with x here).
+    int index = 0;
+    HevKrRefPtr<KrxGeoFillet> f = HevKrRefPtr<KrxGeoFillet>::Adopt(segments[0]->GetKernelFillet(&index));
+    double ta = 0.0, tb = 0.0, q[3], dq[3], ddq[3];
+    segments[0]->GetRange(&ta, &tb);
+    f->EvaluateFirstRail(ta, q, dq, ddq);
+    const double xa = q[0];
+    const double dir = xa < 5.0 ? 1.0 : -1.0;
+    const double w = std::sqrt(0.5);
+    std::vector<double> net;
+    for (double x : {xa - 2.0 * dir, 10.0 - xa + 2.0 * dir}) {
+        for (const auto& q : {std::vector<double>{5, 0, 1}, std::vector<double>{0, 0, w}, std::vector<double>{0, 5, 1}}) {
+            net.insert(net.end(), {q[2] * x, q[2] * q[0], q[2] * q[1], q[2]});
+        }
+    }
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces{HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(
+        net, fillet_test::BezierKnots(2, ta - 0.2 * (tb - ta), tb + 0.2 * (tb - ta)), fillet_test::BezierKnots(3, 0.0, 1.0), 4, true))};
+    HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
+    HevKrTopFilletOperator::ObjectHolder wire1, wire2;
+    Krx3DPoint k1, k2;
+    Krx3DVector d1, d2;
+    op->ComputeSupportTrimWires(factory, &segments, surfaces, {0}, wire1, wire2, k1, d1, k2, d2, false);
+    struct Expect {
+        HevKrTopFilletOperator::ObjectHolder wire;
+        Krx3DPoint start, end;
+    } expects[] = {{wire1, Krx3DPoint(xa, 5, 0), Krx3DPoint(10 - xa, 5, 0)},
+                   {wire2, Krx3DPoint(xa, 0, 5), Krx3DPoint(10 - xa, 0, 5)}};
+    for (const Expect& e : expects) {
+        auto* body = dynamic_cast<HevKrTopBody*>(e.wire.Get());
+        ASSERT_NE(body, nullptr);
+        Krx3DPoint a, b;
+        body->GetEndPoints(a, b);
+        EXPECT_LT(std::min(a.DistanceTo(e.start), b.DistanceTo(e.start)), 1e-4);
+        EXPECT_LT(std::min(a.DistanceTo(e.end), b.DistanceTo(e.end)), 1e-4);
+    }
+    // The keep points sit at the contacts' start, not at the surface's.
+    EXPECT_LT(k1.DistanceTo(Krx3DPoint(xa, 5, 0)), 1e-4);
+    EXPECT_LT(k2.DistanceTo(Krx3DPoint(xa, 0, 5)), 1e-4);
+
+    // A closed chain is never cut at its ends.
+    HevKrTopFilletOperator::ObjectHolder closed1, closed2;
+    op->ComputeSupportTrimWires(factory, &segments, surfaces, {0}, closed1, closed2, k1, d1, k2, d2, true);
+    auto* body = dynamic_cast<HevKrTopBody*>(closed1.Get());
+    ASSERT_NE(body, nullptr);
+    Krx3DPoint a, b;
+    body->GetEndPoints(a, b);
+    EXPECT_NEAR(std::min(a[0], b[0]), -2.0, 1e-6);
+    EXPECT_NEAR(std::max(a[0], b[0]), 12.0, 1e-6);
+}
+
+// The floor trimmed by an arch: a cubic from (2, 0) up to v = 9 and back to
+// (8, 0), closed along v = 0. The floor's contact line v = 5 crosses that one
+// edge twice, at s = 1/6 and 5/6 of the cubic, x = 2 + 6 (3 s^2 - 2 s^3):
+// the first crossing comes from the distance search, the second from the
+// search for further minima along the same edge.
+TEST_F(FilletFacePair, AnEdgeCrossedTwiceGivesBothCrossingsWithTheEdgesTangents) {
+    FacePair p = Wedge();
+    HevKrRefPtr<KrxWire> wire = HevKrRefPtr<KrxWire>::Adopt(new KrxWire());
+    wire->AddCurve(HevKrRefPtr<KrxCurve>(fillet_test::CurveOn(p.s1.Get(), {2, 0, 2, 12, 8, 12, 8, 0})));
+    wire->AddCurve(HevKrRefPtr<KrxCurve>(fillet_test::CurveOn(p.s1.Get(), {8, 0, 2, 0})));
+    p.f1 = FaceOf(GetBoundTopFactory(nullptr)->CreateFaceBodyFromWire(nullptr, p.s1, wire, 1));
+    ASSERT_TRUE(p.f1);
+    ASSERT_FALSE(p.f1->IsUntrimmed(false, 0.001));
+    Segments segments;
+    ASSERT_GE(RunPair(*op, p, segments), 1);
+    ASSERT_EQ(segments.size(), 1u);
+    ExpectSectionsOnTheFaces(p, segments, 5.0, kSolveTolerance);
+    int index = 0;
+    HevKrRefPtr<KrxGeoFillet> f = HevKrRefPtr<KrxGeoFillet>::Adopt(segments[0]->GetKernelFillet(&index));
+    double a = 0.0, b = 0.0, q[3], d[3], dd[3];
+    segments[0]->GetRange(&a, &b);
+    f->EvaluateFirstRail(a, q, d, dd);
+    const double xa = q[0];
+    f->EvaluateFirstRail(b, q, d, dd);
+    const double xb = q[0];
+    auto x = [](double s) { return 2.0 + 6.0 * (3.0 * s * s - 2.0 * s * s * s); };
+    EXPECT_NEAR(std::min(xa, xb), x(1.0 / 6.0), 1e-4);
+    EXPECT_NEAR(std::max(xa, xb), x(5.0 / 6.0), 1e-4);
+    // The cubic's tangents there: (5, 24) and (5, -24) in (u, v) = (x, y).
+    Krx3DVector start, end;
+    segments[0]->GetFirstExits(&start, &end);
+    const Krx3DVector up(5, 24, 0), down(5, -24, 0);
+    const Krx3DVector& atLow = xa < xb ? start : end;
+    const Krx3DVector& atHigh = xa < xb ? end : start;
+    EXPECT_LT(atLow.LineAngleTo(up), 1e-4);
+    EXPECT_LT(atHigh.LineAngleTo(down), 1e-4);
+}
+
 TEST_F(FilletFacePair, BoundsNarrowTheSegmentAndAreFlagged) {
     FacePair p = Wedge();
     HevKrRefPtr<KrxGeoFillet> fillet;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/tests/UtilityTestSupport.h"
@@ -163,6 +164,46 @@ TEST_F(FilletTrimWires, ClosedSingleCurveIsHalvedAndDegenerateStartStillGivesADi
     op->ComputeSupportTrimWires(factory, nullptr, {}, {}, previous, wire2, keep, d1, p2, d2, false);
     EXPECT_EQ(keep, Krx3DPoint(1, 2, 3));
     EXPECT_EQ(previous.Get(), floor.Get());
+}
+
+class FilletResultCorners : public FilletResultFaces {
+protected:
+    Krx3DPoint points[4];
+    Krx3DVector directions[4];
+};
+
+TEST_F(FilletResultCorners, OneFaceGivesItsBoundariesEndsAndTangents) {
+    // Without a result nothing is written.
+    const Krx3DPoint marker(7, 7, 7);
+    for (Krx3DPoint& p : points) p = marker;
+    op->GetResultCorners(true, points, directions);
+    for (const Krx3DPoint& p : points) EXPECT_EQ(p, marker);
+
+    // A quarter cylinder of radius 2 and height 3: its boundary on support 1
+    // is the bottom arc from (2, 0, 0) to (0, 2, 0), on support 2 the top arc.
+    op->filletResult = Holder(SurfaceBody(fillet_test::QuarterCylinder(2.0, 3.0)));
+    op->GetResultCorners(true, points, directions);
+    const Krx3DPoint expected[4] = {{2, 0, 0}, {0, 2, 0}, {2, 0, 3}, {0, 2, 3}};
+    const Krx3DVector tangents[4] = {{0, 1, 0}, {-1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_LT(points[k].DistanceTo(expected[k]), 1e-12) << k;
+        EXPECT_NEAR(directions[k].Dot(tangents[k]), 1.0, 1e-12) << k;
+    }
+}
+
+TEST_F(FilletResultCorners, AChainOfFacesGivesTheChainsEndsWhateverTheFaceOrder) {
+    HevKrRefPtr<HevKrTopBody> a = SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 2, 2}, {10, 2, 2}));
+    HevKrRefPtr<HevKrTopBody> b = SurfaceBody(Bilinear({10, 0, 0}, {20, 0, 0}, {10, 2, 2}, {20, 2, 2}));
+    for (const auto& order : {std::vector<HevKrRefPtr<HevKrTopBody>>{a, b}, {b, a}}) {
+        op->filletResult = Holder(Combine(order));
+        ASSERT_TRUE(op->filletResult);
+        op->GetResultCorners(false, points, directions);
+        const Krx3DPoint expected[4] = {{0, 0, 0}, {20, 0, 0}, {0, 2, 2}, {20, 2, 2}};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_LT(points[k].DistanceTo(expected[k]), 1e-9) << k;
+            EXPECT_NEAR(directions[k].Dot(Krx3DVector(1, 0, 0)), 1.0, 1e-9) << k;
+        }
+    }
 }
 
 }  // namespace
