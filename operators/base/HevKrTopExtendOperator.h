@@ -129,6 +129,7 @@ class HevKrTopExtendOperator310 : public HevKrTopExtendOperator {
     HEVKR_DECLARE_CLASS(HevKrTopExtendOperator310, HevKrTopExtendOperator)
 public:
     explicit HevKrTopExtendOperator310(HevKrConfig* config) : HevKrTopExtendOperator(config) {}
+    bool Run(int& status) override;
 };
 
 // A new revision operator with the configuration, stored in the holder.

@@ -468,6 +468,33 @@ public:
     void LinkSurfaceToCorners(GapSegmentList& gapSegments, HevKrTopFilletSegment310* segment,
                               const HevKrRefPtr<KrxNurbsDiPar>& surface,
                               std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces);
+
+    // Chain clean-up: fillet ends, covered segments, inner twists, potential
+    // twists and mini segments of the ordered segment chain. Junction j lies
+    // between segments j and j + 1 (in a closed chain the last one between
+    // the last segment and the first); flags and transitions hold one entry
+    // per junction.
+    // Re-solves the first (last) segment when its boundary condition is
+    // active and a break of its kernel fillet lies between its start (end)
+    // and its contact curves' start (end).
+    virtual void AdjustFilletEnds(const HevKrRefPtr<KrxNurbsBlendLaw>& law, const std::vector<double>& lawParameters,
+                                  double cellLength, SegmentList& segments);
+    // Whether the two segments lie on the same connected pieces of both
+    // supports.
+    virtual bool SegmentsMeetOnSupports(HevKrTopFilletSegment310* a, HevKrTopFilletSegment310* b);
+    void RemoveCoveredSegments(SegmentList& segments);
+    bool NeighboursMeetAcross(int position, const SegmentList& segments, HevKrTopFilletSegment310* piece);
+    bool IsForwardGap(HevKrTopFilletSegment310* a, HevKrTopFilletSegment310* b);
+    int AnalyzeInnerTwists(HevKrTopFactory* factory, SegmentList& segments, std::vector<int>& junctionFlags,
+                           std::vector<HevKrTopFilletTransition>& transitions, int closed, GapSegmentList& gapSegments);
+    void CutOffPotentialTwists(HevKrTopFactory* factory, SegmentList& segments, std::vector<int>& junctionFlags,
+                               std::vector<HevKrTopFilletTransition>& transitions, int closed,
+                               GapSegmentList& gapSegments);
+    void RemoveMiniSegments(SegmentList& segments, std::vector<int>& junctionFlags,
+                            std::vector<HevKrTopFilletTransition>& transitions, int closed);
+    // Segments whose cut-off at one position never settled (the loop there
+    // is bounded).
+    int unsettledTwistCuts = 0;
 };
 
 // Makes the operator; the caller receives its only reference.

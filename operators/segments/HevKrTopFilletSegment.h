@@ -513,6 +513,68 @@ public:
     // support (iso direction 1 only); false when not reached within 0.001.
     bool FindKnotCrossing(double* t, bool firstSide, int isoDirection, bool descending, double knot);
 
+    // Chain clean-up services: what the operator's clean-up of the ordered
+    // chain asks of a segment (ends, junctions, twists, covering, joins).
+    // Faces and surfaces of the two sides (empty where unset).
+    virtual void GetSupportFaces(HevKrRefPtr<HevKrTopFace>& first, HevKrRefPtr<HevKrTopFace>& second) const;
+    virtual void GetSupportSurfaces(HevKrRefPtr<KrxNurbsDiPar>& first, HevKrRefPtr<KrxNurbsDiPar>& second) const;
+    void SetFaceIndices(int first, int second) { SetIdentity(first, second); }
+    void GetFaceIndices(int* first, int* second) const { GetIdentity(first, second); }
+    // The point (and unit tangent, in chain direction) of one contact curve
+    // at the segment's start or end in chain direction, or with atRange at
+    // the start or end of that contact curve's range; false without a
+    // kernel fillet.
+    virtual bool GetContactPoint(bool firstSide, bool atEnd, bool atRange, Krx3DPoint& point, Krx3DVector* tangent);
+    // The centre point at the segment's start or end in chain direction.
+    virtual bool GetCentrePoint(bool atEnd, Krx3DPoint& point);
+    // True when both ends of both contact curves lie on the other's traces
+    // (within 0.01): this segment lies on the other.
+    virtual bool IsCoveredBy(HevKrTopFilletSegment310* other);
+    // 0 no twist, 1 twisted (piece: a split-off second piece, if any), 2 to
+    // be removed; side the support of the twist; kind 1 start, 2 end, 3
+    // both. Marks the segment twisted at its start or end.
+    virtual int FindInnerTwist(HevKrRefPtr<HevKrTopFilletSegment310>& piece, int& side, int& kind);
+    // Cuts what would twist at the free ends: negative examine again (-3 at
+    // a gap junction), 0 done, 1 or 3 the junction after, 2 the junction
+    // before is affected; may split off a piece.
+    virtual int CutOffPotentialTwist(bool gapBefore, bool gapAfter, bool boundary,
+                                     HevKrRefPtr<HevKrTopFilletSegment310>& piece, int& side);
+    // The junction from this segment's end to the next one's start: centre
+    // distance, per side the contact distance, tangent angle and support
+    // normal angle; false when either cannot be evaluated.
+    virtual bool ComputeJunction(HevKrTopFilletSegment310* next, double& centreDistance, double& distance1,
+                                 double& tangentAngle1, double& normalAngle1, double& distance2, double& tangentAngle2,
+                                 double& normalAngle2, Krx3DVector* vector1, Krx3DVector* vector2,
+                                 double& curvature1, double& curvature2);
+    // Where the contact curves of the two segments meet (within 0.001):
+    // side 1 when on those of support 2, else 0; the parameters on both.
+    virtual bool Intersect(HevKrTopFilletSegment310* other, int& side, double& thisParameter,
+                           double& otherParameter, Krx3DPoint& point);
+    // The segment ends (begins) at x in chain direction; see the chain
+    // clean-up for the extend-only flag.
+    virtual void LimitEnd(double x, bool extendOnly);
+    virtual void LimitStart(double y, bool extendOnly);
+    // The longer of the two contact curve lengths, linked pieces included;
+    // end flags 1 (start) and 2 (end) take the chain ends on to the contact
+    // ranges.
+    virtual double GetLength(int endFlags);
+    // The length between start and end parameter, joined pieces included.
+    virtual double GetSampledLength(int mode);
+    // Appends the following (prepends the preceding) segment of the chain:
+    // side 0 the whole segment, 1 or 2 one contact side only.
+    virtual void Join(HevKrTopFilletSegment310* next, int side, int ripMode1, int ripMode2);
+    virtual void JoinBefore(HevKrTopFilletSegment310* previous, int side, int ripMode1, int ripMode2);
+    bool IsTwistedAtStart() const { return m_twistedAtStart; }
+    bool IsTwistedAtEnd() const { return m_twistedAtEnd; }
+    void SetTwistMarks(bool atStart, bool atEnd) {
+        m_twistedAtStart = atStart;
+        m_twistedAtEnd = atEnd;
+    }
+
+protected:
+    bool m_twistedAtStart = false;
+    bool m_twistedAtEnd = false;
+
 private:
     double LocateOnContact(bool first, double relative, double offset, HevKrTopFilletSegment** segment);
 };
