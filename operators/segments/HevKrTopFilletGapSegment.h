@@ -182,7 +182,14 @@ public:
     // each fillet surface (or the far end of a short neighbour it absorbs)
     // and a curve on each support. False when the sections come too close or
     // the blend fails.
+    bool Compute() override;
     virtual bool ComputeOverNeighbours(const HevKrFilletGapMeasures& measures);
+    // The three boundary curves (support from sA to sB, B's section from its
+    // corner to its apex, A's from its apex to its corner; (u,v) pairs), the
+    // trim curves and the three-sided patch; spherical tells which kind.
+    virtual bool ComputeThreeSidedPatch(const double* sA, const double* sB, const double* cornerA,
+                                        const double* cornerB, const double* apexA, const double* apexB,
+                                        bool* spherical, KrxNurbsDiPar& patch);
 };
 
 HevKrRefPtr<HevKrTopFilletGapSegment> CreateTopFilletGapSegment(
