@@ -20,6 +20,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 
 namespace {
@@ -315,7 +316,130 @@ HevKrRefPtr<KrxNurbsPCurve> BuildBlendPCurve(KrxNurbsDiPar* surface, const doubl
 
 bool HevKrTopFilletGapSegment::Compute() { return false; }
 
-bool HevKrTopFilletGapSegment::ComputeAgainstEndFace() { return false; }
+bool HevKrTopFilletGapSegment::ComputeAgainstEndFace() {
+    // 1. The end face and a factory to make its bodies.
+    if (!m_endFace || !m_factory || !m_firstSurface || !m_secondSurface) return false;
+    // 2. Surfaces the run did not hand over are rebuilt as end-face strips
+    // over their own u-range.
+    if (m_rebuilder != nullptr && m_filletType != 4) {
+        for (int k = 0; k < 2; ++k) {
+            HevKrRefPtr<KrxNurbsDiPar>& surface = k == 0 ? m_firstSurface : m_secondSurface;
+            if ((k == 0 ? m_firstSurfaceGiven : m_secondSurfaceGiven) != 0) continue;
+            double u0, u1;
+            DomainU(surface.Get(), &u0, &u1);
+            HevKrRefPtr<KrxNurbsDiPar> rebuilt =
+                Rebuild(k == 0 ? m_firstSegment.Get() : m_secondSegment.Get(), u0, u1, 4);
+            if (rebuilt) surface = rebuilt;
+        }
+    }
+    // 3. Bodies of both fillet surfaces.
+    HevKrRefPtr<HevKrTopBody> bodyA = m_factory->CreateBodyFromSurface(m_config.Get(), m_firstSurface, 1);
+    HevKrRefPtr<HevKrTopBody> bodyB = m_factory->CreateBodyFromSurface(m_config.Get(), m_secondSurface, 1);
+    if (!bodyA || !bodyB) return false;
+    KrxNurbsDiPar* A = m_firstSurface.Get();
+    KrxNurbsDiPar* B = m_secondSurface.Get();
+
+    // 6. The closing boundaries u = EndU of A and u = StartU of B, and the
+    // four corners: on the end rail and on the other rail.
+    HevKrRefPtr<KrxNurbsPCurve> boundaryA = HevKrRefPtr<KrxNurbsPCurve>::Adopt(A->GetBoundaryPCurve(3));
+    HevKrRefPtr<KrxNurbsPCurve> boundaryB = HevKrRefPtr<KrxNurbsPCurve>::Adopt(B->GetBoundaryPCurve(1));
+    double UA0, UA1, VA0, VA1, UB0, UB1, VB0, VB1;
+    A->GetDomain(UA0, UA1, VA0, VA1);
+    B->GetDomain(UB0, UB1, VB0, VB1);
+    const bool endAtStart = m_endRail == 1;
+    const double endA[2] = {UA1, endAtStart ? VA0 : VA1}, otherA[2] = {UA1, endAtStart ? VA1 : VA0};
+    const double endB[2] = {UB0, endAtStart ? VB0 : VB1}, otherB[2] = {UB0, endAtStart ? VB1 : VB0};
+    double pEndA[3], dEndA[3], pEndB[3], dEndB[3], pOtherA[3], dOtherA[3], pOtherB[3], dOtherB[3];
+    {
+        std::vector<double> S, Su, Sv;
+        auto at = [&](KrxNurbsDiPar* s, const double* uv, double* p, double* d) {
+            s->EvaluateFirst(uv, S, Su, Sv);
+            for (int c = 0; c < 3; ++c) p[c] = S[c], d[c] = Su[c];
+        };
+        at(A, endA, pEndA, dEndA);
+        at(B, endB, pEndB, dEndB);
+        at(A, otherA, pOtherA, dOtherA);
+        at(B, otherB, pOtherB, dOtherB);
+    }
+    auto mapped = [](KrxNurbsDiPar* on, const double* uv, const double* d, double sign, double* out) {
+        Krx2DDirection dir;
+        on->ParameterDirectionOfTangent(uv, Krx3DVector(sign * d[0], sign * d[1], sign * d[2]), dir);
+        out[0] = dir.GetX();
+        out[1] = dir.GetY();
+    };
+    // 7. The end-face curve between the end-rail corners, on the one face
+    // nearest to both, leaving A and arriving at B along their runs.
+    HevKrRefPtr<KrxNurbsPCurve> endCurve;
+    HevKrRefPtr<KrxNurbsDiPar> faceSurface;
+    {
+        HevKrRefPtr<HevKrTopFace> faceA, faceB;
+        const double dA = m_endFace->ClosestFace(Krx3DPoint(pEndA), faceA);
+        const double dB = m_endFace->ClosestFace(Krx3DPoint(pEndB), faceB);
+        const bool oneFace =
+            dA >= 0.0 && dB >= 0.0 && faceA && faceB && (faceA.Get() == faceB.Get() || faceA->IsEqual(faceB.Get()));
+        // The surface is taken whether or not the face hands it over exactly.
+        if (oneFace) faceA->GetSurface(faceSurface, true);
+        if (oneFace && faceSurface) {
+            double a[2] = {0, 0}, b[2] = {0, 0};
+            if (PointSurfaceDistance(faceSurface.Get(), Krx3DPoint(pEndA), a, false) >= 0.0 &&
+                PointSurfaceDistance(faceSurface.Get(), Krx3DPoint(pEndB), b, false) >= 0.0) {
+                double da[2], db[2];
+                mapped(faceSurface.Get(), a, dEndA, 1.0, da);
+                mapped(faceSurface.Get(), b, dEndB, 1.0, db);
+                endCurve = BuildBlendPCurve(faceSurface.Get(), a, b, da, db);
+            }
+        }
+    }
+    // 8. The support curve between the other-rail corners.
+    HevKrRefPtr<KrxNurbsPCurve> supportCurve;
+    if (m_support) {
+        double a[2] = {0, 0}, b[2] = {0, 0};
+        if (PointSurfaceDistance(m_support.Get(), Krx3DPoint(pOtherA), a, false) >= 0.0 &&
+            PointSurfaceDistance(m_support.Get(), Krx3DPoint(pOtherB), b, false) >= 0.0) {
+            double da[2], db[2];
+            mapped(m_support.Get(), a, dOtherA, 1.0, da);
+            mapped(m_support.Get(), b, dOtherB, 1.0, db);
+            supportCurve = BuildBlendPCurve(m_support.Get(), a, b, da, db);
+        }
+    }
+    // 9. Without all four boundaries the gap stays open.
+    if (!boundaryA || !boundaryB || !endCurve || !supportCurve) return true;
+    KrxCurve* third = m_endRail == 2 ? static_cast<KrxCurve*>(supportCurve.Get()) : endCurve.Get();
+    KrxCurve* fourth = m_endRail == 2 ? static_cast<KrxCurve*>(endCurve.Get()) : supportCurve.Get();
+    Krx4SideBlend blend(boundaryA.Get(), boundaryB.Get(), third, fourth, m_config.Get());
+    blend.SetContinuities(2, 2, m_firstContinuity, m_secondContinuity);
+    blend.SetKeepExact(true, true, false, false, false, false);
+    double tolerance = m_tolerance;
+    blend.SetTolerances(tolerance, m_angularTolerance, 0.1, 0.1, 0.2, 1.0);
+    HevKrRefPtr<KrxNurbsDiPar> patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());
+    // 10. A blend without a patch (status 0) is a failure, as any status
+    // outside 1 to 3; a folded net is recomputed with tighter tolerances.
+    while (true) {
+        int status = -1;
+        try {
+            status = RunFourSidedBlend(blend, *patch);
+        } catch (const HevKrException&) {
+            status = -1;
+        }
+        if (status < 1 || status > 3) return false;
+        if (patch->CheckControlPolygons(0, nullptr, true, false, nullptr, nullptr, 8) &&
+            patch->CheckControlPolygons(1, nullptr, true, false, nullptr, nullptr, 8)) {
+            break;
+        }
+        tolerance *= 0.1;
+        if (tolerance < 0.0001) return false;
+        blend.SetTolerances(tolerance, m_angularTolerance, 0.1, 0.1, 0.2, 1.0);
+    }
+    // 11. Store.
+    double u0, u1, v0, v1;
+    patch->GetDomain(u0, u1, v0, v1);
+    patch->SetDomain(u0, u1, 0.0, 1.0);
+    m_patchSurface = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*patch));
+    m_patchBody = m_factory->CreateBodyFromSurface(m_config.Get(), m_patchSurface, 1);
+    m_patchMade = 1;
+    RaiseMaxCurvatureOverPatch(*m_patchSurface);
+    return true;
+}
 
 bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeasures& in) {
     if (!m_firstSurface || !m_secondSurface || !m_support) return false;

@@ -386,3 +386,68 @@ TEST(FilletGapClosing, MakeFunctionGivesTheRevisionAndCopiesShareEverything) {
     }
     EXPECT_EQ(a->GetRefCount(), before);
 }
+
+TEST(FilletGapClosing, AgainstAnEndFaceThePatchRunsFromTheEndFaceToTheSupport) {
+    // The floor is the end face (end rail v = 0), the plane z = 2 the
+    // support of the other rail.
+    for (int status : {1, 0, 5}) {
+        Scene s = MakeScene();
+        auto factory = GetBoundTopFactory(nullptr);
+        auto gap = HevKrRefPtr<RuledGap>::Adopt(new RuledGap(factory.Get(), nullptr, nullptr, nullptr, nullptr,
+                                                             s.second.Get(), 1, nullptr, s.config.Get()));
+        gap->SetFirstSurface(s.A.Get(), 1);
+        gap->SetSecondSurface(s.B.Get(), 1);
+        HevKrRefPtr<HevKrTopBody> floor = factory->CreateBodyFromSurface(s.config.Get(), s.support, 1);
+        ASSERT_TRUE(floor);
+        gap->SetEndFace(floor.Get(), 1, nullptr, 0, 0, nullptr, 0, 0);
+        gap->status = status;
+        // Compute hands a gap with an end face to the four-sided closing.
+        const bool ok = gap->Compute();
+        HevKrRefPtr<KrxNurbsDiPar> patch;
+        HevKrRefPtr<HevKrTopBody> t1, t2;
+        int join = -1, made = -1;
+        HevKrRefPtr<HevKrTopBody> body = gap->GetResults(&patch, &t1, &t2, &join, &made, nullptr);
+        ASSERT_EQ(gap->tolerances.size(), 1u) << status;
+        if (status != 1) {
+            // No patch from the blend is a failure, not a success.
+            EXPECT_FALSE(ok) << status;
+            EXPECT_FALSE(patch);
+            EXPECT_EQ(made, 0);
+            continue;
+        }
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(patch);
+        EXPECT_TRUE(body);
+        EXPECT_EQ(made, 1);
+        double u0, u1, v0, v1, p[3];
+        patch->GetDomain(u0, u1, v0, v1);
+        for (int i = 0; i <= 20; ++i) {
+            PatchPoint(*patch, u0 + (u1 - u0) * i / 20.0, 0.0, p);
+            EXPECT_NEAR(p[2], 0.0, 1e-9);
+            PatchPoint(*patch, u0 + (u1 - u0) * i / 20.0, 1.0, p);
+            EXPECT_NEAR(p[2], 2.0, 1e-9);
+        }
+        PatchPoint(*patch, u0, 0.0, p);
+        EXPECT_NEAR(p[0], -1.0, 1e-9);
+        PatchPoint(*patch, u1, 1.0, p);
+        EXPECT_NEAR(p[0], 1.0, 1e-9);
+        // Both rail curves leave A along its run and reach B along its run.
+        const double alongA[3] = {1, 0, 0}, alongB[3] = {0.5, std::sqrt(0.75), 0};
+        for (int k : {2, 3}) {
+            EXPECT_LT(Angle(&gap->sides[k].front()[3], alongA), 1e-9);
+            EXPECT_LT(Angle(&gap->sides[k].back()[3], alongB), 1e-9);
+        }
+        // The fillet boundaries are A's end and B's start.
+        EXPECT_NEAR(gap->sides[0].front()[0], -1.0, 1e-9);
+        EXPECT_NEAR(gap->sides[1].front()[0], 1.0, 1e-9);
+        EXPECT_EQ(gap->continuities[0], 2);
+        EXPECT_EQ(gap->continuities[1], 2);
+    }
+    // Without an end face's factory or surfaces: false.
+    Scene s = MakeScene();
+    auto gap = HevKrRefPtr<RuledGap>::Adopt(
+        new RuledGap(nullptr, nullptr, nullptr, nullptr, nullptr, s.second.Get(), 1, nullptr, s.config.Get()));
+    gap->SetFirstSurface(s.A.Get(), 1);
+    gap->SetSecondSurface(s.B.Get(), 1);
+    EXPECT_FALSE(gap->ComputeAgainstEndFace());
+}
