@@ -436,6 +436,11 @@ public:
                                               double* largestAngle);
     // Runs the blend of a gap patch (its status; the patch as it left it).
     virtual int RunGapPatchBlend(Krx4SideBlend& blend, KrxNurbsDiPar& patch);
+    // A boundary curve of a fitted surface laid onto the support by normal
+    // projection; the curve itself when the projection does not give one
+    // curve on a face. Nothing happens without curve or support.
+    virtual void ProjectPCurveOntoSupport(const HevKrRefPtr<KrxNurbsPCurve>& curve, HevKrTopObject* support,
+                                          HevKrRefPtr<KrxNurbsPCurve>& result);
 };
 
 // Makes the operator; the caller receives its only reference.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/HevKrConfig.h"
+#include "topology/HevKrTopBody.h"
 #include "kernel/blends/Krx4SideBlend.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxKnotVector.h"
@@ -15,7 +16,10 @@
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/linalg/Krx2AxesArray.h"
+#include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrBoundTopFactory.h"
+#include "operators/fillet/HevKrFilletBoundaryCurves.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 
 namespace {
@@ -180,4 +184,63 @@ TEST(FilletGapPatch, GapingSurfacesWithoutCloserBoundariesAreNotCut) {
     EXPECT_NEAR(gap, 1.0, 1e-12);
     EXPECT_EQ(s1->GetEndU(), 10.0);
     EXPECT_EQ(s2->GetStartU(), 11.0);
+}
+
+TEST(FilletBoundaryCurves, ClearingTransitionsKeepsOrGivesBackTheStorage) {
+    for (bool keep : {true, false}) {
+        std::vector<HevKrTopFilletTransition> list(7);
+        const size_t capacity = list.capacity();
+        ClearTransitionList(list, keep);
+        EXPECT_TRUE(list.empty());
+        EXPECT_EQ(list.capacity(), keep ? capacity : 0u);
+    }
+}
+
+TEST(FilletBoundaryCurves, WithoutCurveOrSupportTheResultIsUntouched) {
+    auto config = HevKrMakeRef<HevKrConfig>(3, 10);
+    auto op = HevKrRefPtr<HevKrTopFilletOperator310>::Adopt(new HevKrTopFilletOperator310(config));
+    const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    Surface s = Plane(o, x, y, 0, 10);
+    auto curve = Line(s.Get(), 0, 0, 10, 0);
+    auto kept = Line(s.Get(), 0, 1, 10, 1);
+    HevKrRefPtr<KrxNurbsPCurve> result = kept;
+    op->ProjectPCurveOntoSupport(curve, nullptr, result);
+    EXPECT_EQ(result.Get(), kept.Get());
+    auto support = GetBoundTopFactory(nullptr)->CreateBodyFromSurface(config.Get(), s, 1);
+    ASSERT_TRUE(support);
+    op->ProjectPCurveOntoSupport(HevKrRefPtr<KrxNurbsPCurve>(), support.Get(), result);
+    EXPECT_EQ(result.Get(), kept.Get());
+}
+
+TEST(FilletBoundaryCurves, ABoundaryCurveAboveTheSupportIsLaidOntoIt) {
+    auto config = HevKrMakeRef<HevKrConfig>(3, 10);
+    auto op = HevKrRefPtr<HevKrTopFilletOperator310>::Adopt(new HevKrTopFilletOperator310(config));
+    const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, lifted[3] = {0, 0, 0.5};
+    Surface floor = fillet_test::MakePlane(o, x, y, -5, 15, -5, 5);
+    Surface fillet = Plane(lifted, x, y, 0, 10);
+    auto support = GetBoundTopFactory(nullptr)->CreateBodyFromSurface(config.Get(), floor, 1);
+    ASSERT_TRUE(support);
+    // A wavy boundary of the fitted surface, half a unit above the floor.
+    const double p[8] = {0, 0, 3, 0.4, 7, -0.4, 10, 0};
+    KrxNurbsMonoForm form(p, fillet_test::BezierKnots(4, 0.0, 1.0), 2, 1, false);
+    auto curve = HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(form, fillet.Get()));
+    HevKrRefPtr<KrxNurbsPCurve> result;
+    op->ProjectPCurveOntoSupport(curve, support.Get(), result);
+    ASSERT_TRUE(result);
+    if (result.Get() == curve.Get()) {
+        ADD_FAILURE() << "the projection gave no curve on the support";
+        return;
+    }
+    // On the floor, right under the boundary curve.
+    double t0, t1;
+    result->GetDomain(t0, t1);
+    for (int i = 0; i <= 20; ++i) {
+        double q[3], up[3];
+        result->Evaluate(t0 + (t1 - t0) * i / 20.0, q);
+        EXPECT_NEAR(q[2], 0.0, 1e-6);
+        double t = 0.0;
+        ASSERT_TRUE(curve->ClosestParameter(Krx3DPoint(q[0], q[1], 0.5), t));
+        curve->Evaluate(t, up);
+        EXPECT_NEAR(std::hypot(up[0] - q[0], up[1] - q[1]), 0.0, op->approxTolerance);
+    }
 }
