@@ -1,0 +1,556 @@
+#include <algorithm>
+#include <cmath>
+
+#include "features/surface/RynFilletOperator.h"
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrException.h"
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParValue.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrFeatureManager.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "model/parameters/HevKrParArray.h"
+#include "operators/profile/HevKrTopTrimBodyAtPlane.h"
+#include "topology/HevKrJournal.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+
+namespace {
+
+constexpr const char* kGroup = "ZorFilletDlgWnd";
+
+// The deviation as shown to the user: five decimal places.
+double RoundToFiveDecimals(double value) { return std::floor(value * 100000.0 + 0.5) / 100000.0; }
+
+int CountEdges(const HevKrRefPtr<HevKrTopObject>& object) {
+    auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
+    if (body == nullptr) {
+        return 0;
+    }
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body->GetEdges(edges);
+    return static_cast<int>(edges.size());
+}
+
+int CountWires(const HevKrRefPtr<HevKrTopObject>& object) {
+    auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
+    if (body == nullptr) {
+        return 0;
+    }
+    return body->GetNumberOfWires();
+}
+
+}  // namespace
+
+RynFilletOperator220::RynFilletOperator220(int mode) : RynFilletOperator(mode) {}
+
+RynFilletOperator220::~RynFilletOperator220() = default;
+
+HevKrRefPtr<RynFilletOperator220> MakeFilletOperator220(int mode) {
+    return HevKrRefPtr<RynFilletOperator220>::Adopt(new RynFilletOperator220(mode));
+}
+
+bool RynFilletOperator220::HasRequiredInputs() {
+    const HevKrParList* list = GetParameterList();
+    const bool edgeFillet = list != nullptr && list->GetInt(HevKrWString(u"FilletCmdType")) == 1;
+    return GetInputCountOf(u"Surface1") > 0 && (GetInputCountOf(u"Surface2") > 0 || edgeFillet);
+}
+
+void RynFilletOperator220::GetTopOperatorResult(HevKrRefPtr<HevKrTopObject>& out) {
+    out.Reset();
+    if (m_topOperator) {
+        m_topOperator->GetResult(out);
+    }
+}
+
+bool RynFilletOperator220::CreateTopOperator() {
+    if (!m_topOperator) {
+        m_topOperator = CreateTopFilletOperator(GetConfig());
+    }
+    return false;
+}
+
+void RynFilletOperator220::GetRadiusLaw(std::vector<double>& parameters, std::vector<double>& radii) {
+    // The tool lengths are radii as the user set them; only the end radii
+    // follow the form factor, and not for a chord given directly.
+    RynFilletOperator::GetRadiusLaw(parameters, radii);
+    const HevKrParList* list = GetParameterList();
+    if (list == nullptr || radii.size() < 2) {
+        return;
+    }
+    const double factor =
+        list->GetBool(HevKrWString(u"FormMode")) ? list->GetDouble(HevKrWString(u"FormFactor")) : 1.0;
+    const int chordalType = list->GetInt(HevKrWString(u"ChordalType"));
+    const bool chordalDirect =
+        list->GetBool(HevKrWString(u"ChordalMode")) && (chordalType == 0 || chordalType == 3);
+    if (!chordalDirect) {
+        radii.front() *= factor;
+        radii.back() *= factor;
+    }
+}
+
+void RynFilletOperator220::PostBuildMessages(int mode, int k, bool t1, bool t2, bool hasSurface2, int c1, int c2,
+                                             int arcMode, double normalTolerance, int polygonsNotOk, int patches,
+                                             double internalNormal, double angleDeviation, int twists, int domains,
+                                             int previousDomains) {
+    const HevKrParList* list = GetParameterList();
+    const bool allFail = t1 && t2 && hasSurface2 && k == 0;
+    const bool support1Fails = (t1 && !(t2 && hasSurface2) && (k == 0 || k == 2)) || (t1 && t2 && hasSurface2 && k == 2);
+    const bool support2Fails = !allFail && !support1Fails && t2 && hasSurface2 && (k == 0 || k == 1);
+    if (mode == 3) {
+        // An update reports only a failed trim, as an error, and only the
+        // first one.
+        if (allFail) {
+            PostErrorMessage("TrimmingSupportAllFails", kGroup, 3);
+        } else if (support1Fails) {
+            PostErrorMessage("TrimmingSupport1Fails", kGroup, 3);
+        } else if (support2Fails) {
+            PostErrorMessage("TrimmingSupport2Fails", kGroup, 3);
+        }
+        return;
+    }
+    if (polygonsNotOk > 0) {
+        PostErrorMessage("NotAllControlPolygonsOK", kGroup, 2);
+    }
+    if (allFail) {
+        PostErrorMessage("TrimmingSupportAllFails", kGroup, 2);
+    }
+    if (support1Fails) {
+        PostErrorMessage("TrimmingSupport1Fails", kGroup, 2);
+    }
+    if (support2Fails) {
+        PostErrorMessage("TrimmingSupport2Fails", kGroup, 2);
+    }
+    if (patches > 0) {
+        PostErrorMessage("FillPatchesCreated", kGroup, 2);
+    }
+    if (internalNormal > normalTolerance) {
+        PostErrorMessage(c1 == 1 && c2 == 1 && arcMode == 2 ? "NormalTransitionFailedExact" : "NormalTransitionFailed",
+                         kGroup, 2);
+    }
+    if (angleDeviation > normalTolerance) {
+        PostErrorMessage("NormalTransitionToSupportFailed", kGroup, 2);
+    }
+    if (twists > 0) {
+        PostErrorMessage("PotentialTwistsDetected", kGroup, 2);
+    }
+    if (domains > 1 && previousDomains <= 1) {
+        PostErrorMessage(list != nullptr && list->GetInt(HevKrWString(u"DomainIndicator")) != 0
+                             ? "MoreThanOneDomainInResult"
+                             : "MultipleDomainBodyCreated",
+                         kGroup, 2);
+    }
+}
+
+int RynFilletOperator220::Execute(int mode) {
+    HevKrParList* list = GetParameterList();
+    if (list == nullptr) {
+        return 3;
+    }
+    // The first call of a build is the only one outside a run-all sequence;
+    // the passes of "EdgeFilletRunAll" follow in this loop, bounded by the
+    // number of input edges plus one so that a pass that keeps producing a
+    // result cannot run for ever.
+    m_runAll = false;
+    m_passCount = 0;
+    m_passLimit = 0;
+    int trimOutcome = 0;
+    bool stopped = false;
+    int code = ExecutePass(mode, trimOutcome, stopped);
+    while (!stopped && m_runAll) {
+        if (m_passCount >= m_passLimit) {
+            PostErrorMessage("EdgeFilletRunAllStopped", kGroup, 2);
+            break;
+        }
+        code = ExecutePass(mode, trimOutcome, stopped);
+    }
+    m_runAll = false;
+    if (mode == 0) {
+        HevKrErrorMsgHandler::Instance()->PublishMessages(2, true);
+    }
+    return code;
+}
+
+int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped) {
+    HevKrParList* list = GetParameterList();
+    auto getInt = [&](const char16_t* name) { return list->GetInt(HevKrWString(name)); };
+    auto getBool = [&](const char16_t* name) { return list->GetBool(HevKrWString(name)); };
+    auto getDouble = [&](const char16_t* name) { return list->GetDouble(HevKrWString(name)); };
+    stopped = true;
+    const bool inRunAll = m_runAll;
+
+    // 1. A request for the chordal type 0 made through the bool.
+    if (getBool(u"FilletBoolValue")) {
+        list->SetInt(HevKrWString(u"ChordalType"), 0);
+        list->SetBool(HevKrWString(u"FilletBoolValue"), false);
+    }
+    const int commandType = getInt(u"FilletCmdType");
+    if (mode == 0) {
+        HevKrTmpDataContainer* display = HevKrTmpDataContainer::GetInstance();
+        if (!inRunAll && display != nullptr) {
+            display->Clear(true, false);
+            display->NotifyModified();
+        }
+        if (commandType == 0) {
+            if (display != nullptr) {
+                display->Clear(true, false);
+            }
+            HevKrErrorMsgHandler::Instance()->ClearMessages();
+        }
+    }
+    int code = 3;
+    int k = 0;
+    bool reachedRun = false;
+    bool skipped = false;
+
+    HevKrRefPtr<HevKrTopObject> surface1 = InputObject(u"Surface1");
+    HevKrRefPtr<HevKrTopObject> surface2 = InputObject(u"Surface2");
+    HevKrRefPtr<HevKrTopObject> surface3 = InputObject(u"Surface3");
+    HevKrRefPtr<HevKrTopObject> begBoundary = InputObject(u"BegBoundary");
+    HevKrRefPtr<HevKrTopObject> endBoundary = InputObject(u"EndBoundary");
+    HevKrRefPtr<HevKrTopObject> hold1 = InputObject(u"HoldCurve1");
+    HevKrRefPtr<HevKrTopObject> hold2 = InputObject(u"HoldCurve2");
+    HevKrRefPtr<HevKrTopObject> spine = InputObject(u"SpineCurve");
+    HevKrTopFilletOperator::ObjectList adapters;
+    if (HevKrFeatureInput* input = FindInput(u"Adapter")) {
+        input->GetTopObjects(adapters);
+    }
+    const double approxTolerance = getDouble(u"ApproxTolerance");
+    const int o1 = getBool(u"OrientSurface1") ? -1 : 1;
+    const int o2 = getBool(u"OrientSurface2") ? -1 : 1;
+    int c1 = getInt(u"Continuity");
+    int c2 = getInt(u"Continuity2");
+
+    // 6. The supports are modified in place only for a fresh fillet between
+    // plain objects while features are not created.
+    if (!m_editFlag) {
+        int creationMode = -1;
+        const bool optionZero =
+            HevKrGlobalOptions::Instance() && HevKrGlobalOptions::Instance()->GetInt(u"HevKrFeatureCreationMode",
+                                                                                     creationMode) &&
+            creationMode == 0;
+        bool plain = optionZero;
+        if (plain) {
+            HevKrFeatureManager& manager = HevKrFeatureManager::Instance();
+            HevKrRefPtr<HevKrFeatureInfo> info1 = FirstInfo(u"Surface1");
+            HevKrRefPtr<HevKrFeatureInfo> info2 = FirstInfo(u"Surface2");
+            plain = !(info1 && manager.FindFeature(info1.Get()) != nullptr) &&
+                    !(info2 && manager.FindFeature(info2.Get()) != nullptr);
+        }
+        list->SetBool(HevKrWString(u"ModifyReferences"), plain);
+    } else {
+        list->SetBool(HevKrWString(u"ModifyReferences"), false);
+    }
+
+    // 7. A run-all sequence starts from a clean topology operator.
+    if (getBool(u"EdgeFilletRunAll") && m_topOperator && !inRunAll) {
+        m_topOperator->ClearSupportData();
+        m_topOperator->filletResult.Reset();
+        m_topOperator->assembledResult.Reset();
+        SetResult(HevKrRefPtr<HevKrTopObject>());
+        m_passLimit = CountEdges(surface1) + 1;
+    }
+    // 8. A further pass fillets the previous pass's result.
+    const bool usePrevious = inRunAll && m_topOperator;
+    if (usePrevious) {
+        surface1 = m_previousResult;
+    }
+
+    bool haveHold1 = static_cast<bool>(hold1);
+    if (!surface1) {
+        skipped = true;
+    } else if (surface2 && surface3 && GetJournal()) {
+        // 10. The tri-tangent fillet: the three supports decide the hold
+        // curve. It is built with tangent continuity only.
+        if (c1 != 1 || c2 != 1) {
+            list->SetInt(HevKrWString(u"Continuity"), 1);
+            list->SetInt(HevKrWString(u"Continuity2"), 1);
+            c1 = 1;
+            c2 = 1;
+            PostErrorMessage("TriTangentFilletWrongContinuity", kGroup, 2);
+        }
+        // The tri-tangent topology operator is not part of this build: no
+        // hold curve comes out of it.
+        PostErrorMessage("TriTangentFilletNotPossible", kGroup, 3);
+        skipped = true;
+    }
+    if (!skipped && !(surface1 && (surface2 || commandType == 1) && GetJournal())) {
+        skipped = true;
+    }
+
+    HevKrRefPtr<HevKrTopObject> result;
+    if (!skipped) {
+        try {
+            // 12. Sides and settings.
+            const bool swapped = hold2 && !haveHold1 && surface2;
+            const bool crossed = hold2 && !haveHold1 && !surface2;
+            const double factor = getBool(u"FormMode") ? getDouble(u"FormFactor") : 1.0;
+            const int chordalType = getInt(u"ChordalType");
+            const bool chordalMode = getBool(u"ChordalMode");
+            const bool chordalDirect = chordalMode && (chordalType == 0 || chordalType == 3);
+            double r1 = getDouble(u"Radius") * (chordalDirect ? 1.0 : factor);
+            double r2 = getDouble(u"Radius2") * (chordalDirect ? 1.0 : factor);
+            const bool t1 = getBool(u"TrimOption");
+            const bool t2 = getBool(u"TrimOption2");
+            const bool separate = getBool(u"DisassembleResult") && !getBool(u"ModifyReferences");
+            int orthogonal = getInt(u"OrthogonalMode");
+            if (orthogonal == 1) {
+                orthogonal = 3;
+            }
+            bool startActive = getInt(u"BoundaryMode") >= 0;
+            int startMode = std::max(0, getInt(u"BoundaryMode"));
+            bool startFree = !getBool(u"GeometricTrim");
+            bool endActive = getInt(u"BoundaryMode2") >= 0;
+            int endMode = std::max(0, getInt(u"BoundaryMode2"));
+            bool endFree = !getBool(u"GeometricTrim2");
+            if (begBoundary) {
+                startActive = true;
+                startMode = 0;
+                startFree = false;
+            }
+            if (endBoundary) {
+                endActive = true;
+                endMode = 0;
+                endFree = false;
+            }
+            double chordalRadius = getDouble(u"ChordalRadius");
+            if (chordalMode && chordalType == 3) {
+                chordalRadius *= factor;
+            }
+            const double segmentTolerance = getDouble(u"SegmentTolerance");
+            const double ripTolerance = getBool(u"RipMode") ? segmentTolerance : std::min(segmentTolerance, 0.1);
+            int segmentation = 0;
+            bool createBezier = false;
+            bool direct = false;
+            GetSegmentationSettings(segmentation, createBezier, direct);
+
+            // 13.
+            if (!m_topOperator) {
+                throw HevKrException();
+            }
+            HevKrTopFilletOperator* top = m_topOperator.Get();
+            Krx3DPoint pick;
+            bool havePick = false;
+            if (!usePrevious) {
+                HevKrRefPtr<HevKrTopObject> pointOnSupport = InputObject(u"PointOnSupport");
+                if (auto* body = dynamic_cast<HevKrTopBody*>(pointOnSupport.Get())) {
+                    Krx3DVector normal;
+                    body->GetMidPoint(pick, normal);
+                    havePick = true;
+                } else if (getBool(u"FirstPickPositionSet")) {
+                    HevKrRefPtr<HevKrParValue> value;
+                    list->FindChildValue(HevKrWString(u"FilletFirstPickPosition"), value);
+                    if (value && value->GetDoubles().size() >= 3) {
+                        const std::vector<double>& at = value->GetDoubles();
+                        pick = Krx3DPoint(at[0], at[1], at[2]);
+                        havePick = true;
+                    }
+                }
+                if (havePick) {
+                    top->SetPickPosition(pick);
+                }
+            }
+
+            // 14. Configuration.
+            top->SetCommandKind(commandType);
+            top->SetSharpEdgeTolerance(getDouble(u"SharpEdgeTolerance"));
+            const int mode1 = getInt(u"Support1CreationMode");
+            const int mode2 = getInt(u"Support2CreationMode");
+            const Krx3DPoint* pickPoint = havePick ? &pick : nullptr;
+            if (swapped) {
+                top->SetSupportSurfaces(mode2, surface2, hold2, mode1, surface1, hold1, true, pickPoint);
+            } else if (crossed) {
+                top->SetSupportSurfaces(mode1, surface1, hold2, mode2, surface2, hold1, true, pickPoint);
+            } else {
+                top->SetSupportSurfaces(mode1, surface1, hold1, mode2, surface2, hold2, true, pickPoint);
+            }
+            top->SetJournal(GetJournal());
+            top->SetInput(spine);
+            if (swapped || crossed) {
+                top->SetSupports(hold2, hold1);
+            } else {
+                top->SetSupports(hold1, hold2);
+            }
+            std::vector<double> parameters;
+            std::vector<double> values;
+            GetRadiusLaw(parameters, values);
+            if (mode == 3 && !spine && std::fabs(r1 - r2) > 0.0 && !getBool(u"VariableFillet") &&
+                values.size() <= 2) {
+                // An update keeps a fillet that was not made variable at its
+                // first radius.
+                r2 = r1;
+                if (values.size() == 2) {
+                    values[1] = values[0];
+                }
+            }
+            const bool holdLeads = swapped ? static_cast<bool>(hold2) : (haveHold1 || crossed);
+            const int kindCode = ComputeTypeCode(holdLeads, chordalMode, static_cast<bool>(spine), r1, r2, values);
+            top->SetDisplayOptions(getBool(u"DisplayNormals") ? 1 : 0, getBool(u"DisplayConflicts") ? 1 : 0);
+            top->SetChordalType(chordalType);
+            top->chordalRadius = chordalRadius;
+            top->SetDomainOptions(getInt(u"DomainIndicator"), getBool(u"InternalBoundaryConditions") ? 1 : 0);
+            if (swapped) {
+                top->SetContinuity(c2, c1, getInt(u"ArcMode"));
+                top->SetOrientationsAndKind(o2, o1, kindCode, getInt(u"ArcOrientationMode"), orthogonal, 2);
+                top->SetBoundaryConditions(endActive, endMode, endFree, startActive, startMode, startFree,
+                                           getDouble(u"FilletDoubleValue2"));
+                top->SetTrimOptions(t2 ? 1 : 0, t1 ? 1 : 0, separate ? 1 : 0);
+            } else {
+                top->SetContinuity(c1, c2, getInt(u"ArcMode"));
+                top->SetOrientationsAndKind(o1, o2, kindCode, getInt(u"ArcOrientationMode"), orthogonal, 2);
+                top->SetBoundaryConditions(startActive, startMode, startFree, endActive, endMode, endFree,
+                                           getDouble(u"FilletDoubleValue2"));
+                top->SetTrimOptions(t1 ? 1 : 0, t2 ? 1 : 0, separate ? 1 : 0);
+            }
+            top->SetResultOrientation(getInt(u"GlobalResultOrientation"), m_orientationReference);
+            const double ratio = factor != 0.0 ? getDouble(u"RadiusRatio") / factor : getDouble(u"RadiusRatio");
+            top->SetRadii(r1, r2, ratio, getInt(u"FilletRadiusLawType"));
+            top->SetRadiusLaw(parameters, values);
+            top->SetParameters(getInt(u"ApproxOrder"), getInt(u"OrderDefMode"), approxTolerance,
+                               getDouble(u"SmoothingFactor"), getInt(u"Parametrisierung"), segmentTolerance,
+                               getDouble(u"NewNormalTolerance"), getDouble(u"InitialAngleTolerance"),
+                               getBool(u"ParamterCorrection") ? 1 : 0, ripTolerance, getInt(u"RipCollMode"),
+                               getInt(u"DiscretizationLevel"), segmentation, createBezier ? 1 : 0, direct,
+                               getInt(u"CurvatureFittingMode"), getInt(u"GlobalFitting"));
+            top->SetTolerances(getDouble(u"AssembleToleranceFactor"), getDouble(u"PositionTolerance"), 0.01,
+                               getDouble(u"ApproxCurvatureTolerance"));
+            top->timeMeasurement = getBool(u"TimeMeasurement") ? 1 : 0;
+            SetOvercrowningFromList();
+            top->SetAdapters(adapters);
+
+            // 15. The run.
+            reachedRun = true;
+            top->Run(k);
+            top->GetAssembledResult(result);
+            if (!result) {
+                top->GetResult(result);
+            }
+            if (HevKrTmpDataContainer* display = HevKrTmpDataContainer::GetInstance()) {
+                display->NotifyModified();
+            }
+            if (swapped && (k == 1 || k == 2)) {
+                k = 3 - k;
+            }
+            if (!result && inRunAll) {
+                result = m_previousResult;
+            }
+            if (result) {
+                // 17. Boundary trims.
+                if (begBoundary || endBoundary) {
+                    HevKrRefPtr<HevKrTopObject> contact1;
+                    HevKrRefPtr<HevKrTopObject> contact2;
+                    top->GetSupports(contact1, contact2, false);
+                    HevKrRefPtr<HevKrTopObject> support1;
+                    HevKrRefPtr<HevKrTopObject> support2;
+                    top->GetPreparedSupports(support1, support2);
+                    const HevKrRefPtr<HevKrTopObject> limits[2] = {begBoundary, endBoundary};
+                    for (int end = 0; end < 2; ++end) {
+                        KrxMatPlane plane;
+                        if (!limits[end] || !contact1 || !contact2 ||
+                            !ComputeCutPlane(limits[end], end == 0, contact1, contact2, support1, support2, plane)) {
+                            continue;
+                        }
+                        auto trim = HevKrMakeRef<HevKrTopTrimBodyAtPlane>(result.Get(), plane);
+                        HevKrRefPtr<HevKrTopObject> trimmed;
+                        if (trim->Execute()) {
+                            trim->GetResult(trimmed);
+                        }
+                        if (trimmed) {
+                            result = trimmed;
+                        }
+                    }
+                }
+                // 18.
+                m_noTrim = !(t1 || (t2 && surface2));
+                // 19. Statistics.
+                double deviation = 0.0, angleDeviation = 0.0, curvatureDeviation = 0.0, internalNormal = 0.0;
+                double minimumRadius = 1.2, maximumChord = 0.0, base1 = 0.0, base2 = 0.0;
+                int faces = 0, segments = 0, controlPoints = 0, polygonsNotOk = 0, countG = 0, countH = 0;
+                int violations = 0, patches = 0, twists = 0, domains = 0;
+                top->GetResultStatistics(deviation, angleDeviation, curvatureDeviation, internalNormal,
+                                         minimumRadius, maximumChord, faces, segments, controlPoints, polygonsNotOk,
+                                         base1, base2, countG, countH, violations, patches, twists, domains);
+                if (commandType == 1) {
+                    domains = CountWires(result);
+                }
+                list->SetDouble(HevKrWString(u"ResultDeviation"), RoundToFiveDecimals(deviation));
+                list->SetDouble(HevKrWString(u"ResultAngleDeviation"), angleDeviation);
+                list->SetDouble(HevKrWString(u"ResultInternalNormalDeviation"), internalNormal);
+                list->SetDouble(HevKrWString(u"ResultNormalDeviation"), std::max(angleDeviation, internalNormal));
+                list->SetDouble(HevKrWString(u"ResultCurvatureDeviation"), curvatureDeviation);
+                list->SetDouble(HevKrWString(u"ResultMinimumRadius"), minimumRadius);
+                list->SetDouble(HevKrWString(u"ResultMaximumChord"), maximumChord);
+                list->SetInt(HevKrWString(u"ResultSegments"), segments);
+                list->SetInt(HevKrWString(u"ResultFaces"), faces);
+                list->SetInt(HevKrWString(u"NumberOfInflectionsG"), countG);
+                list->SetInt(HevKrWString(u"NumberOfInflectionsH"), countH);
+                list->SetInt(HevKrWString(u"NumberOfMinimumRadiusViolations"), violations);
+                list->SetInt(HevKrWString(u"ResultControlPoints"), controlPoints);
+                list->SetDouble(HevKrWString(u"Base1NormalDeviation"), base1);
+                list->SetDouble(HevKrWString(u"Base2NormalDeviation"), base2);
+                if (getInt(u"GlobalResultOrientation") == 0 && top->GetResultOrientation() != 0) {
+                    list->SetInt(HevKrWString(u"GlobalResultOrientation"), top->GetResultOrientation());
+                }
+                // 20. Messages.
+                PostBuildMessages(mode, k, t1, t2, static_cast<bool>(surface2), c1, c2, getInt(u"ArcMode"),
+                                  getDouble(u"NewNormalTolerance"), polygonsNotOk, patches, internalNormal,
+                                  angleDeviation, twists, domains, getInt(u"NumberOfDomainsInResult"));
+                list->SetInt(HevKrWString(u"NumberOfDomainsInResult"), domains);
+                // 21.
+                m_passCount = inRunAll ? m_passCount + 1 : 0;
+                // 22.
+                if (commandType == 0) {
+                    SetResult(result);
+                    UpdateTrimmedSupports(mode);
+                    if (k > 0 && separate) {
+                        top->GetResult(result);
+                    }
+                } else if (getBool(u"EdgeFilletRunAll")) {
+                    m_runAll = true;
+                    m_previousResult = result;
+                    stopped = false;
+                }
+            }
+            // 23.
+            if (!result) {
+                HevKrRefPtr<HevKrTopObject> second = surface2;
+                HevKrRefPtr<HevKrTopObject> prepared1;
+                HevKrRefPtr<HevKrTopObject> prepared2;
+                top->GetPreparedSupports(prepared1, prepared2);
+                if (prepared2) {
+                    second = prepared2;
+                }
+                PostErrorMessage(second ? "InternalError" : "EdgeFilletNotPossible", kGroup, 3);
+                stopped = true;
+            }
+            list->ClearChanged();
+        } catch (const HevKrException&) {
+            result.Reset();
+            stopped = true;
+        }
+    }
+    if (skipped && mode == 3) {
+        PostErrorMessage("InternalError", kGroup, 3);
+    }
+    SetResult(result);
+    if (result && result->IsValid()) {
+        if (getBool(u"CreateFilletCurve1") || getBool(u"CreateFilletCurve2")) {
+            HevKrRefPtr<HevKrTopObject> contact1;
+            HevKrRefPtr<HevKrTopObject> contact2;
+            if (m_topOperator) {
+                m_topOperator->GetSupports(contact1, contact2, true);
+            }
+            SetResult(getBool(u"CreateFilletCurve1") ? contact1 : contact2);
+        } else if (commandType == 0) {
+            UpdateTraceCurves();
+        }
+        UpdateApproxOrder();
+        code = GetResult() ? 0 : 3;
+    }
+    if (mode <= 2) {
+        list->SetInt(HevKrWString(u"ResultTrimDone"), reachedRun ? k : 0);
+    }
+    trimOutcome = k;
+    return code;
+}
