@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
 
 // Destroys every transition record and empties the list; unless keepStorage
 // is set the list gives its storage back as well.

@@ -260,19 +260,22 @@ TEST(FilletStripBuild, SectionCountsFromTheSupportsRefinementAndSpineBreaks) {
 TEST(FilletStripBuild, PointsPerSectionFollowTheContinuities) {
     struct Case {
         int first, second, arc, points;
-        bool refused;
     };
-    for (const Case& c : {Case{1, 1, 0, 6, false}, Case{2, 2, 1, 6, false}, Case{2, 3, 1, 7, true}}) {
+    for (const Case& c : {Case{1, 1, 0, 6}, Case{2, 2, 1, 6}, Case{2, 3, 1, 7}}) {
         Pair s = KnottedWedge(2.0, 2, 1, 2, 1);
         auto seg = Segment(s, s.t0, s.t1);
         HevKrFilletStrip strip;
         const int code = Revision(seg)->BuildSurface(nullptr, false, 0, 0, c.first, c.second, 1, c.arc, strip);
+        EXPECT_LT(code, 2) << c.first << c.second;
         EXPECT_EQ(strip.pointsPerSection, c.points) << c.first << c.second;
-        EXPECT_EQ(code >= 2, c.refused);
-        if (!c.refused) {
-            // Curvature sections: the ramps add sections near both ends.
-            EXPECT_GE(strip.sectionCount, 31);
-            EXPECT_EQ(strip.controlPoints.size(), static_cast<size_t>(strip.sectionCount * c.points * 3));
+        // Curvature ends: the ramps add sections near both ends of the 31.
+        EXPECT_EQ(strip.sectionCount > 31, c.first > 1 || c.second > 1);
+        EXPECT_EQ(strip.controlPoints.size(), static_cast<size_t>(strip.sectionCount * c.points * 3));
+        // Every section still starts on z = 0 and ends on y = 0.
+        for (int k = 0; k < strip.sectionCount; ++k) {
+            const double* p = &strip.controlPoints[static_cast<size_t>(k) * c.points * 3];
+            EXPECT_NEAR(p[2], 0.0, 1e-6);
+            EXPECT_NEAR(p[3 * (c.points - 1) + 1], 0.0, 1e-6);
         }
     }
 }
