@@ -288,9 +288,9 @@ bool HevKrTopFilletGapSegment210::ComputeThreeSidedPatch(const double* sA, const
     *spherical = false;
     // 1. Boundaries: the support from A's corner to B's, B's end section up
     // to the apex, A's end section back down to its corner.
-    HevKrRefPtr<KrxNurbsPCurve> c0 = BuildBlendPCurve(m_support.Get(), sA, sB, nullptr, nullptr);
-    HevKrRefPtr<KrxNurbsPCurve> c1 = BuildBlendPCurve(m_secondSurface.Get(), cornerB, apexB, nullptr, nullptr);
-    HevKrRefPtr<KrxNurbsPCurve> c2 = BuildBlendPCurve(m_firstSurface.Get(), apexA, cornerA, nullptr, nullptr);
+    HevKrRefPtr<KrxNurbsPCurve> c0 = BuildGapBoundaryPCurve(m_support.Get(), sA, sB, nullptr, nullptr);
+    HevKrRefPtr<KrxNurbsPCurve> c1 = BuildGapBoundaryPCurve(m_secondSurface.Get(), cornerB, apexB, nullptr, nullptr);
+    HevKrRefPtr<KrxNurbsPCurve> c2 = BuildGapBoundaryPCurve(m_firstSurface.Get(), apexA, cornerA, nullptr, nullptr);
     if (!c0 || !c1 || !c2) return false;
     // 2. Trim curves on the two fillet surfaces.
     if (m_factory) {

@@ -281,7 +281,7 @@ HevKrRefPtr<HevKrTopFilletGapSegment> CreateTopFilletGapSegment(
         factory, firstSegment, previousSegment, secondSegment, nextSegment, support, side, owner, config));
 }
 
-HevKrRefPtr<KrxNurbsPCurve> BuildBlendPCurve(KrxNurbsDiPar* surface, const double* uv0, const double* uv1,
+HevKrRefPtr<KrxNurbsPCurve> BuildGapBoundaryPCurve(KrxNurbsDiPar* surface, const double* uv0, const double* uv1,
                                              const double* direction0, const double* direction1) {
     if (surface == nullptr) return {};
     const double chord = std::hypot(uv1[0] - uv0[0], uv1[1] - uv0[1]);
@@ -386,7 +386,7 @@ bool HevKrTopFilletGapSegment::ComputeAgainstEndFace() {
                 double da[2], db[2];
                 mapped(faceSurface.Get(), a, dEndA, 1.0, da);
                 mapped(faceSurface.Get(), b, dEndB, 1.0, db);
-                endCurve = BuildBlendPCurve(faceSurface.Get(), a, b, da, db);
+                endCurve = BuildGapBoundaryPCurve(faceSurface.Get(), a, b, da, db);
             }
         }
     }
@@ -399,7 +399,7 @@ bool HevKrTopFilletGapSegment::ComputeAgainstEndFace() {
             double da[2], db[2];
             mapped(m_support.Get(), a, dOtherA, 1.0, da);
             mapped(m_support.Get(), b, dOtherB, 1.0, db);
-            supportCurve = BuildBlendPCurve(m_support.Get(), a, b, da, db);
+            supportCurve = BuildGapBoundaryPCurve(m_support.Get(), a, b, da, db);
         }
     }
     // 9. Without all four boundaries the gap stays open.
@@ -633,8 +633,8 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
     }
 
     // 11. Side curves across the two sections.
-    HevKrRefPtr<KrxNurbsPCurve> sideA = BuildBlendPCurve(a.surface, a.uv[0], a.uv[1], nullptr, nullptr);
-    HevKrRefPtr<KrxNurbsPCurve> sideB = BuildBlendPCurve(b.surface, b.uv[0], b.uv[1], nullptr, nullptr);
+    HevKrRefPtr<KrxNurbsPCurve> sideA = BuildGapBoundaryPCurve(a.surface, a.uv[0], a.uv[1], nullptr, nullptr);
+    HevKrRefPtr<KrxNurbsPCurve> sideB = BuildGapBoundaryPCurve(b.surface, b.uv[0], b.uv[1], nullptr, nullptr);
     // 12. Rail curves on the support (gap rail) and the second support.
     KrxNurbsDiPar* railSurface[2] = {m_side == 1 ? m_support.Get() : m_secondSupport.Get(),
                                      m_side == 1 ? m_secondSupport.Get() : m_support.Get()};
@@ -659,7 +659,7 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
         if (db[0] * uvChord[0] + db[1] * uvChord[1] < 0.0) db[0] = -db[0], db[1] = -db[1];
         const bool imposeA = LineAngle(chord, a.du[rail]) <= kThirtyDegrees;
         const bool imposeB = LineAngle(chord, b.du[rail]) <= kThirtyDegrees;
-        rails[rail] = BuildBlendPCurve(on, from, to, imposeA ? da : nullptr, imposeB ? db : nullptr);
+        rails[rail] = BuildGapBoundaryPCurve(on, from, to, imposeA ? da : nullptr, imposeB ? db : nullptr);
         if (!rails[rail]) return false;
     }
     if (!sideA || !sideB) return false;

@@ -50,6 +50,34 @@ HevKrRefPtr<KrxNurbsDiPar> KnottedPlane(const double* du, const double* dv, doub
         new KrxNurbsDiPar(net, ku, fillet_test::BezierKnots(2, 0.0, width), 3, false));
 }
 
+// The same plane with the parameters exchanged: u across (linear), v along
+// du with the knots.
+HevKrRefPtr<KrxNurbsDiPar> KnottedPlaneAlongV(const double* du, const double* dv, double length, double width,
+                                              int order, int spans) {
+    std::vector<double> distinct;
+    std::vector<int> mult;
+    for (int i = 0; i <= spans; ++i) {
+        distinct.push_back(length * i / spans);
+        mult.push_back(i == 0 || i == spans ? order : 1);
+    }
+    std::vector<double> full;
+    for (size_t i = 0; i < distinct.size(); ++i)
+        for (int j = 0; j < mult[i]; ++j) full.push_back(distinct[i]);
+    const int controls = static_cast<int>(full.size()) - order;
+    std::vector<double> net;
+    for (double t : {0.0, width}) {
+        for (int i = 0; i < controls; ++i) {
+            double s = 0.0;
+            for (int j = 1; j < order; ++j) s += full[i + j];
+            s /= (order - 1);
+            for (int k = 0; k < 3; ++k) net.push_back(s * du[k] + t * dv[k]);
+        }
+    }
+    KrxKnotVector kv(order, static_cast<int>(distinct.size()), distinct.data(), mult.data());
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0.0, width), kv, 3, false));
+}
+
 class SpineFillet : public KrxRadiusOrChordFillet {
 public:
     double GetSpineParameter(double t) override { return t; }
@@ -376,4 +404,46 @@ TEST(FilletStripBuild, CurvatureMatchingBendsTheLinkedEndAndFadesAlongTheStrip) 
     // Nothing to match on polygons of two points or without sections.
     std::vector<double> empty;
     EXPECT_FALSE(MatchSectionCurvature(true, reference, up, strip.firstTraceLengths, strip.normals, n, empty));
+}
+
+TEST(FilletStripBuild, SupportsRunningAlongVAreKnotAlignedOnTheirVCoordinate) {
+    // Both planes carry the edge direction as their v: the traces run along
+    // v and the sections still land on the inner knot lines.
+    Pair s;
+    const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
+    s.a = KnottedPlaneAlongV(x, y, 10.0, 10.0, 4, 6);
+    s.b = KnottedPlaneAlongV(x, z, 10.0, 10.0, 4, 5);
+    s.f->SetFirstSurface(s.a.Get(), fillet_test::KeepsSide(*s.a, 5, 5, z) ? 1 : -1);
+    s.f->SetSecondSurface(s.b.Get(), fillet_test::KeepsSide(*s.b, 5, 5, y) ? 1 : -1);
+    Finish(s, 2.0);
+    ASSERT_TRUE(s.ok);
+    auto seg = Segment(s, s.t0, s.t1);
+    HevKrFilletStrip strip;
+    Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
+    int first, second;
+    seg->GetIsoDirections(&first, &second);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
+    const int n = strip.pointsPerSection;
+    std::vector<double> xs, ys;
+    for (int index : strip.firstKnotSections) xs.push_back(strip.controlPoints[static_cast<size_t>(index) * n * 3]);
+    for (int index : strip.secondKnotSections)
+        ys.push_back(strip.controlPoints[static_cast<size_t>(index) * n * 3 + 3 * (n - 1)]);
+    ExpectOnInnerKnots(xs, 6);
+    ExpectOnInnerKnots(ys, 5);
+    for (int k = 1; k < strip.sectionCount; ++k) EXPECT_GT(strip.parameters[k], strip.parameters[k - 1]);
+}
+
+TEST(FilletStripBuild, WithoutAKernelFilletNothingIsBuilt) {
+    auto config = HevKrMakeRef<HevKrConfig>(3, 10);
+    auto seg = CreateTopFilletSegment(nullptr, 0, 0.1, nullptr, config.Get());
+    HevKrFilletStrip strip;
+    strip.controlPoints.assign(5, 1.0);
+    EXPECT_GE(Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip), 2);
+    EXPECT_EQ(strip.sectionCount, 0);
+    EXPECT_TRUE(strip.controlPoints.empty());
+    EXPECT_TRUE(strip.parameters.empty());
+    HevKrRefPtr<HevKrTopFilletSegment> piece;
+    EXPECT_EQ(Revision(seg)->ComputeExtrapolationLimits(true, true, true, &piece), 0);
+    EXPECT_FALSE(piece);
 }
