@@ -33,6 +33,7 @@ class HevKrTopFactory;
 class HevKrTopFilletSegment310;
 class HevKrTopFilletGapSegment210;
 class KrxG2G3FilletProfile;
+class Krx4SideBlend;
 class KrxGeoFillet;
 class KrxNurbsBlendLaw;
 class KrxNurbsDiPar;
@@ -495,6 +496,28 @@ public:
     // Segments whose cut-off at one position never settled (the loop there
     // is bounded).
     int unsettledTwistCuts = 0;
+
+    // Four-sided gap patches and the matching of adjacent segment surfaces
+    // A patch bounded by four curves on surfaces (the caller's curves and
+    // surfaces stay as they are), computed in a frame scaled by 10 about the
+    // first curve's surface; a guide surface gives 16 interior points.
+    virtual void Create4SidedPatch(const HevKrRefPtr<KrxNurbsPCurve>& a, const HevKrRefPtr<KrxNurbsPCurve>& b,
+                                   const HevKrRefPtr<KrxNurbsPCurve>& c, const HevKrRefPtr<KrxNurbsPCurve>& d,
+                                   KrxNurbsDiPar* guide, KrxNurbsDiPar& result);
+    // Splits one or both fitted surfaces of consecutive segments where they
+    // overlap or gape at their junction; the remaining corner gap and normal
+    // angle.
+    virtual void MatchAdjacentSegmentSurfaces(HevKrRefPtr<KrxNurbsDiPar>& first, HevKrRefPtr<KrxNurbsDiPar>& second,
+                                              HevKrTopFilletSegment310* firstSegment,
+                                              HevKrTopFilletSegment310* secondSegment, double* largestGap,
+                                              double* largestAngle);
+    // Runs the blend of a gap patch (its status; the patch as it left it).
+    virtual int RunGapPatchBlend(Krx4SideBlend& blend, KrxNurbsDiPar& patch);
+    // A boundary curve of a fitted surface laid onto the support by normal
+    // projection; the curve itself when the projection does not give one
+    // curve on a face. Nothing happens without curve or support.
+    virtual void ProjectPCurveOntoSupport(const HevKrRefPtr<KrxNurbsPCurve>& curve, HevKrTopObject* support,
+                                          HevKrRefPtr<KrxNurbsPCurve>& result);
 };
 
 // Makes the operator; the caller receives its only reference.

@@ -510,8 +510,14 @@ public:
     int BuildSurface(HevKrBaseUnknown* profileSolver, bool rebuild, int startMode, int endMode, int firstContinuity,
                      int secondContinuity, int circleKind, int arcFlag, HevKrFilletStrip& out);
     // Moves t back to where the trace of one side crosses a knot value of its
-    // support (iso direction 1 only); false when not reached within 0.001.
-    bool FindKnotCrossing(double* t, bool firstSide, int isoDirection, bool descending, double knot);
+    // support (u for iso direction 1, v for 0), searching back to `from`,
+    // where the trace had not reached it; false when not reached within 0.001.
+    bool FindKnotCrossing(double* t, double from, bool firstSide, int isoDirection, double knot);
+    // Where a start (end) limit reaching beyond the extension is trimmed;
+    // installed by the owner of the trim parameter. Without one the
+    // extension limit stays.
+    using TrimParameterHook = double (*)(HevKrTopFilletSegment310* segment, bool atStart);
+    static void SetTrimParameterHook(TrimParameterHook hook);
 
     // Chain clean-up services: what the operator's clean-up of the ordered
     // chain asks of a segment (ends, junctions, twists, covering, joins).

@@ -1,205 +1,449 @@
-// The segment's own strip build on computed kernel fillets: sections from
-// contact to contact over the (extended) range, the extremes of radius and
-// width, chains built in one pass, and the strip's start bent onto a face's
-// exit direction.
+// The strip surface build on the fillet of two perpendicular planes, whose
+// closed form is known: centre at (x, r, r), contacts at (x, r, 0) and
+// (x, 0, r). The planes carry chosen knot vectors along the edge so that the
+// alignment of sections with knot lines can be checked against the knots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
-#include "kernel/fillets/KrxG2G3FilletProfile.h"
+#include "framework/HevKrConfig.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/fillets/KrxRadiusOrChordFillet.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
+#include "operators/segments/HevKrFilletStrip.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
-#include "operators/segments/HevKrTopFilletSegmentSections.h"
 #include "operators/segments/tests/FilletPairFixture.h"
 
-using namespace fillet_test;
 using namespace fillet_pair;
 
 namespace {
 
-double Distance(const double* a, const double* b) {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+const double kApprox = 0.01;
+
+// Plane origin + s du + t dv, s in [0, length] of the given order and span
+// count (uniform knots, control points at the Greville abscissae so the
+// parametrisation is the distance along du), t in [0, width] linear.
+HevKrRefPtr<KrxNurbsDiPar> KnottedPlane(const double* du, const double* dv, double length, double width, int order,
+                                        int spans) {
+    std::vector<double> distinct;
+    std::vector<int> mult;
+    for (int i = 0; i <= spans; ++i) {
+        distinct.push_back(length * i / spans);
+        mult.push_back(i == 0 || i == spans ? order : 1);
+    }
+    std::vector<double> full;
+    for (size_t i = 0; i < distinct.size(); ++i)
+        for (int j = 0; j < mult[i]; ++j) full.push_back(distinct[i]);
+    const int controls = static_cast<int>(full.size()) - order;
+    std::vector<double> net;
+    for (int i = 0; i < controls; ++i) {
+        double s = 0.0;
+        for (int j = 1; j < order; ++j) s += full[i + j];
+        s /= (order - 1);
+        for (double t : {0.0, width})
+            for (int k = 0; k < 3; ++k) net.push_back(s * du[k] + t * dv[k]);
+    }
+    KrxKnotVector ku(order, static_cast<int>(distinct.size()), distinct.data(), mult.data());
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, ku, fillet_test::BezierKnots(2, 0.0, width), 3, false));
 }
 
-HevKrRefPtr<HevKrTopFilletSegment> Segment(Pair& s, double a, double b, double c0, double c1) {
-    auto seg = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, nullptr);
+// The same plane with the parameters exchanged: u across (linear), v along
+// du with the knots.
+HevKrRefPtr<KrxNurbsDiPar> KnottedPlaneAlongV(const double* du, const double* dv, double length, double width,
+                                              int order, int spans) {
+    std::vector<double> distinct;
+    std::vector<int> mult;
+    for (int i = 0; i <= spans; ++i) {
+        distinct.push_back(length * i / spans);
+        mult.push_back(i == 0 || i == spans ? order : 1);
+    }
+    std::vector<double> full;
+    for (size_t i = 0; i < distinct.size(); ++i)
+        for (int j = 0; j < mult[i]; ++j) full.push_back(distinct[i]);
+    const int controls = static_cast<int>(full.size()) - order;
+    std::vector<double> net;
+    for (double t : {0.0, width}) {
+        for (int i = 0; i < controls; ++i) {
+            double s = 0.0;
+            for (int j = 1; j < order; ++j) s += full[i + j];
+            s /= (order - 1);
+            for (int k = 0; k < 3; ++k) net.push_back(s * du[k] + t * dv[k]);
+        }
+    }
+    KrxKnotVector kv(order, static_cast<int>(distinct.size()), distinct.data(), mult.data());
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0.0, width), kv, 3, false));
+}
+
+class SpineFillet : public KrxRadiusOrChordFillet {
+public:
+    double GetSpineParameter(double t) override { return t; }
+};
+
+// Fillet of radius r between z = 0 (kept side +z) and y = 0 (kept side +y),
+// both running along x over [0, 10].
+Pair KnottedWedge(double r, int order1, int spans1, int order2, int spans2, bool spine = false) {
+    Pair s;
+    if (spine) s.f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new SpineFillet());
+    const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
+    s.a = KnottedPlane(x, y, 10.0, 10.0, order1, spans1);
+    s.b = KnottedPlane(x, z, 10.0, 10.0, order2, spans2);
+    s.f->SetFirstSurface(s.a.Get(), fillet_test::KeepsSide(*s.a, 5, 5, z) ? 1 : -1);
+    s.f->SetSecondSurface(s.b.Get(), fillet_test::KeepsSide(*s.b, 5, 5, y) ? 1 : -1);
+    Finish(s, r);
+    return s;
+}
+
+HevKrRefPtr<HevKrTopFilletSegment> Segment(Pair& s, double a, double b) {
+    auto config = HevKrMakeRef<HevKrConfig>(3, 10);
+    auto seg = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, config.Get());
     seg->SetRange(a, b, true);
-    seg->SetFirstContactRange(c0, c1);
-    seg->SetSecondContactRange(c0, c1);
+    seg->SetFirstContactRange(a, b);
+    seg->SetSecondContactRange(a, b);
     seg->SetLimits(s.t0, s.t1);
     seg->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
     return seg;
 }
 
+HevKrTopFilletSegment310* Revision(const HevKrRefPtr<HevKrTopFilletSegment>& s) {
+    return static_cast<HevKrTopFilletSegment310*>(s.Get());
+}
+
+// Point and the first two derivatives of a 3-D Bezier polygon, by finite
+// differences of de Casteljau points (independent of the code under test).
+void BezierPoint(const double* p, int n, double u, double* out) {
+    std::vector<double> w(p, p + 3 * n);
+    for (int level = n - 1; level >= 1; --level)
+        for (int j = 0; j < level; ++j)
+            for (int c = 0; c < 3; ++c) w[3 * j + c] = (1 - u) * w[3 * j + c] + u * w[3 * (j + 1) + c];
+    for (int c = 0; c < 3; ++c) out[c] = w[c];
+}
+
+// Signed curvature at the start along the unit direction `normal`.
+double StartCurvature(const double* p, int n, const double* normal) {
+    const double h = 1e-4;
+    double a[3], b[3], c[3];
+    BezierPoint(p, n, 0.0, a);
+    BezierPoint(p, n, h, b);
+    BezierPoint(p, n, 2 * h, c);
+    double e[3];
+    BezierPoint(p, n, 3 * h, e);
+    // Second-order one-sided differences.
+    double d1[3], d2[3];
+    for (int k = 0; k < 3; ++k) {
+        d1[k] = (-3 * a[k] + 4 * b[k] - c[k]) / (2 * h);
+        d2[k] = (2 * a[k] - 5 * b[k] + 4 * c[k] - e[k]) / (h * h);
+    }
+    const double s2 = d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2];
+    const double along = (d2[0] * d1[0] + d2[1] * d1[1] + d2[2] * d1[2]) / s2;
+    double perp[3];
+    for (int k = 0; k < 3; ++k) perp[k] = d2[k] - along * d1[k];
+    return (perp[0] * normal[0] + perp[1] * normal[1] + perp[2] * normal[2]) / s2;
+}
+
+// The x of every knot section (the trace may run either way along x) against
+// the inner knots j * 10 / spans, each hit once.
+void ExpectOnInnerKnots(std::vector<double> xs, int spans) {
+    ASSERT_EQ(xs.size(), static_cast<size_t>(spans - 1));
+    std::sort(xs.begin(), xs.end());
+    for (int j = 1; j < spans; ++j) EXPECT_NEAR(xs[j - 1], 10.0 * j / spans, 1e-6) << "knot " << j;
+}
+
 }  // namespace
 
-TEST(FilletStripBuild, SectionsRunFromContactToContactOverTheExtendedRange) {
-    const double R = 4.0, r = 1.0;
-    Pair s = CylinderBase(R, r);
+TEST(FilletStripBuild, SectionsStartOnBothSupportsTangentlyAndFollowTheCircleOfTheClosedForm) {
+    const double r = 2.0;
+    Pair s = KnottedWedge(r, 4, 6, 4, 5);
     ASSERT_TRUE(s.ok);
-    const double L = s.t1 - s.t0;
-    const double a = s.t0 + 0.25 * L, b = s.t0 + 0.75 * L;
-    auto profile = HevKrMakeRef<KrxG2G3FilletProfile>();
-    for (bool extend : {false, true}) {
-        auto seg = Segment(s, a, b, s.t0 + 0.1 * L, s.t1 - 0.1 * L);
-        HevKrFilletStrip strip;
-        const int n = seg->BuildSurface(profile.Get(), false, 1, 1, 1, 0, extend, extend, strip);
-        // Plane (2 points) and quarter cylinder (3 along its arc): 30.
-        ASSERT_EQ(n, 30);
-        ASSERT_EQ(strip.sections.size(), 30u);
-        const double lo = extend ? s.t0 + 0.1 * L : a, hi = extend ? s.t1 - 0.1 * L : b;
-        EXPECT_DOUBLE_EQ(strip.parameters.front(), lo);
-        EXPECT_NEAR(strip.parameters.back(), hi, 1e-12);
-        for (int i = 0; i < n; ++i) {
-            const HevKrFilletSection& sec = strip.sections[i];
-            ASSERT_EQ(sec.count, 6);
-            const double* p = &sec.coordinates[0];
-            const double* q = &sec.coordinates[3 * 5];
-            // On the floor and on the cylinder, each at the radius from the
-            // ball's centre curve.
-            EXPECT_NEAR(p[2], 0.0, 1e-9);
-            EXPECT_NEAR(std::hypot(q[0], q[1]), R, 1e-6);
-            double rail[3];
-            s.f->SetCurrentSegment(0);
-            s.f->EvaluateFirstRail(strip.parameters[i], rail, nullptr, nullptr);
-            EXPECT_LT(Distance(p, rail), 1e-6);
-            if (i > 0) {
-                EXPECT_GT(strip.parameters[i], strip.parameters[i - 1]);
-                EXPECT_GE(strip.firstDistances[i], strip.firstDistances[i - 1]);
-            }
+    auto seg = Segment(s, s.t0, s.t1);
+    HevKrFilletStrip strip;
+    const int code = Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
+    EXPECT_LT(code, 2);
+    ASSERT_GT(strip.sectionCount, 30);
+    const int n = strip.pointsPerSection;
+    const int d = strip.dimension;
+    ASSERT_EQ(d, 3);
+    ASSERT_EQ(strip.controlPoints.size(), static_cast<size_t>(strip.sectionCount * n * 3));
+    ASSERT_EQ(strip.parameters.size(), static_cast<size_t>(strip.sectionCount));
+    ASSERT_EQ(strip.firstTraceLengths.size(), static_cast<size_t>(strip.sectionCount));
+    ASSERT_EQ(strip.normals.size(), static_cast<size_t>(6 * strip.sectionCount));
+    double worst = 0.0;
+    for (int k = 0; k < strip.sectionCount; ++k) {
+        const double* p = &strip.controlPoints[static_cast<size_t>(k) * n * 3];
+        const double* q = p + 3 * (n - 1);
+        EXPECT_NEAR(p[2], 0.0, 1e-6);  // on z = 0
+        EXPECT_NEAR(q[1], 0.0, 1e-6);  // on y = 0
+        EXPECT_NEAR(p[1], r, 1e-4);
+        EXPECT_NEAR(q[2], r, 1e-4);
+        EXPECT_NEAR(p[5] - p[2], 0.0, 1e-6);            // end leg in the plane z = 0
+        EXPECT_NEAR(q[-2] - q[1], 0.0, 1e-6);           // end leg in the plane y = 0
+        if (k > 0) {
+            EXPECT_GT(strip.parameters[k], strip.parameters[k - 1]);
         }
-        // The chord values are the contacts' distances: within the widths
-        // measured from the sections.
-        double wMin = 0, wMax = 0, vMin = 0, vMax = 0, p = 0;
-        int index = -1;
-        seg->GetMinValue(&vMin, &p, &index);
-        seg->GetMaxValue(&vMax, &p, &index);
-        seg->GetWidthExtremes(&wMin, &wMax, &index);
-        EXPECT_NEAR(vMin, wMin, 1e-6);
-        EXPECT_NEAR(vMax, wMax, 1e-6);
-        ASSERT_GE(index, 0);
-        const HevKrFilletSection& widest = strip.sections[index];
-        EXPECT_NEAR(Distance(&widest.coordinates[0], &widest.coordinates[3 * 5]), wMax, 1e-12);
-        EXPECT_LE(wMin, wMax);
-        // The floor's (u,v) is (x + 10, y + 10): the first contact's u and v
-        // distances add up to the rail's travel in x and y (it runs round
-        // the cylinder's foot, so u alone is less than the length).
-        EXPECT_GT(strip.firstDistances.back(), 0.0);
+        for (int i = 0; i <= 20; ++i) {
+            double x[3];
+            BezierPoint(p, n, i / 20.0, x);
+            EXPECT_NEAR(x[0], p[0], 1e-6);  // the section is planar across the edge
+            worst = std::max(worst, std::fabs(std::hypot(x[1] - r, x[2] - r) - r));
+        }
     }
+    EXPECT_LT(worst, kApprox);
+    // The trace lengths run along u = x on both planes.
+    const double* first = &strip.controlPoints[0];
+    const double* last = &strip.controlPoints[static_cast<size_t>(strip.sectionCount - 1) * n * 3];
+    EXPECT_NEAR(strip.firstTraceLengths.back() - strip.firstTraceLengths.front(), std::fabs(last[0] - first[0]), 1e-6);
+    EXPECT_NEAR(strip.secondTraceLengths.back() - strip.secondTraceLengths.front(), std::fabs(last[0] - first[0]),
+                1e-6);
+    // End tangents are the unit contact directions (along the edge).
+    EXPECT_NEAR(std::fabs(strip.endTangents[0]), 1.0, 1e-6);
+    EXPECT_NEAR(std::fabs(strip.endTangents[9]), 1.0, 1e-6);
+    // Chord and width extremes: the chord of a radius-2 quarter circle.
+    double minWidth, maxWidth;
+    int index;
+    seg->GetWidthExtremes(&minWidth, &maxWidth, &index);
+    EXPECT_NEAR(minWidth, r * std::sqrt(2.0), 1e-4);
+    EXPECT_NEAR(maxWidth, r * std::sqrt(2.0), 1e-4);
 }
 
-TEST(FilletStripBuild, ParameterDistanceAlongTheWedgeIsTheRailsLength) {
-    Pair s = Wedge(1.5);
+TEST(FilletStripBuild, SectionsLieOnTheKnotLinesOfBothSupports) {
+    Pair s = KnottedWedge(2.0, 4, 6, 3, 5);
     ASSERT_TRUE(s.ok);
-    const double L = s.t1 - s.t0;
-    auto seg = Segment(s, s.t0 + 0.2 * L, s.t0 + 0.9 * L, s.t0, s.t1);
+    auto seg = Segment(s, s.t0, s.t1);
     HevKrFilletStrip strip;
-    // Without a profile there is nothing to build the sections with.
-    EXPECT_EQ(seg->BuildSurface(nullptr, false, 1, 1, -1, 0, false, false, strip), 0);
-    EXPECT_TRUE(strip.sections.empty());
-    auto profile = HevKrMakeRef<KrxG2G3FilletProfile>();
-    ASSERT_EQ(seg->BuildSurface(profile.Get(), false, 1, 1, -1, 0, false, false, strip), 30);
-    // Straight rails along x; the half planes' u is x.
-    double p0[3], p1[3];
-    s.f->EvaluateFirstRail(s.t0 + 0.2 * L, p0, nullptr, nullptr);
-    s.f->EvaluateFirstRail(s.t0 + 0.9 * L, p1, nullptr, nullptr);
-    EXPECT_NEAR(strip.firstDistances.back(), Distance(p0, p1), 1e-6);
-    EXPECT_NEAR(strip.secondDistances.back(), Distance(p0, p1), 1e-6);
-    double wMin = 0, wMax = 0;
-    int index = -1;
-    seg->GetWidthExtremes(&wMin, &wMax, &index);
-    EXPECT_NEAR(wMin, 1.5 * std::sqrt(2.0), 1e-6);
-    EXPECT_NEAR(wMax, 1.5 * std::sqrt(2.0), 1e-6);
+    Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
+    const int n = strip.pointsPerSection;
+    auto checkSide = [&](const std::vector<int>& sections, const std::vector<int>& values, int spans, int order,
+                         bool first) {
+        ASSERT_EQ(values.size(), sections.size());
+        std::vector<double> xs;
+        for (size_t i = 0; i < sections.size(); ++i) {
+            const double* p = &strip.controlPoints[static_cast<size_t>(sections[i]) * n * 3];
+            xs.push_back(first ? p[0] : p[3 * (n - 1)]);
+            EXPECT_EQ(values[i], order - 2);
+        }
+        ExpectOnInnerKnots(xs, spans);
+    };
+    checkSide(strip.firstKnotSections, strip.firstKnotValues, 6, 4, true);
+    checkSide(strip.secondKnotSections, strip.secondKnotValues, 5, 3, false);
+    for (int k = 1; k < strip.sectionCount; ++k) EXPECT_GT(strip.parameters[k], strip.parameters[k - 1]);
 }
 
-TEST(FilletStripBuild, AChainWithAPlainStartNeighbourIsBuiltInOnePass) {
-    Pair s = Wedge(1.5);
+TEST(FilletStripBuild, DenseKnotsGetAtLeastAnOrderOfIntervalsBetweenKnotSections) {
+    Pair s = KnottedWedge(2.0, 4, 60, 2, 1);
     ASSERT_TRUE(s.ok);
-    const double L = s.t1 - s.t0, m = s.t0 + 0.5 * L;
-    auto head = Segment(s, s.t0 + 0.1 * L, m, s.t0, s.t1);
-    auto tail = Segment(s, m, s.t0 + 0.9 * L, s.t0, s.t1);
-    const int data[4] = {0, 0, 0, 0};
-    head->LinkAtEnd(tail.Get(), 0, data);
-    ASSERT_EQ(tail->GetStartNeighbour(), nullptr);
-    // Code 0 at the end of head: tail has no start link; link the other way
-    // round so that tail's build runs head first.
-    auto head2 = Segment(s, s.t0 + 0.1 * L, m, s.t0, s.t1);
-    tail->LinkAtStart(head2.Get(), 0, data);
-    ASSERT_EQ(tail->GetStartNeighbour(), head2.Get());
+    auto seg = Segment(s, s.t0, s.t1);
     HevKrFilletStrip strip;
-    auto profile = HevKrMakeRef<KrxG2G3FilletProfile>();
-    ASSERT_EQ(tail->BuildSurface(profile.Get(), false, 1, 1, 1, 0, false, false, strip), 60);
-    // The parameters continue: the second half starts where the first ends.
-    EXPECT_NEAR(strip.parameters[29], m, 1e-12);
-    EXPECT_NEAR(strip.parameters[30], m, 1e-12);
-    EXPECT_NEAR(strip.parameters.back(), s.t0 + 0.9 * L, 1e-12);
-    // Both halves meet in one section.
-    for (int k = 0; k < 18; ++k) {
-        EXPECT_NEAR(strip.sections[29].coordinates[k], strip.sections[30].coordinates[k], 1e-9);
-    }
+    Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
+    const int n = strip.pointsPerSection;
+    ASSERT_EQ(strip.firstKnotSections.size(), 59u);
+    std::vector<int> marks{0};
+    marks.insert(marks.end(), strip.firstKnotSections.begin(), strip.firstKnotSections.end());
+    marks.push_back(strip.sectionCount - 1);
+    for (size_t i = 0; i + 1 < marks.size(); ++i) EXPECT_GE(marks[i + 1] - marks[i], 4) << i;
+    std::vector<double> xs;
+    for (int index : strip.firstKnotSections) xs.push_back(strip.controlPoints[static_cast<size_t>(index) * n * 3]);
+    ExpectOnInnerKnots(xs, 60);
+    for (int k = 1; k < strip.sectionCount; ++k) EXPECT_GT(strip.parameters[k], strip.parameters[k - 1]);
+    EXPECT_EQ(strip.parameters.size(), static_cast<size_t>(strip.sectionCount));
 }
 
-TEST(FilletStripBuild, LinkedStripStartIsBentOntoTheExitDirection) {
-    Pair s = CylinderBase(4.0, 1.0);
-    ASSERT_TRUE(s.ok);
-    const double L = s.t1 - s.t0;
-    const double a = s.t0 + 0.3 * L, b = s.t0 + 0.7 * L;
-    auto seg = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, nullptr);
-    seg->SetRange(a, b, true);
-    seg->SetFirstContactRange(s.t0, b);
-    seg->SetSecondContactRange(a, s.t1);
-    seg->SetLimits(s.t0, s.t1);
-    seg->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
-    // The floor's boundary leaves at 30 degrees from the first contact's
-    // tangent, in the floor.
-    double p[3], d[3], d2[3];
-    s.f->SetCurrentSegment(0);
-    s.f->EvaluateFirstRail(a, p, d, d2);
-    const double l = std::hypot(d[0], d[1]);
-    const double c = std::cos(M_PI / 6), sn = std::sin(M_PI / 6);
-    const Krx3DVector exit((c * d[0] - sn * d[1]) / l, (sn * d[0] + c * d[1]) / l, 0.0);
-    seg->SetFirstExits(exit, Krx3DVector(0, 0, 0));
-    const int data[4] = {1, 0, 0, 0};
-    ASSERT_TRUE(seg->AttachNeighbour(true, 1e9, data));
-    HevKrFilletStrip plain, bent;
-    auto profile = HevKrMakeRef<KrxG2G3FilletProfile>();
+TEST(FilletStripBuild, SectionCountsFromTheSupportsRefinementAndSpineBreaks) {
+    // Single-span supports of 40 control points: 2 * 40 + 1 samples.
     {
-        // The same chain without the bend.
-        const int none[4] = {0, 0, 0, 0};
-        auto other = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, nullptr);
-        other->SetRange(a, b, true);
-        other->SetFirstContactRange(s.t0, b);
-        other->SetSecondContactRange(a, s.t1);
-        other->SetLimits(s.t0, s.t1);
-        other->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
-        ASSERT_TRUE(other->AttachNeighbour(true, 1e9, none));
-        other->BuildSurface(profile.Get(), false, 1, 1, 1, 0, false, false, plain);
+        Pair s = KnottedWedge(2.0, 40, 1, 2, 1);
+        auto seg = Segment(s, s.t0, s.t1);
+        HevKrFilletStrip strip;
+        Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
+        EXPECT_EQ(strip.sectionCount, 81);
+        EXPECT_TRUE(strip.firstKnotSections.empty());
     }
-    const int n = seg->BuildSurface(profile.Get(), false, 1, 1, 1, 0, false, false, bent);
-    ASSERT_EQ(n, int(plain.sections.size()));
-    ASSERT_GE(n, 30);
-    // First section: its two inner start points lie in the plane through
-    // its first point spanned by the exit and the floor's normal (0, 0, 1):
-    // the plane's normal is exit x z.
-    const HevKrFilletSection& first = bent.sections[0];
-    const double nx = exit.GetY(), ny = -exit.GetX();
-    for (int i = 1; i <= 2; ++i) {
-        const double* q = &first.coordinates[3 * i];
-        EXPECT_NEAR((q[0] - first.coordinates[0]) * nx + (q[1] - first.coordinates[1]) * ny, 0.0, 1e-9) << i;
-        // Moved along the contact tangent only: height kept.
-        EXPECT_NEAR(q[2], plain.sections[0].coordinates[3 * i + 2], 1e-12);
+    // Supports of 10 points and refinement 5: 31 + 50.
+    {
+        Pair s = KnottedWedge(2.0, 4, 7, 4, 7);
+        auto seg = Segment(s, s.t0, s.t1);
+        seg->SetRefinementLevel(5);
+        HevKrFilletStrip strip;
+        Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
+        EXPECT_EQ(strip.sectionCount, 81);
     }
-    // The bend fades out: the last section is untouched, the middle one
-    // moved by about half.
-    for (int k = 0; k < 18; ++k) {
-        EXPECT_NEAR(bent.sections[n - 1].coordinates[k], plain.sections[n - 1].coordinates[k], 1e-12);
+    // Spine breaks: two inner values strictly inside the range double the
+    // count, one leaves it.
+    for (int inside : {1, 2}) {
+        Pair s = KnottedWedge(2.0, 2, 1, 2, 1, true);
+        auto seg = Segment(s, s.t0, s.t1);
+        const double mid = 0.5 * (s.t0 + s.t1);
+        std::vector<double> special{s.t0 - 1.0, mid};
+        if (inside == 2) special.push_back(mid + 0.1);
+        special.push_back(s.t1 + 1.0);
+        seg->SetSpecialParameters(special);
+        HevKrFilletStrip strip;
+        Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
+        EXPECT_EQ(strip.sectionCount, inside == 2 ? 62 : 31);
     }
-    const double* q0 = &bent.sections[0].coordinates[3];
-    const double* r0 = &plain.sections[0].coordinates[3];
-    const int mid = (n - 1) / 2;
-    const double* qm = &bent.sections[mid].coordinates[3];
-    const double* rm = &plain.sections[mid].coordinates[3];
-    const double full = Distance(q0, r0), half = Distance(qm, rm);
-    ASSERT_GT(full, 1e-3);
-    EXPECT_NEAR(half / full, double(n - 1 - mid) / (n - 1), 1e-9);
+}
+
+TEST(FilletStripBuild, PointsPerSectionFollowTheContinuities) {
+    struct Case {
+        int first, second, arc, points;
+    };
+    for (const Case& c : {Case{1, 1, 0, 6}, Case{2, 2, 1, 6}, Case{2, 3, 1, 7}}) {
+        Pair s = KnottedWedge(2.0, 2, 1, 2, 1);
+        auto seg = Segment(s, s.t0, s.t1);
+        HevKrFilletStrip strip;
+        const int code = Revision(seg)->BuildSurface(nullptr, false, 0, 0, c.first, c.second, 1, c.arc, strip);
+        EXPECT_LT(code, 2) << c.first << c.second;
+        EXPECT_EQ(strip.pointsPerSection, c.points) << c.first << c.second;
+        // Curvature ends: the ramps add sections near both ends of the 31.
+        EXPECT_EQ(strip.sectionCount > 31, c.first > 1 || c.second > 1);
+        EXPECT_EQ(strip.controlPoints.size(), static_cast<size_t>(strip.sectionCount * c.points * 3));
+        // Every section still starts on z = 0 and ends on y = 0.
+        for (int k = 0; k < strip.sectionCount; ++k) {
+            const double* p = &strip.controlPoints[static_cast<size_t>(k) * c.points * 3];
+            EXPECT_NEAR(p[2], 0.0, 1e-6);
+            EXPECT_NEAR(p[3 * (c.points - 1) + 1], 0.0, 1e-6);
+        }
+    }
+}
+
+TEST(FilletStripBuild, AChainOfThreeSegmentsGivesOneContinuousStrip) {
+    Pair s = KnottedWedge(2.0, 4, 6, 4, 6);
+    ASSERT_TRUE(s.ok);
+    const double a = s.t0, b = s.t1;
+    // Joints away from the knot lines (x = 10 j / 6).
+    const double m1 = a + 0.3 * (b - a), m2 = a + 0.62 * (b - a);
+    auto s1 = Segment(s, a, m1), s2 = Segment(s, m1, m2), s3 = Segment(s, m2, b);
+    s2->LinkAtStart(s1.Get(), 0, nullptr);
+    s3->LinkAtStart(s2.Get(), 0, nullptr);
+    ASSERT_EQ(s3->GetStartNeighbour(), s2.Get());
+    ASSERT_EQ(s2->GetStartNeighbour(), s1.Get());
+    HevKrFilletStrip strip;
+    Revision(s3)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
+    const int n = strip.pointsPerSection;
+    ASSERT_EQ(strip.parameters.size(), static_cast<size_t>(strip.sectionCount));
+    ASSERT_EQ(strip.firstTraceLengths.size(), static_cast<size_t>(strip.sectionCount));
+    EXPECT_NEAR(strip.parameters.front(), a, 1e-12);
+    EXPECT_NEAR(strip.parameters.back(), b, 1e-12);
+    for (int k = 1; k < strip.sectionCount; ++k) {
+        EXPECT_GE(strip.parameters[k], strip.parameters[k - 1]);
+        EXPECT_GE(strip.firstTraceLengths[k], strip.firstTraceLengths[k - 1]);
+        // Each trace length is the distance run along the edge.
+        const double* p = &strip.controlPoints[static_cast<size_t>(k) * n * 3];
+        EXPECT_NEAR(strip.firstTraceLengths[k] - strip.firstTraceLengths[0], std::fabs(p[0] - strip.controlPoints[0]), 1e-6);
+    }
+    // Knot sections of all three segments, indexed in the whole strip.
+    std::vector<double> xs;
+    for (int index : strip.firstKnotSections) xs.push_back(strip.controlPoints[static_cast<size_t>(index) * n * 3]);
+    ExpectOnInnerKnots(xs, 6);
+    double start, end;
+    s3->GetRange(&start, &end);
+    EXPECT_EQ(end, b);
+}
+
+TEST(FilletStripBuild, KnotsOnTheJointsOfAChainDoNotHoldUpTheKnotsBehindThem) {
+    // Joints exactly on the knot lines x = 10/3 and 20/3: the knots strictly
+    // inside the three segments are still found.
+    Pair s = KnottedWedge(2.0, 4, 6, 4, 6);
+    ASSERT_TRUE(s.ok);
+    const double a = s.t0, b = s.t1;
+    auto s1 = Segment(s, a, a + (b - a) / 3), s2 = Segment(s, a + (b - a) / 3, a + 2 * (b - a) / 3),
+         s3 = Segment(s, a + 2 * (b - a) / 3, b);
+    s2->LinkAtStart(s1.Get(), 0, nullptr);
+    s3->LinkAtStart(s2.Get(), 0, nullptr);
+    HevKrFilletStrip strip;
+    Revision(s3)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
+    const int n = strip.pointsPerSection;
+    std::vector<double> xs;
+    for (int index : strip.firstKnotSections) xs.push_back(strip.controlPoints[static_cast<size_t>(index) * n * 3]);
+    std::sort(xs.begin(), xs.end());
+    ASSERT_EQ(xs.size(), 3u);
+    EXPECT_NEAR(xs[0], 10.0 / 6.0, 1e-6);
+    EXPECT_NEAR(xs[1], 5.0, 1e-6);
+    EXPECT_NEAR(xs[2], 50.0 / 6.0, 1e-6);
+}
+
+TEST(FilletStripBuild, CurvatureMatchingBendsTheLinkedEndAndFadesAlongTheStrip) {
+    Pair s = KnottedWedge(2.0, 2, 1, 2, 1);
+    auto seg = Segment(s, s.t0, s.t1);
+    HevKrFilletStrip strip;
+    ASSERT_LT(Revision(seg)->BuildSurface(nullptr, false, 0, 0, 2, 2, 1, 1, strip), 2);
+    const int n = strip.pointsPerSection;
+    const size_t stride = static_cast<size_t>(3 * n);
+    const std::vector<double> before = strip.controlPoints;
+    const double up[3] = {0, 0, 1};
+    const int count = strip.sectionCount;
+    // The plane's own curvature is 0: curvature sections start straight.
+    EXPECT_NEAR(StartCurvature(&before[0], n, up), 0.0, 1e-3);
+    const double reference = 0.05;
+    ASSERT_TRUE(MatchSectionCurvature(true, reference, up, strip.firstTraceLengths, strip.normals, n,
+                                      strip.controlPoints));
+    EXPECT_NEAR(StartCurvature(&strip.controlPoints[0], n, up), reference, 1e-3 * reference + 1e-5);
+    // The end point and the end tangent stay; only the third point moved.
+    for (int k = 0; k < count; ++k) {
+        for (int i = 0; i < n; ++i) {
+            if (i == 2) continue;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(strip.controlPoints[k * stride + 3 * i + c], before[k * stride + 3 * i + c]);
+        }
+    }
+    // Halfway along the strip half the change; none at the far end.
+    const double total = strip.firstTraceLengths.back() - strip.firstTraceLengths.front();
+    for (int k : {count / 2, count - 1}) {
+        const double share = 1.0 - (strip.firstTraceLengths[k] - strip.firstTraceLengths.front()) / total;
+        EXPECT_NEAR(StartCurvature(&strip.controlPoints[k * stride], n, up),
+                    StartCurvature(&before[k * stride], n, up) + share * reference, 2e-4);
+    }
+    // A reference direction against the section's bend flips the sense.
+    std::vector<double> flipped = before;
+    const double down[3] = {0, 0, -1};
+    const std::vector<double> noNormals;
+    ASSERT_TRUE(MatchSectionCurvature(false, reference, down, strip.firstTraceLengths, noNormals, n, flipped));
+    EXPECT_NEAR(StartCurvature(&flipped[(count - 1) * stride], n, up), -reference, 1e-3 * reference + 1e-5);
+    // Nothing to match on polygons of two points or without sections.
+    std::vector<double> empty;
+    EXPECT_FALSE(MatchSectionCurvature(true, reference, up, strip.firstTraceLengths, strip.normals, n, empty));
+}
+
+TEST(FilletStripBuild, SupportsRunningAlongVAreKnotAlignedOnTheirVCoordinate) {
+    // Both planes carry the edge direction as their v: the traces run along
+    // v and the sections still land on the inner knot lines.
+    Pair s;
+    const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
+    s.a = KnottedPlaneAlongV(x, y, 10.0, 10.0, 4, 6);
+    s.b = KnottedPlaneAlongV(x, z, 10.0, 10.0, 4, 5);
+    s.f->SetFirstSurface(s.a.Get(), fillet_test::KeepsSide(*s.a, 5, 5, z) ? 1 : -1);
+    s.f->SetSecondSurface(s.b.Get(), fillet_test::KeepsSide(*s.b, 5, 5, y) ? 1 : -1);
+    Finish(s, 2.0);
+    ASSERT_TRUE(s.ok);
+    auto seg = Segment(s, s.t0, s.t1);
+    HevKrFilletStrip strip;
+    Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
+    int first, second;
+    seg->GetIsoDirections(&first, &second);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
+    const int n = strip.pointsPerSection;
+    std::vector<double> xs, ys;
+    for (int index : strip.firstKnotSections) xs.push_back(strip.controlPoints[static_cast<size_t>(index) * n * 3]);
+    for (int index : strip.secondKnotSections)
+        ys.push_back(strip.controlPoints[static_cast<size_t>(index) * n * 3 + 3 * (n - 1)]);
+    ExpectOnInnerKnots(xs, 6);
+    ExpectOnInnerKnots(ys, 5);
+    for (int k = 1; k < strip.sectionCount; ++k) EXPECT_GT(strip.parameters[k], strip.parameters[k - 1]);
+}
+
+TEST(FilletStripBuild, WithoutAKernelFilletNothingIsBuilt) {
+    auto config = HevKrMakeRef<HevKrConfig>(3, 10);
+    auto seg = CreateTopFilletSegment(nullptr, 0, 0.1, nullptr, config.Get());
+    HevKrFilletStrip strip;
+    strip.controlPoints.assign(5, 1.0);
+    EXPECT_GE(Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip), 2);
+    EXPECT_EQ(strip.sectionCount, 0);
+    EXPECT_TRUE(strip.controlPoints.empty());
+    EXPECT_TRUE(strip.parameters.empty());
+    HevKrRefPtr<HevKrTopFilletSegment> piece;
+    EXPECT_EQ(Revision(seg)->ComputeExtrapolationLimits(true, true, true, &piece), 0);
+    EXPECT_FALSE(piece);
 }

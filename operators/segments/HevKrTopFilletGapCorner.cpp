@@ -1,0 +1,339 @@
+// The three-sided closing of a fillet gap: the corner the two fillet surfaces
+// leave on the support, bounded by a curve on the support and the end
+// sections of both fillets, with the support chosen among candidates and the
+// closing mode that sends short or overlapping segments to the four-sided
+// closing.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "framework/HevKrConfig.h"
+#include "framework/HevKrException.h"
+#include "kernel/blends/Krx3SideBlend.h"
+#include "kernel/blends/Krx4SideBlend.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/primitives/Krx2D.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/segments/HevKrTopFilletGapSegment.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+const double kFiveDegrees = 0.0872664626;
+
+double Distance(const double* a, const double* b) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+void Evaluate(const KrxNurbsDiPar* s, const double* uv, double* point, double* du) {
+    std::vector<double> S, Su, Sv;
+    s->EvaluateFirst(uv, S, Su, Sv);
+    for (int c = 0; c < 3; ++c) {
+        point[c] = S[c];
+        if (du != nullptr) du[c] = Su[c];
+    }
+}
+
+// Foot of the normal projection and the unit normal there; the distance, or
+// -1 when there is none.
+double Foot(KrxNurbsDiPar* surface, const double* point, double* uv, double* foot, double* normal) {
+    const double d = PointSurfaceDistance(surface, Krx3DPoint(point), uv, false);
+    if (d < 0.0) return -1.0;
+    Krx3DPoint p;
+    Krx3DVector n;
+    surface->EvaluatePointNormalTo(uv, p, n);
+    foot[0] = p.GetX(), foot[1] = p.GetY(), foot[2] = p.GetZ();
+    normal[0] = n.GetX(), normal[1] = n.GetY(), normal[2] = n.GetZ();
+    return d;
+}
+
+double LineAngle(const double* a, const double* b) {
+    const double na = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    const double nb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+    if (na <= 0.0 || nb <= 0.0) return M_PI / 2;
+    const double c = std::max(-1.0, std::min(1.0, (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (na * nb)));
+    const double angle = std::acos(c);
+    return std::min(angle, M_PI - angle);
+}
+
+// Rail points of a segment at its range start or end (first and second
+// rail); false when the segment cannot evaluate them.
+bool RailPoints(HevKrTopFilletSegment* segment, bool atStart, double* first, double* second) {
+    if (segment == nullptr) return false;
+    double l1, l2;
+    for (int c = 0; c < 3; ++c) first[c] = second[c] = NAN;
+    segment->GetEndExtensions(atStart, &l1, &l2, first, second);
+    return std::isfinite(first[0]) && std::isfinite(second[0]);
+}
+
+bool CheckNet(const KrxNurbsDiPar& patch) {
+    return patch.CheckControlPolygons(0, nullptr, true, false, nullptr, nullptr, 8) &&
+           patch.CheckControlPolygons(1, nullptr, true, false, nullptr, nullptr, 8);
+}
+
+}  // namespace
+
+bool HevKrTopFilletGapSegment210::Compute() {
+    // 1. Both fillet surfaces, or the four-sided closing at an end face.
+    if (!m_firstSurface || !m_secondSurface) return false;
+    if (m_endFace) return ComputeAgainstEndFace();
+    KrxNurbsDiPar* A = m_firstSurface.Get();
+    KrxNurbsDiPar* B = m_secondSurface.Get();
+    const int gapBoundary = m_side == 1 ? 0 : 2;
+    const int innerBoundary = m_side == 1 ? 2 : 0;
+    double UA0, UA1, VA0, VA1, UB0, UB1, VB0, VB1;
+    A->GetDomain(UA0, UA1, VA0, VA1);
+    B->GetDomain(UB0, UB1, VB0, VB1);
+
+    // 2. Corners on the gap rail.
+    double cornerA[2] = {UA1, m_side == 1 ? VA0 : VA1};
+    double cornerB[2] = {UB0, m_side == 1 ? VB0 : VB1};
+    double railA[2][3], railB[2][3];
+    const bool haveA = RailPoints(m_firstSegment.Get(), false, railA[0], railA[1]);
+    const bool haveB = RailPoints(m_secondSegment.Get(), true, railB[0], railB[1]);
+    if (haveA && haveB) {
+        PointBoundaryDistance(gapBoundary, A, Krx3DPoint(railA[m_side == 1 ? 0 : 1]), cornerA, 3);
+        PointBoundaryDistance(gapBoundary, B, Krx3DPoint(railB[m_side == 1 ? 0 : 1]), cornerB, 3);
+    }
+    double PA[3], TA[3], PB[3], TB[3];
+    Evaluate(A, cornerA, PA, TA);
+    Evaluate(B, cornerB, PB, TB);
+
+    // 3. Apex where the inner rails come closest.
+    double apexA[2] = {UA1, 0.0}, apexB[2] = {UB0, 0.0};
+    const double squared = BoundaryBoundaryDistance(innerBoundary, A, innerBoundary, B, apexA, apexB);
+    if (squared < 0.0) return false;
+    const double innerDistance = std::sqrt(squared);
+
+    // 4. No gap: inner rails meet and the gap-rail points at the apex too.
+    if (innerDistance < 0.001) {
+        const double gapV = m_side == 1 ? 0.0 : 1.0;
+        const double atA[2] = {apexA[0], gapV}, atB[2] = {apexB[0], gapV};
+        double qa[3], qb[3];
+        Evaluate(A, atA, qa, nullptr);
+        Evaluate(B, atB, qb, nullptr);
+        if (Distance(qa, qb) < 0.001) return false;
+    }
+
+    // 5. Support among the candidates.
+    if (!m_support && !m_supportCandidates.empty()) {
+        int bestSum = -1, bestX = -1, bestY = -1;
+        double sum = 0.0, smallX = 0.0, smallY = 0.0, normalX[3] = {0, 0, 0}, normalY[3] = {0, 0, 0};
+        for (size_t i = 0; i < m_supportCandidates.size(); ++i) {
+            KrxNurbsDiPar* candidate = m_supportCandidates[i].Get();
+            double uvA[2] = {0, 0}, uvB[2] = {0, 0}, footA[3], footB[3], nA[3], nB[3];
+            const double x = Foot(candidate, PA, uvA, footA, nA);
+            const double y = Foot(candidate, PB, uvB, footB, nB);
+            if (x < 0.0 || y < 0.0) continue;
+            if (bestSum < 0 || x + y < sum) bestSum = static_cast<int>(i), sum = x + y;
+            if (bestX < 0 || x < smallX) {
+                bestX = static_cast<int>(i), smallX = x;
+                std::copy(nA, nA + 3, normalX);
+            }
+            if (bestY < 0 || y < smallY) {
+                bestY = static_cast<int>(i), smallY = y;
+                std::copy(nB, nB + 3, normalY);
+            }
+        }
+        if (bestSum >= 0 && sum < 10.0 * m_tolerance &&
+            (sum <= 0.001 || bestX == bestY || LineAngle(normalX, normalY) <= kFiveDegrees)) {
+            m_support = m_supportCandidates[bestSum];
+            m_supportIndices[m_side == 1 ? 0 : 1] = bestSum;
+        }
+    }
+    // 7. Nothing to close against.
+    if (!m_support) return false;
+
+    // 8. Rolling flags and the support of the inner rail.
+    bool rollingA = false, rollingB = false;
+    {
+        KrxNurbsDiPar *a1 = nullptr, *a2 = nullptr, *b1 = nullptr, *b2 = nullptr;
+        if (m_firstSegment) m_firstSegment->GetSurfaces(&a1, &a2);
+        if (m_secondSegment) m_secondSegment->GetSurfaces(&b1, &b2);
+        HevKrRefPtr<KrxNurbsDiPar> holds[4] = {HevKrRefPtr<KrxNurbsDiPar>::Adopt(a1),
+                                               HevKrRefPtr<KrxNurbsDiPar>::Adopt(a2),
+                                               HevKrRefPtr<KrxNurbsDiPar>::Adopt(b1),
+                                               HevKrRefPtr<KrxNurbsDiPar>::Adopt(b2)};
+        auto same = [](const KrxNurbsDiPar* x, const KrxNurbsDiPar* y) {
+            return x != nullptr && y != nullptr && (x == y || x->IsSame(y));
+        };
+        KrxNurbsDiPar* gapA = m_side == 1 ? a1 : a2;
+        KrxNurbsDiPar* gapB = m_side == 1 ? b1 : b2;
+        KrxNurbsDiPar* innerA = m_side == 1 ? a2 : a1;
+        KrxNurbsDiPar* innerB = m_side == 1 ? b2 : b1;
+        rollingA = same(gapA, m_support.Get());
+        rollingB = same(gapB, m_support.Get());
+        if (innerA != nullptr && innerB != nullptr && !same(innerA, innerB)) {
+            double endA[3], startB[3];
+            Evaluate(A, apexA, endA, nullptr);
+            Evaluate(B, apexB, startB, nullptr);
+            double uv[2] = {0, 0};
+            const double onA = PointSurfaceDistance(innerA, Krx3DPoint(endA), uv, false) +
+                               PointSurfaceDistance(innerA, Krx3DPoint(startB), uv, false);
+            const double onB = PointSurfaceDistance(innerB, Krx3DPoint(endA), uv, false) +
+                               PointSurfaceDistance(innerB, Krx3DPoint(startB), uv, false);
+            if (onA <= onB) {
+                m_secondSupport = innerA;
+                rollingB = false;
+            } else {
+                m_secondSupport = innerB;
+                rollingA = false;
+            }
+        } else if (innerA != nullptr || innerB != nullptr) {
+            m_secondSupport = innerA != nullptr ? innerA : innerB;
+        }
+    }
+
+    // 9. The corners on the support.
+    double sA[2] = {0, 0}, sB[2] = {0, 0};
+    if (PointSurfaceDistance(m_support.Get(), Krx3DPoint(PA), sA, false) < 0.0 ||
+        PointSurfaceDistance(m_support.Get(), Krx3DPoint(PB), sB, false) < 0.0) {
+        return false;
+    }
+    // 11. Directions on the support, B's reversed.
+    Krx2DDirection dA, dB;
+    m_support->ParameterDirectionOfTangent(sA, Krx3DVector(TA), dA);
+    m_support->ParameterDirectionOfTangent(sB, Krx3DVector(TB), dB);
+    const double directionA[2] = {dA.GetX(), dA.GetY()};
+    const double directionB[2] = {-dB.GetX(), -dB.GetY()};
+
+    // 12. Closing mode.
+    HevKrFilletGapMeasures measures;
+    int mode = 0;
+    if (apexA[0] - cornerA[0] > 0.001 && cornerB[0] - apexB[0] > 0.001) {
+        mode = 1;
+        measures.overlap[0] = std::min(cornerA[0], apexA[0]);
+        measures.overlap[1] = std::max(cornerB[0], apexB[0]);
+    }
+    // Rail points at the ends of both surfaces stand for the segments' own.
+    const double gapV[2] = {m_side == 1 ? VA0 : VA1, m_side == 1 ? VB0 : VB1};
+    const double innerV[2] = {m_side == 1 ? VA1 : VA0, m_side == 1 ? VB1 : VB0};
+    double aInnerStart[3], bInnerEnd[3];
+    {
+        const double a0[2] = {UA0, gapV[0]}, a1[2] = {UA1, gapV[0]};
+        const double b0[2] = {UB0, gapV[1]}, b1[2] = {UB1, gapV[1]};
+        Evaluate(A, a0, measures.aStart, nullptr);
+        Evaluate(A, a1, measures.aEnd, nullptr);
+        Evaluate(B, b0, measures.bStart, nullptr);
+        Evaluate(B, b1, measures.bEnd, nullptr);
+        const double ai0[2] = {UA0, innerV[0]}, ai1[2] = {UA1, innerV[0]};
+        const double bi0[2] = {UB0, innerV[1]}, bi1[2] = {UB1, innerV[1]};
+        Evaluate(A, ai0, aInnerStart, nullptr);
+        Evaluate(A, ai1, measures.aInnerEnd, nullptr);
+        Evaluate(B, bi0, measures.bInnerStart, nullptr);
+        Evaluate(B, bi1, bInnerEnd, nullptr);
+    }
+    if (haveA) {
+        std::copy(railA[m_side == 1 ? 0 : 1], railA[m_side == 1 ? 0 : 1] + 3, measures.aEnd);
+        std::copy(railA[m_side == 1 ? 1 : 0], railA[m_side == 1 ? 1 : 0] + 3, measures.aInnerEnd);
+    }
+    if (haveB) {
+        std::copy(railB[m_side == 1 ? 0 : 1], railB[m_side == 1 ? 0 : 1] + 3, measures.bStart);
+        std::copy(railB[m_side == 1 ? 1 : 0], railB[m_side == 1 ? 1 : 0] + 3, measures.bInnerStart);
+    }
+    measures.gapWidth = Distance(measures.aEnd, measures.bStart);
+    measures.innerEndDistance = Distance(measures.aInnerEnd, measures.bInnerStart);
+    const double chordsA[2] = {Distance(measures.aStart, measures.aEnd), Distance(aInnerStart, measures.aInnerEnd)};
+    const double chordsB[2] = {Distance(measures.bStart, measures.bEnd), Distance(measures.bInnerStart, bInnerEnd)};
+    measures.smallerChordA = std::min(chordsA[0], chordsA[1]);
+    measures.smallerChordB = std::min(chordsB[0], chordsB[1]);
+    const double largerA = std::max(chordsA[0], chordsA[1]);
+    const double largerB = std::max(chordsB[0], chordsB[1]);
+    if (mode == 0) {
+        if (largerA < m_minimalLength || largerB < m_minimalLength || innerDistance > m_tolerance ||
+            (measures.gapWidth > measures.smallerChordA && measures.gapWidth > measures.smallerChordB && rollingA &&
+             rollingB)) {
+            mode = 2;
+        }
+    }
+    measures.mode = mode;
+    measures.rollingA = rollingA;
+    measures.rollingB = rollingB;
+    std::copy(sA, sA + 2, measures.supportA);
+    std::copy(sB, sB + 2, measures.supportB);
+    std::copy(directionA, directionA + 2, measures.directionA);
+    std::copy(directionB, directionB + 2, measures.directionB);
+
+    // 13. The patch.
+    bool spherical = false;
+    bool done = false;
+    HevKrRefPtr<KrxNurbsDiPar> patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());
+    if (mode == 0) {
+        done = ComputeThreeSidedPatch(sA, sB, cornerA, cornerB, apexA, apexB, &spherical, *patch);
+    }
+    if (!done) {
+        if (ComputeOverNeighbours(measures)) return true;
+        if (mode > 0) done = ComputeThreeSidedPatch(sA, sB, cornerA, cornerB, apexA, apexB, &spherical, *patch);
+    }
+    if (!done) return false;
+
+    // 14. Store the three-sided patch.
+    if (!spherical && m_side != 1) patch->ReverseV();
+    m_patchSurface = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*patch));
+    RaiseMaxCurvatureOverPatch(*m_patchSurface);
+    if (m_factory) m_patchBody = m_factory->CreateBodyFromSurface(m_config.Get(), m_patchSurface, 1);
+    return true;
+}
+
+bool HevKrTopFilletGapSegment210::ComputeThreeSidedPatch(const double* sA, const double* sB, const double* cornerA,
+                                                         const double* cornerB, const double* apexA,
+                                                         const double* apexB, bool* spherical, KrxNurbsDiPar& patch) {
+    *spherical = false;
+    // 1. Boundaries: the support from A's corner to B's, B's end section up
+    // to the apex, A's end section back down to its corner.
+    HevKrRefPtr<KrxNurbsPCurve> c0 = BuildGapBoundaryPCurve(m_support.Get(), sA, sB, nullptr, nullptr);
+    HevKrRefPtr<KrxNurbsPCurve> c1 = BuildGapBoundaryPCurve(m_secondSurface.Get(), cornerB, apexB, nullptr, nullptr);
+    HevKrRefPtr<KrxNurbsPCurve> c2 = BuildGapBoundaryPCurve(m_firstSurface.Get(), apexA, cornerA, nullptr, nullptr);
+    if (!c0 || !c1 || !c2) return false;
+    // 2. Trim curves on the two fillet surfaces.
+    if (m_factory) {
+        HevKrRefPtr<KrxNurbsPCurve> onA = HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(*c2));
+        HevKrRefPtr<KrxNurbsPCurve> onB = HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(*c1));
+        if (m_side == 1) {
+            onA->Reverse();
+            onB->Reverse();
+        }
+        m_firstTrimCurve = m_factory->CreateBodyFromPCurve(m_config.Get(), onA, false);
+        m_secondTrimCurve = m_factory->CreateBodyFromPCurve(m_config.Get(), onB, false);
+    }
+    // 3. The blend on the three boundaries.
+    Krx3SideBlend blend(c0.Get(), c1.Get(), c2.Get());
+    blend.SetTolerance(m_tolerance);
+    // 4. A spherical corner where the boundaries lie on one sphere.
+    if (m_firstContinuity == 1) {
+        Krx3DPoint centre;
+        double radius = 0, fit = 0, plane = 0, normal = 0;
+        if (blend.FitSphereToBoundaries(centre, radius, fit, plane, normal) && fit < m_tolerance &&
+            plane < m_tolerance) {
+            KrxNurbsMonoForm base, side1, side2;
+            KrxNurbsDiPar sphere;
+            const double deviation = blend.ComputeSphericalCorner(centre, radius, sphere, base, side1, side2);
+            if (deviation >= 0.0 && deviation < m_tolerance) {
+                patch = sphere;
+                *spherical = true;
+                return true;
+            }
+        }
+    }
+    // 5. The general patch, retried with tangent continuity.
+    int c = std::min(m_firstContinuity, 2);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool built = false;
+        try {
+            built = blend.ComputeGapPatch(c, c, c, patch);
+        } catch (const HevKrException&) {
+            built = false;
+        }
+        if (built && CheckNet(patch)) return true;
+        if (c != 2) break;
+        c = 1;
+    }
+    return false;
+}

@@ -1,0 +1,718 @@
+// Gap segments of a fillet chain: the data every closing shares, the
+// results, and the four-sided closing over neighbouring segments.
+#include "operators/segments/HevKrTopFilletGapSegment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "framework/HevKrConfig.h"
+#include "framework/HevKrException.h"
+#include "kernel/blends/Krx4SideBlend.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/primitives/Krx2D.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+const double kTwentyDegrees = 0.3490658504;
+const double kThirtyDegrees = 0.5235987756;
+
+double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double Distance(const double* a, const double* b) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// Angle between the lines of two vectors, in [0, pi/2].
+double LineAngle(const double* a, const double* b) {
+    const double na = std::sqrt(Dot(a, a));
+    const double nb = std::sqrt(Dot(b, b));
+    if (na <= 0.0 || nb <= 0.0) return M_PI / 2;
+    const double c = std::max(-1.0, std::min(1.0, Dot(a, b) / (na * nb)));
+    const double angle = std::acos(c);
+    return std::min(angle, M_PI - angle);
+}
+
+// A cross-section of a fillet surface: its two rail points in (u,v) with the
+// points and u-derivatives there.
+struct Section {
+    KrxNurbsDiPar* surface = nullptr;
+    double uv[2][2] = {{0, 0}, {0, 1}};
+    double point[2][3] = {{0, 0, 0}, {0, 0, 0}};
+    double du[2][3] = {{0, 0, 0}, {0, 0, 0}};
+
+    void Evaluate() {
+        for (int i = 0; i < 2; ++i) {
+            std::vector<double> S, Su, Sv;
+            surface->EvaluateFirst(uv[i], S, Su, Sv);
+            for (int c = 0; c < 3; ++c) {
+                point[i][c] = S[c];
+                du[i][c] = Su[c];
+            }
+        }
+    }
+    void SetU(double u0, double u1) {
+        uv[0][0] = u0;
+        uv[1][0] = u1;
+    }
+    double MinU() const { return std::min(uv[0][0], uv[1][0]); }
+    double MaxU() const { return std::max(uv[0][0], uv[1][0]); }
+};
+
+void DomainU(const KrxNurbsDiPar* s, double* u0, double* u1) {
+    double v0, v1;
+    s->GetDomain(*u0, *u1, v0, v1);
+}
+
+// Foot parameters of a point projected normally onto a surface (false when
+// it cannot be found).
+bool Project(KrxNurbsDiPar* surface, const double* point, double* uv) {
+    return surface != nullptr && PointSurfaceDistance(surface, Krx3DPoint(point), uv, false) >= 0.0;
+}
+
+bool SameSurface(const KrxNurbsDiPar* a, const KrxNurbsDiPar* b) {
+    return a != nullptr && b != nullptr && (a == b || a->IsSame(b));
+}
+
+// Whether a segment rolls on the support with its gap rail and on the second
+// support with the other.
+bool RollsOn(HevKrTopFilletSegment* segment, int side, KrxNurbsDiPar* support, KrxNurbsDiPar* secondSupport) {
+    if (segment == nullptr) return false;
+    KrxNurbsDiPar* first = nullptr;
+    KrxNurbsDiPar* second = nullptr;
+    segment->GetSurfaces(&first, &second);
+    HevKrRefPtr<KrxNurbsDiPar> holdFirst = HevKrRefPtr<KrxNurbsDiPar>::Adopt(first);
+    HevKrRefPtr<KrxNurbsDiPar> holdSecond = HevKrRefPtr<KrxNurbsDiPar>::Adopt(second);
+    KrxNurbsDiPar* gapRail = side == 1 ? first : second;
+    KrxNurbsDiPar* innerRail = side == 1 ? second : first;
+    if (!SameSurface(gapRail, support)) return false;
+    return secondSupport == nullptr || SameSurface(innerRail, secondSupport);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- data
+
+HevKrTopFilletGapSegment::HevKrTopFilletGapSegment(HevKrTopFactory* factory, HevKrTopFilletSegment* firstSegment,
+                                                   HevKrTopFilletSegment* previousSegment,
+                                                   HevKrTopFilletSegment* secondSegment,
+                                                   HevKrTopFilletSegment* nextSegment, KrxNurbsDiPar* support,
+                                                   int side, HevKrTopFilletOperator* owner, HevKrConfig* config)
+    : m_config(config),
+      m_owner(owner),
+      m_factory(factory),
+      m_side(side),
+      m_support(support),
+      m_firstSegment(firstSegment),
+      m_previousSegment(previousSegment),
+      m_secondSegment(secondSegment),
+      m_nextSegment(nextSegment) {}
+
+HevKrTopFilletGapSegment::HevKrTopFilletGapSegment(const HevKrTopFilletGapSegment& other) : HevKrBaseUnknown() {
+    *this = other;
+}
+
+HevKrTopFilletGapSegment& HevKrTopFilletGapSegment::operator=(const HevKrTopFilletGapSegment& other) {
+    if (this == &other) return *this;
+    m_config = other.m_config;
+    m_owner = other.m_owner;
+    m_factory = other.m_factory;
+    m_side = other.m_side;
+    m_firstContinuity = other.m_firstContinuity;
+    m_secondContinuity = other.m_secondContinuity;
+    m_chainIndex = other.m_chainIndex;
+    m_supportIndices[0] = other.m_supportIndices[0];
+    m_supportIndices[1] = other.m_supportIndices[1];
+    m_support = other.m_support;
+    m_supportCandidates = other.m_supportCandidates;
+    m_secondSupport = other.m_secondSupport;
+    m_operatorSupports[0] = other.m_operatorSupports[0];
+    m_operatorSupports[1] = other.m_operatorSupports[1];
+    m_endFace = other.m_endFace;
+    m_endRail = other.m_endRail;
+    m_firstEndCurve = other.m_firstEndCurve;
+    m_secondEndCurve = other.m_secondEndCurve;
+    m_firstEndParameter = other.m_firstEndParameter;
+    m_secondEndParameter = other.m_secondEndParameter;
+    m_firstTrimParameter = other.m_firstTrimParameter;
+    m_secondTrimParameter = other.m_secondTrimParameter;
+    m_tolerance = other.m_tolerance;
+    m_minimalLength = other.m_minimalLength;
+    m_angularTolerance = other.m_angularTolerance;
+    m_maxCurvature = other.m_maxCurvature;
+    m_firstSegment = other.m_firstSegment;
+    m_firstSurface = other.m_firstSurface;
+    m_firstSurfaceModified = other.m_firstSurfaceModified;
+    m_firstSurfaceGiven = other.m_firstSurfaceGiven;
+    m_previousSegment = other.m_previousSegment;
+    m_previousSurface = other.m_previousSurface;
+    m_secondSegment = other.m_secondSegment;
+    m_secondSurface = other.m_secondSurface;
+    m_secondSurfaceModified = other.m_secondSurfaceModified;
+    m_secondSurfaceGiven = other.m_secondSurfaceGiven;
+    m_nextSegment = other.m_nextSegment;
+    m_nextSurface = other.m_nextSurface;
+    m_joinMode = other.m_joinMode;
+    m_patchMade = other.m_patchMade;
+    m_patchSurface = other.m_patchSurface;
+    m_patchBody = other.m_patchBody;
+    m_firstTrimCurve = other.m_firstTrimCurve;
+    m_secondTrimCurve = other.m_secondTrimCurve;
+    m_rebuilder = other.m_rebuilder;
+    m_filletType = other.m_filletType;
+    return *this;
+}
+
+HevKrTopFilletGapSegment::~HevKrTopFilletGapSegment() = default;
+
+void HevKrTopFilletGapSegment::GetSupportIndices(int* first, int* second) const {
+    *first = m_supportIndices[0];
+    *second = m_supportIndices[1];
+}
+
+void HevKrTopFilletGapSegment::SetSupportIndices(int first, int second) {
+    m_supportIndices[0] = first;
+    m_supportIndices[1] = second;
+}
+
+void HevKrTopFilletGapSegment::SetContinuity(int first, int second) {
+    m_firstContinuity = first;
+    m_secondContinuity = second;
+}
+
+void HevKrTopFilletGapSegment::SetTolerances(double tolerance, double angularTolerance, double minimalLength) {
+    m_tolerance = tolerance;
+    m_angularTolerance = angularTolerance;
+    m_minimalLength = minimalLength;
+}
+
+void HevKrTopFilletGapSegment::SetSupports(HevKrTopBody* first, HevKrTopBody* second) {
+    m_operatorSupports[0] = first;
+    m_operatorSupports[1] = second;
+}
+
+void HevKrTopFilletGapSegment::SetSupportCandidates(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& candidates) {
+    m_supportCandidates = candidates;
+}
+
+void HevKrTopFilletGapSegment::SetFirstSurface(KrxNurbsDiPar* surface, int given) {
+    m_firstSurface = surface;
+    m_firstSurfaceGiven = given;
+}
+
+void HevKrTopFilletGapSegment::SetSecondSurface(KrxNurbsDiPar* surface, int given) {
+    m_secondSurface = surface;
+    m_secondSurfaceGiven = given;
+}
+
+void HevKrTopFilletGapSegment::SetEndFace(HevKrTopBody* endFace, int endRail, KrxCurve* firstEndCurve,
+                                          double firstEndParameter, double firstTrimParameter,
+                                          KrxCurve* secondEndCurve, double secondEndParameter,
+                                          double secondTrimParameter) {
+    m_endFace = endFace;
+    m_endRail = endRail;
+    m_firstEndCurve = firstEndCurve;
+    m_firstEndParameter = firstEndParameter;
+    m_firstTrimParameter = firstTrimParameter;
+    m_secondEndCurve = secondEndCurve;
+    m_secondEndParameter = secondEndParameter;
+    m_secondTrimParameter = secondTrimParameter;
+}
+
+void HevKrTopFilletGapSegment::GetModifiedSurfaces(HevKrRefPtr<KrxNurbsDiPar>* first,
+                                                   HevKrRefPtr<KrxNurbsDiPar>* second) const {
+    first->Reset();
+    second->Reset();
+    if (m_firstSurfaceModified > 0) *first = m_firstSurface;
+    if (m_secondSurfaceModified > 0) *second = m_secondSurface;
+}
+
+HevKrRefPtr<HevKrTopBody> HevKrTopFilletGapSegment::GetResults(HevKrRefPtr<KrxNurbsDiPar>* patch,
+                                                               HevKrRefPtr<HevKrTopBody>* firstTrim,
+                                                               HevKrRefPtr<HevKrTopBody>* secondTrim, int* joinMode,
+                                                               int* patchMade, double* maxCurvature) const {
+    *patch = m_patchSurface;
+    *firstTrim = m_firstTrimCurve;
+    *secondTrim = m_secondTrimCurve;
+    *joinMode = m_joinMode;
+    *patchMade = m_patchMade;
+    if (maxCurvature != nullptr) *maxCurvature = m_maxCurvature;
+    return m_patchBody;
+}
+
+int HevKrTopFilletGapSegment::RunFourSidedBlend(Krx4SideBlend& blend, KrxNurbsDiPar& patch) {
+    int detail = 0;
+    return blend.Compute(patch, &detail);
+}
+
+void HevKrTopFilletGapSegment::RaiseMaxCurvatureOverPatch(const KrxNurbsDiPar& patch) {
+    double u0, u1, v0, v1;
+    patch.GetDomain(u0, u1, v0, v1);
+    for (int j = 0; j <= 4; ++j) {
+        Krx3DPoint point;
+        double uv[2];
+        const double k = patch.FindMaxCurvaturePoint(u0 + j * (u1 - u0) / 4.0, 1, point, uv, 1);
+        m_maxCurvature = std::max(m_maxCurvature, k);
+    }
+}
+
+HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletGapSegment::Rebuild(HevKrTopFilletSegment* segment, double uStart,
+                                                             double uEnd, int type) {
+    if (m_rebuilder == nullptr || segment == nullptr) return {};
+    HevKrTopFilletDiagnosis diagnosis;
+    return m_rebuilder->RebuildSegment(segment, uStart, uEnd, diagnosis, type);
+}
+
+HevKrRefPtr<HevKrTopFilletGapSegment> CreateTopFilletGapSegment(
+    HevKrTopFactory* factory, HevKrTopFilletSegment* firstSegment, HevKrTopFilletSegment* previousSegment,
+    HevKrTopFilletSegment* secondSegment, HevKrTopFilletSegment* nextSegment, KrxNurbsDiPar* support, int side,
+    HevKrTopFilletOperator* owner, HevKrConfig* config) {
+    return HevKrRefPtr<HevKrTopFilletGapSegment>::Adopt(new (std::nothrow) HevKrTopFilletGapSegment210(
+        factory, firstSegment, previousSegment, secondSegment, nextSegment, support, side, owner, config));
+}
+
+HevKrRefPtr<KrxNurbsPCurve> BuildGapBoundaryPCurve(KrxNurbsDiPar* surface, const double* uv0, const double* uv1,
+                                             const double* direction0, const double* direction1) {
+    if (surface == nullptr) return {};
+    const double chord = std::hypot(uv1[0] - uv0[0], uv1[1] - uv0[1]);
+    double p[8] = {uv0[0], uv0[1], 0, 0, 0, 0, uv1[0], uv1[1]};
+    for (int c = 0; c < 2; ++c) {
+        p[2 + c] = uv0[c] + (uv1[c] - uv0[c]) / 3.0;
+        p[4 + c] = uv0[c] + 2.0 * (uv1[c] - uv0[c]) / 3.0;
+    }
+    auto unit = [](const double* d, double* out) {
+        const double n = std::hypot(d[0], d[1]);
+        if (n <= 0.0) return false;
+        out[0] = d[0] / n;
+        out[1] = d[1] / n;
+        return true;
+    };
+    double d[2];
+    if (direction0 != nullptr && unit(direction0, d)) {
+        p[2] = uv0[0] + d[0] * chord / 3.0;
+        p[3] = uv0[1] + d[1] * chord / 3.0;
+    }
+    if (direction1 != nullptr && unit(direction1, d)) {
+        p[4] = uv1[0] - d[0] * chord / 3.0;
+        p[5] = uv1[1] - d[1] * chord / 3.0;
+    }
+    const double knots[2] = {0.0, 1.0};
+    const int multiplicities[2] = {4, 4};
+    KrxNurbsMonoForm form(p, KrxKnotVector(4, 2, knots, multiplicities), 2, 1, false);
+    return HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(form, surface));
+}
+
+// ---------------------------------------------------------------- closings
+
+bool HevKrTopFilletGapSegment::Compute() { return false; }
+
+bool HevKrTopFilletGapSegment::ComputeAgainstEndFace() {
+    // 1. The end face and a factory to make its bodies.
+    if (!m_endFace || !m_factory || !m_firstSurface || !m_secondSurface) return false;
+    // 2. Surfaces the run did not hand over are rebuilt as end-face strips
+    // over their own u-range.
+    if (m_rebuilder != nullptr && m_filletType != 4) {
+        for (int k = 0; k < 2; ++k) {
+            HevKrRefPtr<KrxNurbsDiPar>& surface = k == 0 ? m_firstSurface : m_secondSurface;
+            if ((k == 0 ? m_firstSurfaceGiven : m_secondSurfaceGiven) != 0) continue;
+            double u0, u1;
+            DomainU(surface.Get(), &u0, &u1);
+            HevKrRefPtr<KrxNurbsDiPar> rebuilt =
+                Rebuild(k == 0 ? m_firstSegment.Get() : m_secondSegment.Get(), u0, u1, 4);
+            if (rebuilt) surface = rebuilt;
+        }
+    }
+    // 3. Bodies of both fillet surfaces.
+    HevKrRefPtr<HevKrTopBody> bodyA = m_factory->CreateBodyFromSurface(m_config.Get(), m_firstSurface, 1);
+    HevKrRefPtr<HevKrTopBody> bodyB = m_factory->CreateBodyFromSurface(m_config.Get(), m_secondSurface, 1);
+    if (!bodyA || !bodyB) return false;
+    KrxNurbsDiPar* A = m_firstSurface.Get();
+    KrxNurbsDiPar* B = m_secondSurface.Get();
+
+    // 6. The closing boundaries u = EndU of A and u = StartU of B, and the
+    // four corners: on the end rail and on the other rail.
+    HevKrRefPtr<KrxNurbsPCurve> boundaryA = HevKrRefPtr<KrxNurbsPCurve>::Adopt(A->GetBoundaryPCurve(3));
+    HevKrRefPtr<KrxNurbsPCurve> boundaryB = HevKrRefPtr<KrxNurbsPCurve>::Adopt(B->GetBoundaryPCurve(1));
+    double UA0, UA1, VA0, VA1, UB0, UB1, VB0, VB1;
+    A->GetDomain(UA0, UA1, VA0, VA1);
+    B->GetDomain(UB0, UB1, VB0, VB1);
+    const bool endAtStart = m_endRail == 1;
+    const double endA[2] = {UA1, endAtStart ? VA0 : VA1}, otherA[2] = {UA1, endAtStart ? VA1 : VA0};
+    const double endB[2] = {UB0, endAtStart ? VB0 : VB1}, otherB[2] = {UB0, endAtStart ? VB1 : VB0};
+    double pEndA[3], dEndA[3], pEndB[3], dEndB[3], pOtherA[3], dOtherA[3], pOtherB[3], dOtherB[3];
+    {
+        std::vector<double> S, Su, Sv;
+        auto at = [&](KrxNurbsDiPar* s, const double* uv, double* p, double* d) {
+            s->EvaluateFirst(uv, S, Su, Sv);
+            for (int c = 0; c < 3; ++c) p[c] = S[c], d[c] = Su[c];
+        };
+        at(A, endA, pEndA, dEndA);
+        at(B, endB, pEndB, dEndB);
+        at(A, otherA, pOtherA, dOtherA);
+        at(B, otherB, pOtherB, dOtherB);
+    }
+    auto mapped = [](KrxNurbsDiPar* on, const double* uv, const double* d, double sign, double* out) {
+        Krx2DDirection dir;
+        on->ParameterDirectionOfTangent(uv, Krx3DVector(sign * d[0], sign * d[1], sign * d[2]), dir);
+        out[0] = dir.GetX();
+        out[1] = dir.GetY();
+    };
+    // 7. The end-face curve between the end-rail corners, on the one face
+    // nearest to both, leaving A and arriving at B along their runs.
+    HevKrRefPtr<KrxNurbsPCurve> endCurve;
+    HevKrRefPtr<KrxNurbsDiPar> faceSurface;
+    {
+        HevKrRefPtr<HevKrTopFace> faceA, faceB;
+        const double dA = m_endFace->ClosestFace(Krx3DPoint(pEndA), faceA);
+        const double dB = m_endFace->ClosestFace(Krx3DPoint(pEndB), faceB);
+        const bool oneFace =
+            dA >= 0.0 && dB >= 0.0 && faceA && faceB && (faceA.Get() == faceB.Get() || faceA->IsEqual(faceB.Get()));
+        // The surface is taken whether or not the face hands it over exactly.
+        if (oneFace) faceA->GetSurface(faceSurface, true);
+        if (oneFace && faceSurface) {
+            double a[2] = {0, 0}, b[2] = {0, 0};
+            if (PointSurfaceDistance(faceSurface.Get(), Krx3DPoint(pEndA), a, false) >= 0.0 &&
+                PointSurfaceDistance(faceSurface.Get(), Krx3DPoint(pEndB), b, false) >= 0.0) {
+                double da[2], db[2];
+                mapped(faceSurface.Get(), a, dEndA, 1.0, da);
+                mapped(faceSurface.Get(), b, dEndB, 1.0, db);
+                endCurve = BuildGapBoundaryPCurve(faceSurface.Get(), a, b, da, db);
+            }
+        }
+    }
+    // 8. The support curve between the other-rail corners.
+    HevKrRefPtr<KrxNurbsPCurve> supportCurve;
+    if (m_support) {
+        double a[2] = {0, 0}, b[2] = {0, 0};
+        if (PointSurfaceDistance(m_support.Get(), Krx3DPoint(pOtherA), a, false) >= 0.0 &&
+            PointSurfaceDistance(m_support.Get(), Krx3DPoint(pOtherB), b, false) >= 0.0) {
+            double da[2], db[2];
+            mapped(m_support.Get(), a, dOtherA, 1.0, da);
+            mapped(m_support.Get(), b, dOtherB, 1.0, db);
+            supportCurve = BuildGapBoundaryPCurve(m_support.Get(), a, b, da, db);
+        }
+    }
+    // 9. Without all four boundaries the gap stays open.
+    if (!boundaryA || !boundaryB || !endCurve || !supportCurve) return true;
+    KrxCurve* third = m_endRail == 2 ? static_cast<KrxCurve*>(supportCurve.Get()) : endCurve.Get();
+    KrxCurve* fourth = m_endRail == 2 ? static_cast<KrxCurve*>(endCurve.Get()) : supportCurve.Get();
+    Krx4SideBlend blend(boundaryA.Get(), boundaryB.Get(), third, fourth, m_config.Get());
+    blend.SetContinuities(2, 2, m_firstContinuity, m_secondContinuity);
+    blend.SetKeepExact(true, true, false, false, false, false);
+    double tolerance = m_tolerance;
+    blend.SetTolerances(tolerance, m_angularTolerance, 0.1, 0.1, 0.2, 1.0);
+    HevKrRefPtr<KrxNurbsDiPar> patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());
+    // 10. A blend without a patch (status 0) is a failure, as any status
+    // outside 1 to 3; a folded net is recomputed with tighter tolerances.
+    while (true) {
+        int status = -1;
+        try {
+            status = RunFourSidedBlend(blend, *patch);
+        } catch (const HevKrException&) {
+            status = -1;
+        }
+        if (status < 1 || status > 3) return false;
+        if (patch->CheckControlPolygons(0, nullptr, true, false, nullptr, nullptr, 8) &&
+            patch->CheckControlPolygons(1, nullptr, true, false, nullptr, nullptr, 8)) {
+            break;
+        }
+        tolerance *= 0.1;
+        if (tolerance < 0.0001) return false;
+        blend.SetTolerances(tolerance, m_angularTolerance, 0.1, 0.1, 0.2, 1.0);
+    }
+    // 11. Store.
+    double u0, u1, v0, v1;
+    patch->GetDomain(u0, u1, v0, v1);
+    patch->SetDomain(u0, u1, 0.0, 1.0);
+    m_patchSurface = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*patch));
+    m_patchBody = m_factory->CreateBodyFromSurface(m_config.Get(), m_patchSurface, 1);
+    m_patchMade = 1;
+    RaiseMaxCurvatureOverPatch(*m_patchSurface);
+    return true;
+}
+
+bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeasures& in) {
+    if (!m_firstSurface || !m_secondSurface || !m_support) return false;
+    KrxNurbsDiPar* A = m_firstSurface.Get();
+    KrxNurbsDiPar* B = m_secondSurface.Get();
+    const int gapBoundary = m_side == 1 ? 0 : 2;
+    const int innerBoundary = m_side == 1 ? 2 : 0;
+    double UA0, UA1, UB0, UB1;
+    DomainU(A, &UA0, &UA1);
+    DomainU(B, &UB0, &UB1);
+
+    // 1. Corners on the gap-rail boundaries.
+    double cA[2] = {UA1, 0.0}, cB[2] = {UB0, 0.0};
+    PointBoundaryDistance(gapBoundary, A, Krx3DPoint(in.aEnd), cA, 3);
+    PointBoundaryDistance(gapBoundary, B, Krx3DPoint(in.bStart), cB, 3);
+    // 2. Sections pushed a fifth towards the far end where the inner rails
+    // meet or a break is near.
+    const double extension = (in.innerEndDistance < 0.001 || in.mode == 3) ? 0.2 : 0.0;
+    // 3. A side only rolls while it lies on the support and the second one.
+    const bool rollingA = in.rollingA && RollsOn(m_firstSegment.Get(), m_side, m_support.Get(), m_secondSupport.Get());
+    const bool rollingB =
+        in.rollingB && RollsOn(m_secondSegment.Get(), m_side, m_support.Get(), m_secondSupport.Get());
+    // 4. Gap width and inner-rail end distance alike.
+    const double ratio = in.gapWidth > 0.0 ? in.innerEndDistance / in.gapWidth : 0.0;
+    const bool ratioHolds = ratio > 0.6 && ratio < 1.0 / 0.6;
+
+    m_joinMode = 0;
+    // 5. A side.
+    Section a;
+    a.surface = A;
+    bool onPrevious = false;
+    const bool absorbA = rollingA && ((in.gapWidth > in.smallerChordA && ratioHolds) || in.smallerChordA < m_minimalLength);
+    if (absorbA) {
+        if (m_previousSurface) {
+            a.surface = m_previousSurface.Get();
+            onPrevious = true;
+            double u0, u1;
+            DomainU(a.surface, &u0, &u1);
+            a.uv[0][0] = a.uv[1][0] = u1;
+        } else {
+            a.uv[0][0] = a.uv[1][0] = UA0;
+        }
+        // The neighbour's own end (the segment's rail points) where it can
+        // tell them.
+        HevKrTopFilletSegment* owner = onPrevious ? m_previousSegment.Get() : m_firstSegment.Get();
+        if (owner != nullptr) {
+            double l1, l2, p1[3] = {NAN, NAN, NAN}, p2[3] = {NAN, NAN, NAN};
+            owner->GetEndExtensions(!onPrevious, &l1, &l2, p1, p2);
+            if (std::isfinite(p1[0]) && std::isfinite(p2[0])) {
+                PointBoundaryDistance(0, a.surface, Krx3DPoint(m_side == 1 ? p1 : p2), a.uv[0], 3);
+                PointBoundaryDistance(2, a.surface, Krx3DPoint(m_side == 1 ? p2 : p1), a.uv[1], 3);
+            }
+        }
+        m_joinMode += 1;
+    } else if (rollingA) {
+        double u = in.overlap[0];
+        if (in.mode != 1) {
+            double uv[2] = {UA1, 0.0};
+            PointBoundaryDistance(innerBoundary, A, Krx3DPoint(in.bInnerStart), uv, 3);
+            u = uv[0];
+            if (u > UA0 && extension > 0.0) u -= (u - UA0) * extension;
+        }
+        a.SetU(u, u);
+    } else {
+        a.SetU(cA[0], cA[0]);
+    }
+    // 6. B side, mirrored.
+    Section b;
+    b.surface = B;
+    bool onNext = false;
+    const bool absorbB = rollingB && ((in.gapWidth > in.smallerChordB && ratioHolds) || in.smallerChordB < m_minimalLength);
+    if (absorbB) {
+        if (m_nextSurface) {
+            b.surface = m_nextSurface.Get();
+            onNext = true;
+            double u0, u1;
+            DomainU(b.surface, &u0, &u1);
+            b.uv[0][0] = b.uv[1][0] = u0;
+        } else {
+            b.uv[0][0] = b.uv[1][0] = UB1;
+        }
+        HevKrTopFilletSegment* owner = onNext ? m_nextSegment.Get() : m_secondSegment.Get();
+        if (owner != nullptr) {
+            double l1, l2, p1[3] = {NAN, NAN, NAN}, p2[3] = {NAN, NAN, NAN};
+            owner->GetEndExtensions(onNext, &l1, &l2, p1, p2);
+            if (std::isfinite(p1[0]) && std::isfinite(p2[0])) {
+                PointBoundaryDistance(0, b.surface, Krx3DPoint(m_side == 1 ? p1 : p2), b.uv[0], 3);
+                PointBoundaryDistance(2, b.surface, Krx3DPoint(m_side == 1 ? p2 : p1), b.uv[1], 3);
+            }
+        }
+        m_joinMode += 2;
+    } else if (rollingB) {
+        double u = in.overlap[1];
+        if (in.mode != 1) {
+            double uv[2] = {UB0, 0.0};
+            PointBoundaryDistance(innerBoundary, B, Krx3DPoint(in.aInnerEnd), uv, 3);
+            u = uv[0];
+            if (extension > 0.0) u += (UB1 - u) * extension;
+        }
+        b.SetU(u, u);
+    } else {
+        b.SetU(cB[0], cB[0]);
+    }
+    // The rails of a fillet surface are v = 0 and v = 1.
+    a.uv[0][1] = 0.0;
+    a.uv[1][1] = 1.0;
+    b.uv[0][1] = 0.0;
+    b.uv[1][1] = 1.0;
+    a.Evaluate();
+    b.Evaluate();
+    const Section baseA = a;
+    const Section baseB = b;
+
+    // 7. Widening: where the chords across the gap leave the fillet surfaces
+    // at a steep angle, the sections move into the neighbours.
+    double widening = 0.0;
+    if (m_joinMode != 3 && !onPrevious && !onNext) {
+        double s = 0.0;
+        double last = 0.0;
+        while (true) {
+            const bool moveB = UB1 - baseB.MaxU() > 0.001 && rollingB && !absorbA;
+            const bool moveA = baseA.MinU() - UA0 > 0.001 && rollingA && m_joinMode < 2;
+            if (!moveA && !moveB) break;
+            Section ma = baseA, mb = baseB;
+            if (moveB) mb.SetU(baseB.uv[0][0] + (UB1 - baseB.uv[0][0]) * s, baseB.uv[1][0] + (UB1 - baseB.uv[1][0]) * s);
+            if (moveA) ma.SetU(baseA.uv[0][0] - (baseA.uv[0][0] - UA0) * s, baseA.uv[1][0] - (baseA.uv[1][0] - UA0) * s);
+            ma.Evaluate();
+            mb.Evaluate();
+            double worst = 0.0;
+            for (int rail = 0; rail < 2; ++rail) {
+                double chord[3];
+                for (int c = 0; c < 3; ++c) chord[c] = mb.point[rail][c] - ma.point[rail][c];
+                worst = std::max({worst, LineAngle(chord, ma.du[rail]), LineAngle(chord, mb.du[rail])});
+            }
+            if (s == 0.0) {
+                if (worst <= kTwentyDegrees) break;
+                last = worst;
+                s = 0.1;
+                continue;
+            }
+            if (!(worst < last)) break;
+            widening = s;
+            last = worst;
+            if (worst <= kTwentyDegrees) break;
+            s += 0.05;
+            if (!(s < 0.25)) break;
+        }
+    }
+
+    // 8. Sections that come too close, or a widening found, move apart.
+    const double e = std::max(0.001, m_tolerance);
+    auto crossDistances = [&](double* d) {
+        d[0] = Distance(a.point[0], b.point[0]);
+        d[1] = Distance(a.point[1], b.point[1]);
+    };
+    double cross[2];
+    crossDistances(cross);
+    if (cross[0] < e || cross[1] < e || widening > 0.0) {
+        const double w = std::max(0.01, widening);
+        if (!onNext && rollingB && UB1 > b.MinU()) {
+            b.SetU(b.uv[0][0] + (UB1 - b.uv[0][0]) * w, b.uv[1][0] + (UB1 - b.uv[1][0]) * w);
+        }
+        if (!onPrevious && rollingA && a.MaxU() > UA0) {
+            a.SetU(a.uv[0][0] - (a.uv[0][0] - UA0) * w, a.uv[1][0] - (a.uv[1][0] - UA0) * w);
+        }
+        a.Evaluate();
+        b.Evaluate();
+        crossDistances(cross);
+    }
+    // 9. No room for a patch.
+    if (cross[0] <= e || cross[1] <= e) return false;
+
+    // 10. The neighbours are shortened to the sections.
+    if (!onPrevious && !absorbA && a.MaxU() < UA1 - 0.001 && a.MaxU() > UA0 + 0.001) {
+        HevKrRefPtr<KrxNurbsDiPar> rebuilt = Rebuild(m_firstSegment.Get(), UA0, a.MaxU(), m_filletType);
+        if (rebuilt) {
+            m_firstSurface = rebuilt;
+            m_firstSurfaceModified = 1;
+            a.surface = m_firstSurface.Get();
+            a.Evaluate();
+        }
+    }
+    if (!onNext && b.MinU() > UB0 + 0.001 && m_joinMode < 2 && UB1 - b.MinU() > 0.001) {
+        HevKrRefPtr<KrxNurbsDiPar> rebuilt = Rebuild(m_secondSegment.Get(), b.MinU(), UB1, m_filletType);
+        if (rebuilt) {
+            m_secondSurface = rebuilt;
+            m_secondSurfaceModified = 1;
+            b.surface = m_secondSurface.Get();
+            b.Evaluate();
+        }
+    }
+
+    // 11. Side curves across the two sections.
+    HevKrRefPtr<KrxNurbsPCurve> sideA = BuildGapBoundaryPCurve(a.surface, a.uv[0], a.uv[1], nullptr, nullptr);
+    HevKrRefPtr<KrxNurbsPCurve> sideB = BuildGapBoundaryPCurve(b.surface, b.uv[0], b.uv[1], nullptr, nullptr);
+    // 12. Rail curves on the support (gap rail) and the second support.
+    KrxNurbsDiPar* railSurface[2] = {m_side == 1 ? m_support.Get() : m_secondSupport.Get(),
+                                     m_side == 1 ? m_secondSupport.Get() : m_support.Get()};
+    HevKrRefPtr<KrxNurbsPCurve> rails[2];
+    for (int rail = 0; rail < 2; ++rail) {
+        KrxNurbsDiPar* on = railSurface[rail];
+        if (on == nullptr) return false;
+        double from[2] = {0, 0}, to[2] = {0, 0};
+        if (!Project(on, a.point[rail], from) || !Project(on, b.point[rail], to)) return false;
+        double chord[3];
+        for (int c = 0; c < 3; ++c) chord[c] = b.point[rail][c] - a.point[rail][c];
+        Krx2DDirection dirA, dirB;
+        on->ParameterDirectionOfTangent(from, Krx3DVector(a.du[rail]), dirA);
+        on->ParameterDirectionOfTangent(to, Krx3DVector(b.du[rail]), dirB);
+        // The end directions are the fillets' running directions, imposed
+        // only where the chord follows them within 30 degrees.
+        double da[2] = {dirA.GetX(), dirA.GetY()};
+        double db[2] = {dirB.GetX(), dirB.GetY()};
+        // Both run from A to B along the chord.
+        double uvChord[2] = {to[0] - from[0], to[1] - from[1]};
+        if (da[0] * uvChord[0] + da[1] * uvChord[1] < 0.0) da[0] = -da[0], da[1] = -da[1];
+        if (db[0] * uvChord[0] + db[1] * uvChord[1] < 0.0) db[0] = -db[0], db[1] = -db[1];
+        const bool imposeA = LineAngle(chord, a.du[rail]) <= kThirtyDegrees;
+        const bool imposeB = LineAngle(chord, b.du[rail]) <= kThirtyDegrees;
+        rails[rail] = BuildGapBoundaryPCurve(on, from, to, imposeA ? da : nullptr, imposeB ? db : nullptr);
+        if (!rails[rail]) return false;
+    }
+    if (!sideA || !sideB) return false;
+
+    // 13. Continuities: the fillet sides G2, the rails as asked (at most 2).
+    const int supportContinuity = std::min(m_firstContinuity, 2);
+    const int secondContinuity = std::min(m_secondContinuity, 2);
+
+    // 15. The four-sided blend: sides 0 and 1 the fillet sections, 2 and 3
+    // the rails (the support's rail at v = 0 for side +1).
+    KrxNurbsPCurve* railCurves[2] = {rails[0].Get(), rails[1].Get()};
+    const int railContinuity[2] = {m_side == 1 ? supportContinuity : secondContinuity,
+                                   m_side == 1 ? secondContinuity : supportContinuity};
+    Krx4SideBlend blend(sideA.Get(), sideB.Get(), railCurves[0], railCurves[1], m_config.Get());
+    if (m_firstContinuity > 0 && m_secondContinuity > 0) {
+        blend.SetKeepExact(true, true, false, false, false, false);
+    }
+    blend.SetContinuities(2, 2, railContinuity[0], railContinuity[1]);
+    double tolerance = m_tolerance;
+    blend.SetTolerances(tolerance, m_angularTolerance, 0.1, 0.1, 0.2, 1.0);
+    HevKrRefPtr<KrxNurbsDiPar> patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());
+    // 16. Accept a patch whose net does not fold; else tighten and retry.
+    while (true) {
+        int status = -1;
+        try {
+            status = RunFourSidedBlend(blend, *patch);
+        } catch (const HevKrException&) {
+            status = -1;
+        }
+        if (status <= 0 || status > 3) return false;
+        if (patch->CheckControlPolygons(0, nullptr, true, false, nullptr, nullptr, 8) &&
+            patch->CheckControlPolygons(1, nullptr, true, false, nullptr, nullptr, 8)) {
+            break;
+        }
+        tolerance *= 0.1;
+        if (tolerance < 0.0001) return false;
+        blend.SetTolerances(tolerance, m_angularTolerance, 0.1, 0.1, 0.2, 1.0);
+    }
+
+    // 17. Store.
+    double u0, u1, v0, v1;
+    patch->GetDomain(u0, u1, v0, v1);
+    patch->SetDomain(u0, u1, 0.0, 1.0);
+    m_patchSurface = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*patch));
+    HevKrTopFactory* factory = m_factory.Get();
+    if (factory != nullptr) {
+        m_firstTrimCurve = factory->CreateBodyFromPCurve(m_config.Get(), sideA, false);
+        HevKrRefPtr<KrxNurbsPCurve> reversed = HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(*sideB));
+        reversed->Reverse();
+        m_secondTrimCurve = factory->CreateBodyFromPCurve(m_config.Get(), reversed, false);
+        m_patchBody = factory->CreateBodyFromSurface(m_config.Get(), m_patchSurface, 1);
+    }
+    m_patchMade = 1;
+    RaiseMaxCurvatureOverPatch(*m_patchSurface);
+    return true;
+}

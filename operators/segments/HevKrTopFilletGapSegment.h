@@ -1,0 +1,205 @@
+// The gap where two consecutive fillet segments meet at an angle: their
+// surfaces overlap on one rail and leave an open corner on the other. A gap
+// segment closes that corner with a patch (three-sided against the support,
+// four-sided against an end face or over short neighbouring segments) and
+// hands out the trim curves of the gap on the two fillet surfaces and the
+// fillet surfaces it had to rebuild.
+//
+// Fillet surfaces run with u along the fillet and v across it; the gap rail
+// is v = StartV for side +1 and v = EndV otherwise.
+#pragma once
+
+#include <vector>
+
+#include "framework/HevKrBaseUnknown.h"
+
+class HevKrConfig;
+class HevKrTopBody;
+class HevKrTopFactory;
+class HevKrTopFilletDiagnosis;
+class HevKrTopFilletOperator;
+class HevKrTopFilletSegment;
+class HevKrTopFilletSegment310;
+class Krx4SideBlend;
+class KrxCurve;
+class KrxNurbsDiPar;
+class KrxNurbsPCurve;
+
+// Rebuilds the surface of a fillet segment over a part of its u-range; the
+// owner of the segments answers (an empty surface refuses the rebuild).
+class HevKrFilletSegmentRebuilder {
+public:
+    virtual ~HevKrFilletSegmentRebuilder() = default;
+    virtual HevKrRefPtr<KrxNurbsDiPar> RebuildSegment(HevKrTopFilletSegment* segment, double uStart, double uEnd,
+                                                      HevKrTopFilletDiagnosis& diagnosis, int filletType) = 0;
+};
+
+class HevKrTopFilletGapSegment : public HevKrBaseUnknown {
+    HEVKR_DECLARE_CLASS(HevKrTopFilletGapSegment, HevKrBaseUnknown)
+
+public:
+    HevKrTopFilletGapSegment(HevKrTopFactory* factory, HevKrTopFilletSegment* firstSegment,
+                             HevKrTopFilletSegment* previousSegment, HevKrTopFilletSegment* secondSegment,
+                             HevKrTopFilletSegment* nextSegment, KrxNurbsDiPar* support, int side,
+                             HevKrTopFilletOperator* owner, HevKrConfig* config);
+    HevKrTopFilletGapSegment(const HevKrTopFilletGapSegment& other);
+    HevKrTopFilletGapSegment& operator=(const HevKrTopFilletGapSegment& other);
+    ~HevKrTopFilletGapSegment() override;
+
+    // ---- virtual operations, in slot order
+    // Three-sided closing against the support.
+    virtual bool Compute();
+    // Four-sided closing against the end face.
+    virtual bool ComputeAgainstEndFace();
+
+    // ---- accessors and setters
+    int GetChainIndex() const { return m_chainIndex; }
+    void SetChainIndex(int index) { m_chainIndex = index; }
+    void GetSupportIndices(int* first, int* second) const;
+    void SetSupportIndices(int first, int second);
+    int GetSide() const { return m_side; }
+    HevKrTopFilletSegment* GetFirstSegment() const { return m_firstSegment.Get(); }
+    HevKrTopFilletSegment* GetSecondSegment() const { return m_secondSegment.Get(); }
+    HevKrTopFilletSegment* GetPreviousSegment() const { return m_previousSegment.Get(); }
+    HevKrTopFilletSegment* GetNextSegment() const { return m_nextSegment.Get(); }
+    void SetContinuity(int first, int second);
+    void SetTolerances(double tolerance, double angularTolerance, double minimalLength);
+    void SetSupports(HevKrTopBody* first, HevKrTopBody* second);
+    void SetSupportCandidates(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& candidates);
+    void SetFirstSurface(KrxNurbsDiPar* surface, int given);
+    void SetSecondSurface(KrxNurbsDiPar* surface, int given);
+    void SetPreviousSurface(KrxNurbsDiPar* surface) { m_previousSurface = surface; }
+    void SetNextSurface(KrxNurbsDiPar* surface) { m_nextSurface = surface; }
+    void SetEndFace(HevKrTopBody* endFace, int endRail, KrxCurve* firstEndCurve, double firstEndParameter,
+                    double firstTrimParameter, KrxCurve* secondEndCurve, double secondEndParameter,
+                    double secondTrimParameter);
+    bool HasEndFace() const { return static_cast<bool>(m_endFace); }
+    // Clears both, then hands out (a reference added) each surface that the
+    // gap rebuilt or trimmed.
+    void GetModifiedSurfaces(HevKrRefPtr<KrxNurbsDiPar>* first, HevKrRefPtr<KrxNurbsDiPar>* second) const;
+    // The patch surface, the two trim curves, the join mode, the patch-made
+    // flag and (when asked) the maximal curvature; returns the patch body.
+    HevKrRefPtr<HevKrTopBody> GetResults(HevKrRefPtr<KrxNurbsDiPar>* patch, HevKrRefPtr<HevKrTopBody>* firstTrim,
+                                         HevKrRefPtr<HevKrTopBody>* secondTrim, int* joinMode, int* patchMade,
+                                         double* maxCurvature) const;
+    KrxNurbsDiPar* GetSupport() const { return m_support.Get(); }
+    // The support of the inner rail, chosen by the three-sided closing.
+    void SetSecondSupport(KrxNurbsDiPar* surface) { m_secondSupport = surface; }
+    KrxNurbsDiPar* GetSecondSupport() const { return m_secondSupport.Get(); }
+    KrxNurbsDiPar* GetFirstSurface() const { return m_firstSurface.Get(); }
+    KrxNurbsDiPar* GetSecondSurface() const { return m_secondSurface.Get(); }
+    // Where rebuilds of neighbouring segments go; without one no segment is
+    // rebuilt.
+    void SetRebuilder(HevKrFilletSegmentRebuilder* rebuilder) { m_rebuilder = rebuilder; }
+    // The fillet type passed to rebuilds.
+    void SetFilletType(int type) { m_filletType = type; }
+
+protected:
+    // Runs the four-sided blend into the patch: its status (0 or below no
+    // patch, 1 to 3 a patch, above 3 a failure).
+    virtual int RunFourSidedBlend(Krx4SideBlend& blend, KrxNurbsDiPar& patch);
+    // Raises the maximal curvature by the patch's largest curvature at five
+    // u-values.
+    void RaiseMaxCurvatureOverPatch(const KrxNurbsDiPar& patch);
+    // A rebuilt surface of the segment over [uStart, uEnd], or empty.
+    HevKrRefPtr<KrxNurbsDiPar> Rebuild(HevKrTopFilletSegment* segment, double uStart, double uEnd, int type);
+
+    HevKrRefPtr<HevKrConfig> m_config;
+    HevKrTopFilletOperator* m_owner = nullptr;
+    HevKrRefPtr<HevKrTopFactory> m_factory;
+    int m_side = 1;
+    int m_firstContinuity = 1;
+    int m_secondContinuity = 1;
+    int m_chainIndex = 0;
+    int m_supportIndices[2] = {-1, -1};
+    HevKrRefPtr<KrxNurbsDiPar> m_support;
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> m_supportCandidates;
+    HevKrRefPtr<KrxNurbsDiPar> m_secondSupport;
+    HevKrRefPtr<HevKrTopBody> m_operatorSupports[2];
+    HevKrRefPtr<HevKrTopBody> m_endFace;
+    int m_endRail = 0;
+    HevKrRefPtr<KrxCurve> m_firstEndCurve;
+    HevKrRefPtr<KrxCurve> m_secondEndCurve;
+    double m_firstEndParameter = 0.0;
+    double m_secondEndParameter = 0.0;
+    double m_firstTrimParameter = 0.0;
+    double m_secondTrimParameter = 0.0;
+    double m_tolerance = 0.01;
+    double m_minimalLength = 0.1;
+    double m_angularTolerance = 0.00872664626;
+    double m_maxCurvature = 0.0;
+    HevKrRefPtr<HevKrTopFilletSegment> m_firstSegment;
+    HevKrRefPtr<KrxNurbsDiPar> m_firstSurface;
+    int m_firstSurfaceModified = 0;
+    int m_firstSurfaceGiven = 0;
+    HevKrRefPtr<HevKrTopFilletSegment> m_previousSegment;
+    HevKrRefPtr<KrxNurbsDiPar> m_previousSurface;
+    HevKrRefPtr<HevKrTopFilletSegment> m_secondSegment;
+    HevKrRefPtr<KrxNurbsDiPar> m_secondSurface;
+    int m_secondSurfaceModified = 0;
+    int m_secondSurfaceGiven = 0;
+    HevKrRefPtr<HevKrTopFilletSegment> m_nextSegment;
+    HevKrRefPtr<KrxNurbsDiPar> m_nextSurface;
+    int m_joinMode = 0;
+    unsigned char m_patchMade = 0;
+    HevKrRefPtr<KrxNurbsDiPar> m_patchSurface;
+    HevKrRefPtr<HevKrTopBody> m_patchBody;
+    HevKrRefPtr<HevKrTopBody> m_firstTrimCurve;
+    HevKrRefPtr<HevKrTopBody> m_secondTrimCurve;
+    HevKrFilletSegmentRebuilder* m_rebuilder = nullptr;
+    int m_filletType = 0;
+};
+
+// Working values the three-sided closing hands to the closing over
+// neighbouring segments.
+struct HevKrFilletGapMeasures {
+    // Gap-rail points of A (start, end) and of B (start, end).
+    double aStart[3] = {0, 0, 0}, aEnd[3] = {0, 0, 0}, bStart[3] = {0, 0, 0}, bEnd[3] = {0, 0, 0};
+    // Inner-rail end point of A and start point of B.
+    double aInnerEnd[3] = {0, 0, 0}, bInnerStart[3] = {0, 0, 0};
+    double gapWidth = 0.0;
+    double innerEndDistance = 0.0;
+    double smallerChordA = 0.0;
+    double smallerChordB = 0.0;
+    bool rollingA = false;
+    bool rollingB = false;
+    double overlap[2] = {0.0, 0.0};
+    int mode = 0;
+    // Support parameters of the two corners and the parameter-plane
+    // directions there.
+    double supportA[2] = {0, 0}, supportB[2] = {0, 0};
+    double directionA[2] = {0, 0}, directionB[2] = {0, 0};
+};
+
+// The revision the fillet operator creates.
+class HevKrTopFilletGapSegment210 : public HevKrTopFilletGapSegment {
+    HEVKR_DECLARE_CLASS(HevKrTopFilletGapSegment210, HevKrTopFilletGapSegment)
+
+public:
+    using HevKrTopFilletGapSegment::HevKrTopFilletGapSegment;
+
+    // Closes the gap with a four-sided patch bounded by a cross-section of
+    // each fillet surface (or the far end of a short neighbour it absorbs)
+    // and a curve on each support. False when the sections come too close or
+    // the blend fails.
+    bool Compute() override;
+    virtual bool ComputeOverNeighbours(const HevKrFilletGapMeasures& measures);
+    // The three boundary curves (support from sA to sB, B's section from its
+    // corner to its apex, A's from its apex to its corner; (u,v) pairs), the
+    // trim curves and the three-sided patch; spherical tells which kind.
+    virtual bool ComputeThreeSidedPatch(const double* sA, const double* sB, const double* cornerA,
+                                        const double* cornerB, const double* apexA, const double* apexB,
+                                        bool* spherical, KrxNurbsDiPar& patch);
+};
+
+HevKrRefPtr<HevKrTopFilletGapSegment> CreateTopFilletGapSegment(
+    HevKrTopFactory* factory, HevKrTopFilletSegment* firstSegment, HevKrTopFilletSegment* previousSegment,
+    HevKrTopFilletSegment* secondSegment, HevKrTopFilletSegment* nextSegment, KrxNurbsDiPar* support, int side,
+    HevKrTopFilletOperator* owner, HevKrConfig* config);
+
+// The boundary curves of gap patches: a curve in the parameter plane of a
+// surface from uv0 to uv1 (cubic), with the end directions imposed where
+// given (the curve's end legs a third of the chord along them), else
+// straight.
+HevKrRefPtr<KrxNurbsPCurve> BuildGapBoundaryPCurve(KrxNurbsDiPar* surface, const double* uv0, const double* uv1,
+                                             const double* direction0, const double* direction1);

@@ -1,0 +1,553 @@
+// The strip surface build of a fillet segment: how many cross-sections, where
+// they go (aligned with the supports' knot lines, so that the fitted surface
+// meets the support's spans cleanly, and dense enough between them), and the
+// statistics the operator reads afterwards.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/fillets/KrxGeoFillet.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/segments/HevKrFilletStrip.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+#include "operators/segments/HevKrTopFilletSegmentSections.h"
+
+namespace {
+
+double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The (u,v) coordinate a trace is followed by for an iso direction: u for
+// direction 1, v for 0.
+double Coordinate(const double* uv, int iso) { return iso == 1 ? uv[0] : uv[1]; }
+
+HevKrTopFilletSegment310::TrimParameterHook s_trimParameterHook = nullptr;
+
+struct KnotWalk {
+    KrxKnotVector knots;
+    int iso = -1;
+    int pending = -1;
+    bool descending = false;
+};
+
+// A copy of the support's knot vector along its iso direction; a Bezier knot
+// vector of order 4 on [0, 1] stands in while the direction is unknown.
+KrxKnotVector SupportKnots(const KrxNurbsDiPar* surface, int iso) {
+    if (surface != nullptr && iso == 1) return surface->GetKnotVectorU();
+    if (surface != nullptr && iso == 0) return surface->GetKnotVectorV();
+    const double knots[2] = {0.0, 1.0};
+    const int multiplicities[2] = {4, 4};
+    return KrxKnotVector(4, 2, knots, multiplicities);
+}
+
+// Radius of the largest curvature of a 3-D Bezier polygon of n points,
+// sampled densely (1e9 where the curve is straight).
+double LargestSectionCurvatureRadius(const double* points, int n) {
+    double largest = 0.0;
+    const int samples = 64;
+    std::vector<double> work(static_cast<size_t>(3 * n));
+    for (int i = 0; i <= samples; ++i) {
+        const double u = static_cast<double>(i) / samples;
+        // de Casteljau down to three points gives the second derivative and
+        // two points give the first.
+        work.assign(points, points + 3 * n);
+        for (int level = n - 1; level >= 3; --level) {
+            for (int j = 0; j < level; ++j) {
+                for (int c = 0; c < 3; ++c) {
+                    work[3 * j + c] = (1.0 - u) * work[3 * j + c] + u * work[3 * (j + 1) + c];
+                }
+            }
+        }
+        const int degree = n - 1;
+        double d1[3], d2[3];
+        for (int c = 0; c < 3; ++c) {
+            const double a = work[c], b = work[3 + c], e = work[6 + c];
+            d2[c] = degree * (degree - 1) * (a - 2.0 * b + e);
+            d1[c] = degree * ((1.0 - u) * (b - a) + u * (e - b));
+        }
+        const double cross[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2],
+                                 d1[0] * d2[1] - d1[1] * d2[0]};
+        const double speed = std::sqrt(Dot(d1, d1));
+        if (speed <= 0.0) continue;
+        largest = std::max(largest, std::sqrt(Dot(cross, cross)) / (speed * speed * speed));
+    }
+    return largest <= 1e-8 ? 1e9 : 1.0 / largest;
+}
+
+}  // namespace
+
+void HevKrTopFilletSegment310::SetTrimParameterHook(TrimParameterHook hook) { s_trimParameterHook = hook; }
+
+bool HevKrTopFilletSegment310::FindKnotCrossing(double* t, double from, bool firstSide, int isoDirection,
+                                                double knot) {
+    if ((isoDirection != 0 && isoDirection != 1) || !SelectResultSegment()) {
+        return false;
+    }
+    auto value = [&](double x) {
+        double uv[2];
+        if (firstSide) {
+            m_kernelFillet->EvaluateFirstContact(x, uv, nullptr, nullptr);
+        } else {
+            m_kernelFillet->EvaluateSecondContact(x, uv, nullptr, nullptr);
+        }
+        return Coordinate(uv, isoDirection) - knot;
+    };
+    // The trace had not reached the knot at `from` and has at *t: the
+    // crossing lies between them. Regula falsi with bisection as a guard.
+    double a = from;
+    double b = *t;
+    double fa = value(a);
+    double fb = value(b);
+    if (fb == 0.0) {
+        return true;
+    }
+    if (fa * fb > 0.0) {
+        return false;
+    }
+    double x = b;
+    for (int i = 0; i < 60; ++i) {
+        x = (i % 3 == 2 || fa == fb) ? 0.5 * (a + b) : b - fb * (b - a) / (fb - fa);
+        const double fx = value(x);
+        if (std::fabs(fx) < 1e-12 || std::fabs(b - a) < 1e-14) {
+            break;
+        }
+        if (fa * fx < 0.0) {
+            b = x;
+            fb = fx;
+        } else {
+            a = x;
+            fa = fx;
+        }
+    }
+    if (std::fabs(value(x)) >= 0.001) {
+        return false;
+    }
+    *t = x;
+    return true;
+}
+
+int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool rebuild, int startMode,
+                                           int endMode, int firstContinuity, int secondContinuity, int circleKind,
+                                           int arcFlag, HevKrFilletStrip& out) {
+    // 1. Reset.
+    out.Clear();
+    m_startConflictCount = 0;
+    m_endConflictCount = 0;
+    m_profileSolveCount = 0;
+    int result = 0;
+
+    // 2. The chain before is built first, into the same outputs.
+    int countBefore = 0;
+    const bool chainBefore = m_startNeighbour && m_startLinkCode == 0 &&
+                             HevKrIsA<HevKrTopFilletSegment310>(m_startNeighbour.Get());
+    if (chainBefore) {
+        auto* before = static_cast<HevKrTopFilletSegment310*>(m_startNeighbour.Get());
+        result = before->BuildSurface(profileSolver, rebuild, startMode, endMode, firstContinuity, secondContinuity,
+                                      circleKind, arcFlag, out);
+        countBefore = out.sectionCount;
+        rebuild = false;
+        startMode = 0;
+    }
+    if (!SelectResultSegment()) {
+        return std::max(result, 2);
+    }
+
+    // 3. Support knot vectors and the section count.
+    ComputeIsoDirections();
+    KnotWalk walk[2];
+    walk[0].iso = m_firstIsoDirection;
+    walk[1].iso = m_secondIsoDirection;
+    walk[0].knots = SupportKnots(m_firstSurface.Get(), walk[0].iso);
+    walk[1].knots = SupportKnots(m_secondSurface.Get(), walk[1].iso);
+    const int largestNet =
+        std::max(walk[0].knots.GetNumberOfControlPoints(), walk[1].knots.GetNumberOfControlPoints());
+    int count = std::max(31 + 10 * m_refinementLevel, 2 * largestNet + 1);
+    out.pointsPerSection =
+        (firstContinuity == 1 && secondContinuity == 1) ? 6 : firstContinuity + secondContinuity + 2;
+
+    // 4. The parameter range, moved to the extension limits on request.
+    double t0 = m_rangeStart;
+    double t1 = m_rangeEnd;
+    const bool moveEnd = endMode > 0 && !m_endNeighbour;
+    if (startMode > 0 || moveEnd) {
+        double e0 = std::min(m_firstContactStart, m_secondContactStart);
+        double e1 = std::max(m_firstContactEnd, m_secondContactEnd);
+        double baseStart, baseEnd;
+        GetLimits(&baseStart, &baseEnd);
+        if (startMode == 2 && baseStart < e0 && s_trimParameterHook) {
+            e0 = s_trimParameterHook(this, true);
+        }
+        if (endMode == 2 && moveEnd && e1 < baseEnd && s_trimParameterHook) {
+            e1 = s_trimParameterHook(this, false);
+        }
+        if (m_orientation == -1) {
+            if (startMode > 0) t1 = e1;
+            if (moveEnd) t0 = e0;
+        } else {
+            if (startMode > 0) t0 = e0;
+            if (moveEnd) t1 = e1;
+        }
+    }
+
+    // 5. More than one inner break of the spine inside the range doubles
+    // the count.
+    if (m_specialParameters.size() >= 3) {
+        const double w0 = m_kernelFillet->GetSpineParameter(t0);
+        const double w1 = m_kernelFillet->GetSpineParameter(t1);
+        const double low = std::min(w0, w1);
+        const double high = std::max(w0, w1);
+        int inside = 0;
+        for (size_t i = 1; i + 1 < m_specialParameters.size(); ++i) {
+            if (m_specialParameters[i] > low && m_specialParameters[i] < high) ++inside;
+        }
+        if (inside > 1) count *= 2;
+    }
+
+    // 6. Linked ends measure their lengths over the range.
+    const bool linked = m_startLinkCode > 0 || m_endLinkCode > 0;
+    if (linked) {
+        const double range[2] = {t0, t1};
+        UpdateLengths(range);
+    }
+
+    // 7. The chain before ends at t0; trace lengths continue from it.
+    const int m = static_cast<int>(out.parameters.size());
+    if (m > 0) {
+        const double shift = t0 - out.parameters.back();
+        for (double& p : out.parameters) p += shift;
+    }
+    std::vector<double> firstLengths(1, out.firstTraceLengths.empty() ? 0.0 : out.firstTraceLengths.back());
+    std::vector<double> secondLengths(1, out.secondTraceLengths.empty() ? 0.0 : out.secondTraceLengths.back());
+
+    // 8. Samples, ramps near curvature ends, knot alignment.
+    std::vector<double> samples(count);
+    for (int k = 0; k < count; ++k) samples[k] = static_cast<double>(k) / (count - 1);
+    if (firstContinuity > 1 || secondContinuity > 1) {
+        std::vector<double> pairs;
+        pairs.reserve(2 * samples.size());
+        for (double s : samples) {
+            pairs.push_back(s);
+            pairs.push_back(s);
+        }
+        InsertRampValues(pairs, m_startLinkCode > 0 ? 0 : 4, m_endLinkCode > 0 ? 0 : 4);
+        samples.clear();
+        for (size_t i = 0; i < pairs.size(); i += 2) samples.push_back(pairs[i]);
+    }
+    auto parameterOf = [&](double s) {
+        const double t = t0 + (t1 - t0) * s;
+        return m_orientation == -1 ? t1 + t0 - t : t;
+    };
+    auto sampleOf = [&](double t) {
+        if (t1 == t0) return 0.0;
+        return m_orientation == -1 ? (t1 - t) / (t1 - t0) : (t - t0) / (t1 - t0);
+    };
+    auto traceCoordinate = [&](int side, double t) {
+        double uv[2];
+        if (side == 0) {
+            m_kernelFillet->EvaluateFirstContact(t, uv, nullptr, nullptr);
+        } else {
+            m_kernelFillet->EvaluateSecondContact(t, uv, nullptr, nullptr);
+        }
+        return Coordinate(uv, walk[side].iso);
+    };
+    auto nextKnot = [&](int side, double coordinate, bool descending) {
+        const KrxKnotVector& kv = walk[side].knots;
+        const int n = kv.GetNumberOfKnots();
+        // A knot the trace starts on (to rounding) is not ahead of it.
+        const double slack = 1e-9 * std::max(1.0, std::fabs(coordinate));
+        if (!descending) {
+            for (int j = 1; j <= n - 2; ++j) {
+                if (kv.GetKnot(j) > coordinate + slack) return j;
+            }
+        } else {
+            for (int j = n - 2; j >= 1; --j) {
+                if (kv.GetKnot(j) < coordinate - slack) return j;
+            }
+        }
+        return -1;
+    };
+    std::vector<double> params;
+    std::vector<double> placed;
+    std::vector<int> knotSections[2];
+    std::vector<int> knotValues[2];
+    params.reserve(samples.size() + 16);
+    placed.reserve(samples.size() + 16);
+    for (size_t i = 0; i < samples.size();) {
+        const double s = samples[i];
+        const double t = parameterOf(s);
+        params.push_back(t);
+        placed.push_back(s);
+        const int k = static_cast<int>(params.size()) - 1;
+        if (k == 0) {
+            for (int side = 0; side < 2 && samples.size() > 1; ++side) {
+                if (walk[side].iso != 0 && walk[side].iso != 1) continue;
+                const double here = traceCoordinate(side, t);
+                const double ahead = traceCoordinate(side, parameterOf(samples[1]));
+                if (ahead > here) {
+                    walk[side].descending = false;
+                    walk[side].pending = nextKnot(side, here, false);
+                } else if (ahead < here) {
+                    walk[side].descending = true;
+                    walk[side].pending = nextKnot(side, here, true);
+                }
+            }
+            ++i;
+            continue;
+        }
+        // Knot crossings since the previous section.
+        double crossing[2];
+        bool crossed[2] = {false, false};
+        for (int side = 0; side < 2; ++side) {
+            KnotWalk& w = walk[side];
+            if (w.pending < 0) continue;
+            const double knot = w.knots.GetKnot(w.pending);
+            const double here = traceCoordinate(side, t);
+            const bool reached = w.descending ? here <= knot : here >= knot;
+            if (!reached) continue;
+            double c = t;
+            if (FindKnotCrossing(&c, params[k - 1], side == 0, w.iso, knot) && k >= 2 &&
+                sampleOf(c) > placed[k - 2]) {
+                crossing[side] = c;
+                crossed[side] = true;
+            } else {
+                // A knot passed where no section can move onto it (next to
+                // the strip's start, or already behind the previous
+                // section): the support goes on to its next knot rather
+                // than waiting for a crossing that cannot come.
+                w.pending = w.descending ? (w.pending - 1 >= 1 ? w.pending - 1 : -1)
+                                         : (w.pending + 1 <= w.knots.GetNumberOfKnots() - 2 ? w.pending + 1 : -1);
+            }
+        }
+        if (!crossed[0] && !crossed[1]) {
+            ++i;
+            continue;
+        }
+        int mover = crossed[0] ? 0 : 1;
+        if (crossed[0] && crossed[1] && sampleOf(crossing[1]) < sampleOf(crossing[0])) mover = 1;
+        const double c = crossing[mover];
+        const bool farBefore = std::fabs(t - c) > 0.001;
+        params[k - 1] = c;
+        placed[k - 1] = sampleOf(c);
+        for (int side = 0; side < 2; ++side) {
+            if (!crossed[side] || (side != mover && !farBefore)) continue;
+            KnotWalk& w = walk[side];
+            knotSections[side].push_back(m + k - 1);
+            knotValues[side].push_back(w.knots.GetOrder() - w.knots.GetMultiplicity(w.pending) - 1);
+            w.pending = w.descending ? (w.pending - 1 >= 1 ? w.pending - 1 : -1)
+                                     : (w.pending + 1 <= w.knots.GetNumberOfKnots() - 2 ? w.pending + 1 : -1);
+        }
+        if (farBefore) {
+            // The sample is placed again after the knot section.
+            params.pop_back();
+            placed.pop_back();
+        } else {
+            ++i;
+        }
+    }
+
+    // 9. At least an order's worth of intervals between knot lines.
+    for (int side = 0; side < 2; ++side) {
+        const int q = walk[side].knots.GetOrder();
+        std::vector<int> marks;
+        marks.push_back(m);
+        for (int index : knotSections[side]) marks.push_back(index);
+        marks.push_back(m + static_cast<int>(params.size()) - 1);
+        for (size_t g = 0; g + 1 < marks.size(); ++g) {
+            while (marks[g + 1] > marks[g] && marks[g + 1] - marks[g] < q) {
+                const int a = marks[g] - m;
+                const int b = marks[g + 1] - m;
+                for (int j = b - 1; j >= a; --j) {
+                    const double midParameter = 0.5 * (params[j] + params[j + 1]);
+                    const double midSample = 0.5 * (placed[j] + placed[j + 1]);
+                    params.insert(params.begin() + j + 1, midParameter);
+                    placed.insert(placed.begin() + j + 1, midSample);
+                    for (int other = 0; other < 2; ++other) {
+                        for (int& index : knotSections[other]) {
+                            if (index - m > j) ++index;
+                        }
+                    }
+                    for (size_t h = g + 1; h < marks.size(); ++h) {
+                        if (marks[h] - m > j) ++marks[h];
+                    }
+                }
+            }
+        }
+    }
+    count = static_cast<int>(params.size());
+
+    // 10. The sections.
+    out.parameters.reserve(out.parameters.size() + count);
+    out.normals.reserve(out.normals.size() + 6 * count);
+    const double referenceValues[3] = {m_referenceDirection.GetX(), m_referenceDirection.GetY(),
+                                       m_referenceDirection.GetZ()};
+    const bool hasReference = referenceValues[0] != 0.0 || referenceValues[1] != 0.0 || referenceValues[2] != 0.0;
+    const double* reference = hasReference ? referenceValues : nullptr;
+    const int joinMode =
+        (firstContinuity > 1 || secondContinuity > 1 || (firstContinuity == 1 && secondContinuity == 1 && circleKind < 1))
+            ? 0
+            : 2;
+    double previousUV[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+    for (int k = 0; k < count; ++k) {
+        const double t = params[k];
+        HevKrFilletSection section;
+        int code = 0;
+        if (linked) {
+            code = ComputeJoinSections(placed[k], firstContinuity, secondContinuity, circleKind, arcFlag, section,
+                                       joinMode);
+            SelectResultSegment();
+        } else {
+            code = ComputeFilletSection(t, m_kernelFillet.Get(), m_firstSurface.Get(), t, m_kernelFillet.Get(),
+                                        m_secondSurface.Get(), firstContinuity, secondContinuity, circleKind,
+                                        arcFlag, section, reference);
+            if (k == 0 && !rebuild && firstContinuity > 1 && IsSectionFolded(section.coordinates)) {
+                m_startConflictCount = 0;
+                m_endConflictCount = 0;
+                code = ComputeFilletSection(t, m_kernelFillet.Get(), m_firstSurface.Get(), t, m_kernelFillet.Get(),
+                                            m_secondSurface.Get(), firstContinuity, secondContinuity, circleKind,
+                                            arcFlag, section, reference);
+            }
+        }
+        m_startConflictCount += section.startConflicts;
+        m_endConflictCount += section.endConflicts;
+        m_profileSolveCount += section.profileSolves;
+        result = std::max(result, code);
+        out.parameters.push_back(t);
+        if (section.count > 0 && !section.coordinates.empty()) {
+            out.dimension = section.dimension;
+            out.pointsPerSection = section.count;
+            out.controlPoints.insert(out.controlPoints.end(), section.coordinates.begin(), section.coordinates.end());
+            const int d = section.dimension;
+            const double* first = section.coordinates.data();
+            const double* last = section.coordinates.data() + d * (section.count - 1);
+            double width = 0.0;
+            for (int c = 0; c < 3; ++c) {
+                const double a = d == 4 ? first[c] / first[3] : first[c];
+                const double b = d == 4 ? last[c] / last[3] : last[c];
+                width += (b - a) * (b - a);
+            }
+            width = std::sqrt(width);
+            if (m_minWidth < 0.0 || k == 0 || width < m_minWidth) m_minWidth = width;
+            if (k == 0 || width > m_maxWidth) {
+                m_maxWidth = width;
+                m_maxWidthIndex = k;
+            }
+        }
+        out.normals.insert(out.normals.end(), section.startNormal, section.startNormal + 3);
+        out.normals.insert(out.normals.end(), section.endNormal, section.endNormal + 3);
+        out.normalCurvatures.push_back(section.startCurvature);
+        out.normalCurvatures.push_back(section.endCurvature);
+        if (k == 0 && !chainBefore) {
+            std::copy(section.startTangent, section.startTangent + 3, out.endTangents.begin());
+            std::copy(section.endTangent, section.endTangent + 3, out.endTangents.begin() + 3);
+            out.endCurvatures[0] = section.startCurvature;
+            out.endCurvatures[1] = section.endCurvature;
+        }
+        if (k == count - 1) {
+            std::copy(section.startTangent, section.startTangent + 3, out.endTangents.begin() + 6);
+            std::copy(section.endTangent, section.endTangent + 3, out.endTangents.begin() + 9);
+            out.endCurvatures[2] = section.startCurvature;
+            out.endCurvatures[3] = section.endCurvature;
+        }
+        if (!linked) {
+            const double value = m_kernelFillet->GetChord(t);
+            if (k == 0 || value < m_minValue) {
+                m_minValue = value;
+                m_minValueParameter = t;
+                m_minValueIndex = k;
+            }
+            if (k == 0 || value > m_maxValue) {
+                m_maxValue = value;
+                m_maxValueParameter = t;
+                m_maxValueIndex = k;
+            }
+        }
+        double uv[2][2];
+        m_kernelFillet->EvaluateFirstContact(t, uv[0], nullptr, nullptr);
+        m_kernelFillet->EvaluateSecondContact(t, uv[1], nullptr, nullptr);
+        if (k >= 1) {
+            std::vector<double>* lengths[2] = {&firstLengths, &secondLengths};
+            for (int side = 0; side < 2; ++side) {
+                const double du = uv[side][0] - previousUV[side][0];
+                const double dv = uv[side][1] - previousUV[side][1];
+                const int iso = walk[side].iso;
+                const double step = iso == 1 ? std::fabs(du) : iso == 0 ? std::fabs(dv) : std::hypot(du, dv);
+                lengths[side]->push_back(lengths[side]->back() + step);
+            }
+        }
+        for (int side = 0; side < 2; ++side) {
+            previousUV[side][0] = uv[side][0];
+            previousUV[side][1] = uv[side][1];
+        }
+    }
+    out.firstTraceLengths.insert(out.firstTraceLengths.end(), firstLengths.begin(), firstLengths.end());
+    out.secondTraceLengths.insert(out.secondTraceLengths.end(), secondLengths.begin(), secondLengths.end());
+    for (int side = 0; side < 2; ++side) {
+        std::vector<int>& sections = side == 0 ? out.firstKnotSections : out.secondKnotSections;
+        std::vector<int>& values = side == 0 ? out.firstKnotValues : out.secondKnotValues;
+        sections.insert(sections.end(), knotSections[side].begin(), knotSections[side].end());
+        values.insert(values.end(), knotValues[side].begin(), knotValues[side].end());
+    }
+
+    // 12. The radius range of a linked strip from its section curves.
+    if (linked && out.dimension == 3 && out.pointsPerSection >= 3) {
+        const int n = out.pointsPerSection;
+        const size_t stride = static_cast<size_t>(3 * n);
+        for (int k = 0; k < count; ++k) {
+            const size_t base = static_cast<size_t>(m) * stride + static_cast<size_t>(k) * stride;
+            if (base + stride > out.controlPoints.size()) break;
+            const double radius = LargestSectionCurvatureRadius(&out.controlPoints[base], n);
+            if (k == 0 || radius < m_minValue) {
+                m_minValue = radius;
+                m_minValueParameter = params[k];
+                m_minValueIndex = k;
+            }
+            if (k == 0 || radius > m_maxValue) {
+                m_maxValue = radius;
+                m_maxValueParameter = params[k];
+                m_maxValueIndex = k;
+            }
+        }
+    }
+
+    // 13. The chain after, into fresh outputs appended here.
+    out.sectionCount = countBefore + count;
+    if (m_endNeighbour && m_endLinkCode == 0 && HevKrIsA<HevKrTopFilletSegment310>(m_endNeighbour.Get())) {
+        auto* after = static_cast<HevKrTopFilletSegment310*>(m_endNeighbour.Get());
+        HevKrFilletStrip next;
+        const int nextResult = after->BuildSurface(profileSolver, false, 0, endMode, firstContinuity,
+                                                   secondContinuity, circleKind, arcFlag, next);
+        SelectResultSegment();
+        if (next.sectionCount > 0 && !next.parameters.empty()) {
+            out.controlPoints.insert(out.controlPoints.end(), next.controlPoints.begin(), next.controlPoints.end());
+            out.normals.insert(out.normals.end(), next.normals.begin(), next.normals.end());
+            out.normalCurvatures.insert(out.normalCurvatures.end(), next.normalCurvatures.begin(),
+                                        next.normalCurvatures.end());
+            auto appendShifted = [](std::vector<double>& to, const std::vector<double>& from) {
+                if (from.empty()) return;
+                const double shift = (to.empty() ? 0.0 : to.back()) - from.front();
+                for (double v : from) to.push_back(v + shift);
+            };
+            appendShifted(out.parameters, next.parameters);
+            appendShifted(out.firstTraceLengths, next.firstTraceLengths);
+            appendShifted(out.secondTraceLengths, next.secondTraceLengths);
+            for (int index : next.firstKnotSections) out.firstKnotSections.push_back(index + out.sectionCount);
+            for (int index : next.secondKnotSections) out.secondKnotSections.push_back(index + out.sectionCount);
+            out.firstKnotValues.insert(out.firstKnotValues.end(), next.firstKnotValues.begin(),
+                                       next.firstKnotValues.end());
+            out.secondKnotValues.insert(out.secondKnotValues.end(), next.secondKnotValues.begin(),
+                                        next.secondKnotValues.end());
+            out.sectionCount += next.sectionCount;
+            std::copy(next.endTangents.begin() + 6, next.endTangents.begin() + 12, out.endTangents.begin() + 6);
+            out.endCurvatures[2] = next.endCurvatures[2];
+            out.endCurvatures[3] = next.endCurvatures[3];
+        }
+        result = std::max(result, nextResult);
+    }
+
+    // 14. The initial range is the one the sections span.
+    if (out.parameters.size() >= 2) {
+        m_initialStart = out.parameters.front();
+        m_initialEnd = out.parameters.back();
+    }
+    return result;
+}

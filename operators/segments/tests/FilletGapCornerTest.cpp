@@ -1,0 +1,216 @@
+// The three-sided closing of a fillet gap at the outer corner of an L-shaped
+// wall standing on a floor: fillet A runs along the wall y = 0 towards the
+// corner, fillet B leaves it along the wall x = 0; their wall rails meet at
+// the corner (0, 0, r) and their floor rails leave the corner of the floor
+// open between (0, r, 0) and (r, 0, 0).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrConfig.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/fillets/tests/FilletTestSupports.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrBoundTopFactory.h"
+#include "operators/segments/HevKrTopFilletGapSegment.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+using SurfaceRef = HevKrRefPtr<KrxNurbsDiPar>;
+
+// Exact fillet strip of radius r between the floor (v = 0) and a wall on
+// the strip's left (v = 1), along u in [0, length] from start at `angle`.
+SurfaceRef Strip(const double* start, double angle, double length, double r) {
+    const double c = std::cos(angle), s = std::sin(angle), w = std::sqrt(0.5);
+    const double section[3][3] = {{r, 0, 1}, {0, 0, w}, {0, r, 1}};
+    std::vector<double> net;
+    for (double u : {0.0, length}) {
+        for (const auto& q : section) {
+            const double x = start[0] + u * c - q[0] * s;
+            const double y = start[1] + u * s + q[0] * c;
+            net.insert(net.end(), {q[2] * x, q[2] * y, q[2] * q[1], q[2]});
+        }
+    }
+    return SurfaceRef::Adopt(new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0.0, length),
+                                               fillet_test::BezierKnots(3, 0.0, 1.0), 4, true));
+}
+
+SurfaceRef Floor(double z = 0.0) {
+    const double o[3] = {-20, -20, z}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    return fillet_test::MakePlane(o, x, y, 0, 40, 0, 40);
+}
+
+struct Corner {
+    double r = 1.5;
+    SurfaceRef A, B;
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>(3, 10);
+    explicit Corner(double turn = -M_PI / 2) {
+        const double a0[3] = {-10, 0, 0}, b0[3] = {0, 0, 0};
+        A = Strip(a0, 0.0, 10.0, r);
+        B = Strip(b0, turn, 10.0, r);
+    }
+    HevKrRefPtr<HevKrTopFilletGapSegment> Gap(KrxNurbsDiPar* support) {
+        auto gap = CreateTopFilletGapSegment(GetBoundTopFactory(nullptr).Get(), nullptr, nullptr, nullptr, nullptr,
+                                             support, 1, nullptr, config.Get());
+        gap->SetFirstSurface(A.Get(), 0);
+        gap->SetSecondSurface(B.Get(), 0);
+        return gap;
+    }
+};
+
+// Records the closings the corner asks for instead of running them.
+class OrchestratedGap : public HevKrTopFilletGapSegment210 {
+public:
+    using HevKrTopFilletGapSegment210::HevKrTopFilletGapSegment210;
+    std::vector<char> calls;  // 't' three-sided, 'n' over neighbours
+    bool threeSided = false, overNeighbours = false;
+    HevKrFilletGapMeasures seen;
+    double corners[2][2] = {{0, 0}, {0, 0}}, apexes[2][2] = {{0, 0}, {0, 0}};
+
+    bool ComputeThreeSidedPatch(const double* sA, const double* sB, const double* cornerA, const double* cornerB,
+                                const double* apexA, const double* apexB, bool* spherical,
+                                KrxNurbsDiPar& patch) override {
+        calls.push_back('t');
+        std::copy(cornerA, cornerA + 2, corners[0]);
+        std::copy(cornerB, cornerB + 2, corners[1]);
+        std::copy(apexA, apexA + 2, apexes[0]);
+        std::copy(apexB, apexB + 2, apexes[1]);
+        *spherical = false;
+        if (threeSided) patch = *Floor();
+        (void)sA, (void)sB;
+        return threeSided;
+    }
+    bool ComputeOverNeighbours(const HevKrFilletGapMeasures& m) override {
+        calls.push_back('n');
+        seen = m;
+        return overNeighbours;
+    }
+};
+
+HevKrRefPtr<OrchestratedGap> Orchestrated(Corner& c, KrxNurbsDiPar* support) {
+    auto gap = HevKrRefPtr<OrchestratedGap>::Adopt(new OrchestratedGap(GetBoundTopFactory(nullptr).Get(), nullptr,
+                                                                        nullptr, nullptr, nullptr, support, 1,
+                                                                        nullptr, c.config.Get()));
+    gap->SetFirstSurface(c.A.Get(), 0);
+    gap->SetSecondSurface(c.B.Get(), 0);
+    return gap;
+}
+
+}  // namespace
+
+TEST(FilletGapCorner, ACornerTriesTheThreeSidedPatchThenTheClosingOverNeighbours) {
+    SurfaceRef floor = Floor();
+    struct Case {
+        bool threeSided, overNeighbours, ok;
+        const char* calls;
+    };
+    for (const Case& k : {Case{true, false, true, "t"}, Case{false, true, true, "tn"}, Case{false, false, false, "tn"}}) {
+        Corner c;
+        auto gap = Orchestrated(c, floor.Get());
+        gap->threeSided = k.threeSided;
+        gap->overNeighbours = k.overNeighbours;
+        EXPECT_EQ(gap->Compute(), k.ok);
+        EXPECT_EQ(std::string(gap->calls.begin(), gap->calls.end()), k.calls);
+        // The corners on the floor rail at the strips' ends, the apex where
+        // the wall rails meet (0, 0, r).
+        EXPECT_NEAR(gap->corners[0][0], 10.0, 1e-9);
+        EXPECT_NEAR(gap->corners[0][1], 0.0, 1e-9);
+        EXPECT_NEAR(gap->corners[1][0], 0.0, 1e-9);
+        EXPECT_NEAR(gap->apexes[0][0], 10.0, 1e-6);
+        EXPECT_NEAR(gap->apexes[0][1], 1.0, 1e-9);
+        EXPECT_NEAR(gap->apexes[1][0], 0.0, 1e-6);
+        EXPECT_NEAR(gap->apexes[1][1], 1.0, 1e-9);
+        HevKrRefPtr<KrxNurbsDiPar> patch;
+        HevKrRefPtr<HevKrTopBody> t1, t2;
+        int join = -1, made = -1;
+        HevKrRefPtr<HevKrTopBody> body = gap->GetResults(&patch, &t1, &t2, &join, &made, nullptr);
+        EXPECT_EQ(static_cast<bool>(patch), k.threeSided);
+        EXPECT_EQ(static_cast<bool>(body), k.threeSided);
+        if (k.calls[1] == 'n') {
+            // The closing over neighbours gets the corner's measures: the
+            // floor rail gap between (0, r, 0) and (r, 0, 0), the wall rails
+            // meeting.
+            EXPECT_NEAR(gap->seen.gapWidth, 1.5 * std::sqrt(2.0), 1e-9);
+            EXPECT_NEAR(gap->seen.innerEndDistance, 0.0, 1e-9);
+            EXPECT_EQ(gap->seen.mode, 0);
+            EXPECT_NEAR(gap->seen.smallerChordA, 10.0, 1e-9);
+        }
+    }
+    // A strip shorter than the minimal length goes to the closing over
+    // neighbours first (mode 2), then once more to the three-sided patch.
+    {
+        Corner c;
+        const double a0[3] = {-0.05, 0, 0};
+        c.A = Strip(a0, 0.0, 0.05, c.r);
+        auto gap = Orchestrated(c, floor.Get());
+        EXPECT_FALSE(gap->Compute());
+        EXPECT_EQ(std::string(gap->calls.begin(), gap->calls.end()), "nt");
+        EXPECT_EQ(gap->seen.mode, 2);
+    }
+}
+
+TEST(FilletGapCorner, TheKernelPatchOnTheCornerFailsCleanly) {
+    // The kernel's three-sided patch refuses the corner whose two sections
+    // arrive at the apex with one tangent (both tangent to walls through the
+    // apex); the closing over neighbours has no second support here. The
+    // gap answers false and keeps no half result.
+    Corner c;
+    SurfaceRef floor = Floor();
+    auto gap = c.Gap(floor.Get());
+    EXPECT_FALSE(gap->Compute());
+    HevKrRefPtr<KrxNurbsDiPar> patch;
+    HevKrRefPtr<HevKrTopBody> t1, t2;
+    int join = -1, made = -1;
+    EXPECT_FALSE(gap->GetResults(&patch, &t1, &t2, &join, &made, nullptr));
+    EXPECT_FALSE(patch);
+    EXPECT_EQ(made, 0);
+}
+
+TEST(FilletGapCorner, NoGapWhereBothRailsMeet) {
+    // B goes straight on: inner and gap rails both meet.
+    Corner c(0.0);
+    SurfaceRef floor = Floor();
+    auto gap = c.Gap(floor.Get());
+    EXPECT_FALSE(gap->Compute());
+    HevKrRefPtr<KrxNurbsDiPar> patch;
+    HevKrRefPtr<HevKrTopBody> t1, t2;
+    int join = -1, made = -1;
+    EXPECT_FALSE(gap->GetResults(&patch, &t1, &t2, &join, &made, nullptr));
+    EXPECT_FALSE(patch);
+}
+
+TEST(FilletGapCorner, TheSupportIsTheNearestCandidateAndOnlyANearOne) {
+    struct Case {
+        std::vector<double> heights;  // candidate floors
+        int chosen;                   // -1: none taken
+    };
+    // The floor beats a far one; of two equal ones the first stays; one
+    // floor too far (sum above ten tolerances) is refused.
+    for (const Case& k : {Case{{-5.0, 0.0}, 1}, Case{{0.0, 0.0}, 0}, Case{{-0.5}, -1}}) {
+        Corner c;
+        auto gap = c.Gap(nullptr);
+        std::vector<SurfaceRef> candidates;
+        for (double z : k.heights) candidates.push_back(Floor(z));
+        gap->SetSupportCandidates(candidates);
+        gap->SetSupportIndices(-7, -7);
+        const bool ok = gap->Compute();
+        int first, second;
+        gap->GetSupportIndices(&first, &second);
+        EXPECT_EQ(second, -7);
+        if (k.chosen < 0) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(first, -7);
+            EXPECT_EQ(gap->GetSupport(), nullptr);
+        } else {
+            EXPECT_EQ(first, k.chosen);
+            EXPECT_EQ(gap->GetSupport(), candidates[k.chosen].Get());
+        }
+    }
+}
