@@ -285,7 +285,7 @@ HevKrRefPtr<HevKrTopObject> RynFilletOperator::InputObject(const char16_t* name)
         return HevKrRefPtr<HevKrTopObject>();
     }
     HevKrRefPtr<HevKrTopObject> object = input->GetTopObject(0);
-    if (object && !object->IsValid()) {
+    if (!object || !object->IsValid()) {
         input->RestoreBReps();
         object = input->GetTopObject(0);
     }

@@ -139,6 +139,10 @@ public:
     // The largest number of passes "EdgeFilletRunAll" may build: the number
     // of edges of the input plus one.
     int GetPassLimit() const { return m_passLimit; }
+    // False for radii that are not positive numbers, a form factor or chord
+    // that is none, or tools whose parameters do not rise strictly inside
+    // ["StartParameter", "EndParameter"] within [0, 1].
+    bool HasValidRadiusSettings();
 
 private:
     // One pass of the build; the run-all loop repeats it.
