@@ -19,7 +19,11 @@ PACKAGES=(
   # zorhost under a virtual display: the X server, xauth (xvfb-run needs it,
   # only a recommendation of xvfb), Liberation Sans for "Arial", and Mesa's
   # software OpenGL (llvmpipe)
-  xvfb xauth fonts-liberation2 libgl1-mesa-dri
+  xvfb xauth fonts-liberation2 libgl1-mesa-dri libglx-mesa0
+  # gcc's OpenMP runtime, for the parallel analysis meshing
+  libgomp1
+  # the help collection: Qt's SQLite driver opens it, qhelpgenerator builds it
+  libqt5sql5-sqlite qhelpgenerator-qt5
 )
 
 missing=()

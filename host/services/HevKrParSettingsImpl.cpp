@@ -14,6 +14,7 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
+#include "framework/HevKrSettingsFolder.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrParSettings.h"
 #include "model/parameters/HevKrParArray.h"
@@ -68,16 +69,7 @@ HevKrParSettingsImpl::HevKrParSettingsImpl(const HevKrRefPtr<HevKrParList>& list
 HevKrParSettingsImpl::~HevKrParSettingsImpl() = default;
 
 fs::path HevKrParSettingsImpl::DefaultFolder() {
-    if (const char* appdata = std::getenv("APPDATA"); appdata != nullptr && *appdata != '\0') {
-        return fs::path(appdata) / "ZorSettings";
-    }
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
-        return fs::path(xdg) / "ZorSettings";
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return fs::path(home) / ".config" / "ZorSettings";
-    }
-    return fs::path();
+    return HevKrSettingsFolder();
 }
 
 fs::path HevKrParSettingsImpl::DefaultPath() const {

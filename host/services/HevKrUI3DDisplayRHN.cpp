@@ -2,170 +2,254 @@
 
 #include <algorithm>
 
-void HevKrUI3DBaseObjectRHN::SetAttributes(HevKrUI3DHandleAttrImpl* attributes) {
-    m_attributes = attributes;
-    if (attributes != nullptr) {
-        m_ownCopy.Assign(*attributes);
-        m_ownCopy.SetSelected(false);
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/rhinoSdkView.h"
+
+namespace {
+
+bool IsKind(const HevKrUI3DBaseObjectRHN& d, const std::vector<int>& kinds) {
+    const int k = d.GetKind();
+    return std::find(kinds.begin(), kinds.end(), k) != kinds.end();
+}
+
+// Pixels between the pick line and the item, with the item's nearest point.
+double PixelDistance(HevKrUI3DBaseObjectRHN& item, const Krx3DLine& pickLine, Krx3DPoint& q) {
+    pickLine.PointAt(0.0, q);
+    const double world = item.PickDistance(pickLine, q);
+    double scale = 2.0;
+    if (CRhinoView* view = RhinoApp().ActiveView()) {
+        scale = HevKrUI3DScreen::PixelsPerUnitAt(view->ActiveViewport().VP(), q);
     }
+    return world * scale;
 }
 
-void HevKrUI3DBaseObjectRHN::SetCustomAttributes(const HevKrUI3DHandleAttrImpl& custom) {
-    m_custom = std::make_unique<HevKrUI3DHandleAttrImpl>(custom);
-}
+}  // namespace
 
-const HevKrUI3DHandleAttrImpl* HevKrUI3DBaseObjectRHN::GetDrawAttributes() const {
-    return m_custom ? m_custom.get() : m_attributes.Get();
-}
+// ---------------------------------------------------------------- containers
 
-int HevKrUI3DContRepRHN::Add(std::unique_ptr<HevKrUI3DBaseObjectRHN> element) {
-    if (!element) {
-        return -1;
+int HevKrUI3DContRepRHN::AddItem(std::unique_ptr<HevKrUI3DBaseObjectRHN> drawable) {
+    if (drawable) {
+        m_items.push_back(std::move(drawable));
     }
-    m_elements.push_back(std::move(element));
     return GetCount() - 1;
 }
 
-bool HevKrUI3DContRepRHN::RemoveAt(int index) {
-    if (index < 0 || index >= GetCount()) {
+void HevKrUI3DContRepRHN::RemoveItem(int index) {
+    if (index >= 0 && index < GetCount()) {
+        m_items.erase(m_items.begin() + index);
+    }
+}
+
+void HevKrUI3DContRepRHN::ReplaceItem(int index, std::unique_ptr<HevKrUI3DBaseObjectRHN> drawable) {
+    if (!drawable) {
+        return;
+    }
+    if (index >= 0 && index < GetCount()) {
+        m_items[static_cast<size_t>(index)] = std::move(drawable);
+    }
+    // else the new drawable goes with the pointer
+}
+
+HevKrUI3DBaseObjectRHN* HevKrUI3DContRepRHN::GetItem(int index) const {
+    return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void HevKrUI3DContRepRHN::SetItemVisible(int index, bool visible) {
+    if (HevKrUI3DBaseObjectRHN* item = GetItem(index)) {
+        item->SetVisible(visible);
+    }
+}
+
+bool HevKrUI3DContRepRHN::Pick(int category, const Krx3DLine& pickLine, double t, Krx3DPoint& closest,
+                               double& s) {
+    if (!m_pickable) {
         return false;
     }
-    m_elements.erase(m_elements.begin() + index);
+    const bool points = category == -1 || category == 0;
+    const bool texts = category == -1 || category == 1;
+    const bool arrows = category == -1 || category == 2;
+    const bool arcs = category == -1 || category == 3;
+    const bool lines = category == -1 || category == 4;
+    bool hit = false;
+    Krx3DPoint q;
+
+    for (const auto& item : m_items) {
+        if (!item) {
+            continue;
+        }
+        if (item->GetKind() == kUI3DKindContainer) {
+            if (texts && static_cast<HevKrUI3DContRepRHN&>(*item).Pick(1, pickLine, t, closest, s)) {
+                hit = true;
+            }
+        } else if (texts && IsKind(*item, {kUI3DKindTextLine, kUI3DKindText})) {
+            const double d = PixelDistance(*item, pickLine, q);
+            if (d < t) {
+                hit = true;
+                if (s > 11.0 * d) {
+                    closest = q;
+                    s = 0.5 * t + 10.0 * d;
+                }
+            }
+        }
+    }
+
+    // The later passes stop at the first item within tolerance.
+    struct Pass {
+        bool on;
+        int category;
+        std::vector<int> kinds;
+        double factor;  // score = 2 t + factor d; 0: the distance itself
+    };
+    const Pass passes[] = {{points, 0, {kUI3DKindPoint, kUI3DKindPointLine}, 0.0},
+                           {arrows, 2, {kUI3DKindArrow}, 100.0},
+                           {arcs, 3, {kUI3DKindArc}, 100.0},
+                           {lines, 4, {kUI3DKindLine, kUI3DKindWorkPlane}, 500.0}};
+    for (const Pass& pass : passes) {
+        for (size_t i = 0; i < m_items.size() && !hit; ++i) {
+            HevKrUI3DBaseObjectRHN* item = m_items[i].get();
+            if (item == nullptr || !pass.on) {
+                continue;
+            }
+            if (item->GetKind() == kUI3DKindContainer) {
+                hit = static_cast<HevKrUI3DContRepRHN*>(item)->Pick(pass.category, pickLine, t, closest, s);
+                continue;
+            }
+            if (!IsKind(*item, pass.kinds)) {
+                continue;
+            }
+            const double d = PixelDistance(*item, pickLine, q);
+            if (!(d < t)) {
+                continue;
+            }
+            hit = true;
+            if (pass.factor == 0.0) {
+                if (d < s) {
+                    closest = q;
+                    s = d;
+                }
+            } else if (s > 102.0 * d) {
+                closest = q;
+                s = 2.0 * t + pass.factor * d;
+            }
+        }
+    }
+    return hit;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void HevKrUI3DDrawList(CRhinoDisplayPipeline& pipeline,
+                       const std::vector<std::unique_ptr<HevKrUI3DBaseObjectRHN>>& list) {
+    static const std::vector<int> kPassKinds[3] = {
+        {kUI3DKindLine, kUI3DKindArc, kUI3DKindPolyline, kUI3DKindCurve},
+        {kUI3DKindPoint, kUI3DKindPointLine, kUI3DKindArrow, kUI3DKindLight},
+        {kUI3DKindRuler, kUI3DKindTextLine, kUI3DKindText, kUI3DKindWorkPlane, kUI3DKindCompass}};
+    for (const auto& item : list) {
+        if (item && item->IsVisible() && item->GetKind() == kUI3DKindContainer) {
+            HevKrUI3DDrawList(pipeline, static_cast<HevKrUI3DContRepRHN&>(*item).GetItems());
+        }
+    }
+    for (const auto& kinds : kPassKinds) {
+        for (const auto& item : list) {
+            if (item && item->IsVisible() && IsKind(*item, kinds)) {
+                HevKrUI3DDrawObject(pipeline, *item);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- conduit
+
+HevKrUI3DDisplayRHN::HevKrUI3DDisplayRHN() : CRhinoDisplayConduit(kChannelMask) {}
+
+HevKrUI3DDisplayRHN::~HevKrUI3DDisplayRHN() {
+    m_free.clear();
+    m_containers.clear();
+    Disable();
+}
+
+bool HevKrUI3DDisplayRHN::ExecConduit(CRhinoDisplayPipeline& pipeline, unsigned int channel, bool&) {
+    switch (channel) {
+    case SC_SETUPLIGHTING:
+        // The host's light set-up comes with its lights implementation; the
+        // stand-in keeps the mode's lights.
+        break;
+    case SC_POSTDRAWOBJECTS:
+        pipeline.EnableClippingPlanes(true);
+        if (m_visible) {
+            DrawEverything(pipeline);
+        }
+        break;
+    case SC_DRAWFOREGROUND:
+        pipeline.EnableClippingPlanes(false);
+        if (m_visible) {
+            DrawEverything(pipeline);
+        }
+        break;
+    default:
+        break;
+    }
     return true;
 }
 
-bool HevKrUI3DContRepRHN::ReplaceAt(int index, std::unique_ptr<HevKrUI3DBaseObjectRHN> element) {
-    if (index < 0 || index >= GetCount() || !element) {
-        return false;  // the new element is deleted here
+void HevKrUI3DDisplayRHN::DrawEverything(CRhinoDisplayPipeline& pipeline) {
+    HevKrUI3DDrawList(pipeline, m_free);
+    for (const auto& container : m_containers) {
+        HevKrUI3DDrawList(pipeline, container->GetItems());
     }
-    m_elements[static_cast<size_t>(index)] = std::move(element);
-    return true;
 }
 
-bool HevKrUI3DContRepRHN::SetVisibleAt(int index, bool visible) {
-    HevKrUI3DBaseObjectRHN* element = GetAt(index);
-    if (element == nullptr || element->GetAttributes() == nullptr) {
-        return false;
-    }
-    element->GetAttributes()->SetVisible(visible);
-    return true;
-}
+int HevKrUI3DDisplayRHN::CreateContainer() { return AddContainer(std::make_unique<HevKrUI3DContRepRHN>()); }
 
-HevKrUI3DBaseObjectRHN* HevKrUI3DContRepRHN::GetAt(int index) const {
-    if (index < 0 || index >= GetCount()) {
-        return nullptr;
-    }
-    return m_elements[static_cast<size_t>(index)].get();
-}
-
-double HevKrUI3DContRepRHN::PickDistance() const {
-    double best = HevKrUI3DBaseObjectRHN::PickDistance();
-    for (const auto& element : m_elements) {
-        best = std::min(best, element->PickDistance());
-    }
-    return best;
-}
-
-int HevKrUI3DDisplayRHN::RegisterContainer(std::unique_ptr<HevKrUI3DContRepRHN> container) {
+int HevKrUI3DDisplayRHN::AddContainer(std::unique_ptr<HevKrUI3DContRepRHN> container) {
     if (!container) {
         return -1;
     }
-    const int id = m_nextId++;
-    m_containers.push_back(Entry{id, std::move(container)});
-    m_lastId = id;
-    m_log.push_back("register " + std::to_string(id));
-    return id;
+    ++m_counter;
+    container->SetId(m_counter);
+    m_containers.push_back(std::move(container));
+    m_current = m_counter;
+    return m_counter;
 }
 
-bool HevKrUI3DDisplayRHN::RemoveContainer(int id) {
+void HevKrUI3DDisplayRHN::RemoveContainer(int id) {
     for (auto it = m_containers.begin(); it != m_containers.end(); ++it) {
-        if (it->id == id) {
+        if ((*it)->GetId() == id) {
             m_containers.erase(it);
-            if (m_selected == id) {
-                m_selected = -1;
-            }
-            m_log.push_back("remove " + std::to_string(id));
-            return true;
+            return;
         }
     }
-    return false;
 }
 
-bool HevKrUI3DDisplayRHN::SelectContainer(int id) {
-    m_selected = GetContainer(id) != nullptr ? id : -1;
-    return m_selected != -1;
-}
-
-HevKrUI3DContRepRHN* HevKrUI3DDisplayRHN::Selected() const { return GetContainer(m_selected); }
-
-bool HevKrUI3DDisplayRHN::AddDrawable(std::unique_ptr<HevKrUI3DBaseObjectRHN> drawable) {
-    HevKrUI3DContRepRHN* container = Selected();
-    if (container == nullptr || !drawable) {
-        return false;
+void HevKrUI3DDisplayRHN::ClearContainer(int id) {
+    if (HevKrUI3DContRepRHN* container = FindContainer(id)) {
+        container->ClearItems();
     }
-    container->Add(std::move(drawable));
-    Enable(true);
-    return true;
 }
 
-bool HevKrUI3DDisplayRHN::PutDrawableAt(int index, std::unique_ptr<HevKrUI3DBaseObjectRHN> drawable) {
-    HevKrUI3DContRepRHN* container = Selected();
-    if (container == nullptr || !drawable) {
-        return false;
+int HevKrUI3DDisplayRHN::RemoveContainerItem(int id, int index) {
+    HevKrUI3DContRepRHN* container = FindContainer(id);
+    if (container == nullptr) {
+        return -1;
     }
-    if (!container->ReplaceAt(index, std::move(drawable))) {
-        return false;
-    }
-    Enable(true);
-    return true;
+    container->RemoveItem(index);
+    return 0;
 }
 
-bool HevKrUI3DDisplayRHN::RemoveDrawableAt(int index) {
-    HevKrUI3DContRepRHN* container = Selected();
-    return container != nullptr && container->RemoveAt(index);
+void HevKrUI3DDisplayRHN::SelectContainer(int id) {
+    if (id < 0) {
+        m_current = id;  // back to the free objects
+    } else if (FindContainer(id) != nullptr) {
+        m_current = id;
+    }
 }
 
-bool HevKrUI3DDisplayRHN::SetVisibleAt(int index, bool visible) {
-    HevKrUI3DContRepRHN* container = Selected();
-    if (container == nullptr || !container->SetVisibleAt(index, visible)) {
-        return false;
-    }
-    if (visible) {
-        Enable(true);
-    }
-    return true;
-}
-
-bool HevKrUI3DDisplayRHN::HitTest(int id, double tolerance, const Krx3DPoint&, double& distance) const {
-    const HevKrUI3DContRepRHN* container = GetContainer(id);
-    if (container == nullptr || container->GetCount() == 0) {
-        return false;
-    }
-    const double d = container->PickDistance();
-    if (d > tolerance) {
-        return false;
-    }
-    distance = d;
-    return true;
-}
-
-void HevKrUI3DDisplayRHN::SetFrame(const Krx3DAxis& frame) {
-    m_frame = frame;
-    m_log.emplace_back("frame");
-}
-
-void HevKrUI3DDisplayRHN::Enable(bool on) {
-    if (on == m_enabled) {
-        return;
-    }
-    m_enabled = on;
-    m_log.emplace_back(on ? "enable" : "disable");
-}
-
-HevKrUI3DContRepRHN* HevKrUI3DDisplayRHN::GetContainer(int id) const {
-    for (const auto& entry : m_containers) {
-        if (entry.id == id) {
-            return entry.container.get();
+HevKrUI3DContRepRHN* HevKrUI3DDisplayRHN::FindContainer(int id) const {
+    for (const auto& container : m_containers) {
+        if (container->GetId() == id) {
+            return container.get();
         }
     }
     return nullptr;
@@ -173,8 +257,131 @@ HevKrUI3DContRepRHN* HevKrUI3DDisplayRHN::GetContainer(int id) const {
 
 std::vector<int> HevKrUI3DDisplayRHN::GetContainerIds() const {
     std::vector<int> ids;
-    for (const auto& entry : m_containers) {
-        ids.push_back(entry.id);
+    for (const auto& container : m_containers) {
+        ids.push_back(container->GetId());
     }
     return ids;
+}
+
+int HevKrUI3DDisplayRHN::AddObject(std::unique_ptr<HevKrUI3DBaseObjectRHN> drawable) {
+    if (!drawable) {
+        return -1;
+    }
+    Enable();
+    drawable->SetAxis(m_axis);
+    if (m_current < 0) {
+        m_free.push_back(std::move(drawable));
+        return static_cast<int>(m_free.size()) - 1;
+    }
+    HevKrUI3DContRepRHN* container = FindContainer(m_current);
+    if (container == nullptr) {
+        return -1;  // the drawable goes with the pointer
+    }
+    return container->AddItem(std::move(drawable));
+}
+
+void HevKrUI3DDisplayRHN::ReplaceObject(int index, std::unique_ptr<HevKrUI3DBaseObjectRHN> drawable) {
+    if (!drawable) {
+        return;
+    }
+    drawable->SetAxis(m_axis);
+    if (m_current < 0) {
+        if (index >= 0 && index < static_cast<int>(m_free.size())) {
+            m_free[static_cast<size_t>(index)] = std::move(drawable);
+        }
+    } else if (HevKrUI3DContRepRHN* container = FindContainer(m_current)) {
+        container->ReplaceItem(index, std::move(drawable));
+    }
+    Enable();
+}
+
+HevKrUI3DBaseObjectRHN* HevKrUI3DDisplayRHN::GetObject(int index) const {
+    if (m_current < 0) {
+        return index >= 0 && index < static_cast<int>(m_free.size()) ? m_free[static_cast<size_t>(index)].get()
+                                                                      : nullptr;
+    }
+    HevKrUI3DContRepRHN* container = FindContainer(m_current);
+    return container != nullptr ? container->GetItem(index) : nullptr;
+}
+
+void HevKrUI3DDisplayRHN::SetObjectVisible(int index, bool visible) {
+    if (m_current < 0) {
+        for (const auto& object : m_free) {
+            object->SetVisible(visible);
+        }
+    } else if (HevKrUI3DContRepRHN* container = FindContainer(m_current)) {
+        container->SetItemVisible(index, visible);
+    }
+    if (visible) {
+        Enable();
+    }
+}
+
+void HevKrUI3DDisplayRHN::SetVisible(bool visible) {
+    m_visible = visible;
+    if (visible) {
+        Enable();
+    } else {
+        Disable();
+    }
+}
+
+void HevKrUI3DDisplayRHN::SetAttributes(HevKrUI3DHandleAttrImpl* attributes) {
+    if (attributes == nullptr) {
+        return;
+    }
+    m_visible = attributes->IsVisible();
+    for (const auto& object : m_free) {
+        object->SetAttributes(attributes);
+    }
+    for (const auto& container : m_containers) {
+        for (const auto& item : container->GetItems()) {
+            item->SetAttributes(attributes);
+        }
+    }
+}
+
+void HevKrUI3DDisplayRHN::SetAxis(const Krx3DAxis& axis) {
+    m_axis = axis;
+    for (const auto& object : m_free) {
+        object->SetAxis(axis);
+    }
+    for (const auto& container : m_containers) {
+        for (const auto& item : container->GetItems()) {
+            item->SetAxis(axis);
+        }
+    }
+}
+
+bool HevKrUI3DDisplayRHN::Pick(int containerId, const Krx3DLine& pickLine, double tolerance, Krx3DPoint& closest,
+                               double& score) {
+    if (!m_visible) {
+        return false;
+    }
+    HevKrUI3DContRepRHN* container = FindContainer(containerId);
+    return container != nullptr && container->Pick(-1, pickLine, tolerance, closest, score);
+}
+
+void HevKrUI3DDisplayRHN::Clear() {
+    m_free.clear();
+    m_containers.clear();
+    Disable();
+    m_current = -1;
+    m_counter = -1;
+}
+
+void HevKrUI3DDisplayRHN::RequestRedraw() {
+    if (CRhinoDoc* doc = RhinoApp().ActiveDoc()) {
+        doc->DeferredRedraw();
+    }
+}
+
+Krx3DPoint HevKrUI3DDisplayRHN::ScreenPosition(const Krx3DPoint& position, bool pixelScaled, bool screenAnchored,
+                                               const Krx3DPoint& offset) const {
+    CRhinoView* view = RhinoApp().ActiveView();
+    if (view == nullptr) {
+        return position;
+    }
+    const ON_Viewport copy = view->ActiveViewport().VP();
+    return HevKrUI3DScreen::PlacePoint(position, copy, pixelScaled, screenAnchored, offset);
 }

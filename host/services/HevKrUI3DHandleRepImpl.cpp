@@ -11,6 +11,8 @@ namespace {
 
 // The index that asks Place to append rather than replace.
 constexpr int kAppend = -0x7fffffff;
+// The line style drawn as the host's inference line.
+constexpr int kInferenceStyle = 2;
 
 // Removes the container from the one holding it, found by address: indices
 // of siblings shift as others leave, and a stale index would take a
@@ -20,11 +22,13 @@ bool RemoveFromHolder(HevKrUI3DContRepRHN* holder, const HevKrUI3DContRepRHN* el
         return false;
     }
     if (holder->GetAt(hint) == element) {
-        return holder->RemoveAt(hint);
+        holder->RemoveItem(hint);
+        return true;
     }
     for (int i = 0; i < holder->GetCount(); ++i) {
         if (holder->GetAt(i) == element) {
-            return holder->RemoveAt(i);
+            holder->RemoveItem(i);
+            return true;
         }
     }
     return false;
@@ -57,7 +61,8 @@ HevKrUI3DHandleRepImpl::HevKrUI3DHandleRepImpl(HevKrUI3DHandleRepImpl* parent, b
     }
     auto own = std::make_unique<HevKrUI3DContRepRHN>();
     m_ownContainer = own.get();
-    m_indexInParent = holder->Add(std::move(own));
+    own->SetAxis(m_display->GetAxis());
+    m_indexInParent = holder->AddItem(std::move(own));
 }
 
 HevKrUI3DHandleRepImpl::HevKrUI3DHandleRepImpl(HevKrUI3DToolContImpl* toolContainer, bool,
@@ -71,8 +76,8 @@ HevKrUI3DHandleRepImpl::HevKrUI3DHandleRepImpl(HevKrUI3DToolContImpl* toolContai
     m_origin = toolContainer->GetOrigin();
     m_display = toolContainer->GetDisplay();
     if (m_display != nullptr) {
-        m_containerId = m_display->RegisterContainer(std::make_unique<HevKrUI3DContRepRHN>());
-        m_ownsDisplayContainer = m_containerId > 0;
+        m_containerId = m_display->CreateContainer();
+        m_ownsDisplayContainer = m_containerId >= 0;
     }
 }
 
@@ -124,35 +129,35 @@ void HevKrUI3DHandleRepImpl::Place(std::unique_ptr<HevKrUI3DBaseObjectRHN> drawa
     }
     drawable->SetAttributes(m_attributes.Get());
     if (customised) {
-        drawable->SetCustomAttributes(custom);
+        drawable->OverrideAttributes(custom);
     }
     if (whiteDefault && !m_colorOverride) {
         m_attributes->SetColor(255, 255, 255);
     }
     if (m_ownContainer != nullptr) {
+        drawable->SetAxis(m_display->GetAxis());
         if (index == kAppend) {
-            m_ownContainer->Add(std::move(drawable));
+            m_ownContainer->AddItem(std::move(drawable));
         } else {
-            m_ownContainer->ReplaceAt(index, std::move(drawable));
+            m_ownContainer->ReplaceItem(index, std::move(drawable));
         }
+        m_display->Enable();
         return;
     }
     m_display->SelectContainer(m_containerId);
     if (index == kAppend) {
-        m_display->AddDrawable(std::move(drawable));
+        m_display->AddObject(std::move(drawable));
     } else {
-        m_display->PutDrawableAt(index, std::move(drawable));
+        m_display->ReplaceObject(index, std::move(drawable));
     }
 }
 
 void HevKrUI3DHandleRepImpl::AddArrow(const Krx3DPoint& point, const Krx3DVector& vector, double length,
-                                      double headRatio, int style) {
+                                      double headRatio, int) {
     if (GetDrawableContainer() == nullptr) {
         return;
     }
-    auto arrow = std::make_unique<HevKrUI3DFixedArrowRHN>(point, vector, length, length * headRatio, style);
-    arrow->viewFixed = m_viewFixed;
-    arrow->origin = m_origin;
+    auto arrow = MakeArrow(point, vector, length, headRatio);
     // The add form writes the override colour into the shared attributes.
     if (m_colorOverride) {
         m_attributes->SetColor(m_overrideRed, m_overrideGreen, m_overrideBlue);
@@ -162,21 +167,17 @@ void HevKrUI3DHandleRepImpl::AddArrow(const Krx3DPoint& point, const Krx3DVector
 }
 
 void HevKrUI3DHandleRepImpl::SetArrowAt(int index, const Krx3DPoint& point, const Krx3DVector& vector, double length,
-                                        double headRatio, int style, int) {
+                                        double headRatio, int, int) {
     if (index == kAppend) {
         return;
     }
-    auto arrow = std::make_unique<HevKrUI3DFixedArrowRHN>(point, vector, length, length * headRatio, style);
-    arrow->viewFixed = m_viewFixed;
-    arrow->origin = m_origin;
+    auto arrow = MakeArrow(point, vector, length, headRatio);
     Place(std::move(arrow), Overrides::ColorOnly, false, index);
 }
 
 void HevKrUI3DHandleRepImpl::AddLine(const Krx3DPoint& start, const Krx3DPoint& end, int style) {
-    auto line = std::make_unique<HevKrUI3DFixedLineRHN>(start, end, style);
-    line->screenSized = m_screenSized;
-    line->viewFixed = m_viewFixed;
-    line->origin = m_origin;
+    auto line = std::make_unique<HevKrUI3DFixedLineRHN>(start, end, Krx3DPoint(), m_screenSized, m_viewFixed,
+                                                        style == kInferenceStyle);
     Place(std::move(line), Overrides::All, false, kAppend);
 }
 
@@ -184,17 +185,14 @@ void HevKrUI3DHandleRepImpl::SetLineAt(int index, const Krx3DPoint& start, const
     if (index == kAppend) {
         return;
     }
-    auto line = std::make_unique<HevKrUI3DFixedLineRHN>(start, end, style);
-    line->screenSized = m_screenSized;
-    line->viewFixed = m_viewFixed;
-    line->origin = m_origin;
+    auto line = std::make_unique<HevKrUI3DFixedLineRHN>(start, end, Krx3DPoint(), m_screenSized, m_viewFixed,
+                                                        style == kInferenceStyle);
     Place(std::move(line), Overrides::All, false, index);
 }
 
 void HevKrUI3DHandleRepImpl::AddPoint(const Krx3DPoint& point) {
-    auto drawable = std::make_unique<HevKrUI3DPointRHN>(point, 1);
-    drawable->screenSized = true;
-    drawable->viewFixed = m_viewFixed;
+    // Added points keep their pixel size and are filled.
+    auto drawable = std::make_unique<HevKrUI3DPointRHN>(point, Krx3DPoint(), true, m_viewFixed, true);
     Place(std::move(drawable), Overrides::ColorOnly, false, kAppend);
 }
 
@@ -202,10 +200,7 @@ void HevKrUI3DHandleRepImpl::SetPointAt(int index, const Krx3DPoint& point, int 
     if (index == kAppend) {
         return;
     }
-    auto drawable = std::make_unique<HevKrUI3DPointRHN>(point, style);
-    drawable->screenSized = m_screenSized;
-    drawable->viewFixed = m_viewFixed;
-    drawable->origin = m_origin;
+    auto drawable = std::make_unique<HevKrUI3DPointRHN>(point, Krx3DPoint(), m_screenSized, m_viewFixed, style != 0);
     Place(std::move(drawable), Overrides::ColorOnly, false, index);
 }
 
@@ -269,18 +264,17 @@ void HevKrUI3DHandleRepImpl::SetTextLineAt(int index, const Krx3DPoint& point, c
 void HevKrUI3DHandleRepImpl::PlaceText(int index, const Krx3DPoint& point, const Krx3DVector& direction,
                                        const HevKrString& key, bool outline, bool second, bool hasLiteral,
                                        const HevKrWString& literal) {
-    auto text = std::make_unique<HevKrUI3DFixedPointTxtLineRHN>(point, direction, TextOf(key, hasLiteral, literal),
-                                                                m_attributes->GetTextSize(), HevKrUI3DTextHeight(),
-                                                                outline, second);
-    text->viewFixed = m_viewFixed;
-    text->screenSized = m_screenSized;
-    text->origin = m_origin;
+    // outline: the text dot; second: no leader. The leader is the size
+    // attribute long.
+    auto text = std::make_unique<HevKrUI3DFixedPointTxtLineRHN>(
+        point, direction, Krx3DPoint(), m_viewFixed, m_screenSized, false, TextOf(key, hasLiteral, literal),
+        static_cast<float>(HevKrUI3DTextHeight()), m_attributes->GetTextSize(), outline, second);
     Place(std::move(text), Overrides::ColorOnly, true, index);
 }
 
 void HevKrUI3DHandleRepImpl::ClearDrawables() {
     if (HevKrUI3DContRepRHN* container = GetDrawableContainer()) {
-        container->Clear();
+        container->ClearItems();
     }
 }
 
@@ -318,17 +312,18 @@ void HevKrUI3DHandleRepImpl::ReleaseParent() {
 
 void HevKrUI3DHandleRepImpl::RemoveAt(int index) {
     if (m_ownContainer != nullptr) {
-        m_ownContainer->RemoveAt(index);
-    } else if (m_display != nullptr && m_ownsDisplayContainer && m_display->SelectContainer(m_containerId)) {
-        m_display->RemoveDrawableAt(index);
+        m_ownContainer->RemoveItem(index);
+    } else if (m_display != nullptr && m_ownsDisplayContainer) {
+        m_display->RemoveContainerItem(m_containerId, index);
     }
 }
 
 void HevKrUI3DHandleRepImpl::SetVisibleAt(int index, bool visible) {
     if (m_ownContainer != nullptr) {
-        m_ownContainer->SetVisibleAt(index, visible);
-    } else if (m_display != nullptr && m_ownsDisplayContainer && m_display->SelectContainer(m_containerId)) {
-        m_display->SetVisibleAt(index, visible);
+        m_ownContainer->SetItemVisible(index, visible);
+    } else if (m_display != nullptr && m_ownsDisplayContainer) {
+        m_display->SelectContainer(m_containerId);
+        m_display->SetObjectVisible(index, visible);
     }
 }
 
@@ -364,11 +359,22 @@ Krx3DPoint HevKrUI3DHandleRepImpl::GetOrigin() {
     return m_origin;
 }
 
-bool HevKrUI3DHandleRepImpl::HitTest(double tolerance, const Krx3DPoint& point, double& distance) const {
+bool HevKrUI3DHandleRepImpl::Pick(const Krx3DLine& pickLine, double tolerance, Krx3DPoint& closest,
+                                  double& score) const {
     if (m_display == nullptr || !m_attributes->IsActive()) {
         return false;
     }
-    return m_display->HitTest(m_containerId, tolerance, point, distance);
+    if (m_ownContainer != nullptr) {
+        return m_display->IsVisible() && m_ownContainer->Pick(-1, pickLine, tolerance, closest, score);
+    }
+    return m_display->Pick(m_containerId, pickLine, tolerance, closest, score);
+}
+
+std::unique_ptr<HevKrUI3DFixedArrowRHN> HevKrUI3DHandleRepImpl::MakeArrow(const Krx3DPoint& point,
+                                                                         const Krx3DVector& vector, double length,
+                                                                         double headRatio) const {
+    return std::make_unique<HevKrUI3DFixedArrowRHN>(point, vector, length, length * headRatio, Krx3DPoint(),
+                                                    m_viewFixed, m_screenSized);
 }
 
 void HevKrUI3DHandleRepImpl::Redraw() const {
@@ -384,9 +390,6 @@ void HevKrUI3DHandleRepImpl::ForwardRedraw() { Redraw(); }
 
 void HevKrUI3DHandleRepImpl::SetHighlight(bool active, bool dim) {
     m_attributes->SetActivity(active, dim);
-    if (m_ownContainer != nullptr) {
-        m_ownContainer->SetHighlight(active);
-    }
     ForwardRedraw();
 }
 

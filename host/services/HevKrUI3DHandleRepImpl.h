@@ -80,7 +80,9 @@ class HevKrUI3DHandleRepImpl : public HevKrUI3DHandleRepHost {
     HevKrUI3DContRepRHN* GetDrawableContainer() const;
     // From the parent when there is one, else the tool container's origin.
     Krx3DPoint GetOrigin();
-    bool HitTest(double tolerance, const Krx3DPoint& point, double& distance) const;
+    // Through the conduit, only while the attributes are active: the
+    // container's pick (score in and out, tolerance in pixels).
+    bool Pick(const Krx3DLine& pickLine, double tolerance, Krx3DPoint& closest, double& score) const;
     // A deferred redraw of the active document when there is a display.
     void Redraw() const;
 
@@ -93,6 +95,8 @@ private:
     // index: the drawable to replace, or the append marker.
     void PlaceText(int index, const Krx3DPoint& point, const Krx3DVector& direction, const HevKrString& key,
                    bool outline, bool second, bool hasLiteral, const HevKrWString& literal);
+    std::unique_ptr<HevKrUI3DFixedArrowRHN> MakeArrow(const Krx3DPoint& point, const Krx3DVector& vector,
+                                                      double length, double headRatio) const;
     HevKrWString TextOf(const HevKrString& key, bool hasLiteral, const HevKrWString& literal) const;
     void ForwardRedraw();
     // The own container went with the container holding it: this

@@ -85,10 +85,10 @@ void HevKrUI3DToolContImpl::SetBounds(const Krx3DPoint& centre, double radius, d
 
 void HevKrUI3DToolContImpl::Redraw() { DeferredRedrawActiveDocument(); }
 
-void HevKrUI3DToolContImpl::SetDisplayEnabled(bool enabled) { m_display->Enable(enabled); }
+void HevKrUI3DToolContImpl::SetDisplayEnabled(bool enabled) { m_display->SetVisible(enabled); }
 
 void HevKrUI3DToolContImpl::ToWorld(const Krx3DPoint& local, Krx3DPoint& world) const {
-    const Krx3DAxis& frame = m_display->GetFrame();
+    const Krx3DAxis& frame = m_display->GetAxis();
     Krx3DPoint origin;
     Krx3DVector x, y, z;
     frame.GetOrigin(origin);
@@ -97,7 +97,7 @@ void HevKrUI3DToolContImpl::ToWorld(const Krx3DPoint& local, Krx3DPoint& world) 
 }
 
 void HevKrUI3DToolContImpl::ToLocal(const Krx3DPoint& world, Krx3DPoint& local) const {
-    const Krx3DAxis& frame = m_display->GetFrame();
+    const Krx3DAxis& frame = m_display->GetAxis();
     Krx3DPoint origin;
     Krx3DVector x, y, z;
     frame.GetOrigin(origin);
@@ -117,7 +117,7 @@ void HevKrUI3DToolContImpl::SetFrame(Krx3DAxis& frame) {
     if (m_viewFixed) {
         frame.SetOrigin(Krx3DPoint());
     }
-    m_display->SetFrame(frame);
+    m_display->SetAxis(frame);
     if (m_viewFixed) {
         const std::shared_ptr<HevKrCurrentViewImpl> view = HevKrCurrentViewImpl::GetShared(true);
         KrxMatPlane plane;

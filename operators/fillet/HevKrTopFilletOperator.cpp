@@ -10,6 +10,7 @@
 #include "kernel/fillets/KrxG2G3FilletProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/profile/HevKrEdgeChainRoutines.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
 
 namespace {

@@ -24,6 +24,7 @@
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopObject.h"
 
+class HevKrCurve;
 class HevKrTimer;
 class HevKrTopBody;
 class HevKrTopEdge;
@@ -38,24 +39,9 @@ class KrxNurbsDiPar;
 class KrxNurbsPCurve;
 class KrxWire;
 
-// What was measured where two consecutive fillet segments meet; every value
-// -1 until measured.
-class HevKrTopFilletTransition {
-public:
-    HevKrTopFilletTransition() = default;
-    HevKrTopFilletTransition(const HevKrTopFilletTransition&) = default;
-    HevKrTopFilletTransition& operator=(const HevKrTopFilletTransition&) = default;
-    virtual ~HevKrTopFilletTransition() = default;
-
-    double contactDistance1 = -1.0;
-    double contactDistance2 = -1.0;
-    double tangentAngle1 = -1.0;
-    double tangentAngle2 = -1.0;
-    double normalAngle1 = -1.0;
-    double normalAngle2 = -1.0;
-    double curvature1 = -1.0;
-    double curvature2 = -1.0;
-};
+// What was measured where two consecutive fillet segments meet (defined
+// with the segments).
+class HevKrTopFilletTransition;
 
 // 0.5 degree in radians: the default of the angle tolerances.
 constexpr double kHevKrFilletHalfDegree = 0.00872664626;
@@ -221,6 +207,61 @@ public:
     // radiusLawParameters); false when no radius was produced.
     bool EvaluateRadiusLaw(double x, Krx3DPoint& point, Krx3DVector& direction, Krx3DVector& tangent,
                            double& radius) const;
+
+    // ---- kernel fillet per face pair
+    // A new kernel fillet of the kind into `out` (emptied first): hold-curve
+    // fillets for kind 4 and above, else a radius or chord fillet with the
+    // radius (kinds 0, 2) or the law (kinds 1, 3) set. Radii are scaled by
+    // radiusRatio when both supports ask for more than tangent continuity.
+    HevKrRefPtr<KrxGeoFillet>& CreateKernelFillet(HevKrRefPtr<KrxGeoFillet>& out, int kind, double radius,
+                                                  const HevKrRefPtr<KrxNurbsBlendLaw>& law) const;
+    // Largest and smallest of the two radii and the law values.
+    double GetMaxRadius() const;
+    double GetMinRadius() const;
+    // Geometric mean of the control-box diagonals of every support face,
+    // cached in modelSize; 10 x the largest radius without faces on both
+    // supports, or when the mean comes out as no length (flat boxes).
+    double GetModelSize();
+    // The kernel fillet of one face pair computed (retried at most once) and
+    // turned into segments; the number of kernel solutions, 0 on failure.
+    int ComputeOneGeoFillet(const HevKrRefPtr<KrxNurbsBlendLaw>& law, const std::vector<double>& lawParameters,
+                            int& faceIndex1, int& faceIndex2, int& filletCount, double& totalTime,
+                            double& timeWithoutResult, int& sign1, KrxNurbsDiPar* surface1,
+                            const HevKrRefPtr<HevKrTopFace>& face1, const HevKrRefPtr<KrxNurbsPCurve>& holdCurve1,
+                            int& sign2, KrxNurbsDiPar* surface2, const HevKrRefPtr<HevKrTopFace>& face2,
+                            const HevKrRefPtr<KrxNurbsPCurve>& holdCurve2, SegmentList& segments);
+    // Computes the configured kernel fillet: once, and once more with step
+    // 2.0 when the first result's stop entries say it stopped short (two
+    // entries, one on each support, or three). False when the last
+    // computation failed or threw; runCount gets the number made.
+    bool ComputeKernelFilletWithRetry(KrxGeoFillet& fillet, int& runCount) const;
+    // The segments of `count` solutions appended to `segments`, duplicates
+    // removed and, for the law kinds along a spine, the pieces beyond it.
+    void CreateSolutions(KrxNurbsDiPar* surface1, KrxNurbsDiPar* surface2, const HevKrRefPtr<HevKrTopFace>& face1,
+                         const HevKrRefPtr<HevKrTopFace>& face2, const HevKrRefPtr<KrxNurbsPCurve>& holdCurve1,
+                         const HevKrRefPtr<KrxNurbsPCurve>& holdCurve2, int faceIndex1, int faceIndex2,
+                         const std::vector<double>& lawParameters, const HevKrRefPtr<KrxGeoFillet>& fillet, int count,
+                         SegmentList& segments);
+    // The kernel fillets have no step setting of their own: the retry's step
+    // goes through this hook when one is installed, else the retry runs with
+    // the kernel's own step.
+    using KernelFilletStepSetter = void (*)(KrxGeoFillet* fillet, double step);
+    static KernelFilletStepSetter kernelFilletStepSetter;
+
+    // ---- helpers of the segments on faces
+    // Inserts value (and vector at the same place) in ascending order unless
+    // a listed parameter lies within 0.001 of it.
+    static void InsertSortedParameter(std::vector<double>& parameters, std::vector<Krx3DVector>& vectors, double value,
+                                      const Krx3DVector& vector);
+    // Squared distance from a point to an edge curve and the foot parameter;
+    // 1 without a curve or when the solves fail.
+    static double DistanceToEdgeCurve(HevKrCurve* curve, const double* point, double* foot);
+    // Squared distance between one contact curve of the current solution and
+    // an edge curve; t the fillet parameter, s the edge parameter (in: the
+    // window centre for window modes above 0). 1, or an earlier solve's
+    // value, when the solves fail; t and s are then left unwritten.
+    static double ContactCurveToEdgeCurveDistance(bool side, KrxGeoFillet* fillet, HevKrCurve* curve, double* t,
+                                                  double* s, int windowMode, int startMode);
 
 private:
     HevKrRefPtr<HevKrTopBody> CreateSupport(const ObjectHolder& input, int mode) const;

@@ -1,12 +1,619 @@
-#include "operators/fillet/HevKrTopFilletOperator.h"
+// The strips of one kernel fillet solution that lie on a pair of faces. The
+// kernel fillet runs over the whole (extended) surfaces; here each contact
+// curve is cut to the runs where it lies on its face, the two sides' runs
+// are paired, and one segment is made per pair. At every place a contact
+// curve enters or leaves its face the direction of the boundary crossed
+// there is kept for the segment's end curves.
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
-// The segments of one kernel fillet solution on a pair of faces come with
-// the fillet segments; until then no segment is made.
-bool HevKrTopFilletOperator310::CreateSegmentsOnFaces(const HevKrRefPtr<KrxGeoFillet>&, int, KrxNurbsDiPar*,
-                                                      KrxNurbsDiPar*, const HevKrRefPtr<HevKrTopFace>&,
-                                                      const HevKrRefPtr<HevKrTopFace>&,
-                                                      const HevKrRefPtr<KrxNurbsPCurve>&,
-                                                      const HevKrRefPtr<KrxNurbsPCurve>&, const double*,
-                                                      const double*, SegmentList&) {
+#include "framework/HevKrException.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/fillets/KrxGeoFillet.h"
+#include "kernel/queries/KrxDistanceSolvers.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/HevKrTopFilletSolvers.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+#include "topology/HevKrCurve.h"
+#include "topology/HevKrTopFace.h"
+
+namespace {
+
+constexpr double kSameParameter = 0.001;
+
+double Clamp01(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
+
+// Line angle: the angle between two lines, in [0, pi/2].
+double LineAngle(const Krx3DVector& a, const Krx3DVector& b) {
+    const double angle = a.AngleTo(b);
+    return std::min(angle, std::fabs(angle - M_PI));
+}
+
+Krx3DVector ByContactDerivative(const double* d, const Krx3DVector& su, const Krx3DVector& sv) {
+    return std::fabs(d[0]) > std::fabs(d[1]) ? sv : su;
+}
+
+Krx3DVector ByTangentAngle(const Krx3DVector& tangent, const Krx3DVector& su, const Krx3DVector& sv) {
+    return LineAngle(tangent, su) < LineAngle(tangent, sv) ? sv : su;
+}
+
+Krx3DVector EdgeDirection(HevKrCurve* curve, double s) {
+    HevKrDoubleList p, d;
+    curve->EvaluateFirst(s, p, d);
+    return d.size() >= 3 ? Krx3DVector(d[0], d[1], d[2]) : Krx3DVector();
+}
+
+// One side of the pair: a contact curve of the fillet and its face.
+struct Side {
+    bool first = true;
+    KrxGeoFillet* fillet = nullptr;
+    KrxNurbsDiPar* surface = nullptr;
+    HevKrTopFace* face = nullptr;
+    KrxNurbsPCurve* holdCurve = nullptr;
+    bool holdBranch = false;
+    bool untrimmed = false;
+    int boundaryCodes[2] = {0, 3};  // the side's surface boundary stop codes
+    int holdCodes[2] = {8, 9};      // the side's hold-curve end stop codes
+    std::vector<double> P;
+    std::vector<Krx3DVector> D;
+
+    void Contact(double t, double* uv, double* d) const {
+        double d2[2];
+        if (first) {
+            fillet->EvaluateFirstContact(t, uv, d, d2);
+        } else {
+            fillet->EvaluateSecondContact(t, uv, d, d2);
+        }
+    }
+    void Rail(double t, double* p, double* d) const {
+        double d2[3];
+        if (first) {
+            fillet->EvaluateFirstRail(t, p, d, d2);
+        } else {
+            fillet->EvaluateSecondRail(t, p, d, d2);
+        }
+    }
+    // Whether the contact's hold-curve parameter at t lies on the hold curve.
+    bool OnHoldCurve(double t) const {
+        if (holdCurve == nullptr) {
+            return false;
+        }
+        double w = 0.0, d1 = 0.0, d2 = 0.0;
+        if (first) {
+            fillet->EvaluateFirstCurveParameter(t, &w, &d1, &d2);
+        } else {
+            fillet->EvaluateSecondCurveParameter(t, &w, &d1, &d2);
+        }
+        return holdCurve->IsParameterInDomain(w, kSameParameter);
+    }
+    void SurfaceDerivatives(const double* uv, Krx3DVector& su, Krx3DVector& sv) const {
+        surface->EvaluateFirstTo(uv, su, sv);
+    }
+    void FaceDerivatives(const double* uv, Krx3DVector& su, Krx3DVector& sv) const {
+        Krx3DPoint p;
+        face->EvaluateFirstTo(uv[0], uv[1], p, su, sv);
+    }
+    bool InSurfaceDomain(const double* uv, double widen) const {
+        double u0, u1, v0, v1;
+        surface->GetDomain(u0, u1, v0, v1);
+        return uv[0] >= u0 - widen && uv[0] <= u1 + widen && uv[1] >= v0 - widen && uv[1] <= v1 + widen;
+    }
+    // On the face within 0.01; an untrimmed face by its domain widened.
+    bool OnFace(const double* uv, double widen) const {
+        if (untrimmed) {
+            return InSurfaceDomain(uv, widen);
+        }
+        return face->IsPointOnFace(uv[0], uv[1], true, true, 0.01);
+    }
+    bool ContactOnFace(double t, double widen) const {
+        double uv[2], d[2];
+        Contact(t, uv, d);
+        return OnFace(uv, widen);
+    }
+    // The face's crossing direction at t chosen by the contact derivative.
+    Krx3DVector FaceDirectionAt(double t) const {
+        double uv[2], d[2];
+        Contact(t, uv, d);
+        Krx3DVector su, sv;
+        FaceDerivatives(uv, su, sv);
+        return ByContactDerivative(d, su, sv);
+    }
+    void Insert(double t, const Krx3DVector& v) { HevKrTopFilletOperator::InsertSortedParameter(P, D, t, v); }
+    bool IsNew(double t) const { return P.empty() || t > P.back() + kSameParameter; }
+};
+
+// Branch for the hold-curve side: the ends of the run on the hold curve.
+void CollectOnHoldCurve(Side& side, double t0, double t1) {
+    std::vector<HevKrRefPtr<HevKrCurve>> edges;
+    if (!side.untrimmed) {
+        side.face->GetTrimCurves(edges);
+    }
+    auto atEnd = [&side](double t) {
+        if (!side.OnHoldCurve(t)) {
+            return;
+        }
+        double uv[2], d[2];
+        side.Contact(t, uv, d);
+        Krx3DVector su, sv;
+        side.SurfaceDerivatives(uv, su, sv);
+        side.Insert(t, ByContactDerivative(d, su, sv));
+    };
+    atEnd(t0);
+    const int count = side.fillet->GetBoundaryCrossingCount();
+    for (int i = 0; i < count; ++i) {
+        int code = -1;
+        double t = 0.0;
+        side.fillet->GetBoundaryCrossing(i, &code, &t);
+        if ((code != side.holdCodes[0] && code != side.holdCodes[1]) || !side.IsNew(t) || !side.OnHoldCurve(t)) {
+            continue;
+        }
+        double X[3], T[3];
+        side.Rail(t, X, T);
+        Krx3DVector direction;
+        bool found = false;
+        double best = HUGE_VAL;
+        for (const auto& edge : edges) {
+            double foot = 0.0;
+            const double d = HevKrTopFilletOperator::DistanceToEdgeCurve(edge.Get(), X, &foot);
+            if (d < best) {
+                best = d;
+                if (d < 0.001) {
+                    direction = EdgeDirection(edge.Get(), foot);
+                    found = true;
+                } else {
+                    found = false;
+                }
+            }
+        }
+        if (!found) {
+            double uv[2], d[2];
+            side.Contact(t, uv, d);
+            Krx3DVector su, sv;
+            side.SurfaceDerivatives(uv, su, sv);
+            direction = ByTangentAngle(Krx3DVector(T[0], T[1], T[2]), su, sv);
+        }
+        side.Insert(t, direction);
+    }
+    atEnd(t1);
+}
+
+// Branch for an untrimmed face: the solution's ends inside the surface and
+// the surface boundaries the solution stops at.
+void CollectOnUntrimmedFace(Side& side, double t0, double t1) {
+    auto atEnd = [&side](double t) {
+        double uv[2], d[2];
+        side.Contact(t, uv, d);
+        if (!side.InSurfaceDomain(uv, 0.001)) {
+            return;
+        }
+        Krx3DVector su, sv;
+        side.SurfaceDerivatives(uv, su, sv);
+        side.Insert(t, ByContactDerivative(d, su, sv));
+    };
+    atEnd(t0);
+    const int count = side.fillet->GetBoundaryCrossingCount();
+    for (int i = 0; i < count; ++i) {
+        int code = -1;
+        double t = 0.0;
+        side.fillet->GetBoundaryCrossing(i, &code, &t);
+        const int local = code - side.boundaryCodes[0];
+        if (local < 0 || local > 3 || !side.IsNew(t)) {
+            continue;
+        }
+        double uv[2], d[2];
+        side.Contact(t, uv, d);
+        Krx3DVector su, sv;
+        side.FaceDerivatives(uv, su, sv);
+        // u min and u max are crossed along v, v min and v max along u.
+        side.Insert(t, local <= 1 ? sv : su);
+    }
+    atEnd(t1);
+}
+
+// Where the contact curve crosses the face's boundary edges.
+void CollectEdgeCrossings(Side& side, double t0, double t1) {
+    if (!side.holdBranch && !side.untrimmed) {
+        for (double t : {t0, t1}) {
+            if (side.ContactOnFace(t, 0.001)) {
+                side.Insert(t, side.FaceDirectionAt(t));
+            }
+        }
+    }
+    std::vector<HevKrRefPtr<HevKrCurve>> edges;
+    side.face->GetTrimCurves(edges);
+    struct Crossing {
+        double t, s;
+        std::size_t edge;
+    };
+    std::vector<Crossing> found;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        HevKrCurve* edge = edges[i].Get();
+        double t = 0.0, s = 0.0;
+        double d = HevKrTopFilletOperator::ContactCurveToEdgeCurveDistance(side.first, side.fillet, edge, &t, &s, 0,
+                                                                           2);
+        if (0.001 < d && d < 0.02 && t0 < t && t < t1) {
+            d = HevKrTopFilletOperator::ContactCurveToEdgeCurveDistance(side.first, side.fillet, edge, &t, &s, 2, 4);
+        }
+        bool accepted = true;
+        if (side.holdBranch) {
+            accepted = d < 0.001 && side.OnHoldCurve(t) && (side.P.empty() || std::fabs(side.P[0] - t) >= 0.001);
+        }
+        if (d < 0.001 && t0 < t && t < t1 && accepted) {
+            side.Insert(t, EdgeDirection(edge, s));
+            found.push_back({t, s, i});
+        }
+    }
+    if (found.empty()) {
+        return;
+    }
+    // A contact curve may cross one edge more than once: the other minima of
+    // the distance along the same edges.
+    const int depth = found.size() == 1 ? -3 : -1;
+    const Crossing last = found.back();
+    double domain[2];
+    side.fillet->GetDomain(&domain[0], &domain[1]);
+    for (const Crossing& c : found) {
+        HevKrCurve* edge = edges[c.edge].Get();
+        const double range[2] = {edge->GetStartParameter(), edge->GetEndParameter()};
+        HevKrTopFilletSolverDistMin solver(side.first, side.fillet, edge, range[0], range[1]);
+        KrxTraceParameterPairs pairs;
+        double seedT = last.t, seedS = last.s;
+        FindTraceDistanceMinima(&solver, domain, range, pairs, 0.001, &seedT, &seedS, depth);
+        if (pairs.size() < 2) {
+            continue;
+        }
+        for (const auto& pair : pairs) {
+            if (std::fabs(pair.first - last.t) < 0.001 && std::fabs(pair.second - last.s) < 0.001) {
+                continue;
+            }
+            if (side.holdBranch && !side.OnHoldCurve(pair.first)) {
+                continue;
+            }
+            side.Insert(pair.first, EdgeDirection(edge, pair.second));
+        }
+    }
+}
+
+void CollectSide(Side& side, double t0, double t1) {
+    if (side.holdBranch) {
+        CollectOnHoldCurve(side, t0, t1);
+    } else if (side.untrimmed) {
+        CollectOnUntrimmedFace(side, t0, t1);
+    }
+    if (side.P.size() < 2 || !side.untrimmed) {
+        CollectEdgeCrossings(side, t0, t1);
+    }
+}
+
+// A side with at most one entry rebuilt from the other side's two.
+void CompleteFromOther(Side& side, const Side& other) {
+    if (side.P.size() > 1 || other.P.size() != 2) {
+        return;
+    }
+    if (side.holdBranch) {
+        const double before = side.P.empty() ? 0.0 : side.P[0];
+        for (double x : other.P) {
+            if (!side.OnHoldCurve(x)) {
+                continue;
+            }
+            bool near = false;
+            for (double p : side.P) {
+                near = near || std::fabs(p - x) < kSameParameter;
+            }
+            if (!near) {
+                side.Insert(x, side.FaceDirectionAt(x));
+            }
+        }
+        if (side.P.size() == 3) {
+            const double d0 = std::fabs(side.P[0] - before);
+            const double d1 = std::fabs(side.P[1] - before);
+            const double d2 = std::fabs(side.P[2] - before);
+            const std::size_t removed = std::min(d0, d1) > d2 ? 2 : (d0 > d1 ? 1 : 0);
+            side.P.erase(side.P.begin() + static_cast<long>(removed));
+            side.D.erase(side.D.begin() + static_cast<long>(removed));
+        }
+        return;
+    }
+    side.P.clear();
+    side.D.clear();
+    for (double x : other.P) {
+        if (side.ContactOnFace(x, 0.001)) {
+            side.P.push_back(x);
+            side.D.push_back(side.FaceDirectionAt(x));
+        }
+    }
+}
+
+// More than two entries: only the runs whose middle lies on the face stay.
+void ReduceToOnFaceRuns(Side& side) {
+    if (side.P.size() <= 2) {
+        return;
+    }
+    auto& P = side.P;
+    auto& D = side.D;
+    auto on = [&side, &P](std::size_t i) { return side.ContactOnFace(0.5 * (P[i] + P[i + 1]), 0.01); };
+    auto erase = [&P, &D](std::size_t i) {
+        P.erase(P.begin() + static_cast<long>(i));
+        D.erase(D.begin() + static_cast<long>(i));
+    };
+    while (P.size() >= 2 && !on(0)) {
+        erase(0);
+    }
+    if (P.size() < 2) {
+        return;
+    }
+    bool previous = true;
+    std::size_t i = 1;
+    while (i + 1 < P.size()) {
+        const bool state = on(i);
+        if (state == previous) {
+            erase(i);  // merges interval i into the one before it
+        } else {
+            previous = state;
+            ++i;
+        }
+    }
+    if (P.size() >= 2 && !on(P.size() - 2)) {
+        erase(P.size() - 1);
+        if (P.size() >= 2 && !on(P.size() - 2)) {
+            erase(P.size() - 1);
+        }
+    }
+}
+
+bool UsableRuns(const Side& side) { return side.P.size() >= 2 && side.P.size() % 2 == 0; }
+
+// Whether a value of `values` lies strictly inside a run of `runs`.
+bool AnyInsideRuns(const std::vector<double>& values, const std::vector<double>& runs) {
+    for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
+        for (double x : values) {
+            if (runs[r] < x && x < runs[r + 1]) {
+                return true;
+            }
+        }
+    }
     return false;
+}
+
+}  // namespace
+
+void HevKrTopFilletOperator::InsertSortedParameter(std::vector<double>& parameters, std::vector<Krx3DVector>& vectors,
+                                                   double value, const Krx3DVector& vector) {
+    std::size_t at = parameters.size();
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (std::fabs(parameters[i] - value) < kSameParameter) {
+            return;
+        }
+        if (at == parameters.size() && parameters[i] > value) {
+            at = i;
+        }
+    }
+    parameters.insert(parameters.begin() + static_cast<long>(at), value);
+    vectors.insert(vectors.begin() + static_cast<long>(std::min(at, vectors.size())), vector);
+}
+
+double HevKrTopFilletOperator::DistanceToEdgeCurve(HevKrCurve* curve, const double* point, double* foot) {
+    if (curve == nullptr || point == nullptr) {
+        return 1.0;
+    }
+    const double a = curve->GetStartParameter();
+    const double b = curve->GetEndParameter();
+    HevKrTopFilletSolverDistPointToCurve solver(point, curve, a, b);
+    double x = 0.0;
+    double d = solver.FindStart(&x, 1);
+    if ((0.0 < x && x < 1.0) || (0.0 <= d && d < 1.0)) {
+        if (!SolveDistanceFunction(solver, &x)) {
+            return 1.0;
+        }
+        x = Clamp01(x);
+        d = solver.SquaredDistanceAt(x);
+    } else if (d < 0.0) {
+        return 1.0;
+    }
+    if (foot != nullptr) {
+        *foot = a + (b - a) * x;
+    }
+    return d;
+}
+
+double HevKrTopFilletOperator::ContactCurveToEdgeCurveDistance(bool side, KrxGeoFillet* fillet, HevKrCurve* curve,
+                                                               double* t, double* s, int windowMode, int startMode) {
+    if (fillet == nullptr || curve == nullptr || t == nullptr || s == nullptr) {
+        return 1.0;
+    }
+    double a = curve->GetStartParameter();
+    double b = curve->GetEndParameter();
+    if (windowMode > 0) {
+        const double h = (b - a) * (windowMode == 1 ? 0.25 : 0.2);
+        const double lo = std::max(a, *s - h);
+        const double hi = std::min(b, *s + h);
+        a = lo;
+        b = hi;
+    }
+    double t0 = 0.0, t1 = 0.0;
+    fillet->GetDomain(&t0, &t1);
+    HevKrTopFilletSolverDistMin solver(side, fillet, curve, a, b);
+    double x[2] = {0.0, 0.0};
+    double d = solver.Solve(x, startMode);
+    if (d < 0.0) {
+        return 1.0;
+    }
+    if ((0.0 < x[0] && x[0] < 1.0) || (0.0001 <= d && d <= 1.0)) {
+        const double start = d;
+        if (!SolveDistanceFunction(solver, x)) {
+            return 1.0;
+        }
+        const double clamped[2] = {Clamp01(x[0]), Clamp01(x[1])};
+        const double solved = solver.DistanceAt(clamped);
+        if (start < 0.5 && solved > 0.001) {
+            // A finer start search, once.
+            double y[2] = {0.0, 0.0};
+            solver.Solve(y, startMode + 1);
+            if (!SolveDistanceFunction(solver, y)) {
+                return solved;
+            }
+            x[0] = y[0];
+            x[1] = y[1];
+        }
+        x[1] = Clamp01(x[1]);
+        d = solver.DistanceAt(x);
+    }
+    *t = t0 + (t1 - t0) * x[0];
+    *s = a + (b - a) * x[1];
+    return d;
+}
+
+bool HevKrTopFilletOperator310::CreateSegmentsOnFaces(const HevKrRefPtr<KrxGeoFillet>& fillet, int solution,
+                                                      KrxNurbsDiPar* surface1, KrxNurbsDiPar* surface2,
+                                                      const HevKrRefPtr<HevKrTopFace>& face1,
+                                                      const HevKrRefPtr<HevKrTopFace>& face2,
+                                                      const HevKrRefPtr<KrxNurbsPCurve>& holdCurve1,
+                                                      const HevKrRefPtr<KrxNurbsPCurve>& holdCurve2,
+                                                      const double* lowerBound, const double* upperBound,
+                                                      SegmentList& segments) {
+    segments.clear();
+    if (!fillet || surface1 == nullptr || surface2 == nullptr || !face1 || !face2 ||
+        !fillet->SetCurrentSegment(solution)) {
+        return false;
+    }
+    double t0 = 0.0, t1 = 0.0;
+    fillet->GetDomain(&t0, &t1);
+    const bool holdKind = filletKind >= 4;
+
+    Side side1;
+    side1.first = true;
+    side1.fillet = fillet.Get();
+    side1.surface = surface1;
+    side1.face = face1.Get();
+    side1.holdCurve = holdCurve1.Get();
+    side1.holdBranch = holdKind && holdCurve1;
+    side1.untrimmed = face1->IsUntrimmed(false, 0.001);
+
+    Side side2;
+    side2.first = false;
+    side2.fillet = fillet.Get();
+    side2.surface = surface2;
+    side2.face = face2.Get();
+    side2.holdCurve = holdCurve2.Get();
+    // The second side follows its hold curve only when the operator holds one.
+    side2.holdBranch = holdKind && holdCurve2 && HevKrTopFilletOperator::holdCurve2;
+    side2.untrimmed = face2->IsUntrimmed(false, 0.001);
+    side2.boundaryCodes[0] = 4;
+    side2.boundaryCodes[1] = 7;
+    side2.holdCodes[0] = 10;
+    side2.holdCodes[1] = 11;
+
+    CollectSide(side1, t0, t1);
+    CollectSide(side2, t0, t1);
+
+    CompleteFromOther(side1, side2);
+    ReduceToOnFaceRuns(side1);
+    CompleteFromOther(side2, side1);
+    ReduceToOnFaceRuns(side2);
+
+    if (!UsableRuns(side1) || !UsableRuns(side2)) {
+        return false;
+    }
+    if (!holdKind && !AnyInsideRuns(side2.P, side1.P) && !AnyInsideRuns(side1.P, side2.P)) {
+        const std::vector<double> p1 = side1.P, p2 = side2.P;
+        for (double x : p1) {
+            if (side2.ContactOnFace(x, 0.001)) {
+                side2.Insert(x, side2.FaceDirectionAt(x));
+            }
+        }
+        for (double x : p2) {
+            if (side1.ContactOnFace(x, 0.001)) {
+                side1.Insert(x, side1.FaceDirectionAt(x));
+            }
+        }
+        if (!UsableRuns(side1) || !UsableRuns(side2)) {
+            return false;
+        }
+    }
+
+    const auto& P1 = side1.P;
+    const auto& D1 = side1.D;
+    const auto& P2 = side2.P;
+    const auto& D2 = side2.D;
+    std::size_t r1 = 0, r2 = 0;  // first entry of the current run of each side
+    double s1 = P1[0], s2 = P2[0];
+    Krx3DVector d1s = D1[0], d2s = D2[0], d1e = D1[1], d2e = D2[1];
+    double previousEnd1 = -HUGE_VAL, previousEnd2 = -HUGE_VAL;
+    int advanced = 0;
+    for (;;) {
+        const double a1 = P1[r1], b1 = P1[r1 + 1];
+        const double a2 = P2[r2], b2 = P2[r2 + 1];
+        if (advanced == 2) {
+            s2 = a2;
+            d2s = D2[r2];
+            if (!(s1 > previousEnd2)) {
+                s1 = std::max(s1, a2);
+            }
+        } else if (advanced == 1) {
+            s1 = a1;
+            d1s = D1[r1];
+            if (!(s2 > previousEnd1)) {
+                s2 = std::max(s2, a1);
+            }
+        }
+        const bool more1 = r1 + 2 < P1.size();
+        const bool more2 = r2 + 2 < P2.size();
+        double e1 = b1, e2 = b2;
+        bool last = false;
+        if (b1 > b2 && more2) {
+            if (b1 < P2[r2 + 2]) {
+                d1e = D1[r1 + 1];
+            } else {
+                e1 = b2;
+            }
+            d2e = D2[r2 + 1];
+            previousEnd2 = b2;
+            r2 += 2;
+            advanced = 2;
+        } else if (b1 < b2 && more1) {
+            d1e = D1[r1 + 1];
+            if (b2 < P1[r1 + 2]) {
+                d2e = D2[r2 + 1];
+            } else {
+                e2 = b1;
+            }
+            previousEnd1 = b1;
+            r1 += 2;
+            advanced = 1;
+        } else {
+            d1e = D1[r1 + 1];
+            d2e = D2[r2 + 1];
+            last = true;
+        }
+        double start = std::max(s1, s2);
+        double end = std::min(e1, e2);
+        if (lowerBound != nullptr) {
+            start = std::max(start, *lowerBound);
+        }
+        if (upperBound != nullptr) {
+            end = std::min(end, *upperBound);
+        }
+        if (start < end) {
+            HevKrRefPtr<HevKrTopFilletSegment310> segment(
+                CreateTopFilletSegment(fillet.Get(), solution, segmentTolerance, this, config.Get()));
+            if (segment) {
+                segment->SetRange(start, end, true);
+                segment->SetFirstContactRange(s1, e1);
+                segment->SetFirstExits(d1s, d1e);
+                segment->SetSecondContactRange(s2, e2);
+                segment->SetSecondExits(d2s, d2e);
+                segment->SetLimits(t0, t1);
+                segment->SetSupports(surface1, face1.Get(), surface2, face2.Get(), &triTangentDirection);
+                segment->SetLimitFlags((lowerBound != nullptr ? 1 : 0) + (upperBound != nullptr ? 2 : 0));
+                segment->SetEmpty(false);
+                segments.push_back(segment);
+            }
+        }
+        if (last) {
+            break;
+        }
+    }
+    return true;
 }

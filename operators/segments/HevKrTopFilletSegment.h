@@ -22,6 +22,7 @@ class KrxNurbsDiPar;
 class KrxNurbsPCurve;
 class KrxWire;
 struct HevKrFilletSection;
+struct HevKrFilletStrip;
 
 // The joint between the end of one segment and the start of the next; every
 // value -1 until set.
@@ -341,6 +342,32 @@ class HevKrTopFilletSegment310 : public HevKrTopFilletSegment {
 public:
     using HevKrTopFilletSegment::HevKrTopFilletSegment;
     HevKrRefPtr<HevKrTopFilletSegment> Clone(bool withNeighbours) const override;
+
+    // Degenerate zones and the strip surface build
+    // How alike the two 3-D contact curves run at t: 1 alike, toward 0 where
+    // one slows down, negative where one runs backwards. side: 0 undecided
+    // (the slower curve is chosen), 1 or 2 kept once chosen.
+    double GetContactSpeedRatio(double t, int* side);
+    // Finds a degenerate zone among the kernel fillet's marked parameters and
+    // shortens the extensions in front of it (with a warning) or cuts it out:
+    // 0 nothing, 1 split (the piece after the zone handed out), 2/-2 start
+    // moved, 3/-3 end moved (negative with atStart/atEnd).
+    using HevKrTopFilletSegment::ComputeExtrapolationLimits;
+    int ComputeExtrapolationLimits(bool atStart, bool atEnd, bool checkExtension,
+                                   HevKrRefPtr<HevKrTopFilletSegment>* splitOff);
+    // Marked parameters inside the strip of a built surface (offsets: the
+    // chain position of this segment on that surface) and the smallest
+    // contact speed ratio there with the slower contact point.
+    using HevKrTopFilletSegment::GetSplitInfo;
+    void GetSplitInfo(KrxNurbsDiPar* surface, int* count, double* smallestRatio, double* point, bool* netFlag,
+                      int checkLevel, const double* startOffset, const double* endOffset);
+    // The sections of one strip (or of the chain of segments linked with code
+    // 0 through this one) with everything the surface fit needs.
+    int BuildSurface(HevKrBaseUnknown* profileSolver, bool rebuild, int startMode, int endMode, int firstContinuity,
+                     int secondContinuity, int circleKind, int arcFlag, HevKrFilletStrip& out);
+    // Moves t back to where the trace of one side crosses a knot value of its
+    // support (iso direction 1 only); false when not reached within 0.001.
+    bool FindKnotCrossing(double* t, bool firstSide, int isoDirection, bool descending, double knot);
 };
 
 // Makes a segment of the revision the operator uses (empty holder when the

@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "kernel/curves/KrxArcApproximation.h"
+#include "kernel/fillets/KrxCurvatureMatching.h"
+#include "kernel/fillets/KrxG2G3FilletProfile.h"
 #include "kernel/fillets/KrxGeoFillet.h"
+#include "kernel/linalg/KrxLMMinimize.h"
+#include "kernel/linalg/KrxNDVector.h"
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
@@ -63,11 +67,92 @@ void SetEndCurvature(std::vector<double>& c, int n, bool atEnd, double target, c
     for (int k = 0; k < 3; ++k) p2[k] = p0[k] + along * t[k] + h * r[k];
 }
 
-// Normal curvature of the surface at uv along the 3-D tangent.
-double NormalCurvatureAlong(KrxNurbsDiPar* surface, const double* uv, const double* tangent) {
+// Places the fourth control point from one end so that the polynomial curve
+// of the polygon has the arc-length derivative `target` of its signed
+// curvature (along the radial direction) at that end; the derivative runs
+// from the start to the end of the curve. The first three points stay, so
+// the end curvature is kept. The derivative is linear in the fourth point's
+// height over the tangent line: two evaluations give it exactly.
+void SetEndCurvatureDerivative(std::vector<double>& c, int n, bool atEnd, double target, const double* radial) {
+    if (n < 4) return;
+    const int m = n - 1;
+    const int idx[4] = {atEnd ? n - 1 : 0, atEnd ? n - 2 : 1, atEnd ? n - 3 : 2, atEnd ? n - 4 : 3};
+    const double* p0 = &c[3 * idx[0]];
+    const double* p1 = &c[3 * idx[1]];
+    const double* p2 = &c[3 * idx[2]];
+    double* p3 = &c[3 * idx[3]];
+    double d1[3], d2[3], d3[3];
+    for (int k = 0; k < 3; ++k) {
+        d1[k] = m * (p1[k] - p0[k]);
+        d2[k] = m * (m - 1) * (p2[k] - 2 * p1[k] + p0[k]);
+        d3[k] = m * (m - 1) * (m - 2) * (p3[k] - 3 * p2[k] + 3 * p1[k] - p0[k]);
+    }
+    const double speed = Norm(d1);
+    if (speed <= 0.0) return;
+    double t[3] = {d1[0] / speed, d1[1] / speed, d1[2] / speed};
+    double r[3] = {radial[0], radial[1], radial[2]};
+    const double rt = Dot(r, t);
+    for (int k = 0; k < 3; ++k) r[k] -= rt * t[k];
+    if (Unit(r) <= 0.0) return;
+    double b[3];
+    Cross(t, r, b);
+    // Signed curvature along r and its derivative by the curve parameter,
+    // for a curve in the plane of t and r.
+    double x[3];
+    Cross(d1, d2, x);
+    const double s3 = speed * speed * speed;
+    const double kappa = Dot(x, b) / s3;
+    Cross(d1, d3, x);
+    const double rate = (Dot(x, b) / s3 - 3.0 * kappa * Dot(d1, d2) / (speed * speed)) / speed;
+    // Moving the fourth point by h along r changes the rate by
+    // m (m-1) (m-2) h / |d1|^3.
+    const double slope = double(m) * (m - 1) * (m - 2) / s3;
+    // Reversed at the end: there the parameter runs the other way.
+    const double wanted = atEnd ? -target : target;
+    const double h = (wanted - rate) / slope;
+    for (int k = 0; k < 3; ++k) p3[k] += h * r[k];
+}
+
+// One degree more for the polynomial curve of the polygon, same curve.
+void RaiseDegree(std::vector<double>& c, int& count) {
+    const int m = count - 1;
+    std::vector<double> e(3 * (count + 1));
+    for (int k = 0; k < 3; ++k) {
+        e[k] = c[k];
+        e[3 * (m + 1) + k] = c[3 * m + k];
+    }
+    for (int i = 1; i <= m; ++i) {
+        const double a = double(i) / double(m + 1);
+        for (int k = 0; k < 3; ++k) e[3 * i + k] = a * c[3 * (i - 1) + k] + (1.0 - a) * c[3 * i + k];
+    }
+    c.swap(e);
+    ++count;
+}
+
+// Line parameters of the closest points of the lines p0 + s r0 and
+// p1 + u r1 (unit directions); false when they are parallel.
+bool ClosestOnRadialLines(const double* p0, const double* r0, const double* p1, const double* r1, double* s,
+                          double* u) {
+    const double w[3] = {p0[0] - p1[0], p0[1] - p1[1], p0[2] - p1[2]};
+    const double b = Dot(r0, r1), d = Dot(r0, w), e = Dot(r1, w);
+    const double den = 1.0 - b * b;
+    if (den <= 1e-12) return false;
+    *s = (b * e - d) / den;
+    *u = (e - b * d) / den;
+    return std::isfinite(*s) && std::isfinite(*u);
+}
+
+// Normal curvature of the surface at uv along the 3-D tangent; with rate,
+// also its derivative by arc length along the surface curve that leaves in
+// that direction without turning sideways (the normal section, to first
+// order).
+double NormalCurvatureAlong(KrxNurbsDiPar* surface, const double* uv, const double* tangent,
+                            double* rate = nullptr) {
     Krx2DDirection dir;
     surface->ParameterDirectionOfTangent(uv, Krx3DVector(tangent), dir);
-    return surface->NormalCurvatureInDirection(uv, dir);
+    if (std::fabs(dir.GetX()) < 1e-8 && std::fabs(dir.GetY()) < 1e-8) dir = Krx2DDirection(1.0, 0.0);
+    if (rate == nullptr) return surface->NormalCurvatureInDirection(uv, dir);
+    return surface->NormalCurvatureInDirection(uv, dir, nullptr, nullptr, rate);
 }
 
 }  // namespace
@@ -129,23 +214,57 @@ void BuildSectionControlPoints(const double* p0, const double* t0In, const doubl
             }
         }
     }
+    if (circleKind == 0) {
+        // Equal end curvatures 1/r, r the mean distance of the end points
+        // from where their radial lines come closest; the tensions are solved
+        // from the quarter points.
+        double s0 = 0.0, s1 = 0.0;
+        if (ClosestOnRadialLines(p0, r0, p1, r1, &s0, &s1)) {
+            const double r = 0.5 * (std::fabs(s0) + std::fabs(s1));
+            if (r > 1e-12) {
+                std::vector<double> cubic(p0, p0 + 3);
+                cubic.insert(cubic.end(), a, a + 3);
+                cubic.insert(cubic.end(), b, b + 3);
+                cubic.insert(cubic.end(), p1, p1 + 3);
+                KrxMathSpecialSolverSameCurvature solver(cubic, 1.0 / r);
+                KrxLMMinimize minimizer(&solver);
+                KrxNDVector ab(2, 1.0);
+                minimizer.Minimize(ab);
+                // A tension at or below 0 would turn an end leg round and
+                // lose the tangency: the quarter points stay then.
+                if (std::isfinite(ab[0]) && std::isfinite(ab[1]) && ab[0] > 0.0 && ab[1] > 0.0) {
+                    std::vector<double> q1, q2;
+                    solver.GetControlPoints(ab, q1, q2);
+                    for (int k = 0; k < 3; ++k) {
+                        a[k] = q1[k];
+                        b[k] = q2[k];
+                    }
+                }
+            }
+        }
+    }
     Append(c, a);
     Append(c, b);
     Append(c, p1);
     *count += 3;
 }
 
-int ComputeFilletSection(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstSurface, double t2,
-                         KrxGeoFillet* filletB, KrxNurbsDiPar* secondSurface, int startContinuity,
-                         int endContinuity, int circleKind, int arcFlag, HevKrFilletSection& out,
-                         const double* referenceDirection) {
+namespace {
+
+int ComputeSectionImpl(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstSurface, double t2,
+                       KrxGeoFillet* filletB, KrxNurbsDiPar* secondSurface, KrxG2G3FilletProfile* profile,
+                       bool profileRequired, bool rebuild, int startContinuity, int endContinuity, int circleKind,
+                       int arcFlag, HevKrFilletSection& out, const double* referenceDirection, double spacing,
+                       bool spacingOn) {
     out.coordinates.clear();
     out.count = 0;
     out.dimension = 3;
+    if (profileRequired && profile == nullptr) return 2;
     if (!filletA || !filletB || !firstSurface || !secondSurface) return 2;
-    if (startContinuity < 0 || startContinuity > 2 || endContinuity < 0 || endContinuity > 2) return 2;
-    const bool curvature = startContinuity == 2 || endContinuity == 2;
-    if (curvature && startContinuity == endContinuity && arcFlag <= 0) return 2;
+    if (startContinuity < 0 || startContinuity > 3 || endContinuity < 0 || endContinuity > 3) return 2;
+    const bool bothCurved = startContinuity >= 2 && endContinuity >= 2;
+    // Without a profile solver two curvature ends can only take the arc.
+    if (bothCurved && arcFlag <= 0 && profile == nullptr) return 2;
     out.coordinates.reserve(3 * std::max(6, startContinuity + endContinuity + 2));
 
     double c1[3], c2[3], q1[3], d11[3], d12[3], q2[3], d21[3], d22[3], scratch[4];
@@ -253,10 +372,22 @@ int ComputeFilletSection(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstS
     Cross(W, J, W);
     Unit(W);
 
-    const double startTarget =
-        startContinuity == 2 && std::fabs(cI) > 1e-12 ? NormalCurvatureAlong(firstSurface, out.firstUV, V) / cI : 0.0;
-    const double endTarget =
-        endContinuity == 2 && std::fabs(cJ) > 1e-12 ? NormalCurvatureAlong(secondSurface, out.secondUV, W) / cJ : 0.0;
+    // Targets along the radial directions: the supports' normal curvatures
+    // (and their arc-length rates) in the section's end directions, divided
+    // by the cosine between radial direction and normal (Meusnier). V leaves
+    // the first support into the section; W is the direction in which the
+    // section arrives on the second, so both rates run with the section.
+    double startTarget = 0.0, endTarget = 0.0, startRate = 0.0, endRate = 0.0;
+    if (startContinuity >= 2 && std::fabs(cI) > 1e-12) {
+        startTarget = NormalCurvatureAlong(firstSurface, out.firstUV, V, startContinuity == 3 ? &startRate : nullptr);
+        startTarget /= cI;
+        startRate /= cI;
+    }
+    if (endContinuity >= 2 && std::fabs(cJ) > 1e-12) {
+        endTarget = NormalCurvatureAlong(secondSurface, out.secondUV, W, endContinuity == 3 ? &endRate : nullptr);
+        endTarget /= cJ;
+        endRate /= cJ;
+    }
 
     if (startContinuity != endContinuity) {
         if (startContinuity == 0 || endContinuity == 0) {
@@ -277,34 +408,26 @@ int ComputeFilletSection(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstS
             BuildSectionControlPoints(p1, V, I, p2, W, J, 0, &dimension, &out.count, out.coordinates,
                                       referenceDirection);
         }
-        if (startContinuity == 2 || endContinuity == 2) {
+        if (startContinuity >= 2 || endContinuity >= 2) {
             // One more degree per curvature end, so that setting its third
             // point leaves the other end's legs alone.
-            const int raise = (startContinuity == 2 ? 1 : 0) + (endContinuity == 2 ? 1 : 0);
-            for (int r = 0; r < raise; ++r) {
-                const int m = out.count - 1;  // degree
-                std::vector<double> e(3 * (out.count + 1));
-                for (int k = 0; k < 3; ++k) {
-                    e[k] = out.coordinates[k];
-                    e[3 * (m + 1) + k] = out.coordinates[3 * m + k];
-                }
-                for (int i = 1; i <= m; ++i) {
-                    const double a = double(i) / double(m + 1);
-                    for (int k = 0; k < 3; ++k) {
-                        e[3 * i + k] = a * out.coordinates[3 * (i - 1) + k] + (1.0 - a) * out.coordinates[3 * i + k];
-                    }
-                }
-                out.coordinates.swap(e);
-                ++out.count;
-            }
-            if (startContinuity == 2) {
+            const int raise = (startContinuity >= 2 ? 1 : 0) + (endContinuity >= 2 ? 1 : 0);
+            for (int r = 0; r < raise; ++r) RaiseDegree(out.coordinates, out.count);
+            if (startContinuity >= 2) {
                 SetEndCurvature(out.coordinates, out.count, false, startTarget, I);
                 out.startCurvature = startTarget;
             }
-            if (endContinuity == 2) {
+            if (endContinuity >= 2) {
                 SetEndCurvature(out.coordinates, out.count, true, endTarget, J);
                 out.endCurvature = endTarget;
             }
+        }
+        if (startContinuity == 3 || endContinuity == 3) {
+            // And one more per G3 end for its fourth point.
+            const int raise = (startContinuity == 3 ? 1 : 0) + (endContinuity == 3 ? 1 : 0);
+            for (int r = 0; r < raise; ++r) RaiseDegree(out.coordinates, out.count);
+            if (startContinuity == 3) SetEndCurvatureDerivative(out.coordinates, out.count, false, startRate, I);
+            if (endContinuity == 3) SetEndCurvatureDerivative(out.coordinates, out.count, true, endRate, J);
         }
         return 0;
     }
@@ -328,18 +451,93 @@ int ComputeFilletSection(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstS
         if (circleKind == 1 || circleKind == 2) snapEndLegs();
         return 0;
     }
-    // Both ends G2: the quintic arc with its end curvatures set to the
-    // supports' normal curvatures in the section plane (Meusnier: divided by
-    // the cosine between the radial direction and the surface normal).
-    BuildSectionControlPoints(p1, V, I, p2, W, J, 1, &dimension, &out.count, out.coordinates, referenceDirection);
-    snapEndLegs();
-    // The targets are curvatures along the radial directions: their parts
-    // along the surface normals are the normal curvatures.
-    SetEndCurvature(out.coordinates, out.count, false, startTarget, I);
-    SetEndCurvature(out.coordinates, out.count, true, endTarget, J);
+    const bool g3 = startContinuity == 3;
+    if (arcFlag > 0) {
+        // Both ends G2 (or G3): the quintic arc with its end curvatures set
+        // to the supports' normal curvatures in the section plane.
+        BuildSectionControlPoints(p1, V, I, p2, W, J, 1, &dimension, &out.count, out.coordinates,
+                                  referenceDirection);
+        snapEndLegs();
+        SetEndCurvature(out.coordinates, out.count, false, startTarget, I);
+        SetEndCurvature(out.coordinates, out.count, true, endTarget, J);
+        if (g3) {
+            RaiseDegree(out.coordinates, out.count);
+            RaiseDegree(out.coordinates, out.count);
+            SetEndCurvatureDerivative(out.coordinates, out.count, false, startRate, I);
+            SetEndCurvatureDerivative(out.coordinates, out.count, true, endRate, J);
+        }
+        out.startCurvature = startTarget;
+        out.endCurvature = endTarget;
+        return 0;
+    }
+    // The curvature-continuous profile: the radial directions are its end
+    // normals, the targets are signed along them.
+    bool refine = rebuild;
+    if (spacingOn && spacing > 0.0) {
+        double s0 = 0.0, s1 = 0.0;
+        if (ClosestOnRadialLines(p1, I, p2, J, &s0, &s1)) {
+            profile->SetCurvatureRatio(0.5 * (std::fabs(s0) + std::fabs(s1)) / spacing);
+        }
+        refine = true;
+    }
+    // Without earlier tensions to go on from, the solve starts cold.
+    if (profile->GetStartTension() <= 0.0 || profile->GetEndTension() <= 0.0) refine = true;
+    const Krx3DVector nI(I[0], I[1], I[2]), nJ(J[0], J[1], J[2]);
+    auto init = [&](bool cold) {
+        if (g3) {
+            profile->InitG3(p1, p2, nI, nJ, startTarget, endTarget, startRate, endRate, cold);
+        } else {
+            profile->InitG2(p1, p2, nI, nJ, startTarget, endTarget, cold);
+        }
+    };
+    init(refine);
+    bool solved = profile->Compute() == 0;
+    if (solved) {
+        // Once more from the solution, which polishes it.
+        init(false);
+        solved = profile->Compute() == 0;
+    }
     out.startCurvature = startTarget;
     out.endCurvature = endTarget;
-    return 0;
+    if (startTarget * Dot(m, I) < 0.0 && std::fabs(startTarget) > 0.001) ++out.startConflicts;
+    if (endTarget * Dot(m, J) > 0.0 && std::fabs(endTarget) > 0.001) ++out.endConflicts;
+    Append(out.coordinates, p1);
+    Krx3DPoint inner[6];
+    const int innerCount = g3 ? 6 : 4;
+    if (g3) {
+        profile->GetControlPointsG3(inner[0], inner[1], inner[2], inner[3], inner[4], inner[5]);
+    } else {
+        profile->GetControlPointsG2(inner[0], inner[1], inner[2], inner[3]);
+    }
+    for (int i = 0; i < innerCount; ++i) {
+        const double q[3] = {inner[i].GetX(), inner[i].GetY(), inner[i].GetZ()};
+        Append(out.coordinates, q);
+    }
+    Append(out.coordinates, p2);
+    out.count = innerCount + 2;
+    if (solved) ++out.profileSolves;
+    return solved ? 1 : 0;
+}
+
+}  // namespace
+
+int ComputeFilletSection(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstSurface, double t2,
+                         KrxGeoFillet* filletB, KrxNurbsDiPar* secondSurface, KrxG2G3FilletProfile* profile,
+                         int /*displayConflicts*/, bool rebuild, int startContinuity, int endContinuity,
+                         int circleKind, int arcFlag, HevKrFilletSection& out, const double* referenceDirection,
+                         double spacing, bool spacingOn) {
+    return ComputeSectionImpl(t1, filletA, firstSurface, t2, filletB, secondSurface, profile, true, rebuild,
+                              startContinuity, endContinuity, circleKind, arcFlag, out, referenceDirection, spacing,
+                              spacingOn);
+}
+
+int ComputeFilletSection(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstSurface, double t2,
+                         KrxGeoFillet* filletB, KrxNurbsDiPar* secondSurface, int startContinuity,
+                         int endContinuity, int circleKind, int arcFlag, HevKrFilletSection& out,
+                         const double* referenceDirection) {
+    return ComputeSectionImpl(t1, filletA, firstSurface, t2, filletB, secondSurface, nullptr, false, false,
+                              startContinuity, endContinuity, circleKind, arcFlag, out, referenceDirection, -1.0,
+                              false);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class KrxG2G3FilletProfile;
 class KrxGeoFillet;
 class KrxNurbsDiPar;
 
@@ -31,18 +32,34 @@ struct HevKrFilletSection {
 
 // Builds the section between fillet A at t1 (first contact, on firstSurface)
 // and fillet B at t2 (second contact, on secondSurface); both fillets must
-// have their result segment selected. Continuities 0 (position), 1 (tangent)
-// and 2 (curvature). Equal curvature ends take the quintic arc (arcFlag above
-// 0); unequal ends raise the polygon's degree once per curvature end.
-// Returns 0 when built, 2 for missing inputs or two curvature ends asked
-// without the arc flag (the profile solve is not available here).
+// have their result segment selected. Continuities 0 (position), 1 (tangent),
+// 2 (curvature) and 3 (curvature and its arc-length derivative). Tangent
+// sections take the circle kind; two curvature ends take the quintic arc
+// with the arc flag above 0, else the curvature-continuous profile; unequal
+// ends raise the polygon's degree once per curvature end and once more per
+// G3 end. With the spacing switch on and a positive spacing, the profile's
+// curvature ratio is set from the section's size over the spacing.
+// Returns 2 without a profile or for missing inputs; the profile branch 1
+// when its solve succeeded and 0 when it failed (the section is written
+// either way); every other section 0. displayConflicts asks for a
+// developer display that this build does not show.
+int ComputeFilletSection(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstSurface, double t2,
+                         KrxGeoFillet* filletB, KrxNurbsDiPar* secondSurface, KrxG2G3FilletProfile* profile,
+                         int displayConflicts, bool rebuild, int startContinuity, int endContinuity,
+                         int circleKind, int arcFlag, HevKrFilletSection& out, const double* referenceDirection,
+                         double spacing, bool spacingOn);
+
+// The same without a profile: 2 only where the profile would be needed (two
+// curvature ends without the arc flag), no spacing.
 int ComputeFilletSection(double t1, KrxGeoFillet* filletA, KrxNurbsDiPar* firstSurface, double t2,
                          KrxGeoFillet* filletB, KrxNurbsDiPar* secondSurface, int startContinuity,
                          int endContinuity, int circleKind, int arcFlag, HevKrFilletSection& out,
                          const double* referenceDirection);
 
 // Appends the control points of a tangent section between P0 and P1 (circle
-// kinds -1, 1 and 2; any other kind gives the projected quarter points).
+// kinds -1, 1 and 2; kind 0 the cubic with both end curvatures solved equal
+// to 1/r, r the mean distance of P0 and P1 from the closest points of their
+// radial lines; any other kind gives the projected quarter points).
 void BuildSectionControlPoints(const double* p0, const double* t0, const double* r0, const double* p1,
                                const double* t1, const double* r1, int circleKind, int* dimension, int* count,
                                std::vector<double>& coordinates, const double* referenceDirection);

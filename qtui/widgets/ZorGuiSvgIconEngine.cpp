@@ -1,6 +1,7 @@
 #include "qtui/widgets/ZorGuiSvgIconEngine.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPalette>
 #include <QSvgRenderer>
@@ -154,4 +155,24 @@ QImage ZorGuiSvgIconEngine::blurAlpha(const QImage& mask)
         }
     }
     return out;
+}
+
+ZorGuiSvgIconEngine* newSvgIconEngine(QIcon& icon)
+{
+    auto* engine = new ZorGuiSvgIconEngine;
+    icon = QIcon(engine);
+    return engine;
+}
+
+void addIconFile(QIcon& icon, ZorGuiSvgIconEngine* engine, const QString& path, const QSize& size, QIcon::Mode mode,
+                 QIcon::State state)
+{
+    if (engine && path.endsWith(QLatin1String(".svg"))) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            engine->setSvgData(file.readAll());
+            return;
+        }
+    }
+    icon.addFile(path, size, mode, state);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIcon>
 #include <QIconEngine>
 #include <QImage>
 #include <QWidget>
@@ -60,3 +61,11 @@ private:
     double m_ownStrength = -1.0;
     unsigned char m_variantChoice = 0;
 };
+
+// Gives the icon a new engine (no SVG data yet) and answers it; the icon owns
+// it.
+ZorGuiSvgIconEngine* newSvgIconEngine(QIcon& icon);
+// A path ending in ".svg" whose file opens is read whole into the engine as
+// its SVG data; any other path goes to QIcon::addFile.
+void addIconFile(QIcon& icon, ZorGuiSvgIconEngine* engine, const QString& path, const QSize& size = QSize(),
+                 QIcon::Mode mode = QIcon::Normal, QIcon::State state = QIcon::Off);

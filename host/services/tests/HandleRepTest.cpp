@@ -122,19 +122,19 @@ TEST(HandleRep, DrawablesGoToTheContainerRegisteredForTheRepresentation) {
     const auto* line = dynamic_cast<HevKrUI3DFixedLineRHN*>(f.container().GetAt(0));
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->end, Krx3DPoint(1, 0, 0));
-    EXPECT_EQ(line->origin, Krx3DPoint(1, 2, 3));  // the tool's origin
+    EXPECT_EQ(line->start, Krx3DPoint(0, 0, 0));
     EXPECT_EQ(line->GetAttributes(), &f.rep->GetAttributes());
     const auto* point = dynamic_cast<HevKrUI3DPointRHN*>(f.container().GetAt(1));
     ASSERT_NE(point, nullptr);
-    EXPECT_TRUE(point->screenSized);
-    EXPECT_EQ(point->style, 1);
+    EXPECT_TRUE(point->pixelScaled);
+    EXPECT_TRUE(point->filled);
 
     // Replacing keeps the count; an index past the end changes nothing.
     f.rep->SetPointAt(1, Krx3DPoint(7, 7, 7), 2);
     f.rep->SetPointAt(2, Krx3DPoint(9, 9, 9), 2);
     f.rep->SetLineAt(-1, Krx3DPoint(), Krx3DPoint(), 0);
     ASSERT_EQ(f.container().GetCount(), 2);
-    EXPECT_EQ(dynamic_cast<HevKrUI3DPointRHN*>(f.container().GetAt(1))->point, Krx3DPoint(7, 7, 7));
+    EXPECT_EQ(dynamic_cast<HevKrUI3DPointRHN*>(f.container().GetAt(1))->position, Krx3DPoint(7, 7, 7));
     EXPECT_EQ(dynamic_cast<HevKrUI3DFixedLineRHN*>(f.container().GetAt(0))->end, Krx3DPoint(1, 0, 0));
 
     f.rep->RemoveAt(0);
@@ -166,7 +166,7 @@ TEST(HandleRep, TextsAreWhiteWithoutAColourOverride) {
     const auto* text = dynamic_cast<HevKrUI3DFixedPointTxtLineRHN*>(f.container().GetAt(0));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text, HevKrWString(u"12.50 mm"));
-    EXPECT_EQ(text->textHeight, HevKrUI3DTextHeight());
+    EXPECT_EQ(text->height, static_cast<float>(HevKrUI3DTextHeight()));
 
     // With an override the own colour stays and the text gets the override.
     Fixture g;
@@ -221,7 +221,7 @@ TEST(HandleRep, ArrowAddWritesTheOverrideIntoTheSharedAttributes) {
     EXPECT_EQ(ColorOf(f.rep->GetAttributes()), (HevKrUI3DRgb{0, 0, 255}));
     const auto* arrow = dynamic_cast<HevKrUI3DFixedArrowRHN*>(f.container().GetAt(0));
     ASSERT_NE(arrow, nullptr);
-    EXPECT_DOUBLE_EQ(arrow->headSize, 3.0);
+    EXPECT_DOUBLE_EQ(arrow->headLength, 1.5 * 3.0);  // kept 1.5 times
     EXPECT_EQ(arrow->GetCustomAttributes(), nullptr);
 }
 
@@ -253,19 +253,25 @@ TEST(HandleRep, WithoutADisplayEveryAddIsIgnored) {
     rep->ClearDrawables();
     rep->DetachFromParent();
     EXPECT_EQ(rep->GetDrawableContainer(), nullptr);
-    double distance = -1;
-    EXPECT_FALSE(rep->HitTest(100.0, Krx3DPoint(), distance));
-    EXPECT_EQ(distance, -1);
+    double score = 1e30;
+    Krx3DPoint closest(-1, -1, -1);
+    EXPECT_FALSE(rep->Pick(Krx3DLine(Krx3DPoint(0, 0, 10), Krx3DPoint(0, 0, -10)), 100.0, closest, score));
+    EXPECT_EQ(score, 1e30);
+    EXPECT_EQ(closest, Krx3DPoint(-1, -1, -1));
 }
 
-TEST(HandleRep, HitTestNeedsAnActiveRepresentation) {
+TEST(HandleRep, PickNeedsAnActiveRepresentation) {
     Fixture f;
-    double distance = -1;
-    EXPECT_FALSE(f.rep->HitTest(1e9, Krx3DPoint(), distance));  // nothing drawn
+    const Krx3DLine through(Krx3DPoint(0.5, 0, 10), Krx3DPoint(0.5, 0, -10));
+    double score = 1e30;
+    Krx3DPoint closest;
+    EXPECT_FALSE(f.rep->Pick(through, 3.0, closest, score));  // nothing drawn
     f.rep->AddLine(Krx3DPoint(), Krx3DPoint(1, 0, 0), 0);
-    EXPECT_TRUE(f.rep->HitTest(1e9, Krx3DPoint(), distance));
+    EXPECT_TRUE(f.rep->Pick(through, 3.0, closest, score));
+    EXPECT_NEAR(closest.GetX(), 0.5, 1e-12);
     f.rep->SetHighlight(false, true);
-    EXPECT_FALSE(f.rep->HitTest(1e9, Krx3DPoint(), distance));
+    score = 1e30;
+    EXPECT_FALSE(f.rep->Pick(through, 3.0, closest, score));
 }
 
 TEST(HandleRep, ChildrenDrawInTheirOwnContainerInsideTheParents) {
@@ -318,7 +324,7 @@ TEST(HandleRep, AttributeSettersAskForADeferredRedraw) {
 TEST(HandleRep, VisibleFlagAtAnIndexActsOnTheSharedAttributes) {
     Fixture f;
     f.rep->AddLine(Krx3DPoint(), Krx3DPoint(1, 0, 0), 0);
-    f.display.Enable(false);
+    f.display.Disable();
     f.rep->SetVisibleAt(0, false);
     EXPECT_FALSE(f.rep->IsVisible());
     EXPECT_FALSE(f.display.IsEnabled());

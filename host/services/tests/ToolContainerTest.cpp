@@ -166,7 +166,7 @@ TEST(ToolContainer, FrameOfAViewFixedToolSitsOnTheViewsMiddlePlane) {
     cont.SetFrame(frame);
     // The display got the frame with its origin at the world origin.
     Krx3DPoint displayed;
-    cont.GetDisplay()->GetFrame().GetOrigin(displayed);
+    cont.GetDisplay()->GetAxis().GetOrigin(displayed);
     EXPECT_EQ(displayed, Krx3DPoint(0, 0, 0));
     // The frame's origin now lies on the line of sight, half-way between the
     // near and far distances.

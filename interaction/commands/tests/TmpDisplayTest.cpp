@@ -147,7 +147,7 @@ TEST_F(TmpDisplay, NumberWithAnAngleUnitShowsDegrees) {
         const auto* text = dynamic_cast<const HevKrUI3DFixedPointTxtLineRHN*>(Drawables(i)->GetAt(0));
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text, HevKrWString(expected[i])) << i;
-        EXPECT_EQ(text->point, Krx3DPoint(1, 1, 1));
+        EXPECT_EQ(text->position, Krx3DPoint(1, 1, 1));
         // A text is white until the element's own colour (palette 0 by
         // default) is applied.
         const HevKrUI3DRgb expectedColor = i == 0 ? HevKrUI3DRgb{255, 255, 255} : HevKrUI3DRgb{22, 233, 55};
@@ -184,9 +184,9 @@ TEST_F(TmpDisplay, WideTextIsShownAsItStandsAndSizedByTheElement) {
     const auto* drawn = dynamic_cast<const HevKrUI3DFixedPointTxtLineRHN*>(Drawables(0)->GetAt(0));
     ASSERT_NE(drawn, nullptr);
     EXPECT_EQ(drawn->text, HevKrWString(u"Gap 0.3"));
-    EXPECT_EQ(drawn->size, 12.0);
+    EXPECT_EQ(drawn->leaderLength, 12.0f);
     EXPECT_EQ(Rep(0)->GetAttributes().GetTextSize(), 12.0f);
-    EXPECT_TRUE(drawn->outline);
+    EXPECT_TRUE(drawn->dotMode);
 }
 
 TEST_F(TmpDisplay, GroupsDecideWhichDisplaysShowAnElement) {
@@ -236,9 +236,9 @@ TEST_F(TmpDisplay, ElementsAndTheirBounds) {
     Add(arrow);
     const auto* drawn = dynamic_cast<const HevKrUI3DFixedArrowRHN*>(Drawables(1)->GetAt(0));
     ASSERT_NE(drawn, nullptr);
-    EXPECT_EQ(drawn->point, Krx3DPoint(1, 1, 1));
-    EXPECT_DOUBLE_EQ(drawn->length, 5.0);
-    EXPECT_DOUBLE_EQ(drawn->headSize, 1.5);
+    EXPECT_EQ(drawn->start, Krx3DPoint(1, 1, 1));
+    EXPECT_DOUBLE_EQ(drawn->shaftLength, 1.5 * 5.0);
+    EXPECT_DOUBLE_EQ(drawn->headLength, 1.5 * 1.5);
 }
 
 TEST_F(TmpDisplay, SinglePointPolylineBoundsAreAUnitSphere) {
@@ -325,7 +325,7 @@ TEST_F(TmpDisplay, UpdateInPlaceKeepsThePreviewElements) {
     HevKrEventSender sender;
     display->OnContainerModified(event, sender, 0);
     EXPECT_EQ(display->GetElementAt(0), before);
-    EXPECT_EQ(dynamic_cast<const HevKrUI3DPointRHN*>(Drawables(0)->GetAt(0))->point, Krx3DPoint(7, 8, 9));
+    EXPECT_EQ(dynamic_cast<const HevKrUI3DPointRHN*>(Drawables(0)->GetAt(0))->position, Krx3DPoint(7, 8, 9));
     // A container that no longer matches the previews one to one is rebuilt.
     auto line = HevKrMakeRef<HevKrTmpDataLine>(Krx3DPoint(), Krx3DPoint(1, 0, 0));
     container->AddElement(line);

@@ -47,9 +47,9 @@ TEST_F(HandleRepFacade, DrawsThroughTheToolContainersDisplay) {
     rep->AddPoint(Krx3DPoint(1, 1, 1), 4.0, true);
     rep->AddPointMarkers({0, 0, 0, 1, 1, 1});  // draws nothing
     ASSERT_EQ(Drawables()->GetCount(), 3);
-    EXPECT_DOUBLE_EQ(dynamic_cast<const HevKrUI3DFixedArrowRHN*>(Drawables()->GetAt(0))->headSize, 3.0);
+    EXPECT_DOUBLE_EQ(dynamic_cast<const HevKrUI3DFixedArrowRHN*>(Drawables()->GetAt(0))->headLength, 1.5 * 3.0);
     rep->SetArrowAt(0, Krx3DPoint(), Krx3DVector(0, 1, 0), 4.0, 0.5);
-    EXPECT_DOUBLE_EQ(dynamic_cast<const HevKrUI3DFixedArrowRHN*>(Drawables()->GetAt(0))->headSize, 2.0);
+    EXPECT_DOUBLE_EQ(dynamic_cast<const HevKrUI3DFixedArrowRHN*>(Drawables()->GetAt(0))->headLength, 1.5 * 2.0);
     rep->RemoveDrawables();
     EXPECT_EQ(Impl()->GetDrawableContainer(), nullptr);
     EXPECT_TRUE(host->GetDisplay()->GetContainerIds().empty());
@@ -71,10 +71,10 @@ TEST_F(HandleRepFacade, OutlineOnlyWhileTheEnvironmentAllowsIt) {
     rep->AddTextLine(Krx3DPoint(), Krx3DVector(1, 0, 0), "", true, false, &text, 1.0);
     unsetenv("_GRAPHICS_TEXT_WITHOUT_CONTOUR");
     rep->AddTextLine(Krx3DPoint(), Krx3DVector(1, 0, 0), "", false, true, &text, 1.0);
-    EXPECT_TRUE(TextAt(0)->outline);
-    EXPECT_FALSE(TextAt(1)->outline);
-    EXPECT_FALSE(TextAt(2)->outline);
-    EXPECT_TRUE(TextAt(2)->second);
+    EXPECT_TRUE(TextAt(0)->dotMode);
+    EXPECT_FALSE(TextAt(1)->dotMode);
+    EXPECT_FALSE(TextAt(2)->dotMode);
+    EXPECT_TRUE(TextAt(2)->noLeader);
 }
 
 TEST_F(HandleRepFacade, TextHeightIsProcessWideAndSizesTheAttributes) {
@@ -84,7 +84,7 @@ TEST_F(HandleRepFacade, TextHeightIsProcessWideAndSizesTheAttributes) {
     EXPECT_EQ(Impl()->GetAttributes().GetTextSize(), 24.0f);
     const HevKrWString text(u"a");
     rep->AddTextLine(Krx3DPoint(), Krx3DVector(1, 0, 0), "", true, false, &text, 1.0);
-    EXPECT_EQ(TextAt(0)->textHeight, 24.0);
+    EXPECT_EQ(TextAt(0)->height, 24.0f);
     HevKrSetUI3DTextHeight(before);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/curves/KrxWire.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
 
 namespace {
@@ -82,11 +83,11 @@ TEST(FilletOperatorClass, RunSlotsAnswerTheirFailureValues) {
     EXPECT_EQ(op->ShowFilletDomain(0), -1);  // no supports
     // Transitions start unmeasured and copy all eight values.
     HevKrTopFilletTransition t;
-    EXPECT_EQ(t.contactDistance1, -1.0);
-    EXPECT_EQ(t.curvature2, -1.0);
-    t.normalAngle2 = 0.25;
+    EXPECT_EQ(t.firstPointDistance, -1.0);
+    EXPECT_EQ(t.secondCurvatureDifference, -1.0);
+    t.secondNormalAngle = 0.25;
     HevKrTopFilletTransition copy(t);
-    EXPECT_EQ(copy.normalAngle2, 0.25);
+    EXPECT_EQ(copy.secondNormalAngle, 0.25);
 }
 
 // SetApproxTolerance and the assembly tolerance that follows it.

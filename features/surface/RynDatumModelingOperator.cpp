@@ -1,0 +1,7 @@
+#include "features/surface/RynDatumModelingOperator.h"
+
+#include "model/document/HevKrFeatureInfo.h"
+
+RynDatumModelingOperator::RynDatumModelingOperator() { SetDatumBuild(true); }
+
+RynDatumModelingOperator::~RynDatumModelingOperator() = default;

@@ -1,0 +1,272 @@
+// The fillet between one face of each support: the kernel fillet set up on
+// the two faces (or the hold curves on them), computed with at most one
+// retry, and its solutions turned into segments on the faces.
+#include <algorithm>
+#include <cstdio>
+
+#include "framework/HevKrException.h"
+#include "framework/HevKrTimer.h"
+#include "kernel/blends/KrxNurbsBlendLaw.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/fillets/KrxGeoFillet.h"
+#include "kernel/queries/KrxDistanceSolvers.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/HevKrTopFilletSolvers.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+#include "topology/HevKrTopFace.h"
+
+HevKrTopFilletOperator::KernelFilletStepSetter HevKrTopFilletOperator::kernelFilletStepSetter = nullptr;
+
+bool HevKrTopFilletOperator::ComputeKernelFilletWithRetry(KrxGeoFillet& fillet, int& runCount) const {
+    runCount = 0;
+    for (int run = 0; run < 2; ++run) {
+        bool ok = false;
+        try {
+            ok = fillet.Compute();
+        } catch (const HevKrException&) {
+            ok = false;
+        }
+        ++runCount;
+        if (!ok) {
+            return false;
+        }
+        if (run == 1) {
+            return true;
+        }
+        // A trace that stops on one boundary of each support (or at three
+        // places) has often stepped over a narrow passage: a finer step may
+        // carry it through.
+        fillet.SetCurrentSegment(0);
+        const int entries = fillet.GetBoundaryCrossingCount();
+        bool retry = entries == 3;
+        if (entries == 2) {
+            int c0 = -1, c1 = -1;
+            double t = 0.0;
+            fillet.GetBoundaryCrossing(0, &c0, &t);
+            fillet.GetBoundaryCrossing(1, &c1, &t);
+            retry = (c0 <= 3 && c1 >= 4 && c1 <= 7) || (c1 <= 3 && c0 >= 4 && c0 <= 7);
+        }
+        if (!retry) {
+            return true;
+        }
+        if (kernelFilletStepSetter != nullptr) {
+            kernelFilletStepSetter(&fillet, 2.0);
+        }
+    }
+    return true;
+}
+
+int HevKrTopFilletOperator::ComputeOneGeoFillet(const HevKrRefPtr<KrxNurbsBlendLaw>& law,
+                                                const std::vector<double>& lawParameters, int& faceIndex1,
+                                                int& faceIndex2, int& filletCount, double& totalTime,
+                                                double& timeWithoutResult, int& sign1, KrxNurbsDiPar* surface1,
+                                                const HevKrRefPtr<HevKrTopFace>& face1,
+                                                const HevKrRefPtr<KrxNurbsPCurve>& holdCurve1, int& sign2,
+                                                KrxNurbsDiPar* surface2, const HevKrRefPtr<HevKrTopFace>& face2,
+                                                const HevKrRefPtr<KrxNurbsPCurve>& holdCurve2,
+                                                SegmentList& segments) {
+    HevKrRefPtr<KrxGeoFillet> fillet;
+    CreateKernelFillet(fillet, filletKind, startRadius, law);
+    if (!fillet) {
+        return 0;
+    }
+    ++filletCount;
+    fillet->gridSampling = true;
+    if (holdCurve1) {
+        fillet->SetFirstHoldCurve(holdCurve1.Get(), sign1);
+    } else {
+        fillet->SetFirstSurface(surface1, sign1);
+    }
+    if (holdCurve2) {
+        fillet->SetSecondHoldCurve(holdCurve2.Get(), sign2);
+    } else {
+        fillet->SetSecondSurface(surface2, sign2);
+    }
+    if (spineWire) {
+        const bool lawKind = filletKind == 1 || filletKind == 3;
+        const bool heldArcs = filletKind == 4 && arcOrientationMode == 1 && holdCurve2;
+        if (lawKind || heldArcs) {
+            fillet->SetSpine(spineWire.Get(), 1);
+            if (!spineWire->IsClosed()) {
+                fillet->SetOption(false);
+            }
+        }
+    }
+    if (arcOrientationMode == 1 && ((holdCurve1 && !holdCurve2) || spineWire)) {
+        fillet->SetUseSpine(true);
+    }
+
+    int runs = 0;
+    const bool ok = ComputeKernelFilletWithRetry(*fillet, runs);
+    double lap = 0.0;
+    if (timer) {
+        timer->GetElapsedSeconds(&lap);
+    }
+    if (!ok) {
+        if (timer) {
+            std::printf("    After One Geo Fillet %d, %d : %10.5f  nSols: %d  \n", faceIndex1, faceIndex2, lap, 0);
+            totalTime += lap;
+            timeWithoutResult += lap;
+        }
+        return 0;
+    }
+    const int solutions = fillet->GetSegmentCount();
+    if (timer) {
+        std::printf("    After One Geo Fillet %d, %d : %10.5f  nSols: %d  nRuns: %d\n", faceIndex1, faceIndex2, lap,
+                    solutions, runs);
+        totalTime += lap;
+    }
+    CreateSolutions(surface1, surface2, face1, face2, holdCurve1, holdCurve2, faceIndex1, faceIndex2, lawParameters,
+                    fillet, solutions, segments);
+    return solutions;
+}
+
+namespace {
+
+// Where two segments of one face pair meet: the closest points of their
+// first contact curves over their ranges, when they touch (within 0.01).
+// Stands in for the segments' own join search, which comes with the chain.
+bool FindSegmentsMeeting(HevKrTopFilletSegment310* a, HevKrTopFilletSegment310* b, double* ta, double* tb,
+                         Krx3DPoint& point) {
+    int ia = 0, ib = 0;
+    HevKrRefPtr<KrxGeoFillet> fa = HevKrRefPtr<KrxGeoFillet>::Adopt(a->GetKernelFillet(&ia));
+    HevKrRefPtr<KrxGeoFillet> fb = HevKrRefPtr<KrxGeoFillet>::Adopt(b->GetKernelFillet(&ib));
+    if (!fa || !fb) {
+        return false;
+    }
+    double ra[2], rb[2];
+    a->GetRange(&ra[0], &ra[1]);
+    b->GetRange(&rb[0], &rb[1]);
+    HevKrTopFilletTraceDistMin solver(true, fa.Get(), ia, true, fb.Get(), ib);
+    solver.SetInput(ra, rb);
+    double x[2] = {0.0, 0.0};
+    solver.Solve(x, 2);
+    if (!SolveDistanceFunction(solver, x)) {
+        return false;
+    }
+    for (double& v : x) {
+        v = v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+    }
+    if (!(solver.DistanceAt(x) < 1e-4)) {
+        return false;
+    }
+    *ta = ra[0] + (ra[1] - ra[0]) * x[0];
+    *tb = rb[0] + (rb[1] - rb[0]) * x[1];
+    double p[3], d1[3];
+    solver.EvaluateTrace(1, x[0], p, d1, nullptr);
+    point = Krx3DPoint(p[0], p[1], p[2]);
+    return true;
+}
+
+}  // namespace
+
+void HevKrTopFilletOperator::CreateSolutions(KrxNurbsDiPar* surface1, KrxNurbsDiPar* surface2,
+                                             const HevKrRefPtr<HevKrTopFace>& face1,
+                                             const HevKrRefPtr<HevKrTopFace>& face2,
+                                             const HevKrRefPtr<KrxNurbsPCurve>& holdCurve1,
+                                             const HevKrRefPtr<KrxNurbsPCurve>& holdCurve2, int faceIndex1,
+                                             int faceIndex2, const std::vector<double>& lawParameters,
+                                             const HevKrRefPtr<KrxGeoFillet>& fillet, int count,
+                                             SegmentList& segments) {
+    for (int s = 0; s < count; ++s) {
+        SegmentList made;
+        CreateSegmentsOnFaces(fillet, s, surface1, surface2, face1, face2, holdCurve1, holdCurve2, nullptr, nullptr,
+                              made);
+        for (auto& segment : made) {
+            segment->SetIdentity(faceIndex1, faceIndex2);
+            segment->SetSpecialParameters(lawParameters);
+            segment->SetDisplayConflicts(displayConflicts);
+            segments.push_back(segment);
+        }
+    }
+
+    // Duplicates: the later copy goes, or the earlier one when only it lies
+    // on the later.
+    for (std::size_t k = 0; k + 1 < segments.size();) {
+        bool restart = false;
+        for (std::size_t l = k + 1; l < segments.size();) {
+            if (segments[l]->IsDuplicateOf(segments[k].Get())) {
+                segments.erase(segments.begin() + static_cast<long>(l));
+            } else if (segments[k]->IsDuplicateOf(segments[l].Get())) {
+                segments.erase(segments.begin() + static_cast<long>(k));
+                restart = true;
+                break;
+            } else {
+                ++l;
+            }
+        }
+        if (!restart) {
+            ++k;
+        }
+    }
+
+    const bool lawKind = filletKind == 1 || filletKind == 3;
+    if (!lawKind || segments.size() < 2 || !spineWire) {
+        return;
+    }
+    // Pieces beyond the spine's ends.
+    const double length = spineWire->GetEndParameter();
+    std::vector<bool> outside(segments.size(), false);
+    struct Entry {
+        HevKrTopFilletSegment310* segment;
+        bool leavesAtStart;
+    };
+    std::vector<Entry> entries;
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        double s = 0.0, t = 0.0;
+        segments[k]->GetSpineRange(&s, &t);
+        if ((s < 0.0 && t < 0.0) || (s > length && t > length)) {
+            outside[k] = true;
+        } else if (s < 0.0 || s > length) {
+            entries.push_back({segments[k].Get(), true});
+        } else if (t < 0.0 || t > length) {
+            entries.push_back({segments[k].Get(), false});
+        }
+    }
+    const bool allOutside = std::find(outside.begin(), outside.end(), false) == outside.end();
+    // The entries hold their segments while the marked ones are removed.
+    SegmentList keep = segments;
+    if (!allOutside) {
+        for (std::size_t k = segments.size(); k-- > 0;) {
+            if (outside[k]) {
+                segments.erase(segments.begin() + static_cast<long>(k));
+            }
+        }
+    }
+    if (entries.size() == 2) {
+        double ta = 0.0, tb = 0.0;
+        Krx3DPoint meet;
+        if (FindSegmentsMeeting(entries[0].segment, entries[1].segment, &ta, &tb, meet)) {
+            for (int i = 0; i < 2; ++i) {
+                const double t = i == 0 ? ta : tb;
+                if (entries[i].leavesAtStart) {
+                    entries[i].segment->MoveStart(t, false);
+                } else {
+                    entries[i].segment->MoveEnd(t, false);
+                }
+            }
+            meet.ShowTmp(1);
+        }
+    }
+    // Overlaps along the spine: the segment farther from it goes.
+    for (std::size_t m = 0; m < segments.size();) {
+        bool restart = false;
+        for (std::size_t w = m + 1; w < segments.size();) {
+            const int answer = segments[m]->CompareOverlap(segments[w].Get(), spineWire.Get());
+            if (answer == 0) {
+                segments.erase(segments.begin() + static_cast<long>(m));
+                restart = true;
+                break;
+            }
+            if (answer == 1) {
+                segments.erase(segments.begin() + static_cast<long>(w));
+            } else {
+                ++w;
+            }
+        }
+        if (!restart) {
+            ++m;
+        }
+    }
+}
