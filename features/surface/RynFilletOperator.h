@@ -129,6 +129,23 @@ public:
     void GetTopOperatorResult(HevKrRefPtr<HevKrTopObject>& out) override;
     bool CreateTopOperator() override;
     void GetRadiusLaw(std::vector<double>& parameters, std::vector<double>& radii) override;
+    // The replacements of the trimmed supports: per support input, its host
+    // objects and one replacement per object, paired by index (the
+    // representation replaces each object's geometry by its replacement).
+    void GetSupportInputs(InfoList& references1, TopObjectList& objects1, InfoList& references2,
+                          TopObjectList& objects2) override;
+    // One host object whose faces the fillet used only in part: the trimmed
+    // support joined with the object's untouched faces; empty when no face
+    // had to be added or the join failed.
+    virtual void AddUntouchedFaces(const HevKrRefPtr<HevKrFeatureInfo>& info, const HevKrRefPtr<HevKrTopObject>& used,
+                                   const HevKrRefPtr<HevKrTopObject>& trimmed, HevKrRefPtr<HevKrTopObject>& out,
+                                   double distanceTolerance, double joinTolerance);
+    // Several single-face host objects: per object the faces of the trimmed
+    // support lying on it; nothing unless the trimmed support has one face
+    // per object.
+    virtual void SplitTrimmedSupport(const InfoList& infos, const HevKrRefPtr<HevKrTopObject>& used,
+                                     const HevKrRefPtr<HevKrTopObject>& trimmed, TopObjectList& out,
+                                     double distanceTolerance, double joinTolerance);
 
     // Set by a command that edits the feature with this operator: the build
     // then leaves "ModifyReferences" as it is.
