@@ -6,6 +6,8 @@
 #include "framework/HevKrException.h"
 #include "framework/HevKrParValue.h"
 #include "kernel/curves/KrxWire.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "model/document/HevKrDocumentEventWatcher.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -365,7 +367,7 @@ bool RynFilletOperator::ProjectOntoSpine(const Krx3DPoint& point, double& parame
     KrxWire* wire = m_topOperator->spineWire.Get();
     const double length = wire->GetEndParameter();
     double w = 0.0;
-    if (!(length > 0.0) || wire->DistanceAndParameter(point, w) < 0.0) {
+    if (!(length > 0.001) || wire->DistanceAndParameter(point, w) < 0.0) {
         return false;
     }
     parameter = std::min(1.0, std::max(0.0, w / length));
@@ -686,25 +688,94 @@ void RynFilletOperator::ComputeFillet(int mode) {
     top->Run(trimStatus);
 }
 
-HevKrRefPtr<HevKrTopObject> RynFilletOperator::CreateDefaults(
-    const HevKrRefPtr<HevKrTopObject>& support1, const HevKrRefPtr<HevKrTopObject>& support2,
-    const HevKrRefPtr<HevKrTopObject>& holdCurve1, const HevKrRefPtr<HevKrTopObject>& holdCurve2,
-    HevKrRefPtr<HevKrTopObject> spine, bool modeFlag, bool implicitSpineWanted, bool implicitSpineFlag,
-    int& orientation1, int& orientation2, double startRadius, double endRadius, unsigned char& flagByte,
-    std::vector<KrxToolData>& tools, bool spineChecks) {
-    HevKrRefPtr<HevKrTopObject> result;
-    flagByte = 0;
+void RynFilletOperator::ResetTopCaches() {
+    if (m_topOperator) {
+        m_topOperator->ClearSupportData();
+        m_topOperator->holdCurve1PCurves.clear();
+        m_topOperator->holdCurve2PCurves.clear();
+        m_topOperator->filletResult.Reset();
+        m_topOperator->assembledResult.Reset();
+    }
+}
+
+void RynFilletOperator::CheckSpine(const std::vector<double>& radii) {
+    if (!m_topOperator) {
+        return;
+    }
+    int tangentErrors = 0;
+    double curvature = 0.0;
+    Krx3DPoint at;
+    m_topOperator->GetSpineCheck(tangentErrors, curvature, at);
+    if (tangentErrors > 0) {
+        PostErrorMessage("SpineHasTangentErrors", "ZorFilletDlgWnd", 2);
+    }
+    const double smallest = curvature > 1e-8 ? 1.0 / curvature : 1e8;
+    for (double r : radii) {
+        if (r > smallest) {
+            at.ShowTmpNumber(curvature, 1, 0, 4, nullptr, 5.0);
+            PostErrorMessage("SpineCurvatureViolation", "ZorFilletDlgWnd", 2);
+            break;
+        }
+    }
+}
+
+bool RynFilletOperator::ComputeDefaultToolPositions(bool& flag, KrxToolData placements[4]) {
+    HevKrRefPtr<HevKrTopObject> copy;
+    if (m_topOperator) {
+        m_topOperator->GetResult(copy);
+    }
+    auto* body = dynamic_cast<HevKrTopBody*>(copy.Get());
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    if (body != nullptr) {
+        body->GetSurfaces(surfaces);
+    }
+    if (surfaces.empty() || !surfaces.front()) {
+        return false;
+    }
+    // The fillet runs along u: its start and end sections are the first
+    // surface's u = u0 and the last surface's u = u1 boundary; the two
+    // further places are the middle of the first and of the last surface.
+    auto place = [](KrxNurbsDiPar& surface, double fu, double fv, KrxToolData& out) {
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        surface.GetDomain(u0, u1, v0, v1);
+        const double at[2] = {u0 + fu * (u1 - u0), v0 + fv * (v1 - v0)};
+        Krx3DPoint point;
+        surface.EvaluatePointTo(at, point);
+        out.point = point;
+        Krx3DVector normal;
+        surface.EvaluateNormal(at, normal);
+        out.direction = normal;
+        out.flag = 1;
+    };
+    place(*surfaces.front(), 0.0, 0.5, placements[0]);
+    place(*surfaces.back(), 1.0, 0.5, placements[1]);
+    place(*surfaces.front(), 0.5, 0.5, placements[2]);
+    place(*surfaces.back(), 0.5, 0.5, placements[3]);
+    flag = true;
+    return true;
+}
+
+void RynFilletOperator::CreateDefaults(HevKrRefPtr<HevKrTopObject>& result, const HevKrRefPtr<HevKrTopObject>& support1,
+                                       const HevKrRefPtr<HevKrTopObject>& support2,
+                                       const HevKrRefPtr<HevKrTopObject>& holdCurve1,
+                                       const HevKrRefPtr<HevKrTopObject>& holdCurve2, HevKrRefPtr<HevKrTopObject> spine,
+                                       bool skipSpineChecks, bool variable, bool /*inputsChanged*/, int& orientation1,
+                                       int& orientation2, double /*radius1*/, double /*radius2*/, bool& toolsFlag,
+                                       std::vector<KrxToolData>& tools, bool& singleSpan, bool clearDisplay,
+                                       const Krx3DPoint* /*pick1*/, const Krx3DPoint* /*pick2*/) {
+    // The form of the base: the supports' representative placements and the
+    // current result; the revision adds the pick points, the preview tools
+    // and the implicit spine.
+    result.Reset();
+    toolsFlag = false;
+    singleSpan = false;
     const HevKrParList* list = GetParameterList();
     if (list == nullptr) {
-        return result;
+        return;
     }
-    (void)implicitSpineWanted;
-    (void)implicitSpineFlag;
-    (void)startRadius;
-    (void)endRadius;
+    (void)variable;
     try {
-        const bool newAlgorithm = list->GetBool(HevKrWString(u"NewAlgorithm"));
-        if (spineChecks) {
+        if (clearDisplay) {
             if (HevKrTmpDataContainer* display = HevKrTmpDataContainer::GetInstance()) {
                 display->Clear(true, false);
                 display->NotifyModified();
@@ -712,39 +783,26 @@ HevKrRefPtr<HevKrTopObject> RynFilletOperator::CreateDefaults(
         }
         HevKrTopFilletOperator* top = m_topOperator.Get();
         if (top != nullptr) {
-            top->SetJournal(newAlgorithm ? HevKrMakeRef<HevKrJournal>() : GetJournal());
+            top->SetJournal(HevKrRefPtr<HevKrJournal>());
             top->SetSupportSurfaces(list->GetInt(HevKrWString(u"Support1CreationMode")), support1, holdCurve1,
                                     list->GetInt(HevKrWString(u"Support2CreationMode")), support2, holdCurve2,
-                                    !newAlgorithm, nullptr);
+                                    false, nullptr);
             top->SetInput(spine);
+            top->SetSupports(holdCurve1, holdCurve2);
         }
         std::vector<double> parameters;
         std::vector<double> radii;
         GetRadiusLaw(parameters, radii);
+        if (!skipSpineChecks && clearDisplay && spine) {
+            CheckSpine(radii);
+        }
         if (orientation1 != -1 && orientation1 != 1) {
             orientation1 = 0;
         }
         if (orientation2 != -1 && orientation2 != 1) {
             orientation2 = 0;
         }
-        if (newAlgorithm && top != nullptr) {
-            top->SetSupports(holdCurve1, holdCurve2);
-            if (!modeFlag && spineChecks && spine) {
-                int tangentErrors = 0;
-                double curvature = 0.0;
-                Krx3DPoint at;
-                top->GetSpineCheck(tangentErrors, curvature, at);
-                if (tangentErrors > 0) {
-                    PostErrorMessage("SpineHasTangentErrors", "ZorFilletDlgWnd", 2);
-                }
-                const double smallest = curvature > 1e-8 ? 1.0 / curvature : 1e8;
-                for (double r : radii) {
-                    if (r > smallest) {
-                        PostErrorMessage("SpineCurvatureViolation", "ZorFilletDlgWnd", 2);
-                        break;
-                    }
-                }
-            }
+        if (top != nullptr) {
             if (orientation1 == 0 || orientation2 == 0) {
                 top->ComputeOrientations(orientation1, orientation2);
             }
@@ -765,10 +823,8 @@ HevKrRefPtr<HevKrTopObject> RynFilletOperator::CreateDefaults(
         appendSupport(support1, orientation1);
         appendSupport(support2, orientation2);
     } catch (const HevKrException&) {
-        // A geometry failure leaves the result and the tools as far as they
-        // came.
+        // A geometry failure leaves the outputs as far as they came.
     }
-    return result;
 }
 
 int RynFilletOperator::Execute(int mode) {
@@ -995,4 +1051,9 @@ void RynFilletOperator::ApplyTrim(int option) {
             ApplyInputVisibility(input);
         }
     }
+}
+
+void RynFilletOperator::ComputeDomain(int /*index*/) {
+    // The domain selection belongs to the revision, which configures the
+    // topology operator as its build does.
 }
