@@ -5,7 +5,9 @@
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrException.h"
 #include "framework/HevKrParValue.h"
+#include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxWire.h"
+#include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
@@ -983,16 +985,116 @@ bool RynFilletOperator::ComputeCutPlane(const HevKrRefPtr<HevKrTopObject>& limit
                                         const HevKrRefPtr<HevKrTopObject>& wire2,
                                         const HevKrRefPtr<HevKrTopObject>& body1,
                                         const HevKrRefPtr<HevKrTopObject>& body2, KrxMatPlane& plane) {
-    // The plane needs the wire-to-wire distance of the kernel queries,
-    // which this build does not offer yet: no plane is made.
-    (void)limit;
-    (void)flag;
-    (void)wire1;
-    (void)wire2;
-    (void)body1;
-    (void)body2;
-    (void)plane;
-    return false;
+    auto* limitBody = dynamic_cast<HevKrTopBody*>(limit.Get());
+    auto* contactBody1 = dynamic_cast<HevKrTopBody*>(wire1.Get());
+    auto* contactBody2 = dynamic_cast<HevKrTopBody*>(wire2.Get());
+    auto* support1 = dynamic_cast<HevKrTopBody*>(body1.Get());
+    auto* support2 = dynamic_cast<HevKrTopBody*>(body2.Get());
+    if (limitBody == nullptr || contactBody1 == nullptr || contactBody2 == nullptr || support1 == nullptr ||
+        support2 == nullptr) {
+        return false;
+    }
+    HevKrRefPtr<KrxWire> contact[2];
+    contactBody1->GetOrientedEdgeWire(contact[0]);
+    contactBody2->GetOrientedEdgeWire(contact[1]);
+    if (!contact[0] || !contact[1]) {
+        return false;
+    }
+    constexpr double kContact = 0.001;
+    constexpr double kAngle = 0.00872664626;
+    HevKrRefPtr<KrxWire> limitWire;
+    KrxWireContacts contacts;
+    int side = 0;
+    const int kind = limitBody->GetDimensionKind();
+    if (kind == 1) {
+        limitBody->GetOrientedEdgeWire(limitWire);
+        if (!limitWire) {
+            return false;
+        }
+        for (int s = 0; s < 2 && side == 0; ++s) {
+            KrxWireContacts found;
+            const double d = WireWireDistance(contact[s].Get(), limitWire.Get(), found, kContact, false, 0.0, 0.0,
+                                              kAngle);
+            if (d >= 0.0 && d < kContact) {
+                side = s + 1;
+                contacts = found;
+            }
+        }
+    } else if (kind == 2) {
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        limitBody->GetOuterLoopEdges(edges);
+        double best = 1e59;
+        HevKrRefPtr<KrxCurve> bestCurve;
+        int bestSide = 0;
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            if (!edge) {
+                continue;
+            }
+            HevKrRefPtr<KrxCurve> curve;
+            edge->GetKernelCurve(curve, true, false, 0, 0.001);
+            if (!curve) {
+                continue;
+            }
+            Krx3DPoint middle;
+            edge->GetMidPointAndTangent(middle);
+            const double d1 = support1->ClosestPoint(middle, nullptr, nullptr, 0.0);
+            const double d2 = support2->ClosestPoint(middle, nullptr, nullptr, 0.0);
+            if (d1 >= 0.0 && d1 < best) {
+                best = d1;
+                bestCurve = curve;
+                bestSide = 1;
+            }
+            if (d2 >= 0.0 && d2 < best) {
+                best = d2;
+                bestCurve = curve;
+                bestSide = 2;
+            }
+        }
+        if (!bestCurve) {
+            return false;
+        }
+        limitWire = HevKrMakeRef<KrxWire>(bestCurve);
+        KrxWireContacts found;
+        const double d = WireWireDistance(contact[bestSide - 1].Get(), limitWire.Get(), found, kContact, false, 0.0,
+                                          0.0, kAngle);
+        if (d >= 0.0 && d < kContact) {
+            side = bestSide;
+            contacts = found;
+        }
+    }
+    if (side == 0 || contacts.curves1.empty()) {
+        return false;
+    }
+    KrxWire* own = contact[side - 1].Get();
+    const int i1 = contacts.curves1.front();
+    const int i2 = contacts.curves2.front();
+    if (i1 < 0 || i1 >= static_cast<int>(own->GetCurves().size()) || i2 < 0 ||
+        i2 >= static_cast<int>(limitWire->GetCurves().size())) {
+        return false;
+    }
+    double p[3] = {0.0, 0.0, 0.0};
+    double d[3] = {0.0, 0.0, 0.0};
+    own->GetCurves()[i1]->Evaluate(contacts.parameters1.front(), p, d);
+    double q[3] = {0.0, 0.0, 0.0};
+    double t[3] = {0.0, 0.0, 0.0};
+    limitWire->GetCurves()[i2]->Evaluate(contacts.parameters2.front(), q, t);
+    const Krx3DPoint at(q);
+    Krx3DPoint foot;
+    Krx3DVector n;
+    (side == 1 ? support1 : support2)->ClosestPoint(at, &foot, &n, 0.0);
+    Krx3DVector normal = Krx3DVector(t).Cross(n);
+    if (normal.Length() <= 0.0) {
+        return false;
+    }
+    normal.Normalize();
+    if (normal.Dot(Krx3DVector(d)) > 0.0) {
+        normal = -normal;
+    }
+    if (!flag) {
+        normal = -normal;
+    }
+    plane = KrxMatPlane(at, normal);
+    return true;
 }
 
 namespace {
