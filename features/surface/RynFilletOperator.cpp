@@ -18,6 +18,7 @@
 #include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
+#include "operators/base/HevKrProjectionTopOperator.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -888,12 +889,59 @@ void RynFilletOperator::AreInputsFree(bool& free1, bool& free2) {
     free2 = info2 && manager.FindFeature(info2.Get()) == nullptr;
 }
 
+HevKrRefPtr<HevKrTopObject> RynFilletOperator::ProjectOntoInput(const HevKrRefPtr<HevKrTopObject>& object,
+                                                             const char16_t* input) {
+    HevKrRefPtr<HevKrTopObject> support = InputObject(input);
+    const HevKrParList* list = GetParameterList();
+    if (!object || !support || list == nullptr) {
+        return object;
+    }
+    HevKrRefPtr<HevKrProjectionTopOperator> projection;
+    CreateProjectionTopOperator(projection, GetConfig().Get());
+    if (!projection) {
+        return object;
+    }
+    auto journal = HevKrMakeRef<HevKrJournal>();
+    projection->SetInput(object.Get(), support.Get(), journal.Get());
+    projection->SetProjectionMode(true, true, Krx3DDirection(), true, 0, 6, true);
+    const double approximation = list->GetDouble(HevKrWString(u"ApproxTolerance"));
+    const double normal = list->GetDouble(HevKrWString(u"NewNormalTolerance"));
+    projection->SetTolerances(approximation, approximation, list->GetDouble(HevKrWString(u"SegmentTolerance")), normal,
+                              normal, 0.0001, true, true, false);
+    projection->SetDisplayTangentDeviation(false, false);
+    HevKrRefPtr<HevKrTopObject> projected;
+    if (!projection->Run(projected) || !projected) {
+        return object;
+    }
+    return projected;
+}
+
+HevKrRefPtr<HevKrFeatureInfo> RynFilletOperator::GetSupportFeatureInfo(int side) {
+    HevKrRefPtr<HevKrFeatureInfo> out;
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    if (!m_topOperator || !document || (side != 1 && side != 2)) {
+        return out;
+    }
+    HevKrRefPtr<HevKrTopObject> curves[2];
+    m_topOperator->GetSupports(curves[0], curves[1], true);
+    if (!curves[side - 1]) {
+        return out;
+    }
+    HevKrRefPtr<HevKrTopObject> projected = ProjectOntoInput(curves[side - 1], side == 1 ? u"Surface1" : u"Surface2");
+    HevKrModificationList changes;
+    if (!document->SaveResultNoTransaction(projected.Get(), out, changes, 0)) {
+        out.Reset();
+    }
+    return out;
+}
+
 void RynFilletOperator::UpdateTraceCurves() {
     HevKrParList* list = GetParameterList();
     if (list == nullptr) {
         return;
     }
     const char16_t* names[2] = {u"TraceCurve1", u"TraceCurve2"};
+    const char16_t* surfaces[2] = {u"Surface1", u"Surface2"};
     HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
     if (!list->GetBool(HevKrWString(u"CreateTraceCurves"))) {
         for (const char16_t* name : names) {
@@ -920,14 +968,15 @@ void RynFilletOperator::UpdateTraceCurves() {
         if (!curves[side] || input == nullptr) {
             continue;
         }
+        HevKrRefPtr<HevKrTopObject> projected = ProjectOntoInput(curves[side], surfaces[side]);
         HevKrRefPtr<HevKrFeatureInfo> existing = FirstInfo(names[side]);
-        if (existing) {
-            document->ReplaceResultGeometry(existing.Get(), curves[side].Get());
+        if (existing && !existing->IsDeleted()) {
+            document->ReplaceResultGeometry(existing.Get(), projected.Get());
             continue;
         }
         HevKrRefPtr<HevKrFeatureInfo> created;
         HevKrModificationList changes;
-        if (document->SaveResultNoTransaction(curves[side].Get(), created, changes, 0) && created) {
+        if (document->SaveResultNoTransaction(projected.Get(), created, changes, 0) && created) {
             input->SetFeatureInfos({created});
         }
     }

@@ -79,6 +79,12 @@ public:
 
     // ---- result objects ----
     void UpdateTraceCurves();
+    // The object projected normally onto the input surface's topology; the
+    // object itself when the input has none or nothing comes out.
+    HevKrRefPtr<HevKrTopObject> ProjectOntoInput(const HevKrRefPtr<HevKrTopObject>& object, const char16_t* input);
+    // A new document object made from the side's contact curve projected
+    // onto its input surface; empty without one. Each call adds an object.
+    HevKrRefPtr<HevKrFeatureInfo> GetSupportFeatureInfo(int side);
     void GetInputSurfaceInfos(HevKrRefPtr<HevKrFeatureInfo>& surface1, HevKrRefPtr<HevKrFeatureInfo>& surface2);
     void AreInputsFree(bool& free1, bool& free2);
 

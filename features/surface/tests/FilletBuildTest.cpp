@@ -9,6 +9,7 @@
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
 #include "topology/HevKrJournal.h"
+#include "topology/HevKrTopBody.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +37,18 @@ public:
         }
         filletResult = body;
         assembledResult = body;
+        support1TrimWire = contact1;
+        support2TrimWire = contact2;
+        support1Trimmed = trimmed1;
+        support2Trimmed = trimmed2;
         return true;
     }
 
     HevKrRefPtr<HevKrTopObject> body;
+    HevKrRefPtr<HevKrTopObject> contact1;
+    HevKrRefPtr<HevKrTopObject> contact2;
+    HevKrRefPtr<HevKrTopObject> trimmed1;
+    HevKrRefPtr<HevKrTopObject> trimmed2;
     int results = 1000000;
     int runs = 0;
     int trim = 0;
@@ -114,6 +123,32 @@ protected:
     }
 
     static HevKrParList* List(RynFilletOperator& op) { return op.GetParameterList(); }
+
+    HevKrRefPtr<HevKrTopObject> LineBody(const ON_3dPoint& a, const ON_3dPoint& b) {
+        return HevKrFeatureInfo::FromObject(AddLine(a, b))->GetTopObject();
+    }
+
+    // The objects the input references, live or not.
+    static std::vector<HevKrRefPtr<HevKrFeatureInfo>> Referenced(RynFilletOperator& op, const char16_t* name) {
+        return op.FindInput(name)->GetFeatureInfos(false, false);
+    }
+
+    // Largest distance of the object's middle point to the body.
+    static double MiddleOff(const HevKrRefPtr<HevKrFeatureInfo>& info, const HevKrRefPtr<HevKrTopObject>& on) {
+        if (!info) {
+            return 1e9;
+        }
+        HevKrRefPtr<HevKrTopObject> object = info->GetTopObject();
+        auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
+        auto* target = dynamic_cast<HevKrTopBody*>(on.Get());
+        if (body == nullptr || target == nullptr) {
+            return 1e9;
+        }
+        Krx3DPoint middle;
+        Krx3DVector direction;
+        body->GetMidPoint(middle, direction);
+        return target->ClosestPoint(middle, nullptr, nullptr, 0.0);
+    }
 };
 
 TEST_F(FilletBuildTest, AValidRunIsResultZero) {
@@ -353,6 +388,72 @@ TEST_F(FilletBuildTest, RadiiAndToolsThatCannotBeBuiltAnswer3) {
         EXPECT_FALSE(op->GetResult()) << c.what;
         EXPECT_EQ(CountOf(QueuedIds(), "InternalError"), 1) << c.what;
     }
+}
+
+TEST_F(FilletBuildTest, TraceCurvesFollowTheirSwitch) {
+    HevKrRefPtr<TestFillet> op = Make();
+    op->scripted->contact1 = LineBody(ON_3dPoint(5, -5, 0), ON_3dPoint(5, 5, 0));
+    op->scripted->contact2 = LineBody(ON_3dPoint(0, -5, 5), ON_3dPoint(0, 5, 5));
+    List(*op)->SetBool(HevKrWString(u"CreateTraceCurves"), true);
+    ASSERT_EQ(op->Execute(1), 0);
+    const auto first1 = Referenced(*op, u"TraceCurve1");
+    const auto first2 = Referenced(*op, u"TraceCurve2");
+    ASSERT_EQ(first1.size(), 1u);
+    ASSERT_EQ(first2.size(), 1u);
+    // Each trace curve lies on its own support.
+    EXPECT_LT(MiddleOff(first1[0], op->InputObject(u"Surface1")), 1e-6);
+    EXPECT_LT(MiddleOff(first2[0], op->InputObject(u"Surface2")), 1e-6);
+
+    // Switched off: both objects go and both inputs are emptied.
+    List(*op)->SetBool(HevKrWString(u"CreateTraceCurves"), false);
+    ASSERT_EQ(op->Execute(1), 0);
+    EXPECT_TRUE(Referenced(*op, u"TraceCurve1").empty());
+    EXPECT_TRUE(Referenced(*op, u"TraceCurve2").empty());
+    EXPECT_TRUE(first1[0]->IsDeleted());
+    EXPECT_TRUE(first2[0]->IsDeleted());
+
+    // On again: new objects, referenced.
+    List(*op)->SetBool(HevKrWString(u"CreateTraceCurves"), true);
+    ASSERT_EQ(op->Execute(1), 0);
+    const auto again = Referenced(*op, u"TraceCurve1");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_FALSE(again[0]->IsDeleted());
+    EXPECT_NE(again[0]->GetObject(), first1[0]->GetObject());
+    // A rebuild with the switch on replaces the geometry in place.
+    ASSERT_EQ(op->Execute(1), 0);
+    ASSERT_EQ(Referenced(*op, u"TraceCurve1").size(), 1u);
+    EXPECT_FALSE(Referenced(*op, u"TraceCurve1")[0]->IsDeleted());
+}
+
+TEST_F(FilletBuildTest, SeparateTrimmedSupportsStayOnlyWithoutModifiedReferences) {
+    HevKrRefPtr<TestFillet> op = Make();
+    op->scripted->trimmed1 = op->InputObject(u"Surface1");
+    op->scripted->trimmed2 = op->InputObject(u"Surface2");
+    op->scripted->trim = 3;
+    List(*op)->SetBool(HevKrWString(u"DisassembleResult"), true);
+    // An edited feature keeps "ModifyReferences" off.
+    op->SetEditFlag(true);
+    ASSERT_EQ(op->Execute(1), 0);
+    EXPECT_FALSE(List(*op)->GetBool(HevKrWString(u"ModifyReferences")));
+    const auto kept1 = Referenced(*op, u"TrimmedSupport1");
+    const auto kept2 = Referenced(*op, u"TrimmedSupport2");
+    ASSERT_EQ(kept1.size(), 1u);
+    ASSERT_EQ(kept2.size(), 1u);
+    EXPECT_FALSE(kept1[0]->IsDeleted());
+    EXPECT_LT(MiddleOff(kept1[0], op->InputObject(u"Surface1")), 1e-6);
+    // A rebuild reuses the objects.
+    ASSERT_EQ(op->Execute(1), 0);
+    ASSERT_EQ(Referenced(*op, u"TrimmedSupport1").size(), 1u);
+
+    // With references modified in place the separate supports go.
+    op->SetEditFlag(false);
+    ASSERT_EQ(op->Execute(1), 0);
+    EXPECT_TRUE(List(*op)->GetBool(HevKrWString(u"ModifyReferences")));
+    EXPECT_TRUE(Referenced(*op, u"TrimmedSupport1").empty());
+    EXPECT_TRUE(Referenced(*op, u"TrimmedSupport2").empty());
+    EXPECT_TRUE(Referenced(*op, u"TrimmedSupport1").empty());
+    const auto after = HevKrFeatureInfo::FromObject(kept1[0]->GetObject());
+    EXPECT_TRUE(kept1[0]->IsDeleted() || after->IsDeleted());
 }
 
 }  // namespace
