@@ -5,7 +5,11 @@
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrException.h"
 #include "framework/HevKrParValue.h"
+#include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxWire.h"
+#include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "model/document/HevKrDocumentEventWatcher.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -14,6 +18,7 @@
 #include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
+#include "operators/base/HevKrProjectionTopOperator.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -285,7 +290,7 @@ HevKrRefPtr<HevKrTopObject> RynFilletOperator::InputObject(const char16_t* name)
         return HevKrRefPtr<HevKrTopObject>();
     }
     HevKrRefPtr<HevKrTopObject> object = input->GetTopObject(0);
-    if (object && !object->IsValid()) {
+    if (!object || !object->IsValid()) {
         input->RestoreBReps();
         object = input->GetTopObject(0);
     }
@@ -365,7 +370,7 @@ bool RynFilletOperator::ProjectOntoSpine(const Krx3DPoint& point, double& parame
     KrxWire* wire = m_topOperator->spineWire.Get();
     const double length = wire->GetEndParameter();
     double w = 0.0;
-    if (!(length > 0.0) || wire->DistanceAndParameter(point, w) < 0.0) {
+    if (!(length > 0.001) || wire->DistanceAndParameter(point, w) < 0.0) {
         return false;
     }
     parameter = std::min(1.0, std::max(0.0, w / length));
@@ -686,25 +691,94 @@ void RynFilletOperator::ComputeFillet(int mode) {
     top->Run(trimStatus);
 }
 
-HevKrRefPtr<HevKrTopObject> RynFilletOperator::CreateDefaults(
-    const HevKrRefPtr<HevKrTopObject>& support1, const HevKrRefPtr<HevKrTopObject>& support2,
-    const HevKrRefPtr<HevKrTopObject>& holdCurve1, const HevKrRefPtr<HevKrTopObject>& holdCurve2,
-    HevKrRefPtr<HevKrTopObject> spine, bool modeFlag, bool implicitSpineWanted, bool implicitSpineFlag,
-    int& orientation1, int& orientation2, double startRadius, double endRadius, unsigned char& flagByte,
-    std::vector<KrxToolData>& tools, bool spineChecks) {
-    HevKrRefPtr<HevKrTopObject> result;
-    flagByte = 0;
+void RynFilletOperator::ResetTopCaches() {
+    if (m_topOperator) {
+        m_topOperator->ClearSupportData();
+        m_topOperator->holdCurve1PCurves.clear();
+        m_topOperator->holdCurve2PCurves.clear();
+        m_topOperator->filletResult.Reset();
+        m_topOperator->assembledResult.Reset();
+    }
+}
+
+void RynFilletOperator::CheckSpine(const std::vector<double>& radii) {
+    if (!m_topOperator) {
+        return;
+    }
+    int tangentErrors = 0;
+    double curvature = 0.0;
+    Krx3DPoint at;
+    m_topOperator->GetSpineCheck(tangentErrors, curvature, at);
+    if (tangentErrors > 0) {
+        PostErrorMessage("SpineHasTangentErrors", "ZorFilletDlgWnd", 2);
+    }
+    const double smallest = curvature > 1e-8 ? 1.0 / curvature : 1e8;
+    for (double r : radii) {
+        if (r > smallest) {
+            at.ShowTmpNumber(curvature, 1, 0, 4, nullptr, 5.0);
+            PostErrorMessage("SpineCurvatureViolation", "ZorFilletDlgWnd", 2);
+            break;
+        }
+    }
+}
+
+bool RynFilletOperator::ComputeDefaultToolPositions(bool& flag, KrxToolData placements[4]) {
+    HevKrRefPtr<HevKrTopObject> copy;
+    if (m_topOperator) {
+        m_topOperator->GetResult(copy);
+    }
+    auto* body = dynamic_cast<HevKrTopBody*>(copy.Get());
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    if (body != nullptr) {
+        body->GetSurfaces(surfaces);
+    }
+    if (surfaces.empty() || !surfaces.front()) {
+        return false;
+    }
+    // The fillet runs along u: its start and end sections are the first
+    // surface's u = u0 and the last surface's u = u1 boundary; the two
+    // further places are the middle of the first and of the last surface.
+    auto place = [](KrxNurbsDiPar& surface, double fu, double fv, KrxToolData& out) {
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        surface.GetDomain(u0, u1, v0, v1);
+        const double at[2] = {u0 + fu * (u1 - u0), v0 + fv * (v1 - v0)};
+        Krx3DPoint point;
+        surface.EvaluatePointTo(at, point);
+        out.point = point;
+        Krx3DVector normal;
+        surface.EvaluateNormal(at, normal);
+        out.direction = normal;
+        out.flag = 1;
+    };
+    place(*surfaces.front(), 0.0, 0.5, placements[0]);
+    place(*surfaces.back(), 1.0, 0.5, placements[1]);
+    place(*surfaces.front(), 0.5, 0.5, placements[2]);
+    place(*surfaces.back(), 0.5, 0.5, placements[3]);
+    flag = true;
+    return true;
+}
+
+void RynFilletOperator::CreateDefaults(HevKrRefPtr<HevKrTopObject>& result, const HevKrRefPtr<HevKrTopObject>& support1,
+                                       const HevKrRefPtr<HevKrTopObject>& support2,
+                                       const HevKrRefPtr<HevKrTopObject>& holdCurve1,
+                                       const HevKrRefPtr<HevKrTopObject>& holdCurve2, HevKrRefPtr<HevKrTopObject> spine,
+                                       bool skipSpineChecks, bool variable, bool /*inputsChanged*/, int& orientation1,
+                                       int& orientation2, double /*radius1*/, double /*radius2*/, bool& toolsFlag,
+                                       std::vector<KrxToolData>& tools, bool& singleSpan, bool clearDisplay,
+                                       const Krx3DPoint* /*pick1*/, const Krx3DPoint* /*pick2*/) {
+    // The form of the base: the supports' representative placements and the
+    // current result; the revision adds the pick points, the preview tools
+    // and the implicit spine.
+    result.Reset();
+    toolsFlag = false;
+    singleSpan = false;
     const HevKrParList* list = GetParameterList();
     if (list == nullptr) {
-        return result;
+        return;
     }
-    (void)implicitSpineWanted;
-    (void)implicitSpineFlag;
-    (void)startRadius;
-    (void)endRadius;
+    (void)variable;
     try {
-        const bool newAlgorithm = list->GetBool(HevKrWString(u"NewAlgorithm"));
-        if (spineChecks) {
+        if (clearDisplay) {
             if (HevKrTmpDataContainer* display = HevKrTmpDataContainer::GetInstance()) {
                 display->Clear(true, false);
                 display->NotifyModified();
@@ -712,39 +786,26 @@ HevKrRefPtr<HevKrTopObject> RynFilletOperator::CreateDefaults(
         }
         HevKrTopFilletOperator* top = m_topOperator.Get();
         if (top != nullptr) {
-            top->SetJournal(newAlgorithm ? HevKrMakeRef<HevKrJournal>() : GetJournal());
+            top->SetJournal(HevKrRefPtr<HevKrJournal>());
             top->SetSupportSurfaces(list->GetInt(HevKrWString(u"Support1CreationMode")), support1, holdCurve1,
                                     list->GetInt(HevKrWString(u"Support2CreationMode")), support2, holdCurve2,
-                                    !newAlgorithm, nullptr);
+                                    false, nullptr);
             top->SetInput(spine);
+            top->SetSupports(holdCurve1, holdCurve2);
         }
         std::vector<double> parameters;
         std::vector<double> radii;
         GetRadiusLaw(parameters, radii);
+        if (!skipSpineChecks && clearDisplay && spine) {
+            CheckSpine(radii);
+        }
         if (orientation1 != -1 && orientation1 != 1) {
             orientation1 = 0;
         }
         if (orientation2 != -1 && orientation2 != 1) {
             orientation2 = 0;
         }
-        if (newAlgorithm && top != nullptr) {
-            top->SetSupports(holdCurve1, holdCurve2);
-            if (!modeFlag && spineChecks && spine) {
-                int tangentErrors = 0;
-                double curvature = 0.0;
-                Krx3DPoint at;
-                top->GetSpineCheck(tangentErrors, curvature, at);
-                if (tangentErrors > 0) {
-                    PostErrorMessage("SpineHasTangentErrors", "ZorFilletDlgWnd", 2);
-                }
-                const double smallest = curvature > 1e-8 ? 1.0 / curvature : 1e8;
-                for (double r : radii) {
-                    if (r > smallest) {
-                        PostErrorMessage("SpineCurvatureViolation", "ZorFilletDlgWnd", 2);
-                        break;
-                    }
-                }
-            }
+        if (top != nullptr) {
             if (orientation1 == 0 || orientation2 == 0) {
                 top->ComputeOrientations(orientation1, orientation2);
             }
@@ -765,10 +826,8 @@ HevKrRefPtr<HevKrTopObject> RynFilletOperator::CreateDefaults(
         appendSupport(support1, orientation1);
         appendSupport(support2, orientation2);
     } catch (const HevKrException&) {
-        // A geometry failure leaves the result and the tools as far as they
-        // came.
+        // A geometry failure leaves the outputs as far as they came.
     }
-    return result;
 }
 
 int RynFilletOperator::Execute(int mode) {
@@ -830,12 +889,59 @@ void RynFilletOperator::AreInputsFree(bool& free1, bool& free2) {
     free2 = info2 && manager.FindFeature(info2.Get()) == nullptr;
 }
 
+HevKrRefPtr<HevKrTopObject> RynFilletOperator::ProjectOntoInput(const HevKrRefPtr<HevKrTopObject>& object,
+                                                             const char16_t* input) {
+    HevKrRefPtr<HevKrTopObject> support = InputObject(input);
+    const HevKrParList* list = GetParameterList();
+    if (!object || !support || list == nullptr) {
+        return object;
+    }
+    HevKrRefPtr<HevKrProjectionTopOperator> projection;
+    CreateProjectionTopOperator(projection, GetConfig().Get());
+    if (!projection) {
+        return object;
+    }
+    auto journal = HevKrMakeRef<HevKrJournal>();
+    projection->SetInput(object.Get(), support.Get(), journal.Get());
+    projection->SetProjectionMode(true, true, Krx3DDirection(), true, 0, 6, true);
+    const double approximation = list->GetDouble(HevKrWString(u"ApproxTolerance"));
+    const double normal = list->GetDouble(HevKrWString(u"NewNormalTolerance"));
+    projection->SetTolerances(approximation, approximation, list->GetDouble(HevKrWString(u"SegmentTolerance")), normal,
+                              normal, 0.0001, true, true, false);
+    projection->SetDisplayTangentDeviation(false, false);
+    HevKrRefPtr<HevKrTopObject> projected;
+    if (!projection->Run(projected) || !projected) {
+        return object;
+    }
+    return projected;
+}
+
+HevKrRefPtr<HevKrFeatureInfo> RynFilletOperator::GetSupportFeatureInfo(int side) {
+    HevKrRefPtr<HevKrFeatureInfo> out;
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    if (!m_topOperator || !document || (side != 1 && side != 2)) {
+        return out;
+    }
+    HevKrRefPtr<HevKrTopObject> curves[2];
+    m_topOperator->GetSupports(curves[0], curves[1], true);
+    if (!curves[side - 1]) {
+        return out;
+    }
+    HevKrRefPtr<HevKrTopObject> projected = ProjectOntoInput(curves[side - 1], side == 1 ? u"Surface1" : u"Surface2");
+    HevKrModificationList changes;
+    if (!document->SaveResultNoTransaction(projected.Get(), out, changes, 0)) {
+        out.Reset();
+    }
+    return out;
+}
+
 void RynFilletOperator::UpdateTraceCurves() {
     HevKrParList* list = GetParameterList();
     if (list == nullptr) {
         return;
     }
     const char16_t* names[2] = {u"TraceCurve1", u"TraceCurve2"};
+    const char16_t* surfaces[2] = {u"Surface1", u"Surface2"};
     HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
     if (!list->GetBool(HevKrWString(u"CreateTraceCurves"))) {
         for (const char16_t* name : names) {
@@ -862,14 +968,15 @@ void RynFilletOperator::UpdateTraceCurves() {
         if (!curves[side] || input == nullptr) {
             continue;
         }
+        HevKrRefPtr<HevKrTopObject> projected = ProjectOntoInput(curves[side], surfaces[side]);
         HevKrRefPtr<HevKrFeatureInfo> existing = FirstInfo(names[side]);
-        if (existing) {
-            document->ReplaceResultGeometry(existing.Get(), curves[side].Get());
+        if (existing && !existing->IsDeleted()) {
+            document->ReplaceResultGeometry(existing.Get(), projected.Get());
             continue;
         }
         HevKrRefPtr<HevKrFeatureInfo> created;
         HevKrModificationList changes;
-        if (document->SaveResultNoTransaction(curves[side].Get(), created, changes, 0) && created) {
+        if (document->SaveResultNoTransaction(projected.Get(), created, changes, 0) && created) {
             input->SetFeatureInfos({created});
         }
     }
@@ -927,16 +1034,116 @@ bool RynFilletOperator::ComputeCutPlane(const HevKrRefPtr<HevKrTopObject>& limit
                                         const HevKrRefPtr<HevKrTopObject>& wire2,
                                         const HevKrRefPtr<HevKrTopObject>& body1,
                                         const HevKrRefPtr<HevKrTopObject>& body2, KrxMatPlane& plane) {
-    // The plane needs the wire-to-wire distance of the kernel queries,
-    // which this build does not offer yet: no plane is made.
-    (void)limit;
-    (void)flag;
-    (void)wire1;
-    (void)wire2;
-    (void)body1;
-    (void)body2;
-    (void)plane;
-    return false;
+    auto* limitBody = dynamic_cast<HevKrTopBody*>(limit.Get());
+    auto* contactBody1 = dynamic_cast<HevKrTopBody*>(wire1.Get());
+    auto* contactBody2 = dynamic_cast<HevKrTopBody*>(wire2.Get());
+    auto* support1 = dynamic_cast<HevKrTopBody*>(body1.Get());
+    auto* support2 = dynamic_cast<HevKrTopBody*>(body2.Get());
+    if (limitBody == nullptr || contactBody1 == nullptr || contactBody2 == nullptr || support1 == nullptr ||
+        support2 == nullptr) {
+        return false;
+    }
+    HevKrRefPtr<KrxWire> contact[2];
+    contactBody1->GetOrientedEdgeWire(contact[0]);
+    contactBody2->GetOrientedEdgeWire(contact[1]);
+    if (!contact[0] || !contact[1]) {
+        return false;
+    }
+    constexpr double kContact = 0.001;
+    constexpr double kAngle = 0.00872664626;
+    HevKrRefPtr<KrxWire> limitWire;
+    KrxWireContacts contacts;
+    int side = 0;
+    const int kind = limitBody->GetDimensionKind();
+    if (kind == 1) {
+        limitBody->GetOrientedEdgeWire(limitWire);
+        if (!limitWire) {
+            return false;
+        }
+        for (int s = 0; s < 2 && side == 0; ++s) {
+            KrxWireContacts found;
+            const double d = WireWireDistance(contact[s].Get(), limitWire.Get(), found, kContact, false, 0.0, 0.0,
+                                              kAngle);
+            if (d >= 0.0 && d < kContact) {
+                side = s + 1;
+                contacts = found;
+            }
+        }
+    } else if (kind == 2) {
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        limitBody->GetOuterLoopEdges(edges);
+        double best = 1e59;
+        HevKrRefPtr<KrxCurve> bestCurve;
+        int bestSide = 0;
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            if (!edge) {
+                continue;
+            }
+            HevKrRefPtr<KrxCurve> curve;
+            edge->GetKernelCurve(curve, true, false, 0, 0.001);
+            if (!curve) {
+                continue;
+            }
+            Krx3DPoint middle;
+            edge->GetMidPointAndTangent(middle);
+            const double d1 = support1->ClosestPoint(middle, nullptr, nullptr, 0.0);
+            const double d2 = support2->ClosestPoint(middle, nullptr, nullptr, 0.0);
+            if (d1 >= 0.0 && d1 < best) {
+                best = d1;
+                bestCurve = curve;
+                bestSide = 1;
+            }
+            if (d2 >= 0.0 && d2 < best) {
+                best = d2;
+                bestCurve = curve;
+                bestSide = 2;
+            }
+        }
+        if (!bestCurve) {
+            return false;
+        }
+        limitWire = HevKrMakeRef<KrxWire>(bestCurve);
+        KrxWireContacts found;
+        const double d = WireWireDistance(contact[bestSide - 1].Get(), limitWire.Get(), found, kContact, false, 0.0,
+                                          0.0, kAngle);
+        if (d >= 0.0 && d < kContact) {
+            side = bestSide;
+            contacts = found;
+        }
+    }
+    if (side == 0 || contacts.curves1.empty()) {
+        return false;
+    }
+    KrxWire* own = contact[side - 1].Get();
+    const int i1 = contacts.curves1.front();
+    const int i2 = contacts.curves2.front();
+    if (i1 < 0 || i1 >= static_cast<int>(own->GetCurves().size()) || i2 < 0 ||
+        i2 >= static_cast<int>(limitWire->GetCurves().size())) {
+        return false;
+    }
+    double p[3] = {0.0, 0.0, 0.0};
+    double d[3] = {0.0, 0.0, 0.0};
+    own->GetCurves()[i1]->Evaluate(contacts.parameters1.front(), p, d);
+    double q[3] = {0.0, 0.0, 0.0};
+    double t[3] = {0.0, 0.0, 0.0};
+    limitWire->GetCurves()[i2]->Evaluate(contacts.parameters2.front(), q, t);
+    const Krx3DPoint at(q);
+    Krx3DPoint foot;
+    Krx3DVector n;
+    (side == 1 ? support1 : support2)->ClosestPoint(at, &foot, &n, 0.0);
+    Krx3DVector normal = Krx3DVector(t).Cross(n);
+    if (normal.Length() <= 0.0) {
+        return false;
+    }
+    normal.Normalize();
+    if (normal.Dot(Krx3DVector(d)) > 0.0) {
+        normal = -normal;
+    }
+    if (!flag) {
+        normal = -normal;
+    }
+    plane = KrxMatPlane(at, normal);
+    return true;
 }
 
 namespace {
@@ -995,4 +1202,9 @@ void RynFilletOperator::ApplyTrim(int option) {
             ApplyInputVisibility(input);
         }
     }
+}
+
+void RynFilletOperator::ComputeDomain(int /*index*/) {
+    // The domain selection belongs to the revision, which configures the
+    // topology operator as its build does.
 }

@@ -47,15 +47,18 @@ public:
 
     // ---- operations of the fillet, in slot order ----
     virtual void ReleasePreparedSupports();
-    virtual HevKrRefPtr<HevKrTopObject> CreateDefaults(const HevKrRefPtr<HevKrTopObject>& support1,
-                                                       const HevKrRefPtr<HevKrTopObject>& support2,
-                                                       const HevKrRefPtr<HevKrTopObject>& holdCurve1,
-                                                       const HevKrRefPtr<HevKrTopObject>& holdCurve2,
-                                                       HevKrRefPtr<HevKrTopObject> spine, bool modeFlag,
-                                                       bool implicitSpineWanted, bool implicitSpineFlag,
-                                                       int& orientation1, int& orientation2, double startRadius,
-                                                       double endRadius, unsigned char& flagByte,
-                                                       std::vector<KrxToolData>& tools, bool spineChecks);
+    // Prepares the topology operator from the dialog's selection without
+    // running the fillet: the preview result, the side orientations (0 when
+    // unknown, filled here) and the placements of the dialog's 3D tools (one
+    // per support, then four along the fillet when a preview exists).
+    virtual void CreateDefaults(HevKrRefPtr<HevKrTopObject>& result, const HevKrRefPtr<HevKrTopObject>& support1,
+                                const HevKrRefPtr<HevKrTopObject>& support2,
+                                const HevKrRefPtr<HevKrTopObject>& holdCurve1,
+                                const HevKrRefPtr<HevKrTopObject>& holdCurve2, HevKrRefPtr<HevKrTopObject> spine,
+                                bool skipSpineChecks, bool variable, bool inputsChanged, int& orientation1,
+                                int& orientation2, double radius1, double radius2, bool& toolsFlag,
+                                std::vector<KrxToolData>& tools, bool& singleSpan, bool clearDisplay,
+                                const Krx3DPoint* pick1, const Krx3DPoint* pick2);
     virtual HevKrRefPtr<HevKrTopObject> GetSpineObject();
     virtual void GetRadiusLaw(std::vector<double>& parameters, std::vector<double>& radii);
     virtual void GetPreparedSupports(HevKrRefPtr<HevKrTopObject>& support1, HevKrRefPtr<HevKrTopObject>& support2);
@@ -64,6 +67,9 @@ public:
     virtual int RemoveTool(int index);
     virtual bool RepositionTools(bool publish);
     virtual void ComputeFillet(int mode);
+    // Configures the topology operator like a build and restricts it to the
+    // index-th fillet domain; nothing without a topology operator.
+    virtual void ComputeDomain(int index);
     virtual void ShowSegments();
     virtual void UpdateTrimmedSupports(int flag);
     virtual bool ComputeCutPlane(const HevKrRefPtr<HevKrTopObject>& limit, bool flag,
@@ -73,6 +79,12 @@ public:
 
     // ---- result objects ----
     void UpdateTraceCurves();
+    // The object projected normally onto the input surface's topology; the
+    // object itself when the input has none or nothing comes out.
+    HevKrRefPtr<HevKrTopObject> ProjectOntoInput(const HevKrRefPtr<HevKrTopObject>& object, const char16_t* input);
+    // A new document object made from the side's contact curve projected
+    // onto its input surface; empty without one. Each call adds an object.
+    HevKrRefPtr<HevKrFeatureInfo> GetSupportFeatureInfo(int side);
     void GetInputSurfaceInfos(HevKrRefPtr<HevKrFeatureInfo>& surface1, HevKrRefPtr<HevKrFeatureInfo>& surface2);
     void AreInputsFree(bool& free1, bool& free2);
 
@@ -106,6 +118,15 @@ protected:
     // The parameters of the fillet template, in table order.
     static void AddTemplateParameters(HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list, int mode);
     void HandOverCommonSettings(bool swapped);
+    // Posts the spine warnings: kinks, and the first law radius above the
+    // spine's smallest radius of curvature (shown at its point).
+    void CheckSpine(const std::vector<double>& radii);
+    // The four default placements along the fillet from the topology
+    // operator's copy of its last fillet surfaces; false without one.
+    bool ComputeDefaultToolPositions(bool& flag, KrxToolData placements[4]);
+    // Releases what the topology operator keeps from its last preparation:
+    // prepared supports, hold-curve data, results.
+    void ResetTopCaches();
     void SetOvercrowningFromList();
     void ResetResultValues();
 
@@ -129,6 +150,31 @@ public:
     void GetTopOperatorResult(HevKrRefPtr<HevKrTopObject>& out) override;
     bool CreateTopOperator() override;
     void GetRadiusLaw(std::vector<double>& parameters, std::vector<double>& radii) override;
+    void CreateDefaults(HevKrRefPtr<HevKrTopObject>& result, const HevKrRefPtr<HevKrTopObject>& support1,
+                        const HevKrRefPtr<HevKrTopObject>& support2, const HevKrRefPtr<HevKrTopObject>& holdCurve1,
+                        const HevKrRefPtr<HevKrTopObject>& holdCurve2, HevKrRefPtr<HevKrTopObject> spine,
+                        bool skipSpineChecks, bool variable, bool inputsChanged, int& orientation1, int& orientation2,
+                        double radius1, double radius2, bool& toolsFlag, std::vector<KrxToolData>& tools,
+                        bool& singleSpan, bool clearDisplay, const Krx3DPoint* pick1,
+                        const Krx3DPoint* pick2) override;
+    void ComputeDomain(int index) override;
+    // The replacements of the trimmed supports: per support input, its host
+    // objects and one replacement per object, paired by index (the
+    // representation replaces each object's geometry by its replacement).
+    void GetSupportInputs(InfoList& references1, TopObjectList& objects1, InfoList& references2,
+                          TopObjectList& objects2) override;
+    // One host object whose faces the fillet used only in part: the trimmed
+    // support joined with the object's untouched faces; empty when no face
+    // had to be added or the join failed.
+    virtual void AddUntouchedFaces(const HevKrRefPtr<HevKrFeatureInfo>& info, const HevKrRefPtr<HevKrTopObject>& used,
+                                   const HevKrRefPtr<HevKrTopObject>& trimmed, HevKrRefPtr<HevKrTopObject>& out,
+                                   double distanceTolerance, double joinTolerance);
+    // Several single-face host objects: per object the faces of the trimmed
+    // support lying on it; nothing unless the trimmed support has one face
+    // per object.
+    virtual void SplitTrimmedSupport(const InfoList& infos, const HevKrRefPtr<HevKrTopObject>& used,
+                                     const HevKrRefPtr<HevKrTopObject>& trimmed, TopObjectList& out,
+                                     double distanceTolerance, double joinTolerance);
 
     // Set by a command that edits the feature with this operator: the build
     // then leaves "ModifyReferences" as it is.
@@ -139,6 +185,10 @@ public:
     // The largest number of passes "EdgeFilletRunAll" may build: the number
     // of edges of the input plus one.
     int GetPassLimit() const { return m_passLimit; }
+    // False for radii that are not positive numbers, a form factor or chord
+    // that is none, or tools whose parameters do not rise strictly inside
+    // ["StartParameter", "EndParameter"] within [0, 1].
+    bool HasValidRadiusSettings();
 
 private:
     // One pass of the build; the run-all loop repeats it.

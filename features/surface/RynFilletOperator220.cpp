@@ -90,6 +90,37 @@ void RynFilletOperator220::GetRadiusLaw(std::vector<double>& parameters, std::ve
     }
 }
 
+bool RynFilletOperator220::HasValidRadiusSettings() {
+    const HevKrParList* list = GetParameterList();
+    if (list == nullptr) {
+        return false;
+    }
+    auto positive = [](double value) { return std::isfinite(value) && value > 0.0; };
+    const double start = list->GetDouble(HevKrWString(u"StartParameter"));
+    const double end = list->GetDouble(HevKrWString(u"EndParameter"));
+    if (!std::isfinite(start) || !std::isfinite(end) || start < 0.0 || end > 1.0 || !(start < end)) {
+        return false;
+    }
+    if (!positive(list->GetDouble(HevKrWString(u"Radius"))) || !positive(list->GetDouble(HevKrWString(u"Radius2")))) {
+        return false;
+    }
+    if (list->GetBool(HevKrWString(u"FormMode")) && !positive(list->GetDouble(HevKrWString(u"FormFactor")))) {
+        return false;
+    }
+    if (list->GetBool(HevKrWString(u"ChordalMode")) && !positive(list->GetDouble(HevKrWString(u"ChordalRadius")))) {
+        return false;
+    }
+    std::vector<double> parameters;
+    std::vector<double> radii;
+    GetRadiusLaw(parameters, radii);
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (!std::isfinite(parameters[i]) || !positive(radii[i]) || (i > 0 && !(parameters[i] > parameters[i - 1]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void RynFilletOperator220::PostBuildMessages(int mode, int k, bool t1, bool t2, bool hasSurface2, int c1, int c2,
                                              int arcMode, double normalTolerance, int polygonsNotOk, int patches,
                                              double internalNormal, double angleDeviation, int twists, int domains,
@@ -278,6 +309,12 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
     if (!skipped && !(surface1 && (surface2 || commandType == 1) && GetJournal())) {
         skipped = true;
     }
+    // Radii that are no lengths and tools out of order would leave the
+    // topology operator on the settings of the previous build: such a list
+    // is not built at all.
+    if (!skipped && !HasValidRadiusSettings()) {
+        skipped = true;
+    }
 
     HevKrRefPtr<HevKrTopObject> result;
     if (!skipped) {
@@ -432,10 +469,13 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
             if (swapped && (k == 1 || k == 2)) {
                 k = 3 - k;
             }
+            // A pass of a run-all sequence that gives nothing ends the
+            // sequence with the previous pass's result.
+            const bool runGaveResult = static_cast<bool>(result);
             if (!result && inRunAll) {
                 result = m_previousResult;
             }
-            if (result) {
+            if (runGaveResult) {
                 // 17. Boundary trims.
                 if (begBoundary || endBoundary) {
                     HevKrRefPtr<HevKrTopObject> contact1;

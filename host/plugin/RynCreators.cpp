@@ -1,5 +1,7 @@
 #include "host/plugin/RynCreators.h"
 
+#include "features/surface/RynBlendOperator.h"
+#include "features/surface/RynFilletOperator.h"
 #include "model/features/HevKrBuildOperator.h"
 
 namespace {
@@ -70,9 +72,33 @@ const RynTypeRow* FindByCode(const RynTypeRow (&rows)[N], int code) {
     return nullptr;
 }
 
-// The build operator of a code. The operator classes are not part of this
-// build yet, so every code creates none.
-HevKrRefPtr<HevKrBuildOperator> MakeOperatorForCode(int /*code*/) { return HevKrRefPtr<HevKrBuildOperator>(); }
+// The build operator of a feature code; null for the codes whose operator
+// is not in this build.
+HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
+    switch (code) {
+        case 3:
+            return HevKrRefPtr<HevKrBuildOperator>(MakeFilletOperator220(0));
+        case 10:
+            return HevKrRefPtr<HevKrBuildOperator>(MakeFilletOperator220(1));
+        case 4:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynBlendOperator>());
+        default:
+            return HevKrRefPtr<HevKrBuildOperator>();
+    }
+}
+
+// The analysis operators are not in this build yet: none is made.
+HevKrRefPtr<HevKrBuildOperator> MakeAnalysisOperator(int /*code*/) { return HevKrRefPtr<HevKrBuildOperator>(); }
+
+// The new operator gets its own copy of its type's parameter list.
+HevKrRefPtr<HevKrBuildOperator> WithParameterList(HevKrRefPtr<HevKrBuildOperator> op) {
+    if (op) {
+        HevKrRefPtr<HevKrParList> list;
+        op->CreateParameterList(list);
+        op->SetParameterList(list);
+    }
+    return op;
+}
 
 }  // namespace
 
@@ -92,7 +118,7 @@ const RynTypeRow* RynAnalysisTypeRows(std::size_t* count) {
 
 HevKrRefPtr<HevKrBuildOperator> RynFeatureCreator::CreateOperator(const HevKrWString& typeName) {
     const RynTypeRow* row = FindByName(kFeatureRows, typeName);
-    return row != nullptr ? MakeOperatorForCode(row->code) : HevKrRefPtr<HevKrBuildOperator>();
+    return row != nullptr ? WithParameterList(MakeFeatureOperator(row->code)) : HevKrRefPtr<HevKrBuildOperator>();
 }
 
 int RynFeatureCreator::GetTypeCode(const HevKrWString& typeName) {
@@ -119,7 +145,7 @@ int RynFeatureCreator::GetFlag(const HevKrWString& typeName) {
 
 HevKrRefPtr<HevKrBuildOperator> RynAnalysisCreator::CreateOperator(const HevKrWString& typeName) {
     const RynTypeRow* row = FindByName(kAnalysisRows, typeName);
-    return row != nullptr ? MakeOperatorForCode(row->code) : HevKrRefPtr<HevKrBuildOperator>();
+    return row != nullptr ? WithParameterList(MakeAnalysisOperator(row->code)) : HevKrRefPtr<HevKrBuildOperator>();
 }
 
 int RynAnalysisCreator::GetTypeCode(const HevKrWString& typeName) {

@@ -6,6 +6,7 @@
 //
 // The build operators belong to the feature-operator subsystems; a code whose
 // operator is not in this build creates none (null), like an unknown name.
+// A created operator comes with its own copy of its type's parameter list.
 #pragma once
 
 #include <cstddef>

@@ -334,6 +334,22 @@ TEST_F(FilletDocumentTest, SkippedBuildAnswers3AndReportsInUpdateMode) {
     }
 }
 
+TEST_F(FilletDocumentTest, ADeletedSupportIsAnInternalErrorOnUpdate) {
+    HevKrRefPtr<RynFilletOperator220> op = MakeWithList(0);
+    const CRhinoObject* first = AddBox();
+    Reference(*op, u"Surface1", first);
+    Reference(*op, u"Surface2", AddBox());
+    op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    op->CreateTopOperator();
+    ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(first)));
+    EXPECT_EQ(op->Execute(3), 3);
+    EXPECT_FALSE(op->GetResult());
+    EXPECT_EQ(CountOf(QueuedIds(), "InternalError"), 1);
+    // The list keeps the reference, so that an undo of the deletion can
+    // bring the fillet back.
+    EXPECT_EQ(op->GetInputCountOf(u"Surface1"), 1);
+}
+
 TEST_F(FilletDocumentTest, ThirdSupportForcesTangentContinuityWithAWarning) {
     HevKrRefPtr<RynFilletOperator220> op = MakeWithList(0);
     Reference(*op, u"Surface1", AddBox());

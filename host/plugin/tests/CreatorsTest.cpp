@@ -4,6 +4,8 @@
 #include <functional>
 #include <set>
 
+#include "features/surface/RynBlendOperator.h"
+#include "features/surface/RynFilletOperator.h"
 #include "host/plugin/RynCreators.h"
 #include "host/plugin/ZorCommandRegistration.h"
 #include "host/plugin/ZorPlugIn.h"
@@ -99,12 +101,41 @@ TEST(TypeTables, NamesCompareExactly) {
 TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
     RynFeatureCreator features;
     RynAnalysisCreator analyses;
+    // The fillet (surface and edge) and the blend are built; every other
+    // row answers null.
+    const std::set<int> built = {3, 4, 10};
     for (int code = 1; code <= 30; ++code) {
-        EXPECT_FALSE(features.CreateOperator(features.GetTypeName(code))) << code;
+        const HevKrWString name = features.GetTypeName(code);
+        HevKrRefPtr<HevKrBuildOperator> op = features.CreateOperator(name);
+        EXPECT_EQ(static_cast<bool>(op), built.count(code) == 1) << code;
+        if (op) {
+            // The operator reports the stored type and holds its own list.
+            EXPECT_EQ(op->GetFeatureType(), name) << code;
+            ASSERT_NE(op->GetParameterList(), nullptr) << code;
+            EXPECT_NE(op->GetParameterList(), features.CreateOperator(name)->GetParameterList());
+        }
     }
     for (int code = 1; code <= 7; ++code) {
         EXPECT_FALSE(analyses.CreateOperator(analyses.GetTypeName(code))) << code;
     }
+}
+
+TEST(TypeTables, FilletRowsMakeTheFilletOfTheirMode) {
+    RynFeatureCreator features;
+    const struct {
+        const char16_t* type;
+        int commandType;
+    } cases[] = {{u"HevKrXFillet", 0}, {u"HevKrXEdgeFillet", 1}};
+    for (const auto& c : cases) {
+        HevKrRefPtr<HevKrBuildOperator> op = features.CreateOperator(W(c.type));
+        ASSERT_TRUE(op);
+        EXPECT_TRUE(HevKrIsA<RynFilletOperator220>(op.Get()));
+        EXPECT_EQ(op->GetParameterList()->GetInt(W(u"FilletCmdType")), c.commandType);
+    }
+    EXPECT_TRUE(HevKrIsA<RynBlendOperator>(features.CreateOperator(W(u"HevKrXBlend")).Get()));
+    // The name with the other prefix is no feature type.
+    EXPECT_FALSE(features.CreateOperator(W(u"HevKrXCrvOffset")));
+    EXPECT_EQ(features.GetTypeCode(W(u"HevKrXCrvOffset")), 0);
 }
 
 TEST(TypeTables, EveryCommandButTwoIsARegisteredHostCommand) {

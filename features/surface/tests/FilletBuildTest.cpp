@@ -1,0 +1,459 @@
+// The build of the fillet feature against a topology operator whose run is
+// scripted: what the build hands over (radii, modes, tolerances, sides), what
+// it writes back (statistics, trim outcome) and which warnings it posts.
+#include "features/surface/RynFilletOperator.h"
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrParValue.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/tests/StandInDocument.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "model/parameters/HevKrParArray.h"
+#include "topology/HevKrJournal.h"
+#include "topology/HevKrTopBody.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A topology fillet operator whose run answers what the test sets: a result
+// for the first `results` runs, the trim outcome and the statistics.
+class ScriptedFillet : public HevKrTopFilletOperator310 {
+    HEVKR_DECLARE_CLASS(ScriptedFillet, HevKrTopFilletOperator310)
+
+public:
+    ScriptedFillet() : HevKrTopFilletOperator310(HevKrRefPtr<HevKrConfig>()) {}
+    bool Run(int& trimStatus) override {
+        ++runs;
+        trimStatus = trim;
+        filletResult.Reset();
+        assembledResult.Reset();
+        if (runs > results || !body) {
+            return false;
+        }
+        filletResult = body;
+        assembledResult = body;
+        support1TrimWire = contact1;
+        support2TrimWire = contact2;
+        support1Trimmed = trimmed1;
+        support2Trimmed = trimmed2;
+        return true;
+    }
+
+    HevKrRefPtr<HevKrTopObject> body;
+    HevKrRefPtr<HevKrTopObject> contact1;
+    HevKrRefPtr<HevKrTopObject> contact2;
+    HevKrRefPtr<HevKrTopObject> trimmed1;
+    HevKrRefPtr<HevKrTopObject> trimmed2;
+    int results = 1000000;
+    int runs = 0;
+    int trim = 0;
+};
+
+class TestFillet : public RynFilletOperator220 {
+    HEVKR_DECLARE_CLASS(TestFillet, RynFilletOperator220)
+
+public:
+    explicit TestFillet(int mode) : RynFilletOperator220(mode) {
+        HevKrRefPtr<HevKrParList> list;
+        CreateParameterList(list);
+        SetParameterList(list);
+        scripted = HevKrMakeRef<ScriptedFillet>();
+        m_topOperator = scripted;
+        SetJournal(HevKrMakeRef<HevKrJournal>());
+    }
+    HevKrRefPtr<ScriptedFillet> scripted;
+};
+
+std::vector<std::string> QueuedIds() {
+    std::vector<std::string> ids;
+    HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
+    for (int i = 0; i < handler->GetMessageCount(); ++i) {
+        ids.emplace_back(handler->GetMessage(i)->GetId());
+    }
+    return ids;
+}
+
+int CountOf(const std::vector<std::string>& ids, const std::string& id) {
+    int n = 0;
+    for (const std::string& each : ids) {
+        n += each == id ? 1 : 0;
+    }
+    return n;
+}
+
+class FilletBuildTest : public StandInDocumentTest {
+protected:
+    void SetUp() override {
+        StandInDocumentTest::SetUp();
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+    }
+    void TearDown() override { HevKrErrorMsgHandler::Instance()->ClearMessages(); }
+
+    static void Reference(RynFilletOperator& op, const char16_t* input, const CRhinoObject* object) {
+        HevKrFeatureInput* in = op.FindInput(input);
+        ASSERT_NE(in, nullptr);
+        in->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
+    }
+
+    // A one-face B-rep object on a plane patch.
+    const CRhinoObject* AddPlane(const ON_Plane& plane) {
+        ON_PlaneSurface surface(plane);
+        surface.SetExtents(0, ON_Interval(-10, 10), true);
+        surface.SetExtents(1, ON_Interval(-10, 10), true);
+        ON_Brep brep;
+        brep.NewFace(surface);
+        return Doc()->AddBrepObject(brep);
+    }
+
+    // A surface fillet between two planes at right angles whose run gives
+    // the first plane's body as its result.
+    HevKrRefPtr<TestFillet> Make(int mode = 0) {
+        auto op = HevKrMakeRef<TestFillet>(mode);
+        Reference(*op, u"Surface1", AddPlane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 0, 1))));
+        if (mode == 0) {
+            Reference(*op, u"Surface2", AddPlane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0))));
+        }
+        op->scripted->body = op->InputObject(u"Surface1");
+        return op;
+    }
+
+    static HevKrParList* List(RynFilletOperator& op) { return op.GetParameterList(); }
+
+    HevKrRefPtr<HevKrTopObject> LineBody(const ON_3dPoint& a, const ON_3dPoint& b) {
+        return HevKrFeatureInfo::FromObject(AddLine(a, b))->GetTopObject();
+    }
+
+    // The objects the input references, live or not.
+    static std::vector<HevKrRefPtr<HevKrFeatureInfo>> Referenced(RynFilletOperator& op, const char16_t* name) {
+        return op.FindInput(name)->GetFeatureInfos(false, false);
+    }
+
+    // Largest distance of the object's middle point to the body.
+    static double MiddleOff(const HevKrRefPtr<HevKrFeatureInfo>& info, const HevKrRefPtr<HevKrTopObject>& on) {
+        if (!info) {
+            return 1e9;
+        }
+        HevKrRefPtr<HevKrTopObject> object = info->GetTopObject();
+        auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
+        auto* target = dynamic_cast<HevKrTopBody*>(on.Get());
+        if (body == nullptr || target == nullptr) {
+            return 1e9;
+        }
+        Krx3DPoint middle;
+        Krx3DVector direction;
+        body->GetMidPoint(middle, direction);
+        return target->ClosestPoint(middle, nullptr, nullptr, 0.0);
+    }
+};
+
+TEST_F(FilletBuildTest, AValidRunIsResultZero) {
+    HevKrRefPtr<TestFillet> op = Make();
+    ASSERT_TRUE(op->scripted->body);
+    EXPECT_EQ(op->Execute(1), 0);
+    EXPECT_TRUE(op->GetResult());
+    EXPECT_EQ(op->scripted->runs, 1);
+}
+
+TEST_F(FilletBuildTest, OrthogonalModeOneArrivesAsThree) {
+    for (int mode : {0, 1, 2}) {
+        HevKrRefPtr<TestFillet> op = Make();
+        List(*op)->SetInt(HevKrWString(u"OrthogonalMode"), mode);
+        op->Execute(1);
+        EXPECT_EQ(op->scripted->orthogonalMode, mode == 1 ? 3 : mode);
+    }
+}
+
+TEST_F(FilletBuildTest, RipToleranceIsCappedUnlessRipModeIsOn) {
+    struct Case {
+        bool rip;
+        double segment;
+        double expected;
+    } cases[] = {{false, 0.5, 0.1}, {true, 0.5, 0.5}, {false, 0.05, 0.05}};
+    for (const Case& c : cases) {
+        HevKrRefPtr<TestFillet> op = Make();
+        List(*op)->SetBool(HevKrWString(u"RipMode"), c.rip);
+        List(*op)->SetDouble(HevKrWString(u"SegmentTolerance"), c.segment);
+        ASSERT_DOUBLE_EQ(List(*op)->GetDouble(HevKrWString(u"SegmentTolerance")), c.segment);
+        op->Execute(1);
+        EXPECT_DOUBLE_EQ(op->scripted->ripSegmentTolerance, c.expected) << c.rip << " " << c.segment;
+    }
+}
+
+TEST_F(FilletBuildTest, FormFactorScalesTheRadiusButNotTheTools) {
+    struct Case {
+        bool chordal;
+        int chordalType;
+        double expectedStart;
+    } cases[] = {{false, 1, 10.0}, {true, 0, 5.0}, {true, 1, 10.0}};
+    for (const Case& c : cases) {
+        HevKrRefPtr<TestFillet> op = Make();
+        HevKrParList* list = List(*op);
+        list->SetBool(HevKrWString(u"FormMode"), true);
+        list->SetDouble(HevKrWString(u"FormFactor"), 2.0);
+        list->SetBool(HevKrWString(u"ChordalMode"), c.chordal);
+        list->SetInt(HevKrWString(u"ChordalType"), c.chordalType);
+        HevKrParArray* tools = op->FindToolArray();
+        tools->AddElement(-1, -1, false);
+        HevKrRefPtr<HevKrParList> element;
+        tools->GetElement(0, element);
+        element->SetDouble(HevKrWString(u"FlangeToolChordalParameter"), 0.5);
+        element->SetDouble(HevKrWString(u"FlangeToolLength"), 6.0);
+        EXPECT_EQ(op->Execute(1), 0);
+        EXPECT_DOUBLE_EQ(op->scripted->startRadius, c.expectedStart);
+        ASSERT_EQ(op->scripted->radiusLawValues.size(), 3u);
+        EXPECT_DOUBLE_EQ(op->scripted->radiusLawValues[1], 6.0);
+        // The parameter of the list is left as the user set it.
+        EXPECT_DOUBLE_EQ(list->GetDouble(HevKrWString(u"Radius")), 5.0);
+    }
+}
+
+TEST_F(FilletBuildTest, UpdateBuildsANonVariableFilletWithItsFirstRadius) {
+    struct Case {
+        int mode;
+        bool variable;
+        double expectedEnd;
+    } cases[] = {{3, false, 5.0}, {1, false, 7.0}, {3, true, 7.0}};
+    for (const Case& c : cases) {
+        HevKrRefPtr<TestFillet> op = Make();
+        List(*op)->SetDouble(HevKrWString(u"Radius2"), 7.0);
+        List(*op)->SetBool(HevKrWString(u"VariableFillet"), c.variable);
+        op->Execute(c.mode);
+        EXPECT_DOUBLE_EQ(op->scripted->startRadius, 5.0);
+        EXPECT_DOUBLE_EQ(op->scripted->endRadius, c.expectedEnd) << c.mode << c.variable;
+        // The type code follows: constant (0) when the ends agree.
+        EXPECT_EQ(op->scripted->filletKind, c.expectedEnd == 5.0 ? 0 : 1);
+    }
+}
+
+TEST_F(FilletBuildTest, BeginBoundaryOverridesTheStartMode) {
+    HevKrRefPtr<TestFillet> op = Make();
+    List(*op)->SetInt(HevKrWString(u"BoundaryMode"), -1);
+    List(*op)->SetInt(HevKrWString(u"BoundaryMode2"), -1);
+    List(*op)->SetBool(HevKrWString(u"GeometricTrim"), false);
+    List(*op)->SetBool(HevKrWString(u"GeometricTrim2"), false);
+    op->Execute(1);
+    EXPECT_FALSE(op->scripted->startBoundaryActive);
+    EXPECT_TRUE(op->scripted->startBoundaryFree);
+
+    Reference(*op, u"BegBoundary", AddLine(ON_3dPoint(0, -1, 0), ON_3dPoint(0, 1, 0)));
+    op->Execute(1);
+    EXPECT_TRUE(op->scripted->startBoundaryActive);
+    EXPECT_EQ(op->scripted->startBoundaryKind, 0);
+    EXPECT_FALSE(op->scripted->startBoundaryFree);
+    // The end keeps its own settings.
+    EXPECT_FALSE(op->scripted->endBoundaryActive);
+    EXPECT_TRUE(op->scripted->endBoundaryFree);
+}
+
+TEST_F(FilletBuildTest, TrimOutcomeIsReportedInTheListsSideOrder) {
+    struct Case {
+        bool swapped;
+        int run;
+        int reported;
+    } cases[] = {{false, 1, 1}, {true, 1, 2}, {true, 2, 1}, {true, 3, 3}, {false, 0, 0}};
+    for (const Case& c : cases) {
+        HevKrRefPtr<TestFillet> op = Make();
+        if (c.swapped) {
+            Reference(*op, u"HoldCurve2", AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 10, 0)));
+        }
+        op->scripted->trim = c.run;
+        EXPECT_EQ(op->Execute(1), 0);
+        EXPECT_EQ(List(*op)->GetInt(HevKrWString(u"ResultTrimDone")), c.reported) << c.swapped << c.run;
+        if (c.swapped) {
+            // A single hold curve always arrives as the first side's, and
+            // the hold curve leads the fillet (type 4).
+            EXPECT_TRUE(op->scripted->holdCurve1);
+            EXPECT_FALSE(op->scripted->holdCurve2);
+            EXPECT_EQ(op->scripted->filletKind, 4);
+        }
+    }
+}
+
+TEST_F(FilletBuildTest, StatisticsAreWrittenBackRounded) {
+    HevKrRefPtr<TestFillet> op = Make();
+    op->scripted->resultDeviation = 0.0123456;
+    op->scripted->resultAngleDeviation = 0.002;
+    op->scripted->resultInternalNormalDeviation = 0.003;
+    op->scripted->resultSegments = 4;
+    op->scripted->resultFaces = 3;
+    EXPECT_EQ(op->Execute(1), 0);
+    HevKrParList* list = List(*op);
+    EXPECT_DOUBLE_EQ(list->GetDouble(HevKrWString(u"ResultDeviation")), 0.01235);
+    EXPECT_DOUBLE_EQ(list->GetDouble(HevKrWString(u"ResultNormalDeviation")), 0.003);
+    EXPECT_EQ(list->GetInt(HevKrWString(u"ResultSegments")), 4);
+    EXPECT_EQ(list->GetInt(HevKrWString(u"ResultFaces")), 3);
+}
+
+TEST_F(FilletBuildTest, SeveralDomainsAreReportedOnceOnly) {
+    HevKrRefPtr<TestFillet> op = Make();
+    op->scripted->resultDomains = 2;
+    op->Execute(1);
+    EXPECT_EQ(CountOf(QueuedIds(), "MultipleDomainBodyCreated"), 1);
+    EXPECT_EQ(List(*op)->GetInt(HevKrWString(u"NumberOfDomainsInResult")), 2);
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    op->Execute(1);
+    EXPECT_EQ(CountOf(QueuedIds(), "MultipleDomainBodyCreated"), 0);
+    // With the domain indicator on the other key is used.
+    HevKrRefPtr<TestFillet> other = Make();
+    other->scripted->resultDomains = 3;
+    List(*other)->SetInt(HevKrWString(u"DomainIndicator"), 1);
+    other->Execute(1);
+    EXPECT_EQ(CountOf(QueuedIds(), "MoreThanOneDomainInResult"), 1);
+}
+
+TEST_F(FilletBuildTest, TrimWarningsOfTheBuildAndOfTheUpdate) {
+    struct Case {
+        int mode;
+        int run;
+        const char* expected;
+        int kind;
+    } cases[] = {{1, 0, "TrimmingSupportAllFails", 2},
+                 {1, 2, "TrimmingSupport1Fails", 2},
+                 {1, 1, "TrimmingSupport2Fails", 2},
+                 {3, 1, "TrimmingSupport2Fails", 3}};
+    for (const Case& c : cases) {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        HevKrRefPtr<TestFillet> op = Make();
+        op->scripted->trim = c.run;
+        op->scripted->resultInternalNormalDeviation = 1.0;
+        op->Execute(c.mode);
+        const std::vector<std::string> ids = QueuedIds();
+        EXPECT_EQ(CountOf(ids, c.expected), 1) << c.expected;
+        HevKrRefPtr<HevKrErrorMessage> last = HevKrErrorMsgHandler::Instance()->GetLastMessage(0);
+        if (c.mode == 3) {
+            // An update reports the trim alone, as an error.
+            EXPECT_EQ(ids.size(), 1u);
+            ASSERT_TRUE(last);
+            EXPECT_EQ(last->GetKind(), c.kind);
+        } else {
+            EXPECT_EQ(CountOf(ids, "NormalTransitionFailed"), 1);
+        }
+    }
+}
+
+TEST_F(FilletBuildTest, RepeatedEdgeFilletPassesAreBounded) {
+    // A run that never stops giving a result: the passes end after the
+    // number of edges of the input plus one, with a warning.
+    HevKrRefPtr<TestFillet> op = Make(1);
+    List(*op)->SetBool(HevKrWString(u"EdgeFilletRunAll"), true);
+    EXPECT_EQ(op->Execute(1), 0);
+    EXPECT_GT(op->GetPassLimit(), 1);
+    EXPECT_EQ(op->scripted->runs, op->GetPassLimit() + 1);
+    EXPECT_EQ(CountOf(QueuedIds(), "EdgeFilletRunAllStopped"), 1);
+
+    // A run that gives up after three passes keeps the last result.
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    HevKrRefPtr<TestFillet> finite = Make(1);
+    List(*finite)->SetBool(HevKrWString(u"EdgeFilletRunAll"), true);
+    finite->scripted->results = 3;
+    EXPECT_EQ(finite->Execute(1), 0);
+    EXPECT_EQ(finite->scripted->runs, 4);
+    EXPECT_TRUE(finite->GetResult());
+    EXPECT_EQ(CountOf(QueuedIds(), "EdgeFilletRunAllStopped"), 0);
+}
+
+TEST_F(FilletBuildTest, RadiiAndToolsThatCannotBeBuiltAnswer3) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        double radius;
+        double radius2;
+        std::vector<double> tools;
+    } cases[] = {{"NaN radius", nan, 5.0, {}},
+                 {"negative radius", -5.0, 5.0, {}},
+                 {"zero end radius", 5.0, 0.0, {}},
+                 {"unsorted tools", 5.0, 5.0, {0.6, 0.3}},
+                 {"tool beyond the end", 5.0, 5.0, {1.5}},
+                 {"tool before the start", 5.0, 5.0, {-0.2}}};
+    for (const Case& c : cases) {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        HevKrRefPtr<TestFillet> op = Make();
+        HevKrParList* list = List(*op);
+        list->SetDouble(HevKrWString(u"Radius"), c.radius);
+        list->SetDouble(HevKrWString(u"Radius2"), c.radius2);
+        HevKrParArray* tools = op->FindToolArray();
+        for (double t : c.tools) {
+            tools->AddElement(-1, -1, false);
+            HevKrRefPtr<HevKrParList> element;
+            tools->GetElement(tools->GetCount() - 1, element);
+            element->SetDouble(HevKrWString(u"FlangeToolChordalParameter"), t);
+        }
+        EXPECT_EQ(op->Execute(3), 3) << c.what;
+        EXPECT_EQ(op->scripted->runs, 0) << c.what;
+        EXPECT_FALSE(op->GetResult()) << c.what;
+        EXPECT_EQ(CountOf(QueuedIds(), "InternalError"), 1) << c.what;
+    }
+}
+
+TEST_F(FilletBuildTest, TraceCurvesFollowTheirSwitch) {
+    HevKrRefPtr<TestFillet> op = Make();
+    op->scripted->contact1 = LineBody(ON_3dPoint(5, -5, 0), ON_3dPoint(5, 5, 0));
+    op->scripted->contact2 = LineBody(ON_3dPoint(0, -5, 5), ON_3dPoint(0, 5, 5));
+    List(*op)->SetBool(HevKrWString(u"CreateTraceCurves"), true);
+    ASSERT_EQ(op->Execute(1), 0);
+    const auto first1 = Referenced(*op, u"TraceCurve1");
+    const auto first2 = Referenced(*op, u"TraceCurve2");
+    ASSERT_EQ(first1.size(), 1u);
+    ASSERT_EQ(first2.size(), 1u);
+    // Each trace curve lies on its own support.
+    EXPECT_LT(MiddleOff(first1[0], op->InputObject(u"Surface1")), 1e-6);
+    EXPECT_LT(MiddleOff(first2[0], op->InputObject(u"Surface2")), 1e-6);
+
+    // Switched off: both objects go and both inputs are emptied.
+    List(*op)->SetBool(HevKrWString(u"CreateTraceCurves"), false);
+    ASSERT_EQ(op->Execute(1), 0);
+    EXPECT_TRUE(Referenced(*op, u"TraceCurve1").empty());
+    EXPECT_TRUE(Referenced(*op, u"TraceCurve2").empty());
+    EXPECT_TRUE(first1[0]->IsDeleted());
+    EXPECT_TRUE(first2[0]->IsDeleted());
+
+    // On again: new objects, referenced.
+    List(*op)->SetBool(HevKrWString(u"CreateTraceCurves"), true);
+    ASSERT_EQ(op->Execute(1), 0);
+    const auto again = Referenced(*op, u"TraceCurve1");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_FALSE(again[0]->IsDeleted());
+    EXPECT_NE(again[0]->GetObject(), first1[0]->GetObject());
+    // A rebuild with the switch on replaces the geometry in place.
+    ASSERT_EQ(op->Execute(1), 0);
+    ASSERT_EQ(Referenced(*op, u"TraceCurve1").size(), 1u);
+    EXPECT_FALSE(Referenced(*op, u"TraceCurve1")[0]->IsDeleted());
+}
+
+TEST_F(FilletBuildTest, SeparateTrimmedSupportsStayOnlyWithoutModifiedReferences) {
+    HevKrRefPtr<TestFillet> op = Make();
+    op->scripted->trimmed1 = op->InputObject(u"Surface1");
+    op->scripted->trimmed2 = op->InputObject(u"Surface2");
+    op->scripted->trim = 3;
+    List(*op)->SetBool(HevKrWString(u"DisassembleResult"), true);
+    // An edited feature keeps "ModifyReferences" off.
+    op->SetEditFlag(true);
+    ASSERT_EQ(op->Execute(1), 0);
+    EXPECT_FALSE(List(*op)->GetBool(HevKrWString(u"ModifyReferences")));
+    const auto kept1 = Referenced(*op, u"TrimmedSupport1");
+    const auto kept2 = Referenced(*op, u"TrimmedSupport2");
+    ASSERT_EQ(kept1.size(), 1u);
+    ASSERT_EQ(kept2.size(), 1u);
+    EXPECT_FALSE(kept1[0]->IsDeleted());
+    EXPECT_LT(MiddleOff(kept1[0], op->InputObject(u"Surface1")), 1e-6);
+    // A rebuild reuses the objects.
+    ASSERT_EQ(op->Execute(1), 0);
+    ASSERT_EQ(Referenced(*op, u"TrimmedSupport1").size(), 1u);
+
+    // With references modified in place the separate supports go.
+    op->SetEditFlag(false);
+    ASSERT_EQ(op->Execute(1), 0);
+    EXPECT_TRUE(List(*op)->GetBool(HevKrWString(u"ModifyReferences")));
+    EXPECT_TRUE(Referenced(*op, u"TrimmedSupport1").empty());
+    EXPECT_TRUE(Referenced(*op, u"TrimmedSupport2").empty());
+    EXPECT_TRUE(Referenced(*op, u"TrimmedSupport1").empty());
+    const auto after = HevKrFeatureInfo::FromObject(kept1[0]->GetObject());
+    EXPECT_TRUE(kept1[0]->IsDeleted() || after->IsDeleted());
+}
+
+}  // namespace
