@@ -8,6 +8,7 @@
 #include "kernel/curves/KrxCurve.h"
 #include "model/document/HevKrDisplayable.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/features/HevKrAnalysisDefinition.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/features/HevKrPartDocument.h"
@@ -85,9 +86,22 @@ RynSectionOperator::RynSectionOperator() : m_displayManager(HevKrMakeRef<HevKrDi
     SetAcceptVisibilityRecords(true);
     HevKrRefPtr<HevKrParList> registered;
     CreateParameterList(registered);
+    if (HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance()) {
+        m_sectionColorOption = options->GetOption(HevKrWString(u"GlobalColorSections"));
+        m_sectionMeshColorOption = options->GetOption(HevKrWString(u"GlobalColorSectionsMesh"));
+    }
+    for (const HevKrRefPtr<HevKrParUIValue>& option : {m_sectionColorOption, m_sectionMeshColorOption}) {
+        if (option) {
+            Subscribe(option.Get(), HevKrEventParUIValue::ValueChanged(), &RynSectionOperator::OnGlobalColorOption, 0);
+        }
+    }
 }
 
-RynSectionOperator::~RynSectionOperator() = default;
+RynSectionOperator::~RynSectionOperator() { UnsubscribeAll(); }
+
+void RynSectionOperator::OnGlobalColorOption(HevKrEventParUIValue::ValueChanged&, HevKrEventSender&, int) {
+    OnGlobalAnalysisColorChanged();
+}
 
 void RynSectionOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
     HevKrParFactory& factory = HevKrParFactory::Instance();
@@ -634,4 +648,19 @@ HevKrWString RynSectionOperator::GetSectionName(const HevKrWString& baseName) {
     name += baseName;
     name += valuePart;
     return name;
+}
+
+HevKrRefPtr<HevKrAnalysisDefinition> RynSectionOperator::CreateFixedSectionDefinition() {
+    auto op = HevKrMakeRef<RynSectionOperator>();
+    HevKrRefPtr<HevKrParList> list;
+    op->CreateParameterList(list);
+    if (!list) return nullptr;
+    op->SetParameterList(list);
+    if (GetParameterList()) HevKrParFactory::Instance().AssignList(list, GetParameterListCell());
+    list->SetBool(u"XType", false);
+    list->SetInt(u"SectionType", 3);
+    op->UpdateInputMode();
+    auto definition = HevKrMakeRef<HevKrAnalysisDefinition>();
+    definition->Init(op, HevKrWString(u"Section"), HevKrWString(kTypeName));
+    return definition;
 }

@@ -15,12 +15,14 @@
 #include "kernel/primitives/KrxMatPlane.h"
 #include "model/document/HevKrAnalysisResults.h"
 #include "model/document/HevKrDisplayManager.h"
+#include "framework/HevKrEventsPar.h"
 #include "model/features/HevKrAnalysisOperator.h"
 
 #include <vector>
 
 class HevKrAnalysisDefinition;
 class HevKrFeatureInput;
+class HevKrParUIValue;
 
 // The result of one analysed object: its section curves over every plane,
 // with the combs and their extremes.
@@ -101,8 +103,13 @@ class RynSectionOperator : public HevKrAnalysisOperator {
     void CreateDocumentCurves(const std::vector<HevKrRefPtr<HevKrTopObject>>& curves);
     HevKrWString GetSectionName(const HevKrWString& baseName);
     void GetSectionNameParts(HevKrWString& typePart, HevKrWString& valuePart);
+    // A new section analysis of the current state as a free plane: a copy
+    // of this operator's values with "XType" off and "SectionType" 3, in a
+    // definition named "Section" of the type "HevKrSection".
+    HevKrRefPtr<HevKrAnalysisDefinition> CreateFixedSectionDefinition();
 
 private:
+    void OnGlobalColorOption(HevKrEventParUIValue::ValueChanged& event, HevKrEventSender& sender, int code);
     HevKrFeatureInput* FindInput(const char16_t* name) const;
     void AppendAxisPlanes(const Krx3DVector& axis, int coordinate, double distance, int sectionType,
                           const Krx3DPoint& lo, const Krx3DPoint& hi);
@@ -118,5 +125,7 @@ private:
     Krx3DPoint m_maxPoint;
     HevKrRefPtr<HevKrDisplayManager> m_displayManager;
     std::vector<HevKrString> m_labels;
-    bool m_displaying = false;
+    // The global section colours, followed for changes.
+    HevKrRefPtr<HevKrParUIValue> m_sectionColorOption;
+    HevKrRefPtr<HevKrParUIValue> m_sectionMeshColorOption;
 };

@@ -2,7 +2,13 @@
 // a box in the stand-in document, colours, labels and the scale suggestion.
 #include "features/other/RynSectionOperator.h"
 
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrNumberText.h"
 #include "framework/HevKrParList.h"
+#include "framework/HevKrParUIValue.h"
+#include "model/features/HevKrAnalysisDefinition.h"
+#include "model/features/HevKrPartDocument.h"
+#include "model/features/HevKrPartIterator.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParValueAccess.h"
@@ -311,6 +317,182 @@ TEST_F(SectionOperatorTest, SectionNames) {
         List()->SetInt(u"Number", c.number);
         EXPECT_EQ(std::string(HevKrString(op->GetSectionName(HevKrWString(u"Section"))).GetData()), c.name);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the colour-change events of an analysis.
+class ColorListener : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(ColorListener, HevKrEventSubscriber)
+    void On(HevKrAnalysisOperator::ColorChangeEvent&, HevKrEventSender&, int) { ++count; }
+    int count = 0;
+};
+
+int CountObjects() {
+    HevKrPartIterator iterator(HevKrPartDocument::GetCurrent());
+    iterator.Reset(false, false);
+    HevKrFeatureInfo info;
+    int n = 0;
+    for (bool more = iterator.GetFirst(info); more; more = iterator.GetNext(info)) ++n;
+    return n;
+}
+
+TEST_F(SectionOperatorTest, MeshesHiddenObjectsAndTheirColours) {
+    ON_3dmObjectAttributes hidden = Attributes(false);
+    CRhinoObject* mesh = AddMesh(&hidden);
+    CRhinoObject* box = AddBox(&hidden);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(op->Execute(0), 0);
+    // The hidden mesh is analysed and stays displayed; the hidden box is not.
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    auto* result = dynamic_cast<HevKrSectionAnalysisResultCurve*>(op->GetResults().front().Get());
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->isMeshSection);
+    EXPECT_TRUE(op->GetResultVisibility(HevKrFeatureInfo::FromObject(mesh).Get(), false));
+    EXPECT_FALSE(op->GetResultVisibility(HevKrFeatureInfo::FromObject(box).Get(), false));
+    // Drawn in the mesh colour, also with the list's own colour on.
+    List()->SetBool(u"IndColor", true);
+    op->UpdateDisplay();
+    HevKrColor color;
+    ASSERT_TRUE(result->GetColor(color));
+    const HevKrRefPtr<HevKrParUIValue> meshColor = HevKrGlobalOptions::Instance()->GetOption(
+        HevKrWString(u"GlobalColorSectionsMesh"));
+    ASSERT_TRUE(meshColor);
+    EXPECT_EQ(color.GetRed(), meshColor->GetInts()[0]);
+    EXPECT_EQ(color.GetGreen(), meshColor->GetInts()[1]);
+    // A mesh gives no document curves, and the request is reset.
+    const int objects = CountObjects();
+    List()->SetBool(u"RunCreateCurves", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(CountObjects(), objects);
+    EXPECT_FALSE(List()->GetBool(u"RunCreateCurves"));
+    // With "Hidden" the box is analysed too.
+    List()->SetBool(u"Hidden", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(op->GetResults().size(), 2u);
+}
+
+TEST_F(SectionOperatorTest, DocumentCurvesLieInTheSectionPlane) {
+    CRhinoObject* box = AddBox();
+    ASSERT_NE(box, nullptr);
+    Krx3DBox bounds;
+    HevKrFeatureInfo::FromObject(box)->GetTopObject()->GetBoundingBox(bounds);
+    Krx3DPoint lo, hi;
+    bounds.GetMin(lo);
+    bounds.GetMax(hi);
+    const int objects = CountObjects();
+    List()->SetBool(u"RunCreateCurves", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_FALSE(List()->GetBool(u"RunCreateCurves"));
+    ASSERT_GT(CountObjects(), objects);
+    const double x = 0.5 * (lo[0] + hi[0]);
+    HevKrPartIterator iterator(HevKrPartDocument::GetCurrent());
+    iterator.Reset(false, false);
+    HevKrFeatureInfo info;
+    int curves = 0;
+    for (bool more = iterator.GetFirst(info); more; more = iterator.GetNext(info)) {
+        if (info.GetObjectType() != 1) continue;
+        ++curves;
+        Krx3DBox curveBox;
+        info.GetTopObject()->GetBoundingBox(curveBox);
+        Krx3DPoint a, b2;
+        curveBox.GetMin(a);
+        curveBox.GetMax(b2);
+        EXPECT_NEAR(a[0], x, 1e-3);
+        EXPECT_NEAR(b2[0], x, 1e-3);
+    }
+    EXPECT_EQ(curves, CountObjects() - objects);
+}
+
+TEST_F(SectionOperatorTest, CurvatureCombsOverTwoPlanesOfAParabolicPatch) {
+    // z = c x^2 over x in [-10, 10], y in [0, 10]: every plane y = const cuts
+    // the parabola, whose curvature 2c / (1 + 4c^2 x^2)^1.5 is largest at
+    // x = 0 and smallest at the ends.
+    const double c = 0.01;
+    ON_NurbsSurface surface(3, false, 3, 2, 3, 2);
+    const double xs[3] = {-10.0, 0.0, 10.0};
+    const double zs[3] = {100.0 * c, -100.0 * c, 100.0 * c};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 2; ++j) surface.SetCV(i, j, ON_3dPoint(xs[i], 10.0 * j, zs[i]));
+    }
+    surface.MakeClampedUniformKnotVector(0);
+    surface.MakeClampedUniformKnotVector(1);
+    ON_Surface* copy = new ON_NurbsSurface(surface);
+    std::unique_ptr<ON_Brep> brep(ON_Brep::Create(copy));
+    ASSERT_TRUE(brep);
+    ASSERT_NE(Doc()->AddBrepObject(*brep), nullptr);
+    List()->SetBool(u"XType", false);
+    List()->SetBool(u"YType", true);
+    List()->SetInt(u"Number", 2);
+    List()->SetBool(u"ShowAddOn", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    auto* result = dynamic_cast<HevKrSectionAnalysisResultCurve*>(op->GetResults().front().Get());
+    ASSERT_NE(result, nullptr);
+    EXPECT_GE(result->GetTopObjectList().size(), 2u);  // one result holds both planes' curves
+    EXPECT_TRUE(result->HasGraph());
+    double minimum = 0.0, maximum = 0.0;
+    Krx3DPoint minPoint, maxPoint;
+    ASSERT_TRUE(result->GetFirstMark(minimum, minPoint));
+    ASSERT_TRUE(result->GetSecondMark(maximum, maxPoint));
+    const double top = 2.0 * c;
+    const double end = 2.0 * c / std::pow(1.0 + 4.0 * c * c * 100.0, 1.5);
+    EXPECT_NEAR(maximum, top, 0.01 * top);
+    EXPECT_NEAR(minimum, end, 0.01 * end);
+    EXPECT_NEAR(maxPoint[0], 0.0, 0.5);
+    EXPECT_NEAR(std::fabs(minPoint[0]), 10.0, 0.5);
+    for (const Krx3DPoint& p : {minPoint, maxPoint}) {
+        EXPECT_NEAR(p[2], c * p[0] * p[0], 1e-3);  // on the surface
+        const bool inPlane = std::fabs(p[1] - 10.0 / 3.0) < 1e-6 || std::fabs(p[1] - 20.0 / 3.0) < 1e-6;
+        EXPECT_TRUE(inPlane) << p[1];
+    }
+    ASSERT_EQ(op->GetLabels().size(), 2u);
+    EXPECT_EQ(std::string(op->GetLabels()[0].GetData()), "Min R: " + HevKrFormatC("%7.2f", 1.0 / maximum));
+    EXPECT_EQ(std::string(op->GetLabels()[1].GetData()), "Max R: " + HevKrFormatC("%7.2f", 1.0 / minimum));
+}
+
+TEST_F(SectionOperatorTest, GlobalColourChangesRedisplayAndReachTheDefinition) {
+    const HevKrRefPtr<HevKrParUIValue> option =
+        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"GlobalColorSections"));
+    ASSERT_TRUE(option);
+    const std::vector<std::int32_t> saved = option->GetInts();
+    auto listener = HevKrMakeRef<ColorListener>();
+    listener->Subscribe(op.Get(), HevKrAnalysisOperator::ColorChangeEvent(), &ColorListener::On, 0);
+    option->SetInts(std::vector<std::int32_t>{1, 2, 3});
+    EXPECT_EQ(listener->count, 1);
+    EXPECT_EQ(List()->GetIntAt(u"SectionColor", 0), 1);
+    EXPECT_EQ(List()->GetIntAt(u"SectionColor", 2), 3);
+    List()->SetBool(u"IndColor", true);
+    option->SetInts(std::vector<std::int32_t>{7, 8, 9});
+    EXPECT_EQ(listener->count, 2);
+    EXPECT_EQ(List()->GetIntAt(u"SectionColor", 0), 1);  // its own colour stays
+    option->SetInts(saved);
+    listener->UnsubscribeAll();
+}
+
+TEST_F(SectionOperatorTest, FixedSectionDefinitionCopiesTheStateAsAFreePlane) {
+    List()->SetInt(u"Number", 4);
+    List()->SetDouble(u"Distance", 25.0);
+    HevKrRefPtr<HevKrAnalysisDefinition> definition = op->CreateFixedSectionDefinition();
+    ASSERT_TRUE(definition);
+    auto* copy = dynamic_cast<RynSectionOperator*>(definition->GetOperator().Get());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, op.Get());
+    EXPECT_EQ(copy->GetParameterList()->GetInt(u"SectionType"), 3);
+    EXPECT_FALSE(copy->GetParameterList()->GetBool(u"XType"));
+    EXPECT_EQ(copy->GetParameterList()->GetInt(u"Number"), 4);
+    EXPECT_EQ(List()->GetInt(u"SectionType"), 0);  // the original is untouched
+    copy->ComputePlanes();
+    std::vector<double> z;
+    for (const KrxMatPlane& plane : copy->GetPlanes()) {
+        Krx3DPoint o;
+        plane.GetOrigin(o);
+        z.push_back(o[2]);
+    }
+    EXPECT_EQ(z, (std::vector<double>{-37.5, -12.5, 12.5, 37.5}));
 }
 
 }  // namespace
