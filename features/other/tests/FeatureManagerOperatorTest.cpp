@@ -463,3 +463,48 @@ TEST_F(FeatureManagerOperatorTest, MovingCreatingAndColouring) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FeatureManagerOperatorTest, RowActionsOnObjectsAndFeatures) {
+    CRhinoObject* input = AddSegment(0);
+    CRhinoObject* result = AddSegment(1);
+    auto feature = MakeFeature("F", input, result);
+    CRhinoObject* first = AddSegment(2);
+    CRhinoObject* second = AddSegment(3);
+    op->BuildObjectList();
+
+    // Toggling the action object: shown objects are hidden, switched-off
+    // ones shown; an invalid row is handed back unchanged.
+    List()->SetInt(u"ActionObject", RowOf(first));
+    EXPECT_EQ(op->ToggleActionObjectVisibility(), RowOf(first));
+    EXPECT_FALSE(HevKrFeatureInfo::FromObject(first)->IsNotHidden());
+    op->ToggleActionObjectVisibility();
+    EXPECT_TRUE(HevKrFeatureInfo::FromObject(first)->IsNotHidden());
+    List()->SetInt(u"ActionObject", 77);
+    EXPECT_EQ(op->ToggleActionObjectVisibility(), 77);
+
+    // A feature's status change reaches its row.
+    feature->SetStatus(1);
+    op->ApplyFeatureChange(feature.Get(), 3);
+    EXPECT_TRUE(op->GetObjectList()[static_cast<std::size_t>(RowOf(result))].HasUpdatePush());
+    op->ApplyFeatureChange(nullptr, 3);
+
+    // Updating with no layer chosen runs the waiting features.
+    EXPECT_TRUE(op->UpdateExplicitLayer());
+    EXPECT_EQ(feature->GetStatus(), 0);
+    EXPECT_FALSE(op->UpdateExplicitLayer());
+
+    // Deleting the selection is one undo step.
+    op->BuildObjectList();
+    const int steps = Doc()->UndoRecordCount();
+    Select({RowOf(first), RowOf(second)});
+    EXPECT_TRUE(op->DeleteSelectedObjects());
+    EXPECT_EQ(Doc()->UndoRecordCount(), steps + 1);
+    EXPECT_TRUE(HevKrFeatureInfo::FromObject(first)->IsDeleted());
+    EXPECT_TRUE(HevKrFeatureInfo::FromObject(second)->IsDeleted());
+    Select({});
+    EXPECT_FALSE(op->DeleteSelectedObjects());
+}
+
+}  // namespace
