@@ -62,6 +62,7 @@ void BM_AllObjects(benchmark::State& state) {
     Explorer explorer = MakeExplorer(static_cast<int>(state.range(0)));
     explorer.op->GetParameterList()->SetInt(u"ExplicitLayer", -1);
     for (auto _ : state) FillAll(*explorer.op);
+    state.counters["rows"] = static_cast<double>(explorer.op->GetObjectList().size());
 }
 BENCHMARK(BM_AllObjects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -69,6 +70,7 @@ void BM_ChosenLayer(benchmark::State& state) {
     Explorer explorer = MakeExplorer(static_cast<int>(state.range(0)));
     explorer.op->GetParameterList()->SetInt(u"ExplicitLayer", explorer.chosenRow);
     for (auto _ : state) FillAll(*explorer.op);
+    state.counters["rows"] = static_cast<double>(explorer.op->GetObjectList().size());
 }
 BENCHMARK(BM_ChosenLayer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
