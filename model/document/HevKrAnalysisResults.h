@@ -98,6 +98,8 @@ class HevKrAnalysisResultCurve : public HevKrAnalysisResult {
     // Copies the result curves out (out is replaced).
     void GetTopObjects(TopObjectList& out) const;
     const TopObjectList& GetTopObjectList() const { return m_topObjects; }
+    // Replaces the result curves.
+    void SetTopObjects(const TopObjectList& objects) { m_topObjects = objects; }
 
     // ---- graph
 

@@ -1,0 +1,498 @@
+// The section analysis: plane layouts against their closed forms, sections of
+// a box in the stand-in document, colours, labels and the scale suggestion.
+#include "features/other/RynSectionOperator.h"
+
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrNumberText.h"
+#include "framework/HevKrParList.h"
+#include "framework/HevKrParUIValue.h"
+#include "model/features/HevKrAnalysisDefinition.h"
+#include "model/features/HevKrPartDocument.h"
+#include "model/features/HevKrPartIterator.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/tests/StandInDocument.h"
+#include "model/features/HevKrParValueAccess.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+class SectionOperatorTest : public StandInDocumentTest {
+protected:
+    void SetUp() override {
+        StandInDocumentTest::SetUp();
+        op = HevKrMakeRef<RynSectionOperator>();
+        HevKrRefPtr<HevKrParList> list;
+        op->CreateParameterList(list);
+        ASSERT_TRUE(list);
+        op->SetParameterList(list);
+        op->UpdateInputMode();
+    }
+    HevKrParList* List() { return op->GetParameterList(); }
+    // Coordinate c of every plane's origin, and checks each normal is the axis.
+    std::vector<double> Coordinates(int c) {
+        std::vector<double> out;
+        for (const KrxMatPlane& plane : op->GetPlanes()) {
+            Krx3DPoint o;
+            plane.GetOrigin(o);
+            out.push_back(o[c]);
+        }
+        return out;
+    }
+    void ExpectValues(const std::vector<double>& got, const std::vector<double>& want, const char* what) {
+        ASSERT_EQ(got.size(), want.size()) << what;
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << what << " #" << i;
+    }
+    // A box on the x axis from lo to hi, for the axis layouts: a plane
+    // surface object spanning it.
+    void AddSpan(double lo, double hi) {
+        ON_PlaneSurface* plane = new ON_PlaneSurface(ON_Plane::World_xy);
+        plane->SetExtents(0, ON_Interval(lo, hi), true);
+        plane->SetExtents(1, ON_Interval(-1.0, 1.0), true);
+        ON_Surface* surface = plane;
+        std::unique_ptr<ON_Brep> brep(ON_Brep::Create(surface));
+        ASSERT_NE(Doc()->AddBrepObject(*brep), nullptr);
+    }
+    HevKrRefPtr<RynSectionOperator> op;
+};
+
+TEST_F(SectionOperatorTest, TemplateHoldsTheDefaults) {
+    EXPECT_EQ(std::string(HevKrString(op->GetFeatureType()).GetData()), "HevKrSection");
+    EXPECT_TRUE(List()->GetBool(u"FeatureVisible"));
+    EXPECT_TRUE(List()->GetBool(u"InputAll"));
+    EXPECT_TRUE(List()->GetBool(u"XType"));
+    EXPECT_EQ(List()->GetInt(u"Number"), 1);
+    EXPECT_EQ(List()->GetInt(u"DisplayMode"), 2);
+    EXPECT_DOUBLE_EQ(List()->GetDouble(u"ScalingFactor"), 1000.0);
+    EXPECT_EQ(List()->GetIntAt(u"SectionColor", 0), 255);
+    EXPECT_EQ(List()->GetIntAt(u"SectionColor", 2), 0);
+    const KrxMatPlane direction = HevKrParValueAccess(List(), HevKrWString(u"Direction")).GetPlane();
+    Krx3DVector n;
+    direction.GetNormal(n);
+    EXPECT_NEAR(n[2], 1.0, 1e-12);
+    // Copies are independent.
+    HevKrRefPtr<HevKrParList> other;
+    op->CreateParameterList(other);
+    other->SetInt(u"Number", 7);
+    EXPECT_EQ(List()->GetInt(u"Number"), 1);
+}
+
+TEST_F(SectionOperatorTest, AxisLayoutsFollowTheirClosedForms) {
+    struct Case {
+        const char* name;
+        double lo, hi;
+        int type;
+        int number;
+        double distance;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {"three planes", 0, 400, 0, 3, 100, {100, 200, 300}},
+        {"by distance, truncated towards zero", -150, 420, 1, 1, 100, {-100, 0, 100, 200, 300, 400}},
+        {"fractional distance", 0, 10, 1, 1, 1.5, {0, 1.5, 3, 4.5, 6, 7.5, 9}},
+        {"aligned length truncates to one plane", 0, 1, 1, 1, 0.3, {0}},
+        {"zero distance gives none", 0, 10, 1, 1, 0.0, {}},
+        {"negative distance gives none", 0, 10, 1, 1, -5.0, {}},
+        {"count 0 gives none", 0, 10, 0, 0, 100, {}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        AddSpan(c.lo, c.hi);
+        List()->SetInt(u"SectionType", c.type);
+        List()->SetInt(u"Number", c.number);
+        List()->SetDouble(u"XDistance", c.distance);
+        op->ComputePlanes();
+        ExpectValues(Coordinates(0), c.expected, c.name);
+        for (const KrxMatPlane& plane : op->GetPlanes()) {
+            Krx3DVector n;
+            plane.GetNormal(n);
+            EXPECT_NEAR(std::fabs(n[0]), 1.0, 1e-12) << c.name;
+        }
+    }
+}
+
+TEST_F(SectionOperatorTest, AbsurdCountsAreBounded) {
+    AddSpan(0, 10);
+    List()->SetInt(u"Number", 2000000000);
+    op->ComputePlanes();
+    EXPECT_EQ(op->GetPlanes().size(), static_cast<std::size_t>(RynSectionOperator::kMaxPlanesPerAxis));
+    List()->SetInt(u"SectionType", 1);
+    List()->SetDouble(u"XDistance", 1e-12);
+    op->ComputePlanes();
+    EXPECT_LE(op->GetPlanes().size(), static_cast<std::size_t>(RynSectionOperator::kMaxPlanesPerAxis));
+}
+
+TEST_F(SectionOperatorTest, AxisOrderPositionStackAndMirror) {
+    AddSpan(0, 400);
+    // X before Z.
+    List()->SetBool(u"ZType", true);
+    List()->SetInt(u"Number", 1);
+    op->ComputePlanes();
+    ASSERT_EQ(op->GetPlanes().size(), 2u);
+    Krx3DVector n0, n1;
+    op->GetPlanes()[0].GetNormal(n0);
+    op->GetPlanes()[1].GetNormal(n1);
+    EXPECT_NEAR(std::fabs(n0[0]), 1.0, 1e-12);
+    EXPECT_NEAR(std::fabs(n1[2]), 1.0, 1e-12);
+    KrxMatPlane single;
+    EXPECT_FALSE(op->GetSinglePlane(single));
+
+    // One position, whatever the box.
+    List()->SetBool(u"ZType", false);
+    List()->SetBool(u"XType", false);
+    List()->SetBool(u"YType", true);
+    List()->SetInt(u"SectionType", 2);
+    List()->SetDouble(u"Position", -250.0);
+    ASSERT_TRUE(op->GetSinglePlane(single));
+    Krx3DPoint o;
+    single.GetOrigin(o);
+    EXPECT_NEAR(o[1], -250.0, 1e-12);
+
+    // The free-plane stack around "Direction".
+    List()->SetInt(u"SectionType", 3);
+    List()->SetInt(u"Number", 3);
+    List()->SetDouble(u"Distance", 100.0);
+    op->ComputePlanes();
+    ExpectValues(Coordinates(2), {-100, 0, 100}, "stack");
+
+    // Mirrored axis planes, none doubled at the mirror.
+    List()->SetInt(u"SectionType", 1);
+    List()->SetBool(u"YType", false);
+    List()->SetBool(u"XType", true);
+    op->SetSymmetryMode(1);
+    op->SetSymmetryPlane(KrxMatPlane(Krx3DPoint(0, 0, 0), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1)));
+    op->ComputePlanes();
+    ExpectValues(Coordinates(0), {0, 100, 200, 300, 400, -100, -200, -300, -400}, "mirror");
+    // Free planes are never mirrored.
+    List()->SetInt(u"SectionType", 3);
+    op->ComputePlanes();
+    EXPECT_EQ(op->GetPlanes().size(), 3u);
+}
+
+TEST_F(SectionOperatorTest, EmptyDocumentShowsNothing) {
+    EXPECT_EQ(op->Execute(0), 0);
+    EXPECT_TRUE(op->GetResults().empty());
+    EXPECT_TRUE(op->GetLabels().empty());
+    EXPECT_FALSE(op->HasExtremes());
+}
+
+TEST_F(SectionOperatorTest, BoxSectionsLieInTheirPlanesAndOnTheBox) {
+    CRhinoObject* box = AddBox();
+    ASSERT_NE(box, nullptr);
+    HevKrRefPtr<HevKrFeatureInfo> info = HevKrFeatureInfo::FromObject(box);
+    HevKrRefPtr<HevKrTopObject> top = info->GetTopObject();
+    ASSERT_TRUE(top);
+    Krx3DBox bounds;
+    top->GetBoundingBox(bounds);
+    Krx3DPoint lo, hi;
+    bounds.GetMin(lo);
+    bounds.GetMax(hi);
+    List()->SetInt(u"Number", 2);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    auto* result = dynamic_cast<HevKrSectionAnalysisResultCurve*>(op->GetResults().front().Get());
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->isMeshSection);
+    ASSERT_GE(result->GetTopObjectList().size(), 2u);  // one closed section per plane at least
+    const double step = (hi[0] - lo[0]) / 3.0;
+    int onFirst = 0, onSecond = 0;
+    for (const HevKrRefPtr<HevKrTopObject>& curve : result->GetTopObjectList()) {
+        auto* body = dynamic_cast<HevKrTopBody*>(curve.Get());
+        ASSERT_NE(body, nullptr);
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdgesWithSenses(edges, 0);
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            std::vector<double> points;
+            edge->GetPolylinePoints(points);
+            for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
+                const double x = points[i], y = points[i + 1], z = points[i + 2];
+                const bool first = std::fabs(x - (lo[0] + step)) < 1e-6;
+                const bool second = std::fabs(x - (lo[0] + 2 * step)) < 1e-6;
+                EXPECT_TRUE(first || second) << x;
+                onFirst += first;
+                onSecond += second;
+                // On the box's boundary: y or z at a limit.
+                const bool onFace = std::fabs(y - lo[1]) < 1e-6 || std::fabs(y - hi[1]) < 1e-6 ||
+                                    std::fabs(z - lo[2]) < 1e-6 || std::fabs(z - hi[2]) < 1e-6;
+                EXPECT_TRUE(onFace) << y << " " << z;
+            }
+        }
+    }
+    EXPECT_GT(onFirst, 0);
+    EXPECT_GT(onSecond, 0);
+    // Colour follows the global section colour while "IndColor" is off.
+    HevKrColor color;
+    ASSERT_TRUE(result->GetColor(color));
+    EXPECT_EQ(color.GetRed(), List()->GetIntAt(u"SectionColor", 0));
+    EXPECT_EQ(color.GetGreen(), List()->GetIntAt(u"SectionColor", 1));
+    EXPECT_EQ(color.GetBlue(), List()->GetIntAt(u"SectionColor", 2));
+    // With "IndColor" on, the list's own colour is used.
+    List()->SetBool(u"IndColor", true);
+    List()->SetIntAt(u"SectionColor", 0, 10);
+    List()->SetIntAt(u"SectionColor", 1, 20);
+    List()->SetIntAt(u"SectionColor", 2, 30);
+    op->UpdateDisplay();
+    ASSERT_TRUE(result->GetColor(color));
+    EXPECT_EQ(color.GetRed(), 10);
+    EXPECT_EQ(color.GetBlue(), 30);
+}
+
+// A result carrying given comb extremes, as the section computation leaves it.
+HevKrRefPtr<HevKrSectionAnalysisResultCurve> ResultWithExtremes(double minimum, double maximum) {
+    auto result = HevKrMakeRef<HevKrSectionAnalysisResultCurve>();
+    result->SetMarks(minimum, Krx3DPoint(1, 2, 3), maximum, Krx3DPoint(4, 5, 6));
+    return result;
+}
+
+TEST_F(SectionOperatorTest, LabelsAndScaleSuggestion) {
+    // A box whose diagonal the suggestion scales by.
+    AddSpan(0, 1000);
+    op->ComputePlanes();
+    Krx3DPoint lo, hi;
+    op->GetAnalysisBox().GetMin(lo);
+    op->GetAnalysisBox().GetMax(hi);
+    const double diagonal = lo.DistanceTo(hi);
+
+    struct Case {
+        const char* name;
+        double minimum, maximum;
+        int mode;
+        bool suggest;
+        std::vector<std::string> labels;
+        double scale;  // expected "ScalingFactor"
+    };
+    const Case cases[] = {
+        {"curvature labels", 0.01, 0.5, 0, false, {"Min R:    2.00", "Max R:  100.00"}, 1000.0},
+        {"straight stretch", 0.0, 0.5, 0, false, {"Min R:    2.00", "Max R:    0.00"}, 1000.0},
+        {"radius labels", 3.0, 40.0, 1, false, {"Min R:    3.00", "Max R:   40.00"}, 1000.0},
+        {"distance label", 0.0, 0.25, 2, false, {"Max D: 0.250"}, 1000.0},
+        {"suggestion", 0.0, 0.05, 0, true, {"Min R:   20.00", "Max R:    0.00"}, 0.1 * diagonal / 0.05},
+        {"suggestion at the cap", 0.0, 2000.0, 0, true, {"Min R:    0.00", "Max R:    0.00"}, 0.1 * diagonal / 1000},
+        {"straight only: scale unchanged", 0.0, 0.0, 0, true, {"Min R:    0.00", "Max R:    0.00"}, 1000.0},
+        {"distance request waits", 0.0, 0.25, 2, true, {"Max D: 0.250"}, 1000.0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        AddSpan(0, 1000);
+        op->ComputePlanes();
+        List()->SetInt(u"AddOnMode", c.mode);
+        List()->SetBool(u"SuggestScale", c.suggest);
+        op->AddResult(ResultWithExtremes(c.minimum, c.maximum));
+        op->UpdateDisplay();
+        std::vector<std::string> labels;
+        for (const HevKrString& text : op->GetLabels()) labels.push_back(text.GetData());
+        EXPECT_EQ(labels, c.labels) << c.name;
+        EXPECT_NEAR(List()->GetDouble(u"ScalingFactor"), c.scale, 1e-9 * c.scale) << c.name;
+        const bool served = c.suggest && c.mode != 2 && c.maximum > 0.0;
+        EXPECT_EQ(List()->GetBool(u"SuggestScale"), c.suggest && !served) << c.name;
+    }
+}
+
+TEST_F(SectionOperatorTest, SectionNames) {
+    struct Case {
+        int type;
+        bool x, y;
+        double distance, position;
+        int number;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1, false, true, 100.0, 0.0, 1, "Y-Section100mm"},
+        {0, true, false, 100.0, 0.0, 4, "X-Section#4"},
+        {2, true, false, 100.0, -2.5, 1, "X-Section@-3"},
+        {1, true, false, 99.5, 0.0, 1, "X-Section100mm"},
+        {3, true, false, 100.0, 0.0, 1, "PlaneSection"},
+    };
+    for (const Case& c : cases) {
+        List()->SetInt(u"SectionType", c.type);
+        List()->SetBool(u"XType", c.x);
+        List()->SetBool(u"YType", c.y);
+        List()->SetDouble(u"XDistance", c.distance);
+        List()->SetDouble(u"Position", c.position);
+        List()->SetInt(u"Number", c.number);
+        EXPECT_EQ(std::string(HevKrString(op->GetSectionName(HevKrWString(u"Section"))).GetData()), c.name);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the colour-change events of an analysis.
+class ColorListener : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(ColorListener, HevKrEventSubscriber)
+    void On(HevKrAnalysisOperator::ColorChangeEvent&, HevKrEventSender&, int) { ++count; }
+    int count = 0;
+};
+
+int CountObjects() {
+    HevKrPartIterator iterator(HevKrPartDocument::GetCurrent());
+    iterator.Reset(false, false);
+    HevKrFeatureInfo info;
+    int n = 0;
+    for (bool more = iterator.GetFirst(info); more; more = iterator.GetNext(info)) ++n;
+    return n;
+}
+
+TEST_F(SectionOperatorTest, MeshesHiddenObjectsAndTheirColours) {
+    ON_3dmObjectAttributes hidden = Attributes(false);
+    CRhinoObject* mesh = AddMesh(&hidden);
+    CRhinoObject* box = AddBox(&hidden);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(op->Execute(0), 0);
+    // The hidden mesh is analysed and stays displayed; the hidden box is not.
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    auto* result = dynamic_cast<HevKrSectionAnalysisResultCurve*>(op->GetResults().front().Get());
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->isMeshSection);
+    EXPECT_TRUE(op->GetResultVisibility(HevKrFeatureInfo::FromObject(mesh).Get(), false));
+    EXPECT_FALSE(op->GetResultVisibility(HevKrFeatureInfo::FromObject(box).Get(), false));
+    // Drawn in the mesh colour, also with the list's own colour on.
+    List()->SetBool(u"IndColor", true);
+    op->UpdateDisplay();
+    HevKrColor color;
+    ASSERT_TRUE(result->GetColor(color));
+    const HevKrRefPtr<HevKrParUIValue> meshColor = HevKrGlobalOptions::Instance()->GetOption(
+        HevKrWString(u"GlobalColorSectionsMesh"));
+    ASSERT_TRUE(meshColor);
+    EXPECT_EQ(color.GetRed(), meshColor->GetInts()[0]);
+    EXPECT_EQ(color.GetGreen(), meshColor->GetInts()[1]);
+    // A mesh gives no document curves, and the request is reset.
+    const int objects = CountObjects();
+    List()->SetBool(u"RunCreateCurves", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(CountObjects(), objects);
+    EXPECT_FALSE(List()->GetBool(u"RunCreateCurves"));
+    // With "Hidden" the box is analysed too.
+    List()->SetBool(u"Hidden", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(op->GetResults().size(), 2u);
+}
+
+TEST_F(SectionOperatorTest, DocumentCurvesLieInTheSectionPlane) {
+    CRhinoObject* box = AddBox();
+    ASSERT_NE(box, nullptr);
+    Krx3DBox bounds;
+    HevKrFeatureInfo::FromObject(box)->GetTopObject()->GetBoundingBox(bounds);
+    Krx3DPoint lo, hi;
+    bounds.GetMin(lo);
+    bounds.GetMax(hi);
+    const int objects = CountObjects();
+    List()->SetBool(u"RunCreateCurves", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_FALSE(List()->GetBool(u"RunCreateCurves"));
+    ASSERT_GT(CountObjects(), objects);
+    const double x = 0.5 * (lo[0] + hi[0]);
+    HevKrPartIterator iterator(HevKrPartDocument::GetCurrent());
+    iterator.Reset(false, false);
+    HevKrFeatureInfo info;
+    int curves = 0;
+    for (bool more = iterator.GetFirst(info); more; more = iterator.GetNext(info)) {
+        if (info.GetObjectType() != 1) continue;
+        ++curves;
+        Krx3DBox curveBox;
+        info.GetTopObject()->GetBoundingBox(curveBox);
+        Krx3DPoint a, b2;
+        curveBox.GetMin(a);
+        curveBox.GetMax(b2);
+        EXPECT_NEAR(a[0], x, 1e-3);
+        EXPECT_NEAR(b2[0], x, 1e-3);
+    }
+    EXPECT_EQ(curves, CountObjects() - objects);
+}
+
+TEST_F(SectionOperatorTest, CurvatureCombsOverTwoPlanesOfAParabolicPatch) {
+    // z = c x^2 over x in [-10, 10], y in [0, 10]: every plane y = const cuts
+    // the parabola, whose curvature 2c / (1 + 4c^2 x^2)^1.5 is largest at
+    // x = 0 and smallest at the ends.
+    const double c = 0.01;
+    ON_NurbsSurface surface(3, false, 3, 2, 3, 2);
+    const double xs[3] = {-10.0, 0.0, 10.0};
+    const double zs[3] = {100.0 * c, -100.0 * c, 100.0 * c};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 2; ++j) surface.SetCV(i, j, ON_3dPoint(xs[i], 10.0 * j, zs[i]));
+    }
+    surface.MakeClampedUniformKnotVector(0);
+    surface.MakeClampedUniformKnotVector(1);
+    ON_Surface* copy = new ON_NurbsSurface(surface);
+    std::unique_ptr<ON_Brep> brep(ON_Brep::Create(copy));
+    ASSERT_TRUE(brep);
+    ASSERT_NE(Doc()->AddBrepObject(*brep), nullptr);
+    List()->SetBool(u"XType", false);
+    List()->SetBool(u"YType", true);
+    List()->SetInt(u"Number", 2);
+    List()->SetBool(u"ShowAddOn", true);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    auto* result = dynamic_cast<HevKrSectionAnalysisResultCurve*>(op->GetResults().front().Get());
+    ASSERT_NE(result, nullptr);
+    EXPECT_GE(result->GetTopObjectList().size(), 2u);  // one result holds both planes' curves
+    EXPECT_TRUE(result->HasGraph());
+    double minimum = 0.0, maximum = 0.0;
+    Krx3DPoint minPoint, maxPoint;
+    ASSERT_TRUE(result->GetFirstMark(minimum, minPoint));
+    ASSERT_TRUE(result->GetSecondMark(maximum, maxPoint));
+    const double top = 2.0 * c;
+    const double end = 2.0 * c / std::pow(1.0 + 4.0 * c * c * 100.0, 1.5);
+    EXPECT_NEAR(maximum, top, 0.01 * top);
+    EXPECT_NEAR(minimum, end, 0.01 * end);
+    EXPECT_NEAR(maxPoint[0], 0.0, 0.5);
+    EXPECT_NEAR(std::fabs(minPoint[0]), 10.0, 0.5);
+    for (const Krx3DPoint& p : {minPoint, maxPoint}) {
+        EXPECT_NEAR(p[2], c * p[0] * p[0], 1e-3);  // on the surface
+        const bool inPlane = std::fabs(p[1] - 10.0 / 3.0) < 1e-6 || std::fabs(p[1] - 20.0 / 3.0) < 1e-6;
+        EXPECT_TRUE(inPlane) << p[1];
+    }
+    ASSERT_EQ(op->GetLabels().size(), 2u);
+    EXPECT_EQ(std::string(op->GetLabels()[0].GetData()), "Min R: " + HevKrFormatC("%7.2f", 1.0 / maximum));
+    EXPECT_EQ(std::string(op->GetLabels()[1].GetData()), "Max R: " + HevKrFormatC("%7.2f", 1.0 / minimum));
+}
+
+TEST_F(SectionOperatorTest, GlobalColourChangesRedisplayAndReachTheDefinition) {
+    const HevKrRefPtr<HevKrParUIValue> option =
+        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"GlobalColorSections"));
+    ASSERT_TRUE(option);
+    const std::vector<std::int32_t> saved = option->GetInts();
+    auto listener = HevKrMakeRef<ColorListener>();
+    listener->Subscribe(op.Get(), HevKrAnalysisOperator::ColorChangeEvent(), &ColorListener::On, 0);
+    option->SetInts(std::vector<std::int32_t>{1, 2, 3});
+    EXPECT_EQ(listener->count, 1);
+    EXPECT_EQ(List()->GetIntAt(u"SectionColor", 0), 1);
+    EXPECT_EQ(List()->GetIntAt(u"SectionColor", 2), 3);
+    List()->SetBool(u"IndColor", true);
+    option->SetInts(std::vector<std::int32_t>{7, 8, 9});
+    EXPECT_EQ(listener->count, 2);
+    EXPECT_EQ(List()->GetIntAt(u"SectionColor", 0), 1);  // its own colour stays
+    option->SetInts(saved);
+    listener->UnsubscribeAll();
+}
+
+TEST_F(SectionOperatorTest, FixedSectionDefinitionCopiesTheStateAsAFreePlane) {
+    List()->SetInt(u"Number", 4);
+    List()->SetDouble(u"Distance", 25.0);
+    HevKrRefPtr<HevKrAnalysisDefinition> definition = op->CreateFixedSectionDefinition();
+    ASSERT_TRUE(definition);
+    auto* copy = dynamic_cast<RynSectionOperator*>(definition->GetOperator().Get());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, op.Get());
+    EXPECT_EQ(copy->GetParameterList()->GetInt(u"SectionType"), 3);
+    EXPECT_FALSE(copy->GetParameterList()->GetBool(u"XType"));
+    EXPECT_EQ(copy->GetParameterList()->GetInt(u"Number"), 4);
+    EXPECT_EQ(List()->GetInt(u"SectionType"), 0);  // the original is untouched
+    copy->ComputePlanes();
+    std::vector<double> z;
+    for (const KrxMatPlane& plane : copy->GetPlanes()) {
+        Krx3DPoint o;
+        plane.GetOrigin(o);
+        z.push_back(o[2]);
+    }
+    EXPECT_EQ(z, (std::vector<double>{-37.5, -12.5, 12.5, 37.5}));
+}
+
+}  // namespace
