@@ -22,6 +22,7 @@ class KrxNurbsDiPar;
 class KrxNurbsPCurve;
 class KrxWire;
 struct HevKrFilletSection;
+struct HevKrFilletSectionStrip;
 struct HevKrFilletStrip;
 class KrxG2G3FilletProfile;
 
@@ -182,7 +183,7 @@ public:
     // be built (no profile, no kernel fillet or supports).
     virtual int BuildSurface(KrxG2G3FilletProfile* profile, bool rebuild, int startContinuity, int endContinuity,
                              int circleKind, int arcFlag, bool extendStart, bool extendEnd,
-                             HevKrFilletStrip& strip);
+                             HevKrFilletSectionStrip& strip);
 
     // The join section with a profile of its own.
     int ComputeJoinSections(double x, int startContinuity, int endContinuity, int circleKind, int arcFlag,
@@ -432,7 +433,8 @@ protected:
     // Appends this segment's sections (after its start chain's) to strip;
     // false when a section cannot be built (no profile, missing supports).
     bool AppendStripSections(KrxG2G3FilletProfile* profile, bool rebuild, int startContinuity, int endContinuity,
-                             int circleKind, int arcFlag, bool extendStart, bool extendEnd, HevKrFilletStrip& strip);
+                             int circleKind, int arcFlag, bool extendStart, bool extendEnd,
+                             HevKrFilletSectionStrip& strip);
 
 private:
     // The revision reads the fields of the segments it compares itself with.

@@ -31,7 +31,7 @@ struct HevKrFilletSection {
 };
 
 // The sections of a strip, one entry per section in strip order.
-struct HevKrFilletStrip {
+struct HevKrFilletSectionStrip {
     std::vector<double> parameters;
     // Accumulated distance of the contacts' (u,v) along each support's
     // parameter that runs with the fillet.

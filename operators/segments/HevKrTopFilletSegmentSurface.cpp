@@ -37,7 +37,7 @@ void MoveIntoPlane(HevKrFilletSection& s, const std::vector<int>& indices, const
 
 int HevKrTopFilletSegment::BuildSurface(KrxG2G3FilletProfile* profile, bool rebuild, int startContinuity,
                                         int endContinuity, int circleKind, int arcFlag, bool extendStart,
-                                        bool extendEnd, HevKrFilletStrip& strip) {
+                                        bool extendEnd, HevKrFilletSectionStrip& strip) {
     strip.Clear();
     if (!AppendStripSections(profile, rebuild, startContinuity, endContinuity, circleKind, arcFlag, extendStart,
                              extendEnd, strip)) {
@@ -51,7 +51,7 @@ int HevKrTopFilletSegment::BuildSurface(KrxG2G3FilletProfile* profile, bool rebu
 
 bool HevKrTopFilletSegment::AppendStripSections(KrxG2G3FilletProfile* profile, bool rebuild, int startContinuity,
                                                 int endContinuity, int circleKind, int arcFlag, bool extendStart,
-                                                bool extendEnd, HevKrFilletStrip& strip) {
+                                                bool extendEnd, HevKrFilletSectionStrip& strip) {
     m_startConflictCount = 0;
     m_endConflictCount = 0;
     m_profileSolveCount = 0;

@@ -42,7 +42,7 @@ TEST(FilletSegmentStrip, SectionsRunFromContactToContactOverTheExtendedRange) {
     auto profile = HevKrMakeRef<KrxG2G3FilletProfile>();
     for (bool extend : {false, true}) {
         auto seg = Segment(s, a, b, s.t0 + 0.1 * L, s.t1 - 0.1 * L);
-        HevKrFilletStrip strip;
+        HevKrFilletSectionStrip strip;
         const int n = seg->BuildSurface(profile.Get(), false, 1, 1, 1, 0, extend, extend, strip);
         // Plane (2 points) and quarter cylinder (3 along its arc): 30.
         ASSERT_EQ(n, 30);
@@ -93,7 +93,7 @@ TEST(FilletSegmentStrip, ParameterDistanceAlongTheWedgeIsTheRailsLength) {
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0;
     auto seg = Segment(s, s.t0 + 0.2 * L, s.t0 + 0.9 * L, s.t0, s.t1);
-    HevKrFilletStrip strip;
+    HevKrFilletSectionStrip strip;
     // Without a profile there is nothing to build the sections with.
     EXPECT_EQ(seg->BuildSurface(nullptr, false, 1, 1, -1, 0, false, false, strip), 0);
     EXPECT_TRUE(strip.sections.empty());
@@ -126,7 +126,7 @@ TEST(FilletSegmentStrip, AChainWithAPlainStartNeighbourIsBuiltInOnePass) {
     auto head2 = Segment(s, s.t0 + 0.1 * L, m, s.t0, s.t1);
     tail->LinkAtStart(head2.Get(), 0, data);
     ASSERT_EQ(tail->GetStartNeighbour(), head2.Get());
-    HevKrFilletStrip strip;
+    HevKrFilletSectionStrip strip;
     auto profile = HevKrMakeRef<KrxG2G3FilletProfile>();
     ASSERT_EQ(tail->BuildSurface(profile.Get(), false, 1, 1, 1, 0, false, false, strip), 60);
     // The parameters continue: the second half starts where the first ends.
@@ -161,7 +161,7 @@ TEST(FilletSegmentStrip, LinkedStripStartIsBentOntoTheExitDirection) {
     seg->SetFirstExits(exit, Krx3DVector(0, 0, 0));
     const int data[4] = {1, 0, 0, 0};
     ASSERT_TRUE(seg->AttachNeighbour(true, 1e9, data));
-    HevKrFilletStrip plain, bent;
+    HevKrFilletSectionStrip plain, bent;
     auto profile = HevKrMakeRef<KrxG2G3FilletProfile>();
     {
         // The same chain without the bend.
