@@ -176,4 +176,29 @@ TEST_F(FilletPreparationTest, EdgeFilletWithoutSecondSupportOnlyWhenInputsChange
     }
 }
 
+TEST_F(FilletPreparationTest, TimingLinesOnceSwitchedOnStayOn) {
+    auto prepare = [&](bool timing) {
+        HevKrRefPtr<RynFilletOperator220> op = Make(0);
+        op->GetParameterList()->SetBool(HevKrWString(u"TimeMeasurement"), timing);
+        testing::internal::CaptureStdout();
+        Prepare(*op, Plane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 0, 1))),
+                Plane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0))), nullptr);
+        return testing::internal::GetCapturedStdout();
+    };
+    // Another test of this process may have switched it on already: only
+    // check the silent call when it has not.
+    const std::string quiet = prepare(false);
+    const bool alreadyOn = quiet.find(" End CreateDefaults") != std::string::npos;
+    if (!alreadyOn) {
+        EXPECT_TRUE(quiet.empty());
+    }
+    const std::string timed = prepare(true);
+    EXPECT_NE(timed.find(" After SetInput     : "), std::string::npos);
+    EXPECT_NE(timed.find(" End CreateDefaults     : "), std::string::npos);
+    // Later calls print whatever their own switch says.
+    const std::string later = prepare(false);
+    EXPECT_NE(later.find(" After SetInput     : "), std::string::npos);
+    EXPECT_NE(later.find(" End CreateDefaults     : "), std::string::npos);
+}
+
 }  // namespace

@@ -285,6 +285,55 @@ TEST_F(FilletDocumentTest, RemoveAllOneOrNone) {
     EXPECT_EQ(op->RemoveTool(-1), 0);
 }
 
+TEST_F(FilletDocumentTest, ABoundToolTakesItsParameterFromItsPosition) {
+    HevKrRefPtr<RynFilletOperator220> op = WithSpine();
+    AddTool(*op, 0.5, 6.0);
+    HevKrRefPtr<HevKrParList> element;
+    Tools(*op)->GetElement(0, element);
+    HevKrRefPtr<HevKrParValue> position;
+    element->FindChildValue(HevKrWString(u"FilletToolPosition"), position);
+    // Tied to a referenced object, which moved the handle to x = 2 (off
+    // the spine by 1).
+    position->BindDatum(HevKrRefPtr<HevKrBaseUnknown>(HevKrFeatureInfo::FromObject(AddPoint(2, 1, 0))), false);
+    ASSERT_FALSE(position->IsUnbound());
+    position->SetDoubles(std::vector<double>{2.0, 1.0, 0.0, 0.0, 0.0, 1.0, 1.0});
+    std::vector<double> p;
+    std::vector<double> r;
+    op->GetRadiusLaw(p, r);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_NEAR(p[1], 0.2, 1e-9);
+    EXPECT_DOUBLE_EQ(r[1], 6.0);
+    EXPECT_NEAR(ToolParameter(*op, 0), 0.2, 1e-9);
+    // An unbound position keeps the stored parameter.
+    position->SetUnbound(true);
+    position->SetDoubles(std::vector<double>{8.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0});
+    op->GetRadiusLaw(p, r);
+    EXPECT_NEAR(p[1], 0.2, 1e-9);
+}
+
+TEST_F(FilletDocumentTest, AListWithoutTheFilletsEntriesBuildsNothing) {
+    // A stored list that lost its entries: no radius, no tools, no inputs of
+    // the right kind. The build answers 3 and changes nothing.
+    HevKrRefPtr<RynFilletOperator220> op = MakeFilletOperator220(0);
+    auto list = HevKrMakeRef<HevKrParList>(HevKrWString(u"HevKrXFillet"));
+    // "Surface1" as a number instead of an input.
+    list->AddParameter(HevKrMakeRef<HevKrParValue>(HevKrWString(u"Surface1"), HevKrParKindDouble));
+    op->SetParameterList(list);
+    op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    op->CreateTopOperator();
+    EXPECT_FALSE(op->HasRequiredInputs());
+    EXPECT_EQ(op->Execute(3), 3);
+    EXPECT_EQ(op->Execute(0), 3);
+    EXPECT_EQ(list->GetChildCount(), 1);
+    EXPECT_EQ(op->InsertTool(0), 0);
+    EXPECT_EQ(op->RemoveTool(-1), 0);
+    EXPECT_FALSE(op->MoveTool(0));
+    std::vector<double> p;
+    std::vector<double> r;
+    op->GetRadiusLaw(p, r);
+    EXPECT_FALSE(op->HasValidRadiusSettings());
+}
+
 TEST_F(FilletDocumentTest, RequiredInputsOfSurfaceAndEdgeFillet) {
     const CRhinoObject* a = AddBox();
     const CRhinoObject* b = AddBox();
