@@ -6,6 +6,8 @@
 #include "framework/HevKrNumberText.h"
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
+#include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
 #include "model/features/HevKrAnalysisDefinition.h"
 #include "model/features/HevKrPartDocument.h"
 #include "model/features/HevKrPartIterator.h"
@@ -403,6 +405,20 @@ TEST_F(SectionOperatorTest, DocumentCurvesLieInTheSectionPlane) {
         curveBox.GetMax(b2);
         EXPECT_NEAR(a[0], x, 1e-3);
         EXPECT_NEAR(b2[0], x, 1e-3);
+        // Single Bezier spans of order 6.
+        const HevKrRefPtr<HevKrTopObject> top = info.GetTopObject();
+        auto* body = dynamic_cast<HevKrTopBody*>(top.Get());
+        ASSERT_NE(body, nullptr);
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdgesWithSenses(edges, 0);
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            HevKrRefPtr<KrxCurve> curve;
+            edge->GetKernelCurve(curve, true);
+            auto* form = dynamic_cast<KrxNurbsMonoForm*>(curve.Get());
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->GetOrder(), 6);
+            EXPECT_EQ(form->GetNumberOfControlPoints(), 6);
+        }
     }
     EXPECT_EQ(curves, CountObjects() - objects);
 }
@@ -452,6 +468,47 @@ TEST_F(SectionOperatorTest, CurvatureCombsOverTwoPlanesOfAParabolicPatch) {
     ASSERT_EQ(op->GetLabels().size(), 2u);
     EXPECT_EQ(std::string(op->GetLabels()[0].GetData()), "Min R: " + HevKrFormatC("%7.2f", 1.0 / maximum));
     EXPECT_EQ(std::string(op->GetLabels()[1].GetData()), "Max R: " + HevKrFormatC("%7.2f", 1.0 / minimum));
+}
+
+TEST_F(SectionOperatorTest, CylinderSectionsAreCirclesOfItsRadius) {
+    OrvaneTestBreps::Twins cylinder = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::CylinderWithHole);
+    CRhinoObject* object = Doc()->AddBrepObject(*cylinder.brep);
+    ASSERT_NE(object, nullptr);
+    Krx3DBox bounds;
+    HevKrFeatureInfo::FromObject(object)->GetTopObject()->GetBoundingBox(bounds);
+    Krx3DPoint lo, hi;
+    bounds.GetMin(lo);
+    bounds.GetMax(hi);
+    const double radius = 0.5 * (hi[0] - lo[0]);
+    const double cx = 0.5 * (lo[0] + hi[0]), cy = 0.5 * (lo[1] + hi[1]);
+    List()->SetBool(u"XType", false);
+    List()->SetBool(u"ZType", true);
+    List()->SetInt(u"Number", 3);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    auto* result = dynamic_cast<HevKrSectionAnalysisResultCurve*>(op->GetResults().front().Get());
+    ASSERT_NE(result, nullptr);
+    const double step = (hi[2] - lo[2]) / 4.0;
+    int points = 0;
+    for (const HevKrRefPtr<HevKrTopObject>& curve : result->GetTopObjectList()) {
+        auto* body = dynamic_cast<HevKrTopBody*>(curve.Get());
+        ASSERT_NE(body, nullptr);
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdgesWithSenses(edges, 0);
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            std::vector<double> xyz;
+            edge->GetPolylinePoints(xyz);
+            for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) {
+                ++points;
+                EXPECT_NEAR(std::hypot(xyz[i] - cx, xyz[i + 1] - cy), radius, 1e-3 * radius);
+                const double k = (xyz[i + 2] - lo[2]) / step;
+                EXPECT_NEAR(k, std::round(k), 1e-6);
+                EXPECT_GE(std::round(k), 1.0);
+                EXPECT_LE(std::round(k), 3.0);
+            }
+        }
+    }
+    EXPECT_GT(points, 0);
 }
 
 TEST_F(SectionOperatorTest, GlobalColourChangesRedisplayAndReachTheDefinition) {
