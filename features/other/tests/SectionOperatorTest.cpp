@@ -511,6 +511,48 @@ TEST_F(SectionOperatorTest, CylinderSectionsAreCirclesOfItsRadius) {
     EXPECT_GT(points, 0);
 }
 
+TEST_F(SectionOperatorTest, AReplacedObjectKeepsItsResultInPlace) {
+    CRhinoObject* box = AddBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    const HevKrRefPtr<HevKrAnalysisResult> result = op->GetResults().front();
+    const int displayId = result->GetDisplayId();
+    // The box is replaced by a plate spanning the same section plane.
+    Krx3DBox bounds;
+    HevKrFeatureInfo::FromObject(box)->GetTopObject()->GetBoundingBox(bounds);
+    Krx3DPoint lo, hi;
+    bounds.GetMin(lo);
+    bounds.GetMax(hi);
+    ON_PlaneSurface* plane = new ON_PlaneSurface(ON_Plane::World_xy);
+    plane->SetExtents(0, ON_Interval(lo[0], hi[0]), true);
+    plane->SetExtents(1, ON_Interval(-1.0, 1.0), true);
+    ON_Surface* surface = plane;
+    std::unique_ptr<ON_Brep> brep(ON_Brep::Create(surface));
+    CRhinoObject* plate = Doc()->AddBrepObject(*brep);
+    ASSERT_NE(plate, nullptr);
+    op->ApplyChanges(0, {HevKrModificationInfo(3, HevKrFeatureInfo::FromObject(box), HevKrFeatureInfo::FromObject(plate))});
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    EXPECT_EQ(op->GetResults().front().Get(), result.Get());
+    EXPECT_EQ(result->GetDisplayId() >= 0, displayId >= 0);
+    EXPECT_EQ(result->GetObject()->GetObject(), plate);
+    // Its curves are now the plate's: a segment at z = 0 from y = -1 to 1.
+    auto* curve = dynamic_cast<HevKrAnalysisResultCurve*>(result.Get());
+    ASSERT_NE(curve, nullptr);
+    ASSERT_FALSE(curve->GetTopObjectList().empty());
+    for (const HevKrRefPtr<HevKrTopObject>& piece : curve->GetTopObjectList()) {
+        Krx3DBox pieceBox;
+        piece->GetBoundingBox(pieceBox);
+        Krx3DPoint a, b2;
+        pieceBox.GetMin(a);
+        pieceBox.GetMax(b2);
+        EXPECT_NEAR(a[2], 0.0, 1e-9);
+        EXPECT_NEAR(b2[2], 0.0, 1e-9);
+        EXPECT_NEAR(a[1], -1.0, 1e-6);
+        EXPECT_NEAR(b2[1], 1.0, 1e-6);
+    }
+}
+
 TEST_F(SectionOperatorTest, GlobalColourChangesRedisplayAndReachTheDefinition) {
     const HevKrRefPtr<HevKrParUIValue> option =
         HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"GlobalColorSections"));
