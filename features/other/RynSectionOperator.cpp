@@ -358,6 +358,7 @@ void RynSectionOperator::AppendAxisPlanes(const Krx3DVector& axis, int coordinat
         for (int k = 0; k < n; ++k) values.push_back(start + k * distance);
     }
     for (double v : values) {
+        if (!std::isfinite(v)) continue;  // a position that is not a number cuts nothing
         KrxMatPlane plane;
         plane.SetNormal(axis);
         Krx3DPoint origin(0.0, 0.0, 0.0);

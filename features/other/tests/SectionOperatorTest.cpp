@@ -101,6 +101,8 @@ TEST_F(SectionOperatorTest, AxisLayoutsFollowTheirClosedForms) {
         {"zero distance gives none", 0, 10, 1, 1, 0.0, {}},
         {"negative distance gives none", 0, 10, 1, 1, -5.0, {}},
         {"count 0 gives none", 0, 10, 0, 0, 100, {}},
+        {"negative count gives none", 0, 10, 0, -4, 100, {}},
+        {"distance not a number gives none", 0, 10, 1, 1, std::nan(""), {}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -127,6 +129,14 @@ TEST_F(SectionOperatorTest, AbsurdCountsAreBounded) {
     List()->SetDouble(u"XDistance", 1e-12);
     op->ComputePlanes();
     EXPECT_LE(op->GetPlanes().size(), static_cast<std::size_t>(RynSectionOperator::kMaxPlanesPerAxis));
+    List()->SetInt(u"SectionType", 2);
+    List()->SetDouble(u"Position", std::nan(""));
+    op->ComputePlanes();
+    EXPECT_TRUE(op->GetPlanes().empty());
+    List()->SetInt(u"SectionType", 3);
+    List()->SetInt(u"Number", 2000000000);
+    op->ComputePlanes();
+    EXPECT_EQ(op->GetPlanes().size(), static_cast<std::size_t>(RynSectionOperator::kMaxPlanesPerAxis));
 }
 
 TEST_F(SectionOperatorTest, AxisOrderPositionStackAndMirror) {
@@ -592,6 +602,32 @@ TEST_F(SectionOperatorTest, FixedSectionDefinitionCopiesTheStateAsAFreePlane) {
         z.push_back(o[2]);
     }
     EXPECT_EQ(z, (std::vector<double>{-37.5, -12.5, 12.5, 37.5}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SectionOperatorTest, AListMissingEntriesOrWithChangedKindsReadsAsDefaultsWithoutHarm) {
+    AddBox();
+    // A list with none of the entries: nothing is laid out or analysed.
+    op->SetParameterList(HevKrMakeRef<HevKrParList>(HevKrWString(u"HevKrSection")));
+    op->UpdateInputMode();
+    EXPECT_EQ(op->Execute(0), 0);
+    KrxMatPlane single;
+    EXPECT_FALSE(op->GetSinglePlane(single));
+    // "Number" stored as a text: it reads as 0, so no planes.
+    auto list = HevKrMakeRef<HevKrParList>(HevKrWString(u"HevKrSection"));
+    auto number = HevKrMakeRef<HevKrParValue>(HevKrWString(u"Number"), HevKrParKindWString);
+    list->AddParameter(number);
+    auto xType = HevKrMakeRef<HevKrParValue>(HevKrWString(u"XType"), HevKrParKindBool);
+    xType->SetBool(true);
+    list->AddParameter(xType);
+    op->SetParameterList(list);
+    op->ComputePlanes();
+    EXPECT_TRUE(op->GetPlanes().empty());
+    EXPECT_EQ(op->Execute(0), 0);
+    EXPECT_TRUE(op->GetResults().empty());
 }
 
 }  // namespace
