@@ -146,7 +146,7 @@ int RynFeatureManagerOperator::ExplicitDependencyRow(const char16_t* parameter, 
                                                      bool& followed, int& layerRow) {
     followed = false;
     layerRow = -1;
-    const int row = GetParameterList() ? GetParameterList()->GetInt(parameter) : -1;
+    const int row = GetRowParameter(parameter);
     if (row < 0 || row >= static_cast<int>(rowEntries.size())) return -1;
     const int index = rowEntries[static_cast<std::size_t>(row)];
     if (index < 0 || index >= static_cast<int>(entries.size())) return -1;  // a marker row
@@ -188,11 +188,14 @@ bool RynFeatureManagerOperator::DeleteExplicitLayer() {
 }
 
 bool RynFeatureManagerOperator::ApplyLayerColor() {
-    HevKrParList* list = GetParameterList();
-    const int row = list ? list->GetInt(u"ShowHideActionLayer") : -1;
+    const int row = GetRowParameter(u"ShowHideActionLayer");
     const FeatureManagerLayerEntry* entry = LayerEntryAt(row);
     if (!entry || !entry->layer) return false;
-    const auto packed = static_cast<std::uint32_t>(list->GetIntAt(u"LayerColorList", row));
+    // Without a published colour for the row there is nothing to apply.
+    HevKrRefPtr<HevKrParValue> colors;
+    GetParameterList()->FindChildValue(HevKrWString(u"LayerColorList"), colors);
+    if (!colors || row >= static_cast<int>(colors->GetInts().size())) return false;
+    const auto packed = static_cast<std::uint32_t>(colors->GetInts()[static_cast<std::size_t>(row)]);
     entry->layer->SetColor(HevKrColor((packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF));
     RegenActive();
     return true;
@@ -212,7 +215,7 @@ bool RynFeatureManagerOperator::RenameExplicitLayer(const HevKrWString& name) {
 }
 
 bool RynFeatureManagerOperator::ToggleActionLayerVisibility() {
-    const int row = GetParameterList() ? GetParameterList()->GetInt(u"ShowHideActionLayer") : -1;
+    const int row = GetRowParameter(u"ShowHideActionLayer");
     const FeatureManagerLayerEntry* entry = LayerEntryAt(row);
     if (!entry || !entry->layer) return false;
     entry->layer->SetVisible(!entry->layer->IsVisible());

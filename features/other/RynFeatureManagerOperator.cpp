@@ -1,6 +1,7 @@
 #include "features/other/RynFeatureManagerOperator.h"
 
 #include "framework/HevKrParList.h"
+#include "framework/HevKrParValue.h"
 #include "framework/HevKrTranslator.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
@@ -214,12 +215,18 @@ void RynFeatureManagerOperator::FillLayerLists(std::vector<HevKrWString>& names,
 
 // ------------------------------------------------------------ rows
 
+int RynFeatureManagerOperator::GetRowParameter(const char16_t* name) const {
+    HevKrRefPtr<HevKrParValue> value;
+    if (GetParameterList()) GetParameterList()->FindChildValue(HevKrWString(name), value);
+    return value && value->GetKind() == HevKrParKindInt ? value->GetInt() : -1;
+}
+
 const FeatureManagerObjectEntry* RynFeatureManagerOperator::GetObjectEntry(int row) const {
     return row >= 0 && row < static_cast<int>(m_objects.size()) ? &m_objects[static_cast<std::size_t>(row)] : nullptr;
 }
 
 const FeatureManagerObjectEntry* RynFeatureManagerOperator::GetActionObject(int& row) const {
-    row = GetParameterList() ? GetParameterList()->GetInt(u"ActionObject") : -1;
+    row = GetRowParameter(u"ActionObject");
     return GetObjectEntry(row);
 }
 
@@ -252,7 +259,7 @@ const FeatureManagerLayerEntry* RynFeatureManagerOperator::LayerEntryAt(int row)
 }
 
 int RynFeatureManagerOperator::GetExplicitLayerEntry(FeatureManagerLayerEntry& out) const {
-    const int row = GetParameterList() ? GetParameterList()->GetInt(u"ExplicitLayer") : -1;
+    const int row = GetRowParameter(u"ExplicitLayer");
     const FeatureManagerLayerEntry* entry = LayerEntryAt(row);
     if (!entry) return -1;
     out = *entry;

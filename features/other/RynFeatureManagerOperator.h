@@ -93,6 +93,9 @@ class RynFeatureManagerOperator : public HevKrAnalysisOperator {
 
     // ---- rows
 
+    // The row held by the int parameter; -1 when the list has no such int,
+    // so that a missing row designates nothing.
+    int GetRowParameter(const char16_t* name) const;
     const FeatureManagerObjectEntry* GetObjectEntry(int row) const;
     const FeatureManagerObjectEntry* GetActionObject(int& row) const;
     const FeatureManagerObjectEntry* GetSingleSelectedObject(int& row) const;

@@ -2,6 +2,7 @@
 
 #include "analysis/computations/HevKrSectionGeometry.h"
 #include "features/surface/RynCurveThroughPoints.h"
+#include "framework/HevKrConfig.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrNumberText.h"
 #include "framework/HevKrParUIValue.h"
@@ -14,6 +15,7 @@
 #include "model/features/HevKrPartDocument.h"
 #include "model/features/HevKrPartIterator.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "operators/base/HevKrConvertBezierTopOperator.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 
@@ -356,6 +358,7 @@ void RynSectionOperator::AppendAxisPlanes(const Krx3DVector& axis, int coordinat
         for (int k = 0; k < n; ++k) values.push_back(start + k * distance);
     }
     for (double v : values) {
+        if (!std::isfinite(v)) continue;  // a position that is not a number cuts nothing
         KrxMatPlane plane;
         plane.SetNormal(axis);
         Krx3DPoint origin(0.0, 0.0, 0.0);
@@ -605,8 +608,20 @@ void RynSectionOperator::CreateDocumentCurves(const std::vector<HevKrRefPtr<HevK
             HevKrRefPtr<KrxCurve> curve;
             FitCurveThroughPoints(fitted, points, nullptr, curve, 6, 0.0001, 0.0, false, true);
             if (!fitted) continue;
+            // Bezier form (splitting mode) at order 6 without smoothing.
+            HevKrRefPtr<HevKrConvertBezierTopOperator> converter;
+            CreateConvertBezierTopOperator(converter, HevKrMakeRef<HevKrConfig>().Get());
+            if (!converter) continue;
+            converter->input = fitted;
+            converter->splitFlag = true;
+            converter->orderU = 6;
+            converter->orderV = 6;
+            converter->smoothingFactorU = 0.0;
+            converter->smoothingFactorV = 0.0;
+            HevKrRefPtr<HevKrTopObject> converted;
+            if (!converter->Run(converted)) continue;
             HevKrRefPtr<HevKrFeatureInfo> created;
-            CreateFreeform(created, fitted, false);
+            CreateFreeform(created, converted, false);
         }
     }
 }

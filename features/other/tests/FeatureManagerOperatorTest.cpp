@@ -508,3 +508,32 @@ TEST_F(FeatureManagerOperatorTest, RowActionsOnObjectsAndFeatures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FeatureManagerOperatorTest, AListMissingEntriesDesignatesNothing) {
+    MakeTree();
+    AddSegment(0);
+    op->SetParameterList(HevKrMakeRef<HevKrParList>(HevKrWString(u"ZorFeatureManager")));
+    op->BuildLayerList();
+    op->BuildObjectList();
+    EXPECT_EQ(op->GetObjectList().size(), 1u);
+    int row = 5;
+    EXPECT_EQ(op->GetActionObject(row), nullptr);
+    EXPECT_EQ(op->GetSingleSelectedObject(row), nullptr);
+    EXPECT_EQ(row, -1);
+    EXPECT_TRUE(op->GetSelectedObjectEntries().empty());
+    EXPECT_FALSE(op->DeleteExplicitLayer());
+    EXPECT_FALSE(op->RenameExplicitLayer(HevKrWString(u"X")));
+    EXPECT_FALSE(op->ApplyLayerColor());
+    EXPECT_FALSE(op->ToggleActionLayerVisibility());
+    EXPECT_FALSE(op->ActivateExplicitLayer());
+    EXPECT_FALSE(op->DeleteSelectedObjects());
+    op->SetSubLayersVisibility(2);
+    EXPECT_FALSE(op->IsChangingLayers());
+    bool followed = true;
+    int layerRow = 0;
+    EXPECT_EQ(op->GetExplicitChildRow(followed, layerRow), -1);
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 #include "framework/HevKrNumberText.h"
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
+#include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
 #include "model/features/HevKrAnalysisDefinition.h"
 #include "model/features/HevKrPartDocument.h"
 #include "model/features/HevKrPartIterator.h"
@@ -99,6 +101,8 @@ TEST_F(SectionOperatorTest, AxisLayoutsFollowTheirClosedForms) {
         {"zero distance gives none", 0, 10, 1, 1, 0.0, {}},
         {"negative distance gives none", 0, 10, 1, 1, -5.0, {}},
         {"count 0 gives none", 0, 10, 0, 0, 100, {}},
+        {"negative count gives none", 0, 10, 0, -4, 100, {}},
+        {"distance not a number gives none", 0, 10, 1, 1, std::nan(""), {}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -125,6 +129,14 @@ TEST_F(SectionOperatorTest, AbsurdCountsAreBounded) {
     List()->SetDouble(u"XDistance", 1e-12);
     op->ComputePlanes();
     EXPECT_LE(op->GetPlanes().size(), static_cast<std::size_t>(RynSectionOperator::kMaxPlanesPerAxis));
+    List()->SetInt(u"SectionType", 2);
+    List()->SetDouble(u"Position", std::nan(""));
+    op->ComputePlanes();
+    EXPECT_TRUE(op->GetPlanes().empty());
+    List()->SetInt(u"SectionType", 3);
+    List()->SetInt(u"Number", 2000000000);
+    op->ComputePlanes();
+    EXPECT_EQ(op->GetPlanes().size(), static_cast<std::size_t>(RynSectionOperator::kMaxPlanesPerAxis));
 }
 
 TEST_F(SectionOperatorTest, AxisOrderPositionStackAndMirror) {
@@ -403,6 +415,20 @@ TEST_F(SectionOperatorTest, DocumentCurvesLieInTheSectionPlane) {
         curveBox.GetMax(b2);
         EXPECT_NEAR(a[0], x, 1e-3);
         EXPECT_NEAR(b2[0], x, 1e-3);
+        // Single Bezier spans of order 6.
+        const HevKrRefPtr<HevKrTopObject> top = info.GetTopObject();
+        auto* body = dynamic_cast<HevKrTopBody*>(top.Get());
+        ASSERT_NE(body, nullptr);
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdgesWithSenses(edges, 0);
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            HevKrRefPtr<KrxCurve> curve;
+            edge->GetKernelCurve(curve, true);
+            auto* form = dynamic_cast<KrxNurbsMonoForm*>(curve.Get());
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->GetOrder(), 6);
+            EXPECT_EQ(form->GetNumberOfControlPoints(), 6);
+        }
     }
     EXPECT_EQ(curves, CountObjects() - objects);
 }
@@ -454,6 +480,89 @@ TEST_F(SectionOperatorTest, CurvatureCombsOverTwoPlanesOfAParabolicPatch) {
     EXPECT_EQ(std::string(op->GetLabels()[1].GetData()), "Max R: " + HevKrFormatC("%7.2f", 1.0 / minimum));
 }
 
+TEST_F(SectionOperatorTest, CylinderSectionsAreCirclesOfItsRadius) {
+    OrvaneTestBreps::Twins cylinder = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::CylinderWithHole);
+    CRhinoObject* object = Doc()->AddBrepObject(*cylinder.brep);
+    ASSERT_NE(object, nullptr);
+    Krx3DBox bounds;
+    HevKrFeatureInfo::FromObject(object)->GetTopObject()->GetBoundingBox(bounds);
+    Krx3DPoint lo, hi;
+    bounds.GetMin(lo);
+    bounds.GetMax(hi);
+    const double radius = 0.5 * (hi[0] - lo[0]);
+    const double cx = 0.5 * (lo[0] + hi[0]), cy = 0.5 * (lo[1] + hi[1]);
+    List()->SetBool(u"XType", false);
+    List()->SetBool(u"ZType", true);
+    List()->SetInt(u"Number", 3);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    auto* result = dynamic_cast<HevKrSectionAnalysisResultCurve*>(op->GetResults().front().Get());
+    ASSERT_NE(result, nullptr);
+    const double step = (hi[2] - lo[2]) / 4.0;
+    int points = 0;
+    for (const HevKrRefPtr<HevKrTopObject>& curve : result->GetTopObjectList()) {
+        auto* body = dynamic_cast<HevKrTopBody*>(curve.Get());
+        ASSERT_NE(body, nullptr);
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdgesWithSenses(edges, 0);
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            std::vector<double> xyz;
+            edge->GetPolylinePoints(xyz);
+            for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) {
+                ++points;
+                EXPECT_NEAR(std::hypot(xyz[i] - cx, xyz[i + 1] - cy), radius, 1e-3 * radius);
+                const double k = (xyz[i + 2] - lo[2]) / step;
+                EXPECT_NEAR(k, std::round(k), 1e-6);
+                EXPECT_GE(std::round(k), 1.0);
+                EXPECT_LE(std::round(k), 3.0);
+            }
+        }
+    }
+    EXPECT_GT(points, 0);
+}
+
+TEST_F(SectionOperatorTest, AReplacedObjectKeepsItsResultInPlace) {
+    CRhinoObject* box = AddBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    const HevKrRefPtr<HevKrAnalysisResult> result = op->GetResults().front();
+    const int displayId = result->GetDisplayId();
+    // The box is replaced by a plate spanning the same section plane.
+    Krx3DBox bounds;
+    HevKrFeatureInfo::FromObject(box)->GetTopObject()->GetBoundingBox(bounds);
+    Krx3DPoint lo, hi;
+    bounds.GetMin(lo);
+    bounds.GetMax(hi);
+    ON_PlaneSurface* plane = new ON_PlaneSurface(ON_Plane::World_xy);
+    plane->SetExtents(0, ON_Interval(lo[0], hi[0]), true);
+    plane->SetExtents(1, ON_Interval(-1.0, 1.0), true);
+    ON_Surface* surface = plane;
+    std::unique_ptr<ON_Brep> brep(ON_Brep::Create(surface));
+    CRhinoObject* plate = Doc()->AddBrepObject(*brep);
+    ASSERT_NE(plate, nullptr);
+    op->ApplyChanges(0, {HevKrModificationInfo(3, HevKrFeatureInfo::FromObject(box), HevKrFeatureInfo::FromObject(plate))});
+    ASSERT_EQ(op->GetResults().size(), 1u);
+    EXPECT_EQ(op->GetResults().front().Get(), result.Get());
+    EXPECT_EQ(result->GetDisplayId() >= 0, displayId >= 0);
+    EXPECT_EQ(result->GetObject()->GetObject(), plate);
+    // Its curves are now the plate's: a segment at z = 0 from y = -1 to 1.
+    auto* curve = dynamic_cast<HevKrAnalysisResultCurve*>(result.Get());
+    ASSERT_NE(curve, nullptr);
+    ASSERT_FALSE(curve->GetTopObjectList().empty());
+    for (const HevKrRefPtr<HevKrTopObject>& piece : curve->GetTopObjectList()) {
+        Krx3DBox pieceBox;
+        piece->GetBoundingBox(pieceBox);
+        Krx3DPoint a, b2;
+        pieceBox.GetMin(a);
+        pieceBox.GetMax(b2);
+        EXPECT_NEAR(a[2], 0.0, 1e-9);
+        EXPECT_NEAR(b2[2], 0.0, 1e-9);
+        EXPECT_NEAR(a[1], -1.0, 1e-6);
+        EXPECT_NEAR(b2[1], 1.0, 1e-6);
+    }
+}
+
 TEST_F(SectionOperatorTest, GlobalColourChangesRedisplayAndReachTheDefinition) {
     const HevKrRefPtr<HevKrParUIValue> option =
         HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"GlobalColorSections"));
@@ -493,6 +602,32 @@ TEST_F(SectionOperatorTest, FixedSectionDefinitionCopiesTheStateAsAFreePlane) {
         z.push_back(o[2]);
     }
     EXPECT_EQ(z, (std::vector<double>{-37.5, -12.5, 12.5, 37.5}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SectionOperatorTest, AListMissingEntriesOrWithChangedKindsReadsAsDefaultsWithoutHarm) {
+    AddBox();
+    // A list with none of the entries: nothing is laid out or analysed.
+    op->SetParameterList(HevKrMakeRef<HevKrParList>(HevKrWString(u"HevKrSection")));
+    op->UpdateInputMode();
+    EXPECT_EQ(op->Execute(0), 0);
+    KrxMatPlane single;
+    EXPECT_FALSE(op->GetSinglePlane(single));
+    // "Number" stored as a text: it reads as 0, so no planes.
+    auto list = HevKrMakeRef<HevKrParList>(HevKrWString(u"HevKrSection"));
+    auto number = HevKrMakeRef<HevKrParValue>(HevKrWString(u"Number"), HevKrParKindWString);
+    list->AddParameter(number);
+    auto xType = HevKrMakeRef<HevKrParValue>(HevKrWString(u"XType"), HevKrParKindBool);
+    xType->SetBool(true);
+    list->AddParameter(xType);
+    op->SetParameterList(list);
+    op->ComputePlanes();
+    EXPECT_TRUE(op->GetPlanes().empty());
+    EXPECT_EQ(op->Execute(0), 0);
+    EXPECT_TRUE(op->GetResults().empty());
 }
 
 }  // namespace
