@@ -1,0 +1,102 @@
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "framework/HevKrEventsPar.h"
+#include "framework/HevKrParUIValue.h"
+#include "model/parameters/HevKrParUI.h"
+#include "qtui/widgets/ParUiValueQtAction.h"
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "qtui_widgets_tests";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+class Counter : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(ActionTestCounter, HevKrEventSubscriber)
+    void Listen(HevKrEventSubscriber* publisher, const HevKrEvent& prototype) {
+        publisher->AddListener(this, prototype, &Counter::OnAny, 0);
+    }
+    void OnAny(HevKrEvent&, HevKrEventSender&, int) { ++count; }
+    int count = 0;
+};
+
+struct Group {
+    HevKrRefPtr<HevKrParUI> dialog;
+    HevKrRefPtr<HevKrParUIValue> value;
+    Counter changes;
+    Counter updates;
+    Group() {
+        const HevKrWString name(u"GeoCtl");
+        dialog = HevKrMakeRef<HevKrParUI>(name.GetData(), name.GetLength());
+        value = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"SetX"), HevKrParKindBool);
+        dialog->AddParameter(value);
+        dialog->Lock();
+        value->SetBool(false);
+        changes.Listen(value.Get(), HevKrEventParUIValue::ValueChanged());
+        updates.Listen(dialog.Get(), HevKrParUIUpdateDepFromUI());
+    }
+};
+
+TEST(ParUiValueQtAction, EachTriggerFlipsTheBooleanOnce)
+{
+    App();
+    Group g;
+    QMenu menu;
+    auto* action = new ParUiValueQtAction(g.value.Get(), &menu);
+    action->setText("Model X");
+    menu.addAction(action);
+    EXPECT_FALSE(action->isCheckable());
+    action->trigger();
+    EXPECT_TRUE(g.value->GetBool());
+    action->trigger();
+    EXPECT_FALSE(g.value->GetBool());
+    EXPECT_EQ(g.changes.count, 2);
+    EXPECT_EQ(g.updates.count, 2);
+    // The value is not shown: a change from elsewhere leaves the action be.
+    g.value->SetBool(true);
+    EXPECT_FALSE(action->isChecked());
+}
+
+TEST(ParUiValueQtAction, StateFollowsOnlyAfterTheFirstEvent)
+{
+    App();
+    Group g;
+    g.value->SetVisible(false);
+    QMenu menu;
+    auto* action = new ParUiValueQtAction(g.value.Get(), &menu);
+    menu.addAction(action);
+    // Nothing is pushed when made: Qt's defaults hold.
+    EXPECT_TRUE(action->isVisible());
+    g.value->SetVisible(true);
+    g.value->SetVisible(false);
+    EXPECT_FALSE(action->isVisible());
+    g.value->SetVisible(true);
+    g.value->SetEnabled(false);
+    EXPECT_TRUE(action->isVisible());
+    EXPECT_FALSE(action->isEnabled());
+    EXPECT_TRUE(menu.actions().contains(action));
+}
+
+TEST(ParUiValueQtAction, WithoutOrAfterTheParameterTriggersDoNothing)
+{
+    App();
+    ParUiValueQtAction none(nullptr, nullptr);
+    none.trigger();
+    auto* g = new Group;
+    ParUiValueQtAction gone(g->value.Get(), nullptr);
+    delete g;
+    EXPECT_EQ(gone.parameter(), nullptr);
+    gone.trigger();
+}
+
+}  // namespace
