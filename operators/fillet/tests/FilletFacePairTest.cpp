@@ -358,6 +358,36 @@ TEST_F(FilletFacePair, AnEdgeCrossedTwiceGivesBothCrossingsWithTheEdgesTangents)
     EXPECT_LT(atHigh.LineAngleTo(down), 1e-4);
 }
 
+// A hold-curve fillet on the wedge: the floor's contact held to the line
+// y = 5 from x = 1 to x = 8, the wall free. The circle through the held
+// line tangent to both planes has radius 5; the segment runs along the held
+// curve from one of its ends to the other.
+TEST_F(FilletFacePair, AHoldCurveSegmentRunsAlongTheHeldCurve) {
+    FacePair p = Wedge();
+    HevKrRefPtr<KrxNurbsPCurve> held = fillet_test::CurveOn(p.s1.Get(), {1, 5, 8, 5});
+    op->filletKind = 4;
+    int i1 = 0, i2 = 0, count = 0, s1 = p.sign1, s2 = p.sign2;
+    double total = 0.0, empty = 0.0;
+    Segments segments;
+    ASSERT_GE(op->ComputeOneGeoFillet(HevKrRefPtr<KrxNurbsBlendLaw>(), {}, i1, i2, count, total, empty, s1,
+                                      p.s1.Get(), p.f1, held, s2, p.s2.Get(), p.f2, nullptr, segments),
+              1);
+    ASSERT_EQ(segments.size(), 1u);
+    ExpectSectionsOnTheFaces(p, segments, 5.0, kSolveTolerance);
+    int index = 0;
+    HevKrRefPtr<KrxGeoFillet> f = HevKrRefPtr<KrxGeoFillet>::Adopt(segments[0]->GetKernelFillet(&index));
+    double a = 0.0, b = 0.0, q[3], d[3], dd[3];
+    segments[0]->GetRange(&a, &b);
+    double xs[2];
+    for (int k = 0; k < 2; ++k) {
+        f->EvaluateFirstRail(k == 0 ? a : b, q, d, dd);
+        EXPECT_NEAR(q[1], 5.0, kSolveTolerance);
+        xs[k] = q[0];
+    }
+    EXPECT_NEAR(std::min(xs[0], xs[1]), 1.0, 1e-3);
+    EXPECT_NEAR(std::max(xs[0], xs[1]), 8.0, 1e-3);
+}
+
 TEST_F(FilletFacePair, BoundsNarrowTheSegmentAndAreFlagged) {
     FacePair p = Wedge();
     HevKrRefPtr<KrxGeoFillet> fillet;
