@@ -10,9 +10,7 @@
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/fillets/KrxGeoFillet.h"
-#include "kernel/queries/KrxDistanceSolvers.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
-#include "operators/fillet/HevKrTopFilletSolvers.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopFace.h"
 
@@ -122,44 +120,6 @@ int HevKrTopFilletOperator::ComputeOneGeoFillet(const HevKrRefPtr<KrxNurbsBlendL
     return solutions;
 }
 
-namespace {
-
-// Where two segments of one face pair meet: the closest points of their
-// first contact curves over their ranges, when they touch (within 0.01).
-// Stands in for the segments' own join search, which comes with the chain.
-bool FindSegmentsMeeting(HevKrTopFilletSegment310* a, HevKrTopFilletSegment310* b, double* ta, double* tb,
-                         Krx3DPoint& point) {
-    int ia = 0, ib = 0;
-    HevKrRefPtr<KrxGeoFillet> fa = HevKrRefPtr<KrxGeoFillet>::Adopt(a->GetKernelFillet(&ia));
-    HevKrRefPtr<KrxGeoFillet> fb = HevKrRefPtr<KrxGeoFillet>::Adopt(b->GetKernelFillet(&ib));
-    if (!fa || !fb) {
-        return false;
-    }
-    double ra[2], rb[2];
-    a->GetRange(&ra[0], &ra[1]);
-    b->GetRange(&rb[0], &rb[1]);
-    HevKrTopFilletTraceDistMin solver(true, fa.Get(), ia, true, fb.Get(), ib);
-    solver.SetInput(ra, rb);
-    double x[2] = {0.0, 0.0};
-    solver.Solve(x, 2);
-    if (!SolveDistanceFunction(solver, x)) {
-        return false;
-    }
-    for (double& v : x) {
-        v = v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
-    }
-    if (!(solver.DistanceAt(x) < 1e-4)) {
-        return false;
-    }
-    *ta = ra[0] + (ra[1] - ra[0]) * x[0];
-    *tb = rb[0] + (rb[1] - rb[0]) * x[1];
-    double p[3], d1[3];
-    solver.EvaluateTrace(1, x[0], p, d1, nullptr);
-    point = Krx3DPoint(p[0], p[1], p[2]);
-    return true;
-}
-
-}  // namespace
 
 void HevKrTopFilletOperator::CreateSolutions(KrxNurbsDiPar* surface1, KrxNurbsDiPar* surface2,
                                              const HevKrRefPtr<HevKrTopFace>& face1,
@@ -235,18 +195,24 @@ void HevKrTopFilletOperator::CreateSolutions(KrxNurbsDiPar* surface1, KrxNurbsDi
         }
     }
     if (entries.size() == 2) {
-        double ta = 0.0, tb = 0.0;
-        Krx3DPoint meet;
-        if (FindSegmentsMeeting(entries[0].segment, entries[1].segment, &ta, &tb, meet)) {
+        // The join search looks for the meeting at the end of the segment it
+        // is asked of and the start of the other: it is asked of the one that
+        // leaves the spine at its end.
+        const bool firstLeavesAtEnd = !entries[0].leavesAtStart;
+        HevKrTopFilletSegment310* before = firstLeavesAtEnd ? entries[0].segment : entries[1].segment;
+        HevKrTopFilletSegment310* after = firstLeavesAtEnd ? entries[1].segment : entries[0].segment;
+        bool firstSide = true;
+        double tBefore = 0.0, tAfter = 0.0, point[3] = {0.0, 0.0, 0.0};
+        if (before->FindJoinWith(after, &firstSide, &tBefore, &tAfter, point)) {
             for (int i = 0; i < 2; ++i) {
-                const double t = i == 0 ? ta : tb;
+                const double t = entries[i].segment == before ? tBefore : tAfter;
                 if (entries[i].leavesAtStart) {
                     entries[i].segment->MoveStart(t, false);
                 } else {
                     entries[i].segment->MoveEnd(t, false);
                 }
             }
-            meet.ShowTmp(1);
+            Krx3DPoint(point[0], point[1], point[2]).ShowTmp(1);
         }
     }
     // Overlaps along the spine: the segment farther from it goes.

@@ -358,6 +358,36 @@ TEST_F(FilletFacePair, AnEdgeCrossedTwiceGivesBothCrossingsWithTheEdgesTangents)
     EXPECT_LT(atHigh.LineAngleTo(down), 1e-4);
 }
 
+// A hold-curve fillet on the wedge: the floor's contact held to the line
+// y = 5 from x = 1 to x = 8, the wall free. The circle through the held
+// line tangent to both planes has radius 5; the segment runs along the held
+// curve from one of its ends to the other.
+TEST_F(FilletFacePair, AHoldCurveSegmentRunsAlongTheHeldCurve) {
+    FacePair p = Wedge();
+    HevKrRefPtr<KrxNurbsPCurve> held = fillet_test::CurveOn(p.s1.Get(), {1, 5, 8, 5});
+    op->filletKind = 4;
+    int i1 = 0, i2 = 0, count = 0, s1 = p.sign1, s2 = p.sign2;
+    double total = 0.0, empty = 0.0;
+    Segments segments;
+    ASSERT_GE(op->ComputeOneGeoFillet(HevKrRefPtr<KrxNurbsBlendLaw>(), {}, i1, i2, count, total, empty, s1,
+                                      p.s1.Get(), p.f1, held, s2, p.s2.Get(), p.f2, nullptr, segments),
+              1);
+    ASSERT_EQ(segments.size(), 1u);
+    ExpectSectionsOnTheFaces(p, segments, 5.0, kSolveTolerance);
+    int index = 0;
+    HevKrRefPtr<KrxGeoFillet> f = HevKrRefPtr<KrxGeoFillet>::Adopt(segments[0]->GetKernelFillet(&index));
+    double a = 0.0, b = 0.0, q[3], d[3], dd[3];
+    segments[0]->GetRange(&a, &b);
+    double xs[2];
+    for (int k = 0; k < 2; ++k) {
+        f->EvaluateFirstRail(k == 0 ? a : b, q, d, dd);
+        EXPECT_NEAR(q[1], 5.0, kSolveTolerance);
+        xs[k] = q[0];
+    }
+    EXPECT_NEAR(std::min(xs[0], xs[1]), 1.0, 1e-3);
+    EXPECT_NEAR(std::max(xs[0], xs[1]), 8.0, 1e-3);
+}
+
 TEST_F(FilletFacePair, BoundsNarrowTheSegmentAndAreFlagged) {
     FacePair p = Wedge();
     HevKrRefPtr<KrxGeoFillet> fillet;
@@ -499,6 +529,76 @@ public:
     void EvaluateCenter(double, double*, double*) override {}
     double GetChord(double) override { return 0.0; }
 };
+
+// A kernel fillet along a straight spine: rails (t, 5, 0) and (t, 0, 5), the
+// spine parameter equal to t.
+class StraightLawFillet : public ScriptedFillet {
+public:
+    void GetDomain(double* first, double* last) override {
+        *first = -100.0;
+        *last = 100.0;
+    }
+    void EvaluateFirstRail(double t, double* p, double* d1, double* d2) override { Rail(t, 5, 0, p, d1, d2); }
+    void EvaluateSecondRail(double t, double* p, double* d1, double* d2) override { Rail(t, 0, 5, p, d1, d2); }
+    void EvaluateCenter(double t, double* c, double* d1) override { Rail(t, 5, 5, c, d1, nullptr); }
+    double GetChord(double) override { return 5.0 * std::sqrt(2.0); }
+    double GetSpineParameter(double t) override { return t; }
+
+private:
+    static void Rail(double t, double y, double z, double* p, double* d1, double* d2) {
+        p[0] = t, p[1] = y, p[2] = z;
+        if (d1 != nullptr) d1[0] = 1, d1[1] = 0, d1[2] = 0;
+        if (d2 != nullptr) d2[0] = d2[1] = d2[2] = 0;
+    }
+};
+
+// Segments of a law fillet lying beyond the spine [0, L] are dropped, unless
+// all of them are; constant kinds and law kinds without a spine keep all.
+TEST_F(FilletFacePair, SegmentsBeyondTheSpineAreDroppedUnlessAllAre) {
+    HevKrRefPtr<StraightLawFillet> fillet = HevKrMakeRef<StraightLawFillet>();
+    fillet->AddSegment();
+    const double L = 10.0;
+    struct Case {
+        int kind;
+        bool spine;
+        std::vector<std::pair<double, double>> ranges;  // in units of L
+        std::vector<int> kept;                          // indices of the ranges kept
+    } cases[] = {
+        {1, true, {{0.2, 0.5}, {1.2, 1.5}}, {0}},        // the second lies beyond the end
+        {3, true, {{-0.8, -0.5}, {0.2, 0.5}}, {1}},      // the first lies before the start
+        {1, true, {{1.1, 1.2}, {1.3, 1.5}}, {0, 1}},     // all beyond: none dropped
+        {0, true, {{0.2, 0.5}, {1.2, 1.5}}, {0, 1}},     // a constant radius
+        {1, false, {{0.2, 0.5}, {1.2, 1.5}}, {0, 1}},    // no spine
+        {1, true, {{1.2, 1.5}}, {0}},                    // a single segment
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind * 10 + static_cast<int>(c.ranges.size()));
+        op->filletKind = c.kind;
+        op->spineWire = nullptr;
+        if (c.spine) {
+            op->spineWire = HevKrMakeRef<KrxWire>(
+                std::vector<HevKrRefPtr<KrxCurve>>{UtilityTest::Segment({0, 0, 0}, {L, 0, 0})});
+            op->spineWire->BuildFullParametrisation(false, true);
+            ASSERT_NEAR(op->spineWire->GetEndParameter(), L, 1e-9);
+        }
+        Segments segments;
+        for (const auto& r : c.ranges) {
+            HevKrRefPtr<HevKrTopFilletSegment310> s(
+                CreateTopFilletSegment(fillet.Get(), 0, op->segmentTolerance, op.Get(), op->config.Get()));
+            s->SetRange(r.first * L, r.second * L, true);
+            s->SetFirstContactRange(r.first * L, r.second * L);
+            s->SetSecondContactRange(r.first * L, r.second * L);
+            segments.push_back(s);
+        }
+        const Segments before = segments;
+        op->CreateSolutions(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, {},
+                            HevKrRefPtr<KrxGeoFillet>(fillet), 0, segments);
+        ASSERT_EQ(segments.size(), c.kept.size());
+        for (std::size_t k = 0; k < c.kept.size(); ++k) {
+            EXPECT_EQ(segments[k].Get(), before[static_cast<std::size_t>(c.kept[k])].Get());
+        }
+    }
+}
 
 std::vector<double> g_steps;
 void RecordStep(KrxGeoFillet*, double step) { g_steps.push_back(step); }
