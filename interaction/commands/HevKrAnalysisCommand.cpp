@@ -1,6 +1,7 @@
 #include "interaction/commands/HevKrAnalysisCommand.h"
 
 #include "interaction/commands/HevKrCmdCtrlBase.h"
+#include "interaction/tools/HevKrUIFacades.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrDocumentEventWatcher.h"
 #include "model/document/HevKrDocumentEvents.h"
@@ -51,6 +52,15 @@ void HevKrAnalysisCommand::Connect() {
     Subscribe(&HevKrFeatureManager::Instance(), HevKrAutomaticUpdateEvent(), &HevKrAnalysisCommand::OnChangeObjectsEvent,
               0);
     Subscribe(&watcher, DisplayAttributeEvent(), &HevKrAnalysisCommand::OnDisplayAttributeEvent, 0);
+    // The analysis starts with the symmetry display as it stands.
+    if (HevKrAnalysisOperator* op = GetAnalysisOperator()) {
+        const HevKrVisSymManip& symmetry = HevKrVisSymManip::GetInstance();
+        const bool visible = symmetry.GetVisible() != 0;
+        op->SetSymmetryMode(visible ? 1 : 0);
+        if (visible) {
+            op->SetSymmetryPlane(symmetry.GetPlane());
+        }
+    }
 }
 
 void HevKrAnalysisCommand::Activate() {

@@ -7,6 +7,7 @@
 
 #include "interaction/commands/HevKrAnalysisCommand.h"
 #include "interaction/commands/tests/CommandFixture.h"
+#include "interaction/tools/HevKrUIFacades.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/tests/AnalysisTestSupport.h"
@@ -159,4 +160,23 @@ TEST_F(AnalysisCommandTest, AnAnalysisRunsBesideARunningFeatureCommand) {
     EXPECT_TRUE(feature->endFlags.empty()) << "the feature command was ended";
     const std::vector<HevKrWString> running = HevKrCommandStarter::Instance().GetRunningNames();
     EXPECT_EQ(running.size(), 2u);
+}
+
+TEST_F(AnalysisCommandTest, AnAnalysisStartsWithTheSymmetryDisplayAsItStands) {
+    HevKrVisSymManip& symmetry = HevKrVisSymManip::GetInstance();
+    symmetry.SetVisible(1);
+    auto visibleOp = HevKrMakeRef<AnalysisTest::SectionOperator>();
+    const HevKrRefPtr<SectionCommand> shown = StartSection(visibleOp, false);
+    ASSERT_TRUE(shown);
+    EXPECT_NE(visibleOp->GetSymmetryMode(), 0);
+    shown->End(true);
+    zh::App::RunIdle();
+
+    symmetry.SetVisible(0);
+    auto hiddenOp = HevKrMakeRef<AnalysisTest::SectionOperator>();
+    hiddenOp->SetSymmetryMode(1);
+    const HevKrRefPtr<SectionCommand> hidden = StartSection(hiddenOp, false);
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(hiddenOp->GetSymmetryMode(), 0);
+    hidden->End(true);
 }
