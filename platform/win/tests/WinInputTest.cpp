@@ -116,7 +116,7 @@ TEST(MfcWindow, FromHandleKeepsOneObjectPerHandle)
     EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
 }
 
-TEST(WinInput, CaptureAnswersThePreviousWindowUntilReleased)
+TEST(WinCapture, AnswersThePreviousWindowUntilReleased)
 {
     zh::ResetInputState();
     static char a, b;
