@@ -80,3 +80,54 @@ bool HevKrMouseEventListenerRHN::Dispatch(HevKrMouseEventRHN& event) {
     }
     return event.handled;
 }
+
+HevKrMouseEventRHN HevKrMouseEventFromMessage(const MSG& message) {
+    int kind = 0;
+    switch (message.message) {
+    case WM_MOUSEMOVE:
+        kind = HevKrMouseEventRHN::kMove;
+        break;
+    case WM_LBUTTONDOWN:
+        kind = HevKrMouseEventRHN::kLeftDown;
+        break;
+    case WM_LBUTTONUP:
+        kind = HevKrMouseEventRHN::kLeftUp;
+        break;
+    case WM_LBUTTONDBLCLK:
+        kind = HevKrMouseEventRHN::kLeftDouble;
+        break;
+    case WM_RBUTTONDOWN:
+        kind = HevKrMouseEventRHN::kRightDown;
+        break;
+    case WM_RBUTTONUP:
+        kind = HevKrMouseEventRHN::kRightUp;
+        break;
+    case WM_RBUTTONDBLCLK:
+        kind = HevKrMouseEventRHN::kRightDouble;
+        break;
+    case WM_MBUTTONDOWN:
+        kind = HevKrMouseEventRHN::kMiddleDown;
+        break;
+    case WM_MBUTTONUP:
+        kind = HevKrMouseEventRHN::kMiddleUp;
+        break;
+    case WM_MBUTTONDBLCLK:
+        kind = HevKrMouseEventRHN::kMiddleDouble;
+        break;
+    default:
+        break;
+    }
+    const bool down = (message.wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) != 0;
+    return HevKrMouseEventRHN(kind, kind != 0 && down, message.pt.x, message.pt.y);
+}
+
+bool HevKrPreTranslateViewMessage(const MSG& message) {
+    if (message.message < WM_MOUSEFIRST || message.message > WM_MOUSELAST) {
+        return false;  // keys reach the keyboard handler through its own hook
+    }
+    HevKrMouseEventRHN event = HevKrMouseEventFromMessage(message);
+    if (event.kind == 0) {
+        return false;
+    }
+    return HevKrMouseEventListenerRHN::GetInstance().Dispatch(event);
+}

@@ -44,6 +44,14 @@ private:
     void ReadKeys();
 };
 
+struct MSG;
+
+// The mouse event of a view's window message (kind 0 for other messages).
+HevKrMouseEventRHN HevKrMouseEventFromMessage(const MSG& message);
+// The views' message hook: mouse messages go to the mouse listener; true
+// when a subscriber handled the event.
+bool HevKrPreTranslateViewMessage(const MSG& message);
+
 class HevKrMouseEventListenerRHN : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(HevKrMouseEventListenerRHN, HevKrEventSubscriber)
     static HevKrMouseEventListenerRHN& GetInstance();

@@ -1,6 +1,7 @@
 #include "host/services/HevKrUIHostServices.h"
 
 #include "host/services/HevKrCurrentViewImpl.h"
+#include "host/services/HevKrMouseEventListenerRHN.h"
 #include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/HevKrUI3DToolContImpl.h"
 #include "host/services/HevKrUpdateValueControlImpl.h"
@@ -9,6 +10,7 @@
 #include "interaction/tools/HevKrUIDlgUnit.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "interaction/tools/HevKrViewManip.h"
+#include "platform/host/ui/zh_input.h"
 
 void HevKrInstallUIHostServices() {
     HevKrUI3DToolCont::SetMaker([](bool viewFixed) -> HevKrRefPtr<HevKrUI3DToolContHost> {
@@ -35,6 +37,7 @@ void HevKrInstallUIHostServices() {
          [] { HevKrCurrentViewImpl::ReleaseShared(); }});
     HevKrCurrentCompass::SetMaker([]() -> HevKrRefPtr<HevKrBaseUnknown> { return HevKrCurrentCompassImpl::Acquire(); });
     HevKrCurrentAxis::SetMaker([]() -> HevKrRefPtr<HevKrBaseUnknown> { return HevKrCurrentAxisImpl::Acquire(); });
+    zh::SetPreTranslateHook(HevKrPreTranslateViewMessage);
     HevKrUI3DGeoFactory::SetMaker([](HevKrBaseUnknown* value, HevKrBaseUnknown* handle) -> HevKrRefPtr<HevKrBaseUnknown> {
         return HevKrMakeRef<HevKrUI3DGeoFactoryImpl>(handle, value);
     });
@@ -49,4 +52,5 @@ void HevKrRemoveUIHostServices() {
     HevKrCurrentCompass::SetMaker({});
     HevKrCurrentAxis::SetMaker({});
     HevKrUI3DGeoFactory::SetMaker({});
+    zh::SetPreTranslateHook({});
 }

@@ -1,6 +1,7 @@
 // Installs the host sides of the interaction layer's UI facades: tool
 // containers, handle representations, dialog-value units and the view
-// manipulation publisher. Called once at
+// manipulation publisher, and the views' message hook that hands mouse
+// messages to the mouse listener. Called once at
 // start-up (and by tests that draw through the facades).
 #pragma once
 

@@ -56,6 +56,8 @@ class HevKrUI3DFilterHandle : public HevKrBaseUnknown {
     virtual int GetDirectionMode() const = 0;
     virtual HevKrUI3DPointSnapContext* GetPointSnapContext() = 0;
     virtual HevKrUI3DDirSnapContext* GetDirSnapContext() = 0;
+    // The frame the filters gave the drag step.
+    virtual void SetFrame(const Krx3DAxis& frame) { (void)frame; }
 };
 
 class HevKrUI3DFilter : public HevKrBaseUnknown {

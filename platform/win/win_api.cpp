@@ -10,6 +10,7 @@ struct InputState {
     std::array<bool, 256> toggled{};
     POINT cursorPos{0, 0};
     HCURSOR cursor = nullptr;
+    HWND capture = nullptr;
 };
 
 InputState& State()
@@ -107,6 +108,22 @@ HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName)
     }
     return nullptr;
 }
+
+HWND SetCapture(HWND hWnd)
+{
+    InputState& s = State();
+    HWND before = s.capture;
+    s.capture = hWnd;
+    return before;
+}
+
+BOOL ReleaseCapture()
+{
+    State().capture = nullptr;
+    return TRUE;
+}
+
+HWND GetCapture() { return State().capture; }
 
 namespace zh {
 

@@ -22,11 +22,19 @@ HCURSOR GetCursor();
 // instance, each always the same handle; null for anything else.
 HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);
 
+// The window that takes the mouse input until released; the window that
+// had it before is answered (null at first). Headless a window is a handle
+// the caller made up; nothing checks it.
+HWND SetCapture(HWND hWnd);
+BOOL ReleaseCapture();
+HWND GetCapture();
+
 namespace zh {
 
 // Writes the key table: vKey (0..255) goes down or up. Other codes are ignored.
 void SetKeyDown(int vKey, bool down);
-// All keys up, toggle states cleared, cursor position (0, 0), no current cursor.
+// All keys up, toggle states cleared, cursor position (0, 0), no current
+// cursor, no capture.
 void ResetInputState();
 
 }  // namespace zh

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "host/services/HevKrMouseEventListenerRHN.h"
+#include "host/services/HevKrUIHostServices.h"
+#include "platform/host/ui/zh_input.h"
 #include "host/services/HevKrUI3DHandleRHN.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/win/win_api.h"
@@ -164,6 +166,39 @@ TEST_F(HandleMouse, RightClickOpensTheMenuAtTheCursorAndLeavesTheHandleIdle) {
     Send(HevKrMouseEventRHN::kRightUp, false, Krx3DPoint(1, 1, 0));
     EXPECT_EQ(HevKrUI3DHandleRHN::GetModifierState(), 0);
     handle->Shutdown();
+}
+
+TEST_F(HandleMouse, AScriptedDragReachesTheHandleThroughTheViewsHook) {
+    HevKrInstallUIHostServices();
+    PointImpl impl(Krx3DPoint(0, 0, 0), 1.0, &log, "h");
+    const auto handle = HevKrMakeRef<HevKrUI3DHandleRHN>(HevKrString("h"), 2, &impl);
+    handle->SetAxis(Krx3DAxis(Krx3DPoint(0, 0, 0)));
+    auto client = [&](const Krx3DPoint& p) {
+        POINT s = ScreenOf(p);
+        view->ScreenToClient(&s);
+        return std::to_string(s.x) + " " + std::to_string(s.y);
+    };
+    const std::string at = client(Krx3DPoint(0, 0, 0));
+    const std::string to = client(Krx3DPoint(6, 2, 0));
+    EXPECT_TRUE(zh::RunMacro("mouse move left " + at + "\nmouse down left " + at + "\nmouse move left " + to +
+                                 " +shift\nmouse up left " + to + "\n",
+                             "drag"));
+    EXPECT_EQ(log, (std::vector<std::string>{"h pre", "h begin", "h drag", "h end"}));
+    Krx3DPoint origin;
+    handle->GetAxis().GetOrigin(origin);
+    EXPECT_NEAR(origin.GetX(), 6.0, 0.1);
+    EXPECT_NEAR(origin.GetY(), 2.0, 0.1);
+    EXPECT_EQ(HevKrUI3DHandleRHN::GetModifierState(), 0);  // the release had no Shift
+    EXPECT_EQ(handle->GetState(), HevKrUI3DHandleRHN::kHovered);
+    // The cursor follows the items.
+    POINT cursor;
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, ScreenOf(Krx3DPoint(6, 2, 0)).x);
+    handle->Shutdown();
+    HevKrRemoveUIHostServices();
+    // Without the hook the items are refused and logged.
+    zh::ClearInputLog();
+    EXPECT_FALSE(zh::RunMacro("mouse move left " + at + "\n", "nohook"));
 }
 
 }  // namespace

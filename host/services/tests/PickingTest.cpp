@@ -301,3 +301,31 @@ TEST_F(Picking, DisplayFilterHidesSurfacesFromObjectPicks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Picking, PixelsOutsideTheViewAndNoViewPickNothing) {
+    Aim(true);
+    for (const auto& p : {std::pair<int, int>{-5000, 20}, std::pair<int, int>{30000, 30000}}) {
+        HevKrPickRequest request = RequestAt(HevKrPickRequest::kObject, p.first, p.second);
+        ON_3dPoint point(1, 2, 3);
+        EXPECT_EQ(PickObject(request, point), nullptr);
+        EXPECT_EQ(point, ON_3dPoint(1, 2, 3));
+        EXPECT_EQ(request.GetComponentIndex().m_type, ON_COMPONENT_INDEX::invalid_type);
+    }
+    // A radius of 0 or less is not taken.
+    HevKrPickRequest request;
+    request.SetRadius(0);
+    request.SetRadius(-4);
+    EXPECT_EQ(request.GetRadius(), 10);
+    // Without an active view: no pick line, nothing picked, distance 1e59.
+    doc->SetActiveView(nullptr);
+    if (RhinoApp().ActiveView() == nullptr) {
+        ON_3dPoint point;
+        EXPECT_EQ(PickObject(request, point), nullptr);
+        EXPECT_EQ(DistanceToCursorRay(request, objects[0]), 1e59);
+        EXPECT_FALSE(PickPoint(request, point));
+    }
+}
+
+}  // namespace

@@ -126,8 +126,8 @@ int CRhinoGet::OptionIndex() const
 CRhinoGet::Take CRhinoGet::TakeItem(const zh::InputItem& item, std::string& why)
 {
     if (item.kind == zh::InputKind::Key || item.kind == zh::InputKind::Mouse) {
-        why = "no view takes key or mouse input yet; dropped";
-        return Take::Refused;
+        // The views' hook sees them (handles, key picks); the getter waits on.
+        return zh::DeliverInputMessage(item, &why) ? Take::Continue : Take::Refused;
     }
     why = "not an answer to this prompt";
     return Take::Refused;

@@ -2,6 +2,9 @@
 // top-level run of macro items.
 #include "platform/host/ui/zh_input.h"
 
+#include "platform/host/document/rhinoSdkView.h"
+#include "platform/win/win_api.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -205,6 +208,93 @@ bool NextInputItem(InputItem& item)
     return CurrentInputDriver().NextItem(item);
 }
 
+namespace {
+
+PreTranslateHook& Hook()
+{
+    static PreTranslateHook hook;
+    return hook;
+}
+
+UINT MouseMessage(MouseAction action, MouseButton button)
+{
+    if (action == MouseAction::Move) return WM_MOUSEMOVE;
+    const UINT base = button == MouseButton::Left ? WM_LBUTTONDOWN
+                      : button == MouseButton::Right ? WM_RBUTTONDOWN
+                                                      : WM_MBUTTONDOWN;
+    switch (action) {
+    case MouseAction::Down: return base;
+    case MouseAction::Up: return base + 1;
+    default: return base + 2;  // double-click
+    }
+}
+
+int ButtonKey(MouseButton button)
+{
+    return button == MouseButton::Left ? VK_LBUTTON : button == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
+}
+
+}  // namespace
+
+void SetPreTranslateHook(PreTranslateHook hook) { Hook() = std::move(hook); }
+
+bool DeliverInputMessage(const InputItem& item, std::string* why)
+{
+    auto refuse = [&](const char* reason) {
+        if (why != nullptr) {
+            *why = reason;
+        } else {
+            LogInput(item, reason);
+        }
+        return false;
+    };
+    CRhinoView* view = RhinoApp().ActiveView();
+    if (!Hook()) {
+        return refuse("no view takes key or mouse input; dropped");
+    }
+    if (view == nullptr) {
+        return refuse("no active view takes the input; dropped");
+    }
+    if (item.kind == InputKind::Key && (item.key < 0 || item.key > 255)) {
+        return refuse("key outside 0..255; refused");
+    }
+    SetKeyDown(VK_LSHIFT, item.shift);
+    SetKeyDown(VK_LCONTROL, item.ctrl);
+    SetKeyDown(VK_LMENU, item.alt);
+    const PreTranslateHook hook = Hook();  // a handler may replace it
+    if (item.kind == InputKind::Key) {
+        POINT cursor{0, 0};
+        GetCursorPos(&cursor);
+        MSG msg{nullptr, WM_KEYDOWN, static_cast<WPARAM>(item.key), 1, 0, cursor};
+        SetKeyDown(item.key, true);
+        hook(msg);
+        SetKeyDown(item.key, false);
+        msg.message = WM_KEYUP;
+        msg.lParam = static_cast<LPARAM>(0xC0000001u);
+        hook(msg);
+        return true;
+    }
+    POINT screen{item.x, item.y};
+    view->ClientToScreen(&screen);
+    SetCursorPos(screen.x, screen.y);
+    const int button = ButtonKey(item.mouseButton);
+    if (item.mouseAction == MouseAction::Down || item.mouseAction == MouseAction::DoubleClick) {
+        SetKeyDown(button, true);
+    } else if (item.mouseAction == MouseAction::Up) {
+        SetKeyDown(button, false);
+    }
+    WPARAM flags = 0;
+    flags |= (GetAsyncKeyState(VK_LBUTTON) & 0x8000) ? MK_LBUTTON : 0;
+    flags |= (GetAsyncKeyState(VK_RBUTTON) & 0x8000) ? MK_RBUTTON : 0;
+    flags |= (GetAsyncKeyState(VK_MBUTTON) & 0x8000) ? MK_MBUTTON : 0;
+    flags |= item.shift ? MK_SHIFT : 0;
+    flags |= item.ctrl ? MK_CONTROL : 0;
+    const MSG msg{nullptr, MouseMessage(item.mouseAction, item.mouseButton), flags,
+                  MAKELPARAM(item.x, item.y), 0, screen};
+    hook(msg);
+    return true;
+}
+
 bool RunTopLevelItem(const InputItem& item)
 {
     switch (item.kind) {
@@ -221,8 +311,7 @@ bool RunTopLevelItem(const InputItem& item)
         return true;
     case InputKind::Key:
     case InputKind::Mouse:
-        LogInput(item, "no view takes key or mouse input yet; dropped");
-        return false;
+        return DeliverInputMessage(item);
     default:
         LogInput(item, "no command waits for input; dropped");
         return false;

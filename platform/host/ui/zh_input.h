@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/host/ui/zh_macro.h"
+#include "platform/win/win_types.h"
 
 class CRhinoGet;
 
@@ -105,6 +106,19 @@ void SetCancelListener(std::function<void()> listener);
 using FileNameAsker = std::function<bool(bool forSaving, std::string& path)>;
 void SetFileNameAsker(FileNameAsker asker);
 bool AskFileName(bool forSaving, std::string& path);
+
+// The hook that sees every window message of a view before it is
+// translated (the host services register one); true when it consumed the
+// message. An empty function removes it.
+using PreTranslateHook = std::function<bool(const MSG& message)>;
+void SetPreTranslateHook(PreTranslateHook hook);
+// Turns a "mouse" or "key" item into messages for the active view: the key
+// table (modifiers, mouse buttons, the key) and the cursor are written as at
+// the event, then each message goes to the hook. Mouse positions are client
+// coordinates of the active view. False without an active view, without a
+// hook, or for a key outside 0..255: logged, or, when why is given, the
+// reason written there instead.
+bool DeliverInputMessage(const InputItem& item, std::string* why = nullptr);
 
 // The next item for a waiting getter: an argument of the running script when
 // one is left (as a Token item), else the current driver's next item.

@@ -116,4 +116,20 @@ TEST(MfcWindow, FromHandleKeepsOneObjectPerHandle)
     EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
 }
 
+TEST(WinCapture, AnswersThePreviousWindowUntilReleased)
+{
+    zh::ResetInputState();
+    static char a, b;
+    HWND ha = reinterpret_cast<HWND>(&a), hb = reinterpret_cast<HWND>(&b);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(SetCapture(ha), nullptr);
+    EXPECT_EQ(GetCapture(), ha);
+    EXPECT_EQ(SetCapture(hb), ha);
+    EXPECT_TRUE(ReleaseCapture());
+    EXPECT_EQ(GetCapture(), nullptr);
+    SetCapture(ha);
+    zh::ResetInputState();
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 }  // namespace
