@@ -609,7 +609,9 @@ int HevKrTopFilletOperator310::AnalyzeInnerTwists(HevKrTopFactory* factory, Segm
 
     for (int c = 0; c < chain.Count();) {
         const int n = chain.Count();
-        Segment* current = segments[c].Get();
+        // Held while the chain is edited around it.
+        const HevKrRefPtr<Segment> held = segments[c];
+        Segment* current = held.Get();
         HevKrRefPtr<Segment> piece;
         int side = 1;
         int kind = 0;
@@ -660,6 +662,7 @@ int HevKrTopFilletOperator310::AnalyzeInnerTwists(HevKrTopFactory* factory, Segm
                 }
             }
             if (met) {
+                const bool laterWrapped = chain.IndexOf(later.Get()) < c;
                 const int support = meetSide == 1 ? 2 : 1;
                 KrxNurbsDiPar* twisted = SurfaceOn(current, support).Get();
                 HevKrRefPtr<KrxNurbsDiPar> leadingSurface = SurfaceOn(current, support);
@@ -684,11 +687,9 @@ int HevKrTopFilletOperator310::AnalyzeInnerTwists(HevKrTopFactory* factory, Segm
                         foldNormals(m);
                     }
                 }
-                c = chain.IndexOf(later.Get());
-                if (c < 0 || c <= j) {
-                    // The chain wrapped: everything before was looked at.
-                    c = j + 1;
-                }
+                // Go on with the later neighbour, unless it lay across the
+                // closing junction and was looked at already.
+                c = laterWrapped ? chain.Count() : chain.IndexOf(later.Get());
                 continue;
             }
         }
@@ -763,6 +764,7 @@ int HevKrTopFilletOperator310::AnalyzeInnerTwists(HevKrTopFactory* factory, Segm
                 }
             }
             if (met) {
+                const bool laterWrapped = chain.IndexOf(later.Get()) < c;
                 Junction m = Measure(earlier.Get(), later.Get());
                 const int support = meetSide == 1 ? 2 : 1;
                 bool justified = false;
@@ -809,8 +811,15 @@ int HevKrTopFilletOperator310::AnalyzeInnerTwists(HevKrTopFactory* factory, Segm
                     flag = (m.d1 >= kZeroDistance || m.d2 >= kZeroDistance) ? -1 : 0;
                 }
                 chain.SetJunction(j, flag, TransitionOf(m));
-                const int at = chain.IndexOf(later.Get());
-                c = at > j ? at + 1 : j + 1;
+                // After the twisted segment; when it went (the fallback
+                // pair), with the later segment, unless that one lay across
+                // the closing junction and was looked at already.
+                const int own = chain.IndexOf(current);
+                if (own >= 0) {
+                    c = own + 1;
+                } else {
+                    c = laterWrapped ? chain.Count() : chain.IndexOf(later.Get());
+                }
                 continue;
             }
         } else if (kind == 2 && (c < n - 1 || chain.closed) && n > 1) {
@@ -827,7 +836,6 @@ int HevKrTopFilletOperator310::AnalyzeInnerTwists(HevKrTopFactory* factory, Segm
                 }
             }
             if (met) {
-                HevKrRefPtr<Segment> keep(current);
                 current->LimitEnd(tc, false);
                 later->LimitStart(tl, true);
                 chain.EraseBetween(current, later.Get());
@@ -883,7 +891,7 @@ void HevKrTopFilletOperator310::CutOffPotentialTwists(HevKrTopFactory* factory, 
         int code = current->CutOffPotentialTwist(gapBefore, gapAfter, boundary, piece, side);
         if (code == -3) {
             const bool lastOfOpen = !chain.closed && c == n - 1;
-            if (lastOfOpen || chain.FlagAt(c) != -1 || piece) {
+            if (lastOfOpen || chain.FlagAt(c) != -1) {
                 continue;
             }
             Segment* next = segments[chain.Wrap(c + 1)].Get();

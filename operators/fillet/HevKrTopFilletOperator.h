@@ -477,12 +477,13 @@ public:
     // per junction.
     // Re-solves the first (last) segment when its boundary condition is
     // active and a break of its kernel fillet lies between its start (end)
-    // and its contact curves' start (end).
+    // and its contact curves' start (end). The two lists passed on to the
+    // face-pair computation are its law holder and law parameters.
     virtual void AdjustFilletEnds(const HevKrRefPtr<KrxNurbsBlendLaw>& law, const std::vector<double>& lawParameters,
                                   double cellLength, SegmentList& segments);
     // Whether the two segments lie on the same connected pieces of both
     // supports.
-    virtual bool SegmentsMeetOnSupports(HevKrTopFilletSegment310* a, HevKrTopFilletSegment310* b);
+    bool SegmentsMeetOnSupports(HevKrTopFilletSegment310* a, HevKrTopFilletSegment310* b) override;
     void RemoveCoveredSegments(SegmentList& segments);
     bool NeighboursMeetAcross(int position, const SegmentList& segments, HevKrTopFilletSegment310* piece);
     bool IsForwardGap(HevKrTopFilletSegment310* a, HevKrTopFilletSegment310* b);

@@ -160,8 +160,10 @@ public:
     std::vector<std::pair<HevKrTopFilletSegment310*, int>> joins, joinsBefore;
 
 private:
-    Krx3DPoint m_o1, m_o2;
-    Krx3DVector m_d1, m_d2;
+    Krx3DPoint m_o1;
+    Krx3DVector m_d1;
+    Krx3DPoint m_o2;
+    Krx3DVector m_d2;
 };
 
 // A segment along the x axis: contact 1 at (t, 0, 0), contact 2 at
@@ -406,6 +408,38 @@ TEST_F(FilletChainCleanupTest, ASegmentToBeRemovedGoesUnlessItIsTheOnlyOne) {
     EXPECT_EQ(chain[0].Get(), a.Get());
     EXPECT_EQ(chain[1].Get(), c.Get());
     ExpectParallel(chain, f, t, false);
+}
+
+TEST_F(FilletChainCleanupTest, AGapThatTheSupportTestClosesHandsTheLeadingSurfacesToTheGapSegment) {
+    // No twist answered, but the junction before b is a gap and the
+    // supports do not separate the two (none set): b counts as twisted at
+    // its start. The two cross at 45 degrees inside both ranges (a cut
+    // there is justified), but the cut may only extend: a gap remains.
+    auto a = Along(0, 12);
+    auto b = HevKrRefPtr<LineSegment>::Adopt(
+        new LineSegment(8, 20, Krx3DPoint(0, -10, 0), Krx3DVector(1, 1, 0), Krx3DPoint(0, -5, 5), Krx3DVector(1, 1, 0)));
+    OnFaces(a.Get(), 0, 2);
+    OnFaces(b.Get(), 1, 2);
+    SegmentList chain{a, b};
+    std::vector<int> flags{-1};
+    std::vector<HevKrTopFilletTransition> transitions(1);
+    op->AnalyzeInnerTwists(nullptr, chain, flags, transitions, 0, gaps);
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_TRUE(b->IsTwistedAtStart());
+    EXPECT_DOUBLE_EQ(a->End(), 12.0);
+    EXPECT_DOUBLE_EQ(b->Start(), 8.0);
+    EXPECT_EQ(flags[0], -2);
+    ASSERT_EQ(requests.made.size(), 1u);
+    const HevKrFilletGapRequest& r = requests.made[0];
+    EXPECT_EQ(r.before, a.Get());
+    EXPECT_EQ(r.after, b.Get());
+    EXPECT_EQ(r.surface, nullptr);
+    EXPECT_EQ(r.leadingSurfaces, &op->support1FaceSurfaces);
+    EXPECT_EQ(r.sideSign, 1);
+    EXPECT_EQ(r.neighbourBefore, nullptr);
+    EXPECT_EQ(r.neighbourAfter, nullptr);
+    // The measured gap: from a's end (12, 0, 0) to b's start (8, -2, 0).
+    EXPECT_NEAR(transitions[0].firstPointDistance, std::sqrt(20.0), 1e-9);
 }
 
 // ---------------------------------------------------------------- potential twists

@@ -1,0 +1,123 @@
+// The re-solve of the chain's end segments at active boundaries, on the
+// fillet between two half planes at 90 degrees: a segment whose contact
+// curves start before a break of its kernel fillet is replaced by a fresh
+// face-pair fillet whose contact points lie on the two planes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "framework/HevKrConfig.h"
+#include "kernel/blends/KrxNurbsBlendLaw.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/fillets/KrxGeoFillet.h"
+#include "kernel/fillets/tests/FilletTestSupports.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+using Segments = HevKrTopFilletOperator::SegmentList;
+
+class FilletEndsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HevKrTopFactory::ReleaseInstance();
+        GetBoundTopFactory(nullptr);
+        using namespace fillet_test;
+        s1 = FirstHalfPlane(10.0, 10.0);
+        s2 = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+        sign1 = Keep(*s1, 0, 0, 1) ? 1 : -1;
+        sign2 = Keep(*s2, 0, 1, 0) ? 1 : -1;
+        f1 = FaceOf(UtilityTest::SurfaceBody(s1));
+        f2 = FaceOf(UtilityTest::SurfaceBody(s2));
+        op = HevKrRefPtr<HevKrTopFilletOperator310>(
+            dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+        op->startRadius = op->endRadius = 2.0;
+        // The face lists of both supports: one face each, sign and sense
+        // folded into the orientation signs below.
+        op->support1FaceSigns = {sign1};
+        op->support2FaceSigns = {sign2};
+        op->support1FaceSenses = {1};
+        op->support2FaceSenses = {1};
+    }
+    void TearDown() override {
+        op.Reset();
+        HevKrTopFactory::ReleaseInstance();
+    }
+    static HevKrRefPtr<HevKrTopFace> FaceOf(const HevKrRefPtr<HevKrTopBody>& body) {
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        body->GetFaces(faces);
+        return faces.front();
+    }
+    Segments Solve() {
+        Segments out;
+        int i1 = 0, i2 = 0, count = 0, a = sign1, b = sign2;
+        double total = 0.0, empty = 0.0;
+        op->ComputeOneGeoFillet(HevKrRefPtr<KrxNurbsBlendLaw>(), {}, i1, i2, count, total, empty, a, s1.Get(), f1,
+                                HevKrRefPtr<KrxNurbsPCurve>(), b, s2.Get(), f2, HevKrRefPtr<KrxNurbsPCurve>(), out);
+        return out;
+    }
+
+    HevKrRefPtr<KrxNurbsDiPar> s1, s2;
+    HevKrRefPtr<HevKrTopFace> f1, f2;
+    int sign1 = 1, sign2 = 1;
+    HevKrRefPtr<HevKrTopFilletOperator310> op;
+};
+
+TEST_F(FilletEndsTest, AStartBeforeABreakIsSolvedAgainOnTheSameFaces) {
+    Segments chain = Solve();
+    ASSERT_FALSE(chain.empty());
+    HevKrRefPtr<HevKrTopFilletSegment310> g = chain.front();
+    // Let the contact curves start before the first break of the kernel
+    // fillet's result pieces: the end counts as cut short.
+    KrxGeoFillet* fillet = g->GetKernelFillet(nullptr);
+    ASSERT_NE(fillet, nullptr);
+    std::vector<int> codes, signs;
+    std::vector<double> parameters, pairs;
+    const bool curves = fillet->GetResultCurves(codes, parameters, signs, pairs);
+    fillet->Release();
+    ASSERT_TRUE(curves);
+    ASSERT_FALSE(parameters.empty());
+    const double firstBreak = *std::min_element(parameters.begin(), parameters.end());
+    double a = 0.0, b = 0.0;
+    g->GetRange(&a, &b);
+    ASSERT_GT(a, firstBreak - 1e-12);
+    g->SetRange(std::max(a, firstBreak + 0.5), b, false);
+    g->SetFirstContactRange(firstBreak - 1.0, b);
+    g->SetSecondContactRange(firstBreak - 1.0, b);
+
+    Segments single{g};
+    // Inactive boundaries: nothing happens.
+    op->startBoundaryActive = false;
+    op->endBoundaryActive = false;
+    op->AdjustFilletEnds(HevKrRefPtr<KrxNurbsBlendLaw>(), {}, 1.0, single);
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0].Get(), g.Get());
+
+    op->startBoundaryActive = true;
+    op->endBoundaryActive = true;
+    op->AdjustFilletEnds(HevKrRefPtr<KrxNurbsBlendLaw>(), {}, 1.0, single);
+    ASSERT_EQ(single.size(), 1u);
+    ASSERT_NE(single[0].Get(), g.Get());
+    // The fresh segment's contact curves lie on the two planes (z = 0 and
+    // y = 0) and it runs where the old one ran.
+    HevKrTopFilletSegment310* fresh = single[0].Get();
+    for (bool atEnd : {false, true}) {
+        Krx3DPoint p, q;
+        ASSERT_TRUE(fresh->GetContactPoint(true, atEnd, false, p, nullptr));
+        ASSERT_TRUE(fresh->GetContactPoint(false, atEnd, false, q, nullptr));
+        EXPECT_NEAR(p[2], 0.0, 1e-6);
+        EXPECT_NEAR(q[1], 0.0, 1e-6);
+        // A fillet of radius 2 in a right-angled wedge touches at 2 from the
+        // edge (the x axis).
+        EXPECT_NEAR(p[1], 2.0, 1e-4);
+        EXPECT_NEAR(q[2], 2.0, 1e-4);
+    }
+}
+
+}  // namespace
