@@ -17,6 +17,7 @@
 #include "model/document/HevKrDisplayManagerAttributes.h"
 #include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
 
 namespace {
 
@@ -187,6 +188,51 @@ TEST_F(ViewControllerTest, OpeningResetsTheShownKindsAndShowCurvesSwitchesOn) {
     controller.ShowCurves();
     EXPECT_TRUE(Value(controller, u"Curves")->GetBool());
     EXPECT_TRUE(HevKrDisplayGlobalAttributes::GetInstance().IsCurvesShown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewControllerTest, ViewEventsWaitForADocumentAndASaveShowsHiddenCurves) {
+    ShowMode(1);
+    HevKrViewController controller;
+    HevKrViewControllerImpl& impl = *controller.GetImpl();
+    HevKrEventSender sender;
+    const CRhinoObject* curve =
+        RhinoApp().ActiveDoc()->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 2, 3)));
+    ASSERT_NE(curve, nullptr);
+
+    // Before a document is ready a display-mode change is ignored.
+    const std::string before = impl.GetDisplayModeId();
+    HevKrViewEventImpl change;
+    change.SetDisplayModeChanged();
+    ShowMode(0);
+    impl.OnViewEvent(change, sender, 0);
+    EXPECT_EQ(impl.GetDisplayModeId(), before);
+    ShowMode(1);
+
+    HevKrEndOpenDocumentEvent open;
+    impl.OnEndOpenDocument(open, sender, 0);
+    ShowMode(0);
+    impl.OnViewEvent(change, sender, 0);
+    EXPECT_FALSE(UIValue(controller, u"Curves")->IsEnabled());
+    ShowMode(1);
+    impl.OnViewEvent(change, sender, 0);
+    EXPECT_TRUE(UIValue(controller, u"Curves")->IsEnabled());
+
+    // Curves hidden by the switch are shown for the save and hidden again.
+    Value(controller, u"CurvesEnds")->SetBool(false);
+    Value(controller, u"CurvesCVs")->SetBool(false);
+    Value(controller, u"Curves")->SetBool(false);
+    impl.ApplySwitches(true);
+    ASSERT_FALSE(curve->IsVisible());
+    HevKrBeginSaveDocumentEvent saving;
+    impl.OnBeginSaveDocument(saving, sender, 0);
+    EXPECT_TRUE(curve->IsVisible());
+    HevKrEndSaveDocumentEvent saved;
+    impl.OnEndSaveDocument(saved, sender, 0);
+    EXPECT_FALSE(curve->IsVisible());
 }
 
 }  // namespace
