@@ -9,11 +9,6 @@ HevKrFeatDispProperties::Maker& DisplayMaker() {
     return maker;
 }
 
-HevKrViewController*& InstalledViewController() {
-    static HevKrViewController* controller = nullptr;
-    return controller;
-}
-
 }  // namespace
 
 HevKrFeatDispProperties::HevKrFeatDispProperties(const HevKrRefPtr<HevKrFeatureInfo>& reference) {
@@ -33,11 +28,3 @@ void HevKrFeatDispProperties::SetVisible(bool visible) {
 }
 
 void HevKrFeatDispProperties::SetMaker(Maker maker) { DisplayMaker() = std::move(maker); }
-
-HevKrViewController& HevKrViewController::GetInstance() {
-    static HevKrViewController base;
-    HevKrViewController* installed = InstalledViewController();
-    return installed != nullptr ? *installed : base;
-}
-
-void HevKrViewController::SetInstance(HevKrViewController* controller) { InstalledViewController() = controller; }

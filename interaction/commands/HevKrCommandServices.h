@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "framework/HevKrBaseUnknown.h"
+#include "interaction/commands/HevKrViewController.h"
 
 class HevKrFeatureInfo;
 
@@ -40,16 +41,4 @@ private:
     std::unique_ptr<HevKrFeatDispPropertiesImpl> m_impl;
 };
 
-// The view controller's display switches for the kind of object a command
-// made.
-class HevKrViewController {
-public:
-    virtual ~HevKrViewController() = default;
-    virtual void ShowCurves() {}
-    virtual void ShowSurfaces() {}
-
-    // The installed controller; a base that does nothing until one is set.
-    static HevKrViewController& GetInstance();
-    // Installs the controller (not owned; null restores the base).
-    static void SetInstance(HevKrViewController* controller);
-};
+// The view controller lives in HevKrViewController.h.

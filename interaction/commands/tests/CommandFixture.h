@@ -205,6 +205,7 @@ class SelectionAgentDouble : public HevKrSelectionAgentImpl {
 
 class ViewControllerDouble : public HevKrViewController {
 public:
+    ViewControllerDouble() : HevKrViewController(NoGroup{}) {}
     void ShowCurves() override { calls.push_back("curves"); }
     void ShowSurfaces() override { calls.push_back("surfaces"); }
     std::vector<std::string> calls;

@@ -119,7 +119,13 @@ ON_BoundingBox DrawViewFrame(const CRhinoView& view, CRhinoDisplayPipeline& pipe
             obj.m_pObject = object;
             RunChannel(pipeline, CRhinoDisplayConduit::SC_OBJECTCULLING, obj, &object_attrs);
             RunChannel(pipeline, CRhinoDisplayConduit::SC_PREDRAWOBJECT, obj, &object_attrs);
-            if (obj.m_bDrawObject) pipeline.DrawObject(object, object_attrs);
+            if (obj.m_bDrawObject) {
+                ON_Xform dynamic;
+                const bool moved = object->GetDynamicTransform(dynamic);
+                if (moved) pipeline.PushModelTransform(dynamic);
+                pipeline.DrawObject(object, object_attrs);
+                if (moved) pipeline.PopModelTransform();
+            }
             zh::SetPipelineDisplayAttrs(pipeline, &frame_attrs);
         }
         pipeline.SetDepthMode(0);

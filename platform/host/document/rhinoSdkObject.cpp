@@ -379,3 +379,22 @@ int CreateMissingRenderMeshes(CRhinoDoc& doc)
 }
 
 }  // namespace zh
+
+bool CRhinoObject::SetDynamicTransform(const ON_Xform& xform) const
+{
+    m_dynamic_xform = std::make_unique<ON_Xform>(xform);
+    return true;
+}
+
+bool CRhinoObject::DeleteDynamicTransform() const
+{
+    m_dynamic_xform.reset();
+    return true;
+}
+
+bool CRhinoObject::GetDynamicTransform(ON_Xform& xform) const
+{
+    if (!m_dynamic_xform) return false;
+    xform = *m_dynamic_xform;
+    return true;
+}

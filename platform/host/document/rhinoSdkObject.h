@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/host/base/opennurbs_xform.h"
 #include "platform/host/document/rhinoSdkObjectAttributes.h"
 #include "platform/host/geometry/opennurbs_geometry.h"
 #include "platform/host/geometry/opennurbs_userdata.h"
@@ -121,6 +122,13 @@ public:
     int GetMeshes(ON::mesh_type mesh_type, ON_SimpleArray<const ON_Mesh*>& meshes,
                   ON_SimpleArray<int>& face_indices) const;
 
+    // A transform the frame draws the object under (the geometry is not
+    // changed) until it is deleted.
+    bool SetDynamicTransform(const ON_Xform& xform) const;
+    bool DeleteDynamicTransform() const;
+    // False (xform untouched) without one.
+    bool GetDynamicTransform(ON_Xform& xform) const;
+
 private:
     friend class CRhinoDoc;
     friend struct DocUndo;
@@ -142,6 +150,7 @@ private:
     mutable std::vector<ON_COMPONENT_INDEX> m_selectedComponents;
     mutable std::vector<ON_COMPONENT_INDEX> m_highlightedComponents;
     mutable std::vector<ON_UUID> m_analysis_modes;
+    mutable std::unique_ptr<ON_Xform> m_dynamic_xform;
     ON_MeshParameters m_render_mesh_parameters;
     std::vector<ON::mesh_type> m_mesh_requests;
     std::vector<std::shared_ptr<const ON_Mesh>> m_render_meshes;

@@ -1,0 +1,238 @@
+// The view controller over the host: its switches and their defaults, the
+// settings file across a restart, the UI commands bound to the switches, the
+// enabled states in a foreign display mode, and what opening a document and
+// showing a kind of result do to the switches.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "host/services/HevKrParSettingsImpl.h"
+#include "interaction/commands/HevKrViewController.h"
+#include "interaction/commands/HevKrViewControllerImpl.h"
+#include "model/document/HevKrDisplayGlobalAttributes.h"
+#include "model/document/HevKrDisplayManagerAttributes.h"
+#include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ViewControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("zh_view_controller_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        setenv("APPDATA", dir.c_str(), 1);
+        HevKrInstallParSettings();
+        zh::App::NewDocument();
+    }
+    void TearDown() override {
+        unsetenv("APPDATA");
+        fs::remove_all(dir);
+    }
+    static HevKrRefPtr<HevKrParValue> Value(const HevKrViewController& c, const char16_t* name) {
+        return c.GetParameterList()->GetValue(HevKrWString(name));
+    }
+    static HevKrRefPtr<HevKrParUIValue> UIValue(const HevKrViewController& c, const char16_t* name) {
+        return c.GetParameterList()->GetUIValue(HevKrWString(name));
+    }
+    // Shows the system's wireframe (1) or shaded (2) mode, or the host's own
+    // wireframe mode (0), in the active view.
+    static void ShowMode(int modeClass) {
+        HevKrDisplayManagerAttributes::GetInstance().SetUpDisplayModes();
+        const ON_UUID id = modeClass == 1   ? HevKrDisplayManagerAttributes::GetWireframeModeId()
+                           : modeClass == 2 ? HevKrDisplayManagerAttributes::GetShadedModeId()
+                                            : CRhinoDisplayAttrsMgr::WireframeModeId();
+        RhinoApp().ActiveView()->ActiveViewport().SetDisplayModeId(id);
+    }
+    fs::path dir;
+};
+
+// The switches as the product defines them: name, int (else bool), default.
+struct Expected {
+    const char16_t* name;
+    bool isInt;
+    int value;
+};
+const Expected kTable[] = {
+    {u"Grid", false, 0},           {u"ViewNavigator", false, 1},     {u"Symmetry", false, 0},
+    {u"SymmetryMode", true, 1},    {u"SymmetryPlaneType", true, 2},  {u"Features", false, 0},
+    {u"LightTool", false, 1},      {u"Surfaces", false, 1},          {u"SurfacesEdges", false, 1},
+    {u"SurfacesIsolines", false, 0}, {u"SurfacesCVs", false, 0},     {u"SurfacesFaceCVs", false, 0},
+    {u"Curves", false, 1},         {u"CurvesEnds", false, 1},        {u"CurvesCVs", false, 0},
+    {u"Meshes", false, 1},         {u"MeshesEdges", false, 1},       {u"MeshesVertices", false, 0},
+    {u"MeshesShading", false, 0},  {u"Feedback", false, 0},          {u"ShowReferences", false, 0},
+    {u"SelectedCVs", false, 1},    {u"IndividualColors", false, 1},  {u"IndividualMaterials", false, 0},
+    {u"Ghosted", false, 1},        {u"ShowSpans", false, 0},         {u"ShowUV", false, 0},
+    {u"UVTypes", true, 1},         {u"Hidden", false, 0},            {u"Curvatures", false, 0},
+    {u"ConnectChecker", false, 0}, {u"ConnectCheckerCont", true, 1},
+};
+
+TEST_F(ViewControllerTest, DefaultsAndGridSurvivesARestart) {
+    {
+        HevKrViewController controller;
+        const HevKrRefPtr<HevKrParUI> group = controller.GetParameterList();
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->GetChildCount(), static_cast<int>(std::size(kTable)));
+        for (int i = 0; i < static_cast<int>(std::size(kTable)); ++i) {
+            const Expected& e = kTable[i];
+            SCOPED_TRACE(std::string(e.name, e.name + std::char_traits<char16_t>::length(e.name)));
+            const HevKrRefPtr<HevKrParValue> v = Value(controller, e.name);
+            ASSERT_TRUE(v);
+            EXPECT_EQ(v->GetKind(), e.isInt ? HevKrParKindInt : HevKrParKindBool);
+            EXPECT_EQ(e.isInt ? v->GetInt() : static_cast<int>(v->GetBool()), e.value);
+        }
+        // Switched on through its command, as a menu would.
+        const HevKrRefPtr<HevKrUiCommand> grid = HevKrUiCommandList::GetInstance().FindCommand("ViewController/Grid");
+        ASSERT_TRUE(grid);
+        EXPECT_TRUE(grid->Execute());
+        EXPECT_TRUE(Value(controller, u"Grid")->GetBool());
+        EXPECT_TRUE(RhinoApp().ActiveDoc() != nullptr);
+    }
+    EXPECT_TRUE(fs::exists(dir / "ZorSettings" / "ViewController.settings"));
+    HevKrViewController restarted;
+    EXPECT_TRUE(Value(restarted, u"Grid")->GetBool());
+    EXPECT_FALSE(Value(restarted, u"Features")->GetBool());
+}
+
+TEST_F(ViewControllerTest, CommandsToggleTheirSwitchAndFollowItsEnabledState) {
+    ShowMode(1);
+    HevKrViewController controller;
+    HevKrUiCommandList& root = HevKrUiCommandList::GetInstance();
+    const HevKrUiCommandList* list = root.FindChildList("ViewController");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCaption(), "Display Options");
+    for (const char* none : {"UVTypes", "SymmetryMode", "SymmetryPlaneType", "ConnectCheckerCont"}) {
+        EXPECT_FALSE(root.FindCommand(std::string("ViewController/") + none)) << none;
+    }
+
+    // Twice returns the grid to where it was, and the display mode follows.
+    const HevKrRefPtr<HevKrUiCommand> grid = root.FindCommand("ViewController/Grid");
+    ASSERT_TRUE(grid);
+    const DisplayAttrsMgrListDesc* desc =
+        CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(HevKrDisplayManagerAttributes::GetWireframeModeId());
+    ASSERT_NE(desc, nullptr);
+    const bool first = Value(controller, u"Grid")->GetBool();
+    grid->Execute();
+    EXPECT_EQ(Value(controller, u"Grid")->GetBool(), !first);
+    EXPECT_EQ(desc->m_pAttrs->m_bShowGrid, !first);
+    grid->Execute();
+    EXPECT_EQ(Value(controller, u"Grid")->GetBool(), first);
+    EXPECT_EQ(desc->m_pAttrs->m_bShowGrid, first);
+
+    // A foreign display mode disables the object switches and their
+    // commands; the view-wide switches stay.
+    auto* curves = dynamic_cast<HevKrUiCommandParBase*>(root.FindCommand("ViewController/Curves").Get());
+    ASSERT_NE(curves, nullptr);
+    EXPECT_TRUE(curves->IsEnabled());
+    ShowMode(0);
+    controller.GetImpl()->ApplyViewState(std::string());
+    for (const char16_t* name : {u"Surfaces", u"Curves", u"Meshes", u"Feedback", u"Hidden", u"Features", u"LightTool"}) {
+        EXPECT_FALSE(UIValue(controller, name)->IsEnabled());
+    }
+    for (const char16_t* name : {u"Grid", u"SymmetryMode", u"SymmetryPlaneType", u"IndividualColors"}) {
+        EXPECT_TRUE(UIValue(controller, name)->IsEnabled());
+    }
+    EXPECT_FALSE(curves->IsEnabled());
+    EXPECT_FALSE(curves->IsExecutable());
+    ShowMode(1);
+    controller.GetImpl()->ApplyViewState(std::string());
+    EXPECT_TRUE(curves->IsEnabled());
+}
+
+TEST_F(ViewControllerTest, WireframeSurfacesBringTheirEdgesAndControlPointsBringSurfaces) {
+    ShowMode(1);
+    HevKrViewController controller;
+    HevKrUiCommandList& root = HevKrUiCommandList::GetInstance();
+    for (const char16_t* name : {u"Surfaces", u"SurfacesEdges", u"SurfacesIsolines", u"SurfacesCVs", u"SurfacesFaceCVs"}) {
+        Value(controller, name)->SetBool(false);
+    }
+    controller.GetImpl()->ApplySwitches(true);
+    root.FindCommand("ViewController/Surfaces")->Execute();
+    EXPECT_TRUE(Value(controller, u"Surfaces")->GetBool());
+    EXPECT_TRUE(Value(controller, u"SurfacesEdges")->GetBool());
+    EXPECT_TRUE(CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(HevKrDisplayManagerAttributes::GetWireframeModeId())
+                    ->m_pAttrs->m_bShowSurfaceEdges);
+
+    Value(controller, u"Surfaces")->SetBool(false);
+    controller.GetImpl()->ApplySwitches(true);
+    root.FindCommand("ViewController/SurfacesCVs")->Execute();
+    EXPECT_TRUE(Value(controller, u"Surfaces")->GetBool());
+}
+
+TEST_F(ViewControllerTest, OpeningResetsTheShownKindsAndShowCurvesSwitchesOn) {
+    ShowMode(2);
+    HevKrViewController controller;
+    Value(controller, u"Surfaces")->SetBool(false);
+    Value(controller, u"Curves")->SetBool(false);
+    Value(controller, u"Symmetry")->SetBool(true);
+    HevKrEndOpenDocumentEvent open;
+    HevKrEventSender sender;
+    controller.GetImpl()->OnEndOpenDocument(open, sender, 0);
+    EXPECT_TRUE(controller.GetImpl()->IsDocumentReady());
+    EXPECT_TRUE(Value(controller, u"Surfaces")->GetBool());
+    EXPECT_TRUE(Value(controller, u"Curves")->GetBool());
+    EXPECT_FALSE(Value(controller, u"Symmetry")->GetBool());
+
+    // Curve ends would bring the curves back on in a system mode.
+    Value(controller, u"CurvesEnds")->SetBool(false);
+    Value(controller, u"Curves")->SetBool(false);
+    controller.GetImpl()->ApplySwitches(true);
+    EXPECT_FALSE(HevKrDisplayGlobalAttributes::GetInstance().IsCurvesShown());
+    controller.ShowCurves();
+    EXPECT_TRUE(Value(controller, u"Curves")->GetBool());
+    EXPECT_TRUE(HevKrDisplayGlobalAttributes::GetInstance().IsCurvesShown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewControllerTest, ViewEventsWaitForADocumentAndASaveShowsHiddenCurves) {
+    ShowMode(1);
+    HevKrViewController controller;
+    HevKrViewControllerImpl& impl = *controller.GetImpl();
+    HevKrEventSender sender;
+    const CRhinoObject* curve =
+        RhinoApp().ActiveDoc()->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 2, 3)));
+    ASSERT_NE(curve, nullptr);
+
+    // Before a document is ready a display-mode change is ignored.
+    const std::string before = impl.GetDisplayModeId();
+    HevKrViewEventImpl change;
+    change.SetDisplayModeChanged();
+    ShowMode(0);
+    impl.OnViewEvent(change, sender, 0);
+    EXPECT_EQ(impl.GetDisplayModeId(), before);
+    ShowMode(1);
+
+    HevKrEndOpenDocumentEvent open;
+    impl.OnEndOpenDocument(open, sender, 0);
+    ShowMode(0);
+    impl.OnViewEvent(change, sender, 0);
+    EXPECT_FALSE(UIValue(controller, u"Curves")->IsEnabled());
+    ShowMode(1);
+    impl.OnViewEvent(change, sender, 0);
+    EXPECT_TRUE(UIValue(controller, u"Curves")->IsEnabled());
+
+    // Curves hidden by the switch are shown for the save and hidden again.
+    Value(controller, u"CurvesEnds")->SetBool(false);
+    Value(controller, u"CurvesCVs")->SetBool(false);
+    Value(controller, u"Curves")->SetBool(false);
+    impl.ApplySwitches(true);
+    ASSERT_FALSE(curve->IsVisible());
+    HevKrBeginSaveDocumentEvent saving;
+    impl.OnBeginSaveDocument(saving, sender, 0);
+    EXPECT_TRUE(curve->IsVisible());
+    HevKrEndSaveDocumentEvent saved;
+    impl.OnEndSaveDocument(saved, sender, 0);
+    EXPECT_FALSE(curve->IsVisible());
+}
+
+}  // namespace
