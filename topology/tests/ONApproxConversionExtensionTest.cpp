@@ -13,14 +13,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <memory>
 
-// The wall-clock bounds below separate a bounded search from the old unbounded
-// one (seconds to tens of seconds in an optimised build); sanitized builds run
-// some ten times slower, so their bounds stretch with them.
+// The time bounds below separate a bounded search from the old unbounded one
+// (seconds to tens of seconds in an optimised build); sanitized builds run
+// some ten times slower, so their bounds stretch with them. They count
+// processor time, so that a busy machine does not fail them.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr double kBuildSlowdown = 10.0;
 #elif defined(__has_feature)
@@ -169,7 +170,7 @@ TEST(ONApproxConversionExtension, LengthsBeyondTheMeasurableAnswerFalseAtOnce) {
     ON_LineCurve line(ON_3dPoint(0, 0, 0), ON_3dPoint(3, 4, 0));
     auto cubic = BentCubic();
     const ON_Curve* curves[] = {&line, cubic.get()};
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     for (const ON_Curve* curve : curves) {
         for (double wanted : {1e13, 1e20, 1e25, 1e300, std::numeric_limits<double>::max()}) {
             SCOPED_TRACE(wanted);
@@ -179,7 +180,7 @@ TEST(ONApproxConversionExtension, LengthsBeyondTheMeasurableAnswerFalseAtOnce) {
             EXPECT_EQ(t1, 456.0);
         }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     EXPECT_LT(seconds, 0.5 * kBuildSlowdown);
 
     // Below that the search still answers, to the accuracy its lengths have.
@@ -208,8 +209,8 @@ TEST(ONApproxConversionExtension, SearchIsBoundedByTheWorkOfItsLengths) {
         ASSERT_TRUE(far->SetCV(i, ON_3dPoint(p.x + 1e16, p.y + 1e16, p.z)));
     }
     double t0 = 0.0, t1 = 0.0;
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     ExtensionParametersByLength(far.get(), 1e9, true, true, t0, t1, 0, 0, 1);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     EXPECT_LT(seconds, 3.0 * kBuildSlowdown);
 }
