@@ -547,15 +547,6 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
     return body;
 }
 void HevKrTopFilletOperator310::ComputeImplicitSpine(HevKrRefPtr<KrxWire>&, bool) {}
-void HevKrTopFilletOperator310::OrderSegments(SegmentList&, int& closed, std::vector<int>& junctionFlags,
-                                              std::vector<HevKrTopFilletTransition>& transitions, double&, double&,
-                                              double&, double&, double& referenceLength, Krx3DVector*, Krx3DVector*,
-                                              GapSegmentList*) {
-    closed = 0;
-    junctionFlags.clear();
-    transitions.clear();
-    referenceLength = -1.0;
-}
 void HevKrTopFilletOperator310::LinkSurfaceToCorners(GapSegmentList&, HevKrTopFilletSegment310*,
                                                      const HevKrRefPtr<KrxNurbsDiPar>&,
                                                      std::vector<HevKrRefPtr<KrxNurbsDiPar>>&) {}
