@@ -518,6 +518,24 @@ public:
     // curve on a face. Nothing happens without curve or support.
     virtual void ProjectPCurveOntoSupport(const HevKrRefPtr<KrxNurbsPCurve>& curve, HevKrTopObject* support,
                                           HevKrRefPtr<KrxNurbsPCurve>& result);
+
+    // Fillet segment chain and run
+    // The fillet segments between every face pair of the two supports that
+    // can carry one, ordered and cleaned into one chain (empty on failure).
+    // faces1 and faces2 receive the supports' faces as used.
+    virtual void ComputeFilletSegments(SegmentList& segments, std::vector<int>& junctionFlags,
+                                       std::vector<HevKrTopFilletTransition>& transitions, int& closedChain,
+                                       double& referenceLength, Krx3DVector& directionA, Krx3DVector& directionB,
+                                       GapSegmentList& cornerRecords, ObjectList& faces1, ObjectList& faces2);
+    // Cuts the chain where an adapter's boundary crosses it; the chain stays
+    // as it is until the adapter crossings are searched.
+    virtual void CutSegmentsAtAdapters(SegmentList& segments, std::vector<int>& junctionFlags,
+                                       std::vector<HevKrTopFilletTransition>& transitions, int closedChain,
+                                       GapSegmentList& cornerRecords);
+    // Face pairs whose fillet gave nothing in the first pass (support 1 and
+    // support 2 face indices) and the pass count of the last computation.
+    std::vector<std::pair<int, int>> failedFacePairs;
+    int segmentPassCount = 0;
 };
 
 // Makes the operator; the caller receives its only reference.
