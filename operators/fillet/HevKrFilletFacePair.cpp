@@ -215,17 +215,19 @@ void HevKrTopFilletOperator::CreateSolutions(KrxNurbsDiPar* surface1, KrxNurbsDi
             Krx3DPoint(point[0], point[1], point[2]).ShowTmp(1);
         }
     }
-    // Overlaps along the spine: the segment farther from it goes.
+    // Overlaps along the spine: the segment farther from it goes (the
+    // answer is 1 when the segment at m is the farther one, 0 when the one
+    // at w is).
     for (std::size_t m = 0; m < segments.size();) {
         bool restart = false;
         for (std::size_t w = m + 1; w < segments.size();) {
             const int answer = segments[m]->CompareOverlap(segments[w].Get(), spineWire.Get());
-            if (answer == 0) {
+            if (answer == 1) {
                 segments.erase(segments.begin() + static_cast<long>(m));
                 restart = true;
                 break;
             }
-            if (answer == 1) {
+            if (answer == 0) {
                 segments.erase(segments.begin() + static_cast<long>(w));
             } else {
                 ++w;

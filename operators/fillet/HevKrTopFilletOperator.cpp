@@ -531,12 +531,9 @@ void HevKrTopFilletOperator310::SetSecondSpine(const ObjectHolder& spine) {
     spineSource = 2;
 }
 
-// The run and the steps it drives (the segment chain, its fitting, the
-// domain preview) are not built yet: each answers its failure value.
-bool HevKrTopFilletOperator310::Run(int& trimStatus) {
-    trimStatus = 0;
-    return false;
-}
+// Steps the run drives that are not built yet (the trial fillet, the
+// implicit spine, the fitting of one segment, the domain preview): each
+// answers its failure value.
 double HevKrTopFilletOperator310::ComputeGeoFillet(double*) { return -1.0; }
 void HevKrTopFilletOperator310::CreateImplicitSpine(bool) {}
 void HevKrTopFilletOperator310::FitSegmentSurface(HevKrTopFilletSegment310*) {}
@@ -547,15 +544,6 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
     return body;
 }
 void HevKrTopFilletOperator310::ComputeImplicitSpine(HevKrRefPtr<KrxWire>&, bool) {}
-void HevKrTopFilletOperator310::OrderSegments(SegmentList&, int& closed, std::vector<int>& junctionFlags,
-                                              std::vector<HevKrTopFilletTransition>& transitions, double&, double&,
-                                              double&, double&, double& referenceLength, Krx3DVector*, Krx3DVector*,
-                                              GapSegmentList*) {
-    closed = 0;
-    junctionFlags.clear();
-    transitions.clear();
-    referenceLength = -1.0;
-}
 void HevKrTopFilletOperator310::LinkSurfaceToCorners(GapSegmentList&, HevKrTopFilletSegment310*,
                                                      const HevKrRefPtr<KrxNurbsDiPar>&,
                                                      std::vector<HevKrRefPtr<KrxNurbsDiPar>>&) {}

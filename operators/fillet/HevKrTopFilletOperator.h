@@ -519,6 +519,50 @@ public:
     // curve on a face. Nothing happens without curve or support.
     virtual void ProjectPCurveOntoSupport(const HevKrRefPtr<KrxNurbsPCurve>& curve, HevKrTopObject* support,
                                           HevKrRefPtr<KrxNurbsPCurve>& result);
+
+    // Fillet segment chain and run
+    // The fillet segments between every face pair of the two supports that
+    // can carry one, ordered and cleaned into one chain (empty on failure).
+    // faces1 and faces2 receive the supports' faces as used.
+    virtual void ComputeFilletSegments(SegmentList& segments, std::vector<int>& junctionFlags,
+                                       std::vector<HevKrTopFilletTransition>& transitions, int& closedChain,
+                                       double& referenceLength, Krx3DVector& directionA, Krx3DVector& directionB,
+                                       GapSegmentList& cornerRecords, ObjectList& faces1, ObjectList& faces2);
+    // Cuts the chain where an adapter's boundary crosses it; the chain stays
+    // as it is until the adapter crossings are searched.
+    virtual void CutSegmentsAtAdapters(SegmentList& segments, std::vector<int>& junctionFlags,
+                                       std::vector<HevKrTopFilletTransition>& transitions, int closedChain,
+                                       GapSegmentList& cornerRecords);
+    // Face pairs whose fillet gave nothing in the first pass (support 1 and
+    // support 2 face indices) and the pass count of the last computation.
+    std::vector<std::pair<int, int>> failedFacePairs;
+    int segmentPassCount = 0;
+    // The working lists of one run.
+    struct RunLists {
+        SegmentList segments;
+        std::vector<int> junctionFlags;
+        std::vector<HevKrTopFilletTransition> transitions;
+        GapSegmentList gapSegments;
+        int closed = 0;
+        double referenceLength = -1.0;
+        Krx3DVector directionA, directionB;
+        ObjectList faces1, faces2;
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+        std::vector<int> faceIndices1, faceIndices2, sideCodes;
+    };
+    // The domains (runs of segments that meet) of the chain: the last
+    // segment index of each, and their order (shortest first); the count.
+    virtual int SortFilletDomains(const RunLists& lists, std::vector<int>& domainEnds, std::vector<int>& domainOrder);
+    // Keeps one domain as the domain indicator asks (0 keeps all).
+    void ChooseDomain(RunLists& lists);
+    // One fitted surface per segment, singly or in smooth groups; each
+    // fills the surfaces and the per-surface index and side code lists.
+    virtual void FitSegmentsSingly(RunLists& lists);
+    virtual void FitSegmentsGlobally(RunLists& lists);
+    // The stages after the fitting (end boundaries, corner gaps, improver,
+    // trims, assembly, support trims, join): whether a result came out.
+    virtual bool FinishRun(RunLists& lists, int& trimStatus);
+    unsigned char recomputeFlag = 0;
 };
 
 // Makes the operator; the caller receives its only reference.

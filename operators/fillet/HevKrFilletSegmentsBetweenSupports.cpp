@@ -1,0 +1,447 @@
+// The fillet segments between the faces of the two supports: every face
+// pair that can carry a fillet gets one, in up to three passes (the later
+// ones halving a surface when the first found too little), and the segments
+// found become one ordered, cleaned chain.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "framework/HevKrException.h"
+#include "framework/HevKrTimer.h"
+#include "framework/HevKrTrace.h"
+#include "kernel/blends/KrxNurbsBlendLaw.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/fillets/KrxGeoFillet.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/segments/HevKrTopFilletGapSegment.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+struct Box {
+    double lo[3] = {1e300, 1e300, 1e300};
+    double hi[3] = {-1e300, -1e300, -1e300};
+    void Add(const double* p) {
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    }
+    void Grow(double margin) {
+        for (int k = 0; k < 3; ++k) {
+            lo[k] -= margin;
+            hi[k] += margin;
+        }
+    }
+    bool Valid() const { return lo[0] <= hi[0]; }
+    bool Intersects(const Box& o) const {
+        for (int k = 0; k < 3; ++k) {
+            if (lo[k] > o.hi[k] || o.lo[k] > hi[k]) return false;
+        }
+        return true;
+    }
+    // Distance between the boxes (0 when they overlap).
+    double DistanceTo(const Box& o) const {
+        double s = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double g = std::max({0.0, lo[k] - o.hi[k], o.lo[k] - hi[k]});
+            s += g * g;
+        }
+        return std::sqrt(s);
+    }
+};
+
+Box ControlBox(const KrxNurbsDiPar& s) {
+    Box box;
+    for (int i = 0; i < s.GetNumberOfControlPointsU(); ++i) {
+        for (int j = 0; j < s.GetNumberOfControlPointsV(); ++j) {
+            Krx3DPoint p;
+            s.GetControlPoint(i, j, p);
+            double c[3];
+            p.GetCoordinates(c);
+            if (std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2])) box.Add(c);
+        }
+    }
+    return box;
+}
+
+// Cells of a surface with about the given edge length: boxes of sampled
+// points, grown by the sampling's chord error bound (a quarter of the
+// sample spacing) so that no part of the surface falls outside its cell.
+std::vector<Box> Cells(const KrxNurbsDiPar& s, double cellLength) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    s.GetDomain(u0, u1, v0, v1);
+    const Box whole = ControlBox(s);
+    std::vector<Box> cells;
+    if (!whole.Valid()) return cells;
+    double diagonal = 0.0;
+    for (int k = 0; k < 3; ++k) diagonal = std::max(diagonal, whole.hi[k] - whole.lo[k]);
+    const int n = std::max(1, std::min(32, static_cast<int>(std::ceil(diagonal / std::max(cellLength, 1e-9)))));
+    const int sub = 4;
+    const int m = n * sub;
+    std::vector<double> points(size_t((m + 1) * (m + 1) * 3));
+    for (int i = 0; i <= m; ++i) {
+        for (int j = 0; j <= m; ++j) {
+            const double uv[2] = {u0 + (u1 - u0) * i / m, v0 + (v1 - v0) * j / m};
+            std::vector<double> S;
+            s.EvaluatePoint(uv, S);
+            std::copy(S.begin(), S.begin() + 3, points.begin() + 3 * (i * (m + 1) + j));
+        }
+    }
+    for (int ci = 0; ci < n; ++ci) {
+        for (int cj = 0; cj < n; ++cj) {
+            Box cell;
+            for (int i = ci * sub; i <= (ci + 1) * sub; ++i) {
+                for (int j = cj * sub; j <= (cj + 1) * sub; ++j) cell.Add(&points[size_t(3 * (i * (m + 1) + j))]);
+            }
+            double spacing = 0.0;
+            for (int k = 0; k < 3; ++k) spacing = std::max(spacing, cell.hi[k] - cell.lo[k]);
+            cell.Grow(0.25 * spacing / sub);
+            cells.push_back(cell);
+        }
+    }
+    return cells;
+}
+
+int CountCloseCellPairs(const std::vector<Box>& a, const std::vector<Box>& b, double distance) {
+    int count = 0;
+    for (const Box& x : a) {
+        for (const Box& y : b) {
+            if (x.DistanceTo(y) <= distance) ++count;
+        }
+    }
+    return count;
+}
+
+void PrintTiming(HevKrTimer* timer, const char* label, const char* format) {
+    if (timer == nullptr) return;
+    const double seconds = timer->GetElapsedSeconds();
+    WriteTraceValue(seconds, label, true);
+    std::printf(format, seconds);
+}
+
+}  // namespace
+
+void HevKrTopFilletOperator310::CutSegmentsAtAdapters(SegmentList&, std::vector<int>&,
+                                                      std::vector<HevKrTopFilletTransition>&, int, GapSegmentList&) {}
+
+void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std::vector<int>& junctionFlags,
+                                                      std::vector<HevKrTopFilletTransition>& transitions,
+                                                      int& closedChain, double& referenceLength,
+                                                      Krx3DVector& directionA, Krx3DVector& directionB,
+                                                      GapSegmentList& cornerRecords, ObjectList& faces1,
+                                                      ObjectList& faces2) {
+    segments.clear();
+    segmentPassCount = 0;
+    if (timeMeasurement) timer = std::make_unique<HevKrTimer>();
+    HevKrTimer* clock = timer.get();
+
+    // ---- faces of both supports
+    HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
+    auto prepareSide = [&](bool first, ObjectList& callerFaces) {
+        const ObjectHolder& support = first ? support1 : support2;
+        ObjectList& faces = first ? support1Faces : support2Faces;
+        std::vector<int>& signs = first ? support1FaceSigns : support2FaceSigns;
+        std::vector<int>& senses = first ? support1FaceSenses : support2FaceSenses;
+        auto& surfaces = first ? support1FaceSurfaces : support2FaceSurfaces;
+        if (filletKind == 4) {
+            if (first) {
+                PrepareHoldCurveData(holdCurve1, support1, holdCurve1PCurves, support1FaceSurfaces,
+                                     support1FaceSenses, support1Faces, support1FaceSigns, holdCurve1Edges);
+            } else {
+                PrepareHoldCurveData(holdCurve2, support2, holdCurve2PCurves, support2FaceSurfaces,
+                                     support2FaceSenses, support2Faces, support2FaceSigns, holdCurve2Edges);
+            }
+            if (&callerFaces != &faces) callerFaces = faces;
+            return;
+        }
+        callerFaces.clear();
+        signs.clear();
+        HevKrRefPtr<HevKrTopBody> body(support);
+        if (!body || !factory) return;
+        std::vector<HevKrRefPtr<HevKrTopFace>> found;
+        factory->GetFaces(body, found, &signs);
+        for (const auto& f : found) callerFaces.push_back(HevKrRefPtr<HevKrTopObject>(f));
+        if (found.size() != faces.size()) PrepareSupportFaces(support, senses, faces, surfaces);
+    };
+    prepareSide(true, faces1);
+    if (filletKind != 4 || holdCurve2) prepareSide(false, faces2);
+
+    // ---- chord from a trial fillet (a failing trial is no chord)
+    double referenceValue = -1.0;
+    if (filletKind == 2 && (chordalType == 1 || chordalType == 2)) {
+        double chord = -1.0;
+        try {
+            if (support1Continuity > 1 && continuityRadiusRatio > radiusRatio) {
+                double sectionRadius = 0.0;
+                chord = ComputeGeoFillet(&sectionRadius);
+                if (startRadius > sectionRadius && sectionRadius > 0.001) {
+                    const double keptRatio = radiusRatio;
+                    radiusRatio = std::min(5.0, radiusRatio * startRadius / sectionRadius);
+                    try {
+                        chord = ComputeGeoFillet(nullptr);
+                    } catch (...) {
+                        radiusRatio = keptRatio;
+                        throw;
+                    }
+                    radiusRatio = keptRatio;
+                }
+            } else {
+                chord = ComputeGeoFillet(nullptr);
+            }
+        } catch (const HevKrException&) {
+            chord = -1.0;
+        }
+        if (!(chord > 0.0)) return;
+        referenceValue = startRadius;
+        startRadius = chord + 0.001;
+        for (double& v : radiusLawValues) v = startRadius;
+    } else if (filletKind == 2 && chordalType == 3) {
+        referenceValue = chordalRadius;
+    }
+    const bool chordalFlag = chordalType >= 2;
+
+    // ---- spine
+    const bool lawKind = filletKind == 1 || filletKind == 3;
+    if ((lawKind || ((filletKind == 0 || filletKind == 2) && arcOrientationMode == 1)) && !spineInput) {
+        if (firstAttempt) {
+            HevKrRefPtr<KrxWire> implicitSpine;
+            ComputeImplicitSpine(implicitSpine, orthogonalMode > 0);
+            if (implicitSpine) {
+                spineWire = implicitSpine;
+                spineSource = 2;
+            }
+        }
+        if (!spineWire) return;
+        if (filletKind == 0 || filletKind == 2) ++filletKind;
+    }
+    const bool withLaw = (filletKind == 1 || filletKind == 3) && spineWire;
+
+    // ---- preparation of the pair search
+    if (displayNormals > 0 && spineWire) spineWire->DisplayTmp(0, -1, -1, false, false, 0.0);
+    PrintTiming(clock, " After Spine Fillet     :", " After Spine Fillet     : %10.5f \n");
+    const double rMax = GetMaxRadius();
+    const double rMin = GetMinRadius();
+    const double modelSize = GetModelSize();
+    const double margin = 1.75 * rMax;
+    const double cellLength = std::max(50.0, std::min(modelSize, 20.0 * rMin));
+    HevKrRefPtr<KrxNurbsBlendLaw> law;
+    std::vector<double> lawPositions;
+    if (withLaw) {
+        const double end = spineWire->GetEndParameter();
+        BuildRadiusLaw(law, end);
+        for (double x : radiusLawParameters) lawPositions.push_back(x * end);
+    }
+    const bool boxCulling = filletKind != 4;
+
+    const size_t n1 = std::min(support1Faces.size(), support1FaceSurfaces.size());
+    const size_t n2 = std::min(support2Faces.size(), support2FaceSurfaces.size());
+    auto signOf = [](const std::vector<int>& v, size_t i) { return i < v.size() && v[i] < 0 ? -1 : 1; };
+    std::vector<std::vector<Box>> cells2(n2);
+    std::vector<Box> boxes2(n2);
+    for (size_t j = 0; j < n2; ++j) {
+        if (!support2FaceSurfaces[j]) continue;
+        boxes2[j] = ControlBox(*support2FaceSurfaces[j]);
+        boxes2[j].Grow(margin);
+        cells2[j] = Cells(*support2FaceSurfaces[j], cellLength);
+    }
+    failedFacePairs.clear();
+    int pairFillets = 0;
+    double pairTime = 0.0, emptyTime = 0.0;
+
+    for (int run = 0; run < 3; ++run) {
+        segmentPassCount = run + 1;
+        for (size_t i = 0; i < n1; ++i) {
+            HevKrRefPtr<HevKrTopFace> face1(support1Faces[i]);
+            const HevKrRefPtr<KrxNurbsDiPar>& surface1 = support1FaceSurfaces[i];
+            if (!face1 || !surface1) continue;
+            HevKrRefPtr<KrxNurbsPCurve> hold1 =
+                filletKind == 4 && i < holdCurve1PCurves.size() ? holdCurve1PCurves[i] : HevKrRefPtr<KrxNurbsPCurve>();
+            const int orientation1 = support1Orientation * signOf(support1FaceSigns, i) * signOf(support1FaceSenses, i);
+            Box box1 = ControlBox(*surface1);
+            box1.Grow(margin);
+            const std::vector<Box> cells1 = Cells(*surface1, cellLength);
+            for (size_t j = 0; j < n2; ++j) {
+                HevKrRefPtr<HevKrTopFace> face2(support2Faces[j]);
+                const HevKrRefPtr<KrxNurbsDiPar>& surface2 = support2FaceSurfaces[j];
+                if (!face2 || !surface2) continue;
+                if (run > 0) {
+                    bool known = std::find(failedFacePairs.begin(), failedFacePairs.end(),
+                                           std::make_pair(int(i), int(j))) != failedFacePairs.end();
+                    for (const auto& s : segments) {
+                        int a = -1, b = -1;
+                        s->GetFaceIndices(&a, &b);
+                        if (a == int(i) && b == int(j)) known = true;
+                    }
+                    if (known) continue;
+                }
+                HevKrRefPtr<KrxNurbsPCurve> hold2 = filletKind == 4 && j < holdCurve2PCurves.size()
+                                                        ? holdCurve2PCurves[j]
+                                                        : HevKrRefPtr<KrxNurbsPCurve>();
+                const int orientation2 =
+                    support2Orientation * signOf(support2FaceSigns, j) * signOf(support2FaceSenses, j);
+                if (boxCulling) {
+                    if (!box1.Intersects(boxes2[j])) continue;
+                    if (CountCloseCellPairs(cells1, cells2[j], margin) == 0) continue;
+                }
+                for (int k = 0; k < 2; ++k) {
+                    HevKrRefPtr<KrxNurbsDiPar> s1 = support1FaceSurfaces[i];
+                    HevKrRefPtr<KrxNurbsDiPar> s2 = support2FaceSurfaces[j];
+                    HevKrRefPtr<HevKrTopFace> f1 = face1, f2 = face2;
+                    Krx3DPoint m1, m2;
+                    s1->GetMidPoint(m1);
+                    s2->GetMidPoint(m2);
+                    double uv[2] = {0.0, 0.0};
+                    const double d12 = s2->ClosestPoint(m1, uv, false);
+                    const double d21 = s1->ClosestPoint(m2, uv, false);
+                    if (d12 < 0.001 && d21 < 0.001) break;  // the faces coincide
+                    if (run > 0) {
+                        // Halve the surface that lies closer to the other.
+                        const bool halveFirst = d12 < d21;
+                        HevKrRefPtr<KrxNurbsDiPar>& target = halveFirst ? s1 : s2;
+                        HevKrRefPtr<KrxNurbsDiPar> half = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*target));
+                        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+                        half->GetDomain(u0, u1, v0, v1);
+                        const int direction = run == 1 ? 0 : 1;
+                        const double middle = run == 1 ? 0.5 * (u0 + u1) : 0.5 * (v0 + v1);
+                        if (!half->Split(middle, k == 1, direction, nullptr)) break;
+                        target = half;
+                        if (factory) {
+                            HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromSurface(config.Get(), half, 1);
+                            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+                            if (body) body->GetFaces(faces);
+                            if (faces.size() == 1) (halveFirst ? f1 : f2) = faces[0];
+                        }
+                        if (boxCulling && CountCloseCellPairs(Cells(*s1, cellLength), Cells(*s2, cellLength),
+                                                              margin) == 0) {
+                            break;
+                        }
+                    }
+                    SegmentList found;
+                    int index1 = int(i), index2 = int(j), count = 0, sign1 = orientation1, sign2 = orientation2;
+                    int solutions = 0;
+                    try {
+                        solutions = ComputeOneGeoFillet(law, lawPositions, index1, index2, count, pairTime,
+                                                        emptyTime, sign1, s1.Get(), f1, hold1, sign2, s2.Get(), f2,
+                                                        hold2, found);
+                    } catch (const HevKrException&) {
+                        solutions = 0;
+                        found.clear();
+                    }
+                    ++pairFillets;
+                    for (auto& s : found) {
+                        if (!s) continue;
+                        s->SetFaceIndices(int(i), int(j));
+                        (void)referenceValue;
+                        (void)chordalFlag;
+                        segments.push_back(s);
+                    }
+                    if (run == 0 && solutions > 0 && found.empty() && (n1 > 1 || n2 > 1)) {
+                        failedFacePairs.emplace_back(int(i), int(j));
+                    }
+                    if (run == 0 || segments.empty()) break;
+                }
+            }
+        }
+        // A lone segment of the first pass that ends nowhere near a support
+        // boundary, with several faces on a support, says that a pair was
+        // missed: the next pass halves surfaces.
+        bool good = true;
+        if (segments.size() == 1 && run == 0 && (n1 > 1 || n2 > 1)) {
+            HevKrRefPtr<HevKrTopBody> b1(support1), b2(support2);
+            bool allAway = true;
+            for (bool atEnd : {false, true}) {
+                Krx3DPoint p, q;
+                segments[0]->GetContactPoint(true, atEnd, true, p, nullptr);
+                segments[0]->GetContactPoint(false, atEnd, true, q, nullptr);
+                const double dp = b1 ? b1->DistanceToPoint(p, 0.0) : 0.0;
+                const double dq = b2 ? b2->DistanceToPoint(q, 0.0) : 0.0;
+                if (!(dp >= approxTolerance) || !(dq >= approxTolerance)) allAway = false;
+            }
+            good = !allAway;
+        }
+        const bool spineOpen = !spineWire || !spineWire->IsClosed();
+        if (!segments.empty() && good && (spineOpen || run != 0)) break;
+        if (clock != nullptr) std::printf("   After Geo Fillet  Run(%d)   : %10.5f \n", run, clock->GetElapsedSeconds());
+    }
+
+    if (filletKind < 4) RemoveCoveredSegments(segments);
+    if (segments.empty()) return;
+
+    if (clock != nullptr) {
+        PrintTiming(clock, " After Geo Fillet     :", "");
+        WriteTraceValue(pairTime, " Only  Geo Fillet     :", true);
+        WriteTraceValue(emptyTime, " Only  Geo Fillet without Results    :", true);
+        WriteTraceInteger(pairFillets, " Only  Geo Fillet     :", true);
+        WriteTraceInteger(int(segments.size()), "      Number of    Fillets :", true);
+    }
+
+    OrderSegments(segments, closedChain, junctionFlags, transitions, transitionMaximum1, base1NormalDeviation,
+                  transitionMaximum2, base2NormalDeviation, referenceLength, &directionA, &directionB, nullptr);
+    if (clock != nullptr) std::printf(" Segments After Sort\n");
+    if (segments.empty()) return;
+
+    AdjustFilletEnds(law, lawPositions, cellLength, segments);
+    const size_t before = segments.size();
+    AnalyzeInnerTwists(factory.Get(), segments, junctionFlags, transitions, closedChain, cornerRecords);
+    if (clock != nullptr) std::printf(" Segments After AnalyzeInnerTwists\n");
+    if (segments.empty()) return;
+    bool reorder = segments.size() < before;
+    if (!reorder && closedChain >= 1) {
+        for (size_t k = 0; k + 1 < junctionFlags.size(); ++k) {
+            if (junctionFlags[k] == -1) reorder = true;
+        }
+    }
+    if (reorder) {
+        transitions.clear();
+        OrderSegments(segments, closedChain, junctionFlags, transitions, transitionMaximum1, base1NormalDeviation,
+                      transitionMaximum2, base2NormalDeviation, referenceLength, &directionA, &directionB,
+                      &cornerRecords);
+        if (segments.empty()) return;
+    }
+
+    CutOffPotentialTwists(factory.Get(), segments, junctionFlags, transitions, closedChain, cornerRecords);
+    if (clock != nullptr) std::printf(" Segments After CutOffPotentialTwists\n");
+    if (!adapters.empty()) CutSegmentsAtAdapters(segments, junctionFlags, transitions, closedChain, cornerRecords);
+
+    // Neighbours on the same two faces with a good junction become one.
+    if ((lawKind && closedChain > 0) || (filletKind == 4 && segments.size() > 1)) {
+        const int minimalFlag = filletKind == 4 ? 2 : 1;
+        size_t w = 0;
+        while (segments.size() > 1 && w < segments.size()) {
+            const bool last = w + 1 == segments.size();
+            if (last && closedChain <= 0) break;
+            const size_t x = last ? 0 : w + 1;
+            HevKrRefPtr<HevKrTopFace> a1, a2, b1, b2;
+            segments[w]->GetSupportFaces(a1, a2);
+            segments[x]->GetSupportFaces(b1, b2);
+            const bool sameFaces = a1 && b1 && a2 && b2 && a1->HasSameImpl(b1.Get()) && a2->HasSameImpl(b2.Get());
+            if (w < junctionFlags.size() && junctionFlags[w] >= minimalFlag && sameFaces) {
+                segments[w]->Join(segments[x].Get(), 0, 0, 0);
+                if (!last) {
+                    junctionFlags.erase(junctionFlags.begin() + std::ptrdiff_t(w));
+                    if (w < transitions.size()) transitions.erase(transitions.begin() + std::ptrdiff_t(w));
+                    segments.erase(segments.begin() + std::ptrdiff_t(x));
+                    continue;
+                }
+                // Across the closing junction: the last takes the first's.
+                junctionFlags[w] = junctionFlags.front();
+                if (!transitions.empty() && w < transitions.size()) transitions[w] = transitions.front();
+                junctionFlags.erase(junctionFlags.begin());
+                if (!transitions.empty()) transitions.erase(transitions.begin());
+                segments.erase(segments.begin());
+                break;
+            }
+            ++w;
+        }
+    }
+    RemoveMiniSegments(segments, junctionFlags, transitions, closedChain);
+    if (clock != nullptr) std::printf(" Segments After RemoveMiniSegments\n");
+}
