@@ -15,6 +15,7 @@
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/ui/zh_input.h"
 #include "testing/breps/OrvaneTestBreps.h"
 
 namespace {
@@ -214,6 +215,42 @@ TEST_F(Getters, ComponentsAreDrawnOnTheEdgesAndFacesOnlyWhenSelected) {
         EXPECT_EQ(conduit.GetCount(), count + 1);
     }
     EXPECT_EQ(conduit.GetCount(), count);
+}
+
+TEST_F(Getters, AWaitingPointGetterDrawsTheBandAtTheGivenPoint) {
+    zh::HeadlessQueue().Clear();
+    HevKrRhinoGetPoint getter(&conduit);
+    getter.SetAnchor(ON_3dPoint(0, 0, 0));
+    zh::HeadlessQueue().AppendMacro("point 4,5,6\n", "test");
+    ASSERT_EQ(getter.GetPoint(), CRhinoGet::point);
+    ASSERT_EQ(conduit.GetCount(), 1);
+    EXPECT_EQ(PolylineAt(conduit, 0)->GetPolyline()[0], ON_3dPoint(4, 5, 6));
+    EXPECT_EQ(PolylineAt(conduit, 0)->GetPolyline()[1], ON_3dPoint(0, 0, 0));
+}
+
+TEST_F(Getters, TheRectangleCornersMapBackToTheDraggedPixels) {
+    zh::HeadlessQueue().Clear();
+    CRhinoView* view = RhinoApp().ActiveView();
+    ASSERT_NE(view, nullptr);
+    zh::HeadlessQueue().AppendMacro("mouse down left 10 20\nmouse up left 110 80\n", "test");
+    HevKrRhinoGetRectangle getter;
+    Krx3DPoint lowerRight, upperLeft;
+    getter.GetRectangle(lowerRight, upperLeft);
+    ON_Xform w2s;
+    view->ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
+    const ON_3dPoint lr = w2s * ON_3dPoint(lowerRight.GetX(), lowerRight.GetY(), lowerRight.GetZ());
+    const ON_3dPoint ul = w2s * ON_3dPoint(upperLeft.GetX(), upperLeft.GetY(), upperLeft.GetZ());
+    EXPECT_NEAR(lr.x, 110, 1e-6);
+    EXPECT_NEAR(lr.y, 80, 1e-6);
+    EXPECT_NEAR(ul.x, 10, 1e-6);
+    EXPECT_NEAR(ul.y, 20, 1e-6);
+    EXPECT_GT(lowerRight.DistanceTo(upperLeft), 0.0);
+
+    // A cancelled rectangle (nothing queued) answers the origin twice.
+    HevKrRhinoGetRectangle cancelled;
+    cancelled.GetRectangle(lowerRight, upperLeft);
+    EXPECT_EQ(lowerRight.GetX(), 0.0);
+    EXPECT_EQ(upperLeft.GetY(), 0.0);
 }
 
 }  // namespace
