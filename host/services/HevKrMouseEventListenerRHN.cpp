@@ -1,5 +1,7 @@
 #include "host/services/HevKrMouseEventListenerRHN.h"
 
+#include "host/services/HevKrKeyboardHookRHN.h"
+
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkView.h"
@@ -123,7 +125,7 @@ HevKrMouseEventRHN HevKrMouseEventFromMessage(const MSG& message) {
 
 bool HevKrPreTranslateViewMessage(const MSG& message) {
     if (message.message < WM_MOUSEFIRST || message.message > WM_MOUSELAST) {
-        return false;  // keys reach the keyboard handler through its own hook
+        return HevKrPreTranslateKeyMessage(message);
     }
     HevKrMouseEventRHN event = HevKrMouseEventFromMessage(message);
     if (event.kind == 0) {

@@ -1,5 +1,7 @@
 #include "interaction/commands/HevKrUiCommand.h"
 
+#include <algorithm>
+
 namespace {
 
 // Splits at the first (or last) "/": the part before and the part after;
@@ -19,6 +21,16 @@ HevKrUiCommand::HevKrUiCommand(std::string caption, std::string iconPath)
 
 bool HevKrUiCommand::Execute() {
     return DoExecute();
+}
+
+void HevKrUiCommand::AddShortcutText(const std::string& text) {
+    if (std::find(m_shortcutTexts.begin(), m_shortcutTexts.end(), text) == m_shortcutTexts.end()) {
+        m_shortcutTexts.push_back(text);
+    }
+}
+
+void HevKrUiCommand::RemoveShortcutText(const std::string& text) {
+    m_shortcutTexts.erase(std::remove(m_shortcutTexts.begin(), m_shortcutTexts.end(), text), m_shortcutTexts.end());
 }
 
 bool HevKrUiCommand::IsExecutable() const {

@@ -36,8 +36,17 @@ class HevKrUiCommand : public HevKrEventSubscriber {
     bool IsHidden() const { return m_hidden; }
     void SetHidden(bool hidden) { m_hidden = hidden; }
 
+    // The keyboard shortcuts bound to the command, as menus show them
+    // ("Ctrl+Z"); kept by the shortcut handler.
+    const std::vector<std::string>& GetShortcutTexts() const { return m_shortcutTexts; }
+    // Adds the text once.
+    void AddShortcutText(const std::string& text);
+    // Removes every copy of the text.
+    void RemoveShortcutText(const std::string& text);
+
 private:
     friend class HevKrUiCommandList;
+    std::vector<std::string> m_shortcutTexts;
     std::string m_caption;
     std::string m_iconPath;
     std::string m_name;
