@@ -4,6 +4,8 @@
 #include <functional>
 #include <set>
 
+#include "features/other/RynFeatureManagerOperator.h"
+#include "features/other/RynSectionOperator.h"
 #include "features/surface/RynBlendOperator.h"
 #include "features/surface/RynFilletOperator.h"
 #include "host/plugin/RynCreators.h"
@@ -115,8 +117,48 @@ TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
             EXPECT_NE(op->GetParameterList(), features.CreateOperator(name)->GetParameterList());
         }
     }
+    // Of the analyses only the section is built.
     for (int code = 1; code <= 7; ++code) {
-        EXPECT_FALSE(analyses.CreateOperator(analyses.GetTypeName(code))) << code;
+        const HevKrWString name = analyses.GetTypeName(code);
+        HevKrRefPtr<HevKrBuildOperator> op = analyses.CreateOperator(name);
+        EXPECT_EQ(static_cast<bool>(op), code == 1) << code;
+        if (op) {
+            EXPECT_EQ(op->GetFeatureType(), name) << code;
+        }
+    }
+}
+
+TEST(TypeTables, SectionRowMakesTheSectionAnalysisWithItsOwnList) {
+    RynAnalysisCreator analyses;
+    HevKrRefPtr<HevKrBuildOperator> first = analyses.CreateOperator(W(u"HevKrSection"));
+    HevKrRefPtr<HevKrBuildOperator> second = analyses.CreateOperator(W(u"HevKrSection"));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(HevKrIsA<RynSectionOperator>(first.Get()));
+    // The analysis manager takes only analysis operators.
+    EXPECT_TRUE(HevKrIsA<HevKrAnalysisOperator>(first.Get()));
+    HevKrParList* a = first->GetParameterList();
+    HevKrParList* b = second->GetParameterList();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(a, b);
+    // Template defaults, and a change to one list leaves the other alone.
+    EXPECT_EQ(a->GetInt(W(u"Number")), 1);
+    EXPECT_TRUE(a->GetBool(W(u"InputAll")));
+    a->SetInt(W(u"Number"), 12);
+    EXPECT_EQ(b->GetInt(W(u"Number")), 1);
+}
+
+TEST(TypeTables, ExplorerAndShadingOperatorsHaveNoAnalysisRow) {
+    // Their commands make them directly; their type names are not stored
+    // analysis types.
+    RynAnalysisCreator analyses;
+    RynFeatureCreator features;
+    EXPECT_EQ(RynFeatureManagerOperator().GetFeatureType(), W(u"ZorFeatureManager"));
+    for (const HevKrWString& type : {W(u"ZorFeatureManager"), W(u"HevKrXHighlights"), W(u"HevKrFeatureManager")}) {
+        EXPECT_EQ(analyses.GetTypeCode(type), 0);
+        EXPECT_FALSE(analyses.CreateOperator(type));
+        EXPECT_FALSE(features.CreateOperator(type));
     }
 }
 
