@@ -3,6 +3,7 @@
 #include "features/other/RynSectionOperator.h"
 #include "features/surface/RynBlendOperator.h"
 #include "features/surface/RynFilletOperator.h"
+#include "features/surface/RynModelingCmdOperator.h"
 #include "model/features/HevKrBuildOperator.h"
 
 namespace {
@@ -83,6 +84,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(MakeFilletOperator220(1));
         case 4:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynBlendOperator>());
+        case 9:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynModelingCmdOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

@@ -8,6 +8,7 @@
 #include "features/other/RynSectionOperator.h"
 #include "features/surface/RynBlendOperator.h"
 #include "features/surface/RynFilletOperator.h"
+#include "features/surface/RynModelingCmdOperator.h"
 #include "host/plugin/RynCreators.h"
 #include "host/plugin/ZorCommandRegistration.h"
 #include "host/plugin/ZorPlugIn.h"
@@ -103,9 +104,9 @@ TEST(TypeTables, NamesCompareExactly) {
 TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
     RynFeatureCreator features;
     RynAnalysisCreator analyses;
-    // The fillet (surface and edge) and the blend are built; every other
-    // row answers null.
-    const std::set<int> built = {3, 4, 10};
+    // The fillet (surface and edge), the blend and control-point modelling
+    // are built; every other row answers null.
+    const std::set<int> built = {3, 4, 9, 10};
     for (int code = 1; code <= 30; ++code) {
         const HevKrWString name = features.GetTypeName(code);
         HevKrRefPtr<HevKrBuildOperator> op = features.CreateOperator(name);
@@ -175,6 +176,10 @@ TEST(TypeTables, FilletRowsMakeTheFilletOfTheirMode) {
         EXPECT_EQ(op->GetParameterList()->GetInt(W(u"FilletCmdType")), c.commandType);
     }
     EXPECT_TRUE(HevKrIsA<RynBlendOperator>(features.CreateOperator(W(u"HevKrXBlend")).Get()));
+    // Control-point modelling edits host objects: a datum operator.
+    HevKrRefPtr<HevKrBuildOperator> modeling = features.CreateOperator(W(u"HevKrXModelingCmd"));
+    EXPECT_TRUE(HevKrIsA<RynModelingCmdOperator>(modeling.Get()));
+    EXPECT_TRUE(HevKrIsA<HevKrDatumOperator>(modeling.Get()));
     // The name with the other prefix is no feature type.
     EXPECT_FALSE(features.CreateOperator(W(u"HevKrXCrvOffset")));
     EXPECT_EQ(features.GetTypeCode(W(u"HevKrXCrvOffset")), 0);
