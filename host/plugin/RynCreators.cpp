@@ -1,7 +1,9 @@
 #include "host/plugin/RynCreators.h"
 
+#include "features/other/RynSectionOperator.h"
 #include "features/surface/RynBlendOperator.h"
 #include "features/surface/RynFilletOperator.h"
+#include "features/surface/RynModelingCmdOperator.h"
 #include "model/features/HevKrBuildOperator.h"
 
 namespace {
@@ -82,13 +84,24 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(MakeFilletOperator220(1));
         case 4:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynBlendOperator>());
+        case 9:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynModelingCmdOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }
 }
 
-// The analysis operators are not in this build yet: none is made.
-HevKrRefPtr<HevKrBuildOperator> MakeAnalysisOperator(int /*code*/) { return HevKrRefPtr<HevKrBuildOperator>(); }
+// The build operator of an analysis code; null for the codes whose operator
+// is not in this build. The feature explorer's and the shading analyses'
+// operators have no row: their commands make them directly.
+HevKrRefPtr<HevKrBuildOperator> MakeAnalysisOperator(int code) {
+    switch (code) {
+        case 1:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynSectionOperator>());
+        default:
+            return HevKrRefPtr<HevKrBuildOperator>();
+    }
+}
 
 // The new operator gets its own copy of its type's parameter list.
 HevKrRefPtr<HevKrBuildOperator> WithParameterList(HevKrRefPtr<HevKrBuildOperator> op) {

@@ -4,8 +4,11 @@
 #include <functional>
 #include <set>
 
+#include "features/other/RynFeatureManagerOperator.h"
+#include "features/other/RynSectionOperator.h"
 #include "features/surface/RynBlendOperator.h"
 #include "features/surface/RynFilletOperator.h"
+#include "features/surface/RynModelingCmdOperator.h"
 #include "host/plugin/RynCreators.h"
 #include "host/plugin/ZorCommandRegistration.h"
 #include "host/plugin/ZorPlugIn.h"
@@ -101,9 +104,9 @@ TEST(TypeTables, NamesCompareExactly) {
 TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
     RynFeatureCreator features;
     RynAnalysisCreator analyses;
-    // The fillet (surface and edge) and the blend are built; every other
-    // row answers null.
-    const std::set<int> built = {3, 4, 10};
+    // The fillet (surface and edge), the blend and control-point modelling
+    // are built; every other row answers null.
+    const std::set<int> built = {3, 4, 9, 10};
     for (int code = 1; code <= 30; ++code) {
         const HevKrWString name = features.GetTypeName(code);
         HevKrRefPtr<HevKrBuildOperator> op = features.CreateOperator(name);
@@ -115,8 +118,48 @@ TEST(TypeTables, OperatorsNotInThisBuildAreNull) {
             EXPECT_NE(op->GetParameterList(), features.CreateOperator(name)->GetParameterList());
         }
     }
+    // Of the analyses only the section is built.
     for (int code = 1; code <= 7; ++code) {
-        EXPECT_FALSE(analyses.CreateOperator(analyses.GetTypeName(code))) << code;
+        const HevKrWString name = analyses.GetTypeName(code);
+        HevKrRefPtr<HevKrBuildOperator> op = analyses.CreateOperator(name);
+        EXPECT_EQ(static_cast<bool>(op), code == 1) << code;
+        if (op) {
+            EXPECT_EQ(op->GetFeatureType(), name) << code;
+        }
+    }
+}
+
+TEST(TypeTables, SectionRowMakesTheSectionAnalysisWithItsOwnList) {
+    RynAnalysisCreator analyses;
+    HevKrRefPtr<HevKrBuildOperator> first = analyses.CreateOperator(W(u"HevKrSection"));
+    HevKrRefPtr<HevKrBuildOperator> second = analyses.CreateOperator(W(u"HevKrSection"));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(HevKrIsA<RynSectionOperator>(first.Get()));
+    // The analysis manager takes only analysis operators.
+    EXPECT_TRUE(HevKrIsA<HevKrAnalysisOperator>(first.Get()));
+    HevKrParList* a = first->GetParameterList();
+    HevKrParList* b = second->GetParameterList();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(a, b);
+    // Template defaults, and a change to one list leaves the other alone.
+    EXPECT_EQ(a->GetInt(W(u"Number")), 1);
+    EXPECT_TRUE(a->GetBool(W(u"InputAll")));
+    a->SetInt(W(u"Number"), 12);
+    EXPECT_EQ(b->GetInt(W(u"Number")), 1);
+}
+
+TEST(TypeTables, ExplorerAndShadingOperatorsHaveNoAnalysisRow) {
+    // Their commands make them directly; their type names are not stored
+    // analysis types.
+    RynAnalysisCreator analyses;
+    RynFeatureCreator features;
+    EXPECT_EQ(RynFeatureManagerOperator().GetFeatureType(), W(u"ZorFeatureManager"));
+    for (const HevKrWString& type : {W(u"ZorFeatureManager"), W(u"HevKrXHighlights"), W(u"HevKrFeatureManager")}) {
+        EXPECT_EQ(analyses.GetTypeCode(type), 0);
+        EXPECT_FALSE(analyses.CreateOperator(type));
+        EXPECT_FALSE(features.CreateOperator(type));
     }
 }
 
@@ -133,6 +176,10 @@ TEST(TypeTables, FilletRowsMakeTheFilletOfTheirMode) {
         EXPECT_EQ(op->GetParameterList()->GetInt(W(u"FilletCmdType")), c.commandType);
     }
     EXPECT_TRUE(HevKrIsA<RynBlendOperator>(features.CreateOperator(W(u"HevKrXBlend")).Get()));
+    // Control-point modelling edits host objects: a datum operator.
+    HevKrRefPtr<HevKrBuildOperator> modeling = features.CreateOperator(W(u"HevKrXModelingCmd"));
+    EXPECT_TRUE(HevKrIsA<RynModelingCmdOperator>(modeling.Get()));
+    EXPECT_TRUE(HevKrIsA<HevKrDatumOperator>(modeling.Get()));
     // The name with the other prefix is no feature type.
     EXPECT_FALSE(features.CreateOperator(W(u"HevKrXCrvOffset")));
     EXPECT_EQ(features.GetTypeCode(W(u"HevKrXCrvOffset")), 0);
