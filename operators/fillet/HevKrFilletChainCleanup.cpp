@@ -5,6 +5,7 @@
 // junction flags and transitions stay one per junction throughout; the
 // corner gaps that remain are handed to the gap segment maker.
 #include "operators/fillet/HevKrFilletChainCleanup.h"
+#include "operators/fillet/HevKrFilletGapSegmentMaker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,8 +30,9 @@ constexpr double kHalfDegree = 0.00872664626;
 // counts as never settling.
 constexpr int kMaxCutsAtOnePosition = 64;
 
+// The operator's own maker until another one is installed.
 HevKrFilletGapSegmentMaker& InstalledGapMaker() {
-    static HevKrFilletGapSegmentMaker maker = nullptr;
+    static HevKrFilletGapSegmentMaker maker = &MakeFilletGapSegment;
     return maker;
 }
 

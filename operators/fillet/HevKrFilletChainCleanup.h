@@ -1,8 +1,9 @@
 // The hand-over of a corner gap that the clean-up of the segment chain finds
 // between two segments: everything the gap segment is made from. The gap
-// segments themselves are made by the installed maker, which appends them to
-// the chain's gap-segment list; without one no gap segment is made (the
-// junction still carries its gap flag).
+// segments themselves are made by the installed maker (at first the
+// operator's own, MakeFilletGapSegment), which appends them to the chain's
+// gap-segment list; with none installed no gap segment is made (the junction
+// still carries its gap flag).
 #pragma once
 
 #include <vector>

@@ -515,9 +515,9 @@ public:
     // support (u for iso direction 1, v for 0), searching back to `from`,
     // where the trace had not reached it; false when not reached within 0.001.
     bool FindKnotCrossing(double* t, double from, bool firstSide, int isoDirection, double knot);
-    // Where a start (end) limit reaching beyond the extension is trimmed;
-    // installed by the owner of the trim parameter. Without one the
-    // extension limit stays.
+    // Where a start (end) limit reaching beyond the extension is trimmed: a
+    // stand-in for the segment's own ComputeTrimParameter, which answers
+    // while no hook is installed (null uninstalls it).
     using TrimParameterHook = double (*)(HevKrTopFilletSegment310* segment, bool atStart);
     static void SetTrimParameterHook(TrimParameterHook hook);
 

@@ -174,11 +174,12 @@ int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool
         double e1 = std::max(m_firstContactEnd, m_secondContactEnd);
         double baseStart, baseEnd;
         GetLimits(&baseStart, &baseEnd);
-        if (startMode == 2 && baseStart < e0 && s_trimParameterHook) {
-            e0 = s_trimParameterHook(this, true);
+        // The segment's own pull-back answers unless a hook stands in for it.
+        if (startMode == 2 && baseStart < e0) {
+            e0 = s_trimParameterHook ? s_trimParameterHook(this, true) : ComputeTrimParameter(true);
         }
-        if (endMode == 2 && moveEnd && e1 < baseEnd && s_trimParameterHook) {
-            e1 = s_trimParameterHook(this, false);
+        if (endMode == 2 && moveEnd && e1 < baseEnd) {
+            e1 = s_trimParameterHook ? s_trimParameterHook(this, false) : ComputeTrimParameter(false);
         }
         if (m_orientation == -1) {
             if (startMode > 0) t1 = e1;

@@ -4,6 +4,8 @@
 // chain's lists are checked for one flag and one transition per junction
 // after every step.
 #include "operators/fillet/HevKrFilletChainCleanup.h"
+#include "operators/fillet/HevKrFilletGapSegmentMaker.h"
+#include "operators/segments/HevKrTopFilletGapSegment.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +192,7 @@ protected:
     void SetUp() override {
         HevKrTopFactory::ReleaseInstance();
         g_requests = &requests;
-        InstallFilletGapSegmentMaker(&RecordGap);
+        previousMaker = InstallFilletGapSegmentMaker(&RecordGap);
         op = HevKrRefPtr<HevKrTopFilletOperator310>(
             dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
         ASSERT_TRUE(op);
@@ -205,7 +207,7 @@ protected:
         }
     }
     void TearDown() override {
-        InstallFilletGapSegmentMaker(nullptr);
+        InstallFilletGapSegmentMaker(previousMaker);
         g_requests = nullptr;
         op.Reset();
         bodies.clear();
@@ -224,6 +226,7 @@ protected:
     }
 
     Requests requests;
+    HevKrFilletGapSegmentMaker previousMaker = nullptr;
     HevKrRefPtr<HevKrTopFilletOperator310> op;
     std::vector<HevKrRefPtr<HevKrTopBody>> bodies;
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
@@ -440,6 +443,36 @@ TEST_F(FilletChainCleanupTest, AGapThatTheSupportTestClosesHandsTheLeadingSurfac
     EXPECT_EQ(r.neighbourAfter, nullptr);
     // The measured gap: from a's end (12, 0, 0) to b's start (8, -2, 0).
     EXPECT_NEAR(transitions[0].firstPointDistance, std::sqrt(20.0), 1e-9);
+}
+
+TEST_F(FilletChainCleanupTest, WithTheOperatorsMakerTheGapBecomesAGapSegment) {
+    // The gap of the support test above, made by the operator's own maker:
+    // a gap segment from a to b on side 1 joins the chain's list.
+    InstallFilletGapSegmentMaker(&MakeFilletGapSegment);
+    auto a = Along(0, 12);
+    auto b = HevKrRefPtr<LineSegment>::Adopt(
+        new LineSegment(8, 20, Krx3DPoint(0, -10, 0), Krx3DVector(1, 1, 0), Krx3DPoint(0, -5, 5), Krx3DVector(1, 1, 0)));
+    OnFaces(a.Get(), 0, 2);
+    OnFaces(b.Get(), 1, 2);
+    SegmentList chain{a, b};
+    std::vector<int> flags{-1};
+    std::vector<HevKrTopFilletTransition> transitions(1);
+    HevKrTopFilletOperator::GapSegmentList made;
+    op->AnalyzeInnerTwists(nullptr, chain, flags, transitions, 0, made);
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(flags[0], -2);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->GetFirstSegment(), a.Get());
+    EXPECT_EQ(made[0]->GetSecondSegment(), b.Get());
+    EXPECT_EQ(made[0]->GetPreviousSegment(), nullptr);
+    EXPECT_EQ(made[0]->GetNextSegment(), nullptr);
+    EXPECT_EQ(made[0]->GetSide(), 1);
+    int first = -1, second = -1;
+    made[0]->GetSupportIndices(&first, &second);
+    int face1 = -2, face2 = -2;
+    b->GetFaceIndices(&face1, &face2);
+    EXPECT_EQ(first, face1);
+    EXPECT_EQ(second, face2);
 }
 
 // ---------------------------------------------------------------- potential twists

@@ -447,3 +447,41 @@ TEST(FilletStripBuild, WithoutAKernelFilletNothingIsBuilt) {
     EXPECT_EQ(Revision(seg)->ComputeExtrapolationLimits(true, true, true, &piece), 0);
     EXPECT_FALSE(piece);
 }
+
+namespace {
+double g_hookAnswer = 0.0;
+int g_hookCalls = 0;
+double AnswerHook(HevKrTopFilletSegment310*, bool) {
+    ++g_hookCalls;
+    return g_hookAnswer;
+}
+}  // namespace
+
+TEST(FilletStripBuild, AStartLimitBeyondTheExtensionIsPulledBackByTheSegmentsTrimParameter) {
+    // Contacts on [t0 + 1, t1 - 1], base limits on [t0, t1]: with start
+    // mode 2 the start is handed to the trim parameter. Without a hook the
+    // segment's own pull-back answers; a hook stands in for it.
+    const double r = 2.0;
+    Pair s = KnottedWedge(r, 4, 6, 4, 5);
+    ASSERT_TRUE(s.ok);
+    auto own = Segment(s, s.t0 + 1.0, s.t1 - 1.0);
+    auto reference = Segment(s, s.t0 + 1.0, s.t1 - 1.0);
+    const double expected = Revision(reference)->ComputeTrimParameter(true);
+    HevKrFilletStrip strip;
+    HevKrTopFilletSegment310::SetTrimParameterHook(nullptr);
+    Revision(own)->BuildSurface(nullptr, false, 2, 0, 1, 1, 1, 0, strip);
+    ASSERT_FALSE(strip.parameters.empty());
+    const auto low = std::min_element(strip.parameters.begin(), strip.parameters.end());
+    EXPECT_NEAR(*low, expected, 1e-9);
+
+    auto hooked = Segment(s, s.t0 + 1.0, s.t1 - 1.0);
+    g_hookAnswer = s.t0 + 2.5;
+    g_hookCalls = 0;
+    HevKrTopFilletSegment310::SetTrimParameterHook(&AnswerHook);
+    HevKrFilletStrip hookedStrip;
+    Revision(hooked)->BuildSurface(nullptr, false, 2, 0, 1, 1, 1, 0, hookedStrip);
+    HevKrTopFilletSegment310::SetTrimParameterHook(nullptr);
+    EXPECT_EQ(g_hookCalls, 1);
+    ASSERT_FALSE(hookedStrip.parameters.empty());
+    EXPECT_NEAR(*std::min_element(hookedStrip.parameters.begin(), hookedStrip.parameters.end()), s.t0 + 2.5, 1e-9);
+}
