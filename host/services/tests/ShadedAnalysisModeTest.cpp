@@ -169,11 +169,14 @@ TEST_F(ShadedAnalysisMode, OneAndEightThreadsGiveBitwiseEqualMeshesAndCoordinate
         }
         return all;
     };
+    // The count the environment gave (OMP_NUM_THREADS in a second run).
+    const int fromEnvironment = omp_get_max_threads();
     const auto reference = run(1, 0.02);
     for (int repeat = 0; repeat < 20; ++repeat) {
         EXPECT_EQ(run(8, 0.02), reference) << "repeat " << repeat;
     }
-    omp_set_num_threads(static_cast<int>(std::thread::hardware_concurrency()));
+    EXPECT_EQ(run(fromEnvironment, 0.02), reference) << fromEnvironment << " threads";
+    omp_set_num_threads(fromEnvironment);
 }
 
 TEST_F(ShadedAnalysisMode, CancelStopsLaterWorkButEveryItemCountsAndOnlyTheEnteringThreadReports) {
