@@ -20,6 +20,10 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/display/rhinoSdkDisplayAttributes.h"
+#include "platform/host/display/rhinoSdkDib.h"
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "analysis/shading/HevKrSpecialMaterial.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
@@ -348,6 +352,57 @@ TEST_F(ShadedAnalysisMode, TextureGoesToAPrivateFolderRemovedAtTheEnd) {
     EXPECT_TRUE(attrs.m_pMaterial->m_FrontMaterial.m_bHasTexture);
     HevKrShadedAnalysisModeImpl::Destroy();
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST_F(ShadedAnalysisMode, AFrameDrawsTheAnalysisMeshesWithTheTextureAndTheirCoordinates) {
+    HevKrInstallShadingHost();
+    // Stripes: red where u < 0.5 of the texture, blue elsewhere.
+    auto texture = HevKrMakeRef<HevKrDspTexture>(8, 8, 2, 4);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            std::uint8_t* p = texture->GetData() + 4 * (y * 8 + x);
+            p[0] = x < 4 ? 255 : 0;
+            p[1] = 0;
+            p[2] = x < 4 ? 0 : 255;
+            p[3] = 255;
+        }
+    }
+    texture->SetValid(true);
+    auto mapping = HevKrHighlightsMapping::Create();
+    HevKrSpecialMaterial material(HevKrFeatureInfo::FromObject(objects[0]), true);
+    ASSERT_TRUE(material.HasImpl());
+    material.Attach(false);
+    material.SetMapping(mapping, false);
+    material.SetTexture(texture, true);
+    HevKrGetShadingHostServices()->CreateTessellation(0.05);
+    HevKrShadedAnalysisModeImpl::GetInstance().ApplyMappingsAll(nullptr);
+
+    ON_SimpleArray<CRhinoView*> views;
+    doc->GetViewList(views);
+    ASSERT_GT(views.Count(), 0);
+    CRhinoDisplayPipeline pipeline(views[0]->ActiveViewport());
+    zh::DrawViewFrame(*views[0], pipeline);
+    int textured = 0;
+    for (const zh::DrawCall& call : zh::DrawCalls(pipeline)) {
+        if (call.kind != zh::DrawCall::shaded_mesh || call.object_ptr != objects[0]) continue;
+        ASSERT_NE(call.texture, nullptr);
+        ASSERT_EQ(call.texture->Width(), 8);
+        // The bitmap the display reads is the analysis image.
+        EXPECT_EQ(call.texture->GetPixel(0, 0).Red(), 255);
+        EXPECT_EQ(call.texture->GetPixel(7, 0).Blue(), 255);
+        ASSERT_EQ(call.texture_coordinates.size(), call.points.size());
+        ++textured;
+    }
+    std::vector<ON_Mesh*> meshes;
+    HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*objects[0], meshes);
+    EXPECT_EQ(textured, static_cast<int>(meshes.size()));
+    EXPECT_GT(textured, 0);
+    // A document-wide entry stays registered until every material is dropped.
+    material.Detach(0);
+    EXPECT_TRUE(objects[0]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+    HevKrShadedAnalysisModeImpl::GetInstance().Clear();
+    EXPECT_FALSE(objects[0]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+    HevKrUninstallShadingHost();
 }
 
 }  // namespace
