@@ -13,6 +13,7 @@
 #include "host/plugin/ZorStartupServices.h"
 #include "host/plugin/ZorToolLauncher.h"
 #include "host/services/HevKrParSettingsImpl.h"
+#include "host/services/HevKrSpecialMaterialImpl.h"
 #include "interaction/commands/HevKrUiController.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrArchiveReader.h"
@@ -154,8 +155,10 @@ int ZorPlugInBase::OnLoadPlugIn() {
     const bool mouse = RunStartupService(ZorService::MouseListenerOn);
     const bool manipulator = RunStartupService(ZorService::ViewManipulatorOn);
     HevKrMaterialManager::Instance();
+    // The shading analyses show their materials through these services.
+    HevKrInstallShadingHost();
     RecordStep(14, mouse && manipulator ? ZorLoadStepState::Ran : ZorLoadStepState::RanInPart,
-               std::string("material manager") + (mouse ? "; mouse listener on" : "; mouse listener not installed") +
+               std::string("material manager; shading display") + (mouse ? "; mouse listener on" : "; mouse listener not installed") +
                    (manipulator ? "; view manipulator on" : "; view manipulator not installed"));
 
     // 15. The global options from their settings file.
@@ -210,6 +213,8 @@ void ZorPlugInBase::OnUnloadPlugIn() {
     HevKrDocumentEventWatcher::Instance().Stop();
     RunStartupService(ZorService::MouseListenerOff);
     RunStartupService(ZorService::ViewManipulatorOff);
+    // Ends the shaded analysis mode and removes its private texture folder.
+    HevKrUninstallShadingHost();
     CRhinoUtilityPlugIn::OnUnloadPlugIn();
 }
 

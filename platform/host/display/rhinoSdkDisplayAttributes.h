@@ -31,6 +31,7 @@
 #include "platform/host/base/opennurbs_string.h"
 #include "platform/host/base/opennurbs_uuid.h"
 #include "platform/host/geometry/opennurbs_light.h"
+#include "platform/host/geometry/opennurbs_material.h"
 
 // A material of the display: lit by ambient, diffuse and specular light.
 // m_bTwoSided and m_nSides are the stand-in's "further fields": whether
@@ -48,6 +49,10 @@ public:
     int m_nSides = 1;
     // Set when the material replaces what the object's own material gives.
     bool m_bCustom = false;
+    // The texture a visual analysis mode puts on the object's analysis meshes
+    // (drawn with their texture coordinates), when m_bHasTexture is set.
+    ON_Texture m_texture;
+    bool m_bHasTexture = false;
 
     bool operator==(const CDisplayAttributeMaterial& o) const;
     bool operator!=(const CDisplayAttributeMaterial& o) const { return !(*this == o); }

@@ -1,10 +1,13 @@
 // Stands in for the host SDK: how the display draws a document object,
 // expanded into recorded primitives (CRhinoDisplayPipeline::DrawObject).
 #include <cmath>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/brep/rhino_brep_queries.h"
+#include "platform/host/display/rhinoSdkDib.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/display/rhinoSdkVisualAnalysisMode.h"
 #include "platform/host/document/rhinoSdkObject.h"
@@ -15,6 +18,27 @@
 #include "platform/host/mesh/opennurbs_mesh.h"
 
 namespace {
+
+// The bitmap of an analysis texture, read once per texture id. A bitmap
+// stays for the process: a frame replay may keep a bitmap's address as the
+// key of what it uploaded, so an address is never handed out twice.
+const CRhinoDib* AnalysisTextureBitmap(const ON_Texture& texture)
+{
+    static auto* bitmaps = new std::map<std::pair<std::string, std::string>, std::unique_ptr<CRhinoDib>>();
+    if (!texture.m_image_file_reference.IsSet()) return nullptr;
+    const std::string path = ON_wString(texture.m_image_file_reference.FullPath()).ToUtf8();
+    char id[64];
+    const ON_UUID& u = texture.m_texture_id;
+    std::snprintf(id, sizeof id, "%08x-%04x-%04x-%02x%02x%02x%02x%02x%02x%02x%02x", u.Data1, u.Data2, u.Data3,
+                  u.Data4[0], u.Data4[1], u.Data4[2], u.Data4[3], u.Data4[4], u.Data4[5], u.Data4[6], u.Data4[7]);
+    auto& cell = (*bitmaps)[{path, id}];
+    if (!cell) {
+        auto dib = std::make_unique<CRhinoDib>();
+        if (!dib->ReadFromFile(path)) return nullptr;
+        cell = std::move(dib);
+    }
+    return cell.get();
+}
 
 // Samples along each isocurve before it is clipped to the trimmed face.
 constexpr int kIsoSamples = 33;
@@ -117,9 +141,14 @@ void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object, const CDispla
             const CRhinoVisualAnalysisMode* mode = CRhinoVisualAnalysisMode::ModeAt(m);
             if (mode && object->InAnalysisMode(mode->AnalysisModeId())) object->GetMeshes(ON::analysis_mesh, meshes);
         }
+        // Analysis meshes carry the texture the analysis mode set up.
+        const CRhinoDib* texture = nullptr;
+        if (meshes.Count() > 0 && attrs.m_pMaterial && attrs.m_pMaterial->m_FrontMaterial.m_bHasTexture) {
+            texture = AnalysisTextureBitmap(attrs.m_pMaterial->m_FrontMaterial.m_texture);
+        }
         if (meshes.Count() == 0 && attrs.m_bShadeSurface) object->GetMeshes(ON::render_mesh, meshes);
         for (int i = 0; i < meshes.Count(); ++i) {
-            if (meshes[i]) DrawShadedMesh(*meshes[i], attrs.m_pMaterial);
+            if (meshes[i]) DrawShadedMesh(*meshes[i], attrs.m_pMaterial, texture);
         }
         if (attrs.m_bShowSurfaceEdges) {
             for (int ei = 0; ei < brep->EdgeCount(); ++ei) {

@@ -1,0 +1,408 @@
+// The shaded analysis mode on real analysis meshes: texture coordinates
+// against a serial mapping of the same meshes, thread-count independence,
+// cancel, the entry rules and the private texture folder.
+#include <gtest/gtest.h>
+#include <omp.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "analysis/shading/HevKrHighlightsMapping.h"
+#include "framework/HevKrDspTexture.h"
+#include "host/services/HevKrShadedAnalysisModeImpl.h"
+#include "host/services/HevKrSpecialMaterialImpl.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/display/rhinoSdkDisplayAttributes.h"
+#include "platform/host/display/rhinoSdkDib.h"
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "analysis/shading/HevKrSpecialMaterial.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
+#include "testing/breps/OrvaneTestBreps.h"
+
+namespace {
+
+// Writes u = x + y + z of each vertex, v = the normal's z; records the
+// vertices it saw and the threads it ran on.
+class ProbeMapping : public HevKrDspMapping {
+public:
+    void computeMapping(int, int normalCount, const float* normals, int vertexCount, const float* vertices, int,
+                        const double*, float* out, int, HevKrTopFace*) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++calls;
+            threads.insert(std::this_thread::get_id());
+            if (vertexCount > 0) firstVertex.assign(vertices, vertices + 3);
+            if (normalCount > 0) firstNormal.assign(normals, normals + 3);
+        }
+        for (int i = 0; i < vertexCount; ++i) {
+            out[2 * i] = vertices[3 * i] + vertices[3 * i + 1] + vertices[3 * i + 2];
+            out[2 * i + 1] = normalCount == vertexCount ? normals[3 * i + 2] : 0.0f;
+        }
+    }
+    bool IsViewDependent() const override { return viewDependent; }
+    bool UpdateForView() override {
+        ++viewUpdates;
+        return viewDependent;
+    }
+    std::mutex mutex;
+    int calls = 0;
+    std::set<std::thread::id> threads;
+    std::vector<float> firstVertex, firstNormal;
+    bool viewDependent = false;
+    std::atomic<int> viewUpdates{0};
+};
+
+class CancelAt : public HevKrLoopProgress {
+public:
+    explicit CancelAt(int k) : m_k(k) {}
+    bool Progress(int done, int total) override {
+        callers.insert(std::this_thread::get_id());
+        lastDone = done;
+        lastTotal = total;
+        return done >= m_k;
+    }
+    std::set<std::thread::id> callers;
+    int lastDone = 0, lastTotal = 0;
+
+private:
+    int m_k;
+};
+
+class ShadedAnalysisMode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zh::App::NewDocument();
+        doc = RhinoApp().ActiveDoc();
+        for (auto kind : OrvaneTestBreps::AllKinds()) {
+            twins.push_back(OrvaneTestBreps::Make(kind));
+            objects.push_back(doc->AddBrepObject(*twins.back().brep));
+            ASSERT_NE(objects.back(), nullptr);
+        }
+    }
+    void TearDown() override { HevKrShadedAnalysisModeImpl::Destroy(); }
+
+    HevKrRefPtr<HevKrSpecialMaterialImpl> Material(const CRhinoObject* object, bool allObjects,
+                                                   HevKrDspMapping* mapping) {
+        HevKrRefPtr<HevKrFeatureInfo> info = HevKrFeatureInfo::FromObject(object);
+        auto material = HevKrMakeRef<HevKrSpecialMaterialImpl>(info.Get(), allObjects);
+        material->Attach(false);
+        material->SetMapping(mapping, false);
+        return material;
+    }
+
+    static ON_MeshParameters Parameters(double tolerance) {
+        ON_MeshParameters mp;
+        mp.m_tolerance = tolerance;
+        return mp;
+    }
+
+    // Every analysis mesh's texture coordinates, in object and face order.
+    std::vector<std::vector<float>> Coordinates() const {
+        std::vector<std::vector<float>> out;
+        for (const CRhinoObject* object : objects) {
+            std::vector<ON_Mesh*> meshes;
+            HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*object, meshes);
+            for (ON_Mesh* mesh : meshes) {
+                const float* t = mesh->m_T.Count() ? &mesh->m_T.Array()->x : nullptr;
+                out.emplace_back(t, t + 2 * mesh->m_T.Count());
+            }
+        }
+        return out;
+    }
+
+    CRhinoDoc* doc = nullptr;
+    std::vector<OrvaneTestBreps::Twins> twins;
+    std::vector<const CRhinoObject*> objects;
+};
+
+TEST_F(ShadedAnalysisMode, HighlightCoordinatesEqualASerialMappingOfTheSameMeshes) {
+    auto mapping = HevKrHighlightsMapping::Create();
+    auto material = Material(objects[0], true, mapping.Get());
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    mode.Remesh(material.Get(), Parameters(0.05), nullptr);
+    mode.ApplyMappingsAll(nullptr);
+    int meshCount = 0;
+    for (const CRhinoObject* object : objects) {
+        std::vector<ON_Mesh*> meshes;
+        HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*object, meshes);
+        ASSERT_EQ(static_cast<int>(meshes.size()), object->Geometry() ? ON_Brep::Cast(object->Geometry())->FaceCount()
+                                                                        : 0);
+        for (ON_Mesh* mesh : meshes) {
+            ++meshCount;
+            const int nV = mesh->m_V.Count();
+            ASSERT_GT(nV, 0);
+            ASSERT_EQ(mesh->m_T.Count(), nV);
+            std::vector<float> serial(2 * static_cast<std::size_t>(nV));
+            mapping->computeMapping(0, mesh->m_N.Count(), &mesh->m_N.Array()->x, nV, &mesh->m_V.Array()->x,
+                                    mesh->m_S.Count(), mesh->m_S.Count() ? &mesh->m_S.Array()->x : nullptr,
+                                    serial.data(), 0, nullptr);
+            EXPECT_EQ(0, std::memcmp(serial.data(), &mesh->m_T.Array()->x, serial.size() * sizeof(float)));
+        }
+    }
+    EXPECT_GT(meshCount, 4);
+    EXPECT_FALSE(mode.IsMarked(objects[0]->RuntimeSerialNumber()));
+}
+
+TEST_F(ShadedAnalysisMode, OneAndEightThreadsGiveBitwiseEqualMeshesAndCoordinates) {
+    auto mapping = HevKrHighlightsMapping::Create();
+    auto material = Material(objects[0], true, mapping.Get());
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    auto run = [&](int threads, double tolerance) {
+        omp_set_num_threads(threads);
+        mode.Remesh(material.Get(), Parameters(tolerance), nullptr);
+        mode.MarkForMapping(material.Get());
+        mode.ApplyMappingsAll(nullptr);
+        std::vector<std::vector<float>> all = Coordinates();
+        for (const CRhinoObject* object : objects) {
+            std::vector<ON_Mesh*> meshes;
+            HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*object, meshes);
+            for (ON_Mesh* mesh : meshes) {
+                const float* v = &mesh->m_V.Array()->x;
+                all.emplace_back(v, v + 3 * mesh->m_V.Count());
+            }
+        }
+        return all;
+    };
+    // The count the environment gave (OMP_NUM_THREADS in a second run).
+    const int fromEnvironment = omp_get_max_threads();
+    const auto reference = run(1, 0.02);
+    for (int repeat = 0; repeat < 20; ++repeat) {
+        EXPECT_EQ(run(8, 0.02), reference) << "repeat " << repeat;
+    }
+    EXPECT_EQ(run(fromEnvironment, 0.02), reference) << fromEnvironment << " threads";
+    omp_set_num_threads(fromEnvironment);
+}
+
+TEST_F(ShadedAnalysisMode, CancelStopsLaterWorkButEveryItemCountsAndOnlyTheEnteringThreadReports) {
+    const int n = 64;
+    for (int threads : {1, 4}) {
+        omp_set_num_threads(threads);
+        std::vector<std::atomic<int>> worked(n);
+        CancelAt progress(5);
+        const std::thread::id entering = std::this_thread::get_id();
+        // Items take a little while, so that every thread, the entering one
+        // too, takes part before the loop is over.
+        const bool finished = HevKrRunAnalysisLoop(n, &progress, [&](int i) {
+            worked[i].fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        });
+        EXPECT_FALSE(finished);
+        EXPECT_EQ(progress.callers, std::set<std::thread::id>{entering});
+        EXPECT_EQ(progress.lastTotal, n);
+        int done = 0;
+        for (auto& w : worked) done += w.load();
+        // The entering thread reported k and stopped the rest; other threads
+        // may have started items before they saw the flag, never all of them.
+        EXPECT_GE(done, threads == 1 ? 4 : 1);
+        EXPECT_LT(done, n);
+        if (threads == 1) {
+            EXPECT_EQ(done, 4);
+            // The window keeps being told after the cancel: the count reaches N.
+            EXPECT_EQ(progress.lastDone, n);
+        }
+        // A second run completes them.
+        std::atomic<int> second{0};
+        const bool complete = HevKrRunAnalysisLoop(n, nullptr, [&](int) { second.fetch_add(1); });
+        EXPECT_TRUE(complete);
+        EXPECT_EQ(second.load(), n);
+    }
+}
+
+TEST_F(ShadedAnalysisMode, ToleranceWithinOneHundredThousandthChangesNothing) {
+    auto mapping = HevKrHighlightsMapping::Create();
+    auto material = Material(objects[0], true, mapping.Get());
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    ON_MeshParameters settings = doc->Properties().AnalysisMeshSettings();
+    settings.m_tolerance = 0.5;
+    doc->Properties().SetAnalysisMeshSettings(settings);
+    const std::size_t before = zh::ObjectMeshRequests(*objects[1]).size();
+    mode.SetMeshTolerance(0.5 + 1e-5 * 0.999, nullptr);
+    EXPECT_EQ(zh::ObjectMeshRequests(*objects[1]).size(), before);
+    mode.SetMeshTolerance(0.51, nullptr);
+    EXPECT_GT(zh::ObjectMeshRequests(*objects[1]).size(), before);
+    EXPECT_DOUBLE_EQ(doc->Properties().AnalysisMeshSettings().m_tolerance, 0.51);
+    EXPECT_TRUE(objects[1]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+}
+
+TEST_F(ShadedAnalysisMode, DocumentWithoutBrepsOpensNoProgress) {
+    zh::App::NewDocument();
+    CRhinoDoc* empty = RhinoApp().ActiveDoc();
+    const CRhinoObject* curve = empty->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+    ASSERT_NE(curve, nullptr);
+    auto material = Material(curve, true, nullptr);
+    CancelAt progress(1000);
+    HevKrShadedAnalysisModeImpl::GetInstance().Remesh(material.Get(), Parameters(0.1), &progress);
+    EXPECT_TRUE(progress.callers.empty());
+}
+
+TEST_F(ShadedAnalysisMode, FirstApplyingEntryMapsAndUnmarkedObjectsNeedForce) {
+    auto first = HevKrMakeRef<ProbeMapping>();
+    auto second = HevKrMakeRef<ProbeMapping>();
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    auto whole = Material(objects[0], true, first.Get());
+    auto single = Material(objects[1], false, second.Get());
+    mode.Remesh(whole.Get(), Parameters(0.1), nullptr);
+    mode.ApplyMappingsAll(nullptr);
+    EXPECT_GT(first->calls, 0);
+    EXPECT_EQ(second->calls, 0);
+    // Marks are cleared: nothing is mapped again until forced.
+    const int calls = first->calls;
+    mode.ApplyMappings(*objects[1]);
+    EXPECT_EQ(first->calls, calls);
+    mode.SetForceRemap(true);
+    mode.ApplyMappings(*objects[1]);
+    EXPECT_GT(first->calls, calls);
+    // Switching force off marks the objects again.
+    mode.SetForceRemap(false);
+    EXPECT_TRUE(mode.IsMarked(objects[2]->RuntimeSerialNumber()));
+    // A view-dependent mapping maps whatever the mark, and is updated once
+    // per pass, before the loop.
+    mode.ApplyMappingsAll(nullptr);
+    first->viewDependent = true;
+    const int before = first->calls;
+    mode.ApplyMappingsAll(nullptr);
+    EXPECT_GT(first->calls, before);
+    EXPECT_EQ(first->viewUpdates.load(), 1);
+}
+
+TEST_F(ShadedAnalysisMode, MirrorFeedsMirroredVerticesAndWritesIntoTheMesh) {
+    auto probe = HevKrMakeRef<ProbeMapping>();
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    auto material = Material(objects[0], false, probe.Get());
+    mode.Remesh(material.Get(), Parameters(0.1), nullptr);
+    ON_Xform mirror = ON_Xform::IdentityTransformation;
+    mirror[1][1] = -1.0;  // about the XZ plane
+    mode.SetMirrorTransform(mirror);
+    mode.SetMirror(true);
+    mode.SetForceRemap(true);
+    mode.ApplyMappings(*objects[0]);
+    mode.SetMirror(false);
+    std::vector<ON_Mesh*> meshes;
+    HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*objects[0], meshes);
+    ASSERT_FALSE(meshes.empty());
+    ON_Mesh* last = meshes.back();
+    ASSERT_EQ(probe->firstVertex.size(), 3u);
+    EXPECT_EQ(probe->firstVertex[0], last->m_V[0].x);
+    EXPECT_EQ(probe->firstVertex[1], -last->m_V[0].y);
+    EXPECT_EQ(probe->firstNormal[1], -last->m_N[0].y);
+    EXPECT_EQ(probe->firstNormal[2], last->m_N[0].z);
+    ASSERT_EQ(last->m_T.Count(), last->m_V.Count());
+    EXPECT_EQ(last->m_T[0].x, last->m_V[0].x - last->m_V[0].y + last->m_V[0].z);
+}
+
+TEST_F(ShadedAnalysisMode, EntryRulesAndSupportTest) {
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    auto whole = Material(objects[0], true, nullptr);
+    auto again = Material(objects[2], true, nullptr);
+    // Two document-wide materials of one document are one entry.
+    ASSERT_EQ(mode.GetEntries().size(), 1u);
+    EXPECT_EQ(mode.GetEntries()[0].Get(), again.Get());
+    mode.DisableAnalysis(again.Get());
+    EXPECT_FALSE(objects[1]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+    // Unregistering the only document entry keeps it and switches it on.
+    mode.Unregister(again.Get());
+    EXPECT_EQ(mode.GetEntries().size(), 1u);
+    EXPECT_TRUE(objects[1]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+    mode.Clear();
+    EXPECT_TRUE(mode.GetEntries().empty());
+    EXPECT_FALSE(objects[1]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+
+    const CRhinoObject* curve = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+    EXPECT_TRUE(mode.GetMode().ObjectSupportsAnalysisMode(objects[0]));
+    EXPECT_FALSE(mode.GetMode().ObjectSupportsAnalysisMode(curve));
+    ON_wString name;
+    mode.GetMode().GetAnalysisModeName(name);
+    EXPECT_TRUE(name == ON_wString(u"ZorShadedAnalysis"));
+    EXPECT_EQ(CRhinoVisualAnalysisMode::Mode(HevKrShadedAnalysisModeRHN::kModeId), &mode.GetMode());
+}
+
+TEST_F(ShadedAnalysisMode, TextureGoesToAPrivateFolderRemovedAtTheEnd) {
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    const std::string folder = mode.GetTextureFolder();
+    ASSERT_FALSE(folder.empty());
+    struct stat info {};
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_uid, getuid());
+    // Every controller has its own folder, so nothing planted under the
+    // file's name in a shared place is ever followed.
+    EXPECT_EQ(std::filesystem::path(folder).parent_path(), std::filesystem::temp_directory_path());
+    auto texture = HevKrMakeRef<HevKrDspTexture>(4, 4, 2, 4);
+    texture->SetValid(true);
+    auto material = Material(objects[0], true, nullptr);
+    material->SetTexture(texture.Get(), true);
+    ASSERT_NE(mode.GetTexture(), nullptr);
+    const std::string written = ToUtf8StdString(HevKrWString(mode.GetTexture()->m_image_file_reference.FullPath()));
+    EXPECT_EQ(written.rfind(folder, 0), 0u) << written;
+    EXPECT_TRUE(std::filesystem::exists(written));
+    // The display attributes of an object in the mode carry the texture.
+    CDisplayPipelineAttributes attrs;
+    mode.GetMode().SetUpDisplayAttributes(*objects[0], attrs);
+    EXPECT_TRUE(attrs.m_pMaterial->m_FrontMaterial.m_bHasTexture);
+    HevKrShadedAnalysisModeImpl::Destroy();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST_F(ShadedAnalysisMode, AFrameDrawsTheAnalysisMeshesWithTheTextureAndTheirCoordinates) {
+    HevKrInstallShadingHost();
+    // Stripes: red where u < 0.5 of the texture, blue elsewhere.
+    auto texture = HevKrMakeRef<HevKrDspTexture>(8, 8, 2, 4);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            std::uint8_t* p = texture->GetData() + 4 * (y * 8 + x);
+            p[0] = x < 4 ? 255 : 0;
+            p[1] = 0;
+            p[2] = x < 4 ? 0 : 255;
+            p[3] = 255;
+        }
+    }
+    texture->SetValid(true);
+    auto mapping = HevKrHighlightsMapping::Create();
+    HevKrSpecialMaterial material(HevKrFeatureInfo::FromObject(objects[0]), true);
+    ASSERT_TRUE(material.HasImpl());
+    material.Attach(false);
+    material.SetMapping(mapping, false);
+    material.SetTexture(texture, true);
+    HevKrGetShadingHostServices()->CreateTessellation(0.05);
+    HevKrShadedAnalysisModeImpl::GetInstance().ApplyMappingsAll(nullptr);
+
+    ON_SimpleArray<CRhinoView*> views;
+    doc->GetViewList(views);
+    ASSERT_GT(views.Count(), 0);
+    CRhinoDisplayPipeline pipeline(views[0]->ActiveViewport());
+    zh::DrawViewFrame(*views[0], pipeline);
+    int textured = 0;
+    for (const zh::DrawCall& call : zh::DrawCalls(pipeline)) {
+        if (call.kind != zh::DrawCall::shaded_mesh || call.object_ptr != objects[0]) continue;
+        ASSERT_NE(call.texture, nullptr);
+        ASSERT_EQ(call.texture->Width(), 8);
+        // The bitmap the display reads is the analysis image.
+        EXPECT_EQ(call.texture->GetPixel(0, 0).Red(), 255);
+        EXPECT_EQ(call.texture->GetPixel(7, 0).Blue(), 255);
+        ASSERT_EQ(call.texture_coordinates.size(), call.points.size());
+        ++textured;
+    }
+    std::vector<ON_Mesh*> meshes;
+    HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*objects[0], meshes);
+    EXPECT_EQ(textured, static_cast<int>(meshes.size()));
+    EXPECT_GT(textured, 0);
+    // A document-wide entry stays registered until every material is dropped.
+    material.Detach(0);
+    EXPECT_TRUE(objects[0]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+    HevKrShadedAnalysisModeImpl::GetInstance().Clear();
+    EXPECT_FALSE(objects[0]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+    HevKrUninstallShadingHost();
+}
+
+}  // namespace
