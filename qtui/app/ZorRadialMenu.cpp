@@ -111,10 +111,10 @@ void ZorQPieActionConfig::updateIcon() {
     }
 }
 
-ZorSearchCommand::ZorSearchCommand(std::string caption, std::string iconPath)
+SearchCommand::SearchCommand(std::string caption, std::string iconPath)
     : HevKrUiCommand(std::move(caption), std::move(iconPath)) {}
 
-bool ZorSearchCommand::DoExecute() {
+bool SearchCommand::DoExecute() {
     auto dialog = std::make_unique<OrvaneUiCommandListWidget>(nullptr);
     dialog->move(QCursor::pos());
     dialog->exec();
@@ -138,7 +138,7 @@ void ZorRadialMenu::buildDefaultRings() {
     const int w = m_ringWidth;
     auto centre = HevKrMakeRef<ZorQPieAction>(HevKrRefPtr<HevKrUiCommand>());
     auto search = HevKrMakeRef<ZorQPieAction>(
-        HevKrMakeRef<ZorSearchCommand>(Translate("Command Search").toStdString(), ":/icons/ui/search.svg"));
+        HevKrMakeRef<SearchCommand>(Translate("Command Search").toStdString(), ":/icons/ui/search.svg"));
     // "Exit" runs nothing: choosing it only closes the menu.
     auto exit = HevKrMakeRef<ZorQPieAction>(
         HevKrMakeRef<HevKrUiCommand>(Translate("Exit").toStdString(), ":/icons/ui/exit_flipped.svg"));

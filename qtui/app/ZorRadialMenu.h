@@ -57,9 +57,9 @@ class ZorQPieActionConfig : public ZorQPieAction {
 };
 
 // Opens the command search at the cursor, modally.
-class ZorSearchCommand : public HevKrUiCommand {
-    HEVKR_DECLARE_CLASS(ZorSearchCommand, HevKrUiCommand)
-    ZorSearchCommand(std::string caption, std::string iconPath);
+class SearchCommand : public HevKrUiCommand {
+    HEVKR_DECLARE_CLASS(SearchCommand, HevKrUiCommand)
+    SearchCommand(std::string caption, std::string iconPath);
     bool DoExecute() override;
 };
 

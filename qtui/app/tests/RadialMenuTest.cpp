@@ -3,8 +3,10 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cmath>
 #include <memory>
@@ -290,6 +292,24 @@ TEST_F(RadialMenuTest, CentreCommandNeedsRingZeroAndNullItemsAreSkipped) {
     menu.addAction(captioned.Get(), 2);
     EXPECT_FALSE(captioned->icon().isNull());
     menu.resize(menu.sizeHint());
+    // A ring of the adapter holding a null command: an item that is never
+    // enabled and never runs; its neighbour still does.
+    HevKrRadialMenu adapter2;
+    auto runs = HevKrMakeRef<RecordingCommand>("Runs");
+    adapter2.AddCommandRing({HevKrRefPtr<HevKrUiCommand>(), runs});
+    ASSERT_NE(adapter2.menu()->actionAt(2, 0), nullptr);
+    EXPECT_FALSE(adapter2.menu()->actionAt(2, 0)->isEnabled());
+    adapter2.Show(true);
+    QTest::mouseRelease(adapter2.menu(), Qt::LeftButton, {}, At(*adapter2.menu(), 126, 0));
+    adapter2.Show(true);
+    QTest::mouseRelease(adapter2.menu(), Qt::LeftButton, {}, At(*adapter2.menu(), 126, 180));
+    EXPECT_EQ(runs->runs, 1);
+    // "Exit" (down, in the fixed ring) only closes the menu.
+    adapter2.Show(true);
+    QTest::mouseRelease(adapter2.menu(), Qt::LeftButton, {}, At(*adapter2.menu(), 40, 180));
+    EXPECT_FALSE(adapter2.IsVisible());
+    EXPECT_EQ(runs->runs, 1);
+
     QImage image(menu.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     menu.render(&image);
@@ -321,6 +341,38 @@ TEST_F(RadialMenuTest, HoveredEnabledSectorIsPaintedInTheHighlightColour) {
     const QImage left = render(At(*menu, 126, 270));  // disabled: never highlighted
     EXPECT_EQ(qAlpha(left.pixel(probeLeft)), 0);
     EXPECT_EQ(qAlpha(left.pixel(probeRight)), 0);
+}
+
+TEST_F(RadialMenuTest, ToolTipWakesOnceThenFollowsTheCursor) {
+    HevKrRadialMenu adapter;
+    adapter.AddCommandRing(MakeCommands(4));
+    ZorRadialMenu* menu = adapter.menu();
+    QCursor::setPos(600, 500);
+    adapter.Show(true);
+    auto moveTo = [&](double rho, double degrees) {
+        QCursor::setPos(menu->mapToGlobal(At(*menu, rho, degrees)));
+        adapter.SendMouseMove();
+    };
+    moveTo(126, 0);
+    EXPECT_FALSE(QToolTip::isVisible());
+    const int wake = menu->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay);
+    QElapsedTimer clock;
+    clock.start();
+    while (!QToolTip::isVisible() && clock.elapsed() < wake + 2000) QTest::qWait(10);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Item 0");
+    // Awake: the next item's caption at once, without a new delay.
+    moveTo(126, 90);
+    EXPECT_EQ(QToolTip::text(), "Item 1");
+    // The centre placeholder has no caption: the tip goes.
+    moveTo(0, 0);
+    EXPECT_FALSE(QToolTip::isVisible());
+    // Back onto a captioned item while falling asleep: shown at once.
+    moveTo(126, 180);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Item 2");
+    adapter.Show(false);
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 }  // namespace
