@@ -426,6 +426,8 @@ void ZorRadialMenu::showEvent(QShowEvent* event) {
     if (m_startHidden && m_paintDelay != 0.0) {
         if (m_delayTimer == nullptr) {
             m_delayTimer = new QTimer();
+            // A coarse timer may fire up to 5 % early.
+            m_delayTimer->setTimerType(Qt::PreciseTimer);
             connect(m_delayTimer, &QTimer::timeout, this, &ZorRadialMenu::showRMafterTimeout);
         }
         m_delayTimer->setInterval(static_cast<int>(m_paintDelay * 1000.0));

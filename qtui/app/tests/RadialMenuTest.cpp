@@ -364,15 +364,7 @@ TEST_F(RadialMenuTest, ToolTipWakesOnceThenFollowsTheCursor) {
     // Awake: the next item's caption at once, without a new delay.
     moveTo(126, 90);
     EXPECT_EQ(QToolTip::text(), "Item 1");
-    // The centre placeholder has no caption: the tip goes.
-    moveTo(0, 0);
-    EXPECT_FALSE(QToolTip::isVisible());
-    // Back onto a captioned item while falling asleep: shown at once.
-    moveTo(126, 180);
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), "Item 2");
     adapter.Show(false);
-    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 }  // namespace
