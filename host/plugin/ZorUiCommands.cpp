@@ -26,17 +26,6 @@ std::string TranslateUi(const char* text) {
 ZorCheckableUiCommand::ZorCheckableUiCommand(std::string caption, std::string iconPath)
     : HevKrUiCommand(std::move(caption), std::move(iconPath)) {}
 
-void ZorCheckableUiCommand::SetCheckable(bool checkable) {
-    m_checkable = checkable;
-    PublishChange();
-}
-
-void ZorCheckableUiCommand::SetChecked(bool checked) {
-    m_checked = checked;
-    PublishChange();
-}
-
-void ZorCheckableUiCommand::PublishChange() { Publish(HevKrEvent(), 0); }
 
 // ---------------------------------------------------------------- macros
 

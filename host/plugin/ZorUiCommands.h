@@ -14,24 +14,11 @@
 
 class ZorBaseCommand;
 
-// The checkable state of a UI command.
-// (The command framework's UI command does not carry it yet; once it does,
-// these classes derive from it directly.)
+// The common base of the plug-in's UI commands; the checkable and checked
+// state is the framework command's own.
 class ZorCheckableUiCommand : public HevKrUiCommand {
     HEVKR_DECLARE_CLASS(ZorCheckableUiCommand, HevKrUiCommand)
     explicit ZorCheckableUiCommand(std::string caption = std::string(), std::string iconPath = std::string());
-
-    bool IsCheckable() const { return m_checkable; }
-    bool IsChecked() const { return m_checked; }
-    // Each announces the change.
-    void SetCheckable(bool checkable);
-    void SetChecked(bool checked);
-    // A plain HevKrEvent to the listeners.
-    void PublishChange();
-
-private:
-    bool m_checkable = false;
-    bool m_checked = false;
 };
 
 // Runs its macro at once, echo off.

@@ -53,6 +53,38 @@ void HevKrUiCommand::SetCaption(const std::string& caption) {
     Publish(HevKrEvent(), 0);
 }
 
+void HevKrUiCommand::SetEnabled(bool enabled) {
+    m_enabled = enabled;
+    PublishChange();
+}
+
+void HevKrUiCommand::SetCheckable(bool checkable) {
+    m_checkable = checkable;
+    PublishChange();
+}
+
+void HevKrUiCommand::SetChecked(bool checked) {
+    m_checked = checked;
+    PublishChange();
+}
+
+void HevKrUiCommand::SetVisible(bool visible) {
+    m_visible = visible;
+    PublishChange();
+}
+
+void HevKrUiCommand::SetShortcuts(const std::vector<std::u16string>& shortcuts) {
+    m_shortcuts.clear();
+    for (const std::u16string& s : shortcuts) {
+        if (std::find(m_shortcuts.begin(), m_shortcuts.end(), s) == m_shortcuts.end()) {
+            m_shortcuts.push_back(s);
+        }
+    }
+    PublishChange();
+}
+
+void HevKrUiCommand::PublishChange() { Publish(HevKrEvent(), 0); }
+
 HevKrUiCommandList::~HevKrUiCommandList() = default;
 
 HevKrUiCommandList& HevKrUiCommandList::GetInstance() {

@@ -44,14 +44,36 @@ class HevKrUiCommand : public HevKrEventSubscriber {
     // Removes every copy of the text.
     void RemoveShortcutText(const std::string& text);
 
+    // The state the Qt actions and radial-menu items show. Each setter
+    // tells the listeners (a plain HevKrEvent).
+    bool IsEnabled() const { return m_enabled; }
+    bool IsCheckable() const { return m_checkable; }
+    bool IsChecked() const { return m_checked; }
+    bool IsVisible() const { return m_visible; }
+    void SetEnabled(bool enabled);
+    void SetCheckable(bool checkable);
+    void SetChecked(bool checked);
+    void SetVisible(bool visible);
+    // Key sequences in the host's text form ("Ctrl+N"), in the order given;
+    // a repeated one is kept once.
+    const std::vector<std::u16string>& GetShortcuts() const { return m_shortcuts; }
+    void SetShortcuts(const std::vector<std::u16string>& shortcuts);
+    // A plain HevKrEvent to the listeners.
+    void PublishChange();
+
 private:
     friend class HevKrUiCommandList;
     std::vector<std::string> m_shortcutTexts;
     std::string m_caption;
     std::string m_iconPath;
     std::string m_name;
+    std::vector<std::u16string> m_shortcuts;
     HevKrUiCommandList* m_parent = nullptr;
     bool m_hidden = false;
+    bool m_enabled = true;
+    bool m_checkable = false;
+    bool m_checked = false;
+    bool m_visible = true;
 };
 
 class HevKrUiCommandList : public HevKrUiCommand {

@@ -12,32 +12,10 @@
 
 #include "QtUiTestApp.h"
 #include "qtui/app/OrvanePalette.h"
+#include "qtui/widgets/ZorGuiSvgIconEngine.h"
 #include "qtui/app/ZorQtResources.h"
+#include "qtui/app/ZorRadialMenu.h"
 #include "qtui/app/ZorStyleSheetLoader.h"
-
-// Stand-ins with the class names and properties the style sheets address,
-// so the sheets are checked through Qt's own style-sheet engine.
-class OrvaneIconProperties : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(double shadowValue READ shadowValue WRITE setShadowValue)
-public:
-    double shadowValue() const { return m_shadow; }
-    void setShadowValue(double v) { m_shadow = v; }
-
-private:
-    double m_shadow = -1.0;
-};
-
-class ZorRadialMenu : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QColor itemHighlightColor READ itemHighlightColor WRITE setItemHighlightColor)
-public:
-    QColor itemHighlightColor() const { return m_color; }
-    void setItemHighlightColor(const QColor& c) { m_color = c; }
-
-private:
-    QColor m_color;
-};
 
 namespace {
 
@@ -317,4 +295,3 @@ TEST(OrvanePalette, DiesQuietlyWithItsTarget)
 
 }  // namespace
 
-#include "StyleSheetTest.moc"
