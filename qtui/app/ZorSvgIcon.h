@@ -1,14 +1,15 @@
 // Icons of the Qt user interface built from SVG files: a ".svg" file's whole
-// content is drawn by Qt's own SVG renderer at every size asked for; any
-// other path goes to QIcon::addFile. A path that cannot be read gives an
-// empty icon.
+// content is drawn by the kit's SVG icon engine (recoloured for a bright
+// palette, greyed when disabled, with its drop shadow) at every size asked
+// for; any other path goes to QIcon::addFile. A path that cannot be read
+// gives an empty icon.
 #pragma once
 
 #include <QIcon>
 #include <QSize>
 #include <QString>
 
-class QIconEngine;
+class ZorGuiSvgIconEngine;
 
 class ZorSvgIcon {
 public:
@@ -27,5 +28,5 @@ private:
     QIcon m_icon;
     // The SVG engine of m_icon (owned by it), or null once a file that is
     // not SVG data went to Qt's own engines.
-    QIconEngine* m_engine = nullptr;
+    ZorGuiSvgIconEngine* m_engine = nullptr;
 };

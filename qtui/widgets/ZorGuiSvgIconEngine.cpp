@@ -107,6 +107,15 @@ QIconEngine* ZorGuiSvgIconEngine::clone() const
     return copy;
 }
 
+void ZorGuiSvgIconEngine::virtual_hook(int id, void* data)
+{
+    if (id == QIconEngine::IsNullHook) {
+        *static_cast<bool*>(data) = m_dark.isEmpty() || !QSvgRenderer(m_dark).isValid();
+        return;
+    }
+    QIconEngine::virtual_hook(id, data);
+}
+
 QImage ZorGuiSvgIconEngine::addShadow(const QImage& image, double strength)
 {
     if (m_shadowCache.isNull() || m_shadowCache.size() != image.size() || m_cacheStrength != strength) {

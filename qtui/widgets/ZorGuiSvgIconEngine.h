@@ -44,6 +44,9 @@ public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
     QIconEngine* clone() const override;
+    // Null while the engine holds no SVG data Qt's renderer accepts, so an
+    // icon without a picture reports itself null.
+    void virtual_hook(int id, void* data) override;
 
     // Puts the cached (or a fresh) shadow of the image under it.
     QImage addShadow(const QImage& image, double strength);

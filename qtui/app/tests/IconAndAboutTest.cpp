@@ -56,9 +56,14 @@ TEST(SvgIcon, DrawsSvgDataAtTheSizeAsked)
     for (int size : {10, 32, 64}) {
         const QImage image = icon.icon().pixmap(size, size).toImage();
         ASSERT_EQ(image.size(), QSize(size, size));
-        // Left half red, right half transparent, at every size.
+        // Left half red, right half transparent beyond the drop shadow (3 px
+        // offset and a 2 px blur), at every size.
         EXPECT_EQ(QColor(image.pixel(size / 4, size / 2)), QColor(255, 0, 0)) << size;
-        EXPECT_EQ(qAlpha(image.pixel(size * 3 / 4, size / 2)), 0) << size;
+        if (size / 2 + 6 < size) {
+            EXPECT_EQ(qAlpha(image.pixel(size / 2 + 6, size / 2)), 0) << size;
+        }
+        // The shadow falls just right of the shape.
+        EXPECT_GT(qAlpha(image.pixel(size / 2 + 1, size / 2)), 0) << size;
     }
 }
 
@@ -73,8 +78,13 @@ TEST(SvgIcon, DisabledPixmapsAreDerivedAndDiffer)
     ASSERT_FALSE(disabled.isNull());
     EXPECT_EQ(disabled.size(), QSize(16, 16));
     EXPECT_NE(disabled.convertToFormat(normal.format()), normal);
-    // The shape stays: the transparent half is still transparent.
-    EXPECT_EQ(qAlpha(disabled.pixel(12, 8)), 0);
+    // The shape stays (the transparent half beyond the shadow is still
+    // transparent), greyed at half opacity.
+    EXPECT_EQ(qAlpha(disabled.pixel(15, 8)), 0);
+    const QRgb inside = disabled.pixel(2, 8);
+    EXPECT_EQ(qRed(inside), qGreen(inside));
+    EXPECT_EQ(qGreen(inside), qBlue(inside));
+    EXPECT_NEAR(qAlpha(inside), 127, 2);
 }
 
 TEST(SvgIcon, ResourceIconsOfTheProduct)
