@@ -370,7 +370,9 @@ void HevKrTopFilletOperator310::AdjustFilletEnds(const HevKrRefPtr<KrxNurbsBlend
         }
         double start = 0.0, end = 0.0, hullStart = 0.0, hullEnd = 0.0;
         g->GetRange(&start, &end);
-        g->GetContactHull(&hullStart, &hullEnd);
+        // The hull of the contact ranges (the revision's own hull is the
+        // range as last set).
+        g->HevKrTopFilletSegment::GetContactHull(&hullStart, &hullEnd);
         const double lo = atEnd ? end : hullStart;
         const double hi = atEnd ? hullEnd : start;
         bool broken = false;
