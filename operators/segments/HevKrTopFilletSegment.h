@@ -218,6 +218,10 @@ public:
     // (empty without a start neighbour); the tail likewise at the end.
     HevKrRefPtr<HevKrTopFilletSegment> DetachStartHead();
     HevKrRefPtr<HevKrTopFilletSegment> DetachEndTail();
+    // LinkAtEnd (atEnd) or LinkAtStart: a neighbour already there passes a
+    // plain link on; the segment's own chain on the facing side is put in
+    // between.
+    void Link(bool atEnd, HevKrTopFilletSegment* segment, int code, const int* data);
     HevKrTopFilletSegment* GetChainFirst();
     HevKrTopFilletSegment* GetChainLast();
     // Arc length of one contact curve over [a, b] cut to the limits.

@@ -360,55 +360,44 @@ HevKrTopFilletSegment* HevKrTopFilletSegment::GetChainLast() {
 }
 
 void HevKrTopFilletSegment::LinkAtEnd(HevKrTopFilletSegment* segment, int code, const int* data) {
-    if (segment == nullptr || segment == this) {
-        return;
-    }
-    if (m_endNeighbour) {
-        if (m_endLinkCode == 0 && code == 0) {
-            m_endNeighbour->LinkAtEnd(segment, code, data);
-        }
-        return;
-    }
-    auto storeLink = [&]() {
-        m_endLinkCode = code;
-        for (int i = 0; i < 4; ++i) {
-            m_endLinkData[i] = data != nullptr ? data[i] : 0;
-        }
-    };
-    if (segment->m_startNeighbour) {
-        // The segment's start chain comes between us and it.
-        m_endNeighbour = segment->DetachStartHead();
-        storeLink();
-        LinkAtEnd(segment, code, data);
-        return;
-    }
-    m_endNeighbour = segment;
-    storeLink();
+    Link(true, segment, code, data);
 }
 
 void HevKrTopFilletSegment::LinkAtStart(HevKrTopFilletSegment* segment, int code, const int* data) {
+    Link(false, segment, code, data);
+}
+
+void HevKrTopFilletSegment::Link(bool atEnd, HevKrTopFilletSegment* segment, int code, const int* data) {
     if (segment == nullptr || segment == this) {
         return;
     }
-    if (m_startNeighbour) {
-        if (m_startLinkCode == 0 && code == 0) {
-            m_startNeighbour->LinkAtStart(segment, code, data);
+    HevKrRefPtr<HevKrTopFilletSegment>& neighbour = atEnd ? m_endNeighbour : m_startNeighbour;
+    int& linkCode = atEnd ? m_endLinkCode : m_startLinkCode;
+    int* linkData = atEnd ? m_endLinkData : m_startLinkData;
+    if (neighbour) {
+        if (linkCode == 0 && code == 0) {
+            if (atEnd) {
+                neighbour->LinkAtEnd(segment, code, data);
+            } else {
+                neighbour->LinkAtStart(segment, code, data);
+            }
         }
         return;
     }
     auto storeLink = [&]() {
-        m_startLinkCode = code;
+        linkCode = code;
         for (int i = 0; i < 4; ++i) {
-            m_startLinkData[i] = data != nullptr ? data[i] : 0;
+            linkData[i] = data != nullptr ? data[i] : 0;
         }
     };
-    if (segment->m_endNeighbour) {
-        m_startNeighbour = segment->DetachEndTail();
+    // The segment's chain on the facing side comes between us and it.
+    if (atEnd ? static_cast<bool>(segment->m_startNeighbour) : static_cast<bool>(segment->m_endNeighbour)) {
+        neighbour = atEnd ? segment->DetachStartHead() : segment->DetachEndTail();
         storeLink();
-        LinkAtStart(segment, code, data);
+        Link(atEnd, segment, code, data);
         return;
     }
-    m_startNeighbour = segment;
+    neighbour = segment;
     storeLink();
 }
 
