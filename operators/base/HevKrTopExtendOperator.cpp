@@ -2,12 +2,9 @@
 
 #include "framework/HevKrConfig.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
-#include "kernel/curves/KrxMonoFormExtrapolation.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/fitting/KrxDiParFitting.h"
-#include "kernel/queries/KrxLengthOp.h"
-#include "kernel/surfaces/KrxNurbsDiParExtrapolate.h"
-#include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/base/HevKrExtendPieces.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
@@ -91,82 +88,6 @@ bool SegmentPoint(const KrxNurbsPCurve& curve, double t, Krx3DPoint& point, Krx3
     return true;
 }
 
-// Which surface parameter is constant along the curve (0: u, 1: v) and
-// whether it sits at the start of its domain.
-void BoundarySide(const KrxNurbsPCurve& curve, int& side, bool& atStart) {
-    KrxNurbsMonoForm* c = curve.GetParameterCurvePtr();
-    KrxNurbsDiPar* s = curve.GetSurfacePtr();
-    side = 0;
-    atStart = true;
-    if (c == nullptr || s == nullptr) return;
-    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-    s->GetDomain(u0, u1, v0, v1);
-    double uMin = 1e300, uMax = -1e300, vMin = 1e300, vMax = -1e300;
-    for (int i = 0; i < c->GetNumberOfControlPoints(); ++i) {
-        std::vector<double> q;
-        c->GetControlPoint(0, i, q);
-        if (q.size() < 2) continue;
-        uMin = std::min(uMin, q[0]);
-        uMax = std::max(uMax, q[0]);
-        vMin = std::min(vMin, q[1]);
-        vMax = std::max(vMax, q[1]);
-    }
-    // Measured relative to the domain, so that stretched parameters do not
-    // decide.
-    const double uRange = (uMax - uMin) / std::max(1e-300, u1 - u0);
-    const double vRange = (vMax - vMin) / std::max(1e-300, v1 - v0);
-    if (uRange <= vRange) {
-        side = 0;
-        atStart = std::fabs(0.5 * (uMin + uMax) - u0) <= std::fabs(0.5 * (uMin + uMax) - u1);
-    } else {
-        side = 1;
-        atStart = std::fabs(0.5 * (vMin + vMax) - v0) <= std::fabs(0.5 * (vMin + vMax) - v1);
-    }
-}
-
-// The iso-curve across the boundary extended outward by the length: the
-// piece between the boundary parameter and the parameter at that arc length
-// beyond it. Null when it cannot be measured.
-HevKrRefPtr<KrxNurbsMonoForm> ExtendedIsoCurve(const KrxNurbsDiPar& surface, double along, bool fixedU,
-                                               double boundary, bool atStart, double length, int mode,
-                                               Krx3DVector& direction) {
-    HevKrRefPtr<KrxNurbsMonoForm> iso = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface.GetIsoCurve(along, fixedU));
-    if (!iso) return iso;
-    std::vector<double> P, D;
-    iso->EvaluateForms(boundary, P, D);
-    if (D.size() < 3) return HevKrRefPtr<KrxNurbsMonoForm>();
-    const Krx3DVector d(D[0], D[1], D[2]);
-    const double speed = d.Length();
-    if (!(speed > 1e-12)) return HevKrRefPtr<KrxNurbsMonoForm>();
-    direction = d * ((atStart ? -1.0 : 1.0) / speed);
-    // Find the parameter at the length on a generous extension first.
-    double reach = 1.5 * length / speed;
-    double target = boundary;
-    bool found = false;
-    for (int attempt = 0; attempt < 6 && !found; ++attempt, reach *= 2.0) {
-        KrxNurbsMonoForm probeSource(*iso);
-        const double a = atStart ? boundary - reach : boundary;
-        const double b = atStart ? boundary : boundary + reach;
-        KrxMonoFormExtrapolation probe(&probeSource, a, b, 0, mode);
-        probe.SetJunctionKnots(0);
-        probe.Compute();
-        HevKrRefPtr<KrxNurbsMonoForm> extended;
-        probe.GetResult(extended);
-        if (!extended) continue;
-        KrxCurveLength measure(extended.Get(), 0, 0.001);
-        if (measure.GetTotalLength() < length) continue;
-        target = measure.ParameterAtLength(boundary, atStart ? -length : length);
-        found = std::isfinite(target);
-    }
-    if (!found) return HevKrRefPtr<KrxNurbsMonoForm>();
-    KrxMonoFormExtrapolation cut(iso.Get(), std::min(boundary, target), std::max(boundary, target), 0, mode);
-    cut.SetJunctionKnots(0);
-    cut.Compute();
-    HevKrRefPtr<KrxNurbsMonoForm> result;
-    cut.GetResult(result);
-    return result;
-}
-
 // Gap and normal angle along the edge where the first patch's U end meets
 // the second's U start, at matching fractions of their V domains; false when
 // the two do not meet there within the tolerance.
@@ -202,50 +123,6 @@ struct ExtendPatch {
     // A corner patch: the segment before it.
     int previousSegment = -1;
 };
-
-// What a segment's patch needs to meet its neighbours: the side of the
-// surface it extends, the across intervals of its first and last rows, its
-// first and last boundary points and extension directions.
-struct SegmentSide {
-    bool valid = false;
-    int side = 0;
-    double firstInterval[2] = {0.0, 0.0}, lastInterval[2] = {0.0, 0.0};
-    Krx3DPoint firstPoint, lastPoint;
-    Krx3DVector firstDirection, lastDirection;
-};
-
-bool SameFace(const HevKrRefPtr<HevKrTopObject>& a, const HevKrRefPtr<HevKrTopObject>& b) {
-    if (!a || !b) return false;
-    if (a.Get() == b.Get()) return true;
-    const auto* cell = dynamic_cast<const HevKrTopCell*>(a.Get());
-    return cell != nullptr && cell->HasSameImpl(b.Get());
-}
-
-// The segment's surface extended over the corner between two segments on
-// different sides of the same face: the across interval of each segment
-// becomes the domain in its direction.
-HevKrRefPtr<KrxNurbsDiPar> CornerPatch(KrxNurbsDiPar& surface, const SegmentSide& before, const SegmentSide& after,
-                                       int mode) {
-    const SegmentSide& uSide = before.side == 0 ? before : after;   // u constant: extends in u
-    const SegmentSide& vSide = before.side == 0 ? after : before;
-    const double* uInterval = &before == &uSide ? uSide.lastInterval : uSide.firstInterval;
-    const double* vInterval = &before == &vSide ? vSide.lastInterval : vSide.firstInterval;
-    KrxNurbsDiPar source(surface);
-    KrxNurbsDiParExtrapolation corner(&source, uInterval[0], uInterval[1], vInterval[0], vInterval[1], false, mode);
-    corner.Compute();
-    HevKrRefPtr<KrxNurbsDiPar> result;
-    corner.GetResult(result);
-    if (result) {
-        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-        result->GetDomain(u0, u1, v0, v1);
-        // An extension that did not reach the corner is no corner patch.
-        if (std::fabs(u0 - uInterval[0]) > 0.001 || std::fabs(u1 - uInterval[1]) > 0.001 ||
-            std::fabs(v0 - vInterval[0]) > 0.001 || std::fabs(v1 - vInterval[1]) > 0.001) {
-            result.Reset();
-        }
-    }
-    return result;
-}
 
 }  // namespace
 
@@ -301,10 +178,10 @@ void HevKrTopExtendOperator::MergeSegments() {
         const HevKrRefPtr<KrxNurbsPCurve>& second = m_segments.curves2D[j];
         int sideA = 0, sideB = 0;
         bool startA = true, startB = true;
-        if (first) BoundarySide(*first, sideA, startA);
-        if (second) BoundarySide(*second, sideB, startB);
+        if (first) HevKrExtendBoundarySide(*first, sideA, startA);
+        if (second) HevKrExtendBoundarySide(*second, sideB, startB);
         if (!first || !second || first->GetParameterCurvePtr() == nullptr || second->GetParameterCurvePtr() == nullptr ||
-            !SameFace(m_segments.faces[i], m_segments.faces[j]) || sideA != sideB || startA != startB) {
+            !HevKrExtendSameFace(m_segments.faces[i], m_segments.faces[j]) || sideA != sideB || startA != startB) {
             ++i;
             continue;
         }
@@ -371,18 +248,18 @@ bool HevKrTopExtendOperator::Run(int& status) {
                               std::isfinite(m_approximationTolerance) && m_approximationTolerance > 0.0 &&
                               std::isfinite(m_smoothingFactor);
     const HevKrRefPtr<HevKrConfig> config = m_config;
-    std::vector<SegmentSide> sides(m_segments.curves2D.size());
+    std::vector<HevKrExtendPieceSide> sides(m_segments.curves2D.size());
     // Adds a corner patch between two segments on different sides of one
     // face whose ends meet.
     auto addCorner = [&](std::size_t before, std::size_t after) {
-        const SegmentSide& a = sides[before];
-        const SegmentSide& b = sides[after];
-        if (!a.valid || !b.valid || a.side == b.side || !SameFace(m_segments.faces[before], m_segments.faces[after]) ||
+        const HevKrExtendPieceSide& a = sides[before];
+        const HevKrExtendPieceSide& b = sides[after];
+        if (!a.valid || !b.valid || a.side == b.side || !HevKrExtendSameFace(m_segments.faces[before], m_segments.faces[after]) ||
             !(a.lastPoint.DistanceTo(b.firstPoint) < m_positionTolerance) || !m_segments.surfaces[after]) {
             return;
         }
         ExtendPatch corner;
-        corner.surface = CornerPatch(*m_segments.surfaces[after], a, b, m_extensionMode);
+        corner.surface = HevKrExtendCornerSurface(*m_segments.surfaces[after], a, b, m_extensionMode);
         if (!corner.surface) return;
         corner.segment = static_cast<int>(after);
         corner.previousSegment = static_cast<int>(before);
@@ -403,7 +280,7 @@ bool HevKrTopExtendOperator::Run(int& status) {
         const KrxNurbsMonoForm& curve2D = *segment->GetParameterCurvePtr();
         int side = 0;
         bool atStart = true;
-        BoundarySide(*segment, side, atStart);
+        HevKrExtendBoundarySide(*segment, side, atStart);
         // Along the boundary: v when u is constant, else u.
         const KrxKnotVector& alongKnots = side == 0 ? surface->GetKnotVectorV() : surface->GetKnotVectorU();
         std::vector<double> samples;
@@ -413,69 +290,23 @@ bool HevKrTopExtendOperator::Run(int& status) {
         if (!RescaleParameterVector(onCurve, curve2D.GetStartParameter(), curve2D.GetEndParameter())) continue;
         if (m_directions[i] < 0) std::reverse(onCurve.begin(), onCurve.end());
 
+        HevKrExtendRows rows;
+        if (!HevKrSampleExtendRows(curve2D, *surface, onCurve, side, atStart, m_extensionLength, m_extensionMode,
+                                   sides[i], rows)) {
+            continue;
+        }
         ExtendPatch patch;
         patch.segment = static_cast<int>(i);
-        std::vector<HevKrRefPtr<KrxNurbsMonoForm>> rows;
-        std::vector<double> rowParameters;
-        double accumulated = 0.0, previousAlong = 0.0;
-        bool failed = false;
-        for (std::size_t k = 0; k < onCurve.size() && !failed; ++k) {
-            std::vector<double> uv;
-            curve2D.EvaluateForms(onCurve[k], uv);
-            if (uv.size() < 2) {
-                failed = true;
-                break;
-            }
-            const double along = side == 0 ? uv[1] : uv[0];
-            const double boundary = side == 0 ? uv[0] : uv[1];
-            Krx3DVector direction;
-            // Iso-curve across the boundary at the along coordinate: it runs
-            // in u at a fixed v when u is constant along the boundary.
-            HevKrRefPtr<KrxNurbsMonoForm> row = ExtendedIsoCurve(*surface, along, side == 1, boundary, atStart,
-                                                                 m_extensionLength, m_extensionMode, direction);
-            if (!row || (!rows.empty() && row->GetNumberOfControlPoints() != rows.front()->GetNumberOfControlPoints())) {
-                failed = true;
-                break;
-            }
-            double r0 = 0.0, r1 = 0.0;
-            row->GetDomain(r0, r1);
-            Krx3DPoint onBoundary;
-            const double at[2] = {side == 0 ? boundary : along, side == 0 ? along : boundary};
-            surface->EvaluatePointTo(at, onBoundary);
-            if (k == 0) {
-                patch.startDirection = direction;
-                sides[i].firstInterval[0] = r0;
-                sides[i].firstInterval[1] = r1;
-                sides[i].firstPoint = onBoundary;
-            }
-            patch.endDirection = direction;
-            sides[i].lastInterval[0] = r0;
-            sides[i].lastInterval[1] = r1;
-            sides[i].lastPoint = onBoundary;
-            if (k > 0) accumulated += std::fabs(along - previousAlong);
-            previousAlong = along;
-            rows.push_back(row);
-            rowParameters.push_back(accumulated);
-        }
-        if (failed || rows.size() < 2 || !(accumulated > 0.0)) continue;
-        sides[i].valid = true;
-        sides[i].side = side;
-        sides[i].firstDirection = patch.startDirection;
-        sides[i].lastDirection = patch.endDirection;
+        patch.startDirection = sides[i].firstDirection;
+        patch.endDirection = sides[i].lastDirection;
         if (i > 0) addCorner(i - 1, i);
+        std::vector<double>& rowParameters = rows.parameters;
         if (!RescaleParameterVector(rowParameters, alongKnots.GetFirstKnot(), alongKnots.GetLastKnot())) continue;
-        const KrxKnotVector crossKnots(rows.front()->GetKnotVectorConst());
-        const int crossCount = rows.front()->GetNumberOfControlPoints();
-        std::vector<double> points;
-        for (const auto& row : rows) {
-            for (int j = 0; j < crossCount; ++j) {
-                Krx3DPoint q;
-                row->GetControlPoint(0, j, q);
-                points.insert(points.end(), {q[0], q[1], q[2]});
-            }
-        }
+        const KrxKnotVector crossKnots(rows.rows.front()->GetKnotVectorConst());
+        const int crossCount = rows.rows.front()->GetNumberOfControlPoints();
+        const std::vector<double> points = rows.ControlPoints();
         HevKrRefPtr<KrxDiParFitting120> fitting;
-        CreateDiParFitting(fitting, alongKnots, crossKnots, 3, crossCount, static_cast<int>(rows.size()),
+        CreateDiParFitting(fitting, alongKnots, crossKnots, 3, crossCount, static_cast<int>(rows.rows.size()),
                            rowParameters, points, &config);
         if (!fitting) continue;
         fitting->SetSmoothing(alongKnots.GetOrder() == 3 ? std::min(m_smoothingFactor, 0.001) : m_smoothingFactor, 0,
@@ -490,20 +321,9 @@ bool HevKrTopExtendOperator::Run(int& status) {
         if (!patch.surface) continue;
         m_fitDeviation1 = std::max(m_fitDeviation1, deviation1);
         m_fitDeviation2 = std::max(m_fitDeviation2, deviation2);
-        // Plausibility: the cross iso-curves at 10 and 90 percent may not be
-        // much longer than the extension.
-        double a0 = 0.0, a1 = 0.0, c0 = 0.0, c1 = 0.0;
-        patch.surface->GetDomain(a0, a1, c0, c1);
-        bool plausible = true;
-        for (double f : {0.1, 0.9}) {
-            HevKrRefPtr<KrxNurbsMonoForm> iso =
-                HevKrRefPtr<KrxNurbsMonoForm>::Adopt(patch.surface->GetIsoCurve(a0 + f * (a1 - a0), true));
-            if (!iso || iso->ControlPolygonLength(0, 0, iso->GetNumberOfControlPoints() - 1) >
-                            20.0 * m_extensionLength) {
-                plausible = false;
-            }
-        }
-        if (!plausible) continue;
+        // Plausibility: the cross iso-curves may not be much longer than the
+        // extension.
+        if (!HevKrExtendCrossPolygonsShort(*patch.surface, m_extensionLength)) continue;
         const KrxKnotVector& kept = patch.surface->GetKnotVectorU();
         m_spans += kept.GetNumberOfKnots() - 1;
         m_controlPoints += kept.GetNumberOfControlPoints();
@@ -611,18 +431,8 @@ bool HevKrTopExtendOperator::Run(int& status) {
         bodies.push_back(HevKrRefPtr<HevKrTopObject>(body));
     }
 
-    if (m_keepSupport > 0) {
-        bodies.push_back(m_support);
-    }
-    if (bodies.size() == 1) {
-        m_result = bodies.front();
-    } else if (bodies.size() > 1) {
-        HevKrTopAssembleOperator joiner(bodies, m_journal.Get());
-        joiner.SetTolerances(m_assemblyTolerance, 0.001);
-        if (joiner.Execute()) {
-            joiner.GetResult(m_result);
-        }
-    }
+    m_result = HevKrJoinExtendBodies(bodies, m_keepSupport > 0 ? m_support : HevKrRefPtr<HevKrTopObject>(),
+                                     m_journal.Get(), m_assemblyTolerance);
     return static_cast<bool>(m_result);
 }
 

@@ -9,12 +9,9 @@
 
 #include "framework/HevKrConfig.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
-#include "kernel/curves/KrxMonoFormExtrapolation.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/fitting/KrxDiParFitting.h"
-#include "kernel/queries/KrxLengthOp.h"
-#include "kernel/surfaces/KrxNurbsDiParExtrapolate.h"
-#include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/base/HevKrExtendPieces.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
@@ -26,86 +23,6 @@
 namespace {
 
 constexpr double kHalfDegree = 0.00872664626;
-
-// Which surface parameter is constant along the curve (0: u, 1: v) and
-// whether it sits at the start of its domain.
-void BoundarySideOf(const KrxNurbsPCurve& curve, int& side, bool& atStart) {
-    KrxNurbsMonoForm* c = curve.GetParameterCurvePtr();
-    KrxNurbsDiPar* s = curve.GetSurfacePtr();
-    side = 0;
-    atStart = true;
-    if (c == nullptr || s == nullptr) return;
-    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-    s->GetDomain(u0, u1, v0, v1);
-    double uMin = 1e300, uMax = -1e300, vMin = 1e300, vMax = -1e300;
-    for (int i = 0; i < c->GetNumberOfControlPoints(); ++i) {
-        std::vector<double> q;
-        c->GetControlPoint(0, i, q);
-        if (q.size() < 2) continue;
-        uMin = std::min(uMin, q[0]);
-        uMax = std::max(uMax, q[0]);
-        vMin = std::min(vMin, q[1]);
-        vMax = std::max(vMax, q[1]);
-    }
-    const double uRange = (uMax - uMin) / std::max(1e-300, u1 - u0);
-    const double vRange = (vMax - vMin) / std::max(1e-300, v1 - v0);
-    if (uRange <= vRange) {
-        side = 0;
-        atStart = std::fabs(0.5 * (uMin + uMax) - u0) <= std::fabs(0.5 * (uMin + uMax) - u1);
-    } else {
-        side = 1;
-        atStart = std::fabs(0.5 * (vMin + vMax) - v0) <= std::fabs(0.5 * (vMin + vMax) - v1);
-    }
-}
-
-// The iso-curve across the boundary extended outward so that it reaches the
-// parameter at the extension length beyond the boundary (measured along the
-// extended curve, tolerance 0.001), cut to the interval between the two.
-HevKrRefPtr<KrxNurbsMonoForm> ExtendedIso(const KrxNurbsDiPar& surface, double along, bool fixedU, double boundary,
-                                          bool atStart, double length, int mode, Krx3DVector& direction,
-                                          double& reached) {
-    HevKrRefPtr<KrxNurbsMonoForm> iso = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface.GetIsoCurve(along, fixedU));
-    if (!iso) return iso;
-    std::vector<double> P, D;
-    iso->EvaluateForms(boundary, P, D);
-    if (D.size() < 3) return HevKrRefPtr<KrxNurbsMonoForm>();
-    const Krx3DVector d(D[0], D[1], D[2]);
-    const double speed = d.Length();
-    if (!(speed > 1e-12)) return HevKrRefPtr<KrxNurbsMonoForm>();
-    direction = d * (1.0 / speed);
-    double reach = 1.5 * length / speed;
-    bool found = false;
-    for (int attempt = 0; attempt < 6 && !found; ++attempt, reach *= 2.0) {
-        KrxNurbsMonoForm probeSource(*iso);
-        const double a = atStart ? boundary - reach : boundary;
-        const double b = atStart ? boundary : boundary + reach;
-        KrxMonoFormExtrapolation probe(&probeSource, a, b, 0, mode);
-        probe.SetJunctionKnots(0);
-        probe.Compute();
-        HevKrRefPtr<KrxNurbsMonoForm> extended;
-        probe.GetResult(extended);
-        if (!extended) continue;
-        KrxCurveLength measure(extended.Get(), 0, 0.001);
-        if (measure.GetTotalLength() < length) continue;
-        // Negative on the start side: the parameter moves outward.
-        reached = measure.ParameterAtLength(boundary, atStart ? -length : length);
-        found = std::isfinite(reached);
-    }
-    if (!found) return HevKrRefPtr<KrxNurbsMonoForm>();
-    KrxMonoFormExtrapolation cut(iso.Get(), std::min(boundary, reached), std::max(boundary, reached), 0, mode);
-    cut.SetJunctionKnots(0);
-    cut.Compute();
-    HevKrRefPtr<KrxNurbsMonoForm> result;
-    cut.GetResult(result);
-    return result;
-}
-
-bool SameFaceOf(const HevKrRefPtr<HevKrTopObject>& a, const HevKrRefPtr<HevKrTopObject>& b) {
-    if (!a || !b) return false;
-    if (a.Get() == b.Get()) return true;
-    const auto* cell = dynamic_cast<const HevKrTopCell*>(a.Get());
-    return cell != nullptr && cell->HasSameImpl(b.Get());
-}
 
 // A control net folds when two consecutive legs of one of its rows or
 // columns point against each other.
@@ -243,37 +160,6 @@ struct Piece {
     Krx3DVector startDirection, endDirection;
 };
 
-struct PieceSide {
-    bool valid = false;
-    int side = 0;
-    double firstInterval[2] = {0.0, 0.0}, lastInterval[2] = {0.0, 0.0};
-    Krx3DPoint firstPoint, lastPoint;
-    Krx3DVector firstDirection, lastDirection;
-};
-
-// The face's surface extended over both pieces' intervals at once.
-HevKrRefPtr<KrxNurbsDiPar> CornerSurface(KrxNurbsDiPar& surface, const PieceSide& before, const PieceSide& after,
-                                         int mode) {
-    const PieceSide& uSide = before.side == 0 ? before : after;
-    const PieceSide& vSide = before.side == 0 ? after : before;
-    const double* uInterval = &before == &uSide ? uSide.lastInterval : uSide.firstInterval;
-    const double* vInterval = &before == &vSide ? vSide.lastInterval : vSide.firstInterval;
-    KrxNurbsDiPar source(surface);
-    KrxNurbsDiParExtrapolation corner(&source, uInterval[0], uInterval[1], vInterval[0], vInterval[1], false, mode);
-    corner.Compute();
-    HevKrRefPtr<KrxNurbsDiPar> result;
-    corner.GetResult(result);
-    if (result) {
-        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-        result->GetDomain(u0, u1, v0, v1);
-        if (std::fabs(u0 - uInterval[0]) > 0.001 || std::fabs(u1 - uInterval[1]) > 0.001 ||
-            std::fabs(v0 - vInterval[0]) > 0.001 || std::fabs(v1 - vInterval[1]) > 0.001) {
-            result.Reset();
-        }
-    }
-    return result;
-}
-
 }  // namespace
 
 bool HevKrTopExtendOperator310::Run(int& status) {
@@ -292,18 +178,18 @@ bool HevKrTopExtendOperator310::Run(int& status) {
                         std::isfinite(m_smoothingFactor);
     const HevKrRefPtr<HevKrConfig> config = m_config;
     const std::size_t segmentCount = m_segments.curves2D.size();
-    std::vector<PieceSide> sides(segmentCount);
+    std::vector<HevKrExtendPieceSide> sides(segmentCount);
     std::vector<Piece> pieces;
 
     auto addCorner = [&](std::size_t before, std::size_t after) {
-        const PieceSide& a = sides[before];
-        const PieceSide& b = sides[after];
-        if (!a.valid || !b.valid || a.side == b.side || !SameFaceOf(m_segments.faces[before], m_segments.faces[after]) ||
+        const HevKrExtendPieceSide& a = sides[before];
+        const HevKrExtendPieceSide& b = sides[after];
+        if (!a.valid || !b.valid || a.side == b.side || !HevKrExtendSameFace(m_segments.faces[before], m_segments.faces[after]) ||
             !(a.lastPoint.DistanceTo(b.firstPoint) < 0.5) || !m_segments.surfaces[after]) {
             return;
         }
         Piece corner;
-        corner.surface = CornerSurface(*m_segments.surfaces[after], a, b, m_extensionMode);
+        corner.surface = HevKrExtendCornerSurface(*m_segments.surfaces[after], a, b, m_extensionMode);
         if (!corner.surface) return;
         corner.segment = static_cast<int>(after);
         corner.previousSegment = static_cast<int>(before);
@@ -320,7 +206,7 @@ bool HevKrTopExtendOperator310::Run(int& status) {
         const KrxNurbsMonoForm& curve2D = *segment->GetParameterCurvePtr();
         int side = 0;
         bool atStart = true;
-        BoundarySideOf(*segment, side, atStart);
+        HevKrExtendBoundarySide(*segment, side, atStart);
         const KrxKnotVector& alongKnots = side == 0 ? surface->GetKnotVectorV() : surface->GetKnotVectorU();
         // Denser samples for short boundary knot vectors and for curved
         // pieces.
@@ -334,68 +220,21 @@ bool HevKrTopExtendOperator310::Run(int& status) {
         if (!RescaleParameterVector(onCurve, curve2D.GetStartParameter(), curve2D.GetEndParameter())) continue;
         if (m_directions[i] < 0) std::reverse(onCurve.begin(), onCurve.end());
 
+        HevKrExtendRows rows;
+        if (!HevKrSampleExtendRows(curve2D, *surface, onCurve, side, atStart, m_extensionLength, m_extensionMode,
+                                   sides[i], rows)) {
+            continue;
+        }
         Piece piece;
         piece.segment = static_cast<int>(i);
-        std::vector<HevKrRefPtr<KrxNurbsMonoForm>> rows;
-        std::vector<double> rowParameters;
-        double accumulated = 0.0, previousAlong = 0.0;
-        bool failed = false;
-        for (std::size_t k = 0; k < onCurve.size(); ++k) {
-            std::vector<double> uv;
-            curve2D.EvaluateForms(onCurve[k], uv);
-            if (uv.size() < 2) {
-                failed = true;
-                break;
-            }
-            const double along = side == 0 ? uv[1] : uv[0];
-            const double boundary = side == 0 ? uv[0] : uv[1];
-            Krx3DVector direction;
-            double reached = boundary;
-            HevKrRefPtr<KrxNurbsMonoForm> row = ExtendedIso(*surface, along, side == 1, boundary, atStart,
-                                                            m_extensionLength, m_extensionMode, direction, reached);
-            if (!row || (!rows.empty() && row->GetNumberOfControlPoints() != rows.front()->GetNumberOfControlPoints())) {
-                failed = true;
-                break;
-            }
-            // Outward: against the iso-curve's running sense on a start side.
-            if (atStart) direction = direction * -1.0;
-            double r0 = 0.0, r1 = 0.0;
-            row->GetDomain(r0, r1);
-            Krx3DPoint onBoundary;
-            const double at[2] = {side == 0 ? boundary : along, side == 0 ? along : boundary};
-            surface->EvaluatePointTo(at, onBoundary);
-            if (k == 0) {
-                piece.startDirection = direction;
-                sides[i].firstInterval[0] = r0;
-                sides[i].firstInterval[1] = r1;
-                sides[i].firstPoint = onBoundary;
-            }
-            piece.endDirection = direction;
-            sides[i].lastInterval[0] = r0;
-            sides[i].lastInterval[1] = r1;
-            sides[i].lastPoint = onBoundary;
-            if (k > 0) accumulated += std::fabs(along - previousAlong);
-            previousAlong = along;
-            rows.push_back(row);
-            rowParameters.push_back(accumulated);
-        }
-        if (failed || rows.size() < 2 || !(accumulated > 0.0)) continue;
-        sides[i].valid = true;
-        sides[i].side = side;
-        sides[i].firstDirection = piece.startDirection;
-        sides[i].lastDirection = piece.endDirection;
+        piece.startDirection = sides[i].firstDirection;
+        piece.endDirection = sides[i].lastDirection;
         if (i > 0) addCorner(i - 1, i);
+        std::vector<double>& rowParameters = rows.parameters;
         if (!RescaleParameterVector(rowParameters, alongKnots.GetFirstKnot(), alongKnots.GetLastKnot())) continue;
-        const KrxKnotVector crossKnots(rows.front()->GetKnotVectorConst());
-        const int crossCount = rows.front()->GetNumberOfControlPoints();
-        std::vector<double> points;
-        for (const auto& row : rows) {
-            for (int j = 0; j < crossCount; ++j) {
-                Krx3DPoint q;
-                row->GetControlPoint(0, j, q);
-                points.insert(points.end(), {q[0], q[1], q[2]});
-            }
-        }
+        const KrxKnotVector crossKnots(rows.rows.front()->GetKnotVectorConst());
+        const int crossCount = rows.rows.front()->GetNumberOfControlPoints();
+        const std::vector<double> points = rows.ControlPoints();
         // Fit; a fit that needed more spans than the boundary has, on a
         // boundary of order below 4, is done again one order higher (three
         // fits at most).
@@ -403,7 +242,7 @@ bool HevKrTopExtendOperator310::Run(int& status) {
         double deviation1 = -1.0, deviation2 = -1.0;
         for (int attempt = 0; attempt < 3; ++attempt) {
             HevKrRefPtr<KrxDiParFitting120> fitting;
-            CreateDiParFitting(fitting, fitKnots, crossKnots, 3, crossCount, static_cast<int>(rows.size()),
+            CreateDiParFitting(fitting, fitKnots, crossKnots, 3, crossCount, static_cast<int>(rows.rows.size()),
                                rowParameters, points, &config);
             if (!fitting) break;
             const double weight =
@@ -428,18 +267,7 @@ bool HevKrTopExtendOperator310::Run(int& status) {
         // A folded net is still taken when the cross polygons at 10 and 90
         // percent along stay within 20 extension lengths.
         if (!ControlNetPasses(*piece.surface)) {
-            double a0 = 0.0, a1 = 0.0, c0 = 0.0, c1 = 0.0;
-            piece.surface->GetDomain(a0, a1, c0, c1);
-            bool shortPolygons = true;
-            for (double f : {0.1, 0.9}) {
-                HevKrRefPtr<KrxNurbsMonoForm> iso =
-                    HevKrRefPtr<KrxNurbsMonoForm>::Adopt(piece.surface->GetIsoCurve(a0 + f * (a1 - a0), true));
-                if (!iso || iso->ControlPolygonLength(0, 0, iso->GetNumberOfControlPoints() - 1) >
-                                20.0 * m_extensionLength) {
-                    shortPolygons = false;
-                }
-            }
-            if (!shortPolygons) continue;
+            if (!HevKrExtendCrossPolygonsShort(*piece.surface, m_extensionLength)) continue;
             ++m_failedNetChecks;
         }
         m_fitDeviation1 = std::max(m_fitDeviation1, deviation1);
@@ -547,17 +375,7 @@ bool HevKrTopExtendOperator310::Run(int& status) {
         }
         bodies.push_back(HevKrRefPtr<HevKrTopObject>(body));
     }
-    if (m_keepSupport > 0) {
-        bodies.push_back(m_support);
-    }
-    if (bodies.size() == 1) {
-        m_result = bodies.front();
-    } else if (bodies.size() > 1) {
-        HevKrTopAssembleOperator joiner(bodies, m_journal.Get());
-        joiner.SetTolerances(m_assemblyTolerance, 0.001);
-        if (joiner.Execute()) {
-            joiner.GetResult(m_result);
-        }
-    }
+    m_result = HevKrJoinExtendBodies(bodies, m_keepSupport > 0 ? m_support : HevKrRefPtr<HevKrTopObject>(),
+                                     m_journal.Get(), m_assemblyTolerance);
     return static_cast<bool>(m_result);
 }
