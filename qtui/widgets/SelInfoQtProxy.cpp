@@ -33,6 +33,43 @@ protected:
     void leaveEvent(QEvent*) override {}
 };
 
+// The views of both selection proxies: no item selection, a custom context
+// menu (the proxy's, connected by it), enabled and visible as the input is.
+template <class Proxy>
+void BindSelectionView(Proxy* proxy, QAbstractItemView* view, QAbstractItemModel* model)
+{
+    view->setModel(model);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(proxy, &Proxy::setWidgetEnabled, view, &QWidget::setEnabled);
+    QObject::connect(proxy, &Proxy::setWidgetVisible, view, &QWidget::setVisible);
+}
+
+// A selection box shows whether its input is the active one and opens the
+// help page of its dialog at the input's name.
+template <class Proxy>
+void BindSelectionBox(Proxy* proxy, ZorUiQt::ZorSelectionBox* box, const HevKrParUISelInfo* input)
+{
+    QObject::connect(proxy, &Proxy::activeSelectionChanged, box, &ZorUiQt::ZorSelectionBox::setActiveSeletion);
+    if (proxy->parent() && input) {
+        const HevKrWString& name = input->GetName();
+        box->setHelp(proxy->parent()->objectName(), QString::fromUtf16(name.GetData(), name.GetLength()));
+    }
+}
+
+// Each signal may end the input (a slot can close the dialog): it is looked
+// at again before the next.
+template <class Proxy>
+void RefreshSelectionWidgets(Proxy* proxy, const HevKrSubscriberPtr<HevKrParUISelInfo>& input)
+{
+    if (!input) return;
+    emit proxy->activeSelectionChanged(input->IsActive());
+    if (!input) return;
+    emit proxy->setWidgetVisible(input->IsVisible());
+    if (!input) return;
+    emit proxy->setWidgetEnabled(input->IsEnabled());
+}
+
 struct SelectionType {
     int code;
     const char* label;
@@ -128,35 +165,19 @@ QWidget* SelInfoQtProxy::buildTypeList()
 void SelInfoQtProxy::attachToBox(ZorUiQt::ZorSelectionBox* box)
 {
     if (!box) return;
-    connect(this, &SelInfoQtProxy::activeSelectionChanged, box, &ZorUiQt::ZorSelectionBox::setActiveSeletion);
+    BindSelectionBox(this, box, m_input.Get());
     connect(box, &ZorUiQt::ZorSelectionBox::clicked, this, &SelInfoQtProxy::editIndex);
-    if (parent() && m_input) {
-        const HevKrWString& name = m_input->GetName();
-        box->setHelp(parent()->objectName(), QString::fromUtf16(name.GetData(), name.GetLength()));
-    }
     attachView(box);
 }
 
 void SelInfoQtProxy::attachView(QAbstractItemView* view)
 {
     if (!view) return;
-    view->setModel(m_model);
-    view->setSelectionMode(QAbstractItemView::NoSelection);
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    BindSelectionView(this, view, m_model);
     connect(view, &QWidget::customContextMenuRequested, this, &SelInfoQtProxy::showContextMenu);
-    connect(this, &SelInfoQtProxy::setWidgetEnabled, view, &QWidget::setEnabled);
-    connect(this, &SelInfoQtProxy::setWidgetVisible, view, &QWidget::setVisible);
 }
 
-void SelInfoQtProxy::refresh()
-{
-    if (!m_input) return;
-    emit activeSelectionChanged(m_input->IsActive());
-    if (!m_input) return;
-    emit setWidgetVisible(m_input->IsVisible());
-    if (!m_input) return;
-    emit setWidgetEnabled(m_input->IsEnabled());
-}
+void SelInfoQtProxy::refresh() { RefreshSelectionWidgets(this, m_input); }
 
 void SelInfoQtProxy::OnEvent(HevKrEvent& event, HevKrEventSender&)
 {
@@ -273,31 +294,13 @@ GeoSelQtProxy::~GeoSelQtProxy()
 void GeoSelQtProxy::attachView(QAbstractItemView* view)
 {
     if (!view) return;
-    view->setModel(m_model);
-    view->setSelectionMode(QAbstractItemView::NoSelection);
     connect(view, &QAbstractItemView::clicked, this, &GeoSelQtProxy::editIndex);
-    if (auto* box = qobject_cast<ZorUiQt::ZorSelectionBox*>(view)) {
-        connect(this, &GeoSelQtProxy::activeSelectionChanged, box, &ZorUiQt::ZorSelectionBox::setActiveSeletion);
-        if (parent() && m_input) {
-            const HevKrWString& name = m_input->GetName();
-            box->setHelp(parent()->objectName(), QString::fromUtf16(name.GetData(), name.GetLength()));
-        }
-    }
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    if (auto* box = qobject_cast<ZorUiQt::ZorSelectionBox*>(view)) BindSelectionBox(this, box, m_input.Get());
+    BindSelectionView(this, view, m_model);
     connect(view, &QWidget::customContextMenuRequested, this, &GeoSelQtProxy::showContextMenu);
-    connect(this, &GeoSelQtProxy::setWidgetEnabled, view, &QWidget::setEnabled);
-    connect(this, &GeoSelQtProxy::setWidgetVisible, view, &QWidget::setVisible);
 }
 
-void GeoSelQtProxy::refresh()
-{
-    if (!m_input) return;
-    emit activeSelectionChanged(m_input->IsActive());
-    if (!m_input) return;
-    emit setWidgetVisible(m_input->IsVisible());
-    if (!m_input) return;
-    emit setWidgetEnabled(m_input->IsEnabled());
-}
+void GeoSelQtProxy::refresh() { RefreshSelectionWidgets(this, m_input); }
 
 void GeoSelQtProxy::OnEvent(HevKrEvent& event, HevKrEventSender&)
 {
