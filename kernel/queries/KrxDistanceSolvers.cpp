@@ -585,6 +585,53 @@ double KrxMathSpecialSolverDistPointToTrace::Solve(double* x, int factor) {
     return ClosestChordStart(samples, Krx3DPoint(m_point), x[0]);
 }
 
+// ---- KrxTwoTraceDistMinSolver
+
+void KrxTwoTraceDistMinSolver::EvaluateTrace(int trace, double x, double* point, double* d1, double* d2) {
+    if (trace == 1) {
+        EvaluateTrace1(x, point, d1, d2);
+    } else {
+        EvaluateTrace2(x, point, d1, d2);
+    }
+}
+
+void KrxTwoTraceDistMinSolver::Evaluate(const double* x, double* f) {
+    double C1[3], C2[3], E1[3], E2[3];
+    EvaluateTrace1(x[0], C1, E1, nullptr);
+    EvaluateTrace2(x[1], C2, E2, nullptr);
+    TwoTraceResiduals(C1, E1, C2, E2, f);
+}
+
+void KrxTwoTraceDistMinSolver::ComputeJacobian(const double* x, KrxFullMatrix& j) {
+    double C1[3], C2[3], E1[3], E2[3], F1[3], F2[3];
+    EvaluateTrace1(x[0], C1, E1, F1);
+    EvaluateTrace2(x[1], C2, E2, F2);
+    TwoTraceJacobian(C1, E1, F1, C2, E2, F2, m_range1[1] - m_range1[0], m_range2[1] - m_range2[0], j);
+}
+
+void KrxTwoTraceDistMinSolver::SetInput(const double* range1, const double* range2) {
+    m_range1[0] = range1[0];
+    m_range1[1] = range1[1];
+    m_range2[0] = range2[0];
+    m_range2[1] = range2[1];
+}
+
+void KrxTwoTraceDistMinSolver::GetSolution(double* range1, double* range2) const {
+    range1[0] = m_range1[0];
+    range1[1] = m_range1[1];
+    range2[0] = m_range2[0];
+    range2[1] = m_range2[1];
+}
+
+double KrxTwoTraceDistMinSolver::Solve(double* x, int factor) {
+    const int n = 5 * std::max(factor, 1);
+    const std::vector<Krx3DPoint> q1 =
+        SampleTrace(n, [this](double t, double* point) { EvaluateTrace1(t, point, nullptr, nullptr); });
+    const std::vector<Krx3DPoint> q2 =
+        SampleTrace(n, [this](double t, double* point) { EvaluateTrace2(t, point, nullptr, nullptr); });
+    return ClosestChordPairStart(q1, q2, x);
+}
+
 // ---- KrxMathSpecialSolverTraceDistMin
 
 KrxMathSpecialSolverTraceDistMin::KrxMathSpecialSolverTraceDistMin(int side1, const KrxNurbsDiPar* surface1,
@@ -593,8 +640,6 @@ KrxMathSpecialSolverTraceDistMin::KrxMathSpecialSolverTraceDistMin(int side1, co
       m_side2(side2 >= 0 && side2 <= 3 ? side2 : 0),
       m_surface1(surface1),
       m_surface2(surface2),
-      m_range1{0.0, 1.0},
-      m_range2{0.0, 1.0},
       m_varying1(0),
       m_varying2(0),
       m_uv1{0.0, 0.0},
@@ -616,48 +661,12 @@ void KrxMathSpecialSolverTraceDistMin::EvaluateTrace2(double x, double* point, d
     EvaluateBoundaryAt(m_surface2, m_varying2, m_uv2, m_range2, x, point, d1, d2);
 }
 
-void KrxMathSpecialSolverTraceDistMin::EvaluateTrace(int trace, double x, double* point, double* d1, double* d2) {
-    if (trace == 1) {
-        EvaluateTrace1(x, point, d1, d2);
-    } else {
-        EvaluateTrace2(x, point, d1, d2);
-    }
-}
-
 void KrxMathSpecialSolverTraceDistMin::GetSurfaceParameters(int trace, double x, double* uv) const {
     if (trace == 1) {
         BoundaryParameters(m_varying1, m_uv1, m_range1, x, uv);
     } else {
         BoundaryParameters(m_varying2, m_uv2, m_range2, x, uv);
     }
-}
-
-void KrxMathSpecialSolverTraceDistMin::Evaluate(const double* x, double* f) {
-    double C1[3], C2[3], E1[3], E2[3];
-    EvaluateTrace1(x[0], C1, E1, nullptr);
-    EvaluateTrace2(x[1], C2, E2, nullptr);
-    TwoTraceResiduals(C1, E1, C2, E2, f);
-}
-
-void KrxMathSpecialSolverTraceDistMin::ComputeJacobian(const double* x, KrxFullMatrix& j) {
-    double C1[3], C2[3], E1[3], E2[3], F1[3], F2[3];
-    EvaluateTrace1(x[0], C1, E1, F1);
-    EvaluateTrace2(x[1], C2, E2, F2);
-    TwoTraceJacobian(C1, E1, F1, C2, E2, F2, m_range1[1] - m_range1[0], m_range2[1] - m_range2[0], j);
-}
-
-void KrxMathSpecialSolverTraceDistMin::SetInput(const double* range1, const double* range2) {
-    m_range1[0] = range1[0];
-    m_range1[1] = range1[1];
-    m_range2[0] = range2[0];
-    m_range2[1] = range2[1];
-}
-
-void KrxMathSpecialSolverTraceDistMin::GetSolution(double* range1, double* range2) const {
-    range1[0] = m_range1[0];
-    range1[1] = m_range1[1];
-    range2[0] = m_range2[0];
-    range2[1] = m_range2[1];
 }
 
 double KrxMathSpecialSolverTraceDistMin::DistanceAt(const double* x) {
@@ -667,11 +676,3 @@ double KrxMathSpecialSolverTraceDistMin::DistanceAt(const double* x) {
     return Vec3SquaredDistance(C1, C2);
 }
 
-double KrxMathSpecialSolverTraceDistMin::Solve(double* x, int factor) {
-    const int n = 5 * std::max(factor, 1);
-    const std::vector<Krx3DPoint> q1 =
-        SampleTrace(n, [this](double t, double* point) { EvaluateTrace1(t, point, nullptr, nullptr); });
-    const std::vector<Krx3DPoint> q2 =
-        SampleTrace(n, [this](double t, double* point) { EvaluateTrace2(t, point, nullptr, nullptr); });
-    return ClosestChordPairStart(q1, q2, x);
-}

@@ -234,19 +234,12 @@ private:
     double m_uv[2];
 };
 
-// ---- surface boundary to surface boundary
-
-// Minimal distance between a boundary of one surface and a boundary of
-// another (sides as for KrxMathSpecialSolverDistPointToTrace). Trace 1 is the
-// boundary of surface 1, trace 2 that of surface 2; the ranges start as the
-// varying parameter's domain of each boundary. The surfaces are not owned.
-class KrxMathSpecialSolverTraceDistMin : public KrxCurveDistMinSolver {
+// Two traces searched over stored parameter ranges: the residuals, their
+// Jacobian, the stored ranges and the sampled start, all through the
+// traces' own evaluation (EvaluateTrace1, EvaluateTrace2: the point and its
+// derivatives by the real parameter at the normalised x).
+class KrxTwoTraceDistMinSolver : public KrxCurveDistMinSolver {
 public:
-    // A side outside 0..3 is taken as 0.
-    KrxMathSpecialSolverTraceDistMin(int side1, const KrxNurbsDiPar* surface1, int side2,
-                                     const KrxNurbsDiPar* surface2);
-    ~KrxMathSpecialSolverTraceDistMin() override;
-
     using KrxFunctionMN::ComputeJacobian;
     using KrxCurveDistMinSolver::Solve;
 
@@ -256,17 +249,38 @@ public:
 
     void SetInput(const double* range1, const double* range2) override;
     void GetSolution(double* range1, double* range2) const override;
-    // Squared distance of the boundary points at x[0] and x[1].
-    double DistanceAt(const double* x) override;
-    // Sampled start with 5 max(factor, 1) points on each boundary; the
-    // result is the plain distance at the start.
+    // Sampled start with 5 max(factor, 1) points on each trace; the result
+    // is the plain distance at the start.
     double Solve(double* x, int factor) override;
     // Trace 1 through EvaluateTrace1, any other index through EvaluateTrace2.
     void EvaluateTrace(int trace, double x, double* point, double* d1, double* d2) override;
+    virtual void EvaluateTrace1(double x, double* point, double* d1, double* d2) = 0;
+    virtual void EvaluateTrace2(double x, double* point, double* d1, double* d2) = 0;
+
+protected:
+    double m_range1[2] = {0.0, 1.0};
+    double m_range2[2] = {0.0, 1.0};
+};
+
+// ---- surface boundary to surface boundary
+
+// Minimal distance between a boundary of one surface and a boundary of
+// another (sides as for KrxMathSpecialSolverDistPointToTrace). Trace 1 is the
+// boundary of surface 1, trace 2 that of surface 2; the ranges start as the
+// varying parameter's domain of each boundary. The surfaces are not owned.
+class KrxMathSpecialSolverTraceDistMin : public KrxTwoTraceDistMinSolver {
+public:
+    // A side outside 0..3 is taken as 0.
+    KrxMathSpecialSolverTraceDistMin(int side1, const KrxNurbsDiPar* surface1, int side2,
+                                     const KrxNurbsDiPar* surface2);
+    ~KrxMathSpecialSolverTraceDistMin() override;
+
+    // Squared distance of the boundary points at x[0] and x[1].
+    double DistanceAt(const double* x) override;
     // Boundary point of surface 1 (2) and its derivatives along the varying
     // parameter at the normalised x (d1, d2 may be null).
-    virtual void EvaluateTrace1(double x, double* point, double* d1, double* d2);
-    virtual void EvaluateTrace2(double x, double* point, double* d1, double* d2);
+    void EvaluateTrace1(double x, double* point, double* d1, double* d2) override;
+    void EvaluateTrace2(double x, double* point, double* d1, double* d2) override;
 
     // The surface parameters (u, v) of the boundary point of trace 1 (any
     // other index: trace 2) at the normalised x.
@@ -279,8 +293,6 @@ private:
     int m_side2;
     const KrxNurbsDiPar* m_surface1;
     const KrxNurbsDiPar* m_surface2;
-    double m_range1[2];
-    double m_range2[2];
     int m_varying1;
     int m_varying2;
     double m_uv1[2];

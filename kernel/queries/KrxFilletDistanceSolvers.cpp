@@ -55,9 +55,11 @@ KrxMathSpecialSolverDistCurveToFillet::KrxMathSpecialSolverDistCurveToFillet(
     const HevKrRefPtr<KrxCurve>& curve)
     : m_railSelector(railSelector),
       m_fillet(fillet),
-      m_curve(curve),
-      m_range1{range1 != nullptr ? range1[0] : 0.0, range1 != nullptr ? range1[1] : 1.0},
-      m_range2{0.0, 1.0} {
+      m_curve(curve) {
+    if (range1 != nullptr) {
+        m_range1[0] = range1[0];
+        m_range1[1] = range1[1];
+    }
     if (m_curve) {
         m_curve->GetDomain(m_range2[0], m_range2[1]);
     }
@@ -101,57 +103,11 @@ void KrxMathSpecialSolverDistCurveToFillet::EvaluateTrace2(double x, double* poi
     }
 }
 
-void KrxMathSpecialSolverDistCurveToFillet::EvaluateTrace(int trace, double x, double* point, double* d1,
-                                                          double* d2) {
-    if (trace == 1) {
-        EvaluateTrace1(x, point, d1, d2);
-    } else {
-        EvaluateTrace2(x, point, d1, d2);
-    }
-}
-
-void KrxMathSpecialSolverDistCurveToFillet::Evaluate(const double* x, double* f) {
-    double C1[3], C2[3], E1[3], E2[3];
-    EvaluateTrace1(x[0], C1, E1, nullptr);
-    EvaluateTrace2(x[1], C2, E2, nullptr);
-    TwoTraceResiduals(C1, E1, C2, E2, f);
-}
-
-void KrxMathSpecialSolverDistCurveToFillet::ComputeJacobian(const double* x, KrxFullMatrix& j) {
-    double C1[3], C2[3], E1[3], E2[3], F1[3], F2[3];
-    EvaluateTrace1(x[0], C1, E1, F1);
-    EvaluateTrace2(x[1], C2, E2, F2);
-    TwoTraceJacobian(C1, E1, F1, C2, E2, F2, m_range1[1] - m_range1[0], m_range2[1] - m_range2[0], j);
-}
-
-void KrxMathSpecialSolverDistCurveToFillet::SetInput(const double* range1, const double* range2) {
-    m_range1[0] = range1[0];
-    m_range1[1] = range1[1];
-    m_range2[0] = range2[0];
-    m_range2[1] = range2[1];
-}
-
-void KrxMathSpecialSolverDistCurveToFillet::GetSolution(double* range1, double* range2) const {
-    range1[0] = m_range1[0];
-    range1[1] = m_range1[1];
-    range2[0] = m_range2[0];
-    range2[1] = m_range2[1];
-}
-
 double KrxMathSpecialSolverDistCurveToFillet::DistanceAt(const double* x) {
     double C1[3], C2[3];
     EvaluateTrace1(x[0], C1, nullptr, nullptr);
     EvaluateTrace2(x[1], C2, nullptr, nullptr);
     return Vec3Distance(C1, C2);
-}
-
-double KrxMathSpecialSolverDistCurveToFillet::Solve(double* x, int factor) {
-    const int n = 5 * std::max(factor, 1);
-    const std::vector<Krx3DPoint> q1 =
-        SampleTrace(n, [this](double t, double* point) { EvaluateTrace1(t, point, nullptr, nullptr); });
-    const std::vector<Krx3DPoint> q2 =
-        SampleTrace(n, [this](double t, double* point) { EvaluateTrace2(t, point, nullptr, nullptr); });
-    return ClosestChordPairStart(q1, q2, x);
 }
 
 // ---------------------------------------------------------------------------

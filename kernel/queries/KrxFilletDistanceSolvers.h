@@ -33,7 +33,7 @@ class KrxGeoFillet;
 class KrxInterpol;
 class KrxNurbsMonoForm;
 
-class KrxMathSpecialSolverDistCurveToFillet : public KrxCurveDistMinSolver {
+class KrxMathSpecialSolverDistCurveToFillet : public KrxTwoTraceDistMinSolver {
 public:
     // railSelector non-zero: the first rail, 0 the second. range1: the
     // fillet parameters searched (two doubles); the curve's range is its
@@ -43,26 +43,13 @@ public:
                                           const double* range1, const HevKrRefPtr<KrxCurve>& curve);
     ~KrxMathSpecialSolverDistCurveToFillet() override;
 
-    using KrxFunctionMN::ComputeJacobian;
-    using KrxCurveDistMinSolver::Solve;
-
-    // Residuals D . C2', D . C1', D . D with D = C1 - C2.
-    void Evaluate(const double* x, double* f) override;
-    void ComputeJacobian(const double* x, KrxFullMatrix& j) override;
-
-    void SetInput(const double* range1, const double* range2) override;
-    void GetSolution(double* range1, double* range2) const override;
     // The plain distance of the rail point at x[0] and the curve point at
     // x[1].
     double DistanceAt(const double* x) override;
-    // Sampled start with 5 max(factor, 1) points on each trace; the result is
-    // the plain distance at the start.
-    double Solve(double* x, int factor) override;
-    void EvaluateTrace(int trace, double x, double* point, double* d1, double* d2) override;
     // The rail (the curve) at the normalised x, derivatives by the real
     // parameter (d1, d2 may be null).
-    virtual void EvaluateTrace1(double x, double* point, double* d1, double* d2);
-    virtual void EvaluateTrace2(double x, double* point, double* d1, double* d2);
+    void EvaluateTrace1(double x, double* point, double* d1, double* d2) override;
+    void EvaluateTrace2(double x, double* point, double* d1, double* d2) override;
 
     int GetRailSelector() const { return m_railSelector; }
     KrxGeoFillet* GetFillet() const { return m_fillet.Get(); }
@@ -72,8 +59,6 @@ private:
     int m_railSelector;
     HevKrRefPtr<KrxGeoFillet> m_fillet;
     HevKrRefPtr<KrxCurve> m_curve;
-    double m_range1[2];
-    double m_range2[2];
 };
 
 class KrxMathSpecialSolverDistPointToFillet : public KrxFunctionMN {
