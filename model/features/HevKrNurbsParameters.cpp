@@ -58,6 +58,15 @@ int IntAtOr(const HevKrRefPtr<HevKrParValue>& value, int index, int fallback) {
     return value->GetIntAt(index);
 }
 
+// The value of the key in the list; null without a list or value.
+HevKrRefPtr<HevKrParValue> FindIn(const HevKrRefPtr<HevKrParList>& list, const char16_t* key) {
+    HevKrRefPtr<HevKrParValue> value;
+    if (list) {
+        list->FindValue(HevKrWString(key), value);
+    }
+    return value;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- surface
@@ -66,13 +75,7 @@ HevKrParNurbsDiParAccess::HevKrParNurbsDiParAccess(const HevKrRefPtr<HevKrParLis
 
 HevKrParNurbsDiParAccess::~HevKrParNurbsDiParAccess() = default;
 
-HevKrRefPtr<HevKrParValue> HevKrParNurbsDiParAccess::Find(const char16_t* key) const {
-    HevKrRefPtr<HevKrParValue> value;
-    if (m_list) {
-        m_list->FindValue(HevKrWString(key), value);
-    }
-    return value;
-}
+HevKrRefPtr<HevKrParValue> HevKrParNurbsDiParAccess::Find(const char16_t* key) const { return FindIn(m_list, key); }
 
 bool HevKrParNurbsDiParAccess::Fail(const std::string& message) {
     m_error = "NURBS surface parameters: " + message;
@@ -313,13 +316,7 @@ HevKrParCurveAccess::HevKrParCurveAccess(const HevKrRefPtr<HevKrParList>& list) 
 
 HevKrParCurveAccess::~HevKrParCurveAccess() = default;
 
-HevKrRefPtr<HevKrParValue> HevKrParCurveAccess::Find(const char16_t* key) const {
-    HevKrRefPtr<HevKrParValue> value;
-    if (m_list) {
-        m_list->FindValue(HevKrWString(key), value);
-    }
-    return value;
-}
+HevKrRefPtr<HevKrParValue> HevKrParCurveAccess::Find(const char16_t* key) const { return FindIn(m_list, key); }
 
 bool HevKrParCurveAccess::Fail(const std::string& message) {
     m_error = "NURBS curve parameters: " + message;

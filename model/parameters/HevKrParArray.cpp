@@ -872,14 +872,14 @@ void HevKrParArray::AssignArrayFrom(const HevKrParArray* other) {
     m_activeIndex = other->m_activeIndex;
 }
 
-void HevKrParArray::Clone(HevKrRefPtr<HevKrParBase>& out, std::uint16_t options) const {
-    const bool asUI = (options & 0xFFu) != 0;
-    auto* array = new HevKrParArray(*this, false, asUI);
-    out = HevKrRefPtr<HevKrParBase>::Adopt(array);
-    CompleteClone(array);
+// The elements and the current element copied into a fresh array by the
+// element-wise copy (Clone or CreateClone, with its options), with the
+// array's positions.
+template <class CopyElement>
+void HevKrParArray::CopyElementsInto(HevKrParArray* array, CopyElement copyElement) const {
     for (int position = 0; position < GetCount(); ++position) {
         HevKrRefPtr<HevKrParBase> copy;
-        ElementAt(position)->Clone(copy, options);
+        copyElement(*ElementAt(position), copy);
         if (copy) {
             array->Adopt(copy, position);
             array->m_elements.push_back(copy);
@@ -887,7 +887,7 @@ void HevKrParArray::Clone(HevKrRefPtr<HevKrParBase>& out, std::uint16_t options)
     }
     if (m_current) {
         HevKrRefPtr<HevKrParBase> copy;
-        m_current->Clone(copy, options);
+        copyElement(*m_current, copy);
         array->m_current = copy;
         if (copy) {
             copy->SetParent(array);
@@ -900,28 +900,20 @@ void HevKrParArray::Clone(HevKrRefPtr<HevKrParBase>& out, std::uint16_t options)
     }
 }
 
+void HevKrParArray::Clone(HevKrRefPtr<HevKrParBase>& out, std::uint16_t options) const {
+    const bool asUI = (options & 0xFFu) != 0;
+    auto* array = new HevKrParArray(*this, false, asUI);
+    out = HevKrRefPtr<HevKrParBase>::Adopt(array);
+    CompleteClone(array);
+    CopyElementsInto(array, [options](const HevKrParBase& element, HevKrRefPtr<HevKrParBase>& copy) {
+        element.Clone(copy, options);
+    });
+}
+
 void HevKrParArray::CreateClone(HevKrRefPtr<HevKrParBase>& out, bool asUI) const {
     auto* array = new HevKrParArray(*this, false, asUI);
     out = HevKrRefPtr<HevKrParBase>::Adopt(array);
-    for (int position = 0; position < GetCount(); ++position) {
-        HevKrRefPtr<HevKrParBase> copy;
-        ElementAt(position)->CreateClone(copy, asUI);
-        if (copy) {
-            array->Adopt(copy, position);
-            array->m_elements.push_back(copy);
-        }
-    }
-    if (m_current) {
-        HevKrRefPtr<HevKrParBase> copy;
-        m_current->CreateClone(copy, asUI);
-        array->m_current = copy;
-        if (copy) {
-            copy->SetParent(array);
-        }
-    }
-    array->m_activeIndex = m_activeIndex;
-    array->m_currentIndex = m_currentIndex;
-    if (m_currentKey >= 0) {
-        array->m_currentKey = m_currentKey;
-    }
+    CopyElementsInto(array, [asUI](const HevKrParBase& element, HevKrRefPtr<HevKrParBase>& copy) {
+        element.CreateClone(copy, asUI);
+    });
 }

@@ -117,6 +117,8 @@ class HevKrParArray : public HevKrParBase, public HevKrParArraySearch {
     void PublishRemovals();
 
 private:
+    template <class CopyElement>
+    void CopyElementsInto(HevKrParArray* array, CopyElement copyElement) const;
     void Search(const HevKrWString* name, int firstId, HevKrRefPtr<HevKrParBase>& out, int index);
     HevKrParBase* ElementAt(int index) const;
     void Adopt(const HevKrRefPtr<HevKrParBase>& element, int position);
