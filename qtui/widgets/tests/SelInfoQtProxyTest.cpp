@@ -20,6 +20,7 @@
 #include "model/parameters/HevKrParUI.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
+#include "qtui/widgets/SelInfoFilterCheckBox.h"
 #include "qtui/widgets/SelInfoQtModels.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -249,6 +250,39 @@ TEST_F(SelectionFixture, TypeListShowsAcceptedTypesWithTheirKeys)
     QStringList labels;
     for (QLabel* label : action->defaultWidget()->findChildren<QLabel*>()) labels << label->text();
     EXPECT_EQ(labels, (QStringList{"Segment", "A", "Curve", "K"}));
+}
+
+// A type check box wired to the proxy switches its type in the input's
+// accepted set, whatever else the set holds.
+TEST_F(SelectionFixture, TypeCheckBoxesSwitchTheirTypeInTheAcceptedSet)
+{
+    ASSERT_TRUE(input->SetAllowedType(6));
+    SelInfoQtProxy proxy(input.Get(), nullptr);
+    FilterCheckBox edges("Edge", 4);
+    QSignalSpy spy(&edges, &FilterCheckBox::filterChanged);
+    ASSERT_TRUE(QObject::connect(&edges, SIGNAL(filterChanged(bool, int)), &proxy, SLOT(filterChanged(bool, int))));
+
+    edges.setFilter(true);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toBool(), true);
+    EXPECT_EQ(spy.at(0).at(1).toInt(), 4);
+    EXPECT_TRUE(input->IsAllowedType(4));
+    EXPECT_TRUE(input->IsAllowedType(6));
+
+    edges.setFilter(false);
+    EXPECT_FALSE(input->IsAllowedType(4));
+    EXPECT_TRUE(input->IsAllowedType(6));
+}
+
+// Without an input the proxy ignores the type switches.
+TEST(SelInfoQtProxyWithoutInput, IgnoresTypeSwitches)
+{
+    App();
+    SelInfoQtProxy proxy(nullptr, nullptr);
+    FilterCheckBox points("Point", 1);
+    ASSERT_TRUE(QObject::connect(&points, SIGNAL(filterChanged(bool, int)), &proxy, SLOT(filterChanged(bool, int))));
+    points.setFilter(true);
+    EXPECT_EQ(proxy.menu(), nullptr);
 }
 
 TEST_F(SelectionFixture, MenuEntriesFollowTheCountsAndTheRowUnderTheCursor)
