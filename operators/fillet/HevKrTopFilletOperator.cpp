@@ -544,9 +544,6 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
     return body;
 }
 void HevKrTopFilletOperator310::ComputeImplicitSpine(HevKrRefPtr<KrxWire>&, bool) {}
-void HevKrTopFilletOperator310::LinkSurfaceToCorners(GapSegmentList&, HevKrTopFilletSegment310*,
-                                                     const HevKrRefPtr<KrxNurbsDiPar>&,
-                                                     std::vector<HevKrRefPtr<KrxNurbsDiPar>>&) {}
 
 HevKrRefPtr<HevKrTopFilletOperator> CreateTopFilletOperator(const HevKrRefPtr<HevKrConfig>& config) {
     return HevKrRefPtr<HevKrTopFilletOperator>::Adopt(new HevKrTopFilletOperator310(config));

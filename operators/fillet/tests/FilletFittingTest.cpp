@@ -1,0 +1,180 @@
+// The fitting of the fillet segment chain, on three support pairs: every
+// fitted surface is checked across its width at 50 stations, against the
+// supports measured by their own global closest points: the cross curve
+// ends on the supports, runs on the circle through its ends and middle, and
+// that circle's centre lies at the radius from both supports; the fillet's
+// normal meets the supports' along the contacts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "kernel/curves/KrxWire.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+#include "topology/HevKrTopFactory.h"
+
+using namespace fillet_pairs;
+
+namespace {
+
+const double kApprox = 0.01;
+const double kNormalTolerance = 0.5 * M_PI / 180.0;
+
+struct V3 {
+    double x = 0, y = 0, z = 0;
+};
+V3 Sub(const V3& a, const V3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 Add(const V3& a, const V3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V3 Mul(const V3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+double Dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 Cross(const V3& a, const V3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double Len(const V3& a) { return std::sqrt(Dot(a, a)); }
+
+V3 At(const KrxNurbsDiPar& s, double u, double v) {
+    const double uv[2] = {u, v};
+    std::vector<double> p;
+    s.EvaluatePoint(uv, p);
+    return {p[0], p[1], p[2]};
+}
+
+V3 NormalAt(const KrxNurbsDiPar& s, double u, double v) {
+    const double uv[2] = {u, v};
+    std::vector<double> p, su, sv;
+    s.EvaluateFirst(uv, p, su, sv);
+    const V3 n = Cross({su[0], su[1], su[2]}, {sv[0], sv[1], sv[2]});
+    return Mul(n, 1.0 / Len(n));
+}
+
+// Distance to the support and its unit normal at the foot.
+double Foot(KrxNurbsDiPar& support, const V3& p, V3* normal) {
+    double uv[2] = {0, 0};
+    const double d = support.ClosestPoint(Krx3DPoint(p.x, p.y, p.z), uv, false);
+    if (normal != nullptr) *normal = NormalAt(support, uv[0], uv[1]);
+    return d;
+}
+
+// Centre of the circle through three points.
+V3 Circumcentre(const V3& a, const V3& b, const V3& c) {
+    const V3 ab = Sub(b, a), ac = Sub(c, a);
+    const V3 n = Cross(ab, ac);
+    const double n2 = Dot(n, n);
+    const V3 t = Add(Mul(Cross(n, ab), Dot(ac, ac)), Mul(Cross(ac, n), Dot(ab, ab)));
+    return Add(a, Mul(t, 0.5 / n2));
+}
+
+struct Worst {
+    double contact = 0, circle = 0, centre = 0, angle = 0;
+    int stations = 0;
+};
+
+// The checks at 50 stations of one fitted surface; radiusAt gives the
+// radius the fillet must have at a centre point.
+void CheckSurface(const KrxNurbsDiPar& surface, Supports& p, const std::function<double(const V3&)>& radiusAt,
+                  Worst& w) {
+    double u0, u1, v0, v1;
+    surface.GetDomain(u0, u1, v0, v1);
+    for (int i = 0; i < 50; ++i) {
+        const double u = u0 + (u1 - u0) * (i + 0.5) / 50.0;
+        const V3 a = At(surface, u, v0), m = At(surface, u, 0.5 * (v0 + v1)), b = At(surface, u, v1);
+        V3 n1, n2;
+        w.contact = std::max({w.contact, Foot(*p.s1, a, &n1), Foot(*p.s2, b, &n2)});
+        const V3 c = Circumcentre(a, m, b);
+        const double r = Len(Sub(a, c));
+        const V3 planeNormal = Cross(Sub(m, a), Sub(b, a));
+        const V3 pn = Mul(planeNormal, 1.0 / Len(planeNormal));
+        for (int j = 1; j < 20; ++j) {
+            const V3 q = At(surface, u, v0 + (v1 - v0) * j / 20.0);
+            const double offPlane = std::fabs(Dot(Sub(q, c), pn));
+            const double offCircle = std::fabs(Len(Sub(q, c)) - r);
+            w.circle = std::max(w.circle, std::hypot(offPlane, offCircle));
+        }
+        const double expected = radiusAt(c);
+        w.centre = std::max({w.centre, std::fabs(Foot(*p.s1, c, nullptr) - expected),
+                             std::fabs(Foot(*p.s2, c, nullptr) - expected)});
+        const V3 f1 = NormalAt(surface, u, v0), f2 = NormalAt(surface, u, v1);
+        w.angle = std::max({w.angle, std::acos(std::min(1.0, std::fabs(Dot(f1, n1)))),
+                            std::acos(std::min(1.0, std::fabs(Dot(f2, n2))))});
+        ++w.stations;
+    }
+}
+
+class FilletFitting : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        HevKrTopFactory::ReleaseInstance();
+        GetBoundTopFactory(nullptr);
+    }
+    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
+};
+
+Supports PairOf(int which) {
+    switch (which) {
+        case 0:
+            return Planes(100.0);
+        case 1:
+            return CylinderOnPlane();
+        default:
+            return BicubicPatches();
+    }
+}
+
+}  // namespace
+
+TEST_P(FilletFitting, EverySegmentGetsASurfaceOnTheCircleAtTheRadius) {
+    Supports p = PairOf(GetParam());
+    SCOPED_TRACE(p.name);
+    const double radius = 5.0;
+    for (int global : {0, 1}) {
+        SCOPED_TRACE(global);
+        auto op = MakeOperator(p, radius);
+        op->globalFitting = global;
+        // Without end extension the strips stay where both contacts lie on
+        // the supports' faces.
+        op->startBoundaryActive = false;
+        op->endBoundaryActive = false;
+        HevKrTopFilletOperator310::RunLists lists;
+        ComputeChain(*op, lists);
+        ASSERT_FALSE(lists.segments.empty());
+        if (global) {
+            op->FitSegmentsGlobally(lists);
+        } else {
+            op->FitSegmentsSingly(lists);
+        }
+        ASSERT_FALSE(lists.surfaces.empty());
+        ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
+        EXPECT_EQ(lists.faceIndices1.size(), lists.surfaces.size());
+        EXPECT_EQ(lists.faceIndices2.size(), lists.surfaces.size());
+        EXPECT_EQ(lists.sideCodes, std::vector<int>(lists.surfaces.size(), 0));
+        ASSERT_EQ(op->fittedSurfaceIndices.size(), lists.segments.size());
+        for (size_t k = 0; k < lists.segments.size(); ++k) EXPECT_EQ(op->fittedSurfaceIndices[k], int(k));
+        Worst w;
+        for (const auto& s : lists.surfaces) {
+            CheckSurface(*s, p, [&](const V3&) { return radius; }, w);
+            if (GetParam() == 0) {
+                // The closed form: the centre lies at (x, r, r).
+                double u0, u1, v0, v1;
+                s->GetDomain(u0, u1, v0, v1);
+                for (int i = 0; i < 50; ++i) {
+                    const double u = u0 + (u1 - u0) * (i + 0.5) / 50.0;
+                    const V3 c = Circumcentre(At(*s, u, v0), At(*s, u, 0.5 * (v0 + v1)), At(*s, u, v1));
+                    EXPECT_NEAR(c.y, radius, kApprox);
+                    EXPECT_NEAR(c.z, radius, kApprox);
+                }
+            }
+        }
+        EXPECT_LT(w.contact, kApprox);
+        EXPECT_LT(w.circle, kApprox);
+        EXPECT_LT(w.centre, kApprox);
+        EXPECT_LT(w.angle, kNormalTolerance);
+        EXPECT_GE(op->resultDeviation, 0.0);
+        EXPECT_LE(op->resultDeviation, kApprox);
+        EXPECT_GT(op->resultSegments, 0);
+        EXPECT_GT(op->resultControlPoints, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreePairs, FilletFitting, ::testing::Values(0, 1, 2));
