@@ -304,8 +304,10 @@ void HevKrTopFilletOperator310::RemoveFailedSegment(RunLists& lists, int& k, boo
 HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment, HevKrFilletStrip& strip,
                                                                const std::vector<int>* rowsA,
                                                                const std::vector<int>* rowsB, bool lowContinuity,
-                                                               bool allowLinear, FitOutcome& outcome,
+                                                               bool singleSegment, double maxSection,
+                                                               FitOutcome& outcome,
                                                                std::vector<double>* fittedParameters) {
+    const bool allowLinear = singleSegment;
     outcome = FitOutcome();
     const int rows = strip.sectionCount;
     const int columns = strip.pointsPerSection;
@@ -313,9 +315,11 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
     const double t0 = strip.parameters.front();
     const double t1 = strip.parameters.back();
     const KrxKnotVector knotsV(columns, 0.0, 1.0, 0.001);
-    double maxSection = -1.0, maxParameter = 0.0;
-    int maxIndex = -1;
-    segment->GetMaxValue(&maxSection, &maxParameter, &maxIndex);
+    if (!(maxSection > 0.0)) {
+        double maxParameter = 0.0;
+        int maxIndex = -1;
+        segment->GetMaxValue(&maxSection, &maxParameter, &maxIndex);
+    }
     if (!(maxSection > 0.0)) maxSection = GetMaxRadius();
 
     // The parameter list by the parametrisation mode; mode 5 chooses per
@@ -381,7 +385,8 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
     HevKrRefPtr<KrxNurbsDiPar> best;
     int bestCount = 0;
     double tolerance = approxTolerance;
-    int attempt = (orderDefMode == -1 || orderDefMode > 0) ? 2 - approxOrder : 0;
+    // Lower orders are tried first only for a segment of its own.
+    int attempt = (singleSegment && (orderDefMode == -1 || orderDefMode > 0)) ? 2 - approxOrder : 0;
     const int supportOrder = segment->GetSurfaceOrder(orderDefMode == 1 ? 1 : orderDefMode == 2 ? 2 : 0);
     int guard = 0;
     while (attempt < 3 && ++guard < 64) {
@@ -643,7 +648,7 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
 
         FitOutcome outcome;
         HevKrRefPtr<KrxNurbsDiPar> surface =
-            FitStrip(segment, strip, nullptr, nullptr, lowContinuity, true, outcome, nullptr);
+            FitStrip(segment, strip, nullptr, nullptr, lowContinuity, true, -1.0, outcome, nullptr);
         if (!surface) {
             RemoveFailedSegment(lists, k, false);
             continue;
@@ -670,5 +675,3 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         std::printf(" After Fitting     : %10.5f \n", Elapsed(timer.get()));
     }
 }
-
-void HevKrTopFilletOperator310::FitSegmentsGlobally(RunLists& lists) { FitSegmentsSingly(lists); }

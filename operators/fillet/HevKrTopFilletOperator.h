@@ -599,8 +599,8 @@ public:
     // sections the solver treats as rows of their own with their values.
     HevKrRefPtr<KrxNurbsDiPar> FitStrip(HevKrTopFilletSegment310* segment, HevKrFilletStrip& strip,
                                         const std::vector<int>* rowsA, const std::vector<int>* rowsB,
-                                        bool lowContinuity, bool allowLinear, FitOutcome& outcome,
-                                        std::vector<double>* fittedParameters);
+                                        bool lowContinuity, bool singleSegment, double maxSection,
+                                        FitOutcome& outcome, std::vector<double>* fittedParameters);
     void RecordFit(const FitOutcome& outcome, const KrxNurbsDiPar& surface, Krx3DPoint& worstPoint);
     void RecordSegmentMeasures(HevKrTopFilletSegment310* segment, bool firstOfChain, double& minRadius,
                                Krx3DPoint& minRadiusPoint);

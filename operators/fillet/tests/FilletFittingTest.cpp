@@ -178,3 +178,93 @@ TEST_P(FilletFitting, EverySegmentGetsASurfaceOnTheCircleAtTheRadius) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreePairs, FilletFitting, ::testing::Values(0, 1, 2));
+
+namespace {
+
+class FilletGroupFitting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HevKrTopFactory::ReleaseInstance();
+        GetBoundTopFactory(nullptr);
+    }
+    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
+
+    // The chain on the first plane cut into three faces across the edge.
+    HevKrRefPtr<HevKrTopFilletOperator310> Striped(HevKrTopFilletOperator310::RunLists& lists) {
+        Supports p = Planes(30.0);
+        auto op = MakeOperator(p, 5.0);
+        op->support1 = StripedFirstPlane(30.0, 3);
+        op->startBoundaryActive = false;
+        op->endBoundaryActive = false;
+        op->globalFitting = 1;
+        ComputeChain(*op, lists);
+        return op;
+    }
+};
+
+// Largest gap and normal angle along the common boundary of two pieces.
+void Seam(const KrxNurbsDiPar& a, const KrxNurbsDiPar& b, double& gap, double& angle) {
+    double a0, a1, av0, av1, b0, b1, bv0, bv1;
+    a.GetDomain(a0, a1, av0, av1);
+    b.GetDomain(b0, b1, bv0, bv1);
+    gap = angle = 0.0;
+    for (int j = 0; j <= 20; ++j) {
+        const double v = av0 + (av1 - av0) * j / 20.0, w = bv0 + (bv1 - bv0) * j / 20.0;
+        gap = std::max(gap, Len(Sub(At(a, a1, v), At(b, b0, w))));
+        const V3 n = NormalAt(a, a1, v), m = NormalAt(b, b0, w);
+        angle = std::max(angle, std::atan2(Len(Cross(n, m)), Dot(n, m)));
+    }
+}
+
+}  // namespace
+
+TEST_F(FilletGroupFitting, ASmoothChainIsOneSurfaceCutAtTheJunctions) {
+    HevKrTopFilletOperator310::RunLists lists;
+    auto op = Striped(lists);
+    ASSERT_EQ(lists.segments.size(), 3u);
+    op->FitSegmentsGlobally(lists);
+    ASSERT_EQ(lists.surfaces.size(), 3u);
+    for (size_t k = 0; k + 1 < lists.surfaces.size(); ++k) {
+        double gap = 0, angle = 0;
+        Seam(*lists.surfaces[k], *lists.surfaces[k + 1], gap, angle);
+        EXPECT_LT(gap, 1e-9) << k;
+        EXPECT_LT(angle, 1e-9) << k;
+    }
+    // Each piece carries one face's stretch of the fillet, in chain order.
+    Supports p = Planes(30.0);
+    std::vector<int> stretches;
+    for (size_t k = 0; k < lists.surfaces.size(); ++k) {
+        double u0, u1, v0, v1;
+        lists.surfaces[k]->GetDomain(u0, u1, v0, v1);
+        const V3 a = At(*lists.surfaces[k], u0, v0), b = At(*lists.surfaces[k], u1, v0);
+        const double low = std::min(a.x, b.x), high = std::max(a.x, b.x);
+        const int stretch = static_cast<int>(std::lround(low / 10.0));
+        EXPECT_NEAR(low, 10.0 * stretch, 0.01) << k;
+        EXPECT_NEAR(high, 10.0 * (stretch + 1), 0.01) << k;
+        stretches.push_back(stretch);
+        Worst w;
+        CheckSurface(*lists.surfaces[k], p, [](const V3&) { return 5.0; }, w);
+        EXPECT_LT(w.contact, kApprox);
+        EXPECT_LT(w.circle, kApprox);
+        EXPECT_LT(w.centre, kApprox);
+    }
+    EXPECT_TRUE(stretches == std::vector<int>({0, 1, 2}) || stretches == std::vector<int>({2, 1, 0}));
+}
+
+TEST_F(FilletGroupFitting, AJunctionAngleJustAboveHalfADegreeStartsANewGroup) {
+    int controlPoints[2] = {0, 0};
+    for (int sharp : {0, 1}) {
+        HevKrTopFilletOperator310::RunLists lists;
+        auto op = Striped(lists);
+        ASSERT_EQ(lists.transitions.size(), 2u);
+        if (sharp) lists.transitions[1].secondTangentAngle = 0.0088;
+        op->FitSegmentsGlobally(lists);
+        ASSERT_EQ(lists.surfaces.size(), 3u);
+        controlPoints[sharp] = op->resultControlPoints;
+        double gap = 0, angle = 0;
+        Seam(*lists.surfaces[0], *lists.surfaces[1], gap, angle);
+        EXPECT_LT(gap, 1e-9);
+    }
+    // Two group surfaces instead of one.
+    EXPECT_EQ(controlPoints[1], 2 * controlPoints[0]);
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/HevKrConfig.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/UtilityTestSupport.h"
@@ -77,6 +78,24 @@ inline Supports BicubicPatches() {
     p.sign2 = KeepsSide(*p.s2, 10, 7, std::vector<double>{0, 1, 0}.data()) ? 1 : -1;
     p.edgeEnd[0] = 20.0;
     return p;
+}
+
+// The planes at 90 degrees with the first cut across the edge into n strip
+// faces of equal width, joined into one body.
+inline HevKrRefPtr<HevKrTopObject> StripedFirstPlane(double size, int n) {
+    std::vector<HevKrRefPtr<HevKrTopObject>> objects;
+    for (int i = 0; i < n; ++i) {
+        const double o[3] = {size * i / n, 0, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+        objects.push_back(HevKrRefPtr<HevKrTopObject>(
+            UtilityTest::SurfaceBody(fillet_test::MakePlane(o, du, dv, 0.0, size / n, 0.0, size))));
+    }
+    HevKrTopAssembleOperator join(objects, nullptr);
+    join.SetTolerances(0.01, 0.001);
+    join.Execute();
+    HevKrRefPtr<HevKrTopObject> result;
+    int count = 0;
+    join.GetResultInfo(result, count);
+    return result;
 }
 
 // An operator of the revision on the pair with a constant radius.
