@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/curves/KrxWire.h"
+#include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
@@ -170,6 +171,33 @@ TEST_P(FilletFitting, EverySegmentGetsASurfaceOnTheCircleAtTheRadius) {
         EXPECT_LT(w.circle, kApprox);
         EXPECT_LT(w.centre, kApprox);
         EXPECT_LT(w.angle, kNormalTolerance);
+        // The kernel fillet's sections over each segment's range (both
+        // contacts and the middle of the arc) lie on its fitted surface.
+        double worstSection = 0.0;
+        for (size_t k = 0; k < lists.segments.size(); ++k) {
+            int index = 0;
+            HevKrRefPtr<KrxGeoFillet> f = HevKrRefPtr<KrxGeoFillet>::Adopt(lists.segments[k]->GetKernelFillet(&index));
+            ASSERT_TRUE(f);
+            double a = 0, b = 0;
+            lists.segments[k]->GetRange(&a, &b);
+            for (int i = 0; i < 100; ++i) {
+                const double t = a + (b - a) * i / 99.0;
+                double p1[3], p2[3], c[3], d[3], dd[3];
+                f->SetCurrentSegment(index);
+                f->EvaluateFirstRail(t, p1, d, dd);
+                f->EvaluateSecondRail(t, p2, d, dd);
+                f->EvaluateCenter(t, c, d);
+                const V3 C{c[0], c[1], c[2]}, P{p1[0], p1[1], p1[2]}, Q{p2[0], p2[1], p2[2]};
+                const V3 bisector = Add(Sub(P, C), Sub(Q, C));
+                const V3 mid = Add(C, Mul(bisector, radius / Len(bisector)));
+                for (const V3& x : {P, Q, mid}) {
+                    double uv[2] = {0, 0};
+                    worstSection = std::max(worstSection,
+                                            lists.surfaces[k]->ClosestPoint(Krx3DPoint(x.x, x.y, x.z), uv, false));
+                }
+            }
+        }
+        EXPECT_LT(worstSection, kApprox);
         EXPECT_GE(op->resultDeviation, 0.0);
         EXPECT_LE(op->resultDeviation, kApprox);
         EXPECT_GT(op->resultSegments, 0);
@@ -267,4 +295,83 @@ TEST_F(FilletGroupFitting, AJunctionAngleJustAboveHalfADegreeStartsANewGroup) {
     }
     // Two group surfaces instead of one.
     EXPECT_EQ(controlPoints[1], 2 * controlPoints[0]);
+}
+
+TEST_F(FilletGroupFitting, SurfacesFittedOneByOneMeetAtTheirJunctions) {
+    HevKrTopFilletOperator310::RunLists lists;
+    auto op = Striped(lists);
+    op->globalFitting = 0;
+    op->FitSegmentsSingly(lists);
+    ASSERT_EQ(lists.surfaces.size(), 3u);
+    for (size_t k = 0; k + 1 < lists.surfaces.size(); ++k) {
+        double gap = 0, angle = 0;
+        Seam(*lists.surfaces[k], *lists.surfaces[k + 1], gap, angle);
+        EXPECT_LT(gap, kApprox) << k;
+        EXPECT_LT(angle, kNormalTolerance) << k;
+    }
+}
+
+// A radius running from 5 to 8 along a spine on the common edge: at every
+// station the centre lies equally far from both supports; between planes
+// (where the sections lie across the spine) that distance is the law's
+// radius at the centre's foot on the spine, elsewhere it rises along the
+// spine through the law's range.
+TEST_P(FilletFitting, AVariableRadiusFollowsItsLawAlongTheSpine) {
+    if (GetParam() == 1) GTEST_SKIP() << "the law runs on the open cases along a straight edge";
+    Supports p = PairOf(GetParam());
+    SCOPED_TRACE(p.name);
+    const V3 e0{p.edgeStart[0], p.edgeStart[1], p.edgeStart[2]}, e1{p.edgeEnd[0], p.edgeEnd[1], p.edgeEnd[2]};
+    const double length = Len(Sub(e1, e0));
+    for (int global : {0, 1}) {
+        SCOPED_TRACE(global);
+        auto op = MakeOperator(p, 5.0);
+        op->SetRadii(5.0, 8.0, 1.5, 0);
+        op->filletKind = 1;
+        op->firstAttempt = false;
+        op->spineWire = HevKrMakeRef<KrxWire>(std::vector<HevKrRefPtr<KrxCurve>>{
+            UtilityTest::Segment(Krx3DPoint(e0.x, e0.y, e0.z), Krx3DPoint(e1.x, e1.y, e1.z))});
+        op->spineWire->BuildFullParametrisation(false, true);
+        op->startBoundaryActive = false;
+        op->endBoundaryActive = false;
+        op->globalFitting = global;
+        HevKrTopFilletOperator310::RunLists lists;
+        ComputeChain(*op, lists);
+        ASSERT_FALSE(lists.segments.empty());
+        if (global) {
+            op->FitSegmentsGlobally(lists);
+        } else {
+            op->FitSegmentsSingly(lists);
+        }
+        ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
+        Worst w;
+        double smallest = 1e9, largest = 0.0;
+        std::vector<std::pair<double, double>> profile;  // (along, radius)
+        for (const auto& s : lists.surfaces) {
+            CheckSurface(*s, p,
+                         [&](const V3& c) {
+                             const double along =
+                                 std::max(0.0, std::min(length, Dot(Sub(c, e0), Sub(e1, e0)) / length));
+                             double r = 5.0 + 3.0 * along / length;
+                             if (GetParam() != 0) {
+                                 r = 0.5 * (Foot(*p.s1, c, nullptr) + Foot(*p.s2, c, nullptr));
+                                 profile.emplace_back(along, r);
+                             }
+                             smallest = std::min(smallest, r);
+                             largest = std::max(largest, r);
+                             return r;
+                         },
+                         w);
+        }
+        std::sort(profile.begin(), profile.end());
+        for (size_t i = 1; i < profile.size(); ++i) EXPECT_GE(profile[i].second, profile[i - 1].second - 1e-6);
+        EXPECT_GE(smallest, 5.0 - kApprox);
+        EXPECT_LE(largest, 8.0 + kApprox);
+        EXPECT_LT(w.contact, kApprox);
+        EXPECT_LT(w.circle, kApprox);
+        EXPECT_LT(w.centre, kApprox);
+        EXPECT_LT(w.angle, kNormalTolerance);
+        // The fillet covers most of the law's range.
+        EXPECT_LT(smallest, 5.5);
+        EXPECT_GT(largest, 7.5);
+    }
 }
