@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
+#include "framework/HevKrErrorMessage.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -374,4 +376,127 @@ TEST_P(FilletFitting, AVariableRadiusFollowsItsLawAlongTheSpine) {
         EXPECT_LT(smallest, 5.5);
         EXPECT_GT(largest, 7.5);
     }
+}
+
+namespace {
+
+int CountPosted(const char* id) {
+    auto handler = HevKrErrorMsgHandler::Instance();
+    int n = 0;
+    for (int i = 0; i < handler->GetMessageCount(); ++i) {
+        auto m = handler->GetMessage(i);
+        if (m && std::strcmp(m->GetId(), id) == 0 && std::strcmp(m->GetGroup(), "ZorFilletDlgWnd") == 0 &&
+            m->GetKind() == 2)
+            ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+// The fitting's settings change how a surface is reached, never where it
+// lies: every parametrisation, the lower orders tried first, the order from
+// the supports, the global fitting.
+TEST_P(FilletFitting, EverySettingGivesSurfacesOnTheCircle) {
+    Supports p = PairOf(GetParam());
+    SCOPED_TRACE(p.name);
+    struct Setting {
+        const char* name;
+        int parametrisation, orderDefMode, approxOrder, curvatureFittingMode, parameterCorrection, global;
+    } settings[] = {
+        {"contact lengths of the first side", 1, 0, 6, 0, 0, 0},
+        {"contact lengths of the second side", 2, 0, 6, 0, 0, 0},
+        {"mean of both contact lengths", 3, 0, 6, 0, 0, 0},
+        {"both sides as two parameter lists", 4, 0, 6, 0, 0, 0},
+        {"chosen per segment", 5, 0, 6, 0, 0, 0},
+        {"lower orders first", 0, -1, 6, 0, 0, 0},
+        {"order of the supports", 0, 1, 0, 0, 0, 0},
+        {"parameter correction", 0, 0, 6, 1, 1, 0},
+        {"global, contact lengths", 1, 0, 6, 0, 0, 1},
+        {"global, mean of the lengths", 3, 0, 5, 0, 0, 1},
+    };
+    for (const Setting& c : settings) {
+        SCOPED_TRACE(c.name);
+        // The contact lengths run with the supports' parameters: under the
+        // cylinder the plane's parameter follows the circle's cosine, which
+        // no single span of a fit follows within the tolerance.
+        const bool byLengths = c.parametrisation >= 1 && c.parametrisation <= 4;
+        if (byLengths && GetParam() == 1) continue;
+        auto op = MakeOperator(p, 5.0);
+        op->startBoundaryActive = false;
+        op->endBoundaryActive = false;
+        op->parametrisation = c.parametrisation;
+        op->orderDefMode = c.orderDefMode;
+        op->approxOrder = c.approxOrder;
+        op->curvatureFittingMode = c.curvatureFittingMode;
+        op->parameterCorrection = c.parameterCorrection;
+        HevKrTopFilletOperator310::RunLists lists;
+        ComputeChain(*op, lists);
+        ASSERT_FALSE(lists.segments.empty());
+        if (c.global) {
+            op->FitSegmentsGlobally(lists);
+        } else {
+            op->FitSegmentsSingly(lists);
+        }
+        ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
+        Worst w;
+        for (const auto& s : lists.surfaces) CheckSurface(*s, p, [](const V3&) { return 5.0; }, w);
+        EXPECT_LT(w.contact, kApprox);
+        EXPECT_LT(w.circle, kApprox);
+        EXPECT_LT(w.centre, kApprox);
+        EXPECT_LT(w.angle, kNormalTolerance);
+        if (c.orderDefMode == -1) {
+            // Straight strips take the linear fit, bent ones never.
+            const int order = lists.surfaces.front()->GetKnotVectorU().GetOrder();
+            if (GetParam() == 0) {
+                EXPECT_EQ(order, 2);
+            } else {
+                EXPECT_GT(order, 2);
+            }
+        }
+    }
+}
+
+TEST_F(FilletGroupFitting, EmptyOrClosedChainsAndBoundaryRequests) {
+    Supports p = Planes(30.0);
+    // An empty chain: the statistics start over, no surface comes out.
+    {
+        auto op = MakeOperator(p, 5.0);
+        HevKrTopFilletOperator310::RunLists lists;
+        op->resultDeviation = 3.0;
+        op->FitSegmentsSingly(lists);
+        EXPECT_TRUE(lists.surfaces.empty());
+        EXPECT_EQ(op->resultDeviation, 0.0);
+        EXPECT_EQ(op->resultMinimumRadius, -1.0);
+        op->FitSegmentsGlobally(lists);
+        EXPECT_TRUE(lists.surfaces.empty());
+    }
+    // A geometric boundary asked for at a free end: no boundary piece is
+    // built, so the fitting warns once per end and keeps the end active.
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    {
+        auto op = MakeOperator(p, 5.0);
+        op->startBoundaryFree = true;
+        op->endBoundaryFree = true;
+        op->startBoundaryKind = 1;
+        op->endBoundaryKind = 1;
+        HevKrTopFilletOperator310::RunLists lists;
+        ComputeChain(*op, lists);
+        ASSERT_FALSE(lists.segments.empty());
+        op->FitSegmentsSingly(lists);
+        EXPECT_EQ(CountPosted("GeometricStartBoundaryFailed"), 1);
+        EXPECT_EQ(CountPosted("GeometricEndBoundaryFailed"), 1);
+        EXPECT_EQ(op->fittedStartActive, 1);
+        EXPECT_EQ(op->fittedEndActive, 1);
+        EXPECT_EQ(lists.surfaces.size(), lists.segments.size());
+        // The global fitting posts nothing.
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        op->FitSegmentsGlobally(lists);
+        EXPECT_EQ(CountPosted("GeometricStartBoundaryFailed"), 0);
+        // A closed chain has no free end to ask at.
+        lists.closed = 1;
+        op->FitSegmentsSingly(lists);
+        EXPECT_EQ(CountPosted("GeometricStartBoundaryFailed"), 0);
+    }
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
 }
