@@ -621,6 +621,15 @@ public:
     unsigned char fittedEndActive = 0;
     Krx3DPoint fittedWorstPoint;
     int fittingCount = 0;
+
+    // Chord of a trial fillet
+    // The largest contact distance over the sections of an ordered trial
+    // chain (sub-chains part at junction flags -1): the largest of the
+    // sub-chains' values; the section radius (when asked) from the section
+    // with the largest chord of the sub-chain with the smallest one. Segments
+    // whose strip turns back are removed. -1 when none is left.
+    double MeasureTrialChord(SegmentList& segments, std::vector<int>& junctionFlags,
+                             std::vector<HevKrTopFilletTransition>& transitions, int closed, double* sectionRadius);
 };
 
 // Makes the operator; the caller receives its only reference.
