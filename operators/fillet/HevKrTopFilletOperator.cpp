@@ -542,7 +542,6 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
     int, int, Krx3DPoint&, Krx3DVector&) {
     return body;
 }
-void HevKrTopFilletOperator310::ComputeImplicitSpine(HevKrRefPtr<KrxWire>&, bool) {}
 
 HevKrRefPtr<HevKrTopFilletOperator> CreateTopFilletOperator(const HevKrRefPtr<HevKrConfig>& config) {
     return HevKrRefPtr<HevKrTopFilletOperator>::Adopt(new HevKrTopFilletOperator310(config));

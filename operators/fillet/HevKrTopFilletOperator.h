@@ -14,6 +14,7 @@
 // replace their content through a reference to them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -630,6 +631,15 @@ public:
     // whose strip turns back are removed. -1 when none is left.
     double MeasureTrialChord(SegmentList& segments, std::vector<int>& junctionFlags,
                              std::vector<HevKrTopFilletTransition>& transitions, int closed, double* sectionRadius);
+
+    // Implicit spine
+    // Merges the ordered chain of segmentCount segments at its mergeable
+    // junctions (flag 1 or more; never the closing one of a closed chain)
+    // into at most four pieces plus one per junction that does not merge:
+    // merge(k) joins segment k + 1 into segment k; the junction's flag is
+    // erased here.
+    static void PlanSpineMerges(std::vector<int>& junctionFlags, int segmentCount, int closed,
+                                const std::function<void(int)>& merge);
 };
 
 // Makes the operator; the caller receives its only reference.
