@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -319,7 +321,6 @@ TEST_F(FilletGroupFitting, SurfacesFittedOneByOneMeetAtTheirJunctions) {
 // radius at the centre's foot on the spine, elsewhere it rises along the
 // spine through the law's range.
 TEST_P(FilletFitting, AVariableRadiusFollowsItsLawAlongTheSpine) {
-    if (GetParam() == 1) GTEST_SKIP() << "the law runs on the open cases along a straight edge";
     Supports p = PairOf(GetParam());
     SCOPED_TRACE(p.name);
     const V3 e0{p.edgeStart[0], p.edgeStart[1], p.edgeStart[2]}, e1{p.edgeEnd[0], p.edgeEnd[1], p.edgeEnd[2]};
@@ -330,8 +331,14 @@ TEST_P(FilletFitting, AVariableRadiusFollowsItsLawAlongTheSpine) {
         op->SetRadii(5.0, 8.0, 1.5, 0);
         op->filletKind = 1;
         op->firstAttempt = false;
-        op->spineWire = HevKrMakeRef<KrxWire>(std::vector<HevKrRefPtr<KrxCurve>>{
-            UtilityTest::Segment(Krx3DPoint(e0.x, e0.y, e0.z), Krx3DPoint(e1.x, e1.y, e1.z))});
+        HevKrRefPtr<KrxCurve> edge = UtilityTest::Segment(Krx3DPoint(e0.x, e0.y, e0.z), Krx3DPoint(e1.x, e1.y, e1.z));
+        if (GetParam() == 1) {
+            // The cylinder's foot: a quarter circle of radius 10.
+            const double w = std::sqrt(0.5);
+            const std::vector<double> arc{10, 0, 0, 1, 10 * w, 10 * w, 0, w, 0, 10, 0, 1};
+            edge = HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(arc, KrxKnotVector(3, 0.0, 1.0, 0.001), 4, 1, true));
+        }
+        op->spineWire = HevKrMakeRef<KrxWire>(std::vector<HevKrRefPtr<KrxCurve>>{edge});
         op->spineWire->BuildFullParametrisation(false, true);
         op->startBoundaryActive = false;
         op->endBoundaryActive = false;
