@@ -507,3 +507,86 @@ TEST_F(FilletGroupFitting, EmptyOrClosedChainsAndBoundaryRequests) {
     }
     HevKrErrorMsgHandler::Instance()->ClearMessages();
 }
+
+namespace {
+
+V3 Derivative(const KrxNurbsDiPar& s, double u, double v, bool alongV) {
+    const double uv[2] = {u, v};
+    std::vector<double> p, su, sv;
+    s.EvaluateFirst(uv, p, su, sv);
+    const std::vector<double>& d = alongV ? sv : su;
+    return {d[0], d[1], d[2]};
+}
+
+// Normal curvature of a surface at (u, v) in the tangent direction t, from
+// central differences of its first derivatives.
+double NormalCurvature(const KrxNurbsDiPar& s, double u, double v, const V3& t) {
+    const V3 su = Derivative(s, u, v, false), sv = Derivative(s, u, v, true);
+    const V3 n = NormalAt(s, u, v);
+    // t = a su + b sv in the tangent plane.
+    const double e = Dot(su, su), f = Dot(su, sv), g = Dot(sv, sv);
+    const double tu = Dot(t, su), tv = Dot(t, sv), det = e * g - f * f;
+    const double a = (tu * g - tv * f) / det, b = (tv * e - tu * f) / det;
+    double u0, u1, v0, v1;
+    s.GetDomain(u0, u1, v0, v1);
+    const double h = 1e-5 * std::max(u1 - u0, v1 - v0);
+    const V3 suu = Mul(Sub(Derivative(s, u + h, v, false), Derivative(s, u - h, v, false)), 0.5 / h);
+    const V3 suv = Mul(Sub(Derivative(s, u + h, v, true), Derivative(s, u - h, v, true)), 0.5 / h);
+    const V3 svv = Mul(Sub(Derivative(s, u, v + h, true), Derivative(s, u, v - h, true)), 0.5 / h);
+    const V3 second = Add(Add(Mul(suu, a * a), Mul(suv, 2 * a * b)), Mul(svv, b * b));
+    const V3 first = Add(Mul(su, a), Mul(sv, b));
+    return Dot(n, second) / Dot(first, first);
+}
+
+}  // namespace
+
+// Curvature-continuous sections: the contacts lie on the supports and each
+// cross curve bends at its ends as its support bends in the section's
+// direction, within 1 % of the section's tightest bend.
+TEST_P(FilletFitting, CurvatureContinuousSectionsMeetTheSupportsCurvature) {
+    Supports p = PairOf(GetParam());
+    SCOPED_TRACE(p.name);
+    auto op = MakeOperator(p, 5.0);
+    op->SetContinuity(2, 2, 1);
+    op->startBoundaryActive = false;
+    op->endBoundaryActive = false;
+    HevKrTopFilletOperator310::RunLists lists;
+    ComputeChain(*op, lists);
+    ASSERT_FALSE(lists.segments.empty());
+    op->FitSegmentsSingly(lists);
+    ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
+    double contact = 0.0, worst = 0.0;
+    for (const auto& s : lists.surfaces) {
+        double u0, u1, v0, v1;
+        s->GetDomain(u0, u1, v0, v1);
+        for (int i = 0; i < 50; ++i) {
+            const double u = u0 + (u1 - u0) * (i + 0.5) / 50.0;
+            const double h = 1e-5 * (v1 - v0);
+            double tightest = 0.0;
+            for (int j = 0; j <= 40; ++j) {
+                const double v = std::min(v1 - h, std::max(v0 + h, v0 + (v1 - v0) * j / 40.0));
+                const V3 d1 = Derivative(*s, u, v, true);
+                const V3 d2 = Mul(Sub(Derivative(*s, u, v + h, true), Derivative(*s, u, v - h, true)), 0.5 / h);
+                tightest = std::max(tightest, Len(Cross(d1, d2)) / std::pow(Len(d1), 3));
+            }
+            for (int side = 0; side < 2; ++side) {
+                KrxNurbsDiPar& support = side == 0 ? *p.s1 : *p.s2;
+                const double v = side == 0 ? v0 : v1;
+                const V3 q = At(*s, u, v);
+                double uv[2] = {0, 0};
+                contact = std::max(contact, support.ClosestPoint(Krx3DPoint(q.x, q.y, q.z), uv, false));
+                // The cross curve's bend towards the support normal, one-sided
+                // at the end.
+                const double hv = side == 0 ? h : -h;
+                const V3 d1 = Derivative(*s, u, v, true);
+                const V3 d2 = Mul(Sub(Derivative(*s, u, v + hv, true), d1), 1.0 / hv);
+                const V3 n = NormalAt(support, uv[0], uv[1]);
+                const double own = Dot(n, d2) / Dot(d1, d1);
+                const double theirs = NormalCurvature(support, uv[0], uv[1], Mul(d1, 1.0 / Len(d1)));
+                worst = std::max(worst, std::fabs(own - theirs) / tightest);
+            }
+        }
+    }
+    EXPECT_LT(contact, kApprox);
+    EXPECT_LT(worst, 0.01);
+}
