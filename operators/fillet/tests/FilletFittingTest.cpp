@@ -19,6 +19,7 @@
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
+#include "operators/segments/tests/FilletPairFixture.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopFactory.h"
 
@@ -589,4 +590,67 @@ TEST_P(FilletFitting, CurvatureContinuousSectionsMeetTheSupportsCurvature) {
     }
     EXPECT_LT(contact, kApprox);
     EXPECT_LT(worst, 0.01);
+}
+
+namespace {
+
+// A segment over the relative stretch [a, b] of a wedge fillet's trace.
+HevKrRefPtr<HevKrTopFilletSegment310> Piece(fillet_pair::Pair& s, double a, double b, HevKrTopFilletOperator310* op) {
+    const double L = s.t1 - s.t0;
+    HevKrRefPtr<HevKrTopFilletSegment310> seg(
+        dynamic_cast<HevKrTopFilletSegment310*>(CreateTopFilletSegment(s.f.Get(), 0, 0.1, op, nullptr).Get()));
+    seg->SetRange(s.t0 + a * L, s.t0 + b * L, true);
+    seg->SetFirstContactRange(s.t0, s.t1);
+    seg->SetSecondContactRange(s.t0, s.t1);
+    seg->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
+    return seg;
+}
+
+}  // namespace
+
+// A segment whose strip has no length is removed with its junction; the
+// last segment of an open chain goes with the junction before it, so that
+// no segment is left without a surface. The junction between the
+// neighbours of a removed segment is measured again.
+TEST_F(FilletGroupFitting, SegmentsWithoutAStripLeaveTheChainWithTheirJunction) {
+    fillet_pair::Pair wedge = fillet_pair::Wedge(2.0);
+    ASSERT_TRUE(wedge.ok);
+    const double tiny = 1e-6;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> stretches;
+        std::vector<int> flags;
+        size_t kept;
+        std::vector<int> keptFlags;
+    } cases[] = {
+        {"last", {{0.1, 0.4}, {0.4, 0.7}, {0.9, 0.9 + tiny}}, {0, 0}, 2, {0}},
+        {"middle, neighbours meet", {{0.1, 0.4}, {0.4, 0.4 + tiny}, {0.4, 0.8}}, {0, 0}, 2, {0}},
+        {"middle, neighbours apart", {{0.1, 0.4}, {0.5, 0.5 + tiny}, {0.6, 0.8}}, {0, 0}, 2, {-1}},
+        {"first", {{0.1, 0.1 + tiny}, {0.2, 0.5}}, {0}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        for (int global : {0, 1}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(global);
+            Supports p = Planes(10.0);
+            auto op = MakeOperator(p, 2.0);
+            op->startBoundaryActive = false;
+            op->endBoundaryActive = false;
+            op->positionTolerance = 0.01;
+            HevKrTopFilletOperator310::RunLists lists;
+            for (const auto& s : c.stretches) lists.segments.push_back(Piece(wedge, s.first, s.second, op.Get()));
+            lists.junctionFlags = c.flags;
+            lists.transitions.resize(c.flags.size());
+            if (global) {
+                op->FitSegmentsGlobally(lists);
+            } else {
+                op->FitSegmentsSingly(lists);
+            }
+            EXPECT_EQ(lists.segments.size(), c.kept);
+            EXPECT_EQ(lists.surfaces.size(), c.kept);
+            EXPECT_EQ(lists.junctionFlags, c.keptFlags);
+            EXPECT_EQ(lists.transitions.size(), c.keptFlags.size());
+            EXPECT_EQ(op->fittedSurfaceIndices.size(), c.kept);
+        }
+    }
 }
