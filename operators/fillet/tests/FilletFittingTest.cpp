@@ -654,3 +654,29 @@ TEST_F(FilletGroupFitting, SegmentsWithoutAStripLeaveTheChainWithTheirJunction) 
         }
     }
 }
+
+// Tolerances of 0 or below cannot be met: the fitting still ends, quickly,
+// with surfaces that lie where the fillet is.
+TEST_F(FilletGroupFitting, ToleranceOfZeroOrBelowStillEnds) {
+    for (double tolerance : {0.0, -1.0}) {
+        for (int global : {0, 1}) {
+            SCOPED_TRACE(tolerance);
+            SCOPED_TRACE(global);
+            Supports p = Planes(30.0);
+            HevKrTopFilletOperator310::RunLists lists;
+            auto op = Striped(lists);
+            op->approxTolerance = tolerance;
+            ASSERT_FALSE(lists.segments.empty());
+            if (global) {
+                op->FitSegmentsGlobally(lists);
+            } else {
+                op->FitSegmentsSingly(lists);
+            }
+            ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
+            Worst w;
+            for (const auto& s : lists.surfaces) CheckSurface(*s, p, [](const V3&) { return 5.0; }, w);
+            EXPECT_LT(w.contact, kApprox);
+            EXPECT_LT(w.centre, kApprox);
+        }
+    }
+}
