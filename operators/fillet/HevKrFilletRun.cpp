@@ -79,17 +79,6 @@ void HevKrTopFilletOperator310::ChooseDomain(RunLists& lists) {
     }
 }
 
-// The fitting routines come with their own operations; until then no
-// segment gets a surface.
-void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
-    lists.surfaces.clear();
-    lists.faceIndices1.clear();
-    lists.faceIndices2.clear();
-    lists.sideCodes.clear();
-}
-
-void HevKrTopFilletOperator310::FitSegmentsGlobally(RunLists& lists) { FitSegmentsSingly(lists); }
-
 // The stages after the fitting come with their own operations; until then
 // no result comes out, and the run says so.
 bool HevKrTopFilletOperator310::FinishRun(RunLists&, int& trimStatus) {

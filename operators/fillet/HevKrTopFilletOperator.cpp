@@ -534,7 +534,6 @@ void HevKrTopFilletOperator310::SetSecondSpine(const ObjectHolder& spine) {
 // Steps the run drives that are not built yet (the trial fillet, the
 // implicit spine, the fitting of one segment, the domain preview): each
 // answers its failure value.
-double HevKrTopFilletOperator310::ComputeGeoFillet(double*) { return -1.0; }
 void HevKrTopFilletOperator310::CreateImplicitSpine(bool) {}
 void HevKrTopFilletOperator310::FitSegmentSurface(HevKrTopFilletSegment310*) {}
 int HevKrTopFilletOperator310::ShowFilletDomain(int) { return (support1 && support2) ? 0 : -1; }
@@ -543,10 +542,6 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
     int, int, Krx3DPoint&, Krx3DVector&) {
     return body;
 }
-void HevKrTopFilletOperator310::ComputeImplicitSpine(HevKrRefPtr<KrxWire>&, bool) {}
-void HevKrTopFilletOperator310::LinkSurfaceToCorners(GapSegmentList&, HevKrTopFilletSegment310*,
-                                                     const HevKrRefPtr<KrxNurbsDiPar>&,
-                                                     std::vector<HevKrRefPtr<KrxNurbsDiPar>>&) {}
 
 HevKrRefPtr<HevKrTopFilletOperator> CreateTopFilletOperator(const HevKrRefPtr<HevKrConfig>& config) {
     return HevKrRefPtr<HevKrTopFilletOperator>::Adopt(new HevKrTopFilletOperator310(config));

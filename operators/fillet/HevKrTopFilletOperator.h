@@ -14,6 +14,7 @@
 // replace their content through a reference to them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,7 @@ class KrxNurbsBlendLaw;
 class KrxNurbsDiPar;
 class KrxNurbsPCurve;
 class KrxWire;
+struct HevKrFilletStrip;
 
 // What was measured where two consecutive fillet segments meet (defined
 // with the segments).
@@ -563,6 +565,81 @@ public:
     // trims, assembly, support trims, join): whether a result came out.
     virtual bool FinishRun(RunLists& lists, int& trimStatus);
     unsigned char recomputeFlag = 0;
+
+    // Fitting of the segment chain
+    // The boundary state of the chain's two ends while fitting (start and end
+    // settings exchanged when the first segment runs against the spine).
+    struct FitBoundary {
+        unsigned char startActive = 0, endActive = 0;
+        int startKind = 0, endKind = 0, startBeyond2 = 0, endBeyond2 = 0;
+    };
+    // What an accepted fit measured.
+    struct FitOutcome {
+        double position = -1.0, normal = -1.0, curvature = -1.0;
+        Krx3DPoint positionPoint, normalPoint, curvaturePoint;
+        bool netOk = true;
+        int curvatureMode = 0;
+    };
+    // A boundary piece continuing the first (last) segment geometrically
+    // beyond the chain's end; false: none was added (none is built yet).
+    virtual bool AddGeometricBoundary(HevKrTopFilletSegment310* segment, bool atStart, double length, int kind1,
+                                      int kind2, int beyond1, int beyond2);
+    // Statistics reset, section profile made, boundary state read.
+    void PrepareFitting(RunLists& lists, FitBoundary& boundary);
+    void AddBoundaryPieces(RunLists& lists, FitBoundary& boundary, bool measureWidth, bool postMessages);
+    // The continuities asked of the strip's start and end (0 where the
+    // segment is no chain end or its end treatment cleared the flag).
+    int EndContinuities(RunLists& lists, FitBoundary& boundary, int k, int previousJunction, int junction,
+                        int& startContinuity, int& endContinuity);
+    // The segment's strip of sections; -1 (-2) when the first (repeated)
+    // build is degenerate, else 0. Parameters come out rising.
+    int BuildSegmentStrip(HevKrTopFilletSegment310* segment, int startContinuity, int endContinuity,
+                          int arcModeArg, HevKrFilletStrip& strip);
+    // The fitted surface of a strip after the order, tolerance and
+    // control-check attempts (empty: none acceptable); rowsA/rowsB are
+    // sections the solver treats as rows of their own with their values.
+    HevKrRefPtr<KrxNurbsDiPar> FitStrip(HevKrTopFilletSegment310* segment, HevKrFilletStrip& strip,
+                                        const std::vector<int>* rowsA, const std::vector<int>* rowsB,
+                                        bool lowContinuity, bool singleSegment, double maxSection,
+                                        FitOutcome& outcome, std::vector<double>* fittedParameters);
+    void RecordFit(const FitOutcome& outcome, const KrxNurbsDiPar& surface, Krx3DPoint& worstPoint);
+    void RecordSegmentMeasures(HevKrTopFilletSegment310* segment, bool firstOfChain, double& minRadius,
+                               Krx3DPoint& minRadiusPoint);
+    void MeasureSectionCurvature(const HevKrFilletStrip& strip, int index, double& minRadius, Krx3DPoint& point);
+    // Junction k measured again: flag 0 when both contacts meet within the
+    // position tolerance, else -1.
+    void RecomputeJunction(RunLists& lists, int k);
+    // Removes segment k with its junction (the one before it at the end of
+    // an open chain) and steps k back.
+    void RemoveFailedSegment(RunLists& lists, int& k, bool degenerateFirstGrid);
+    // After the fitting, per segment of the chain: the index of its surface
+    // in the run's surface list (-1 without one) and whether its net failed
+    // the check; the boundary flags the fitting left; the point of the
+    // largest curvature deviation.
+    std::vector<int> fittedSurfaceIndices;
+    std::vector<unsigned char> fittedNetCheckFailed;
+    unsigned char fittedStartActive = 0;
+    unsigned char fittedEndActive = 0;
+    Krx3DPoint fittedWorstPoint;
+    int fittingCount = 0;
+
+    // Chord of a trial fillet
+    // The largest contact distance over the sections of an ordered trial
+    // chain (sub-chains part at junction flags -1): the largest of the
+    // sub-chains' values; the section radius (when asked) from the section
+    // with the largest chord of the sub-chain with the smallest one. Segments
+    // whose strip turns back are removed. -1 when none is left.
+    double MeasureTrialChord(SegmentList& segments, std::vector<int>& junctionFlags,
+                             std::vector<HevKrTopFilletTransition>& transitions, int closed, double* sectionRadius);
+
+    // Implicit spine
+    // Merges the ordered chain of segmentCount segments at its mergeable
+    // junctions (flag 1 or more; never the closing one of a closed chain)
+    // into at most four pieces plus one per junction that does not merge:
+    // merge(k) joins segment k + 1 into segment k; the junction's flag is
+    // erased here.
+    static void PlanSpineMerges(std::vector<int>& junctionFlags, int segmentCount, int closed,
+                                const std::function<void(int)>& merge);
 };
 
 // Makes the operator; the caller receives its only reference.

@@ -130,8 +130,8 @@ TEST_F(FilletProtocol, BuildPreviewAndToolUpdateInTheFeaturesOrder) {
     EXPECT_NEAR(op->curvatureTolerance, 0.04, 1e-15);
     EXPECT_EQ(op->support1RipMode, 0);
     EXPECT_EQ(op->support2RipMode, 2);
-    // The run is not built yet: it reports failure and leaves every result
-    // and statistic as constructed.
+    // The stages after the fitting are not built yet: the run reports
+    // failure and leaves no result; the fitting's statistics are its own.
     int trimStatus = -1;
     EXPECT_FALSE(op->Run(trimStatus));
     EXPECT_EQ(trimStatus, 0);
@@ -142,7 +142,8 @@ TEST_F(FilletProtocol, BuildPreviewAndToolUpdateInTheFeaturesOrder) {
     int n[10];
     op->GetResultStatistics(d[0], d[1], d[2], d[3], d[4], d[5], n[0], n[1], n[2], n[3], d[6], d[7], n[4], n[5], n[6],
                             n[7], n[8], n[9]);
-    EXPECT_EQ(d[0], -1.0);
+    EXPECT_GE(d[0], 0.0);
+    EXPECT_LE(d[0], op->approxTolerance);
     EXPECT_EQ(n[9], 1);
     EXPECT_EQ(op->GetResultOrientation(), 0);
 

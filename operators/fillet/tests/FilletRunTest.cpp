@@ -31,8 +31,8 @@ public:
         ++fits;
         fitted = lists.segments;
         fittedFlags = lists.junctionFlags;
-        if (!giveSurfaces) return HevKrTopFilletOperator310::FitSegmentsSingly(lists);
         lists.surfaces.clear();
+        if (!giveSurfaces) return;
         for (size_t k = 0; k < lists.segments.size(); ++k) lists.surfaces.push_back(support1FaceSurfaces[0]);
     }
     bool FinishRun(RunLists& lists, int& trimStatus) override {

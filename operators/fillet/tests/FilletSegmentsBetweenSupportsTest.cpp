@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/HevKrConfig.h"
+#include "framework/HevKrException.h"
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -184,17 +185,42 @@ TEST_F(FilletSegmentsBetweenSupports, CoincidingOrFarFacesGiveNoSegment) {
     EXPECT_EQ(c.faces2.size(), 1u);
 }
 
+// A trial fillet that gives no chord, or throws on degenerate input.
+class NoChordOperator : public HevKrTopFilletOperator310 {
+public:
+    explicit NoChordOperator(bool throws) : HevKrTopFilletOperator310(HevKrMakeRef<HevKrConfig>()), m_throws(throws) {}
+    double ComputeGeoFillet(double*) override {
+        if (m_throws) throw HevKrException();
+        return -1.0;
+    }
+
+private:
+    bool m_throws;
+};
+
 TEST_F(FilletSegmentsBetweenSupports, NoChordOrNoSpineGivesAnEmptyChainAndKeepsTheRadius) {
     Supports p = Wedge();
     // A chord fillet measured on a trial fillet that gives no chord.
+    for (bool throws : {false, true}) {
+        HevKrRefPtr<HevKrTopFilletOperator310> op = HevKrRefPtr<HevKrTopFilletOperator310>::Adopt(new NoChordOperator(throws));
+        HevKrRefPtr<HevKrTopFilletOperator310> set = MakeOperator(p, 5.0);
+        op->SetRadii(5.0, 5.0, 1.5, 0);
+        op->support1 = set->support1;
+        op->support2 = set->support2;
+        op->support1Orientation = p.sign1;
+        op->support2Orientation = p.sign2;
+        op->firstAttempt = true;
+        op->filletKind = 2;
+        op->chordalType = 1;
+        EXPECT_TRUE(Compute(*op).segments.empty()) << throws;
+        EXPECT_EQ(op->startRadius, 5.0) << throws;
+        EXPECT_EQ(op->filletKind, 2) << throws;
+    }
+    // Sections along a spine without any spine (no implicit spine is made
+    // after the first attempt).
     auto op = MakeOperator(p, 5.0);
-    op->filletKind = 2;
-    op->chordalType = 1;
-    EXPECT_TRUE(Compute(*op).segments.empty());
-    EXPECT_EQ(op->startRadius, 5.0);
-    // Sections along a spine without any spine.
-    op = MakeOperator(p, 5.0);
     op->arcOrientationMode = 1;
+    op->firstAttempt = false;
     EXPECT_TRUE(Compute(*op).segments.empty());
     EXPECT_EQ(op->filletKind, 0);
 }

@@ -1,0 +1,677 @@
+// Fitting of the fillet segment chain: every segment's strip of
+// cross-sections becomes one fitted surface, either segment by segment or in
+// groups of segments that meet smoothly, fitted as one surface and cut back
+// at the junctions so that each segment still owns its piece.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrTimer.h"
+#include "framework/HevKrTrace.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/fillets/KrxG2G3FilletProfile.h"
+#include "kernel/fitting/KrxDiParFitting.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/segments/HevKrFilletStrip.h"
+#include "operators/segments/HevKrTopFilletGapSegment.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+
+namespace {
+
+constexpr const char* kFilletGroup = "ZorFilletDlgWnd";
+// Corner tangents further than 5 degrees from the control rows are not
+// imposed: the strip's rows know better there.
+constexpr double kCornerAngle = 0.0872664626;
+// The angle between junction tangents above which a smooth group ends.
+constexpr double kGroupAngle = 0.00872664626;
+
+using Segment = HevKrTopFilletSegment310;
+using SurfaceList = std::vector<HevKrRefPtr<KrxNurbsDiPar>>;
+
+double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double Norm3(const double* a) { return std::sqrt(Dot3(a, a)); }
+
+double AngleBetween(const double* a, const double* b) {
+    const double na = Norm3(a), nb = Norm3(b);
+    if (!(na > 0.0) || !(nb > 0.0)) return M_PI;
+    const double c = std::max(-1.0, std::min(1.0, Dot3(a, b) / (na * nb)));
+    return std::acos(c);
+}
+
+double Elapsed(HevKrTimer* timer) { return timer != nullptr ? timer->GetElapsedSeconds() : 0.0; }
+
+// The Cartesian point of control point j of section i of a strip.
+void StripPoint(const HevKrFilletStrip& strip, int section, int j, double* out) {
+    const int d = strip.dimension;
+    const double* p = &strip.controlPoints[size_t((section * strip.pointsPerSection + j) * d)];
+    const double w = d == 4 && p[3] != 0.0 ? p[3] : 1.0;
+    for (int c = 0; c < 3; ++c) out[c] = p[c] / (d == 4 ? w : 1.0);
+}
+
+double DistanceToLine(const double* p, const double* a, const double* b) {
+    double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    double ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+    const double l2 = Dot3(ab, ab);
+    if (!(l2 > 0.0)) return Norm3(ap);
+    const double s = Dot3(ap, ab) / l2;
+    double q[3] = {ap[0] - s * ab[0], ap[1] - s * ab[1], ap[2] - s * ab[2]};
+    return Norm3(q);
+}
+
+// Maps values linearly onto [a, b] (unchanged when they span nothing).
+void MapOnto(std::vector<double>& values, double a, double b) {
+    if (values.size() < 2) return;
+    const double v0 = values.front(), v1 = values.back();
+    if (!(std::fabs(v1 - v0) > 1e-12)) return;
+    for (double& v : values) v = a + (b - a) * (v - v0) / (v1 - v0);
+}
+
+// The strip's parameters made increasing: a segment running against its
+// kernel fillet gives falling parameters, which the fit reads mirrored.
+void MakeIncreasing(HevKrFilletStrip& strip) {
+    if (strip.parameters.size() >= 2 && strip.parameters.back() < strip.parameters.front()) {
+        for (double& p : strip.parameters) p = -p;
+    }
+}
+
+bool IsDegenerate(const HevKrFilletStrip& strip) {
+    return strip.sectionCount < 2 || strip.parameters.size() < 2 ||
+           static_cast<int>(strip.controlPoints.size()) <
+               strip.sectionCount * strip.pointsPerSection * strip.dimension ||
+           strip.parameters.front() > strip.parameters.back() - 0.001;
+}
+
+// The end frame of a segment at its start (end) in chain direction: the two
+// contact points, their distance and the support normals' angle.
+bool EndFrame(Segment* segment, bool atEnd, HevKrFilletFrame& frame) {
+    return atEnd ? segment->GetChainEndFrame(frame) : segment->GetChainStartFrame(frame);
+}
+
+// Whether the fillet has no width at that end of the segment: its contacts
+// coincide and the supports are tangent there.
+bool HasNoWidth(Segment* segment, bool atEnd, double tolerance) {
+    HevKrFilletFrame f;
+    if (!EndFrame(segment, atEnd, f)) return false;
+    double n2[3] = {f.secondNormal[0], f.secondNormal[1], f.secondNormal[2]};
+    if (Dot3(f.firstNormal, n2) < 0.0) {
+        for (double& c : n2) c = -c;
+    }
+    const double d[3] = {f.secondPoint[0] - f.firstPoint[0], f.secondPoint[1] - f.firstPoint[1],
+                         f.secondPoint[2] - f.firstPoint[2]};
+    return Norm3(d) < std::max(tolerance, 0.001) && AngleBetween(f.firstNormal, n2) < 0.0001745329252;
+}
+
+// The hold-curve end test: both contact curves run on past the reference
+// length beyond the segment's end, in the directions given.
+bool RunsPastReference(Segment* segment, bool atEnd, double referenceLength, const Krx3DVector& a,
+                       const Krx3DVector& b) {
+    double l1 = 0.0, l2 = 0.0, p1[3], p2[3];
+    segment->GetEndExtensions(!atEnd, &l1, &l2, p1, p2);
+    Krx3DPoint q;
+    Krx3DVector u1, u2;
+    if (!segment->GetContactPoint(true, atEnd, false, q, &u1) || !segment->GetContactPoint(false, atEnd, false, q, &u2))
+        return false;
+    return std::max(l1, l2) > referenceLength && u1.Dot(a) > 0.0 && u2.Dot(b) > 0.0;
+}
+
+}  // namespace
+
+void HevKrTopFilletOperator310::LinkSurfaceToCorners(GapSegmentList& gapSegments, HevKrTopFilletSegment310* segment,
+                                                     const HevKrRefPtr<KrxNurbsDiPar>& surface,
+                                                     std::vector<HevKrRefPtr<KrxNurbsDiPar>>&) {
+    if (segment == nullptr || !surface) return;
+    for (auto& gap : gapSegments) {
+        if (!gap) continue;
+        if (gap->GetFirstSegment() == segment) gap->SetFirstSurface(surface.Get(), 1);
+        if (gap->GetSecondSegment() == segment) gap->SetSecondSurface(surface.Get(), 1);
+        if (gap->GetPreviousSegment() == segment) gap->SetPreviousSurface(surface.Get());
+        if (gap->GetNextSegment() == segment) gap->SetNextSurface(surface.Get());
+    }
+}
+
+bool HevKrTopFilletOperator310::AddGeometricBoundary(HevKrTopFilletSegment310*, bool, double, int, int, int, int) {
+    return false;
+}
+
+void HevKrTopFilletOperator310::PrepareFitting(RunLists& lists, FitBoundary& b) {
+    fittingState = std::make_unique<KrxG2G3FilletProfile>();
+    fittingState->SetCurvatureRatio(radiusRatio);
+    resultSegments = 0;
+    resultControlPoints = 0;
+    controlPolygonsNotOk = 0;
+    fillPatches = 0;
+    potentialTwists = 0;
+    resultDeviation = 0.0;
+    resultAngleDeviation = 0.0;
+    resultCurvatureDeviation = 0.0;
+    resultInternalNormalDeviation = 0.0;
+    resultMinimumRadius = -1.0;
+    resultMaximumChord = -1.0;
+    inflectionsG = 0;
+    inflectionsH = 0;
+    minimumRadiusViolations = 0;
+    fittingCount = 0;
+    lists.surfaces.clear();
+    lists.faceIndices1.clear();
+    lists.faceIndices2.clear();
+    lists.sideCodes.clear();
+    fittedSurfaceIndices.assign(lists.segments.size(), -1);
+    fittedNetCheckFailed.assign(lists.segments.size(), 0);
+
+    b.startActive = startBoundaryActive ? 1 : 0;
+    b.endActive = endBoundaryActive ? 1 : 0;
+    b.startKind = startBoundaryKind;
+    b.endKind = endBoundaryKind;
+    b.startBeyond2 = startBoundaryBeyond2;
+    b.endBeyond2 = endBoundaryBeyond2;
+    if (!lists.segments.empty() && lists.segments.front() && lists.segments.front()->GetOrientation() == -1) {
+        b.startActive = endBoundaryActive ? 1 : 0;
+        b.endActive = startBoundaryActive ? 1 : 0;
+        b.startKind = endBoundaryKind;
+        b.endKind = startBoundaryKind;
+        b.startBeyond2 = endBoundaryBeyond2;
+        b.endBeyond2 = startBoundaryBeyond2;
+    }
+}
+
+void HevKrTopFilletOperator310::AddBoundaryPieces(RunLists& lists, FitBoundary& b, bool measureWidth,
+                                                  bool postMessages) {
+    if (lists.segments.empty() || lists.closed) return;
+    double startWidth = startRadius, endWidth = endRadius;
+    Segment* first = lists.segments.front().Get();
+    Segment* last = lists.segments.back().Get();
+    if (measureWidth && first != nullptr && last != nullptr) {
+        Krx3DPoint p, q;
+        if (first->GetContactPoint(true, false, false, p, nullptr) &&
+            first->GetContactPoint(false, false, false, q, nullptr))
+            startWidth = p.DistanceTo(q);
+        if (last->GetContactPoint(true, true, false, p, nullptr) &&
+            last->GetContactPoint(false, true, false, q, nullptr))
+            endWidth = p.DistanceTo(q);
+    }
+    const double startLength = boundaryExtension * startWidth;
+    const double endLength = boundaryExtension * endWidth;
+    if (startBoundaryFree && b.startActive && b.startKind >= 1 && first != nullptr) {
+        if (AddGeometricBoundary(first, true, startLength, b.startKind - 1, b.startKind - 1, b.startBeyond2,
+                                 b.startBeyond2)) {
+            b.startActive = 0;
+        } else if (postMessages) {
+            PostErrorMessage("GeometricStartBoundaryFailed", kFilletGroup, HevKrMessageWarning);
+        }
+    }
+    if (endBoundaryFree && b.endActive && b.endKind >= 1 && last != nullptr) {
+        if (AddGeometricBoundary(last, false, endLength, b.endKind - 1, b.endKind - 1, b.endBeyond2,
+                                 b.endBeyond2)) {
+            b.endActive = 0;
+        } else if (postMessages) {
+            PostErrorMessage("GeometricEndBoundaryFailed", kFilletGroup, HevKrMessageWarning);
+        }
+    }
+}
+
+int HevKrTopFilletOperator310::EndContinuities(RunLists& lists, FitBoundary& b, int k, int previousJunction,
+                                               int junction, int& startContinuity, int& endContinuity) {
+    Segment* segment = lists.segments[size_t(k)].Get();
+    const int last = static_cast<int>(lists.segments.size()) - 1;
+    const bool open = lists.closed == 0;
+    startContinuity = 0;
+    endContinuity = 0;
+    if ((k == 0 || previousJunction == -1) && open && b.startActive) {
+        if (segment->IsTwistedAtStart()) {
+            b.startActive = 0;
+        } else if (HasNoWidth(segment, false, approxTolerance)) {
+            b.startActive = 0;
+        } else if (lists.referenceLength >= 0.0 && filletKind == 4 &&
+                   RunsPastReference(segment, false, lists.referenceLength, lists.directionA, lists.directionB)) {
+            b.startActive = 0;
+        }
+        startContinuity = (b.startActive ? 1 : 0) + (b.startKind >= 2 ? 1 : 0);
+    }
+    if (((k == last && b.endActive) || (junction == -1 && b.startActive)) && open) {
+        if (segment->IsTwistedAtEnd()) {
+            b.endActive = 0;
+        } else if (HasNoWidth(segment, true, approxTolerance)) {
+            b.endActive = 0;
+        } else if (lists.referenceLength >= 0.0 && filletKind == 4 &&
+                   RunsPastReference(segment, true, lists.referenceLength, lists.directionA, lists.directionB)) {
+            b.endActive = 0;
+        }
+        endContinuity = (b.endActive ? 1 : 0) + (b.endKind >= 2 ? 1 : 0);
+    }
+    return 0;
+}
+
+int HevKrTopFilletOperator310::BuildSegmentStrip(Segment* segment, int startContinuity, int endContinuity,
+                                                 int arcModeArg, HevKrFilletStrip& strip) {
+    segment->SetRefinementLevel(discretizationLevel);
+    const int circleKind = 1;
+    int status = segment->BuildSurface(fittingState.get(), false, startContinuity, endContinuity, support1Continuity,
+                                       support2Continuity, circleKind, arcModeArg, strip);
+    MakeIncreasing(strip);
+    if (IsDegenerate(strip)) return -1;
+    if (status > 0) {
+        status = segment->BuildSurface(fittingState.get(), true, startContinuity, endContinuity, support1Continuity,
+                                       support2Continuity, circleKind, arcModeArg, strip);
+        MakeIncreasing(strip);
+        if (IsDegenerate(strip)) return -2;
+    }
+    return 0;
+}
+
+void HevKrTopFilletOperator310::RecomputeJunction(RunLists& lists, int k) {
+    if (k < 0 || k + 1 >= static_cast<int>(lists.segments.size()) ||
+        k >= static_cast<int>(lists.junctionFlags.size()))
+        return;
+    double c = -1, d1 = -1, t1 = -1, n1 = -1, d2 = -1, t2 = -1, n2 = -1, k1 = -1, k2 = -1;
+    const bool ok = lists.segments[size_t(k)]->ComputeJunction(lists.segments[size_t(k + 1)].Get(), c, d1, t1, n1, d2,
+                                                               t2, n2, nullptr, nullptr, k1, k2);
+    const bool meets = ok && d1 >= 0.0 && d1 < positionTolerance && d2 >= 0.0 && d2 < positionTolerance;
+    lists.junctionFlags[size_t(k)] = meets ? 0 : -1;
+    if (k < static_cast<int>(lists.transitions.size())) {
+        lists.transitions[size_t(k)] = HevKrTopFilletTransition(d1, d2, n1, n2, t1, t2, k1, k2);
+    }
+}
+
+void HevKrTopFilletOperator310::RemoveFailedSegment(RunLists& lists, int& k, bool degenerateFirstGrid) {
+    const int n = static_cast<int>(lists.junctionFlags.size());
+    auto eraseJunction = [&](int j) {
+        if (j < 0) return;
+        if (j < static_cast<int>(lists.junctionFlags.size())) lists.junctionFlags.erase(lists.junctionFlags.begin() + j);
+        if (j < static_cast<int>(lists.transitions.size())) lists.transitions.erase(lists.transitions.begin() + j);
+    };
+    if (k < n) {
+        eraseJunction(k);
+    } else if (k > 0) {
+        // The last segment of an open chain goes with the junction before
+        // it, whatever failed: a chain end without a surface would leave the
+        // later stages a segment they cannot trim or join.
+        (void)degenerateFirstGrid;
+        eraseJunction(k - 1);
+    }
+    lists.segments.erase(lists.segments.begin() + k);
+    if (k < static_cast<int>(fittedSurfaceIndices.size())) fittedSurfaceIndices.erase(fittedSurfaceIndices.begin() + k);
+    if (k < static_cast<int>(fittedNetCheckFailed.size())) fittedNetCheckFailed.erase(fittedNetCheckFailed.begin() + k);
+    --k;
+    RecomputeJunction(lists, k);
+}
+
+// Copies everything a fit needs from the strip and runs the attempts.
+HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment, HevKrFilletStrip& strip,
+                                                               const std::vector<int>* rowsA,
+                                                               const std::vector<int>* rowsB, bool lowContinuity,
+                                                               bool singleSegment, double maxSection,
+                                                               FitOutcome& outcome,
+                                                               std::vector<double>* fittedParameters) {
+    const bool allowLinear = singleSegment;
+    outcome = FitOutcome();
+    const int rows = strip.sectionCount;
+    const int columns = strip.pointsPerSection;
+    const int dimension = strip.dimension;
+    const double t0 = strip.parameters.front();
+    const double t1 = strip.parameters.back();
+    const KrxKnotVector knotsV(columns, 0.0, 1.0, 0.001);
+    if (!(maxSection > 0.0)) {
+        double maxParameter = 0.0;
+        int maxIndex = -1;
+        segment->GetMaxValue(&maxSection, &maxParameter, &maxIndex);
+    }
+    if (!(maxSection > 0.0)) maxSection = GetMaxRadius();
+
+    // The parameter list by the parametrisation mode; mode 5 chooses per
+    // segment from how far the contact lengths drift from the parameters.
+    std::vector<double> sectionParameters = strip.parameters;
+    std::vector<double> first = strip.firstTraceLengths, second = strip.secondTraceLengths;
+    first.resize(size_t(rows), first.empty() ? 0.0 : first.back());
+    second.resize(size_t(rows), second.empty() ? 0.0 : second.back());
+    int mode = parametrisation;
+    if (mode == 5) {
+        std::vector<double> a = first, b = second;
+        double negA = 0, posA = 0, negB = 0, posB = 0;
+        const double driftA = SumParameterShifts(sectionParameters, a, negA, posA);
+        const double driftB = SumParameterShifts(sectionParameters, b, negB, posB);
+        int use1 = 1, use2 = 1;
+        const double span = t1 - t0;
+        if (driftB > 4.0 * driftA) {
+            use2 = 0;
+        } else if (driftA > 4.0 * driftB) {
+            use1 = 0;
+        } else {
+            const double nA = std::fabs(negA), nB = std::fabs(negB);
+            if (nB > posB && posA > nA) {
+                if (nB >= posA && nB > 0.2 * span) {
+                    use2 = 0;
+                } else if (posA > nB && posA > 0.2 * span) {
+                    use1 = 0;
+                }
+            }
+            if (posB > nB && nA > posA) {
+                if (posB >= nA && posB > 0.2 * span) {
+                    use2 = 0;
+                } else if (nA > posB && nA > 0.2 * span) {
+                    use1 = 0;
+                }
+            }
+        }
+        mode = (use1 == 1 && use2 == 1) ? 4 : use1 == 1 ? 1 : use2 == 1 ? 2 : 0;
+    }
+    std::vector<double> parameters = sectionParameters;
+    if (mode > 0) {
+        if (mode == 1 || mode >= 3) MapOnto(first, t0, t1);
+        if (mode >= 2) MapOnto(second, t0, t1);
+        if (mode == 3) {
+            for (int i = 0; i < rows; ++i) parameters[size_t(i)] = 0.5 * (first[size_t(i)] + second[size_t(i)]);
+        } else if (mode == 1 || mode == 4) {
+            parameters = first;
+        } else if (mode == 2) {
+            parameters = second;
+        }
+        // The lengths of a section that did not move may repeat: the fit
+        // needs rising parameters, so such a list gives way to the sections'.
+        for (int i = 1; i < rows; ++i) {
+            if (!(parameters[size_t(i)] > parameters[size_t(i - 1)])) {
+                parameters = sectionParameters;
+                break;
+            }
+        }
+    }
+
+    int controlCheck = parameterCorrection;
+    bool relax = false;
+    HevKrRefPtr<KrxNurbsDiPar> best;
+    int bestCount = 0;
+    double tolerance = approxTolerance;
+    // Lower orders are tried first only for a segment of its own.
+    int attempt = (singleSegment && (orderDefMode == -1 || orderDefMode > 0)) ? 2 - approxOrder : 0;
+    const int supportOrder = segment->GetSurfaceOrder(orderDefMode == 1 ? 1 : orderDefMode == 2 ? 2 : 0);
+    int guard = 0;
+    while (attempt < 3 && ++guard < 64) {
+        int order = attempt < 0 ? approxOrder + attempt : approxOrder;
+        if (approxOrder + attempt == 2) {
+            bool straight = allowLinear && dimension == 3;
+            double a0[3], a1[3], b0[3], b1[3], p[3];
+            StripPoint(strip, 0, 0, a0);
+            StripPoint(strip, rows - 1, 0, a1);
+            StripPoint(strip, 0, columns - 1, b0);
+            StripPoint(strip, rows - 1, columns - 1, b1);
+            for (int i = 1; i + 1 < rows && straight; ++i) {
+                StripPoint(strip, i, 0, p);
+                if (DistanceToLine(p, a0, a1) > approxTolerance) straight = false;
+                StripPoint(strip, i, columns - 1, p);
+                if (DistanceToLine(p, b0, b1) > approxTolerance) straight = false;
+            }
+            if (straight) {
+                order = 2;
+            } else {
+                ++attempt;
+                order = approxOrder + attempt;
+            }
+        }
+        if (orderDefMode > 0) {
+            if (attempt >= 0) {
+                order = std::max(3, supportOrder);
+            } else {
+                order = std::max({3, std::min(order, approxOrder), supportOrder});
+                attempt = std::min(0, order - approxOrder);
+            }
+        } else if (order <= 0) {
+            order = std::max(3, supportOrder);
+        }
+        order = std::max(order, 2);
+        const KrxKnotVector knotsU(order, t0, t1, 0.001);
+        HevKrRefPtr<KrxDiParFitting120> fitting;
+        CreateDiParFitting(fitting, knotsU, knotsV, dimension, columns, rows, parameters, strip.controlPoints,
+                           &config);
+        if (!fitting) return HevKrRefPtr<KrxNurbsDiPar>();
+        fitting->SetSmoothing(smoothingFactor, 0, 4);
+
+        // Corner tangents along the contacts.
+        if (lowContinuity && order > 3 && dimension == 3 && strip.endTangents.size() == 12 && rows > 1) {
+            const double* v = strip.endTangents.data();
+            bool any = false;
+            for (int c = 0; c < 12; ++c) any = any || v[c] != 0.0;
+            if (any) {
+                const double* use[4] = {v, v + 3, v + 6, v + 9};
+                for (int corner = 0; corner < 4; ++corner) {
+                    const bool atFirst = corner < 2;
+                    const int column = corner % 2 == 0 ? 0 : columns - 1;
+                    double a[3], b[3];
+                    StripPoint(strip, atFirst ? 0 : rows - 2, column, a);
+                    StripPoint(strip, atFirst ? 1 : rows - 1, column, b);
+                    const double row[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+                    if (std::fabs(AngleBetween(use[corner], row)) > kCornerAngle) use[corner] = nullptr;
+                }
+                fitting->SetEndCondition1(use[0], use[2]);
+                fitting->SetEndCondition3(use[1], use[3]);
+            }
+        }
+        int tangentMode = 0;
+        if (support1Continuity > 0 || support2Continuity > 0) {
+            if (static_cast<int>(strip.normals.size()) >= 6 * rows) {
+                fitting->SetEndTangents(2, rows, strip.normals.data());
+                tangentMode = support1Continuity == 0 ? 2 : support2Continuity == 0 ? 1 : 3;
+            }
+        }
+        int curvatureMode = 0;
+        if (static_cast<int>(strip.normalCurvatures.size()) >= 2 * rows) {
+            fitting->SetEndScalars(2, rows, strip.normalCurvatures.data());
+            if (curvatureFittingMode == 1 && (support1Continuity > 1 || support2Continuity > 1)) {
+                curvatureMode = support1Continuity < 2 ? 2 : support2Continuity < 2 ? 1 : 3;
+            }
+        }
+        if ((segmentation == 1 || segmentation == 2) && !singleSpan) controlCheck = 0;
+        fitting->SetSkipCheck(static_cast<unsigned char>(controlCheck != 0 ? 1 : 0));
+        if (mode == 4 && attempt <= 0) fitting->SetSecondParameters(second, -1);
+        if (((segmentation >= 1 && segmentation <= 3) && !singleSpan) || attempt < 0) {
+            fitting->SetParameterCorrectionMode(1);
+            fitting->SetSmoothingDecay(0, 0.9);
+        }
+        const std::vector<int>* a = rowsA != nullptr && !rowsA->empty() ? rowsA : nullptr;
+        const std::vector<int>* b = rowsB != nullptr && !rowsB->empty() ? rowsB : nullptr;
+        const bool fitted = fitting->FitSurface(relax ? std::max(tolerance, 2.0 * approxTolerance) : tolerance, a, b,
+                                                nullptr, nullptr, nullptr, nullptr, tangentMode, curvatureMode,
+                                                normalTolerance, curvatureTolerance, 0.0, 1);
+        ++fittingCount;
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        double position = -1.0, normal = -1.0, curvature = -1.0;
+        Krx3DPoint pp, pn, pc;
+        if (fitted) fitting->GetResultSurfaceAndDeviations(surface, &position, &normal, &curvature, &pp, &pn, &pc);
+        if (timer) {
+            WriteTraceInteger(attempt, "      kp :", true);
+            WriteTraceValue(Elapsed(timer.get()), "      After Single Fitting     :", true);
+        }
+        if (!surface) return HevKrRefPtr<KrxNurbsDiPar>();
+        if (attempt < 0) {
+            if (position > tolerance || normal > normalTolerance ||
+                surface->GetKnotVectorU().GetNumberOfKnots() > 2) {
+                ++attempt;
+                continue;
+            }
+        }
+        if (normal > normalTolerance && tolerance > 0.001) {
+            tolerance = std::max(0.001, tolerance * 0.5);
+            continue;
+        }
+        int defects = 0;
+        const bool ok = surface->CheckControlPolygons(0, &defects, true, false, nullptr, nullptr, 0);
+        bool accept = ok;
+        if (!ok) {
+            if (attempt < 0) {
+                ++attempt;
+                continue;
+            }
+            if (attempt == 0) {
+                best = surface;
+                bestCount = defects;
+                relax = parametrisation == 0;
+                ++attempt;
+                continue;
+            }
+            if (attempt == 1 && parameterCorrection > 0) {
+                if (!best || defects < bestCount) {
+                    best = surface;
+                    bestCount = defects;
+                }
+                controlCheck = 0;
+                relax = false;
+                ++attempt;
+                continue;
+            }
+            if (!(defects < bestCount) && best) surface = best;
+            // A net whose cross polygons run far beyond the section size has
+            // folded: no surface rather than a wild one.
+            for (double u : {0.9 * t1 + 0.1 * t0, 0.1 * t1 + 0.9 * t0}) {
+                HevKrRefPtr<KrxNurbsMonoForm> iso = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface->GetIsoCurve(u, true));
+                if (iso && iso->ControlPolygonLength(0, 0, iso->GetNumberOfControlPoints() - 1) > 20.0 * maxSection)
+                    return HevKrRefPtr<KrxNurbsDiPar>();
+            }
+            accept = true;
+        }
+        if (accept) {
+            outcome.position = position;
+            outcome.normal = normal;
+            outcome.curvature = curvature;
+            outcome.positionPoint = pp;
+            outcome.normalPoint = pn;
+            outcome.curvaturePoint = pc;
+            outcome.netOk = ok;
+            outcome.curvatureMode = curvatureMode;
+            if (fittedParameters != nullptr) {
+                fittedParameters->assign(size_t(rows), 0.0);
+                fitting->GetParameters(fittedParameters->data());
+            }
+            return surface;
+        }
+    }
+    return HevKrRefPtr<KrxNurbsDiPar>();
+}
+
+void HevKrTopFilletOperator310::RecordFit(const FitOutcome& outcome, const KrxNurbsDiPar& surface,
+                                          Krx3DPoint& worstPoint) {
+    resultDeviation = std::max(resultDeviation, outcome.position);
+    resultAngleDeviation = std::max(resultAngleDeviation, outcome.normal);
+    if (outcome.curvature > resultCurvatureDeviation) {
+        resultCurvatureDeviation = outcome.curvature;
+        worstPoint = outcome.curvaturePoint;
+    }
+    resultSegments += surface.GetKnotVectorU().GetNumberOfKnots() - 1;
+    resultControlPoints += surface.GetNumberOfControlPointsU();
+    if (displayConflicts >= 1 && outcome.curvatureMode != 0 && outcome.curvature > curvatureTolerance * 100.0)
+        outcome.curvaturePoint.ShowTmpNumber(outcome.curvature, 4, 4, 4, nullptr, 5.0);
+    if (displayConflicts >= 0) {
+        if (outcome.normal > normalTolerance)
+            outcome.normalPoint.ShowTmpNumber(outcome.normal, displayConflicts > 0 ? 2 : 1, 2, 4, nullptr, 5.0);
+        if (outcome.position > approxTolerance)
+            outcome.positionPoint.ShowTmpNumber(outcome.position, displayConflicts > 0 ? 3 : 1, 1, 4, nullptr, 5.0);
+    }
+}
+
+void HevKrTopFilletOperator310::RecordSegmentMeasures(Segment* segment, bool firstOfChain, double& minRadius,
+                                                      Krx3DPoint& minRadiusPoint) {
+    double minSection = -1.0, minParameter = 0.0;
+    int minIndex = -1;
+    segment->GetMinValue(&minSection, &minParameter, &minIndex);
+    minRadius = (support1Continuity >= 2 && support2Continuity >= 2 && radiusRatio > 0.0) ? minSection / radiusRatio
+                                                                                          : minSection;
+    double chordMin = -1.0, chordMax = -1.0;
+    int maxWidthIndex = -1;
+    segment->GetWidthExtremes(&chordMin, &chordMax, &maxWidthIndex);
+    if (firstOfChain || resultMinimumChord < 0.0) {
+        resultMinimumChord = chordMin;
+        resultMaximumChord = chordMax;
+    } else {
+        resultMinimumChord = std::min(resultMinimumChord, chordMin);
+        resultMaximumChord = std::max(resultMaximumChord, chordMax);
+    }
+    (void)minRadiusPoint;
+}
+
+void HevKrTopFilletOperator310::MeasureSectionCurvature(const HevKrFilletStrip& strip, int index, double& minRadius,
+                                                        Krx3DPoint& point) {
+    if (index < 0 || index >= strip.sectionCount) return;
+    const int n = strip.pointsPerSection, d = strip.dimension;
+    std::vector<double> values(strip.controlPoints.begin() + size_t(index * n * d),
+                               strip.controlPoints.begin() + size_t((index + 1) * n * d));
+    KrxNurbsMonoForm section(values, KrxKnotVector(n, 0.0, 1.0, 0.001), d, 1, d == 4);
+    const int factor = (continuityRadiusRatio > radiusRatio && support1Continuity >= 2) ? 1 : 0;
+    double parameter = 0.0;
+    const double curvature = section.FindMaxCurvaturePoint(point, factor == 1 ? 64 : 32, &parameter, false);
+    if (curvature > 1e-15) minRadius = 1.0 / curvature;
+    if (resultMinimumRadius < 0.0 || resultMinimumRadius > minRadius) resultMinimumRadius = minRadius;
+}
+
+void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
+    FitBoundary b;
+    PrepareFitting(lists, b);
+    const bool lowContinuity = support1Continuity <= 1 && support2Continuity <= 1;
+    AddBoundaryPieces(lists, b, true, true);
+    const int arcModeArg = (filletKind == 4 && !holdCurve2PCurves.empty()) ? -1 : arcMode;
+    if (timer) {
+        WriteTraceValue(Elapsed(timer.get()), " Befor Fitting     :", true);
+        std::printf(" Befor Fitting     : %10.5f \n", Elapsed(timer.get()));
+    }
+    Krx3DPoint worstPoint;
+    int previousJunction = 1;
+    for (int k = 0; k < static_cast<int>(lists.segments.size()); ++k) {
+        Segment* segment = lists.segments[size_t(k)].Get();
+        if (segment == nullptr) continue;
+        if (timer && k > 0) {
+            WriteTraceInteger(fittingCount, "    nTotalFittings:    :", true);
+            WriteTraceValue(Elapsed(timer.get()), "    Befor Segment     :", true);
+        }
+        const int junction = (k < static_cast<int>(lists.junctionFlags.size()) && internalBoundaryConditions)
+                                 ? lists.junctionFlags[size_t(k)]
+                                 : 1;
+        int startContinuity = 0, endContinuity = 0;
+        EndContinuities(lists, b, k, previousJunction, junction, startContinuity, endContinuity);
+        previousJunction = junction;
+
+        HevKrFilletStrip strip;
+        const int built = BuildSegmentStrip(segment, startContinuity, endContinuity, arcModeArg, strip);
+        if (built < 0) {
+            RemoveFailedSegment(lists, k, built == -1);
+            continue;
+        }
+
+        // Measures of the segment and its narrowest section.
+        double minRadius = -1.0;
+        Krx3DPoint minRadiusPoint;
+        RecordSegmentMeasures(segment, k == 0, minRadius, minRadiusPoint);
+        double minValue = -1.0, minParameter = 0.0;
+        int minIndex = -1;
+        segment->GetMinValue(&minValue, &minParameter, &minIndex);
+        if (minIndex >= 0) MeasureSectionCurvature(strip, minIndex, minRadius, minRadiusPoint);
+
+        FitOutcome outcome;
+        HevKrRefPtr<KrxNurbsDiPar> surface =
+            FitStrip(segment, strip, nullptr, nullptr, lowContinuity, true, -1.0, outcome, nullptr);
+        if (!surface) {
+            RemoveFailedSegment(lists, k, false);
+            continue;
+        }
+        int f1 = -1, f2 = -1;
+        segment->GetFaceIndices(&f1, &f2);
+        lists.faceIndices1.push_back(f1);
+        lists.faceIndices2.push_back(f2);
+        lists.surfaces.push_back(surface);
+        fittedSurfaceIndices[size_t(k)] = static_cast<int>(lists.surfaces.size()) - 1;
+        lists.sideCodes.push_back(0);
+        LinkSurfaceToCorners(lists.gapSegments, segment, surface, lists.surfaces);
+        RecordFit(outcome, *surface, worstPoint);
+        fittedNetCheckFailed[size_t(k)] = outcome.netOk ? 0 : 1;
+        if (displayConflicts > 0 || (minRadius < startRadius - 0.001 && filletKind == 0))
+            minRadiusPoint.ShowTmpNumber(minRadius, 1, 0, 4, nullptr, 5.0);
+    }
+    fittedStartActive = b.startActive;
+    fittedEndActive = b.endActive;
+    fittedWorstPoint = worstPoint;
+    if (timer) {
+        WriteTraceValue(Elapsed(timer.get()), " After Fitting     :", true);
+        WriteTraceInteger(fittingCount, " nTotalFittings:    :", true);
+        std::printf(" After Fitting     : %10.5f \n", Elapsed(timer.get()));
+    }
+}

@@ -1,0 +1,682 @@
+// The fitting of the fillet segment chain, on three support pairs: every
+// fitted surface is checked across its width at 50 stations, against the
+// supports measured by their own global closest points: the cross curve
+// ends on the supports, runs on the circle through its ends and middle, and
+// that circle's centre lies at the radius from both supports; the fillet's
+// normal meets the supports' along the contacts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "framework/HevKrErrorMessage.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/fillets/KrxGeoFillet.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
+#include "operators/segments/tests/FilletPairFixture.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+#include "topology/HevKrTopFactory.h"
+
+using namespace fillet_pairs;
+
+namespace {
+
+const double kApprox = 0.01;
+const double kNormalTolerance = 0.5 * M_PI / 180.0;
+
+struct V3 {
+    double x = 0, y = 0, z = 0;
+};
+V3 Sub(const V3& a, const V3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 Add(const V3& a, const V3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V3 Mul(const V3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+double Dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 Cross(const V3& a, const V3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double Len(const V3& a) { return std::sqrt(Dot(a, a)); }
+
+V3 At(const KrxNurbsDiPar& s, double u, double v) {
+    const double uv[2] = {u, v};
+    std::vector<double> p;
+    s.EvaluatePoint(uv, p);
+    return {p[0], p[1], p[2]};
+}
+
+V3 NormalAt(const KrxNurbsDiPar& s, double u, double v) {
+    const double uv[2] = {u, v};
+    std::vector<double> p, su, sv;
+    s.EvaluateFirst(uv, p, su, sv);
+    const V3 n = Cross({su[0], su[1], su[2]}, {sv[0], sv[1], sv[2]});
+    return Mul(n, 1.0 / Len(n));
+}
+
+// Distance to the support and its unit normal at the foot.
+double Foot(KrxNurbsDiPar& support, const V3& p, V3* normal) {
+    double uv[2] = {0, 0};
+    const double d = support.ClosestPoint(Krx3DPoint(p.x, p.y, p.z), uv, false);
+    if (normal != nullptr) *normal = NormalAt(support, uv[0], uv[1]);
+    return d;
+}
+
+// Centre of the circle through three points.
+V3 Circumcentre(const V3& a, const V3& b, const V3& c) {
+    const V3 ab = Sub(b, a), ac = Sub(c, a);
+    const V3 n = Cross(ab, ac);
+    const double n2 = Dot(n, n);
+    const V3 t = Add(Mul(Cross(n, ab), Dot(ac, ac)), Mul(Cross(ac, n), Dot(ab, ab)));
+    return Add(a, Mul(t, 0.5 / n2));
+}
+
+struct Worst {
+    double contact = 0, circle = 0, centre = 0, angle = 0;
+    int stations = 0;
+};
+
+// The checks at 50 stations of one fitted surface; radiusAt gives the
+// radius the fillet must have at a centre point.
+void CheckSurface(const KrxNurbsDiPar& surface, Supports& p, const std::function<double(const V3&)>& radiusAt,
+                  Worst& w) {
+    double u0, u1, v0, v1;
+    surface.GetDomain(u0, u1, v0, v1);
+    for (int i = 0; i < 50; ++i) {
+        const double u = u0 + (u1 - u0) * (i + 0.5) / 50.0;
+        const V3 a = At(surface, u, v0), m = At(surface, u, 0.5 * (v0 + v1)), b = At(surface, u, v1);
+        V3 n1, n2;
+        w.contact = std::max({w.contact, Foot(*p.s1, a, &n1), Foot(*p.s2, b, &n2)});
+        const V3 c = Circumcentre(a, m, b);
+        const double r = Len(Sub(a, c));
+        const V3 planeNormal = Cross(Sub(m, a), Sub(b, a));
+        const V3 pn = Mul(planeNormal, 1.0 / Len(planeNormal));
+        for (int j = 1; j < 20; ++j) {
+            const V3 q = At(surface, u, v0 + (v1 - v0) * j / 20.0);
+            const double offPlane = std::fabs(Dot(Sub(q, c), pn));
+            const double offCircle = std::fabs(Len(Sub(q, c)) - r);
+            w.circle = std::max(w.circle, std::hypot(offPlane, offCircle));
+        }
+        const double expected = radiusAt(c);
+        w.centre = std::max({w.centre, std::fabs(Foot(*p.s1, c, nullptr) - expected),
+                             std::fabs(Foot(*p.s2, c, nullptr) - expected)});
+        const V3 f1 = NormalAt(surface, u, v0), f2 = NormalAt(surface, u, v1);
+        w.angle = std::max({w.angle, std::acos(std::min(1.0, std::fabs(Dot(f1, n1)))),
+                            std::acos(std::min(1.0, std::fabs(Dot(f2, n2))))});
+        ++w.stations;
+    }
+}
+
+class FilletFitting : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        HevKrTopFactory::ReleaseInstance();
+        GetBoundTopFactory(nullptr);
+    }
+    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
+};
+
+Supports PairOf(int which) {
+    switch (which) {
+        case 0:
+            return Planes(100.0);
+        case 1:
+            return CylinderOnPlane();
+        default:
+            return BicubicPatches();
+    }
+}
+
+}  // namespace
+
+TEST_P(FilletFitting, EverySegmentGetsASurfaceOnTheCircleAtTheRadius) {
+    Supports p = PairOf(GetParam());
+    SCOPED_TRACE(p.name);
+    const double radius = 5.0;
+    for (int global : {0, 1}) {
+        SCOPED_TRACE(global);
+        auto op = MakeOperator(p, radius);
+        op->globalFitting = global;
+        // Without end extension the strips stay where both contacts lie on
+        // the supports' faces.
+        op->startBoundaryActive = false;
+        op->endBoundaryActive = false;
+        HevKrTopFilletOperator310::RunLists lists;
+        ComputeChain(*op, lists);
+        ASSERT_FALSE(lists.segments.empty());
+        if (global) {
+            op->FitSegmentsGlobally(lists);
+        } else {
+            op->FitSegmentsSingly(lists);
+        }
+        ASSERT_FALSE(lists.surfaces.empty());
+        ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
+        EXPECT_EQ(lists.faceIndices1.size(), lists.surfaces.size());
+        EXPECT_EQ(lists.faceIndices2.size(), lists.surfaces.size());
+        EXPECT_EQ(lists.sideCodes, std::vector<int>(lists.surfaces.size(), 0));
+        ASSERT_EQ(op->fittedSurfaceIndices.size(), lists.segments.size());
+        for (size_t k = 0; k < lists.segments.size(); ++k) EXPECT_EQ(op->fittedSurfaceIndices[k], int(k));
+        Worst w;
+        for (const auto& s : lists.surfaces) {
+            CheckSurface(*s, p, [&](const V3&) { return radius; }, w);
+            if (GetParam() == 0) {
+                // The closed form: the centre lies at (x, r, r).
+                double u0, u1, v0, v1;
+                s->GetDomain(u0, u1, v0, v1);
+                for (int i = 0; i < 50; ++i) {
+                    const double u = u0 + (u1 - u0) * (i + 0.5) / 50.0;
+                    const V3 c = Circumcentre(At(*s, u, v0), At(*s, u, 0.5 * (v0 + v1)), At(*s, u, v1));
+                    EXPECT_NEAR(c.y, radius, kApprox);
+                    EXPECT_NEAR(c.z, radius, kApprox);
+                }
+            }
+        }
+        EXPECT_LT(w.contact, kApprox);
+        EXPECT_LT(w.circle, kApprox);
+        EXPECT_LT(w.centre, kApprox);
+        EXPECT_LT(w.angle, kNormalTolerance);
+        // The kernel fillet's sections over each segment's range (both
+        // contacts and the middle of the arc) lie on its fitted surface.
+        double worstSection = 0.0;
+        for (size_t k = 0; k < lists.segments.size(); ++k) {
+            int index = 0;
+            HevKrRefPtr<KrxGeoFillet> f = HevKrRefPtr<KrxGeoFillet>::Adopt(lists.segments[k]->GetKernelFillet(&index));
+            ASSERT_TRUE(f);
+            double a = 0, b = 0;
+            lists.segments[k]->GetRange(&a, &b);
+            for (int i = 0; i < 100; ++i) {
+                const double t = a + (b - a) * i / 99.0;
+                double p1[3], p2[3], c[3], d[3], dd[3];
+                f->SetCurrentSegment(index);
+                f->EvaluateFirstRail(t, p1, d, dd);
+                f->EvaluateSecondRail(t, p2, d, dd);
+                f->EvaluateCenter(t, c, d);
+                const V3 C{c[0], c[1], c[2]}, P{p1[0], p1[1], p1[2]}, Q{p2[0], p2[1], p2[2]};
+                const V3 bisector = Add(Sub(P, C), Sub(Q, C));
+                const V3 mid = Add(C, Mul(bisector, radius / Len(bisector)));
+                for (const V3& x : {P, Q, mid}) {
+                    double uv[2] = {0, 0};
+                    worstSection = std::max(worstSection,
+                                            lists.surfaces[k]->ClosestPoint(Krx3DPoint(x.x, x.y, x.z), uv, false));
+                }
+            }
+        }
+        EXPECT_LT(worstSection, kApprox);
+        EXPECT_GE(op->resultDeviation, 0.0);
+        EXPECT_LE(op->resultDeviation, kApprox);
+        EXPECT_GT(op->resultSegments, 0);
+        EXPECT_GT(op->resultControlPoints, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreePairs, FilletFitting, ::testing::Values(0, 1, 2));
+
+namespace {
+
+class FilletGroupFitting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HevKrTopFactory::ReleaseInstance();
+        GetBoundTopFactory(nullptr);
+    }
+    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
+
+    // The chain on the first plane cut into three faces across the edge.
+    HevKrRefPtr<HevKrTopFilletOperator310> Striped(HevKrTopFilletOperator310::RunLists& lists) {
+        Supports p = Planes(30.0);
+        auto op = MakeOperator(p, 5.0);
+        op->support1 = StripedFirstPlane(30.0, 3);
+        op->startBoundaryActive = false;
+        op->endBoundaryActive = false;
+        op->globalFitting = 1;
+        ComputeChain(*op, lists);
+        return op;
+    }
+};
+
+// Largest gap and normal angle along the common boundary of two pieces.
+void Seam(const KrxNurbsDiPar& a, const KrxNurbsDiPar& b, double& gap, double& angle) {
+    double a0, a1, av0, av1, b0, b1, bv0, bv1;
+    a.GetDomain(a0, a1, av0, av1);
+    b.GetDomain(b0, b1, bv0, bv1);
+    gap = angle = 0.0;
+    for (int j = 0; j <= 20; ++j) {
+        const double v = av0 + (av1 - av0) * j / 20.0, w = bv0 + (bv1 - bv0) * j / 20.0;
+        gap = std::max(gap, Len(Sub(At(a, a1, v), At(b, b0, w))));
+        const V3 n = NormalAt(a, a1, v), m = NormalAt(b, b0, w);
+        angle = std::max(angle, std::atan2(Len(Cross(n, m)), Dot(n, m)));
+    }
+}
+
+}  // namespace
+
+TEST_F(FilletGroupFitting, ASmoothChainIsOneSurfaceCutAtTheJunctions) {
+    HevKrTopFilletOperator310::RunLists lists;
+    auto op = Striped(lists);
+    ASSERT_EQ(lists.segments.size(), 3u);
+    op->FitSegmentsGlobally(lists);
+    ASSERT_EQ(lists.surfaces.size(), 3u);
+    for (size_t k = 0; k + 1 < lists.surfaces.size(); ++k) {
+        double gap = 0, angle = 0;
+        Seam(*lists.surfaces[k], *lists.surfaces[k + 1], gap, angle);
+        EXPECT_LT(gap, 1e-9) << k;
+        EXPECT_LT(angle, 1e-9) << k;
+    }
+    // Each piece carries one face's stretch of the fillet, in chain order.
+    Supports p = Planes(30.0);
+    std::vector<int> stretches;
+    for (size_t k = 0; k < lists.surfaces.size(); ++k) {
+        double u0, u1, v0, v1;
+        lists.surfaces[k]->GetDomain(u0, u1, v0, v1);
+        const V3 a = At(*lists.surfaces[k], u0, v0), b = At(*lists.surfaces[k], u1, v0);
+        const double low = std::min(a.x, b.x), high = std::max(a.x, b.x);
+        const int stretch = static_cast<int>(std::lround(low / 10.0));
+        EXPECT_NEAR(low, 10.0 * stretch, 0.01) << k;
+        EXPECT_NEAR(high, 10.0 * (stretch + 1), 0.01) << k;
+        stretches.push_back(stretch);
+        Worst w;
+        CheckSurface(*lists.surfaces[k], p, [](const V3&) { return 5.0; }, w);
+        EXPECT_LT(w.contact, kApprox);
+        EXPECT_LT(w.circle, kApprox);
+        EXPECT_LT(w.centre, kApprox);
+    }
+    EXPECT_TRUE(stretches == std::vector<int>({0, 1, 2}) || stretches == std::vector<int>({2, 1, 0}));
+}
+
+TEST_F(FilletGroupFitting, AJunctionAngleJustAboveHalfADegreeStartsANewGroup) {
+    int controlPoints[2] = {0, 0};
+    for (int sharp : {0, 1}) {
+        HevKrTopFilletOperator310::RunLists lists;
+        auto op = Striped(lists);
+        ASSERT_EQ(lists.transitions.size(), 2u);
+        if (sharp) lists.transitions[1].secondTangentAngle = 0.0088;
+        op->FitSegmentsGlobally(lists);
+        ASSERT_EQ(lists.surfaces.size(), 3u);
+        controlPoints[sharp] = op->resultControlPoints;
+        double gap = 0, angle = 0;
+        Seam(*lists.surfaces[0], *lists.surfaces[1], gap, angle);
+        EXPECT_LT(gap, 1e-9);
+    }
+    // Two group surfaces instead of one.
+    EXPECT_EQ(controlPoints[1], 2 * controlPoints[0]);
+}
+
+TEST_F(FilletGroupFitting, SurfacesFittedOneByOneMeetAtTheirJunctions) {
+    HevKrTopFilletOperator310::RunLists lists;
+    auto op = Striped(lists);
+    op->globalFitting = 0;
+    op->FitSegmentsSingly(lists);
+    ASSERT_EQ(lists.surfaces.size(), 3u);
+    for (size_t k = 0; k + 1 < lists.surfaces.size(); ++k) {
+        double gap = 0, angle = 0;
+        Seam(*lists.surfaces[k], *lists.surfaces[k + 1], gap, angle);
+        EXPECT_LT(gap, kApprox) << k;
+        EXPECT_LT(angle, kNormalTolerance) << k;
+    }
+}
+
+// A radius running from 5 to 8 along a spine on the common edge: at every
+// station the centre lies equally far from both supports; between planes
+// (where the sections lie across the spine) that distance is the law's
+// radius at the centre's foot on the spine, elsewhere it rises along the
+// spine through the law's range.
+TEST_P(FilletFitting, AVariableRadiusFollowsItsLawAlongTheSpine) {
+    Supports p = PairOf(GetParam());
+    SCOPED_TRACE(p.name);
+    const V3 e0{p.edgeStart[0], p.edgeStart[1], p.edgeStart[2]}, e1{p.edgeEnd[0], p.edgeEnd[1], p.edgeEnd[2]};
+    const double length = Len(Sub(e1, e0));
+    for (int global : {0, 1}) {
+        SCOPED_TRACE(global);
+        auto op = MakeOperator(p, 5.0);
+        op->SetRadii(5.0, 8.0, 1.5, 0);
+        op->filletKind = 1;
+        op->firstAttempt = false;
+        HevKrRefPtr<KrxCurve> edge = UtilityTest::Segment(Krx3DPoint(e0.x, e0.y, e0.z), Krx3DPoint(e1.x, e1.y, e1.z));
+        if (GetParam() == 1) {
+            // The cylinder's foot: a quarter circle of radius 10.
+            const double w = std::sqrt(0.5);
+            const std::vector<double> arc{10, 0, 0, 1, 10 * w, 10 * w, 0, w, 0, 10, 0, 1};
+            edge = HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(arc, KrxKnotVector(3, 0.0, 1.0, 0.001), 4, 1, true));
+        }
+        op->spineWire = HevKrMakeRef<KrxWire>(std::vector<HevKrRefPtr<KrxCurve>>{edge});
+        op->spineWire->BuildFullParametrisation(false, true);
+        op->startBoundaryActive = false;
+        op->endBoundaryActive = false;
+        op->globalFitting = global;
+        HevKrTopFilletOperator310::RunLists lists;
+        ComputeChain(*op, lists);
+        ASSERT_FALSE(lists.segments.empty());
+        if (global) {
+            op->FitSegmentsGlobally(lists);
+        } else {
+            op->FitSegmentsSingly(lists);
+        }
+        ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
+        Worst w;
+        double smallest = 1e9, largest = 0.0;
+        std::vector<std::pair<double, double>> profile;  // (along, radius)
+        for (const auto& s : lists.surfaces) {
+            CheckSurface(*s, p,
+                         [&](const V3& c) {
+                             const double along =
+                                 std::max(0.0, std::min(length, Dot(Sub(c, e0), Sub(e1, e0)) / length));
+                             double r = 5.0 + 3.0 * along / length;
+                             if (GetParam() != 0) {
+                                 r = 0.5 * (Foot(*p.s1, c, nullptr) + Foot(*p.s2, c, nullptr));
+                                 profile.emplace_back(along, r);
+                             }
+                             smallest = std::min(smallest, r);
+                             largest = std::max(largest, r);
+                             return r;
+                         },
+                         w);
+        }
+        std::sort(profile.begin(), profile.end());
+        for (size_t i = 1; i < profile.size(); ++i) EXPECT_GE(profile[i].second, profile[i - 1].second - 1e-6);
+        EXPECT_GE(smallest, 5.0 - kApprox);
+        EXPECT_LE(largest, 8.0 + kApprox);
+        EXPECT_LT(w.contact, kApprox);
+        EXPECT_LT(w.circle, kApprox);
+        EXPECT_LT(w.centre, kApprox);
+        EXPECT_LT(w.angle, kNormalTolerance);
+        // The fillet covers most of the law's range.
+        EXPECT_LT(smallest, 5.5);
+        EXPECT_GT(largest, 7.5);
+    }
+}
+
+namespace {
+
+int CountPosted(const char* id) {
+    auto handler = HevKrErrorMsgHandler::Instance();
+    int n = 0;
+    for (int i = 0; i < handler->GetMessageCount(); ++i) {
+        auto m = handler->GetMessage(i);
+        if (m && std::strcmp(m->GetId(), id) == 0 && std::strcmp(m->GetGroup(), "ZorFilletDlgWnd") == 0 &&
+            m->GetKind() == 2)
+            ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+// The fitting's settings change how a surface is reached, never where it
+// lies: every parametrisation, the lower orders tried first, the order from
+// the supports, the global fitting.
+TEST_P(FilletFitting, EverySettingGivesSurfacesOnTheCircle) {
+    Supports p = PairOf(GetParam());
+    SCOPED_TRACE(p.name);
+    struct Setting {
+        const char* name;
+        int parametrisation, orderDefMode, approxOrder, curvatureFittingMode, parameterCorrection, global;
+    } settings[] = {
+        {"contact lengths of the first side", 1, 0, 6, 0, 0, 0},
+        {"contact lengths of the second side", 2, 0, 6, 0, 0, 0},
+        {"mean of both contact lengths", 3, 0, 6, 0, 0, 0},
+        {"both sides as two parameter lists", 4, 0, 6, 0, 0, 0},
+        {"chosen per segment", 5, 0, 6, 0, 0, 0},
+        {"lower orders first", 0, -1, 6, 0, 0, 0},
+        {"order of the supports", 0, 1, 0, 0, 0, 0},
+        {"parameter correction", 0, 0, 6, 1, 1, 0},
+        {"global, contact lengths", 1, 0, 6, 0, 0, 1},
+        {"global, mean of the lengths", 3, 0, 5, 0, 0, 1},
+    };
+    for (const Setting& c : settings) {
+        SCOPED_TRACE(c.name);
+        // The contact lengths run with the supports' parameters: under the
+        // cylinder the plane's parameter follows the circle's cosine, which
+        // no single span of a fit follows within the tolerance.
+        const bool byLengths = c.parametrisation >= 1 && c.parametrisation <= 4;
+        if (byLengths && GetParam() == 1) continue;
+        auto op = MakeOperator(p, 5.0);
+        op->startBoundaryActive = false;
+        op->endBoundaryActive = false;
+        op->parametrisation = c.parametrisation;
+        op->orderDefMode = c.orderDefMode;
+        op->approxOrder = c.approxOrder;
+        op->curvatureFittingMode = c.curvatureFittingMode;
+        op->parameterCorrection = c.parameterCorrection;
+        HevKrTopFilletOperator310::RunLists lists;
+        ComputeChain(*op, lists);
+        ASSERT_FALSE(lists.segments.empty());
+        if (c.global) {
+            op->FitSegmentsGlobally(lists);
+        } else {
+            op->FitSegmentsSingly(lists);
+        }
+        ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
+        Worst w;
+        for (const auto& s : lists.surfaces) CheckSurface(*s, p, [](const V3&) { return 5.0; }, w);
+        EXPECT_LT(w.contact, kApprox);
+        EXPECT_LT(w.circle, kApprox);
+        EXPECT_LT(w.centre, kApprox);
+        EXPECT_LT(w.angle, kNormalTolerance);
+        if (c.orderDefMode == -1) {
+            // Straight strips take the linear fit, bent ones never.
+            const int order = lists.surfaces.front()->GetKnotVectorU().GetOrder();
+            if (GetParam() == 0) {
+                EXPECT_EQ(order, 2);
+            } else {
+                EXPECT_GT(order, 2);
+            }
+        }
+    }
+}
+
+TEST_F(FilletGroupFitting, EmptyOrClosedChainsAndBoundaryRequests) {
+    Supports p = Planes(30.0);
+    // An empty chain: the statistics start over, no surface comes out.
+    {
+        auto op = MakeOperator(p, 5.0);
+        HevKrTopFilletOperator310::RunLists lists;
+        op->resultDeviation = 3.0;
+        op->FitSegmentsSingly(lists);
+        EXPECT_TRUE(lists.surfaces.empty());
+        EXPECT_EQ(op->resultDeviation, 0.0);
+        EXPECT_EQ(op->resultMinimumRadius, -1.0);
+        op->FitSegmentsGlobally(lists);
+        EXPECT_TRUE(lists.surfaces.empty());
+    }
+    // A geometric boundary asked for at a free end: no boundary piece is
+    // built, so the fitting warns once per end and keeps the end active.
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    {
+        auto op = MakeOperator(p, 5.0);
+        op->startBoundaryFree = true;
+        op->endBoundaryFree = true;
+        op->startBoundaryKind = 1;
+        op->endBoundaryKind = 1;
+        HevKrTopFilletOperator310::RunLists lists;
+        ComputeChain(*op, lists);
+        ASSERT_FALSE(lists.segments.empty());
+        op->FitSegmentsSingly(lists);
+        EXPECT_EQ(CountPosted("GeometricStartBoundaryFailed"), 1);
+        EXPECT_EQ(CountPosted("GeometricEndBoundaryFailed"), 1);
+        EXPECT_EQ(op->fittedStartActive, 1);
+        EXPECT_EQ(op->fittedEndActive, 1);
+        EXPECT_EQ(lists.surfaces.size(), lists.segments.size());
+        // The global fitting posts nothing.
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        op->FitSegmentsGlobally(lists);
+        EXPECT_EQ(CountPosted("GeometricStartBoundaryFailed"), 0);
+        // A closed chain has no free end to ask at.
+        lists.closed = 1;
+        op->FitSegmentsSingly(lists);
+        EXPECT_EQ(CountPosted("GeometricStartBoundaryFailed"), 0);
+    }
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+}
+
+namespace {
+
+V3 Derivative(const KrxNurbsDiPar& s, double u, double v, bool alongV) {
+    const double uv[2] = {u, v};
+    std::vector<double> p, su, sv;
+    s.EvaluateFirst(uv, p, su, sv);
+    const std::vector<double>& d = alongV ? sv : su;
+    return {d[0], d[1], d[2]};
+}
+
+// Normal curvature of a surface at (u, v) in the tangent direction t, from
+// central differences of its first derivatives.
+double NormalCurvature(const KrxNurbsDiPar& s, double u, double v, const V3& t) {
+    const V3 su = Derivative(s, u, v, false), sv = Derivative(s, u, v, true);
+    const V3 n = NormalAt(s, u, v);
+    // t = a su + b sv in the tangent plane.
+    const double e = Dot(su, su), f = Dot(su, sv), g = Dot(sv, sv);
+    const double tu = Dot(t, su), tv = Dot(t, sv), det = e * g - f * f;
+    const double a = (tu * g - tv * f) / det, b = (tv * e - tu * f) / det;
+    double u0, u1, v0, v1;
+    s.GetDomain(u0, u1, v0, v1);
+    const double h = 1e-5 * std::max(u1 - u0, v1 - v0);
+    const V3 suu = Mul(Sub(Derivative(s, u + h, v, false), Derivative(s, u - h, v, false)), 0.5 / h);
+    const V3 suv = Mul(Sub(Derivative(s, u + h, v, true), Derivative(s, u - h, v, true)), 0.5 / h);
+    const V3 svv = Mul(Sub(Derivative(s, u, v + h, true), Derivative(s, u, v - h, true)), 0.5 / h);
+    const V3 second = Add(Add(Mul(suu, a * a), Mul(suv, 2 * a * b)), Mul(svv, b * b));
+    const V3 first = Add(Mul(su, a), Mul(sv, b));
+    return Dot(n, second) / Dot(first, first);
+}
+
+}  // namespace
+
+// Curvature-continuous sections: the contacts lie on the supports and each
+// cross curve bends at its ends as its support bends in the section's
+// direction, within 1 % of the section's tightest bend.
+TEST_P(FilletFitting, CurvatureContinuousSectionsMeetTheSupportsCurvature) {
+    Supports p = PairOf(GetParam());
+    SCOPED_TRACE(p.name);
+    auto op = MakeOperator(p, 5.0);
+    op->SetContinuity(2, 2, 1);
+    op->startBoundaryActive = false;
+    op->endBoundaryActive = false;
+    HevKrTopFilletOperator310::RunLists lists;
+    ComputeChain(*op, lists);
+    ASSERT_FALSE(lists.segments.empty());
+    op->FitSegmentsSingly(lists);
+    ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
+    double contact = 0.0, worst = 0.0;
+    for (const auto& s : lists.surfaces) {
+        double u0, u1, v0, v1;
+        s->GetDomain(u0, u1, v0, v1);
+        for (int i = 0; i < 50; ++i) {
+            const double u = u0 + (u1 - u0) * (i + 0.5) / 50.0;
+            const double h = 1e-5 * (v1 - v0);
+            double tightest = 0.0;
+            for (int j = 0; j <= 40; ++j) {
+                const double v = std::min(v1 - h, std::max(v0 + h, v0 + (v1 - v0) * j / 40.0));
+                const V3 d1 = Derivative(*s, u, v, true);
+                const V3 d2 = Mul(Sub(Derivative(*s, u, v + h, true), Derivative(*s, u, v - h, true)), 0.5 / h);
+                tightest = std::max(tightest, Len(Cross(d1, d2)) / std::pow(Len(d1), 3));
+            }
+            for (int side = 0; side < 2; ++side) {
+                KrxNurbsDiPar& support = side == 0 ? *p.s1 : *p.s2;
+                const double v = side == 0 ? v0 : v1;
+                const V3 q = At(*s, u, v);
+                double uv[2] = {0, 0};
+                contact = std::max(contact, support.ClosestPoint(Krx3DPoint(q.x, q.y, q.z), uv, false));
+                // The cross curve's bend towards the support normal, one-sided
+                // at the end.
+                const double hv = side == 0 ? h : -h;
+                const V3 d1 = Derivative(*s, u, v, true);
+                const V3 d2 = Mul(Sub(Derivative(*s, u, v + hv, true), d1), 1.0 / hv);
+                const V3 n = NormalAt(support, uv[0], uv[1]);
+                const double own = Dot(n, d2) / Dot(d1, d1);
+                const double theirs = NormalCurvature(support, uv[0], uv[1], Mul(d1, 1.0 / Len(d1)));
+                worst = std::max(worst, std::fabs(own - theirs) / tightest);
+            }
+        }
+    }
+    EXPECT_LT(contact, kApprox);
+    EXPECT_LT(worst, 0.01);
+}
+
+namespace {
+
+// A segment over the relative stretch [a, b] of a wedge fillet's trace.
+HevKrRefPtr<HevKrTopFilletSegment310> Piece(fillet_pair::Pair& s, double a, double b, HevKrTopFilletOperator310* op) {
+    const double L = s.t1 - s.t0;
+    HevKrRefPtr<HevKrTopFilletSegment310> seg(
+        dynamic_cast<HevKrTopFilletSegment310*>(CreateTopFilletSegment(s.f.Get(), 0, 0.1, op, nullptr).Get()));
+    seg->SetRange(s.t0 + a * L, s.t0 + b * L, true);
+    seg->SetFirstContactRange(s.t0, s.t1);
+    seg->SetSecondContactRange(s.t0, s.t1);
+    seg->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
+    return seg;
+}
+
+}  // namespace
+
+// A segment whose strip has no length is removed with its junction; the
+// last segment of an open chain goes with the junction before it, so that
+// no segment is left without a surface. The junction between the
+// neighbours of a removed segment is measured again.
+TEST_F(FilletGroupFitting, SegmentsWithoutAStripLeaveTheChainWithTheirJunction) {
+    fillet_pair::Pair wedge = fillet_pair::Wedge(2.0);
+    ASSERT_TRUE(wedge.ok);
+    const double tiny = 1e-6;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> stretches;
+        std::vector<int> flags;
+        size_t kept;
+        std::vector<int> keptFlags;
+    } cases[] = {
+        {"last", {{0.1, 0.4}, {0.4, 0.7}, {0.9, 0.9 + tiny}}, {0, 0}, 2, {0}},
+        {"middle, neighbours meet", {{0.1, 0.4}, {0.4, 0.4 + tiny}, {0.4, 0.8}}, {0, 0}, 2, {0}},
+        {"middle, neighbours apart", {{0.1, 0.4}, {0.5, 0.5 + tiny}, {0.6, 0.8}}, {0, 0}, 2, {-1}},
+        {"first", {{0.1, 0.1 + tiny}, {0.2, 0.5}}, {0}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        for (int global : {0, 1}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(global);
+            Supports p = Planes(10.0);
+            auto op = MakeOperator(p, 2.0);
+            op->startBoundaryActive = false;
+            op->endBoundaryActive = false;
+            op->positionTolerance = 0.01;
+            HevKrTopFilletOperator310::RunLists lists;
+            for (const auto& s : c.stretches) lists.segments.push_back(Piece(wedge, s.first, s.second, op.Get()));
+            lists.junctionFlags = c.flags;
+            lists.transitions.resize(c.flags.size());
+            if (global) {
+                op->FitSegmentsGlobally(lists);
+            } else {
+                op->FitSegmentsSingly(lists);
+            }
+            EXPECT_EQ(lists.segments.size(), c.kept);
+            EXPECT_EQ(lists.surfaces.size(), c.kept);
+            EXPECT_EQ(lists.junctionFlags, c.keptFlags);
+            EXPECT_EQ(lists.transitions.size(), c.keptFlags.size());
+            EXPECT_EQ(op->fittedSurfaceIndices.size(), c.kept);
+        }
+    }
+}
+
+// Tolerances of 0 or below cannot be met: the fitting still ends, quickly,
+// with surfaces that lie where the fillet is.
+TEST_F(FilletGroupFitting, ToleranceOfZeroOrBelowStillEnds) {
+    for (double tolerance : {0.0, -1.0}) {
+        for (int global : {0, 1}) {
+            SCOPED_TRACE(tolerance);
+            SCOPED_TRACE(global);
+            Supports p = Planes(30.0);
+            HevKrTopFilletOperator310::RunLists lists;
+            auto op = Striped(lists);
+            op->approxTolerance = tolerance;
+            ASSERT_FALSE(lists.segments.empty());
+            if (global) {
+                op->FitSegmentsGlobally(lists);
+            } else {
+                op->FitSegmentsSingly(lists);
+            }
+            ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
+            Worst w;
+            for (const auto& s : lists.surfaces) CheckSurface(*s, p, [](const V3&) { return 5.0; }, w);
+            EXPECT_LT(w.contact, kApprox);
+            EXPECT_LT(w.centre, kApprox);
+        }
+    }
+}

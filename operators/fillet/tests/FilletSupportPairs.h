@@ -1,0 +1,121 @@
+// Support pairs of the fillet operator tests, with an operator set up on
+// them: two planes at 90 degrees, a cylinder standing on a plane, and two
+// bicubic patches meeting along an edge at 70 to 110 degrees.
+#pragma once
+
+#include <cmath>
+#include <vector>
+
+#include "framework/HevKrConfig.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
+#include "kernel/fillets/tests/FilletTestSupports.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/segments/HevKrTopFilletGapSegment.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+
+namespace fillet_pairs {
+
+struct Supports {
+    const char* name = "";
+    HevKrRefPtr<KrxNurbsDiPar> s1, s2;
+    int sign1 = 1, sign2 = 1;
+    // Along the common edge from start to end (for a spine).
+    double edgeStart[3] = {0, 0, 0};
+    double edgeEnd[3] = {0, 0, 0};
+};
+
+// z = 0 and y = 0, both x in [0, size], the fillet in y, z > 0.
+inline Supports Planes(double size) {
+    using namespace fillet_test;
+    Supports p;
+    p.name = "planes at 90 degrees";
+    p.s1 = FirstHalfPlane(size, size);
+    p.s2 = SecondHalfPlane(M_PI / 2, size, size);
+    p.sign1 = Keep(*p.s1, 0, 0, 1) ? 1 : -1;
+    p.sign2 = Keep(*p.s2, 0, 1, 0) ? 1 : -1;
+    p.edgeEnd[0] = size;
+    return p;
+}
+
+inline Supports CylinderOnPlane() {
+    using namespace fillet_test;
+    Supports p;
+    p.name = "cylinder on plane";
+    const double o[3] = {-12, -12, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+    p.s1 = MakePlane(o, du, dv, 0.0, 30.0, 0.0, 30.0);
+    p.s2 = QuarterCylinder(10.0, 8.0);
+    const double up[3] = {0, 0, 1}, out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
+    p.sign1 = KeepsSide(*p.s1, 10, 10, up) ? 1 : -1;
+    p.sign2 = KeepsSide(*p.s2, 0.5, 1.0, out) ? 1 : -1;
+    p.edgeStart[0] = 10.0;
+    p.edgeEnd[1] = 10.0;
+    return p;
+}
+
+inline Supports BicubicPatches() {
+    using namespace fillet_test;
+    Supports p;
+    p.name = "bicubic patches";
+    const double angles[4] = {70.0, 85.0, 100.0, 110.0};
+    std::vector<double> floor, wall;
+    for (int i = 0; i < 4; ++i) {
+        const double a = angles[i] * M_PI / 180.0;
+        for (int j = 0; j < 4; ++j) {
+            const double x = 20.0 * i / 3.0, w = 15.0 * j / 3.0;
+            const double bump = j == 0 ? 0.0 : 0.6 * std::sin(1.3 * i + 0.7 * j);
+            floor.insert(floor.end(), {x, w, bump});
+            const double lean = j == 0 ? 0.0 : 0.4 * std::cos(0.9 * i + 1.1 * j);
+            wall.insert(wall.end(), {x + lean, w * std::cos(a), w * std::sin(a)});
+        }
+    }
+    p.s1 = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(floor, BezierKnots(4, 0.0, 20.0), BezierKnots(4, 0.0, 15.0), 3, false));
+    p.s2 = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(wall, BezierKnots(4, 0.0, 20.0), BezierKnots(4, 0.0, 15.0), 3, false));
+    p.sign1 = KeepsSide(*p.s1, 10, 7, std::vector<double>{0, 0, 1}.data()) ? 1 : -1;
+    p.sign2 = KeepsSide(*p.s2, 10, 7, std::vector<double>{0, 1, 0}.data()) ? 1 : -1;
+    p.edgeEnd[0] = 20.0;
+    return p;
+}
+
+// The planes at 90 degrees with the first cut across the edge into n strip
+// faces of equal width, joined into one body.
+inline HevKrRefPtr<HevKrTopObject> StripedFirstPlane(double size, int n) {
+    std::vector<HevKrRefPtr<HevKrTopObject>> objects;
+    for (int i = 0; i < n; ++i) {
+        const double o[3] = {size * i / n, 0, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+        objects.push_back(HevKrRefPtr<HevKrTopObject>(
+            UtilityTest::SurfaceBody(fillet_test::MakePlane(o, du, dv, 0.0, size / n, 0.0, size))));
+    }
+    HevKrTopAssembleOperator join(objects, nullptr);
+    join.SetTolerances(0.01, 0.001);
+    join.Execute();
+    HevKrRefPtr<HevKrTopObject> result;
+    int count = 0;
+    join.GetResultInfo(result, count);
+    return result;
+}
+
+// An operator of the revision on the pair with a constant radius.
+inline HevKrRefPtr<HevKrTopFilletOperator310> MakeOperator(const Supports& p, double radius) {
+    HevKrRefPtr<HevKrTopFilletOperator310> op(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    op->SetRadii(radius, radius, 1.5, 0);
+    op->support1 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(p.s1));
+    op->support2 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(p.s2));
+    op->support1Orientation = p.sign1;
+    op->support2Orientation = p.sign2;
+    op->firstAttempt = true;
+    return op;
+}
+
+// The chain between the supports, as the run computes it.
+inline void ComputeChain(HevKrTopFilletOperator310& op, HevKrTopFilletOperator310::RunLists& lists) {
+    op.ComputeFilletSegments(lists.segments, lists.junctionFlags, lists.transitions, lists.closed,
+                             lists.referenceLength, lists.directionA, lists.directionB, lists.gapSegments,
+                             lists.faces1, lists.faces2);
+}
+
+}  // namespace fillet_pairs
