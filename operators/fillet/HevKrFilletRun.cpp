@@ -90,13 +90,6 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
 
 void HevKrTopFilletOperator310::FitSegmentsGlobally(RunLists& lists) { FitSegmentsSingly(lists); }
 
-// The stages after the fitting come with their own operations; until then
-// no result comes out, and the run says so.
-bool HevKrTopFilletOperator310::FinishRun(RunLists&, int& trimStatus) {
-    trimStatus = 0;
-    return false;
-}
-
 bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     trimStatus = 0;
     filletResult = ObjectHolder();

@@ -1,0 +1,194 @@
+// The fillet run after the fitting, on two planes meeting at 90 degrees with
+// radius 5: the fitting is replaced by the exact circular strip of every
+// segment (centre at (x, 5, 5)), so that what the later stages make of it can
+// be checked against the closed form: the result body, the trimmed supports
+// and the side each keeps, the join, the stage switches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrConfig.h"
+#include "kernel/fillets/tests/FilletTestSupports.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/OperatorTestSupport.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+constexpr double kRadius = 5.0;
+constexpr double kSide = 100.0;
+
+// The quarter circle of radius 5 about (x, 5, 5) from (x, 5, 0) on the
+// floor z = 0 to (x, 0, 5) on the wall y = 0, over u in [u0, u1] for x from
+// x0 to x1.
+HevKrRefPtr<KrxNurbsDiPar> ExactStrip(double u0, double u1, double x0, double x1) {
+    const double w = std::sqrt(0.5);
+    const double arc[3][4] = {{kRadius, 0, 1, 0}, {0, 0, w, 0}, {0, kRadius, 1, 0}};
+    std::vector<double> net;
+    for (double x : {x0, x1}) {
+        for (const auto& p : arc) {
+            net.insert(net.end(), {p[2] * x, p[2] * p[0], p[2] * p[1], p[2]});
+        }
+    }
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, u0, u1),
+                                                               fillet_test::BezierKnots(3, 0.0, 1.0), 4, true));
+}
+
+// The run with the exact strips in place of the fitting.
+class ExactRun : public HevKrTopFilletOperator310 {
+public:
+    ExactRun() : HevKrTopFilletOperator310(HevKrMakeRef<HevKrConfig>()) {}
+    void FitSegmentsSingly(RunLists& lists) override {
+        lists.surfaces.clear();
+        lists.faceIndices1.clear();
+        lists.faceIndices2.clear();
+        lists.sideCodes.clear();
+        for (size_t k = 0; k < lists.segments.size(); ++k) {
+            HevKrTopFilletSegment310* segment = lists.segments[k].Get();
+            double t0 = 0, t1 = 0;
+            segment->GetRange(&t0, &t1);
+            Krx3DPoint a, b;
+            if (!segment->GetCentrePoint(false, a) || !segment->GetCentrePoint(true, b)) continue;
+            segment->SetAuxiliaryValue(static_cast<int>(lists.surfaces.size()));
+            lists.surfaces.push_back(ExactStrip(t0, t1, a[0], b[0]));
+            lists.faceIndices1.push_back(0);
+            lists.faceIndices2.push_back(0);
+            lists.sideCodes.push_back(0);
+        }
+        segmentsFitted = lists.segments.size();
+        resultDeviation = 0.0;
+        resultMinimumRadius = kRadius;
+    }
+    void ImproveJoints(RunLists& lists) override {
+        ++improverCalls;
+        HevKrTopFilletOperator310::ImproveJoints(lists);
+    }
+    size_t segmentsFitted = 0;
+    int improverCalls = 0;
+};
+
+// Floor z = 0 and wall y = 0, both 100 x 100 from the x axis.
+void SetCorner(ExactRun& op) {
+    using namespace fillet_test;
+    auto floor = FirstHalfPlane(kSide, kSide), wall = SecondHalfPlane(M_PI / 2, kSide, kSide);
+    op.SetRadii(kRadius, kRadius, 1.5, 0);
+    op.support1 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(floor));
+    op.support2 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(wall));
+    op.support1Orientation = Keep(*floor, 0, 0, 1) ? 1 : -1;
+    op.support2Orientation = Keep(*wall, 0, 1, 0) ? 1 : -1;
+    op.firstAttempt = true;
+    op.SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
+}
+
+int FaceCount(const HevKrTopFilletOperator::ObjectHolder& object) {
+    HevKrRefPtr<HevKrTopBody> body(object);
+    if (!body) return -1;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    return static_cast<int>(faces.size());
+}
+
+// Distance from the point to the body (its faces as trimmed), or -1.
+double DistanceTo(const HevKrTopFilletOperator::ObjectHolder& object, const Krx3DPoint& point) {
+    HevKrRefPtr<HevKrTopBody> body(object);
+    if (!body) return -1.0;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    double best = -1.0;
+    for (auto& face : faces) {
+        const double d = face->ClosestPoint(point);
+        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
+    }
+    return best;
+}
+
+class FilletRunStages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HevKrTopFactory::ReleaseInstance();
+        GetBoundTopFactory(nullptr);
+    }
+    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
+};
+
+}  // namespace
+
+TEST_F(FilletRunStages, TheCornerGivesOneBodyOfFilletAndBothTrimmedSupports) {
+    ExactRun op;
+    SetCorner(op);
+    op.SetTrimOptions(1, 1, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    EXPECT_EQ(trimmed, 3);
+    ASSERT_TRUE(op.filletResult);
+    ASSERT_GE(op.segmentsFitted, 1u);
+    // The fillet, the floor and the wall, joined.
+    EXPECT_EQ(FaceCount(op.filletResult), 3);
+    ASSERT_TRUE(op.support1Trimmed);
+    ASSERT_TRUE(op.support2Trimmed);
+    // Each support keeps the side away from the fillet: the floor keeps
+    // y > 5 and loses the strip under the fillet, the wall likewise for z.
+    for (double x : {10.0, 50.0, 90.0}) {
+        EXPECT_LT(DistanceTo(op.support1Trimmed, Krx3DPoint(x, 50.0, 0.0)), 1e-6) << x;
+        EXPECT_GT(DistanceTo(op.support1Trimmed, Krx3DPoint(x, 2.0, 0.0)), 2.0) << x;
+        EXPECT_LT(DistanceTo(op.support2Trimmed, Krx3DPoint(x, 0.0, 50.0)), 1e-6) << x;
+        EXPECT_GT(DistanceTo(op.support2Trimmed, Krx3DPoint(x, 0.0, 2.0)), 2.0) << x;
+        // The joined body holds the arc's middle and both trimmed sides.
+        const double m = kRadius - kRadius * std::sqrt(0.5);
+        EXPECT_LT(DistanceTo(op.filletResult, Krx3DPoint(x, m, m)), 1e-3) << x;
+        EXPECT_LT(DistanceTo(op.filletResult, Krx3DPoint(x, 30.0, 0.0)), 1e-6) << x;
+        EXPECT_GT(DistanceTo(op.filletResult, Krx3DPoint(x, 0.0, 0.0)), 1.0) << x;
+    }
+    EXPECT_EQ(op.stateValue, 1);
+    EXPECT_FALSE(op.modifiedFlag);
+    EXPECT_TRUE(op.resultCopy);
+}
+
+TEST_F(FilletRunStages, BothTrimOptionsOffTrimNothingAndJoinNothing) {
+    ExactRun op;
+    SetCorner(op);
+    op.SetTrimOptions(0, 0, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    EXPECT_EQ(trimmed, 0);
+    EXPECT_FALSE(op.support1Trimmed);
+    EXPECT_FALSE(op.support2Trimmed);
+    // No join: the result is the fillet alone, one face per strip.
+    EXPECT_EQ(FaceCount(op.filletResult), static_cast<int>(op.segmentsFitted));
+    EXPECT_GT(DistanceTo(op.filletResult, Krx3DPoint(50.0, 30.0, 0.0)), 10.0);
+}
+
+TEST_F(FilletRunStages, OneFittedSurfaceRunsNoImprovement) {
+    // The improver's own measures stay as the fitting left them when only one
+    // surface came out.
+    ExactRun op;
+    SetCorner(op);
+    op.SetTrimOptions(0, 0, 0);
+    op.resultInternalNormalDeviation = -7.0;
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    ASSERT_EQ(op.segmentsFitted, 1u);
+    EXPECT_EQ(op.improverCalls, 1);
+    EXPECT_EQ(op.resultInternalNormalDeviation, -7.0);
+}
+
+TEST_F(FilletRunStages, WithoutTimeMeasurementNothingIsPrinted) {
+    ExactRun op;
+    SetCorner(op);
+    op.SetTrimOptions(1, 1, 0);
+    op.timeMeasurement = 0;
+    testing::internal::CaptureStdout();
+    int trimmed = -1;
+    const bool done = op.Run(trimmed);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(printed, "");
+}
