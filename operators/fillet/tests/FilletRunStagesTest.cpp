@@ -3,20 +3,31 @@
 // segment (centre at (x, 5, 5)), so that what the later stages make of it can
 // be checked against the closed form: the result body, the trimmed supports
 // and the side each keeps, the join, the stage switches.
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
+#include <BRepTools.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "framework/HevKrConfig.h"
+#include "kernel/fillets/tests/FilletPeer.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
+#include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
@@ -191,4 +202,83 @@ TEST_F(FilletRunStages, WithoutTimeMeasurementNothingIsPrinted) {
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(done);
     EXPECT_EQ(printed, "");
+}
+
+namespace {
+
+// The body in OpenCASCADE's form through the border (null shape when it
+// does not convert).
+TopoDS_Shape ShapeOf(const HevKrTopFilletOperator::ObjectHolder& object, std::string& why) {
+    TopoDS_Shape shape;
+    const ON_Brep* brep = OperatorTest::BrepOf(object.Get());
+    if (brep == nullptr) {
+        why = "no brep";
+        return shape;
+    }
+    zh::ToShape(*brep, 1e-6, shape, nullptr, &why);
+    return shape;
+}
+
+double AreaOf(const TopoDS_Shape& shape) {
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(shape, properties);
+    return properties.Mass();
+}
+
+int ShapeFaceCount(const TopoDS_Shape& shape) {
+    int n = 0;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(FilletRunStages, TheJoinedBodyIsValidAndAgreesWithOpenCascadesFillet) {
+    ExactRun op;
+    SetCorner(op);
+    op.SetTrimOptions(1, 1, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    std::string why;
+    const TopoDS_Shape joined = ShapeOf(op.filletResult, why);
+    ASSERT_FALSE(joined.IsNull()) << why;
+    EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
+    EXPECT_EQ(ShapeFaceCount(joined), 3);
+    const TopoDS_Shape fillet = ShapeOf(op.resultCopy, why);
+    ASSERT_FALSE(fillet.IsNull()) << why;
+
+    const fillet_peer::Shell shell = fillet_peer::Wedge(kSide);
+    const fillet_peer::Fillet theirs = fillet_peer::MakeFillet(shell, kRadius);
+    ASSERT_TRUE(theirs.error.empty()) << theirs.error;
+    double theirFilletArea = 0.0;
+    for (const TopoDS_Face& face : theirs.faces) theirFilletArea += AreaOf(face);
+    // Whole body: fillet plus both trimmed supports; their fillet shell
+    // holds the same three faces.
+    BRepFilletAPI_MakeFillet whole(shell.shape);
+    whole.Add(kRadius, shell.edge);
+    whole.Build();
+    ASSERT_TRUE(whole.IsDone());
+    const double ourFilletArea = AreaOf(fillet);
+    EXPECT_NEAR(ourFilletArea, theirFilletArea, 0.005 * theirFilletArea);
+    EXPECT_NEAR(AreaOf(joined) - ourFilletArea, AreaOf(whole.Shape()) - theirFilletArea,
+                0.005 * (AreaOf(whole.Shape()) - theirFilletArea));
+    // Our fillet face sampled 50 x 10 against theirs.
+    double largest = 0.0;
+    for (TopExp_Explorer it(fillet, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        const BRepAdaptor_Surface surface(face, false);
+        for (int i = 0; i < 50; ++i) {
+            for (int j = 0; j < 10; ++j) {
+                const double d = fillet_peer::DistanceToFillet(
+                    theirs, surface.Value(u0 + (u1 - u0) * i / 49.0, v0 + (v1 - v0) * j / 9.0));
+                ASSERT_GE(d, 0.0);
+                largest = std::max(largest, d);
+            }
+        }
+    }
+    EXPECT_LE(largest, 0.01);
+    std::printf("fillet area %.4f (theirs %.4f), largest distance to theirs %.2e\n", ourFilletArea,
+                theirFilletArea, largest);
 }
