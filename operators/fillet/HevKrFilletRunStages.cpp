@@ -73,7 +73,8 @@ void HevKrTopFilletOperator310::AdjustTrimmedSupports(ObjectHolder&, ObjectHolde
 
 int HevKrTopFilletOperator310::SelectResultPiece(const ObjectHolder&, int) { return -1; }
 
-bool HevKrTopFilletOperator310::GetDomainPoint(Krx3DPoint& point) const { return GetPickPosition(point); }
+// No domain is ever preferred by a point in this build.
+bool HevKrTopFilletOperator310::GetDomainPoint(Krx3DPoint&) const { return false; }
 
 // ---- stage 5: boundary bodies at the ends and at interior breaks ----
 

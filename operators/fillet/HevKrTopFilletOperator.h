@@ -566,6 +566,13 @@ public:
     // The domains (runs of segments that meet) of the chain: the last
     // segment index of each, and their order (shortest first); the count.
     virtual int SortFilletDomains(const RunLists& lists, std::vector<int>& domainEnds, std::vector<int>& domainOrder);
+    // The same with the list of domains to remove (empty) and the domain
+    // lengths in sorting order: shortest first, unless the lengths agree
+    // within 1 %; then by smallest section radius (chord fillets) or by
+    // largest contact distance, widest first.
+    int SortFilletDomains(const SegmentList& segments, const std::vector<int>& junctionFlags,
+                          std::vector<int>& domainEnds, std::vector<int>& domainOrder, std::vector<int>& removed,
+                          std::vector<double>& domainLengths);
     // Keeps one domain as the domain indicator asks (0 keeps all).
     void ChooseDomain(RunLists& lists);
     // One fitted surface per segment, singly or in smooth groups; each
