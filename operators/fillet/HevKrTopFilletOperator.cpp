@@ -538,11 +538,6 @@ double HevKrTopFilletOperator310::ComputeGeoFillet(double*) { return -1.0; }
 void HevKrTopFilletOperator310::CreateImplicitSpine(bool) {}
 void HevKrTopFilletOperator310::FitSegmentSurface(HevKrTopFilletSegment310*) {}
 int HevKrTopFilletOperator310::ShowFilletDomain(int) { return (support1 && support2) ? 0 : -1; }
-HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
-    HevKrRefPtr<HevKrTopBody>& body, HevKrTopFactory*, HevKrTopFilletSegment310*, HevKrRefPtr<KrxNurbsDiPar>&, bool,
-    int, int, Krx3DPoint&, Krx3DVector&) {
-    return body;
-}
 void HevKrTopFilletOperator310::ComputeImplicitSpine(HevKrRefPtr<KrxWire>&, bool) {}
 void HevKrTopFilletOperator310::LinkSurfaceToCorners(GapSegmentList&, HevKrTopFilletSegment310*,
                                                      const HevKrRefPtr<KrxNurbsDiPar>&,

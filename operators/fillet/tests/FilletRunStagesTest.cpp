@@ -23,6 +23,7 @@
 #include "kernel/fillets/tests/FilletPeer.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrWireBodyUtilities.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
@@ -281,4 +282,129 @@ TEST_F(FilletRunStages, TheJoinedBodyIsValidAndAgreesWithOpenCascadesFillet) {
     EXPECT_LE(largest, 0.01);
     std::printf("fillet area %.4f (theirs %.4f), largest distance to theirs %.2e\n", ourFilletArea,
                 theirFilletArea, largest);
+}
+
+namespace {
+
+// The run that keeps the chain and the fitted surfaces for the end curves.
+class KeepingRun : public ExactRun {
+public:
+    void AddEndBoundaries(RunLists& lists) override {
+        segments = lists.segments;
+        surfaces = lists.surfaces;
+        ExactRun::AddEndBoundaries(lists);
+        boundaries = lists.boundaries;
+    }
+    SegmentList segments;
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    std::vector<RunLists::Boundary> boundaries;
+};
+
+// Largest distance of 21 samples of the wire body from the circle's
+// cylinder (axis y = z = 5), and the samples' x spread.
+void MeasureOnArc(const HevKrRefPtr<HevKrTopBody>& wire, double& offArc, double& xSpread) {
+    offArc = 0.0;
+    double lo = 1e300, hi = -1e300;
+    for (int k = 0; k <= 20; ++k) {
+        Krx3DPoint p;
+        EvaluateAtRelativePositionOnWire(wire, k / 20.0, p);
+        offArc = std::max(offArc, std::fabs(std::hypot(p[1] - kRadius, p[2] - kRadius) - kRadius));
+        lo = std::min(lo, p[0]);
+        hi = std::max(hi, p[0]);
+    }
+    xSpread = hi - lo;
+}
+
+}  // namespace
+
+TEST_F(FilletRunStages, EndCurvesRunAcrossTheSurfaceFromContactToContact) {
+    KeepingRun op;
+    SetCorner(op);
+    op.SetTrimOptions(0, 0, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    ASSERT_FALSE(op.segments.empty());
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(op.support1.Get());
+    struct Case {
+        const char* name;
+        bool atEnd;
+        int continuity;
+        bool dropExits;  // no boundary directions: no plane section
+    } cases[] = {
+        {"start, plane section", false, 0, false},
+        {"end, plane section", true, 0, false},
+        {"start, geodesic", false, 0, true},
+        {"end, geodesic", true, 0, true},
+        {"start, tangent blend", false, 1, true},
+    };
+    for (const Case& c : cases) {
+        auto* segment = dynamic_cast<HevKrTopFilletSegment310*>(
+            c.atEnd ? op.segments.back()->GetChainLast() : op.segments.front()->GetChainFirst());
+        ASSERT_NE(segment, nullptr) << c.name;
+        const int index = segment->GetAuxiliaryValue();
+        ASSERT_GE(index, 0) << c.name;
+        HevKrRefPtr<KrxNurbsDiPar> surface = op.surfaces[size_t(index)];
+        Krx3DVector keep1s, keep1e, keep2s, keep2e;
+        segment->GetFirstExits(&keep1s, &keep1e);
+        segment->GetSecondExits(&keep2s, &keep2e);
+        if (c.dropExits) {
+            segment->SetFirstExits(Krx3DVector(), Krx3DVector());
+            segment->SetSecondExits(Krx3DVector(), Krx3DVector());
+        }
+        Krx3DPoint G, H, P;
+        Krx3DVector N;
+        ASSERT_TRUE(segment->GetContactPoint(!c.atEnd, c.atEnd, true, G, nullptr)) << c.name;
+        ASSERT_TRUE(segment->GetContactPoint(c.atEnd, c.atEnd, true, H, nullptr)) << c.name;
+        HevKrRefPtr<HevKrTopBody> body;
+        op.CreateEndBoundaryCurve(body, factory.Get(), segment, surface, c.atEnd, c.continuity, c.continuity, P, N);
+        segment->SetFirstExits(keep1s, keep1e);
+        segment->SetSecondExits(keep2s, keep2e);
+        ASSERT_TRUE(body) << c.name;
+        // From G (support 1 at a start, support 2 at an end) to H.
+        Krx3DPoint start, end;
+        body->GetEndPoints(start, end);
+        EXPECT_LT(start.DistanceTo(G), 0.01) << c.name;
+        EXPECT_LT(end.DistanceTo(H), 0.01) << c.name;
+        EXPECT_LT(P.DistanceTo(G), 0.01) << c.name;
+        // On the fitted surface: on the circle's cylinder, across at one x.
+        double offArc = 0.0, xSpread = 0.0;
+        MeasureOnArc(body, offArc, xSpread);
+        EXPECT_LT(offArc, 0.01) << c.name;
+        EXPECT_LT(xSpread, 0.01) << c.name;
+        // The point's normal is the surface's there: perpendicular to x.
+        EXPECT_NEAR(std::fabs(N[0]), 0.0, 1e-6) << c.name;
+    }
+}
+
+TEST_F(FilletRunStages, ActiveBoundariesCloseTheOpenChainAtBothEnds) {
+    struct Case {
+        bool start, end;
+        int kind;
+        size_t boundaries;
+    } cases[] = {{true, true, 1, 2}, {true, false, 2, 1}, {false, true, 1, 1}, {true, true, 0, 0}, {false, false, 1, 0}};
+    for (const Case& c : cases) {
+        KeepingRun op;
+        SetCorner(op);
+        op.SetTrimOptions(1, 1, 0);
+        op.SetBoundaryConditions(c.start, c.kind, false, c.end, c.kind, false, 1.0);
+        int trimmed = -1;
+        ASSERT_TRUE(op.Run(trimmed));
+        EXPECT_EQ(trimmed, 3);
+        ASSERT_EQ(op.boundaries.size(), c.boundaries);
+        for (const auto& b : op.boundaries) {
+            ASSERT_TRUE(b.body);
+            double offArc = 0.0, xSpread = 0.0;
+            MeasureOnArc(b.body, offArc, xSpread);
+            EXPECT_LT(offArc, 0.01);
+            EXPECT_LT(xSpread, 0.01);
+        }
+        if (c.boundaries == 2) {
+            EXPECT_EQ(op.boundaries[0].index, 0);
+            EXPECT_EQ(op.boundaries[1].index, static_cast<int>(op.surfaces.size()) - 1);
+        }
+        std::string why;
+        const TopoDS_Shape joined = ShapeOf(op.filletResult, why);
+        ASSERT_FALSE(joined.IsNull()) << why;
+        EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
+    }
 }
