@@ -408,3 +408,53 @@ TEST_F(FilletRunStages, ActiveBoundariesCloseTheOpenChainAtBothEnds) {
         EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
     }
 }
+
+namespace {
+
+// A run whose fillet bodies all fail to be made.
+class BodilessRun : public ExactRun {
+public:
+    void MakeFilletBodies(RunLists& lists) override {
+        ExactRun::MakeFilletBodies(lists);
+        for (auto& body : lists.bodies) body.Reset();
+    }
+};
+
+}  // namespace
+
+TEST_F(FilletRunStages, AnAssemblyWithoutResultIsAFailedRunThatTrimsNothing) {
+    BodilessRun op;
+    SetCorner(op);
+    op.SetTrimOptions(1, 1, 0);
+    int trimmed = -1;
+    EXPECT_FALSE(op.Run(trimmed));
+    EXPECT_EQ(trimmed, 0);
+    EXPECT_FALSE(op.filletResult);
+    EXPECT_FALSE(op.support1Trimmed);
+    EXPECT_FALSE(op.support2Trimmed);
+}
+
+TEST_F(FilletRunStages, TimeMeasurementPrintsTheStagesInOrder) {
+    ExactRun op;
+    SetCorner(op);
+    op.SetTrimOptions(1, 1, 0);
+    op.timeMeasurement = 1;
+    testing::internal::CaptureStdout();
+    int trimmed = -1;
+    const bool done = op.Run(trimmed);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(done);
+    // One fitted surface: no improvement, so no line of it.
+    ASSERT_EQ(op.segmentsFitted, 1u);
+    EXPECT_EQ(printed.find(" After Improver"), std::string::npos);
+    const char* lines[] = {" After Triangular     : ", "; nGaps:0  \n", " After Trimmimg     : ",
+                           " After Assemble     : "};
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = printed.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << printed;
+        at = found;
+    }
+    // The timer lives for one run only.
+    EXPECT_FALSE(op.timer);
+}
