@@ -458,3 +458,87 @@ TEST_F(FilletRunStages, TimeMeasurementPrintsTheStagesInOrder) {
     // The timer lives for one run only.
     EXPECT_FALSE(op.timer);
 }
+
+namespace {
+
+// Two strips for the one segment, meeting at the middle of the corner; the
+// second strip's middle row is bent at its start, so that the strips meet
+// with a kink the improvement has to take out.
+class KinkedRun : public ExactRun {
+public:
+    void FitSegmentsSingly(RunLists& lists) override {
+        ExactRun::FitSegmentsSingly(lists);
+        if (lists.surfaces.size() != 1) return;
+        double u0, u1, v0, v1;
+        lists.surfaces[0]->GetDomain(u0, u1, v0, v1);
+        const double um = 0.5 * (u0 + u1);
+        Krx3DPoint a, b;
+        lists.surfaces[0]->EvaluatePointTo(std::vector<double>{u0, v0}.data(), a);
+        lists.surfaces[0]->EvaluatePointTo(std::vector<double>{u1, v0}.data(), b);
+        const double xm = 0.5 * (a[0] + b[0]);
+        HevKrRefPtr<KrxNurbsDiPar> first = ExactStrip(u0, um, a[0], xm), second = ExactStrip(um, u1, xm, b[0]);
+        Krx3DPoint corner;
+        second->GetControlPoint(0, 1, corner);
+        corner[1] += bend;
+        corner[2] += bend;
+        second->SetControlPoint(0, 1, corner);
+        lists.surfaces = {first, second};
+        lists.faceIndices1 = {0, 0};
+        lists.faceIndices2 = {0, 0};
+        lists.sideCodes = {0, 0};
+        lists.junctionFlags = {1};
+        lists.transitions = {HevKrTopFilletTransition(0, 0, 0, 0, 0, 0, 0, 0)};
+        // Across the joint before the improvement.
+        JointMeasures(*first, *second, gapBefore, angleBefore);
+    }
+    void MakeFilletBodies(RunLists& lists) override {
+        if (lists.surfaces.size() == 2) JointMeasures(*lists.surfaces[0], *lists.surfaces[1], gapAfter, angleAfter);
+        ExactRun::MakeFilletBodies(lists);
+    }
+    // Largest gap and normal angle along the common boundary (end of the
+    // first, start of the second) at 21 cross parameters.
+    static void JointMeasures(const KrxNurbsDiPar& a, const KrxNurbsDiPar& b, double& gap, double& angle) {
+        double a0, a1, b0, b1, v0, v1;
+        a.GetDomain(a0, a1, v0, v1);
+        b.GetDomain(b0, b1, v0, v1);
+        gap = angle = 0.0;
+        for (int k = 0; k <= 20; ++k) {
+            const double v = v0 + (v1 - v0) * k / 20.0;
+            const double ua[2] = {a1, v}, ub[2] = {b0, v};
+            Krx3DPoint pa, pb;
+            Krx3DVector na, nb;
+            a.EvaluatePointTo(ua, pa);
+            b.EvaluatePointTo(ub, pb);
+            a.EvaluateNormal(ua, na);
+            b.EvaluateNormal(ub, nb);
+            gap = std::max(gap, pa.DistanceTo(pb));
+            angle = std::max(angle, std::acos(std::min(1.0, std::fabs(na.Dot(nb)))));
+        }
+    }
+    double bend = 0.3;
+    double gapBefore = -1, angleBefore = -1, gapAfter = -1, angleAfter = -1;
+};
+
+}  // namespace
+
+TEST_F(FilletRunStages, TheImprovementMakesTheStripsMeetTangentially) {
+    KinkedRun op;
+    SetCorner(op);
+    op.SetTrimOptions(1, 1, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    EXPECT_EQ(op.improverCalls, 1);
+    // The bend made a kink well above the normal tolerance.
+    EXPECT_GT(op.angleBefore, 4.0 * op.normalTolerance);
+    EXPECT_LT(op.gapAfter, op.approxTolerance);
+    EXPECT_LE(op.angleAfter, op.normalTolerance);
+    // The reported joint deviation is what remained.
+    EXPECT_LE(op.resultInternalNormalDeviation, op.normalTolerance);
+    EXPECT_GE(op.resultInternalNormalDeviation, 0.0);
+    EXPECT_EQ(trimmed, 3);
+    std::string why;
+    const TopoDS_Shape joined = ShapeOf(op.filletResult, why);
+    ASSERT_FALSE(joined.IsNull()) << why;
+    EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
+    EXPECT_EQ(ShapeFaceCount(joined), 4);
+}
