@@ -65,9 +65,15 @@ void MarkValue(const Krx3DPoint& point, double value) { HevKrTmpShow::Number(poi
 
 // ---- hooks: the revision keeps the least behaviour ----
 
-void HevKrTopFilletOperator310::ImproverHook(int, std::vector<HevKrRefPtr<KrxNurbsDiPar>>&) {}
+// A small fillet is improved once more on surfaces enlarged about a fixed
+// origin (phase 0), then brought back (phase 1) with its worst points.
+void HevKrTopFilletOperator310::ImproverHook(int phase, std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) {
+    ScaleObjects(phase == 0 ? 0 : 1, surfaces);
+}
 
-void HevKrTopFilletOperator310::ImproverResultHook(const std::vector<Krx3DPoint>&) {}
+void HevKrTopFilletOperator310::ImproverResultHook(std::vector<Krx3DPoint>& points) {
+    UnscalePoints(&points, nullptr);
+}
 
 void HevKrTopFilletOperator310::AdjustTrimmedSupports(ObjectHolder&, ObjectHolder&, double, double) {}
 

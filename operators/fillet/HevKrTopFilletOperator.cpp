@@ -158,9 +158,6 @@ void HevKrTopFilletOperator::DisplayEdgeChains() {
 }
 
 void HevKrTopFilletOperator::AdjustFilletEnds(ObjectList&, ObjectList&, double, SegmentList&) {}
-void HevKrTopFilletOperator::ReorientResult(ObjectHolder&, ObjectHolder&) {}
-void HevKrTopFilletOperator::ScaleObjects(int, std::vector<HevKrRefPtr<KrxNurbsDiPar>>&) {}
-void HevKrTopFilletOperator::UnscalePoints(std::vector<Krx3DPoint>*, std::vector<double>*) {}
 bool HevKrTopFilletOperator::SegmentsMeetOnSupports(HevKrTopFilletSegment310*, HevKrTopFilletSegment310*) {
     return false;
 }

@@ -598,7 +598,7 @@ public:
     // supports once the result is joined with them, and the result piece to
     // keep (negative keeps all).
     virtual void ImproverHook(int phase, std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces);
-    virtual void ImproverResultHook(const std::vector<Krx3DPoint>& points);
+    virtual void ImproverResultHook(std::vector<Krx3DPoint>& points);
     virtual void AdjustTrimmedSupports(ObjectHolder& trimmed1, ObjectHolder& trimmed2, double reportedTolerance,
                                        double joinTolerance);
     virtual int SelectResultPiece(const ObjectHolder& result, int pieces);
