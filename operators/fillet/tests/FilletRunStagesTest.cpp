@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -541,4 +542,43 @@ TEST_F(FilletRunStages, TheImprovementMakesTheStripsMeetTangentially) {
     ASSERT_FALSE(joined.IsNull()) << why;
     EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
     EXPECT_EQ(ShapeFaceCount(joined), 4);
+}
+
+TEST_F(FilletRunStages, BadSupportsGiveFalseWithoutTrimmingAnything) {
+    using namespace fillet_test;
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        std::function<void(ExactRun&)> spoil;
+    } cases[] = {
+        {"second support out of reach",
+         [](ExactRun& op) {
+             const double o[3] = {0, 500, 500}, du[3] = {1, 0, 0}, dv[3] = {0, 0, 1};
+             op.support2 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(MakePlane(o, du, dv, 0, 10, 0, 10)));
+         }},
+        {"NaN control points",
+         [nan](ExactRun& op) {
+             const double o[3] = {0, 0, nan}, du[3] = {1, 0, 0}, dv[3] = {0, 0, 1};
+             op.support2 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(MakePlane(o, du, dv, 0, 10, 0, 10)));
+         }},
+        {"zero area",
+         [](ExactRun& op) {
+             const double o[3] = {0, 0, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 0, 1};
+             op.support2 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(MakePlane(o, du, dv, 0, 10, 0, 0)));
+         }},
+        {"radius larger than the faces allow", [](ExactRun& op) { op.SetRadii(400.0, 400.0, 1.5, 0); }},
+        {"no second support", [](ExactRun& op) { op.support2 = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        ExactRun op;
+        SetCorner(op);
+        op.SetTrimOptions(1, 1, 0);
+        c.spoil(op);
+        int trimmed = -1;
+        EXPECT_FALSE(op.Run(trimmed)) << c.name;
+        EXPECT_EQ(trimmed, 0) << c.name;
+        EXPECT_FALSE(op.filletResult) << c.name;
+        EXPECT_FALSE(op.support1Trimmed) << c.name;
+        EXPECT_FALSE(op.support2Trimmed) << c.name;
+    }
 }
