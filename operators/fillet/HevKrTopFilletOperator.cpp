@@ -532,9 +532,7 @@ void HevKrTopFilletOperator310::SetSecondSpine(const ObjectHolder& spine) {
 // implicit spine, the fitting of one segment, the domain preview): each
 // answers its failure value.
 double HevKrTopFilletOperator310::ComputeGeoFillet(double*) { return -1.0; }
-void HevKrTopFilletOperator310::CreateImplicitSpine(bool) {}
 void HevKrTopFilletOperator310::FitSegmentSurface(HevKrTopFilletSegment310*) {}
-int HevKrTopFilletOperator310::ShowFilletDomain(int) { return (support1 && support2) ? 0 : -1; }
 void HevKrTopFilletOperator310::ComputeImplicitSpine(HevKrRefPtr<KrxWire>&, bool) {}
 void HevKrTopFilletOperator310::LinkSurfaceToCorners(GapSegmentList&, HevKrTopFilletSegment310*,
                                                      const HevKrRefPtr<KrxNurbsDiPar>&,
