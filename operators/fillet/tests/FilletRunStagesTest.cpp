@@ -30,6 +30,7 @@
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
+#include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
@@ -581,4 +582,22 @@ TEST_F(FilletRunStages, BadSupportsGiveFalseWithoutTrimmingAnything) {
         EXPECT_FALSE(op.support1Trimmed) << c.name;
         EXPECT_FALSE(op.support2Trimmed) << c.name;
     }
+}
+
+TEST_F(FilletRunStages, WithAJournalAndTheSingleSpanConversionTheBodyStaysValid) {
+    ExactRun op;
+    SetCorner(op);
+    op.SetTrimOptions(1, 1, 0);
+    op.SetJournal(HevKrMakeRef<HevKrJournal>());
+    op.createBezier = 1;
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    EXPECT_EQ(trimmed, 3);
+    std::string why;
+    const TopoDS_Shape joined = ShapeOf(op.filletResult, why);
+    ASSERT_FALSE(joined.IsNull()) << why;
+    EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
+    EXPECT_EQ(ShapeFaceCount(joined), 3);
+    const double m = kRadius - kRadius * std::sqrt(0.5);
+    EXPECT_LT(DistanceTo(op.filletResult, Krx3DPoint(50.0, m, m)), 1e-3);
 }
