@@ -601,3 +601,33 @@ TEST_F(FilletRunStages, WithAJournalAndTheSingleSpanConversionTheBodyStaysValid)
     const double m = kRadius - kRadius * std::sqrt(0.5);
     EXPECT_LT(DistanceTo(op.filletResult, Krx3DPoint(50.0, m, m)), 1e-3);
 }
+
+TEST_F(FilletRunStages, AnEndCurveWhoseGeodesicFailsIsNoCurve) {
+    // A surface far from the contacts: both contact points fall on the same
+    // corner of it, the geodesic between them cannot be made, and no curve
+    // (in particular no stand-in line across the parameters) comes out.
+    KeepingRun op;
+    SetCorner(op);
+    op.SetTrimOptions(0, 0, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    ASSERT_FALSE(op.segments.empty());
+    auto* segment = dynamic_cast<HevKrTopFilletSegment310*>(op.segments.front()->GetChainFirst());
+    ASSERT_NE(segment, nullptr);
+    const double o[3] = {500, 500, 500}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+    HevKrRefPtr<KrxNurbsDiPar> far = fillet_test::MakePlane(o, du, dv, 0, 1, 0, 1);
+    segment->SetFirstExits(Krx3DVector(), Krx3DVector());
+    segment->SetSecondExits(Krx3DVector(), Krx3DVector());
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(op.support1.Get());
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(far);
+    Krx3DPoint P;
+    Krx3DVector N;
+    op.CreateEndBoundaryCurve(body, factory.Get(), segment, far, false, 0, 0, P, N);
+    EXPECT_FALSE(body);
+    // Without a segment or a surface there is nothing to make either.
+    HevKrRefPtr<KrxNurbsDiPar> none;
+    op.CreateEndBoundaryCurve(body, factory.Get(), segment, none, false, 1, 1, P, N);
+    EXPECT_FALSE(body);
+    op.CreateEndBoundaryCurve(body, factory.Get(), nullptr, far, false, 1, 1, P, N);
+    EXPECT_FALSE(body);
+}
