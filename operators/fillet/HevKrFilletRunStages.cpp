@@ -168,10 +168,7 @@ void HevKrTopFilletOperator310::CloseCornerGaps(RunLists& lists) {
                 gap->GetResults(&patch, &leftTrim, &rightTrim, &joinMode, &patchMade, &maxCurvature);
             const int sideCode = patchMade != 0 ? 0 : (gap->GetSide() == -1 ? 2 : 1);
             if (left && i - 1 >= 0 && i - 1 < surfaceCount()) {
-                dropSurfaceCounts(lists.surfaces[size_t(i - 1)].Get());
                 lists.surfaces[size_t(i - 1)] = left;
-                resultKnots += SpanCountU(left.Get());
-                resultControlPoints += ControlCountU(left.Get()) - 1;
                 for (auto& other : lists.gapSegments) {
                     if (other != gap && other->GetChainIndex() == i - 1) other->SetSecondSurface(left.Get(), 1);
                 }
@@ -225,7 +222,6 @@ void HevKrTopFilletOperator310::CloseCornerGaps(RunLists& lists) {
                         for (auto* owner : segmentsAt(i - 1)) owner->SetAuxiliaryValue(-1);
                         dropSurfaceCounts(lists.surfaces[size_t(i - 1)].Get());
                         lists.surfaces[size_t(i - 1)] = patch;
-                        if (i - 1 < static_cast<int>(lists.sideCodes.size())) lists.sideCodes[size_t(i - 1)] = sideCode;
                         p = i - 1;
                         s = 0;
                         if (joinMode == 3 && i < surfaceCount()) {
@@ -257,7 +253,6 @@ void HevKrTopFilletOperator310::CloseCornerGaps(RunLists& lists) {
                         for (auto* owner : segmentsAt(i)) owner->SetAuxiliaryValue(-1);
                         dropSurfaceCounts(lists.surfaces[size_t(i)].Get());
                         lists.surfaces[size_t(i)] = patch;
-                        if (i < static_cast<int>(lists.sideCodes.size())) lists.sideCodes[size_t(i)] = sideCode;
                         p = i;
                         s = 0;
                         break;
@@ -719,13 +714,13 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
     MakeFilletBodies(lists);
     CheckTwists(lists);
     AssembleFilletBodies(lists);
-    TrimSupportsAlongContacts(lists);
-    // An assembly without result is no fillet: the run says so (and leaves
-    // the supports as they were).
+    // An assembly without result is no fillet: the run says so and leaves
+    // the supports as they were.
     if (!filletResult) {
         support1Trimmed = ObjectHolder();
         support2Trimmed = ObjectHolder();
         return false;
     }
+    TrimSupportsAlongContacts(lists);
     return CompleteResult(lists, trimStatus);
 }
