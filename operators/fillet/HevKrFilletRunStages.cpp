@@ -144,7 +144,7 @@ void HevKrTopFilletOperator310::CloseCornerGaps(RunLists& lists) {
         for (auto& b : lists.boundaries) if (b.index >= from) b.index += s;
     };
     auto dropSurfaceCounts = [&](const KrxNurbsDiPar* surface) {
-        resultKnots -= std::max(0, SpanCountU(surface));
+        resultSegments -= std::max(0, SpanCountU(surface));
         resultControlPoints -= std::max(0, ControlCountU(surface) - 1);
     };
     while (!lists.gapSegments.empty()) {
@@ -262,7 +262,7 @@ void HevKrTopFilletOperator310::CloseCornerGaps(RunLists& lists) {
                         break;
                 }
                 if (merged) {
-                    resultKnots += SpanCountU(patch.Get());
+                    resultSegments += SpanCountU(patch.Get());
                     resultControlPoints += ControlCountU(patch.Get());
                     if (s != 0) shiftRecorded(p, s);
                     lists.patches.emplace_back(patchBody, p);

@@ -611,8 +611,8 @@ public:
     // Relative position of the point's foot along the spine (0 start, 1 end);
     // unchanged without a spine.
     void GetRelativeSpinePosition(const Krx3DPoint& point, double& position);
-    // The run's statistics and results beyond the base's.
-    int resultKnots = 0;
+    // The run's statistics and results beyond the base's (the knot count is
+    // resultSegments).
     int failedTwistChecks = 0;
     int gapFailures = 0;
     int resultBodies = 0;

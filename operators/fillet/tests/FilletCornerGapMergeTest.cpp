@@ -102,11 +102,14 @@ TEST_F(FilletCornerGapMerge, EachJoinModeMovesTheSurfacesAndTheirIndices) {
         std::vector<int> aux;    // the segments' surface indices afterwards
         std::vector<int> flags;  // the joint codes afterwards
         std::vector<int> faces1;
+        // Knot and control point counts moved by the merge: every surface
+        // here is one span with two control points along u.
+        int knots, controls;
     } cases[] = {
-        {"inserted", 0, 5, 2, {0, 1, 3, 4}, {1, -2, -2, 1}, {0, 1, 7, 2, 3}},
-        {"replaces the one before", 1, 4, 1, {0, -1, 2, 3}, {-2, -2, 1}, {0, 1, 2, 3}},
-        {"replaces the one after", 2, 4, 2, {0, 1, -1, 3}, {1, -2, -2}, {0, 1, 2, 3}},
-        {"replaces before, removes after", 3, 3, 1, {0, -1, -1, 2}, {-2, -2}, {0, 1, 3}},
+        {"inserted", 0, 5, 2, {0, 1, 3, 4}, {1, -2, -2, 1}, {0, 1, 7, 2, 3}, 1, 2},
+        {"replaces the one before", 1, 4, 1, {0, -1, 2, 3}, {-2, -2, 1}, {0, 1, 2, 3}, 0, 1},
+        {"replaces the one after", 2, 4, 2, {0, 1, -1, 3}, {1, -2, -2}, {0, 1, 2, 3}, 0, 1},
+        {"replaces before, removes after", 3, 3, 1, {0, -1, -1, 2}, {-2, -2}, {0, 1, 3}, -1, 0},
     };
     for (const Case& c : cases) {
         HevKrTopFilletOperator310 op(HevKrMakeRef<HevKrConfig>());
@@ -116,8 +119,11 @@ TEST_F(FilletCornerGapMerge, EachJoinModeMovesTheSurfacesAndTheirIndices) {
         lists.boundaries.push_back({nullptr, Krx3DPoint(), Krx3DVector(), 3});
         HevKrRefPtr<ScriptedGap> gap = HevKrRefPtr<ScriptedGap>::Adopt(new ScriptedGap(2, c.mode, true, false));
         lists.gapSegments.push_back(HevKrRefPtr<HevKrTopFilletGapSegment210>(gap.Get()));
-        op.resultKnots = 0;
+        op.resultSegments = 0;
+        op.resultControlPoints = 0;
         op.CloseCornerGaps(lists);
+        EXPECT_EQ(op.resultSegments, c.knots) << c.name;
+        EXPECT_EQ(op.resultControlPoints, c.controls) << c.name;
         EXPECT_TRUE(lists.gapSegments.empty()) << c.name;
         ASSERT_EQ(lists.surfaces.size(), c.surfaces) << c.name;
         EXPECT_EQ(lists.surfaces[size_t(c.patchAt)], gap->Patch()) << c.name;
