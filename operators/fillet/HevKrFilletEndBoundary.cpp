@@ -11,6 +11,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/curves/KrxWire.h"
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/primitives/KrxMatPlane.h"
@@ -49,6 +50,97 @@ bool Evaluate(const KrxNurbsDiPar& surface, const double* uv, Krx3DPoint& point,
     const double l = normal.Length();
     if (!(l > 1e-14)) return false;
     normal /= l;
+    return true;
+}
+
+
+// The end of a polygon's curve given the curvature k along the direction:
+// the third control point becomes its foot on the line of the first two,
+// moved by (n - 1) / (n - 2) k |P1 - P0|^2 along the direction (n control
+// points of a single span).
+void SetEndCurvatureByControlPoint(const Krx3DVector& direction, double k, int n, const Krx3DPoint& p0,
+                                   const Krx3DPoint& p1, Krx3DPoint& p2) {
+    if (n < 3) return;
+    const Krx3DVector leg = p1 - p0;
+    const double l2 = leg.SquaredLength();
+    if (!(l2 > 0.0)) return;
+    const Krx3DPoint foot = p0 + leg * ((p2 - p0).Dot(leg) / l2);
+    Krx3DVector d = direction;
+    const double dl = d.Length();
+    if (!(dl > 0.0)) {
+        p2 = foot;
+        return;
+    }
+    d /= dl;
+    p2 = foot + d * ((n - 1.0) / (n - 2.0) * k * l2);
+}
+
+// The curve's curvature within the surface's tangent plane at t (its
+// bending across the surface, as a boundary edge bends within its face).
+double GeodesicCurvature(const KrxNurbsPCurve& curve, double t) {
+    double p[3], n[3], d1[3], dN[3], d2[3];
+    if (!curve.EvaluateWithSurfaceFrame(t, false, p, n, d1, dN, d2)) return 0.0;
+    const Krx3DVector a(d1[0], d1[1], d1[2]), b(d2[0], d2[1], d2[2]);
+    const double speed = a.Length();
+    if (!(speed > 0.0)) return 0.0;
+    return std::fabs(a.Cross(b).Dot(Krx3DVector(n[0], n[1], n[2]))) / (speed * speed * speed);
+}
+
+// The curvature at the start (end) of a curve on a surface, within the
+// surface's tangent plane, made equal to k by moving the third control
+// point from that end of its parameter curve along the parameter
+// direction; one unknown, found by secant steps. False (curve unchanged)
+// when no step reaches it.
+bool MatchEndCurvature(KrxNurbsPCurve& curve, const Krx2DDirection& direction, double k, bool atEnd) {
+    KrxNurbsMonoForm* planar = curve.GetParameterCurvePtr();
+    if (planar == nullptr || planar->GetNumberOfControlPoints() < 3) return false;
+    const int index = atEnd ? planar->GetNumberOfControlPoints() - 3 : 2;
+    const double t = atEnd ? curve.GetEndParameter() : curve.GetStartParameter();
+    Krx3DPoint original;
+    planar->GetControlPoint(0, index, original);
+    auto residual = [&](double s) {
+        planar->SetControlPoint(0, index,
+                                Krx3DPoint(original[0] + s * direction.GetX(), original[1] + s * direction.GetY(),
+                                           original[2]));
+        return GeodesicCurvature(curve, t) - k;
+    };
+    double s0 = 0.0, f0 = residual(s0);
+    if (std::fabs(f0) < 1e-9 * std::max(1.0, std::fabs(k))) return true;
+    double s1 = 1e-3, f1 = residual(s1);
+    for (int step = 0; step < 40; ++step) {
+        if (std::fabs(f1) < 1e-9 * std::max(1.0, std::fabs(k))) return true;
+        const double df = f1 - f0;
+        if (!(std::fabs(df) > 1e-300)) break;
+        const double s2 = s1 - f1 * (s1 - s0) / df;
+        s0 = s1;
+        f0 = f1;
+        s1 = s2;
+        f1 = residual(s1);
+    }
+    if (std::fabs(f1) < 1e-6 * std::max(1.0, std::fabs(k))) return true;
+    residual(0.0);
+    return false;
+}
+
+// The curvature, within the support's tangent plane, of the support
+// boundary edge nearest to the point, and its direction.
+bool CrossCurvature(HevKrTopFilletSegment310* segment, bool first, const KrxNurbsDiPar& support,
+                    const Krx3DPoint& point, double& k, Krx3DVector& direction) {
+    double vector[3] = {0, 0, 0};
+    if (first) {
+        segment->GetFirstBoundaryCurvature(point.GetData(), vector);
+    } else {
+        segment->GetSecondBoundaryCurvature(point.GetData(), vector);
+    }
+    KrxNormalProjOnSurf projection(const_cast<KrxNurbsDiPar*>(&support));
+    double uv[2] = {0, 0};
+    if (!projection.ProjectPoint(point, uv)) return false;
+    Krx3DVector n;
+    support.EvaluateNormal(uv, n);
+    Krx3DVector v(vector[0], vector[1], vector[2]);
+    v -= n * v.Dot(n);
+    k = v.Length();
+    direction = k > 0.0 ? v / k : Krx3DVector();
     return true;
 }
 
@@ -174,6 +266,7 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
                         if (turned) best = turned;
                     }
                     body = best;
+                    MatchCurvatureEnds(body, factory, segment, atEnd, continuityG, continuityH);
                     return body;
                 }
             }
@@ -231,5 +324,75 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
     HevKrRefPtr<KrxNurbsPCurve> onSurface =
         HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(parameterCurve, fittedSurface.Get()));
     body = factory->CreateBodyFromPCurveOnFace(config.Get(), onSurface, faces[0].Get(), true);
+    MatchCurvatureEnds(body, factory, segment, atEnd, continuityG, continuityH);
     return body;
+}
+
+void HevKrTopFilletOperator310::MatchCurvatureEnds(HevKrRefPtr<HevKrTopBody>& body, HevKrTopFactory* factory,
+                                                   HevKrTopFilletSegment310* segment, bool atEnd, int continuityG,
+                                                   int continuityH) {
+    if (!body || continuityG != 2 || continuityH != 2) return;
+    HevKrRefPtr<KrxWire> wire;
+    body->GetEdgeWire(wire, 0);
+    if (!wire || wire->GetCurveCount() == 0) return;
+    Krx3DPoint wireStart, wireEnd;
+    Krx3DVector startDirection;
+    body->GetEndPoints(wireStart, wireEnd, &startDirection);
+    Krx3DPoint p1, p2;
+    if (!segment->GetContactPoint(true, atEnd, true, p1, nullptr) ||
+        !segment->GetContactPoint(false, atEnd, true, p2, nullptr)) {
+        return;
+    }
+    HevKrRefPtr<KrxNurbsDiPar> support1Surface, support2Surface;
+    segment->GetSupportSurfaces(support1Surface, support2Surface);
+    if (!support1Surface || !support2Surface) return;
+    double k1 = 0.0, k2 = 0.0;
+    Krx3DVector d1, d2;
+    if (!CrossCurvature(segment, true, *support1Surface, p1, k1, d1) ||
+        !CrossCurvature(segment, false, *support2Surface, p2, k2, d2)) {
+        return;
+    }
+    const bool startsAtSecond = wireStart.DistanceTo(p1) > wireEnd.DistanceTo(p1);
+    const double kStart = startsAtSecond ? k2 : k1, kEnd = startsAtSecond ? k1 : k2;
+    const Krx3DVector dStart = startsAtSecond ? d2 : d1, dEnd = startsAtSecond ? d1 : d2;
+    // One end of a curve of the wire (a copy, put back into the wire).
+    auto match = [&](int index, bool atCurveEnd, double k, const Krx3DVector& direction) {
+        HevKrRefPtr<KrxCurve> curve;
+        wire->GetCurve(curve, index);
+        if (!curve) return;
+        KrxCurve* raw = nullptr;
+        HevKrRefPtr<KrxCurve> copy = HevKrRefPtr<KrxCurve>::Adopt(curve->Clone(raw));
+        if (auto* onSurface = dynamic_cast<KrxNurbsPCurve*>(copy.Get())) {
+            KrxNurbsMonoForm* planar = onSurface->GetParameterCurvePtr();
+            if (planar != nullptr && planar->GetNumberOfControlPoints() < 6) {
+                planar->ElevateOrder(6 - planar->GetOrder());
+            }
+            MatchEndCurvature(*onSurface, Krx2DDirection(1.0, 0.0), k, atCurveEnd);
+        } else if (auto* nurbs = dynamic_cast<KrxNurbsMonoForm*>(copy.Get())) {
+            const int n = nurbs->GetNumberOfControlPoints();
+            if (n < 3) return;
+            const int i0 = atCurveEnd ? n - 1 : 0, step = atCurveEnd ? -1 : 1;
+            Krx3DPoint q0, q1, q2;
+            nurbs->GetControlPoint(0, i0, q0);
+            nurbs->GetControlPoint(0, i0 + step, q1);
+            nurbs->GetControlPoint(0, i0 + 2 * step, q2);
+            SetEndCurvatureByControlPoint(direction, k, nurbs->GetOrder(), q0, q1, q2);
+            nurbs->SetControlPoint(0, i0 + 2 * step, q2);
+        }
+        wire->SetCurve(copy, index);
+    };
+    match(0, false, kStart, dStart);
+    match(wire->GetCurveCount() - 1, true, kEnd, dEnd);
+    HevKrRefPtr<HevKrTopBody> remade = factory->CreateBodyFromWire(config.Get(), wire, true, assembleTolerance, 0.001);
+    if (!remade) return;
+    Krx3DPoint a, b;
+    Krx3DVector direction;
+    remade->GetEndPoints(a, b, &direction);
+    if (direction.Dot(startDirection) < 0.0) {
+        wire->Reverse();
+        HevKrRefPtr<HevKrTopBody> turned =
+            factory->CreateBodyFromWire(config.Get(), wire, true, assembleTolerance, 0.001);
+        if (turned) remade = turned;
+    }
+    body = remade;
 }

@@ -602,6 +602,10 @@ public:
     virtual void AdjustTrimmedSupports(ObjectHolder& trimmed1, ObjectHolder& trimmed2, double reportedTolerance,
                                        double joinTolerance);
     virtual int SelectResultPiece(const ObjectHolder& result, int pieces);
+    // The end curvatures of an end boundary curve (both continuities 2)
+    // matched to the supports' boundary edges within their tangent planes.
+    void MatchCurvatureEnds(HevKrRefPtr<HevKrTopBody>& body, HevKrTopFactory* factory,
+                            HevKrTopFilletSegment310* segment, bool atEnd, int continuityG, int continuityH);
     // A reference point that picks a domain; false without one.
     virtual bool GetDomainPoint(Krx3DPoint& point) const;
     // Relates the faces and edges of a converted result to those of the body

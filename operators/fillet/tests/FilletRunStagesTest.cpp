@@ -23,6 +23,7 @@
 #include "framework/HevKrConfig.h"
 #include "kernel/fillets/tests/FilletPeer.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
+#include "kernel/curves/KrxWire.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
 #include "operators/base/tests/OperatorTestSupport.h"
@@ -630,4 +631,56 @@ TEST_F(FilletRunStages, AnEndCurveWhoseGeodesicFailsIsNoCurve) {
     EXPECT_FALSE(body);
     op.CreateEndBoundaryCurve(body, factory.Get(), nullptr, far, false, 1, 1, P, N);
     EXPECT_FALSE(body);
+}
+
+TEST_F(FilletRunStages, CurvatureContinuousEndCurvesTakeTheBoundaryEdgesCurvature) {
+    // The supports' boundary edges at the chain's ends are straight: an end
+    // curve asked for curvature continuity at both ends leaves its contacts
+    // without bending within the fillet's tangent plane, and still runs
+    // from contact to contact on the surface.
+    KeepingRun op;
+    SetCorner(op);
+    op.SetTrimOptions(0, 0, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(op.support1.Get());
+    for (bool atEnd : {false, true}) {
+        auto* segment = dynamic_cast<HevKrTopFilletSegment310*>(atEnd ? op.segments.back()->GetChainLast()
+                                                                      : op.segments.front()->GetChainFirst());
+        ASSERT_NE(segment, nullptr);
+        HevKrRefPtr<KrxNurbsDiPar> surface = op.surfaces[size_t(segment->GetAuxiliaryValue())];
+        Krx3DPoint G, H, P;
+        Krx3DVector N;
+        ASSERT_TRUE(segment->GetContactPoint(!atEnd, atEnd, true, G, nullptr));
+        ASSERT_TRUE(segment->GetContactPoint(atEnd, atEnd, true, H, nullptr));
+        HevKrRefPtr<HevKrTopBody> matched;
+        op.CreateEndBoundaryCurve(matched, factory.Get(), segment, surface, atEnd, 2, 2, P, N);
+        ASSERT_TRUE(matched) << atEnd;
+        // Bending within the surface's tangent plane by finite differences
+        // of samples projected on the surface's normal plane.
+        HevKrRefPtr<KrxWire> wire;
+        matched->GetEdgeWire(wire, 0);
+        ASSERT_TRUE(wire);
+        double largest = 0.0;
+        for (int c = 0; c < wire->GetCurveCount(); ++c) {
+            HevKrRefPtr<KrxCurve> curve;
+            wire->GetCurve(curve, c);
+            const double a = curve->GetStartParameter(), b = curve->GetEndParameter();
+            for (int k = 0; k <= 50; ++k) largest = std::max(largest, curve->GetCurvature(a + (b - a) * k / 50.0));
+        }
+        Krx3DPoint start, end;
+        matched->GetEndPoints(start, end);
+        EXPECT_LT(start.DistanceTo(G), 0.01) << atEnd;
+        EXPECT_LT(end.DistanceTo(H), 0.01) << atEnd;
+        double offArc = 0.0, xSpread = 0.0;
+        MeasureOnArc(matched, offArc, xSpread);
+        EXPECT_LT(offArc, 0.01) << atEnd;
+        // The curve crosses the circular strip: its curvature is at least the
+        // strip's 1 / r everywhere, and no more at its ends.
+        HevKrRefPtr<KrxCurve> first, last;
+        wire->GetCurve(first, 0);
+        wire->GetCurve(last, wire->GetCurveCount() - 1);
+        EXPECT_NEAR(first->GetCurvature(first->GetStartParameter()), 1.0 / kRadius, 0.01 * largest) << atEnd;
+        EXPECT_NEAR(last->GetCurvature(last->GetEndParameter()), 1.0 / kRadius, 0.01 * largest) << atEnd;
+    }
 }
