@@ -2,6 +2,7 @@
 // between the supports, the choice of one domain and the fitting; the stages
 // after the fitting follow in FinishRun.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -16,28 +17,72 @@
 
 int HevKrTopFilletOperator310::SortFilletDomains(const RunLists& lists, std::vector<int>& domainEnds,
                                                  std::vector<int>& domainOrder) {
+    std::vector<int> removed;
+    std::vector<double> lengths;
+    return SortFilletDomains(lists.segments, lists.junctionFlags, domainEnds, domainOrder, removed, lengths);
+}
+
+int HevKrTopFilletOperator310::SortFilletDomains(const SegmentList& segments, const std::vector<int>& junctionFlags,
+                                                 std::vector<int>& domainEnds, std::vector<int>& domainOrder,
+                                                 std::vector<int>& removed, std::vector<double>& domainLengths) {
     domainEnds.clear();
     domainOrder.clear();
-    const int n = static_cast<int>(lists.segments.size());
-    if (n == 0) return 0;
-    // A joint where the segments do not meet ends a domain.
-    for (int k = 0; k + 1 < n; ++k) {
-        if (k < static_cast<int>(lists.junctionFlags.size()) && lists.junctionFlags[size_t(k)] == -1) {
-            domainEnds.push_back(k);
+    removed.clear();
+    domainLengths.clear();
+    const int n = static_cast<int>(segments.size());
+    // A domain ends at the chain's last segment and before every break.
+    auto endsDomain = [&](int k) {
+        return k == n - 1 || (k < static_cast<int>(junctionFlags.size()) && junctionFlags[size_t(k)] == -1);
+    };
+    std::vector<double> lengths;
+    double sum = 0.0;
+    for (int k = 0; k < n; ++k) {
+        sum += segments[size_t(k)]->GetLength(0);
+        if (endsDomain(k)) {
+            lengths.push_back(sum);
+            sum = 0.0;
         }
     }
-    domainEnds.push_back(n - 1);
-    std::vector<double> lengths;
-    int from = 0;
-    for (int end : domainEnds) {
-        double length = 0.0;
-        for (int k = from; k <= end; ++k) length += lists.segments[size_t(k)]->GetCenterLength(0);
-        lengths.push_back(length);
-        from = end + 1;
+    double largest = 0.0, spread = 0.0;
+    for (double a : lengths) {
+        largest = std::max(largest, a);
+        for (double b : lengths) spread = std::max(spread, std::fabs(a - b));
     }
-    for (int d = 0; d < static_cast<int>(domainEnds.size()); ++d) domainOrder.push_back(d);
-    std::stable_sort(domainOrder.begin(), domainOrder.end(),
-                     [&](int a, int b) { return lengths[size_t(a)] < lengths[size_t(b)]; });
+    const bool equal = largest > 0.001 && spread / largest < 0.01;
+    std::vector<double> distances, radii;
+    double length = 0.0, distance = -1.0, radius = 1e59;
+    int domain = 0;
+    for (int k = 0; k < n; ++k) {
+        HevKrTopFilletSegment310* segment = segments[size_t(k)].Get();
+        length += segment->GetLength(0);
+        double minWidth = -1.0, maxWidth = -1.0, minValue = 1e59, maxValue = -1.0;
+        segment->GetWidthRange(3, &minWidth, &maxWidth, &minValue, &maxValue);
+        distance = std::max(distance, maxWidth);
+        radius = std::min(radius, minValue);
+        if (!endsDomain(k)) continue;
+        size_t o = 0;
+        while (o < domainOrder.size()) {
+            bool after;
+            if (!equal) {
+                after = domainLengths[o] > length;
+            } else if (filletKind == 2) {
+                after = radii[o] > radius;
+            } else {
+                after = distances[o] < distance;
+            }
+            if (after) break;
+            ++o;
+        }
+        domainLengths.insert(domainLengths.begin() + static_cast<long>(o), length);
+        distances.insert(distances.begin() + static_cast<long>(o), distance);
+        radii.insert(radii.begin() + static_cast<long>(o), radius);
+        domainOrder.insert(domainOrder.begin() + static_cast<long>(o), domain);
+        domainEnds.push_back(k);
+        ++domain;
+        length = 0.0;
+        distance = -1.0;
+        radius = 1e59;
+    }
     return static_cast<int>(domainEnds.size());
 }
 
@@ -77,13 +122,6 @@ void HevKrTopFilletOperator310::ChooseDomain(RunLists& lists) {
         lists.junctionFlags.push_back(code);
         lists.transitions.emplace_back(d1, d2, n1, n2, t1, t2, k1, k2);
     }
-}
-
-// The stages after the fitting come with their own operations; until then
-// no result comes out, and the run says so.
-bool HevKrTopFilletOperator310::FinishRun(RunLists&, int& trimStatus) {
-    trimStatus = 0;
-    return false;
 }
 
 bool HevKrTopFilletOperator310::Run(int& trimStatus) {

@@ -158,9 +158,6 @@ void HevKrTopFilletOperator::DisplayEdgeChains() {
 }
 
 void HevKrTopFilletOperator::AdjustFilletEnds(ObjectList&, ObjectList&, double, SegmentList&) {}
-void HevKrTopFilletOperator::ReorientResult(ObjectHolder&, ObjectHolder&) {}
-void HevKrTopFilletOperator::ScaleObjects(int, std::vector<HevKrRefPtr<KrxNurbsDiPar>>&) {}
-void HevKrTopFilletOperator::UnscalePoints(std::vector<Krx3DPoint>*, std::vector<double>*) {}
 bool HevKrTopFilletOperator::SegmentsMeetOnSupports(HevKrTopFilletSegment310*, HevKrTopFilletSegment310*) {
     return false;
 }
@@ -531,17 +528,9 @@ void HevKrTopFilletOperator310::SetSecondSpine(const ObjectHolder& spine) {
     spineSource = 2;
 }
 
-// Steps the run drives that are not built yet (the trial fillet, the
-// implicit spine, the fitting of one segment, the domain preview): each
-// answers its failure value.
-void HevKrTopFilletOperator310::CreateImplicitSpine(bool) {}
+// The fitting of one segment alone is not built: the run fits the chain
+// as a whole.
 void HevKrTopFilletOperator310::FitSegmentSurface(HevKrTopFilletSegment310*) {}
-int HevKrTopFilletOperator310::ShowFilletDomain(int) { return (support1 && support2) ? 0 : -1; }
-HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
-    HevKrRefPtr<HevKrTopBody>& body, HevKrTopFactory*, HevKrTopFilletSegment310*, HevKrRefPtr<KrxNurbsDiPar>&, bool,
-    int, int, Krx3DPoint&, Krx3DVector&) {
-    return body;
-}
 
 HevKrRefPtr<HevKrTopFilletOperator> CreateTopFilletOperator(const HevKrRefPtr<HevKrConfig>& config) {
     return HevKrRefPtr<HevKrTopFilletOperator>::Adopt(new HevKrTopFilletOperator310(config));

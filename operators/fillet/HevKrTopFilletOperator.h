@@ -551,10 +551,30 @@ public:
         ObjectList faces1, faces2;
         std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
         std::vector<int> faceIndices1, faceIndices2, sideCodes;
+        // Filled after the fitting: boundary bodies that close the fillet at
+        // its ends (with the side point and direction and the surface
+        // index), corner patches and gap trim curves by surface index, and
+        // the fillet bodies of the surfaces.
+        struct Boundary {
+            HevKrRefPtr<HevKrTopBody> body;
+            Krx3DPoint point;
+            Krx3DVector vector;
+            int index = -1;
+        };
+        std::vector<Boundary> boundaries;
+        std::vector<std::pair<HevKrRefPtr<HevKrTopBody>, int>> patches, trimCurves;
+        BodyListType bodies;
     };
     // The domains (runs of segments that meet) of the chain: the last
     // segment index of each, and their order (shortest first); the count.
     virtual int SortFilletDomains(const RunLists& lists, std::vector<int>& domainEnds, std::vector<int>& domainOrder);
+    // The same with the list of domains to remove (empty) and the domain
+    // lengths in sorting order: shortest first, unless the lengths agree
+    // within 1 %; then by smallest section radius (chord fillets) or by
+    // largest contact distance, widest first.
+    int SortFilletDomains(const SegmentList& segments, const std::vector<int>& junctionFlags,
+                          std::vector<int>& domainEnds, std::vector<int>& domainOrder, std::vector<int>& removed,
+                          std::vector<double>& domainLengths);
     // Keeps one domain as the domain indicator asks (0 keeps all).
     void ChooseDomain(RunLists& lists);
     // One fitted surface per segment, singly or in smooth groups; each
@@ -640,6 +660,55 @@ public:
     // erased here.
     static void PlanSpineMerges(std::vector<int>& junctionFlags, int segmentCount, int closed,
                                 const std::function<void(int)>& merge);
+
+    // The stages of FinishRun in their order.
+    virtual void AddEndBoundaries(RunLists& lists);
+    virtual void OvercrownSurfaces(RunLists& lists);
+    virtual void CloseCornerGaps(RunLists& lists);
+    virtual void ImproveJoints(RunLists& lists);
+    virtual void MakeFilletBodies(RunLists& lists);
+    virtual void CheckTwists(RunLists& lists);
+    virtual void AssembleFilletBodies(RunLists& lists);
+    virtual void TrimSupportsAlongContacts(RunLists& lists);
+    virtual bool CompleteResult(RunLists& lists, int& trimStatus);
+    // Hooks of the run: around a repeated improvement of a small fillet
+    // (phase 0 before, 1 after), the worst points it reports, the trimmed
+    // supports once the result is joined with them, and the result piece to
+    // keep (negative keeps all).
+    virtual void ImproverHook(int phase, std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces);
+    virtual void ImproverResultHook(std::vector<Krx3DPoint>& points);
+    virtual void AdjustTrimmedSupports(ObjectHolder& trimmed1, ObjectHolder& trimmed2, double reportedTolerance,
+                                       double joinTolerance);
+    virtual int SelectResultPiece(const ObjectHolder& result, int pieces);
+    // The end curvatures of an end boundary curve (both continuities 2)
+    // matched to the supports' boundary edges within their tangent planes.
+    void MatchCurvatureEnds(HevKrRefPtr<HevKrTopBody>& body, HevKrTopFactory* factory,
+                            HevKrTopFilletSegment310* segment, bool atEnd, int continuityG, int continuityH);
+    // A reference point that picks a domain; false without one.
+    virtual bool GetDomainPoint(Krx3DPoint& point) const;
+    // Relates the faces and edges of a converted result to those of the body
+    // before the conversion in the journal.
+    void RecordConversionJournal(const HevKrRefPtr<HevKrJournal>& journalHolder, const ObjectHolder& before,
+                                 const ObjectHolder& converted);
+    // Relative position of the point's foot along the spine (0 start, 1 end);
+    // unchanged without a spine.
+    void GetRelativeSpinePosition(const Krx3DPoint& point, double& position);
+    // The run's statistics and results beyond the base's (the knot count is
+    // resultSegments).
+    int failedTwistChecks = 0;
+    int gapFailures = 0;
+    int resultBodies = 0;
+    ObjectHolder resultCopy;
+    bool modifiedFlag = true;
+    int stateValue = 0;
+    // Mode 4 lets the largest fitting deviation widen the support trims.
+    int deviationMode = 0;
+    // Alternative bodies trimmed in place of the supports, when the flag is
+    // set; further bodies joined with the result.
+    bool useAlternativeSupports = false;
+    ObjectHolder support1Alternative, support2Alternative;
+    ObjectList furtherObjects;
+    bool hasFurtherObjects = false;
 };
 
 // Makes the operator; the caller receives its only reference.

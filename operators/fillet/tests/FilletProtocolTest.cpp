@@ -130,14 +130,13 @@ TEST_F(FilletProtocol, BuildPreviewAndToolUpdateInTheFeaturesOrder) {
     EXPECT_NEAR(op->curvatureTolerance, 0.04, 1e-15);
     EXPECT_EQ(op->support1RipMode, 0);
     EXPECT_EQ(op->support2RipMode, 2);
-    // The stages after the fitting are not built yet: the run reports
-    // failure and leaves no result; the fitting's statistics are its own.
+    // The run leaves the joined result with both supports trimmed.
     int trimStatus = -1;
-    EXPECT_FALSE(op->Run(trimStatus));
-    EXPECT_EQ(trimStatus, 0);
+    EXPECT_TRUE(op->Run(trimStatus));
+    EXPECT_EQ(trimStatus, 3);
     Holder assembled;
     op->GetAssembledResult(assembled);
-    EXPECT_FALSE(assembled);
+    EXPECT_TRUE(assembled);
     double d[8];
     int n[10];
     op->GetResultStatistics(d[0], d[1], d[2], d[3], d[4], d[5], n[0], n[1], n[2], n[3], d[6], d[7], n[4], n[5], n[6],
@@ -175,14 +174,14 @@ TEST_F(FilletProtocol, BuildPreviewAndToolUpdateInTheFeaturesOrder) {
     // The undecided side is measured, the decided one stays.
     EXPECT_TRUE(orientation1 == 1 || orientation1 == -1);
     EXPECT_EQ(orientation2, -1);
+    // The run's result stands through the tool update; a stored result
+    // trimmed with both trim options off is the stored body itself.
     Holder result;
     op->GetResult(result);
-    if (!result) {
-        // No fillet result yet: its faces come from the stored result (here
-        // the body itself, with both trim options off).
-        op->TrimResult(result, body, 0, 0);
-    }
-    EXPECT_EQ(result.Get(), body.Get());
+    EXPECT_TRUE(result);
+    Holder trimmed;
+    op->TrimResult(trimmed, body, 0, 0);
+    EXPECT_EQ(trimmed.Get(), body.Get());
     Holder prepared1, prepared2;
     op->GetPreparedSupports(prepared1, prepared2);
     EXPECT_TRUE(prepared1 && prepared2);

@@ -131,9 +131,10 @@ TEST_F(FilletRun, TheDomainIndicatorKeepsOneDomain) {
     auto piece = [&](double a, double b) {
         HevKrRefPtr<HevKrTopFilletSegment> base = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, nullptr);
         HevKrRefPtr<HevKrTopFilletSegment310> seg(dynamic_cast<HevKrTopFilletSegment310*>(base.Get()));
+        seg->SetLimits(s.t0, s.t1);
         seg->SetRange(s.t0 + a * L, s.t0 + b * L, true);
-        seg->SetFirstContactRange(s.t0, s.t1);
-        seg->SetSecondContactRange(s.t0, s.t1);
+        seg->SetFirstContactRange(s.t0 + a * L, s.t0 + b * L);
+        seg->SetSecondContactRange(s.t0 + a * L, s.t0 + b * L);
         seg->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
         return seg;
     };
@@ -165,5 +166,50 @@ TEST_F(FilletRun, TheDomainIndicatorKeepsOneDomain) {
             EXPECT_TRUE(lists.transitions.empty());
             EXPECT_EQ(lists.closed, 0);
         }
+    }
+}
+
+TEST_F(FilletRun, DomainsOfAlikeLengthsAreOrderedByWidthOrBySectionRadius) {
+    // Two domains from fillets of radius 1.5 and 2.0 over the same stretch of
+    // the wedge: equal lengths. A radius fillet puts the wider first, a chord
+    // fillet the smaller section first; a shorter domain always goes first
+    // when the lengths differ by more than 1 %.
+    fillet_pair::Pair narrow = fillet_pair::Wedge(1.5), wide = fillet_pair::Wedge(2.0);
+    ASSERT_TRUE(narrow.ok && wide.ok);
+    auto piece = [](fillet_pair::Pair& s, double a, double b) {
+        HevKrRefPtr<HevKrTopFilletSegment> base = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, nullptr);
+        HevKrRefPtr<HevKrTopFilletSegment310> seg(dynamic_cast<HevKrTopFilletSegment310*>(base.Get()));
+        seg->SetLimits(s.t0, s.t1);
+        seg->SetRange(a, b, true);
+        seg->SetFirstContactRange(a, b);
+        seg->SetSecondContactRange(a, b);
+        return seg;
+    };
+    struct Case {
+        const char* name;
+        double narrowEnd;  // the narrow domain over [2, narrowEnd] of x
+        int kind;
+        std::vector<int> order;
+    } cases[] = {
+        {"radius, equal", 6.0, 0, {1, 0}},
+        {"chord, equal", 6.0, 2, {0, 1}},
+        {"radius, narrow longer", 7.0, 0, {1, 0}},
+        {"radius, narrow shorter", 5.0, 0, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        RecordingRun op;
+        op.filletKind = c.kind;
+        SegmentList segments{piece(narrow, 2.0, c.narrowEnd), piece(wide, 2.0, 6.0)};
+        const std::vector<int> flags{-1};
+        std::vector<int> ends, order, removed;
+        std::vector<double> lengths;
+        ASSERT_EQ(op.SortFilletDomains(segments, flags, ends, order, removed, lengths), 2) << c.name;
+        EXPECT_EQ(ends, (std::vector<int>{0, 1})) << c.name;
+        EXPECT_EQ(order, c.order) << c.name;
+        EXPECT_TRUE(removed.empty());
+        ASSERT_EQ(lengths.size(), 2u);
+        // The lengths of the straight contact lines, in sorting order.
+        const double expected[2] = {c.narrowEnd - 2.0, 4.0};
+        for (int k = 0; k < 2; ++k) EXPECT_NEAR(lengths[size_t(k)], expected[order[size_t(k)]], 1e-6) << c.name;
     }
 }

@@ -1,0 +1,398 @@
+// The curve that closes a fitted fillet surface at a segment's start or end:
+// across the surface from the contact point on support 1 to the one on
+// support 2, as a plane section when the supports' boundary directions lie
+// in one plane, else as a blend curve in the surface's parameters, or as a
+// geodesic when only position is asked for.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kernel/blends/KrxBlendCrvOperator.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/fillets/KrxGeoFillet.h"
+#include "kernel/primitives/Krx2D.h"
+#include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/queries/KrxGeodesicPCurve.h"
+#include "kernel/queries/KrxNormalProjOnSurf.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrTopSectionOperator.h"
+#include "operators/base/HevKrWireBodyUtilities.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+// 1 degree: end directions closer to one plane than this make a plane
+// section.
+constexpr double kSinOneDegree = 0.017452406437;
+constexpr double kSignThreshold = 1.745329252e-5;
+
+double SignedTurn(const Krx3DVector& chordInPlane, const Krx3DVector& direction, const Krx3DVector& normal) {
+    const double la = chordInPlane.Length(), lb = direction.Length();
+    if (!(la > 0.0) || !(lb > 0.0)) return 0.0;
+    double angle = std::acos(std::clamp(chordInPlane.Dot(direction) / (la * lb), -1.0, 1.0));
+    if (angle > kSignThreshold && chordInPlane.Cross(direction).Dot(normal) < 0.0) angle = -angle;
+    return angle;
+}
+
+bool Evaluate(const KrxNurbsDiPar& surface, const double* uv, Krx3DPoint& point, Krx3DVector& normal) {
+    std::vector<double> S, Su, Sv;
+    surface.EvaluateFirst(uv, S, Su, Sv);
+    if (S.size() < 3) return false;
+    point.Set(S[0], S[1], S[2]);
+    normal = Krx3DVector(Su[0], Su[1], Su[2]).Cross(Krx3DVector(Sv[0], Sv[1], Sv[2]));
+    const double l = normal.Length();
+    if (!(l > 1e-14)) return false;
+    normal /= l;
+    return true;
+}
+
+
+// The end of a polygon's curve given the curvature k along the direction:
+// the third control point becomes its foot on the line of the first two,
+// moved by (n - 1) / (n - 2) k |P1 - P0|^2 along the direction (n control
+// points of a single span).
+void SetEndCurvatureByControlPoint(const Krx3DVector& direction, double k, int n, const Krx3DPoint& p0,
+                                   const Krx3DPoint& p1, Krx3DPoint& p2) {
+    if (n < 3) return;
+    const Krx3DVector leg = p1 - p0;
+    const double l2 = leg.SquaredLength();
+    if (!(l2 > 0.0)) return;
+    const Krx3DPoint foot = p0 + leg * ((p2 - p0).Dot(leg) / l2);
+    Krx3DVector d = direction;
+    const double dl = d.Length();
+    if (!(dl > 0.0)) {
+        p2 = foot;
+        return;
+    }
+    d /= dl;
+    p2 = foot + d * ((n - 1.0) / (n - 2.0) * k * l2);
+}
+
+// The curve's curvature within the surface's tangent plane at t (its
+// bending across the surface, as a boundary edge bends within its face).
+double GeodesicCurvature(const KrxNurbsPCurve& curve, double t) {
+    double p[3], n[3], d1[3], dN[3], d2[3];
+    if (!curve.EvaluateWithSurfaceFrame(t, false, p, n, d1, dN, d2)) return 0.0;
+    const Krx3DVector a(d1[0], d1[1], d1[2]), b(d2[0], d2[1], d2[2]);
+    const double speed = a.Length();
+    if (!(speed > 0.0)) return 0.0;
+    return std::fabs(a.Cross(b).Dot(Krx3DVector(n[0], n[1], n[2]))) / (speed * speed * speed);
+}
+
+// The curvature at the start (end) of a curve on a surface, within the
+// surface's tangent plane, made equal to k by moving the third control
+// point from that end of its parameter curve along the parameter
+// direction; one unknown, found by secant steps. False (curve unchanged)
+// when no step reaches it.
+bool MatchEndCurvature(KrxNurbsPCurve& curve, const Krx2DDirection& direction, double k, bool atEnd) {
+    KrxNurbsMonoForm* planar = curve.GetParameterCurvePtr();
+    if (planar == nullptr || planar->GetNumberOfControlPoints() < 3) return false;
+    const int index = atEnd ? planar->GetNumberOfControlPoints() - 3 : 2;
+    const double t = atEnd ? curve.GetEndParameter() : curve.GetStartParameter();
+    Krx3DPoint original;
+    planar->GetControlPoint(0, index, original);
+    auto residual = [&](double s) {
+        planar->SetControlPoint(0, index,
+                                Krx3DPoint(original[0] + s * direction.GetX(), original[1] + s * direction.GetY(),
+                                           original[2]));
+        return GeodesicCurvature(curve, t) - k;
+    };
+    double s0 = 0.0, f0 = residual(s0);
+    if (std::fabs(f0) < 1e-9 * std::max(1.0, std::fabs(k))) return true;
+    double s1 = 1e-3, f1 = residual(s1);
+    for (int step = 0; step < 40; ++step) {
+        if (std::fabs(f1) < 1e-9 * std::max(1.0, std::fabs(k))) return true;
+        const double df = f1 - f0;
+        if (!(std::fabs(df) > 1e-300)) break;
+        const double s2 = s1 - f1 * (s1 - s0) / df;
+        s0 = s1;
+        f0 = f1;
+        s1 = s2;
+        f1 = residual(s1);
+    }
+    if (std::fabs(f1) < 1e-6 * std::max(1.0, std::fabs(k))) return true;
+    residual(0.0);
+    return false;
+}
+
+// The curvature, within the support's tangent plane, of the support
+// boundary edge nearest to the point, and its direction.
+bool CrossCurvature(HevKrTopFilletSegment310* segment, bool first, const KrxNurbsDiPar& support,
+                    const Krx3DPoint& point, double& k, Krx3DVector& direction) {
+    double vector[3] = {0, 0, 0};
+    if (first) {
+        segment->GetFirstBoundaryCurvature(point.GetData(), vector);
+    } else {
+        segment->GetSecondBoundaryCurvature(point.GetData(), vector);
+    }
+    KrxNormalProjOnSurf projection(const_cast<KrxNurbsDiPar*>(&support));
+    double uv[2] = {0, 0};
+    if (!projection.ProjectPoint(point, uv)) return false;
+    Krx3DVector n;
+    support.EvaluateNormal(uv, n);
+    Krx3DVector v(vector[0], vector[1], vector[2]);
+    v -= n * v.Dot(n);
+    k = v.Length();
+    direction = k > 0.0 ? v / k : Krx3DVector();
+    return true;
+}
+
+}  // namespace
+
+HevKrRefPtr<HevKrTopBody> HevKrTopFilletOperator310::CreateEndBoundaryCurve(
+    HevKrRefPtr<HevKrTopBody>& body, HevKrTopFactory* factory, HevKrTopFilletSegment310* segment,
+    HevKrRefPtr<KrxNurbsDiPar>& fittedSurface, bool atEnd, int continuity1, int continuity2, Krx3DPoint& point,
+    Krx3DVector& vector) {
+    body.Reset();
+    if (segment == nullptr || !fittedSurface || factory == nullptr) return body;
+    KrxNurbsDiPar& surface = *fittedSurface;
+    double s1 = 0, e1 = 0, s2 = 0, e2 = 0, h0 = 0, h1 = 0;
+    segment->GetFirstContactRange(&s1, &e1);
+    segment->GetSecondContactRange(&s2, &e2);
+    segment->GetContactHull(&h0, &h1);
+    const int orientation = segment->GetOrientation();
+    HevKrRefPtr<KrxGeoFillet> kernel = HevKrRefPtr<KrxGeoFillet>::Adopt(segment->GetKernelFillet(nullptr));
+    HevKrRefPtr<KrxNurbsDiPar> supportA, supportB;
+    segment->GetSupportSurfaces(supportA, supportB);
+    if (!kernel || !supportA || !supportB) return body;
+
+    double uS = 0, uE = 0, vS = 0, vE = 0;
+    surface.GetDomain(uS, uE, vS, vE);
+    // G and H: the curve runs from G to H along the surface's boundary sense.
+    bool gOnFirst;
+    double guessG[2], guessH[2];
+    if (!atEnd) {
+        gOnFirst = true;
+        guessG[0] = orientation >= 0 ? uS + s1 - h0 : uS + h1 - e1;
+        guessH[0] = orientation >= 0 ? uS + s2 - h0 : uS + h1 - e2;
+        guessG[1] = vS;
+        guessH[1] = vE;
+    } else {
+        gOnFirst = false;
+        guessG[0] = orientation >= 0 ? uE - (h1 - e2) : uE - (s2 - h0);
+        guessH[0] = orientation >= 0 ? uE - (h1 - e1) : uE - (s1 - h0);
+        guessG[1] = vE;
+        guessH[1] = vS;
+    }
+    // The contact points at this end of their ranges, in chain direction.
+    Krx3DPoint pointG, pointH;
+    if (!segment->GetContactPoint(gOnFirst, atEnd, true, pointG, nullptr) ||
+        !segment->GetContactPoint(!gOnFirst, atEnd, true, pointH, nullptr)) {
+        return body;
+    }
+    const int continuityG = atEnd ? continuity2 : continuity1;
+    const int continuityH = atEnd ? continuity1 : continuity2;
+    double uvG[2] = {std::clamp(guessG[0], uS, uE), guessG[1]};
+    double uvH[2] = {std::clamp(guessH[0], uS, uE), guessH[1]};
+    {
+        KrxNormalProjOnSurf projection(&surface);
+        projection.SetPointAndStart(pointG, uvG);
+        projection.Project(uvG);
+        projection.SetPointAndStart(pointH, uvH);
+        projection.Project(uvH);
+    }
+    Krx3DPoint PG, PH;
+    Krx3DVector NG, NH;
+    if (!Evaluate(surface, uvG, PG, NG) || !Evaluate(surface, uvH, PH, NH)) return body;
+    point = PG;
+    vector = NG;
+
+    // The supports' boundary directions stored with the contact range ends.
+    Krx3DVector firstStart, firstEnd, secondStart, secondEnd;
+    segment->GetFirstExits(&firstStart, &firstEnd);
+    segment->GetSecondExits(&secondStart, &secondEnd);
+    const bool startOfRange = (!atEnd) == (orientation >= 0);
+    Krx3DVector dG = gOnFirst ? (startOfRange ? firstStart : firstEnd) : (startOfRange ? secondStart : secondEnd);
+    Krx3DVector dH = gOnFirst ? (startOfRange ? secondStart : secondEnd) : (startOfRange ? firstStart : firstEnd);
+    const Krx3DVector c = PH - PG;
+    const Krx3DVector a = NG.Cross(c).Cross(NG);
+    if (a.Dot(dG) < 0.0) dG = -dG;
+    const double oG = SignedTurn(a, dG, NG);
+    const Krx3DVector b = c.Cross(NH).Cross(NH);
+    if (b.Dot(dH) < 0.0) dH = -dH;
+    const double oH = SignedTurn(b, dH, NH);
+    const bool sShape = oG * oH < 0.0;
+
+    HevKrRefPtr<HevKrTopBody> surfaceBody = factory->CreateBodyFromSurface(config.Get(), fittedSurface, 1);
+    // Plane section when both end directions lie in one plane through the
+    // chord.
+    Krx3DVector Na = c.Cross(dG);
+    const double lengthA = Na.Length();
+    const double lengthH = dH.Length();
+    if (surfaceBody && lengthA > 1e-12) {
+        Na /= lengthA;
+        const double off = lengthH > 0.001 ? std::fabs(dH.Dot(Na)) / lengthH : std::fabs(dH.Dot(Na));
+        Krx3DVector Nb = c.Cross(dH);
+        const double lengthB = Nb.Length();
+        if (off < kSinOneDegree && lengthB > 1e-12) {
+            Nb /= lengthB;
+            if (Na.Dot(Nb) < 0.0) Nb = -Nb;
+            const KrxMatPlane plane(PG, (Na + Nb) * 0.5);
+            HevKrTopSectionOperator section(plane, HevKrRefPtr<HevKrTopObject>(surfaceBody), journal.Get());
+            if (section.Execute()) {
+                HevKrRefPtr<HevKrTopObject> cut;
+                section.GetResult(cut);
+                section.ComputeFittedSection(cut);
+                std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
+                SplitIntoWireBodies(HevKrRefPtr<HevKrTopBody>(cut), pieces);
+                HevKrRefPtr<HevKrTopBody> best;
+                double bestNear = 1e300, bestFar = 1e300;
+                bool bestReversed = false;
+                for (auto& piece : pieces) {
+                    Krx3DPoint start, end;
+                    piece->GetEndPoints(start, end);
+                    const bool reversed = start.DistanceTo(PG) > end.DistanceTo(PG);
+                    const double near = reversed ? end.DistanceTo(PG) : start.DistanceTo(PG);
+                    const double far = reversed ? start.DistanceTo(PH) : end.DistanceTo(PH);
+                    if (!best || (near < bestNear && far < bestFar)) {
+                        best = piece;
+                        bestNear = near;
+                        bestFar = far;
+                        bestReversed = reversed;
+                    }
+                }
+                const double tolerance = std::max(approxTolerance, 0.01);
+                if (best && bestNear <= tolerance && bestFar <= tolerance) {
+                    if (bestReversed) {
+                        HevKrRefPtr<HevKrTopBody> turned;
+                        MakeReversedWireBody(turned, best, assembleTolerance, 0, false);
+                        if (turned) best = turned;
+                    }
+                    body = best;
+                    MatchCurvatureEnds(body, factory, segment, atEnd, continuityG, continuityH);
+                    return body;
+                }
+            }
+        }
+    }
+
+    // Parameter-space curves from here on.
+    KrxNurbsMonoForm parameterCurve;
+    bool haveCurve = false;
+    if (continuityG > 0 || continuityH > 0) {
+        Krx2DDirection pG(1.0, 0.0), pH(1.0, 0.0);
+        surface.ParameterDirectionOfTangent(uvG, dG, pG);
+        surface.ParameterDirectionOfTangent(uvH, dH, pH);
+        for (int attempt = 0; attempt < 2 && !haveCurve; ++attempt) {
+            double scale = 1.0;
+            if (attempt == 1) {
+                const double d = c.SquaredLength() - (uvG[0] - uvH[0]) * (uvG[0] - uvH[0]);
+                scale = d > 0.0 ? std::sqrt(d) : c.Length();
+                if (!(scale > 0.0)) break;
+            }
+            const Krx3DPoint start(uvG[0], uvG[1] * scale, 0.0), end(uvH[0], uvH[1] * scale, 0.0);
+            KrxBlendCrvOperator blend(start, end, 1);
+            if (continuityG > 0) blend.SetStartTangent(Krx3DVector(pG.GetX(), pG.GetY() * scale, 0.0));
+            if (continuityH > 0) blend.SetEndTangent(Krx3DVector(pH.GetX(), pH.GetY() * scale, 0.0));
+            if (continuityG > 1) blend.SetStartSecondDerivative(Krx3DVector(0.0, 0.0, 0.0));
+            if (continuityH > 1) blend.SetEndSecondDerivative(Krx3DVector(0.0, 0.0, 0.0));
+            blend.SetMode(sShape ? 2 : 0);
+            if (!blend.Compute() || blend.GetResult() == nullptr) continue;
+            const KrxNurbsMonoForm& result = *blend.GetResult();
+            const int n = result.GetNumberOfControlPoints();
+            std::vector<double> values;
+            bool inside = n >= 2;
+            for (int k = 0; k < n && inside; ++k) {
+                Krx3DPoint q;
+                result.GetControlPoint(0, k, q);
+                const double v = q[1] / scale;
+                inside = v >= vS - 0.001 * (vE - vS) && v <= vE + 0.001 * (vE - vS);
+                values.push_back(q[0]);
+                values.push_back(v);
+            }
+            if (!inside) continue;
+            parameterCurve = KrxNurbsMonoForm(values, KrxKnotVector(n, 0.0, 1.0, 0.001), 2, 1, false);
+            haveCurve = true;
+        }
+    } else {
+        // Position only: the shortest way across the surface. A failed
+        // geodesic gives no curve (its default line would be no boundary).
+        KrxGeodesicPCurve geodesic(&surface, uvG, uvH);
+        haveCurve = geodesic.Compute(parameterCurve);
+    }
+    if (!haveCurve || !surfaceBody) return body;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    surfaceBody->GetFaces(faces);
+    if (faces.empty()) return body;
+    HevKrRefPtr<KrxNurbsPCurve> onSurface =
+        HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(parameterCurve, fittedSurface.Get()));
+    body = factory->CreateBodyFromPCurveOnFace(config.Get(), onSurface, faces[0].Get(), true);
+    MatchCurvatureEnds(body, factory, segment, atEnd, continuityG, continuityH);
+    return body;
+}
+
+void HevKrTopFilletOperator310::MatchCurvatureEnds(HevKrRefPtr<HevKrTopBody>& body, HevKrTopFactory* factory,
+                                                   HevKrTopFilletSegment310* segment, bool atEnd, int continuityG,
+                                                   int continuityH) {
+    if (!body || continuityG != 2 || continuityH != 2) return;
+    HevKrRefPtr<KrxWire> wire;
+    body->GetEdgeWire(wire, 0);
+    if (!wire || wire->GetCurveCount() == 0) return;
+    Krx3DPoint wireStart, wireEnd;
+    Krx3DVector startDirection;
+    body->GetEndPoints(wireStart, wireEnd, &startDirection);
+    Krx3DPoint p1, p2;
+    if (!segment->GetContactPoint(true, atEnd, true, p1, nullptr) ||
+        !segment->GetContactPoint(false, atEnd, true, p2, nullptr)) {
+        return;
+    }
+    HevKrRefPtr<KrxNurbsDiPar> support1Surface, support2Surface;
+    segment->GetSupportSurfaces(support1Surface, support2Surface);
+    if (!support1Surface || !support2Surface) return;
+    double k1 = 0.0, k2 = 0.0;
+    Krx3DVector d1, d2;
+    if (!CrossCurvature(segment, true, *support1Surface, p1, k1, d1) ||
+        !CrossCurvature(segment, false, *support2Surface, p2, k2, d2)) {
+        return;
+    }
+    const bool startsAtSecond = wireStart.DistanceTo(p1) > wireEnd.DistanceTo(p1);
+    const double kStart = startsAtSecond ? k2 : k1, kEnd = startsAtSecond ? k1 : k2;
+    const Krx3DVector dStart = startsAtSecond ? d2 : d1, dEnd = startsAtSecond ? d1 : d2;
+    // One end of a curve of the wire (a copy, put back into the wire).
+    auto match = [&](int index, bool atCurveEnd, double k, const Krx3DVector& direction) {
+        HevKrRefPtr<KrxCurve> curve;
+        wire->GetCurve(curve, index);
+        if (!curve) return;
+        KrxCurve* raw = nullptr;
+        HevKrRefPtr<KrxCurve> copy = HevKrRefPtr<KrxCurve>::Adopt(curve->Clone(raw));
+        if (auto* onSurface = dynamic_cast<KrxNurbsPCurve*>(copy.Get())) {
+            KrxNurbsMonoForm* planar = onSurface->GetParameterCurvePtr();
+            if (planar != nullptr && planar->GetNumberOfControlPoints() < 6) {
+                planar->ElevateOrder(6 - planar->GetOrder());
+            }
+            MatchEndCurvature(*onSurface, Krx2DDirection(1.0, 0.0), k, atCurveEnd);
+        } else if (auto* nurbs = dynamic_cast<KrxNurbsMonoForm*>(copy.Get())) {
+            const int n = nurbs->GetNumberOfControlPoints();
+            if (n < 3) return;
+            const int i0 = atCurveEnd ? n - 1 : 0, step = atCurveEnd ? -1 : 1;
+            Krx3DPoint q0, q1, q2;
+            nurbs->GetControlPoint(0, i0, q0);
+            nurbs->GetControlPoint(0, i0 + step, q1);
+            nurbs->GetControlPoint(0, i0 + 2 * step, q2);
+            SetEndCurvatureByControlPoint(direction, k, nurbs->GetOrder(), q0, q1, q2);
+            nurbs->SetControlPoint(0, i0 + 2 * step, q2);
+        }
+        wire->SetCurve(copy, index);
+    };
+    match(0, false, kStart, dStart);
+    match(wire->GetCurveCount() - 1, true, kEnd, dEnd);
+    HevKrRefPtr<HevKrTopBody> remade = factory->CreateBodyFromWire(config.Get(), wire, true, assembleTolerance, 0.001);
+    if (!remade) return;
+    Krx3DPoint a, b;
+    Krx3DVector direction;
+    remade->GetEndPoints(a, b, &direction);
+    if (direction.Dot(startDirection) < 0.0) {
+        wire->Reverse();
+        HevKrRefPtr<HevKrTopBody> turned =
+            factory->CreateBodyFromWire(config.Get(), wire, true, assembleTolerance, 0.001);
+        if (turned) remade = turned;
+    }
+    body = remade;
+}

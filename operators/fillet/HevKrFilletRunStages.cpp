@@ -1,0 +1,726 @@
+// The fillet run after the fitting: boundary bodies at the ends, the
+// overcrowning, the corner gaps, the improvement of the joints, the fillet
+// bodies with their trims, the twist check, the assembly, the trims of the
+// two supports and the join of the result with them.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "framework/HevKrColor.h"
+#include "framework/HevKrTimer.h"
+#include "framework/HevKrTrace.h"
+#include "kernel/continuity/KrxNDiParsC0ToG1.h"
+#include "kernel/primitives/HevKrTmpDataElement.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrConvertBezierTopOperator.h"
+#include "operators/base/HevKrOverCrowning.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/profile/HevKrTopTrimBodyAtWire.h"
+#include "operators/segments/HevKrTopFilletGapSegment.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+#include "topology/HevKrTopTmpDisplay.h"
+
+namespace {
+
+using SurfaceList = std::vector<HevKrRefPtr<KrxNurbsDiPar>>;
+
+bool PointAndNormal(const KrxNurbsDiPar& surface, double u, double v, Krx3DPoint& point, Krx3DVector& normal) {
+    std::vector<double> S, Su, Sv;
+    const double uv[2] = {u, v};
+    surface.EvaluateFirst(uv, S, Su, Sv);
+    if (S.size() < 3 || Su.size() < 3 || Sv.size() < 3) return false;
+    point.Set(S[0], S[1], S[2]);
+    normal = Krx3DVector(Su[0], Su[1], Su[2]).Cross(Krx3DVector(Sv[0], Sv[1], Sv[2]));
+    const double length = normal.Length();
+    if (!(length > 1e-14)) return false;
+    normal /= length;
+    return true;
+}
+
+// Angle between two normal lines (orientation ignored).
+double LineAngle(const Krx3DVector& a, const Krx3DVector& b) {
+    const double la = a.Length(), lb = b.Length();
+    if (!(la > 0.0) || !(lb > 0.0)) return 0.0;
+    const double c = std::min(1.0, std::fabs(a.Dot(b)) / (la * lb));
+    return std::acos(c);
+}
+
+int SpanCountU(const KrxNurbsDiPar* surface) {
+    return surface != nullptr ? surface->GetKnotVectorU().GetNumberOfSpans() : 0;
+}
+
+int ControlCountU(const KrxNurbsDiPar* surface) {
+    return surface != nullptr ? surface->GetKnotVectorU().GetNumberOfControlPoints() : 0;
+}
+
+void MarkValue(const Krx3DPoint& point, double value) { HevKrTmpShow::Number(point, value, 1, 0, 4, nullptr, 5.0); }
+
+}  // namespace
+
+// ---- hooks: the revision keeps the least behaviour ----
+
+// A small fillet is improved once more on surfaces enlarged about a fixed
+// origin (phase 0), then brought back (phase 1) with its worst points.
+void HevKrTopFilletOperator310::ImproverHook(int phase, std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) {
+    ScaleObjects(phase == 0 ? 0 : 1, surfaces);
+}
+
+void HevKrTopFilletOperator310::ImproverResultHook(std::vector<Krx3DPoint>& points) {
+    UnscalePoints(&points, nullptr);
+}
+
+void HevKrTopFilletOperator310::AdjustTrimmedSupports(ObjectHolder&, ObjectHolder&, double, double) {}
+
+int HevKrTopFilletOperator310::SelectResultPiece(const ObjectHolder&, int) { return -1; }
+
+// No domain is ever preferred by a point in this build.
+bool HevKrTopFilletOperator310::GetDomainPoint(Krx3DPoint&) const { return false; }
+
+// ---- stage 5: boundary bodies at the ends and at interior breaks ----
+
+void HevKrTopFilletOperator310::AddEndBoundaries(RunLists& lists) {
+    if (lists.closed != 0 || lists.segments.empty() || lists.surfaces.empty()) return;
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(support1.Get());
+    auto add = [&](HevKrTopFilletSegment* piece, int surfaceIndex, bool atEnd, int level) {
+        auto* segment = dynamic_cast<HevKrTopFilletSegment310*>(piece);
+        if (segment == nullptr || surfaceIndex < 0 || surfaceIndex >= static_cast<int>(lists.surfaces.size())) {
+            return;
+        }
+        HevKrRefPtr<HevKrTopBody> body;
+        Krx3DPoint point;
+        Krx3DVector vector;
+        CreateEndBoundaryCurve(body, factory.Get(), segment, lists.surfaces[size_t(surfaceIndex)], atEnd, level,
+                               level, point, vector);
+        if (body) lists.boundaries.push_back({body, point, vector, surfaceIndex});
+    };
+    const int startLevel = std::clamp(startBoundaryKind, 0, 2);
+    if (startBoundaryActive && startLevel > 0) {
+        const int level = (startLevel == 2 && startBoundaryBeyond2 != 0) ? 2 : startLevel - 1;
+        add(lists.segments.front()->GetChainFirst(), 0, false, level);
+        if (lists.surfaces.size() == lists.segments.size()) {
+            for (size_t j = 0; j + 1 < lists.segments.size() && j < lists.junctionFlags.size(); ++j) {
+                if (lists.junctionFlags[j] != -1) continue;
+                add(lists.segments[j]->GetChainLast(), static_cast<int>(j), true, startLevel - 1);
+                add(lists.segments[j + 1]->GetChainFirst(), static_cast<int>(j + 1), false, startLevel - 1);
+            }
+        }
+    }
+    const int endLevel = std::clamp(endBoundaryKind, 0, 2);
+    if (endBoundaryActive && endLevel > 0) {
+        const int level = (endLevel == 2 && endBoundaryBeyond2 != 0) ? 2 : endLevel - 1;
+        add(lists.segments.back()->GetChainLast(), static_cast<int>(lists.surfaces.size()) - 1, true, level);
+    }
+}
+
+// ---- stage 6: overcrowning of tangent-free fillets ----
+
+void HevKrTopFilletOperator310::OvercrownSurfaces(RunLists& lists) {
+    if ((overcrowningLength1 == 0.0 && overcrowningLength2 == 0.0) || support1Continuity != 0 ||
+        support2Continuity != 0) {
+        return;
+    }
+    std::vector<double> values;
+    for (const HevKrTopFilletTransition& t : lists.transitions) {
+        values.push_back(std::max(t.firstNormalAngle, t.secondNormalAngle));
+    }
+    ApplyOverCrowning(config.Get(), 1, overcrowningType, overcrowningLength1, overcrowningLength2, lists.closed != 0,
+                      values, lists.surfaces, nullptr, approxTolerance, normalTolerance);
+}
+
+// ---- stage 7: corner gaps closed with patches merged into the surfaces ----
+
+void HevKrTopFilletOperator310::CloseCornerGaps(RunLists& lists) {
+    const int gapCount = static_cast<int>(lists.gapSegments.size());
+    auto surfaceCount = [&]() { return static_cast<int>(lists.surfaces.size()); };
+    auto shiftRecorded = [&](int from, int s) {
+        for (auto& p : lists.patches) if (p.second >= from) p.second += s;
+        for (auto& t : lists.trimCurves) if (t.second >= from) t.second += s;
+        for (auto& b : lists.boundaries) if (b.index >= from) b.index += s;
+    };
+    auto dropSurfaceCounts = [&](const KrxNurbsDiPar* surface) {
+        resultSegments -= std::max(0, SpanCountU(surface));
+        resultControlPoints -= std::max(0, ControlCountU(surface) - 1);
+    };
+    while (!lists.gapSegments.empty()) {
+        size_t pick = 0;
+        for (size_t k = 1; k < lists.gapSegments.size(); ++k) {
+            if (lists.gapSegments[k]->GetChainIndex() > lists.gapSegments[pick]->GetChainIndex()) pick = k;
+        }
+        HevKrRefPtr<HevKrTopFilletGapSegment210> gap = lists.gapSegments[pick];
+        const int i = gap->GetChainIndex();
+        const bool computed = gap->Compute();
+        int p = i, s = 0;
+        int joinMode = 0, patchMade = 0;
+        HevKrRefPtr<HevKrTopBody> leftTrim, rightTrim;
+        if (computed) {
+            HevKrRefPtr<KrxNurbsDiPar> left, right, patch;
+            gap->GetModifiedSurfaces(&left, &right);
+            int support1Index = -1, support2Index = -1;
+            gap->GetSupportIndices(&support1Index, &support2Index);
+            double maxCurvature = 0.0;
+            HevKrRefPtr<HevKrTopBody> patchBody =
+                gap->GetResults(&patch, &leftTrim, &rightTrim, &joinMode, &patchMade, &maxCurvature);
+            const int sideCode = patchMade != 0 ? 0 : (gap->GetSide() == -1 ? 2 : 1);
+            if (left && i - 1 >= 0 && i - 1 < surfaceCount()) {
+                lists.surfaces[size_t(i - 1)] = left;
+                for (auto& other : lists.gapSegments) {
+                    if (other != gap && other->GetChainIndex() == i - 1) other->SetSecondSurface(left.Get(), 1);
+                }
+            }
+            if (right) {
+                const bool pastEnd = lists.closed != 0 && i >= surfaceCount();
+                const int target = pastEnd ? 0 : i;
+                if (target < surfaceCount()) {
+                    lists.surfaces[size_t(target)] = right;
+                    if (pastEnd) {
+                        for (auto& other : lists.gapSegments) {
+                            if (other != gap && other->GetChainIndex() == 1) other->SetFirstSurface(right.Get(), 1);
+                        }
+                    }
+                }
+            }
+            if (patch && patchBody && i >= 0 && i <= surfaceCount()) {
+                auto segmentsAt = [&](int index) {
+                    std::vector<HevKrTopFilletSegment310*> owners;
+                    for (auto& segment : lists.segments) {
+                        if (segment->GetAuxiliaryValue() == index) owners.push_back(segment.Get());
+                    }
+                    return owners;
+                };
+                bool merged = true;
+                switch (joinMode) {
+                    case 0: {
+                        for (auto& segment : lists.segments) {
+                            if (segment->GetAuxiliaryValue() >= i) segment->SetAuxiliaryValue(segment->GetAuxiliaryValue() + 1);
+                        }
+                        lists.surfaces.insert(lists.surfaces.begin() + i, patch);
+                        lists.junctionFlags.insert(lists.junctionFlags.begin() + std::min<int>(i, int(lists.junctionFlags.size())), -2);
+                        lists.transitions.insert(lists.transitions.begin() + std::min<int>(i, int(lists.transitions.size())),
+                                                 HevKrTopFilletTransition());
+                        auto insertAt = [&](std::vector<int>& v, int value) {
+                            v.insert(v.begin() + std::min<int>(i, int(v.size())), value);
+                        };
+                        insertAt(lists.sideCodes, sideCode);
+                        insertAt(lists.faceIndices1, support1Index);
+                        insertAt(lists.faceIndices2, support2Index);
+                        p = i;
+                        s = 1;
+                        break;
+                    }
+                    case 1:
+                    case 3: {
+                        if (i - 1 < 0 || i - 1 >= surfaceCount()) {
+                            merged = false;
+                            break;
+                        }
+                        for (auto* owner : segmentsAt(i - 1)) owner->SetAuxiliaryValue(-1);
+                        dropSurfaceCounts(lists.surfaces[size_t(i - 1)].Get());
+                        lists.surfaces[size_t(i - 1)] = patch;
+                        p = i - 1;
+                        s = 0;
+                        if (joinMode == 3 && i < surfaceCount()) {
+                            for (auto* owner : segmentsAt(i)) owner->SetAuxiliaryValue(-1);
+                            dropSurfaceCounts(lists.surfaces[size_t(i)].Get());
+                            lists.surfaces.erase(lists.surfaces.begin() + i);
+                            auto eraseAt = [](auto& v, int k) {
+                                if (k >= 0 && k < static_cast<int>(v.size())) v.erase(v.begin() + k);
+                            };
+                            eraseAt(lists.faceIndices1, i);
+                            eraseAt(lists.faceIndices2, i);
+                            eraseAt(lists.sideCodes, i);
+                            eraseAt(lists.junctionFlags, i - 1);
+                            eraseAt(lists.transitions, i - 1);
+                            for (auto& segment : lists.segments) {
+                                if (segment->GetAuxiliaryValue() > i) {
+                                    segment->SetAuxiliaryValue(segment->GetAuxiliaryValue() - 1);
+                                }
+                            }
+                            s = -1;
+                        }
+                        break;
+                    }
+                    case 2: {
+                        if (i >= surfaceCount()) {
+                            merged = false;
+                            break;
+                        }
+                        for (auto* owner : segmentsAt(i)) owner->SetAuxiliaryValue(-1);
+                        dropSurfaceCounts(lists.surfaces[size_t(i)].Get());
+                        lists.surfaces[size_t(i)] = patch;
+                        p = i;
+                        s = 0;
+                        break;
+                    }
+                    default:
+                        merged = false;
+                        break;
+                }
+                if (merged) {
+                    resultSegments += SpanCountU(patch.Get());
+                    resultControlPoints += ControlCountU(patch.Get());
+                    if (s != 0) shiftRecorded(p, s);
+                    lists.patches.emplace_back(patchBody, p);
+                    if (p - 1 >= 0 && p - 1 < static_cast<int>(lists.junctionFlags.size())) {
+                        lists.junctionFlags[size_t(p - 1)] = -2;
+                    }
+                    if (p < static_cast<int>(lists.junctionFlags.size())) lists.junctionFlags[size_t(p)] = -2;
+                    if (!gap->HasEndFace()) ++gapFailures;
+                    if (maxCurvature > 1e-15 && 1.0 / maxCurvature < resultMinimumRadius) {
+                        resultMinimumRadius = 1.0 / maxCurvature;
+                    }
+                } else {
+                    p = i;
+                    s = 0;
+                }
+            }
+            // Trim curves of the neighbouring surfaces.
+            if (leftTrim && joinMode != 1 && joinMode != 3) {
+                int target = p - 1;
+                if (target < 0 && lists.closed != 0) target = surfaceCount() - 1;
+                if (target >= 0) {
+                    lists.trimCurves.emplace_back(leftTrim, target);
+                    if (patchMade == 0 && target < static_cast<int>(lists.sideCodes.size())) {
+                        lists.sideCodes[size_t(target)] = sideCode + 2;
+                    }
+                }
+            }
+            if (rightTrim && joinMode != 2 && joinMode != 3) {
+                int target = s != 0 ? p + 1 : p;
+                if (target >= surfaceCount() && lists.closed != 0) target = 0;
+                lists.trimCurves.emplace_back(rightTrim, target);
+            }
+        } else if (i - 1 >= 0 && i - 1 < static_cast<int>(lists.junctionFlags.size()) &&
+                   lists.junctionFlags[size_t(i - 1)] == -2 && i - 1 < static_cast<int>(lists.segments.size())) {
+            // The gap stays open: the joint is measured again.
+            const int nextIndex = (i >= static_cast<int>(lists.segments.size()) && lists.closed != 0) ? 0 : i;
+            if (nextIndex < static_cast<int>(lists.segments.size())) {
+                HevKrTopFilletSegment310* a = lists.segments[size_t(i - 1)].Get();
+                HevKrTopFilletSegment310* b = lists.segments[size_t(nextIndex)].Get();
+                double c = -1, d1 = -1, t1 = -1, n1 = -1, d2 = -1, t2 = -1, n2 = -1, k1 = -1, k2 = -1;
+                a->CompareWithNext(b, &c, &d1, &t1, &n1, &d2, &t2, &n2, nullptr, nullptr, &k1, &k2);
+                int code = -1;
+                if (d1 >= 0.0 && d1 < positionTolerance && d2 >= 0.0 && d2 < positionTolerance) {
+                    code = (n1 < normalTolerance && n2 < normalTolerance) ? 1 : 0;
+                } else {
+                    const int ia = a->GetAuxiliaryValue(), ib = b->GetAuxiliaryValue();
+                    if (ia >= 0 && ib >= 0 && ia < surfaceCount() && ib < surfaceCount()) {
+                        double distance = -1.0, angle = -1.0;
+                        MatchAdjacentSegmentSurfaces(lists.surfaces[size_t(ia)], lists.surfaces[size_t(ib)], a, b,
+                                                     &distance, &angle);
+                        if (distance >= 0.0 && distance < positionTolerance) {
+                            code = (angle >= 0.0 && angle < normalTolerance) ? 1 : 0;
+                        }
+                    }
+                }
+                lists.junctionFlags[size_t(i - 1)] = code;
+                if (i - 1 < static_cast<int>(lists.transitions.size())) {
+                    lists.transitions[size_t(i - 1)].SetAll(d1, d2, n1, n2, t1, t2, k1, k2);
+                }
+            }
+        }
+        lists.gapSegments.erase(lists.gapSegments.begin() + static_cast<long>(pick));
+    }
+    if (timer) {
+        const double elapsed = timer->GetElapsedSeconds();
+        WriteTraceValue(elapsed, " After Triangular     :", true);
+        std::printf(" After Triangular     : %10.5f; nGaps:%d  \n", elapsed, gapCount);
+    }
+    if (displayNormals > 0) {
+        for (size_t k = 0; k < lists.surfaces.size(); ++k) {
+            const KrxNurbsDiPar& surface = *lists.surfaces[k];
+            double u0, u1, v0, v1;
+            surface.GetDomain(u0, u1, v0, v1);
+            Krx3DPoint point;
+            Krx3DVector normal;
+            if (!PointAndNormal(surface, 0.5 * (u0 + u1), 0.5 * (v0 + v1), point, normal)) continue;
+            HevKrTmpShow::Integer(point, static_cast<int>(k), 1);
+            HevKrTmpShow::Arrow(point, normal, 5.0, 1);
+        }
+    }
+}
+
+// ---- stage 8: the improver makes the joints tangent-continuous ----
+
+void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
+    if (lists.surfaces.size() < 2) return;
+    HevKrRefPtr<KrxNDiParsC0ToG1> improver;
+    CreateNDiParsC0ToG1(improver, config, normalTolerance, initialAngleTolerance, 4);
+    if (!improver) return;
+    std::vector<int> flags;
+    for (const HevKrTopFilletTransition& t : lists.transitions) {
+        flags.push_back((curvatureTolerance < t.firstCurvatureDifference ||
+                         curvatureTolerance < t.secondCurvatureDifference)
+                            ? 0
+                            : 1);
+    }
+    std::vector<KrxNurbsDiPar*> surfaces;
+    for (auto& s : lists.surfaces) surfaces.push_back(s.Get());
+    std::vector<int> codes = lists.junctionFlags;
+    double deviation = improver->Run(1, lists.closed != 0, codes, surfaces, orderDefMode == -1, &flags, false);
+    resultInternalNormalDeviation = deviation;
+    bool hooked = false;
+    if (deviation > normalTolerance) {
+        if (resultMinimumRadius < 1.0) {
+            hooked = true;
+            ImproverHook(0, lists.surfaces);
+            surfaces.clear();
+            for (auto& s : lists.surfaces) surfaces.push_back(s.Get());
+        }
+        improver->SetMode(1);
+        improver->SetTolerances(normalTolerance, normalTolerance);
+        codes = lists.junctionFlags;
+        deviation = improver->Run(1, lists.closed != 0, codes, surfaces, false, &flags, false);
+        resultInternalNormalDeviation = deviation;
+        if (hooked) ImproverHook(1, lists.surfaces);
+    }
+    std::vector<double> deviations;
+    std::vector<Krx3DPoint> points;
+    improver->GetDeviations(deviations, &points);
+    if (hooked) ImproverResultHook(points);
+    double largest = 0.0;
+    for (size_t j = 0; j < deviations.size() && j < lists.junctionFlags.size(); ++j) {
+        if (lists.junctionFlags[j] <= 0) continue;
+        largest = std::max(largest, deviations[j]);
+        if (deviations[j] > normalTolerance && j < points.size()) MarkValue(points[j], deviations[j]);
+    }
+    resultInternalNormalDeviation = largest;
+
+    // The fillet against the supports at the joints' corners.
+    HevKrRefPtr<HevKrTopBody> body1(support1), body2(support2);
+    const int n = static_cast<int>(lists.surfaces.size());
+    const int flagCount = static_cast<int>(lists.junctionFlags.size());
+    auto check = [&](const KrxNurbsDiPar& surface, double u, double v, const HevKrRefPtr<HevKrTopBody>& support) {
+        if (!support) return;
+        Krx3DPoint point, foot;
+        Krx3DVector normal, supportNormal;
+        if (!PointAndNormal(surface, u, v, point, normal)) return;
+        if (support->ClosestPoint(point, &foot, &supportNormal, 0.0) < 0.0) return;
+        const double angle = LineAngle(normal, supportNormal);
+        resultAngleDeviation = std::max(resultAngleDeviation, angle);
+        if (angle > normalTolerance) MarkValue(point, angle);
+    };
+    for (int j = 0; j < n; ++j) {
+        const KrxNurbsDiPar& surface = *lists.surfaces[size_t(j)];
+        double u0, u1, v0, v1;
+        surface.GetDomain(u0, u1, v0, v1);
+        const int before = j > 0 ? j - 1 : (lists.closed != 0 ? flagCount - 1 : -1);
+        const int after = j < n - 1 ? j : (lists.closed != 0 ? flagCount - 1 : -1);
+        if (support1Continuity >= 1 && before >= 0 && before < flagCount && lists.junctionFlags[size_t(before)] > 0) {
+            check(surface, u0, v0, body1);
+            check(surface, u0, v1, body2);
+        }
+        if (support2Continuity >= 1 && after >= 0 && after < flagCount && lists.junctionFlags[size_t(after)] > 0) {
+            check(surface, u1, v0, body1);
+            check(surface, u1, v1, body2);
+        }
+    }
+    if (timer) {
+        const double elapsed = timer->GetElapsedSeconds();
+        WriteTraceValue(elapsed, " After Improver     :", true);
+        std::printf(" After Improver     : %10.5f \n", elapsed);
+    }
+}
+
+// ---- stage 9: fillet bodies, journal records, trims ----
+
+void HevKrTopFilletOperator310::MakeFilletBodies(RunLists& lists) {
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(support1.Get());
+    if (!factory) return;
+    resultControlPoints = 0;
+    lists.bodies.clear();
+    for (auto& surface : lists.surfaces) {
+        lists.bodies.push_back(factory->CreateBodyFromSurface(config.Get(), surface, 1));
+        resultControlPoints += ControlCountU(surface.Get());
+    }
+    if (journal) {
+        for (size_t k = 0; k < lists.bodies.size(); ++k) {
+            const HevKrRefPtr<HevKrTopBody>& body = lists.bodies[k];
+            if (!body) continue;
+            ObjectList inputs;
+            auto addFace = [&](const ObjectList& faces, const std::vector<int>& indices) {
+                if (k < indices.size() && indices[k] >= 0 && indices[k] < static_cast<int>(faces.size())) {
+                    inputs.push_back(faces[size_t(indices[k])]);
+                }
+            };
+            addFace(lists.faces1, lists.faceIndices1);
+            addFace(lists.faces2, lists.faceIndices2);
+            if (filletKind == 4) {
+                addFace(holdCurve1Edges, lists.faceIndices1);
+                addFace(holdCurve2Edges, lists.faceIndices2);
+            }
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            body->GetFaces(faces);
+            ObjectList outputs;
+            if (faces.size() == 1) {
+                outputs.push_back(HevKrRefPtr<HevKrTopObject>(faces[0]));
+            } else {
+                outputs.push_back(HevKrRefPtr<HevKrTopObject>(body));
+            }
+            journal->Record(false, inputs, outputs, -1);
+            std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+            body->GetEdgesWithSenses(edges, 0, nullptr);
+            for (size_t e = 0; e < edges.size(); ++e) {
+                ObjectList withEdge = outputs;
+                withEdge.push_back(HevKrRefPtr<HevKrTopObject>(edges[e]));
+                journal->Record(false, inputs, withEdge, static_cast<int>(e) + 1);
+            }
+        }
+    }
+    auto trim = [&](HevKrRefPtr<HevKrTopBody>& body, const HevKrRefPtr<HevKrTopBody>& curve, const Krx3DPoint* point,
+                    const Krx3DVector* vector) -> bool {
+        if (!body || !curve) return false;
+        HevKrTopTrimBodyAtWire cut(body, curve, journal.Get(), config.Get(), true, false, false);
+        if (point != nullptr) cut.SetSidePoint(*point, *vector, 0);
+        cut.SetTolerances(approxTolerance, assembleTolerance);
+        if (!cut.Execute()) return false;
+        HevKrRefPtr<HevKrTopObject> result;
+        cut.GetResult(result);
+        HevKrRefPtr<HevKrTopBody> trimmed(result);
+        if (!trimmed) return false;
+        body = trimmed;
+        return true;
+    };
+    for (const auto& boundary : lists.boundaries) {
+        if (boundary.index < 0 || boundary.index >= static_cast<int>(lists.bodies.size())) continue;
+        trim(lists.bodies[size_t(boundary.index)], boundary.body, &boundary.point, &boundary.vector);
+    }
+    for (const auto& patch : lists.patches) {
+        if (patch.second >= 0 && patch.second < static_cast<int>(lists.bodies.size())) {
+            lists.bodies[size_t(patch.second)] = patch.first;
+        }
+    }
+    for (const auto& curve : lists.trimCurves) {
+        const int k = curve.second;
+        if (k < 0 || k >= static_cast<int>(lists.bodies.size())) continue;
+        HevKrRefPtr<HevKrTopBody> body = lists.bodies[size_t(k)];
+        if (!trim(body, curve.first, nullptr, nullptr)) continue;
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        body->GetFaces(faces);
+        HevKrRefPtr<KrxNurbsDiPar> trimmedSurface;
+        if (faces.size() == 1 && faces[0]->GetTrimmedSurface(trimmedSurface, true) && trimmedSurface) {
+            HevKrRefPtr<HevKrTopFace> face = factory->CreateFaceOnSurface(config.Get(), nullptr, trimmedSurface, 1);
+            HevKrRefPtr<HevKrTopBody> faceBody =
+                face ? factory->GetBodyOf(HevKrRefPtr<HevKrTopObject>(face)) : HevKrRefPtr<HevKrTopBody>();
+            if (faceBody) {
+                lists.surfaces[size_t(k)] = trimmedSurface;
+                lists.bodies[size_t(k)] = faceBody;
+                continue;
+            }
+        }
+        lists.bodies[size_t(k)] = body;
+    }
+}
+
+// ---- stage 10: twist check of the fitted strips ----
+
+void HevKrTopFilletOperator310::CheckTwists(RunLists& lists) {
+    for (auto& segment : lists.segments) {
+        const int k = segment->GetAuxiliaryValue();
+        if (k < 0 || k >= static_cast<int>(lists.surfaces.size())) continue;
+        int count = 0;
+        double ratio = 1000.0;
+        double point[3] = {0.0, 0.0, 0.0};
+        bool passed = true;
+        segment->GetSplitInfo(lists.surfaces[size_t(k)].Get(), &count, &ratio, point, &passed, 1, nullptr, nullptr);
+        potentialTwists += count;
+        if (count > 0) {
+            HevKrTmpShow::Text(Krx3DPoint(point[0], point[1], point[2]), 1, HevKrString("potential Twist"), 5.0, 4,
+                               nullptr, true);
+        }
+        if (!passed) ++failedTwistChecks;
+    }
+}
+
+// ---- stage 11: assembly of the fillet bodies ----
+
+void HevKrTopFilletOperator310::AssembleFilletBodies(RunLists& lists) {
+    filletResult = ObjectHolder();
+    BodyListType bodies;
+    for (auto& body : lists.bodies) {
+        if (body) bodies.push_back(body);
+    }
+    int pieces = 0;
+    if (bodies.size() == 1) {
+        filletResult = HevKrRefPtr<HevKrTopObject>(bodies[0]);
+        pieces = 1;
+    } else if (bodies.size() > 1) {
+        ObjectList objects(bodies.begin(), bodies.end());
+        HevKrTopAssembleOperator assemble(objects, journal.Get());
+        assemble.SetTolerances(assembleTolerance, 0.001);
+        assemble.Execute();
+        HevKrRefPtr<HevKrTopObject> result;
+        assemble.GetResultInfo(result, pieces);
+        filletResult = result;
+    }
+    if (resultDomains == 1 && pieces > 1) resultDomains = pieces;
+    if (domainIndicator > 0 && filletResult && pieces > 1) {
+        const int chosen = domainIndicator > pieces ? 0 : SelectResultPiece(filletResult, pieces);
+        HevKrRefPtr<HevKrTopBody> result(filletResult);
+        HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(result.Get());
+        if (chosen >= 0 && result && factory) {
+            HevKrRefPtr<HevKrTopDomain> wire;
+            result->GetWire(wire, chosen);
+            HevKrRefPtr<HevKrTopBody> piece =
+                wire ? factory->GetBodyOf(HevKrRefPtr<HevKrTopObject>(wire)) : HevKrRefPtr<HevKrTopBody>();
+            if (piece) filletResult = HevKrRefPtr<HevKrTopObject>(piece);
+        }
+    }
+    if (!filletResult) {
+        for (auto& body : bodies) ShowTmpBody(body, HevKrColor(255, 0, 0), true, false, -1);
+    }
+    resultBodies = static_cast<int>(bodies.size());
+}
+
+// ---- stage 12: the supports trimmed along the contact curves ----
+
+void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
+    support1Trimmed = ObjectHolder();
+    support2Trimmed = ObjectHolder();
+    int option2 = support2TrimOption;
+    if (!support2Alternative && support2) option2 = support1TrimOption;
+    double trimTolerance = assembleTolerance;
+    if (deviationMode == 4) trimTolerance = std::max(trimTolerance, resultDeviation + 0.001);
+    if (support1TrimOption == 0 && option2 == 0) return;
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(support1.Get());
+    ObjectHolder wire1, wire2;
+    Krx3DPoint point1, point2;
+    Krx3DVector direction1, direction2;
+    ComputeSupportTrimWires(factory, &lists.segments, lists.surfaces, lists.sideCodes, wire1, wire2, point1,
+                            direction1, point2, direction2, lists.closed != 0);
+    support1TrimWire = wire1;
+    support2TrimWire = wire2;
+    support1KeepPoint = point1;
+    support2KeepPoint = point2;
+    support1KeepDirection = direction1;
+    support2KeepDirection = direction2;
+    auto trim = [&](const ObjectHolder& support, const ObjectHolder& alternative, const ObjectHolder& wire,
+                    const Krx3DPoint& point, const Krx3DVector& direction) -> ObjectHolder {
+        HevKrRefPtr<HevKrTopBody> body(useAlternativeSupports && alternative ? alternative : support);
+        HevKrRefPtr<HevKrTopBody> curve(wire);
+        if (!body || !curve) return ObjectHolder();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            HevKrTopTrimBodyAtWire cut(body, curve, journal.Get(), config.Get(), true, false, false);
+            cut.SetSidePoint(point, direction, 0);
+            if (attempt == 0) {
+                cut.SetTolerances(approxTolerance, trimTolerance);
+            } else {
+                cut.SetCutWidth(0.1);
+                cut.SetTolerances(trimTolerance, trimTolerance);
+            }
+            if (!cut.Execute()) continue;
+            HevKrRefPtr<HevKrTopObject> result;
+            cut.GetResult(result);
+            if (result) return result;
+        }
+        return ObjectHolder();
+    };
+    if (support1TrimOption != 0 && support1 && wire1) {
+        support1Trimmed = trim(support1, support1Alternative, wire1, point1, direction1);
+    }
+    if (option2 != 0 && support2 && wire2) {
+        support2Trimmed = trim(support2, support2Alternative, wire2, point2, direction2);
+    }
+    if (timer) {
+        const double elapsed = timer->GetElapsedSeconds();
+        WriteTraceValue(elapsed, " After Trimming     :", true);
+        std::printf(" After Trimmimg     : %10.5f \n", elapsed);
+    }
+}
+
+// ---- stage 13: conversion, bookkeeping and the join with the supports ----
+
+bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus) {
+    if (createBezier == 1 && filletResult) {
+        HevKrRefPtr<HevKrConvertBezierTopOperator> converter;
+        CreateConvertBezierTopOperator(converter, config.Get());
+        if (converter) {
+            converter->input = filletResult;
+            converter->splitFlag = true;
+            HevKrRefPtr<HevKrTopObject> converted;
+            converter->Run(converted);
+            if (converted) {
+                RecordConversionJournal(journal, filletResult, converted);
+                filletResult = converted;
+            }
+        }
+    }
+    resultCopy = ObjectHolder();
+    if (filletResult) {
+        HevKrRefPtr<HevKrTopBody> body(filletResult);
+        if (body) {
+            HevKrRefPtr<HevKrTopBody> copy;
+            body->Duplicate(copy, false);
+            resultCopy = copy;
+        }
+    }
+    modifiedFlag = false;
+    stateValue = 1;
+    trimStatus = 0;
+    if (filletResult && support1Trimmed) trimStatus |= 1;
+    if (filletResult && support2Trimmed) trimStatus |= 2;
+    assembledResult = filletResult;
+    if (trimStatus != 0 && filletResult && !disassembleResult) {
+        ObjectList joinList;
+        if (resultOrientation == 1) joinList.push_back(filletResult);
+        if (support1Trimmed) joinList.push_back(support1Trimmed);
+        if (support2Trimmed) joinList.push_back(support2Trimmed);
+        if (resultOrientation != 1) joinList.push_back(filletResult);
+        for (auto& further : furtherObjects) joinList.push_back(further);
+        const double deviation = std::max(0.0, resultDeviation) + 0.001;
+        const double joinTolerance = std::max(assembleTolerance, std::max(approxTolerance, deviation));
+        const double secondTolerance = std::min(approxTolerance, deviation);
+        double reported = joinTolerance;
+        auto join = [&](const ObjectList& objects) -> ObjectHolder {
+            HevKrTopAssembleOperator assemble(objects, journal.Get());
+            assemble.SetTolerances(joinTolerance, secondTolerance);
+            if (!assemble.Execute()) return ObjectHolder();
+            HevKrRefPtr<HevKrTopObject> result;
+            int count = 0;
+            assemble.GetResultInfo(result, count, nullptr, nullptr, &reported);
+            return result;
+        };
+        ObjectHolder joined = join(joinList);
+        if (!joined) joined = join(ObjectList{joinList.back()});
+        if (joined) {
+            assembledResult = joined;
+            filletResult = joined;
+            if (hasFurtherObjects) AdjustTrimmedSupports(support1Trimmed, support2Trimmed, reported, joinTolerance);
+        } else {
+            trimStatus = 0;
+        }
+    }
+    if (timer) {
+        const double elapsed = timer->GetElapsedSeconds();
+        WriteTraceValue(elapsed, " After Assemble     :", true);
+        std::printf(" After Assemble     : %10.5f \n", elapsed);
+        std::fflush(stdout);
+    }
+    return static_cast<bool>(filletResult);
+}
+
+bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
+    trimStatus = 0;
+    AddEndBoundaries(lists);
+    OvercrownSurfaces(lists);
+    if (timer) WriteTraceValue(timer->GetElapsedSeconds(), "Befor Triangular     :", true);
+    CloseCornerGaps(lists);
+    ImproveJoints(lists);
+    MakeFilletBodies(lists);
+    CheckTwists(lists);
+    AssembleFilletBodies(lists);
+    // An assembly without result is no fillet: the run says so and leaves
+    // the supports as they were.
+    if (!filletResult) {
+        support1Trimmed = ObjectHolder();
+        support2Trimmed = ObjectHolder();
+        return false;
+    }
+    TrimSupportsAlongContacts(lists);
+    return CompleteResult(lists, trimStatus);
+}

@@ -1,0 +1,686 @@
+// The fillet run after the fitting, on two planes meeting at 90 degrees with
+// radius 5: the fitting is replaced by the exact circular strip of every
+// segment (centre at (x, 5, 5)), so that what the later stages make of it can
+// be checked against the closed form: the result body, the trimmed supports
+// and the side each keeps, the join, the stage switches.
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
+#include <BRepTools.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrConfig.h"
+#include "kernel/fillets/tests/FilletPeer.h"
+#include "kernel/fillets/tests/FilletTestSupports.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrWireBodyUtilities.h"
+#include "operators/base/tests/OperatorTestSupport.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+#include "platform/host/algorithms/src/zh_occt_shape.h"
+#include "topology/HevKrJournal.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+constexpr double kRadius = 5.0;
+constexpr double kSide = 100.0;
+
+// The quarter circle of radius 5 about (x, 5, 5) from (x, 5, 0) on the
+// floor z = 0 to (x, 0, 5) on the wall y = 0, over u in [u0, u1] for x from
+// x0 to x1.
+HevKrRefPtr<KrxNurbsDiPar> ExactStrip(double u0, double u1, double x0, double x1) {
+    const double w = std::sqrt(0.5);
+    const double arc[3][4] = {{kRadius, 0, 1, 0}, {0, 0, w, 0}, {0, kRadius, 1, 0}};
+    std::vector<double> net;
+    for (double x : {x0, x1}) {
+        for (const auto& p : arc) {
+            net.insert(net.end(), {p[2] * x, p[2] * p[0], p[2] * p[1], p[2]});
+        }
+    }
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, u0, u1),
+                                                               fillet_test::BezierKnots(3, 0.0, 1.0), 4, true));
+}
+
+// The run with the exact strips in place of the fitting.
+class ExactRun : public HevKrTopFilletOperator310 {
+public:
+    ExactRun() : HevKrTopFilletOperator310(HevKrMakeRef<HevKrConfig>()) {}
+    void FitSegmentsSingly(RunLists& lists) override {
+        lists.surfaces.clear();
+        lists.faceIndices1.clear();
+        lists.faceIndices2.clear();
+        lists.sideCodes.clear();
+        for (size_t k = 0; k < lists.segments.size(); ++k) {
+            HevKrTopFilletSegment310* segment = lists.segments[k].Get();
+            double t0 = 0, t1 = 0;
+            segment->GetRange(&t0, &t1);
+            Krx3DPoint a, b;
+            if (!segment->GetCentrePoint(false, a) || !segment->GetCentrePoint(true, b)) continue;
+            segment->SetAuxiliaryValue(static_cast<int>(lists.surfaces.size()));
+            lists.surfaces.push_back(ExactStrip(t0, t1, a[0], b[0]));
+            lists.faceIndices1.push_back(0);
+            lists.faceIndices2.push_back(0);
+            lists.sideCodes.push_back(0);
+        }
+        segmentsFitted = lists.segments.size();
+        resultDeviation = 0.0;
+        resultMinimumRadius = kRadius;
+    }
+    void ImproveJoints(RunLists& lists) override {
+        ++improverCalls;
+        HevKrTopFilletOperator310::ImproveJoints(lists);
+    }
+    size_t segmentsFitted = 0;
+    int improverCalls = 0;
+};
+
+// Floor z = 0 and wall y = 0, both 100 x 100 from the x axis.
+void SetCorner(ExactRun& op) {
+    using namespace fillet_test;
+    auto floor = FirstHalfPlane(kSide, kSide), wall = SecondHalfPlane(M_PI / 2, kSide, kSide);
+    op.SetRadii(kRadius, kRadius, 1.5, 0);
+    op.support1 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(floor));
+    op.support2 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(wall));
+    op.support1Orientation = Keep(*floor, 0, 0, 1) ? 1 : -1;
+    op.support2Orientation = Keep(*wall, 0, 1, 0) ? 1 : -1;
+    op.firstAttempt = true;
+    op.SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
+}
+
+int FaceCount(const HevKrTopFilletOperator::ObjectHolder& object) {
+    HevKrRefPtr<HevKrTopBody> body(object);
+    if (!body) return -1;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    return static_cast<int>(faces.size());
+}
+
+// Distance from the point to the body (its faces as trimmed), or -1.
+double DistanceTo(const HevKrTopFilletOperator::ObjectHolder& object, const Krx3DPoint& point) {
+    HevKrRefPtr<HevKrTopBody> body(object);
+    if (!body) return -1.0;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    double best = -1.0;
+    for (auto& face : faces) {
+        const double d = face->ClosestPoint(point);
+        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
+    }
+    return best;
+}
+
+class FilletRunStages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HevKrTopFactory::ReleaseInstance();
+        GetBoundTopFactory(nullptr);
+    }
+    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
+};
+
+}  // namespace
+
+TEST_F(FilletRunStages, TheCornerGivesOneBodyOfFilletAndBothTrimmedSupports) {
+    ExactRun op;
+    SetCorner(op);
+    op.SetTrimOptions(1, 1, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    EXPECT_EQ(trimmed, 3);
+    ASSERT_TRUE(op.filletResult);
+    ASSERT_GE(op.segmentsFitted, 1u);
+    // The fillet, the floor and the wall, joined.
+    EXPECT_EQ(FaceCount(op.filletResult), 3);
+    ASSERT_TRUE(op.support1Trimmed);
+    ASSERT_TRUE(op.support2Trimmed);
+    // Each support keeps the side away from the fillet: the floor keeps
+    // y > 5 and loses the strip under the fillet, the wall likewise for z.
+    for (double x : {10.0, 50.0, 90.0}) {
+        EXPECT_LT(DistanceTo(op.support1Trimmed, Krx3DPoint(x, 50.0, 0.0)), 1e-6) << x;
+        EXPECT_GT(DistanceTo(op.support1Trimmed, Krx3DPoint(x, 2.0, 0.0)), 2.0) << x;
+        EXPECT_LT(DistanceTo(op.support2Trimmed, Krx3DPoint(x, 0.0, 50.0)), 1e-6) << x;
+        EXPECT_GT(DistanceTo(op.support2Trimmed, Krx3DPoint(x, 0.0, 2.0)), 2.0) << x;
+        // The joined body holds the arc's middle and both trimmed sides.
+        const double m = kRadius - kRadius * std::sqrt(0.5);
+        EXPECT_LT(DistanceTo(op.filletResult, Krx3DPoint(x, m, m)), 1e-3) << x;
+        EXPECT_LT(DistanceTo(op.filletResult, Krx3DPoint(x, 30.0, 0.0)), 1e-6) << x;
+        EXPECT_GT(DistanceTo(op.filletResult, Krx3DPoint(x, 0.0, 0.0)), 1.0) << x;
+    }
+    EXPECT_EQ(op.stateValue, 1);
+    EXPECT_FALSE(op.modifiedFlag);
+    EXPECT_TRUE(op.resultCopy);
+}
+
+TEST_F(FilletRunStages, BothTrimOptionsOffTrimNothingAndJoinNothing) {
+    ExactRun op;
+    SetCorner(op);
+    op.SetTrimOptions(0, 0, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    EXPECT_EQ(trimmed, 0);
+    EXPECT_FALSE(op.support1Trimmed);
+    EXPECT_FALSE(op.support2Trimmed);
+    // No join: the result is the fillet alone, one face per strip.
+    EXPECT_EQ(FaceCount(op.filletResult), static_cast<int>(op.segmentsFitted));
+    EXPECT_GT(DistanceTo(op.filletResult, Krx3DPoint(50.0, 30.0, 0.0)), 10.0);
+}
+
+TEST_F(FilletRunStages, OneFittedSurfaceRunsNoImprovement) {
+    // The improver's own measures stay as the fitting left them when only one
+    // surface came out.
+    ExactRun op;
+    SetCorner(op);
+    op.SetTrimOptions(0, 0, 0);
+    op.resultInternalNormalDeviation = -7.0;
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    ASSERT_EQ(op.segmentsFitted, 1u);
+    EXPECT_EQ(op.improverCalls, 1);
+    EXPECT_EQ(op.resultInternalNormalDeviation, -7.0);
+}
+
+TEST_F(FilletRunStages, WithoutTimeMeasurementNothingIsPrinted) {
+    ExactRun op;
+    SetCorner(op);
+    op.SetTrimOptions(1, 1, 0);
+    op.timeMeasurement = 0;
+    testing::internal::CaptureStdout();
+    int trimmed = -1;
+    const bool done = op.Run(trimmed);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(printed, "");
+}
+
+namespace {
+
+// The body in OpenCASCADE's form through the border (null shape when it
+// does not convert).
+TopoDS_Shape ShapeOf(const HevKrTopFilletOperator::ObjectHolder& object, std::string& why) {
+    TopoDS_Shape shape;
+    const ON_Brep* brep = OperatorTest::BrepOf(object.Get());
+    if (brep == nullptr) {
+        why = "no brep";
+        return shape;
+    }
+    zh::ToShape(*brep, 1e-6, shape, nullptr, &why);
+    return shape;
+}
+
+double AreaOf(const TopoDS_Shape& shape) {
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(shape, properties);
+    return properties.Mass();
+}
+
+int ShapeFaceCount(const TopoDS_Shape& shape) {
+    int n = 0;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(FilletRunStages, TheJoinedBodyIsValidAndAgreesWithOpenCascadesFillet) {
+    ExactRun op;
+    SetCorner(op);
+    op.SetTrimOptions(1, 1, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    std::string why;
+    const TopoDS_Shape joined = ShapeOf(op.filletResult, why);
+    ASSERT_FALSE(joined.IsNull()) << why;
+    EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
+    EXPECT_EQ(ShapeFaceCount(joined), 3);
+    const TopoDS_Shape fillet = ShapeOf(op.resultCopy, why);
+    ASSERT_FALSE(fillet.IsNull()) << why;
+
+    const fillet_peer::Shell shell = fillet_peer::Wedge(kSide);
+    const fillet_peer::Fillet theirs = fillet_peer::MakeFillet(shell, kRadius);
+    ASSERT_TRUE(theirs.error.empty()) << theirs.error;
+    double theirFilletArea = 0.0;
+    for (const TopoDS_Face& face : theirs.faces) theirFilletArea += AreaOf(face);
+    // Whole body: fillet plus both trimmed supports; their fillet shell
+    // holds the same three faces.
+    BRepFilletAPI_MakeFillet whole(shell.shape);
+    whole.Add(kRadius, shell.edge);
+    whole.Build();
+    ASSERT_TRUE(whole.IsDone());
+    const double ourFilletArea = AreaOf(fillet);
+    EXPECT_NEAR(ourFilletArea, theirFilletArea, 0.005 * theirFilletArea);
+    EXPECT_NEAR(AreaOf(joined) - ourFilletArea, AreaOf(whole.Shape()) - theirFilletArea,
+                0.005 * (AreaOf(whole.Shape()) - theirFilletArea));
+    // Our fillet face sampled 50 x 10 against theirs.
+    double largest = 0.0;
+    for (TopExp_Explorer it(fillet, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        const BRepAdaptor_Surface surface(face, false);
+        for (int i = 0; i < 50; ++i) {
+            for (int j = 0; j < 10; ++j) {
+                const double d = fillet_peer::DistanceToFillet(
+                    theirs, surface.Value(u0 + (u1 - u0) * i / 49.0, v0 + (v1 - v0) * j / 9.0));
+                ASSERT_GE(d, 0.0);
+                largest = std::max(largest, d);
+            }
+        }
+    }
+    EXPECT_LE(largest, 0.01);
+    std::printf("fillet area %.4f (theirs %.4f), largest distance to theirs %.2e\n", ourFilletArea,
+                theirFilletArea, largest);
+}
+
+namespace {
+
+// The run that keeps the chain and the fitted surfaces for the end curves.
+class KeepingRun : public ExactRun {
+public:
+    void AddEndBoundaries(RunLists& lists) override {
+        segments = lists.segments;
+        surfaces = lists.surfaces;
+        ExactRun::AddEndBoundaries(lists);
+        boundaries = lists.boundaries;
+    }
+    SegmentList segments;
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    std::vector<RunLists::Boundary> boundaries;
+};
+
+// Largest distance of 21 samples of the wire body from the circle's
+// cylinder (axis y = z = 5), and the samples' x spread.
+void MeasureOnArc(const HevKrRefPtr<HevKrTopBody>& wire, double& offArc, double& xSpread) {
+    offArc = 0.0;
+    double lo = 1e300, hi = -1e300;
+    for (int k = 0; k <= 20; ++k) {
+        Krx3DPoint p;
+        EvaluateAtRelativePositionOnWire(wire, k / 20.0, p);
+        offArc = std::max(offArc, std::fabs(std::hypot(p[1] - kRadius, p[2] - kRadius) - kRadius));
+        lo = std::min(lo, p[0]);
+        hi = std::max(hi, p[0]);
+    }
+    xSpread = hi - lo;
+}
+
+}  // namespace
+
+TEST_F(FilletRunStages, EndCurvesRunAcrossTheSurfaceFromContactToContact) {
+    KeepingRun op;
+    SetCorner(op);
+    op.SetTrimOptions(0, 0, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    ASSERT_FALSE(op.segments.empty());
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(op.support1.Get());
+    struct Case {
+        const char* name;
+        bool atEnd;
+        int continuity;
+        bool dropExits;  // no boundary directions: no plane section
+    } cases[] = {
+        {"start, plane section", false, 0, false},
+        {"end, plane section", true, 0, false},
+        {"start, geodesic", false, 0, true},
+        {"end, geodesic", true, 0, true},
+        {"start, tangent blend", false, 1, true},
+    };
+    for (const Case& c : cases) {
+        auto* segment = dynamic_cast<HevKrTopFilletSegment310*>(
+            c.atEnd ? op.segments.back()->GetChainLast() : op.segments.front()->GetChainFirst());
+        ASSERT_NE(segment, nullptr) << c.name;
+        const int index = segment->GetAuxiliaryValue();
+        ASSERT_GE(index, 0) << c.name;
+        HevKrRefPtr<KrxNurbsDiPar> surface = op.surfaces[size_t(index)];
+        Krx3DVector keep1s, keep1e, keep2s, keep2e;
+        segment->GetFirstExits(&keep1s, &keep1e);
+        segment->GetSecondExits(&keep2s, &keep2e);
+        if (c.dropExits) {
+            segment->SetFirstExits(Krx3DVector(), Krx3DVector());
+            segment->SetSecondExits(Krx3DVector(), Krx3DVector());
+        }
+        Krx3DPoint G, H, P;
+        Krx3DVector N;
+        ASSERT_TRUE(segment->GetContactPoint(!c.atEnd, c.atEnd, true, G, nullptr)) << c.name;
+        ASSERT_TRUE(segment->GetContactPoint(c.atEnd, c.atEnd, true, H, nullptr)) << c.name;
+        HevKrRefPtr<HevKrTopBody> body;
+        op.CreateEndBoundaryCurve(body, factory.Get(), segment, surface, c.atEnd, c.continuity, c.continuity, P, N);
+        segment->SetFirstExits(keep1s, keep1e);
+        segment->SetSecondExits(keep2s, keep2e);
+        ASSERT_TRUE(body) << c.name;
+        // From G (support 1 at a start, support 2 at an end) to H.
+        Krx3DPoint start, end;
+        body->GetEndPoints(start, end);
+        EXPECT_LT(start.DistanceTo(G), 0.01) << c.name;
+        EXPECT_LT(end.DistanceTo(H), 0.01) << c.name;
+        EXPECT_LT(P.DistanceTo(G), 0.01) << c.name;
+        // On the fitted surface: on the circle's cylinder, across at one x.
+        double offArc = 0.0, xSpread = 0.0;
+        MeasureOnArc(body, offArc, xSpread);
+        EXPECT_LT(offArc, 0.01) << c.name;
+        EXPECT_LT(xSpread, 0.01) << c.name;
+        // The point's normal is the surface's there: perpendicular to x.
+        EXPECT_NEAR(std::fabs(N[0]), 0.0, 1e-6) << c.name;
+    }
+}
+
+TEST_F(FilletRunStages, ActiveBoundariesCloseTheOpenChainAtBothEnds) {
+    struct Case {
+        bool start, end;
+        int kind;
+        size_t boundaries;
+    } cases[] = {{true, true, 1, 2}, {true, false, 2, 1}, {false, true, 1, 1}, {true, true, 0, 0}, {false, false, 1, 0}};
+    for (const Case& c : cases) {
+        KeepingRun op;
+        SetCorner(op);
+        op.SetTrimOptions(1, 1, 0);
+        op.SetBoundaryConditions(c.start, c.kind, false, c.end, c.kind, false, 1.0);
+        int trimmed = -1;
+        ASSERT_TRUE(op.Run(trimmed));
+        EXPECT_EQ(trimmed, 3);
+        ASSERT_EQ(op.boundaries.size(), c.boundaries);
+        for (const auto& b : op.boundaries) {
+            ASSERT_TRUE(b.body);
+            double offArc = 0.0, xSpread = 0.0;
+            MeasureOnArc(b.body, offArc, xSpread);
+            EXPECT_LT(offArc, 0.01);
+            EXPECT_LT(xSpread, 0.01);
+        }
+        if (c.boundaries == 2) {
+            EXPECT_EQ(op.boundaries[0].index, 0);
+            EXPECT_EQ(op.boundaries[1].index, static_cast<int>(op.surfaces.size()) - 1);
+        }
+        std::string why;
+        const TopoDS_Shape joined = ShapeOf(op.filletResult, why);
+        ASSERT_FALSE(joined.IsNull()) << why;
+        EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
+    }
+}
+
+namespace {
+
+// A run whose fillet bodies all fail to be made.
+class BodilessRun : public ExactRun {
+public:
+    void MakeFilletBodies(RunLists& lists) override {
+        ExactRun::MakeFilletBodies(lists);
+        for (auto& body : lists.bodies) body.Reset();
+    }
+};
+
+}  // namespace
+
+TEST_F(FilletRunStages, AnAssemblyWithoutResultIsAFailedRunThatTrimsNothing) {
+    BodilessRun op;
+    SetCorner(op);
+    op.SetTrimOptions(1, 1, 0);
+    int trimmed = -1;
+    EXPECT_FALSE(op.Run(trimmed));
+    EXPECT_EQ(trimmed, 0);
+    EXPECT_FALSE(op.filletResult);
+    EXPECT_FALSE(op.support1Trimmed);
+    EXPECT_FALSE(op.support2Trimmed);
+}
+
+TEST_F(FilletRunStages, TimeMeasurementPrintsTheStagesInOrder) {
+    ExactRun op;
+    SetCorner(op);
+    op.SetTrimOptions(1, 1, 0);
+    op.timeMeasurement = 1;
+    testing::internal::CaptureStdout();
+    int trimmed = -1;
+    const bool done = op.Run(trimmed);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(done);
+    // One fitted surface: no improvement, so no line of it.
+    ASSERT_EQ(op.segmentsFitted, 1u);
+    EXPECT_EQ(printed.find(" After Improver"), std::string::npos);
+    const char* lines[] = {" After Triangular     : ", "; nGaps:0  \n", " After Trimmimg     : ",
+                           " After Assemble     : "};
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = printed.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << printed;
+        at = found;
+    }
+    // The timer lives for one run only.
+    EXPECT_FALSE(op.timer);
+}
+
+namespace {
+
+// Two strips for the one segment, meeting at the middle of the corner; the
+// second strip's middle row is bent at its start, so that the strips meet
+// with a kink the improvement has to take out.
+class KinkedRun : public ExactRun {
+public:
+    void FitSegmentsSingly(RunLists& lists) override {
+        ExactRun::FitSegmentsSingly(lists);
+        if (lists.surfaces.size() != 1) return;
+        double u0, u1, v0, v1;
+        lists.surfaces[0]->GetDomain(u0, u1, v0, v1);
+        const double um = 0.5 * (u0 + u1);
+        Krx3DPoint a, b;
+        lists.surfaces[0]->EvaluatePointTo(std::vector<double>{u0, v0}.data(), a);
+        lists.surfaces[0]->EvaluatePointTo(std::vector<double>{u1, v0}.data(), b);
+        const double xm = 0.5 * (a[0] + b[0]);
+        HevKrRefPtr<KrxNurbsDiPar> first = ExactStrip(u0, um, a[0], xm), second = ExactStrip(um, u1, xm, b[0]);
+        Krx3DPoint corner;
+        second->GetControlPoint(0, 1, corner);
+        corner[1] += bend;
+        corner[2] += bend;
+        second->SetControlPoint(0, 1, corner);
+        lists.surfaces = {first, second};
+        lists.faceIndices1 = {0, 0};
+        lists.faceIndices2 = {0, 0};
+        lists.sideCodes = {0, 0};
+        lists.junctionFlags = {1};
+        lists.transitions = {HevKrTopFilletTransition(0, 0, 0, 0, 0, 0, 0, 0)};
+        // Across the joint before the improvement.
+        JointMeasures(*first, *second, gapBefore, angleBefore);
+    }
+    void MakeFilletBodies(RunLists& lists) override {
+        if (lists.surfaces.size() == 2) JointMeasures(*lists.surfaces[0], *lists.surfaces[1], gapAfter, angleAfter);
+        ExactRun::MakeFilletBodies(lists);
+    }
+    // Largest gap and normal angle along the common boundary (end of the
+    // first, start of the second) at 21 cross parameters.
+    static void JointMeasures(const KrxNurbsDiPar& a, const KrxNurbsDiPar& b, double& gap, double& angle) {
+        double a0, a1, b0, b1, v0, v1;
+        a.GetDomain(a0, a1, v0, v1);
+        b.GetDomain(b0, b1, v0, v1);
+        gap = angle = 0.0;
+        for (int k = 0; k <= 20; ++k) {
+            const double v = v0 + (v1 - v0) * k / 20.0;
+            const double ua[2] = {a1, v}, ub[2] = {b0, v};
+            Krx3DPoint pa, pb;
+            Krx3DVector na, nb;
+            a.EvaluatePointTo(ua, pa);
+            b.EvaluatePointTo(ub, pb);
+            a.EvaluateNormal(ua, na);
+            b.EvaluateNormal(ub, nb);
+            gap = std::max(gap, pa.DistanceTo(pb));
+            angle = std::max(angle, std::acos(std::min(1.0, std::fabs(na.Dot(nb)))));
+        }
+    }
+    double bend = 0.3;
+    double gapBefore = -1, angleBefore = -1, gapAfter = -1, angleAfter = -1;
+};
+
+}  // namespace
+
+TEST_F(FilletRunStages, TheImprovementMakesTheStripsMeetTangentially) {
+    KinkedRun op;
+    SetCorner(op);
+    op.SetTrimOptions(1, 1, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    EXPECT_EQ(op.improverCalls, 1);
+    // The bend made a kink well above the normal tolerance.
+    EXPECT_GT(op.angleBefore, 4.0 * op.normalTolerance);
+    EXPECT_LT(op.gapAfter, op.approxTolerance);
+    EXPECT_LE(op.angleAfter, op.normalTolerance);
+    // The reported joint deviation is what remained.
+    EXPECT_LE(op.resultInternalNormalDeviation, op.normalTolerance);
+    EXPECT_GE(op.resultInternalNormalDeviation, 0.0);
+    EXPECT_EQ(trimmed, 3);
+    std::string why;
+    const TopoDS_Shape joined = ShapeOf(op.filletResult, why);
+    ASSERT_FALSE(joined.IsNull()) << why;
+    EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
+    EXPECT_EQ(ShapeFaceCount(joined), 4);
+}
+
+TEST_F(FilletRunStages, BadSupportsGiveFalseWithoutTrimmingAnything) {
+    using namespace fillet_test;
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        std::function<void(ExactRun&)> spoil;
+    } cases[] = {
+        {"second support out of reach",
+         [](ExactRun& op) {
+             const double o[3] = {0, 500, 500}, du[3] = {1, 0, 0}, dv[3] = {0, 0, 1};
+             op.support2 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(MakePlane(o, du, dv, 0, 10, 0, 10)));
+         }},
+        {"NaN control points",
+         [nan](ExactRun& op) {
+             const double o[3] = {0, 0, nan}, du[3] = {1, 0, 0}, dv[3] = {0, 0, 1};
+             op.support2 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(MakePlane(o, du, dv, 0, 10, 0, 10)));
+         }},
+        {"zero area",
+         [](ExactRun& op) {
+             const double o[3] = {0, 0, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 0, 1};
+             op.support2 = HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(MakePlane(o, du, dv, 0, 10, 0, 0)));
+         }},
+        {"radius larger than the faces allow", [](ExactRun& op) { op.SetRadii(400.0, 400.0, 1.5, 0); }},
+        {"no second support", [](ExactRun& op) { op.support2 = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        ExactRun op;
+        SetCorner(op);
+        op.SetTrimOptions(1, 1, 0);
+        c.spoil(op);
+        int trimmed = -1;
+        EXPECT_FALSE(op.Run(trimmed)) << c.name;
+        EXPECT_EQ(trimmed, 0) << c.name;
+        EXPECT_FALSE(op.filletResult) << c.name;
+        EXPECT_FALSE(op.support1Trimmed) << c.name;
+        EXPECT_FALSE(op.support2Trimmed) << c.name;
+    }
+}
+
+TEST_F(FilletRunStages, WithAJournalAndTheSingleSpanConversionTheBodyStaysValid) {
+    ExactRun op;
+    SetCorner(op);
+    op.SetTrimOptions(1, 1, 0);
+    op.SetJournal(HevKrMakeRef<HevKrJournal>());
+    op.createBezier = 1;
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    EXPECT_EQ(trimmed, 3);
+    std::string why;
+    const TopoDS_Shape joined = ShapeOf(op.filletResult, why);
+    ASSERT_FALSE(joined.IsNull()) << why;
+    EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
+    EXPECT_EQ(ShapeFaceCount(joined), 3);
+    const double m = kRadius - kRadius * std::sqrt(0.5);
+    EXPECT_LT(DistanceTo(op.filletResult, Krx3DPoint(50.0, m, m)), 1e-3);
+}
+
+TEST_F(FilletRunStages, AnEndCurveWhoseGeodesicFailsIsNoCurve) {
+    // A surface far from the contacts: both contact points fall on the same
+    // corner of it, the geodesic between them cannot be made, and no curve
+    // (in particular no stand-in line across the parameters) comes out.
+    KeepingRun op;
+    SetCorner(op);
+    op.SetTrimOptions(0, 0, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    ASSERT_FALSE(op.segments.empty());
+    auto* segment = dynamic_cast<HevKrTopFilletSegment310*>(op.segments.front()->GetChainFirst());
+    ASSERT_NE(segment, nullptr);
+    const double o[3] = {500, 500, 500}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+    HevKrRefPtr<KrxNurbsDiPar> far = fillet_test::MakePlane(o, du, dv, 0, 1, 0, 1);
+    segment->SetFirstExits(Krx3DVector(), Krx3DVector());
+    segment->SetSecondExits(Krx3DVector(), Krx3DVector());
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(op.support1.Get());
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(far);
+    Krx3DPoint P;
+    Krx3DVector N;
+    op.CreateEndBoundaryCurve(body, factory.Get(), segment, far, false, 0, 0, P, N);
+    EXPECT_FALSE(body);
+    // Without a segment or a surface there is nothing to make either.
+    HevKrRefPtr<KrxNurbsDiPar> none;
+    op.CreateEndBoundaryCurve(body, factory.Get(), segment, none, false, 1, 1, P, N);
+    EXPECT_FALSE(body);
+    op.CreateEndBoundaryCurve(body, factory.Get(), nullptr, far, false, 1, 1, P, N);
+    EXPECT_FALSE(body);
+}
+
+TEST_F(FilletRunStages, CurvatureContinuousEndCurvesTakeTheBoundaryEdgesCurvature) {
+    // The supports' boundary edges at the chain's ends are straight: an end
+    // curve asked for curvature continuity at both ends leaves its contacts
+    // without bending within the fillet's tangent plane, and still runs
+    // from contact to contact on the surface.
+    KeepingRun op;
+    SetCorner(op);
+    op.SetTrimOptions(0, 0, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op.Run(trimmed));
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(op.support1.Get());
+    for (bool atEnd : {false, true}) {
+        auto* segment = dynamic_cast<HevKrTopFilletSegment310*>(atEnd ? op.segments.back()->GetChainLast()
+                                                                      : op.segments.front()->GetChainFirst());
+        ASSERT_NE(segment, nullptr);
+        HevKrRefPtr<KrxNurbsDiPar> surface = op.surfaces[size_t(segment->GetAuxiliaryValue())];
+        Krx3DPoint G, H, P;
+        Krx3DVector N;
+        ASSERT_TRUE(segment->GetContactPoint(!atEnd, atEnd, true, G, nullptr));
+        ASSERT_TRUE(segment->GetContactPoint(atEnd, atEnd, true, H, nullptr));
+        HevKrRefPtr<HevKrTopBody> matched;
+        op.CreateEndBoundaryCurve(matched, factory.Get(), segment, surface, atEnd, 2, 2, P, N);
+        ASSERT_TRUE(matched) << atEnd;
+        // Bending within the surface's tangent plane by finite differences
+        // of samples projected on the surface's normal plane.
+        HevKrRefPtr<KrxWire> wire;
+        matched->GetEdgeWire(wire, 0);
+        ASSERT_TRUE(wire);
+        double largest = 0.0;
+        for (int c = 0; c < wire->GetCurveCount(); ++c) {
+            HevKrRefPtr<KrxCurve> curve;
+            wire->GetCurve(curve, c);
+            const double a = curve->GetStartParameter(), b = curve->GetEndParameter();
+            for (int k = 0; k <= 50; ++k) largest = std::max(largest, curve->GetCurvature(a + (b - a) * k / 50.0));
+        }
+        Krx3DPoint start, end;
+        matched->GetEndPoints(start, end);
+        EXPECT_LT(start.DistanceTo(G), 0.01) << atEnd;
+        EXPECT_LT(end.DistanceTo(H), 0.01) << atEnd;
+        double offArc = 0.0, xSpread = 0.0;
+        MeasureOnArc(matched, offArc, xSpread);
+        EXPECT_LT(offArc, 0.01) << atEnd;
+        // The curve crosses the circular strip: its curvature is at least the
+        // strip's 1 / r everywhere, and no more at its ends.
+        HevKrRefPtr<KrxCurve> first, last;
+        wire->GetCurve(first, 0);
+        wire->GetCurve(last, wire->GetCurveCount() - 1);
+        EXPECT_NEAR(first->GetCurvature(first->GetStartParameter()), 1.0 / kRadius, 0.01 * largest) << atEnd;
+        EXPECT_NEAR(last->GetCurvature(last->GetEndParameter()), 1.0 / kRadius, 0.01 * largest) << atEnd;
+    }
+}
