@@ -1,6 +1,7 @@
 #include "host/services/HevKrUIHostServices.h"
 
 #include "host/services/HevKrCurrentViewImpl.h"
+#include "host/services/HevKrEventHandlerRHN.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
 #include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/HevKrUI3DToolContImpl.h"
@@ -37,7 +38,9 @@ void HevKrInstallUIHostServices() {
          [] { HevKrCurrentViewImpl::ReleaseShared(); }});
     HevKrCurrentCompass::SetMaker([]() -> HevKrRefPtr<HevKrBaseUnknown> { return HevKrCurrentCompassImpl::Acquire(); });
     HevKrCurrentAxis::SetMaker([]() -> HevKrRefPtr<HevKrBaseUnknown> { return HevKrCurrentAxisImpl::Acquire(); });
-    zh::SetPreTranslateHook(HevKrPreTranslateViewMessage);
+    // Every view message passes the message filter (keys, radial menu, view
+    // manipulator, 3D tools, double-click editing).
+    zh::SetPreTranslateHook(HevKrFilterViewMessage);
     HevKrUI3DGeoFactory::SetMaker([](HevKrBaseUnknown* value, HevKrBaseUnknown* handle) -> HevKrRefPtr<HevKrBaseUnknown> {
         return HevKrMakeRef<HevKrUI3DGeoFactoryImpl>(handle, value);
     });
