@@ -2,6 +2,7 @@
 
 #include "host/services/HevKrCurrentViewImpl.h"
 #include "host/services/HevKrEventHandlerRHN.h"
+#include "host/services/HevKrUI3DViewManipulatorRHN.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
 #include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/HevKrUI3DToolContImpl.h"
@@ -41,6 +42,8 @@ void HevKrInstallUIHostServices() {
     // Every view message passes the message filter (keys, radial menu, view
     // manipulator, 3D tools, double-click editing).
     zh::SetPreTranslateHook(HevKrFilterViewMessage);
+    HevKrEventHandlerRHN::GetInstance().CreateHostDialog();
+    HevKrUI3DViewManipulatorRHN::GetInstance().SetEnabled(true);
     HevKrUI3DGeoFactory::SetMaker([](HevKrBaseUnknown* value, HevKrBaseUnknown* handle) -> HevKrRefPtr<HevKrBaseUnknown> {
         return HevKrMakeRef<HevKrUI3DGeoFactoryImpl>(handle, value);
     });
@@ -56,4 +59,6 @@ void HevKrRemoveUIHostServices() {
     HevKrCurrentAxis::SetMaker({});
     HevKrUI3DGeoFactory::SetMaker({});
     zh::SetPreTranslateHook({});
+    // A disabled manipulator handles nothing.
+    HevKrUI3DViewManipulatorRHN::GetInstance().SetEnabled(false);
 }
