@@ -323,3 +323,59 @@ TEST_F(GeoFilterBrep, AnEdgeNearTheCursorOutsideTheFacesGivesTheEdgeFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dragged handle as the interaction layer's filters see it, whose point
+// snap context is the host's geometry filter.
+class SnappingHandle : public HevKrUI3DFilterHandle {
+public:
+    explicit SnappingHandle(HevKrUI3DGeoFilterImpl* filter) : m_filter(filter) {}
+    bool HasFilterFlag(int position) const override { return position == HevKrUI3DFilter::kGeo; }
+    void GetConstraintState(bool& plane, bool& line, KrxMatPlane&, Krx3DDirection&, Krx3DLine&) const override {
+        plane = line = false;
+    }
+    double GetHandleValue() const override { return 0.0; }
+    bool SetNumericValue(bool, double) override { return false; }
+    void SetSnapActive(bool on) override { snapActive = on; }
+    void ResetSnap() override {}
+    bool PickObject(bool) override { return false; }
+    void WriteParameterValues(bool, int index, int, int, int, double d1, double) override {
+        written.push_back({index, d1});
+    }
+    void SetSnapState(int) override {}
+    int GetDirectionMode() const override { return 0; }
+    HevKrUI3DPointSnapContext* GetPointSnapContext() override { return m_filter; }
+    HevKrUI3DDirSnapContext* GetDirSnapContext() override { return nullptr; }
+
+    bool snapActive = false;
+    std::vector<std::pair<int, double>> written;
+
+private:
+    HevKrUI3DGeoFilterImpl* m_filter;
+};
+
+TEST_F(GeoFilter, TheInteractionFilterSnapsThroughTheHostFilter) {
+    auto body = WireBody({Segment(Krx3DPoint(-5, 0, 0), Krx3DPoint(5, 0, 0))});
+    auto host = HevKrMakeRef<HevKrUI3DGeoFilterImpl>();
+    host->SetSnapObject(body.Get());
+    auto handle = HevKrMakeRef<SnappingHandle>(host.Get());
+    auto filter = HevKrMakeRef<HevKrUI3DGeoFilter>();
+    filter->SetEnabled(true);
+    filter->SetHandleContext(handle.Get(), 0, false);
+    // The handle would go to (2, 0.1, 4): it snaps onto the segment below.
+    filter->SetCurrentAxis(Krx3DAxis(Krx3DPoint(2, Units(3.0), 4)));
+    int state = 1;
+    bool changed = false;
+    ASSERT_TRUE(filter->Apply(state, 0, changed));
+    EXPECT_TRUE(handle->snapActive);
+    Krx3DAxis result;
+    filter->GetResultAxis(result);
+    EXPECT_NEAR(Origin(result).DistanceTo(Krx3DPoint(2, 0, 0)), 0.0, 1e-9);
+    EXPECT_TRUE(Origin(host->GetInputFrame()).DistanceTo(Krx3DPoint(2, Units(3.0), 4)) == 0.0);
+    ASSERT_EQ(handle->written.size(), 1u);
+    EXPECT_EQ(handle->written[0].first, 1);             // the state: onto a curve
+    EXPECT_NEAR(handle->written[0].second, 7.0, 1e-6);  // the wire parameter: 7 along from (-5, 0, 0)
+}
+
+}  // namespace
