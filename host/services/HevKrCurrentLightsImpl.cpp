@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "analysis/shading/HevKrShadingFacades.h"
 #include "host/services/HevKrCurrentViewImpl.h"
 #include "platform/host/base/opennurbs_uuid.h"
 #include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
@@ -205,4 +206,14 @@ void HevKrCurrentLightsImpl::SetDisplayModeId(const char* modeId) {
 
 void HevKrCurrentLightsImpl::UpdateFrameLights(CDisplayPipelineAttributes& attrs) {
     WriteWorldFixed(attrs);
+}
+
+void HevKrInstallCurrentLights() {
+    std::unique_ptr<HevKrCurrentLightsImplInterface> lights = std::make_unique<HevKrCurrentLightsImpl>();
+    HevKrCurrentLights::GetInstance().InstallImplementation(lights);
+}
+
+void HevKrRemoveCurrentLights() {
+    std::unique_ptr<HevKrCurrentLightsImplInterface> none;
+    HevKrCurrentLights::GetInstance().InstallImplementation(none);
 }

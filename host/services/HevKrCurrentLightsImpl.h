@@ -75,3 +75,8 @@ private:
     mutable Krx3DVector m_frameY{0.0, 1.0, 0.0};
     mutable Krx3DVector m_frameZ{0.0, 0.0, 1.0};
 };
+
+// Gives the current-lights facade a host side over the active view (made
+// now), and takes it away again.
+void HevKrInstallCurrentLights();
+void HevKrRemoveCurrentLights();

@@ -1,5 +1,7 @@
 #include "host/services/HevKrSpecialMaterialImpl.h"
 
+#include "host/services/HevKrCurrentLightsImpl.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -564,9 +566,12 @@ void HevKrInstallShadingHost() {
     HevKrFeatDispProperties::SetMaker([](const HevKrRefPtr<HevKrFeatureInfo>& info) {
         return std::unique_ptr<HevKrFeatDispPropertiesImpl>(new HevKrFeatDispPropertiesHost(info.Get()));
     });
+    // The lights of the active view, for the light tools and the shading.
+    HevKrInstallCurrentLights();
 }
 
 void HevKrUninstallShadingHost() {
+    HevKrRemoveCurrentLights();
     HevKrFeatDispProperties::SetMaker(nullptr);
     HevKrInstallShadingHostServices(nullptr);
     HevKrShadedAnalysisModeImpl::Destroy();

@@ -54,6 +54,16 @@ class HevKrUI3DHandleRHN : public HevKrEventSubscriber {
     void SetDirection(const Krx3DVector& direction);
     void SetPlane(const KrxMatPlane& plane);
     Krx3DAxis GetAxis() const;
+    // Marked while its handle switches the listening drawable.
+    void SetSwitching(bool switching) { m_switching = switching; }
+    bool IsSwitching() const { return m_switching; }
+    // The hit-test tolerance handed to the handle's pick (10 at first).
+    void SetTolerance(double tolerance) { m_tolerance = tolerance; }
+    double GetTolerance() const { return m_tolerance; }
+    // Whether drag steps go through the manipulator's projection (the
+    // default); kept for the handle that owns the drawable.
+    void SetDragProjection(bool on) { m_dragProjection = on; }
+    bool GetDragProjection() const { return m_dragProjection; }
 
     void OnMouseEvent(HevKrMouseEventRHN& event, HevKrEventSender& sender, int code);
 
@@ -85,6 +95,8 @@ private:
     Krx3DVector m_direction{0, 0, 1};
     double m_tolerance = 10.0;
     bool m_subscribed = false;
+    bool m_switching = false;
+    bool m_dragProjection = true;
 };
 
 // The cursor line of a screen position in the active view (near to far);

@@ -72,6 +72,8 @@ class HevKrUI3DHandleRepImpl : public HevKrUI3DHandleRepHost {
     const HevKrUI3DHandleAttrImpl& GetAttributes() const override { return *m_attributes; }
     HevKrUI3DHandleAttrImpl& GetAttributesRef() { return *m_attributes; }
     HevKrUI3DDisplayRHN* GetDisplay() const { return m_display; }
+    bool IsScreenSized() const { return m_screenSized; }
+    bool IsViewFixed() const { return m_viewFixed; }
     HevKrUI3DContRepRHN* GetOwnContainer() const { return m_ownContainer; }
     int GetContainerId() const { return m_containerId; }
     int GetIndexInParent() const { return m_indexInParent; }

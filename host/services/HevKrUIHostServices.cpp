@@ -1,10 +1,15 @@
 #include "host/services/HevKrUIHostServices.h"
 
 #include "host/services/HevKrCurrentViewImpl.h"
+#include "host/services/HevKrEventHandlerRHN.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
+#include "host/services/HevKrUI3DHandleImpl.h"
 #include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/HevKrUI3DToolContImpl.h"
+#include "host/services/HevKrUI3DViewCompassImpl.h"
+#include "host/services/HevKrUI3DViewManipulatorRHN.h"
 #include "host/services/HevKrUpdateValueControlImpl.h"
+#include "interaction/commands/HevKrViewControllerImpl.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/tools/HevKrUI3DToolCont.h"
 #include "interaction/tools/HevKrUIDlgUnit.h"
@@ -34,10 +39,21 @@ void HevKrInstallUIHostServices() {
         []() -> HevKrRefPtr<HevKrViewManipHost> { return HevKrMakeRef<HevKrViewManipImpl>(); });
     HevKrCurrentView::SetServices(
         {[]() -> std::shared_ptr<HevKrCurrentViewHost> { return HevKrCurrentViewImpl::GetShared(true); },
-         [] { HevKrCurrentViewImpl::ReleaseShared(); }});
+         [] { HevKrCurrentViewImpl::ReleaseShared(); }, [] { return HevKrUI3DHandleImpl::GetHoveredCount(); },
+         [] { HevKrUI3DHandleImpl::ResetHoveredCount(); }});
     HevKrCurrentCompass::SetMaker([]() -> HevKrRefPtr<HevKrBaseUnknown> { return HevKrCurrentCompassImpl::Acquire(); });
     HevKrCurrentAxis::SetMaker([]() -> HevKrRefPtr<HevKrBaseUnknown> { return HevKrCurrentAxisImpl::Acquire(); });
-    zh::SetPreTranslateHook(HevKrPreTranslateViewMessage);
+    // Every view message passes the message filter (keys, radial menu, view
+    // manipulator, 3D tools, double-click editing).
+    zh::SetPreTranslateHook(HevKrFilterViewMessage);
+    HevKrEventHandlerRHN::GetInstance().CreateHostDialog();
+    HevKrUI3DViewManipulatorRHN::GetInstance().SetEnabled(true);
+    // The view controller switches the view compass, when there is one.
+    HevKrViewControllerImpl::SetViewNavigator([](bool active) {
+        if (HevKrUI3DViewCompassImpl* compass = HevKrUI3DViewCompassImpl::GetInstance()) {
+            compass->SetActive(active);
+        }
+    });
     HevKrUI3DGeoFactory::SetMaker([](HevKrBaseUnknown* value, HevKrBaseUnknown* handle) -> HevKrRefPtr<HevKrBaseUnknown> {
         return HevKrMakeRef<HevKrUI3DGeoFactoryImpl>(handle, value);
     });
@@ -53,4 +69,7 @@ void HevKrRemoveUIHostServices() {
     HevKrCurrentAxis::SetMaker({});
     HevKrUI3DGeoFactory::SetMaker({});
     zh::SetPreTranslateHook({});
+    HevKrViewControllerImpl::SetViewNavigator({});
+    // A disabled manipulator handles nothing.
+    HevKrUI3DViewManipulatorRHN::GetInstance().SetEnabled(false);
 }

@@ -107,10 +107,25 @@ void HevKrViewControllerImpl::RefreshAvailability() {
     const HevKrRefPtr<HevKrParUIValue> running = RunningSwitch();
     const HevKrRefPtr<HevKrParUIValue> option = AvailabilityOption();
     m_allowed = (running && running->GetBool()) || (option && option->GetBool());
-    // The view navigator and the light tool come with their own services;
-    // until then only the symmetry mirror follows the availability here.
+    // The light tool comes with its own service.
+    ApplyViewNavigator(Get(u"ViewNavigator"));
     ApplySymmetry(Get(u"Symmetry"));
     ApplyViewState(std::string());
+}
+
+namespace {
+HevKrViewControllerImpl::NavigatorSetter& Navigator() {
+    static HevKrViewControllerImpl::NavigatorSetter setter;
+    return setter;
+}
+}  // namespace
+
+void HevKrViewControllerImpl::SetViewNavigator(NavigatorSetter setter) { Navigator() = std::move(setter); }
+
+void HevKrViewControllerImpl::ApplyViewNavigator(bool on) {
+    if (Navigator()) {
+        Navigator()(on && m_allowed);
+    }
 }
 
 bool HevKrViewControllerImpl::IsShadedMode() const {
@@ -205,6 +220,8 @@ void HevKrViewControllerImpl::Apply(const char16_t* name, const Context& context
     const bool on = Get(name);
     if (Is(name, u"Grid")) {
         ApplyGrid(on, context);
+    } else if (Is(name, u"ViewNavigator")) {
+        ApplyViewNavigator(on);
     } else if (Is(name, u"Symmetry")) {
         ApplySymmetry(on);
     } else if (Is(name, u"SymmetryMode")) {
@@ -235,8 +252,8 @@ void HevKrViewControllerImpl::Apply(const char16_t* name, const Context& context
         Enable(u"ConnectCheckerCont", on);
     }
     // The drawing conduit's decoration flags (features, control points,
-    // ghosting, spans, U/V, curvatures, connections, colours, materials),
-    // the view navigator and the light tool come with their own services.
+    // ghosting, spans, U/V, curvatures, connections, colours, materials)
+    // and the light tool come with their own services.
 }
 
 void HevKrViewControllerImpl::ApplyGrid(bool on, const Context& context) {

@@ -8,6 +8,7 @@
 // the whole set.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "framework/HevKrEventSubscriber.h"
@@ -53,7 +54,13 @@ class HevKrViewControllerImpl : public HevKrEventSubscriber {
     void OnCloseDocument(HevKrCloseDocumentEvent& event, HevKrEventSender& sender, int code);
     void OnAvailabilityChanged(HevKrEvent& event, HevKrEventSender& sender, int code);
 
+    // The view navigator of the host services (activated or not); without
+    // one its steps are skipped.
+    using NavigatorSetter = std::function<void(bool active)>;
+    static void SetViewNavigator(NavigatorSetter setter);
+
 private:
+    void ApplyViewNavigator(bool on);
     // What ApplySwitches works against.
     struct Context {
         ON_UUID modeId;

@@ -94,9 +94,9 @@ void HevKrUIContextMenuFrame::RegisterToggle(const HevKrUIContextMenuElement& en
         return;
     }
     if (entry.command) {
-        m_implementation->AddCommandItem(EntryKey(entry.name), m_messageTable, entry.firstId);
+        m_implementation->AddPlainItem(EntryKey(entry.name), m_messageTable, entry.firstId);
     } else {
-        m_implementation->AddCheckedItem(EntryKey(entry.name), m_messageTable, entry.firstId);
+        m_implementation->AddToggleItem(EntryKey(entry.name), m_messageTable, entry.firstId);
     }
 }
 
@@ -171,7 +171,7 @@ void HevKrUIContextMenuFrame::AddRadioChoice(const HevKrWString& text, int value
     entry.choiceIsSeparator.push_back(false);
     radio->AddValue(value);
     if (m_implementation) {
-        m_implementation->AddRadioTextItem(text, entry.firstId + entry.count - 1);
+        m_implementation->AddRadioItemText(text, entry.firstId + entry.count - 1);
     }
     ShowCurrentState(radio);
 }
@@ -185,12 +185,12 @@ void HevKrUIContextMenuFrame::AddSeparator() {
         entry.choiceIsSeparator.push_back(true);
         radio->AddValue(-1);
         if (m_implementation) {
-            m_implementation->MarkSeparator();
+            m_implementation->SetSeparatorAfterLast();
         }
         return;
     }
     if (m_implementation) {
-        m_implementation->MarkSeparator();
+        m_implementation->SetSeparatorAfterLast();
     }
     auto entry = HevKrMakeRef<HevKrUIContextMenuElement>();
     entry->firstId = NextId();
@@ -215,14 +215,14 @@ void HevKrUIContextMenuFrame::Attach(HevKrUIContextMenuImpl* implementation, int
             continue;
         }
         if (entry->separator) {
-            m_implementation->MarkSeparator();
+            m_implementation->SetSeparatorAfterLast();
         } else if (dynamic_cast<HevKrUIContextMenuRadio*>(entry->element.Get()) != nullptr) {
             for (int i = 0; i < entry->count; ++i) {
                 const auto position = static_cast<size_t>(i);
                 if (entry->choiceIsSeparator[position]) {
-                    m_implementation->MarkSeparator();
+                    m_implementation->SetSeparatorAfterLast();
                 } else if (entry->choiceIsText[position]) {
-                    m_implementation->AddRadioTextItem(entry->choiceTexts[position], entry->firstId + i);
+                    m_implementation->AddRadioItemText(entry->choiceTexts[position], entry->firstId + i);
                 } else {
                     m_implementation->AddRadioItem(ChoiceKey(*entry, i), m_messageTable, entry->firstId + i);
                 }
@@ -250,7 +250,7 @@ HevKrUIContextMenuElement* HevKrUIContextMenuFrame::FindEntry(HevKrUIBase* eleme
 void HevKrUIContextMenuFrame::SetEntryEnabled(HevKrUIBase* element, bool enabled) {
     if (HevKrUIContextMenuElement* entry = FindEntry(element)) {
         for (int id = entry->firstId; id < entry->firstId + entry->count; ++id) {
-            m_implementation->SetItemEnabled(id, enabled);
+            m_implementation->SetEnabled(id, enabled);
         }
     }
 }
@@ -258,7 +258,7 @@ void HevKrUIContextMenuFrame::SetEntryEnabled(HevKrUIBase* element, bool enabled
 void HevKrUIContextMenuFrame::SetRadioChecked(HevKrUIBase* radio, int position) {
     if (HevKrUIContextMenuElement* entry = FindEntry(radio)) {
         for (int id = entry->firstId; id < entry->firstId + entry->count; ++id) {
-            m_implementation->SetItemChecked(id, id - entry->firstId == position);
+            m_implementation->SetChecked(id, id - entry->firstId == position);
         }
     }
 }
@@ -266,7 +266,7 @@ void HevKrUIContextMenuFrame::SetRadioChecked(HevKrUIBase* radio, int position) 
 void HevKrUIContextMenuFrame::SetToggleChecked(HevKrUIBase* toggle, bool checked) {
     HevKrUIContextMenuElement* entry = FindEntry(toggle);
     if (entry != nullptr && !entry->command) {
-        m_implementation->SetItemChecked(entry->firstId, checked);
+        m_implementation->SetChecked(entry->firstId, checked);
     }
 }
 

@@ -1,53 +1,98 @@
-// The menu model behind a context menu: the flat, ordered list of its items
-// with their ids, keys or texts, check and enabled states and separator
-// marks. A chosen item is published as HevKrUIContextItemEvent. The host's
-// popup window shows this model; tests drive it directly.
+// The menu model behind a context menu: the ordered list of its items with
+// their ids, keys or texts, check, enabled and visible states and separator
+// marks. It shows itself through a popup presenter (a host window, made by
+// the installed presenter maker) and turns the presenter's choice, an item
+// index, into a framework event.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "framework/HevKrEventSubscriber.h"
 #include "framework/HevKrString.h"
 
+class HevKrUIContextMenuImpl;
+
+// The popup window of a context menu model. Item indices are positions in
+// the model's whole list, hidden items included.
+class HevKrUIContextMenuMFC {
+public:
+    virtual ~HevKrUIContextMenuMFC() = default;
+    // Kinds 40, 41 and 43: the label is the key's text in the message group.
+    virtual void AddKeyedItem(int kind, const HevKrString& key, const HevKrString& messageGroup, int index) = 0;
+    virtual void AddTextItem(const HevKrWString& text, int index) = 0;
+    virtual void AddCommandItem(const HevKrString& name, int value, int index) = 0;
+    virtual void AddSeparator() = 0;
+    virtual void SetItemChecked(int index, bool checked) = 0;
+    virtual void SetItemEnabled(int index, bool enabled) = 0;
+    virtual void Clear() = 0;
+    // Shows the popup at a screen position until it closes; a choice reaches
+    // the model's OnItemChosen.
+    virtual int Track(int screenX, int screenY) = 0;
+};
+
 class HevKrUIContextMenuImpl : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(HevKrUIContextMenuImpl, HevKrEventSubscriber)
+    enum Kind { kRadio = 40, kPlain = 41, kCommand = 42, kToggle = 43 };
     struct Item {
-        int kind = 0;  // 40 radio choice, 41 command, 43 check
-        int id = 0;
-        HevKrString key;
-        HevKrString messageTable;
-        HevKrWString text;  // shown unchanged when the item has no key
-        bool hasText = false;
         bool checked = false;
-        bool enabled = true;
         bool separatorAfter = false;
+        bool enabled = true;
+        bool hasText = false;  // the label is the wide text, not a message key
+        int value = 0;         // command items: handed to the presenter
+        bool visible = true;
+        int id = 0;
+        int kind = 0;
+        HevKrString key;  // command items: the command's name
+        HevKrString messageTable;
+        HevKrWString text;
     };
+    using PresenterMaker =
+        std::function<std::unique_ptr<HevKrUIContextMenuMFC>(const HevKrString& context, HevKrUIContextMenuImpl* model)>;
+    // The host installs its popup window; without one the model shows nothing.
+    static void SetPresenterMaker(PresenterMaker maker);
 
-    explicit HevKrUIContextMenuImpl(const HevKrString& name) : m_name(name) {}
+    explicit HevKrUIContextMenuImpl(const HevKrString& context) : m_context(context) {}
+    ~HevKrUIContextMenuImpl() override;
 
-    virtual void AddCheckedItem(const HevKrString& key, const HevKrString& messageTable, int id);
-    virtual void AddCommandItem(const HevKrString& key, const HevKrString& messageTable, int id);
-    virtual void AddRadioItem(const HevKrString& key, const HevKrString& messageTable, int id);
-    virtual void AddRadioTextItem(const HevKrWString& text, int id);
-    // A separator after the last item; nothing without items.
-    virtual void MarkSeparator();
-    // On the first item with the id, radio and check items only.
-    virtual void SetItemChecked(int id, bool checked);
-    virtual void SetItemEnabled(int id, bool enabled);
-    // The user chose the item: publishes its id when the item is one of
-    // the three kinds; an id the menu lacks is refused (false).
-    virtual bool ChooseItem(int id);
-    // Before the menu is shown; false (and nothing published) without items.
-    virtual bool Activate();
+    void AddRadioItem(const HevKrString& key, const HevKrString& messageGroup, int id);
+    void AddRadioItemText(const HevKrWString& text, int id);
+    void AddPlainItem(const HevKrString& key, const HevKrString& messageGroup, int id);
+    void AddCommandItem(const HevKrString& commandName, int value, int id);
+    void AddToggleItem(const HevKrString& key, const HevKrString& messageGroup, int id);
+    // Nothing on an empty list.
+    void SetSeparatorAfterLast();
 
-    const HevKrString& GetName() const { return m_name; }
+    // The first item with the id counts; an unknown id does nothing.
+    void SetChecked(int id, bool checked);  // radio and toggle items only
+    void SetEnabled(int id, bool enabled);
+    // From the first item with the id, count items in list order.
+    void SetVisible(bool visible, int firstId, int count);
+    void RebuildIfChanged();
+    void FillPresenter();
+    int Show(int screenX, int screenY, bool fromHandle);
+    void ClosePresenter();
+    void RenewPresenter();
+    // The presenter's choice, by item index.
+    void OnItemChosen(int index);
+    // The choice of the first item with the id; false when no item has it.
+    bool ChooseItem(int id);
+
+    const HevKrString& GetName() const { return m_context; }
     const std::vector<Item>& GetItems() const { return m_items; }
     const Item* FindItem(int id) const;
+    HevKrUIContextMenuMFC* GetPresenter() const { return m_presenter.get(); }
+    bool IsVisibilityChanged() const { return m_visibilityChanged; }
 
 private:
-    void Append(int kind, const HevKrString& key, const HevKrString& table, int id);
-    Item* FindItemById(int id);
+    void Append(int kind, const HevKrString& key, const HevKrString& group, int id);
+    int IndexOf(int id) const;
+    std::unique_ptr<HevKrUIContextMenuMFC> MakePresenter();
 
-    HevKrString m_name;
+    std::unique_ptr<HevKrUIContextMenuMFC> m_presenter;
     std::vector<Item> m_items;
+    HevKrString m_context;
+    bool m_fromHandle = false;
+    bool m_visibilityChanged = false;
 };

@@ -267,3 +267,14 @@ bool HevKrUI3DGeoFactory::CreateAxis(HevKrRefPtr<HevKrFeatureInfo>&) { return fa
 bool HevKrUI3DGeoFactory::CreateAxisSystem(HevKrRefPtr<HevKrFeatureInfo>&) { return false; }
 
 bool HevKrUI3DGeoFactory::CreatePoint(HevKrRefPtr<HevKrFeatureInfo>&) { return false; }
+
+bool HevKrCurrentView::IsAnyHandleHovered() const {
+    const Services& services = ViewServices();
+    return services.hoveredHandles && services.hoveredHandles() > 0;
+}
+
+void HevKrCurrentView::ResetHoveredHandles() {
+    if (ViewServices().resetHoveredHandles) {
+        ViewServices().resetHoveredHandles();
+    }
+}

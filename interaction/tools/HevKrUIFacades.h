@@ -86,6 +86,9 @@ class HevKrCurrentView : public HevKrBaseUnknown {
     // SetViewPlane with the axis's XY plane, then the matrices again.
     void SetViewAxis(const Krx3DAxis& frame);
     void ZoomToBox(const Krx3DBox& box);
+    // Whether a 3D handle is hovered (false without a host).
+    bool IsAnyHandleHovered() const;
+    void ResetHoveredHandles();
     // Conversions with the matrices computed at the first of them (or at
     // SetViewAxis); later view changes do not refresh them.
     void ViewAxisToWorld(const Krx3DAxis& in, Krx3DAxis& out);
@@ -98,6 +101,9 @@ class HevKrCurrentView : public HevKrBaseUnknown {
         std::function<std::shared_ptr<HevKrCurrentViewHost>()> acquire;
         // Clears the current one.
         std::function<void()> release;
+        // The number of hovered 3D handles, and setting it back to 0.
+        std::function<int()> hoveredHandles;
+        std::function<void()> resetHoveredHandles;
     };
     static void SetServices(Services services);
 

@@ -92,12 +92,23 @@ protected:
     void SetUp() override {
         host = std::make_shared<TurnableView>();
         HevKrCurrentView::SetServices({[this] { return std::shared_ptr<HevKrCurrentViewHost>(host); },
-                                       [this] { ++releases; }});
+                                       [this] { ++releases; }, [this] { return hovered; }, [this] { hovered = 0; }});
     }
     void TearDown() override { HevKrCurrentView::SetServices({}); }
     std::shared_ptr<TurnableView> host;
     int releases = 0;
+    int hovered = 0;
 };
+
+TEST_F(CurrentViewFacade, AnswersWhetherAHandleIsHoveredAndResetsTheCount) {
+    HevKrCurrentView view;
+    EXPECT_FALSE(view.IsAnyHandleHovered());
+    hovered = 2;
+    EXPECT_TRUE(view.IsAnyHandleHovered());
+    view.ResetHoveredHandles();
+    EXPECT_EQ(hovered, 0);
+    EXPECT_FALSE(view.IsAnyHandleHovered());
+}
 
 TEST_F(CurrentViewFacade, ConvertsWithTheMatricesItHad) {
     const double c = std::cos(0.7), s = std::sin(0.7);
