@@ -1,6 +1,7 @@
 #include "host/services/HevKrUIHostServices.h"
 
 #include "host/services/HevKrCurrentViewImpl.h"
+#include "host/services/HevKrSelectionAgentRHN.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
 #include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/HevKrUI3DToolContImpl.h"
@@ -38,6 +39,7 @@ void HevKrInstallUIHostServices() {
     HevKrCurrentCompass::SetMaker([]() -> HevKrRefPtr<HevKrBaseUnknown> { return HevKrCurrentCompassImpl::Acquire(); });
     HevKrCurrentAxis::SetMaker([]() -> HevKrRefPtr<HevKrBaseUnknown> { return HevKrCurrentAxisImpl::Acquire(); });
     zh::SetPreTranslateHook(HevKrPreTranslateViewMessage);
+    HevKrInstallSelectionAgent();
     HevKrUI3DGeoFactory::SetMaker([](HevKrBaseUnknown* value, HevKrBaseUnknown* handle) -> HevKrRefPtr<HevKrBaseUnknown> {
         return HevKrMakeRef<HevKrUI3DGeoFactoryImpl>(handle, value);
     });
@@ -53,4 +55,5 @@ void HevKrRemoveUIHostServices() {
     HevKrCurrentAxis::SetMaker({});
     HevKrUI3DGeoFactory::SetMaker({});
     zh::SetPreTranslateHook({});
+    HevKrRemoveSelectionAgent();
 }

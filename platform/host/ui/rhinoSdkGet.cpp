@@ -275,6 +275,12 @@ CRhinoGet::result CRhinoGet::Wait()
         case zh::InputKind::Set:
             zh::DeliverDialogItem(item);
             continue;
+        case zh::InputKind::Cursor:
+            zh::MoveCursor(item);
+            continue;
+        case zh::InputKind::Select:
+            zh::LogInput(item, "a prompt waits; objects are selected before a command");
+            continue;
         case zh::InputKind::Enter:
             t = TakeEnter(why);
             break;
