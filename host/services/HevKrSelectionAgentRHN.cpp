@@ -400,6 +400,7 @@ void HevKrRhSelectionAgentImpl::RunObjectSelection(int a, int b, bool unique, in
     getter.SetHighlightCandidates(!input->IsItemMarkingOff());
     ++m_objectRunDepth;
     bool orderFlag = false;
+    bool continued = false;
     CRhinoGet::result r = CRhinoGet::nothing;
     const bool singleClick = input->IsAddSelectionMode();
     if (b != 0 || !singleClick) {
@@ -434,6 +435,7 @@ void HevKrRhSelectionAgentImpl::RunObjectSelection(int a, int b, bool unique, in
             getter.Highlight(first.Object(), first.GeometryComponentIndex());
             getter.SetSelectionInput(input);
             r = getter.GetObjects(0, 0);
+            continued = true;
         }
         input->SetAddRequested(false);
     }
@@ -464,8 +466,9 @@ void HevKrRhSelectionAgentImpl::RunObjectSelection(int a, int b, bool unique, in
         } else {
             HevKrSetCandidateAccepted(true);
             const int count = getter.ObjectCount();
-            if ((b != 0 || (singleClick && r == CRhinoGet::object)) &&
-                input->GetBRepAccessCount() + count > input->GetMaximumCount() && input->GetMaximumCount() > 0) {
+            // A plain single click replaces the items (the maximum is 0).
+            if ((b != 0 || (singleClick && !continued)) &&
+                input->GetBRepAccessCount() + count > input->GetMaximumCount()) {
                 input->RemoveAllBRepAccesses();
             }
             for (int k = 0; k < count; ++k) {
@@ -524,7 +527,11 @@ void HevKrRhSelectionAgentImpl::RunPointSelection(int a, int b, bool /*unique*/,
             m_pointList = std::make_unique<ON_Polyline>();
         }
     }
-    while (m_input && (input->GetBRepAccessCount() < a || input->GetBRepAccessCount() < b || b == 0)) {
+    // The first point is always asked for: a full input then has its points
+    // replaced (with maximum 1 every click replaces the point).
+    bool first = true;
+    while (m_input && (first || input->GetBRepAccessCount() < a || input->GetBRepAccessCount() < b || b == 0)) {
+        first = false;
         ++m_pointRunDepth;
         const CRhinoGet::result r = m_pointGetter->GetPoint();
         --m_pointRunDepth;
