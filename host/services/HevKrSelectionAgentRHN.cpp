@@ -196,8 +196,12 @@ bool HevKrRhSelectionAgentImpl::EndSelection() {
         m_input->SetActive(false);
     }
     // The host's cancel: the innermost waiting getter answers cancel, and
-    // the run that waited in it goes on to its end.
-    RhinoApp().RunScript(0, u"!\n", 0);
+    // the run that waited in it goes on to its end. Only while the run's own
+    // getter waits: otherwise the cancel would reach a getter that is not
+    // the selection's (the command's own prompt around it).
+    if (m_objectRunDepth > 0 || m_pointRunDepth > 0 || m_rectangleRunDepth > 0) {
+        RhinoApp().RunScript(0, u"!\n", 0);
+    }
     m_input.Reset();
     m_selecting = false;
     HevKrOnIdle::Instance().Post([this] { m_ending = false; });
@@ -612,9 +616,9 @@ void HevKrRhSelectionAgentImpl::RunRectangleSelection() {
     m_selecting = true;
     Krx3DPoint lowerRight;
     Krx3DPoint upperLeft;
-    ++m_objectRunDepth;
+    ++m_rectangleRunDepth;
     getter.GetRectangle(lowerRight, upperLeft);
-    --m_objectRunDepth;
+    --m_rectangleRunDepth;
     if (m_input && getter.Result() == CRhinoGet::rect2d) {
         AddPointItem(ON_3dPoint(upperLeft.GetX(), upperLeft.GetY(), upperLeft.GetZ()), -1);
         AddPoint(ON_3dPoint(lowerRight.GetX(), lowerRight.GetY(), lowerRight.GetZ()), false, -1);

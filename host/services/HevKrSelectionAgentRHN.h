@@ -116,6 +116,8 @@ private:
     HevKrRefPtr<HevKrParUISelInfo> m_input;
     int m_objectRunDepth = 0;
     int m_pointRunDepth = 0;
+    // The rectangle getter waits (keys do not pick then).
+    int m_rectangleRunDepth = 0;
     bool m_restartPending = false;
     std::unique_ptr<HevKrDisplayRHN> m_feedback;
     std::unique_ptr<ON_Polyline> m_pointList;

@@ -5,6 +5,7 @@
 // from inside a waiting getter, ending cleared only by the next idle call).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -20,6 +21,7 @@
 #include "interaction/commands/HevKrSelectionAgent.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrObjectStatus.h"
+#include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/tests/SelectionTestSupport.h"
 #include "platform/host/brep/opennurbs_brep.h"
@@ -678,3 +680,201 @@ TEST_F(SelectionAgent, AnObjectDeletedWhileTheGetterWaitsCannotBePicked) {
 }
 
 }  // namespace
+
+// ---- a whole dialog selection through the real agent
+
+namespace {
+
+// Plays the running command: a select event from the dialog starts the
+// selection of the input with that id through the command's agent.
+class CommandDouble : public HevKrEventSubscriber {
+public:
+    CommandDouble(HevKrParUI* dialog, HevKrParUISelReq* request, HevKrSelectionAgent* agent)
+        : m_request(request), m_agent(agent) {
+        dialog->AddListener(this, HevKrSelectEvent(), &CommandDouble::OnSelect, 0);
+    }
+    void OnSelect(HevKrEvent& event, HevKrEventSender&, int) {
+        const int id = static_cast<HevKrSelectEvent&>(event).parameterId;
+        started.push_back(id);
+        for (const auto& candidate : m_request->GetInputs()) {
+            if (id != 0 && candidate->GetFirstId() == id) {
+                m_agent->StartSelection(HevKrRefPtr<HevKrFeatureInput>(candidate.Get()), false);
+                return;
+            }
+        }
+    }
+    std::vector<int> started;
+
+private:
+    HevKrParUISelReq* m_request;
+    HevKrSelectionAgent* m_agent;
+};
+
+// Plays the dialog controller: after every completed pick it asks the
+// request to move on.
+class ControllerDouble : public HevKrEventSubscriber {
+public:
+    ControllerDouble(HevKrParUI* dialog, HevKrParUISelReq* request) : m_request(request) {
+        dialog->AddListener(this, HevKrParUIUpdateDepFromUI(), &ControllerDouble::OnUpdate, 0);
+    }
+    void OnUpdate(HevKrEvent&, HevKrEventSender&, int code) {
+        if (code <= 0) {
+            return;
+        }
+        int id = code;
+        advanced.push_back(m_request->ActivateNext(id));
+    }
+    std::vector<bool> advanced;
+
+private:
+    HevKrParUISelReq* m_request;
+};
+
+}  // namespace
+
+TEST_F(SelectionAgent, TheDialogsInputsAreFilledInTurnByTheRealAgent) {
+    auto request = HevKrMakeRef<HevKrParUISelReq>();
+    auto point = doc->AddPointObject(ON_3dPoint(1.0, 2.0, 3.0));
+    auto add = [&](const char16_t* name, int minimum, int maximum, bool report, int type) {
+        auto in = AddInput(name);
+        EXPECT_TRUE(in->SetSelectionMode(minimum, maximum, report, 0, false, false));
+        in->AddAllowedType(type);
+        request->AddInput(in.Get());
+        return in;
+    };
+    auto surfaces = add(u"Surfaces", 2, 2, false, HevKrSelectSurface);
+    auto curve = add(u"Curve", 1, 1, false, HevKrSelectCurve);
+    auto points = add(u"Points", 1, 0, true, HevKrSelectPoint);
+    request->SetAdvanceMode(1);
+    ASSERT_FALSE(request->AreInputsComplete());
+
+    CommandDouble command(dialog.Get(), request.Get(), agent.Get());
+    ControllerDouble controller(dialog.Get(), request.Get());
+    // What the person does, prompt after prompt: two boxes (the getter ends
+    // at the maximum), the line, a point and Enter.
+    ON_3dmObjectAttributes named;
+    named.SetName(ON_wString(u"Dot"), false);
+    doc->ModifyObjectAttributes(CRhinoObjRef(point), named);
+    zh::HeadlessQueue().AppendMacro("pick Box\npick Box2\npick Line\npick Dot\nenter\n", "dialog");
+    request->ActivateFirst(true);
+    dialog->PostUIChange(nullptr, 1, 0, 1, false);
+    zh::App::RunIdle();
+
+    ASSERT_EQ(surfaces->GetBRepAccessCount(), 2);
+    ASSERT_EQ(curve->GetBRepAccessCount(), 1);
+    ASSERT_EQ(points->GetBRepAccessCount(), 1);
+    EXPECT_TRUE(ItemIs(*surfaces, 0, box, ON_COMPONENT_INDEX::invalid_type, -1));
+    EXPECT_TRUE(ItemIs(*surfaces, 1, box2, ON_COMPONENT_INDEX::invalid_type, -1));
+    EXPECT_TRUE(ItemIs(*curve, 0, line, ON_COMPONENT_INDEX::invalid_type, -1));
+    EXPECT_TRUE(ItemIs(*points, 0, point, ON_COMPONENT_INDEX::invalid_type, -1));
+    EXPECT_EQ(zh::HeadlessQueue().Size(), 0u);
+    ASSERT_GE(command.started.size(), 3u);
+    EXPECT_EQ(command.started[0], surfaces->GetFirstId());
+    EXPECT_TRUE(std::find(command.started.begin(), command.started.end(), curve->GetFirstId()) !=
+                command.started.end());
+    EXPECT_TRUE(std::find(command.started.begin(), command.started.end(), points->GetFirstId()) !=
+                command.started.end());
+    EXPECT_TRUE(request->AreInputsComplete());
+    EXPECT_TRUE(request->HasCompletedPick());
+    for (const auto& in : {surfaces, curve, points}) {
+        EXPECT_FALSE(in->IsActive());
+    }
+    // Each run leaves the host selection empty.
+    for (const CRhinoObject* object : {box, box2, line, static_cast<const CRhinoObject*>(point)}) {
+        EXPECT_EQ(object->IsSelected(true), 0);
+    }
+    request->ClearRequest();
+}
+
+TEST_F(SelectionAgent, LettersSetThePickKindOnlyForTypesTheInputTakes) {
+    // The letter, the type it needs (0: a point run must wait) and the pick
+    // kind it sets.
+    struct Row {
+        char key;
+        int type;
+        int kind;
+    };
+    const Row rows[] = {{'Q', HevKrSelectPoint, 3},         {'K', HevKrSelectCurve, 4},
+                        {'A', HevKrSelectSegment, 5},       {'F', HevKrSelectSurface, 6},
+                        {'P', HevKrSelectPatch, 7},         {'V', HevKrSelectMesh, 9},
+                        {'G', HevKrSelectEdge, 8},          {'H', HevKrSelectSurfaceCorner, 12},
+                        {'C', HevKrSelectCurveEnd, 13},     {'W', HevKrSelectPlane, 2},
+                        {'D', 0, 11},                       {'O', 0, 14},
+                        {'S', HevKrSelectSubD, 15}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(1, row.key));
+        for (const bool pointRun : {false, true}) {
+            auto in = AddInput(u"Keys");
+            ASSERT_TRUE(in->SetSelectionMode(1, 0, false, 0, false, false));
+            in->SetPointSelection(pointRun);
+            if (row.type != 0) {
+                in->SetAllowedType(row.type);
+            } else {
+                in->SetAllowedType(HevKrSelectPoint);
+            }
+            Driver driver;
+            bool taken = false;
+            bool others = false;
+            int kind = -1;
+            driver.actions["try"] = [&](const std::string&) {
+                Worker().GetPickRequest().SetKind(HevKrPickRequest::kObject);
+                taken = Worker().SetPickKindForKey(row.key);
+                kind = Worker().GetPickRequest().GetKind();
+                // Every letter whose type the input does not take is
+                // refused, and a digit always.
+                for (const Row& other : rows) {
+                    if (other.type != 0 && !in->IsAllowedType(other.type) && Worker().SetPickKindForKey(other.key)) {
+                        others = true;
+                    }
+                }
+                others = others || Worker().SetPickKindForKey('1');
+            };
+            Run(in, "set try=1\n!\n");
+            const bool expected = row.type != 0 || pointRun;
+            EXPECT_EQ(taken, expected) << (pointRun ? "point run" : "object run");
+            EXPECT_EQ(kind, expected ? row.kind : HevKrPickRequest::kObject);
+            EXPECT_FALSE(others);
+        }
+    }
+}
+
+TEST_F(SelectionAgent, AnInputReleasedAndADocumentClosedWhileTheRunWaitsLeaveNothingBehind) {
+    auto held = AddInput(u"Released");
+    held->AddAllowedType(HevKrSelectSurface);
+    ASSERT_TRUE(held->SetSelectionMode(1, 0, false, 0, false, false));
+    HevKrParUISelInfo* raw = held.Get();
+    Driver driver;
+    driver.actions["drop"] = [&](const std::string&) {
+        // The dialog goes with its inputs, the command's document closes.
+        dialog.Reset();
+        held.Reset();
+        zh::App::NewDocument();
+    };
+    zh::HeadlessQueue().AppendMacro("set drop=1\npick Box face 0\nenter\n", "test");
+    agent->StartSelection(HevKrRefPtr<HevKrFeatureInput>(raw), false);
+    zh::App::RunIdle();
+    // The box is gone with its document: the pick was refused, the run
+    // ended with Enter and let the input go.
+    EXPECT_EQ(Worker().GetInput(), nullptr);
+    EXPECT_EQ(zh::HeadlessQueue().Size(), 0u);
+    EXPECT_FALSE(agent->EndSelection());
+    dialog = SelectionTest::MakeDialog();
+}
+
+TEST_F(SelectionAgent, ARunEndingWithNothingLeavesTheCommandsOwnPromptWaiting) {
+    ASSERT_TRUE(input->SetSelectionMode(1, 0, false, 0, false, false));
+    Driver driver;
+    bool started = false;
+    driver.actions["start"] = [&](const std::string&) {
+        started = agent->StartSelection(HevKrRefPtr<HevKrFeatureInput>(input.Get()), false);
+    };
+    // Enter with nothing picked ends the whole selection; the cancel it
+    // sends must not reach the command's prompt, which goes on to its
+    // string.
+    zh::HeadlessQueue().AppendMacro("set start=1\nenter\nstring \"kept\"\n", "test");
+    CRhinoGetString outer;
+    EXPECT_EQ(outer.GetString(), CRhinoGet::string);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(input->GetBRepAccessCount(), 0);
+    EXPECT_FALSE(input->IsActive());
+}
