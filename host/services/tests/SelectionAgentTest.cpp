@@ -878,3 +878,87 @@ TEST_F(SelectionAgent, ARunEndingWithNothingLeavesTheCommandsOwnPromptWaiting) {
     EXPECT_EQ(input->GetBRepAccessCount(), 0);
     EXPECT_FALSE(input->IsActive());
 }
+
+namespace {
+
+// The nearest point where the ray from the eye meets the axis-aligned box's
+// faces (false when it misses).
+bool NearestBoxHit(const ON_3dPoint& eye, const ON_3dVector& dir, const ON_BoundingBox& bb, ON_3dPoint& hit) {
+    double best = 1e300;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const double level : {bb.m_min[axis], bb.m_max[axis]}) {
+            if (std::fabs(dir[axis]) < 1e-15) {
+                continue;
+            }
+            const double t = (level - eye[axis]) / dir[axis];
+            const ON_3dPoint p = eye + dir * t;
+            bool inside = t > 0;
+            for (int k = 0; k < 3 && inside; ++k) {
+                inside = k == axis || (p[k] >= bb.m_min[k] - 1e-12 && p[k] <= bb.m_max[k] + 1e-12);
+            }
+            if (inside && t < best) {
+                best = t;
+                hit = p;
+            }
+        }
+    }
+    return best < 1e300;
+}
+
+}  // namespace
+
+TEST_F(SelectionAgent, AShiftClickInAPointRunTakesThePointOnTheFaceUnderTheCursor) {
+    auto points = AddInput(u"OnFace");
+    points->SetPointSelection(true);
+    points->AddAllowedType(HevKrSelectPatch);
+    ASSERT_TRUE(points->SetSelectionMode(1, 1, false, 0, false, false));
+    const ON_BoundingBox bb = box->Geometry()->BoundingBox();
+    const POINT cursor = Pixel(ON_3dPoint(1.3, 0.4, 0.6));
+    const std::string at = std::to_string(cursor.x) + " " + std::to_string(cursor.y);
+    // The typed point stands for the click; with Shift the face's point
+    // under the cursor replaces it.
+    Run(points, "mouse move left " + at + " +shift\npoint 50,50,50\n");
+    ASSERT_EQ(points->GetBRepAccessCount(), 1);
+    Krx3DPoint p;
+    bool ctrl = false, shiftHeld = false;
+    ASSERT_TRUE(points->GetBRepAccess(0)->GetPickPoint(p, ctrl, shiftHeld));
+    EXPECT_TRUE(shiftHeld);
+    const ON_3dPoint picked(p.GetX(), p.GetY(), p.GetZ());
+    // Independent check: the eye's ray through the pixel meets the box first
+    // there.
+    const ON_Viewport& vp = view->ActiveViewport().VP();
+    const viewport_projection::Screen s = viewport_projection::Project(vp, picked);
+    EXPECT_NEAR(s.x, cursor.x, 0.5);
+    EXPECT_NEAR(s.y, cursor.y, 0.5);
+    ON_3dPoint expected;
+    ASSERT_TRUE(NearestBoxHit(vp.CameraLocation(), picked - vp.CameraLocation(), bb, expected));
+    EXPECT_LT(expected.DistanceTo(picked), 1e-6);
+}
+
+TEST_F(SelectionAgent, PlanePointRunsTakeTheConstructionPlanePointOnlyWhenPointsAreAllowed) {
+    for (const bool pointsAllowed : {false, true}) {
+        SCOPED_TRACE(pointsAllowed ? "points allowed" : "points not allowed");
+        auto in = AddInput(u"PlanePoints");
+        in->SetPointSelection(true);
+        in->AddAllowedType(pointsAllowed ? HevKrSelectPoint : HevKrSelectPlane);
+        ASSERT_TRUE(in->SetSelectionMode(1, 1, false, 2, false, false));
+        const POINT cursor = Pixel(ON_3dPoint(-3, 2, 0));
+        Run(in, "cursor " + std::to_string(cursor.x) + " " + std::to_string(cursor.y) + "\npoint 7,7,7\n!\n");
+        zh::HeadlessQueue().Clear();
+        if (!pointsAllowed) {
+            EXPECT_EQ(in->GetBRepAccessCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(in->GetBRepAccessCount(), 1);
+        Krx3DPoint p;
+        bool c = false, s = false;
+        ASSERT_TRUE(in->GetBRepAccess(0)->GetPickPoint(p, c, s));
+        // On the view's construction plane, under the cursor.
+        const ON_Plane& plane = view->ActiveViewport().ConstructionPlane().m_plane;
+        const ON_3dPoint picked(p.GetX(), p.GetY(), p.GetZ());
+        EXPECT_LT(std::fabs(plane.DistanceTo(picked)), 1e-9);
+        const viewport_projection::Screen sc = viewport_projection::Project(view->ActiveViewport().VP(), picked);
+        EXPECT_NEAR(sc.x, cursor.x, 0.5);
+        EXPECT_NEAR(sc.y, cursor.y, 0.5);
+    }
+}
