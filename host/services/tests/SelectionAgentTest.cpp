@@ -962,3 +962,24 @@ TEST_F(SelectionAgent, PlanePointRunsTakeTheConstructionPlanePointOnlyWhenPoints
         EXPECT_NEAR(sc.y, cursor.y, 0.5);
     }
 }
+
+TEST_F(SelectionAgent, OInAPointRunTakesTheControlPointNearTheCursor) {
+    auto points = AddInput(u"ControlPoints");
+    points->SetPointSelection(true);
+    ASSERT_TRUE(points->SetSelectionMode(1, 0, false, 0, false, false));
+    // A corner of the box in sight (its faces' control points are the
+    // corners), the cursor a few pixels beside it.
+    const ON_3dPoint corner(2.0, 0.0, 1.0);
+    const POINT at = Pixel(corner);
+    Run(points, "cursor " + std::to_string(at.x + 3) + " " + std::to_string(at.y - 2) + "\nkey O\n!\n");
+    ASSERT_EQ(points->GetBRepAccessCount(), 1);
+    Krx3DPoint p;
+    bool c = false, s = false;
+    ASSERT_TRUE(points->GetBRepAccess(0)->GetPickPoint(p, c, s));
+    EXPECT_EQ(ON_3dPoint(p.GetX(), p.GetY(), p.GetZ()), corner);
+    // Far from every corner (and past the debounce): nothing.
+    g_now += 1.0;
+    const POINT away = Pixel(ON_3dPoint(1.0, 0.0, 0.5));
+    Run(points, "cursor " + std::to_string(away.x) + " " + std::to_string(away.y) + "\nkey O\n!\n");
+    EXPECT_EQ(points->GetBRepAccessCount(), 1);
+}
