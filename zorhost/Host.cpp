@@ -12,7 +12,10 @@
 #include "platform/host/document/zh_document_file.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
+#include "platform/host/document/rhinoSdkView.h"
+#include "platform/host/ui/rhinoSdkGet.h"
 #include "platform/host/ui/zh_input.h"
+#include "platform/host/ui/zh_pick.h"
 #include "zorhost/CommandLine.h"
 #include "zorhost/HostEventFilter.h"
 #include "zorhost/MainWindow.h"
@@ -76,6 +79,17 @@ bool Host::Start()
     m_filter->SetViewArea(m_window->ViewArea());
     m_filter->SetContextMenuHandler([this](const QPoint& at) {
         if (m_window) m_window->PopupViewContextMenu(at);
+    });
+    // A left click in a view while an object getter waits answers it as a
+    // pick item: what lies under the cursor in that view.
+    m_filter->SetLeftClickHandler([this](QWidget* widget, const QPoint& at) {
+        if (!widget || !dynamic_cast<CRhinoGetObject*>(zh::InnermostWaitingGetter())) return;
+        CRhinoView* view = RhinoApp().ActiveView();
+        if (!view) return;
+        const ON_wString& name = view->ActiveViewport().Name();
+        if (widget->objectName() != QString::fromUtf16(name.Array(), name.Length())) return;
+        zh::InputItem item;
+        if (zh::PickItemAt(*view, at.x(), at.y(), item)) m_driver->Deliver(item);
     });
     m_app.installEventFilter(m_filter.get());
     QObject::connect(m_window->Commands(), &CommandLine::LineHandled, m_filter.get(),

@@ -171,7 +171,17 @@ bool HostEventFilter::eventFilter(QObject* watched, QEvent* event)
         if (zh::PreTranslateMessageToApps(&msg)) {
             ++m_taken;
             m_rightPending = false;
+            m_leftPending = false;
             return true;
+        }
+        if (msg.message == WM_LBUTTONDOWN) {
+            m_leftPending = true;
+            m_leftDown = m->globalPos();
+        } else if (msg.message == WM_LBUTTONUP && m_leftPending) {
+            m_leftPending = false;
+            if ((m->globalPos() - m_leftDown).manhattanLength() <= 3 && m_leftClick) {
+                m_leftClick(qobject_cast<QWidget*>(watched), m->pos());
+            }
         }
         if (msg.message == WM_RBUTTONDOWN) {
             m_rightPending = m->modifiers() == Qt::NoModifier;

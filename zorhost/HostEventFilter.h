@@ -33,6 +33,10 @@ public:
     // Called for a right click over the views (press and release within 3
     // pixels, no modifier key) that the plug-ins left: the context menu.
     void SetContextMenuHandler(std::function<void(const QPoint&)> f) { m_contextMenu = std::move(f); }
+    // Called for a left click over a view (press and release within 3
+    // pixels) that the plug-ins left, with the widget it was in and the
+    // release point in that widget.
+    void SetLeftClickHandler(std::function<void(QWidget*, const QPoint&)> f) { m_leftClick = std::move(f); }
     // Schedules one idle call.
     void RequestIdle();
     QTimer* IdleTimer() const { return m_idle; }
@@ -49,6 +53,9 @@ private:
     std::function<void(const QPoint&)> m_contextMenu;
     QPoint m_rightDown;
     bool m_rightPending = false;
+    std::function<void(QWidget*, const QPoint&)> m_leftClick;
+    QPoint m_leftDown;
+    bool m_leftPending = false;
     int m_offered = 0;
     int m_taken = 0;
     const QEvent* m_lastKey = nullptr;

@@ -6,6 +6,7 @@
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/services/HevKrKeyboardHookRHN.h"
+#include "host/services/HevKrSelectionAgentRHN.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
 #include "host/services/HevKrRadialMenuStarter.h"
 #include "host/services/HevKrUI3DViewManipulatorRHN.h"
@@ -188,6 +189,15 @@ bool HevKrEventHandlerRHN::FilterMessage(const MSG& message, bool selectionInPro
             return false;  // no virtual key
         }
         const int vk = static_cast<int>(message.wParam);
+        if (vk == VK_RETURN && message.message == WM_KEYDOWN) {
+            // Enter has no key number and no keyboard event; a waiting
+            // selection still hears it (it may finish there), and the host
+            // gets it too.
+            if (HevKrRhSelectionAgentImpl* worker = HevKrRhSelectionAgentImpl::Existing()) {
+                worker->OnKey(vk);
+            }
+            return false;
+        }
         if (IsShiftOrControl(vk)) {
             handled = PublishKey(vk);
             break;

@@ -1,5 +1,6 @@
 #include "host/services/HevKrKeyboardHookRHN.h"
 
+#include "host/services/HevKrSelectionAgentRHN.h"
 #include "interaction/tools/HevKrKeyboardEventHandler.h"
 #include "platform/win/win_api.h"
 
@@ -41,11 +42,19 @@ bool HevKrPreTranslateKeyMessage(const MSG& message) {
     }
     const int vk = static_cast<int>(message.wParam);
     const int code = HevKrKeyCodeFromVirtualKey(vk);
+    auto down = [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; };
+    HevKrKeyboardEventHandler* publisher = HevKrKeyboardEventHandler::Instance();
+    if (vk == VK_RETURN && message.message == WM_KEYDOWN) {
+        // Enter has no key code and no keyboard event; a waiting selection
+        // still hears it (it may finish there), and the host gets it too.
+        if (HevKrRhSelectionAgentImpl* worker = HevKrRhSelectionAgentImpl::Existing()) {
+            worker->OnKey(vk);
+        }
+        return false;
+    }
     if (code < 0) {
         return false;
     }
-    auto down = [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; };
-    HevKrKeyboardEventHandler* publisher = HevKrKeyboardEventHandler::Instance();
     if (code > 11) {
         HevKrKeyboardEvent plain(vk, down(VK_MENU), down(VK_SHIFT), down(VK_CONTROL));
         if (publisher->Dispatch(plain)) {

@@ -12,6 +12,8 @@
 #include "platform/host/document/rhinoSdkView.h"
 #include "platform/host/geometry/opennurbs_curve.h"
 #include "platform/host/geometry/opennurbs_intersect.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_pointgeometry.h"
 #include "platform/host/geometry/opennurbs_polycurve.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
@@ -709,6 +711,67 @@ const CRhinoObject* PickObject(HevKrPickRequest& request, ON_3dPoint& point, uns
     return nullptr;
 }
 
+namespace {
+
+// Kind 14: the control point nearest to the pick line among the NURBS forms
+// of the candidates' faces and curves, within the tolerance at it. Hits
+// within 0.01 of the nearest one are equal: the front-most of them wins.
+bool PickControlPoint(const HevKrPickRequest& request, const ON_Line& line, ON_3dPoint& point) {
+    std::vector<ON_3dPoint> cvs;
+    const std::vector<const CRhinoObject*> candidates =
+        Candidates(request, line, HevKrPickObjectFilter(HevKrPickRequest::kControlPoint), 0, false);
+    for (const CRhinoObject* object : candidates) {
+        if (const ON_Brep* brep = BrepOf(object)) {
+            for (int fi = 0; fi < brep->FaceCount(); ++fi) {
+                const ON_BrepFace* face = brep->Face(fi);
+                ON_NurbsSurface nurbs;
+                if (face == nullptr || face->SurfaceOf() == nullptr || face->SurfaceOf()->GetNurbForm(nurbs) <= 0) {
+                    continue;
+                }
+                for (int i = 0; i < nurbs.CVCount(0); ++i) {
+                    for (int j = 0; j < nurbs.CVCount(1); ++j) {
+                        ON_3dPoint cv;
+                        if (nurbs.GetCV(i, j, cv)) {
+                            cvs.push_back(cv);
+                        }
+                    }
+                }
+            }
+        } else if (const ON_Curve* curve = CurveOf(object)) {
+            ON_NurbsCurve nurbs;
+            if (curve->GetNurbForm(nurbs) > 0) {
+                for (int i = 0; i < nurbs.CVCount(); ++i) {
+                    ON_3dPoint cv;
+                    if (nurbs.GetCV(i, cv)) {
+                        cvs.push_back(cv);
+                    }
+                }
+            }
+        }
+    }
+    double nearest = kFar;
+    for (const ON_3dPoint& cv : cvs) {
+        const double d = LineDistance(line, cv);
+        if (d <= HevKrPickTolerance(request, cv)) {
+            nearest = std::min(nearest, d);
+        }
+    }
+    if (nearest >= kFar) {
+        return false;
+    }
+    std::vector<ON_3dPoint> equal;
+    for (const ON_3dPoint& cv : cvs) {
+        const double d = LineDistance(line, cv);
+        if (d <= HevKrPickTolerance(request, cv) && d <= nearest + 0.01) {
+            equal.push_back(cv);
+        }
+    }
+    point = equal[static_cast<size_t>(FrontMost(line, equal))];
+    return true;
+}
+
+}  // namespace
+
 bool PickPoint(HevKrPickRequest& request, ON_3dPoint& point, int* planeIndex) {
     ON_Line line;
     if (!HevKrPickLine(request, line)) {
@@ -733,6 +796,9 @@ bool PickPoint(HevKrPickRequest& request, ON_3dPoint& point, int* planeIndex) {
         if (PickPointObject(request, line, point) != nullptr) {
             return true;
         }
+    }
+    if (kind == HevKrPickRequest::kControlPoint) {
+        return PickControlPoint(request, line, point);
     }
     // The other kinds: the object pick's point.
     HevKrPickRequest copy = request;

@@ -2,6 +2,7 @@
 
 #include "host/services/HevKrCurrentViewImpl.h"
 #include "host/services/HevKrEventHandlerRHN.h"
+#include "host/services/HevKrSelectionAgentRHN.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
 #include "host/services/HevKrUI3DHandleImpl.h"
 #include "host/services/HevKrUI3DHandleRepImpl.h"
@@ -54,6 +55,9 @@ void HevKrInstallUIHostServices() {
             compass->SetActive(active);
         }
     });
+    HevKrInstallSelectionAgent();
+    // The 3D tools hear no mouse while a selection runs.
+    HevKrEventHandlerRHN::SetSelectionQuery([] { return HevKrIsSelecting(); });
     HevKrUI3DGeoFactory::SetMaker([](HevKrBaseUnknown* value, HevKrBaseUnknown* handle) -> HevKrRefPtr<HevKrBaseUnknown> {
         return HevKrMakeRef<HevKrUI3DGeoFactoryImpl>(handle, value);
     });
@@ -72,4 +76,6 @@ void HevKrRemoveUIHostServices() {
     HevKrViewControllerImpl::SetViewNavigator({});
     // A disabled manipulator handles nothing.
     HevKrUI3DViewManipulatorRHN::GetInstance().SetEnabled(false);
+    HevKrEventHandlerRHN::SetSelectionQuery({});
+    HevKrRemoveSelectionAgent();
 }

@@ -295,6 +295,45 @@ void HevKrParUISelInfo::GetOtherInputs(InputList& out) const {
     }
 }
 
+void HevKrParUISelInfo::LinkInput(HevKrParUISelInfo* other) {
+    if (other == nullptr || other == this) {
+        return;
+    }
+    auto linkOne = [](HevKrParUISelInfo* from, HevKrParUISelInfo* to) {
+        for (const auto& link : from->m_linked) {
+            if (link->Get() == to) {
+                return;
+            }
+        }
+        from->m_linked.push_back(std::make_unique<HevKrSubscriberPtr<HevKrParUISelInfo>>(to));
+    };
+    linkOne(this, other);
+    linkOne(other, this);
+}
+
+void HevKrParUISelInfo::UnlinkInput(HevKrParUISelInfo* other) {
+    auto unlinkOne = [](HevKrParUISelInfo* from, const HevKrParUISelInfo* to) {
+        auto& links = from->m_linked;
+        for (auto it = links.begin(); it != links.end();) {
+            it = (*it)->Get() == to ? links.erase(it) : std::next(it);
+        }
+    };
+    if (other == nullptr) {
+        return;
+    }
+    unlinkOne(this, other);
+    unlinkOne(other, this);
+}
+
+void HevKrParUISelInfo::GetLinkedInputs(InputList& out) const {
+    out.clear();
+    for (const auto& link : m_linked) {
+        if (HevKrParUISelInfo* input = link->Get()) {
+            out.emplace_back(input);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- running a selection
 
 void HevKrParUISelInfo::SendToDialog(int id) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,26 @@ class HevKrParUISelInfo : public HevKrFeatureInput {
     bool GetPendingSystemAssignment() const { return m_pendingSystemAssignment; }
     void SetAddRequested(bool on) { m_addRequested = on; }
     bool IsAddRequested() const { return m_addRequested; }
+    // The selection agent asks for points (clicked or picked on objects)
+    // instead of objects.
+    void SetPointSelection(bool on) { m_pointSelection = on; }
+    bool IsPointSelection() const { return m_pointSelection; }
+    // The selection agent asks for a screen rectangle (its two corners
+    // become point items); the agent reads this as its rectangle mode.
+    void SetRectangleSelection(bool on) { m_rectangleSelection = on; }
+    bool IsRectangleSelection() const { return m_rectangleSelection; }
+    // Letter keys pick under the cursor while this input's selection waits
+    // in a host getter (on by default).
+    void SetKeyPickEnabled(bool on) { m_keyPickEnabled = on; }
+    bool IsKeyPickEnabled() const { return m_keyPickEnabled; }
+    // Inputs that must not share objects with this one when its count
+    // report flag is set. The links are weak both ways: an input that goes
+    // drops out of the lists. Linking an input to itself, to null or twice
+    // does nothing.
+    void LinkInput(HevKrParUISelInfo* other);
+    void UnlinkInput(HevKrParUISelInfo* other);
+    // The linked inputs that still exist, in the order linked.
+    void GetLinkedInputs(InputList& out) const;
 
     // ---- UI attributes: each setter publishes on the parameter (code 0) ----
     // HevKrParUIChangeVisible / Enable / Variant, only on a change.
@@ -282,4 +303,8 @@ private:
     std::int32_t m_pendingValues[4] = {0, 0, 0, 0};
     bool m_doneFlags[5] = {false, false, false, false, false};
     bool m_addRequested = false;
+    bool m_pointSelection = false;
+    bool m_rectangleSelection = false;
+    bool m_keyPickEnabled = true;
+    std::vector<std::unique_ptr<HevKrSubscriberPtr<HevKrParUISelInfo>>> m_linked;
 };

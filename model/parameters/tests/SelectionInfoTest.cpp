@@ -677,3 +677,43 @@ TEST_F(SelectionInfoItems, SelectAllTakesTheSelectedObjectsOfAcceptedTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SelectionInfo, LinkedInputsAreWeakBothWaysAndGoWithTheirInput) {
+    auto a = MakeInput(u"A");
+    auto b = MakeInput(u"B");
+    HevKrParUISelInfo::InputList linked;
+    a->LinkInput(b.Get());
+    a->LinkInput(b.Get());   // twice: once
+    a->LinkInput(a.Get());   // itself: nothing
+    a->LinkInput(nullptr);
+    a->GetLinkedInputs(linked);
+    ASSERT_EQ(linked.size(), 1u);
+    EXPECT_EQ(linked[0].Get(), b.Get());
+    b->GetLinkedInputs(linked);
+    ASSERT_EQ(linked.size(), 1u);
+    EXPECT_EQ(linked[0].Get(), a.Get());
+    linked.clear();
+    {
+        auto c = MakeInput(u"C");
+        c->LinkInput(a.Get());
+        a->GetLinkedInputs(linked);
+        EXPECT_EQ(linked.size(), 2u);
+        linked.clear();
+        // The links hold no count: the input goes when its last holder does.
+        const int count = c->GetRefCount();
+        a->LinkInput(c.Get());
+        EXPECT_EQ(c->GetRefCount(), count);
+    }
+    a->GetLinkedInputs(linked);
+    ASSERT_EQ(linked.size(), 1u);
+    EXPECT_EQ(linked[0].Get(), b.Get());
+    a->UnlinkInput(b.Get());
+    a->GetLinkedInputs(linked);
+    EXPECT_TRUE(linked.empty());
+    b->GetLinkedInputs(linked);
+    EXPECT_TRUE(linked.empty());
+}
+
+}  // namespace

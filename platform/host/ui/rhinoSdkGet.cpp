@@ -275,6 +275,12 @@ CRhinoGet::result CRhinoGet::Wait()
         case zh::InputKind::Set:
             zh::DeliverDialogItem(item);
             continue;
+        case zh::InputKind::Cursor:
+            zh::MoveCursor(item);
+            continue;
+        case zh::InputKind::Select:
+            zh::LogInput(item, "a prompt waits; objects are selected before a command");
+            continue;
         case zh::InputKind::Enter:
             t = TakeEnter(why);
             break;
@@ -553,6 +559,10 @@ CRhinoGet::Take CRhinoGetObject::TakeEnter(std::string& why)
 
 CRhinoGet::Take CRhinoGetObject::TakeItem(const zh::InputItem& item, std::string& why)
 {
+    if (item.kind == zh::InputKind::Key || item.kind == zh::InputKind::Mouse) {
+        // The views' hook sees them (key picks, handles); the getter waits on.
+        return CRhinoGet::TakeItem(item, why);
+    }
     if (item.kind != zh::InputKind::Pick) {
         why = "objects are asked for";
         return Take::Refused;

@@ -208,7 +208,8 @@ public:
     // picked, which answers nothing. A pick is refused for an object that is
     // missing, not selectable, already picked, of a type the filters refuse,
     // with a component the object lacks, or refused by CustomGeometryFilter.
-    // Picked objects are selected (components as sub-objects). Answers
+    // Picked objects are selected (components as sub-objects). Key and
+    // mouse items go to the views' hook while the getter waits on. Answers
     // object, nothing or cancel.
     result GetObjects(int minimum_number = 1, int maximum_number = 1);
     int ObjectCount() const { return static_cast<int>(m_picked.size()); }

@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/rhinoSdkObject.h"
 
 namespace zh {
 
@@ -295,6 +297,63 @@ bool DeliverInputMessage(const InputItem& item, std::string* why)
     return true;
 }
 
+bool MoveCursor(const InputItem& item, std::string* why)
+{
+    CRhinoView* view = RhinoApp().ActiveView();
+    if (view == nullptr) {
+        if (why != nullptr) {
+            *why = "no active view for the cursor; dropped";
+        } else {
+            LogInput(item, "no active view for the cursor; dropped");
+        }
+        return false;
+    }
+    POINT screen{item.x, item.y};
+    view->ClientToScreen(&screen);
+    SetCursorPos(screen.x, screen.y);
+    return true;
+}
+
+const CRhinoObject* FindMacroObject(const std::string& nameOrId)
+{
+    CRhinoDoc* doc = RhinoApp().ActiveDoc();
+    if (!doc) return nullptr;
+    if (nameOrId.size() == 36 || nameOrId.size() == 38) {
+        const ON_UUID id = ON_UuidFromString(nameOrId.c_str());
+        if (!ON_UuidIsNil(id)) {
+            if (const CRhinoObject* obj = CRhinoObject::FromId(doc->RuntimeSerialNumber(), id)) return obj;
+        }
+    }
+    const ON_wString name(nameOrId.c_str());
+    for (const CRhinoObject* o : doc->ObjectTable()) {
+        if (!o->IsDeleted() && o->Attributes().Name() == name) return o;
+    }
+    return nullptr;
+}
+
+bool SelectMacroObject(const InputItem& item, std::string* why)
+{
+    auto refuse = [&](const std::string& reason) {
+        if (why != nullptr) {
+            *why = reason;
+        } else {
+            LogInput(item, reason);
+        }
+        return false;
+    };
+    const CRhinoObject* obj = FindMacroObject(item.object);
+    if (!obj) return refuse("no object \"" + item.object.substr(0, 60) + "\" in the document");
+    if (!obj->IsSelectable(true)) return refuse("the object cannot be selected (hidden or locked)");
+    if (item.component == PickComponent::None) {
+        obj->Select(true, true, true);
+        return true;
+    }
+    const ON_COMPONENT_INDEX ci(static_cast<ON_COMPONENT_INDEX::TYPE>(item.component), item.componentIndex);
+    if (!obj->HasComponent(ci)) return refuse("the object has no such component");
+    obj->SelectSubObject(ci, true, true, true);
+    return true;
+}
+
 bool RunTopLevelItem(const InputItem& item)
 {
     switch (item.kind) {
@@ -312,6 +371,10 @@ bool RunTopLevelItem(const InputItem& item)
     case InputKind::Key:
     case InputKind::Mouse:
         return DeliverInputMessage(item);
+    case InputKind::Cursor:
+        return MoveCursor(item);
+    case InputKind::Select:
+        return SelectMacroObject(item);
     default:
         LogInput(item, "no command waits for input; dropped");
         return false;

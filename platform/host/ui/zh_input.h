@@ -24,6 +24,7 @@
 #include "platform/win/win_types.h"
 
 class CRhinoGet;
+class CRhinoObject;
 
 namespace zh {
 
@@ -119,6 +120,18 @@ void SetPreTranslateHook(PreTranslateHook hook);
 // hook, or for a key outside 0..255: logged, or, when why is given, the
 // reason written there instead.
 bool DeliverInputMessage(const InputItem& item, std::string* why = nullptr);
+
+// A "cursor" item: the cursor moves to the client point of the active view
+// (no message goes out). False without an active view (logged, or the
+// reason written to why).
+bool MoveCursor(const InputItem& item, std::string* why = nullptr);
+// The document object a macro names (a UUID or an object name); null when
+// there is none.
+const CRhinoObject* FindMacroObject(const std::string& nameOrId);
+// A "select" item: selects the named object, or its component, in the host
+// as a person does before a command. False (logged, or why) for a missing,
+// unselectable object or a component it lacks.
+bool SelectMacroObject(const InputItem& item, std::string* why = nullptr);
 
 // The next item for a waiting getter: an argument of the running script when
 // one is left (as a Token item), else the current driver's next item.

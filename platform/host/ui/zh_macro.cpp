@@ -229,15 +229,24 @@ bool ParseItem(const std::string& line, InputItem& item, std::string& reason)
         item.kind = kw == "enter" ? InputKind::Enter : kw == "idle" ? InputKind::Idle : InputKind::Cancel;
         return true;
     }
-    if (kw == "pick") {
-        if (argc < 1) {
-            reason = "pick: no object";
+    if (kw == "cursor") {
+        if (!needArgs(2)) return false;
+        item.kind = InputKind::Cursor;
+        if (!ParseInt(t[1].text, item.x) || !ParseInt(t[2].text, item.y)) {
+            reason = "cursor: x and y must be whole numbers";
             return false;
         }
-        item.kind = InputKind::Pick;
+        return true;
+    }
+    if (kw == "pick" || kw == "select") {
+        if (argc < 1) {
+            reason = kw + ": no object";
+            return false;
+        }
+        item.kind = kw == "pick" ? InputKind::Pick : InputKind::Select;
         item.object = t[1].text;
         if (item.object.empty()) {
-            reason = "pick: empty object name";
+            reason = kw + ": empty object name";
             return false;
         }
         size_t i = 2;
@@ -250,7 +259,7 @@ bool ParseItem(const std::string& line, InputItem& item, std::string& reason)
             else if (w == "trim") c = PickComponent::Trim;
             if (c != PickComponent::None) {
                 if (i + 1 >= t.size() || !ParseInt(t[i + 1].text, item.componentIndex) || item.componentIndex < 0) {
-                    reason = std::string("pick: ") + ComponentWord(c) + " needs an index of 0 or more";
+                    reason = kw + ": " + ComponentWord(c) + " needs an index of 0 or more";
                     return false;
                 }
                 item.component = c;
@@ -258,8 +267,8 @@ bool ParseItem(const std::string& line, InputItem& item, std::string& reason)
             }
         }
         if (i < t.size()) {
-            if (Lower(t[i].text) != "at" || t[i].quoted) {
-                reason = "pick: unexpected \"" + t[i].text.substr(0, 40) + "\"";
+            if (Lower(t[i].text) != "at" || t[i].quoted || item.kind == InputKind::Select) {
+                reason = kw + ": unexpected \"" + t[i].text.substr(0, 40) + "\"";
                 return false;
             }
             if (!ParseMacroPoint(Join(t, i + 1, t.size()), item.at)) {
@@ -445,6 +454,14 @@ std::string WriteMacroItem(const InputItem& item)
         if (item.hasAt) s += " at " + pt(item.at);
         return s;
     }
+    case InputKind::Select: {
+        std::string s = "select " + Quote(item.object);
+        if (item.component != PickComponent::None) {
+            s += std::string(" ") + ComponentWord(item.component) + " " + std::to_string(item.componentIndex);
+        }
+        return s;
+    }
+    case InputKind::Cursor: return "cursor " + std::to_string(item.x) + " " + std::to_string(item.y);
     case InputKind::Point: return "point " + pt(item.point);
     case InputKind::Option: return "option " + item.name + (item.value.empty() ? "" : "=" + item.value);
     case InputKind::Number: return "number " + FormatNumber(item.number);

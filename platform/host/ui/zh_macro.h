@@ -28,6 +28,11 @@
 //     set <parameter>=<value>   the rest of the line; a value in double
 //                              quotes is unquoted; no quotes in the name
 //     idle
+//     cursor x y               moves the cursor to client coordinates of the
+//                              active view, without a message
+//     select <object> [face|edge|vertex|trim <index>]
+//                              selects the object (or the component) in the
+//                              host, as a person does before a command
 //
 // Keywords compare without regard to ASCII case. A line that breaks the
 // grammar (unknown keyword, bad number, unterminated string, invalid UTF-8,
@@ -56,6 +61,8 @@ enum class InputKind {
     Set,      // name, value
     Idle,
     Token,    // text: one argument of a script, for the running command
+    Cursor,   // x, y
+    Select,   // object, component
 };
 
 // Component kinds of a pick (the values of ON_COMPONENT_INDEX's types).
