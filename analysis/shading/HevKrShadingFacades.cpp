@@ -117,7 +117,7 @@ HevKrCurrentColorMap::~HevKrCurrentColorMap() {
 
 HevKrCurrentColorMapImpl* HevKrCurrentColorMap::GetSharedImpl() { return SharedColorMap().Get(); }
 
-void HevKrCurrentColorMap::GetColor(int kind, unsigned& red, unsigned& green, unsigned& blue) const {
+void HevKrCurrentColorMapImpl::GetColor(int kind, unsigned char& red, unsigned char& green, unsigned char& blue) {
     switch (kind) {
     case 4:
         red = 255;
@@ -131,4 +131,12 @@ void HevKrCurrentColorMap::GetColor(int kind, unsigned& red, unsigned& green, un
         red = green = blue = 0;
         break;
     }
+}
+
+void HevKrCurrentColorMap::GetColor(int kind, unsigned& red, unsigned& green, unsigned& blue) const {
+    unsigned char r = 0, g = 0, b = 0;
+    HevKrCurrentColorMapImpl::GetColor(kind, r, g, b);
+    red = r;
+    green = g;
+    blue = b;
 }

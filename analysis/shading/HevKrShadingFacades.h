@@ -61,9 +61,14 @@ private:
     std::unique_ptr<HevKrCurrentLightsImplInterface> m_impl;
 };
 
-// The process-wide colour-map implementation; it holds nothing the facade reads.
+// The process-wide colour-map implementation; it holds no state: the
+// colours of the kinds are fixed.
 class HevKrCurrentColorMapImpl : public HevKrBaseUnknown {
     HEVKR_DECLARE_CLASS(HevKrCurrentColorMapImpl, HevKrBaseUnknown)
+
+public:
+    // Kind 4: (255, 127, 39); kind 9: (100, 100, 100); any other (0, 0, 0).
+    static void GetColor(int kind, unsigned char& red, unsigned char& green, unsigned char& blue);
 };
 
 class HevKrCurrentColorMap : public HevKrBaseUnknown {

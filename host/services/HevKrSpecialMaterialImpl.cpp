@@ -381,22 +381,6 @@ void HevKrGlobalTessellationImpl::AttachMaterial(HevKrSpecialMaterialImplInterfa
     TieMaterial(dynamic_cast<HevKrSpecialMaterialImpl*>(material));
 }
 
-// ---- HevKrCurrentColorMapImpl
-
-void HevKrCurrentColorMapImpl::GetColor(int kind, unsigned char& red, unsigned char& green, unsigned char& blue) {
-    switch (kind) {
-    case 4:
-        red = 255, green = 127, blue = 39;
-        break;
-    case 9:
-        red = green = blue = 100;
-        break;
-    default:
-        red = green = blue = 0;
-        break;
-    }
-}
-
 // ---- HevKrMaterialDispControlImpl
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/shading/HevKrShadingFacades.h"
 #include "analysis/shading/HevKrShadingHost.h"
 #include "analysis/shading/HevKrSpecialMaterial.h"
 #include "framework/HevKrDspMapping.h"
@@ -166,13 +167,6 @@ private:
     double m_first = 30.0;
     double m_second = 300.0;
     std::vector<HevKrRefPtr<HevKrSpecialMaterialImpl>> m_materials;
-};
-
-// The colours of the shading analyses' colour map kinds.
-class HevKrCurrentColorMapImpl {
-public:
-    // Kind 4: (255, 127, 39); kind 9: (100, 100, 100); any other (0, 0, 0).
-    static void GetColor(int kind, unsigned char& red, unsigned char& green, unsigned char& blue);
 };
 
 // Rebuilds the document's analysis meshes with a new tolerance under a
