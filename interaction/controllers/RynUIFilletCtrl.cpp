@@ -1,0 +1,902 @@
+#include "interaction/controllers/RynUIFilletCtrl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "features/surface/RynFilletOperator.h"
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParUIValue.h"
+#include "interaction/commands/HevKrParameterVariantControl.h"
+#include "model/document/HevKrMessageFile.h"
+#include "model/features/HevKrSelectionRequest.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrParArray.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
+#include "model/parameters/HevKrParUI.h"
+#include "platform/win/win_api.h"
+
+namespace {
+
+constexpr double kLeave = std::numeric_limits<double>::quiet_NaN();
+constexpr double kTenthDegree = 0.001745329252;
+
+HevKrWString W(const char16_t* text) { return HevKrWString(text); }
+
+bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+bool ShiftDown() { return KeyDown(0x10); }
+bool CtrlDown() { return KeyDown(0x11); }
+
+// Every operator value the dialog edits, in link order; "Approximation" is a
+// sub-list whose children land in the group under their own names.
+const char16_t* const kLinkedNames[] = {
+    u"Surface1", u"Surface2", u"Surface3", u"HoldCurve1", u"HoldCurve2", u"SpineCurve", u"BegBoundary",
+    u"EndBoundary", u"Adapter", u"PointOnSupport", u"Radius", u"Radius2", u"ChordalRadius", u"FormMode",
+    u"FormFactor", u"Continuity", u"Continuity2", u"OrientSurface1", u"OrientSurface2", u"OrientSurface3",
+    u"BoundaryMode", u"BoundaryMode2", u"ChordalMode", u"CreateTraceCurves", u"CreateFilletCurve1",
+    u"CreateFilletCurve2", u"ArcMode", u"ArcOrientationMode", u"OrthogonalMode", u"OrthogonalMatchingMode",
+    u"TrimOption", u"TrimOption2", u"DisassembleResult", u"GeometricTrim", u"GeometricTrim2", u"Extrapolation",
+    u"Extrapolation2", u"BoundaryCheckMode", u"BoundaryCheckMode2", u"VariableFillet", u"OrderDefMode",
+    u"ChordalAdjustement", u"MinimumCrossRadius", u"Approximation", u"ResultSegments", u"ResultDeviation",
+    u"ResultNormalDeviation", u"ResultCurvatureDeviation", u"ResultInternalNormalDeviation",
+    u"ResultMinimumRadius", u"ResultMaximumChord", u"ResultTrimDone", u"RadiusRatio", u"FilletRadiusLawType",
+    u"RipCollinearity", u"RipCollMode", u"RadiusText", u"StartParameter", u"EndParameter", u"FilletDoubleValue",
+    u"DiscretizationLevel", u"FilletInvPosDir1", u"FilletInvPosDir2", u"FilletInvPosDir3",
+    u"FirstPickPositionSet", u"FilletFirstPickPosition", u"Segmentation", u"Bezier", u"FilletDoubleValue2",
+    u"FilletBoolValue", u"ChordalType", u"InitialResult", u"NewProfiler", u"NewAlgorithm", u"AutomaticFill",
+    u"AssembleToleranceFactor", u"PositionTolerance", u"FilletCmdType", u"EdgeFilletRunAll", u"ResultFaces",
+    u"ResultAngleDeviation", u"ResultControlPoints", u"Base1NormalDeviation", u"Base2NormalDeviation",
+    u"ParamterCorrection", u"NormalProblemTolerance", u"SharpEdgeTolerance", u"InitialAngleTolerance",
+    u"TimeMeasurement", u"Support1CreationMode", u"Support2CreationMode", u"DisplayNormals", u"DisplayConflicts",
+    u"NumberOfInflectionsG", u"NumberOfInflectionsH", u"NumberOfMinimumRadiusViolations", u"RipMode",
+    u"DomainIndicator", u"InternalBoundaryConditions", u"NumberOfDomainsInResult", u"CurvatureFittingMode",
+    u"GlobalFitting", u"ApproxOrderBackUp", u"SmoothingFacBackup", u"CommandStatus",
+};
+
+struct DialogValue {
+    const char16_t* name;
+    int kind;
+    double value;  // bools and ints too; NaN: left at the kind's start value
+    bool hidden;
+    int storage;   // 0: left at 1
+};
+
+}  // namespace
+
+RynUIFilletCtrl::RynUIFilletCtrl(HevKrParList* operatorList, int filletType, bool editFlag)
+    : m_editFlag(editFlag), m_filletType(filletType) {
+    BuildGroup(operatorList);
+}
+
+RynUIFilletCtrl::~RynUIFilletCtrl() { m_variantControl.Reset(); }
+
+RynFilletOperator* RynUIFilletCtrl::FilletOperator() const {
+    return dynamic_cast<RynFilletOperator*>(GetBuildOperator());
+}
+
+bool RynUIFilletCtrl::Is(const HevKrParBase* parameter, const char16_t* name) const {
+    return parameter != nullptr && parameter->GetName() == HevKrWString(name);
+}
+
+void RynUIFilletCtrl::SetEnabled(const char16_t* name, bool enabled) {
+    if (HevKrParUI* group = Group()) {
+        if (auto* value = dynamic_cast<HevKrParUIValue*>(group->FindParameter(W(name)).Get())) {
+            value->SetEnabled(enabled);
+        }
+    }
+}
+
+void RynUIFilletCtrl::SetVisible(const char16_t* name, bool visible) {
+    if (HevKrParUI* group = Group()) {
+        if (auto* value = dynamic_cast<HevKrParUIValue*>(group->FindParameter(W(name)).Get())) {
+            value->SetVisible(visible);
+        }
+    }
+}
+
+bool RynUIFilletCtrl::HasTopObject(const char16_t* input) const {
+    HevKrParUI* group = Group();
+    if (group == nullptr) {
+        return false;
+    }
+    auto* selection = dynamic_cast<HevKrFeatureInput*>(group->FindParameter(W(input)).Get());
+    return selection != nullptr && selection->GetBRepAccessCount() > 0 && selection->GetTopObject(0);
+}
+
+void RynUIFilletCtrl::BuildGroup(HevKrParList* operatorList) {
+    // 1. The group.
+    GroupCell() = HevKrMakeRef<HevKrParUI>(u"RynFillet", 9, 26, true);
+    HevKrParUI* group = Group();
+    auto uiValue = [group](const char16_t* name) {
+        return dynamic_cast<HevKrParUIValue*>(group->FindParameter(W(name)).Get());
+    };
+    auto storage = [&uiValue](const char16_t* name, int flags) {
+        if (HevKrParUIValue* value = uiValue(name)) {
+            value->SetDisplayHint(flags);
+        }
+    };
+    auto bindOption = [&uiValue](const char16_t* name, const char16_t* option) {
+        if (HevKrParUIValue* value = uiValue(name)) {
+            value->SetOptionLinkFlag(true);
+            value->SetOptionLinkName(W(option));
+        }
+    };
+    auto limits = [&uiValue](const char16_t* name, double minimum, double maximum, double step) {
+        if (HevKrParUIValue* value = uiValue(name)) {
+            if (!std::isnan(minimum)) {
+                value->SetMinimum(minimum);
+            }
+            if (!std::isnan(maximum)) {
+                value->SetMaximum(maximum);
+            }
+            if (!std::isnan(step)) {
+                value->SetStepSize(step);
+            }
+        }
+    };
+    auto create = [group](const DialogValue& spec) {
+        auto value = HevKrMakeRef<HevKrParUIValue>(W(spec.name), spec.kind, true);
+        if (!std::isnan(spec.value)) {
+            switch (spec.kind) {
+                case 0: value->SetBool(spec.value != 0.0); break;
+                case 1: value->SetInt(static_cast<int>(spec.value)); break;
+                case 3: value->SetDouble(spec.value); break;
+                default: break;
+            }
+        }
+        if (spec.hidden) {
+            value->SetVisible(false);
+        }
+        if (spec.storage != 0) {
+            value->SetDisplayHint(spec.storage);
+        }
+        group->AddParameter(value);
+        return value;
+    };
+
+    // 2. The operator's values.
+    for (const char16_t* name : kLinkedNames) {
+        LinkParameter(operatorList, W(name));
+    }
+    // 3. Overcrowning.
+    InitOvercrowning(operatorList);
+    for (const char16_t* name : {u"OvercrowningLength", u"OvercrowningLength2", u"OvercrowningType"}) {
+        storage(name, 2);
+    }
+    // 4. Kept in the dialog's settings file.
+    for (const char16_t* name : {u"ChordalType", u"OrderDefMode", u"ApproxOrder", u"Parametrisierung"}) {
+        storage(name, 2);
+    }
+    // 5. Dialog values before the tool array.
+    static const DialogValue kBeforeArray[] = {
+        {u"SmartApproximation", 0, 1, false, 2},  {u"IndividualContinuity", 0, 0, false, 0},
+        {u"GlobalTrim", 0, 1, false, 0},          {u"TrimMode", 1, 2, false, 0},
+        {u"Repair", 0, 0, false, 0},              {u"RepairMode", 1, 2, false, 0},
+        {u"FilletBeginPosition", 10, kLeave, true, 0}, {u"FilletEndPosition", 10, kLeave, true, 0},
+        {u"FilletInversionTool1", 0, 0, false, 0}, {u"FilletInversionTool2", 0, 0, false, 0},
+        {u"FilletInversionTool3", 0, 0, false, 0}, {u"FilletPosDirTool", 12, kLeave, true, 0},
+        {u"FilletPosDirTool2", 12, kLeave, true, 0},
+    };
+    for (const DialogValue& spec : kBeforeArray) {
+        HevKrRefPtr<HevKrParUIValue> value = create(spec);
+        if (spec.kind == 1 && Is(value.Get(), u"TrimMode")) {
+            value->SetDefaultInt(2);
+        }
+    }
+    for (const char16_t* name : {u"FilletInvPosDir1", u"FilletInvPosDir2", u"FilletInvPosDir3"}) {
+        if (HevKrParUIValue* value = uiValue(name)) {
+            value->SetVisible(false);
+        }
+    }
+    static const DialogValue kModes[] = {
+        {u"ModeSupport", 10, kLeave, true, 0}, {u"ModeSupport2", 10, kLeave, true, 0},
+        {u"ModeAction", 0, 0, false, 0},       {u"ModeAction2", 0, 0, false, 0},
+    };
+    for (const DialogValue& spec : kModes) {
+        create(spec);
+    }
+    // 6. The tool array: positions with topology attributes, lengths of
+    // either sign.
+    HevKrRefPtr<HevKrParBase> sourceArray;
+    if (operatorList != nullptr) {
+        operatorList->FindChild(W(u"FilletToolParArray"), sourceArray);
+    }
+    if (HevKrRefPtr<HevKrParArray> array = LinkArray(dynamic_cast<HevKrParArray*>(sourceArray.Get()))) {
+        auto prepare = [](HevKrParBase* element, bool prototype) {
+            auto* list = dynamic_cast<HevKrParList*>(element);
+            if (list == nullptr) {
+                return;
+            }
+            if (auto* position = dynamic_cast<HevKrParUIValue*>(list->FindParameter(W(u"FilletToolPosition")).Get())) {
+                if (position->GetTopoAttrInterface() == nullptr) {
+                    position->CreateTopoAttr();
+                }
+            }
+            if (prototype) {
+                if (auto* length = dynamic_cast<HevKrParUIValue*>(list->FindParameter(W(u"FlangeToolLength")).Get())) {
+                    length->SetMinMax(-10000.0, 10000.0, 1.0);
+                }
+            }
+        };
+        prepare(array->GetPrototypeParameter(), true);
+        for (int i = 0; i < array->GetCount(); ++i) {
+            HevKrRefPtr<HevKrParList> element;
+            if (array->GetElement(i, element)) {
+                prepare(element.Get(), false);
+            }
+        }
+    }
+    // 7. Dialog values after the tool array.
+    static const DialogValue kAfterArray[] = {
+        {u"FlangeToolInsertStart", 0, 1, false, 0}, {u"FlangeToolInsertEnd", 0, 1, false, 0},
+        {u"FlangeToolDeleteAll", 0, 1, false, 0},   {u"TabPage", 1, 0, false, 0},
+        {u"GlobalPointTolPar", 3, kLeave, false, 0}, {u"GlobalNormalTolPar", 3, kLeave, false, 0},
+        {u"GlobalWidthTolPar", 3, kLeave, false, 0}, {u"GetTolerances", 0, 0, false, 0},
+        {u"OrderToolSupport", 10, kLeave, true, 0},
+    };
+    for (const DialogValue& spec : kAfterArray) {
+        create(spec);
+    }
+    bindOption(u"GlobalPointTolPar", u"PointTolerance");
+    bindOption(u"GlobalNormalTolPar", u"NewNormalTolerance");
+    bindOption(u"GlobalWidthTolPar", u"Width");
+    // 8. Approximation ranges; a new fillet starts from the global
+    // tolerances, an edited one keeps its own.
+    limits(u"ApproxTolerance", 0.0001, kLeave, 0.001);
+    limits(u"NewNormalTolerance", 0.0001745329252, 0.03490658504, kTenthDegree);
+    limits(u"ApproxCurvatureTolerance", 0.01, 10.0, 1.0);
+    limits(u"SegmentTolerance", kLeave, kLeave, 1.0);
+    limits(u"ApproxOrder", 3.0, 16.0, kLeave);
+    limits(u"SmoothingFactor", 0.0, 1000.0, 1.0);
+    limits(u"FormFactor", 0.5, 1.5, 0.01);
+    for (const char16_t* name : {u"FormMode", u"FormFactor", u"RipMode", u"BoundaryMode", u"BoundaryMode2"}) {
+        storage(name, 2);
+    }
+    if (!m_editFlag) {
+        bindOption(u"ApproxTolerance", u"PointTolerance");
+        bindOption(u"NewNormalTolerance", u"NewNormalTolerance");
+        bindOption(u"ApproxCurvatureTolerance", u"CurvatureContTolerance");
+        bindOption(u"SegmentTolerance", u"Width");
+        bindOption(u"Segmentation", u"SegmentationMode");
+    }
+    // 9. Dialog values after the ranges.
+    static const DialogValue kAfterRanges[] = {
+        {u"CreateEdgeCurve1", 0, 0, false, 0},
+        {u"CreateEdgeCurve2", 0, 0, false, 0},
+        {u"OrderBezierMode", 1, 3, false, 2},
+    };
+    for (const DialogValue& spec : kAfterRanges) {
+        create(spec);
+    }
+    // 10. The named variants of the dialog.
+    m_variantControl = HevKrMakeRef<HevKrParameterVariantControl>(this, GroupCell(), "RynFillet");
+    if (HevKrParUI* variants = m_variantControl->GetParameterList()) {
+        if (variants != group) {
+            group->AddParameter(HevKrRefPtr<HevKrParBase>(variants));
+        }
+    }
+    // 11. The common values; settings file and global options on.
+    InitDialogParameters(operatorList);
+    group->storeSettings = true;
+    group->optionSettings = true;
+    // 12. The radius tools stay hidden until the operator placed them.
+    SetVisible(u"FilletPosDirTool", false);
+    SetVisible(u"FilletPosDirTool2", false);
+    // 13. The selection inputs.
+    bool multipleSelection = false;
+    if (const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance()) {
+        options->GetBool(u"MultipleSelection", multipleSelection);
+    }
+    struct Selection {
+        const char16_t* name;
+        const char16_t* prompt;
+        int minimum;
+        int maximum;
+        bool flagA;
+        bool followsMultiple;
+        int firstType;
+        int secondType;
+        bool required;
+    };
+    const Selection selections[] = {
+        {u"Surface1", u"Surface1Selection", 1, m_filletType == 1 ? 1 : 0, true, true, 6, -1, true},
+        {u"Surface2", u"Surface2Selection", 1, 0, true, true, 6, -1, true},
+        {u"HoldCurve1", u"HoldCurve1Selection", 1, 1, false, false, 4, 3, false},
+        {u"HoldCurve2", u"HoldCurve2Selection", 1, 1, false, false, 4, 3, false},
+        {u"SpineCurve", u"SpineCurveSelection", 1, 1, false, false, 4, 3, false},
+        {u"BegBoundary", u"BegBoundarySelection", 1, 1, false, false, 4, 3, false},
+        {u"EndBoundary", u"EndBoundarySelection", 1, 1, false, false, 4, 3, false},
+        {u"Adapter", u"SelectAdapter", 1, 0, false, true, 6, -1, false},
+    };
+    for (const Selection& s : selections) {
+        // The edge fillet has one set of surfaces.
+        if (m_filletType == 1 && Is(group->FindParameter(W(s.name)).Get(), u"Surface2")) {
+            continue;
+        }
+        auto* input = dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(W(s.name)).Get());
+        if (input == nullptr) {
+            continue;
+        }
+        input->SetPrompt(W(s.prompt));
+        const bool multiPick = Is(input, u"Surface1") && m_filletType == 0 && !multipleSelection;
+        input->SetSelectionMode(s.minimum, s.maximum, s.flagA, 0, s.followsMultiple && multipleSelection, multiPick);
+        input->AddAllowedType(s.firstType);
+        if (s.secondType >= 0) {
+            input->AddAllowedType(s.secondType);
+        }
+        input->SetSelectionFlag(s.required);
+        if (Is(input, u"Surface1") || Is(input, u"Surface2")) {
+            input->SetHighlighted(false);
+        }
+        if (Is(input, u"Surface2")) {
+            input->SetHighlightColorIndex(17);
+        }
+        input->SetSelectionRequest(GetSelectionRequest());
+        input->RegisterWithRequest();
+    }
+    // 14. No implicit apply.
+    group->autoApply = false;
+    // 15. Ranges set last.
+    limits(u"Radius", 0.1, kLeave, 1.0);
+    limits(u"Radius2", 0.1, kLeave, 1.0);
+    storage(u"Radius", 6);
+    storage(u"Radius2", 6);
+    limits(u"FilletDoubleValue", kLeave, kLeave, 0.1);
+    limits(u"SharpEdgeTolerance", 0.0, 3.14, kTenthDegree);
+    bindOption(u"SharpEdgeTolerance", u"SharpEdgeTolerance");
+    limits(u"NormalProblemTolerance", 0.0001, kLeave, 0.01745329252);
+    limits(u"InitialAngleTolerance", 0.0, kLeave, kTenthDegree);
+    limits(u"RadiusRatio", 0.5, 5.0, 0.1);
+    limits(u"DomainIndicator", 0.0, kLeave, kLeave);
+    limits(u"MinimumCrossRadius", kLeave, kLeave, 0.1);
+    storage(u"MinimumCrossRadius", 2);
+    for (const char16_t* name : {u"Continuity", u"Continuity2", u"ChordalMode"}) {
+        storage(name, 6);
+    }
+    for (const char16_t* name : {u"RipCollMode", u"TrimOption", u"TrimOption2", u"GeometricTrim", u"GeometricTrim2",
+                                 u"BoundaryCheckMode", u"BoundaryCheckMode2", u"Extrapolation", u"Extrapolation2",
+                                 u"ChordalAdjustement"}) {
+        storage(name, 2);
+    }
+    // 16. The two captions of the radius row.
+    GetNlsText("ZorFilletDlgWnd", "RadiusText.Radius", m_radiusText);
+    GetNlsText("ZorFilletDlgWnd", "RadiusText.Length", m_lengthText);
+}
+
+// ---------------------------------------------------------------- reactions
+
+void RynUIFilletCtrl::RefreshRadiusText() {
+    HevKrParUI* group = Group();
+    if (group == nullptr || !group->FindParameter(W(u"RadiusText"))) {
+        return;
+    }
+    const int type = group->GetInt(W(u"ChordalType"));
+    const bool length = group->GetBool(W(u"ChordalMode")) && (type == 0 || type == 3);
+    const HevKrWString& text = length ? m_lengthText : m_radiusText;
+    group->SetWString(W(u"RadiusText"), text);
+}
+
+void RynUIFilletCtrl::ApplyRipRule() {
+    HevKrParUI* group = Group();
+    if (group == nullptr) {
+        return;
+    }
+    const double segment = group->GetDouble(W(u"SegmentTolerance"));
+    const bool rip = group->GetBool(W(u"RipMode"));
+    if (group->GetDouble(W(u"FilletDoubleValue")) > segment || rip) {
+        group->SetDouble(W(u"FilletDoubleValue"), segment);
+    }
+    if (auto* value = dynamic_cast<HevKrParUIValue*>(group->FindParameter(W(u"FilletDoubleValue")).Get())) {
+        value->SetMaximum(segment);
+    }
+    SetEnabled(u"FilletDoubleValue", !rip);
+    SetEnabled(u"RipCollMode", rip);
+}
+
+void RynUIFilletCtrl::FollowTrimOptions() {
+    HevKrParUI* group = Group();
+    const int t = (group->GetBool(W(u"TrimOption")) ? 1 : 0) + 2 * (group->GetBool(W(u"TrimOption2")) ? 1 : 0);
+    group->SetBool(W(u"GlobalTrim"), t > 0);
+    group->SetInt(W(u"TrimMode"), t > 0 ? t - 1 : 2);
+}
+
+void RynUIFilletCtrl::FollowRepairOptions() {
+    HevKrParUI* group = Group();
+    const int r = (group->GetInt(W(u"Support1CreationMode")) == 2 ? 1 : 0) +
+                  (group->GetInt(W(u"Support2CreationMode")) == 2 ? 2 : 0);
+    group->SetBool(W(u"Repair"), r > 0);
+    group->SetInt(W(u"RepairMode"), r > 0 ? r - 1 : 2);
+}
+
+void RynUIFilletCtrl::ApplyFormRule() {
+    HevKrParUI* group = Group();
+    if (group->GetInt(W(u"Continuity")) < 2 || group->GetInt(W(u"Continuity2")) < 2) {
+        group->SetBool(W(u"FormMode"), false);
+    }
+    SetEnabled(u"FormFactor", group->GetBool(W(u"FormMode")));
+}
+
+void RynUIFilletCtrl::SnapshotRadii() {
+    HevKrParUI* group = Group();
+    m_radiusList.clear();
+    if (group == nullptr) {
+        return;
+    }
+    m_radiusList.push_back(group->GetDouble(W(u"Radius")));
+    if (auto* array = dynamic_cast<HevKrParArray*>(group->FindParameter(W(u"FilletToolParArray")).Get())) {
+        for (int i = 0; i < array->GetCount(); ++i) {
+            HevKrRefPtr<HevKrParList> element;
+            if (array->GetElement(i, element)) {
+                m_radiusList.push_back(element->GetDouble(W(u"FlangeToolLength")));
+            }
+        }
+    }
+    m_radiusList.push_back(group->GetDouble(W(u"Radius2")));
+}
+
+void RynUIFilletCtrl::ShiftRadiiTogether(int changedIndex) {
+    HevKrParUI* group = Group();
+    if (group == nullptr || m_radiusList.size() < 2) {
+        SnapshotRadii();
+        return;
+    }
+    auto* array = dynamic_cast<HevKrParArray*>(group->FindParameter(W(u"FilletToolParArray")).Get());
+    const int tools = array != nullptr ? array->GetCount() : 0;
+    const int last = static_cast<int>(m_radiusList.size()) - 1;
+    if (changedIndex < 0 || changedIndex > last) {
+        return;
+    }
+    auto current = [&](int index) -> double {
+        if (index == 0) {
+            return group->GetDouble(W(u"Radius"));
+        }
+        if (index == last) {
+            return group->GetDouble(W(u"Radius2"));
+        }
+        HevKrRefPtr<HevKrParList> element;
+        return array != nullptr && array->GetElement(index - 1, element) ? element->GetDouble(W(u"FlangeToolLength"))
+                                                                          : 0.0;
+    };
+    const double d = current(changedIndex) - m_radiusList[static_cast<std::size_t>(changedIndex)];
+    for (int index = 0; index <= last; ++index) {
+        if (index == changedIndex) {
+            continue;
+        }
+        const double moved = std::max(m_minimumRadius, m_radiusList[static_cast<std::size_t>(index)] + d);
+        if (index == 0) {
+            group->SetDouble(W(u"Radius"), moved);
+        } else if (index == last) {
+            group->SetDouble(W(u"Radius2"), moved);
+        } else if (index - 1 < tools) {
+            HevKrRefPtr<HevKrParList> element;
+            if (array->GetElement(index - 1, element)) {
+                element->SetDouble(W(u"FlangeToolLength"), moved);
+            }
+        }
+    }
+    SnapshotRadii();
+}
+
+void RynUIFilletCtrl::SplitDoublePick() {
+    HevKrParUI* group = Group();
+    if (group == nullptr || m_filletType != 0) {
+        return;
+    }
+    auto* first = dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(W(u"Surface1")).Get());
+    auto* second = dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(W(u"Surface2")).Get());
+    if (first == nullptr || second == nullptr || first->GetBRepAccessCount() != 2 || !first->IsMultiplePick()) {
+        return;
+    }
+    HevKrRefPtr<HevKrBRepAccess> moved(first->GetBRepAccess(1));
+    if (!moved) {
+        return;
+    }
+    second->RemoveAllBRepAccesses();
+    first->RemoveBRepAccess(moved.Get());
+    second->AddBRepAccess(moved.Get());
+    group->SetOkEnabled(true, false);
+    group->SetPreviewEnabled(true, false);
+}
+
+void RynUIFilletCtrl::Initialise() {
+    HevKrParUI* group = Group();
+    const bool top1 = HasTopObject(u"Surface1");
+    const bool top2 = HasTopObject(u"Surface2");
+    const int c1 = group->GetInt(W(u"Continuity"));
+    const int c2 = group->GetInt(W(u"Continuity2"));
+    if (c1 > 0 || c2 > 0) {
+        SwitchOffOvercrowning();
+    }
+    if (top1) {
+        m_previousContinuity[0] = c1;
+        m_previousContinuity[1] = c2;
+        group->SetPreviewEnabled(true, true);
+        group->SetOkEnabled(true, true);
+    } else if (!top2) {
+        // A new fillet.
+        group->SetBool(W(u"NewAlgorithm"), true);
+        const double segment = group->GetDouble(W(u"SegmentTolerance"));
+        if (group->GetDouble(W(u"FilletDoubleValue")) > segment) {
+            group->SetDouble(W(u"FilletDoubleValue"), segment);
+        }
+        if (group->GetDouble(W(u"Radius")) <= 0.001) {
+            group->SetDouble(W(u"Radius"), 5.0);
+        }
+        group->SetDouble(W(u"Radius2"), group->GetDouble(W(u"Radius")));
+        if (c1 == 2 || c2 == 2) {
+            group->SetDouble(W(u"SmoothingFactor"), 0.1);
+        }
+        for (const char16_t* name : {u"FilletBeginPosition", u"FilletEndPosition", u"FilletPosDirTool",
+                                     u"FilletPosDirTool2", u"FilletInvPosDir1", u"FilletInvPosDir2",
+                                     u"FilletInvPosDir3", u"ModeSupport", u"ModeSupport2", u"OrderToolSupport"}) {
+            SetVisible(name, false);
+        }
+    }
+    UpdateSegmentation(false, false, true);
+    SetEnabled(u"CreateEdgeCurve1", top1 && top2);
+    SetEnabled(u"CreateEdgeCurve2", top1 && top2);
+    const bool trim1 = group->GetBool(W(u"TrimOption"));
+    const bool trim2 = group->GetBool(W(u"TrimOption2"));
+    auto display = [group](const char16_t* name, bool on) {
+        if (auto* input = dynamic_cast<HevKrFeatureInput*>(group->FindParameter(W(name)).Get())) {
+            input->SetHighlighted(on);
+        }
+    };
+    display(u"Surface1", trim1);
+    display(u"Surface2", trim2);
+    display(u"Surface3", trim1 && trim2);
+    if (group->GetBool(W(u"FilletBoolValue"))) {
+        group->SetInt(W(u"ChordalType"), 0);
+        group->SetBool(W(u"FilletBoolValue"), false);
+    }
+    RefreshRadiusText();
+    SetEnabled(u"ChordalType", group->GetBool(W(u"ChordalMode")));
+    group->SetInt(W(u"TabPage"), 0);
+    SnapshotRadii();
+    m_resultSeen = true;
+    RefreshToolAttributes(W(u"FilletToolParArray"), W(u"FlangeToolLength"), W(u"Radius"), W(u"Radius2"));
+    UpdateToleranceButton(W(u"NewNormalTolerance"));
+    if (group->GetInt(W(u"ApproxOrderBackUp")) == -1) {
+        int order = group->GetInt(W(u"ApproxOrder"));
+        double smoothing = group->GetDouble(W(u"SmoothingFactor"));
+        if (group->GetInt(W(u"CurvatureFittingMode")) >= 1) {
+            order = 6;
+            smoothing = (c1 == 2 || c2 == 2) ? 0.1 : 0.5;
+        }
+        group->SetInt(W(u"ApproxOrderBackUp"), order);
+        group->SetDouble(W(u"SmoothingFacBackup"), smoothing);
+    }
+    SetEnabled(u"FormFactor", group->GetBool(W(u"FormMode")));
+    OvercrowningOrderFromSwitches();
+    group->SetInt(W(u"CommandStatus"), 0);
+}
+
+void RynUIFilletCtrl::ApplyFitting() {
+    HevKrParUI* group = Group();
+    if (group->GetInt(W(u"CurvatureFittingMode")) < 1) {
+        group->SetDouble(W(u"SmoothingFactor"), group->GetDouble(W(u"SmoothingFacBackup")));
+        group->SetInt(W(u"ApproxOrder"), group->GetInt(W(u"ApproxOrderBackUp")));
+        group->SetInt(W(u"DiscretizationLevel"), 2);
+        return;
+    }
+    group->SetDouble(W(u"SmoothingFacBackup"), group->GetDouble(W(u"SmoothingFactor")));
+    group->SetInt(W(u"ApproxOrderBackUp"), group->GetInt(W(u"ApproxOrder")));
+    group->SetInt(W(u"DiscretizationLevel"), 5);
+    if (group->GetDouble(W(u"SmoothingFactor")) > 0.1) {
+        group->SetDouble(W(u"SmoothingFactor"), 0.1);
+    }
+    if (group->GetInt(W(u"ApproxOrder")) < 8) {
+        group->SetInt(W(u"ApproxOrder"), 8);
+    }
+}
+
+void RynUIFilletCtrl::ApplyContinuityRules(HevKrParBase* changed) {
+    HevKrParUI* group = Group();
+    const bool individual = group->GetBool(W(u"IndividualContinuity"));
+    auto step = [&](const char16_t* own, const char16_t* other) {
+        MarkUndoStep();
+        if (!ShiftDown() && !CtrlDown()) {
+            return;
+        }
+        int c = group->GetInt(W(own)) + (ShiftDown() ? 1 : -1);
+        c = std::clamp(c, 0, 3);
+        group->SetInt(W(own), c);
+        if (!individual) {
+            group->SetInt(W(other), c);
+        }
+    };
+    if (Is(changed, u"ModeAction")) {
+        step(u"Continuity", u"Continuity2");
+    } else if (Is(changed, u"ModeAction2")) {
+        step(u"Continuity2", u"Continuity");
+    }
+    if (Is(changed, u"ChordalMode") || Is(changed, u"ChordalType")) {
+        RefreshRadiusText();
+    }
+    if (Is(changed, u"Continuity")) {
+        if (!individual) {
+            group->SetInt(W(u"Continuity2"), group->GetInt(W(u"Continuity")));
+        }
+        if (group->GetInt(W(u"Continuity")) > 0) {
+            SwitchOffOvercrowning();
+        }
+        ApplyFormRule();
+    }
+    if (Is(changed, u"Continuity2")) {
+        if (!individual) {
+            group->SetInt(W(u"Continuity"), group->GetInt(W(u"Continuity2")));
+        }
+        if (group->GetInt(W(u"Continuity2")) > 0) {
+            SwitchOffOvercrowning();
+        }
+        ApplyFormRule();
+    }
+    const int c1 = group->GetInt(W(u"Continuity"));
+    const int c2 = group->GetInt(W(u"Continuity2"));
+    if (c1 != m_previousContinuity[0] || c2 != m_previousContinuity[1]) {
+        const int m = std::max(c1, c2);
+        if (m == 2) {
+            group->SetDouble(W(u"RadiusRatio"), 1.5);
+        } else if (m == 3) {
+            group->SetDouble(W(u"RadiusRatio"), 1.85);
+        }
+        if (m >= 2 && group->GetDouble(W(u"SmoothingFactor")) > 0.1) {
+            group->SetDouble(W(u"SmoothingFactor"), 0.1);
+        }
+    }
+    if (Is(changed, u"IndividualContinuity") && !individual) {
+        group->SetInt(W(u"Continuity2"), group->GetInt(W(u"Continuity")));
+    }
+}
+
+void RynUIFilletCtrl::ApplyEnabledStates(bool changed, bool initialised) {
+    HevKrParUI* group = Group();
+    const int c1 = group->GetInt(W(u"Continuity"));
+    const int c2 = group->GetInt(W(u"Continuity2"));
+    SetEnabled(u"RadiusRatio", std::max(c1, c2) > 1);
+    SetEnabled(u"ArcMode", c1 == 1 && c2 == 1);
+    for (const char16_t* name : {u"Radius", u"Radius2", u"ChordalMode"}) {
+        SetEnabled(name, true);
+    }
+    if (m_positionsKnown) {
+        SetVisible(u"FilletPosDirTool", true);
+        SetVisible(u"FilletPosDirTool2", true);
+    }
+    const bool variable = group->GetBool(W(u"VariableFillet"));
+    SetEnabled(u"FilletRadiusLawType", variable);
+    auto* array = dynamic_cast<HevKrParArray*>(group->FindParameter(W(u"FilletToolParArray")).Get());
+    const bool tools = array != nullptr && array->GetCount() > 0;
+    const bool chordal = group->GetBool(W(u"ChordalMode"));
+    SetEnabled(u"ChordalType", chordal && !variable && !tools);
+    if (chordal && (variable || tools)) {
+        group->SetInt(W(u"ChordalType"), 0);
+        group->SetWString(W(u"RadiusText"), m_lengthText);
+    }
+    if (changed || initialised) {
+        const bool global = group->GetBool(W(u"GlobalTrim"));
+        SetEnabled(u"TrimMode", global);
+        SetEnabled(u"Repair", global);
+    }
+}
+
+void RynUIFilletCtrl::ApplyTrimRepairAndTolerances(bool changed, HevKrParBase* parameter) {
+    HevKrParUI* group = Group();
+    if (changed) {
+        if (Is(parameter, u"NewNormalTolerance")) {
+            const double normal = group->GetDouble(W(u"NewNormalTolerance"));
+            if (group->GetDouble(W(u"InitialAngleTolerance")) > normal) {
+                group->SetDouble(W(u"InitialAngleTolerance"), normal);
+            }
+            if (normal >= 0.001745329251) {
+                group->SetDouble(W(u"InitialAngleTolerance"), kTenthDegree);
+            }
+        }
+        if (Is(parameter, u"GlobalTrim") || Is(parameter, u"TrimMode")) {
+            if (group->GetBool(W(u"GlobalTrim"))) {
+                const int mode = group->GetInt(W(u"TrimMode"));
+                group->SetBool(W(u"TrimOption"), mode == 0 || mode == 2);
+                group->SetBool(W(u"TrimOption2"), mode == 1 || mode == 2);
+            } else {
+                group->SetBool(W(u"TrimOption"), false);
+                group->SetBool(W(u"TrimOption2"), false);
+                group->SetBool(W(u"Repair"), false);
+                group->SetInt(W(u"Support1CreationMode"), 1);
+                group->SetInt(W(u"Support2CreationMode"), 1);
+            }
+        } else if (Is(parameter, u"TrimOption") || Is(parameter, u"TrimOption2") ||
+                   Is(parameter, u"EdgeFilletRunAll")) {
+            if (Is(parameter, u"TrimOption") && !group->GetBool(W(u"TrimOption"))) {
+                group->SetBool(W(u"EdgeFilletRunAll"), false);
+            } else if (Is(parameter, u"EdgeFilletRunAll") && group->GetBool(W(u"EdgeFilletRunAll"))) {
+                group->SetBool(W(u"TrimOption"), true);
+            }
+            FollowTrimOptions();
+            if (group->GetBool(W(u"TrimOption")) || group->GetBool(W(u"TrimOption2"))) {
+                group->SetBool(W(u"CreateFilletCurve1"), false);
+                group->SetBool(W(u"CreateFilletCurve2"), false);
+            }
+        } else if (Is(parameter, u"CreateFilletCurve1") || Is(parameter, u"CreateFilletCurve2")) {
+            group->SetBool(W(Is(parameter, u"CreateFilletCurve1") ? u"CreateFilletCurve2" : u"CreateFilletCurve1"),
+                           false);
+            if (group->GetBool(W(u"CreateFilletCurve1")) || group->GetBool(W(u"CreateFilletCurve2"))) {
+                group->SetBool(W(u"TrimOption"), false);
+                group->SetBool(W(u"TrimOption2"), false);
+            }
+        }
+    }
+    SetEnabled(u"RepairMode", group->GetBool(W(u"Repair")));
+    if (changed && (Is(parameter, u"Repair") || Is(parameter, u"RepairMode"))) {
+        if (group->GetBool(W(u"Repair"))) {
+            const int mode = group->GetInt(W(u"RepairMode"));
+            group->SetInt(W(u"Support1CreationMode"), (mode == 0 || mode == 2) ? 2 : 1);
+            group->SetInt(W(u"Support2CreationMode"), (mode == 1 || mode == 2) ? 2 : 1);
+        } else {
+            group->SetInt(W(u"Support1CreationMode"), 1);
+            group->SetInt(W(u"Support2CreationMode"), 1);
+        }
+    }
+    m_previousContinuity[0] = group->GetInt(W(u"Continuity"));
+    m_previousContinuity[1] = group->GetInt(W(u"Continuity2"));
+    if (!changed && Is(parameter, u"UndoRedoToggle")) {
+        UpdateSegmentation(false, false, true);
+        RefreshToolAttributes(W(u"FilletToolParArray"), W(u"FlangeToolLength"), W(u"Radius"), W(u"Radius2"));
+        UpdateToleranceButton(W(u"NewNormalTolerance"));
+    }
+    if (changed) {
+        if (Is(parameter, u"Segmentation")) {
+            UpdateSegmentation(false, true, true);
+        } else if (Is(parameter, u"Parametrisierung")) {
+            UpdateOrderMode(true, true);
+        }
+    }
+    const int orderMode = group->GetInt(W(u"OrderDefMode"));
+    const bool ownOrder = orderMode != 1 && orderMode != 2 && orderMode != 3;
+    SetEnabled(u"ApproxOrder", ownOrder);
+    SetEnabled(u"OrderToolSupport", ownOrder);
+    if (changed) {
+        if (Is(parameter, u"ApproxTolerance") || Is(parameter, u"NewNormalTolerance") ||
+            Is(parameter, u"SegmentTolerance")) {
+            UpdateToleranceButton(W(u"NewNormalTolerance"));
+            if (Is(parameter, u"SegmentTolerance")) {
+                ApplyRipRule();
+            }
+        } else if (Is(parameter, u"GetTolerances")) {
+            ApplyGlobalTolerances(W(u"NewNormalTolerance"));
+            ApplyRipRule();
+        }
+    }
+}
+
+void RynUIFilletCtrl::OnParameterChanged(bool changed, int idOrCode) {
+    HevKrParUI* group = Group();
+    if (group == nullptr) {
+        return;
+    }
+    HevKrRefPtr<HevKrParUI> hold(group);
+    const bool initialised = idOrCode == -1;
+    if (idOrCode == -2) {
+        group->needsApply = false;
+    }
+    if (initialised) {
+        Initialise();
+    }
+    HevKrRefPtr<HevKrParBase> parameter;
+    if (idOrCode >= 0) {
+        group->FindById(idOrCode, parameter, -1);
+        if (!parameter) {
+            group->needsApply = false;
+        } else if (Is(parameter.Get(), u"TabPage")) {
+            const int page = group->GetInt(W(u"TabPage"));
+            if (page != 0 && page != 1 && GetSelectionRequest() != nullptr) {
+                GetSelectionRequest()->EndSelection();
+            }
+        }
+    }
+    HevKrParBase* p = parameter.Get();
+    // Variable chordal rule.
+    if (group->GetBool(W(u"VariableFillet"))) {
+        if (group->GetBool(W(u"ChordalMode"))) {
+            group->SetInt(W(u"ChordalType"), 0);
+            group->SetWString(W(u"RadiusText"), m_lengthText);
+        } else {
+            group->SetWString(W(u"RadiusText"), m_radiusText);
+        }
+    }
+    bool radiusChanged = false;
+    if (idOrCode >= 0 || initialised) {
+        // Result state.
+        if (changed && Is(p, u"CommandStatus") && group->GetInt(W(u"CommandStatus")) > 0) {
+            if (RynFilletOperator* op = FilletOperator()) {
+                op->ReleasePreparedSupports();
+            }
+        }
+        if (Is(p, u"TransactionSuccess") || Is(p, u"ResultTrimDone")) {
+            const int success = group->GetInt(W(u"TransactionSuccess"));
+            const int trims = (group->GetBool(W(u"TrimOption")) ? 1 : 0) + 2 * (group->GetBool(W(u"TrimOption2")) ? 1 : 0);
+            group->needsApply = !(success != 3 && success != 4 && group->GetInt(W(u"ResultTrimDone")) == trims);
+        }
+        if (initialised) {
+            FollowTrimOptions();
+            FollowRepairOptions();
+            group->SetBool(W(u"IndividualContinuity"),
+                           group->GetInt(W(u"Continuity2")) != group->GetInt(W(u"Continuity")));
+            ApplyRipRule();
+        }
+        HandleCommonParameter(changed, p);
+        if (changed && !Is(p, u"TabPage")) {
+            group->needsApply = true;
+        }
+        // Radii (constant and variable fillets).
+        if (changed && (Is(p, u"Radius") || Is(p, u"Radius2"))) {
+            radiusChanged = true;
+            const bool first = Is(p, u"Radius");
+            if (ShiftDown()) {
+                ShiftRadiiTogether(first ? 0 : static_cast<int>(m_radiusList.size()) - 1);
+            } else {
+                if (CtrlDown()) {
+                    group->SetBool(W(u"VariableFillet"), true);
+                }
+                if (!group->GetBool(W(u"VariableFillet")) || m_noSeparateEnd) {
+                    const double r = group->GetDouble(W(first ? u"Radius" : u"Radius2"));
+                    group->SetDouble(W(first ? u"Radius2" : u"Radius"), r);
+                    if (auto* array = dynamic_cast<HevKrParArray*>(group->FindParameter(W(u"FilletToolParArray")).Get())) {
+                        for (int i = 0; i < array->GetCount(); ++i) {
+                            HevKrRefPtr<HevKrParList> element;
+                            if (array->GetElement(i, element)) {
+                                element->SetDouble(W(u"FlangeToolLength"), r);
+                            }
+                        }
+                    }
+                }
+            }
+        } else if (changed) {
+            if (Is(p, u"FilletRadiusLawType")) {
+                if (ValidateSelection()) {
+                    MarkUndoStep();
+                }
+            } else if (Is(p, u"FormFactor")) {
+                MarkUndoStep();
+            } else if (Is(p, u"FormMode")) {
+                if (group->GetBool(W(u"FormMode"))) {
+                    group->SetInt(W(u"Continuity"), std::max(2, group->GetInt(W(u"Continuity"))));
+                    group->SetInt(W(u"Continuity2"), std::max(2, group->GetInt(W(u"Continuity2"))));
+                }
+                SetEnabled(u"FormFactor", group->GetBool(W(u"FormMode")));
+                MarkUndoStep();
+            } else if (Is(p, u"CurvatureFittingMode")) {
+                ApplyFitting();
+            }
+        }
+        if (changed && Is(p, u"Surface1")) {
+            SplitDoublePick();
+        }
+    }
+    if (Is(p, u"RipMode")) {
+        const double segment = group->GetDouble(W(u"SegmentTolerance"));
+        group->SetDouble(W(u"FilletDoubleValue"), group->GetBool(W(u"RipMode")) ? segment : std::min(0.1, segment));
+        group->SetBool(W(u"RipCollinearity"), true);
+        ApplyRipRule();
+    }
+    ApplyContinuityRules(p);
+    if (changed || initialised || Is(p, u"TransactionSuccess") || Is(p, u"UndoRedoToggle")) {
+        ApplyEnabledStates(changed, initialised);
+    }
+    ApplyTrimRepairAndTolerances(changed, p);
+    // Closing.
+    SetEnabled(u"NormalProblemTolerance", !group->GetBool(W(u"NewAlgorithm")));
+    if (changed && Is(p, u"OvercrowningChecked")) {
+        group->SetInt(W(u"Continuity"), 0);
+        group->SetInt(W(u"Continuity2"), 0);
+    }
+    if (changed && (Is(p, u"Surface1") || Is(p, u"Surface2"))) {
+        const bool show = HasTopObject(u"Surface1") && (HasTopObject(u"Surface2") || m_filletType == 1);
+        SetVisible(u"FilletPosDirTool", show);
+        SetVisible(u"FilletPosDirTool2", show);
+    }
+    OnOvercrowningChanged(p);
+    SetEnabled(u"OrthogonalMode", group->GetInt(W(u"ArcOrientationMode")) != 0);
+    SetEnabled(u"ChordalRadius", group->GetBool(W(u"ChordalMode")) && group->GetInt(W(u"ChordalType")) == 3);
+    if (radiusChanged || (changed && Is(p, u"FlangeToolLength"))) {
+        SnapshotRadii();
+    }
+}
