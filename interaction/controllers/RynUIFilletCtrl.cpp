@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "features/surface/RynFilletOperator.h"
@@ -63,6 +64,11 @@ struct DialogValue {
 
 }  // namespace
 
+const std::vector<const char16_t*>& RynUIFilletCtrl::GetLinkedNames() {
+    static const std::vector<const char16_t*> names(std::begin(kLinkedNames), std::end(kLinkedNames));
+    return names;
+}
+
 RynUIFilletCtrl::RynUIFilletCtrl(HevKrParList* operatorList, int filletType, bool editFlag)
     : m_editFlag(editFlag), m_filletType(filletType) {
     BuildGroup(operatorList);
@@ -101,6 +107,48 @@ bool RynUIFilletCtrl::HasTopObject(const char16_t* input) const {
     }
     auto* selection = dynamic_cast<HevKrFeatureInput*>(group->FindParameter(W(input)).Get());
     return selection != nullptr && selection->GetBRepAccessCount() > 0 && selection->GetTopObject(0);
+}
+
+// The dialog's copy of the operator's tool array. Its prototype holds dialog
+// values (copies of the operator's), so that every position carries
+// topology attributes and every length the range of either sign; the
+// elements are made from that prototype and take the operator's values.
+void RynUIFilletCtrl::LinkToolArray(HevKrParArray* source) {
+    auto* prototype = source != nullptr ? dynamic_cast<HevKrParList*>(source->GetPrototypeParameter()) : nullptr;
+    if (prototype == nullptr || Group() == nullptr) {
+        return;
+    }
+    const HevKrWString& listName = prototype->GetName();
+    auto list = HevKrMakeRef<HevKrParList>(listName.GetData(), listName.GetLength(), prototype->GetKind(),
+                                           prototype->GetPersistMode());
+    for (int i = 0; i < prototype->GetChildCount(); ++i) {
+        HevKrParBase* child = prototype->GetChildAt(i);
+        if (child == nullptr) {
+            continue;
+        }
+        if (auto* value = dynamic_cast<HevKrParValue*>(child)) {
+            const bool position = child->GetName() == W(u"FilletToolPosition");
+            auto made = HevKrMakeRef<HevKrParUIValue>(child->GetName(), child->GetKind(), true, false, position);
+            made->AssignFrom(value);
+            if (child->GetName() == W(u"FlangeToolLength")) {
+                made->SetMinMax(-10000.0, 10000.0, 1.0);
+            }
+            list->AddParameter(made);
+        } else {
+            HevKrRefPtr<HevKrParBase> copy;
+            child->Clone(copy, 0);
+            if (copy) {
+                list->AddParameter(copy);
+            }
+        }
+    }
+    auto array = HevKrMakeRef<HevKrParArray>(source->GetName(), HevKrRefPtr<HevKrParBase>(list.Get()), true);
+    array->SetFirstId(source->GetFirstId());
+    for (int i = 0; i < source->GetCount(); ++i) {
+        array->AddElement(-1, -1, true);
+    }
+    array->AssignFrom(source);
+    AddDialogParameter(HevKrRefPtr<HevKrParBase>(array.Get()));
 }
 
 void RynUIFilletCtrl::BuildGroup(HevKrParList* operatorList) {
@@ -201,31 +249,7 @@ void RynUIFilletCtrl::BuildGroup(HevKrParList* operatorList) {
     if (operatorList != nullptr) {
         operatorList->FindChild(W(u"FilletToolParArray"), sourceArray);
     }
-    if (HevKrRefPtr<HevKrParArray> array = LinkArray(dynamic_cast<HevKrParArray*>(sourceArray.Get()))) {
-        auto prepare = [](HevKrParBase* element, bool prototype) {
-            auto* list = dynamic_cast<HevKrParList*>(element);
-            if (list == nullptr) {
-                return;
-            }
-            if (auto* position = dynamic_cast<HevKrParUIValue*>(list->FindParameter(W(u"FilletToolPosition")).Get())) {
-                if (position->GetTopoAttrInterface() == nullptr) {
-                    position->CreateTopoAttr();
-                }
-            }
-            if (prototype) {
-                if (auto* length = dynamic_cast<HevKrParUIValue*>(list->FindParameter(W(u"FlangeToolLength")).Get())) {
-                    length->SetMinMax(-10000.0, 10000.0, 1.0);
-                }
-            }
-        };
-        prepare(array->GetPrototypeParameter(), true);
-        for (int i = 0; i < array->GetCount(); ++i) {
-            HevKrRefPtr<HevKrParList> element;
-            if (array->GetElement(i, element)) {
-                prepare(element.Get(), false);
-            }
-        }
-    }
+    LinkToolArray(dynamic_cast<HevKrParArray*>(sourceArray.Get()));
     // 7. Dialog values after the tool array.
     static const DialogValue kAfterArray[] = {
         {u"FlangeToolInsertStart", 0, 1, false, 0}, {u"FlangeToolInsertEnd", 0, 1, false, 0},

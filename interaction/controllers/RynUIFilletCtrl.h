@@ -10,6 +10,7 @@
 #include "framework/HevKrString.h"
 #include "interaction/commands/HevKrUIControl.h"
 
+class HevKrParArray;
 class HevKrParameterVariantControl;
 class RynFilletOperator;
 
@@ -26,6 +27,9 @@ class RynUIFilletCtrl : public HevKrUIControl {
     int GetKindCode() override { return 4; }
     // idOrCode: a value's id, or -1 set-up, -2 Apply or Preview, -3 OK.
     void OnParameterChanged(bool changed, int idOrCode) override;
+
+    // The operator values the group takes over, in link order.
+    static const std::vector<const char16_t*>& GetLinkedNames();
 
     // ---- what the reactions keep ----
     int GetFilletType() const { return m_filletType; }
@@ -56,6 +60,7 @@ class RynUIFilletCtrl : public HevKrUIControl {
 
 private:
     void BuildGroup(HevKrParList* operatorList);
+    void LinkToolArray(HevKrParArray* source);
     void Initialise();
     void ApplyRipRule();
     void RefreshRadiusText();
