@@ -189,6 +189,10 @@ void RynHighlightsCmd::CollectInputs() {
         objects.clear();
         HevKrRefPtr<HevKrPartDocument> document;
         GetPartDocument(document);
+        if (!document) {
+            // Before a controller is attached: the document in front.
+            document = HevKrPartDocument::GetCurrent();
+        }
         HevKrPartIterator walk(document);
         HevKrFeatureInfo info;
         for (bool more = walk.GetFirst(info); more; more = walk.GetNext(info)) {
