@@ -10,12 +10,14 @@
 #include "framework/HevKrParUIValue.h"
 #include "interaction/commands/HevKrParameterVariantControl.h"
 #include "model/document/HevKrMessageFile.h"
+#include "model/features/HevKrParValueAccess.h"
 #include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrParArray.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "platform/win/win_api.h"
+#include "topology/HevKrTopObject.h"
 
 namespace {
 
@@ -385,6 +387,251 @@ void RynUIFilletCtrl::BuildGroup(HevKrParList* operatorList) {
     // 16. The two captions of the radius row.
     GetNlsText("ZorFilletDlgWnd", "RadiusText.Radius", m_radiusText);
     GetNlsText("ZorFilletDlgWnd", "RadiusText.Length", m_lengthText);
+}
+
+
+// ---------------------------------------------------------------- tools
+
+namespace {
+
+// The first pick point of the input's first item; false without one.
+bool FirstPick(HevKrParList* group, const char16_t* name, Krx3DPoint& point) {
+    auto* input = dynamic_cast<HevKrFeatureInput*>(group->FindParameter(W(name)).Get());
+    return input != nullptr && input->GetBRepAccessCount() > 0 && input->GetPickPoint(point, 0);
+}
+
+HevKrRefPtr<HevKrTopObject> TopOf(HevKrParList* group, const char16_t* name) {
+    auto* input = dynamic_cast<HevKrFeatureInput*>(group->FindParameter(W(name)).Get());
+    return input != nullptr && input->GetBRepAccessCount() > 0 ? input->GetTopObject(0) : HevKrRefPtr<HevKrTopObject>();
+}
+
+// The tool values hold a point and a direction as their first six numbers,
+// whatever kind the operator gave them.
+bool ReadAxis(HevKrParList* group, const char16_t* name, Krx3DPoint& point, Krx3DVector& direction) {
+    HevKrRefPtr<HevKrParValue> value;
+    group->FindChildValue(W(name), value);
+    if (!value) {
+        return false;
+    }
+    const std::vector<double>& numbers = value->GetDoubles();
+    if (numbers.size() < 6) {
+        return false;
+    }
+    point = Krx3DPoint(numbers[0], numbers[1], numbers[2]);
+    direction = Krx3DVector(numbers[3], numbers[4], numbers[5]);
+    return true;
+}
+
+void WriteAxis(HevKrParList* group, const char16_t* name, const Krx3DPoint& point, const Krx3DVector& direction) {
+    HevKrRefPtr<HevKrParValue> value;
+    group->FindChildValue(W(name), value);
+    if (!value) {
+        return;
+    }
+    std::vector<double> numbers = value->GetDoubles();
+    if (numbers.size() < 6) {
+        numbers.resize(6, 0.0);
+    }
+    const double written[6] = {point.GetX(), point.GetY(), point.GetZ(), direction.GetX(), direction.GetY(),
+                               direction.GetZ()};
+    std::copy(written, written + 6, numbers.begin());
+    value->SetDoubles(numbers);
+}
+
+}  // namespace
+
+void RynUIFilletCtrl::ApplyInversion(HevKrParBase* changed) {
+    HevKrParUI* group = Group();
+    const char16_t* tools[3] = {u"FilletInversionTool1", u"FilletInversionTool2", u"FilletInversionTool3"};
+    const char16_t* orients[3] = {u"OrientSurface1", u"OrientSurface2", u"OrientSurface3"};
+    const char16_t* arrows[3] = {u"FilletInvPosDir1", u"FilletInvPosDir2", u"FilletInvPosDir3"};
+    for (int side = 0; side < 3; ++side) {
+        const bool tool = Is(changed, tools[side]);
+        if (!tool && !Is(changed, orients[side])) {
+            continue;
+        }
+        if (tool) {
+            group->SetBool(W(orients[side]), !group->GetBool(W(orients[side])));
+        }
+        Krx3DPoint point;
+        Krx3DVector direction;
+        if (ReadAxis(group, arrows[side], point, direction)) {
+            WriteAxis(group, arrows[side], point, -direction);
+        }
+    }
+}
+
+void RynUIFilletCtrl::ComputeToolPositions(HevKrParBase* changed, bool initialised) {
+    HevKrParUI* group = Group();
+    RynFilletOperator* op = FilletOperator();
+    if (group == nullptr) {
+        return;
+    }
+    const double r1 = group->GetDouble(W(u"Radius"));
+    const double r2 = group->GetDouble(W(u"Radius2"));
+    const bool variable = group->GetBool(W(u"VariableFillet"));
+    const bool inputChanged = Is(changed, u"Surface1") || Is(changed, u"Surface2") || Is(changed, u"HoldCurve1") ||
+                              Is(changed, u"HoldCurve2") || Is(changed, u"SpineCurve");
+    if (Is(changed, u"Surface1")) {
+        SplitDoublePick();
+    }
+    Krx3DPoint pick1;
+    const bool hasPick1 = FirstPick(group, u"Surface1", pick1);
+    if (hasPick1) {
+        HevKrRefPtr<HevKrParValue> first;
+        group->FindChildValue(W(u"FilletFirstPickPosition"), first);
+        if (first) {
+            HevKrParValueAccess access(first);
+            access.SetPoint(pick1);
+        }
+        group->SetBool(W(u"FirstPickPositionSet"), true);
+    }
+    Krx3DPoint pick2;
+    const bool hasPick2 = FirstPick(group, u"Surface2", pick2);
+    const HevKrRefPtr<HevKrTopObject> support1 = TopOf(group, u"Surface1");
+    const HevKrRefPtr<HevKrTopObject> support2 = TopOf(group, u"Surface2");
+    const HevKrRefPtr<HevKrTopObject> hold1 = TopOf(group, u"HoldCurve1");
+    const HevKrRefPtr<HevKrTopObject> hold2 = TopOf(group, u"HoldCurve2");
+    const HevKrRefPtr<HevKrTopObject> spine = TopOf(group, u"SpineCurve");
+    int side1 = 0;
+    int side2 = 0;
+    if (initialised || Is(changed, u"OrientSurface1") || Is(changed, u"FilletInversionTool1") ||
+        Is(changed, u"OrientSurface2") || Is(changed, u"FilletInversionTool2") || Is(changed, u"HoldCurve1") ||
+        Is(changed, u"SpineCurve") || Is(changed, u"Radius") || Is(changed, u"TransactionSuccess")) {
+        side1 = group->GetBool(W(u"OrientSurface1")) ? -1 : 1;
+        side2 = group->GetBool(W(u"OrientSurface2")) ? -1 : 1;
+        if (Is(changed, u"HoldCurve1") && !initialised) {
+            side2 = 0;
+        }
+    }
+    bool radiusReset = false;
+    if (!variable && (Is(changed, u"SpineCurve") || initialised)) {
+        group->SetDouble(W(u"Radius2"), r1);
+        radiusReset = true;
+    }
+    std::vector<KrxToolData> records;
+    if ((support1 || support2) && op != nullptr) {
+        HevKrRefPtr<HevKrTopObject> result;
+        m_noSeparateEnd = false;
+        op->CreateDefaults(result, support1, support2, hold1, hold2, spine, radiusReset, variable, inputChanged, side1,
+                           side2, r1, r2, m_noSeparateEnd, records, m_singleSpan, initialised,
+                           hasPick1 ? &pick1 : nullptr, hasPick2 ? &pick2 : nullptr);
+        if (records.size() == 6) {
+            m_positionsKnown = true;
+        }
+        // Record order: side 1, side 2, begin, end, support 1, support 2.
+        const char16_t* values[6] = {u"FilletInvPosDir1", u"FilletInvPosDir2", u"FilletBeginPosition",
+                                     u"FilletEndPosition", u"ModeSupport", u"ModeSupport2"};
+        for (std::size_t i = 0; i < 6; ++i) {
+            if (i < records.size()) {
+                WriteAxis(group, values[i], records[i].point, records[i].direction);
+                SetVisible(values[i], !(i == 3 && m_noSeparateEnd));
+            } else {
+                SetVisible(values[i], false);
+            }
+        }
+        for (std::size_t i = 2; i < 4 && i < records.size(); ++i) {
+            HevKrRefPtr<HevKrParValue> tool;
+            group->FindChildValue(W(i == 2 ? u"FilletPosDirTool" : u"FilletPosDirTool2"), tool);
+            if (tool) {
+                HevKrParValueAccess access(tool);
+                access.SetPointDirectionValue(records[i].point, Krx3DDirection(-records[i].direction), 1.0);
+            }
+            SetVisible(i == 2 ? u"FilletPosDirTool" : u"FilletPosDirTool2", true);
+        }
+        if (records.size() >= 6) {
+            Krx3DVector u = records[5].point - records[4].point;
+            if (u.Length() > 0.0) {
+                u = u * (1.0 / u.Length());
+                WriteAxis(group, u"ModeSupport", records[4].point, -u);
+                WriteAxis(group, u"ModeSupport2", records[5].point, u);
+            }
+        }
+        if (side1 == -1 || side1 == 1) {
+            group->SetBool(W(u"OrientSurface1"), side1 == -1);
+        }
+        if (side2 == -1 || side2 == 1) {
+            group->SetBool(W(u"OrientSurface2"), side2 == -1);
+        }
+    }
+    // The approximation order of a fillet that has not been built yet.
+    const bool hasResult = op != nullptr && op->GetResult();
+    if (!m_resultSeen && !initialised && !hasResult) {
+        if (inputChanged && group->GetBool(W(u"SmartApproximation"))) {
+            group->SetInt(W(u"ApproxOrder"), 6);
+            if (m_singleSpan) {
+                group->SetInt(W(u"Parametrisierung"), 4);
+                group->SetInt(W(u"OrderDefMode"), group->GetInt(W(u"OrderBezierMode")));
+            } else {
+                group->SetInt(W(u"OrderDefMode"), -1);
+            }
+        }
+    } else {
+        m_resultSeen = true;
+    }
+    // The order tool between the two support tools.
+    auto* s1 = dynamic_cast<HevKrParUIValue*>(group->FindParameter(W(u"ModeSupport")).Get());
+    auto* s2 = dynamic_cast<HevKrParUIValue*>(group->FindParameter(W(u"ModeSupport2")).Get());
+    if (s1 != nullptr && s2 != nullptr && s1->IsVisible() && s2->IsVisible()) {
+        Krx3DPoint a;
+        Krx3DPoint b;
+        Krx3DVector unused;
+        ReadAxis(group, u"ModeSupport", a, unused);
+        ReadAxis(group, u"ModeSupport2", b, unused);
+        WriteAxis(group, u"OrderToolSupport", a + (b - a) * 0.5, unused);
+        SetVisible(u"OrderToolSupport", true);
+    } else {
+        SetVisible(u"OrderToolSupport", false);
+    }
+    SetEnabled(u"CreateEdgeCurve1", hasResult);
+    SetEnabled(u"CreateEdgeCurve2", hasResult);
+    if (op != nullptr && (initialised || Is(changed, u"SpineCurve") || Is(changed, u"TransactionSuccess"))) {
+        op->RepositionTools(initialised || Is(changed, u"SpineCurve"));
+    }
+    if (Is(changed, u"Surface2")) {
+        if (ValidateSelection()) {
+            MarkUndoStep();
+        }
+        if (GetSelectionRequest() != nullptr) {
+            GetSelectionRequest()->EndSelection();
+        }
+    }
+}
+
+void RynUIFilletCtrl::ApplySpine(bool initialised, HevKrParBase* changed) {
+    if (!initialised && !Is(changed, u"SpineCurve")) {
+        return;
+    }
+    RynFilletOperator* op = FilletOperator();
+    HevKrRefPtr<HevKrTopObject> spine = TopOf(Group(), u"SpineCurve");
+    if (!spine && op != nullptr) {
+        spine = op->GetSpineObject();
+    }
+    if (!spine && op != nullptr && op->FindToolArray() != nullptr && op->FindToolArray()->GetCount() > 0) {
+        op->RemoveTool(-1);
+    }
+}
+
+void RynUIFilletCtrl::UpdateDomainIndicator(bool present) {
+    HevKrParUI* group = Group();
+    int n = group->GetInt(W(u"NumberOfDomainsInResult"));
+    if (n <= 0 && present) {
+        n = 1;
+    }
+    auto* indicator = dynamic_cast<HevKrParUIValue*>(group->FindParameter(W(u"DomainIndicator")).Get());
+    if (indicator != nullptr) {
+        if (n > 1) {
+            indicator->SetEnabled(present);
+            indicator->SetMaximum(n);
+            if (indicator->GetInt() > n) {
+                indicator->SetInt(n);
+            }
+        } else {
+            indicator->SetEnabled(false);
+            indicator->SetInt(1);
+        }
+    }
+    SetEnabled(u"InternalBoundaryConditions", n > 1);
 }
 
 // ---------------------------------------------------------------- reactions
@@ -850,6 +1097,9 @@ void RynUIFilletCtrl::OnParameterChanged(bool changed, int idOrCode) {
         if (changed && !Is(p, u"TabPage")) {
             group->needsApply = true;
         }
+        if (changed) {
+            ApplyInversion(p);
+        }
         // Radii (constant and variable fillets).
         if (changed && (Is(p, u"Radius") || Is(p, u"Radius2"))) {
             radiusChanged = true;
@@ -874,7 +1124,24 @@ void RynUIFilletCtrl::OnParameterChanged(bool changed, int idOrCode) {
                 }
             }
         } else if (changed) {
-            if (Is(p, u"FilletRadiusLawType")) {
+            if (Is(p, u"VariableFillet")) {
+                if (!group->GetBool(W(u"VariableFillet"))) {
+                    if (RynFilletOperator* op = FilletOperator()) {
+                        op->RemoveTool(-1);
+                    }
+                    const double r = group->GetDouble(W(u"Radius"));
+                    group->SetDouble(W(u"Radius2"), r);
+                    if (auto* array = dynamic_cast<HevKrParArray*>(group->FindParameter(W(u"FilletToolParArray")).Get())) {
+                        for (int i = 0; i < array->GetCount(); ++i) {
+                            HevKrRefPtr<HevKrParList> element;
+                            if (array->GetElement(i, element)) {
+                                element->SetDouble(W(u"FlangeToolLength"), r);
+                            }
+                        }
+                    }
+                }
+                MarkUndoStep();
+            } else if (Is(p, u"FilletRadiusLawType")) {
                 if (ValidateSelection()) {
                     MarkUndoStep();
                 }
@@ -891,8 +1158,30 @@ void RynUIFilletCtrl::OnParameterChanged(bool changed, int idOrCode) {
                 ApplyFitting();
             }
         }
-        if (changed && Is(p, u"Surface1")) {
-            SplitDoublePick();
+    }
+    // Tool positions.
+    if (initialised || Is(p, u"TransactionSuccess") ||
+        (changed && (Is(p, u"Surface1") || Is(p, u"Surface2") || Is(p, u"HoldCurve1") || Is(p, u"HoldCurve2") ||
+                     Is(p, u"SpineCurve") || Is(p, u"SharpEdgeTolerance") || Is(p, u"OrientSurface1") ||
+                     Is(p, u"FilletInversionTool1") || Is(p, u"OrientSurface2") || Is(p, u"FilletInversionTool2") ||
+                     Is(p, u"Radius")))) {
+        ComputeToolPositions(p, initialised);
+    }
+    if ((Is(p, u"HoldCurve1") || Is(p, u"HoldCurve2")) && (HasTopObject(u"HoldCurve1") || HasTopObject(u"HoldCurve2"))) {
+        if (auto* third = dynamic_cast<HevKrFeatureInput*>(group->FindParameter(W(u"Surface3")).Get())) {
+            third->RemoveAllBRepAccesses();
+        }
+        SetVisible(u"FilletInvPosDir3", false);
+    }
+    ApplySpine(initialised, p);
+    if (initialised) {
+        UpdateDomainIndicator(HasTopObject(u"Surface1") && HasTopObject(u"Surface2"));
+    } else if (Is(p, u"NumberOfDomainsInResult")) {
+        UpdateDomainIndicator(true);
+    }
+    if (changed && Is(p, u"DomainIndicator") && group->GetInt(W(u"DomainIndicator")) > 0) {
+        if (RynFilletOperator* op = FilletOperator()) {
+            op->ComputeDomain(group->GetInt(W(u"DomainIndicator")));
         }
     }
     if (Is(p, u"RipMode")) {

@@ -58,8 +58,16 @@ class RynUIFilletCtrl : public HevKrUIControl {
     // when that is still empty.
     void SplitDoublePick();
 
+    // Asks the operator for the six tool placements (side 1 and 2
+    // inversion, begin, end, support 1 and 2) and places the tool values.
+    void ComputeToolPositions(HevKrParBase* changed, bool initialised);
+    // "DomainIndicator" follows the number of result domains.
+    void UpdateDomainIndicator(bool present);
+
 private:
     void BuildGroup(HevKrParList* operatorList);
+    void ApplyInversion(HevKrParBase* changed);
+    void ApplySpine(bool initialised, HevKrParBase* changed);
     void LinkToolArray(HevKrParArray* source);
     void Initialise();
     void ApplyRipRule();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "interaction/controllers/RynUIFilletCtrl.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
+#include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrParArray.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
@@ -511,6 +513,105 @@ TEST_F(FilletControllerTest, TwoSurfacesInOnePickPutTheSecondIntoSurface2) {
     ASSERT_EQ(s2->GetBRepAccessCount(), 1);
     EXPECT_TRUE(s1->GetBRepAccess(0)->GetFeatureInfo()->IsSameObject(HevKrFeatureInfo::FromObject(objA).Get()));
     EXPECT_TRUE(s2->GetBRepAccess(0)->GetFeatureInfo()->IsSameObject(HevKrFeatureInfo::FromObject(objB).Get()));
+}
+
+TEST_F(FilletControllerTest, AnInversionClickFlipsTheSideAndItsArrow) {
+    Make(0);
+    HevKrRefPtr<HevKrParValue> arrow;
+    Group()->FindChildValue(W(u"FilletInvPosDir1"), arrow);
+    ASSERT_TRUE(arrow);
+    arrow->SetDoubles(std::vector<double>{1, 2, 3, 0, 0, 1});
+    const bool before = Group()->GetBool(W(u"OrientSurface1"));
+    SetBool(u"FilletInversionTool1", true);
+    EXPECT_NE(Group()->GetBool(W(u"OrientSurface1")), before);
+    ASSERT_GE(arrow->GetDoubles().size(), 6u);
+    EXPECT_DOUBLE_EQ(arrow->GetDoubles()[2], 3.0) << "the point stays";
+    EXPECT_DOUBLE_EQ(arrow->GetDoubles()[5], -1.0) << "the direction turns";
+    // A change of the orientation itself turns the arrow but toggles nothing.
+    const bool now = Group()->GetBool(W(u"OrientSurface1"));
+    SetBool(u"OrientSurface1", now);
+    EXPECT_EQ(Group()->GetBool(W(u"OrientSurface1")), now);
+    EXPECT_DOUBLE_EQ(arrow->GetDoubles()[5], 1.0);
+}
+
+TEST_F(FilletControllerTest, SwitchingTheVariableFilletOffMakesItConstant) {
+    Make(0);
+    SetBool(u"VariableFillet", true);
+    Tools()->AddElement(-1, -1, true);
+    Group()->SetDouble(W(u"Radius"), 4.0);
+    Group()->SetDouble(W(u"Radius2"), 9.0);
+    SetBool(u"VariableFillet", false);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius2")), 4.0);
+    for (int i = 0; i < Tools()->GetCount(); ++i) {
+        EXPECT_DOUBLE_EQ(ToolLength(i), 4.0);
+    }
+}
+
+TEST_F(FilletControllerTest, DomainIndicatorFollowsTheNumberOfDomains) {
+    Make(0);
+    auto* indicator = Value(u"DomainIndicator");
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_FALSE(indicator->IsEnabled()) << "one domain at most without a result";
+    Group()->SetInt(W(u"DomainIndicator"), 7);
+    Group()->SetInt(W(u"NumberOfDomainsInResult"), 3);
+    Change(u"NumberOfDomainsInResult");
+    EXPECT_TRUE(indicator->IsEnabled());
+    EXPECT_DOUBLE_EQ(indicator->GetMaximum(), 3.0);
+    EXPECT_EQ(indicator->GetInt(), 3);
+    EXPECT_TRUE(Value(u"InternalBoundaryConditions")->IsEnabled());
+    Group()->SetInt(W(u"NumberOfDomainsInResult"), 1);
+    Change(u"NumberOfDomainsInResult");
+    EXPECT_FALSE(indicator->IsEnabled());
+    EXPECT_EQ(indicator->GetInt(), 1);
+}
+
+// The tool placements come from the operator's preparation of the two
+// supports (the fillet itself is not built in this release): the arrows of
+// the two sides lie on their supports.
+TEST_F(FilletControllerTest, PickedSupportsPlaceTheSideArrowsOnThem) {
+    Make(0);
+    auto plane = [this](const ON_Plane& p) {
+        ON_PlaneSurface surface(p);
+        surface.SetExtents(0, ON_Interval(0, 40), true);
+        surface.SetExtents(1, ON_Interval(0, 40), true);
+        ON_Brep brep;
+        brep.NewFace(surface);
+        return Doc()->AddBrepObject(brep);
+    };
+    const CRhinoObject* floor = plane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)));
+    const CRhinoObject* wall = plane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 1, 0), ON_3dVector(0, 0, 1)));
+    auto* s1 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(W(u"Surface1")).Get());
+    auto* s2 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(W(u"Surface2")).Get());
+    ASSERT_NE(s1, nullptr);
+    ASSERT_NE(s2, nullptr);
+    s1->SetMultiplePick(false);
+    for (auto [input, object, pick] : {std::make_tuple(s1, floor, Krx3DPoint(10, 10, 0)),
+                                       std::make_tuple(s2, wall, Krx3DPoint(0, 10, 10))}) {
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(object).Get());
+        input->AddBRepAccess(item.Get());
+        input->SetItemPickPoint(pick, 0);
+    }
+    Change(u"Surface1");
+    Change(u"Surface2");
+    const char16_t* arrows[2] = {u"FilletInvPosDir1", u"FilletInvPosDir2"};
+    int shown = 0;
+    for (int side = 0; side < 2; ++side) {
+        if (!Value(arrows[side])->IsVisible()) {
+            continue;
+        }
+        ++shown;
+        HevKrRefPtr<HevKrParValue> arrow;
+        Group()->FindChildValue(W(arrows[side]), arrow);
+        ASSERT_GE(arrow->GetDoubles().size(), 6u);
+        const std::vector<double>& n = arrow->GetDoubles();
+        const Krx3DPoint point(n[0], n[1], n[2]);
+        const Krx3DVector direction(n[3], n[4], n[5]);
+        // Side 1 on the floor (z = 0), side 2 on the wall (x = 0).
+        EXPECT_NEAR(side == 0 ? point.GetZ() : point.GetX(), 0.0, 1e-6) << "side " << side + 1;
+        EXPECT_NEAR(direction.Length(), 1.0, 1e-6);
+    }
+    EXPECT_EQ(shown, 2) << "the operator placed both side arrows";
 }
 
 }  // namespace
