@@ -612,6 +612,63 @@ void RynUIFilletCtrl::ApplySpine(bool initialised, HevKrParBase* changed) {
     }
 }
 
+void RynUIFilletCtrl::ApplyToolArray(HevKrParBase* p) {
+    HevKrParUI* group = Group();
+    RynFilletOperator* op = FilletOperator();
+    auto* array = dynamic_cast<HevKrParArray*>(group->FindParameter(W(u"FilletToolParArray")).Get());
+    const int count = array != nullptr ? array->GetCount() : 0;
+    bool touched = false;
+    if (Is(p, u"FlangeToolInsertStart") || Is(p, u"FlangeToolInsertEnd")) {
+        if (op != nullptr) {
+            op->InsertTool(Is(p, u"FlangeToolInsertStart") ? 0 : count);
+        }
+        group->SetBool(W(u"VariableFillet"), true);
+        touched = true;
+    } else if (Is(p, u"FlangeToolDeleteAll")) {
+        if (op != nullptr) {
+            op->RemoveTool(-1);
+        }
+        touched = true;
+    } else if (Is(p, u"OrderDefMode")) {
+        const int mode = group->GetInt(W(u"OrderDefMode"));
+        if (m_singleSpan && (mode == -1 || mode == 3)) {
+            group->SetInt(W(u"OrderBezierMode"), mode);
+        }
+        MarkUndoStep();
+    } else if (Is(p, u"FilletToolPosition") || Is(p, u"FlangeToolLength") || Is(p, u"FlangeToolInsertBefore") ||
+               Is(p, u"FlangeToolInsertAfter") || Is(p, u"FlangeToolDelete")) {
+        const int index = p->GetElementIndex();
+        touched = true;
+        if (Is(p, u"FilletToolPosition")) {
+            if (op != nullptr) {
+                op->MoveTool(index);
+            }
+        } else if (Is(p, u"FlangeToolInsertBefore") || Is(p, u"FlangeToolInsertAfter")) {
+            if (op != nullptr && index >= 0) {
+                op->InsertTool(Is(p, u"FlangeToolInsertBefore") ? index : index + 1);
+            }
+            group->SetBool(W(u"VariableFillet"), true);
+        } else if (Is(p, u"FlangeToolDelete")) {
+            if (op != nullptr && index >= 0) {
+                op->RemoveTool(index);
+            }
+        } else if (auto* length = dynamic_cast<HevKrParValue*>(p)) {
+            // A length: never below the smallest radius; with Shift the
+            // whole law moves with it.
+            if (length->GetDouble() < m_minimumRadius) {
+                length->SetDouble(m_minimumRadius);
+            }
+            if (ShiftDown() && index >= 0) {
+                ShiftRadiiTogether(index + 1);
+            }
+        }
+    }
+    if (touched) {
+        RefreshToolAttributes(W(u"FilletToolParArray"), W(u"FlangeToolLength"), W(u"Radius"), W(u"Radius2"));
+        SnapshotRadii();
+    }
+}
+
 void RynUIFilletCtrl::UpdateDomainIndicator(bool present) {
     HevKrParUI* group = Group();
     int n = group->GetInt(W(u"NumberOfDomainsInResult"));
@@ -1158,6 +1215,10 @@ void RynUIFilletCtrl::OnParameterChanged(bool changed, int idOrCode) {
                 ApplyFitting();
             }
         }
+    }
+    // The tool array.
+    if (changed && p != nullptr) {
+        ApplyToolArray(p);
     }
     // Tool positions.
     if (initialised || Is(p, u"TransactionSuccess") ||

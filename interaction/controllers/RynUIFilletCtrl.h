@@ -68,6 +68,7 @@ private:
     void BuildGroup(HevKrParList* operatorList);
     void ApplyInversion(HevKrParBase* changed);
     void ApplySpine(bool initialised, HevKrParBase* changed);
+    void ApplyToolArray(HevKrParBase* changed);
     void LinkToolArray(HevKrParArray* source);
     void Initialise();
     void ApplyRipRule();

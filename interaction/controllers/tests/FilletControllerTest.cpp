@@ -547,6 +547,46 @@ TEST_F(FilletControllerTest, SwitchingTheVariableFilletOffMakesItConstant) {
     }
 }
 
+TEST_F(FilletControllerTest, AToolLengthStaysAboveTheSmallestRadiusAndShiftMovesTheLaw) {
+    Make(0);
+    Group()->SetDouble(W(u"Radius"), 5.0);
+    Group()->SetDouble(W(u"Radius2"), 6.0);
+    Tools()->AddElement(-1, -1, true);
+    Tools()->AddElement(-1, -1, true);
+    HevKrRefPtr<HevKrParList> first;
+    HevKrRefPtr<HevKrParList> second;
+    ASSERT_TRUE(Tools()->GetElement(0, first));
+    ASSERT_TRUE(Tools()->GetElement(1, second));
+    first->SetDouble(W(u"FlangeToolLength"), 4.0);
+    second->SetDouble(W(u"FlangeToolLength"), 9.0);
+    m_control->SnapshotRadii();
+    auto change = [this](HevKrParList* element) {
+        HevKrRefPtr<HevKrParBase> length = element->FindParameter(W(u"FlangeToolLength"));
+        ASSERT_TRUE(length);
+        HevKrRefPtr<HevKrParUI> hold(Group());
+        hold->PostUIChange(length.Get(), 0, 0, 0, false);
+    };
+    first->SetDouble(W(u"FlangeToolLength"), -3.0);
+    change(first.Get());
+    EXPECT_DOUBLE_EQ(ToolLength(0), 0.01);
+    EXPECT_DOUBLE_EQ(ToolLength(1), 9.0) << "without Shift the others stay";
+    zh::SetKeyDown(0x10, true);
+    second->SetDouble(W(u"FlangeToolLength"), 10.0);
+    change(second.Get());
+    zh::SetKeyDown(0x10, false);
+    EXPECT_DOUBLE_EQ(ToolLength(1), 10.0);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius")), 6.0);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius2")), 7.0);
+    EXPECT_DOUBLE_EQ(ToolLength(0), 1.01);
+}
+
+TEST_F(FilletControllerTest, InsertingAToolMakesTheFilletVariable) {
+    Make(0);
+    ASSERT_FALSE(Group()->GetBool(W(u"VariableFillet")));
+    SetBool(u"FlangeToolInsertStart", true);
+    EXPECT_TRUE(Group()->GetBool(W(u"VariableFillet")));
+}
+
 TEST_F(FilletControllerTest, DomainIndicatorFollowsTheNumberOfDomains) {
     Make(0);
     auto* indicator = Value(u"DomainIndicator");
