@@ -591,11 +591,45 @@ void RynUIHighlightsCtrl::ApplyByName(HevKrParBase* p) {
             }
             ApplyAxisType();
         }
-    } else if (is(u"Direction")) {
-        if (st == 1 && GetSelectionRequest() != nullptr) {
+    } else if (is(u"Direction") || is(u"Direction2")) {
+        const bool first = is(u"Direction");
+        if (first && st == 1 && GetSelectionRequest() != nullptr) {
             GetSelectionRequest()->EndSelection();
         }
-        SyncAxisTypes();
+        // The frame's two directions in the active view's coordinates.
+        HevKrRefPtr<HevKrParValue> frame;
+        HevKrRefPtr<HevKrParValue> view;
+        group->FindChildValue(W(first ? u"Direction" : u"Direction2"), frame);
+        group->FindChildValue(W(first ? u"DirectionView" : u"DirectionView2"), view);
+        if (frame && view) {
+            HevKrParValueAccess from(frame);
+            Krx3DDirection d1;
+            Krx3DDirection d2;
+            from.GetDirection(d1);
+            from.GetSecondDirection(d2);
+            Krx3DVector v1;
+            Krx3DVector v2;
+            {
+                HevKrCurrentView current;
+                current.WorldVectorToView(v1, d1);
+                current.WorldVectorToView(v2, d2);
+            }
+            HevKrParValueAccess to(view);
+            to.Refresh();
+            to.SetFirstDirection(Krx3DDirection(v1));
+            to.SetSecondDirection(Krx3DDirection(v2));
+            to.WriteBack();
+        }
+        if (first) {
+            SyncAxisTypes();
+        }
+    } else if (is(u"MaterialPicker")) {
+        // Reading the picked object's material values needs the special
+        // material's value query, which the shading layer does not offer
+        // yet; the picking goes on with the input.
+        if (m_input) {
+            m_input->RequestSelection(false);
+        }
     } else if (is(u"SplitComputeBestDir")) {
         SetBool(u"SplitComputeBestDir", !GetBool(u"SplitComputeBestDir"));
         if (GetSelectionRequest() != nullptr) {
