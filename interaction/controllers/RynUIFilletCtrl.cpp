@@ -184,21 +184,21 @@ void RynUIFilletCtrl::BuildGroup(HevKrParList* operatorList) {
             }
         }
     };
-    auto create = [group](const DialogValue& spec) {
-        auto value = HevKrMakeRef<HevKrParUIValue>(W(spec.name), spec.kind, true);
-        if (!std::isnan(spec.value)) {
-            switch (spec.kind) {
-                case 0: value->SetBool(spec.value != 0.0); break;
-                case 1: value->SetInt(static_cast<int>(spec.value)); break;
-                case 3: value->SetDouble(spec.value); break;
+    auto create = [group](const DialogValue& entry) {
+        auto value = HevKrMakeRef<HevKrParUIValue>(W(entry.name), entry.kind, true);
+        if (!std::isnan(entry.value)) {
+            switch (entry.kind) {
+                case 0: value->SetBool(entry.value != 0.0); break;
+                case 1: value->SetInt(static_cast<int>(entry.value)); break;
+                case 3: value->SetDouble(entry.value); break;
                 default: break;
             }
         }
-        if (spec.hidden) {
+        if (entry.hidden) {
             value->SetVisible(false);
         }
-        if (spec.storage != 0) {
-            value->SetDisplayHint(spec.storage);
+        if (entry.storage != 0) {
+            value->SetDisplayHint(entry.storage);
         }
         group->AddParameter(value);
         return value;
@@ -227,9 +227,9 @@ void RynUIFilletCtrl::BuildGroup(HevKrParList* operatorList) {
         {u"FilletInversionTool3", 0, 0, false, 0}, {u"FilletPosDirTool", 12, kLeave, true, 0},
         {u"FilletPosDirTool2", 12, kLeave, true, 0},
     };
-    for (const DialogValue& spec : kBeforeArray) {
-        HevKrRefPtr<HevKrParUIValue> value = create(spec);
-        if (spec.kind == 1 && Is(value.Get(), u"TrimMode")) {
+    for (const DialogValue& entry : kBeforeArray) {
+        HevKrRefPtr<HevKrParUIValue> value = create(entry);
+        if (entry.kind == 1 && Is(value.Get(), u"TrimMode")) {
             value->SetDefaultInt(2);
         }
     }
@@ -242,8 +242,8 @@ void RynUIFilletCtrl::BuildGroup(HevKrParList* operatorList) {
         {u"ModeSupport", 10, kLeave, true, 0}, {u"ModeSupport2", 10, kLeave, true, 0},
         {u"ModeAction", 0, 0, false, 0},       {u"ModeAction2", 0, 0, false, 0},
     };
-    for (const DialogValue& spec : kModes) {
-        create(spec);
+    for (const DialogValue& entry : kModes) {
+        create(entry);
     }
     // 6. The tool array: positions with topology attributes, lengths of
     // either sign.
@@ -260,8 +260,8 @@ void RynUIFilletCtrl::BuildGroup(HevKrParList* operatorList) {
         {u"GlobalWidthTolPar", 3, kLeave, false, 0}, {u"GetTolerances", 0, 0, false, 0},
         {u"OrderToolSupport", 10, kLeave, true, 0},
     };
-    for (const DialogValue& spec : kAfterArray) {
-        create(spec);
+    for (const DialogValue& entry : kAfterArray) {
+        create(entry);
     }
     bindOption(u"GlobalPointTolPar", u"PointTolerance");
     bindOption(u"GlobalNormalTolPar", u"NewNormalTolerance");
@@ -291,8 +291,8 @@ void RynUIFilletCtrl::BuildGroup(HevKrParList* operatorList) {
         {u"CreateEdgeCurve2", 0, 0, false, 0},
         {u"OrderBezierMode", 1, 3, false, 2},
     };
-    for (const DialogValue& spec : kAfterRanges) {
-        create(spec);
+    for (const DialogValue& entry : kAfterRanges) {
+        create(entry);
     }
     // 10. The named variants of the dialog.
     m_variantControl = HevKrMakeRef<HevKrParameterVariantControl>(this, GroupCell(), "RynFillet");
