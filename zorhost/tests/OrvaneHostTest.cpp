@@ -81,21 +81,21 @@ public:
                   "submenus: " + Titles(orvane).join(", ").toStdString());
             QMenu* surfaces = Submenu(orvane, "Surfaces");
             check(surfaces != nullptr, "Surfaces submenu");
-            // Choosing a surface tool in the menu runs its host command,
-            // which says that its tool is not there yet.
+            // Choosing a surface tool in the menu runs its host command;
+            // a tool whose command object is not built says so.
             if (surfaces != nullptr) {
                 emit surfaces->aboutToShow();
                 check(!surfaces->actions().isEmpty(), "surface commands listed");
-                QAction* fillet = nullptr;
+                QAction* blend = nullptr;
                 for (QAction* a : surfaces->actions()) {
-                    if (a->text() == "Fillet") fillet = a;
+                    if (a->text() == "Blend") blend = a;
                 }
-                check(fillet != nullptr, "Fillet in Surfaces");
-                if (fillet != nullptr) {
-                    fillet->trigger();
+                check(blend != nullptr, "Blend in Surfaces");
+                if (blend != nullptr) {
+                    blend->trigger();
                     host.Window()->Commands()->Refresh();
-                    check(host.Window()->Commands()->History()->toPlainText().contains("Fillet: not available yet"),
-                          "the menu ran Fillet");
+                    check(host.Window()->Commands()->History()->toPlainText().contains("Blend: not available yet"),
+                          "the menu ran Blend");
                 }
             }
         }
@@ -116,13 +116,13 @@ public:
                 if (shown != nullptr) shown->close();
             }
         }
-        // Typed on the command line, the fillet answers failure (3) with its
-        // message.
+        // Typed on the command line, a tool without its command object
+        // answers failure (3) with its message.
         CommandResults results;
         results.Register();
-        host.Window()->Commands()->Submit("ZorFillet");
-        check(results.name == u"ZorFillet" && results.result == CRhinoCommand::failure,
-              "typed ZorFillet answered " + std::to_string(results.result));
+        host.Window()->Commands()->Submit("ZorBlend");
+        check(results.name == u"ZorBlend" && results.result == CRhinoCommand::failure,
+              "typed ZorBlend answered " + std::to_string(results.result));
         results.UnRegister();
         host.Shutdown();
         check(zh::PlugInMenuBar().empty(), "menu gone at exit");

@@ -169,15 +169,26 @@ TEST(OrvanePlugInProcess, LoadsWithoutAUsableSettingsOrTraceFolder)
     }
 }
 
-TEST(OrvanePlugInProcess, TypedFilletAnswersNotAvailableYet)
+TEST(OrvanePlugInProcess, TypedToolWithoutItsCommandObjectAnswersNotAvailableYet)
 {
     QTemporaryDir dir;
-    const QString script = WriteScript(dir, "fillet.txt", "!ZorFillet\n");
+    const QString script = WriteScript(dir, "blend.txt", "!ZorBlend\n");
     const zhtest::RunResult r = RunZorhost({"--script", script, "--exit-after-script"});
     ASSERT_TRUE(r.finished);
-    EXPECT_TRUE(r.out.contains("Fillet: not available yet")) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Blend: not available yet")) << r.out.toStdString() << r.err.toStdString();
     // Said once, and nothing else ran in its place.
     EXPECT_EQ(r.out.count("not available yet"), 1) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("Unknown command")) << r.out.toStdString();
+}
+
+TEST(OrvanePlugInProcess, TypedFilletStartsTheFilletTool)
+{
+    QTemporaryDir dir;
+    const QString script = WriteScript(dir, "fillet.txt", "!ZorFillet\ndialog Cancel\n");
+    const zhtest::RunResult r = RunZorhost({"--script", script, "--exit-after-script"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("not available yet")) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains("Unknown command")) << r.out.toStdString();
 }
 

@@ -2,16 +2,19 @@
 // is loaded, and the plug-in exports the host reads before it calls it.
 #include "host/plugin/ZorPlugIn.h"
 #include "host/plugin/ZorQtServices.h"
+#include "host/plugin/ZorToolCommands.h"
 
 namespace {
 
-// The library's plug-in object: installs the Qt and UI host services first,
+// The library's plug-in object: installs the Qt and UI host services and
+// the built tools' command objects first,
 // at load time (never while the library's statics are constructed, whose
 // order across files is not fixed), then runs the load sequence.
 class ZorPlugInModuleObject : public ZorPlugIn {
 public:
     int OnLoadPlugIn() override {
         ZorInstallQtServices();
+        ZorInstallToolCommands();
         return ZorPlugIn::OnLoadPlugIn();
     }
 };

@@ -1,0 +1,61 @@
+#include "host/plugin/ZorToolCommands.h"
+
+#include <functional>
+#include <memory>
+
+#include "host/plugin/ZorStartupServices.h"
+#include "host/plugin/ZorToolLauncher.h"
+#include "interaction/commands/HevKrCommandStarter.h"
+#include "interaction/dialogs/RynFilletCmd.h"
+#include "interaction/dialogs/RynHighlightsCmd.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/features/HevKrFeatureDefinition.h"
+
+namespace {
+
+// Makes the tool's command with the factory its host command handed on.
+class ZorToolCreator : public HevKrCommandCreator {
+public:
+    using Make = std::function<HevKrRefPtr<HevKrCommand>(const std::shared_ptr<HevKrUiDlgFactory>&)>;
+    ZorToolCreator(const std::u16string& name, const HevKrWString& label,
+                   std::shared_ptr<HevKrUiDlgFactory> factory, Make make)
+        : HevKrCommandCreator(HevKrWString(name.c_str()), label), m_factory(std::move(factory)),
+          m_make(std::move(make)) {}
+    HevKrRefPtr<HevKrCommand> Create() override { return m_make(m_factory); }
+
+private:
+    std::shared_ptr<HevKrUiDlgFactory> m_factory;
+    Make m_make;
+};
+
+template <class Command>
+ZorToolCreatorMaker MakerOf(const std::u16string& name) {
+    return [name](const HevKrWString& label, const std::shared_ptr<HevKrUiDlgFactory>& factory) {
+        return std::unique_ptr<HevKrCommandCreator>(new ZorToolCreator(
+            name, label, factory, [](const std::shared_ptr<HevKrUiDlgFactory>& f) {
+                return HevKrRefPtr<HevKrCommand>(HevKrMakeRef<Command>(f).Get());
+            }));
+    };
+}
+
+}  // namespace
+
+std::vector<std::u16string> ZorRegisterToolCommands() {
+    std::vector<std::u16string> offered;
+    const auto offer = [&offered](const std::u16string& name, ZorToolCreatorMaker maker) {
+        if (RegisterToolCreator(name, std::move(maker))) {
+            offered.push_back(name);
+        }
+    };
+    offer(u"Fillet", MakerOf<RynFilletCmd>(u"Fillet"));
+    offer(u"EdgeFillet", MakerOf<RynEdgeFilletCmd>(u"EdgeFillet"));
+    offer(u"Highlights", MakerOf<RynHighlightsCmd>(u"Highlights"));
+    return offered;
+}
+
+void ZorInstallToolCommands() {
+    SetStartupService(ZorService::CommandStarter, [] {
+        ZorRegisterToolCommands();
+        return true;
+    });
+}

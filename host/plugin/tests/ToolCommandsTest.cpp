@@ -1,0 +1,68 @@
+// The built tools reach the host commands: "Fillet", "EdgeFillet" and
+// "Highlights" are offered to the tool launcher and start their command
+// objects through the starter; every other tool stays "not available" and
+// starts nothing.
+#include <gtest/gtest.h>
+
+#include "analysis/shading/HevKrGlobalShadingInfo.h"
+#include "host/plugin/ZorToolCommands.h"
+#include "host/plugin/ZorToolLauncher.h"
+#include "interaction/commands/tests/CommandFixture.h"
+#include "interaction/dialogs/RynCommandTables.h"
+#include "interaction/dialogs/RynFilletCmd.h"
+#include "interaction/dialogs/RynHighlightsCmd.h"
+
+namespace {
+
+class ToolCommandsTest : public CommandTest::CommandFixture {
+protected:
+    void TearDown() override {
+        CommandFixture::TearDown();
+        for (const char16_t* name : {u"Fillet", u"EdgeFillet", u"Highlights"}) {
+            UnregisterToolCreator(name);
+        }
+        // The highlight tool left its entry in the shading state.
+        HevKrGlobalShadingInfo::DestroyInstance();
+    }
+};
+
+TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
+    const std::vector<std::u16string> offered = ZorRegisterToolCommands();
+    EXPECT_EQ(offered, (std::vector<std::u16string>{u"Fillet", u"EdgeFillet", u"Highlights"}));
+    // Offering twice keeps the first offers.
+    EXPECT_TRUE(ZorRegisterToolCommands().empty());
+
+    const struct {
+        const char16_t* name;
+        bool (*isRight)(const HevKrCommand*);
+    } tools[] = {
+        {u"Fillet", [](const HevKrCommand* c) { return HevKrIsA<RynFilletCmd>(c); }},
+        {u"EdgeFillet", [](const HevKrCommand* c) { return HevKrIsA<RynEdgeFilletCmd>(c); }},
+        {u"Highlights", [](const HevKrCommand* c) { return HevKrIsA<RynHighlightsCmd>(c); }},
+    };
+    for (const auto& tool : tools) {
+        ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
+        const HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(HevKrWString(tool.name));
+        ASSERT_TRUE(running);
+        EXPECT_TRUE(tool.isRight(running.Get()));
+        HevKrCommandStarter::Instance().EndCommand(HevKrWString(tool.name), true);
+        zh::App::RunIdle();
+    }
+}
+
+TEST_F(ToolCommandsTest, EveryOtherRowIsNotAvailable) {
+    ZorRegisterToolCommands();
+    for (const RynCommandClassRow& row : RynCommandClassTable()) {
+        const std::string dialog(row.dialogName);
+        if (RynIsCommandClassAvailable(row.className) || dialog.size() <= 3) {
+            continue;
+        }
+        // The tool's English name is its dialog name without "Zor".
+        const std::u16string english(dialog.begin() + 3, dialog.end());
+        EXPECT_FALSE(HasToolCreator(english)) << row.className;
+        EXPECT_FALSE(ZorLaunchTool(english, HevKrWString(u"label"), nullptr)) << row.className;
+    }
+    EXPECT_TRUE(HevKrCommandStarter::Instance().GetRunningNames().empty());
+}
+
+}  // namespace

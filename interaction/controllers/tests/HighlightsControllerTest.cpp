@@ -1,0 +1,364 @@
+// The highlight-line controller over the highlights operator's own list: the
+// group it sets up against a listing written out by hand, every name it
+// reaches by name present in the operator's list (or made by the
+// controller), and its reactions: paired values, the texture switches that
+// exclude each other, the questioned tessellation tolerance, the switches
+// of the shading type, ordered distances and thresholds, and the tunnel
+// circle in the temporary display.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "features/other/RynHighlightsOperator.h"
+#include "framework/HevKrParUIValue.h"
+#include "interaction/commands/HevKrUIDialogModel.h"
+#include "interaction/commands/HevKrUiDlgHeadless.h"
+#include "interaction/commands/tests/DialogTestSupport.h"
+#include "interaction/controllers/RynUIHighlightsCtrl.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/primitives/HevKrTmpDataElement.h"
+#include "model/document/tests/StandInDocument.h"
+#include "model/features/HevKrParValueAccess.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
+#include "model/parameters/HevKrParUI.h"
+
+namespace {
+
+HevKrWString W(const char16_t* text) { return HevKrWString(text); }
+std::string N(const char16_t* text) { return std::string(text, text + std::char_traits<char16_t>::length(text)); }
+
+class HighlightsControllerTest : public StandInDocumentTest {
+protected:
+    void SetUp() override {
+        StandInDocumentTest::SetUp();
+        m_op = HevKrMakeRef<RynHighlightsOperator>();
+        m_op->CreateParameterList(m_list);
+        m_op->SetParameterList(m_list);
+        m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorHighlights"), W(u"Highlights"), false);
+        m_control = HevKrMakeRef<RynUIHighlightsCtrl>(m_list.Get());
+        m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
+        m_dialog->SetParameterGroup(m_control->GetParameterList());
+        m_control->SetMessageGroup(HevKrString("ZorHighlightsDlgWnd"));
+        auto presenter = HevKrMakeRef<HevKrUiDlgBase>(m_dialog->GetElements());
+        HevKrUiDlgHeadless::Install(*presenter);
+        m_dialog->SetPresenter(presenter);
+        m_dialog->FinishSetup();
+        m_control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(m_op.Get()));
+        HevKrRefPtr<HevKrParUI> hold(Group());
+        hold->PostUIChange(nullptr, 0, 0, 1, false);
+        ASSERT_TRUE(m_control->IsInitialised());
+    }
+    void TearDown() override {
+        if (HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance()) {
+            container->Clear(true, false);
+        }
+        m_dialog->Disconnect();
+    }
+    HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }
+    HevKrParUIValue* Value(const char16_t* name) const {
+        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(W(name)).Get());
+    }
+    void Change(const char16_t* name) {
+        HevKrRefPtr<HevKrParBase> parameter = Group()->FindParameter(W(name));
+        ASSERT_TRUE(parameter) << N(name);
+        HevKrRefPtr<HevKrParUI> hold(Group());
+        hold->PostUIChange(parameter.Get(), 0, 0, 0, false);
+    }
+    void SetBool(const char16_t* name, bool value) {
+        Group()->SetBool(W(name), value);
+        Change(name);
+    }
+    void SetInt(const char16_t* name, int value) {
+        Group()->SetInt(W(name), value);
+        Change(name);
+    }
+    void SetDouble(const char16_t* name, double value) {
+        Group()->SetDouble(W(name), value);
+        Change(name);
+    }
+    bool B(const char16_t* name) const { return Group()->GetBool(W(name)); }
+    double D(const char16_t* name) const { return Group()->GetDouble(W(name)); }
+
+    HevKrRefPtr<RynHighlightsOperator> m_op;
+    HevKrRefPtr<HevKrParList> m_list;
+    HevKrRefPtr<HevKrUIDialogModel> m_dialog;
+    HevKrRefPtr<RynUIHighlightsCtrl> m_control;
+};
+
+TEST_F(HighlightsControllerTest, EveryNameTheControllerUsesExists) {
+    HevKrRefPtr<HevKrParList> list;
+    m_op->CreateParameterList(list);
+    for (const char16_t* name : RynUIHighlightsCtrl::GetLinkedNames()) {
+        EXPECT_TRUE(list->FindParameter(W(name))) << "the operator has no value named " << N(name);
+        // The task sub-list lands in the group child by child.
+        if (W(name) != W(u"ProgressTask")) {
+            EXPECT_TRUE(Group()->FindParameter(W(name))) << "the group has no value named " << N(name);
+        }
+    }
+    for (const char16_t* name : RynUIHighlightsCtrl::GetLookedUpNames()) {
+        EXPECT_TRUE(Group()->FindParameter(W(name))) << "the group has no value named " << N(name);
+    }
+}
+
+struct Expected {
+    const char16_t* name;
+    double value;  // NaN: not checked
+    double minimum;
+    double maximum;
+    double step;
+    int storage;   // 0: not checked
+};
+constexpr double X = NAN;
+constexpr double kPi = 3.14159265358979323846;
+
+// Written out from the controller's table of ranges and storage flags.
+const Expected kListing[] = {
+    {u"TessellateSAG", X, 0.0001, 1, 0.001, 2},
+    {u"Density", 50, 1, 100, 1, 2},
+    {u"Width", 50, 1, 100, 1, 2},
+    {u"Sharpness", 80, 1, 100, 1, 2},
+    {u"MaterialMix", 0, 0, 100, 1, 2},
+    {u"RainbowDensity", 10, 1, 30, 1, 2},
+    {u"TunnelRadius", 2000, 100, 10000, 100, 2},
+    {u"IntDensity", X, 1, 100, X, 0},
+    {u"IntMaterialMix", X, 0, 100, X, 0},
+    {u"IntRainbowDensity", X, 1, 30, X, 0},
+    {u"SplitlinesAngle", X, -kPi, kPi, 0.017453292519943295, 2},
+    {u"FlatCurvatureRadius", X, 1, 1000000, 1, 2},
+    {u"FlatControlRadius", X, 0.1, 100, 0.1, 2},
+    {u"FlatGridRatio", X, 0.1, 100, 0.1, 2},
+    {u"CurvRadius1", X, 0.1, 1e10, 1, 2},
+    {u"CurvRadius2", X, 0.1, 1e10, 1, 2},
+    {u"HeadImpactDiameter", X, 1, 1000, 1, 2},
+    {u"RadiusNumber", X, 2, X, X, 2},
+    {u"RadiusLimit", X, 100, X, X, 2},
+    {u"Distance1", X, 1, 100000, 1, 2},
+    {u"Distance5", X, 1, 100000, 1, 2},
+    {u"Ambient", 10, 0, 100, 1, 2},
+    {u"Diffuse", 50, 0, 100, 1, 2},
+    {u"Specular", 0, 0, 100, 1, 1},
+    {u"Roughness", 20, 0, 100, 1, 2},
+    {u"Refraction", 1.51, 1, 2.4, 0.01, 2},
+    {u"DiffuseH", 20, 0, 360, 1, 2},
+    {u"DiffuseL", 90, 0, 100, 1, 2},
+    {u"LightAmbient1", 25, 0, 100, 1, 2},
+    {u"LightDiffuse1", 50, 0, 100, 1, 2},
+    {u"NumberNeonLights", 10, 0, 20, 1, 2},
+    {u"ShadingType", X, X, X, X, 2},
+    {u"Direction", X, X, X, X, 2},
+    {u"InputAll", X, X, X, X, 2},
+    {u"VisibleOnly", X, X, X, X, 2},
+    {u"Grid", X, X, X, X, 2},
+};
+
+TEST_F(HighlightsControllerTest, TheGroupAfterSetUpMatchesTheListing) {
+    EXPECT_EQ(Group()->GetName(), W(u"RynHighlights"));
+    EXPECT_EQ(Group()->GetKind(), 26);
+    EXPECT_TRUE(Group()->autoApply);
+    EXPECT_TRUE(Group()->storeSettings);
+    for (const Expected& e : kListing) {
+        HevKrParUIValue* value = Value(e.name);
+        ASSERT_NE(value, nullptr) << N(e.name);
+        if (!std::isnan(e.value)) {
+            const double actual = value->GetKind() == 1 ? value->GetInt() : value->GetDouble();
+            EXPECT_DOUBLE_EQ(actual, e.value) << N(e.name);
+        }
+        if (!std::isnan(e.minimum)) {
+            EXPECT_DOUBLE_EQ(value->GetMinimum(), e.minimum) << N(e.name);
+        }
+        if (!std::isnan(e.maximum)) {
+            EXPECT_DOUBLE_EQ(value->GetMaximum(), e.maximum) << N(e.name);
+        }
+        if (!std::isnan(e.step)) {
+            EXPECT_DOUBLE_EQ(value->GetStepSize(), e.step) << N(e.name);
+        }
+        if (e.storage != 0) {
+            EXPECT_EQ(value->GetDisplayHint(), e.storage) << N(e.name);
+        }
+    }
+    EXPECT_EQ(Value(u"Direction")->GetKind(), 14);
+    EXPECT_EQ(Value(u"Direction2")->GetKind(), 14);
+    EXPECT_TRUE(B(u"NewTexture"));
+    EXPECT_FALSE(Value(u"HeadImpacted")->IsEnabled());
+    EXPECT_DOUBLE_EQ(Value(u"RadiusIncrement")->GetMaximum(), D(u"RadiusLimit"));
+    auto* input = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(W(u"Input")).Get());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->GetPrompt(), W(u"MaterialElementSelection"));
+    EXPECT_TRUE(input->IsAllowedType(6));
+    EXPECT_EQ(input->GetMaximumCount(), 0);
+    auto* reference = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(W(u"SplitlinesReference")).Get());
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->GetMaximumCount(), 1);
+    EXPECT_TRUE(reference->IsAllowedType(2));
+    EXPECT_FALSE(reference->GetSelectionFlag());
+    EXPECT_EQ(reference->GetSelectionRequest(), m_control->GetSelectionRequest());
+}
+
+TEST_F(HighlightsControllerTest, PairedValuesFollowEachOtherTruncated) {
+    SetDouble(u"Density", 37.8);
+    EXPECT_EQ(Group()->GetInt(W(u"IntDensity")), 37);
+    SetInt(u"IntDensity", 42);
+    EXPECT_DOUBLE_EQ(D(u"Density"), 42.0);
+    SetDouble(u"Sharpness", 99.99);
+    EXPECT_EQ(Group()->GetInt(W(u"IntSharpness")), 99);
+}
+
+TEST_F(HighlightsControllerTest, TextureSwitchesExcludeEachOther) {
+    SetBool(u"Subdivide", true);
+    SetBool(u"RainbowColors", true);
+    SetBool(u"PlusRed", true);
+    EXPECT_TRUE(B(u"PlusRed"));
+    EXPECT_FALSE(B(u"Subdivide"));
+    EXPECT_FALSE(B(u"RainbowColors"));
+    EXPECT_FALSE(B(u"Grid"));
+    EXPECT_FALSE(B(u"NewTexture"));
+    SetBool(u"Subdivide", true);
+    EXPECT_FALSE(B(u"PlusRed"));
+    SetBool(u"TunnelMode", true);
+    SetBool(u"Grid", true);
+    EXPECT_FALSE(B(u"Subdivide"));
+    EXPECT_FALSE(B(u"PlusRed"));
+    EXPECT_FALSE(B(u"RainbowColors"));
+    EXPECT_FALSE(B(u"TunnelMode"));
+    // A rainbow density with neither of its two switches on subdivides.
+    SetBool(u"Subdivide", false);
+    SetBool(u"RainbowColors", false);
+    SetDouble(u"RainbowDensity", 12.0);
+    EXPECT_TRUE(B(u"Subdivide"));
+    EXPECT_EQ(Group()->GetInt(W(u"IntRainbowDensity")), 12);
+}
+
+TEST_F(HighlightsControllerTest, AFineToleranceNeedsAYes) {
+    SetDouble(u"TessellateSAG", 0.02);
+    ASSERT_DOUBLE_EQ(m_control->GetLastAcceptedTolerance(), 0.02);
+    std::vector<std::u16string> asked;
+    {
+        DialogTest::ScopedUser no(4, &asked);
+        SetDouble(u"TessellateSAG", 0.0005);
+    }
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_DOUBLE_EQ(D(u"TessellateSAG"), 0.02);
+    {
+        DialogTest::ScopedUser yes(3, &asked);
+        SetDouble(u"TessellateSAG", 0.0005);
+    }
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_DOUBLE_EQ(D(u"TessellateSAG"), 0.0005);
+    EXPECT_DOUBLE_EQ(m_control->GetLastAcceptedTolerance(), 0.0005);
+}
+
+TEST_F(HighlightsControllerTest, ShadingTypesSwitchFramesTessellationAndLights) {
+    SetDouble(u"TessellateSAG", 0.02);
+    SetInt(u"ShadingType", 2);
+    EXPECT_FALSE(Value(u"Direction")->IsVisible());
+    EXPECT_FALSE(Value(u"Direction2")->IsVisible());
+    EXPECT_TRUE(B(u"ReTessellate"));
+    EXPECT_FALSE(Value(u"ReTessellate")->IsEnabled());
+    EXPECT_FALSE(Value(u"LightActive2")->IsEnabled());
+    EXPECT_FALSE(Value(u"TessellateSAG")->IsEnabled());
+    EXPECT_TRUE(B(u"InterruptableTask"));
+    SetInt(u"ShadingType", 6);
+    EXPECT_DOUBLE_EQ(D(u"TessellateSAG"), 0.01);
+    EXPECT_TRUE(Value(u"ReTessellate")->IsEnabled());
+    EXPECT_TRUE(B(u"ReTessellate")) << "leaving flat spots leaves it on";
+    EXPECT_TRUE(Value(u"LightActive2")->IsEnabled());
+    EXPECT_FALSE(B(u"InterruptableTask"));
+    SetInt(u"ShadingType", 4);
+    EXPECT_DOUBLE_EQ(D(u"TessellateSAG"), 0.02);
+    EXPECT_FALSE(Value(u"Direction")->IsVisible());
+    EXPECT_TRUE(Value(u"Direction2")->IsVisible());
+    SetInt(u"ShadingType", 0);
+    EXPECT_TRUE(Value(u"Direction")->IsVisible());
+    EXPECT_FALSE(Value(u"Direction2")->IsVisible());
+}
+
+TEST_F(HighlightsControllerTest, DistancesStayOrderedAndCurvatureThresholdsFollow) {
+    const double start[5] = {10, 20, 30, 40, 50};
+    const char16_t* names[5] = {u"Distance1", u"Distance2", u"Distance3", u"Distance4", u"Distance5"};
+    for (int i = 0; i < 5; ++i) {
+        Group()->SetDouble(W(names[i]), start[i]);
+    }
+    SetDouble(u"Distance3", 5);
+    EXPECT_DOUBLE_EQ(D(u"Distance2"), 5);
+    EXPECT_DOUBLE_EQ(D(u"Distance1"), 5);
+    EXPECT_DOUBLE_EQ(D(u"Distance4"), 40);
+    SetDouble(u"Distance3", 60);
+    EXPECT_DOUBLE_EQ(D(u"Distance4"), 60);
+    EXPECT_DOUBLE_EQ(D(u"Distance5"), 60);
+    for (int i = 0; i + 1 < 5; ++i) {
+        EXPECT_LE(D(names[i]), D(names[i + 1]));
+    }
+    Group()->SetDouble(W(u"CurvRadius1"), 8);
+    SetDouble(u"CurvRadius2", 5);
+    EXPECT_DOUBLE_EQ(D(u"CurvRadius1"), 5);
+    EXPECT_DOUBLE_EQ(D(u"CurvRadius3"), 10);
+    Group()->SetDouble(W(u"RadiusIncrement"), 300);
+    SetDouble(u"RadiusLimit", 200);
+    EXPECT_DOUBLE_EQ(D(u"RadiusIncrement"), 200);
+    EXPECT_DOUBLE_EQ(Value(u"RadiusIncrement")->GetMaximum(), 200);
+    SetDouble(u"LightDiffuse1", 70);
+    EXPECT_DOUBLE_EQ(D(u"LightSpecular1"), 70);
+}
+
+TEST_F(HighlightsControllerTest, AxisTypesTurnTheDirectionFrame) {
+    SetBool(u"XType", true);
+    HevKrRefPtr<HevKrParValue> direction;
+    Group()->FindChildValue(W(u"Direction"), direction);
+    ASSERT_TRUE(direction);
+    HevKrParValueAccess access(direction);
+    Krx3DVector n;
+    access.GetPlane().GetNormal(n);
+    EXPECT_TRUE(n.IsParallelTo(Krx3DVector(1, 0, 0)));
+    SetBool(u"ZType", true);
+    EXPECT_FALSE(B(u"XType"));
+    access.GetPlane().GetNormal(n);
+    EXPECT_TRUE(n.IsParallelTo(Krx3DVector(0, 0, 1)));
+}
+
+TEST_F(HighlightsControllerTest, TheTunnelIsA64SegmentCircleAroundTheDirection) {
+    HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
+    ASSERT_NE(container, nullptr);
+    container->Clear(true, false);
+    SetBool(u"Grid", false);
+    SetBool(u"NewTexture", false);
+    Group()->SetDouble(W(u"TunnelRadius"), 500);
+    SetBool(u"TunnelMode", true);
+    // A successful transaction redraws the tunnel.
+    HevKrRefPtr<HevKrParBase> success = Group()->FindParameter(W(u"TransactionSuccess"));
+    ASSERT_TRUE(success);
+    HevKrRefPtr<HevKrParUI> hold(Group());
+    hold->UpdateDependencies(success->GetFirstId(), false);
+    ASSERT_GE(container->GetElementCount(), 1);
+    HevKrRefPtr<HevKrTmpDataElement> element;
+    container->GetElement(container->GetElementCount() - 1, element);
+    auto* line = dynamic_cast<HevKrTmpDataPolyLine*>(element.Get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetPointCount(), 65);
+    EXPECT_EQ(line->color, 13);
+    // Every point lies on the circle of radius 500 around the frame's axis.
+    HevKrRefPtr<HevKrParValue> direction;
+    Group()->FindChildValue(W(u"Direction"), direction);
+    HevKrParValueAccess access(direction);
+    access.Refresh();
+    Krx3DPoint o;
+    Krx3DDirection d;
+    access.GetPoint(o);
+    access.GetDirection(d);
+    std::vector<double> xyz;
+    line->GetCoordinates(xyz);
+    for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) {
+        const Krx3DVector r(xyz[i] - o.GetX(), xyz[i + 1] - o.GetY(), xyz[i + 2] - o.GetZ());
+        EXPECT_NEAR(r.Length(), 500.0, 1e-6);
+        const double along = r.GetX() * d.GetX() + r.GetY() * d.GetY() + r.GetZ() * d.GetZ();
+        EXPECT_NEAR(along, 0.0, 1e-6);
+    }
+    // Closed: first and last point agree.
+    EXPECT_NEAR(xyz[0], xyz[xyz.size() - 3], 1e-6);
+    EXPECT_NEAR(xyz[1], xyz[xyz.size() - 2], 1e-6);
+    SetBool(u"TunnelMode", false);
+    EXPECT_EQ(container->GetElementCount(), 0);
+}
+
+}  // namespace

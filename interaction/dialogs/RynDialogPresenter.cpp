@@ -1,0 +1,78 @@
+#include "interaction/dialogs/RynDialogPresenter.h"
+
+#include "interaction/commands/HevKrUIDialogModel.h"
+#include "interaction/commands/HevKrUiDlgHeadless.h"
+
+namespace {
+
+// A handle that holds nothing, made here so that the interaction layer does
+// not need the Qt factories' library.
+void DisposeNothing(HevKrUiDlgInterface*) {}
+
+}  // namespace
+
+RynFactoryDialogWindow::RynFactoryDialogWindow(HevKrUiDlgBase* presenter)
+    : m_presenter(presenter), m_dialog(nullptr, &DisposeNothing) {}
+
+RynFactoryDialogWindow::~RynFactoryDialogWindow() = default;
+
+void RynFactoryDialogWindow::SetVisible(bool visible) {
+    if (m_dialog) {
+        m_dialog->SetVisible(visible);
+    }
+}
+
+void RynFactoryDialogWindow::SetEnabled(bool enabled) {
+    if (m_dialog) {
+        m_dialog->SetEnabled(enabled);
+    }
+}
+
+void RynFactoryDialogWindow::Raise() {
+    if (m_dialog) {
+        m_dialog->Raise();
+    }
+}
+
+void RynFactoryDialogWindow::OnOk() { m_presenter->PostButton(HevKrUiDlgButton::OK); }
+void RynFactoryDialogWindow::OnApply() { m_presenter->PostButton(HevKrUiDlgButton::Apply); }
+void RynFactoryDialogWindow::OnCancel() { m_presenter->PostButton(HevKrUiDlgButton::Cancel); }
+void RynFactoryDialogWindow::OnPreview() { m_presenter->PostButton(HevKrUiDlgButton::Preview); }
+
+// Closing the window is a close request of the dialog: the command decides.
+bool RynFactoryDialogWindow::QueryClose() {
+    m_presenter->PostButton(HevKrUiDlgButton::Close);
+    return false;
+}
+
+bool RynCreatePresenter(HevKrUIDialogModel& dialog, const std::shared_ptr<HevKrUiDlgFactory>& factory,
+                        const std::string& qtDialogName, const RynDialogDescription& description) {
+    auto presenter = HevKrMakeRef<HevKrUiDlgBase>(dialog.GetElements());
+    bool made = false;
+    if (factory && !qtDialogName.empty()) {
+        HevKrUiDlgDescription out;
+        out.name = description.dialogName.c_str();
+        out.nameLength = static_cast<std::int64_t>(description.dialogName.size());
+        out.context = description.messageTable.c_str();
+        out.contextLength = static_cast<std::int64_t>(description.messageTable.size());
+        out.iconPath = description.iconPath.c_str();
+        out.iconPathLength = static_cast<std::int64_t>(description.iconPath.size());
+        out.title = description.title.GetData();
+        // Counted in wide characters up to the terminating zero.
+        out.titleLength = static_cast<std::int64_t>(description.title.GetLength());
+        out.dialog = &dialog;
+        out.buttons = description.buttonFlags;
+        auto window = std::make_unique<RynFactoryDialogWindow>(presenter.Get());
+        HevKrUiDlgHandle made_dialog = factory->CreateDialog(qtDialogName, &out, dialog.GetGroup(), window.get());
+        if (made_dialog) {
+            window->TakeDialog(std::move(made_dialog));
+            presenter->SetInterface(std::move(window));
+            made = true;
+        }
+    }
+    if (!made) {
+        HevKrUiDlgHeadless::Install(*presenter);
+    }
+    dialog.SetPresenter(presenter);
+    return made;
+}
