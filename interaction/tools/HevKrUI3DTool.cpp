@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "interaction/handles/HevKrUI3DHandle.h"
+
 HevKrUI3DTool::HevKrUI3DTool(const HevKrString& name, int kind, int fixedSizeMode)
     : HevKrUIList(name), m_container(HevKrMakeRef<HevKrUI3DToolCont>(fixedSizeMode, true)) {
     SetKindValue(kind);
@@ -180,3 +182,21 @@ void HevKrUI3DTool::SetGeoSnap(bool on) {
         HideRepSnapMarkers();
     }
 }
+
+bool HevKrUI3DTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, int& state, int modifiers) {
+    HandleDrag(handle != nullptr ? handle->GetFilterHandle() : nullptr, frame, state, modifiers);
+    return handle != nullptr && handle->DragTo(frame);
+}
+
+void HevKrUI3DTool::UpdateHandleLayout(HevKrUI3DHandle*, int, int) {}
+void HevKrUI3DTool::OnHandleEditState(HevKrUI3DHandle*, const HevKrUIEditState&) {}
+void HevKrUI3DTool::OnHandleClick(HevKrUI3DHandle*) {}
+void HevKrUI3DTool::ApplyToolAttr(HevKrParUIToolAttr*, HevKrUI3DHandle*) {}
+void HevKrUI3DTool::ApplyTopoAttr(HevKrParUITopoAttr*, HevKrUI3DHandle*) {}
+void HevKrUI3DTool::SetToolEnabled(bool, HevKrUI3DHandle*) {}
+void HevKrUI3DTool::PlaceAuxHandles(bool) {}
+void HevKrUI3DTool::Redraw() { m_container->Redraw(); }
+void HevKrUI3DTool::OnSupportText(const HevKrWString&, const HevKrWString&, int) {}
+void HevKrUI3DTool::OnSupportPoint(const HevKrWString&, const Krx3DPoint&, int) {}
+void HevKrUI3DTool::OnSupportAxis(const HevKrWString&, const Krx3DPoint&, const Krx3DVector&, int) {}
+void HevKrUI3DTool::OnSupportPlane(const HevKrWString&, const KrxMatPlane&, int) {}
