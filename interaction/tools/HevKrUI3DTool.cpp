@@ -3,6 +3,20 @@
 #include <cmath>
 
 #include "interaction/handles/HevKrUI3DHandle.h"
+#include "interaction/handles/HevKrUI3DSupportHandle.h"
+
+namespace {
+
+// The setting names and support kinds of the eight filter settings.
+struct SettingSpec {
+    const char* name;
+    int kind;
+};
+const SettingSpec kSettings[8] = {{"AAttenuationSwitch", 0}, {"AAttenuationFactor", 2}, {"AStaticSwitch", 0},
+                                  {"AStaticValue", 2},       {"AStaticDirection", 1},   {"ADiscreteSwitch", 0},
+                                  {"ASpecialVertexSnapping", 0}, {"AVertexSnapRadius", 2}};
+
+}  // namespace
 
 HevKrUI3DTool::HevKrUI3DTool(const HevKrString& name, int kind, int fixedSizeMode)
     : HevKrUIList(name), m_container(HevKrMakeRef<HevKrUI3DToolCont>(fixedSizeMode, true)) {
@@ -184,8 +198,34 @@ void HevKrUI3DTool::SetGeoSnap(bool on) {
 }
 
 bool HevKrUI3DTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, int& state, int modifiers) {
-    HandleDrag(handle != nullptr ? handle->GetFilterHandle() : nullptr, frame, state, modifiers);
-    return handle != nullptr && handle->DragTo(frame);
+    // The handle takes the filtered frame at every step, the start and
+    // steps without a drag included (a fixed handle stays where it is).
+    const bool result = HandleDrag(handle != nullptr ? handle->GetFilterHandle() : nullptr, frame, state, modifiers);
+    if (handle != nullptr) {
+        handle->DragTo(frame);
+    }
+    return result;
+}
+
+void HevKrUI3DTool::BindSetting(int index, const HevKrWString& parameterName) {
+    if (index < 0 || index >= 8) {
+        return;
+    }
+    m_settingNames[index] = parameterName;
+    if (m_settingHandles[index]) {
+        RemoveChild(m_settingHandles[index].Get());
+    }
+    m_settingHandles[index] = HevKrMakeRef<HevKrUI3DSupportHandle>(this, HevKrString(kSettings[index].name),
+                                                                   parameterName, kSettings[index].kind, index, true);
+}
+
+HevKrUI3DHandle* HevKrUI3DTool::GetSettingHandle(int index) const {
+    return index >= 0 && index < 8 ? m_settingHandles[index].Get() : nullptr;
+}
+
+const HevKrWString& HevKrUI3DTool::GetSettingName(int index) const {
+    static const HevKrWString none;
+    return index >= 0 && index < 8 ? m_settingNames[index] : none;
 }
 
 void HevKrUI3DTool::UpdateHandleLayout(HevKrUI3DHandle*, int, int) {}

@@ -54,6 +54,23 @@ class HevKrUI3DTool : public HevKrUIList {
     virtual void PlaceAuxHandles(bool drawableOnly);
     // Asks the host to redraw the tool's container.
     virtual void Redraw();
+    // The eight filter settings bound by parameter name: each binding makes
+    // a support handle of the setting (replacing an earlier one), through
+    // which the parameter's value reaches the filter.
+    virtual void BindAttenuationSwitch(const HevKrWString& parameterName) { BindSetting(kAttenuationSwitch, parameterName); }
+    virtual void BindAttenuationFactor(const HevKrWString& parameterName) { BindSetting(kAttenuationFactor, parameterName); }
+    virtual void BindStaticSwitch(const HevKrWString& parameterName) { BindSetting(kStaticSwitch, parameterName); }
+    virtual void BindDiscreteSwitch(const HevKrWString& parameterName) { BindSetting(kDiscreteSwitch, parameterName); }
+    virtual void BindStaticValue(const HevKrWString& parameterName) { BindSetting(kStaticValue, parameterName); }
+    virtual void BindStaticDirection(const HevKrWString& parameterName) { BindSetting(kStaticDirection, parameterName); }
+    virtual void BindVertexSnapRadius(const HevKrWString& parameterName) { BindSetting(kVertexSnapRadius, parameterName); }
+    virtual void BindSpecialVertexSnapping(const HevKrWString& parameterName) {
+        BindSetting(kSpecialVertexSnapping, parameterName);
+    }
+    // The support handle of a setting index (null until bound).
+    HevKrUI3DHandle* GetSettingHandle(int index) const;
+    const HevKrWString& GetSettingName(int index) const;
+
     // The move mode (0 to 13) the tool's handles constrain their drags by.
     virtual int GetMoveMode() const { return m_moveMode; }
     virtual void SetMoveMode(int mode) { m_moveMode = mode; }
@@ -102,6 +119,10 @@ class HevKrUI3DTool : public HevKrUIList {
     bool IsToolFrameChanged() const { return m_toolFrameChanged; }
 
 private:
+    void BindSetting(int index, const HevKrWString& parameterName);
+
+    HevKrWString m_settingNames[8];
+    HevKrRefPtr<HevKrUI3DHandle> m_settingHandles[8];
     HevKrRefPtr<HevKrUI3DToolCont> m_container;
     HevKrRefPtr<HevKrUI3DFilter> m_filters[6];
     bool m_followDrags = false;

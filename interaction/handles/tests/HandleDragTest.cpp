@@ -352,8 +352,10 @@ TEST_F(HandleDrag, OrderOfNotificationProjectedStartAndFixedHandles) {
     // A handle that projects its own drag passes state 0 at the start only.
     EXPECT_EQ(named->states, (std::vector<int>{0, 2, 2, 2, 3}));
     named->Disconnect();
-    // A fixed handle is not moved by its drag: the tool hears of no edit.
+    // A fixed handle never moves itself: DragTo answers false and never
+    // gives its host side a frame, while its steps still reach the tool.
     const auto fixed = HevKrMakeRef<PointHandle>(tool.Get(), HevKrWString(u"Position"), true);
+    TestHandleHost* host = LastHost();
     EXPECT_FALSE(fixed->DragTo(Krx3DAxis(Krx3DPoint(1, 2, 3))));
     Krx3DAxis frame;
     fixed->GetAxis(frame);
@@ -362,8 +364,8 @@ TEST_F(HandleDrag, OrderOfNotificationProjectedStartAndFixedHandles) {
     EXPECT_EQ(o, Krx3DPoint());
     tool->toolStates.clear();
     Drag();
-    EXPECT_TRUE(tool->toolStates.empty());
-    EXPECT_EQ(fixed->states.size(), 5u);
+    EXPECT_EQ(host->setAxisCalls, 0);
+    EXPECT_EQ(fixed->states, (std::vector<int>{1, 2, 2, 2, 3}));
     fixed->Disconnect();
 }
 

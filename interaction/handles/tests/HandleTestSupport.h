@@ -35,7 +35,10 @@ class TestHandleHost : public HevKrUI3DHandleHost {
     }
 
     void GetAxis(Krx3DAxis& frame) const override { frame = m_frame; }
-    void SetAxis(const Krx3DAxis& frame) override { m_frame = frame; }
+    void SetAxis(const Krx3DAxis& frame) override {
+        m_frame = frame;
+        ++setAxisCalls;
+    }
     void SetDragPlane(const KrxMatPlane& plane) override {
         m_kind = kPlane;
         plane.GetNormal(m_normal);
@@ -63,6 +66,7 @@ class TestHandleHost : public HevKrUI3DHandleHost {
     bool IsHovered() const { return m_hovered; }
     bool IsDetached() const { return m_detached; }
     double tolerance = 0.4;
+    int setAxisCalls = 0;
 
     void OnMouse(HevKrMouseEventRHN& event, HevKrEventSender&, int) {
         if (m_detached || !m_visible) {
