@@ -88,8 +88,8 @@ void HevKrUI3DHandleRep::ReplacePointText(int index, const Krx3DPoint& point, co
 void HevKrUI3DHandleRep::ReplacePointTextLine(int index, const Krx3DPoint& point, const Krx3DVector& direction,
                                               const HevKrWString& text, bool contour, const HevKrWString& second) {
     if (m_impl) {
-        m_impl->SetTextLineAt(index, point, direction, HevKrString(), OutlineAllowed(contour),
-                              second.GetLength() > 0, true, second.GetLength() > 0 ? text + HevKrWString(u" ") + second : text);
+        m_impl->SetTextLineAt(index, point, direction, HevKrString(), OutlineAllowed(contour), false, true,
+                              HevKrUI3DHandleRepHost::JoinTexts(text, second));
     }
 }
 

@@ -71,12 +71,17 @@ class HevKrUI3DHandleRepHost : public HevKrEventSubscriber {
                         double angle, double size) {
         (void)centre, (void)start, (void)end, (void)radius, (void)angle, (void)size;
     }
+    // A text at a point: by default a text line without leader and without
+    // contour, the second text after the main one.
     virtual void AddPointText(const Krx3DPoint& point, const HevKrWString& text, const HevKrWString& second) {
-        (void)point, (void)text, (void)second;
+        AddTextLine(point, Krx3DVector(0, 0, 0), HevKrString(), false, true, true, JoinTexts(text, second));
     }
     virtual void SetPointTextAt(int index, const Krx3DPoint& point, const HevKrWString& text,
                                 const HevKrWString& second) {
-        (void)index, (void)point, (void)text, (void)second;
+        SetTextLineAt(index, point, Krx3DVector(0, 0, 0), HevKrString(), false, true, true, JoinTexts(text, second));
+    }
+    static HevKrWString JoinTexts(const HevKrWString& text, const HevKrWString& second) {
+        return second.GetLength() > 0 ? text + HevKrWString(u" ") + second : text;
     }
     // Visibility of the whole representation and of one item; removal of one.
     virtual void SetVisible(bool visible) { (void)visible; }

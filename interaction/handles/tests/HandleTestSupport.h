@@ -60,6 +60,8 @@ class TestHandleHost : public HevKrUI3DHandleHost {
     void GetHoverPoint(Krx3DPoint& point) const override { m_frame.GetOrigin(point); }
     void GetPointerPoint(Krx3DPoint& point) const override { point = m_pointer; }
 
+    // Back to the world frame, as a tool re-placing its handle would.
+    void ResetFrame() { m_frame = Krx3DAxis(); }
     int GetConstraintKind() const { return m_kind; }
     const Krx3DVector& GetNormal() const { return m_normal; }
     const Krx3DVector& GetDirection() const { return m_direction; }
