@@ -13,6 +13,7 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/services/HevKrUIHostServices.h"
+#include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
 #include "interaction/handles/HevKrUI3DSupportHandle.h"
 #include "interaction/handles/tests/HandleTestSupport.h"
@@ -51,6 +52,8 @@ class SettingsTool : public HevKrUI3DTool {
     void SetSpecialVertexSnapping(bool on) override { specialSnapping = on; }
     void SetToolEnabled(bool enabled, HevKrUI3DHandle*) override { toolEnabled = enabled; }
     void Redraw() override { ++redraws; }
+    void PlaceAuxHandles(bool drawableOnly) override { placements.push_back(drawableOnly); }
+    std::vector<bool> placements;
     std::vector<std::string> calls;
     Krx3DPoint axisPoint;
     Krx3DVector axisDirection;
@@ -484,15 +487,13 @@ TEST_F(ViewHandles, DoubleClicksQuickSelectOrPublishTheNetEvents) {
     h->onControlPoint = false;
     h->meshModeAlong = 2;
     click(" +shift");
-    if (quick) {
-        EXPECT_EQ(quick->GetInt(), 12);
-        EXPECT_EQ(counter->quickSelects, 1);
-        h->meshModeAlong = 3;
-        click(" +shift");
-        EXPECT_EQ(quick->GetInt(), 13);
-    } else {
-        EXPECT_EQ(counter->quickSelects, 0);
-    }
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(quick->GetInt(), 12);
+    EXPECT_EQ(counter->quickSelects, 1);
+    h->meshModeAlong = 3;
+    click(" +shift");
+    EXPECT_EQ(quick->GetInt(), 13);
+    EXPECT_EQ(counter->quickSelects, 2);
     EXPECT_EQ(counter->netClicks, 1);
     options->RemoveListener(counter.Get());
 }
@@ -540,6 +541,95 @@ TEST_F(ViewHandles, HoverLeavingAndVisibility) {
     EXPECT_GT(tool->redraws, redraws);
     h->Suppress(false);
     EXPECT_TRUE(h->IsHandleVisible());
+}
+
+TEST_F(ViewHandles, ExtrapolationArrowSnapsShowsAndHidesItsMarker) {
+    HevKrRefPtr<HevKrUI3DToolCont> cont;
+    tool->GetContainer(cont);
+    const auto arrow = HevKrMakeRef<HevKrUI3DExtrapolHandleRep>(cont.Get(), HevKrUI3DHandleAttrImpl());
+    const auto h = HevKrMakeRef<HevKrUI3DExtrapolationHandle>(tool.Get(), HevKrString("ExtrapolMinUHandle"),
+                                                              arrow.Get(), HevKrWString());
+    auto* host = static_cast<TestHandleHost*>(h->GetHost());
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(h->geoFilterOn);
+    EXPECT_EQ(h->GetKind(), 12);
+    // Placing: the handle's point and unit direction; the arrow only.
+    h->SetGeometry(Krx3DPoint(1, 0, 0), Krx3DVector(0, 0, 2), false);
+    EXPECT_EQ(h->GetPosition(), Krx3DPoint(1, 0, 0));
+    EXPECT_NEAR((h->GetEdgeDirection() - Krx3DVector(0, 0, 1)).Length(), 0.0, 1e-15);
+    h->SetGeometry(Krx3DPoint(5, 5, 5), Krx3DVector(1, 0, 0), true);
+    EXPECT_EQ(h->GetPosition(), Krx3DPoint(1, 0, 0));
+    EXPECT_NEAR((h->GetEdgeDirection() - Krx3DVector(0, 0, 1)).Length(), 0.0, 1e-15);
+    // A snap shows the marker at the snapped point; a failed one hides it
+    // and answers the input.
+    host->snapOn = true;
+    host->snapPoint = Krx3DPoint(2, 3, 0);
+    Krx3DPoint snapped;
+    EXPECT_TRUE(h->TrySnap(Krx3DPoint(2.1, 3.1, 0), snapped));
+    EXPECT_EQ(snapped, Krx3DPoint(2, 3, 0));
+    EXPECT_TRUE(h->GetSnapMarker()->IsMarkerShown());
+    Krx3DPoint at;
+    h->GetSnapMarker()->GetFrame().GetOrigin(at);
+    EXPECT_EQ(at, Krx3DPoint(2, 3, 0));
+    host->snapOn = false;
+    EXPECT_FALSE(h->TrySnap(Krx3DPoint(7, 7, 0), snapped));
+    EXPECT_EQ(snapped, Krx3DPoint(7, 7, 0));
+    EXPECT_FALSE(h->GetSnapMarker()->IsMarkerShown());
+    // The end of a drag hides a shown marker.
+    host->snapOn = true;
+    h->TrySnap(Krx3DPoint(), snapped);
+    host->snapOn = false;
+    host->ResetFrame();
+    h->SetGeometry(Krx3DPoint(), Krx3DVector(1, 0, 0), false);
+    int x, y;
+    Origin(x, y);
+    ASSERT_TRUE(zh::RunMacro(Item("move", x, y) + Item("down", x, y) + Item("move", x + 20, y) + Item("up", x + 20, y),
+                             "extrapolate"));
+    EXPECT_FALSE(h->GetSnapMarker()->IsMarkerShown());
+    // Hovering re-places the tool's auxiliary handles for the view.
+    EXPECT_FALSE(tool->placements.empty());
+    EXPECT_FALSE(tool->placements.front());
+    // Hiding hides the arrow also while the handle is suppressed.
+    h->Suppress(true);
+    h->Show(false);
+    EXPECT_FALSE(arrow->IsArrowShown());
+    h->Show(true);
+    EXPECT_TRUE(arrow->IsArrowShown());
+}
+
+TEST_F(ViewHandles, PositionHandleStoresDraggedAndTypedPoints) {
+    auto point = Value(*group, u"Point", HevKrParKindPoint);
+    point->SetDoubles({1.0, 2.0, 0.0});
+    const auto h = HevKrMakeRef<HevKrUI3DPositionHandle>(tool.Get(), HevKrString("Pos"), nullptr,
+                                                         HevKrWString(u"Point"), false, true, true);
+    EXPECT_EQ(h->GetPosition(), Krx3DPoint(1, 2, 0));
+    EXPECT_EQ(h->GetStoredPosition(), Krx3DPoint(1, 2, 0));
+    // A typed point moves the handle.
+    point->SetDoubles({4.0, 0.0, 0.0});
+    tool->RouteParModify(point.Get());
+    EXPECT_EQ(h->GetPosition(), Krx3DPoint(4, 0, 0));
+    Krx3DAxis frame;
+    h->GetAxis(frame);
+    Krx3DPoint o;
+    frame.GetOrigin(o);
+    EXPECT_EQ(o, Krx3DPoint(4, 0, 0));
+    // A drag writes the dropped point.
+    static_cast<TestHandleHost*>(h->GetHost())->tolerance = 1e9;
+    int x, y;
+    Origin(x, y);
+    ASSERT_TRUE(zh::RunMacro(Item("move", x, y) + Item("down", x, y) + Item("move", x + 30, y - 10) +
+                                 Item("up", x + 30, y - 10),
+                             "position"));
+    h->GetAxis(frame);
+    frame.GetOrigin(o);
+    const std::vector<double>& written = point->GetDoubles();
+    ASSERT_GE(written.size(), 3u);
+    EXPECT_LT((Krx3DPoint(written[0], written[1], written[2]) - o).Length(), 1e-12);
+    EXPECT_GT((o - Krx3DPoint(4, 0, 0)).Length(), 0.01);
+    // Hiding the value hides the tool.
+    point->SetVisible(false);
+    tool->RouteVisibility(point.Get());
+    EXPECT_FALSE(tool->IsVisible());
 }
 
 }  // namespace

@@ -60,6 +60,22 @@ class TestHandleHost : public HevKrUI3DHandleHost {
     void GetHoverPoint(Krx3DPoint& point) const override { m_frame.GetOrigin(point); }
     void GetPointerPoint(Krx3DPoint& point) const override { point = m_pointer; }
 
+    // Snapping: a snap to snapPoint while snapOn is set.
+    bool GetSnapState(int& kind) const override {
+        kind = snapOn ? 1 : 0;
+        return snapOn;
+    }
+    bool GetSnappedPoint(Krx3DPoint& point) const override {
+        if (snapOn) {
+            point = snapPoint;
+        }
+        return snapOn;
+    }
+    bool GetSnapDuringDrag() const override { return m_snapDuringDrag; }
+    void SetSnapDuringDrag(bool on) override { m_snapDuringDrag = on; }
+    bool snapOn = false;
+    Krx3DPoint snapPoint;
+
     // Back to the world frame, as a tool re-placing its handle would.
     void ResetFrame() { m_frame = Krx3DAxis(); }
     int GetConstraintKind() const { return m_kind; }
@@ -179,4 +195,5 @@ private:
     bool m_dragging = false;
     bool m_visible = true;
     bool m_detached = false;
+    bool m_snapDuringDrag = false;
 };
