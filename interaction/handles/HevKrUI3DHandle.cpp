@@ -28,6 +28,18 @@ HevKrUI3DHandle::HostMaker& HostMakerCell() {
 }
 
 
+bool Finite(const Krx3DVector& v) { return std::isfinite(v.GetX()) && std::isfinite(v.GetY()) && std::isfinite(v.GetZ()); }
+
+bool Finite(const Krx3DAxis& frame) {
+    Krx3DPoint o;
+    Krx3DVector x, y, z;
+    frame.GetOrigin(o);
+    frame.GetXAxis(x);
+    frame.GetYAxis(y);
+    frame.GetZAxis(z);
+    return Finite(o - Krx3DPoint()) && Finite(x) && Finite(y) && Finite(z);
+}
+
 KrxMatPlane WorldXY() { return KrxMatPlane(Krx3DPoint(), Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0)); }
 
 Krx3DVector NormalOf(const KrxMatPlane& plane) {
@@ -947,6 +959,11 @@ void HevKrUI3DHandle::SetRepName(const HevKrString& text) {
 
 void HevKrUI3DHandle::OnPreactivateEvent(HevKrUIPreactivateEvent&, HevKrEventSender&, int) {
     const HevKrRefPtr<HevKrUI3DHandle> keep(this);
+    Krx3DAxis frame;
+    GetAxis(frame);
+    if (Finite(frame)) {
+        m_lastFiniteFrame = frame;
+    }
     m_modifiers = GlobalModifiers();
     Krx3DPoint hover;
     if (m_impl) {
@@ -1000,6 +1017,16 @@ void HevKrUI3DHandle::OnChangeValue(HevKrUIDlgChangeValueEvent& event, HevKrEven
     if (!ignoreDrag) {
         Krx3DAxis frame;
         GetAxis(frame);
+        if (Finite(frame)) {
+            m_lastFiniteFrame = frame;
+        } else {
+            // A degenerate view gave no point: the step goes on from the last
+            // frame that had one, and the host side returns there.
+            frame = m_lastFiniteFrame;
+            if (m_impl) {
+                m_impl->SetAxis(frame);
+            }
+        }
         m_dragging = state != 0;
         const int m = GlobalModifiers();
         m_ctrlNewlyPressed = false;

@@ -357,4 +357,5 @@ private:
     HevKrString m_axisLabel;
     bool m_found = true;
     int m_currentDragState = 0;
+    Krx3DAxis m_lastFiniteFrame;
 };

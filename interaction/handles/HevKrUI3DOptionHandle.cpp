@@ -1,5 +1,6 @@
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "framework/HevKrParValue.h"
@@ -121,7 +122,11 @@ bool HevKrUI3DOptionHandle::DragTo(const Krx3DAxis& frame) {
         break;
     case 2: {
         view.WorldToScreen(origin, screen);
-        const int steps = static_cast<int>((m_dragStartScreen.GetY() - screen.GetY()) / 25.0);
+        const double rise = m_dragStartScreen.GetY() - screen.GetY();
+        if (!std::isfinite(rise) || std::fabs(rise) > 1e9) {
+            break;  // no screen position in a degenerate view
+        }
+        const int steps = static_cast<int>(rise / 25.0);
         if (steps != m_dragSteps && !m_options.empty()) {
             m_dragSteps = steps;
             m_currentIndex = Clamp(m_dragStartIndex + steps);

@@ -632,4 +632,62 @@ TEST_F(ViewHandles, PositionHandleStoresDraggedAndTypedPoints) {
     EXPECT_FALSE(tool->IsVisible());
 }
 
+TEST_F(ViewHandles, BadInputLeavesTheValueWholeAndFinite) {
+    auto point = Value(*group, u"Point", HevKrParKindPoint);
+    point->SetDoubles({0.0, 0.0, 0.0});
+    const auto h = HevKrMakeRef<HevKrUI3DPositionHandle>(tool.Get(), HevKrString("Pos"), nullptr,
+                                                         HevKrWString(u"Point"), false, true, true);
+    auto* host = static_cast<TestHandleHost*>(h->GetHost());
+    // A plane that every cursor line of this top view runs parallel to.
+    tool->SetMoveMode(1);
+    h->SetSpecialPlane(KrxMatPlane(Krx3DPoint(), Krx3DVector(1, 0, 0)), false);
+    int x, y;
+    Origin(x, y);
+    const std::string drag = Item("move", x, y) + Item("down", x, y) + Item("move", x + 40, y - 30) +
+                             Item("move", x + 60, y - 10) + Item("up", x + 60, y - 10);
+    ASSERT_TRUE(zh::RunMacro(drag, "parallel"));
+    auto written = [&] {
+        const std::vector<double>& v = point->GetDoubles();
+        return Krx3DPoint(v.at(0), v.at(1), v.at(2));
+    };
+    EXPECT_EQ(written(), Krx3DPoint());
+    // A frame without a point (a degenerate view): the step goes on from the
+    // last good frame, and the host side is put back there.
+    const double nan = std::nan("");
+    host->ResetFrame();
+    host->SetAxis(Krx3DAxis(Krx3DPoint(1, 2, 0)));
+    host->Publish(HevKrUIPreactivateEvent(), 0);
+    host->Publish(HevKrUIDlgChangeValueEvent(1), 0);
+    host->SetAxis(Krx3DAxis(Krx3DPoint(nan, 0, 0)));
+    host->Publish(HevKrUIDlgChangeValueEvent(2), 0);
+    host->Publish(HevKrUIDlgChangeValueEvent(3), 0);
+    EXPECT_EQ(written(), Krx3DPoint(1, 2, 0));
+    Krx3DAxis frame;
+    h->GetAxis(frame);
+    Krx3DPoint o;
+    frame.GetOrigin(o);
+    EXPECT_EQ(o, Krx3DPoint(1, 2, 0));
+    // A view cannot be given no size, so no drag step comes from one.
+    ON_Viewport vp = view->ActiveViewport().VP();
+    EXPECT_FALSE(vp.SetScreenPort(0, 0, 0, 0));
+    // A handle whose value is missing or of another class writes nothing.
+    const auto lost = HevKrMakeRef<HevKrUI3DPositionHandle>(tool.Get(), HevKrString("Lost"), nullptr,
+                                                            HevKrWString(u"Nowhere"), false, true, true);
+    const auto sub = HevKrMakeRef<HevKrParList>(HevKrWString(u"Sub"));
+    group->AddParameter(sub);
+    const auto listBound = HevKrMakeRef<HevKrUI3DOptionHandle>(tool.Get(), HevKrString("L"), nullptr,
+                                                               HevKrWString(u"Sub"));
+    listBound->AddOption(HevKrString("a"));
+    HevKrUI3DEditState end;
+    end.state = 3;
+    lost->NotifyEditState(end);
+    listBound->NotifyEditState(end);
+    int value = 5;
+    EXPECT_FALSE(lost->GetIntValue(value));
+    EXPECT_EQ(value, 0);
+    lost->TouchParameter();
+    lost->WriteParameterValues(true, 1, 2, 3, 4, 5.0, 6.0);
+    EXPECT_EQ(written(), Krx3DPoint(1, 2, 0));
+}
+
 }  // namespace
