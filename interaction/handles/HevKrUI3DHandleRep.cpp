@@ -53,6 +53,18 @@ void HevKrUI3DHandleRep::SetEnabledState(bool enabled, bool greyWhenDisabled) {
     }
 }
 
+void HevKrUI3DHandleRep::PushPixelSized(bool on) {
+    if (m_impl) {
+        m_impl->SetScreenSized(on);
+    }
+}
+
+void HevKrUI3DHandleRep::PopPixelSized() {
+    if (m_impl) {
+        m_impl->RestoreScreenSized();
+    }
+}
+
 void HevKrUI3DHandleRep::ShowItem(int index, bool visible) {
     if (m_impl) {
         m_impl->SetVisibleAt(index, visible);

@@ -87,6 +87,10 @@ class HevKrUI3DHandleRepHost : public HevKrEventSubscriber {
     virtual void SetVisible(bool visible) { (void)visible; }
     virtual void SetVisibleAt(int index, bool visible) { (void)index, (void)visible; }
     virtual void RemoveAt(int index) { (void)index; }
+    // The pixel-sized flag of new items: set (keeping the present one) and
+    // put back.
+    virtual void SetScreenSized(bool on) { (void)on; }
+    virtual void RestoreScreenSized() {}
 };
 
 class HevKrUI3DHandleRep : public HevKrEventSubscriber {
@@ -162,6 +166,9 @@ class HevKrUI3DHandleRep : public HevKrEventSubscriber {
     void ReplacePointTextLine(int index, const Krx3DPoint& point, const Krx3DVector& direction,
                               const HevKrWString& text, bool contour, const HevKrWString& second);
     static bool ContourAllowed();
+    // Items added until PopPixelSized keep their size on screen (or not).
+    void PushPixelSized(bool on);
+    void PopPixelSized();
 
     virtual void SetHighlight(int active, int dim);
     virtual void SetColor(int red, int green, int blue);

@@ -102,4 +102,23 @@ TEST_F(HandleDrawables, NoTextHasAContourWhileTheEnvironmentSaysSo) {
     EXPECT_FALSE(Text(plain)->dotMode);
 }
 
+TEST_F(HandleDrawables, PixelSizedItemsCanBeSwitchedForAFewItems) {
+    const auto rep = HevKrMakeRef<HevKrUI3DHandleRep>(container.Get(), false, HevKrUI3DHandleAttrImpl(), 1, 0);
+    rep->AddArrow(Krx3DPoint(), Krx3DVector(1, 0, 0), 2.0, 0.3);
+    rep->PushPixelSized(false);
+    rep->AddArrow(Krx3DPoint(1, 0, 0), Krx3DVector(1, 0, 0), 2.0, 0.3);
+    rep->PopPixelSized();
+    rep->AddArrow(Krx3DPoint(2, 0, 0), Krx3DVector(1, 0, 0), 2.0, 0.3);
+    ASSERT_EQ(Items(*rep)->GetCount(), 3);
+    auto point = [&](int i) { return dynamic_cast<const HevKrUI3DFixedArrowRHN*>(Items(*rep)->GetAt(i)); };
+    EXPECT_TRUE(point(0)->pixelScaled);
+    EXPECT_FALSE(point(1)->pixelScaled);
+    EXPECT_TRUE(point(2)->pixelScaled);
+    // Items by index: hidden, then removed.
+    rep->ShowItem(1, false);
+    EXPECT_FALSE(point(1)->IsVisible());
+    rep->RemoveItem(0);
+    EXPECT_EQ(Items(*rep)->GetCount(), 2);
+}
+
 }  // namespace
