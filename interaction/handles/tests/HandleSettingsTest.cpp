@@ -18,6 +18,7 @@
 #include "interaction/handles/HevKrUI3DSupportHandle.h"
 #include "interaction/handles/tests/HandleTestSupport.h"
 #include "interaction/tools/HevKrUI3DTool.h"
+#include "model/parameters/HevKrParUIToolAttr.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/win/win_api.h"
@@ -53,6 +54,10 @@ class SettingsTool : public HevKrUI3DTool {
     void SetToolEnabled(bool enabled, HevKrUI3DHandle*) override { toolEnabled = enabled; }
     void Redraw() override { ++redraws; }
     void PlaceAuxHandles(bool drawableOnly) override { placements.push_back(drawableOnly); }
+    void ApplyToolAttr(HevKrParUIToolAttr* attributes, HevKrUI3DHandle* handle) override {
+        attributeCalls.emplace_back(attributes, handle);
+    }
+    std::vector<std::pair<HevKrParUIToolAttr*, HevKrUI3DHandle*>> attributeCalls;
     std::vector<bool> placements;
     std::vector<std::string> calls;
     Krx3DPoint axisPoint;
@@ -259,6 +264,24 @@ TEST_F(Settings, VisibilityAndEnabledStateReachTheTool) {
     tool->toolEnabled = false;
     tool->RouteEnable(other.Get());
     EXPECT_FALSE(tool->toolEnabled);
+}
+
+TEST_F(Settings, ToolAttributesGoToTheToolWithTheHandleOnlyWhenForwarded) {
+    const auto coloured = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Coloured"), HevKrParKindBool, true, true);
+    group->AddParameter(coloured);
+    HevKrParUIToolAttr* attributes = HevKrParUIToolAttr::Of(*coloured);
+    ASSERT_NE(attributes, nullptr);
+    const auto h = HevKrMakeRef<HevKrUI3DSupportHandle>(tool.Get(), HevKrString("AColour"),
+                                                        HevKrWString(u"Coloured"), 0, -1, false);
+    tool->attributeCalls.clear();
+    tool->RouteAttributes(coloured.Get());
+    ASSERT_EQ(tool->attributeCalls.size(), 1u);
+    EXPECT_EQ(tool->attributeCalls[0].first, attributes);
+    EXPECT_EQ(tool->attributeCalls[0].second, nullptr);
+    h->forwardToolAttr = true;
+    tool->RouteAttributes(coloured.Get());
+    ASSERT_EQ(tool->attributeCalls.size(), 2u);
+    EXPECT_EQ(tool->attributeCalls[1].second, h.Get());
 }
 
 TEST(HandleModes, SpecialPlaneCrossTangentsAndMeshPlane) {
