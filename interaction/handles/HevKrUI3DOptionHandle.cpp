@@ -18,7 +18,8 @@ int& NumberedCounter() {
 
 HevKrUI3DOptionHandle::HevKrUI3DOptionHandle(HevKrUI3DTool* parent, const HevKrString& name,
                                              HevKrUI3DTextHandleRep* rep, const HevKrWString& parameterName)
-    : HevKrUI3DHandle(parent, name, 23, rep, parameterName, 1, false, true, true, false) {
+    : HevKrUI3DHandle(parent, name, 23, rep, parameterName, 1, false, false, true, false) {
+    // No move frame: the hover keeps the vertical drag direction set below.
     staticFilterOn = false;
 }
 

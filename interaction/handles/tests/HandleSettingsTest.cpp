@@ -18,6 +18,7 @@
 #include "interaction/handles/HevKrUI3DSupportHandle.h"
 #include "interaction/handles/tests/HandleTestSupport.h"
 #include "interaction/tools/HevKrUI3DTool.h"
+#include "interaction/tools/HevKrUIFacades.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/ui/zh_input.h"
@@ -436,10 +437,16 @@ TEST_F(ViewHandles, OptionDragsStepByTwentyFivePixelsAndStopAtTheEnds) {
     h->SetCurrentOption(4);
     Drag({-static_cast<int>(rect.bottom - y - 2)});
     EXPECT_EQ(h->GetCurrentIndex(), 0);
-    // The handle itself never moves.
-    Krx3DAxis frame;
-    h->GetAxis(frame);
-    EXPECT_EQ(static_cast<TestHandleHost*>(h->GetHost())->setAxisCalls, 0);
+    // The handle itself never moves; the host drags it along the screen's
+    // vertical, whatever the tool's move mode.
+    auto* host = static_cast<TestHandleHost*>(h->GetHost());
+    EXPECT_EQ(host->setAxisCalls, 0);
+    EXPECT_EQ(host->GetConstraintKind(), TestHandleHost::kDirection);
+    KrxMatPlane viewPlane;
+    HevKrCurrentView().GetViewPlane(viewPlane);
+    Krx3DVector up;
+    viewPlane.GetYAxis(up);
+    EXPECT_NEAR((host->GetDirection() - up).Length(), 0.0, 1e-12);
 }
 
 TEST_F(ViewHandles, OptionClicksStepForwardCtrlBackAndNotAfterADrag) {
