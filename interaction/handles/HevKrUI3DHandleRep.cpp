@@ -53,6 +53,49 @@ void HevKrUI3DHandleRep::SetEnabledState(bool enabled, bool greyWhenDisabled) {
     }
 }
 
+void HevKrUI3DHandleRep::AddLight(const Krx3DPoint& point, const Krx3DVector& direction, double size,
+                                  double factor) {
+    if (m_impl) {
+        m_impl->AddLight(point, direction, size, factor);
+    }
+}
+
+void HevKrUI3DHandleRep::AddPointLine(const Krx3DPoint& point, const Krx3DVector& direction, int kind, int flags) {
+    if (m_impl) {
+        m_impl->AddPointLine(point, direction, kind, flags);
+    }
+}
+
+void HevKrUI3DHandleRep::AddRuler(const Krx3DPoint& point, const Krx3DPoint& end) {
+    if (m_impl) {
+        m_impl->AddRuler(point, end);
+    }
+}
+
+void HevKrUI3DHandleRep::AddWorkPlane(const KrxMatPlane& plane) {
+    if (m_impl) {
+        m_impl->AddWorkPlane(plane);
+    }
+}
+
+void HevKrUI3DHandleRep::AddChildRep(HevKrUI3DHandleRep* child) {
+    if (m_impl && child != nullptr && child->m_impl) {
+        m_impl->AddChild(child->m_impl.Get());
+    }
+}
+
+void HevKrUI3DHandleRep::SetNextLineWidth(int width) {
+    if (m_impl) {
+        m_impl->SetWidthOverride(width);
+    }
+}
+
+void HevKrUI3DHandleRep::ClearNextLineWidth() {
+    if (m_impl) {
+        m_impl->ClearWidthOverride();
+    }
+}
+
 void HevKrUI3DHandleRep::PushPixelSized(bool on) {
     if (m_impl) {
         m_impl->SetScreenSized(on);

@@ -12,6 +12,7 @@
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "kernel/primitives/KrxMatPlane.h"
 
 class HevKrUI3DToolCont;
 class HevKrUI3DToolContHost;
@@ -87,6 +88,16 @@ class HevKrUI3DHandleRepHost : public HevKrEventSubscriber {
     virtual void SetVisible(bool visible) { (void)visible; }
     virtual void SetVisibleAt(int index, bool visible) { (void)index, (void)visible; }
     virtual void RemoveAt(int index) { (void)index; }
+    // Further items; a host without them draws nothing for them.
+    virtual void AddLight(const Krx3DPoint& point, const Krx3DVector& direction, double size, double factor) {
+        (void)point, (void)direction, (void)size, (void)factor;
+    }
+    virtual void AddPointLine(const Krx3DPoint& point, const Krx3DVector& direction, int kind, int flags) {
+        (void)point, (void)direction, (void)kind, (void)flags;
+    }
+    virtual void AddRuler(const Krx3DPoint& point, const Krx3DPoint& end) { (void)point, (void)end; }
+    virtual void AddWorkPlane(const KrxMatPlane& plane) { (void)plane; }
+    virtual void AddChild(HevKrUI3DHandleRepHost* child) { (void)child; }
     // The pixel-sized flag of new items: set (keeping the present one) and
     // put back.
     virtual void SetScreenSized(bool on) { (void)on; }
@@ -166,6 +177,19 @@ class HevKrUI3DHandleRep : public HevKrEventSubscriber {
     void ReplacePointTextLine(int index, const Krx3DPoint& point, const Krx3DVector& direction,
                               const HevKrWString& text, bool contour, const HevKrWString& second);
     static bool ContourAllowed();
+    void AddLight(const Krx3DPoint& point, const Krx3DVector& direction, double size, double factor);
+    void AddPointLine(const Krx3DPoint& point, const Krx3DVector& direction, int kind, int flags);
+    void AddRuler(const Krx3DPoint& point, const Krx3DPoint& end);
+    void AddWorkPlane(const KrxMatPlane& plane);
+    // The other drawable's items become a child item of this one.
+    void AddChildRep(HevKrUI3DHandleRep* child);
+    // Styles of the items that follow, and their end.
+    void SetNextColor(int red, int green, int blue) { SetColorOverride(red, green, blue); }
+    void ClearNextColor() { ClearColorOverride(); }
+    void SetNextLinePattern(int kind) { SetPatternOverride(kind); }
+    void ClearNextLinePattern() { ClearPatternOverride(); }
+    void SetNextLineWidth(int width);
+    void ClearNextLineWidth();
     // Items added until PopPixelSized keep their size on screen (or not).
     void PushPixelSized(bool on);
     void PopPixelSized();
