@@ -955,6 +955,66 @@ void HevKrUI3DHandle::SetRepName(const HevKrString& text) {
     }
 }
 
+void HevKrUI3DHandle::SetRepNameAndLabel(const HevKrString& text, const HevKrString& label) {
+    if (m_rep) {
+        m_rep->SetName(text);
+        m_rep->SetLabel(label);
+    }
+}
+
+void HevKrUI3DHandle::CallRepSetLabel(const HevKrString& label) {
+    if (m_rep) {
+        m_rep->SetLabel(label);
+    }
+}
+
+void HevKrUI3DHandle::CallRepSetText(const HevKrWString& text) {
+    if (m_rep) {
+        m_rep->SetText(text);
+    }
+}
+
+void HevKrUI3DHandle::SetCursorMode(int mode) {
+    m_cursorOn = mode != 0;
+    m_cursorSticky = mode == 2;
+}
+
+void HevKrUI3DHandle::PickAtPoint(const Krx3DPoint& point) {
+    if (m_impl) {
+        m_impl->PickAt(point);
+    }
+}
+
+void HevKrUI3DHandle::ApplyDefaultSnapKinds() {
+    if (m_impl) {
+        m_impl->SetSnapKinds(7);
+    }
+}
+
+void HevKrUI3DHandle::SetSnapFilterOption(int option) {
+    if (m_impl) {
+        m_impl->SetSnapFilterOption(option);
+        m_impl->SetSnapKinds(7);
+    }
+}
+
+void HevKrUI3DHandle::UpdateSnapState(HevKrParBase* parameter) {
+    if (!m_impl) {
+        return;
+    }
+    m_snapped = m_impl->GetSnapState(m_snapKind);
+    auto* value = dynamic_cast<HevKrParValue*>(parameter);
+    if (value != nullptr && value->GetKind() == 7 && value->GetGeometryType() >= 1 && value->GetGeometryType() <= 3) {
+        m_objectSnapped = m_impl->IsObjectSnapped();
+    }
+}
+
+void HevKrUI3DHandle::UpdateObjectSnapped() {
+    if (m_impl) {
+        m_objectSnapped = m_impl->IsObjectSnapped();
+    }
+}
+
 // ---- events of the host side ----
 
 void HevKrUI3DHandle::OnPreactivateEvent(HevKrUIPreactivateEvent&, HevKrEventSender&, int) {

@@ -83,6 +83,8 @@ class HevKrUI3DHandleHost : public HevKrEventSubscriber {
     virtual void SetGeoDirSnapping(bool on) { (void)on; }
     virtual void SetSnapFilterOption(int option) { (void)option; }
     virtual void SetSnapKinds(int kinds) { (void)kinds; }
+    // Picks the object at a point with pick mode -1.
+    virtual void PickAt(const Krx3DPoint& point) { (void)point; }
 };
 
 class HevKrUI3DHandle : public HevKrUIElement {
@@ -229,6 +231,36 @@ class HevKrUI3DHandle : public HevKrUIElement {
     bool GetIntValue(int& value);
     void ForwardPublish(HevKrEvent& event, int code) { Publish(event, code); }
     void SetRepName(const HevKrString& text);
+    void SetRepNameAndLabel(const HevKrString& text, const HevKrString& label);
+    void CallRepSetLabel(const HevKrString& label);
+    void CallRepSetText(const HevKrWString& text);
+    // Cursor mode 0 off, 1 on, 2 sticky; the cursor itself is not made in
+    // this system, so only the handle's flags change.
+    void SetCursorMode(int mode);
+    bool IsCursorOn() const { return m_cursorOn; }
+    bool IsCursorSticky() const { return m_cursorSticky; }
+    void HideCursor() {}
+    // The cursor's labels, frame and menu: nothing without a cursor.
+    void UpdateCursorLabels(bool netLabels) { (void)netLabels; }
+    void BuildCursorMenu(int contextMode, const HevKrWString& parameterName) { (void)contextMode, (void)parameterName; }
+    // The host side of this system finds no object under the pointer.
+    bool GetPickedObject(const Krx3DPoint& point, HevKrRefPtr<HevKrBaseUnknown>& object) {
+        (void)point, (void)object;
+        return false;
+    }
+    bool CheckPickedObject(HevKrBaseUnknown* object) {
+        (void)object;
+        return false;
+    }
+    bool IsPickValid() const { return false; }
+    void PickAtPoint(const Krx3DPoint& point);
+    // The process-wide default snap kinds (7) to the host side's filter.
+    void ApplyDefaultSnapKinds();
+    void SetSnapFilterOption(int option);
+    void UpdateSnapState(HevKrParBase* parameter);
+    void UpdateObjectSnapped();
+    bool IsObjectSnapped() const { return m_objectSnapped; }
+    int GetSnapKind() const { return m_snapKind; }
     HevKrUI3DHandleHost* GetHost() const { return m_impl.Get(); }
     HevKrUI3DTool* GetTool() const;
 
@@ -357,5 +389,7 @@ private:
     HevKrString m_axisLabel;
     bool m_found = true;
     int m_currentDragState = 0;
+    bool m_cursorOn = true;
+    bool m_cursorSticky = false;
     Krx3DAxis m_lastFiniteFrame;
 };
