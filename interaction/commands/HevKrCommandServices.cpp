@@ -17,14 +17,18 @@ HevKrFeatDispProperties::HevKrFeatDispProperties(const HevKrRefPtr<HevKrFeatureI
     }
 }
 
-bool HevKrFeatDispProperties::IsVisible(bool& visible, int flag) {
+HevKrFeatDispProperties::~HevKrFeatDispProperties() = default;
+
+bool HevKrFeatDispProperties::GetVisible(bool& visible, int flag) {
     return m_impl ? m_impl->IsVisible(visible, flag) : false;
 }
 
-void HevKrFeatDispProperties::SetVisible(bool visible) {
-    if (m_impl) {
-        m_impl->SetVisible(visible);
-    }
-}
+bool HevKrFeatDispProperties::SetVisible(bool visible) { return m_impl ? m_impl->SetVisibleChecked(visible) : false; }
+
+bool HevKrFeatDispProperties::TakeFrom(const HevKrFeatDispProperties&) { return true; }
+
+bool HevKrFeatDispProperties::GetDisplayValue(int&) { return false; }
+
+bool HevKrFeatDispProperties::SetDisplayValue(int, int, int) { return false; }
 
 void HevKrFeatDispProperties::SetMaker(Maker maker) { DisplayMaker() = std::move(maker); }

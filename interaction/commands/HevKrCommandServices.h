@@ -22,17 +22,36 @@ public:
     // visibility written.
     virtual bool IsVisible(bool& visible, int flag) = 0;
     virtual void SetVisible(bool visible) = 0;
+    // Sets the visibility through the host document and answers its result
+    // (false without a host object); the default answers true.
+    virtual bool SetVisibleChecked(bool visible) {
+        SetVisible(visible);
+        return true;
+    }
 };
 
-class HevKrFeatDispProperties {
-public:
+// How a feature's host object is displayed. Only the visibility acts; the
+// other properties answer fixed values that callers rely on.
+class HevKrFeatDispProperties : public HevKrBaseUnknown {
+    HEVKR_DECLARE_CLASS(HevKrFeatDispProperties, HevKrBaseUnknown)
     using Maker = std::function<std::unique_ptr<HevKrFeatDispPropertiesImpl>(const HevKrRefPtr<HevKrFeatureInfo>&)>;
 
     // Over the reference (an empty one answers neutrally).
     explicit HevKrFeatDispProperties(const HevKrRefPtr<HevKrFeatureInfo>& reference);
+    ~HevKrFeatDispProperties() override;
 
-    bool IsVisible(bool& visible, int flag = 0);
-    void SetVisible(bool visible);
+    // With a host object: its visible attribute into visible, true; else
+    // false with visible unchanged.
+    bool GetVisible(bool& visible, int flag = 0);
+    bool IsVisible(bool& visible, int flag = 0) { return GetVisible(visible, flag); }
+    // Through the host document also when the value is the same; the
+    // document's answer, false without a host object.
+    bool SetVisible(bool visible);
+    // No effect: true.
+    bool TakeFrom(const HevKrFeatDispProperties& other);
+    // No effect: false, value unchanged.
+    bool GetDisplayValue(int& value);
+    bool SetDisplayValue(int value, int a, int b);
 
     // Installs the host's maker (an empty one removes it).
     static void SetMaker(Maker maker);

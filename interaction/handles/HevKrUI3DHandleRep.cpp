@@ -36,8 +36,116 @@ HevKrUI3DHandleRep::HevKrUI3DHandleRep(HevKrUI3DHandleRep* parent, bool ownConta
 
 HevKrUI3DHandleRep::~HevKrUI3DHandleRep() = default;
 
-bool HevKrUI3DHandleRep::OutlineAllowed(bool outline) const {
-    return outline && std::getenv("_GRAPHICS_TEXT_WITHOUT_CONTOUR") == nullptr;
+bool HevKrUI3DHandleRep::OutlineAllowed(bool outline) const { return outline && ContourAllowed(); }
+
+bool HevKrUI3DHandleRep::ContourAllowed() { return std::getenv("_GRAPHICS_TEXT_WITHOUT_CONTOUR") == nullptr; }
+
+void HevKrUI3DHandleRep::Show(bool visible) {
+    m_shown = visible;
+    if (m_impl) {
+        m_impl->SetVisible(visible);
+    }
+}
+
+void HevKrUI3DHandleRep::SetEnabledState(bool enabled, bool greyWhenDisabled) {
+    if (m_impl) {
+        m_impl->SetHighlight(enabled, greyWhenDisabled);
+    }
+}
+
+void HevKrUI3DHandleRep::AddLight(const Krx3DPoint& point, const Krx3DVector& direction, double size,
+                                  double factor) {
+    if (m_impl) {
+        m_impl->AddLight(point, direction, size, factor);
+    }
+}
+
+void HevKrUI3DHandleRep::AddPointLine(const Krx3DPoint& point, const Krx3DVector& direction, int kind, int flags) {
+    if (m_impl) {
+        m_impl->AddPointLine(point, direction, kind, flags);
+    }
+}
+
+void HevKrUI3DHandleRep::AddRuler(const Krx3DPoint& point, const Krx3DPoint& end) {
+    if (m_impl) {
+        m_impl->AddRuler(point, end);
+    }
+}
+
+void HevKrUI3DHandleRep::AddWorkPlane(const KrxMatPlane& plane) {
+    if (m_impl) {
+        m_impl->AddWorkPlane(plane);
+    }
+}
+
+void HevKrUI3DHandleRep::AddChildRep(HevKrUI3DHandleRep* child) {
+    if (m_impl && child != nullptr && child->m_impl) {
+        m_impl->AddChild(child->m_impl.Get());
+    }
+}
+
+void HevKrUI3DHandleRep::SetNextLineWidth(int width) {
+    if (m_impl) {
+        m_impl->SetWidthOverride(width);
+    }
+}
+
+void HevKrUI3DHandleRep::ClearNextLineWidth() {
+    if (m_impl) {
+        m_impl->ClearWidthOverride();
+    }
+}
+
+void HevKrUI3DHandleRep::PushPixelSized(bool on) {
+    if (m_impl) {
+        m_impl->SetScreenSized(on);
+    }
+}
+
+void HevKrUI3DHandleRep::PopPixelSized() {
+    if (m_impl) {
+        m_impl->RestoreScreenSized();
+    }
+}
+
+void HevKrUI3DHandleRep::ShowItem(int index, bool visible) {
+    if (m_impl) {
+        m_impl->SetVisibleAt(index, visible);
+    }
+}
+
+void HevKrUI3DHandleRep::RemoveItem(int index) {
+    if (m_impl) {
+        m_impl->RemoveAt(index);
+    }
+}
+
+void HevKrUI3DHandleRep::AddArc(const Krx3DPoint& centre, const Krx3DVector& start, const Krx3DVector& end,
+                                double radius, double angle, double size) {
+    if (m_impl) {
+        m_impl->AddArc(centre, start, end, radius, angle, size);
+    }
+}
+
+void HevKrUI3DHandleRep::AddPointText(const Krx3DPoint& point, const HevKrWString& text, const HevKrWString& second) {
+    if (m_impl) {
+        m_impl->AddPointText(point, text, second);
+    }
+}
+
+void HevKrUI3DHandleRep::ReplacePointText(int index, const Krx3DPoint& point, const HevKrWString& text,
+                                          const HevKrWString& second) {
+    if (m_impl) {
+        m_impl->SetPointTextAt(index, point, text, second);
+    }
+}
+
+void HevKrUI3DHandleRep::ReplacePointTextLine(int index, const Krx3DPoint& point, const Krx3DVector& direction,
+                                              const HevKrWString& text, bool contour, const HevKrWString& second) {
+    if (m_impl) {
+        m_impl->SetTextLineAt(index, point, direction, HevKrString(), OutlineAllowed(contour), false, true,
+                              HevKrUI3DHandleRepHost::JoinTexts(text, second));
+    }
 }
 
 void HevKrUI3DHandleRep::AddArrow(const Krx3DPoint& point, const Krx3DVector& direction, double length,
@@ -214,4 +322,80 @@ void HevKrUI3DHandleRep::SetSelected(bool selected, int width) {
         m_impl->SetSelectedWidth(width);
     }
     m_impl->SetSelected(selected);
+}
+
+namespace {
+
+HevKrWString Widen(const HevKrString& text) { return HevKrWString(text); }
+
+}  // namespace
+
+HevKrUI3DTextHandleRep::HevKrUI3DTextHandleRep(HevKrUI3DToolCont* toolContainer,
+                                               const HevKrUI3DHandleAttrImpl& attributes, int screenAnchored,
+                                               int pixelSized, bool contour, bool)
+    : HevKrUI3DHandleRep(toolContainer, false, attributes, pixelSized, screenAnchored), m_contour(contour) {
+    ResetTransform(0);
+    AddPointText(Krx3DPoint(), Widen(m_text), HevKrWString());
+}
+
+void HevKrUI3DTextHandleRep::Replace() {
+    if (m_hasDirection) {
+        ReplacePointTextLine(0, m_position, m_direction, Widen(m_text), m_contour, m_label);
+    } else {
+        ReplacePointText(0, m_position, Widen(m_text), m_label);
+    }
+}
+
+void HevKrUI3DTextHandleRep::SetPosition(const Krx3DPoint& point) {
+    m_position = point;
+    Replace();
+}
+
+void HevKrUI3DTextHandleRep::SetText(const HevKrWString& text) {
+    m_label = text;
+    Replace();
+}
+
+void HevKrUI3DTextHandleRep::SetLabel(const HevKrString& text) {
+    if (text.GetLength() > 0) {
+        m_text = text;
+    }
+    Replace();
+}
+
+void HevKrUI3DTextHandleRep::SetTextDirection(const Krx3DVector& direction, int mode) {
+    m_direction = direction;
+    m_directionMode = mode;
+    m_hasDirection = true;
+    Replace();
+}
+
+HevKrUI3DExtrapolHandleRep::HevKrUI3DExtrapolHandleRep(HevKrUI3DToolCont* toolContainer,
+                                                       const HevKrUI3DHandleAttrImpl& attributes)
+    : HevKrUI3DHandleRep(toolContainer, false, attributes, 0, 0) {
+    AddPoint(Krx3DPoint());
+    ResetTransform(0);
+    AddArrow(m_position, m_direction, m_length, 0.3);
+}
+
+void HevKrUI3DExtrapolHandleRep::SetPosition(const Krx3DPoint& point) {
+    SetPointAt(0, point);
+    SetArrowAt(1, point, m_direction, m_length, 0.3);
+    m_position = point;
+}
+
+void HevKrUI3DExtrapolHandleRep::SetDirection(const Krx3DVector& direction) {
+    SetArrowAt(1, m_position, direction, m_length, 0.3);
+    m_direction = direction;
+}
+
+void HevKrUI3DExtrapolHandleRep::Show(bool visible) {
+    m_arrowShown = visible;
+    ShowItem(0, visible);
+    ShowItem(1, visible);
+}
+
+void HevKrUI3DExtrapolHandleRep::SetLength(double length) {
+    SetArrowAt(1, m_position, m_direction, length, 0.3);
+    m_length = length;
 }

@@ -12,6 +12,7 @@
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "kernel/primitives/KrxMatPlane.h"
 
 class HevKrUI3DToolCont;
 class HevKrUI3DToolContHost;
@@ -65,6 +66,42 @@ class HevKrUI3DHandleRepHost : public HevKrEventSubscriber {
     virtual void SetName(const HevKrString& name) = 0;
 
     virtual const HevKrUI3DHandleAttrImpl& GetAttributes() const = 0;
+
+    // Items a host may not draw: the default adds nothing.
+    virtual void AddArc(const Krx3DPoint& centre, const Krx3DVector& start, const Krx3DVector& end, double radius,
+                        double angle, double size) {
+        (void)centre, (void)start, (void)end, (void)radius, (void)angle, (void)size;
+    }
+    // A text at a point: by default a text line without leader and without
+    // contour, the second text after the main one.
+    virtual void AddPointText(const Krx3DPoint& point, const HevKrWString& text, const HevKrWString& second) {
+        AddTextLine(point, Krx3DVector(0, 0, 0), HevKrString(), false, true, true, JoinTexts(text, second));
+    }
+    virtual void SetPointTextAt(int index, const Krx3DPoint& point, const HevKrWString& text,
+                                const HevKrWString& second) {
+        SetTextLineAt(index, point, Krx3DVector(0, 0, 0), HevKrString(), false, true, true, JoinTexts(text, second));
+    }
+    static HevKrWString JoinTexts(const HevKrWString& text, const HevKrWString& second) {
+        return second.GetLength() > 0 ? text + HevKrWString(u" ") + second : text;
+    }
+    // Visibility of the whole representation and of one item; removal of one.
+    virtual void SetVisible(bool visible) { (void)visible; }
+    virtual void SetVisibleAt(int index, bool visible) { (void)index, (void)visible; }
+    virtual void RemoveAt(int index) { (void)index; }
+    // Further items; a host without them draws nothing for them.
+    virtual void AddLight(const Krx3DPoint& point, const Krx3DVector& direction, double size, double factor) {
+        (void)point, (void)direction, (void)size, (void)factor;
+    }
+    virtual void AddPointLine(const Krx3DPoint& point, const Krx3DVector& direction, int kind, int flags) {
+        (void)point, (void)direction, (void)kind, (void)flags;
+    }
+    virtual void AddRuler(const Krx3DPoint& point, const Krx3DPoint& end) { (void)point, (void)end; }
+    virtual void AddWorkPlane(const KrxMatPlane& plane) { (void)plane; }
+    virtual void AddChild(HevKrUI3DHandleRepHost* child) { (void)child; }
+    // The pixel-sized flag of new items: set (keeping the present one) and
+    // put back.
+    virtual void SetScreenSized(bool on) { (void)on; }
+    virtual void RestoreScreenSized() {}
 };
 
 class HevKrUI3DHandleRep : public HevKrEventSubscriber {
@@ -118,6 +155,45 @@ class HevKrUI3DHandleRep : public HevKrEventSubscriber {
     // The attributes' text height and the process-wide text height.
     void SetTextHeight(double height);
 
+    // ---- the positional operations subclasses fill; nothing in the base ----
+    virtual void Refresh() {}
+    virtual void SetPosition(const Krx3DPoint& point) { (void)point; }
+    virtual void SetText(const HevKrWString& text) { (void)text; }
+    virtual void SetLabel(const HevKrString& text) { (void)text; }
+    virtual void SetDirection(const Krx3DVector& direction) { (void)direction; }
+    // The attribute block's visible flag (no redraw by itself).
+    virtual void Show(bool visible);
+    // The enabled look: enabled, or not grey when disabled, keeps the own colour.
+    virtual void SetEnabledState(bool enabled, bool greyWhenDisabled);
+    bool IsShown() const { return m_shown; }
+    // Items by index.
+    void ShowItem(int index, bool visible);
+    void RemoveItem(int index);
+    void AddArc(const Krx3DPoint& centre, const Krx3DVector& start, const Krx3DVector& end, double radius,
+                double angle, double size);
+    void AddPointText(const Krx3DPoint& point, const HevKrWString& text, const HevKrWString& second);
+    void ReplacePointText(int index, const Krx3DPoint& point, const HevKrWString& text, const HevKrWString& second);
+    // The text along a direction; a contour only when asked for and allowed.
+    void ReplacePointTextLine(int index, const Krx3DPoint& point, const Krx3DVector& direction,
+                              const HevKrWString& text, bool contour, const HevKrWString& second);
+    static bool ContourAllowed();
+    void AddLight(const Krx3DPoint& point, const Krx3DVector& direction, double size, double factor);
+    void AddPointLine(const Krx3DPoint& point, const Krx3DVector& direction, int kind, int flags);
+    void AddRuler(const Krx3DPoint& point, const Krx3DPoint& end);
+    void AddWorkPlane(const KrxMatPlane& plane);
+    // The other drawable's items become a child item of this one.
+    void AddChildRep(HevKrUI3DHandleRep* child);
+    // Styles of the items that follow, and their end.
+    void SetNextColor(int red, int green, int blue) { SetColorOverride(red, green, blue); }
+    void ClearNextColor() { ClearColorOverride(); }
+    void SetNextLinePattern(int kind) { SetPatternOverride(kind); }
+    void ClearNextLinePattern() { ClearPatternOverride(); }
+    void SetNextLineWidth(int width);
+    void ClearNextLineWidth();
+    // Items added until PopPixelSized keep their size on screen (or not).
+    void PushPixelSized(bool on);
+    void PopPixelSized();
+
     virtual void SetHighlight(int active, int dim);
     virtual void SetColor(int red, int green, int blue);
     // The state is not used by the plain representation.
@@ -137,6 +213,56 @@ private:
     bool OutlineAllowed(bool outline) const;
 
     HevKrString m_name;
+    bool m_shown = true;
     HevKrRefPtr<HevKrUI3DHandleRep> m_parent;
     HevKrRefPtr<HevKrUI3DHandleRepHost> m_impl;
+};
+
+// A text label: a main text ("-" at first) and an optional second text, at a
+// point or along a direction; item 0 is re-placed at every change.
+class HevKrUI3DTextHandleRep : public HevKrUI3DHandleRep {
+    HEVKR_DECLARE_CLASS(HevKrUI3DTextHandleRep, HevKrUI3DHandleRep)
+    HevKrUI3DTextHandleRep(HevKrUI3DToolCont* toolContainer, const HevKrUI3DHandleAttrImpl& attributes,
+                           int screenAnchored, int pixelSized, bool contour, bool redrawNow);
+    void SetPosition(const Krx3DPoint& point) override;
+    // The second text; empty removes it.
+    void SetText(const HevKrWString& text) override;
+    // The main text; empty keeps the previous one.
+    void SetLabel(const HevKrString& text) override;
+    virtual void SetTextDirection(const Krx3DVector& direction, int mode);
+
+    const Krx3DPoint& GetPosition() const { return m_position; }
+    const HevKrString& GetMainText() const { return m_text; }
+    const HevKrWString& GetSecondText() const { return m_label; }
+
+private:
+    void Replace();
+
+    Krx3DPoint m_position;
+    Krx3DVector m_direction{1, 0, 0};
+    HevKrString m_text{"-"};
+    HevKrWString m_label;
+    bool m_hasDirection = false;
+    bool m_contour;
+    int m_directionMode = 0;
+};
+
+// The arrow at a net edge or curve end: item 0 a point, item 1 an arrow of
+// head ratio 0.3 (length 6 at first).
+class HevKrUI3DExtrapolHandleRep : public HevKrUI3DHandleRep {
+    HEVKR_DECLARE_CLASS(HevKrUI3DExtrapolHandleRep, HevKrUI3DHandleRep)
+    HevKrUI3DExtrapolHandleRep(HevKrUI3DToolCont* toolContainer, const HevKrUI3DHandleAttrImpl& attributes);
+    void SetPosition(const Krx3DPoint& point) override;
+    void SetDirection(const Krx3DVector& direction) override;
+    // Shows or hides both items; the attribute block's flag is not used.
+    void Show(bool visible) override;
+    void SetLength(double length);
+    bool IsArrowShown() const { return m_arrowShown; }
+    double GetLength() const { return m_length; }
+
+private:
+    double m_length = 6.0;
+    Krx3DPoint m_position;
+    Krx3DVector m_direction{1, 0, 0};
+    bool m_arrowShown = true;
 };

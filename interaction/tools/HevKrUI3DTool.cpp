@@ -2,6 +2,22 @@
 
 #include <cmath>
 
+#include "interaction/handles/HevKrUI3DHandle.h"
+#include "interaction/handles/HevKrUI3DSupportHandle.h"
+
+namespace {
+
+// The setting names and support kinds of the eight filter settings.
+struct SettingSpec {
+    const char* name;
+    int kind;
+};
+const SettingSpec kSettings[8] = {{"AAttenuationSwitch", 0}, {"AAttenuationFactor", 2}, {"AStaticSwitch", 0},
+                                  {"AStaticValue", 2},       {"AStaticDirection", 1},   {"ADiscreteSwitch", 0},
+                                  {"ASpecialVertexSnapping", 0}, {"AVertexSnapRadius", 2}};
+
+}  // namespace
+
 HevKrUI3DTool::HevKrUI3DTool(const HevKrString& name, int kind, int fixedSizeMode)
     : HevKrUIList(name), m_container(HevKrMakeRef<HevKrUI3DToolCont>(fixedSizeMode, true)) {
     SetKindValue(kind);
@@ -180,3 +196,47 @@ void HevKrUI3DTool::SetGeoSnap(bool on) {
         HideRepSnapMarkers();
     }
 }
+
+bool HevKrUI3DTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, int& state, int modifiers) {
+    // The handle takes the filtered frame at every step, the start and
+    // steps without a drag included (a fixed handle stays where it is).
+    const bool result = HandleDrag(handle != nullptr ? handle->GetFilterHandle() : nullptr, frame, state, modifiers);
+    if (handle != nullptr) {
+        handle->DragTo(frame);
+    }
+    return result;
+}
+
+void HevKrUI3DTool::BindSetting(int index, const HevKrWString& parameterName) {
+    if (index < 0 || index >= 8) {
+        return;
+    }
+    m_settingNames[index] = parameterName;
+    if (m_settingHandles[index]) {
+        RemoveChild(m_settingHandles[index].Get());
+    }
+    m_settingHandles[index] = HevKrMakeRef<HevKrUI3DSupportHandle>(this, HevKrString(kSettings[index].name),
+                                                                   parameterName, kSettings[index].kind, index, true);
+}
+
+HevKrUI3DHandle* HevKrUI3DTool::GetSettingHandle(int index) const {
+    return index >= 0 && index < 8 ? m_settingHandles[index].Get() : nullptr;
+}
+
+const HevKrWString& HevKrUI3DTool::GetSettingName(int index) const {
+    static const HevKrWString none;
+    return index >= 0 && index < 8 ? m_settingNames[index] : none;
+}
+
+void HevKrUI3DTool::UpdateHandleLayout(HevKrUI3DHandle*, int, int) {}
+void HevKrUI3DTool::OnHandleEditState(HevKrUI3DHandle*, const HevKrUIEditState&) {}
+void HevKrUI3DTool::OnHandleClick(HevKrUI3DHandle*) {}
+void HevKrUI3DTool::ApplyToolAttr(HevKrParUIToolAttr*, HevKrUI3DHandle*) {}
+void HevKrUI3DTool::ApplyTopoAttr(HevKrParUITopoAttr*, HevKrUI3DHandle*) {}
+void HevKrUI3DTool::SetToolEnabled(bool, HevKrUI3DHandle*) {}
+void HevKrUI3DTool::PlaceAuxHandles(bool) {}
+void HevKrUI3DTool::Redraw() { m_container->Redraw(); }
+void HevKrUI3DTool::OnSupportText(const HevKrWString&, const HevKrWString&, int) {}
+void HevKrUI3DTool::OnSupportPoint(const HevKrWString&, const Krx3DPoint&, int) {}
+void HevKrUI3DTool::OnSupportAxis(const HevKrWString&, const Krx3DPoint&, const Krx3DVector&, int) {}
+void HevKrUI3DTool::OnSupportPlane(const HevKrWString&, const KrxMatPlane&, int) {}

@@ -8,6 +8,12 @@
 #include "interaction/tools/HevKrUI3DFilter.h"
 #include "interaction/tools/HevKrUI3DToolCont.h"
 #include "interaction/tools/HevKrUIBase.h"
+#include "kernel/primitives/KrxMatPlane.h"
+
+class HevKrUI3DHandle;
+class HevKrParUIToolAttr;
+class HevKrParUITopoAttr;
+struct HevKrUIEditState;
 
 class HevKrUI3DTool : public HevKrUIList {
     HEVKR_DECLARE_CLASS(HevKrUI3DTool, HevKrUIList)
@@ -35,9 +41,55 @@ class HevKrUI3DTool : public HevKrUIList {
     virtual void ApplyFilters(HevKrUI3DFilterHandle* handle, Krx3DAxis& frame, int& state, int modifiers);
     virtual void StartFilters(const Krx3DAxis& frame);
 
+    // The drag step of one of the tool's handles: the filters with the
+    // handle's view of them, then the handle moves to the filtered frame
+    // (answers whether it moved). A null handle only filters.
+    virtual bool HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, int& state, int modifiers);
+    virtual void UpdateHandleLayout(HevKrUI3DHandle* handle, int state, int modifiers);
+    virtual void OnHandleEditState(HevKrUI3DHandle* handle, const HevKrUIEditState& edit);
+    virtual void OnHandleClick(HevKrUI3DHandle* handle);
+    virtual void ApplyToolAttr(HevKrParUIToolAttr* attributes, HevKrUI3DHandle* handle);
+    virtual void ApplyTopoAttr(HevKrParUITopoAttr* attributes, HevKrUI3DHandle* handle);
+    virtual void SetToolEnabled(bool enabled, HevKrUI3DHandle* handle);
+    virtual void PlaceAuxHandles(bool drawableOnly);
+    // Asks the host to redraw the tool's container.
+    virtual void Redraw();
+    // The eight filter settings bound by parameter name: each binding makes
+    // a support handle of the setting (replacing an earlier one), through
+    // which the parameter's value reaches the filter.
+    virtual void BindAttenuationSwitch(const HevKrWString& parameterName) { BindSetting(kAttenuationSwitch, parameterName); }
+    virtual void BindAttenuationFactor(const HevKrWString& parameterName) { BindSetting(kAttenuationFactor, parameterName); }
+    virtual void BindStaticSwitch(const HevKrWString& parameterName) { BindSetting(kStaticSwitch, parameterName); }
+    virtual void BindDiscreteSwitch(const HevKrWString& parameterName) { BindSetting(kDiscreteSwitch, parameterName); }
+    virtual void BindStaticValue(const HevKrWString& parameterName) { BindSetting(kStaticValue, parameterName); }
+    virtual void BindStaticDirection(const HevKrWString& parameterName) { BindSetting(kStaticDirection, parameterName); }
+    virtual void BindVertexSnapRadius(const HevKrWString& parameterName) { BindSetting(kVertexSnapRadius, parameterName); }
+    virtual void BindSpecialVertexSnapping(const HevKrWString& parameterName) {
+        BindSetting(kSpecialVertexSnapping, parameterName);
+    }
+    // The support handle of a setting index (null until bound).
+    HevKrUI3DHandle* GetSettingHandle(int index) const;
+    const HevKrWString& GetSettingName(int index) const;
+
+    // The move mode (0 to 13) the tool's handles constrain their drags by.
+    virtual int GetMoveMode() const { return m_moveMode; }
+    virtual void SetMoveMode(int mode) { m_moveMode = mode; }
+    // Set by default: a Shift+Ctrl drag start does not switch a handle's
+    // plane to its normal; the control-point tools clear it.
+    bool IsNormalSwitchForbidden() const { return m_normalSwitchForbidden; }
+    void SetNormalSwitchForbidden(bool on) { m_normalSwitchForbidden = on; }
+    // Set by a handle while its drag step commits.
+    bool IsBusyMarked() const { return m_busyMark; }
+    void SetBusyMark(bool on) { m_busyMark = on; }
+
     virtual void OnSupportBool(const HevKrWString& name, bool value, int index);
     virtual void OnSupportInt(const HevKrWString& name, int value, int index);
     virtual void OnSupportDouble(const HevKrWString& name, double value, int index);
+    virtual void OnSupportText(const HevKrWString& name, const HevKrWString& value, int index);
+    virtual void OnSupportPoint(const HevKrWString& name, const Krx3DPoint& point, int index);
+    virtual void OnSupportAxis(const HevKrWString& name, const Krx3DPoint& point, const Krx3DVector& direction,
+                               int index);
+    virtual void OnSupportPlane(const HevKrWString& name, const KrxMatPlane& plane, int index);
 
     virtual void SetDiscreteSwitch(bool on) { m_filters[0]->SetEnabled(on); }
     virtual void SetStaticSwitch(bool on) { m_filters[1]->SetEnabled(on); }
@@ -67,6 +119,10 @@ class HevKrUI3DTool : public HevKrUIList {
     bool IsToolFrameChanged() const { return m_toolFrameChanged; }
 
 private:
+    void BindSetting(int index, const HevKrWString& parameterName);
+
+    HevKrWString m_settingNames[8];
+    HevKrRefPtr<HevKrUI3DHandle> m_settingHandles[8];
     HevKrRefPtr<HevKrUI3DToolCont> m_container;
     HevKrRefPtr<HevKrUI3DFilter> m_filters[6];
     bool m_followDrags = false;
@@ -82,4 +138,7 @@ private:
     bool m_vertexSnapped = false;
     Krx3DAxis m_toolFrame;
     int m_snappedIndex = -1;
+    int m_moveMode = 0;
+    bool m_normalSwitchForbidden = true;
+    bool m_busyMark = false;
 };
