@@ -16,6 +16,7 @@
 #include "platform/host/document/rhinoSdkView.h"
 #include "qtui/app/ZorAboutDialog.h"
 #include "qtui/app/ZorEditWindows.h"
+#include "qtui/app/ZorFileDialog.h"
 #include "qtui/app/ZorQtApplication.h"
 #include "qtui/app/ZorSvgIcon.h"
 #include "qtui/app/ZorUiDlgParentWidget.h"
@@ -97,6 +98,22 @@ void HevKrEditPlaneWidget::Show(bool show) {
 }
 
 bool HevKrEditPlaneWidget::IsVisible() { return m_widget && m_widget->isVisible(); }
+
+// ---- file dialog
+
+HevKrFileDialog::HevKrFileDialog(HevKrEditPresenterInterface*) {
+    EnsureQtApplication();
+    m_dialog = std::make_unique<ZorFileDialog>(this);
+}
+
+HevKrFileDialog::~HevKrFileDialog() { m_dialog.reset(); }
+
+HevKrWString HevKrFileDialog::ChooseFile() {
+    const std::u16string path = m_dialog->getFileName().toStdU16String();
+    return HevKrWString(path.c_str(), static_cast<int>(path.size()));
+}
+
+std::string HevKrFileDialog::ChooseFolder() { return m_dialog->getDirectory().toUtf8().toStdString(); }
 
 // ---- progress
 
@@ -315,6 +332,8 @@ void InstallQtWindowFactories() {
                                                                HevKrEditPresenterInterface*>());
     SetEditPlaneWindowFactory(new HevKrSimpleFabricForwardArg<HevKrEditPlaneWindowInterface, HevKrEditPlaneWidget,
                                                               HevKrEditPresenterInterface*>());
+    SetFileDialogFactory(new HevKrSimpleFabricForwardArg<HevKrFileDialogInterface, HevKrFileDialog,
+                                                         HevKrEditPresenterInterface*>());
     SetProgressWindowFactory(
         new HevKrSimpleFabricForwardArg<HevKrProgressCallbackInterface, HevKrProgressCallbackWidget>());
 }

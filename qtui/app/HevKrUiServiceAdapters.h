@@ -58,6 +58,22 @@ private:
     QPointer<ZorEditPlaneWidget> m_widget;
 };
 
+class ZorFileDialog;
+
+// The file dialog with previews; the settings are the interface's, filled
+// by the caller. The presenter is not used.
+class HevKrFileDialog : public HevKrFileDialogInterface {
+public:
+    explicit HevKrFileDialog(HevKrEditPresenterInterface* presenter = nullptr);
+    ~HevKrFileDialog() override;
+    HevKrWString ChooseFile() override;
+    std::string ChooseFolder() override;
+    ZorFileDialog* fileDialog() const { return m_dialog.get(); }
+
+private:
+    std::unique_ptr<ZorFileDialog> m_dialog;
+};
+
 // An application-modal progress dialog (maximum 200, shown only when the
 // work lasts more than a second). While any progress window exists the
 // active view does not draw: nested windows are counted, so drawing comes
