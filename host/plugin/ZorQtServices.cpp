@@ -25,6 +25,7 @@
 #include "platform/host/ui/rhinoSdkDockBar.h"
 #include "qtui/app/HevKrDockbarViewOptions.h"
 #include "qtui/app/HevKrUiServiceAdapters.h"
+#include "qtui/app/OrvaneHelpWindow.h"
 
 namespace {
 
@@ -115,6 +116,13 @@ void ZorInstallQtServices() {
     SetStartupService(ZorService::ToolWindows, InstallToolWindows);
     SetStartupService(ZorService::GuiIconProvider, InstallGuiIconProvider);
     SetStartupService(ZorService::DockBar, CreateDockBar);
+    // The help hook opens the help window on its current page; the widget
+    // kit's What's This, tool tips and F1 read and open the same window.
+    SetStartupService(ZorService::ShowHelp, [] {
+        ShowHelpTopic(nullptr, nullptr);
+        return true;
+    });
+    InstallHelpWindowService();
 }
 
 void ZorRemoveQtServices() {
@@ -125,6 +133,8 @@ void ZorRemoveQtServices() {
     SetStartupService(ZorService::ToolWindows, {});
     SetStartupService(ZorService::GuiIconProvider, {});
     SetStartupService(ZorService::DockBar, {});
+    SetStartupService(ZorService::ShowHelp, {});
+    ZorUiQt::ParameterHelpService::install(nullptr);
     SetDialogFactoryMaker({});
     HevKrRemoveUIHostServices();
 }
