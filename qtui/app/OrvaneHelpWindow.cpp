@@ -33,6 +33,28 @@
 
 namespace {
 
+// The text with every "<...>" taken out (what the expression <[^>]*>
+// removes): a '<' without a later '>' stays with the rest.
+QByteArray withoutTags(const QByteArray& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    int pos = 0;
+    while (pos < text.size()) {
+        const int open = text.indexOf('<', pos);
+        if (open < 0) {
+            break;
+        }
+        const int close = text.indexOf('>', open);
+        if (close < 0) {
+            break;
+        }
+        out.append(text.constData() + pos, open - pos);
+        pos = close + 1;
+    }
+    out.append(text.constData() + pos, text.size() - pos);
+    return out;
+}
+
 const char* const kCollection = "Resources/help/ORVANE.qhc";
 const char* const kPrefix = "qthelp://orvane/doc/";
 const char* const kGeometryKey = "HelpWindow/geometry";
@@ -292,7 +314,6 @@ bool OrvaneHelpWindow::openTopic(const QString& topic, const QString& anchor) {
 
 OrvaneHelpWindow::AnchorMap OrvaneHelpWindow::scanAnchors(const QByteArray& page) {
     static const QByteArray open = QByteArrayLiteral("<a name=\"");
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
     AnchorMap anchors;
     int pos = 0;
     while (true) {
@@ -312,8 +333,7 @@ OrvaneHelpWindow::AnchorMap OrvaneHelpWindow::scanAnchors(const QByteArray& page
         if (paragraph >= 0) {
             const int close = page.indexOf("</p>", paragraph);
             if (close >= 0) {
-                text = QString::fromUtf8(page.mid(paragraph, close - paragraph));
-                text.remove(tags);
+                text = QString::fromUtf8(withoutTags(page.mid(paragraph, close - paragraph)));
             }
         }
         if (!anchors.contains(name)) {
