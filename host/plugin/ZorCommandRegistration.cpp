@@ -1,5 +1,7 @@
 #include "host/plugin/ZorCommandRegistration.h"
 
+#include "host/plugin/ZorUpdateCommands.h"
+
 #include <cstdlib>
 
 #include "host/plugin/ZorCommandNameStrategy.h"
@@ -10,6 +12,8 @@ bool ZorIsLightMode() { return std::getenv("ORVANE_LIGHT") != nullptr; }
 
 void RegisterCommands() {
     SetCommandNameStrategy(new ZorBaseCommandNameStrategy());
+    // The bodies of the update commands and their UI commands.
+    ZorInstallUpdateCommands();
     if (ZorIsLightMode()) {
         RegisterLiteCommands();
         return;

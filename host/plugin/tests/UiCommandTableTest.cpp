@@ -119,8 +119,13 @@ TEST_F(UiTable, GroupCaptions) {
     EXPECT_EQ(ListCaption("zorCmd/analyses"), "Analyses");
     EXPECT_EQ(ListCaption("document"), "Document");
     EXPECT_EQ(ListCaption("view/mode"), "Display variants");
-    // Nothing was added under "parametric" here: no list is made for a caption.
-    EXPECT_EQ(Root().FindChildList("parametric"), nullptr);
+    // "parametric" holds what the update commands add, and only that: no
+    // list or entry is made for a caption alone.
+    const HevKrUiCommandList* parametric = Root().FindChildList("parametric");
+    ASSERT_NE(parametric, nullptr);
+    std::set<std::string> names;
+    for (const auto& entry : parametric->GetEntries()) names.insert(entry.first);
+    EXPECT_EQ(names, (std::set<std::string>{"updateAll", "updateStep"}));
 }
 
 TEST_F(UiTable, SelectionIsHiddenFromWalksThatSkipHidden) {
