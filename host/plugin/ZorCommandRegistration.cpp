@@ -1,6 +1,7 @@
 #include "host/plugin/ZorCommandRegistration.h"
 
 #include "host/plugin/ZorUpdateCommands.h"
+#include "host/plugin/ZorViewCommands.h"
 
 #include <cstdlib>
 
@@ -14,6 +15,7 @@ void RegisterCommands() {
     SetCommandNameStrategy(new ZorBaseCommandNameStrategy());
     // The bodies of the update commands and their UI commands.
     ZorInstallUpdateCommands();
+    ZorInstallViewCommands();
     if (ZorIsLightMode()) {
         RegisterLiteCommands();
         return;
