@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include "host/plugin/ZorSettingsBackup.h"
 #include "host/plugin/ZorStartupServices.h"
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/commands/HevKrCommand.h"
@@ -116,6 +117,7 @@ void ZorInstallQtServices() {
     SetStartupService(ZorService::ToolWindows, InstallToolWindows);
     SetStartupService(ZorService::GuiIconProvider, InstallGuiIconProvider);
     SetStartupService(ZorService::DockBar, CreateDockBar);
+    SetStartupService(ZorService::SettingsBackup, ZorSetUpSettingsBackup);
     // The help hook opens the help window on its current page; the widget
     // kit's What's This, tool tips and F1 read and open the same window.
     SetStartupService(ZorService::ShowHelp, [] {
@@ -133,6 +135,7 @@ void ZorRemoveQtServices() {
     SetStartupService(ZorService::ToolWindows, {});
     SetStartupService(ZorService::GuiIconProvider, {});
     SetStartupService(ZorService::DockBar, {});
+    SetStartupService(ZorService::SettingsBackup, {});
     SetStartupService(ZorService::ShowHelp, {});
     ZorUiQt::ParameterHelpService::install(nullptr);
     SetDialogFactoryMaker({});
