@@ -1,5 +1,6 @@
 #include "host/plugin/ZorCommandRegistration.h"
 
+#include "host/plugin/ZorToggleCommands.h"
 #include "host/plugin/ZorUpdateCommands.h"
 #include "host/plugin/ZorViewCommands.h"
 
@@ -16,6 +17,7 @@ void RegisterCommands() {
     // The bodies of the update commands and their UI commands.
     ZorInstallUpdateCommands();
     ZorInstallViewCommands();
+    ZorInstallToggleCommands();
     if (ZorIsLightMode()) {
         RegisterLiteCommands();
         return;

@@ -206,6 +206,13 @@ public:
             }
             dock->close();
             check(!RhinoUiDockBarManager().IsDockBarVisible(id), "closing the dock hides the bar");
+            // "ZorDockbar" shows the hidden bar; run twice it leaves the bar
+            // as it was.
+            host.Window()->Commands()->Submit("ZorDockbar");
+            check(RhinoUiDockBarManager().IsDockBarVisible(id) && !dock->isHidden(), "ZorDockbar shows the bar");
+            host.Window()->Commands()->Submit("ZorDockbar");
+            host.Window()->Commands()->Submit("ZorDockbar");
+            check(RhinoUiDockBarManager().IsDockBarVisible(id), "ZorDockbar twice leaves the bar shown");
         }
         host.Shutdown();
     }
