@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -21,7 +22,9 @@
 #include "qtui/app/ZorQtApplication.h"
 #include "qtui/app/ZorUiDlgFactoryQt.h"
 #include "qtui/app/ZorUiDlgParentWidget.h"
+#include "framework/HevKrTranslator.h"
 #include "interaction/commands/HevKrUiCommand.h"
+#include "interaction/commands/HevKrUserInteraction.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
 #include "platform/host/ui/rhinoSdkDockBar.h"
 #include "qtui/app/HevKrDockbarViewOptions.h"
@@ -52,6 +55,33 @@ bool CloseHostWindow() {
 // holds one; nothing otherwise.
 bool RepeatLastCommand() {
     HevKrCommandStarter::Instance().RestartLast();
+    return true;
+}
+
+// Without a screen nobody could answer a message box: a headless run would
+// hang on the first question or message. Questions then keep the answer 0
+// of the uninstalled service and messages stay on the command line.
+bool HasScreen() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// Step 4: questions as message boxes.
+bool InstallUserInteraction() {
+    if (HasScreen()) {
+        HevKrUIDlgUserInteractionInterface::Install(std::make_unique<HevKrUIDlgUserInteractionQt>());
+    }
+    return true;
+}
+
+// Step 7: texts through the Qt catalogues, and posted messages as boxes.
+bool InstallTranslatorAndNotifier() {
+    static ZorQtTranslator translator;
+    SetTranslator(&translator);
+    static HevKrRefPtr<ZorQtNotify> notifier;
+    if (HasScreen() && !notifier) {
+        notifier = HevKrMakeRef<ZorQtNotify>();
+    }
     return true;
 }
 
@@ -114,6 +144,8 @@ void ZorInstallQtServices() {
     SetStartupService(ZorService::ShowAbout, ShowAbout);
     SetStartupService(ZorService::ProgramExit, CloseHostWindow);
     SetStartupService(ZorService::RepeatLastCommand, RepeatLastCommand);
+    SetStartupService(ZorService::UserInteraction, InstallUserInteraction);
+    SetStartupService(ZorService::TranslatorAndNotifier, InstallTranslatorAndNotifier);
     SetStartupService(ZorService::ToolWindows, InstallToolWindows);
     SetStartupService(ZorService::GuiIconProvider, InstallGuiIconProvider);
     SetStartupService(ZorService::DockBar, CreateDockBar);
@@ -132,6 +164,8 @@ void ZorRemoveQtServices() {
     SetStartupService(ZorService::ShowAbout, {});
     SetStartupService(ZorService::ProgramExit, {});
     SetStartupService(ZorService::RepeatLastCommand, {});
+    SetStartupService(ZorService::UserInteraction, {});
+    SetStartupService(ZorService::TranslatorAndNotifier, {});
     SetStartupService(ZorService::ToolWindows, {});
     SetStartupService(ZorService::GuiIconProvider, {});
     SetStartupService(ZorService::DockBar, {});
