@@ -14,6 +14,7 @@
 #include "host/plugin/ZorPlugIn.h"
 #include "host/plugin/ZorStartupServices.h"
 #include "host/plugin/ZorUiCommands.h"
+#include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "model/document/HevKrDisplayManagerAttributes.h"
 #include "model/document/HevKrHostUtilities.h"
@@ -153,10 +154,13 @@ TEST_F(UiTable, BuiltOncePerProcess) {
 
 TEST_F(UiTable, MacroCommandRunsItsMacroOnTheCommandLine) {
     // "!ZorUndoRedoToggle" reaches the plug-in's own host command.
+    // Its body alternates undo and redo: the undo-next flag flips each run.
     ASSERT_TRUE(Root().FindCommand("document/undoRedo"));
+    const bool undoNext = HevKrCommand::GetUndoRedoToggle();
     Root().FindCommand("document/undoRedo")->Execute();
-    ASSERT_FALSE(zh::App::PrintedTexts().empty());
-    EXPECT_EQ(zh::App::PrintedTexts().back(), u"UndoRedoToggle: not available yet\n");
+    EXPECT_EQ(HevKrCommand::GetUndoRedoToggle(), !undoNext);
+    Root().FindCommand("document/undoRedo")->Execute();
+    EXPECT_EQ(HevKrCommand::GetUndoRedoToggle(), undoNext);
 }
 
 TEST_F(UiTable, DeferredMacroRunsAtTheNextIdle) {
