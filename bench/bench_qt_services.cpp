@@ -1,7 +1,8 @@
 // Qt services of the plug-in, offscreen: the command search over 5,000
 // commands (building the list, then filtering at each keystroke) against a
 // QSortFilterProxyModel over a QStringListModel of the same captions (the
-// peer), and a radial menu of three command rings painted into an image.
+// peer), a radial menu of three command rings painted into an image, and
+// the scans of a help page.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 
 #include "interaction/commands/HevKrUiCommand.h"
 #include "qtui/app/HevKrRadialMenu.h"
+#include "qtui/app/OrvaneHelpWindow.h"
 #include "qtui/app/OrvaneUiCommandList.h"
 #include "qtui/app/ZorRadialMenu.h"
 
@@ -116,6 +118,38 @@ void BM_RadialPaintThreeRings(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RadialPaintThreeRings)->Unit(benchmark::kMillisecond);
+
+// The anchor scan and the image-size stripping of a help page of about
+// 256 KB to 1 MB: the time per byte should stay flat (linear scans).
+QByteArray HelpPage(int bytes) {
+    const QByteArray unit =
+        "<h2><a name=\"Anchor%1\"></a>Anchor</h2><p class=\"parameter\">Set the <b>value</b> of this "
+        "parameter; see <img src=\"pics/p.png\" width=\"300\" height=\"200\"> and "
+        "<img src=\"lib/Ctrl.png\" width=\"16\" height=\"16\">.</p>\n";
+    QByteArray page;
+    for (int i = 0; page.size() < bytes; ++i) page += QByteArray(unit).replace("%1", QByteArray::number(i));
+    return page;
+}
+
+void BM_HelpAnchorScan(benchmark::State& state) {
+    App();
+    const QByteArray page = HelpPage(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(OrvaneHelpWindow::scanAnchors(page).size());
+    }
+    state.SetBytesProcessed(state.iterations() * page.size());
+}
+BENCHMARK(BM_HelpAnchorScan)->Arg(1 << 18)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_HelpStripImageSizes(benchmark::State& state) {
+    App();
+    const QByteArray page = HelpPage(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(HelpBrowser::stripImageSizes(page).size());
+    }
+    state.SetBytesProcessed(state.iterations() * page.size());
+}
+BENCHMARK(BM_HelpStripImageSizes)->Arg(1 << 18)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "zorhost/MainWindow.h"
 
+#include "zorhost/DockBarPresenter.h"
+
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -34,6 +36,8 @@ MainWindow::MainWindow(QtInputDriver& driver, QWidget* parent) : QMainWindow(par
     layout->addWidget(m_viewArea, 1);
     layout->addWidget(m_commandLine);
     setCentralWidget(central);
+    // The plug-ins' dock bars appear on the right.
+    new DockBarPresenter(this);
 
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("menuFile");

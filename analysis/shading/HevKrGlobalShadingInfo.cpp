@@ -251,10 +251,9 @@ void HevKrGlobalShadingInfo::UpdateAllMappings() {
             progress = services->CreateProgress();
         }
         if (progress) {
-            progress->Start();
             HevKrString text;
             TranslateText(text, StaticTypeDescriptor(), "Update mapping");
-            progress->SetText(text.GetData());
+            progress->SetLabel(text.GetData());
         }
         material->UpdateMappings(progress.get());
     }

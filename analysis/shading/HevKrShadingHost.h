@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
+#include "framework/HevKrCallback.h"
 #include "framework/HevKrColor.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
@@ -16,15 +17,6 @@ class HevKrDspMapping;
 class HevKrDspTexture;
 class HevKrEventSubscriber;
 class HevKrFeatureInfo;
-
-// A progress window of the installed progress factory.
-class HevKrProgressCallbackInterface {
-public:
-    virtual ~HevKrProgressCallbackInterface() = default;
-    virtual void SetTitle(const char* title) = 0;
-    virtual void SetText(const char* text) = 0;
-    virtual void Start() = 0;
-};
 
 // The host side of one special material: registration with the display, the
 // host material, the host mapping and texture.

@@ -1,5 +1,9 @@
 #include "host/plugin/ZorCommandRegistration.h"
 
+#include "host/plugin/ZorToggleCommands.h"
+#include "host/plugin/ZorUpdateCommands.h"
+#include "host/plugin/ZorViewCommands.h"
+
 #include <cstdlib>
 
 #include "host/plugin/ZorCommandNameStrategy.h"
@@ -10,6 +14,10 @@ bool ZorIsLightMode() { return std::getenv("ORVANE_LIGHT") != nullptr; }
 
 void RegisterCommands() {
     SetCommandNameStrategy(new ZorBaseCommandNameStrategy());
+    // The bodies of the update commands and their UI commands.
+    ZorInstallUpdateCommands();
+    ZorInstallViewCommands();
+    ZorInstallToggleCommands();
     if (ZorIsLightMode()) {
         RegisterLiteCommands();
         return;

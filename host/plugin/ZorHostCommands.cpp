@@ -1,5 +1,7 @@
 #include "host/plugin/ZorHostCommands.h"
 
+#include <map>
+
 #include "framework/HevKrTranslator.h"
 #include "host/plugin/ZorToolCommandStart.h"
 
@@ -22,9 +24,30 @@ std::u16string Widen(const char* ascii) {
 ZorTableCommand::ZorTableCommand(const ZorHostCommandRow& row)
     : ZorBaseCommand(Widen(row.englishName), ZorTranslateCommandText(row.englishName)), m_row(row) {}
 
-CRhinoCommand::result ZorTableCommand::ExecuteCommand(const CRhinoCommandContext&) {
+namespace {
+std::map<std::string, ZorCommandBody>& Bodies() {
+    static std::map<std::string, ZorCommandBody> bodies;
+    return bodies;
+}
+}  // namespace
+
+void ZorSetCommandBody(const std::string& englishName, ZorCommandBody body) {
+    if (body) {
+        Bodies()[englishName] = std::move(body);
+    } else {
+        Bodies().erase(englishName);
+    }
+}
+
+CRhinoCommand::result ZorTableCommand::ExecuteCommand(const CRhinoCommandContext& context) {
     if (m_row.tool) {
         return ZorStartToolCommand(EnglishName(), m_row.messageGroup, m_row.labelKey);
+    }
+    auto body = Bodies().find(m_row.englishName);
+    if (body != Bodies().end()) {
+        // A copy: a body may install bodies.
+        const ZorCommandBody run = body->second;
+        return run(context);
     }
     return ZorCommandNotAvailable(EnglishName());
 }

@@ -7,6 +7,7 @@
 // use, and kept for the life of the process.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "host/plugin/ZorBaseCommand.h"
@@ -37,6 +38,12 @@ public:
 private:
     const ZorHostCommandRow& m_row;
 };
+
+// The body of a host command that is not a tool, by English name; without
+// one the command answers that it is not available yet. An empty body
+// removes it.
+using ZorCommandBody = std::function<CRhinoCommand::result(const CRhinoCommandContext&)>;
+void ZorSetCommandBody(const std::string& englishName, ZorCommandBody body);
 
 // The wide translation of the text in the host command context.
 std::u16string ZorTranslateCommandText(const char* text);

@@ -2,14 +2,17 @@
 
 #include <memory>
 
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QWidget>
 
+#include "host/plugin/ZorSettingsBackup.h"
 #include "host/plugin/ZorStartupServices.h"
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrHostUtilities.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/zh_window.h"
@@ -19,17 +22,21 @@
 #include "qtui/app/ZorQtApplication.h"
 #include "qtui/app/ZorUiDlgFactoryQt.h"
 #include "qtui/app/ZorUiDlgParentWidget.h"
+#include "framework/HevKrTranslator.h"
+#include "interaction/commands/HevKrUiCommand.h"
+#include "interaction/commands/HevKrUserInteraction.h"
+#include "interaction/tools/HevKrUiServiceWindows.h"
+#include "platform/host/ui/rhinoSdkDockBar.h"
+#include "qtui/app/HevKrDockbarViewOptions.h"
+#include "qtui/app/HevKrUiServiceAdapters.h"
+#include "qtui/app/OrvaneHelpWindow.h"
 
 namespace {
 
 // "help/aboutOrvane": the About dialog with this build's version
-// information, above the host window, gone when closed.
-bool ShowAboutDialog() {
-    const RynVersionInfo info;
-    auto* dialog = new ZorUiQt::AboutDialog(info, ZorUiQt::UiDlgParentWidget::dialogParent());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
-    dialog->raise();
+// information; an open one is shown again.
+bool ShowAbout() {
+    ShowAboutDialog(RynVersionInfo());
     return true;
 }
 
@@ -51,6 +58,74 @@ bool RepeatLastCommand() {
     return true;
 }
 
+// Without a screen nobody could answer a message box: a headless run would
+// hang on the first question or message. Questions then keep the answer 0
+// of the uninstalled service and messages stay on the command line.
+bool HasScreen() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// Step 4: questions as message boxes.
+bool InstallUserInteraction() {
+    if (HasScreen()) {
+        HevKrUIDlgUserInteractionInterface::Install(std::make_unique<HevKrUIDlgUserInteractionQt>());
+    }
+    return true;
+}
+
+// Step 7: texts through the Qt catalogues, and posted messages as boxes.
+bool InstallTranslatorAndNotifier() {
+    static ZorQtTranslator translator;
+    SetTranslator(&translator);
+    static HevKrRefPtr<ZorQtNotify> notifier;
+    if (HasScreen() && !notifier) {
+        notifier = HevKrMakeRef<ZorQtNotify>();
+    }
+    return true;
+}
+
+// Step 12: the edit-value window of the value handles and the factories of
+// the vector, plane and progress windows.
+bool InstallToolWindows() {
+    SetEditValueWindow(new HevKrEditValueWidget());
+    InstallQtWindowFactories();
+    return true;
+}
+
+// Step 22: the renderer of the icons the display draws.
+bool InstallGuiIconProvider() {
+    static ZorQtGetGuiIcon provider;
+    SetGuiIconProvider(&provider);
+    return true;
+}
+
+// Steps 26 and 27: the dock bar, created hidden on the right, and the check
+// mark of "zorCmd/other/Dockbar" following its visibility. A bar made by an
+// earlier load of the plug-in in this process is taken again.
+bool CreateDockBar() {
+    CRhinoUiDockBarManager& manager = RhinoUiDockBarManager();
+    CRhinoUiDockBar* bar = manager.FindDockBar(HevKrDockbarViewOptions::ID());
+    if (bar == nullptr) {
+        bar = manager.CreateRhinoDockBar(RUNTIME_CLASS(HevKrDockbarViewOptions), GetPlugInUuid(), false, 0xE81D,
+                                         0xF000, nullptr, 0x1434);
+    }
+    auto* options = dynamic_cast<HevKrDockbarViewOptions*>(bar);
+    if (options == nullptr) {
+        return false;
+    }
+    HevKrRefPtr<HevKrUiCommand> command = HevKrUiCommandList::GetInstance().FindCommand("zorCmd/other/Dockbar");
+    if (command) {
+        command->SetCheckable(true);
+        command->PublishChange();
+        options->SetVisibilityCallback([command](bool visible) {
+            command->SetChecked(visible);
+            command->PublishChange();
+        });
+    }
+    return true;
+}
+
 }  // namespace
 
 void ZorInstallQtServices() {
@@ -66,9 +141,22 @@ void ZorInstallQtServices() {
         return std::make_shared<UiDlgFactoryQt>();
     });
     // Functions of the UI command table whose parts are built.
-    SetStartupService(ZorService::ShowAbout, ShowAboutDialog);
+    SetStartupService(ZorService::ShowAbout, ShowAbout);
     SetStartupService(ZorService::ProgramExit, CloseHostWindow);
     SetStartupService(ZorService::RepeatLastCommand, RepeatLastCommand);
+    SetStartupService(ZorService::UserInteraction, InstallUserInteraction);
+    SetStartupService(ZorService::TranslatorAndNotifier, InstallTranslatorAndNotifier);
+    SetStartupService(ZorService::ToolWindows, InstallToolWindows);
+    SetStartupService(ZorService::GuiIconProvider, InstallGuiIconProvider);
+    SetStartupService(ZorService::DockBar, CreateDockBar);
+    SetStartupService(ZorService::SettingsBackup, ZorSetUpSettingsBackup);
+    // The help hook opens the help window on its current page; the widget
+    // kit's What's This, tool tips and F1 read and open the same window.
+    SetStartupService(ZorService::ShowHelp, [] {
+        ShowHelpTopic(nullptr, nullptr);
+        return true;
+    });
+    InstallHelpWindowService();
 }
 
 void ZorRemoveQtServices() {
@@ -76,6 +164,14 @@ void ZorRemoveQtServices() {
     SetStartupService(ZorService::ShowAbout, {});
     SetStartupService(ZorService::ProgramExit, {});
     SetStartupService(ZorService::RepeatLastCommand, {});
+    SetStartupService(ZorService::UserInteraction, {});
+    SetStartupService(ZorService::TranslatorAndNotifier, {});
+    SetStartupService(ZorService::ToolWindows, {});
+    SetStartupService(ZorService::GuiIconProvider, {});
+    SetStartupService(ZorService::DockBar, {});
+    SetStartupService(ZorService::SettingsBackup, {});
+    SetStartupService(ZorService::ShowHelp, {});
+    ZorUiQt::ParameterHelpService::install(nullptr);
     SetDialogFactoryMaker({});
     HevKrRemoveUIHostServices();
 }

@@ -403,8 +403,7 @@ void HevKrMaterialDispControlImpl::CreateMeshes(double tolerance, HevKrShadingHo
     std::unique_ptr<HevKrProgressCallbackInterface> window = services ? services->CreateProgress() : nullptr;
     if (window) {
         window->SetTitle("Create Meshes");
-        window->SetText("Create Meshes ...");
-        window->Start();
+        window->SetLabel("Create Meshes ...");
     }
     ProgressWindow progress(window.get());
     HevKrShadedAnalysisModeImpl& mode = HevKrShadedAnalysisModeImpl::GetInstance();

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "platform/host/document/rhinoSdkEventWatcher.h"
+#include "platform/host/ui/rhinoSdkDockBar.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "zorhost/CommandLine.h"
 #include "zorhost/Host.h"
@@ -134,10 +136,109 @@ public:
     std::_Exit(0);
 }
 
+
+// The dock bar in the main window: full mode makes it hidden on the right,
+// its menu command carries the check mark of its visibility, and a user's
+// closing reaches the host; reduced mode makes none.
+[[noreturn]] void DockBarChild(bool reduced)
+{
+    QTemporaryDir dir;
+    setenv("APPDATA", dir.path().toUtf8().constData(), 1);
+    if (reduced) {
+        setenv("ORVANE_LIGHT", "1", 1);
+    } else {
+        unsetenv("ORVANE_LIGHT");
+    }
+    std::string report;
+    const auto check = [&report](bool ok, const std::string& what) {
+        if (!ok) report += what + "\n";
+    };
+    {
+        zorhost::HostOptions options;
+        options.plugin = ZH_ORVANE_PLUGIN;
+        options.width = 800;
+        options.height = 600;
+        zorhost::Host host(*qApp, options);
+        if (!host.Start() || host.LoadFailed()) {
+            std::fprintf(stderr, "zorhost did not start with the plug-in\n");
+            std::_Exit(1);
+        }
+        const QList<QDockWidget*> docks = host.Window()->findChildren<QDockWidget*>();
+        if (reduced) {
+            check(docks.isEmpty() && RhinoUiDockBarManager().DockBarCount() == 0, "no dock bar in reduced mode");
+        } else {
+            check(docks.size() == 1, "one dock bar");
+            check(RhinoUiDockBarManager().DockBarCount() == 1, "one bar in the manager");
+        }
+        if (!reduced && docks.size() == 1) {
+            QDockWidget* dock = docks[0];
+            check(dock->windowTitle() == "Display Options", "titled " + dock->windowTitle().toStdString());
+            check(dock->isHidden(), "created hidden");
+            check(host.Window()->dockWidgetArea(dock) == Qt::RightDockWidgetArea, "on the right");
+            const ON_UUID id =
+                ON_UuidFromString(dock->objectName().mid(QStringLiteral("DockBar_").size()).toLatin1().constData());
+            // The "View Display Options" entry of the Display menu follows
+            // the bar.
+            QAction* entry = nullptr;
+            const auto& menus = host.Window()->PlugInMenus();
+            if (menus.size() == 1 && menus[0] != nullptr) {
+                emit menus[0]->aboutToShow();
+                if (QMenu* display = Submenu(*menus[0], "Display")) {
+                    emit display->aboutToShow();
+                    for (QAction* a : display->actions()) {
+                        if (a->text().contains("Display Options")) entry = a;
+                    }
+                }
+            }
+            check(entry != nullptr, "the dock bar's entry in the Display menu");
+            if (entry != nullptr) check(!entry->isChecked(), "unchecked at start");
+            check(RhinoUiDockBarManager().ShowDockBar(id, true, false), "shown by id");
+            check(!dock->isHidden(), "the dock widget is shown");
+            if (entry != nullptr) {
+                emit menus[0]->aboutToShow();
+                if (QMenu* display = Submenu(*menus[0], "Display")) {
+                    emit display->aboutToShow();
+                    for (QAction* a : display->actions()) {
+                        if (a->text().contains("Display Options")) entry = a;
+                    }
+                }
+                check(entry->isChecked(), "checked once shown");
+            }
+            dock->close();
+            check(!RhinoUiDockBarManager().IsDockBarVisible(id), "closing the dock hides the bar");
+            // "ZorDockbar" shows the hidden bar; run twice it leaves the bar
+            // as it was.
+            host.Window()->Commands()->Submit("ZorDockbar");
+            check(RhinoUiDockBarManager().IsDockBarVisible(id) && !dock->isHidden(), "ZorDockbar shows the bar");
+            host.Window()->Commands()->Submit("ZorDockbar");
+            host.Window()->Commands()->Submit("ZorDockbar");
+            check(RhinoUiDockBarManager().IsDockBarVisible(id), "ZorDockbar twice leaves the bar shown");
+        }
+        host.Shutdown();
+    }
+    if (!report.empty()) {
+        std::fprintf(stderr, "%s", report.c_str());
+        std::_Exit(1);
+    }
+    std::_Exit(0);
+}
+
 TEST(OrvaneHost, TheOrvaneMenuIsInTheMenuBarAndRunsTheCommands)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(OrvaneMenuChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(OrvaneHost, FullModeDocksTheDisplayOptionsBarHiddenOnTheRight)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(DockBarChild(false), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(OrvaneHost, ReducedModeMakesNoDockBar)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(DockBarChild(true), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

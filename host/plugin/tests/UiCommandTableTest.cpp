@@ -14,6 +14,7 @@
 #include "host/plugin/ZorPlugIn.h"
 #include "host/plugin/ZorStartupServices.h"
 #include "host/plugin/ZorUiCommands.h"
+#include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "model/document/HevKrDisplayManagerAttributes.h"
 #include "model/document/HevKrHostUtilities.h"
@@ -119,8 +120,13 @@ TEST_F(UiTable, GroupCaptions) {
     EXPECT_EQ(ListCaption("zorCmd/analyses"), "Analyses");
     EXPECT_EQ(ListCaption("document"), "Document");
     EXPECT_EQ(ListCaption("view/mode"), "Display variants");
-    // Nothing was added under "parametric" here: no list is made for a caption.
-    EXPECT_EQ(Root().FindChildList("parametric"), nullptr);
+    // "parametric" holds what the update commands add, and only that: no
+    // list or entry is made for a caption alone.
+    const HevKrUiCommandList* parametric = Root().FindChildList("parametric");
+    ASSERT_NE(parametric, nullptr);
+    std::set<std::string> names;
+    for (const auto& entry : parametric->GetEntries()) names.insert(entry.first);
+    EXPECT_EQ(names, (std::set<std::string>{"updateAll", "updateStep"}));
 }
 
 TEST_F(UiTable, SelectionIsHiddenFromWalksThatSkipHidden) {
@@ -148,10 +154,13 @@ TEST_F(UiTable, BuiltOncePerProcess) {
 
 TEST_F(UiTable, MacroCommandRunsItsMacroOnTheCommandLine) {
     // "!ZorUndoRedoToggle" reaches the plug-in's own host command.
+    // Its body alternates undo and redo: the undo-next flag flips each run.
     ASSERT_TRUE(Root().FindCommand("document/undoRedo"));
+    const bool undoNext = HevKrCommand::GetUndoRedoToggle();
     Root().FindCommand("document/undoRedo")->Execute();
-    ASSERT_FALSE(zh::App::PrintedTexts().empty());
-    EXPECT_EQ(zh::App::PrintedTexts().back(), u"UndoRedoToggle: not available yet\n");
+    EXPECT_EQ(HevKrCommand::GetUndoRedoToggle(), !undoNext);
+    Root().FindCommand("document/undoRedo")->Execute();
+    EXPECT_EQ(HevKrCommand::GetUndoRedoToggle(), undoNext);
 }
 
 TEST_F(UiTable, DeferredMacroRunsAtTheNextIdle) {

@@ -92,6 +92,11 @@ public:
     bool IsHidden() const { return m_hidden; }
     void SetHidden(bool hidden) { m_hidden = hidden; }
 
+    // Whether the view redraws; long work with a progress window switches
+    // drawing off until it ends.
+    void EnableDrawing(bool enable) { m_drawing_enabled = enable; }
+    bool IsDrawingEnabled() const { return m_drawing_enabled; }
+
     // Screen to client coordinates of this view, in place (null is ignored).
     void ScreenToClient(LPPOINT point) const;
     void ClientToScreen(LPPOINT point) const;
@@ -107,5 +112,6 @@ private:
     int m_width;
     int m_height;
     bool m_hidden = false;
+    bool m_drawing_enabled = true;
     CRhinoViewport m_viewport;
 };

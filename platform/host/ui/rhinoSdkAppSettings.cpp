@@ -265,10 +265,36 @@ void CRhinoIniProfileContext::EnsureLoaded() const
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
+    std::string text = bytes.str();
+    // A UTF-16 little-endian file (the mark FF FE) is read as its UTF-8
+    // text; broken UTF-16 is not read at all.
+    if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF &&
+        static_cast<unsigned char>(text[1]) == 0xFE) {
+        std::u16string wide;
+        bool sound = text.size() % 2 == 0;
+        for (size_t i = 2; sound && i + 1 < text.size(); i += 2) {
+            wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(text[i]) |
+                                                 (static_cast<unsigned char>(text[i + 1]) << 8)));
+        }
+        for (size_t i = 0; sound && i < wide.size(); ++i) {
+            const char16_t c = wide[i];
+            if (c >= 0xD800 && c <= 0xDBFF) {
+                sound = i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF;
+                ++i;
+            } else if (c >= 0xDC00 && c <= 0xDFFF) {
+                sound = false;
+            }
+        }
+        if (!sound) {
+            self->ReportProblem(m_path + ": broken UTF-16 text; not read");
+            return;
+        }
+        text = zh::Utf16ToUtf8(wide);
+    }
     // Entries saved before the file was read win over the file's.
     std::vector<Section> saved;
     saved.swap(self->m_sections);
-    self->ReadText(bytes.str());
+    self->ReadText(text);
     for (const Section& s : saved) {
         for (const Entry& e : s.entries) {
             Section& target = self->SectionFor(s.name);

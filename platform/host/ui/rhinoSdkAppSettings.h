@@ -11,7 +11,8 @@
 // under the "C" locale. Loading keeps every value that is missing or cannot
 // be read (letters in a number, out of range, an open quote), reporting it.
 //
-// INI files: UTF-8 (a byte-order mark is skipped), LF or CRLF, "[section]",
+// INI files: UTF-8 (a byte-order mark is skipped), or UTF-16 little-endian
+// after the mark FF FE (broken UTF-16 is not read), LF or CRLF, "[section]",
 // "entry=value"; values are written in double quotes with \" \\ \n \r
 // escaped, and read quoted or bare (trimmed). A later entry of the same name
 // replaces an earlier one. Writing goes through a temporary file renamed over

@@ -32,6 +32,12 @@ HWND RegisterWindow(void* widget)
     return h;
 }
 
+HWND NewWindowHandle()
+{
+    Windows& w = Table();
+    return reinterpret_cast<HWND>((w.next++ << 4) | 1);
+}
+
 bool RegisterWindow(HWND hwnd, void* widget)
 {
     if (!hwnd) return false;

@@ -16,6 +16,9 @@ HWND RegisterWindow(void* widget);
 // RhinoApp().MainWnd()); a widget registered under another handle keeps that
 // one too. False for a null handle.
 bool RegisterWindow(HWND hwnd, void* widget);
+// A new handle with no widget behind it yet (a host window whose widget the
+// host program may register later; headless it stays without one).
+HWND NewWindowHandle();
 // Forgets the handle (the handle stays unused afterwards).
 void UnregisterWindow(HWND hwnd);
 // The widget behind a handle; null when none is registered.

@@ -1,0 +1,112 @@
+// The small windows the 3D tools and commands open through the user
+// interface: the value pop-up of a value handle, the vector and plane
+// windows with the presenter that applies or cancels their edits, the file
+// dialog with its preview service, and the progress window. The UI layer
+// installs the implementations (one edit-value window, a factory per other
+// window); without them the tools and commands run without these windows.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrCallback.h"
+#include "framework/HevKrSimpleFabric.h"
+#include "framework/HevKrString.h"
+
+class HevKrParList;
+class HevKrParUIValue;
+
+// The presenter behind an edit window.
+class HevKrEditPresenterInterface {
+public:
+    virtual ~HevKrEditPresenterInterface() = default;
+    // Applies the values edited in the window.
+    virtual void Accept() = 0;
+    // Restores the state saved when editing began.
+    virtual void Cancel() = 0;
+};
+
+class HevKrEditValueWindowInterface {
+public:
+    virtual ~HevKrEditValueWindowInterface() = default;
+    // The value to edit: a parameter holding a double.
+    virtual void SetValue(HevKrParUIValue* value) = 0;
+    virtual void Show(bool show) = 0;
+};
+
+class HevKrEditVectorWindowInterface {
+public:
+    virtual ~HevKrEditVectorWindowInterface() = default;
+    // A parameter holding three doubles.
+    virtual void SetValue(HevKrParUIValue* value) = 0;
+    virtual void Show(bool show) = 0;
+    virtual bool IsVisible() = 0;
+};
+
+class HevKrEditPlaneWindowInterface {
+public:
+    virtual ~HevKrEditPlaneWindowInterface() = default;
+    // The edit-plane presenter's list, whose values the window binds by name.
+    virtual void SetParameters(HevKrParList* parameters) = 0;
+    virtual void Show(bool show) = 0;
+    virtual bool IsVisible() = 0;
+};
+
+// Describes a file for the file dialog: an encoded image (any format the
+// UI can load; may be empty) and a text (may be rich text).
+struct HevKrFilePreview {
+    std::vector<unsigned char> image;
+    HevKrWString text;
+};
+
+class HevKrFilePreviewServiceInterface {
+public:
+    virtual ~HevKrFilePreviewServiceInterface() = default;
+    virtual void GetPreview(const HevKrWString& path, HevKrFilePreview& preview) = 0;
+};
+
+// The settings are the caller's to fill before asking.
+class HevKrFileDialogInterface {
+public:
+    virtual ~HevKrFileDialogInterface() = default;
+    // The chosen file; empty when cancelled.
+    virtual HevKrWString ChooseFile() = 0;
+    // The chosen folder (UTF-8); empty when cancelled.
+    virtual std::string ChooseFolder() = 0;
+
+    std::unique_ptr<HevKrFilePreviewServiceInterface> previewService;
+    bool showPreview = false;
+    bool previewIcons = false;
+    std::string title;
+    HevKrWString startFolder;
+    std::string defaultSuffix;
+    // 0 open an existing file, 1 save to any file; other values leave the
+    // dialog's modes.
+    int mode = 0;
+    std::vector<HevKrWString> sidebarFolders;
+    std::vector<std::string> nameFilters;
+};
+
+// The process-wide edit-value window (owned); installing replaces and
+// deletes the previous one; null removes it.
+void SetEditValueWindow(HevKrEditValueWindowInterface* window);
+HevKrEditValueWindowInterface* GetEditValueWindow();
+
+using HevKrEditVectorWindowFactory = HevKrSimpleFabric<HevKrEditVectorWindowInterface, HevKrEditPresenterInterface*>;
+using HevKrEditPlaneWindowFactory = HevKrSimpleFabric<HevKrEditPlaneWindowInterface, HevKrEditPresenterInterface*>;
+using HevKrFileDialogFactory = HevKrSimpleFabric<HevKrFileDialogInterface, HevKrEditPresenterInterface*>;
+using HevKrProgressWindowFactory = HevKrSimpleFabric<HevKrProgressCallbackInterface>;
+
+// One process-wide factory per window (owned): installing replaces and
+// deletes the previous one, null removes it.
+void SetEditVectorWindowFactory(HevKrEditVectorWindowFactory* factory);
+void SetEditPlaneWindowFactory(HevKrEditPlaneWindowFactory* factory);
+void SetFileDialogFactory(HevKrFileDialogFactory* factory);
+void SetProgressWindowFactory(HevKrProgressWindowFactory* factory);
+
+// A new window from the installed factory; null without one.
+std::unique_ptr<HevKrEditVectorWindowInterface> CreateEditVectorWindow(HevKrEditPresenterInterface* presenter);
+std::unique_ptr<HevKrEditPlaneWindowInterface> CreateEditPlaneWindow(HevKrEditPresenterInterface* presenter);
+std::unique_ptr<HevKrFileDialogInterface> CreateFileDialog(HevKrEditPresenterInterface* presenter);
+std::unique_ptr<HevKrProgressCallbackInterface> CreateProgressWindow();

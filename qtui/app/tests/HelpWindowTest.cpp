@@ -1,0 +1,201 @@
+// The help window on the collection this project writes
+// (Resources/help/src, built into the build's bin folder), and its page
+// scans on made-up pages.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWhatsThis>
+
+#include <gtest/gtest.h>
+
+#include "QtUiTestApp.h"
+#include "framework/HevKrParUIValue.h"
+#include "qtui/app/OrvaneHelpWindow.h"
+#include "qtui/widgets/ZorNumericWidgets.h"
+#include "qtui/widgets/ZorParameterHelp.h"
+
+namespace {
+
+class HelpWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureTestApp();
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    static QString Collection() { return QStringLiteral(ORVANE_HELP_COLLECTION); }
+};
+
+TEST_F(HelpWindowTest, OpensWelcomeAndTopicsAtTheirAnchors) {
+    ASSERT_TRUE(QFile::exists(Collection())) << Collection().toStdString();
+    OrvaneHelpWindow window(Collection());
+    ASSERT_NE(window.engine(), nullptr);
+    ASSERT_NE(window.browser(), nullptr);
+    EXPECT_EQ(window.browser()->source(), QUrl(QStringLiteral("qthelp://orvane/doc/Welcome.html")));
+    EXPECT_TRUE(window.showHelp(QString(), QString()));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.browser()->source(), QUrl(QStringLiteral("qthelp://orvane/doc/Welcome.html")));
+    EXPECT_TRUE(window.browser()->toPlainText().contains(QStringLiteral("Welcome to Orvane")));
+
+    EXPECT_TRUE(window.showHelp(QStringLiteral("CmdDlgFillet"), QString()));
+    EXPECT_EQ(window.browser()->source(), QUrl(QStringLiteral("qthelp://orvane/doc/CmdDlgFillet.html")));
+    EXPECT_TRUE(window.showHelp(QStringLiteral("CmdDlgFillet"), QStringLiteral("Radius")));
+    EXPECT_EQ(window.browser()->source(), QUrl(QStringLiteral("qthelp://orvane/doc/CmdDlgFillet.html#Radius")));
+    // A page that is not in the collection leaves the page as it was.
+    EXPECT_FALSE(window.showHelp(QStringLiteral("NoSuchDialog"), QString()));
+    EXPECT_EQ(window.browser()->source(), QUrl(QStringLiteral("qthelp://orvane/doc/CmdDlgFillet.html#Radius")));
+    // The three navigation tabs.
+    ASSERT_NE(window.tabs(), nullptr);
+    EXPECT_EQ(window.tabs()->count(), 3);
+    EXPECT_STREQ(window.browser()->metaObject()->className(), "HelpBrowser");
+    window.hide();
+}
+
+TEST_F(HelpWindowTest, AnchorsOfOurPagesAndTheirParagraphs) {
+    OrvaneHelpWindow window(Collection());
+    EXPECT_TRUE(window.hasAnchor(QStringLiteral("CmdDlgFillet"), QStringLiteral("Radius")));
+    EXPECT_EQ(window.anchorText(QStringLiteral("CmdDlgFillet"), QStringLiteral("Radius")),
+              QStringLiteral("Set the radius of the rolling ball in model units."));
+    EXPECT_FALSE(window.hasAnchor(QStringLiteral("CmdDlgFillet"), QStringLiteral("Nothing")));
+    EXPECT_FALSE(window.hasAnchor(QStringLiteral("NoSuchDialog"), QStringLiteral("Radius")));
+    EXPECT_TRUE(window.anchorText(QStringLiteral("NoSuchDialog"), QStringLiteral("Radius")).isEmpty());
+}
+
+TEST_F(HelpWindowTest, PagesShowPicturesAtNaturalSizeButTheFixedIcons) {
+    OrvaneHelpWindow window(Collection());
+    const QVariant page =
+        window.browser()->loadResource(QTextDocument::HtmlResource, QUrl("qthelp://orvane/doc/CmdDlgFillet.html"));
+    const QByteArray html = page.toByteArray();
+    EXPECT_TRUE(html.contains("<img src=\"img/fillet_section.png\" >"));
+    EXPECT_TRUE(html.contains("<img src=\"lib/Ctrl.png\" width=\"16\" height=\"16\">"));
+    // Images and relative names come from the collection too.
+    window.browser()->setSource(QUrl("qthelp://orvane/doc/CmdDlgFillet.html"));
+    EXPECT_FALSE(window.browser()->loadResource(QTextDocument::ImageResource, QUrl("lib/Ctrl.png")).toByteArray().isEmpty());
+    EXPECT_TRUE(window.browser()->loadResource(QTextDocument::UserResource, QUrl("lib/Ctrl.png")).toByteArray().isEmpty());
+}
+
+TEST_F(HelpWindowTest, ImageSizesAreStrippedByTheTable) {
+    struct Row {
+        const char* in;
+        const char* out;
+    };
+    const Row rows[] = {
+        {"<p><img src=\"lib/Ctrl.png\" width=\"16\" height=\"16\"></p>",
+         "<p><img src=\"lib/Ctrl.png\" width=\"16\" height=\"16\"></p>"},
+        {"<img src=\"pics/a.png\" width=\"300\" height=\"200\">", "<img src=\"pics/a.png\" >"},
+        // Upper case is not an image tag here.
+        {"<IMG SRC=\"pics/a.png\" width=\"300\" height=\"200\">", "<IMG SRC=\"pics/a.png\" width=\"300\" height=\"200\">"},
+        // Height before width, or one alone, stays.
+        {"<img src=\"a.png\" height=\"2\" width=\"3\">", "<img src=\"a.png\" height=\"2\" width=\"3\">"},
+        // An unclosed tag ends the scan with the rest copied.
+        {"a<img src=\"b.png\" width=\"1\" height=\"1\" and no end", "a<img src=\"b.png\" width=\"1\" height=\"1\" and no end"},
+        {"<img>x<img src=\"c.png\" width=\"5\" height=\"6\"/>y", "<img>x<img src=\"c.png\" />y"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(HelpBrowser::stripImageSizes(QByteArray(row.in)), QByteArray(row.out)) << row.in;
+    }
+    EXPECT_EQ(HelpBrowser::fixedSizeHelpIcons().size(), 14);
+}
+
+TEST_F(HelpWindowTest, AnchorScanKeepsTheFirstOfEqualNamesAndEndsOnBrokenPages) {
+    const QByteArray page =
+        "<a name=\"Radius\"></a><h2>R</h2><p class=\"x\">Set the <b>radius</b>.</p>"
+        "<a name=\"Radius\"></a><p>Second.</p>"
+        "<a name=\"Last\"></a> no paragraph follows <p unclosed";
+    const OrvaneHelpWindow::AnchorMap anchors = OrvaneHelpWindow::scanAnchors(page);
+    EXPECT_EQ(anchors.value(QStringLiteral("Radius")), QStringLiteral("Set the radius."));
+    EXPECT_TRUE(anchors.contains(QStringLiteral("Last")));
+    EXPECT_TRUE(anchors.value(QStringLiteral("Last")).isEmpty());
+    EXPECT_EQ(anchors.size(), 2);
+    // A name without its closing quote ends the scan.
+    EXPECT_TRUE(OrvaneHelpWindow::scanAnchors("<a name=\"open").isEmpty());
+}
+
+TEST_F(HelpWindowTest, AMegabytePageIsScannedInLinearTime) {
+    QByteArray unit = "<a name=\"A%1\"></a><p>Text with <b>bold</b> words and <img src=\"x.png\" width=\"3\" height=\"4\">.</p>\n";
+    QByteArray page;
+    int i = 0;
+    while (page.size() < (1 << 20)) {
+        page += QByteArray(unit).replace("%1", QByteArray::number(i++));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const OrvaneHelpWindow::AnchorMap anchors = OrvaneHelpWindow::scanAnchors(page);
+    const QByteArray stripped = HelpBrowser::stripImageSizes(page);
+    EXPECT_EQ(anchors.size(), i);
+    EXPECT_FALSE(stripped.contains("width=\"3\""));
+    // Generous: a quadratic scan of 1 MB would take minutes.
+    EXPECT_LT(timer.elapsed(), 20000);
+}
+
+TEST_F(HelpWindowTest, WithoutACollectionTheWindowSaysSo) {
+    QTemporaryDir dir;
+    OrvaneHelpWindow missing(dir.filePath(QStringLiteral("Resources/help/ORVANE.qhc")));
+    auto* label = qobject_cast<QLabel*>(missing.centralWidget());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Cannot find help file."));
+    EXPECT_FALSE(missing.showHelp(QStringLiteral("CmdDlgFillet"), QString()));
+    EXPECT_TRUE(missing.isVisible());
+    EXPECT_FALSE(missing.hasAnchor(QStringLiteral("CmdDlgFillet"), QStringLiteral("Radius")));
+    missing.hide();
+
+    // A file that is no collection: the engine's own error, no crash.
+    const QString garbage = dir.filePath(QStringLiteral("garbage.qhc"));
+    QFile f(garbage);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, '\x5a'));
+    f.close();
+    OrvaneHelpWindow broken(garbage);
+    EXPECT_EQ(broken.engine(), nullptr);
+    EXPECT_NE(qobject_cast<QLabel*>(broken.centralWidget()), nullptr);
+    EXPECT_FALSE(broken.showHelp(QString(), QString()));
+    broken.hide();
+}
+
+TEST_F(HelpWindowTest, TheCollectionIsLookedForOnlyBesideTheDeliverable) {
+    // The tests run as a plug-in from their plug-in folder.
+    EXPECT_EQ(OrvaneHelpWindow::CollectionFile(), TestPlugInFolder() + QStringLiteral("/Resources/help/ORVANE.qhc"));
+    // A collection planted in the working folder or on PATH is not opened.
+    QTemporaryDir planted;
+    QDir(planted.path()).mkpath(QStringLiteral("Resources/help"));
+    QFile::copy(Collection(), planted.filePath(QStringLiteral("Resources/help/ORVANE.qhc")));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(planted.path());
+    qputenv("PATH", planted.path().toUtf8() + ":" + qgetenv("PATH"));
+    EXPECT_FALSE(OrvaneHelpWindow::CollectionFile().startsWith(planted.path()));
+    QDir::setCurrent(before);
+}
+
+TEST_F(HelpWindowTest, AGeometryOnALostScreenOpensAtTheOrigin) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    {
+        OrvaneHelpWindow window(Collection());
+        window.show();
+        window.setGeometry(screen.right() + 4000, screen.bottom() + 4000, screen.width() + 400, screen.height() + 300);
+        window.hide();
+    }
+    OrvaneHelpWindow again(Collection());
+    again.show();
+    EXPECT_EQ(again.pos(), QPoint(0, 0));
+    again.hide();
+}
+
+TEST_F(HelpWindowTest, WidgetHelpReachesTheWindow) {
+    OrvaneHelpWindow window(Collection());
+    OrvaneHelpService service(&window);
+    ZorUiQt::ParameterHelpService* previous = ZorUiQt::ParameterHelpService::install(&service);
+    EXPECT_TRUE(ZorUiQt::ParameterHelpService::current()->hasAnchor(QStringLiteral("CmdDlgFillet"),
+                                                                     QStringLiteral("Radius")));
+    ZorUiQt::ParameterHelpService::current()->showHelp(QStringLiteral("CmdDlgFillet"), QStringLiteral("Trim"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.browser()->source(), QUrl(QStringLiteral("qthelp://orvane/doc/CmdDlgFillet.html#Trim")));
+    ZorUiQt::ParameterHelpService::install(previous);
+    window.hide();
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "qtui/widgets/ZorFileIconProvider.h"
+
+#include <QFileInfo>
+
+#include "interaction/tools/HevKrUiServiceWindows.h"
+
+ZorFileIconProvider::ZorFileIconProvider(HevKrFilePreviewServiceInterface* service) : m_service(service) {}
+
+const ZorFileIconProvider::Entry* ZorFileIconProvider::entry(const QFileInfo& info) const {
+    if (m_service == nullptr || info.filePath().isEmpty() || info.isDir()) {
+        return nullptr;
+    }
+    const QString key = info.absoluteFilePath();
+    auto it = m_cache.find(key);
+    if (it == m_cache.end()) {
+        HevKrFilePreview preview;
+        const std::u16string path = key.toStdU16String();
+        ++m_requests;
+        m_service->GetPreview(HevKrWString(path.c_str(), static_cast<int>(path.size())), preview);
+        Entry made;
+        if (!preview.image.empty()) {
+            made.pixmap.loadFromData(preview.image.data(), static_cast<uint>(preview.image.size()));
+        }
+        if (!made.pixmap.isNull()) {
+            made.icon = QIcon(made.pixmap);
+        }
+        made.text = QString::fromUtf16(preview.text.GetData(), preview.text.GetLength());
+        it = m_cache.insert(key, made);
+    }
+    return &it.value();
+}
+
+QIcon ZorFileIconProvider::icon(const QFileInfo& info) const {
+    if (const Entry* e = entry(info)) {
+        if (!e->icon.isNull()) {
+            return e->icon;
+        }
+    }
+    return QFileIconProvider::icon(info);
+}
