@@ -71,10 +71,10 @@ Outcome RunOurs(int n, bool measure) {
     run.SetRadii(kRadius, kRadius, 1.5, 0);
     run.support1 = HevKrRefPtr<HevKrTopObject>(Support(false, n));
     run.support2 = HevKrRefPtr<HevKrTopObject>(Support(true, n));
-    // The floor's faces face up (+z), the wall's +y: the fillet lies on both
-    // normals' sides.
+    // The floor's faces face up (+z), the wall's -y (x cross z): the fillet
+    // lies above the floor and in front of the wall.
     run.support1Orientation = 1;
-    run.support2Orientation = 1;
+    run.support2Orientation = -1;
     run.firstAttempt = true;
     run.SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
     run.SetTrimOptions(1, 1, 0);

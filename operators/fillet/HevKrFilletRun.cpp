@@ -8,6 +8,7 @@
 
 #include "framework/HevKrTimer.h"
 #include "framework/HevKrTrace.h"
+#include "kernel/primitives/HevKrTmpDataElement.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
@@ -150,6 +151,11 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     if (lists.surfaces.empty()) {
         timer.reset();
         return false;
+    }
+    // A curvature fit that missed its tolerance shows where.
+    if (curvatureFittingMode == 1 && (support1Continuity > 1 || support2Continuity > 1) && displayConflicts == 0 &&
+        resultCurvatureDeviation > curvatureTolerance * 100.0) {
+        HevKrTmpShow::Number(fittedWorstPoint, resultCurvatureDeviation, 1, 0, 4, nullptr, 5.0);
     }
     const bool done = FinishRun(lists, trimStatus);
     if (!done || !filletResult) trimStatus = 0;

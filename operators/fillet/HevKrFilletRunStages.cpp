@@ -706,6 +706,12 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus)
 
 bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
     trimStatus = 0;
+    // Each segment knows the index of its fitted surface from here on.
+    if (fittedSurfaceIndices.size() == lists.segments.size()) {
+        for (size_t k = 0; k < lists.segments.size(); ++k) {
+            lists.segments[k]->SetAuxiliaryValue(fittedSurfaceIndices[k]);
+        }
+    }
     AddEndBoundaries(lists);
     OvercrownSurfaces(lists);
     if (timer) WriteTraceValue(timer->GetElapsedSeconds(), "Befor Triangular     :", true);

@@ -29,6 +29,7 @@
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "topology/HevKrJournal.h"
@@ -683,4 +684,99 @@ TEST_F(FilletRunStages, CurvatureContinuousEndCurvesTakeTheBoundaryEdgesCurvatur
         EXPECT_NEAR(first->GetCurvature(first->GetStartParameter()), 1.0 / kRadius, 0.01 * largest) << atEnd;
         EXPECT_NEAR(last->GetCurvature(last->GetEndParameter()), 1.0 / kRadius, 0.01 * largest) << atEnd;
     }
+}
+
+// ---- the whole run with its own fitting ----
+
+TEST_F(FilletRunStages, TheRunOnTheThreeSupportPairsGivesValidBodies) {
+    struct Case {
+        fillet_pairs::Supports pair;
+        double radius;
+    } cases[] = {{fillet_pairs::Planes(kSide), kRadius},
+                 {fillet_pairs::CylinderOnPlane(), kRadius},
+                 {fillet_pairs::BicubicPatches(), kRadius}};
+    for (const Case& c : cases) {
+        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(c.pair, c.radius);
+        op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
+        op->SetTrimOptions(1, 1, 0);
+        int trimmed = -1;
+        ASSERT_TRUE(op->Run(trimmed)) << c.pair.name;
+        EXPECT_EQ(trimmed, 3) << c.pair.name;
+        ASSERT_TRUE(op->filletResult) << c.pair.name;
+        std::string why;
+        const TopoDS_Shape joined = ShapeOf(op->filletResult, why);
+        ASSERT_FALSE(joined.IsNull()) << c.pair.name << ": " << why;
+        EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid()) << c.pair.name;
+        // Both trimmed supports are valid faces. Where a contact curve ends inside a support's face (the
+        // quarter cylinder's ends stand on the plane; the bicubic pair's
+        // edges do not line up) that support is not cut through, the join
+        // keeps the fillet alone: the face count is printed, not asserted.
+        std::string w1, w2;
+        const TopoDS_Shape t1 = ShapeOf(op->support1Trimmed, w1), t2 = ShapeOf(op->support2Trimmed, w2);
+        ASSERT_FALSE(t1.IsNull()) << c.pair.name << ": " << w1;
+        ASSERT_FALSE(t2.IsNull()) << c.pair.name << ": " << w2;
+        EXPECT_TRUE(BRepCheck_Analyzer(t1).IsValid()) << c.pair.name;
+        EXPECT_TRUE(BRepCheck_Analyzer(t2).IsValid()) << c.pair.name;
+        std::printf("%s: joined body of %d faces, trimmed support areas %.3f and %.3f\n", c.pair.name,
+                    ShapeFaceCount(joined), AreaOf(t1), AreaOf(t2));
+        EXPECT_LE(op->resultDeviation, op->approxTolerance) << c.pair.name;
+    }
+}
+
+TEST_F(FilletRunStages, TheFittedCornerMatchesTheClosedFormAndOpenCascade) {
+    HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(fillet_pairs::Planes(kSide), kRadius);
+    op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
+    op->SetTrimOptions(1, 1, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op->Run(trimmed));
+    EXPECT_EQ(trimmed, 3);
+    std::string why;
+    const TopoDS_Shape joined = ShapeOf(op->filletResult, why);
+    ASSERT_FALSE(joined.IsNull()) << why;
+    EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
+    EXPECT_EQ(ShapeFaceCount(joined), 3);
+    // Kept sides.
+    for (double x : {10.0, 50.0, 90.0}) {
+        EXPECT_LT(DistanceTo(op->support1Trimmed, Krx3DPoint(x, 50.0, 0.0)), 1e-6) << x;
+        EXPECT_GT(DistanceTo(op->support1Trimmed, Krx3DPoint(x, 2.0, 0.0)), 2.0) << x;
+        EXPECT_LT(DistanceTo(op->support2Trimmed, Krx3DPoint(x, 0.0, 50.0)), 1e-6) << x;
+        EXPECT_GT(DistanceTo(op->support2Trimmed, Krx3DPoint(x, 0.0, 2.0)), 2.0) << x;
+    }
+    const TopoDS_Shape fillet = ShapeOf(op->resultCopy, why);
+    ASSERT_FALSE(fillet.IsNull()) << why;
+    // Closed form: every sample of the fillet lies at r from (x, r, r).
+    double radiusError = 0.0, largest = 0.0;
+    const fillet_peer::Shell shell = fillet_peer::Wedge(kSide);
+    const fillet_peer::Fillet theirs = fillet_peer::MakeFillet(shell, kRadius);
+    ASSERT_TRUE(theirs.error.empty()) << theirs.error;
+    for (TopExp_Explorer it(fillet, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        const BRepAdaptor_Surface surface(face, false);
+        for (int i = 0; i < 50; ++i) {
+            for (int j = 0; j < 10; ++j) {
+                const gp_Pnt p = surface.Value(u0 + (u1 - u0) * i / 49.0, v0 + (v1 - v0) * j / 9.0);
+                radiusError =
+                    std::max(radiusError, std::fabs(std::hypot(p.Y() - kRadius, p.Z() - kRadius) - kRadius));
+                const double d = fillet_peer::DistanceToFillet(theirs, p);
+                ASSERT_GE(d, 0.0);
+                largest = std::max(largest, d);
+            }
+        }
+    }
+    EXPECT_LE(radiusError, op->approxTolerance);
+    EXPECT_LE(largest, op->approxTolerance);
+    double theirFilletArea = 0.0;
+    for (const TopoDS_Face& face : theirs.faces) theirFilletArea += AreaOf(face);
+    BRepFilletAPI_MakeFillet whole(shell.shape);
+    whole.Add(kRadius, shell.edge);
+    whole.Build();
+    ASSERT_TRUE(whole.IsDone());
+    const double ourFilletArea = AreaOf(fillet);
+    EXPECT_NEAR(ourFilletArea, theirFilletArea, 0.005 * theirFilletArea);
+    const double theirSupports = AreaOf(whole.Shape()) - theirFilletArea;
+    EXPECT_NEAR(AreaOf(joined) - ourFilletArea, theirSupports, 0.005 * theirSupports);
+    std::printf("fitted corner: radius error %.2e, largest distance to OpenCASCADE's fillet %.2e, areas %.3f / %.3f\n",
+                radiusError, largest, ourFilletArea, theirFilletArea);
 }
