@@ -27,8 +27,6 @@ constexpr const char* kFilletGroup = "ZorFilletDlgWnd";
 // Corner tangents further than 5 degrees from the control rows are not
 // imposed: the strip's rows know better there.
 constexpr double kCornerAngle = 0.0872664626;
-// The angle between junction tangents above which a smooth group ends.
-constexpr double kGroupAngle = 0.00872664626;
 
 using Segment = HevKrTopFilletSegment310;
 using SurfaceList = std::vector<HevKrRefPtr<KrxNurbsDiPar>>;
@@ -472,7 +470,10 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
         }
         const std::vector<int>* a = rowsA != nullptr && !rowsA->empty() ? rowsA : nullptr;
         const std::vector<int>* b = rowsB != nullptr && !rowsB->empty() ? rowsB : nullptr;
-        const bool fitted = fitting->FitSurface(relax ? std::max(tolerance, 2.0 * approxTolerance) : tolerance, a, b,
+        // A relaxed attempt lets the fit smooth a net that fails the check,
+        // up to a weight of 50.
+        if (relax) fitting->SetSmoothingLimit(1, 50.0);
+        const bool fitted = fitting->FitSurface(tolerance, a, b,
                                                 nullptr, nullptr, nullptr, nullptr, tangentMode, curvatureMode,
                                                 normalTolerance, curvatureTolerance, 0.0, 1);
         ++fittingCount;

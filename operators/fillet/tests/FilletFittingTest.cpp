@@ -680,3 +680,43 @@ TEST_F(FilletGroupFitting, ToleranceOfZeroOrBelowStillEnds) {
         }
     }
 }
+
+// With the ends extended beyond the faces (the default) the strips run on
+// over the supports' extensions: every cross curve is still an arc of the
+// fillet's radius.
+TEST_P(FilletFitting, ExtendedEndsStayArcsOfTheRadius) {
+    Supports p = PairOf(GetParam());
+    SCOPED_TRACE(p.name);
+    for (int global : {0, 1}) {
+        SCOPED_TRACE(global);
+        auto op = MakeOperator(p, 5.0);
+        op->globalFitting = global;
+        HevKrTopFilletOperator310::RunLists lists;
+        ComputeChain(*op, lists);
+        ASSERT_FALSE(lists.segments.empty());
+        if (global) {
+            op->FitSegmentsGlobally(lists);
+        } else {
+            op->FitSegmentsSingly(lists);
+        }
+        ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
+        double circle = 0.0, radius = 0.0;
+        for (const auto& s : lists.surfaces) {
+            double u0, u1, v0, v1;
+            s->GetDomain(u0, u1, v0, v1);
+            for (int i = 0; i <= 50; ++i) {
+                const double u = u0 + (u1 - u0) * i / 50.0;
+                const V3 a = At(*s, u, v0), m = At(*s, u, 0.5 * (v0 + v1)), b = At(*s, u, v1);
+                const V3 c = Circumcentre(a, m, b);
+                radius = std::max(radius, std::fabs(Len(Sub(a, c)) - 5.0));
+                for (int j = 1; j < 20; ++j) {
+                    circle = std::max(circle, std::fabs(Len(Sub(At(*s, u, v0 + (v1 - v0) * j / 20.0), c)) - 5.0));
+                }
+            }
+        }
+        EXPECT_LT(radius, kApprox);
+        EXPECT_LT(circle, kApprox);
+        EXPECT_EQ(op->fittedStartActive, 1);
+        EXPECT_EQ(op->fittedEndActive, 1);
+    }
+}
