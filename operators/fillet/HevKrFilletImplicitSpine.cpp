@@ -18,6 +18,7 @@
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/fitting/KrxMonoFormFitting.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrFilletCellBoxes.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
@@ -25,90 +26,7 @@
 
 namespace {
 
-// A box of sampled surface points (the control box bounds the surface).
-struct Box {
-    double lo[3] = {1e300, 1e300, 1e300};
-    double hi[3] = {-1e300, -1e300, -1e300};
-    void Add(const double* p) {
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], p[k]);
-            hi[k] = std::max(hi[k], p[k]);
-        }
-    }
-    bool Valid() const { return lo[0] <= hi[0]; }
-    double DistanceTo(const Box& o) const {
-        double s = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const double g = std::max({0.0, lo[k] - o.hi[k], o.lo[k] - hi[k]});
-            s += g * g;
-        }
-        return std::sqrt(s);
-    }
-};
-
-Box ControlBox(const KrxNurbsDiPar& s) {
-    Box box;
-    for (int i = 0; i < s.GetNumberOfControlPointsU(); ++i) {
-        for (int j = 0; j < s.GetNumberOfControlPointsV(); ++j) {
-            Krx3DPoint p;
-            s.GetControlPoint(i, j, p);
-            double c[3];
-            p.GetCoordinates(c);
-            if (std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2])) box.Add(c);
-        }
-    }
-    return box;
-}
-
-// Cells of about the given length, each the box of its sampled points grown
-// by a quarter of the sample spacing.
-std::vector<Box> Cells(const KrxNurbsDiPar& s, double cellLength) {
-    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-    s.GetDomain(u0, u1, v0, v1);
-    const Box whole = ControlBox(s);
-    std::vector<Box> cells;
-    if (!whole.Valid()) return cells;
-    double diagonal = 0.0;
-    for (int k = 0; k < 3; ++k) diagonal = std::max(diagonal, whole.hi[k] - whole.lo[k]);
-    const int n = std::max(1, std::min(32, static_cast<int>(std::ceil(diagonal / std::max(cellLength, 1e-9)))));
-    const int sub = 4, m = n * sub;
-    std::vector<double> points(size_t((m + 1) * (m + 1) * 3));
-    for (int i = 0; i <= m; ++i) {
-        for (int j = 0; j <= m; ++j) {
-            const double uv[2] = {u0 + (u1 - u0) * i / m, v0 + (v1 - v0) * j / m};
-            std::vector<double> S;
-            s.EvaluatePoint(uv, S);
-            std::copy(S.begin(), S.begin() + 3, points.begin() + 3 * (i * (m + 1) + j));
-        }
-    }
-    for (int ci = 0; ci < n; ++ci) {
-        for (int cj = 0; cj < n; ++cj) {
-            Box cell;
-            for (int i = ci * sub; i <= (ci + 1) * sub; ++i) {
-                for (int j = cj * sub; j <= (cj + 1) * sub; ++j) cell.Add(&points[size_t(3 * (i * (m + 1) + j))]);
-            }
-            double spacing = 0.0;
-            for (int k = 0; k < 3; ++k) spacing = std::max(spacing, cell.hi[k] - cell.lo[k]);
-            for (int k = 0; k < 3; ++k) {
-                cell.lo[k] -= 0.25 * spacing / sub;
-                cell.hi[k] += 0.25 * spacing / sub;
-            }
-            cells.push_back(cell);
-        }
-    }
-    return cells;
-}
-
-bool AnyCloseCells(const std::vector<Box>& a, const std::vector<Box>& b, double distance) {
-    for (const Box& x : a) {
-        for (const Box& y : b) {
-            if (x.DistanceTo(y) <= distance) return true;
-        }
-    }
-    return false;
-}
-
-bool BoxesMeet(Box a, Box b, double growth) {
+bool BoxesMeet(const HevKrFilletBox& a, const HevKrFilletBox& b, double growth) {
     for (int k = 0; k < 3; ++k) {
         if (a.lo[k] - growth > b.hi[k] + growth || b.lo[k] - growth > a.hi[k] + growth) return false;
     }
@@ -157,21 +75,21 @@ void HevKrTopFilletOperator310::ComputeImplicitSpine(HevKrRefPtr<KrxWire>& spine
     SegmentList segments;
     const size_t n1 = std::min(support1Faces.size(), support1FaceSurfaces.size());
     const size_t n2 = std::min(support2Faces.size(), support2FaceSurfaces.size());
-    std::vector<std::vector<Box>> cells2(n2);
+    std::vector<std::vector<HevKrFilletBox>> cells2(n2);
     for (size_t i = 0; i < n1; ++i) {
         HevKrRefPtr<HevKrTopFace> face1(support1Faces[i]);
         KrxNurbsDiPar* s1 = support1FaceSurfaces[i].Get();
         if (!face1 || s1 == nullptr) continue;
-        const Box box1 = ControlBox(*s1);
-        const std::vector<Box> cells1 = Cells(*s1, cellLength);
+        const HevKrFilletBox box1 = HevKrFilletControlBox(*s1);
+        const std::vector<HevKrFilletBox> cells1 = HevKrFilletCells(*s1, cellLength);
         const int orientation1 = support1Orientation * signOf(support1FaceSigns, i) * signOf(support1FaceSenses, i);
         for (size_t j = 0; j < n2; ++j) {
             HevKrRefPtr<HevKrTopFace> face2(support2Faces[j]);
             KrxNurbsDiPar* s2 = support2FaceSurfaces[j].Get();
             if (!face2 || s2 == nullptr) continue;
-            if (!BoxesMeet(box1, ControlBox(*s2), growth)) continue;
-            if (cells2[j].empty()) cells2[j] = Cells(*s2, cellLength);
-            if (!AnyCloseCells(cells1, cells2[j], growth)) continue;
+            if (!BoxesMeet(box1, HevKrFilletControlBox(*s2), growth)) continue;
+            if (cells2[j].empty()) cells2[j] = HevKrFilletCells(*s2, cellLength);
+            if (!HevKrAnyCloseCells(cells1, cells2[j], growth)) continue;
             const int orientation2 =
                 support2Orientation * signOf(support2FaceSigns, j) * signOf(support2FaceSenses, j);
             HevKrRefPtr<KrxGeoFillet> fillet;

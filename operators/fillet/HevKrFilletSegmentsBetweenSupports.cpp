@@ -16,6 +16,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrFilletCellBoxes.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
@@ -24,101 +25,6 @@
 #include "topology/HevKrTopFactory.h"
 
 namespace {
-
-struct Box {
-    double lo[3] = {1e300, 1e300, 1e300};
-    double hi[3] = {-1e300, -1e300, -1e300};
-    void Add(const double* p) {
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], p[k]);
-            hi[k] = std::max(hi[k], p[k]);
-        }
-    }
-    void Grow(double margin) {
-        for (int k = 0; k < 3; ++k) {
-            lo[k] -= margin;
-            hi[k] += margin;
-        }
-    }
-    bool Valid() const { return lo[0] <= hi[0]; }
-    bool Intersects(const Box& o) const {
-        for (int k = 0; k < 3; ++k) {
-            if (lo[k] > o.hi[k] || o.lo[k] > hi[k]) return false;
-        }
-        return true;
-    }
-    // Distance between the boxes (0 when they overlap).
-    double DistanceTo(const Box& o) const {
-        double s = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const double g = std::max({0.0, lo[k] - o.hi[k], o.lo[k] - hi[k]});
-            s += g * g;
-        }
-        return std::sqrt(s);
-    }
-};
-
-Box ControlBox(const KrxNurbsDiPar& s) {
-    Box box;
-    for (int i = 0; i < s.GetNumberOfControlPointsU(); ++i) {
-        for (int j = 0; j < s.GetNumberOfControlPointsV(); ++j) {
-            Krx3DPoint p;
-            s.GetControlPoint(i, j, p);
-            double c[3];
-            p.GetCoordinates(c);
-            if (std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2])) box.Add(c);
-        }
-    }
-    return box;
-}
-
-// Cells of a surface with about the given edge length: boxes of sampled
-// points, grown by the sampling's chord error bound (a quarter of the
-// sample spacing) so that no part of the surface falls outside its cell.
-std::vector<Box> Cells(const KrxNurbsDiPar& s, double cellLength) {
-    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-    s.GetDomain(u0, u1, v0, v1);
-    const Box whole = ControlBox(s);
-    std::vector<Box> cells;
-    if (!whole.Valid()) return cells;
-    double diagonal = 0.0;
-    for (int k = 0; k < 3; ++k) diagonal = std::max(diagonal, whole.hi[k] - whole.lo[k]);
-    const int n = std::max(1, std::min(32, static_cast<int>(std::ceil(diagonal / std::max(cellLength, 1e-9)))));
-    const int sub = 4;
-    const int m = n * sub;
-    std::vector<double> points(size_t((m + 1) * (m + 1) * 3));
-    for (int i = 0; i <= m; ++i) {
-        for (int j = 0; j <= m; ++j) {
-            const double uv[2] = {u0 + (u1 - u0) * i / m, v0 + (v1 - v0) * j / m};
-            std::vector<double> S;
-            s.EvaluatePoint(uv, S);
-            std::copy(S.begin(), S.begin() + 3, points.begin() + 3 * (i * (m + 1) + j));
-        }
-    }
-    for (int ci = 0; ci < n; ++ci) {
-        for (int cj = 0; cj < n; ++cj) {
-            Box cell;
-            for (int i = ci * sub; i <= (ci + 1) * sub; ++i) {
-                for (int j = cj * sub; j <= (cj + 1) * sub; ++j) cell.Add(&points[size_t(3 * (i * (m + 1) + j))]);
-            }
-            double spacing = 0.0;
-            for (int k = 0; k < 3; ++k) spacing = std::max(spacing, cell.hi[k] - cell.lo[k]);
-            cell.Grow(0.25 * spacing / sub);
-            cells.push_back(cell);
-        }
-    }
-    return cells;
-}
-
-int CountCloseCellPairs(const std::vector<Box>& a, const std::vector<Box>& b, double distance) {
-    int count = 0;
-    for (const Box& x : a) {
-        for (const Box& y : b) {
-            if (x.DistanceTo(y) <= distance) ++count;
-        }
-    }
-    return count;
-}
 
 void PrintTiming(HevKrTimer* timer, const char* label, const char* format) {
     if (timer == nullptr) return;
@@ -244,13 +150,13 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
     const size_t n1 = std::min(support1Faces.size(), support1FaceSurfaces.size());
     const size_t n2 = std::min(support2Faces.size(), support2FaceSurfaces.size());
     auto signOf = [](const std::vector<int>& v, size_t i) { return i < v.size() && v[i] < 0 ? -1 : 1; };
-    std::vector<std::vector<Box>> cells2(n2);
-    std::vector<Box> boxes2(n2);
+    std::vector<std::vector<HevKrFilletBox>> cells2(n2);
+    std::vector<HevKrFilletBox> boxes2(n2);
     for (size_t j = 0; j < n2; ++j) {
         if (!support2FaceSurfaces[j]) continue;
-        boxes2[j] = ControlBox(*support2FaceSurfaces[j]);
+        boxes2[j] = HevKrFilletControlBox(*support2FaceSurfaces[j]);
         boxes2[j].Grow(margin);
-        cells2[j] = Cells(*support2FaceSurfaces[j], cellLength);
+        cells2[j] = HevKrFilletCells(*support2FaceSurfaces[j], cellLength);
     }
     failedFacePairs.clear();
     int pairFillets = 0;
@@ -265,9 +171,9 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
             HevKrRefPtr<KrxNurbsPCurve> hold1 =
                 filletKind == 4 && i < holdCurve1PCurves.size() ? holdCurve1PCurves[i] : HevKrRefPtr<KrxNurbsPCurve>();
             const int orientation1 = support1Orientation * signOf(support1FaceSigns, i) * signOf(support1FaceSenses, i);
-            Box box1 = ControlBox(*surface1);
+            HevKrFilletBox box1 = HevKrFilletControlBox(*surface1);
             box1.Grow(margin);
-            const std::vector<Box> cells1 = Cells(*surface1, cellLength);
+            const std::vector<HevKrFilletBox> cells1 = HevKrFilletCells(*surface1, cellLength);
             for (size_t j = 0; j < n2; ++j) {
                 HevKrRefPtr<HevKrTopFace> face2(support2Faces[j]);
                 const HevKrRefPtr<KrxNurbsDiPar>& surface2 = support2FaceSurfaces[j];
@@ -289,7 +195,7 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
                     support2Orientation * signOf(support2FaceSigns, j) * signOf(support2FaceSenses, j);
                 if (boxCulling) {
                     if (!box1.Intersects(boxes2[j])) continue;
-                    if (CountCloseCellPairs(cells1, cells2[j], margin) == 0) continue;
+                    if (HevKrCountCloseCellPairs(cells1, cells2[j], margin) == 0) continue;
                 }
                 for (int k = 0; k < 2; ++k) {
                     HevKrRefPtr<KrxNurbsDiPar> s1 = support1FaceSurfaces[i];
@@ -319,7 +225,7 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
                             if (body) body->GetFaces(faces);
                             if (faces.size() == 1) (halveFirst ? f1 : f2) = faces[0];
                         }
-                        if (boxCulling && CountCloseCellPairs(Cells(*s1, cellLength), Cells(*s2, cellLength),
+                        if (boxCulling && HevKrCountCloseCellPairs(HevKrFilletCells(*s1, cellLength), HevKrFilletCells(*s2, cellLength),
                                                               margin) == 0) {
                             break;
                         }

@@ -18,6 +18,7 @@
 #include "kernel/fillets/KrxG2G3FilletProfile.h"
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrFilletCellBoxes.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrFilletStrip.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
@@ -27,98 +28,6 @@
 #include "topology/HevKrTopFactory.h"
 
 namespace {
-
-struct Box {
-    double lo[3] = {1e300, 1e300, 1e300};
-    double hi[3] = {-1e300, -1e300, -1e300};
-    void Add(const double* p) {
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], p[k]);
-            hi[k] = std::max(hi[k], p[k]);
-        }
-    }
-    void Grow(double margin) {
-        for (int k = 0; k < 3; ++k) {
-            lo[k] -= margin;
-            hi[k] += margin;
-        }
-    }
-    bool Valid() const { return lo[0] <= hi[0]; }
-    bool Intersects(const Box& o) const {
-        for (int k = 0; k < 3; ++k) {
-            if (lo[k] > o.hi[k] || o.lo[k] > hi[k]) return false;
-        }
-        return true;
-    }
-    double DistanceTo(const Box& o) const {
-        double s = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const double g = std::max({0.0, lo[k] - o.hi[k], o.lo[k] - hi[k]});
-            s += g * g;
-        }
-        return std::sqrt(s);
-    }
-};
-
-Box ControlBox(const KrxNurbsDiPar& s) {
-    Box box;
-    for (int i = 0; i < s.GetNumberOfControlPointsU(); ++i) {
-        for (int j = 0; j < s.GetNumberOfControlPointsV(); ++j) {
-            Krx3DPoint p;
-            s.GetControlPoint(i, j, p);
-            double c[3];
-            p.GetCoordinates(c);
-            if (std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2])) box.Add(c);
-        }
-    }
-    return box;
-}
-
-// Cells of about the given edge length: boxes of sampled points grown by a
-// quarter of the sample spacing, so that the surface stays inside them.
-std::vector<Box> Cells(const KrxNurbsDiPar& s, double cellLength) {
-    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-    s.GetDomain(u0, u1, v0, v1);
-    const Box whole = ControlBox(s);
-    std::vector<Box> cells;
-    if (!whole.Valid()) return cells;
-    double diagonal = 0.0;
-    for (int k = 0; k < 3; ++k) diagonal = std::max(diagonal, whole.hi[k] - whole.lo[k]);
-    const int n = std::max(1, std::min(32, static_cast<int>(std::ceil(diagonal / std::max(cellLength, 1e-9)))));
-    const int sub = 4;
-    const int m = n * sub;
-    std::vector<double> points(size_t((m + 1) * (m + 1) * 3));
-    for (int i = 0; i <= m; ++i) {
-        for (int j = 0; j <= m; ++j) {
-            const double uv[2] = {u0 + (u1 - u0) * i / m, v0 + (v1 - v0) * j / m};
-            std::vector<double> S;
-            s.EvaluatePoint(uv, S);
-            std::copy(S.begin(), S.begin() + 3, points.begin() + 3 * (i * (m + 1) + j));
-        }
-    }
-    for (int ci = 0; ci < n; ++ci) {
-        for (int cj = 0; cj < n; ++cj) {
-            Box cell;
-            for (int i = ci * sub; i <= (ci + 1) * sub; ++i) {
-                for (int j = cj * sub; j <= (cj + 1) * sub; ++j) cell.Add(&points[size_t(3 * (i * (m + 1) + j))]);
-            }
-            double spacing = 0.0;
-            for (int k = 0; k < 3; ++k) spacing = std::max(spacing, cell.hi[k] - cell.lo[k]);
-            cell.Grow(0.25 * spacing / sub);
-            cells.push_back(cell);
-        }
-    }
-    return cells;
-}
-
-bool AnyCloseCells(const std::vector<Box>& a, const std::vector<Box>& b, double distance) {
-    for (const Box& x : a) {
-        for (const Box& y : b) {
-            if (x.DistanceTo(y) <= distance) return true;
-        }
-    }
-    return false;
-}
 
 // Gives the fillet kind back on every way out of the trial, exceptions
 // included.
@@ -150,11 +59,11 @@ double HevKrTopFilletOperator310::ComputeGeoFillet(double* sectionRadius) {
 
     SegmentList segments;
     std::vector<std::pair<int, int>> failed;
-    std::vector<Box> boxes2(count2);
-    std::vector<std::vector<Box>> cells2(count2);
+    std::vector<HevKrFilletBox> boxes2(count2);
+    std::vector<std::vector<HevKrFilletBox>> cells2(count2);
     for (size_t j = 0; j < count2; ++j) {
         if (!support2FaceSurfaces[j]) continue;
-        boxes2[j] = ControlBox(*support2FaceSurfaces[j]);
+        boxes2[j] = HevKrFilletControlBox(*support2FaceSurfaces[j]);
         boxes2[j].Grow(growth);
     }
     for (int run = 0; run < 3; ++run) {
@@ -163,10 +72,10 @@ double HevKrTopFilletOperator310::ComputeGeoFillet(double* sectionRadius) {
             HevKrRefPtr<HevKrTopFace> face1(support1Faces[i]);
             const HevKrRefPtr<KrxNurbsDiPar>& surface1 = support1FaceSurfaces[i];
             if (!face1 || !surface1) continue;
-            Box box1 = ControlBox(*surface1);
+            HevKrFilletBox box1 = HevKrFilletControlBox(*surface1);
             box1.Grow(growth);
             const int orientation1 = support1Orientation * signOf(support1FaceSigns, i) * signOf(support1FaceSenses, i);
-            const std::vector<Box> cells1 = Cells(*surface1, cellLength);
+            const std::vector<HevKrFilletBox> cells1 = HevKrFilletCells(*surface1, cellLength);
             for (size_t j = 0; j < count2; ++j) {
                 if (run > 0) {
                     bool known = std::find(failed.begin(), failed.end(), std::make_pair(int(i), int(j))) != failed.end();
@@ -183,8 +92,8 @@ double HevKrTopFilletOperator310::ComputeGeoFillet(double* sectionRadius) {
                 if (!box1.Intersects(boxes2[j])) continue;
                 const int orientation2 =
                     support2Orientation * signOf(support2FaceSigns, j) * signOf(support2FaceSenses, j);
-                if (cells2[j].empty()) cells2[j] = Cells(*surface2, cellLength);
-                if (!AnyCloseCells(cells1, cells2[j], growth)) continue;
+                if (cells2[j].empty()) cells2[j] = HevKrFilletCells(*surface2, cellLength);
+                if (!HevKrAnyCloseCells(cells1, cells2[j], growth)) continue;
                 for (int k = 0; k < 2; ++k) {
                     HevKrRefPtr<KrxNurbsDiPar> a = surface1, b = surface2;
                     HevKrRefPtr<HevKrTopFace> f1 = face1, f2 = face2;
@@ -209,7 +118,7 @@ double HevKrTopFilletOperator310::ComputeGeoFillet(double* sectionRadius) {
                             if (body) body->GetFaces(faces);
                             if (faces.size() == 1) (halveA ? f1 : f2) = faces[0];
                         }
-                        if (!AnyCloseCells(Cells(*a, cellLength), Cells(*b, cellLength), growth)) break;
+                        if (!HevKrAnyCloseCells(HevKrFilletCells(*a, cellLength), HevKrFilletCells(*b, cellLength), growth)) break;
                     }
                     HevKrRefPtr<KrxGeoFillet> fillet;
                     CreateKernelFillet(fillet, 0, startRadius, HevKrRefPtr<KrxNurbsBlendLaw>());

@@ -1,0 +1,33 @@
+// Boxes that cull face pairs before a fillet is traced between them: the
+// control box of a surface, and cells of sampled points grown so that no
+// part of the surface falls outside its cell.
+#pragma once
+
+#include <vector>
+
+class KrxNurbsDiPar;
+
+struct HevKrFilletBox {
+    double lo[3] = {1e300, 1e300, 1e300};
+    double hi[3] = {-1e300, -1e300, -1e300};
+    void Add(const double* p);
+    void Grow(double margin);
+    bool Valid() const { return lo[0] <= hi[0]; }
+    bool Intersects(const HevKrFilletBox& o) const;
+    // Distance between the boxes (0 when they overlap).
+    double DistanceTo(const HevKrFilletBox& o) const;
+};
+
+// The box of the finite control points (it bounds the surface).
+HevKrFilletBox HevKrFilletControlBox(const KrxNurbsDiPar& s);
+
+// Cells of a surface with about the given edge length (at most 32 × 32):
+// boxes of sampled points, grown by the sampling's chord error bound (a
+// quarter of the sample spacing).
+std::vector<HevKrFilletBox> HevKrFilletCells(const KrxNurbsDiPar& s, double cellLength);
+
+// How many pairs of cells, one of each list, lie within the distance.
+int HevKrCountCloseCellPairs(const std::vector<HevKrFilletBox>& a, const std::vector<HevKrFilletBox>& b,
+                             double distance);
+// Whether any pair does (stops at the first).
+bool HevKrAnyCloseCells(const std::vector<HevKrFilletBox>& a, const std::vector<HevKrFilletBox>& b, double distance);
