@@ -506,7 +506,10 @@ TEST_F(ViewHandles, DoubleClicksQuickSelectOrPublishTheNetEvents) {
     int x, y;
     Origin(x, y);
     auto click = [&](const char* mods) {
-        ASSERT_TRUE(zh::RunMacro(Item("move", x, y, mods) + Item("dbl", x, y, mods) + Item("move", x + 300, y + 300),
+        // Leaving the handle inside the view ends its hover, so the next
+        // hover reads its modifiers afresh (moves outside the view reach no
+        // handle).
+        ASSERT_TRUE(zh::RunMacro(Item("move", x, y, mods) + Item("dbl", x, y, mods) + Item("move", x + 150, y + 150),
                                  "dbl"));
     };
     click("");
