@@ -255,9 +255,11 @@ TEST_F(FilletPostOnFloorTest, TheFilletIsTheRollingBallsSweep) {
 }
 
 // The same model with the floor on the host's plane surface. Disabled while
-// a face on a plane surface hands the fillet no kernel surface
-// (HevKrTopFace::GetSurface answers false), so that the run finds no
-// segment and the build answers 3 with "InternalError".
+// a face on a plane surface hands the fillet no support surface: its kernel
+// surface comes from the plane's NURBS form, which the conversion counts as
+// an approximation, so HevKrTopFace::GetTrimmedSurface answers false, the
+// fillet drops the floor from its support faces, finds no segment and the
+// build answers 3 with "InternalError".
 TEST_F(FilletPostOnFloorTest, DISABLED_AFloorOnThePlaneSurfaceGivesTheSameFillet) {
     AddModel(true);
     for (double r : {5.0, 8.0}) {
