@@ -701,6 +701,11 @@ bool HevKrTopFaceImpl::GetSurface(HevKrRefPtr<KrxNurbsDiPar>& out, bool keepRati
     }
     const int code = ONSurfaceToDiPar(surface, out, haveIntervals ? &intervalU : nullptr,
                                       haveIntervals ? &intervalV : nullptr, keepRational, restrictToTrims);
+    // A surface whose NURBS form is exact (a plane) is taken over exactly
+    // through that form, though the conversion reports the form as such.
+    if (code == 0 && out && ON_NurbsSurface::Cast(surface) == nullptr && surface->HasNurbForm() == 1) {
+        return true;
+    }
     return code == 1;
 }
 

@@ -139,7 +139,8 @@ class HevKrTopFaceImpl : public HevKrTopCellImpl {
     // ---- surface access
     // The face's surface as a kernel surface (cut to the trims' parameter box
     // when restricting). The status is set to 1. True when the conversion
-    // took the host surface over exactly; false without a face or surface.
+    // took the host surface over exactly (also through an exact NURBS form,
+    // as a plane's); false without a face or surface.
     bool GetSurface(HevKrRefPtr<KrxNurbsDiPar>& out, bool keepRational, bool restrictToTrims, bool flagA,
                     bool flagB, bool flagC, int& status) const;
     // Puts the surface into the face's brep in place of the face's surface

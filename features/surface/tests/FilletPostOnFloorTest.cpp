@@ -254,13 +254,10 @@ TEST_F(FilletPostOnFloorTest, TheFilletIsTheRollingBallsSweep) {
     }
 }
 
-// The same model with the floor on the host's plane surface. Disabled while
-// a face on a plane surface hands the fillet no support surface: its kernel
-// surface comes from the plane's NURBS form, which the conversion counts as
-// an approximation, so HevKrTopFace::GetTrimmedSurface answers false, the
-// fillet drops the floor from its support faces, finds no segment and the
-// build answers 3 with "InternalError".
-TEST_F(FilletPostOnFloorTest, DISABLED_AFloorOnThePlaneSurfaceGivesTheSameFillet) {
+// The same model with the floor on the host's plane surface: its kernel
+// surface comes from the plane's exact NURBS form, and the fillet takes it
+// as a support face like any other.
+TEST_F(FilletPostOnFloorTest, AFloorOnThePlaneSurfaceGivesTheSameFillet) {
     AddModel(true);
     for (double r : {5.0, 8.0}) {
         CheckAgainstTheBall(r);
