@@ -552,3 +552,148 @@ void HevKrUI3DHandleImpl::PrintPosition(const Krx3DPoint& point) {
     std::snprintf(text, sizeof text, "PrintPos: x = %f, y = %f, z = %f\n", point.GetX(), point.GetY(), point.GetZ());
     RhinoApp().Print("%s", text);
 }
+
+// ---- the handle's host side -----------------------------------------------
+
+HevKrUI3DHandleHostImpl::HevKrUI3DHandleHostImpl(HevKrUI3DHandleImpl* impl) : m_impl(impl) {
+    if (!m_impl) {
+        return;
+    }
+    Subscribe(m_impl.Get(), HevKrUIDlgChangeValueEvent(), &HevKrUI3DHandleHostImpl::Forward, 0);
+    Subscribe(m_impl.Get(), HevKrUIPreactivateEvent(), &HevKrUI3DHandleHostImpl::Forward, 0);
+    Subscribe(m_impl.Get(), HevKrUIEndPreactivateEvent(), &HevKrUI3DHandleHostImpl::Forward, 0);
+    Subscribe(m_impl.Get(), HevKrUIEditEvent(), &HevKrUI3DHandleHostImpl::Forward, 0);
+}
+
+HevKrUI3DHandleHostImpl::~HevKrUI3DHandleHostImpl() { Detach(); }
+
+HevKrRefPtr<HevKrUI3DHandleHost> HevKrUI3DHandleHostImpl::Make(HevKrUI3DToolContHost* container,
+                                                               const HevKrString& name, HevKrUI3DHandleRepHost* rep,
+                                                               int first, int second, int third) {
+    auto* toolContainer = dynamic_cast<HevKrUI3DToolContImpl*>(container);
+    if (toolContainer == nullptr) {
+        return {};
+    }
+    const auto impl = HevKrMakeRef<HevKrUI3DHandleImpl>(toolContainer, name, dynamic_cast<HevKrUI3DHandleRepImpl*>(rep),
+                                                        first, second, third);
+    return HevKrMakeRef<HevKrUI3DHandleHostImpl>(impl.Get());
+}
+
+void HevKrUI3DHandleHostImpl::Forward(HevKrEvent& event, HevKrEventSender&, int) {
+    const HevKrRefPtr<HevKrUI3DHandleHostImpl> keep(this);
+    Publish(event, 0);
+}
+
+void HevKrUI3DHandleHostImpl::GetAxis(Krx3DAxis& frame) const {
+    if (m_impl) {
+        m_impl->GetFrame(frame);
+    }
+}
+
+void HevKrUI3DHandleHostImpl::SetAxis(const Krx3DAxis& frame) {
+    if (m_impl) {
+        m_impl->SetAxis(frame);
+    }
+}
+
+void HevKrUI3DHandleHostImpl::SetDragPlane(const KrxMatPlane& plane) {
+    if (m_impl) {
+        m_impl->SetPlane(plane);
+    }
+}
+
+void HevKrUI3DHandleHostImpl::SetDragDirection(const Krx3DVector& direction) {
+    if (m_impl && direction.Length() > 0.0) {
+        m_impl->SetDirection(Krx3DDirection(direction));
+    }
+}
+
+void HevKrUI3DHandleHostImpl::SetDragLine(const Krx3DLine& line) {
+    if (!m_impl) {
+        return;
+    }
+    // Along the line's direction; rotation drawables turn about the line.
+    Krx3DPoint a, b;
+    line.PointAt(0.0, a);
+    line.PointAt(1.0, b);
+    m_impl->SetLine(line);
+    if ((b - a).Length() > 0.0) {
+        m_impl->SetDirection(Krx3DDirection(b - a));
+    }
+}
+
+void HevKrUI3DHandleHostImpl::SetDragPoint(const Krx3DPoint& point) {
+    if (m_impl) {
+        m_impl->SetPosition(point);
+    }
+}
+
+void HevKrUI3DHandleHostImpl::CreateDirectionDrawable(int hostKind) {
+    if (m_impl) {
+        m_impl->CreateFirstAlternate(hostKind);
+    }
+}
+
+void HevKrUI3DHandleHostImpl::CreateRotationDrawable(int hostKind) {
+    if (m_impl) {
+        m_impl->CreateSecondAlternate(hostKind);
+    }
+}
+
+void HevKrUI3DHandleHostImpl::ShowDirectionDrawable(bool on) {
+    if (m_impl) {
+        m_impl->SetFirstAlternateActive(on);
+    }
+}
+
+void HevKrUI3DHandleHostImpl::ShowRotationDrawable(bool on) {
+    if (m_impl) {
+        m_impl->SetSecondAlternateActive(on);
+    }
+}
+
+void HevKrUI3DHandleHostImpl::Show(bool visible) {
+    if (m_impl) {
+        m_impl->SetListening(visible);
+    }
+}
+
+void HevKrUI3DHandleHostImpl::ForgetHover() {
+    if (m_impl) {
+        m_impl->ResetHover();
+    }
+}
+
+void HevKrUI3DHandleHostImpl::Detach() {
+    if (!m_impl) {
+        return;
+    }
+    const HevKrRefPtr<HevKrUI3DHandleImpl> impl = m_impl;
+    Unsubscribe(impl.Get());
+    impl->Detach();
+    m_impl.Reset();
+}
+
+void HevKrUI3DHandleHostImpl::GetHoverPoint(Krx3DPoint& point) const {
+    point = m_impl ? m_impl->GetHoverPoint() : Krx3DPoint();
+}
+
+void HevKrUI3DHandleHostImpl::GetPointerPoint(Krx3DPoint& point) const {
+    point = m_impl ? m_impl->GetDragPoint() : Krx3DPoint();
+}
+
+void HevKrUI3DHandleHostImpl::GetDragStartPoint(Krx3DPoint& point) const {
+    point = m_impl ? m_impl->GetDragAnchor() : Krx3DPoint();
+}
+
+void HevKrUI3DHandleHostImpl::PickObject() {
+    if (m_impl) {
+        m_impl->PickObject();
+    }
+}
+
+void HevKrUI3DHandleHostImpl::SetPickMode(int mode) {
+    if (m_impl) {
+        m_impl->SetPickMode(mode);
+    }
+}

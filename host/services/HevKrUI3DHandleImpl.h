@@ -159,3 +159,48 @@ private:
     bool m_alive = false;
     HevKrString m_name;
 };
+
+#include "interaction/handles/HevKrUI3DHandle.h"
+
+// The host side a 3D handle sees: one host implementation whose drawables
+// listen to the mouse; its hover, drag and edit events reach the handle as
+// this object's own, and the handle's placement and constraint calls go to
+// the implementation's drawables (the direction drawable is the first
+// alternate, the rotation drawable the second). Snapping stays neutral here.
+class HevKrUI3DHandleHostImpl : public HevKrUI3DHandleHost {
+    HEVKR_DECLARE_CLASS(HevKrUI3DHandleHostImpl, HevKrUI3DHandleHost)
+    explicit HevKrUI3DHandleHostImpl(HevKrUI3DHandleImpl* impl);
+    ~HevKrUI3DHandleHostImpl() override;
+
+    // The maker the UI host services install for new handles (none without a
+    // host tool container).
+    static HevKrRefPtr<HevKrUI3DHandleHost> Make(HevKrUI3DToolContHost* container, const HevKrString& name,
+                                                 HevKrUI3DHandleRepHost* rep, int first, int second, int third);
+
+    HevKrUI3DHandleImpl* GetImpl() const { return m_impl.Get(); }
+
+    void GetAxis(Krx3DAxis& frame) const override;
+    void SetAxis(const Krx3DAxis& frame) override;
+    void SetDragPlane(const KrxMatPlane& plane) override;
+    void SetDragDirection(const Krx3DVector& direction) override;
+    void SetDragLine(const Krx3DLine& line) override;
+    void SetDragPoint(const Krx3DPoint& point) override;
+    void CreateDirectionDrawable(int hostKind) override;
+    void CreateRotationDrawable(int hostKind) override;
+    void ShowDirectionDrawable(bool on) override;
+    void ShowRotationDrawable(bool on) override;
+    void Show(bool visible) override;
+    void ForgetHover() override;
+    void Detach() override;
+    void GetHoverPoint(Krx3DPoint& point) const override;
+    void GetPointerPoint(Krx3DPoint& point) const override;
+    void GetDragStartPoint(Krx3DPoint& point) const override;
+    void PickObject() override;
+    void SetPickMode(int mode) override;
+
+private:
+    // The implementation's events, passed on as this object's.
+    void Forward(HevKrEvent& event, HevKrEventSender& sender, int code);
+
+    HevKrRefPtr<HevKrUI3DHandleImpl> m_impl;
+};

@@ -4,6 +4,7 @@
 
 #include "host/services/HevKrCurrentViewImpl.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
+#include "interaction/handles/HevKrUI3DHandle.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkView.h"
@@ -233,6 +234,8 @@ void HevKrUI3DHandleRHN::OnMouseEvent(HevKrMouseEventRHN& event, HevKrEventSende
     }
     const HevKrRefPtr<HevKrUI3DHandleRHN> keep(this);
     Modifiers() = (event.shift ? 2 : 0) + (event.ctrl ? 1 : 0);
+    // The handles read the same bits while they take the events below.
+    HevKrUI3DHandle::SetGlobalModifiers(Modifiers());
     switch (m_state) {
     case kIdle:
         if (event.kind == HevKrMouseEventRHN::kMove && !event.buttonDown) {

@@ -11,6 +11,7 @@
 #include "host/services/HevKrUI3DViewManipulatorRHN.h"
 #include "host/services/HevKrUpdateValueControlImpl.h"
 #include "interaction/commands/HevKrViewControllerImpl.h"
+#include "interaction/handles/HevKrUI3DHandle.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/tools/HevKrUI3DToolCont.h"
 #include "interaction/tools/HevKrUIDlgUnit.h"
@@ -33,6 +34,9 @@ void HevKrInstallUIHostServices() {
         }
         return {};
     });
+    // Every handle made from here on gets its host side: drawables that
+    // listen to the mouse through the message filter.
+    HevKrUI3DHandle::SetHostMaker(&HevKrUI3DHandleHostImpl::Make);
     HevKrUIDlgUnit::SetFormatter([](int unitKind, double value, HevKrWString& text) {
         HevKrUIDlgUnitImpl(unitKind).FormatValue(value, text);
     });
@@ -66,6 +70,7 @@ void HevKrInstallUIHostServices() {
 void HevKrRemoveUIHostServices() {
     HevKrUI3DToolCont::SetMaker({});
     HevKrUI3DHandleRep::SetMaker({});
+    HevKrUI3DHandle::SetHostMaker({});
     HevKrUIDlgUnit::SetFormatter({});
     HevKrViewManip::SetMaker({});
     HevKrCurrentView::SetServices({});

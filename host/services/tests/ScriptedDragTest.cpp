@@ -1,7 +1,8 @@
 // A scripted drag into a dialog value: mouse items through the views' hook
-// and the mouse listener reach a handle's host side, whose drag steps go
-// through the tool's filters and are written into the bound parameter with
-// one commit per step; the last value is where the handle was dropped.
+// and the mouse listener reach a position handle's host side, whose drag
+// steps go through the tool's filters and are written into the bound
+// parameter with one commit per step; the last value is where the handle was
+// dropped.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,8 +13,9 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
-#include "host/services/HevKrUI3DHandleRHN.h"
 #include "host/services/HevKrUIHostServices.h"
+#include "interaction/handles/HevKrUI3DHandleRep.h"
+#include "interaction/handles/HevKrUI3DPositionHandle.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/ui/zh_input.h"
@@ -30,70 +32,31 @@ class ModifyCounter : public HevKrEventSubscriber {
     int count = 0;
 };
 
-// The filters' view of the dragged handle: every flag set, steps too small
-// to act, so the frame passes as the drag gives it.
-class FreeHandle : public HevKrUI3DFilterHandle {
-    HEVKR_DECLARE_CLASS(FreeHandle, HevKrUI3DFilterHandle)
-    bool HasFilterFlag(int) const override { return true; }
-    void GetConstraintState(bool& plane, bool& line, KrxMatPlane&, Krx3DDirection&, Krx3DLine&) const override {
-        plane = line = false;
+// The position handle as it is, with a record of the steps it was notified
+// of and of the value its parameter held after each.
+class RecordingPositionHandle : public HevKrUI3DPositionHandle {
+    HEVKR_DECLARE_CLASS(RecordingPositionHandle, HevKrUI3DPositionHandle)
+    RecordingPositionHandle(HevKrUI3DTool* tool, HevKrUI3DHandleRep* rep, HevKrParUIValue* value)
+        : HevKrUI3DPositionHandle(tool, HevKrString("Handle"), rep, value->GetName(), false, true, false),
+          m_value(value) {}
+    void NotifyEditState(const HevKrUI3DEditState& edit) override {
+        HevKrUI3DPositionHandle::NotifyEditState(edit);
+        states.push_back(edit.state);
+        written.push_back(m_value->GetDoubles());
     }
-    double GetHandleValue() const override { return 0.0; }
-    bool SetNumericValue(bool, double) override { return false; }
-    void SetSnapActive(bool) override {}
-    void ResetSnap() override {}
-    bool PickObject(bool) override { return false; }
-    void WriteParameterValues(bool, int, int, int, int, double, double) override {}
-    void SetSnapState(int) override {}
-    int GetDirectionMode() const override { return 0; }
-    HevKrUI3DPointSnapContext* GetPointSnapContext() override { return nullptr; }
-    HevKrUI3DDirSnapContext* GetDirSnapContext() override { return nullptr; }
-};
-
-// A handle's host implementation that runs the handle's drag step: the
-// tool's HandleDrag, the value written (the frame's x) and committed.
-class ValueHandleImpl : public HevKrUI3DHandleImplInterface {
-public:
-    ValueHandleImpl(HevKrUI3DTool* tool, HevKrUIBase* element, HevKrParUIValue* value)
-        : m_tool(tool), m_element(element), m_value(value), m_filterHandle(HevKrMakeRef<FreeHandle>()) {}
-    HevKrUI3DHandleRHN* host = nullptr;
-    std::vector<double> written;
-
-    bool Pick(const Krx3DLine& line, double, Krx3DPoint& hit, double& score) override {
-        if (line.DistanceTo(Krx3DPoint()) > 0.5) {
-            return false;
+    // The commit of a step reaches the dependents through here.
+    void UpdateDepFromUI(HevKrParBase* parameter, int state, int modifiers, bool onObject, int itemIndex) override {
+        if (parameter == m_value) {
+            commits.push_back(state);
         }
-        hit = Krx3DPoint();
-        score = 1.0;
-        return true;
+        HevKrUI3DPositionHandle::UpdateDepFromUI(parameter, state, modifiers, onObject, itemIndex);
     }
-    void Preactivate(const Krx3DPoint&, const Krx3DPoint&) override {}
-    void EndPreactivate(const Krx3DPoint&, const Krx3DPoint&) override {}
-    void BeginEdit(const Krx3DPoint&, const Krx3DPoint&) override { Step(1); }
-    void Drag(const Krx3DPoint&, const Krx3DPoint&) override { Step(2); }
-    void EndEdit(const Krx3DPoint&, const Krx3DPoint&) override { Step(3); }
-    void Edit() override {}
-    void ContextMenu(int, int) override {}
+    std::vector<int> commits;
+    std::vector<int> states;
+    std::vector<std::vector<double>> written;
 
 private:
-    void Step(int state) {
-        Krx3DAxis frame = host->GetAxis();
-        HevKrUIBase::SetDeferredCommitMode(true);
-        m_tool->HandleDrag(m_filterHandle.Get(), frame, state, HevKrUI3DHandleRHN::GetModifierState());
-        Krx3DPoint origin;
-        frame.GetOrigin(origin);
-        m_value->SetDouble(origin.GetX());
-        m_value->SetModifiedFlag(true);
-        written.push_back(origin.GetX());
-        HevKrUIEditState edit;
-        edit.state = state;
-        m_element->CommitParChange(m_value, edit, false);
-        HevKrUIBase::FlushDeferredCommit();
-    }
-    HevKrUI3DTool* m_tool;
-    HevKrUIBase* m_element;
     HevKrParUIValue* m_value;
-    HevKrRefPtr<FreeHandle> m_filterHandle;
 };
 
 TEST(ScriptedDrag, MouseItemsWriteTheDroppedValueOncePerStep) {
@@ -113,18 +76,23 @@ TEST(ScriptedDrag, MouseItemsWriteTheDroppedValueOncePerStep) {
     HevKrMouseEventListenerRHN::GetInstance().Enable();
 
     const auto group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
-    const auto radius = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Radius"), HevKrParKindDouble);
-    group->AddParameter(radius);
+    const auto position = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Position"), HevKrParKindPoint);
+    position->SetDoubles({0.0, 0.0, 0.0});
+    group->AddParameter(position);
+    // Made after the services: the tool's container and the handle get their
+    // host sides from them.
     const auto tool = HevKrMakeRef<HevKrUI3DTool>(HevKrString("Tool"), 0, 0);
-    const auto element = HevKrMakeRef<HevKrUIBase>(tool.Get(), HevKrString("Handle"), 13);
+    tool->Bind(group.Get());
     const auto counter = HevKrMakeRef<ModifyCounter>();
-    radius->AddListenerEvent(counter.Get(), HevKrParModifyEvent());
+    position->AddListenerEvent(counter.Get(), HevKrParModifyEvent());
 
-    ValueHandleImpl impl(tool.Get(), element.Get(), radius.Get());
-    const auto host = HevKrMakeRef<HevKrUI3DHandleRHN>(HevKrString("Handle"), 2, &impl);
-    impl.host = host.Get();
-    host->SetAxis(Krx3DAxis());
+    HevKrRefPtr<HevKrUI3DToolCont> container;
+    tool->GetContainer(container);
+    const auto rep = HevKrMakeRef<HevKrUI3DHandleRep>(container.Get(), false, HevKrUI3DHandleAttrImpl(), 0, 0);
+    rep->AddPoint(Krx3DPoint());
+    const auto handle = HevKrMakeRef<RecordingPositionHandle>(tool.Get(), rep.Get(), position.Get());
 
+    position->SetModifiedFlag(false);
     // Client pixels of world points of the top view.
     ON_Xform w2s;
     top->ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
@@ -138,16 +106,27 @@ TEST(ScriptedDrag, MouseItemsWriteTheDroppedValueOncePerStep) {
     EXPECT_TRUE(zh::RunMacro(macro, "drag"));
 
     // Begin, three moves, end: five steps, one commit each.
-    ASSERT_EQ(impl.written.size(), 5u);
-    EXPECT_EQ(counter->count, 5);
+    ASSERT_EQ(handle->states, (std::vector<int>{1, 2, 2, 2, 3}));
+    EXPECT_EQ(handle->commits, (std::vector<int>{1, 2, 2, 2, 3}));
+    // The value changes at the three moves only: the press writes where the
+    // handle stands and the release where the last move left it.
+    EXPECT_EQ(counter->count, 3);
+    Krx3DAxis frame;
+    handle->GetAxis(frame);
     Krx3DPoint dropped;
-    host->GetAxis().GetOrigin(dropped);
+    frame.GetOrigin(dropped);
     EXPECT_NEAR(dropped.GetX(), 7.0, 0.1);
-    EXPECT_EQ(radius->GetDouble(), impl.written.back());
-    EXPECT_NEAR(radius->GetDouble(), dropped.GetX(), 1e-12);
+    EXPECT_NEAR(dropped.GetY(), 1.0, 0.1);
+    EXPECT_EQ(position->GetDoubles(), handle->written.back());
+    const std::vector<double> value = position->GetDoubles();
+    ASSERT_EQ(value.size(), 3u);
+    EXPECT_NEAR(value[0], dropped.GetX(), 1e-12);
+    EXPECT_NEAR(value[1], dropped.GetY(), 1e-12);
+    EXPECT_NEAR(value[2], dropped.GetZ(), 1e-12);
     EXPECT_FALSE(HevKrUIBase::IsDeferredCommitMode());
 
-    host->Shutdown();
+    handle->Disconnect();
+    tool->Disconnect();
     HevKrMouseEventListenerRHN::GetInstance().Disable();
     HevKrRemoveUIHostServices();
 }
