@@ -272,32 +272,28 @@ void RynUIFeatureManagerCtrl::RebuildLayerList(int mode) {
     FlipAndPublish(u"LayerModification");
 }
 
-void RynUIFeatureManagerCtrl::RebuildParentList() {
-    RynFeatureManagerOperator* op = Operator();
-    std::vector<HevKrWString> texts;
-    std::vector<int> levels;
-    int row = -1;
-    const FeatureManagerObjectEntry* entry = op != nullptr ? op->GetSingleSelectedObject(row) : nullptr;
-    if (entry != nullptr && entry->definition) {
-        op->BuildParentsList(entry->definition.Get(), texts, levels, Group()->GetBool(W(u"ShowGrandChildsAndParents")), 0);
-    }
-    if (HevKrParUIValue* v = Value(u"ParentNameList")) v->SetWStrings(texts);
-    if (HevKrParUIValue* v = Value(u"ParentNameIndentList")) v->SetInts(std::vector<std::int32_t>(levels.begin(), levels.end()));
-    PublishValue(u"ParentNameList");
-}
+void RynUIFeatureManagerCtrl::RebuildParentList() { RebuildRelationList(true); }
 
-void RynUIFeatureManagerCtrl::RebuildChildrenList() {
+void RynUIFeatureManagerCtrl::RebuildChildrenList() { RebuildRelationList(false); }
+
+void RynUIFeatureManagerCtrl::RebuildRelationList(bool parents) {
     RynFeatureManagerOperator* op = Operator();
     std::vector<HevKrWString> texts;
     std::vector<int> levels;
     int row = -1;
     const FeatureManagerObjectEntry* entry = op != nullptr ? op->GetSingleSelectedObject(row) : nullptr;
-    if (entry != nullptr && entry->object) {
-        op->BuildChildrenList(entry->object.Get(), texts, levels, Group()->GetBool(W(u"ShowGrandChildsAndParents")), 0);
+    const bool deep = Group()->GetBool(W(u"ShowGrandChildsAndParents"));
+    if (entry != nullptr && parents && entry->definition) {
+        op->BuildParentsList(entry->definition.Get(), texts, levels, deep, 0);
+    } else if (entry != nullptr && !parents && entry->object) {
+        op->BuildChildrenList(entry->object.Get(), texts, levels, deep, 0);
     }
-    if (HevKrParUIValue* v = Value(u"ChildrenNameList")) v->SetWStrings(texts);
-    if (HevKrParUIValue* v = Value(u"ChildrenNameIndentList")) v->SetInts(std::vector<std::int32_t>(levels.begin(), levels.end()));
-    PublishValue(u"ChildrenNameList");
+    const char16_t* names = parents ? u"ParentNameList" : u"ChildrenNameList";
+    if (HevKrParUIValue* v = Value(names)) v->SetWStrings(texts);
+    if (HevKrParUIValue* v = Value(parents ? u"ParentNameIndentList" : u"ChildrenNameIndentList")) {
+        v->SetInts(std::vector<std::int32_t>(levels.begin(), levels.end()));
+    }
+    PublishValue(names);
 }
 
 void RynUIFeatureManagerCtrl::SetExplicitLayer(int row) {

@@ -43,6 +43,9 @@ class RynUIFeatureManagerCtrl : public HevKrUIControl {
     void RebuildLayerList(int mode);
     void RebuildParentList();
     void RebuildChildrenList();
+    // The parents (true) or children of the single selected row, with their
+    // indents, into the dialog's lists.
+    void RebuildRelationList(bool parents);
     void SetExplicitLayer(int row);
     void SelectObjectRow(int row);
     void HighlightSelection();

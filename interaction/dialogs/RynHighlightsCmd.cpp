@@ -262,7 +262,11 @@ void RynHighlightsCmd::Activate() {
 
 void RynHighlightsCmd::Deactivate() { HevKrCommand::Deactivate(); }
 
-void RynHighlightsCmd::OnDialogApply(HevKrUIActionEvent& event, HevKrEventSender& sender, int code) {
+namespace {
+
+// The dialog's action as the apply of a shading analysis (kind 3), for the
+// command base.
+HevKrUIApplyEvent AsShadingApply(const HevKrUIActionEvent& event) {
     HevKrUIApplyEvent copy;
     copy.actionCode = event.actionCode;
     copy.taskState = event.taskState;
@@ -270,6 +274,13 @@ void RynHighlightsCmd::OnDialogApply(HevKrUIActionEvent& event, HevKrEventSender
     copy.buildFlag = event.buildFlag;
     copy.implicitAction = event.implicitAction;
     copy.actionName = event.actionName;
+    return copy;
+}
+
+}  // namespace
+
+void RynHighlightsCmd::OnDialogApply(HevKrUIActionEvent& event, HevKrEventSender& sender, int code) {
+    HevKrUIApplyEvent copy = AsShadingApply(event);
     HevKrGlobalShadingInfo& shading = HevKrGlobalShadingInfo::GetInstance();
     shading.SelectOrCreateEntry(FeatureCell());
     shading.SetCurrentIgnoreShowHide(true);
@@ -282,13 +293,7 @@ void RynHighlightsCmd::OnDialogApply(HevKrUIActionEvent& event, HevKrEventSender
 }
 
 void RynHighlightsCmd::OnDialogPreview(HevKrUIActionEvent& event, HevKrEventSender& sender, int code) {
-    HevKrUIApplyEvent copy;
-    copy.actionCode = event.actionCode;
-    copy.taskState = event.taskState;
-    copy.actionKind = 3;
-    copy.buildFlag = event.buildFlag;
-    copy.implicitAction = event.implicitAction;
-    copy.actionName = event.actionName;
+    HevKrUIApplyEvent copy = AsShadingApply(event);
     HevKrGlobalShadingInfo& shading = HevKrGlobalShadingInfo::GetInstance();
     shading.SelectOrCreateEntry(FeatureCell());
     shading.SetCurrentIgnoreShowHide(true);
