@@ -250,18 +250,26 @@ void HevKrUI3DViewManipulatorRHN::Commit(const ON_Viewport& vp) {
     m_stepped = true;
 }
 
-void HevKrUI3DViewManipulatorRHN::Rotate() {
+bool HevKrUI3DViewManipulatorRHN::BeginStep(ON_Viewport& vp, int& dx, int& dy) {
     CRhinoView* view = RhinoApp().ActiveView();
     if (view == nullptr) {
-        return;
+        return false;
     }
-    int dx = 0, dy = 0;
     Delta(dx, dy);
-    ON_Viewport vp = view->ActiveViewport().VP();
-    const ON_3dVector axis = static_cast<double>(dy) * vp.CameraX() + static_cast<double>(dx) * vp.CameraY();
+    vp = view->ActiveViewport().VP();
     if (!m_pickCentre) {
         m_centre = TargetOf(vp);
     }
+    return true;
+}
+
+void HevKrUI3DViewManipulatorRHN::Rotate() {
+    int dx = 0, dy = 0;
+    ON_Viewport vp;
+    if (!BeginStep(vp, dx, dy)) {
+        return;
+    }
+    const ON_3dVector axis = static_cast<double>(dy) * vp.CameraX() + static_cast<double>(dx) * vp.CameraY();
     if (axis.Length() > 0.0) {
         vp.Transform(ON_Xform::RotationTransformation(-m_speed * kPi / 180.0, axis, m_centre));
     }
@@ -269,15 +277,10 @@ void HevKrUI3DViewManipulatorRHN::Rotate() {
 }
 
 void HevKrUI3DViewManipulatorRHN::Pan() {
-    CRhinoView* view = RhinoApp().ActiveView();
-    if (view == nullptr) {
-        return;
-    }
     int dx = 0, dy = 0;
-    Delta(dx, dy);
-    ON_Viewport vp = view->ActiveViewport().VP();
-    if (!m_pickCentre) {
-        m_centre = TargetOf(vp);
+    ON_Viewport vp;
+    if (!BeginStep(vp, dx, dy)) {
+        return;
     }
     const ON_3dVector v = (static_cast<double>(-dx) * vp.CameraX() + static_cast<double>(dy) * vp.CameraY()) *
                           GetUnitsPerPixel(m_centre);
@@ -286,15 +289,10 @@ void HevKrUI3DViewManipulatorRHN::Pan() {
 }
 
 void HevKrUI3DViewManipulatorRHN::ZoomRoll() {
-    CRhinoView* view = RhinoApp().ActiveView();
-    if (view == nullptr) {
-        return;
-    }
     int dx = 0, dy = 0;
-    Delta(dx, dy);
-    ON_Viewport vp = view->ActiveViewport().VP();
-    if (!m_pickCentre) {
-        m_centre = TargetOf(vp);
+    ON_Viewport vp;
+    if (!BeginStep(vp, dx, dy)) {
+        return;
     }
     if (dy != 0) {
         const double factor = dy < 0 ? (dx != 0 ? 0.99 : 0.96) : (dx != 0 ? 1.01 : 1.04);

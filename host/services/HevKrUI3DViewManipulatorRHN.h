@@ -42,6 +42,10 @@ public:
     static double GetUnitsPerPixel(const ON_3dPoint& point);
 
 private:
+    // The active view's viewport and the pointer's step since the last one,
+    // the centre taken from the view unless one was picked; false without a
+    // view.
+    bool BeginStep(ON_Viewport& vp, int& dx, int& dy);
     void Rotate();
     void Pan();
     void ZoomRoll();
