@@ -284,3 +284,52 @@ TEST_F(FileDialogTest, TheFactoryMakesFileDialogs) {
 }
 
 }  // namespace
+
+// Preview bytes come from outside: whatever the service hands over (noise,
+// a cut picture, a header claiming a huge picture, a lone surrogate in the
+// text) gives at worst no picture, and the standard icon stays.
+class BrokenPreviews : public HevKrFilePreviewServiceInterface {
+public:
+    std::vector<unsigned char> image;
+    std::u16string text;
+    void GetPreview(const HevKrWString&, HevKrFilePreview& preview) override {
+        preview.image = image;
+        preview.text = HevKrWString(text.c_str(), static_cast<int>(text.size()));
+    }
+};
+
+TEST_F(FileDialogTest, MalformedPreviewsGiveNoPictureAndKeepTheStandardIcon) {
+    std::vector<unsigned char> noise(4096);
+    unsigned state = 12345u;
+    for (unsigned char& b : noise) {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<unsigned char>(state >> 16);
+    }
+    const std::vector<unsigned char> png = Png(40, 20);
+    std::vector<unsigned char> cut(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    // A PNG header declaring 2^31 - 1 pixels square, with nothing after it.
+    std::vector<unsigned char> huge(png.begin(), png.begin() + 33);
+    for (int k : {16, 20}) {
+        huge[static_cast<std::size_t>(k)] = 0x7f;
+        huge[static_cast<std::size_t>(k) + 1] = huge[static_cast<std::size_t>(k) + 2] =
+            huge[static_cast<std::size_t>(k) + 3] = 0xff;
+    }
+    const std::vector<std::vector<unsigned char>> images = {noise, cut, huge, {0x89}};
+    int index = 0;
+    for (const auto& bytes : images) {
+        SCOPED_TRACE(index);
+        BrokenPreviews service;
+        service.image = bytes;
+        service.text = std::u16string(u"a") + char16_t(0xD800) + u"b";
+        ZorFileIconProvider provider(&service);
+        // A file of its own each time: the provider keeps one entry per path.
+        const QString file = path("steel.mat") + QString::number(index++);
+        const ZorFileIconProvider::Entry* entry = provider.entry(QFileInfo(file));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->pixmap.isNull());
+        EXPECT_TRUE(entry->icon.isNull());
+        EXPECT_EQ(entry->text.size(), 3);
+        // The standard answer (here, offscreen and without an icon theme, none).
+        EXPECT_EQ(provider.icon(QFileInfo(file)).isNull(), QFileIconProvider().icon(QFileInfo(file)).isNull());
+    }
+}
