@@ -564,109 +564,100 @@ void KrxC0ToGn::AddPointRows(int& row, int columnOffset, std::vector<int>& rowKi
     }
 }
 
+template <class Visit>
+bool KrxC0ToGn::ForEachBoundarySample(int level, Visit visit) {
+    for (int direction = 0; direction < 2; ++direction) {
+        const bool sideU = direction == 0;
+        const KrxKnotVector& fixedKnots = sideU ? *m_knotsU : *m_knotsV;
+        const KrxKnotVector& runKnots = sideU ? *m_knotsV : *m_knotsU;
+        Basis& fixedBasis = sideU ? m_basisU : m_basisV;
+        Basis& runBasis = sideU ? m_basisV : m_basisU;
+        const std::vector<double>& samples = sideU ? m_samplesV : m_samplesU;
+        const int count = sideU ? m_sampleCountV : m_sampleCountU;
+        for (int s = 0; s < 2; ++s) {
+            if (!SideTreated(direction, s)) {
+                continue;
+            }
+            const double t = sideU ? (s == 0 ? m_firstU : m_lastU) : (s == 0 ? m_firstV : m_lastV);
+            int spanT = 0;
+            EvaluateBasis(fixedKnots, t, true, fixedBasis, level, spanT);
+            // The corner walk starts afresh on every side.
+            int walk = NextC0Knot(runKnots, 0);
+            for (int j = 1; j <= count - 2; ++j) {
+                const double along = samples[At(j)];
+                bool corner = false;
+                if (std::fabs(along - runKnots.GetKnot(walk)) < kCornerTolerance) {
+                    corner = true;
+                    walk = NextC0Knot(runKnots, walk);
+                }
+                int spanAlong = 0;
+                EvaluateBasis(runKnots, along, true, runBasis, level, spanAlong);
+                const bool go = sideU ? visit(direction, s, j, t, along, spanT, spanAlong, corner)
+                                      : visit(direction, s, j, along, t, spanAlong, spanT, corner);
+                if (!go) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+template <class Visit>
+void KrxC0ToGn::ForEachSideControlPoint(int direction, int side, int depth, int spanU, int spanV,
+                                        Visit visit) const {
+    // Storage order (U major) in both directions, so the rows' entries run
+    // the same way whichever side they belong to.
+    if (direction == 0) {
+        for (int r = 0; r < depth; ++r) {
+            const int line = side == 0 ? r : m_nU - depth + r;
+            const int k = side == 0 ? r : m_orderU - depth + r;
+            for (int m = 0; m < m_orderV; ++m) {
+                visit(k, m, line * m_nV + spanV + m);
+            }
+        }
+        return;
+    }
+    for (int l = 0; l < m_orderU; ++l) {
+        for (int r = 0; r < depth; ++r) {
+            const int line = side == 0 ? r : m_nV - depth + r;
+            const int k = side == 0 ? r : m_orderV - depth + r;
+            visit(l, k, (spanU + l) * m_nV + line);
+        }
+    }
+}
+
 bool KrxC0ToGn::AddBoundaryNormalRows(int& row, int columnOffset, std::vector<int>& rowKinds) {
     KrxCurvatureOpe op;
     std::vector<int> columns;
     std::vector<double> derivatives;
     double S[3], Su[3], Sv[3], N[3], dN[3];
-    // Sides of U: rows of constant u, samples along V.
-    for (int s = 0; s < 2; ++s) {
-        if (!SideTreated(0, s)) {
-            continue;
+    return ForEachBoundarySample(1, [&](int direction, int s, int j, double u, double v, int spanU, int spanV,
+                                        bool corner) {
+        EvaluateAt(u, v, true, true, spanU, m_basisU, spanV, m_basisV, false, S, Su, Sv, nullptr, nullptr, nullptr);
+        UnitNormal(Su, Sv, N);
+        // A degenerate frame ends the rows on a V side; a U side keeps going.
+        if (!op.SetupFirstOrder(N, Su, Sv) && direction == 1) {
+            return false;
         }
-        const double t = s == 0 ? m_firstU : m_lastU;
-        int spanT = 0;
-        EvaluateBasis(*m_knotsU, t, true, m_basisU, 1, spanT);
-        const int rows[2] = {s == 0 ? 0 : m_nU - 2, s == 0 ? 1 : m_nU - 1};
-        const int indices[2] = {s == 0 ? 0 : m_orderU - 2, s == 0 ? 1 : m_orderU - 1};
-        // The corner walk starts afresh on every side.
-        int walk = NextC0Knot(*m_knotsV, 0);
-        for (int j = 1; j <= m_sampleCountV - 2; ++j) {
-            const double v = m_samplesV[At(j)];
-            bool corner = false;
-            if (std::fabs(v - m_knotsV->GetKnot(walk)) < kCornerTolerance) {
-                corner = true;
-                walk = NextC0Knot(*m_knotsV, walk);
-            }
-            int spanV = 0;
-            EvaluateBasis(*m_knotsV, v, true, m_basisV, 1, spanV);
-            EvaluateAt(t, v, true, true, spanT, m_basisU, spanV, m_basisV, false, S, Su, Sv, nullptr, nullptr,
-                       nullptr);
-            UnitNormal(Su, Sv, N);
-            op.SetupFirstOrder(N, Su, Sv);
-            columns.clear();
-            derivatives.clear();
-            for (int r = 0; r < 2; ++r) {
-                const int k = indices[r];
-                for (int m = 0; m < m_orderV; ++m) {
-                    const double a = m_basisU.first[At(k)] * m_basisV.values[At(m)];
-                    const double b = m_basisU.values[At(k)] * m_basisV.first[At(m)];
-                    for (int c = 0; c < 3; ++c) {
-                        NormalVariation(op, c, a, b, dN);
-                        columns.push_back(columnOffset + 3 * (rows[r] * m_nV + spanV + m) + c);
-                        derivatives.insert(derivatives.end(), dN, dN + 3);
-                    }
-                }
-            }
-            double residual[3];
+        columns.clear();
+        derivatives.clear();
+        ForEachSideControlPoint(direction, s, 2, spanU, spanV, [&](int iu, int iv, int cp) {
+            const double a = m_basisU.first[At(iu)] * m_basisV.values[At(iv)];
+            const double b = m_basisU.values[At(iu)] * m_basisV.first[At(iv)];
             for (int c = 0; c < 3; ++c) {
-                residual[c] = m_targetNormalsU.Get(s, j, c) - N[c];
+                NormalVariation(op, c, a, b, dN);
+                columns.push_back(columnOffset + 3 * cp + c);
+                derivatives.insert(derivatives.end(), dN, dN + 3);
             }
-            if (!AppendRowBlock(row, 3, columns, derivatives, kUnitScale, residual, corner ? 14 : 4, rowKinds)) {
-                return false;
-            }
+        });
+        double residual[3];
+        for (int c = 0; c < 3; ++c) {
+            const double target = direction == 0 ? m_targetNormalsU.Get(s, j, c) : m_targetNormalsV.Get(j, s, c);
+            residual[c] = target - N[c];
         }
-    }
-    // Sides of V: columns of constant v, samples along U.
-    for (int s = 0; s < 2; ++s) {
-        if (!SideTreated(1, s)) {
-            continue;
-        }
-        const double t = s == 0 ? m_firstV : m_lastV;
-        int spanT = 0;
-        EvaluateBasis(*m_knotsV, t, true, m_basisV, 1, spanT);
-        const int cols[2] = {s == 0 ? 0 : m_nV - 2, s == 0 ? 1 : m_nV - 1};
-        const int indices[2] = {s == 0 ? 0 : m_orderV - 2, s == 0 ? 1 : m_orderV - 1};
-        int walk = NextC0Knot(*m_knotsU, 0);
-        for (int i = 1; i <= m_sampleCountU - 2; ++i) {
-            const double u = m_samplesU[At(i)];
-            bool corner = false;
-            if (std::fabs(u - m_knotsU->GetKnot(walk)) < kCornerTolerance) {
-                corner = true;
-                walk = NextC0Knot(*m_knotsU, walk);
-            }
-            int spanU = 0;
-            EvaluateBasis(*m_knotsU, u, true, m_basisU, 1, spanU);
-            EvaluateAt(u, t, true, true, spanU, m_basisU, spanT, m_basisV, false, S, Su, Sv, nullptr, nullptr,
-                       nullptr);
-            UnitNormal(Su, Sv, N);
-            if (!op.SetupFirstOrder(N, Su, Sv)) {
-                return false;
-            }
-            columns.clear();
-            derivatives.clear();
-            for (int l = 0; l < m_orderU; ++l) {
-                for (int r = 0; r < 2; ++r) {
-                    const int k = indices[r];
-                    const double a = m_basisU.first[At(l)] * m_basisV.values[At(k)];
-                    const double b = m_basisU.values[At(l)] * m_basisV.first[At(k)];
-                    for (int c = 0; c < 3; ++c) {
-                        NormalVariation(op, c, a, b, dN);
-                        columns.push_back(columnOffset + 3 * ((spanU + l) * m_nV + cols[r]) + c);
-                        derivatives.insert(derivatives.end(), dN, dN + 3);
-                    }
-                }
-            }
-            double residual[3];
-            for (int c = 0; c < 3; ++c) {
-                residual[c] = m_targetNormalsV.Get(i, s, c) - N[c];
-            }
-            if (!AppendRowBlock(row, 3, columns, derivatives, kUnitScale, residual, corner ? 14 : 4, rowKinds)) {
-                return false;
-            }
-        }
-    }
-    return true;
+        return AppendRowBlock(row, 3, columns, derivatives, kUnitScale, residual, corner ? 14 : 4, rowKinds);
+    });
 }
 
 void KrxC0ToGn::AddBoundaryCurvatureRows(int& row, int columnOffset, std::vector<int>& rowKinds) {
@@ -675,84 +666,29 @@ void KrxC0ToGn::AddBoundaryCurvatureRows(int& row, int columnOffset, std::vector
     std::vector<double> derivatives;
     double S[3], Su[3], Sv[3], Suu[3], Suv[3], Svv[3], N[3], dT[6], p[5];
     KrxSymmetric3x3Matrix K;
-    for (int s = 0; s < 2; ++s) {
-        if (!SideTreated(0, s)) {
-            continue;
+    ForEachBoundarySample(2, [&](int direction, int s, int j, double u, double v, int spanU, int spanV, bool) {
+        EvaluateAt(u, v, true, true, spanU, m_basisU, spanV, m_basisV, true, S, Su, Sv, Suu, Suv, Svv);
+        UnitNormal(Su, Sv, N);
+        op.Setup(N, Su, Sv, Suu, Suv, Svv);
+        op.GetCurvatureTensor(K);
+        columns.clear();
+        derivatives.clear();
+        ForEachSideControlPoint(direction, s, 3, spanU, spanV, [&](int iu, int iv, int cp) {
+            Products(m_basisU.values[At(iu)], m_basisU.first[At(iu)], m_basisU.second[At(iu)],
+                     m_basisV.values[At(iv)], m_basisV.first[At(iv)], m_basisV.second[At(iv)], p);
+            for (int c = 0; c < 3; ++c) {
+                TensorVariation(op, c, p, dT);
+                columns.push_back(columnOffset + 3 * cp + c);
+                derivatives.insert(derivatives.end(), dT, dT + 6);
+            }
+        });
+        double residual[6];
+        for (int d = 0; d < 6; ++d) {
+            const double target = direction == 0 ? m_targetTensorsU.Get(s, j, d) : m_targetTensorsV.Get(j, s, d);
+            residual[d] = target - K[d];
         }
-        const double t = s == 0 ? m_firstU : m_lastU;
-        int spanT = 0;
-        EvaluateBasis(*m_knotsU, t, true, m_basisU, 2, spanT);
-        for (int j = 1; j <= m_sampleCountV - 2; ++j) {
-            const double v = m_samplesV[At(j)];
-            int spanV = 0;
-            EvaluateBasis(*m_knotsV, v, true, m_basisV, 2, spanV);
-            EvaluateAt(t, v, true, true, spanT, m_basisU, spanV, m_basisV, true, S, Su, Sv, Suu, Suv, Svv);
-            UnitNormal(Su, Sv, N);
-            op.Setup(N, Su, Sv, Suu, Suv, Svv);
-            op.GetCurvatureTensor(K);
-            columns.clear();
-            derivatives.clear();
-            for (int r = 0; r < 3; ++r) {
-                const int cpRow = s == 0 ? r : m_nU - 3 + r;
-                const int k = s == 0 ? r : m_orderU - 3 + r;
-                for (int m = 0; m < m_orderV; ++m) {
-                    Products(m_basisU.values[At(k)], m_basisU.first[At(k)], m_basisU.second[At(k)],
-                             m_basisV.values[At(m)], m_basisV.first[At(m)], m_basisV.second[At(m)], p);
-                    for (int c = 0; c < 3; ++c) {
-                        TensorVariation(op, c, p, dT);
-                        columns.push_back(columnOffset + 3 * (cpRow * m_nV + spanV + m) + c);
-                        derivatives.insert(derivatives.end(), dT, dT + 6);
-                    }
-                }
-            }
-            double residual[6];
-            for (int d = 0; d < 6; ++d) {
-                residual[d] = m_targetTensorsU.Get(s, j, d) - K[d];
-            }
-            if (!AppendRowBlock(row, 6, columns, derivatives, kTensorScale, residual, 5, rowKinds)) {
-                return;
-            }
-        }
-    }
-    for (int s = 0; s < 2; ++s) {
-        if (!SideTreated(1, s)) {
-            continue;
-        }
-        const double t = s == 0 ? m_firstV : m_lastV;
-        int spanT = 0;
-        EvaluateBasis(*m_knotsV, t, true, m_basisV, 2, spanT);
-        for (int i = 1; i <= m_sampleCountU - 2; ++i) {
-            const double u = m_samplesU[At(i)];
-            int spanU = 0;
-            EvaluateBasis(*m_knotsU, u, true, m_basisU, 2, spanU);
-            EvaluateAt(u, t, true, true, spanU, m_basisU, spanT, m_basisV, true, S, Su, Sv, Suu, Suv, Svv);
-            UnitNormal(Su, Sv, N);
-            op.Setup(N, Su, Sv, Suu, Suv, Svv);
-            op.GetCurvatureTensor(K);
-            columns.clear();
-            derivatives.clear();
-            for (int l = 0; l < m_orderU; ++l) {
-                for (int r = 0; r < 3; ++r) {
-                    const int cpCol = s == 0 ? r : m_nV - 3 + r;
-                    const int k = s == 0 ? r : m_orderV - 3 + r;
-                    Products(m_basisU.values[At(l)], m_basisU.first[At(l)], m_basisU.second[At(l)],
-                             m_basisV.values[At(k)], m_basisV.first[At(k)], m_basisV.second[At(k)], p);
-                    for (int c = 0; c < 3; ++c) {
-                        TensorVariation(op, c, p, dT);
-                        columns.push_back(columnOffset + 3 * ((spanU + l) * m_nV + cpCol) + c);
-                        derivatives.insert(derivatives.end(), dT, dT + 6);
-                    }
-                }
-            }
-            double residual[6];
-            for (int d = 0; d < 6; ++d) {
-                residual[d] = m_targetTensorsV.Get(i, s, d) - K[d];
-            }
-            if (!AppendRowBlock(row, 6, columns, derivatives, kTensorScale, residual, 5, rowKinds)) {
-                return;
-            }
-        }
-    }
+        return AppendRowBlock(row, 6, columns, derivatives, kTensorScale, residual, 5, rowKinds);
+    });
 }
 
 void KrxC0ToGn::AddBoundaryG3Rows(int& row, int columnOffset, std::vector<int>& rowKinds) {

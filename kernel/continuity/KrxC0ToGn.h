@@ -156,6 +156,16 @@ private:
                         std::vector<int>& rowKinds);
     // Whether the side of the direction (0 U, 1 V) gets boundary rows.
     bool SideTreated(int direction, int side) const;
+    // Walks the inner samples of every treated side, U sides (u fixed) first:
+    // m_basisU and m_basisV hold the basis at the sample up to `level` when
+    // visit(direction, side, sample, u, v, spanU, spanV, corner) is called; a
+    // visit answering false ends the walk, and the walk answers false.
+    template <class Visit>
+    bool ForEachBoundarySample(int level, Visit visit);
+    // The control points of the `depth` lines next to a side that the basis at
+    // a boundary sample reaches: visit(basis index in U, in V, point index).
+    template <class Visit>
+    void ForEachSideControlPoint(int direction, int side, int depth, int spanU, int spanV, Visit visit) const;
 
     std::vector<double> m_rightHandSide;
     std::vector<double> m_samplesU, m_samplesV;
