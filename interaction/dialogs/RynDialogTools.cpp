@@ -5,6 +5,7 @@
 
 #include "interaction/tools/HevKrUI3DActionTool.h"
 #include "interaction/tools/HevKrUI3DSelectionTool.h"
+#include "interaction/tools/HevKrUI3DTensionTool.h"
 
 namespace {
 
@@ -89,6 +90,29 @@ std::vector<HevKrRefPtr<HevKrUIBase>> RynMakeDialogTools(HevKrUIList& root,
                 selection->SetTexts(table, HevKrString(label.c_str()));
             }
             tool = selection;
+        } else if (cls == "HevKrUI3DTensionTool" && !Has(settings, "no parent")) {
+            // "option flags": label kind, support shown, frame snapping,
+            // millimetres, invert shown, value shown.
+            double flags[6] = {0, 1, 0, 1, 1, 1};
+            if (const char* at = std::strstr(settings, "option flags ")) {
+                const char* p = at + 13;
+                for (double& flag : flags) {
+                    char* next = nullptr;
+                    const double v = std::strtod(p, &next);
+                    if (next == p) {
+                        break;
+                    }
+                    flag = v;
+                    p = next;
+                    while (*p == ',' || *p == ' ') {
+                        ++p;
+                    }
+                }
+            }
+            tool = HevKrMakeRef<HevKrUI3DTensionTool>(HevKrString(row.name), Bound(row, 0), Bound(row, 1),
+                                                      Bound(row, 2), static_cast<int>(flags[0]), flags[1] != 0.0,
+                                                      flags[2] != 0.0, flags[3] != 0.0, flags[4] != 0.0,
+                                                      flags[5] != 0.0);
         } else if (cls == "HevKrUI3DOrderTool") {
             auto order = HevKrMakeRef<HevKrUI3DOrderTool>(HevKrString(row.name), Bound(row, 0), Bound(row, 1));
             const int first = static_cast<int>(NumberAfter(settings, "orders ", 2.0));

@@ -92,7 +92,7 @@ void RynFilletDlgBase::Assemble(int filletType, const std::string& messageTable,
     // The command hears the presenter's buttons through this dialog, to
     // which it subscribes when it connects.
     Build();
-    // ---- the action, selection and order tools of the builder's rows ----
+    // ---- the action, tension, selection and order tools of the builder's rows ----
     m_tools = RynMakeDialogTools(*GetElements(), GetBuilderElements(), messageTable);
     FinishSetup();
 }
@@ -181,8 +181,8 @@ std::vector<int> RynFilletDlg::GetOrderToolOrders() {
 }
 
 void RynFilletDlg::Build() {
-    // The menus are made here; the action, selection and order tools after
-    // this (the tension tools are not made yet).
+    // The menus are made here; the action, tension, selection and order
+    // tools after this.
     AddMenu("FlangeToolContextMenuA", "ZorFlangeDlgWnd",
             {{"InsertAfter", u"FlangeToolInsertStart", 0}, {nullptr, nullptr, 0}, {"DeleteAll", u"FlangeToolDeleteAll", 0}});
     AddMenu("FlangeToolContextMenuE", "ZorFlangeDlgWnd",

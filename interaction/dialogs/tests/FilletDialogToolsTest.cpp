@@ -1,5 +1,4 @@
-// The 3D tools the fillet and highlights dialogs make from their builder
-// rows: which exist, what they are bound to, and that the group's values
+// The 3D tools the fillet dialog makes from its builder rows: which exist, what they are bound to, and that the group's values
 // reach them once the dialog is set up.
 #include <gtest/gtest.h>
 
@@ -16,8 +15,10 @@
 #include "interaction/handles/HevKrUI3DActionHandle.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
 #include "interaction/handles/HevKrUI3DSelectionHandle.h"
+#include "interaction/handles/HevKrUI3DTensionHandles.h"
 #include "interaction/tools/HevKrUI3DActionTool.h"
 #include "interaction/tools/HevKrUI3DSelectionTool.h"
+#include "interaction/tools/HevKrUI3DTensionTool.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/parameters/HevKrParUI.h"
 
@@ -71,7 +72,9 @@ TEST_F(FilletDialogTools, TheFilletDialogMakesItsActionSelectionAndOrderTools) {
     int rows = 0;
     for (const RynBuilderElement& row : dialog->GetBuilderElements()) {
         const std::string cls = row.elementClass;
-        if (cls == "HevKrUI3DActionTool" || cls == "HevKrUI3DSelectionTool" || cls == "HevKrUI3DOrderTool") {
+        const bool arrayTool = std::string(row.settings).find("no parent") != std::string::npos;
+        if (cls == "HevKrUI3DActionTool" || cls == "HevKrUI3DSelectionTool" || cls == "HevKrUI3DOrderTool" ||
+            (cls == "HevKrUI3DTensionTool" && !arrayTool)) {
             ++rows;
             bool found = false;
             for (const auto& tool : dialog->GetTools()) {
@@ -92,6 +95,12 @@ TEST_F(FilletDialogTools, TheFilletDialogMakesItsActionSelectionAndOrderTools) {
     auto* selection = FindFilletTool<HevKrUI3DSelectionTool>(*dialog, "SelectSurface1");
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(selection->GetSelectionHandle()->GetElementParameterName(), HevKrWString(u"Surface1"));
+
+    // The radius tool's line is the radius long.
+    auto* radius = FindFilletTool<HevKrUI3DTensionTool>(*dialog, "RadiusTool");
+    ASSERT_NE(radius, nullptr);
+    ASSERT_NE(radius->GetLengthHandle(), nullptr);
+    EXPECT_DOUBLE_EQ(radius->GetLengthHandle()->GetLength(), dialog->GetGroup()->GetDouble(HevKrWString(u"Radius")));
 
     // The order tool offers 3 to 16 and shows the group's order.
     auto* order = FindFilletTool<HevKrUI3DOrderTool>(*dialog, "OrderTool");
