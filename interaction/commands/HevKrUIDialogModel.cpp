@@ -88,9 +88,28 @@ void HevKrUIDialogModel::SetController(const HevKrRefPtr<HevKrUIControl>& contro
 
 void HevKrUIDialogModel::SetPresenter(const HevKrRefPtr<HevKrUiDlgBase>& presenter) {
     if (m_presenter) {
+        Unsubscribe(m_presenter.Get());
         m_presenter->DetachDialog();
     }
     m_presenter = presenter;
+    if (m_presenter) {
+        // The presenter runs the actions' rules and dependency updates; the
+        // dialog hands what it publishes to the command.
+        m_presenter->SetDialogList(GetGroup());
+        if (m_presenter->GetDialogName().empty()) {
+            m_presenter->SetDialogName(std::string(m_name.GetData()));
+        }
+        Subscribe(m_presenter.Get(), HevKrEvent(), &HevKrUIDialogModel::OnPresenterEvent, 0);
+    }
+}
+
+void HevKrUIDialogModel::OnPresenterEvent(HevKrEvent& event, HevKrEventSender&, int code) {
+    if (!m_root->IsDispatching()) {
+        m_root->PostOnList(event, code);  // notes the missed event
+        return;
+    }
+    const HevKrRefPtr<HevKrUIDialogModel> hold(this);
+    Publish(event, code);
 }
 
 void HevKrUIDialogModel::SetParameterGroup(const HevKrRefPtr<HevKrParUI>& group) {
@@ -99,6 +118,9 @@ void HevKrUIDialogModel::SetParameterGroup(const HevKrRefPtr<HevKrParUI>& group)
     }
     *m_groupCell = group;
     m_root->Bind(group.Get());
+    if (m_presenter) {
+        m_presenter->SetDialogList(group.Get());
+    }
     if (!group) {
         return;
     }
@@ -391,7 +413,7 @@ void HevKrUIDialogModel::OnGroupInvalidate(HevKrInvalidateEvent&, HevKrEventSend
 }
 
 void HevKrUIDialogModel::OnImplicitApply(HevKrParUIImplicitApply& event, HevKrEventSender&, int code) {
-    if (m_suppressed) {
+    if (m_suppressed || (m_presenter && m_presenter->IsBusy())) {
         return;
     }
     HevKrUIApplyEvent apply;
@@ -405,7 +427,7 @@ void HevKrUIDialogModel::OnImplicitApply(HevKrParUIImplicitApply& event, HevKrEv
 }
 
 void HevKrUIDialogModel::OnImplicitOK(HevKrParUIImplicitOK& event, HevKrEventSender&, int code) {
-    if (m_suppressed) {
+    if (m_suppressed || (m_presenter && m_presenter->IsBusy())) {
         return;
     }
     HevKrUIOKEvent ok;

@@ -120,6 +120,9 @@ class HevKrUIDialogModel : public HevKrUIDialog {
     void OnParAttributes(HevKrEvent& event, HevKrEventSender& sender, int code);
     void OnEnableOK(HevKrParUIEnableOK& event, HevKrEventSender& sender, int code);
     void OnEnablePreview(HevKrParUIEnablePreview& event, HevKrEventSender& sender, int code);
+    // What the presenter publishes (its actions after their dependency
+    // update) goes on to the command while the dialog dispatches.
+    void OnPresenterEvent(HevKrEvent& event, HevKrEventSender& sender, int code);
 
 private:
     void ReleaseController();

@@ -34,15 +34,35 @@ void RynFactoryDialogWindow::Raise() {
     }
 }
 
+// The presses go to the presenter as the dialog's own presses.
 void RynFactoryDialogWindow::OnOk() { m_presenter->PostButton(HevKrUiDlgButton::OK); }
 void RynFactoryDialogWindow::OnApply() { m_presenter->PostButton(HevKrUiDlgButton::Apply); }
 void RynFactoryDialogWindow::OnCancel() { m_presenter->PostButton(HevKrUiDlgButton::Cancel); }
 void RynFactoryDialogWindow::OnPreview() { m_presenter->PostButton(HevKrUiDlgButton::Preview); }
 
-// Closing the window is a close request of the dialog: the command decides.
+// Closing the window: the presenter's close rule ("DialogClose" and OK
+// enabled: OK, otherwise Cancel); the command closes the window.
 bool RynFactoryDialogWindow::QueryClose() {
     m_presenter->PostButton(HevKrUiDlgButton::Close);
     return false;
+}
+
+void RynFactoryDialogWindow::EnablePreview(bool enabled) {
+    if (m_dialog) {
+        m_dialog->EnablePreview(enabled);
+    }
+}
+
+void RynFactoryDialogWindow::EnableOk(bool enabled) {
+    if (m_dialog) {
+        m_dialog->EnableOk(enabled);
+    }
+}
+
+void RynFactoryDialogWindow::EnableApply(bool enabled) {
+    if (m_dialog) {
+        m_dialog->EnableApply(enabled);
+    }
 }
 
 bool RynCreatePresenter(HevKrUIDialogModel& dialog, const std::shared_ptr<HevKrUiDlgFactory>& factory,

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/HevKrString.h"
+#include "interaction/tools/HevKrUiDlgBase.h"
 #include "qtui/app/HevKrUiDlgFactory.h"
 
 class HevKrUIDialogModel;
@@ -32,6 +33,9 @@ public:
     void SetVisible(bool visible) override;
     void SetEnabled(bool enabled) override;
     void Raise() override;
+    void EnablePreview(bool enabled) override;
+    void EnableOk(bool enabled) override;
+    void EnableApply(bool enabled) override;
 
     void OnOk() override;
     void OnApply() override;

@@ -6,6 +6,7 @@
 #include "interaction/controllers/RynUIFilletCtrl.h"
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynDialogPresenter.h"
+#include "interaction/dialogs/RynDialogTools.h"
 #include "model/parameters/HevKrParUI.h"
 #include "platform/win/win_api.h"
 
@@ -13,6 +14,9 @@ RynFilletDlgBase::RynFilletDlgBase(const std::string& name, const HevKrWString& 
     : HevKrUIDialogModel(HevKrString(name.c_str()), title, editMode) {}
 
 RynFilletDlgBase::~RynFilletDlgBase() {
+    for (auto it = m_tools.rbegin(); it != m_tools.rend(); ++it) {
+        it->Reset();
+    }
     for (auto it = m_menus.rbegin(); it != m_menus.rend(); ++it) {
         it->Reset();
     }
@@ -88,6 +92,8 @@ void RynFilletDlgBase::Assemble(int filletType, const std::string& messageTable,
     // The command hears the presenter's buttons through this dialog, to
     // which it subscribes when it connects.
     Build();
+    // ---- the action, tension, selection and order tools of the builder's rows ----
+    m_tools = RynMakeDialogTools(*GetElements(), GetBuilderElements(), messageTable);
     FinishSetup();
 }
 
@@ -175,8 +181,8 @@ std::vector<int> RynFilletDlg::GetOrderToolOrders() {
 }
 
 void RynFilletDlg::Build() {
-    // The 3D tools themselves come with the tool library; the menus and the
-    // bindings are made here.
+    // The menus are made here; the action, tension, selection and order
+    // tools after this.
     AddMenu("FlangeToolContextMenuA", "ZorFlangeDlgWnd",
             {{"InsertAfter", u"FlangeToolInsertStart", 0}, {nullptr, nullptr, 0}, {"DeleteAll", u"FlangeToolDeleteAll", 0}});
     AddMenu("FlangeToolContextMenuE", "ZorFlangeDlgWnd",

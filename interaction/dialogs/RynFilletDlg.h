@@ -61,6 +61,11 @@ protected:
     bool m_hasQtDialog = false;
     // Element cells, released in reverse order.
     std::vector<HevKrRefPtr<HevKrUIContextMenu>> m_menus;
+    // ---- the 3D tools made from the builder's rows ----
+    std::vector<HevKrRefPtr<HevKrUIBase>> m_tools;
+
+public:
+    const std::vector<HevKrRefPtr<HevKrUIBase>>& GetTools() const { return m_tools; }
 };
 
 class RynFilletDlg : public RynFilletDlgBase {

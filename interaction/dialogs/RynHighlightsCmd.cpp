@@ -8,6 +8,7 @@
 #include "interaction/commands/HevKrCmdCtrlBase.h"
 #include "interaction/controllers/RynUIHighlightsCtrl.h"
 #include "interaction/dialogs/RynDialogPresenter.h"
+#include "interaction/dialogs/RynDialogTools.h"
 #include "interaction/dialogs/RynFilletDlg.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
@@ -412,8 +413,9 @@ RynHighlightsDlg::RynHighlightsDlg(const std::string& name, const std::string& m
     description.buttonFlags = 0x07;
     m_hasQtDialog = RynCreatePresenter(*this, factory, "CmdDlgHighlights", description);
     LoadSettings();
-    // The plane and action tools come with the tool library; their bindings
-    // are declared above.
+    // ---- the action tool of the builder's rows (the plane tool is not made
+    // yet) ----
+    m_tools = RynMakeDialogTools(*GetElements(), GetBuilderElements(), messageTable);
     FinishSetup();
 }
 

@@ -89,6 +89,10 @@ class RynHighlightsDlg : public HevKrUIDialogModel {
     // The direction tool and the invert-direction tool, with their bindings.
     static const std::vector<RynBuilderElement>& GetBuilderElements();
 
+    // ---- the 3D tools made from the builder's rows ----
+    const std::vector<HevKrRefPtr<HevKrUIBase>>& GetTools() const { return m_tools; }
+
 private:
     bool m_hasQtDialog = false;
+    std::vector<HevKrRefPtr<HevKrUIBase>> m_tools;
 };

@@ -1,35 +1,61 @@
-// The dialog presenter: the side of a dialog that a person sees. The dialog
-// model forwards show, enable and raise to it; the presenter passes them to
-// its window (a HevKrUiDlgInterface: a Qt dialog, or the headless window of
-// the macro host) and turns the window's buttons into action events posted on
-// the dialog's event path.
+// The dialog presenter: it joins a command's dialog model to the window the
+// dialog factory makes. It keeps the window's OK, Preview and Apply buttons
+// in step with the dialog list's enable flags and turns the user's button
+// presses into dialog action events: the list's dependency update of the
+// action first (the controller adjusts the parameters), then the event to
+// the presenter's listeners (the dialog, which hands it to the command).
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "framework/HevKrEventSubscriber.h"
+#include "framework/HevKrEventsCmd.h"
+#include "framework/HevKrEventsPar.h"
+#include "interaction/tools/HevKrUiDlgInterface.h"
+#include "qtui/app/HevKrUiDlgFactory.h"
 
 class HevKrUIBase;
+class HevKrParUI;
 
-// The window behind a presenter.
-class HevKrUiDlgInterface {
-public:
-    virtual ~HevKrUiDlgInterface() = default;
-    virtual void SetVisible(bool visible) = 0;
-    virtual void SetEnabled(bool enabled) = 0;
-    virtual void Raise() = 0;
-};
-
-// Buttons of a dialog window.
+// Buttons of a dialog window, as the macro host names them.
 enum class HevKrUiDlgButton { OK, Apply, Preview, Cancel, Close };
 
-class HevKrUiDlgBase : public HevKrEventSubscriber {
+class HevKrUiDlgBase : public HevKrEventSubscriber, public HevKrUiDlgPresenterInterface {
     HEVKR_DECLARE_CLASS(HevKrUiDlgBase, HevKrEventSubscriber)
-    // The element is the dialog whose event path the buttons post on; the
-    // presenter does not hold it (the dialog holds the presenter).
+    // The presenter of a dialog definition: with a factory, the window
+    // registered under the window name is made for it; then the list is set.
+    // The dialog name is also the message table of the action labels.
+    HevKrUiDlgBase(HevKrUiDlgFactory* factory, const std::string& windowName, const std::string& dialogName,
+                   HevKrParUI* list);
+    // A presenter on a dialog's element path, without a list yet: until one
+    // is set, the buttons post on that path unchanged.
     explicit HevKrUiDlgBase(HevKrUIBase* dialog);
     ~HevKrUiDlgBase() override;
+
+    // ---- the window reports its buttons ----
+    void OnOk() override;
+    void OnApply() override;
+    void OnCancel() override;
+    void OnPreview() override;
+    // Closing: with the global option "DialogClose" on and OK enabled an
+    // OK, otherwise a Cancel. Answers false (the command closes the window).
+    virtual bool OnClose();
+    bool QueryClose() override { return OnClose(); }
+    // Publishes the list's initialisation update (-1).
+    virtual void OnSetupDone();
+
+    // Nothing without a list (false: the press is lost). An action event
+    // gets the list's rules and its dependency update first; every event
+    // then goes to the listeners with the flag. True otherwise.
+    bool PostAction(HevKrEvent& event, int flag);
+
+    // The list whose enable flags the buttons follow and whose action flags
+    // the events take; replaces an earlier one.
+    void SetDialogList(HevKrParUI* list);
+    HevKrParUI* GetDialogList() const { return m_list.Get(); }
+    const std::string& GetDialogName() const { return m_dialogName; }
+    void SetDialogName(const std::string& name) { m_dialogName = name; }
 
     // Takes the window over; null removes it. Without a window the
     // forwarded operations do nothing.
@@ -39,22 +65,34 @@ class HevKrUiDlgBase : public HevKrEventSubscriber {
     void SetVisible(bool visible);
     void SetEnabled(bool enabled);
     void Raise();
+    bool IsBusy() const { return m_busy; }
 
     // The dialog goes away before the presenter: the buttons post nowhere.
     void DetachDialog() { m_dialog = nullptr; }
     HevKrUIBase* GetDialog() const { return m_dialog; }
 
-    // Posts the button's event on the dialog's event path: OK a
-    // HevKrUIOKEvent, Apply a HevKrUIApplyEvent, Preview a
-    // HevKrUIPreviewEvent, Cancel a HevKrUICancelEvent, Close a
-    // HevKrUIDlgCloseEvent. Answers what the path answers (false without a
-    // dialog or while its dispatching is off).
+    // The macro host's press of a button. With a list, the button's action;
+    // without one, its event posted on the dialog's path. False when the
+    // dialog's path refuses it (dispatching off) or nothing took it.
     bool PostButton(HevKrUiDlgButton button);
     // The button by its name as a macro writes it ("OK", "Apply", "Preview",
     // "Cancel", "Close"; ASCII case ignored); false for another name.
     static bool ButtonFromName(const std::string& name, HevKrUiDlgButton& button);
 
+    void OnListEnableOK(HevKrParUIEnableOK& event, HevKrEventSender& sender, int code);
+    void OnListEnablePreview(HevKrParUIEnablePreview& event, HevKrEventSender& sender, int code);
+
 private:
-    HevKrUIBase* m_dialog;
+    // Step 0, kind 2, record on, the label from the dialog's message table.
+    void PrepareAction(HevKrUIActionEvent& event, const char* labelKey) const;
+    bool PostOnDialogPath(HevKrUiDlgButton button);
+    HevKrUiDlgInterface* Window() const { return m_window ? m_window.get() : m_factoryWindow.get(); }
+
+    std::string m_dialogName;
+    HevKrRefPtr<HevKrParUI> m_list;
+    bool m_busy = false;
+    HevKrUIBase* m_dialog = nullptr;
     std::unique_ptr<HevKrUiDlgInterface> m_window;
+    // What the factory made, owned through its disposer.
+    HevKrUiDlgHandle m_factoryWindow{nullptr, nullptr};
 };

@@ -91,6 +91,9 @@ class HevKrParUI : public HevKrParList {
     bool needsApply = true;          // others
     bool applyOnOk = false;          // others
     std::int32_t lastElementIndex = -1;  // others
+    // ---- read by the dialog presenter for the action events ----
+    // Off: no dialog action records an undo step.
+    bool recordUndo = true;  // others
 
     int GetUserAnswer() const { return m_userAnswer; }
     HevKrSelectEvent* GetPendingSelectEvent() const { return m_pendingSelect.Get(); }

@@ -9,7 +9,7 @@
 
 // The window interface the presenter drives; one declaration for the
 // interaction layer and the Qt dialogs.
-#include "interaction/tools/HevKrUiDlgBase.h"
+#include "interaction/tools/HevKrUiDlgInterface.h"
 
 class HevKrParUI;
 class HevKrUIDialog;
