@@ -541,18 +541,19 @@ bool HevKrUI3DPlaneTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, i
         }
         m_scaleGuard = true;
         const int axis = handle == m_handles[kScaleX].Get() ? 0 : handle == m_handles[kScaleY].Get() ? 1 : 2;
+        // The filters ran in the base step above.
         if (state == 1) {
-            StartFilters(frame);
             m_scaleStart[axis] = m_scale[axis];
             m_scaleDragOrigin = FrameOrigin(frame);
+        } else if (state == 2) {
+            // The handle's length: the factor at the start plus the way
+            // dragged along its axis, never below 0. The end step keeps the
+            // last length (the handle is back on the frame by then).
+            Krx3DVector a[3];
+            FrameAxes(m_frame, a);
+            const double length = m_scaleStart[axis] + (FrameOrigin(frame) - m_scaleDragOrigin).Dot(a[axis]);
+            m_scale[axis] = std::isfinite(length) && length > 0.0 ? length : 0.0;
         }
-        ApplyFilters(handle->GetFilterHandle(), frame, state, modifiers);
-        // The handle's length: the factor at the start plus the way dragged
-        // along its axis, never below 0.
-        Krx3DVector a[3];
-        FrameAxes(m_frame, a);
-        const double length = m_scaleStart[axis] + (FrameOrigin(frame) - m_scaleDragOrigin).Dot(a[axis]);
-        m_scale[axis] = std::isfinite(length) && length > 0.0 ? length : 0.0;
         m_lineTo[kScaleX + axis] = Krx3DPoint() + kAxes[axis] * m_scale[axis];
         if (m_scalingSupport) {
             m_scalingSupport->WritePoint(Krx3DPoint(m_scale[0], m_scale[1], m_scale[2]), state, modifiers);

@@ -4,6 +4,8 @@
 // parameter is checked against geometry computed here with OpenCASCADE.
 #include <gtest/gtest.h>
 
+#include <Extrema_ExtElC.hxx>
+#include <Extrema_POnCurv.hxx>
 #include <IntAna_IntConicQuad.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
@@ -26,6 +28,7 @@
 #include "interaction/tools/HevKrUIDlgEditWindows.h"
 #include "interaction/tools/HevKrUIPlaneToolContext.h"
 #include "model/features/HevKrParValueAccess.h"
+#include "model/parameters/HevKrParUI.h"
 #include "platform/host/display/rhinoSdkDisplayConduit.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/document/rhinoSdk.h"
@@ -69,26 +72,37 @@ protected:
         HevKrMouseEventListenerRHN::GetInstance().Enable();
         SetEditPlaneWindowFactory(new HevKrSimpleFabricForwardArg<HevKrEditPlaneWindowInterface, PlaneDragFakeWindow,
                                                                   HevKrEditPresenterInterface*>());
-        group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
-        plane = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Plane"), HevKrParKindFrame);
-        plane->SetDoubles({0, 0, 1, 1, 0, 0, 0, 0, 0});  // normal, X axis, origin
-        group->AddParameter(plane);
-        root = HevKrMakeRef<HevKrUIList>(HevKrString("Dialog"));
-        root->SetParameter(group.Get());
     }
     void TearDown() override {
         if (tool) {
             tool->Disconnect();
             tool.Reset();
         }
-        root->Disconnect();
+        if (root) {
+            root->Disconnect();
+        }
         SetEditPlaneWindowFactory(nullptr);
         HevKrMouseEventListenerRHN::GetInstance().Disable();
         HevKrRemoveUIHostServices();
         HevKrUI3DHandle::SetGlobalModifiers(0);
         zh::ResetInputState();
     }
-    void MakeTool(bool positionOnly = false, int menuFlags = 1) {
+    // The dialog: the frame parameter (with the reference kind), a scale
+    // point, the compass-edit state; then the tool bound to it.
+    void MakeTool(bool positionOnly = false, int menuFlags = 1, int referenceKind = 0) {
+        group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
+        plane = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Plane"), HevKrParKindFrame, true, false, false,
+                                              referenceKind);
+        plane->SetDoubles({0, 0, 1, 1, 0, 0, 0, 0, 0});  // normal, X axis, origin
+        group->AddParameter(plane);
+        scale = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Scale"), HevKrParKindPoint);
+        scale->SetDoubles({300.0, 300.0, 300.0});
+        group->AddParameter(scale);
+        compassEdit = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"CompassEdit"), HevKrParKindBool);
+        compassEdit->SetBool(false);
+        group->AddParameter(compassEdit);
+        root = HevKrMakeRef<HevKrUIList>(HevKrString("Dialog"));
+        root->SetParameter(group.Get());
         tool = HevKrMakeRef<PT>(root.Get(), HevKrString("PlaneTool"), HevKrWString(u"Plane"), 15.0, false, true,
                                 false, positionOnly, menuFlags, 0);
         tool->InitFromParameter();
@@ -173,6 +187,8 @@ protected:
     CRhinoView* view = nullptr;
     HevKrRefPtr<HevKrParList> group;
     HevKrRefPtr<HevKrParUIValue> plane;
+    HevKrRefPtr<HevKrParUIValue> scale;
+    HevKrRefPtr<HevKrParUIValue> compassEdit;
     HevKrRefPtr<HevKrUIList> root;
     HevKrRefPtr<PT> tool;
 };
@@ -260,6 +276,220 @@ TEST_F(PlaneToolDrag, ADragOnTheZArcTurnsTheFrameByTheAngleBetweenThePickedPoint
         WrittenFrame().GetAxes(wx, wy, wz);
         EXPECT_LT((wx - xAxis).Length(), 1e-9);
     }
+}
+
+
+// The handles shown, by index.
+std::vector<int> PlaneDragShown(const PT& tool) {
+    std::vector<int> shown;
+    for (int i = 0; i < PT::kHandleCount; ++i) {
+        if (tool.GetHandle(i) != nullptr && tool.GetHandle(i)->IsHandleVisible()) {
+            shown.push_back(i);
+        }
+    }
+    return shown;
+}
+
+const ON_3dVector kPlaneDragOblique(-1.0, 1.7, -1.2);
+
+TEST_F(PlaneToolDrag, ScalingReversesTheArrowsAndAScaleDragWritesThreeFactorsAndLeavesTheFrame) {
+    MakeTool();
+    tool->BindScaling3D(HevKrWString(u"Scale"));
+    const Krx3DVector axes[3] = {Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1)};
+    for (int i : {PT::kMoveX, PT::kMoveY, PT::kMoveZ}) {
+        Krx3DPoint a, b;
+        ASSERT_TRUE(tool->GetMoveLine(i, a, b));
+        EXPECT_LT((b - a).Dot(axes[i - PT::kMoveX]), 0.0) << i;
+    }
+    SetCamera(kPlaneDragOblique, ON_3dVector(0, 0, 1), false, 2.0);
+    HevKrUI3DHandle* sx = tool->GetHandle(PT::kScaleX);
+    ASSERT_NE(sx, nullptr);
+    int ox = 0, oy = 0, ex = 0, ey = 0, x = 0, y = 0;
+    Pixel(Krx3DPoint(), ox, oy);
+    Pixel(Krx3DPoint(1, 0, 0), ex, ey);
+    ASSERT_TRUE(Aim(sx, ox, oy, ex - ox, ey - oy, x, y));
+    const int x1 = x + (ex - ox) / 4, y1 = y + (ey - oy) / 4;
+    Drag(x, y, {{x + (ex - ox) / 8, y + (ey - oy) / 8}, {x1, y1}});
+    // The way the host drags along X: from the press's cursor line start,
+    // along X, to the point nearest the last cursor line.
+    // The host's cursor line runs from the near end of the frustum line.
+    ON_Line pressLine;
+    ASSERT_TRUE(view->ActiveViewport().VP().GetFrustumLine(x, y, pressLine));
+    const gp_Pnt nearEnd(pressLine.to.x, pressLine.to.y, pressLine.to.z);
+    const gp_Lin through(nearEnd, gp_Dir(1, 0, 0));
+    Extrema_ExtElC ext(through, FrustumLine(x1, y1), 1e-12);
+    ASSERT_TRUE(ext.IsDone() && ext.NbExt() >= 1);
+    Extrema_POnCurv onThrough, onLast;
+    ext.Points(1, onThrough, onLast);
+    const double moved = onThrough.Value().X() - nearEnd.X();
+    ASSERT_GT(std::fabs(moved), 0.01);
+    const std::vector<double> factors = scale->GetDoubles();
+    ASSERT_EQ(factors.size(), 3u);
+    EXPECT_NEAR(factors[0], 300.0 + moved, 1e-9);
+    EXPECT_EQ(factors[1], 300.0);
+    EXPECT_EQ(factors[2], 300.0);
+    double fx = 0, fy = 0, fz = 0;
+    tool->GetScaleFactors(fx, fy, fz);
+    EXPECT_EQ(fx, factors[0]);
+    // The frame stays where it was.
+    EXPECT_EQ(Origin(tool->GetFrame()).DistanceTo(Krx3DPoint()), 0.0);
+    EXPECT_EQ(Origin(WrittenFrame()).DistanceTo(Krx3DPoint()), 0.0);
+}
+
+TEST_F(PlaneToolDrag, WithoutTheZAxisOnlyTheInPlaneHandlesStayAndTheMenuFrameGoes) {
+    MakeTool();
+    SetCamera(kPlaneDragOblique, ON_3dVector(0, 0, 1), false, 2.0);
+    ASSERT_NE(tool->GetContextFrame(), nullptr);
+    tool->SetZAxisSwitch(false);
+    EXPECT_EQ(PlaneDragShown(*tool),
+              (std::vector<int>{PT::kPosition, PT::kMoveX, PT::kMoveY, PT::kRotateZ, PT::kSetX, PT::kSetY}));
+    EXPECT_EQ(tool->GetContextFrame(), nullptr);
+    EXPECT_EQ(tool->GetContextMenu(), nullptr);
+}
+
+TEST_F(PlaneToolDrag, APositionOnlyToolShowsThePositionAndTheZMoves) {
+    MakeTool(true);
+    EXPECT_EQ(tool->GetContextMenu(), nullptr);
+    SetCamera(kPlaneDragOblique, ON_3dVector(0, 0, 1), false, 2.0);
+    EXPECT_EQ(PlaneDragShown(*tool), (std::vector<int>{PT::kPosition, PT::kMoveZ}));
+    SetCamera(ON_3dVector(0, 0, -1), ON_3dVector(0, 1, 0), true, 10.0);
+    EXPECT_EQ(PlaneDragShown(*tool), (std::vector<int>{PT::kPosition, PT::kMoveZ, PT::kMoveZNormalView}));
+}
+
+// Picks the menu entry of the tool's frame by name.
+bool PlaneDragPick(PT& tool, const char* name) {
+    HevKrUIPlaneToolContext* frame = tool.GetContextFrame();
+    for (const auto& e : frame->GetEntries()) {
+        if (std::string(e->name.GetData(), static_cast<size_t>(e->name.GetLength())) == name) {
+            return tool.GetContextMenu()->GetImplementation()->ChooseItem(e->firstId);
+        }
+    }
+    return false;
+}
+
+class PlaneDragModifyCounter : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(PlaneDragModifyCounter, HevKrEventSubscriber)
+    void OnModify(HevKrUI3DPlaneModifyEvent&, HevKrEventSender&, int) { ++count; }
+    int count = 0;
+};
+
+TEST_F(PlaneToolDrag, SetZKeepsTheOriginTakesTheWorldAxesAndNormalHidesUntilAnotherCommand) {
+    MakeTool();
+    SetCamera(kPlaneDragOblique, ON_3dVector(0, 0, 1), false, 2.0);
+    // A frame with Z along world X at (3, -2, 5).
+    plane->SetDoubles({1, 0, 0, 0, 1, 0, 3, -2, 5});
+    tool->InitFromParameter();
+    Krx3DVector z0;
+    tool->GetFrame().GetZAxis(z0);
+    ASSERT_LT((z0 - Krx3DVector(1, 0, 0)).Length(), 1e-12);
+
+    PlaneDragModifyCounter counter;
+    counter.Subscribe(tool->GetContextFrame(), HevKrUI3DPlaneModifyEvent(), &PlaneDragModifyCounter::OnModify, 0);
+    ASSERT_TRUE(PlaneDragPick(*tool, "SetZ"));
+    EXPECT_EQ(counter.count, 1);
+    for (const Krx3DAxis& f : {tool->GetFrame(), WrittenFrame()}) {
+        EXPECT_LT(Origin(f).DistanceTo(Krx3DPoint(3, -2, 5)), 1e-12);
+        Krx3DVector x, y, z;
+        f.GetAxes(x, y, z);
+        EXPECT_LT((x - Krx3DVector(1, 0, 0)).Length() + (y - Krx3DVector(0, 1, 0)).Length() +
+                      (z - Krx3DVector(0, 0, 1)).Length(),
+                  1e-12);
+    }
+
+    ASSERT_TRUE(PlaneDragPick(*tool, "Normal"));
+    EXPECT_TRUE(tool->IsCustomPlaneMode());
+    EXPECT_TRUE(PlaneDragShown(*tool).empty());
+    // An axis-system choice keeps them hidden, another orientation shows them.
+    HevKrUIPlaneToolContext* frame = tool->GetContextFrame();
+    frame->UpdateDepFromUI(frame->GetCommandValue(HevKrUIPlaneToolContext::kSetAX), 0, 0, false, -1);
+    EXPECT_TRUE(PlaneDragShown(*tool).empty());
+    ASSERT_TRUE(PlaneDragPick(*tool, "SetY"));
+    EXPECT_FALSE(tool->IsCustomPlaneMode());
+    EXPECT_FALSE(PlaneDragShown(*tool).empty());
+}
+
+TEST_F(PlaneToolDrag, FreezingLocksMovesForObjectFramesAndOnlyTiltsForDirections) {
+    struct Row {
+        int kind;
+        bool moveX, rotateX, rotateZ;
+    };
+    for (const Row& row : {Row{8, false, false, false}, Row{5, true, false, true}, Row{0, true, true, true}}) {
+        MakeTool(false, 1, row.kind);
+        HevKrUIPlaneToolContext* frame = tool->GetContextFrame();
+        HevKrParUIValue* freeze = frame->GetCommandValue(HevKrUIPlaneToolContext::kPlaneFreeze);
+        freeze->SetBool(true);
+        frame->UpdateDepFromUI(freeze, 0, 0, false, -1);
+        EXPECT_TRUE(tool->IsRestricted()) << row.kind;
+        EXPECT_EQ(tool->GetHandle(PT::kMoveX)->GetEnabledState(), row.moveX) << row.kind;
+        EXPECT_EQ(tool->GetHandle(PT::kRotateX)->GetEnabledState(), row.rotateX) << row.kind;
+        EXPECT_EQ(tool->GetHandle(PT::kRotateZ)->GetEnabledState(), row.rotateZ) << row.kind;
+        EXPECT_FALSE(tool->GetPositionHandle()->IsPickAllowed());
+        tool->Disconnect();
+        root->Disconnect();
+    }
+}
+
+TEST_F(PlaneToolDrag, ClicksOnTheVLabelOrTheOriginOpenTheWindowOrWithAKeyTheCompassEdit) {
+    MakeTool();
+    SetCamera(kPlaneDragOblique, ON_3dVector(0, 0, 1), false, 2.0);
+    int ox = 0, oy = 0, vx = 0, vy = 0, x = 0, y = 0;
+    Pixel(Krx3DPoint(), ox, oy);
+    Pixel(Krx3DPoint(0, 0, -1), vx, vy);
+    HevKrUI3DHandle* setC = tool->GetHandle(PT::kSetC);
+    ASSERT_TRUE(Aim(setC, ox, oy, vx - ox, vy - oy, x, y));
+    const int made = PlaneDragFakeWindow::Made();
+    EXPECT_TRUE(zh::RunMacro(PlaneDragItem("dbl", x, y), "click"));
+    EXPECT_EQ(PlaneDragFakeWindow::Made(), made + 1);
+    ASSERT_NE(tool->GetEditWindow(), nullptr);
+    auto* window = dynamic_cast<PlaneDragFakeWindow*>(tool->GetEditWindow()->GetWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->visible);
+    // A nudge in the window moves the gumball and writes the frame.
+    HevKrParUI* list = tool->GetEditWindow()->GetParameterList();
+    HevKrRefPtr<HevKrParValue> button = list->GetValue(HevKrWString(u"XPosIncr"));
+    button->SetBool(true);
+    button->UpdateDependencies(button->GetFirstId(), true);
+    EXPECT_LT(Origin(tool->GetFrame()).DistanceTo(Krx3DPoint(10, 0, 0)), 1e-12);
+    EXPECT_LT(Origin(WrittenFrame()).DistanceTo(Krx3DPoint(10, 0, 0)), 1e-12);
+    // Cancel puts the frame back and closes the window.
+    tool->GetEditWindow()->Cancel();
+    EXPECT_LT(Origin(tool->GetFrame()).DistanceTo(Krx3DPoint()), 1e-12);
+    EXPECT_FALSE(window->visible);
+
+    // The origin marker, with Ctrl and with Shift: the compass edit.
+    const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
+    ASSERT_TRUE(options);
+    HevKrRefPtr<HevKrParUIValue> type = options->GetOption(HevKrWString(u"CompassEditType"));
+    ASSERT_TRUE(type);
+    // The origin marker is a plain point of the base container, which the
+    // conduit of this host does not pick: its click is sent by its host side
+    // as the double click would, with the modifier bits of the mouse item.
+    HevKrUI3DHandle* position = tool->GetHandle(PT::kPosition);
+    auto* host = dynamic_cast<HevKrUI3DHandleHostImpl*>(position->GetHost());
+    ASSERT_NE(host, nullptr);
+    auto click = [&](int bits) {
+        HevKrUI3DHandle::SetGlobalModifiers(bits);
+        host->GetImpl()->NotifyEdit();
+        HevKrUI3DHandle::SetGlobalModifiers(0);
+    };
+    click(1);
+    EXPECT_EQ(type->GetInt(), 1);
+    EXPECT_TRUE(compassEdit->GetBool());
+    compassEdit->SetBool(false);
+    click(2);
+    EXPECT_EQ(type->GetInt(), 2);
+    EXPECT_TRUE(compassEdit->GetBool());
+    EXPECT_EQ(PlaneDragFakeWindow::Made(), made + 1);  // no new window
+    // With Ctrl on the "V" label through the mouse as well.
+    type->SetInt(0);
+    Pixel(Origin(tool->GetFrame()), ox, oy);
+    ASSERT_TRUE(Aim(setC, ox, oy, vx - ox, vy - oy, x, y));
+    EXPECT_TRUE(zh::RunMacro(PlaneDragItem("dbl", x, y, " +ctrl"), "click"));
+    EXPECT_EQ(type->GetInt(), 1);
+    // A plain click on the origin opens the window again.
+    click(0);
+    EXPECT_EQ(PlaneDragFakeWindow::Made(), made + 2);
+    type->SetInt(0);
 }
 
 }  // namespace
