@@ -1,0 +1,59 @@
+// The position handle of the plane tool: it keeps a whole frame (origin and
+// three axes) in step with the frame parameter of the tool, whatever the
+// parameter holds (a point, a direction, a point with a direction, two
+// directions or a plane). A drag writes the part of the frame the parameter
+// holds; a change of the parameter rebuilds the frame, right-handed, and
+// moves the tool there. The referenced objects of the frame are found by the
+// host side, which finds none in this system.
+#pragma once
+
+#include "interaction/handles/HevKrUI3DPositionHandle.h"
+
+class HevKrFeatureInfo;
+
+class HevKrUI3DMovePlaneHandle : public HevKrUI3DPositionHandle {
+    HEVKR_DECLARE_CLASS(HevKrUI3DMovePlaneHandle, HevKrUI3DPositionHandle)
+    // With frameOnly the tool places the handle: the position does not move
+    // its drawable nor store its frame.
+    HevKrUI3DMovePlaneHandle(HevKrUI3DTool* tool, const HevKrString& name, HevKrUI3DHandleRep* rep,
+                             const HevKrWString& parameterName, bool frameOnly);
+    ~HevKrUI3DMovePlaneHandle() override;
+
+    void Disconnect() override;
+    void UpdateFromValue(HevKrParValue* value) override;
+    void UpdateVisible(HevKrParBase* parameter) override;
+    void TouchParameter() override;
+    void NotifyEditState(const HevKrUI3DEditState& edit) override;
+    void UpdatePositionRep() override;
+    void StorePosition() override;
+    void UpdateRepState(bool onObject) override;
+
+    // The frame turned half-way about its X axis, written as a drag.
+    virtual void FlipNormal();
+
+    // The kind of the bound value (0 without one).
+    int GetValueKind();
+    // The reference kind stored with the frame parameter (0 when none).
+    int GetReferenceKind();
+    // The referenced object and its name: none is found in this system.
+    bool GetReferenceInfo(HevKrRefPtr<HevKrFeatureInfo>& object);
+    bool GetReferenceName(HevKrWString& name, bool& fixedGeometry);
+    // Ties the frame to an object; the host side takes none here, so the
+    // answer is false and nothing changes.
+    bool SetReference(HevKrFeatureInfo* object, bool write);
+    // Picking switch of the position; the plane tool clears it when frozen.
+    void SetUnfrozen(bool unfrozen) { pickAllowed = unfrozen; }
+    bool IsPickAllowed() const { return pickAllowed; }
+    void GetOwnFrame(Krx3DAxis& frame) const { frame = ownFrame; }
+
+    // X and Y of a frame whose Z axis became z, kept as close as possible to
+    // the old axes.
+    static void RederiveAxes(Krx3DAxis& frame, const Krx3DVector& z);
+
+private:
+    HevKrParValue* BoundValue();
+    // The frame rebuilt from the value by its kind; false for other kinds.
+    bool FrameFromValue(HevKrParValue* value, Krx3DAxis& frame, bool& zeroDirection);
+
+    bool m_frameOnly = false;
+};
