@@ -1,5 +1,6 @@
 #include "host/plugin/ZorCommandRegistration.h"
 
+#include "host/plugin/ZorPickCommands.h"
 #include "host/plugin/ZorToggleCommands.h"
 #include "host/plugin/ZorUpdateCommands.h"
 #include "host/plugin/ZorViewCommands.h"
@@ -18,6 +19,7 @@ void RegisterCommands() {
     ZorInstallUpdateCommands();
     ZorInstallViewCommands();
     ZorInstallToggleCommands();
+    ZorInstallPickCommands();
     if (ZorIsLightMode()) {
         RegisterLiteCommands();
         return;
