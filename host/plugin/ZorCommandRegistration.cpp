@@ -4,6 +4,7 @@
 #include "host/plugin/ZorToggleCommands.h"
 #include "host/plugin/ZorUpdateCommands.h"
 #include "host/plugin/ZorViewCommands.h"
+#include "host/plugin/ZorVisSymmetryCommand.h"
 
 #include <cstdlib>
 
@@ -20,6 +21,7 @@ void RegisterCommands() {
     ZorInstallViewCommands();
     ZorInstallToggleCommands();
     ZorInstallPickCommands();
+    ZorInstallVisSymmetryCommand();
     if (ZorIsLightMode()) {
         RegisterLiteCommands();
         return;
