@@ -1,8 +1,10 @@
 #include "host/plugin/ZorCommandRegistration.h"
 
+#include "host/plugin/ZorPickCommands.h"
 #include "host/plugin/ZorToggleCommands.h"
 #include "host/plugin/ZorUpdateCommands.h"
 #include "host/plugin/ZorViewCommands.h"
+#include "host/plugin/ZorVisSymmetryCommand.h"
 
 #include <cstdlib>
 
@@ -18,6 +20,8 @@ void RegisterCommands() {
     ZorInstallUpdateCommands();
     ZorInstallViewCommands();
     ZorInstallToggleCommands();
+    ZorInstallPickCommands();
+    ZorInstallVisSymmetryCommand();
     if (ZorIsLightMode()) {
         RegisterLiteCommands();
         return;

@@ -39,6 +39,31 @@ void ZorSetCommandBody(const std::string& englishName, ZorCommandBody body) {
     }
 }
 
+// --- toggle body ---
+namespace {
+std::map<std::string, std::function<void()>>& Toggles() {
+    static std::map<std::string, std::function<void()>> toggles;
+    return toggles;
+}
+}  // namespace
+
+void ZorSetCommandToggle(const std::string& englishName, std::function<void()> toggle) {
+    if (toggle) {
+        Toggles()[englishName] = std::move(toggle);
+    } else {
+        Toggles().erase(englishName);
+    }
+}
+
+void ZorTableCommand::Toggle() {
+    auto toggle = Toggles().find(m_row.englishName);
+    if (toggle != Toggles().end()) {
+        const std::function<void()> run = toggle->second;
+        run();
+    }
+}
+// --- end toggle body ---
+
 CRhinoCommand::result ZorTableCommand::ExecuteCommand(const CRhinoCommandContext& context) {
     if (m_row.tool) {
         return ZorStartToolCommand(EnglishName(), m_row.messageGroup, m_row.labelKey);

@@ -32,6 +32,10 @@ public:
     const char* IconPath() const override { return m_row.iconPath; }
     result ExecuteCommand(const CRhinoCommandContext& context) override;
     bool IsToggle() const override { return m_row.toggle; }
+    // --- toggle body ---
+    // Runs the toggle installed under the English name (nothing without one).
+    void Toggle() override;
+    // --- end toggle body ---
 
     const ZorHostCommandRow& Row() const { return m_row; }
 
@@ -44,6 +48,11 @@ private:
 // removes it.
 using ZorCommandBody = std::function<CRhinoCommand::result(const CRhinoCommandContext&)>;
 void ZorSetCommandBody(const std::string& englishName, ZorCommandBody body);
+// --- toggle body ---
+// What a toggling command does when toggled, by English name; an empty
+// function removes it.
+void ZorSetCommandToggle(const std::string& englishName, std::function<void()> toggle);
+// --- end toggle body ---
 
 // The wide translation of the text in the host command context.
 std::u16string ZorTranslateCommandText(const char* text);

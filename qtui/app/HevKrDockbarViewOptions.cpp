@@ -12,21 +12,19 @@
 #include "framework/HevKrTranslator.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "platform/qtwin/qwinwidget.h"
+#include "qtui/app/OrvaneDisplayOptions.h"
 #include "qtui/app/ZorQAction.h"
 
 IMPLEMENT_DYNCREATE(HevKrDockbarViewOptions)
 
+// --- display-options panel ---
 namespace {
 
-// The panel in the middle of the bar. The display options are bound by a
-// panel of their own; until it is built the bar keeps an empty place for it.
-QWidget* CreateDisplayOptionsPanel() {
-    auto* panel = new QWidget();
-    panel->setObjectName(QStringLiteral("OrvaneDisplayOptions"));
-    return panel;
-}
+// The panel in the middle of the bar: the view controller's switches.
+QWidget* CreateDisplayOptionsPanel() { return new OrvaneDisplayOptions(); }
 
 }  // namespace
+// --- end display-options panel ---
 
 HevKrDockbarViewOptions::HevKrDockbarViewOptions() = default;
 
