@@ -12,7 +12,9 @@ void DisposeNothing(HevKrUiDlgInterface*) {}
 }  // namespace
 
 RynFactoryDialogWindow::RynFactoryDialogWindow(HevKrUiDlgBase* presenter)
-    : m_presenter(presenter), m_dialog(nullptr, &DisposeNothing) {}
+    : m_presenter(presenter), m_dialog(nullptr, &DisposeNothing) {
+    zh::RegisterDialogTarget(this);
+}
 
 RynFactoryDialogWindow::~RynFactoryDialogWindow() = default;
 
@@ -45,6 +47,15 @@ void RynFactoryDialogWindow::OnPreview() { m_presenter->PostButton(HevKrUiDlgBut
 bool RynFactoryDialogWindow::QueryClose() {
     m_presenter->PostButton(HevKrUiDlgButton::Close);
     return false;
+}
+
+bool RynFactoryDialogWindow::OnDialogItem(const zh::InputItem& item) {
+    HevKrUiDlgButton button;
+    if (item.kind != zh::InputKind::Dialog || m_presenter == nullptr ||
+        !HevKrUiDlgBase::ButtonFromName(item.name, button)) {
+        return false;
+    }
+    return m_presenter->PostButton(button);
 }
 
 void RynFactoryDialogWindow::EnablePreview(bool enabled) {

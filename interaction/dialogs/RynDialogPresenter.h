@@ -13,13 +13,18 @@
 
 #include "framework/HevKrString.h"
 #include "interaction/tools/HevKrUiDlgBase.h"
+#include "platform/host/ui/zh_input.h"
 #include "qtui/app/HevKrUiDlgFactory.h"
 
 class HevKrUIDialogModel;
 
 // The window of a presenter whose dialog the factory made: it owns the
-// dialog's handle and reports the dialog's buttons to the presenter.
-class RynFactoryDialogWindow : public HevKrUiDlgInterface, public HevKrUiDlgPresenterInterface {
+// dialog's handle and reports the dialog's buttons to the presenter. While it
+// lives it is the host's innermost dialog target, so a macro's "dialog OK"
+// presses the same button as a person's click on the Qt dialog.
+class RynFactoryDialogWindow : public HevKrUiDlgInterface,
+                               public HevKrUiDlgPresenterInterface,
+                               public zh::DialogTarget {
 public:
     explicit RynFactoryDialogWindow(HevKrUiDlgBase* presenter);
     ~RynFactoryDialogWindow() override;
@@ -42,6 +47,8 @@ public:
     void OnCancel() override;
     void OnPreview() override;
     bool QueryClose() override;
+
+    bool OnDialogItem(const zh::InputItem& item) override;
 
 private:
     HevKrUiDlgBase* m_presenter;
