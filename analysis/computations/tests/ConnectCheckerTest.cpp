@@ -47,20 +47,20 @@ OrvaneTestBreps::Face FaceOn(const OrvaneTestBreps::Surface& s) {
     return f;
 }
 
-// OrvaneTestBreps::Face A: the plane z = 0 over x in [-10, 0], y in [0, 10], normal +z; its
+// Face A: the plane z = 0 over x in [-10, 0], y in [0, 10], normal +z; its
 // side u = 1 is the shared edge x = 0.
 OrvaneTestBreps::Face PlaneA() { return FaceOn(Bilinear({-10, 0, 0}, {-10, 10, 0}, {0, 0, 0}, {0, 10, 0})); }
 
-// OrvaneTestBreps::Face B: a plane leaving x = 0 at the angle (radians) upwards.
+// Face B: a plane leaving x = 0 at the angle (radians) upwards.
 OrvaneTestBreps::Face PlaneB(double angle) {
     const double x = 10 * std::cos(angle), z = 10 * std::sin(angle);
     return FaceOn(Bilinear({0, 0, 0}, {0, 10, 0}, {x, 0, z}, {x, 10, z}));
 }
 
-// OrvaneTestBreps::Face B with its parameters swapped: the same plane, normal -z.
+// Face B with its parameters swapped: the same plane, normal -z.
 OrvaneTestBreps::Face PlaneBReversed() { return FaceOn(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})); }
 
-// OrvaneTestBreps::Face B: a quarter of the cylinder of radius r about the axis x = 0, z = r
+// Face B: a quarter of the cylinder of radius r about the axis x = 0, z = r
 // (parallel to y), leaving the plane tangentially at x = 0.
 OrvaneTestBreps::Face TangentCylinder(double r) {
     OrvaneTestBreps::Surface s;
@@ -606,7 +606,7 @@ TEST_F(ConnectChecker, BodiesOfTheWrongKindAreSkipped) {
 namespace {
 
 TEST_F(ConnectChecker, SurfaceCurvatureAcrossTheEdgeAndItsChangeAlongIt) {
-    // OrvaneTestBreps::Face B: z = (c0 + c1 y) x^2 / 2 over x, y in [0, 10]; across the edge
+    // Face B: z = (c0 + c1 y) x^2 / 2 over x, y in [0, 10]; across the edge
     // x = 0 its normal curvature is c0 + c1 y, changing by c1 per unit of y.
     const double c0 = 0.1, c1 = 0.02;
     OrvaneTestBreps::Surface s;

@@ -85,7 +85,7 @@ double LargestShapeChange(const KrxNurbsDiPar& a, const KrxNurbsDiPar& b) {
 }
 
 // A smooth order-4 surface with simple inner knots over [0, 1]^2, offset by
-// x0 in x: the saddle of PatchNets::MakeNet at the Greville positions (exact).
+// x0 in x: the saddle of MakeNet at the Greville positions (exact).
 KrxNurbsDiPar SmoothPatch(double x0) {
     const std::vector<double> knots = {0.0, 1.0, 2.0, 3.0};
     const std::vector<int> mults = {4, 1, 1, 4};

@@ -1,4 +1,4 @@
-// MorphTestSupport::Curve difference morphing: space curves, curves on surfaces (in the
+// Curve difference morphing: space curves, curves on surfaces (in the
 // parameter plane, on a copy of M's surface), lines, kinds that differ, and
 // the status and empty result of every failing run.
 #include "kernel/continuity/KrxCurveMorphing.h"

@@ -1,4 +1,4 @@
-// MorphTestSupport::Surface-to-surface morphing: the point map (heights along normals or an
+// Surface-to-surface morphing: the point map (heights along normals or an
 // axis, normal signs, mapped parameters), the point transforms, the guide
 // correction and its foot search, and the re-fit of whole surfaces and
 // curves. Expected positions are computed here from plain evaluation.

@@ -283,7 +283,7 @@ TEST(DumpReaderSafety, KnotsCloserThanTheSideOffsetAreRefused) {
             << value;
         EXPECT_TRUE(read.IsEqual(good));
     }
-    // PCurveTestSupport::Knots a little further apart read, and their basis is a partition of
+    // Knots a little further apart read, and their basis is a partition of
     // unity of values in [0, 1] at and around every knot.
     KrxKnotVector read;
     ASSERT_TRUE(ReadFromMemory(DumpTestSupport::Replace(text, knot1, "knot 1 = 3e-8"), [&](HevKrFile& f) { return read.Read(f); }));

@@ -19,7 +19,7 @@ KrxKnotVector Knots(int order, const std::vector<double>& knots, const std::vect
     return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
 }
 
-// NurbsControlPointEditCubic on [0, 2] with an inner knot at 1 (5 control points), forms of
+// Cubic on [0, 2] with an inner knot at 1 (5 control points), forms of
 // distinct shapes.
 KrxNurbsMonoForm NurbsControlPointEditCubic(int forms = 1) {
     KrxKnotVector kv = Knots(4, {0.0, 1.0, 2.0}, {4, 1, 4});

@@ -82,7 +82,7 @@ TEST(NurbsDomain, SetDomainCheckedRefusesShortDomains) {
     KrxNurbsMonoForm f = NurbsDomainFamily(4, {0.0, 0.5, 1.0}, {4, 1, 4}, 1, false);
     EXPECT_FALSE(f.SetDomainChecked(0.0, 0.0005));
     EXPECT_DOUBLE_EQ(f.GetEndParameter(), 1.0);
-    // NurbsDomainKnots 0.5 apart would come 0.0006 apart.
+    // Knots 0.5 apart would come 0.0006 apart.
     EXPECT_FALSE(f.SetDomainChecked(0.0, 0.0012));
     EXPECT_DOUBLE_EQ(f.GetEndParameter(), 1.0);
     EXPECT_TRUE(f.SetDomainChecked(-2.0, 2.0));

@@ -369,7 +369,7 @@ TEST(NurbsEvaluation, ExtensionOfACubicBezierInsideItsBlend) {
 }
 
 TEST(NurbsEvaluation, BlendLengthsComeFromTheGrevilleAbscissaeNextToTheEnds) {
-    // NurbsEvaluationKnots 0 (4), 0.3, 0.7, 1.5 (4): the Greville abscissa of control point
+    // Knots 0 (4), 0.3, 0.7, 1.5 (4): the Greville abscissa of control point
     // 3 is (0.3 + 0.7 + 1.5) / 3, that of control point n - 4 = 2 is
     // (0 + 0.3 + 0.7) / 3; with lambda 2 the blends are twice the distances
     // from the ends. The second derivative has faded at the blend's end.

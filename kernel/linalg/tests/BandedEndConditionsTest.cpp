@@ -1,4 +1,4 @@
-// BandedTest::Collocation solves with interpolated ends, prescribed end tangent
+// Collocation solves with interpolated ends, prescribed end tangent
 // directions and end curvatures, on clamped cubic B-spline bands. The
 // results are checked by the conditions themselves and by optimality: the
 // residual is orthogonal to every direction in which the constrained control

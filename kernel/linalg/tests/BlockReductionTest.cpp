@@ -15,7 +15,7 @@ KrxFullMatrix Block(int rows, int columns, unsigned seed) {
     return KrxFullMatrix(rows, columns, v.data());
 }
 
-// BandedTest::Dense Z (N x (N - d)) from the expansions of unit parameter vectors.
+// Dense Z (N x (N - d)) from the expansions of unit parameter vectors.
 BandedTest::Values DenseZ(KrxBlockReduction& z, int full) {
     const int reduced = full - z.GetReductionCount();
     BandedTest::Values out(static_cast<size_t>(full * reduced), 0.0);

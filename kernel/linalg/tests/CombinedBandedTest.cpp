@@ -143,7 +143,7 @@ TEST(CombinedMatrixBanded, EverySolveEqualsTheFullBlockPath) {
                 ASSERT_TRUE(CombinedTest::DenseConstrained(dense, b, rows, kinds, ref));
                 ExpectSame(xb, ref, 1e-9, "dense reference");
             }
-            // CombinedTest::Damped solve.
+            // Damped solve.
             {
                 KrxCombinedMatrix cb, cf;
                 Build(cb, l, true, 11);

@@ -63,7 +63,7 @@ void FreudensteinRoth(const double* x, double* f) {
     f[1] = -29.0 + x[0] + ((x[1] + 1.0) * x[1] - 14.0) * x[1];
 }
 
-// FunctionMNGradient of half the squared residual norm by central differences.
+// Gradient of half the squared residual norm by central differences.
 std::vector<double> FunctionMNGradient(const Residuals& r, int m, const std::vector<double>& x) {
     const int n = static_cast<int>(x.size());
     std::vector<double> g(static_cast<size_t>(n)), fp(static_cast<size_t>(m)),

@@ -591,7 +591,7 @@ TEST(LMMinimize, SettingsAndJacobianReuse) {
     EXPECT_NEAR(y[0], 1.0, 1e-6);
 }
 
-// Chained LMMinimizeRosenbrock residuals 1 - x_i and 10 (x_{i+1} - x_i^2) interleaved
+// Chained Rosenbrock residuals 1 - x_i and 10 (x_{i+1} - x_i^2) interleaved
 // so that the band starts do not decrease; band width 2, minimum at all ones.
 class ChainedBandFunction : public KrxFunctionNM {
 public:

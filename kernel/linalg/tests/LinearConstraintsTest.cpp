@@ -685,7 +685,7 @@ TEST(LinearConstraintsSolve, ClosedBandWithARightOverhangAgreesWithTheDenseSolve
 }
 
 TEST(LinearConstraintsSolve, MixedRowsOnTallAndWideSystemsSatisfyTheOptimalityConditions) {
-    // LinearConstraintsRandom general rows: two equalities, lower and upper bounds and
+    // Random general rows: two equalities, lower and upper bounds and
     // two-sided rows, all through a point x0 that satisfies them, so the
     // problem is feasible; tall (m > N) and wide (m < N) systems.
     struct Shape {

@@ -237,7 +237,7 @@ TEST(DenseEigen, ReproducesSymmetricMatrixWithDecreasingValues) {
         for (int k = 1; k < n; ++k) {
             EXPECT_GE(d.Get(k - 1, k - 1), d.Get(k, k));
         }
-        // DenseTest::Values only: the same eigenvalues.
+        // Values only: the same eigenvalues.
         KrxFullMatrix y(n, n, s.data());
         y.SetSymmetricState(true);
         KrxDiagonalMatrix d2;

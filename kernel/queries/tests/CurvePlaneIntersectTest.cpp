@@ -22,7 +22,7 @@ Krx3DPoint PointAt(const KrxCurve& c, double t) {
     return Krx3DPoint(p[0], p[1], p[2]);
 }
 
-// CurvePlaneIntersectCircle of radius 2 about the origin in z = 0, four quarters on [0, 4].
+// Circle of radius 2 about the origin in z = 0, four quarters on [0, 4].
 HevKrRefPtr<KrxNurbsMonoForm> CurvePlaneIntersectCircle() {
     const double centre[3] = {0.0, 0.0, 0.0};
     return QueryShapes::CircleArc(2.0, centre, 4);

@@ -264,7 +264,7 @@ TEST(PointFilletDistance, PointsOffTheSurfaceAlongItsNormal) {
                     double P[3], n[3];
                     ASSERT_TRUE(w.f->EvaluateSurfaceNormal(s, t, P, n, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                            nullptr, nullptr));
-                    // fillet_test::Keep the points on the side of the centre within the
+                    // Keep the points on the side of the centre within the
                     // radius of the section (0.8 at least).
                     const Krx3DPoint q(P[0] + offset * n[0], P[1] + offset * n[1], P[2] + offset * n[2]);
                     double st[2] = {7.0, 7.0};

@@ -26,7 +26,7 @@ void ExpectDerivativesMatchDifferences(const KrxNurbsDiPar& s, double u, double 
     SurfaceDerivativeTestSupport::ExpectDerivativesMatchDifferences(s, u, v, maxOrder, h, relTol, false);
 }
 
-// ---- closed forms of SurfaceDerivativeTestSupport::Bezier patches by Bernstein polynomials
+// ---- closed forms of Bezier patches by Bernstein polynomials
 
 double Binomial(int n, int k) {
     if (k < 0 || k > n) {
@@ -57,7 +57,7 @@ double BernsteinDerivative(int n, int i, int m, double t) {
     return sum;
 }
 
-// Derivative (a, b) of the polynomial SurfaceDerivativeTestSupport::Bezier patch with the net of `s` on
+// Derivative (a, b) of the polynomial Bezier patch with the net of `s` on
 // the domain [u0, u1] x [v0, v1].
 std::vector<double> BezierDerivative(const KrxNurbsDiPar& s, double u, double v, int a, int b) {
     const int nU = s.GetNumberOfControlPointsU();

@@ -240,7 +240,7 @@ TEST(SurfaceExtension, ZeroLambdaGivesTheTangentContinuation) {
 }
 
 TEST(SurfaceExtension, SingleSpanCurvatureFadesOverOneDomainLength) {
-    // Cubic SurfaceDerivativeTestSupport::Bezier in U on [0, 2], LambdaU 1: L is the domain length 2.
+    // Cubic Bezier in U on [0, 2], LambdaU 1: L is the domain length 2.
     const KrxNurbsDiPar s = SurfaceExtensionRandomSurface(SurfaceDerivativeTestSupport::Bezier(4, 0.0, 2.0), SurfaceDerivativeTestSupport::Bezier(3), 3, false, 701);
     const double v = 0.5;
     const SurfaceDerivativeTestSupport::Partials edge = SurfaceDerivativeTestSupport::EvaluateAll(s, 2.0, v);
@@ -282,7 +282,7 @@ TEST(SurfaceExtension, CornerUsesOnlyTheFourColumnsNextToTheBoundary) {
 }
 
 TEST(SurfaceExtension, BothEndsBehaveAlikeForASymmetricNet) {
-    // SurfaceDerivativeTestSupport::Knots symmetric about 0.5 and P(n-1-i, j) = P(i, j): S(1 - u, v) = S(u, v).
+    // Knots symmetric about 0.5 and P(n-1-i, j) = P(i, j): S(1 - u, v) = S(u, v).
     const KrxKnotVector ku = SurfaceDerivativeTestSupport::Knots(4, {0.0, 0.2, 0.8, 1.0}, {4, 1, 1, 4});
     const int nU = ku.GetNumberOfControlPoints();
     const KrxKnotVector kv = SurfaceDerivativeTestSupport::Bezier(3);

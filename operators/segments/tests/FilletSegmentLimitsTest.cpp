@@ -677,7 +677,7 @@ TEST(FilletSegmentRevision, SectionDataSamplesTheCentreOverTheExtendedChain) {
 }
 
 TEST(FilletSegmentRevision, IsoDirectionsFollowTheParameterThatRuns) {
-    // fillet_pair::Wedge: both traces run along u at constant v. Cylinder foot: the wall
+    // Wedge: both traces run along u at constant v. Cylinder foot: the wall
     // trace runs along the arc (u) at constant height.
     {
         fillet_pair::Pair s = fillet_pair::Wedge(1.5);

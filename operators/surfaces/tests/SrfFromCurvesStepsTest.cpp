@@ -380,7 +380,7 @@ TEST_F(SrfFromCurvesSteps, StepEventsComeInOrderAndOnEveryEnd) {
 }
 
 TEST_F(SrfFromCurvesSteps, WithoutIterationOnePassEvenWhenTheToleranceIsMissed) {
-    // A two-span boundary against a UtilityTest::Bezier: the loft cannot meet 1e-9.
+    // A two-span boundary against a Bezier: the loft cannot meet 1e-9.
     const int mults[] = {4, 1, 4};
     const double knots[] = {0.0, 0.5, 1.0};
     std::vector<double> values;

@@ -1,4 +1,4 @@
-// NamedCPlanesNamed construction planes in the document properties, and the viewports'
+// Named construction planes in the document properties, and the viewports'
 // clipping records.
 #include <gtest/gtest.h>
 
