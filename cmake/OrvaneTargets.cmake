@@ -18,10 +18,24 @@ endfunction()
 # program, and the tests' own sources are optimised at -O1: their code is
 # assertions and set-up around library calls, and building them at -O3 took
 # most of a cold CI run. The libraries under test keep their own flags.
+# The test sources are also compiled in batches (unity build): each test file
+# pulls in most of the kernel's headers, and parsing them once per batch
+# rather than once per file halves the compile time of a cold build. Test
+# files therefore keep their file-local names distinct from their neighbours'.
 option(ORVANE_TEST_PCH "Precompile the test programs' common headers" ON)
+option(ORVANE_TEST_UNITY "Compile the test programs' sources in batches" ON)
+set(ORVANE_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per unity batch")
 function(orvane_test_program target)
   if(ORVANE_TEST_PCH)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${ARGN})
+  endif()
+  if(ORVANE_TEST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${ORVANE_TEST_UNITY_BATCH})
+    # A batch includes the test files, so g++ takes a fixture in a file's
+    # anonymous namespace for one declared in a header and warns that the
+    # test class derived from it has internal linkage; alone, it would not.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
 endfunction()

@@ -255,11 +255,11 @@ TEST_F(ErrorMessageTest, QueueQueries) {
 }
 
 namespace {
-bool g_destroyed = false;
+bool g_errorMessageDestroyed = false;
 class TrackedMessage : public HevKrErrorMessage {
 public:
     using HevKrErrorMessage::HevKrErrorMessage;
-    ~TrackedMessage() override { g_destroyed = true; }
+    ~TrackedMessage() override { g_errorMessageDestroyed = true; }
 };
 }  // namespace
 
@@ -271,9 +271,9 @@ TEST_F(ErrorMessageTest, QueueingTakesTheCallersHolder) {
     EXPECT_TRUE(message.IsNull());
     ASSERT_EQ(handler->GetMessageCount(), 1);
     EXPECT_EQ(handler->GetMessage(0).Get(), raw);
-    g_destroyed = false;
+    g_errorMessageDestroyed = false;
     handler->ClearMessages();
-    EXPECT_TRUE(g_destroyed);
+    EXPECT_TRUE(g_errorMessageDestroyed);
 }
 
 TEST_F(ErrorMessageTest, ListenerPostingDuringPublicationIsSafe) {

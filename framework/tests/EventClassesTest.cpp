@@ -19,7 +19,7 @@ class Recorder : public HevKrEventSubscriber {
     std::vector<std::string> received;
 };
 
-class Publisher : public HevKrEventSubscriber {
+class EventClassesPublisher : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(EventClassesTestPublisher, HevKrEventSubscriber)
 };
 
@@ -27,7 +27,7 @@ class Publisher : public HevKrEventSubscriber {
 // registered for the prototype's class received.
 std::vector<std::string> Deliver(const HevKrEvent& prototype,
                                  const std::vector<std::function<void(HevKrEventSubscriber&)>>& publications) {
-    Publisher pub;
+    EventClassesPublisher pub;
     Recorder rec;
     pub.AddListenerEvent(&rec, prototype);
     for (const auto& publish : publications) {
@@ -227,7 +227,7 @@ class ValueListener : public HevKrEventSubscriber {
 }  // namespace
 
 TEST(EventClasses, HandlerForBaseClassReadsTheBasePayloadOfDerivedEvents) {
-    Publisher pub;
+    EventClassesPublisher pub;
     ValueListener listener;
     listener.Subscribe(&pub, HevKrEventParUIValue::UIValueEventBase(), &ValueListener::OnValue, 6);
     // Any non-null address stands for the publishing parameter here.

@@ -494,7 +494,7 @@ TEST(GlobalOptionsCopy, LoadOptionGoesByTheLinkName) {
     EXPECT_EQ(unbound->GetInt(), 9);
 }
 
-class ValueListener : public HevKrEventSubscriber {
+class GlobalOptionsValueListener : public HevKrEventSubscriber {
 public:
     void OnValueChanged(HevKrEventParUIValue::ValueChanged& event, HevKrEventSender&, int) {
         ++changes;
@@ -525,8 +525,8 @@ public:
 TEST(GlobalOptionsCopy, CopiesFollowTheChangeProtocol) {
     const auto options = MakeOptions();
     const auto option = Option(options, u"SkipWarnings");
-    const auto listener = HevKrMakeRef<ValueListener>();
-    option->AddListener(listener.Get(), HevKrEventParUIValue::ValueChanged(), &ValueListener::OnValueChanged, 0);
+    const auto listener = HevKrMakeRef<GlobalOptionsValueListener>();
+    option->AddListener(listener.Get(), HevKrEventParUIValue::ValueChanged(), &GlobalOptionsValueListener::OnValueChanged, 0);
     options->GetRootList()->ClearModified();
 
     const auto parameter = HevKrMakeRef<HevKrParValue>(HevKrWString(u"SkipWarnings"), HevKrParKindBool);
@@ -582,8 +582,8 @@ TEST(GlobalOptionsImport, OnlyTheFirstImportCopies) {
 
 TEST(GlobalOptionsEvents, PublishModifiedOnlyWhenModifiedOrForced) {
     const auto options = MakeOptions();
-    const auto listener = HevKrMakeRef<ValueListener>();
-    options->AddListener(listener.Get(), HevKrParModifyEvent(), &ValueListener::OnModify, 0);
+    const auto listener = HevKrMakeRef<GlobalOptionsValueListener>();
+    options->AddListener(listener.Get(), HevKrParModifyEvent(), &GlobalOptionsValueListener::OnModify, 0);
 
     options->GetRootList()->ClearModified();
     options->PublishModified(false);
@@ -621,8 +621,8 @@ TEST(GlobalOptionsEvents, HandlerMayDropTheLastReference) {
 
 TEST(GlobalOptionsEvents, PublishRestoreDefaults) {
     const auto options = MakeOptions();
-    const auto listener = HevKrMakeRef<ValueListener>();
-    options->AddListener(listener.Get(), HevKrUIRestoreDefaultsEvent(), &ValueListener::OnRestore, 4);
+    const auto listener = HevKrMakeRef<GlobalOptionsValueListener>();
+    options->AddListener(listener.Get(), HevKrUIRestoreDefaultsEvent(), &GlobalOptionsValueListener::OnRestore, 4);
     options->PublishRestoreDefaults();
     EXPECT_EQ(listener->restores, 1);
     // Code 0 passes each registration's own code.

@@ -9,11 +9,10 @@
 #include "framework/HevKrParValue.h"
 #include "ParTestSupport.h"
 
-using ParTest::ElementArray;
 
 namespace {
 
-HevKrRefPtr<HevKrParList> MakeList(const char16_t* name) {
+HevKrRefPtr<HevKrParList> ParListCopyMakeList(const char16_t* name) {
     const HevKrWString text(name);
     return HevKrMakeRef<HevKrParList>(text.GetData(), text.GetLength());
 }
@@ -39,10 +38,10 @@ std::vector<int> FirstIds(const HevKrParList& list) {
 
 // A template-like list: two values, a sub-list with one value, in this order.
 struct Sample {
-    HevKrRefPtr<HevKrParList> list = MakeList(u"Sample");
+    HevKrRefPtr<HevKrParList> list = ParListCopyMakeList(u"Sample");
     HevKrRefPtr<HevKrParValue> tolerance = MakeInt(u"Tolerance", 3);
     HevKrRefPtr<HevKrParValue> mode = MakeInt(u"Mode", 1);
-    HevKrRefPtr<HevKrParList> sub = MakeList(u"Sub");
+    HevKrRefPtr<HevKrParList> sub = ParListCopyMakeList(u"Sub");
     HevKrRefPtr<HevKrParValue> inner = MakeInt(u"Inner", 7);
 
     Sample() {
@@ -239,17 +238,17 @@ TEST(ParListCopy, AListPublishingAtOncePublishesTheAssignedValuesAndKeepsTheSett
 
 TEST(ParListCopy, AssigningAnotherTemplateReplacesEveryChildByAPlainCopy) {
     Sample s;
-    auto oldArray = HevKrMakeRef<ElementArray>(u"Old");
+    auto oldArray = HevKrMakeRef<ParTest::ElementArray>(u"Old");
     s.list->AddParameter(oldArray);
 
-    auto other = MakeList(u"Other");
+    auto other = ParListCopyMakeList(u"Other");
     auto angleValue = HevKrMakeRef<HevKrParValue>(HevKrWString(u"Angle"), HevKrParKindDouble);
     angleValue->SetDouble(0.5);
     other->AddParameter(angleValue);
-    auto otherSub = MakeList(u"Nested");
+    auto otherSub = ParListCopyMakeList(u"Nested");
     otherSub->AddParameter(MakeInt(u"Depth", 4));
     other->AddParameter(otherSub);
-    auto otherArray = HevKrMakeRef<ElementArray>(u"Rows");
+    auto otherArray = HevKrMakeRef<ParTest::ElementArray>(u"Rows");
     other->AddParameter(otherArray);
     auto attached = HevKrMakeRef<HevKrEventSubscriber>();
     other->SetAttachedObject(attached);
@@ -331,14 +330,14 @@ TEST(ParListCopy, CopyValueFromTakesMarkedOrForcedValuesByFirstId) {
 
 TEST(ParListCopy, CopyValueFromFindsCounterpartsInsideSubListsAndArrays) {
     Sample s;
-    auto other = MakeList(u"Other");
+    auto other = ParListCopyMakeList(u"Other");
     // Same first ids, but nested differently: one in a sub-list, one in an array element.
-    auto nested = MakeList(u"Nested");
+    auto nested = ParListCopyMakeList(u"Nested");
     HevKrRefPtr<HevKrParBase> copy;
     s.tolerance->CreateClone(copy, false);
     nested->AddParameter(copy);
     other->AddParameter(nested);
-    auto array = HevKrMakeRef<ElementArray>(u"Rows");
+    auto array = HevKrMakeRef<ParTest::ElementArray>(u"Rows");
     s.mode->CreateClone(copy, false);
     array->element->AddParameter(copy);
     other->AddParameter(array);
@@ -370,7 +369,7 @@ TEST(ParListCopy, CopyValueFromSomethingElseThanAListTakesNothing) {
 
 TEST(ParListCopy, SubscribeMatchingFollowsEveryCounterpartOnceWithItsFirstId) {
     Sample op;
-    auto opArray = HevKrMakeRef<ElementArray>(u"Rows");
+    auto opArray = HevKrMakeRef<ParTest::ElementArray>(u"Rows");
     auto opRow = MakeInt(u"Row", 1);
     opArray->element->AddParameter(opRow);
     op.list->AddParameter(opArray);
@@ -381,7 +380,7 @@ TEST(ParListCopy, SubscribeMatchingFollowsEveryCounterpartOnceWithItsFirstId) {
     ASSERT_NE(dialog, nullptr);
     // The clone of the array in this test is an array with an empty element;
     // give it the element's parameter the way the array layer would.
-    auto* dialogArray = dynamic_cast<ElementArray*>(dialog->GetArrayAt(0));
+    auto* dialogArray = dynamic_cast<ParTest::ElementArray*>(dialog->GetArrayAt(0));
     ASSERT_NE(dialogArray, nullptr);
     HevKrRefPtr<HevKrParBase> rowCopy;
     opRow->Clone(rowCopy, HevKrParCloneAsUI);
@@ -424,8 +423,8 @@ TEST(ParListCopy, HasChangedParametersCountsOnlyPersistentModeOne) {
     for (const Case& c : {Case{0, false, false}, Case{1, false, true}, Case{2, false, false}, Case{1, true, true},
                           Case{2, true, false}}) {
         SCOPED_TRACE(testing::Message() << c.persistMode << c.nested);
-        auto list = MakeList(u"Definition");
-        auto sub = MakeList(u"Sub");
+        auto list = ParListCopyMakeList(u"Definition");
+        auto sub = ParListCopyMakeList(u"Sub");
         list->AddParameter(MakeInt(u"Quiet", 1, 1));
         list->AddParameter(sub);
         auto value = MakeInt(u"Changed", 1, c.persistMode);

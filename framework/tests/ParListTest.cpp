@@ -8,18 +8,15 @@
 #include "framework/HevKrParValue.h"
 #include "ParTestSupport.h"
 
-using ParTest::ElementArray;
-using ParTest::ParentSpy;
-using ParTest::Recorder;
 
 namespace {
 
-HevKrRefPtr<HevKrParList> MakeList(const char16_t* name) {
+HevKrRefPtr<HevKrParList> ParListMakeList(const char16_t* name) {
     const HevKrWString text(name);
     return HevKrMakeRef<HevKrParList>(text.GetData(), text.GetLength());
 }
 
-HevKrRefPtr<HevKrParValue> MakeValue(const char16_t* name, int kind = HevKrParKindInt) {
+HevKrRefPtr<HevKrParValue> ParListMakeValue(const char16_t* name, int kind = HevKrParKindInt) {
     return HevKrMakeRef<HevKrParValue>(HevKrWString(name), kind);
 }
 
@@ -71,19 +68,19 @@ TEST(ParList, FeatureNamesAreTwoChildValues) {
 
     // Any parameter below answers with the nearest feature name above it and
     // the root's context name.
-    auto inner = MakeList(u"Inner");
-    auto value = MakeValue(u"Radius", HevKrParKindDouble);
+    auto inner = ParListMakeList(u"Inner");
+    auto value = ParListMakeValue(u"Radius", HevKrParKindDouble);
     inner->AddParameter(value);
     feature->AddList(inner);
     EXPECT_EQ(value->GetFullName(), HevKrWString(u"Fillet 3"));
     EXPECT_EQ(value->GetContextName(), HevKrWString(u"Part"));
-    EXPECT_EQ(MakeValue(u"Loose")->GetContextName().GetLength(), 0);
+    EXPECT_EQ(ParListMakeValue(u"Loose")->GetContextName().GetLength(), 0);
 }
 
 TEST(ParList, AddParameterRegistersByNameAndIdAndBecomesTheParent) {
-    auto list = MakeList(u"L");
-    auto value = MakeValue(u"Tolerance", HevKrParKindDouble);
-    auto sub = MakeList(u"Group");
+    auto list = ParListMakeList(u"L");
+    auto value = ParListMakeValue(u"Tolerance", HevKrParKindDouble);
+    auto sub = ParListMakeList(u"Group");
     auto ui = MakeUIValue(u"Shown");
     EXPECT_TRUE(list->AddParameter(value));
     EXPECT_TRUE(list->AddList(sub));
@@ -116,10 +113,10 @@ TEST(ParList, AddParameterRegistersByNameAndIdAndBecomesTheParent) {
 }
 
 TEST(ParList, TheWalkVisitsChildrenInTheOrderOfAddition) {
-    auto list = MakeList(u"L");
+    auto list = ParListMakeList(u"L");
     std::vector<HevKrRefPtr<HevKrParValue>> values;
     for (const char16_t* name : {u"c", u"a", u"b", u"d"}) {
-        values.push_back(MakeValue(name));
+        values.push_back(ParListMakeValue(name));
         list->AddParameter(values.back());
     }
     ASSERT_EQ(list->GetChildCount(), 4);
@@ -129,9 +126,9 @@ TEST(ParList, TheWalkVisitsChildrenInTheOrderOfAddition) {
 }
 
 TEST(ParList, TheLastChildOfANameWinsTheNameButTheFirstStaysAChild) {
-    auto list = MakeList(u"L");
-    auto first = MakeValue(u"Twin");
-    auto second = MakeValue(u"Twin");
+    auto list = ParListMakeList(u"L");
+    auto first = ParListMakeValue(u"Twin");
+    auto second = ParListMakeValue(u"Twin");
     list->AddParameter(first);
     list->AddParameter(second);
     EXPECT_EQ(list->FindParameter(HevKrWString(u"Twin")).Get(), second.Get());
@@ -147,10 +144,10 @@ TEST(ParList, TheLastChildOfANameWinsTheNameButTheFirstStaysAChild) {
 }
 
 TEST(ParList, ClosedListsRefuseAdditionsAllTheWayDown) {
-    auto root = MakeList(u"Root");
-    auto group = MakeList(u"Group");
-    auto deeper = MakeList(u"Deeper");
-    auto value = MakeValue(u"Value");
+    auto root = ParListMakeList(u"Root");
+    auto group = ParListMakeList(u"Group");
+    auto deeper = ParListMakeList(u"Deeper");
+    auto value = ParListMakeValue(u"Value");
     group->AddList(deeper);
     root->AddList(group);
     root->AddParameter(value);
@@ -162,9 +159,9 @@ TEST(ParList, ClosedListsRefuseAdditionsAllTheWayDown) {
     for (HevKrParList* list : {root.Get(), group.Get(), deeper.Get()}) {
         const int children = list->GetChildCount();
         const int subLists = list->GetSubListCount();
-        auto late = MakeValue(u"Late");
+        auto late = ParListMakeValue(u"Late");
         EXPECT_FALSE(list->AddParameter(late));
-        EXPECT_FALSE(list->AddList(MakeList(u"LateGroup")));
+        EXPECT_FALSE(list->AddList(ParListMakeList(u"LateGroup")));
         EXPECT_EQ(list->GetChildCount(), children);
         EXPECT_EQ(list->GetSubListCount(), subLists);
         EXPECT_EQ(late->GetParent(), nullptr);
@@ -175,7 +172,7 @@ TEST(ParList, ClosedListsRefuseAdditionsAllTheWayDown) {
     value->SetInt(4);
     EXPECT_EQ(root->GetInt(HevKrWString(u"Value")), 4);
     // The list's own constructors and copies still add through AddChild.
-    EXPECT_TRUE(root->AddChild(MakeValue(u"Internal")));
+    EXPECT_TRUE(root->AddChild(ParListMakeValue(u"Internal")));
     EXPECT_EQ(root->GetChildCount(), 3);
 }
 
@@ -183,10 +180,10 @@ TEST(ParList, ClosedListsRefuseAdditionsAllTheWayDown) {
 // Deep searches
 
 TEST(ParList, FindParameterLooksAtOwnChildrenThenArraysThenSubLists) {
-    auto root = MakeList(u"Root");
-    auto sub = MakeList(u"Sub");
-    auto laterSub = MakeList(u"LaterSub");
-    auto array = HevKrMakeRef<ElementArray>(u"Corners");
+    auto root = ParListMakeList(u"Root");
+    auto sub = ParListMakeList(u"Sub");
+    auto laterSub = ParListMakeList(u"LaterSub");
+    auto array = HevKrMakeRef<ParTest::ElementArray>(u"Corners");
     root->AddList(sub);
     root->AddParameter(array);
     root->AddList(laterSub);
@@ -195,25 +192,25 @@ TEST(ParList, FindParameterLooksAtOwnChildrenThenArraysThenSubLists) {
     EXPECT_EQ(array->GetParent(), root.Get());
 
     // Own child beats the same name in a sub-list.
-    auto ownRadius = MakeValue(u"Radius");
-    auto subRadius = MakeValue(u"Radius");
+    auto ownRadius = ParListMakeValue(u"Radius");
+    auto subRadius = ParListMakeValue(u"Radius");
     root->AddParameter(ownRadius);
     sub->AddParameter(subRadius);
     EXPECT_EQ(root->FindParameter(HevKrWString(u"Radius")).Get(), ownRadius.Get());
 
     // Array beats sub-list, whatever the order of addition.
-    auto inArray = MakeValue(u"Offset");
-    auto inSub = MakeValue(u"Offset");
+    auto inArray = ParListMakeValue(u"Offset");
+    auto inSub = ParListMakeValue(u"Offset");
     array->element->AddParameter(inArray);
     sub->AddParameter(inSub);
     EXPECT_EQ(root->FindParameter(HevKrWString(u"Offset")).Get(), inArray.Get());
 
     // The earlier-added sub-list wins, and the search goes deep.
-    auto deep = MakeList(u"Deep");
-    auto deepValue = MakeValue(u"Angle");
+    auto deep = ParListMakeList(u"Deep");
+    auto deepValue = ParListMakeValue(u"Angle");
     deep->AddParameter(deepValue);
     sub->AddList(deep);
-    auto laterValue = MakeValue(u"Angle");
+    auto laterValue = ParListMakeValue(u"Angle");
     laterSub->AddParameter(laterValue);
     EXPECT_EQ(root->FindParameter(HevKrWString(u"Angle")).Get(), deepValue.Get());
 
@@ -237,9 +234,9 @@ TEST(ParList, FindParameterLooksAtOwnChildrenThenArraysThenSubLists) {
 }
 
 TEST(ParList, TypedFindsKeepOnlyTheirClass) {
-    auto root = MakeList(u"Root");
-    auto group = MakeList(u"Group");
-    auto plain = MakeValue(u"Plain");
+    auto root = ParListMakeList(u"Root");
+    auto group = ParListMakeList(u"Group");
+    auto plain = ParListMakeValue(u"Plain");
     auto ui = MakeUIValue(u"Shown");
     group->AddParameter(plain);
     group->AddParameter(ui);
@@ -267,12 +264,12 @@ TEST(ParList, TypedFindsKeepOnlyTheirClass) {
 // Forwarding
 
 TEST(ParList, IsModifiedStopsAtTheFirstModifiedChildAndClearModifiedReachesAll) {
-    auto root = MakeList(u"Root");
+    auto root = ParListMakeList(u"Root");
     EXPECT_FALSE(root->IsModified());
     auto a = HevKrMakeRef<CountingValue>(u"A");
     auto b = HevKrMakeRef<CountingValue>(u"B");
-    auto group = MakeList(u"Group");
-    auto c = MakeValue(u"C");
+    auto group = ParListMakeList(u"Group");
+    auto c = ParListMakeValue(u"C");
     root->AddParameter(a);
     root->AddParameter(b);
     group->AddParameter(c);
@@ -296,9 +293,9 @@ TEST(ParList, IsModifiedStopsAtTheFirstModifiedChildAndClearModifiedReachesAll) 
 }
 
 TEST(ParList, ChangesTravelUpWithTheIdOfTheChangedValueAndTheElementIndex) {
-    auto top = HevKrMakeRef<ParentSpy>();
-    auto element = MakeList(u"Element");
-    auto value = MakeValue(u"V");
+    auto top = HevKrMakeRef<ParTest::ParentSpy>();
+    auto element = ParListMakeList(u"Element");
+    auto value = ParListMakeValue(u"V");
     element->AddParameter(value);
     top->AddList(element);
     element->SetElementIndex(2);
@@ -311,14 +308,14 @@ TEST(ParList, ChangesTravelUpWithTheIdOfTheChangedValueAndTheElementIndex) {
 }
 
 TEST(ParList, PublishModifyIsForwardedAndSyncIsOneEventOnTheList) {
-    auto root = MakeList(u"Root");
-    auto a = MakeValue(u"A");
+    auto root = ParListMakeList(u"Root");
+    auto a = ParListMakeValue(u"A");
     auto b = MakeUIValue(u"B");
     root->AddParameter(a);
     root->AddParameter(b);
-    Recorder onRoot(root.Get());
-    Recorder onA(a.Get());
-    Recorder onB(b.Get());
+    ParTest::Recorder onRoot(root.Get());
+    ParTest::Recorder onA(a.Get());
+    ParTest::Recorder onB(b.Get());
 
     root->PublishSyncModified();
     EXPECT_EQ(onRoot.Names(), (std::vector<std::string>{"HevKrParUISyncModified"}));
@@ -337,21 +334,21 @@ TEST(ParList, PublishModifyIsForwardedAndSyncIsOneEventOnTheList) {
 }
 
 TEST(ParList, DynamicAttributesAreComputedOnce) {
-    auto empty = MakeList(u"Empty");
+    auto empty = ParListMakeList(u"Empty");
     EXPECT_FALSE(empty->HasDynamicAttributes());
     auto ui = MakeUIValue(u"Dyn");
     ui->SetDynamic(true);
     empty->AddParameter(ui);
     EXPECT_FALSE(empty->HasDynamicAttributes());
 
-    auto fresh = MakeList(u"Fresh");
+    auto fresh = ParListMakeList(u"Fresh");
     fresh->AddParameter(ui);
     EXPECT_TRUE(fresh->HasDynamicAttributes());
 }
 
 TEST(ParList, ResetToDefaultIsForwarded) {
-    auto root = MakeList(u"Root");
-    auto group = MakeList(u"Group");
+    auto root = ParListMakeList(u"Root");
+    auto group = ParListMakeList(u"Group");
     auto tolerance = MakeUIValue(u"PointTolerance", HevKrParKindDouble);
     tolerance->SetDoubleAndDefault(0.001);
     auto plain = MakeUIValue(u"PointContTolerance", HevKrParKindDouble);
@@ -368,9 +365,9 @@ TEST(ParList, ResetToDefaultIsForwarded) {
 }
 
 TEST(ParList, DestroyingTheListClearsTheParentLinks) {
-    auto value = MakeValue(u"Survivor");
+    auto value = ParListMakeValue(u"Survivor");
     {
-        auto list = MakeList(u"Short");
+        auto list = ParListMakeList(u"Short");
         list->AddParameter(value);
         EXPECT_EQ(value->GetParent(), list.Get());
     }
@@ -384,15 +381,15 @@ TEST(ParList, DestroyingTheListClearsTheParentLinks) {
 // Typed access
 
 TEST(ParList, TypedAccessByNameAndById) {
-    auto root = MakeList(u"Root");
-    auto group = MakeList(u"Group");
-    auto i = MakeValue(u"Count");
-    auto d = MakeValue(u"Size", HevKrParKindDouble);
-    auto b = MakeValue(u"On", HevKrParKindBool);
-    auto w = MakeValue(u"Label", HevKrParKindWString);
-    auto s = MakeValue(u"Narrow", HevKrParKindString);
-    auto l = MakeValue(u"Numbers", HevKrParKindDoubles);
-    auto n = MakeValue(u"Ints", HevKrParKindInts);
+    auto root = ParListMakeList(u"Root");
+    auto group = ParListMakeList(u"Group");
+    auto i = ParListMakeValue(u"Count");
+    auto d = ParListMakeValue(u"Size", HevKrParKindDouble);
+    auto b = ParListMakeValue(u"On", HevKrParKindBool);
+    auto w = ParListMakeValue(u"Label", HevKrParKindWString);
+    auto s = ParListMakeValue(u"Narrow", HevKrParKindString);
+    auto l = ParListMakeValue(u"Numbers", HevKrParKindDoubles);
+    auto n = ParListMakeValue(u"Ints", HevKrParKindInts);
     for (auto* v : {i.Get(), d.Get(), b.Get(), w.Get(), s.Get(), l.Get(), n.Get()}) {
         group->AddParameter(HevKrRefPtr<HevKrParValue>(v));
     }
@@ -434,8 +431,8 @@ TEST(ParList, TypedAccessByNameAndById) {
 }
 
 TEST(ParList, TypedAccessToAMissingNameReadsNeutralAndWritesNothing) {
-    auto root = MakeList(u"Root");
-    auto group = MakeList(u"Group");
+    auto root = ParListMakeList(u"Root");
+    auto group = ParListMakeList(u"Group");
     root->AddList(group);
     EXPECT_EQ(root->GetInt(HevKrWString(u"Missing")), 0);
     EXPECT_EQ(root->GetDouble(HevKrWString(u"Missing")), 0.0);
@@ -451,11 +448,11 @@ TEST(ParList, TypedAccessToAMissingNameReadsNeutralAndWritesNothing) {
 }
 
 TEST(ParList, PublishAtOncePublishesEachTypedSet) {
-    auto root = MakeList(u"Root");
-    auto value = MakeValue(u"V");
+    auto root = ParListMakeList(u"Root");
+    auto value = ParListMakeValue(u"V");
     root->AddParameter(value);
     value->ClearModified();
-    Recorder recorder(value.Get());
+    ParTest::Recorder recorder(value.Get());
     root->SetInt(HevKrWString(u"V"), 1);
     EXPECT_TRUE(recorder.entries.empty());
     root->SetPublishAtOnce(true);
@@ -465,11 +462,11 @@ TEST(ParList, PublishAtOncePublishesEachTypedSet) {
 }
 
 TEST(ParList, MagnitudeAndUIAttributesByName) {
-    auto root = MakeList(u"Root");
+    auto root = ParListMakeList(u"Root");
     auto ui = MakeUIValue(u"Angle", HevKrParKindDouble);
     root->AddParameter(ui);
     ui->ClearModified();
-    Recorder recorder(ui.Get());
+    ParTest::Recorder recorder(ui.Get());
 
     root->SetMagnitude(HevKrWString(u"Angle"), 5);
     EXPECT_EQ(ui->GetMagnitude(), 5);
@@ -490,9 +487,9 @@ TEST(ParList, MagnitudeAndUIAttributesByName) {
 }
 
 TEST(ParList, ParametersInsideAnArrayKnowIt) {
-    auto root = MakeList(u"Root");
-    auto array = HevKrMakeRef<ElementArray>(u"Segments");
-    auto value = MakeValue(u"Length", HevKrParKindDouble);
+    auto root = ParListMakeList(u"Root");
+    auto array = HevKrMakeRef<ParTest::ElementArray>(u"Segments");
+    auto value = ParListMakeValue(u"Length", HevKrParKindDouble);
     array->element->AddParameter(value);
     root->AddParameter(array);
     EXPECT_TRUE(array->IsArray());
@@ -503,8 +500,8 @@ TEST(ParList, ParametersInsideAnArrayKnowIt) {
 }
 
 TEST(ParList, InvalidateReachesEveryChildThenTheList) {
-    auto root = MakeList(u"Root");
-    auto value = MakeValue(u"V");
+    auto root = ParListMakeList(u"Root");
+    auto value = ParListMakeValue(u"V");
     root->AddParameter(value);
     HevKrSubscriberPtr<HevKrParValue> weakValue(value.Get());
     HevKrSubscriberPtr<HevKrParList> weakList(root.Get());
@@ -532,32 +529,32 @@ public:
 
 TEST(ParList, UpdateDependenciesIsPassedUpToTheTop) {
     auto top = HevKrMakeRef<DependencySpy>();
-    auto middle = MakeList(u"Middle");
-    auto value = MakeValue(u"V");
+    auto middle = ParListMakeList(u"Middle");
+    auto value = ParListMakeValue(u"V");
     middle->AddParameter(value);
     top->AddList(middle);
     value->UpdateDependencies(value->GetFirstId(), true);
     ASSERT_EQ(top->ids.size(), 1u);
     EXPECT_EQ(top->ids[0], value->GetFirstId());
     EXPECT_TRUE(top->flags[0]);
-    MakeValue(u"Loose")->UpdateDependencies(1, false);  // no parent: nothing
+    ParListMakeValue(u"Loose")->UpdateDependencies(1, false);  // no parent: nothing
 }
 
 TEST(ParList, AChildPushedOutOfBothIndexesOrOutlivingTheListKeepsNoParent) {
-    auto first = MakeValue(u"Same");
-    auto halfReplaced = MakeValue(u"Half");
+    auto first = ParListMakeValue(u"Same");
+    auto halfReplaced = ParListMakeValue(u"Half");
     {
-        auto list = MakeList(u"L");
+        auto list = ParListMakeList(u"L");
         list->AddParameter(first);
         list->AddParameter(halfReplaced);
         // Same first id and same name: the first is gone from both indexes.
-        auto second = MakeValue(u"Same");
+        auto second = ParListMakeValue(u"Same");
         second->SetFirstId(first->GetFirstId());
         list->AddParameter(second);
         EXPECT_EQ(first->GetParent(), nullptr);
         EXPECT_EQ(list->GetChildCount(), 2);
         // Same id only: the first stays in the name index, still a child.
-        auto sameId = MakeValue(u"Other");
+        auto sameId = ParListMakeValue(u"Other");
         sameId->SetFirstId(halfReplaced->GetFirstId());
         list->AddParameter(sameId);
         EXPECT_EQ(halfReplaced->GetParent(), list.Get());

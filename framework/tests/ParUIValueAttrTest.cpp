@@ -40,7 +40,7 @@ private:
     HevKrParUIAttrMaker m_saved;
 };
 
-HevKrRefPtr<HevKrParUIValue> MakeValue(bool tool, bool topo) {
+HevKrRefPtr<HevKrParUIValue> ParUIValueAttrMakeValue(bool tool, bool topo) {
     return HevKrRefPtr<HevKrParUIValue>::Adopt(
         new HevKrParUIValue(HevKrWString(u"Plane"), HevKrParKindDouble, true, tool, topo));
 }
@@ -52,7 +52,7 @@ RecordDouble* Tool(const HevKrParUIValue& v) { return static_cast<RecordDouble*>
 TEST(ParUIValueAttr, WithoutAMakerTheValueHoldsNoRecords) {
     HevKrParUIAttrMaker saved = HevKrGetParUIAttrMaker();
     HevKrSetParUIAttrMaker(HevKrParUIAttrMaker());
-    auto value = MakeValue(true, true);
+    auto value = ParUIValueAttrMakeValue(true, true);
     value->CreateToolAttr();
     EXPECT_EQ(value->GetToolAttrInterface(), nullptr);
     EXPECT_EQ(value->GetTopoAttrInterface(), nullptr);
@@ -64,7 +64,7 @@ TEST(ParUIValueAttr, RecordsLiveExactlyAsLongAsTheirOwner) {
     MakerScope scope;
     const int before = g_liveRecords;
     {
-        auto value = MakeValue(true, true);
+        auto value = ParUIValueAttrMakeValue(true, true);
         EXPECT_EQ(g_liveRecords, before + 2);
         value->CreateToolAttr();  // the old record goes
         EXPECT_EQ(g_liveRecords, before + 2);
@@ -77,9 +77,9 @@ TEST(ParUIValueAttr, RecordsLiveExactlyAsLongAsTheirOwner) {
 
 TEST(ParUIValueAttr, AssignmentGoesThroughTheRecordsOwnCopy) {
     MakerScope scope;
-    auto source = MakeValue(true, false);
+    auto source = ParUIValueAttrMakeValue(true, false);
     Tool(*source)->payload = 17;
-    auto target = MakeValue(false, false);
+    auto target = ParUIValueAttrMakeValue(false, false);
     target->AssignUIValueFrom(source.Get());
     ASSERT_NE(Tool(*target), nullptr);
     EXPECT_NE(Tool(*target), Tool(*source));

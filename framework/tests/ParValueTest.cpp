@@ -10,28 +10,24 @@
 #include "framework/HevKrParValue.h"
 #include "ParTestSupport.h"
 
-using ParTest::HookValue;
-using ParTest::ParentSpy;
-using ParTest::Recorder;
-
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kParValueNaN = std::numeric_limits<double>::quiet_NaN();
 
-HevKrRefPtr<HevKrParValue> MakeValue(const char16_t* name, int kind, int persistMode = 0) {
+HevKrRefPtr<HevKrParValue> ParValueMakeValue(const char16_t* name, int kind, int persistMode = 0) {
     return HevKrMakeRef<HevKrParValue>(HevKrWString(name), kind, persistMode);
 }
 
-HevKrRefPtr<HevKrParUIValue> MakeUIValue(const char16_t* name, int kind) {
+HevKrRefPtr<HevKrParUIValue> ParValueMakeUIValue(const char16_t* name, int kind) {
     return HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), kind);
 }
 
 // A value with a clean start, its parent a spy.
 struct Fixture {
-    HevKrRefPtr<ParentSpy> parent = HevKrMakeRef<ParentSpy>();
-    HevKrRefPtr<HookValue> value;
+    HevKrRefPtr<ParTest::ParentSpy> parent = HevKrMakeRef<ParTest::ParentSpy>();
+    HevKrRefPtr<ParTest::HookValue> value;
 
-    explicit Fixture(int kind) : value(HevKrMakeRef<HookValue>(u"V", kind)) {
+    explicit Fixture(int kind) : value(HevKrMakeRef<ParTest::HookValue>(u"V", kind)) {
         parent->AddParameter(value);
         value->ClearModified();
         value->ClearChanged();
@@ -72,37 +68,37 @@ TEST(ParKinds, InitialStatesOfTheKindsTheOptionsUse) {
         {26, HevKrParAltBool, 0},
     };
     for (const Case& c : cases) {
-        auto v = MakeValue(u"K", c.kind);
+        auto v = ParValueMakeValue(u"K", c.kind);
         EXPECT_EQ(v->GetKind(), c.kind);
         EXPECT_EQ(v->GetStorage().GetIndex(), c.alternative) << "kind " << c.kind;
         EXPECT_EQ(v->GetCount(), c.count) << "kind " << c.kind;
         EXPECT_TRUE(v->IsModified()) << "kind " << c.kind;
         EXPECT_TRUE(v->IsChanged()) << "kind " << c.kind;
     }
-    EXPECT_TRUE(MakeValue(u"B", 0)->GetBool());  // a new bool is true
-    EXPECT_FALSE(MakeValue(u"Other", 25)->GetBool());
-    EXPECT_EQ(MakeValue(u"I", 1)->GetInt(), 0);
-    EXPECT_EQ(MakeValue(u"D", 3)->GetDouble(), 0.0);
-    EXPECT_EQ(MakeValue(u"W", 4)->GetWString().GetLength(), 0);
-    EXPECT_EQ(MakeValue(u"S", 40)->GetString().GetLength(), 0);
+    EXPECT_TRUE(ParValueMakeValue(u"B", 0)->GetBool());  // a new bool is true
+    EXPECT_FALSE(ParValueMakeValue(u"Other", 25)->GetBool());
+    EXPECT_EQ(ParValueMakeValue(u"I", 1)->GetInt(), 0);
+    EXPECT_EQ(ParValueMakeValue(u"D", 3)->GetDouble(), 0.0);
+    EXPECT_EQ(ParValueMakeValue(u"W", 4)->GetWString().GetLength(), 0);
+    EXPECT_EQ(ParValueMakeValue(u"S", 40)->GetString().GetLength(), 0);
 }
 
 TEST(ParKinds, SeededKinds) {
-    EXPECT_EQ(MakeValue(u"P", 7)->GetDoubles(), (std::vector<double>{0, 0, 0}));
-    EXPECT_EQ(MakeValue(u"V", 8)->GetDoubles(), (std::vector<double>{0, 0, 1}));
-    EXPECT_EQ(MakeValue(u"D", 9)->GetDoubles(), (std::vector<double>{0, 0, 1}));
-    EXPECT_EQ(MakeValue(u"O", 11)->GetDoubles(), (std::vector<double>{0, 0, 1, 1, 0, 0}));
-    EXPECT_EQ(MakeValue(u"F", 14)->GetDoubles(), (std::vector<double>{0, 0, 1, 1, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(MakeValue(u"A", 10)->GetCount(), 0);  // axis: not seeded
+    EXPECT_EQ(ParValueMakeValue(u"P", 7)->GetDoubles(), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(ParValueMakeValue(u"V", 8)->GetDoubles(), (std::vector<double>{0, 0, 1}));
+    EXPECT_EQ(ParValueMakeValue(u"D", 9)->GetDoubles(), (std::vector<double>{0, 0, 1}));
+    EXPECT_EQ(ParValueMakeValue(u"O", 11)->GetDoubles(), (std::vector<double>{0, 0, 1, 1, 0, 0}));
+    EXPECT_EQ(ParValueMakeValue(u"F", 14)->GetDoubles(), (std::vector<double>{0, 0, 1, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(ParValueMakeValue(u"A", 10)->GetCount(), 0);  // axis: not seeded
 }
 
 // ---------------------------------------------------------------------------
 // Identity, status and attribute copy of the parameter base
 
 TEST(ParBase, IdsComeFromTwoCountersAndWithoutIdsNothingIsDrawn) {
-    auto a = MakeValue(u"A", 1);
+    auto a = ParValueMakeValue(u"A", 1);
     auto none = HevKrMakeRef<HevKrParValue>(HevKrWString(u"N"), 1, 0, false);
-    auto b = MakeValue(u"B", 1);
+    auto b = ParValueMakeValue(u"B", 1);
     EXPECT_EQ(none->GetFirstId(), 0);
     EXPECT_EQ(none->GetSecondId(), 0);
     EXPECT_EQ(b->GetFirstId(), a->GetFirstId() + 1);
@@ -110,11 +106,11 @@ TEST(ParBase, IdsComeFromTwoCountersAndWithoutIdsNothingIsDrawn) {
 }
 
 TEST(ParBase, ClonesDrawAFreshSecondIdAndKeepTheFirst) {
-    auto a = MakeValue(u"A", 1);
+    auto a = ParValueMakeValue(u"A", 1);
     HevKrRefPtr<HevKrParBase> clone;
     a->Clone(clone, 0);
     ASSERT_TRUE(clone);
-    auto next = MakeValue(u"Next", 1);
+    auto next = ParValueMakeValue(u"Next", 1);
     EXPECT_EQ(clone->GetFirstId(), a->GetFirstId());
     EXPECT_NE(clone->GetSecondId(), a->GetSecondId());
     EXPECT_EQ(next->GetSecondId(), clone->GetSecondId() + 1);
@@ -134,7 +130,7 @@ TEST(ParBase, StatusRule) {
     };
     const std::vector<Case> cases = {{0, 1, 1}, {1, 0, 1}, {1, 2, 2}, {2, 1, 2}, {2, 2, 2}, {0, 2, 2}, {2, 0, 2}};
     for (const Case& c : cases) {
-        auto v = MakeValue(u"S", 1);
+        auto v = ParValueMakeValue(u"S", 1);
         if (c.from == 2) {
             v->SetStatus(1);
         }
@@ -146,11 +142,11 @@ TEST(ParBase, StatusRule) {
 }
 
 TEST(ParBase, AttributeCopyLeavesNameParentFlagAndElementIndexAlone) {
-    auto source = MakeValue(u"Source", 3, 1);
+    auto source = ParValueMakeValue(u"Source", 3, 1);
     source->SetUpdateMode(3);
     source->SetStatus(1);
-    auto parent = HevKrMakeRef<ParentSpy>();
-    auto target = MakeValue(u"Target", 3);
+    auto parent = HevKrMakeRef<ParTest::ParentSpy>();
+    auto target = ParValueMakeValue(u"Target", 3);
     parent->AddParameter(target);
     target->SetElementKey(7);
     target->SetElementIndex(4);
@@ -179,7 +175,7 @@ TEST(ParBase, AttributeCopyLeavesNameParentFlagAndElementIndexAlone) {
 TEST(ParBase, ElementIndexIsTheNearestOneAbove) {
     auto outer = HevKrMakeRef<HevKrParList>(u"Outer", 5);
     auto element = HevKrMakeRef<HevKrParList>(u"Element", 7);
-    auto value = MakeValue(u"V", 1);
+    auto value = ParValueMakeValue(u"V", 1);
     outer->AddParameter(element);
     element->AddParameter(value);
     EXPECT_EQ(value->GetElementIndex(), -1);
@@ -273,8 +269,8 @@ TEST(ParValue, NaNIsAChangeEveryTimeAndMinusZeroIsNot) {
     Fixture f(HevKrParKindDouble);
     f.value->SetDouble(-0.0);
     EXPECT_FALSE(f.value->IsModified());
-    f.value->SetDouble(kNaN);
-    f.value->SetDouble(kNaN);
+    f.value->SetDouble(kParValueNaN);
+    f.value->SetDouble(kParValueNaN);
     EXPECT_EQ(f.value->tags.size(), 2u);
     EXPECT_TRUE(std::isnan(f.value->GetDouble()));
 }
@@ -289,7 +285,7 @@ TEST(ParValue, ASetterOfAnotherTypeSwitchesTheAlternative) {
 }
 
 TEST(ParValue, GettersOfAnotherAlternativeAnswerNeutralValues) {
-    auto v = MakeValue(u"T", HevKrParKindWString);
+    auto v = ParValueMakeValue(u"T", HevKrParKindWString);
     EXPECT_FALSE(v->GetBool());
     EXPECT_EQ(v->GetInt(), 0);
     EXPECT_EQ(v->GetPointer(), nullptr);
@@ -426,8 +422,8 @@ TEST(ParValue, EditOperationsRunNoProtocol) {
 // Publication
 
 TEST(ParValue, PublishModifySendsOneEventAndClearsTheMark) {
-    auto v = MakeValue(u"P", 1);
-    Recorder recorder(v.Get());
+    auto v = ParValueMakeValue(u"P", 1);
+    ParTest::Recorder recorder(v.Get());
     v->PublishSyncModified();
     EXPECT_TRUE(v->IsModified());  // sync keeps the mark
     v->PublishModify();
@@ -444,7 +440,7 @@ TEST(ParValue, PublishModifySendsOneEventAndClearsTheMark) {
 // Defaults
 
 TEST(ParValue, SetWithDefaultStoresASnapshotWithoutADefaultOfItsOwn) {
-    auto v = MakeValue(u"Tol", HevKrParKindDouble);
+    auto v = ParValueMakeValue(u"Tol", HevKrParKindDouble);
     v->SetDoubleAndDefault(0.001);
     EXPECT_EQ(v->GetDouble(), 0.001);
     ASSERT_TRUE(v->GetDefault());
@@ -452,10 +448,10 @@ TEST(ParValue, SetWithDefaultStoresASnapshotWithoutADefaultOfItsOwn) {
     EXPECT_FALSE(v->GetDefault()->GetDefault());
     EXPECT_EQ(v->GetDefault()->GetParent(), nullptr);
 
-    auto b = MakeValue(u"Flag", HevKrParKindBool);
+    auto b = ParValueMakeValue(u"Flag", HevKrParKindBool);
     b->SetBoolAndDefault(false);
     EXPECT_FALSE(b->GetDefault()->GetBool());
-    auto i = MakeValue(u"Count", HevKrParKindInt);
+    auto i = ParValueMakeValue(u"Count", HevKrParKindInt);
     i->SetIntAndDefault(12);
     EXPECT_EQ(i->GetDefault()->GetInt(), 12);
 
@@ -469,7 +465,7 @@ TEST(ParValue, SetWithDefaultStoresASnapshotWithoutADefaultOfItsOwn) {
 }
 
 TEST(ParValue, ResetToDefaultPrefersTheDefaultThenTheSourceThenTheTypeDefault) {
-    auto source = MakeValue(u"R", HevKrParKindInt);
+    auto source = ParValueMakeValue(u"R", HevKrParKindInt);
     source->SetInt(7);
     HevKrRefPtr<HevKrParBase> cloneBase;
     source->Clone(cloneBase, HevKrParCloneLinked);
@@ -489,22 +485,22 @@ TEST(ParValue, ResetToDefaultPrefersTheDefaultThenTheSourceThenTheTypeDefault) {
     EXPECT_EQ(clone->GetInt(), 3);
 
     // Neither: the type defaults.
-    auto i = MakeValue(u"I", HevKrParKindInt);
+    auto i = ParValueMakeValue(u"I", HevKrParKindInt);
     i->SetInt(9);
     i->ResetToDefault(false);
     EXPECT_EQ(i->GetInt(), 0);
-    auto b = MakeValue(u"B", HevKrParKindBool);
+    auto b = ParValueMakeValue(u"B", HevKrParKindBool);
     b->SetBool(false);
     b->ResetToDefault(false);
     EXPECT_TRUE(b->GetBool());
-    auto l = MakeValue(u"L", HevKrParKindDoubles);
+    auto l = ParValueMakeValue(u"L", HevKrParKindDoubles);
     l->SetDoubles(std::vector<double>{1.0});
     l->ResetToDefault(false);
     EXPECT_EQ(l->GetCount(), 0);
 }
 
 TEST(ParValue, ResetToDefaultOnlyTransientSparesPersistentValues) {
-    auto v = MakeValue(u"Persist", HevKrParKindInt, 1);
+    auto v = ParValueMakeValue(u"Persist", HevKrParKindInt, 1);
     v->SetInt(5);
     v->ResetToDefault(true);
     EXPECT_EQ(v->GetInt(), 5);
@@ -526,7 +522,7 @@ TEST(ParValue, ResetToDefaultTellsTheParentWhenModified) {
 }
 
 TEST(ParValue, IsAtDefaultFollowsTheSnapshot) {
-    auto v = MakeValue(u"D", HevKrParKindDouble);
+    auto v = ParValueMakeValue(u"D", HevKrParKindDouble);
     EXPECT_FALSE(v->IsAtDefault());
     EXPECT_FALSE(v->RestoreDefault());
     v->SetDefaultDouble(2.5);
@@ -540,7 +536,7 @@ TEST(ParValue, IsAtDefaultFollowsTheSnapshot) {
 }
 
 TEST(ParValue, ALinkedCloneComparesWithItsSourceWhileTheSourceLives) {
-    auto source = MakeValue(u"S", HevKrParKindDouble);
+    auto source = ParValueMakeValue(u"S", HevKrParKindDouble);
     source->SetDouble(1.5);
     HevKrRefPtr<HevKrParBase> cloneBase;
     source->Clone(cloneBase, HevKrParCloneLinked);
@@ -554,7 +550,7 @@ TEST(ParValue, ALinkedCloneComparesWithItsSourceWhileTheSourceLives) {
     EXPECT_EQ(clone->GetDouble(), 0.0);
 
     // Without the link byte there is no source.
-    auto other = MakeValue(u"O", HevKrParKindDouble);
+    auto other = ParValueMakeValue(u"O", HevKrParKindDouble);
     other->Clone(cloneBase, 0);
     EXPECT_EQ(HevKrRefPtr<HevKrParValue>(cloneBase)->GetSource(), nullptr);
 }
@@ -563,20 +559,20 @@ TEST(ParValue, ALinkedCloneComparesWithItsSourceWhileTheSourceLives) {
 // Value assignment and conversion
 
 TEST(ParValue, AssignmentBetweenKinds) {
-    auto frame = MakeValue(u"Frame", HevKrParKindFrame);
+    auto frame = ParValueMakeValue(u"Frame", HevKrParKindFrame);
     frame->SetDoubles(std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9});
 
-    auto direction = MakeValue(u"Dir", HevKrParKindDirection);
+    auto direction = ParValueMakeValue(u"Dir", HevKrParKindDirection);
     direction->AssignValueFrom(frame.Get());
     EXPECT_EQ(direction->GetDoubles(), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(direction->GetKind(), HevKrParKindDirection);
     EXPECT_EQ(direction->GetFirstId(), frame->GetFirstId());
 
-    auto orientation = MakeValue(u"Ori", HevKrParKindOrientation);
+    auto orientation = ParValueMakeValue(u"Ori", HevKrParKindOrientation);
     orientation->AssignValueFrom(frame.Get());
     EXPECT_EQ(orientation->GetDoubles(), (std::vector<double>{1, 2, 3, 4, 5, 6}));
 
-    auto number = MakeValue(u"Num", HevKrParKindDouble);
+    auto number = ParValueMakeValue(u"Num", HevKrParKindDouble);
     number->SetDouble(0.5);
     number->AssignValueFrom(frame.Get());
     EXPECT_EQ(number->GetDouble(), 0.5);
@@ -585,15 +581,15 @@ TEST(ParValue, AssignmentBetweenKinds) {
     EXPECT_EQ(number->GetFirstId(), frame->GetFirstId());
 
     // A short source gives what it has instead of reading past its end.
-    auto shortFrame = MakeValue(u"Short", HevKrParKindFrame);
+    auto shortFrame = ParValueMakeValue(u"Short", HevKrParKindFrame);
     shortFrame->SetDoubles(std::vector<double>{1, 2});
-    auto target = MakeValue(u"T", HevKrParKindOrientation);
+    auto target = ParValueMakeValue(u"T", HevKrParKindOrientation);
     target->AssignValueFrom(shortFrame.Get());
     EXPECT_EQ(target->GetDoubles(), (std::vector<double>{1, 2}));
 }
 
 TEST(ParValue, ACopyTakesKindIdsValueAndSharesTheDefault) {
-    auto v = MakeValue(u"V", HevKrParKindInt, 1);
+    auto v = ParValueMakeValue(u"V", HevKrParKindInt, 1);
     v->SetIntAndDefault(8);
     HevKrParValue copy(*v);
     EXPECT_EQ(copy.GetKind(), HevKrParKindInt);
@@ -606,8 +602,8 @@ TEST(ParValue, ACopyTakesKindIdsValueAndSharesTheDefault) {
 }
 
 TEST(ParValue, CopyValueFromTakesOnlyModifiedOrForcedValues) {
-    auto a = MakeValue(u"A", HevKrParKindInt);
-    auto b = MakeValue(u"B", HevKrParKindInt);
+    auto a = ParValueMakeValue(u"A", HevKrParKindInt);
+    auto b = ParValueMakeValue(u"B", HevKrParKindInt);
     b->SetInt(4);
     b->ClearModified();
     a->CopyValueFrom(b.Get(), false);
@@ -620,10 +616,10 @@ TEST(ParValue, CopyValueFromTakesOnlyModifiedOrForcedValues) {
 }
 
 TEST(ParValue, FullNameOfAParentlessValue) {
-    auto name = MakeValue(u"FeatureName", HevKrParKindWString);
+    auto name = ParValueMakeValue(u"FeatureName", HevKrParKindWString);
     name->SetWString(HevKrWString(u"Fillet 1"));
     EXPECT_EQ(name->GetFullName(), HevKrWString(u"Fillet 1"));
-    auto other = MakeValue(u"Other", HevKrParKindWString);
+    auto other = ParValueMakeValue(u"Other", HevKrParKindWString);
     other->SetWString(HevKrWString(u"x"));
     EXPECT_EQ(other->GetFullName().GetLength(), 0);
 }
@@ -655,7 +651,7 @@ TEST(ParValue, DatumFreeAndInteractiveFlags) {
 // UI values
 
 TEST(ParUIValue, ConstructionState) {
-    auto ui = MakeUIValue(u"Radius", HevKrParKindDouble);
+    auto ui = ParValueMakeUIValue(u"Radius", HevKrParKindDouble);
     EXPECT_EQ(ui->GetMinimum(), 0.0);
     EXPECT_EQ(ui->GetMaximum(), 1.0e6);
     EXPECT_EQ(ui->GetStepSize(), 1.0);
@@ -672,8 +668,8 @@ TEST(ParUIValue, ConstructionState) {
 }
 
 TEST(ParUIValue, ValueChangedCarriesTheValueAndTheFlag) {
-    auto ui = MakeUIValue(u"Count", HevKrParKindInt);
-    Recorder recorder(ui.Get());
+    auto ui = ParValueMakeUIValue(u"Count", HevKrParKindInt);
+    ParTest::Recorder recorder(ui.Get());
     ui->SetInt(5, 1);
     ui->SetInt(6);
     ui->SetInt(6);  // no change, no event
@@ -685,8 +681,8 @@ TEST(ParUIValue, ValueChangedCarriesTheValueAndTheFlag) {
 }
 
 TEST(ParUIValue, OptionStyleConstructionPublishesOnceAndKeepsTheMarker) {
-    auto ui = MakeUIValue(u"PointTolerance", HevKrParKindDouble);
-    Recorder recorder(ui.Get());
+    auto ui = ParValueMakeUIValue(u"PointTolerance", HevKrParKindDouble);
+    ParTest::Recorder recorder(ui.Get());
     ui->SetDoubleAndDefault(0.001);
     ui->SetOptionMarker(2);
     EXPECT_EQ(recorder.Count("HevKrEventParUIValue::ValueChanged"), 1);
@@ -698,16 +694,16 @@ TEST(ParUIValue, OptionStyleConstructionPublishesOnceAndKeepsTheMarker) {
 }
 
 TEST(ParUIValue, AChangedElementPublishesTwoValueChangedEvents) {
-    auto ui = MakeUIValue(u"List", HevKrParKindInts);
+    auto ui = ParValueMakeUIValue(u"List", HevKrParKindInts);
     ui->SetInts(std::vector<std::int32_t>{1, 2});
-    Recorder recorder(ui.Get());
+    ParTest::Recorder recorder(ui.Get());
     ui->SetIntAt(5, 0);
     EXPECT_EQ(recorder.Count("HevKrEventParUIValue::ValueChanged"), 2);
 }
 
 TEST(ParUIValue, SetMinMaxAlwaysPublishesBothEventsOnceMore) {
-    auto ui = MakeUIValue(u"R", HevKrParKindDouble);
-    Recorder recorder(ui.Get());
+    auto ui = ParValueMakeUIValue(u"R", HevKrParKindDouble);
+    ParTest::Recorder recorder(ui.Get());
     ui->SetMinMax(0, 1.0e6, 1.0);
     EXPECT_EQ(recorder.Names(), (std::vector<std::string>{"HevKrEventParUIValue::MinMaxChanged",
                                                           "HevKrEventParUIValue::StepSizeChanged"}));
@@ -721,16 +717,16 @@ TEST(ParUIValue, SetMinMaxAlwaysPublishesBothEventsOnceMore) {
     EXPECT_TRUE(ui->HasAttributeChanges());
     EXPECT_EQ(ui->GetMinimum(), 5.0);
     recorder.Clear();
-    ui->SetMinimum(kNaN);
-    ui->SetMinimum(kNaN);  // a NaN always differs
+    ui->SetMinimum(kParValueNaN);
+    ui->SetMinimum(kParValueNaN);  // a NaN always differs
     EXPECT_EQ(recorder.Count("HevKrEventParUIValue::MinMaxChanged"), 2);
 }
 
 TEST(ParUIValue, EnabledAndVisibleArePublishedAtOnceAndTellTheParent) {
-    auto parent = HevKrMakeRef<ParentSpy>();
-    auto ui = MakeUIValue(u"E", HevKrParKindBool);
+    auto parent = HevKrMakeRef<ParTest::ParentSpy>();
+    auto ui = ParValueMakeUIValue(u"E", HevKrParKindBool);
     parent->AddParameter(ui);
-    Recorder recorder(ui.Get());
+    ParTest::Recorder recorder(ui.Get());
     ui->SetEnabled(false);
     ui->SetEnabled(false);
     EXPECT_EQ(recorder.Count("HevKrEventParUIValue::EnabledChanged"), 1);
@@ -745,8 +741,8 @@ TEST(ParUIValue, EnabledAndVisibleArePublishedAtOnceAndTellTheParent) {
 }
 
 TEST(ParUIValue, PendingAttributeChangesWaitForPublication) {
-    auto ui = MakeUIValue(u"A", HevKrParKindInt);
-    Recorder recorder(ui.Get());
+    auto ui = ParValueMakeUIValue(u"A", HevKrParKindInt);
+    ParTest::Recorder recorder(ui.Get());
     ui->SetVariant(2);
     EXPECT_FALSE(ui->HasAttributeChanges());
     ui->ClearAttributeChanges();
@@ -776,7 +772,7 @@ TEST(ParUIValue, PendingAttributeChangesWaitForPublication) {
 }
 
 TEST(ParUIValue, TextAndLabel) {
-    auto ui = MakeUIValue(u"Name", HevKrParKindDouble);
+    auto ui = ParValueMakeUIValue(u"Name", HevKrParKindDouble);
     const HevKrWString radius(u"Radius");
     ui->SetText(&radius);
     EXPECT_TRUE(ui->HasLabel());
@@ -792,7 +788,7 @@ TEST(ParUIValue, TextAndLabel) {
 }
 
 TEST(ParUIValue, ClonesAreUnlinkedUIValuesWithFreshSecondIds) {
-    auto ui = MakeUIValue(u"C", HevKrParKindDouble);
+    auto ui = ParValueMakeUIValue(u"C", HevKrParKindDouble);
     ui->SetDouble(2.0);
     ui->SetMinMax(1, 5, 0.5);
     ui->SetOptionMarker(2);
@@ -808,7 +804,7 @@ TEST(ParUIValue, ClonesAreUnlinkedUIValuesWithFreshSecondIds) {
     EXPECT_EQ(clone->GetOptionMarker(), 2);
 
     // A plain value cloned as UI becomes a UI value with its ids.
-    auto plain = MakeValue(u"P", HevKrParKindInt);
+    auto plain = ParValueMakeValue(u"P", HevKrParKindInt);
     plain->SetInt(3);
     plain->CreateClone(out, true);
     HevKrRefPtr<HevKrParUIValue> asUI(out);
@@ -818,18 +814,18 @@ TEST(ParUIValue, ClonesAreUnlinkedUIValuesWithFreshSecondIds) {
 }
 
 TEST(ParUIValue, AssignFromAPlainValueKeepsTheUIAttributes) {
-    auto ui = MakeUIValue(u"U", HevKrParKindDouble);
+    auto ui = ParValueMakeUIValue(u"U", HevKrParKindDouble);
     ui->SetMinMax(1, 2, 0.1);
     const HevKrWString text(u"Shown");
     ui->SetText(&text);
-    auto plain = MakeValue(u"U", HevKrParKindDouble);
+    auto plain = ParValueMakeValue(u"U", HevKrParKindDouble);
     plain->SetDouble(1.5);
     ui->AssignFrom(plain.Get());
     EXPECT_EQ(ui->GetDouble(), 1.5);
     EXPECT_EQ(ui->GetMaximum(), 2.0);
     EXPECT_EQ(ui->GetText(), text);
 
-    auto other = MakeUIValue(u"U", HevKrParKindDouble);
+    auto other = ParValueMakeUIValue(u"U", HevKrParKindDouble);
     other->SetVisible(false);
     ui->AssignFrom(other.Get());
     EXPECT_FALSE(ui->IsVisible());

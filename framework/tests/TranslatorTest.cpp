@@ -37,7 +37,7 @@ class ToggleUiCommand : public HevKrBaseUnknown {
     HEVKR_DECLARE_CLASS_NAMED(ToggleUiCommand, HevKrBaseUnknown, "RhinoToggle::ToggleUiCommand")
 };
 
-std::string Text(const HevKrString& s) {
+std::string TranslatorText(const HevKrString& s) {
     return std::string(s.GetData(), static_cast<std::size_t>(s.GetLength()));
 }
 
@@ -55,7 +55,7 @@ TEST(Translator, WithoutTranslatorTextsComeBackUnchanged) {
         HevKrString out("previous text");
         HevKrString& result = TranslateText(out, HevKrTranslationContexts::ZorContextMenu, c.source);
         EXPECT_EQ(&result, &out);
-        EXPECT_EQ(Text(out), c.expected);
+        EXPECT_EQ(TranslatorText(out), c.expected);
     }
 }
 
@@ -64,7 +64,7 @@ TEST(Translator, InstalledTranslatorGetsContextAndArguments) {
     Installed guard(&translator);
     HevKrString out;
     TranslateText(out, HevKrTranslationContexts::ZorContextMenu, "Update Feature");
-    EXPECT_EQ(Text(out), "[Update Feature]");
+    EXPECT_EQ(TranslatorText(out), "[Update Feature]");
     EXPECT_EQ(translator.lastContext, "ZorContextMenu");
     EXPECT_EQ(translator.lastSource, "Update Feature");
     EXPECT_EQ(translator.lastDisambiguation, "<null>");
@@ -102,9 +102,9 @@ TEST(Translator, UninstallingRestoresUnchangedTexts) {
     {
         Installed guard(&translator);
         TranslateText(out, HevKrTranslationContexts::ZorTranslateCommand, "Select a curve to edit");
-        EXPECT_EQ(Text(out), "[Select a curve to edit]");
+        EXPECT_EQ(TranslatorText(out), "[Select a curve to edit]");
     }
     TranslateText(out, HevKrTranslationContexts::ZorTranslateCommand, "Select a curve to edit");
-    EXPECT_EQ(Text(out), "Select a curve to edit");
+    EXPECT_EQ(TranslatorText(out), "Select a curve to edit");
     EXPECT_EQ(translator.calls, 1);
 }

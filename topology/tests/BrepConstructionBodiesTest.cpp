@@ -33,9 +33,7 @@
 
 namespace {
 
-using OrvaneTestBreps::Kind;
-
-GeometryRef<ON_Brep> MakeBrep(Kind kind) {
+GeometryRef<ON_Brep> MakeBrep(OrvaneTestBreps::Kind kind) {
     return GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(kind).brep.release());
 }
 
@@ -74,7 +72,7 @@ HevKrRefPtr<KrxWire> SquareOfSpaceLines(const KrxNurbsDiPar& surface, double a, 
 GeometryRef<ON_Brep> BrepOf(const HevKrRefPtr<HevKrTopBodyImpl>& body) { return body->GetBrep(); }
 
 TEST(BrepConstructionBodies, FaceFromAWireOfCurvesOnTheSurfaceIsValid) {
-    GeometryRef<ON_Brep> source = MakeBrep(Kind::FaceWithTwoHoles);
+    GeometryRef<ON_Brep> source = MakeBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     HevKrRefPtr<KrxNurbsDiPar> surface = SurfaceOf(*source, 0);
     for (int mode : {1, -1}) {
         SCOPED_TRACE(mode);
@@ -113,7 +111,7 @@ TEST(BrepConstructionBodies, FaceFromAWireOfCurvesOnTheSurfaceIsValid) {
 }
 
 TEST(BrepConstructionBodies, FaceFromAWireOfSpaceCurvesProjectsThem) {
-    GeometryRef<ON_Brep> source = MakeBrep(Kind::FaceWithTwoHoles);
+    GeometryRef<ON_Brep> source = MakeBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     HevKrRefPtr<KrxNurbsDiPar> surface = SurfaceOf(*source, 0);
     HevKrRefPtr<HevKrTopBodyImpl> body;
     CreateFaceBodyImplFromWire(nullptr, body, nullptr, surface, SquareOfSpaceLines(*surface, 0.3, 0.7), 1);
@@ -128,7 +126,7 @@ TEST(BrepConstructionBodies, FaceFromAWireOfSpaceCurvesProjectsThem) {
 }
 
 TEST(BrepConstructionBodies, FaceFromAWireRefusesOtherCurveKinds) {
-    GeometryRef<ON_Brep> source = MakeBrep(Kind::FaceWithTwoHoles);
+    GeometryRef<ON_Brep> source = MakeBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     HevKrRefPtr<KrxNurbsDiPar> surface = SurfaceOf(*source, 0);
     const Krx3DPoint a = At(*surface, 0.3, 0.3);
     const Krx3DPoint b = At(*surface, 0.7, 0.3);
@@ -156,7 +154,7 @@ TEST(BrepConstructionBodies, FaceFromAWireRefusesOtherCurveKinds) {
 }
 
 TEST(BrepConstructionBodies, SurfaceFaceBrep) {
-    GeometryRef<ON_Brep> source = MakeBrep(Kind::FaceWithTwoHoles);
+    GeometryRef<ON_Brep> source = MakeBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     const ON_Surface* surface = source->Face(0)->SurfaceOf();
     for (int mode : {1, -1, 0}) {
         ON_Brep* brep = nullptr;
@@ -177,7 +175,7 @@ TEST(BrepConstructionBodies, SurfaceFaceBrep) {
 }
 
 TEST(BrepConstructionBodies, EnumerationsOverABoxShareItsHolder) {
-    GeometryRef<ON_Brep> box = MakeBrep(Kind::Box);
+    GeometryRef<ON_Brep> box = MakeBrep(OrvaneTestBreps::Kind::Box);
     box->m_F[3].m_bRev = true;
     HevKrRefPtr<HevKrTopBodyImpl> body;
     CreateBodyImplFromHolder(nullptr, body, box);
@@ -245,7 +243,7 @@ TEST(BrepConstructionBodies, EnumerationsOverABoxShareItsHolder) {
 }
 
 TEST(BrepConstructionBodies, CreatorsOverHolders) {
-    GeometryRef<ON_Brep> brep = MakeBrep(Kind::FaceWithTwoHoles);
+    GeometryRef<ON_Brep> brep = MakeBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     std::vector<GeometryRef<ON_BrepFace>> holders = {GeometryRef<ON_BrepFace>(),
                                                      GeometryRef<ON_BrepFace>::Share(brep->Face(0), brep)};
     std::vector<HevKrRefPtr<HevKrTopFaceImpl>> faces = {HevKrRefPtr<HevKrTopFaceImpl>::Adopt(new HevKrTopFaceImpl())};
@@ -277,7 +275,7 @@ TEST(BrepConstructionBodies, CreatorsOverHolders) {
 }
 
 TEST(BrepConstructionBodies, LoopToWireFollowsTheLoop) {
-    GeometryRef<ON_Brep> brep = MakeBrep(Kind::FaceWithTwoHoles);
+    GeometryRef<ON_Brep> brep = MakeBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     const ON_BrepFace* face = brep->Face(0);
     for (int li = 0; li < face->LoopCount(); ++li) {
         SCOPED_TRACE(li);
@@ -311,7 +309,7 @@ TEST(BrepConstructionBodies, LoopToWireFollowsTheLoop) {
 }
 
 TEST(BrepConstructionBodies, TrimToPCurveReproducesTheTrimOnItsSurface) {
-    GeometryRef<ON_Brep> brep = MakeBrep(Kind::FaceWithTwoHoles);
+    GeometryRef<ON_Brep> brep = MakeBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     for (int ti = 0; ti < brep->TrimCount(); ++ti) {
         SCOPED_TRACE(ti);
         const ON_BrepTrim* trim = brep->Trim(ti);

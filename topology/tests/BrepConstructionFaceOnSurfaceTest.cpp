@@ -30,8 +30,6 @@
 
 namespace {
 
-using OrvaneTestBreps::Kind;
-
 // The tolerance of the trims' fits and projections.
 constexpr double kFittingTolerance = 0.001;
 
@@ -43,7 +41,7 @@ struct Source {
 
 Source MakeSource() {
     Source s;
-    s.brep = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(Kind::FaceWithTwoHoles).brep.release());
+    s.brep = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles).brep.release());
     s.face = HevKrRefPtr<HevKrTopFaceImpl>::Adopt(
         new HevKrTopFaceImpl(GeometryRef<ON_BrepFace>::Share(s.brep->Face(0), s.brep)));
     s.surface = HevKrRefPtr<KrxNurbsDiPar>::Adopt(

@@ -21,15 +21,13 @@
 
 namespace {
 
-using OrvaneTestBreps::Kind;
-
 struct Damage {
     const char* name;
     std::function<void(ON_Brep&)> apply;
 };
 
 GeometryRef<ON_Brep> Damaged(const Damage& damage) {
-    GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(Kind::FaceWithTwoHoles).brep.release());
+    GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles).brep.release());
     damage.apply(*brep);
     return brep;
 }

@@ -33,8 +33,6 @@
 
 namespace {
 
-using OrvaneTestBreps::Kind;
-
 double OcctArea(const TopoDS_Shape& shape) {
     // The adaptive integration: the default one is too coarse on rational surfaces.
     GProp_GProps props;
@@ -68,7 +66,7 @@ HevKrRefPtr<KrxCurve> LineForm(const Krx3DPoint& a, const Krx3DPoint& b) {
 }
 
 TEST(BrepToolsMeasures, AreaAgreesWithOpenCascade) {
-    for (Kind kind : OrvaneTestBreps::AllKinds()) {
+    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
         SCOPED_TRACE(OrvaneTestBreps::KindName(kind));
         OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(kind);
         const OrvaneTestBreps::Description description = OrvaneTestBreps::Describe(kind);
@@ -87,7 +85,7 @@ TEST(BrepToolsMeasures, AreaAgreesWithOpenCascade) {
 }
 
 TEST(BrepToolsMeasures, NearestTrimOfAFaceAgainstDenseSearch) {
-    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(Kind::FaceWithTwoHoles);
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(twins.brep.release());
     GeometryRef<ON_BrepFace> face = GeometryRef<ON_BrepFace>::Share(brep->Face(0), brep);
     std::mt19937 rng(1412);
@@ -145,7 +143,7 @@ TEST(BrepToolsMeasures, NearestTrimOfAFaceAgainstDenseSearch) {
 }
 
 TEST(BrepToolsMeasures, NearestTrimOfALoopByEdgesAndByTrims) {
-    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(Kind::FaceWithTwoHoles);
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     const ON_BrepFace* face = twins.brep->Face(0);
     const ON_3dPoint p = face->PointAt(0.3, 0.52) + ON_3dVector(0, 0, 0.1);
     for (int li = 0; li < face->LoopCount(); ++li) {
@@ -173,7 +171,7 @@ TEST(BrepToolsMeasures, NearestTrimOfALoopByEdgesAndByTrims) {
 }
 
 TEST(BrepToolsMeasures, ClosestPointAndNormalOnABox) {
-    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(Kind::Box);
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
     const ON_Brep& box = *twins.brep;
     const double X = 2.0, Y = 1.5, Z = 1.0;
     std::mt19937 rng(77);
@@ -215,7 +213,7 @@ TEST(BrepToolsMeasures, ClosestPointAndNormalOnABox) {
 }
 
 TEST(BrepToolsMeasures, NearestBrepVertex) {
-    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(Kind::Box);
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
     GeometryRef<ON_Brep> box = GeometryRef<ON_Brep>::Owning(twins.brep.release());
     GeometryRef<ON_BrepVertex> vertex;
     const double d = FindNearestBrepVertex(Krx3DPoint(2.1, 1.6, 1.2), box, vertex);
@@ -281,7 +279,7 @@ TEST(BrepToolsMeasures, SurfaceOrderTable) {
 
 TEST(BrepToolsMeasures, TrimBrepByWireWithoutAHostTrimKeepsTheBrep) {
     zh::ClearPreparedResults();
-    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(Kind::FaceWithTwoHoles);
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     const ON_Brep* brep = twins.brep.get();
     KrxWire single;
     single.AddCurve(LineForm(Krx3DPoint(0.2, -0.5, 0.0), Krx3DPoint(0.2, 4.0, 0.0)));
@@ -305,7 +303,7 @@ TEST(BrepToolsMeasures, TrimBrepByWireWithoutAHostTrimKeepsTheBrep) {
 // (normal +z) faces +x, and the trim keeps what lies behind it.
 TEST(BrepToolsMeasures, TrimBrepByWireKeepsThePieceBehindTheFence) {
     zh::ClearPreparedResults();
-    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(Kind::Box);
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
     std::unique_ptr<ON_Brep> top(twins.brep->DuplicateFace(1, false));
     ASSERT_NE(top, nullptr);
     for (bool reversed : {false, true}) {
@@ -332,7 +330,7 @@ TEST(BrepToolsMeasures, TrimBrepByWireWithoutFencesAsksNoHost) {
     // along (no face) or the fences would have no height: the answer is 1,
     // the holder keeps what it had, and neither the join nor the trim is asked.
     zh::ClearPreparedResults();
-    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(Kind::Box);
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
     std::unique_ptr<ON_Brep> top(twins.brep->DuplicateFace(1, false));
     ASSERT_NE(top, nullptr);
     ON_Brep edgesOnly;
@@ -375,7 +373,7 @@ TEST(BrepToolsMeasures, TrimBrepByWireWithoutFencesAsksNoHost) {
 
 TEST(BrepToolsMeasures, TrimBrepByWireRaisesFencesJoinsThemAndTakesTheFirstPiece) {
     zh::ClearPreparedResults();
-    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(Kind::Box);
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
     // The top face alone: its normal is +z at the middle.
     std::unique_ptr<ON_Brep> top(twins.brep->DuplicateFace(1, false));
     ASSERT_NE(top, nullptr);

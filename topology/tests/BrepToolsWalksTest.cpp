@@ -21,9 +21,7 @@
 
 namespace {
 
-using OrvaneTestBreps::Kind;
-
-GeometryRef<ON_Brep> MakeBrep(Kind kind) {
+GeometryRef<ON_Brep> BrepToolsWalksMakeBrep(OrvaneTestBreps::Kind kind) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(kind);
     return GeometryRef<ON_Brep>::Owning(twins.brep.release());
 }
@@ -44,9 +42,9 @@ ON_Brep* FlatBrep(double sx, double sy, double z) {
 double Length(const Krx3DVector& v) { return std::sqrt(v.Dot(v)); }
 
 TEST(BrepToolsWalks, CountsMatchTheBrepAndShareItsHolder) {
-    for (Kind kind : OrvaneTestBreps::AllKinds()) {
+    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
         SCOPED_TRACE(OrvaneTestBreps::KindName(kind));
-        GeometryRef<ON_Brep> brep = MakeBrep(kind);
+        GeometryRef<ON_Brep> brep = BrepToolsWalksMakeBrep(kind);
         std::vector<GeometryRef<ON_BrepFace>> faces;
         std::vector<int> senses = {7, 7};
         GetBrepFaces(brep, faces, &senses);
@@ -78,7 +76,7 @@ TEST(BrepToolsWalks, CountsMatchTheBrepAndShareItsHolder) {
 TEST(BrepToolsWalks, WalkOutputsKeepTheBrepAlive) {
     std::vector<GeometryRef<ON_BrepEdge>> edges;
     {
-        GeometryRef<ON_Brep> brep = MakeBrep(Kind::Box);
+        GeometryRef<ON_Brep> brep = BrepToolsWalksMakeBrep(OrvaneTestBreps::Kind::Box);
         GetBrepEdges(brep, edges);
     }
     ASSERT_EQ(edges.size(), 12u);
@@ -90,7 +88,7 @@ TEST(BrepToolsWalks, WalkOutputsKeepTheBrepAlive) {
 }
 
 TEST(BrepToolsWalks, FaceLoopSelectors) {
-    GeometryRef<ON_Brep> brep = MakeBrep(Kind::FaceWithTwoHoles);
+    GeometryRef<ON_Brep> brep = BrepToolsWalksMakeBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     GeometryRef<ON_BrepFace> face = GeometryRef<ON_BrepFace>::Share(brep->Face(0), brep);
     const ON_BrepLoop* outer = face->OuterLoop();
     ASSERT_NE(outer, nullptr);
@@ -135,7 +133,7 @@ TEST(BrepToolsWalks, FaceLoopSelectors) {
 }
 
 TEST(BrepToolsWalks, VerticesAndEdgesAtVertices) {
-    GeometryRef<ON_Brep> brep = MakeBrep(Kind::Box);
+    GeometryRef<ON_Brep> brep = BrepToolsWalksMakeBrep(OrvaneTestBreps::Kind::Box);
     for (int i = 0; i < brep->EdgeCount(); ++i) {
         GeometryRef<ON_BrepEdge> edge = GeometryRef<ON_BrepEdge>::Share(brep->Edge(i), brep);
         std::vector<GeometryRef<ON_BrepVertex>> vertices;
@@ -165,7 +163,7 @@ TEST(BrepToolsWalks, VerticesAndEdgesAtVertices) {
 }
 
 TEST(BrepToolsWalks, TypedViewsShareTheNode) {
-    GeometryRef<ON_Brep> brep = MakeBrep(Kind::Box);
+    GeometryRef<ON_Brep> brep = BrepToolsWalksMakeBrep(OrvaneTestBreps::Kind::Box);
     GeometryRef<ON_Object> edgeObject = GeometryRef<ON_Object>::Share(brep->Edge(0), brep);
     GeometryRef<ON_Object> trimObject = GeometryRef<ON_Object>::Share(brep->Trim(0), brep);
     EXPECT_EQ(CastHolderToEdge(edgeObject).Get(), brep->Edge(0));
@@ -191,9 +189,9 @@ TEST(BrepToolsWalks, TypedViewsShareTheNode) {
 }
 
 TEST(BrepToolsWalks, TrimVertexGap) {
-    for (Kind kind : OrvaneTestBreps::AllKinds()) {
+    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
         SCOPED_TRACE(OrvaneTestBreps::KindName(kind));
-        GeometryRef<ON_Brep> brep = MakeBrep(kind);
+        GeometryRef<ON_Brep> brep = BrepToolsWalksMakeBrep(kind);
         for (int i = 0; i < brep->FaceCount(); ++i) {
             EXPECT_LT(GetFaceTrimVertexGap(brep->Face(i)), 1e-6);
         }
@@ -202,7 +200,7 @@ TEST(BrepToolsWalks, TrimVertexGap) {
     EXPECT_EQ(GetLoopTrimVertexGap(nullptr), 0.0);
 
     // Moving one corner of a box face by 0.05 opens a gap of 0.05 at its trims.
-    GeometryRef<ON_Brep> box = MakeBrep(Kind::Box);
+    GeometryRef<ON_Brep> box = BrepToolsWalksMakeBrep(OrvaneTestBreps::Kind::Box);
     ON_BrepVertex& v = box->m_V[0];
     const ON_3dPoint p = v.Point();
     v.SetPoint(ON_3dPoint(p.x, p.y, p.z + 0.05));
@@ -240,7 +238,7 @@ TEST(BrepToolsWalks, RepresentativePointOfCurvesPointsAndLoops) {
     EXPECT_EQ(point, Krx3DPoint(1, 2, 3));
     EXPECT_EQ(direction[0], before[0]);  // a point leaves the direction alone
 
-    GeometryRef<ON_Brep> box = MakeBrep(Kind::Box);
+    GeometryRef<ON_Brep> box = BrepToolsWalksMakeBrep(OrvaneTestBreps::Kind::Box);
     // A trim stands for its edge, negated when it runs against it.
     for (int i = 0; i < box->TrimCount(); ++i) {
         const ON_BrepTrim* trim = box->Trim(i);
@@ -298,7 +296,7 @@ TEST(BrepToolsWalks, RepresentativePointOfBrepsAndFaces) {
 }
 
 TEST(BrepToolsWalks, CopyFaceAsBrepSetsTheOrientationByMode) {
-    GeometryRef<ON_Brep> brep = MakeBrep(Kind::FaceWithTwoHoles);
+    GeometryRef<ON_Brep> brep = BrepToolsWalksMakeBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     brep->m_F[0].m_bRev = true;
     GeometryRef<ON_BrepFace> face = GeometryRef<ON_BrepFace>::Share(brep->Face(0), brep);
     struct Case {
@@ -318,7 +316,7 @@ TEST(BrepToolsWalks, CopyFaceAsBrepSetsTheOrientationByMode) {
         // The source is untouched.
         EXPECT_TRUE(brep->Face(0)->m_bRev);
     }
-    GeometryRef<ON_Brep> none = MakeBrep(Kind::Box);
+    GeometryRef<ON_Brep> none = BrepToolsWalksMakeBrep(OrvaneTestBreps::Kind::Box);
     CopyFaceAsBrep(none, GeometryRef<ON_BrepFace>(), 1);
     EXPECT_FALSE(none);
 }
@@ -327,7 +325,7 @@ TEST(BrepToolsWalks, CopyFaceAsBrepOwnsTheCopyAndKeepsTheSourceAlive) {
     GeometryRef<ON_Brep> copy;
     ONObjectHolder* sourceNode = nullptr;
     {
-        GeometryRef<ON_Brep> brep = MakeBrep(Kind::Box);
+        GeometryRef<ON_Brep> brep = BrepToolsWalksMakeBrep(OrvaneTestBreps::Kind::Box);
         sourceNode = brep.holder;
         GeometryRef<ON_BrepFace> face = GeometryRef<ON_BrepFace>::Share(brep->Face(2), brep);
         const std::int64_t before = brep.UseCount();
@@ -389,7 +387,7 @@ TEST(BrepToolsWalks, TemporaryDisplayOfCurvesTrimsAndBreps) {
     EXPECT_LT(starts[0].DistanceTo(Krx3DPoint(4, 0, 0)), 1e-12);
 
     // A trim is drawn on its surface; a 2-D curve without surface not at all.
-    GeometryRef<ON_Brep> brep = MakeBrep(Kind::FaceWithTwoHoles);
+    GeometryRef<ON_Brep> brep = BrepToolsWalksMakeBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     const ON_BrepTrim* trim = brep->Trim(0);
     count = container->GetElementCount();
     DisplayONCurveTmp(trim, 3, 0);

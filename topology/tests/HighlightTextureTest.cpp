@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kHighlightTexturePi = 3.14159265358979323846;
 
 using TexturePtr = HevKrRefPtr<HevKrDspTexture>;
 
@@ -293,15 +293,15 @@ TEST(HighlightMapping, OneDirectionRunsWithTheAngle) {
     ASSERT_TRUE(mapping.SetLightDirection(Krx3DVector(0.0, 0.0, 2.0)));
     const struct {
         double angle;  // between normal and light
-    } cases[] = {{0.0}, {kPi / 6}, {kPi / 4}, {kPi / 3}, {kPi / 2}, {kPi}};
+    } cases[] = {{0.0}, {kHighlightTexturePi / 6}, {kHighlightTexturePi / 4}, {kHighlightTexturePi / 3}, {kHighlightTexturePi / 2}, {kHighlightTexturePi}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.angle);
         const float n[3] = {static_cast<float>(std::sin(c.angle)), 0.0f, static_cast<float>(std::cos(c.angle))};
         float uv[2] = {-1.0f, -1.0f};
         mapping.angleDistribution = true;
         ASSERT_TRUE(mapping.Compute(1, n, 1, n, uv));
-        const double lineAngle = std::min(c.angle, kPi - c.angle);
-        EXPECT_NEAR(lineAngle * 2.0 / kPi, uv[0], 1e-5);
+        const double lineAngle = std::min(c.angle, kHighlightTexturePi - c.angle);
+        EXPECT_NEAR(lineAngle * 2.0 / kHighlightTexturePi, uv[0], 1e-5);
         EXPECT_EQ(0.0f, uv[1]);
         mapping.angleDistribution = false;
         ASSERT_TRUE(mapping.Compute(1, n, 1, n, uv));
@@ -350,8 +350,8 @@ TEST(HighlightMapping, GridUsesBothAxes) {
         ASSERT_TRUE(mapping.Compute(1, n, 1, n, uv));
         const double nx = std::sin(b) * std::cos(a);
         const double ny = std::sin(b) * std::sin(a);
-        const double eu = angles ? std::acos(std::fabs(nx)) * 2 / kPi : std::fabs(nx);
-        const double ev = angles ? std::acos(std::fabs(ny)) * 2 / kPi : std::fabs(ny);
+        const double eu = angles ? std::acos(std::fabs(nx)) * 2 / kHighlightTexturePi : std::fabs(nx);
+        const double ev = angles ? std::acos(std::fabs(ny)) * 2 / kHighlightTexturePi : std::fabs(ny);
         EXPECT_NEAR(eu, uv[0], 1e-5);
         EXPECT_NEAR(ev, uv[1], 1e-5);
     }
@@ -371,7 +371,7 @@ double MarchedTunnelU(const double p[3], const double r[3], double radius) {
     }
     const double hx = p[0] + lo * r[0];
     const double hy = p[1] + lo * r[1];
-    return std::fabs(std::atan2(hy, hx)) / kPi;
+    return std::fabs(std::atan2(hy, hx)) / kHighlightTexturePi;
 }
 
 TEST(HighlightMapping, TunnelMapsTheWallHitOfTheReflectedRay) {

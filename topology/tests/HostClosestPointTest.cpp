@@ -21,8 +21,6 @@
 #include <cmath>
 #include <vector>
 
-using namespace ConversionTestSupport;
-
 namespace {
 
 double Distance3(const double* a, const double* b) {
@@ -186,7 +184,7 @@ TEST(HostClosestPoint, CurvesAgreeWithTheKernelAndBruteForce) {
     int parameterTies = 0;
     for (int order = 2; order <= 8; ++order) {
         for (bool rational : {false, true}) {
-            KernelPtr<KrxNurbsMonoForm> kernel = RandomKernelCurve(rng, order, KinkedInterior(order), 3, rational);
+            ConversionTestSupport::KernelPtr<KrxNurbsMonoForm> kernel = ConversionTestSupport::RandomKernelCurve(rng, order, KinkedInterior(order), 3, rational);
             std::unique_ptr<ON_NurbsCurve> host(KernelCurveToONNurbsCurve(kernel.get()));
             ASSERT_NE(host, nullptr);
             ASSERT_TRUE(host->IsValid());

@@ -19,8 +19,6 @@
 
 namespace {
 
-using HostGeometryTest::PlaneSurface;
-
 double Gap(const ON_3dVector& a, const ON_3dVector& b) { return (a - b).Length(); }
 
 std::unique_ptr<ON_NurbsCurve> CubicCurve()
@@ -264,7 +262,7 @@ TEST(HostGeometryFunctions, BezierTests)
 
 TEST(HostGeometryFunctions, NearDomainBoundary)
 {
-    const ON_PlaneSurface s = PlaneSurface(0, 10, -2, 2);
+    const ON_PlaneSurface s = HostGeometryTest::PlaneSurface(0, 10, -2, 2);
     struct Case {
         double u, v;
         bool near;
@@ -336,7 +334,7 @@ TEST(HostGeometryFunctions, FaceParameterBox)
     const std::int64_t before = plainRef.UseCount();
     EXPECT_FALSE(FaceParameterBox(plain, u, v));
     EXPECT_EQ(plainRef.UseCount(), before);
-    GeometryRef<ON_Surface> surface = GeometryRef<ON_Surface>::Owning(new ON_PlaneSurface(PlaneSurface(1, 3, 4, 9)));
+    GeometryRef<ON_Surface> surface = GeometryRef<ON_Surface>::Owning(new ON_PlaneSurface(HostGeometryTest::PlaneSurface(1, 3, 4, 9)));
     EXPECT_FALSE(FaceParameterBox(surface, u, v));
     EXPECT_EQ(u, ON_Interval(1, 3));
     EXPECT_EQ(v, ON_Interval(4, 9));
@@ -481,7 +479,7 @@ TEST(HostGeometryFunctions, CurveOnSurfaceFromParameterPointsKeepsTheSurfaceAliv
     };
     int live = 0;
     GeometryRef<ON_Surface> surface =
-        GeometryRef<ON_Surface>::Owning(new CountingSurface(PlaneSurface(0, 4, 0, 4, 1.5), &live));
+        GeometryRef<ON_Surface>::Owning(new CountingSurface(HostGeometryTest::PlaneSurface(0, 4, 0, 4, 1.5), &live));
     ON_SimpleArray<ON_2dPoint> uv;
     uv.Append(ON_2dPoint(0, 0));
     uv.Append(ON_2dPoint(1, 2));
@@ -502,7 +500,7 @@ TEST(HostGeometryFunctions, CurveOnSurfaceFromParameterPointsKeepsTheSurfaceAliv
     cos.Reset();
     EXPECT_EQ(live, 0);
 
-    GeometryRef<ON_Surface> s2 = GeometryRef<ON_Surface>::Owning(new ON_PlaneSurface(PlaneSurface(0, 1, 0, 1)));
+    GeometryRef<ON_Surface> s2 = GeometryRef<ON_Surface>::Owning(new ON_PlaneSurface(HostGeometryTest::PlaneSurface(0, 1, 0, 1)));
     ON_SimpleArray<ON_2dPoint> one;
     one.Append(ON_2dPoint(0.5, 0.5));
     EXPECT_FALSE(CurveOnSurfaceFromUVPoints(s2, one));

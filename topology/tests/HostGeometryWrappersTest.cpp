@@ -14,9 +14,6 @@
 
 namespace {
 
-using HostGeometryTest::CountingBrep;
-using HostGeometryTest::CountingCurve;
-
 class HostGeometryWrappers : public ::testing::Test {
 protected:
     void SetUp() override
@@ -25,14 +22,14 @@ protected:
         brep = HostGeometryTest::SquareFace(10.0);
         other = HostGeometryTest::SquareFace(5.0);
         ASSERT_TRUE(brep && other);
-        baseBreps = CountingBrep::Live();
-        baseCurves = CountingCurve::Live();
+        baseBreps = HostGeometryTest::CountingBrep::Live();
+        baseCurves = HostGeometryTest::CountingCurve::Live();
     }
     void TearDown() override
     {
         zh::ClearPreparedResults();
-        EXPECT_EQ(CountingBrep::Live(), baseBreps);
-        EXPECT_EQ(CountingCurve::Live(), baseCurves);
+        EXPECT_EQ(HostGeometryTest::CountingBrep::Live(), baseBreps);
+        EXPECT_EQ(HostGeometryTest::CountingCurve::Live(), baseCurves);
     }
 
     std::unique_ptr<ON_Brep> brep, other;
@@ -43,22 +40,22 @@ TEST_F(HostGeometryWrappers, OffsetKeepsTheFirstOutputAndDeletesEveryOtherBrep)
 {
     zh::PreparedResult r;
     r.value = 1;
-    auto* first = new CountingBrep(*brep);
+    auto* first = new HostGeometryTest::CountingBrep(*brep);
     r.breps.Append(first);
-    r.breps.Append(new CountingBrep());
-    r.breps.Append(new CountingBrep());
-    r.blends.Append(new CountingBrep());
-    r.blends.Append(new CountingBrep());
-    r.walls.Append(new CountingBrep());
+    r.breps.Append(new HostGeometryTest::CountingBrep());
+    r.breps.Append(new HostGeometryTest::CountingBrep());
+    r.blends.Append(new HostGeometryTest::CountingBrep());
+    r.blends.Append(new HostGeometryTest::CountingBrep());
+    r.walls.Append(new HostGeometryTest::CountingBrep());
     zh::PrepareNextResult(zh::HostOp::OffsetBrep, std::move(r));
-    EXPECT_EQ(CountingBrep::Live(), baseBreps + 6);
+    EXPECT_EQ(HostGeometryTest::CountingBrep::Live(), baseBreps + 6);
 
     GeometryRef<ON_Brep> offset = OffsetBrep(brep.get(), 1.0, 0.01);
     ASSERT_EQ(offset.Get(), first);
     EXPECT_EQ(offset.UseCount(), 1);
-    EXPECT_EQ(CountingBrep::Live(), baseBreps + 1);
+    EXPECT_EQ(HostGeometryTest::CountingBrep::Live(), baseBreps + 1);
     offset.Reset();  // the reference owns the kept brep
-    EXPECT_EQ(CountingBrep::Live(), baseBreps);
+    EXPECT_EQ(HostGeometryTest::CountingBrep::Live(), baseBreps);
 }
 
 TEST_F(HostGeometryWrappers, OffsetThatFailsGivesNothingAndLeaksNothing)
@@ -71,15 +68,15 @@ TEST_F(HostGeometryWrappers, OffsetThatFailsGivesNothingAndLeaksNothing)
     // A host answering false while handing out breps: they are all deleted.
     zh::PreparedResult r;
     r.value = 0;
-    r.breps.Append(new CountingBrep());
-    r.walls.Append(new CountingBrep());
+    r.breps.Append(new HostGeometryTest::CountingBrep());
+    r.walls.Append(new HostGeometryTest::CountingBrep());
     zh::PrepareNextResult(zh::HostOp::OffsetBrep, std::move(r));
     EXPECT_FALSE(OffsetBrep(brep.get(), 1.0, 0.01));
 
     // A host answering true with no output at all.
     zh::PreparedResult none;
     none.value = 1;
-    none.blends.Append(new CountingBrep());
+    none.blends.Append(new HostGeometryTest::CountingBrep());
     zh::PrepareNextResult(zh::HostOp::OffsetBrep, std::move(none));
     EXPECT_FALSE(OffsetBrep(brep.get(), 1.0, 0.01));
 }
@@ -125,8 +122,8 @@ TEST_F(HostGeometryWrappers, ProjectedCurvesBecomeOwningReferencesWithTheirIndex
 {
     zh::PreparedResult r;
     r.value = 1;
-    auto* c0 = new CountingCurve();
-    auto* c1 = new CountingCurve();
+    auto* c0 = new HostGeometryTest::CountingCurve();
+    auto* c1 = new HostGeometryTest::CountingCurve();
     r.curves.Append(c0);
     r.curves.Append(c1);
     r.indices[0].Append(1);  // target of each projected curve
@@ -141,8 +138,8 @@ TEST_F(HostGeometryWrappers, ProjectedCurvesBecomeOwningReferencesWithTheirIndex
 
     std::vector<GeometryRef<ON_Brep>> targets{GeometryRef<ON_Brep>::NotOwned(brep.get()),
                                               GeometryRef<ON_Brep>::NotOwned(other.get())};
-    std::vector<GeometryRef<ON_Curve>> curves{GeometryRef<ON_Curve>::Owning(new CountingCurve())};
-    std::vector<GeometryRef<ON_Curve>> projected{GeometryRef<ON_Curve>::Owning(new CountingCurve())};
+    std::vector<GeometryRef<ON_Curve>> curves{GeometryRef<ON_Curve>::Owning(new HostGeometryTest::CountingCurve())};
+    std::vector<GeometryRef<ON_Curve>> projected{GeometryRef<ON_Curve>::Owning(new HostGeometryTest::CountingCurve())};
     ON_SimpleArray<int> brepIndices, curveIndices;
     ASSERT_TRUE(ProjectCurvesToBreps(targets, curves, ON_3dVector(0, 0, -1), projected, brepIndices, curveIndices,
                                      0.01));
@@ -156,14 +153,14 @@ TEST_F(HostGeometryWrappers, ProjectedCurvesBecomeOwningReferencesWithTheirIndex
     ASSERT_EQ(brepIndices.Count(), 2);
     EXPECT_EQ(brepIndices[0], 1);
     EXPECT_EQ(curveIndices.Count(), 2);
-    EXPECT_EQ(CountingCurve::Live(), baseCurves + 3);
+    EXPECT_EQ(HostGeometryTest::CountingCurve::Live(), baseCurves + 3);
     projected.clear();
     curves.clear();
-    EXPECT_EQ(CountingCurve::Live(), baseCurves);
+    EXPECT_EQ(HostGeometryTest::CountingCurve::Live(), baseCurves);
 
     // Failure passes through: false and an empty output.
-    std::vector<GeometryRef<ON_Curve>> again{GeometryRef<ON_Curve>::Owning(new CountingCurve())};
-    std::vector<GeometryRef<ON_Curve>> input{GeometryRef<ON_Curve>::Owning(new CountingCurve())};
+    std::vector<GeometryRef<ON_Curve>> again{GeometryRef<ON_Curve>::Owning(new HostGeometryTest::CountingCurve())};
+    std::vector<GeometryRef<ON_Curve>> input{GeometryRef<ON_Curve>::Owning(new HostGeometryTest::CountingCurve())};
     ON_SimpleArray<int> bi, ci;
     zh::PrepareNextResult(zh::HostOp::ProjectCurvesToBreps, zh::PreparedResult());
     EXPECT_FALSE(ProjectCurvesToBreps(targets, input, ON_3dVector(0, 0, -1), again, bi, ci, 0.01));
@@ -194,11 +191,11 @@ TEST_F(HostGeometryWrappers, ProjectedPointsAndMeshProjectionsPassThrough)
     meshes.Append(&mesh);
     zh::PreparedResult m;
     m.value = 1;
-    m.curves.Append(new CountingCurve());
+    m.curves.Append(new HostGeometryTest::CountingCurve());
     m.indices[0].Append(0);
     m.indices[1].Append(0);
     zh::PrepareNextResult(zh::HostOp::ProjectCurvesToMeshes, std::move(m));
-    std::vector<GeometryRef<ON_Curve>> curves{GeometryRef<ON_Curve>::Owning(new CountingCurve())};
+    std::vector<GeometryRef<ON_Curve>> curves{GeometryRef<ON_Curve>::Owning(new HostGeometryTest::CountingCurve())};
     std::vector<GeometryRef<ON_Curve>> projected;
     ON_SimpleArray<int> mi, ci;
     ASSERT_TRUE(ProjectCurvesToMeshes(meshes, curves, ON_3dVector(0, 0, 1), projected, mi, ci, 0.01));
@@ -215,10 +212,10 @@ TEST_F(HostGeometryWrappers, ProjectedPointsAndMeshProjectionsPassThrough)
 
 TEST_F(HostGeometryWrappers, JoinBrepCopiesDeletesOnlyTheCopies)
 {
-    auto* a = new CountingBrep(*brep);
-    auto* b = new CountingBrep(*other);
+    auto* a = new HostGeometryTest::CountingBrep(*brep);
+    auto* b = new HostGeometryTest::CountingBrep(*other);
     std::vector<GeometryRef<ON_Brep>> refs{GeometryRef<ON_Brep>::Owning(a), GeometryRef<ON_Brep>::Owning(b)};
-    const int live = CountingBrep::Live();
+    const int live = HostGeometryTest::CountingBrep::Live();
 
     std::vector<ON_Brep*> seen;
     auto* joined = new ON_Brep(*brep);
@@ -236,7 +233,7 @@ TEST_F(HostGeometryWrappers, JoinBrepCopiesDeletesOnlyTheCopies)
     EXPECT_NE(seen[0], a);
     EXPECT_NE(seen[1], b);
     // ... and both copies are gone, the referenced breps untouched.
-    EXPECT_EQ(CountingBrep::Live(), live);
+    EXPECT_EQ(HostGeometryTest::CountingBrep::Live(), live);
     EXPECT_EQ(refs[0].UseCount(), 1);
     EXPECT_EQ(a->FaceCount(), 1);
     EXPECT_TRUE(a->IsValid());
@@ -253,13 +250,13 @@ TEST_F(HostGeometryWrappers, JoinBrepCopiesDeletesOnlyTheCopies)
     zh::PrepareNextResult(zh::HostOp::JoinBreps, std::move(consuming));
     result = JoinBrepCopies(refs, 0.01);
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(CountingBrep::Live(), live);
+    EXPECT_EQ(HostGeometryTest::CountingBrep::Live(), live);
     delete result;
 
     // The host failing: null, and the copies are gone all the same.
     zh::PrepareNextResult(zh::HostOp::JoinBreps, zh::PreparedResult());
     EXPECT_EQ(JoinBrepCopies(refs, 0.01), nullptr);
-    EXPECT_EQ(CountingBrep::Live(), live);
+    EXPECT_EQ(HostGeometryTest::CountingBrep::Live(), live);
     EXPECT_EQ(JoinBrepCopies({}, 0.01), nullptr);
 }
 
@@ -269,7 +266,7 @@ TEST_F(HostGeometryWrappers, JoinFormsHandTheReferencedBrepsToTheHost)
                                            GeometryRef<ON_Brep>::NotOwned(other.get())};
     std::vector<ON_Brep*> seen;
     zh::PreparedResult r;
-    r.breps.Append(new CountingBrep());
+    r.breps.Append(new HostGeometryTest::CountingBrep());
     r.inspect_breps = [&](ON_SimpleArray<ON_Brep*>& in) {
         for (int i = 0; i < in.Count(); ++i) seen.push_back(in[i]);
     };
@@ -281,10 +278,10 @@ TEST_F(HostGeometryWrappers, JoinFormsHandTheReferencedBrepsToTheHost)
 
     zh::PreparedResult list;
     list.value = 1;
-    list.breps.Append(new CountingBrep());
-    list.breps.Append(new CountingBrep());
+    list.breps.Append(new HostGeometryTest::CountingBrep());
+    list.breps.Append(new HostGeometryTest::CountingBrep());
     zh::PrepareNextResult(zh::HostOp::JoinBreps, std::move(list));
-    std::vector<GeometryRef<ON_Brep>> out{GeometryRef<ON_Brep>::Owning(new CountingBrep())};
+    std::vector<GeometryRef<ON_Brep>> out{GeometryRef<ON_Brep>::Owning(new HostGeometryTest::CountingBrep())};
     EXPECT_TRUE(JoinBrepsToList(refs, out, 0.01));
     EXPECT_EQ(out.size(), 2u);
     out.clear();
@@ -304,8 +301,8 @@ TEST_F(HostGeometryWrappers, SplitTrimIntersectAndMergeConvertTheirOutputs)
 {
     zh::PreparedResult split;
     split.value = 1;
-    split.breps.Append(new CountingBrep());
-    split.breps.Append(new CountingBrep());
+    split.breps.Append(new HostGeometryTest::CountingBrep());
+    split.breps.Append(new HostGeometryTest::CountingBrep());
     zh::PrepareNextResult(zh::HostOp::BrepSplit, std::move(split));
     std::vector<GeometryRef<ON_Brep>> pieces;
     EXPECT_TRUE(SplitBrepWithBrep(brep.get(), other.get(), 0.01, pieces));
@@ -313,7 +310,7 @@ TEST_F(HostGeometryWrappers, SplitTrimIntersectAndMergeConvertTheirOutputs)
 
     zh::PreparedResult trim;
     trim.value = 1;
-    trim.breps.Append(new CountingBrep());
+    trim.breps.Append(new HostGeometryTest::CountingBrep());
     ON_SimpleArray<int> faces;
     faces.Append(0);
     trim.index_arrays[0].Append(faces);
@@ -328,7 +325,7 @@ TEST_F(HostGeometryWrappers, SplitTrimIntersectAndMergeConvertTheirOutputs)
 
     zh::PreparedResult cx;
     cx.value = 1;
-    cx.curves.Append(new CountingCurve());
+    cx.curves.Append(new HostGeometryTest::CountingCurve());
     cx.points.Append(ON_3dPoint(1, 1, 0));
     zh::PrepareNextResult(zh::HostOp::CurveBrepIntersect, std::move(cx));
     ON_LineCurve line(ON_3dPoint(1, 1, -1), ON_3dPoint(1, 1, 1));
@@ -342,11 +339,11 @@ TEST_F(HostGeometryWrappers, SplitTrimIntersectAndMergeConvertTheirOutputs)
     EXPECT_TRUE(curves.empty());
 
     // Merge: true exactly when the host's count is not zero.
-    std::vector<GeometryRef<ON_Curve>> in{GeometryRef<ON_Curve>::Owning(new CountingCurve()),
-                                          GeometryRef<ON_Curve>::Owning(new CountingCurve())};
+    std::vector<GeometryRef<ON_Curve>> in{GeometryRef<ON_Curve>::Owning(new HostGeometryTest::CountingCurve()),
+                                          GeometryRef<ON_Curve>::Owning(new HostGeometryTest::CountingCurve())};
     zh::PreparedResult merge;
     merge.value = 1;
-    merge.curves.Append(new CountingCurve());
+    merge.curves.Append(new HostGeometryTest::CountingCurve());
     zh::PrepareNextResult(zh::HostOp::MergeCurves, std::move(merge));
     std::vector<GeometryRef<ON_Curve>> merged;
     EXPECT_TRUE(MergeCurves(in, merged, 0.01, true));
@@ -357,7 +354,7 @@ TEST_F(HostGeometryWrappers, SplitTrimIntersectAndMergeConvertTheirOutputs)
 
 TEST_F(HostGeometryWrappers, RetrimmedBrepIsOwnedByItsReference)
 {
-    auto* made = new CountingBrep();
+    auto* made = new HostGeometryTest::CountingBrep();
     zh::PreparedResult r;
     r.breps.Append(made);
     zh::PrepareNextResult(zh::HostOp::RetrimSurface, std::move(r));
@@ -367,7 +364,7 @@ TEST_F(HostGeometryWrappers, RetrimmedBrepIsOwnedByItsReference)
     ASSERT_NE(ref.holder, nullptr);
     EXPECT_EQ(ref.holder->notOwned, 0);
     ref.Reset();
-    EXPECT_EQ(CountingBrep::Live(), baseBreps);  // the last reference deleted it
+    EXPECT_EQ(HostGeometryTest::CountingBrep::Live(), baseBreps);  // the last reference deleted it
 
     EXPECT_FALSE(RetrimSurface(face, other->Face(0)->SurfaceOf(), 0.01));
     EXPECT_FALSE(RetrimSurface(nullptr, other->Face(0)->SurfaceOf(), 0.01));
@@ -376,7 +373,7 @@ TEST_F(HostGeometryWrappers, RetrimmedBrepIsOwnedByItsReference)
 
 TEST_F(HostGeometryWrappers, NullInputsAnswerFalseOrEmpty)
 {
-    std::vector<GeometryRef<ON_Brep>> pieces{GeometryRef<ON_Brep>::Owning(new CountingBrep())};
+    std::vector<GeometryRef<ON_Brep>> pieces{GeometryRef<ON_Brep>::Owning(new HostGeometryTest::CountingBrep())};
     EXPECT_FALSE(SplitBrepWithBrep(nullptr, other.get(), 0.01, pieces));
     EXPECT_TRUE(pieces.empty());
     EXPECT_EQ(TrimBrepWithBrep(brep.get(), nullptr, 0.01, pieces), 0);

@@ -23,7 +23,7 @@
 
 namespace {
 
-ON_3dPoint KernelPoint(const KrxNurbsMonoForm& curve, double t) {
+ON_3dPoint ONApproxConversionTrimKernelPoint(const KrxNurbsMonoForm& curve, double t) {
     double p[3] = {0.0, 0.0, 0.0};
     curve.Evaluate(t, p);
     return ON_3dPoint(p[0], p[1], p[2]);
@@ -64,7 +64,7 @@ double DistanceFrom(const KrxNurbsMonoForm& result, const ON_Curve& reference) {
     result.GetDomain(s, e);
     double worst = 0.0;
     for (int i = 0; i <= 100; ++i) {
-        const ON_3dPoint p = KernelPoint(result, s + (e - s) * i / 100.0);
+        const ON_3dPoint p = ONApproxConversionTrimKernelPoint(result, s + (e - s) * i / 100.0);
         double t = 0.0;
         if (!reference.GetClosestPoint(p, &t)) return INFINITY;
         worst = std::max(worst, p.DistanceTo(reference.PointAt(t)));
@@ -101,8 +101,8 @@ TEST(ONApproxConversionTrim, TrimAlongAnIsoLineGivesTheIsoCurveCutAndOrientedLik
         ASSERT_TRUE(out);
         double s = 0.0, e = 0.0;
         out->GetDomain(s, e);
-        EXPECT_LT(KernelPoint(*out, s).DistanceTo(surface->PointAt(c.u0, c.v0)), 1e-3);
-        EXPECT_LT(KernelPoint(*out, e).DistanceTo(surface->PointAt(c.u1, c.v1)), 1e-3);
+        EXPECT_LT(ONApproxConversionTrimKernelPoint(*out, s).DistanceTo(surface->PointAt(c.u0, c.v0)), 1e-3);
+        EXPECT_LT(ONApproxConversionTrimKernelPoint(*out, e).DistanceTo(surface->PointAt(c.u1, c.v1)), 1e-3);
         std::unique_ptr<ON_Curve> iso(surface->IsoCurve(c.isoDir, c.c));
         ASSERT_TRUE(iso);
         EXPECT_LT(DistanceFrom(*out, *iso), 1e-9);
@@ -177,8 +177,8 @@ TEST(ONApproxConversionTrim, TrimOnAPlaneGivesItsEdgeCurveRelimited) {
     ASSERT_TRUE(out);
     double s = 0.0, e = 0.0;
     out->GetDomain(s, e);
-    EXPECT_LT(KernelPoint(*out, s).DistanceTo(ON_3dPoint(1, 2, 1)), 1e-9);
-    EXPECT_LT(KernelPoint(*out, e).DistanceTo(ON_3dPoint(3, 3, 1)), 1e-9);
+    EXPECT_LT(ONApproxConversionTrimKernelPoint(*out, s).DistanceTo(ON_3dPoint(1, 2, 1)), 1e-9);
+    EXPECT_LT(ONApproxConversionTrimKernelPoint(*out, e).DistanceTo(ON_3dPoint(3, 3, 1)), 1e-9);
 }
 
 TEST(ONApproxConversionTrim, TrimWithoutEdgeOnAPlaneIsFitted) {
@@ -192,6 +192,6 @@ TEST(ONApproxConversionTrim, TrimWithoutEdgeOnAPlaneIsFitted) {
     EXPECT_EQ(out->GetDimension(), 3);
     double s = 0.0, e = 0.0;
     out->GetDomain(s, e);
-    EXPECT_LT(KernelPoint(*out, s).DistanceTo(ON_3dPoint(0.1, 0.2, 0)), 1e-3);
-    EXPECT_LT(KernelPoint(*out, e).DistanceTo(ON_3dPoint(0.8, 0.9, 0)), 1e-3);
+    EXPECT_LT(ONApproxConversionTrimKernelPoint(*out, s).DistanceTo(ON_3dPoint(0.1, 0.2, 0)), 1e-3);
+    EXPECT_LT(ONApproxConversionTrimKernelPoint(*out, e).DistanceTo(ON_3dPoint(0.8, 0.9, 0)), 1e-3);
 }

@@ -22,8 +22,6 @@
 #include <memory>
 #include <vector>
 
-using namespace ConversionTestSupport;
-
 namespace {
 
 std::vector<int> RandomInterior(std::mt19937& rng, int order, int maxMultiplicity, int maxCount) {
@@ -56,7 +54,7 @@ TEST(ONConversionGeometry, KernelCurveRoundTripIsExact) {
         for (int dim = 2; dim <= 3; ++dim) {
             for (bool rational : {false, true}) {
                 const std::vector<int> interior = RandomInterior(rng, order, order - 1, 4);
-                KernelPtr<KrxNurbsMonoForm> kernel = RandomKernelCurve(rng, order, interior, dim, rational);
+                ConversionTestSupport::KernelPtr<KrxNurbsMonoForm> kernel = ConversionTestSupport::RandomKernelCurve(rng, order, interior, dim, rational);
                 std::unique_ptr<ON_NurbsCurve> host(KernelCurveToONNurbsCurve(kernel.get()));
                 ASSERT_NE(host, nullptr);
                 EXPECT_TRUE(host->IsValid());
@@ -64,7 +62,7 @@ TEST(ONConversionGeometry, KernelCurveRoundTripIsExact) {
                 EXPECT_EQ(host->IsRational(), rational);
                 EXPECT_EQ(host->CVCount(), kernel->GetNumberOfControlPoints());
                 EXPECT_EQ(host->KnotCount(), host->CVCount() + order - 2);
-                KernelPtr<KrxNurbsMonoForm> back(ONNurbsCurveToMonoForm(host.get(), false));
+                ConversionTestSupport::KernelPtr<KrxNurbsMonoForm> back(ONNurbsCurveToMonoForm(host.get(), false));
                 ASSERT_NE(back, nullptr);
                 EXPECT_EQ(back->GetKnotVectorConst().GetKnots(), kernel->GetKnotVectorConst().GetKnots());
                 EXPECT_EQ(back->GetKnotVectorConst().GetMultiplicities(),
@@ -79,11 +77,11 @@ TEST(ONConversionGeometry, KernelCurveRoundTripIsExact) {
 TEST(ONConversionGeometry, InteriorKnotOfFullMultiplicityComesBackAsTwoKnots) {
     std::mt19937 rng(22);
     for (int order = 2; order <= 6; ++order) {
-        KernelPtr<KrxNurbsMonoForm> kernel = RandomKernelCurve(rng, order, {1, order}, 3, true);
+        ConversionTestSupport::KernelPtr<KrxNurbsMonoForm> kernel = ConversionTestSupport::RandomKernelCurve(rng, order, {1, order}, 3, true);
         std::unique_ptr<ON_NurbsCurve> host(KernelCurveToONNurbsCurve(kernel.get()));
         ASSERT_NE(host, nullptr);
         EXPECT_EQ(host->KnotCount(), host->CVCount() + order - 2);
-        KernelPtr<KrxNurbsMonoForm> back(ONNurbsCurveToMonoForm(host.get(), false));
+        ConversionTestSupport::KernelPtr<KrxNurbsMonoForm> back(ONNurbsCurveToMonoForm(host.get(), false));
         ASSERT_NE(back, nullptr);
         const KrxKnotVector& a = kernel->GetKnotVectorConst();
         const KrxKnotVector& b = back->GetKnotVectorConst();
@@ -103,9 +101,9 @@ TEST(ONConversionGeometry, HostCurveRoundTripIsExact) {
     for (int order = 2; order <= 8; ++order) {
         for (bool rational : {false, true}) {
             const std::vector<int> interior = RandomInterior(rng, order, order - 1, 5);
-            std::unique_ptr<ON_NurbsCurve> host = RandomHostCurve(rng, order, interior, 3, rational, 0.001);
+            std::unique_ptr<ON_NurbsCurve> host = ConversionTestSupport::RandomHostCurve(rng, order, interior, 3, rational, 0.001);
             ASSERT_TRUE(host->IsValid());
-            KernelPtr<KrxNurbsMonoForm> kernel(ONNurbsCurveToMonoForm(host.get(), false));
+            ConversionTestSupport::KernelPtr<KrxNurbsMonoForm> kernel(ONNurbsCurveToMonoForm(host.get(), false));
             ASSERT_NE(kernel, nullptr);
             EXPECT_EQ(kernel->GetStorageDimension(), host->CVSize());
             std::unique_ptr<ON_NurbsCurve> back(KernelCurveToONNurbsCurve(kernel.get()));
@@ -126,11 +124,11 @@ TEST(ONConversionGeometry, HostCurveRoundTripIsExact) {
 
 TEST(ONConversionGeometry, DropThirdCoordinateOnlyForPolynomialCurves) {
     std::mt19937 rng(24);
-    std::unique_ptr<ON_NurbsCurve> planar = RandomHostCurve(rng, 4, {1}, 3, false, 0.1);
+    std::unique_ptr<ON_NurbsCurve> planar = ConversionTestSupport::RandomHostCurve(rng, 4, {1}, 3, false, 0.1);
     for (int i = 0; i < planar->CVCount(); ++i) {
         planar->CV(i)[2] = 0.0;
     }
-    KernelPtr<KrxNurbsMonoForm> flat(ONNurbsCurveToMonoForm(planar.get(), true));
+    ConversionTestSupport::KernelPtr<KrxNurbsMonoForm> flat(ONNurbsCurveToMonoForm(planar.get(), true));
     ASSERT_NE(flat, nullptr);
     EXPECT_EQ(flat->GetStorageDimension(), 2);
     EXPECT_EQ(flat->GetDimension(), 2);
@@ -140,8 +138,8 @@ TEST(ONConversionGeometry, DropThirdCoordinateOnlyForPolynomialCurves) {
         EXPECT_EQ(p[0], planar->CV(i)[0]);
         EXPECT_EQ(p[1], planar->CV(i)[1]);
     }
-    std::unique_ptr<ON_NurbsCurve> rational = RandomHostCurve(rng, 4, {1}, 3, true, 0.1);
-    KernelPtr<KrxNurbsMonoForm> kept(ONNurbsCurveToMonoForm(rational.get(), true));
+    std::unique_ptr<ON_NurbsCurve> rational = ConversionTestSupport::RandomHostCurve(rng, 4, {1}, 3, true, 0.1);
+    ConversionTestSupport::KernelPtr<KrxNurbsMonoForm> kept(ONNurbsCurveToMonoForm(rational.get(), true));
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->GetStorageDimension(), 4);
     EXPECT_EQ(kept->GetDimension(), 3);
@@ -152,14 +150,14 @@ TEST(ONConversionGeometry, KernelSurfaceRoundTripIsExact) {
     for (int orderU = 2; orderU <= 6; ++orderU) {
         for (bool rational : {false, true}) {
             const int orderV = 2 + static_cast<int>(rng() % 5u);
-            KernelPtr<KrxNurbsDiPar> kernel =
-                RandomKernelSurface(rng, orderU, orderV, RandomInterior(rng, orderU, orderU - 1, 3),
+            ConversionTestSupport::KernelPtr<KrxNurbsDiPar> kernel =
+                ConversionTestSupport::RandomKernelSurface(rng, orderU, orderV, RandomInterior(rng, orderU, orderU - 1, 3),
                                     RandomInterior(rng, orderV, orderV - 1, 3), rational);
             GeometryRef<ON_NurbsSurface> host = DiParToONNurbsSurface(kernel.get());
             ASSERT_FALSE(host.IsEmpty());
             EXPECT_TRUE(host->IsValid());
             EXPECT_EQ(host.UseCount(), 1);
-            KernelPtr<KrxNurbsDiPar> back(ONNurbsSurfaceToDiPar(host.Get()));
+            ConversionTestSupport::KernelPtr<KrxNurbsDiPar> back(ONNurbsSurfaceToDiPar(host.Get()));
             ASSERT_NE(back, nullptr);
             EXPECT_EQ(back->GetKnotVectorU().GetKnots(), kernel->GetKnotVectorU().GetKnots());
             EXPECT_EQ(back->GetKnotVectorU().GetMultiplicities(), kernel->GetKnotVectorU().GetMultiplicities());
@@ -184,10 +182,10 @@ TEST(ONConversionGeometry, HostSurfaceRoundTripIsExact) {
     for (int order = 2; order <= 6; ++order) {
         for (bool rational : {false, true}) {
             std::unique_ptr<ON_NurbsSurface> host =
-                RandomHostSurface(rng, order, 8 - order, RandomInterior(rng, order, order - 1, 3),
+                ConversionTestSupport::RandomHostSurface(rng, order, 8 - order, RandomInterior(rng, order, order - 1, 3),
                                   RandomInterior(rng, 8 - order, 7 - order, 3), rational, 0.001);
             ASSERT_TRUE(host->IsValid());
-            KernelPtr<KrxNurbsDiPar> kernel(ONNurbsSurfaceToDiPar(host.get()));
+            ConversionTestSupport::KernelPtr<KrxNurbsDiPar> kernel(ONNurbsSurfaceToDiPar(host.get()));
             ASSERT_NE(kernel, nullptr);
             GeometryRef<ON_NurbsSurface> back = DiParToONNurbsSurface(kernel.get());
             ASSERT_FALSE(back.IsEmpty());
@@ -214,7 +212,7 @@ TEST(ONConversionGeometry, HostSurfaceRoundTripIsExact) {
 TEST(ONConversionGeometry, SurfaceWithFullInteriorKnotIsWrittenCompletely) {
     std::mt19937 rng(27);
     for (int order = 2; order <= 5; ++order) {
-        KernelPtr<KrxNurbsDiPar> kernel = RandomKernelSurface(rng, order, 3, {order}, {1}, order % 2 == 0);
+        ConversionTestSupport::KernelPtr<KrxNurbsDiPar> kernel = ConversionTestSupport::RandomKernelSurface(rng, order, 3, {order}, {1}, order % 2 == 0);
         GeometryRef<ON_NurbsSurface> host = DiParToONNurbsSurface(kernel.get());
         ASSERT_FALSE(host.IsEmpty()) << order;
         const KrxKnotVector& ku = kernel->GetKnotVectorU();
@@ -241,7 +239,7 @@ TEST(ONConversionGeometry, SurfaceWithFullInteriorKnotIsWrittenCompletely) {
             }
         }
 
-        KernelPtr<KrxNurbsDiPar> back(ONNurbsSurfaceToDiPar(host.Get()));
+        ConversionTestSupport::KernelPtr<KrxNurbsDiPar> back(ONNurbsSurfaceToDiPar(host.Get()));
         ASSERT_NE(back, nullptr);
         const KrxKnotVector& bu = back->GetKnotVectorU();
         ASSERT_EQ(bu.GetNumberOfKnots(), ku.GetNumberOfKnots() + 1);
@@ -254,7 +252,7 @@ TEST(ONConversionGeometry, SurfaceWithFullInteriorKnotIsWrittenCompletely) {
 }
 
 TEST(ONConversionGeometry, LineBecomesAnOrderTwoCurveOnTheUnitInterval) {
-    KernelPtr<KrxLine> line(new KrxLine(Krx3DPoint(1, 2, 3), Krx3DPoint(4, 5, 6)));
+    ConversionTestSupport::KernelPtr<KrxLine> line(new KrxLine(Krx3DPoint(1, 2, 3), Krx3DPoint(4, 5, 6)));
     std::unique_ptr<ON_Curve> host(KernelCurveToONCurve(line.get()));
     ASSERT_NE(host, nullptr);
     const ON_NurbsCurve* nurbs = ON_NurbsCurve::Cast(host.get());
@@ -277,7 +275,7 @@ TEST(ONConversionGeometry, LineBecomesAnOrderTwoCurveOnTheUnitInterval) {
 TEST(ONConversionGeometry, CircleBecomesItsPolynomialForm) {
     const double center[3] = {1.0, -2.0, 0.5};
     const double normal[3] = {0.3, 0.4, 1.0};
-    KernelPtr<KrxCircle> circle(new KrxCircle(center, 2.5, normal, true));
+    ConversionTestSupport::KernelPtr<KrxCircle> circle(new KrxCircle(center, 2.5, normal, true));
     std::unique_ptr<ON_Curve> host(KernelCurveToONCurve(circle.get()));
     ASSERT_NE(host, nullptr);
     const ON_NurbsCurve* nurbs = ON_NurbsCurve::Cast(host.get());
@@ -307,7 +305,7 @@ TEST(ONConversionGeometry, CircleBecomesItsPolynomialForm) {
 
 TEST(ONConversionGeometry, CurveOnSurfaceConversions) {
     std::mt19937 rng(28);
-    KernelPtr<KrxNurbsDiPar> surface = RandomKernelSurface(rng, 4, 3, {1}, {2}, true);
+    ConversionTestSupport::KernelPtr<KrxNurbsDiPar> surface = ConversionTestSupport::RandomKernelSurface(rng, 4, 3, {1}, {2}, true);
     // A 2-D cubic inside the surface's domain.
     const double u0 = surface->GetStartU(), u1 = surface->GetEndU();
     const double v0 = surface->GetStartV(), v1 = surface->GetEndV();
@@ -320,8 +318,8 @@ TEST(ONConversionGeometry, CurveOnSurfaceConversions) {
     const double kv[] = {0.0, 0.5, 1.0};
     const int km[] = {4, 1, 4};
     const KrxKnotVector knots(4, 3, kv, km);
-    KernelPtr<KrxNurbsMonoForm> pcurve2d(new KrxNurbsMonoForm(uv, knots, 2, 1, false));
-    KernelPtr<KrxNurbsPCurve> onSurface(new KrxNurbsPCurve(*pcurve2d, *surface));
+    ConversionTestSupport::KernelPtr<KrxNurbsMonoForm> pcurve2d(new KrxNurbsMonoForm(uv, knots, 2, 1, false));
+    ConversionTestSupport::KernelPtr<KrxNurbsPCurve> onSurface(new KrxNurbsPCurve(*pcurve2d, *surface));
 
     std::unique_ptr<ON_Curve> host(KernelCurveToONCurve(onSurface.get()));
     ASSERT_NE(host, nullptr);
@@ -354,7 +352,7 @@ TEST(ONConversionGeometry, CurveOnSurfaceConversions) {
     EXPECT_EQ(a.DistanceTo(b), 0.0);
 
     // A 3-D curve or no surface gives nothing.
-    KernelPtr<KrxNurbsMonoForm> curve3d = RandomKernelCurve(rng, 3, {1}, 3, false);
+    ConversionTestSupport::KernelPtr<KrxNurbsMonoForm> curve3d = ConversionTestSupport::RandomKernelCurve(rng, 3, {1}, 3, false);
     EXPECT_EQ(PCurveToONCurveOnSurface(curve3d.get(), hostSurface.Get()), nullptr);
     EXPECT_EQ(PCurveToONCurveOnSurface(pcurve2d.get(), nullptr), nullptr);
     EXPECT_EQ(PCurveToONCurveOnSurface(nullptr, hostSurface.Get()), nullptr);
@@ -386,7 +384,7 @@ TEST(ONConversionGeometry, BadHostCurvesGiveNoKernelCurve) {
          }},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<ON_NurbsCurve> curve = RandomHostCurve(rng, 4, {1, 1}, 3, true, 0.05);
+        std::unique_ptr<ON_NurbsCurve> curve = ConversionTestSupport::RandomHostCurve(rng, 4, {1, 1}, 3, true, 0.05);
         c.spoil(*curve, nan, inf);
         EXPECT_EQ(ONNurbsCurveToMonoForm(curve.get(), false), nullptr) << c.name;
     }
@@ -411,7 +409,7 @@ TEST(ONConversionGeometry, BadHostSurfacesGiveNoKernelSurface) {
         {"nan u knot", [](ON_NurbsSurface& s, double n) { s.m_knot[0][2] = n; }},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<ON_NurbsSurface> s = RandomHostSurface(rng, 3, 4, {1}, {2}, true, 0.05);
+        std::unique_ptr<ON_NurbsSurface> s = ConversionTestSupport::RandomHostSurface(rng, 3, 4, {1}, {2}, true, 0.05);
         c.spoil(*s, nan);
         EXPECT_EQ(ONNurbsSurfaceToDiPar(s.get()), nullptr) << c.name;
     }
@@ -435,7 +433,7 @@ TEST(ONConversionGeometry, BadKernelGeometryGivesNoHostObject) {
     };
     const Case cases[] = {{"nan", 0, nan}, {"inf", 1, inf}, {"zero weight", 3, 0.0}, {"negative weight", 3, -2.0}};
     for (const Case& c : cases) {
-        KernelPtr<KrxNurbsMonoForm> curve = RandomKernelCurve(rng, 4, {1}, 3, true);
+        ConversionTestSupport::KernelPtr<KrxNurbsMonoForm> curve = ConversionTestSupport::RandomKernelCurve(rng, 4, {1}, 3, true);
         std::vector<double> p(4);
         curve->GetControlPointRaw(0, 2, p.data());
         p[static_cast<std::size_t>(c.coordinate)] = c.value;
@@ -443,7 +441,7 @@ TEST(ONConversionGeometry, BadKernelGeometryGivesNoHostObject) {
         EXPECT_EQ(KernelCurveToONNurbsCurve(curve.get()), nullptr) << c.name;
         EXPECT_EQ(KernelCurveToONCurve(curve.get()), nullptr) << c.name;
 
-        KernelPtr<KrxNurbsDiPar> surface = RandomKernelSurface(rng, 3, 3, {1}, {1}, true);
+        ConversionTestSupport::KernelPtr<KrxNurbsDiPar> surface = ConversionTestSupport::RandomKernelSurface(rng, 3, 3, {1}, {1}, true);
         surface->GetControlPointRaw(1, 2, p.data());
         p[static_cast<std::size_t>(c.coordinate)] = c.value;
         surface->SetControlPointRaw(1, 2, p.data());
@@ -455,7 +453,7 @@ TEST(ONConversionGeometry, BadKernelGeometryGivesNoHostObject) {
     // gives no curve rather than one with unset knots.
     const double values[] = {0.0, 1.0, 2.0, 3.0, 4.0};
     const int multiplicities[] = {1, 1, 1, 1, 1};
-    KernelPtr<KrxNurbsMonoForm> shortKnots(
+    ConversionTestSupport::KernelPtr<KrxNurbsMonoForm> shortKnots(
         NewMonoFormOnKnots(KrxKnotVector(4, 5, values, multiplicities), 3, 1, false));
     ASSERT_EQ(shortKnots->GetNumberOfControlPoints(), 4);
     EXPECT_EQ(KernelCurveToONNurbsCurve(shortKnots.get()), nullptr);
@@ -483,13 +481,13 @@ TEST(ONConversionGeometry, UnclampedArraysWhoseCountsMatchAPeriodicVectorAreRefu
         for (int i = 0; i < static_cast<int>(c.knots.size()); ++i) {
             curve.SetKnot(i, c.knots[static_cast<std::size_t>(i)]);
         }
-        const std::vector<double> values = RandomControlValues(rng, n, 3, false);
+        const std::vector<double> values = ConversionTestSupport::RandomControlValues(rng, n, 3, false);
         for (int i = 0; i < n; ++i) {
             curve.SetCV(i, ON::not_rational, values.data() + 3 * i);
         }
         ASSERT_TRUE(curve.IsValid()) << c.name;
         // The collision itself: the kernel's reading counts n control points.
-        KernelPtr<KrxKnotVector> reading(
+        ConversionTestSupport::KernelPtr<KrxKnotVector> reading(
             ONKnotsToKnotVector(c.order, curve.KnotCount(), curve.m_knot.data(), 0, false));
         ASSERT_NE(reading, nullptr);
         ASSERT_EQ(reading->GetNumberOfControlPoints(), n) << c.name;
@@ -497,7 +495,7 @@ TEST(ONConversionGeometry, UnclampedArraysWhoseCountsMatchAPeriodicVectorAreRefu
 
         // The same arrays in either direction of a surface.
         for (int dir = 0; dir < 2; ++dir) {
-            std::unique_ptr<ON_NurbsSurface> s = RandomHostSurface(rng, 3, 4, {1}, {1}, false, 0.05);
+            std::unique_ptr<ON_NurbsSurface> s = ConversionTestSupport::RandomHostSurface(rng, 3, 4, {1}, {1}, false, 0.05);
             const int other = 1 - dir;
             ON_NurbsSurface open(3, false, dir == 0 ? c.order : s->Order(0), dir == 1 ? c.order : s->Order(1),
                                  dir == 0 ? n : s->CVCount(0), dir == 1 ? n : s->CVCount(1));
@@ -536,18 +534,18 @@ TEST(ONConversionGeometry, PeriodicKernelVectorsAreNotWrittenAsOpenHostArrays) {
         KrxKnotVector periodic(c.order, static_cast<int>(c.knots.size()), c.knots.data(), c.multiplicities.data());
         ASSERT_TRUE(periodic.IsPeriodic());
         const int n = periodic.GetNumberOfControlPoints();
-        KernelPtr<KrxNurbsMonoForm> curve(
-            new KrxNurbsMonoForm(RandomControlValues(rng, n, 3, false), periodic, 3, 1, false));
+        ConversionTestSupport::KernelPtr<KrxNurbsMonoForm> curve(
+            new KrxNurbsMonoForm(ConversionTestSupport::RandomControlValues(rng, n, 3, false), periodic, 3, 1, false));
         EXPECT_EQ(KernelCurveToONNurbsCurve(curve.get()), nullptr) << c.order;
         EXPECT_EQ(KernelCurveToONCurve(curve.get()), nullptr) << c.order;
 
-        const KrxKnotVector clamped = RandomKernelKnots(rng, 3, {1}, 0.0, 1.0);
+        const KrxKnotVector clamped = ConversionTestSupport::RandomKernelKnots(rng, 3, {1}, 0.0, 1.0);
         for (int dir = 0; dir < 2; ++dir) {
             const KrxKnotVector& ku = dir == 0 ? periodic : clamped;
             const KrxKnotVector& kv = dir == 1 ? periodic : clamped;
             const int count = ku.GetNumberOfControlPoints() * kv.GetNumberOfControlPoints();
-            KernelPtr<KrxNurbsDiPar> surface(
-                new KrxNurbsDiPar(RandomControlValues(rng, count, 3, false), ku, kv, 3, false));
+            ConversionTestSupport::KernelPtr<KrxNurbsDiPar> surface(
+                new KrxNurbsDiPar(ConversionTestSupport::RandomControlValues(rng, count, 3, false), ku, kv, 3, false));
             EXPECT_TRUE(DiParToONNurbsSurface(surface.get()).IsEmpty()) << c.order << " dir " << dir;
         }
     }

@@ -12,8 +12,6 @@
 #include <limits>
 #include <vector>
 
-using ConversionTestSupport::KernelPtr;
-
 namespace {
 
 struct KnotCase {
@@ -55,7 +53,7 @@ TEST(ONConversionKnots, HostArraysBecomeDistinctKnots) {
         {"single group", 3, {2, 2}, false, {2}, {3}, 0},
     };
     for (const KnotCase& c : cases) {
-        KernelPtr<KrxKnotVector> kv(
+        ConversionTestSupport::KernelPtr<KrxKnotVector> kv(
             ONKnotsToKnotVector(c.order, static_cast<int>(c.host.size()), c.host.data(), 12345, c.fine));
         ASSERT_NE(kv, nullptr) << c.name;
         EXPECT_EQ(kv->GetOrder(), c.order) << c.name;
@@ -125,7 +123,7 @@ TEST(ONConversionKnots, HostToKernelToHostIsExactForSpacedKnots) {
                 interior.push_back(1 + static_cast<int>(rng() % static_cast<unsigned>(order - 1)));
             }
             const std::vector<double> host = ConversionTestSupport::RandomHostKnots(rng, order, interior, 0.001);
-            KernelPtr<KrxKnotVector> kv(
+            ConversionTestSupport::KernelPtr<KrxKnotVector> kv(
                 ONKnotsToKnotVector(order, static_cast<int>(host.size()), host.data(), 0, false));
             ASSERT_NE(kv, nullptr);
             EXPECT_EQ(kv->GetNumberOfControlPoints(), static_cast<int>(host.size()) - order + 2);

@@ -38,7 +38,7 @@ GeometryRef<ON_Object> LineRef(double length) {
     return GeometryRef<ON_Object>::Owning(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(length, 0, 0)));
 }
 
-double Distance(const ON_3dPoint& a, const Krx3DPoint& b) {
+double ONObjectBridgeDistance(const ON_3dPoint& a, const Krx3DPoint& b) {
     return std::sqrt((a.x - b[0]) * (a.x - b[0]) + (a.y - b[1]) * (a.y - b[1]) + (a.z - b[2]) * (a.z - b[2]));
 }
 
@@ -253,7 +253,7 @@ TEST(ONObjectBridgeTest, StoringIntoHandlesKeepsOrReleasesTheHolder) {
     EXPECT_FALSE(SetONObjectOf(face.Get(), std::move(refused)));
     EXPECT_EQ(refusedWatch.UseCount(), 1);
     EXPECT_FALSE(SetONBrepOf(face.Get(), GeometryRef<ON_Brep>()));
-    EXPECT_FALSE(SetONObjectOf(nullptr, LineRef(1.0)));
+    EXPECT_FALSE(SetONObjectOf(static_cast<HevKrTopObject*>(nullptr), LineRef(1.0)));
 
     // A handle without implementation stores nothing.
     auto bare = HevKrMakeRef<HevKrTopFace>();
@@ -288,16 +288,16 @@ TEST(ONObjectBridgeTest, CellHandlesShareTheBrepAndSeeItsGeometry) {
         const double v = vd.ParameterAt(0.6);
         Krx3DPoint p;
         faceHandle->EvaluatePointTo(u, v, p);
-        EXPECT_LT(Distance(face->PointAt(u, v), p), 1e-12);
+        EXPECT_LT(ONObjectBridgeDistance(face->PointAt(u, v), p), 1e-12);
 
         Krx3DPoint start, end;
         edgeHandle->GetEndPoints(start, end);
-        EXPECT_LT(Distance(edge->PointAtStart(), start), 1e-9);
-        EXPECT_LT(Distance(edge->PointAtEnd(), end), 1e-9);
+        EXPECT_LT(ONObjectBridgeDistance(edge->PointAtStart(), start), 1e-9);
+        EXPECT_LT(ONObjectBridgeDistance(edge->PointAtEnd(), end), 1e-9);
 
         Krx3DPoint location;
         vertexHandle->GetPoint(location);
-        EXPECT_LT(Distance(vertex->Point(), location), 1e-12);
+        EXPECT_LT(ONObjectBridgeDistance(vertex->Point(), location), 1e-12);
     }
     EXPECT_EQ(box.UseCount(), 1);  // all released with the handles
 }

@@ -21,7 +21,7 @@
 namespace {
 
 // Destruction log shared by the counting objects of one test.
-struct Log {
+struct ONObjectHolderLog {
     std::vector<std::string> deleted;
     int Count(const std::string& name) const {
         int n = 0;
@@ -34,42 +34,42 @@ struct Log {
 
 class CountedObject : public ON_Object {
 public:
-    CountedObject(Log& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    CountedObject(ONObjectHolderLog& log, std::string name) : m_log(log), m_name(std::move(name)) {}
     ~CountedObject() override { m_log.deleted.push_back(m_name); }
 
 private:
-    Log& m_log;
+    ONObjectHolderLog& m_log;
     std::string m_name;
 };
 
 class CountedLine : public ON_LineCurve {
 public:
-    CountedLine(Log& log, std::string name)
+    CountedLine(ONObjectHolderLog& log, std::string name)
         : ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)), m_log(log), m_name(std::move(name)) {}
     ~CountedLine() override { m_log.deleted.push_back(m_name); }
 
 private:
-    Log& m_log;
+    ONObjectHolderLog& m_log;
     std::string m_name;
 };
 
 class CountedPlaneSurface : public ON_PlaneSurface {
 public:
-    CountedPlaneSurface(Log& log, std::string name) : ON_PlaneSurface(ON_Plane()), m_log(log), m_name(std::move(name)) {}
+    CountedPlaneSurface(ONObjectHolderLog& log, std::string name) : ON_PlaneSurface(ON_Plane()), m_log(log), m_name(std::move(name)) {}
     ~CountedPlaneSurface() override { m_log.deleted.push_back(m_name); }
 
 private:
-    Log& m_log;
+    ONObjectHolderLog& m_log;
     std::string m_name;
 };
 
 class CountedBrep : public ON_Brep {
 public:
-    explicit CountedBrep(Log& log) : m_log(log) {}
+    explicit CountedBrep(ONObjectHolderLog& log) : m_log(log) {}
     ~CountedBrep() override { m_log.deleted.push_back("brep"); }
 
 private:
-    Log& m_log;
+    ONObjectHolderLog& m_log;
 };
 
 ON_NurbsSurface* UnitPatch() {
@@ -87,7 +87,7 @@ ON_NurbsSurface* UnitPatch() {
 }
 
 // A one-face brep that counts its destruction.
-CountedBrep* OneFaceBrep(Log& log) {
+CountedBrep* OneFaceBrep(ONObjectHolderLog& log) {
     auto* brep = new CountedBrep(log);
     std::unique_ptr<ON_NurbsSurface> patch(UnitPatch());
     EXPECT_NE(brep->NewFace(*patch), nullptr);
@@ -97,7 +97,7 @@ CountedBrep* OneFaceBrep(Log& log) {
 } // namespace
 
 TEST(ONObjectHolder, CopyMoveAndResetKeepTheCount) {
-    Log log;
+    ONObjectHolderLog log;
     GeometryRef<ON_Object> a = GeometryRef<ON_Object>::Owning(new CountedObject(log, "a"));
     EXPECT_EQ(a.UseCount(), 1);
     {
@@ -127,7 +127,7 @@ TEST(ONObjectHolder, CopyMoveAndResetKeepTheCount) {
 }
 
 TEST(ONObjectHolder, NotOwnedHolderNeverDeletesButReleasesItsDependents) {
-    Log log;
+    ONObjectHolderLog log;
     CountedObject borrowed(log, "borrowed");
     GeometryRef<ON_Object> dependent = GeometryRef<ON_Object>::Owning(new CountedObject(log, "dependent"));
     {
@@ -153,7 +153,7 @@ TEST(ONObjectHolder, NotOwnedHolderNeverDeletesButReleasesItsDependents) {
 }
 
 TEST(ONObjectHolder, DependentsAreReleasedRecursivelyInOrder) {
-    Log log;
+    ONObjectHolderLog log;
     GeometryRef<ON_Object> root = GeometryRef<ON_Object>::Owning(new CountedObject(log, "root"));
     GeometryRef<ON_Object> a = GeometryRef<ON_Object>::Owning(new CountedObject(log, "a"));
     GeometryRef<ON_Object> a1 = GeometryRef<ON_Object>::Owning(new CountedObject(log, "a1"));
@@ -180,7 +180,7 @@ TEST(ONObjectHolder, DependentsAreReleasedRecursivelyInOrder) {
 }
 
 TEST(ONObjectHolder, LongDependentChainIsReleasedWithoutDeepRecursion) {
-    Log log;
+    ONObjectHolderLog log;
     constexpr int kLength = 200000;
     GeometryRef<ON_Object> head = GeometryRef<ON_Object>::Owning(new CountedObject(log, "n"));
     ONObjectHolder* last = head.holder;
@@ -194,7 +194,7 @@ TEST(ONObjectHolder, LongDependentChainIsReleasedWithoutDeepRecursion) {
 }
 
 TEST(ONObjectHolder, InitAndDestroyOnAPlainNode) {
-    Log log;
+    ONObjectHolderLog log;
     ONObjectHolder node;
     InitONObjectHolder(&node, new CountedObject(log, "x"), false);
     EXPECT_EQ(node.count, 1);
@@ -261,7 +261,7 @@ TEST(ONObjectHolder, CastsShareTheHolderOrAreEmpty) {
 }
 
 TEST(ONObjectHolder, LastFaceReferenceDeletesTheBrep) {
-    Log log;
+    ONObjectHolderLog log;
     GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(OneFaceBrep(log));
     ASSERT_EQ(brep->m_F.Count(), 1);
     ASSERT_GT(brep->m_E.Count(), 0);
@@ -281,7 +281,7 @@ TEST(ONObjectHolder, LastFaceReferenceDeletesTheBrep) {
 }
 
 TEST(ONObjectHolder, TrimCastToEdgeIsEmptyAndLeavesTheCount) {
-    Log log;
+    ONObjectHolderLog log;
     GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(OneFaceBrep(log));
     ASSERT_GT(brep->m_T.Count(), 0);
     GeometryRef<ON_Curve> trim = GeometryRef<ON_Curve>::Share(brep->Trim(0), brep);
@@ -309,7 +309,7 @@ TEST(ONObjectHolder, TrimCastToEdgeIsEmptyAndLeavesTheCount) {
 }
 
 TEST(ONObjectHolder, SurfaceAddedToABrepIsMarkedNotOwned) {
-    Log log;
+    ONObjectHolderLog log;
     auto* brep = new CountedBrep(log);
     GeometryRef<ON_Brep> brepRef = GeometryRef<ON_Brep>::Owning(brep);
     GeometryRef<ON_Surface> surface = GeometryRef<ON_Surface>::Owning(new CountedPlaneSurface(log, "surface"));
@@ -323,7 +323,7 @@ TEST(ONObjectHolder, SurfaceAddedToABrepIsMarkedNotOwned) {
 }
 
 TEST(ONObjectHolder, FactoriesOwnWhatTheyAreGiven) {
-    Log log;
+    ONObjectHolderLog log;
     {
         GeometryRef<ON_CurveOnSurface> cos = MakeCurveOnSurfaceRef(
             new CountedLine(log, "c2"), new CountedLine(log, "c3"), new CountedPlaneSurface(log, "srf"));

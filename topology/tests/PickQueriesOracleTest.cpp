@@ -22,8 +22,6 @@
 
 namespace {
 
-using OrvaneTestBreps::Kind;
-
 gp_Pnt ToGp(const ON_3dPoint& p) { return gp_Pnt(p.x, p.y, p.z); }
 
 // Distance from p to the nearest edge of the shape.
@@ -37,7 +35,7 @@ double EdgeDistance(const TopoDS_Shape& shape, const ON_3dPoint& p)
     return dist.IsDone() ? dist.Value() : 0.0;
 }
 
-class PickQueriesOracle : public ::testing::TestWithParam<Kind> {};
+class PickQueriesOracle : public ::testing::TestWithParam<OrvaneTestBreps::Kind> {};
 
 TEST_P(PickQueriesOracle, LineHitAgreesWithOpenCascade)
 {
@@ -87,7 +85,7 @@ TEST_P(PickQueriesOracle, LineHitAgreesWithOpenCascade)
         ++nearTrim;
     }
     EXPECT_GT(hits, 10) << twins.name;
-    if (GetParam() != Kind::Box) {
+    if (GetParam() != OrvaneTestBreps::Kind::Box) {
         EXPECT_GT(misses, 5) << twins.name;  // a closed box is always hit
     }
     EXPECT_LT(nearTrim, 10) << twins.name;
@@ -138,9 +136,9 @@ TEST_P(PickQueriesOracle, NormalModeProjectsExactlyWhenTheFootIsInsideAFace)
 }
 
 INSTANTIATE_TEST_SUITE_P(TestBreps, PickQueriesOracle,
-                         ::testing::Values(Kind::Box, Kind::CylinderWithHole, Kind::FaceWithTwoHoles,
-                                           Kind::FaceWithFourHoles),
-                         [](const ::testing::TestParamInfo<Kind>& info) {
+                         ::testing::Values(OrvaneTestBreps::Kind::Box, OrvaneTestBreps::Kind::CylinderWithHole, OrvaneTestBreps::Kind::FaceWithTwoHoles,
+                                           OrvaneTestBreps::Kind::FaceWithFourHoles),
+                         [](const ::testing::TestParamInfo<OrvaneTestBreps::Kind>& info) {
                              return OrvaneTestBreps::KindName(info.param);
                          });
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-using HostGeometryTest::PlaneSurface;
-
 const ON_3dVector kDown(0, 0, -1);
 const double kOnFace = 0.01;
 
@@ -339,7 +337,7 @@ TEST(PickQueries, MeshAndSurfaceProjection)
     ON_Mesh empty;
     EXPECT_FALSE(PointProjectsOnMesh(ON_3dPoint(3, 7, 2), &empty, hit, false, kDown));
 
-    const ON_PlaneSurface plane = PlaneSurface(0, 10, 0, 10);
+    const ON_PlaneSurface plane = HostGeometryTest::PlaneSurface(0, 10, 0, 10);
     ASSERT_TRUE(PointProjectsOnSurface(ON_3dPoint(3, 7, 2), &plane, hit, true, ON_3dVector(0, 0, 0)));
     EXPECT_LT(hit.DistanceTo(ON_3dPoint(3, 7, 0)), 1e-9);
     // Off the side of the plane surface: its foot is on the boundary and the direction
@@ -388,7 +386,7 @@ TEST(PickQueries, ProjectionBoundaryLiesAtTheEdge)
     HostGeometryTest::AddSquare(mesh, 10.0, 0.0, true);
     ASSERT_TRUE(ProjectionBoundaryOnMesh(&mesh, ON_3dPoint(5, 9, 2), ON_3dPoint(5, 11, 2), false, kDown, tol, b));
     EXPECT_NEAR(b.y, 10.0, 2 * tol);
-    const ON_PlaneSurface plane = PlaneSurface(0, 10, 0, 10);
+    const ON_PlaneSurface plane = HostGeometryTest::PlaneSurface(0, 10, 0, 10);
     ASSERT_TRUE(
         ProjectionBoundaryOnSurface(&plane, ON_3dPoint(-1, 5, 2), ON_3dPoint(1, 5, 2), false, kDown, tol, b));
     EXPECT_NEAR(b.x, 0.0, 2 * tol);
@@ -443,7 +441,7 @@ TEST(PickQueries, ProjectableIntervalsOnMeshesAndSurfaces)
     EXPECT_NEAR(iv[0][0], 0.0, 2 * tol);
     EXPECT_DOUBLE_EQ(iv[0][1], 5.0);
 
-    const ON_PlaneSurface plane = PlaneSurface(0, 10, 0, 10);
+    const ON_PlaneSurface plane = HostGeometryTest::PlaneSurface(0, 10, 0, 10);
     iv = ProjectableIntervalsOnSurface(&leaving, &plane, tol, false, kDown);
     ASSERT_EQ(iv.Count(), 1);
     EXPECT_NEAR(iv[0][0], 0.0, 2 * tol);

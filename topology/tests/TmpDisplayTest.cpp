@@ -111,19 +111,19 @@ KrxNurbsMonoForm TwoFormFamily() {
     return KrxNurbsMonoForm(values, kv, 3, 2, false);
 }
 
-HevKrRefPtr<HevKrTopBody> MakeBoxBody() {
+HevKrRefPtr<HevKrTopBody> TmpDisplayMakeBoxBody() {
     OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
     auto impl = HevKrMakeRef<HevKrTopBodyImpl>(GeometryRef<ON_Object>::Owning(box.brep.release()));
     return HevKrMakeRef<HevKrTopBody>(impl.Get());
 }
 
-double Distance(const Krx3DPoint& a, const Krx3DPoint& b) { return (a - b).Length(); }
+double TmpDisplayDistance(const Krx3DPoint& a, const Krx3DPoint& b) { return (a - b).Length(); }
 
 }  // namespace
 
 TEST_F(TmpDisplayTest, NothingIsDrawnWithShowOff) {
     HevKrRefPtr<KrxCurve> curve(StraightCurve(0.0).Get());
-    HevKrRefPtr<HevKrTopBody> body = MakeBoxBody();
+    HevKrRefPtr<HevKrTopBody> body = TmpDisplayMakeBoxBody();
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     body->GetEdges(edges);
     ASSERT_FALSE(edges.empty());
@@ -176,7 +176,7 @@ TEST_F(TmpDisplayTest, KernelCurveSamplesArePlainOrLabelledAndEvenlySpaced) {
     ASSERT_EQ(plain.points.size(), 20u);
     EXPECT_TRUE(plain.texts.empty());
     for (int i = 0; i < 20; ++i) {
-        EXPECT_LT(Distance(plain.points[i], Krx3DPoint(i, 0, 0)), 1e-12) << i;
+        EXPECT_LT(TmpDisplayDistance(plain.points[i], Krx3DPoint(i, 0, 0)), 1e-12) << i;
     }
 
     ShowTmpKernelCurve(curve, kColour, true, true, 3);
@@ -186,7 +186,7 @@ TEST_F(TmpDisplayTest, KernelCurveSamplesArePlainOrLabelledAndEvenlySpaced) {
     ASSERT_EQ(labelled.texts.size(), 20u);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(labelled.Labels()[i], 3);
-        EXPECT_LT(Distance(labelled.texts[i].first, Krx3DPoint(i, 0, 0)), 1e-12) << i;
+        EXPECT_LT(TmpDisplayDistance(labelled.texts[i].first, Krx3DPoint(i, 0, 0)), 1e-12) << i;
     }
     for (int colour : labelled.colours) {
         EXPECT_EQ(colour, packed);
@@ -201,7 +201,7 @@ TEST_F(TmpDisplayTest, NumberedSamplesRunFromZeroToNineAlongTheCurve) {
     ASSERT_EQ(added.texts.size(), 10u);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(added.Labels()[i], i);
-        EXPECT_LT(Distance(added.texts[i].first, Krx3DPoint(1 + 2 * i, 1, 1)), 1e-9) << i;
+        EXPECT_LT(TmpDisplayDistance(added.texts[i].first, Krx3DPoint(1 + 2 * i, 1, 1)), 1e-9) << i;
     }
 
     // The same through a counted slot and in a list of two.
@@ -301,12 +301,12 @@ TEST_F(TmpDisplayTest, VectorIsALineOfTheGivenLengthWithEndLabels) {
     ShowTmpVector(Krx3DVector(0, 3, 4), origin, 10.0, kColour, true, true);
     Added added = Take();
     ASSERT_EQ(added.lines.size(), 1u);
-    EXPECT_LT(Distance(added.lines[0].first, origin), 1e-12);
-    EXPECT_LT(Distance(added.lines[0].second, Krx3DPoint(1, 8, 11)), 1e-12);
+    EXPECT_LT(TmpDisplayDistance(added.lines[0].first, origin), 1e-12);
+    EXPECT_LT(TmpDisplayDistance(added.lines[0].second, Krx3DPoint(1, 8, 11)), 1e-12);
     ASSERT_EQ(added.texts.size(), 2u);
     EXPECT_EQ(added.Labels(), (std::vector<int>{1, 2}));
-    EXPECT_LT(Distance(added.texts[0].first, origin), 1e-12);
-    EXPECT_LT(Distance(added.texts[1].first, Krx3DPoint(1, 8, 11)), 1e-12);
+    EXPECT_LT(TmpDisplayDistance(added.texts[0].first, origin), 1e-12);
+    EXPECT_LT(TmpDisplayDistance(added.texts[1].first, Krx3DPoint(1, 8, 11)), 1e-12);
 
     ShowTmpVector(Krx3DVector(0, 3, 4), origin, 10.0, kColour, false, true);
     Added unnumbered = Take();
@@ -332,12 +332,12 @@ TEST_F(TmpDisplayTest, WireSamplesAreNumberedAlongItsLength) {
         EXPECT_EQ(added.Labels()[i], i);
         const double s = 2.0 * i;
         const Krx3DPoint expected = s <= 9.0 ? Krx3DPoint(s, 0, 0) : Krx3DPoint(9, s - 9.0, 0);
-        EXPECT_LT(Distance(added.texts[i].first, expected), 1e-6) << i;
+        EXPECT_LT(TmpDisplayDistance(added.texts[i].first, expected), 1e-6) << i;
     }
 }
 
 TEST_F(TmpDisplayTest, EdgeSamplesLieOnTheEdgeAndEndsAreNamed) {
-    HevKrRefPtr<HevKrTopBody> body = MakeBoxBody();
+    HevKrRefPtr<HevKrTopBody> body = TmpDisplayMakeBoxBody();
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     body->GetEdges(edges);
     ASSERT_FALSE(edges.empty());
@@ -364,8 +364,8 @@ TEST_F(TmpDisplayTest, EdgeSamplesLieOnTheEdgeAndEndsAreNamed) {
             EXPECT_EQ(added.Labels(), std::vector<int>(20, 3));
         }
         ASSERT_EQ(samples.size(), 20u);
-        EXPECT_LT(Distance(samples.front(), start), 1e-6);
-        EXPECT_LT(Distance(samples.back(), end), 1e-6);
+        EXPECT_LT(TmpDisplayDistance(samples.front(), start), 1e-6);
+        EXPECT_LT(TmpDisplayDistance(samples.back(), end), 1e-6);
         for (const Krx3DPoint& p : samples) {
             EXPECT_LT(edge->ClosestPoint(p), 1e-6);
         }
@@ -381,8 +381,8 @@ TEST_F(TmpDisplayTest, EdgeSamplesLieOnTheEdgeAndEndsAreNamed) {
     ASSERT_EQ(ends.texts.size(), 2u);
     EXPECT_EQ(ends.texts[0].second, "start");
     EXPECT_EQ(ends.texts[1].second, "end");
-    EXPECT_LT(Distance(ends.texts[0].first, start), 1e-12);
-    EXPECT_LT(Distance(ends.texts[1].first, end), 1e-12);
+    EXPECT_LT(TmpDisplayDistance(ends.texts[0].first, start), 1e-12);
+    EXPECT_LT(TmpDisplayDistance(ends.texts[1].first, end), 1e-12);
 
     // A list: samples labelled by position, null entries skipped.
     ShowTmpEdges({edges[0], nullptr, edges[1]}, kColour, true, true);
@@ -393,7 +393,7 @@ TEST_F(TmpDisplayTest, EdgeSamplesLieOnTheEdgeAndEndsAreNamed) {
 }
 
 TEST_F(TmpDisplayTest, BodyEdgesAreSampledWithTheBodysLabel) {
-    HevKrRefPtr<HevKrTopBody> body = MakeBoxBody();
+    HevKrRefPtr<HevKrTopBody> body = TmpDisplayMakeBoxBody();
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     body->GetEdgesWithSenses(edges, 0);
     ASSERT_EQ(edges.size(), 12u);

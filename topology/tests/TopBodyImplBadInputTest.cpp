@@ -23,8 +23,6 @@
 
 namespace {
 
-using OrvaneTestBreps::Kind;
-
 ON_3dPoint ToON(const Krx3DPoint& p) {
     return ON_3dPoint(p.GetX(), p.GetY(), p.GetZ());
 }
@@ -101,13 +99,13 @@ void ExerciseEverything(HevKrTopBodyImpl& body, const Krx3DPoint& probe) {
     body.DisplayTmp(-1, false);
 }
 
-struct Damaged {
+struct TopBodyImplBadInputDamaged {
     const char* name;
     std::function<std::unique_ptr<ON_Brep>()> make;
 };
 
 std::unique_ptr<ON_Brep> BoxWithoutVertices() {
-    std::unique_ptr<ON_Brep> brep = OrvaneTestBreps::Make(Kind::Box).brep;
+    std::unique_ptr<ON_Brep> brep = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep;
     for (int ei = 0; ei < brep->EdgeCount(); ++ei) {
         brep->m_E[ei].m_vi[0] = brep->m_E[ei].m_vi[1] = -1;
     }
@@ -149,12 +147,12 @@ std::unique_ptr<ON_Brep> PeriodicFace() {
 }
 
 TEST(TopBodyImplBadInput, DamagedBrepsGiveDefinedAnswers) {
-    const Damaged cases[] = {{"missing vertices", BoxWithoutVertices},
+    const TopBodyImplBadInputDamaged cases[] = {{"missing vertices", BoxWithoutVertices},
                              {"edges without trims", EdgesWithoutTrims},
                              {"face without loops", FaceWithoutLoops},
                              {"zero-length edge", ZeroLengthEdge},
                              {"periodic surface", PeriodicFace}};
-    for (const Damaged& c : cases) {
+    for (const TopBodyImplBadInputDamaged& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<ON_Brep> made = c.make();
         ASSERT_NE(made, nullptr);
@@ -190,7 +188,7 @@ TEST(TopBodyImplBadInput, PeriodicFaceClosestPointAgainstDenseSampling) {
 }
 
 TEST(TopBodyImplBadInput, NonFiniteProbePointsAnswerNothing) {
-    GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(Kind::Box).brep.release());
+    GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep.release());
     HevKrRefPtr<HevKrTopBodyImpl> body = HevKrMakeRef<HevKrTopBodyImpl>(GeometryRef<ON_Object>(brep));
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Krx3DPoint bad(nan, 0, 0);
@@ -208,7 +206,7 @@ TEST(TopBodyImplBadInput, NonFiniteProbePointsAnswerNothing) {
 TEST(TopBodyImplBadInput, ProjectionAlongADirectionWhenTheHostAnswers) {
     // The host's projection answers through its test seam: the hit's
     // distance, and the face under the hit.
-    GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(Kind::Box).brep.release());
+    GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep.release());
     HevKrRefPtr<HevKrTopBodyImpl> body = HevKrMakeRef<HevKrTopBodyImpl>(GeometryRef<ON_Object>(brep));
     zh::PreparedResult prepared;
     prepared.value = 1;

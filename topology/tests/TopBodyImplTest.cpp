@@ -32,10 +32,7 @@
 
 namespace {
 
-using OrvaneTestBreps::Kind;
-using TopImplTest::LineCurveRef;
-
-ON_3dPoint ToON(const Krx3DPoint& p) {
+ON_3dPoint TopBodyImplToON(const Krx3DPoint& p) {
     return ON_3dPoint(p.GetX(), p.GetY(), p.GetZ());
 }
 
@@ -75,7 +72,7 @@ std::vector<ON_3dPoint> InFaceSamples(const OrvaneTestBreps::Twins& twins, int n
     return out;
 }
 
-class TopBodyImplOverBreps : public ::testing::TestWithParam<Kind> {};
+class TopBodyImplOverBreps : public ::testing::TestWithParam<OrvaneTestBreps::Kind> {};
 
 TEST_P(TopBodyImplOverBreps, CountsEdgesAndTheirFaces) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(GetParam());
@@ -183,9 +180,9 @@ TEST_P(TopBodyImplOverBreps, ClosestPointFaceAndVertex) {
         Krx3DVector normal;
         const double d = body->ClosestPoint(ToKrx(p), &foot, &normal);
         ASSERT_GE(d, 0.0);
-        EXPECT_NEAR(p.DistanceTo(ToON(foot)), d, 1e-12);
+        EXPECT_NEAR(p.DistanceTo(TopBodyImplToON(foot)), d, 1e-12);
         // The foot lies on the body, and no dense sample is nearer.
-        EXPECT_LT(OcctDistance(shape, ToON(foot)), 1e-6);
+        EXPECT_LT(OcctDistance(shape, TopBodyImplToON(foot)), 1e-6);
         EXPECT_LE(d, TopImplTest::SampleDistance(p, samples) + 1e-9);
         EXPECT_GE(d, OcctDistance(shape, p) - 1e-6);
 
@@ -195,13 +192,13 @@ TEST_P(TopBodyImplOverBreps, ClosestPointFaceAndVertex) {
         if (face) {
             const ON_BrepFace* found = face->GetFace().object;
             ASSERT_NE(found, nullptr);
-            EXPECT_LT(found->PointAt(uv.first, uv.second).DistanceTo(ToON(foot)), 1e-6);
+            EXPECT_LT(found->PointAt(uv.first, uv.second).DistanceTo(TopBodyImplToON(foot)), 1e-6);
             ++withFace;
         } else {
             // A foot on a vertex names no face.
             double atVertex = 1e300;
             for (int vi = 0; vi < brep->VertexCount(); ++vi) {
-                atVertex = std::min(atVertex, ToON(foot).DistanceTo(brep->Vertex(vi)->Point()));
+                atVertex = std::min(atVertex, TopBodyImplToON(foot).DistanceTo(brep->Vertex(vi)->Point()));
             }
             EXPECT_LT(atVertex, 1e-6);
         }
@@ -216,7 +213,7 @@ TEST_P(TopBodyImplOverBreps, ClosestPointFaceAndVertex) {
         ASSERT_TRUE(vertex);
         Krx3DPoint vp;
         vertex->GetPoint(vp);
-        EXPECT_EQ(p.DistanceTo(ToON(vp)), nearest);
+        EXPECT_EQ(p.DistanceTo(TopBodyImplToON(vp)), nearest);
     }
     EXPECT_GT(withFace, 0);
     // A host whose projection along a direction fails: -1 and the outputs untouched.
@@ -243,7 +240,7 @@ TEST_P(TopBodyImplOverBreps, ClosestPointFaceAndVertex) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TestBreps, TopBodyImplOverBreps, ::testing::ValuesIn(OrvaneTestBreps::AllKinds()),
-                         [](const ::testing::TestParamInfo<Kind>& info) {
+                         [](const ::testing::TestParamInfo<OrvaneTestBreps::Kind>& info) {
                              return OrvaneTestBreps::KindName(info.param);
                          });
 
@@ -275,9 +272,9 @@ TEST(TopBodyImpl, SeamEdgeListsItsFaceTwice) {
 
 TEST(TopBodyImpl, ClosestEdgesKeepThoseWithinTheTolerance) {
     // Three separate lines at distance 1.0, 1.005 and 2.0 from the origin.
-    std::vector<GeometryRef<ON_Curve>> curves = {LineCurveRef({1.0, -1, 0}, {1.0, 1, 0}),
-                                                 LineCurveRef({-1, 1.005, 0}, {1, 1.005, 0}),
-                                                 LineCurveRef({-1, -1, 2.0}, {1, 1, 2.0})};
+    std::vector<GeometryRef<ON_Curve>> curves = {TopImplTest::LineCurveRef({1.0, -1, 0}, {1.0, 1, 0}),
+                                                 TopImplTest::LineCurveRef({-1, 1.005, 0}, {1, 1.005, 0}),
+                                                 TopImplTest::LineCurveRef({-1, -1, 2.0}, {1, 1, 2.0})};
     HevKrRefPtr<HevKrTopWireImpl> wire = HevKrMakeRef<HevKrTopWireImpl>(curves, std::vector<int>{1, 1, 1}, 0.001);
     HevKrRefPtr<HevKrTopBodyImpl> body =
         HevKrMakeRef<HevKrTopBodyImpl>(std::vector<HevKrRefPtr<HevKrTopWireImpl>>{wire});
@@ -356,15 +353,15 @@ TEST(TopBodyImpl, OrientedEdgeWireSplitsAtBreakKnots) {
         Krx3DPoint q1;
         first->GetEndPointsAndTangents(p0, p1, nullptr, nullptr);
         last->GetEndPointsAndTangents(q0, q1, nullptr, nullptr);
-        EXPECT_LT(ToON(p0).DistanceTo(a), 1e-9);
-        EXPECT_LT(ToON(q1).DistanceTo(b), 1e-9);
+        EXPECT_LT(TopBodyImplToON(p0).DistanceTo(a), 1e-9);
+        EXPECT_LT(TopBodyImplToON(q1).DistanceTo(b), 1e-9);
         if (c.curves == 2) {
-            EXPECT_LT(ToON(p1).DistanceTo(m), 1e-9);
-            EXPECT_LT(ToON(q0).DistanceTo(m), 1e-9);
+            EXPECT_LT(TopBodyImplToON(p1).DistanceTo(m), 1e-9);
+            EXPECT_LT(TopBodyImplToON(q0).DistanceTo(m), 1e-9);
         }
     }
     // A wire's edge used against its curve is reversed.
-    std::vector<GeometryRef<ON_Curve>> curves = {LineCurveRef({0, 0, 0}, {3, 0, 0})};
+    std::vector<GeometryRef<ON_Curve>> curves = {TopImplTest::LineCurveRef({0, 0, 0}, {3, 0, 0})};
     HevKrRefPtr<HevKrTopWireImpl> reversed = HevKrMakeRef<HevKrTopWireImpl>(curves, std::vector<int>{-1}, 0.001);
     HevKrRefPtr<HevKrTopBodyImpl> body =
         HevKrMakeRef<HevKrTopBodyImpl>(std::vector<HevKrRefPtr<HevKrTopWireImpl>>{reversed});
@@ -435,9 +432,9 @@ TEST(TopBodyImpl, EmptyBodyAnswers) {
 }
 
 TEST(TopBodyImpl, WireBodyAnswersThroughItsWires) {
-    std::vector<GeometryRef<ON_Curve>> first = {LineCurveRef({0, 0, 0}, {1, 0, 0}),
-                                                LineCurveRef({1, 0, 0}, {1, 2, 0})};
-    std::vector<GeometryRef<ON_Curve>> second = {LineCurveRef({5, 5, 5}, {6, 5, 5})};
+    std::vector<GeometryRef<ON_Curve>> first = {TopImplTest::LineCurveRef({0, 0, 0}, {1, 0, 0}),
+                                                TopImplTest::LineCurveRef({1, 0, 0}, {1, 2, 0})};
+    std::vector<GeometryRef<ON_Curve>> second = {TopImplTest::LineCurveRef({5, 5, 5}, {6, 5, 5})};
     HevKrRefPtr<HevKrTopWireImpl> w0 = HevKrMakeRef<HevKrTopWireImpl>(first, std::vector<int>{1, 1}, 0.001);
     HevKrRefPtr<HevKrTopWireImpl> w1 = HevKrMakeRef<HevKrTopWireImpl>(second, std::vector<int>{1}, 0.001);
     HevKrRefPtr<HevKrTopBodyImpl> body =
@@ -488,7 +485,7 @@ TEST(TopBodyImpl, WireBodyAnswersThroughItsWires) {
 
 TEST(TopBodyImpl, WireThatFindsNothingReportsNoFoot) {
     HevKrRefPtr<HevKrTopWireImpl> empty = HevKrMakeRef<HevKrTopWireImpl>();
-    std::vector<GeometryRef<ON_Curve>> curves = {LineCurveRef({0, 0, 3}, {1, 0, 3})};
+    std::vector<GeometryRef<ON_Curve>> curves = {TopImplTest::LineCurveRef({0, 0, 3}, {1, 0, 3})};
     HevKrRefPtr<HevKrTopWireImpl> line = HevKrMakeRef<HevKrTopWireImpl>(curves, std::vector<int>{1}, 0.001);
     const Krx3DPoint untouched(7, 7, 7);
     Krx3DPoint foot = untouched;
@@ -546,9 +543,9 @@ TEST(TopBodyImpl, ObjectListOperations) {
 }
 
 TEST(TopBodyImpl, AppendGrowsReplacesOrAdds) {
-    GeometryRef<ON_Brep> first = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(Kind::Box).brep.release());
+    GeometryRef<ON_Brep> first = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep.release());
     GeometryRef<ON_Brep> second =
-        GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(Kind::FaceWithTwoHoles).brep.release());
+        GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles).brep.release());
     HevKrRefPtr<HevKrTopBodyImpl> a = BodyOver(GeometryRef<ON_Object>(first));
     HevKrRefPtr<HevKrTopBodyImpl> b = BodyOver(GeometryRef<ON_Object>(second));
     a->Append(b.Get());
@@ -558,7 +555,7 @@ TEST(TopBodyImpl, AppendGrowsReplacesOrAdds) {
     EXPECT_EQ(second->FaceCount(), 1);
 
     // A brep the body does not own is copied before it grows.
-    std::unique_ptr<ON_Brep> document = OrvaneTestBreps::Make(Kind::Box).brep;
+    std::unique_ptr<ON_Brep> document = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep;
     HevKrRefPtr<HevKrTopBodyImpl> borrowed =
         BodyOver(GeometryRef<ON_Object>(GeometryRef<ON_Brep>::NotOwned(document.get())));
     borrowed->Append(b.Get());
@@ -580,7 +577,7 @@ TEST(TopBodyImpl, AppendGrowsReplacesOrAdds) {
 }
 
 TEST(TopBodyImpl, DuplicateCopiesBrepsAndCurves) {
-    GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(Kind::Box).brep.release());
+    GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep.release());
     HevKrRefPtr<HevKrTopBodyImpl> body = BodyOver(GeometryRef<ON_Object>(brep));
     HevKrRefPtr<HevKrTopBodyImpl> copy;
     body->Duplicate(copy);
@@ -599,7 +596,7 @@ TEST(TopBodyImpl, DuplicateCopiesBrepsAndCurves) {
     copy->GetEndPoints(start, end);
     EXPECT_LT(end.DistanceTo(Krx3DPoint(1, 1, 1)), 1e-12);
 
-    std::vector<GeometryRef<ON_Curve>> curves = {LineCurveRef({0, 0, 0}, {1, 0, 0})};
+    std::vector<GeometryRef<ON_Curve>> curves = {TopImplTest::LineCurveRef({0, 0, 0}, {1, 0, 0})};
     HevKrRefPtr<HevKrTopBodyImpl> wires = HevKrMakeRef<HevKrTopBodyImpl>(
         std::vector<HevKrRefPtr<HevKrTopWireImpl>>{HevKrMakeRef<HevKrTopWireImpl>(curves, std::vector<int>{1}, 0.001)});
     wires->Duplicate(copy);
@@ -608,7 +605,7 @@ TEST(TopBodyImpl, DuplicateCopiesBrepsAndCurves) {
 
 TEST(TopBodyImpl, OuterLoopAndHoleEdges) {
     GeometryRef<ON_Brep> brep =
-        GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(Kind::FaceWithTwoHoles).brep.release());
+        GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles).brep.release());
     HevKrRefPtr<HevKrTopBodyImpl> body = BodyOver(GeometryRef<ON_Object>(brep));
     const ON_BrepLoop* outer = brep->Loop(0);
     std::vector<const ON_Object*> outerEdges;
@@ -629,7 +626,7 @@ TEST(TopBodyImpl, OuterLoopAndHoleEdges) {
 }
 
 TEST(TopBodyImpl, FacesAndEdgesAtABoxCorner) {
-    GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(Kind::Box).brep.release());
+    GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep.release());
     HevKrRefPtr<HevKrTopBodyImpl> body = BodyOver(GeometryRef<ON_Object>(brep));
     // Equally far (0.1) from the three faces through the corner at the origin.
     HevKrTopBodyImpl::FaceList faces;

@@ -30,12 +30,9 @@
 #include <random>
 #include <vector>
 
-using namespace TopHandleTestSupport;
-using OrvaneTestBreps::Kind;
-
 namespace {
 
-double OcctDistance(const TopoDS_Shape& shape, const Krx3DPoint& p) {
+double TopBodyOcctDistance(const TopoDS_Shape& shape, const Krx3DPoint& p) {
     const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(gp_Pnt(p.GetX(), p.GetY(), p.GetZ()));
     BRepExtrema_DistShapeShape dist(vertex, shape);
     return dist.IsDone() ? dist.Value() : std::numeric_limits<double>::infinity();
@@ -178,11 +175,11 @@ TEST(TopBody, EmptyBodyAnswersAsAnEmptyImplementation) {
 }
 
 TEST(TopBody, CopiesAssignmentsAndEqualityShareImplementations) {
-    SharedBrep box = MakeSharedBrep(Kind::Box);
-    SharedBrep holes = MakeSharedBrep(Kind::FaceWithTwoHoles);
-    HevKrRefPtr<HevKrTopBody> a = BodyOver(GeometryRef<ON_Object>(box.brep));
-    HevKrRefPtr<HevKrTopBody> b = BodyOver(GeometryRef<ON_Object>(box.brep));  // same object, other implementation
-    HevKrRefPtr<HevKrTopBody> c = BodyOver(GeometryRef<ON_Object>(holes.brep));
+    TopHandleTestSupport::SharedBrep box = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::Box);
+    TopHandleTestSupport::SharedBrep holes = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
+    HevKrRefPtr<HevKrTopBody> a = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(box.brep));
+    HevKrRefPtr<HevKrTopBody> b = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(box.brep));  // same object, other implementation
+    HevKrRefPtr<HevKrTopBody> c = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(holes.brep));
     EXPECT_NE(a->GetBodyImpl(), b->GetBodyImpl());
     EXPECT_TRUE(a->IsEqual(b.Get()));
     EXPECT_TRUE(a->HasSameImpl(b.Get()));
@@ -218,12 +215,12 @@ TEST(TopBody, CopiesAssignmentsAndEqualityShareImplementations) {
     EXPECT_EQ(duplicate->GetNumberOfEdges(), a->GetNumberOfEdges());
 }
 
-class TopBodyOverBrep : public ::testing::TestWithParam<Kind> {};
+class TopBodyOverBrep : public ::testing::TestWithParam<OrvaneTestBreps::Kind> {};
 
 TEST_P(TopBodyOverBrep, CountsAndListsMatchTheBrep) {
-    SharedBrep shared = MakeSharedBrep(GetParam());
+    TopHandleTestSupport::SharedBrep shared = TopHandleTestSupport::MakeSharedBrep(GetParam());
     const ON_Brep& brep = *shared.brep;
-    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(shared.brep));
+    HevKrRefPtr<HevKrTopBody> body = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(shared.brep));
 
     EXPECT_EQ(body->GetDimensionKind(), 2);
     EXPECT_EQ(body->GetNumberOfFaces(), brep.m_F.Count());
@@ -278,9 +275,9 @@ TEST_P(TopBodyOverBrep, CountsAndListsMatchTheBrep) {
 }
 
 TEST_P(TopBodyOverBrep, ClosestPointLiesOnTheBodyAndBeatsDenseSampling) {
-    SharedBrep shared = MakeSharedBrep(GetParam());
+    TopHandleTestSupport::SharedBrep shared = TopHandleTestSupport::MakeSharedBrep(GetParam());
     const OrvaneTestBreps::Description description = OrvaneTestBreps::Describe(GetParam());
-    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(shared.brep));
+    HevKrRefPtr<HevKrTopBody> body = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(shared.brep));
     Krx3DBox box;
     body->GetBoundingBox(box);
     ASSERT_FALSE(box.IsEmpty());
@@ -304,10 +301,10 @@ TEST_P(TopBodyOverBrep, ClosestPointLiesOnTheBodyAndBeatsDenseSampling) {
         ASSERT_GE(d, 0.0);
         EXPECT_NEAR(d, p.DistanceTo(foot), 1e-9);
         // The foot lies on the body.
-        EXPECT_LT(OcctDistance(shared.twins.shape, foot), 1e-6);
+        EXPECT_LT(TopBodyOcctDistance(shared.twins.shape, foot), 1e-6);
         // And no sampled point of any face is nearer.
         EXPECT_LE(d, NearestSample(samples, p) + 1e-9);
-        EXPECT_NEAR(d, OcctDistance(shared.twins.shape, p), 1e-6);
+        EXPECT_NEAR(d, TopBodyOcctDistance(shared.twins.shape, p), 1e-6);
 
         // The nearest vertex, against all vertices.
         HevKrRefPtr<HevKrTopVertex> vertex;
@@ -341,8 +338,8 @@ TEST_P(TopBodyOverBrep, ClosestPointLiesOnTheBodyAndBeatsDenseSampling) {
 }
 
 TEST_P(TopBodyOverBrep, PointsThatAreNotFiniteFindNothing) {
-    SharedBrep shared = MakeSharedBrep(GetParam());
-    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(shared.brep));
+    TopHandleTestSupport::SharedBrep shared = TopHandleTestSupport::MakeSharedBrep(GetParam());
+    HevKrRefPtr<HevKrTopBody> body = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(shared.brep));
     // Handles found for a finite point, which a failed query must leave as they are.
     const Krx3DPoint inside(0.5, 0.5, 0.5);
     HevKrRefPtr<HevKrTopVertex> foundVertex;
@@ -386,10 +383,10 @@ TEST_P(TopBodyOverBrep, PointsThatAreNotFiniteFindNothing) {
 TEST_P(TopBodyOverBrep, ClosestVertexPassesOverADamagedVertex) {
     // The first vertex's point is not a number; the nearest of the others is
     // still found, whichever vertex that is.
-    SharedBrep shared = MakeSharedBrep(GetParam());
+    TopHandleTestSupport::SharedBrep shared = TopHandleTestSupport::MakeSharedBrep(GetParam());
     ASSERT_GE(shared.brep->m_V.Count(), 2);
     shared.brep->m_V[0].point = ON_3dPoint(std::nan(""), 0.0, 0.0);
-    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(shared.brep));
+    HevKrRefPtr<HevKrTopBody> body = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(shared.brep));
     Krx3DBox box;
     body->GetBoundingBox(box);
     for (const Krx3DPoint& p : QueryPoints(box, 6, 99u)) {
@@ -406,12 +403,12 @@ TEST_P(TopBodyOverBrep, ClosestVertexPassesOverADamagedVertex) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedBreps, TopBodyOverBrep,
-                         ::testing::Values(Kind::Box, Kind::CylinderWithHole, Kind::FaceWithTwoHoles),
-                         [](const ::testing::TestParamInfo<Kind>& info) { return OrvaneTestBreps::KindName(info.param); });
+                         ::testing::Values(OrvaneTestBreps::Kind::Box, OrvaneTestBreps::Kind::CylinderWithHole, OrvaneTestBreps::Kind::FaceWithTwoHoles),
+                         [](const ::testing::TestParamInfo<OrvaneTestBreps::Kind>& info) { return OrvaneTestBreps::KindName(info.param); });
 
 TEST(TopBody, DistanceToPointMeasuresNakedEdgesOfSurfaceBodiesOnly) {
-    SharedBrep holes = MakeSharedBrep(Kind::FaceWithTwoHoles);
-    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(holes.brep));
+    TopHandleTestSupport::SharedBrep holes = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
+    HevKrRefPtr<HevKrTopBody> body = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(holes.brep));
     const Krx3DPoint p(0.3, 0.2, 1.5);
     const double d = body->DistanceToPoint(p, 0.0);
 
@@ -435,23 +432,23 @@ TEST(TopBody, DistanceToPointMeasuresNakedEdgesOfSurfaceBodiesOnly) {
     EXPECT_GT(d, sampled - 1e-3);
 
     // The closed box has no naked edge; a curve body measures nothing.
-    SharedBrep box = MakeSharedBrep(Kind::Box);
-    EXPECT_EQ(BodyOver(GeometryRef<ON_Object>(box.brep))->DistanceToPoint(p, 0.0), 1e59);
+    TopHandleTestSupport::SharedBrep box = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::Box);
+    EXPECT_EQ(TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(box.brep))->DistanceToPoint(p, 0.0), 1e59);
     GeometryRef<ON_Object> line =
         GeometryRef<ON_Object>::Owning(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
-    HevKrRefPtr<HevKrTopBody> curveBody = BodyOver(line);
+    HevKrRefPtr<HevKrTopBody> curveBody = TopHandleTestSupport::BodyOver(line);
     EXPECT_EQ(curveBody->GetDimensionKind(), 1);
     EXPECT_EQ(curveBody->DistanceToPoint(p, 0.0), 1e59);
 }
 
 TEST(TopBody, MidPointOfTheBoxLiesOnTheFirstOfItsEquallyCentredFaces) {
-    SharedBrep box = MakeSharedBrep(Kind::Box);
-    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(box.brep));
+    TopHandleTestSupport::SharedBrep box = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::Box);
+    HevKrRefPtr<HevKrTopBody> body = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(box.brep));
     Krx3DPoint mid(1e9, 1e9, 1e9);
     Krx3DVector normal;
     body->GetMidPoint(mid, normal);
     ASSERT_LT(mid.GetX(), 1e8);
-    EXPECT_LT(OcctDistance(box.twins.faces[0], mid), 1e-6);
+    EXPECT_LT(TopBodyOcctDistance(box.twins.faces[0], mid), 1e-6);
     EXPECT_NEAR(normal.Length(), 1.0, 1e-9);
 }
 

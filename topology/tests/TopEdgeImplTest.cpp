@@ -23,11 +23,7 @@
 
 namespace {
 
-using OrvaneTestBreps::Kind;
-using TopImplTest::PolylineDistance;
-using TopImplTest::Samples;
-
-GeometryRef<ON_Brep> SharedBrep(Kind kind) {
+GeometryRef<ON_Brep> SharedBrep(OrvaneTestBreps::Kind kind) {
     return GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(kind).brep.release());
 }
 
@@ -41,15 +37,15 @@ HevKrRefPtr<HevKrTopEdgeImpl> TrimEdgeOf(const GeometryRef<ON_Brep>& brep, int t
         GeometryRef<ON_Object>(GeometryRef<ON_BrepTrim>::Share(brep->Trim(trimIndex), brep)));
 }
 
-HevKrRefPtr<HevKrTopFaceImpl> FaceOf(const GeometryRef<ON_Brep>& brep, int index) {
+HevKrRefPtr<HevKrTopFaceImpl> TopEdgeImplFaceOf(const GeometryRef<ON_Brep>& brep, int index) {
     return HevKrMakeRef<HevKrTopFaceImpl>(GeometryRef<ON_BrepFace>::Share(brep->Face(index), brep));
 }
 
-ON_3dPoint ToON(const Krx3DPoint& p) {
+ON_3dPoint TopEdgeImplToON(const Krx3DPoint& p) {
     return ON_3dPoint(p.GetX(), p.GetY(), p.GetZ());
 }
 
-ON_3dPoint KernelPoint(const KrxCurve& curve, double t) {
+ON_3dPoint TopEdgeImplKernelPoint(const KrxCurve& curve, double t) {
     double p[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     curve.Evaluate(t, p);
     return ON_3dPoint(p[0], p[1], curve.GetDimension() >= 3 ? p[2] : 0.0);
@@ -57,26 +53,26 @@ ON_3dPoint KernelPoint(const KrxCurve& curve, double t) {
 
 // Largest distance from dense samples of the kernel curve to the host
 // polyline, and from the host samples to the kernel curve's polyline.
-double TwoSidedDeviation(const KrxCurve& kernel, const ON_Curve& host) {
-    const std::vector<ON_3dPoint> hostSamples = Samples(host, 2000);
+double TopEdgeImplTwoSidedDeviation(const KrxCurve& kernel, const ON_Curve& host) {
+    const std::vector<ON_3dPoint> hostSamples = TopImplTest::Samples(host, 2000);
     std::vector<ON_3dPoint> kernelSamples;
     const double a = kernel.GetStartParameter();
     const double b = kernel.GetEndParameter();
     for (int i = 0; i <= 2000; ++i) {
-        kernelSamples.push_back(KernelPoint(kernel, a + (b - a) * i / 2000.0));
+        kernelSamples.push_back(TopEdgeImplKernelPoint(kernel, a + (b - a) * i / 2000.0));
     }
     double worst = 0.0;
     for (std::size_t i = 0; i < kernelSamples.size(); i += 7) {
-        worst = std::max(worst, PolylineDistance(kernelSamples[i], hostSamples));
+        worst = std::max(worst, TopImplTest::PolylineDistance(kernelSamples[i], hostSamples));
     }
     for (std::size_t i = 0; i < hostSamples.size(); i += 7) {
-        worst = std::max(worst, PolylineDistance(hostSamples[i], kernelSamples));
+        worst = std::max(worst, TopImplTest::PolylineDistance(hostSamples[i], kernelSamples));
     }
     return worst;
 }
 
 TEST(TopEdgeImpl, TrimRunningAgainstItsEdgeStandsForTheEdge) {
-    GeometryRef<ON_Brep> brep = SharedBrep(Kind::Box);
+    GeometryRef<ON_Brep> brep = SharedBrep(OrvaneTestBreps::Kind::Box);
     int trimIndex = -1;
     for (int ti = 0; ti < brep->TrimCount(); ++ti) {
         if (brep->Trim(ti)->m_bRev3d && brep->Trim(ti)->Edge() != nullptr) {
@@ -99,13 +95,13 @@ TEST(TopEdgeImpl, TrimRunningAgainstItsEdgeStandsForTheEdge) {
     // Evaluation and closest point are those of the 3-D edge.
     Krx3DPoint p;
     impl->Evaluate(0.5 * (start + end), p);
-    EXPECT_LT(ToON(p).DistanceTo(edge->PointAt(0.5 * (start + end))), 1e-12);
-    const std::vector<ON_3dPoint> edgeSamples = Samples(*edge);
+    EXPECT_LT(TopEdgeImplToON(p).DistanceTo(edge->PointAt(0.5 * (start + end))), 1e-12);
+    const std::vector<ON_3dPoint> edgeSamples = TopImplTest::Samples(*edge);
     Krx3DPoint foot;
     const double d = impl->ClosestPoint(Krx3DPoint(9, 9, 9), &foot);
     EXPECT_GE(d, 0.0);
-    EXPECT_LE(PolylineDistance(ToON(foot), edgeSamples), 1e-6);
-    EXPECT_LE(d, PolylineDistance(ON_3dPoint(9, 9, 9), edgeSamples) + 1e-9);
+    EXPECT_LE(TopImplTest::PolylineDistance(TopEdgeImplToON(foot), edgeSamples), 1e-6);
+    EXPECT_LE(d, TopImplTest::PolylineDistance(ON_3dPoint(9, 9, 9), edgeSamples) + 1e-9);
     // Its faces are those of its edge.
     std::vector<HevKrRefPtr<HevKrTopFaceImpl>> faces;
     impl->GetFacesWithSenses(0, faces);
@@ -115,10 +111,10 @@ TEST(TopEdgeImpl, TrimRunningAgainstItsEdgeStandsForTheEdge) {
     HevKrRefPtr<KrxNurbsMonoForm> kernel;
     impl->GetKernelCurve(curve, kernel, true, 0.001);
     ASSERT_TRUE(kernel);
-    EXPECT_LE(TwoSidedDeviation(*kernel, *edge), 0.001);
+    EXPECT_LE(TopEdgeImplTwoSidedDeviation(*kernel, *edge), 0.001);
     Krx3DPoint cachedPoint;
     impl->Evaluate(0.5 * (start + end), cachedPoint);
-    EXPECT_LT(ToON(cachedPoint).DistanceTo(edge->PointAt(0.5 * (start + end))), 1e-9);
+    EXPECT_LT(TopEdgeImplToON(cachedPoint).DistanceTo(edge->PointAt(0.5 * (start + end))), 1e-9);
     impl.Reset();
     faces.clear();
     curve.Reset();
@@ -153,7 +149,7 @@ TEST(TopEdgeImpl, FreeCurveEvaluatesAndMeasuresItself) {
         Krx3DVector d1;
         Krx3DVector d2;
         impl->Evaluate(t, p, &d1, &d2);
-        EXPECT_LT(ToON(p).DistanceTo(host.PointAt(t)), 1e-12);
+        EXPECT_LT(TopEdgeImplToON(p).DistanceTo(host.PointAt(t)), 1e-12);
         const ON_3dVector fd1 = (host.PointAt(t + h) - host.PointAt(t - h)) * (1.0 / (2 * h));
         const ON_3dVector fd2 =
             (host.PointAt(t + h) - host.PointAt(t)) * (1.0 / (h * h)) + (host.PointAt(t - h) - host.PointAt(t)) * (1.0 / (h * h));
@@ -162,7 +158,7 @@ TEST(TopEdgeImpl, FreeCurveEvaluatesAndMeasuresItself) {
         EXPECT_NEAR(d2.GetY(), fd2.y, 1e-3);
     }
     // Length against the dense polyline.
-    const std::vector<ON_3dPoint> samples = Samples(host, 20000);
+    const std::vector<ON_3dPoint> samples = TopImplTest::Samples(host, 20000);
     double polyline = 0.0;
     for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
         polyline += samples[i].DistanceTo(samples[i + 1]);
@@ -179,7 +175,7 @@ TEST(TopEdgeImpl, FreeCurveEvaluatesAndMeasuresItself) {
         const double brute = TopImplTest::SampleDistance(q, samples);
         EXPECT_LE(d, brute + 1e-9);
         EXPECT_GE(d, brute - 1e-6);
-        EXPECT_NEAR(q.DistanceTo(ToON(foot)), d, 1e-12);
+        EXPECT_NEAR(q.DistanceTo(TopEdgeImplToON(foot)), d, 1e-12);
     }
 }
 
@@ -212,12 +208,12 @@ TEST(TopEdgeImpl, FacesWithSensesListASeamFaceTwice) {
     Krx3DPoint p1;
     v0->GetPoint(p0);
     v1->GetPoint(p1);
-    EXPECT_LT(ToON(p0).DistanceTo(brep->Edge(seam)->PointAtStart()), 1e-12);
-    EXPECT_LT(ToON(p1).DistanceTo(brep->Edge(seam)->PointAtEnd()), 1e-12);
+    EXPECT_LT(TopEdgeImplToON(p0).DistanceTo(brep->Edge(seam)->PointAtStart()), 1e-12);
+    EXPECT_LT(TopEdgeImplToON(p1).DistanceTo(brep->Edge(seam)->PointAtEnd()), 1e-12);
 }
 
 TEST(TopEdgeImpl, KernelCurveIsFittedOnceAndFollowsTheHostCurve) {
-    GeometryRef<ON_Brep> brep = SharedBrep(Kind::FaceWithTwoHoles);
+    GeometryRef<ON_Brep> brep = SharedBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     for (int ei = 0; ei < brep->EdgeCount(); ++ei) {
         SCOPED_TRACE(ei);
         HevKrRefPtr<HevKrTopEdgeImpl> impl = EdgeOf(brep, ei);
@@ -227,7 +223,7 @@ TEST(TopEdgeImpl, KernelCurveIsFittedOnceAndFollowsTheHostCurve) {
         impl->GetKernelCurve(first, kernel, true, 0.001);
         ASSERT_TRUE(first);
         ASSERT_TRUE(kernel);
-        EXPECT_LE(TwoSidedDeviation(*kernel, *brep->Edge(ei)), 0.001);
+        EXPECT_LE(TopEdgeImplTwoSidedDeviation(*kernel, *brep->Edge(ei)), 0.001);
         // The second call answers from the cached curve at 0.001 whatever
         // tolerance is asked for.
         HevKrRefPtr<HevKrCurveImpl> second;
@@ -235,7 +231,7 @@ TEST(TopEdgeImpl, KernelCurveIsFittedOnceAndFollowsTheHostCurve) {
         impl->GetKernelCurve(second, again, true, 0.5);
         EXPECT_EQ(second.Get(), first.Get());
         ASSERT_TRUE(again);
-        EXPECT_LE(TwoSidedDeviation(*again, *brep->Edge(ei)), 0.001);
+        EXPECT_LE(TopEdgeImplTwoSidedDeviation(*again, *brep->Edge(ei)), 0.001);
         // The domain is now the cached curve's, still the edge's domain.
         double a = 0;
         double b = 0;
@@ -245,25 +241,25 @@ TEST(TopEdgeImpl, KernelCurveIsFittedOnceAndFollowsTheHostCurve) {
         HevKrRefPtr<KrxCurve> withOptions;
         EXPECT_TRUE(impl->GetKernelCurveWithOptions(withOptions, nullptr, nullptr, true, false, 0.001));
         ASSERT_TRUE(withOptions);
-        EXPECT_LE(TwoSidedDeviation(*withOptions, *brep->Edge(ei)), 0.001);
+        EXPECT_LE(TopEdgeImplTwoSidedDeviation(*withOptions, *brep->Edge(ei)), 0.001);
     }
     EXPECT_EQ(brep.UseCount(), 1);
 }
 
 TEST(TopEdgeImpl, CurvesOnTheFaceLieOnTheEdge) {
-    GeometryRef<ON_Brep> brep = SharedBrep(Kind::CylinderWithHole);
-    HevKrRefPtr<HevKrTopFaceImpl> face = FaceOf(brep, 0);
+    GeometryRef<ON_Brep> brep = SharedBrep(OrvaneTestBreps::Kind::CylinderWithHole);
+    HevKrRefPtr<HevKrTopFaceImpl> face = TopEdgeImplFaceOf(brep, 0);
     const ON_Surface& surface = *brep->Face(0)->SurfaceOf();
     for (int ei = 0; ei < brep->EdgeCount(); ++ei) {
         SCOPED_TRACE(ei);
         const ON_BrepEdge& edge = *brep->Edge(ei);
-        const std::vector<ON_3dPoint> edgeSamples = Samples(edge);
+        const std::vector<ON_3dPoint> edgeSamples = TopImplTest::Samples(edge);
         HevKrRefPtr<HevKrTopEdgeImpl> impl = EdgeOf(brep, ei);
         // The (u, v) point at a trim parameter maps onto the edge.
         const ON_BrepTrim& trim = *edge.Trim(0);
         Krx2DPoint uv(-100, -100);
         impl->EvaluateOnFace(trim.Domain().Mid(), face.Get(), uv);
-        EXPECT_LE(PolylineDistance(surface.PointAt(uv.GetX(), uv.GetY()), edgeSamples), 1e-5);
+        EXPECT_LE(TopImplTest::PolylineDistance(surface.PointAt(uv.GetX(), uv.GetY()), edgeSamples), 1e-5);
 
         HevKrRefPtr<KrxNurbsPCurve> pcurve;
         impl->GetPCurveOnFace(pcurve, face.Get());
@@ -271,15 +267,15 @@ TEST(TopEdgeImpl, CurvesOnTheFaceLieOnTheEdge) {
         for (int i = 0; i <= 20; ++i) {
             const double t = pcurve->GetStartParameter() +
                              (pcurve->GetEndParameter() - pcurve->GetStartParameter()) * i / 20.0;
-            EXPECT_LE(PolylineDistance(KernelPoint(*pcurve, t), edgeSamples), 1e-3);
+            EXPECT_LE(TopImplTest::PolylineDistance(TopEdgeImplKernelPoint(*pcurve, t), edgeSamples), 1e-3);
         }
         HevKrRefPtr<KrxCurve> onFace;
         EXPECT_TRUE(impl->GetKernelCurveWithOptions(onFace, face.Get(), nullptr, true, true, 0.001));
         EXPECT_NE(dynamic_cast<KrxNurbsPCurve*>(onFace.Get()), nullptr);
     }
     // A face the edge does not bound gives nothing.
-    GeometryRef<ON_Brep> other = SharedBrep(Kind::Box);
-    HevKrRefPtr<HevKrTopFaceImpl> foreign = FaceOf(other, 0);
+    GeometryRef<ON_Brep> other = SharedBrep(OrvaneTestBreps::Kind::Box);
+    HevKrRefPtr<HevKrTopFaceImpl> foreign = TopEdgeImplFaceOf(other, 0);
     HevKrRefPtr<HevKrTopEdgeImpl> impl = EdgeOf(brep, 0);
     HevKrRefPtr<KrxNurbsPCurve> pcurve;
     impl->GetPCurveOnFace(pcurve, foreign.Get());
@@ -292,7 +288,7 @@ TEST(TopEdgeImpl, CurvesOnTheFaceLieOnTheEdge) {
 }
 
 TEST(TopEdgeImpl, ReversedCurveOnFaceRunsAlongTheEdge) {
-    GeometryRef<ON_Brep> brep = SharedBrep(Kind::Box);
+    GeometryRef<ON_Brep> brep = SharedBrep(OrvaneTestBreps::Kind::Box);
     for (int ei = 0; ei < brep->EdgeCount(); ++ei) {
         const ON_BrepEdge& edge = *brep->Edge(ei);
         // A trim against the edge that is the edge's first trim on its face.
@@ -314,8 +310,8 @@ TEST(TopEdgeImpl, ReversedCurveOnFaceRunsAlongTheEdge) {
         impl->GetPCurveOnFace(along, face.Get(), true);
         impl->GetPCurveOnFace(against, face.Get(), false);
         ASSERT_TRUE(along && against);
-        EXPECT_LT(KernelPoint(*along, along->GetStartParameter()).DistanceTo(edge.PointAtStart()), 1e-6);
-        EXPECT_LT(KernelPoint(*against, against->GetStartParameter()).DistanceTo(edge.PointAtEnd()), 1e-6);
+        EXPECT_LT(TopEdgeImplKernelPoint(*along, along->GetStartParameter()).DistanceTo(edge.PointAtStart()), 1e-6);
+        EXPECT_LT(TopEdgeImplKernelPoint(*against, against->GetStartParameter()).DistanceTo(edge.PointAtEnd()), 1e-6);
         return;
     }
     FAIL() << "no trim runs against its edge";
@@ -348,7 +344,7 @@ TEST(TopEdgeImpl, PolylinePointsByCurveKind) {
 }
 
 TEST(TopEdgeImpl, ObjectReplacementTakesCurveProxiesOnly) {
-    GeometryRef<ON_Brep> brep = SharedBrep(Kind::Box);
+    GeometryRef<ON_Brep> brep = SharedBrep(OrvaneTestBreps::Kind::Box);
     HevKrRefPtr<HevKrTopEdgeImpl> impl = HevKrMakeRef<HevKrTopEdgeImpl>(TopImplTest::LineRef({0, 0, 0}, {1, 0, 0}));
     const GeometryRef<ON_Object> space = impl->GetSpaceCurve();
     EXPECT_TRUE(impl->SetONObject(GeometryRef<ON_Object>(GeometryRef<ON_BrepEdge>::Share(brep->Edge(3), brep))));
@@ -413,7 +409,7 @@ TEST(TopEdgeImpl, EmptyAndDegenerateEdgesAnswerNeutrally) {
     EXPECT_FALSE(kernel);
     Krx3DPoint p;
     collapsed->Evaluate(0.5, p);
-    EXPECT_LT(ToON(p).DistanceTo(ON_3dPoint(1, 1, 1)), 1e-12);
+    EXPECT_LT(TopEdgeImplToON(p).DistanceTo(ON_3dPoint(1, 1, 1)), 1e-12);
 }
 
 TEST(TopEdgeImpl, TrimWithoutEdgeAndEdgeWithoutTrims) {

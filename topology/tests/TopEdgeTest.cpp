@@ -12,8 +12,6 @@
 #include <cmath>
 #include <random>
 
-using namespace topface_test;
-
 namespace {
 
 // Distance from p to the polyline through the points.
@@ -55,9 +53,9 @@ std::vector<ON_3dPoint> SampleHostCurve(const ON_Curve& curve, int count) {
 TEST(TopEdgeKernelCurve, FittedOnceAndWithinToleranceOfTheHostCurve) {
     for (auto kind : OrvaneTestBreps::AllKinds()) {
         OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(kind);
-        const GeometryRef<ON_Brep> brep = Own(twins.brep);
+        const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
         for (int e = 0; e < brep->EdgeCount(); ++e) {
-            HevKrRefPtr<HevKrTopEdge> edge = EdgeHandleOf(brep, e);
+            HevKrRefPtr<HevKrTopEdge> edge = topface_test::EdgeHandleOf(brep, e);
             EXPECT_EQ(1, edge->GetTag());
             HevKrRefPtr<KrxCurve> first;
             edge->GetKernelCurve(first, true);
@@ -84,8 +82,8 @@ TEST(TopEdgeKernelCurve, FittedOnceAndWithinToleranceOfTheHostCurve) {
 
 TEST(TopEdgeKernelCurve, HandleMadeFromAnotherCellKeepsOnlyTheCurve) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
-    HevKrRefPtr<HevKrTopEdge> source = EdgeHandleOf(brep, 0);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
+    HevKrRefPtr<HevKrTopEdge> source = topface_test::EdgeHandleOf(brep, 0);
     HevKrRefPtr<KrxCurve> curve;
     source->GetKernelCurve(curve, true);  // the source implementation now caches a curve
     ASSERT_TRUE(curve);
@@ -107,10 +105,10 @@ TEST(TopEdgeKernelCurve, HandleMadeFromAnotherCellKeepsOnlyTheCurve) {
 
 TEST(TopEdgeCurveOnFace, AnswersTrueWhenTheCurveWasMade) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(brep, 0);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
+    HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(brep, 0);
     for (int e = 0; e < brep->EdgeCount(); ++e) {
-        HevKrRefPtr<HevKrTopEdge> edge = EdgeHandleOf(brep, e);
+        HevKrRefPtr<HevKrTopEdge> edge = topface_test::EdgeHandleOf(brep, e);
         for (int variant = 0; variant < 2; ++variant) {
             HevKrRefPtr<KrxCurve> curve;
             const bool answer = variant == 0 ? edge->GetPCurveOnFaceHandle(curve, face.Get())
@@ -130,7 +128,7 @@ TEST(TopEdgeCurveOnFace, AnswersTrueWhenTheCurveWasMade) {
     EXPECT_TRUE(face->GetCachedSurface(cached));
     // Without a face, or on a handle without implementation: false and null.
     HevKrRefPtr<KrxCurve> curve;
-    EXPECT_FALSE(EdgeHandleOf(brep, 0)->GetPCurveOnFaceHandle(curve, nullptr));
+    EXPECT_FALSE(topface_test::EdgeHandleOf(brep, 0)->GetPCurveOnFaceHandle(curve, nullptr));
     auto empty = HevKrRefPtr<HevKrTopEdge>::Adopt(new HevKrTopEdge());
     EXPECT_FALSE(empty->GetPCurveOnBody(curve, nullptr));
     EXPECT_FALSE(curve);
@@ -138,21 +136,21 @@ TEST(TopEdgeCurveOnFace, AnswersTrueWhenTheCurveWasMade) {
 
 TEST(TopEdgeCurveOnFace, GetCurvesOnFacesReleasesOnlyWhatItAdded) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
-    HevKrRefPtr<HevKrTopFace> a = FaceHandleOf(brep, 0);
-    HevKrRefPtr<HevKrTopFace> b = FaceHandleOf(brep, 1);
-    HevKrRefPtr<HevKrTopEdge> edge = EdgeHandleOf(brep, 0);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
+    HevKrRefPtr<HevKrTopFace> a = topface_test::FaceHandleOf(brep, 0);
+    HevKrRefPtr<HevKrTopFace> b = topface_test::FaceHandleOf(brep, 1);
+    HevKrRefPtr<HevKrTopEdge> edge = topface_test::EdgeHandleOf(brep, 0);
     const int countA = a->GetRefCount();
     const int countB = b->GetRefCount();
-    HevKrRefPtr<HevKrTopEdge> outA = EdgeHandleOf(brep, 1);
-    HevKrRefPtr<HevKrTopEdge> outB = EdgeHandleOf(brep, 2);
+    HevKrRefPtr<HevKrTopEdge> outA = topface_test::EdgeHandleOf(brep, 1);
+    HevKrRefPtr<HevKrTopEdge> outB = topface_test::EdgeHandleOf(brep, 2);
     edge->GetCurvesOnFaces(a, b, outA, outB);
     EXPECT_FALSE(outA);
     EXPECT_FALSE(outB);
     EXPECT_EQ(countA, a->GetRefCount());
     EXPECT_EQ(countB, b->GetRefCount());
     // Handles moved in are released with the call's arguments.
-    HevKrRefPtr<HevKrTopFace> moved = FaceHandleOf(brep, 2);
+    HevKrRefPtr<HevKrTopFace> moved = topface_test::FaceHandleOf(brep, 2);
     HevKrTopFace* raw = moved.Get();
     raw->AddRef();
     edge->GetCurvesOnFaces(std::move(moved), nullptr, outA, outB);
@@ -162,9 +160,9 @@ TEST(TopEdgeCurveOnFace, GetCurvesOnFacesReleasesOnlyWhatItAdded) {
 
 TEST(TopEdgeGeometry, TangentAtVertexAndEndPointsOfStraightEdges) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
     for (int e = 0; e < brep->EdgeCount(); ++e) {
-        HevKrRefPtr<HevKrTopEdge> edge = EdgeHandleOf(brep, e);
+        HevKrRefPtr<HevKrTopEdge> edge = topface_test::EdgeHandleOf(brep, e);
         HevKrRefPtr<HevKrTopVertex> start, end;
         edge->GetVertices(start, end);
         ASSERT_TRUE(start);
@@ -181,7 +179,7 @@ TEST(TopEdgeGeometry, TangentAtVertexAndEndPointsOfStraightEdges) {
             EXPECT_LT(tangent.AngleTo(chord), 1e-9) << "edge " << e;
         }
         // A separately made handle over the same host vertex counts too.
-        HevKrRefPtr<HevKrTopVertex> again = VertexHandleOf(brep, brep->m_E[e].m_vi[1]);
+        HevKrRefPtr<HevKrTopVertex> again = topface_test::VertexHandleOf(brep, brep->m_E[e].m_vi[1]);
         Krx3DVector tangent;
         EXPECT_TRUE(edge->GetTangentAtVertex(again.Get(), tangent));
         // A vertex that is not an end: false, output untouched.
@@ -190,7 +188,7 @@ TEST(TopEdgeGeometry, TangentAtVertexAndEndPointsOfStraightEdges) {
                 continue;
             }
             Krx3DVector untouched(9, 9, 9);
-            EXPECT_FALSE(edge->GetTangentAtVertex(VertexHandleOf(brep, v).Get(), untouched));
+            EXPECT_FALSE(edge->GetTangentAtVertex(topface_test::VertexHandleOf(brep, v).Get(), untouched));
             EXPECT_EQ(9.0, untouched[0]);
             break;
         }
@@ -213,12 +211,12 @@ TEST(TopEdgeGeometry, PolylinePointsOfALine) {
 }
 
 TEST(TopEdgeGeometry, ClosestPointsOfStraightEdges) {
-    std::unique_ptr<ON_Brep> built = LineTrimmedFace(PlanarPatch({1, 2, 3}, {4, 0, 0}, {0, 3, 1}), {UnitSquareTrims()});
-    const GeometryRef<ON_Brep> brep = Own(built);
+    std::unique_ptr<ON_Brep> built = topface_test::LineTrimmedFace(topface_test::PlanarPatch({1, 2, 3}, {4, 0, 0}, {0, 3, 1}), {topface_test::UnitSquareTrims()});
+    const GeometryRef<ON_Brep> brep = topface_test::Own(built);
     std::mt19937 random(3);
     std::uniform_real_distribution<double> coordinate(-2.0, 6.0);
     for (int e = 0; e < brep->EdgeCount(); ++e) {
-        HevKrRefPtr<HevKrTopEdge> edge = EdgeHandleOf(brep, e);
+        HevKrRefPtr<HevKrTopEdge> edge = topface_test::EdgeHandleOf(brep, e);
         const ON_3dPoint a = brep->m_V[brep->m_E[e].m_vi[0]].Point();
         const ON_3dPoint b = brep->m_V[brep->m_E[e].m_vi[1]].Point();
         EXPECT_NEAR(a.DistanceTo(b), edge->GetLength(), 1e-9);
@@ -242,9 +240,9 @@ TEST(TopEdgeNeutral, HandleWithoutImplementationAnswersNeutralValues) {
     EXPECT_FALSE(edge->GetMarker());
     // The kernel curve output is left as it was.
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
     HevKrRefPtr<KrxCurve> curve;
-    EdgeHandleOf(brep, 0)->GetKernelCurve(curve, true);
+    topface_test::EdgeHandleOf(brep, 0)->GetKernelCurve(curve, true);
     ASSERT_TRUE(curve);
     KrxCurve* before = curve.Get();
     edge->GetKernelCurve(curve, true);

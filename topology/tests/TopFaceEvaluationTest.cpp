@@ -13,19 +13,17 @@
 
 #include <cmath>
 
-using namespace topface_test;
-
 namespace {
 
-double Distance3(const std::vector<double>& a, const double* b) {
+double TopFaceEvaluationDistance3(const std::vector<double>& a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-double Distance3(const std::vector<double>& a, const std::vector<double>& b) { return Distance3(a, b.data()); }
+double TopFaceEvaluationDistance3(const std::vector<double>& a, const std::vector<double>& b) { return TopFaceEvaluationDistance3(a, b.data()); }
 
-double Distance3(const std::vector<double>& a, const gp_XYZ& b) {
+double TopFaceEvaluationDistance3(const std::vector<double>& a, const gp_XYZ& b) {
     const double c[3] = {b.X(), b.Y(), b.Z()};
-    return Distance3(a, c);
+    return TopFaceEvaluationDistance3(a, c);
 }
 
 }  // namespace
@@ -35,9 +33,9 @@ TEST(TopFaceEvaluation, KernelAndHostPathsGiveTheSamePointAndDerivatives) {
         OrvaneTestBreps::Describe(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(description);
     const Handle(Geom_BSplineSurface) oracle = OrvaneTestBreps::ToOcctSurface(description.faces[0].surface);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
 
-    HevKrRefPtr<HevKrTopFaceImpl> impl = FaceImplOf(brep, 0);
+    HevKrRefPtr<HevKrTopFaceImpl> impl = topface_test::FaceImplOf(brep, 0);
     HevKrRefPtr<HevKrTopFaceImpl> shared = impl;
     auto host = HevKrRefPtr<HevKrTopFace>::Adopt(new HevKrTopFace(std::move(impl)));
     auto kernel = HevKrRefPtr<HevKrTopFace>::Adopt(new HevKrTopFace(std::move(shared)));
@@ -57,25 +55,25 @@ TEST(TopFaceEvaluation, KernelAndHostPathsGiveTheSamePointAndDerivatives) {
             for (int i = 0; i < 6; ++i) {
                 ASSERT_EQ(3u, h[i].size());
                 ASSERT_EQ(3u, k[i].size());
-                EXPECT_LT(Distance3(h[i], k[i]), 1e-10) << "u " << u << " v " << v << " derivative " << i;
+                EXPECT_LT(TopFaceEvaluationDistance3(h[i], k[i]), 1e-10) << "u " << u << " v " << v << " derivative " << i;
             }
             // Both against the independent evaluation of the same surface.
             gp_Pnt p;
             gp_Vec du, dv, duu, dvv, duv;
             oracle->D2(u, v, p, du, dv, duu, dvv, duv);
-            EXPECT_LT(Distance3(k[0], p.XYZ()), 1e-10);
-            EXPECT_LT(Distance3(k[1], du.XYZ()), 1e-9);
-            EXPECT_LT(Distance3(k[2], dv.XYZ()), 1e-9);
-            EXPECT_LT(Distance3(k[3], duu.XYZ()), 1e-8);
-            EXPECT_LT(Distance3(k[4], duv.XYZ()), 1e-8);
-            EXPECT_LT(Distance3(k[5], dvv.XYZ()), 1e-8);
+            EXPECT_LT(TopFaceEvaluationDistance3(k[0], p.XYZ()), 1e-10);
+            EXPECT_LT(TopFaceEvaluationDistance3(k[1], du.XYZ()), 1e-9);
+            EXPECT_LT(TopFaceEvaluationDistance3(k[2], dv.XYZ()), 1e-9);
+            EXPECT_LT(TopFaceEvaluationDistance3(k[3], duu.XYZ()), 1e-8);
+            EXPECT_LT(TopFaceEvaluationDistance3(k[4], duv.XYZ()), 1e-8);
+            EXPECT_LT(TopFaceEvaluationDistance3(k[5], dvv.XYZ()), 1e-8);
 
             Krx3DPoint kp;
             Krx3DVector kd[5];
             ASSERT_TRUE(kernel->EvaluateSecondTo(u, v, kp, kd[0], kd[1], kd[2], kd[3], kd[4]));
-            EXPECT_LT(Distance3(h[0], kp.GetData()), 1e-10);
+            EXPECT_LT(TopFaceEvaluationDistance3(h[0], kp.GetData()), 1e-10);
             for (int i = 0; i < 5; ++i) {
-                EXPECT_LT(Distance3(h[i + 1], kd[i].GetData()), 1e-10);
+                EXPECT_LT(TopFaceEvaluationDistance3(h[i + 1], kd[i].GetData()), 1e-10);
             }
         }
     }
@@ -105,13 +103,13 @@ class TopFaceSurfaceMode : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(TopFaceSurfaceMode, ModeOneUsesOnlyExactConversionsModeTwoAnyCachedSurface) {
     const ModeCase& c = GetParam();
-    OrvaneTestBreps::Surface s = PlanarPatch({0, 0, 0}, {4, 0, 0}, {0, 3, 1});
+    OrvaneTestBreps::Surface s = topface_test::PlanarPatch({0, 0, 0}, {4, 0, 0}, {0, 3, 1});
     if (c.weight > 0.0) {
         s.weights.assign(4, c.weight);
     }
-    std::unique_ptr<ON_Brep> built = LineTrimmedFace(s, {UnitSquareTrims()});
-    const GeometryRef<ON_Brep> brep = Own(built);
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(brep, 0);
+    std::unique_ptr<ON_Brep> built = topface_test::LineTrimmedFace(s, {topface_test::UnitSquareTrims()});
+    const GeometryRef<ON_Brep> brep = topface_test::Own(built);
+    HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(brep, 0);
 
     face->SetSurfaceMode(1);  // converts once, rational not allowed
     ASSERT_EQ(c.exact, face->IsSurfaceExact());
@@ -122,22 +120,22 @@ TEST_P(TopFaceSurfaceMode, ModeOneUsesOnlyExactConversionsModeTwoAnyCachedSurfac
     std::vector<double> hostNow;
     HevKrRefPtr<HevKrTopFaceImpl> impl(face->GetFaceImpl());
     ASSERT_TRUE(impl->EvaluatePoint(0.5, 0.5, hostNow, false));
-    ASSERT_GT(Distance3(before, hostNow), 0.1);
+    ASSERT_GT(TopFaceEvaluationDistance3(before, hostNow), 0.1);
 
     std::vector<double> mode1;
     ASSERT_TRUE(face->EvaluatePoint(0.5, 0.5, mode1));
     // Mode 1: the cached surface only when its conversion was exact.
-    EXPECT_LT(Distance3(mode1, c.exact ? before : hostNow), 1e-12);
+    EXPECT_LT(TopFaceEvaluationDistance3(mode1, c.exact ? before : hostNow), 1e-12);
 
     face->SetSurfaceMode(2);
     std::vector<double> mode2;
     ASSERT_TRUE(face->EvaluatePoint(0.5, 0.5, mode2));
-    EXPECT_LT(Distance3(mode2, before), 1e-12);  // whatever is cached
+    EXPECT_LT(TopFaceEvaluationDistance3(mode2, before), 1e-12);  // whatever is cached
 
     face->SetSurfaceMode(0);
     std::vector<double> mode0;
     ASSERT_TRUE(face->EvaluatePoint(0.5, 0.5, mode0));
-    EXPECT_LT(Distance3(mode0, hostNow), 1e-12);
+    EXPECT_LT(TopFaceEvaluationDistance3(mode0, hostNow), 1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TopFaceSurfaceMode,
@@ -147,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TopFaceSurfaceMode,
 
 TEST(TopFaceEvaluation, CheckFlagOffTheFaceEvaluatesNothingOnEitherPath) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(brep, 0);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
+    HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(brep, 0);
     for (int mode : {0, 2}) {
         face->SetSurfaceMode(mode);
         std::vector<double> p{7.0}, du{7.0}, dv{7.0};
@@ -167,8 +165,8 @@ TEST(TopFaceEvaluation, CheckFlagOffTheFaceEvaluatesNothingOnEitherPath) {
 
 TEST(TopFaceSampling, GridOnlyOnTheKernelPath) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(brep, 0);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
+    HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(brep, 0);
     const Krx2DBox box(0.2, 0.8, 0.15, 0.25);
     std::vector<double> out{1.0, 2.0};
     EXPECT_FALSE(face->SamplePointGrid(box, 0.1, 0.1, out, 0));
@@ -183,14 +181,14 @@ TEST(TopFaceSampling, GridOnlyOnTheKernelPath) {
     for (int c = 0; c < 4; ++c) {
         std::vector<double> p;
         ASSERT_TRUE(impl->EvaluatePoint(corners[c][0], corners[c][1], p, false));
-        EXPECT_LT(Distance3(p, &out[static_cast<std::size_t>(3 * c)]), 1e-10) << "corner " << c;
+        EXPECT_LT(TopFaceEvaluationDistance3(p, &out[static_cast<std::size_t>(3 * c)]), 1e-10) << "corner " << c;
     }
     // Tiny steps: at most 501 x 501 points, the last one at the box's corner.
     ASSERT_TRUE(face->SamplePointGrid(box, 1e-7, 1e-7, out, 0));
     ASSERT_EQ(501u * 501u * 3u, out.size());
     std::vector<double> last;
     ASSERT_TRUE(impl->EvaluatePoint(0.8, 0.25, last, false));
-    EXPECT_LT(Distance3(last, &out[out.size() - 3]), 1e-10);
+    EXPECT_LT(TopFaceEvaluationDistance3(last, &out[out.size() - 3]), 1e-10);
     // Kind 2 with every corner on the face keeps every point.
     ASSERT_TRUE(face->SamplePointGrid(box, 0.1, 0.05, out, 2));
     EXPECT_EQ(7u * 3u * 3u, out.size());
@@ -203,8 +201,8 @@ TEST(TopFaceSampling, GridOnlyOnTheKernelPath) {
 TEST(TopFaceSampling, TrimmedAwayPointsAreLeftOut) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     const TopoDS_Face occtFace = twins.faces[0];
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(brep, 0);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
+    HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(brep, 0);
     face->SetSurfaceMode(2);
     HevKrRefPtr<KrxNurbsDiPar> surface;
     ASSERT_TRUE(face->GetCachedSurface(surface));
@@ -242,7 +240,7 @@ TEST(TopFaceSampling, TrimmedAwayPointsAreLeftOut) {
                 const double uv[2] = {gridValue(i), gridValue(j)};
                 std::vector<double> p;
                 surface->EvaluatePoint(uv, p);
-                const bool kept = at + 3 <= out.size() && Distance3(p, &out[at]) < 1e-12;
+                const bool kept = at + 3 <= out.size() && TopFaceEvaluationDistance3(p, &out[at]) < 1e-12;
                 if (kept) {
                     at += 3;
                 }
@@ -263,15 +261,15 @@ TEST(TopFaceSampling, TrimmedAwayPointsAreLeftOut) {
 }
 
 TEST(TopFaceReplaceSurface, FaceEvaluatesTheNewSurfaceAfterwards) {
-    std::unique_ptr<ON_Brep> built = LineTrimmedFace(PlanarPatch({0, 0, 0}, {4, 0, 0}, {0, 3, 0}), {UnitSquareTrims()});
-    const GeometryRef<ON_Brep> brep = Own(built);
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(brep, 0);
+    std::unique_ptr<ON_Brep> built = topface_test::LineTrimmedFace(topface_test::PlanarPatch({0, 0, 0}, {4, 0, 0}, {0, 3, 0}), {topface_test::UnitSquareTrims()});
+    const GeometryRef<ON_Brep> brep = topface_test::Own(built);
+    HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(brep, 0);
     face->SetSurfaceMode(2);
     std::vector<double> old;
     ASSERT_TRUE(face->EvaluatePoint(0.25, 0.5, old));
 
     // The new surface: the same patch raised by 5.
-    std::unique_ptr<ON_NurbsSurface> raised(OrvaneTestBreps::ToOnSurface(PlanarPatch({0, 0, 5}, {4, 0, 0}, {0, 3, 0})));
+    std::unique_ptr<ON_NurbsSurface> raised(OrvaneTestBreps::ToOnSurface(topface_test::PlanarPatch({0, 0, 5}, {4, 0, 0}, {0, 3, 0})));
     auto replacement = HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(raised.get()));
     ASSERT_TRUE(replacement);
     ASSERT_TRUE(face->ReplaceSurface(replacement.Get()));
@@ -296,13 +294,13 @@ TEST(TopFaceReplaceSurface, FaceEvaluatesTheNewSurfaceAfterwards) {
 }
 
 TEST(TopFaceReplaceSurface, BrepUnderANotOwnedHolderIsCopiedNotEdited) {
-    std::unique_ptr<ON_Brep> document = LineTrimmedFace(PlanarPatch({0, 0, 0}, {4, 0, 0}, {0, 3, 0}), {UnitSquareTrims()});
+    std::unique_ptr<ON_Brep> document = topface_test::LineTrimmedFace(topface_test::PlanarPatch({0, 0, 0}, {4, 0, 0}, {0, 3, 0}), {topface_test::UnitSquareTrims()});
     const ON_3dPoint documentPoint = document->m_F[0].PointAt(0.5, 0.5);
     {
         const GeometryRef<ON_Brep> borrowed = GeometryRef<ON_Brep>::NotOwned(document.get());
-        HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(borrowed, 0);
+        HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(borrowed, 0);
         std::unique_ptr<ON_NurbsSurface> raised(
-            OrvaneTestBreps::ToOnSurface(PlanarPatch({0, 0, 5}, {4, 0, 0}, {0, 3, 0})));
+            OrvaneTestBreps::ToOnSurface(topface_test::PlanarPatch({0, 0, 5}, {4, 0, 0}, {0, 3, 0})));
         auto replacement = HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(raised.get()));
         ASSERT_TRUE(face->ReplaceSurface(replacement.Get()));
         std::vector<double> now;

@@ -15,8 +15,6 @@
 #include <cmath>
 #include <random>
 
-using namespace topface_test;
-
 namespace {
 
 struct UntrimmedCase {
@@ -32,9 +30,9 @@ class TopFaceUntrimmed : public ::testing::TestWithParam<UntrimmedCase> {};
 
 TEST_P(TopFaceUntrimmed, NeedsOneLoopOfAtLeastFourTrimsAlongTheSides) {
     const UntrimmedCase& c = GetParam();
-    std::unique_ptr<ON_Brep> built = LineTrimmedFace(PlanarPatch({0, 0, 0}, {3, 0, 0}, {0, 2, 0}), c.loops);
-    const GeometryRef<ON_Brep> brep = Own(built);
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(brep, 0);
+    std::unique_ptr<ON_Brep> built = topface_test::LineTrimmedFace(topface_test::PlanarPatch({0, 0, 0}, {3, 0, 0}, {0, 2, 0}), c.loops);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(built);
+    HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(brep, 0);
     EXPECT_EQ(c.untrimmed, face->IsUntrimmed(false, 0.001));
     EXPECT_EQ(c.onDomainLines, face->AreTrimsOnDomainLines(0.001));
     // The result is kept: asked again without force with another tolerance
@@ -46,7 +44,7 @@ TEST_P(TopFaceUntrimmed, NeedsOneLoopOfAtLeastFourTrimsAlongTheSides) {
 INSTANTIATE_TEST_SUITE_P(
     Faces, TopFaceUntrimmed,
     ::testing::Values(
-        UntrimmedCase{"Rectangle", {UnitSquareTrims()}, true, true},
+        UntrimmedCase{"Rectangle", {topface_test::UnitSquareTrims()}, true, true},
         // A side split in two: the halves lie on the side but neither runs
         // from one end of it to the other.
         UntrimmedCase{"SplitSide", {{{0, 0, 0.5, 0}, {0.5, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 0, 0}}}, false,
@@ -55,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         UntrimmedCase{"ThreeTrimsOnSides", {{{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 1, 0}}}, false, true},
         UntrimmedCase{"Triangle", {{{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 0}}}, false, false},
         UntrimmedCase{"RectangleWithHole",
-                      {UnitSquareTrims(), {{0.4, 0.4, 0.4, 0.6}, {0.4, 0.6, 0.6, 0.6}, {0.6, 0.6, 0.6, 0.4},
+                      {topface_test::UnitSquareTrims(), {{0.4, 0.4, 0.4, 0.6}, {0.4, 0.6, 0.6, 0.6}, {0.6, 0.6, 0.6, 0.4},
                                            {0.6, 0.4, 0.4, 0.4}}},
                       false, false},
         UntrimmedCase{"InsetRectangle",
@@ -65,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TopFacePointOnFace, UntrimmedBranchMeasuresTheToleranceInModelUnits) {
     // 10 model units along u, 2 along v: one parameter unit is 10 (2) units.
-    std::unique_ptr<ON_Brep> built = LineTrimmedFace(PlanarPatch({0, 0, 0}, {10, 0, 0}, {0, 2, 0}), {UnitSquareTrims()});
-    const GeometryRef<ON_Brep> brep = Own(built);
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(brep, 0);
+    std::unique_ptr<ON_Brep> built = topface_test::LineTrimmedFace(topface_test::PlanarPatch({0, 0, 0}, {10, 0, 0}, {0, 2, 0}), {topface_test::UnitSquareTrims()});
+    const GeometryRef<ON_Brep> brep = topface_test::Own(built);
+    HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(brep, 0);
     ASSERT_TRUE(face->IsUntrimmed(true, 0.001));
     struct Probe {
         double u, v;
@@ -102,8 +100,8 @@ TEST(TopFacePointOnFace, TrimmedBranchMeasuresTheToleranceInModelUnits) {
     const OrvaneTestBreps::Description description =
         OrvaneTestBreps::Describe(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(description);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(brep, 0);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
+    HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(brep, 0);
     ASSERT_FALSE(face->IsUntrimmed(true, 0.001));
     const ON_Surface* surface = brep->m_F[0].SurfaceOf();
     // Points moved from the circular hole's boundary into the hole by a given
@@ -128,8 +126,8 @@ TEST(TopFacePointOnFace, AgreesWithAnIndependentClassifierOnTrimmedFaces) {
     for (auto kind : {OrvaneTestBreps::Kind::FaceWithTwoHoles, OrvaneTestBreps::Kind::FaceWithFourHoles}) {
         OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(kind);
         const TopoDS_Face occtFace = twins.faces[0];
-        const GeometryRef<ON_Brep> brep = Own(twins.brep);
-        HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(brep, 0);
+        const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
+        HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(brep, 0);
         std::mt19937 random(7);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         int compared = 0, inside = 0;
@@ -158,8 +156,8 @@ TEST(TopFacePointOnFace, AgreesWithAnIndependentClassifierOnTrimmedFaces) {
 
 TEST(TopFacePointOnFace, ClassifyPointsAnswersTheClassesAndConsumesTheList) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(brep, 0);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
+    HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(brep, 0);
     struct Case {
         std::vector<double> pairs;
         int answer;
@@ -188,8 +186,8 @@ TEST(TopFaceClosestPoint, FootLiesOnTheFaceAndIsTheNearest) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(description);
     const TopoDS_Face occtFace = twins.faces[0];
     const Handle(Geom_BSplineSurface) surface = OrvaneTestBreps::ToOcctSurface(description.faces[0].surface);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(brep, 0);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
+    HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(brep, 0);
 
     // Dense samples of the trimmed face, by plain evaluation and the
     // independent classifier.
@@ -233,10 +231,10 @@ TEST(TopFaceMidPoint, AnnulusMidPointMovesOntoTheFace) {
     OrvaneTestBreps::Description description;
     description.name = "annulus";
     OrvaneTestBreps::Face f;
-    f.surface = PlanarPatch({0, 0, 0}, {20, 0, 0}, {0, 20, 0});
+    f.surface = topface_test::PlanarPatch({0, 0, 0}, {20, 0, 0}, {0, 20, 0});
     OrvaneTestBreps::Loop outer, hole;
     outer.outer = true;
-    for (const auto& t : UnitSquareTrims()) {
+    for (const auto& t : topface_test::UnitSquareTrims()) {
         outer.trims.push_back(OrvaneTestBreps::Line2d(t[0], t[1], t[2], t[3]));
     }
     hole.outer = false;
@@ -244,8 +242,8 @@ TEST(TopFaceMidPoint, AnnulusMidPointMovesOntoTheFace) {
     f.loops = {outer, hole};
     description.faces.push_back(f);
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(description);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(brep, 0);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
+    HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(brep, 0);
 
     Krx3DPoint point;
     Krx3DVector normal;
@@ -301,9 +299,9 @@ TEST(TopFaceNeutral, HandleWithoutImplementationAnswersNeutralValues) {
 }
 
 TEST(TopFaceConstruction, FaceOnAKernelSurfaceKeepsTheSurfaceAndTheUntrimmedFlags) {
-    std::unique_ptr<ON_Brep> built = LineTrimmedFace(PlanarPatch({0, 0, 0}, {3, 0, 0}, {0, 2, 0}), {UnitSquareTrims()});
-    const GeometryRef<ON_Brep> brep = Own(built);
-    HevKrRefPtr<HevKrTopFace> model = FaceHandleOf(brep, 0);
+    std::unique_ptr<ON_Brep> built = topface_test::LineTrimmedFace(topface_test::PlanarPatch({0, 0, 0}, {3, 0, 0}, {0, 2, 0}), {topface_test::UnitSquareTrims()});
+    const GeometryRef<ON_Brep> brep = topface_test::Own(built);
+    HevKrRefPtr<HevKrTopFace> model = topface_test::FaceHandleOf(brep, 0);
     EXPECT_EQ(2, model->GetTag());
     ASSERT_TRUE(model->IsUntrimmed(true, 0.001));
     HevKrRefPtr<KrxNurbsDiPar> surface;
@@ -330,8 +328,8 @@ TEST(TopFaceConstruction, FaceOnAKernelSurfaceKeepsTheSurfaceAndTheUntrimmedFlag
 
 TEST(TopFaceTrims, TrimmedSurfaceCoversTheTrims) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(brep, 0);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
+    HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(brep, 0);
     // The box of the outer loop's trims from dense samples of their 2-D curves.
     double u0 = 1e300, u1 = -1e300, v0 = 1e300, v1 = -1e300;
     const ON_BrepLoop* outer = brep->m_F[0].OuterLoop();
@@ -394,12 +392,12 @@ TEST(TopFaceTrims, TrimmedSurfaceCoversTheTrims) {
 
 TEST(TopFaceTrims, ClosestEdgeIsTheNearestOfTheFacesEdges) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(brep, 0);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
+    HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(brep, 0);
     EXPECT_EQ(3, face->GetLoopCount());
     EXPECT_EQ(4, face->GetTrimCount(0));
     EXPECT_EQ(0, face->GetTrimCount(3));
-    std::vector<HevKrRefPtr<HevKrTopEdge>> outerEdges{EdgeHandleOf(brep, 0)};
+    std::vector<HevKrRefPtr<HevKrTopEdge>> outerEdges{topface_test::EdgeHandleOf(brep, 0)};
     std::vector<int> senses{5};
     face->GetOuterLoopEdgesAndSenses(outerEdges, senses);  // appends
     ASSERT_EQ(5u, outerEdges.size());
@@ -415,7 +413,7 @@ TEST(TopFaceTrims, ClosestEdgeIsTheNearestOfTheFacesEdges) {
         EXPECT_EQ(1, edge->GetTag());
         double nearest = 1e300;
         for (int e = 0; e < brep->EdgeCount(); ++e) {
-            nearest = std::min(nearest, EdgeHandleOf(brep, e)->ClosestPoint(q));
+            nearest = std::min(nearest, topface_test::EdgeHandleOf(brep, e)->ClosestPoint(q));
         }
         EXPECT_NEAR(nearest, d, 1e-9);
         EXPECT_NEAR(d, edge->ClosestPoint(q), 1e-9);
@@ -431,18 +429,18 @@ TEST(TopFaceTrims, ClosestEdgeIsTheNearestOfTheFacesEdges) {
 }
 
 TEST(TopFaceTrims, EdgesOnTheSidesOfTheDomain) {
-    std::unique_ptr<ON_Brep> built = LineTrimmedFace(PlanarPatch({0, 0, 0}, {3, 0, 0}, {0, 2, 0}), {UnitSquareTrims()});
-    const GeometryRef<ON_Brep> brep = Own(built);
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(brep, 0);
+    std::unique_ptr<ON_Brep> built = topface_test::LineTrimmedFace(topface_test::PlanarPatch({0, 0, 0}, {3, 0, 0}, {0, 2, 0}), {topface_test::UnitSquareTrims()});
+    const GeometryRef<ON_Brep> brep = topface_test::Own(built);
+    HevKrRefPtr<HevKrTopFace> face = topface_test::FaceHandleOf(brep, 0);
     // Trims in loop order: v = 0, u = 1, v = 1, u = 0 (edges 0 to 3). Sides:
     // 0 v = start, 1 u = start, 2 v = end, 3 u = end.
     const int edgeOfSide[4] = {0, 3, 2, 1};
     for (int side = 0; side < 4; ++side) {
-        std::vector<HevKrRefPtr<HevKrTopEdge>> edges{EdgeHandleOf(brep, 1)};
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges{topface_test::EdgeHandleOf(brep, 1)};
         std::vector<int> senses{9};
         EXPECT_NEAR(0.0, face->GetOuterLoopEdgesOnSide(side, edges, senses, 1e-6), 1e-9) << "side " << side;
         ASSERT_EQ(1u, edges.size());
-        EXPECT_TRUE(edges[0]->HasSameImpl(EdgeHandleOf(brep, edgeOfSide[side]).Get())) << "side " << side;
+        EXPECT_TRUE(edges[0]->HasSameImpl(topface_test::EdgeHandleOf(brep, edgeOfSide[side]).Get())) << "side " << side;
         EXPECT_EQ(std::vector<int>{1}, senses);
     }
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
@@ -452,33 +450,33 @@ TEST(TopFaceTrims, EdgesOnTheSidesOfTheDomain) {
     // Iso directions: u = 1 along edge 1, v = 0 along edge 0.
     int direction = 7;
     double value = 7.0;
-    EXPECT_TRUE(face->GetIsoDirectionOfEdge(EdgeHandleOf(brep, 1).Get(), &direction, &value, 1e-6));
+    EXPECT_TRUE(face->GetIsoDirectionOfEdge(topface_test::EdgeHandleOf(brep, 1).Get(), &direction, &value, 1e-6));
     EXPECT_EQ(1, direction);
     EXPECT_NEAR(1.0, value, 1e-12);
-    EXPECT_TRUE(face->GetIsoDirectionOfEdge(EdgeHandleOf(brep, 0).Get(), &direction, &value, 1e-6));
+    EXPECT_TRUE(face->GetIsoDirectionOfEdge(topface_test::EdgeHandleOf(brep, 0).Get(), &direction, &value, 1e-6));
     EXPECT_EQ(0, direction);
     EXPECT_NEAR(0.0, value, 1e-12);
     EXPECT_FALSE(face->GetIsoDirectionOfEdge(nullptr, &direction, &value, 1e-6));
     // Boundary tests accept this face's edges only.
-    EXPECT_TRUE(face->IsEdgeOnDomainBoundary(EdgeHandleOf(brep, 2).Get()));
-    EXPECT_TRUE(face->IsEdgeOnDomainLine(EdgeHandleOf(brep, 3).Get(), 1e-6));
+    EXPECT_TRUE(face->IsEdgeOnDomainBoundary(topface_test::EdgeHandleOf(brep, 2).Get()));
+    EXPECT_TRUE(face->IsEdgeOnDomainLine(topface_test::EdgeHandleOf(brep, 3).Get(), 1e-6));
     std::unique_ptr<ON_Brep> otherBuilt =
-        LineTrimmedFace(PlanarPatch({0, 0, 0}, {3, 0, 0}, {0, 2, 0}), {UnitSquareTrims()});
-    const GeometryRef<ON_Brep> other = Own(otherBuilt);
-    EXPECT_FALSE(face->IsEdgeOnDomainBoundary(EdgeHandleOf(other, 2).Get()));
-    EXPECT_FALSE(face->IsEdgeOnDomainLine(EdgeHandleOf(other, 2).Get(), 1e-6));
+        topface_test::LineTrimmedFace(topface_test::PlanarPatch({0, 0, 0}, {3, 0, 0}, {0, 2, 0}), {topface_test::UnitSquareTrims()});
+    const GeometryRef<ON_Brep> other = topface_test::Own(otherBuilt);
+    EXPECT_FALSE(face->IsEdgeOnDomainBoundary(topface_test::EdgeHandleOf(other, 2).Get()));
+    EXPECT_FALSE(face->IsEdgeOnDomainLine(topface_test::EdgeHandleOf(other, 2).Get(), 1e-6));
 
     // A notch in the side u = 0: no edge lies on that side; the nearest by
     // the sum of its end distances (0 + 0.6 units, the first of two equal
     // ones) is given.
-    std::unique_ptr<ON_Brep> notchBuilt = LineTrimmedFace(
-        PlanarPatch({0, 0, 0}, {3, 0, 0}, {0, 2, 0}),
+    std::unique_ptr<ON_Brep> notchBuilt = topface_test::LineTrimmedFace(
+        topface_test::PlanarPatch({0, 0, 0}, {3, 0, 0}, {0, 2, 0}),
         {{{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 0.2, 0.5}, {0.2, 0.5, 0, 0}}});
-    const GeometryRef<ON_Brep> notch = Own(notchBuilt);
-    HevKrRefPtr<HevKrTopFace> notchFace = FaceHandleOf(notch, 0);
+    const GeometryRef<ON_Brep> notch = topface_test::Own(notchBuilt);
+    HevKrRefPtr<HevKrTopFace> notchFace = topface_test::FaceHandleOf(notch, 0);
     EXPECT_NEAR(0.6, notchFace->GetOuterLoopEdgesOnSide(1, edges, senses, 1e-6), 1e-9);
     ASSERT_EQ(1u, edges.size());
-    EXPECT_TRUE(edges[0]->HasSameImpl(EdgeHandleOf(notch, 3).Get()));
+    EXPECT_TRUE(edges[0]->HasSameImpl(topface_test::EdgeHandleOf(notch, 3).Get()));
     // With a tolerance that takes in both notch edges, both are listed.
     EXPECT_NEAR(0.6, notchFace->GetOuterLoopEdgesOnSide(1, edges, senses, 0.7), 1e-9);
     EXPECT_EQ(2u, edges.size());

@@ -45,8 +45,6 @@
 
 namespace {
 
-using OrvaneTestBreps::Kind;
-
 // Every test starts from a fresh, unbound factory.
 class TopFactory : public ::testing::Test {
 protected:
@@ -56,7 +54,7 @@ protected:
     static HevKrTopFactory& Factory() { return *HevKrTopFactory::Instance(); }
 
     // A body handle over a test brep (owned by the body).
-    static HevKrRefPtr<HevKrTopBody> BodyOf(Kind kind) {
+    static HevKrRefPtr<HevKrTopBody> BodyOf(OrvaneTestBreps::Kind kind) {
         HevKrRefPtr<HevKrTopBodyImpl> impl;
         CreateBodyImplFromHolder(nullptr, impl,
                                  GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(kind).brep.release()));
@@ -65,7 +63,7 @@ protected:
 
     // Binds the factory with a body that has an implementation.
     static HevKrRefPtr<HevKrTopBody> BindToABody() {
-        HevKrRefPtr<HevKrTopBody> body = BodyOf(Kind::Box);
+        HevKrRefPtr<HevKrTopBody> body = BodyOf(OrvaneTestBreps::Kind::Box);
         EXPECT_TRUE(Factory().Bind(body.Get(), true));
         return body;
     }
@@ -76,12 +74,12 @@ GeometryRef<ON_Object> ObjectOf(const HevKrTopObject* handle) {
     return impl ? impl->GetONObject() : GeometryRef<ON_Object>();
 }
 
-GeometryRef<ON_Brep> BrepOf(const HevKrTopObject* handle) { return CastGeometryRef<ON_Brep>(ObjectOf(handle)); }
+GeometryRef<ON_Brep> TopFactoryBrepOf(const HevKrTopObject* handle) { return CastGeometryRef<ON_Brep>(ObjectOf(handle)); }
 
-Krx3DPoint ToKrx(const ON_3dPoint& p) { return Krx3DPoint(p.x, p.y, p.z); }
+Krx3DPoint TopFactoryToKrx(const ON_3dPoint& p) { return Krx3DPoint(p.x, p.y, p.z); }
 
 HevKrRefPtr<KrxNurbsDiPar> TestSurface() {
-    std::unique_ptr<ON_Brep> brep(OrvaneTestBreps::Make(Kind::FaceWithTwoHoles).brep.release());
+    std::unique_ptr<ON_Brep> brep(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles).brep.release());
     return HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(ON_NurbsSurface::Cast(brep->Face(0)->SurfaceOf())));
 }
 
@@ -206,7 +204,7 @@ TEST_F(TopFactory, BodiesFromPointLinePlaneAndLargePlane) {
     EXPECT_NEAR(n.y, -1.0, 1e-12);
 
     HevKrRefPtr<HevKrTopBody> large = Factory().CreateLargePlaneSurfaceBody(plane);
-    GeometryRef<ON_Brep> brep = BrepOf(large.Get());
+    GeometryRef<ON_Brep> brep = TopFactoryBrepOf(large.Get());
     ASSERT_TRUE(brep);
     ASSERT_EQ(brep->FaceCount(), 1);
     const ON_BrepFace* face = brep->Face(0);
@@ -266,14 +264,14 @@ TEST_F(TopFactory, BodiesFromSurfacesAndCurvesOnFaces) {
     HevKrRefPtr<KrxNurbsDiPar> surface = TestSurface();
     for (int mode : {1, -1, 0}) {
         HevKrRefPtr<HevKrTopBody> body = Factory().CreateBodyFromSurface(nullptr, surface, mode);
-        GeometryRef<ON_Brep> brep = BrepOf(body.Get());
+        GeometryRef<ON_Brep> brep = TopFactoryBrepOf(body.Get());
         ASSERT_TRUE(brep);
         ASSERT_EQ(brep->FaceCount(), 1);
         EXPECT_EQ(brep->Face(0)->m_bRev, mode == -1);
         const double uv[2] = {0.3, 0.8};
         Krx3DPoint expected;
         surface->EvaluatePointTo(uv, expected);
-        EXPECT_LT(ToKrx(brep->Face(0)->PointAt(0.3, 0.8)).DistanceTo(expected), 1e-12);
+        EXPECT_LT(TopFactoryToKrx(brep->Face(0)->PointAt(0.3, 0.8)).DistanceTo(expected), 1e-12);
     }
     EXPECT_TRUE(Factory().CreateBodyFromSurfacePtr(nullptr, surface.Get(), 1));
     EXPECT_FALSE(Factory().CreateBodyFromSurfaceIfAny(nullptr, nullptr, 1));
@@ -291,7 +289,7 @@ TEST_F(TopFactory, BodiesFromSurfacesAndCurvesOnFaces) {
     const ON_3dPoint uv = cos->Curve2d()->PointAt(cos->Curve2d()->Domain().Mid());
     EXPECT_NEAR(uv.x, 0.5, 1e-12);
     EXPECT_NEAR(uv.y, 0.5, 1e-12);
-    EXPECT_LT(cos->Surface()->PointAt(0.5, 0.5).DistanceTo(BrepOf(body.Get())->Face(0)->PointAt(0.5, 0.5)), 1e-12);
+    EXPECT_LT(cos->Surface()->PointAt(0.5, 0.5).DistanceTo(TopFactoryBrepOf(body.Get())->Face(0)->PointAt(0.5, 0.5)), 1e-12);
 }
 
 TEST_F(TopFactory, BodiesFromWires) {
@@ -333,7 +331,7 @@ TEST_F(TopFactory, FaceBodyFromWireAndTrimByWire) {
             new KrxNurbsPCurve(KrxNurbsMonoForm(Krx2DLine(c[i], c[(i + 1) % 4])), surface.Get())));
     }
     HevKrRefPtr<HevKrTopBody> face = Factory().CreateFaceBodyFromWire(nullptr, surface, square, -1);
-    GeometryRef<ON_Brep> brep = BrepOf(face.Get());
+    GeometryRef<ON_Brep> brep = TopFactoryBrepOf(face.Get());
     ASSERT_TRUE(brep);
     EXPECT_TRUE(brep->IsValid());
     EXPECT_TRUE(brep->Face(0)->m_bRev);
@@ -349,26 +347,26 @@ TEST_F(TopFactory, FaceBodyFromWireAndTrimByWire) {
     // With a host piece, the piece is the new body.
     zh::PreparedResult piece;
     piece.value = 1;
-    piece.breps.Append(new ON_Brep(*BrepOf(box.Get())));
+    piece.breps.Append(new ON_Brep(*TopFactoryBrepOf(box.Get())));
     ON_Brep* expected = piece.breps[0];
     zh::PrepareNextResult(zh::HostOp::BrepTrim, std::move(piece));
     HevKrRefPtr<HevKrTopBody> kept = Factory().CreateBodyFromBrepAndWire(box.Get(), cut, 0.001, 0.02, 1.0);
     ASSERT_TRUE(kept);
-    EXPECT_EQ(BrepOf(kept.Get()).Get(), expected);
+    EXPECT_EQ(TopFactoryBrepOf(kept.Get()).Get(), expected);
     EXPECT_FALSE(Factory().CreateBodyFromBrepAndWire(nullptr, cut, 0.001, 0.02, 1.0));
     zh::ClearPreparedResults();
 }
 
 TEST_F(TopFactory, FacesAndEdgesCopiedIntoBodiesOfTheirOwn) {
-    HevKrRefPtr<HevKrTopBody> body = BodyOf(Kind::FaceWithTwoHoles);
+    HevKrRefPtr<HevKrTopBody> body = BodyOf(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     Factory().GetFaces(body, faces);
     ASSERT_EQ(faces.size(), 1u);
-    const ON_Brep* source = BrepOf(body.Get()).Get();
+    const ON_Brep* source = TopFactoryBrepOf(body.Get()).Get();
 
     for (int mode : {1, -1, 5}) {
         HevKrRefPtr<HevKrTopBody> copy = Factory().CreateBodyFromFace(HevKrRefPtr<HevKrTopCell>(faces[0].Get()), mode);
-        GeometryRef<ON_Brep> brep = BrepOf(copy.Get());
+        GeometryRef<ON_Brep> brep = TopFactoryBrepOf(copy.Get());
         ASSERT_TRUE(brep);
         EXPECT_NE(brep.Get(), source);
         EXPECT_EQ(brep->Face(0)->LoopCount(), 3);
@@ -404,14 +402,14 @@ TEST_F(TopFactory, FacesAndEdgesCopiedIntoBodiesOfTheirOwn) {
     EXPECT_FALSE(Factory().CopyFace(nullptr, nullptr, HevKrRefPtr<HevKrTopFace>(), false));
     EXPECT_FALSE(Factory().CreateBodyFromFace(HevKrRefPtr<HevKrTopCell>(), 1));
     // A body over the whole brep, copied face by face: both faces kept.
-    HevKrRefPtr<HevKrTopBody> box = BodyOf(Kind::Box);
+    HevKrRefPtr<HevKrTopBody> box = BodyOf(OrvaneTestBreps::Kind::Box);
     std::vector<HevKrRefPtr<HevKrTopFace>> boxFaces;
     Factory().GetFaces(box, boxFaces);
     const std::vector<HevKrRefPtr<HevKrTopCell>> two = {HevKrRefPtr<HevKrTopCell>(boxFaces[0].Get()),
                                                        HevKrRefPtr<HevKrTopCell>(boxFaces[1].Get())};
     const std::vector<int> modes = {-1};
     HevKrRefPtr<HevKrTopBody> joined = Factory().CreateBodyFromFaces(two, &modes);
-    GeometryRef<ON_Brep> joinedBrep = BrepOf(joined.Get());
+    GeometryRef<ON_Brep> joinedBrep = TopFactoryBrepOf(joined.Get());
     ASSERT_TRUE(joinedBrep);
     ASSERT_EQ(joinedBrep->FaceCount(), 2);
     EXPECT_TRUE(joinedBrep->Face(0)->m_bRev);
@@ -428,14 +426,14 @@ TEST_F(TopFactory, FacesFromAnEmptyListDependOnTheBinding) {
 }
 
 TEST_F(TopFactory, SplitIntoFaceBodies) {
-    HevKrRefPtr<HevKrTopBody> box = BodyOf(Kind::Box);
-    BrepOf(box.Get())->m_F[2].m_bRev = true;
+    HevKrRefPtr<HevKrTopBody> box = BodyOf(OrvaneTestBreps::Kind::Box);
+    TopFactoryBrepOf(box.Get())->m_F[2].m_bRev = true;
     std::vector<HevKrRefPtr<HevKrTopBody>> parts(9);
     parts[8] = Factory().CreateEmptyBody(false);  // surplus entries are released
     Factory().SplitIntoFaceBodies(box.Get(), parts);
     ASSERT_EQ(parts.size(), 6u);
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        GeometryRef<ON_Brep> brep = BrepOf(parts[i].Get());
+        GeometryRef<ON_Brep> brep = TopFactoryBrepOf(parts[i].Get());
         ASSERT_TRUE(brep);
         ASSERT_EQ(brep->FaceCount(), 1);
         EXPECT_EQ(brep->Face(0)->m_bRev, i == 2);
@@ -443,7 +441,7 @@ TEST_F(TopFactory, SplitIntoFaceBodies) {
 }
 
 TEST_F(TopFactory, QueriesOnBrepAndCurveBodies) {
-    HevKrRefPtr<HevKrTopBody> box = BodyOf(Kind::Box);
+    HevKrRefPtr<HevKrTopBody> box = BodyOf(OrvaneTestBreps::Kind::Box);
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     std::vector<int> senses;
     Factory().GetFaces(box, faces, &senses);
@@ -486,7 +484,7 @@ TEST_F(TopFactory, QueriesOnBrepAndCurveBodies) {
 }
 
 TEST_F(TopFactory, AFacePathOfABrepBodyListsNoEdges) {
-    HevKrRefPtr<HevKrTopBody> box = BodyOf(Kind::Box);
+    HevKrRefPtr<HevKrTopBody> box = BodyOf(OrvaneTestBreps::Kind::Box);
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     Factory().GetFaces(box, faces);
     HevKrRefPtr<HevKrTopPath> path = HevKrRefPtr<HevKrTopPath>::Adopt(new HevKrTopPath());
@@ -497,7 +495,7 @@ TEST_F(TopFactory, AFacePathOfABrepBodyListsNoEdges) {
 }
 
 TEST_F(TopFactory, WrappingImplementations) {
-    GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(Kind::Box).brep.release());
+    GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep.release());
     HevKrRefPtr<HevKrTopFaceImpl> faceImpl;
     CreateFaceImpl(nullptr, faceImpl, GeometryRef<ON_BrepFace>::Share(brep->Face(0), brep));
     HevKrRefPtr<HevKrTopEdgeImpl> edgeImpl;
@@ -589,7 +587,7 @@ TEST_F(TopFactory, ValuesThatAreNotFiniteMakeNoGeometry) {
 }
 
 TEST_F(TopFactory, EdgeFromAKernelCurve) {
-    HevKrRefPtr<HevKrTopBody> box = BodyOf(Kind::Box);
+    HevKrRefPtr<HevKrTopBody> box = BodyOf(OrvaneTestBreps::Kind::Box);
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     Factory().GetEdges(box, edges, 0, false);
     ASSERT_FALSE(edges.empty());
@@ -614,7 +612,7 @@ TEST_F(TopFactory, EdgeFromAKernelCurve) {
 }
 
 TEST_F(TopFactory, FaceOnANewSurfaceFillsItsKernelSurface) {
-    HevKrRefPtr<HevKrTopBody> body = BodyOf(Kind::FaceWithTwoHoles);
+    HevKrRefPtr<HevKrTopBody> body = BodyOf(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     Factory().GetFaces(body, faces);
     HevKrRefPtr<KrxNurbsDiPar> surface = TestSurface();

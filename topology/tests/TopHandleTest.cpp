@@ -21,9 +21,6 @@
 
 #include <vector>
 
-using namespace TopHandleTestSupport;
-using OrvaneTestBreps::Kind;
-
 namespace {
 
 HevKrRefPtr<HevKrTopWireImpl> LineWireImpl(double length) {
@@ -58,21 +55,21 @@ TEST(TopHandle, EachNewHandleDrawsTheNextIdAndCopiesDrawNone) {
     EXPECT_EQ(cell->GetTag(), -1);
     EXPECT_EQ(domain->GetTag(), -1);
     EXPECT_EQ(body->GetTag(), -1);
-    SharedBrep box = MakeSharedBrep(Kind::Box);
-    EXPECT_EQ(FaceHandleOf(box.brep, 0)->GetTag(), 2);
+    TopHandleTestSupport::SharedBrep box = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::Box);
+    EXPECT_EQ(TopHandleTestSupport::FaceHandleOf(box.brep, 0)->GetTag(), 2);
     GeometryRef<ON_Object> edgeObject = GeometryRef<ON_Object>::Share(box.brep->Edge(0), box.brep);
-    EXPECT_EQ(HevKrMakeRef<HevKrTopEdge>(EdgeImplOver(edgeObject).Get())->GetTag(), 1);
+    EXPECT_EQ(HevKrMakeRef<HevKrTopEdge>(TopHandleTestSupport::EdgeImplOver(edgeObject).Get())->GetTag(), 1);
 }
 
 TEST(TopHandle, EqualityFollowsKindAndWrappedObject) {
-    SharedBrep box = MakeSharedBrep(Kind::Box);
+    TopHandleTestSupport::SharedBrep box = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::Box);
     GeometryRef<ON_Object> face0 = GeometryRef<ON_Object>::Share(box.brep->Face(0), box.brep);
 
-    HevKrRefPtr<HevKrTopFace> faceA = FaceHandleOf(box.brep, 0);
-    HevKrRefPtr<HevKrTopFace> faceB = FaceHandleOf(box.brep, 0);  // another implementation, same face
-    HevKrRefPtr<HevKrTopFace> faceOther = FaceHandleOf(box.brep, 1);
+    HevKrRefPtr<HevKrTopFace> faceA = TopHandleTestSupport::FaceHandleOf(box.brep, 0);
+    HevKrRefPtr<HevKrTopFace> faceB = TopHandleTestSupport::FaceHandleOf(box.brep, 0);  // another implementation, same face
+    HevKrRefPtr<HevKrTopFace> faceOther = TopHandleTestSupport::FaceHandleOf(box.brep, 1);
     // An edge handle whose implementation wraps the very face object.
-    HevKrRefPtr<HevKrTopEdge> edgeOnFace = HevKrMakeRef<HevKrTopEdge>(EdgeImplOver(face0).Get());
+    HevKrRefPtr<HevKrTopEdge> edgeOnFace = HevKrMakeRef<HevKrTopEdge>(TopHandleTestSupport::EdgeImplOver(face0).Get());
     HevKrRefPtr<HevKrTopCell> emptyA = HevKrMakeRef<HevKrTopCell>();
     HevKrRefPtr<HevKrTopFace> emptyB = HevKrMakeRef<HevKrTopFace>();
 
@@ -80,7 +77,7 @@ TEST(TopHandle, EqualityFollowsKindAndWrappedObject) {
     HevKrRefPtr<HevKrTopWire> wire1 = HevKrMakeRef<HevKrTopWire>(wireImpl.Get());
     HevKrRefPtr<HevKrTopWire> wire2 = HevKrMakeRef<HevKrTopWire>(wireImpl.Get());
     HevKrRefPtr<HevKrTopWire> wire3 = HevKrMakeRef<HevKrTopWire>(LineWireImpl(1.0).Get());
-    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(box.brep));
+    HevKrRefPtr<HevKrTopBody> body = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(box.brep));
 
     struct Case {
         const char* name;
@@ -166,8 +163,8 @@ TEST(TopHandle, HandlesWithoutImplementationAnswerNeutrally) {
 }
 
 TEST(TopHandle, ValidHandlesForwardToTheirImplementation) {
-    SharedBrep box = MakeSharedBrep(Kind::Box);
-    HevKrRefPtr<HevKrTopFaceImpl> impl = FaceImplOf(box.brep, 2);
+    TopHandleTestSupport::SharedBrep box = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::Box);
+    HevKrRefPtr<HevKrTopFaceImpl> impl = TopHandleTestSupport::FaceImplOf(box.brep, 2);
     HevKrRefPtr<HevKrTopFace> face = HevKrMakeRef<HevKrTopFace>(HevKrRefPtr<HevKrTopFaceImpl>(impl));
     EXPECT_TRUE(face->IsValid());
     face->SetModified(true);
@@ -214,9 +211,9 @@ TEST(TopHandle, ValidHandlesForwardToTheirImplementation) {
 }
 
 TEST(TopHandle, ImplementationSlotIsReplacedInPlaceAndCellListsEndEmpty) {
-    SharedBrep box = MakeSharedBrep(Kind::Box);
-    HevKrRefPtr<HevKrTopFaceImpl> first = FaceImplOf(box.brep, 0);
-    HevKrRefPtr<HevKrTopFaceImpl> second = FaceImplOf(box.brep, 1);
+    TopHandleTestSupport::SharedBrep box = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::Box);
+    HevKrRefPtr<HevKrTopFaceImpl> first = TopHandleTestSupport::FaceImplOf(box.brep, 0);
+    HevKrRefPtr<HevKrTopFaceImpl> second = TopHandleTestSupport::FaceImplOf(box.brep, 1);
     HevKrRefPtr<HevKrTopFace> face = HevKrMakeRef<HevKrTopFace>(HevKrRefPtr<HevKrTopFaceImpl>(first));
     HevKrRefPtr<HevKrTopFace> other = HevKrMakeRef<HevKrTopFace>(HevKrRefPtr<HevKrTopFaceImpl>(second));
     EXPECT_FALSE(face->IsEqual(other.Get()));
@@ -257,7 +254,7 @@ TEST(TopHandle, DomainsHoldTheirImplementationInTheirOwnCell) {
 }
 
 TEST(TopHandle, HolderHelpersKeepCountsStraight) {
-    SharedBrep box = MakeSharedBrep(Kind::Box);
+    TopHandleTestSupport::SharedBrep box = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::Box);
     GeometryRef<ON_Object> edge = GeometryRef<ON_Object>::Share(box.brep->Edge(0), box.brep);
     GeometryRef<ON_Object> face = GeometryRef<ON_Object>::Share(box.brep->Face(0), box.brep);
     const std::int64_t base = box.brep.UseCount();

@@ -20,8 +20,6 @@
 
 namespace {
 
-using OrvaneTestBreps::Kind;
-
 TEST(TopImplObjects, FixedStateAnswers) {
     HevKrRefPtr<HevKrTopObjectImpl> impls[] = {
         HevKrMakeRef<HevKrTopVertexImpl>(), HevKrMakeRef<HevKrTopEdgeImpl>(), HevKrMakeRef<HevKrTopWireImpl>(),
@@ -66,7 +64,7 @@ TEST(TopImplObjects, SameObjectOfEmptyImplementations) {
 }
 
 TEST(TopImplObjects, SameObjectOfCellsOverOneBrep) {
-    std::unique_ptr<ON_Brep> box = OrvaneTestBreps::Make(Kind::Box).brep;
+    std::unique_ptr<ON_Brep> box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep;
     GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(box.release());
     HevKrRefPtr<HevKrTopVertexImpl> v0 =
         HevKrMakeRef<HevKrTopVertexImpl>(GeometryRef<ON_BrepVertex>::Share(brep->Vertex(0), brep));
@@ -134,7 +132,7 @@ TEST(TopImplObjects, CellAndDomainHooksAnswerConstants) {
 }
 
 TEST(TopImplVertex, PointAndObjectOfEachHolding) {
-    std::unique_ptr<ON_Brep> box = OrvaneTestBreps::Make(Kind::Box).brep;
+    std::unique_ptr<ON_Brep> box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep;
     GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(box.release());
     const ON_3dPoint corner = brep->Vertex(2)->Point();
     const Krx3DPoint untouched(7, 8, 9);
@@ -180,7 +178,7 @@ ON_3dVector DifferenceTangent(const ON_BrepEdge& edge, const ON_BrepVertex* vert
 }
 
 TEST(TopImplVertex, EdgesComparedAtABoxCorner) {
-    std::unique_ptr<ON_Brep> box = OrvaneTestBreps::Make(Kind::Box).brep;
+    std::unique_ptr<ON_Brep> box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep;
     GeometryRef<ON_Brep> brep = GeometryRef<ON_Brep>::Owning(box.release());
     const ON_BrepVertex* corner = brep->Vertex(0);
     ASSERT_GE(corner->EdgeCount(), 2);

@@ -15,15 +15,11 @@
 
 namespace {
 
-using TopImplTest::LineCurveRef;
-using TopImplTest::PolylineDistance;
-using TopImplTest::Samples;
-
 // Two curves meeting at (2, 0, 0): a line from the origin and a bent cubic
 // that starts there.
 std::vector<GeometryRef<ON_Curve>> TwoCurves() {
     std::vector<GeometryRef<ON_Curve>> curves;
-    curves.push_back(LineCurveRef({0, 0, 0}, {2, 0, 0}));
+    curves.push_back(TopImplTest::LineCurveRef({0, 0, 0}, {2, 0, 0}));
     ON_NurbsCurve* cubic = TopImplTest::NurbsCurve(
         4, {{2, 0, 0}, {3, 1, 0}, {4, -1, 0.5}, {5, 0, 1}}, {0, 0, 0, 1, 1, 1});
     curves.push_back(GeometryRef<ON_Curve>(GeometryRef<ON_NurbsCurve>::Owning(cubic)));
@@ -32,7 +28,7 @@ std::vector<GeometryRef<ON_Curve>> TwoCurves() {
 
 TEST(TopImplWire, JoinedCurveRunsBackwardsWhereTheSenseSaysSo) {
     std::vector<GeometryRef<ON_Curve>> curves = TwoCurves();
-    const std::vector<ON_3dPoint> cubicSamples = Samples(*curves[1]);
+    const std::vector<ON_3dPoint> cubicSamples = TopImplTest::Samples(*curves[1]);
     HevKrRefPtr<HevKrTopWireImpl> wire = HevKrMakeRef<HevKrTopWireImpl>(curves, std::vector<int>{1, -1}, 0.001);
 
     GeometryRef<ON_Object> joined = wire->GetONObject();
@@ -44,8 +40,8 @@ TEST(TopImplWire, JoinedCurveRunsBackwardsWhereTheSenseSaysSo) {
     // the reversal's fitting tolerance.
     EXPECT_LT(reversed.PointAtStart().DistanceTo(curves[1]->PointAtEnd()), 1e-9);
     EXPECT_LT(reversed.PointAtEnd().DistanceTo(curves[1]->PointAtStart()), 1e-9);
-    for (const ON_3dPoint& p : Samples(reversed, 200)) {
-        EXPECT_LE(PolylineDistance(p, cubicSamples), 0.001);
+    for (const ON_3dPoint& p : TopImplTest::Samples(reversed, 200)) {
+        EXPECT_LE(TopImplTest::PolylineDistance(p, cubicSamples), 0.001);
     }
     // Every call builds a new joined curve; the wire's curves are untouched.
     GeometryRef<ON_Object> again = wire->GetONObject();
@@ -70,8 +66,8 @@ TEST(TopImplWire, JoinedCurveRunsBackwardsWhereTheSenseSaysSo) {
 
 TEST(TopImplWire, ClosestPointIsTheNearestOverAllCurves) {
     std::vector<GeometryRef<ON_Curve>> curves = TwoCurves();
-    std::vector<ON_3dPoint> all = Samples(*curves[0], 4000);
-    const std::vector<ON_3dPoint> second = Samples(*curves[1], 4000);
+    std::vector<ON_3dPoint> all = TopImplTest::Samples(*curves[0], 4000);
+    const std::vector<ON_3dPoint> second = TopImplTest::Samples(*curves[1], 4000);
     HevKrRefPtr<HevKrTopWireImpl> wire = HevKrMakeRef<HevKrTopWireImpl>(curves, std::vector<int>{1, 1}, 0.001);
     std::mt19937 random(14);
     std::uniform_real_distribution<double> coordinate(-2.0, 7.0);
@@ -86,7 +82,7 @@ TEST(TopImplWire, ClosestPointIsTheNearestOverAllCurves) {
         EXPECT_GE(d, brute - 1e-5);
         const ON_3dPoint f(foot.GetX(), foot.GetY(), foot.GetZ());
         EXPECT_NEAR(p.DistanceTo(f), d, 1e-12);
-        EXPECT_LE(std::min(PolylineDistance(f, all), PolylineDistance(f, second)), 1e-5);
+        EXPECT_LE(std::min(TopImplTest::PolylineDistance(f, all), TopImplTest::PolylineDistance(f, second)), 1e-5);
         EXPECT_GT(tangent.Length(), 0.0);
     }
     HevKrRefPtr<HevKrTopWireImpl> empty = HevKrMakeRef<HevKrTopWireImpl>();

@@ -12,14 +12,11 @@
 #include <algorithm>
 #include <vector>
 
-using namespace TopHandleTestSupport;
-using OrvaneTestBreps::Kind;
-
 namespace {
 
 HevKrRefPtr<HevKrTopEdge> EdgeHandleOf(const GeometryRef<ON_Brep>& brep, int index) {
     GeometryRef<ON_Object> edge = GeometryRef<ON_Object>::Share(brep->Edge(index), brep);
-    return HevKrMakeRef<HevKrTopEdge>(EdgeImplOver(edge).Get());
+    return HevKrMakeRef<HevKrTopEdge>(TopHandleTestSupport::EdgeImplOver(edge).Get());
 }
 
 HevKrRefPtr<HevKrTopVertex> VertexHandleOf(const GeometryRef<ON_Brep>& brep, int index) {
@@ -52,9 +49,9 @@ TEST(TopPath, NewPathIsEmptyAndSettersFillWhatTheyName) {
     path->GetLowestEntity(out);
     EXPECT_TRUE(out.IsNull());
 
-    SharedBrep box = MakeSharedBrep(Kind::Box);
-    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(box.brep));
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(box.brep, 1);
+    TopHandleTestSupport::SharedBrep box = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::Box);
+    HevKrRefPtr<HevKrTopBody> body = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(box.brep));
+    HevKrRefPtr<HevKrTopFace> face = TopHandleTestSupport::FaceHandleOf(box.brep, 1);
 
     path->SetFace(body.Get(), nullptr, face.Get());
     EXPECT_EQ(path->GetKind(), 2);
@@ -111,12 +108,12 @@ TEST(TopPath, NewPathIsEmptyAndSettersFillWhatTheyName) {
 }
 
 TEST(TopPath, PathsOverDistinctHandlesOfOneFaceAreEqualAndCopiesTooHoldReferences) {
-    SharedBrep box = MakeSharedBrep(Kind::Box);
-    HevKrRefPtr<HevKrTopBody> bodyA = BodyOver(GeometryRef<ON_Object>(box.brep));
-    HevKrRefPtr<HevKrTopBody> bodyB = BodyOver(GeometryRef<ON_Object>(box.brep));
-    HevKrRefPtr<HevKrTopFace> faceA = FaceHandleOf(box.brep, 2);
-    HevKrRefPtr<HevKrTopFace> faceB = FaceHandleOf(box.brep, 2);
-    HevKrRefPtr<HevKrTopFace> faceC = FaceHandleOf(box.brep, 3);
+    TopHandleTestSupport::SharedBrep box = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::Box);
+    HevKrRefPtr<HevKrTopBody> bodyA = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(box.brep));
+    HevKrRefPtr<HevKrTopBody> bodyB = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(box.brep));
+    HevKrRefPtr<HevKrTopFace> faceA = TopHandleTestSupport::FaceHandleOf(box.brep, 2);
+    HevKrRefPtr<HevKrTopFace> faceB = TopHandleTestSupport::FaceHandleOf(box.brep, 2);
+    HevKrRefPtr<HevKrTopFace> faceC = TopHandleTestSupport::FaceHandleOf(box.brep, 3);
 
     HevKrRefPtr<HevKrTopPath> a = HevKrMakeRef<HevKrTopPath>();
     HevKrRefPtr<HevKrTopPath> b = HevKrMakeRef<HevKrTopPath>();
@@ -159,8 +156,8 @@ TEST(TopPath, PathsOverDistinctHandlesOfOneFaceAreEqualAndCopiesTooHoldReference
 }
 
 TEST(TopPath, AnEdgePathMatchesAFacePathExactlyWhenTheEdgeBoundsTheFace) {
-    SharedBrep box = MakeSharedBrep(Kind::Box);
-    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(box.brep));
+    TopHandleTestSupport::SharedBrep box = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::Box);
+    HevKrRefPtr<HevKrTopBody> body = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(box.brep));
     int bounding = 0;
     for (int e = 0; e < box.brep->m_E.Count(); ++e) {
         HevKrRefPtr<HevKrTopPath> edgePath = HevKrMakeRef<HevKrTopPath>();
@@ -168,7 +165,7 @@ TEST(TopPath, AnEdgePathMatchesAFacePathExactlyWhenTheEdgeBoundsTheFace) {
         for (int f = 0; f < box.brep->m_F.Count(); ++f) {
             SCOPED_TRACE(testing::Message() << "edge " << e << " face " << f);
             HevKrRefPtr<HevKrTopPath> facePath = HevKrMakeRef<HevKrTopPath>();
-            facePath->SetFace(body.Get(), nullptr, FaceHandleOf(box.brep, f).Get());
+            facePath->SetFace(body.Get(), nullptr, TopHandleTestSupport::FaceHandleOf(box.brep, f).Get());
             const bool bounds = EdgeBoundsFace(*box.brep, e, f);
             bounding += bounds ? 1 : 0;
             EXPECT_EQ(edgePath->Matches(*facePath, true), bounds);
@@ -181,8 +178,8 @@ TEST(TopPath, AnEdgePathMatchesAFacePathExactlyWhenTheEdgeBoundsTheFace) {
 }
 
 TEST(TopPath, AVertexPathMatchesAnEdgePathExactlyWhenTheVertexEndsTheEdge) {
-    SharedBrep box = MakeSharedBrep(Kind::Box);
-    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(box.brep));
+    TopHandleTestSupport::SharedBrep box = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::Box);
+    HevKrRefPtr<HevKrTopBody> body = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(box.brep));
     for (int e = 0; e < box.brep->m_E.Count(); ++e) {
         HevKrRefPtr<HevKrTopPath> edgePath = HevKrMakeRef<HevKrTopPath>();
         edgePath->SetEdge(body.Get(), nullptr, EdgeHandleOf(box.brep, e).Get());
@@ -197,9 +194,9 @@ TEST(TopPath, AVertexPathMatchesAnEdgePathExactlyWhenTheVertexEndsTheEdge) {
 }
 
 TEST(TopPath, EdgesAndFacesOfPaths) {
-    SharedBrep box = MakeSharedBrep(Kind::Box);
-    HevKrRefPtr<HevKrTopBody> body = BodyOver(GeometryRef<ON_Object>(box.brep));
-    HevKrRefPtr<HevKrTopFace> face = FaceHandleOf(box.brep, 0);
+    TopHandleTestSupport::SharedBrep box = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::Box);
+    HevKrRefPtr<HevKrTopBody> body = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(box.brep));
+    HevKrRefPtr<HevKrTopFace> face = TopHandleTestSupport::FaceHandleOf(box.brep, 0);
     HevKrRefPtr<HevKrTopEdge> edge = EdgeHandleOf(box.brep, 5);
 
     // An edge path hands out its edge.

@@ -9,14 +9,12 @@
 
 #include <cmath>
 
-using namespace topface_test;
-
 TEST(TopVertex, LocationAndCachedVertexAreTheHostVertexPoint) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
     ASSERT_EQ(8, brep->VertexCount());
     for (int v = 0; v < brep->VertexCount(); ++v) {
-        HevKrRefPtr<HevKrTopVertex> vertex = VertexHandleOf(brep, v);
+        HevKrRefPtr<HevKrTopVertex> vertex = topface_test::VertexHandleOf(brep, v);
         EXPECT_EQ(0, vertex->GetTag());
         EXPECT_TRUE(vertex->IsVertexReady());
         const ON_3dPoint host = brep->m_V[v].Point();
@@ -35,7 +33,7 @@ TEST(TopVertex, LocationAndCachedVertexAreTheHostVertexPoint) {
         vertex->GetVertex(again);
         EXPECT_EQ(p, again->GetPoint());
         for (int w = 0; w < brep->VertexCount(); ++w) {
-            HevKrRefPtr<HevKrTopVertex> other = VertexHandleOf(brep, w);
+            HevKrRefPtr<HevKrTopVertex> other = topface_test::VertexHandleOf(brep, w);
             EXPECT_NEAR(host.DistanceTo(brep->m_V[w].Point()), vertex->DistanceTo(other.Get()), 1e-12);
         }
     }
@@ -43,8 +41,8 @@ TEST(TopVertex, LocationAndCachedVertexAreTheHostVertexPoint) {
 
 TEST(TopVertex, DistanceWithoutACachedVertexAnswersTheNeutralValue) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
-    HevKrRefPtr<HevKrTopVertex> vertex = VertexHandleOf(brep, 0);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
+    HevKrRefPtr<HevKrTopVertex> vertex = topface_test::VertexHandleOf(brep, 0);
     auto empty = HevKrRefPtr<HevKrTopVertex>::Adopt(new HevKrTopVertex());
     EXPECT_EQ(1e30, vertex->DistanceTo(nullptr));
     EXPECT_EQ(1e59, vertex->DistanceTo(empty.Get()));
@@ -56,7 +54,7 @@ TEST(TopVertex, DistanceWithoutACachedVertexAnswersTheNeutralValue) {
     empty->GetVertex(cached);
     EXPECT_FALSE(cached);
     double gap = 0.0, angle = 0.0, curvature = 0.0;
-    empty->MeasureEdgePair(EdgeHandleOf(brep, 0).Get(), EdgeHandleOf(brep, 1).Get(), gap, angle, &curvature);
+    empty->MeasureEdgePair(topface_test::EdgeHandleOf(brep, 0).Get(), topface_test::EdgeHandleOf(brep, 1).Get(), gap, angle, &curvature);
     EXPECT_EQ(-1.0, gap);
     EXPECT_EQ(-1.0, angle);
     EXPECT_EQ(-1.0, curvature);
@@ -67,16 +65,16 @@ TEST(TopVertex, DistanceWithoutACachedVertexAnswersTheNeutralValue) {
 
 TEST(TopVertex, EdgePairAtABoxCornerMeetsAtARightAngle) {
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
-    const GeometryRef<ON_Brep> brep = Own(twins.brep);
+    const GeometryRef<ON_Brep> brep = topface_test::Own(twins.brep);
     int measured = 0;
     for (int v = 0; v < brep->VertexCount(); ++v) {
-        HevKrRefPtr<HevKrTopVertex> vertex = VertexHandleOf(brep, v);
+        HevKrRefPtr<HevKrTopVertex> vertex = topface_test::VertexHandleOf(brep, v);
         const std::vector<int> edges(brep->m_V[v].m_ei.Array(), brep->m_V[v].m_ei.Array() + brep->m_V[v].m_ei.Count());
         ASSERT_EQ(3u, edges.size());
         for (std::size_t i = 0; i < edges.size(); ++i) {
             for (std::size_t j = i + 1; j < edges.size(); ++j) {
                 double gap = -2.0, angle = -2.0, curvature = -2.0;
-                vertex->MeasureEdgePair(EdgeHandleOf(brep, edges[i]).Get(), EdgeHandleOf(brep, edges[j]).Get(), gap,
+                vertex->MeasureEdgePair(topface_test::EdgeHandleOf(brep, edges[i]).Get(), topface_test::EdgeHandleOf(brep, edges[j]).Get(), gap,
                                         angle, &curvature);
                 // Straight, orthogonal box edges that meet at the corner.
                 EXPECT_NEAR(0.0, gap, 1e-7);
@@ -87,7 +85,7 @@ TEST(TopVertex, EdgePairAtABoxCornerMeetsAtARightAngle) {
         }
         // Without a second edge nothing is measured.
         double gap = 0.0, angle = 0.0;
-        vertex->MeasureEdgePair(EdgeHandleOf(brep, edges[0]).Get(), nullptr, gap, angle);
+        vertex->MeasureEdgePair(topface_test::EdgeHandleOf(brep, edges[0]).Get(), nullptr, gap, angle);
         EXPECT_EQ(-1.0, gap);
         EXPECT_EQ(-1.0, angle);
     }
@@ -96,28 +94,28 @@ TEST(TopVertex, EdgePairAtABoxCornerMeetsAtARightAngle) {
 
 TEST(TopVertex, BoundaryEdgeOnlyOnAnOpenSurface) {
     // An open face: every corner lies on an edge with one face.
-    std::unique_ptr<ON_Brep> open = LineTrimmedFace(PlanarPatch({0, 0, 0}, {2, 0, 0}, {0, 2, 0}), {UnitSquareTrims()});
-    const GeometryRef<ON_Brep> openBrep = Own(open);
+    std::unique_ptr<ON_Brep> open = topface_test::LineTrimmedFace(topface_test::PlanarPatch({0, 0, 0}, {2, 0, 0}, {0, 2, 0}), {topface_test::UnitSquareTrims()});
+    const GeometryRef<ON_Brep> openBrep = topface_test::Own(open);
     auto openBody = HevKrRefPtr<HevKrTopBody>::Adopt(
         new HevKrTopBody(HevKrRefPtr<HevKrTopBodyImpl>::Adopt(new HevKrTopBodyImpl(GeometryRef<ON_Object>(openBrep)))
                              .Get()));
     for (int v = 0; v < openBrep->VertexCount(); ++v) {
-        EXPECT_TRUE(VertexHandleOf(openBrep, v)->IsOnBoundaryEdge(openBody.Get())) << "vertex " << v;
+        EXPECT_TRUE(topface_test::VertexHandleOf(openBrep, v)->IsOnBoundaryEdge(openBody.Get())) << "vertex " << v;
     }
     // A closed box: no vertex is.
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
-    const GeometryRef<ON_Brep> box = Own(twins.brep);
+    const GeometryRef<ON_Brep> box = topface_test::Own(twins.brep);
     auto boxBody = HevKrRefPtr<HevKrTopBody>::Adopt(
         new HevKrTopBody(HevKrRefPtr<HevKrTopBodyImpl>::Adopt(new HevKrTopBodyImpl(GeometryRef<ON_Object>(box))).Get()));
     for (int v = 0; v < box->VertexCount(); ++v) {
-        EXPECT_FALSE(VertexHandleOf(box, v)->IsOnBoundaryEdge(boxBody.Get())) << "vertex " << v;
+        EXPECT_FALSE(topface_test::VertexHandleOf(box, v)->IsOnBoundaryEdge(boxBody.Get())) << "vertex " << v;
     }
-    EXPECT_FALSE(VertexHandleOf(box, 0)->IsOnBoundaryEdge(nullptr));
+    EXPECT_FALSE(topface_test::VertexHandleOf(box, 0)->IsOnBoundaryEdge(nullptr));
     // The edge asked of a body is a handle without implementation.
     HevKrRefPtr<HevKrTopEdge> edge;
-    VertexHandleOf(box, 0)->GetEdgeInBody(edge, boxBody.Get());
+    topface_test::VertexHandleOf(box, 0)->GetEdgeInBody(edge, boxBody.Get());
     ASSERT_TRUE(edge);
     EXPECT_EQ(nullptr, edge->GetEdgeImpl());
-    VertexHandleOf(box, 0)->GetEdgeInBody(edge, nullptr);
+    topface_test::VertexHandleOf(box, 0)->GetEdgeInBody(edge, nullptr);
     EXPECT_FALSE(edge);
 }

@@ -23,8 +23,6 @@
 #include <limits>
 #include <vector>
 
-using namespace TopHandleTestSupport;
-
 namespace {
 
 constexpr double kSentinel = -12345.0;
@@ -61,7 +59,7 @@ struct Evaluation {
     bool Written() const { return p[0] != kSentinel; }
 };
 
-Evaluation Eval(HevKrTopWire& wire, double t, bool side) {
+Evaluation TopWireEval(HevKrTopWire& wire, double t, bool side) {
     Evaluation e;
     wire.EvaluateSided(t, side, e.p, e.d1, e.d2, nullptr);
     return e;
@@ -108,20 +106,20 @@ TEST_F(TwoEdgeWire, BreaksFollowTheCurveIntervalsAndTheSideFlagPicksTheEdgeAtAJo
 
     // At the joint: set selects the edge that ends there, clear the one that
     // starts there.
-    const Evaluation ending = Eval(*wire, 2.0, true);
+    const Evaluation ending = TopWireEval(*wire, 2.0, true);
     ASSERT_TRUE(ending.Written());
     ExpectPoint(ending.p, first->PointAt(2.0));
-    const Evaluation starting = Eval(*wire, 2.0, false);
+    const Evaluation starting = TopWireEval(*wire, 2.0, false);
     ASSERT_TRUE(starting.Written());
     ExpectPoint(starting.p, second->PointAt(0.0));
 
     // The ends belong to the first and last edge whatever the flag.
     for (bool side : {true, false}) {
         SCOPED_TRACE(side);
-        const Evaluation start = Eval(*wire, 0.0, side);
+        const Evaluation start = TopWireEval(*wire, 0.0, side);
         ASSERT_TRUE(start.Written());
         ExpectPoint(start.p, first->PointAt(0.0));
-        const Evaluation end = Eval(*wire, 5.0, side);
+        const Evaluation end = TopWireEval(*wire, 5.0, side);
         ASSERT_TRUE(end.Written());
         ExpectPoint(end.p, second->PointAt(3.0));
     }
@@ -129,15 +127,15 @@ TEST_F(TwoEdgeWire, BreaksFollowTheCurveIntervalsAndTheSideFlagPicksTheEdgeAtAJo
     // Outside the range (NaN included) nothing is written.
     for (double t : {5.5, -0.1, std::numeric_limits<double>::quiet_NaN()}) {
         SCOPED_TRACE(t);
-        EXPECT_FALSE(Eval(*wire, t, true).Written());
-        EXPECT_FALSE(Eval(*wire, t, false).Written());
+        EXPECT_FALSE(TopWireEval(*wire, t, true).Written());
+        EXPECT_FALSE(TopWireEval(*wire, t, false).Written());
     }
 
     // Inside an edge: the curve's own point and derivatives (by its own
     // parameter) at the mapped parameter.
     for (double t : {0.7, 2.4, 3.5, 4.9}) {
         SCOPED_TRACE(t);
-        const Evaluation e = Eval(*wire, t, true);
+        const Evaluation e = TopWireEval(*wire, t, true);
         ASSERT_TRUE(e.Written());
         const ON_Curve& curve = t < 2.0 ? *first : *second;
         const double s = t < 2.0 ? t : t - 2.0;
@@ -162,7 +160,7 @@ TEST_F(TwoEdgeWire, BreaksFollowTheCurveIntervalsAndTheSideFlagPicksTheEdgeAtAJo
 TEST(TopWire, AReversedEdgeRunsAgainstItsCurve) {
     // In a face loop, a trim that runs against its brep edge gives an edge
     // whose curve is reversed. A wire of the line and that edge.
-    SharedBrep box = MakeSharedBrep(OrvaneTestBreps::Kind::Box);
+    TopHandleTestSupport::SharedBrep box = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::Box);
     const ON_BrepTrim* against = nullptr;
     for (int i = 0; i < box.brep->m_T.Count() && against == nullptr; ++i) {
         const ON_BrepTrim* trim = box.brep->Trim(i);
@@ -173,7 +171,7 @@ TEST(TopWire, AReversedEdgeRunsAgainstItsCurve) {
     ASSERT_NE(against, nullptr);
     const ON_BrepEdge* hostEdge = against->Edge();
     GeometryRef<ON_Object> trimRef = GeometryRef<ON_Object>::Share(const_cast<ON_BrepTrim*>(against), box.brep);
-    HevKrRefPtr<HevKrTopEdge> reversedEdge = HevKrMakeRef<HevKrTopEdge>(EdgeImplOver(trimRef).Get());
+    HevKrRefPtr<HevKrTopEdge> reversedEdge = HevKrMakeRef<HevKrTopEdge>(TopHandleTestSupport::EdgeImplOver(trimRef).Get());
     HevKrRefPtr<HevKrCurve> curve;
     reversedEdge->GetCurve(curve);
     ASSERT_TRUE(curve);
@@ -194,7 +192,7 @@ TEST(TopWire, AReversedEdgeRunsAgainstItsCurve) {
     // At the start of its segment the edge gives its curve's end, with the
     // first derivative against the curve's direction; the second derivative
     // keeps its sign.
-    const Evaluation atStart = Eval(*wire, breaks[1], false);
+    const Evaluation atStart = TopWireEval(*wire, breaks[1], false);
     ASSERT_TRUE(atStart.Written());
     ON_3dPoint p;
     ON_3dVector d1, d2;
@@ -204,14 +202,14 @@ TEST(TopWire, AReversedEdgeRunsAgainstItsCurve) {
     ExpectVector(atStart.d2, d2, 1.0);
 
     const double t = breaks[1] + 0.25 * (breaks[2] - breaks[1]);
-    const Evaluation inside = Eval(*wire, t, true);
+    const Evaluation inside = TopWireEval(*wire, t, true);
     ASSERT_TRUE(inside.Written());
     hostEdge->Ev2Der(domain.ParameterAt(0.75), p, d1, d2);
     ExpectPoint(inside.p, p, 1e-9);
     ExpectVector(inside.d1, d1, -1.0);
     ExpectVector(inside.d2, d2, 1.0);
 
-    const Evaluation atEnd = Eval(*wire, breaks[2], true);
+    const Evaluation atEnd = TopWireEval(*wire, breaks[2], true);
     ASSERT_TRUE(atEnd.Written());
     ExpectPoint(atEnd.p, hostEdge->PointAt(domain.Min()), 1e-9);
 }
@@ -219,10 +217,10 @@ TEST(TopWire, AReversedEdgeRunsAgainstItsCurve) {
 TEST_F(TwoEdgeWire, GivenBreaksPlaceTheEdgesAndBadBreaksAreRefused) {
     Make(false);
     ASSERT_TRUE(wire->SetBreaks({0.0, 1.0, 2.0}));
-    const Evaluation half = Eval(*wire, 0.5, true);
+    const Evaluation half = TopWireEval(*wire, 0.5, true);
     ASSERT_TRUE(half.Written());
     ExpectPoint(half.p, first->PointAt(1.0), 1e-9);
-    const Evaluation late = Eval(*wire, 1.5, true);
+    const Evaluation late = TopWireEval(*wire, 1.5, true);
     ASSERT_TRUE(late.Written());
     ExpectPoint(late.p, second->PointAt(1.5), 1e-9);
     std::vector<double> breaks;
@@ -242,7 +240,7 @@ TEST_F(TwoEdgeWire, GivenBreaksPlaceTheEdgesAndBadBreaksAreRefused) {
         EXPECT_FALSE(wire->SetBreaks(bad));
         wire->GetBreaks(breaks);
         EXPECT_EQ(breaks, (std::vector<double>{0.0, 1.0, 2.0}));
-        const Evaluation again = Eval(*wire, 0.5, true);
+        const Evaluation again = TopWireEval(*wire, 0.5, true);
         ASSERT_TRUE(again.Written());
         ExpectPoint(again.p, first->PointAt(1.0), 1e-9);
     }
@@ -263,7 +261,7 @@ TEST_F(TwoEdgeWire, AnEmptyBreakIntervalStillEvaluatesOnTheCurves) {
         for (int k = 0; k <= 50; ++k) {
             const double t = a + (b - a) * k / 50.0;
             for (bool side : {true, false}) {
-                const Evaluation e = Eval(*wire, t, side);
+                const Evaluation e = TopWireEval(*wire, t, side);
                 ASSERT_TRUE(e.Written()) << t;
                 for (double v : e.p) {
                     EXPECT_TRUE(std::isfinite(v)) << t;
@@ -347,7 +345,7 @@ TEST(TopWire, EdgesComeFromTheImplementationWithTheirSenses) {
 }
 
 TEST(TopWire, KernelWireOfCurvesOnFacesReproducesTheEdges) {
-    SharedBrep holes = MakeSharedBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
+    TopHandleTestSupport::SharedBrep holes = TopHandleTestSupport::MakeSharedBrep(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     const ON_BrepFace* face = holes.brep->Face(0);
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     std::vector<const ON_BrepEdge*> hostEdges;
@@ -358,7 +356,7 @@ TEST(TopWire, KernelWireOfCurvesOnFacesReproducesTheEdges) {
             ASSERT_NE(trim->Edge(), nullptr);
             hostEdges.push_back(trim->Edge());
             edges.push_back(HevKrMakeRef<HevKrTopEdge>(
-                EdgeImplOver(GeometryRef<ON_Object>::Share(trim, holes.brep)).Get()));
+                TopHandleTestSupport::EdgeImplOver(GeometryRef<ON_Object>::Share(trim, holes.brep)).Get()));
         }
     }
     ASSERT_GT(edges.size(), 4u);

@@ -18,8 +18,6 @@
 #include <cmath>
 #include <vector>
 
-using namespace ConversionTestSupport;
-
 namespace {
 
 constexpr double kRelative = 1e-12;
@@ -96,8 +94,8 @@ TEST(TwoEvaluators, CurvesAgreeOnPointsAndDerivatives) {
     for (int order = 2; order <= 8; ++order) {
         for (bool rational : {false, true}) {
             for (int dim = 2; dim <= 3; ++dim) {
-                KernelPtr<KrxNurbsMonoForm> kernel =
-                    RandomKernelCurve(rng, order, EveryMultiplicity(rng, order), dim, rational);
+                ConversionTestSupport::KernelPtr<KrxNurbsMonoForm> kernel =
+                    ConversionTestSupport::RandomKernelCurve(rng, order, EveryMultiplicity(rng, order), dim, rational);
                 std::unique_ptr<ON_NurbsCurve> host(KernelCurveToONNurbsCurve(kernel.get()));
                 ASSERT_NE(host, nullptr);
                 Agreement agreement(3);
@@ -126,8 +124,8 @@ TEST(TwoEvaluators, ConvertedHostCurvesAgreeToo) {
             for (int k = 1; k < order; ++k) {
                 interior.push_back(k);
             }
-            std::unique_ptr<ON_NurbsCurve> host = RandomHostCurve(rng, order, interior, 3, rational, 0.01);
-            KernelPtr<KrxNurbsMonoForm> kernel(ONNurbsCurveToMonoForm(host.get(), false));
+            std::unique_ptr<ON_NurbsCurve> host = ConversionTestSupport::RandomHostCurve(rng, order, interior, 3, rational, 0.01);
+            ConversionTestSupport::KernelPtr<KrxNurbsMonoForm> kernel(ONNurbsCurveToMonoForm(host.get(), false));
             ASSERT_NE(kernel, nullptr);
             Agreement agreement(3);
             for (const Sample& s : Samples(rng, kernel->GetKnotVectorConst(), 60)) {
@@ -151,7 +149,7 @@ TEST(TwoEvaluators, SurfacesAgreeOnPointsAndDerivatives) {
             const int orderV = 2 + static_cast<int>(rng() % 7u);
             const std::vector<int> interiorU = EveryMultiplicity(rng, order);
             const std::vector<int> interiorV = EveryMultiplicity(rng, orderV);
-            KernelPtr<KrxNurbsDiPar> kernel = RandomKernelSurface(rng, order, orderV, interiorU, interiorV, rational);
+            ConversionTestSupport::KernelPtr<KrxNurbsDiPar> kernel = ConversionTestSupport::RandomKernelSurface(rng, order, orderV, interiorU, interiorV, rational);
             GeometryRef<ON_NurbsSurface> host = DiParToONNurbsSurface(kernel.get());
             ASSERT_FALSE(host.IsEmpty());
             const std::vector<Sample> us = Samples(rng, kernel->GetKnotVectorU(), 8);

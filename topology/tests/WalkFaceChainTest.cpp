@@ -13,13 +13,12 @@
 namespace {
 
 using StripBrep::P3;
-using StripBrep::Patch;
 
-double Dot(const P3& p, const P3& q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; }
+double WalkFaceChainDot(const P3& p, const P3& q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; }
 
 struct Case {
     const char* name;
-    std::vector<Patch> patches;
+    std::vector<StripBrep::Patch> patches;
 };
 
 std::vector<Case> Cases() {
@@ -59,10 +58,10 @@ TEST(WalkFaceChainTest, PiecesFollowEachFacesParametrisationAlongTheChain) {
             const P3 c0 = StripBrep::Eval(c.patches[indices[from]], 0.5, 0.5);
             const P3 c1 = StripBrep::Eval(c.patches[indices[from + 1]], 0.5, 0.5);
             const P3 chain{c1[0] - c0[0], c1[1] - c0[1], c1[2] - c0[2]};
-            const Patch& p = c.patches[index];
-            const bool crossesInU = std::abs(Dot(p.a, chain)) > std::abs(Dot(p.b, chain));
+            const StripBrep::Patch& p = c.patches[index];
+            const bool crossesInU = std::abs(WalkFaceChainDot(p.a, chain)) > std::abs(WalkFaceChainDot(p.b, chain));
             EXPECT_EQ(sides[i], crossesInU ? 1 : 0) << "piece " << i;
-            const double grows = Dot(crossesInU ? p.a : p.b, chain);
+            const double grows = WalkFaceChainDot(crossesInU ? p.a : p.b, chain);
             EXPECT_EQ(orientations[i], grows > 0 ? 1 : -1) << "piece " << i;
         }
         EXPECT_EQ(seen.size(), c.patches.size());

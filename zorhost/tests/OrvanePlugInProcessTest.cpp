@@ -17,8 +17,6 @@
 
 #include "TestSupport.h"
 
-using zhtest::RunZorhost;
-
 namespace {
 
 QString WriteScript(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
@@ -93,7 +91,7 @@ TEST(OrvanePlugInProcess, LoadsFromBesideZorhostAndListsItsCommandsInEachMode)
     // No --plugin: zorhost takes ZorPlugin.so from its own folder.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("ORVANE_LIGHT");
-    zhtest::RunResult r = RunZorhost({"--list-commands"}, env);
+    zhtest::RunResult r = zhtest::RunZorhost({"--list-commands"}, env);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(PlugInCommandCount(r.out), 71) << r.out.toStdString();
     // The host's own commands are there too.
@@ -101,7 +99,7 @@ TEST(OrvanePlugInProcess, LoadsFromBesideZorhostAndListsItsCommandsInEachMode)
     EXPECT_TRUE(r.out.contains(QRegularExpression("(^|\\n)ZorFillet [0-9a-fA-F-]{36}")));
 
     env.insert("ORVANE_LIGHT", "1");
-    r = RunZorhost({"--list-commands"}, env);
+    r = zhtest::RunZorhost({"--list-commands"}, env);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(PlugInCommandCount(r.out), 24) << r.out.toStdString();
 }
@@ -118,7 +116,7 @@ TEST(OrvanePlugInProcess, TheLoadInZorhostStartsQtTheLauncherTheMenuAndTheModesF
         } else {
             env.remove("ORVANE_LIGHT");
         }
-        const zhtest::RunResult r = RunZorhost({"--list-commands"}, env);
+        const zhtest::RunResult r = zhtest::RunZorhost({"--list-commands"}, env);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QString trace = QString::fromUtf8(zhtest::ReadFile(dir.path() + "/_ZOR_TraceFile_R6.txt"));
         ASSERT_FALSE(trace.isEmpty());
@@ -154,12 +152,12 @@ TEST(OrvanePlugInProcess, LoadsWithoutAUsableSettingsOrTraceFolder)
         }
         if (c == unwritableTrace) env.insert("ZOR_SRC_DIR", blocker + "/run");
         // The plug-in loads all the same, and the document is saved.
-        zhtest::RunResult r = RunZorhost({"--list-commands"}, env);
+        zhtest::RunResult r = zhtest::RunZorhost({"--list-commands"}, env);
         ASSERT_TRUE(r.finished) << c;
         EXPECT_EQ(r.exitCode, 0) << c << ": " << r.err.toStdString();
         EXPECT_EQ(PlugInCommandCount(r.out), 71) << c;
         QFile::remove(save);
-        r = RunZorhost({"--script", script, "--exit-after-script"}, env);
+        r = zhtest::RunZorhost({"--script", script, "--exit-after-script"}, env);
         ASSERT_TRUE(r.finished) << c;
         EXPECT_EQ(r.exitCode, 0) << c << ": " << r.err.toStdString();
         EXPECT_TRUE(QFile::exists(save)) << c;
@@ -173,7 +171,7 @@ TEST(OrvanePlugInProcess, TypedToolWithoutItsCommandObjectAnswersNotAvailableYet
 {
     QTemporaryDir dir;
     const QString script = WriteScript(dir, "blend.txt", "!ZorBlend\n");
-    const zhtest::RunResult r = RunZorhost({"--script", script, "--exit-after-script"});
+    const zhtest::RunResult r = zhtest::RunZorhost({"--script", script, "--exit-after-script"});
     ASSERT_TRUE(r.finished);
     EXPECT_TRUE(r.out.contains("Blend: not available yet")) << r.out.toStdString() << r.err.toStdString();
     // Said once, and nothing else ran in its place.
@@ -185,7 +183,7 @@ TEST(OrvanePlugInProcess, TypedFilletStartsTheFilletTool)
 {
     QTemporaryDir dir;
     const QString script = WriteScript(dir, "fillet.txt", "!ZorFillet\ndialog Cancel\n");
-    const zhtest::RunResult r = RunZorhost({"--script", script, "--exit-after-script"});
+    const zhtest::RunResult r = zhtest::RunZorhost({"--script", script, "--exit-after-script"});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_FALSE(r.out.contains("not available yet")) << r.out.toStdString();
@@ -203,9 +201,9 @@ TEST(OrvanePlugInProcess, TheDemosPlugInBlockSurvivesSaveAndOpenAndSavesStayIden
     auto saveAs = [&](const QString& to) {
         return WriteScript(dir, "save.txt", "!_SaveAs \"" + to.toUtf8() + "\"\n");
     };
-    zhtest::RunResult r = RunZorhost({"--script", saveAs(a), "--exit-after-script", demo});
+    zhtest::RunResult r = zhtest::RunZorhost({"--script", saveAs(a), "--exit-after-script", demo});
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-    r = RunZorhost({"--script", saveAs(b), "--exit-after-script", a});
+    r = zhtest::RunZorhost({"--script", saveAs(b), "--exit-after-script", a});
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
 
     const QByteArray block = PlugInBlock(demo);
@@ -216,7 +214,7 @@ TEST(OrvanePlugInProcess, TheDemosPlugInBlockSurvivesSaveAndOpenAndSavesStayIden
     EXPECT_EQ(zhtest::ReadFile(a), zhtest::ReadFile(b));
 
     // Without the plug-in the block is kept as the bytes read.
-    r = RunZorhost({"--no-plugin", "--script", saveAs(c), "--exit-after-script", demo});
+    r = zhtest::RunZorhost({"--no-plugin", "--script", saveAs(c), "--exit-after-script", demo});
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_EQ(PlugInBlock(c), block);
     // Everything else of the demo is kept as well: the objects, layers and views.
@@ -239,11 +237,11 @@ TEST(OrvanePlugInProcess, AnEmptyDocumentKeepsItsViewsAndGainsOnlyThePresetMater
     auto saveAs = [&](const QString& to) {
         return WriteScript(dir, "save.txt", "!_SaveAs \"" + to.toUtf8() + "\"\n");
     };
-    zhtest::RunResult r = RunZorhost({"--script", saveAs(e1), "--exit-after-script"});
+    zhtest::RunResult r = zhtest::RunZorhost({"--script", saveAs(e1), "--exit-after-script"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    r = RunZorhost({"--script", saveAs(e2), "--exit-after-script", e1});
+    r = zhtest::RunZorhost({"--script", saveAs(e2), "--exit-after-script", e1});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    r = RunZorhost({"--script", saveAs(e3), "--exit-after-script", e2});
+    r = zhtest::RunZorhost({"--script", saveAs(e3), "--exit-after-script", e2});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
     const auto first = Chunks(zhtest::ReadFile(e1));

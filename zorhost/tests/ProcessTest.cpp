@@ -13,13 +13,11 @@
 
 #include "TestSupport.h"
 
-using zhtest::RunZorhost;
-
 namespace {
 
 QString Good() { return zhtest::PlugInPath("zh_test_plugin"); }
 
-QString WriteScript(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
+QString ProcessWriteScript(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
 {
     const QString path = dir.path() + "/" + name;
     zhtest::WriteFile(path, text);
@@ -40,7 +38,7 @@ TEST(ZorhostProcess, BadOptionsExitWithTwo)
         {"--no-plugin", "--script"},
     };
     for (const QStringList& args : cases) {
-        const zhtest::RunResult r = RunZorhost(args);
+        const zhtest::RunResult r = zhtest::RunZorhost(args);
         ASSERT_TRUE(r.finished) << args.join(' ').toStdString();
         EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains("usage:")) << r.err.toStdString();
@@ -49,7 +47,7 @@ TEST(ZorhostProcess, BadOptionsExitWithTwo)
 
 TEST(ZorhostProcess, ListsThePlugInsCommandsWithTheirIds)
 {
-    const zhtest::RunResult r = RunZorhost({"--plugin", Good(), "--list-commands"});
+    const zhtest::RunResult r = zhtest::RunZorhost({"--plugin", Good(), "--list-commands"});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("ZhTestHello 0b1e7c1a-43a5-4c7e-8a0f-6a1d2c3b4e01")) << r.out.toStdString();
@@ -59,7 +57,7 @@ TEST(ZorhostProcess, ListsThePlugInsCommandsWithTheirIds)
 TEST(ZorhostProcess, APlugInThatCannotLoadIsReportedAndZorhostRunsWithoutIt)
 {
     QTemporaryDir dir;
-    const QString text = WriteScript(dir, "text.so", "no library\n");
+    const QString text = ProcessWriteScript(dir, "text.so", "no library\n");
     struct Case {
         QStringList args;
         QByteArray loadMode;
@@ -77,7 +75,7 @@ TEST(ZorhostProcess, APlugInThatCannotLoadIsReportedAndZorhostRunsWithoutIt)
     for (const Case& c : cases) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!c.loadMode.isEmpty()) env.insert("ZH_TEST_PLUGIN_LOAD", QString::fromLatin1(c.loadMode));
-        const zhtest::RunResult r = RunZorhost(c.args + QStringList{"--list-commands"}, env);
+        const zhtest::RunResult r = zhtest::RunZorhost(c.args + QStringList{"--list-commands"}, env);
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.exitCode, 1) << c.message;
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
@@ -92,26 +90,26 @@ TEST(ZorhostProcess, AScriptRunsAndExitsWithItsResult)
 {
     QTemporaryDir dir;
     const QString model = dir.path() + "/saved model.zh3dm";
-    const QString ok = WriteScript(dir, "ok.txt",
+    const QString ok = ProcessWriteScript(dir, "ok.txt",
                                    "# a comment\r\n!_SaveAs \"" + model.toUtf8() + "\"\nZhTestHello\n");
     // A script line that is a command name without a mark is an item nobody
     // takes at the top level: it is reported and the script fails.
-    zhtest::RunResult r = RunZorhost({"--plugin", Good(), "--script", ok, "--exit-after-script"});
+    zhtest::RunResult r = zhtest::RunZorhost({"--plugin", Good(), "--script", ok, "--exit-after-script"});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(model));
 
-    const QString good = WriteScript(dir, "good.txt", "!ZhTestHello\n_SaveAs \"" + model.toUtf8() + "\"\n");
-    r = RunZorhost({"--plugin", Good(), "--script", good, "--exit-after-script"});
+    const QString good = ProcessWriteScript(dir, "good.txt", "!ZhTestHello\n_SaveAs \"" + model.toUtf8() + "\"\n");
+    r = zhtest::RunZorhost({"--plugin", Good(), "--script", good, "--exit-after-script"});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
 
     // A missing script, and binary lines (refused with their line number).
-    r = RunZorhost({"--no-plugin", "--script", dir.path() + "/absent.txt", "--exit-after-script"});
+    r = zhtest::RunZorhost({"--no-plugin", "--script", dir.path() + "/absent.txt", "--exit-after-script"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("cannot be read")) << r.err.toStdString();
-    const QString binary = WriteScript(dir, "binary.txt", QByteArray("!_New\nbad\x01\x02line\n\xff\xfe\n", 18));
-    r = RunZorhost({"--no-plugin", "--script", binary, "--exit-after-script"});
+    const QString binary = ProcessWriteScript(dir, "binary.txt", QByteArray("!_New\nbad\x01\x02line\n\xff\xfe\n", 18));
+    r = zhtest::RunZorhost({"--no-plugin", "--script", binary, "--exit-after-script"});
     EXPECT_EQ(r.exitCode, 1);
     const QString all = r.out + r.err;
     EXPECT_TRUE(all.contains("binary.txt:2")) << all.toStdString();
@@ -124,13 +122,13 @@ TEST(ZorhostProcess, SavedModelsReopenIdenticallyAndWithoutThePlugInTheBlockIsKe
     const QString b = dir.path() + "/b.zh3dm";
     const QString c = dir.path() + "/c.zh3dm";
     auto saveAs = [&](const QString& to) {
-        return WriteScript(dir, "save.txt", "!_SaveAs \"" + to.toUtf8() + "\"\n");
+        return ProcessWriteScript(dir, "save.txt", "!_SaveAs \"" + to.toUtf8() + "\"\n");
     };
-    zhtest::RunResult r = RunZorhost({"--plugin", Good(), "--script", saveAs(a), "--exit-after-script"});
+    zhtest::RunResult r = zhtest::RunZorhost({"--plugin", Good(), "--script", saveAs(a), "--exit-after-script"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    r = RunZorhost({"--plugin", Good(), "--script", saveAs(b), "--exit-after-script", a});
+    r = zhtest::RunZorhost({"--plugin", Good(), "--script", saveAs(b), "--exit-after-script", a});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    r = RunZorhost({"--no-plugin", "--script", saveAs(c), "--exit-after-script", b});
+    r = zhtest::RunZorhost({"--no-plugin", "--script", saveAs(c), "--exit-after-script", b});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QByteArray bytesA = zhtest::ReadFile(a);
     ASSERT_TRUE(bytesA.contains("test block"));
@@ -141,9 +139,9 @@ TEST(ZorhostProcess, SavedModelsReopenIdenticallyAndWithoutThePlugInTheBlockIsKe
 TEST(ZorhostProcess, AModelThatCannotBeOpenedIsReported)
 {
     QTemporaryDir dir;
-    const QString text = WriteScript(dir, "text.zh3dm", "just text\n");
+    const QString text = ProcessWriteScript(dir, "text.zh3dm", "just text\n");
     for (const QString& model : {text, dir.path() + "/absent.zh3dm"}) {
-        const zhtest::RunResult r = RunZorhost({"--no-plugin", "--timing", model});
+        const zhtest::RunResult r = zhtest::RunZorhost({"--no-plugin", "--timing", model});
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.err.contains("cannot be opened")) << r.err.toStdString();
@@ -154,8 +152,8 @@ TEST(ZorhostProcess, ADamagedOrTruncatedModelOpensWithWhatItHoldsAndSaysWhatWasL
 {
     QTemporaryDir dir;
     const QString good = dir.path() + "/good.zh3dm";
-    zhtest::RunResult r = RunZorhost(
-        {"--plugin", Good(), "--script", WriteScript(dir, "save.txt", "!_SaveAs \"" + good.toUtf8() + "\"\n"),
+    zhtest::RunResult r = zhtest::RunZorhost(
+        {"--plugin", Good(), "--script", ProcessWriteScript(dir, "save.txt", "!_SaveAs \"" + good.toUtf8() + "\"\n"),
          "--exit-after-script"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QByteArray bytes = zhtest::ReadFile(good);
@@ -166,35 +164,35 @@ TEST(ZorhostProcess, ADamagedOrTruncatedModelOpensWithWhatItHoldsAndSaysWhatWasL
     // rest is read, and saving again writes a whole, sound file.
     QByteArray damaged = bytes;
     damaged[block + 2] = static_cast<char>(damaged[block + 2] ^ 0x20);
-    const QString damagedPath = WriteScript(dir, "damaged.zh3dm", damaged);
+    const QString damagedPath = ProcessWriteScript(dir, "damaged.zh3dm", damaged);
     const QString resaved = dir.path() + "/resaved.zh3dm";
-    r = RunZorhost({"--plugin", Good(), "--script",
-                    WriteScript(dir, "resave.txt", "!_SaveAs \"" + resaved.toUtf8() + "\"\n"), "--exit-after-script",
+    r = zhtest::RunZorhost({"--plugin", Good(), "--script",
+                    ProcessWriteScript(dir, "resave.txt", "!_SaveAs \"" + resaved.toUtf8() + "\"\n"), "--exit-after-script",
                     damagedPath});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("damaged.zh3dm: plug-in data 1 damaged")) << r.err.toStdString();
-    r = RunZorhost({"--plugin", Good(), "--timing", resaved});
+    r = zhtest::RunZorhost({"--plugin", Good(), "--timing", resaved});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("resaved.zh3dm: ")) << r.err.toStdString();
 
     // Cut at every tenth byte past the header: reported, never a crash.
     for (int cut = 20; cut < bytes.size(); cut += std::max(1, bytes.size() / 10)) {
-        const QString path = WriteScript(dir, "cut.zh3dm", bytes.left(cut));
-        r = RunZorhost({"--plugin", Good(), "--timing", path});
+        const QString path = ProcessWriteScript(dir, "cut.zh3dm", bytes.left(cut));
+        r = zhtest::RunZorhost({"--plugin", Good(), "--timing", path});
         ASSERT_TRUE(r.finished) << cut;
         EXPECT_EQ(r.exitCode, 0) << cut << ": " << r.err.toStdString();
         EXPECT_TRUE(r.err.contains("truncated")) << cut << ": " << r.err.toStdString();
     }
     // A header cut short is no document at all.
-    r = RunZorhost({"--plugin", Good(), "--timing", WriteScript(dir, "short.zh3dm", bytes.left(12))});
+    r = zhtest::RunZorhost({"--plugin", Good(), "--timing", ProcessWriteScript(dir, "short.zh3dm", bytes.left(12))});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("cannot be opened")) << r.err.toStdString();
 }
 
 TEST(ZorhostProcess, TimingPrintsEachStepAndTheFirstFrame)
 {
-    const zhtest::RunResult r = RunZorhost({"--plugin", Good(), "--timing"});
+    const zhtest::RunResult r = zhtest::RunZorhost({"--plugin", Good(), "--timing"});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     for (const char* step : {"qt_start", "dlopen", "on_load", "document_read", "first_frame"}) {
@@ -208,7 +206,7 @@ TEST(ZorhostProcess, AScreenshotIsWrittenAtTheGivenSize)
 {
     QTemporaryDir dir;
     const QString shot = dir.path() + "/shot.png";
-    const zhtest::RunResult r = RunZorhost({"--no-plugin", "--size", "640x480", "--screenshot", shot});
+    const zhtest::RunResult r = zhtest::RunZorhost({"--no-plugin", "--size", "640x480", "--screenshot", shot});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     QImage image(shot);
@@ -233,7 +231,7 @@ TEST(ZorhostProcess, RunsWithoutAUsableConfigurationFolder)
         } else {
             env.insert("ZOR_SRC_DIR", locked + "/trace");
         }
-        const zhtest::RunResult r = RunZorhost({"--plugin", Good(), "--timing"}, env);
+        const zhtest::RunResult r = zhtest::RunZorhost({"--plugin", Good(), "--timing"}, env);
         ASSERT_TRUE(r.finished) << i;
         EXPECT_EQ(r.exitCode, 0) << i << ": " << r.err.toStdString();
     }
@@ -243,10 +241,10 @@ TEST(ZorhostProcess, RunsWithoutAUsableConfigurationFolder)
 TEST(ZorhostProcess, AScriptAnswersThePromptsOfItsCommandsAndRunsOutIntoCancel)
 {
     QTemporaryDir dir;
-    const QString script = WriteScript(dir, "ask.txt", "!ZhTestAsk\nstring \"hi there\"\n!ZhTestAsk\n");
+    const QString script = ProcessWriteScript(dir, "ask.txt", "!ZhTestAsk\nstring \"hi there\"\n!ZhTestAsk\n");
     // Qt's own options stay Qt's.
     const zhtest::RunResult r =
-        RunZorhost({"-platform", "offscreen", "--plugin", Good(), "--script", script, "--exit-after-script"});
+        zhtest::RunZorhost({"-platform", "offscreen", "--plugin", Good(), "--script", script, "--exit-after-script"});
     ASSERT_TRUE(r.finished);
     EXPECT_TRUE(r.out.contains("echo: hi there")) << r.out.toStdString();
     // The second prompt finds no more input: cancelled, and the script fails.
@@ -258,8 +256,8 @@ TEST(ZorhostProcess, AScriptAnswersThePromptsOfItsCommandsAndRunsOutIntoCancel)
 TEST(ZorhostProcess, OpenWithoutANameCancelsWithoutAScreenInsteadOfWaitingForADialog)
 {
     QTemporaryDir dir;
-    const QString script = WriteScript(dir, "open.txt", "!_Open\n!_SaveAs\n");
-    const zhtest::RunResult r = RunZorhost({"--no-plugin", "--script", script, "--exit-after-script"});
+    const QString script = ProcessWriteScript(dir, "open.txt", "!_Open\n!_SaveAs\n");
+    const zhtest::RunResult r = zhtest::RunZorhost({"--no-plugin", "--script", script, "--exit-after-script"});
     ASSERT_TRUE(r.finished);
     EXPECT_TRUE(r.err.contains("no file dialog without a screen")) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Open: no file name given; cancelled")) << r.out.toStdString();

@@ -22,14 +22,12 @@
 
 namespace {
 
-using namespace OrvaneTestBreps;
-
 GeometryRef<ON_Curve> Line(ON_3dPoint a, ON_3dPoint b) { return GeometryRef<ON_Curve>::Owning(new ON_LineCurve(a, b)); }
 
 // A bicubic-in-v face of the degree in u over [0, 9]^2 (untrimmed), or with
 // a triangular outer loop whose hypotenuse crosses it diagonally.
-Twins Patch(int degreeU, bool triangle) {
-    Surface s;
+OrvaneTestBreps::Twins Patch(int degreeU, bool triangle) {
+    OrvaneTestBreps::Surface s;
     s.degreeU = degreeU;
     s.degreeV = 3;
     s.countU = degreeU + 1;
@@ -42,19 +40,19 @@ Twins Patch(int degreeU, bool triangle) {
             s.poles.push_back({9.0 * i / degreeU, 3.0 * j, std::sin(1.0 * i + j)});
         }
     }
-    Face f;
+    OrvaneTestBreps::Face f;
     f.surface = s;
-    Loop loop;
+    OrvaneTestBreps::Loop loop;
     if (triangle) {
-        loop.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 0, 1), Line2d(0, 1, 0, 0)};
+        loop.trims = {OrvaneTestBreps::Line2d(0, 0, 1, 0), OrvaneTestBreps::Line2d(1, 0, 0, 1), OrvaneTestBreps::Line2d(0, 1, 0, 0)};
     } else {
-        loop.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
+        loop.trims = {OrvaneTestBreps::Line2d(0, 0, 1, 0), OrvaneTestBreps::Line2d(1, 0, 1, 1), OrvaneTestBreps::Line2d(1, 1, 0, 1), OrvaneTestBreps::Line2d(0, 1, 0, 0)};
     }
     f.loops = {loop};
-    Description d;
+    OrvaneTestBreps::Description d;
     d.name = "patch";
     d.faces = {f};
-    return Build(d);
+    return OrvaneTestBreps::Build(d);
 }
 
 TEST(BodyMeasuring, SplitByWiresKeepsOneWireAndSplitsThree) {
@@ -113,8 +111,8 @@ TEST(BodyMeasuring, RelativeLengthAndPointAlongAWire) {
 }
 
 TEST(BodyMeasuring, OrdersOfTrimsAndCurves) {
-    Twins square = Patch(3, false);
-    Twins triangle = Patch(3, true);
+    OrvaneTestBreps::Twins square = Patch(3, false);
+    OrvaneTestBreps::Twins triangle = Patch(3, true);
     // The trims of the square run along u or v: order 4 from the bicubic.
     for (int t = 0; t < square.brep->m_T.Count(); ++t) {
         EXPECT_EQ(GetCurveObjectOrder(&square.brep->m_T[t]), 4) << t;
@@ -136,7 +134,7 @@ TEST(BodyMeasuring, OrdersOfTrimsAndCurves) {
 
 TEST(BodyMeasuring, BodyMaxOrderOfUntrimmedFaces) {
     for (const auto& [degree, expected] : std::vector<std::pair<int, int>>{{3, 4}, {7, 8}}) {
-        Twins patch = Patch(degree, false);
+        OrvaneTestBreps::Twins patch = Patch(degree, false);
         const HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(patch.brep.release()));
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
         body->GetFaces(faces);
@@ -150,7 +148,7 @@ TEST(BodyMeasuring, BodyMaxOrderOfUntrimmedFaces) {
 }
 
 TEST(BodyMeasuring, FittedSurfacesAndCurvesMatchTheHostGeometry) {
-    Twins patch = Patch(3, false);
+    OrvaneTestBreps::Twins patch = Patch(3, false);
     const ON_NurbsSurface* host = ON_NurbsSurface::Cast(patch.brep->m_S[0]);
     const HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(patch.brep.release()));
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
@@ -175,7 +173,7 @@ TEST(BodyMeasuring, FittedSurfacesAndCurvesMatchTheHostGeometry) {
 }
 
 TEST(BodyMeasuring, FlippedCopyLeavesTheInputAsItWas) {
-    Twins box = Make(Kind::Box);
+    OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
     const HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(box.brep.release()));
     const HevKrRefPtr<HevKrTopBody> flipped = MakeFlippedBrepBody(body.Get());
     ASSERT_TRUE(flipped);

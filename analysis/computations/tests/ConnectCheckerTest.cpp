@@ -22,12 +22,11 @@
 
 namespace {
 
-using namespace OrvaneTestBreps;
 constexpr double kPi = 3.14159265358979323846;
 
-Surface Bilinear(const std::array<double, 3>& p00, const std::array<double, 3>& p01, const std::array<double, 3>& p10,
+OrvaneTestBreps::Surface Bilinear(const std::array<double, 3>& p00, const std::array<double, 3>& p01, const std::array<double, 3>& p10,
                  const std::array<double, 3>& p11) {
-    Surface s;
+    OrvaneTestBreps::Surface s;
     s.degreeU = s.degreeV = 1;
     s.countU = s.countV = 2;
     s.knotsU = s.knotsV = {0.0, 0.0, 1.0, 1.0};
@@ -35,14 +34,14 @@ Surface Bilinear(const std::array<double, 3>& p00, const std::array<double, 3>& 
     return s;
 }
 
-Loop UnitSquare() {
-    Loop loop;
-    loop.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
+OrvaneTestBreps::Loop UnitSquare() {
+    OrvaneTestBreps::Loop loop;
+    loop.trims = {OrvaneTestBreps::Line2d(0, 0, 1, 0), OrvaneTestBreps::Line2d(1, 0, 1, 1), OrvaneTestBreps::Line2d(1, 1, 0, 1), OrvaneTestBreps::Line2d(0, 1, 0, 0)};
     return loop;
 }
 
-Face FaceOn(const Surface& s) {
-    Face f;
+OrvaneTestBreps::Face FaceOn(const OrvaneTestBreps::Surface& s) {
+    OrvaneTestBreps::Face f;
     f.surface = s;
     f.loops = {UnitSquare()};
     return f;
@@ -50,21 +49,21 @@ Face FaceOn(const Surface& s) {
 
 // Face A: the plane z = 0 over x in [-10, 0], y in [0, 10], normal +z; its
 // side u = 1 is the shared edge x = 0.
-Face PlaneA() { return FaceOn(Bilinear({-10, 0, 0}, {-10, 10, 0}, {0, 0, 0}, {0, 10, 0})); }
+OrvaneTestBreps::Face PlaneA() { return FaceOn(Bilinear({-10, 0, 0}, {-10, 10, 0}, {0, 0, 0}, {0, 10, 0})); }
 
 // Face B: a plane leaving x = 0 at the angle (radians) upwards.
-Face PlaneB(double angle) {
+OrvaneTestBreps::Face PlaneB(double angle) {
     const double x = 10 * std::cos(angle), z = 10 * std::sin(angle);
     return FaceOn(Bilinear({0, 0, 0}, {0, 10, 0}, {x, 0, z}, {x, 10, z}));
 }
 
 // Face B with its parameters swapped: the same plane, normal -z.
-Face PlaneBReversed() { return FaceOn(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})); }
+OrvaneTestBreps::Face PlaneBReversed() { return FaceOn(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})); }
 
 // Face B: a quarter of the cylinder of radius r about the axis x = 0, z = r
 // (parallel to y), leaving the plane tangentially at x = 0.
-Face TangentCylinder(double r) {
-    Surface s;
+OrvaneTestBreps::Face TangentCylinder(double r) {
+    OrvaneTestBreps::Surface s;
     s.degreeU = 2;
     s.degreeV = 1;
     s.countU = 3;
@@ -77,8 +76,8 @@ Face TangentCylinder(double r) {
     return FaceOn(s);
 }
 
-HevKrRefPtr<HevKrTopBody> BodyOf(const Description& d, double liftB = 0.0) {
-    Twins twins = Build(d);
+HevKrRefPtr<HevKrTopBody> BodyOf(const OrvaneTestBreps::Description& d, double liftB = 0.0) {
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
     EXPECT_EQ(twins.brep->m_E.Count(), 7) << "the two faces share one edge";
     if (liftB != 0.0) {
         ON_NurbsSurface* s = ON_NurbsSurface::Cast(twins.brep->m_S[1]);
@@ -94,8 +93,8 @@ HevKrRefPtr<HevKrTopBody> BodyOf(const Description& d, double liftB = 0.0) {
     return MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
 }
 
-HevKrRefPtr<HevKrTopBody> PairBody(const Face& b, double liftB = 0.0) {
-    Description d;
+HevKrRefPtr<HevKrTopBody> PairBody(const OrvaneTestBreps::Face& b, double liftB = 0.0) {
+    OrvaneTestBreps::Description d;
     d.name = "pair";
     d.faces = {PlaneA(), b};
     return BodyOf(d, liftB);
@@ -510,11 +509,11 @@ HevKrRefPtr<HevKrTopBody> Strip() {
     const double a1 = kPi / 180.0, a2 = 4.0 * kPi / 180.0;
     const std::array<double, 3> p{10 * std::cos(a1), 0, 10 * std::sin(a1)};
     const std::array<double, 3> q{p[0] + 10 * std::cos(a2), 0, p[2] + 10 * std::sin(a2)};
-    Description d;
+    OrvaneTestBreps::Description d;
     d.name = "strip";
     d.faces = {PlaneA(), FaceOn(Bilinear({0, 0, 0}, {0, 10, 0}, p, {p[0], 10, p[2]})),
                FaceOn(Bilinear(p, {p[0], 10, p[2]}, q, {q[0], 10, q[2]}))};
-    Twins twins = Build(d);
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
     EXPECT_EQ(twins.brep->m_E.Count(), 10);
     return MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
 }
@@ -610,7 +609,7 @@ TEST_F(ConnectChecker, SurfaceCurvatureAcrossTheEdgeAndItsChangeAlongIt) {
     // Face B: z = (c0 + c1 y) x^2 / 2 over x, y in [0, 10]; across the edge
     // x = 0 its normal curvature is c0 + c1 y, changing by c1 per unit of y.
     const double c0 = 0.1, c1 = 0.02;
-    Surface s;
+    OrvaneTestBreps::Surface s;
     s.degreeU = 2;
     s.degreeV = 1;
     s.countU = 3;
@@ -651,7 +650,7 @@ TEST_F(ConnectChecker, SurfaceCurvatureAcrossTheEdgeAndItsChangeAlongIt) {
 namespace {
 
 TEST_F(ConnectChecker, EveryEdgeOfTheBoxMeetsAtARightAngle) {
-    Twins box = Make(Kind::Box);
+    OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
     const HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(box.brep.release()));
     HevKrTopConnectChecker checker({body}, {});
     checker.SetLevels(true, true, true, true, false, true);
@@ -664,8 +663,8 @@ TEST_F(ConnectChecker, EveryEdgeOfTheBoxMeetsAtARightAngle) {
 }
 
 TEST_F(ConnectChecker, TheSharedTestBrepsRunCleanly) {
-    for (Kind kind : AllKinds()) {
-        Twins twins = Make(kind);
+    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
+        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(kind);
         const HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
         HevKrTopConnectChecker checker({body}, {body});
         checker.SetLevels(true, true, true, true, true, true);
@@ -673,9 +672,9 @@ TEST_F(ConnectChecker, TheSharedTestBrepsRunCleanly) {
         double g0, g1, g2abs, g2rel, g3;
         checker.GetMaxima(g0, g1, g2abs, g2rel, g3);
         for (double v : {g0, g1, g2abs, g2rel, g3}) {
-            EXPECT_TRUE(std::isfinite(v)) << KindName(kind);
+            EXPECT_TRUE(std::isfinite(v)) << OrvaneTestBreps::KindName(kind);
         }
-        EXPECT_LT(g0, 1e-6) << KindName(kind);  // the faces share their edges exactly
+        EXPECT_LT(g0, 1e-6) << OrvaneTestBreps::KindName(kind);  // the faces share their edges exactly
     }
 }
 
@@ -684,11 +683,11 @@ TEST_F(ConnectChecker, TheSharedTestBrepsRunCleanly) {
 namespace {
 
 // A body of the one face.
-HevKrRefPtr<HevKrTopBody> SingleFaceBody(const Face& face) {
-    Description d;
+HevKrRefPtr<HevKrTopBody> SingleFaceBody(const OrvaneTestBreps::Face& face) {
+    OrvaneTestBreps::Description d;
     d.name = "single";
     d.faces = {face};
-    Twins twins = Build(d);
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
     return MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
 }
 
@@ -706,7 +705,7 @@ TEST_F(ConnectChecker, NeighbouringBodiesAreMeasuredAcrossTheirCommonEdge) {
     };
     for (const Case& c : {Case{one, 0.0, 0.0, one}, Case{3 * one, 0.0, 0.0, 3 * one}, Case{0.0, 0.01, 0.01, 0.0}}) {
         const HevKrRefPtr<HevKrTopBody> input = SingleFaceBody(PlaneA());
-        Face b = PlaneB(c.angle);
+        OrvaneTestBreps::Face b = PlaneB(c.angle);
         for (auto& pole : b.surface.poles) {
             pole[2] += c.lift;
         }
@@ -726,7 +725,7 @@ TEST_F(ConnectChecker, NeighbouringBodiesAreMeasuredAcrossTheirCommonEdge) {
 // A neighbour beyond the maximum gap is no neighbour: nothing is measured.
 TEST_F(ConnectChecker, ABodyBeyondTheMaximumGapIsNoNeighbour) {
     const HevKrRefPtr<HevKrTopBody> input = SingleFaceBody(PlaneA());
-    Face b = PlaneB(0.0);
+    OrvaneTestBreps::Face b = PlaneB(0.0);
     for (auto& pole : b.surface.poles) {
         pole[0] += 2.0;
     }

@@ -34,7 +34,7 @@ std::vector<HevKrRefPtr<T>> Elements() {
     return out;
 }
 
-struct Options {
+struct CtrlPtAnalysisOptions {
     HevKrRefPtr<HevKrGlobalOptions> tree = HevKrMakeRef<HevKrGlobalOptions>();
     HevKrRefPtr<HevKrParList> root = tree->GetRootList();
     void Bool(const char16_t* key, bool v) { tree->GetOption(HevKrWString(key))->SetBool(v); }
@@ -72,7 +72,7 @@ protected:
 };
 
 TEST_F(CtrlPt, StraightPolygonHasZeroKinksAllWithinTolerance) {
-    Options o;
+    CtrlPtAnalysisOptions o;
     o.Bool(u"QuickControlPointAngleSwitch", true);
     HevKrTopCtrlPtAnalysis analysis({}, {}, o.root.Get(), false);
     const std::vector<Krx3DPoint> straight = {Krx3DPoint(0, 0, 0), Krx3DPoint(1, 1, 0), Krx3DPoint(2.5, 2.5, 0),
@@ -89,7 +89,7 @@ TEST_F(CtrlPt, StraightPolygonHasZeroKinksAllWithinTolerance) {
 }
 
 TEST_F(CtrlPt, KinkAnglesAndRadiiAgainstTheirGeometry) {
-    Options o;
+    CtrlPtAnalysisOptions o;
     HevKrTopCtrlPtAnalysis angles({}, {}, o.root.Get(), false);
     // A right-angle corner: the lines of the legs meet at 90 degrees.
     const std::vector<Krx3DPoint> corner = {Krx3DPoint(1, 0, 0), Krx3DPoint(0, 0, 0), Krx3DPoint(0, 1, 0)};
@@ -117,7 +117,7 @@ TEST_F(CtrlPt, KinkAnglesAndRadiiAgainstTheirGeometry) {
 }
 
 TEST_F(CtrlPt, PlanarRowDrawsNoDistancePolyline) {
-    Options o;
+    CtrlPtAnalysisOptions o;
     o.Bool(u"QuickControlPointDistanceSwitch", true);
     o.Int(u"QuickControlPointNumericalDisplay", 1);
     HevKrTopCtrlPtAnalysis analysis({}, {}, o.root.Get(), false);
@@ -147,7 +147,7 @@ TEST_F(CtrlPt, PlanarRowDrawsNoDistancePolyline) {
 }
 
 TEST_F(CtrlPt, MeshLinesThreeDoRowsInCyanThenColumnsInBlue) {
-    Options o;
+    CtrlPtAnalysisOptions o;
     o.Bool(u"QuickControlPointAngleSwitch", true);
     o.Int(u"QuickControlPointMeshLines", 3);
     o.Int(u"QuickControlPointNumericalDisplay", 4);
@@ -171,7 +171,7 @@ TEST_F(CtrlPt, MeshLinesThreeDoRowsInCyanThenColumnsInBlue) {
 }
 
 TEST_F(CtrlPt, CoplanarCellHasZeroWhiteTwistArrows) {
-    Options o;
+    CtrlPtAnalysisOptions o;
     o.Bool(u"QuickControlPointTwistSwitch", true);
     const HevKrRefPtr<HevKrTopBody> flat = WavyFace(0.0);
     HevKrTopCtrlPtAnalysis analysis({flat}, {}, o.root.Get(), false);
@@ -187,7 +187,7 @@ TEST_F(CtrlPt, CoplanarCellHasZeroWhiteTwistArrows) {
 }
 
 TEST_F(CtrlPt, TwistIsTheCornerDistanceFromThePlaneOfTheOthers) {
-    Options o;
+    CtrlPtAnalysisOptions o;
     o.Bool(u"QuickControlPointTwistSwitch", true);
     o.Int(u"QuickControlPointNumericalDisplay", 1);
     o.Bool(u"QuickControlPointAngleSwitch", false);
@@ -207,7 +207,7 @@ TEST_F(CtrlPt, TwistIsTheCornerDistanceFromThePlaneOfTheOthers) {
 }
 
 TEST_F(CtrlPt, NetElementColoursAndBadColourOptions) {
-    Options o;
+    CtrlPtAnalysisOptions o;
     o.Bool(u"QuickControlPointSwitch", true);
     o.tree->GetOption(HevKrWString(u"QuickControlPointPointColor"))->SetInts({1, 2});  // not three: built-in
     o.tree->GetOption(HevKrWString(u"QuickControlPointSegmentColor"))->SetInts({10, 20, 30});
@@ -228,7 +228,7 @@ TEST_F(CtrlPt, NetElementColoursAndBadColourOptions) {
 }
 
 TEST_F(CtrlPt, TrimmedRefSwitchAnalysesTheObjectsOwnFaces) {
-    Options o;
+    CtrlPtAnalysisOptions o;
     o.Bool(u"QuickControlPointSwitch", true);
     o.Bool(u"QuickControlPointTrimmedRefSwitch", true);
     const HevKrRefPtr<HevKrTopBody> body = WavyFace(1.0);
@@ -256,7 +256,7 @@ TEST_F(CtrlPt, NullAndEmptyInputsDrawNothing) {
 namespace {
 
 TEST_F(CtrlPt, CrossAnglesOfAFlatNetStandUpright) {
-    Options o;
+    CtrlPtAnalysisOptions o;
     o.Bool(u"QuickControlPointCrossAngleSwitch", true);
     HevKrTopCtrlPtAnalysis analysis({}, {}, o.root.Get(), false);
     // Rows of a flat net in z = 0: every leg to the neighbouring rows lies
@@ -280,7 +280,7 @@ TEST_F(CtrlPt, CrossAnglesOfAFlatNetStandUpright) {
 }
 
 TEST_F(CtrlPt, CrossAngleDiagramDrawsFourSidesPerCell) {
-    Options o;
+    CtrlPtAnalysisOptions o;
     o.Bool(u"QuickControlPointCrossAngleSwitch", true);
     o.Bool(u"QuickControlPointAngleDiagram", true);
     const HevKrRefPtr<HevKrTopBody> body = WavyFace(1.0);

@@ -17,8 +17,6 @@
 
 namespace {
 
-using namespace TraceTestSurfaces;
-
 using Curves = std::vector<HevKrRefPtr<KrxNurbsMonoForm>>;
 
 // What the analysis operators do: every level of the functional on every
@@ -52,7 +50,7 @@ std::vector<Curves> TraceBody(const HevKrRefPtr<HevKrTopBody>& body, HevKrCrvTra
 
 HevKrRefPtr<HevKrSplitlineFunctional> Splitline(const Krx3DVector& d, double angleDegrees, int levels = 1) {
     HevKrRefPtr<HevKrSplitlineFunctional> f = HevKrMakeRef<HevKrSplitlineFunctional>(
-        d, Krx3DPoint(), std::cos((angleDegrees + 90.0) * kPi / 180.0));
+        d, Krx3DPoint(), std::cos((angleDegrees + 90.0) * TraceTestSurfaces::kPi / 180.0));
     f->SetLevels(levels, 1.0);
     return f;
 }
@@ -60,7 +58,7 @@ HevKrRefPtr<HevKrSplitlineFunctional> Splitline(const Krx3DVector& d, double ang
 TEST(CurveTracer, SplitLinesOnASphereLieOnTheirLatitudeCircle) {
     const double centre[3] = {1.0, -2.0, 0.5};
     const double r = 3.0;
-    FaceBody band = MakeFace(SphereBand(r, centre, 10.0 * kPi / 180.0, 80.0 * kPi / 180.0), -1);
+    TraceTestSurfaces::FaceBody band = TraceTestSurfaces::MakeFace(TraceTestSurfaces::SphereBand(r, centre, 10.0 * TraceTestSurfaces::kPi / 180.0, 80.0 * TraceTestSurfaces::kPi / 180.0), -1);
     ASSERT_TRUE(band.face);
     ASSERT_EQ(band.orientation, -1);
     const double tolerance = 0.001;
@@ -70,9 +68,9 @@ TEST(CurveTracer, SplitLinesOnASphereLieOnTheirLatitudeCircle) {
         std::vector<Curves> levels = TraceBody(band.body, f.Get(), tolerance);
         ASSERT_EQ(levels.size(), 1u);
         ASSERT_EQ(levels[0].size(), 1u);
-        const double zExpected = centre[2] + r * std::sin(alpha * kPi / 180.0);
-        const double rhoExpected = r * std::cos(alpha * kPi / 180.0);
-        const std::vector<Krx3DPoint> points = CurvePoints(*levels[0][0], 200);
+        const double zExpected = centre[2] + r * std::sin(alpha * TraceTestSurfaces::kPi / 180.0);
+        const double rhoExpected = r * std::cos(alpha * TraceTestSurfaces::kPi / 180.0);
+        const std::vector<Krx3DPoint> points = TraceTestSurfaces::CurvePoints(*levels[0][0], 200);
         for (const Krx3DPoint& p : points) {
             EXPECT_NEAR(p.GetZ(), zExpected, 2.0 * tolerance);
             EXPECT_NEAR(std::hypot(p.GetX() - centre[0], p.GetY() - centre[1]), rhoExpected, 2.0 * tolerance);
@@ -91,7 +89,7 @@ TEST(CurveTracer, SplitLinesOnASphereLieOnTheirLatitudeCircle) {
 
 TEST(CurveTracer, SplitLineRunsFromTheBoundaryCrossingOfSmallestKey) {
     const double centre[3] = {0.0, 0.0, 0.0};
-    FaceBody band = MakeFace(SphereBand(2.0, centre, 0.2, 1.3), -1);
+    TraceTestSurfaces::FaceBody band = TraceTestSurfaces::MakeFace(TraceTestSurfaces::SphereBand(2.0, centre, 0.2, 1.3), -1);
     HevKrRefPtr<HevKrSplitlineFunctional> f = Splitline(Krx3DVector(0, 0, 1), 40.0);
     HevKrRefPtr<HevKrCurveTracer> tracer = HevKrMakeRef<HevKrCurveTracer>(0.001, 6, 1e-6);
     tracer->SetFunctional(f.Get());
@@ -110,12 +108,12 @@ TEST(CurveTracer, SplitLineRunsFromTheBoundaryCrossingOfSmallestKey) {
     // within the refinement's chord tolerance of it).
     const std::vector<double>& xyz = result->GetCoordinates();
     for (std::size_t k = 0; k < xyz.size(); k += 3) {
-        EXPECT_NEAR(xyz[k + 2], 2.0 * std::sin(40.0 * kPi / 180.0), 1e-5);
+        EXPECT_NEAR(xyz[k + 2], 2.0 * std::sin(40.0 * TraceTestSurfaces::kPi / 180.0), 1e-5);
     }
 }
 
 TEST(CurveTracer, InflectionLinesOfTheSineWaveLieOnMultiplesOfPi) {
-    FaceBody wave = MakeFace(SineWave(5.0));
+    TraceTestSurfaces::FaceBody wave = TraceTestSurfaces::MakeFace(TraceTestSurfaces::SineWave(5.0));
     ASSERT_TRUE(wave.face);
     HevKrRefPtr<HevKrCurvatureFunctional> f = HevKrMakeRef<HevKrCurvatureFunctional>(4, Krx3DVector(1, 0, 0), 0.0);
     f->SetLevels(1, 1.0);
@@ -125,15 +123,15 @@ TEST(CurveTracer, InflectionLinesOfTheSineWaveLieOnMultiplesOfPi) {
     ASSERT_EQ(levels[0].size(), 3u);
     bool seen[3] = {false, false, false};
     for (const auto& curve : levels[0]) {
-        const std::vector<Krx3DPoint> points = CurvePoints(*curve, 100);
-        const int k = static_cast<int>(std::lround(points.front().GetX() / kPi));
+        const std::vector<Krx3DPoint> points = TraceTestSurfaces::CurvePoints(*curve, 100);
+        const int k = static_cast<int>(std::lround(points.front().GetX() / TraceTestSurfaces::kPi));
         ASSERT_TRUE(k >= 0 && k <= 2) << points.front().GetX();
         seen[k < 0 ? 0 : k > 2 ? 2 : k] = true;
         // The symmetric one is exact up to the trace; the others carry the
         // spline's own small error near the clamped ends.
         const double allowed = k == 1 ? 2.0 * tolerance : 0.01;
         for (const Krx3DPoint& p : points) {
-            EXPECT_NEAR(p.GetX(), k * kPi, allowed);
+            EXPECT_NEAR(p.GetX(), k * TraceTestSurfaces::kPi, allowed);
         }
         // Across the whole width.
         EXPECT_NEAR(std::fabs(points.back().GetY() - points.front().GetY()), 5.0, 2.0 * tolerance);
@@ -142,7 +140,7 @@ TEST(CurveTracer, InflectionLinesOfTheSineWaveLieOnMultiplesOfPi) {
 }
 
 TEST(CurveTracer, ClosedZeroCurveGivesOnePolylineEndingWhereItStarts) {
-    FaceBody bowl = MakeFace(Bowl());
+    TraceTestSurfaces::FaceBody bowl = TraceTestSurfaces::MakeFace(TraceTestSurfaces::Bowl());
     // d . N = sin 60 deg on the bowl: the circle where the slope is 30 deg,
     // radius tan 30 deg.
     HevKrRefPtr<HevKrSplitlineFunctional> f = Splitline(Krx3DVector(0, 0, 1), 60.0);
@@ -158,19 +156,19 @@ TEST(CurveTracer, ClosedZeroCurveGivesOnePolylineEndingWhereItStarts) {
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(xyz[c], xyz[3 * (n - 1) + c]);
     }
-    const double radius = std::tan(kPi / 6.0);
+    const double radius = std::tan(TraceTestSurfaces::kPi / 6.0);
     for (std::size_t k = 0; k < n; ++k) {
         EXPECT_NEAR(std::hypot(xyz[3 * k], xyz[3 * k + 1]), radius, 1e-5);
     }
     const Curves curves = tracer->GetCurves();
     ASSERT_EQ(curves.size(), 1u);
-    for (const Krx3DPoint& p : CurvePoints(*curves[0], 300)) {
+    for (const Krx3DPoint& p : TraceTestSurfaces::CurvePoints(*curves[0], 300)) {
         EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), radius, 0.002);
     }
 }
 
 TEST(CurveTracer, ReflectionLinesInAPlaneAreTheMirroredLightLines) {
-    FaceBody square = MakeFace(Square(5.0));
+    TraceTestSurfaces::FaceBody square = TraceTestSurfaces::MakeFace(TraceTestSurfaces::Square(5.0));
     // Eye above the plane, light lines along x at height 5, stepped along y.
     // The eye's mirror image (0, 0, -10) sees the line y = y0 through the
     // plane at y = 2 y0 / 3.
@@ -183,7 +181,7 @@ TEST(CurveTracer, ReflectionLinesInAPlaneAreTheMirroredLightLines) {
         SCOPED_TRACE(level);
         ASSERT_EQ(levels[level].size(), 1u);
         const double y = 2.0 * (-3.0 + 3.0 * level) / 3.0;
-        const std::vector<Krx3DPoint> points = CurvePoints(*levels[level][0], 50);
+        const std::vector<Krx3DPoint> points = TraceTestSurfaces::CurvePoints(*levels[level][0], 50);
         for (const Krx3DPoint& p : points) {
             EXPECT_NEAR(p.GetY(), y, 2e-3);
             EXPECT_NEAR(p.GetZ(), 0.0, 1e-12);
@@ -193,7 +191,7 @@ TEST(CurveTracer, ReflectionLinesInAPlaneAreTheMirroredLightLines) {
 }
 
 TEST(CurveTracer, ReflectionOfALineBehindTheSurfaceIsDropped) {
-    FaceBody square = MakeFace(Square(5.0));
+    TraceTestSurfaces::FaceBody square = TraceTestSurfaces::MakeFace(TraceTestSurfaces::Square(5.0));
     // The light line below the plane: the mirrored ray would have to run
     // backwards to meet it, every crossing has a negative extra value.
     HevKrRefPtr<HevKrReflectionFunctional> f = HevKrMakeRef<HevKrReflectionFunctional>(
@@ -235,7 +233,7 @@ std::function<double(double, double)> OnGrid(std::function<double(double, double
     return [f](double u, double v) { return f(13.0 * u, 13.0 * v); };
 }
 
-HevKrRefPtr<KrxNurbsDiPar> UnitSquare() {
+HevKrRefPtr<KrxNurbsDiPar> CurveTracerUnitSquare() {
     std::vector<double> net;
     for (int i = 0; i < 2; ++i) {
         for (int j = 0; j < 2; ++j) {
@@ -269,19 +267,19 @@ int SignChanges(const HevKrTopFaceTesselation& grid) {
 }
 
 TEST(CurveTracer, TooManyCrossingsTraceNothing) {
-    FaceBody square = MakeFace(UnitSquare());
+    TraceTestSurfaces::FaceBody square = TraceTestSurfaces::MakeFace(CurveTracerUnitSquare());
     struct Case {
         const char* name;
         std::function<double(double, double)> f;
         int crossings;
     };
     const Case cases[] = {
-        {"stripes", [](double U, double) { return std::cos(kPi * U); }, 182},
+        {"stripes", [](double U, double) { return std::cos(TraceTestSurfaces::kPi * U); }, 182},
         {"stripes and a band",
-         [](double U, double V) { return std::cos(kPi * U) * (V < 6.0 ? 1.0 : V > 7.0 ? -1.0 : std::cos(kPi * (V - 6.0))); },
+         [](double U, double V) { return std::cos(TraceTestSurfaces::kPi * U) * (V < 6.0 ? 1.0 : V > 7.0 ? -1.0 : std::cos(TraceTestSurfaces::kPi * (V - 6.0))); },
          196},
-        {"every other pair", [](double U, double V) { return std::cos(kPi * U / 2 + kPi / 4) * std::cos(kPi * V / 2 + kPi / 4); }, 196},
-        {"checkerboard", [](double U, double V) { return std::cos(kPi * U) * std::cos(kPi * V); }, 364},
+        {"every other pair", [](double U, double V) { return std::cos(TraceTestSurfaces::kPi * U / 2 + TraceTestSurfaces::kPi / 4) * std::cos(TraceTestSurfaces::kPi * V / 2 + TraceTestSurfaces::kPi / 4); }, 196},
+        {"checkerboard", [](double U, double V) { return std::cos(TraceTestSurfaces::kPi * U) * std::cos(TraceTestSurfaces::kPi * V); }, 364},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,7 +300,7 @@ TEST(CurveTracer, TooManyCrossingsTraceNothing) {
 }
 
 TEST(CurveTracer, ExactZerosAtSamplesGiveNoCrossings) {
-    FaceBody square = MakeFace(UnitSquare());
+    TraceTestSurfaces::FaceBody square = TraceTestSurfaces::MakeFace(CurveTracerUnitSquare());
     // Zero exactly on the sample column 5 and on the sample row 8 (the
     // values the grid computes for them).
     const double u5 = 0.0 + 5 * (1.0 / 13.0);
@@ -322,7 +320,7 @@ TEST(CurveTracer, ExactZerosAtSamplesGiveNoCrossings) {
 }
 
 TEST(CurveTracer, UndefinedValuesBetweenSamplesAreNoZeros) {
-    FaceBody square = MakeFace(UnitSquare());
+    TraceTestSurfaces::FaceBody square = TraceTestSurfaces::MakeFace(CurveTracerUnitSquare());
     // The sign changes across u = 0.5, where the function is undefined; the
     // zero line u = 0.8 is real.
     HevKrRefPtr<UVFunctional> f = HevKrMakeRef<UVFunctional>([](double u, double) {
@@ -339,7 +337,7 @@ TEST(CurveTracer, UndefinedValuesBetweenSamplesAreNoZeros) {
 }
 
 TEST(CurveTracer, TwoDisjointCurvesAndLevelsShareOneSampling) {
-    FaceBody wave = MakeFace(SineWave(5.0));
+    TraceTestSurfaces::FaceBody wave = TraceTestSurfaces::MakeFace(TraceTestSurfaces::SineWave(5.0));
     // Split lines with the direction x: d . N = sin(angle) on both flanks of
     // every crest; several levels trace several offsets on one grid.
     HevKrRefPtr<HevKrSplitlineFunctional> f = Splitline(Krx3DVector(1, 0, 0), 10.0, 3);
@@ -371,7 +369,7 @@ TEST(CurveTracer, TwoDisjointCurvesAndLevelsShareOneSampling) {
 }
 
 TEST(CurveTracer, PointsCloserThanTheToleranceAreJoinedWithoutRefinement) {
-    FaceBody bowl = MakeFace(Bowl());
+    TraceTestSurfaces::FaceBody bowl = TraceTestSurfaces::MakeFace(TraceTestSurfaces::Bowl());
     HevKrRefPtr<HevKrSplitlineFunctional> f = Splitline(Krx3DVector(0, 0, 1), 60.0);
     // A tolerance above every grid distance: only the crossings and the
     // closing repeat.
@@ -391,12 +389,12 @@ TEST(CurveTracer, PointsCloserThanTheToleranceAreJoinedWithoutRefinement) {
     // the circle: the curve points all lie on it.
     const std::vector<double>& xyz = fine->GetResult()->GetCoordinates();
     for (std::size_t k = 0; k < xyz.size(); k += 3) {
-        EXPECT_NEAR(std::hypot(xyz[k], xyz[k + 1]), std::tan(kPi / 6.0), 1e-5);
+        EXPECT_NEAR(std::hypot(xyz[k], xyz[k + 1]), std::tan(TraceTestSurfaces::kPi / 6.0), 1e-5);
     }
 }
 
 TEST(CurveTracer, StraightZeroLineGetsTheMidpointPerConnection) {
-    FaceBody square = MakeFace(UnitSquare());
+    TraceTestSurfaces::FaceBody square = TraceTestSurfaces::MakeFace(CurveTracerUnitSquare());
     // A straight line across the grid, off the sample rows and columns.
     HevKrRefPtr<UVFunctional> f =
         HevKrMakeRef<UVFunctional>(OnGrid([](double U, double V) { return (U - 6.3) + 0.5 * (V - 6.45); }));
@@ -421,7 +419,7 @@ TEST(CurveTracer, TracersOnSeveralThreadsAgreeWithOneAlone) {
     // Each tracer keeps its own regula falsi state: tracing two faces at the
     // same time gives what tracing them one after the other gives.
     const double centre[3] = {0.0, 0.0, 0.0};
-    FaceBody bodies[2] = {MakeFace(SphereBand(2.0, centre, 0.1, 1.4), -1), MakeFace(Bowl())};
+    TraceTestSurfaces::FaceBody bodies[2] = {TraceTestSurfaces::MakeFace(TraceTestSurfaces::SphereBand(2.0, centre, 0.1, 1.4), -1), TraceTestSurfaces::MakeFace(TraceTestSurfaces::Bowl())};
     const double angles[2] = {33.0, 60.0};
     const auto trace = [&](int which, std::vector<double>& out) {
         HevKrRefPtr<HevKrSplitlineFunctional> f = Splitline(Krx3DVector(0, 0, 1), angles[which]);
@@ -438,8 +436,8 @@ TEST(CurveTracer, TracersOnSeveralThreadsAgreeWithOneAlone) {
     trace(1, alone[1]);
     // Fresh faces for the threads: the handles' surface caches are not
     // shared between threads.
-    bodies[0] = MakeFace(SphereBand(2.0, centre, 0.1, 1.4), -1);
-    bodies[1] = MakeFace(Bowl());
+    bodies[0] = TraceTestSurfaces::MakeFace(TraceTestSurfaces::SphereBand(2.0, centre, 0.1, 1.4), -1);
+    bodies[1] = TraceTestSurfaces::MakeFace(TraceTestSurfaces::Bowl());
     std::vector<double> together[2];
     std::thread t0([&] { trace(0, together[0]); });
     std::thread t1([&] { trace(1, together[1]); });
@@ -456,7 +454,7 @@ TEST(CurveTracer, BadInputGivesAnEmptyResult) {
     EXPECT_TRUE(tracer->GetCurves().empty()) << "before any run";
     EXPECT_FALSE(tracer->GetResult());
 
-    FaceBody bowl = MakeFace(Bowl());
+    TraceTestSurfaces::FaceBody bowl = TraceTestSurfaces::MakeFace(TraceTestSurfaces::Bowl());
     tracer->Run(bowl.face.Get(), 1);  // no functional
     ASSERT_TRUE(tracer->GetResult());
     EXPECT_EQ(tracer->GetResult()->GetPolylineCount(), 0);
@@ -499,14 +497,14 @@ TEST(CurveTracer, FlatSearchBoxIsRetriedInTheGivenBox) {
     // Two points of the bowl's circle at the same v: the narrow search box
     // is flat, the arc between them bulges off the chord. Only the given
     // box lets the search reach it.
-    FaceBody bowl = MakeFace(Bowl());
+    TraceTestSurfaces::FaceBody bowl = TraceTestSurfaces::MakeFace(TraceTestSurfaces::Bowl());
     HevKrRefPtr<HevKrSplitlineFunctional> f = Splitline(Krx3DVector(0, 0, 1), 60.0);
     HevKrRefPtr<HevKrCurveTracer> tracer = HevKrMakeRef<HevKrCurveTracer>(1e-3, 6, 1e-9);
     tracer->SetFunctional(f.Get());
     f->Begin();
     tracer->Run(bowl.face.Get(), 1);
     HevKrRefPtr<HevKrCrvTraceResult> result = tracer->GetResult();
-    const double r = std::tan(kPi / 6.0);
+    const double r = std::tan(TraceTestSurfaces::kPi / 6.0);
     const double y = -std::sqrt(r * r - 0.09);
     const auto onBowl = [](double x, double yy) { return Krx3DPoint(x, yy, -0.5 * (x * x + yy * yy)); };
     const Krx3DPoint a = onBowl(-0.3, y);
@@ -551,7 +549,7 @@ TEST(CurveTracer, DegenerateFacesTraceNothing) {
     functionals.push_back(HevKrMakeRef<HevKrReflectionFunctional>(Krx3DVector(1, 0, 0), Krx3DPoint(0, 0, 1),
                                                                   Krx3DVector(0, 1, 0), Krx3DPoint(0, 0, 5)));
     for (const auto& surface : surfaces) {
-        FaceBody face = MakeFace(surface);
+        TraceTestSurfaces::FaceBody face = TraceTestSurfaces::MakeFace(surface);
         for (const auto& functional : functionals) {
             functional->SetLevels(2, 0.5);
             HevKrRefPtr<HevKrCurveTracer> tracer = HevKrMakeRef<HevKrCurveTracer>(0.01, 6, 1e-6);

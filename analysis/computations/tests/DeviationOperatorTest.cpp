@@ -15,11 +15,9 @@
 
 namespace {
 
-using DeviationTest::Spec;
-
 struct Case {
     const char* name;
-    Spec reference;
+    DeviationTest::Spec reference;
 };
 
 // The samples of ComputeMinMaxDistance on an untrimmed face: the surface at
@@ -42,7 +40,7 @@ std::vector<Krx3DPoint> FaceSamples(const KrxNurbsDiPar& s) {
 }
 
 TEST(HevKrTopDeviationOperator, MinMaxAgainstBruteForceAndPeer) {
-    const Spec measuredSpec = DeviationTest::Bicubic(0.0, 0.0, 1.0);
+    const DeviationTest::Spec measuredSpec = DeviationTest::Bicubic(0.0, 0.0, 1.0);
     HevKrRefPtr<KrxNurbsDiPar> measured = DeviationTest::Kernel(measuredSpec);
     const TraceTestSurfaces::FaceBody body = TraceTestSurfaces::MakeFace(measured);
     ASSERT_TRUE(body.body);

@@ -35,9 +35,7 @@
 
 namespace {
 
-using OrvaneTestBreps::Kind;
-
-GeometryRef<ON_Brep> BrepOf(Kind kind, OrvaneTestBreps::Twins* twins = nullptr)
+GeometryRef<ON_Brep> BrepOf(OrvaneTestBreps::Kind kind, OrvaneTestBreps::Twins* twins = nullptr)
 {
     OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(kind);
     GeometryRef<ON_Brep> ref = GeometryRef<ON_Brep>::Owning(new ON_Brep(*tw.brep));
@@ -75,7 +73,7 @@ ON_NurbsSurface* Bump()
 
 TEST(FaceSection, CylinderCutAcrossItsAxisLiesOnTheCircleInsideTheTrims)
 {
-    const GeometryRef<ON_Brep> brep = BrepOf(Kind::CylinderWithHole);
+    const GeometryRef<ON_Brep> brep = BrepOf(OrvaneTestBreps::Kind::CylinderWithHole);
     const ON_BrepFace& face = *brep->Face(0);
     struct Row {
         double h;
@@ -116,7 +114,7 @@ TEST(FaceSection, CylinderCutAcrossItsAxisLiesOnTheCircleInsideTheTrims)
 
 TEST(FaceSection, FaceWithTwoHolesCutThroughItsHolesGivesACurvePerStretch)
 {
-    const GeometryRef<ON_Brep> brep = BrepOf(Kind::FaceWithTwoHoles);
+    const GeometryRef<ON_Brep> brep = BrepOf(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     const ON_BrepFace& face = *brep->Face(0);
     // On this face x depends on u alone and y on v alone: the plane x = x(u0) cuts along
     // u = u0, the plane y = y(v0) along v = v0. The holes: a circle about (0.33, 0.5) of
@@ -172,7 +170,7 @@ TEST(FaceSection, ClosedCutRepeatsItsFirstPointAndAFaceInThePlaneGivesNone)
     EXPECT_TRUE(tracer.Compute(true));
 
     // A flat face in the plane: no section, in either mode.
-    const GeometryRef<ON_Brep> box = BrepOf(Kind::Box);
+    const GeometryRef<ON_Brep> box = BrepOf(OrvaneTestBreps::Kind::Box);
     for (int fi = 0; fi < box->FaceCount(); ++fi) {
         const ON_BoundingBox b = box->Face(fi)->BoundingBox();
         if (b.Diagonal().z > 1e-9) continue;
@@ -286,15 +284,15 @@ TEST(SectionOperatorOnBreps, SectionsAndFittedSectionsMatchTheBodyAndOpenCascade
 {
     HevKrTopFactory::ReleaseInstance();
     struct Row {
-        Kind kind;
+        OrvaneTestBreps::Kind kind;
         ON_Plane plane;
     };
     const Row rows[] = {
-        {Kind::CylinderWithHole, Horizontal(1.7)},
-        {Kind::CylinderWithHole, ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0.3, 1, 0.2))},
-        {Kind::FaceWithTwoHoles, ON_Plane(ON_3dPoint(2, 1.5, 0), ON_3dVector(1, 0.2, 0))},
-        {Kind::FaceWithFourHoles, ON_Plane(ON_3dPoint(5, 4, 0), ON_3dVector(0.2, 1, 0.1))},
-        {Kind::Box, ON_Plane(ON_3dPoint(0.4, 0.3, 0.2), ON_3dVector(1, 1, 1))},
+        {OrvaneTestBreps::Kind::CylinderWithHole, Horizontal(1.7)},
+        {OrvaneTestBreps::Kind::CylinderWithHole, ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0.3, 1, 0.2))},
+        {OrvaneTestBreps::Kind::FaceWithTwoHoles, ON_Plane(ON_3dPoint(2, 1.5, 0), ON_3dVector(1, 0.2, 0))},
+        {OrvaneTestBreps::Kind::FaceWithFourHoles, ON_Plane(ON_3dPoint(5, 4, 0), ON_3dVector(0.2, 1, 0.1))},
+        {OrvaneTestBreps::Kind::Box, ON_Plane(ON_3dPoint(0.4, 0.3, 0.2), ON_3dVector(1, 1, 1))},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(OrvaneTestBreps::KindName(r.kind));
@@ -356,7 +354,7 @@ TEST(SectionOperatorOnBreps, SectionsAndFittedSectionsMatchTheBodyAndOpenCascade
 TEST(SectionOperatorOnBreps, CurveSurfacePointIsTheLinesHitOnTheFace)
 {
     HevKrTopFactory::ReleaseInstance();
-    const GeometryRef<ON_Brep> brep = BrepOf(Kind::FaceWithFourHoles);
+    const GeometryRef<ON_Brep> brep = BrepOf(OrvaneTestBreps::Kind::FaceWithFourHoles);
     HevKrRefPtr<HevKrTopBody> face = MakeBodyFromBrep(brep);
     // A vertical line through the material between the holes.
     const ON_3dPoint S = brep->Face(0)->PointAt(0.5, 0.5);
@@ -381,7 +379,7 @@ TEST(SectionOperatorOnBreps, CurveSurfacePointIsTheLinesHitOnTheFace)
 TEST(SectionGeometry, MeshFlagsMirrorAndBadInput)
 {
     HevKrTopFactory::ReleaseInstance();
-    const GeometryRef<ON_Brep> brep = BrepOf(Kind::CylinderWithHole);
+    const GeometryRef<ON_Brep> brep = BrepOf(OrvaneTestBreps::Kind::CylinderWithHole);
     HevKrRefPtr<HevKrTopBody> cylinder = MakeBodyFromBrep(brep);
     ON_Mesh mesh;
     mesh.SetVertex(0, ON_3dPoint(5, 0, 0));
@@ -447,7 +445,7 @@ namespace {
 TEST(FitSectionCurves, PiecesAreRefitAsTheirLengthAndSettingsAsk)
 {
     HevKrTopFactory::ReleaseInstance();
-    const GeometryRef<ON_Brep> brep = BrepOf(Kind::CylinderWithHole);
+    const GeometryRef<ON_Brep> brep = BrepOf(OrvaneTestBreps::Kind::CylinderWithHole);
     HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(brep);
     const KrxMatPlane plane(Krx3DPoint(0, 0, 0.3), Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0));
     std::vector<GeometryRef<ON_CurveOnSurface>> pieces = SectionBrepByPlane(brep, Horizontal(0.3));
@@ -526,7 +524,7 @@ double NormalCurvature(const ON_Surface& s, double u, double v, double du, doubl
 TEST(SectionCombs, TeethAreTheNormalCurvatureAlongTheSectionOrItsRadius)
 {
     HevKrTopFactory::ReleaseInstance();
-    const GeometryRef<ON_Brep> brep = BrepOf(Kind::FaceWithTwoHoles);
+    const GeometryRef<ON_Brep> brep = BrepOf(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(brep);
     const KrxMatPlane plane(Krx3DPoint(2.2, 0, 0), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));
     const ON_Plane onPlane(ON_3dPoint(2.2, 0, 0), ON_3dVector(1, 0, 0));

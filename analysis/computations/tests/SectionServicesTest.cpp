@@ -11,14 +11,14 @@
 
 namespace {
 
-HevKrRefPtr<HevKrTopBody> LineBody() {
+HevKrRefPtr<HevKrTopBody> SectionServicesLineBody() {
     return MakeBodyFromObject(
         GeometryRef<ON_Object>::Owning(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0))));
 }
 
 TEST(SectionServices, ALineBodyHasNoSectionNoRefitAndNoHit) {
     const HevKrSectionServices previous = HevKrInstallSectionServices({});
-    const HevKrRefPtr<HevKrTopBody> body = LineBody();
+    const HevKrRefPtr<HevKrTopBody> body = SectionServicesLineBody();
     HevKrTopObjectList pieces = {body};
     ComputePlaneSections(pieces, {body}, KrxMatPlane());
     EXPECT_EQ(pieces.size(), 1u);  // appended to, never cleared
@@ -43,7 +43,7 @@ TEST(SectionServices, InstalledProviderIsCalledAndPointKeptOnFailure) {
         return calls++ > 5;  // fails: the caller's point must stay
     };
     const HevKrSectionServices previous = HevKrInstallSectionServices(services);
-    const HevKrRefPtr<HevKrTopBody> body = LineBody();
+    const HevKrRefPtr<HevKrTopBody> body = SectionServicesLineBody();
     HevKrTopObjectList pieces;
     ComputePlaneSections(pieces, {body, body}, KrxMatPlane());
     EXPECT_EQ(pieces.size(), 2u);

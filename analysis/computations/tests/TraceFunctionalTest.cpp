@@ -14,17 +14,15 @@
 
 namespace {
 
-using namespace TraceTestSurfaces;
-
 // ---------------------------------------------------------- split lines
 
 TEST(SplitlineFunctional, ValueIsDirectionDotNormalPlusTheLevelOffset) {
     for (double angle : {0.0, 3.0, -25.0}) {
-        HevKrSplitlineFunctional f(Krx3DVector(0, 0, 2), Krx3DPoint(1, 2, 3), std::cos((angle + 90.0) * kPi / 180.0));
+        HevKrSplitlineFunctional f(Krx3DVector(0, 0, 2), Krx3DPoint(1, 2, 3), std::cos((angle + 90.0) * TraceTestSurfaces::kPi / 180.0));
         f.SetLevels(1, 1.0);
         ASSERT_TRUE(f.Begin());
         // A normal making the angle with the direction's plane is a zero.
-        const double a = angle * kPi / 180.0;
+        const double a = angle * TraceTestSurfaces::kPi / 180.0;
         const Krx3DVector n(std::cos(a), 0.0, std::sin(a));
         EXPECT_NEAR(f.Evaluate(Krx3DPoint(), n), 0.0, 1e-15);
         const Krx3DVector m(0.0, std::cos(a + 0.1), std::sin(a + 0.1));
@@ -82,8 +80,8 @@ double FiniteDifferenceCurvature(const KrxNurbsDiPar& s, double u, double v, dou
 }
 
 TEST(CurvatureFunctional, ValueIsTheNormalCurvatureAlongItsDirectionMinusTheLevel) {
-    HevKrRefPtr<KrxNurbsDiPar> surface = HevKrMakeRef<KrxNurbsDiPar>(*SineWave(3.0));
-    FaceBody wave = MakeFace(surface);
+    HevKrRefPtr<KrxNurbsDiPar> surface = HevKrMakeRef<KrxNurbsDiPar>(*TraceTestSurfaces::SineWave(3.0));
+    TraceTestSurfaces::FaceBody wave = TraceTestSurfaces::MakeFace(surface);
     ASSERT_TRUE(wave.face);
     const double points[][2] = {{0.3, 0.2}, {1.7, 0.6}, {4.0, 0.9}, {5.5, 0.1}};
     for (int kind : {0, 4, 5, 9}) {
@@ -239,12 +237,12 @@ TEST(ReflectionFunctional, LineBehindTheSurfaceIsNotValid) {
 
 // ---------------------------------------------------------- sample grid
 
-FaceBody TrimmedFace() {
+TraceTestSurfaces::FaceBody TrimmedFace() {
     HevKrRefPtr<HevKrTopBodyImpl> impl;
     CreateBodyImplFromHolder(nullptr, impl,
                              GeometryRef<ON_Brep>::Owning(
                                  OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles).brep.release()));
-    FaceBody out;
+    TraceTestSurfaces::FaceBody out;
     out.body = HevKrTopFactory::Instance()->WrapBody(impl.Get());
     HevKrTopFactory::Instance()->Bind(out.body.Get(), false);
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
@@ -256,7 +254,7 @@ FaceBody TrimmedFace() {
 }
 
 TEST(FaceTesselation, SamplesSpanTheTrimsBoxAndLieOnTheFace) {
-    FaceBody trimmed = TrimmedFace();
+    TraceTestSurfaces::FaceBody trimmed = TrimmedFace();
     ASSERT_TRUE(trimmed.face);
     HevKrTopFaceTesselation grid(trimmed.face.Get(), 14, 11, 7, 1);
     ASSERT_EQ(grid.GetSampleCount(), 14 * 11);
@@ -309,7 +307,7 @@ TEST(FaceTesselation, SamplesSpanTheTrimsBoxAndLieOnTheFace) {
 }
 
 TEST(FaceTesselation, OrientationReusedSamplesAndIndexBounds) {
-    FaceBody bowl = MakeFace(Bowl());
+    TraceTestSurfaces::FaceBody bowl = TraceTestSurfaces::MakeFace(TraceTestSurfaces::Bowl());
     HevKrTopFaceTesselation up(bowl.face.Get(), 5, 4, 0, 1);
     HevKrTopFaceTesselation down(bowl.face.Get(), 5, 4, 0, -1);
     for (int k = 0; k < 20; ++k) {
@@ -337,7 +335,7 @@ TEST(FaceTesselation, OrientationReusedSamplesAndIndexBounds) {
     EXPECT_FALSE(up.SetValue(20, 1.0));
     EXPECT_TRUE(up.SetValue(19, 1.0));
     // Another face resamples with the new settings.
-    FaceBody square = MakeFace(TraceTestSurfaces::Square(1.0));
+    TraceTestSurfaces::FaceBody square = TraceTestSurfaces::MakeFace(TraceTestSurfaces::Square(1.0));
     up.Update(square.face.Get());
     EXPECT_EQ(up.GetSampleCount(), 81);
     // A face without surface, a null face, a grid of one sample: the grid

@@ -38,7 +38,7 @@ HevKrRefPtr<HevKrTopObject> PointObject(const ON_3dPoint& p) {
     return HevKrRefPtr<HevKrTopObject>(body.Get());
 }
 
-ON_Color Global(int index) { return HevKrDisplayManagerAttributes::GetInstance().GetColor(index); }
+ON_Color DisplayManagerGlobal(int index) { return HevKrDisplayManagerAttributes::GetInstance().GetColor(index); }
 
 // Distance from p to the segment a-b, computed directly.
 double DistanceToSegment(const ON_3dPoint& p, const ON_3dPoint& a, const ON_3dPoint& b) {
@@ -275,20 +275,20 @@ TEST_F(DisplayManager, AGraphWithACombShowsOnlyTheComb) {
         if (call.kind != zh::DrawCall::polyline) {
             continue;
         }
-        if (call.color == Global(3)) {
+        if (call.color == DisplayManagerGlobal(3)) {
             ++baseCalls;
             ASSERT_EQ(call.points.size(), 3u);
             EXPECT_EQ(call.size, 2);
             for (std::size_t i = 0; i < 3; ++i) {
                 EXPECT_LT(call.points[i].DistanceTo(base[i]), 1e-12);
             }
-        } else if (call.color == Global(8)) {
+        } else if (call.color == DisplayManagerGlobal(8)) {
             ++tipCalls;
             ASSERT_EQ(call.points.size(), 3u);
             for (std::size_t i = 0; i < 3; ++i) {
                 EXPECT_LT(call.points[i].DistanceTo(base[i] + (tips[i] - base[i]) * 3.0), 1e-12);
             }
-        } else if (call.color == Global(9)) {
+        } else if (call.color == DisplayManagerGlobal(9)) {
             ++teethCalls;
         }
     }
@@ -404,7 +404,7 @@ TEST_F(DisplayManager, AttributesOfTheResultReachTheDisplayable) {
     HevKrRefPtr<HevKrAnalysisResultCurve> indexed = CurveResult({kC}, HevKrColor(0, 0, 0));
     indexed->SetColorIndex(5);
     ASSERT_GE(Manager().AddAnalysisCurve(indexed.Get()), 0);
-    const Calls calls = Frame(Global(5));
+    const Calls calls = Frame(DisplayManagerGlobal(5));
     ASSERT_EQ(calls.size(), 1u);
     ExpectOnSegment(calls[0], kC);
 }
@@ -429,7 +429,7 @@ TEST_F(DisplayManager, GraphShownAsACombOnlyForListsOfEqualNonZeroLength) {
 
     // The tips lie at twice the offset from each curve point, in global
     // colour 8.
-    const Calls calls = Frame(Global(8));
+    const Calls calls = Frame(DisplayManagerGlobal(8));
     ASSERT_EQ(calls.size(), 1u);
     ASSERT_EQ(calls[0].points.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {

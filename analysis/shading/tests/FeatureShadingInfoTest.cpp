@@ -6,8 +6,6 @@
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrFeature.h"
 
-using namespace shading_test;
-
 namespace {
 
 // The model's features do not yet report their results; this entry takes the
@@ -27,7 +25,7 @@ class FeatureShadingInfoTest : public StandInDocumentTest {
 protected:
     void SetUp() override {
         StandInDocumentTest::SetUp();
-        InstallRecordingServices();
+        shading_test::InstallRecordingServices();
         object = AddPoint(0, 0, 0);
         info = HevKrFeatureInfo::FromObject(object);
         feature = HevKrMakeRef<HevKrFeature>(*info);
@@ -80,7 +78,7 @@ TEST_F(FeatureShadingInfoTest, LockedEntrySurvivesDeletionUntilUnlocked) {
     publisher->Publish(HevKrParUIDelete(feature.Get()), 0);
     EXPECT_FALSE(entry->GetFeatureRef());
     EXPECT_EQ(list->GetCount(), 0);
-    EXPECT_FALSE(ImplOf(material)->registered);
+    EXPECT_FALSE(shading_test::ImplOf(material)->registered);
     EXPECT_FALSE(entry->IsShown());
 }
 
@@ -106,7 +104,7 @@ TEST_F(FeatureShadingInfoTest, ShowHideAndCheckShowAnswerForTheFeatureResult) {
         EXPECT_TRUE(shown);
         EXPECT_TRUE(dispatcher->PublishShowHide(false, info.Get()));
         EXPECT_FALSE(entry->IsShown());
-        EXPECT_FALSE(ImplOf(material)->registered);
+        EXPECT_FALSE(shading_test::ImplOf(material)->registered);
         shown = dispatcher->PublishCheckShow(info.Get(), handled);
         EXPECT_TRUE(handled);
         EXPECT_FALSE(shown);
@@ -125,18 +123,18 @@ TEST_F(FeatureShadingInfoTest, ShowHideAndCheckShowAnswerForTheFeatureResult) {
 TEST_F(FeatureShadingInfoTest, InitVisuReactivatesUnlessLockedAndResubscribesAfterInvalidate) {
     auto publisher = HevKrMakeRef<HevKrEventSubscriber>();
     entry->SubscribeToInitVisu(publisher.Get());
-    GetJournal().calls.clear();
+    shading_test::GetJournal().calls.clear();
     publisher->Publish(HevKrParUIInitVisu(), 0);
-    EXPECT_EQ(GetJournal().Count("ReactivateMapping"), 1);
+    EXPECT_EQ(shading_test::GetJournal().Count("ReactivateMapping"), 1);
     entry->SetLocked(true);
     publisher->Publish(HevKrParUIInitVisu(), 0);
-    EXPECT_EQ(GetJournal().Count("ReactivateMapping"), 1);
+    EXPECT_EQ(shading_test::GetJournal().Count("ReactivateMapping"), 1);
     entry->SetLocked(false);
     publisher->RemoveAllListeners();  // publishes the invalidation first
     auto next = HevKrMakeRef<HevKrEventSubscriber>();
     entry->SubscribeToInitVisu(next.Get());
     next->Publish(HevKrParUIInitVisu(), 0);
-    EXPECT_EQ(GetJournal().Count("ReactivateMapping"), 2);
+    EXPECT_EQ(shading_test::GetJournal().Count("ReactivateMapping"), 2);
 }
 
 }  // namespace

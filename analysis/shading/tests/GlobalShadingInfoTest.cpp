@@ -10,8 +10,6 @@
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 
-using namespace shading_test;
-
 namespace {
 
 class VisibilityListener : public HevKrEventSubscriber {
@@ -24,7 +22,7 @@ class GlobalShadingInfoTest : public StandInDocumentTest {
 protected:
     void SetUp() override {
         StandInDocumentTest::SetUp();
-        InstallRecordingServices();
+        shading_test::InstallRecordingServices();
         HevKrGlobalShadingInfo::DestroyInstance();
     }
     void TearDown() override {
@@ -107,7 +105,7 @@ TEST_F(GlobalShadingInfoTest, DeletionRemovesOnlyASingleBoundMaterial) {
     auto material = one->GetAt(0);
     Publish(2, a, nullptr);
     EXPECT_EQ(one->GetCount(), 0);
-    EXPECT_FALSE(ImplOf(material)->registered);
+    EXPECT_FALSE(shading_test::ImplOf(material)->registered);
 }
 
 TEST_F(GlobalShadingInfoTest, ReplacementRebindsAndAdditionCopiesTheFirstMaterial) {
@@ -117,15 +115,15 @@ TEST_F(GlobalShadingInfoTest, ReplacementRebindsAndAdditionCopiesTheFirstMateria
     auto b = HevKrFeatureInfo::FromObject(AddPoint(2, 0, 0));
     auto c = HevKrFeatureInfo::FromObject(AddPoint(3, 0, 0));
     auto list = PerObjectList({a});
-    ImplOf(list->GetAt(0))->name = "Seed";
+    shading_test::ImplOf(list->GetAt(0))->name = "Seed";
     Publish(3, a, b);
     EXPECT_TRUE(list->GetAt(0)->IsFor(b));
-    EXPECT_EQ(GetJournal().Count("RebindKeep"), 1);
+    EXPECT_EQ(shading_test::GetJournal().Count("RebindKeep"), 1);
     Publish(1, nullptr, c);
     ASSERT_EQ(list->GetCount(), 2);
     EXPECT_TRUE(list->GetAt(1)->IsFor(c));
     EXPECT_NE(list->GetAt(1)->GetImpl(), list->GetAt(0)->GetImpl());
-    EXPECT_EQ(ImplOf(list->GetAt(1))->name, "Seed");
+    EXPECT_EQ(shading_test::ImplOf(list->GetAt(1))->name, "Seed");
     Publish(0, nullptr, nullptr);
     EXPECT_EQ(list->GetCount(), 2);
 }
@@ -139,15 +137,15 @@ TEST_F(GlobalShadingInfoTest, HiddenShadingIgnoresDocumentChanges) {
     Registry().ToggleVisible();
     EXPECT_FALSE(Registry().IsVisible());
     EXPECT_EQ(listener->count, 1);
-    EXPECT_FALSE(ImplOf(list->GetAt(0))->registered);
+    EXPECT_FALSE(shading_test::ImplOf(list->GetAt(0))->registered);
     Publish(2, a, nullptr);
     EXPECT_EQ(list->GetCount(), 1);
 
-    GetJournal().calls.clear();
+    shading_test::GetJournal().calls.clear();
     Registry().SetVisible(true);
     EXPECT_EQ(listener->count, 2);
-    EXPECT_EQ(GetJournal().Count("UpdateMappings"), 1);
-    EXPECT_TRUE(ImplOf(list->GetAt(0))->registered);
+    EXPECT_EQ(shading_test::GetJournal().Count("UpdateMappings"), 1);
+    EXPECT_TRUE(shading_test::ImplOf(list->GetAt(0))->registered);
     listener->UnsubscribeAll();
 }
 
@@ -161,7 +159,7 @@ TEST_F(GlobalShadingInfoTest, OpeningADocumentDetachesTheCurrentMaterials) {
 }
 
 TEST_F(GlobalShadingInfoTest, CopyVisibleInputSkipsHiddenObjectsAndOpensContainers) {
-    auto services = static_cast<RecordingServices*>(HevKrGetShadingHostServices());
+    auto services = static_cast<shading_test::RecordingServices*>(HevKrGetShadingHostServices());
     auto a = HevKrFeatureInfo::FromObject(AddPoint(1, 0, 0));
     auto hidden = HevKrFeatureInfo::FromObject(AddPoint(2, 0, 0));
     auto box = HevKrFeatureInfo::FromObject(AddPoint(3, 0, 0));

@@ -14,8 +14,6 @@
 #include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrBRepAccess.h"
 
-using namespace shading_test;
-
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -80,11 +78,11 @@ class HighlightsTest : public StandInDocumentTest {
 protected:
     void SetUp() override {
         StandInDocumentTest::SetUp();
-        services = InstallRecordingServices();
+        services = shading_test::InstallRecordingServices();
         HevKrGlobalShadingInfo::DestroyInstance();
         HevKrGlobalShadingInfo::GetInstance().SelectOrCreateEntry(HevKrMakeRef<HevKrFeature>());
-        parameters = MakeHighlightParameters();
-        input = SurfaceOf(parameters);
+        parameters = shading_test::MakeHighlightParameters();
+        input = shading_test::SurfaceOf(parameters);
         auto item = HevKrMakeRef<HevKrBRepAccess>();
         item->SetFeatureInfo(HevKrFeatureInfo::FromObject(AddPoint(0, 0, 0)).Get());
         input->AddBRepAccess(item.Get());
@@ -109,7 +107,7 @@ protected:
         }
     }
 
-    RecordingServices* services = nullptr;
+    shading_test::RecordingServices* services = nullptr;
     HevKrRefPtr<HevKrParList> parameters;
     HevKrRefPtr<HevKrFeatureInput> input;
     HevKrRefPtr<HevKrPartDocument> document;
@@ -177,12 +175,12 @@ TEST_F(HighlightsTest, DynamicDirectionChangeMovesStripesWithoutTessellationOrRe
     const Mesh cylinder = Cylinder(16, 1);
     mapping->UpdateForView();
     const std::vector<float> before = Map(*mapping, cylinder);
-    const int tessellations = GetJournal().tessellations;
-    GetJournal().calls.clear();
+    const int tessellations = shading_test::GetJournal().tessellations;
+    shading_test::GetJournal().calls.clear();
     SetDirection(Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0));
     operation->UpdateMapping(0, true);
-    EXPECT_EQ(GetJournal().tessellations, tessellations);
-    EXPECT_EQ(GetJournal().Count("Refresh"), 0);
+    EXPECT_EQ(shading_test::GetJournal().tessellations, tessellations);
+    EXPECT_EQ(shading_test::GetJournal().Count("Refresh"), 0);
     EXPECT_NEAR(mapping->GetFrameZ()[0], 1.0, 1e-12);
     mapping->UpdateForView();
     const std::vector<float> after = Map(*mapping, cylinder);
@@ -197,7 +195,7 @@ TEST_F(HighlightsTest, MaxTextureSizeBelow256KeepsTheGeneratorLimit) {
     operation->UpdateMapping(0, false);
     ASSERT_TRUE(operation->GetTexture());
     EXPECT_GT(operation->GetTexture()->GetWidth(), 256);
-    EXPECT_EQ(ImplOf(operation->GetMaterials()->GetAt(0))->texture, operation->GetTexture());
+    EXPECT_EQ(shading_test::ImplOf(operation->GetMaterials()->GetAt(0))->texture, operation->GetTexture());
 
     parameters->SetInt(HevKrWString(u"MaxTextureSize"), 256);
     parameters->SetDouble(HevKrWString(u"Density"), 50.0);
@@ -209,7 +207,7 @@ TEST_F(HighlightsTest, MaxTextureSizeBelow256KeepsTheGeneratorLimit) {
 TEST_F(HighlightsTest, MaterialMixZeroGivesNoTransparencyAndNoMixing) {
     parameters->SetDouble(HevKrWString(u"Transparent"), 80.0);
     Activate();
-    RecordingMaterialImpl* impl = ImplOf(operation->GetMaterials()->GetAt(0));
+    shading_test::RecordingMaterialImpl* impl = shading_test::ImplOf(operation->GetMaterials()->GetAt(0));
     EXPECT_EQ(impl->lighting.transparency, 0.0);
     EXPECT_FALSE(impl->mixWithMaterial);
     EXPECT_TRUE(impl->textureMode);
@@ -232,17 +230,17 @@ TEST_F(HighlightsTest, MaterialMixZeroGivesNoTransparencyAndNoMixing) {
 
 TEST_F(HighlightsTest, TessellationOnlyWhenReTessellateIsOn) {
     Activate();
-    const int start = GetJournal().tessellations;
+    const int start = shading_test::GetJournal().tessellations;
     parameters->SetBool(HevKrWString(u"ReTessellate"), false);
     operation->UpdateMapping(0, false);  // "ReTessellate" changed, but it is off
     parameters->SetDouble(HevKrWString(u"TessellateSAG"), 0.5);
     operation->UpdateMapping(0, false);
-    EXPECT_EQ(GetJournal().tessellations, start);
+    EXPECT_EQ(shading_test::GetJournal().tessellations, start);
     parameters->SetBool(HevKrWString(u"ReTessellate"), true);
     parameters->SetBool(HevKrWString(u"LightActive2"), true);
     operation->UpdateMapping(0, false);
-    ASSERT_EQ(GetJournal().tessellations, start + 1);
-    EXPECT_EQ(GetJournal().lastSag.back(), 0.5);
+    ASSERT_EQ(shading_test::GetJournal().tessellations, start + 1);
+    EXPECT_EQ(shading_test::GetJournal().lastSag.back(), 0.5);
     EXPECT_FALSE(parameters->HasChangedParameters());
 }
 
@@ -269,8 +267,8 @@ TEST_F(HighlightsTest, ViewDependentFrameFollowsTheView) {
 }
 
 TEST_F(HighlightsTest, TunnelModeHandsTheViewAndCentreToTheKernelMapping) {
-    GetJournal().perspective = true;
-    GetJournal().camera = Krx3DPoint(4, 5, 600);
+    shading_test::GetJournal().perspective = true;
+    shading_test::GetJournal().camera = Krx3DPoint(4, 5, 600);
     Activate();
     parameters->SetBool(HevKrWString(u"TunnelMode"), true);
     parameters->SetDouble(HevKrWString(u"TunnelRadius"), 1234.0);

@@ -4,8 +4,6 @@
 #include "analysis/shading/tests/ShadingTestDoubles.h"
 #include "model/document/tests/StandInDocument.h"
 
-using namespace shading_test;
-
 namespace {
 
 class FixedLights : public HevKrCurrentLightsImplInterface {
@@ -85,10 +83,10 @@ class TessellationTest : public StandInDocumentTest {
 protected:
     void SetUp() override {
         StandInDocumentTest::SetUp();
-        services = InstallRecordingServices();
+        services = shading_test::InstallRecordingServices();
     }
     void TearDown() override { HevKrInstallShadingHostServices(nullptr); }
-    RecordingServices* services = nullptr;
+    shading_test::RecordingServices* services = nullptr;
 };
 
 TEST_F(TessellationTest, MaterialsAreReplacedAndForgottenAtTheEnd) {
@@ -97,9 +95,9 @@ TEST_F(TessellationTest, MaterialsAreReplacedAndForgottenAtTheEnd) {
     list->Append(HevKrMakeRef<HevKrSpecialMaterial>(HevKrFeatureInfo::FromObject(AddPoint(1, 0, 0)), false));
     {
         HevKrGlobalTessellation tessellation(0.25);
-        EXPECT_EQ(GetJournal().tessellations, 1);
-        EXPECT_EQ(GetJournal().lastSag.back(), 0.25);
-        RecordingTessellation* impl = services->lastTessellation.Get();
+        EXPECT_EQ(shading_test::GetJournal().tessellations, 1);
+        EXPECT_EQ(shading_test::GetJournal().lastSag.back(), 0.25);
+        shading_test::RecordingTessellation* impl = services->lastTessellation.Get();
         tessellation.SetMaterials(list);
         tessellation.SetMaterials(list);
         EXPECT_EQ(impl->materials.size(), 2u);
@@ -113,9 +111,9 @@ TEST_F(TessellationTest, MaterialsAreReplacedAndForgottenAtTheEnd) {
         EXPECT_TRUE(impl->modified);
         services->lastTessellation.Reset();  // the facade is the last holder now
         EXPECT_FALSE(impl->materials.empty());
-        GetJournal().calls.clear();
+        shading_test::GetJournal().calls.clear();
     }
-    EXPECT_EQ(GetJournal().Count("ClearTessellationMaterials"), 1);
+    EXPECT_EQ(shading_test::GetJournal().Count("ClearTessellationMaterials"), 1);
 }
 
 }  // namespace

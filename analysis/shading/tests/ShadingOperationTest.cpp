@@ -11,8 +11,6 @@
 #include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrBRepAccess.h"
 
-using namespace shading_test;
-
 namespace {
 
 class CountingMapping : public HevKrDspMapping {
@@ -28,7 +26,7 @@ public:
     void UpdateOutput() override { ++outputs; }
     void UpdateMaterial(const HevKrRefPtr<HevKrSpecialMaterial>& material) override {
         ++materialUpdates;
-        EXPECT_TRUE(ImplOf(material)->registered);  // attached before it is tuned
+        EXPECT_TRUE(shading_test::ImplOf(material)->registered);  // attached before it is tuned
     }
     int updates = 0;
     int outputs = 0;
@@ -39,10 +37,10 @@ class ShadingOperationTest : public StandInDocumentTest {
 protected:
     void SetUp() override {
         StandInDocumentTest::SetUp();
-        services = InstallRecordingServices();
+        services = shading_test::InstallRecordingServices();
         HevKrGlobalShadingInfo::DestroyInstance();
-        parameters = MakeHighlightParameters();
-        input = SurfaceOf(parameters);
+        parameters = shading_test::MakeHighlightParameters();
+        input = shading_test::SurfaceOf(parameters);
         mapping = HevKrMakeRef<CountingMapping>();
         HevKrFeatureInfo::FromObject(AddPoint(0, 0, 0))->GetPartDocument(document);
         HevKrGlobalShadingInfo::GetInstance().SelectOrCreateEntry(HevKrMakeRef<HevKrFeature>());
@@ -60,7 +58,7 @@ protected:
     }
     HevKrRefPtr<CountingOperation> Operation() { return HevKrMakeRef<CountingOperation>(parameters); }
 
-    RecordingServices* services = nullptr;
+    shading_test::RecordingServices* services = nullptr;
     HevKrRefPtr<HevKrParList> parameters;
     HevKrRefPtr<HevKrFeatureInput> input;
     HevKrRefPtr<HevKrDspMapping> mapping;
@@ -82,7 +80,7 @@ TEST_F(ShadingOperationTest, InputAllGivesOneMaterialOrNone) {
     ASSERT_EQ(op->GetMaterials()->GetCount(), 1);
     auto material = op->GetMaterials()->GetAt(0);
     EXPECT_TRUE(material->AppliesToAllObjects());
-    EXPECT_EQ(ImplOf(material)->mapping, mapping);
+    EXPECT_EQ(shading_test::ImplOf(material)->mapping, mapping);
     EXPECT_EQ(op->materialUpdates, 1);
 }
 
@@ -97,8 +95,8 @@ TEST_F(ShadingOperationTest, ItemsWithoutObjectAreSkipped) {
     ASSERT_EQ(op->GetMaterials()->GetCount(), 2);
     for (const auto& material : op->GetMaterials()->GetMaterials()) {
         EXPECT_FALSE(material->AppliesToAllObjects());
-        EXPECT_EQ(ImplOf(material)->name, "HevKrQuickMaterial");
-        EXPECT_TRUE(ImplOf(material)->registered);
+        EXPECT_EQ(shading_test::ImplOf(material)->name, "HevKrQuickMaterial");
+        EXPECT_TRUE(shading_test::ImplOf(material)->registered);
     }
     EXPECT_TRUE(op->GetMaterials()->GetAt(1)->IsFor(input->GetBRepAccess(2)->GetFeatureInfo()));
 }
@@ -224,18 +222,18 @@ TEST_F(ShadingOperationTest, RefreshDisplayRequestsTheMappingOnlyWhenEnabled) {
     AddItem(AddPoint(1, 0, 0));
     auto op = Operation();
     op->Activate(document, mapping, input, true, true, true, false);
-    GetJournal().calls.clear();
+    shading_test::GetJournal().calls.clear();
     mapping->SetFirstFlag(false);
     mapping->SetSecondFlag(false);
     op->RefreshDisplay();
     EXPECT_FALSE(mapping->GetSecondFlag());
-    EXPECT_EQ(GetJournal().Count("Refresh"), 1);
+    EXPECT_EQ(shading_test::GetJournal().Count("Refresh"), 1);
     mapping->SetFirstFlag(true);
     op->RefreshDisplay();
     // Requested, not done: the toggle leaves the request standing.
     EXPECT_TRUE(mapping->GetSecondFlag());
     EXPECT_FALSE(mapping->GetThirdFlag());
-    EXPECT_EQ(GetJournal().Count("Refresh"), 2);
+    EXPECT_EQ(shading_test::GetJournal().Count("Refresh"), 2);
 }
 
 }  // namespace

@@ -10,15 +10,13 @@
 #include "framework/HevKrDspTexture.h"
 #include "model/document/tests/StandInDocument.h"
 
-using namespace shading_test;
-
 namespace {
 
 class SpecialMaterialTest : public StandInDocumentTest {
 protected:
     void SetUp() override {
         StandInDocumentTest::SetUp();
-        InstallRecordingServices();
+        shading_test::InstallRecordingServices();
     }
     void TearDown() override { HevKrInstallShadingHostServices(nullptr); }
 
@@ -40,7 +38,7 @@ double ValueOf(const HevKrColor& c) { return std::max({c.GetRed(), c.GetGreen(),
 TEST_F(SpecialMaterialTest, LightingIsClampedAndARepeatIsNotForwarded) {
     auto material = Make(AddPoint(0, 0, 0));
     ASSERT_TRUE(material->HasImpl());
-    RecordingMaterialImpl* impl = ImplOf(material);
+    shading_test::RecordingMaterialImpl* impl = shading_test::ImplOf(material);
     material->SetLighting(-0.5, 0.5, 1.5, 0.2, NAN, 0.3, HevKrColor(200, 100, 50));
     EXPECT_EQ(impl->lighting.ambient, 0.0);
     EXPECT_EQ(impl->lighting.specular, 1.0);
@@ -130,7 +128,7 @@ TEST_F(SpecialMaterialTest, LoadTextureCutsToASquareAndRefusesOversizedImages) {
     EXPECT_EQ(whole->GetHeight(), 200);
 
     // Above the display's largest texture squared: refused, texture intact.
-    GetJournal().maxTextureSize = 244;  // 244^2 < 300 * 200
+    shading_test::GetJournal().maxTextureSize = 244;  // 244^2 < 300 * 200
     auto refused = HevKrRefPtr<HevKrDspTexture>::Adopt(new HevKrDspTexture(4, 4, 2, 4));
     refused->SetName(HevKrString(path.c_str()));
     EXPECT_FALSE(material->LoadTexture(refused, false));
@@ -151,13 +149,13 @@ TEST_F(SpecialMaterialTest, ShownTwiceRegistersOnceAndCopiesKeepSettings) {
     auto material = Make(AddPoint(0, 0, 0));
     material->SetShown(true, false);
     material->SetShown(true, false);
-    EXPECT_EQ(GetJournal().registered, 1);
+    EXPECT_EQ(shading_test::GetJournal().registered, 1);
     material->SetQuick(true);
     material->SetLighting(0.3, 0.5, 0.6, 0.2, 0.0, 0.0, HevKrColor(1, 2, 3));
     HevKrSpecialMaterial copy(*material);
     ASSERT_TRUE(copy.HasImpl());
     EXPECT_NE(copy.GetImpl(), material->GetImpl());
-    auto* copied = static_cast<RecordingMaterialImpl*>(copy.GetImpl());
+    auto* copied = static_cast<shading_test::RecordingMaterialImpl*>(copy.GetImpl());
     EXPECT_EQ(copied->name, "HevKrQuickMaterial");
     EXPECT_EQ(copied->lighting.ambient, 0.3);
     HevKrRefPtr<HevKrFeatureInfo> info;
@@ -169,7 +167,7 @@ TEST_F(SpecialMaterialTest, ShownTwiceRegistersOnceAndCopiesKeepSettings) {
 TEST_F(SpecialMaterialTest, ListRemovesDetachesAndRefreshes) {
     HevKrSpecialMaterialList list;
     list.DetachAll();
-    EXPECT_EQ(GetJournal().refreshAll, 1);  // an empty list still refreshes the display
+    EXPECT_EQ(shading_test::GetJournal().refreshAll, 1);  // an empty list still refreshes the display
     auto one = Make(AddPoint(0, 0, 0));
     list.Append(one);
     EXPECT_TRUE(list.RemoveAt(0));
@@ -187,9 +185,9 @@ TEST_F(SpecialMaterialTest, ListRemovesDetachesAndRefreshes) {
     EXPECT_EQ(other.GetAt(1), two);
     list.DetachAll();
     EXPECT_EQ(list.GetCount(), 0);
-    EXPECT_FALSE(ImplOf(one)->registered);
-    EXPECT_FALSE(ImplOf(two)->mappingActive);
-    EXPECT_EQ(GetJournal().refreshAll, 2);
+    EXPECT_FALSE(shading_test::ImplOf(one)->registered);
+    EXPECT_FALSE(shading_test::ImplOf(two)->mappingActive);
+    EXPECT_EQ(shading_test::GetJournal().refreshAll, 2);
     // The other list still holds them.
     EXPECT_EQ(other.GetAt(0), one);
 }

@@ -18,14 +18,12 @@
 
 namespace {
 
-using namespace FeatureTreeTest;
-
 std::string Narrow(const HevKrWString& text) { return HevKrString(text).GetData(); }
 
-class FeatureManagerOperatorTest : public FeatureTreeFixture {
+class FeatureManagerOperatorTest : public FeatureTreeTest::FeatureTreeFixture {
 protected:
     void SetUp() override {
-        FeatureTreeFixture::SetUp();
+        FeatureTreeTest::FeatureTreeFixture::SetUp();
         op = HevKrMakeRef<RynFeatureManagerOperator>();
         HevKrRefPtr<HevKrParList> list;
         op->CreateParameterList(list);

@@ -21,8 +21,6 @@
 
 namespace {
 
-using KrxCurveBruteForce::BruteDistance;
-
 Krx3DPoint At(const KrxCurve& curve, double t) {
     double p[3] = {0.0, 0.0, 0.0};
     curve.Evaluate(t, p);
@@ -34,7 +32,7 @@ Krx3DPoint At(const KrxCurve& curve, double t) {
 double BruteLargestDistance(const KrxCurve& curve, const std::vector<Krx3DPoint>& points) {
     double largest = 0.0;
     for (const Krx3DPoint& p : points) {
-        largest = std::max(largest, BruteDistance(curve, p, curve.GetStartParameter(), curve.GetEndParameter(), 3000));
+        largest = std::max(largest, KrxCurveBruteForce::BruteDistance(curve, p, curve.GetStartParameter(), curve.GetEndParameter(), 3000));
     }
     return largest;
 }
@@ -224,7 +222,7 @@ TEST_F(CurveThroughPointsTest, APointThatMissesTheFaceIsLeftOut) {
     EXPECT_LT(BruteLargestDistance(*curve, onFace), 1e-6);
     // Nowhere near the parameter origin of the face.
     const Krx3DPoint origin = OnSurface(*patch.surface, 0.0, 0.0);
-    EXPECT_GT(BruteDistance(*curve, origin, curve->GetStartParameter(), curve->GetEndParameter()), 5.0);
+    EXPECT_GT(KrxCurveBruteForce::BruteDistance(*curve, origin, curve->GetStartParameter(), curve->GetEndParameter()), 5.0);
     EXPECT_STREQ(LastMessageId(), "");
 }
 

@@ -10,15 +10,12 @@
 
 namespace {
 
-using CommandTest::DialogDouble;
-using CommandTest::LiveObjectCount;
-
 class FilletTestCommand : public HevKrCommand {
     HEVKR_DECLARE_CLASS(FilletTestCommand, HevKrCommand)
     explicit FilletTestCommand(const HevKrRefPtr<RynFilletOperator220>& op) : HevKrCommand(HevKrWString(u"Fillet")) {
         SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(op));
         ParameterListCell() = HevKrRefPtr<HevKrParList>(op->GetParameterList());
-        dialog = HevKrMakeRef<DialogDouble>(HevKrRefPtr<HevKrParList>(op->GetParameterList()));
+        dialog = HevKrMakeRef<CommandTest::DialogDouble>(HevKrRefPtr<HevKrParList>(op->GetParameterList()));
         DialogCell() = dialog;
         Connect();
     }
@@ -30,7 +27,7 @@ class FilletTestCommand : public HevKrCommand {
         endFlags.push_back(cancelled);
         HevKrCommand::End(cancelled);
     }
-    HevKrRefPtr<DialogDouble> dialog;
+    HevKrRefPtr<CommandTest::DialogDouble> dialog;
     int activations = 0;
     std::vector<bool> endFlags;
 };
@@ -91,7 +88,7 @@ protected:
 };
 
 TEST_F(FilletCommandMacroTest, ActivationSettingsApplyAndCancel) {
-    const int objects = LiveObjectCount(Doc());
+    const int objects = CommandTest::LiveObjectCount(Doc());
     EXPECT_TRUE(Run("!_ZorFilletTest\n"));
     ASSERT_TRUE(m_command);
     EXPECT_EQ(m_command->activations, 1);
@@ -105,7 +102,7 @@ TEST_F(FilletCommandMacroTest, ActivationSettingsApplyAndCancel) {
     const std::size_t transactions = m_command->GetModelAccess()->GetTransactions().size();
     EXPECT_TRUE(Run("dialog Apply\n"));
     EXPECT_EQ(m_command->GetModelAccess()->GetTransactions().size(), transactions);
-    EXPECT_EQ(LiveObjectCount(Doc()), objects);
+    EXPECT_EQ(CommandTest::LiveObjectCount(Doc()), objects);
     EXPECT_FALSE(m_command->GetBuildOperator()->GetResult());
     EXPECT_DOUBLE_EQ(Radius(), 7.0);
 
@@ -114,7 +111,7 @@ TEST_F(FilletCommandMacroTest, ActivationSettingsApplyAndCancel) {
     EXPECT_EQ(m_command->endFlags, std::vector<bool>{true});
     EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Fillet")));
     EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 0);
-    EXPECT_EQ(LiveObjectCount(Doc()), objects);
+    EXPECT_EQ(CommandTest::LiveObjectCount(Doc()), objects);
 }
 
 TEST_F(FilletCommandMacroTest, LocalUndoAndRedoRestoreTheSettings) {

@@ -38,7 +38,7 @@ HevKrRefPtr<HevKrParValue> Value(const HevKrParList* list, const char16_t* name)
     return value;
 }
 
-std::vector<std::string> QueuedIds() {
+std::vector<std::string> FilletOperatorQueuedIds() {
     std::vector<std::string> ids;
     HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
     for (int i = 0; i < handler->GetMessageCount(); ++i) {
@@ -47,7 +47,7 @@ std::vector<std::string> QueuedIds() {
     return ids;
 }
 
-int CountOf(const std::vector<std::string>& ids, const std::string& id) {
+int FilletOperatorCountOf(const std::vector<std::string>& ids, const std::string& id) {
     int n = 0;
     for (const std::string& each : ids) {
         n += each == id ? 1 : 0;
@@ -375,7 +375,7 @@ TEST_F(FilletDocumentTest, SkippedBuildAnswers3AndReportsInUpdateMode) {
         EXPECT_EQ(op->Execute(mode), 3);
         EXPECT_FALSE(op->GetResult());
         if (mode == 3) {
-            EXPECT_EQ(CountOf(QueuedIds(), "InternalError"), 1);
+            EXPECT_EQ(FilletOperatorCountOf(FilletOperatorQueuedIds(), "InternalError"), 1);
             EXPECT_EQ(op->GetParameterList()->GetInt(HevKrWString(u"ResultTrimDone")), -1);
         } else {
             EXPECT_EQ(op->GetParameterList()->GetInt(HevKrWString(u"ResultTrimDone")), 0);
@@ -393,7 +393,7 @@ TEST_F(FilletDocumentTest, ADeletedSupportIsAnInternalErrorOnUpdate) {
     ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(first)));
     EXPECT_EQ(op->Execute(3), 3);
     EXPECT_FALSE(op->GetResult());
-    EXPECT_EQ(CountOf(QueuedIds(), "InternalError"), 1);
+    EXPECT_EQ(FilletOperatorCountOf(FilletOperatorQueuedIds(), "InternalError"), 1);
     // The list keeps the reference, so that an undo of the deletion can
     // bring the fillet back.
     EXPECT_EQ(op->GetInputCountOf(u"Surface1"), 1);
@@ -409,9 +409,9 @@ TEST_F(FilletDocumentTest, ThirdSupportForcesTangentContinuityWithAWarning) {
     EXPECT_EQ(op->Execute(1), 3);
     EXPECT_EQ(op->GetParameterList()->GetInt(HevKrWString(u"Continuity")), 1);
     EXPECT_EQ(op->GetParameterList()->GetInt(HevKrWString(u"Continuity2")), 1);
-    const std::vector<std::string> ids = QueuedIds();
-    EXPECT_EQ(CountOf(ids, "TriTangentFilletWrongContinuity"), 1);
-    EXPECT_EQ(CountOf(ids, "TriTangentFilletNotPossible"), 1);
+    const std::vector<std::string> ids = FilletOperatorQueuedIds();
+    EXPECT_EQ(FilletOperatorCountOf(ids, "TriTangentFilletWrongContinuity"), 1);
+    EXPECT_EQ(FilletOperatorCountOf(ids, "TriTangentFilletNotPossible"), 1);
 }
 
 TEST_F(FilletDocumentTest, BuildWithoutResultPostsWhatFailed) {
@@ -433,7 +433,7 @@ TEST_F(FilletDocumentTest, BuildWithoutResultPostsWhatFailed) {
         op->SetJournal(HevKrMakeRef<HevKrJournal>());
         op->CreateTopOperator();
         EXPECT_EQ(op->Execute(1), 3);
-        EXPECT_EQ(CountOf(QueuedIds(), c.message), 1) << c.message;
+        EXPECT_EQ(FilletOperatorCountOf(FilletOperatorQueuedIds(), c.message), 1) << c.message;
         EXPECT_EQ(op->GetParameterList()->GetInt(HevKrWString(u"ResultTrimDone")), 0);
     }
 }

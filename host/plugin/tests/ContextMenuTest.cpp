@@ -18,10 +18,6 @@
 
 namespace {
 
-using CommandTest::CommandFixture;
-using CommandTest::StubCommand;
-using CommandTest::StubCreator;
-
 // A plug-in of the host's kind that the extension is registered for.
 class HostPlugIn : public CRhinoPlugIn {
 public:
@@ -61,10 +57,10 @@ bool Enabled(const zh::ContextMenu& menu, const std::string& text) {
     return item != nullptr && item->enabled;
 }
 
-class ContextMenuTest : public CommandFixture {
+class ContextMenuTest : public CommandTest::CommandFixture {
 protected:
     void SetUp() override {
-        CommandFixture::SetUp();
+        CommandTest::CommandFixture::SetUp();
         UiIsRunning()->SetBool(false);
         ContextOption()->SetBool(true);
         m_extension = std::make_unique<ZorRhContextMenuExtension>(m_plugIn);
@@ -74,7 +70,7 @@ protected:
         ZorRhContextMenuExtension::SetPicker(nullptr);
         UiIsRunning()->SetBool(false);
         ContextOption()->SetBool(false);
-        CommandFixture::TearDown();
+        CommandTest::CommandFixture::TearDown();
     }
 
     std::unique_ptr<zh::ContextMenu> Build(bool onObject, const std::vector<const CRhinoObject*>& selected = {}) {
@@ -249,9 +245,9 @@ TEST_F(ContextMenuTest, EditBaseObjectPicksAtTheCursorOfTheMenusOpening) {
 
 TEST_F(ContextMenuTest, RepeatStartsTheLastToolAgain) {
     int made = 0;
-    auto creator = std::make_unique<StubCreator>(u"Blend", [&made, this] {
+    auto creator = std::make_unique<CommandTest::StubCreator>(u"Blend", [&made, this] {
         ++made;
-        return HevKrRefPtr<HevKrCommand>(HevKrMakeRef<StubCommand>(MakeOperator()));
+        return HevKrRefPtr<HevKrCommand>(HevKrMakeRef<CommandTest::StubCommand>(MakeOperator()));
     });
     ASSERT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
     HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Blend"), true);

@@ -14,8 +14,6 @@
 
 namespace {
 
-using PlugInStreamTest::DumpList;
-
 class FilletStream : public PlugInStreamTest::StreamFixture {
 protected:
     void SetUp() override {
@@ -108,7 +106,7 @@ TEST_F(FilletStream, AnUnknownTypeLosesItsRecordAlone) {
     // A flange (not made by this build) stored before a fillet.
     MakeStreamFeature(3, AddBox(), nullptr, u"HevKrFlange");
     MakeFillet(u"HevKrXFillet", 4);
-    const std::string fillet = DumpList(Manager().GetDefinitions()[1]->GetParameterList());
+    const std::string fillet = PlugInStreamTest::DumpList(Manager().GetDefinitions()[1]->GetParameterList());
     const std::vector<std::uint8_t> bytes = WriteBlock();
 
     ResetManagers();
@@ -118,7 +116,7 @@ TEST_F(FilletStream, AnUnknownTypeLosesItsRecordAlone) {
     EXPECT_TRUE(Reported(reports, "PlugInUnknownFeatures", 1));
     ASSERT_EQ(Manager().GetDefinitions().size(), 1u);
     EXPECT_TRUE(Manager().GetDefinitions()[0]->GetTypeName() == HevKrWString(u"HevKrXFillet"));
-    EXPECT_EQ(DumpList(Manager().GetDefinitions()[0]->GetParameterList()), fillet);
+    EXPECT_EQ(PlugInStreamTest::DumpList(Manager().GetDefinitions()[0]->GetParameterList()), fillet);
 }
 
 }  // namespace

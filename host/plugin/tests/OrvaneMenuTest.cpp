@@ -67,7 +67,7 @@ std::vector<std::pair<UINT, std::string>> Strings(const std::vector<Read>& items
     return out;
 }
 
-const Read* PopupNamed(const std::vector<Read>& items, const std::string& title) {
+const Read* OrvaneMenuPopupNamed(const std::vector<Read>& items, const std::string& title) {
     for (const Read& read : items) {
         if (read.item.kind == zh::MenuItem::Popup && Narrow(read.item.text) == title) {
             return &read;
@@ -222,7 +222,7 @@ TEST_F(OrvaneMenuTest, CommandWithoutUiCommandKeepsItsItemButAddsNoMenuEntry) {
 
     const ZorRhMenu menu;
     const std::vector<Read> tree = ReadMenu(menu.MenuHandle());
-    const Read* curvesPopup = PopupNamed(tree[0].children, "Curves");
+    const Read* curvesPopup = OrvaneMenuPopupNamed(tree[0].children, "Curves");
     ASSERT_NE(curvesPopup, nullptr);
     EXPECT_EQ(Strings(curvesPopup->children).size(), ExpectedCaptions(4).size());
     EXPECT_EQ(IdOfCaption(tree, "Late"), 0u);
@@ -248,7 +248,7 @@ TEST_F(OrvaneMenuTest, MenuHasTheOrvanePopupWithItsSubmenusInOrder) {
 
     for (const auto& [title, category] : std::vector<std::pair<std::string, int>>{
              {"Surfaces", 3}, {"Curves", 4}, {"Analyses", 5}, {"Tools", 2}}) {
-        const Read* popup = PopupNamed(tree[0].children, title);
+        const Read* popup = OrvaneMenuPopupNamed(tree[0].children, title);
         ASSERT_NE(popup, nullptr) << title;
         std::vector<std::string> captions;
         for (const auto& [id, caption] : Strings(popup->children)) {
@@ -257,7 +257,7 @@ TEST_F(OrvaneMenuTest, MenuHasTheOrvanePopupWithItsSubmenusInOrder) {
         EXPECT_EQ(captions, ExpectedCaptions(category)) << title;
     }
 
-    const Read* services = PopupNamed(tree[0].children, "Services");
+    const Read* services = OrvaneMenuPopupNamed(tree[0].children, "Services");
     ASSERT_NE(services, nullptr);
     std::vector<std::string> serviceItems;
     for (const Read& read : services->children) {
@@ -268,7 +268,7 @@ TEST_F(OrvaneMenuTest, MenuHasTheOrvanePopupWithItsSubmenusInOrder) {
                                                       "-"}));
     // The view controller's parameters are not offered yet: only the
     // option toggle and the dock-bar command.
-    const Read* display = PopupNamed(tree[0].children, "Display");
+    const Read* display = OrvaneMenuPopupNamed(tree[0].children, "Display");
     ASSERT_NE(display, nullptr);
     std::vector<std::string> displayItems;
     for (const Read& read : display->children) {
@@ -300,7 +300,7 @@ TEST_F(OrvaneMenuTest, IdsFollowTheBuildOrderWithoutGapsAndAreNeverReused) {
     const std::vector<Read>& plugin = tree[0].children;
     std::vector<UINT> buildOrder;
     for (const char* popup : {"Display", "Services", "Surfaces", "Curves", "Analyses", "Tools"}) {
-        const Read* read = PopupNamed(plugin, popup);
+        const Read* read = OrvaneMenuPopupNamed(plugin, popup);
         ASSERT_NE(read, nullptr) << popup;
         for (const auto& [id, caption] : Strings(read->children)) {
             buildOrder.push_back(id);
@@ -472,7 +472,7 @@ namespace {
     const std::vector<Read> tree = ReadMenu(menu.MenuHandle());
     for (const auto& [title, category] :
          std::vector<std::pair<const char*, int>>{{"Surfaces", 3}, {"Curves", 4}, {"Analyses", 5}, {"Tools", 2}}) {
-        const Read* popup = PopupNamed(tree[0].children, title);
+        const Read* popup = OrvaneMenuPopupNamed(tree[0].children, title);
         if (popup == nullptr) {
             report += std::string("no submenu ") + title + "\n";
         } else if (Strings(popup->children).size() != ExpectedCaptions(category).size()) {

@@ -59,7 +59,7 @@ const std::vector<Row>& Table() {
 }
 
 // The plug-in's commands the host holds, in registration order.
-std::vector<ZorBaseCommand*> HostCommands() {
+std::vector<ZorBaseCommand*> RegistrationHostCommands() {
     std::vector<ZorBaseCommand*> commands;
     for (CRhinoCommand* command : zh::CommandList()) {
         if (auto* own = dynamic_cast<ZorBaseCommand*>(command); own != nullptr && own->IsInCommandTable()) {
@@ -77,7 +77,7 @@ std::vector<std::u16string> Names(const std::vector<ZorBaseCommand*>& commands) 
     return names;
 }
 
-std::string Narrow(const std::u16string& text) { return ON_wString(text).ToUtf8(); }
+std::string RegistrationNarrow(const std::u16string& text) { return ON_wString(text).ToUtf8(); }
 
 // Everything a registration must show, as a report (empty when right).
 std::string CheckRegistration(bool reduced) {
@@ -113,7 +113,7 @@ std::string CheckRegistration(bool reduced) {
         }
     }
 
-    const std::vector<ZorBaseCommand*> host = HostCommands();
+    const std::vector<ZorBaseCommand*> host = RegistrationHostCommands();
     if (Names(host) != registered) {
         fail("registered commands differ: " + std::to_string(host.size()) + " instead of " +
              std::to_string(registered.size()));
@@ -125,13 +125,13 @@ std::string CheckRegistration(bool reduced) {
     for (const ZorBaseCommand* command : host) {
         const std::u16string hostName = u"Zor" + command->EnglishName();
         if (std::u16string(command->EnglishCommandName()) != hostName) {
-            fail("host name of " + Narrow(command->EnglishName()));
+            fail("host name of " + RegistrationNarrow(command->EnglishName()));
         }
         if (RhinoApp().CommandManager().FindCommand(hostName.c_str()) != command) {
-            fail("host does not find " + Narrow(hostName));
+            fail("host does not find " + RegistrationNarrow(hostName));
         }
         if (!(command->CommandUUID() == ZorNameBasedUuid(ON_UuidFromString(kZorPlugInGuid), command->EnglishName()))) {
-            fail("id of " + Narrow(command->EnglishName()));
+            fail("id of " + RegistrationNarrow(command->EnglishName()));
         }
         const ZorBaseCommand* partner = command->GetPartner();
         bool expectPartner = false;
@@ -141,12 +141,12 @@ std::string CheckRegistration(bool reduced) {
                 const std::u16string other =
                     command->EnglishName() == pair->name ? pair->linkedFirst : pair->name;
                 if (partner == nullptr || partner->EnglishName() != other) {
-                    fail("partner of " + Narrow(command->EnglishName()));
+                    fail("partner of " + RegistrationNarrow(command->EnglishName()));
                 }
             }
         }
         if (!expectPartner && partner != nullptr) {
-            fail("unexpected partner of " + Narrow(command->EnglishName()));
+            fail("unexpected partner of " + RegistrationNarrow(command->EnglishName()));
         }
     }
     const bool modes = HevKrDisplayManagerAttributes::GetInstance().AreDisplayModesSetUp();
@@ -162,12 +162,12 @@ TEST(Registration, FullModeMatchesTheCommandTable) {
     ::unsetenv("ORVANE_LIGHT");
     SetPlugInUuid(kZorPlugInGuid);
     RegisterCommands();
-    EXPECT_EQ(HostCommands().size(), 71u);
+    EXPECT_EQ(RegistrationHostCommands().size(), 71u);
     EXPECT_EQ(ZorCommandList().size(), 63u);
     EXPECT_EQ(CheckRegistration(false), "");
     // A second registration builds nothing new.
     RegisterCommands();
-    EXPECT_EQ(HostCommands().size(), 71u);
+    EXPECT_EQ(RegistrationHostCommands().size(), 71u);
     EXPECT_EQ(ZorCommandList().size(), 63u);
 }
 
@@ -176,8 +176,8 @@ TEST(Registration, FullModeMatchesTheCommandTable) {
     SetPlugInUuid(kZorPlugInGuid);
     RegisterCommands();
     std::string report = CheckRegistration(true);
-    if (HostCommands().size() != 24 || ZorCommandList().size() != 22) {
-        report += "counts " + std::to_string(HostCommands().size()) + "/" + std::to_string(ZorCommandList().size());
+    if (RegistrationHostCommands().size() != 24 || ZorCommandList().size() != 22) {
+        report += "counts " + std::to_string(RegistrationHostCommands().size()) + "/" + std::to_string(ZorCommandList().size());
     }
     PlugInTest::FinishChild(report);
 }

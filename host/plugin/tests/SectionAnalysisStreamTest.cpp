@@ -16,8 +16,6 @@
 
 namespace {
 
-using PlugInStreamTest::DumpList;
-
 // Makes the stand-in analysis under the curvature analysis's stored type.
 class CurvatureStandCreator : public PlugInStreamTest::StreamAnalysisCreator {
 public:
@@ -150,7 +148,7 @@ TEST_F(SectionStream, AnalysisTypesNotInThisBuildLoseTheirRecordAlone) {
     ASSERT_TRUE(MakeAnalysis(1, strip, u"HevKrCurvature"));
     HevKrAnalysisManager::Instance().SetAnalysisCreator(HevKrMakeRef<RynAnalysisCreator>());
     ASSERT_TRUE(MakeSection(strip));
-    const std::string section = DumpList(HevKrAnalysisManager::Instance().GetAnalyses()[1]->GetParameterList());
+    const std::string section = PlugInStreamTest::DumpList(HevKrAnalysisManager::Instance().GetAnalyses()[1]->GetParameterList());
     const std::vector<std::uint8_t> bytes = WriteBlock();
 
     ResetManagers();
@@ -161,7 +159,7 @@ TEST_F(SectionStream, AnalysisTypesNotInThisBuildLoseTheirRecordAlone) {
     HevKrAnalysisDefinition* analysis = HevKrAnalysisManager::Instance().GetAnalyses()[0].Get();
     EXPECT_TRUE(analysis->GetTypeName() == HevKrWString(u"HevKrSection"));
     EXPECT_TRUE(HevKrIsA<RynSectionOperator>(analysis->GetOperator().Get()));
-    EXPECT_EQ(DumpList(analysis->GetParameterList()), section);
+    EXPECT_EQ(PlugInStreamTest::DumpList(analysis->GetParameterList()), section);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 
 namespace {
 
-HevKrUiCommandList& Root() { return HevKrUiCommandList::GetInstance(); }
+HevKrUiCommandList& UiCommandTableRoot() { return HevKrUiCommandList::GetInstance(); }
 
 class UiTable : public ::testing::Test {
 protected:
@@ -39,18 +39,18 @@ protected:
         zh::App::ClearPrintedTexts();
     }
     static std::string Caption(const char* path) {
-        const HevKrRefPtr<HevKrUiCommand> command = Root().FindCommand(path);
+        const HevKrRefPtr<HevKrUiCommand> command = UiCommandTableRoot().FindCommand(path);
         return command ? command->GetCaption() : "<missing " + std::string(path) + ">";
     }
     static std::string ListCaption(const char* path) {
-        const HevKrUiCommandList* list = Root().FindChildList(path);
+        const HevKrUiCommandList* list = UiCommandTableRoot().FindChildList(path);
         return list != nullptr ? list->GetCaption() : "<missing " + std::string(path) + ">";
     }
 };
 
-class TestCommand : public ZorBaseCommand {
+class UiCommandTableTestCommand : public ZorBaseCommand {
 public:
-    TestCommand(std::u16string name, std::u16string translated)
+    UiCommandTableTestCommand(std::u16string name, std::u16string translated)
         : ZorBaseCommand(std::move(name), u"x"), m_translated(std::move(translated)) {}
     int CommandCategory() const override { return 2; }
     std::u16string TranslatedName() const override { return m_translated; }
@@ -92,7 +92,7 @@ TEST_F(UiTable, RowsHaveTheirPathsCaptionsAndIcons) {
         {"zorCmd/analyses/Highlights", "Shaded Analyses", ":/icons/commands/Highlights.svg"},
     };
     for (const auto& row : rows) {
-        const HevKrRefPtr<HevKrUiCommand> command = Root().FindCommand(row.path);
+        const HevKrRefPtr<HevKrUiCommand> command = UiCommandTableRoot().FindCommand(row.path);
         ASSERT_TRUE(command) << row.path;
         EXPECT_EQ(command->GetCaption(), row.caption) << row.path;
         EXPECT_EQ(command->GetIconPath(), row.icon) << row.path;
@@ -101,13 +101,13 @@ TEST_F(UiTable, RowsHaveTheirPathsCaptionsAndIcons) {
 
 TEST_F(UiTable, EveryHostCommandHasAWrapperAtItsPath) {
     int wrappers = 0;
-    for (auto walk = Root().begin(); walk != Root().end(); ++walk) {
+    for (auto walk = UiCommandTableRoot().begin(); walk != UiCommandTableRoot().end(); ++walk) {
         wrappers += HevKrIsA<CommandoCommand>(walk.GetCommand().Get());
     }
     // 63 in the own list and their 8 partners.
     EXPECT_EQ(wrappers, 71);
     for (const ZorBaseCommand* command : ZorCommandList()) {
-        EXPECT_TRUE(HevKrIsA<CommandoCommand>(Root().FindCommand(command->CategoryPath()).Get())) << command->CategoryPath();
+        EXPECT_TRUE(HevKrIsA<CommandoCommand>(UiCommandTableRoot().FindCommand(command->CategoryPath()).Get())) << command->CategoryPath();
     }
 }
 
@@ -122,7 +122,7 @@ TEST_F(UiTable, GroupCaptions) {
     EXPECT_EQ(ListCaption("view/mode"), "Display variants");
     // "parametric" holds what the update commands add, and only that: no
     // list or entry is made for a caption alone.
-    const HevKrUiCommandList* parametric = Root().FindChildList("parametric");
+    const HevKrUiCommandList* parametric = UiCommandTableRoot().FindChildList("parametric");
     ASSERT_NE(parametric, nullptr);
     std::set<std::string> names;
     for (const auto& entry : parametric->GetEntries()) names.insert(entry.first);
@@ -132,10 +132,10 @@ TEST_F(UiTable, GroupCaptions) {
 TEST_F(UiTable, SelectionIsHiddenFromWalksThatSkipHidden) {
     std::set<std::string> seen;
     std::set<std::string> seenSkipping;
-    for (auto walk = Root().begin(false); walk != Root().end(); ++walk) {
+    for (auto walk = UiCommandTableRoot().begin(false); walk != UiCommandTableRoot().end(); ++walk) {
         seen.insert(walk.GetCommand()->GetPath());
     }
-    for (auto walk = Root().begin(true); walk != Root().end(); ++walk) {
+    for (auto walk = UiCommandTableRoot().begin(true); walk != UiCommandTableRoot().end(); ++walk) {
         seenSkipping.insert(walk.GetCommand()->GetPath());
     }
     for (const char* path : {"selection/chain", "selection/fence", "selection/All"}) {
@@ -147,26 +147,26 @@ TEST_F(UiTable, SelectionIsHiddenFromWalksThatSkipHidden) {
 
 TEST_F(UiTable, BuiltOncePerProcess) {
     const ZorCreateUiCommandsZorPlugin* first = &ZorCreateUiCommandsZorPlugin::GetInstance();
-    const HevKrRefPtr<HevKrUiCommand> before = Root().FindCommand("document/new");
+    const HevKrRefPtr<HevKrUiCommand> before = UiCommandTableRoot().FindCommand("document/new");
     EXPECT_EQ(&ZorCreateUiCommandsZorPlugin::GetInstance(), first);
-    EXPECT_EQ(Root().FindCommand("document/new"), before);
+    EXPECT_EQ(UiCommandTableRoot().FindCommand("document/new"), before);
 }
 
 TEST_F(UiTable, MacroCommandRunsItsMacroOnTheCommandLine) {
     // "!ZorUndoRedoToggle" reaches the plug-in's own host command.
     // Its body alternates undo and redo: the undo-next flag flips each run.
-    ASSERT_TRUE(Root().FindCommand("document/undoRedo"));
+    ASSERT_TRUE(UiCommandTableRoot().FindCommand("document/undoRedo"));
     const bool undoNext = HevKrCommand::GetUndoRedoToggle();
-    Root().FindCommand("document/undoRedo")->Execute();
+    UiCommandTableRoot().FindCommand("document/undoRedo")->Execute();
     EXPECT_EQ(HevKrCommand::GetUndoRedoToggle(), !undoNext);
-    Root().FindCommand("document/undoRedo")->Execute();
+    UiCommandTableRoot().FindCommand("document/undoRedo")->Execute();
     EXPECT_EQ(HevKrCommand::GetUndoRedoToggle(), undoNext);
 }
 
 TEST_F(UiTable, DeferredMacroRunsAtTheNextIdle) {
     const unsigned int before = RhinoApp().ActiveDoc()->RuntimeSerialNumber();
-    ASSERT_TRUE(Root().FindCommand("document/new"));
-    Root().FindCommand("document/new")->Execute();
+    ASSERT_TRUE(UiCommandTableRoot().FindCommand("document/new"));
+    UiCommandTableRoot().FindCommand("document/new")->Execute();
     EXPECT_EQ(RhinoApp().ActiveDoc()->RuntimeSerialNumber(), before);
     zh::App::RunIdle();
     EXPECT_NE(RhinoApp().ActiveDoc()->RuntimeSerialNumber(), before);
@@ -285,18 +285,18 @@ TEST_F(UiTable, OpenWhileACommandWaitsCancelsItAndOpensAtTheNextIdle) {
 }
 
 TEST_F(UiTable, FunctionsRunTheirServiceOrSaySoOnTheCommandLine) {
-    Root().FindCommand("program/exit")->Execute();
+    UiCommandTableRoot().FindCommand("program/exit")->Execute();
     ASSERT_FALSE(zh::App::PrintedTexts().empty());
     EXPECT_EQ(zh::App::PrintedTexts().back(), u"Exit: not available yet\n");
     int quits = 0;
     SetStartupService(ZorService::ProgramExit, [&quits] { return ++quits, true; });
-    Root().FindCommand("program/exit")->Execute();
+    UiCommandTableRoot().FindCommand("program/exit")->Execute();
     EXPECT_EQ(quits, 1);
     SetStartupService(ZorService::ProgramExit, nullptr);
 }
 
 TEST_F(UiTable, CommandPromptTogglesItsCheck) {
-    auto* prompt = dynamic_cast<CommandPromtCmd*>(Root().FindCommand("tools/commandprompt").Get());
+    auto* prompt = dynamic_cast<CommandPromtCmd*>(UiCommandTableRoot().FindCommand("tools/commandprompt").Get());
     ASSERT_NE(prompt, nullptr);
     EXPECT_TRUE(prompt->IsCheckable());
     const bool before = prompt->IsChecked();
@@ -307,7 +307,7 @@ TEST_F(UiTable, CommandPromptTogglesItsCheck) {
 }
 
 TEST_F(UiTable, ToggleViewModeSwapsTheSystemModes) {
-    auto toggle = Root().FindCommand("view/mode/ToggleViewMode");
+    auto toggle = UiCommandTableRoot().FindCommand("view/mode/ToggleViewMode");
     ASSERT_TRUE(toggle);
     CRhinoViewport& viewport = RhinoApp().ActiveView()->ActiveViewport();
     // From a host mode: the system's wireframe mode.
@@ -318,12 +318,12 @@ TEST_F(UiTable, ToggleViewModeSwapsTheSystemModes) {
     EXPECT_TRUE(viewport.DisplayModeId() == HevKrDisplayManagerAttributes::GetShadedModeId());
     toggle->Execute();
     EXPECT_TRUE(viewport.DisplayModeId() == HevKrDisplayManagerAttributes::GetWireframeModeId());
-    Root().FindCommand("view/mode/orvaneShading")->Execute();
+    UiCommandTableRoot().FindCommand("view/mode/orvaneShading")->Execute();
     EXPECT_TRUE(viewport.DisplayModeId() == HevKrDisplayManagerAttributes::GetShadedModeId());
 }
 
 TEST_F(UiTable, HighlightToggleSwitchesTheShadingVisibility) {
-    auto* toggle = dynamic_cast<HighlightsToggleCmd*>(Root().FindCommand("zorCmd/analyses/toggleHighlights").Get());
+    auto* toggle = dynamic_cast<HighlightsToggleCmd*>(UiCommandTableRoot().FindCommand("zorCmd/analyses/toggleHighlights").Get());
     ASSERT_NE(toggle, nullptr);
     const bool before = HevKrGlobalShadingInfo::GetInstance().IsVisible();
     toggle->Execute();
@@ -337,7 +337,7 @@ TEST_F(UiTable, HighlightToggleSwitchesTheShadingVisibility) {
 TEST(UiCommandWrapper, FollowsStartsAndStopsOfItsToolByExactName) {
     SetPlugInUuid(kZorPlugInGuid);
     SetCommandNameStrategy(new ZorBaseCommandNameStrategy());
-    TestCommand host(u"WrapTool", u"Wrap tool");
+    UiCommandTableTestCommand host(u"WrapTool", u"Wrap tool");
     const auto wrapper = HevKrMakeRef<CommandoCommand>(&host);
     EXPECT_TRUE(wrapper->IsCheckable());
     EXPECT_FALSE(wrapper->IsChecked());
@@ -365,7 +365,7 @@ TEST(UiCommandWrapper, FollowsStartsAndStopsOfItsToolByExactName) {
 TEST(UiCommandWrapper, CaptionKeepsEveryCharacterOfTheTranslation) {
     SetPlugInUuid(kZorPlugInGuid);
     SetCommandNameStrategy(new ZorBaseCommandNameStrategy());
-    TestCommand host(u"WrapCaption", u"F\u00fcllung \u00e4 \u5706");
+    UiCommandTableTestCommand host(u"WrapCaption", u"F\u00fcllung \u00e4 \u5706");
     const auto wrapper = HevKrMakeRef<CommandoCommand>(&host);
     EXPECT_EQ(wrapper->GetCaption(), "F\xc3\xbcllung \xc3\xa4 \xe5\x9c\x86");
     EXPECT_EQ(wrapper->GetIconPath(), ":/icons/commands/WrapCaption.svg");

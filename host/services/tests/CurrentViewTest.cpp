@@ -13,8 +13,6 @@
 
 namespace {
 
-using viewport_projection::Project;
-
 class CurrentView : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,7 +30,7 @@ protected:
         x1 = y1 = -1e300;
         for (int c = 0; c < 8; ++c) {
             const ON_3dPoint p((c & 1) ? hi[0] : lo[0], (c & 2) ? hi[1] : lo[1], (c & 4) ? hi[2] : lo[2]);
-            const auto s = Project(view->ActiveViewport().VP(), p);
+            const auto s = viewport_projection::Project(view->ActiveViewport().VP(), p);
             x0 = std::min(x0, s.x);
             y0 = std::min(y0, s.y);
             x1 = std::max(x1, s.x);

@@ -15,8 +15,6 @@
 
 namespace {
 
-using viewport_projection::Project;
-
 ON_3dPoint On(const Krx3DPoint& p) { return ON_3dPoint(p.GetX(), p.GetY(), p.GetZ()); }
 
 class Conduit : public ::testing::Test {
@@ -35,8 +33,8 @@ protected:
         ASSERT_NE(view, nullptr);
         RhinoApp().ActiveDoc()->SetActiveView(view);
         // Pixels per world unit, from the independent projection.
-        const auto a = Project(Vp(), ON_3dPoint(0, 0, 0));
-        const auto b = Project(Vp(), ON_3dPoint(1, 0, 0));
+        const auto a = viewport_projection::Project(Vp(), ON_3dPoint(0, 0, 0));
+        const auto b = viewport_projection::Project(Vp(), ON_3dPoint(1, 0, 0));
         scale = std::hypot(b.x - a.x, b.y - a.y);
         ASSERT_GT(scale, 0.0);
         u = 2.0 / scale;
@@ -46,7 +44,7 @@ protected:
     // The pick line through the pixel where the world origin is seen.
     Krx3DLine PickLineAtOrigin() const { return PickLineAt(Krx3DPoint(0, 0, 0)); }
     Krx3DLine PickLineAt(const Krx3DPoint& p) const {
-        const auto s = Project(Vp(), On(p));
+        const auto s = viewport_projection::Project(Vp(), On(p));
         Krx3DLine line;
         EXPECT_TRUE(HevKrUI3DScreen::PickLineAt(Vp(), s.x, s.y, line));
         return line;
@@ -240,7 +238,7 @@ protected:
         return item;
     }
     void CursorAtOrigin() const {
-        const auto o = Project(Vp(), ON_3dPoint(0, 0, 0));
+        const auto o = viewport_projection::Project(Vp(), ON_3dPoint(0, 0, 0));
         PutCursorAt(o.x, o.y);
     }
     static Krx3DPoint Reported(HevKrUI3DBaseObjectRHN& item, const Krx3DLine& line) {
@@ -370,8 +368,8 @@ TEST_F(Conduit, ArrowHeadHitIsZeroAndBesideTheShaftTheShaftDistance) {
     ASSERT_EQ(arrow.lastHead.size(), 3u);
     const Krx3DPoint tip = arrow.lastHead[2];
     // The tip lies 30 pixels from the start on the screen.
-    const auto s0 = Project(Vp(), ON_3dPoint(0, 0, 0));
-    const auto s1 = Project(Vp(), On(tip));
+    const auto s0 = viewport_projection::Project(Vp(), ON_3dPoint(0, 0, 0));
+    const auto s1 = viewport_projection::Project(Vp(), On(tip));
     EXPECT_NEAR(std::hypot(s1.x - s0.x, s1.y - s0.y), 60.0, 1e-6);
     // Inside the head: its centroid.
     const Krx3DPoint c((arrow.lastHead[0].GetX() + arrow.lastHead[1].GetX() + tip.GetX()) / 3,
@@ -390,7 +388,7 @@ TEST_F(Conduit, ArrowHeadHitIsZeroAndBesideTheShaftTheShaftDistance) {
 TEST_F(Conduit, TextIsPickedOnlyStrictlyInsideItsMeasuredRectangle) {
     // Seen at the pixel (400, 300); "WIDE" at height 12 measures 26.4 x 12.
     const Krx3DPoint at = HevKrUI3DScreen::ScreenToWorld(Vp(), 400, 300, 0.5);
-    const auto seen = Project(Vp(), On(at));
+    const auto seen = viewport_projection::Project(Vp(), On(at));
     ASSERT_NEAR(seen.x, 400.0, 1e-6);
     ASSERT_NEAR(seen.y, 300.0, 1e-6);
     HevKrUI3DFixedPointTxtRHN text(at, Krx3DPoint(), false, false, HevKrWString(u"WIDE"), 12.0f);
@@ -508,8 +506,8 @@ TEST_F(Conduit, InactiveWorkPlaneIsGreyWithAWhiteCentreAndNoAxes) {
             ++polylines;
             EXPECT_EQ(call.color, ON_Color(200, 200, 200));
             // 20u, forty pixels, on each side of the centre.
-            const auto s0 = Project(Vp(), call.points[0]);
-            const auto s1 = Project(Vp(), call.points[1]);
+            const auto s0 = viewport_projection::Project(Vp(), call.points[0]);
+            const auto s1 = viewport_projection::Project(Vp(), call.points[1]);
             EXPECT_NEAR(std::hypot(s1.x - s0.x, s1.y - s0.y), 80.0, 1e-6);
         } else if (call.kind == zh::DrawCall::polygon) {
             EXPECT_EQ(call.color, ON_Color(255, 255, 255));

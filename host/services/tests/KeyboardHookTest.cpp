@@ -32,12 +32,12 @@ class CountingCommand : public HevKrUiCommand {
 
 // Records the keyboard events in the order they come; takes plain ones
 // when asked.
-class KeyRecorder : public HevKrEventSubscriber {
-    HEVKR_DECLARE_CLASS(KeyRecorder, HevKrEventSubscriber)
-    KeyRecorder() {
-        Subscribe(HevKrKeyboardEventHandler::Instance(), HevKrKeyboardEvent(), &KeyRecorder::OnKey, 0);
+class KeyboardHookKeyRecorder : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(KeyboardHookKeyRecorder, HevKrEventSubscriber)
+    KeyboardHookKeyRecorder() {
+        Subscribe(HevKrKeyboardEventHandler::Instance(), HevKrKeyboardEvent(), &KeyboardHookKeyRecorder::OnKey, 0);
     }
-    ~KeyRecorder() override { UnsubscribeAll(); }
+    ~KeyboardHookKeyRecorder() override { UnsubscribeAll(); }
     void OnKey(HevKrKeyboardEvent& event, HevKrEventSender&, int) {
         const auto* sys = dynamic_cast<HevKrKeyboardSysKeyEvent*>(&event);
         seen.push_back(sys != nullptr ? sys->keyNumber : -100);
@@ -99,7 +99,7 @@ protected:
 TEST_F(KeysThroughHook, PlainEventFirstThenTheShortcut) {
     const auto handler = HevKrMakeRef<HevKrShortcutHandler>();
     handler->SetEnabled(true);
-    const auto recorder = HevKrMakeRef<KeyRecorder>();
+    const auto recorder = HevKrMakeRef<KeyboardHookKeyRecorder>();
 
     ASSERT_TRUE(Deliver('Z', true));
     EXPECT_EQ(undo->runs, 1);
@@ -124,7 +124,7 @@ TEST_F(KeysThroughHook, PlainEventFirstThenTheShortcut) {
 TEST_F(KeysThroughHook, UnmappedAndOutOfRangeKeysAreRefusedOrPassedOn) {
     const auto handler = HevKrMakeRef<HevKrShortcutHandler>();
     handler->SetEnabled(true);
-    const auto recorder = HevKrMakeRef<KeyRecorder>();
+    const auto recorder = HevKrMakeRef<KeyboardHookKeyRecorder>();
     MSG enter{nullptr, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
     EXPECT_FALSE(HevKrPreTranslateKeyMessage(enter));
     MSG up{nullptr, WM_KEYUP, 'Z', 1, 0, {0, 0}};

@@ -12,13 +12,13 @@
 
 namespace {
 
-class Recorder : public HevKrEventSubscriber {
-    HEVKR_DECLARE_CLASS(Recorder, HevKrEventSubscriber)
-    Recorder() { Listen(); }
-    ~Recorder() override = default;
+class MouseListenerRecorder : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(MouseListenerRecorder, HevKrEventSubscriber)
+    MouseListenerRecorder() { Listen(); }
+    ~MouseListenerRecorder() override = default;
     void Listen() {
         Subscribe(&HevKrMouseEventListenerRHN::GetInstance(), HevKrMouseEventListenerRHN::GetInstance().GetKey(),
-                  &Recorder::OnMouse, 0);
+                  &MouseListenerRecorder::OnMouse, 0);
     }
     void OnMouse(HevKrMouseEventRHN& event, HevKrEventSender&, int) {
         ++calls;
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(MouseListener, PublishesOnlyWhileEnabledAndDisableDropsSubscribers) {
-    const auto recorder = HevKrMakeRef<Recorder>();
+    const auto recorder = HevKrMakeRef<MouseListenerRecorder>();
     recorder->handle = true;
     HevKrMouseEventRHN move(HevKrMouseEventRHN::kMove, false, 10, 20);
     EXPECT_TRUE(listener.Dispatch(move));
@@ -73,7 +73,7 @@ TEST_F(MouseListener, PublishesOnlyWhileEnabledAndDisableDropsSubscribers) {
 }
 
 TEST_F(MouseListener, EveryDispatchStartsAtTheHighestScoreAndRedrawsOncePerRequest) {
-    const auto recorder = HevKrMakeRef<Recorder>();
+    const auto recorder = HevKrMakeRef<MouseListenerRecorder>();
     recorder->request = HevKrMouseEventRHN::kRedrawView;
     HevKrMouseEventRHN down(HevKrMouseEventRHN::kLeftDown, true, 0, 0);
     EXPECT_FALSE(listener.Dispatch(down));
@@ -97,7 +97,7 @@ TEST_F(MouseListener, EveryDispatchStartsAtTheHighestScoreAndRedrawsOncePerReque
 }
 
 TEST_F(MouseListener, KeyStatesAreThoseOfConstruction) {
-    const auto recorder = HevKrMakeRef<Recorder>();
+    const auto recorder = HevKrMakeRef<MouseListenerRecorder>();
     zh::SetKeyDown(VK_SHIFT, true);
     zh::SetKeyDown(VK_RMENU, true);
     HevKrMouseEventRHN event(HevKrMouseEventRHN::kLeftUp, false, 3, 4);

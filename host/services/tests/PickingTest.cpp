@@ -23,8 +23,6 @@
 
 namespace {
 
-using viewport_projection::Project;
-
 class Picking : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -202,7 +200,7 @@ TEST_F(Picking, EdgePickTakesTheEdgeNearestInPixelsWithinThreeRadii) {
                 const ON_BrepEdge* edge = brep.Edge(e);
                 const ON_Interval d = edge->Domain();
                 for (int k = 0; k <= 4000; ++k) {
-                    const auto s = Project(vp, edge->PointAt(d[0] + (d[1] - d[0]) * k / 4000.0));
+                    const auto s = viewport_projection::Project(vp, edge->PointAt(d[0] + (d[1] - d[0]) * k / 4000.0));
                     samples.push_back({static_cast<int>(o), s.x, s.y});
                 }
             }
@@ -239,7 +237,7 @@ TEST_F(Picking, EdgePickTakesTheEdgeNearestInPixelsWithinThreeRadii) {
             if (nearest[best] < 30.0) {
                 ++picked;
                 ASSERT_EQ(object, objects[best]) << cx << "," << cy;
-                const auto s = Project(vp, point);
+                const auto s = viewport_projection::Project(vp, point);
                 EXPECT_NEAR(std::hypot(s.x - cx, s.y - cy), nearest[best], 0.05) << cx << "," << cy;
                 const int type = request.GetComponentIndex().m_type;
                 EXPECT_TRUE(type == ON_COMPONENT_INDEX::brep_edge || type == ON_COMPONENT_INDEX::brep_trim);

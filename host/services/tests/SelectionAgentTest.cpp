@@ -35,8 +35,6 @@
 
 namespace {
 
-using SelectionTest::BoolOptionScope;
-
 double g_now = 100.0;
 
 // Records the prompts the agent dispatches.
@@ -362,7 +360,7 @@ TEST_F(SelectionAgent, MaximumOneReplacesTheItem) {
 }
 
 TEST_F(SelectionAgent, SingleClickReplacesAndShiftAddsAndAsksAgain) {
-    BoolOptionScope multiple(u"MultipleSelection", false);
+    SelectionTest::BoolOptionScope multiple(u"MultipleSelection", false);
     ASSERT_TRUE(multiple.Exists());
     ASSERT_TRUE(input->SetSelectionMode(0, 0, false, 0, true, false));
     ASSERT_TRUE(input->IsAddSelectionMode());

@@ -44,11 +44,11 @@ void ExpectCamera(const Camera& actual, const Camera& expected) {
     EXPECT_LT((actual.up - expected.up).Length(), 1e-9);
 }
 
-void SetOption(const char16_t* key, bool on) {
+void ViewManipulatorSetOption(const char16_t* key, bool on) {
     HevKrGlobalOptions::Instance()->GetOption(HevKrWString(key))->SetBool(on);
 }
 
-void SetOption(const char16_t* key, double value) {
+void ViewManipulatorSetOption(const char16_t* key, double value) {
     HevKrGlobalOptions::Instance()->GetOption(HevKrWString(key))->SetDouble(value);
 }
 
@@ -63,13 +63,13 @@ protected:
         view = views[0];
         doc->SetActiveView(view);
         Aim(true);
-        SetOption(u"DynamicNavigation", false);
-        SetOption(u"DynamicNavigationRange", 20.0);
-        SetOption(u"DynamicNavigationMin", 0.1);
-        SetOption(u"DynamicNavigationMax", 2.0);
+        ViewManipulatorSetOption(u"DynamicNavigation", false);
+        ViewManipulatorSetOption(u"DynamicNavigationRange", 20.0);
+        ViewManipulatorSetOption(u"DynamicNavigationMin", 0.1);
+        ViewManipulatorSetOption(u"DynamicNavigationMax", 2.0);
     }
     void TearDown() override {
-        SetOption(u"DynamicNavigation", false);
+        ViewManipulatorSetOption(u"DynamicNavigation", false);
         HevKrUninstallAnalysisDisplay();
     }
 
@@ -182,7 +182,7 @@ TEST_F(ViewManipulator, AnAltRightDragUpwardsZoomsAParallelViewAboutTheCentre) {
 
 TEST_F(ViewManipulator, DynamicNavigationFollowsTheScaleAtTheCentre) {
     Aim(false);
-    SetOption(u"DynamicNavigation", true);
+    ViewManipulatorSetOption(u"DynamicNavigation", true);
     RECT rect;
     view->GetClientRect(&rect);
     const double portWidth = rect.right - rect.left;

@@ -12,8 +12,6 @@
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/tests/AnalysisTestSupport.h"
 
-using namespace CommandTest;
-
 namespace {
 
 // A section analysis command over its operator.
@@ -25,7 +23,7 @@ class SectionCommand : public HevKrAnalysisCommand {
         SetKeepsAnalysis(keeps);
         SetBuildOperator(op);
         ParameterListCell() = HevKrRefPtr<HevKrParList>(op->GetParameterList());
-        dialog = HevKrMakeRef<DialogDouble>(HevKrRefPtr<HevKrParList>(op->GetParameterList()));
+        dialog = HevKrMakeRef<CommandTest::DialogDouble>(HevKrRefPtr<HevKrParList>(op->GetParameterList()));
         DialogCell() = dialog;
         if (edited) {
             SetAnalysisDefinition(edited);
@@ -38,18 +36,18 @@ class SectionCommand : public HevKrAnalysisCommand {
         messageKey = "SurfacePrefix";
         return true;
     }
-    HevKrRefPtr<DialogDouble> dialog;
+    HevKrRefPtr<CommandTest::DialogDouble> dialog;
 };
 
-class AnalysisCommandTest : public CommandFixture {
+class AnalysisCommandTest : public CommandTest::CommandFixture {
 protected:
     void SetUp() override {
-        CommandFixture::SetUp();
+        CommandTest::CommandFixture::SetUp();
         Manager().SubscribeToWatcher();
         Manager().Clear();
     }
     void TearDown() override {
-        CommandFixture::TearDown();
+        CommandTest::CommandFixture::TearDown();
         Manager().Clear();
     }
     static HevKrAnalysisManager& Manager() { return HevKrAnalysisManager::Instance(); }
@@ -57,7 +55,7 @@ protected:
     HevKrRefPtr<SectionCommand> StartSection(const HevKrRefPtr<AnalysisTest::SectionOperator>& op, bool keeps,
                                              const HevKrRefPtr<HevKrAnalysisDefinition>& edited = {}) {
         HevKrRefPtr<SectionCommand> made;
-        auto creator = std::make_unique<StubCreator>(u"Section", [&made, op, keeps, edited] {
+        auto creator = std::make_unique<CommandTest::StubCreator>(u"Section", [&made, op, keeps, edited] {
             made = HevKrMakeRef<SectionCommand>(op, keeps, edited);
             return HevKrRefPtr<HevKrCommand>(made);
         });
@@ -152,7 +150,7 @@ TEST_F(AnalysisCommandTest, OnlyASymmetryChangeReachesTheOperator) {
 }
 
 TEST_F(AnalysisCommandTest, AnAnalysisRunsBesideARunningFeatureCommand) {
-    const HevKrRefPtr<StubCommand> feature = Start(u"Stub");
+    const HevKrRefPtr<CommandTest::StubCommand> feature = Start(u"Stub");
     ASSERT_TRUE(feature);
     auto op = HevKrMakeRef<AnalysisTest::SectionOperator>();
     const HevKrRefPtr<SectionCommand> analysis = StartSection(op, false);

@@ -13,7 +13,7 @@ namespace {
 class TransactionTest : public ModelAccessFixture {};
 
 // Counts the publications of the error-message handler.
-using MessageCounter = EventCounter<HevKrErrorMessageEvent>;
+using CommandTransactionMessageCounter = EventCounter<HevKrErrorMessageEvent>;
 
 TEST_F(TransactionTest, TansCountUpAndRestartAfterClean) {
     HevKrRefPtr<HevKrModelAccess> access = HevKrModelAccess::GetInstanceForDocument(m_document);
@@ -355,7 +355,7 @@ TEST_F(TransactionTest, FailedBuildsRecordNothingAndKindFourBlocks) {
         SCOPED_TRACE(report ? "reported" : "dropped");
         access->SetReportWarnings(report);
         op->postKind = HevKrMessageWarning;
-        auto published = HevKrMakeRef<MessageCounter>();
+        auto published = HevKrMakeRef<CommandTransactionMessageCounter>();
         messages->AddListenerEvent(published.Get(), HevKrErrorMessageEvent());
         EXPECT_TRUE(access->DoTransaction(tan, command.Rep(), 0, true, true, true, HevKrBuildProgress()));
         messages->RemoveListener(published.Get());

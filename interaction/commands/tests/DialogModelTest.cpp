@@ -11,8 +11,6 @@
 #include "model/features/HevKrParSettings.h"
 #include "platform/host/ui/zh_input.h"
 
-using namespace DialogTest;
-
 namespace {
 
 bool RunMacro(const std::string& macro) { return zh::RunMacro(macro, "dialog-model"); }
@@ -44,7 +42,7 @@ public:
 }  // namespace
 
 TEST(DialogModel, MacroButtonsReachTheControllerBeforeTheCommand) {
-    TestDialog d;
+    DialogTest::TestDialog d;
     d.dialog->Setup(false, nullptr, false);
     d.control->calls.clear();
     d.command->heard.clear();
@@ -75,7 +73,7 @@ TEST(DialogModel, OkBuildsOnlyWhatIsLeftToApply) {
     };
     const Case cases[] = {{false, false, 0}, {true, false, 2}, {false, true, 2}, {true, true, 2}};
     for (const Case& c : cases) {
-        TestDialog d;
+        DialogTest::TestDialog d;
         d.dialog->Setup(false, nullptr, false);
         d.Group()->needsApply = c.unapplied;
         d.Group()->SetBool(HevKrWString(u"UseVariants"), c.variants);
@@ -94,7 +92,7 @@ TEST(DialogModel, OkBuildsOnlyWhatIsLeftToApply) {
 }
 
 TEST(DialogModel, ImplicitApplyDuringAnApplyIsNotForwarded) {
-    TestDialog d;
+    DialogTest::TestDialog d;
     d.dialog->Setup(false, nullptr, false);
     d.Group()->SetOkEnabled(true, true);
     // The controller asks for an implicit apply while it handles the Apply.
@@ -134,7 +132,7 @@ TEST(DialogModel, SetupStartsTheSelectionOnlyOutsideEditMode) {
     };
     const Case cases[] = {{false, false, 1, 0}, {false, true, 1, -1}, {true, false, 0, 0}, {true, true, 0, 0}};
     for (const Case& c : cases) {
-        TestDialog d(c.edit);
+        DialogTest::TestDialog d(c.edit);
         d.command->heard.clear();
         d.dialog->Setup(false, nullptr, c.selectNone);
         const auto selects = d.command->Of("HevKrUIDlgSelectEvent");
@@ -150,7 +148,7 @@ TEST(DialogModel, SetupStartsTheSelectionOnlyOutsideEditMode) {
 }
 
 TEST(DialogModel, AClosedDialogIgnoresSetup) {
-    TestDialog d;
+    DialogTest::TestDialog d;
     d.dialog->Disconnect();
     d.command->heard.clear();
     d.dialog->Setup(false, nullptr, false);
@@ -161,7 +159,7 @@ TEST(DialogModel, AClosedDialogIgnoresSetup) {
 }
 
 TEST(DialogModel, ShowHideAndEnableReachPresenterAndTools) {
-    TestDialog d;
+    DialogTest::TestDialog d;
     // Finishing set-up leaves the dialog hidden, its tools suppressed.
     EXPECT_FALSE(d.window->IsVisible());
     EXPECT_TRUE(d.tool->IsSuppressed());
@@ -195,7 +193,7 @@ TEST(DialogModel, SettingsAreReadOutsideEditModeAndWrittenOnlyWhenRemembered) {
     for (const Case& c : cases) {
         SettingsLog log;
         ScopedSettings scoped(&log);
-        TestDialog d(c.edit, nullptr, [&](HevKrParUI& group) { group.storeSettings = c.remember; });
+        DialogTest::TestDialog d(c.edit, nullptr, [&](HevKrParUI& group) { group.storeSettings = c.remember; });
         EXPECT_EQ(log.reads, c.reads) << c.edit << c.remember;
         d.dialog->SaveSettings();
         EXPECT_EQ(log.writes, c.writes) << c.edit << c.remember;
@@ -203,7 +201,7 @@ TEST(DialogModel, SettingsAreReadOutsideEditModeAndWrittenOnlyWhenRemembered) {
 }
 
 TEST(DialogModel, GroupGoingFirstClosesTheDialog) {
-    TestDialog d;
+    DialogTest::TestDialog d;
     HevKrRefPtr<HevKrParUI> group(d.Group());
     group->Invalidate();
     EXPECT_TRUE(d.dialog->IsClosed());
@@ -218,7 +216,7 @@ TEST(DialogModel, GroupGoingFirstClosesTheDialog) {
 }
 
 TEST(DialogModel, QuestionsGoToTheInstalledUserOrAnswerZero) {
-    TestDialog d;
+    DialogTest::TestDialog d;
     int answer = -7;
     EXPECT_EQ(HevKrUIDialogModel::AskUserQuestion(HevKrWString(u"Go on?"), 2, answer), 0);
     EXPECT_EQ(answer, 0);
@@ -226,7 +224,7 @@ TEST(DialogModel, QuestionsGoToTheInstalledUserOrAnswerZero) {
     EXPECT_EQ(d.dialog->AskQuestion("CancelQuestion", 0, 0), 0);
 
     std::vector<std::u16string> asked;
-    ScopedUser user(2, &asked);
+    DialogTest::ScopedUser user(2, &asked);
     EXPECT_EQ(HevKrUIDialogModel::AskUserQuestion(HevKrWString(u"Go on?"), 2, answer), 2);
     EXPECT_EQ(answer, 2);
     // Through the group: the answer comes back to the controller.
@@ -237,7 +235,7 @@ TEST(DialogModel, QuestionsGoToTheInstalledUserOrAnswerZero) {
 }
 
 TEST(DialogModel, DispatchOffRefusesButtonsAndNotesTheMiss) {
-    TestDialog d;
+    DialogTest::TestDialog d;
     d.dialog->GetElements()->SetDispatching(false);
     d.command->heard.clear();
     EXPECT_FALSE(d.presenter->PostButton(HevKrUiDlgButton::OK));
@@ -247,7 +245,7 @@ TEST(DialogModel, DispatchOffRefusesButtonsAndNotesTheMiss) {
 }
 
 TEST(DialogModel, SameDialogMeansSameListName) {
-    TestDialog d;
+    DialogTest::TestDialog d;
     auto same = HevKrMakeRef<HevKrUIList>(HevKrString("ZorDialogTest"));
     auto other = HevKrMakeRef<HevKrUIList>(HevKrString("ZorBlend"));
     EXPECT_TRUE(d.dialog->IsSameDialog(same.Get()));

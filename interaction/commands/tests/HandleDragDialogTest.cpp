@@ -19,8 +19,6 @@
 
 namespace {
 
-using namespace DialogTest;
-
 // Writes the X of its frame into "Radius" and stands at the radius's X.
 class RadiusHandle : public HevKrUI3DHandle {
     HEVKR_DECLARE_CLASS(RadiusHandle, HevKrUI3DHandle)
@@ -66,7 +64,7 @@ TEST(HandleDragDialog, ADragIsOneStepOfTheCommandAndItsUndoRedrawsTheHandle) {
     HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString&, HevKrUI3DHandleRepHost*, int, int,
                                      int) { return HevKrRefPtr<HevKrUI3DHandleHost>(new TestHandleHost()); });
     {
-        TestDialog d;
+        DialogTest::TestDialog d;
         d.dialog->Setup(false, nullptr, false);
         d.Group()->SetOkEnabled(true, true);
         const double before = d.Group()->GetDouble(HevKrWString(u"Radius"));

@@ -18,7 +18,6 @@
 #include "model/features/HevKrParSettings.h"
 
 namespace fs = std::filesystem;
-using namespace DialogTest;
 
 namespace {
 
@@ -45,8 +44,8 @@ protected:
         HevKrParameterVariantControl::SetClock([this] { return now; });
         HevKrErrorMsgHandler::Instance()->ClearMessages();
 
-        operatorList = MakeOperatorList();
-        control = HevKrMakeRef<TestControl>(operatorList.Get());
+        operatorList = DialogTest::MakeOperatorList();
+        control = HevKrMakeRef<DialogTest::TestControl>(operatorList.Get());
         group = control->GetParameterList();
         group->storeSettings = true;
         // The radius goes into variant files, the overcrowning type does not.
@@ -98,7 +97,7 @@ protected:
 
     long long now = 1765800000;
     HevKrRefPtr<HevKrParList> operatorList;
-    HevKrRefPtr<TestControl> control;
+    HevKrRefPtr<DialogTest::TestControl> control;
     HevKrRefPtr<HevKrParUI> group;
 
 private:
@@ -276,7 +275,7 @@ TEST_F(VariantFixture, TheControlsGroupIsNeverStoredAndTakesNoMoreValues) {
     HevKrParUI* g = v->GetParameterList();
     EXPECT_FALSE(g->storeSettings);
     EXPECT_EQ(g->GetChildCount(), 12);
-    EXPECT_FALSE(g->AddParameter(MakeValue(u"Extra", 0)));
+    EXPECT_FALSE(g->AddParameter(DialogTest::MakeValue(u"Extra", 0)));
     EXPECT_EQ(g->GetInt(W(u"ExplicitObject")), -1);
     EXPECT_FALSE(g->GetUIValue(W(u"DlgControl"))->IsVisible());
     EXPECT_TRUE(v->IsA(HevKrParameterVariantControl::StaticTypeDescriptor()));

@@ -28,7 +28,7 @@
 namespace {
 
 // Counts events of one class published by the control.
-class Listener : public HevKrEventSubscriber {
+class QuickAnalysisControlListener : public HevKrEventSubscriber {
 public:
     void OnInitSel(HevKrParUIInitSel&, HevKrEventSender&, int) { ++count; }
     int count = 0;
@@ -302,8 +302,8 @@ TEST_F(QuickAnalysisControl, SelectAllVisibleSkipsDatumsHiddenAndUnanalysableObj
     const auto hiddenLine = Ref(AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 1, 1), &hidden));
     const auto point = Ref(AddPoint(5, 5, 5));
     control->SetConnectAnalysis(true);
-    Listener listener;
-    listener.Subscribe(control.Get(), HevKrParUIInitSel(), &Listener::OnInitSel, 0);
+    QuickAnalysisControlListener listener;
+    listener.Subscribe(control.Get(), HevKrParUIInitSel(), &QuickAnalysisControlListener::OnInitSel, 0);
     // The selection is analysed in global mode, which the options ask for too.
     SetOption(u"QuickGlobalSwitch", true, false);
     SetOption(u"QuickConnectLocalSwitch", true, false);

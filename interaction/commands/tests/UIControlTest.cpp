@@ -28,7 +28,6 @@
 #include "platform/win/win_api.h"
 #include "testing/OrvaneModelAccessSupport.h"
 
-using namespace DialogTest;
 
 namespace {
 
@@ -73,7 +72,7 @@ private:
 }  // namespace
 
 TEST(UIControl, InitialisesOnceAndIgnoresChangesBeforeIt) {
-    TestDialog d;
+    DialogTest::TestDialog d;
     d.ChangeFromUI(u"Radius");
     EXPECT_TRUE(d.control->calls.empty()) << "a change before the first -1 is ignored";
     EXPECT_FALSE(d.control->IsInitialised());
@@ -106,11 +105,11 @@ TEST(UIControl, InitialisesOnceAndIgnoresChangesBeforeIt) {
 }
 
 TEST(UIControl, SelectionInputChangesFromTheUIReachTheirValue) {
-    const GroupFiller fill = [](TestControl& control, HevKrParUI&, HevKrParList& op) {
+    const DialogTest::GroupFiller fill = [](DialogTest::TestControl& control, HevKrParUI&, HevKrParList& op) {
         op.AddParameter(HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Plane"), 3, true, false, false, 8));
         control.LinkParameter(&op, HevKrWString(u"Plane"));
     };
-    TestDialog d(false, fill);
+    DialogTest::TestDialog d(false, fill);
     d.dialog->Setup(false, nullptr, true);
     const int planeId = IdOf(d.Group(), u"Plane");
     const int selectionId = IdOf(d.Group(), u"Plane_Sel");
@@ -142,7 +141,7 @@ TEST(UIControl, ShiftHeldCollectsChangesUntilAnIntermediateSeriesEnds) {
         {true, {0, 3}, {}},
     };
     for (const Case& c : cases) {
-        TestDialog d;
+        DialogTest::TestDialog d;
         d.dialog->Setup(false, nullptr, false);
         d.Group()->SetOkEnabled(true, true);
         d.control->reaction = [&](bool changed, int id, HevKrParBase*) {
@@ -167,7 +166,7 @@ TEST(UIControl, ShiftHeldCollectsChangesUntilAnIntermediateSeriesEnds) {
 }
 
 TEST(UIControl, NoImplicitApplyWhileOkIsDisabled) {
-    TestDialog d;
+    DialogTest::TestDialog d;
     d.dialog->Setup(false, nullptr, false);
     d.Group()->SetOkEnabled(false, true);
     d.control->reaction = [&](bool changed, int id, HevKrParBase*) {
@@ -190,14 +189,14 @@ TEST(UIControl, CreateFeatureFollowsTheGlobalCreationMode) {
     for (const Case& c : cases) {
         ScopedCreationMode mode(c.mode);
         ASSERT_TRUE(mode.Exists());
-        TestDialog d;
+        DialogTest::TestDialog d;
         EXPECT_EQ(d.Group()->GetInt(HevKrWString(u"CreateFeature")), c.createFeature) << c.mode;
         EXPECT_EQ(d.control->HidesFeatureSwitches(), c.switchesHidden) << c.mode;
         EXPECT_EQ(d.Group()->GetUIValue(HevKrWString(u"CreateFeature"))->IsVisible(), !c.switchesHidden);
     }
     // Mode 0 with a parametric "CreateFeature" shows the switches.
     ScopedCreationMode mode(0);
-    TestDialog d;
+    DialogTest::TestDialog d;
     d.control->SetCreateFeature(4);
     EXPECT_FALSE(d.control->HidesFeatureSwitches());
 }
@@ -209,14 +208,14 @@ TEST(UIControl, ParametricOffHidesTheSwitchesWhateverTheMode) {
     const bool old = parametric->GetBool();
     parametric->SetBool(false);
     ScopedCreationMode mode(2);
-    TestDialog d;
+    DialogTest::TestDialog d;
     d.control->SetCreateFeature(4);
     EXPECT_TRUE(d.control->HidesFeatureSwitches());
     parametric->SetBool(old);
 }
 
 TEST(UIControl, MultipleDomainsSwitchSetsTheResultDomains) {
-    TestDialog d;
+    DialogTest::TestDialog d;
     d.dialog->Setup(false, nullptr, false);
     for (const bool on : {true, false, true}) {
         d.Group()->SetBool(HevKrWString(u"CreateMultipleDomains"), on);
@@ -226,7 +225,7 @@ TEST(UIControl, MultipleDomainsSwitchSetsTheResultDomains) {
 }
 
 TEST(UIControl, ReplaceFeatureRegistersItsInputAndFallsBackWhenEmpty) {
-    TestDialog d;
+    DialogTest::TestDialog d;
     d.dialog->Setup(false, nullptr, true);
     HevKrParUISelReq* request = d.control->GetSelectionRequest();
     const HevKrRefPtr<HevKrParBase> found = d.Group()->FindParameter(HevKrWString(u"ReplaceInput"), -1);
@@ -247,7 +246,7 @@ TEST(UIControl, ReplaceFeatureRegistersItsInputAndFallsBackWhenEmpty) {
 }
 
 TEST(UIControl, OkEndsVariantsAndReportsToTheController) {
-    TestDialog d;
+    DialogTest::TestDialog d;
     d.dialog->Setup(false, nullptr, false);
     d.Group()->SetBool(HevKrWString(u"UseVariants"), true);
     d.control->calls.clear();
@@ -267,11 +266,11 @@ TEST(UIControl, QuestionsFillTheirPlaceholderAndSkipKeysWithoutText) {
         file << "CountQuestion=\"Delete /P01 objects?\"\r\nPlainQuestion=\"Go on?\"\r\n";
     }
     SetNlsFolder(folder);
-    TestDialog d;
+    DialogTest::TestDialog d;
     d.control->SetMessageGroup(HevKrString("ZorDlgQuestionTest"));
     std::vector<std::u16string> asked;
     {
-        ScopedUser user(1, &asked);
+        DialogTest::ScopedUser user(1, &asked);
         EXPECT_EQ(d.control->AskQuestion("CountQuestion", 2, 3, false), 1);
         EXPECT_EQ(d.control->AskQuestion("PlainQuestion", 0, 0, true), 1);
         EXPECT_EQ(d.control->AskQuestion("NoSuchQuestion", 0, 0, true), 0);
@@ -285,15 +284,15 @@ TEST(UIControl, QuestionsFillTheirPlaceholderAndSkipKeysWithoutText) {
 
 
 TEST(UIControl, CommandStateSwitchesStartOffWithoutATemplate) {
-    TestDialog d;
+    DialogTest::TestDialog d;
     for (const char16_t* name : {u"ReplaceFeature", u"UseVariants", u"StartFromInterrupt", u"CompassEdit",
                                  u"CreateMultipleDomains", u"HiddenFeatureUpdateNeeded"}) {
         ASSERT_TRUE(d.Group()->GetUIValue(HevKrWString(name))) << "missing hidden value";
         EXPECT_FALSE(d.Group()->GetBool(HevKrWString(name)));
     }
     // The group is closed once the common values are in.
-    EXPECT_FALSE(d.Group()->AddParameter(MakeValue(u"Late", 0)));
-    EXPECT_FALSE(d.control->AddDialogParameter(MakeValue(u"Late", 0)));
+    EXPECT_FALSE(d.Group()->AddParameter(DialogTest::MakeValue(u"Late", 0)));
+    EXPECT_FALSE(d.control->AddDialogParameter(DialogTest::MakeValue(u"Late", 0)));
 }
 
 namespace {
@@ -318,9 +317,9 @@ private:
     bool m_old = false;
 };
 // A controller that takes the key "Q" and records every key it is offered.
-class KeyControl : public TestControl {
+class KeyControl : public DialogTest::TestControl {
 public:
-    using TestControl::TestControl;
+    using DialogTest::TestControl::TestControl;
     bool OnKeyPressed(int character, bool alt, bool ctrl) override {
         offered.push_back({character, alt, ctrl});
         return character == 'Q';
@@ -339,7 +338,7 @@ public:
 // gets back. System keys arrive the same way. A released controller takes
 // no keys.
 TEST(UIControl, KeyPressesReachTheControllerAndReturnItsAnswer) {
-    HevKrRefPtr<HevKrParList> operatorList = MakeOperatorList();
+    HevKrRefPtr<HevKrParList> operatorList = DialogTest::MakeOperatorList();
     auto control = HevKrMakeRef<KeyControl>(operatorList.Get());
     HevKrKeyboardEventHandler* keyboard = HevKrKeyboardEventHandler::Instance();
     const struct {
@@ -381,7 +380,7 @@ TEST(UIControl, ApplyEveryChangeAppliesFeatureChangesButNotDatumChanges) {
     };
     const Case cases[] = {{false, 2}, {true, 0}};
     for (const Case& c : cases) {
-        TestDialog d;
+        DialogTest::TestDialog d;
         EXPECT_TRUE(d.control->GetApplyEveryChange());
         HevKrRefPtr<HevKrBuildOperator> op(HevKrMakeRef<ModelAccessTest::ModelOperator>(c.datum));
         d.dialog->Setup(false, &op, false);
@@ -401,12 +400,12 @@ TEST(UIControl, ApplyEveryChangeAppliesFeatureChangesButNotDatumChanges) {
 
 TEST(UIControl, LinkingMirrorsValuesSubListsAndInputsIntoTheTarget) {
     HevKrRefPtr<HevKrParList> target;
-    const GroupFiller fill = [&](TestControl& control, HevKrParUI& group, HevKrParList& op) {
+    const DialogTest::GroupFiller fill = [&](DialogTest::TestControl& control, HevKrParUI& group, HevKrParList& op) {
         auto sub = HevKrMakeRef<HevKrParList>(HevKrWString(u"Ends"));
-        auto first = MakeValue(u"StartLength", 3);
+        auto first = DialogTest::MakeValue(u"StartLength", 3);
         first->SetDouble(1.5);
         sub->AddParameter(first);
-        sub->AddParameter(MakeValue(u"EndLength", 3));
+        sub->AddParameter(DialogTest::MakeValue(u"EndLength", 3));
         op.AddParameter(sub);
         op.AddParameter(HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Curves"), 25, 0, false, true));
         target = HevKrUIControl::CreateList(HevKrWString(u"Extra"));
@@ -415,7 +414,7 @@ TEST(UIControl, LinkingMirrorsValuesSubListsAndInputsIntoTheTarget) {
         control.LinkParameter(&op, HevKrWString(u"Curves"));
         control.LinkParameter(&op, HevKrWString(u"NoSuchName"));
     };
-    TestDialog d(false, fill);
+    DialogTest::TestDialog d(false, fill);
     // The sub-list's values went into the given list, not the group itself.
     HevKrRefPtr<HevKrParBase> own;
     d.Group()->FindChild(HevKrWString(u"StartLength"), own);
@@ -442,15 +441,15 @@ TEST(UIControl, LinkedSubListsAndArraysMirrorTheOperatorsAndKeepTheirIds) {
     HevKrRefPtr<HevKrParList> linkedList;
     HevKrRefPtr<HevKrParArray> linkedArray;
     const double radii[] = {2.0, 3.25};
-    const GroupFiller fill = [&](TestControl& control, HevKrParUI&, HevKrParList& op) {
+    const DialogTest::GroupFiller fill = [&](DialogTest::TestControl& control, HevKrParUI&, HevKrParList& op) {
         sourceList = HevKrMakeRef<HevKrParList>(u"Ends", 4, 26, 1);
-        auto start = MakeValue(u"StartLength", 3);
+        auto start = DialogTest::MakeValue(u"StartLength", 3);
         start->SetDouble(1.5);
         sourceList->AddParameter(start);
-        sourceList->AddParameter(MakeValue(u"EndLength", 3));
+        sourceList->AddParameter(DialogTest::MakeValue(u"EndLength", 3));
         op.AddParameter(sourceList);
         auto prototype = HevKrMakeRef<HevKrParList>(HevKrWString(u"Section"));
-        prototype->AddParameter(MakeValue(u"SectionRadius", 3));
+        prototype->AddParameter(DialogTest::MakeValue(u"SectionRadius", 3));
         sourceArray = HevKrMakeRef<HevKrParArray>(HevKrWString(u"Sections"), HevKrRefPtr<HevKrParBase>(prototype), true);
         for (int i = 0; i < 2; ++i) {
             sourceArray->AddElement(-1, i, false);
@@ -464,7 +463,7 @@ TEST(UIControl, LinkedSubListsAndArraysMirrorTheOperatorsAndKeepTheirIds) {
         EXPECT_FALSE(control.LinkSubList(nullptr));
         EXPECT_FALSE(control.LinkArray(nullptr));
     };
-    TestDialog d(false, fill);
+    DialogTest::TestDialog d(false, fill);
 
     ASSERT_TRUE(linkedList);
     EXPECT_NE(linkedList.Get(), sourceList.Get());
@@ -476,7 +475,7 @@ TEST(UIControl, LinkedSubListsAndArraysMirrorTheOperatorsAndKeepTheirIds) {
     EXPECT_DOUBLE_EQ(linkedList->GetDouble(HevKrWString(u"StartLength")), 1.5);
     EXPECT_TRUE(linkedList->GetUIValue(HevKrWString(u"EndLength")));
     EXPECT_TRUE(linkedList->IsLocked());
-    EXPECT_FALSE(linkedList->AddParameter(MakeValue(u"Late", 3)));
+    EXPECT_FALSE(linkedList->AddParameter(DialogTest::MakeValue(u"Late", 3)));
 
     ASSERT_TRUE(linkedArray);
     EXPECT_EQ(linkedArray->GetName(), HevKrWString(u"Sections"));
@@ -522,7 +521,7 @@ TEST(UIControl, CopyOrientationBetweenPlaneAndOrientationOnly) {
     for (const Case& c : cases) {
         HevKrRefPtr<HevKrParList> plane;
         HevKrRefPtr<HevKrParList> orientation;
-        const GroupFiller fill = [&](TestControl&, HevKrParUI& group, HevKrParList&) {
+        const DialogTest::GroupFiller fill = [&](DialogTest::TestControl&, HevKrParUI& group, HevKrParList&) {
             plane = HevKrUIControl::CreateList(HevKrWString(u"Plane"));
             orientation = HevKrUIControl::CreateList(HevKrWString(u"Orientation"));
             const std::pair<const char16_t*, const std::vector<double>*> planeValues[] = {
@@ -530,19 +529,19 @@ TEST(UIControl, CopyOrientationBetweenPlaneAndOrientationOnly) {
             const std::pair<const char16_t*, const std::vector<double>*> oriValues[] = {{u"OriNormal", &oriNormal},
                                                                                         {u"OriXDir", &oriX}};
             for (const auto& [name, value] : planeValues) {
-                auto made = MakeValue(name, HevKrParKindDirection);
+                auto made = DialogTest::MakeValue(name, HevKrParKindDirection);
                 made->SetDoubles(*value);
                 plane->AddParameter(made);
             }
             for (const auto& [name, value] : oriValues) {
-                auto made = MakeValue(name, HevKrParKindDirection);
+                auto made = DialogTest::MakeValue(name, HevKrParKindDirection);
                 made->SetDoubles(*value);
                 orientation->AddParameter(made);
             }
             group.AddParameter(plane);
             group.AddParameter(orientation);
         };
-        TestDialog d(false, fill);
+        DialogTest::TestDialog d(false, fill);
         d.control->CopyOrientation(HevKrWString(c.name), HevKrWString(c.other), c.toPlane);
         auto doubles = [](HevKrParList* list, const char16_t* name) {
             HevKrRefPtr<HevKrParValue> value;
@@ -567,7 +566,7 @@ TEST(UIControl, ReplacementSubReferencesAreTheFirstObjectsFaces) {
     ASSERT_NE(object, nullptr);
     const CRhinoObject* other = doc->AddBrepObject(*box.brep);
     // The hidden "ReplaceInput" every dialog group has.
-    TestDialog d;
+    DialogTest::TestDialog d;
     HevKrRefPtr<HevKrFeatureInput> replace(
         dynamic_cast<HevKrFeatureInput*>(d.Group()->FindParameter(HevKrWString(u"ReplaceInput"), -1).Get()));
     ASSERT_TRUE(replace);
@@ -602,11 +601,11 @@ TEST(UIControl, ConstructionPlaneNamesFollowTheirPlanes) {
     const CRhinoObject* first = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
     const CRhinoObject* second = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 1, 0), ON_3dPoint(1, 1, 0)));
     HevKrRefPtr<HevKrFeatureInput> input;
-    const GroupFiller fill = [&](TestControl&, HevKrParUI& group, HevKrParList&) {
+    const DialogTest::GroupFiller fill = [&](DialogTest::TestControl&, HevKrParUI& group, HevKrParList&) {
         input = HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Points"), 25, 0, false, true);
         group.AddParameter(input);
     };
-    TestDialog d(false, fill);
+    DialogTest::TestDialog d(false, fill);
     input->SetFeatureInfos({HevKrFeatureInfo::FromObject(first), HevKrFeatureInfo::FromObject(second)});
     ASSERT_EQ(input->GetItems().size(), 2u);
     input->GetItems()[0]->SetPickPoint(Krx3DPoint(1, 2, 3), true, false, index);
@@ -632,18 +631,18 @@ TEST(UIControl, ConstructionPlaneNamesFollowTheirPlanes) {
 TEST(UIControl, CopyValuesBetweenLists) {
     auto from = HevKrUIControl::CreateList(HevKrWString(u"From"));
     auto to = HevKrUIControl::CreateList(HevKrWString(u"To"));
-    auto flag = MakeValue(u"Flag", 0);
+    auto flag = DialogTest::MakeValue(u"Flag", 0);
     flag->SetBool(true);
-    auto count = MakeValue(u"Count", 1);
+    auto count = DialogTest::MakeValue(u"Count", 1);
     count->SetInt(7);
-    auto size = MakeValue(u"Size", 3);
+    auto size = DialogTest::MakeValue(u"Size", 3);
     size->SetDouble(2.25);
-    auto names = MakeValue(u"Names", 23);
+    auto names = DialogTest::MakeValue(u"Names", 23);
     names->SetStdStrings({"a", "b;c"});
     for (auto v : {flag, count, size, names}) {
         from->AddParameter(v);
     }
-    for (auto v : {MakeValue(u"Flag2", 0), MakeValue(u"Count2", 1), MakeValue(u"Size2", 3), MakeValue(u"Names2", 23)}) {
+    for (auto v : {DialogTest::MakeValue(u"Flag2", 0), DialogTest::MakeValue(u"Count2", 1), DialogTest::MakeValue(u"Size2", 3), DialogTest::MakeValue(u"Names2", 23)}) {
         to->AddParameter(v);
     }
     HevKrUIControl::CopyBoolValue(from.Get(), HevKrWString(u"Flag"), to.Get(), HevKrWString(u"Flag2"));
@@ -669,11 +668,11 @@ TEST(UIControl, PlaneSelectionPromptFollowsThePlaneMode) {
         int kind;
     };
     const Case cases[] = {{1, u"PointForPlaneSelection", 4}, {2, u"PlaneOrPointSelection", 3}, {0, u"PlaneSelection", 2}};
-    const GroupFiller fill = [](TestControl& control, HevKrParUI&, HevKrParList& op) {
+    const DialogTest::GroupFiller fill = [](DialogTest::TestControl& control, HevKrParUI&, HevKrParList& op) {
         op.AddParameter(HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Plane"), 3, true, true, false, 8));
         control.LinkParameter(&op, HevKrWString(u"Plane"), nullptr, true);
     };
-    TestDialog d(false, fill);
+    DialogTest::TestDialog d(false, fill);
     const HevKrRefPtr<HevKrParUIValue> plane = d.Group()->GetUIValue(HevKrWString(u"Plane"));
     ASSERT_TRUE(plane);
     ASSERT_NE(plane->GetToolAttr(), nullptr);
@@ -697,15 +696,15 @@ TEST(UIControl, PlaneSelectionPromptFollowsThePlaneMode) {
 TEST(UIControl, RestoreDefaultsResetsConnectedValuesAndReportsTheChanged) {
     HevKrRefPtr<HevKrParUIValue> connected;
     HevKrRefPtr<HevKrParUIValue> loose;
-    const GroupFiller fill = [&](TestControl&, HevKrParUI& group, HevKrParList&) {
-        connected = MakeValue(u"Connected", 3);
+    const DialogTest::GroupFiller fill = [&](DialogTest::TestControl&, HevKrParUI& group, HevKrParList&) {
+        connected = DialogTest::MakeValue(u"Connected", 3);
         connected->SetDefaultDouble(1.0);
-        loose = MakeValue(u"Loose", 3);
+        loose = DialogTest::MakeValue(u"Loose", 3);
         loose->SetDefaultDouble(1.0);
         group.AddParameter(connected);
         group.AddParameter(loose);
     };
-    TestDialog d(false, fill);
+    DialogTest::TestDialog d(false, fill);
     d.dialog->Setup(false, nullptr, false);
     connected->SetStatus(1);
     connected->SetStatus(2);
@@ -722,13 +721,13 @@ TEST(UIControl, RestoreDefaultsResetsConnectedValuesAndReportsTheChanged) {
 }
 
 TEST(UIControl, OnlyHighlightedInputsAskForAHiddenFeatureUpdate) {
-    const GroupFiller fill = [](TestControl& control, HevKrParUI&, HevKrParList& op) {
+    const DialogTest::GroupFiller fill = [](DialogTest::TestControl& control, HevKrParUI&, HevKrParList& op) {
         op.AddParameter(HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Shown"), 25, 0, false, true));
         op.AddParameter(HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Plain"), 25, 0, false, true));
         control.LinkParameter(&op, HevKrWString(u"Shown"));
         control.LinkParameter(&op, HevKrWString(u"Plain"));
     };
-    TestDialog d(false, fill);
+    DialogTest::TestDialog d(false, fill);
     d.dialog->Setup(false, nullptr, true);
     const HevKrRefPtr<HevKrParBase> shown = d.Group()->FindParameter(HevKrWString(u"Shown"), -1);
     auto* input = dynamic_cast<HevKrFeatureInput*>(shown.Get());
@@ -763,7 +762,7 @@ TEST(UIControl, SelectionPromptTakesTheTextOfItsKey) {
         file << "PickCurve=\"Pick a curve \xC3\xA4\"\r\n";
     }
     SetNlsFolder(folder);
-    TestDialog d;
+    DialogTest::TestDialog d;
     auto input = HevKrMakeRef<HevKrParUISelInfo>(HevKrWString(u"Picked"), 25, true);
     d.control->SetMessageGroup(HevKrString("ZorDlgPromptTest"));
     d.control->SetSelectionPrompt(input.Get(), "PickCurve");
@@ -824,7 +823,7 @@ TEST(UIControl, HiddenInputsRevealTheirHiddenObjects) {
     const HevKrRefPtr<HevKrFeatureInfo> infoB = HevKrFeatureInfo::FromObject(b);
     state.hidden = {infoA->GetRuntimeSerialNumber()};
 
-    TestDialog d;
+    DialogTest::TestDialog d;
     auto input = HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Hidden"), 25, 1, false, true);
     input->SetFeatureInfos({infoA, infoB});
     input->SetHiddenFlag(true);

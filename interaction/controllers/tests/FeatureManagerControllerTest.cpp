@@ -25,8 +25,6 @@
 
 namespace {
 
-using namespace FeatureTreeTest;
-
 HevKrWString W(const char16_t* text) { return HevKrWString(text); }
 std::string N(const char16_t* text) { return std::string(text, text + std::char_traits<char16_t>::length(text)); }
 
@@ -43,10 +41,10 @@ const std::set<std::u16string> kActions = {
     u"UdpateFeature", u"UpdateLayer", u"ZoomInObject", u"EditObjectName", u"EditLayerName",
 };
 
-class FeatureManagerControllerTest : public FeatureTreeFixture {
+class FeatureManagerControllerTest : public FeatureTreeTest::FeatureTreeFixture {
 protected:
     void SetUp() override {
-        FeatureTreeFixture::SetUp();
+        FeatureTreeTest::FeatureTreeFixture::SetUp();
         HevKrDocumentEventWatcher::Instance().Start();
     }
     void TearDown() override {
@@ -54,7 +52,7 @@ protected:
             m_dialog->Disconnect();
         }
         zh::App::RunIdle();
-        FeatureTreeFixture::TearDown();
+        FeatureTreeTest::FeatureTreeFixture::TearDown();
     }
     void Make(int explicitLayer = -1) {
         m_op = HevKrMakeRef<RynFeatureManagerOperator>();

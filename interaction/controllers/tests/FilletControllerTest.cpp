@@ -27,7 +27,7 @@
 
 namespace {
 
-HevKrWString W(const char16_t* text) { return HevKrWString(text); }
+HevKrWString FilletControllerW(const char16_t* text) { return HevKrWString(text); }
 
 constexpr double kTenthDegree = 0.001745329252;
 
@@ -51,9 +51,9 @@ protected:
         m_op->CreateParameterList(list);
         m_op->SetParameterList(list);
         if (storedRadius >= 0.0) {
-            list->SetDouble(W(u"Radius"), storedRadius);
+            list->SetDouble(FilletControllerW(u"Radius"), storedRadius);
         }
-        m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorFillet"), W(u"Fillet"), edit);
+        m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorFillet"), FilletControllerW(u"Fillet"), edit);
         m_control = HevKrMakeRef<RynUIFilletCtrl>(list.Get(), type, edit);
         m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
         m_dialog->SetParameterGroup(m_control->GetParameterList());
@@ -69,33 +69,33 @@ protected:
     }
     HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }
     HevKrParUIValue* Value(const char16_t* name) const {
-        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(W(name)).Get());
+        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(FilletControllerW(name)).Get());
     }
     // A change as a widget makes it: the value, then the group's UI change.
     void Change(const char16_t* name) {
-        HevKrRefPtr<HevKrParBase> parameter = Group()->FindParameter(W(name));
+        HevKrRefPtr<HevKrParBase> parameter = Group()->FindParameter(FilletControllerW(name));
         ASSERT_TRUE(parameter) << "no value to change";
         HevKrRefPtr<HevKrParUI> hold(Group());
         hold->PostUIChange(parameter.Get(), 0, 0, 0, false);
     }
     void SetInt(const char16_t* name, int value) {
-        Group()->SetInt(W(name), value);
+        Group()->SetInt(FilletControllerW(name), value);
         Change(name);
     }
     void SetDouble(const char16_t* name, double value) {
-        Group()->SetDouble(W(name), value);
+        Group()->SetDouble(FilletControllerW(name), value);
         Change(name);
     }
     void SetBool(const char16_t* name, bool value) {
-        Group()->SetBool(W(name), value);
+        Group()->SetBool(FilletControllerW(name), value);
         Change(name);
     }
     HevKrParArray* Tools() const {
-        return dynamic_cast<HevKrParArray*>(Group()->FindParameter(W(u"FilletToolParArray")).Get());
+        return dynamic_cast<HevKrParArray*>(Group()->FindParameter(FilletControllerW(u"FilletToolParArray")).Get());
     }
     double ToolLength(int index) const {
         HevKrRefPtr<HevKrParList> element;
-        return Tools()->GetElement(index, element) ? element->GetDouble(W(u"FlangeToolLength")) : NAN;
+        return Tools()->GetElement(index, element) ? element->GetDouble(FilletControllerW(u"FlangeToolLength")) : NAN;
     }
 
     HevKrRefPtr<RynFilletOperator220> m_op;
@@ -111,7 +111,7 @@ TEST_F(FilletControllerTest, EveryLinkedNameExistsInTheOperatorsList) {
         HevKrRefPtr<HevKrParList> list;
         op->CreateParameterList(list);
         for (const char16_t* name : RynUIFilletCtrl::GetLinkedNames()) {
-            HevKrRefPtr<HevKrParBase> found = list->FindParameter(W(name));
+            HevKrRefPtr<HevKrParBase> found = list->FindParameter(FilletControllerW(name));
             EXPECT_TRUE(found) << "mode " << mode << ": the operator has no value named "
                            << std::string(name, name + std::char_traits<char16_t>::length(name));
         }
@@ -207,7 +207,7 @@ const Expected kGroupListing[] = {
 
 TEST_F(FilletControllerTest, TheGroupAfterSetUpMatchesTheListing) {
     Make(0);
-    EXPECT_EQ(Group()->GetName(), W(u"RynFillet"));
+    EXPECT_EQ(Group()->GetName(), FilletControllerW(u"RynFillet"));
     EXPECT_EQ(Group()->GetKind(), 26);
     EXPECT_EQ(m_control->GetKindCode(), 4);
     EXPECT_TRUE(Group()->storeSettings);
@@ -234,14 +234,14 @@ TEST_F(FilletControllerTest, TheGroupAfterSetUpMatchesTheListing) {
         }
         if (e.option != nullptr) {
             EXPECT_TRUE(value->GetOptionLinkFlag()) << name;
-            EXPECT_EQ(value->GetOptionLinkName(), W(e.option)) << name;
+            EXPECT_EQ(value->GetOptionLinkName(), FilletControllerW(e.option)) << name;
         }
     }
     // Start values of the dialog's own values.
-    EXPECT_TRUE(Group()->GetBool(W(u"SmartApproximation")));
-    EXPECT_TRUE(Group()->GetBool(W(u"FlangeToolInsertStart")));
-    EXPECT_EQ(Group()->GetInt(W(u"OrderBezierMode")), 3);
-    EXPECT_EQ(Group()->GetInt(W(u"TabPage")), 0);
+    EXPECT_TRUE(Group()->GetBool(FilletControllerW(u"SmartApproximation")));
+    EXPECT_TRUE(Group()->GetBool(FilletControllerW(u"FlangeToolInsertStart")));
+    EXPECT_EQ(Group()->GetInt(FilletControllerW(u"OrderBezierMode")), 3);
+    EXPECT_EQ(Group()->GetInt(FilletControllerW(u"TabPage")), 0);
     // The tool values stay hidden until the operator placed them.
     for (const char16_t* hidden : {u"FilletBeginPosition", u"FilletEndPosition", u"FilletPosDirTool",
                                    u"FilletPosDirTool2", u"FilletInvPosDir1", u"ModeSupport", u"OrderToolSupport"}) {
@@ -251,18 +251,18 @@ TEST_F(FilletControllerTest, TheGroupAfterSetUpMatchesTheListing) {
     // Every tool length takes either sign up to 10000.
     auto* prototype = dynamic_cast<HevKrParList*>(Tools()->GetPrototypeParameter());
     ASSERT_NE(prototype, nullptr);
-    auto* length = dynamic_cast<HevKrParUIValue*>(prototype->FindParameter(W(u"FlangeToolLength")).Get());
+    auto* length = dynamic_cast<HevKrParUIValue*>(prototype->FindParameter(FilletControllerW(u"FlangeToolLength")).Get());
     ASSERT_NE(length, nullptr);
     EXPECT_DOUBLE_EQ(length->GetMinimum(), -10000.0);
     EXPECT_DOUBLE_EQ(length->GetMaximum(), 10000.0);
-    auto* position = dynamic_cast<HevKrParUIValue*>(prototype->FindParameter(W(u"FilletToolPosition")).Get());
+    auto* position = dynamic_cast<HevKrParUIValue*>(prototype->FindParameter(FilletControllerW(u"FilletToolPosition")).Get());
     ASSERT_NE(position, nullptr);
     EXPECT_NE(position->GetTopoAttrInterface(), nullptr);
     // Elements made later are copies of that prototype.
     Tools()->AddElement(-1, -1, true);
     HevKrRefPtr<HevKrParList> element;
     ASSERT_TRUE(Tools()->GetElement(0, element));
-    auto* elementLength = dynamic_cast<HevKrParUIValue*>(element->FindParameter(W(u"FlangeToolLength")).Get());
+    auto* elementLength = dynamic_cast<HevKrParUIValue*>(element->FindParameter(FilletControllerW(u"FlangeToolLength")).Get());
     ASSERT_NE(elementLength, nullptr);
     EXPECT_DOUBLE_EQ(elementLength->GetMinimum(), -10000.0);
     // The approximation sub-list lands in the group under its own names.
@@ -283,15 +283,15 @@ TEST_F(FilletControllerTest, AnEditedFilletKeepsItsToleranceBindingsOut) {
 
 TEST_F(FilletControllerTest, SelectionInputsOfTheTwoFillets) {
     Make(0);
-    auto* s1 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(W(u"Surface1")).Get());
-    auto* s2 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(W(u"Surface2")).Get());
-    auto* hold = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(W(u"HoldCurve1")).Get());
+    auto* s1 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface1")).Get());
+    auto* s2 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface2")).Get());
+    auto* hold = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"HoldCurve1")).Get());
     ASSERT_NE(s1, nullptr);
     ASSERT_NE(s2, nullptr);
     ASSERT_NE(hold, nullptr);
     EXPECT_EQ(s1->GetMaximumCount(), 0);
     EXPECT_EQ(s1->GetMinimumCount(), 1);
-    EXPECT_EQ(s1->GetPrompt(), W(u"Surface1Selection"));
+    EXPECT_EQ(s1->GetPrompt(), FilletControllerW(u"Surface1Selection"));
     EXPECT_TRUE(s1->IsAllowedType(6));
     EXPECT_TRUE(s1->IsAllowedType(5));
     EXPECT_TRUE(s1->IsAllowedType(13));
@@ -308,10 +308,10 @@ TEST_F(FilletControllerTest, SelectionInputsOfTheTwoFillets) {
     m_dialog.Reset();
 
     Make(1);
-    auto* edge = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(W(u"Surface1")).Get());
+    auto* edge = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface1")).Get());
     ASSERT_NE(edge, nullptr);
     EXPECT_EQ(edge->GetMaximumCount(), 1);
-    auto* none = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(W(u"Surface2")).Get());
+    auto* none = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface2")).Get());
     if (none != nullptr) {
         EXPECT_EQ(none->GetSelectionRequest(), nullptr) << "the edge fillet selects one set of surfaces";
     }
@@ -319,17 +319,17 @@ TEST_F(FilletControllerTest, SelectionInputsOfTheTwoFillets) {
 
 TEST_F(FilletControllerTest, ANewFilletWithATinyStoredRadiusOpensWithFive) {
     Make(0, false, 0.001);
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius")), 5.0);
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius2")), 5.0);
-    EXPECT_TRUE(Group()->GetBool(W(u"NewAlgorithm")));
-    EXPECT_EQ(Group()->GetInt(W(u"CommandStatus")), 0);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius")), 5.0);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius2")), 5.0);
+    EXPECT_TRUE(Group()->GetBool(FilletControllerW(u"NewAlgorithm")));
+    EXPECT_EQ(Group()->GetInt(FilletControllerW(u"CommandStatus")), 0);
     // The operator's list follows the group.
-    EXPECT_DOUBLE_EQ(m_op->GetParameterList()->GetDouble(W(u"Radius")), 5.0);
+    EXPECT_DOUBLE_EQ(m_op->GetParameterList()->GetDouble(FilletControllerW(u"Radius")), 5.0);
     m_dialog->Disconnect();
     m_dialog.Reset();
     Make(0, false, 3.0);
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius")), 3.0);
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius2")), 3.0);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius")), 3.0);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius2")), 3.0);
 }
 
 TEST_F(FilletControllerTest, TheLargerContinuitySetsTheRadiusRatio) {
@@ -341,8 +341,8 @@ TEST_F(FilletControllerTest, TheLargerContinuitySetsTheRadiusRatio) {
     } steps[] = {{2, 1.5}, {3, 1.85}, {2, 1.5}};
     for (const auto& s : steps) {
         SetInt(u"Continuity", s.continuity);
-        EXPECT_EQ(Group()->GetInt(W(u"Continuity2")), s.continuity) << "sides follow each other";
-        EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"RadiusRatio")), s.ratio) << s.continuity;
+        EXPECT_EQ(Group()->GetInt(FilletControllerW(u"Continuity2")), s.continuity) << "sides follow each other";
+        EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"RadiusRatio")), s.ratio) << s.continuity;
         EXPECT_TRUE(Value(u"RadiusRatio")->IsEnabled());
     }
     SetInt(u"Continuity", 1);
@@ -354,11 +354,11 @@ TEST_F(FilletControllerTest, FormModeRaisesContinuityAndFallsWithIt) {
     Make(0);
     SetInt(u"Continuity", 1);
     SetBool(u"FormMode", true);
-    EXPECT_GE(Group()->GetInt(W(u"Continuity")), 2);
-    EXPECT_GE(Group()->GetInt(W(u"Continuity2")), 2);
+    EXPECT_GE(Group()->GetInt(FilletControllerW(u"Continuity")), 2);
+    EXPECT_GE(Group()->GetInt(FilletControllerW(u"Continuity2")), 2);
     EXPECT_TRUE(Value(u"FormFactor")->IsEnabled());
     SetInt(u"Continuity", 1);
-    EXPECT_FALSE(Group()->GetBool(W(u"FormMode")));
+    EXPECT_FALSE(Group()->GetBool(FilletControllerW(u"FormMode")));
     EXPECT_FALSE(Value(u"FormFactor")->IsEnabled());
 }
 
@@ -367,64 +367,64 @@ TEST_F(FilletControllerTest, ContinuityButtonsStepWithShiftAndCtrlWithinZeroToTh
     SetInt(u"Continuity", 3);
     zh::SetKeyDown(0x10, true);
     SetBool(u"ModeAction", true);
-    EXPECT_EQ(Group()->GetInt(W(u"Continuity")), 3);
+    EXPECT_EQ(Group()->GetInt(FilletControllerW(u"Continuity")), 3);
     zh::SetKeyDown(0x10, false);
     SetInt(u"Continuity", 0);
     zh::SetKeyDown(0x11, true);
     SetBool(u"ModeAction", false);
-    EXPECT_EQ(Group()->GetInt(W(u"Continuity")), 0);
+    EXPECT_EQ(Group()->GetInt(FilletControllerW(u"Continuity")), 0);
     zh::SetKeyDown(0x11, false);
     zh::SetKeyDown(0x10, true);
     SetBool(u"ModeAction", true);
-    EXPECT_EQ(Group()->GetInt(W(u"Continuity")), 1);
-    EXPECT_EQ(Group()->GetInt(W(u"Continuity2")), 1);
+    EXPECT_EQ(Group()->GetInt(FilletControllerW(u"Continuity")), 1);
+    EXPECT_EQ(Group()->GetInt(FilletControllerW(u"Continuity2")), 1);
     zh::SetKeyDown(0x10, false);
     SetBool(u"ModeAction", false);
-    EXPECT_EQ(Group()->GetInt(W(u"Continuity")), 1) << "no key, no change";
+    EXPECT_EQ(Group()->GetInt(FilletControllerW(u"Continuity")), 1) << "no key, no change";
 }
 
 TEST_F(FilletControllerTest, ANormalToleranceOfOneDegreeSetsTheInitialAngleToATenth) {
     Make(0);
-    Group()->SetDouble(W(u"InitialAngleTolerance"), 0.01);
+    Group()->SetDouble(FilletControllerW(u"InitialAngleTolerance"), 0.01);
     SetDouble(u"NewNormalTolerance", 0.0174);
-    EXPECT_NEAR(Group()->GetDouble(W(u"InitialAngleTolerance")), 0.001745329252, 1e-15);
-    Group()->SetDouble(W(u"InitialAngleTolerance"), 0.001);
+    EXPECT_NEAR(Group()->GetDouble(FilletControllerW(u"InitialAngleTolerance")), 0.001745329252, 1e-15);
+    Group()->SetDouble(FilletControllerW(u"InitialAngleTolerance"), 0.001);
     SetDouble(u"NewNormalTolerance", 0.0005);
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"InitialAngleTolerance")), 0.0005) << "never above the normal tolerance";
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"InitialAngleTolerance")), 0.0005) << "never above the normal tolerance";
 }
 
 TEST_F(FilletControllerTest, CurvatureFittingTightensAndRestoresSmoothingAndOrder) {
     Make(0);
-    Group()->SetDouble(W(u"SmoothingFactor"), 0.5);
-    Group()->SetInt(W(u"ApproxOrder"), 5);
+    Group()->SetDouble(FilletControllerW(u"SmoothingFactor"), 0.5);
+    Group()->SetInt(FilletControllerW(u"ApproxOrder"), 5);
     SetInt(u"CurvatureFittingMode", 1);
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"SmoothingFactor")), 0.1);
-    EXPECT_EQ(Group()->GetInt(W(u"ApproxOrder")), 8);
-    EXPECT_EQ(Group()->GetInt(W(u"DiscretizationLevel")), 5);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"SmoothingFactor")), 0.1);
+    EXPECT_EQ(Group()->GetInt(FilletControllerW(u"ApproxOrder")), 8);
+    EXPECT_EQ(Group()->GetInt(FilletControllerW(u"DiscretizationLevel")), 5);
     SetInt(u"CurvatureFittingMode", 0);
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"SmoothingFactor")), 0.5);
-    EXPECT_EQ(Group()->GetInt(W(u"ApproxOrder")), 5);
-    EXPECT_EQ(Group()->GetInt(W(u"DiscretizationLevel")), 2);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"SmoothingFactor")), 0.5);
+    EXPECT_EQ(Group()->GetInt(FilletControllerW(u"ApproxOrder")), 5);
+    EXPECT_EQ(Group()->GetInt(FilletControllerW(u"DiscretizationLevel")), 2);
 }
 
 TEST_F(FilletControllerTest, ShiftMovesTheWholeRadiusLaw) {
     Make(0);
-    Group()->SetDouble(W(u"Radius"), 5.0);
-    Group()->SetDouble(W(u"Radius2"), 6.0);
+    Group()->SetDouble(FilletControllerW(u"Radius"), 5.0);
+    Group()->SetDouble(FilletControllerW(u"Radius2"), 6.0);
     ASSERT_NE(Tools(), nullptr);
     Tools()->AddElement(-1, -1, true);
     Tools()->AddElement(-1, -1, true);
     HevKrRefPtr<HevKrParList> element;
     ASSERT_TRUE(Tools()->GetElement(0, element));
-    element->SetDouble(W(u"FlangeToolLength"), 4.0);
+    element->SetDouble(FilletControllerW(u"FlangeToolLength"), 4.0);
     ASSERT_TRUE(Tools()->GetElement(1, element));
-    element->SetDouble(W(u"FlangeToolLength"), 9.0);
+    element->SetDouble(FilletControllerW(u"FlangeToolLength"), 9.0);
     m_control->SnapshotRadii();
     zh::SetKeyDown(0x10, true);
     SetDouble(u"Radius", 7.0);
     zh::SetKeyDown(0x10, false);
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius")), 7.0);
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius2")), 8.0);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius")), 7.0);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius2")), 8.0);
     EXPECT_DOUBLE_EQ(ToolLength(0), 6.0);
     EXPECT_DOUBLE_EQ(ToolLength(1), 11.0);
     EXPECT_EQ(m_control->GetRadiusList(), (std::vector<double>{7.0, 6.0, 11.0, 8.0}));
@@ -433,11 +433,11 @@ TEST_F(FilletControllerTest, ShiftMovesTheWholeRadiusLaw) {
     zh::SetKeyDown(0x10, true);
     SetDouble(u"Radius", 0.5);
     zh::SetKeyDown(0x10, false);
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius2")), 1.5);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius2")), 1.5);
     zh::SetKeyDown(0x10, true);
     SetDouble(u"Radius", 0.1);
     zh::SetKeyDown(0x10, false);
-    EXPECT_GE(Group()->GetDouble(W(u"Radius2")), 0.01);
+    EXPECT_GE(Group()->GetDouble(FilletControllerW(u"Radius2")), 0.01);
     EXPECT_GE(ToolLength(0), 0.01);
 }
 
@@ -445,42 +445,42 @@ TEST_F(FilletControllerTest, WithoutShiftAConstantFilletTakesTheRadiusEverywhere
     Make(0);
     Tools()->AddElement(-1, -1, true);
     SetDouble(u"Radius", 8.0);
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius2")), 8.0);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius2")), 8.0);
     EXPECT_DOUBLE_EQ(ToolLength(0), 8.0);
     // Ctrl makes the fillet variable: the others stay.
     zh::SetKeyDown(0x11, true);
     SetDouble(u"Radius", 4.0);
     zh::SetKeyDown(0x11, false);
-    EXPECT_TRUE(Group()->GetBool(W(u"VariableFillet")));
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius2")), 8.0);
+    EXPECT_TRUE(Group()->GetBool(FilletControllerW(u"VariableFillet")));
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius2")), 8.0);
 }
 
 TEST_F(FilletControllerTest, TrimModeRepairAndFilletCurves) {
     Make(0);
     SetBool(u"GlobalTrim", true);
     SetInt(u"TrimMode", 2);
-    EXPECT_TRUE(Group()->GetBool(W(u"TrimOption")));
-    EXPECT_TRUE(Group()->GetBool(W(u"TrimOption2")));
+    EXPECT_TRUE(Group()->GetBool(FilletControllerW(u"TrimOption")));
+    EXPECT_TRUE(Group()->GetBool(FilletControllerW(u"TrimOption2")));
     SetInt(u"TrimMode", 1);
-    EXPECT_FALSE(Group()->GetBool(W(u"TrimOption")));
-    EXPECT_TRUE(Group()->GetBool(W(u"TrimOption2")));
+    EXPECT_FALSE(Group()->GetBool(FilletControllerW(u"TrimOption")));
+    EXPECT_TRUE(Group()->GetBool(FilletControllerW(u"TrimOption2")));
     SetBool(u"Repair", true);
     SetInt(u"RepairMode", 2);
-    EXPECT_EQ(Group()->GetInt(W(u"Support1CreationMode")), 2);
-    EXPECT_EQ(Group()->GetInt(W(u"Support2CreationMode")), 2);
+    EXPECT_EQ(Group()->GetInt(FilletControllerW(u"Support1CreationMode")), 2);
+    EXPECT_EQ(Group()->GetInt(FilletControllerW(u"Support2CreationMode")), 2);
     SetBool(u"GlobalTrim", false);
-    EXPECT_FALSE(Group()->GetBool(W(u"TrimOption")));
-    EXPECT_FALSE(Group()->GetBool(W(u"TrimOption2")));
-    EXPECT_EQ(Group()->GetInt(W(u"Support1CreationMode")), 1);
-    EXPECT_EQ(Group()->GetInt(W(u"Support2CreationMode")), 1);
+    EXPECT_FALSE(Group()->GetBool(FilletControllerW(u"TrimOption")));
+    EXPECT_FALSE(Group()->GetBool(FilletControllerW(u"TrimOption2")));
+    EXPECT_EQ(Group()->GetInt(FilletControllerW(u"Support1CreationMode")), 1);
+    EXPECT_EQ(Group()->GetInt(FilletControllerW(u"Support2CreationMode")), 1);
     EXPECT_FALSE(Value(u"TrimMode")->IsEnabled());
 
     SetBool(u"TrimOption", true);
     SetBool(u"CreateFilletCurve2", true);
     SetBool(u"CreateFilletCurve1", true);
-    EXPECT_FALSE(Group()->GetBool(W(u"CreateFilletCurve2")));
-    EXPECT_FALSE(Group()->GetBool(W(u"TrimOption")));
-    EXPECT_FALSE(Group()->GetBool(W(u"TrimOption2")));
+    EXPECT_FALSE(Group()->GetBool(FilletControllerW(u"CreateFilletCurve2")));
+    EXPECT_FALSE(Group()->GetBool(FilletControllerW(u"TrimOption")));
+    EXPECT_FALSE(Group()->GetBool(FilletControllerW(u"TrimOption2")));
 }
 
 TEST_F(FilletControllerTest, TwoSurfacesInOnePickPutTheSecondIntoSurface2) {
@@ -497,8 +497,8 @@ TEST_F(FilletControllerTest, TwoSurfacesInOnePickPutTheSecondIntoSurface2) {
     brepB.NewFace(b);
     const CRhinoObject* objA = Doc()->AddBrepObject(brepA);
     const CRhinoObject* objB = Doc()->AddBrepObject(brepB);
-    auto* s1 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(W(u"Surface1")).Get());
-    auto* s2 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(W(u"Surface2")).Get());
+    auto* s1 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface1")).Get());
+    auto* s2 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface2")).Get());
     ASSERT_NE(s1, nullptr);
     ASSERT_NE(s2, nullptr);
     s1->SetMultiplePick(true);
@@ -518,19 +518,19 @@ TEST_F(FilletControllerTest, TwoSurfacesInOnePickPutTheSecondIntoSurface2) {
 TEST_F(FilletControllerTest, AnInversionClickFlipsTheSideAndItsArrow) {
     Make(0);
     HevKrRefPtr<HevKrParValue> arrow;
-    Group()->FindChildValue(W(u"FilletInvPosDir1"), arrow);
+    Group()->FindChildValue(FilletControllerW(u"FilletInvPosDir1"), arrow);
     ASSERT_TRUE(arrow);
     arrow->SetDoubles(std::vector<double>{1, 2, 3, 0, 0, 1});
-    const bool before = Group()->GetBool(W(u"OrientSurface1"));
+    const bool before = Group()->GetBool(FilletControllerW(u"OrientSurface1"));
     SetBool(u"FilletInversionTool1", true);
-    EXPECT_NE(Group()->GetBool(W(u"OrientSurface1")), before);
+    EXPECT_NE(Group()->GetBool(FilletControllerW(u"OrientSurface1")), before);
     ASSERT_GE(arrow->GetDoubles().size(), 6u);
     EXPECT_DOUBLE_EQ(arrow->GetDoubles()[2], 3.0) << "the point stays";
     EXPECT_DOUBLE_EQ(arrow->GetDoubles()[5], -1.0) << "the direction turns";
     // A change of the orientation itself turns the arrow but toggles nothing.
-    const bool now = Group()->GetBool(W(u"OrientSurface1"));
+    const bool now = Group()->GetBool(FilletControllerW(u"OrientSurface1"));
     SetBool(u"OrientSurface1", now);
-    EXPECT_EQ(Group()->GetBool(W(u"OrientSurface1")), now);
+    EXPECT_EQ(Group()->GetBool(FilletControllerW(u"OrientSurface1")), now);
     EXPECT_DOUBLE_EQ(arrow->GetDoubles()[5], 1.0);
 }
 
@@ -538,10 +538,10 @@ TEST_F(FilletControllerTest, SwitchingTheVariableFilletOffMakesItConstant) {
     Make(0);
     SetBool(u"VariableFillet", true);
     Tools()->AddElement(-1, -1, true);
-    Group()->SetDouble(W(u"Radius"), 4.0);
-    Group()->SetDouble(W(u"Radius2"), 9.0);
+    Group()->SetDouble(FilletControllerW(u"Radius"), 4.0);
+    Group()->SetDouble(FilletControllerW(u"Radius2"), 9.0);
     SetBool(u"VariableFillet", false);
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius2")), 4.0);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius2")), 4.0);
     for (int i = 0; i < Tools()->GetCount(); ++i) {
         EXPECT_DOUBLE_EQ(ToolLength(i), 4.0);
     }
@@ -549,42 +549,42 @@ TEST_F(FilletControllerTest, SwitchingTheVariableFilletOffMakesItConstant) {
 
 TEST_F(FilletControllerTest, AToolLengthStaysAboveTheSmallestRadiusAndShiftMovesTheLaw) {
     Make(0);
-    Group()->SetDouble(W(u"Radius"), 5.0);
-    Group()->SetDouble(W(u"Radius2"), 6.0);
+    Group()->SetDouble(FilletControllerW(u"Radius"), 5.0);
+    Group()->SetDouble(FilletControllerW(u"Radius2"), 6.0);
     Tools()->AddElement(-1, -1, true);
     Tools()->AddElement(-1, -1, true);
     HevKrRefPtr<HevKrParList> first;
     HevKrRefPtr<HevKrParList> second;
     ASSERT_TRUE(Tools()->GetElement(0, first));
     ASSERT_TRUE(Tools()->GetElement(1, second));
-    first->SetDouble(W(u"FlangeToolLength"), 4.0);
-    second->SetDouble(W(u"FlangeToolLength"), 9.0);
+    first->SetDouble(FilletControllerW(u"FlangeToolLength"), 4.0);
+    second->SetDouble(FilletControllerW(u"FlangeToolLength"), 9.0);
     m_control->SnapshotRadii();
     auto change = [this](HevKrParList* element) {
-        HevKrRefPtr<HevKrParBase> length = element->FindParameter(W(u"FlangeToolLength"));
+        HevKrRefPtr<HevKrParBase> length = element->FindParameter(FilletControllerW(u"FlangeToolLength"));
         ASSERT_TRUE(length);
         HevKrRefPtr<HevKrParUI> hold(Group());
         hold->PostUIChange(length.Get(), 0, 0, 0, false);
     };
-    first->SetDouble(W(u"FlangeToolLength"), -3.0);
+    first->SetDouble(FilletControllerW(u"FlangeToolLength"), -3.0);
     change(first.Get());
     EXPECT_DOUBLE_EQ(ToolLength(0), 0.01);
     EXPECT_DOUBLE_EQ(ToolLength(1), 9.0) << "without Shift the others stay";
     zh::SetKeyDown(0x10, true);
-    second->SetDouble(W(u"FlangeToolLength"), 10.0);
+    second->SetDouble(FilletControllerW(u"FlangeToolLength"), 10.0);
     change(second.Get());
     zh::SetKeyDown(0x10, false);
     EXPECT_DOUBLE_EQ(ToolLength(1), 10.0);
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius")), 6.0);
-    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius2")), 7.0);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius")), 6.0);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius2")), 7.0);
     EXPECT_DOUBLE_EQ(ToolLength(0), 1.01);
 }
 
 TEST_F(FilletControllerTest, InsertingAToolMakesTheFilletVariable) {
     Make(0);
-    ASSERT_FALSE(Group()->GetBool(W(u"VariableFillet")));
+    ASSERT_FALSE(Group()->GetBool(FilletControllerW(u"VariableFillet")));
     SetBool(u"FlangeToolInsertStart", true);
-    EXPECT_TRUE(Group()->GetBool(W(u"VariableFillet")));
+    EXPECT_TRUE(Group()->GetBool(FilletControllerW(u"VariableFillet")));
 }
 
 TEST_F(FilletControllerTest, DomainIndicatorFollowsTheNumberOfDomains) {
@@ -592,14 +592,14 @@ TEST_F(FilletControllerTest, DomainIndicatorFollowsTheNumberOfDomains) {
     auto* indicator = Value(u"DomainIndicator");
     ASSERT_NE(indicator, nullptr);
     EXPECT_FALSE(indicator->IsEnabled()) << "one domain at most without a result";
-    Group()->SetInt(W(u"DomainIndicator"), 7);
-    Group()->SetInt(W(u"NumberOfDomainsInResult"), 3);
+    Group()->SetInt(FilletControllerW(u"DomainIndicator"), 7);
+    Group()->SetInt(FilletControllerW(u"NumberOfDomainsInResult"), 3);
     Change(u"NumberOfDomainsInResult");
     EXPECT_TRUE(indicator->IsEnabled());
     EXPECT_DOUBLE_EQ(indicator->GetMaximum(), 3.0);
     EXPECT_EQ(indicator->GetInt(), 3);
     EXPECT_TRUE(Value(u"InternalBoundaryConditions")->IsEnabled());
-    Group()->SetInt(W(u"NumberOfDomainsInResult"), 1);
+    Group()->SetInt(FilletControllerW(u"NumberOfDomainsInResult"), 1);
     Change(u"NumberOfDomainsInResult");
     EXPECT_FALSE(indicator->IsEnabled());
     EXPECT_EQ(indicator->GetInt(), 1);
@@ -620,8 +620,8 @@ TEST_F(FilletControllerTest, PickedSupportsPlaceTheSideArrowsOnThem) {
     };
     const CRhinoObject* floor = plane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)));
     const CRhinoObject* wall = plane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 1, 0), ON_3dVector(0, 0, 1)));
-    auto* s1 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(W(u"Surface1")).Get());
-    auto* s2 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(W(u"Surface2")).Get());
+    auto* s1 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface1")).Get());
+    auto* s2 = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(FilletControllerW(u"Surface2")).Get());
     ASSERT_NE(s1, nullptr);
     ASSERT_NE(s2, nullptr);
     s1->SetMultiplePick(false);
@@ -642,7 +642,7 @@ TEST_F(FilletControllerTest, PickedSupportsPlaceTheSideArrowsOnThem) {
         }
         ++shown;
         HevKrRefPtr<HevKrParValue> arrow;
-        Group()->FindChildValue(W(arrows[side]), arrow);
+        Group()->FindChildValue(FilletControllerW(arrows[side]), arrow);
         ASSERT_GE(arrow->GetDoubles().size(), 6u);
         const std::vector<double>& n = arrow->GetDoubles();
         const Krx3DPoint point(n[0], n[1], n[2]);

@@ -26,8 +26,8 @@
 
 namespace {
 
-HevKrWString W(const char16_t* text) { return HevKrWString(text); }
-std::string N(const char16_t* text) { return std::string(text, text + std::char_traits<char16_t>::length(text)); }
+HevKrWString HighlightsControllerW(const char16_t* text) { return HevKrWString(text); }
+std::string HighlightsControllerN(const char16_t* text) { return std::string(text, text + std::char_traits<char16_t>::length(text)); }
 
 class HighlightsControllerTest : public StandInDocumentTest {
 protected:
@@ -36,7 +36,7 @@ protected:
         m_op = HevKrMakeRef<RynHighlightsOperator>();
         m_op->CreateParameterList(m_list);
         m_op->SetParameterList(m_list);
-        m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorHighlights"), W(u"Highlights"), false);
+        m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorHighlights"), HighlightsControllerW(u"Highlights"), false);
         m_control = HevKrMakeRef<RynUIHighlightsCtrl>(m_list.Get());
         m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
         m_dialog->SetParameterGroup(m_control->GetParameterList());
@@ -58,28 +58,28 @@ protected:
     }
     HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }
     HevKrParUIValue* Value(const char16_t* name) const {
-        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(W(name)).Get());
+        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(HighlightsControllerW(name)).Get());
     }
     void Change(const char16_t* name) {
-        HevKrRefPtr<HevKrParBase> parameter = Group()->FindParameter(W(name));
-        ASSERT_TRUE(parameter) << N(name);
+        HevKrRefPtr<HevKrParBase> parameter = Group()->FindParameter(HighlightsControllerW(name));
+        ASSERT_TRUE(parameter) << HighlightsControllerN(name);
         HevKrRefPtr<HevKrParUI> hold(Group());
         hold->PostUIChange(parameter.Get(), 0, 0, 0, false);
     }
     void SetBool(const char16_t* name, bool value) {
-        Group()->SetBool(W(name), value);
+        Group()->SetBool(HighlightsControllerW(name), value);
         Change(name);
     }
     void SetInt(const char16_t* name, int value) {
-        Group()->SetInt(W(name), value);
+        Group()->SetInt(HighlightsControllerW(name), value);
         Change(name);
     }
     void SetDouble(const char16_t* name, double value) {
-        Group()->SetDouble(W(name), value);
+        Group()->SetDouble(HighlightsControllerW(name), value);
         Change(name);
     }
-    bool B(const char16_t* name) const { return Group()->GetBool(W(name)); }
-    double D(const char16_t* name) const { return Group()->GetDouble(W(name)); }
+    bool B(const char16_t* name) const { return Group()->GetBool(HighlightsControllerW(name)); }
+    double D(const char16_t* name) const { return Group()->GetDouble(HighlightsControllerW(name)); }
 
     HevKrRefPtr<RynHighlightsOperator> m_op;
     HevKrRefPtr<HevKrParList> m_list;
@@ -91,18 +91,18 @@ TEST_F(HighlightsControllerTest, EveryNameTheControllerUsesExists) {
     HevKrRefPtr<HevKrParList> list;
     m_op->CreateParameterList(list);
     for (const char16_t* name : RynUIHighlightsCtrl::GetLinkedNames()) {
-        EXPECT_TRUE(list->FindParameter(W(name))) << "the operator has no value named " << N(name);
+        EXPECT_TRUE(list->FindParameter(HighlightsControllerW(name))) << "the operator has no value named " << HighlightsControllerN(name);
         // The task sub-list lands in the group child by child.
-        if (W(name) != W(u"ProgressTask")) {
-            EXPECT_TRUE(Group()->FindParameter(W(name))) << "the group has no value named " << N(name);
+        if (HighlightsControllerW(name) != HighlightsControllerW(u"ProgressTask")) {
+            EXPECT_TRUE(Group()->FindParameter(HighlightsControllerW(name))) << "the group has no value named " << HighlightsControllerN(name);
         }
     }
     for (const char16_t* name : RynUIHighlightsCtrl::GetLookedUpNames()) {
-        EXPECT_TRUE(Group()->FindParameter(W(name))) << "the group has no value named " << N(name);
+        EXPECT_TRUE(Group()->FindParameter(HighlightsControllerW(name))) << "the group has no value named " << HighlightsControllerN(name);
     }
 }
 
-struct Expected {
+struct HighlightsControllerExpected {
     const char16_t* name;
     double value;  // NaN: not checked
     double minimum;
@@ -110,32 +110,32 @@ struct Expected {
     double step;
     int storage;   // 0: not checked
 };
-constexpr double X = NAN;
+constexpr double HighlightsControllerX = NAN;
 constexpr double kPi = 3.14159265358979323846;
 
 // Written out from the controller's table of ranges and storage flags.
-const Expected kListing[] = {
-    {u"TessellateSAG", X, 0.0001, 1, 0.001, 2},
+const HighlightsControllerExpected kListing[] = {
+    {u"TessellateSAG", HighlightsControllerX, 0.0001, 1, 0.001, 2},
     {u"Density", 50, 1, 100, 1, 2},
     {u"Width", 50, 1, 100, 1, 2},
     {u"Sharpness", 80, 1, 100, 1, 2},
     {u"MaterialMix", 0, 0, 100, 1, 2},
     {u"RainbowDensity", 10, 1, 30, 1, 2},
     {u"TunnelRadius", 2000, 100, 10000, 100, 2},
-    {u"IntDensity", X, 1, 100, X, 0},
-    {u"IntMaterialMix", X, 0, 100, X, 0},
-    {u"IntRainbowDensity", X, 1, 30, X, 0},
-    {u"SplitlinesAngle", X, -kPi, kPi, 0.017453292519943295, 2},
-    {u"FlatCurvatureRadius", X, 1, 1000000, 1, 2},
-    {u"FlatControlRadius", X, 0.1, 100, 0.1, 2},
-    {u"FlatGridRatio", X, 0.1, 100, 0.1, 2},
-    {u"CurvRadius1", X, 0.1, 1e10, 1, 2},
-    {u"CurvRadius2", X, 0.1, 1e10, 1, 2},
-    {u"HeadImpactDiameter", X, 1, 1000, 1, 2},
-    {u"RadiusNumber", X, 2, X, X, 2},
-    {u"RadiusLimit", X, 100, X, X, 2},
-    {u"Distance1", X, 1, 100000, 1, 2},
-    {u"Distance5", X, 1, 100000, 1, 2},
+    {u"IntDensity", HighlightsControllerX, 1, 100, HighlightsControllerX, 0},
+    {u"IntMaterialMix", HighlightsControllerX, 0, 100, HighlightsControllerX, 0},
+    {u"IntRainbowDensity", HighlightsControllerX, 1, 30, HighlightsControllerX, 0},
+    {u"SplitlinesAngle", HighlightsControllerX, -kPi, kPi, 0.017453292519943295, 2},
+    {u"FlatCurvatureRadius", HighlightsControllerX, 1, 1000000, 1, 2},
+    {u"FlatControlRadius", HighlightsControllerX, 0.1, 100, 0.1, 2},
+    {u"FlatGridRatio", HighlightsControllerX, 0.1, 100, 0.1, 2},
+    {u"CurvRadius1", HighlightsControllerX, 0.1, 1e10, 1, 2},
+    {u"CurvRadius2", HighlightsControllerX, 0.1, 1e10, 1, 2},
+    {u"HeadImpactDiameter", HighlightsControllerX, 1, 1000, 1, 2},
+    {u"RadiusNumber", HighlightsControllerX, 2, HighlightsControllerX, HighlightsControllerX, 2},
+    {u"RadiusLimit", HighlightsControllerX, 100, HighlightsControllerX, HighlightsControllerX, 2},
+    {u"Distance1", HighlightsControllerX, 1, 100000, 1, 2},
+    {u"Distance5", HighlightsControllerX, 1, 100000, 1, 2},
     {u"Ambient", 10, 0, 100, 1, 2},
     {u"Diffuse", 50, 0, 100, 1, 2},
     {u"Specular", 0, 0, 100, 1, 1},
@@ -146,36 +146,36 @@ const Expected kListing[] = {
     {u"LightAmbient1", 25, 0, 100, 1, 2},
     {u"LightDiffuse1", 50, 0, 100, 1, 2},
     {u"NumberNeonLights", 10, 0, 20, 1, 2},
-    {u"ShadingType", X, X, X, X, 2},
-    {u"Direction", X, X, X, X, 2},
-    {u"InputAll", X, X, X, X, 2},
-    {u"VisibleOnly", X, X, X, X, 2},
-    {u"Grid", X, X, X, X, 2},
+    {u"ShadingType", HighlightsControllerX, HighlightsControllerX, HighlightsControllerX, HighlightsControllerX, 2},
+    {u"Direction", HighlightsControllerX, HighlightsControllerX, HighlightsControllerX, HighlightsControllerX, 2},
+    {u"InputAll", HighlightsControllerX, HighlightsControllerX, HighlightsControllerX, HighlightsControllerX, 2},
+    {u"VisibleOnly", HighlightsControllerX, HighlightsControllerX, HighlightsControllerX, HighlightsControllerX, 2},
+    {u"Grid", HighlightsControllerX, HighlightsControllerX, HighlightsControllerX, HighlightsControllerX, 2},
 };
 
 TEST_F(HighlightsControllerTest, TheGroupAfterSetUpMatchesTheListing) {
-    EXPECT_EQ(Group()->GetName(), W(u"RynHighlights"));
+    EXPECT_EQ(Group()->GetName(), HighlightsControllerW(u"RynHighlights"));
     EXPECT_EQ(Group()->GetKind(), 26);
     EXPECT_TRUE(Group()->autoApply);
     EXPECT_TRUE(Group()->storeSettings);
-    for (const Expected& e : kListing) {
+    for (const HighlightsControllerExpected& e : kListing) {
         HevKrParUIValue* value = Value(e.name);
-        ASSERT_NE(value, nullptr) << N(e.name);
+        ASSERT_NE(value, nullptr) << HighlightsControllerN(e.name);
         if (!std::isnan(e.value)) {
             const double actual = value->GetKind() == 1 ? value->GetInt() : value->GetDouble();
-            EXPECT_DOUBLE_EQ(actual, e.value) << N(e.name);
+            EXPECT_DOUBLE_EQ(actual, e.value) << HighlightsControllerN(e.name);
         }
         if (!std::isnan(e.minimum)) {
-            EXPECT_DOUBLE_EQ(value->GetMinimum(), e.minimum) << N(e.name);
+            EXPECT_DOUBLE_EQ(value->GetMinimum(), e.minimum) << HighlightsControllerN(e.name);
         }
         if (!std::isnan(e.maximum)) {
-            EXPECT_DOUBLE_EQ(value->GetMaximum(), e.maximum) << N(e.name);
+            EXPECT_DOUBLE_EQ(value->GetMaximum(), e.maximum) << HighlightsControllerN(e.name);
         }
         if (!std::isnan(e.step)) {
-            EXPECT_DOUBLE_EQ(value->GetStepSize(), e.step) << N(e.name);
+            EXPECT_DOUBLE_EQ(value->GetStepSize(), e.step) << HighlightsControllerN(e.name);
         }
         if (e.storage != 0) {
-            EXPECT_EQ(value->GetDisplayHint(), e.storage) << N(e.name);
+            EXPECT_EQ(value->GetDisplayHint(), e.storage) << HighlightsControllerN(e.name);
         }
     }
     EXPECT_EQ(Value(u"Direction")->GetKind(), 14);
@@ -183,12 +183,12 @@ TEST_F(HighlightsControllerTest, TheGroupAfterSetUpMatchesTheListing) {
     EXPECT_TRUE(B(u"NewTexture"));
     EXPECT_FALSE(Value(u"HeadImpacted")->IsEnabled());
     EXPECT_DOUBLE_EQ(Value(u"RadiusIncrement")->GetMaximum(), D(u"RadiusLimit"));
-    auto* input = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(W(u"Input")).Get());
+    auto* input = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(HighlightsControllerW(u"Input")).Get());
     ASSERT_NE(input, nullptr);
-    EXPECT_EQ(input->GetPrompt(), W(u"MaterialElementSelection"));
+    EXPECT_EQ(input->GetPrompt(), HighlightsControllerW(u"MaterialElementSelection"));
     EXPECT_TRUE(input->IsAllowedType(6));
     EXPECT_EQ(input->GetMaximumCount(), 0);
-    auto* reference = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(W(u"SplitlinesReference")).Get());
+    auto* reference = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(HighlightsControllerW(u"SplitlinesReference")).Get());
     ASSERT_NE(reference, nullptr);
     EXPECT_EQ(reference->GetMaximumCount(), 1);
     EXPECT_TRUE(reference->IsAllowedType(2));
@@ -198,11 +198,11 @@ TEST_F(HighlightsControllerTest, TheGroupAfterSetUpMatchesTheListing) {
 
 TEST_F(HighlightsControllerTest, PairedValuesFollowEachOtherTruncated) {
     SetDouble(u"Density", 37.8);
-    EXPECT_EQ(Group()->GetInt(W(u"IntDensity")), 37);
+    EXPECT_EQ(Group()->GetInt(HighlightsControllerW(u"IntDensity")), 37);
     SetInt(u"IntDensity", 42);
     EXPECT_DOUBLE_EQ(D(u"Density"), 42.0);
     SetDouble(u"Sharpness", 99.99);
-    EXPECT_EQ(Group()->GetInt(W(u"IntSharpness")), 99);
+    EXPECT_EQ(Group()->GetInt(HighlightsControllerW(u"IntSharpness")), 99);
 }
 
 TEST_F(HighlightsControllerTest, TextureSwitchesExcludeEachOther) {
@@ -227,7 +227,7 @@ TEST_F(HighlightsControllerTest, TextureSwitchesExcludeEachOther) {
     SetBool(u"RainbowColors", false);
     SetDouble(u"RainbowDensity", 12.0);
     EXPECT_TRUE(B(u"Subdivide"));
-    EXPECT_EQ(Group()->GetInt(W(u"IntRainbowDensity")), 12);
+    EXPECT_EQ(Group()->GetInt(HighlightsControllerW(u"IntRainbowDensity")), 12);
 }
 
 TEST_F(HighlightsControllerTest, AFineToleranceNeedsAYes) {
@@ -278,7 +278,7 @@ TEST_F(HighlightsControllerTest, DistancesStayOrderedAndCurvatureThresholdsFollo
     const double start[5] = {10, 20, 30, 40, 50};
     const char16_t* names[5] = {u"Distance1", u"Distance2", u"Distance3", u"Distance4", u"Distance5"};
     for (int i = 0; i < 5; ++i) {
-        Group()->SetDouble(W(names[i]), start[i]);
+        Group()->SetDouble(HighlightsControllerW(names[i]), start[i]);
     }
     SetDouble(u"Distance3", 5);
     EXPECT_DOUBLE_EQ(D(u"Distance2"), 5);
@@ -290,11 +290,11 @@ TEST_F(HighlightsControllerTest, DistancesStayOrderedAndCurvatureThresholdsFollo
     for (int i = 0; i + 1 < 5; ++i) {
         EXPECT_LE(D(names[i]), D(names[i + 1]));
     }
-    Group()->SetDouble(W(u"CurvRadius1"), 8);
+    Group()->SetDouble(HighlightsControllerW(u"CurvRadius1"), 8);
     SetDouble(u"CurvRadius2", 5);
     EXPECT_DOUBLE_EQ(D(u"CurvRadius1"), 5);
     EXPECT_DOUBLE_EQ(D(u"CurvRadius3"), 10);
-    Group()->SetDouble(W(u"RadiusIncrement"), 300);
+    Group()->SetDouble(HighlightsControllerW(u"RadiusIncrement"), 300);
     SetDouble(u"RadiusLimit", 200);
     EXPECT_DOUBLE_EQ(D(u"RadiusIncrement"), 200);
     EXPECT_DOUBLE_EQ(Value(u"RadiusIncrement")->GetMaximum(), 200);
@@ -305,7 +305,7 @@ TEST_F(HighlightsControllerTest, DistancesStayOrderedAndCurvatureThresholdsFollo
 TEST_F(HighlightsControllerTest, AxisTypesTurnTheDirectionFrame) {
     SetBool(u"XType", true);
     HevKrRefPtr<HevKrParValue> direction;
-    Group()->FindChildValue(W(u"Direction"), direction);
+    Group()->FindChildValue(HighlightsControllerW(u"Direction"), direction);
     ASSERT_TRUE(direction);
     HevKrParValueAccess access(direction);
     Krx3DVector n;
@@ -323,10 +323,10 @@ TEST_F(HighlightsControllerTest, TheTunnelIsA64SegmentCircleAroundTheDirection) 
     container->Clear(true, false);
     SetBool(u"Grid", false);
     SetBool(u"NewTexture", false);
-    Group()->SetDouble(W(u"TunnelRadius"), 500);
+    Group()->SetDouble(HighlightsControllerW(u"TunnelRadius"), 500);
     SetBool(u"TunnelMode", true);
     // A successful transaction redraws the tunnel.
-    HevKrRefPtr<HevKrParBase> success = Group()->FindParameter(W(u"TransactionSuccess"));
+    HevKrRefPtr<HevKrParBase> success = Group()->FindParameter(HighlightsControllerW(u"TransactionSuccess"));
     ASSERT_TRUE(success);
     HevKrRefPtr<HevKrParUI> hold(Group());
     hold->UpdateDependencies(success->GetFirstId(), false);
@@ -339,7 +339,7 @@ TEST_F(HighlightsControllerTest, TheTunnelIsA64SegmentCircleAroundTheDirection) 
     EXPECT_EQ(line->color, 13);
     // Every point lies on the circle of radius 500 around the frame's axis.
     HevKrRefPtr<HevKrParValue> direction;
-    Group()->FindChildValue(W(u"Direction"), direction);
+    Group()->FindChildValue(HighlightsControllerW(u"Direction"), direction);
     HevKrParValueAccess access(direction);
     access.Refresh();
     Krx3DPoint o;

@@ -25,8 +25,6 @@
 
 namespace {
 
-using DialogTest::RecordingDialogFactory;
-
 // The runner starts the tests in their folder and names its data folder.
 std::filesystem::path Messages() {
     const char* data = std::getenv("ORVANE_TEST_DATA");
@@ -58,7 +56,7 @@ protected:
     void SetUp() override {
         CommandFixture::SetUp();
         SetNlsFolder(Messages());
-        m_factory = std::make_shared<RecordingDialogFactory>(
+        m_factory = std::make_shared<DialogTest::RecordingDialogFactory>(
             std::set<std::string>{"CmdDlgFillet", "CmdDlgEdgeFillet", "CmdDlgHighlights"});
         zh::ResetInputState();
     }
@@ -79,7 +77,7 @@ protected:
         return made;
     }
 
-    std::shared_ptr<RecordingDialogFactory> m_factory;
+    std::shared_ptr<DialogTest::RecordingDialogFactory> m_factory;
 };
 
 TEST_F(FilletCommandTest, AFreshFilletMakesItsOperatorDialogAndTitle) {
@@ -254,7 +252,7 @@ TEST_F(FilletCommandTest, WithoutAFactoryTheCommandRunsOnTheHeadlessWindow) {
 }
 
 TEST_F(FilletCommandTest, AQtNameTheFactoryDoesNotKnowLeavesAWorkingCommand) {
-    auto empty = std::make_shared<RecordingDialogFactory>(std::set<std::string>{});
+    auto empty = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{});
     HevKrRefPtr<RynFilletCmd> command = StartCommand<RynFilletCmd>(u"Fillet", empty);
     ASSERT_TRUE(command);
     ASSERT_EQ(empty->requests.size(), 1u);

@@ -25,9 +25,7 @@
 
 namespace {
 
-using DialogTest::RecordingDialogFactory;
-
-std::filesystem::path Messages() {
+std::filesystem::path HighlightsCommandMessages() {
     const char* data = std::getenv("ORVANE_TEST_DATA");
     const std::filesystem::path tests =
         data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::current_path();
@@ -56,10 +54,10 @@ class HighlightsCommandTest : public CommandTest::CommandFixture {
 protected:
     void SetUp() override {
         CommandFixture::SetUp();
-        SetNlsFolder(Messages());
+        SetNlsFolder(HighlightsCommandMessages());
         HevKrGlobalShadingInfo::DestroyInstance();
         HevKrCurrentView::SetServices({[] { return std::shared_ptr<HevKrCurrentViewHost>(new FixedView()); }, [] {}});
-        m_factory = std::make_shared<RecordingDialogFactory>(std::set<std::string>{"CmdDlgHighlights"});
+        m_factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{"CmdDlgHighlights"});
     }
     void TearDown() override {
         CommandFixture::TearDown();
@@ -88,7 +86,7 @@ protected:
         return dynamic_cast<HevKrFeatureInput*>(command.GetParameterList()->FindParameter(W(u"Surface")).Get());
     }
 
-    std::shared_ptr<RecordingDialogFactory> m_factory;
+    std::shared_ptr<DialogTest::RecordingDialogFactory> m_factory;
 };
 
 TEST_F(HighlightsCommandTest, TheToolMakesItsOperatorDialogAndController) {

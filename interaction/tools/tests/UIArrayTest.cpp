@@ -43,12 +43,12 @@ private:
     const char16_t* m_parameterName;
 };
 
-std::string Text(const HevKrString& s) { return std::string(s.GetData(), static_cast<size_t>(s.GetLength())); }
+std::string UIArrayText(const HevKrString& s) { return std::string(s.GetData(), static_cast<size_t>(s.GetLength())); }
 
 std::vector<std::string> ChildNames(HevKrUIList& list) {
     std::vector<std::string> names;
     for (int i = 0; i < list.GetChildCount(); ++i) {
-        names.push_back(Text(list.GetChildAt(i)->GetName()));
+        names.push_back(UIArrayText(list.GetChildAt(i)->GetName()));
     }
     return names;
 }
@@ -96,7 +96,7 @@ TEST(UIArray, TheFirstChangeCreatesOneInitialisedItemPerElement) {
               (std::vector<std::string>{"FilletTool", "FilletTool00000", "FilletTool00001", "FilletTool00002"}));
     for (int i = 0; i < 3; ++i) {
         CopyableTool* item = dialog.Item(i);
-        EXPECT_EQ(Text(item->GetName()), "FilletTool0000" + std::to_string(i));
+        EXPECT_EQ(UIArrayText(item->GetName()), "FilletTool0000" + std::to_string(i));
         EXPECT_EQ(item->GetItemIndex(), i);
         EXPECT_EQ(item->GetOwnerArray(), dialog.array.Get());
         EXPECT_EQ(item->GetParent(), dialog.root.Get());
@@ -118,7 +118,7 @@ TEST(UIArray, RemovingAnElementRenumbersTheItemsAfterIt) {
     ASSERT_EQ(dialog.array->GetItemCount(), 2);
     EXPECT_EQ(dialog.Item(1), last.Get());
     EXPECT_EQ(last->GetItemIndex(), 1);
-    EXPECT_EQ(Text(last->GetName()), "FilletTool00001");
+    EXPECT_EQ(UIArrayText(last->GetName()), "FilletTool00001");
     EXPECT_EQ(removed->GetParent(), nullptr);
     EXPECT_EQ(ChildNames(*dialog.root),
               (std::vector<std::string>{"FilletTool", "FilletTool00000", "FilletTool00001"}));

@@ -16,9 +16,9 @@
 namespace {
 
 // A root that records what reaches it from below.
-class RecordingRoot : public HevKrUIList {
+class UIElementTreeRecordingRoot : public HevKrUIList {
 public:
-    explicit RecordingRoot(const char* name) : HevKrUIList(name) {}
+    explicit UIElementTreeRecordingRoot(const char* name) : HevKrUIList(name) {}
     bool PostEvent(HevKrEvent& event, int code) override {
         events.push_back(event.GetTypeDescriptor()->name);
         codes.push_back(code);
@@ -135,7 +135,7 @@ TEST(UIElementTree, ChildrenAreVisitedInByteOrderOfTheirNames) {
 }
 
 TEST(UIElementTree, ADuplicateNameStaysOutsideTheMapButReportsUpwards) {
-    const auto root = HevKrMakeRef<RecordingRoot>("Dialog");
+    const auto root = HevKrMakeRef<UIElementTreeRecordingRoot>("Dialog");
     const auto first = HevKrMakeRef<HevKrUIBase>(root.Get(), HevKrString("Radius"), 13);
     const auto second = HevKrMakeRef<HevKrUIBase>(root.Get(), HevKrString("Radius"), 21);
     EXPECT_EQ(root->GetChildCount(), 1);
@@ -189,7 +189,7 @@ TEST(UIElementTree, ParameterIdsOfElementsWithAndWithoutName) {
     const auto group = HevKrMakeRef<HevKrParList>(HevKrWString(u"ZorBlend"));
     const auto radius = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Radius"), HevKrParKindDouble);
     group->AddParameter(radius);
-    const auto root = HevKrMakeRef<RecordingRoot>("Dialog");
+    const auto root = HevKrMakeRef<UIElementTreeRecordingRoot>("Dialog");
     root->SetParameter(group.Get());
     const auto named = HevKrMakeRef<RecordingLeaf>(root.Get(), "RadiusTool", u"Radius");
     const auto unnamed = HevKrMakeRef<RecordingLeaf>(root.Get(), "Label", u"");
@@ -215,7 +215,7 @@ TEST(UIElementTree, InitialisingShowsTheParameterAndMarksItBound) {
     const auto group = HevKrMakeRef<HevKrParList>(HevKrWString(u"ZorBlend"));
     const auto radius = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Radius"), HevKrParKindDouble);
     group->AddParameter(radius);
-    const auto root = HevKrMakeRef<RecordingRoot>("Dialog");
+    const auto root = HevKrMakeRef<UIElementTreeRecordingRoot>("Dialog");
     root->SetParameter(group.Get());
     const auto leaf = HevKrMakeRef<RecordingLeaf>(root.Get(), "RadiusTool", u"Radius");
     root->InitFromParameter();
@@ -239,7 +239,7 @@ TEST(UIElementTree, InitialisingShowsTheParameterAndMarksItBound) {
 }
 
 TEST(UIElementTree, AnItemAsksWithItsIndexAndOthersPassMinusOne) {
-    const auto root = HevKrMakeRef<RecordingRoot>("Dialog");
+    const auto root = HevKrMakeRef<UIElementTreeRecordingRoot>("Dialog");
     const auto array = HevKrMakeRef<HevKrUIBase>(root.Get(), HevKrString("Points"), 12);
     const auto item = HevKrMakeRef<HevKrUIBase>(HevKrString("Points00003"));
     item->SetOwnerArray(array.Get(), 3);
@@ -270,7 +270,7 @@ TEST(UIElementTree, TwoCommitsInOneDeferredStepCommitOnlyTheSecond) {
     const auto angle = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Angle"), HevKrParKindDouble);
     group->AddParameter(radius);
     group->AddParameter(angle);
-    const auto root = HevKrMakeRef<RecordingRoot>("Dialog");
+    const auto root = HevKrMakeRef<UIElementTreeRecordingRoot>("Dialog");
     const auto handle = HevKrMakeRef<HevKrUIBase>(root.Get(), HevKrString("Handle"), 13);
     const auto counter = HevKrMakeRef<ModifyCounter>();
     radius->AddListenerEvent(counter.Get(), HevKrParModifyEvent());

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-using ThreeSideShapes::Boundary;
 
 Krx3DVector At(KrxNurbsPCurve* c, double t, Krx3DVector* d1 = nullptr) {
     double p[3], d[3];
@@ -27,7 +26,7 @@ TEST(Krx3SideBlend, StraightBoundariesAreParametrisedByLength) {
     const Krx3DVector a(0, 0, 0), b(4, 0, 0), c(1, 3, 0.5);
     for (bool uneven : {false, true}) {
         SCOPED_TRACE(uneven);
-        Boundary t = ThreeSideShapes::Triangle(a, b, c, uneven);
+        ThreeSideShapes::Boundary t = ThreeSideShapes::Triangle(a, b, c, uneven);
         Krx3SideBlend blend(t[0], t[1], t[2]);
         blend.SetLevels(3, 3, 3);
         ASSERT_TRUE(blend.ComputeArcLengthParametrisations());
@@ -61,7 +60,7 @@ TEST(Krx3SideBlend, StraightBoundariesAreParametrisedByLength) {
 
 TEST(Krx3SideBlend, EvaluationOnAStraightUniformCurveIsExact) {
     const Krx3DVector a(0, 0, 0), b(2.5, 0, 0), c(0, 1, 0);
-    Boundary t = ThreeSideShapes::Triangle(a, b, c, false);
+    ThreeSideShapes::Boundary t = ThreeSideShapes::Triangle(a, b, c, false);
     Krx3SideBlend blend(t[0], t[1], t[2]);
     blend.SelectCurve(0);
     for (double x : {0.0, 0.2, 0.5, 1.0}) {
@@ -85,13 +84,13 @@ TEST(Krx3SideBlend, EvaluationOnAStraightUniformCurveIsExact) {
 
 TEST(Krx3SideBlend, MissingOrDegenerateBoundariesFail) {
     const Krx3DVector a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);
-    Boundary t = ThreeSideShapes::Triangle(a, b, c, false);
+    ThreeSideShapes::Boundary t = ThreeSideShapes::Triangle(a, b, c, false);
     Krx3SideBlend missing(t[0], nullptr, t[2]);
     EXPECT_FALSE(missing.ComputeArcLengthParametrisations());
     Krx3DPoint centre;
     double r, fd, pd, nd;
     EXPECT_FALSE(missing.FitSphereToBoundaries(centre, r, fd, pd, nd));
-    Boundary d = ThreeSideShapes::Triangle(a, a, c, false);
+    ThreeSideShapes::Boundary d = ThreeSideShapes::Triangle(a, a, c, false);
     Krx3SideBlend point(d[0], d[1], d[2]);
     EXPECT_FALSE(point.ComputeArcLengthParametrisations());
     // A flat triangle lies on no sphere.
@@ -102,7 +101,7 @@ TEST(Krx3SideBlend, MissingOrDegenerateBoundariesFail) {
 TEST(Krx3SideBlend, OctantBoundariesLieOnTheirSphere) {
     for (double r : {1.0, 30.0}) {
         const Krx3DVector c(2, -1, 0.5);
-        Boundary o = ThreeSideShapes::Octant(c, r);
+        ThreeSideShapes::Boundary o = ThreeSideShapes::Octant(c, r);
         Krx3SideBlend blend(o[0], o[1], o[2]);
         Krx3DPoint centre;
         double radius, fit, plane, normal;
@@ -118,7 +117,7 @@ TEST(Krx3SideBlend, OctantBoundariesLieOnTheirSphere) {
 TEST(Krx3SideBlend, SphericalCornerOfAnOctant) {
     const double r = 2.0;
     const Krx3DVector c(0, 0, 0);
-    Boundary o = ThreeSideShapes::Octant(c, r);
+    ThreeSideShapes::Boundary o = ThreeSideShapes::Octant(c, r);
     Krx3SideBlend blend(o[0], o[1], o[2]);
     KrxNurbsDiPar patch;
     KrxNurbsMonoForm base, side1, side2;

@@ -13,8 +13,6 @@
 
 namespace {
 
-using ThreeSideShapes::Boundary;
-
 struct Side {
     int curve;
     // Domain point of the side at s and the curve parameter it carries.
@@ -36,7 +34,7 @@ struct Side {
 };
 
 TEST(Krx3SideGapPatch, RowCountsFollowTheLevels) {
-    Boundary o = ThreeSideShapes::Octant(Krx3DVector(0, 0, 0), 5.0);
+    ThreeSideShapes::Boundary o = ThreeSideShapes::Octant(Krx3DVector(0, 0, 0), 5.0);
     const struct {
         int a, b, c, rows;
     } cases[] = {{1, 1, 1, 755}, {2, 1, 1, 769}, {3, 1, 1, 783}, {1, 2, 3, 755 + 14 + 28}, {3, 3, 3, 755 + 84}};
@@ -51,7 +49,7 @@ TEST(Krx3SideGapPatch, RowCountsFollowTheLevels) {
 }
 
 TEST(Krx3SideGapPatch, RefusalsLeaveTheSurfaceUntouched) {
-    Boundary o = ThreeSideShapes::Octant(Krx3DVector(0, 0, 0), 5.0);
+    ThreeSideShapes::Boundary o = ThreeSideShapes::Octant(Krx3DVector(0, 0, 0), 5.0);
     const int bad[][3] = {{0, 1, 1}, {1, 0, 1}, {1, 1, 0}, {4, 1, 1}, {1, 1, 4}, {-1, 2, 2}};
     for (const auto& l : bad) {
         Krx3SideBlend blend(o[0], o[1], o[2]);
@@ -62,7 +60,7 @@ TEST(Krx3SideGapPatch, RefusalsLeaveTheSurfaceUntouched) {
     }
     // A base that comes back to its start: it has length but no chord.
     const Krx3DVector a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);
-    Boundary t;
+    ThreeSideShapes::Boundary t;
     t.curves.push_back(ThreeSideShapes::Segment(a, b, false, true));
     t.curves.push_back(ThreeSideShapes::Segment(a, c, false));
     t.curves.push_back(ThreeSideShapes::Segment(c, a, false));
@@ -74,7 +72,7 @@ TEST(Krx3SideGapPatch, RefusalsLeaveTheSurfaceUntouched) {
 
 TEST(Krx3SideGapPatch, OctantGapIsClosedWithTangentContinuity) {
     const double r = 5.0;
-    Boundary o = ThreeSideShapes::Octant(Krx3DVector(0, 0, 0), r);
+    ThreeSideShapes::Boundary o = ThreeSideShapes::Octant(Krx3DVector(0, 0, 0), r);
     for (int level : {1, 2}) {
         SCOPED_TRACE(level);
         Krx3SideBlend blend(o[0], o[1], o[2]);
@@ -141,7 +139,7 @@ TEST(Krx3SideGapPatch, OctantGapIsClosedWithTangentContinuity) {
 }
 
 TEST(Krx3SideGapPatch, AMissedToleranceKeepsTheSurfaceAndIsReported) {
-    Boundary o = ThreeSideShapes::Octant(Krx3DVector(0, 0, 0), 5.0);
+    ThreeSideShapes::Boundary o = ThreeSideShapes::Octant(Krx3DVector(0, 0, 0), 5.0);
     Krx3SideBlend blend(o[0], o[1], o[2]);
     blend.SetTolerance(1e-12);
     KrxNurbsDiPar s;
@@ -159,7 +157,7 @@ TEST(Krx3SideGapPatch, AMissedToleranceKeepsTheSurfaceAndIsReported) {
 TEST(Krx3SideGapPatch, ScaledGapsGiveFinitePatchesOfTheirSize) {
     for (double r : {1e-3, 1e3}) {
         SCOPED_TRACE(r);
-        Boundary o = ThreeSideShapes::Octant(Krx3DVector(0, 0, 0), r);
+        ThreeSideShapes::Boundary o = ThreeSideShapes::Octant(Krx3DVector(0, 0, 0), r);
         Krx3SideBlend blend(o[0], o[1], o[2]);
         KrxNurbsDiPar s;
         ASSERT_TRUE(blend.ComputeGapPatch(1, 1, 1, s));

@@ -19,8 +19,6 @@
 #include <limits>
 #include <vector>
 
-using namespace PatchNets;
-
 namespace {
 
 constexpr double kTargetAngle = 0.0017;
@@ -124,8 +122,8 @@ TEST(KrxC0ToGn, RaisesC0NetsToTangentContinuity) {
     for (const NetCase& c : kNets) {
         for (bool balanced : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (balanced ? " balanced" : " unbalanced"));
-            const KrxNurbsDiPar input = MakeNet(c.orderU, c.orderV, c.patchesU, c.patchesV, c.kink);
-            const double before = MeasureAllSeams(input).angle;
+            const KrxNurbsDiPar input = PatchNets::MakeNet(c.orderU, c.orderV, c.patchesU, c.patchesV, c.kink);
+            const double before = PatchNets::MeasureAllSeams(input).angle;
             // Normals jump by 2 to 10 degrees before.
             ASSERT_GT(before, 2.0 * M_PI / 180.0);
             ASSERT_LT(before, 10.0 * M_PI / 180.0);
@@ -135,7 +133,7 @@ TEST(KrxC0ToGn, RaisesC0NetsToTangentContinuity) {
                                  nullptr),
                       1);
             EXPECT_EQ(op.GetPassCount(), 6);
-            const double after = MeasureAllSeams(surface).angle;
+            const double after = PatchNets::MeasureAllSeams(surface).angle;
             EXPECT_LT(after, kTargetAngle) << "from " << before;
             EXPECT_TRUE(SameBorder(input, surface));
             const double moved = LargestControlPointMove(input, surface);
@@ -150,12 +148,12 @@ TEST(KrxC0ToGn, RaisesC0NetsToTangentContinuity) {
 TEST(KrxC0ToGn, CurvatureRowsReduceTheCurvatureJump) {
     for (const NetCase& c : kNets) {
         SCOPED_TRACE(c.name);
-        const KrxNurbsDiPar input = MakeNet(c.orderU, c.orderV, c.patchesU, c.patchesV, c.kink);
-        const SeamMeasure before = MeasureAllSeams(input);
+        const KrxNurbsDiPar input = PatchNets::MakeNet(c.orderU, c.orderV, c.patchesU, c.patchesV, c.kink);
+        const PatchNets::SeamMeasure before = PatchNets::MeasureAllSeams(input);
         KrxNurbsDiPar surface(input);
         KrxC0ToGn op;
         ASSERT_EQ(op.Compute(&surface, 1000.0, 400.0, 1000.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
-        const SeamMeasure after = MeasureAllSeams(surface);
+        const PatchNets::SeamMeasure after = PatchNets::MeasureAllSeams(surface);
         EXPECT_LT(after.curvatureJump * 10.0, before.curvatureJump);
         EXPECT_LT(after.angle, kTargetAngle);
         EXPECT_TRUE(SameBorder(input, surface));
@@ -176,8 +174,8 @@ TEST(KrxC0ToGn, NeighbourAcrossASideImposesItsNormals) {
     }
     const KrxNurbsDiPar neighbourCopy(neighbour);
     auto edgeAngle = [&](const KrxNurbsDiPar& s) {
-        Handle(Geom_BSplineSurface) a = ToPeer(s);
-        Handle(Geom_BSplineSurface) b = ToPeer(neighbour);
+        Handle(Geom_BSplineSurface) a = PatchNets::ToPeer(s);
+        Handle(Geom_BSplineSurface) b = PatchNets::ToPeer(neighbour);
         double largest = 0.0;
         for (int k = 0; k <= 40; ++k) {
             const double v = 3.0 * k / 40.0;
@@ -215,14 +213,14 @@ TEST(KrxC0ToGn, RefusedInputsLeaveTheNetUnchanged) {
         kv.SetDomain(0.0, 2.0);
         otherDomain = KrxNurbsDiPar(otherDomain.GetControlArray(), otherDomain.GetKnotVectorU(), kv, 3, false);
     }
-    KrxNurbsDiPar nanNet = MakeNet(4, 4, 2, 2, 0.05);
+    KrxNurbsDiPar nanNet = PatchNets::MakeNet(4, 4, 2, 2, 0.05);
     {
         double p[3];
         nanNet.GetControlPointRaw(3, 3, p);
         p[1] = std::numeric_limits<double>::quiet_NaN();
         nanNet.SetControlPointRaw(3, 3, p);
     }
-    KrxNurbsDiPar infNet = MakeNet(4, 4, 2, 2, 0.05);
+    KrxNurbsDiPar infNet = PatchNets::MakeNet(4, 4, 2, 2, 0.05);
     {
         double p[3];
         infNet.GetControlPointRaw(0, 2, p);
@@ -237,7 +235,7 @@ TEST(KrxC0ToGn, RefusedInputsLeaveTheNetUnchanged) {
         nanNeighbour.SetControlPointRaw(2, 2, p);
     }
     // A rational net (all weights 1) of the same shape.
-    const KrxNurbsDiPar plain = MakeNet(4, 4, 2, 2, 0.05);
+    const KrxNurbsDiPar plain = PatchNets::MakeNet(4, 4, 2, 2, 0.05);
     std::vector<double> homogeneous;
     for (int i = 0; i < plain.GetNumberOfControlPointsU(); ++i) {
         for (int j = 0; j < plain.GetNumberOfControlPointsV(); ++j) {
@@ -254,7 +252,7 @@ TEST(KrxC0ToGn, RefusedInputsLeaveTheNetUnchanged) {
             thin.insert(thin.end(), {double(i), double(j), 0.1 * ((i + j) % 2)});
         }
     }
-    const KrxNurbsDiPar twoRows(thin, KrxKnotVector(2, 0.0, 1.0, 0.001), C0Knots(4, 2), 3, false);
+    const KrxNurbsDiPar twoRows(thin, KrxKnotVector(2, 0.0, 1.0, 0.001), PatchNets::C0Knots(4, 2), 3, false);
     // Bilinear patches joined with simple knots: C0 lines of order 2, too
     // low for curvature rows.
     std::vector<double> bilinear;
@@ -263,7 +261,7 @@ TEST(KrxC0ToGn, RefusedInputsLeaveTheNetUnchanged) {
             bilinear.insert(bilinear.end(), {double(i), double(j), (i == 1 && j == 1) ? 0.3 : 0.0});
         }
     }
-    const KrxNurbsDiPar bilinearNet(bilinear, C0Knots(2, 2), C0Knots(2, 2), 3, false);
+    const KrxNurbsDiPar bilinearNet(bilinear, PatchNets::C0Knots(2, 2), PatchNets::C0Knots(2, 2), 3, false);
 
     // A knot vector whose first knot is not clamped is a closed (periodic)
     // one in this kernel: its net wraps, which the flat unknown layout does
@@ -277,11 +275,11 @@ TEST(KrxC0ToGn, RefusedInputsLeaveTheNetUnchanged) {
             closedValues.insert(closedValues.end(), {std::cos(0.5 * i), std::sin(0.5 * i), 0.3 * j});
         }
     }
-    const KrxNurbsDiPar closedNet(closedValues, closedU, C0Knots(4, 2), 3, false);
+    const KrxNurbsDiPar closedNet(closedValues, closedU, PatchNets::C0Knots(4, 2), 3, false);
 
     // The side v = first collapsed to a point: its boundary frames are
     // degenerate.
-    KrxNurbsDiPar collapsedV = MakeNet(4, 4, 2, 2, 0.05);
+    KrxNurbsDiPar collapsedV = PatchNets::MakeNet(4, 4, 2, 2, 0.05);
     for (int i = 0; i < collapsedV.GetNumberOfControlPointsU(); ++i) {
         const double apex[3] = {1.5, -0.5, 0.0};
         collapsedV.SetControlPointRaw(i, 0, apex);
@@ -290,9 +288,9 @@ TEST(KrxC0ToGn, RefusedInputsLeaveTheNetUnchanged) {
     std::vector<Case> cases;
     cases.push_back({"closed U direction", closedNet, nullptr, false, 0.0});
     cases.push_back({"degenerate frames on a V side", collapsedV, nullptr, false, 0.0});
-    cases.push_back({"single patch, no neighbour", MakeNet(4, 4, 1, 1, 0.0), nullptr, false, 0.0});
+    cases.push_back({"single patch, no neighbour", PatchNets::MakeNet(4, 4, 1, 1, 0.0), nullptr, false, 0.0});
     cases.push_back({"fewer than three control points", twoRows, nullptr, false, 0.0});
-    cases.push_back({"only V lines, V ignored", MakeNet(4, 4, 1, 2, 0.05), nullptr, true, 0.0});
+    cases.push_back({"only V lines, V ignored", PatchNets::MakeNet(4, 4, 1, 2, 0.05), nullptr, true, 0.0});
     cases.push_back({"rational net", rational, nullptr, false, 0.0});
     cases.push_back({"NaN interior point", nanNet, nullptr, false, 0.0});
     cases.push_back({"infinite border point", infNet, nullptr, false, 0.0});
@@ -311,7 +309,7 @@ TEST(KrxC0ToGn, RefusedInputsLeaveTheNetUnchanged) {
         EXPECT_EQ(op.GetPassCount(), 0);
     }
     // Degenerate frames on a U side do not stop the call.
-    KrxNurbsDiPar collapsedU = MakeNet(4, 4, 2, 2, 0.05);
+    KrxNurbsDiPar collapsedU = PatchNets::MakeNet(4, 4, 2, 2, 0.05);
     for (int j = 0; j < collapsedU.GetNumberOfControlPointsV(); ++j) {
         const double apex[3] = {-0.5, 1.0, 0.0};
         collapsedU.SetControlPointRaw(0, j, apex);
@@ -325,7 +323,7 @@ TEST(KrxC0ToGn, RefusedInputsLeaveTheNetUnchanged) {
     KrxC0ToGn op;
     EXPECT_EQ(op.Compute(&net, 1000.0, 0.0, 1000.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
     // Third-order rows need order 4: an order-3 net is left alone.
-    KrxNurbsDiPar quadratic = MakeNet(3, 3, 2, 2, 0.05);
+    KrxNurbsDiPar quadratic = PatchNets::MakeNet(3, 3, 2, 2, 0.05);
     const KrxNurbsDiPar quadraticCopy(quadratic);
     op.ComputeWithG3(&quadratic, 1000.0, 0.0, 1000.0, 1000.0, 1000.0, nullptr, nullptr, nullptr, nullptr);
     EXPECT_TRUE(SameNet(quadratic, quadraticCopy));
@@ -335,7 +333,7 @@ TEST(KrxC0ToGn, RefusedInputsLeaveTheNetUnchanged) {
 // A pass whose solve fails or gives increments that are not finite is not
 // applied: the call ends with 0, the passes before it stay in the net.
 TEST(KrxC0ToGn, FailedSolveIsNotApplied) {
-    const KrxNurbsDiPar input = MakeNet(4, 4, 2, 2, 0.05);
+    const KrxNurbsDiPar input = PatchNets::MakeNet(4, 4, 2, 2, 0.05);
     struct Case {
         const char* name;
         int failingPass;
@@ -380,7 +378,7 @@ TEST(KrxC0ToGn, FailedSolveIsNotApplied) {
 // A point residual that grows tenfold between two passes ends the call with
 // 0 at the start of pass 4; the passes made stay in the net.
 TEST(KrxC0ToGn, GrowingPointResidualEndsWithZero) {
-    const KrxNurbsDiPar input = MakeNet(4, 4, 2, 2, 0.05);
+    const KrxNurbsDiPar input = PatchNets::MakeNet(4, 4, 2, 2, 0.05);
     KrxNurbsDiPar surface(input);
     KrxC0ToGn op;
     int pass = 0;
@@ -405,9 +403,9 @@ TEST(KrxC0ToGn, GrowingPointResidualEndsWithZero) {
 // on the same object (whose first call left the solver's compact numbering
 // behind) gives bit for bit the result of a fresh object.
 TEST(KrxC0ToGn, RepeatedCallsMatchAFreshObject) {
-    KrxNurbsDiPar a = MakeNet(4, 4, 2, 2, 0.05);
+    KrxNurbsDiPar a = PatchNets::MakeNet(4, 4, 2, 2, 0.05);
     KrxNurbsDiPar b(a);
-    KrxNurbsDiPar other = MakeNet(6, 6, 2, 1, 0.03);
+    KrxNurbsDiPar other = PatchNets::MakeNet(6, 6, 2, 1, 0.03);
     KrxC0ToGn reused;
     ASSERT_EQ(reused.Compute(&other, 600.0, 0.0, 1000.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
     ASSERT_EQ(reused.Compute(&a, 1000.0, 0.0, 1000.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
@@ -486,7 +484,7 @@ TEST(KrxC0ToGnRows, EntryCountsPerKind) {
     };
     for (const Case& c : {Case{4, 4, 2, 2}, Case{6, 6, 2, 1}, Case{5, 4, 2, 3}}) {
         SCOPED_TRACE(testing::Message() << "orders " << c.orderU << "/" << c.orderV);
-        KrxNurbsDiPar s = MakeNet(c.orderU, c.orderV, c.patchesU, c.patchesV, 0.04);
+        KrxNurbsDiPar s = PatchNets::MakeNet(c.orderU, c.orderV, c.patchesU, c.patchesV, 0.04);
         KrxC0ToGn op;
         ASSERT_EQ(op.Prepare(&s, 1.0, 1.0, 1.0, nullptr, nullptr, nullptr, nullptr), 1);
         const Rows rows = BuildRows(op, true, true);
@@ -558,7 +556,7 @@ TEST(KrxC0ToGnRows, EntryCountsPerKind) {
 TEST(KrxC0ToGnRows, EntriesAreDerivativesOfTheConditions) {
     for (bool balanced : {false, true}) {
         SCOPED_TRACE(balanced ? "balanced" : "unbalanced");
-        KrxNurbsDiPar s = MakeNet(4, 4, 2, 2, 0.05);
+        KrxNurbsDiPar s = PatchNets::MakeNet(4, 4, 2, 2, 0.05);
         KrxNurbsDiPar neighbour = SmoothPatch(3.0);
         KrxC0ToGn op(balanced);
         ASSERT_EQ(op.Prepare(&s, 1.0, 1.0, 1.0, nullptr, nullptr, nullptr, nullptr), 1);
@@ -607,7 +605,7 @@ TEST(KrxC0ToGnRows, EntriesAreDerivativesOfTheConditions) {
 TEST(KrxC0ToGnRows, RightHandSides) {
     // A net without kinks: equal normals on both sides of every line.
     {
-        KrxNurbsDiPar smooth = MakeNet(4, 4, 2, 2, 0.0);
+        KrxNurbsDiPar smooth = PatchNets::MakeNet(4, 4, 2, 2, 0.0);
         for (bool balanced : {false, true}) {
             KrxC0ToGn op(balanced);
             ASSERT_EQ(op.Prepare(&smooth, 0.0, 0.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
@@ -620,7 +618,7 @@ TEST(KrxC0ToGnRows, RightHandSides) {
         }
     }
     // Own targets: exactly 0 in unbalanced mode, up to rounding in balanced.
-    KrxNurbsDiPar kinked = MakeNet(4, 4, 2, 2, 0.05);
+    KrxNurbsDiPar kinked = PatchNets::MakeNet(4, 4, 2, 2, 0.05);
     for (bool balanced : {false, true}) {
         KrxC0ToGn op(balanced);
         ASSERT_EQ(op.Prepare(&kinked, 1.0, 1.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
@@ -696,7 +694,7 @@ TEST(KrxC0ToGnRows, RightHandSides) {
 // walk over the other direction's knots restarts for every side); kind-14
 // rows weigh three times the other boundary normal rows.
 TEST(KrxC0ToGnRows, CornerSamplesOnBothSides) {
-    KrxNurbsDiPar s = MakeNet(4, 4, 3, 3, 0.04);
+    KrxNurbsDiPar s = PatchNets::MakeNet(4, 4, 3, 3, 0.04);
     for (bool balanced : {false, true}) {
         KrxC0ToGn op(balanced);
         ASSERT_EQ(op.Prepare(&s, 0.0, 0.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
@@ -744,7 +742,7 @@ TEST(KrxC0ToGnRows, CornerSamplesOnBothSides) {
 // norm of its user weight; balanced, w * sqrt(count1 / countG); a group
 // without rows (or with all-zero rows) gets weight 0.
 TEST(KrxC0ToGnRows, RowWeights) {
-    KrxNurbsDiPar s = MakeNet(4, 4, 2, 2, 0.05);
+    KrxNurbsDiPar s = PatchNets::MakeNet(4, 4, 2, 2, 0.05);
     for (bool balanced : {false, true}) {
         SCOPED_TRACE(balanced ? "balanced" : "unbalanced");
         KrxC0ToGn op(balanced);
@@ -806,26 +804,26 @@ TEST(KrxC0ToGnRows, RowWeights) {
 // The variant with third-order boundary rows runs its six passes, keeps the
 // border and still raises the seams.
 TEST(KrxC0ToGn, ThirdOrderVariantRaisesTheSeams) {
-    const KrxNurbsDiPar input = MakeNet(4, 4, 2, 2, 0.05);
+    const KrxNurbsDiPar input = PatchNets::MakeNet(4, 4, 2, 2, 0.05);
     KrxNurbsDiPar surface(input);
     KrxC0ToGn op;
     op.ComputeWithG3(&surface, 1000.0, 0.0, 1000.0, 100.0, 10.0, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(op.GetPassCount(), 6);
     EXPECT_TRUE(SameBorder(input, surface));
-    EXPECT_LT(MeasureAllSeams(surface).angle, 0.1 * MeasureAllSeams(input).angle);
+    EXPECT_LT(PatchNets::MeasureAllSeams(surface).angle, 0.1 * PatchNets::MeasureAllSeams(input).angle);
 }
 
 // Balanced mode with the V lines ignored (as the network improvement runs
 // it): the lines of constant u become tangent-continuous, the lines of
 // constant v keep their kink.
 TEST(KrxC0ToGn, IgnoredDirectionKeepsItsKinks) {
-    const KrxNurbsDiPar input = MakeNet(4, 4, 2, 2, 0.05);
+    const KrxNurbsDiPar input = PatchNets::MakeNet(4, 4, 2, 2, 0.05);
     KrxNurbsDiPar surface(input);
     KrxC0ToGn op(true);
     op.ignoreInnerKnotsV = true;
     ASSERT_EQ(op.Compute(&surface, 1000.0, 400.0, 2000.0, 0.0, nullptr, nullptr, nullptr, nullptr), 1);
-    EXPECT_LT(MeasureSeam(surface, 0, 1.0).angle, kTargetAngle);
-    const double keptBefore = MeasureSeam(input, 1, 1.0).angle;
-    EXPECT_GT(MeasureSeam(surface, 1, 1.0).angle, 0.5 * keptBefore);
+    EXPECT_LT(PatchNets::MeasureSeam(surface, 0, 1.0).angle, kTargetAngle);
+    const double keptBefore = PatchNets::MeasureSeam(input, 1, 1.0).angle;
+    EXPECT_GT(PatchNets::MeasureSeam(surface, 1, 1.0).angle, 0.5 * keptBefore);
     EXPECT_TRUE(SameBorder(input, surface));
 }

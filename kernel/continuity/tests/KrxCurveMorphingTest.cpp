@@ -10,8 +10,6 @@
 
 #include <limits>
 
-using namespace MorphTestSupport;
-
 namespace {
 
 struct P2 {
@@ -50,7 +48,7 @@ double CurveDistance(const KrxCurve& a, const KrxCurve& b, int n = 41) {
     double worst = 0.0;
     for (int i = 0; i < n; ++i) {
         const double t = a.GetStartParameter() + (a.GetEndParameter() - a.GetStartParameter()) * i / (n - 1);
-        worst = std::max(worst, CurveAt(a, t).DistanceTo(CurveAt(b, t)));
+        worst = std::max(worst, MorphTestSupport::CurveAt(a, t).DistanceTo(MorphTestSupport::CurveAt(b, t)));
     }
     return worst;
 }
@@ -74,8 +72,8 @@ P2 Uv(const KrxNurbsMonoForm& planar, double t) {
 }  // namespace
 
 TEST(KrxCurveMorphing, IdenticalSourceAndTargetGiveACopyOfM) {
-    auto s = Curve(Knots(4, 0.0, 1.0, {0.5}), Wave);
-    auto m = Curve(Knots(5, 2.0, 5.0, {0.3, 0.6}), Hook);
+    auto s = MorphTestSupport::Curve(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), Wave);
+    auto m = MorphTestSupport::Curve(MorphTestSupport::Knots(5, 2.0, 5.0, {0.3, 0.6}), Hook);
     int status = -1;
     auto result = Morph(s.Get(), s.Get(), m.Get(), status);
     ASSERT_TRUE(result);
@@ -90,10 +88,10 @@ TEST(KrxCurveMorphing, TranslatedTargetMovesMOnItsKnotsAtEveryScale) {
         auto scaled = [scale](Krx3DPoint (*f)(double)) {
             return [scale, f](double x) { return f(x) * scale; };
         };
-        auto s = Curve(Knots(4, 0.0, scale, {0.5}), scaled(Wave));
+        auto s = MorphTestSupport::Curve(MorphTestSupport::Knots(4, 0.0, scale, {0.5}), scaled(Wave));
         const Krx3DVector w(0.5 * scale, -1.0 * scale, 0.25 * scale);
         auto t = MovedCurve(*s, w);
-        auto m = Curve(Knots(4, 10.0 * scale, 20.0 * scale, {0.2, 0.5, 0.9}), scaled(Hook));
+        auto m = MorphTestSupport::Curve(MorphTestSupport::Knots(4, 10.0 * scale, 20.0 * scale, {0.2, 0.5, 0.9}), scaled(Hook));
         int status = -1;
         auto result = Morph(s.Get(), t.Get(), m.Get(), status);
         ASSERT_TRUE(result);
@@ -113,9 +111,9 @@ TEST(KrxCurveMorphing, SamplesMoveByTheDifferenceAtMappedParameters) {
     const Case cases[] = {{4, 4, 4, 4}, {4, 6, 4, 6}, {4, 3, 3, 2}, {3, 5, 15, 16}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.orderS << " " << c.orderT << " " << c.orderM);
-        auto s = Curve(Knots(c.orderS, 0.0, 1.0, {0.5}), Wave);
-        auto t = Curve(Knots(c.orderT, -2.0, 2.0, {0.4}), Hook);
-        auto m = Curve(Knots(c.orderM, 5.0, 7.0, {0.3, 0.6}), [](double x) { return Wave(x) + Krx3DVector(0, 0, 1); });
+        auto s = MorphTestSupport::Curve(MorphTestSupport::Knots(c.orderS, 0.0, 1.0, {0.5}), Wave);
+        auto t = MorphTestSupport::Curve(MorphTestSupport::Knots(c.orderT, -2.0, 2.0, {0.4}), Hook);
+        auto m = MorphTestSupport::Curve(MorphTestSupport::Knots(c.orderM, 5.0, 7.0, {0.3, 0.6}), [](double x) { return Wave(x) + Krx3DVector(0, 0, 1); });
         int status = -1;
         auto result = Morph(s.Get(), t.Get(), m.Get(), status);
         ASSERT_TRUE(result);
@@ -125,19 +123,19 @@ TEST(KrxCurveMorphing, SamplesMoveByTheDifferenceAtMappedParameters) {
         double worst = 0.0;
         for (int i = 0; i < k.GetNumberOfControlPoints(); ++i) {
             const double x = k.GetGrevilleAbscissa(i);
-            const Krx3DPoint expected = CurveAt(*m, x) + (CurveAt(*t, MapTo(x, 5.0, 7.0, -2.0, 2.0)) -
-                                                          CurveAt(*s, MapTo(x, 5.0, 7.0, 0.0, 1.0)));
-            worst = std::max(worst, CurveAt(*result, x).DistanceTo(expected));
+            const Krx3DPoint expected = MorphTestSupport::CurveAt(*m, x) + (MorphTestSupport::CurveAt(*t, MorphTestSupport::MapTo(x, 5.0, 7.0, -2.0, 2.0)) -
+                                                          MorphTestSupport::CurveAt(*s, MorphTestSupport::MapTo(x, 5.0, 7.0, 0.0, 1.0)));
+            worst = std::max(worst, MorphTestSupport::CurveAt(*result, x).DistanceTo(expected));
         }
         EXPECT_LT(worst, 1e-9);
     }
 }
 
 TEST(KrxCurveMorphing, UnchangedGeometryWithRaisedTargetOrderRaisesMsOrder) {
-    auto s = Curve(Knots(4, 0.0, 1.0, {0.5}), Wave);
+    auto s = MorphTestSupport::Curve(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), Wave);
     auto t = HevKrMakeRef<KrxNurbsMonoForm>(*s);
     ASSERT_TRUE(t->ElevateOrder(1));
-    auto m = Curve(Knots(4, 0.0, 1.0, {0.3, 0.6}), Hook);
+    auto m = MorphTestSupport::Curve(MorphTestSupport::Knots(4, 0.0, 1.0, {0.3, 0.6}), Hook);
     int status = -1;
     auto result = Morph(s.Get(), t.Get(), m.Get(), status);
     ASSERT_TRUE(result);
@@ -147,9 +145,9 @@ TEST(KrxCurveMorphing, UnchangedGeometryWithRaisedTargetOrderRaisesMsOrder) {
 }
 
 TEST(KrxCurveMorphing, TargetKnotsTakeTsKnotVector) {
-    auto s = Curve(Knots(4, 0.0, 1.0, {0.5}), Wave);
-    auto t = Curve(Knots(5, 0.0, 1.0, {0.2, 0.5, 0.8}), Wave);
-    auto m = Curve(Knots(4, 0.0, 1.0), Hook);
+    auto s = MorphTestSupport::Curve(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), Wave);
+    auto t = MorphTestSupport::Curve(MorphTestSupport::Knots(5, 0.0, 1.0, {0.2, 0.5, 0.8}), Wave);
+    auto m = MorphTestSupport::Curve(MorphTestSupport::Knots(4, 0.0, 1.0), Hook);
     int status = -1;
     auto result = Morph(s.Get(), t.Get(), m.Get(), status, true);
     ASSERT_TRUE(result);
@@ -174,10 +172,10 @@ TEST(KrxCurveMorphing, LinesComeOutAsCopies) {
 // of T's and S's parameter curves; the result lies on a copy of M's surface
 // and M itself stays as it was.
 TEST(KrxCurveMorphing, CurvesOnSurfacesMorphInTheParameterPlane) {
-    auto surface = Surface(Knots(4, 0.0, 1.0, {0.5}), Knots(4, 0.0, 1.0, {0.5}), Bumpy());
-    auto sp = PlaneCurve(Knots(3, 0.0, 1.0), [](double x) { return P2(0.2 + 0.6 * x, 0.3 + 0.1 * x); });
-    auto tp = PlaneCurve(Knots(3, 0.0, 2.0), [](double x) { return P2(0.2 + 0.6 * x, 0.3 + 0.2 * x * x); });
-    auto mp = PlaneCurve(Knots(4, 0.0, 1.0, {0.5}), [](double x) { return P2(0.1 + 0.3 * x, 0.5 + 0.3 * x); });
+    auto surface = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Bumpy());
+    auto sp = PlaneCurve(MorphTestSupport::Knots(3, 0.0, 1.0), [](double x) { return P2(0.2 + 0.6 * x, 0.3 + 0.1 * x); });
+    auto tp = PlaneCurve(MorphTestSupport::Knots(3, 0.0, 2.0), [](double x) { return P2(0.2 + 0.6 * x, 0.3 + 0.2 * x * x); });
+    auto mp = PlaneCurve(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), [](double x) { return P2(0.1 + 0.3 * x, 0.5 + 0.3 * x); });
     const KrxNurbsMonoForm mpBefore(*mp);
     auto s = HevKrMakeRef<KrxNurbsPCurve>(sp.Get(), surface.Get());
     auto t = HevKrMakeRef<KrxNurbsPCurve>(tp.Get(), surface.Get());
@@ -189,7 +187,7 @@ TEST(KrxCurveMorphing, CurvesOnSurfacesMorphInTheParameterPlane) {
     ASSERT_EQ(result->GetKind(), KrxCurve::kPCurve);
     auto* onSurface = static_cast<KrxNurbsPCurve*>(result.Get());
     EXPECT_NE(onSurface->GetSurfacePtr(), surface.Get());
-    EXPECT_EQ(GridDistance(*surface, *onSurface->GetSurfacePtr()), 0.0);
+    EXPECT_EQ(MorphTestSupport::GridDistance(*surface, *onSurface->GetSurfacePtr()), 0.0);
     const KrxNurbsMonoForm& rp = *onSurface->GetParameterCurvePtr();
     const KrxKnotVector& k = rp.GetKnotVectorConst();
     EXPECT_EQ(k.GetOrder(), 4);
@@ -201,7 +199,7 @@ TEST(KrxCurveMorphing, CurvesOnSurfacesMorphInTheParameterPlane) {
         EXPECT_NEAR(got.x, expected.x, 1e-10);
         EXPECT_NEAR(got.y, expected.y, 1e-10);
         // The result is the surface point at its parameter-plane point.
-        EXPECT_LT(CurveAt(*result, x).DistanceTo(At(*surface, got.x, got.y)), 1e-12);
+        EXPECT_LT(MorphTestSupport::CurveAt(*result, x).DistanceTo(MorphTestSupport::At(*surface, got.x, got.y)), 1e-12);
     }
     EXPECT_TRUE(mp->IsEqual(mpBefore, 0.0));
 }
@@ -209,11 +207,11 @@ TEST(KrxCurveMorphing, CurvesOnSurfacesMorphInTheParameterPlane) {
 // The order change of an unmoved curve on a surface goes to the result's own
 // parameter curve, never to M's.
 TEST(KrxCurveMorphing, OrderChangeOfACopiedCurveOnSurfaceLeavesMAlone) {
-    auto surface = Surface(Knots(4, 0.0, 1.0), Knots(4, 0.0, 1.0), Bumpy());
-    auto sp = PlaneCurve(Knots(3, 0.0, 1.0), [](double x) { return P2(0.2 + 0.6 * x, 0.3 + 0.1 * x * x); });
+    auto surface = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+    auto sp = PlaneCurve(MorphTestSupport::Knots(3, 0.0, 1.0), [](double x) { return P2(0.2 + 0.6 * x, 0.3 + 0.1 * x * x); });
     auto tp = HevKrMakeRef<KrxNurbsMonoForm>(*sp);
     ASSERT_TRUE(tp->ElevateOrder(1));
-    auto mp = PlaneCurve(Knots(4, 0.0, 1.0, {0.5}), [](double x) { return P2(0.1 + 0.3 * x, 0.5 + 0.3 * x); });
+    auto mp = PlaneCurve(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), [](double x) { return P2(0.1 + 0.3 * x, 0.5 + 0.3 * x); });
     auto s = HevKrMakeRef<KrxNurbsPCurve>(sp.Get(), surface.Get());
     auto t = HevKrMakeRef<KrxNurbsPCurve>(tp.Get(), surface.Get());
     auto m = HevKrMakeRef<KrxNurbsPCurve>(mp.Get(), surface.Get());
@@ -229,9 +227,9 @@ TEST(KrxCurveMorphing, OrderChangeOfACopiedCurveOnSurfaceLeavesMAlone) {
 }
 
 TEST(KrxCurveMorphing, FailingRunsAnswerTheirStatusAndLeaveNoResult) {
-    auto s = Curve(Knots(4, 0.0, 1.0, {0.5}), Wave);
+    auto s = MorphTestSupport::Curve(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), Wave);
     auto t = MovedCurve(*s, Krx3DVector(0, 0, 1));
-    auto m = Curve(Knots(4, 0.0, 1.0), Hook);
+    auto m = MorphTestSupport::Curve(MorphTestSupport::Knots(4, 0.0, 1.0), Hook);
     auto morphing = Create();
     EXPECT_EQ(morphing->Run(), kMorphMissingInput);
     morphing->SetCurves(s.Get(), t.Get(), m.Get(), false);
@@ -239,8 +237,8 @@ TEST(KrxCurveMorphing, FailingRunsAnswerTheirStatusAndLeaveNoResult) {
     ASSERT_TRUE(morphing->GetResult());
 
     // Different kinds: no result, and the earlier one is gone.
-    auto surface = Surface(Knots(4, 0.0, 1.0), Knots(4, 0.0, 1.0), Bumpy());
-    auto planar = PlaneCurve(Knots(2, 0.0, 1.0), [](double x) { return P2(x, x); });
+    auto surface = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+    auto planar = PlaneCurve(MorphTestSupport::Knots(2, 0.0, 1.0), [](double x) { return P2(x, x); });
     auto onSurface = HevKrMakeRef<KrxNurbsPCurve>(planar.Get(), surface.Get());
     morphing->SetCurves(s.Get(), onSurface.Get(), m.Get(), false);
     EXPECT_EQ(morphing->Run(), kMorphBadInput);

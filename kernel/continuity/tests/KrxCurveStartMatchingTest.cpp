@@ -15,8 +15,6 @@
 
 namespace {
 
-using namespace ContinuityTestSupport;
-
 // Target data of a reference: the start of a helix-like arc near the curve.
 struct Target {
     Krx3DPoint P{0.05, 0.3, -0.02};
@@ -49,11 +47,11 @@ TEST(CurveStartMatching, EachLevelMeetsItsTargetsAtTheStart) {
                           {5, {}, 2, true, 0.6},           {6, {0.2, 0.5, 0.8}, 33, true, -0.5}};
     for (const Case& c : cases) {
         for (int level = 0; level <= 3; ++level) {
-            KrxNurbsMonoForm curve = SpaceCurve(c.order, c.inner);
+            KrxNurbsMonoForm curve = ContinuityTestSupport::SpaceCurve(c.order, c.inner);
             Krx3DVector n = target.n;
             MatchNurbsCurveStart(level, c.mode, &curve, target.P, n, target.t, c.kappa, target.rate, c.greville,
                                  false);
-            const StartData d = AtStart(curve);
+            const ContinuityTestSupport::StartData d = ContinuityTestSupport::AtStart(curve);
             const std::string where = "order " + std::to_string(c.order) + " mode " + std::to_string(c.mode) +
                                       " level " + std::to_string(level);
             EXPECT_NEAR((d.point - target.P).Length(), 0.0, 1e-12) << where;
@@ -63,7 +61,7 @@ TEST(CurveStartMatching, EachLevelMeetsItsTargetsAtTheStart) {
             if (level >= 2) {
                 double k = 0.0;
                 double kPrime = 0.0;
-                SignedStartCurvature(curve, target.n, target.t, k, kPrime);
+                ContinuityTestSupport::SignedStartCurvature(curve, target.n, target.t, k, kPrime);
                 EXPECT_NEAR(k, c.kappa, 1e-9) << where;
                 // The bending plane holds the tangent and n.
                 EXPECT_NEAR(d.binormal.GetNormalized().Dot(target.n.GetNormalized()), 0.0, 1e-9) << where;
@@ -77,31 +75,31 @@ TEST(CurveStartMatching, EachLevelMeetsItsTargetsAtTheStart) {
 }
 
 TEST(CurveStartMatching, PositionOnlyWithoutPropagationMovesTheFirstControlPoint) {
-    const KrxNurbsMonoForm before = SpaceCurve(4, {0.3, 0.6});
+    const KrxNurbsMonoForm before = ContinuityTestSupport::SpaceCurve(4, {0.3, 0.6});
     KrxNurbsMonoForm curve(before);
     Krx3DVector n;
     MatchNurbsCurveStart(0, -1, &curve, Krx3DPoint(-1, 2, 3), n, Krx3DVector(), 0.0, 0.0, true, false);
-    EXPECT_EQ(ControlPoint(curve, 0), Krx3DPoint(-1, 2, 3));
+    EXPECT_EQ(ContinuityTestSupport::ControlPoint(curve, 0), Krx3DPoint(-1, 2, 3));
     for (int i = 1; i < before.GetNumberOfControlPoints(); ++i) {
-        EXPECT_EQ(ControlPoint(curve, i), ControlPoint(before, i)) << i;
+        EXPECT_EQ(ContinuityTestSupport::ControlPoint(curve, i), ContinuityTestSupport::ControlPoint(before, i)) << i;
     }
 }
 
 TEST(CurveStartMatching, ZeroCurvatureOnABezierPutsTheThirdPointOnTheTangentLine) {
-    KrxNurbsMonoForm curve = Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0.5, 0), Krx3DPoint(2, 1.5, 0.5),
+    KrxNurbsMonoForm curve = ContinuityTestSupport::Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0.5, 0), Krx3DPoint(2, 1.5, 0.5),
                                      Krx3DPoint(3, 0, 1)});
     Krx3DVector n(0, 0, 1);
     const Krx3DPoint P(0.1, 0.1, 0);
     const Krx3DVector t(1, 0, 0);
     MatchNurbsCurveStart(2, -1, &curve, P, n, t, 0.0, 0.0, false, false);
-    const Krx3DPoint Q2 = ControlPoint(curve, 2);
+    const Krx3DPoint Q2 = ContinuityTestSupport::ControlPoint(curve, 2);
     EXPECT_NEAR(Q2[1], 0.1, 1e-14);
     EXPECT_NEAR(Q2[2], 0.0, 1e-14);
     EXPECT_NEAR(Q2[0], 2.0, 1e-14);
 }
 
 TEST(CurveStartMatching, CurvatureDerivativeRaisesTheFirstInnerKnotToThreeFold) {
-    const KrxNurbsMonoForm before = SpaceCurve(4, {0.5});
+    const KrxNurbsMonoForm before = ContinuityTestSupport::SpaceCurve(4, {0.5});
     KrxNurbsMonoForm curve(before);
     const Target target;
     Krx3DVector n = target.n;
@@ -116,7 +114,7 @@ TEST(CurveStartMatching, CurvatureDerivativeRaisesTheFirstInnerKnotToThreeFold) 
     refined.InsertKnot(0.5, 2);
     ASSERT_EQ(refined.GetNumberOfControlPoints(), curve.GetNumberOfControlPoints());
     for (int i = 4; i < curve.GetNumberOfControlPoints(); ++i) {
-        EXPECT_NEAR((ControlPoint(curve, i) - ControlPoint(refined, i)).Length(), 0.0, 1e-12) << i;
+        EXPECT_NEAR((ContinuityTestSupport::ControlPoint(curve, i) - ContinuityTestSupport::ControlPoint(refined, i)).Length(), 0.0, 1e-12) << i;
     }
     // With a knot already of multiplicity at least the level nothing is added.
     KrxNurbsMonoForm again(curve);
@@ -125,33 +123,33 @@ TEST(CurveStartMatching, CurvatureDerivativeRaisesTheFirstInnerKnotToThreeFold) 
 }
 
 TEST(CurveStartMatching, KeepCurvatureLeavesTheThirdPointAndReturnsTheNormal) {
-    KrxNurbsMonoForm curve = Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0), Krx3DPoint(2, 0.8, 0.1),
+    KrxNurbsMonoForm curve = ContinuityTestSupport::Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0), Krx3DPoint(2, 0.8, 0.1),
                                      Krx3DPoint(3, 1.0, 0.6), Krx3DPoint(4, 0.5, 0.2)});
-    const Krx3DPoint Q2 = ControlPoint(curve, 2);
-    const double kappaBefore = AtStart(curve).curvature;
+    const Krx3DPoint Q2 = ContinuityTestSupport::ControlPoint(curve, 2);
+    const double kappaBefore = ContinuityTestSupport::AtStart(curve).curvature;
     Krx3DVector expectedNormal;
     curve.GetFormPrincipalNormal(0.0, 0, expectedNormal);
     Krx3DVector n(0, 0, -1);  // overwritten by the curve's own normal
     const double rate = 0.45;
     MatchNurbsCurveStart(3, -1, &curve, Krx3DPoint(0, 0, 0), n, Krx3DVector(2, 0, 0), 5.0, rate, false, true);
-    EXPECT_EQ(ControlPoint(curve, 2), Q2);
+    EXPECT_EQ(ContinuityTestSupport::ControlPoint(curve, 2), Q2);
     EXPECT_NEAR((n - expectedNormal).Length(), 0.0, 1e-14);
     EXPECT_NEAR(n.Length(), 1.0, 1e-14);
-    const StartData d = AtStart(curve);
+    const ContinuityTestSupport::StartData d = ContinuityTestSupport::AtStart(curve);
     EXPECT_NEAR(d.curvature, kappaBefore, 1e-12);
     EXPECT_NEAR(d.curvatureRate, rate, 1e-9);
 }
 
 TEST(CurveStartMatching, MatchCurveStartOnFamiliesAndOtherKinds) {
     const Target target;
-    HevKrRefPtr<KrxCurve> curve = HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(SpaceCurve(4, {0.5})));
+    HevKrRefPtr<KrxCurve> curve = HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(ContinuityTestSupport::SpaceCurve(4, {0.5})));
     KrxCurve* const same = curve.Get();
     Krx3DVector n = target.n;
     MatchCurveStart(3, 22, curve, target.P, n, target.t, target.kappa, target.rate, true, false);
     EXPECT_EQ(curve.Get(), same);
     double k = 0.0;
     double kPrime = 0.0;
-    SignedStartCurvature(static_cast<const KrxNurbsMonoForm&>(*curve), target.n, target.t, k, kPrime);
+    ContinuityTestSupport::SignedStartCurvature(static_cast<const KrxNurbsMonoForm&>(*curve), target.n, target.t, k, kPrime);
     EXPECT_NEAR(k, target.kappa, 1e-9);
     EXPECT_NEAR(kPrime, target.rate, 1e-8);
 

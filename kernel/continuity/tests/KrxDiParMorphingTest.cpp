@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace MorphTestSupport;
-
 namespace {
 
 HevKrRefPtr<KrxNurbsDiPar> RunBase(KrxNurbsDiPar* s, KrxNurbsDiPar* t, KrxNurbsDiPar* m, bool targetKnots,
@@ -22,8 +20,8 @@ HevKrRefPtr<KrxNurbsDiPar> RunBase(KrxNurbsDiPar* s, KrxNurbsDiPar* t, KrxNurbsD
 }  // namespace
 
 TEST(KrxDiParMorphing, IdenticalSourceAndTargetGiveAnExactCopyOfM) {
-    auto s = Surface(Knots(4, 0.0, 1.0, {0.5}), Knots(3, 0.0, 1.0), Bumpy());
-    auto m = Surface(Knots(5, 2.0, 3.0, {0.3, 0.6}), Knots(4, 0.0, 4.0, {0.5}), Bumpy(2.0, 1.0));
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(3, 0.0, 1.0), MorphTestSupport::Bumpy());
+    auto m = MorphTestSupport::Surface(MorphTestSupport::Knots(5, 2.0, 3.0, {0.3, 0.6}), MorphTestSupport::Knots(4, 0.0, 4.0, {0.5}), MorphTestSupport::Bumpy(2.0, 1.0));
     int status = -1;
     auto result = RunBase(s.Get(), s.Get(), m.Get(), false, status);
     ASSERT_TRUE(result);
@@ -31,21 +29,21 @@ TEST(KrxDiParMorphing, IdenticalSourceAndTargetGiveAnExactCopyOfM) {
     EXPECT_NE(result.Get(), m.Get());
     EXPECT_TRUE(result->GetKnotVectorU().IsEqual(m->GetKnotVectorU()));
     EXPECT_TRUE(result->GetKnotVectorV().IsEqual(m->GetKnotVectorV()));
-    EXPECT_EQ(GridDistance(*m, *result), 0.0);
+    EXPECT_EQ(MorphTestSupport::GridDistance(*m, *result), 0.0);
 }
 
 TEST(KrxDiParMorphing, TranslatedTargetMovesMByTheSameVectorOnItsKnots) {
-    auto s = Surface(Knots(4, 0.0, 1.0, {0.5}), Knots(4, 0.0, 1.0), Bumpy());
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
     const Krx3DVector w(0.25, 0.5, -0.75);
-    auto t = Moved(*s, w);
-    auto m = Surface(Knots(4, -1.0, 1.0, {0.2, 0.7}), Knots(3, 0.0, 0.5, {0.5}), Bumpy(0.5, 2.0));
+    auto t = MorphTestSupport::Moved(*s, w);
+    auto m = MorphTestSupport::Surface(MorphTestSupport::Knots(4, -1.0, 1.0, {0.2, 0.7}), MorphTestSupport::Knots(3, 0.0, 0.5, {0.5}), MorphTestSupport::Bumpy(0.5, 2.0));
     int status = -1;
     auto result = RunBase(s.Get(), t.Get(), m.Get(), false, status);
     ASSERT_TRUE(result);
     EXPECT_EQ(status, kMorphFitted);
     EXPECT_TRUE(result->GetKnotVectorU().IsEqual(m->GetKnotVectorU()));
     EXPECT_TRUE(result->GetKnotVectorV().IsEqual(m->GetKnotVectorV()));
-    EXPECT_LT(GridDistance(*Moved(*m, w), *result), 1e-10);
+    EXPECT_LT(MorphTestSupport::GridDistance(*MorphTestSupport::Moved(*m, w), *result), 1e-10);
 }
 
 // Order differences of T over S change M's orders (2 .. 16), whether the
@@ -60,10 +58,10 @@ TEST(KrxDiParMorphing, OrdersFollowTheOrderDifferenceOfTargetOverSource) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.orderS << " " << c.orderT << " " << c.orderM << " " << c.moved);
         const int low = std::min(c.orderS, c.orderT);
-        auto base = Surface(Knots(low, 0.0, 1.0), Knots(4, 0.0, 1.0), Bumpy());
-        auto s = Elevated(*base, c.orderS - low, 0);
-        auto t = Elevated(*(c.moved ? Moved(*base, Krx3DVector(0.0, 0.1, 0.2)) : base), c.orderT - low, 0);
-        auto m = Elevated(*Surface(Knots(2, 0.0, 1.0, {0.5}), Knots(4, 0.0, 1.0), Bumpy(1.0, 0.5)),
+        auto base = MorphTestSupport::Surface(MorphTestSupport::Knots(low, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+        auto s = MorphTestSupport::Elevated(*base, c.orderS - low, 0);
+        auto t = MorphTestSupport::Elevated(*(c.moved ? MorphTestSupport::Moved(*base, Krx3DVector(0.0, 0.1, 0.2)) : base), c.orderT - low, 0);
+        auto m = MorphTestSupport::Elevated(*MorphTestSupport::Surface(MorphTestSupport::Knots(2, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy(1.0, 0.5)),
                           c.orderM - 2, 0);
         int status = -1;
         auto result = RunBase(s.Get(), t.Get(), m.Get(), false, status);
@@ -75,23 +73,23 @@ TEST(KrxDiParMorphing, OrdersFollowTheOrderDifferenceOfTargetOverSource) {
 }
 
 TEST(KrxDiParMorphing, DifferentDomainsMapLinearly) {
-    auto s = Surface(Knots(4, 0.0, 1.0, {0.5}), Knots(4, 0.0, 1.0), Bumpy());
-    auto t = Surface(Knots(4, 0.0, 10.0, {0.5}), Knots(4, 0.0, 10.0), Bumpy(1.3, 0.9));
-    auto m = Surface(Knots(3, 5.0, 6.0), Knots(3, 5.0, 6.0), Bumpy(0.5, 1.5));
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+    auto t = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 10.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 10.0), MorphTestSupport::Bumpy(1.3, 0.9));
+    auto m = MorphTestSupport::Surface(MorphTestSupport::Knots(3, 5.0, 6.0), MorphTestSupport::Knots(3, 5.0, 6.0), MorphTestSupport::Bumpy(0.5, 1.5));
     int status = -1;
     auto result = RunBase(s.Get(), t.Get(), m.Get(), false, status);
     ASSERT_TRUE(result);
-    const Krx3DPoint expected = At(*m, 5.5, 5.5) + (At(*t, 5.0, 5.0) - At(*s, 0.5, 0.5));
-    EXPECT_LT(At(*result, 5.5, 5.5).DistanceTo(expected), 1e-9);
+    const Krx3DPoint expected = MorphTestSupport::At(*m, 5.5, 5.5) + (MorphTestSupport::At(*t, 5.0, 5.0) - MorphTestSupport::At(*s, 0.5, 0.5));
+    EXPECT_LT(MorphTestSupport::At(*result, 5.5, 5.5).DistanceTo(expected), 1e-9);
 }
 
 // The base run does not honour the target-knots flag: equal surfaces still
 // give the copy of M on M's knots.
 TEST(KrxDiParMorphing, BaseRunIgnoresTheTargetKnotsFlag) {
-    auto s = Surface(Knots(4, 0.0, 1.0, {0.5}), Knots(4, 0.0, 1.0), Bumpy());
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
     auto t = HevKrMakeRef<KrxNurbsDiPar>(*s);
     t->InsertKnot(0.25, 1, 0);
-    auto m = Surface(Knots(4, 0.0, 1.0), Knots(4, 0.0, 1.0, {0.5}), Bumpy(1.0, 0.3));
+    auto m = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Bumpy(1.0, 0.3));
     int status = -1;
     auto result = RunBase(s.Get(), t.Get(), m.Get(), true, status);
     ASSERT_TRUE(result);

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDeg = kPi / 180.0;
+constexpr double kEdgeDeviationPi = 3.14159265358979323846;
+constexpr double kEdgeDeviationDeg = kEdgeDeviationPi / 180.0;
 
 KrxKnotVector Bezier(int order) { return KrxKnotVector(order, 0.0, 1.0, 0.001); }
 
@@ -70,7 +70,7 @@ TEST(EdgeDeviation, ResamplingOnlyStrictlyInsideTheBand) {
                           {0.6, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);
-        const double alpha = c.degrees * kDeg;
+        const double alpha = c.degrees * kEdgeDeviationDeg;
         const Quadratic g = PeakBetweenSamples(alpha);
         KrxNurbsDiPar first = FlatFirst();
         KrxNurbsDiPar second = RisingSecond(g);
@@ -104,10 +104,10 @@ TEST(EdgeDeviation, ResamplingOnlyStrictlyInsideTheBand) {
 }
 
 TEST(EdgeDeviation, BandLimitsAreExclusive) {
-    EXPECT_FALSE(KrxIsInRefinementBand(0.4 * kDeg));
-    EXPECT_FALSE(KrxIsInRefinementBand(0.5 * kDeg));
-    EXPECT_TRUE(KrxIsInRefinementBand(0.4 * kDeg + 1e-9));
-    EXPECT_TRUE(KrxIsInRefinementBand(0.5 * kDeg - 1e-9));
+    EXPECT_FALSE(KrxIsInRefinementBand(0.4 * kEdgeDeviationDeg));
+    EXPECT_FALSE(KrxIsInRefinementBand(0.5 * kEdgeDeviationDeg));
+    EXPECT_TRUE(KrxIsInRefinementBand(0.4 * kEdgeDeviationDeg + 1e-9));
+    EXPECT_TRUE(KrxIsInRefinementBand(0.5 * kEdgeDeviationDeg - 1e-9));
     EXPECT_FALSE(KrxIsInRefinementBand(std::numeric_limits<double>::quiet_NaN()));
 }
 
@@ -162,7 +162,7 @@ TEST(EdgeDeviation, OppositeNormalsAreParallelLinesButOpposedSides) {
     double sideGap, sideAngle;
     ASSERT_TRUE(MeasureSideDeviation(first, folded, 1, 1, 1, 1, sideGap, sideAngle, false));
     EXPECT_NEAR(sideGap, 0.0, 1e-14);
-    EXPECT_NEAR(sideAngle, kPi, 1e-14);
+    EXPECT_NEAR(sideAngle, kEdgeDeviationPi, 1e-14);
 }
 
 TEST(EdgeDeviation, SideMeasureFindsTheRunningDirectionAndAnySide) {
@@ -209,7 +209,7 @@ TEST(EdgeDeviation, SideMeasureFindsTheRunningDirectionAndAnySide) {
     for (int i = 0; i < 15; ++i) {
         smallest = std::min(smallest, std::atan(g(i / 14.0)));
     }
-    EXPECT_NEAR(angleE, kPi - smallest, 1e-12);
+    EXPECT_NEAR(angleE, kEdgeDeviationPi - smallest, 1e-12);
 }
 
 TEST(EdgeDeviation, ProjectionOntoTheSecondSideRemovesAParameterShift) {
@@ -245,9 +245,9 @@ TEST(EdgeDeviation, UnmeasurableSurfacesAreRefusedAndLeftAlone) {
         EXPECT_FALSE(MeasureEdgeDeviation(first, broken, gap, angle, difference, nullptr, nullptr, nullptr, nullptr,
                                           nullptr, true, false));
         EXPECT_TRUE(std::isinf(gap));
-        EXPECT_NEAR(angle, 0.5 * kPi, 1e-15);
+        EXPECT_NEAR(angle, 0.5 * kEdgeDeviationPi, 1e-15);
         EXPECT_FALSE(MeasureSideDeviation(broken, first, 1, 1, 1, 1, gap, angle, true));
-        EXPECT_NEAR(angle, kPi, 1e-15);
+        EXPECT_NEAR(angle, kEdgeDeviationPi, 1e-15);
     }
     double gap, angle, difference;
     ASSERT_TRUE(MeasureEdgeDeviation(first, second, gap, angle, difference, nullptr, nullptr, nullptr, nullptr,

@@ -12,9 +12,7 @@
 
 namespace {
 
-using namespace ContinuityTestSupport;
-
-const double kPi = 3.14159265358979323846;
+const double kEndControlPointsPi = 3.14159265358979323846;
 
 double DistanceToLine(const Krx3DPoint& q, const Krx3DPoint& a, const Krx3DVector& v) {
     return v.GetNormalized().Cross(q - a).Length();
@@ -47,10 +45,10 @@ TEST(EndControlPoints, CurvaturePlacementGivesTheCurvatureOfBezierEnds) {
             }
             pts[1] = f.Along(0.5, 0.0, 0.0);
             PlaceCurvatureControlPoint(f.n * 3.0, kappa, order, pts[0], pts[1], pts[2]);
-            const KrxNurbsMonoForm curve = Bezier(pts);
+            const KrxNurbsMonoForm curve = ContinuityTestSupport::Bezier(pts);
             double k = 0.0;
             double kPrime = 0.0;
-            SignedStartCurvature(curve, f.n, f.tangent, k, kPrime);
+            ContinuityTestSupport::SignedStartCurvature(curve, f.n, f.tangent, k, kPrime);
             EXPECT_NEAR(k, kappa, 1e-10) << "order " << order;
             // P2 lies on the tangent line moved along n only.
             EXPECT_NEAR(DistanceToLine(pts[2], pts[0], f.tangent), std::fabs(kappa) * 0.25 * (order - 1.0) /
@@ -86,10 +84,10 @@ TEST(EndControlPoints, CurvatureDerivativePlacementGivesTheRateOnEitherSide) {
         const Krx3DPoint P2 = pts[2];
         PlaceCurvatureDerivativeControlPoint(f.n, t, c.kappa, c.rate, c.order, pts[0], pts[1], pts[2], pts[3]);
         EXPECT_EQ(pts[2], P2);
-        const KrxNurbsMonoForm curve = Bezier(pts);
+        const KrxNurbsMonoForm curve = ContinuityTestSupport::Bezier(pts);
         double k = 0.0;
         double kPrime = 0.0;
-        SignedStartCurvature(curve, f.n, t, k, kPrime);
+        ContinuityTestSupport::SignedStartCurvature(curve, f.n, t, k, kPrime);
         // (The evaluator's side rule leaves a curvature of about 1e-8 for a
         // straight start.)
         EXPECT_NEAR(k, c.kappa, 1e-7) << c.order << " " << c.kappa << " " << c.rate;
@@ -195,7 +193,7 @@ TEST(EndControlPoints, InPlaneDerivativePlacementGivesTheRateOfACrossCurve) {
             }
             double k = 0.0;
             double kPrime = 0.0;
-            SignedStartCurvature(Bezier(planar), n, v, k, kPrime);
+            ContinuityTestSupport::SignedStartCurvature(ContinuityTestSupport::Bezier(planar), n, v, k, kPrime);
             EXPECT_NEAR(k, kappa, 1e-10);
             EXPECT_NEAR(kPrime, rate, 1e-9);
         }
@@ -231,14 +229,14 @@ KrxNurbsMonoForm StraightCurve(int n) {
     for (int i = 0; i < n; ++i) {
         pts.emplace_back(i, 0, 0);
     }
-    return KrxNurbsMonoForm(Flatten(pts), Knots(4, knots, mults), 3, 1, false);
+    return KrxNurbsMonoForm(ContinuityTestSupport::Flatten(pts), ContinuityTestSupport::Knots(4, knots, mults), 3, 1, false);
 }
 
 std::vector<double> MovedShares(const KrxNurbsMonoForm& before, const KrxNurbsMonoForm& after,
                                 const Krx3DVector& delta) {
     std::vector<double> shares;
     for (int i = 0; i < before.GetNumberOfControlPoints(); ++i) {
-        const Krx3DVector moved = ControlPoint(after, i) - ControlPoint(before, i);
+        const Krx3DVector moved = ContinuityTestSupport::ControlPoint(after, i) - ContinuityTestSupport::ControlPoint(before, i);
         shares.push_back(moved.Dot(delta) / delta.SquaredLength());
         EXPECT_NEAR(moved.Cross(delta).Length(), 0.0, 1e-14);
     }
@@ -250,7 +248,7 @@ TEST(EndControlPoints, PropagationModesAndLaws) {
     const KrxNurbsMonoForm base = StraightCurve(n);
     const Krx3DVector delta(0.0, 0.6, -0.3);
     const int index = 1;
-    const Krx3DPoint target = ControlPoint(base, index) + delta;
+    const Krx3DPoint target = ContinuityTestSupport::ControlPoint(base, index) + delta;
     const auto run = [&](int mode, bool greville, bool rigid) {
         KrxNurbsMonoForm c(base);
         PropagateControlPointMove(&c, index, target, mode, greville, rigid);
@@ -283,7 +281,7 @@ TEST(EndControlPoints, PropagationModesAndLaws) {
         const double w = i < n - 3 ? double((n - 3) - i) / double((n - index) - 3) : 0.0;
         const std::size_t k = static_cast<std::size_t>(i);
         EXPECT_NEAR(linear[k], w, 1e-14) << i;
-        EXPECT_NEAR(cosine[k], (1.0 - std::cos(kPi * w)) * 0.5, 1e-14) << i;
+        EXPECT_NEAR(cosine[k], (1.0 - std::cos(kEndControlPointsPi * w)) * 0.5, 1e-14) << i;
         EXPECT_NEAR(quadratic[k], w * w, 1e-14) << i;
         EXPECT_NEAR(root[k], std::sqrt(w), 1e-14) << i;
     }

@@ -9,11 +9,9 @@
 
 #include <random>
 
-using namespace MorphTestSupport;
-
 namespace {
 
-HevKrRefPtr<KrxMorphing> Create() {
+HevKrRefPtr<KrxMorphing> MorphingCreate() {
     HevKrRefPtr<KrxMorphing> morphing;
     CreateMorphing(morphing, HevKrMakeRef<HevKrConfig>());
     return morphing;
@@ -23,8 +21,8 @@ HevKrRefPtr<KrxMorphing> Create() {
 // Greville abscissae reproduce the first two coordinates exactly.
 HevKrRefPtr<KrxNurbsDiPar> Graph(int order, double a, double b, const std::vector<double>& inner,
                                  const std::function<double(double, double)>& z) {
-    const KrxKnotVector k = Knots(order, a, b, inner);
-    return Surface(k, k, [&](double s, double t) {
+    const KrxKnotVector k = MorphTestSupport::Knots(order, a, b, inner);
+    return MorphTestSupport::Surface(k, k, [&](double s, double t) {
         const double u = a + s * (b - a), v = a + t * (b - a);
         return Krx3DPoint(u, v, z(u, v));
     });
@@ -38,7 +36,7 @@ TEST(KrxMorphing, FactoryRefusesAnEmptyConfigurationAndMissingSurfacesMapPointsO
     HevKrRefPtr<KrxMorphing> none;
     CreateMorphing(none, HevKrRefPtr<HevKrConfig>());
     EXPECT_FALSE(none);
-    auto morphing = Create();
+    auto morphing = MorphingCreate();
     ASSERT_TRUE(morphing);
     EXPECT_STREQ(morphing->GetTypeDescriptor()->name, "KrxMorphing");
     const Krx3DPoint p(1.0, 2.0, 3.0);
@@ -48,15 +46,15 @@ TEST(KrxMorphing, FactoryRefusesAnEmptyConfigurationAndMissingSurfacesMapPointsO
 }
 
 TEST(KrxMorphing, IdenticalSurfacesLeavePointsWhereTheyAre) {
-    auto s = Surface(Knots(4, 0.0, 1.0, {0.5}), Knots(4, 0.0, 1.0, {0.5}), Bumpy());
-    auto morphing = Create();
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Bumpy());
+    auto morphing = MorphingCreate();
     morphing->SetDirection(0);
     morphing->SetSurfaces(s.Get(), 1, s.Get(), 1);
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> unit(0.1, 0.9), height(-0.05, 0.05);
     for (int k = 0; k < 20; ++k) {
         const double u = unit(rng), v = unit(rng);
-        const Krx3DPoint p = At(*s, u, v) + NormalAt(*s, u, v) * height(rng);
+        const Krx3DPoint p = MorphTestSupport::At(*s, u, v) + MorphTestSupport::NormalAt(*s, u, v) * height(rng);
         EXPECT_LT(morphing->Deviation(p), 1e-7);
         EXPECT_LT(morphing->GetLastMorphedPoint().DistanceTo(p), 1e-7);
     }
@@ -66,8 +64,8 @@ TEST(KrxMorphing, IdenticalSurfacesLeavePointsWhereTheyAre) {
 // the mapped parameters (below for negative h, and mirrored for a source
 // normal sign of -1).
 TEST(KrxMorphing, HeightsAlongNormalsCarryOverToMappedParameters) {
-    auto s = Surface(Knots(4, 0.0, 1.0, {0.5}), Knots(4, 0.0, 1.0), Bumpy());
-    auto t = Surface(Knots(5, 2.0, 4.0, {0.3}), Knots(4, -1.0, 1.0, {0.6}), Bumpy(1.5, 1.0));
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+    auto t = MorphTestSupport::Surface(MorphTestSupport::Knots(5, 2.0, 4.0, {0.3}), MorphTestSupport::Knots(4, -1.0, 1.0, {0.6}), MorphTestSupport::Bumpy(1.5, 1.0));
     struct Case {
         double h;
         int sourceSign, targetSign;
@@ -75,15 +73,15 @@ TEST(KrxMorphing, HeightsAlongNormalsCarryOverToMappedParameters) {
     const Case cases[] = {{0.0, 1, 1}, {0.04, 1, 1}, {-0.04, 1, 1}, {0.04, -1, 1}, {0.03, 1, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.h << " " << c.sourceSign << " " << c.targetSign);
-        auto morphing = Create();
+        auto morphing = MorphingCreate();
         morphing->SetSurfaces(s.Get(), c.sourceSign, t.Get(), c.targetSign);
         for (const auto& uv : {std::pair<double, double>{0.3, 0.6}, {0.7, 0.2}, {0.5, 0.5}}) {
-            const Krx3DPoint p = At(*s, uv.first, uv.second) + NormalAt(*s, uv.first, uv.second) * c.h;
+            const Krx3DPoint p = MorphTestSupport::At(*s, uv.first, uv.second) + MorphTestSupport::NormalAt(*s, uv.first, uv.second) * c.h;
             Krx3DPoint out;
             morphing->MorphPoint(p, out, 0);
             const double u = 2.0 + 2.0 * uv.first, v = -1.0 + 2.0 * uv.second;
             const double signedHeight = c.h * c.sourceSign * c.targetSign;
-            const Krx3DPoint expected = At(*t, u, v) + NormalAt(*t, u, v) * signedHeight;
+            const Krx3DPoint expected = MorphTestSupport::At(*t, u, v) + MorphTestSupport::NormalAt(*t, u, v) * signedHeight;
             EXPECT_LT(out.DistanceTo(expected), 1e-7);
         }
     }
@@ -92,12 +90,12 @@ TEST(KrxMorphing, HeightsAlongNormalsCarryOverToMappedParameters) {
 TEST(KrxMorphing, DirectionalModeMeasuresHeightsAlongTheAxis) {
     auto s = Graph(4, 0.0, 2.0, {0.5}, Hill);
     auto t = Graph(4, 0.0, 2.0, {0.3}, [](double u, double v) { return 0.3 * u - 0.1 * v * v; });
-    auto morphing = Create();
+    auto morphing = MorphingCreate();
     morphing->SetDirection(3);
     EXPECT_FALSE(morphing->IsNormalMode());
     morphing->SetSurfaces(s.Get(), 1, t.Get(), 1);
     // The graphs reproduce (u, v) exactly; their heights are evaluated.
-    const Krx3DPoint onSource = At(*s, 0.7, 1.2), onTarget = At(*t, 0.7, 1.2);
+    const Krx3DPoint onSource = MorphTestSupport::At(*s, 0.7, 1.2), onTarget = MorphTestSupport::At(*t, 0.7, 1.2);
     ASSERT_LT(onSource.DistanceTo(Krx3DPoint(0.7, 1.2, onSource[2])), 1e-12);
     for (double h : {0.3, -0.2}) {
         Krx3DPoint out;
@@ -108,12 +106,12 @@ TEST(KrxMorphing, DirectionalModeMeasuresHeightsAlongTheAxis) {
 }
 
 TEST(KrxMorphing, TranslationAndScalingTransforms) {
-    auto s = Surface(Knots(4, 0.0, 1.0), Knots(4, 0.0, 1.0), Bumpy());
-    const Krx3DPoint anchor = At(*s, 0.3, 0.3);
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+    const Krx3DPoint anchor = MorphTestSupport::At(*s, 0.3, 0.3);
     const Krx3DVector w(1.0, 2.0, 3.0);
-    const Krx3DPoint p = At(*s, 0.6, 0.4) + NormalAt(*s, 0.6, 0.4) * 0.02;
+    const Krx3DPoint p = MorphTestSupport::At(*s, 0.6, 0.4) + MorphTestSupport::NormalAt(*s, 0.6, 0.4) * 0.02;
     {
-        auto morphing = Create();
+        auto morphing = MorphingCreate();
         morphing->SetSurfaces(s.Get(), 1, s.Get(), 1);
         morphing->SetPointTransform(anchor, anchor, anchor + w, anchor + w, true, false, false, false, false, false,
                                     1.0, 1.0, 1.0, KrxMatPlane());
@@ -122,7 +120,7 @@ TEST(KrxMorphing, TranslationAndScalingTransforms) {
         EXPECT_LT(out.DistanceTo(p + w), 1e-7);
     }
     {
-        auto morphing = Create();
+        auto morphing = MorphingCreate();
         morphing->SetSurfaces(s.Get(), 1, s.Get(), 1);
         morphing->SetPointTransform(anchor, anchor, anchor + w, anchor + w, false, false, true, false, true, false,
                                     2.0, 5.0, 0.5, KrxMatPlane());
@@ -133,7 +131,7 @@ TEST(KrxMorphing, TranslationAndScalingTransforms) {
     }
     {
         const KrxMatPlane plane(Krx3DPoint(0.5, 0.5, 0.0), Krx3DVector(0.0, 1.0, 0.0), Krx3DVector(0.0, 0.0, 1.0));
-        auto morphing = Create();
+        auto morphing = MorphingCreate();
         morphing->SetSurfaces(s.Get(), 1, s.Get(), 1);
         morphing->SetPointTransform(anchor, anchor, anchor, anchor, false, true, false, false, false, false, 1.0, 1.0,
                                     1.0, plane);
@@ -149,13 +147,13 @@ TEST(KrxMorphing, TranslationAndScalingTransforms) {
 // A frame transform between segments of equal length is a rigid motion that
 // takes the mapped anchor segment onto the guide segment.
 TEST(KrxMorphing, FrameTransformOfEqualSegmentsIsRigid) {
-    auto s = Surface(Knots(4, 0.0, 1.0), Knots(4, 0.0, 1.0), Bumpy());
-    const Krx3DPoint a1 = At(*s, 0.2, 0.2), a2 = At(*s, 0.8, 0.6);
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+    const Krx3DPoint a1 = MorphTestSupport::At(*s, 0.2, 0.2), a2 = MorphTestSupport::At(*s, 0.8, 0.6);
     const double c = std::cos(0.7), sn = std::sin(0.7);
     auto rigid = [&](const Krx3DPoint& q) {
         return Krx3DPoint(c * q[0] - sn * q[1] + 1.0, sn * q[0] + c * q[1] - 2.0, q[2] + 0.5);
     };
-    auto morphing = Create();
+    auto morphing = MorphingCreate();
     morphing->SetSurfaces(s.Get(), 1, s.Get(), 1);
     morphing->SetPointTransform(a1, a2, rigid(a1), rigid(a2), false, false, false, false, false, true, 1.0, 1.0, 1.0,
                                 KrxMatPlane());
@@ -166,7 +164,7 @@ TEST(KrxMorphing, FrameTransformOfEqualSegmentsIsRigid) {
     EXPECT_LT(m2.DistanceTo(rigid(a2)), 1e-7);
     std::vector<Krx3DPoint> points, moved;
     for (const auto& uv : {std::pair<double, double>{0.3, 0.7}, {0.6, 0.1}, {0.9, 0.9}, {0.4, 0.4}}) {
-        points.push_back(At(*s, uv.first, uv.second) + NormalAt(*s, uv.first, uv.second) * 0.03);
+        points.push_back(MorphTestSupport::At(*s, uv.first, uv.second) + MorphTestSupport::NormalAt(*s, uv.first, uv.second) * 0.03);
         Krx3DPoint out;
         morphing->MorphPoint(points.back(), out, 0);
         moved.push_back(out);
@@ -180,12 +178,12 @@ TEST(KrxMorphing, FrameTransformOfEqualSegmentsIsRigid) {
 }
 
 TEST(KrxMorphing, TheSameGuidesOnBothSidesLeaveAPointWhereItIs) {
-    auto s = Surface(Knots(4, 0.0, 1.0), Knots(4, 0.0, 1.0), Bumpy());
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
     auto guide = Graph(3, -1.0, 3.0, {}, [](double u, double v) { return 0.1 * u + 0.05 * v + 1.0; });
-    auto morphing = Create();
+    auto morphing = MorphingCreate();
     morphing->SetSurfaces(s.Get(), 1, s.Get(), 1);
     morphing->SetGuidesWithSigns({guide.Get()}, {1}, {guide.Get()}, {1});
-    const Krx3DPoint p = At(*s, 0.4, 0.6) + NormalAt(*s, 0.4, 0.6) * 0.02;
+    const Krx3DPoint p = MorphTestSupport::At(*s, 0.4, 0.6) + MorphTestSupport::NormalAt(*s, 0.4, 0.6) * 0.02;
     Krx3DPoint out;
     morphing->MorphPoint(p, out, 0);
     EXPECT_LT(out.DistanceTo(p), 1e-7);
@@ -196,7 +194,7 @@ TEST(KrxMorphing, TheSameGuidesOnBothSidesLeaveAPointWhereItIs) {
 TEST(KrxMorphing, GuideFootSearchStopsAtTheFirstCloseGuide) {
     auto flatAt = [](double z) { return Graph(2, -1.0, 2.0, {}, [z](double, double) { return z; }); };
     auto near = flatAt(0.0005), exact = flatAt(0.0), far = flatAt(0.01);
-    auto morphing = Create();
+    auto morphing = MorphingCreate();
     const Krx3DPoint q(0.5, 0.5, 0.0);
     Krx3DPoint foot;
     Krx3DVector direction;
@@ -214,12 +212,12 @@ TEST(KrxMorphing, GuideFootSearchStopsAtTheFirstCloseGuide) {
 TEST(KrxMorphing, MorphSurfaceCarriesAPatchOntoTheTarget) {
     auto plane = Graph(2, 0.0, 2.0, {}, [](double, double) { return 0.0; });
     auto hill = Graph(4, 0.0, 2.0, {0.5}, Hill);
-    auto patch = Surface(Knots(4, 0.0, 1.0, {0.5}), Knots(3, 0.0, 1.0), [](double s, double t) {
+    auto patch = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(3, 0.0, 1.0), [](double s, double t) {
         return Krx3DPoint(0.5 + s, 0.5 + t, 0.05 + 0.03 * s * t);
     });
     for (bool changeOrder : {false, true}) {
         SCOPED_TRACE(changeOrder);
-        auto morphing = Create();
+        auto morphing = MorphingCreate();
         morphing->SetSurfaces(plane.Get(), 1, hill.Get(), 1);
         EXPECT_EQ(morphing->GetOrderIncrementU(), 2);
         morphing->SetReferenceSurface(patch.Get());
@@ -233,22 +231,22 @@ TEST(KrxMorphing, MorphSurfaceCarriesAPatchOntoTheTarget) {
         for (int i = 0; i < ku.GetNumberOfControlPoints(); ++i) {
             for (int j = 0; j < kv.GetNumberOfControlPoints(); ++j) {
                 const double u = ku.GetGrevilleAbscissa(i), v = kv.GetGrevilleAbscissa(j);
-                const Krx3DPoint p = At(*patch, u, v);
-                const Krx3DPoint expected = At(*hill, p[0], p[1]) + NormalAt(*hill, p[0], p[1]) * p[2];
-                EXPECT_LT(At(*result, u, v).DistanceTo(expected), 1e-7);
+                const Krx3DPoint p = MorphTestSupport::At(*patch, u, v);
+                const Krx3DPoint expected = MorphTestSupport::At(*hill, p[0], p[1]) + MorphTestSupport::NormalAt(*hill, p[0], p[1]) * p[2];
+                EXPECT_LT(MorphTestSupport::At(*result, u, v).DistanceTo(expected), 1e-7);
             }
         }
     }
 }
 
 TEST(KrxMorphing, UnmovedSurfacesAreCopiedWithTheirOrders) {
-    auto s = Surface(Knots(4, 0.0, 1.0), Knots(4, 0.0, 1.0), Bumpy());
-    auto raised = Elevated(*s, 1, 0);
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+    auto raised = MorphTestSupport::Elevated(*s, 1, 0);
     // An order-2 direction: a copy keeps it, a re-fit samples it with order 3.
-    auto reference = Surface(Knots(2, 0.0, 1.0, {0.5}), Knots(4, 0.0, 1.0), [&](double a, double b) {
-        return At(*s, 0.2 + 0.6 * a, 0.2 + 0.6 * b);
+    auto reference = MorphTestSupport::Surface(MorphTestSupport::Knots(2, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 1.0), [&](double a, double b) {
+        return MorphTestSupport::At(*s, 0.2 + 0.6 * a, 0.2 + 0.6 * b);
     });
-    auto morphing = Create();
+    auto morphing = MorphingCreate();
     morphing->SetSurfaces(s.Get(), 1, raised.Get(), 1);
     EXPECT_EQ(morphing->GetOrderIncrementU(), 1);
     morphing->SetReferenceSurface(reference.Get());
@@ -256,10 +254,10 @@ TEST(KrxMorphing, UnmovedSurfacesAreCopiedWithTheirOrders) {
     auto copy = morphing->GetResultSurface();
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->GetOrderU(), 2);
-    EXPECT_EQ(GridDistance(*reference, *copy), 0.0);
+    EXPECT_EQ(MorphTestSupport::GridDistance(*reference, *copy), 0.0);
     EXPECT_EQ(morphing->MorphSurface(reference.Get(), true), kMorphCopied);
     EXPECT_EQ(morphing->GetResultSurface()->GetOrderU(), 3);
-    EXPECT_LT(GridDistance(*reference, *morphing->GetResultSurface()), 1e-9);
+    EXPECT_LT(MorphTestSupport::GridDistance(*reference, *morphing->GetResultSurface()), 1e-9);
 
     // Another surface is not the reference: the result stays as it was.
     auto before = morphing->GetResultSurface();
@@ -267,8 +265,8 @@ TEST(KrxMorphing, UnmovedSurfacesAreCopiedWithTheirOrders) {
     EXPECT_EQ(morphing->GetResultSurface(), before);
 
     // A moved target re-fits: the order-2 direction comes out with order 3.
-    auto lifted = Moved(*s, Krx3DVector(0.0, 0.0, 0.1));
-    auto moving = Create();
+    auto lifted = MorphTestSupport::Moved(*s, Krx3DVector(0.0, 0.0, 0.1));
+    auto moving = MorphingCreate();
     moving->SetSurfaces(s.Get(), 1, lifted.Get(), 1);
     moving->SetReferenceSurface(reference.Get());
     EXPECT_EQ(moving->MorphSurface(reference.Get(), false), kMorphFitted);
@@ -276,12 +274,12 @@ TEST(KrxMorphing, UnmovedSurfacesAreCopiedWithTheirOrders) {
 }
 
 TEST(KrxMorphing, MorphCurveRaisesOrdersUpToSixteen) {
-    auto s = Surface(Knots(4, 0.0, 1.0), Knots(4, 0.0, 1.0), Bumpy());
-    auto raised = Elevated(*s, 1, 0);
-    auto onSurface = [&](double x) { return At(*s, 0.1 + 0.8 * x, 0.3 + 0.4 * x * x); };
-    auto curve16 = Curve(Knots(16, 0.0, 1.0), onSurface);
-    auto curve4 = Curve(Knots(4, 0.0, 1.0, {0.5}), onSurface);
-    auto morphing = Create();
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+    auto raised = MorphTestSupport::Elevated(*s, 1, 0);
+    auto onSurface = [&](double x) { return MorphTestSupport::At(*s, 0.1 + 0.8 * x, 0.3 + 0.4 * x * x); };
+    auto curve16 = MorphTestSupport::Curve(MorphTestSupport::Knots(16, 0.0, 1.0), onSurface);
+    auto curve4 = MorphTestSupport::Curve(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), onSurface);
+    auto morphing = MorphingCreate();
     morphing->SetSurfaces(s.Get(), 1, raised.Get(), 1);
     morphing->SetReferenceCurve(curve16.Get());
     EXPECT_EQ(morphing->MorphCurve(curve16.Get(), true), kMorphCopied);
@@ -296,8 +294,8 @@ TEST(KrxMorphing, MorphCurveRaisesOrdersUpToSixteen) {
     EXPECT_EQ(morphing->MorphCurve(curve16.Get(), true), kMorphNotReference);
 
     // A moved target: the re-fitted curve's samples lie on the lifted surface.
-    auto lifted = Moved(*s, Krx3DVector(0.0, 0.0, 0.1));
-    auto moving = Create();
+    auto lifted = MorphTestSupport::Moved(*s, Krx3DVector(0.0, 0.0, 0.1));
+    auto moving = MorphingCreate();
     moving->SetSurfaces(s.Get(), 1, lifted.Get(), 1);
     moving->SetReferenceCurve(curve4.Get());
     EXPECT_EQ(moving->MorphCurve(curve4.Get(), false), kMorphFitted);
@@ -306,15 +304,15 @@ TEST(KrxMorphing, MorphCurveRaisesOrdersUpToSixteen) {
     EXPECT_EQ(result->GetOrder(), 4);
     for (int i = 0; i < result->GetNumberOfControlPoints(); ++i) {
         const double x = result->GetGrevilleAbscissa(i);
-        EXPECT_LT(CurveAt(*result, x).DistanceTo(CurveAt(*curve4, x) + Krx3DVector(0.0, 0.0, 0.1)), 1e-7);
+        EXPECT_LT(MorphTestSupport::CurveAt(*result, x).DistanceTo(MorphTestSupport::CurveAt(*curve4, x) + Krx3DVector(0.0, 0.0, 0.1)), 1e-7);
     }
 }
 
 TEST(KrxMorphing, SurfacesThatAreNotFiniteAreRefused) {
-    auto s = Surface(Knots(4, 0.0, 1.0), Knots(4, 0.0, 1.0), Bumpy());
-    auto lifted = Moved(*s, Krx3DVector(0.0, 0.0, 0.1));
-    auto reference = Moved(*s, Krx3DVector(0.0, 0.0, 0.01));
-    auto morphing = Create();
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+    auto lifted = MorphTestSupport::Moved(*s, Krx3DVector(0.0, 0.0, 0.1));
+    auto reference = MorphTestSupport::Moved(*s, Krx3DVector(0.0, 0.0, 0.01));
+    auto morphing = MorphingCreate();
     morphing->SetSurfaces(s.Get(), 1, lifted.Get(), 1);
     morphing->SetReferenceSurface(reference.Get());
     ASSERT_EQ(morphing->MorphSurface(reference.Get(), false), kMorphFitted);
@@ -329,19 +327,19 @@ TEST(KrxMorphing, SurfacesThatAreNotFiniteAreRefused) {
 // The projectors follow the source surface: after a new source is set, feet
 // are found on it, not on the surface the projectors were first made for.
 TEST(KrxMorphing, ANewSourceSurfaceIsProjectedOntoFromThenOn) {
-    auto first = Surface(Knots(4, 0.0, 1.0), Knots(4, 0.0, 1.0), Bumpy());
-    auto second = Surface(Knots(4, 0.0, 1.0, {0.5}), Knots(4, 0.0, 1.0), Bumpy(1.2, 2.0));
-    auto target = Surface(Knots(4, 0.0, 1.0), Knots(4, 0.0, 1.0), Bumpy(0.8, 1.0));
+    auto first = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+    auto second = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy(1.2, 2.0));
+    auto target = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy(0.8, 1.0));
     for (int direction : {0, 3}) {
         SCOPED_TRACE(direction);
-        auto morphing = Create();
+        auto morphing = MorphingCreate();
         morphing->SetDirection(direction);
         morphing->SetSurfaces(first.Get(), 1, target.Get(), 1);
         Krx3DPoint out;
-        morphing->MorphPoint(At(*first, 0.4, 0.6), out, 0);
-        EXPECT_LT(out.DistanceTo(At(*target, 0.4, 0.6)), 1e-7);
+        morphing->MorphPoint(MorphTestSupport::At(*first, 0.4, 0.6), out, 0);
+        EXPECT_LT(out.DistanceTo(MorphTestSupport::At(*target, 0.4, 0.6)), 1e-7);
         morphing->SetSurfaces(second.Get(), 1, target.Get(), 1);
-        morphing->MorphPoint(At(*second, 0.3, 0.7), out, 0);
-        EXPECT_LT(out.DistanceTo(At(*target, 0.3, 0.7)), 1e-7);
+        morphing->MorphPoint(MorphTestSupport::At(*second, 0.3, 0.7), out, 0);
+        EXPECT_LT(out.DistanceTo(MorphTestSupport::At(*target, 0.3, 0.7)), 1e-7);
     }
 }

@@ -19,16 +19,14 @@
 
 namespace {
 
-using namespace ChainTestSupport;
-
-constexpr double kDeg = 3.14159265358979323846 / 180.0;
-constexpr double kTarget = 0.0017453292519943296;
+constexpr double kNDiParsC0ToG1Deg = 3.14159265358979323846 / 180.0;
+constexpr double kNDiParsC0ToG1Target = 0.0017453292519943296;
 
 KrxKnotVector CubicV(int n) {
     if (n == 4) {
-        return Bezier(4);
+        return ChainTestSupport::Bezier(4);
     }
-    return UniformCubic(n);
+    return ChainTestSupport::UniformCubic(n);
 }
 
 struct Pair {
@@ -49,7 +47,7 @@ std::vector<KrxNurbsDiPar> KinkedChain(const std::vector<double>& kinks, const s
     for (std::size_t i = 0; i < curvatures.size(); ++i) {
         const double c = curvatures[i];
         const double x0 = static_cast<double>(i);
-        chain.push_back(Sheet(x0, x0 + 1.0, Bezier(4), kv, Bent(x0, z0, a, c)));
+        chain.push_back(ChainTestSupport::Sheet(x0, x0 + 1.0, ChainTestSupport::Bezier(4), kv, ChainTestSupport::Bent(x0, z0, a, c)));
         if (i + 1 < curvatures.size()) {
             const double endSlope = a + 5.0 * c / 3.0;
             const double kink = i < kinks.size() ? kinks[i] : 0.0;
@@ -90,7 +88,7 @@ Krx3DPoint ControlPoint(const KrxNurbsDiPar& s, int i, int j) {
 }
 
 // Moves control point (1, 1) of the surface it is given up by 0.001.
-void Nudge(KrxNurbsDiPar& s, const ScriptedChain::Raising&) {
+void Nudge(KrxNurbsDiPar& s, const ChainTestSupport::ScriptedChain::Raising&) {
     Krx3DPoint p = ControlPoint(s, 1, 1);
     p.SetZ(p.GetZ() + 0.001);
     s.SetControlPoint(1, 1, p);
@@ -121,7 +119,7 @@ TEST(ChainObject, FactoryAlwaysBuildsTheNewestRevisionAndHoldsTheConfiguration) 
     EXPECT_EQ(earlier->GetRefCount(), 2);
     HevKrRefPtr<HevKrConfig> config = HevKrRefPtr<HevKrConfig>::Adopt(new HevKrConfig(2, 3));
     const int held = config->GetRefCount();
-    CreateNDiParsC0ToG1(slot, config, kTarget, kTarget, 3);
+    CreateNDiParsC0ToG1(slot, config, kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     EXPECT_NE(slot.Get(), earlier.Get());
     EXPECT_EQ(earlier->GetRefCount(), 1);
     EXPECT_TRUE(HevKrIsA<KrxNDiParsC0ToG1210>(slot.Get()));
@@ -136,7 +134,7 @@ TEST(ChainObject, ModeKeepsOnlyTheLowByte) {
         int mode;
         bool strong;
     } cases[] = {{0, false}, {1, true}, {255, true}, {256, false}, {257, true}, {512, false}, {-256, false}};
-    KrxNDiParsC0ToG1210 chain(kTarget, kTarget, 3);
+    KrxNDiParsC0ToG1210 chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     for (const auto& c : cases) {
         chain.SetMode(c.mode);
         EXPECT_EQ(chain.IsStrongMode(), c.strong) << c.mode;
@@ -153,7 +151,7 @@ TEST(ChainObject, ModeKeepsOnlyTheLowByte) {
 TEST(PairTangentContinuity, PositionStepMeetsOnTheRowOfTheSurfaceThatStays) {
     for (int fixedSide : {0, 1, 2}) {
         SCOPED_TRACE(fixedSide);
-        Pair p = KinkedPair(2.0 * kDeg);
+        Pair p = KinkedPair(2.0 * kNDiParsC0ToG1Deg);
         // Lift the second surface so the common rows differ by 0.01.
         for (int i = 0; i < 4; ++i) {
             for (int j = 0; j < 4; ++j) {
@@ -163,7 +161,7 @@ TEST(PairTangentContinuity, PositionStepMeetsOnTheRowOfTheSurfaceThatStays) {
             }
         }
         const KrxNurbsDiPar firstBefore(p.first), secondBefore(p.second);
-        KrxNDiParsC0ToG1210 chain(kTarget, kTarget, 3);
+        KrxNDiParsC0ToG1210 chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
         double angle = -1, difference = -1, kFirst = -1, kSecond = -1;
         EXPECT_TRUE(chain.ComputeEdgeCondition(p.first, p.second, fixedSide, angle, difference, kFirst, kSecond, 0));
         double gap = -1;
@@ -183,23 +181,23 @@ TEST(PairTangentContinuity, PositionStepMeetsOnTheRowOfTheSurfaceThatStays) {
             }
         }
         if (fixedSide == 1) {
-            EXPECT_TRUE(SameNet(p.second, secondBefore));
+            EXPECT_TRUE(ChainTestSupport::SameNet(p.second, secondBefore));
         }
         if (fixedSide == 2) {
-            EXPECT_TRUE(SameNet(p.first, firstBefore));
+            EXPECT_TRUE(ChainTestSupport::SameNet(p.first, firstBefore));
         }
     }
 }
 
 TEST(PairTangentContinuity, RationalPairsAverageTheStoredRows) {
-    Pair p = KinkedPair(2.0 * kDeg);
+    Pair p = KinkedPair(2.0 * kNDiParsC0ToG1Deg);
     p.first.MakeRational();
     p.second.MakeRational();
     std::vector<double> w2 = {2.0, 0.0, 0.4, 2.0};  // (1, 0, 0.2) with weight 2
     p.second.SetControlPoint(0, 0, w2);
     std::vector<double> before;
     p.first.GetControlPoint(3, 0, before);
-    KrxNDiParsC0ToG1210 chain(kTarget, kTarget, 3);
+    KrxNDiParsC0ToG1210 chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     double angle, difference, kFirst, kSecond;
     // The average is taken whatever side stays.
     chain.ComputeEdgeCondition(p.first, p.second, 1, angle, difference, kFirst, kSecond, 0);
@@ -216,22 +214,22 @@ TEST(PairTangentContinuity, RationalPairsAverageTheStoredRows) {
 TEST(PairTangentContinuity, PositionStepThatFoldsANetIsUndone) {
     // The second surface starts at x = 0.5: moving the first surface's last
     // row there folds its U polygons (the row before lies at x = 2/3).
-    const KrxKnotVector kv = Bezier(4);
-    KrxNurbsDiPar first = Sheet(0.0, 1.0, Bezier(4), kv, Bent(0.0, 0.0, 0.1, 0.3));
-    KrxNurbsDiPar second = Sheet(0.5, 2.0, Bezier(4), kv, Bent(0.5, 0.2, 0.3, 0.3));
+    const KrxKnotVector kv = ChainTestSupport::Bezier(4);
+    KrxNurbsDiPar first = ChainTestSupport::Sheet(0.0, 1.0, ChainTestSupport::Bezier(4), kv, ChainTestSupport::Bent(0.0, 0.0, 0.1, 0.3));
+    KrxNurbsDiPar second = ChainTestSupport::Sheet(0.5, 2.0, ChainTestSupport::Bezier(4), kv, ChainTestSupport::Bent(0.5, 0.2, 0.3, 0.3));
     const KrxNurbsDiPar firstBefore(first), secondBefore(second);
-    KrxNDiParsC0ToG1210 chain(kTarget, kTarget, 3);
+    KrxNDiParsC0ToG1210 chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     double angle, difference, kFirst, kSecond;
     EXPECT_FALSE(chain.ComputeEdgeCondition(first, second, 1, angle, difference, kFirst, kSecond, 1));
-    EXPECT_TRUE(SameNet(first, firstBefore));
-    EXPECT_TRUE(SameNet(second, secondBefore));
+    EXPECT_TRUE(ChainTestSupport::SameNet(first, firstBefore));
+    EXPECT_TRUE(ChainTestSupport::SameNet(second, secondBefore));
 
     int flag = 1;
     double gap = -1;
     const double result = chain.MakePairG1(flag, first, second, 1, &gap);
     EXPECT_EQ(flag, -1);
-    EXPECT_TRUE(SameNet(first, firstBefore));
-    EXPECT_TRUE(SameNet(second, secondBefore));
+    EXPECT_TRUE(ChainTestSupport::SameNet(first, firstBefore));
+    EXPECT_TRUE(ChainTestSupport::SameNet(second, secondBefore));
     EXPECT_DOUBLE_EQ(result, EdgeAngle(first, second));
     EXPECT_GT(gap, 0.4);
     EXPECT_EQ(chain.GetRunCount(), 0);
@@ -239,18 +237,18 @@ TEST(PairTangentContinuity, PositionStepThatFoldsANetIsUndone) {
     flag = 1;
     chain.MakeNetworkG1(flag, first, second, 1, nullptr, nullptr, nullptr, false);
     EXPECT_EQ(flag, -1);
-    EXPECT_TRUE(SameNet(first, firstBefore));
-    EXPECT_TRUE(SameNet(second, secondBefore));
+    EXPECT_TRUE(ChainTestSupport::SameNet(first, firstBefore));
+    EXPECT_TRUE(ChainTestSupport::SameNet(second, secondBefore));
 }
 
 // ------------------------------------------------------------------- pair
 
 TEST(PairTangentContinuity, AlreadyTangentPairMakesNoRun) {
-    const KrxKnotVector kv = Bezier(4);
-    const Height plane = Bent(0.0, 0.0, 0.2, 0.0);  // linear across x: reproduced exactly
-    KrxNurbsDiPar first = Sheet(0.0, 1.0, Bezier(4), kv, plane);
-    KrxNurbsDiPar second = Sheet(1.0, 2.0, Bezier(4), kv, plane);
-    ScriptedChain chain(kTarget, 0.001, 3);
+    const KrxKnotVector kv = ChainTestSupport::Bezier(4);
+    const ChainTestSupport::Height plane = ChainTestSupport::Bent(0.0, 0.0, 0.2, 0.0);  // linear across x: reproduced exactly
+    KrxNurbsDiPar first = ChainTestSupport::Sheet(0.0, 1.0, ChainTestSupport::Bezier(4), kv, plane);
+    KrxNurbsDiPar second = ChainTestSupport::Sheet(1.0, 2.0, ChainTestSupport::Bezier(4), kv, plane);
+    ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, 0.001, 3);
     int flag = 1;
     const double angle = chain.MakePairG1(flag, first, second, 0, nullptr);
     EXPECT_LT(angle, 1e-12);
@@ -274,9 +272,9 @@ TEST(PairTangentContinuity, AcceptanceOfTheAdaptedFirstSurface) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.initial);
-        Pair p = KinkedPair(2.0 * kDeg);
+        Pair p = KinkedPair(2.0 * kNDiParsC0ToG1Deg);
         const KrxNurbsDiPar firstBefore(p.first), secondBefore(p.second);
-        ScriptedChain chain(0.0017, 0.001, 3);
+        ChainTestSupport::ScriptedChain chain(0.0017, 0.001, 3);
         chain.edgeAngles = {c.initial, c.improved, c.improved};
         chain.effect = Nudge;
         int flag = 1;
@@ -288,24 +286,24 @@ TEST(PairTangentContinuity, AcceptanceOfTheAdaptedFirstSurface) {
         EXPECT_EQ(chain.raisings[0].w4, 1000.0);
         EXPECT_EQ(chain.raisings[0].before, nullptr);
         EXPECT_EQ(chain.raisings[0].after, &p.second);
-        EXPECT_TRUE(SameNet(p.second, secondBefore));
+        EXPECT_TRUE(ChainTestSupport::SameNet(p.second, secondBefore));
         if (c.accepted) {
             EXPECT_NEAR(ControlPoint(p.first, 1, 1).GetZ(), ControlPoint(firstBefore, 1, 1).GetZ() + 0.001 * c.runs,
                         1e-15);
         } else {
-            EXPECT_TRUE(SameNet(p.first, firstBefore));
+            EXPECT_TRUE(ChainTestSupport::SameNet(p.first, firstBefore));
         }
     }
 }
 
 TEST(PairTangentContinuity, BoundaryCurvatureWeightFollowsTheRowLength) {
-    ScriptedChain chain(kTarget, 0.001, 3);
+    ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, 0.001, 3);
     const struct {
         int nV;
         double weight;
     } cases[] = {{6, 1000.0}, {4, 0.0}, {5, 1000.0}, {6, 1000.0}};
     for (const auto& c : cases) {
-        Pair p = KinkedPair(2.0 * kDeg, c.nV);
+        Pair p = KinkedPair(2.0 * kNDiParsC0ToG1Deg, c.nV);
         chain.raisings.clear();
         chain.edgeAngles = {0.02, 0.03};  // the first run does not improve: stop
         chain.edgeIndex = 0;
@@ -318,13 +316,13 @@ TEST(PairTangentContinuity, BoundaryCurvatureWeightFollowsTheRowLength) {
 }
 
 TEST(PairTangentContinuity, UnequalRowCountsAreMeasuredOnly) {
-    const KrxKnotVector k4 = Bezier(4);
-    KrxNurbsDiPar first = Sheet(0.0, 1.0, Bezier(4), k4, Bent(0.0, 0.0, 0.1, 0.3));
-    KrxNurbsDiPar second = Sheet(1.0, 2.0, Bezier(4), CubicV(6), Bent(1.0, 0.4, 0.8, 0.3));
+    const KrxKnotVector k4 = ChainTestSupport::Bezier(4);
+    KrxNurbsDiPar first = ChainTestSupport::Sheet(0.0, 1.0, ChainTestSupport::Bezier(4), k4, ChainTestSupport::Bent(0.0, 0.0, 0.1, 0.3));
+    KrxNurbsDiPar second = ChainTestSupport::Sheet(1.0, 2.0, ChainTestSupport::Bezier(4), CubicV(6), ChainTestSupport::Bent(1.0, 0.4, 0.8, 0.3));
     const KrxNurbsDiPar firstBefore(first), secondBefore(second);
     const double measured = EdgeAngle(first, second);
-    ASSERT_GT(measured, 5.0 * kDeg);
-    ScriptedChain chain(kTarget, kTarget, 3);
+    ASSERT_GT(measured, 5.0 * kNDiParsC0ToG1Deg);
+    ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     for (int fixedSide : {0, 1, 2}) {
         int flag = 1;
         EXPECT_DOUBLE_EQ(chain.MakePairG1(flag, first, second, fixedSide, nullptr), measured);
@@ -333,18 +331,18 @@ TEST(PairTangentContinuity, UnequalRowCountsAreMeasuredOnly) {
                          measured);
     }
     EXPECT_TRUE(chain.raisings.empty());
-    EXPECT_TRUE(SameNet(first, firstBefore));
-    EXPECT_TRUE(SameNet(second, secondBefore));
+    EXPECT_TRUE(ChainTestSupport::SameNet(first, firstBefore));
+    EXPECT_TRUE(ChainTestSupport::SameNet(second, secondBefore));
     EXPECT_EQ(second.GetOrderU(), 4);
 }
 
 TEST(PairTangentContinuity, SurfacesWithValuesThatAreNotFiniteAreLeftAlone) {
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
-        Pair p = KinkedPair(2.0 * kDeg, 5);
+        Pair p = KinkedPair(2.0 * kNDiParsC0ToG1Deg, 5);
         p.second.SetControlPoint(2, 2, Krx3DPoint(1.5, bad, 0.3));
         const KrxNurbsDiPar firstBefore(p.first), secondBefore(p.second);
         HevKrRefPtr<KrxNDiParsC0ToG1> created;
-        CreateNDiParsC0ToG1(created, HevKrRefPtr<HevKrConfig>(), kTarget, kTarget, 3);
+        CreateNDiParsC0ToG1(created, HevKrRefPtr<HevKrConfig>(), kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
         KrxNDiParsC0ToG1210& chain = static_cast<KrxNDiParsC0ToG1210&>(*created);
         int flag = 1;
         double gap = 0;
@@ -359,8 +357,8 @@ TEST(PairTangentContinuity, SurfacesWithValuesThatAreNotFiniteAreLeftAlone) {
         EXPECT_FALSE(chain.IsG1(p.second, {0.5}, angle, noRestart));
         EXPECT_FALSE(chain.KrxNDiParsC0ToG1::IsG1(p.second, {0.5}, angle, noRestart));
         EXPECT_EQ(flag, 1);
-        EXPECT_TRUE(SameNet(p.first, firstBefore));
-        EXPECT_TRUE(SameNet(p.second, secondBefore));
+        EXPECT_TRUE(ChainTestSupport::SameNet(p.first, firstBefore));
+        EXPECT_TRUE(ChainTestSupport::SameNet(p.second, secondBefore));
         EXPECT_EQ(chain.GetRunCount(), 2);  // the two improvements of the surface, refused by the raising
     }
 }
@@ -368,7 +366,7 @@ TEST(PairTangentContinuity, SurfacesWithValuesThatAreNotFiniteAreLeftAlone) {
 // --------------------------------------------------------- joined surface
 
 TEST(JoinedSurfaceLines, LineMeasureAgreesWithTheEdgeMeasureOfThePieces) {
-    std::vector<KrxNurbsDiPar> three = KinkedChain({2.0 * kDeg, 4.0 * kDeg}, {0.3, 0.2, 0.4});
+    std::vector<KrxNurbsDiPar> three = KinkedChain({2.0 * kNDiParsC0ToG1Deg, 4.0 * kNDiParsC0ToG1Deg}, {0.3, 0.2, 0.4});
     Pair p{three[0], three[1]};
     KrxNurbsDiPar& third = three[2];
     const double a12 = EdgeAngle(p.first, p.second);
@@ -378,7 +376,7 @@ TEST(JoinedSurfaceLines, LineMeasureAgreesWithTheEdgeMeasureOfThePieces) {
     int direction = -1;
     ASSERT_EQ(joined.Join(p.second, j1, direction), 0);
     ASSERT_EQ(joined.Join(third, j2, direction), 0);
-    KrxNDiParsC0ToG1210 chain(kTarget, kTarget, 3);
+    KrxNDiParsC0ToG1210 chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     double gap = -1, angle = -1;
     Krx3DPoint worst;
     chain.MeasureDeviationAlong(joined, j1, gap, angle, &worst);
@@ -393,10 +391,10 @@ TEST(JoinedSurfaceLines, LineMeasureAgreesWithTheEdgeMeasureOfThePieces) {
 }
 
 TEST(JoinedSurfaceLines, EmptyLineListRunsOnceAndKeepsTheSurface) {
-    Pair p = KinkedPair(2.0 * kDeg);
+    Pair p = KinkedPair(2.0 * kNDiParsC0ToG1Deg);
     const KrxNurbsDiPar before(p.first);
     for (bool base : {false, true}) {
-        ScriptedChain chain(kTarget, kTarget, 3);
+        ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
         chain.effect = Nudge;
         double angle = 0;
         bool noRestart = false;
@@ -407,17 +405,17 @@ TEST(JoinedSurfaceLines, EmptyLineListRunsOnceAndKeepsTheSurface) {
         ASSERT_EQ(chain.raisings.size(), 1u);
         EXPECT_EQ(chain.raisings[0].w5, 0.0);  // four control points in V
         EXPECT_EQ(chain.GetRunCount(), 0);
-        EXPECT_TRUE(SameNet(p.first, before));
+        EXPECT_TRUE(ChainTestSupport::SameNet(p.first, before));
     }
 }
 
 TEST(JoinedSurfaceLines, RunCountGrowsByTheLineCountAndAGainIsKept) {
-    KrxNurbsDiPar joined = KinkedPair(2.0 * kDeg, 6).first;
+    KrxNurbsDiPar joined = KinkedPair(2.0 * kNDiParsC0ToG1Deg, 6).first;
     const KrxNurbsDiPar before(joined);
     for (bool base : {false, true}) {
         SCOPED_TRACE(base);
         KrxNurbsDiPar surface(before);
-        ScriptedChain chain(kTarget, kTarget, 3);
+        ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
         chain.effect = Nudge;
         chain.lineAngles = {0.05, 0.03, 0.03};
         double angle = 0;
@@ -439,7 +437,7 @@ TEST(JoinedSurfaceLines, RunCountGrowsByTheLineCountAndAGainIsKept) {
 
 // Pushes control point (2, 1) behind (1, 1) along U while inner-curvature
 // rows are asked for: the inner column's U polygon folds.
-void FoldWithCurvatureRows(KrxNurbsDiPar& s, const ScriptedChain::Raising& r) {
+void FoldWithCurvatureRows(KrxNurbsDiPar& s, const ChainTestSupport::ScriptedChain::Raising& r) {
     if (r.w8 > 0.0) {
         Krx3DPoint p = ControlPoint(s, 2, 1);
         p.SetX(ControlPoint(s, 1, 1).GetX() - 0.2);
@@ -448,10 +446,10 @@ void FoldWithCurvatureRows(KrxNurbsDiPar& s, const ScriptedChain::Raising& r) {
 }
 
 TEST(JoinedSurfaceLines, FoldingResultIsRetriedOnceWithoutCurvatureRows) {
-    const KrxNurbsDiPar sound = KinkedPair(2.0 * kDeg, 5).first;
+    const KrxNurbsDiPar sound = KinkedPair(2.0 * kNDiParsC0ToG1Deg, 5).first;
     {
         KrxNurbsDiPar surface(sound);
-        ScriptedChain chain(kTarget, kTarget, 3);
+        ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
         chain.effect = FoldWithCurvatureRows;
         chain.lineAngles = {0.05, 0.001, 0.001};
         double angle = 0;
@@ -466,8 +464,8 @@ TEST(JoinedSurfaceLines, FoldingResultIsRetriedOnceWithoutCurvatureRows) {
     {
         // A net that was folded before: the folded result is accepted at once.
         KrxNurbsDiPar surface(sound);
-        FoldWithCurvatureRows(surface, ScriptedChain::Raising{0, 1, 0, 0, nullptr, nullptr});
-        ScriptedChain chain(kTarget, kTarget, 3);
+        FoldWithCurvatureRows(surface, ChainTestSupport::ScriptedChain::Raising{0, 1, 0, 0, nullptr, nullptr});
+        ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
         chain.effect = FoldWithCurvatureRows;
         chain.lineAngles = {0.05, 0.001};
         double angle = 0;
@@ -481,14 +479,14 @@ TEST(JoinedSurfaceLines, FoldingResultIsRetriedOnceWithoutCurvatureRows) {
 // ----------------------------------------------------------- network pair
 
 TEST(NetworkPair, FlatFirstSurfaceStaysAndOnlyTheSecondAdapts) {
-    const KrxKnotVector kv = Bezier(4);
-    KrxNurbsDiPar first = Sheet(0.0, 1.0, Bezier(4), kv, [](double, double y) { return 0.05 * y * y; });
-    KrxNurbsDiPar second = Sheet(1.0, 2.0, Bezier(4), kv, Bent(1.0, 0.0, std::tan(3.0 * kDeg), 0.3));
+    const KrxKnotVector kv = ChainTestSupport::Bezier(4);
+    KrxNurbsDiPar first = ChainTestSupport::Sheet(0.0, 1.0, ChainTestSupport::Bezier(4), kv, [](double, double y) { return 0.05 * y * y; });
+    KrxNurbsDiPar second = ChainTestSupport::Sheet(1.0, 2.0, ChainTestSupport::Bezier(4), kv, ChainTestSupport::Bent(1.0, 0.0, std::tan(3.0 * kNDiParsC0ToG1Deg), 0.3));
     for (int j = 0; j < 4; ++j) {
         second.SetControlPoint(0, j, ControlPoint(first, 3, j));
     }
     const KrxNurbsDiPar firstBefore(first);
-    ScriptedChain chain(kTarget, kTarget, 3);
+    ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     chain.effect = Nudge;
     chain.edgeAngles = {0.05, 0.04, 0.045};
     int flag = 1;
@@ -501,7 +499,7 @@ TEST(NetworkPair, FlatFirstSurfaceStaysAndOnlyTheSecondAdapts) {
         EXPECT_EQ(r.w8, 400.0);
         EXPECT_EQ(r.w4, 2000.0);
     }
-    EXPECT_TRUE(SameNet(first, firstBefore));
+    EXPECT_TRUE(ChainTestSupport::SameNet(first, firstBefore));
 }
 
 TEST(NetworkPair, WeightsTriedByModeAndPath) {
@@ -517,8 +515,8 @@ TEST(NetworkPair, WeightsTriedByModeAndPath) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixedSide + 10 * c.strong);
-        Pair p = KinkedPair(3.0 * kDeg);
-        ScriptedChain chain(kTarget, kTarget, 3);
+        Pair p = KinkedPair(3.0 * kNDiParsC0ToG1Deg);
+        ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
         chain.SetMode(c.strong ? 1 : 0);
         // Angles that keep falling by 15 % per run and stay above the target.
         std::vector<double> falling = {0.06};
@@ -544,8 +542,8 @@ TEST(NetworkPair, WeightsTriedByModeAndPath) {
 }
 
 TEST(NetworkPair, RaisingAnsweringZeroIsRunOnceMoreWithTheSameWeight) {
-    Pair p = KinkedPair(3.0 * kDeg);
-    ScriptedChain chain(kTarget, kTarget, 3);
+    Pair p = KinkedPair(3.0 * kNDiParsC0ToG1Deg);
+    ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     chain.codes = {0, 0, 1};
     chain.edgeAngles = {0.05};
     // The second measurement is below the target and ends the pass; the
@@ -560,8 +558,8 @@ TEST(NetworkPair, RaisingAnsweringZeroIsRunOnceMoreWithTheSameWeight) {
 }
 
 TEST(NetworkPair, OptionZeroDropsTheCurvatureRowsAlsoInTheRetry) {
-    Pair p = KinkedPair(3.0 * kDeg);
-    ScriptedChain chain(kTarget, kTarget, 3);
+    Pair p = KinkedPair(3.0 * kNDiParsC0ToG1Deg);
+    ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     chain.edgeAngles = {0.05};
     chain.lineAngles = {0.04, 0.03, 0.02};
     const int option = 0;
@@ -574,8 +572,8 @@ TEST(NetworkPair, OptionZeroDropsTheCurvatureRowsAlsoInTheRetry) {
 }
 
 TEST(NetworkPair, FoldedJoinedResultIsRetriedWithoutCurvatureRows) {
-    Pair p = KinkedPair(3.0 * kDeg, 5);
-    ScriptedChain chain(kTarget, kTarget, 3);
+    Pair p = KinkedPair(3.0 * kNDiParsC0ToG1Deg, 5);
+    ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     chain.effect = FoldWithCurvatureRows;
     chain.edgeAngles = {0.05};
     chain.lineAngles = {0.001, 0.001};
@@ -592,14 +590,14 @@ TEST(NetworkPair, FoldedJoinedResultIsRetriedWithoutCurvatureRows) {
 }
 
 TEST(NetworkPair, EqualisingOrdersLeavesTheHigherOrderEvenWithoutGain) {
-    const KrxKnotVector kv = Bezier(4);
-    KrxNurbsDiPar first = Sheet(0.0, 1.0, Bezier(4), kv, Bent(0.0, 0.0, 0.1, 0.3));
-    KrxNurbsDiPar second = Sheet(1.0, 2.0, Bezier(6), kv, Bent(1.0, 0.4, 0.8, 0.3));
+    const KrxKnotVector kv = ChainTestSupport::Bezier(4);
+    KrxNurbsDiPar first = ChainTestSupport::Sheet(0.0, 1.0, ChainTestSupport::Bezier(4), kv, ChainTestSupport::Bent(0.0, 0.0, 0.1, 0.3));
+    KrxNurbsDiPar second = ChainTestSupport::Sheet(1.0, 2.0, ChainTestSupport::Bezier(6), kv, ChainTestSupport::Bent(1.0, 0.4, 0.8, 0.3));
     for (int j = 0; j < 4; ++j) {
         second.SetControlPoint(0, j, ControlPoint(first, 3, j));
     }
     const KrxNurbsDiPar firstBefore(first);
-    ScriptedChain chain(kTarget, kTarget, 3);
+    ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     chain.codes = {-1};
     int flag = 1;
     chain.MakeNetworkG1(flag, first, second, 1, nullptr, nullptr, nullptr, true);
@@ -637,14 +635,14 @@ void ReleaseAll(std::vector<KrxNurbsDiPar*>& surfaces) {
 }
 
 TEST(ChainRuns, InvalidChainsAnswerMinusOneAndChangeNothing) {
-    const std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.3});
-    ScriptedChain chain(kTarget, kTarget, 3);
+    const std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kNDiParsC0ToG1Deg, 3 * kNDiParsC0ToG1Deg}, {0.3, 0.3, 0.3});
+    ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     std::vector<int> flags = {1, 1};
     for (int mode : {0, -3}) {
         std::vector<KrxNurbsDiPar*> surfaces = OnHeap(model);
         EXPECT_EQ(chain.Run(mode, false, flags, surfaces), -1.0);
         for (std::size_t i = 0; i < surfaces.size(); ++i) {
-            EXPECT_TRUE(SameNet(*surfaces[i], model[i]));
+            EXPECT_TRUE(ChainTestSupport::SameNet(*surfaces[i], model[i]));
         }
         ReleaseAll(surfaces);
     }
@@ -653,7 +651,7 @@ TEST(ChainRuns, InvalidChainsAnswerMinusOneAndChangeNothing) {
         withNull[1]->Release();
         withNull[1] = nullptr;
         EXPECT_EQ(chain.Run(mode, false, flags, withNull), -1.0);
-        EXPECT_TRUE(SameNet(*withNull[0], model[0]));
+        EXPECT_TRUE(ChainTestSupport::SameNet(*withNull[0], model[0]));
         ReleaseAll(withNull);
 
         std::vector<KrxNurbsDiPar*> twice = OnHeap(model);
@@ -666,8 +664,8 @@ TEST(ChainRuns, InvalidChainsAnswerMinusOneAndChangeNothing) {
         std::vector<KrxNurbsDiPar> broken = model;
         broken[1].SetControlPoint(1, 1, Krx3DPoint(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0));
         EXPECT_EQ(chain.Run(mode, false, flags, broken), -1.0);
-        EXPECT_TRUE(SameNet(broken[0], model[0]));
-        EXPECT_TRUE(SameNet(broken[2], model[2]));
+        EXPECT_TRUE(ChainTestSupport::SameNet(broken[0], model[0]));
+        EXPECT_TRUE(ChainTestSupport::SameNet(broken[2], model[2]));
 
         // A surface closed along U, and one closed along V among open ones.
         const std::vector<double> knots = {0, 1, 2, 3, 4, 5};
@@ -676,12 +674,12 @@ TEST(ChainRuns, InvalidChainsAnswerMinusOneAndChangeNothing) {
         ASSERT_TRUE(closed.IsPeriodic());
         for (int direction : {0, 1}) {
             std::vector<KrxNurbsDiPar> withClosed = model;
-            withClosed[1] = direction == 0 ? Sheet(1.0, 2.0, closed, Bezier(4), Bent(1.0, 0.0, 0.1, 0.3))
-                                           : Sheet(1.0, 2.0, Bezier(4), closed, Bent(1.0, 0.0, 0.1, 0.3));
+            withClosed[1] = direction == 0 ? ChainTestSupport::Sheet(1.0, 2.0, closed, ChainTestSupport::Bezier(4), ChainTestSupport::Bent(1.0, 0.0, 0.1, 0.3))
+                                           : ChainTestSupport::Sheet(1.0, 2.0, ChainTestSupport::Bezier(4), closed, ChainTestSupport::Bent(1.0, 0.0, 0.1, 0.3));
             const KrxNurbsDiPar closedBefore(withClosed[1]);
             EXPECT_EQ(chain.Run(mode, false, flags, withClosed), -1.0);
-            EXPECT_TRUE(SameNet(withClosed[1], closedBefore));
-            EXPECT_TRUE(SameNet(withClosed[0], model[0]));
+            EXPECT_TRUE(ChainTestSupport::SameNet(withClosed[1], closedBefore));
+            EXPECT_TRUE(ChainTestSupport::SameNet(withClosed[0], model[0]));
             // The pair operations leave such a pair alone and measure it.
             int flag = 1;
             const double measured = EdgeAngle(withClosed[0], withClosed[1]);
@@ -689,8 +687,8 @@ TEST(ChainRuns, InvalidChainsAnswerMinusOneAndChangeNothing) {
                                                  false),
                              measured);
             EXPECT_DOUBLE_EQ(chain.MakePairG1(flag, withClosed[0], withClosed[1], 0, nullptr), measured);
-            EXPECT_TRUE(SameNet(withClosed[1], closedBefore));
-            EXPECT_TRUE(SameNet(withClosed[0], model[0]));
+            EXPECT_TRUE(ChainTestSupport::SameNet(withClosed[1], closedBefore));
+            EXPECT_TRUE(ChainTestSupport::SameNet(withClosed[0], model[0]));
         }
     }
     EXPECT_TRUE(chain.raisings.empty());
@@ -698,19 +696,19 @@ TEST(ChainRuns, InvalidChainsAnswerMinusOneAndChangeNothing) {
 }
 
 TEST(ChainRuns, PairOfDifferentRowCountsIsMeasuredOnly) {
-    std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.3}, 6);
+    std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kNDiParsC0ToG1Deg, 3 * kNDiParsC0ToG1Deg}, {0.3, 0.3, 0.3}, 6);
     model[0] = KinkedChain({}, {0.3}, 4)[0];
     const double measured = EdgeAngle(model[0], model[1]);
-    ASSERT_GT(measured, 1.0 * kDeg);
+    ASSERT_GT(measured, 1.0 * kNDiParsC0ToG1Deg);
     for (int mode : {1, 2}) {
         SCOPED_TRACE(mode);
-        ScriptedChain chain(kTarget, kTarget, 3);
+        ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
         chain.codes = {-1};
         std::vector<int> flags = {1, 1};
         std::vector<KrxNurbsDiPar> surfaces = model;
         const double result = chain.Run(mode, false, flags, surfaces);
-        EXPECT_TRUE(SameNet(surfaces[0], model[0]));
-        EXPECT_TRUE(SameNet(surfaces[1], model[1]) || mode == 2);
+        EXPECT_TRUE(ChainTestSupport::SameNet(surfaces[0], model[0]));
+        EXPECT_TRUE(ChainTestSupport::SameNet(surfaces[1], model[1]) || mode == 2);
         EXPECT_GE(result, measured);
         EXPECT_EQ(flags, (std::vector<int>{1, 1}));
         if (mode == 1) {
@@ -726,8 +724,8 @@ TEST(ChainRuns, NetsTooSmallForTheRaisingAreOnlyMeasured) {
     // sheets with two rows along the edge: the raising refuses them.
     auto sheets = [](int orderU, int orderV) {
         std::vector<KrxNurbsDiPar> s = {
-            Sheet(0.0, 1.0, Bezier(orderU), Bezier(orderV), Bent(0.0, 0.0, 0.1, 0.0)),
-            Sheet(1.0, 2.0, Bezier(orderU), Bezier(orderV), Bent(1.0, 0.1, 0.3, 0.0))};
+            ChainTestSupport::Sheet(0.0, 1.0, ChainTestSupport::Bezier(orderU), ChainTestSupport::Bezier(orderV), ChainTestSupport::Bent(0.0, 0.0, 0.1, 0.0)),
+            ChainTestSupport::Sheet(1.0, 2.0, ChainTestSupport::Bezier(orderU), ChainTestSupport::Bezier(orderV), ChainTestSupport::Bent(1.0, 0.1, 0.3, 0.0))};
         return s;
     };
     for (const auto& orders : {std::pair<int, int>{2, 2}, std::pair<int, int>{4, 2}, std::pair<int, int>{2, 4}}) {
@@ -735,14 +733,14 @@ TEST(ChainRuns, NetsTooSmallForTheRaisingAreOnlyMeasured) {
         const std::vector<KrxNurbsDiPar> model = sheets(orders.first, orders.second);
         for (int mode : {1, 2}) {
             HevKrRefPtr<KrxNDiParsC0ToG1> chain;
-            CreateNDiParsC0ToG1(chain, HevKrRefPtr<HevKrConfig>(), kTarget, kTarget, 2);
+            CreateNDiParsC0ToG1(chain, HevKrRefPtr<HevKrConfig>(), kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 2);
             std::vector<int> flags = {1};
             std::vector<KrxNurbsDiPar> surfaces = model;
             const double result = chain->Run(mode, false, flags, surfaces);
             EXPECT_NEAR(result, EdgeAngle(surfaces[0], surfaces[1]), 1e-12);
-            EXPECT_GT(result, 5.0 * kDeg);
+            EXPECT_GT(result, 5.0 * kNDiParsC0ToG1Deg);
             for (int i = 0; i < 2; ++i) {
-                EXPECT_TRUE(SameNet(surfaces[static_cast<std::size_t>(i)], model[static_cast<std::size_t>(i)]));
+                EXPECT_TRUE(ChainTestSupport::SameNet(surfaces[static_cast<std::size_t>(i)], model[static_cast<std::size_t>(i)]));
             }
         }
     }
@@ -751,18 +749,18 @@ TEST(ChainRuns, NetsTooSmallForTheRaisingAreOnlyMeasured) {
 TEST(ChainRuns, PairsWithoutAFlagAreLeftAlone) {
     // Three surfaces, one flag: pair (1, 2) and, in a ring, the closing pair
     // have no entry.
-    const std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.3});
+    const std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kNDiParsC0ToG1Deg, 3 * kNDiParsC0ToG1Deg}, {0.3, 0.3, 0.3});
     for (int mode : {1, 2}) {
         for (bool closed : {false, true}) {
-            ScriptedChain chain(kTarget, kTarget, 3);
+            ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
             chain.codes = {-1};
             std::vector<int> flags = {1};
             std::vector<KrxNurbsDiPar> values = model;
             chain.Run(mode, closed, flags, values);
             std::vector<KrxNurbsDiPar*> pointers = OnHeap(model);
             chain.Run(mode, closed, flags, pointers);
-            EXPECT_TRUE(SameNet(values[2], model[2]));
-            EXPECT_TRUE(SameNet(*pointers[2], model[2]));
+            EXPECT_TRUE(ChainTestSupport::SameNet(values[2], model[2]));
+            EXPECT_TRUE(ChainTestSupport::SameNet(*pointers[2], model[2]));
             for (const auto& call : chain.networkCalls) {
                 EXPECT_NE(call.second, pointers[2]);
                 EXPECT_NE(call.second, &values[2]);
@@ -777,7 +775,7 @@ TEST(ChainRuns, PairsWithoutAFlagAreLeftAlone) {
 
 TEST(ChainRuns, SingleSurfacePairwiseLeavesOneZeroEntry) {
     std::vector<KrxNurbsDiPar*> one = OnHeap(KinkedChain({}, {0.3}));
-    ScriptedChain chain(kTarget, kTarget, 3);
+    ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     std::vector<int> flags = {1};
     EXPECT_EQ(chain.Run(1, true, flags, one), -1.0);
     std::vector<double> deviations;
@@ -795,7 +793,7 @@ TEST(ChainRuns, RingOfTwoHandlesBothPairs) {
                 net.insert(net.end(), {p[0], p[1], z});
             }
         }
-        return KrxNurbsDiPar(net, Bezier(4), Bezier(2), 3, false);
+        return KrxNurbsDiPar(net, ChainTestSupport::Bezier(4), ChainTestSupport::Bezier(2), 3, false);
     };
     std::vector<KrxNurbsDiPar*> ring = {
         new KrxNurbsDiPar(tube({{1, 0}, {1, 1.3}, {-1, 1.3}, {-1, 0}})),
@@ -803,7 +801,7 @@ TEST(ChainRuns, RingOfTwoHandlesBothPairs) {
     };
     KrxNurbsDiPar* s0 = ring[0];
     KrxNurbsDiPar* s1 = ring[1];
-    ScriptedChain chain(kTarget, kTarget, 2);
+    ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 2);
     chain.codes = {-1};
     std::vector<int> flags = {1, 1};
     const double result = chain.Run(1, true, flags, ring);
@@ -819,14 +817,14 @@ TEST(ChainRuns, RingOfTwoHandlesBothPairs) {
     ASSERT_EQ(points.size(), 2u);
     EXPECT_NEAR(deviations[0], EdgeAngle(*s0, *s1), 1e-12);
     EXPECT_NEAR(deviations[1], EdgeAngle(*s1, *s0), 1e-12);
-    EXPECT_GT(deviations[0], 5.0 * kDeg);
+    EXPECT_GT(deviations[0], 5.0 * kNDiParsC0ToG1Deg);
     EXPECT_DOUBLE_EQ(result, std::max(deviations[0], deviations[1]));
     ReleaseAll(ring);
 }
 
 TEST(ChainRuns, PositionOnlyFlagCountsInThePairVectorButNotTheResult) {
-    std::vector<KrxNurbsDiPar*> surfaces = OnHeap(KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.3}));
-    ScriptedChain chain(kTarget, kTarget, 3);
+    std::vector<KrxNurbsDiPar*> surfaces = OnHeap(KinkedChain({2 * kNDiParsC0ToG1Deg, 3 * kNDiParsC0ToG1Deg}, {0.3, 0.3, 0.3}));
+    ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     chain.codes = {-1};
     std::vector<int> flags = {0, 1};
     const double result = chain.Run(1, false, flags, surfaces);
@@ -834,7 +832,7 @@ TEST(ChainRuns, PositionOnlyFlagCountsInThePairVectorButNotTheResult) {
     chain.GetDeviations(deviations, nullptr);
     ASSERT_EQ(deviations.size(), 3u);
     EXPECT_NEAR(deviations[0], EdgeAngle(*surfaces[0], *surfaces[1]), 1e-12);
-    EXPECT_GT(deviations[0], 1.0 * kDeg);
+    EXPECT_GT(deviations[0], 1.0 * kNDiParsC0ToG1Deg);
     EXPECT_DOUBLE_EQ(result, deviations[1]);
     EXPECT_EQ(deviations[2], 0.0);
     EXPECT_EQ(chain.raisings.size(), 1u);  // no work on the pair (0, 1)
@@ -843,11 +841,11 @@ TEST(ChainRuns, PositionOnlyFlagCountsInThePairVectorButNotTheResult) {
 
 TEST(ChainRuns, GroupsDeferAFlatNeighbourToTheNetworkImprovement) {
     // 0 and 1 curved, 2 flat across its edge.
-    std::vector<KrxNurbsDiPar*> surfaces = OnHeap(KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.0}));
+    std::vector<KrxNurbsDiPar*> surfaces = OnHeap(KinkedChain({2 * kNDiParsC0ToG1Deg, 3 * kNDiParsC0ToG1Deg}, {0.3, 0.3, 0.0}));
     KrxNurbsDiPar* original1 = surfaces[1];
     KrxNurbsDiPar* original2 = surfaces[2];
     original1->AddRef();
-    ScriptedChain chain(kTarget, kTarget, 3);
+    ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     chain.codes = {-1};
     std::vector<int> flags = {1, 1};
     chain.Run(2, false, flags, surfaces);
@@ -868,14 +866,14 @@ TEST(ChainRuns, GroupsDeferAFlatNeighbourToTheNetworkImprovement) {
 }
 
 TEST(ChainRuns, GroupSplitKeepsEachSurfaceDomainAndShape) {
-    std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kDeg, 4 * kDeg}, {0.3, 0.3, 0.3}, 5);
+    std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kNDiParsC0ToG1Deg, 4 * kNDiParsC0ToG1Deg}, {0.3, 0.3, 0.3}, 5);
     const double domains[3][2] = {{0.0, 1.0}, {5.0, 7.0}, {10.0, 13.0}};
     for (int i = 0; i < 3; ++i) {
         model[static_cast<std::size_t>(i)].SetDomain(domains[i][0], domains[i][1], 0.0, 1.0);
     }
     for (bool byValue : {false, true}) {
         SCOPED_TRACE(byValue);
-        ScriptedChain chain(kTarget, kTarget, 3);
+        ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
         chain.codes = {-1};
         std::vector<int> flags = {1, 1};
         std::vector<KrxNurbsDiPar> values = model;
@@ -885,7 +883,7 @@ TEST(ChainRuns, GroupSplitKeepsEachSurfaceDomainAndShape) {
             s->AddRef();
         }
         const double result = byValue ? chain.Run(2, false, flags, values) : chain.Run(2, false, flags, pointers);
-        EXPECT_GT(result, 3.5 * kDeg);
+        EXPECT_GT(result, 3.5 * kNDiParsC0ToG1Deg);
         EXPECT_EQ(chain.groupCalls.size(), 1u);
         for (int i = 0; i < 3; ++i) {
             const KrxNurbsDiPar& s = byValue ? values[static_cast<std::size_t>(i)] : *pointers[static_cast<std::size_t>(i)];
@@ -916,7 +914,7 @@ TEST(ChainRuns, GroupSplitKeepsEachSurfaceDomainAndShape) {
 // Lifts the interior of row 1 of a surface that starts at x = 1 (surface 1
 // of a chain, or a joined surface headed by it): this turns the normals of
 // surface 1 along the edge with surface 0.
-void SpoilEdgeBefore(KrxNurbsDiPar& s, const ScriptedChain::Raising&) {
+void SpoilEdgeBefore(KrxNurbsDiPar& s, const ChainTestSupport::ScriptedChain::Raising&) {
     if (std::fabs(ControlPoint(s, 0, 0).GetX() - 1.0) > 1e-9) {
         return;
     }
@@ -928,10 +926,10 @@ void SpoilEdgeBefore(KrxNurbsDiPar& s, const ScriptedChain::Raising&) {
 }
 
 TEST(ChainRuns, PairwiseRunReportsTheAnglesThatRemainAfterLaterPairs) {
-    const std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.3});
+    const std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kNDiParsC0ToG1Deg, 3 * kNDiParsC0ToG1Deg}, {0.3, 0.3, 0.3});
     for (bool byValue : {false, true}) {
         SCOPED_TRACE(byValue);
-        ScriptedChain chain(kTarget, kTarget, 3);
+        ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
         chain.effect = SpoilEdgeBefore;
         // Each joined pair reports a result below the target after one run.
         chain.lineAngles = {0.001, 0.001};
@@ -942,7 +940,7 @@ TEST(ChainRuns, PairwiseRunReportsTheAnglesThatRemainAfterLaterPairs) {
         KrxNurbsDiPar& s0 = byValue ? values[0] : *pointers[0];
         KrxNurbsDiPar& s1 = byValue ? values[1] : *pointers[1];
         const double remaining = EdgeAngle(s0, s1);
-        EXPECT_GT(remaining, 1.0 * kDeg);  // the work on pair (1, 2) turned it
+        EXPECT_GT(remaining, 1.0 * kNDiParsC0ToG1Deg);  // the work on pair (1, 2) turned it
         std::vector<double> deviations;
         chain.GetDeviations(deviations, nullptr);
         ASSERT_EQ(deviations.size(), 3u);
@@ -962,8 +960,8 @@ TEST(ChainRuns, PairwiseRunReportsTheAnglesThatRemainAfterLaterPairs) {
 TEST(ChainRuns, GroupsRunCountsEdgesChangedByDeferredWork) {
     // 0 and 1 curved, 2 flat: the deferred edge (1, 2) adapts surface 1, and
     // that work turns the normals of surface 1 along the group's edge (0, 1).
-    std::vector<KrxNurbsDiPar> surfaces = KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.0});
-    ScriptedChain chain(kTarget, kTarget, 3);
+    std::vector<KrxNurbsDiPar> surfaces = KinkedChain({2 * kNDiParsC0ToG1Deg, 3 * kNDiParsC0ToG1Deg}, {0.3, 0.3, 0.0});
+    ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     chain.effect = SpoilEdgeBefore;
     chain.edgeAngles = {0.035, 0.05, 0.05, 0.001};
     chain.lineAngles = {0.05, 0.001};
@@ -976,7 +974,7 @@ TEST(ChainRuns, GroupsRunCountsEdgesChangedByDeferredWork) {
 }
 
 TEST(ChainRuns, BaseRevisionRunsPairsAndGroupsItsOwnWay) {
-    std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kDeg, 4 * kDeg}, {0.3, 0.3, 0.0}, 5);
+    std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kNDiParsC0ToG1Deg, 4 * kNDiParsC0ToG1Deg}, {0.3, 0.3, 0.0}, 5);
     const double domains[3][2] = {{0.0, 1.0}, {5.0, 7.0}, {10.0, 13.0}};
     for (int i = 0; i < 3; ++i) {
         model[static_cast<std::size_t>(i)].SetDomain(domains[i][0], domains[i][1], 0.0, 1.0);
@@ -984,7 +982,7 @@ TEST(ChainRuns, BaseRevisionRunsPairsAndGroupsItsOwnWay) {
     // Groups: every kinked pair is joined, the flat surface 2 included, and
     // the split parts keep the parameters they had in the joined surface.
     {
-        KrxNDiParsC0ToG1 chain(kTarget, kTarget, 3);
+        KrxNDiParsC0ToG1 chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
         std::vector<int> flags = {1, 1};
         std::vector<KrxNurbsDiPar> surfaces = model;
         const double result = chain.Run(2, false, flags, surfaces);
@@ -1005,7 +1003,7 @@ TEST(ChainRuns, BaseRevisionRunsPairsAndGroupsItsOwnWay) {
     // Pairwise: the pair operation of the base for every pair; no per-pair
     // results are kept.
     {
-        KrxNDiParsC0ToG1 chain(kTarget, kTarget, 3);
+        KrxNDiParsC0ToG1 chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
         std::vector<int> flags = {1, 1};
         std::vector<KrxNurbsDiPar> surfaces = model;
         const double result = chain.Run(1, false, flags, surfaces);
@@ -1022,10 +1020,10 @@ TEST(ChainRuns, BaseRevisionRunsPairsAndGroupsItsOwnWay) {
 }
 
 TEST(ChainRuns, ProblemPairsAreShownOnlyWhenAsked) {
-    const std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.3});
+    const std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kNDiParsC0ToG1Deg, 3 * kNDiParsC0ToG1Deg}, {0.3, 0.3, 0.3});
     HevKrTmpDataContainer* shown = HevKrTmpDataContainer::GetInstance();
     for (int option : {0, 1}) {
-        ScriptedChain chain(kTarget, kTarget, 3);
+        ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
         chain.codes = {-1};
         chain.SetOption(option);
         std::vector<int> flags = {1, 0};  // the second pair is not a problem: position only
@@ -1038,8 +1036,8 @@ TEST(ChainRuns, ProblemPairsAreShownOnlyWhenAsked) {
 }
 
 TEST(ChainRuns, ProblemListsCollectOverRunsByValue) {
-    const std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kDeg, 3 * kDeg}, {0.3, 0.3, 0.3});
-    ScriptedChain chain(kTarget, kTarget, 3);
+    const std::vector<KrxNurbsDiPar> model = KinkedChain({2 * kNDiParsC0ToG1Deg, 3 * kNDiParsC0ToG1Deg}, {0.3, 0.3, 0.3});
+    ChainTestSupport::ScriptedChain chain(kNDiParsC0ToG1Target, kNDiParsC0ToG1Target, 3);
     chain.codes = {-1};
     std::vector<int> flags = {1, 1};
     std::vector<KrxNurbsDiPar> surfaces = model;

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kSqrt2 = 1.4142135623730951;
+constexpr double kSurfaceSmoothingEquationsSqrt2 = 1.4142135623730951;
 
 KrxKnotVector Knots(int order, std::vector<double> inner, double a = 0.0, double b = 1.0) {
     std::vector<double> knots = {a};
@@ -55,8 +55,6 @@ void Point(const KrxNurbsDiPar& s, double u, double v, double* P) {
     const double uv[2] = {u, v};
     s.EvaluateRaw(uv, true, true, P);
 }
-
-using KrxSurfaceCurvature::NormalAndTensor;
 
 // The surface with coordinate c of control point (i, j) moved by delta.
 KrxNurbsDiPar Moved(const KrxNurbsDiPar& s, int i, int j, int c, double delta) {
@@ -530,7 +528,7 @@ TEST(KrxSmoothGn, EntriesAreDerivativesOfNormalAndTensor) {
     };
     for (const Probe& p : probes) {
         double n0[3], T0[6];
-        NormalAndTensor(s, p.u, p.v, n0, T0);
+        KrxSurfaceCurvature::NormalAndTensor(s, p.u, p.v, n0, T0);
         // Right-hand sides: the reference's normal and tensor at the mapped
         // boundary point minus the surface's.
         double P[3];
@@ -543,8 +541,8 @@ TEST(KrxSmoothGn, EntriesAreDerivativesOfNormalAndTensor) {
             for (int j = 0; j < nV; ++j) {
                 for (int c = 0; c < 3; ++c) {
                     double n1[3], T1[6], n2[3], T2[6];
-                    NormalAndTensor(Moved(s, i, j, c, h), p.u, p.v, n1, T1);
-                    NormalAndTensor(Moved(s, i, j, c, -h), p.u, p.v, n2, T2);
+                    KrxSurfaceCurvature::NormalAndTensor(Moved(s, i, j, c, h), p.u, p.v, n1, T1);
+                    KrxSurfaceCurvature::NormalAndTensor(Moved(s, i, j, c, -h), p.u, p.v, n2, T2);
                     const int column = 3 * (i * nV + j) + c;
                     for (int q = 0; q < 3; ++q) {
                         const double fd = (n1[q] - n2[q]) / (2 * h);
@@ -554,7 +552,7 @@ TEST(KrxSmoothGn, EntriesAreDerivativesOfNormalAndTensor) {
                         EXPECT_NEAR(entry, fd, 1e-6 * (1 + std::fabs(fd))) << i << " " << j << " " << c;
                     }
                     for (int q = 0; q < 6; ++q) {
-                        const double f = (q == 1 || q == 3 || q == 4) ? kSqrt2 : 1.0;
+                        const double f = (q == 1 || q == 3 || q == 4) ? kSurfaceSmoothingEquationsSqrt2 : 1.0;
                         const double fd = f * (T1[q] - T2[q]) / (2 * h);
                         const double entry = Entry(matrix, p.firstRow + 3 + q, column);
                         EXPECT_NEAR(entry, fd, 1e-5 * (1 + std::fabs(fd))) << i << " " << j << " " << c << " q " << q;
@@ -597,14 +595,14 @@ TEST(KrxSmoothGn, MappingAndTargets) {
         const double tl = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
         EXPECT_NEAR((d[0] * t[0] + d[1] * t[1] + d[2] * t[2]) / tl, 0.0, 1e-6);
         double nr[3], Tr[6], ns[3], Ts[6];
-        NormalAndTensor(reference, 0.0, before[j], nr, Tr);
-        NormalAndTensor(s, 0.0, after[j], ns, Ts);
+        KrxSurfaceCurvature::NormalAndTensor(reference, 0.0, before[j], nr, Tr);
+        KrxSurfaceCurvature::NormalAndTensor(s, 0.0, after[j], ns, Ts);
         const int r = 9 * static_cast<int>(j - 1);
         for (int q = 0; q < 3; ++q) {
             EXPECT_NEAR(rhs[r + q], nr[q] - ns[q], 1e-9);
         }
         for (int q = 0; q < 6; ++q) {
-            const double f = (q == 1 || q == 3 || q == 4) ? kSqrt2 : 1.0;
+            const double f = (q == 1 || q == 3 || q == 4) ? kSurfaceSmoothingEquationsSqrt2 : 1.0;
             EXPECT_NEAR(rhs[r + 3 + q], f * (Tr[q] - Ts[q]), 1e-7);
         }
     }

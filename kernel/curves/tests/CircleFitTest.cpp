@@ -27,7 +27,7 @@ std::vector<double> ArcPoints(int n, double a0, double a1, double noise = 0.0, u
     return pts;
 }
 
-double Dist(const double* a, const double* b) {
+double CircleFitDist(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
@@ -40,7 +40,7 @@ TEST(CircleFit, ExactArcIsRecoveredByBothModes) {
         ASSERT_TRUE(circle.IsValid()) << leastSquares;
         double c[3];
         circle.GetCenter(c);
-        EXPECT_LT(Dist(c, kCentre), 1e-9) << leastSquares;
+        EXPECT_LT(CircleFitDist(c, kCentre), 1e-9) << leastSquares;
         EXPECT_NEAR(circle.GetRadius(), kRadius, 1e-9);
         // By arc length from 0, from the first point to the last.
         EXPECT_EQ(circle.GetStartParameter(), 0.0);
@@ -48,15 +48,15 @@ TEST(CircleFit, ExactArcIsRecoveredByBothModes) {
         double s[3], e[3];
         circle.Evaluate(0.0, s);
         circle.Evaluate(circle.GetEndParameter(), e);
-        EXPECT_LT(Dist(s, &pts[0]), 1e-9);
-        EXPECT_LT(Dist(e, &pts[pts.size() - 3]), 1e-9);
+        EXPECT_LT(CircleFitDist(s, &pts[0]), 1e-9);
+        EXPECT_LT(CircleFitDist(e, &pts[pts.size() - 3]), 1e-9);
         // Every inner point lies on the result.
         for (size_t i = 3; i + 3 < pts.size(); i += 3) {
             bool inRange, offCenter;
             const double t = circle.ClosestParameterOfPoint(&pts[i], inRange, offCenter);
             double p[3];
             circle.Evaluate(t, p);
-            EXPECT_LT(Dist(p, &pts[i]), 1e-9);
+            EXPECT_LT(CircleFitDist(p, &pts[i]), 1e-9);
         }
     }
 }
@@ -103,7 +103,7 @@ TEST(CircleFit, ClockwisePointsAboutGivenNormalFlipTheYAxis) {
         EXPECT_NEAR(b - a, 1.8, 1e-9);
         double e[3];
         circle.Evaluate(circle.GetEndParameter(), e);
-        EXPECT_LT(Dist(e, &pts[18]), 1e-9);
+        EXPECT_LT(CircleFitDist(e, &pts[18]), 1e-9);
     }
 }
 
@@ -150,7 +150,7 @@ TEST(CircleFit, NoisyDataAlgebraicFit) {
     ASSERT_TRUE(circle.IsValid());
     double c[3];
     circle.GetCenter(c);
-    EXPECT_LT(Dist(c, kCentre), 20 * sigma);
+    EXPECT_LT(CircleFitDist(c, kCentre), 20 * sigma);
     EXPECT_NEAR(circle.GetRadius(), kRadius, 20 * sigma);
     double x[3], y[3], n[3];
     circle.GetAxes(x, y, n);
@@ -185,8 +185,8 @@ TEST(CircleFit, NoisyDataAlgebraicFit) {
     double s[3], e[3];
     chord.Evaluate(0.0, s);
     chord.Evaluate(chord.GetEndParameter(), e);
-    EXPECT_LT(Dist(s, &pts[0]), 1e-9);
-    EXPECT_LT(Dist(e, &pts[pts.size() - 3]), 1e-9);
+    EXPECT_LT(CircleFitDist(s, &pts[0]), 1e-9);
+    EXPECT_LT(CircleFitDist(e, &pts[pts.size() - 3]), 1e-9);
     chord.GetCenter(c);
-    EXPECT_LT(Dist(c, kCentre), 50 * sigma);
+    EXPECT_LT(CircleFitDist(c, kCentre), 50 * sigma);
 }

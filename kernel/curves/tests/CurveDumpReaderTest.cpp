@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-using namespace PCurveTestSupport;
-
 namespace {
 
 std::string Dump(const KrxCurve& curve, const OrvaneTesting::TempDir& dir, const char* name = "curve.txt") {
@@ -37,13 +35,9 @@ KrxCurveDumpResult ReadText(const std::string& text, KrxCurve*& curve) {
     return result;
 }
 
-using DumpTestSupport::ExpectSameSpaceCurve;
-
-using DumpTestSupport::Replace;
-
 KrxNurbsMonoForm SpaceFamily() {
     const std::vector<double> values = {0, 0, 0, 1, 0.5, 0.2, 2, -0.3, 0.7, 3, 0.1, 1.5, 4, 0.6, 1.0};
-    return KrxNurbsMonoForm(values, Knots(4, {0, 0.5, 1}, {4, 1, 4}), 3, 1, false);
+    return KrxNurbsMonoForm(values, PCurveTestSupport::Knots(4, {0, 0.5, 1}, {4, 1, 4}), 3, 1, false);
 }
 
 }  // namespace
@@ -56,18 +50,18 @@ TEST(CurveDumpReader, CurveFamilyRoundTrip) {
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(curve->GetKind(), KrxCurve::kMonoForm);
     EXPECT_TRUE(curve->GetKnotVector()->IsEqual(family.GetKnotVectorConst()));
-    ExpectSameSpaceCurve(family, *curve);
+    DumpTestSupport::ExpectSameSpaceCurve(family, *curve);
     curve->Release();
 }
 
 TEST(CurveDumpReader, CurveOnSurfaceRoundTrip) {
     OrvaneTesting::TempDir dir;
-    const KrxNurbsPCurve original(Cubic2D(), Wavy());
+    const KrxNurbsPCurve original(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     KrxCurve* curve = nullptr;
     ASSERT_EQ(ReadText(Dump(original, dir), curve), kCurveDumpRead);
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(curve->GetKind(), KrxCurve::kPCurve);
-    ExpectSameSpaceCurve(original, *curve);
+    DumpTestSupport::ExpectSameSpaceCurve(original, *curve);
     // Written again, the text is the same.
     EXPECT_EQ(Dump(*curve, dir, "again.txt"), Dump(original, dir));
     curve->Release();
@@ -76,19 +70,19 @@ TEST(CurveDumpReader, CurveOnSurfaceRoundTrip) {
 TEST(CurveDumpReader, RationalSurfaceRoundTripUnderCommaLocale) {
     ORVANE_REQUIRE_COMMA_LOCALE(guard);
     OrvaneTesting::TempDir dir;
-    const KrxNurbsPCurve original(Segment2D(0.05, 0.25, 0.95, 0.75), QuarterCylinder(1.25, 3.5));
+    const KrxNurbsPCurve original(PCurveTestSupport::Segment2D(0.05, 0.25, 0.95, 0.75), PCurveTestSupport::QuarterCylinder(1.25, 3.5));
     const std::string text = Dump(original, dir);
     EXPECT_EQ(text.find("1,25"), std::string::npos);
     KrxCurve* curve = nullptr;
     ASSERT_EQ(ReadText(text, curve), kCurveDumpRead);
-    ExpectSameSpaceCurve(original, *curve);
+    DumpTestSupport::ExpectSameSpaceCurve(original, *curve);
     curve->Release();
 }
 
 TEST(CurveDumpReader, BlocksFollowingEachOther) {
     OrvaneTesting::TempDir dir;
     const KrxNurbsMonoForm family = SpaceFamily();
-    const KrxNurbsPCurve onSurface(Cubic2D(), Wavy());
+    const KrxNurbsPCurve onSurface(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     const std::string text = Dump(family, dir, "a.txt") + Dump(onSurface, dir, "b.txt") + Dump(family, dir, "c.txt");
     HevKrFile* file = new HevKrFileReadBuffer(text);
     KrxCurve* curve = nullptr;
@@ -124,7 +118,7 @@ TEST(CurveDumpReader, NullFileKeepsTheCurve) {
 
 TEST(CurveDumpReader, TruncatedBlocksGiveNoCurve) {
     OrvaneTesting::TempDir dir;
-    const KrxNurbsPCurve onSurface(Cubic2D(), Wavy());
+    const KrxNurbsPCurve onSurface(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     const KrxNurbsMonoForm family = SpaceFamily();
     const KrxCurve* originals[2] = {&onSurface, &family};
     for (const KrxCurve* original : originals) {
@@ -142,7 +136,7 @@ TEST(CurveDumpReader, TruncatedBlocksGiveNoCurve) {
                 EXPECT_NE(result, kCurveDumpRead) << cut;
                 EXPECT_EQ(curve, nullptr) << cut;
             } else if (curve != nullptr) {
-                ExpectSameSpaceCurve(*original, *curve);
+                DumpTestSupport::ExpectSameSpaceCurve(*original, *curve);
             }
             if (curve != nullptr) {
                 curve->Release();
@@ -153,7 +147,7 @@ TEST(CurveDumpReader, TruncatedBlocksGiveNoCurve) {
 
 TEST(CurveDumpReader, CountsThatDisagreeAreRefused) {
     OrvaneTesting::TempDir dir;
-    const std::string text = Dump(KrxNurbsPCurve(Segment2D(0.1, 0.2, 0.3, 0.4), Plane()), dir);
+    const std::string text = Dump(KrxNurbsPCurve(PCurveTestSupport::Segment2D(0.1, 0.2, 0.3, 0.4), PCurveTestSupport::Plane()), dir);
     struct Case {
         const char* from;
         const char* to;
@@ -174,7 +168,7 @@ TEST(CurveDumpReader, CountsThatDisagreeAreRefused) {
     };
     for (const Case& c : cases) {
         KrxCurve* curve = nullptr;
-        EXPECT_EQ(ReadText(Replace(text, c.from, c.to), curve), kCurveDumpDamaged) << c.to;
+        EXPECT_EQ(ReadText(DumpTestSupport::Replace(text, c.from, c.to), curve), kCurveDumpDamaged) << c.to;
         EXPECT_EQ(curve, nullptr);
         if (curve != nullptr) {
             curve->Release();
@@ -187,7 +181,7 @@ TEST(CurveDumpReader, CurveOnSurfaceWithASpaceCurveInsideIsRefused) {
     // (u, v) parameters.
     OrvaneTesting::TempDir dir;
     KrxNurbsMonoForm* family = new KrxNurbsMonoForm(SpaceFamily());
-    KrxNurbsDiPar* surface = new KrxNurbsDiPar(Plane());
+    KrxNurbsDiPar* surface = new KrxNurbsDiPar(PCurveTestSupport::Plane());
     std::string text;
     {
         const KrxNurbsPCurve wrong(family, surface);
@@ -206,7 +200,7 @@ TEST(CurveDumpReader, CurveOnSurfaceWithASpaceCurveInsideIsRefused) {
 }
 
 TEST(CurveDumpReader, CurveOnSurfaceReadRefusesAWrongKeyAndKeepsItsParts) {
-    KrxNurbsPCurve curve(Cubic2D(), Wavy());
+    KrxNurbsPCurve curve(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     KrxNurbsMonoForm* before = curve.GetParameterCurvePtr();
     HevKrFileReadBuffer file(std::string("KrxNurbsMonoForm\n"));
     EXPECT_FALSE(curve.Read(file, true));

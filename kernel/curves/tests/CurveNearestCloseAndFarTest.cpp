@@ -18,10 +18,6 @@
 
 namespace {
 
-using KrxCurveBruteForce::BruteDistance;
-using KrxCurveBruteForce::Distance;
-using KrxCurveBruteForce::IsMiss;
-
 // A clamped random family on [0, 1] with control points in a cube of side
 // 10 around `centre`.
 HevKrRefPtr<KrxNurbsMonoForm> RandomCurveAround(std::mt19937& rng, int order, int spans, bool rational,
@@ -69,22 +65,22 @@ TEST(CurveNearestCloseAndFar, PointsOnAndNextToCurvesAwayFromTheOriginHaveNoMiss
                     const double d[3] = {direction(rng), direction(rng), direction(rng)};
                     const double n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
                     const Krx3DPoint p(c[0] + gap * d[0] / n, c[1] + gap * d[1] / n, c[2] + gap * d[2] / n);
-                    const double reference = BruteDistance(*curve, p, 0.0, 1.0);
+                    const double reference = KrxCurveBruteForce::BruteDistance(*curve, p, 0.0, 1.0);
                     double t = -1.0;
                     curve->ClosestParameter(p, t);
                     double s = -1.0;
                     projector.ProjectPoint(p, s);
-                    const double a = Distance(*curve, p, t);
-                    const double b = Distance(*curve, p, s);
+                    const double a = KrxCurveBruteForce::Distance(*curve, p, t);
+                    const double b = KrxCurveBruteForce::Distance(*curve, p, s);
                     // Far from the origin too, a foot on the curve must be as
                     // near as plain evaluation finds it.
-                    EXPECT_FALSE(IsMiss(a, reference))
+                    EXPECT_FALSE(KrxCurveBruteForce::IsMiss(a, reference))
                         << "order " << order << " rational " << rational << " gap " << gap << " far " << far
                         << " answer " << a << " reference " << reference;
-                    EXPECT_FALSE(IsMiss(b, reference))
+                    EXPECT_FALSE(KrxCurveBruteForce::IsMiss(b, reference))
                         << "order " << order << " rational " << rational << " gap " << gap << " far " << far
                         << " projector " << b << " reference " << reference;
-                    misses += IsMiss(a, reference) + IsMiss(b, reference);
+                    misses += KrxCurveBruteForce::IsMiss(a, reference) + KrxCurveBruteForce::IsMiss(b, reference);
                 }
             }
         }

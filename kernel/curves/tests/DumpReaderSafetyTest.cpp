@@ -28,23 +28,18 @@
 #include <string>
 #include <vector>
 
-using namespace PCurveTestSupport;
-using DumpTestSupport::Replace;
-
 namespace {
 
 using CurveRef = HevKrRefPtr<KrxCurve>;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-using OrvaneTesting::TextOf;
-
 template <class Object>
 std::string Text(const Object& object) {
-    return TextOf([&](HevKrFile& file) { object.Write(file); });
+    return OrvaneTesting::TextOf([&](HevKrFile& file) { object.Write(file); });
 }
 
 std::string SurfaceText(const KrxNurbsDiPar& surface) {
-    return TextOf([&](HevKrFile& file) { surface.WriteDump(file); });
+    return OrvaneTesting::TextOf([&](HevKrFile& file) { surface.WriteDump(file); });
 }
 
 // Reads through a real file (which hands out long lines in pieces).
@@ -78,14 +73,14 @@ bool ReadWire(const std::string& text, KrxWire& wire) {
 
 KrxNurbsMonoForm SpaceCubic() {
     const std::vector<double> values = {0, 0, 0, 1, 0.5, 0.2, 2, -0.3, 0.7, 3, 0.1, 1.5};
-    return KrxNurbsMonoForm(values, Knots(4, {0, 1}, {4, 4}), 3, 1, false);
+    return KrxNurbsMonoForm(values, PCurveTestSupport::Knots(4, {0, 1}, {4, 4}), 3, 1, false);
 }
 
 // Two 3-D forms on one cubic knot vector.
 KrxNurbsMonoForm TwoForms() {
     const std::vector<double> values = {0, 0, 0, 5, 5, 5,   1, 0.5, 0.2, 6, 4, 5,
                                         2, -0.3, 0.7, 7, 5, 4, 3, 0.1, 1.5, 8, 6, 6};
-    return KrxNurbsMonoForm(values, Knots(4, {0, 1}, {4, 4}), 3, 2, false);
+    return KrxNurbsMonoForm(values, PCurveTestSupport::Knots(4, {0, 1}, {4, 4}), 3, 2, false);
 }
 
 }  // namespace
@@ -97,15 +92,15 @@ TEST(DumpReaderSafety, CurveOnSurfaceNeedsASurfaceInSpace) {
     // arrays: a surface of four coordinates overran them, one of one or two
     // left coordinates unset. Such blocks are refused by the curve's reader,
     // by the reader of any curve and by the wire's reader.
-    const KrxNurbsPCurve rational(Segment2D(0.05, 0.25, 0.95, 0.75), QuarterCylinder(1.25, 3.5));
+    const KrxNurbsPCurve rational(PCurveTestSupport::Segment2D(0.05, 0.25, 0.95, 0.75), PCurveTestSupport::QuarterCylinder(1.25, 3.5));
     const std::string text = Text(rational);
     ASSERT_NE(text.find("Dimension = 4\nRational = 1"), std::string::npos);
     const std::string cases[] = {
-        Replace(text, "Dimension = 4\nRational = 1", "Dimension = 4\nRational = 0"),
-        Replace(text, "Dimension = 4\nRational = 1", "Dimension = 3\nRational = 1"),
+        DumpTestSupport::Replace(text, "Dimension = 4\nRational = 1", "Dimension = 4\nRational = 0"),
+        DumpTestSupport::Replace(text, "Dimension = 4\nRational = 1", "Dimension = 3\nRational = 1"),
     };
     for (const std::string& bad : cases) {
-        KrxNurbsPCurve curve(Segment2D(0.1, 0.2, 0.3, 0.4), Plane());
+        KrxNurbsPCurve curve(PCurveTestSupport::Segment2D(0.1, 0.2, 0.3, 0.4), PCurveTestSupport::Plane());
         const std::string before = Text(curve);
         EXPECT_FALSE(ReadFromMemory(bad, [&](HevKrFile& f) { return curve.Read(f, true); }));
         EXPECT_EQ(Text(curve), before);
@@ -117,15 +112,15 @@ TEST(DumpReaderSafety, CurveOnSurfaceNeedsASurfaceInSpace) {
         EXPECT_EQ(wire.GetCurveCount(), 0);
     }
     // Surfaces of one and two coordinates: a plane's block cut down.
-    const KrxNurbsPCurve planar(Segment2D(0.1, 0.2, 0.3, 0.4), Plane());
+    const KrxNurbsPCurve planar(PCurveTestSupport::Segment2D(0.1, 0.2, 0.3, 0.4), PCurveTestSupport::Plane());
     const std::string planeText = Text(planar);
     const std::size_t rows = planeText.find("Control Points Row 0");
     ASSERT_NE(rows, std::string::npos);
     for (int dimension : {1, 2}) {
         // Keep the first `dimension` numbers of every surface point line.
-        std::string bad = Replace(planeText, "KrxNurbsDiPar\nDimension = 3", "KrxNurbsDiPar\nDimension = " +
+        std::string bad = DumpTestSupport::Replace(planeText, "KrxNurbsDiPar\nDimension = 3", "KrxNurbsDiPar\nDimension = " +
                                                                                  std::to_string(dimension));
-        KrxNurbsPCurve curve(Segment2D(0.1, 0.2, 0.3, 0.4), Plane());
+        KrxNurbsPCurve curve(PCurveTestSupport::Segment2D(0.1, 0.2, 0.3, 0.4), PCurveTestSupport::Plane());
         EXPECT_FALSE(ReadFromMemory(bad, [&](HevKrFile& f) { return curve.Read(f, true); })) << dimension;
         CurveRef any;
         EXPECT_EQ(ReadAnyCurve(bad, any), kCurveDumpDamaged) << dimension;
@@ -138,7 +133,7 @@ TEST(DumpReaderSafety, CurveOnSurfaceNeedsASurfaceInSpace) {
 }
 
 TEST(DumpReaderSafety, NaNParameterGivesNoPoint) {
-    const KrxNurbsPCurve curve(Cubic2D(), Wavy());
+    const KrxNurbsPCurve curve(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     double p[3] = {0, 0, 0};
     double d1[3] = {0, 0, 0};
     double d2[3] = {0, 0, 0};
@@ -277,13 +272,13 @@ TEST(DumpReaderSafety, WrapParameterEndsForAPeriodTinyAgainstTheParameter) {
 }
 
 TEST(DumpReaderSafety, KnotsCloserThanTheSideOffsetAreRefused) {
-    const KrxKnotVector good = Knots(3, {0.0, 0.5, 1.0}, {3, 1, 3});
+    const KrxKnotVector good = PCurveTestSupport::Knots(3, {0.0, 0.5, 1.0}, {3, 1, 3});
     const std::string text = Text(good);
     const std::string knot1 = "knot 1 =                  0.5";
     ASSERT_NE(text.find(knot1), std::string::npos) << text;
     for (const char* value : {"1e-300", "1e-12", "1e-8"}) {
         KrxKnotVector read(good);
-        EXPECT_FALSE(ReadFromMemory(Replace(text, knot1, std::string("knot 1 = ") + value),
+        EXPECT_FALSE(ReadFromMemory(DumpTestSupport::Replace(text, knot1, std::string("knot 1 = ") + value),
                                     [&](HevKrFile& f) { return read.Read(f); }))
             << value;
         EXPECT_TRUE(read.IsEqual(good));
@@ -291,7 +286,7 @@ TEST(DumpReaderSafety, KnotsCloserThanTheSideOffsetAreRefused) {
     // Knots a little further apart read, and their basis is a partition of
     // unity of values in [0, 1] at and around every knot.
     KrxKnotVector read;
-    ASSERT_TRUE(ReadFromMemory(Replace(text, knot1, "knot 1 = 3e-8"), [&](HevKrFile& f) { return read.Read(f); }));
+    ASSERT_TRUE(ReadFromMemory(DumpTestSupport::Replace(text, knot1, "knot 1 = 3e-8"), [&](HevKrFile& f) { return read.Read(f); }));
     for (double t : {0.0, 1e-8, 2e-8, 3e-8, 4e-8, 1e-7, 0.5, 1.0}) {
         for (bool side : {true, false}) {
             std::vector<double> N;
@@ -307,7 +302,7 @@ TEST(DumpReaderSafety, KnotsCloserThanTheSideOffsetAreRefused) {
     }
     // A domain whose length is not finite.
     KrxKnotVector wide(good);
-    EXPECT_FALSE(ReadFromMemory(Replace(Replace(Replace(text, "knot 0 =                    0", "knot 0 = -1.7e308"),
+    EXPECT_FALSE(ReadFromMemory(DumpTestSupport::Replace(DumpTestSupport::Replace(DumpTestSupport::Replace(text, "knot 0 =                    0", "knot 0 = -1.7e308"),
                                                 knot1, "knot 1 = 0"),
                                         "knot 2 =                    1", "knot 2 = 1.7e308"),
                                 [&](HevKrFile& f) { return wide.Read(f); }));
@@ -345,10 +340,10 @@ TEST(DumpReaderSafety, FamilyWithLambdaOrValuesNotFiniteIsRefused) {
     const std::string point = "             1,            0.5,            0.2, ";
     ASSERT_NE(text.find(point), std::string::npos) << text;
     const std::string cases[] = {
-        Replace(text, lambda, "Lambda = nan"),
-        Replace(text, lambda, "Lambda = inf"),
-        Replace(text, point, "nan, 0.5, 0.2, "),
-        Replace(text, point, "1, -inf, 0.2, "),
+        DumpTestSupport::Replace(text, lambda, "Lambda = nan"),
+        DumpTestSupport::Replace(text, lambda, "Lambda = inf"),
+        DumpTestSupport::Replace(text, point, "nan, 0.5, 0.2, "),
+        DumpTestSupport::Replace(text, point, "1, -inf, 0.2, "),
     };
     for (const std::string& bad : cases) {
         KrxNurbsMonoForm family = SpaceCubic();
@@ -367,7 +362,7 @@ TEST(DumpReaderSafety, ValueLineOfExactlyOnePieceReadsFromAFile) {
             net.push_back(v * (i + 1));
         }
     }
-    const KrxNurbsMonoForm family(net, Knots(2, {0, 1}, {2, 2}), 7, 1, false);
+    const KrxNurbsMonoForm family(net, PCurveTestSupport::Knots(2, {0, 1}, {2, 2}), 7, 1, false);
     const std::string text = Text(family);
     const std::size_t at = text.find("Form 0 Control Points\n") + std::string("Form 0 Control Points\n").size();
     ASSERT_EQ(text.find('\n', at) - at, 119u) << text;
@@ -383,7 +378,7 @@ TEST(DumpReaderSafety, ValueLineOfExactlyOnePieceReadsFromAFile) {
                                  -3.234567890123457e-100};
         surfaceNet.insert(surfaceNet.end(), point, point + 5);
     }
-    KrxNurbsDiPar surface(Knots(2, {0, 1}, {2, 2}), Knots(2, {0, 1}, {2, 2}), 5, false);
+    KrxNurbsDiPar surface(PCurveTestSupport::Knots(2, {0, 1}, {2, 2}), PCurveTestSupport::Knots(2, {0, 1}, {2, 2}), 5, false);
     for (int j = 0; j < 2; ++j) {
         for (int i = 0; i < 2; ++i) {
             const std::size_t k = static_cast<std::size_t>(5 * (2 * j + i));
@@ -437,9 +432,9 @@ TEST(DumpReaderSafety, SaveReadSaveGivesTheSameText) {
         const double w = 0.5 + 0.1 * i;
         rational.insert(rational.end(), {w * std::sin(i + third), w * std::cos(i * 0.7), w * 0.1 * i, w});
     }
-    const KrxNurbsMonoForm rationalFamily(rational, Knots(3, {0.0, third, 1.0}, {3, 2, 3}), 4, 1, true);
-    const KrxNurbsPCurve onSurface(Cubic2D(), Wavy());
-    const KrxNurbsPCurve onRational(Segment2D(0.05, 0.25, 0.95, 0.75), QuarterCylinder(1.25, 3.5));
+    const KrxNurbsMonoForm rationalFamily(rational, PCurveTestSupport::Knots(3, {0.0, third, 1.0}, {3, 2, 3}), 4, 1, true);
+    const KrxNurbsPCurve onSurface(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
+    const KrxNurbsPCurve onRational(PCurveTestSupport::Segment2D(0.05, 0.25, 0.95, 0.75), PCurveTestSupport::QuarterCylinder(1.25, 3.5));
     const KrxLine line(Krx3DPoint(third, 0.1, -2.0), Krx3DPoint(1.0, 2.0 / 3.0, 5.0));
     const double center[3] = {third, 0.0, 1.0};
     const double x[3] = {0.6, 0.8, 0.0};
@@ -471,7 +466,7 @@ TEST(DumpReaderSafety, SaveReadSaveGivesTheSameText) {
              out = Text(c);
              return ok;
          }},
-        {"surface", SurfaceText(QuarterCylinder(1.0 / 7.0, 3.5)),
+        {"surface", SurfaceText(PCurveTestSupport::QuarterCylinder(1.0 / 7.0, 3.5)),
          [](HevKrFile& f, std::string& out) {
              KrxNurbsDiPar s;
              const bool ok = s.ReadDump(f);

@@ -8,7 +8,7 @@
 
 namespace {
 
-KrxKnotVector Make(int order, std::vector<double> knots, std::vector<int> mults) {
+KrxKnotVector GrevilleMake(int order, std::vector<double> knots, std::vector<int> mults) {
     return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
 }
 
@@ -33,7 +33,7 @@ TEST(GrevilleAbscissae, BezierAbscissaeAreEquallySpaced) {
 }
 
 TEST(GrevilleAbscissae, ClampedEndsAreTheEndKnotsAndInnerOnesTheKnotMeans) {
-    const KrxKnotVector kv = Make(4, {1.0, 1.5, 2.5, 4.0}, {4, 2, 1, 4});
+    const KrxKnotVector kv = GrevilleMake(4, {1.0, 1.5, 2.5, 4.0}, {4, 2, 1, 4});
     // Expanded: 1 1 1 1 1.5 1.5 2.5 4 4 4 4, n = 7.
     const double u[] = {1, 1, 1, 1, 1.5, 1.5, 2.5, 4, 4, 4, 4};
     ASSERT_EQ(kv.GetNumberOfControlPoints(), 7);
@@ -50,7 +50,7 @@ TEST(GrevilleAbscissae, ClampedEndsAreTheEndKnotsAndInnerOnesTheKnotMeans) {
 }
 
 TEST(GrevilleAbscissae, PeriodicAbscissaeWrapIntoTheDomain) {
-    const KrxKnotVector kv = Make(4, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1});
+    const KrxKnotVector kv = GrevilleMake(4, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1});
     const double expected[] = {4, 0, 1, 2, 3};
     for (int j = 0; j < 5; ++j) {
         EXPECT_NEAR(kv.GetGrevilleAbscissa(j), expected[j], 1e-14) << j;
@@ -59,7 +59,7 @@ TEST(GrevilleAbscissae, PeriodicAbscissaeWrapIntoTheDomain) {
 }
 
 TEST(GrevilleAbscissae, KnotDerivativesMatchMovingTheKnots) {
-    const KrxKnotVector kv = Make(4, {0, 0.7, 1.5, 2.0, 3.0}, {4, 2, 1, 1, 4});
+    const KrxKnotVector kv = GrevilleMake(4, {0, 0.7, 1.5, 2.0, 3.0}, {4, 2, 1, 1, 4});
     const std::vector<int> listed = {1, 2, 3};
     const double h = 1e-6;
     for (int j = 0; j < kv.GetNumberOfControlPoints(); ++j) {
@@ -70,8 +70,8 @@ TEST(GrevilleAbscissae, KnotDerivativesMatchMovingTheKnots) {
             std::vector<double> minus = kv.GetKnots();
             plus[static_cast<std::size_t>(listed[s])] += h;
             minus[static_cast<std::size_t>(listed[s])] -= h;
-            const KrxKnotVector a = Make(4, plus, kv.GetMultiplicities());
-            const KrxKnotVector b = Make(4, minus, kv.GetMultiplicities());
+            const KrxKnotVector a = GrevilleMake(4, plus, kv.GetMultiplicities());
+            const KrxKnotVector b = GrevilleMake(4, minus, kv.GetMultiplicities());
             const double fd = (a.GetGrevilleAbscissa(j) - b.GetGrevilleAbscissa(j)) / (2 * h);
             EXPECT_NEAR(out[s], fd, 1e-8) << "j " << j << " knot " << listed[s];
         }
@@ -79,7 +79,7 @@ TEST(GrevilleAbscissae, KnotDerivativesMatchMovingTheKnots) {
 }
 
 TEST(GrevilleAbscissae, PeriodicKnotDerivativesCountTheWrappedCopies) {
-    const KrxKnotVector kv = Make(4, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1});
+    const KrxKnotVector kv = GrevilleMake(4, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1});
     // Control point 0 averages k_3 - P, k_4 - P and k_0: one copy of each.
     const int listed[] = {0, 3, 4, 5};
     double out[4];
@@ -127,13 +127,13 @@ TEST(SampleParameters, EndRefinementOfASingleIntervalStaysIncreasing) {
 }
 
 TEST(SampleParameters, KnotsAreMergedOnceAndNearAbscissaeTakeThem) {
-    const KrxKnotVector simple = Make(3, {0, 0.5, 1}, {3, 1, 3});
+    const KrxKnotVector simple = GrevilleMake(3, {0, 0.5, 1}, {3, 1, 3});
     std::vector<double> out;
     simple.GetSampleParameters(out, 0, true, 0, 0);
     ExpectValues(out, {0, 0.25, 0.5, 0.75, 1});
 
     // Greville 2 is (0.4985 + 0.5) / 2, within the spacing of 0.4985.
-    const KrxKnotVector close = Make(3, {0, 0.4985, 0.5, 1}, {3, 1, 1, 3});
+    const KrxKnotVector close = GrevilleMake(3, {0, 0.4985, 0.5, 1}, {3, 1, 1, 3});
     close.GetSampleParameters(out, 0, true, 0, 0);
     ExpectValues(out, {0, 0.24925, 0.4985, 0.5, 0.75, 1});
     EXPECT_EQ(std::count(out.begin(), out.end(), 0.5), 1);
@@ -141,10 +141,10 @@ TEST(SampleParameters, KnotsAreMergedOnceAndNearAbscissaeTakeThem) {
 
 TEST(SampleParameters, ClampedResultsDoNotDecreaseAndHoldEveryKnot) {
     const std::vector<KrxKnotVector> vectors = {
-        Make(4, {0, 0.2, 0.21, 0.9, 1.7, 3}, {4, 1, 2, 3, 1, 4}),
-        Make(3, {-2, -1.5, 0, 0.002}, {3, 2, 1, 3}),
-        Make(6, {0, 0.004}, {6, 6}),
-        Make(2, {0, 1, 2, 3, 4, 5}, {2, 1, 1, 1, 1, 2}),
+        GrevilleMake(4, {0, 0.2, 0.21, 0.9, 1.7, 3}, {4, 1, 2, 3, 1, 4}),
+        GrevilleMake(3, {-2, -1.5, 0, 0.002}, {3, 2, 1, 3}),
+        GrevilleMake(6, {0, 0.004}, {6, 6}),
+        GrevilleMake(2, {0, 1, 2, 3, 4, 5}, {2, 1, 1, 1, 1, 2}),
     };
     for (const KrxKnotVector& kv : vectors) {
         for (int level = 0; level <= 3; ++level) {
@@ -171,7 +171,7 @@ TEST(SampleParameters, ClampedResultsDoNotDecreaseAndHoldEveryKnot) {
 }
 
 TEST(SampleParameters, PeriodicUniformCubic) {
-    const KrxKnotVector kv = Make(4, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1});
+    const KrxKnotVector kv = GrevilleMake(4, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1});
     std::vector<double> out;
     EXPECT_EQ(kv.GetSampleParameters(out, 0, false, 0, 0), 5);
     ExpectValues(out, {0, 1, 2, 3, 4});
@@ -191,7 +191,7 @@ TEST(SampleParameters, PeriodicUniformCubic) {
 TEST(SampleParameters, PeriodicSeamMiddleMayComeFirst) {
     // Shifted domain: the Greville abscissae are 0.5 .. 4.5 and the gap
     // across the seam has its middle at 0 = k_0, which goes in front.
-    const KrxKnotVector kv = Make(3, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1});
+    const KrxKnotVector kv = GrevilleMake(3, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1});
     std::vector<double> out;
     kv.GetSampleParameters(out, 1, false, 0, 0);
     ASSERT_FALSE(out.empty());
@@ -222,7 +222,7 @@ TEST(SampleParameters, LevelZeroValuesAreTheGrevilleAbscissae) {
     }
     mults.front() = 4;
     mults.back() = 4;
-    const KrxKnotVector clamped = Make(4, knots, mults);
+    const KrxKnotVector clamped = GrevilleMake(4, knots, mults);
     std::vector<double> out;
     ASSERT_EQ(clamped.GetSampleParameters(out, 0, false, 0, 0), clamped.GetNumberOfControlPoints());
     for (int j = 0; j < clamped.GetNumberOfControlPoints(); ++j) {
@@ -230,7 +230,7 @@ TEST(SampleParameters, LevelZeroValuesAreTheGrevilleAbscissae) {
     }
     mults.front() = 2;
     mults.back() = 2;
-    const KrxKnotVector periodic = Make(4, knots, mults);
+    const KrxKnotVector periodic = GrevilleMake(4, knots, mults);
     ASSERT_TRUE(periodic.IsPeriodic());
     std::vector<double> expected;
     for (int j = 0; j < periodic.GetNumberOfControlPoints(); ++j) {

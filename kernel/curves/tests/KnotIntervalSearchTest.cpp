@@ -10,7 +10,7 @@
 
 namespace {
 
-KrxKnotVector Make(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
+KrxKnotVector KnotIntervalSearchMake(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
     return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
 }
 
@@ -27,7 +27,7 @@ KrxKnotVector Uneven(int order, int distinct, unsigned seed) {
         mults.push_back(end ? order : 1 + static_cast<int>(random() % static_cast<unsigned>(order)));
         x += step(random);
     }
-    return Make(order, knots, mults);
+    return KnotIntervalSearchMake(order, knots, mults);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ TEST(KnotIntervalSearch, OneSearchGivesExactlyTheSpanAndBasisOfTheSeparateCalls)
                 std::vector<int> mults(kv.GetMultiplicities());
                 mults.front() = 1;
                 mults.back() = 1;
-                kv = Make(order, kv.GetKnots(), mults);
+                kv = KnotIntervalSearchMake(order, kv.GetKnots(), mults);
             }
             const auto size = static_cast<std::size_t>(order);
             std::vector<double> a0(size), a1(size), a2(size), b0(size), b1(size), b2(size);

@@ -12,7 +12,7 @@
 
 namespace {
 
-KrxKnotVector Make(int order, std::vector<double> knots, std::vector<int> mults) {
+KrxKnotVector KnotVectorExpandedMake(int order, std::vector<double> knots, std::vector<int> mults) {
     return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
 }
 
@@ -63,10 +63,10 @@ struct Edit {
 
 TEST(KnotVectorExpanded, EditsCopiesAndMovesKeepTheEvaluationOfAFreshVector) {
     const std::vector<KrxKnotVector> starts = {
-        Make(4, {0, 1, 2.5, 3, 4}, {4, 1, 2, 1, 4}),
-        Make(6, {0, 0.7, 1.1, 2, 2.2, 3}, {6, 1, 2, 5, 3, 6}),
-        Make(4, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1}),  // periodic
-        Make(3, {0, 0.5, 2}, {2, 1, 2}),                  // periodic, short
+        KnotVectorExpandedMake(4, {0, 1, 2.5, 3, 4}, {4, 1, 2, 1, 4}),
+        KnotVectorExpandedMake(6, {0, 0.7, 1.1, 2, 2.2, 3}, {6, 1, 2, 5, 3, 6}),
+        KnotVectorExpandedMake(4, {0, 1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1}),  // periodic
+        KnotVectorExpandedMake(3, {0, 0.5, 2}, {2, 1, 2}),                  // periodic, short
     };
     const std::vector<Edit> edits = {
         {"none", [](KrxKnotVector&) {}},
@@ -78,7 +78,7 @@ TEST(KnotVectorExpanded, EditsCopiesAndMovesKeepTheEvaluationOfAFreshVector) {
         {"copy",
          [](KrxKnotVector& kv) {
              KrxKnotVector other(kv);
-             kv.CopyFrom(Make(5, {0, 0.3, 1}, {5, 2, 5}));
+             kv.CopyFrom(KnotVectorExpandedMake(5, {0, 0.3, 1}, {5, 2, 5}));
              kv.CopyFrom(other);
          }},
         {"move",
@@ -102,7 +102,7 @@ TEST(KnotVectorExpanded, EditsCopiesAndMovesKeepTheEvaluationOfAFreshVector) {
 }
 
 TEST(KnotVectorExpanded, AMovedFromVectorEvaluatesNothing) {
-    KrxKnotVector kv = Make(4, {0, 1, 2}, {4, 1, 4});
+    KrxKnotVector kv = KnotVectorExpandedMake(4, {0, 1, 2}, {4, 1, 4});
     KrxKnotVector taken(std::move(kv));
     std::vector<double> N(4, 5.0);
     EXPECT_EQ(kv.GetNumberOfKnots(), 0);

@@ -13,7 +13,7 @@
 
 namespace {
 
-KrxKnotVector Make(int order, std::vector<double> knots, std::vector<int> mults) {
+KrxKnotVector KnotVectorMake(int order, std::vector<double> knots, std::vector<int> mults) {
     return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
 }
 
@@ -54,7 +54,7 @@ std::string Path(const OrvaneTesting::TempDir& dir, const char* name) { return d
 // ---------------------------------------------------------------- construction
 
 TEST(KnotVectorConstruction, ArrayConstructorRaisesKnotsToTheMinimalSpacing) {
-    const KrxKnotVector kv = Make(4, {0.0, 0.0005, 1.0}, {4, 1, 4});
+    const KrxKnotVector kv = KnotVectorMake(4, {0.0, 0.0005, 1.0}, {4, 1, 4});
     ExpectKnots(kv, {0.0, 0.001, 1.0}, {4, 1, 4});
     EXPECT_EQ(kv.GetNumberOfControlPoints(), 5);
     EXPECT_FALSE(kv.IsPeriodic());
@@ -63,7 +63,7 @@ TEST(KnotVectorConstruction, ArrayConstructorRaisesKnotsToTheMinimalSpacing) {
 }
 
 TEST(KnotVectorConstruction, UnsortedKnotsArePushedUpInIndexOrder) {
-    const KrxKnotVector kv = Make(3, {0.0, 2.0, 1.0, 1.5}, {3, 1, 1, 3});
+    const KrxKnotVector kv = KnotVectorMake(3, {0.0, 2.0, 1.0, 1.5}, {3, 1, 1, 3});
     ExpectKnots(kv, {0.0, 2.0, 2.001, 2.002}, {3, 1, 1, 3});
     for (int i = 1; i < kv.GetNumberOfKnots(); ++i) {
         EXPECT_GT(kv.GetKnot(i), kv.GetKnot(i - 1));
@@ -71,8 +71,8 @@ TEST(KnotVectorConstruction, UnsortedKnotsArePushedUpInIndexOrder) {
 }
 
 TEST(KnotVectorConstruction, PeriodicFlagFollowsTheFirstMultiplicity) {
-    EXPECT_TRUE(Make(4, {0, 1, 2, 3}, {1, 1, 1, 1}).IsPeriodic());
-    EXPECT_FALSE(Make(2, {0, 1, 2}, {2, 1, 2}).IsPeriodic());
+    EXPECT_TRUE(KnotVectorMake(4, {0, 1, 2, 3}, {1, 1, 1, 1}).IsPeriodic());
+    EXPECT_FALSE(KnotVectorMake(2, {0, 1, 2}, {2, 1, 2}).IsPeriodic());
 }
 
 TEST(KnotVectorConstruction, NullOrEmptyArraysGiveAnEmptyVector) {
@@ -111,13 +111,13 @@ TEST(KnotVectorConstruction, BezierConstructorKeepsTheDomainOpen) {
 }
 
 TEST(KnotVectorConstruction, ReversalDescribesTheSameCurveBackwards) {
-    const KrxKnotVector kv = Make(4, {0.0, 1.0, 3.0}, {4, 1, 4});
+    const KrxKnotVector kv = KnotVectorMake(4, {0.0, 1.0, 3.0}, {4, 1, 4});
     const KrxKnotVector reversed(kv, true);
     ExpectKnots(reversed, {0.0, 2.0, 3.0}, {4, 1, 4});
     const KrxKnotVector twice(reversed, true);
     EXPECT_TRUE(twice.IsEqual(kv));
 
-    const KrxKnotVector uneven = Make(3, {1.0, 1.5, 4.0, 5.0}, {3, 2, 1, 3});
+    const KrxKnotVector uneven = KnotVectorMake(3, {1.0, 1.5, 4.0, 5.0}, {3, 2, 1, 3});
     const KrxKnotVector back(uneven, true);
     ExpectKnots(back, {1.0, 2.0, 4.5, 5.0}, {3, 1, 2, 3});
 }
@@ -134,7 +134,7 @@ TEST(KnotVectorConstruction, CopyResetsTheSpacingAndReenforcesIt) {
 }
 
 TEST(KnotVectorConstruction, MoveLeavesAnEmptySource) {
-    KrxKnotVector source = Make(3, {0, 1, 2}, {3, 1, 3});
+    KrxKnotVector source = KnotVectorMake(3, {0, 1, 2}, {3, 1, 3});
     KrxKnotVector moved(std::move(source));
     ExpectKnots(moved, {0, 1, 2}, {3, 1, 3});
     EXPECT_EQ(source.GetNumberOfKnots(), 0);  // NOLINT(bugprone-use-after-move)
@@ -160,7 +160,7 @@ TEST(KnotVectorConstruction, IdentityAndReferenceCount) {
 // ---------------------------------------------------------------- queries and equality
 
 TEST(KnotVectorQueries, DomainParametersAndLookup) {
-    const KrxKnotVector kv = Make(3, {2.0, 3.0, 6.0}, {3, 2, 3});
+    const KrxKnotVector kv = KnotVectorMake(3, {2.0, 3.0, 6.0}, {3, 2, 3});
     EXPECT_DOUBLE_EQ(kv.GetFirstKnot(), 2.0);
     EXPECT_DOUBLE_EQ(kv.GetLastKnot(), 6.0);
     EXPECT_DOUBLE_EQ(kv.GetLength(), 4.0);
@@ -175,7 +175,7 @@ TEST(KnotVectorQueries, DomainParametersAndLookup) {
 }
 
 TEST(KnotVectorQueries, PeriodicWrapBringsParametersIntoTheDomain) {
-    const KrxKnotVector kv = Make(3, {0.0, 1.0, 2.0, 4.0}, {1, 1, 1, 1});
+    const KrxKnotVector kv = KnotVectorMake(3, {0.0, 1.0, 2.0, 4.0}, {1, 1, 1, 1});
     EXPECT_DOUBLE_EQ(kv.WrapParameter(5.0), 1.0);
     EXPECT_DOUBLE_EQ(kv.WrapParameter(-1.0), 3.0);
     EXPECT_DOUBLE_EQ(kv.WrapParameter(4.0), 4.0);
@@ -185,10 +185,10 @@ TEST(KnotVectorQueries, PeriodicWrapBringsParametersIntoTheDomain) {
 }
 
 TEST(KnotVectorQueries, EqualityRules) {
-    const KrxKnotVector a = Make(3, {0.0, 1.0, 2.0}, {3, 1, 3});
-    const KrxKnotVector near = Make(3, {0.0, 1.0 + 5e-9, 2.0}, {3, 1, 3});
-    const KrxKnotVector far = Make(3, {0.0, 1.1, 2.0}, {3, 1, 3});
-    const KrxKnotVector doubled = Make(3, {0.0, 1.0, 2.0}, {3, 2, 3});
+    const KrxKnotVector a = KnotVectorMake(3, {0.0, 1.0, 2.0}, {3, 1, 3});
+    const KrxKnotVector near = KnotVectorMake(3, {0.0, 1.0 + 5e-9, 2.0}, {3, 1, 3});
+    const KrxKnotVector far = KnotVectorMake(3, {0.0, 1.1, 2.0}, {3, 1, 3});
+    const KrxKnotVector doubled = KnotVectorMake(3, {0.0, 1.0, 2.0}, {3, 2, 3});
     EXPECT_TRUE(a.IsEqual(a));
     EXPECT_FALSE(a.IsDifferent(a));
     EXPECT_TRUE(a.IsEqual(near));
@@ -221,21 +221,21 @@ TEST(KnotVectorEditing, InsertKnotCases) {
         {2.5, 1, -1, {0, 1, 2}, {4, 2, 4}},              // above the domain
     };
     for (const Case& c : cases) {
-        KrxKnotVector kv = Make(4, {0, 1, 2}, {4, 2, 4});
+        KrxKnotVector kv = KnotVectorMake(4, {0, 1, 2}, {4, 2, 4});
         EXPECT_EQ(kv.InsertKnot(c.t, c.count, 0.0), c.expectedIndex) << "t = " << c.t;
         ExpectKnots(kv, c.knots, c.mults);
     }
-    KrxKnotVector full = Make(4, {0, 1, 2}, {4, 3, 4});
+    KrxKnotVector full = KnotVectorMake(4, {0, 1, 2}, {4, 3, 4});
     EXPECT_EQ(full.InsertKnot(1.0, 1, 0.0), 1);
     ExpectKnots(full, {0, 1, 2}, {4, 3, 4});
     // A larger tolerance catches a farther knot.
-    KrxKnotVector wide = Make(4, {0, 1, 2}, {4, 1, 4});
+    KrxKnotVector wide = KnotVectorMake(4, {0, 1, 2}, {4, 1, 4});
     EXPECT_EQ(wide.InsertKnot(1.2, 1, 0.25), 1);
     ExpectKnots(wide, {0, 1, 2}, {4, 2, 4});
 }
 
 TEST(KnotVectorEditing, InsertKnotOnAPeriodicVectorWrapsAndMayGrowTheEnds) {
-    KrxKnotVector kv = Make(3, {0, 1, 2, 3}, {1, 1, 1, 1});
+    KrxKnotVector kv = KnotVectorMake(3, {0, 1, 2, 3}, {1, 1, 1, 1});
     EXPECT_EQ(kv.InsertKnot(4.5, 1, 0.0), 2);  // 4.5 wraps to 1.5
     ExpectKnots(kv, {0, 1, 1.5, 2, 3}, {1, 1, 1, 1, 1});
     EXPECT_EQ(kv.InsertKnot(0.0, 1, 0.0), 0);
@@ -244,7 +244,7 @@ TEST(KnotVectorEditing, InsertKnotOnAPeriodicVectorWrapsAndMayGrowTheEnds) {
 }
 
 TEST(KnotVectorEditing, ChangeMultiplicityAtTheEndsChangesBothAndThePeriodicFlag) {
-    KrxKnotVector kv = Make(4, {0, 1, 2}, {4, 1, 4});
+    KrxKnotVector kv = KnotVectorMake(4, {0, 1, 2}, {4, 1, 4});
     EXPECT_TRUE(kv.ChangeMultiplicity(0, -2));
     ExpectKnots(kv, {0, 1, 2}, {2, 1, 2});
     EXPECT_TRUE(kv.IsPeriodic());
@@ -260,7 +260,7 @@ TEST(KnotVectorEditing, ChangeMultiplicityAtTheEndsChangesBothAndThePeriodicFlag
 }
 
 TEST(KnotVectorEditing, RemoveKnotOnlyTakesInnerKnots) {
-    KrxKnotVector kv = Make(3, {0, 1, 2, 3}, {3, 2, 1, 3});
+    KrxKnotVector kv = KnotVectorMake(3, {0, 1, 2, 3}, {3, 2, 1, 3});
     EXPECT_EQ(kv.RemoveKnot(1), 3);
     ExpectKnots(kv, {0, 2, 3}, {3, 1, 3});
     EXPECT_EQ(kv.RemoveKnot(0), 3);
@@ -270,7 +270,7 @@ TEST(KnotVectorEditing, RemoveKnotOnlyTakesInnerKnots) {
 }
 
 TEST(KnotVectorEditing, SetKnotMovesWithinItsNeighboursUnlessForced) {
-    KrxKnotVector kv = Make(3, {0, 1, 2}, {3, 1, 3});
+    KrxKnotVector kv = KnotVectorMake(3, {0, 1, 2}, {3, 1, 3});
     kv.SetKnot(1, 1.9995, 2, false);  // too close to the next knot
     ExpectKnots(kv, {0, 1, 2}, {3, 1, 3});
     kv.SetKnot(1, 1.5, 2, false);
@@ -292,7 +292,7 @@ TEST(KnotVectorEditing, SetKnotMovesWithinItsNeighboursUnlessForced) {
 }
 
 TEST(KnotVectorEditing, SetOrderRaisesAndLowersMultiplicities) {
-    KrxKnotVector kv = Make(3, {0, 1, 2, 3}, {3, 1, 2, 3});
+    KrxKnotVector kv = KnotVectorMake(3, {0, 1, 2, 3}, {3, 1, 2, 3});
     EXPECT_TRUE(kv.SetOrder(5));
     ExpectKnots(kv, {0, 1, 2, 3}, {5, 3, 4, 5});
     EXPECT_TRUE(kv.SetOrder(3));
@@ -302,14 +302,14 @@ TEST(KnotVectorEditing, SetOrderRaisesAndLowersMultiplicities) {
     EXPECT_FALSE(kv.SetOrder(1));
     EXPECT_EQ(kv.GetOrder(), 2);
 
-    KrxKnotVector periodic = Make(3, {0, 1, 2, 3}, {1, 1, 1, 1});
+    KrxKnotVector periodic = KnotVectorMake(3, {0, 1, 2, 3}, {1, 1, 1, 1});
     EXPECT_TRUE(periodic.SetOrder(4));
     ExpectKnots(periodic, {0, 1, 2, 3}, {2, 2, 2, 2});
     EXPECT_TRUE(periodic.IsPeriodic());
 }
 
 TEST(KnotVectorEditing, EndMultiplicitiesAndClamp) {
-    KrxKnotVector kv = Make(4, {0, 1, 2}, {4, 1, 4});
+    KrxKnotVector kv = KnotVectorMake(4, {0, 1, 2}, {4, 1, 4});
     kv.SetEndMultiplicities(2);  // c = 4 + 2 - 4
     ExpectKnots(kv, {0, 1, 2}, {2, 1, 2});
     EXPECT_TRUE(kv.IsPeriodic());
@@ -321,7 +321,7 @@ TEST(KnotVectorEditing, EndMultiplicitiesAndClamp) {
 }
 
 TEST(KnotVectorEditing, DomainChanges) {
-    KrxKnotVector kv = Make(3, {2, 3, 6}, {3, 1, 3});
+    KrxKnotVector kv = KnotVectorMake(3, {2, 3, 6}, {3, 1, 3});
     kv.SetDomain(0.0, 1.0);
     ExpectKnots(kv, {0, 0.25, 1}, {3, 1, 3});
     kv.SetDomain(5.0, 5.0005);  // shorter than the spacing: nothing
@@ -348,7 +348,7 @@ TEST(KnotVectorEditing, FreeParameterFunctions) {
 }
 
 TEST(KnotVectorEditing, RestrictCutsTheDomain) {
-    KrxKnotVector kv = Make(3, {0, 1, 2, 3, 4}, {3, 1, 2, 1, 3});
+    KrxKnotVector kv = KnotVectorMake(3, {0, 1, 2, 3, 4}, {3, 1, 2, 1, 3});
     EXPECT_TRUE(kv.Restrict(0.5, 3.0005));
     ExpectKnots(kv, {0.5, 1, 2, 3.0005}, {3, 1, 2, 3});
     EXPECT_FALSE(kv.IsPeriodic());
@@ -358,8 +358,8 @@ TEST(KnotVectorEditing, RestrictCutsTheDomain) {
 }
 
 TEST(KnotVectorEditing, AppendJoinsAtTheLastKnot) {
-    KrxKnotVector kv = Make(4, {0, 1}, {4, 4});
-    const KrxKnotVector other = Make(4, {5, 6, 7}, {4, 1, 4});
+    KrxKnotVector kv = KnotVectorMake(4, {0, 1}, {4, 4});
+    const KrxKnotVector other = KnotVectorMake(4, {5, 6, 7}, {4, 1, 4});
     double joint = -1.0;
     EXPECT_EQ(kv.Append(other, joint, 0), 0);
     EXPECT_DOUBLE_EQ(joint, 1.0);
@@ -368,19 +368,19 @@ TEST(KnotVectorEditing, AppendJoinsAtTheLastKnot) {
 
     // A joint multiplicity below order - 1 keeps the count of control points
     // the sum of the multiplicities.
-    KrxKnotVector low = Make(4, {0, 1}, {4, 4});
+    KrxKnotVector low = KnotVectorMake(4, {0, 1}, {4, 4});
     EXPECT_EQ(low.Append(other, joint, 1), 0);
     ExpectKnots(low, {0, 1, 2, 3}, {4, 1, 1, 4});
 
-    KrxKnotVector different = Make(3, {0, 1}, {3, 3});
+    KrxKnotVector different = KnotVectorMake(3, {0, 1}, {3, 3});
     EXPECT_EQ(different.Append(other, joint, 0), 1);
     ExpectKnots(different, {0, 1}, {3, 3});
-    KrxKnotVector periodic = Make(4, {0, 1, 2}, {1, 1, 1});
+    KrxKnotVector periodic = KnotVectorMake(4, {0, 1, 2}, {1, 1, 1});
     EXPECT_EQ(periodic.Append(other, joint, 0), 1);
 }
 
 TEST(KnotVectorEditing, SplitKeepsOneSideAndHandsTheOtherBack) {
-    const KrxKnotVector original = Make(4, {0, 1, 2, 3}, {4, 1, 2, 4});
+    const KrxKnotVector original = KnotVectorMake(4, {0, 1, 2, 3}, {4, 1, 2, 4});
     {
         KrxKnotVector kv(original);
         KrxKnotVector* part = nullptr;
@@ -420,14 +420,14 @@ TEST(KnotVectorEditing, SplitKeepsOneSideAndHandsTheOtherBack) {
 }
 
 TEST(KnotVectorEditing, SplitOfAPeriodicVectorOpensIt) {
-    KrxKnotVector kv = Make(3, {0, 1, 2, 3}, {1, 1, 1, 1});
+    KrxKnotVector kv = KnotVectorMake(3, {0, 1, 2, 3}, {1, 1, 1, 1});
     KrxKnotVector* part = nullptr;
     EXPECT_EQ(kv.Split(3.0, false, part, true), 1);  // at the seam: no piece
     EXPECT_EQ(part, nullptr);
     EXPECT_FALSE(kv.IsPeriodic());
     ExpectKnots(kv, {0, 1, 2, 3}, {3, 1, 1, 3});
 
-    KrxKnotVector inner = Make(3, {0, 1, 2, 3}, {1, 1, 1, 1});
+    KrxKnotVector inner = KnotVectorMake(3, {0, 1, 2, 3}, {1, 1, 1, 1});
     EXPECT_EQ(inner.Split(4.5, false, part, true), 1);  // wraps to 1.5
     ExpectKnots(inner, {0, 1, 1.5}, {3, 1, 3});
     ASSERT_NE(part, nullptr);
@@ -436,7 +436,7 @@ TEST(KnotVectorEditing, SplitOfAPeriodicVectorOpensIt) {
 }
 
 TEST(KnotVectorEditing, SplitKeepReplacesThePreviousPiece) {
-    KrxKnotVector kv = Make(3, {0, 1, 2, 3}, {3, 1, 1, 3});
+    KrxKnotVector kv = KnotVectorMake(3, {0, 1, 2, 3}, {3, 1, 1, 3});
     KrxKnotVector* part = nullptr;
     EXPECT_EQ(kv.SplitKeep(2.5, false, part), 1);
     ASSERT_NE(part, nullptr);
@@ -449,7 +449,7 @@ TEST(KnotVectorEditing, SplitKeepReplacesThePreviousPiece) {
 }
 
 TEST(KnotVectorEditing, MergeOfEqualVectorsChangesNothing) {
-    const KrxKnotVector a = Make(4, {0, 1, 2}, {4, 1, 4});
+    const KrxKnotVector a = KnotVectorMake(4, {0, 1, 2}, {4, 1, 4});
     KrxKnotVector other(a);
     EXPECT_EQ(a.GetNumberOfControlPoints(), 5);
     KrxKnotVector self(a);
@@ -462,38 +462,38 @@ TEST(KnotVectorEditing, MergeOfEqualVectorsChangesNothing) {
 TEST(KnotVectorEditing, MergeCodesTellWhatEachSideNeeds) {
     // Same knots, other domain: the other needs only a reparametrisation.
     {
-        KrxKnotVector a = Make(4, {0, 1, 2}, {4, 1, 4});
-        KrxKnotVector b = Make(4, {10, 15, 20}, {4, 1, 4});
+        KrxKnotVector a = KnotVectorMake(4, {0, 1, 2}, {4, 1, 4});
+        KrxKnotVector b = KnotVectorMake(4, {10, 15, 20}, {4, 1, 4});
         EXPECT_EQ(a.Merge(b, 0, 0, -1), 4);
         ExpectKnots(b, {0, 1, 2}, {4, 1, 4});
     }
     // The target domain differs from this vector's: code 1, and the other's
     // too (it had [0, 2] as well).
     {
-        KrxKnotVector a = Make(4, {0, 1, 2}, {4, 1, 4});
-        KrxKnotVector b = Make(4, {0, 1, 2}, {4, 1, 4});
+        KrxKnotVector a = KnotVectorMake(4, {0, 1, 2}, {4, 1, 4});
+        KrxKnotVector b = KnotVectorMake(4, {0, 1, 2}, {4, 1, 4});
         EXPECT_EQ(a.Merge(b, 0.0, 4.0, -1), 1 + 4);
         ExpectKnots(b, {0, 2, 4}, {4, 1, 4});
     }
     // Different inner knots: both need insertion.
     {
-        KrxKnotVector a = Make(4, {0, 1, 2}, {4, 1, 4});
-        KrxKnotVector b = Make(4, {0, 0.5, 2}, {4, 2, 4});
+        KrxKnotVector a = KnotVectorMake(4, {0, 1, 2}, {4, 1, 4});
+        KrxKnotVector b = KnotVectorMake(4, {0, 0.5, 2}, {4, 2, 4});
         EXPECT_EQ(a.Merge(b, 0, 0, -1), 2 + 8);
         ExpectKnots(b, {0, 0.5, 1, 2}, {4, 2, 1, 4});
     }
     // Order raise: the raised multiplicities reach both sides.
     {
-        KrxKnotVector a = Make(3, {0, 1, 2}, {3, 1, 3});
-        KrxKnotVector b = Make(4, {0, 1, 2}, {4, 1, 4});
+        KrxKnotVector a = KnotVectorMake(3, {0, 1, 2}, {3, 1, 3});
+        KrxKnotVector b = KnotVectorMake(4, {0, 1, 2}, {4, 1, 4});
         EXPECT_EQ(a.Merge(b, 0, 0, -1), 2 + 8);
         ExpectKnots(b, {0, 1, 2}, {4, 2, 4});
         EXPECT_EQ(b.GetOrder(), 4);
     }
     // Knots closer than the tolerance meet at their mean.
     {
-        KrxKnotVector a = Make(3, {0, 1.0, 2}, {3, 1, 3});
-        KrxKnotVector b = Make(3, {0, 1.0004, 2}, {3, 2, 3});
+        KrxKnotVector a = KnotVectorMake(3, {0, 1.0, 2}, {3, 1, 3});
+        KrxKnotVector b = KnotVectorMake(3, {0, 1.0004, 2}, {3, 2, 3});
         EXPECT_EQ(a.Merge(b, 0, 0, -1), 2);
         ExpectKnots(b, {0, 1.0002, 2}, {3, 2, 3});
     }
@@ -504,7 +504,7 @@ TEST(KnotVectorEditing, MergeCodesTellWhatEachSideNeeds) {
 TEST(KnotVectorDump, RoundTripKeepsSixteenDigits) {
     OrvaneTesting::TempDir dir;
     const std::string path = Path(dir, "kv.txt");
-    const KrxKnotVector kv = Make(4, {0.1, 1.0 / 3.0, 2.718281828459045, 3.0}, {4, 1, 3, 4});
+    const KrxKnotVector kv = KnotVectorMake(4, {0.1, 1.0 / 3.0, 2.718281828459045, 3.0}, {4, 1, 3, 4});
     {
         HevKrFile file(path.c_str(), false, false, false);
         kv.Write(file);
@@ -526,7 +526,7 @@ TEST(KnotVectorDump, RoundTripUnderACommaDecimalLocale) {
     ORVANE_REQUIRE_COMMA_LOCALE(guard);
     OrvaneTesting::TempDir dir;
     const std::string path = Path(dir, "kv.txt");
-    const KrxKnotVector kv = Make(3, {0.5, 1.25, 7.75}, {2, 1, 2});
+    const KrxKnotVector kv = KnotVectorMake(3, {0.5, 1.25, 7.75}, {2, 1, 2});
     {
         HevKrFile file(path.c_str(), false, false, false);
         kv.Write(file);
@@ -546,7 +546,7 @@ TEST(KnotVectorDump, WrongKeyLineConsumesOnlyThatLine) {
     const std::string path = Path(dir, "kv.txt");
     OrvaneTesting::WriteFileBytes(path, "KrxLine\nOrder = 3\n");
     HevKrFile in(path.c_str(), true, false, false);
-    KrxKnotVector kv = Make(2, {0, 1}, {2, 2});
+    KrxKnotVector kv = KnotVectorMake(2, {0, 1}, {2, 2});
     EXPECT_FALSE(kv.Read(in));
     ExpectKnots(kv, {0, 1}, {2, 2});
     HevKrString next;
@@ -555,7 +555,7 @@ TEST(KnotVectorDump, WrongKeyLineConsumesOnlyThatLine) {
 }
 
 TEST(KnotVectorDump, NullFilePointerDoesNothing) {
-    KrxKnotVector kv = Make(2, {0, 1}, {2, 2});
+    KrxKnotVector kv = KnotVectorMake(2, {0, 1}, {2, 2});
     HevKrFile* none = nullptr;
     kv.WriteTo(none);
     EXPECT_FALSE(kv.ReadFrom(none));
@@ -604,7 +604,7 @@ TEST(KnotVectorDump, DamagedBlocksAreRefusedAndLeaveTheVector) {
     for (const std::string& text : damaged) {
         OrvaneTesting::WriteFileBytes(path, text);
         HevKrFile in(path.c_str(), true, false, false);
-        KrxKnotVector kv = Make(2, {5, 6}, {2, 2});
+        KrxKnotVector kv = KnotVectorMake(2, {5, 6}, {2, 2});
         EXPECT_FALSE(kv.Read(in)) << text;
         ExpectKnots(kv, {5, 6}, {2, 2});
         EXPECT_EQ(kv.GetOrder(), 2);
@@ -629,7 +629,7 @@ TEST(KnotVectorDump, MissingContentLinesKeepTheFieldsOfTheTarget) {
                                   "Periodic = 0\nknot 0 = 0, mult = 3\nknot 1 = 4, mult = 3\nEnd Of KrxKnotVector\n"
                                   "next\n");
     HevKrFile in(path.c_str(), true, false, false);
-    KrxKnotVector kv = Make(3, {1, 2}, {3, 3});
+    KrxKnotVector kv = KnotVectorMake(3, {1, 2}, {3, 3});
     EXPECT_TRUE(kv.Read(in));
     ExpectKnots(kv, {0, 4}, {3, 3});
     HevKrString next;
@@ -640,7 +640,7 @@ TEST(KnotVectorDump, MissingContentLinesKeepTheFieldsOfTheTarget) {
 // ---------------------------------------------------------------- knot iterator
 
 TEST(KnotIterator, ClampedSequence) {
-    const KrxKnotVector kv = Make(3, {0, 1, 2}, {3, 1, 3});
+    const KrxKnotVector kv = KnotVectorMake(3, {0, 1, 2}, {3, 1, 3});
     const double expected[] = {0, 0, 0, 1, 2, 2, 2};
     for (int x = 0; x < 7; ++x) {
         KrxKnotIterator it(&kv, x);
@@ -669,7 +669,7 @@ TEST(KnotIterator, ClampedSequence) {
 }
 
 TEST(KnotIterator, PeriodicSequenceContinuesByWholePeriods) {
-    const KrxKnotVector kv = Make(3, {0, 1, 2, 3}, {1, 1, 1, 1});
+    const KrxKnotVector kv = KnotVectorMake(3, {0, 1, 2, 3}, {1, 1, 1, 1});
     for (int x = -7; x <= 9; ++x) {
         KrxKnotIterator it(&kv, x);
         double value = 0.0;
@@ -690,7 +690,7 @@ TEST(KnotIterator, PeriodicSequenceContinuesByWholePeriods) {
 
 TEST(KnotIterator, PeriodicWithMultipleKnots) {
     // Period 4: knots 0 (2), 1 (1), 3 (1), 4 (2): one period is 0 0 1 3.
-    const KrxKnotVector kv = Make(4, {0, 1, 3, 4}, {2, 1, 1, 2});
+    const KrxKnotVector kv = KnotVectorMake(4, {0, 1, 3, 4}, {2, 1, 1, 2});
     const double period[] = {0, 0, 1, 3};
     for (int x = -8; x < 12; ++x) {
         const int cycle = (x >= 0) ? x / 4 : -((-x + 3) / 4);
@@ -727,7 +727,7 @@ TEST(KnotVectorDump, AnUnterminatedRestEndsTheBlock) {
     HevKrFileReadBuffer buffer(std::string(
         "KrxKnotVector\nOrder = 3\nNumberOfKnots = 2000000000\nNumberOfControlPoints = 3\nPeriodic = 0\n"
         "knot 0 = 0, mult = 3"));
-    KrxKnotVector kv = Make(2, {5, 6}, {2, 2});
+    KrxKnotVector kv = KnotVectorMake(2, {5, 6}, {2, 2});
     EXPECT_FALSE(kv.Read(buffer));
     ExpectKnots(kv, {5, 6}, {2, 2});
 

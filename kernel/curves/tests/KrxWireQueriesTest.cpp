@@ -52,7 +52,7 @@ HevKrRefPtr<KrxCurve> Polynomial(const std::vector<double>& points, int order) {
 
 // Exact arc of radius r about (cx, cy, cz) in a plane z = cz from angle a0 over a quarter turn
 // or less (rational quadratic, one span on [0, 1]).
-HevKrRefPtr<KrxCurve> Arc(double r, double cx, double cy, double a0, double sweep, double cz = 0.0) {
+HevKrRefPtr<KrxCurve> WireQueriesArc(double r, double cx, double cy, double a0, double sweep, double cz = 0.0) {
     const double a1 = a0 + sweep;
     const double h = std::cos(0.5 * sweep);
     const double am = a0 + 0.5 * sweep;
@@ -80,7 +80,7 @@ HevKrRefPtr<KrxWire> MixedWire() {
     cubic->Evaluate(cubic->GetEndParameter(), e);
     Curves curves = {cubic, Line(e[0], e[1], e[2], e[0], e[1] + 2.0, e[2])};
     // Along +y at x = e0; an arc of radius 2 about (e0 - 2, e1 + 2) turns left.
-    curves.push_back(Arc(2.0, e[0] - 2.0, e[1] + 2.0, 0.0, kPi / 2.0, e[2]));
+    curves.push_back(WireQueriesArc(2.0, e[0] - 2.0, e[1] + 2.0, 0.0, kPi / 2.0, e[2]));
     auto wire = HevKrRefPtr<KrxWire>::Adopt(new KrxWire(curves));
     wire->BuildFullParametrisation(false, false);
     return wire;
@@ -417,7 +417,7 @@ TEST(KrxWireQueries, OrderCurvatureAndPlane) {
     EXPECT_EQ(mixed->GetMaxOrder(), 4);
 
     // The last curve counts too: the arc of radius 2 is the most curved.
-    auto arcOnly = HevKrRefPtr<KrxWire>::Adopt(new KrxWire(Curves{Arc(2.0, 0, 0, 0.3, 1.0)}));
+    auto arcOnly = HevKrRefPtr<KrxWire>::Adopt(new KrxWire(Curves{WireQueriesArc(2.0, 0, 0, 0.3, 1.0)}));
     double maximum = 0.0;
     Krx3DPoint where;
     arcOnly->GetMaxCurvature(maximum, &where);

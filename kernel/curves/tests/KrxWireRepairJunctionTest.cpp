@@ -17,8 +17,6 @@
 
 namespace {
 
-using namespace WireTestSupport;
-
 const KrxNurbsMonoForm& Family(const KrxWire& wire, int index) {
     return static_cast<const KrxNurbsMonoForm&>(*wire.GetCurves()[static_cast<std::size_t>(index)]);
 }
@@ -51,8 +49,8 @@ Krx3DPoint PointOf(const KrxWire& wire, int index, double t) {
 }
 
 TEST(WireRepairJunction, TrimWithAPointOnAJunctionRemovesTheCurveItCannotCut) {
-    HevKrRefPtr<KrxWire> wire = Chain();
-    HevKrRefPtr<KrxWire> reference = Chain();
+    HevKrRefPtr<KrxWire> wire = WireTestSupport::Chain();
+    HevKrRefPtr<KrxWire> reference = WireTestSupport::Chain();
     const KrxNurbsMonoForm third = Family(*reference, 2);
     const Krx3DPoint A(4, 0, 0);
     const double tP = 0.55;
@@ -80,8 +78,8 @@ TEST(WireRepairJunction, TrimWithAPointOnAJunctionRemovesTheCurveItCannotCut) {
 // second (towards (4, -0.3, 0)) by bowB along +y. Bows of opposite sign make
 // an inflection at the junction.
 HevKrRefPtr<KrxWire> Junction(double bowA, double bowB) {
-    return MakeWire({Cubic(Krx3DPoint(0, 0, 0), Krx3DPoint(2, 0, 0), Krx3DVector(0, 1, 0), bowA),
-                     Cubic(Krx3DPoint(2, 0, 0), Krx3DPoint(4, -0.3, 0), Krx3DVector(0, 1, 0), bowB)});
+    return WireTestSupport::MakeWire({WireTestSupport::Cubic(Krx3DPoint(0, 0, 0), Krx3DPoint(2, 0, 0), Krx3DVector(0, 1, 0), bowA),
+                     WireTestSupport::Cubic(Krx3DPoint(2, 0, 0), Krx3DPoint(4, -0.3, 0), Krx3DVector(0, 1, 0), bowB)});
 }
 
 TEST(WireRepairJunction, CurvatureRepairLetsTheMoreCurvedSideFollow) {
@@ -148,8 +146,8 @@ TEST(WireRepairJunction, CurvatureRepairLetsTheMoreCurvedSideFollow) {
 TEST(WireRepairJunction, JunctionLevelTwoActsAsLevelOne) {
     const Krx3DPoint P(4.05, 0.1, 0.02);
     const Krx3DVector T(1.0, 0.3, 0.1);
-    HevKrRefPtr<KrxWire> levelOne = Chain();
-    HevKrRefPtr<KrxWire> levelTwo = Chain();
+    HevKrRefPtr<KrxWire> levelOne = WireTestSupport::Chain();
+    HevKrRefPtr<KrxWire> levelTwo = WireTestSupport::Chain();
     levelOne->SetJunction(2, 1, P, T, true, 2, 0, nullptr);
     levelTwo->SetJunction(2, 2, P, T, true, 2, 0, nullptr);
     for (int i = 0; i < 5; ++i) {
@@ -215,7 +213,7 @@ TEST(WireRepairJunction, ProjectionAfterScaleAndTransformFindsTheNearestFoot) {
     const Krx3DVector shift(1, 2, 3);
     for (int operation = 0; operation < 3; ++operation) {
         SCOPED_TRACE(operation);
-        HevKrRefPtr<KrxWire> wire = Chain();
+        HevKrRefPtr<KrxWire> wire = WireTestSupport::Chain();
         wire->BuildFullParametrisation(false, true);
         wire->BuildProjectors(0.0, false);
         // Use the projectors once, so that they hold whatever they keep of

@@ -15,36 +15,34 @@
 
 namespace {
 
-using namespace WireTestSupport;
-
-HevKrRefPtr<KrxCurve> Line(const Krx3DPoint& a, const Krx3DPoint& b) {
+HevKrRefPtr<KrxCurve> WireRepairLine(const Krx3DPoint& a, const Krx3DPoint& b) {
     return HevKrRefPtr<KrxCurve>::Adopt(new KrxLine(a, b));
 }
 
 // A closed loop of four bowed cubics around the square [0, 4] x [0, 4].
 HevKrRefPtr<KrxWire> Loop() {
     const Krx3DPoint c[4] = {Krx3DPoint(0, 0, 0), Krx3DPoint(4, 0, 0), Krx3DPoint(4, 4, 0), Krx3DPoint(0, 4, 0)};
-    CurveList curves;
+    WireTestSupport::CurveList curves;
     for (int i = 0; i < 4; ++i) {
-        curves.push_back(Cubic(c[i], c[(i + 1) % 4], Krx3DVector(0, 0, 1), 0.3));
+        curves.push_back(WireTestSupport::Cubic(c[i], c[(i + 1) % 4], Krx3DVector(0, 0, 1), 0.3));
     }
-    HevKrRefPtr<KrxWire> wire = MakeWire(curves);
+    HevKrRefPtr<KrxWire> wire = WireTestSupport::MakeWire(curves);
     EXPECT_TRUE(wire->UpdateClosed(1e-9, 1000.0));
     return wire;
 }
 
-Krx3DPoint PointOf(const KrxWire& wire, int index, double t) {
+Krx3DPoint WireRepairPointOf(const KrxWire& wire, int index, double t) {
     Krx3DPoint p;
     wire.EvaluateCurveAt(t, index, p);
     return p;
 }
 
 Krx3DPoint StartOf(const KrxWire& wire, int index) {
-    return PointOf(wire, index, wire.GetCurves()[static_cast<std::size_t>(index)]->GetStartParameter());
+    return WireRepairPointOf(wire, index, wire.GetCurves()[static_cast<std::size_t>(index)]->GetStartParameter());
 }
 
 Krx3DPoint EndOf(const KrxWire& wire, int index) {
-    return PointOf(wire, index, wire.GetCurves()[static_cast<std::size_t>(index)]->GetEndParameter());
+    return WireRepairPointOf(wire, index, wire.GetCurves()[static_cast<std::size_t>(index)]->GetEndParameter());
 }
 
 Krx3DVector TangentAt(const KrxWire& wire, int index, bool atEnd) {
@@ -65,7 +63,7 @@ double Angle(const KrxWire& wire, int junction) {
 
 TEST(WireRepair, ReverseRunsTheWireBackwards) {
     HevKrRefPtr<KrxWire> wire =
-        MakeWire({Line(Krx3DPoint(0, 0, 0), Krx3DPoint(3, 0, 0)), Line(Krx3DPoint(3, 0, 0), Krx3DPoint(3, 4, 0))});
+        WireTestSupport::MakeWire({WireRepairLine(Krx3DPoint(0, 0, 0), Krx3DPoint(3, 0, 0)), WireRepairLine(Krx3DPoint(3, 0, 0), Krx3DPoint(3, 4, 0))});
     ASSERT_TRUE(wire->BuildFullParametrisation(false, true));
     wire->BuildProjectors(0.0, false);
     const KrxCurve* const oldFirst = wire->GetCurves()[0];
@@ -85,7 +83,7 @@ TEST(WireRepair, ReverseRunsTheWireBackwards) {
     const double q[3] = {1.0, 0.2, 0.0};
     ASSERT_TRUE(wire->ProjectPoint(q, t, index, 0, -1));
     EXPECT_EQ(index, 1);
-    EXPECT_NEAR(PointOf(*wire, 1, t).DistanceTo(Krx3DPoint(1, 0, 0)), 0.0, 1e-9);
+    EXPECT_NEAR(WireRepairPointOf(*wire, 1, t).DistanceTo(Krx3DPoint(1, 0, 0)), 0.0, 1e-9);
 
     // A closed loop stays closed.
     HevKrRefPtr<KrxWire> loop = Loop();
@@ -99,7 +97,7 @@ TEST(WireRepair, SetStartPointSplitsTheNearestCurveOfALoop) {
     HevKrRefPtr<KrxWire> wire = Loop();
     const KrxCurve& third = *wire->GetCurves()[2];
     const double mid = 0.5 * (third.GetStartParameter() + third.GetEndParameter());
-    const Krx3DPoint middle = PointOf(*wire, 2, mid);
+    const Krx3DPoint middle = WireRepairPointOf(*wire, 2, mid);
     wire->BuildFullParametrisation(true, true);
     wire->SetStartPoint(middle.GetData(), false);
     ASSERT_EQ(wire->GetCurveCount(), 5);
@@ -129,17 +127,17 @@ TEST(WireRepair, SetStartPointSplitsTheNearestCurveOfALoop) {
     EXPECT_EQ(near->GetCurves()[0], fourthCurve);
 
     // Lines refuse to be split: the loop is only turned round.
-    HevKrRefPtr<KrxWire> square = MakeWire({Line(Krx3DPoint(0, 0, 0), Krx3DPoint(4, 0, 0)),
-                                            Line(Krx3DPoint(4, 0, 0), Krx3DPoint(4, 4, 0)),
-                                            Line(Krx3DPoint(4, 4, 0), Krx3DPoint(0, 4, 0)),
-                                            Line(Krx3DPoint(0, 4, 0), Krx3DPoint(0, 0, 0))});
+    HevKrRefPtr<KrxWire> square = WireTestSupport::MakeWire({WireRepairLine(Krx3DPoint(0, 0, 0), Krx3DPoint(4, 0, 0)),
+                                            WireRepairLine(Krx3DPoint(4, 0, 0), Krx3DPoint(4, 4, 0)),
+                                            WireRepairLine(Krx3DPoint(4, 4, 0), Krx3DPoint(0, 4, 0)),
+                                            WireRepairLine(Krx3DPoint(0, 4, 0), Krx3DPoint(0, 0, 0))});
     ASSERT_TRUE(square->UpdateClosed(1e-9, 1000.0));
     const double onThird[3] = {1.5, 4.1, 0.0};
     square->SetStartPoint(onThird, false);
     EXPECT_EQ(square->GetCurveCount(), 4);
 
     // An open wire is left alone.
-    HevKrRefPtr<KrxWire> open = Chain();
+    HevKrRefPtr<KrxWire> open = WireTestSupport::Chain();
     const KrxCurve* const firstCurve = open->GetCurves()[0];
     open->SetStartPoint(middle.GetData(), false);
     EXPECT_EQ(open->GetCurveCount(), 5);
@@ -147,11 +145,11 @@ TEST(WireRepair, SetStartPointSplitsTheNearestCurveOfALoop) {
 }
 
 TEST(WireRepair, TrimOfAnOpenWireKeepsThePartBetweenThePoints) {
-    HevKrRefPtr<KrxWire> wire = Chain();
-    const Krx3DPoint onSecond = PointOf(*wire, 1, 0.3) + Krx3DVector(0, 0, 0.05);
-    const Krx3DPoint onFourth = PointOf(*wire, 3, 0.6) + Krx3DVector(0, 0, 0.05);
-    const Krx3DPoint footSecond = PointOf(*wire, 1, 0.3);
-    const Krx3DPoint footFourth = PointOf(*wire, 3, 0.6);
+    HevKrRefPtr<KrxWire> wire = WireTestSupport::Chain();
+    const Krx3DPoint onSecond = WireRepairPointOf(*wire, 1, 0.3) + Krx3DVector(0, 0, 0.05);
+    const Krx3DPoint onFourth = WireRepairPointOf(*wire, 3, 0.6) + Krx3DVector(0, 0, 0.05);
+    const Krx3DPoint footSecond = WireRepairPointOf(*wire, 1, 0.3);
+    const Krx3DPoint footFourth = WireRepairPointOf(*wire, 3, 0.6);
     wire->BuildFullParametrisation(false, true);
     // The order of the two points does not matter.
     wire->Trim(onFourth, onSecond, nullptr, 0.001);
@@ -169,8 +167,8 @@ TEST(WireRepair, TrimOfALoopKeepsThePartThatHoldsTheThirdPoint) {
     const Krx3DPoint P(4.0, 2.0, 0.0);  // beside the middle of the second side
     const Krx3DPoint A(2.0, 4.0, 0.0);  // beside the middle of the third side
     HevKrRefPtr<KrxWire> reference = Loop();
-    const Krx3DPoint footP = PointOf(*reference, 1, 0.5);
-    const Krx3DPoint footA = PointOf(*reference, 2, 0.5);
+    const Krx3DPoint footP = WireRepairPointOf(*reference, 1, 0.5);
+    const Krx3DPoint footA = WireRepairPointOf(*reference, 2, 0.5);
     for (bool viaFirstSide : {true, false}) {
         HevKrRefPtr<KrxWire> wire = Loop();
         // B on the first side: the kept part runs from A round to P; B on
@@ -191,7 +189,7 @@ TEST(WireRepair, TrimOfALoopKeepsThePartThatHoldsTheThirdPoint) {
 }
 
 TEST(WireRepair, SplitAtAJunctionHandsTheLaterCurvesOver) {
-    HevKrRefPtr<KrxWire> wire = Chain();
+    HevKrRefPtr<KrxWire> wire = WireTestSupport::Chain();
     std::vector<const KrxCurve*> before(wire->GetCurves().begin(), wire->GetCurves().end());
     const Krx3DPoint junction = EndOf(*wire, 1);
     const Krx3DPoint lastEnd = EndOf(*wire, 4);
@@ -208,9 +206,9 @@ TEST(WireRepair, SplitAtAJunctionHandsTheLaterCurvesOver) {
 }
 
 TEST(WireRepair, SplitInsideACurveCutsIt) {
-    HevKrRefPtr<KrxWire> wire = Chain();
+    HevKrRefPtr<KrxWire> wire = WireTestSupport::Chain();
     wire->BuildFullParametrisation(false, true);
-    const Krx3DPoint cut = PointOf(*wire, 2, 0.4);
+    const Krx3DPoint cut = WireRepairPointOf(*wire, 2, 0.4);
     HevKrRefPtr<KrxWire> rest;
     wire->SplitAt(cut, rest, true);
     ASSERT_EQ(wire->GetCurveCount(), 3);
@@ -224,19 +222,19 @@ TEST(WireRepair, SplitInsideACurveCutsIt) {
     ASSERT_TRUE(rest->Evaluate(0.0, p));
     EXPECT_NEAR(Krx3DPoint(p).DistanceTo(cut), 0.0, 1e-9);
     // The length of both parts adds up to that of the chain.
-    HevKrRefPtr<KrxWire> whole = Chain();
+    HevKrRefPtr<KrxWire> whole = WireTestSupport::Chain();
     whole->BuildFullParametrisation(false, true);
     EXPECT_NEAR(wire->GetEndParameter() + rest->GetEndParameter(), whole->GetEndParameter(), 1e-6);
 
     // Without the point location the nearest junction is taken.
-    HevKrRefPtr<KrxWire> other = Chain();
+    HevKrRefPtr<KrxWire> other = WireTestSupport::Chain();
     HevKrRefPtr<KrxWire> tail;
     other->SplitAt(Krx3DPoint(6.3, 0.5, 0.0), tail, false);
     EXPECT_EQ(other->GetCurveCount(), 3);
     ASSERT_FALSE(tail.IsNull());
     EXPECT_EQ(tail->GetCurveCount(), 2);
     // Nearest the last end: nothing to hand over.
-    HevKrRefPtr<KrxWire> same = Chain();
+    HevKrRefPtr<KrxWire> same = WireTestSupport::Chain();
     HevKrRefPtr<KrxWire> none;
     same->SplitAt(Krx3DPoint(10.2, 0, 0), none, false);
     EXPECT_EQ(same->GetCurveCount(), 5);
@@ -245,8 +243,8 @@ TEST(WireRepair, SplitInsideACurveCutsIt) {
 
 // Two bowed cubics meeting at (2, 0, 0) with an offset of the second one.
 HevKrRefPtr<KrxWire> TwoWithGap(const Krx3DVector& offset) {
-    return MakeWire({Cubic(Krx3DPoint(0, 0, 0), Krx3DPoint(2, 0, 0), Krx3DVector(0, 1, 0), 0.3),
-                     Cubic(Krx3DPoint(2, 0, 0) + offset, Krx3DPoint(4, 1, 0), Krx3DVector(0, 0, 1), 0.2)});
+    return WireTestSupport::MakeWire({WireTestSupport::Cubic(Krx3DPoint(0, 0, 0), Krx3DPoint(2, 0, 0), Krx3DVector(0, 1, 0), 0.3),
+                     WireTestSupport::Cubic(Krx3DPoint(2, 0, 0) + offset, Krx3DPoint(4, 1, 0), Krx3DVector(0, 0, 1), 0.2)});
 }
 
 TEST(WireRepair, CloseGapsMovesBothEndsToTheMiddle) {
@@ -270,28 +268,28 @@ TEST(WireRepair, CloseGapsMovesBothEndsToTheMiddle) {
     EXPECT_TRUE(wire->IsParametrised());
 
     // Closing the loop of a nearly closed wire.
-    CurveList curves;
+    WireTestSupport::CurveList curves;
     const Krx3DPoint c[3] = {Krx3DPoint(0, 0, 0), Krx3DPoint(3, 0, 0), Krx3DPoint(0, 3, 0)};
     for (int i = 0; i < 3; ++i) {
         const Krx3DVector miss = i == 2 ? Krx3DVector(2e-4, -1e-4, 0) : Krx3DVector();
-        curves.push_back(Cubic(c[i], c[(i + 1) % 3] + miss, Krx3DVector(0, 0, 1), 0.2));
+        curves.push_back(WireTestSupport::Cubic(c[i], c[(i + 1) % 3] + miss, Krx3DVector(0, 0, 1), 0.2));
     }
-    HevKrRefPtr<KrxWire> loop = MakeWire(curves);
+    HevKrRefPtr<KrxWire> loop = WireTestSupport::MakeWire(curves);
     EXPECT_TRUE(loop->CloseGaps(true));
     EXPECT_TRUE(loop->IsClosed());
     EXPECT_LT(Gap(*loop, 2), 1e-8);
 
     // Wires not made of curve families only are refused.
-    HevKrRefPtr<KrxWire> mixed = MakeWire({Line(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0)),
-                                           Cubic(Krx3DPoint(1, 0.1, 0), Krx3DPoint(2, 0, 0), Krx3DVector(0, 1, 0), 0.1)});
+    HevKrRefPtr<KrxWire> mixed = WireTestSupport::MakeWire({WireRepairLine(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0)),
+                                           WireTestSupport::Cubic(Krx3DPoint(1, 0.1, 0), Krx3DPoint(2, 0, 0), Krx3DVector(0, 1, 0), 0.1)});
     EXPECT_FALSE(mixed->CloseGaps(false));
 }
 
 TEST(WireRepair, MakeTangentContinuousRemovesAKink) {
     // The first curve ends along x, the second starts rising by about 6 degrees.
     HevKrRefPtr<KrxWire> wire =
-        MakeWire({Cubic(Krx3DPoint(0, 0, 0), Krx3DPoint(2, 0, 0), Krx3DVector(0, 0, 1), 0.0),
-                  Cubic(Krx3DPoint(2, 0, 0), Krx3DPoint(4, 0.2, 0), Krx3DVector(0, 0, 1), 0.0)});
+        WireTestSupport::MakeWire({WireTestSupport::Cubic(Krx3DPoint(0, 0, 0), Krx3DPoint(2, 0, 0), Krx3DVector(0, 0, 1), 0.0),
+                  WireTestSupport::Cubic(Krx3DPoint(2, 0, 0), Krx3DPoint(4, 0.2, 0), Krx3DVector(0, 0, 1), 0.0)});
     ASSERT_GT(Angle(*wire, 0), 0.05);
     EXPECT_TRUE(wire->MakeTangentContinuous(0.01, 1e-4, false, false));
     EXPECT_LT(Gap(*wire, 0), 1e-12);
@@ -305,8 +303,8 @@ TEST(WireRepair, MakeTangentContinuousRemovesAKink) {
 
 TEST(WireRepair, MakeTangentContinuousWithCurvatureAfterAStraightEnd) {
     HevKrRefPtr<KrxWire> wire =
-        MakeWire({Cubic(Krx3DPoint(0, 0, 0), Krx3DPoint(2, 0, 0), Krx3DVector(0, 1, 0), 0.0),
-                  Cubic(Krx3DPoint(2, 0, 0), Krx3DPoint(4, 0.8, 0.1), Krx3DVector(0, 1, 0), 0.5)});
+        WireTestSupport::MakeWire({WireTestSupport::Cubic(Krx3DPoint(0, 0, 0), Krx3DPoint(2, 0, 0), Krx3DVector(0, 1, 0), 0.0),
+                  WireTestSupport::Cubic(Krx3DPoint(2, 0, 0), Krx3DPoint(4, 0.8, 0.1), Krx3DVector(0, 1, 0), 0.5)});
     const KrxNurbsMonoForm firstBefore = static_cast<const KrxNurbsMonoForm&>(*wire->GetCurves()[0]);
     const Krx3DVector endTangent = TangentAt(*wire, 0, true);
     EXPECT_TRUE(wire->MakeTangentContinuous(0.01, 1e-4, false, true));
@@ -322,8 +320,8 @@ TEST(WireRepair, MakeTangentContinuousWithCurvatureAfterAStraightEnd) {
 TEST(WireRepair, MakeTangentContinuousWithCurvatureMeetsHalfway) {
     // Two arcs bending the same way with curvatures of similar size.
     HevKrRefPtr<KrxWire> wire =
-        MakeWire({Cubic(Krx3DPoint(0, 0, 0), Krx3DPoint(2, 0, 0), Krx3DVector(0, 1, 0), 0.5),
-                  Cubic(Krx3DPoint(2, 0, 0), Krx3DPoint(3.6, -1.2, 0), Krx3DVector(0.6, 0.8, 0), 0.4)});
+        WireTestSupport::MakeWire({WireTestSupport::Cubic(Krx3DPoint(0, 0, 0), Krx3DPoint(2, 0, 0), Krx3DVector(0, 1, 0), 0.5),
+                  WireTestSupport::Cubic(Krx3DPoint(2, 0, 0), Krx3DPoint(3.6, -1.2, 0), Krx3DVector(0.6, 0.8, 0), 0.4)});
     EXPECT_TRUE(wire->MakeTangentContinuous(0.01, 1e-4, false, true));
     const KrxNurbsMonoForm& first = static_cast<const KrxNurbsMonoForm&>(*wire->GetCurves()[0]);
     const KrxNurbsMonoForm& second = static_cast<const KrxNurbsMonoForm&>(*wire->GetCurves()[1]);
@@ -338,7 +336,7 @@ TEST(WireRepair, MakeTangentContinuousWithCurvatureMeetsHalfway) {
 }
 
 TEST(WireRepair, SetJunctionImposesPointAndTangentOnBothSides) {
-    HevKrRefPtr<KrxWire> wire = Chain();
+    HevKrRefPtr<KrxWire> wire = WireTestSupport::Chain();
     const Krx3DPoint P(4.05, 0.1, 0.02);
     const Krx3DVector T(1.0, 0.3, 0.1);
     wire->SetJunction(2, 1, P, T, true, 2, 0, nullptr);
@@ -351,13 +349,13 @@ TEST(WireRepair, SetJunctionImposesPointAndTangentOnBothSides) {
     EXPECT_EQ(static_cast<const KrxNurbsMonoForm&>(*wire->GetCurves()[0]).GetOrder(), 4);
 
     // Level 0 (and levels above 1 clamped to 1) at the wire's start.
-    HevKrRefPtr<KrxWire> start = Chain();
+    HevKrRefPtr<KrxWire> start = WireTestSupport::Chain();
     start->SetJunction(0, 0, Krx3DPoint(-0.1, 0.05, 0), T, false, -1, 0, nullptr);
     EXPECT_NEAR(StartOf(*start, 0).DistanceTo(Krx3DPoint(-0.1, 0.05, 0)), 0.0, 1e-12);
 
     // Mode 1: the junction slides in the plane normal to T so that the
     // second control points stay.
-    HevKrRefPtr<KrxWire> sliding = Chain();
+    HevKrRefPtr<KrxWire> sliding = WireTestSupport::Chain();
     const int spread = -1;
     Krx3DPoint secondAfter;
     static_cast<const KrxNurbsMonoForm&>(*sliding->GetCurves()[2]).GetControlPoint(0, 1, secondAfter);
@@ -371,8 +369,8 @@ TEST(WireRepair, SetJunctionImposesPointAndTangentOnBothSides) {
 }
 
 TEST(WireRepair, TransformAndScaleActOnEveryCurve) {
-    HevKrRefPtr<KrxWire> wire = Chain();
-    HevKrRefPtr<KrxWire> original = Chain();
+    HevKrRefPtr<KrxWire> wire = WireTestSupport::Chain();
+    HevKrRefPtr<KrxWire> original = WireTestSupport::Chain();
     wire->BuildFullParametrisation(false, true);
     original->BuildFullParametrisation(false, true);
     const double length = wire->GetEndParameter();
@@ -382,18 +380,18 @@ TEST(WireRepair, TransformAndScaleActOnEveryCurve) {
     wire->Transform(rotation, shift);
     for (int i = 0; i < wire->GetCurveCount(); ++i) {
         for (double t : {0.0, 0.3, 1.0}) {
-            const Krx3DPoint p = PointOf(*original, i, t);
+            const Krx3DPoint p = WireRepairPointOf(*original, i, t);
             const Krx3DPoint expected = rotation * p + shift;
-            EXPECT_NEAR(PointOf(*wire, i, t).DistanceTo(expected), 0.0, 1e-12);
+            EXPECT_NEAR(WireRepairPointOf(*wire, i, t).DistanceTo(expected), 0.0, 1e-12);
         }
     }
     EXPECT_NEAR(wire->GetEndParameter(), length, 1e-9);
 
     wire->Scale(Krx3DPoint(1, 2, 3), 2.5, Krx3DVector());
     EXPECT_NEAR(wire->GetEndParameter(), 2.5 * length, 1e-5);
-    const Krx3DPoint p = PointOf(*original, 2, 0.7);
+    const Krx3DPoint p = WireRepairPointOf(*original, 2, 0.7);
     const Krx3DPoint expected = Krx3DPoint(1, 2, 3) + ((rotation * p + shift) - Krx3DPoint(1, 2, 3)) * 2.5;
-    EXPECT_NEAR(PointOf(*wire, 2, 0.7).DistanceTo(expected), 0.0, 1e-12);
+    EXPECT_NEAR(WireRepairPointOf(*wire, 2, 0.7).DistanceTo(expected), 0.0, 1e-12);
 }
 
 }  // namespace

@@ -18,13 +18,13 @@ namespace {
 
 using CurveRef = HevKrRefPtr<KrxCurve>;
 
-CurveRef Line(double x0, double y0, double z0, double x1, double y1, double z1) {
+CurveRef WireLine(double x0, double y0, double z0, double x1, double y1, double z1) {
     return CurveRef::Adopt(new KrxLine(Krx3DPoint(x0, y0, z0), Krx3DPoint(x1, y1, z1)));
 }
 
 // Lines of lengths 3 and 4: (0,0,0) - (3,0,0) - (3,4,0).
 HevKrRefPtr<KrxWire> ThreeFour() {
-    auto wire = HevKrMakeRef<KrxWire>(std::vector<CurveRef>{Line(0, 0, 0, 3, 0, 0), Line(3, 0, 0, 3, 4, 0)});
+    auto wire = HevKrMakeRef<KrxWire>(std::vector<CurveRef>{WireLine(0, 0, 0, 3, 0, 0), WireLine(3, 0, 0, 3, 4, 0)});
     EXPECT_TRUE(wire->BuildFullParametrisation(false, false));
     return wire;
 }
@@ -35,7 +35,7 @@ HevKrRefPtr<KrxWire> Polygon(const std::vector<Krx3DPoint>& corners) {
     for (std::size_t i = 0; i < corners.size(); ++i) {
         const Krx3DPoint& a = corners[i];
         const Krx3DPoint& b = corners[(i + 1) % corners.size()];
-        lines.push_back(Line(a[0], a[1], a[2], b[0], b[1], b[2]));
+        lines.push_back(WireLine(a[0], a[1], a[2], b[0], b[1], b[2]));
     }
     return HevKrMakeRef<KrxWire>(lines);
 }
@@ -49,7 +49,7 @@ std::vector<CurveRef> CubicPair() {
             CurveRef::Adopt(new KrxNurbsMonoForm(b, Knots(4, {0, 0.5, 1}, {4, 1, 4}), 3, 1, false))};
 }
 
-double Norm(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+double WireNorm(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 void ExpectPoint(const double* p, double x, double y, double z, double tol = 1e-9) {
     EXPECT_NEAR(p[0], x, tol);
@@ -66,7 +66,7 @@ double NumericLength(const KrxCurve& curve, double a, double b) {
         double p[3], d[3];
         curve.Evaluate(a + i * h, p, d);
         const double w = (i == 0 || i == n) ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
-        sum += w * Norm(d);
+        sum += w * WireNorm(d);
     }
     return sum * h / 3.0;
 }
@@ -87,8 +87,8 @@ TEST(WireConstruction, CirclesSharedByCountConstructor) {
 }
 
 TEST(WireConstruction, ClonesOrSharesAndSkipsNullEntries) {
-    CurveRef a = Line(0, 0, 0, 1, 0, 0);
-    CurveRef b = Line(1, 0, 0, 1, 1, 0);
+    CurveRef a = WireLine(0, 0, 0, 1, 0, 0);
+    CurveRef b = WireLine(1, 0, 0, 1, 1, 0);
 
     KrxWire cloned(std::vector<KrxCurve*>{a.Get(), nullptr, b.Get()});
     ASSERT_EQ(cloned.GetCurveCount(), 2);
@@ -118,7 +118,7 @@ TEST(WireConstruction, ClonesOrSharesAndSkipsNullEntries) {
 }
 
 TEST(WireConstruction, KindsAndCurveAccess) {
-    KrxWire wire(std::vector<CurveRef>{Line(0, 0, 0, 1, 0, 0), CurveRef::Adopt(new KrxCircle())});
+    KrxWire wire(std::vector<CurveRef>{WireLine(0, 0, 0, 1, 0, 0), CurveRef::Adopt(new KrxCircle())});
     EXPECT_EQ(wire.GetCurveKind(0), KrxCurve::kLine);
     EXPECT_EQ(wire.GetCurveKind(1), KrxCurve::kCircle);
     EXPECT_EQ(wire.GetCurveKind(2), 0);
@@ -178,7 +178,7 @@ TEST(WireEdits, AddCurveResetsClosedAndParametrisation) {
     square->SetReversed(true);
     ASSERT_TRUE(square->IsClosed());
 
-    square->AddCurve(Line(0, 0, 0, 0, 0, 1));
+    square->AddCurve(WireLine(0, 0, 0, 0, 0, 1));
     EXPECT_EQ(square->GetCurveCount(), 5);
     EXPECT_FALSE(square->IsClosed());
     EXPECT_FALSE(square->IsParametrised());
@@ -190,9 +190,9 @@ TEST(WireEdits, AddCurveResetsClosedAndParametrisation) {
 }
 
 TEST(WireEdits, InsertSetAndRemove) {
-    CurveRef a = Line(0, 0, 0, 1, 0, 0);
-    CurveRef b = Line(1, 0, 0, 2, 0, 0);
-    CurveRef c = Line(2, 0, 0, 3, 0, 0);
+    CurveRef a = WireLine(0, 0, 0, 1, 0, 0);
+    CurveRef b = WireLine(1, 0, 0, 2, 0, 0);
+    CurveRef c = WireLine(2, 0, 0, 3, 0, 0);
     KrxWire wire(std::vector<CurveRef>{a, c});
 
     wire.InsertCurve(b, 1, false);  // shared
@@ -364,7 +364,7 @@ TEST(WireEvaluation, SetDomainScalesDerivatives) {
     double p[3], d1[3], d2[3];
     EXPECT_TRUE(wire->Evaluate(4.5 / 7.0, p, d1, d2));
     ExpectPoint(p, 3, 1.5, 0);
-    EXPECT_NEAR(Norm(d1), 7.0, 1e-9);
+    EXPECT_NEAR(WireNorm(d1), 7.0, 1e-9);
     ExpectPoint(d1, 0, 7, 0);
     int index = 0;
     EXPECT_NEAR(wire->CurveToWireParameter(1, 1.5), 4.5 / 7.0, 1e-9);
@@ -374,7 +374,7 @@ TEST(WireEvaluation, SetDomainScalesDerivatives) {
     EXPECT_FALSE(wire->IsReparametrised());
     EXPECT_NEAR(wire->GetEndParameter(), 7.0, 1e-9);
 
-    KrxWire unparametrised(std::vector<CurveRef>{Line(0, 0, 0, 1, 0, 0)});
+    KrxWire unparametrised(std::vector<CurveRef>{WireLine(0, 0, 0, 1, 0, 0)});
     EXPECT_FALSE(unparametrised.SetDomain(0.0, 1.0));  // no length to map
     EXPECT_FALSE(unparametrised.IsReparametrised());
 }
@@ -405,7 +405,7 @@ TEST(WireEvaluation, ReversedAndScaledParameter) {
 }
 
 TEST(WireEvaluation, PartialStretchAndRefusedStretches) {
-    auto wire = HevKrMakeRef<KrxWire>(std::vector<CurveRef>{Line(0, 0, 0, 3, 0, 0), Line(3, 0, 0, 3, 4, 0)});
+    auto wire = HevKrMakeRef<KrxWire>(std::vector<CurveRef>{WireLine(0, 0, 0, 3, 0, 0), WireLine(3, 0, 0, 3, 4, 0)});
     ASSERT_TRUE(wire->BuildParametrisation(0, 1.0, 1, 2.0, false, false));
     EXPECT_NEAR(wire->GetEndParameter(), 4.0, 1e-9);
     double p[3], d1[3];
@@ -451,14 +451,14 @@ TEST(WireEvaluation, NurbsChainIsParametrisedByArcLength) {
     for (double w : {0.1 * total, 0.33 * total, 0.62 * total, 0.8 * total}) {
         double p[3], d1[3], d2[3], d3[3];
         ASSERT_TRUE(wire.Evaluate(w, p, d1, d2, d3));
-        EXPECT_NEAR(Norm(d1), 1.0, 1e-12);
+        EXPECT_NEAR(WireNorm(d1), 1.0, 1e-12);
         double pa[3], pb[3], a1[3], b1[3], a2[3], b2[3], x[3];
         wire.Evaluate(w - h, pa, a1, a2, x);
         wire.Evaluate(w + h, pb, b1, b2, x);
         for (int c = 0; c < 3; ++c) {
             EXPECT_NEAR((pb[c] - pa[c]) / (2 * h), d1[c], 1e-6) << w;
             EXPECT_NEAR((b1[c] - a1[c]) / (2 * h), d2[c], 1e-5) << w;
-            EXPECT_NEAR((b2[c] - a2[c]) / (2 * h), d3[c], 1e-3 * (1.0 + Norm(d3))) << w;
+            EXPECT_NEAR((b2[c] - a2[c]) / (2 * h), d3[c], 1e-3 * (1.0 + WireNorm(d3))) << w;
         }
         // The curvature vector is normal to the tangent.
         EXPECT_NEAR(d1[0] * d2[0] + d1[1] * d2[1] + d1[2] * d2[2], 0.0, 1e-10);

@@ -15,7 +15,7 @@
 
 namespace {
 
-void ExpectPoint(const Krx3DPoint& p, double x, double y, double z, double tol = 1e-12) {
+void LineCurveExpectPoint(const Krx3DPoint& p, double x, double y, double z, double tol = 1e-12) {
     EXPECT_NEAR(p.GetX(), x, tol);
     EXPECT_NEAR(p.GetY(), y, tol);
     EXPECT_NEAR(p.GetZ(), z, tol);
@@ -37,10 +37,10 @@ TEST(LineCurve, TwoPointConstruction) {
     const Krx3DVector d = line.GetDirection();
     EXPECT_NEAR(d[0], 0.6, 1e-15);
     EXPECT_NEAR(d[1], 0.8, 1e-15);
-    ExpectPoint(At(line, 2.5), 1.5, 2.0, 0.0);
+    LineCurveExpectPoint(At(line, 2.5), 1.5, 2.0, 0.0);
     double p[3], d1[3], d2[3] = {9, 9, 9}, d3[3] = {9, 9, 9};
     line.Evaluate(-2.0, p, d1, d2, d3);  // no domain check
-    ExpectPoint(Krx3DPoint(p), -1.2, -1.6, 0.0);
+    LineCurveExpectPoint(Krx3DPoint(p), -1.2, -1.6, 0.0);
     EXPECT_NEAR(d1[0], 0.6, 1e-15);
     EXPECT_EQ(d2[0], 0.0);
     EXPECT_EQ(d3[2], 0.0);
@@ -65,25 +65,25 @@ TEST(LineCurve, ZeroAndTinyLengths) {
 
 TEST(LineCurve, PointDirectionLengthConstruction) {
     const KrxLine line(Krx3DPoint(1, 1, 1), Krx3DVector(0, 0, 2), 4.0);
-    ExpectPoint(line.GetEndPoint(), 1, 1, 5);
+    LineCurveExpectPoint(line.GetEndPoint(), 1, 1, 5);
     const KrxLine flipped(Krx3DPoint(1, 1, 1), Krx3DVector(0, 0, 2), -4.0);
     EXPECT_DOUBLE_EQ(flipped.GetLength(), 4.0);
-    ExpectPoint(flipped.GetEndPoint(), 1, 1, -3);
+    LineCurveExpectPoint(flipped.GetEndPoint(), 1, 1, -3);
     const KrxLine undirected(Krx3DPoint(), Krx3DVector(0, 1e-13, 0), 2.0);
     EXPECT_EQ(undirected.GetDirection()[0], 1.0);
     const KrxLine unit;
     EXPECT_EQ(unit.GetLength(), 1.0);
-    ExpectPoint(unit.GetEndPoint(), 1, 0, 0);
+    LineCurveExpectPoint(unit.GetEndPoint(), 1, 0, 0);
 }
 
 TEST(LineCurve, ReverseTwiceRestoresTheLine) {
     KrxLine line(Krx3DPoint(1, 2, 3), Krx3DPoint(4, 6, 3));
     line.Reverse();
-    ExpectPoint(line.GetStartPoint(), 4, 6, 3);
-    ExpectPoint(line.GetEndPoint(), 1, 2, 3);
+    LineCurveExpectPoint(line.GetStartPoint(), 4, 6, 3);
+    LineCurveExpectPoint(line.GetEndPoint(), 1, 2, 3);
     EXPECT_DOUBLE_EQ(line.GetLength(), 5.0);
     line.Reverse();
-    ExpectPoint(line.GetStartPoint(), 1, 2, 3);
+    LineCurveExpectPoint(line.GetStartPoint(), 1, 2, 3);
     EXPECT_NEAR(line.GetDirection()[0], 0.6, 1e-15);
 }
 
@@ -108,46 +108,46 @@ TEST(LineCurve, ProjectParameterAndTheExtrapolationFlag) {
 TEST(LineCurve, EndPointEdits) {
     KrxLine line(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0));
     line.SetEndPoint(Krx3DPoint(0, 3, 4));
-    ExpectPoint(line.GetStartPoint(), 0, 0, 0);
-    ExpectPoint(line.GetEndPoint(), 0, 3, 4);
+    LineCurveExpectPoint(line.GetStartPoint(), 0, 0, 0);
+    LineCurveExpectPoint(line.GetEndPoint(), 0, 3, 4);
     EXPECT_DOUBLE_EQ(line.GetKnotVector()->GetLastKnot(), 5.0);
     line.SetStartPoint(Krx3DPoint(0, 3, 0));
-    ExpectPoint(line.GetStartPoint(), 0, 3, 0);
-    ExpectPoint(line.GetEndPoint(), 0, 3, 4);
+    LineCurveExpectPoint(line.GetStartPoint(), 0, 3, 0);
+    LineCurveExpectPoint(line.GetEndPoint(), 0, 3, 4);
     EXPECT_DOUBLE_EQ(line.GetLength(), 4.0);
     line.Translate(Krx3DVector(1, 1, 1));
-    ExpectPoint(line.GetStartPoint(), 1, 4, 1);
-    ExpectPoint(line.GetEndPoint(), 1, 4, 5);
+    LineCurveExpectPoint(line.GetStartPoint(), 1, 4, 1);
+    LineCurveExpectPoint(line.GetEndPoint(), 1, 4, 5);
     const Krx3DLine value = line.ToLine();
     EXPECT_DOUBLE_EQ(value.GetLength(), 4.0);
     Krx3DPoint start;
     value.GetPoint(start);
-    ExpectPoint(start, 1, 4, 1);
+    LineCurveExpectPoint(start, 1, 4, 1);
 }
 
 TEST(LineCurve, TransformMapsPointsWithoutRenormalising) {
     KrxLine line(Krx3DPoint(1, 0, 0), Krx3DPoint(1, 2, 0));
     const Krx3x3Matrix m(2.0, 0.0, 0.0, 0.0, 3.0, 0.0, 0.0, 0.0, 1.0);
     line.Transform(m, Krx3DVector(0, 0, 1));
-    ExpectPoint(line.GetStartPoint(), 2, 0, 1);
+    LineCurveExpectPoint(line.GetStartPoint(), 2, 0, 1);
     EXPECT_NEAR(line.GetDirection()[1], 3.0, 1e-15);  // not renormalised
     EXPECT_DOUBLE_EQ(line.GetLength(), 2.0);          // nor the length changed
     // The image of every point: M p + translation, at the same parameter.
-    ExpectPoint(At(line, 1.0), 2, 3, 1);
+    LineCurveExpectPoint(At(line, 1.0), 2, 3, 1);
 }
 
 TEST(LineCurve, UniformScaleAboutACentre) {
     KrxLine line(Krx3DPoint(1, 0, 0), Krx3DPoint(3, 0, 0));
     line.Scale(Krx3DPoint(1, 1, 0), 2.0, Krx3DVector(0, 0, 0));
-    ExpectPoint(line.GetStartPoint(), 1, -1, 0);
-    ExpectPoint(line.GetEndPoint(), 5, -1, 0);
+    LineCurveExpectPoint(line.GetStartPoint(), 1, -1, 0);
+    LineCurveExpectPoint(line.GetEndPoint(), 5, -1, 0);
     EXPECT_DOUBLE_EQ(line.GetEndParameter(), 4.0);
     EXPECT_DOUBLE_EQ(line.GetKnotVector()->GetLastKnot(), 4.0);
     // A negative factor mirrors through the centre and keeps a valid length.
     line.Scale(Krx3DPoint(0, 0, 0), -0.5, Krx3DVector());
     EXPECT_DOUBLE_EQ(line.GetLength(), 2.0);
-    ExpectPoint(line.GetStartPoint(), -0.5, 0.5, 0);
-    ExpectPoint(line.GetEndPoint(), -2.5, 0.5, 0);
+    LineCurveExpectPoint(line.GetStartPoint(), -0.5, 0.5, 0);
+    LineCurveExpectPoint(line.GetEndPoint(), -2.5, 0.5, 0);
 }
 
 TEST(LineCurve, ScaleAlongADirectionMapsTheSegmentOntoItsImage) {
@@ -195,7 +195,7 @@ TEST(LineCurve, CloneIsIndependent) {
     ASSERT_TRUE(HevKrIsA<KrxLine>(copy));
     auto* other = static_cast<KrxLine*>(copy);
     line.Translate(Krx3DVector(0, 5, 0));
-    ExpectPoint(other->GetStartPoint(), 0, 0, 0);
+    LineCurveExpectPoint(other->GetStartPoint(), 0, 0, 0);
     EXPECT_EQ(other->GetExtrapolation(), 1);
     EXPECT_TRUE(other->GetKnotVector()->IsEqual(*line.GetKnotVector()));
     copy->Release();
@@ -252,7 +252,7 @@ TEST(LineCurveDump, WrongKeySkipsTheContentLine) {
     HevKrFile in(path.c_str(), true, false, false);
     KrxLine line;
     EXPECT_FALSE(line.Read(in, true));
-    ExpectPoint(line.GetEndPoint(), 1, 0, 0);
+    LineCurveExpectPoint(line.GetEndPoint(), 1, 0, 0);
     HevKrString next;
     in.ReadLine(next);
     EXPECT_TRUE(next == HevKrString("third"));
@@ -267,8 +267,8 @@ TEST(LineCurveDump, ContentWithoutHeaderAndShortPointLines) {
     HevKrFile in(path.c_str(), true, false, false);
     KrxLine line;
     EXPECT_TRUE(line.Read(in, false));
-    ExpectPoint(line.GetStartPoint(), 1, 2, 3);
-    ExpectPoint(line.GetEndPoint(), 4, 6, 0);
+    LineCurveExpectPoint(line.GetStartPoint(), 1, 2, 3);
+    LineCurveExpectPoint(line.GetEndPoint(), 4, 6, 0);
     HevKrString next;
     in.ReadLine(next);
     EXPECT_TRUE(next == HevKrString("after"));
@@ -292,8 +292,8 @@ TEST(LineCurveDump, DamagedPointsAreRefusedWithoutThrowing) {
         bool ok = true;
         EXPECT_NO_THROW(ok = line.Read(in, true)) << text;
         EXPECT_FALSE(ok) << text;
-        ExpectPoint(line.GetStartPoint(), 5, 5, 5);
-        ExpectPoint(line.GetEndPoint(), 6, 5, 5);
+        LineCurveExpectPoint(line.GetStartPoint(), 5, 5, 5);
+        LineCurveExpectPoint(line.GetEndPoint(), 6, 5, 5);
     }
     // Equal points are a zero-length line, not damage.
     OrvaneTesting::WriteFileBytes(path, "KrxLine\n2, 2, 2, \n2, 2, 2, \nEnd Of KrxLine\n");
@@ -449,11 +449,11 @@ TEST(LineThroughPoints, FollowsTheDominantAxisOfAScatter) {
 TEST(LineThroughPoints, DegenerateSets) {
     const KrxLine none(std::vector<double>{});
     EXPECT_EQ(none.GetLength(), 1.0);
-    ExpectPoint(none.GetStartPoint(), 0, 0, 0);
+    LineCurveExpectPoint(none.GetStartPoint(), 0, 0, 0);
     const double one[] = {1, 2, 3};
     const KrxLine single(one, 1);
     EXPECT_EQ(single.GetLength(), 0.0);
-    ExpectPoint(single.GetStartPoint(), 1, 2, 3);
+    LineCurveExpectPoint(single.GetStartPoint(), 1, 2, 3);
     EXPECT_NEAR(single.GetDirection().Length(), 1.0, 1e-15);
     const KrxLine narrow(Krx2AxesArray(one, 1, 2));  // rows too short for points
     EXPECT_EQ(narrow.GetLength(), 1.0);
@@ -464,5 +464,5 @@ TEST(LineCurveDump, AnUnterminatedRestIsNotReadTwice) {
     HevKrFileReadBuffer buffer(std::string("KrxLine\n1, 2, 3, "));
     KrxLine line;
     EXPECT_FALSE(line.Read(buffer, true));
-    ExpectPoint(line.GetEndPoint(), 1, 0, 0);
+    LineCurveExpectPoint(line.GetEndPoint(), 1, 0, 0);
 }

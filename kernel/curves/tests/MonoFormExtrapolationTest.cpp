@@ -40,7 +40,7 @@ std::vector<double> PointsAt(const KrxNurbsMonoForm& curve, double t) {
     return P;
 }
 
-double MaxDifference(const std::vector<double>& a, const std::vector<double>& b) {
+double MonoFormExtrapolationMaxDifference(const std::vector<double>& a, const std::vector<double>& b) {
     double worst = 0.0;
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
         worst = std::max(worst, std::fabs(a[i] - b[i]));
@@ -53,7 +53,7 @@ double MaxDeviation(const KrxNurbsMonoForm& result, const KrxNurbsMonoForm& sour
     double worst = 0.0;
     for (int k = 0; k <= 400; ++k) {
         const double t = a + (b - a) * k / 400.0;
-        worst = std::max(worst, MaxDifference(PointsAt(result, t), PointsAt(source, t)));
+        worst = std::max(worst, MonoFormExtrapolationMaxDifference(PointsAt(result, t), PointsAt(source, t)));
     }
     return worst;
 }
@@ -127,9 +127,9 @@ TEST(MonoFormExtrapolation, ExtensionKnotLayoutAndCoincidence) {
             std::vector<double> P0, D10, D20, P1, D11, D21;
             result->EvaluateForms(t - 1e-7, P0, D10, D20);
             result->EvaluateForms(t + 1e-7, P1, D11, D21);
-            EXPECT_LT(MaxDifference(P0, P1), 1e-5);
-            EXPECT_LT(MaxDifference(D10, D11), 1e-4);
-            EXPECT_LT(MaxDifference(D20, D21), 1e-3);
+            EXPECT_LT(MonoFormExtrapolationMaxDifference(P0, P1), 1e-5);
+            EXPECT_LT(MonoFormExtrapolationMaxDifference(D10, D11), 1e-4);
+            EXPECT_LT(MonoFormExtrapolationMaxDifference(D20, D21), 1e-3);
         }
     }
 }
@@ -170,8 +170,8 @@ TEST(MonoFormExtrapolation, EndDerivativesAreMatched) {
             HevKrRefPtr<KrxNurbsMonoForm> result;
             op.GetResult(result);
             ASSERT_TRUE(result);
-            errors[ends] = std::max(MaxDifference(Derivatives(*result, -0.5), Derivatives(*source, -0.5)),
-                                    MaxDifference(Derivatives(*result, 1.5), Derivatives(*source, 1.5)));
+            errors[ends] = std::max(MonoFormExtrapolationMaxDifference(Derivatives(*result, -0.5), Derivatives(*source, -0.5)),
+                                    MonoFormExtrapolationMaxDifference(Derivatives(*result, 1.5), Derivatives(*source, 1.5)));
         }
         const double scale = std::sqrt(std::pow(Derivatives(*source, 1.5)[0], 2) + std::pow(Derivatives(*source, 1.5)[1], 2));
         EXPECT_LT(errors[1], 1e-3 * scale + 1e-9);

@@ -21,7 +21,7 @@ KrxKnotVector Knots(int order, const std::vector<double>& knots, const std::vect
 
 // Cubic on [0, 2] with an inner knot at 1 (5 control points), forms of
 // distinct shapes.
-KrxNurbsMonoForm Cubic(int forms = 1) {
+KrxNurbsMonoForm NurbsControlPointEditCubic(int forms = 1) {
     KrxKnotVector kv = Knots(4, {0.0, 1.0, 2.0}, {4, 1, 4});
     Values values;
     for (int i = 0; i < kv.GetNumberOfControlPoints(); ++i) {
@@ -49,7 +49,7 @@ void ExpectVector(const Values& v, const Krx3DVector& expected, double tol) {
 
 TEST(NurbsControlPointEdit, EndTangentsAreMet) {
     for (int form : {0, 1}) {
-        KrxNurbsMonoForm f = Cubic(2);
+        KrxNurbsMonoForm f = NurbsControlPointEditCubic(2);
         const Krx3DVector d(3.0, 0.0, 0.0);
         Krx3DPoint p0;
         f.GetControlPoint(form, 0, p0);
@@ -96,7 +96,7 @@ TEST(NurbsControlPointEdit, StartSecondDerivativeIsMetWithPointAndTangentKept) {
         ExpectVector(D(f, a, 0, 1), Krx3DVector(d1[0], d1[1], d1[2]), 1e-13);
     }
     // The end is not served.
-    KrxNurbsMonoForm f = Cubic();
+    KrxNurbsMonoForm f = NurbsControlPointEditCubic();
     const KrxNurbsMonoForm before(f);
     f.SetEndSecondDerivative(false, 0, Krx3DVector(1.0, 1.0, 1.0));
     EXPECT_TRUE(f == before);
@@ -126,7 +126,7 @@ TEST(NurbsControlPointEdit, PointOnRationalFamilyKeepsItsWeight) {
 }
 
 TEST(NurbsControlPointEdit, ShortVectorsAreIgnored) {
-    KrxNurbsMonoForm f = Cubic(2);
+    KrxNurbsMonoForm f = NurbsControlPointEditCubic(2);
     const KrxNurbsMonoForm before(f);
     f.SetControlPointsAt(2, Values(5, 9.0));  // a row holds 6
     f.SetControlPoint(1, 2, Values(2, 9.0));  // a point holds 3
@@ -142,7 +142,7 @@ TEST(NurbsControlPointEdit, ShortVectorsAreIgnored) {
 }
 
 TEST(NurbsControlPointEdit, MakeRationalKeepsTheCurves) {
-    KrxNurbsMonoForm f = Cubic(2);
+    KrxNurbsMonoForm f = NurbsControlPointEditCubic(2);
     const KrxNurbsMonoForm before(f);
     f.MakeRational();
     EXPECT_TRUE(f.IsRational());
@@ -180,7 +180,7 @@ TEST(NurbsControlPointEdit, LambdaBelowTheFloorIsZero) {
 }
 
 TEST(NurbsControlPointEdit, CombineControlPointsSumsStoredVectors) {
-    const KrxNurbsMonoForm f = Cubic(2);
+    const KrxNurbsMonoForm f = NurbsControlPointEditCubic(2);
     // Vectors in storage order: index = control point x forms + form.
     const double a[3] = {2.0, 1e-9, -1.0};
     double r[3] = {7.0, 7.0, 7.0};
@@ -204,7 +204,7 @@ TEST(NurbsControlPointEdit, CombineControlPointsSumsStoredVectors) {
 }
 
 TEST(NurbsControlPointEdit, IsEqualWithinTolerance) {
-    const KrxNurbsMonoForm f = Cubic();
+    const KrxNurbsMonoForm f = NurbsControlPointEditCubic();
     KrxNurbsMonoForm g(f);
     g.SetLambda(0.3);  // switches are not compared
     EXPECT_TRUE(f.IsEqual(g, 0.0));

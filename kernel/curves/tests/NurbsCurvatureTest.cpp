@@ -13,7 +13,7 @@ namespace {
 
 using Values = std::vector<double>;
 
-KrxKnotVector Knots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
+KrxKnotVector NurbsCurvatureKnots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
     return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
 }
 
@@ -28,7 +28,7 @@ KrxNurbsMonoForm QuarterCircle(double r, double length) {
 
 // A twisted cubic family of two 3-D forms with an inner knot.
 KrxNurbsMonoForm TwistedCubic() {
-    KrxKnotVector kv = Knots(4, {0.0, 0.4, 1.0}, {4, 1, 4});
+    KrxKnotVector kv = NurbsCurvatureKnots(4, {0.0, 0.4, 1.0}, {4, 1, 4});
     Values values;
     for (int i = 0; i < kv.GetNumberOfControlPoints(); ++i) {
         for (int f = 0; f < 2; ++f) {
@@ -42,7 +42,7 @@ Values Cross(const Values& a, const Values& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-double Norm(const Values& a) {
+double NurbsCurvatureNorm(const Values& a) {
     double s = 0.0;
     for (double v : a) {
         s += v * v;
@@ -77,11 +77,11 @@ TEST(NurbsCurvature, CurvatureMatchesTheCrossProductAndItsDerivativeTheDifferenc
         for (int form = 0; form < 2; ++form) {
             Values p, d1, d2;
             f.EvaluateForm(t, form, p, d1, d2);
-            const double expected = Norm(Cross(d1, d2)) / std::pow(Norm(d1), 3);
+            const double expected = NurbsCurvatureNorm(Cross(d1, d2)) / std::pow(NurbsCurvatureNorm(d1), 3);
             EXPECT_NEAR(K[form], expected, 1e-12 * (1 + expected));
             const double fd = (f.CurvatureAt(t + h, form) - f.CurvatureAt(t - h, form)) / (2 * h);
             EXPECT_NEAR(dKdt[form], fd, 1e-5 * (1 + std::fabs(fd)));
-            EXPECT_NEAR(dKds[form], dKdt[form] / Norm(d1), 1e-12 * (1 + std::fabs(dKds[form])));
+            EXPECT_NEAR(dKds[form], dKdt[form] / NurbsCurvatureNorm(d1), 1e-12 * (1 + std::fabs(dKds[form])));
         }
     }
 }
@@ -140,7 +140,7 @@ TEST(NurbsCurvature, BinormalsOfThreeDimensionalForms) {
         Values p, d1, d2;
         f.EvaluateForm(0.6, form, p, d1, d2);
         const Values b(all.begin() + 3 * form, all.begin() + 3 * form + 3);
-        EXPECT_NEAR(Norm(b), 1.0, 1e-14);
+        EXPECT_NEAR(NurbsCurvatureNorm(b), 1.0, 1e-14);
         EXPECT_NEAR(b[0] * d1[0] + b[1] * d1[1] + b[2] * d1[2], 0.0, 1e-12);
         EXPECT_NEAR(b[0] * d2[0] + b[1] * d2[1] + b[2] * d2[2], 0.0, 1e-12);
         Krx3DVector v;

@@ -41,7 +41,7 @@ public:
     int Total() const { return Container()->GetElementCount(); }
 };
 
-KrxNurbsMonoForm TwoForms() {
+KrxNurbsMonoForm NurbsDisplayTwoForms() {
     const int order = 3;
     const double knots[3] = {0.0, 0.5, 1.0};
     const int mults[3] = {3, 1, 3};
@@ -54,7 +54,7 @@ KrxNurbsMonoForm TwoForms() {
 }
 
 TEST(NurbsDisplay, CurvePolygonAndKnots) {
-    KrxNurbsMonoForm f = TwoForms();  // 4 control points per form, 3 knots
+    KrxNurbsMonoForm f = NurbsDisplayTwoForms();  // 4 control points per form, 3 knots
     Added added;
     f.DisplayTmp(1, 2, 3, 0, true, true, 4, true);
     const auto polylines = added.Of<HevKrTmpDataPolyLine>();
@@ -90,7 +90,7 @@ TEST(NurbsDisplay, CurvePolygonAndKnots) {
 }
 
 TEST(NurbsDisplay, NegativeColoursShowNothing) {
-    KrxNurbsMonoForm f = TwoForms();
+    KrxNurbsMonoForm f = NurbsDisplayTwoForms();
     Added added;
     f.DisplayTmp(-1, -1, -1, 0, false, false, 5, true);
     EXPECT_EQ(added.Total(), 0);

@@ -14,13 +14,13 @@ namespace {
 
 using Values = std::vector<double>;
 
-KrxKnotVector Knots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
+KrxKnotVector NurbsDomainKnots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
     return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
 }
 
-KrxNurbsMonoForm Family(int order, const std::vector<double>& knots, const std::vector<int>& mults, int forms,
+KrxNurbsMonoForm NurbsDomainFamily(int order, const std::vector<double>& knots, const std::vector<int>& mults, int forms,
                         bool rational) {
-    KrxKnotVector kv = Knots(order, knots, mults);
+    KrxKnotVector kv = NurbsDomainKnots(order, knots, mults);
     Values values;
     for (int i = 0; i < kv.GetNumberOfControlPoints(); ++i) {
         for (int f = 0; f < forms; ++f) {
@@ -48,7 +48,7 @@ void ExpectNear(const Values& a, const Values& b, double tol, double t) {
 }
 
 TEST(NurbsDomain, ReverseRunsEveryFormBackwards) {
-    const KrxNurbsMonoForm original = Family(4, {1.0, 1.4, 2.5, 3.0}, {4, 1, 2, 4}, 3, true);
+    const KrxNurbsMonoForm original = NurbsDomainFamily(4, {1.0, 1.4, 2.5, 3.0}, {4, 1, 2, 4}, 3, true);
     KrxNurbsMonoForm f(original);
     f.Reverse();
     EXPECT_DOUBLE_EQ(f.GetStartParameter(), 1.0);
@@ -68,7 +68,7 @@ TEST(NurbsDomain, ReverseRunsEveryFormBackwards) {
 }
 
 TEST(NurbsDomain, SetDomainMapsKnotsLinearlyAndKeepsTheRows) {
-    const KrxNurbsMonoForm original = Family(4, {2.0, 3.0, 6.0}, {4, 1, 4}, 2, false);
+    const KrxNurbsMonoForm original = NurbsDomainFamily(4, {2.0, 3.0, 6.0}, {4, 1, 4}, 2, false);
     KrxNurbsMonoForm f(original);
     f.SetDomain(0.0, 1.0);
     EXPECT_DOUBLE_EQ(f.GetKnotVectorConst().GetKnot(1), 0.25);
@@ -79,7 +79,7 @@ TEST(NurbsDomain, SetDomainMapsKnotsLinearlyAndKeepsTheRows) {
 }
 
 TEST(NurbsDomain, SetDomainCheckedRefusesShortDomains) {
-    KrxNurbsMonoForm f = Family(4, {0.0, 0.5, 1.0}, {4, 1, 4}, 1, false);
+    KrxNurbsMonoForm f = NurbsDomainFamily(4, {0.0, 0.5, 1.0}, {4, 1, 4}, 1, false);
     EXPECT_FALSE(f.SetDomainChecked(0.0, 0.0005));
     EXPECT_DOUBLE_EQ(f.GetEndParameter(), 1.0);
     // Knots 0.5 apart would come 0.0006 apart.
@@ -90,13 +90,13 @@ TEST(NurbsDomain, SetDomainCheckedRefusesShortDomains) {
 }
 
 TEST(NurbsDomain, SimpleQueries) {
-    KrxNurbsMonoForm bezier = Family(4, {0.0, 1.0}, {4, 4}, 1, true);
+    KrxNurbsMonoForm bezier = NurbsDomainFamily(4, {0.0, 1.0}, {4, 4}, 1, true);
     EXPECT_TRUE(bezier.IsSingleSpan());
     bezier.InsertKnot(0.5, 1);
     EXPECT_FALSE(bezier.IsSingleSpan());
     EXPECT_EQ(bezier.GetKind(), 1);
     EXPECT_DOUBLE_EQ(bezier.NormalizeParameter(0.25), 0.25);
-    EXPECT_DOUBLE_EQ(Family(3, {2.0, 6.0}, {3, 3}, 1, false).NormalizeParameter(3.0), 0.25);
+    EXPECT_DOUBLE_EQ(NurbsDomainFamily(3, {2.0, 6.0}, {3, 3}, 1, false).NormalizeParameter(3.0), 0.25);
 
     // End control points: divided by the weight for one form.
     Krx3DPoint first(9.0, 9.0, 9.0);
@@ -108,20 +108,20 @@ TEST(NurbsDomain, SimpleQueries) {
     EXPECT_NEAR(first[1], 1.0, 1e-15);  // cos(0) with weight 1 + 0.3 sin 0
 
     // With two forms the outputs stay.
-    const KrxNurbsMonoForm two = Family(3, {0.0, 1.0}, {3, 3}, 2, false);
+    const KrxNurbsMonoForm two = NurbsDomainFamily(3, {0.0, 1.0}, {3, 3}, 2, false);
     Krx3DPoint a(7.0, 7.0, 7.0);
     Krx3DPoint b(8.0, 8.0, 8.0);
     two.GetEndControlPoints(a, b);
     EXPECT_EQ(a[0], 7.0);
     EXPECT_EQ(b[2], 8.0);
 
-    const KrxNurbsMonoForm cubic = Family(4, {0.0, 1.0, 2.0}, {4, 1, 4}, 1, false);
+    const KrxNurbsMonoForm cubic = NurbsDomainFamily(4, {0.0, 1.0, 2.0}, {4, 1, 4}, 1, false);
     EXPECT_DOUBLE_EQ(cubic.GetGrevilleAbscissa(2), 1.0);  // (0 + 1 + 2) / 3
 }
 
 TEST(NurbsDomain, ClampingAPeriodicFamilyKeepsItsShape) {
     // Uniform periodic cubic: the clamped space on the same breaks holds it.
-    KrxNurbsMonoForm f = Family(4, {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}, {1, 1, 1, 1, 1, 1}, 2, false);
+    KrxNurbsMonoForm f = NurbsDomainFamily(4, {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}, {1, 1, 1, 1, 1, 1}, 2, false);
     ASSERT_TRUE(f.GetKnotVectorConst().IsPeriodic());
     const KrxNurbsMonoForm original(f);
     f.SetLambda(0.5);
@@ -137,7 +137,7 @@ TEST(NurbsDomain, ClampingAPeriodicFamilyKeepsItsShape) {
 
 TEST(NurbsDomain, ChordLengthMovesTheInnerKnot) {
     // A straight cubic whose first span covers most of the length.
-    KrxKnotVector kv = Knots(4, {0.0, 1.0, 2.0}, {4, 1, 4});
+    KrxKnotVector kv = NurbsDomainKnots(4, {0.0, 1.0, 2.0}, {4, 1, 4});
     const Values values = {0.0, 0.0, 0.0, 3.0, 0.0, 0.0, 6.0, 0.0, 0.0, 9.0, 0.0, 0.0, 9.5, 0.0, 0.0};
     KrxNurbsMonoForm f(values, kv, 3, 1, false);
     Values p;
@@ -166,11 +166,11 @@ TEST(NurbsDomain, ChordLengthRefusesWhatItCannotServe) {
         KrxNurbsMonoForm family;
     };
     const Case cases[] = {
-        {"rational", Family(4, {0.0, 1.0, 2.0}, {4, 1, 4}, 1, true)},
-        {"two forms", Family(4, {0.0, 1.0, 2.0}, {4, 1, 4}, 2, false)},
+        {"rational", NurbsDomainFamily(4, {0.0, 1.0, 2.0}, {4, 1, 4}, 1, true)},
+        {"two forms", NurbsDomainFamily(4, {0.0, 1.0, 2.0}, {4, 1, 4}, 2, false)},
         {"planar", KrxNurbsMonoForm(Values{0.0, 0.0, 1.0, 0.0, 2.0, 1.0}, KrxKnotVector(3, 0.0, 1.0, 0.001), 2, 1,
                                     false)},
-        {"one point", KrxNurbsMonoForm(Values(15, 2.0), Knots(4, {0.0, 1.0, 2.0}, {4, 1, 4}), 3, 1, false)},
+        {"one point", KrxNurbsMonoForm(Values(15, 2.0), NurbsDomainKnots(4, {0.0, 1.0, 2.0}, {4, 1, 4}), 3, 1, false)},
     };
     for (const Case& c : cases) {
         KrxNurbsMonoForm f(c.family);

@@ -21,12 +21,12 @@ namespace {
 
 using Values = std::vector<double>;
 
-KrxKnotVector Knots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
+KrxKnotVector NurbsDumpKnots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
     return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
 }
 
-KrxNurbsMonoForm Family(int dimension, int forms, bool rational, double scale = 1.0) {
-    KrxKnotVector kv = Knots(4, {0.0, 0.35, 1.0}, {4, 1, 4});
+KrxNurbsMonoForm NurbsDumpFamily(int dimension, int forms, bool rational, double scale = 1.0) {
+    KrxKnotVector kv = NurbsDumpKnots(4, {0.0, 0.35, 1.0}, {4, 1, 4});
     Values values;
     for (int i = 0; i < kv.GetNumberOfControlPoints(); ++i) {
         for (int f = 0; f < forms; ++f) {
@@ -48,7 +48,7 @@ std::string WriteText(const KrxNurbsMonoForm& f, const OrvaneTesting::TempDir& d
     return OrvaneTesting::ReadFileBytes(path);
 }
 
-bool ReadFromFile(KrxNurbsMonoForm& f, const std::string& text, const OrvaneTesting::TempDir& dir, bool header) {
+bool NurbsDumpReadFromFile(KrxNurbsMonoForm& f, const std::string& text, const OrvaneTesting::TempDir& dir, bool header) {
     const std::string path = dir.File("in.txt").string();
     OrvaneTesting::WriteFileBytes(path, text);
     HevKrFile in(path.c_str(), true, false, false);
@@ -69,12 +69,12 @@ TEST(NurbsDump, RoundTripKeepsTwelveDigits) {
     for (bool rational : {false, true}) {
         SCOPED_TRACE(rational ? "rational" : "polynomial");
         OrvaneTesting::TempDir dir;
-        KrxNurbsMonoForm f = Family(rational ? 4 : 3, 3, rational, 9.0);
+        KrxNurbsMonoForm f = NurbsDumpFamily(rational ? 4 : 3, 3, rational, 9.0);
         f.SetLambda(0.37);
         f.SetExtrapolation(0);
         const std::string text = WriteText(f, dir);
         KrxNurbsMonoForm back;
-        ASSERT_TRUE(ReadFromFile(back, text, dir, true));
+        ASSERT_TRUE(NurbsDumpReadFromFile(back, text, dir, true));
         ExpectSameFamily(back, f, 1e-10);
         EXPECT_FALSE(back.IsEqual(f, 1e-14));  // 12 significant digits only
     }
@@ -96,7 +96,7 @@ TEST(NurbsDump, BlockLayout) {
               std::string::npos)
         << text;
     KrxNurbsMonoForm back;
-    ASSERT_TRUE(ReadFromFile(back, text, dir, true));
+    ASSERT_TRUE(NurbsDumpReadFromFile(back, text, dir, true));
     EXPECT_EQ(back.GetLambda(), 0.0);
     EXPECT_TRUE(back.IsRational());
 }
@@ -104,24 +104,24 @@ TEST(NurbsDump, BlockLayout) {
 TEST(NurbsDump, RoundTripUnderACommaDecimalLocale) {
     ORVANE_REQUIRE_COMMA_LOCALE(guard);
     OrvaneTesting::TempDir dir;
-    KrxNurbsMonoForm f = Family(4, 2, true, 3.0);
+    KrxNurbsMonoForm f = NurbsDumpFamily(4, 2, true, 3.0);
     f.SetLambda(1.25);
     const std::string text = WriteText(f, dir);
     EXPECT_NE(text.find("Lambda =           1.25"), std::string::npos) << text;
     EXPECT_EQ(text.find("1,25"), std::string::npos) << text;
     KrxNurbsMonoForm back;
-    ASSERT_TRUE(ReadFromFile(back, text, dir, true));
+    ASSERT_TRUE(NurbsDumpReadFromFile(back, text, dir, true));
     ExpectSameFamily(back, f, 1e-10);
 }
 
 TEST(NurbsDump, LinesLongerThanOneReadPieceReadBack) {
     // Storage dimension 8 with wide values: lines of 8 x 20 characters.
     OrvaneTesting::TempDir dir;
-    const KrxNurbsMonoForm f = Family(8, 2, false, -1.23456789e-200);
+    const KrxNurbsMonoForm f = NurbsDumpFamily(8, 2, false, -1.23456789e-200);
     const std::string text = WriteText(f, dir);
     ASSERT_NE(text.find("e-200, "), std::string::npos);
     KrxNurbsMonoForm back;
-    ASSERT_TRUE(ReadFromFile(back, text, dir, true));
+    ASSERT_TRUE(NurbsDumpReadFromFile(back, text, dir, true));
     EXPECT_EQ(back.GetStorageDimension(), 8);
     Values a;
     Values b;
@@ -139,11 +139,11 @@ TEST(NurbsDump, ZeroAndNegativeWeightsAreRaisedToTheSmallestWeight) {
     // the domain: it reads back as the smallest weight any division uses,
     // the weighted coordinates and every other weight as written.
     OrvaneTesting::TempDir dir;
-    KrxNurbsMonoForm f = Family(4, 1, true);
+    KrxNurbsMonoForm f = NurbsDumpFamily(4, 1, true);
     f.SetControlPoint(0, 1, Values{1.0, 2.0, 3.0, 0.0});
     f.SetControlPoint(0, 3, Values{-1.0, 0.5, 2.0, -0.25});
     KrxNurbsMonoForm back;
-    ASSERT_TRUE(ReadFromFile(back, WriteText(f, dir), dir, true));
+    ASSERT_TRUE(NurbsDumpReadFromFile(back, WriteText(f, dir), dir, true));
     ASSERT_EQ(back.GetNumberOfControlPoints(), f.GetNumberOfControlPoints());
     for (int j = 0; j < f.GetNumberOfControlPoints(); ++j) {
         Values written;
@@ -170,7 +170,7 @@ TEST(NurbsDump, OtherBlockIsLeftAfterItsKeyLine) {
     const std::string path = dir.File("line.txt").string();
     OrvaneTesting::WriteFileBytes(path, "KrxLine\n1, 2, 3, \n4, 5, 6, \nEnd Of KrxLine\n");
     HevKrFile in(path.c_str(), true, false, false);
-    KrxNurbsMonoForm f = Family(3, 1, false);
+    KrxNurbsMonoForm f = NurbsDumpFamily(3, 1, false);
     const KrxNurbsMonoForm before(f);
     EXPECT_FALSE(f.Read(in, true));
     EXPECT_TRUE(f == before);
@@ -181,18 +181,16 @@ TEST(NurbsDump, OtherBlockIsLeftAfterItsKeyLine) {
 
 TEST(NurbsDump, ReadWithoutTheKeyLine) {
     OrvaneTesting::TempDir dir;
-    const KrxNurbsMonoForm f = Family(3, 2, false);
+    const KrxNurbsMonoForm f = NurbsDumpFamily(3, 2, false);
     const std::string text = WriteText(f, dir);
     KrxNurbsMonoForm back;
-    ASSERT_TRUE(ReadFromFile(back, text.substr(text.find('\n') + 1), dir, false));
+    ASSERT_TRUE(NurbsDumpReadFromFile(back, text.substr(text.find('\n') + 1), dir, false));
     ExpectSameFamily(back, f, 1e-12);
 }
 
-using DumpTestSupport::Replace;
-
 TEST(NurbsDump, DamagedBlocksAreRefusedAndChangeNothing) {
     OrvaneTesting::TempDir dir;
-    const KrxNurbsMonoForm source = Family(3, 2, false);
+    const KrxNurbsMonoForm source = NurbsDumpFamily(3, 2, false);
     const std::string good = WriteText(source, dir);
     struct Case {
         const char* what;
@@ -200,39 +198,39 @@ TEST(NurbsDump, DamagedBlocksAreRefusedAndChangeNothing) {
     };
     const Case cases[] = {
         {"more control points than the knots give",
-         Replace(good, "Number of control points for each form = 5", "Number of control points for each form = 9")},
+         DumpTestSupport::Replace(good, "Number of control points for each form = 5", "Number of control points for each form = 9")},
         {"fewer control points than the knots give",
-         Replace(good, "Number of control points for each form = 5", "Number of control points for each form = 2")},
-        {"huge count", Replace(good, "Number of control points for each form = 5",
+         DumpTestSupport::Replace(good, "Number of control points for each form = 5", "Number of control points for each form = 2")},
+        {"huge count", DumpTestSupport::Replace(good, "Number of control points for each form = 5",
                                "Number of control points for each form = 2000000000")},
-        {"count missing", Replace(good, "Number of control points for each form = 5", "Number of points")},
-        {"no forms", Replace(good, "Number of Forms = 2", "Number of Forms = 0")},
-        {"negative forms", Replace(good, "Number of Forms = 2", "Number of Forms = -3")},
-        {"more forms than written", Replace(good, "Number of Forms = 2", "Number of Forms = 3")},
-        {"huge forms", Replace(good, "Number of Forms = 2", "Number of Forms = 2147483647")},
-        {"zero dimension", Replace(good, "Dimension = 3", "Dimension = 0")},
-        {"negative dimension", Replace(good, "Dimension = 3", "Dimension = -1")},
-        {"wider than written", Replace(good, "Dimension = 3", "Dimension = 4")},
-        {"huge dimension", Replace(good, "Dimension = 3", "Dimension = 1000000")},
+        {"count missing", DumpTestSupport::Replace(good, "Number of control points for each form = 5", "Number of points")},
+        {"no forms", DumpTestSupport::Replace(good, "Number of Forms = 2", "Number of Forms = 0")},
+        {"negative forms", DumpTestSupport::Replace(good, "Number of Forms = 2", "Number of Forms = -3")},
+        {"more forms than written", DumpTestSupport::Replace(good, "Number of Forms = 2", "Number of Forms = 3")},
+        {"huge forms", DumpTestSupport::Replace(good, "Number of Forms = 2", "Number of Forms = 2147483647")},
+        {"zero dimension", DumpTestSupport::Replace(good, "Dimension = 3", "Dimension = 0")},
+        {"negative dimension", DumpTestSupport::Replace(good, "Dimension = 3", "Dimension = -1")},
+        {"wider than written", DumpTestSupport::Replace(good, "Dimension = 3", "Dimension = 4")},
+        {"huge dimension", DumpTestSupport::Replace(good, "Dimension = 3", "Dimension = 1000000")},
         {"rational of dimension 1",
-         Replace(Replace(good, "Dimension = 3", "Dimension = 1"), "Rational = 0", "Rational = 1")},
-        {"broken knot vector", Replace(good, "NumberOfKnots = 3", "NumberOfKnots = 7")},
-        {"unsorted knots", Replace(good, "knot 1 =                 0.35,", "knot 1 =                  1.5,")},
-        {"value not a number", Replace(good, "Form 1 Control Points\n", "Form 1 Control Points\nabc, ")},
-        {"separator missing", Replace(good, ", \nEnd Of KrxNurbsMonoForm", "\nEnd Of KrxNurbsMonoForm")},
+         DumpTestSupport::Replace(DumpTestSupport::Replace(good, "Dimension = 3", "Dimension = 1"), "Rational = 0", "Rational = 1")},
+        {"broken knot vector", DumpTestSupport::Replace(good, "NumberOfKnots = 3", "NumberOfKnots = 7")},
+        {"unsorted knots", DumpTestSupport::Replace(good, "knot 1 =                 0.35,", "knot 1 =                  1.5,")},
+        {"value not a number", DumpTestSupport::Replace(good, "Form 1 Control Points\n", "Form 1 Control Points\nabc, ")},
+        {"separator missing", DumpTestSupport::Replace(good, ", \nEnd Of KrxNurbsMonoForm", "\nEnd Of KrxNurbsMonoForm")},
         {"empty", ""},
     };
     for (const Case& c : cases) {
-        KrxNurbsMonoForm f = Family(4, 1, true);
+        KrxNurbsMonoForm f = NurbsDumpFamily(4, 1, true);
         const KrxNurbsMonoForm before(f);
-        EXPECT_FALSE(ReadFromFile(f, c.text, dir, true)) << c.what;
+        EXPECT_FALSE(NurbsDumpReadFromFile(f, c.text, dir, true)) << c.what;
         EXPECT_TRUE(f == before) << c.what;
     }
 }
 
 TEST(NurbsDump, EveryTruncationIsRefused) {
     OrvaneTesting::TempDir dir;
-    const KrxNurbsMonoForm source = Family(4, 2, true);
+    const KrxNurbsMonoForm source = NurbsDumpFamily(4, 2, true);
     const std::string good = WriteText(source, dir);
     // Cut before the final value of the block: the last control line loses
     // at least its closing separator. (Cuts inside the end line still hold
@@ -241,7 +239,7 @@ TEST(NurbsDump, EveryTruncationIsRefused) {
     ASSERT_NE(lastValues, std::string::npos);
     for (std::size_t length = 0; length <= lastValues; ++length) {
         const std::string cut = good.substr(0, length);
-        KrxNurbsMonoForm f = Family(3, 1, false);
+        KrxNurbsMonoForm f = NurbsDumpFamily(3, 1, false);
         const KrxNurbsMonoForm before(f);
         // In memory (the unterminated rest is handed out once).
         HevKrFileReadBuffer buffer(cut);

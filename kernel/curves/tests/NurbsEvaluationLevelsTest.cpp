@@ -24,7 +24,7 @@ struct FamilyKind {
 // Random control values on a knot vector with a double knot, a knot of
 // multiplicity order - 1 and simple knots; periodic when the end
 // multiplicity is below the order.
-KrxNurbsMonoForm RandomFamily(int order, bool periodic, const FamilyKind& kind, std::mt19937& random) {
+KrxNurbsMonoForm NurbsEvaluationLevelsRandomFamily(int order, bool periodic, const FamilyKind& kind, std::mt19937& random) {
     const int end = periodic ? std::max(order - 1, 1) : order;
     const int joint = std::max(order - 1, 1);
     const std::vector<double> knots = {0.0, 0.4, 0.9, 1.3, 1.7, 2.0};
@@ -76,7 +76,7 @@ TEST(NurbsEvaluationLevels, LowLevelsGiveTheValuesOfTheFullEvaluation) {
                 continue;
             }
             for (const FamilyKind& kind : kinds) {
-                const KrxNurbsMonoForm curve = RandomFamily(order, periodic, kind, random);
+                const KrxNurbsMonoForm curve = NurbsEvaluationLevelsRandomFamily(order, periodic, kind, random);
                 std::vector<double> parameters(std::begin(onKnots), std::end(onKnots));
                 for (int i = 0; i < 12; ++i) {
                     parameters.push_back(inside(random));
@@ -113,7 +113,7 @@ TEST(NurbsEvaluationLevels, LowLevelsGiveTheValuesOfTheFullEvaluation) {
 TEST(NurbsEvaluationLevels, CurveEvaluateMatchesTheFamilyEvaluation) {
     std::mt19937 random(5);
     for (int order = 2; order <= 8; ++order) {
-        const KrxNurbsMonoForm curve = RandomFamily(order, false, {4, 1, true}, random);
+        const KrxNurbsMonoForm curve = NurbsEvaluationLevelsRandomFamily(order, false, {4, 1, true}, random);
         const KrxCurve& asCurve = curve;
         for (double t = 0.0; t <= 2.0; t += 0.0625) {
             double p[3];

@@ -17,7 +17,7 @@ namespace {
 
 using Values = std::vector<double>;
 
-KrxKnotVector Knots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
+KrxKnotVector NurbsEvaluationKnots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
     return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
 }
 
@@ -65,12 +65,12 @@ Values Flatten(const std::vector<Values>& points) {
 }
 
 // Point and five derivatives of all forms into six vectors.
-struct Derivatives {
+struct NurbsEvaluationDerivatives {
     Values d[6];
 };
 
-Derivatives EvaluateAll(const KrxNurbsMonoForm& f, double t, bool side = true) {
-    Derivatives r;
+NurbsEvaluationDerivatives EvaluateAll(const KrxNurbsMonoForm& f, double t, bool side = true) {
+    NurbsEvaluationDerivatives r;
     const std::size_t n = static_cast<std::size_t>(f.GetNumberOfForms() * f.GetDimension());
     for (auto& v : r.d) {
         v.assign(n, 0.0);
@@ -80,7 +80,7 @@ Derivatives EvaluateAll(const KrxNurbsMonoForm& f, double t, bool side = true) {
     return r;
 }
 
-void ExpectNear(const Values& a, const Values& b, double tol, const char* what) {
+void NurbsEvaluationExpectNear(const Values& a, const Values& b, double tol, const char* what) {
     ASSERT_EQ(a.size(), b.size()) << what;
     for (std::size_t i = 0; i < a.size(); ++i) {
         EXPECT_NEAR(a[i], b[i], tol * (1.0 + std::fabs(b[i]))) << what << " [" << i << "]";
@@ -89,7 +89,7 @@ void ExpectNear(const Values& a, const Values& b, double tol, const char* what) 
 
 // A cubic 3-D family of two forms with unequal inner knots.
 KrxNurbsMonoForm TwoFormCubic() {
-    KrxKnotVector kv = Knots(4, {0.0, 0.3, 0.45, 1.2, 2.0}, {4, 1, 2, 1, 4});
+    KrxKnotVector kv = NurbsEvaluationKnots(4, {0.0, 0.3, 0.45, 1.2, 2.0}, {4, 1, 2, 1, 4});
     const int n = kv.GetNumberOfControlPoints();
     Values values;
     for (int i = 0; i < n; ++i) {
@@ -103,7 +103,7 @@ KrxNurbsMonoForm TwoFormCubic() {
 }
 
 // The quarter of the unit circle from (1, 0, 0) to (0, 1, 0), radius r.
-KrxNurbsMonoForm QuarterCircle(double r) {
+KrxNurbsMonoForm NurbsEvaluationQuarterCircle(double r) {
     const double w = std::sqrt(0.5);
     const Values values = {r, 0.0, 0.0, 1.0, r * w, r * w, 0.0, w, 0.0, r, 0.0, 1.0};
     return KrxNurbsMonoForm(values, KrxKnotVector(3, 0.0, 1.0, 0.001), 4, 1, true);
@@ -120,9 +120,9 @@ TEST(NurbsEvaluation, BezierMatchesBernsteinUpToFifthDerivative) {
         }
         KrxNurbsMonoForm f(Flatten(points), KrxKnotVector(order, 0.0, 1.0, 0.001), 2, 1, false);
         for (double t : {0.0, 0.13, 0.5, 0.77, 1.0}) {
-            const Derivatives d = EvaluateAll(f, t);
+            const NurbsEvaluationDerivatives d = EvaluateAll(f, t);
             for (int r = 0; r <= 5; ++r) {
-                ExpectNear(d.d[r], BernsteinDerivative(points, r, t), 1e-11, "Bezier derivative");
+                NurbsEvaluationExpectNear(d.d[r], BernsteinDerivative(points, r, t), 1e-11, "Bezier derivative");
             }
         }
     }
@@ -133,22 +133,22 @@ TEST(NurbsEvaluation, DerivativesMatchFiniteDifferences) {
     const double h = 1e-6;
     // Parameters inside the spans, away from the knots.
     for (double t : {0.1, 0.38, 0.8, 1.6}) {
-        const Derivatives d = EvaluateAll(f, t);
-        const Derivatives lo = EvaluateAll(f, t - h);
-        const Derivatives hi = EvaluateAll(f, t + h);
+        const NurbsEvaluationDerivatives d = EvaluateAll(f, t);
+        const NurbsEvaluationDerivatives lo = EvaluateAll(f, t - h);
+        const NurbsEvaluationDerivatives hi = EvaluateAll(f, t + h);
         for (int r = 0; r < 3; ++r) {
             Values fd(d.d[r].size());
             for (std::size_t i = 0; i < fd.size(); ++i) {
                 fd[i] = (hi.d[r][i] - lo.d[r][i]) / (2 * h);
             }
-            ExpectNear(d.d[r + 1], fd, 1e-5, "finite difference");
+            NurbsEvaluationExpectNear(d.d[r + 1], fd, 1e-5, "finite difference");
         }
     }
 }
 
 TEST(NurbsEvaluation, RationalQuarterCircleLiesOnTheCircle) {
     const double radius = 2.5;
-    const KrxNurbsMonoForm f = QuarterCircle(radius);
+    const KrxNurbsMonoForm f = NurbsEvaluationQuarterCircle(radius);
     EXPECT_EQ(f.GetDimension(), 3);
     for (int i = 0; i <= 40; ++i) {
         const double t = i / 40.0;
@@ -175,7 +175,7 @@ TEST(NurbsEvaluation, RationalDerivativesFollowTheQuotientRule) {
     // Independent closed form: C = A / W with A and W the Bernstein sums of
     // the homogeneous points; derivatives by finite differences of the
     // evaluated lower orders.
-    const KrxNurbsMonoForm f = QuarterCircle(1.0);
+    const KrxNurbsMonoForm f = NurbsEvaluationQuarterCircle(1.0);
     const double w = std::sqrt(0.5);
     auto exact = [&](double t) {
         const double b0 = (1 - t) * (1 - t), b1 = 2 * t * (1 - t), b2 = t * t;
@@ -184,11 +184,11 @@ TEST(NurbsEvaluation, RationalDerivativesFollowTheQuotientRule) {
     };
     const double h = 1e-4;
     for (double t : {0.2, 0.5, 0.9}) {
-        const Derivatives d = EvaluateAll(f, t);
-        ExpectNear(d.d[0], exact(t), 1e-14, "rational point");
+        const NurbsEvaluationDerivatives d = EvaluateAll(f, t);
+        NurbsEvaluationExpectNear(d.d[0], exact(t), 1e-14, "rational point");
         for (int r = 0; r < 5; ++r) {
-            const Derivatives lo = EvaluateAll(f, t - h);
-            const Derivatives hi = EvaluateAll(f, t + h);
+            const NurbsEvaluationDerivatives lo = EvaluateAll(f, t - h);
+            const NurbsEvaluationDerivatives hi = EvaluateAll(f, t + h);
             for (int c = 0; c < 2; ++c) {
                 const double fd = (hi.d[r][c] - lo.d[r][c]) / (2 * h);
                 EXPECT_NEAR(d.d[r + 1][c], fd, 1e-5 * (1 + std::fabs(fd))) << "order " << r + 1 << " t " << t;
@@ -212,7 +212,7 @@ TEST(NurbsEvaluation, WeightsAtOrBelowZeroAreClampedNotRefused) {
 
 TEST(NurbsEvaluation, SideFlagSelectsOneSidedLimitsAtAKnot) {
     // Inner knot of multiplicity order - 1: a corner at t = 1.
-    KrxKnotVector kv = Knots(4, {0.0, 1.0, 2.0}, {4, 3, 4});
+    KrxKnotVector kv = NurbsEvaluationKnots(4, {0.0, 1.0, 2.0}, {4, 3, 4});
     const int n = kv.GetNumberOfControlPoints();
     Values values;
     for (int i = 0; i < n; ++i) {
@@ -220,14 +220,14 @@ TEST(NurbsEvaluation, SideFlagSelectsOneSidedLimitsAtAKnot) {
         values.push_back(std::sin(2.0 * i));
     }
     KrxNurbsMonoForm f(values, kv, 2, 1, false);
-    const Derivatives left = EvaluateAll(f, 1.0, true);
-    const Derivatives right = EvaluateAll(f, 1.0, false);
-    const Derivatives before = EvaluateAll(f, 1.0 - 1e-9, true);
-    const Derivatives after = EvaluateAll(f, 1.0 + 1e-9, false);
-    ExpectNear(left.d[0], right.d[0], 1e-12, "the point is continuous");
+    const NurbsEvaluationDerivatives left = EvaluateAll(f, 1.0, true);
+    const NurbsEvaluationDerivatives right = EvaluateAll(f, 1.0, false);
+    const NurbsEvaluationDerivatives before = EvaluateAll(f, 1.0 - 1e-9, true);
+    const NurbsEvaluationDerivatives after = EvaluateAll(f, 1.0 + 1e-9, false);
+    NurbsEvaluationExpectNear(left.d[0], right.d[0], 1e-12, "the point is continuous");
     for (int r = 1; r <= 3; ++r) {
-        ExpectNear(left.d[r], before.d[r], 1e-6, "left limit");
-        ExpectNear(right.d[r], after.d[r], 1e-6, "right limit");
+        NurbsEvaluationExpectNear(left.d[r], before.d[r], 1e-6, "left limit");
+        NurbsEvaluationExpectNear(right.d[r], after.d[r], 1e-6, "right limit");
     }
     EXPECT_GT(std::fabs(left.d[1][0] - right.d[1][0]), 0.1);
 }
@@ -259,7 +259,7 @@ std::vector<KnotCase> EndKnotCases() {
 }
 
 KrxNurbsMonoForm CaseFamily(const KnotCase& c, int forms = 1) {
-    KrxKnotVector kv = Knots(c.order, c.knots, c.mults);
+    KrxKnotVector kv = NurbsEvaluationKnots(c.order, c.knots, c.mults);
     const int n = kv.GetNumberOfControlPoints();
     Values values;
     for (int i = 0; i < n; ++i) {
@@ -280,14 +280,14 @@ TEST(NurbsEvaluation, ExtensionJoinsTheCurveWithThreeDerivatives) {
         // The fourth derivative of the extension can be large when its blend
         // is short, so the join is probed very close to the ends.
         const double eps = 1e-12;
-        const Derivatives atStart = EvaluateAll(f, a);
-        const Derivatives atEnd = EvaluateAll(f, b);
-        const Derivatives before = EvaluateAll(f, a - eps);
-        const Derivatives after = EvaluateAll(f, b + eps);
+        const NurbsEvaluationDerivatives atStart = EvaluateAll(f, a);
+        const NurbsEvaluationDerivatives atEnd = EvaluateAll(f, b);
+        const NurbsEvaluationDerivatives before = EvaluateAll(f, a - eps);
+        const NurbsEvaluationDerivatives after = EvaluateAll(f, b + eps);
         for (int r = 0; r <= 3; ++r) {
             SCOPED_TRACE(testing::Message() << "order " << c.order << " knots " << c.knots.size() << " r " << r);
-            ExpectNear(before.d[r], atStart.d[r], 1e-6, "start join");
-            ExpectNear(after.d[r], atEnd.d[r], 1e-6, "end join");
+            NurbsEvaluationExpectNear(before.d[r], atStart.d[r], 1e-6, "start join");
+            NurbsEvaluationExpectNear(after.d[r], atEnd.d[r], 1e-6, "end join");
         }
     }
 }
@@ -312,9 +312,9 @@ TEST(NurbsEvaluation, ExtensionDerivativesAreConsistentInAndBeyondTheBlend) {
             if (std::fabs(x - blend) < 1e-3) {
                 continue;
             }
-            const Derivatives d = EvaluateAll(f, t);
-            const Derivatives lo = EvaluateAll(f, t - h);
-            const Derivatives hi = EvaluateAll(f, t + h);
+            const NurbsEvaluationDerivatives d = EvaluateAll(f, t);
+            const NurbsEvaluationDerivatives lo = EvaluateAll(f, t - h);
+            const NurbsEvaluationDerivatives hi = EvaluateAll(f, t + h);
             for (int r = 0; r < 5; ++r) {
                 SCOPED_TRACE(testing::Message() << "order " << c.order << " knots " << c.knots.size() << " t " << t
                                                 << " r " << r);
@@ -322,7 +322,7 @@ TEST(NurbsEvaluation, ExtensionDerivativesAreConsistentInAndBeyondTheBlend) {
                 for (std::size_t i = 0; i < fd.size(); ++i) {
                     fd[i] = (hi.d[r][i] - lo.d[r][i]) / (2 * h);
                 }
-                ExpectNear(d.d[r + 1], fd, 2e-4, "extension derivative");
+                NurbsEvaluationExpectNear(d.d[r + 1], fd, 2e-4, "extension derivative");
             }
         }
     }
@@ -337,7 +337,7 @@ TEST(NurbsEvaluation, ExtensionOfACubicBezierBeyondItsBlendIsTheWorkedLine) {
     const Values D1 = BernsteinDerivative(pts, 1, 0.0);
     const Values D2 = BernsteinDerivative(pts, 2, 0.0);
     const Values D3 = BernsteinDerivative(pts, 3, 0.0);
-    const Derivatives d = EvaluateAll(f, -2.0);
+    const NurbsEvaluationDerivatives d = EvaluateAll(f, -2.0);
     for (int c = 0; c < 3; ++c) {
         const double T = D1[c] - 0.5 * D2[c] + D3[c] / 12.0;
         EXPECT_NEAR(d.d[0][c], pts[0][c] - D1[c] + 0.35 * D2[c] - 0.05 * D3[c] - T, 1e-12);
@@ -347,7 +347,7 @@ TEST(NurbsEvaluation, ExtensionOfACubicBezierBeyondItsBlendIsTheWorkedLine) {
         }
     }
     // At the end of the blend zone (t = -1) the second derivative has faded.
-    const Derivatives edge = EvaluateAll(f, -1.0 + 1e-12);
+    const NurbsEvaluationDerivatives edge = EvaluateAll(f, -1.0 + 1e-12);
     for (int c = 0; c < 3; ++c) {
         EXPECT_NEAR(edge.d[2][c], 0.0, 1e-9);
     }
@@ -362,7 +362,7 @@ TEST(NurbsEvaluation, ExtensionOfACubicBezierInsideItsBlend) {
     const Values D1 = BernsteinDerivative(pts, 1, 0.0);
     const Values D2 = BernsteinDerivative(pts, 2, 0.0);
     const Values D3 = BernsteinDerivative(pts, 3, 0.0);
-    const Derivatives d = EvaluateAll(f, -0.5);
+    const NurbsEvaluationDerivatives d = EvaluateAll(f, -0.5);
     for (int c = 0; c < 3; ++c) {
         EXPECT_NEAR(d.d[0][c], pts[0][c] - 0.5 * D1[c] + 0.1125 * D2[c] - 0.575 / 48.0 * D3[c], 1e-12);
     }
@@ -377,10 +377,10 @@ TEST(NurbsEvaluation, BlendLengthsComeFromTheGrevilleAbscissaeNextToTheEnds) {
     f.SetLambda(2.0);
     const double startBlend = 2.0 * (2.5 / 3.0);
     const double endBlend = 2.0 * (1.5 - 1.0 / 3.0);
-    const Derivatives s = EvaluateAll(f, -startBlend + 1e-9);
-    const Derivatives e = EvaluateAll(f, 1.5 + endBlend - 1e-9);
-    const Derivatives sMid = EvaluateAll(f, -0.5 * startBlend);
-    const Derivatives eMid = EvaluateAll(f, 1.5 + 0.5 * endBlend);
+    const NurbsEvaluationDerivatives s = EvaluateAll(f, -startBlend + 1e-9);
+    const NurbsEvaluationDerivatives e = EvaluateAll(f, 1.5 + endBlend - 1e-9);
+    const NurbsEvaluationDerivatives sMid = EvaluateAll(f, -0.5 * startBlend);
+    const NurbsEvaluationDerivatives eMid = EvaluateAll(f, 1.5 + 0.5 * endBlend);
     for (int c = 0; c < 3; ++c) {
         EXPECT_NEAR(s.d[2][c], 0.0, 1e-7);
         EXPECT_NEAR(e.d[2][c], 0.0, 1e-7);
@@ -392,9 +392,9 @@ TEST(NurbsEvaluation, BlendLengthsComeFromTheGrevilleAbscissaeNextToTheEnds) {
 TEST(NurbsEvaluation, LambdaZeroContinuesAlongTheEndTangent) {
     KrxNurbsMonoForm f = CaseFamily(EndKnotCases()[1]);
     f.SetLambda(0.0);
-    const Derivatives end = EvaluateAll(f, f.GetEndParameter());
+    const NurbsEvaluationDerivatives end = EvaluateAll(f, f.GetEndParameter());
     for (double x : {1e-6, 0.5, 4.0}) {
-        const Derivatives d = EvaluateAll(f, f.GetEndParameter() + x);
+        const NurbsEvaluationDerivatives d = EvaluateAll(f, f.GetEndParameter() + x);
         for (int c = 0; c < 3; ++c) {
             EXPECT_NEAR(d.d[0][c], end.d[0][c] + x * end.d[1][c], 1e-9 * (1 + x));
             EXPECT_NEAR(d.d[1][c], end.d[1][c], 1e-9);
@@ -407,11 +407,11 @@ TEST(NurbsEvaluation, LambdaZeroContinuesAlongTheEndTangent) {
 
 TEST(NurbsEvaluation, OrderTwoContinuesItsEndSegmentsExactly) {
     KrxNurbsMonoForm f = CaseFamily(EndKnotCases().back());
-    const Derivatives s0 = EvaluateAll(f, 0.0);
-    const Derivatives e0 = EvaluateAll(f, 1.0);
+    const NurbsEvaluationDerivatives s0 = EvaluateAll(f, 0.0);
+    const NurbsEvaluationDerivatives e0 = EvaluateAll(f, 1.0);
     for (double x : {0.1, 0.7, 5.0}) {
-        const Derivatives s = EvaluateAll(f, -x);
-        const Derivatives e = EvaluateAll(f, 1.0 + x);
+        const NurbsEvaluationDerivatives s = EvaluateAll(f, -x);
+        const NurbsEvaluationDerivatives e = EvaluateAll(f, 1.0 + x);
         for (int c = 0; c < 3; ++c) {
             EXPECT_NEAR(s.d[0][c], s0.d[0][c] - x * s0.d[1][c], 1e-12);
             EXPECT_NEAR(e.d[0][c], e0.d[0][c] + x * e0.d[1][c], 1e-12);
@@ -422,16 +422,16 @@ TEST(NurbsEvaluation, OrderTwoContinuesItsEndSegmentsExactly) {
 TEST(NurbsEvaluation, ExtensionModeContinuesTheEndSpanPolynomials) {
     const std::vector<Values> pts = {{0.0, 0.0}, {1.0, 2.0}, {3.0, 1.0}, {4.0, 3.0}, {5.0, -1.0}};
     KrxNurbsMonoForm f(Flatten(pts), KrxKnotVector(5, 0.0, 1.0, 0.001), 2, 1, false);
-    const Derivatives blendedInside = EvaluateAll(f, 0.4);
-    const Derivatives blendedOutside = EvaluateAll(f, -0.5);
+    const NurbsEvaluationDerivatives blendedInside = EvaluateAll(f, 0.4);
+    const NurbsEvaluationDerivatives blendedOutside = EvaluateAll(f, -0.5);
     f.SetExtensionMode(1);
     for (double t : {-0.5, -2.0, 0.4, 1.3, 3.0}) {
-        const Derivatives d = EvaluateAll(f, t);
+        const NurbsEvaluationDerivatives d = EvaluateAll(f, t);
         for (int r = 0; r <= 5; ++r) {
-            ExpectNear(d.d[r], BernsteinDerivative(pts, r, t), 1e-10, "continued polynomial");
+            NurbsEvaluationExpectNear(d.d[r], BernsteinDerivative(pts, r, t), 1e-10, "continued polynomial");
         }
     }
-    ExpectNear(EvaluateAll(f, 0.4).d[0], blendedInside.d[0], 1e-15, "same inside");
+    NurbsEvaluationExpectNear(EvaluateAll(f, 0.4).d[0], blendedInside.d[0], 1e-15, "same inside");
     // The blended extension and the continued polynomial differ outside.
     EXPECT_GT(std::fabs(EvaluateAll(f, -0.5).d[0][0] - blendedOutside.d[0][0]), 1e-3);
 }
@@ -453,8 +453,8 @@ TEST(NurbsEvaluation, RawVariantsAgreeInsideTheDomain) {
             f.EvaluateFormsContinued(t, side, continued[0].data(), continued[1].data(), continued[2].data(),
                                      continued[3].data());
             for (int r = 0; r < 4; ++r) {
-                ExpectNear(local[r], direct[r], 1e-14, "local");
-                ExpectNear(continued[r], direct[r], 1e-14, "continued");
+                NurbsEvaluationExpectNear(local[r], direct[r], 1e-14, "local");
+                NurbsEvaluationExpectNear(continued[r], direct[r], 1e-14, "continued");
             }
             for (int form = 0; form < f.GetNumberOfForms(); ++form) {
                 Values one[4];
@@ -464,7 +464,7 @@ TEST(NurbsEvaluation, RawVariantsAgreeInsideTheDomain) {
                 f.EvaluateFormLocal(t, side, form, one[0].data(), one[1].data(), one[2].data(), one[3].data());
                 for (int r = 0; r < 4; ++r) {
                     const Values block(direct[r].begin() + form * dim, direct[r].begin() + (form + 1) * dim);
-                    ExpectNear(one[r], block, 1e-14, "one form");
+                    NurbsEvaluationExpectNear(one[r], block, 1e-14, "one form");
                 }
             }
         }
@@ -487,7 +487,7 @@ TEST(NurbsEvaluation, RawVariantsOutsideTheDomain) {
     f.EvaluateFormsContinued(t, true, continued[0].data(), continued[1].data(), continued[2].data(),
                              continued[3].data());
     for (int r = 0; r < 4; ++r) {
-        ExpectNear(local[r], ext[r], 1e-14, "local is the blended extension");
+        NurbsEvaluationExpectNear(local[r], ext[r], 1e-14, "local is the blended extension");
     }
     EXPECT_GT(std::fabs(continued[0][0] - ext[0][0]), 1e-6);
     // The one-form variant fills P, D1, D2 and D3 of its form with the same
@@ -506,8 +506,8 @@ TEST(NurbsEvaluation, RawVariantsOutsideTheDomain) {
                                  single[3].data());
         for (int r = 0; r < 4; ++r) {
             const Values block(ext[r].begin() + form * dim, ext[r].begin() + (form + 1) * dim);
-            ExpectNear(one[r], block, 1e-14, "one form outside");
-            ExpectNear(single[r], block, 1e-14, "local extension");
+            NurbsEvaluationExpectNear(one[r], block, 1e-14, "one form outside");
+            NurbsEvaluationExpectNear(single[r], block, 1e-14, "local extension");
         }
     }
 }
@@ -515,7 +515,7 @@ TEST(NurbsEvaluation, RawVariantsOutsideTheDomain) {
 TEST(NurbsEvaluation, OneFormEvaluatorsMatchTheAllFormsBlocks) {
     // Rational two-form family: the divided blocks of all forms equal the
     // one-form evaluation, inside and outside the domain.
-    KrxKnotVector kv = Knots(3, {0.0, 0.5, 1.0}, {3, 1, 3});
+    KrxKnotVector kv = NurbsEvaluationKnots(3, {0.0, 0.5, 1.0}, {3, 1, 3});
     Values values;
     for (int i = 0; i < 4; ++i) {
         for (int f = 0; f < 2; ++f) {
@@ -543,7 +543,7 @@ TEST(NurbsEvaluation, OneFormEvaluatorsMatchTheAllFormsBlocks) {
 }
 
 TEST(NurbsEvaluation, SecondDerivativeAloneStillGetsTheFirstComputed) {
-    const KrxNurbsMonoForm f = QuarterCircle(1.0);
+    const KrxNurbsMonoForm f = NurbsEvaluationQuarterCircle(1.0);
     double p[3], d1[3], d2[3], d2only[3];
     f.EvaluateFormRaw(0.3, true, 0, p, d1, d2);
     f.EvaluateFormRaw(0.3, true, 0, p, nullptr, d2only);
@@ -564,14 +564,14 @@ TEST(NurbsEvaluation, WideRationalFamiliesGetAllFiveDerivatives) {
     KrxNurbsMonoForm f(values, kv, 5, 1, true);
     const double t = 0.35;
     const double h = 1e-4;
-    Derivatives d;
+    NurbsEvaluationDerivatives d;
     for (auto& v : d.d) {
         v.assign(4, -7.0);
     }
     f.EvaluateFormsRaw(t, true, d.d[0].data(), d.d[1].data(), d.d[2].data(), d.d[3].data(), d.d[4].data(),
                        d.d[5].data());
-    const Derivatives lo = EvaluateAll(f, t - h);
-    const Derivatives hi = EvaluateAll(f, t + h);
+    const NurbsEvaluationDerivatives lo = EvaluateAll(f, t - h);
+    const NurbsEvaluationDerivatives hi = EvaluateAll(f, t + h);
     for (int r = 3; r <= 4; ++r) {
         for (int c = 0; c < 4; ++c) {
             const double fd = (hi.d[r][c] - lo.d[r][c]) / (2 * h);
@@ -582,7 +582,7 @@ TEST(NurbsEvaluation, WideRationalFamiliesGetAllFiveDerivatives) {
 
 TEST(NurbsEvaluation, PeriodicFamilyClosesAndWraps) {
     // Uniform periodic cubic: knots 0..5, each of multiplicity 1.
-    KrxKnotVector kv = Knots(4, {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}, {1, 1, 1, 1, 1, 1});
+    KrxKnotVector kv = NurbsEvaluationKnots(4, {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}, {1, 1, 1, 1, 1, 1});
     ASSERT_TRUE(kv.IsPeriodic());
     const int n = kv.GetNumberOfControlPoints();
     Values values;
@@ -592,14 +592,14 @@ TEST(NurbsEvaluation, PeriodicFamilyClosesAndWraps) {
     }
     KrxNurbsMonoForm f(values, kv, 3, 1, false);
     // C2 across the seam: the end of the domain meets its start.
-    const Derivatives end = EvaluateAll(f, 5.0);
-    const Derivatives start = EvaluateAll(f, 0.0, false);
+    const NurbsEvaluationDerivatives end = EvaluateAll(f, 5.0);
+    const NurbsEvaluationDerivatives start = EvaluateAll(f, 0.0, false);
     for (int r = 0; r <= 2; ++r) {
-        ExpectNear(end.d[r], start.d[r], 1e-12, "seam");
+        NurbsEvaluationExpectNear(end.d[r], start.d[r], 1e-12, "seam");
     }
     // Beyond the domain the family goes round again.
-    ExpectNear(EvaluateAll(f, -0.7).d[0], EvaluateAll(f, 4.3).d[0], 1e-12, "wrap before");
-    ExpectNear(EvaluateAll(f, 6.2).d[0], EvaluateAll(f, 1.2).d[0], 1e-12, "wrap after");
+    NurbsEvaluationExpectNear(EvaluateAll(f, -0.7).d[0], EvaluateAll(f, 4.3).d[0], 1e-12, "wrap before");
+    NurbsEvaluationExpectNear(EvaluateAll(f, 6.2).d[0], EvaluateAll(f, 1.2).d[0], 1e-12, "wrap after");
     // Near the end the last rows combine with the first ones; the one-form
     // evaluator agrees with the all-forms one.
     double one[3], all[3];
@@ -610,14 +610,14 @@ TEST(NurbsEvaluation, PeriodicFamilyClosesAndWraps) {
     }
     // With the extension mode set the wrap is the same.
     f.SetExtensionMode(1);
-    ExpectNear(EvaluateAll(f, -0.7).d[0], EvaluateAll(f, 4.3).d[0], 1e-12, "continued wrap");
+    NurbsEvaluationExpectNear(EvaluateAll(f, -0.7).d[0], EvaluateAll(f, 4.3).d[0], 1e-12, "continued wrap");
 }
 
 TEST(NurbsEvaluation, InconsistentInputGivesZerosNotACrash) {
     // A control array far smaller than the knot vector asks for.
     Krx3AxesArray tiny(1, 1, 3);
-    KrxNurbsMonoForm f(tiny, Knots(4, {0.0, 0.5, 1.0}, {4, 1, 4}), 3, 1, false);
-    Derivatives d = EvaluateAll(f, 0.5);
+    KrxNurbsMonoForm f(tiny, NurbsEvaluationKnots(4, {0.0, 0.5, 1.0}, {4, 1, 4}), 3, 1, false);
+    NurbsEvaluationDerivatives d = EvaluateAll(f, 0.5);
     for (int r = 0; r <= 5; ++r) {
         for (double v : d.d[r]) {
             EXPECT_EQ(v, 0.0);
@@ -638,7 +638,7 @@ TEST(NurbsEvaluation, InconsistentInputGivesZerosNotACrash) {
 
 TEST(NurbsEvaluation, EvaluationAllocatesNothingPerPoint) {
     KrxNurbsMonoForm poly = TwoFormCubic();
-    KrxNurbsMonoForm rational = QuarterCircle(1.0);
+    KrxNurbsMonoForm rational = NurbsEvaluationQuarterCircle(1.0);
     Values wide;
     for (int i = 0; i < 4; ++i) {
         for (int form = 0; form < 3; ++form) {

@@ -15,12 +15,12 @@ namespace {
 
 using Values = std::vector<double>;
 
-KrxKnotVector Knots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
+KrxKnotVector NurbsFamilyKnots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
     return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
 }
 
-KrxNurbsMonoForm Cubic(int forms = 1) {
-    KrxKnotVector kv = Knots(4, {0.0, 1.0, 3.0}, {4, 1, 4});
+KrxNurbsMonoForm NurbsFamilyCubic(int forms = 1) {
+    KrxKnotVector kv = NurbsFamilyKnots(4, {0.0, 1.0, 3.0}, {4, 1, 4});
     Values values;
     for (int i = 0; i < kv.GetNumberOfControlPoints(); ++i) {
         for (int f = 0; f < forms; ++f) {
@@ -30,7 +30,7 @@ KrxNurbsMonoForm Cubic(int forms = 1) {
     return KrxNurbsMonoForm(values, kv, 3, forms, false);
 }
 
-Values PointAt(const KrxCurve& c, double t) {
+Values NurbsFamilyPointAt(const KrxCurve& c, double t) {
     Values p(static_cast<std::size_t>(c.GetDimension()));
     c.Evaluate(t, p.data());
     return p;
@@ -52,7 +52,7 @@ TEST(NurbsFamily, DefaultIsTheUnitDiagonalSegment) {
     EXPECT_TRUE(HevKrIsA<KrxNurbsMonoForm>(&f));
     EXPECT_TRUE(HevKrIsA<KrxCurve>(&f));
     EXPECT_STREQ(f.GetTypeDescriptor()->name, "KrxNurbsMonoForm");
-    const Values mid = PointAt(f, 0.5);
+    const Values mid = NurbsFamilyPointAt(f, 0.5);
     for (double v : mid) {
         EXPECT_DOUBLE_EQ(v, 0.5);
     }
@@ -68,7 +68,7 @@ TEST(NurbsFamily, SizesOfRationalFamilies) {
 }
 
 TEST(NurbsFamily, ConstructorsFromFlatSources) {
-    KrxKnotVector kv = Knots(3, {0.0, 0.5, 1.0}, {3, 1, 3});
+    KrxKnotVector kv = NurbsFamilyKnots(3, {0.0, 0.5, 1.0}, {3, 1, 3});
     Values values;
     for (int i = 0; i < 4 * 2 * 2; ++i) {
         values.push_back(0.25 * i);
@@ -100,8 +100,8 @@ TEST(NurbsFamily, LineConstructorSpansTheWholeLine) {
     Krx2DLine line(Krx2DPoint(1.0, 2.0), Krx2DPoint(4.0, 6.0));
     KrxNurbsMonoForm f(line);
     EXPECT_EQ(f.GetDimension(), 2);
-    const Values start = PointAt(f, 0.0);
-    const Values end = PointAt(f, 1.0);
+    const Values start = NurbsFamilyPointAt(f, 0.0);
+    const Values end = NurbsFamilyPointAt(f, 1.0);
     EXPECT_NEAR(start[0], 1.0, 1e-14);
     EXPECT_NEAR(start[1], 2.0, 1e-14);
     EXPECT_NEAR(end[0], 4.0, 1e-14);
@@ -109,15 +109,15 @@ TEST(NurbsFamily, LineConstructorSpansTheWholeLine) {
 }
 
 TEST(NurbsFamily, CurveConstructorTakesTheChord) {
-    const KrxNurbsMonoForm source = Cubic();
+    const KrxNurbsMonoForm source = NurbsFamilyCubic();
     KrxNurbsMonoForm chord(static_cast<const KrxCurve&>(source));
     EXPECT_EQ(chord.GetOrder(), 2);
     EXPECT_EQ(chord.GetStartParameter(), 0.0);
     EXPECT_EQ(chord.GetEndParameter(), 1.0);
-    const Values a = PointAt(source, source.GetStartParameter());
-    const Values b = PointAt(source, source.GetEndParameter());
-    const Values ca = PointAt(chord, 0.0);
-    const Values cb = PointAt(chord, 1.0);
+    const Values a = NurbsFamilyPointAt(source, source.GetStartParameter());
+    const Values b = NurbsFamilyPointAt(source, source.GetEndParameter());
+    const Values ca = NurbsFamilyPointAt(chord, 0.0);
+    const Values cb = NurbsFamilyPointAt(chord, 1.0);
     for (int c = 0; c < 3; ++c) {
         EXPECT_NEAR(ca[c], a[c], 1e-14);
         EXPECT_NEAR(cb[c], b[c], 1e-14);
@@ -125,14 +125,14 @@ TEST(NurbsFamily, CurveConstructorTakesTheChord) {
     // A 2-D source gives zero z values.
     KrxNurbsMonoForm flat(Krx2DLine(Krx2DPoint(0.0, 0.0), Krx2DPoint(2.0, 1.0)));
     KrxNurbsMonoForm chord2(static_cast<const KrxCurve&>(flat));
-    const Values e = PointAt(chord2, 1.0);
+    const Values e = NurbsFamilyPointAt(chord2, 1.0);
     EXPECT_NEAR(e[0], 2.0, 1e-14);
     EXPECT_NEAR(e[1], 1.0, 1e-14);
     EXPECT_EQ(e[2], 0.0);
 }
 
 TEST(NurbsFamily, CopyConstructorResetsTheSwitchesCopyFromKeepsThem) {
-    KrxNurbsMonoForm source = Cubic(2);
+    KrxNurbsMonoForm source = NurbsFamilyCubic(2);
     source.SetExtrapolation(0);
     source.SetExtensionMode(1);
     source.SetLambda(0.5);
@@ -143,7 +143,7 @@ TEST(NurbsFamily, CopyConstructorResetsTheSwitchesCopyFromKeepsThem) {
     EXPECT_EQ(copy.GetRefCount(), 1);
     EXPECT_FALSE(copy == source);
 
-    KrxNurbsMonoForm assigned = Cubic(2);
+    KrxNurbsMonoForm assigned = NurbsFamilyCubic(2);
     assigned.CopyFrom(source);
     EXPECT_TRUE(assigned == source);
     EXPECT_FALSE(assigned != source);
@@ -158,7 +158,7 @@ TEST(NurbsFamily, CopyConstructorResetsTheSwitchesCopyFromKeepsThem) {
 }
 
 TEST(NurbsFamily, EqualityLooksAtCapacityAndLambda) {
-    const KrxNurbsMonoForm a = Cubic();
+    const KrxNurbsMonoForm a = NurbsFamilyCubic();
     // Same values in a control array with more room: a family with many
     // control points keeps its larger buffer when it copies a smaller one.
     std::vector<double> knots;
@@ -167,7 +167,7 @@ TEST(NurbsFamily, EqualityLooksAtCapacityAndLambda) {
         knots.push_back(i);
         mults.push_back(i == 0 || i == 38 ? 2 : 1);
     }
-    KrxNurbsMonoForm b(Values(40 * 3, 0.0), Knots(2, knots, mults), 3, 1, false);
+    KrxNurbsMonoForm b(Values(40 * 3, 0.0), NurbsFamilyKnots(2, knots, mults), 3, 1, false);
     ASSERT_EQ(b.GetNumberOfControlPoints(), 39);
     b.CopyFrom(a);
     Values va, vb;
@@ -176,7 +176,7 @@ TEST(NurbsFamily, EqualityLooksAtCapacityAndLambda) {
     EXPECT_EQ(va, vb);
     EXPECT_FALSE(a == b);
 
-    KrxNurbsMonoForm nan = Cubic();
+    KrxNurbsMonoForm nan = NurbsFamilyCubic();
     nan.SetLambda(std::numeric_limits<double>::quiet_NaN());
     EXPECT_FALSE(nan == nan);
 }
@@ -192,7 +192,7 @@ TEST(NurbsFamily, LambdaBelowTheThresholdIsZero) {
 }
 
 TEST(NurbsFamily, CloneHandsOverOneReferenceAndReleasesTheOldHolding) {
-    KrxNurbsMonoForm* source = new KrxNurbsMonoForm(Cubic());
+    KrxNurbsMonoForm* source = new KrxNurbsMonoForm(NurbsFamilyCubic());
     KrxCurve* out = nullptr;
     source->Clone(out);
     ASSERT_NE(out, nullptr);
@@ -210,7 +210,7 @@ TEST(NurbsFamily, CloneHandsOverOneReferenceAndReleasesTheOldHolding) {
 }
 
 TEST(NurbsFamily, ReverseAndSetDomainKeepTheShape) {
-    KrxNurbsMonoForm f = Cubic(2);
+    KrxNurbsMonoForm f = NurbsFamilyCubic(2);
     const KrxNurbsMonoForm original(f);
     f.Reverse();
     for (double t : {0.0, 0.7, 1.0, 2.2, 3.0}) {
@@ -244,7 +244,7 @@ TEST(NurbsFamily, TransformAndScaleMoveTheCartesianPoints) {
     KrxNurbsMonoForm f(values, KrxKnotVector(2, 0.0, 1.0, 0.001), 4, 1, true);
     const Krx3x3Matrix rotation(0.0, -1.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0);
     f.Transform(rotation, Krx3DVector(0.0, 0.0, 1.0));
-    Values p = PointAt(f, 0.0);
+    Values p = NurbsFamilyPointAt(f, 0.0);
     EXPECT_NEAR(p[0], -2.0, 1e-14);
     EXPECT_NEAR(p[1], 1.0, 1e-14);
     EXPECT_NEAR(p[2], 4.0, 1e-14);
@@ -252,23 +252,23 @@ TEST(NurbsFamily, TransformAndScaleMoveTheCartesianPoints) {
     f.GetControlPoint(0, 0, stored);
     EXPECT_EQ(stored[3], 2.0);
 
-    KrxNurbsMonoForm g = Cubic();
+    KrxNurbsMonoForm g = NurbsFamilyCubic();
     const KrxNurbsMonoForm before(g);
     g.Scale(Krx3DPoint(), 2.0, Krx3DVector(0.0, 0.0, 5.0));
-    const Values s = PointAt(g, 2.0);
-    const Values o = PointAt(before, 2.0);
+    const Values s = NurbsFamilyPointAt(g, 2.0);
+    const Values o = NurbsFamilyPointAt(before, 2.0);
     EXPECT_NEAR(s[0], o[0], 1e-14);
     EXPECT_NEAR(s[1], o[1], 1e-14);
     EXPECT_NEAR(s[2], 2.0 * o[2], 1e-14);
     g.Scale(Krx3DPoint(), 2.0, Krx3DVector());
-    const Values u = PointAt(g, 2.0);
+    const Values u = NurbsFamilyPointAt(g, 2.0);
     EXPECT_NEAR(u[0], 2.0 * o[0], 1e-14);
     EXPECT_NEAR(u[2], 4.0 * o[2], 1e-14);
 
     // A 2-D family is left as it is.
     KrxNurbsMonoForm flat(Krx2DLine(Krx2DPoint(0.0, 0.0), Krx2DPoint(2.0, 1.0)));
     flat.Scale(Krx3DPoint(), 3.0, Krx3DVector());
-    EXPECT_NEAR(PointAt(flat, 1.0)[0], 2.0, 1e-14);
+    EXPECT_NEAR(NurbsFamilyPointAt(flat, 1.0)[0], 2.0, 1e-14);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace {
 
 // Largest distance of the family's points from the circle (radius and plane).
-double MaxDeviation(KrxNurbsMonoForm& family, const KrxCircle& circle) {
+double NurbsFromCircleMaxDeviation(KrxNurbsMonoForm& family, const KrxCircle& circle) {
     double c[3], normal[3];
     circle.GetCenter(c);
     circle.GetAxes(nullptr, nullptr, normal);
@@ -26,7 +26,7 @@ double MaxDeviation(KrxNurbsMonoForm& family, const KrxCircle& circle) {
     return worst;
 }
 
-KrxCircle TiltedArc(double radius, double span) {
+KrxCircle NurbsFromCircleTiltedArc(double radius, double span) {
     const double c[3] = {1, 2, -1}, x[3] = {1, 0, 1}, y[3] = {0, 1, 0};
     return KrxCircle(c, radius, x, y, true, 0.0, span);
 }
@@ -34,7 +34,7 @@ KrxCircle TiltedArc(double radius, double span) {
 }  // namespace
 
 TEST(NurbsFromCircle, Order6FamilyLiesOnTheArc) {
-    KrxCircle arc = TiltedArc(2.0, M_PI / 2);
+    KrxCircle arc = NurbsFromCircleTiltedArc(2.0, M_PI / 2);
     KrxNurbsMonoForm family(arc, true);
     EXPECT_EQ(family.GetDimension(), 3);
     const KrxKnotVector& knots = family.GetKnotVectorConst();
@@ -42,7 +42,7 @@ TEST(NurbsFromCircle, Order6FamilyLiesOnTheArc) {
     EXPECT_EQ(family.GetNumberOfControlPoints(), 6);
     EXPECT_NEAR(family.GetStartParameter(), 0.0, 1e-15);
     EXPECT_NEAR(family.GetEndParameter(), 1.0, 1e-15);
-    EXPECT_LT(MaxDeviation(family, arc), 1e-7);
+    EXPECT_LT(NurbsFromCircleMaxDeviation(family, arc), 1e-7);
     double s[3], e[3], cs[3], ce[3];
     family.Evaluate(0.0, s);
     family.Evaluate(1.0, e);
@@ -63,7 +63,7 @@ TEST(NurbsFromCircle, Order8PiecesByArcAngle) {
     };
     const Case cases[] = {{M_PI / 2, 8, 2, 1e-9}, {3.0, 13, 3, 1e-6}, {5.0, 18, 4, 1e-6}, {2 * M_PI, 18, 4, 1e-6}};
     for (const Case& c : cases) {
-        KrxCircle arc = TiltedArc(1.5, c.span);
+        KrxCircle arc = NurbsFromCircleTiltedArc(1.5, c.span);
         KrxNurbsMonoForm family(arc, false);
         const KrxKnotVector& knots = family.GetKnotVectorConst();
         EXPECT_EQ(knots.GetOrder(), 8);
@@ -73,14 +73,14 @@ TEST(NurbsFromCircle, Order8PiecesByArcAngle) {
             EXPECT_NEAR(knots.GetKnot(i), i, 1e-12);
             EXPECT_EQ(knots.GetMultiplicity(i), (i == 0 || i == c.knots - 1) ? 8 : 5);
         }
-        const double deviation = MaxDeviation(family, arc);
+        const double deviation = NurbsFromCircleMaxDeviation(family, arc);
         std::printf("order 8, span %.3f: %d points, max deviation %.3e\n", c.span, c.points, deviation);
         EXPECT_LT(deviation, c.bound) << c.span;
     }
 }
 
 TEST(NurbsFromCircle, Order6RefusedArcGivesPointsAtOrigin) {
-    KrxCircle wide = TiltedArc(1.0, 5.3);
+    KrxCircle wide = NurbsFromCircleTiltedArc(1.0, 5.3);
     KrxNurbsMonoForm family(wide, true);
     ASSERT_EQ(family.GetNumberOfControlPoints(), 6);
     for (int k = 0; k < 6; ++k) {
@@ -98,7 +98,7 @@ TEST(NurbsFromCircle, ArcLengthParametrisedCircle) {
     KrxCircle arc(c, 2.0, x, y, false, 0.0, 3.0);
     KrxNurbsMonoForm family(arc, false);
     EXPECT_EQ(family.GetNumberOfControlPoints(), 13);
-    EXPECT_LT(MaxDeviation(family, arc), 1e-9);
+    EXPECT_LT(NurbsFromCircleMaxDeviation(family, arc), 1e-9);
     KrxNurbsMonoForm quintic(KrxCircle(c, 2.0, x, y, false, 0.0, 1.5), true);
-    EXPECT_LT(MaxDeviation(quintic, KrxCircle(c, 2.0, x, y, false, 0.0, 1.5)), 1e-6);
+    EXPECT_LT(NurbsFromCircleMaxDeviation(quintic, KrxCircle(c, 2.0, x, y, false, 0.0, 1.5)), 1e-6);
 }

@@ -14,14 +14,14 @@ namespace {
 
 using Values = std::vector<double>;
 
-KrxKnotVector Knots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
+KrxKnotVector NurbsKnotInsertionKnots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
     return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
 }
 
 // Deterministic, irregular control values in [-5, 5]; weights in [0.5, 2].
-KrxNurbsMonoForm Family(int order, const std::vector<double>& knots, const std::vector<int>& mults, int forms,
+KrxNurbsMonoForm NurbsKnotInsertionFamily(int order, const std::vector<double>& knots, const std::vector<int>& mults, int forms,
                         bool rational, unsigned seed = 7) {
-    KrxKnotVector kv = Knots(order, knots, mults);
+    KrxKnotVector kv = NurbsKnotInsertionKnots(order, knots, mults);
     const int dimension = rational ? 4 : 3;
     Values values;
     unsigned state = seed;
@@ -43,20 +43,20 @@ KrxNurbsMonoForm Family(int order, const std::vector<double>& knots, const std::
     return KrxNurbsMonoForm(values, kv, dimension, forms, rational);
 }
 
-KrxNurbsMonoForm Cubic(int forms = 2, bool rational = false) {
-    return Family(4, {0.0, 0.7, 1.3, 2.0}, {4, 1, 2, 4}, forms, rational);
+KrxNurbsMonoForm NurbsKnotInsertionCubic(int forms = 2, bool rational = false) {
+    return NurbsKnotInsertionFamily(4, {0.0, 0.7, 1.3, 2.0}, {4, 1, 2, 4}, forms, rational);
 }
 
 // Points and first two derivatives of all forms (geometric values).
-struct Jet {
+struct NurbsKnotInsertionJet {
     Values p;
     Values d1;
     Values d2;
 };
 
-Jet JetAt(const KrxNurbsMonoForm& f, double t, bool side = true) {
+NurbsKnotInsertionJet JetAt(const KrxNurbsMonoForm& f, double t, bool side = true) {
     const int size = f.GetDimension() * f.GetNumberOfForms();
-    Jet j{Values(static_cast<std::size_t>(size)), Values(static_cast<std::size_t>(size)),
+    NurbsKnotInsertionJet j{Values(static_cast<std::size_t>(size)), Values(static_cast<std::size_t>(size)),
           Values(static_cast<std::size_t>(size))};
     f.EvaluateFormsRaw(t, side, j.p.data(), j.d1.data(), j.d2.data());
     return j;
@@ -80,8 +80,8 @@ void ExpectSameShape(const KrxNurbsMonoForm& before, const KrxNurbsMonoForm& aft
     const int samples = 397;
     for (int i = 0; i <= samples; ++i) {
         const double t = a + (b - a) * i / samples;
-        const Jet x = JetAt(before, t);
-        const Jet y = JetAt(after, map(t));
+        const NurbsKnotInsertionJet x = JetAt(before, t);
+        const NurbsKnotInsertionJet y = JetAt(after, map(t));
         const double sp = MaxAbs(x.p);
         const double s1 = MaxAbs(x.d1);
         const double s2 = MaxAbs(x.d2);
@@ -129,7 +129,7 @@ TEST(NurbsKnotInsertion, InsertingIntoASpanKeepsTheShape) {
                           {true, 3, 2, 2},  {true, 2, 3, 3},  {false, 1, 9, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "rational " << c.rational << ", forms " << c.forms << ", count " << c.count);
-        const KrxNurbsMonoForm original = Cubic(c.forms, c.rational);
+        const KrxNurbsMonoForm original = NurbsKnotInsertionCubic(c.forms, c.rational);
         KrxNurbsMonoForm f(original);
         f.InsertKnot(1.0, c.count);
         EXPECT_EQ(f.GetNumberOfControlPoints(), original.GetNumberOfControlPoints() + c.expectedGrowth);
@@ -143,7 +143,7 @@ TEST(NurbsKnotInsertion, InsertingIntoASpanKeepsTheShape) {
 }
 
 TEST(NurbsKnotInsertion, KnotWithinTheMarginRaisesThatKnot) {
-    const KrxNurbsMonoForm original = Cubic();
+    const KrxNurbsMonoForm original = NurbsKnotInsertionCubic();
     KrxNurbsMonoForm f(original);
     f.InsertKnot(0.7004, 1);
     const KrxKnotVector& kv = f.GetKnotVectorConst();
@@ -161,7 +161,7 @@ TEST(NurbsKnotInsertion, KnotWithinTheMarginRaisesThatKnot) {
 }
 
 TEST(NurbsKnotInsertion, RequestsThatCannotInsertChangeNothing) {
-    const KrxNurbsMonoForm original = Cubic();
+    const KrxNurbsMonoForm original = NurbsKnotInsertionCubic();
     for (double t : {0.0, 2.0, -0.5, 2.5, 0.0005, 1.9995}) {
         for (int count : {1, 3}) {
             KrxNurbsMonoForm f(original);
@@ -183,7 +183,7 @@ TEST(NurbsKnotInsertion, RequestsThatCannotInsertChangeNothing) {
 
 TEST(NurbsKnotInsertion, PeriodicFamilyIsLeftAsItIs) {
     // Uniform periodic cubic: end multiplicities 1.
-    KrxNurbsMonoForm f = Family(4, {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}, {1, 1, 1, 1, 1, 1}, 1, false);
+    KrxNurbsMonoForm f = NurbsKnotInsertionFamily(4, {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}, {1, 1, 1, 1, 1, 1}, 1, false);
     ASSERT_TRUE(f.GetKnotVectorConst().IsPeriodic());
     const KrxNurbsMonoForm original(f);
     f.InsertKnot(2.5, 1);
@@ -195,7 +195,7 @@ TEST(NurbsKnotInsertion, PeriodicFamilyIsLeftAsItIs) {
 }
 
 TEST(NurbsKnotInsertion, RepeatedInsertionsAnywhereKeepTheShape) {
-    const KrxNurbsMonoForm original = Family(5, {-1.0, 0.2, 0.9, 3.0}, {5, 2, 1, 5}, 2, true, 99);
+    const KrxNurbsMonoForm original = NurbsKnotInsertionFamily(5, {-1.0, 0.2, 0.9, 3.0}, {5, 2, 1, 5}, 2, true, 99);
     KrxNurbsMonoForm f(original);
     for (double t : {-0.5, 0.2, 0.55, 2.999, 1.7, -0.999, 0.2, 2.0, 2.0}) {
         f.InsertKnot(t, 2);
@@ -210,7 +210,7 @@ TEST(NurbsSplit, BothPiecesAreExactPiecesOfTheCurve) {
     for (bool rational : {false, true}) {
         for (bool keepEnd : {false, true}) {
             SCOPED_TRACE(testing::Message() << "rational " << rational << ", keepEnd " << keepEnd);
-            const KrxNurbsMonoForm original = Cubic(3, rational);
+            const KrxNurbsMonoForm original = NurbsKnotInsertionCubic(3, rational);
             KrxNurbsMonoForm f(original);
             f.SetLambda(0.25);
             f.SetExtrapolation(0);
@@ -245,7 +245,7 @@ TEST(NurbsSplit, BothPiecesAreExactPiecesOfTheCurve) {
 }
 
 TEST(NurbsSplit, SplittingAtAnExistingKnotUsesIt) {
-    const KrxNurbsMonoForm original = Cubic(1, false);
+    const KrxNurbsMonoForm original = NurbsKnotInsertionCubic(1, false);
     KrxNurbsMonoForm f(original);
     KrxCurve* out = nullptr;
     ASSERT_EQ(f.Split(1.3, false, out), 1);
@@ -262,7 +262,7 @@ TEST(NurbsSplit, SplittingAtAnExistingKnotUsesIt) {
 
 TEST(NurbsSplit, CutsTooCloseToTheEndsAreRefusedAndEmptyThePart) {
     for (double t : {0.0005, 1.9995, -1.0, 3.0}) {
-        KrxNurbsMonoForm f = Cubic();
+        KrxNurbsMonoForm f = NurbsKnotInsertionCubic();
         KrxCurve* out = new KrxNurbsMonoForm();  // released by the call
         EXPECT_EQ(f.Split(t, false, out), 0) << t;
         EXPECT_EQ(out, nullptr);
@@ -273,7 +273,7 @@ TEST(NurbsSplit, CutsTooCloseToTheEndsAreRefusedAndEmptyThePart) {
 }
 
 TEST(NurbsSplit, ReplacesWhatThePartPointerHeld) {
-    KrxNurbsMonoForm f = Cubic();
+    KrxNurbsMonoForm f = NurbsKnotInsertionCubic();
     auto* held = new KrxNurbsMonoForm();
     held->AddRef();  // our own reference survives the release by the call
     KrxNurbsMonoForm* part = held;
@@ -286,7 +286,7 @@ TEST(NurbsSplit, ReplacesWhatThePartPointerHeld) {
 // ---------------------------------------------------------------- join
 
 TEST(NurbsJoin, JoinedFamilyRunsThroughBothPieces) {
-    const KrxNurbsMonoForm original = Cubic(2, false);
+    const KrxNurbsMonoForm original = NurbsKnotInsertionCubic(2, false);
     KrxNurbsMonoForm left(original);
     KrxNurbsMonoForm* right = nullptr;
     ASSERT_EQ(left.SplitForms(0.9, false, right), 1);
@@ -306,8 +306,8 @@ TEST(NurbsJoin, JoinedFamilyRunsThroughBothPieces) {
 }
 
 TEST(NurbsJoin, UnitIntervalAndAFamilyOnFiveToSeven) {
-    KrxNurbsMonoForm a = Family(3, {0.0, 1.0}, {3, 3}, 1, false);
-    KrxNurbsMonoForm b = Family(3, {5.0, 7.0}, {3, 3}, 1, false, 3);
+    KrxNurbsMonoForm a = NurbsKnotInsertionFamily(3, {0.0, 1.0}, {3, 3}, 1, false);
+    KrxNurbsMonoForm b = NurbsKnotInsertionFamily(3, {5.0, 7.0}, {3, 3}, 1, false, 3);
     SetJunctionPoint(a, 2, {1.0, 2.0, 3.0});
     SetJunctionPoint(b, 0, {1.0, 2.0, 3.0});
     double junction = -1.0;
@@ -330,8 +330,8 @@ TEST(NurbsJoin, UnitIntervalAndAFamilyOnFiveToSeven) {
 
 TEST(NurbsJoin, RationalAndPolynomialFamiliesJoinAsRational) {
     for (bool firstRational : {false, true}) {
-        KrxNurbsMonoForm a = Family(4, {0.0, 1.0}, {4, 4}, 1, firstRational, 11);
-        KrxNurbsMonoForm b = Family(4, {0.0, 1.0}, {4, 4}, 1, !firstRational, 12);
+        KrxNurbsMonoForm a = NurbsKnotInsertionFamily(4, {0.0, 1.0}, {4, 4}, 1, firstRational, 11);
+        KrxNurbsMonoForm b = NurbsKnotInsertionFamily(4, {0.0, 1.0}, {4, 4}, 1, !firstRational, 12);
         SetJunctionPoint(a, 3, {-1.0, 0.5, 2.0});
         SetJunctionPoint(b, 0, {-1.0, 0.5, 2.0});
         const KrxNurbsMonoForm a0(a);
@@ -352,15 +352,15 @@ TEST(NurbsJoin, RationalAndPolynomialFamiliesJoinAsRational) {
 }
 
 TEST(NurbsJoin, RefusedJoinsChangeNothing) {
-    const KrxNurbsMonoForm base = Cubic(2, false);
+    const KrxNurbsMonoForm base = NurbsKnotInsertionCubic(2, false);
     struct Case {
         const char* what;
         KrxNurbsMonoForm other;
     };
     const Case cases[] = {
-        {"three forms", Cubic(3, false)},
-        {"periodic", Family(4, {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}, {1, 1, 1, 1, 1, 1}, 2, false)},
-        {"other order", Family(3, {0.0, 1.0}, {3, 3}, 2, false)},
+        {"three forms", NurbsKnotInsertionCubic(3, false)},
+        {"periodic", NurbsKnotInsertionFamily(4, {0.0, 1.0, 2.0, 3.0, 4.0, 5.0}, {1, 1, 1, 1, 1, 1}, 2, false)},
+        {"other order", NurbsKnotInsertionFamily(3, {0.0, 1.0}, {3, 3}, 2, false)},
         // Rational 2-D (storage 3): 3-D rows against 4 after promotion.
         {"other dimension", KrxNurbsMonoForm(Values(24, 1.0), KrxKnotVector(4, 0.0, 1.0, 0.001), 3, 2, true)},
     };
@@ -376,7 +376,7 @@ TEST(NurbsJoin, RefusedJoinsChangeNothing) {
     KrxNurbsMonoForm planar(Values(8, 1.0), KrxKnotVector(4, 0.0, 1.0, 0.001), 2, 1, false);
     const KrxNurbsMonoForm planar0(planar);
     double junction = 0.0;
-    EXPECT_EQ(planar.Join(Cubic(1, true), junction), 0);
+    EXPECT_EQ(planar.Join(NurbsKnotInsertionCubic(1, true), junction), 0);
     EXPECT_TRUE(SameFamily(planar, planar0));
 }
 
@@ -385,7 +385,7 @@ TEST(NurbsJoin, RefusedJoinsChangeNothing) {
 TEST(NurbsKnotInsertion, ZeroAndNegativeWeightsKeepTheHomogeneousCurve) {
     // Rows are combined linearly, so the homogeneous polynomials stay
     // whatever the weights are (the divided point is floored where w <= 0).
-    KrxNurbsMonoForm original = Cubic(2, true);
+    KrxNurbsMonoForm original = NurbsKnotInsertionCubic(2, true);
     original.SetControlPoint(0, 2, Values{1.0, 2.0, 3.0, 0.0});
     original.SetControlPoint(1, 3, Values{-1.0, 2.0, 0.5, -0.7});
     KrxNurbsMonoForm f(original);
@@ -409,7 +409,7 @@ TEST(NurbsKnotInsertion, ZeroAndNegativeWeightsKeepTheHomogeneousCurve) {
 TEST(NurbsKnotInsertion, InconsistentFamiliesAreLeftAlone) {
     // A control array far smaller than the knot vector asks for.
     Krx3AxesArray tiny(2, 1, 3);
-    KrxNurbsMonoForm f(tiny, Knots(4, {0.0, 0.5, 1.0}, {4, 1, 4}), 3, 1, false);
+    KrxNurbsMonoForm f(tiny, NurbsKnotInsertionKnots(4, {0.0, 0.5, 1.0}, {4, 1, 4}), 3, 1, false);
     f.InsertKnot(0.25, 2);
     EXPECT_EQ(f.GetNumberOfControlPoints(), 5);
     EXPECT_EQ(f.GetControlArray().GetSize1(), 2);
@@ -417,7 +417,7 @@ TEST(NurbsKnotInsertion, InconsistentFamiliesAreLeftAlone) {
     EXPECT_EQ(f.SplitRaw(0.25, false, &part), 0);
     EXPECT_EQ(part, nullptr);
     double junction = -1.0;
-    KrxNurbsMonoForm g = Cubic(1, false);
+    KrxNurbsMonoForm g = NurbsKnotInsertionCubic(1, false);
     const KrxNurbsMonoForm g0(g);
     EXPECT_EQ(g.Join(f, junction), 0);
     EXPECT_EQ(f.Join(g, junction), 0);

@@ -15,9 +15,9 @@ namespace {
 
 using Values = std::vector<double>;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kNurbsLengthTorsionPi = 3.14159265358979323846;
 
-KrxKnotVector Knots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
+KrxKnotVector NurbsLengthTorsionKnots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
     return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
 }
 
@@ -28,7 +28,7 @@ KrxNurbsMonoForm Parabola() {
 }
 
 // Exact quarter circle of radius r about the origin in the xy plane.
-KrxNurbsMonoForm QuarterCircle(double r) {
+KrxNurbsMonoForm NurbsLengthTorsionQuarterCircle(double r) {
     const double w = std::sqrt(0.5);
     return KrxNurbsMonoForm(Values{r, 0.0, 0.0, 1.0, r * w, r * w, 0.0, w, 0.0, r, 0.0, 1.0},
                             KrxKnotVector(3, 0.0, 1.0, 0.001), 4, 1, true);
@@ -36,10 +36,10 @@ KrxNurbsMonoForm QuarterCircle(double r) {
 
 TEST(NurbsLength, ArcLengthOfAQuarterCircleAndAParabola) {
     const double r = 2.5;
-    const KrxNurbsMonoForm arc = QuarterCircle(r);
+    const KrxNurbsMonoForm arc = NurbsLengthTorsionQuarterCircle(r);
     // The rational quarter circle is exact, so its length is r * pi / 2 up to
     // the integration tolerance.
-    EXPECT_NEAR(arc.GetFormLength(0), r * kPi / 2.0, 1e-3);
+    EXPECT_NEAR(arc.GetFormLength(0), r * kNurbsLengthTorsionPi / 2.0, 1e-3);
     // Reversed bounds measure nothing; the whole domain is the form's length.
     EXPECT_EQ(arc.Length(0.8, 0.2, 0), 0.0);
     EXPECT_DOUBLE_EQ(arc.Length(0.0, 1.0, 0), arc.GetFormLength(0));
@@ -114,7 +114,7 @@ TEST(NurbsCurvatureExtremum, StraightAndPlanarFamilies) {
 }
 
 TEST(NurbsPrincipalNormal, CircleNormalPointsToTheCentre) {
-    const KrxNurbsMonoForm f = QuarterCircle(2.5);
+    const KrxNurbsMonoForm f = NurbsLengthTorsionQuarterCircle(2.5);
     for (double t : {0.0, 0.2, 0.5, 0.9, 1.0}) {
         Values p;
         f.EvaluateForm(t, 0, p);
@@ -173,15 +173,15 @@ TEST(NurbsTorsion, FittedHelixHasTheHelixTorsion) {
     std::vector<double> knots;
     std::vector<int> mults;
     for (int i = 0; i <= spans; ++i) {
-        knots.push_back(2.0 * kPi * i / spans);
+        knots.push_back(2.0 * kNurbsLengthTorsionPi * i / spans);
         mults.push_back(i == 0 || i == spans ? 8 : 1);
     }
-    const KrxKnotVector kv = Knots(8, knots, mults);
+    const KrxKnotVector kv = NurbsLengthTorsionKnots(8, knots, mults);
     const int samples = 400;
     Values parameters;
     Values coordinates;
     for (int i = 0; i < samples; ++i) {
-        const double t = 2.0 * kPi * i / (samples - 1);
+        const double t = 2.0 * kNurbsLengthTorsionPi * i / (samples - 1);
         parameters.push_back(t);
         coordinates.insert(coordinates.end(), {r * std::cos(t), r * std::sin(t), c * t});
     }
@@ -206,7 +206,7 @@ TEST(NurbsTorsion, FittedHelixHasTheHelixTorsion) {
 }
 
 TEST(NurbsTorsion, PlanarCurvesHaveNone) {
-    const KrxNurbsMonoForm circle = QuarterCircle(2.0);
+    const KrxNurbsMonoForm circle = NurbsLengthTorsionQuarterCircle(2.0);
     for (double t : {0.1, 0.5, 0.9}) {
         EXPECT_NEAR(circle.GetFormTorsion(t, 0), 0.0, 1e-14);
     }

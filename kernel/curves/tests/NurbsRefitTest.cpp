@@ -13,13 +13,13 @@ namespace {
 
 using Values = std::vector<double>;
 
-KrxKnotVector Knots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
+KrxKnotVector NurbsRefitKnots(int order, const std::vector<double>& knots, const std::vector<int>& mults) {
     return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), mults.data());
 }
 
-KrxNurbsMonoForm Family(int order, const std::vector<double>& knots, const std::vector<int>& mults, int forms,
+KrxNurbsMonoForm NurbsRefitFamily(int order, const std::vector<double>& knots, const std::vector<int>& mults, int forms,
                         bool rational) {
-    KrxKnotVector kv = Knots(order, knots, mults);
+    KrxKnotVector kv = NurbsRefitKnots(order, knots, mults);
     Values values;
     for (int i = 0; i < kv.GetNumberOfControlPoints(); ++i) {
         for (int f = 0; f < forms; ++f) {
@@ -33,13 +33,13 @@ KrxNurbsMonoForm Family(int order, const std::vector<double>& knots, const std::
     return KrxNurbsMonoForm(values, kv, rational ? 4 : 3, forms, rational);
 }
 
-KrxNurbsMonoForm Cubic(int forms = 2, bool rational = false) {
-    return Family(4, {0.0, 0.6, 1.5, 2.0}, {4, 1, 2, 4}, forms, rational);
+KrxNurbsMonoForm NurbsRefitCubic(int forms = 2, bool rational = false) {
+    return NurbsRefitFamily(4, {0.0, 0.6, 1.5, 2.0}, {4, 1, 2, 4}, forms, rational);
 }
 
 // Points and first derivatives of `a` and `b` agree at dense parameters,
 // relative to the magnitude of the compared values.
-void ExpectSameCurves(const KrxNurbsMonoForm& a, const KrxNurbsMonoForm& b, double tol) {
+void NurbsRefitExpectSameCurves(const KrxNurbsMonoForm& a, const KrxNurbsMonoForm& b, double tol) {
     const int size = a.GetDimension() * a.GetNumberOfForms();
     ASSERT_EQ(size, b.GetDimension() * b.GetNumberOfForms());
     Values pa(static_cast<std::size_t>(size));
@@ -63,7 +63,7 @@ void ExpectSameCurves(const KrxNurbsMonoForm& a, const KrxNurbsMonoForm& b, doub
 TEST(NurbsRefit, OnItsOwnKnotsOnlyRoundingChanges) {
     for (bool rational : {false, true}) {
         SCOPED_TRACE(rational ? "rational" : "polynomial");
-        const KrxNurbsMonoForm original = Cubic(3, rational);
+        const KrxNurbsMonoForm original = NurbsRefitCubic(3, rational);
         KrxNurbsMonoForm f(original);
         f.SetLambda(0.25);
         f.SetExtrapolation(0);
@@ -78,7 +78,7 @@ TEST(NurbsRefit, OnItsOwnKnotsOnlyRoundingChanges) {
         }
         EXPECT_GE(deviation, 0.0);
         EXPECT_TRUE(f.IsEqual(original, 1e-11));
-        ExpectSameCurves(original, f, 1e-12);
+        NurbsRefitExpectSameCurves(original, f, 1e-12);
         EXPECT_EQ(f.IsRational(), rational);
         // The refit takes the fitted family's switches: the defaults.
         EXPECT_EQ(f.GetLambda(), 1.0);
@@ -89,13 +89,13 @@ TEST(NurbsRefit, OnItsOwnKnotsOnlyRoundingChanges) {
 }
 
 TEST(NurbsRefit, OnAFinerKnotVectorWithAnotherDomain) {
-    const KrxNurbsMonoForm original = Cubic(2, false);
+    const KrxNurbsMonoForm original = NurbsRefitCubic(2, false);
     // The original's breaks 0.6 (simple) and 1.5 (double) mapped onto
     // [10, 14] are 11.2 and 13.0: a vector holding them, with more knots,
     // holds the curve exactly.
-    const KrxKnotVector holding = Knots(4, {10.0, 10.6, 11.2, 12.0, 13.0, 14.0}, {4, 1, 1, 1, 2, 4});
+    const KrxKnotVector holding = NurbsRefitKnots(4, {10.0, 10.6, 11.2, 12.0, 13.0, 14.0}, {4, 1, 1, 1, 2, 4});
     // One without the double knot at 13.0 cannot.
-    const KrxKnotVector finer = Knots(4, {10.0, 10.3, 10.6, 11.2, 11.5, 12.0, 14.0}, {4, 1, 1, 1, 2, 1, 4});
+    const KrxKnotVector finer = NurbsRefitKnots(4, {10.0, 10.3, 10.6, 11.2, 11.5, 12.0, 14.0}, {4, 1, 1, 1, 2, 1, 4});
     KrxNurbsMonoForm f(original);
     double deviation = -1.0;
     ASSERT_TRUE(f.RefitOnKnotVector(holding, deviation, 0));
@@ -121,7 +121,7 @@ TEST(NurbsRefit, OnAFinerKnotVectorWithAnotherDomain) {
 
 TEST(NurbsRefit, RationalFlagFollowsTheStorageDimension) {
     // Polynomial of storage dimension 4 comes back rational.
-    KrxNurbsMonoForm four(Values(20, 1.0), Knots(4, {0.0, 1.0, 2.0}, {4, 1, 4}), 4, 1, false);
+    KrxNurbsMonoForm four(Values(20, 1.0), NurbsRefitKnots(4, {0.0, 1.0, 2.0}, {4, 1, 4}), 4, 1, false);
     four.SetControlPoint(0, 2, Values{1.0, 2.0, 3.0, 2.0});
     double deviation = 0.0;
     ASSERT_TRUE(four.RefitOnKnotVector(four.GetKnotVectorConst(), deviation, 0));
@@ -138,30 +138,30 @@ TEST(NurbsRefit, RaisingTheOrderKeepsTheShape) {
     for (bool rational : {false, true}) {
         for (int count : {1, 2, 3}) {
             SCOPED_TRACE(testing::Message() << (rational ? "rational" : "polynomial") << ", +" << count);
-            const KrxNurbsMonoForm original = Cubic(2, rational);
+            const KrxNurbsMonoForm original = NurbsRefitCubic(2, rational);
             KrxNurbsMonoForm f(original);
             ASSERT_TRUE(f.ElevateOrder(count));
             EXPECT_EQ(f.GetOrder(), 4 + count);
             // Inner knots keep their continuity: multiplicities grow by count.
             EXPECT_EQ(f.GetKnotVectorConst().GetMultiplicity(1), 1 + count);
             EXPECT_EQ(f.GetKnotVectorConst().GetMultiplicity(2), 2 + count);
-            ExpectSameCurves(original, f, 1e-12);
+            NurbsRefitExpectSameCurves(original, f, 1e-12);
         }
     }
 }
 
 TEST(NurbsRefit, LoweringAnElevatedFamilyGivesItBack) {
-    const KrxNurbsMonoForm original = Cubic(1, false);
+    const KrxNurbsMonoForm original = NurbsRefitCubic(1, false);
     KrxNurbsMonoForm f(original);
     ASSERT_TRUE(f.ElevateOrder(2));
     ASSERT_TRUE(f.ElevateOrder(-2));
     EXPECT_EQ(f.GetOrder(), 4);
     EXPECT_EQ(f.GetNumberOfControlPoints(), original.GetNumberOfControlPoints());
-    ExpectSameCurves(original, f, 1e-10);
+    NurbsRefitExpectSameCurves(original, f, 1e-10);
 }
 
 TEST(NurbsRefit, OrderChangesThatCannotBeMade) {
-    KrxNurbsMonoForm f = Cubic();
+    KrxNurbsMonoForm f = NurbsRefitCubic();
     const KrxNurbsMonoForm before(f);
     EXPECT_FALSE(f.ElevateOrder(0));
     EXPECT_FALSE(f.ElevateOrder(-3));  // order 1
@@ -175,23 +175,23 @@ TEST(NurbsRefit, EndMultiplicityDefaultsFollowTheOrder) {
     };
     for (const Case c : {Case{4, 1}, Case{6, 3}, Case{3, 1}}) {
         std::vector<double> knots = {0.0, 0.5, 1.0, 1.5, 2.0};
-        KrxNurbsMonoForm f = Family(c.order, knots, {c.order, 1, 1, 1, c.order}, 1, false);
+        KrxNurbsMonoForm f = NurbsRefitFamily(c.order, knots, {c.order, 1, 1, 1, c.order}, 1, false);
         double deviation = -1.0;
         ASSERT_TRUE(f.RefitWithEndMultiplicity(deviation, 0)) << c.order;
         EXPECT_EQ(f.GetKnotVectorConst().GetMultiplicity(0), c.expected) << c.order;
         EXPECT_GE(deviation, 0.0);
     }
     // An explicit multiplicity equal to the order keeps the family.
-    const KrxNurbsMonoForm original = Cubic();
+    const KrxNurbsMonoForm original = NurbsRefitCubic();
     KrxNurbsMonoForm f(original);
     double deviation = -1.0;
     ASSERT_TRUE(f.RefitWithEndMultiplicity(deviation, 4));
     EXPECT_LT(deviation, 1e-12);
-    ExpectSameCurves(original, f, 1e-12);
+    NurbsRefitExpectSameCurves(original, f, 1e-12);
 }
 
 TEST(NurbsRefit, ParameterInDomainIsStrict) {
-    const KrxNurbsMonoForm f = Cubic();
+    const KrxNurbsMonoForm f = NurbsRefitCubic();
     EXPECT_FALSE(f.IsParameterInDomain(-0.1, 0.1));
     EXPECT_TRUE(f.IsParameterInDomain(-0.05, 0.1));
     EXPECT_TRUE(f.IsParameterInDomain(2.05, 0.1));
@@ -217,17 +217,17 @@ KrxNurbsMonoForm FromPolygon(const std::vector<Values>& points, int forms = 1) {
             values.insert(values.end(), p.begin(), p.end());
         }
     }
-    return KrxNurbsMonoForm(values, Knots(order, knots, mults), static_cast<int>(points[0].size()), forms, false);
+    return KrxNurbsMonoForm(values, NurbsRefitKnots(order, knots, mults), static_cast<int>(points[0].size()), forms, false);
 }
 
 TEST(NurbsRefit, NaNControlValuesFailEvenWithoutTheShapeCheck) {
-    KrxNurbsMonoForm f = Cubic();
+    KrxNurbsMonoForm f = NurbsRefitCubic();
     EXPECT_TRUE(f.CheckControlPoints(true, nullptr));
     f.SetControlPoint(1, 3, Values{0.0, std::numeric_limits<double>::quiet_NaN(), 0.0});
     EXPECT_FALSE(f.CheckControlPoints(true, nullptr));
     EXPECT_FALSE(f.CheckControlPoints(false, nullptr));
     // Infinities pass.
-    KrxNurbsMonoForm g = Cubic();
+    KrxNurbsMonoForm g = NurbsRefitCubic();
     g.SetControlPoint(0, 3, Values{std::numeric_limits<double>::infinity(), 0.0, 0.0});
     EXPECT_TRUE(g.CheckControlPoints(true, nullptr));
 }

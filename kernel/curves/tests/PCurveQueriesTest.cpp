@@ -12,8 +12,6 @@
 #include <cmath>
 #include <vector>
 
-using namespace PCurveTestSupport;
-
 namespace {
 
 Krx3DVector Unit(const double* d) {
@@ -25,7 +23,7 @@ Krx3DVector Unit(const double* d) {
 
 TEST(PCurveQueries, CylinderNormalCurvatureAcrossAndAlongTheAxis) {
     for (double r : {0.5, 2.0, 7.0}) {
-        const KrxNurbsPCurve around(Segment2D(0.0, 0.4, 1.0, 0.4), QuarterCylinder(r, 3.0));
+        const KrxNurbsPCurve around(PCurveTestSupport::Segment2D(0.0, 0.4, 1.0, 0.4), PCurveTestSupport::QuarterCylinder(r, 3.0));
         for (double t : {0.0, 0.3, 0.77, 1.0}) {
             double p[3], d1[3];
             around.Evaluate(t, p, d1);
@@ -45,7 +43,7 @@ TEST(PCurveQueries, CylinderNormalCurvatureAcrossAndAlongTheAxis) {
 }
 
 TEST(PCurveQueries, NormalCurvatureOfATinyDirectionThrows) {
-    const KrxNurbsPCurve curve(Segment2D(0.0, 0.5, 1.0, 0.5), Plane());
+    const KrxNurbsPCurve curve(PCurveTestSupport::Segment2D(0.0, 0.5, 1.0, 0.5), PCurveTestSupport::Plane());
     double k = 0.0;
     EXPECT_THROW(curve.NormalCurvatureInDirection(0.5, Krx3DVector(1e-9, 0, 0), k, nullptr), HevKrException);
     k = 42.0;
@@ -54,7 +52,7 @@ TEST(PCurveQueries, NormalCurvatureOfATinyDirectionThrows) {
 }
 
 TEST(PCurveQueries, PlaneHasNoNormalCurvatureAndTheFirstSampleWins) {
-    const KrxNurbsPCurve curve(Cubic2D(), Plane());
+    const KrxNurbsPCurve curve(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Plane());
     for (const Krx3DVector& d : {Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0), Krx3DVector(0.6, 0.8, 0)}) {
         double k = 1.0;
         ASSERT_TRUE(curve.NormalCurvatureInDirection(0.4, d, k, nullptr));
@@ -70,14 +68,14 @@ TEST(PCurveQueries, PlaneHasNoNormalCurvatureAndTheFirstSampleWins) {
 
 TEST(PCurveQueries, LargestNormalCurvatureOnTheCylinder) {
     const double r = 1.5;
-    const KrxNurbsPCurve curve(Segment2D(0.0, 0.2, 1.0, 0.2), QuarterCylinder(r, 2.0));
+    const KrxNurbsPCurve curve(PCurveTestSupport::Segment2D(0.0, 0.2, 1.0, 0.2), PCurveTestSupport::QuarterCylinder(r, 2.0));
     Krx3DPoint point;
     EXPECT_NEAR(FindMaxNormalCurvaturePoint(curve, point), 1.0 / r, 1e-10);
     EXPECT_NEAR(std::hypot(point.GetData()[0], point.GetData()[1]), r, 1e-12);
 }
 
 TEST(PCurveQueries, SecondFormAlongTheCurveAndItsDerivative) {
-    const KrxNurbsPCurve curve(Cubic2D(), Wavy());
+    const KrxNurbsPCurve curve(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     const double h = 1e-5;
     // The vector field x(t) = tangent d1(t), dx/dt = d2(t).
     auto field = [&](double t, Krx3DVector& x, Krx3DVector& dx) {
@@ -117,52 +115,52 @@ TEST(PCurveQueries, IsoParametricDetection) {
         {0.0, 0.0, 1.0, 1.0, 0, -7.0},  // diagonal: iso untouched
     };
     for (const Case& c : cases) {
-        const KrxNurbsPCurve curve(Segment2D(c.ua, c.va, c.ub, c.vb), Plane());
+        const KrxNurbsPCurve curve(PCurveTestSupport::Segment2D(c.ua, c.va, c.ub, c.vb), PCurveTestSupport::Plane());
         double iso = -7.0;
         EXPECT_EQ(curve.IsIsoParametric(iso), c.expected) << c.ua << " " << c.va;
         EXPECT_NEAR(iso, c.iso, 1e-12);
     }
     // Two spans: never iso-parametric.
     const std::vector<double> values = {0.0, 0.5, 0.5, 0.5, 1.0, 0.5};
-    const KrxNurbsMonoForm twoSpans(values, Knots(2, {0, 0.5, 1}, {2, 1, 2}), 2, 1, false);
+    const KrxNurbsMonoForm twoSpans(values, PCurveTestSupport::Knots(2, {0, 0.5, 1}, {2, 1, 2}), 2, 1, false);
     double iso = 0.0;
-    EXPECT_EQ(KrxNurbsPCurve(twoSpans, Plane()).IsIsoParametric(iso), 0);
+    EXPECT_EQ(KrxNurbsPCurve(twoSpans, PCurveTestSupport::Plane()).IsIsoParametric(iso), 0);
     // A single-span cubic that leaves the line between its ends.
     const std::vector<double> bulge = {0.0, 0.5, 0.3, 0.9, 0.6, 0.5, 1.0, 0.5};
-    const KrxNurbsMonoForm cubic(bulge, Knots(4, {0, 1}, {4, 4}), 2, 1, false);
-    EXPECT_EQ(KrxNurbsPCurve(cubic, Plane()).IsIsoParametric(iso), 0);
+    const KrxNurbsMonoForm cubic(bulge, PCurveTestSupport::Knots(4, {0, 1}, {4, 4}), 2, 1, false);
+    EXPECT_EQ(KrxNurbsPCurve(cubic, PCurveTestSupport::Plane()).IsIsoParametric(iso), 0);
     const std::vector<double> straight = {0.0, 0.5, 0.3, 0.5, 0.6, 0.5, 1.0, 0.5};
-    const KrxNurbsMonoForm straightCubic(straight, Knots(4, {0, 1}, {4, 4}), 2, 1, false);
-    EXPECT_EQ(KrxNurbsPCurve(straightCubic, Plane()).IsIsoParametric(iso), 1);
+    const KrxNurbsMonoForm straightCubic(straight, PCurveTestSupport::Knots(4, {0, 1}, {4, 4}), 2, 1, false);
+    EXPECT_EQ(KrxNurbsPCurve(straightCubic, PCurveTestSupport::Plane()).IsIsoParametric(iso), 1);
 }
 
 TEST(PCurveQueries, ValidityOfTheControlPolygonOnTheSurface) {
     // The polygon goes right, then back left over itself.
     const std::vector<double> values = {0.1, 0.5, 0.8, 0.5, 0.3, 0.52};
-    const KrxNurbsMonoForm back(values, Knots(3, {0, 1}, {3, 3}), 2, 1, false);
-    const KrxNurbsPCurve curve(back, Plane());
+    const KrxNurbsMonoForm back(values, PCurveTestSupport::Knots(3, {0, 1}, {3, 3}), 2, 1, false);
+    const KrxNurbsPCurve curve(back, PCurveTestSupport::Plane());
     EXPECT_FALSE(curve.IsValid(false));
     EXPECT_TRUE(curve.IsValid(true));
     const std::vector<double> forward = {0.1, 0.2, 0.3, 0.3, 0.5, 0.5, 0.7, 0.6, 0.9, 0.8};
-    const KrxNurbsMonoForm ahead(forward, Knots(4, {0, 0.5, 1}, {4, 1, 4}), 2, 1, false);
-    EXPECT_TRUE(KrxNurbsPCurve(ahead, Plane()).IsValid(false));
+    const KrxNurbsMonoForm ahead(forward, PCurveTestSupport::Knots(4, {0, 0.5, 1}, {4, 1, 4}), 2, 1, false);
+    EXPECT_TRUE(KrxNurbsPCurve(ahead, PCurveTestSupport::Plane()).IsValid(false));
 }
 
 TEST(PCurveQueries, DominantDirection) {
     bool nearStart = false;
     // Constant u near the start of U.
-    EXPECT_EQ(KrxNurbsPCurve(Segment2D(0.1, 0.0, 0.1, 1.0), Plane()).GetDominantDirection(&nearStart), 0);
+    EXPECT_EQ(KrxNurbsPCurve(PCurveTestSupport::Segment2D(0.1, 0.0, 0.1, 1.0), PCurveTestSupport::Plane()).GetDominantDirection(&nearStart), 0);
     EXPECT_TRUE(nearStart);
     // Constant v near the end of V.
-    EXPECT_EQ(KrxNurbsPCurve(Segment2D(0.0, 0.9, 1.0, 0.9), Plane()).GetDominantDirection(&nearStart), 1);
+    EXPECT_EQ(KrxNurbsPCurve(PCurveTestSupport::Segment2D(0.0, 0.9, 1.0, 0.9), PCurveTestSupport::Plane()).GetDominantDirection(&nearStart), 1);
     EXPECT_FALSE(nearStart);
     // Narrow in v relative to its range.
-    EXPECT_EQ(KrxNurbsPCurve(Segment2D(0.0, 0.4, 1.0, 0.5), Plane()).GetDominantDirection(nullptr), 1);
-    EXPECT_EQ(KrxNurbsPCurve(Segment2D(0.4, 0.0, 0.5, 1.0), Plane()).GetDominantDirection(nullptr), 0);
+    EXPECT_EQ(KrxNurbsPCurve(PCurveTestSupport::Segment2D(0.0, 0.4, 1.0, 0.5), PCurveTestSupport::Plane()).GetDominantDirection(nullptr), 1);
+    EXPECT_EQ(KrxNurbsPCurve(PCurveTestSupport::Segment2D(0.4, 0.0, 0.5, 1.0), PCurveTestSupport::Plane()).GetDominantDirection(nullptr), 0);
 }
 
 TEST(PCurveQueries, ParameterControlPoints) {
-    KrxNurbsPCurve curve(Segment2D(0.1, 0.2, 0.7, 0.9), Plane());
+    KrxNurbsPCurve curve(PCurveTestSupport::Segment2D(0.1, 0.2, 0.7, 0.9), PCurveTestSupport::Plane());
     Krx2DPoint p;
     curve.GetParameterControlPoint(0, 1, p);
     EXPECT_DOUBLE_EQ(p.GetData()[0], 0.7);
@@ -176,7 +174,7 @@ TEST(PCurveQueries, ParameterControlPoints) {
 }
 
 TEST(PCurveQueries, SurfaceDomainChangeKeepsTheSpaceCurve) {
-    KrxNurbsPCurve curve(Segment2D(0.0, 0.0, 1.0, 1.0), Wavy());
+    KrxNurbsPCurve curve(PCurveTestSupport::Segment2D(0.0, 0.0, 1.0, 1.0), PCurveTestSupport::Wavy());
     std::vector<std::vector<double>> before;
     for (int i = 0; i <= 8; ++i) {
         double p[3];
@@ -214,8 +212,8 @@ TEST(PCurveQueries, SurfaceDomainChangeKeepsTheSpaceCurve) {
 
 TEST(PCurveQueries, SurfaceDomainChangeOfARationalParameterCurve) {
     const std::vector<double> values = {0.0, 0.0, 1.0, 0.25, 0.5, 0.5, 1.0, 1.0, 1.0};  // (u w, v w, w)
-    const KrxNurbsMonoForm arc(values, Knots(3, {0, 1}, {3, 3}), 3, 1, true);
-    KrxNurbsPCurve curve(arc, Wavy());
+    const KrxNurbsMonoForm arc(values, PCurveTestSupport::Knots(3, {0, 1}, {3, 3}), 3, 1, true);
+    KrxNurbsPCurve curve(arc, PCurveTestSupport::Wavy());
     double before[3];
     curve.Evaluate(0.4, before);
     curve.SetSurfaceDomain(2, 4, -1, 1);
@@ -227,7 +225,7 @@ TEST(PCurveQueries, SurfaceDomainChangeOfARationalParameterCurve) {
 }
 
 TEST(PCurveQueries, ReparametriseSurfaceByIsoLengths) {
-    KrxNurbsPCurve curve(Cubic2D(), Wavy());
+    KrxNurbsPCurve curve(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     double before[3];
     curve.Evaluate(0.6, before);
     // The iso-curves through (0.25, 0.75).

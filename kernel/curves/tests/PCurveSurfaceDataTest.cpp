@@ -10,8 +10,6 @@
 #include <cmath>
 #include <vector>
 
-using namespace PCurveTestSupport;
-
 namespace {
 
 struct Data {
@@ -43,8 +41,8 @@ void Apply(const double* K, const double* v, double* out) {
 }  // namespace
 
 TEST(PCurveSurfaceData, ChainRuleDerivativesMatchFiniteDifferences) {
-    const KrxNurbsPCurve onWavy(Cubic2D(), Wavy());
-    const KrxNurbsPCurve onCylinder(Cubic2D(), QuarterCylinder(2.5, 4.0));
+    const KrxNurbsPCurve onWavy(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
+    const KrxNurbsPCurve onCylinder(PCurveTestSupport::Cubic2D(), PCurveTestSupport::QuarterCylinder(2.5, 4.0));
     const double h = 1e-5;
     for (const KrxNurbsPCurve* curve : {&onWavy, &onCylinder}) {
         for (double t : {0.05, 0.23, 0.37, 0.71, 0.93}) {
@@ -70,7 +68,7 @@ TEST(PCurveSurfaceData, ChainRuleDerivativesMatchFiniteDifferences) {
 }
 
 TEST(PCurveSurfaceData, NormalAndBlocksAreTheSurfaces) {
-    const KrxNurbsPCurve curve(Cubic2D(), Wavy());
+    const KrxNurbsPCurve curve(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     const KrxNurbsDiPar& surface = *curve.GetSurfacePtr();
     for (double t : {0.1, 0.45, 0.8}) {
         SCOPED_TRACE(testing::Message() << "t=" << t);
@@ -105,7 +103,7 @@ TEST(PCurveSurfaceData, NormalAndBlocksAreTheSurfaces) {
 }
 
 TEST(PCurveSurfaceData, OutputsAreOptional) {
-    const KrxNurbsPCurve curve(Cubic2D(), Wavy());
+    const KrxNurbsPCurve curve(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     const double t = 0.3;
     const Data all = Extended(curve, t);
     double p[3], n[3], d1[3], d3[3];
@@ -125,7 +123,7 @@ TEST(PCurveSurfaceData, OutputsAreOptional) {
 }
 
 TEST(PCurveSurfaceData, PlaneHasAConstantNormalAndNoCurvature) {
-    const KrxNurbsPCurve curve(Segment2D(0, 0, 1, 1), Plane());
+    const KrxNurbsPCurve curve(PCurveTestSupport::Segment2D(0, 0, 1, 1), PCurveTestSupport::Plane());
     for (double t : {0.0, 0.4, 1.0}) {
         const Data d = Extended(curve, t);
         ASSERT_TRUE(d.ok);
@@ -146,7 +144,7 @@ TEST(PCurveSurfaceData, PlaneHasAConstantNormalAndNoCurvature) {
 TEST(PCurveSurfaceData, SurfaceKnotCrossedBackwardsUsesTheUpperSpan) {
     // u runs from 0.8 down to 0 and meets the inner U knot 0.4 of the
     // (C2, bicubic) surface at t = 0.5, where the third derivatives jump.
-    const KrxNurbsPCurve curve(Segment2D(0.8, 0.3, 0.0, 0.5), Wavy());
+    const KrxNurbsPCurve curve(PCurveTestSupport::Segment2D(0.8, 0.3, 0.0, 0.5), PCurveTestSupport::Wavy());
     const double t = 0.5;
     double uv[2];
     curve.EvaluateParameterCurve(t, true, uv);
@@ -178,7 +176,7 @@ TEST(PCurveSurfaceData, NoNormalGivesFalse) {
     // A surface collapsed to one point.
     std::vector<double> net(2 * 2 * 3, 1.0);
     const KrxNurbsDiPar point(net, KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 3, false);
-    const KrxNurbsPCurve curve(Segment2D(0.1, 0.2, 0.9, 0.7), point);
+    const KrxNurbsPCurve curve(PCurveTestSupport::Segment2D(0.1, 0.2, 0.9, 0.7), point);
     double p[3], n[3], K[6], B[8], d1[3] = {7, 7, 7};
     EXPECT_FALSE(curve.EvaluateSurfaceData(0.5, true, p, n, K, d1));
     EXPECT_FALSE(curve.EvaluateSurfaceDataRight(0.5, p, n, K, d1));

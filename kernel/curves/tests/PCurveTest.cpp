@@ -13,33 +13,31 @@
 #include <cmath>
 #include <vector>
 
-using namespace PCurveTestSupport;
-
 namespace {
 
 struct Sample {
     double p[3], d1[3], d2[3], d3[3];
 };
 
-Sample At(const KrxCurve& c, double t) {
+Sample PCurveAt(const KrxCurve& c, double t) {
     Sample s{};
     c.Evaluate(t, s.p, s.d1, s.d2, s.d3);
     return s;
 }
 
-double Dist(const double* a, const double* b) {
+double PCurveDist(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 }  // namespace
 
 TEST(PCurve, ChainRuleDerivativesMatchFiniteDifferences) {
-    const KrxNurbsPCurve curve(Cubic2D(), Wavy());
+    const KrxNurbsPCurve curve(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     const double h = 1e-5;
     for (double t : {0.05, 0.23, 0.37, 0.71, 0.93}) {
-        const Sample a = At(curve, t - h);
-        const Sample b = At(curve, t + h);
-        const Sample m = At(curve, t);
+        const Sample a = PCurveAt(curve, t - h);
+        const Sample b = PCurveAt(curve, t + h);
+        const Sample m = PCurveAt(curve, t);
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(m.d1[k], (b.p[k] - a.p[k]) / (2 * h), 1e-6) << t;
             EXPECT_NEAR(m.d2[k], (b.d1[k] - a.d1[k]) / (2 * h), 1e-5) << t;
@@ -51,7 +49,7 @@ TEST(PCurve, ChainRuleDerivativesMatchFiniteDifferences) {
 TEST(PCurve, PointsLieOnTheCylinder) {
     const double r = 2.5;
     // A diagonal across the quarter cylinder: a helix piece.
-    const KrxNurbsPCurve curve(Segment2D(0.1, 0.0, 0.9, 1.0), QuarterCylinder(r, 4.0));
+    const KrxNurbsPCurve curve(PCurveTestSupport::Segment2D(0.1, 0.0, 0.9, 1.0), PCurveTestSupport::QuarterCylinder(r, 4.0));
     for (int i = 0; i <= 20; ++i) {
         double p[3];
         curve.Evaluate(i / 20.0, p);
@@ -62,16 +60,16 @@ TEST(PCurve, PointsLieOnTheCylinder) {
 }
 
 TEST(PCurve, SurfaceFrameNormalAndItsDerivatives) {
-    const KrxNurbsPCurve curve(Cubic2D(), Wavy());
+    const KrxNurbsPCurve curve(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     const double h = 1e-5;
     for (double t : {0.15, 0.45, 0.8}) {
         double p[3], n[3], d1[3], dN[3], d2[3], d2N[3], d3[3];
         ASSERT_TRUE(curve.EvaluateWithSurfaceFrame(t, true, p, n, d1, dN, d2, d2N, d3));
-        const Sample m = At(curve, t);
-        EXPECT_NEAR(Dist(p, m.p), 0.0, 1e-12);
-        EXPECT_NEAR(Dist(d1, m.d1), 0.0, 1e-9);
-        EXPECT_NEAR(Dist(d2, m.d2), 0.0, 1e-8);
-        EXPECT_NEAR(Dist(d3, m.d3), 0.0, 1e-7);
+        const Sample m = PCurveAt(curve, t);
+        EXPECT_NEAR(PCurveDist(p, m.p), 0.0, 1e-12);
+        EXPECT_NEAR(PCurveDist(d1, m.d1), 0.0, 1e-9);
+        EXPECT_NEAR(PCurveDist(d2, m.d2), 0.0, 1e-8);
+        EXPECT_NEAR(PCurveDist(d3, m.d3), 0.0, 1e-7);
         EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0, 1e-12);
         EXPECT_NEAR(n[0] * d1[0] + n[1] * d1[1] + n[2] * d1[2], 0.0, 1e-10);
         double pa[3], na[3], d1a[3], dNa[3], pb[3], nb[3], d1b[3], dNb[3];
@@ -87,11 +85,11 @@ TEST(PCurve, SurfaceFrameNormalAndItsDerivatives) {
 TEST(PCurve, SurfaceFrameWithoutNormalDerivativesReportsDegeneratePoint) {
     // A surface whose V rows coincide: no normal can be formed.
     const std::vector<double> net = {0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0};
-    const KrxNurbsDiPar flat(net, Knots(2, {0, 1}, {2, 2}), Knots(2, {0, 1}, {2, 2}), 3, false);
-    const KrxNurbsPCurve curve(Segment2D(0.0, 0.5, 1.0, 0.5), flat);
+    const KrxNurbsDiPar flat(net, PCurveTestSupport::Knots(2, {0, 1}, {2, 2}), PCurveTestSupport::Knots(2, {0, 1}, {2, 2}), 3, false);
+    const KrxNurbsPCurve curve(PCurveTestSupport::Segment2D(0.0, 0.5, 1.0, 0.5), flat);
     double p[3], n[3], d1[3];
     EXPECT_FALSE(curve.EvaluateWithSurfaceFrame(0.5, true, p, n, d1));
-    const KrxNurbsPCurve good(Segment2D(0.0, 0.5, 1.0, 0.5), Plane());
+    const KrxNurbsPCurve good(PCurveTestSupport::Segment2D(0.0, 0.5, 1.0, 0.5), PCurveTestSupport::Plane());
     EXPECT_TRUE(good.EvaluateWithSurfaceFrame(0.5, true, p, n, d1));
     EXPECT_NEAR(std::fabs(n[2]), 1.0, 1e-12);
 }
@@ -100,13 +98,13 @@ TEST(PCurve, AtSurfaceKnotTheLimitComesFromTheSideTheCurveComesFrom) {
     // A surface with a crease (C0 knot) at u = 0.5: the height rises with
     // slope 1 for u < 0.5 and slope 3 beyond.
     const std::vector<double> net = {0, 0, 0, 0, 1, 0, 0.5, 0, 0.5, 0.5, 1, 0.5, 1, 0, 2, 1, 1, 2};
-    const KrxNurbsDiPar crease(net, Knots(2, {0, 0.5, 1}, {2, 1, 2}), Knots(2, {0, 1}, {2, 2}), 3, false);
+    const KrxNurbsDiPar crease(net, PCurveTestSupport::Knots(2, {0, 0.5, 1}, {2, 1, 2}), PCurveTestSupport::Knots(2, {0, 1}, {2, 2}), 3, false);
     struct Case {
         double ua, ub;
         double expectedSlope;  // dz/du on the side the curve comes from
     } cases[] = {{0.0, 1.0, 1.0}, {1.0, 0.0, 3.0}};
     for (const Case& c : cases) {
-        const KrxNurbsPCurve curve(Segment2D(c.ua, 0.5, c.ub, 0.5), crease);
+        const KrxNurbsPCurve curve(PCurveTestSupport::Segment2D(c.ua, 0.5, c.ub, 0.5), crease);
         double p[3], d1[3];
         curve.Evaluate(0.5, p, d1);  // u = 0.5, on the knot
         const double dudt = c.ub - c.ua;
@@ -121,7 +119,7 @@ TEST(PCurve, AtSurfaceKnotTheLimitComesFromTheSideTheCurveComesFrom) {
 }
 
 TEST(PCurve, KindDimensionDomainAndMidPoint) {
-    KrxNurbsPCurve curve(Cubic2D(), Wavy());
+    KrxNurbsPCurve curve(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     EXPECT_EQ(curve.GetKind(), KrxCurve::kPCurve);
     EXPECT_EQ(curve.GetDimension(), 3);
     EXPECT_DOUBLE_EQ(curve.GetStartParameter(), 0.0);
@@ -130,7 +128,7 @@ TEST(PCurve, KindDimensionDomainAndMidPoint) {
     curve.GetMidPoint(mid);
     double p[3];
     curve.Evaluate(0.5, p);
-    EXPECT_NEAR(Dist(mid.GetData(), p), 0.0, 1e-14);
+    EXPECT_NEAR(PCurveDist(mid.GetData(), p), 0.0, 1e-14);
     EXPECT_TRUE(curve.IsParameterInDomain(0.5, 0.0));
     EXPECT_FALSE(curve.IsParameterInDomain(1.5, 0.01));
 }
@@ -144,12 +142,12 @@ TEST(PCurve, DefaultCurveIsTheDiagonalOfTheDefaultSurface) {
         std::vector<double> s;
         const double uv[2] = {t, t};
         surface.EvaluatePoint(uv, s);
-        EXPECT_NEAR(Dist(p, s.data()), 0.0, 1e-14);
+        EXPECT_NEAR(PCurveDist(p, s.data()), 0.0, 1e-14);
     }
 }
 
 TEST(PCurve, CloneSharesTheParts) {
-    KrxNurbsPCurve curve(Cubic2D(), Wavy());
+    KrxNurbsPCurve curve(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     double before[3];
     curve.Evaluate(0.0, before);
     KrxCurve* clone = nullptr;
@@ -161,15 +159,15 @@ TEST(PCurve, CloneSharesTheParts) {
     clone->Reverse();  // reverses the shared 2-D curve
     double after[3];
     curve.Evaluate(1.0, after);
-    EXPECT_NEAR(Dist(before, after), 0.0, 1e-12);
+    EXPECT_NEAR(PCurveDist(before, after), 0.0, 1e-12);
     clone->Release();
 }
 
 TEST(PCurve, SplitKeepsOneSideAndHandsOutTheOther) {
-    KrxNurbsPCurve curve(Cubic2D(), Wavy());
+    KrxNurbsPCurve curve(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     std::vector<Sample> original;
     for (int i = 0; i <= 10; ++i) {
-        original.push_back(At(curve, i / 10.0));
+        original.push_back(PCurveAt(curve, i / 10.0));
     }
     KrxCurve* out = nullptr;
     ASSERT_EQ(curve.Split(0.35, false, out), 1);
@@ -186,13 +184,13 @@ TEST(PCurve, SplitKeepsOneSideAndHandsOutTheOther) {
         } else {
             out->Evaluate(t, p);
         }
-        EXPECT_NEAR(Dist(p, original[static_cast<std::size_t>(i)].p), 0.0, 1e-10) << t;
+        EXPECT_NEAR(PCurveDist(p, original[static_cast<std::size_t>(i)].p), 0.0, 1e-10) << t;
     }
     out->Release();
 }
 
 TEST(PCurve, TransformMovesTheSurfaceOnly) {
-    KrxNurbsPCurve curve(Cubic2D(), Wavy());
+    KrxNurbsPCurve curve(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     double before[3];
     curve.Evaluate(0.4, before);
     curve.Scale(Krx3DPoint(0, 0, 0), 2.0, Krx3DVector(0, 0, 0));
@@ -204,21 +202,21 @@ TEST(PCurve, TransformMovesTheSurfaceOnly) {
 }
 
 TEST(PCurve, EndPointsAndNormals) {
-    const KrxNurbsPCurve curve(Segment2D(0.0, 0.0, 1.0, 1.0), QuarterCylinder(1.0, 1.0));
+    const KrxNurbsPCurve curve(PCurveTestSupport::Segment2D(0.0, 0.0, 1.0, 1.0), PCurveTestSupport::QuarterCylinder(1.0, 1.0));
     Krx3DPoint a, b;
     Krx3DVector na, nb;
     curve.GetEndPointsAndNormals(a, na, b, nb);
-    EXPECT_NEAR(Dist(a.GetData(), Krx3DPoint(1, 0, 0).GetData()), 0.0, 1e-12);
-    EXPECT_NEAR(Dist(b.GetData(), Krx3DPoint(0, 1, 1).GetData()), 0.0, 1e-12);
+    EXPECT_NEAR(PCurveDist(a.GetData(), Krx3DPoint(1, 0, 0).GetData()), 0.0, 1e-12);
+    EXPECT_NEAR(PCurveDist(b.GetData(), Krx3DPoint(0, 1, 1).GetData()), 0.0, 1e-12);
     // Normals of a cylinder are radial.
     EXPECT_NEAR(std::fabs(na.GetData()[0]), 1.0, 1e-12);
     EXPECT_NEAR(std::fabs(nb.GetData()[1]), 1.0, 1e-12);
 }
 
 TEST(PCurve, ClosestParameterFindsTheFootOfTheNormal) {
-    KrxNurbsPCurve curve(Cubic2D(), Wavy());
+    KrxNurbsPCurve curve(PCurveTestSupport::Cubic2D(), PCurveTestSupport::Wavy());
     for (double target : {0.2, 0.55, 0.85}) {
-        Sample s = At(curve, target);
+        Sample s = PCurveAt(curve, target);
         // Move off the curve perpendicular to its tangent.
         double off[3] = {-s.d1[1], s.d1[0], 0.0};
         const double len = std::hypot(off[0], off[1]);
@@ -234,7 +232,7 @@ TEST(PCurve, DebugDisplayShowsTheCurveAndItsControlPolygonOnTheSurface) {
     container->Clear(false, false);
     container->SetModified(false);
     const std::vector<double> values = {0.1, 0.2, 0.4, 0.7, 0.9, 0.3};
-    KrxNurbsPCurve curve(KrxNurbsMonoForm(values, Knots(3, {0, 1}, {3, 3}), 2, 1, false), QuarterCylinder(2.0, 1.0));
+    KrxNurbsPCurve curve(KrxNurbsMonoForm(values, PCurveTestSupport::Knots(3, {0, 1}, {3, 3}), 2, 1, false), PCurveTestSupport::QuarterCylinder(2.0, 1.0));
     curve.DisplayTmp(1, 2, 3, 2, true, true, 4, false);
     EXPECT_TRUE(container->IsModified());
     int polylines = 0, controlImages = 0, knotPoints = 0;

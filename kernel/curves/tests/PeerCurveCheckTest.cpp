@@ -35,19 +35,16 @@
 
 namespace {
 
-using PeerCurves::CurveData;
-using PeerCurves::RandomCurveOptions;
-
 constexpr double kRelTol = 1e-10;
 constexpr int kMaxReportedFailures = 12;
 
 // Point and three derivatives of one form, 3 values each.
-struct Jet {
+struct PeerCurveCheckJet {
     double v[4][3] = {};
 };
 
-Jet FromPeer(const gp_Pnt& p, const gp_Vec& d1, const gp_Vec& d2, const gp_Vec& d3) {
-    Jet j;
+PeerCurveCheckJet FromPeer(const gp_Pnt& p, const gp_Vec& d1, const gp_Vec& d2, const gp_Vec& d3) {
+    PeerCurveCheckJet j;
     const double src[4][3] = {{p.X(), p.Y(), p.Z()}, {d1.X(), d1.Y(), d1.Z()}, {d2.X(), d2.Y(), d2.Z()},
                               {d3.X(), d3.Y(), d3.Z()}};
     for (int k = 0; k < 4; ++k) {
@@ -65,7 +62,7 @@ double Dist3(const double* a, const double* b) {
     return Norm3(d);
 }
 
-std::string Describe(const CurveData& c) {
+std::string Describe(const PeerCurves::CurveData& c) {
     std::ostringstream s;
     s.precision(17);
     s << "order " << c.order << (c.rational ? " rational" : " polynomial") << ", forms " << c.forms
@@ -85,7 +82,7 @@ std::string Describe(const CurveData& c) {
 // One curve family with its peers (one per form) and the comparison scale.
 class CheckedCurve {
 public:
-    CheckedCurve(std::string name, CurveData data)
+    CheckedCurve(std::string name, PeerCurves::CurveData data)
         : m_name(std::move(name)), m_data(std::move(data)), m_ours(PeerCurves::MakeOurs(m_data)) {
         const KrxKnotVector& kv = m_ours.GetKnotVectorConst();
         for (int f = 0; f < m_data.forms; ++f) {
@@ -95,7 +92,7 @@ public:
             // The weight function of each form as a polynomial peer curve
             // (poles (w, 0, 0)): tells where a continued span's weight stays
             // positive.
-            CurveData weights = m_data;
+            PeerCurves::CurveData weights = m_data;
             weights.rational = false;
             for (std::size_t e = 0; e < weights.weights.size(); ++e) {
                 weights.poles[3 * e] = m_data.weights[e];
@@ -118,7 +115,7 @@ public:
                 gp_Pnt p;
                 gp_Vec d1, d2, d3;
                 peer->D3(t, p, d1, d2, d3);
-                const Jet j = FromPeer(p, d1, d2, d3);
+                const PeerCurveCheckJet j = FromPeer(p, d1, d2, d3);
                 for (int k = 0; k < 4; ++k) {
                     sum[k] += Norm3(j.v[k]);
                 }
@@ -150,7 +147,7 @@ public:
 
     // Checks `orders` + 1 leading entries of ours against the peer's jet;
     // reports the curve data with the first failures.
-    void Check(const char* what, double t, int form, const Jet& ours, const Jet& peer, int orders) {
+    void Check(const char* what, double t, int form, const PeerCurveCheckJet& ours, const PeerCurveCheckJet& peer, int orders) {
         for (int k = 0; k <= orders; ++k) {
             const double err = Dist3(ours.v[k], peer.v[k]);
             const double tol = kRelTol * std::max(Norm3(peer.v[k]), m_floor[k]);
@@ -175,7 +172,7 @@ public:
 
 private:
     std::string m_name;
-    CurveData m_data;
+    PeerCurves::CurveData m_data;
     KrxNurbsMonoForm m_ours;
     std::vector<Handle(Geom_BSplineCurve)> m_peers;
     std::vector<Handle(Geom_BSplineCurve)> m_weightPeers;
@@ -185,7 +182,7 @@ private:
 
 // Our jets of all forms through the all-forms evaluator, asking for
 // `orders` derivatives (0 .. 3).
-std::vector<Jet> OursAllForms(const KrxNurbsMonoForm& f, double t, bool side, int orders) {
+std::vector<PeerCurveCheckJet> OursAllForms(const KrxNurbsMonoForm& f, double t, bool side, int orders) {
     const int forms = f.GetNumberOfForms();
     std::vector<double> buffer(static_cast<std::size_t>(4 * 3 * forms), 0.0);
     double* out[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -193,7 +190,7 @@ std::vector<Jet> OursAllForms(const KrxNurbsMonoForm& f, double t, bool side, in
         out[k] = buffer.data() + k * 3 * forms;
     }
     f.EvaluateFormsRaw(t, side, out[0], out[1], out[2], out[3]);
-    std::vector<Jet> jets(static_cast<std::size_t>(forms));
+    std::vector<PeerCurveCheckJet> jets(static_cast<std::size_t>(forms));
     for (int form = 0; form < forms; ++form) {
         for (int k = 0; k <= orders; ++k) {
             for (int c = 0; c < 3; ++c) {
@@ -205,8 +202,8 @@ std::vector<Jet> OursAllForms(const KrxNurbsMonoForm& f, double t, bool side, in
 }
 
 // Our jet of one form through the one-form evaluator.
-Jet OursOneForm(const KrxNurbsMonoForm& f, double t, bool side, int form, int orders) {
-    Jet j;
+PeerCurveCheckJet OursOneForm(const KrxNurbsMonoForm& f, double t, bool side, int form, int orders) {
+    PeerCurveCheckJet j;
     double* out[4] = {nullptr, nullptr, nullptr, nullptr};
     for (int k = 0; k <= orders; ++k) {
         out[k] = j.v[k];
@@ -215,7 +212,7 @@ Jet OursOneForm(const KrxNurbsMonoForm& f, double t, bool side, int form, int or
     return j;
 }
 
-Jet PeerGlobal(const Handle(Geom_BSplineCurve) & peer, double t) {
+PeerCurveCheckJet PeerGlobal(const Handle(Geom_BSplineCurve) & peer, double t) {
     gp_Pnt p;
     gp_Vec d1, d2, d3;
     peer->D3(t, p, d1, d2, d3);
@@ -224,7 +221,7 @@ Jet PeerGlobal(const Handle(Geom_BSplineCurve) & peer, double t) {
 
 // The peer on the span between distinct knots `span` and `span + 1`
 // (0-based, ours), whatever the parameter.
-Jet PeerOnSpan(const Handle(Geom_BSplineCurve) & peer, double t, int span) {
+PeerCurveCheckJet PeerOnSpan(const Handle(Geom_BSplineCurve) & peer, double t, int span) {
     gp_Pnt p;
     gp_Vec d1, d2, d3;
     peer->LocalD3(t, span + 1, span + 2, p, d1, d2, d3);
@@ -233,7 +230,7 @@ Jet PeerOnSpan(const Handle(Geom_BSplineCurve) & peer, double t, int span) {
 
 // The peer's point alone and with one and two derivatives, through its own
 // entry points for each count (jet entries above the count are unused).
-Jet PeerGlobalUpTo(const Handle(Geom_BSplineCurve) & peer, double t, int orders) {
+PeerCurveCheckJet PeerGlobalUpTo(const Handle(Geom_BSplineCurve) & peer, double t, int orders) {
     gp_Pnt p;
     gp_Vec d1, d2, d3;
     switch (orders) {
@@ -281,7 +278,7 @@ std::vector<FamilyCase> AllCases() {
 CheckedCurve MakeCase(const FamilyCase& fc) {
     std::mt19937 gen(fc.seed);
     std::uniform_int_distribution<int> inner(2, 6);
-    RandomCurveOptions o;
+    PeerCurves::RandomCurveOptions o;
     o.order = fc.order;
     o.innerKnots = inner(gen);
     o.forcedMultiplicity = fc.forcedMultiplicity;
@@ -346,9 +343,9 @@ TEST(PeerCurveCheck, RandomParametersAwayFromKnots) {
         ts.push_back(kv.GetLastKnot());
         for (double t : ts) {
             for (int orders = 0; orders <= 3; ++orders) {
-                const std::vector<Jet> all = OursAllForms(c.Ours(), t, true, orders);
+                const std::vector<PeerCurveCheckJet> all = OursAllForms(c.Ours(), t, true, orders);
                 for (int f = 0; f < c.Forms(); ++f) {
-                    const Jet peer = PeerGlobalUpTo(c.Peer(f), t, orders);
+                    const PeerCurveCheckJet peer = PeerGlobalUpTo(c.Peer(f), t, orders);
                     c.Check("all forms", t, f, all[static_cast<std::size_t>(f)], peer, orders);
                     c.Check("one form", t, f, OursOneForm(c.Ours(), t, true, f, orders), peer, orders);
                 }
@@ -367,7 +364,7 @@ TEST(PeerCurveCheck, CurveInterfaceEvaluate) {
         CheckedCurve c = MakeCase(one);
         const KrxCurve& curve = c.Ours();
         for (double t : RandomParameters(c.Knots(), fc.seed * 13u + 5u, 20, 1e-6)) {
-            Jet ours;
+            PeerCurveCheckJet ours;
             curve.Evaluate(t, ours.v[0], ours.v[1], ours.v[2], ours.v[3]);
             c.Check("Evaluate", t, 0, ours, PeerGlobal(c.Peer(0), t), 3);
         }
@@ -390,9 +387,9 @@ TEST(PeerCurveCheck, ExactKnotsOnTheSelectedSpan) {
             for (int sideSet = 0; sideSet < 2; ++sideSet) {
                 const bool side = sideSet != 0;
                 const int span = side ? leftSpan : rightSpan;
-                const std::vector<Jet> all = OursAllForms(c.Ours(), t, side, 3);
+                const std::vector<PeerCurveCheckJet> all = OursAllForms(c.Ours(), t, side, 3);
                 for (int f = 0; f < c.Forms(); ++f) {
-                    const Jet peer = PeerOnSpan(c.Peer(f), t, span);
+                    const PeerCurveCheckJet peer = PeerOnSpan(c.Peer(f), t, span);
                     c.Check(side ? "knot, left" : "knot, right", t, f, all[static_cast<std::size_t>(f)], peer, 3);
                     c.Check(side ? "knot, left, one form" : "knot, right, one form", t, f,
                             OursOneForm(c.Ours(), t, side, f, 3), peer, 3);
@@ -417,8 +414,8 @@ TEST(PeerCurveCheck, SideRuleNearKnots) {
             const double k = kv.GetKnot(i);
             const double after = k + 4e-9;
             const double before = k - 4e-9;
-            const std::vector<Jet> left = OursAllForms(c.Ours(), after, true, 3);
-            const std::vector<Jet> right = OursAllForms(c.Ours(), before, false, 3);
+            const std::vector<PeerCurveCheckJet> left = OursAllForms(c.Ours(), after, true, 3);
+            const std::vector<PeerCurveCheckJet> right = OursAllForms(c.Ours(), before, false, 3);
             for (int f = 0; f < c.Forms(); ++f) {
                 c.Check("just after a knot, left", after, f, left[static_cast<std::size_t>(f)],
                         PeerOnSpan(c.Peer(f), after, i - 1), 3);
@@ -449,8 +446,8 @@ TEST(PeerCurveCheck, ContinuedEndSpansBeyondTheDomain) {
         for (int s = 0; s < 8; ++s) {
             const double before = a - reach(gen) * firstSpan;
             const double after = b + reach(gen) * lastSpan;
-            const std::vector<Jet> atBefore = OursAllForms(c.Ours(), before, true, 3);
-            const std::vector<Jet> atAfter = OursAllForms(c.Ours(), after, true, 3);
+            const std::vector<PeerCurveCheckJet> atBefore = OursAllForms(c.Ours(), before, true, 3);
+            const std::vector<PeerCurveCheckJet> atAfter = OursAllForms(c.Ours(), after, true, 3);
             for (int f = 0; f < c.Forms(); ++f) {
                 // Where a continued weight falls towards zero our division
                 // floors it at 1e-8 by design; only sane weights compare.
@@ -467,7 +464,7 @@ TEST(PeerCurveCheck, ContinuedEndSpansBeyondTheDomain) {
             }
         }
         for (double t : RandomParameters(kv, fc.seed * 5u + 3u, 10, 1e-6)) {
-            const std::vector<Jet> all = OursAllForms(c.Ours(), t, true, 3);
+            const std::vector<PeerCurveCheckJet> all = OursAllForms(c.Ours(), t, true, 3);
             for (int f = 0; f < c.Forms(); ++f) {
                 c.Check("inside, continued mode", t, f, all[static_cast<std::size_t>(f)], PeerGlobal(c.Peer(f), t),
                         3);
@@ -485,7 +482,7 @@ TEST(PeerCurveCheck, LongCurvesAnyEvaluationOrder) {
     for (int order : {3, 4, 6}) {
         for (int rational = 0; rational < 2; ++rational) {
             std::mt19937 gen(777u + static_cast<unsigned>(order * 2 + rational));
-            RandomCurveOptions o;
+            PeerCurves::RandomCurveOptions o;
             o.order = order;
             o.innerKnots = 300;
             o.forcedMultiplicity = -1;
@@ -500,7 +497,7 @@ TEST(PeerCurveCheck, LongCurvesAnyEvaluationOrder) {
             ts.insert(ts.end(), sweep.begin(), sweep.end());
             ts.insert(ts.end(), sweep.rbegin(), sweep.rend());
             for (double t : ts) {
-                const std::vector<Jet> all = OursAllForms(c.Ours(), t, true, 3);
+                const std::vector<PeerCurveCheckJet> all = OursAllForms(c.Ours(), t, true, 3);
                 c.Check("long curve", t, 0, all[0], PeerGlobal(c.Peer(0), t), 3);
             }
             EXPECT_EQ(c.Failures(), 0) << "order " << order << (rational ? " rational" : "");
@@ -517,7 +514,7 @@ TEST(PeerCurveCheck, PeriodicFamilies) {
         for (int endMult = 1; endMult <= order - 1; ++endMult) {
             for (int rational = 0; rational < 2; ++rational) {
                 std::mt19937 gen(++seed);
-                RandomCurveOptions o;
+                PeerCurves::RandomCurveOptions o;
                 o.order = order;
                 o.innerKnots = order + 2;
                 o.endMultiplicity = endMult;
@@ -534,9 +531,9 @@ TEST(PeerCurveCheck, PeriodicFamilies) {
                 for (double t : RandomParameters(kv, seed * 17u, 30, 1e-6)) {
                     for (double shift : {0.0, -period, period}) {
                         const double at = t + shift;
-                        const std::vector<Jet> all = OursAllForms(c.Ours(), at, true, 3);
+                        const std::vector<PeerCurveCheckJet> all = OursAllForms(c.Ours(), at, true, 3);
                         for (int f = 0; f < c.Forms(); ++f) {
-                            const Jet peer = PeerGlobal(c.Peer(f), at);
+                            const PeerCurveCheckJet peer = PeerGlobal(c.Peer(f), at);
                             c.Check("periodic, all forms", at, f, all[static_cast<std::size_t>(f)], peer, 3);
                             c.Check("periodic, one form", at, f, OursOneForm(c.Ours(), at, true, f, 3), peer, 3);
                         }
@@ -556,11 +553,11 @@ TEST(PeerCurveCheck, PlaneFamilies) {
     for (int order = 2; order <= 8; ++order) {
         for (int rational = 0; rational < 2; ++rational) {
             std::mt19937 gen(++seed);
-            RandomCurveOptions o;
+            PeerCurves::RandomCurveOptions o;
             o.order = order;
             o.innerKnots = 5;
             o.rational = rational != 0;
-            const CurveData data = PeerCurves::MakeRandomCurve(gen, o);
+            const PeerCurves::CurveData data = PeerCurves::MakeRandomCurve(gen, o);
             const int dim = o.rational ? 3 : 2;
             const std::size_t n = data.weights.size();
             std::vector<double> values(n * static_cast<std::size_t>(dim));

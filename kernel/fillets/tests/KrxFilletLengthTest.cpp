@@ -10,8 +10,6 @@
 #include "kernel/fillets/KrxRadiusOrChordFillet.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 
-using namespace fillet_test;
-
 namespace {
 
 struct Supports {
@@ -21,11 +19,11 @@ struct Supports {
 
 Supports Wedge(double r) {
     Supports s;
-    s.a = FirstHalfPlane(10.0, 10.0);
-    s.b = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    s.a = fillet_test::FirstHalfPlane(10.0, 10.0);
+    s.b = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
     const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
-    s.f->SetFirstSurface(s.a.Get(), KeepsSide(*s.a, 5, 5, n1) ? 1 : -1);
-    s.f->SetSecondSurface(s.b.Get(), KeepsSide(*s.b, 5, 5, n2) ? 1 : -1);
+    s.f->SetFirstSurface(s.a.Get(), fillet_test::KeepsSide(*s.a, 5, 5, n1) ? 1 : -1);
+    s.f->SetSecondSurface(s.b.Get(), fillet_test::KeepsSide(*s.b, 5, 5, n2) ? 1 : -1);
     s.f->SetRadius(r);
     s.f->SetTolerance(1e-5);
     return s;
@@ -33,12 +31,12 @@ Supports Wedge(double r) {
 
 Supports CylinderBase(double R, double r) {
     Supports s;
-    s.b = QuarterCylinder(R, 6.0);
+    s.b = fillet_test::QuarterCylinder(R, 6.0);
     const double o[3] = {-10, -10, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-    s.a = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
+    s.a = fillet_test::MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
     const double up[3] = {0, 0, 1}, out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
-    s.f->SetFirstSurface(s.a.Get(), KeepsSide(*s.a, 10, 10, up) ? 1 : -1);
-    s.f->SetSecondSurface(s.b.Get(), KeepsSide(*s.b, 0.5, 1.0, out) ? 1 : -1);
+    s.f->SetFirstSurface(s.a.Get(), fillet_test::KeepsSide(*s.a, 10, 10, up) ? 1 : -1);
+    s.f->SetSecondSurface(s.b.Get(), fillet_test::KeepsSide(*s.b, 0.5, 1.0, out) ? 1 : -1);
     s.f->SetRadius(r);
     s.f->SetTolerance(1e-5);
     return s;

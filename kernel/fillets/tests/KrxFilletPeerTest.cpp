@@ -12,8 +12,6 @@
 #include "FilletTestSupports.h"
 #include "kernel/fillets/KrxRadiusOrChordFillet.h"
 
-using namespace fillet_test;
-
 namespace {
 
 constexpr double kR = 3.0;  // cylinder radius
@@ -56,16 +54,16 @@ struct Ours {
         if (c.cylinder) {
             const double o[3] = {-10, -10, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
             const double out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
-            a = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
-            b = QuarterCylinder(kR, 6.0);
-            fillet->SetFirstSurface(a.Get(), KeepsSide(*a, 10, 10, up) ? 1 : -1);
-            fillet->SetSecondSurface(b.Get(), KeepsSide(*b, 0.5, 1.0, out) ? 1 : -1);
+            a = fillet_test::MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
+            b = fillet_test::QuarterCylinder(kR, 6.0);
+            fillet->SetFirstSurface(a.Get(), fillet_test::KeepsSide(*a, 10, 10, up) ? 1 : -1);
+            fillet->SetSecondSurface(b.Get(), fillet_test::KeepsSide(*b, 0.5, 1.0, out) ? 1 : -1);
         } else {
             const double into[3] = {0, 1, 0};
-            a = FirstHalfPlane(10.0, 10.0);
-            b = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
-            fillet->SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, up) ? 1 : -1);
-            fillet->SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, into) ? 1 : -1);
+            a = fillet_test::FirstHalfPlane(10.0, 10.0);
+            b = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+            fillet->SetFirstSurface(a.Get(), fillet_test::KeepsSide(*a, 5, 5, up) ? 1 : -1);
+            fillet->SetSecondSurface(b.Get(), fillet_test::KeepsSide(*b, 5, 5, into) ? 1 : -1);
         }
         fillet->SetRadius(c.r);
     }

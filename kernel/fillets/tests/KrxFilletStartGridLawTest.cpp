@@ -13,8 +13,6 @@
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "testing/KrxTestCurves.h"
 
-using namespace fillet_test;
-
 namespace {
 
 HevKrRefPtr<KrxWire> MakeSpine(HevKrRefPtr<KrxNurbsMonoForm>& keep, bool curved) {
@@ -58,7 +56,7 @@ double ExactFoot(KrxWire& spine, const double* p) {
 TEST(KrxFilletStartGridLaw, SpineParameterOfPointAgreesWithTheNearestFoot) {
     HevKrRefPtr<KrxNurbsMonoForm> keep;
     HevKrRefPtr<KrxWire> spine = MakeSpine(keep, true);
-    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::FirstHalfPlane(10.0, 10.0);
     KrxNurbsBlendLaw law(0.0, spine->GetEndParameter());
     const double values[2] = {1.0, 2.0};
     KrxFilletStartSurfGrid grid(a.Get(), 1);
@@ -91,7 +89,7 @@ TEST(KrxFilletStartGridLaw, SpineParameterOfPointAgreesWithTheNearestFoot) {
 TEST(KrxFilletStartGridLaw, NodeSpineDerivativeFollowsTheFoot) {
     HevKrRefPtr<KrxNurbsMonoForm> keep;
     HevKrRefPtr<KrxWire> spine = MakeSpine(keep, true);
-    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::FirstHalfPlane(10.0, 10.0);
     KrxNurbsBlendLaw law(0.0, spine->GetEndParameter());
     const double values[2] = {1.0, 2.0};
     KrxFilletStartSurfGrid grid(a.Get(), 1);
@@ -121,8 +119,8 @@ TEST(KrxFilletStartGridLaw, EdgeStartsSeedTheLawSection) {
     // Two half planes at a right angle, a straight spine along their common
     // edge, a radius (or chord) 1 + s / 10: every edge start converges onto
     // the section of the law at the node's x.
-    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
-    HevKrRefPtr<KrxNurbsDiPar> b = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> b = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
     HevKrRefPtr<KrxNurbsMonoForm> keep;
     HevKrRefPtr<KrxWire> spine = MakeSpine(keep, false);
     KrxNurbsBlendLaw law(0.0, 10.0);
@@ -130,8 +128,8 @@ TEST(KrxFilletStartGridLaw, EdgeStartsSeedTheLawSection) {
     const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
     for (bool chord : {false, true}) {
         for (bool projection : {false, true}) {
-            KrxFilletStartSurfGrid g1(a.Get(), KeepsSide(*a, 5, 5, n1) ? 1 : -1);
-            KrxFilletStartSurfGrid g2(b.Get(), KeepsSide(*b, 5, 5, n2) ? 1 : -1);
+            KrxFilletStartSurfGrid g1(a.Get(), fillet_test::KeepsSide(*a, 5, 5, n1) ? 1 : -1);
+            KrxFilletStartSurfGrid g2(b.Get(), fillet_test::KeepsSide(*b, 5, 5, n2) ? 1 : -1);
             for (KrxFilletStartSurfGrid* g : {&g1, &g2}) {
                 if (chord) {
                     g->SetVariableChord(&law, values);
@@ -164,8 +162,8 @@ TEST(KrxFilletStartGridLaw, EdgeStartsSeedTheLawSection) {
                         EXPECT_NEAR(x[3], u0, 2.5);
                     }
                     KrxRadiusOrChordEdgeFunc edge(4);
-                    edge.SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1));
-                    edge.SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, n2));
+                    edge.SetFirstSurface(a.Get(), fillet_test::KeepsSide(*a, 5, 5, n1));
+                    edge.SetSecondSurface(b.Get(), fillet_test::KeepsSide(*b, 5, 5, n2));
                     edge.SetFirstDomain(-5, 15, -5, 15);
                     edge.SetSecondDomain(-5, 15, -5, 15);
                     if (chord) {

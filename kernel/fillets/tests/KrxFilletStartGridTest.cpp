@@ -9,17 +9,15 @@
 #include "kernel/fillets/KrxRadiusOrChordEdgeFunc.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 
-using namespace fillet_test;
-
 TEST(KrxFilletStartGrid, FlatRectangleExtentsAndGridSize) {
     const double o[3] = {0, 0, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-    HevKrRefPtr<KrxNurbsDiPar> plane = MakePlane(o, du, dv, 0.0, 6.0, 0.0, 2.0);
+    HevKrRefPtr<KrxNurbsDiPar> plane = fillet_test::MakePlane(o, du, dv, 0.0, 6.0, 0.0, 2.0);
     KrxFilletStartSurfGrid grid(plane.Get(), 1);
     EXPECT_NEAR(grid.GetUExtent(), 6.0, 1e-12);
     EXPECT_NEAR(grid.GetVExtent(), 2.0, 1e-12);
     EXPECT_NEAR(grid.GetCharacteristicSize(), 2.0, 1e-12);
     // The partner's size exceeds both extents: density 1, so 1 + 2/3 + 4.
-    HevKrRefPtr<KrxNurbsDiPar> big = MakePlane(o, du, dv, 0.0, 50.0, 0.0, 50.0);
+    HevKrRefPtr<KrxNurbsDiPar> big = fillet_test::MakePlane(o, du, dv, 0.0, 50.0, 0.0, 50.0);
     KrxFilletStartSurfGrid partner(big.Get(), -1);
     grid.SetPartnerAsSecond(&partner);
     grid.Build();
@@ -53,7 +51,7 @@ TEST(KrxFilletStartGrid, NodeDerivativesAndBoxes) {
         }
     }
     HevKrRefPtr<KrxNurbsDiPar> s = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-        new KrxNurbsDiPar(net, BezierKnots(3, 0.0, 4.0), BezierKnots(2, 0.0, 3.0), 3, false));
+        new KrxNurbsDiPar(net, fillet_test::BezierKnots(3, 0.0, 4.0), fillet_test::BezierKnots(2, 0.0, 3.0), 3, false));
     KrxFilletStartSurfGrid grid(s.Get(), 1);
     grid.Build();
     const int rows = grid.GetRowCount();
@@ -122,11 +120,11 @@ TEST(KrxFilletStartGrid, BoundedSolves) {
 }
 
 TEST(KrxFilletStartGrid, EdgeStartsOnTwoPlanes) {
-    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
-    HevKrRefPtr<KrxNurbsDiPar> b = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> b = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
     const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
-    KrxFilletStartSurfGrid g1(a.Get(), KeepsSide(*a, 5, 5, n1) ? 1 : -1);
-    KrxFilletStartSurfGrid g2(b.Get(), KeepsSide(*b, 5, 5, n2) ? 1 : -1);
+    KrxFilletStartSurfGrid g1(a.Get(), fillet_test::KeepsSide(*a, 5, 5, n1) ? 1 : -1);
+    KrxFilletStartSurfGrid g2(b.Get(), fillet_test::KeepsSide(*b, 5, 5, n2) ? 1 : -1);
     g1.SetPartnerAsSecond(&g2);
     g2.SetPartnerAsFirst(&g1);
     for (bool chord : {false, true}) {
@@ -149,8 +147,8 @@ TEST(KrxFilletStartGrid, EdgeStartsOnTwoPlanes) {
         EXPECT_NEAR(x[2], 2.0, 2.5);
         // The edge function converges from it onto the exact section.
         KrxRadiusOrChordEdgeFunc edge(3);
-        edge.SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1));
-        edge.SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, n2));
+        edge.SetFirstSurface(a.Get(), fillet_test::KeepsSide(*a, 5, 5, n1));
+        edge.SetSecondSurface(b.Get(), fillet_test::KeepsSide(*b, 5, 5, n2));
         edge.SetFirstDomain(-10, 20, -10, 20);
         edge.SetSecondDomain(-10, 20, -10, 20);
         if (chord) {
@@ -178,8 +176,8 @@ TEST(KrxFilletStartGrid, EdgeStartsOnTwoPlanes) {
 
 TEST(KrxFilletStartGrid, EqualNormalsInChordModeGiveNoStart) {
     const double o1[3] = {0, 0, 0}, o2[3] = {0, 0, 1}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-    HevKrRefPtr<KrxNurbsDiPar> a = MakePlane(o1, du, dv, 0, 10, 0, 10);
-    HevKrRefPtr<KrxNurbsDiPar> b = MakePlane(o2, du, dv, 0, 10, 0, 10);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::MakePlane(o1, du, dv, 0, 10, 0, 10);
+    HevKrRefPtr<KrxNurbsDiPar> b = fillet_test::MakePlane(o2, du, dv, 0, 10, 0, 10);
     KrxFilletStartSurfGrid g1(a.Get(), 1), g2(b.Get(), 1);
     g1.SetPartnerAsSecond(&g2);
     g2.SetPartnerAsFirst(&g1);
@@ -192,9 +190,9 @@ TEST(KrxFilletStartGrid, EqualNormalsInChordModeGiveNoStart) {
 }
 
 TEST(KrxRadiusOrChordEdgeFunc, JacobianAgreesWithCentralDifferences) {
-    HevKrRefPtr<KrxNurbsDiPar> cylinder = QuarterCylinder(3.0, 6.0);
+    HevKrRefPtr<KrxNurbsDiPar> cylinder = fillet_test::QuarterCylinder(3.0, 6.0);
     const double o[3] = {-10, -10, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-    HevKrRefPtr<KrxNurbsDiPar> plane = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
+    HevKrRefPtr<KrxNurbsDiPar> plane = fillet_test::MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
     for (bool chord : {false, true}) {
         for (bool onSecond : {false, true}) {
             for (bool alongU : {false, true}) {
@@ -235,12 +233,12 @@ TEST(KrxRadiusOrChordEdgeFunc, JacobianAgreesWithCentralDifferences) {
 }
 
 TEST(KrxRadiusOrChordEdgeFunc, StopsWhenWanderingOrSlow) {
-    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
-    HevKrRefPtr<KrxNurbsDiPar> b = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> b = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
     KrxRadiusOrChordEdgeFunc edge(3);
     const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
-    edge.SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1));
-    edge.SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, n2));
+    edge.SetFirstSurface(a.Get(), fillet_test::KeepsSide(*a, 5, 5, n1));
+    edge.SetSecondSurface(b.Get(), fillet_test::KeepsSide(*b, 5, 5, n2));
     edge.SetFirstDomain(0, 10, 0, 10);
     edge.SetSecondDomain(0, 10, 0, 10);
     edge.SetRadius(1.0);

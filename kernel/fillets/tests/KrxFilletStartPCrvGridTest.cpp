@@ -14,8 +14,6 @@
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 
-using namespace fillet_test;
-
 namespace {
 
 using PCurveRef = HevKrRefPtr<KrxNurbsPCurve>;
@@ -52,7 +50,7 @@ TEST(KrxFilletStartPCrvGrid, KnotSampleParameters) {
 }
 
 TEST(KrxFilletStartPCrvGrid, CrossingsOfTheDomainBoundary) {
-    HevKrRefPtr<KrxNurbsDiPar> floor = FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> floor = fillet_test::FirstHalfPlane(10.0, 10.0);
     struct Case {
         std::vector<double> uv;
         std::vector<int> boundaries;
@@ -65,7 +63,7 @@ TEST(KrxFilletStartPCrvGrid, CrossingsOfTheDomainBoundary) {
         {{5, 5, 15, 5}, {2}, {0.5}},                        // leaves through u = 10
     };
     for (const Case& c : cases) {
-        PCurveRef curve = CurveOn(floor.Get(), c.uv);
+        PCurveRef curve = fillet_test::CurveOn(floor.Get(), c.uv);
         KrxFilletStartPCrvGrid grid(curve.Get(), -1);
         ASSERT_EQ(grid.GetCrossingCount(), static_cast<int>(c.boundaries.size())) << c.uv[0] << " " << c.uv[1];
         for (int k = 0; k < grid.GetCrossingCount(); ++k) {
@@ -78,7 +76,7 @@ TEST(KrxFilletStartPCrvGrid, CrossingsOfTheDomainBoundary) {
             const int b = c.boundaries[k];
             EXPECT_NEAR(b <= 2 ? p[0] : p[1], b % 2 == 1 ? 0.0 : 10.0, 1e-10);
             const double up[3] = {0, 0, 1};
-            const double sign = KeepsSide(*floor, 5, 5, up) ? -1.0 : 1.0;
+            const double sign = fillet_test::KeepsSide(*floor, 5, 5, up) ? -1.0 : 1.0;
             EXPECT_NEAR(n[2], sign, 1e-12);
             const double du = c.uv[2] - c.uv[0], dv = c.uv[3] - c.uv[1], len = std::hypot(du, dv);
             EXPECT_NEAR(t[0], du / len, 1e-12);
@@ -88,8 +86,8 @@ TEST(KrxFilletStartPCrvGrid, CrossingsOfTheDomainBoundary) {
 }
 
 TEST(KrxFilletStartPCrvGrid, SamplesAndSize) {
-    HevKrRefPtr<KrxNurbsDiPar> floor = FirstHalfPlane(10.0, 10.0);
-    PCurveRef curve = CurveOn(floor.Get(), {0, 5, 9, 5});
+    HevKrRefPtr<KrxNurbsDiPar> floor = fillet_test::FirstHalfPlane(10.0, 10.0);
+    PCurveRef curve = fillet_test::CurveOn(floor.Get(), {0, 5, 9, 5});
     KrxFilletStartPCrvGrid grid(curve.Get(), 1);
     // A one-span curve on a one-span surface: the thirds.
     ASSERT_EQ(grid.GetSampleCount(), 4);
@@ -121,11 +119,11 @@ TEST(KrxFilletStartPCrvGrid, PartnerSampleOfANormalLine) {
     // The held line z = q on the wall y = 0 (normal +y), asked for the
     // floor point (x, p, 0) with normal +z: the ball touches both at the
     // distances q (along +z) and p (along +y).
-    HevKrRefPtr<KrxNurbsDiPar> wall = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> wall = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
     const double out[3] = {0, 1, 0};
-    const int sign = KeepsSide(*wall, 5, 5, out) ? 1 : -1;
+    const int sign = fillet_test::KeepsSide(*wall, 5, 5, out) ? 1 : -1;
     const double q = 4.0, p = 2.5;
-    PCurveRef curve = CurveOn(wall.Get(), {0, q, 10, q});
+    PCurveRef curve = fillet_test::CurveOn(wall.Get(), {0, q, 10, q});
     KrxFilletStartPCrvGrid grid(curve.Get(), sign);
     for (double x : {0.0, 3.0, 6.9}) {
         const double point[3] = {x, p, 0}, up[3] = {0, 0, 1};
@@ -152,12 +150,12 @@ TEST(KrxFilletStartPCrvGrid, PartnerSampleOfANormalLine) {
 TEST(KrxFilletStartPCrvGrid, EdgeStartAgainstASurfaceGrid) {
     // Held line y = 5 on the floor (first side, +z) against the wall (second
     // side, +y); the wall's node on its edge u = 0 moves along v.
-    HevKrRefPtr<KrxNurbsDiPar> floor = FirstHalfPlane(10.0, 10.0);
-    HevKrRefPtr<KrxNurbsDiPar> wall = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> floor = fillet_test::FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> wall = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
     const double up[3] = {0, 0, 1}, out[3] = {0, 1, 0};
-    PCurveRef curve = CurveOn(floor.Get(), {0, 5, 10, 5});
-    KrxFilletStartPCrvGrid grid(curve.Get(), KeepsSide(*floor, 5, 5, up) ? 1 : -1);
-    KrxFilletStartSurfGrid surface(wall.Get(), KeepsSide(*wall, 5, 5, out) ? 1 : -1);
+    PCurveRef curve = fillet_test::CurveOn(floor.Get(), {0, 5, 10, 5});
+    KrxFilletStartPCrvGrid grid(curve.Get(), fillet_test::KeepsSide(*floor, 5, 5, up) ? 1 : -1);
+    KrxFilletStartSurfGrid surface(wall.Get(), fillet_test::KeepsSide(*wall, 5, 5, out) ? 1 : -1);
     EXPECT_FALSE(grid.FindEdgeStart(0, 0, 1, nullptr));  // no partner yet
     grid.SetPartnerAsSecond(&surface);
     surface.Build();
@@ -179,8 +177,8 @@ TEST(KrxFilletStartPCrvGrid, EdgeStartAgainstASurfaceGrid) {
     EXPECT_LT(std::fabs(start[1] - 5.0), std::fabs(node - 5.0));
     // Against a parallel floor the normals coincide: degenerate input.
     const double o[3] = {0, 0, 3}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-    HevKrRefPtr<KrxNurbsDiPar> ceiling = MakePlane(o, du, dv, 0, 10, 0, 10);
-    KrxFilletStartSurfGrid parallel(ceiling.Get(), KeepsSide(*ceiling, 5, 5, up) ? 1 : -1);
+    HevKrRefPtr<KrxNurbsDiPar> ceiling = fillet_test::MakePlane(o, du, dv, 0, 10, 0, 10);
+    KrxFilletStartSurfGrid parallel(ceiling.Get(), fillet_test::KeepsSide(*ceiling, 5, 5, up) ? 1 : -1);
     parallel.Build();
     grid.SetPartnerAsSecond(&parallel);
     EXPECT_THROW(grid.FindEdgeStart(0, 0, 1, start), HevKrException);

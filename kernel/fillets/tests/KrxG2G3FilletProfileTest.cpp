@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kG2G3FilletProfilePi = 3.14159265358979323846;
 
 using Vec = Krx3DVector;
 
@@ -123,7 +123,7 @@ TEST(KrxG2G3FilletProfile, SymmetricFlatEndsPeakAtTheMiddleByTheRatio) {
         for (double deg : {20.0, 45.0, 70.0}) {
             for (double ratio : {0.0, 1.7}) {
                 SCOPED_TRACE(testing::Message() << "g3 " << g3 << " angle " << deg << " ratio " << ratio);
-                const double th = deg * kPi / 180.0, c = 3.0;
+                const double th = deg * kG2G3FilletProfilePi / 180.0, c = 3.0;
                 KrxG2G3FilletProfile prof;
                 prof.SetCurvatureRatio(ratio);
                 const Profile p = Make(prof, Section(c, th, th, 0, 0, 0, 0), g3);
@@ -159,7 +159,7 @@ TEST(KrxG2G3FilletProfile, AsymmetricEndsAreReproduced) {
     for (const auto& k : cases) {
         for (bool g3 : {false, true}) {
             SCOPED_TRACE(testing::Message() << "g3 " << g3 << " angles " << k.th0 << " " << k.th1);
-            const Ends e = Section(2.5, k.th0 * kPi / 180.0, k.th1 * kPi / 180.0, k.k0, k.k1, k.dk0, k.dk1);
+            const Ends e = Section(2.5, k.th0 * kG2G3FilletProfilePi / 180.0, k.th1 * kG2G3FilletProfilePi / 180.0, k.k0, k.k1, k.dk0, k.dk1);
             KrxG2G3FilletProfile prof;
             const Profile p = Make(prof, e, g3);
             ASSERT_EQ(p.status, 0);
@@ -215,7 +215,7 @@ TEST(KrxG2G3FilletProfile, DegenerateEndsGiveAStatusAndPointsOnTheChord) {
             EXPECT_NEAR((p.points[static_cast<std::size_t>(i)] - q).Length(), 0.0, 1e-15);
         }
         // Normals along the chord: no model plane, a failure and no NaN.
-        Ends f = Section(2.0, kPi / 2, kPi / 2, 0.1, 0.1, 0, 0);
+        Ends f = Section(2.0, kG2G3FilletProfilePi / 2, kG2G3FilletProfilePi / 2, 0.1, 0.1, 0, 0);
         const Vec chord = (f.p1 - f.p0) * 0.5;
         f.n0 = chord * (1.0 / chord.Length());
         f.n1 = -f.n0;

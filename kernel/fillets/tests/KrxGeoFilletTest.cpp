@@ -12,8 +12,6 @@
 #include "kernel/fillets/KrxRadiusOrChordFunc.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 
-using namespace fillet_test;
-
 namespace {
 
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -69,8 +67,8 @@ HevKrRefPtr<KrxRadiusOrChordFunc> Function(KrxNurbsDiPar& first, const double* u
                                            KrxNurbsDiPar& second, const double* uv2, const double* n2, double r) {
     HevKrRefPtr<KrxFilletSnapperFunc> base = KrxFilletSnapperFunc::Create(1);
     HevKrRefPtr<KrxRadiusOrChordFunc> f(static_cast<KrxRadiusOrChordFunc*>(base.Get()));
-    f->SetFirstSurface(&first, KeepsSide(first, uv1[0], uv1[1], n1));
-    f->SetSecondSurface(&second, KeepsSide(second, uv2[0], uv2[1], n2));
+    f->SetFirstSurface(&first, fillet_test::KeepsSide(first, uv1[0], uv1[1], n1));
+    f->SetSecondSurface(&second, fillet_test::KeepsSide(second, uv2[0], uv2[1], n2));
     double b[8];
     KrxFilletSnapperFunc::GetSurfaceFilletBounds(first, b, b + 1, b + 2, b + 3, b + 4, b + 5, b + 6, b + 7, 0.0);
     f->SetFirstBounds(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
@@ -86,11 +84,11 @@ HevKrRefPtr<KrxRadiusOrChordFunc> Function(KrxNurbsDiPar& first, const double* u
 struct WedgeFillet {
     double angle;
     double r;
-    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::FirstHalfPlane(10.0, 10.0);
     HevKrRefPtr<KrxNurbsDiPar> b;
     TracedFillet fillet;
     WedgeFillet(double degrees, double radius)
-        : angle(degrees * M_PI / 180.0), r(radius), b(SecondHalfPlane(angle, 10.0, 10.0)) {
+        : angle(degrees * M_PI / 180.0), r(radius), b(fillet_test::SecondHalfPlane(angle, 10.0, 10.0)) {
         const double n1[3] = {0, 0, 1}, n2[3] = {0, std::sin(angle), -std::cos(angle)};
         const double uv[2] = {5, 5};
         fillet.function = Function(*a, uv, n1, *b, uv, n2, r);
@@ -102,11 +100,11 @@ struct WedgeFillet {
 // Plane z = 0 with the quarter cylinder of radius 3 standing on it.
 struct BaseFillet {
     double R = 3.0, r;
-    HevKrRefPtr<KrxNurbsDiPar> plane, cylinder = QuarterCylinder(3.0, 6.0);
+    HevKrRefPtr<KrxNurbsDiPar> plane, cylinder = fillet_test::QuarterCylinder(3.0, 6.0);
     TracedFillet fillet;
     explicit BaseFillet(double radius) : r(radius) {
         const double o[3] = {-10, -10, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-        plane = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
+        plane = fillet_test::MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
         const double up[3] = {0, 0, 1}, out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
         const double uvp[2] = {10, 10}, uvc[2] = {0.5, 1};
         fillet.function = Function(*plane, uvp, up, *cylinder, uvc, out, r);

@@ -16,8 +16,6 @@
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/fitting/KrxInterpol.h"
 
-using namespace fillet_test;
-
 namespace {
 
 using PCurveRef = HevKrRefPtr<KrxNurbsPCurve>;
@@ -25,15 +23,15 @@ using PCurveRef = HevKrRefPtr<KrxNurbsPCurve>;
 // The held line y = p on the floor z = 0 from x = x0 to x1 and the held
 // line z = q on the wall y = 0 from x = x2 to x3, normals into the corner.
 struct Corner {
-    HevKrRefPtr<KrxNurbsDiPar> floor = FirstHalfPlane(10.0, 10.0);
-    HevKrRefPtr<KrxNurbsDiPar> wall = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> floor = fillet_test::FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> wall = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
     PCurveRef first, second;
     HevKrRefPtr<KrxHold2CurvesFillet> f = HevKrRefPtr<KrxHold2CurvesFillet>::Adopt(new KrxHold2CurvesFillet());
     Corner(double p, double q, double x0, double x1, double x2, double x3)
-        : first(CurveOn(floor.Get(), {x0, p, x1, p})), second(CurveOn(wall.Get(), {x2, q, x3, q})) {
+        : first(fillet_test::CurveOn(floor.Get(), {x0, p, x1, p})), second(fillet_test::CurveOn(wall.Get(), {x2, q, x3, q})) {
         const double up[3] = {0, 0, 1}, out[3] = {0, 1, 0};
-        f->SetFirstHoldCurve(first.Get(), KeepsSide(*floor, 5, 5, up) ? 1 : -1);
-        f->SetSecondHoldCurve(second.Get(), KeepsSide(*wall, 5, 5, out) ? 1 : -1);
+        f->SetFirstHoldCurve(first.Get(), fillet_test::KeepsSide(*floor, 5, 5, up) ? 1 : -1);
+        f->SetSecondHoldCurve(second.Get(), fillet_test::KeepsSide(*wall, 5, 5, out) ? 1 : -1);
         f->SetTolerance(1e-5);
     }
 };
@@ -113,7 +111,7 @@ TEST(KrxHold2CurvesFillet, SpineAddsAComponent) {
     const double s0[3] = {-5, 0, 0}, s1[3] = {15, 0, 0};
     std::vector<double> cp(s0, s0 + 3);
     cp.insert(cp.end(), s1, s1 + 3);
-    auto line = HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(cp, BezierKnots(2, 0.0, 1.0), 3, 1, false));
+    auto line = HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(cp, fillet_test::BezierKnots(2, 0.0, 1.0), 3, 1, false));
     KrxWire spine(line);
     spine.BuildFullParametrisation(false, false);
     w.f->SetSpine(&spine, 0);
@@ -172,14 +170,14 @@ TEST(KrxHold2CurvesFillet, BadInputGivesNoSegment) {
 
 TEST(KrxHold2CurvesFillet, ScaledCorner) {
     for (double scale : {1e-3, 1e3}) {
-        HevKrRefPtr<KrxNurbsDiPar> floor = FirstHalfPlane(10.0 * scale, 10.0 * scale);
-        HevKrRefPtr<KrxNurbsDiPar> wall = SecondHalfPlane(M_PI / 2, 10.0 * scale, 10.0 * scale);
-        PCurveRef first = CurveOn(floor.Get(), {1.0 * scale, 2.0 * scale, 9.0 * scale, 2.0 * scale});
-        PCurveRef second = CurveOn(wall.Get(), {2.0 * scale, 7.0 * scale, 8.0 * scale, 7.0 * scale});
+        HevKrRefPtr<KrxNurbsDiPar> floor = fillet_test::FirstHalfPlane(10.0 * scale, 10.0 * scale);
+        HevKrRefPtr<KrxNurbsDiPar> wall = fillet_test::SecondHalfPlane(M_PI / 2, 10.0 * scale, 10.0 * scale);
+        PCurveRef first = fillet_test::CurveOn(floor.Get(), {1.0 * scale, 2.0 * scale, 9.0 * scale, 2.0 * scale});
+        PCurveRef second = fillet_test::CurveOn(wall.Get(), {2.0 * scale, 7.0 * scale, 8.0 * scale, 7.0 * scale});
         const double up[3] = {0, 0, 1}, out[3] = {0, 1, 0};
         auto f = HevKrRefPtr<KrxHold2CurvesFillet>::Adopt(new KrxHold2CurvesFillet());
-        f->SetFirstHoldCurve(first.Get(), KeepsSide(*floor, 5 * scale, 5 * scale, up) ? 1 : -1);
-        f->SetSecondHoldCurve(second.Get(), KeepsSide(*wall, 5 * scale, 5 * scale, out) ? 1 : -1);
+        f->SetFirstHoldCurve(first.Get(), fillet_test::KeepsSide(*floor, 5 * scale, 5 * scale, up) ? 1 : -1);
+        f->SetSecondHoldCurve(second.Get(), fillet_test::KeepsSide(*wall, 5 * scale, 5 * scale, out) ? 1 : -1);
         f->SetTolerance(1e-5 * scale);
         ASSERT_TRUE(f->Compute()) << scale;
         KrxInterpol* table = f->GetSegmentInterpol(0);

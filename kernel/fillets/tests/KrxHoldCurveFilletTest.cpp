@@ -14,22 +14,20 @@
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/fitting/KrxInterpol.h"
 
-using namespace fillet_test;
-
 namespace {
 
 using PCurveRef = HevKrRefPtr<KrxNurbsPCurve>;
 
 struct HeldLine {
-    HevKrRefPtr<KrxNurbsDiPar> floor = FirstHalfPlane(10.0, 10.0);
-    HevKrRefPtr<KrxNurbsDiPar> wall = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> floor = fillet_test::FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> wall = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
     PCurveRef line;
     HevKrRefPtr<KrxHoldCurveFillet> f = HevKrRefPtr<KrxHoldCurveFillet>::Adopt(new KrxHoldCurveFillet());
     int up, out;
-    HeldLine(double y, double x0, double x1, bool heldFirst) : line(CurveOn(floor.Get(), {x0, y, x1, y})) {
+    HeldLine(double y, double x0, double x1, bool heldFirst) : line(fillet_test::CurveOn(floor.Get(), {x0, y, x1, y})) {
         const double z[3] = {0, 0, 1}, n[3] = {0, 1, 0};
-        up = KeepsSide(*floor, 5, 5, z) ? 1 : -1;
-        out = KeepsSide(*wall, 5, 5, n) ? 1 : -1;
+        up = fillet_test::KeepsSide(*floor, 5, 5, z) ? 1 : -1;
+        out = fillet_test::KeepsSide(*wall, 5, 5, n) ? 1 : -1;
         if (heldFirst) {
             f->SetFirstHoldCurve(line.Get(), up);
             f->SetSecondSurface(wall.Get(), out);
@@ -130,14 +128,14 @@ TEST(KrxHoldCurveFillet, MissingOrMisplacedSupportsAndBadTolerances) {
 TEST(KrxHoldCurveFillet, DegenerateSectionsRaiseWithNoSegmentLeft) {
     // Held on the floor against a parallel plane above it: the normals
     // coincide, no finite section exists.
-    HevKrRefPtr<KrxNurbsDiPar> floor = FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> floor = fillet_test::FirstHalfPlane(10.0, 10.0);
     const double o[3] = {0, 0, 3}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-    HevKrRefPtr<KrxNurbsDiPar> ceiling = MakePlane(o, du, dv, 0, 10, 0, 10);
-    PCurveRef line = CurveOn(floor.Get(), {1.0, 5.0, 9.0, 5.0});
+    HevKrRefPtr<KrxNurbsDiPar> ceiling = fillet_test::MakePlane(o, du, dv, 0, 10, 0, 10);
+    PCurveRef line = fillet_test::CurveOn(floor.Get(), {1.0, 5.0, 9.0, 5.0});
     const double z[3] = {0, 0, 1};
     auto f = HevKrRefPtr<KrxHoldCurveFillet>::Adopt(new KrxHoldCurveFillet());
-    f->SetFirstHoldCurve(line.Get(), KeepsSide(*floor, 5, 5, z) ? 1 : -1);
-    f->SetSecondSurface(ceiling.Get(), KeepsSide(*ceiling, 5, 5, z) ? 1 : -1);
+    f->SetFirstHoldCurve(line.Get(), fillet_test::KeepsSide(*floor, 5, 5, z) ? 1 : -1);
+    f->SetSecondSurface(ceiling.Get(), fillet_test::KeepsSide(*ceiling, 5, 5, z) ? 1 : -1);
     EXPECT_THROW(f->Compute(), HevKrException);
     EXPECT_EQ(f->GetSegmentCount(), 0);
     EXPECT_EQ(f->GetCurrentSegment(), -1);
@@ -146,13 +144,13 @@ TEST(KrxHoldCurveFillet, DegenerateSectionsRaiseWithNoSegmentLeft) {
 TEST(KrxHoldCurveFillet, ScaledSupportsAndRepeatedComputes) {
     // The same corner scaled: the closed form scales with it.
     for (double scale : {1e-3, 1.0, 1e3}) {
-        HevKrRefPtr<KrxNurbsDiPar> floor = FirstHalfPlane(10.0 * scale, 10.0 * scale);
-        HevKrRefPtr<KrxNurbsDiPar> wall = SecondHalfPlane(M_PI / 2, 10.0 * scale, 10.0 * scale);
-        PCurveRef line = CurveOn(floor.Get(), {1.0 * scale, 5.0 * scale, 9.0 * scale, 5.0 * scale});
+        HevKrRefPtr<KrxNurbsDiPar> floor = fillet_test::FirstHalfPlane(10.0 * scale, 10.0 * scale);
+        HevKrRefPtr<KrxNurbsDiPar> wall = fillet_test::SecondHalfPlane(M_PI / 2, 10.0 * scale, 10.0 * scale);
+        PCurveRef line = fillet_test::CurveOn(floor.Get(), {1.0 * scale, 5.0 * scale, 9.0 * scale, 5.0 * scale});
         const double z[3] = {0, 0, 1}, n[3] = {0, 1, 0};
         auto f = HevKrRefPtr<KrxHoldCurveFillet>::Adopt(new KrxHoldCurveFillet());
-        f->SetFirstHoldCurve(line.Get(), KeepsSide(*floor, 5 * scale, 5 * scale, z) ? 1 : -1);
-        f->SetSecondSurface(wall.Get(), KeepsSide(*wall, 5 * scale, 5 * scale, n) ? 1 : -1);
+        f->SetFirstHoldCurve(line.Get(), fillet_test::KeepsSide(*floor, 5 * scale, 5 * scale, z) ? 1 : -1);
+        f->SetSecondSurface(wall.Get(), fillet_test::KeepsSide(*wall, 5 * scale, 5 * scale, n) ? 1 : -1);
         f->SetTolerance(1e-5 * scale);
         ASSERT_TRUE(f->Compute()) << scale;
         std::vector<double> before;
@@ -212,15 +210,15 @@ TEST(KrxHoldCurveFillet, HeldCurveCrossingItsSurfaceBoundary) {
 TEST(KrxHoldCurveFillet, SectionsNormalToTheHeldCurve) {
     // The free plane tilts along the held line: with the spine-plane
     // projection every section lies in a plane x = const.
-    HevKrRefPtr<KrxNurbsDiPar> floor = FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> floor = fillet_test::FirstHalfPlane(10.0, 10.0);
     const double len = std::sqrt(1.09);
     const double o[3] = {0, 0, 0}, du[3] = {1 / len, -0.3 / len, 0}, dv[3] = {0, 0, 1};
-    HevKrRefPtr<KrxNurbsDiPar> tilted = MakePlane(o, du, dv, -5, 15, 0, 10);
-    PCurveRef line = CurveOn(floor.Get(), {1.0, 5.0, 9.0, 5.0});
+    HevKrRefPtr<KrxNurbsDiPar> tilted = fillet_test::MakePlane(o, du, dv, -5, 15, 0, 10);
+    PCurveRef line = fillet_test::CurveOn(floor.Get(), {1.0, 5.0, 9.0, 5.0});
     const double z[3] = {0, 0, 1}, towards[3] = {0.3, 1, 0};
     auto f = HevKrRefPtr<KrxHoldCurveFillet>::Adopt(new KrxHoldCurveFillet());
-    f->SetFirstHoldCurve(line.Get(), KeepsSide(*floor, 5, 5, z) ? 1 : -1);
-    f->SetSecondSurface(tilted.Get(), KeepsSide(*tilted, 5, 5, towards) ? 1 : -1);
+    f->SetFirstHoldCurve(line.Get(), fillet_test::KeepsSide(*floor, 5, 5, z) ? 1 : -1);
+    f->SetSecondSurface(tilted.Get(), fillet_test::KeepsSide(*tilted, 5, 5, towards) ? 1 : -1);
     f->SetUseSpine(true);
     f->SetTolerance(1e-5);
     ASSERT_TRUE(f->Compute());

@@ -18,8 +18,6 @@
 #include "kernel/linalg/KrxFullMatrix.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 
-using namespace fillet_test;
-
 namespace {
 
 using SurfaceRef = HevKrRefPtr<KrxNurbsDiPar>;
@@ -28,9 +26,9 @@ using PCurveRef = HevKrRefPtr<KrxNurbsPCurve>;
 // A 2-D Bezier curve through the given (u, v) control points on [0, 1],
 // held on the surface.
 // The plane z = 0: (u, v) -> (u, v, 0) over [0, 10]^2.
-SurfaceRef Floor() { return FirstHalfPlane(10.0, 10.0); }
+SurfaceRef Floor() { return fillet_test::FirstHalfPlane(10.0, 10.0); }
 // The plane y = 0: (u, v) -> (u, 0, v) over [0, 10]^2.
-SurfaceRef Wall() { return SecondHalfPlane(M_PI / 2, 10.0, 10.0); }
+SurfaceRef Wall() { return fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0); }
 
 void Bounds(KrxFilletSnapperFunc& f) {
     f.SetFirstBounds(0, 10, 0, 10, -10, 20, -10, 20);
@@ -39,18 +37,18 @@ void Bounds(KrxFilletSnapperFunc& f) {
 
 // The hold-curve function with the held line y = p on the floor (normal +z)
 // against the wall (normal +y), the held curve first or second.
-struct HeldLine {
+struct HoldCurveFuncHeldLine {
     SurfaceRef floor = Floor();
     SurfaceRef wall = Wall();
     PCurveRef line;
     HevKrRefPtr<KrxFilletSnapperFunc> f = KrxFilletSnapperFunc::Create(2);
-    HeldLine(double p, bool heldFirst) : line(CurveOn(floor.Get(), {0.0, p, 10.0, p})) {
+    HoldCurveFuncHeldLine(double p, bool heldFirst) : line(fillet_test::CurveOn(floor.Get(), {0.0, p, 10.0, p})) {
         if (heldFirst) {
-            f->SetFirstHoldCurve(line.Get(), Keep(*floor, 0, 0, 1));
-            f->SetSecondSurface(wall.Get(), Keep(*wall, 0, 1, 0));
+            f->SetFirstHoldCurve(line.Get(), fillet_test::Keep(*floor, 0, 0, 1));
+            f->SetSecondSurface(wall.Get(), fillet_test::Keep(*wall, 0, 1, 0));
         } else {
-            f->SetFirstSurface(wall.Get(), Keep(*wall, 0, 1, 0));
-            f->SetSecondHoldCurve(line.Get(), Keep(*floor, 0, 0, 1));
+            f->SetFirstSurface(wall.Get(), fillet_test::Keep(*wall, 0, 1, 0));
+            f->SetSecondHoldCurve(line.Get(), fillet_test::Keep(*floor, 0, 0, 1));
         }
         Bounds(*f);
         f->CreateSnappingSolver(false);
@@ -134,7 +132,7 @@ TEST(KrxHoldCurveFunc, HeldLineAgainstAPlane) {
     // P2 = (x, 0, 5), C = (x, 5, 5), and the middle curve runs along
     // n1 x n2 at unit speed.
     for (bool heldFirst : {true, false}) {
-        HeldLine h(5.0, heldFirst);
+        HoldCurveFuncHeldLine h(5.0, heldFirst);
         EXPECT_EQ(h.f->GetKind(), 2);
         EXPECT_EQ(h.f->GetValueCount(), 13);
         EXPECT_EQ(h.f->GetUnknownCount(), 3);
@@ -175,7 +173,7 @@ TEST(KrxHoldCurveFunc, HeldLineAgainstAPlane) {
 }
 
 TEST(KrxHoldCurveFunc, TraceKeepsTheClosedForm) {
-    HeldLine h(5.0, true);
+    HoldCurveFuncHeldLine h(5.0, true);
     h.f->SetTolerance(1e-5);
     KrxInterpol table;
     const double start[3] = {0.5, 5.0, 5.0};
@@ -204,7 +202,7 @@ TEST(KrxHoldCurveFunc, TraceKeepsTheClosedForm) {
 
 TEST(KrxHoldCurveFunc, HeldLineInTheCornerFails) {
     // The held line y = 0 lies on the wall: the only section has radius 0.
-    HeldLine h(0.0, true);
+    HoldCurveFuncHeldLine h(0.0, true);
     double values[13] = {0.5, 4.0, 1.0}, d1[13], d2[13];
     EXPECT_FALSE(h.f->SnapAndEvaluate(values, d1, d2));
     EXPECT_FALSE(h.f->IsSnapped());
@@ -221,11 +219,11 @@ TEST(KrxHoldCurveFunc, ParallelNormalsAndMissingSupportsRaise) {
     // Held on the floor against a parallel floor: the normals coincide.
     SurfaceRef floor = Floor();
     const double o[3] = {0, 0, 3}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-    SurfaceRef ceiling = MakePlane(o, du, dv, 0, 10, 0, 10);
-    PCurveRef line = CurveOn(floor.Get(), {0.0, 5.0, 10.0, 5.0});
+    SurfaceRef ceiling = fillet_test::MakePlane(o, du, dv, 0, 10, 0, 10);
+    PCurveRef line = fillet_test::CurveOn(floor.Get(), {0.0, 5.0, 10.0, 5.0});
     HevKrRefPtr<KrxFilletSnapperFunc> f = KrxFilletSnapperFunc::Create(2);
-    f->SetFirstHoldCurve(line.Get(), Keep(*floor, 0, 0, 1));
-    f->SetSecondSurface(ceiling.Get(), Keep(*ceiling, 0, 0, 1));
+    f->SetFirstHoldCurve(line.Get(), fillet_test::Keep(*floor, 0, 0, 1));
+    f->SetSecondSurface(ceiling.Get(), fillet_test::Keep(*ceiling, 0, 0, 1));
     Bounds(*f);
     f->CreateSnappingSolver(false);
     double values[13] = {0.5, 5, 5}, d1[13], d2[13], r[3];
@@ -245,8 +243,8 @@ TEST(KrxHoldCurveFunc, ParallelNormalsAndMissingSupportsRaise) {
 
 TEST(KrxHoldCurveFunc, SettersKeepOneSurfaceAndOneCurveOnOppositeSides) {
     SurfaceRef floor = Floor(), wall = Wall();
-    PCurveRef line = CurveOn(floor.Get(), {0.0, 5.0, 10.0, 5.0});
-    const bool up = Keep(*floor, 0, 0, 1), out = Keep(*wall, 0, 1, 0);
+    PCurveRef line = fillet_test::CurveOn(floor.Get(), {0.0, 5.0, 10.0, 5.0});
+    const bool up = fillet_test::Keep(*floor, 0, 0, 1), out = fillet_test::Keep(*wall, 0, 1, 0);
     KrxHoldCurveFunc f;
     f.SetFirstSurface(wall.Get(), out);
     f.SetSecondHoldCurve(line.Get(), up);
@@ -263,17 +261,17 @@ TEST(KrxHoldCurveFunc, SettersKeepOneSurfaceAndOneCurveOnOppositeSides) {
 }
 
 TEST(KrxHoldCurveFunc, JacobiansAndCurveDerivativesOnCurvedSupports) {
-    SurfaceRef floor = Floor(), wall = WavyWall();
-    PCurveRef curve = CurveOn(floor.Get(), {0.0, 4.0, 5.0, 7.0, 10.0, 5.0});
+    SurfaceRef floor = Floor(), wall = fillet_test::WavyWall();
+    PCurveRef curve = fillet_test::CurveOn(floor.Get(), {0.0, 4.0, 5.0, 7.0, 10.0, 5.0});
     for (bool projection : {false, true}) {
         for (bool heldFirst : {true, false}) {
             HevKrRefPtr<KrxFilletSnapperFunc> f = KrxFilletSnapperFunc::Create(2);
             if (heldFirst) {
-                f->SetFirstHoldCurve(curve.Get(), Keep(*floor, 0, 0, 1));
-                f->SetSecondSurface(wall.Get(), Keep(*wall, 0, 1, 0));
+                f->SetFirstHoldCurve(curve.Get(), fillet_test::Keep(*floor, 0, 0, 1));
+                f->SetSecondSurface(wall.Get(), fillet_test::Keep(*wall, 0, 1, 0));
             } else {
-                f->SetFirstSurface(wall.Get(), Keep(*wall, 0, 1, 0));
-                f->SetSecondHoldCurve(curve.Get(), Keep(*floor, 0, 0, 1));
+                f->SetFirstSurface(wall.Get(), fillet_test::Keep(*wall, 0, 1, 0));
+                f->SetSecondHoldCurve(curve.Get(), fillet_test::Keep(*floor, 0, 0, 1));
             }
             f->SetSpinePlaneProjection(projection);
             Bounds(*f);
@@ -306,13 +304,13 @@ TEST(KrxHoldCurveFunc, SpinePlaneProjectionKeepsSectionsNormalToTheHeldCurve) {
     SurfaceRef floor = Floor();
     const double len = std::sqrt(1.09);
     const double o[3] = {0, 0, 0}, du[3] = {1 / len, -0.3 / len, 0}, dv[3] = {0, 0, 1};
-    SurfaceRef tilted = MakePlane(o, du, dv, -5, 15, 0, 10);
-    PCurveRef line = CurveOn(floor.Get(), {0.0, 5.0, 10.0, 5.0});
+    SurfaceRef tilted = fillet_test::MakePlane(o, du, dv, -5, 15, 0, 10);
+    PCurveRef line = fillet_test::CurveOn(floor.Get(), {0.0, 5.0, 10.0, 5.0});
     for (bool projection : {false, true}) {
         HevKrRefPtr<KrxFilletSnapperFunc> f = KrxFilletSnapperFunc::Create(2);
-        f->SetFirstHoldCurve(line.Get(), Keep(*floor, 0, 0, 1));
+        f->SetFirstHoldCurve(line.Get(), fillet_test::Keep(*floor, 0, 0, 1));
         const double towards[3] = {0.3, 1, 0};
-        f->SetSecondSurface(tilted.Get(), KeepsSide(*tilted, 5, 5, towards));
+        f->SetSecondSurface(tilted.Get(), fillet_test::KeepsSide(*tilted, 5, 5, towards));
         f->SetSpinePlaneProjection(projection);
         f->SetFirstBounds(0, 10, 0, 10, -10, 20, -10, 20);
         f->SetSecondBounds(-5, 15, 0, 10, -25, 35, -10, 20);
@@ -330,7 +328,7 @@ TEST(KrxHoldCurveFunc, SpinePlaneProjectionKeepsSectionsNormalToTheHeldCurve) {
 }
 
 TEST(KrxHoldCurveFunc, ClassificationTable) {
-    HeldLine h(5.0, true);
+    HoldCurveFuncHeldLine h(5.0, true);
     double values[13] = {0.5, 5.0, 5.0}, d1[13], d2[13];
     ASSERT_TRUE(h.f->SnapAndEvaluate(values, d1, d2));
     struct Case {
@@ -352,7 +350,7 @@ TEST(KrxHoldCurveFunc, ClassificationTable) {
 }
 
 TEST(KrxHoldCurveFunc, SamePointComparesEveryLevel) {
-    HeldLine h(5.0, true);
+    HoldCurveFuncHeldLine h(5.0, true);
     h.f->SetTolerance(1e-3);
     std::vector<double> a(39, 0.0);
     for (int i = 0; i < 39; ++i) {
@@ -375,7 +373,7 @@ TEST(KrxHoldCurveFunc, SamePointComparesEveryLevel) {
 }
 
 TEST(KrxHoldCurveFunc, StepLengthOnTheMiddleCurve) {
-    HeldLine h(5.0, true);
+    HoldCurveFuncHeldLine h(5.0, true);
     std::vector<double> a(39, 0.0), b(39, 0.0);
     // Middle points (0, 2.5, 2.5) and (3, 2.5, 2.5), tangents along +x.
     for (std::vector<double>* p : {&a, &b}) {
@@ -403,9 +401,9 @@ struct TwoLines {
     PCurveRef first, second;
     HevKrRefPtr<KrxFilletSnapperFunc> f = KrxFilletSnapperFunc::Create(3);
     TwoLines(double p, double q)
-        : first(CurveOn(floor.Get(), {0.0, p, 10.0, p})), second(CurveOn(wall.Get(), {0.0, q, 10.0, q})) {
-        f->SetFirstHoldCurve(first.Get(), Keep(*floor, 0, 0, 1));
-        f->SetSecondHoldCurve(second.Get(), Keep(*wall, 0, 1, 0));
+        : first(fillet_test::CurveOn(floor.Get(), {0.0, p, 10.0, p})), second(fillet_test::CurveOn(wall.Get(), {0.0, q, 10.0, q})) {
+        f->SetFirstHoldCurve(first.Get(), fillet_test::Keep(*floor, 0, 0, 1));
+        f->SetSecondHoldCurve(second.Get(), fillet_test::Keep(*wall, 0, 1, 0));
         Bounds(*f);
     }
 };
@@ -460,7 +458,7 @@ TEST(KrxHold2CurvesFunc, SpineAddsTheSpineParameter) {
     const double s0[3] = {-5, 1, 1}, s1[3] = {15, 2, 0.5};
     std::vector<double> cp(s0, s0 + 3);
     cp.insert(cp.end(), s1, s1 + 3);
-    auto spineCurve = HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(cp, BezierKnots(2, 0.0, 1.0), 3, 1, false));
+    auto spineCurve = HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(cp, fillet_test::BezierKnots(2, 0.0, 1.0), 3, 1, false));
     KrxWire spine(spineCurve);
     w.f->SetSpine(&spine, 0);
     {
@@ -501,12 +499,12 @@ TEST(KrxHold2CurvesFunc, SpineAddsTheSpineParameter) {
 }
 
 TEST(KrxHold2CurvesFunc, JacobiansAndCurveDerivativesOnCurvedSupports) {
-    SurfaceRef floor = Floor(), wall = WavyWall();
-    PCurveRef c1 = CurveOn(floor.Get(), {0.0, 4.0, 5.0, 7.0, 10.0, 5.0});
-    PCurveRef c2 = CurveOn(wall.Get(), {0.0, 5.0, 5.0, 3.0, 10.0, 6.0});
+    SurfaceRef floor = Floor(), wall = fillet_test::WavyWall();
+    PCurveRef c1 = fillet_test::CurveOn(floor.Get(), {0.0, 4.0, 5.0, 7.0, 10.0, 5.0});
+    PCurveRef c2 = fillet_test::CurveOn(wall.Get(), {0.0, 5.0, 5.0, 3.0, 10.0, 6.0});
     HevKrRefPtr<KrxFilletSnapperFunc> f = KrxFilletSnapperFunc::Create(3);
-    f->SetFirstHoldCurve(c1.Get(), Keep(*floor, 0, 0, 1));
-    f->SetSecondHoldCurve(c2.Get(), Keep(*wall, 0, 1, 0));
+    f->SetFirstHoldCurve(c1.Get(), fillet_test::Keep(*floor, 0, 0, 1));
+    f->SetSecondHoldCurve(c2.Get(), fillet_test::Keep(*wall, 0, 1, 0));
     Bounds(*f);
     f->CreateSnappingSolver(false);
     for (double t : {0.3, 0.55}) {
@@ -542,16 +540,16 @@ TEST(KrxHold2CurvesFunc, SmallDistancesStopTheSnap) {
 }
 
 TEST(KrxHoldCurveFunc, BothTracerEntriesGiveTheSameTable) {
-    SurfaceRef floor = Floor(), wall = WavyWall();
-    PCurveRef curve = CurveOn(floor.Get(), {0.0, 4.0, 5.0, 7.0, 10.0, 5.0});
+    SurfaceRef floor = Floor(), wall = fillet_test::WavyWall();
+    PCurveRef curve = fillet_test::CurveOn(floor.Get(), {0.0, 4.0, 5.0, 7.0, 10.0, 5.0});
     for (int kind : {2, 3}) {
         HevKrRefPtr<KrxFilletSnapperFunc> f = KrxFilletSnapperFunc::Create(kind);
-        PCurveRef other = CurveOn(wall.Get(), {0.0, 5.0, 5.0, 3.0, 10.0, 6.0});
-        f->SetFirstHoldCurve(curve.Get(), Keep(*floor, 0, 0, 1));
+        PCurveRef other = fillet_test::CurveOn(wall.Get(), {0.0, 5.0, 5.0, 3.0, 10.0, 6.0});
+        f->SetFirstHoldCurve(curve.Get(), fillet_test::Keep(*floor, 0, 0, 1));
         if (kind == 2) {
-            f->SetSecondSurface(wall.Get(), Keep(*wall, 0, 1, 0));
+            f->SetSecondSurface(wall.Get(), fillet_test::Keep(*wall, 0, 1, 0));
         } else {
-            f->SetSecondHoldCurve(other.Get(), Keep(*wall, 0, 1, 0));
+            f->SetSecondHoldCurve(other.Get(), fillet_test::Keep(*wall, 0, 1, 0));
         }
         Bounds(*f);
         f->CreateSnappingSolver(false);

@@ -15,8 +15,6 @@
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/linalg/KrxFullMatrix.h"
 
-using namespace fillet_test;
-
 namespace {
 
 using PCurveRef = HevKrRefPtr<KrxNurbsPCurve>;
@@ -42,9 +40,9 @@ void ExpectJacobian(KrxFunctionMN& f, const double* x, double h, double tol) {
 }  // namespace
 
 TEST(KrxHoldCurveEdgeFunc, JacobianInEveryMode) {
-    SurfaceRef floor = FirstHalfPlane(10.0, 10.0), wall = WavyWall();
-    PCurveRef curve = CurveOn(floor.Get(), {0.0, 4.0, 5.0, 7.0, 10.0, 5.0});
-    const bool up = Keep(*floor, 0, 0, 1), out = Keep(*wall, 0, 1, 0);
+    SurfaceRef floor = fillet_test::FirstHalfPlane(10.0, 10.0), wall = fillet_test::WavyWall();
+    PCurveRef curve = fillet_test::CurveOn(floor.Get(), {0.0, 4.0, 5.0, 7.0, 10.0, 5.0});
+    const bool up = fillet_test::Keep(*floor, 0, 0, 1), out = fillet_test::Keep(*wall, 0, 1, 0);
     for (bool projection : {false, true}) {
         for (int mode = 1; mode <= 6; ++mode) {
             KrxHoldCurveEdgeFunc f;
@@ -83,9 +81,9 @@ TEST(KrxHoldCurveEdgeFunc, JacobianInEveryMode) {
 TEST(KrxHoldCurveEdgeFunc, EndSectionsInClosedForm) {
     // Held line y = 5 on the floor, x from 1 to 9, against the wall y = 0:
     // every section has radius 5 with its wall contact at (x, 0, 5).
-    SurfaceRef floor = FirstHalfPlane(10.0, 10.0), wall = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
-    PCurveRef line = CurveOn(floor.Get(), {1.0, 5.0, 9.0, 5.0});
-    const bool up = Keep(*floor, 0, 0, 1), out = Keep(*wall, 0, 1, 0);
+    SurfaceRef floor = fillet_test::FirstHalfPlane(10.0, 10.0), wall = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    PCurveRef line = fillet_test::CurveOn(floor.Get(), {1.0, 5.0, 9.0, 5.0});
+    const bool up = fillet_test::Keep(*floor, 0, 0, 1), out = fillet_test::Keep(*wall, 0, 1, 0);
     KrxHoldCurveEdgeFunc f;
     f.SetFirstHoldCurve(line.Get(), up);
     f.SetSecondSurface(wall.Get(), out);
@@ -115,11 +113,11 @@ TEST(KrxHoldCurveEdgeFunc, EndSectionsInClosedForm) {
 }
 
 TEST(KrxHoldCurveEdgeFunc, CoincidingNormalsRaise) {
-    SurfaceRef floor = FirstHalfPlane(10.0, 10.0);
+    SurfaceRef floor = fillet_test::FirstHalfPlane(10.0, 10.0);
     const double o[3] = {0, 0, 3}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-    SurfaceRef ceiling = MakePlane(o, du, dv, 0, 10, 0, 10);
+    SurfaceRef ceiling = fillet_test::MakePlane(o, du, dv, 0, 10, 0, 10);
     KrxHoldCurveEdgeFunc f;
-    f.SetSecondSurface(ceiling.Get(), Keep(*ceiling, 0, 0, 1));
+    f.SetSecondSurface(ceiling.Get(), fillet_test::Keep(*ceiling, 0, 0, 1));
     const double P[3] = {1, 5, 0}, N[3] = {0, 0, 1};
     f.SetFixedFirstPoint(P, N, nullptr);
     double x[2] = {2, 2}, r[3];
@@ -131,12 +129,12 @@ TEST(KrxHoldCurveEdgeFunc, CoincidingNormalsRaise) {
 }
 
 TEST(KrxHold2CurvesEdgeFunc, JacobianAndClosedForm) {
-    SurfaceRef floor = FirstHalfPlane(10.0, 10.0), wall = WavyWall();
-    PCurveRef c2 = CurveOn(wall.Get(), {0.0, 5.0, 5.0, 3.0, 10.0, 6.0});
+    SurfaceRef floor = fillet_test::FirstHalfPlane(10.0, 10.0), wall = fillet_test::WavyWall();
+    PCurveRef c2 = fillet_test::CurveOn(wall.Get(), {0.0, 5.0, 5.0, 3.0, 10.0, 6.0});
     const double P0[3] = {4, 5, 0}, N0[3] = {0, 0, 1}, T0[3] = {1, 0, 0};
     for (bool plane : {false, true}) {
         KrxHold2CurvesEdgeFunc f;
-        f.SetHoldCurve(c2.Get(), !Keep(*wall, 0, 1, 0));
+        f.SetHoldCurve(c2.Get(), !fillet_test::Keep(*wall, 0, 1, 0));
         if (plane) {
             f.SetFixedPointWithPlane(P0, N0, T0);
         } else {
@@ -147,10 +145,10 @@ TEST(KrxHold2CurvesEdgeFunc, JacobianAndClosedForm) {
     }
     // The held line z = 4 on the flat wall from the floor point (4, 5, 0):
     // t = 0.4, a = 4, b = 5.
-    SurfaceRef flat = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
-    PCurveRef line = CurveOn(flat.Get(), {0.0, 4.0, 10.0, 4.0});
+    SurfaceRef flat = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    PCurveRef line = fillet_test::CurveOn(flat.Get(), {0.0, 4.0, 10.0, 4.0});
     KrxHold2CurvesEdgeFunc f;
-    f.SetHoldCurve(line.Get(), !Keep(*flat, 0, 1, 0));
+    f.SetHoldCurve(line.Get(), !fillet_test::Keep(*flat, 0, 1, 0));
     f.SetFixedPoint(P0, N0);
     double x[3] = {0.3, 3.0, 6.0};
     ASSERT_EQ(f.Solve(x), 1);
@@ -171,9 +169,9 @@ TEST(KrxHold2CurvesEdgeFunc, JacobianAndClosedForm) {
 TEST(KrxFilletStartSurfGrid, HoldPointStart) {
     // The wall's grid proposes a start for the held point (x, 5, 0) with
     // normal +z: the contact (x, 0, 5) lies at (u, v) = (x, 5).
-    SurfaceRef wall = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    SurfaceRef wall = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
     for (bool first : {true, false}) {
-        KrxFilletStartSurfGrid grid(wall.Get(), Keep(*wall, 0, 1, 0) ? 1 : -1);
+        KrxFilletStartSurfGrid grid(wall.Get(), fillet_test::Keep(*wall, 0, 1, 0) ? 1 : -1);
         if (first) {
             grid.SetPartnerAsSecond(nullptr);
         } else {

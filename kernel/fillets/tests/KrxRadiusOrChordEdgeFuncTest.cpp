@@ -14,13 +14,11 @@
 #include "kernel/linalg/KrxFullMatrix.h"
 #include "testing/KrxTestCurves.h"
 
-using namespace fillet_test;
-
 namespace {
 
 struct LawEdge {
-    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
-    HevKrRefPtr<KrxNurbsDiPar> b = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> b = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
     HevKrRefPtr<KrxNurbsMonoForm> curve;
     HevKrRefPtr<KrxWire> spine;
     KrxNurbsBlendLaw law{0.0, 10.0};
@@ -35,8 +33,8 @@ struct LawEdge {
         spine = HevKrRefPtr<KrxWire>::Adopt(new KrxWire(std::vector<KrxCurve*>{curve.Get()}));
         spine->BuildFullParametrisation(false, false);
         const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
-        edge.SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1));
-        edge.SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, n2));
+        edge.SetFirstSurface(a.Get(), fillet_test::KeepsSide(*a, 5, 5, n1));
+        edge.SetSecondSurface(b.Get(), fillet_test::KeepsSide(*b, 5, 5, n2));
         edge.SetFirstDomain(-5, 15, -5, 15);
         edge.SetSecondDomain(-5, 15, -5, 15);
         if (chord) {

@@ -17,11 +17,9 @@
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "testing/KrxTestCurves.h"
 
-using namespace fillet_test;
-
 namespace {
 
-double Dist(const double* a, const double* b) {
+double RadiusOrChordFilletLawDist(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
@@ -45,8 +43,8 @@ HevKrRefPtr<KrxNurbsMonoForm> QuarterArc(double r) {
 }  // namespace
 
 TEST(KrxRadiusOrChordFilletLaw, WedgeRowsFollowTheLaw) {
-    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
-    HevKrRefPtr<KrxNurbsDiPar> b = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> b = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
     HevKrRefPtr<KrxNurbsMonoForm> line = KrxTestCurves::Polynomial({0, 0.7, 0.4, 10, 0.7, 0.4}, 2);
     HevKrRefPtr<KrxWire> spine = WireOf(line.Get());
     KrxNurbsBlendLaw law(0.0, 10.0);
@@ -61,8 +59,8 @@ TEST(KrxRadiusOrChordFilletLaw, WedgeRowsFollowTheLaw) {
         for (const auto& m : modes) {
             const bool useSpine = m.useSpine;
             auto f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
-            f->SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1) ? 1 : -1);
-            f->SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, n2) ? 1 : -1);
+            f->SetFirstSurface(a.Get(), fillet_test::KeepsSide(*a, 5, 5, n1) ? 1 : -1);
+            f->SetSecondSurface(b.Get(), fillet_test::KeepsSide(*b, 5, 5, n2) ? 1 : -1);
             // Size 1 + w / 10 at the spine parameter w (= x).
             if (chord) {
                 f->SetVariableChord(&law, 1.0, 2.0);
@@ -100,8 +98,8 @@ TEST(KrxRadiusOrChordFilletLaw, WedgeRowsFollowTheLaw) {
                 EXPECT_NEAR(c[2], r, 1e-5) << i;
                 EXPECT_NEAR(c[1], r, 1e-5) << i;
                 EXPECT_NEAR(c[0], w, 1e-5) << i;
-                EXPECT_NEAR(Dist(c, row + 5), r, 1e-5) << i;
-                EXPECT_NEAR(Dist(c, row + 8), r, 1e-5) << i;
+                EXPECT_NEAR(RadiusOrChordFilletLawDist(c, row + 5), r, 1e-5) << i;
+                EXPECT_NEAR(RadiusOrChordFilletLawDist(c, row + 8), r, 1e-5) << i;
                 EXPECT_NEAR(chord ? row[15] : row[14], r, 1e-5) << i;
                 if (chord) {
                     EXPECT_NEAR(row[14], size, 1e-9) << i;
@@ -127,9 +125,9 @@ TEST(KrxRadiusOrChordFilletLaw, WedgeRowsFollowTheLaw) {
 
 TEST(KrxRadiusOrChordFilletLaw, PlaneAndCylinderRowsFollowTheLaw) {
     const double R = 3.0;
-    HevKrRefPtr<KrxNurbsDiPar> cylinder = QuarterCylinder(R, 6.0);
+    HevKrRefPtr<KrxNurbsDiPar> cylinder = fillet_test::QuarterCylinder(R, 6.0);
     const double o[3] = {-10, -10, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-    HevKrRefPtr<KrxNurbsDiPar> plane = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
+    HevKrRefPtr<KrxNurbsDiPar> plane = fillet_test::MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
     HevKrRefPtr<KrxNurbsMonoForm> arc = QuarterArc(R);
     HevKrRefPtr<KrxWire> spine = WireOf(arc.Get());
     const double L = spine->GetEndParameter();
@@ -137,8 +135,8 @@ TEST(KrxRadiusOrChordFilletLaw, PlaneAndCylinderRowsFollowTheLaw) {
     KrxNurbsBlendLaw law(0.0, L);
     const double up[3] = {0, 0, 1}, out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
     auto f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
-    f->SetFirstSurface(plane.Get(), KeepsSide(*plane, 10, 10, up) ? 1 : -1);
-    f->SetSecondSurface(cylinder.Get(), KeepsSide(*cylinder, 0.5, 1.0, out) ? 1 : -1);
+    f->SetFirstSurface(plane.Get(), fillet_test::KeepsSide(*plane, 10, 10, up) ? 1 : -1);
+    f->SetSecondSurface(cylinder.Get(), fillet_test::KeepsSide(*cylinder, 0.5, 1.0, out) ? 1 : -1);
     // Radius 0.5 at the x axis growing linearly to 1 at the y axis.
     f->SetVariableRadius(&law, 0.5, 1.0);
     f->SetSpine(spine.Get(), 1);
@@ -159,8 +157,8 @@ TEST(KrxRadiusOrChordFilletLaw, PlaneAndCylinderRowsFollowTheLaw) {
         const double* c = row + 11;
         // Every row: a ball of the law's radius touching both supports.
         EXPECT_NEAR(c[2], r, 1e-4) << i;
-        EXPECT_NEAR(Dist(c, row + 5), r, 1e-4) << i;
-        EXPECT_NEAR(Dist(c, row + 8), r, 1e-4) << i;
+        EXPECT_NEAR(RadiusOrChordFilletLawDist(c, row + 5), r, 1e-4) << i;
+        EXPECT_NEAR(RadiusOrChordFilletLawDist(c, row + 8), r, 1e-4) << i;
         EXPECT_NEAR(row[14], r, 1e-4) << i;
         if (w >= 0.0 && w <= L) {
             // Along the arc: the centre at R + r from the axis, in the
@@ -180,16 +178,16 @@ TEST(KrxRadiusOrChordFilletLaw, SegmentBeyondAnOpenSpinesEndIsDropped) {
     // the spine's end. The consistency check drops that segment; without
     // the check it is kept.
     const double o[3] = {20, 0, 0}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1};
-    HevKrRefPtr<KrxNurbsDiPar> a = MakePlane(o, ex, ey, 0.0, 10.0, 0.0, 10.0);
-    HevKrRefPtr<KrxNurbsDiPar> b = MakePlane(o, ex, ez, 0.0, 10.0, 0.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::MakePlane(o, ex, ey, 0.0, 10.0, 0.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> b = fillet_test::MakePlane(o, ex, ez, 0.0, 10.0, 0.0, 10.0);
     HevKrRefPtr<KrxNurbsMonoForm> line = KrxTestCurves::Polynomial({0, 0.7, 0.4, 10, 0.7, 0.4}, 2);
     HevKrRefPtr<KrxWire> spine = WireOf(line.Get());
     KrxNurbsBlendLaw law(0.0, 10.0);
     const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
     for (bool option : {true, false}) {
         auto f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
-        f->SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1) ? 1 : -1);
-        f->SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, n2) ? 1 : -1);
+        f->SetFirstSurface(a.Get(), fillet_test::KeepsSide(*a, 5, 5, n1) ? 1 : -1);
+        f->SetSecondSurface(b.Get(), fillet_test::KeepsSide(*b, 5, 5, n2) ? 1 : -1);
         f->SetVariableRadius(&law, 1.0, 1.0);
         f->SetSpine(spine.Get(), 1);
         f->SetUseSpine(true);
@@ -213,8 +211,8 @@ TEST(KrxRadiusOrChordFilletLaw, SegmentBeyondAnOpenSpinesEndIsDropped) {
 }
 
 TEST(KrxRadiusOrChordFilletLaw, UnusableLawGivesNoFillet) {
-    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
-    HevKrRefPtr<KrxNurbsDiPar> b = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> b = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
     HevKrRefPtr<KrxNurbsMonoForm> line = KrxTestCurves::Polynomial({0, 0.7, 0.4, 10, 0.7, 0.4}, 2);
     HevKrRefPtr<KrxWire> spine = WireOf(line.Get());
     KrxNurbsBlendLaw law(0.0, 10.0);
@@ -235,8 +233,8 @@ TEST(KrxRadiusOrChordFilletLaw, UnusableLawGivesNoFillet) {
     for (const Case& c : cases) {
         for (bool chord : {false, true}) {
             auto f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
-            f->SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1) ? 1 : -1);
-            f->SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, n2) ? 1 : -1);
+            f->SetFirstSurface(a.Get(), fillet_test::KeepsSide(*a, 5, 5, n1) ? 1 : -1);
+            f->SetSecondSurface(b.Get(), fillet_test::KeepsSide(*b, 5, 5, n2) ? 1 : -1);
             if (chord) {
                 f->SetVariableChord(&law, c.values);
             } else {

@@ -14,25 +14,23 @@
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
 
-using namespace fillet_test;
-
 namespace {
 
-double Dist(const double* a, const double* b) {
+double RadiusOrChordFilletDist(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 // Sides for the fillet inside the wedge of the two half planes: +1 when the
 // surface's own normal points into the wedge.
 int SideFor(const KrxNurbsDiPar& s, const double* wanted) {
-    return KeepsSide(s, 5.0, 5.0, wanted) ? 1 : -1;
+    return fillet_test::KeepsSide(s, 5.0, 5.0, wanted) ? 1 : -1;
 }
 
-struct Wedge {
+struct RadiusOrChordFilletWedge {
     double angle;
-    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::FirstHalfPlane(10.0, 10.0);
     HevKrRefPtr<KrxNurbsDiPar> b;
-    explicit Wedge(double degrees) : angle(degrees * M_PI / 180.0), b(SecondHalfPlane(angle, 10.0, 10.0)) {}
+    explicit RadiusOrChordFilletWedge(double degrees) : angle(degrees * M_PI / 180.0), b(fillet_test::SecondHalfPlane(angle, 10.0, 10.0)) {}
     void Configure(KrxRadiusOrChordFillet& f) const {
         const double n1[3] = {0, 0, 1}, n2[3] = {0, std::sin(angle), -std::cos(angle)};
         f.SetFirstSurface(a.Get(), SideFor(*a, n1));
@@ -62,7 +60,7 @@ TEST(KrxRadiusOrChordFillet, StepAndBudgetFromTheDiagonal) {
 TEST(KrxRadiusOrChordFillet, WedgeGivesOneSegmentAlongTheWholeEdge) {
     for (double degrees : {60.0, 90.0, 120.0}) {
         for (bool chord : {false, true}) {
-            Wedge w(degrees);
+            RadiusOrChordFilletWedge w(degrees);
             auto f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
             w.Configure(*f);
             const double size = 1.5;
@@ -130,7 +128,7 @@ TEST(KrxRadiusOrChordFillet, WedgeGivesOneSegmentAlongTheWholeEdge) {
                     double p[3];
                     f->ComputeSectionArc(-1.0 + 0.1 * k, t, p, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                          nullptr, nullptr, nullptr);
-                    EXPECT_NEAR(Dist(p, c), r, 1e-5);
+                    EXPECT_NEAR(RadiusOrChordFilletDist(p, c), r, 1e-5);
                 }
             }
         }
@@ -139,13 +137,13 @@ TEST(KrxRadiusOrChordFillet, WedgeGivesOneSegmentAlongTheWholeEdge) {
 
 TEST(KrxRadiusOrChordFillet, PlaneAndCylinderAroundTheBase) {
     const double R = 3.0, r = 0.8;
-    HevKrRefPtr<KrxNurbsDiPar> cylinder = QuarterCylinder(R, 6.0);
+    HevKrRefPtr<KrxNurbsDiPar> cylinder = fillet_test::QuarterCylinder(R, 6.0);
     const double o[3] = {-10, -10, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-    HevKrRefPtr<KrxNurbsDiPar> plane = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
+    HevKrRefPtr<KrxNurbsDiPar> plane = fillet_test::MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
     const double up[3] = {0, 0, 1}, out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
     auto f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
-    f->SetFirstSurface(plane.Get(), KeepsSide(*plane, 10, 10, up) ? 1 : -1);
-    f->SetSecondSurface(cylinder.Get(), KeepsSide(*cylinder, 0.5, 1.0, out) ? 1 : -1);
+    f->SetFirstSurface(plane.Get(), fillet_test::KeepsSide(*plane, 10, 10, up) ? 1 : -1);
+    f->SetSecondSurface(cylinder.Get(), fillet_test::KeepsSide(*cylinder, 0.5, 1.0, out) ? 1 : -1);
     f->SetRadius(r);
     f->SetTolerance(1e-5);
     ASSERT_TRUE(f->Compute());
@@ -170,13 +168,13 @@ TEST(KrxRadiusOrChordFillet, PlaneAndCylinderAroundTheBase) {
         f->EvaluateSecondRail(t, p2, nullptr, nullptr);
         EXPECT_NEAR(std::hypot(c[0], c[1]), R + r, 1e-4) << t;
         EXPECT_NEAR(c[2], r, 1e-4);
-        EXPECT_NEAR(Dist(c, p1), r, 1e-4);
-        EXPECT_NEAR(Dist(c, p2), r, 1e-4);
+        EXPECT_NEAR(RadiusOrChordFilletDist(c, p1), r, 1e-4);
+        EXPECT_NEAR(RadiusOrChordFilletDist(c, p2), r, 1e-4);
         for (double s : {-0.5, 0.0, 0.5}) {
             double p[3];
             f->ComputeSectionArc(s, t, p, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                  nullptr);
-            EXPECT_NEAR(Dist(p, c), r, 1e-4);
+            EXPECT_NEAR(RadiusOrChordFilletDist(p, c), r, 1e-4);
         }
     }
 }
@@ -185,13 +183,13 @@ TEST(KrxRadiusOrChordFillet, LargerDomainExtensionTracesFurther) {
     // The second support runs 5 further than the first at both ends: the
     // trace goes on past the first support's ends while the second contact
     // is inside, as long as the first contact stays in its extended domain.
-    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::FirstHalfPlane(10.0, 10.0);
     const double o[3] = {-5, 0, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 0, 1};
-    HevKrRefPtr<KrxNurbsDiPar> b = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> b = fillet_test::MakePlane(o, du, dv, 0.0, 20.0, 0.0, 10.0);
     const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
     auto f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
-    f->SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1) ? 1 : -1);
-    f->SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, n2) ? 1 : -1);
+    f->SetFirstSurface(a.Get(), fillet_test::KeepsSide(*a, 5, 5, n1) ? 1 : -1);
+    f->SetSecondSurface(b.Get(), fillet_test::KeepsSide(*b, 5, 5, n2) ? 1 : -1);
     f->SetRadius(1.0);
     f->SetDomainExtension(0.05);
     ASSERT_TRUE(f->Compute());
@@ -210,7 +208,7 @@ TEST(KrxRadiusOrChordFillet, LargerDomainExtensionTracesFurther) {
 TEST(KrxRadiusOrChordFillet, BadInputGivesNoFillet) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (double size : {0.0, -1.0, nan}) {
-        Wedge w(90.0);
+        RadiusOrChordFilletWedge w(90.0);
         KrxRadiusOrChordFillet f;
         w.Configure(f);
         f.SetRadius(size);
@@ -222,7 +220,7 @@ TEST(KrxRadiusOrChordFillet, BadInputGivesNoFillet) {
         EXPECT_FALSE(f.Compute());
     }
     for (double tol : {0.0, nan}) {
-        Wedge w(90.0);
+        RadiusOrChordFilletWedge w(90.0);
         KrxRadiusOrChordFillet f;
         w.Configure(f);
         f.SetRadius(1.0);
@@ -231,7 +229,7 @@ TEST(KrxRadiusOrChordFillet, BadInputGivesNoFillet) {
     }
     {
         // A missing support.
-        Wedge w(90.0);
+        RadiusOrChordFilletWedge w(90.0);
         KrxRadiusOrChordFillet f;
         f.SetFirstSurface(w.a.Get(), 1);
         f.SetRadius(1.0);
@@ -242,25 +240,25 @@ TEST(KrxRadiusOrChordFillet, BadInputGivesNoFillet) {
         // Parallel planes facing each other 1 apart: no ball of radius 2
         // touches both.
         const double o1[3] = {0, 0, 0}, o2[3] = {0, 0, 1}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-        HevKrRefPtr<KrxNurbsDiPar> a = MakePlane(o1, du, dv, 0, 10, 0, 10);
-        HevKrRefPtr<KrxNurbsDiPar> b = MakePlane(o2, du, dv, 0, 10, 0, 10);
+        HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::MakePlane(o1, du, dv, 0, 10, 0, 10);
+        HevKrRefPtr<KrxNurbsDiPar> b = fillet_test::MakePlane(o2, du, dv, 0, 10, 0, 10);
         const double up[3] = {0, 0, 1}, down[3] = {0, 0, -1};
         KrxRadiusOrChordFillet f;
-        f.SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, up) ? 1 : -1);
-        f.SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, down) ? 1 : -1);
+        f.SetFirstSurface(a.Get(), fillet_test::KeepsSide(*a, 5, 5, up) ? 1 : -1);
+        f.SetSecondSurface(b.Get(), fillet_test::KeepsSide(*b, 5, 5, down) ? 1 : -1);
         f.SetRadius(2.0);
         EXPECT_FALSE(f.Compute());
         EXPECT_EQ(f.GetSegmentCount(), 0);
         // Chord mode with the same normals on both: no finite radius.
         KrxRadiusOrChordFillet g;
-        g.SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, up) ? 1 : -1);
-        g.SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, up) ? 1 : -1);
+        g.SetFirstSurface(a.Get(), fillet_test::KeepsSide(*a, 5, 5, up) ? 1 : -1);
+        g.SetSecondSurface(b.Get(), fillet_test::KeepsSide(*b, 5, 5, up) ? 1 : -1);
         g.SetChord(1.0);
         EXPECT_FALSE(g.Compute());
     }
     {
         // Sizes along a law are not computed here.
-        Wedge w(90.0);
+        RadiusOrChordFilletWedge w(90.0);
         KrxRadiusOrChordFillet f;
         w.Configure(f);
         f.SetVariableRadius(nullptr, 1.0, 2.0);
@@ -271,12 +269,12 @@ TEST(KrxRadiusOrChordFillet, BadInputGivesNoFillet) {
 
 TEST(KrxRadiusOrChordFillet, ScaledSupportsGiveScaledFillets) {
     for (double scale : {1e-3, 1e3}) {
-        HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0 * scale, 10.0 * scale);
-        HevKrRefPtr<KrxNurbsDiPar> b = SecondHalfPlane(M_PI / 2, 10.0 * scale, 10.0 * scale);
+        HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::FirstHalfPlane(10.0 * scale, 10.0 * scale);
+        HevKrRefPtr<KrxNurbsDiPar> b = fillet_test::SecondHalfPlane(M_PI / 2, 10.0 * scale, 10.0 * scale);
         const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
         KrxRadiusOrChordFillet f;
-        f.SetFirstSurface(a.Get(), KeepsSide(*a, 5 * scale, 5 * scale, n1) ? 1 : -1);
-        f.SetSecondSurface(b.Get(), KeepsSide(*b, 5 * scale, 5 * scale, n2) ? 1 : -1);
+        f.SetFirstSurface(a.Get(), fillet_test::KeepsSide(*a, 5 * scale, 5 * scale, n1) ? 1 : -1);
+        f.SetSecondSurface(b.Get(), fillet_test::KeepsSide(*b, 5 * scale, 5 * scale, n2) ? 1 : -1);
         f.SetRadius(1.5 * scale);
         f.SetTolerance(1e-5 * scale);
         const bool ok = f.Compute();
@@ -298,12 +296,12 @@ TEST(KrxRadiusOrChordFillet, ScaledSupportsGiveScaledFillets) {
 
 TEST(KrxRadiusOrChordFillet, DegenerateSupportRaisesWithoutLeavingASegment) {
     // The second support collapsed onto a line: it has no normal anywhere.
-    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::FirstHalfPlane(10.0, 10.0);
     const double o[3] = {0, 0, 0}, du[3] = {1, 0, 0}, along[3] = {1, 0, 0};
-    HevKrRefPtr<KrxNurbsDiPar> line = MakePlane(o, du, along, 0.0, 10.0, 0.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> line = fillet_test::MakePlane(o, du, along, 0.0, 10.0, 0.0, 10.0);
     const double n1[3] = {0, 0, 1};
     KrxRadiusOrChordFillet f;
-    f.SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1) ? 1 : -1);
+    f.SetFirstSurface(a.Get(), fillet_test::KeepsSide(*a, 5, 5, n1) ? 1 : -1);
     f.SetSecondSurface(line.Get(), 1);
     f.SetRadius(1.0);
     bool raised = false;
@@ -324,14 +322,14 @@ TEST(KrxRadiusOrChordFillet, ResultDoesNotDependOnTheSurfacesExtrapolationSwitch
     const double up[3] = {0, 0, 1}, out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
     std::vector<std::vector<double>> tables;
     for (bool before : {false, true}) {
-        HevKrRefPtr<KrxNurbsDiPar> cylinder = QuarterCylinder(3.0, 6.0);
-        HevKrRefPtr<KrxNurbsDiPar> plane = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
+        HevKrRefPtr<KrxNurbsDiPar> cylinder = fillet_test::QuarterCylinder(3.0, 6.0);
+        HevKrRefPtr<KrxNurbsDiPar> plane = fillet_test::MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
         // What another user of the surfaces may have left set.
         cylinder->SetExtrapolation(before);
         plane->SetExtrapolation(before);
         KrxRadiusOrChordFillet f;
-        f.SetFirstSurface(plane.Get(), KeepsSide(*plane, 10, 10, up) ? 1 : -1);
-        f.SetSecondSurface(cylinder.Get(), KeepsSide(*cylinder, 0.5, 1.0, out) ? 1 : -1);
+        f.SetFirstSurface(plane.Get(), fillet_test::KeepsSide(*plane, 10, 10, up) ? 1 : -1);
+        f.SetSecondSurface(cylinder.Get(), fillet_test::KeepsSide(*cylinder, 0.5, 1.0, out) ? 1 : -1);
         f.SetRadius(0.8);
         ASSERT_TRUE(f.Compute());
         KrxInterpol* t = f.GetSegmentInterpol(0);
@@ -388,9 +386,9 @@ TEST(KrxRadiusOrChordFillet, ResultDoesNotDependOnEarlierQueriesOnTheSupports) {
         std::vector<double> centres;
     };
     auto run = [&](int history) {
-        HevKrRefPtr<KrxNurbsDiPar> cylinder = QuarterCylinder(R, 6.0);
+        HevKrRefPtr<KrxNurbsDiPar> cylinder = fillet_test::QuarterCylinder(R, 6.0);
         const double o[3] = {-10, -10, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-        HevKrRefPtr<KrxNurbsDiPar> plane = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
+        HevKrRefPtr<KrxNurbsDiPar> plane = fillet_test::MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
         if (history == 1) {
             // A projection whose bounds reach beyond the domain, on both.
             for (KrxNurbsDiPar* s : {cylinder.Get(), plane.Get()}) {
@@ -405,8 +403,8 @@ TEST(KrxRadiusOrChordFillet, ResultDoesNotDependOnEarlierQueriesOnTheSupports) {
         }
         const double up[3] = {0, 0, 1}, out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
         auto f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
-        f->SetFirstSurface(plane.Get(), KeepsSide(*plane, 10, 10, up) ? 1 : -1);
-        f->SetSecondSurface(cylinder.Get(), KeepsSide(*cylinder, 0.5, 1.0, out) ? 1 : -1);
+        f->SetFirstSurface(plane.Get(), fillet_test::KeepsSide(*plane, 10, 10, up) ? 1 : -1);
+        f->SetSecondSurface(cylinder.Get(), fillet_test::KeepsSide(*cylinder, 0.5, 1.0, out) ? 1 : -1);
         f->SetRadius(r);
         f->SetTolerance(1e-5);
         Trace trace;

@@ -12,11 +12,9 @@
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/fitting/KrxInterpol.h"
 
-using namespace fillet_test;
-
 namespace {
 
-double Dist(const double* a, const double* b) {
+double RadiusOrChordFuncDist(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
@@ -27,8 +25,8 @@ HevKrRefPtr<KrxRadiusOrChordFunc> MakeFunction(KrxNurbsDiPar& first, const doubl
                                                bool chord, double size) {
     HevKrRefPtr<KrxFilletSnapperFunc> base = KrxFilletSnapperFunc::Create(1);
     HevKrRefPtr<KrxRadiusOrChordFunc> f(static_cast<KrxRadiusOrChordFunc*>(base.Get()));
-    f->SetFirstSurface(&first, KeepsSide(first, uv1[0], uv1[1], n1));
-    f->SetSecondSurface(&second, KeepsSide(second, uv2[0], uv2[1], n2));
+    f->SetFirstSurface(&first, fillet_test::KeepsSide(first, uv1[0], uv1[1], n1));
+    f->SetSecondSurface(&second, fillet_test::KeepsSide(second, uv2[0], uv2[1], n2));
     double b[8];
     KrxFilletSnapperFunc::GetSurfaceFilletBounds(first, b, b + 1, b + 2, b + 3, b + 4, b + 5, b + 6, b + 7, 0.5);
     f->SetFirstBounds(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
@@ -44,11 +42,11 @@ HevKrRefPtr<KrxRadiusOrChordFunc> MakeFunction(KrxNurbsDiPar& first, const doubl
     return f;
 }
 
-struct Wedge {
+struct RadiusOrChordFuncWedge {
     double angle;
-    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::FirstHalfPlane(10.0, 10.0);
     HevKrRefPtr<KrxNurbsDiPar> b;
-    explicit Wedge(double degrees) : angle(degrees * M_PI / 180.0), b(SecondHalfPlane(angle, 10.0, 10.0)) {}
+    explicit RadiusOrChordFuncWedge(double degrees) : angle(degrees * M_PI / 180.0), b(fillet_test::SecondHalfPlane(angle, 10.0, 10.0)) {}
     // Oriented normals: into the wedge.
     void Normals(double* n1, double* n2) const {
         n1[0] = 0, n1[1] = 0, n1[2] = 1;
@@ -66,7 +64,7 @@ TEST(KrxRadiusOrChordFunc, SnapsOntoTheClosedFormSectionOfTwoPlanes) {
     for (double degrees : {60.0, 90.0, 120.0}) {
         for (bool chordMode : {false, true}) {
             for (double size : {0.5, 2.0}) {
-                Wedge w(degrees);
+                RadiusOrChordFuncWedge w(degrees);
                 double n1[3], n2[3];
                 w.Normals(n1, n2);
                 const double uv[2] = {5.0, 5.0};
@@ -92,14 +90,14 @@ TEST(KrxRadiusOrChordFunc, SnapsOntoTheClosedFormSectionOfTwoPlanes) {
                 EXPECT_NEAR(w.FromEdge(p2), contact, tol) << degrees;
                 EXPECT_NEAR(w.FromA(c), r, tol) << degrees;
                 EXPECT_NEAR(w.FromB(c), r, tol) << degrees;
-                EXPECT_NEAR(Dist(c, p1), r, tol);
-                EXPECT_NEAR(Dist(c, p2), r, tol);
+                EXPECT_NEAR(RadiusOrChordFuncDist(c, p1), r, tol);
+                EXPECT_NEAR(RadiusOrChordFuncDist(c, p2), r, tol);
                 // A section plane: both contacts and the centre at one x.
                 EXPECT_NEAR(p1[0], p2[0], tol);
                 EXPECT_NEAR(c[0], p1[0], tol);
                 if (chordMode) {
                     EXPECT_NEAR(row[13], r, 1e-12);
-                    EXPECT_NEAR(Dist(p1, p2), size, tol);
+                    EXPECT_NEAR(RadiusOrChordFuncDist(p1, p2), size, tol);
                 }
                 // Along the straight edge the rails run parallel at one
                 // speed, and the middle curve at unit speed.
@@ -124,12 +122,12 @@ namespace {
 // the rim (inside).
 struct PlaneCylinder {
     double R = 3.0, h = 6.0;
-    HevKrRefPtr<KrxNurbsDiPar> cylinder = QuarterCylinder(R, h);
+    HevKrRefPtr<KrxNurbsDiPar> cylinder = fillet_test::QuarterCylinder(R, h);
     HevKrRefPtr<KrxNurbsDiPar> plane;
     bool rim;
     explicit PlaneCylinder(bool atRim) : rim(atRim) {
         const double o[3] = {-10, -10, atRim ? h : 0.0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-        plane = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
+        plane = fillet_test::MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
     }
     HevKrRefPtr<KrxRadiusOrChordFunc> Function(bool chord, double size) {
         const double uvc[2] = {0.5, 1.0};
@@ -169,8 +167,8 @@ TEST(KrxRadiusOrChordFunc, PlaneAndCylinderSectionsTouchBothAtTheRadius) {
             const double rho = rim ? pc.R - r : pc.R + r;
             EXPECT_NEAR(std::hypot(c[0], c[1]), rho, 1e-7) << rim << " " << r;
             EXPECT_NEAR(c[2], rim ? pc.h - r : r, 1e-7);
-            EXPECT_NEAR(Dist(c, p1), r, 1e-7);
-            EXPECT_NEAR(Dist(c, p2), r, 1e-7);
+            EXPECT_NEAR(RadiusOrChordFuncDist(c, p1), r, 1e-7);
+            EXPECT_NEAR(RadiusOrChordFuncDist(c, p2), r, 1e-7);
             EXPECT_NEAR(std::hypot(p2[0], p2[1]), pc.R, 1e-9);
             EXPECT_NEAR(p1[2], rim ? pc.h : 0.0, 1e-12);
         }
@@ -247,7 +245,7 @@ TEST(KrxRadiusOrChordFunc, TangentAndCurvatureFollowTheSolutionCurve) {
 }
 
 TEST(KrxRadiusOrChordFunc, ClassifiesAgainstTheRealAndExtendedDomains) {
-    Wedge w(90.0);
+    RadiusOrChordFuncWedge w(90.0);
     double n1[3], n2[3];
     w.Normals(n1, n2);
     const double uv[2] = {5.0, 5.0};
@@ -273,8 +271,8 @@ TEST(KrxRadiusOrChordFunc, ClassifiesAgainstTheRealAndExtendedDomains) {
 TEST(KrxRadiusOrChordFunc, CoincidentNormalsInChordModeDoNotSnap) {
     // Two parallel planes with the same oriented normal: no finite radius.
     const double o1[3] = {0, 0, 0}, o2[3] = {0, 0, 1}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-    HevKrRefPtr<KrxNurbsDiPar> a = MakePlane(o1, du, dv, 0, 10, 0, 10);
-    HevKrRefPtr<KrxNurbsDiPar> b = MakePlane(o2, du, dv, 0, 10, 0, 10);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::MakePlane(o1, du, dv, 0, 10, 0, 10);
+    HevKrRefPtr<KrxNurbsDiPar> b = fillet_test::MakePlane(o2, du, dv, 0, 10, 0, 10);
     const double up[3] = {0, 0, 1};
     const double uv[2] = {5, 5};
     HevKrRefPtr<KrxRadiusOrChordFunc> f = MakeFunction(*a, uv, up, *b, uv, up, true, 1.0);
@@ -292,7 +290,7 @@ TEST(KrxRadiusOrChordFunc, CoincidentNormalsInChordModeDoNotSnap) {
 }
 
 TEST(KrxRadiusOrChordFunc, SamePointComparesRailsAndCentreOnEveryLevel) {
-    Wedge w(90.0);
+    RadiusOrChordFuncWedge w(90.0);
     double n1[3], n2[3];
     w.Normals(n1, n2);
     const double uv[2] = {5.0, 5.0};
@@ -319,7 +317,7 @@ TEST(KrxRadiusOrChordFunc, SamePointComparesRailsAndCentreOnEveryLevel) {
 }
 
 TEST(KrxRadiusOrChordFunc, CountsEvaluationsWhileCounting) {
-    Wedge w(90.0);
+    RadiusOrChordFuncWedge w(90.0);
     double n1[3], n2[3];
     w.Normals(n1, n2);
     const double uv[2] = {5.0, 5.0};
@@ -345,7 +343,7 @@ TEST(KrxRadiusOrChordFunc, MissingSupportRaisesTheKernelException) {
 }
 
 TEST(KrxRadiusOrChordFunc, TraceAlongTheRightAngleEdge) {
-    Wedge w(90.0);
+    RadiusOrChordFuncWedge w(90.0);
     double n1[3], n2[3];
     w.Normals(n1, n2);
     const double uv[2] = {5.0, 5.0};

@@ -15,13 +15,11 @@
 #include "kernel/fitting/KrxInterpol.h"
 #include "testing/KrxTestCurves.h"
 
-using namespace fillet_test;
-
 namespace {
 
 struct LawWedge {
-    HevKrRefPtr<KrxNurbsDiPar> a = FirstHalfPlane(10.0, 10.0);
-    HevKrRefPtr<KrxNurbsDiPar> b = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> a = fillet_test::FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> b = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
     HevKrRefPtr<KrxWire> spine;
     KrxNurbsBlendLaw law{0.0, 10.0};
     HevKrRefPtr<KrxRadiusOrChordFunc> f;
@@ -34,8 +32,8 @@ struct LawWedge {
         HevKrRefPtr<KrxFilletSnapperFunc> base = KrxFilletSnapperFunc::Create(1);
         f = HevKrRefPtr<KrxRadiusOrChordFunc>(static_cast<KrxRadiusOrChordFunc*>(base.Get()));
         const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
-        f->SetFirstSurface(a.Get(), KeepsSide(*a, 5, 5, n1));
-        f->SetSecondSurface(b.Get(), KeepsSide(*b, 5, 5, n2));
+        f->SetFirstSurface(a.Get(), fillet_test::KeepsSide(*a, 5, 5, n1));
+        f->SetSecondSurface(b.Get(), fillet_test::KeepsSide(*b, 5, 5, n2));
         f->SetFirstBounds(0, 10, 0, 10, -5, 15, -5, 15);
         f->SetSecondBounds(0, 10, 0, 10, -5, 15, -5, 15);
         const double values[2] = {1.0, 2.0};

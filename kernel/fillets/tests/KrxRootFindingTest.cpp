@@ -67,7 +67,7 @@ private:
 };
 
 // Residual of c0 + c1 x + c2 x^2 + c3 x^3.
-double Cubic(const double* c, double x) { return ((c[3] * x + c[2]) * x + c[1]) * x + c[0]; }
+double RootFindingCubic(const double* c, double x) { return ((c[3] * x + c[2]) * x + c[1]) * x + c[0]; }
 
 
 }  // namespace
@@ -362,7 +362,7 @@ TEST(Cubic, DoubleRootsAreFoundWithoutSpuriousRoots) {
             if (i > 0) {
                 EXPECT_LT(x[i - 1], x[i]);
             }
-            EXPECT_NEAR(Cubic(c, x[i]), 0.0, 1e-12) << a << " " << b;
+            EXPECT_NEAR(RootFindingCubic(c, x[i]), 0.0, 1e-12) << a << " " << b;
             const bool nearA = std::fabs(x[i] - a) < 1e-7;
             const bool nearB = std::fabs(x[i] - b) < 1e-12;
             EXPECT_TRUE(nearA || nearB) << a << " " << b << " root " << x[i];

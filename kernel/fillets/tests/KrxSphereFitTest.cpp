@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kSphereFitPi = 3.14159265358979323846;
 
 std::vector<double> SpherePoints(const double* c, double r, int n, double noise, unsigned seed) {
     std::mt19937 gen(seed);
@@ -151,9 +151,9 @@ TEST(MakeSphericalPatch, PatchPointsLieOnTheSphereAndCornersAreExact) {
 }
 
 TEST(MakeSphericalPatch, OrdersAndRefusals) {
-    EXPECT_EQ(SphericalPatchOrder(60.0 * kPi / 180.0, 1e9, 1e-9), 6);
-    EXPECT_EQ(SphericalPatchOrder(100.0 * kPi / 180.0, 1000.0, 1e-4), 8);   // 3.16e-4 > 1e-4
-    EXPECT_EQ(SphericalPatchOrder(100.0 * kPi / 180.0, 100.0, 1e-4), 6);    // 3.16e-5 < 1e-4
+    EXPECT_EQ(SphericalPatchOrder(60.0 * kSphereFitPi / 180.0, 1e9, 1e-9), 6);
+    EXPECT_EQ(SphericalPatchOrder(100.0 * kSphereFitPi / 180.0, 1000.0, 1e-4), 8);   // 3.16e-4 > 1e-4
+    EXPECT_EQ(SphericalPatchOrder(100.0 * kSphereFitPi / 180.0, 100.0, 1e-4), 6);    // 3.16e-5 < 1e-4
     const Krx3DPoint c(0, 0, 0);
     const Krx3DVector v(0, 0, 1), w(1, 0, 0);
     KrxNurbsDiPar s;
@@ -164,7 +164,7 @@ TEST(MakeSphericalPatch, OrdersAndRefusals) {
         EXPECT_FALSE(MakeSphericalPatch(b[0], b[1], b[2], b[3], 1.0, 1e-4, c, v, w, s));
         EXPECT_EQ(s.GetNumberOfControlPointsU(), before);
     }
-    ASSERT_TRUE(MakeSphericalPatch(-0.8, -0.8 + 100.0 * kPi / 180.0, 0, 0.5, 1000.0, 1e-4, c, v, w, s));
+    ASSERT_TRUE(MakeSphericalPatch(-0.8, -0.8 + 100.0 * kSphereFitPi / 180.0, 0, 0.5, 1000.0, 1e-4, c, v, w, s));
     EXPECT_EQ(s.GetNumberOfControlPointsU(), 8);
     EXPECT_EQ(s.GetNumberOfControlPointsV(), 6);
 }

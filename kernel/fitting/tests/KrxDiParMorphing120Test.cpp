@@ -9,8 +9,6 @@
 #include <cmath>
 #include <limits>
 
-using namespace MorphTestSupport;
-
 namespace {
 
 HevKrRefPtr<KrxDiParMorphing> Create() {
@@ -42,12 +40,12 @@ double SampleDeviation(const KrxNurbsDiPar& result, const KrxNurbsDiPar& a, cons
         for (int j = 0; j < kv.GetNumberOfControlPoints(); ++j) {
             const double u = ku.GetGrevilleAbscissa(i);
             const double v = kv.GetGrevilleAbscissa(j);
-            const Krx3DPoint pa = At(a, MapTo(u, s.GetStartU(), s.GetEndU(), a.GetStartU(), a.GetEndU()),
-                                     MapTo(v, s.GetStartV(), s.GetEndV(), a.GetStartV(), a.GetEndV()));
-            const Krx3DPoint pb = At(b, MapTo(u, s.GetStartU(), s.GetEndU(), b.GetStartU(), b.GetEndU()),
-                                     MapTo(v, s.GetStartV(), s.GetEndV(), b.GetStartV(), b.GetEndV()));
-            const Krx3DPoint expected = At(s, u, v) + (pb - pa);
-            worst = std::max(worst, At(result, u, v).DistanceTo(expected));
+            const Krx3DPoint pa = MorphTestSupport::At(a, MorphTestSupport::MapTo(u, s.GetStartU(), s.GetEndU(), a.GetStartU(), a.GetEndU()),
+                                     MorphTestSupport::MapTo(v, s.GetStartV(), s.GetEndV(), a.GetStartV(), a.GetEndV()));
+            const Krx3DPoint pb = MorphTestSupport::At(b, MorphTestSupport::MapTo(u, s.GetStartU(), s.GetEndU(), b.GetStartU(), b.GetEndU()),
+                                     MorphTestSupport::MapTo(v, s.GetStartV(), s.GetEndV(), b.GetStartV(), b.GetEndV()));
+            const Krx3DPoint expected = MorphTestSupport::At(s, u, v) + (pb - pa);
+            worst = std::max(worst, MorphTestSupport::At(result, u, v).DistanceTo(expected));
         }
     }
     return worst;
@@ -82,12 +80,12 @@ TEST(KrxDiParMorphing120, EqualReferencesCopySWithClampedOrderChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "A " << c.orderA << " B " << c.orderB << " S " << c.orderS);
         const int low = std::min(c.orderA, c.orderB);
-        auto base = Surface(Knots(low, 0.0, 1.0, {0.4}), Knots(3, 0.0, 1.0), Bumpy());
-        auto a = Elevated(*base, c.orderA - low, 0);
-        auto b = Elevated(*base, c.orderB - low, 0);
+        auto base = MorphTestSupport::Surface(MorphTestSupport::Knots(low, 0.0, 1.0, {0.4}), MorphTestSupport::Knots(3, 0.0, 1.0), MorphTestSupport::Bumpy());
+        auto a = MorphTestSupport::Elevated(*base, c.orderA - low, 0);
+        auto b = MorphTestSupport::Elevated(*base, c.orderB - low, 0);
         // S: order-2 content in U, raised to the wanted order.
-        auto s0 = Surface(Knots(2, 2.0, 4.0, {0.3, 0.7}), Knots(4, 0.0, 1.0, {0.5}), Bumpy(1.0, 0.7));
-        auto s = Elevated(*s0, c.orderS - 2, 0);
+        auto s0 = MorphTestSupport::Surface(MorphTestSupport::Knots(2, 2.0, 4.0, {0.3, 0.7}), MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Bumpy(1.0, 0.7));
+        auto s = MorphTestSupport::Elevated(*s0, c.orderS - 2, 0);
         ASSERT_EQ(s->GetOrderU(), c.orderS);
         int status = -1;
         auto result = Morph(a.Get(), b.Get(), s.Get(), false, &status);
@@ -96,14 +94,14 @@ TEST(KrxDiParMorphing120, EqualReferencesCopySWithClampedOrderChange) {
         EXPECT_NE(result.Get(), s.Get());
         EXPECT_EQ(result->GetOrderU(), c.expected);
         EXPECT_EQ(result->GetOrderV(), s->GetOrderV());
-        EXPECT_LT(GridDistance(*s, *result), 1e-6);
+        EXPECT_LT(MorphTestSupport::GridDistance(*s, *result), 1e-6);
     }
 }
 
 TEST(KrxDiParMorphing120, EqualOrdersKeepSKnotsAndMoveEverySampleByTheDifference) {
-    auto a = Surface(Knots(4, 0.0, 1.0, {0.5}), Knots(4, 0.0, 1.0), Bumpy());
-    auto b = Surface(Knots(4, 0.0, 1.0, {0.3, 0.6}), Knots(4, 0.0, 1.0, {0.5}), Bumpy(1.1, 0.4));
-    auto s = Surface(Knots(4, 10.0, 12.0, {0.25, 0.5, 0.75}), Knots(3, -1.0, 0.0, {0.5}), Bumpy(2.0, 1.0));
+    auto a = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+    auto b = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.3, 0.6}), MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Bumpy(1.1, 0.4));
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 10.0, 12.0, {0.25, 0.5, 0.75}), MorphTestSupport::Knots(3, -1.0, 0.0, {0.5}), MorphTestSupport::Bumpy(2.0, 1.0));
     int status = -1;
     auto result = Morph(a.Get(), b.Get(), s.Get(), false, &status);
     ASSERT_TRUE(result);
@@ -112,8 +110,8 @@ TEST(KrxDiParMorphing120, EqualOrdersKeepSKnotsAndMoveEverySampleByTheDifference
     EXPECT_EQ(result->GetOrderV(), 3);
     EXPECT_TRUE(result->GetKnotVectorU().IsEqual(s->GetKnotVectorU()));
     EXPECT_TRUE(result->GetKnotVectorV().IsEqual(s->GetKnotVectorV()));
-    EXPECT_LT(SampleDeviation(*result, *a, *b, *s), 1e-9 * Size(*s));
-    EXPECT_GT(GridDistance(*s, *result), 0.05);
+    EXPECT_LT(SampleDeviation(*result, *a, *b, *s), 1e-9 * MorphTestSupport::Size(*s));
+    EXPECT_GT(MorphTestSupport::GridDistance(*s, *result), 0.05);
 }
 
 // A translation of A moves S by the same vector everywhere (S + w lies in S's
@@ -121,16 +119,16 @@ TEST(KrxDiParMorphing120, EqualOrdersKeepSKnotsAndMoveEverySampleByTheDifference
 TEST(KrxDiParMorphing120, TranslationMovesSRigidlyAtEveryScale) {
     for (double scale : {1e-3, 1.0, 1e3}) {
         SCOPED_TRACE(scale);
-        auto a = Surface(Knots(4, 0.0, scale, {0.5}), Knots(4, 0.0, scale), Bumpy(scale));
+        auto a = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, scale, {0.5}), MorphTestSupport::Knots(4, 0.0, scale), MorphTestSupport::Bumpy(scale));
         const Krx3DVector w(0.3 * scale, -0.2 * scale, 0.5 * scale);
-        auto b = Moved(*a, w);
-        auto s = Surface(Knots(5, 0.0, 3.0 * scale, {0.5}), Knots(4, scale, 2.0 * scale, {0.3}), Bumpy(scale, 2.0));
+        auto b = MorphTestSupport::Moved(*a, w);
+        auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(5, 0.0, 3.0 * scale, {0.5}), MorphTestSupport::Knots(4, scale, 2.0 * scale, {0.3}), MorphTestSupport::Bumpy(scale, 2.0));
         int status = -1;
         auto result = Morph(a.Get(), b.Get(), s.Get(), false, &status);
         ASSERT_TRUE(result);
         EXPECT_EQ(status, kMorphFitted);
-        auto expected = Moved(*s, w);
-        EXPECT_LT(GridDistance(*expected, *result), 1e-9 * Size(*s));
+        auto expected = MorphTestSupport::Moved(*s, w);
+        EXPECT_LT(MorphTestSupport::GridDistance(*expected, *result), 1e-9 * MorphTestSupport::Size(*s));
     }
 }
 
@@ -138,22 +136,22 @@ TEST(KrxDiParMorphing120, TranslationMovesSRigidlyAtEveryScale) {
 // mapped parameters. S of order 3 on [5, 6]^2 has 5.5 among its Greville
 // abscissae; the sample there uses A at (0.5, 0.5) and B at (5, 5).
 TEST(KrxDiParMorphing120, DifferentDomainsUseProportionallyMappedParameters) {
-    auto a = Surface(Knots(4, 0.0, 1.0, {0.5}), Knots(4, 0.0, 1.0), Bumpy());
-    auto b = Surface(Knots(4, 0.0, 10.0, {0.5}), Knots(4, 0.0, 10.0), Bumpy(1.2, 0.5));
-    auto s = Surface(Knots(3, 5.0, 6.0), Knots(3, 5.0, 6.0), Bumpy(0.5, 1.5));
+    auto a = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+    auto b = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 10.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 10.0), MorphTestSupport::Bumpy(1.2, 0.5));
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(3, 5.0, 6.0), MorphTestSupport::Knots(3, 5.0, 6.0), MorphTestSupport::Bumpy(0.5, 1.5));
     auto result = Morph(a.Get(), b.Get(), s.Get());
     ASSERT_TRUE(result);
-    const Krx3DPoint expected = At(*s, 5.5, 5.5) + (At(*b, 5.0, 5.0) - At(*a, 0.5, 0.5));
-    EXPECT_LT(At(*result, 5.5, 5.5).DistanceTo(expected), 1e-9);
+    const Krx3DPoint expected = MorphTestSupport::At(*s, 5.5, 5.5) + (MorphTestSupport::At(*b, 5.0, 5.0) - MorphTestSupport::At(*a, 0.5, 0.5));
+    EXPECT_LT(MorphTestSupport::At(*result, 5.5, 5.5).DistanceTo(expected), 1e-9);
     EXPECT_LT(SampleDeviation(*result, *a, *b, *s), 1e-9);
 }
 
 // Orders of B above A's: the re-interpolation runs on S's knots with the
 // raised order and still moves every (new) sample by B - A.
 TEST(KrxDiParMorphing120, OrderChangeWithAChangedShapeReinterpolatesOnRaisedKnots) {
-    auto a = Surface(Knots(3, 0.0, 1.0, {0.5}), Knots(4, 0.0, 1.0), Bumpy());
-    auto b = Surface(Knots(5, 0.0, 1.0, {0.5}), Knots(3, 0.0, 1.0), Bumpy(1.0, 0.3));
-    auto s = Surface(Knots(4, 0.0, 2.0, {0.5}), Knots(4, 0.0, 1.0, {0.5}), Bumpy(1.5, 0.2));
+    auto a = MorphTestSupport::Surface(MorphTestSupport::Knots(3, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+    auto b = MorphTestSupport::Surface(MorphTestSupport::Knots(5, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(3, 0.0, 1.0), MorphTestSupport::Bumpy(1.0, 0.3));
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 2.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Bumpy(1.5, 0.2));
     int status = -1;
     auto result = Morph(a.Get(), b.Get(), s.Get(), false, &status);
     ASSERT_TRUE(result);
@@ -163,35 +161,35 @@ TEST(KrxDiParMorphing120, OrderChangeWithAChangedShapeReinterpolatesOnRaisedKnot
     KrxKnotVector expectedU(s->GetKnotVectorU());
     expectedU.SetOrder(6);
     EXPECT_TRUE(result->GetKnotVectorU().IsEqual(expectedU));
-    EXPECT_LT(SampleDeviation(*result, *a, *b, *s), 1e-9 * Size(*s));
+    EXPECT_LT(SampleDeviation(*result, *a, *b, *s), 1e-9 * MorphTestSupport::Size(*s));
 }
 
 TEST(KrxDiParMorphing120, ChangeBelowThresholdCopiesAboveItFits) {
-    auto a = Surface(Knots(4, 0.0, 1.0), Knots(4, 0.0, 1.0), Bumpy());
-    auto s = Surface(Knots(4, 0.0, 1.0, {0.5}), Knots(4, 0.0, 1.0), Bumpy(1.0, 1.0));
+    auto a = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy(1.0, 1.0));
     // 16 samples x 3 coordinates: a shift of 1e-11 sums to 4.8e-10, of 1e-6
     // to far above 1e-8.
     int status = -1;
-    auto tiny = Moved(*a, Krx3DVector(1e-11, 1e-11, 1e-11));
+    auto tiny = MorphTestSupport::Moved(*a, Krx3DVector(1e-11, 1e-11, 1e-11));
     auto result = Morph(a.Get(), tiny.Get(), s.Get(), false, &status);
     ASSERT_TRUE(result);
     EXPECT_EQ(status, kMorphCopied);
-    EXPECT_EQ(GridDistance(*s, *result), 0.0);
-    auto small = Moved(*a, Krx3DVector(1e-6, 0.0, 0.0));
+    EXPECT_EQ(MorphTestSupport::GridDistance(*s, *result), 0.0);
+    auto small = MorphTestSupport::Moved(*a, Krx3DVector(1e-6, 0.0, 0.0));
     result = Morph(a.Get(), small.Get(), s.Get(), false, &status);
     ASSERT_TRUE(result);
     EXPECT_EQ(status, kMorphFitted);
-    EXPECT_LT(GridDistance(*Moved(*s, Krx3DVector(1e-6, 0.0, 0.0)), *result), 1e-12);
+    EXPECT_LT(MorphTestSupport::GridDistance(*MorphTestSupport::Moved(*s, Krx3DVector(1e-6, 0.0, 0.0)), *result), 1e-12);
 }
 
 // With the target-knots flag the result lies on B's knot vectors and is
 // re-fitted even when A and B agree.
 TEST(KrxDiParMorphing120, TargetKnotsTakeBsVectorsAndAlwaysRefit) {
-    auto a = Surface(Knots(4, 0.0, 1.0, {0.5}), Knots(3, 0.0, 1.0), Bumpy());
+    auto a = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(3, 0.0, 1.0), MorphTestSupport::Bumpy());
     auto b = HevKrMakeRef<KrxNurbsDiPar>(*a);
     b->InsertKnot(0.25, 1, 0);
     b->InsertKnot(0.5, 1, 1);
-    auto s = Surface(Knots(4, 0.0, 1.0, {0.5}), Knots(4, 0.0, 1.0), Bumpy(1.0, 0.5));
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy(1.0, 0.5));
     int status = -1;
     auto result = Morph(a.Get(), b.Get(), s.Get(), true, &status);
     ASSERT_TRUE(result);
@@ -203,9 +201,9 @@ TEST(KrxDiParMorphing120, TargetKnotsTakeBsVectorsAndAlwaysRefit) {
 }
 
 TEST(KrxDiParMorphing120, FailingRunsAnswerTheirStatusAndLeaveNoResult) {
-    auto a = Surface(Knots(4, 0.0, 1.0), Knots(4, 0.0, 1.0), Bumpy());
-    auto b = Moved(*a, Krx3DVector(0.0, 0.0, 1.0));
-    auto s = Surface(Knots(4, 0.0, 1.0, {0.5}), Knots(4, 0.0, 1.0), Bumpy(1.0, 1.0));
+    auto a = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+    auto b = MorphTestSupport::Moved(*a, Krx3DVector(0.0, 0.0, 1.0));
+    auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy(1.0, 1.0));
     auto morphing = Create();
     EXPECT_EQ(morphing->Run(), kMorphMissingInput);
     EXPECT_FALSE(morphing->GetResultSurface());
@@ -229,7 +227,7 @@ TEST(KrxDiParMorphing120, FailingRunsAnswerTheirStatusAndLeaveNoResult) {
     }
     // A plane curve family as surface (dimension 2) is refused.
     std::vector<double> flat(16 * 2, 0.0);
-    auto planar = HevKrMakeRef<KrxNurbsDiPar>(flat, Knots(4, 0.0, 1.0), Knots(4, 0.0, 1.0), 2, false);
+    auto planar = HevKrMakeRef<KrxNurbsDiPar>(flat, MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0), 2, false);
     morphing->SetSurfaces(a.Get(), b.Get(), planar.Get(), false);
     EXPECT_EQ(morphing->Run(), kMorphBadInput);
     morphing->SetSurfaces(a.Get(), nullptr, s.Get(), false);
@@ -238,8 +236,8 @@ TEST(KrxDiParMorphing120, FailingRunsAnswerTheirStatusAndLeaveNoResult) {
 }
 
 TEST(KrxDiParMorphing120, SettingSurfacesHoldsOneReferenceEach) {
-    auto a = Surface(Knots(4, 0.0, 1.0), Knots(4, 0.0, 1.0), Bumpy());
-    auto b = Moved(*a, Krx3DVector(0.0, 0.0, 1.0));
+    auto a = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
+    auto b = MorphTestSupport::Moved(*a, Krx3DVector(0.0, 0.0, 1.0));
     const int before = a->GetRefCount();
     {
         auto morphing = Create();

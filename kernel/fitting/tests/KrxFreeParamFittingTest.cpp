@@ -42,7 +42,7 @@ void CurvatureData(const Derivs& d, double* kB, double* dkB) {
 }
 
 // A bent, twisted reference curve (quintic Bezier) sampled at n + 2 points.
-KrxNurbsMonoForm Reference() {
+KrxNurbsMonoForm FreeParamFittingReference() {
     const std::vector<double> cp = {0, 0, 0, 1, 0.6, 0.1, 2, 1.1, -0.2, 3, 1.0, 0.4, 4, 0.3, 0.6, 5, -0.2, 0.2};
     return KrxNurbsMonoForm(cp, KrxKnotVector(6, 0.0, 1.0, 0.001), 3, 1, false);
 }
@@ -71,7 +71,7 @@ void EndFrames(const KrxNurbsMonoForm& c, Krx3DDirection* T, Krx3DVector* K, Krx
     }
 }
 
-double Angle(const double* a, const double* b) {
+double FreeParamFittingAngle(const double* a, const double* b) {
     double c[3];
     Vec3Cross(a, b, c);
     return std::atan2(Vec3Length(c), Vec3Dot(a, b));
@@ -179,13 +179,13 @@ void CheckEnds(const KrxFreeParamFitting& fit, const Krx3DDirection* T, const Kr
     for (int e = 0; e < 2; ++e) {
         const Derivs d = Eval(c, e == 0 ? 0.0 : 1.0);
         const double t[3] = {T[e][0], T[e][1], T[e][2]};
-        EXPECT_LT(Angle(d.d1, t), 1e-10) << "end " << e;
+        EXPECT_LT(FreeParamFittingAngle(d.d1, t), 1e-10) << "end " << e;
         double kB[3], dkB[3];
         CurvatureData(d, kB, dkB);
         const double k[3] = {K[e][0], K[e][1], K[e][2]};
         const double kappa = Vec3Length(k);
         EXPECT_NEAR(Vec3Length(kB), kappa, 1e-8 * kappa) << "end " << e;
-        EXPECT_LT(Angle(kB, k), 1e-8);
+        EXPECT_LT(FreeParamFittingAngle(kB, k), 1e-8);
         if (g3) {
             double n[3], b[3];
             Vec3UnitCross(k, t, n);
@@ -198,7 +198,7 @@ void CheckEnds(const KrxFreeParamFitting& fit, const Krx3DDirection* T, const Kr
 }
 
 TEST(KrxFreeParamFitting, G2AndG3ResultsMeetTheirEndConditions) {
-    const KrxNurbsMonoForm ref = Reference();
+    const KrxNurbsMonoForm ref = FreeParamFittingReference();
     const std::vector<double> pts = Sample(ref, 14);
     Krx3DDirection T[2];
     Krx3DVector K[2], D[2];
@@ -255,7 +255,7 @@ void CheckJacobian(KrxFreeParamFitting& fit, std::vector<double> x) {
 }
 
 TEST(KrxFreeParamFitting, JacobiansMatchFiniteDifferences) {
-    const KrxNurbsMonoForm ref = Reference();
+    const KrxNurbsMonoForm ref = FreeParamFittingReference();
     const std::vector<double> pts = Sample(ref, 7);
     Krx3DDirection T[2];
     Krx3DVector K[2], D[2];
@@ -286,7 +286,7 @@ TEST(KrxFreeParamFitting, JacobiansMatchFiniteDifferences) {
 }
 
 TEST(KrxFreeParamFitting, SearchBasisSpansTheTangentSpaceOfTheRelations) {
-    const KrxNurbsMonoForm ref = Reference();
+    const KrxNurbsMonoForm ref = FreeParamFittingReference();
     const std::vector<double> pts = Sample(ref, 7);
     Krx3DDirection T[2];
     Krx3DVector K[2], D[2];
@@ -359,7 +359,7 @@ TEST(KrxFreeParamFitting, InputWithoutADefinedFitIsRefused) {
 }
 
 TEST(KrxFreeParamFitting, ScaledDataGivesAFiniteCurveWithItsEndConditions) {
-    const KrxNurbsMonoForm ref = Reference();
+    const KrxNurbsMonoForm ref = FreeParamFittingReference();
     for (double scale : {1e-3, 1e3}) {
         const std::vector<double> pts = Sample(ref, 10, scale);
         Krx3DDirection T[2];
@@ -382,7 +382,7 @@ TEST(KrxFreeParamFitting, ScaledDataGivesAFiniteCurveWithItsEndConditions) {
             const Derivs d = Eval(f->GetCurve(), 0.0);
             const double t[3] = {T[0][0], T[0][1], T[0][2]};
             if (f->GetVariables()[0] > 0) {
-                EXPECT_LT(Angle(d.d1, t), 1e-10);
+                EXPECT_LT(FreeParamFittingAngle(d.d1, t), 1e-10);
             }
         }
         CheckEnds(g2, T, K, D, false);

@@ -356,7 +356,7 @@ KrxInterpol* MakeContactTable(KrxInterpol& table, const std::vector<double>& xs)
     return &table;
 }
 
-std::vector<double> Grid(double a, double b, int n) {
+std::vector<double> InterpolGrid(double a, double b, int n) {
     std::vector<double> xs;
     for (int i = 0; i <= n; ++i) {
         xs.push_back(a + (b - a) * i / n);
@@ -366,7 +366,7 @@ std::vector<double> Grid(double a, double b, int n) {
 
 TEST(KrxInterpolQueriesTest, ParameterOfValues) {
     KrxInterpol table;
-    MakeContactTable(table, Grid(0.0, 2.0, 16));
+    MakeContactTable(table, InterpolGrid(0.0, 2.0, 16));
     const double target[3] = {1.37, 0.5 * 1.37 * 1.37, 0.0};
     double t = 0.0;
     double residual = 1.0;
@@ -392,7 +392,7 @@ TEST(KrxInterpolQueriesTest, ParameterOfValues) {
 TEST(KrxInterpolQueriesTest, ValueCrossings) {
     // sin on [0, 7]: crossings of 0.5 at asin(0.5) + 2 k pi and pi - asin(0.5) + 2 k pi.
     KrxInterpol table(40, 1, true);
-    for (double x : Grid(0.0, 7.0, 40)) {
+    for (double x : InterpolGrid(0.0, 7.0, 40)) {
         const double v = std::sin(x);
         const double d1 = std::cos(x);
         const double d2 = -v;
@@ -428,7 +428,7 @@ TEST(KrxInterpolQueriesTest, ContactCurveEvents) {
     std::vector<double> loopPairs;
     // Tangents (1, x, 0) and (1, x^2, 0): product 1 + x^3 > 0 on [0, 2].
     KrxInterpol agree;
-    MakeContactTable(agree, Grid(0.0, 2.0, 8));
+    MakeContactTable(agree, InterpolGrid(0.0, 2.0, 8));
     EXPECT_TRUE(agree.FindContactCurveEvents(0, 3, signs, breaks, loopSigns, loopPairs));
     EXPECT_EQ(signs, (std::vector<int>{0, 0}));
     EXPECT_EQ(breaks, (std::vector<double>{0.0, 2.0}));
@@ -436,7 +436,7 @@ TEST(KrxInterpolQueriesTest, ContactCurveEvents) {
     // Opposite tangents everywhere: B = (-2x, 0, 0) against A = (x, 0, 0).
     const int n = 5;
     KrxInterpol never(n, 6, true);
-    Fill(never, {{{0.0, 1.0}}, {{0.0}}, {{0.0}}, {{0.0, -2.0}}, {{0.0}}, {{0.0}}}, Grid(0.0, 1.0, n - 1));
+    Fill(never, {{{0.0, 1.0}}, {{0.0}}, {{0.0}}, {{0.0, -2.0}}, {{0.0}}, {{0.0}}}, InterpolGrid(0.0, 1.0, n - 1));
     EXPECT_FALSE(never.FindContactCurveEvents(0, 3, signs, breaks, loopSigns, loopPairs));
     EXPECT_EQ(signs, (std::vector<int>{-n, -1}));
     EXPECT_TRUE(breaks.empty());
@@ -444,7 +444,7 @@ TEST(KrxInterpolQueriesTest, ContactCurveEvents) {
     // B turns back at x = 1: B' = (1 - x^2, 0, 0), A' = (1, 0, 0).
     KrxInterpol turn(20, 6, true);
     Fill(turn, {{{0.0, 1.0}}, {{0.0}}, {{0.0}}, {{0.0, 1.0, 0.0, -1.0 / 3.0}}, {{1.0}}, {{0.0}}},
-         Grid(-0.5, 2.0, 9));
+         InterpolGrid(-0.5, 2.0, 9));
     EXPECT_FALSE(turn.FindContactCurveEvents(0, 3, signs, breaks, loopSigns, loopPairs));
     ASSERT_EQ(breaks.size(), 2u);
     EXPECT_EQ(breaks[0], -0.5);
@@ -456,7 +456,7 @@ TEST(KrxInterpolQueriesTest, ContactCurveEvents) {
 TEST(KrxInterpolQueriesTest, NearestChordMidpoints) {
     // Midpoint of (x, 0, 0) and (x, 2, 0) is (x, 1, 0).
     KrxInterpol table(10, 6, true);
-    Fill(table, {{{0.0, 1.0}}, {{0.0}}, {{0.0}}, {{0.0, 1.0}}, {{2.0}}, {{0.0}}}, Grid(0.0, 1.0, 4));
+    Fill(table, {{{0.0, 1.0}}, {{0.0}}, {{0.0}}, {{0.0, 1.0}}, {{2.0}}, {{0.0}}}, InterpolGrid(0.0, 1.0, 4));
     const double pts[9] = {0.3, 1.5, 0.0, -0.5, 1.0, 0.0, 0.75, 1.0, 0.0};
     Krx2AxesArray points(pts, 3, 3);
     std::vector<double> distances;
@@ -475,7 +475,7 @@ TEST(KrxInterpolQueriesTest, NearestChordMidpoints) {
 
 TEST(KrxInterpolQueriesTest, TangentDotAndItsDerivative) {
     KrxInterpol table;
-    MakeContactTable(table, Grid(0.0, 2.0, 16));
+    MakeContactTable(table, InterpolGrid(0.0, 2.0, 16));
     KrxInterpol11FNC f(&table, 0, 3);
     for (double t : {0.1, 0.77, 1.5}) {
         EXPECT_NEAR(f.Value(t), 1.0 + t * t * t, 1e-9);

@@ -36,7 +36,7 @@ struct Data {
 };
 
 template <class Curve>
-Data Sample(const KrxNurbsDiPar& s, Curve curve, int n) {
+Data PCurveFittingSample(const KrxNurbsDiPar& s, Curve curve, int n) {
     Data d;
     for (int i = 0; i < n; ++i) {
         const double t = i / double(n - 1);
@@ -102,7 +102,7 @@ double BruteDeviation(const KrxNurbsMonoForm& c, const std::vector<double>& uv, 
 
 TEST(KrxPCurveFitting, StartCurveWithinToleranceStopsAtOnce) {
     KrxNurbsDiPar s = Surface();
-    const Data d = Sample(s, CubicPlaneCurve, 9);
+    const Data d = PCurveFittingSample(s, CubicPlaneCurve, 9);
     KrxPCurveFitting fit(&s);
     ASSERT_TRUE(fit.SetPointsAndTangents(d.points.data(), d.tangents.data(), d.parameters.data(), 9));
     KrxNurbsMonoForm result;
@@ -122,7 +122,7 @@ TEST(KrxPCurveFitting, StartCurveWithinToleranceStopsAtOnce) {
 
 TEST(KrxPCurveFitting, TwoPointsAcceptOrdersWithAtMostFourControlPoints) {
     KrxNurbsDiPar s = Surface();
-    const Data d = Sample(s, CubicPlaneCurve, 2);
+    const Data d = PCurveFittingSample(s, CubicPlaneCurve, 2);
     KrxPCurveFitting fit(&s);
     ASSERT_TRUE(fit.SetPointsAndTangents(d.points.data(), d.tangents.data(), d.parameters.data(), 2));
     for (int order : {3, 4, 5, 6}) {
@@ -149,7 +149,7 @@ TEST(KrxPCurveFitting, TwoPointsAcceptOrdersWithAtMostFourControlPoints) {
 TEST(KrxPCurveFitting, DeliveredCurveLiesWithinTheToleranceOfThePoints) {
     KrxNurbsDiPar s = Surface();
     const int n = 21;
-    const Data d = Sample(s, WavyPlaneCurve, n);
+    const Data d = PCurveFittingSample(s, WavyPlaneCurve, n);
     const double tol = 2e-4;
     for (int variant = 0; variant < 2; ++variant) {
         KrxPCurveFitting fit(&s);
@@ -172,7 +172,7 @@ TEST(KrxPCurveFitting, DeliveredCurveLiesWithinTheToleranceOfThePoints) {
 TEST(KrxPCurveFitting, ReversedCrossDirectionsGiveTheSameCurve) {
     KrxNurbsDiPar s = Surface();
     const int n = 15;
-    Data d = Sample(s, WavyPlaneCurve, n);
+    Data d = PCurveFittingSample(s, WavyPlaneCurve, n);
     KrxNurbsMonoForm a, b;
     KrxPCurveFitting fit(&s);
     ASSERT_TRUE(fit.SetPointsAndCrossDirections(d.points.data(), d.cross.data(), d.parameters.data(), n));
@@ -193,7 +193,7 @@ TEST(KrxPCurveFitting, ReversedCrossDirectionsGiveTheSameCurve) {
 TEST(KrxPCurveFitting, JacobianMatchesFiniteDifferences) {
     KrxNurbsDiPar s = Surface();
     const int n = 9;
-    const Data d = Sample(s, WavyPlaneCurve, n);
+    const Data d = PCurveFittingSample(s, WavyPlaneCurve, n);
     KrxPCurveFitting fit(&s);
     ASSERT_TRUE(fit.SetPointsAndTangents(d.points.data(), d.tangents.data(), d.parameters.data(), n));
     std::vector<double> x;
@@ -223,7 +223,7 @@ TEST(KrxPCurveFitting, JacobianMatchesFiniteDifferences) {
 
 TEST(KrxPCurveFitting, BadInputIsRefused) {
     KrxNurbsDiPar s = Surface();
-    const Data d = Sample(s, WavyPlaneCurve, 6);
+    const Data d = PCurveFittingSample(s, WavyPlaneCurve, 6);
     KrxPCurveFitting fit(&s);
     EXPECT_FALSE(fit.SetPointsAndTangents(d.points.data(), d.tangents.data(), d.parameters.data(), 1));
     EXPECT_FALSE(fit.SetInput(d.points.data(), nullptr, nullptr, d.parameters.data(), 6));
@@ -258,7 +258,7 @@ TEST(KrxPCurveFitting, ATinyParameterDomainEndsCleanly) {
     // either delivers a finite curve or refuses; it never runs away.
     KrxNurbsDiPar s = Surface();
     const int n = 11;
-    Data d = Sample(s, WavyPlaneCurve, n);
+    Data d = PCurveFittingSample(s, WavyPlaneCurve, n);
     for (double& t : d.parameters) t *= 5e-4;
     KrxPCurveFitting fit(&s);
     ASSERT_TRUE(fit.SetPointsAndTangents(d.points.data(), d.tangents.data(), d.parameters.data(), n));
@@ -281,7 +281,7 @@ TEST(KrxPCurveFitting, ScaledSurfacesMeetTheSameTolerance) {
     const int n = 15;
     for (double scale : {1.0, 1e-3, 1e3}) {
         KrxNurbsDiPar s = Surface(scale);
-        const Data d = Sample(s, WavyPlaneCurve, n);
+        const Data d = PCurveFittingSample(s, WavyPlaneCurve, n);
         KrxPCurveFitting fit(&s);
         ASSERT_TRUE(fit.SetPointsAndTangents(d.points.data(), d.tangents.data(), d.parameters.data(), n));
         KrxNurbsMonoForm result;

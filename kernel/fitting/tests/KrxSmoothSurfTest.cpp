@@ -50,7 +50,7 @@ KrxNurbsDiPar WavySurface(int nU, int nV, int order, double noise, unsigned seed
     return KrxNurbsDiPar(net, ku, kv, 3, false);
 }
 
-void ControlPoint(const KrxNurbsDiPar& s, int i, int j, double* p) {
+void SmoothSurfControlPoint(const KrxNurbsDiPar& s, int i, int j, double* p) {
     double values[4] = {0.0, 0.0, 0.0, 0.0};
     s.GetControlPointRaw(i, j, values);
     p[0] = values[0];
@@ -92,10 +92,10 @@ double NetIrregularity(const KrxNurbsDiPar& s) {
     double a[3], b[3], c[3], d[3];
     for (int i = 0; i < nU; ++i) {
         for (int j = 0; j + 3 < nV; ++j) {
-            ControlPoint(s, i, j, a);
-            ControlPoint(s, i, j + 1, b);
-            ControlPoint(s, i, j + 2, c);
-            ControlPoint(s, i, j + 3, d);
+            SmoothSurfControlPoint(s, i, j, a);
+            SmoothSurfControlPoint(s, i, j + 1, b);
+            SmoothSurfControlPoint(s, i, j + 2, c);
+            SmoothSurfControlPoint(s, i, j + 3, d);
             for (int k = 0; k < 3; ++k) {
                 const double t = d[k] - 3 * c[k] + 3 * b[k] - a[k];
                 sum += t * t;
@@ -104,10 +104,10 @@ double NetIrregularity(const KrxNurbsDiPar& s) {
     }
     for (int j = 0; j < nV; ++j) {
         for (int i = 0; i + 3 < nU; ++i) {
-            ControlPoint(s, i, j, a);
-            ControlPoint(s, i + 1, j, b);
-            ControlPoint(s, i + 2, j, c);
-            ControlPoint(s, i + 3, j, d);
+            SmoothSurfControlPoint(s, i, j, a);
+            SmoothSurfControlPoint(s, i + 1, j, b);
+            SmoothSurfControlPoint(s, i + 2, j, c);
+            SmoothSurfControlPoint(s, i + 3, j, d);
             for (int k = 0; k < 3; ++k) {
                 const double t = d[k] - 3 * c[k] + 3 * b[k] - a[k];
                 sum += t * t;
@@ -116,8 +116,6 @@ double NetIrregularity(const KrxNurbsDiPar& s) {
     }
     return sum;
 }
-
-using KrxSurfaceCurvature::NormalAndTensor;
 
 // Largest differences along the four boundaries between two surfaces on the
 // same domain: position, angle of the normals, curvature tensor.
@@ -144,8 +142,8 @@ void BoundaryPoint(const KrxNurbsDiPar& s, int side, double f, double* uv) {
 void AddNormalAndTensorGap(const KrxNurbsDiPar& a, const double* uvA, const KrxNurbsDiPar& b, const double* uvB,
                            BoundaryGap& gap) {
     double na[3], nb[3], Ta[6], Tb[6];
-    NormalAndTensor(a, uvA[0], uvA[1], na, Ta);
-    NormalAndTensor(b, uvB[0], uvB[1], nb, Tb);
+    KrxSurfaceCurvature::NormalAndTensor(a, uvA[0], uvA[1], na, Ta);
+    KrxSurfaceCurvature::NormalAndTensor(b, uvB[0], uvB[1], nb, Tb);
     const double cross[3] = {na[1] * nb[2] - na[2] * nb[1], na[2] * nb[0] - na[0] * nb[2],
                              na[0] * nb[1] - na[1] * nb[0]};
     const double sine = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
@@ -202,8 +200,8 @@ bool SameNet(const KrxNurbsDiPar& a, const KrxNurbsDiPar& b) {
     for (int i = 0; i < a.GetNumberOfControlPointsU(); ++i) {
         for (int j = 0; j < a.GetNumberOfControlPointsV(); ++j) {
             double p[3], q[3];
-            ControlPoint(a, i, j, p);
-            ControlPoint(b, i, j, q);
+            SmoothSurfControlPoint(a, i, j, p);
+            SmoothSurfControlPoint(b, i, j, q);
             if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) {
                 return false;
             }
@@ -218,7 +216,7 @@ TEST(KrxSmoothSurf, TypeZeroOnThreeByThreeMovesOnlyTheMiddlePoint) {
     KrxNurbsDiPar reference = WavySurface(3, 3, 3, 0.0, 1);
     // Lift the middle point so that the net is irregular.
     double p[3];
-    ControlPoint(reference, 1, 1, p);
+    SmoothSurfControlPoint(reference, 1, 1, p);
     p[2] += 0.5;
     reference.SetControlPointRaw(1, 1, p);
     KrxNurbsDiPar working;
@@ -231,8 +229,8 @@ TEST(KrxSmoothSurf, TypeZeroOnThreeByThreeMovesOnlyTheMiddlePoint) {
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             double a[3], b[3];
-            ControlPoint(reference, i, j, a);
-            ControlPoint(working, i, j, b);
+            SmoothSurfControlPoint(reference, i, j, a);
+            SmoothSurfControlPoint(working, i, j, b);
             if (i == 1 && j == 1) {
                 continue;
             }
@@ -542,7 +540,7 @@ TEST(KrxSmoothSurf, CollapsedEdgeStaysFinite) {
         for (int i = 0; i < working.GetNumberOfControlPointsU(); ++i) {
             for (int j = 0; j < working.GetNumberOfControlPointsV(); ++j) {
                 double p[3];
-                ControlPoint(working, i, j, p);
+                SmoothSurfControlPoint(working, i, j, p);
                 EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])) << type;
             }
         }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kWireSamplerPi = 3.14159265358979323846;
 
 HevKrRefPtr<KrxWire> MakeWire(const std::vector<HevKrRefPtr<KrxCurve>>& curves) {
     auto wire = HevKrRefPtr<KrxWire>::Adopt(new KrxWire(curves));
@@ -154,8 +154,8 @@ TEST(KrxWireSampler, ClosedWireWrapsAroundItsStart) {
     std::vector<HevKrRefPtr<KrxCurve>> arcs;
     const double h = std::sqrt(0.5);
     for (int q = 0; q < 4; ++q) {
-        const double a0 = q * kPi / 2.0;
-        const double a1 = a0 + kPi / 2.0;
+        const double a0 = q * kWireSamplerPi / 2.0;
+        const double a1 = a0 + kWireSamplerPi / 2.0;
         const std::vector<double> values = {std::cos(a0), std::sin(a0), 0.0, 1.0,
                                             h * (std::cos(a0) - std::sin(a0)), h * (std::sin(a0) + std::cos(a0)), 0.0, h,
                                             std::cos(a1), std::sin(a1), 0.0, 1.0};
@@ -165,7 +165,7 @@ TEST(KrxWireSampler, ClosedWireWrapsAroundItsStart) {
         arcs.push_back(HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(values, kv, 4, 1, true)));
     }
     auto wire = HevKrRefPtr<KrxWire>::Adopt(new KrxWire(arcs));
-    ASSERT_TRUE(wire->UpdateClosed(1e-6, kPi));
+    ASSERT_TRUE(wire->UpdateClosed(1e-6, kWireSamplerPi));
     wire->BuildFullParametrisation(true, false);
     KrxWireSampler sampler;
     ASSERT_TRUE(sampler.Build(*wire, 0.1));

@@ -25,7 +25,7 @@ KrxKnotVector ClampedKnots(int order, const std::vector<double>& knots) {
     return KrxKnotVector(order, static_cast<int>(knots.size()), knots.data(), multiplicities.data());
 }
 
-std::vector<double> UniformKnots(int spans, double a, double b) {
+std::vector<double> MonoFormFittingUniformKnots(int spans, double a, double b) {
     std::vector<double> knots;
     for (int i = 0; i <= spans; ++i) {
         knots.push_back(a + (b - a) * i / spans);
@@ -217,7 +217,7 @@ TEST(MonoFormFitting, ReproductionHoldsOnMultipleKnotsAndAtOtherScales) {
 
 TEST(MonoFormFitting, ReportedDeviationIsTheLargestSampleDistance) {
     for (int forms : {1, 3}) {
-        const KrxKnotVector kv = ClampedKnots(4, UniformKnots(5, 0.0, 5.0));
+        const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(5, 0.0, 5.0));
         const int n = kv.GetNumberOfControlPoints();
         const std::vector<double> control = RandomValues(n * 3 * forms, 21u);
         const std::vector<double> t = SpreadParameters(80, 0.0, 5.0, 9u);
@@ -228,7 +228,7 @@ TEST(MonoFormFitting, ReportedDeviationIsTheLargestSampleDistance) {
         }
         // Fewer control points than the data's spline: the fit cannot follow
         // the noise.
-        const KrxKnotVector coarse = ClampedKnots(4, UniformKnots(3, 0.0, 5.0));
+        const KrxKnotVector coarse = ClampedKnots(4, MonoFormFittingUniformKnots(3, 0.0, 5.0));
         KrxMonoFormFitting fitting(coarse, 3, forms, static_cast<int>(t.size()), t, data, 1);
         fitting.SetDeviationForms(0);  // all forms
         ASSERT_TRUE(fitting.Solve());
@@ -245,7 +245,7 @@ TEST(MonoFormFitting, ReportedDeviationIsTheLargestSampleDistance) {
 TEST(MonoFormFitting, DeviationFormsChooseTheMeasuredForms) {
     // Three forms; only the middle one carries a large error.
     const int forms = 3;
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(3, 0.0, 3.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(3, 0.0, 3.0));
     const int n = kv.GetNumberOfControlPoints();
     const std::vector<double> control = RandomValues(n * 3 * forms, 51u);
     const std::vector<double> t = SpreadParameters(30, 0.0, 3.0, 52u);
@@ -283,7 +283,7 @@ TEST(MonoFormFitting, DeviationFormsChooseTheMeasuredForms) {
 }
 
 TEST(MonoFormFitting, GetResultBeforeAnySolveIsEmpty) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(2, 0.0, 1.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(2, 0.0, 1.0));
     const NoisyCurve data = MakeNoisyCurve(10, 0.0, 1.0, 3u, 0.0);
     KrxMonoFormFitting fitting(kv, 3, 1, 10, data.parameters, data.coordinates, 1);
     HevKrRefPtr<KrxNurbsMonoForm> result;
@@ -304,7 +304,7 @@ TEST(MonoFormFitting, GetResultBeforeAnySolveIsEmpty) {
 
 TEST(MonoFormFitting, EndSamplesAreInterpolatedExactlyForEveryForm) {
     const int forms = 3;
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(4, 0.0, 2.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(4, 0.0, 2.0));
     std::vector<double> t;
     const int samples = 40;
     for (int i = 0; i < samples; ++i) {
@@ -335,7 +335,7 @@ TEST(MonoFormFitting, EndSamplesAreInterpolatedExactlyForEveryForm) {
 }
 
 TEST(MonoFormFitting, EndSamplesAwayFromTheDomainEndsAreOnlyWeighted) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(3, 0.0, 3.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(3, 0.0, 3.0));
     NoisyCurve data = MakeNoisyCurve(30, 0.1, 2.9, 8u, 0.2);
     KrxMonoFormFitting fitting(kv, 3, 1, 30, data.parameters, data.coordinates, 1);
     ASSERT_TRUE(fitting.Solve());
@@ -351,7 +351,7 @@ TEST(MonoFormFitting, EndSamplesAwayFromTheDomainEndsAreOnlyWeighted) {
 }
 
 TEST(MonoFormFitting, FixedInteriorSampleIsApproachedStronglyButNotInterpolated) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(3, 0.0, 3.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(3, 0.0, 3.0));
     NoisyCurve data = MakeNoisyCurve(31, 0.0, 3.0, 12u, 0.0);
     const int k = 15;
     data.coordinates[3 * k + 2] += 0.5;  // an outlier
@@ -375,7 +375,7 @@ TEST(MonoFormFitting, FixedInteriorSampleIsApproachedStronglyButNotInterpolated)
 }
 
 TEST(MonoFormFitting, SampleBeyondTheLastKnotIsIgnored) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(3, 0.0, 3.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(3, 0.0, 3.0));
     NoisyCurve data = MakeNoisyCurve(25, 0.0, 3.0, 13u, 0.1);
     KrxMonoFormFitting reference(kv, 3, 1, 25, data.parameters, data.coordinates, 1);
     // The same fixed-index rule on both sides: index 25 does not exist in the
@@ -397,7 +397,7 @@ TEST(MonoFormFitting, SampleBeyondTheLastKnotIsIgnored) {
 // ------------------------------------------------------------ derivative rows
 
 TEST(MonoFormFitting, DerivativeConditionsAreMet) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(4, 0.0, 4.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(4, 0.0, 4.0));
     const NoisyCurve data = MakeNoisyCurve(30, 0.0, 4.0, 14u, 0.1);
     const double conditionParameters[2] = {0.0, 4.0};
     const double derivatives[6] = {0.0, 5.0, 1.0, -2.0, 0.0, 1.0};
@@ -441,7 +441,7 @@ TEST(MonoFormFitting, DerivativeRowsOfTheSplineKeepItsReproduction) {
 // ---------------------------------------------------------------- smoothing
 
 TEST(MonoFormFitting, SetSmoothingStoresNoNegativeWeight) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(2, 0.0, 1.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(2, 0.0, 1.0));
     KrxMonoFormFitting fitting(kv, 3, 1, 0, std::vector<double>(), std::vector<double>(), 1);
     EXPECT_EQ(fitting.SetSmoothing(-2.0, 0, 4), 0.0);
     EXPECT_EQ(fitting.GetSmoothingWeight(), 0.0);
@@ -451,7 +451,7 @@ TEST(MonoFormFitting, SetSmoothingStoresNoNegativeWeight) {
 
 TEST(MonoFormFitting, DividedDifferenceRowsAnnihilateStraightLinesAndScaleWithSpacing) {
     for (double h : {0.5, 2.0}) {
-        const KrxKnotVector kv = ClampedKnots(4, UniformKnots(6, 0.0, 6.0 * h));
+        const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(6, 0.0, 6.0 * h));
         const int n = kv.GetNumberOfControlPoints();
         KrxMonoFormFitting fitting(kv, 3, 1, 0, std::vector<double>(), std::vector<double>(), 1);
         const double weight = 0.3;
@@ -481,7 +481,7 @@ TEST(MonoFormFitting, DividedDifferenceRowsAnnihilateStraightLinesAndScaleWithSp
 }
 
 TEST(MonoFormFitting, StoredWeightsAreAlternatingBinomials) {
-    const KrxKnotVector kv = ClampedKnots(5, UniformKnots(3, 0.0, 1.0));
+    const KrxKnotVector kv = ClampedKnots(5, MonoFormFittingUniformKnots(3, 0.0, 1.0));
     KrxMonoFormFitting fitting(kv, 3, 1, 0, std::vector<double>(), std::vector<double>(), 1);
     struct Case {
         int count;
@@ -510,7 +510,7 @@ TEST(MonoFormFitting, SmoothingPullsTowardsAFairerCurveAsTheWeightGrows) {
     // divided differences penalise the (span-wise constant) third
     // derivative of the cubic.
     for (int stored : {0, 1}) {
-        const KrxKnotVector kv = ClampedKnots(4, UniformKnots(12, 0.0, 6.0));
+        const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(12, 0.0, 6.0));
         const NoisyCurve data = MakeNoisyCurve(60, 0.0, 6.0, 15u, 0.3);
         double previousRoughness = std::numeric_limits<double>::infinity();
         double previousResidual = -1.0;
@@ -563,7 +563,7 @@ TEST(MonoFormFitting, SmoothingPullsTowardsAFairerCurveAsTheWeightGrows) {
 }
 
 TEST(MonoFormFitting, SmoothingMakesTooFewSamplesSolvable) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(8, 0.0, 4.0));  // 11 control points
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(8, 0.0, 4.0));  // 11 control points
     const NoisyCurve data = MakeNoisyCurve(6, 0.0, 4.0, 16u, 0.0);
     KrxMonoFormFitting fitting(kv, 3, 1, 6, data.parameters, data.coordinates, 1);
     EXPECT_FALSE(fitting.Solve());
@@ -574,7 +574,7 @@ TEST(MonoFormFitting, SmoothingMakesTooFewSamplesSolvable) {
 // ------------------------------------------------------------- end conditions
 
 TEST(MonoFormFitting, EndTangentDirectionsHoldInTheResult) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(5, 0.0, 5.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(5, 0.0, 5.0));
     const NoisyCurve data = MakeNoisyCurve(50, 0.0, 5.0, 17u, 0.05);
     const double start[3] = {1.0, 0.2, 0.0};
     const double end[3] = {0.0, -1.0, 1.0};
@@ -596,7 +596,7 @@ TEST(MonoFormFitting, EndTangentDirectionsHoldInTheResult) {
 
 TEST(MonoFormFitting, EndTangentsOfFirstAndLastFormOfAFamily) {
     const int forms = 3;
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(4, 0.0, 4.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(4, 0.0, 4.0));
     const int samples = 40;
     std::vector<double> t;
     std::vector<double> data;
@@ -632,7 +632,7 @@ TEST(MonoFormFitting, EndTangentsOfFirstAndLastFormOfAFamily) {
 }
 
 TEST(MonoFormFitting, EndCurvatureConditionsHoldInTheResult) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(6, 0.0, 6.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(6, 0.0, 6.0));
     const NoisyCurve data = MakeNoisyCurve(60, 0.0, 6.0, 18u, 0.02);
     // Directions and normals close to the data's own, curvatures chosen.
     const double start[3] = {0.0, 2.6, 0.5};
@@ -682,7 +682,7 @@ TEST(MonoFormFitting, EndCurvatureConditionsHoldInTheResult) {
 }
 
 TEST(MonoFormFitting, OrderThreeIgnoresEndConditions) {
-    const KrxKnotVector kv = ClampedKnots(3, UniformKnots(5, 0.0, 5.0));
+    const KrxKnotVector kv = ClampedKnots(3, MonoFormFittingUniformKnots(5, 0.0, 5.0));
     const NoisyCurve data = MakeNoisyCurve(40, 0.0, 5.0, 19u, 0.05);
     KrxMonoFormFitting plain(kv, 3, 1, 40, data.parameters, data.coordinates, 1);
     ASSERT_TRUE(plain.Solve());
@@ -699,7 +699,7 @@ TEST(MonoFormFitting, OrderThreeIgnoresEndConditions) {
 }
 
 TEST(MonoFormFitting, EndConditionsWithoutInterpolatedEndSamplesAreRefused) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(4, 0.0, 4.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(4, 0.0, 4.0));
     const NoisyCurve data = MakeNoisyCurve(30, 0.0, 4.0, 20u, 0.05);
     const double start[3] = {1.0, 0.0, 0.0};
     KrxMonoFormFitting fitting(kv, 3, 1, 30, data.parameters, data.coordinates, 1);
@@ -712,7 +712,7 @@ TEST(MonoFormFitting, EndConditionsWithoutInterpolatedEndSamplesAreRefused) {
 }
 
 TEST(MonoFormFitting, EndTargetsPerSample) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(2, 0.0, 1.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(2, 0.0, 1.0));
     KrxMonoFormFitting fitting(kv, 3, 3, 0, std::vector<double>(), std::vector<double>(), 1);
     // Two samples, start and end normal each.
     const double normals[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0};
@@ -744,7 +744,7 @@ TEST(MonoFormFitting, EndTargetsPerSample) {
 // ------------------------------------------------------ chord-length parameters
 
 TEST(MonoFormFitting, ChordLengthParametersFollowTheFirstFormsPoints) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(2, 2.0, 6.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(2, 2.0, 6.0));
     // Points of form 0 on a line at distances 0, 1, 3, 4; form 1 elsewhere.
     const double steps[4] = {0.0, 1.0, 3.0, 4.0};
     std::vector<double> data;
@@ -769,7 +769,7 @@ TEST(MonoFormFitting, ChordLengthParametersFollowTheFirstFormsPoints) {
 }
 
 TEST(MonoFormFitting, ChordLengthOfCoincidentPointsStaysUnmapped) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(1, 0.0, 1.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(1, 0.0, 1.0));
     const std::vector<double> data(5 * 3, 2.5);
     KrxMonoFormFitting fitting(kv, 3, 1, 5, std::vector<double>(5, 0.5), data, 1);
     std::vector<double> chord;
@@ -789,7 +789,7 @@ TEST(MonoFormFitting, ChordLengthOfCoincidentPointsStaysUnmapped) {
 // ------------------------------------------------------------- refused input
 
 TEST(MonoFormFitting, BadInputIsRefusedWithoutACrash) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(4, 0.0, 4.0));  // 7 control points
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(4, 0.0, 4.0));  // 7 control points
     const NoisyCurve good = MakeNoisyCurve(30, 0.0, 4.0, 22u, 0.05);
     struct Case {
         const char* name;
@@ -835,13 +835,13 @@ TEST(MonoFormFitting, BadInputIsRefusedWithoutACrash) {
 }
 
 TEST(MonoFormFitting, FailedSolveKeepsThePreviousSolution) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(2, 0.0, 4.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(2, 0.0, 4.0));
     const NoisyCurve data = MakeNoisyCurve(8, 0.0, 4.0, 23u, 0.05);
     KrxMonoFormFitting fitting(kv, 3, 1, 8, data.parameters, data.coordinates, 1);
     ASSERT_TRUE(fitting.Solve());
     const std::vector<double> before = fitting.GetSolution();
     // A finer knot vector than the samples can carry.
-    fitting.SetKnotVector(ClampedKnots(4, UniformKnots(10, 0.0, 4.0)));
+    fitting.SetKnotVector(ClampedKnots(4, MonoFormFittingUniformKnots(10, 0.0, 4.0)));
     EXPECT_FALSE(fitting.Solve());
     EXPECT_EQ(fitting.GetSolution(), before);
     // The solution no longer matches the knot vector: no result.
@@ -855,7 +855,7 @@ TEST(MonoFormFitting, FailedSolveKeepsThePreviousSolution) {
 }
 
 TEST(MonoFormFitting, PointDeviationOutsideTheSamplesIsUnmeasured) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(2, 0.0, 4.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(2, 0.0, 4.0));
     const NoisyCurve data = MakeNoisyCurve(8, 0.0, 4.0, 24u, 0.05);
     KrxMonoFormFitting fitting(kv, 3, 1, 8, data.parameters, data.coordinates, 1);
     ASSERT_TRUE(fitting.Solve());
@@ -872,7 +872,7 @@ TEST(MonoFormFitting, PointDeviationOutsideTheSamplesIsUnmeasured) {
 
 TEST(MonoFormFitting, InterpolationReproducesAClosedSpline) {
     // Unclamped (periodic) cubic knot vector: 8 spans, 8 control points.
-    const std::vector<double> knots = UniformKnots(8, 0.0, 8.0);
+    const std::vector<double> knots = MonoFormFittingUniformKnots(8, 0.0, 8.0);
     const std::vector<int> multiplicities(knots.size(), 1);
     const KrxKnotVector kv(4, static_cast<int>(knots.size()), knots.data(), multiplicities.data());
     ASSERT_TRUE(kv.IsPeriodic());
@@ -943,7 +943,7 @@ TEST(MonoFormFitting, ControlPolygonLegs) {
 }
 
 TEST(MonoFormFitting, TypeRecordAndDefaults) {
-    const KrxKnotVector kv = ClampedKnots(4, UniformKnots(2, 0.0, 1.0));
+    const KrxKnotVector kv = ClampedKnots(4, MonoFormFittingUniformKnots(2, 0.0, 1.0));
     const NoisyCurve data = MakeNoisyCurve(10, 0.0, 1.0, 26u, 0.0);
     HevKrRefPtr<KrxMonoFormFitting> fitting = HevKrRefPtr<KrxMonoFormFitting>::Adopt(
         new KrxMonoFormFitting(kv, 3, 1, 10, data.parameters, data.coordinates, 1));

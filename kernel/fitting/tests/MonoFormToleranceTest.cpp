@@ -34,7 +34,7 @@ std::vector<double> Uniform(int count, double a, double b) {
     return t;
 }
 
-std::vector<double> Sample(const Shape& shape, const std::vector<double>& t) {
+std::vector<double> MonoFormToleranceSample(const Shape& shape, const std::vector<double>& t) {
     std::vector<double> xyz(t.size() * 3);
     for (std::size_t i = 0; i < t.size(); ++i) {
         shape(t[i], &xyz[i * 3]);
@@ -158,7 +158,7 @@ TEST(MonoFormTolerance, ReachesToleranceWithParametricDeviation) {
     for (const ShapeCase& c : Shapes()) {
         SCOPED_TRACE(c.name);
         const std::vector<double> t = Uniform(c.samples, 0.0, 1.0);
-        const std::vector<double> xyz = Sample(c.shape, t);
+        const std::vector<double> xyz = MonoFormToleranceSample(c.shape, t);
         KrxMonoFormFitting fitting(KrxKnotVector(4, 0.0, 1.0, 0.001), 3, 1, c.samples, t, xyz, 1);
         // Without boundary measures the deviation is the plain distance at
         // each sample's parameter.
@@ -189,7 +189,7 @@ TEST(MonoFormTolerance, BoundaryProjectionReportsTrueNormalDistance) {
     for (const ShapeCase& c : Shapes()) {
         SCOPED_TRACE(c.name);
         const std::vector<double> t = Uniform(c.samples, 0.0, 1.0);
-        const std::vector<double> xyz = Sample(c.shape, t);
+        const std::vector<double> xyz = MonoFormToleranceSample(c.shape, t);
         // Default continuity sides: the position measure is the normal
         // distance from the fitted boundary form.
         KrxMonoFormFitting fitting(KrxKnotVector(4, 0.0, 1.0, 0.001), 3, 1, c.samples, t, xyz, 1);
@@ -250,7 +250,7 @@ TEST(MonoFormTolerance, FirstKnotGoesWhereTheDeviationIsLargest) {
 
 TEST(MonoFormTolerance, SpanLimitStopsInsertion) {
     const std::vector<double> t = Uniform(60, 0.0, 1.0);
-    const std::vector<double> xyz = Sample(Helix, t);
+    const std::vector<double> xyz = MonoFormToleranceSample(Helix, t);
     const KrxKnotVector start = Clamped(4, {0.0, 0.25, 0.5, 0.75, 1.0});
     KrxMonoFormFitting fitting(start, 3, 1, 60, t, xyz, 1);
     const FitOutcome r = RunFit(fitting, 1e-9, 4);
@@ -261,7 +261,7 @@ TEST(MonoFormTolerance, SpanLimitStopsInsertion) {
 
 TEST(MonoFormTolerance, WithoutInsertionTheKnotsNeverChange) {
     const std::vector<double> t = Uniform(60, 0.0, 1.0);
-    const std::vector<double> xyz = Sample(Circle, t);
+    const std::vector<double> xyz = MonoFormToleranceSample(Circle, t);
     const KrxKnotVector start = Clamped(4, {0.0, 0.5, 1.0});
     for (const double weight : {0.0, 0.01}) {
         SCOPED_TRACE(weight);
@@ -286,7 +286,7 @@ TEST(MonoFormTolerance, UnreachableToleranceFallsBackToBestResult) {
     // deviation.
     const int samples = 50;
     const std::vector<double> t = Uniform(samples, 0.0, 1.0);
-    std::vector<double> xyz = Sample(Helix, t);
+    std::vector<double> xyz = MonoFormToleranceSample(Helix, t);
     std::mt19937 engine(7);
     std::uniform_real_distribution<double> noise(-0.02, 0.02);
     for (double& v : xyz) {
@@ -313,7 +313,7 @@ TEST(MonoFormTolerance, UnreachableToleranceFallsBackToBestResult) {
 
 TEST(MonoFormTolerance, NoInsertionModeVisitsEachPassOnce) {
     const std::vector<double> t = Uniform(30, 0.0, 1.0);
-    const std::vector<double> xyz = Sample(Circle, t);
+    const std::vector<double> xyz = MonoFormToleranceSample(Circle, t);
     const KrxKnotVector start(4, 0.0, 1.0, 0.001);
     KrxMonoFormFitting fitting(start, 3, 1, 30, t, xyz, 1);
     fitting.SetKnotInsertionMode(2);
@@ -335,7 +335,7 @@ TEST(MonoFormTolerance, RefusedInputAnswersFalse) {
     const std::vector<double> two = {0.0, 0.0, 0.0, 1.0, 1.0, 1.0};
     std::vector<double> reversedT = Uniform(10, 0.0, 1.0);
     std::reverse(reversedT.begin(), reversedT.end());
-    const std::vector<double> helix = Sample(Helix, Uniform(10, 0.0, 1.0));
+    const std::vector<double> helix = MonoFormToleranceSample(Helix, Uniform(10, 0.0, 1.0));
     const std::vector<Case> cases = {
         {"too few samples", {0.0, 1.0}, two, 1e-3},
         {"decreasing parameters", reversedT, helix, 1e-3},
@@ -466,7 +466,7 @@ TEST(MonoFormTolerance, PointOrderTest) {
         {"two interior samples swapped", swapped, false, 0, n - 1, {9}},
         {"first two swapped", reversedStart, false, 1, n - 1, {}},
     };
-    const std::vector<double> base = Sample(Helix, Uniform(n, 0.0, 0.4));
+    const std::vector<double> base = MonoFormToleranceSample(Helix, Uniform(n, 0.0, 0.4));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<double> xyz;
@@ -523,7 +523,7 @@ TEST(MonoFormSmoothingOrder, HighOrderWithSmoothingReproducesQuadratics) {
 
 TEST(MonoFormTolerance, ScheduleZeroNeverInserts) {
     const std::vector<double> t = Uniform(50, 0.0, 1.0);
-    const std::vector<double> xyz = Sample(Helix, t);
+    const std::vector<double> xyz = MonoFormToleranceSample(Helix, t);
     const KrxKnotVector start = Clamped(4, {0.0, 0.5, 1.0});
     KrxMonoFormFitting fitting(start, 3, 1, 50, t, xyz, 1);
     fitting.SetKnotInsertionOptions(0, 0);
@@ -600,7 +600,7 @@ TEST(MonoFormTolerance, HomogeneousSamplesGiveARationalFit) {
     // Points of a helix with varying weights in homogeneous coordinates.
     const int samples = 80;
     const std::vector<double> t = Uniform(samples, 0.0, 1.0);
-    const std::vector<double> xyz = Sample(Helix, t);
+    const std::vector<double> xyz = MonoFormToleranceSample(Helix, t);
     std::vector<double> homogeneous;
     for (int i = 0; i < samples; ++i) {
         const double w = 1.0 + 0.3 * t[static_cast<std::size_t>(i)];
@@ -626,7 +626,7 @@ TEST(MonoFormTolerance, FoldedPolygonRaisesTheSmoothing) {
     // and the fit still ends with a family.
     const int samples = 40;
     const std::vector<double> t = Uniform(samples, 0.0, 1.0);
-    std::vector<double> xyz = Sample(Helix, t);
+    std::vector<double> xyz = MonoFormToleranceSample(Helix, t);
     std::mt19937 engine(3);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
     for (double& v : xyz) {

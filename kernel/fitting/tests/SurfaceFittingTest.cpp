@@ -20,12 +20,10 @@
 
 namespace {
 
-using namespace SurfaceFittingTestSupport;
-
 // A cubic-by-cubic test case: U knots 0, 0.3, 0.7, 1 and V knots 0, 0.5, 1.
 struct Case {
-    KrxKnotVector knotsU = ClampedKnots(4, {0.0, 0.3, 0.7, 1.0});
-    KrxKnotVector knotsV = ClampedKnots(4, {0.0, 0.5, 1.0});
+    KrxKnotVector knotsU = SurfaceFittingTestSupport::ClampedKnots(4, {0.0, 0.3, 0.7, 1.0});
+    KrxKnotVector knotsV = SurfaceFittingTestSupport::ClampedKnots(4, {0.0, 0.5, 1.0});
     int dimension = 3;
     int nU = 0;
     int nV = 0;
@@ -36,9 +34,9 @@ struct Case {
     Case(int dim, int sampleCount, unsigned seed) : dimension(dim) {
         nU = knotsU.GetNumberOfControlPoints();
         nV = knotsV.GetNumberOfControlPoints();
-        net = RandomNet(nU, nV, dim, seed);
-        parameters = SpreadParameters(sampleCount, 0.0, 1.0, seed + 7);
-        samples = SampleRows(knotsU, net, nV, dim, parameters);
+        net = SurfaceFittingTestSupport::RandomNet(nU, nV, dim, seed);
+        parameters = SurfaceFittingTestSupport::SpreadParameters(sampleCount, 0.0, 1.0, seed + 7);
+        samples = SurfaceFittingTestSupport::SampleRows(knotsU, net, nV, dim, parameters);
     }
 
     HevKrRefPtr<KrxDiParFitting120> Create() const {
@@ -73,7 +71,7 @@ TEST(SurfaceFitting, SolveOnOwnKnotsReproducesTheNet) {
         EXPECT_EQ(surface->GetStorageDimension(), dimension);
         EXPECT_EQ(surface->GetNumberOfControlPointsU(), c.nU);
         EXPECT_EQ(surface->GetNumberOfControlPointsV(), c.nV);
-        EXPECT_LT(LargestDifference(NetOf(*surface), c.net), 1e-9);
+        EXPECT_LT(SurfaceFittingTestSupport::LargestDifference(SurfaceFittingTestSupport::NetOf(*surface), c.net), 1e-9);
         EXPECT_GE(deviation, 0.0);
         EXPECT_LT(deviation, 1e-9);
     }
@@ -89,7 +87,7 @@ TEST(SurfaceFitting, FitSurfaceOnOwnKnotsKeepsTheKnotsAndReproducesTheNet) {
         HevKrRefPtr<KrxNurbsDiPar> surface;
         fitting->GetResultSurface(surface);
         ASSERT_TRUE(surface);
-        EXPECT_LT(LargestDifference(NetOf(*surface), c.net), 1e-9);
+        EXPECT_LT(SurfaceFittingTestSupport::LargestDifference(SurfaceFittingTestSupport::NetOf(*surface), c.net), 1e-9);
     }
 }
 
@@ -98,7 +96,7 @@ TEST(SurfaceFitting, FitSurfaceRefinesCoarseKnotsToTheTolerance) {
     // inserts knots until every row meets the tolerance.
     const Case c(3, 60, 31u);
     HevKrRefPtr<KrxDiParFitting120> fitting;
-    CreateDiParFitting(fitting, ClampedKnots(4, {0.0, 1.0}), c.knotsV, 3, c.nV, 60, c.parameters, c.samples,
+    CreateDiParFitting(fitting, SurfaceFittingTestSupport::ClampedKnots(4, {0.0, 1.0}), c.knotsV, 3, c.nV, 60, c.parameters, c.samples,
                        nullptr);
     fitting->SetDeviationForms(0);
     fitting->SetContinuitySides(0);
@@ -119,7 +117,7 @@ TEST(SurfaceFitting, MeasuredDeviationIsTheLargestSampleDistanceOfTheRows) {
         SCOPED_TRACE(dimension);
         Case c(dimension, 40, 41u + static_cast<unsigned>(dimension));
         // Noise on every coordinate so that no fit meets the data.
-        const std::vector<double> noise = RandomValues(c.samples.size(), 5u, -0.05, 0.05);
+        const std::vector<double> noise = SurfaceFittingTestSupport::RandomValues(c.samples.size(), 5u, -0.05, 0.05);
         for (std::size_t i = 0; i < c.samples.size(); ++i) {
             c.samples[i] += noise[i];
         }
@@ -173,7 +171,7 @@ TEST(SurfaceFitting, IsoCurveCheckAddsTheDistanceAlongTheSampleCurves) {
     for (bool normal : {false, true}) {
         SCOPED_TRACE(normal);
         Case c(3, 30, 51u);
-        const std::vector<double> noise = RandomValues(c.samples.size(), 9u, -0.05, 0.05);
+        const std::vector<double> noise = SurfaceFittingTestSupport::RandomValues(c.samples.size(), 9u, -0.05, 0.05);
         for (std::size_t i = 0; i < c.samples.size(); ++i) {
             c.samples[i] += noise[i];
         }
@@ -249,7 +247,7 @@ TEST(SurfaceFitting, IsoCurveToleranceSetsTheScale) {
 
 TEST(SurfaceFitting, StoredDeviationIsReturnedUnchanged) {
     Case c(3, 30, 71u);
-    const std::vector<double> noise = RandomValues(c.samples.size(), 3u, -0.02, 0.02);
+    const std::vector<double> noise = SurfaceFittingTestSupport::RandomValues(c.samples.size(), 3u, -0.02, 0.02);
     for (std::size_t i = 0; i < c.samples.size(); ++i) {
         c.samples[i] += noise[i];
     }
@@ -319,15 +317,15 @@ TEST(SurfaceFitting, FlagSurfaceRowsMarksBoundaryAndC0Rows) {
         {4, {0.0, 1.0}, {}, {1, 0, 0, 1}},
     };
     for (const Row& r : rows) {
-        const KrxKnotVector knotsV = ClampedKnots(r.order, r.knots, r.inner);
+        const KrxKnotVector knotsV = SurfaceFittingTestSupport::ClampedKnots(r.order, r.knots, r.inner);
         ASSERT_EQ(knotsV.GetNumberOfControlPoints(), static_cast<int>(r.flags.size()));
         const int nV = knotsV.GetNumberOfControlPoints();
-        const KrxKnotVector knotsU = ClampedKnots(4, {0.0, 1.0});
-        const std::vector<double> parameters = SpreadParameters(10, 0.0, 1.0, 3u);
-        const std::vector<double> net = RandomNet(4, nV, 3, 4u);
+        const KrxKnotVector knotsU = SurfaceFittingTestSupport::ClampedKnots(4, {0.0, 1.0});
+        const std::vector<double> parameters = SurfaceFittingTestSupport::SpreadParameters(10, 0.0, 1.0, 3u);
+        const std::vector<double> net = SurfaceFittingTestSupport::RandomNet(4, nV, 3, 4u);
         HevKrRefPtr<KrxDiParFitting120> fitting;
         CreateDiParFitting(fitting, knotsU, knotsV, 3, nV, 10, parameters,
-                           SampleRows(knotsU, net, nV, 3, parameters), nullptr);
+                           SurfaceFittingTestSupport::SampleRows(knotsU, net, nV, 3, parameters), nullptr);
         fitting->FlagSurfaceRows();
         EXPECT_EQ(fitting->GetFormFlags(), r.flags) << r.order << " " << r.knots.size();
     }
@@ -337,7 +335,7 @@ TEST(SurfaceFitting, FlaggedRowsAloneAreMeasured) {
     Case c(3, 30, 91u);
     // Spoil an inner row only: with the rows on the surface flagged and the
     // flagged rows measured, the spoilt row is not seen.
-    const std::vector<double> noise = RandomValues(c.parameters.size(), 13u, -1.0, 1.0);
+    const std::vector<double> noise = SurfaceFittingTestSupport::RandomValues(c.parameters.size(), 13u, -1.0, 1.0);
     for (std::size_t i = 0; i < c.parameters.size(); ++i) {
         c.samples[(i * c.nV + 2) * 3 + 2] += noise[i];
     }
@@ -374,7 +372,7 @@ TEST(SurfaceFitting, CreationTakesTheModeFromTheConfiguration) {
     HevKrRefPtr<KrxNurbsDiPar> surface;
     fitting->GetResultSurface(surface);
     ASSERT_TRUE(surface);
-    EXPECT_LT(LargestDifference(NetOf(*surface), c.net), 1e-9);
+    EXPECT_LT(SurfaceFittingTestSupport::LargestDifference(SurfaceFittingTestSupport::NetOf(*surface), c.net), 1e-9);
 }
 
 TEST(SurfaceFitting, CreatedVersionAnswersTheSurfaceFittingName) {

@@ -16,8 +16,6 @@
 
 namespace {
 
-using namespace SurfaceFittingTestSupport;
-
 // Rows of the net sampled row by row at their own parameters: row j of
 // sample i at rowParameters[j][i].
 std::vector<double> SampleRowsAt(const KrxKnotVector& knotsU, const std::vector<double>& net, int nV, int dimension,
@@ -26,7 +24,7 @@ std::vector<double> SampleRowsAt(const KrxKnotVector& knotsU, const std::vector<
     std::vector<double> out(samples * static_cast<std::size_t>(nV * dimension), 0.0);
     for (int j = 0; j < nV; ++j) {
         const std::vector<double>& parameters = rowParameters[static_cast<std::size_t>(j)];
-        const std::vector<double> one = SampleRows(knotsU, net, nV, dimension, parameters, j, 1);
+        const std::vector<double> one = SurfaceFittingTestSupport::SampleRows(knotsU, net, nV, dimension, parameters, j, 1);
         for (std::size_t i = 0; i < samples; ++i) {
             for (int k = 0; k < dimension; ++k) {
                 const std::size_t at = (i * nV + static_cast<std::size_t>(j)) * dimension + static_cast<std::size_t>(k);
@@ -44,8 +42,8 @@ bool FitRows(KrxDiParFitting& fitting, double tolerance) {
 
 // Five rows along V (cubic with one inner knot), three cubic spans along U.
 struct RowCase {
-    KrxKnotVector knotsU = ClampedKnots(4, {0.0, 0.3, 0.7, 1.0});
-    KrxKnotVector knotsV = ClampedKnots(4, {0.0, 0.5, 1.0});
+    KrxKnotVector knotsU = SurfaceFittingTestSupport::ClampedKnots(4, {0.0, 0.3, 0.7, 1.0});
+    KrxKnotVector knotsV = SurfaceFittingTestSupport::ClampedKnots(4, {0.0, 0.5, 1.0});
     int nU = knotsU.GetNumberOfControlPoints();
     int nV = knotsV.GetNumberOfControlPoints();
     std::vector<double> net;
@@ -53,9 +51,9 @@ struct RowCase {
     std::vector<double> second;
 
     explicit RowCase(unsigned seed, int samples = 30) {
-        net = RandomNet(nU, nV, 3, seed);
-        own = SpreadParameters(samples, 0.0, 1.0, seed + 1);
-        second = SpreadParameters(samples, 0.0, 1.0, seed + 2);
+        net = SurfaceFittingTestSupport::RandomNet(nU, nV, 3, seed);
+        own = SurfaceFittingTestSupport::SpreadParameters(samples, 0.0, 1.0, seed + 1);
+        second = SurfaceFittingTestSupport::SpreadParameters(samples, 0.0, 1.0, seed + 2);
     }
 
     HevKrRefPtr<KrxDiParFitting120> Create(const std::vector<double>& samples) const {
@@ -85,7 +83,7 @@ TEST(SurfaceRowFitting, TwoGroupsOnTheirOwnParametersReproduceTheNet) {
         HevKrRefPtr<KrxNurbsDiPar> surface;
         fitting->GetResultSurface(surface);
         ASSERT_TRUE(surface);
-        EXPECT_LT(LargestDifference(NetOf(*surface), c.net), 1e-9);
+        EXPECT_LT(SurfaceFittingTestSupport::LargestDifference(SurfaceFittingTestSupport::NetOf(*surface), c.net), 1e-9);
     }
 }
 
@@ -99,7 +97,7 @@ TEST(SurfaceRowFitting, TwoGroupsShareOneRefinedKnotVector) {
     }
     const std::vector<double> samples = SampleRowsAt(c.knotsU, c.net, c.nV, 3, rowParameters);
     HevKrRefPtr<KrxDiParFitting120> fitting;
-    CreateDiParFitting(fitting, ClampedKnots(4, {0.0, 1.0}), c.knotsV, 3, c.nV, 60, c.own, samples, nullptr);
+    CreateDiParFitting(fitting, SurfaceFittingTestSupport::ClampedKnots(4, {0.0, 1.0}), c.knotsV, 3, c.nV, 60, c.own, samples, nullptr);
     fitting->SetSecondParameters(c.second, 1);
     fitting->SetDeviationForms(0);
     fitting->SetContinuitySides(0);
@@ -152,7 +150,7 @@ TEST(SurfaceRowFitting, RowByRowOnBlendedParametersReproducesTheNet) {
     HevKrRefPtr<KrxNurbsDiPar> surface;
     fitting->GetResultSurface(surface);
     ASSERT_TRUE(surface);
-    EXPECT_LT(LargestDifference(NetOf(*surface), c.net), 1e-9);
+    EXPECT_LT(SurfaceFittingTestSupport::LargestDifference(SurfaceFittingTestSupport::NetOf(*surface), c.net), 1e-9);
 }
 
 TEST(SurfaceRowFitting, BlendModeOneRowByRowTakesTheSecondParametersEverywhere) {
@@ -170,7 +168,7 @@ TEST(SurfaceRowFitting, BlendModeOneRowByRowTakesTheSecondParametersEverywhere) 
         HevKrRefPtr<KrxNurbsDiPar> surface;
         fitting->GetResultSurface(surface);
         ASSERT_TRUE(surface);
-        const double difference = LargestDifference(NetOf(*surface), c.net);
+        const double difference = SurfaceFittingTestSupport::LargestDifference(SurfaceFittingTestSupport::NetOf(*surface), c.net);
         if (mode == 1) {
             EXPECT_LT(difference, 1e-9);
         } else {
@@ -182,8 +180,8 @@ TEST(SurfaceRowFitting, BlendModeOneRowByRowTakesTheSecondParametersEverywhere) 
 
 TEST(SurfaceRowFitting, UnusableSecondParametersFallBackToTheWholeNet) {
     RowCase c(47u);
-    std::vector<double> samples = SampleRows(c.knotsU, c.net, c.nV, 3, c.own);
-    const std::vector<double> noise = RandomValues(samples.size(), 4u, -0.01, 0.01);
+    std::vector<double> samples = SurfaceFittingTestSupport::SampleRows(c.knotsU, c.net, c.nV, 3, c.own);
+    const std::vector<double> noise = SurfaceFittingTestSupport::RandomValues(samples.size(), 4u, -0.01, 0.01);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i] += noise[i];
     }
@@ -216,7 +214,7 @@ TEST(SurfaceRowFitting, UnusableSecondParametersFallBackToTheWholeNet) {
 
 TEST(SurfaceRowFitting, TooFewSamplesForTheRowsFailCleanly) {
     const RowCase c(57u, 3);
-    const std::vector<double> samples = SampleRows(c.knotsU, c.net, c.nV, 3, c.own);
+    const std::vector<double> samples = SurfaceFittingTestSupport::SampleRows(c.knotsU, c.net, c.nV, 3, c.own);
     for (int split : {-1, 1}) {
         SCOPED_TRACE(split);
         HevKrRefPtr<KrxDiParFitting120> fitting = c.Create(samples);
@@ -234,7 +232,7 @@ TEST(SurfaceRowFitting, TooFewSamplesForTheRowsFailCleanly) {
 // deviations, but a fit that produced no result at all is a failure.
 TEST(SurfaceRowFitting, DirectPathWithoutAnyResultFails) {
     RowCase c(61u);
-    const std::vector<double> samples = SampleRows(c.knotsU, c.net, c.nV, 3, c.own);
+    const std::vector<double> samples = SurfaceFittingTestSupport::SampleRows(c.knotsU, c.net, c.nV, 3, c.own);
     HevKrRefPtr<KrxDiParFitting120> good = c.Create(samples);
     EXPECT_TRUE(FitRows(*good, 1e-9));
 
@@ -248,12 +246,12 @@ TEST(SurfaceRowFitting, DirectPathJoinsTheCandidateParameterSets) {
     // parameters. FitSurface must behave as the family's own fit given the
     // candidate set it chooses.
     RowCase c(67u, 60);
-    std::vector<double> samples = SampleRows(c.knotsU, c.net, c.nV, 3, c.own);
-    const std::vector<double> noise = RandomValues(samples.size(), 8u, -0.002, 0.002);
+    std::vector<double> samples = SurfaceFittingTestSupport::SampleRows(c.knotsU, c.net, c.nV, 3, c.own);
+    const std::vector<double> noise = SurfaceFittingTestSupport::RandomValues(samples.size(), 8u, -0.002, 0.002);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i] += noise[i];
     }
-    const KrxKnotVector single = ClampedKnots(4, {0.0, 1.0});
+    const KrxKnotVector single = SurfaceFittingTestSupport::ClampedKnots(4, {0.0, 1.0});
     auto make = [&]() {
         HevKrRefPtr<KrxDiParFitting120> fitting;
         CreateDiParFitting(fitting, single, c.knotsV, 3, c.nV, 60, c.own, samples, nullptr);

@@ -515,7 +515,7 @@ Krx2AxesArray Table(int rows, int columns, std::initializer_list<double> values)
     return Krx2AxesArray(v.data(), rows, columns);
 }
 
-std::vector<double> Values(const Krx2AxesArray& a) {
+std::vector<double> AxesArrayValues(const Krx2AxesArray& a) {
     return std::vector<double>(a.GetData(), a.GetData() + a.GetCount());
 }
 
@@ -558,7 +558,7 @@ TEST(Krx2AxesArrayTest, ConstructionAndGrowth) {
     EXPECT_EQ(copy.GetCapacity(), 28);
     Krx2AxesArray assigned(1, 1);
     assigned = TaggedTable(3, 5);
-    EXPECT_EQ(Values(assigned), Values(TaggedTable(3, 5)));
+    EXPECT_EQ(AxesArrayValues(assigned), AxesArrayValues(TaggedTable(3, 5)));
     const double* block = assigned.GetData();
     assigned = Krx2AxesArray();  // an empty source leaves the block
     EXPECT_EQ(assigned.GetData(), block);
@@ -568,13 +568,13 @@ TEST(Krx2AxesArrayTest, ConstructionAndGrowth) {
 TEST(Krx2AxesArrayTest, ResizeKeepsTopLeftBlock) {
     Krx2AxesArray a = Table(3, 2, {1, 2, 3, 4, 5, 6});
     a.Resize(2, 3, true);
-    EXPECT_EQ(Values(a), (std::vector<double>{1, 2, 0, 3, 4, 0}));
+    EXPECT_EQ(AxesArrayValues(a), (std::vector<double>{1, 2, 0, 3, 4, 0}));
     Krx2AxesArray b = Table(3, 2, {1, 2, 3, 4, 5, 6});
     b.Resize(3, 1, true);
-    EXPECT_EQ(Values(b), (std::vector<double>{1, 3, 5}));
+    EXPECT_EQ(AxesArrayValues(b), (std::vector<double>{1, 3, 5}));
     Krx2AxesArray c = Table(2, 2, {1, 2, 3, 4});
     c.Resize(4, 3, true);
-    EXPECT_EQ(Values(c), (std::vector<double>{1, 2, 0, 3, 4, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(AxesArrayValues(c), (std::vector<double>{1, 2, 0, 3, 4, 0, 0, 0, 0, 0, 0, 0}));
 
     Krx2AxesArray d;
     EXPECT_EQ(d.Resize(10, 2, 10, 2, false), 4);
@@ -589,7 +589,7 @@ TEST(Krx2AxesArrayTest, RowAndColumnEdits) {
     Krx2AxesArray a = Table(2, 2, {1, 2, 3, 4});
     const double row[2] = {8, 9};
     a.InsertRow(row, 1);
-    EXPECT_EQ(Values(a), (std::vector<double>{1, 2, 8, 9, 3, 4}));
+    EXPECT_EQ(AxesArrayValues(a), (std::vector<double>{1, 2, 8, 9, 3, 4}));
     a.InsertRow(row, 10);
     EXPECT_EQ(a.GetRowCount(), 4);
     EXPECT_EQ(a.Get(3, 1), 9.0);
@@ -602,7 +602,7 @@ TEST(Krx2AxesArrayTest, RowAndColumnEdits) {
     EXPECT_EQ(a.RemoveColumn(5), 2);
     a.RemoveRow(3);
     a.RemoveRow(1);
-    EXPECT_EQ(Values(a), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(AxesArrayValues(a), (std::vector<double>{1, 2, 3, 4}));
     a.RemoveRow(7);
     EXPECT_EQ(a.GetCount(), 4);
 
@@ -613,11 +613,11 @@ TEST(Krx2AxesArrayTest, RowAndColumnEdits) {
 
     const double more[4] = {5, 6, 7, 8};
     b.AppendRows(more, 2);
-    EXPECT_EQ(Values(b), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(AxesArrayValues(b), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}));
     const double cols[4] = {10, 20, 30, 40};
     b.AppendColumns(cols, 1);
     EXPECT_EQ(b.GetColumnCount(), 3);
-    EXPECT_EQ(Values(b), (std::vector<double>{1, 2, 10, 3, 4, 20, 5, 6, 30, 7, 8, 40}));
+    EXPECT_EQ(AxesArrayValues(b), (std::vector<double>{1, 2, 10, 3, 4, 20, 5, 6, 30, 7, 8, 40}));
     b.AppendRows(Table(1, 3, {0, 0, 1}));
     EXPECT_EQ(b.GetRowCount(), 5);
     b.AppendColumns(TaggedTable(5, 2));
@@ -639,25 +639,25 @@ TEST(Krx2AxesArrayTest, RowAndColumnEdits) {
     c.SetRow(fullRow, 0);
     c.SetColumn(row, 2);
     c.SetXYZ(Krx3DPoint(1, 2, 3), 1);
-    EXPECT_EQ(Values(c), (std::vector<double>{8, 9, 8, 1, 2, 3}));
+    EXPECT_EQ(AxesArrayValues(c), (std::vector<double>{8, 9, 8, 1, 2, 3}));
     c.SetXYZ(Krx3DVector(4, 5, 6), 0);
     c.SetXYZ(7, 8, 9, 1);
-    EXPECT_EQ(Values(c), (std::vector<double>{4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(AxesArrayValues(c), (std::vector<double>{4, 5, 6, 7, 8, 9}));
 }
 
 TEST(Krx2AxesArrayTest, ShiftsAndReversals) {
     Krx2AxesArray a = Table(1, 3, {1, 2, 3});
     a.ShiftColumns(1);
-    EXPECT_EQ(Values(a), (std::vector<double>{3, 1, 2}));
+    EXPECT_EQ(AxesArrayValues(a), (std::vector<double>{3, 1, 2}));
     Krx2AxesArray b = Table(1, 3, {1, 2, 3});
     b.ShiftColumns(-1);
-    EXPECT_EQ(Values(b), (std::vector<double>{2, 3, 1}));
+    EXPECT_EQ(AxesArrayValues(b), (std::vector<double>{2, 3, 1}));
     Krx2AxesArray c = Table(1, 3, {1, 2, 3});
     c.ShiftColumns(3);
-    EXPECT_EQ(Values(c), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(AxesArrayValues(c), (std::vector<double>{1, 2, 3}));
     Krx2AxesArray d = Table(3, 1, {1, 2, 3});
     d.ShiftRows(1);
-    EXPECT_EQ(Values(d), (std::vector<double>{3, 1, 2}));
+    EXPECT_EQ(AxesArrayValues(d), (std::vector<double>{3, 1, 2}));
 
     // Shifting by n is the identity, shifting back restores, for any amount.
     const Krx2AxesArray original = TaggedTable(4, 5);
@@ -672,12 +672,12 @@ TEST(Krx2AxesArrayTest, ShiftsAndReversals) {
         if (s != std::numeric_limits<int>::min()) {
             e.ShiftRows(-s);
             e.ShiftColumns(-s);
-            EXPECT_EQ(Values(e), Values(original));
+            EXPECT_EQ(AxesArrayValues(e), AxesArrayValues(original));
         }
         Krx2AxesArray f(original);
         f.ShiftColumns(5 * (s % 1000));
         f.ShiftRows(4 * (s % 1000));
-        EXPECT_EQ(Values(f), Values(original));
+        EXPECT_EQ(AxesArrayValues(f), AxesArrayValues(original));
     }
     // Arrays without rows or columns: nothing happens, no division by zero.
     Krx2AxesArray none(0, 3);
@@ -694,7 +694,7 @@ TEST(Krx2AxesArrayTest, ShiftsAndReversals) {
     EXPECT_EQ(g.Get(0, 0), 203.0);
     g.ReverseColumns();
     g.ReverseRows();
-    EXPECT_EQ(Values(g), Values(TaggedTable(3, 4)));
+    EXPECT_EQ(AxesArrayValues(g), AxesArrayValues(TaggedTable(3, 4)));
 }
 
 TEST(Krx2AxesArrayTest, TransposeAndBack) {
@@ -702,11 +702,11 @@ TEST(Krx2AxesArrayTest, TransposeAndBack) {
     a.Transpose();
     EXPECT_EQ(a.GetRowCount(), 3);
     EXPECT_EQ(a.GetColumnCount(), 2);
-    EXPECT_EQ(Values(a), (std::vector<double>{1, 4, 2, 5, 3, 6}));
+    EXPECT_EQ(AxesArrayValues(a), (std::vector<double>{1, 4, 2, 5, 3, 6}));
     Krx2AxesArray row = Table(1, 4, {1, 2, 3, 4});
     row.Transpose();
     EXPECT_EQ(row.GetRowCount(), 4);
-    EXPECT_EQ(Values(row), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(AxesArrayValues(row), (std::vector<double>{1, 2, 3, 4}));
     for (int r = 1; r <= 7; ++r)
         for (int c = 1; c <= 7; ++c) {
             const Krx2AxesArray original = TaggedTable(r, c);
@@ -715,7 +715,7 @@ TEST(Krx2AxesArrayTest, TransposeAndBack) {
             for (int i = 0; i < r; ++i)
                 for (int j = 0; j < c; ++j) ASSERT_EQ(t.Get(j, i), original.Get(i, j));
             t.Transpose();
-            EXPECT_EQ(Values(t), Values(original));
+            EXPECT_EQ(AxesArrayValues(t), AxesArrayValues(original));
         }
     Krx2AxesArray empty(0, 4);
     empty.Transpose();
@@ -727,36 +727,36 @@ TEST(Krx2AxesArrayTest, MaskedOperations) {
     Krx2AxesArray a = Table(2, 2, {1, 2, 3, 4});
     const KrxByteMask rows = {1, 0, 1};
     ASSERT_TRUE(a.InsertMaskedValue(7, &rows, nullptr));
-    EXPECT_EQ(Values(a), (std::vector<double>{1, 2, 7, 7, 3, 4}));
+    EXPECT_EQ(AxesArrayValues(a), (std::vector<double>{1, 2, 7, 7, 3, 4}));
 
     Krx2AxesArray b = Table(2, 2, {1, 2, 3, 4});
     const KrxByteMask columns = {0, 1, 1};
     const double fresh[2] = {8, 9};
     ASSERT_TRUE(b.InsertMaskedFrom(fresh, nullptr, &columns));
-    EXPECT_EQ(Values(b), (std::vector<double>{8, 1, 2, 9, 3, 4}));
+    EXPECT_EQ(AxesArrayValues(b), (std::vector<double>{8, 1, 2, 9, 3, 4}));
 
     Krx2AxesArray c = Table(2, 2, {1, 2, 3, 4});
     ASSERT_TRUE(c.InsertMasked(&rows, &columns));
-    EXPECT_EQ(Values(c), (std::vector<double>{0, 1, 2, 0, 0, 0, 0, 3, 4}));
+    EXPECT_EQ(AxesArrayValues(c), (std::vector<double>{0, 1, 2, 0, 0, 0, 0, 3, 4}));
     ASSERT_TRUE(c.KeepMasked(&rows, &columns));
-    EXPECT_EQ(Values(c), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(AxesArrayValues(c), (std::vector<double>{1, 2, 3, 4}));
 
     Krx2AxesArray empty;
     const KrxByteMask two = {1, 1};
     ASSERT_TRUE(empty.InsertMaskedValue(7, &two, &two));
-    EXPECT_EQ(Values(empty), (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_EQ(AxesArrayValues(empty), (std::vector<double>{0, 0, 0, 0}));
 
     Krx2AxesArray d = Table(3, 2, {1, 2, 3, 4, 5, 6});
     const KrxByteMask second = {0, 1};
     ASSERT_TRUE(d.KeepMasked(&rows, &second));
     EXPECT_EQ(d.GetRowCount(), 2);
     EXPECT_EQ(d.GetColumnCount(), 1);
-    EXPECT_EQ(Values(d), (std::vector<double>{2, 6}));
+    EXPECT_EQ(AxesArrayValues(d), (std::vector<double>{2, 6}));
 
     const Krx2AxesArray e = TaggedTable(3, 2);
     std::vector<double> out(6, -1.0);
     ASSERT_TRUE(e.GetMasked(nullptr, nullptr, out.data()));
-    EXPECT_EQ(out, Values(e));
+    EXPECT_EQ(out, AxesArrayValues(e));
     std::vector<double> nothing(6, -1.0);
     ASSERT_TRUE(e.GetUnmasked(nullptr, nullptr, nothing.data()));
     EXPECT_EQ(nothing, std::vector<double>(6, -1.0));
@@ -771,7 +771,7 @@ TEST(Krx2AxesArrayTest, MaskedOperations) {
     Krx2AxesArray rebuilt(3, 2);
     ASSERT_TRUE(rebuilt.SetMasked(in.data(), &rows, &second));
     ASSERT_TRUE(rebuilt.SetUnmasked(rest.data(), &rows, &second));
-    EXPECT_EQ(Values(rebuilt), Values(e));
+    EXPECT_EQ(AxesArrayValues(rebuilt), AxesArrayValues(e));
 
     // Refused: masks too short for the current shape, or not numbering it.
     Krx2AxesArray f = TaggedTable(3, 2);
@@ -780,7 +780,7 @@ TEST(Krx2AxesArrayTest, MaskedOperations) {
     EXPECT_FALSE(f.GetMasked(nullptr, &shortMask, out.data()));
     const KrxByteMask wrong = {1, 0, 0, 0};
     EXPECT_FALSE(f.InsertMaskedValue(1.0, &wrong, nullptr));
-    EXPECT_EQ(Values(f), Values(TaggedTable(3, 2)));
+    EXPECT_EQ(AxesArrayValues(f), AxesArrayValues(TaggedTable(3, 2)));
 
     EXPECT_EQ(GetMaskLength(nullptr, 4), 4);
     EXPECT_EQ(GetMaskLength(&rows, 4), 3);
@@ -797,7 +797,7 @@ TEST(Krx3AxesArrayTest, ShapesBeyondInt32FailLikeAnAllocation) {
 
 TEST(Krx2AxesArrayTest, BadIndicesAreRefused) {
     Krx2AxesArray a = TaggedTable(3, 2);
-    const std::vector<double> before = Values(a);
+    const std::vector<double> before = AxesArrayValues(a);
     const double row[2] = {1, 1};
     double out[8];
     EXPECT_FALSE(a.Set(1.0, -1, 0));
@@ -818,17 +818,17 @@ TEST(Krx2AxesArrayTest, BadIndicesAreRefused) {
     EXPECT_FALSE(a.AppendXYZ(1, 2, 3));  // a two-column array
     EXPECT_FALSE(a.AppendRows(TaggedTable(1, 3)));
     EXPECT_FALSE(a.AppendColumns(TaggedTable(2, 1)));
-    EXPECT_EQ(Values(a), before);
+    EXPECT_EQ(AxesArrayValues(a), before);
     EXPECT_EQ(a.GetRowCount(), 3);
     // A negative column index removes the first column.
     EXPECT_EQ(a.RemoveColumn(-4), 1);
-    EXPECT_EQ(Values(a), (std::vector<double>{1, 101, 201}));
+    EXPECT_EQ(AxesArrayValues(a), (std::vector<double>{1, 101, 201}));
 
     // An array without rows takes the column count of appended rows.
     Krx2AxesArray empty;
     ASSERT_TRUE(empty.AppendRows(TaggedTable(2, 3)));
     EXPECT_EQ(empty.GetColumnCount(), 3);
-    EXPECT_EQ(Values(empty), Values(TaggedTable(2, 3)));
+    EXPECT_EQ(AxesArrayValues(empty), AxesArrayValues(TaggedTable(2, 3)));
     Krx2AxesArray points;
     ASSERT_TRUE(points.AppendXYZ(1, 2, 3));
     EXPECT_EQ(points.GetColumnCount(), 3);

@@ -12,11 +12,9 @@
 
 #include "kernel/linalg/tests/CombinedTestSupport.h"
 
-using namespace CombinedTest;
-
 namespace {
 
-double MaxAbs(const Vec& v) {
+double MaxAbs(const CombinedTest::Vec& v) {
     double m = 0.0;
     for (double x : v) m = std::max(m, std::fabs(x));
     return m;
@@ -28,12 +26,12 @@ TEST(BandedCoupledElimination, ScaledBandKeepsTheProductIdentities) {
     const int rows = 14, n = 9, width = 3, count = 4, tail = 2, extra = 2;
     for (double scale : {1.0, 1e-8, 1e-14}) {
         KrxBandedMatrix band;
-        FillBand(&band, rows, n, width, 5, scale);
-        Vec v = Random(rows, 6);
+        CombinedTest::FillBand(&band, rows, n, width, 5, scale);
+        CombinedTest::Vec v = CombinedTest::Random(rows, 6);
         ASSERT_TRUE(band.Factorize(v.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
         ASSERT_EQ(band.GetState(), 4);
         // R as a dense upper triangle, from the factor's entries.
-        Vec r(static_cast<size_t>(n * n), 0.0);
+        CombinedTest::Vec r(static_cast<size_t>(n * n), 0.0);
         bool anyCounts = false;
         for (int i = 0; i < n; ++i) {
             for (int j = i; j < n; ++j) r[static_cast<size_t>(i * n + j)] = band.Get(i, j);
@@ -41,11 +39,11 @@ TEST(BandedCoupledElimination, ScaledBandKeepsTheProductIdentities) {
         }
         ASSERT_EQ(anyCounts, scale > 1e-12) << scale;
 
-        const Vec c0 = Random(count * n, 7);
-        const Vec rhs0 = Random(count + tail, 8);
-        const Vec bigV = Random(n * extra, 9);
-        const Vec p0 = Random(count * extra, 10);
-        Vec c(c0), rhs(rhs0), p(p0);
+        const CombinedTest::Vec c0 = CombinedTest::Random(count * n, 7);
+        const CombinedTest::Vec rhs0 = CombinedTest::Random(count + tail, 8);
+        const CombinedTest::Vec bigV = CombinedTest::Random(n * extra, 9);
+        const CombinedTest::Vec p0 = CombinedTest::Random(count * extra, 10);
+        CombinedTest::Vec c(c0), rhs(rhs0), p(p0);
         ASSERT_TRUE(band.EliminateCoupledBlock(v.data(), count, c.data(), rhs.data(), tail, extra,
                                                bigV.data(), p.data()));
         if (!anyCounts) {
@@ -88,20 +86,20 @@ TEST(BandedCoupledElimination, ConstrainedCombinedSolveWithATinyBand) {
     // and one held upper bound in it: the combined solve must be the dense
     // constrained least-squares solution of the same entries.
     KrxCombinedMatrix c;
-    FillBand(c.GetBandedBlock(0), 12, 7, 3, 21, 1e-8);
-    Fill(c.GetFullBlock(1), 5, 2, 22);
-    Fill(c.GetCouplingBlock(0), 12, 1, 23);
-    Fill(c.GetCouplingBlock(1), 5, 1, 24);
+    CombinedTest::FillBand(c.GetBandedBlock(0), 12, 7, 3, 21, 1e-8);
+    CombinedTest::Fill(c.GetFullBlock(1), 5, 2, 22);
+    CombinedTest::Fill(c.GetCouplingBlock(0), 12, 1, 23);
+    CombinedTest::Fill(c.GetCouplingBlock(1), 5, 1, 24);
     c.GetRowList(0) = {3, 8};
     c.GetRowKinds(0) = {0, -1};
     ASSERT_EQ(c.Finalize(), 0);
-    const KrxFullMatrix dense = Assembled(c);
-    Vec b = Random(17, 25);
+    const KrxFullMatrix dense = CombinedTest::Assembled(c);
+    CombinedTest::Vec b = CombinedTest::Random(17, 25);
     for (int i = 0; i < 12; ++i) b[static_cast<size_t>(i)] *= 1e-8;
     b[8] = -4e-8;
-    Vec ref;
-    ASSERT_TRUE(DenseConstrained(dense, b, {3, 8}, {0, -1}, ref));
-    Vec x(b);
+    CombinedTest::Vec ref;
+    ASSERT_TRUE(CombinedTest::DenseConstrained(dense, b, {3, 8}, {0, -1}, ref));
+    CombinedTest::Vec x(b);
     ASSERT_EQ(c.SolveInPlace(x.data()), 0);
     x.resize(ref.size());
     const double size = MaxAbs(ref);

@@ -11,13 +11,11 @@
 #include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/linalg/tests/BandedTestSupport.h"
 
-using namespace BandedTest;
-
 namespace {
 
 // Sample points of a smooth space curve, K = 3 * curves columns.
-Values Samples(int m, int curves) {
-    Values p(static_cast<size_t>(m) * 3 * curves);
+BandedTest::Values Samples(int m, int curves) {
+    BandedTest::Values p(static_cast<size_t>(m) * 3 * curves);
     for (int i = 0; i < m; ++i) {
         const double u = static_cast<double>(i) / (m - 1);
         for (int c = 0; c < curves; ++c) {
@@ -32,9 +30,9 @@ Values Samples(int m, int curves) {
 
 // Gradient of sum over rows 1 .. m-2 of |A X - P|^2 along the perturbation V
 // of the control points (n x k); zero at the constrained optimum.
-double Gradient(const Values& a, int m, int n, int k, const Values& p, const Values& x, const Values& v) {
-    const Values ax = Apply(a, m, n, x, k);
-    const Values av = Apply(a, m, n, v, k);
+double Gradient(const BandedTest::Values& a, int m, int n, int k, const BandedTest::Values& p, const BandedTest::Values& x, const BandedTest::Values& v) {
+    const BandedTest::Values ax = BandedTest::Apply(a, m, n, x, k);
+    const BandedTest::Values av = BandedTest::Apply(a, m, n, v, k);
     double g = 0.0;
     for (int i = 1; i < m - 1; ++i) {
         for (int q = 0; q < k; ++q) {
@@ -44,8 +42,8 @@ double Gradient(const Values& a, int m, int n, int k, const Values& p, const Val
     return g;
 }
 
-Values Unit(int n, int k, int row, const double* dir, int column, int width) {
-    Values v(static_cast<size_t>(n * k), 0.0);
+BandedTest::Values Unit(int n, int k, int row, const double* dir, int column, int width) {
+    BandedTest::Values v(static_cast<size_t>(n * k), 0.0);
     for (int j = 0; j < width; ++j) {
         v[static_cast<size_t>(row * k + column + j)] = dir[j];
     }
@@ -65,14 +63,14 @@ TEST(BandedEndConditions, NoDirectionIsTheBorderedSolve) {
     const int m = 30;
     const int n = 10;
     KrxBandedMatrix a;
-    Collocation(a, m, n, 4);
+    BandedTest::Collocation(a, m, n, 4);
     KrxBandedMatrix b(a);
-    Values p1 = Samples(m, 2);
-    Values p2 = p1;
+    BandedTest::Values p1 = Samples(m, 2);
+    BandedTest::Values p2 = p1;
     ASSERT_TRUE(a.SolveWithEndTangents(p1.data(), nullptr, nullptr, nullptr, nullptr, 2));
     b.SetBorders(1, 1);
     ASSERT_TRUE(b.SolveInPlaceMultiple(p2.data(), 6));
-    EXPECT_LT(MaxDiff(p1.data(), p2.data(), n * 6), 1e-14);
+    EXPECT_LT(BandedTest::MaxDiff(p1.data(), p2.data(), n * 6), 1e-14);
 }
 
 TEST(BandedEndConditions, TangentDirectionsHoldAndTheFitIsOptimal) {
@@ -97,10 +95,10 @@ TEST(BandedEndConditions, TangentDirectionsHoldAndTheFitIsOptimal) {
     };
     for (const Case& c : cases) {
         KrxBandedMatrix a;
-        Collocation(a, m, n, 4);
-        const Values dense = Dense(a);
-        const Values data = Samples(m, curves);
-        Values x = data;
+        BandedTest::Collocation(a, m, n, 4);
+        const BandedTest::Values dense = BandedTest::Dense(a);
+        const BandedTest::Values data = Samples(m, curves);
+        BandedTest::Values x = data;
         ASSERT_TRUE(a.SolveWithEndTangents(x.data(), c.fs, c.fe, c.ls, c.le, curves)) << c.name;
         x.resize(static_cast<size_t>(n * k));
         for (int q = 0; q < k; ++q) {
@@ -124,7 +122,7 @@ TEST(BandedEndConditions, TangentDirectionsHoldAndTheFitIsOptimal) {
             if (de != nullptr) {
                 ExpectParallel(t1, de);
             }
-            std::vector<Values> motions;
+            std::vector<BandedTest::Values> motions;
             const double e[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
             if (ds != nullptr) {
                 motions.push_back(Unit(n, k, 1, ds, col, 3));
@@ -145,7 +143,7 @@ TEST(BandedEndConditions, TangentDirectionsHoldAndTheFitIsOptimal) {
                     motions.push_back(Unit(n, k, row, ej, col, 3));
                 }
             }
-            for (const Values& v : motions) {
+            for (const BandedTest::Values& v : motions) {
                 EXPECT_NEAR(0.0, Gradient(dense, m, n, k, data, x, v), 1e-10) << c.name << " curve " << curve;
             }
         }
@@ -157,8 +155,8 @@ TEST(BandedEndConditions, TooFewRowsForTheTangentsFail) {
     // for the tangent lengths.
     const int n = 8;
     KrxBandedMatrix a;
-    Collocation(a, n - 2, n, 4);
-    Values x = Samples(n, 1);
+    BandedTest::Collocation(a, n - 2, n, 4);
+    BandedTest::Values x = Samples(n, 1);
     const double d[3] = {1.0, 0.0, 0.0};
     EXPECT_FALSE(a.SolveWithEndTangents(x.data(), d, nullptr, nullptr, nullptr, 1));
 }
@@ -175,22 +173,22 @@ TEST(BandedEndConditions, EndDirectionsInTwoDimensions) {
     };
     for (const Case& c : {Case{sd, ed}, Case{sd, nullptr}, Case{nullptr, ed}}) {
         KrxBandedMatrix a;
-        Collocation(a, m, n, 4);
-        const Values dense = Dense(a);
-        Values data(static_cast<size_t>(m * k));
+        BandedTest::Collocation(a, m, n, 4);
+        const BandedTest::Values dense = BandedTest::Dense(a);
+        BandedTest::Values data(static_cast<size_t>(m * k));
         for (int i = 0; i < m; ++i) {
             const double u = static_cast<double>(i) / (m - 1);
             data[static_cast<size_t>(i * k)] = std::cos(2.5 * u);
             data[static_cast<size_t>(i * k + 1)] = std::sin(2.5 * u) + 0.2 * u;
         }
-        Values x = data;
+        BandedTest::Values x = data;
         a.SolveWithEndDirections(x.data(), c.s, c.e, k, false, false);
         x.resize(static_cast<size_t>(n * k));
         for (int q = 0; q < k; ++q) {
             EXPECT_NEAR(data[static_cast<size_t>(q)], x[static_cast<size_t>(q)], 1e-14);
             EXPECT_NEAR(data[static_cast<size_t>((m - 1) * k + q)], x[static_cast<size_t>((n - 1) * k + q)], 1e-14);
         }
-        std::vector<Values> motions;
+        std::vector<BandedTest::Values> motions;
         const double e0[2] = {1, 0};
         const double e1[2] = {0, 1};
         if (c.s != nullptr) {
@@ -215,7 +213,7 @@ TEST(BandedEndConditions, EndDirectionsInTwoDimensions) {
             motions.push_back(Unit(n, k, row, e0, 0, 2));
             motions.push_back(Unit(n, k, row, e1, 0, 2));
         }
-        for (const Values& v : motions) {
+        for (const BandedTest::Values& v : motions) {
             EXPECT_NEAR(0.0, Gradient(dense, m, n, k, data, x, v), 1e-10);
         }
     }
@@ -225,9 +223,9 @@ TEST(BandedEndConditions, InPlaneStartTangentIsPerpendicular) {
     const int m = 30;
     const int n = 10;
     KrxBandedMatrix a;
-    Collocation(a, m, n, 4);
-    const Values data = Samples(m, 1);
-    Values x = data;
+    BandedTest::Collocation(a, m, n, 4);
+    const BandedTest::Values data = Samples(m, 1);
+    BandedTest::Values x = data;
     const double normal[3] = {0.0, 1.0, 1.0};
     a.SolveWithEndDirections(x.data(), normal, nullptr, 3, true, false);
     double t0[3];
@@ -272,10 +270,10 @@ TEST(BandedEndCurvatures, CurvatureAndTangentConditionsHold) {
     double* normals[4] = {g0, nullptr, nullptr, g3};
     const double kappas[4] = {0.8, 0.0, 0.0, -0.5};
     KrxBandedMatrix a;
-    Collocation(a, m, n, 4);
+    BandedTest::Collocation(a, m, n, 4);
     KrxBandedMatrix direct(a);
-    const Values data = Samples(m, curves);
-    Values x = data;
+    const BandedTest::Values data = Samples(m, curves);
+    BandedTest::Values x = data;
     ASSERT_TRUE(a.SolveWithEndCurvatures(x.data(), tangents, normals, kappas, 1.0 / 3.0, 1.0 / 3.0, curves));
     EXPECT_EQ(1, a.GetState());
     EXPECT_DOUBLE_EQ(1.0, t0[0]);  // normalised in place
@@ -295,12 +293,12 @@ TEST(BandedEndCurvatures, CurvatureAndTangentConditionsHold) {
     EXPECT_NEAR(0.8, EndCurvature(x.data(), k, 0, n, false, t0, g0), 1e-9);
     EXPECT_NEAR(-0.5, EndCurvature(x.data(), k, 3, n, true, t3, g3), 1e-9);
     // The same normal curvature from the curve itself, by differences.
-    const Values knots = ClampedKnots(n, 4);
+    const BandedTest::Values knots = BandedTest::ClampedKnots(n, 4);
     const double eps = 1e-4;
     double c0[3], c1[3], c2[3];
-    CurvePoint(knots, n, 4, x.data(), k, 0.0, c0);
-    CurvePoint(knots, n, 4, x.data(), k, eps, c1);
-    CurvePoint(knots, n, 4, x.data(), k, 2 * eps, c2);
+    BandedTest::CurvePoint(knots, n, 4, x.data(), k, 0.0, c0);
+    BandedTest::CurvePoint(knots, n, 4, x.data(), k, eps, c1);
+    BandedTest::CurvePoint(knots, n, 4, x.data(), k, 2 * eps, c2);
     double first[3], second[3];
     for (int j = 0; j < 3; ++j) {
         first[j] = (-3 * c0[j] + 4 * c1[j] - c2[j]) / (2 * eps);
@@ -320,8 +318,8 @@ TEST(BandedEndCurvatures, ZeroCurvatureDropsTheNormalComponent) {
     double* normals[4] = {g, nullptr, nullptr, nullptr};
     const double kappas[4] = {0.0, 0.0, 0.0, 0.0};
     KrxBandedMatrix a;
-    Collocation(a, m, n, 4);
-    Values x = Samples(m, 1);
+    BandedTest::Collocation(a, m, n, 4);
+    BandedTest::Values x = Samples(m, 1);
     ASSERT_TRUE(a.SolveWithEndCurvatures(x.data(), tangents, normals, kappas, 1.0 / 3.0, 1.0 / 3.0, 1));
     EXPECT_NEAR(x[1], x[7], 1e-12);  // third control point: no offset along y
     EXPECT_NEAR(x[1], x[4], 1e-12);
@@ -336,15 +334,15 @@ TEST(BandedEndCurvatures, WithoutNormalsItIsTheTangentSolve) {
     double* normals[4] = {nullptr, nullptr, nullptr, nullptr};
     const double kappas[4] = {0.0, 0.0, 0.0, 0.0};
     KrxBandedMatrix a;
-    Collocation(a, m, n, 4);
+    BandedTest::Collocation(a, m, n, 4);
     KrxBandedMatrix b(a);
-    Values x1 = Samples(m, 2);
-    Values x2 = x1;
+    BandedTest::Values x1 = Samples(m, 2);
+    BandedTest::Values x2 = x1;
     ASSERT_TRUE(a.SolveWithEndCurvatures(x1.data(), tangents, normals, kappas, 1.0 / 3.0, 1.0 / 3.0, 2));
     const double s = 1.0 / std::sqrt(2.0);
     t2[0] = t2[1] = s;
     ASSERT_TRUE(b.SolveWithEndTangents(x2.data(), t2, nullptr, nullptr, nullptr, 2));
-    EXPECT_LT(MaxDiff(x1.data(), x2.data(), n * 6), 1e-12);
+    EXPECT_LT(BandedTest::MaxDiff(x1.data(), x2.data(), n * 6), 1e-12);
 }
 
 TEST(BandedEndCurvatures, OnlyTheLastCurveIsIterated) {
@@ -356,10 +354,10 @@ TEST(BandedEndCurvatures, OnlyTheLastCurveIsIterated) {
     double* normals[4] = {nullptr, nullptr, g, nullptr};
     const double kappas[4] = {0.0, 0.0, -0.4, 0.0};
     KrxBandedMatrix a;
-    Collocation(a, m, n, 4);
+    BandedTest::Collocation(a, m, n, 4);
     KrxBandedMatrix b(a);
-    Values x = Samples(m, 3);
-    Values direct = x;
+    BandedTest::Values x = Samples(m, 3);
+    BandedTest::Values direct = x;
     ASSERT_TRUE(a.SolveWithEndCurvatures(x.data(), tangents, normals, kappas, 1.0 / 3.0, 1.0 / 3.0, 3));
     b.SetBorders(1, 1);
     ASSERT_TRUE(b.SolveInPlaceMultiple(direct.data(), 9));
@@ -398,7 +396,7 @@ TEST(BandedEndCurvatures, ARefusedDirectSolveIsReported) {
     double* normals[4] = {g, nullptr, nullptr, nullptr};
     const double kappas[4] = {0.3, 0.0, 0.0, 0.0};
     KrxBandedMatrix a;
-    Collocation(a, n - 3, n, 4);
-    Values x = Samples(n, 1);
+    BandedTest::Collocation(a, n - 3, n, 4);
+    BandedTest::Values x = Samples(n, 1);
     EXPECT_FALSE(a.SolveWithEndCurvatures(x.data(), tangents, normals, kappas, 1.0 / 3.0, 1.0 / 3.0, 1));
 }

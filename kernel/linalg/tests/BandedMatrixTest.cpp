@@ -8,11 +8,9 @@
 #include "kernel/linalg/KrxSparseMatrix.h"
 #include "kernel/linalg/tests/BandedTestSupport.h"
 
-using namespace BandedTest;
-
 TEST(BandedMatrix, CyclicRowReadsWrappedColumns) {
     KrxBandedMatrix a(10, 10, 4);
-    Fill(a, SpreadStarts(10, -2, 8), 1u);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(10, -2, 8), 1u);
     ASSERT_TRUE(a.SetCyclic(true));
     const double* r = a.GetRowData(0);
     EXPECT_EQ(r[0], a.Get(0, 8));
@@ -37,7 +35,7 @@ TEST(BandedMatrix, SetRespectsTheBandAndTheState) {
     EXPECT_FALSE(a.Set(2, 5, 1.0));
     EXPECT_TRUE(a.Set(5, 0, 7.0));
     EXPECT_EQ(7.0, a.GetRowData(5)[2]);  // column 0 lands at the position of column n
-    Values rhs(6, 1.0);
+    BandedTest::Values rhs(6, 1.0);
     a.SetCyclic(false);
     for (int i = 0; i < 6; ++i) {
         a.Set(i, i, 1.0);
@@ -63,12 +61,12 @@ TEST(BandedMatrix, NormIsKeptUntilTheStorageIsRebuilt) {
 
 TEST(BandedMatrix, InterfaceNoOps) {
     KrxBandedMatrix a(3, 3, 2);
-    Fill(a, {0, 1, 1}, 2u);
+    BandedTest::Fill(a, {0, 1, 1}, 2u);
     EXPECT_EQ(nullptr, a.CloneWithExtraRows(2));
-    Values x = {1.0, 2.0, 3.0};
+    BandedTest::Values x = {1.0, 2.0, 3.0};
     a.MultiplyInPlace(x.data());
     a.MultiplyTransposedInPlace(x.data());
-    EXPECT_EQ((Values{1.0, 2.0, 3.0}), x);
+    EXPECT_EQ((BandedTest::Values{1.0, 2.0, 3.0}), x);
     EXPECT_EQ(2, a.GetKind());
     std::unique_ptr<KrxMatrix> clone(a.Clone());
     ASSERT_NE(nullptr, clone);
@@ -79,11 +77,11 @@ TEST(BandedMatrix, AssignFromFullMatrix) {
     KrxFullMatrix wide(3, 5);
     wide.SetZero();
     KrxBandedMatrix a(4, 4, 2);
-    Fill(a, {0, 1, 2, 2}, 3u);
+    BandedTest::Fill(a, {0, 1, 2, 2}, 3u);
     EXPECT_FALSE(a.Assign(wide));
     EXPECT_EQ(4, a.GetRowCount());  // a refused source changes nothing
     EXPECT_EQ(4, a.GetColumnCount());
-    const Values v = Random(15, 4u);
+    const BandedTest::Values v = BandedTest::Random(15, 4u);
     KrxFullMatrix tall(5, 3, v.data());
     ASSERT_TRUE(a.Assign(tall));
     EXPECT_EQ(3, a.GetBandWidth());
@@ -99,15 +97,15 @@ TEST(BandedMatrix, AssignFromFullMatrix) {
 
 TEST(BandedMatrix, AssignFromBandedKeepsTheFactor) {
     KrxBandedMatrix a(12, 8, 3);
-    Fill(a, SpreadStarts(12, -1, 6), 5u);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(12, -1, 6), 5u);
     ASSERT_TRUE(a.SetCyclic(true));
-    Values rhs = Random(12, 6u);
+    BandedTest::Values rhs = BandedTest::Random(12, 6u);
     ASSERT_TRUE(a.Factorize(rhs.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
     KrxBandedMatrix copy;
     copy = a;
     EXPECT_EQ(4, copy.GetState());
-    Values x1(rhs.begin(), rhs.begin() + 8);
-    Values x2 = x1;
+    BandedTest::Values x1(rhs.begin(), rhs.begin() + 8);
+    BandedTest::Values x2 = x1;
     ASSERT_TRUE(a.SolveFactoredMultiple(x1.data(), 1, 0, 1));
     ASSERT_TRUE(copy.SolveFactoredMultiple(x2.data(), 1, 0, 1));
     EXPECT_EQ(x1, x2);
@@ -141,18 +139,18 @@ TEST(BandedMatrix, ProductsAndNormsMatchTheDenseMatrix) {
     };
     for (const Case& c : {Case{15, 9, 3, 0, 6, false}, Case{12, 9, 4, -2, 7, true}}) {
         KrxBandedMatrix a(c.m, c.n, c.b);
-        Fill(a, SpreadStarts(c.m, c.first, c.last), 7u);
+        BandedTest::Fill(a, BandedTest::SpreadStarts(c.m, c.first, c.last), 7u);
         if (c.cyclic) {
             ASSERT_TRUE(a.SetCyclic(true));
         }
-        const Values d = Dense(a);
-        const Values x = Random(c.n * 2, 8u);
-        const Values y = Random(c.m * 2, 9u);
-        Values ax(static_cast<size_t>(c.m * 2));
+        const BandedTest::Values d = BandedTest::Dense(a);
+        const BandedTest::Values x = BandedTest::Random(c.n * 2, 8u);
+        const BandedTest::Values y = BandedTest::Random(c.m * 2, 9u);
+        BandedTest::Values ax(static_cast<size_t>(c.m * 2));
         a.MultiplyBlocks(x.data(), ax.data(), 2, 1, 0, 0, -1, false);
-        const Values ref = Apply(d, c.m, c.n, x, 2);
-        EXPECT_LT(MaxDiff(ax.data(), ref.data(), c.m * 2), 1e-14);
-        Values aty(static_cast<size_t>(c.n * 2));
+        const BandedTest::Values ref = BandedTest::Apply(d, c.m, c.n, x, 2);
+        EXPECT_LT(BandedTest::MaxDiff(ax.data(), ref.data(), c.m * 2), 1e-14);
+        BandedTest::Values aty(static_cast<size_t>(c.n * 2));
         a.MultiplyTransposedBlocks(y.data(), aty.data(), 2, 1, 0, false);
         for (int j = 0; j < c.n; ++j) {
             for (int q = 0; q < 2; ++q) {
@@ -184,11 +182,11 @@ TEST(BandedMatrix, ProductsAndNormsMatchTheDenseMatrix) {
 
 TEST(BandedMatrix, FactorCopiedToDenseEqualsElementReads) {
     KrxBandedMatrix a(14, 9, 4);
-    Fill(a, SpreadStarts(14, -1, 6), 10u);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(14, -1, 6), 10u);
     ASSERT_TRUE(a.SetCyclic(true));
-    Values rhs = Random(14, 11u);
+    BandedTest::Values rhs = BandedTest::Random(14, 11u);
     ASSERT_TRUE(a.Factorize(rhs.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
-    const Values r = Dense(a);
+    const BandedTest::Values r = BandedTest::Dense(a);
     for (int i = 0; i < 9; ++i) {
         for (int j = 0; j < 9; ++j) {
             EXPECT_EQ(r[static_cast<size_t>(i * 9 + j)], a.Get(i, j));
@@ -199,8 +197,8 @@ TEST(BandedMatrix, FactorCopiedToDenseEqualsElementReads) {
 
 TEST(BandedMatrix, AssemblyOperations) {
     KrxBandedMatrix a(10, 6, 3);
-    Fill(a, SpreadStarts(10, 0, 3), 12u);
-    Values sq(10);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(10, 0, 3), 12u);
+    BandedTest::Values sq(10);
     a.GetRowSquaredNorms(sq.data(), 4, 0);
     for (int k = 0; k < 6; ++k) {
         double s = 0.0;
@@ -209,8 +207,8 @@ TEST(BandedMatrix, AssemblyOperations) {
         }
         EXPECT_DOUBLE_EQ(s, sq[static_cast<size_t>(k)]);
     }
-    Values rhs(10, 1.0);
-    Values factors(10, 2.0);
+    BandedTest::Values rhs(10, 1.0);
+    BandedTest::Values factors(10, 2.0);
     const double before = a.GetRowData(3)[1];
     ASSERT_TRUE(a.ScaleRows(rhs.data(), 1, factors.data(), 0));
     EXPECT_EQ(2.0, rhs[3]);
@@ -227,13 +225,13 @@ TEST(BandedMatrix, AssemblyOperations) {
 
 TEST(BandedMatrix, IterativeSolveRunsOnTheBand) {
     KrxBandedMatrix a(20, 8, 3);
-    Fill(a, SpreadStarts(20, 0, 5), 13u);
-    const Values d = Dense(a);
-    const Values b = Random(20, 14u);
-    const Values expected = DenseLeastSquares(d, 20, 8, b, 1);
-    Values x(8, 0.0);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(20, 0, 5), 13u);
+    const BandedTest::Values d = BandedTest::Dense(a);
+    const BandedTest::Values b = BandedTest::Random(20, 14u);
+    const BandedTest::Values expected = BandedTest::DenseLeastSquares(d, 20, 8, b, 1);
+    BandedTest::Values x(8, 0.0);
     a.SolveIterative(b.data(), x.data(), 0.0, 200, 1e-14, 1e12);
-    EXPECT_LT(MaxDiff(x.data(), expected.data(), 8), 1e-8);
+    EXPECT_LT(BandedTest::MaxDiff(x.data(), expected.data(), 8), 1e-8);
 }
 
 TEST(BandedMatrix, AssignFromSparseKeepsTheEntriesAndFindsTheWrap) {
@@ -245,7 +243,7 @@ TEST(BandedMatrix, AssignFromSparseKeepsTheEntriesAndFindsTheWrap) {
         const int m = 10;
         const int n = 10;
         KrxSparseMatrix sparse(m, n, 4);
-        const Values v = Random(m * 3, 30u);
+        const BandedTest::Values v = BandedTest::Random(m * 3, 30u);
         for (int i = 0; i < m; ++i) {
             // The closed band: the first two rows reach into the last columns.
             const int first = c.wrap ? i - 2 : std::min(i, n - 3);

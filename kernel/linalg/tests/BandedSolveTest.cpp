@@ -10,8 +10,6 @@
 #include "kernel/linalg/KrxBandedMatrix.h"
 #include "kernel/linalg/tests/BandedTestSupport.h"
 
-using namespace BandedTest;
-
 namespace {
 
 struct Layout {
@@ -28,24 +26,24 @@ struct Layout {
 // the dense solve of the same entries.
 void CheckAgainstDense(const Layout& c, int count) {
     KrxBandedMatrix a(c.m, c.n, c.b);
-    Fill(a, SpreadStarts(c.m, c.firstStart, c.lastStart), 11u + static_cast<unsigned>(c.m));
+    BandedTest::Fill(a, BandedTest::SpreadStarts(c.m, c.firstStart, c.lastStart), 11u + static_cast<unsigned>(c.m));
     if (c.cyclic) {
         ASSERT_TRUE(a.SetCyclic(true)) << c.name;
     }
-    const Values dense = Dense(a);
-    const Values b = Random(c.m * count, 99u);
-    const Values expected = DenseLeastSquares(dense, c.m, c.n, b, count);
-    Values x = b;
+    const BandedTest::Values dense = BandedTest::Dense(a);
+    const BandedTest::Values b = BandedTest::Random(c.m * count, 99u);
+    const BandedTest::Values expected = BandedTest::DenseLeastSquares(dense, c.m, c.n, b, count);
+    BandedTest::Values x = b;
     ASSERT_TRUE(a.SolveInPlaceMultiple(x.data(), count)) << c.name;
     EXPECT_EQ(4, a.GetState());
     double scale = 1.0;
     for (int j = 0; j < c.n * count; ++j) {
         scale = std::max(scale, std::fabs(expected[static_cast<size_t>(j)]));
     }
-    EXPECT_LT(MaxDiff(x.data(), expected.data(), c.n * count), 1e-10 * scale) << c.name;
+    EXPECT_LT(BandedTest::MaxDiff(x.data(), expected.data(), c.n * count), 1e-10 * scale) << c.name;
     // Residual orthogonal to every column.
-    Values sol(x.begin(), x.begin() + c.n * count);
-    const Values ax = Apply(dense, c.m, c.n, sol, count);
+    BandedTest::Values sol(x.begin(), x.begin() + c.n * count);
+    const BandedTest::Values ax = BandedTest::Apply(dense, c.m, c.n, sol, count);
     for (int j = 0; j < c.n; ++j) {
         for (int q = 0; q < count; ++q) {
             double g = 0.0;
@@ -78,29 +76,29 @@ TEST(BandedSolve, LeastSquaresMatchesDenseOnEveryLayout) {
 
 TEST(BandedSolve, CyclicRightOverhangRenumbersInternally) {
     KrxBandedMatrix a(10, 10, 4);
-    Fill(a, SpreadStarts(10, -1, 8), 5u);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(10, -1, 8), 5u);
     ASSERT_TRUE(a.SetCyclic(true));
     EXPECT_EQ(2, a.GetRightOverhang());
     EXPECT_EQ(1, a.GetLeftOverhang());
     EXPECT_EQ(3, a.GetWrappedColumnCount());
-    const Values dense = Dense(a);
-    Values x = Random(10, 3u);
-    const Values b = x;
+    const BandedTest::Values dense = BandedTest::Dense(a);
+    BandedTest::Values x = BandedTest::Random(10, 3u);
+    const BandedTest::Values b = x;
     ASSERT_EQ(1, a.SolveInPlace(x.data()));
-    const Values ax = Apply(dense, 10, 10, x, 1);
-    EXPECT_LT(MaxDiff(ax.data(), b.data(), 10), 1e-10);
+    const BandedTest::Values ax = BandedTest::Apply(dense, 10, 10, x, 1);
+    EXPECT_LT(BandedTest::MaxDiff(ax.data(), b.data(), 10), 1e-10);
 }
 
 TEST(BandedSolve, PlainRowsLeftOfColumnZeroAreClipped) {
     KrxBandedMatrix a(20, 8, 4);
-    Fill(a, SpreadStarts(20, -2, 4), 21u);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(20, -2, 4), 21u);
     KrxBandedMatrix clipped(a);
     ASSERT_TRUE(clipped.SetCyclic(false));
-    Values x1 = Random(20, 8u);
-    Values x2 = x1;
+    BandedTest::Values x1 = BandedTest::Random(20, 8u);
+    BandedTest::Values x2 = x1;
     ASSERT_TRUE(a.SolveInPlaceMultiple(x1.data(), 1));
     ASSERT_TRUE(clipped.SolveInPlaceMultiple(x2.data(), 1));
-    EXPECT_LT(MaxDiff(x1.data(), x2.data(), 8), 1e-12);
+    EXPECT_LT(BandedTest::MaxDiff(x1.data(), x2.data(), 8), 1e-12);
 }
 
 TEST(BandedSolve, ZeroPivotGivesZeroComponentAndRankDefect) {
@@ -111,7 +109,7 @@ TEST(BandedSolve, ZeroPivotGivesZeroComponentAndRankDefect) {
             a.GetRowData(i)[0] = 1.0;
         }
         a.GetRowData(1)[0] = pivot;
-        Values x = {1.0, 1.0, 1.0};
+        BandedTest::Values x = {1.0, 1.0, 1.0};
         const int result = a.SolveInPlace(x.data());
         if (pivot < 1e-15) {
             EXPECT_EQ(0, result);
@@ -129,11 +127,11 @@ TEST(BandedSolve, ZeroPivotGivesZeroComponentAndRankDefect) {
 
 TEST(BandedSolve, ColumnWithoutEntriesFactorisesWithZeroDiagonal) {
     KrxBandedMatrix a(6, 4, 2);
-    Fill(a, {0, 0, 1, 1, 2, 2}, 4u);
+    BandedTest::Fill(a, {0, 0, 1, 1, 2, 2}, 4u);
     for (int i = 0; i < 6; ++i) {
         a.Set(i, 1, 0.0);  // column 1 empty
     }
-    Values x = Random(6, 2u);
+    BandedTest::Values x = BandedTest::Random(6, 2u);
     ASSERT_TRUE(a.Factorize(x.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
     EXPECT_EQ(0.0, a.Get(1, 1));
     EXPECT_FALSE(a.SolveFactoredMultiple(x.data(), 1, 0, 1));
@@ -143,16 +141,16 @@ TEST(BandedSolve, ColumnWithoutEntriesFactorisesWithZeroDiagonal) {
 
 TEST(BandedSolve, RefusedFactorisationLeavesRightHandSideUntouched) {
     KrxBandedMatrix wide(3, 5, 2);
-    Fill(wide, {0, 1, 3}, 1u);
-    Values x = {1.0, 2.0, 3.0};
+    BandedTest::Fill(wide, {0, 1, 3}, 1u);
+    BandedTest::Values x = {1.0, 2.0, 3.0};
     EXPECT_FALSE(wide.Factorize(x.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
-    EXPECT_EQ((Values{1.0, 2.0, 3.0}), x);
+    EXPECT_EQ((BandedTest::Values{1.0, 2.0, 3.0}), x);
 
     KrxBandedMatrix a(6, 4, 2);
-    Fill(a, {0, 0, 1, 1, 2, 2}, 4u);
-    Values y = Random(6, 9u);
+    BandedTest::Fill(a, {0, 0, 1, 1, 2, 2}, 4u);
+    BandedTest::Values y = BandedTest::Random(6, 9u);
     ASSERT_TRUE(a.Factorize(y.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
-    const Values before = y;
+    const BandedTest::Values before = y;
     EXPECT_FALSE(a.Factorize(y.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
     EXPECT_EQ(before, y);
     EXPECT_FALSE(a.SolveInPlaceMultiple(y.data(), 1));
@@ -160,62 +158,62 @@ TEST(BandedSolve, RefusedFactorisationLeavesRightHandSideUntouched) {
 
 TEST(BandedSolve, DecreasingStartsAreRefused) {
     KrxBandedMatrix a(5, 4, 2);
-    Fill(a, {0, 1, 0, 2, 2}, 3u);
+    BandedTest::Fill(a, {0, 1, 0, 2, 2}, 3u);
     EXPECT_FALSE(a.CanFactorize());
-    Values x(5, 1.0);
+    BandedTest::Values x(5, 1.0);
     EXPECT_FALSE(a.SolveInPlaceMultiple(x.data(), 1));
     EXPECT_EQ(1, a.GetState());
 }
 
 TEST(BandedSolve, SecondBackSubstitutionNeedsQtb) {
     KrxBandedMatrix a(15, 6, 3);
-    Fill(a, SpreadStarts(15, 0, 3), 6u);
-    const Values dense = Dense(a);
-    Values b = Random(15, 7u);
-    const Values expected = DenseLeastSquares(dense, 15, 6, b, 1);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(15, 0, 3), 6u);
+    const BandedTest::Values dense = BandedTest::Dense(a);
+    BandedTest::Values b = BandedTest::Random(15, 7u);
+    const BandedTest::Values expected = BandedTest::DenseLeastSquares(dense, 15, 6, b, 1);
     ASSERT_TRUE(a.Factorize(b.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
-    Values qtb(b.begin(), b.begin() + 6);
-    Values x1 = qtb;
-    Values x2 = qtb;
+    BandedTest::Values qtb(b.begin(), b.begin() + 6);
+    BandedTest::Values x1 = qtb;
+    BandedTest::Values x2 = qtb;
     ASSERT_TRUE(a.SolveFactoredMultiple(x1.data(), 1, 0, 1));
     ASSERT_TRUE(a.FactorAndSolveMultiple(x2.data(), x2.data(), 1, nullptr));
-    EXPECT_LT(MaxDiff(x1.data(), expected.data(), 6), 1e-12);
-    EXPECT_LT(MaxDiff(x2.data(), expected.data(), 6), 1e-12);
+    EXPECT_LT(BandedTest::MaxDiff(x1.data(), expected.data(), 6), 1e-12);
+    EXPECT_LT(BandedTest::MaxDiff(x2.data(), expected.data(), 6), 1e-12);
 }
 
 TEST(BandedSolve, WeightedSolveIsWeightedLeastSquares) {
     const int m = 18;
     const int n = 7;
     KrxBandedMatrix a(m, n, 3);
-    Fill(a, SpreadStarts(m, 0, 4), 12u);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(m, 0, 4), 12u);
     KrxBandedMatrix plain(a);
-    const Values dense = Dense(a);
-    const Values b = Random(m, 13u);
-    Values ones(static_cast<size_t>(m), 1.0);
-    Values x1(static_cast<size_t>(m));
-    Values x2(static_cast<size_t>(m));
+    const BandedTest::Values dense = BandedTest::Dense(a);
+    const BandedTest::Values b = BandedTest::Random(m, 13u);
+    BandedTest::Values ones(static_cast<size_t>(m), 1.0);
+    BandedTest::Values x1(static_cast<size_t>(m));
+    BandedTest::Values x2(static_cast<size_t>(m));
     ASSERT_TRUE(a.FactorAndSolveMultiple(b.data(), x1.data(), 1, ones.data()));
     ASSERT_TRUE(plain.FactorAndSolveMultiple(b.data(), x2.data(), 1, nullptr));
-    EXPECT_LT(MaxDiff(x1.data(), x2.data(), n), 1e-12);
+    EXPECT_LT(BandedTest::MaxDiff(x1.data(), x2.data(), n), 1e-12);
 
     KrxBandedMatrix w(m, n, 3);
-    Fill(w, SpreadStarts(m, 0, 4), 12u);
-    Values weights = Random(m, 14u);
+    BandedTest::Fill(w, BandedTest::SpreadStarts(m, 0, 4), 12u);
+    BandedTest::Values weights = BandedTest::Random(m, 14u);
     for (double& v : weights) {
         v = 1.5 + v;
     }
-    Values wd = dense;
-    Values wb = b;
+    BandedTest::Values wd = dense;
+    BandedTest::Values wb = b;
     for (int i = 0; i < m; ++i) {
         for (int j = 0; j < n; ++j) {
             wd[static_cast<size_t>(i * n + j)] *= weights[static_cast<size_t>(i)];
         }
         wb[static_cast<size_t>(i)] *= weights[static_cast<size_t>(i)];
     }
-    const Values expected = DenseLeastSquares(wd, m, n, wb, 1);
-    Values x3(static_cast<size_t>(m));
+    const BandedTest::Values expected = BandedTest::DenseLeastSquares(wd, m, n, wb, 1);
+    BandedTest::Values x3(static_cast<size_t>(m));
     ASSERT_TRUE(w.FactorAndSolveMultiple(b.data(), x3.data(), 1, weights.data()));
-    EXPECT_LT(MaxDiff(x3.data(), expected.data(), n), 1e-10);
+    EXPECT_LT(BandedTest::MaxDiff(x3.data(), expected.data(), n), 1e-10);
     EXPECT_FALSE(w.FactorAndSolveMultiple(b.data(), x3.data(), 1, weights.data()));
 }
 
@@ -223,64 +221,64 @@ TEST(BandedSolve, InterfaceSolveReturnsTheLeastSquaresSolution) {
     const int m = 16;
     const int n = 6;
     KrxBandedMatrix a(m, n, 3);
-    Fill(a, SpreadStarts(m, 0, 3), 15u);
-    const Values dense = Dense(a);
-    const Values b = Random(m, 16u);
-    const Values expected = DenseLeastSquares(dense, m, n, b, 1);
-    Values x(static_cast<size_t>(n), 0.0);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(m, 0, 3), 15u);
+    const BandedTest::Values dense = BandedTest::Dense(a);
+    const BandedTest::Values b = BandedTest::Random(m, 16u);
+    const BandedTest::Values expected = BandedTest::DenseLeastSquares(dense, m, n, b, 1);
+    BandedTest::Values x(static_cast<size_t>(n), 0.0);
     KrxMatrix& base = a;
     EXPECT_EQ(1, base.Solve(b.data(), x.data()));
-    EXPECT_LT(MaxDiff(x.data(), expected.data(), n), 1e-10);
+    EXPECT_LT(BandedTest::MaxDiff(x.data(), expected.data(), n), 1e-10);
 }
 
 TEST(BandedSolve, SeveralSlabsOfASquareSystem) {
     const int n = 9;
     KrxBandedMatrix a(n, n, 3);
-    Fill(a, SpreadStarts(n, 0, n - 3), 17u);
-    const Values dense = Dense(a);
-    Values x = Random(2 * n * 2, 18u);  // two slabs of n rows x 2 columns
-    const Values b = x;
+    BandedTest::Fill(a, BandedTest::SpreadStarts(n, 0, n - 3), 17u);
+    const BandedTest::Values dense = BandedTest::Dense(a);
+    BandedTest::Values x = BandedTest::Random(2 * n * 2, 18u);  // two slabs of n rows x 2 columns
+    const BandedTest::Values b = x;
     ASSERT_TRUE(a.Factorize(x.data(), 2, 0, 2, nullptr, 0, true, nullptr, 0));
     ASSERT_TRUE(a.SolveFactoredMultiple(x.data(), 2, 0, 2));
     for (int s = 0; s < 2; ++s) {
-        const Values sol(x.begin() + s * n * 2, x.begin() + (s + 1) * n * 2);
-        const Values ax = Apply(dense, n, n, sol, 2);
-        EXPECT_LT(MaxDiff(ax.data(), b.data() + s * n * 2, n * 2), 1e-10);
+        const BandedTest::Values sol(x.begin() + s * n * 2, x.begin() + (s + 1) * n * 2);
+        const BandedTest::Values ax = BandedTest::Apply(dense, n, n, sol, 2);
+        EXPECT_LT(BandedTest::MaxDiff(ax.data(), b.data() + s * n * 2, n * 2), 1e-10);
     }
 }
 
 TEST(BandedSolve, BorderedInterpolationKeepsEndValues) {
     const int n = 10;
     KrxBandedMatrix a;
-    Collocation(a, n, n, 4);
-    const Values dense = Dense(a);
-    Values x = Random(n * 3, 20u);
-    const Values b = x;
+    BandedTest::Collocation(a, n, n, 4);
+    const BandedTest::Values dense = BandedTest::Dense(a);
+    BandedTest::Values x = BandedTest::Random(n * 3, 20u);
+    const BandedTest::Values b = x;
     a.SetBorders(1, 1);
     ASSERT_TRUE(a.SolveInPlaceMultiple(x.data(), 3));
     for (int q = 0; q < 3; ++q) {
         EXPECT_DOUBLE_EQ(b[static_cast<size_t>(q)], x[static_cast<size_t>(q)]);
         EXPECT_DOUBLE_EQ(b[static_cast<size_t>((n - 1) * 3 + q)], x[static_cast<size_t>((n - 1) * 3 + q)]);
     }
-    const Values ax = Apply(dense, n, n, x, 3);
-    EXPECT_LT(MaxDiff(ax.data(), b.data(), n * 3), 1e-10);
+    const BandedTest::Values ax = BandedTest::Apply(dense, n, n, x, 3);
+    EXPECT_LT(BandedTest::MaxDiff(ax.data(), b.data(), n * 3), 1e-10);
 }
 
 TEST(BandedSolve, BorderedLeastSquaresFixesEndsAndFitsInterior) {
     const int m = 25;
     const int n = 8;
     KrxBandedMatrix a;
-    Collocation(a, m, n, 4);
-    const Values dense = Dense(a);
-    Values x = Random(m, 22u);
-    const Values b = x;
+    BandedTest::Collocation(a, m, n, 4);
+    const BandedTest::Values dense = BandedTest::Dense(a);
+    BandedTest::Values x = BandedTest::Random(m, 22u);
+    const BandedTest::Values b = x;
     a.SetBorders(1, 1);
     ASSERT_TRUE(a.SolveInPlaceMultiple(x.data(), 1));
     EXPECT_DOUBLE_EQ(b[0], x[0]);
     EXPECT_DOUBLE_EQ(b[static_cast<size_t>(m - 1)], x[static_cast<size_t>(n - 1)]);
     // The interior rows' residual is orthogonal to the interior columns.
-    const Values sol(x.begin(), x.begin() + n);
-    const Values ax = Apply(dense, m, n, sol, 1);
+    const BandedTest::Values sol(x.begin(), x.begin() + n);
+    const BandedTest::Values ax = BandedTest::Apply(dense, m, n, sol, 1);
     for (int j = 1; j < n - 1; ++j) {
         double g = 0.0;
         for (int i = 1; i < m - 1; ++i) {
@@ -292,24 +290,24 @@ TEST(BandedSolve, BorderedLeastSquaresFixesEndsAndFitsInterior) {
 
 TEST(BandedSolve, BordersCoveringEveryColumnSolveOnlyTheBlocks) {
     KrxBandedMatrix a(4, 4, 2);
-    Fill(a, {0, 0, 2, 2}, 30u);
+    BandedTest::Fill(a, {0, 0, 2, 2}, 30u);
     a.SetBorders(2, 2);
-    Values x = Random(4, 31u);
-    const Values b = x;
+    BandedTest::Values x = BandedTest::Random(4, 31u);
+    const BandedTest::Values b = x;
     ASSERT_TRUE(a.SolveInPlaceMultiple(x.data(), 1));
     KrxBandedMatrix check(4, 4, 2);
-    Fill(check, {0, 0, 2, 2}, 30u);
-    const Values dense = Dense(check);
-    const Values ax = Apply(dense, 4, 4, x, 1);
-    EXPECT_LT(MaxDiff(ax.data(), b.data(), 4), 1e-12);
+    BandedTest::Fill(check, {0, 0, 2, 2}, 30u);
+    const BandedTest::Values dense = BandedTest::Dense(check);
+    const BandedTest::Values ax = BandedTest::Apply(dense, 4, 4, x, 1);
+    EXPECT_LT(BandedTest::MaxDiff(ax.data(), b.data(), 4), 1e-12);
 }
 
 TEST(BandedSolve, ExtraBlockSwitchesBordersOff) {
     KrxBandedMatrix a;
-    Collocation(a, 12, 6, 3);
+    BandedTest::Collocation(a, 12, 6, 3);
     a.SetBorders(1, 1);
-    Values rhs = Random(12, 33u);
-    Values extra(12, 1.0);
+    BandedTest::Values rhs = BandedTest::Random(12, 33u);
+    BandedTest::Values extra(12, 1.0);
     ASSERT_TRUE(a.Factorize(rhs.data(), 1, 0, 1, nullptr, 0, true, extra.data(), 1));
     EXPECT_FALSE(a.AreBordersActive());
     EXPECT_EQ(0, a.GetLeadingBorderCount());
@@ -317,34 +315,34 @@ TEST(BandedSolve, ExtraBlockSwitchesBordersOff) {
 
 TEST(BandedSolve, TransposedTriangularSolveUndoesRTransposed) {
     KrxBandedMatrix a(20, 10, 4);
-    Fill(a, SpreadStarts(20, 0, 6), 34u);
-    Values rhs = Random(20, 35u);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(20, 0, 6), 34u);
+    BandedTest::Values rhs = BandedTest::Random(20, 35u);
     ASSERT_TRUE(a.Factorize(rhs.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
-    const Values y = Random(10, 36u);
-    Values x(10, 0.0);
+    const BandedTest::Values y = BandedTest::Random(10, 36u);
+    BandedTest::Values x(10, 0.0);
     for (int j = 0; j < 10; ++j) {
         for (int i = 0; i <= j; ++i) {
             x[static_cast<size_t>(j)] += a.Get(i, j) * y[static_cast<size_t>(i)];
         }
     }
     ASSERT_TRUE(a.SolveTransposedTriangular(x.data(), 0.0));
-    EXPECT_LT(MaxDiff(x.data(), y.data(), 10), 1e-10);
+    EXPECT_LT(BandedTest::MaxDiff(x.data(), y.data(), 10), 1e-10);
     KrxBandedMatrix plain(20, 10, 4);
-    Fill(plain, SpreadStarts(20, 0, 6), 34u);
+    BandedTest::Fill(plain, BandedTest::SpreadStarts(20, 0, 6), 34u);
     EXPECT_FALSE(plain.SolveTransposedTriangular(x.data(), 0.0));
 }
 
 TEST(BandedSolve, EliminateCoupledBlockMultipliesByRInverse) {
     const int n = 8;
     KrxBandedMatrix a(14, n, 3);
-    Fill(a, SpreadStarts(14, 0, 5), 37u);
-    Values rhs = Random(14, 38u);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(14, 0, 5), 37u);
+    BandedTest::Values rhs = BandedTest::Random(14, 38u);
     ASSERT_TRUE(a.Factorize(rhs.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
     const int count = 2;
-    const Values c0 = Random(count * n, 39u);
-    const Values v = Random(n, 40u);
-    Values c = c0;
-    Values cv = {0.5, -0.25};
+    const BandedTest::Values c0 = BandedTest::Random(count * n, 39u);
+    const BandedTest::Values v = BandedTest::Random(n, 40u);
+    BandedTest::Values c = c0;
+    BandedTest::Values cv = {0.5, -0.25};
     ASSERT_TRUE(a.EliminateCoupledBlock(v.data(), count, c.data(), cv.data(), 0, 0, nullptr, nullptr));
     for (int j = 0; j < count; ++j) {
         double cr = 0.0;
@@ -362,11 +360,11 @@ TEST(BandedSolve, EliminateCoupledBlockMultipliesByRInverse) {
 
 TEST(BandedSolve, CountZeroAndStateChecks) {
     KrxBandedMatrix a(6, 4, 2);
-    Fill(a, {0, 0, 1, 1, 2, 2}, 41u);
-    Values x(6, 1.0);
+    BandedTest::Fill(a, {0, 0, 1, 1, 2, 2}, 41u);
+    BandedTest::Values x(6, 1.0);
     EXPECT_TRUE(a.SolveInPlaceMultiple(x.data(), 0));
     EXPECT_EQ(1, a.GetState());
-    EXPECT_EQ(Values(6, 1.0), x);
+    EXPECT_EQ(BandedTest::Values(6, 1.0), x);
     EXPECT_FALSE(a.SolveFactoredMultiple(x.data(), 1, 0, 1));
 }
 
@@ -375,15 +373,15 @@ TEST(BandedSolve, CountZeroAndStateChecks) {
 namespace {
 
 // Damped least squares [A; sqrt(lambda) I] x = [b; 0] by the dense solve.
-Values DenseDamped(const Values& a, int m, int n, const Values& b, double lambda) {
-    Values big(static_cast<size_t>((m + n) * n), 0.0);
-    Values rhs(static_cast<size_t>(m + n), 0.0);
+BandedTest::Values DenseDamped(const BandedTest::Values& a, int m, int n, const BandedTest::Values& b, double lambda) {
+    BandedTest::Values big(static_cast<size_t>((m + n) * n), 0.0);
+    BandedTest::Values rhs(static_cast<size_t>(m + n), 0.0);
     std::copy(a.begin(), a.end(), big.begin());
     for (int j = 0; j < n; ++j) {
         big[static_cast<size_t>((m + j) * n + j)] = std::sqrt(lambda);
     }
     std::copy(b.begin(), b.end(), rhs.begin());
-    return DenseLeastSquares(big, m + n, n, rhs, 1);
+    return BandedTest::DenseLeastSquares(big, m + n, n, rhs, 1);
 }
 
 double Norm(const double* x, int n) {
@@ -405,14 +403,14 @@ TEST(BandedLevenbergMarquardt, StepLandsOnTheTrustRadius) {
     const Case cases[] = {{"plain", 30, 10, 4, 0, 6, false}, {"cyclic", 24, 10, 4, -1, 8, true}};
     for (const Case& c : cases) {
         KrxBandedMatrix a(c.m, c.n, c.b);
-        Fill(a, SpreadStarts(c.m, c.first, c.last), 50u);
+        BandedTest::Fill(a, BandedTest::SpreadStarts(c.m, c.first, c.last), 50u);
         if (c.cyclic) {
             ASSERT_TRUE(a.SetCyclic(true));
         }
-        const Values dense = Dense(a);
-        const Values b = Random(c.m, 51u);
-        Values qtb = b;
-        Values x(static_cast<size_t>(c.n));
+        const BandedTest::Values dense = BandedTest::Dense(a);
+        const BandedTest::Values b = BandedTest::Random(c.m, 51u);
+        BandedTest::Values qtb = b;
+        BandedTest::Values x(static_cast<size_t>(c.n));
         ASSERT_EQ(1, a.FactorAndSolve(qtb.data(), x.data())) << c.name;
         const double full = Norm(x.data(), c.n);
         for (double fraction : {0.5, 0.1}) {
@@ -426,8 +424,8 @@ TEST(BandedLevenbergMarquardt, StepLandsOnTheTrustRadius) {
             // A first step already inside the tolerance leaves lambda unwritten.
             const double used = lambda >= 0.0 ? lambda : a.GetLevenbergMarquardtParameter();
             ASSERT_GT(used, 0.0);
-            const Values expected = DenseDamped(dense, c.m, c.n, b, used);
-            EXPECT_LT(MaxDiff(x.data(), expected.data(), c.n), 1e-9 * full) << c.name;
+            const BandedTest::Values expected = DenseDamped(dense, c.m, c.n, b, used);
+            EXPECT_LT(BandedTest::MaxDiff(x.data(), expected.data(), c.n), 1e-9 * full) << c.name;
         }
     }
 }
@@ -436,8 +434,8 @@ TEST(BandedLevenbergMarquardt, FirstStepWithinToleranceLeavesParameterUnwritten)
     KrxBandedMatrix a(1, 1, 1);
     a.SetRowStart(0, 0);
     a.GetRowData(0)[0] = 2.0;
-    Values qtb = {4.0};
-    Values x(1);
+    BandedTest::Values qtb = {4.0};
+    BandedTest::Values x(1);
     ASSERT_EQ(1, a.FactorAndSolve(qtb.data(), x.data()));
     EXPECT_DOUBLE_EQ(2.0, x[0]);
     double stepNorm = 0.0;
@@ -449,9 +447,9 @@ TEST(BandedLevenbergMarquardt, FirstStepWithinToleranceLeavesParameterUnwritten)
 
 TEST(BandedLevenbergMarquardt, TenScalingsWithoutCrossingFail) {
     KrxBandedMatrix a(12, 6, 3);
-    Fill(a, SpreadStarts(12, 0, 3), 52u);
-    Values qtb = Random(12, 53u);
-    Values x(6);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(12, 0, 3), 52u);
+    BandedTest::Values qtb = BandedTest::Random(12, 53u);
+    BandedTest::Values x(6);
     ASSERT_EQ(1, a.FactorAndSolve(qtb.data(), x.data()));
     const double full = Norm(x.data(), 6);
     double stepNorm = 0.0;
@@ -464,18 +462,18 @@ TEST(BandedLevenbergMarquardt, TenScalingsWithoutCrossingFail) {
 
 TEST(BandedLevenbergMarquardt, FactorAndSolveWithoutSolutionOnlyTransforms) {
     KrxBandedMatrix a(10, 5, 3);
-    Fill(a, SpreadStarts(10, 0, 2), 54u);
-    const Values dense = Dense(a);
-    Values b = Random(10, 55u);
-    const Values original = b;
+    BandedTest::Fill(a, BandedTest::SpreadStarts(10, 0, 2), 54u);
+    const BandedTest::Values dense = BandedTest::Dense(a);
+    BandedTest::Values b = BandedTest::Random(10, 55u);
+    const BandedTest::Values original = b;
     ASSERT_EQ(1, a.FactorAndSolve(b.data(), nullptr));
     EXPECT_EQ(4, a.GetState());
     // Q^T keeps the length of b.
     EXPECT_NEAR(Norm(original.data(), 10), Norm(b.data(), 10), 1e-12);
-    Values x(b.begin(), b.begin() + 5);
+    BandedTest::Values x(b.begin(), b.begin() + 5);
     ASSERT_TRUE(a.SolveFactoredMultiple(x.data(), 1, 0, 1));
-    const Values expected = DenseLeastSquares(dense, 10, 5, original, 1);
-    EXPECT_LT(MaxDiff(x.data(), expected.data(), 5), 1e-10);
+    const BandedTest::Values expected = BandedTest::DenseLeastSquares(dense, 10, 5, original, 1);
+    EXPECT_LT(BandedTest::MaxDiff(x.data(), expected.data(), 5), 1e-10);
 }
 
 // ----------------------------------------------------------- exact rows
@@ -485,46 +483,46 @@ TEST(BandedExactRows, ListedRowsHoldExactlyAndTheRestIsOptimal) {
     const int n = 8;
     const int count = 2;
     KrxBandedMatrix a(m, n, 3);
-    Fill(a, SpreadStarts(m, 0, 5), 60u);
-    const Values dense = Dense(a);
-    const Values b = Random(m * count, 61u);
-    Values x = b;
+    BandedTest::Fill(a, BandedTest::SpreadStarts(m, 0, 5), 60u);
+    const BandedTest::Values dense = BandedTest::Dense(a);
+    const BandedTest::Values b = BandedTest::Random(m * count, 61u);
+    BandedTest::Values x = b;
     const std::vector<int> rows = {3, 11};
     ASSERT_TRUE(a.SolveWithExactRows(x.data(), rows, count));
-    const Values sol(x.begin(), x.begin() + n * count);
-    const Values ax = Apply(dense, m, n, sol, count);
+    const BandedTest::Values sol(x.begin(), x.begin() + n * count);
+    const BandedTest::Values ax = BandedTest::Apply(dense, m, n, sol, count);
     for (int q = 0; q < count; ++q) {
         for (int r : rows) {
             EXPECT_NEAR(b[static_cast<size_t>(r * count + q)], ax[static_cast<size_t>(r * count + q)], 1e-12);
         }
         // A^T (b - A x) lies in the span of the two exact rows.
-        Values g(static_cast<size_t>(n), 0.0);
+        BandedTest::Values g(static_cast<size_t>(n), 0.0);
         for (int i = 0; i < m; ++i) {
             for (int j = 0; j < n; ++j) {
                 g[static_cast<size_t>(j)] += dense[static_cast<size_t>(i * n + j)] *
                                              (b[static_cast<size_t>(i * count + q)] - ax[static_cast<size_t>(i * count + q)]);
             }
         }
-        Values span(static_cast<size_t>(n * 2));
+        BandedTest::Values span(static_cast<size_t>(n * 2));
         for (int j = 0; j < n; ++j) {
             span[static_cast<size_t>(j * 2)] = dense[static_cast<size_t>(rows[0] * n + j)];
             span[static_cast<size_t>(j * 2 + 1)] = dense[static_cast<size_t>(rows[1] * n + j)];
         }
-        const Values mu = DenseLeastSquares(span, n, 2, g, 1);
-        const Values fit = Apply(span, n, 2, mu, 1);
-        EXPECT_LT(MaxDiff(fit.data(), g.data(), n), 1e-10);
+        const BandedTest::Values mu = BandedTest::DenseLeastSquares(span, n, 2, g, 1);
+        const BandedTest::Values fit = BandedTest::Apply(span, n, 2, mu, 1);
+        EXPECT_LT(BandedTest::MaxDiff(fit.data(), g.data(), n), 1e-10);
     }
 }
 
 TEST(BandedExactRows, EmptyListIsThePlainSolve) {
     KrxBandedMatrix a(15, 6, 3);
-    Fill(a, SpreadStarts(15, 0, 3), 62u);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(15, 0, 3), 62u);
     KrxBandedMatrix b2(a);
-    Values x1 = Random(15, 63u);
-    Values x2 = x1;
+    BandedTest::Values x1 = BandedTest::Random(15, 63u);
+    BandedTest::Values x2 = x1;
     ASSERT_TRUE(a.SolveWithExactRows(x1.data(), {}, 1));
     ASSERT_TRUE(b2.SolveInPlaceMultiple(x2.data(), 1));
-    EXPECT_LT(MaxDiff(x1.data(), x2.data(), 6), 1e-15);
+    EXPECT_LT(BandedTest::MaxDiff(x1.data(), x2.data(), 6), 1e-15);
     EXPECT_FALSE(a.SolveWithExactRows(x1.data(), {2}, 1));  // already factorised
 }
 
@@ -535,10 +533,10 @@ TEST(BandedCoupled, BorderedSolveMatchesDenseOfTheWholeSystem) {
     const int n = 6;
     const int d = 2;
     KrxBandedMatrix a(m, n, 3);
-    Fill(a, SpreadStarts(m, 0, 3), 70u);
-    const Values band = Dense(a);
-    const Values dv = Random(m * d, 71u);
-    Values whole(static_cast<size_t>(m * (n + d)));
+    BandedTest::Fill(a, BandedTest::SpreadStarts(m, 0, 3), 70u);
+    const BandedTest::Values band = BandedTest::Dense(a);
+    const BandedTest::Values dv = BandedTest::Random(m * d, 71u);
+    BandedTest::Values whole(static_cast<size_t>(m * (n + d)));
     for (int i = 0; i < m; ++i) {
         for (int j = 0; j < n; ++j) {
             whole[static_cast<size_t>(i * (n + d) + j)] = band[static_cast<size_t>(i * n + j)];
@@ -547,15 +545,15 @@ TEST(BandedCoupled, BorderedSolveMatchesDenseOfTheWholeSystem) {
             whole[static_cast<size_t>(i * (n + d) + n + j)] = dv[static_cast<size_t>(i * d + j)];
         }
     }
-    const Values b = Random(m, 72u);
-    const Values expected = DenseLeastSquares(whole, m, n + d, b, 1);
+    const BandedTest::Values b = BandedTest::Random(m, 72u);
+    const BandedTest::Values expected = BandedTest::DenseLeastSquares(whole, m, n + d, b, 1);
     for (double tolerance : {0.0, 1e-12}) {
         KrxBandedMatrix aa(m, n, 3);
-        Fill(aa, SpreadStarts(m, 0, 3), 70u);
+        BandedTest::Fill(aa, BandedTest::SpreadStarts(m, 0, 3), 70u);
         KrxFullMatrix dm(m, d, dv.data());
-        Values x = b;
+        BandedTest::Values x = b;
         ASSERT_TRUE(aa.SolveBordered(x.data(), 1, dm, tolerance));
-        EXPECT_LT(MaxDiff(x.data(), expected.data(), n + d), 1e-10);
+        EXPECT_LT(BandedTest::MaxDiff(x.data(), expected.data(), n + d), 1e-10);
         EXPECT_EQ(n, dm.GetRowCount());
     }
 }
@@ -564,14 +562,14 @@ TEST(BandedCoupled, TwoCoupledSystemsMatchDense) {
     const int m1 = 15, n1 = 5, m2 = 12, n2 = 4, d = 2;
     KrxBandedMatrix a1(m1, n1, 3);
     KrxBandedMatrix a2(m2, n2, 2);
-    Fill(a1, SpreadStarts(m1, 0, 2), 80u);
-    Fill(a2, SpreadStarts(m2, 0, 2), 81u);
-    const Values d1 = Random(m1 * d, 82u);
-    const Values d2 = Random(m2 * d, 83u);
-    const Values b1d = Dense(a1);
-    const Values b2d = Dense(a2);
+    BandedTest::Fill(a1, BandedTest::SpreadStarts(m1, 0, 2), 80u);
+    BandedTest::Fill(a2, BandedTest::SpreadStarts(m2, 0, 2), 81u);
+    const BandedTest::Values d1 = BandedTest::Random(m1 * d, 82u);
+    const BandedTest::Values d2 = BandedTest::Random(m2 * d, 83u);
+    const BandedTest::Values b1d = BandedTest::Dense(a1);
+    const BandedTest::Values b2d = BandedTest::Dense(a2);
     const int cols = n1 + n2 + d;
-    Values whole(static_cast<size_t>((m1 + m2) * cols), 0.0);
+    BandedTest::Values whole(static_cast<size_t>((m1 + m2) * cols), 0.0);
     for (int i = 0; i < m1; ++i) {
         for (int j = 0; j < n1; ++j) {
             whole[static_cast<size_t>(i * cols + j)] = b1d[static_cast<size_t>(i * n1 + j)];
@@ -588,19 +586,19 @@ TEST(BandedCoupled, TwoCoupledSystemsMatchDense) {
             whole[static_cast<size_t>((m1 + i) * cols + n1 + n2 + j)] = d2[static_cast<size_t>(i * d + j)];
         }
     }
-    const Values r1 = Random(m1, 84u);
-    const Values r2 = Random(m2, 85u);
-    Values rhs(r1);
+    const BandedTest::Values r1 = BandedTest::Random(m1, 84u);
+    const BandedTest::Values r2 = BandedTest::Random(m2, 85u);
+    BandedTest::Values rhs(r1);
     rhs.insert(rhs.end(), r2.begin(), r2.end());
-    const Values expected = DenseLeastSquares(whole, m1 + m2, cols, rhs, 1);
+    const BandedTest::Values expected = BandedTest::DenseLeastSquares(whole, m1 + m2, cols, rhs, 1);
     KrxFullMatrix dm1(m1, d, d1.data());
     KrxFullMatrix dm2(m2, d, d2.data());
-    Values x1 = r1;
-    Values x2 = r2;
+    BandedTest::Values x1 = r1;
+    BandedTest::Values x2 = r2;
     ASSERT_TRUE(a1.SolveTwoCoupled(x1.data(), 1, dm1, a2, x2.data(), dm2, 0.0));
-    EXPECT_LT(MaxDiff(x1.data(), expected.data(), n1), 1e-10);
-    EXPECT_LT(MaxDiff(x2.data(), expected.data() + n1, n2), 1e-10);
-    EXPECT_LT(MaxDiff(x1.data() + n1, expected.data() + n1 + n2, d), 1e-10);
+    EXPECT_LT(BandedTest::MaxDiff(x1.data(), expected.data(), n1), 1e-10);
+    EXPECT_LT(BandedTest::MaxDiff(x2.data(), expected.data() + n1, n2), 1e-10);
+    EXPECT_LT(BandedTest::MaxDiff(x1.data() + n1, expected.data() + n1 + n2, d), 1e-10);
 }
 
 TEST(BandedCoupled, DampingEliminationMatchesStackedFactor) {
@@ -608,19 +606,19 @@ TEST(BandedCoupled, DampingEliminationMatchesStackedFactor) {
     // remain carry the coupling columns out.
     const int n = 7;
     KrxBandedMatrix a(16, n, 3);
-    Fill(a, SpreadStarts(16, 0, 4), 90u);
-    const Values dense = Dense(a);
-    Values qtb = Random(16, 91u);
-    const Values b = qtb;
+    BandedTest::Fill(a, BandedTest::SpreadStarts(16, 0, 4), 90u);
+    const BandedTest::Values dense = BandedTest::Dense(a);
+    BandedTest::Values qtb = BandedTest::Random(16, 91u);
+    const BandedTest::Values b = qtb;
     ASSERT_TRUE(a.Factorize(qtb.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
     const double s = 0.7;
-    Values x(qtb.begin(), qtb.begin() + n);
+    BandedTest::Values x(qtb.begin(), qtb.begin() + n);
     KrxBandedMatrix copy;
     copy.CopyFactorization(a);
     ASSERT_TRUE(copy.AddDamping(x.data(), s));
     ASSERT_TRUE(copy.SolveFactoredMultiple(x.data(), 1, 0, 1));
-    const Values expected = DenseDamped(dense, 16, n, b, s * s);
-    EXPECT_LT(MaxDiff(x.data(), expected.data(), n), 1e-10);
+    const BandedTest::Values expected = DenseDamped(dense, 16, n, b, s * s);
+    EXPECT_LT(BandedTest::MaxDiff(x.data(), expected.data(), n), 1e-10);
     KrxBandedMatrix plain(4, 2, 1);
     EXPECT_FALSE(plain.AddDamping(x.data(), s));
 }
@@ -631,15 +629,15 @@ TEST(BandedConstraints, EqualityRowsMatchTheExactRowSolve) {
     const int m = 20;
     const int n = 8;
     KrxBandedMatrix a(m, n, 3);
-    Fill(a, SpreadStarts(m, 0, 5), 100u);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(m, 0, 5), 100u);
     KrxBandedMatrix b(a);
-    Values x1 = Random(m, 101u);
-    Values x2 = x1;
+    BandedTest::Values x1 = BandedTest::Random(m, 101u);
+    BandedTest::Values x2 = x1;
     const std::vector<int> rows = {4, 13};
     std::vector<double> flags;
     ASSERT_TRUE(a.SolveWithConstraintRows(x1.data(), rows, {0, 0}, &flags));
     ASSERT_TRUE(b.SolveWithExactRows(x2.data(), rows, 1));
-    EXPECT_LT(MaxDiff(x1.data(), x2.data(), n), 1e-9);
+    EXPECT_LT(BandedTest::MaxDiff(x1.data(), x2.data(), n), 1e-9);
     EXPECT_EQ((std::vector<double>{1.0, 1.0}), flags);
 }
 
@@ -647,16 +645,16 @@ TEST(BandedConstraints, CyclicSolutionComesBackInColumnOrder) {
     const int m = 20;
     const int n = 10;
     KrxBandedMatrix a(m, n, 4);
-    Fill(a, SpreadStarts(m, -1, 8), 102u);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(m, -1, 8), 102u);
     ASSERT_TRUE(a.SetCyclic(true));
     ASSERT_EQ(2, a.GetRightOverhang());
-    const Values dense = Dense(a);
-    const Values b = Random(m, 103u);
-    Values x = b;
+    const BandedTest::Values dense = BandedTest::Dense(a);
+    const BandedTest::Values b = BandedTest::Random(m, 103u);
+    BandedTest::Values x = b;
     const std::vector<int> rows = {0, 7};
     ASSERT_TRUE(a.SolveWithConstraintRows(x.data(), rows, {0, 0}, nullptr));
-    const Values sol(x.begin(), x.begin() + n);
-    const Values ax = Apply(dense, m, n, sol, 1);
+    const BandedTest::Values sol(x.begin(), x.begin() + n);
+    const BandedTest::Values ax = BandedTest::Apply(dense, m, n, sol, 1);
     for (int r : rows) {
         EXPECT_NEAR(b[static_cast<size_t>(r)], ax[static_cast<size_t>(r)], 1e-10);
     }
@@ -664,13 +662,13 @@ TEST(BandedConstraints, CyclicSolutionComesBackInColumnOrder) {
 
 TEST(BandedConstraints, BoundsOfTheWrongShapeChangeNothing) {
     KrxBandedMatrix a(12, 5, 3);
-    Fill(a, SpreadStarts(12, 0, 2), 104u);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(12, 0, 2), 104u);
     KrxFullMatrix c(1, 5);
     c.SetZero();
     c.Set(0, 2, 1.0);
     Krx2AxesArray wrong(1, 3);
-    Values x = Random(12, 105u);
-    const Values before = x;
+    BandedTest::Values x = BandedTest::Random(12, 105u);
+    const BandedTest::Values before = x;
     EXPECT_FALSE(a.SolveWithConstraints(x.data(), c, wrong, nullptr));
     EXPECT_EQ(before, x);
     EXPECT_EQ(1, a.GetState());
@@ -680,10 +678,10 @@ TEST(BandedConstraints, BoundOnOneUnknownIsRespected) {
     const int m = 16;
     const int n = 6;
     KrxBandedMatrix a(m, n, 3);
-    Fill(a, SpreadStarts(m, 0, 3), 106u);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(m, 0, 3), 106u);
     KrxBandedMatrix plain(a);
-    const Values b = Random(m, 107u);
-    Values free = b;
+    const BandedTest::Values b = BandedTest::Random(m, 107u);
+    BandedTest::Values free = b;
     ASSERT_TRUE(plain.SolveInPlaceMultiple(free.data(), 1));
     // An upper bound below the free value of unknown 2 becomes active.
     KrxFullMatrix c(1, n);
@@ -693,17 +691,17 @@ TEST(BandedConstraints, BoundOnOneUnknownIsRespected) {
     const double upper = free[2] - 0.5;
     bounds.Set(-1e30, 0, 0);
     bounds.Set(upper, 0, 1);
-    Values x = b;
+    BandedTest::Values x = b;
     ASSERT_TRUE(a.SolveWithConstraints(x.data(), c, bounds, nullptr));
     EXPECT_NEAR(upper, x[2], 1e-9);
 }
 
 TEST(BandedSolve, SingularBorderBlockIsReportedByTheBackSubstitution) {
     KrxBandedMatrix a;
-    Collocation(a, 12, 8, 4);
+    BandedTest::Collocation(a, 12, 8, 4);
     a.GetRowData(0)[0] = 0.0;  // the leading border equation loses its unknown
     a.SetBorders(1, 1);
-    Values x = Random(12, 110u);
+    BandedTest::Values x = BandedTest::Random(12, 110u);
     EXPECT_FALSE(a.SolveInPlaceMultiple(x.data(), 1));
 }
 
@@ -713,22 +711,22 @@ TEST(BandedCoupled, CoupledDampingPreservesTheLeastSquaresForm) {
     const int n = 7;
     const int cc = 2;
     KrxBandedMatrix a(16, n, 3);
-    Fill(a, SpreadStarts(16, 0, 4), 120u);
-    Values rhs = Random(16, 121u);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(16, 0, 4), 120u);
+    BandedTest::Values rhs = BandedTest::Random(16, 121u);
     ASSERT_TRUE(a.Factorize(rhs.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
     KrxBandedMatrix before;
     before.CopyFactorization(a);
-    const Values q0(rhs.begin(), rhs.begin() + n);
-    const Values c0 = Random(n * cc, 122u);
-    Values q = q0;
-    Values c = c0;
-    Values dr(static_cast<size_t>(n));
-    Values dc(static_cast<size_t>(n * cc));
+    const BandedTest::Values q0(rhs.begin(), rhs.begin() + n);
+    const BandedTest::Values c0 = BandedTest::Random(n * cc, 122u);
+    BandedTest::Values q = q0;
+    BandedTest::Values c = c0;
+    BandedTest::Values dr(static_cast<size_t>(n));
+    BandedTest::Values dc(static_cast<size_t>(n * cc));
     const double s = 0.8;
     ASSERT_TRUE(a.AddDampingCoupled(q.data(), s, dr.data(), c.data(), cc, dc.data()));
     for (unsigned seed : {1u, 2u, 3u}) {
-        const Values u = Random(n, 130u + seed);
-        const Values y = Random(cc, 140u + seed);
+        const BandedTest::Values u = BandedTest::Random(n, 130u + seed);
+        const BandedTest::Values y = BandedTest::Random(cc, 140u + seed);
         double f0 = 0.0;
         double f1 = 0.0;
         for (int i = 0; i < n; ++i) {
@@ -765,7 +763,7 @@ TEST(BandedSolve, RandomLayoutsMatchDense) {
         const int first = cyclic ? -static_cast<int>(gen() % static_cast<unsigned>(b)) : 0;
         const int last = cyclic ? n - b + static_cast<int>(gen() % static_cast<unsigned>(b)) : n - b;
         KrxBandedMatrix a(m, n, b);
-        Fill(a, SpreadStarts(m, first, last), 500u + static_cast<unsigned>(trial));
+        BandedTest::Fill(a, BandedTest::SpreadStarts(m, first, last), 500u + static_cast<unsigned>(trial));
         if (cyclic && !a.SetCyclic(true)) {
             continue;
         }
@@ -775,16 +773,16 @@ TEST(BandedSolve, RandomLayoutsMatchDense) {
             continue;
         }
         ++accepted;
-        const Values dense = Dense(a);
-        const Values rhs = Random(m, 600u + static_cast<unsigned>(trial));
-        const Values expected = DenseLeastSquares(dense, m, n, rhs, 1);
-        Values x = rhs;
+        const BandedTest::Values dense = BandedTest::Dense(a);
+        const BandedTest::Values rhs = BandedTest::Random(m, 600u + static_cast<unsigned>(trial));
+        const BandedTest::Values expected = BandedTest::DenseLeastSquares(dense, m, n, rhs, 1);
+        BandedTest::Values x = rhs;
         ASSERT_TRUE(a.SolveInPlaceMultiple(x.data(), 1)) << "trial " << trial;
         double scale = 1.0;
         for (int j = 0; j < n; ++j) {
             scale = std::max(scale, std::fabs(expected[static_cast<size_t>(j)]));
         }
-        EXPECT_LT(MaxDiff(x.data(), expected.data(), n), 1e-9 * scale)
+        EXPECT_LT(BandedTest::MaxDiff(x.data(), expected.data(), n), 1e-9 * scale)
             << "trial " << trial << " m " << m << " n " << n << " b " << b << " cyclic " << cyclic;
     }
     EXPECT_GT(accepted, tried / 2);
@@ -803,16 +801,16 @@ TEST(BandedSolve, RandomBorderedLayoutsMatchDense) {
         const int lead = static_cast<int>(gen() % 3);
         const int trail = 1 + static_cast<int>(gen() % 2);
         KrxBandedMatrix a(m, n, b);
-        Fill(a, SpreadStarts(m, 0, n - b), 700u + static_cast<unsigned>(trial));
-        const Values dense = Dense(a);
+        BandedTest::Fill(a, BandedTest::SpreadStarts(m, 0, n - b), 700u + static_cast<unsigned>(trial));
+        const BandedTest::Values dense = BandedTest::Dense(a);
         a.SetBorders(lead, trail);
         KrxBandedMatrix probe(a);
         if (!probe.CanFactorize()) {
             continue;
         }
-        const Values rhs = Random(m, 800u + static_cast<unsigned>(trial));
+        const BandedTest::Values rhs = BandedTest::Random(m, 800u + static_cast<unsigned>(trial));
         auto sub = [&](int r0, int r1, int c0, int c1) {
-            Values out;
+            BandedTest::Values out;
             for (int i = r0; i < r1; ++i) {
                 for (int j = c0; j < c1; ++j) {
                     out.push_back(dense[static_cast<size_t>(i * n + j)]);
@@ -820,20 +818,20 @@ TEST(BandedSolve, RandomBorderedLayoutsMatchDense) {
             }
             return out;
         };
-        const Values xl = lead > 0 ? DenseLeastSquares(sub(0, lead, 0, lead), lead, lead,
-                                                       Values(rhs.begin(), rhs.begin() + lead), 1)
-                                   : Values();
+        const BandedTest::Values xl = lead > 0 ? BandedTest::DenseLeastSquares(sub(0, lead, 0, lead), lead, lead,
+                                                       BandedTest::Values(rhs.begin(), rhs.begin() + lead), 1)
+                                   : BandedTest::Values();
         // The trailing rows may also involve the leading unknowns.
-        Values bt(rhs.end() - trail, rhs.end());
+        BandedTest::Values bt(rhs.end() - trail, rhs.end());
         for (int i = 0; i < trail; ++i) {
             for (int j = 0; j < lead; ++j) {
                 bt[static_cast<size_t>(i)] -= dense[static_cast<size_t>((m - trail + i) * n + j)] * xl[static_cast<size_t>(j)];
             }
         }
-        const Values xt = DenseLeastSquares(sub(m - trail, m, n - trail, n), trail, trail, bt, 1);
+        const BandedTest::Values xt = BandedTest::DenseLeastSquares(sub(m - trail, m, n - trail, n), trail, trail, bt, 1);
         const int ri = m - lead - trail;
         const int ci = n - lead - trail;
-        Values bi(static_cast<size_t>(ri));
+        BandedTest::Values bi(static_cast<size_t>(ri));
         for (int i = 0; i < ri; ++i) {
             double v = rhs[static_cast<size_t>(lead + i)];
             for (int j = 0; j < lead; ++j) {
@@ -844,17 +842,17 @@ TEST(BandedSolve, RandomBorderedLayoutsMatchDense) {
             }
             bi[static_cast<size_t>(i)] = v;
         }
-        const Values xi = DenseLeastSquares(sub(lead, m - trail, lead, n - trail), ri, ci, bi, 1);
-        Values x = rhs;
+        const BandedTest::Values xi = BandedTest::DenseLeastSquares(sub(lead, m - trail, lead, n - trail), ri, ci, bi, 1);
+        BandedTest::Values x = rhs;
         ASSERT_TRUE(a.SolveInPlaceMultiple(x.data(), 1)) << "trial " << trial;
-        Values expected(xl);
+        BandedTest::Values expected(xl);
         expected.insert(expected.end(), xi.begin(), xi.end());
         expected.insert(expected.end(), xt.begin(), xt.end());
         double scale = 1.0;
         for (double v : expected) {
             scale = std::max(scale, std::fabs(v));
         }
-        EXPECT_LT(MaxDiff(x.data(), expected.data(), n), 1e-9 * scale)
+        EXPECT_LT(BandedTest::MaxDiff(x.data(), expected.data(), n), 1e-9 * scale)
             << "trial " << trial << " m " << m << " n " << n << " b " << b << " L " << lead << " T " << trail;
         ++checked;
     }

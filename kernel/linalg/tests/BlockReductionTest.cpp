@@ -8,21 +8,19 @@
 #include "kernel/linalg/KrxBlockReduction.h"
 #include "kernel/linalg/tests/BandedTestSupport.h"
 
-using namespace BandedTest;
-
 namespace {
 
 KrxFullMatrix Block(int rows, int columns, unsigned seed) {
-    const Values v = Random(rows * columns, seed);
+    const BandedTest::Values v = BandedTest::Random(rows * columns, seed);
     return KrxFullMatrix(rows, columns, v.data());
 }
 
 // Dense Z (N x (N - d)) from the expansions of unit parameter vectors.
-Values DenseZ(KrxBlockReduction& z, int full) {
+BandedTest::Values DenseZ(KrxBlockReduction& z, int full) {
     const int reduced = full - z.GetReductionCount();
-    Values out(static_cast<size_t>(full * reduced), 0.0);
+    BandedTest::Values out(static_cast<size_t>(full * reduced), 0.0);
     for (int j = 0; j < reduced; ++j) {
-        Values p(static_cast<size_t>(full), 0.0);
+        BandedTest::Values p(static_cast<size_t>(full), 0.0);
         p[static_cast<size_t>(j)] = 1.0;
         EXPECT_EQ(full, z.Expand(reduced, p.data(), -1));
         for (int i = 0; i < full; ++i) {
@@ -83,9 +81,9 @@ TEST(BlockReduction, ReduceRowIsTheTransposeOfExpand) {
                        Block(c.shapes[k].first, c.shapes[k].second, 100u + static_cast<unsigned>(k)));
         }
         const int reduced = full - z.GetReductionCount();
-        const Values zd = DenseZ(z, full);
-        const Values row = Random(full, 7u);
-        Values out(static_cast<size_t>(full), 0.0);
+        const BandedTest::Values zd = DenseZ(z, full);
+        const BandedTest::Values row = BandedTest::Random(full, 7u);
+        BandedTest::Values out(static_cast<size_t>(full), 0.0);
         EXPECT_EQ(reduced, z.ReduceRow(full, row.data(), out.data())) << c.name;
         for (int j = 0; j < reduced; ++j) {
             double s = 0.0;
@@ -95,11 +93,11 @@ TEST(BlockReduction, ReduceRowIsTheTransposeOfExpand) {
             EXPECT_NEAR(s, out[static_cast<size_t>(j)], 1e-14) << c.name;
         }
         KrxBlockReduction copy(z);
-        Values p = Random(full, 8u);
-        Values x(static_cast<size_t>(full));
+        BandedTest::Values p = BandedTest::Random(full, 8u);
+        BandedTest::Values x(static_cast<size_t>(full));
         EXPECT_EQ(full, copy.ExpandCopy(reduced, p.data(), x.data(), full));
-        const Values ref = Apply(zd, full, reduced, Values(p.begin(), p.begin() + reduced), 1);
-        EXPECT_LT(MaxDiff(x.data(), ref.data(), full), 1e-14) << c.name;
+        const BandedTest::Values ref = BandedTest::Apply(zd, full, reduced, BandedTest::Values(p.begin(), p.begin() + reduced), 1);
+        EXPECT_LT(BandedTest::MaxDiff(x.data(), ref.data(), full), 1e-14) << c.name;
     }
 }
 
@@ -117,9 +115,9 @@ TEST(BlockReduction, CyclicBlockComesFirstAndExpandsAroundTheEnd) {
 TEST(BlockReduction, ReduceMatrixMultipliesByZ) {
     KrxBlockReduction z(1);
     z.SetBlock(0, 2, Block(3, 1, 3u));
-    const Values a = Random(4 * 7, 4u);
+    const BandedTest::Values a = BandedTest::Random(4 * 7, 4u);
     KrxFullMatrix m(4, 7, a.data());
-    const Values zd = DenseZ(z, 7);
+    const BandedTest::Values zd = DenseZ(z, 7);
     z.ReduceMatrix(m);
     ASSERT_EQ(5, m.GetColumnCount());
     for (int i = 0; i < 4; ++i) {
@@ -137,17 +135,17 @@ TEST(BlockReduction, BandedProductKeepsTheBandAndSolvesTheReducedProblem) {
     const int m = 30;
     const int n = 14;
     KrxBandedMatrix a(m, n, 4);
-    Fill(a, SpreadStarts(m, 0, n - 4), 9u);
-    const Values ad = Dense(a);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(m, 0, n - 4), 9u);
+    const BandedTest::Values ad = BandedTest::Dense(a);
     KrxBlockReduction z(2);
     z.SetBlock(0, 0, Block(3, 1, 10u));
     z.SetBlock(1, 9, Block(5, 2, 11u));
     const int reduced = n - z.GetReductionCount();
-    const Values zd = DenseZ(z, n);
+    const BandedTest::Values zd = DenseZ(z, n);
     ASSERT_TRUE(a.ApplyReduction(z));
     EXPECT_EQ(reduced, a.GetColumnCount());
     EXPECT_LT(a.GetBandWidth(), reduced);
-    const Values azd = Dense(a);
+    const BandedTest::Values azd = BandedTest::Dense(a);
     for (int i = 0; i < m; ++i) {
         for (int j = 0; j < reduced; ++j) {
             double s = 0.0;
@@ -158,25 +156,25 @@ TEST(BlockReduction, BandedProductKeepsTheBandAndSolvesTheReducedProblem) {
         }
     }
     // Least squares in the parameters, expanded back to the variables.
-    const Values b = Random(m, 12u);
-    const Values expected = DenseLeastSquares(azd, m, reduced, b, 1);
-    Values x = b;
+    const BandedTest::Values b = BandedTest::Random(m, 12u);
+    const BandedTest::Values expected = BandedTest::DenseLeastSquares(azd, m, reduced, b, 1);
+    BandedTest::Values x = b;
     ASSERT_TRUE(a.SolveInPlaceMultiple(x.data(), 1));
-    EXPECT_LT(MaxDiff(x.data(), expected.data(), reduced), 1e-10);
-    Values full(x.begin(), x.begin() + reduced);
+    EXPECT_LT(BandedTest::MaxDiff(x.data(), expected.data(), reduced), 1e-10);
+    BandedTest::Values full(x.begin(), x.begin() + reduced);
     full.resize(static_cast<size_t>(n), 0.0);
     z.Expand(reduced, full.data(), n);
-    const Values ref = Apply(zd, n, reduced, Values(x.begin(), x.begin() + reduced), 1);
-    EXPECT_LT(MaxDiff(full.data(), ref.data(), n), 1e-14);
+    const BandedTest::Values ref = BandedTest::Apply(zd, n, reduced, BandedTest::Values(x.begin(), x.begin() + reduced), 1);
+    EXPECT_LT(BandedTest::MaxDiff(full.data(), ref.data(), n), 1e-14);
 }
 
 TEST(BlockReduction, WideBandBecomesFullWidth) {
     KrxBandedMatrix a(8, 5, 4);
-    Fill(a, SpreadStarts(8, 0, 1), 13u);
-    const Values ad = Dense(a);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(8, 0, 1), 13u);
+    const BandedTest::Values ad = BandedTest::Dense(a);
     KrxBlockReduction z(1);
     z.SetBlock(0, 1, Block(3, 1, 14u));
-    const Values zd = DenseZ(z, 5);
+    const BandedTest::Values zd = DenseZ(z, 5);
     ASSERT_TRUE(a.ApplyReduction(z));
     EXPECT_EQ(3, a.GetColumnCount());
     EXPECT_EQ(3, a.GetBandWidth());
@@ -194,7 +192,7 @@ TEST(BlockReduction, WideBandBecomesFullWidth) {
 
 TEST(BlockReduction, BlocksOutsideTheColumnsAreRefused) {
     KrxBandedMatrix a(20, 10, 3);
-    Fill(a, SpreadStarts(20, 0, 7), 15u);
+    BandedTest::Fill(a, BandedTest::SpreadStarts(20, 0, 7), 15u);
     KrxBlockReduction z(1);
     z.SetBlock(0, 8, Block(4, 1, 16u));
     EXPECT_FALSE(a.ApplyReduction(z));
@@ -207,17 +205,17 @@ TEST(BlockReduction, BandRowMatchesTheDenseRowReduction) {
     z.SetBlock(0, 2, Block(3, 1, 20u));
     z.SetBlock(1, 7, Block(4, 2, 21u));
     const int reduced = full - z.GetReductionCount();
-    const Values band = Random(5, 22u);
+    const BandedTest::Values band = BandedTest::Random(5, 22u);
     for (int start : {0, 3, 5, 8}) {
-        Values dense(static_cast<size_t>(full), 0.0);
+        BandedTest::Values dense(static_cast<size_t>(full), 0.0);
         for (int q = 0; q < 5; ++q) {
             dense[static_cast<size_t>(start + q)] = band[static_cast<size_t>(q)];
         }
-        Values expected(static_cast<size_t>(full), 0.0);
+        BandedTest::Values expected(static_cast<size_t>(full), 0.0);
         z.ReduceRow(full, dense.data(), expected.data());
         int rowStart = start;
         int rowLength = 5;
-        Values out(8, 1.0);
+        BandedTest::Values out(8, 1.0);
         z.ReduceBandRow(0, &rowStart, &rowLength, 8, 0, band.data(), out.data());
         // The reduced index of the row's first parameter.
         int base = 0, count = 0, block = 0;
@@ -247,20 +245,20 @@ TEST(BlockReduction, ClosedBandProductMatchesDense) {
     const int n = 12;
     for (const Case& c : cases) {
         KrxBandedMatrix a(m, n, 4);
-        Fill(a, SpreadStarts(m, -1, 9), 40u);
+        BandedTest::Fill(a, BandedTest::SpreadStarts(m, -1, 9), 40u);
         ASSERT_TRUE(a.SetCyclic(true));
-        const Values ad = Dense(a);
+        const BandedTest::Values ad = BandedTest::Dense(a);
         KrxBlockReduction z(static_cast<int>(c.offsets.size()));
         for (size_t k = 0; k < c.offsets.size(); ++k) {
             z.SetBlock(static_cast<int>(k), c.offsets[k],
                        Block(c.shapes[k].first, c.shapes[k].second, 41u + static_cast<unsigned>(k)));
         }
         const int reduced = n - z.GetReductionCount();
-        const Values zd = DenseZ(z, n);
+        const BandedTest::Values zd = DenseZ(z, n);
         ASSERT_TRUE(a.ApplyReduction(z)) << c.name;
         EXPECT_EQ(reduced, a.GetColumnCount());
         EXPECT_LT(a.GetBandWidth(), reduced) << c.name;
-        const Values azd = Dense(a);
+        const BandedTest::Values azd = BandedTest::Dense(a);
         for (int i = 0; i < m; ++i) {
             for (int j = 0; j < reduced; ++j) {
                 double s = 0.0;
@@ -270,10 +268,10 @@ TEST(BlockReduction, ClosedBandProductMatchesDense) {
                 EXPECT_NEAR(s, azd[static_cast<size_t>(i * reduced + j)], 1e-13) << c.name << " " << i << "," << j;
             }
         }
-        const Values b = Random(m, 42u);
-        const Values expected = DenseLeastSquares(azd, m, reduced, b, 1);
-        Values x = b;
+        const BandedTest::Values b = BandedTest::Random(m, 42u);
+        const BandedTest::Values expected = BandedTest::DenseLeastSquares(azd, m, reduced, b, 1);
+        BandedTest::Values x = b;
         ASSERT_TRUE(a.SolveInPlaceMultiple(x.data(), 1)) << c.name;
-        EXPECT_LT(MaxDiff(x.data(), expected.data(), reduced), 1e-10) << c.name;
+        EXPECT_LT(BandedTest::MaxDiff(x.data(), expected.data(), reduced), 1e-10) << c.name;
     }
 }

@@ -10,8 +10,6 @@
 
 #include "kernel/linalg/tests/CombinedTestSupport.h"
 
-using namespace CombinedTest;
-
 namespace {
 
 // A band given by its starts and values; a start + width past the column
@@ -21,7 +19,7 @@ struct BandLayout {
     int cols = 0;
     int width = 0;
     std::vector<int> starts;
-    Vec values;  // rows x width
+    CombinedTest::Vec values;  // rows x width
 };
 
 BandLayout MakeBand(int rows, int cols, int width, int overhang, unsigned seed) {
@@ -32,7 +30,7 @@ BandLayout MakeBand(int rows, int cols, int width, int overhang, unsigned seed) 
     const int last = cols - width + overhang;
     for (int r = 0; r < rows; ++r)
         s.starts.push_back(static_cast<int>(static_cast<long>(r) * last / (rows - 1)));
-    s.values = Random(rows * width, seed);
+    s.values = CombinedTest::Random(rows * width, seed);
     for (int r = 0; r < rows; ++r) s.values[static_cast<size_t>(r * width + width / 2)] += 2.0;
     return s;
 }
@@ -56,15 +54,15 @@ void PutFull(KrxFullMatrix* full, const BandLayout& s) {
         }
 }
 
-struct Layout {
+struct CombinedBandedLayout {
     BandLayout b0;  // plain band
     BandLayout b1;  // band wrapping two columns past its end
     int k = 2;
     bool listed = true;
 };
 
-Layout MakeLayout(int n, unsigned seed) {
-    Layout l;
+CombinedBandedLayout MakeLayout(int n, unsigned seed) {
+    CombinedBandedLayout l;
     l.b0 = MakeBand(2 * n, n, 4, 0, seed);
     l.b1 = MakeBand(2 * n + 3, n + 1, 3, 2, seed + 1);
     return l;
@@ -73,7 +71,7 @@ Layout MakeLayout(int n, unsigned seed) {
 // Blocks 0 and 1 as bands (banded) or as full blocks of the same entries,
 // a full block 2, two shared columns, S; listed rows in blocks 0 and 1 and
 // in S when asked for.
-void Build(KrxCombinedMatrix& c, const Layout& l, bool banded, unsigned seed) {
+void Build(KrxCombinedMatrix& c, const CombinedBandedLayout& l, bool banded, unsigned seed) {
     if (banded) {
         PutBanded(c.GetBandedBlock(0), l.b0);
         PutBanded(c.GetBandedBlock(1), l.b1);
@@ -81,11 +79,11 @@ void Build(KrxCombinedMatrix& c, const Layout& l, bool banded, unsigned seed) {
         PutFull(c.GetFullBlock(0), l.b0);
         PutFull(c.GetFullBlock(1), l.b1);
     }
-    Fill(c.GetFullBlock(2), 5, 3, seed + 2);
-    Fill(c.GetCouplingBlock(0), l.b0.rows, l.k, seed + 3);
-    Fill(c.GetCouplingBlock(1), l.b1.rows, l.k, seed + 4);
-    Fill(c.GetCouplingBlock(2), 5, l.k, seed + 5);
-    Fill(c.GetExtraMatrix(), 3, l.k, seed + 6);
+    CombinedTest::Fill(c.GetFullBlock(2), 5, 3, seed + 2);
+    CombinedTest::Fill(c.GetCouplingBlock(0), l.b0.rows, l.k, seed + 3);
+    CombinedTest::Fill(c.GetCouplingBlock(1), l.b1.rows, l.k, seed + 4);
+    CombinedTest::Fill(c.GetCouplingBlock(2), 5, l.k, seed + 5);
+    CombinedTest::Fill(c.GetExtraMatrix(), 3, l.k, seed + 6);
     if (l.listed) {
         c.GetRowList(0) = {2, l.b0.rows / 2};
         c.GetRowKinds(0) = {0, -1};
@@ -95,14 +93,14 @@ void Build(KrxCombinedMatrix& c, const Layout& l, bool banded, unsigned seed) {
     ASSERT_EQ(c.Finalize(), 0);
 }
 
-Vec RightHandSide(const Layout& l, unsigned seed) {
-    Vec b = Random(l.b0.rows + l.b1.rows + 5 + 3, seed);
+CombinedTest::Vec RightHandSide(const CombinedBandedLayout& l, unsigned seed) {
+    CombinedTest::Vec b = CombinedTest::Random(l.b0.rows + l.b1.rows + 5 + 3, seed);
     // The upper bound below what the fit asks for: held.
     b[static_cast<size_t>(l.b0.rows / 2)] = -3.0;
     return b;
 }
 
-void ExpectSame(const Vec& a, const Vec& b, double tolerance, const char* what) {
+void ExpectSame(const CombinedTest::Vec& a, const CombinedTest::Vec& b, double tolerance, const char* what) {
     ASSERT_EQ(a.size(), b.size());
     for (size_t j = 0; j < a.size(); ++j) EXPECT_NEAR(a[j], b[j], tolerance) << what << " " << j;
 }
@@ -112,13 +110,13 @@ void ExpectSame(const Vec& a, const Vec& b, double tolerance, const char* what) 
 TEST(CombinedMatrixBanded, EverySolveEqualsTheFullBlockPath) {
     for (int n : {12, 40, 90}) {
         for (bool listed : {false, true}) {
-            Layout l = MakeLayout(n, 300u + static_cast<unsigned>(n));
+            CombinedBandedLayout l = MakeLayout(n, 300u + static_cast<unsigned>(n));
             l.listed = listed;
-            const Vec b = RightHandSide(l, 7u + static_cast<unsigned>(n));
+            const CombinedTest::Vec b = RightHandSide(l, 7u + static_cast<unsigned>(n));
             const int columns = l.b0.cols + l.b1.cols + 3 + l.k;
 
             // Plain solve.
-            Vec xb(b), xf(b);
+            CombinedTest::Vec xb(b), xf(b);
             {
                 KrxCombinedMatrix cb, cf;
                 Build(cb, l, true, 11);
@@ -134,15 +132,15 @@ TEST(CombinedMatrixBanded, EverySolveEqualsTheFullBlockPath) {
             {
                 KrxCombinedMatrix cf;
                 Build(cf, l, false, 11);
-                const KrxFullMatrix dense = Assembled(cf);
+                const KrxFullMatrix dense = CombinedTest::Assembled(cf);
                 std::vector<int> rows, kinds;
                 if (listed) {
                     const int r1 = l.b0.rows, s0 = l.b0.rows + l.b1.rows + 5;
                     rows = {2, l.b0.rows / 2, r1 + 3, s0 + 1};
                     kinds = {0, -1, 0, 0};
                 }
-                Vec ref;
-                ASSERT_TRUE(DenseConstrained(dense, b, rows, kinds, ref));
+                CombinedTest::Vec ref;
+                ASSERT_TRUE(CombinedTest::DenseConstrained(dense, b, rows, kinds, ref));
                 ExpectSame(xb, ref, 1e-9, "dense reference");
             }
             // Damped solve.
@@ -150,7 +148,7 @@ TEST(CombinedMatrixBanded, EverySolveEqualsTheFullBlockPath) {
                 KrxCombinedMatrix cb, cf;
                 Build(cb, l, true, 11);
                 Build(cf, l, false, 11);
-                Vec db(b), df(b);
+                CombinedTest::Vec db(b), df(b);
                 ASSERT_EQ(cb.SolveDampedInPlace(db.data(), 0.8), 0);
                 ASSERT_EQ(cf.SolveDampedInPlace(df.data(), 0.8), 0);
                 db.resize(static_cast<size_t>(columns));
@@ -163,7 +161,7 @@ TEST(CombinedMatrixBanded, EverySolveEqualsTheFullBlockPath) {
                 KrxCombinedMatrix cb, cf;
                 Build(cb, l, true, 11);
                 Build(cf, l, false, 11);
-                Vec bb(b), bf(b), pb(static_cast<size_t>(columns)), pf(static_cast<size_t>(columns));
+                CombinedTest::Vec bb(b), bf(b), pb(static_cast<size_t>(columns)), pf(static_cast<size_t>(columns));
                 ASSERT_EQ(cb.FactorAndSolve(bb.data(), pb.data()), 0);
                 ASSERT_EQ(cf.FactorAndSolve(bf.data(), pf.data()), 0);
                 ExpectSame(pb, pf, 1e-10, "factor and solve");
@@ -171,13 +169,13 @@ TEST(CombinedMatrixBanded, EverySolveEqualsTheFullBlockPath) {
                     // Without listed rows R x is the transformed right-hand
                     // side (x in the factor's column order), and the
                     // transposed product is the transpose: y.(R x) = (R^T y).x.
-                    const Vec y = Random(columns, 99);
+                    const CombinedTest::Vec y = CombinedTest::Random(columns, 99);
                     for (int path = 0; path < 2; ++path) {
                         KrxCombinedMatrix& c = path == 0 ? cb : cf;
-                        Vec x(path == 0 ? pb : pf);
-                        const Vec& qtb = path == 0 ? bb : bf;
+                        CombinedTest::Vec x(path == 0 ? pb : pf);
+                        const CombinedTest::Vec& qtb = path == 0 ? bb : bf;
                         c.ApplyColumnShifts(x.data());
-                        Vec rx(static_cast<size_t>(columns)), ry(static_cast<size_t>(columns));
+                        CombinedTest::Vec rx(static_cast<size_t>(columns)), ry(static_cast<size_t>(columns));
                         c.Multiply(x.data(), rx.data());
                         c.MultiplyTransposed(y.data(), ry.data());
                         double left = 0.0, right = 0.0;
@@ -190,7 +188,7 @@ TEST(CombinedMatrixBanded, EverySolveEqualsTheFullBlockPath) {
                     }
                 }
                 EXPECT_FALSE(cb.IsRankDeficient());
-                const double delta = 0.4 * Norm(pb);
+                const double delta = 0.4 * CombinedTest::Norm(pb);
                 double nb = 0, nf = 0, parb = 0, parf = 0;
                 ASSERT_EQ(cb.ComputeLevenbergMarquardtStep(bb.data(), pb.data(), &nb, delta, &parb, 0.1), 1);
                 ASSERT_EQ(cf.ComputeLevenbergMarquardtStep(bf.data(), pf.data(), &nf, delta, &parf, 0.1), 1);
@@ -206,10 +204,10 @@ TEST(CombinedMatrixBanded, UndeterminedUnknownsMakeTheSolvesFail) {
     enum Case { ZeroFullBlock, ZeroBandedBlock, ZeroCoupling, BandShortOfRows };
     for (Case which : {ZeroFullBlock, ZeroBandedBlock, ZeroCoupling, BandShortOfRows}) {
         auto build = [&](KrxCombinedMatrix& c) {
-            Fill(c.GetFullBlock(0), 5, 3, 1);
-            FillBand(c.GetBandedBlock(1), 9, 6, 3, 2);
-            Fill(c.GetCouplingBlock(0), 5, 2, 3);
-            Fill(c.GetCouplingBlock(1), 9, 2, 4);
+            CombinedTest::Fill(c.GetFullBlock(0), 5, 3, 1);
+            CombinedTest::FillBand(c.GetBandedBlock(1), 9, 6, 3, 2);
+            CombinedTest::Fill(c.GetCouplingBlock(0), 5, 2, 3);
+            CombinedTest::Fill(c.GetCouplingBlock(1), 9, 2, 4);
             if (which == ZeroFullBlock) {
                 KrxFullMatrix* a = c.GetFullBlock(0);
                 a->SetZero();
@@ -226,23 +224,23 @@ TEST(CombinedMatrixBanded, UndeterminedUnknownsMakeTheSolvesFail) {
             }
             ASSERT_EQ(c.Finalize(), 0);
         };
-        const Vec b = Random(14, 5);
+        const CombinedTest::Vec b = CombinedTest::Random(14, 5);
         {
             KrxCombinedMatrix c;
             build(c);
-            Vec x(b);
+            CombinedTest::Vec x(b);
             EXPECT_EQ(c.SolveInPlace(x.data()), -1) << which;
             for (int j = 0; j < 11; ++j) EXPECT_TRUE(std::isfinite(x[j])) << which;
         }
         {
             KrxCombinedMatrix c;
             build(c);
-            Vec bb(b), x(11);
+            CombinedTest::Vec bb(b), x(11);
             EXPECT_EQ(c.FactorAndSolve(bb.data(), x.data()), -1) << which;
             for (double v : x) EXPECT_TRUE(std::isfinite(v)) << which;
             // A Levenberg-Marquardt step on it stays finite.
             double norm = 0.0, par = 0.0;
-            Vec p(x);
+            CombinedTest::Vec p(x);
             c.ComputeLevenbergMarquardtStep(bb.data(), p.data(), &norm, 0.5, &par, 0.1);
             for (double v : p) EXPECT_TRUE(std::isfinite(v)) << which;
             EXPECT_TRUE(std::isfinite(norm)) << which;

@@ -15,10 +15,6 @@
 #include "kernel/linalg/tests/DenseTestSupport.h"
 #include "kernel/linalg/tests/PlainColumnQR.h"
 
-using DenseTest::PlainColumnQR;
-using DenseTest::PlainFactor;
-using DenseTest::Values;
-
 namespace {
 
 uint64_t Bits(double x) {
@@ -27,21 +23,21 @@ uint64_t Bits(double x) {
     return b;
 }
 
-enum class Fill { Random, LowRank, WeakColumns };
+enum class DenseQRSweepFill { Random, LowRank, WeakColumns };
 
 struct FactorCase {
     int rows;
     int columns;
-    Fill fill;
+    DenseQRSweepFill fill;
     int rank;  // for LowRank
 };
 
-Values MakeValues(const FactorCase& c, unsigned seed) {
-    if (c.fill == Fill::LowRank) {
+DenseTest::Values MakeValues(const FactorCase& c, unsigned seed) {
+    if (c.fill == DenseQRSweepFill::LowRank) {
         return DenseTest::RandomOfRank(c.rows, c.columns, c.rank, seed);
     }
-    Values a = DenseTest::RandomValues(c.rows * c.columns, seed);
-    if (c.fill == Fill::WeakColumns) {
+    DenseTest::Values a = DenseTest::RandomValues(c.rows * c.columns, seed);
+    if (c.fill == DenseQRSweepFill::WeakColumns) {
         // A zero column (identity reflector without pivoting), a column far
         // below the identity threshold and two equal columns.
         for (int r = 0; r < c.rows; ++r) {
@@ -61,17 +57,17 @@ TEST(DenseQRSweep, SameBitsAsThePlainColumnAlgorithm) {
     // rows and columns. One matrix object serves every case, so its work
     // buffers are reused across shapes as well.
     const FactorCase cases[] = {
-        {37, 11, Fill::Random, 0},    {64, 64, Fill::Random, 0},   {103, 41, Fill::Random, 0},
-        {8, 5, Fill::Random, 0},      {9, 9, Fill::Random, 0},     {6, 13, Fill::Random, 0},
-        {45, 30, Fill::LowRank, 12},  {30, 30, Fill::LowRank, 29}, {7, 12, Fill::LowRank, 3},
-        {23, 9, Fill::WeakColumns, 0}, {12, 12, Fill::WeakColumns, 0},
-        {1, 1, Fill::Random, 0},      {5, 1, Fill::Random, 0},     {1, 4, Fill::Random, 0},
-        {2, 2, Fill::LowRank, 0},
+        {37, 11, DenseQRSweepFill::Random, 0},    {64, 64, DenseQRSweepFill::Random, 0},   {103, 41, DenseQRSweepFill::Random, 0},
+        {8, 5, DenseQRSweepFill::Random, 0},      {9, 9, DenseQRSweepFill::Random, 0},     {6, 13, DenseQRSweepFill::Random, 0},
+        {45, 30, DenseQRSweepFill::LowRank, 12},  {30, 30, DenseQRSweepFill::LowRank, 29}, {7, 12, DenseQRSweepFill::LowRank, 3},
+        {23, 9, DenseQRSweepFill::WeakColumns, 0}, {12, 12, DenseQRSweepFill::WeakColumns, 0},
+        {1, 1, DenseQRSweepFill::Random, 0},      {5, 1, DenseQRSweepFill::Random, 0},     {1, 4, DenseQRSweepFill::Random, 0},
+        {2, 2, DenseQRSweepFill::LowRank, 0},
     };
     KrxFullMatrix f;
     unsigned seed = 7100;
     for (const FactorCase& c : cases) {
-        const Values a = MakeValues(c, seed++);
+        const DenseTest::Values a = MakeValues(c, seed++);
         const int m = c.rows;
         const int n = c.columns;
         const int k = std::min(m, n);
@@ -80,7 +76,7 @@ TEST(DenseQRSweep, SameBitsAsThePlainColumnAlgorithm) {
             f.SetData(m, n, a.data());
             f.ResetState();
             f.FactorQR(pivot);
-            const PlainFactor plain = PlainColumnQR(a, m, n, pivot);
+            const DenseTest::PlainFactor plain = DenseTest::PlainColumnQR(a, m, n, pivot);
             for (int e = 0; e < m * n; ++e) {
                 ASSERT_EQ(Bits(f.GetData()[e]), Bits(plain.values[e])) << "entry " << e;
             }
@@ -115,9 +111,9 @@ TEST(DenseQRSweep, LeastSquaresAtSizeByItsProperties) {
         SCOPED_TRACE(testing::Message() << m << "x" << n << " rank " << c.rank);
         // Rank-deficient values as L R with random L (m x rank) and R
         // (rank x n): the row space of A is that of R.
-        const Values left = DenseTest::RandomValues(m * c.rank, seed++);
-        const Values right = DenseTest::RandomValues(c.rank * n, seed++);
-        Values a(static_cast<size_t>(m * n), 0.0);
+        const DenseTest::Values left = DenseTest::RandomValues(m * c.rank, seed++);
+        const DenseTest::Values right = DenseTest::RandomValues(c.rank * n, seed++);
+        DenseTest::Values a(static_cast<size_t>(m * n), 0.0);
         for (int i = 0; i < m; ++i) {
             for (int t = 0; t < c.rank; ++t) {
                 const double l = left[i * c.rank + t];
@@ -126,19 +122,19 @@ TEST(DenseQRSweep, LeastSquaresAtSizeByItsProperties) {
                 }
             }
         }
-        const Values b = DenseTest::RandomValues(m, seed++);
+        const DenseTest::Values b = DenseTest::RandomValues(m, seed++);
         KrxFullMatrix f(m, n, a.data());
-        Values x = b;
+        DenseTest::Values x = b;
         const int code = f.SolveQR(x.data(), nullptr, true, nullptr);
         EXPECT_EQ(f.GetRank(), c.rank);
         EXPECT_EQ(code, c.rank == n ? 1 : c.rank - n);
 
         // Normal equations: the residual is orthogonal to every column.
-        Values r = DenseTest::Apply(a, m, n, x.data());
+        DenseTest::Values r = DenseTest::Apply(a, m, n, x.data());
         for (int i = 0; i < m; ++i) {
             r[i] -= b[i];
         }
-        const Values g = DenseTest::ApplyTransposed(a, m, n, r.data());
+        const DenseTest::Values g = DenseTest::ApplyTransposed(a, m, n, r.data());
         double frobenius = 0.0;
         for (double v : a) {
             frobenius += v * v;
@@ -150,11 +146,11 @@ TEST(DenseQRSweep, LeastSquaresAtSizeByItsProperties) {
 
         // Minimum norm: x lies in the row space of R (Gram-Schmidt on its
         // rows, twice for accuracy); nothing of it is left outside.
-        std::vector<Values> basis;
+        std::vector<DenseTest::Values> basis;
         for (int t = 0; t < c.rank; ++t) {
-            Values q(right.begin() + t * n, right.begin() + (t + 1) * n);
+            DenseTest::Values q(right.begin() + t * n, right.begin() + (t + 1) * n);
             for (int pass = 0; pass < 2; ++pass) {
-                for (const Values& e : basis) {
+                for (const DenseTest::Values& e : basis) {
                     double d = 0.0;
                     for (int j = 0; j < n; ++j) {
                         d += e[j] * q[j];
@@ -170,8 +166,8 @@ TEST(DenseQRSweep, LeastSquaresAtSizeByItsProperties) {
             }
             basis.push_back(q);
         }
-        Values outside = x;
-        for (const Values& e : basis) {
+        DenseTest::Values outside = x;
+        for (const DenseTest::Values& e : basis) {
             double d = 0.0;
             for (int j = 0; j < n; ++j) {
                 d += e[j] * x[j];
@@ -185,7 +181,7 @@ TEST(DenseQRSweep, LeastSquaresAtSizeByItsProperties) {
         // The same problem solved again on a reused object gives the same bits.
         f.SetData(m, n, a.data());
         f.ResetState();
-        Values again = b;
+        DenseTest::Values again = b;
         EXPECT_EQ(f.SolveQR(again.data(), nullptr, true, nullptr), code);
         for (int j = 0; j < n; ++j) {
             ASSERT_EQ(Bits(again[j]), Bits(x[j])) << "component " << j;

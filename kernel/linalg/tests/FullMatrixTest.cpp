@@ -17,8 +17,6 @@
 #include "kernel/linalg/tests/DenseTestSupport.h"
 #include "testing/OrvaneTesting.h"
 
-using DenseTest::Values;
-
 namespace {
 
 void ExpectValues(const KrxFullMatrix& f, std::initializer_list<double> expected) {
@@ -57,10 +55,10 @@ TEST(FullMatrix, AssignmentCopiesShapeStateAndFactorisation) {
     ExpectValues(self, {1, 2, 3, 4});
 
     // A copy of a factorised matrix (state 5) solves exactly like its source.
-    const Values a = DenseTest::RandomOfRank(7, 4, 2, 5);
-    const Values b = DenseTest::RandomValues(7, 6);
+    const DenseTest::Values a = DenseTest::RandomOfRank(7, 4, 2, 5);
+    const DenseTest::Values b = DenseTest::RandomValues(7, 6);
     KrxFullMatrix source(7, 4, a.data());
-    Values x = b;
+    DenseTest::Values x = b;
     ASSERT_EQ(source.SolveQR(x.data(), nullptr, true, nullptr), -2);
     KrxFullMatrix copy(source);
     std::unique_ptr<KrxMatrix> clone(source.Clone());
@@ -68,7 +66,7 @@ TEST(FullMatrix, AssignmentCopiesShapeStateAndFactorisation) {
     EXPECT_EQ(copy.GetRank(), 2);
     EXPECT_EQ(copy.GetNorm(), source.GetNorm());
     EXPECT_TRUE(copy.IsPivoted());
-    Values y = b, z = b;
+    DenseTest::Values y = b, z = b;
     ASSERT_EQ(copy.SolveQR(y.data(), nullptr, true, nullptr), -2);
     ASSERT_EQ(static_cast<KrxFullMatrix&>(*clone).SolveQR(z.data(), nullptr, true, nullptr), -2);
     for (int j = 0; j < 4; ++j) {
@@ -87,7 +85,7 @@ TEST(FullMatrix, ConversionFromDiagonalAndCloneWithExtraRows) {
     EXPECT_EQ(f.GetState(), 1);
     ExpectValues(f, {2, 0, 0, 0, -1, 0, 0, 0, 5});
 
-    const Values v = DenseTest::RandomValues(12, 3);
+    const DenseTest::Values v = DenseTest::RandomValues(12, 3);
     KrxFullMatrix g(3, 4, v.data());
     std::unique_ptr<KrxMatrix> grown(g.CloneWithExtraRows(2));
     const KrxFullMatrix& h = static_cast<const KrxFullMatrix&>(*grown);
@@ -118,7 +116,7 @@ private:
 
 TEST(FullMatrix, SparseKindConvertsToTheSameValues) {
     const int m = 6, n = 4;
-    Values a = DenseTest::RandomValues(m * n, 40);
+    DenseTest::Values a = DenseTest::RandomValues(m * n, 40);
     for (int i = 0; i < m * n; i += 3) {
         a[i] = 0.0;
     }
@@ -137,8 +135,8 @@ TEST(FullMatrix, SparseKindConvertsToTheSameValues) {
 
 TEST(FullMatrix, BandedKindConvertsToTheSameValues) {
     const int m = 6, n = 4;
-    Values a(static_cast<size_t>(m * n), 0.0);
-    const Values r = DenseTest::RandomValues(m * 2, 41);
+    DenseTest::Values a(static_cast<size_t>(m * n), 0.0);
+    const DenseTest::Values r = DenseTest::RandomValues(m * 2, 41);
     for (int i = 0; i < m; ++i) {
         const int c = std::min(i, n - 2);
         a[i * n + c] = r[i * 2];
@@ -167,7 +165,7 @@ TEST(FullMatrix, ClosedAndFactorisedBandsConvertAsTheBandReadsThem) {
         SCOPED_TRACE(factorise);
         KrxBandedMatrix band;
         band.ResizeBand(m, n, w, false);
-        const Values v = DenseTest::RandomValues(m * w, 43);
+        const DenseTest::Values v = DenseTest::RandomValues(m * w, 43);
         for (int i = 0; i < m; ++i) {
             band.SetRowStart(i, starts[i]);
             for (int t = 0; t < w; ++t) band.GetRowData(i)[t] = v[i * w + t] + (t == 1 ? 2.0 : 0.0);
@@ -181,7 +179,7 @@ TEST(FullMatrix, ClosedAndFactorisedBandsConvertAsTheBandReadsThem) {
         bounds.GetData()[1] = 1.0;
         ASSERT_TRUE(band.GetConstraintSolver().SetFromBounds(KrxFullMatrix(1, n, ones), bounds, 0));
         if (factorise) {
-            Values rhs(static_cast<size_t>(m), 1.0);
+            DenseTest::Values rhs(static_cast<size_t>(m), 1.0);
             ASSERT_TRUE(band.Factorize(rhs.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
         }
         KrxFullMatrix f;
@@ -247,7 +245,7 @@ TEST(FullMatrix, StorageOperations) {
     f.TransposeInPlace();
     ExpectValues(f, {1, 2, 3, 4, 5, 6});
     // A larger non-square transpose against the definition.
-    const Values w = DenseTest::RandomValues(5 * 7, 8);
+    const DenseTest::Values w = DenseTest::RandomValues(5 * 7, 8);
     KrxFullMatrix t(5, 7, w.data());
     t.TransposeInPlace();
     for (int i = 0; i < 5; ++i) {
@@ -354,13 +352,13 @@ TEST(FullMatrix, ProductsScalingsAndNorms) {
 }
 
 TEST(FullMatrix, VectorProductsPlainAndFactorised) {
-    const Values v = DenseTest::RandomValues(6, 12);
+    const DenseTest::Values v = DenseTest::RandomValues(6, 12);
     KrxFullMatrix f(2, 3, v.data());
     const double x[] = {1, -1, 2};
     double y[3] = {9, 9, 9};
     f.Multiply(x, y);
     EXPECT_EQ(y[2], 9.0);  // two entries only
-    const Values ref = DenseTest::Apply(v, 2, 3, x);
+    const DenseTest::Values ref = DenseTest::Apply(v, 2, 3, x);
     EXPECT_DOUBLE_EQ(y[0], ref[0]);
     double block[6] = {1, 0, 0, 1, 1, 1};  // 3 x 2 block
     double out[4] = {0, 0, 0, 0};
@@ -370,7 +368,7 @@ TEST(FullMatrix, VectorProductsPlainAndFactorised) {
         EXPECT_NEAR(o, 0.0, 1e-15);
     }
     // A tall factorised matrix multiplies by R in pivoted column order.
-    const Values a = DenseTest::RandomValues(3 * 2, 13);
+    const DenseTest::Values a = DenseTest::RandomValues(3 * 2, 13);
     KrxFullMatrix g(3, 2, a.data());
     g.FactorQR(true);
     const double u[] = {0.5, 2.0};
@@ -432,20 +430,20 @@ TEST(FullMatrix, ExactRowsHoldAndTheRestIsLeastSquares) {
     };
     unsigned seed = 200;
     for (const Case& cs : cases) {
-        Values a = DenseTest::RandomOfRank(cs.rows, cs.columns, cs.rank, seed++);
+        DenseTest::Values a = DenseTest::RandomOfRank(cs.rows, cs.columns, cs.rank, seed++);
         if (cs.rank < cs.columns) {
             // Exact rows outside the span of the others keep the problem well posed.
-            const Values extra = DenseTest::RandomValues(cs.columns, seed++);
+            const DenseTest::Values extra = DenseTest::RandomValues(cs.columns, seed++);
             for (int j = 0; j < cs.columns; ++j) {
                 a[cs.exact[0] * cs.columns + j] = extra[j];
             }
         }
-        const Values rhs = DenseTest::RandomValues(cs.rows, seed++);
+        const DenseTest::Values rhs = DenseTest::RandomValues(cs.rows, seed++);
         KrxFullMatrix f(cs.rows, cs.columns, a.data());
-        Values b(static_cast<size_t>(std::max(cs.rows, cs.columns)), 0.0);
+        DenseTest::Values b(static_cast<size_t>(std::max(cs.rows, cs.columns)), 0.0);
         std::copy(rhs.begin(), rhs.end(), b.begin());
         ASSERT_TRUE(f.SolveWithExactRows(b.data(), cs.exact, 1));
-        Values r = DenseTest::Apply(a, cs.rows, cs.columns, b.data());
+        DenseTest::Values r = DenseTest::Apply(a, cs.rows, cs.columns, b.data());
         for (int i = 0; i < cs.rows; ++i) {
             r[i] -= rhs[i];
         }
@@ -455,11 +453,11 @@ TEST(FullMatrix, ExactRowsHoldAndTheRestIsLeastSquares) {
         // Optimality: the residual of the free rows is orthogonal to every
         // direction that keeps the exact rows satisfied (A_free^T r_free lies
         // in the span of the exact rows).
-        Values free = r;
+        DenseTest::Values free = r;
         for (int i : cs.exact) {
             free[i] = 0.0;
         }
-        Values g = DenseTest::ApplyTransposed(a, cs.rows, cs.columns, free.data());
+        DenseTest::Values g = DenseTest::ApplyTransposed(a, cs.rows, cs.columns, free.data());
         KrxFullMatrix c(static_cast<int>(cs.exact.size()), cs.columns);
         for (size_t k = 0; k < cs.exact.size(); ++k) {
             for (int j = 0; j < cs.columns; ++j) {
@@ -469,9 +467,9 @@ TEST(FullMatrix, ExactRowsHoldAndTheRestIsLeastSquares) {
         // Project g onto the complement of the exact rows' span.
         KrxFullMatrix ct(c);
         ct.TransposeInPlace();
-        Values coef = g;
+        DenseTest::Values coef = g;
         ASSERT_NE(ct.SolveQR(coef.data(), nullptr, true, nullptr), 0);
-        Values back(static_cast<size_t>(cs.columns), 0.0);
+        DenseTest::Values back(static_cast<size_t>(cs.columns), 0.0);
         for (size_t k = 0; k < cs.exact.size(); ++k) {
             for (int j = 0; j < cs.columns; ++j) {
                 back[j] += coef[k] * a[cs.exact[k] * cs.columns + j];
@@ -509,15 +507,15 @@ TEST(FullMatrix, ExactRowsEdgeCases) {
 
 TEST(FullMatrix, ExactRowsWithSeveralRightHandSides) {
     const int m = 9, n = 4, count = 2;
-    const Values a = DenseTest::RandomValues(m * n, 300);
-    const Values rhs = DenseTest::RandomValues(m * count, 301);
+    const DenseTest::Values a = DenseTest::RandomValues(m * n, 300);
+    const DenseTest::Values rhs = DenseTest::RandomValues(m * count, 301);
     const std::vector<int> exact = {2, 6};
     KrxFullMatrix f(m, n, a.data());
-    Values block = rhs;
+    DenseTest::Values block = rhs;
     ASSERT_TRUE(f.SolveWithExactRows(block.data(), exact, count));
     for (int c = 0; c < count; ++c) {
         KrxFullMatrix g(m, n, a.data());
-        Values single(static_cast<size_t>(m));
+        DenseTest::Values single(static_cast<size_t>(m));
         for (int i = 0; i < m; ++i) {
             single[i] = rhs[i * count + c];
         }
@@ -529,10 +527,10 @@ TEST(FullMatrix, ExactRowsWithSeveralRightHandSides) {
     // With at least as many listed rows as columns only those rows are solved.
     const std::vector<int> many = {0, 3, 4, 5, 8};
     KrxFullMatrix h(m, n, a.data());
-    Values hb = rhs;
+    DenseTest::Values hb = rhs;
     ASSERT_TRUE(h.SolveWithExactRows(hb.data(), many, count));
-    Values sub(static_cast<size_t>(5 * n));
-    Values subRhs(static_cast<size_t>(5 * count));
+    DenseTest::Values sub(static_cast<size_t>(5 * n));
+    DenseTest::Values subRhs(static_cast<size_t>(5 * count));
     for (int k = 0; k < 5; ++k) {
         for (int j = 0; j < n; ++j) {
             sub[k * n + j] = a[many[k] * n + j];
@@ -542,7 +540,7 @@ TEST(FullMatrix, ExactRowsWithSeveralRightHandSides) {
         }
     }
     KrxFullMatrix s(5, n, sub.data());
-    Values sx(static_cast<size_t>(n * count));
+    DenseTest::Values sx(static_cast<size_t>(n * count));
     ASSERT_EQ(s.SolveColumnsInto(subRhs.data(), sx.data(), count), 1);
     for (int i = 0; i < n * count; ++i) {
         EXPECT_NEAR(hb[i], sx[i], 1e-12);
@@ -574,7 +572,7 @@ TEST(FullMatrix, PseudoInverseWorkedCases) {
 TEST(FullMatrix, PseudoInverseSatisfiesThePenroseConditions) {
     for (auto shape : {std::pair<int, int>{7, 4}, std::pair<int, int>{3, 6}}) {
         const int m = shape.first, n = shape.second;
-        const Values a = DenseTest::RandomOfRank(m, n, 2, 400 + m);
+        const DenseTest::Values a = DenseTest::RandomOfRank(m, n, 2, 400 + m);
         KrxFullMatrix p(m, n, a.data());
         p.Pseudoinverse();
         ASSERT_EQ(p.GetRowCount(), n);
@@ -591,22 +589,22 @@ TEST(FullMatrix, PseudoInverseSatisfiesThePenroseConditions) {
 
 TEST(FullMatrix, MaskedSolvesDropMaskedVariables) {
     const int m = 6, n = 4;
-    const Values a = DenseTest::RandomValues(m * n, 500);
-    const Values rhs = DenseTest::RandomValues(m, 501);
+    const DenseTest::Values a = DenseTest::RandomValues(m * n, 500);
+    const DenseTest::Values rhs = DenseTest::RandomValues(m, 501);
     const char mask[] = {0, 1, 0, 0};
     // Reference: the least-squares fit over the free columns only.
-    Values sub(static_cast<size_t>(m * 3));
+    DenseTest::Values sub(static_cast<size_t>(m * 3));
     for (int i = 0; i < m; ++i) {
         sub[i * 3 + 0] = a[i * n + 0];
         sub[i * 3 + 1] = a[i * n + 2];
         sub[i * 3 + 2] = a[i * n + 3];
     }
     KrxFullMatrix ref(m, 3, sub.data());
-    Values rx = rhs;
+    DenseTest::Values rx = rhs;
     ASSERT_EQ(ref.SolveInPlace(rx.data()), 1);
 
     KrxFullMatrix f(m, n, a.data());
-    Values block = rhs;
+    DenseTest::Values block = rhs;
     ASSERT_TRUE(f.SolveMasked(block.data(), mask, 1, 0.0, 0));
     EXPECT_EQ(block[1], 0.0);
     EXPECT_NEAR(block[0], rx[0], 1e-13);
@@ -615,19 +613,19 @@ TEST(FullMatrix, MaskedSolvesDropMaskedVariables) {
     EXPECT_FALSE(f.SolveMasked(block.data(), mask, 1, 0.0, 0));  // factorised now
 
     KrxFullMatrix g(m, n, a.data());
-    Values r2 = rhs;
-    Values x = {1, 1, 1, 1};
+    DenseTest::Values r2 = rhs;
+    DenseTest::Values x = {1, 1, 1, 1};
     ASSERT_TRUE(g.SolveMaskedAdd(r2.data(), x.data(), mask, 1, 0.0));
     EXPECT_EQ(x[1], 1.0);
     EXPECT_NEAR(x[3], 1.0 + rx[2], 1e-13);
 
     // Fixed values: the masked variable keeps its value, the others fit the rest.
     KrxFullMatrix h(m, n, a.data());
-    Values r3 = rhs;
-    Values values = {0, 0.5, 0, 0};
+    DenseTest::Values r3 = rhs;
+    DenseTest::Values values = {0, 0.5, 0, 0};
     ASSERT_TRUE(h.SolveMaskedWithFixed(r3.data(), values.data(), mask, 1));
     EXPECT_EQ(values[1], 0.5);
-    Values shifted = rhs;
+    DenseTest::Values shifted = rhs;
     for (int i = 0; i < m; ++i) {
         shifted[i] -= 0.5 * a[i * n + 1];
     }
@@ -638,7 +636,7 @@ TEST(FullMatrix, MaskedSolvesDropMaskedVariables) {
     // Every column masked: all rows drop out and every variable gets zero.
     const char all[] = {1, 1, 1, 1};
     KrxFullMatrix k(m, n, a.data());
-    Values kb = rhs;
+    DenseTest::Values kb = rhs;
     ASSERT_TRUE(k.SolveMasked(kb.data(), all, 1, 0.0, 0));
     for (int j = 0; j < n; ++j) {
         EXPECT_EQ(kb[j], 0.0);
@@ -649,25 +647,25 @@ TEST(FullMatrix, DampedColumnsSolveTheDampedNormalEquations) {
     for (auto shape : {std::pair<int, int>{8, 3}, std::pair<int, int>{3, 5}}) {
         const int m = shape.first, n = shape.second, count = 2;
         const double lambda = 0.4;
-        const Values a = DenseTest::RandomValues(m * n, 600 + m);
-        const Values rhs = DenseTest::RandomValues(m * count, 601 + m);
+        const DenseTest::Values a = DenseTest::RandomValues(m * n, 600 + m);
+        const DenseTest::Values rhs = DenseTest::RandomValues(m * count, 601 + m);
         KrxFullMatrix f(m, n, a.data());
-        Values block(static_cast<size_t>(std::max(m, n) * count), 0.0);
+        DenseTest::Values block(static_cast<size_t>(std::max(m, n) * count), 0.0);
         std::copy(rhs.begin(), rhs.end(), block.begin());
         ASSERT_TRUE(f.SolveDampedColumns(block.data(), lambda, count));
         for (int c = 0; c < count; ++c) {
-            Values x(static_cast<size_t>(n)), bc(static_cast<size_t>(m));
+            DenseTest::Values x(static_cast<size_t>(n)), bc(static_cast<size_t>(m));
             for (int j = 0; j < n; ++j) {
                 x[j] = block[j * count + c];
             }
             for (int i = 0; i < m; ++i) {
                 bc[i] = rhs[i * count + c];
             }
-            Values r = DenseTest::Apply(a, m, n, x.data());
+            DenseTest::Values r = DenseTest::Apply(a, m, n, x.data());
             for (int i = 0; i < m; ++i) {
                 r[i] -= bc[i];
             }
-            const Values g = DenseTest::ApplyTransposed(a, m, n, r.data());
+            const DenseTest::Values g = DenseTest::ApplyTransposed(a, m, n, r.data());
             for (int j = 0; j < n; ++j) {
                 EXPECT_NEAR(g[j] + lambda * lambda * x[j], 0.0, 1e-12);
             }
@@ -682,7 +680,7 @@ TEST(FullMatrix, DampedColumnsSolveTheDampedNormalEquations) {
 }
 
 TEST(FullMatrix, RowsAppendedOneByOneMatchTheRowFactorisation) {
-    const Values a = DenseTest::RandomValues(3 * 5, 700);
+    const DenseTest::Values a = DenseTest::RandomValues(3 * 5, 700);
     KrxFullMatrix ref(3, 5, a.data());
     ref.FactorLQ(false);
     KrxFullMatrix grown(0, 5);
@@ -705,7 +703,7 @@ TEST(FullMatrix, RowsAppendedOneByOneMatchTheRowFactorisation) {
 }
 
 TEST(FullMatrix, StoredRowsJoinTheFactorisation) {
-    const Values a = DenseTest::RandomValues(3 * 6, 710);
+    const DenseTest::Values a = DenseTest::RandomValues(3 * 6, 710);
     KrxFullMatrix ref(3, 6, a.data());
     ref.FactorLQ(false);
     KrxFullMatrix f(3, 6, a.data());
@@ -740,15 +738,15 @@ TEST(FullMatrix, ConstraintRowsDropDependentRows) {
 
 TEST(FullMatrix, NullSpaceMethodMatchesTheExactRowSolve) {
     const int m = 9, n = 4, count = 2;
-    const Values a = DenseTest::RandomValues(m * n, 800);
-    const Values rhs = DenseTest::RandomValues(m * count, 801);
+    const DenseTest::Values a = DenseTest::RandomValues(m * n, 800);
+    const DenseTest::Values rhs = DenseTest::RandomValues(m * count, 801);
     const int mask[] = {0, 1, 0, 0, 0, 1, 0, 0, 0};
     KrxFullMatrix f(m, n, a.data());
-    Values x(static_cast<size_t>(n * count));
+    DenseTest::Values x(static_cast<size_t>(n * count));
     ASSERT_EQ(f.SolveColumnsWithExactRows(rhs.data(), x.data(), mask, count), 1);
     for (int c = 0; c < count; ++c) {
         KrxFullMatrix g(m, n, a.data());
-        Values single(static_cast<size_t>(m));
+        DenseTest::Values single(static_cast<size_t>(m));
         for (int i = 0; i < m; ++i) {
             single[i] = rhs[i * count + c];
         }
@@ -783,10 +781,10 @@ TEST(FullMatrix, NullSpaceMethodMatchesTheExactRowSolve) {
     // As many masked rows as columns: only those rows count.
     const int four[9] = {1, 0, 1, 0, 1, 0, 1, 0, 0};
     KrxFullMatrix w(m, n, a.data());
-    Values wx(static_cast<size_t>(n * count));
+    DenseTest::Values wx(static_cast<size_t>(n * count));
     ASSERT_EQ(w.SolveColumnsWithExactRows(rhs.data(), wx.data(), four, count), 1);
     for (int c = 0; c < count; ++c) {
-        Values fit = DenseTest::Apply(a, m, n, std::vector<double>{wx[c], wx[count + c],
+        DenseTest::Values fit = DenseTest::Apply(a, m, n, std::vector<double>{wx[c], wx[count + c],
                                                                      wx[2 * count + c],
                                                                      wx[3 * count + c]}
                                                      .data());
@@ -803,12 +801,12 @@ TEST(FullMatrix, NullSpaceMethodMatchesTheExactRowSolve) {
 
 TEST(FullMatrix, BatchOfStoredRowsMatchesTheRowFactorisation) {
     const int m = 3, n = 6;
-    const Values a = DenseTest::RandomValues(m * n, 820);
+    const DenseTest::Values a = DenseTest::RandomValues(m * n, 820);
     KrxFullMatrix ref(m, n, a.data());
     ref.FactorLQ(false);
     KrxFullMatrix f(m, n, a.data());
     f.Resize(0, n, false);
-    Values norms(static_cast<size_t>(m), 0.0);
+    DenseTest::Values norms(static_cast<size_t>(m), 0.0);
     for (int j = 0; j < m; ++j) {
         for (int c = 0; c < n; ++c) {
             norms[j] += a[j * n + c] * a[j * n + c];
@@ -851,10 +849,10 @@ TEST(FullMatrix, MaskedEdgeCasesAndDampingThreshold) {
 
     // lambda = 1e-12 is the undamped path, 2e-12 the damped one: the damped
     // elimination reflects every diagonal entry of R once more.
-    const Values v = DenseTest::RandomValues(6 * 3, 900);
-    const Values rhs = DenseTest::RandomValues(6, 901);
+    const DenseTest::Values v = DenseTest::RandomValues(6 * 3, 900);
+    const DenseTest::Values rhs = DenseTest::RandomValues(6, 901);
     KrxFullMatrix plain(6, 3, v.data()), damped(6, 3, v.data());
-    Values r1 = rhs, r2 = rhs, x1(3, 0.0), x2(3, 0.0);
+    DenseTest::Values r1 = rhs, r2 = rhs, x1(3, 0.0), x2(3, 0.0);
     ASSERT_TRUE(plain.SolveMaskedAdd(r1.data(), x1.data(), nullptr, 1, 1e-12));
     ASSERT_TRUE(damped.SolveMaskedAdd(r2.data(), x2.data(), nullptr, 1, 2e-12));
     for (int i = 0; i < 3; ++i) {
@@ -941,7 +939,7 @@ TEST(FullMatrix, ConstraintRowsHoldAsEqualitiesOrBounds) {
 namespace {
 
 // 3-vector cross product (test reference).
-Values Cross(const double* a, const double* b) {
+DenseTest::Values Cross(const double* a, const double* b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
@@ -951,24 +949,24 @@ Values Cross(const double* a, const double* b) {
 // the residual orthogonal to the columns of A Z.
 TEST(FullMatrix, ReducedCorrectionStaysInTheRangeAndIsStationary) {
     const int m = 9, n = 6;
-    const Values a = DenseTest::RandomValues(m * n, 201);
-    const Values b = DenseTest::RandomValues(m, 202);
+    const DenseTest::Values a = DenseTest::RandomValues(m * n, 201);
+    const DenseTest::Values b = DenseTest::RandomValues(m, 202);
     const double g0[2] = {1.0, 2.0};
     const double g1[2] = {1.0, -1.0};
     KrxBlockReduction z(2);
     z.SetBlock(0, 1, KrxFullMatrix(2, 1, g0));
     z.SetBlock(1, 4, KrxFullMatrix(2, 1, g1));
     // Start inside the range: x1 = p, x2 = 2 p, x4 = q, x5 = -q.
-    Values x0 = {0.3, -0.2, -0.4, 0.7, 0.5, -0.5};
-    Values x(x0);
-    Values rhs(b);
+    DenseTest::Values x0 = {0.3, -0.2, -0.4, 0.7, 0.5, -0.5};
+    DenseTest::Values x(x0);
+    DenseTest::Values rhs(b);
     KrxFullMatrix f(m, n, a.data());
     ASSERT_TRUE(f.SolveCorrectionReduced(rhs.data(), x.data(), z));
     EXPECT_NEAR(x[2] - x0[2], 2.0 * (x[1] - x0[1]), 1e-13);
     EXPECT_NEAR(x[5] - x0[5], -(x[4] - x0[4]), 1e-13);
-    Values r = DenseTest::Apply(a, m, n, x.data());
+    DenseTest::Values r = DenseTest::Apply(a, m, n, x.data());
     for (int i = 0; i < m; ++i) r[i] -= b[i];
-    const Values g = DenseTest::ApplyTransposed(a, m, n, r.data());
+    const DenseTest::Values g = DenseTest::ApplyTransposed(a, m, n, r.data());
     const double zg[4] = {g[0], g[1] + 2.0 * g[2], g[3], g[4] - g[5]};
     for (double v : zg) EXPECT_NEAR(v, 0.0, 1e-12);
 
@@ -983,31 +981,31 @@ TEST(FullMatrix, ReducedCorrectionStaysInTheRangeAndIsStationary) {
 // that row holds exactly.
 TEST(FullMatrix, MaskedReducedSolveHonoursMaskBlockAndExactRows) {
     const int m = 10, n = 7;
-    const Values a = DenseTest::RandomValues(m * n, 211);
-    const Values b = DenseTest::RandomValues(m, 212);
-    const Values block = DenseTest::RandomValues(3 * 2, 213);
+    const DenseTest::Values a = DenseTest::RandomValues(m * n, 211);
+    const DenseTest::Values b = DenseTest::RandomValues(m, 212);
+    const DenseTest::Values block = DenseTest::RandomValues(3 * 2, 213);
     KrxBlockReduction z(1);
     z.SetBlock(0, 4, KrxFullMatrix(3, 2, block.data()));
     const char mask[n] = {0, 0, 1, 0, 0, 0, 0};
     const double c0[3] = {block[0], block[2], block[4]};
     const double c1[3] = {block[1], block[3], block[5]};
-    const Values normal = Cross(c0, c1);
+    const DenseTest::Values normal = Cross(c0, c1);
     const std::vector<int> exact = {0};
     for (int withExact = 0; withExact < 2; ++withExact) {
         SCOPED_TRACE(withExact);
         KrxFullMatrix f(m, n, a.data());
-        Values x(b);
+        DenseTest::Values x(b);
         ASSERT_TRUE(f.SolveMaskedReduced(x.data(), withExact ? &exact : nullptr, &z, mask));
         EXPECT_EQ(z.GetOffset(0), 4);
         EXPECT_EQ(x[2], 0.0);
         EXPECT_NEAR(x[4] * normal[0] + x[5] * normal[1] + x[6] * normal[2], 0.0, 1e-12);
-        Values r = DenseTest::Apply(a, m, n, x.data());
+        DenseTest::Values r = DenseTest::Apply(a, m, n, x.data());
         for (int i = 0; i < m; ++i) r[i] -= b[i];
         if (withExact) {
             EXPECT_NEAR(r[0], 0.0, 1e-12);
             continue;
         }
-        const Values g = DenseTest::ApplyTransposed(a, m, n, r.data());
+        const DenseTest::Values g = DenseTest::ApplyTransposed(a, m, n, r.data());
         for (int j : {0, 1, 3}) EXPECT_NEAR(g[j], 0.0, 1e-12) << j;
         EXPECT_NEAR(c0[0] * g[4] + c0[1] * g[5] + c0[2] * g[6], 0.0, 1e-12);
         EXPECT_NEAR(c1[0] * g[4] + c1[1] * g[5] + c1[2] * g[6], 0.0, 1e-12);
@@ -1015,20 +1013,20 @@ TEST(FullMatrix, MaskedReducedSolveHonoursMaskBlockAndExactRows) {
     // Without mask or elimination it is the plain least-squares solve.
     KrxFullMatrix plain(m, n, a.data());
     KrxFullMatrix reference(m, n, a.data());
-    Values x1(b), x2(b);
+    DenseTest::Values x1(b), x2(b);
     ASSERT_TRUE(plain.SolveMaskedReduced(x1.data(), nullptr, nullptr, nullptr));
     ASSERT_NE(reference.SolveInPlace(x2.data()), 0);
     for (int j = 0; j < n; ++j) EXPECT_NEAR(x1[j], x2[j], 1e-14);
 }
 
 TEST(FullMatrix, ConstraintWorkspaceOptionFlagLastsOneSolve) {
-    const Values a = DenseTest::RandomValues(6 * 3, 221);
+    const DenseTest::Values a = DenseTest::RandomValues(6 * 3, 221);
     KrxFullMatrix f(6, 3, a.data());
     KrxLinearConstraints* w = f.PrepareConstraintWorkspace(true);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w, f.GetConstraintWorkspace());
     EXPECT_TRUE(w->GetTrace());
-    Values x = DenseTest::RandomValues(6, 222);
+    DenseTest::Values x = DenseTest::RandomValues(6, 222);
     ASSERT_TRUE(f.SolveWithConstraintRows(x.data(), {1}, {}));
     EXPECT_FALSE(w->GetTrace());
     EXPECT_TRUE(f.HasConstraintSolution());

@@ -64,7 +64,7 @@ void FreudensteinRoth(const double* x, double* f) {
 }
 
 // Gradient of half the squared residual norm by central differences.
-std::vector<double> Gradient(const Residuals& r, int m, const std::vector<double>& x) {
+std::vector<double> FunctionMNGradient(const Residuals& r, int m, const std::vector<double>& x) {
     const int n = static_cast<int>(x.size());
     std::vector<double> g(static_cast<size_t>(n)), fp(static_cast<size_t>(m)),
         fm(static_cast<size_t>(m));
@@ -122,7 +122,7 @@ TEST(FunctionMNSolve, FreudensteinRothEndsAtOneOfItsMinima) {
     const int code = f.Solve(x.data());
     EXPECT_GE(code, 1);
     EXPECT_LE(code, 5);
-    const std::vector<double> g = Gradient(FreudensteinRoth, 2, x);
+    const std::vector<double> g = FunctionMNGradient(FreudensteinRoth, 2, x);
     // Stationary relative to |J| |f| (about 130 at the local minimum).
     EXPECT_NEAR(g[0], 0.0, 1e-3);
     EXPECT_NEAR(g[1], 0.0, 1e-3);
@@ -146,7 +146,7 @@ TEST(FunctionMNSolve, InconsistentProblemEndsWithoutClaimingARoot) {
     std::vector<double> x = {3.0};
     const int code = f.Solve(x.data());
     EXPECT_TRUE(code == 2 || code == 3 || code == 4 || code == 5) << code;
-    const std::vector<double> g = Gradient(f.residuals, 2, x);
+    const std::vector<double> g = FunctionMNGradient(f.residuals, 2, x);
     EXPECT_NEAR(g[0], 0.0, 1e-4);
     EXPECT_GT(f.GetResidualNorm(), 1.0);
 }
@@ -334,7 +334,7 @@ TEST(FunctionMNSolve, CombinedJacobianReachesTheSameMinimumAsTheFullOne) {
     EXPECT_GE(codeCombined, 1);
     EXPECT_LE(codeCombined, 5);
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(xc[i], xf[i], 1e-6) << i;
-    const std::vector<double> g = Gradient([&](const double* x, double* f) { p.Residuals(x, f); },
+    const std::vector<double> g = FunctionMNGradient([&](const double* x, double* f) { p.Residuals(x, f); },
                                            m, xc);
     for (double v : g) EXPECT_NEAR(v, 0.0, 1e-6);
 }
@@ -414,7 +414,7 @@ TEST(FunctionMNSolve, CombinedJacobianWithAnExactRowHoldsItAndIsStationaryOtherw
         p.Residuals(v, all.data());
         for (int i = 1; i < m; ++i) out[i - 1] = all[i];
     };
-    const std::vector<double> g = Gradient(others, m - 1, x);
+    const std::vector<double> g = FunctionMNGradient(others, m - 1, x);
     std::vector<double> c(5);
     for (int i = 0; i < 5; ++i) {
         std::vector<double> xp(x), xm(x);

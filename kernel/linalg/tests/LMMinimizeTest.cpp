@@ -16,9 +16,9 @@ using Jacobian = std::function<void(const double*, double*)>;  // row-major m x 
 // A test function from closures, with an optional analytic Jacobian, that
 // records its calls and checks that the Jacobian is asked for at the point
 // of the latest evaluation.
-class TestFunction : public KrxFunctionNM {
+class LMMinimizeTestFunction : public KrxFunctionNM {
 public:
-    TestFunction(int m, int n, Residuals r, Jacobian j = nullptr)
+    LMMinimizeTestFunction(int m, int n, Residuals r, Jacobian j = nullptr)
         : KrxFunctionNM(m, n), m_r(std::move(r)), m_j(std::move(j)) {}
     KrxMatrix* CreateJacobianMatrix() override {
         ++created;
@@ -94,7 +94,7 @@ private:
     Jacobian m_j;
 };
 
-double Norm(const std::vector<double>& v) {
+double LMMinimizeNorm(const std::vector<double>& v) {
     double s = 0.0;
     for (double x : v) {
         s += x * x;
@@ -114,8 +114,8 @@ KrxNDVector FromValues(std::vector<double> values) {
     return v;
 }
 
-TestFunction Rosenbrock() {
-    return TestFunction(
+LMMinimizeTestFunction LMMinimizeRosenbrock() {
+    return LMMinimizeTestFunction(
         2, 2,
         [](const double* x, double* f) {
             f[0] = 10.0 * (x[1] - x[0] * x[0]);
@@ -129,8 +129,8 @@ TestFunction Rosenbrock() {
         });
 }
 
-TestFunction PowellSingular() {
-    return TestFunction(
+LMMinimizeTestFunction LMMinimizePowellSingular() {
+    return LMMinimizeTestFunction(
         4, 4,
         [](const double* x, double* f) {
             f[0] = x[0] + 10.0 * x[1];
@@ -147,8 +147,8 @@ TestFunction PowellSingular() {
         });
 }
 
-TestFunction FreudensteinRoth() {
-    return TestFunction(
+LMMinimizeTestFunction LMMinimizeFreudensteinRoth() {
+    return LMMinimizeTestFunction(
         2, 2,
         [](const double* x, double* f) {
             f[0] = -13.0 + x[0] + ((5.0 - x[1]) * x[1] - 2.0) * x[1];
@@ -162,8 +162,8 @@ TestFunction FreudensteinRoth() {
         });
 }
 
-TestFunction BrownBadlyScaled() {
-    return TestFunction(
+LMMinimizeTestFunction BrownBadlyScaled() {
+    return LMMinimizeTestFunction(
         3, 2,
         [](const double* x, double* f) {
             f[0] = x[0] - 1e6;
@@ -180,8 +180,8 @@ TestFunction BrownBadlyScaled() {
         });
 }
 
-TestFunction HelicalValley() {
-    return TestFunction(
+LMMinimizeTestFunction LMMinimizeHelicalValley() {
+    return LMMinimizeTestFunction(
         3, 3,
         [](const double* x, double* f) {
             const double pi = std::acos(-1.0);
@@ -211,8 +211,8 @@ TestFunction HelicalValley() {
 
 // Fewer residuals than unknowns: a circle and a plane in three unknowns,
 // solved along a whole curve.
-TestFunction Underdetermined() {
-    return TestFunction(
+LMMinimizeTestFunction Underdetermined() {
+    return LMMinimizeTestFunction(
         2, 3,
         [](const double* x, double* f) {
             f[0] = x[0] * x[0] + x[1] * x[1] - 1.0;
@@ -230,8 +230,8 @@ TestFunction Underdetermined() {
 
 // Exponential model y = a exp(b t) fitted to data that it cannot match
 // exactly: a least-squares problem with a non-zero minimum.
-TestFunction ExponentialFit() {
-    return TestFunction(
+LMMinimizeTestFunction ExponentialFit() {
+    return LMMinimizeTestFunction(
         6, 2,
         [](const double* x, double* f) {
             const double t[6] = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5};
@@ -251,7 +251,7 @@ TestFunction ExponentialFit() {
 
 struct ProblemCase {
     const char* name;
-    TestFunction (*make)();
+    LMMinimizeTestFunction (*make)();
     std::vector<double> start;
 };
 
@@ -262,33 +262,33 @@ struct ProblemCase {
 // a result code that reports convergence.
 TEST(LMMinimize, StandardZeroResidualProblems) {
     const ProblemCase cases[] = {
-        {"Rosenbrock", &Rosenbrock, {-1.2, 1.0}},
-        {"HelicalValley", &HelicalValley, {-1.0, 0.0, 0.0}},
+        {"Rosenbrock", &LMMinimizeRosenbrock, {-1.2, 1.0}},
+        {"HelicalValley", &LMMinimizeHelicalValley, {-1.0, 0.0, 0.0}},
         {"BrownBadlyScaled", &BrownBadlyScaled, {1.0, 1.0}},
-        {"PowellSingular", &PowellSingular, {3.0, -1.0, 0.0, 1.0}},
+        {"PowellSingular", &LMMinimizePowellSingular, {3.0, -1.0, 0.0, 1.0}},
         {"Underdetermined", &Underdetermined, {2.0, 1.0, 1.0}},
     };
     for (const ProblemCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TestFunction f = c.make();
+        LMMinimizeTestFunction f = c.make();
         KrxLMMinimize lm(&f);
         KrxNDVector x = FromValues(c.start);
-        const double startNorm = Norm(f.ResidualsAt(c.start));
+        const double startNorm = LMMinimizeNorm(f.ResidualsAt(c.start));
         const int code = lm.Minimize(x);
         const std::vector<double> found = ToVector(x);
         const std::vector<double> residual = f.ResidualsAt(found);
         EXPECT_GE(code, 1);
         EXPECT_LE(code, 5);
-        EXPECT_LT(Norm(residual), 1e-6 * startNorm);
-        EXPECT_LT(Norm(f.GradientAt(found)), 1e-5 * startNorm);
-        EXPECT_NEAR(lm.GetResidualSquaredNorm(), Norm(residual) * Norm(residual), 1e-12);
+        EXPECT_LT(LMMinimizeNorm(residual), 1e-6 * startNorm);
+        EXPECT_LT(LMMinimizeNorm(f.GradientAt(found)), 1e-5 * startNorm);
+        EXPECT_NEAR(lm.GetResidualSquaredNorm(), LMMinimizeNorm(residual) * LMMinimizeNorm(residual), 1e-12);
         EXPECT_EQ(f.jacobianAwayFromLastEvaluation, 0);
     }
 }
 
 TEST(LMMinimize, KnownMinimaAreReached) {
     {
-        TestFunction f = Rosenbrock();
+        LMMinimizeTestFunction f = LMMinimizeRosenbrock();
         KrxLMMinimize lm(&f);
         KrxNDVector x = FromValues({-1.2, 1.0});
         EXPECT_EQ(lm.Minimize(x), 1);
@@ -296,7 +296,7 @@ TEST(LMMinimize, KnownMinimaAreReached) {
         EXPECT_NEAR(x[1], 1.0, 1e-8);
     }
     {
-        TestFunction f = HelicalValley();
+        LMMinimizeTestFunction f = LMMinimizeHelicalValley();
         KrxLMMinimize lm(&f);
         KrxNDVector x = FromValues({-1.0, 0.0, 0.0});
         lm.Minimize(x);
@@ -305,7 +305,7 @@ TEST(LMMinimize, KnownMinimaAreReached) {
         EXPECT_NEAR(x[2], 0.0, 1e-7);
     }
     {
-        TestFunction f = BrownBadlyScaled();
+        LMMinimizeTestFunction f = BrownBadlyScaled();
         KrxLMMinimize lm(&f);
         KrxNDVector x = FromValues({1.0, 1.0});
         lm.Minimize(x);
@@ -318,7 +318,7 @@ TEST(LMMinimize, KnownMinimaAreReached) {
 // |f|^2 = 48.9842... near (11.41, -0.8968); from the standard start a
 // Levenberg-Marquardt method ends at a stationary point, one of the two.
 TEST(LMMinimize, FreudensteinRothEndsAtAStationaryPoint) {
-    TestFunction f = FreudensteinRoth();
+    LMMinimizeTestFunction f = LMMinimizeFreudensteinRoth();
     KrxLMMinimize lm(&f);
     KrxNDVector x = FromValues({0.5, -2.0});
     const int code = lm.Minimize(x);
@@ -334,7 +334,7 @@ TEST(LMMinimize, FreudensteinRothEndsAtAStationaryPoint) {
     const double j01 = 10.0 * y - 3.0 * y * y - 2.0;
     const double j11 = 3.0 * y * y + 2.0 * y - 14.0;
     const double jacobianNorm = std::sqrt(2.0 + j01 * j01 + j11 * j11);
-    EXPECT_LT(Norm(f.GradientAt(found)), 1e-5 * jacobianNorm * (std::sqrt(value) + 1e-300)) << code;
+    EXPECT_LT(LMMinimizeNorm(f.GradientAt(found)), 1e-5 * jacobianNorm * (std::sqrt(value) + 1e-300)) << code;
     if (local) {
         EXPECT_NEAR(found[0], 11.4128, 1e-3);
         EXPECT_NEAR(found[1], -0.896805, 1e-5);
@@ -342,28 +342,28 @@ TEST(LMMinimize, FreudensteinRothEndsAtAStationaryPoint) {
 }
 
 TEST(LMMinimize, NonZeroResidualFitIsStationary) {
-    TestFunction f = ExponentialFit();
+    LMMinimizeTestFunction f = ExponentialFit();
     KrxLMMinimize lm(&f);
     KrxNDVector x = FromValues({1.0, 0.0});
     const int code = lm.Minimize(x);
     EXPECT_GE(code, 2);
     EXPECT_LE(code, 5);
     const std::vector<double> found = ToVector(x);
-    const double fnorm = Norm(f.ResidualsAt(found));
+    const double fnorm = LMMinimizeNorm(f.ResidualsAt(found));
     EXPECT_GT(fnorm, 0.1);
-    EXPECT_LT(Norm(f.GradientAt(found)), 1e-5 * fnorm);
+    EXPECT_LT(LMMinimizeNorm(f.GradientAt(found)), 1e-5 * fnorm);
     // Nearby points are not better.
     for (int i = 0; i < 2; ++i) {
         for (double h : {-1e-3, 1e-3}) {
             std::vector<double> y = found;
             y[i] += h;
-            EXPECT_GE(Norm(f.ResidualsAt(y)), fnorm - 1e-12);
+            EXPECT_GE(LMMinimizeNorm(f.ResidualsAt(y)), fnorm - 1e-12);
         }
     }
 }
 
 TEST(LMMinimize, ForwardDifferenceJacobianAlsoConverges) {
-    TestFunction f(2, 2, [](const double* x, double* r) {
+    LMMinimizeTestFunction f(2, 2, [](const double* x, double* r) {
         r[0] = 10.0 * (x[1] - x[0] * x[0]);
         r[1] = 1.0 - x[0];
     });
@@ -378,7 +378,7 @@ TEST(LMMinimize, ForwardDifferenceJacobianAlsoConverges) {
 
 TEST(LMMinimize, LinearFunctionConvergesInOneIteration) {
     // f = A x - b with A of full rank and b in its range.
-    TestFunction f(
+    LMMinimizeTestFunction f(
         3, 2,
         [](const double* x, double* r) {
             r[0] = 2.0 * x[0] + x[1] - 3.0;
@@ -399,7 +399,7 @@ TEST(LMMinimize, LinearFunctionConvergesInOneIteration) {
 }
 
 TEST(LMMinimize, ConvergedStartReturnsAtOnce) {
-    TestFunction f = Rosenbrock();
+    LMMinimizeTestFunction f = LMMinimizeRosenbrock();
     KrxLMMinimize lm(&f);
     KrxNDVector x = FromValues({1.0, 1.0});
     EXPECT_EQ(lm.Minimize(x), 1);
@@ -414,7 +414,7 @@ TEST(LMMinimize, ConvergedStartReturnsAtOnce) {
 
 TEST(LMMinimize, StationaryStartReturnsOne) {
     // f = (x - 1, x + 1): J^T f = 0 at x = 0 while |f| = sqrt(2).
-    TestFunction f(
+    LMMinimizeTestFunction f(
         2, 1,
         [](const double* x, double* r) {
             r[0] = x[0] - 1.0;
@@ -432,7 +432,7 @@ TEST(LMMinimize, StationaryStartReturnsOne) {
 }
 
 TEST(LMMinimize, ZeroJacobianIsStationary) {
-    TestFunction f(
+    LMMinimizeTestFunction f(
         1, 2, [](const double*, double* r) { r[0] = 3.0; },
         [](const double*, double* j) {
             j[0] = 0.0;
@@ -446,7 +446,7 @@ TEST(LMMinimize, ZeroJacobianIsStationary) {
 }
 
 TEST(LMMinimize, IterationLimitZeroLeavesTheStart) {
-    TestFunction f = Rosenbrock();
+    LMMinimizeTestFunction f = LMMinimizeRosenbrock();
     KrxLMMinimize lm(&f);
     lm.SetMaximumIterations(0);
     KrxNDVector x = FromValues({-1.2, 1.0});
@@ -454,36 +454,36 @@ TEST(LMMinimize, IterationLimitZeroLeavesTheStart) {
     EXPECT_EQ(x[0], -1.2);
     EXPECT_EQ(x[1], 1.0);
     // The residuals reported are those of the point returned.
-    const double expected = Norm(f.ResidualsAt({-1.2, 1.0}));
+    const double expected = LMMinimizeNorm(f.ResidualsAt({-1.2, 1.0}));
     EXPECT_NEAR(lm.GetResidualSquaredNorm(), expected * expected, 1e-12);
 }
 
 TEST(LMMinimize, IterationLimitReportsResidualsOfTheResult) {
-    TestFunction f = PowellSingular();
+    LMMinimizeTestFunction f = LMMinimizePowellSingular();
     KrxLMMinimize lm(&f);
     lm.SetMaximumIterations(2);
     KrxNDVector x = FromValues({3.0, -1.0, 0.0, 1.0});
     EXPECT_EQ(lm.Minimize(x), 0);
-    const double expected = Norm(f.ResidualsAt(ToVector(x)));
+    const double expected = LMMinimizeNorm(f.ResidualsAt(ToVector(x)));
     EXPECT_NEAR(lm.GetResidualSquaredNorm(), expected * expected, 1e-12 * (1.0 + expected));
-    EXPECT_LT(expected, Norm(f.ResidualsAt({3.0, -1.0, 0.0, 1.0})));
+    EXPECT_LT(expected, LMMinimizeNorm(f.ResidualsAt({3.0, -1.0, 0.0, 1.0})));
 }
 
 TEST(LMMinimize, DoneAfterFirstTrialKeepsTheStart) {
-    TestFunction f = Rosenbrock();
+    LMMinimizeTestFunction f = LMMinimizeRosenbrock();
     f.doneAfterEvaluations = 2;  // the start and the first trial point
     KrxLMMinimize lm(&f);
     KrxNDVector x = FromValues({-1.2, 1.0});
     EXPECT_EQ(lm.Minimize(x), 0);
     EXPECT_EQ(x[0], -1.2);
     EXPECT_EQ(x[1], 1.0);
-    const double expected = Norm(f.ResidualsAt({-1.2, 1.0}));
+    const double expected = LMMinimizeNorm(f.ResidualsAt({-1.2, 1.0}));
     EXPECT_NEAR(lm.GetResidualSquaredNorm(), expected * expected, 1e-12);
 }
 
 TEST(LMMinimize, InterruptionStopsWithSix) {
     {
-        TestFunction f = Rosenbrock();
+        LMMinimizeTestFunction f = LMMinimizeRosenbrock();
         f.interruptAfter = 1;
         KrxLMMinimize lm(&f);
         KrxNDVector x = FromValues({-1.2, 1.0});
@@ -492,14 +492,14 @@ TEST(LMMinimize, InterruptionStopsWithSix) {
         EXPECT_EQ(x[0], -1.2);
     }
     {
-        TestFunction f = Rosenbrock();
+        LMMinimizeTestFunction f = LMMinimizeRosenbrock();
         f.interruptAfter = 4;
         KrxLMMinimize lm(&f);
         KrxNDVector x = FromValues({-1.2, 1.0});
         EXPECT_EQ(lm.Minimize(x), 6);
         EXPECT_EQ(f.evaluations, 4);
         // The residuals are those of the last evaluation, at the point returned.
-        const double expected = Norm(f.ResidualsAt(ToVector(x)));
+        const double expected = LMMinimizeNorm(f.ResidualsAt(ToVector(x)));
         EXPECT_NEAR(lm.GetResidualSquaredNorm(), expected * expected, 1e-9);
     }
 }
@@ -522,7 +522,7 @@ TEST(LMMinimize, NoFunctionOrNoMatrixAnswersZero) {
 // With a Jacobian of the wrong sign every trial step goes uphill. The
 // minimiser must not hand back a point worse than its start.
 TEST(LMMinimize, NeverReturnsAPointWorseThanTheStart) {
-    TestFunction f(
+    LMMinimizeTestFunction f(
         2, 2,
         [](const double* x, double* r) {
             r[0] = x[0] - 3.0;
@@ -536,11 +536,11 @@ TEST(LMMinimize, NeverReturnsAPointWorseThanTheStart) {
         });
     KrxLMMinimize lm(&f);
     KrxNDVector x = FromValues({0.0, 0.0});
-    const double start = Norm(f.ResidualsAt({0.0, 0.0}));
+    const double start = LMMinimizeNorm(f.ResidualsAt({0.0, 0.0}));
     const int code = lm.Minimize(x);
     EXPECT_GE(code, 0);
     EXPECT_LE(code, 5);
-    const double end = Norm(f.ResidualsAt(ToVector(x)));
+    const double end = LMMinimizeNorm(f.ResidualsAt(ToVector(x)));
     EXPECT_LE(end, start);
     EXPECT_NEAR(lm.GetResidualSquaredNorm(), end * end, 1e-12);
     EXPECT_EQ(f.jacobianAwayFromLastEvaluation, 0);
@@ -548,7 +548,7 @@ TEST(LMMinimize, NeverReturnsAPointWorseThanTheStart) {
 
 // Trial points where the function has no finite value are refused.
 TEST(LMMinimize, NonFiniteTrialPointsAreRefused) {
-    TestFunction f(
+    LMMinimizeTestFunction f(
         1, 1,
         [](const double* x, double* r) {
             r[0] = x[0] > 1.5 ? std::nan("") : (x[0] - 1.0) * (x[0] - 1.0) + 0.5;
@@ -563,7 +563,7 @@ TEST(LMMinimize, NonFiniteTrialPointsAreRefused) {
 }
 
 TEST(LMMinimize, SettingsAndJacobianReuse) {
-    TestFunction f = Rosenbrock();
+    LMMinimizeTestFunction f = LMMinimizeRosenbrock();
     KrxLMMinimize lm(&f);
     EXPECT_EQ(lm.GetScale(), 100.0);
     EXPECT_EQ(lm.GetTrustFactor(), 5.0);

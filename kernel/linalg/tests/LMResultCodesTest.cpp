@@ -19,7 +19,7 @@
 
 namespace {
 
-using Values = std::vector<double>;
+using LMResultCodesValues = std::vector<double>;
 
 // f and its Jacobian (row-major m x n) from closures, in a full matrix.
 class Closure : public KrxFunctionNM {
@@ -33,13 +33,13 @@ public:
     void Evaluate(const double* x, KrxNDVector& f) override { m_f(x, f.GetData()); }
     void ComputeJacobian(const double* x, KrxMatrix& jac) override {
         const int m = GetResidualCount(), n = GetUnknownCount();
-        Values v(static_cast<size_t>(m * n));
+        LMResultCodesValues v(static_cast<size_t>(m * n));
         m_j(x, v.data());
         for (int r = 0; r < m; ++r)
             for (int c = 0; c < n; ++c) jac.Set(r, c, v[static_cast<size_t>(r * n + c)]);
     }
-    Values At(const Values& x) const {
-        Values f(static_cast<size_t>(GetResidualCount()));
+    LMResultCodesValues At(const LMResultCodesValues& x) const {
+        LMResultCodesValues f(static_cast<size_t>(GetResidualCount()));
         m_f(x.data(), f.data());
         return f;
     }
@@ -49,25 +49,25 @@ private:
     Residuals m_j;
 };
 
-double SquaredNorm(const Values& v) {
+double SquaredNorm(const LMResultCodesValues& v) {
     double s = 0.0;
     for (double x : v) s += x * x;
     return s;
 }
 
-KrxNDVector Vector(const Values& v) {
+KrxNDVector Vector(const LMResultCodesValues& v) {
     KrxNDVector out(static_cast<int>(v.size()), 0.0);
     for (size_t i = 0; i < v.size(); ++i) out[static_cast<int>(i)] = v[i];
     return out;
 }
 
-Values ToValues(const KrxNDVector& v) { return Values(v.GetData(), v.GetData() + v.GetSize()); }
+LMResultCodesValues ToValues(const KrxNDVector& v) { return LMResultCodesValues(v.GetData(), v.GetData() + v.GetSize()); }
 
 // The residuals the minimiser reports are those at the point it returns.
 void ExpectResidualsAt(const KrxLMMinimize& lm, const Closure& f, const KrxNDVector& x) {
     KrxNDVector r;
     lm.GetResiduals(r);
-    const Values expected = f.At(ToValues(x));
+    const LMResultCodesValues expected = f.At(ToValues(x));
     ASSERT_EQ(r.GetSize(), static_cast<int>(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(r[static_cast<int>(i)], expected[i], 1e-12 * (1.0 + std::fabs(expected[i])));
@@ -77,15 +77,15 @@ void ExpectResidualsAt(const KrxLMMinimize& lm, const Closure& f, const KrxNDVec
 // residual there has the given length (b = A xs + a vector normal to A's
 // columns).
 struct LinearFit {
-    Values a;
-    Values b;
-    Values xs = {0.3, -0.7};
+    LMResultCodesValues a;
+    LMResultCodesValues b;
+    LMResultCodesValues xs = {0.3, -0.7};
 };
 
 LinearFit MakeFit(double residual) {
     LinearFit fit;
     fit.a = LinalgTest::RandomValues(12, 41);
-    Values r = LinalgTest::RandomValues(6, 42);
+    LMResultCodesValues r = LinalgTest::RandomValues(6, 42);
     // r minus its projection on the columns (normal equations, 2 x 2).
     double g[3] = {0, 0, 0}, h[2] = {0, 0};
     for (int i = 0; i < 6; ++i) {
@@ -158,7 +158,7 @@ TEST(LMResultCodes, DampedStepOfALargeResidualFitEndsWithFour) {
     const LinearFit fit = MakeFit(1e8);
     Closure f = LinearFunction(fit);
     KrxLMMinimize lm(&f);
-    const Values start = {fit.xs[0] + 1000.0, fit.xs[1] - 1000.0};
+    const LMResultCodesValues start = {fit.xs[0] + 1000.0, fit.xs[1] - 1000.0};
     KrxNDVector x = Vector(start);
     EXPECT_EQ(lm.Minimize(x), 4);
     ExpectResidualsAt(lm, f, x);

@@ -10,18 +10,16 @@
 #include "kernel/linalg/KrxFullMatrix.h"
 #include "kernel/linalg/tests/DenseTestSupport.h"
 
-using DenseTest::Values;
-
 namespace {
 
 // Residual of (A^T A + lambda I) x = A^T b.
-double DampedNormalResidual(const Values& a, int m, int n, const Values& b, const double* x,
+double DampedNormalResidual(const DenseTest::Values& a, int m, int n, const DenseTest::Values& b, const double* x,
                             double lambda) {
-    Values r = DenseTest::Apply(a, m, n, x);
+    DenseTest::Values r = DenseTest::Apply(a, m, n, x);
     for (int i = 0; i < m; ++i) {
         r[i] -= b[i];
     }
-    Values g = DenseTest::ApplyTransposed(a, m, n, r.data());
+    DenseTest::Values g = DenseTest::ApplyTransposed(a, m, n, r.data());
     double worst = 0.0;
     for (int j = 0; j < n; ++j) {
         worst = std::max(worst, std::fabs(g[j] + lambda * x[j]));
@@ -38,16 +36,16 @@ struct Shape {
 
 TEST(DenseLMStep, FactorAndSolveGivesTheGaussNewtonStepAndTransformedRhs) {
     const int m = 9, n = 4;
-    const Values a = DenseTest::RandomValues(m * n, 1);
-    const Values b0 = DenseTest::RandomValues(m, 2);
+    const DenseTest::Values a = DenseTest::RandomValues(m * n, 1);
+    const DenseTest::Values b0 = DenseTest::RandomValues(m, 2);
     KrxFullMatrix f(m, n, a.data());
-    Values b = b0;
-    Values x(n);
+    DenseTest::Values b = b0;
+    DenseTest::Values x(n);
     ASSERT_EQ(f.FactorAndSolve(b.data(), x.data()), 1);
     EXPECT_EQ(f.GetState(), 4);
     EXPECT_EQ(f.GetStepNorm(), 0.0);
     EXPECT_LT(DampedNormalResidual(a, m, n, b0, x.data(), 0.0), 1e-12);
-    Values qtb = b0;
+    DenseTest::Values qtb = b0;
     f.ApplyQTransposed(qtb.data(), 1);
     for (int j = 0; j < n; ++j) {
         EXPECT_NEAR(b[j], qtb[j], 1e-14);
@@ -59,15 +57,15 @@ TEST(DenseLMStep, DampedStepSolvesDampedNormalEquationsTallAndWide) {
     const Shape shapes[] = {{8, 5}, {5, 5}, {3, 7}, {12, 3}};
     unsigned seed = 10;
     for (const Shape& s : shapes) {
-        const Values a = DenseTest::RandomValues(s.rows * s.columns, seed++);
-        const Values b0 = DenseTest::RandomValues(s.rows, seed++);
+        const DenseTest::Values a = DenseTest::RandomValues(s.rows * s.columns, seed++);
+        const DenseTest::Values b0 = DenseTest::RandomValues(s.rows, seed++);
         KrxFullMatrix f(s.rows, s.columns, a.data());
-        Values b(static_cast<size_t>(std::max(s.rows, s.columns)), 0.0);
+        DenseTest::Values b(static_cast<size_t>(std::max(s.rows, s.columns)), 0.0);
         std::copy(b0.begin(), b0.end(), b.begin());
         ASSERT_EQ(f.FactorAndSolve(b.data(), nullptr), 1);
         const int k = std::min(s.rows, s.columns);
         for (double lambda : {0.01, 0.3, 2.0}) {
-            Values x(static_cast<size_t>(std::max(s.rows, s.columns)), 0.0);
+            DenseTest::Values x(static_cast<size_t>(std::max(s.rows, s.columns)), 0.0);
             std::copy(b.begin(), b.begin() + k, x.begin());
             double out[2];
             ASSERT_EQ(f.ComputeDampedStep(x.data(), std::sqrt(lambda), out), 1);
@@ -78,7 +76,7 @@ TEST(DenseLMStep, DampedStepSolvesDampedNormalEquationsTallAndWide) {
             const double h = 1e-6 * lambda;
             double len[2];
             for (int side = 0; side < 2; ++side) {
-                Values y(x.size(), 0.0);
+                DenseTest::Values y(x.size(), 0.0);
                 std::copy(b.begin(), b.begin() + k, y.begin());
                 double o[2];
                 f.ComputeDampedStep(y.data(), std::sqrt(lambda + (side ? h : -h)), o);
@@ -87,7 +85,7 @@ TEST(DenseLMStep, DampedStepSolvesDampedNormalEquationsTallAndWide) {
             const double fd = (len[1] - len[0]) / (2 * h);
             EXPECT_NEAR(out[1], fd, 1e-5 * (1 + std::fabs(fd)));
         }
-        Values x(static_cast<size_t>(std::max(s.rows, s.columns)), 0.0);
+        DenseTest::Values x(static_cast<size_t>(std::max(s.rows, s.columns)), 0.0);
         EXPECT_EQ(f.ComputeDampedStep(x.data(), 0.0, nullptr), 0);
     }
 }
@@ -96,17 +94,17 @@ TEST(DenseLMStep, SearchLandsWithinTheRelativeAccuracy) {
     const Shape shapes[] = {{10, 4}, {6, 6}, {30, 12}};
     unsigned seed = 40;
     for (const Shape& s : shapes) {
-        const Values a = DenseTest::RandomValues(s.rows * s.columns, seed++);
-        const Values b0 = DenseTest::RandomValues(s.rows, seed++);
+        const DenseTest::Values a = DenseTest::RandomValues(s.rows * s.columns, seed++);
+        const DenseTest::Values b0 = DenseTest::RandomValues(s.rows, seed++);
         KrxFullMatrix f(s.rows, s.columns, a.data());
-        Values qtb = b0;
-        Values gn(static_cast<size_t>(s.columns));
+        DenseTest::Values qtb = b0;
+        DenseTest::Values gn(static_cast<size_t>(s.columns));
         ASSERT_EQ(f.FactorAndSolve(qtb.data(), gn.data()), 1);
         const double full = DenseTest::Norm(gn.data(), s.columns);
         double previousLambda = 0.0;
         for (double fraction : {0.5, 0.1, 0.01}) {
             const double delta = fraction * full;
-            Values x(static_cast<size_t>(s.columns));
+            DenseTest::Values x(static_cast<size_t>(s.columns));
             double stepNorm = -1.0, lambda = -1.0;
             ASSERT_EQ(f.ComputeLevenbergMarquardtStep(qtb.data(), x.data(), &stepNorm, delta,
                                                       &lambda, 0.1),
@@ -121,11 +119,11 @@ TEST(DenseLMStep, SearchLandsWithinTheRelativeAccuracy) {
 }
 
 TEST(DenseLMStep, FittingStartStepReportsItsParameter) {
-    const Values a = DenseTest::RandomValues(8 * 3, 70);
-    const Values b0 = DenseTest::RandomValues(8, 71);
-    Values x(3);
+    const DenseTest::Values a = DenseTest::RandomValues(8 * 3, 70);
+    const DenseTest::Values b0 = DenseTest::RandomValues(8, 71);
+    DenseTest::Values x(3);
     KrxFullMatrix g(8, 3, a.data());
-    Values q2 = b0;
+    DenseTest::Values q2 = b0;
     ASSERT_EQ(g.FactorAndSolve(q2.data(), nullptr), 1);
     // The start value is 0.5 |R^T qtb| / delta; its step length is what we aim at.
     double g2 = 0.0;
@@ -139,7 +137,7 @@ TEST(DenseLMStep, FittingStartStepReportsItsParameter) {
     // Solve delta = |x(0.5 sqrt(g2) / delta)| by fixed-point iteration.
     double delta = 0.1;
     for (int it = 0; it < 200; ++it) {
-        Values y(3);
+        DenseTest::Values y(3);
         std::copy(q2.begin(), q2.begin() + 3, y.begin());
         double out[2];
         g.ComputeDampedStep(y.data(), std::sqrt(0.5 * std::sqrt(g2) / delta), out);
@@ -154,7 +152,7 @@ TEST(DenseLMStep, FittingStartStepReportsItsParameter) {
 }
 
 TEST(DenseLMStep, ZeroRightHandSideAndInvalidRadiusFail) {
-    const Values a = DenseTest::RandomValues(5 * 2, 80);
+    const DenseTest::Values a = DenseTest::RandomValues(5 * 2, 80);
     KrxFullMatrix f(5, 2, a.data());
     double qtb[5] = {0, 0, 0, 0, 0};
     ASSERT_EQ(f.FactorAndSolve(qtb, nullptr), 1);
@@ -183,7 +181,7 @@ TEST(DenseLMStep, EliminationWithZeroDampingOnZeroFactorChangesNothing) {
 
 TEST(DenseLMStep, EliminationVariantsAgree) {
     const int n = 4;
-    const Values a = DenseTest::RandomValues(7 * n, 90);
+    const DenseTest::Values a = DenseTest::RandomValues(7 * n, 90);
     KrxFullMatrix f(7, n, a.data());
     f.FactorQR(false);
     KrxFullMatrix r1(n, n), r2(n, n), r3(n, n);
@@ -238,15 +236,15 @@ TEST(DenseLMStep, GivensRotationZeroesTheSecondComponent) {
 }
 
 TEST(DenseLMStep, DampedStepRecordMatchesTheDampedStep) {
-    const Values a = DenseTest::RandomValues(9 * 4, 95);
-    const Values b0 = DenseTest::RandomValues(9, 96);
+    const DenseTest::Values a = DenseTest::RandomValues(9 * 4, 95);
+    const DenseTest::Values b0 = DenseTest::RandomValues(9, 96);
     KrxFullMatrix f(9, 4, a.data());
-    Values qtb = b0;
+    DenseTest::Values qtb = b0;
     ASSERT_EQ(f.FactorAndSolve(qtb.data(), nullptr), 1);
     double record[3] = {0.25, 0, 0};
-    Values x(4);
+    DenseTest::Values x(4);
     ASSERT_EQ(f.ComputeDampedStepRecord(qtb.data(), x.data(), record), 1);
-    Values y(qtb.begin(), qtb.begin() + 4);
+    DenseTest::Values y(qtb.begin(), qtb.begin() + 4);
     double out[2];
     ASSERT_EQ(f.ComputeDampedStep(y.data(), 0.5, out), 1);
     for (int j = 0; j < 4; ++j) {
@@ -259,17 +257,17 @@ TEST(DenseLMStep, DampedStepRecordMatchesTheDampedStep) {
 TEST(DenseLMStep, GivensDampingSolvesTheDampedRowFormProblem) {
     const int m = 4, n = 6;
     const double s = 0.6;
-    const Values a = DenseTest::RandomValues(m * n, 120);
+    const DenseTest::Values a = DenseTest::RandomValues(m * n, 120);
     KrxFullMatrix f(m, n, a.data());
     f.FactorLQ(false);
-    Values l(static_cast<size_t>(m * m), 0.0);
+    DenseTest::Values l(static_cast<size_t>(m * m), 0.0);
     for (int i = 0; i < m; ++i) {
         for (int j = 0; j <= i; ++j) {
             l[i * m + j] = f.Get(i, j);
         }
     }
     // M = L^T L + s^2 I, for the references.
-    Values mm(static_cast<size_t>(m * m), 0.0);
+    DenseTest::Values mm(static_cast<size_t>(m * m), 0.0);
     for (int i = 0; i < m; ++i) {
         for (int j = 0; j < m; ++j) {
             double v = i == j ? s * s : 0.0;
@@ -281,18 +279,18 @@ TEST(DenseLMStep, GivensDampingSolvesTheDampedRowFormProblem) {
     }
     // Incremental: two rows first, then all four.
     KrxFullMatrix g(f);
-    const Values b0 = DenseTest::RandomValues(m, 121);
-    Values early = b0;
+    const DenseTest::Values b0 = DenseTest::RandomValues(m, 121);
+    DenseTest::Values early = b0;
     g.Resize(2, n, false);
     int done = 0;
     ASSERT_TRUE(g.EliminateDiagonalGivens(early.data(), s, done));
     EXPECT_EQ(done, 2);
     g.Resize(4, n, false);
-    Values b = b0;
+    DenseTest::Values b = b0;
     ASSERT_TRUE(g.EliminateDiagonalGivens(b.data(), s, done));
     EXPECT_EQ(done, 4);
     KrxFullMatrix h(f);
-    Values c = b0;
+    DenseTest::Values c = b0;
     int none = 0;
     ASSERT_TRUE(h.EliminateDiagonalGivens(c.data(), s, none));
     for (int i = 0; i < m; ++i) {
@@ -303,19 +301,19 @@ TEST(DenseLMStep, GivensDampingSolvesTheDampedRowFormProblem) {
     }
     // L_s y = rotated rhs gives (L^T L + s^2 I) y = L^T b.
     ASSERT_TRUE(g.SolveLower(b.data(), 0.0));
-    const Values ltb = DenseTest::ApplyTransposed(l, m, m, b0.data());
-    const Values my = DenseTest::Apply(mm, m, m, b.data());
+    const DenseTest::Values ltb = DenseTest::ApplyTransposed(l, m, m, b0.data());
+    const DenseTest::Values my = DenseTest::Apply(mm, m, m, b.data());
     for (int i = 0; i < m; ++i) {
         EXPECT_NEAR(my[i], ltb[i], 1e-12);
     }
     // The kept rotations give u = L (L^T L + s^2 I)^-1 x.
-    const Values x0 = DenseTest::RandomValues(m, 122);
-    Values u = x0;
+    const DenseTest::Values x0 = DenseTest::RandomValues(m, 122);
+    DenseTest::Values u = x0;
     ASSERT_TRUE(g.ResolveWithRotations(u.data()));
     KrxFullMatrix ms(m, m, mm.data());
-    Values z = x0;
+    DenseTest::Values z = x0;
     ASSERT_EQ(ms.SolveInPlace(z.data()), 1);
-    const Values ref = DenseTest::Apply(l, m, m, z.data());
+    const DenseTest::Values ref = DenseTest::Apply(l, m, m, z.data());
     for (int i = 0; i < m; ++i) {
         EXPECT_NEAR(u[i], ref[i], 1e-12);
     }
@@ -328,16 +326,16 @@ TEST(DenseLMStep, GivensDampingSolvesTheDampedRowFormProblem) {
 TEST(DenseLMStep, AugmentedRowFactorSolvesAndReplaysTheDampedProblem) {
     const int m = 4, n = 7;
     const double s = 0.45;
-    const Values a = DenseTest::RandomValues(m * n, 130);
+    const DenseTest::Values a = DenseTest::RandomValues(m * n, 130);
     KrxFullMatrix f(m, n, a.data());
     f.FactorLQ(false);
-    Values l(static_cast<size_t>(m * m), 0.0);
+    DenseTest::Values l(static_cast<size_t>(m * m), 0.0);
     for (int i = 0; i < m; ++i) {
         for (int j = 0; j <= i; ++j) {
             l[i * m + j] = f.Get(i, j);
         }
     }
-    Values mm(static_cast<size_t>(m * m), 0.0);
+    DenseTest::Values mm(static_cast<size_t>(m * m), 0.0);
     for (int i = 0; i < m; ++i) {
         for (int j = 0; j < m; ++j) {
             double v = i == j ? s * s : 0.0;
@@ -347,20 +345,20 @@ TEST(DenseLMStep, AugmentedRowFactorSolvesAndReplaysTheDampedProblem) {
             mm[i * m + j] = v;
         }
     }
-    auto check = [&](const Values& b0, const Values& y) {
-        const Values ltb = DenseTest::ApplyTransposed(l, m, m, b0.data());
-        const Values my = DenseTest::Apply(mm, m, m, y.data());
+    auto check = [&](const DenseTest::Values& b0, const DenseTest::Values& y) {
+        const DenseTest::Values ltb = DenseTest::ApplyTransposed(l, m, m, b0.data());
+        const DenseTest::Values my = DenseTest::Apply(mm, m, m, y.data());
         for (int i = 0; i < m; ++i) {
             EXPECT_NEAR(my[i], ltb[i], 1e-12);
         }
     };
-    const Values b0 = DenseTest::RandomValues(m, 131);
-    Values y = b0;
+    const DenseTest::Values b0 = DenseTest::RandomValues(m, 131);
+    DenseTest::Values y = b0;
     ASSERT_TRUE(f.AugmentWithDiagonal(s, y.data()));
     check(b0, y);
     // A further right-hand side through the kept reflections.
-    const Values c0 = DenseTest::RandomValues(m, 132);
-    Values z = c0;
+    const DenseTest::Values c0 = DenseTest::RandomValues(m, 132);
+    DenseTest::Values z = c0;
     ASSERT_TRUE(f.AugmentWithDiagonal(-s, z.data()));
     ASSERT_TRUE(f.SolveLower(z.data(), 0.0));
     check(c0, z);

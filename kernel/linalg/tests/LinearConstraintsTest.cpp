@@ -18,7 +18,7 @@ namespace {
 
 using Vec = std::vector<double>;
 
-Vec Random(int n, unsigned seed) { return LinalgTest::RandomValues(n, seed); }
+Vec LinearConstraintsRandom(int n, unsigned seed) { return LinalgTest::RandomValues(n, seed); }
 
 // Solves the small square system m x = r by Gaussian elimination with
 // partial pivoting (test reference, independent of the code under test).
@@ -57,7 +57,7 @@ Vec LeastSquares(const Vec& a, const Vec& b, int m, int n) {
 }
 
 // g = A^T (A x - b): the gradient of half the squared residual.
-Vec Gradient(const Vec& a, const Vec& b, const double* x, int m, int n) {
+Vec LinearConstraintsGradient(const Vec& a, const Vec& b, const double* x, int m, int n) {
     Vec g(static_cast<size_t>(n), 0.0);
     for (int i = 0; i < m; ++i) {
         double r = -b[i];
@@ -258,8 +258,8 @@ TEST(LinearConstraintsBlock, CopyTakesTheDefinitionButNotTheLastSolve) {
 
 TEST(LinearConstraintsSolve, WithoutConstraintsItIsThePlainLeastSquaresSolution) {
     const int m = 7, n = 3;
-    const Vec a = Random(m * n, 11);
-    const Vec b = Random(m, 12);
+    const Vec a = LinearConstraintsRandom(m * n, 11);
+    const Vec b = LinearConstraintsRandom(m, 12);
     const Vec ref = LeastSquares(a, b, m, n);
     KrxFullMatrix am(m, n, a.data());
     Vec x(b);
@@ -270,9 +270,9 @@ TEST(LinearConstraintsSolve, WithoutConstraintsItIsThePlainLeastSquaresSolution)
 
 TEST(LinearConstraintsSolve, EqualitiesHoldToRoundingAndTheGradientLiesInTheirRowSpace) {
     const int m = 9, n = 5;
-    const Vec a = Random(m * n, 21);
-    const Vec b = Random(m, 22);
-    const Vec c = Random(2 * n, 23);
+    const Vec a = LinearConstraintsRandom(m * n, 21);
+    const Vec b = LinearConstraintsRandom(m, 22);
+    const Vec c = LinearConstraintsRandom(2 * n, 23);
     KrxFullMatrix cm(2, n, c.data());
     KrxLinearConstraints block;
     block.SetScale(1.0);
@@ -284,7 +284,7 @@ TEST(LinearConstraintsSolve, EqualitiesHoldToRoundingAndTheGradientLiesInTheirRo
     EXPECT_NEAR(Dot(c.data(), x.data(), n), 0.5, 1e-13);
     EXPECT_NEAR(Dot(c.data() + n, x.data(), n), -0.25, 1e-13);
     Vec lambda;
-    const Vec g = Gradient(a, b, x.data(), m, n);
+    const Vec g = LinearConstraintsGradient(a, b, x.data(), m, n);
     EXPECT_LT(Multipliers({Vec(c.begin(), c.begin() + n), Vec(c.begin() + n, c.end())}, g, lambda),
               1e-12);
 }
@@ -294,8 +294,8 @@ TEST(LinearConstraintsSolve, BoundsSatisfyTheKarushKuhnTuckerConditions) {
     // some of them cut the unconstrained solution.
     const int m = 12, n = 6;
     for (unsigned seed = 1; seed <= 6; ++seed) {
-        const Vec a = Random(m * n, 100 + seed);
-        const Vec b = Random(m, 200 + seed);
+        const Vec a = LinearConstraintsRandom(m * n, 100 + seed);
+        const Vec b = LinearConstraintsRandom(m, 200 + seed);
         const Vec free = LeastSquares(a, b, m, n);
         std::vector<std::pair<double, double>> pairs;
         Vec identity(static_cast<size_t>(n * n), 0.0);
@@ -323,7 +323,7 @@ TEST(LinearConstraintsSolve, BoundsSatisfyTheKarushKuhnTuckerConditions) {
             }
         }
         Vec lambda;
-        const Vec g = Gradient(a, b, x.data(), m, n);
+        const Vec g = LinearConstraintsGradient(a, b, x.data(), m, n);
         EXPECT_LT(Multipliers(active, g, lambda), 1e-11) << seed;
         for (double l : lambda) EXPECT_GE(l, -1e-12) << seed;
     }
@@ -331,8 +331,8 @@ TEST(LinearConstraintsSolve, BoundsSatisfyTheKarushKuhnTuckerConditions) {
 
 TEST(LinearConstraintsSolve, InactiveInequalityLeavesTheUnconstrainedSolution) {
     const int m = 6, n = 3;
-    const Vec a = Random(m * n, 31);
-    const Vec b = Random(m, 32);
+    const Vec a = LinearConstraintsRandom(m * n, 31);
+    const Vec b = LinearConstraintsRandom(m, 32);
     const Vec ref = LeastSquares(a, b, m, n);
     const double row[3] = {1.0, 1.0, 1.0};
     KrxFullMatrix cm(1, 3, row);
@@ -351,8 +351,8 @@ TEST(LinearConstraintsSolve, InactiveInequalityLeavesTheUnconstrainedSolution) {
 
 TEST(LinearConstraintsSolve, InconsistentInequalitiesFail) {
     // x0 >= 1 and x0 <= 0.
-    const Vec a = Random(4 * 2, 41);
-    const Vec b = Random(4, 42);
+    const Vec a = LinearConstraintsRandom(4 * 2, 41);
+    const Vec b = LinearConstraintsRandom(4, 42);
     const double rows[4] = {1, 0, 1, 0};
     KrxFullMatrix cm(2, 2, rows);
     KrxFullMatrix am(4, 2, a.data());
@@ -368,8 +368,8 @@ TEST(LinearConstraintsSolve, InconsistentInequalitiesFail) {
 
 TEST(LinearConstraintsSolve, ContradictoryEqualitiesFail) {
     // Rows 0 and 1 of the system, x0 + x1 = 1 and x0 + x1 = 2, must hold.
-    const Vec a = Random(5 * 2, 43);
-    const Vec b = Random(5, 44);
+    const Vec a = LinearConstraintsRandom(5 * 2, 43);
+    const Vec b = LinearConstraintsRandom(5, 44);
     Vec ext = {1, 1, 1, 1};
     ext.insert(ext.end(), a.begin(), a.end());
     KrxFullMatrix em(7, 2, ext.data());
@@ -384,9 +384,9 @@ TEST(LinearConstraintsSolve, ContradictoryEqualitiesFail) {
 TEST(LinearConstraintsSolve, FewerRowsThanColumnsWithACompatibleEquality) {
     // A x = b has many solutions; the equality picks one and both hold.
     const int m = 2, n = 4;
-    const Vec a = Random(m * n, 51);
-    const Vec b = Random(m, 52);
-    const Vec c = Random(n, 53);
+    const Vec a = LinearConstraintsRandom(m * n, 51);
+    const Vec b = LinearConstraintsRandom(m, 52);
+    const Vec c = LinearConstraintsRandom(n, 53);
     KrxFullMatrix cm(1, n, c.data());
     KrxFullMatrix am(m, n, a.data());
     KrxLinearConstraints block;
@@ -419,9 +419,9 @@ TEST(LinearConstraintsSolve, RankDeficientSystemRestoresTheColumnOrder) {
     // Columns 1 and 3 equal: rank 3 of 4; an equality on x1 - x3 decides the
     // split between them. KKT conditions and the equality must hold.
     const int m = 8, n = 4;
-    Vec a = Random(m * n, 61);
+    Vec a = LinearConstraintsRandom(m * n, 61);
     for (int i = 0; i < m; ++i) a[i * n + 3] = a[i * n + 1];
-    const Vec b = Random(m, 62);
+    const Vec b = LinearConstraintsRandom(m, 62);
     const double c[4] = {0.0, 1.0, 0.0, -1.0};
     KrxFullMatrix cm(1, n, c);
     KrxFullMatrix am(m, n, a.data());
@@ -432,7 +432,7 @@ TEST(LinearConstraintsSolve, RankDeficientSystemRestoresTheColumnOrder) {
     ASSERT_TRUE(block.SolveFull(am, x.data()));
     EXPECT_NEAR(x[1] - x[3], 0.3, 1e-12);
     // The fit: the gradient lies in the span of the equality row.
-    const Vec g = Gradient(a, b, x.data(), m, n);
+    const Vec g = LinearConstraintsGradient(a, b, x.data(), m, n);
     Vec lambda;
     EXPECT_LT(Multipliers({Vec(c, c + 4)}, g, lambda), 1e-11);
     // And it equals the fit with x1 + x3 merged into one column.
@@ -451,8 +451,8 @@ TEST(LinearConstraintsSolve, RankDeficientSystemRestoresTheColumnOrder) {
 TEST(LinearConstraintsSolve, ActiveFlagsInBoundsModeGivePairsPerConstraint) {
     // Equality, lower bound far from active, two-sided row active above.
     const int m = 6, n = 3;
-    const Vec a = Random(m * n, 71);
-    const Vec b = Random(m, 72);
+    const Vec a = LinearConstraintsRandom(m * n, 71);
+    const Vec b = LinearConstraintsRandom(m, 72);
     const Vec ref = LeastSquares(a, b, m, n);
     const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     KrxFullMatrix cm(3, 3, rows);
@@ -474,11 +474,11 @@ TEST(LinearConstraintsSolve, ActiveFlagsInBoundsModeGivePairsPerConstraint) {
 TEST(LinearConstraintsSolve, RowModeSolveThroughAnyMatrixKindReportsFlagsPerConstraint) {
     // Rows 0 and 3 of the system become x0 >= 2 (kind 1) and an equality.
     const int m = 7, n = 3;
-    Vec a = Random(m * n, 81);
+    Vec a = LinearConstraintsRandom(m * n, 81);
     a[0] = 1.0;
     a[1] = 0.0;
     a[2] = 0.0;
-    Vec b = Random(m, 82);
+    Vec b = LinearConstraintsRandom(m, 82);
     b[0] = 2.0;
     KrxFullMatrix full(m, n, a.data());
     const int rows[2] = {0, 3};
@@ -490,7 +490,7 @@ TEST(LinearConstraintsSolve, RowModeSolveThroughAnyMatrixKindReportsFlagsPerCons
     unsigned char flags[2] = {9, 9};
     ASSERT_TRUE(block.SolveBanded(full, x.data(), flags));
     EXPECT_GE(x[0], 2.0 - 1e-12);
-    EXPECT_NEAR(Dot(a.data() + 3 * n, x.data(), n), Random(m, 82)[3], 1e-12);
+    EXPECT_NEAR(Dot(a.data() + 3 * n, x.data(), n), LinearConstraintsRandom(m, 82)[3], 1e-12);
     EXPECT_EQ(flags[1], 1);
     EXPECT_TRUE(flags[0] == 0 || flags[0] == 1);
     if (flags[0] == 0) {
@@ -570,7 +570,7 @@ TEST(LinearConstraintsSolve, BandMatrixSolveAgreesWithTheDenseSolveOfItsEntries)
     const int m = 9, n = 5, w = 3;
     KrxBandedMatrix band;
     band.ResizeBand(m, n, w, false);
-    const Vec v = Random(m * w, 91);
+    const Vec v = LinearConstraintsRandom(m * w, 91);
     for (int r = 0; r < m; ++r) {
         band.SetRowStart(r, std::min(r / 2, n - w));
         for (int p = 0; p < w; ++p) band.GetRowData(r)[p] = v[r * w + p];
@@ -578,7 +578,7 @@ TEST(LinearConstraintsSolve, BandMatrixSolveAgreesWithTheDenseSolveOfItsEntries)
     Vec dense(static_cast<size_t>(m * n));
     for (int r = 0; r < m; ++r)
         for (int c = 0; c < n; ++c) dense[r * n + c] = band.Get(r, c);
-    const Vec b = Random(m, 92);
+    const Vec b = LinearConstraintsRandom(m, 92);
     const double rows[5] = {1, 1, 1, 1, 1};
     KrxFullMatrix cm(1, n, rows);
     // Sum of the variables held at 1, x2 <= ... via a second bound row.
@@ -608,13 +608,13 @@ TEST(LinearConstraintsSolve, LongBandSolvesInLinearTimeAndMeetsTheOptimalityCond
     const int n = 20000, w = 4, m = 2 * n;
     KrxBandedMatrix band;
     band.ResizeBand(m, n, w, false);
-    const Vec v = Random(m * w, 131);
+    const Vec v = LinearConstraintsRandom(m * w, 131);
     for (int r = 0; r < m; ++r) {
         band.SetRowStart(r, std::min(r / 2, n - w));
         for (int p = 0; p < w; ++p) band.GetRowData(r)[p] = v[r * w + p] + (p == 0 ? 3.0 : 0.0);
     }
     KrxBandedMatrix original(band);
-    const Vec b = Random(m, 132);
+    const Vec b = LinearConstraintsRandom(m, 132);
     KrxFullMatrix c(2, n);
     c.SetZero();  // the constructor leaves the values uninitialised
     for (int j = 0; j < n; ++j) c.Set(0, j, 1.0);
@@ -653,7 +653,7 @@ TEST(LinearConstraintsSolve, ClosedBandWithARightOverhangAgreesWithTheDenseSolve
     KrxBandedMatrix band;
     band.ResizeBand(m, n, w, false);
     const std::vector<int> starts = BandedTest::SpreadStarts(m, -1, 8);
-    const Vec v = Random(m * w, 141);
+    const Vec v = LinearConstraintsRandom(m * w, 141);
     for (int r = 0; r < m; ++r) {
         band.SetRowStart(r, starts[r]);
         for (int p = 0; p < w; ++p) band.GetRowData(r)[p] = v[r * w + p] + (p == 1 ? 2.0 : 0.0);
@@ -663,7 +663,7 @@ TEST(LinearConstraintsSolve, ClosedBandWithARightOverhangAgreesWithTheDenseSolve
     Vec dense(static_cast<size_t>(m * n));
     for (int r = 0; r < m; ++r)
         for (int c = 0; c < n; ++c) dense[r * n + c] = band.Get(r, c);
-    const Vec b = Random(m, 142);
+    const Vec b = LinearConstraintsRandom(m, 142);
     KrxFullMatrix cm(2, n);
     cm.SetZero();
     cm.Set(0, 0, 1.0);
@@ -694,11 +694,11 @@ TEST(LinearConstraintsSolve, MixedRowsOnTallAndWideSystemsSatisfyTheOptimalityCo
     for (const Shape& shape : shapes) {
         for (unsigned seed = 1; seed <= 8; ++seed) {
             const int m = shape.m, n = shape.n, k = 9;
-            const Vec a = Random(m * n, 300 + seed);
-            const Vec b = Random(m, 400 + seed);
-            const Vec c = Random(k * n, 500 + seed);
-            const Vec x0 = Random(n, 600 + seed);
-            const Vec slack = Random(k, 700 + seed);
+            const Vec a = LinearConstraintsRandom(m * n, 300 + seed);
+            const Vec b = LinearConstraintsRandom(m, 400 + seed);
+            const Vec c = LinearConstraintsRandom(k * n, 500 + seed);
+            const Vec x0 = LinearConstraintsRandom(n, 600 + seed);
+            const Vec slack = LinearConstraintsRandom(k, 700 + seed);
             std::vector<std::pair<double, double>> pairs;
             for (int i = 0; i < k; ++i) {
                 const double v = Dot(c.data() + i * n, x0.data(), n);
@@ -739,7 +739,7 @@ TEST(LinearConstraintsSolve, MixedRowsOnTallAndWideSystemsSatisfyTheOptimalityCo
                 }
             }
             Vec lambda;
-            const Vec g = Gradient(a, b, x.data(), m, n);
+            const Vec g = LinearConstraintsGradient(a, b, x.data(), m, n);
             EXPECT_LT(Multipliers(active, g, lambda), 1e-9) << m << " " << seed;
             for (size_t i = 0; i < lambda.size(); ++i) {
                 if (sign[i] > 0) {
@@ -754,8 +754,8 @@ TEST(LinearConstraintsSolve, MixedRowsOnTallAndWideSystemsSatisfyTheOptimalityCo
 
 TEST(LinearConstraintsSolve, RefusedBoundsLeaveABlockThatRefusesToSolveUntilRefilled) {
     const int m = 5, n = 2;
-    const Vec a = Random(m * n, 801);
-    const Vec b = Random(m, 802);
+    const Vec a = LinearConstraintsRandom(m * n, 801);
+    const Vec b = LinearConstraintsRandom(m, 802);
     const double rows[4] = {1, 0, 0, 1};
     KrxFullMatrix cm(2, 2, rows);
     KrxLinearConstraints block;

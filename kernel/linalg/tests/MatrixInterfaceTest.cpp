@@ -9,8 +9,6 @@
 #include "kernel/linalg/KrxFullMatrix.h"
 #include "kernel/linalg/tests/DenseTestSupport.h"
 
-using DenseTest::Values;
-
 TEST(DiagonalMatrix, IdentityAccessAndGrowth) {
     KrxDiagonalMatrix d(3);
     EXPECT_EQ(d.GetKind(), 4);
@@ -107,7 +105,7 @@ TEST(MatrixInterface, ProductOperatorsGiveRowAndColumnSizedVectors) {
 }
 
 TEST(IterativeSolve, ZeroRightHandSideAndZeroLimit) {
-    const Values a = DenseTest::RandomValues(6 * 3, 1);
+    const DenseTest::Values a = DenseTest::RandomValues(6 * 3, 1);
     KrxFullMatrix f(6, 3, a.data());
     const double zero[6] = {0, 0, 0, 0, 0, 0};
     double x[3] = {5, 5, 5};
@@ -115,7 +113,7 @@ TEST(IterativeSolve, ZeroRightHandSideAndZeroLimit) {
     EXPECT_EQ(x[0], 0.0);
     KrxIterativeSolveWorkspace* first = f.GetIterativeWorkspace();
     ASSERT_NE(first, nullptr);
-    const Values b = DenseTest::RandomValues(6, 2);
+    const DenseTest::Values b = DenseTest::RandomValues(6, 2);
     EXPECT_EQ(f.SolveIterative(b.data(), x, 0.0, 0, 1e-6, 1e7), 4);
     EXPECT_EQ(x[1], 0.0);
     EXPECT_EQ(f.GetIterativeWorkspace(), first);  // reused
@@ -124,45 +122,45 @@ TEST(IterativeSolve, ZeroRightHandSideAndZeroLimit) {
 TEST(IterativeSolve, MatchesDirectSolves) {
     // Square well-conditioned: consistent system, converges within n steps.
     const int n = 8;
-    Values a = DenseTest::RandomValues(n * n, 3);
+    DenseTest::Values a = DenseTest::RandomValues(n * n, 3);
     for (int i = 0; i < n; ++i) {
         a[i * n + i] += 4.0;
     }
-    const Values b = DenseTest::RandomValues(n, 4);
+    const DenseTest::Values b = DenseTest::RandomValues(n, 4);
     KrxFullMatrix direct(n, n, a.data());
-    Values ref = b;
+    DenseTest::Values ref = b;
     ASSERT_EQ(direct.SolveInPlace(ref.data()), 1);
     KrxFullMatrix f(n, n, a.data());
-    Values x(n);
+    DenseTest::Values x(n);
     const int code = f.SolveIterative(b.data(), x.data(), 0.0, -1, 1e-6, 1e7);
     EXPECT_TRUE(code == 1 || code == 2) << code;
     for (int j = 0; j < n; ++j) {
         EXPECT_NEAR(x[j], ref[j], 1e-5);
     }
     // Inconsistent over-determined: ends at the least-squares optimum.
-    const Values t = DenseTest::RandomValues(12 * 4, 5);
-    const Values c = DenseTest::RandomValues(12, 6);
+    const DenseTest::Values t = DenseTest::RandomValues(12 * 4, 5);
+    const DenseTest::Values c = DenseTest::RandomValues(12, 6);
     KrxFullMatrix ls(12, 4, t.data());
-    Values lsx = c;
+    DenseTest::Values lsx = c;
     ASSERT_EQ(ls.SolveInPlace(lsx.data()), 1);
     KrxFullMatrix it(12, 4, t.data());
-    Values y(4);
+    DenseTest::Values y(4);
     EXPECT_EQ(it.SolveIterative(c.data(), y.data(), 0.0, 50, 1e-9, 1e7), 2);
     for (int j = 0; j < 4; ++j) {
         EXPECT_NEAR(y[j], lsx[j], 1e-7);
     }
     // Damping shortens the solution.
     KrxFullMatrix dmp(12, 4, t.data());
-    Values yd(4);
+    DenseTest::Values yd(4);
     dmp.SolveIterative(c.data(), yd.data(), 0.5, 50, 1e-9, 1e7);
     EXPECT_LT(DenseTest::Norm(yd.data(), 4), DenseTest::Norm(y.data(), 4));
 }
 
 TEST(IterativeSolve, ConditionLimitCutsTheIterationOff) {
-    const Values t = DenseTest::RandomValues(10 * 6, 7);
-    const Values c = DenseTest::RandomValues(10, 8);
+    const DenseTest::Values t = DenseTest::RandomValues(10 * 6, 7);
+    const DenseTest::Values c = DenseTest::RandomValues(10, 8);
     KrxFullMatrix f(10, 6, t.data());
-    Values y(6);
+    DenseTest::Values y(6);
     EXPECT_EQ(f.SolveIterative(c.data(), y.data(), 0.0, 50, 1e-12, 1e-3), 3);
 }
 
@@ -179,8 +177,8 @@ TEST(IterativeSolve, ExhaustedKrylovSpaceStopsWithoutNaN) {
 }
 
 TEST(IterativeSolve, BidiagonalisationRecordsOrthonormalRightVectors) {
-    const Values a = DenseTest::RandomValues(10 * 6, 20);
-    const Values b = DenseTest::RandomValues(10, 21);
+    const DenseTest::Values a = DenseTest::RandomValues(10 * 6, 20);
+    const DenseTest::Values b = DenseTest::RandomValues(10, 21);
     KrxFullMatrix f(10, 6, a.data());
     KrxIterativeSolveWorkspace ws;
     ASSERT_EQ(ws.Bidiagonalise(f, b.data(), 3, 1e-8), 0);
@@ -188,7 +186,7 @@ TEST(IterativeSolve, BidiagonalisationRecordsOrthonormalRightVectors) {
     ASSERT_EQ(ws.GetAlphas().size(), 4u);
     ASSERT_EQ(ws.GetBetas().size(), 4u);
     EXPECT_NEAR(ws.GetBetas()[0], DenseTest::Norm(b.data(), 10), 1e-14);
-    const Values atb = DenseTest::ApplyTransposed(a, 10, 6, b.data());
+    const DenseTest::Values atb = DenseTest::ApplyTransposed(a, 10, 6, b.data());
     EXPECT_NEAR(ws.GetAlphas()[0] * ws.GetBetas()[0], DenseTest::Norm(atb.data(), 6), 1e-13);
     for (int p = 0; p < 4; ++p) {
         for (int q = 0; q < 4; ++q) {

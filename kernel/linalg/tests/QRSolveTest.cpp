@@ -10,13 +10,11 @@
 #include "kernel/linalg/tests/DenseTestSupport.h"
 #include "kernel/linalg/tests/PlainColumnQR.h"
 
-using DenseTest::Values;
-
 namespace {
 
 // Q [R; 0] rebuilt from a column-form factorisation, compared with A P.
-double ColumnFormReconstructionError(const Values& a, int m, int n, const KrxFullMatrix& f) {
-    Values block(static_cast<size_t>(m * n), 0.0);
+double ColumnFormReconstructionError(const DenseTest::Values& a, int m, int n, const KrxFullMatrix& f) {
+    DenseTest::Values block(static_cast<size_t>(m * n), 0.0);
     for (int i = 0; i < std::min(m, n); ++i) {
         for (int j = i; j < n; ++j) {
             block[i * n + j] = f.Get(i, j);
@@ -34,11 +32,11 @@ double ColumnFormReconstructionError(const Values& a, int m, int n, const KrxFul
 }
 
 // L Q rebuilt row by row from a row-form factorisation, compared with P A.
-double RowFormReconstructionError(const Values& a, int m, int n, const KrxFullMatrix& f) {
+double RowFormReconstructionError(const DenseTest::Values& a, int m, int n, const KrxFullMatrix& f) {
     double err = 0.0;
     for (int orig = 0; orig < m; ++orig) {
         const int pos = f.IsPivoted() ? f.GetPermutation()[m + orig] : orig;
-        Values v(static_cast<size_t>(n), 0.0);
+        DenseTest::Values v(static_cast<size_t>(n), 0.0);
         for (int k = 0; k <= pos && k < n; ++k) {
             v[k] = f.Get(pos, k);
         }
@@ -50,7 +48,7 @@ double RowFormReconstructionError(const Values& a, int m, int n, const KrxFullMa
     return err;
 }
 
-struct Shape {
+struct QRSolveShape {
     int rows;
     int columns;
     int rank;
@@ -59,10 +57,10 @@ struct Shape {
 }  // namespace
 
 TEST(DenseQR, ColumnFormReproducesPivotedMatrixAndFindsRank) {
-    const Shape shapes[] = {{6, 4, 4}, {9, 5, 3}, {5, 5, 5}, {30, 12, 7}, {12, 12, 1}};
+    const QRSolveShape shapes[] = {{6, 4, 4}, {9, 5, 3}, {5, 5, 5}, {30, 12, 7}, {12, 12, 1}};
     unsigned seed = 11;
-    for (const Shape& s : shapes) {
-        const Values a = DenseTest::RandomOfRank(s.rows, s.columns, s.rank, seed++);
+    for (const QRSolveShape& s : shapes) {
+        const DenseTest::Values a = DenseTest::RandomOfRank(s.rows, s.columns, s.rank, seed++);
         KrxFullMatrix f(s.rows, s.columns, a.data());
         f.FactorQR(true);
         EXPECT_EQ(f.GetState(), 4);
@@ -79,7 +77,7 @@ TEST(DenseQR, ColumnFormReproducesPivotedMatrixAndFindsRank) {
 }
 
 TEST(DenseQR, UnpivotedColumnFormReproducesMatrixAndKeepsOldRank) {
-    const Values a = DenseTest::RandomValues(7 * 4, 5);
+    const DenseTest::Values a = DenseTest::RandomValues(7 * 4, 5);
     KrxFullMatrix f(7, 4, a.data());
     f.FactorQR(true);
     const int rank = f.GetRank();
@@ -92,10 +90,10 @@ TEST(DenseQR, UnpivotedColumnFormReproducesMatrixAndKeepsOldRank) {
 }
 
 TEST(DenseQR, RowFormReproducesPivotedMatrixAndFindsRank) {
-    const Shape shapes[] = {{3, 5, 3}, {4, 9, 2}, {6, 6, 6}, {10, 25, 4}};
+    const QRSolveShape shapes[] = {{3, 5, 3}, {4, 9, 2}, {6, 6, 6}, {10, 25, 4}};
     unsigned seed = 101;
-    for (const Shape& s : shapes) {
-        const Values a = DenseTest::RandomOfRank(s.rows, s.columns, s.rank, seed++);
+    for (const QRSolveShape& s : shapes) {
+        const DenseTest::Values a = DenseTest::RandomOfRank(s.rows, s.columns, s.rank, seed++);
         KrxFullMatrix f(s.rows, s.columns, a.data());
         f.FactorLQ(true);
         EXPECT_EQ(f.GetRank(), s.rank);
@@ -109,7 +107,7 @@ TEST(DenseQR, RowFormReproducesPivotedMatrixAndFindsRank) {
 }
 
 TEST(DenseQR, ZeroColumnMovesToTheEndAndLowersTheRank) {
-    Values a = DenseTest::RandomValues(6 * 4, 21);
+    DenseTest::Values a = DenseTest::RandomValues(6 * 4, 21);
     for (int r = 0; r < 6; ++r) {
         a[r * 4 + 1] = 0.0;
     }
@@ -124,11 +122,11 @@ TEST(DenseQR, AllZeroMatrixHasRankZero) {
     // at once in both forms, the solve reports the failure and leaves the
     // right-hand side alone, and the completed solve gives the minimum-norm
     // least-squares solution, which is zero.
-    struct Shape {
+    struct QRSolveShape {
         int rows, columns;
     } shapes[] = {{1, 1}, {4, 3}, {2, 5}};
-    for (const Shape& s : shapes) {
-        const Values a(static_cast<size_t>(s.rows * s.columns), 0.0);
+    for (const QRSolveShape& s : shapes) {
+        const DenseTest::Values a(static_cast<size_t>(s.rows * s.columns), 0.0);
         KrxFullMatrix qr(s.rows, s.columns, a.data());
         qr.FactorQR(true);
         EXPECT_EQ(qr.GetRank(), 0) << s.rows << "x" << s.columns;
@@ -137,7 +135,7 @@ TEST(DenseQR, AllZeroMatrixHasRankZero) {
         EXPECT_EQ(lq.GetRank(), 0) << s.rows << "x" << s.columns;
 
         const int size = std::max(s.rows, s.columns);
-        Values b(static_cast<size_t>(size), 3.0);
+        DenseTest::Values b(static_cast<size_t>(size), 3.0);
         KrxFullMatrix plain(s.rows, s.columns, a.data());
         EXPECT_EQ(plain.SolveInPlace(b.data()), 0);
         for (double v : b) EXPECT_EQ(v, 3.0);
@@ -158,7 +156,7 @@ TEST(DenseQR, EqualColumnNormsPickTheLowerIndex) {
 }
 
 TEST(DenseQR, PermutationRoundTripRestoresVectorAndScratch) {
-    const Values a = DenseTest::RandomValues(8 * 6, 3);
+    const DenseTest::Values a = DenseTest::RandomValues(8 * 6, 3);
     KrxFullMatrix f(8, 6, a.data());
     f.FactorQR(true);
     const double original[] = {1, 2, 3, 4, 5, 6};
@@ -177,7 +175,7 @@ TEST(DenseQR, PermutationRoundTripRestoresVectorAndScratch) {
 }
 
 TEST(DenseQR, PermutationsDoNothingWithoutPivoting) {
-    const Values a = DenseTest::RandomValues(5 * 3, 8);
+    const DenseTest::Values a = DenseTest::RandomValues(5 * 3, 8);
     KrxFullMatrix f(5, 3, a.data());
     f.FactorQR(false);
     double v[] = {1, 2, 3};
@@ -192,44 +190,44 @@ TEST(DenseQR, PermutationsDoNothingWithoutPivoting) {
 }
 
 TEST(DenseLeastSquares, FullRankResidualIsOrthogonalToColumns) {
-    const Shape shapes[] = {{1, 1, 1}, {5, 3, 3}, {20, 7, 7}, {60, 20, 20}, {8, 8, 8}};
+    const QRSolveShape shapes[] = {{1, 1, 1}, {5, 3, 3}, {20, 7, 7}, {60, 20, 20}, {8, 8, 8}};
     unsigned seed = 300;
-    for (const Shape& s : shapes) {
-        const Values a = DenseTest::RandomValues(s.rows * s.columns, seed++);
-        const Values b = DenseTest::RandomValues(s.rows, seed++);
+    for (const QRSolveShape& s : shapes) {
+        const DenseTest::Values a = DenseTest::RandomValues(s.rows * s.columns, seed++);
+        const DenseTest::Values b = DenseTest::RandomValues(s.rows, seed++);
         KrxFullMatrix f(s.rows, s.columns, a.data());
-        Values x = b;
+        DenseTest::Values x = b;
         ASSERT_EQ(f.SolveQR(x.data(), nullptr, false, nullptr), 1);
-        Values r = DenseTest::Apply(a, s.rows, s.columns, x.data());
+        DenseTest::Values r = DenseTest::Apply(a, s.rows, s.columns, x.data());
         for (int i = 0; i < s.rows; ++i) {
             r[i] -= b[i];
         }
-        const Values g = DenseTest::ApplyTransposed(a, s.rows, s.columns, r.data());
+        const DenseTest::Values g = DenseTest::ApplyTransposed(a, s.rows, s.columns, r.data());
         EXPECT_LT(DenseTest::MaxAbs(g), 1e-11) << s.rows << "x" << s.columns;
     }
 }
 
 TEST(DenseLeastSquares, RankDeficientTallGivesMinimumNormLeastSquares) {
-    const Shape shapes[] = {{8, 5, 3}, {15, 6, 1}, {10, 10, 7}};
+    const QRSolveShape shapes[] = {{8, 5, 3}, {15, 6, 1}, {10, 10, 7}};
     unsigned seed = 400;
-    for (const Shape& s : shapes) {
-        const Values a = DenseTest::RandomOfRank(s.rows, s.columns, s.rank, seed++);
-        const Values b = DenseTest::RandomValues(s.rows, seed++);
+    for (const QRSolveShape& s : shapes) {
+        const DenseTest::Values a = DenseTest::RandomOfRank(s.rows, s.columns, s.rank, seed++);
+        const DenseTest::Values b = DenseTest::RandomValues(s.rows, seed++);
         KrxFullMatrix f(s.rows, s.columns, a.data());
-        Values x = b;
+        DenseTest::Values x = b;
         const int d = s.columns - s.rank;
-        Values nullBasis(static_cast<size_t>(s.columns * d), 7.0);
+        DenseTest::Values nullBasis(static_cast<size_t>(s.columns * d), 7.0);
         ASSERT_EQ(f.SolveQR(x.data(), nullBasis.data(), true, nullptr), s.rank - s.columns);
         EXPECT_EQ(f.GetState(), 5);
         EXPECT_TRUE(f.IsRankDeficient());
-        Values r = DenseTest::Apply(a, s.rows, s.columns, x.data());
+        DenseTest::Values r = DenseTest::Apply(a, s.rows, s.columns, x.data());
         for (int i = 0; i < s.rows; ++i) {
             r[i] -= b[i];
         }
         EXPECT_LT(DenseTest::MaxAbs(DenseTest::ApplyTransposed(a, s.rows, s.columns, r.data())),
                   1e-10);
         for (int k = 0; k < d; ++k) {
-            Values nk(static_cast<size_t>(s.columns));
+            DenseTest::Values nk(static_cast<size_t>(s.columns));
             for (int j = 0; j < s.columns; ++j) {
                 nk[j] = nullBasis[j * d + k];
             }
@@ -245,19 +243,19 @@ TEST(DenseLeastSquares, RankDeficientTallGivesMinimumNormLeastSquares) {
 }
 
 TEST(DenseLeastSquares, WideSystemsGiveMinimumNormSolutions) {
-    const Shape shapes[] = {{3, 5, 3}, {4, 10, 4}, {5, 9, 2}, {1, 6, 1}};
+    const QRSolveShape shapes[] = {{3, 5, 3}, {4, 10, 4}, {5, 9, 2}, {1, 6, 1}};
     unsigned seed = 500;
-    for (const Shape& s : shapes) {
-        const Values a = DenseTest::RandomOfRank(s.rows, s.columns, s.rank, seed++);
-        const Values b = DenseTest::RandomValues(s.rows, seed++);
+    for (const QRSolveShape& s : shapes) {
+        const DenseTest::Values a = DenseTest::RandomOfRank(s.rows, s.columns, s.rank, seed++);
+        const DenseTest::Values b = DenseTest::RandomValues(s.rows, seed++);
         KrxFullMatrix f(s.rows, s.columns, a.data());
-        Values x(static_cast<size_t>(s.columns), 0.0);
+        DenseTest::Values x(static_cast<size_t>(s.columns), 0.0);
         std::copy(b.begin(), b.end(), x.begin());
         const int d = s.columns - s.rank;
-        Values nullBasis(static_cast<size_t>(s.columns * d), 0.0);
+        DenseTest::Values nullBasis(static_cast<size_t>(s.columns * d), 0.0);
         const int expected = s.rank == s.rows ? 1 : s.rank - s.rows;
         ASSERT_EQ(f.SolveQR(x.data(), nullBasis.data(), true, nullptr), expected);
-        Values r = DenseTest::Apply(a, s.rows, s.columns, x.data());
+        DenseTest::Values r = DenseTest::Apply(a, s.rows, s.columns, x.data());
         for (int i = 0; i < s.rows; ++i) {
             r[i] -= b[i];
         }
@@ -267,7 +265,7 @@ TEST(DenseLeastSquares, WideSystemsGiveMinimumNormSolutions) {
         EXPECT_LT(DenseTest::MaxAbs(DenseTest::ApplyTransposed(a, s.rows, s.columns, r.data())),
                   1e-10);
         for (int k = 0; k < d; ++k) {
-            Values nk(static_cast<size_t>(s.columns));
+            DenseTest::Values nk(static_cast<size_t>(s.columns));
             for (int j = 0; j < s.columns; ++j) {
                 nk[j] = nullBasis[j * d + k];
             }
@@ -332,9 +330,9 @@ TEST(DenseLeastSquares, DependentColumnsWithAndWithoutCompletion) {
 }
 
 TEST(DenseLeastSquares, SquareFullRankLeavesNullBasisUntouched) {
-    const Values a = DenseTest::RandomValues(16, 9);
+    const DenseTest::Values a = DenseTest::RandomValues(16, 9);
     KrxFullMatrix f(4, 4, a.data());
-    Values b = DenseTest::RandomValues(4, 10);
+    DenseTest::Values b = DenseTest::RandomValues(4, 10);
     double nb[4] = {5, 5, 5, 5};
     EXPECT_EQ(f.SolveQR(b.data(), nb, true, nullptr), 1);
     for (double v : nb) {
@@ -343,18 +341,18 @@ TEST(DenseLeastSquares, SquareFullRankLeavesNullBasisUntouched) {
 }
 
 TEST(DenseLeastSquares, RhsOutHoldsTransformedOrOriginalRightHandSide) {
-    const Values a = DenseTest::RandomValues(6 * 3, 31);
-    const Values b = DenseTest::RandomValues(6, 32);
+    const DenseTest::Values a = DenseTest::RandomValues(6 * 3, 31);
+    const DenseTest::Values b = DenseTest::RandomValues(6, 32);
     KrxFullMatrix f(6, 3, a.data());
-    Values x = b;
+    DenseTest::Values x = b;
     double out[3];
     ASSERT_EQ(f.SolveQR(x.data(), nullptr, false, out), 1);
-    Values qtb = b;
+    DenseTest::Values qtb = b;
     f.ApplyQTransposed(qtb.data(), 1);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(out[i], qtb[i], 1e-14);
     }
-    const Values w = DenseTest::RandomValues(2 * 4, 33);
+    const DenseTest::Values w = DenseTest::RandomValues(2 * 4, 33);
     KrxFullMatrix g(2, 4, w.data());
     double y[4] = {0.5, -1.5, 0, 0};
     double wideOut[2];
@@ -375,21 +373,21 @@ TEST(DenseLeastSquares, RefusesNormalMatrixStateAndEmptyShapes) {
 }
 
 TEST(DenseLeastSquares, SeveralRightHandSidesMatchSingleSolves) {
-    for (const Shape& s : {Shape{7, 4, 4}, Shape{3, 6, 3}}) {
+    for (const QRSolveShape& s : {QRSolveShape{7, 4, 4}, QRSolveShape{3, 6, 3}}) {
         const int count = 3;
         const int height = std::max(s.rows, s.columns);
-        const Values a = DenseTest::RandomValues(s.rows * s.columns, 41);
-        const Values rhs = DenseTest::RandomValues(s.rows * count, 42);
-        Values block(static_cast<size_t>(height * count), 0.0);
+        const DenseTest::Values a = DenseTest::RandomValues(s.rows * s.columns, 41);
+        const DenseTest::Values rhs = DenseTest::RandomValues(s.rows * count, 42);
+        DenseTest::Values block(static_cast<size_t>(height * count), 0.0);
         std::copy(rhs.begin(), rhs.end(), block.begin());
         KrxFullMatrix f(s.rows, s.columns, a.data());
         ASSERT_EQ(f.SolveColumns(block.data(), count), 1);
         KrxFullMatrix g(s.rows, s.columns, a.data());
-        Values into(static_cast<size_t>(s.columns * count));
+        DenseTest::Values into(static_cast<size_t>(s.columns * count));
         ASSERT_EQ(g.SolveColumnsInto(rhs.data(), into.data(), count), 1);
         for (int c = 0; c < count; ++c) {
             KrxFullMatrix h(s.rows, s.columns, a.data());
-            Values x(static_cast<size_t>(height), 0.0);
+            DenseTest::Values x(static_cast<size_t>(height), 0.0);
             for (int i = 0; i < s.rows; ++i) {
                 x[i] = rhs[i * count + c];
             }
@@ -403,13 +401,13 @@ TEST(DenseLeastSquares, SeveralRightHandSidesMatchSingleSolves) {
 }
 
 TEST(DenseLeastSquares, SolveFromSeparateArraysTallAndWide) {
-    const Values a = DenseTest::RandomValues(5 * 3, 51);
-    const Values b = DenseTest::RandomValues(5, 52);
+    const DenseTest::Values a = DenseTest::RandomValues(5 * 3, 51);
+    const DenseTest::Values b = DenseTest::RandomValues(5, 52);
     KrxFullMatrix f(5, 3, a.data());
     double x[3];
     ASSERT_EQ(f.Solve(b.data(), x), 1);
     KrxFullMatrix g(5, 3, a.data());
-    Values y = b;
+    DenseTest::Values y = b;
     ASSERT_EQ(g.SolveInPlace(y.data()), 1);
     for (int j = 0; j < 3; ++j) {
         EXPECT_NEAR(x[j], y[j], 1e-14);
@@ -417,14 +415,14 @@ TEST(DenseLeastSquares, SolveFromSeparateArraysTallAndWide) {
     KrxFullMatrix w(3, 5, a.data());
     double z[5];
     ASSERT_EQ(w.Solve(b.data(), z), 1);
-    Values r = DenseTest::Apply(a, 3, 5, z);
+    DenseTest::Values r = DenseTest::Apply(a, 3, 5, z);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(r[i], b[i], 1e-13);
     }
 }
 
 TEST(DenseLeastSquares, TriangularSolvesInvertTheirFactors) {
-    const Values a = DenseTest::RandomValues(6 * 4, 61);
+    const DenseTest::Values a = DenseTest::RandomValues(6 * 4, 61);
     KrxFullMatrix f(6, 4, a.data());
     f.FactorQR(true);
     // R^T y = P^T x, then R (P^T)^-1 ... : check through the products in state 4.
@@ -459,14 +457,14 @@ TEST(DenseLeastSquares, TinyPivotIsZeroedAndReported) {
 
 TEST(DenseLeastSquares, TrailingOperatorMatchesTheFullSolve) {
     const int m = 9, n = 5, count = 2;
-    const Values a = DenseTest::RandomValues(m * n, 71);
-    const Values b = DenseTest::RandomValues(m, 72);
+    const DenseTest::Values a = DenseTest::RandomValues(m * n, 71);
+    const DenseTest::Values b = DenseTest::RandomValues(m, 72);
     KrxFullMatrix full(m, n, a.data());
-    Values x = b;
+    DenseTest::Values x = b;
     ASSERT_EQ(full.SolveQR(x.data(), nullptr, false, nullptr), 1);
     KrxFullMatrix f(m, n, a.data());
-    Values rhs = b;
-    Values rows(static_cast<size_t>(count * m));
+    DenseTest::Values rhs = b;
+    DenseTest::Values rows(static_cast<size_t>(count * m));
     f.TrailingLeastSquares(rhs.data(), rows.data(), count);
     for (int t = 0; t < count; ++t) {
         EXPECT_NEAR(rhs[t], x[n - count + t], 1e-12);

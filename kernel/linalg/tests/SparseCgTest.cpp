@@ -6,12 +6,10 @@
 #include "kernel/linalg/KrxSparseMatrix.h"
 #include "kernel/linalg/tests/SparseTestSupport.h"
 
-using SparseTest::Values;
-
 namespace {
 
-Values ScalingOf(const Values& a, int rows, int columns, const Values& weights) {
-    Values d = SparseTest::WeightedColumnNorms(a, rows, columns, weights);
+SparseTest::Values ScalingOf(const SparseTest::Values& a, int rows, int columns, const SparseTest::Values& weights) {
+    SparseTest::Values d = SparseTest::WeightedColumnNorms(a, rows, columns, weights);
     double sum = 0.0;
     for (double x : d) {
         sum += x;
@@ -23,8 +21,8 @@ Values ScalingOf(const Values& a, int rows, int columns, const Values& weights) 
     return d;
 }
 
-Values PositiveWeights(int m, unsigned seed) {
-    Values w = SparseTest::RandomVector(m, seed);
+SparseTest::Values PositiveWeights(int m, unsigned seed) {
+    SparseTest::Values w = SparseTest::RandomVector(m, seed);
     for (double& x : w) {
         x = 0.5 + std::fabs(x);
     }
@@ -37,9 +35,9 @@ Values PositiveWeights(int m, unsigned seed) {
 // with x = D^-1 y: the minimiser of |W (b - A x)|^2 + damping^2 |D x|^2.
 TEST(SparseCg, AgreesWithTheDenseLeastSquares) {
     const int m = 30, n = 10;
-    const Values a = SparseTest::RandomSparseValues(m, n, 0.3, 201);
-    const Values b = SparseTest::RandomVector(m, 202);
-    const Values weights = PositiveWeights(m, 203);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(m, n, 0.3, 201);
+    const SparseTest::Values b = SparseTest::RandomVector(m, 202);
+    const SparseTest::Values weights = PositiveWeights(m, 203);
     const struct {
         const char* name;
         bool weighted;
@@ -53,14 +51,14 @@ TEST(SparseCg, AgreesWithTheDenseLeastSquares) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
-        Values x(n, 4.0);
-        const Values w = c.weighted ? weights : Values{};
+        SparseTest::Values x(n, 4.0);
+        const SparseTest::Values w = c.weighted ? weights : SparseTest::Values{};
         const int code = s.SolveLeastSquaresCG(b.data(), x.data(), false,
                                                c.weighted ? weights.data() : nullptr, c.damping,
                                                c.scale, 10 * n, 1e-13, 0, 0.0);
         EXPECT_EQ(code, 1);
-        const Values expected = SparseTest::DenseLeastSquares(
-            a, m, n, b, w, c.damping, c.scale ? ScalingOf(a, m, n, w) : Values{});
+        const SparseTest::Values expected = SparseTest::DenseLeastSquares(
+            a, m, n, b, w, c.damping, c.scale ? ScalingOf(a, m, n, w) : SparseTest::Values{});
         EXPECT_LT(SparseTest::MaxDifference(x.data(), expected.data(), n), 1e-9);
         EXPECT_FALSE(s.IsSolveOpen());
     }
@@ -68,10 +66,10 @@ TEST(SparseCg, AgreesWithTheDenseLeastSquares) {
 
 TEST(SparseCg, AgreesWithLsqr) {
     const int m = 50, n = 20;
-    const Values a = SparseTest::RandomSparseValues(m, n, 0.15, 211);
-    const Values b = SparseTest::RandomVector(m, 212);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(m, n, 0.15, 211);
+    const SparseTest::Values b = SparseTest::RandomVector(m, 212);
     KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
-    Values cg(n, 0.0), lsqr(n, 0.0);
+    SparseTest::Values cg(n, 0.0), lsqr(n, 0.0);
     s.SolveLeastSquaresCG(b.data(), cg.data(), false, nullptr, 0.0, true, 10 * n, 1e-13, 0, 0.0);
     s.SolveLeastSquares(b.data(), lsqr.data(), false, nullptr, 0.0, true, 1e-13, 1e14, 10 * n);
     EXPECT_LT(SparseTest::MaxDifference(cg.data(), lsqr.data(), n), 1e-9);
@@ -82,11 +80,11 @@ TEST(SparseCg, DefaultIterationLimit) {
     for (int n : {10, 100}) {
         SCOPED_TRACE(n);
         const int m = n + 20;
-        const Values a = SparseTest::RandomSparseValues(m, n, 0.05, 221 + n);
-        const Values b = SparseTest::RandomVector(m, 222 + n);
+        const SparseTest::Values a = SparseTest::RandomSparseValues(m, n, 0.05, 221 + n);
+        const SparseTest::Values b = SparseTest::RandomVector(m, 222 + n);
         KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
         const int expected = static_cast<int>(std::floor(std::sqrt(double(n))));
-        Values byDefault(n), explicitLimit(n), oneMore(n);
+        SparseTest::Values byDefault(n), explicitLimit(n), oneMore(n);
         EXPECT_EQ(s.SolveLeastSquaresCG(b.data(), byDefault.data(), false, nullptr, 0.0, false, 0,
                                         1e-15, 0, 0.0),
                   2);
@@ -102,22 +100,22 @@ TEST(SparseCg, DefaultIterationLimit) {
 
 TEST(SparseCg, ZeroRightHandSideBreaksDownAtOnce) {
     const int m = 8, n = 5;
-    const Values a = SparseTest::RandomSparseValues(m, n, 0.4, 231);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(m, n, 0.4, 231);
     KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
-    const Values zero(m, 0.0);
-    Values x(n, 3.0);
+    const SparseTest::Values zero(m, 0.0);
+    SparseTest::Values x(n, 3.0);
     EXPECT_EQ(s.SolveLeastSquaresCG(zero.data(), x.data(), false, nullptr, 0.0, true, 0, 1e-10, 0,
                                     0.0),
               0);
-    EXPECT_EQ(x, Values(n, 0.0));
+    EXPECT_EQ(x, SparseTest::Values(n, 0.0));
 }
 
 TEST(SparseCg, LooseToleranceNeedsTheMinimumIterations) {
     const int m = 60, n = 30;
-    const Values a = SparseTest::RandomSparseValues(m, n, 0.1, 241);
-    const Values b = SparseTest::RandomVector(m, 242);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(m, n, 0.1, 241);
+    const SparseTest::Values b = SparseTest::RandomVector(m, 242);
     KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
-    Values x(n);
+    SparseTest::Values x(n);
     // Without a minimum the loose test never applies.
     EXPECT_EQ(s.SolveLeastSquaresCG(b.data(), x.data(), false, nullptr, 0.0, false, 5, 1e-15, 0,
                                     0.999),
@@ -127,19 +125,19 @@ TEST(SparseCg, LooseToleranceNeedsTheMinimumIterations) {
     EXPECT_EQ(s.SolveLeastSquaresCG(b.data(), x.data(), false, nullptr, 0.0, false, 50, 1e-15, 2,
                                     1.0),
               3);
-    Values four(n);
+    SparseTest::Values four(n);
     s.SolveLeastSquaresCG(b.data(), four.data(), false, nullptr, 0.0, false, 4, 1e-15, 0, 0.0);
     EXPECT_EQ(x, four);
 }
 
 TEST(SparseCg, StartIsUsed) {
     const int m = 20, n = 6;
-    const Values a = SparseTest::RandomSparseValues(m, n, 0.4, 251);
-    const Values b = SparseTest::RandomVector(m, 252);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(m, n, 0.4, 251);
+    const SparseTest::Values b = SparseTest::RandomVector(m, 252);
     KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
-    const Values solution = SparseTest::DenseLeastSquares(a, m, n, b);
+    const SparseTest::Values solution = SparseTest::DenseLeastSquares(a, m, n, b);
     // Starting at the solution the normal residual is (nearly) zero already.
-    Values x = solution;
+    SparseTest::Values x = solution;
     const int code =
         s.SolveLeastSquaresCG(b.data(), x.data(), true, nullptr, 0.0, true, 1, 1e-6, 0, 0.0);
     EXPECT_TRUE(code == 0 || code == 1 || code == 2) << code;
@@ -148,15 +146,15 @@ TEST(SparseCg, StartIsUsed) {
 
 TEST(SparseCg, SelectedSolves) {
     const int m = 16, n = 6;
-    const Values a = SparseTest::RandomSparseValues(m, n, 0.35, 261);
-    const Values b = SparseTest::RandomVector(m, 262);
-    const Values weights = PositiveWeights(m, 263);
-    const Values start = SparseTest::RandomVector(n, 264);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(m, n, 0.35, 261);
+    const SparseTest::Values b = SparseTest::RandomVector(m, 262);
+    const SparseTest::Values weights = PositiveWeights(m, 263);
+    const SparseTest::Values start = SparseTest::RandomVector(n, 264);
     // No active variable.
     {
         KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
         std::vector<int> flags(n, 0);
-        Values x = start;
+        SparseTest::Values x = start;
         EXPECT_EQ(s.SolveSelectedCG(b.data(), flags.data(), x.data(), nullptr, 0.0, true, 0, 1e-8,
                                     0, 0.0),
                   0);
@@ -166,11 +164,11 @@ TEST(SparseCg, SelectedSolves) {
     {
         KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
         std::vector<int> flags(n, 1);
-        Values x = start;
+        SparseTest::Values x = start;
         EXPECT_EQ(s.SolveSelectedCG(b.data(), flags.data(), x.data(), weights.data(), 0.0, true,
                                     10 * n, 1e-13, 0, 0.0),
                   1);
-        const Values expected = SparseTest::DenseLeastSquares(a, m, n, b, weights);
+        const SparseTest::Values expected = SparseTest::DenseLeastSquares(a, m, n, b, weights);
         EXPECT_LT(SparseTest::MaxDifference(x.data(), expected.data(), n), 1e-9);
     }
     // A subset, weighted: the weighted least-squares correction of the
@@ -184,7 +182,7 @@ TEST(SparseCg, SelectedSolves) {
             }
         }
         const int k = static_cast<int>(columns.size());
-        Values sub(m * k), residual(b);
+        SparseTest::Values sub(m * k), residual(b);
         for (int i = 0; i < m; ++i) {
             for (int q = 0; q < k; ++q) {
                 sub[i * k + q] = a[i * n + columns[q]];
@@ -197,11 +195,11 @@ TEST(SparseCg, SelectedSolves) {
             SCOPED_TRACE(scale);
             KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
             std::vector<int> flags = free;
-            Values x = start;
+            SparseTest::Values x = start;
             EXPECT_EQ(s.SolveSelectedCG(b.data(), flags.data(), x.data(), weights.data(), 0.0,
                                         scale, 10 * n, 1e-13, 0, 0.0),
                       1);
-            const Values delta = SparseTest::DenseLeastSquares(sub, m, k, residual, weights);
+            const SparseTest::Values delta = SparseTest::DenseLeastSquares(sub, m, k, residual, weights);
             for (int j = 0; j < n; ++j) {
                 if (!free[j]) {
                     EXPECT_EQ(x[j], start[j]);
@@ -216,18 +214,18 @@ TEST(SparseCg, SelectedSolves) {
 
 TEST(SparseCg, NormalStep) {
     const int m = 20, n = 7;
-    const Values a = SparseTest::RandomSparseValues(m, n, 0.4, 271);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(m, n, 0.4, 271);
     KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
     // Breakdown at once: slope 0.
-    const Values zero(n, 0.0);
+    const SparseTest::Values zero(n, 0.0);
     double slope = 5.0;
     EXPECT_EQ(s.SolveNormalStep(zero.data(), 0.0, &slope, nullptr, 0, 1e-10, 0, 0.0), 0);
     EXPECT_EQ(slope, 0.0);
     // A solved step: N x = g, and the slope -(g^T x)/|g| is negative.
-    const Values g = SparseTest::RandomVector(n, 272);
+    const SparseTest::Values g = SparseTest::RandomVector(n, 272);
     EXPECT_EQ(s.SolveNormalStep(g.data(), 0.1, &slope, nullptr, 10 * n, 1e-13, 0, 0.0), 1);
-    const Values x(s.GetSolutionWork(), s.GetSolutionWork() + n);
-    Values nx(n);
+    const SparseTest::Values x(s.GetSolutionWork(), s.GetSolutionWork() + n);
+    SparseTest::Values nx(n);
     s.ApplyNormalOperator(x.data(), nx.data(), nullptr, 0.1);
     EXPECT_LT(SparseTest::MaxDifference(nx.data(), g.data(), n), 1e-10);
     double gx = 0.0, gg = 0.0;

@@ -7,15 +7,13 @@
 #include "kernel/linalg/KrxSparseMatrix.h"
 #include "kernel/linalg/tests/SparseTestSupport.h"
 
-using SparseTest::Values;
-
 namespace {
 
 // The scaling the solves use: weighted column norms raised to one hundredth
 // of their mean.
-Values ScalingOf(const Values& a, int rows, int columns, const Values& weights,
+SparseTest::Values SparseLsqrScalingOf(const SparseTest::Values& a, int rows, int columns, const SparseTest::Values& weights,
                  const std::vector<int>& active = {}) {
-    Values d = SparseTest::WeightedColumnNorms(a, rows, columns, weights);
+    SparseTest::Values d = SparseTest::WeightedColumnNorms(a, rows, columns, weights);
     double sum = 0.0;
     int n = 0;
     for (int j = 0; j < columns; ++j) {
@@ -51,17 +49,17 @@ TEST(SparseLsqr, SolveAgreesWithTheDenseLeastSquares) {
     for (const auto& shape : shapes) {
         const int m = shape.rows, n = shape.columns;
         SCOPED_TRACE(::testing::Message() << m << "x" << n);
-        const Values a = SparseTest::RandomSparseValues(m, n, shape.density, seed++);
-        const Values b = SparseTest::RandomVector(m, seed++);
+        const SparseTest::Values a = SparseTest::RandomSparseValues(m, n, shape.density, seed++);
+        const SparseTest::Values b = SparseTest::RandomVector(m, seed++);
         KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
-        Values x(n, 5.0);
+        SparseTest::Values x(n, 5.0);
         const int code = s.Solve(b.data(), x.data());
         EXPECT_TRUE(code == 1 || code == 2) << code;
-        const Values expected = SparseTest::DenseLeastSquares(a, m, n, b);
+        const SparseTest::Values expected = SparseTest::DenseLeastSquares(a, m, n, b);
         EXPECT_LT(SparseTest::MaxDifference(x.data(), expected.data(), n), 1e-6);
 
         // In place, with room for max(rows, columns) values.
-        Values bx(std::max(m, n), 0.0);
+        SparseTest::Values bx(std::max(m, n), 0.0);
         std::copy(b.begin(), b.end(), bx.begin());
         EXPECT_EQ(s.SolveInPlace(bx.data()), code);
         EXPECT_LT(SparseTest::MaxDifference(bx.data(), x.data(), n), 1e-12);
@@ -69,7 +67,7 @@ TEST(SparseLsqr, SolveAgreesWithTheDenseLeastSquares) {
         // The solve is closed afterwards: the products are the plain ones.
         EXPECT_FALSE(s.IsSolveOpen());
         EXPECT_FALSE(s.IsColumnScaling());
-        Values y(m), yd(m);
+        SparseTest::Values y(m), yd(m);
         s.Multiply(x.data(), y.data());
         KrxFullMatrix f(m, n, a.data());
         f.Multiply(x.data(), yd.data());
@@ -82,13 +80,13 @@ TEST(SparseLsqr, SolveAgreesWithTheDenseLeastSquares) {
 // identity), x0 the start (or 0 without it).
 TEST(SparseLsqr, WeightsDampingAndScaling) {
     const int m = 30, n = 10;
-    const Values a = SparseTest::RandomSparseValues(m, n, 0.3, 7);
-    const Values b = SparseTest::RandomVector(m, 8);
-    Values weights = SparseTest::RandomVector(m, 9);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(m, n, 0.3, 7);
+    const SparseTest::Values b = SparseTest::RandomVector(m, 8);
+    SparseTest::Values weights = SparseTest::RandomVector(m, 9);
     for (double& w : weights) {
         w = 0.5 + std::fabs(w);
     }
-    const Values start = SparseTest::RandomVector(n, 10);
+    const SparseTest::Values start = SparseTest::RandomVector(n, 10);
     const struct {
         const char* name;
         bool weighted;
@@ -106,39 +104,39 @@ TEST(SparseLsqr, WeightsDampingAndScaling) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
-        Values x = start;
-        const Values w = c.weighted ? weights : Values{};
+        SparseTest::Values x = start;
+        const SparseTest::Values w = c.weighted ? weights : SparseTest::Values{};
         const int code = s.SolveLeastSquares(b.data(), x.data(), c.useStart,
                                              c.weighted ? weights.data() : nullptr, c.damping,
                                              c.scale, 1e-12, 1e12, 10 * n);
         EXPECT_TRUE(code == 1 || code == 2) << code;
-        const Values scale = c.scale ? ScalingOf(a, m, n, w) : Values{};
-        const Values expected = SparseTest::DenseLeastSquares(
-            a, m, n, b, w, c.damping, scale, c.useStart ? start : Values{});
+        const SparseTest::Values scale = c.scale ? SparseLsqrScalingOf(a, m, n, w) : SparseTest::Values{};
+        const SparseTest::Values expected = SparseTest::DenseLeastSquares(
+            a, m, n, b, w, c.damping, scale, c.useStart ? start : SparseTest::Values{});
         EXPECT_LT(SparseTest::MaxDifference(x.data(), expected.data(), n), 1e-8);
     }
 }
 
 TEST(SparseLsqr, EarlyAnswers) {
     const int m = 8, n = 4;
-    const Values a = SparseTest::RandomSparseValues(m, n, 0.5, 17);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(m, n, 0.5, 17);
     KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
     // A zero right-hand side answers 1 at once with x = 0.
-    Values zero(m, 0.0), x(n, 3.0);
+    SparseTest::Values zero(m, 0.0), x(n, 3.0);
     EXPECT_EQ(s.Solve(zero.data(), x.data()), 1);
-    EXPECT_EQ(x, Values(n, 0.0));
+    EXPECT_EQ(x, SparseTest::Values(n, 0.0));
     // A start whose residual is zero answers 1 and keeps the start.
-    const Values start = SparseTest::RandomVector(n, 18);
-    Values rhs(m, 0.0);
+    const SparseTest::Values start = SparseTest::RandomVector(n, 18);
+    SparseTest::Values rhs(m, 0.0);
     KrxFullMatrix f(m, n, a.data());
     f.Multiply(start.data(), rhs.data());
-    Values y = start;
+    SparseTest::Values y = start;
     EXPECT_EQ(s.SolveLeastSquares(rhs.data(), y.data(), true, nullptr, 0.0, false, 1e-8, 1e8, -1),
               1);
     EXPECT_EQ(y, start);
     // An iteration limit of 0 answers 4 after the start, x unchanged.
-    Values r = SparseTest::RandomVector(m, 19);
-    Values z = start;
+    SparseTest::Values r = SparseTest::RandomVector(m, 19);
+    SparseTest::Values z = start;
     EXPECT_EQ(s.SolveLeastSquares(r.data(), z.data(), true, nullptr, 0.0, false, 1e-8, 1e8, 0), 4);
     EXPECT_EQ(z, start);
     // A small iteration limit answers 4.
@@ -149,14 +147,14 @@ TEST(SparseLsqr, EarlyAnswers) {
 TEST(SparseLsqr, ConditionLimitAnswersThree) {
     // Two nearly equal columns.
     const int m = 6, n = 2;
-    Values a(m * n);
+    SparseTest::Values a(m * n);
     for (int i = 0; i < m; ++i) {
         a[i * n] = 1.0 + i;
         a[i * n + 1] = 1.0 + i + 1e-7 * (i % 2);
     }
     KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
-    const Values b = SparseTest::RandomVector(m, 4);
-    Values x(n, 0.0);
+    const SparseTest::Values b = SparseTest::RandomVector(m, 4);
+    SparseTest::Values x(n, 0.0);
     EXPECT_EQ(s.SolveLeastSquares(b.data(), x.data(), false, nullptr, 0.0, false, 1e-14, 10.0, 50),
               3);
     EXPECT_TRUE(AllFinite(x.data(), n));
@@ -195,12 +193,12 @@ TEST(SparseLsqr, ExactBreakdownGivesNoNaN) {
 
 TEST(SparseLsqr, SelectionWithoutActiveVariables) {
     const int m = 6, n = 4;
-    const Values a = SparseTest::RandomSparseValues(m, n, 0.5, 23);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(m, n, 0.5, 23);
     KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
-    const Values b = SparseTest::RandomVector(m, 24);
+    const SparseTest::Values b = SparseTest::RandomVector(m, 24);
     std::vector<int> flags(n, 0);
-    Values x = SparseTest::RandomVector(n, 25);
-    const Values start = x;
+    SparseTest::Values x = SparseTest::RandomVector(n, 25);
+    const SparseTest::Values start = x;
     EXPECT_EQ(s.SolveSelected(b.data(), flags.data(), x.data(), nullptr, 0.0, true, 1e-8, 1e8, -1),
               0);
     EXPECT_EQ(x, start);
@@ -212,23 +210,23 @@ TEST(SparseLsqr, SelectionWithoutActiveVariables) {
 // about the start in scaled variables; the flags become 1 .. columns.
 TEST(SparseLsqr, SelectionOfAllVariables) {
     const int m = 25, n = 8;
-    const Values a = SparseTest::RandomSparseValues(m, n, 0.3, 41);
-    const Values b = SparseTest::RandomVector(m, 42);
-    const Values start = SparseTest::RandomVector(n, 43);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(m, n, 0.3, 41);
+    const SparseTest::Values b = SparseTest::RandomVector(m, 42);
+    const SparseTest::Values start = SparseTest::RandomVector(n, 43);
     for (double damping : {0.0, 0.4}) {
         for (bool scale : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "damping " << damping << " scale " << scale);
             KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
             std::vector<int> flags(n, 7);
-            Values x = start;
+            SparseTest::Values x = start;
             const int code = s.SolveSelected(b.data(), flags.data(), x.data(), nullptr, damping,
                                              scale, 1e-12, 1e12, 10 * n);
             EXPECT_TRUE(code == 1 || code == 2) << code;
             for (int j = 0; j < n; ++j) {
                 EXPECT_EQ(flags[j], j + 1);
             }
-            const Values expected = SparseTest::DenseLeastSquares(
-                a, m, n, b, {}, damping, scale ? ScalingOf(a, m, n, {}) : Values{}, start);
+            const SparseTest::Values expected = SparseTest::DenseLeastSquares(
+                a, m, n, b, {}, damping, scale ? SparseLsqrScalingOf(a, m, n, {}) : SparseTest::Values{}, start);
             EXPECT_LT(SparseTest::MaxDifference(x.data(), expected.data(), n), 1e-8);
             EXPECT_FALSE(s.IsSolveOpen());
         }
@@ -240,19 +238,19 @@ TEST(SparseLsqr, SelectionOfAllVariables) {
 // in a free column take no part.
 TEST(SparseLsqr, SelectionOfASubset) {
     const int m = 12, n = 6;
-    Values a = SparseTest::RandomSparseValues(m, n, 0.35, 61);
+    SparseTest::Values a = SparseTest::RandomSparseValues(m, n, 0.35, 61);
     // Rows 0 and 1 only touch column 1, which stays fixed.
     for (int j = 0; j < n; ++j) {
         a[0 * n + j] = j == 1 ? 2.0 : 0.0;
         a[1 * n + j] = j == 1 ? -1.0 : 0.0;
     }
     const std::vector<int> free = {1, 0, 1, 1, 0, 1};
-    const Values b = SparseTest::RandomVector(m, 62);
-    Values weights = SparseTest::RandomVector(m, 63);
+    const SparseTest::Values b = SparseTest::RandomVector(m, 62);
+    SparseTest::Values weights = SparseTest::RandomVector(m, 63);
     for (double& w : weights) {
         w = 0.5 + std::fabs(w);
     }
-    const Values start = SparseTest::RandomVector(n, 64);
+    const SparseTest::Values start = SparseTest::RandomVector(n, 64);
     // Columns of the subset and the residual at the start.
     std::vector<int> columns;
     for (int j = 0; j < n; ++j) {
@@ -261,7 +259,7 @@ TEST(SparseLsqr, SelectionOfASubset) {
         }
     }
     const int k = static_cast<int>(columns.size());
-    Values sub(m * k), residual(b);
+    SparseTest::Values sub(m * k), residual(b);
     for (int i = 0; i < m; ++i) {
         for (int q = 0; q < k; ++q) {
             sub[i * k + q] = a[i * n + columns[q]];
@@ -283,16 +281,16 @@ TEST(SparseLsqr, SelectionOfASubset) {
         SCOPED_TRACE(c.name);
         KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
         std::vector<int> flags = free;
-        Values x = start;
-        const Values w = c.weighted ? weights : Values{};
+        SparseTest::Values x = start;
+        const SparseTest::Values w = c.weighted ? weights : SparseTest::Values{};
         const int code = s.SolveSelected(b.data(), flags.data(), x.data(),
                                          c.weighted ? weights.data() : nullptr, c.damping,
                                          c.scale, 1e-12, 1e12, 10 * n);
         EXPECT_TRUE(code == 1 || code == 2) << code;
         const std::vector<int> compact = {1, 0, 2, 3, 0, 4};
         EXPECT_EQ(flags, compact);
-        const Values scale = c.scale ? ScalingOf(sub, m, k, w) : Values{};
-        const Values delta =
+        const SparseTest::Values scale = c.scale ? SparseLsqrScalingOf(sub, m, k, w) : SparseTest::Values{};
+        const SparseTest::Values delta =
             SparseTest::DenseLeastSquares(sub, m, k, residual, w, c.damping, scale);
         for (int j = 0; j < n; ++j) {
             if (!free[j]) {
@@ -319,7 +317,7 @@ TEST(SparseLsqr, SelectionOfASubset) {
 // When every row touches a selected column the row selection stays off.
 TEST(SparseLsqr, RowSelectionStaysOffWhenEveryRowTakesPart) {
     const int m = 5, n = 3;
-    Values a(m * n, 0.0);
+    SparseTest::Values a(m * n, 0.0);
     for (int i = 0; i < m; ++i) {
         a[i * n] = 1.0 + i;
         a[i * n + 2] = 0.5 * i;
@@ -337,17 +335,17 @@ TEST(SparseLsqr, RowSelectionStaysOffWhenEveryRowTakesPart) {
 // that floor.
 TEST(SparseLsqr, ColumnScalingFloor) {
     const int m = 6, n = 3;
-    Values a(m * n, 0.0);
+    SparseTest::Values a(m * n, 0.0);
     for (int i = 0; i < m; ++i) {
         a[i * n] = 3.0 + i;
         a[i * n + 1] = 2.0 - i;
         a[i * n + 2] = 1e-6 * (i + 1);
     }
     KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
-    const Values b = SparseTest::RandomVector(m, 3);
-    Values x(n, 0.0);
+    const SparseTest::Values b = SparseTest::RandomVector(m, 3);
+    SparseTest::Values x(n, 0.0);
     s.SolveLeastSquares(b.data(), x.data(), false, nullptr, 0.1, true, 1e-12, 1e14, 50);
-    const Values norms = SparseTest::WeightedColumnNorms(a, m, n);
+    const SparseTest::Values norms = SparseTest::WeightedColumnNorms(a, m, n);
     const double floor = 0.01 * (norms[0] + norms[1] + norms[2]) / 3.0;
     s.RestoreSelection();
     ASSERT_TRUE(s.IsColumnScaling());
@@ -356,7 +354,7 @@ TEST(SparseLsqr, ColumnScalingFloor) {
     // Scaled, the norm of the matrix is answered as sqrt(columns).
     EXPECT_DOUBLE_EQ(s.ComputeNorm(), std::sqrt(3.0));
     s.ClearSelection();
-    const Values expected = SparseTest::DenseLeastSquares(a, m, n, b, {}, 0.1,
+    const SparseTest::Values expected = SparseTest::DenseLeastSquares(a, m, n, b, {}, 0.1,
                                                           {norms[0], norms[1], floor});
     EXPECT_LT(SparseTest::MaxDifference(x.data(), expected.data(), n), 1e-8);
 }
@@ -388,11 +386,11 @@ TEST(SparseLsqr, SelectionOfEmptyColumns) {
 // caller has since rebuilt its flags array.
 TEST(SparseLsqr, RestoredSelectionKeepsItsColumnMap) {
     const int m = 6, n = 4;
-    const Values a = SparseTest::RandomSparseValues(m, n, 0.6, 71);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(m, n, 0.6, 71);
     KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
-    const Values b = SparseTest::RandomVector(m, 72);
+    const SparseTest::Values b = SparseTest::RandomVector(m, 72);
     std::vector<int> flags = {1, 0, 1, 0};
-    Values x(n, 0.0);
+    SparseTest::Values x(n, 0.0);
     s.SolveSelected(b.data(), flags.data(), x.data(), nullptr, 0.0, false, 1e-8, 1e8, -1);
     EXPECT_EQ(flags, (std::vector<int>{1, 0, 2, 0}));
     flags.assign(n, 0);  // the caller rebuilds its flags for another pass
@@ -426,10 +424,10 @@ TEST(SparseLsqr, RestoredSelectionKeepsItsColumnMap) {
 
 // Assignment clears the selection state.
 TEST(SparseLsqr, AssignmentClearsTheSelection) {
-    const Values a = SparseTest::RandomSparseValues(5, 3, 0.6, 81);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(5, 3, 0.6, 81);
     KrxSparseMatrix s = SparseTest::MakeSparse(a, 5, 3);
-    const Values b = SparseTest::RandomVector(5, 82);
-    Values x(3, 0.0);
+    const SparseTest::Values b = SparseTest::RandomVector(5, 82);
+    SparseTest::Values x(3, 0.0);
     s.Solve(b.data(), x.data());
     s.RestoreSelection();
     EXPECT_TRUE(s.IsSolveOpen());

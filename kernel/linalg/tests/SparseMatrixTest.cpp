@@ -12,12 +12,10 @@
 #include "kernel/linalg/KrxSparseMatrix.h"
 #include "kernel/linalg/tests/SparseTestSupport.h"
 
-using SparseTest::Values;
-
 namespace {
 
-Values Dense(const KrxSparseMatrix& s) {
-    Values out(static_cast<size_t>(s.GetRowCount() * s.GetColumnCount()), -1.0);
+SparseTest::Values Dense(const KrxSparseMatrix& s) {
+    SparseTest::Values out(static_cast<size_t>(s.GetRowCount() * s.GetColumnCount()), -1.0);
     s.ExtractBlock(out.data(), 0, -1, 0, -1);
     return out;
 }
@@ -214,40 +212,40 @@ TEST(SparseMatrix, ProductsAgreeWithTheDenseMatrix) {
     for (const auto& shape : shapes) {
         const int m = shape.rows, n = shape.columns;
         SCOPED_TRACE(::testing::Message() << m << "x" << n);
-        const Values a = SparseTest::RandomSparseValues(m, n, 0.3, seed++);
+        const SparseTest::Values a = SparseTest::RandomSparseValues(m, n, 0.3, seed++);
         KrxSparseMatrix s = SparseTest::MakeSparse(a, m, n);
         KrxFullMatrix f(m, n, a.data());
         EXPECT_EQ(Dense(s), a);
-        const Values x = SparseTest::RandomVector(n, seed++);
-        const Values y = SparseTest::RandomVector(m, seed++);
+        const SparseTest::Values x = SparseTest::RandomVector(n, seed++);
+        const SparseTest::Values y = SparseTest::RandomVector(m, seed++);
 
-        Values ys(m), yf(m);
+        SparseTest::Values ys(m), yf(m);
         s.Multiply(x.data(), ys.data());
         f.Multiply(x.data(), yf.data());
         EXPECT_LT(SparseTest::MaxDifference(ys.data(), yf.data(), m), 1e-13);
 
-        Values acc(y), accF(y);
+        SparseTest::Values acc(y), accF(y);
         s.MultiplyAdd(x.data(), acc.data());
         f.MultiplyAdd(x.data(), accF.data());
         EXPECT_LT(SparseTest::MaxDifference(acc.data(), accF.data(), m), 1e-13);
 
-        Values xs(n), xf(n);
+        SparseTest::Values xs(n), xf(n);
         s.MultiplyTransposed(y.data(), xs.data());
         f.MultiplyTransposed(y.data(), xf.data());
         EXPECT_LT(SparseTest::MaxDifference(xs.data(), xf.data(), n), 1e-13);
 
-        Values tacc(x), taccF(x);
+        SparseTest::Values tacc(x), taccF(x);
         s.MultiplyTransposedAdd(y.data(), tacc.data());
         f.MultiplyTransposedAdd(y.data(), taccF.data());
         EXPECT_LT(SparseTest::MaxDifference(tacc.data(), taccF.data(), n), 1e-13);
 
         // In place: the argument holds max(rows, columns) values.
         const int k = std::max(m, n);
-        Values inPlace(k, 0.0);
+        SparseTest::Values inPlace(k, 0.0);
         std::copy(x.begin(), x.end(), inPlace.begin());
         s.MultiplyInPlace(inPlace.data());
         EXPECT_LT(SparseTest::MaxDifference(inPlace.data(), yf.data(), m), 1e-13);
-        Values inPlaceT(k, 0.0);
+        SparseTest::Values inPlaceT(k, 0.0);
         std::copy(y.begin(), y.end(), inPlaceT.begin());
         s.MultiplyTransposedInPlace(inPlaceT.data());
         EXPECT_LT(SparseTest::MaxDifference(inPlaceT.data(), xf.data(), n), 1e-13);
@@ -263,7 +261,7 @@ TEST(SparseMatrix, ProductsAgreeWithTheDenseMatrix) {
 }
 
 TEST(SparseMatrix, Norms) {
-    const Values a = SparseTest::RandomSparseValues(6, 5, 0.4, 3);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(6, 5, 0.4, 3);
     KrxSparseMatrix s = SparseTest::MakeSparse(a, 6, 5);
     double total = 0.0;
     for (double v : a) {
@@ -353,11 +351,11 @@ TEST(SparseMatrix, AssignFromFull) {
     EXPECT_TRUE(big.Assign(f));
     EXPECT_EQ(big.GetRowCount(), 2);
     EXPECT_EQ(big.GetColumnCount(), 3);
-    EXPECT_EQ(Dense(big), Values(values, values + 6));
+    EXPECT_EQ(Dense(big), SparseTest::Values(values, values + 6));
 }
 
 TEST(SparseMatrix, AssignFromSparseAndSelf) {
-    const Values a = SparseTest::RandomSparseValues(5, 6, 0.3, 21);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(5, 6, 0.3, 21);
     KrxSparseMatrix s = SparseTest::MakeSparse(a, 5, 6);
     KrxSparseMatrix t(2, 2, 0);
     t.Set(1, 1, 5.0);
@@ -382,9 +380,9 @@ TEST(SparseMatrix, AssignFromDiagonalTakesOnlyTheDimensions) {
 }
 
 TEST(SparseMatrix, ExtractBlock) {
-    const Values a = SparseTest::RandomSparseValues(4, 5, 0.5, 8);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(4, 5, 0.5, 8);
     KrxSparseMatrix s = SparseTest::MakeSparse(a, 4, 5);
-    Values block(2 * 3, -1.0);
+    SparseTest::Values block(2 * 3, -1.0);
     s.ExtractBlock(block.data(), 1, 2, 2, 4);
     for (int i = 0; i < 2; ++i) {
         for (int j = 0; j < 3; ++j) {
@@ -392,9 +390,9 @@ TEST(SparseMatrix, ExtractBlock) {
         }
     }
     KrxSparseMatrix empty(3, 2, 0);
-    Values zeros(6, -1.0);
+    SparseTest::Values zeros(6, -1.0);
     empty.ExtractBlock(zeros.data(), 0, -1, 0, -1);
-    EXPECT_EQ(zeros, Values(6, 0.0));
+    EXPECT_EQ(zeros, SparseTest::Values(6, 0.0));
 }
 
 TEST(SparseMatrix, BandProfileFallsBackToTheFullBand) {
@@ -468,7 +466,7 @@ TEST(SparseMatrix, BandProfileCoversEveryEntry) {
 // The elimination must equal the product A T with the dense T of the groups.
 TEST(SparseMatrix, ConstraintEliminationIsTheProductWithT) {
     const int m = 5, n = 9;
-    const Values a = SparseTest::RandomSparseValues(m, n, 0.5, 33);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(m, n, 0.5, 33);
     struct Case {
         const char* name;
         std::vector<int> first;
@@ -484,7 +482,7 @@ TEST(SparseMatrix, ConstraintEliminationIsTheProductWithT) {
         SCOPED_TRACE(c.name);
         std::vector<KrxFullMatrix> groups;
         for (auto shape : c.shapes) {
-            const Values b = SparseTest::RandomVector(shape.first * shape.second, seed++);
+            const SparseTest::Values b = SparseTest::RandomVector(shape.first * shape.second, seed++);
             groups.emplace_back(shape.first, shape.second, b.data());
         }
         int reduction = 0;
@@ -493,7 +491,7 @@ TEST(SparseMatrix, ConstraintEliminationIsTheProductWithT) {
         }
         const int newColumns = n - reduction;
         // Dense T: old column o contributes to its new columns.
-        Values t(static_cast<size_t>(n * newColumns), 0.0);
+        SparseTest::Values t(static_cast<size_t>(n * newColumns), 0.0);
         std::vector<int> groupOf(n, -1), position(n, 0);
         for (size_t j = 0; j < groups.size(); ++j) {
             for (int l = 0; l < groups[j].GetRowCount(); ++l) {
@@ -542,7 +540,7 @@ TEST(SparseMatrix, ConstraintEliminationIsTheProductWithT) {
             }
             ASSERT_EQ(s.GetColumnCount(), newColumns);
             EXPECT_TRUE(ColumnsAscend(s));
-            const Values result = Dense(s);
+            const SparseTest::Values result = Dense(s);
             for (int i = 0; i < m; ++i) {
                 for (int q = 0; q < newColumns; ++q) {
                     double expected = 0.0;
@@ -558,7 +556,7 @@ TEST(SparseMatrix, ConstraintEliminationIsTheProductWithT) {
 }
 
 TEST(SparseMatrix, ConstraintEliminationWithoutGroupsChangesNothing) {
-    const Values a = SparseTest::RandomSparseValues(3, 4, 0.5, 2);
+    const SparseTest::Values a = SparseTest::RandomSparseValues(3, 4, 0.5, 2);
     KrxSparseMatrix s = SparseTest::MakeSparse(a, 3, 4);
     s.ApplyConstraintElimination(0, nullptr, nullptr);
     EXPECT_EQ(s.GetColumnCount(), 4);
@@ -611,7 +609,7 @@ TEST(SparseMatrix, AssignFromBandedMatchesTheBandsEntries) {
         SCOPED_TRACE(c.name);
         KrxBandedMatrix band;
         band.ResizeBand(m, n, w, false);
-        const Values v = SparseTest::RandomVector(m * w, seed++);
+        const SparseTest::Values v = SparseTest::RandomVector(m * w, seed++);
         for (int i = 0; i < m; ++i) {
             band.SetRowStart(i, c.starts[static_cast<size_t>(i)]);
             for (int t = 0; t < w; ++t) band.GetRowData(i)[t] = v[i * w + t] + (t == 1 ? 3.0 : 0.0);
@@ -621,7 +619,7 @@ TEST(SparseMatrix, AssignFromBandedMatchesTheBandsEntries) {
             ASSERT_TRUE(band.SetCyclic(true));
         }
         if (c.factorised) {
-            Values rhs(static_cast<size_t>(m), 1.0);
+            SparseTest::Values rhs(static_cast<size_t>(m), 1.0);
             ASSERT_TRUE(band.Factorize(rhs.data(), 1, 0, 1, nullptr, 0, true, nullptr, 0));
         }
         KrxSparseMatrix s(m + 2, n, 0);
@@ -630,7 +628,7 @@ TEST(SparseMatrix, AssignFromBandedMatchesTheBandsEntries) {
         ASSERT_EQ(s.GetRowCount(), band.GetRowCount());
         ASSERT_EQ(s.GetColumnCount(), n);
         EXPECT_TRUE(ColumnsAscend(s));
-        const Values result = Dense(s);
+        const SparseTest::Values result = Dense(s);
         for (int i = 0; i < s.GetRowCount(); ++i) {
             for (int j = 0; j < n; ++j) {
                 EXPECT_EQ(result[i * n + j], band.Get(i, j)) << i << "," << j;

@@ -9,8 +9,6 @@
 #include "kernel/linalg/KrxFullMatrix.h"
 #include "kernel/linalg/tests/DenseTestSupport.h"
 
-using DenseTest::Values;
-
 namespace {
 
 // max |A - U diag(w) V^T| and the orthogonality defects of U and V.
@@ -20,7 +18,7 @@ struct SvdCheck {
     double orthoV = 0.0;
 };
 
-SvdCheck CheckSvd(const Values& a, int m, int n, const KrxFullMatrix& u,
+SvdCheck CheckSvd(const DenseTest::Values& a, int m, int n, const KrxFullMatrix& u,
                   const KrxDiagonalMatrix& w, const KrxFullMatrix& v) {
     SvdCheck c;
     for (int i = 0; i < m; ++i) {
@@ -66,7 +64,7 @@ TEST(DenseSvd, ReproducesMatrixWithSortedSingularValues) {
     const Case cases[] = {{5, 3, 3}, {8, 8, 8}, {12, 6, 4}, {3, 5, 3}, {1, 1, 1}, {20, 9, 9}};
     unsigned seed = 900;
     for (const Case& cs : cases) {
-        const Values a = DenseTest::RandomOfRank(cs.rows, cs.columns, cs.rank, seed++);
+        const DenseTest::Values a = DenseTest::RandomOfRank(cs.rows, cs.columns, cs.rank, seed++);
         KrxFullMatrix u(cs.rows, cs.columns, a.data());
         KrxDiagonalMatrix w;
         KrxFullMatrix v;
@@ -125,7 +123,7 @@ TEST(DenseSvd, EqualValuesKeepTheirOrder) {
 }
 
 TEST(DenseSvd, ModesLeaveUOrVInTheMatrix) {
-    const Values a = DenseTest::RandomValues(6 * 4, 77);
+    const DenseTest::Values a = DenseTest::RandomValues(6 * 4, 77);
     KrxFullMatrix ref(6, 4, a.data());
     KrxDiagonalMatrix w;
     KrxFullMatrix v;
@@ -161,14 +159,14 @@ TEST(DenseSvd, ModesLeaveUOrVInTheMatrix) {
 
 TEST(DenseSvd, TruncatedAndDampedSolvesAgreeWithLeastSquares) {
     const int m = 7, n = 4;
-    const Values a = DenseTest::RandomValues(m * n, 81);
-    const Values b = DenseTest::RandomValues(m, 82);
+    const DenseTest::Values a = DenseTest::RandomValues(m * n, 81);
+    const DenseTest::Values b = DenseTest::RandomValues(m, 82);
     KrxFullMatrix ls(m, n, a.data());
-    Values ref = b;
+    DenseTest::Values ref = b;
     ASSERT_EQ(ls.SolveInPlace(ref.data()), 1);
 
     KrxFullMatrix t(m, n, a.data());
-    Values x = b;
+    DenseTest::Values x = b;
     t.SolveSVDTruncated(x.data(), 1e-12);
     for (int j = 0; j < n; ++j) {
         EXPECT_NEAR(x[j], ref[j], 1e-12);
@@ -176,13 +174,13 @@ TEST(DenseSvd, TruncatedAndDampedSolvesAgreeWithLeastSquares) {
     // Damped: (A^T A + l^2 I) x = A^T b.
     const double lambda = 0.3;
     KrxFullMatrix d(m, n, a.data());
-    Values y = b;
+    DenseTest::Values y = b;
     d.SolveSVDDamped(y.data(), lambda);
-    Values r = DenseTest::Apply(a, m, n, y.data());
+    DenseTest::Values r = DenseTest::Apply(a, m, n, y.data());
     for (int i = 0; i < m; ++i) {
         r[i] -= b[i];
     }
-    Values g = DenseTest::ApplyTransposed(a, m, n, r.data());
+    DenseTest::Values g = DenseTest::ApplyTransposed(a, m, n, r.data());
     for (int j = 0; j < n; ++j) {
         EXPECT_NEAR(g[j] + lambda * lambda * y[j], 0.0, 1e-12);
     }
@@ -190,14 +188,14 @@ TEST(DenseSvd, TruncatedAndDampedSolvesAgreeWithLeastSquares) {
 
 TEST(DenseSvd, PseudoInverseWithCutOffMatchesTheMinimumNormSolve) {
     const int m = 6, n = 5;
-    const Values a = DenseTest::RandomOfRank(m, n, 3, 91);
+    const DenseTest::Values a = DenseTest::RandomOfRank(m, n, 3, 91);
     KrxFullMatrix p(m, n, a.data());
     p.PseudoInvertSVD(1e-10);
     ASSERT_EQ(p.GetRowCount(), n);
     ASSERT_EQ(p.GetColumnCount(), m);
-    const Values b = DenseTest::RandomValues(m, 92);
+    const DenseTest::Values b = DenseTest::RandomValues(m, 92);
     KrxFullMatrix s(m, n, a.data());
-    Values x = b;
+    DenseTest::Values x = b;
     ASSERT_LT(s.SolveQR(x.data(), nullptr, true, nullptr), 0);
     for (int j = 0; j < n; ++j) {
         double v = 0.0;
@@ -210,8 +208,8 @@ TEST(DenseSvd, PseudoInverseWithCutOffMatchesTheMinimumNormSolve) {
 
 TEST(DenseEigen, ReproducesSymmetricMatrixWithDecreasingValues) {
     for (int n : {1, 2, 3, 6, 15}) {
-        const Values r = DenseTest::RandomValues(n * n, 1000 + n);
-        Values s(static_cast<size_t>(n * n));
+        const DenseTest::Values r = DenseTest::RandomValues(n * n, 1000 + n);
+        DenseTest::Values s(static_cast<size_t>(n * n));
         for (int i = 0; i < n; ++i) {
             for (int j = 0; j < n; ++j) {
                 s[i * n + j] = r[i * n + j] + r[j * n + i];
@@ -276,7 +274,7 @@ TEST(DenseEigen, SmallWorkedCasesAndRefusal) {
 TEST(DenseEigen, NormalMatrixHoldsTheLowerTriangleOfAtA) {
     for (auto shape : {std::pair<int, int>{5, 3}, std::pair<int, int>{2, 4}}) {
         const int m = shape.first, n = shape.second;
-        const Values a = DenseTest::RandomValues(m * n, 1200 + m);
+        const DenseTest::Values a = DenseTest::RandomValues(m * n, 1200 + m);
         KrxFullMatrix f(m, n, a.data());
         f.FormNormalMatrix();
         EXPECT_EQ(f.GetState(), 2);
@@ -295,7 +293,7 @@ TEST(DenseEigen, NormalMatrixHoldsTheLowerTriangleOfAtA) {
 
 TEST(DenseSvd, WideMatrixKeepsVInItsStorageAndSolvesMinimumNorm) {
     const int m = 3, n = 5;
-    const Values a = DenseTest::RandomValues(m * n, 1300);
+    const DenseTest::Values a = DenseTest::RandomValues(m * n, 1300);
     KrxFullMatrix ref(m, n, a.data());
     KrxDiagonalMatrix w;
     KrxFullMatrix v;
@@ -312,13 +310,13 @@ TEST(DenseSvd, WideMatrixKeepsVInItsStorageAndSolvesMinimumNorm) {
     }
     // Truncated solve of a wide system: the minimum-norm solution, although
     // the right-hand side array beyond its m entries holds rubbish.
-    const Values b = DenseTest::RandomValues(m, 1301);
-    Values x(static_cast<size_t>(n), 123.0);
+    const DenseTest::Values b = DenseTest::RandomValues(m, 1301);
+    DenseTest::Values x(static_cast<size_t>(n), 123.0);
     std::copy(b.begin(), b.end(), x.begin());
     KrxFullMatrix t(m, n, a.data());
     t.SolveSVDTruncated(x.data(), 1e-12);
     KrxFullMatrix qr(m, n, a.data());
-    Values y(static_cast<size_t>(n), 0.0);
+    DenseTest::Values y(static_cast<size_t>(n), 0.0);
     std::copy(b.begin(), b.end(), y.begin());
     ASSERT_EQ(qr.SolveInPlace(y.data()), 1);
     for (int j = 0; j < n; ++j) {

@@ -248,17 +248,14 @@ TEST(Krx3DBoxTest, LineSlabTest) {
     EXPECT_TRUE(kUnit.IntersectsLine(Krx3DPoint(1.5, 0.5, -5), Krx3DVector(-0.1, 0, 1), 0.01));
 }
 
-using TmpDisplayTestSupport::Added;
-using TmpDisplayTestSupport::LineEnds;
-
 TEST(Krx3DBoxDisplayTest, TwelveEdges) {
     const Krx3DBox box(0, 1, 0, 2, 0, 3);
-    auto added = Added([&] { box.ShowTmp(6); });
+    auto added = TmpDisplayTestSupport::Added([&] { box.ShowTmp(6); });
     ASSERT_EQ(added.size(), 12u);
     int along[3] = {0, 0, 0};
     for (const auto& element : added) {
         Krx3DPoint start, end;
-        ASSERT_TRUE(LineEnds(element, start, end));
+        ASSERT_TRUE(TmpDisplayTestSupport::LineEnds(element, start, end));
         EXPECT_EQ(element->color, 6);
         // Each edge joins two corners that differ in one coordinate.
         int differing = 0;

@@ -22,7 +22,7 @@ Krx3DVector DirectionOf(const Krx3DLine& line) {
     return d;
 }
 
-Krx3DPoint At(const Krx3DLine& line, double t) {
+Krx3DPoint LineAt(const Krx3DLine& line, double t) {
     Krx3DPoint p;
     line.PointAt(t, p);
     return p;
@@ -34,7 +34,7 @@ TEST(Krx3DLineTest, SegmentParametersAreFractionsOfTheLength) {
     const Krx3DLine line(Krx3DPoint(0, 0, 0), Krx3DPoint(2, 0, 0));
     EXPECT_EQ(DirectionOf(line), Krx3DVector(1, 0, 0));
     EXPECT_EQ(line.GetLength(), 2.0);
-    EXPECT_EQ(At(line, 0.5), Krx3DPoint(1, 0, 0));
+    EXPECT_EQ(LineAt(line, 0.5), Krx3DPoint(1, 0, 0));
     double t = 0;
     line.GetParameter(Krx3DPoint(3, 5, 0), t);
     EXPECT_EQ(t, 1.5);
@@ -47,13 +47,13 @@ TEST(Krx3DLineTest, SegmentParametersAreFractionsOfTheLength) {
     // foot of any point is its closest point on the infinite line.
     const Krx3DPoint s(1, -2, 0.5), e(4, 2, -1.5);
     const Krx3DLine g(s, e);
-    ExpectNearPoint(At(g, 1), e);
+    ExpectNearPoint(LineAt(g, 1), e);
     const Krx3DPoint q(-3, 7, 2);
     g.ClosestPoint(q, foot);
     EXPECT_NEAR((q - foot).Dot(DirectionOf(g)), 0, 1e-12);
     EXPECT_NEAR(g.DistanceTo(q), q.DistanceTo(foot), 1e-12);
     g.GetParameter(q, t);
-    ExpectNearPoint(At(g, t), foot);
+    ExpectNearPoint(LineAt(g, t), foot);
 }
 
 TEST(Krx3DLineTest, DegenerateLineKeepsZeroDirection) {
@@ -62,7 +62,7 @@ TEST(Krx3DLineTest, DegenerateLineKeepsZeroDirection) {
     EXPECT_EQ(DirectionOf(line), Krx3DVector());
     EXPECT_EQ(line.GetLength(), 0.0);
     EXPECT_EQ(line.DistanceTo(Krx3DPoint(9, 9, 9)), 0.0);
-    EXPECT_EQ(At(line, 0.7), p);
+    EXPECT_EQ(LineAt(line, 0.7), p);
     // A vector of length 1e-16 is kept as length with a zero direction.
     const Krx3DLine tiny(p, Krx3DVector(1e-16, 0, 0));
     EXPECT_EQ(DirectionOf(tiny), Krx3DVector());
@@ -100,7 +100,7 @@ TEST(Krx3DLineTest, ReverseExchangesTheEnds) {
     EXPECT_EQ(start, Krx3DPoint(2, 0, 0));
     EXPECT_EQ(DirectionOf(line), Krx3DVector(-1, 0, 0));
     EXPECT_EQ(line.GetLength(), 2.0);
-    EXPECT_EQ(At(line, 1), Krx3DPoint(0, 0, 0));
+    EXPECT_EQ(LineAt(line, 1), Krx3DPoint(0, 0, 0));
 }
 
 TEST(Krx3DLineTest, IsPointNearClampsToTheLimits) {
@@ -141,8 +141,8 @@ TEST(Krx3DLineTest, DistanceBetweenLines) {
     const Krx3DLine b(Krx3DPoint(-2, 0, 1), Krx3DVector(0.3, 1, 4));
     const double distance = a.DistanceToLine(b, tOther, tThis, status);
     EXPECT_EQ(status, 1);
-    const Krx3DPoint onA = At(a, tThis);
-    const Krx3DPoint onB = At(b, tOther);
+    const Krx3DPoint onA = LineAt(a, tThis);
+    const Krx3DPoint onB = LineAt(b, tOther);
     EXPECT_NEAR(onA.DistanceTo(onB), distance, 1e-12);
     EXPECT_NEAR((onA - onB).Dot(DirectionOf(a)), 0, 1e-12);
     EXPECT_NEAR((onA - onB).Dot(DirectionOf(b)), 0, 1e-12);
@@ -180,24 +180,21 @@ TEST(Krx3DLineTest, IntersectWithTolerance) {
     EXPECT_EQ(c.IntersectWithTolerance(e, -10, 10, -10, 10, 1.0, tOther, tThis), 0);
 }
 
-using TmpDisplayTestSupport::Added;
-using TmpDisplayTestSupport::LineEnds;
-
 TEST(Krx3DLineDisplayTest, LinesAndArrows) {
     const Krx3DLine line(Krx3DPoint(1, 1, 1), Krx3DVector(0, 5, 0));
-    auto added = Added([&] { line.ShowTmp(3); });
+    auto added = TmpDisplayTestSupport::Added([&] { line.ShowTmp(3); });
     ASSERT_EQ(added.size(), 1u);
     Krx3DPoint start, end;
-    ASSERT_TRUE(LineEnds(added[0], start, end));
+    ASSERT_TRUE(TmpDisplayTestSupport::LineEnds(added[0], start, end));
     EXPECT_EQ(start, Krx3DPoint(1, 1, 1));
     EXPECT_EQ(end, Krx3DPoint(1, 6, 1));
     EXPECT_EQ(added[0]->color, 3);
 
-    added = Added([&] { line.ShowTmp(3, 7); });
+    added = TmpDisplayTestSupport::Added([&] { line.ShowTmp(3, 7); });
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0]->lineWidth, 7);
 
-    added = Added([&] { line.ShowTmpArrow(2, 0.5); });
+    added = TmpDisplayTestSupport::Added([&] { line.ShowTmpArrow(2, 0.5); });
     ASSERT_EQ(added.size(), 1u);
     ASSERT_TRUE(HevKrIsA<HevKrTmpDataArrow>(added[0].Get()));
     const auto* arrow = static_cast<HevKrTmpDataArrow*>(added[0].Get());
@@ -207,7 +204,7 @@ TEST(Krx3DLineDisplayTest, LinesAndArrows) {
 
     // A degenerate line shows its arrow along (1, 0, 0).
     const Krx3DLine degenerate(Krx3DPoint(2, 2, 2), Krx3DPoint(2, 2, 2));
-    added = Added([&] { degenerate.ShowTmpArrow(2, 1.0); });
+    added = TmpDisplayTestSupport::Added([&] { degenerate.ShowTmpArrow(2, 1.0); });
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(static_cast<HevKrTmpDataArrow*>(added[0].Get())->GetDirection(), Krx3DVector(1, 0, 0));
 }

@@ -11,18 +11,18 @@
 
 namespace {
 
-void ExpectNearVector(const Krx3DVector& a, const Krx3DVector& b, double tol = 1e-12) {
+void PlaneExpectNearVector(const Krx3DVector& a, const Krx3DVector& b, double tol = 1e-12) {
     EXPECT_NEAR(a[0], b[0], tol);
     EXPECT_NEAR(a[1], b[1], tol);
     EXPECT_NEAR(a[2], b[2], tol);
 }
 
-void ExpectNearPoint(const Krx3DPoint& a, const Krx3DPoint& b, double tol = 1e-12) {
-    ExpectNearVector(a - Krx3DPoint(), b - Krx3DPoint(), tol);
+void PlaneExpectNearPoint(const Krx3DPoint& a, const Krx3DPoint& b, double tol = 1e-12) {
+    PlaneExpectNearVector(a - Krx3DPoint(), b - Krx3DPoint(), tol);
 }
 
 // The plane's axes are orthonormal and its normal is unit.
-void ExpectOrthonormal(const KrxMatPlane& plane) {
+void PlaneExpectOrthonormal(const KrxMatPlane& plane) {
     Krx3DVector x, y, n;
     plane.GetAxes(x, y);
     plane.GetNormal(n);
@@ -62,11 +62,11 @@ TEST(KrxMatPlaneTest, ThroughThreePoints) {
     // and the third lies on the positive Y side.
     const Krx3DPoint o(1, 2, 3), p1(4, 0, 1), p2(-1, 5, 2);
     const KrxMatPlane plane(o, p1, p2);
-    ExpectOrthonormal(plane);
+    PlaneExpectOrthonormal(plane);
     for (const Krx3DPoint& p : {o, p1, p2}) {
         EXPECT_NEAR(plane.DistanceTo(p), 0, 1e-12);
     }
-    ExpectNearVector(XOf(plane), Krx3DDirection(p1 - o));
+    PlaneExpectNearVector(XOf(plane), Krx3DDirection(p1 - o));
     double u = 0, v = 0;
     plane.GetPlaneCoordinates(p2, u, v);
     EXPECT_GT(v, 0);
@@ -87,9 +87,9 @@ TEST(KrxMatPlaneTest, FromTwoAxes) {
     EXPECT_EQ(YOf(a), Krx3DVector(0, 0, -1));
     // Otherwise Y is the part of y perpendicular to x, on y's side.
     const KrxMatPlane b(Krx3DPoint(), Krx3DVector(1, 0, 0), Krx3DVector(1, 1, 0));
-    ExpectNearVector(YOf(b), Krx3DVector(0, 1, 0));
+    PlaneExpectNearVector(YOf(b), Krx3DVector(0, 1, 0));
     const KrxMatPlane c(Krx3DPoint(), Krx3DVector(1, 1, 1), Krx3DVector(-2, 0.5, 3));
-    ExpectOrthonormal(c);
+    PlaneExpectOrthonormal(c);
     EXPECT_GT(YOf(c).Dot(Krx3DVector(-2, 0.5, 3)), 0);
     // Parallel axes keep the world axes.
     const KrxMatPlane d(Krx3DPoint(), Krx3DVector(1, 1, 0), Krx3DVector(-2, -2, 0));
@@ -111,7 +111,7 @@ TEST(KrxMatPlaneTest, DegenerateInputKeepsTheWorldAxes) {
 
     // A tiny but non-zero normal is still a direction.
     const KrxMatPlane tiny(Krx3DPoint(), Krx3DVector(0, 1e-20, 0));
-    ExpectNearVector(NormalOf(tiny), Krx3DVector(0, 1, 0));
+    PlaneExpectNearVector(NormalOf(tiny), Krx3DVector(0, 1, 0));
 }
 
 TEST(KrxMatPlaneTest, FromNormal) {
@@ -123,8 +123,8 @@ TEST(KrxMatPlaneTest, FromNormal) {
     EXPECT_EQ(XOf(x), Krx3DVector(0, 1, 0));
     for (const Krx3DVector& n : {Krx3DVector(1, 2, 3), Krx3DVector(-1, 0, 0), Krx3DVector(0.1, -5, 0.2)}) {
         const KrxMatPlane plane(Krx3DPoint(1, 2, 3), n);
-        ExpectOrthonormal(plane);
-        ExpectNearVector(NormalOf(plane), n.GetNormalized());
+        PlaneExpectOrthonormal(plane);
+        PlaneExpectNearVector(NormalOf(plane), n.GetNormalized());
     }
 }
 
@@ -132,7 +132,7 @@ TEST(KrxMatPlaneTest, Setters) {
     KrxMatPlane plane(Krx3DPoint(0, 0, 5), Krx3DVector(0, 0, 1));
     EXPECT_TRUE(plane.SetAxes(Krx3DVector(0, 3, 0), Krx3DVector(1, 1, 0)));
     EXPECT_EQ(XOf(plane), Krx3DVector(0, 1, 0));
-    ExpectNearVector(YOf(plane), Krx3DVector(1, 0, 0));
+    PlaneExpectNearVector(YOf(plane), Krx3DVector(1, 0, 0));
     const KrxMatPlane before(plane);
     EXPECT_FALSE(plane.SetAxes(Krx3DVector(1, 1, 0), Krx3DVector(2, 2, 0)));
     EXPECT_FALSE(plane.SetAxes(Krx3DVector(0, 0, 0), Krx3DVector(0, 1, 0)));
@@ -141,14 +141,14 @@ TEST(KrxMatPlaneTest, Setters) {
     // SetNormal keeps X where it can.
     KrxMatPlane p2;
     EXPECT_TRUE(p2.SetNormal(Krx3DVector(0, -1, 1)));
-    ExpectNearVector(XOf(p2), Krx3DVector(1, 0, 0));
-    ExpectNearVector(NormalOf(p2), Krx3DVector(0, -1, 1).GetNormalized());
+    PlaneExpectNearVector(XOf(p2), Krx3DVector(1, 0, 0));
+    PlaneExpectNearVector(NormalOf(p2), Krx3DVector(0, -1, 1).GetNormalized());
     // A normal along the current X falls back to the world-based axes.
     KrxMatPlane p3;
     EXPECT_TRUE(p3.SetNormal(Krx3DVector(2, 0, 0)));
-    ExpectNearVector(YOf(p3), Krx3DVector(0, 0, 1));
-    ExpectNearVector(XOf(p3), Krx3DVector(0, 1, 0));
-    ExpectNearVector(NormalOf(p3), Krx3DVector(1, 0, 0));
+    PlaneExpectNearVector(YOf(p3), Krx3DVector(0, 0, 1));
+    PlaneExpectNearVector(XOf(p3), Krx3DVector(0, 1, 0));
+    PlaneExpectNearVector(NormalOf(p3), Krx3DVector(1, 0, 0));
     const KrxMatPlane p3before(p3);
     EXPECT_FALSE(p3.SetNormal(Krx3DVector(0, 0, 0)));
     EXPECT_FALSE(p3.SetNormal(Krx3DVector(1e-16, 0, 0)));
@@ -170,7 +170,7 @@ TEST(KrxMatPlaneTest, DistancesCoordinatesAndProjection) {
     plane.GetPlaneCoordinates(p, u, v);
     Krx3DPoint back;
     plane.PointAt(u, v, back);
-    ExpectNearPoint(back, foot);
+    PlaneExpectNearPoint(back, foot);
     EXPECT_TRUE(plane.IsOnPlane(foot, 1e-9));
     EXPECT_FALSE(plane.IsOnPlane(p, 0.999 * std::fabs(signedDistance)));
     EXPECT_TRUE(plane.IsOnPlane(p, 1.001 * std::fabs(signedDistance)));
@@ -193,7 +193,7 @@ TEST(KrxMatPlaneTest, IntersectLine) {
     Krx3DPoint onLine, onPlane;
     line.PointAt(t, onLine);
     plane.PointAt(u, v, onPlane);
-    ExpectNearPoint(onLine, onPlane);
+    PlaneExpectNearPoint(onLine, onPlane);
     EXPECT_NEAR(plane.DistanceTo(onLine), 0, 1e-12);
 
     const Krx3DLine inPlane(Krx3DPoint(1, 1, 0), Krx3DVector(3, -1, 0));
@@ -243,8 +243,8 @@ TEST(KrxMatPlaneTest, IntersectPlane) {
     Krx3DVector direction;
     line.GetPoint(start);
     line.GetDirection(direction);
-    ExpectNearPoint(start, Krx3DPoint());
-    ExpectNearVector(direction, Krx3DVector(1, 0, 0));
+    PlaneExpectNearPoint(start, Krx3DPoint());
+    PlaneExpectNearVector(direction, Krx3DVector(1, 0, 0));
     EXPECT_EQ(line.GetLength(), 1.0);
 
     // General planes: the line lies in both, and its start is the point of
@@ -283,13 +283,10 @@ TEST(KrxMatPlaneTest, TextAndComparison) {
     EXPECT_TRUE(KrxMatPlane() != KrxMatPlane(Krx3DPoint(0, 0, 1), Krx3DVector(0, 0, 1)));
 }
 
-using TmpDisplayTestSupport::Added;
-using TmpDisplayTestSupport::LineEnds;
-
 TEST(KrxMatPlaneDisplayTest, SquareAxesAndNormal) {
     const KrxMatPlane plane(Krx3DPoint(1, 2, 3), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));
     const double size = 2.0;
-    auto added = Added([&] { plane.ShowTmp(4, size); });
+    auto added = TmpDisplayTestSupport::Added([&] { plane.ShowTmp(4, size); });
     ASSERT_EQ(added.size(), 13u);
     // Every element is a line of the plane's colour; the outline pieces run
     // along the square's sides, the others start at the origin.
@@ -298,7 +295,7 @@ TEST(KrxMatPlaneDisplayTest, SquareAxesAndNormal) {
     Krx3DPoint normalEnd;
     for (const auto& element : added) {
         Krx3DPoint start, end;
-        ASSERT_TRUE(LineEnds(element, start, end));
+        ASSERT_TRUE(TmpDisplayTestSupport::LineEnds(element, start, end));
         EXPECT_EQ(element->color, 4);
         if (start.DistanceTo(Krx3DPoint(1, 2, 3)) < 1e-12) {
             ++fromOrigin;

@@ -369,8 +369,6 @@ TEST(Krx3DVectorTest, DumpIgnoresProcessLocale) {
 
 namespace {
 
-using TmpDisplayTestSupport::Added;
-
 HevKrTmpDataText* AsText(const HevKrRefPtr<HevKrTmpDataElement>& element) {
     return HevKrIsA<HevKrTmpDataText>(element.Get()) ? static_cast<HevKrTmpDataText*>(element.Get()) : nullptr;
 }
@@ -379,30 +377,30 @@ HevKrTmpDataText* AsText(const HevKrRefPtr<HevKrTmpDataElement>& element) {
 
 TEST(Krx3DPointDisplayTest, PointAndTexts) {
     const Krx3DPoint p(1, 2, 3);
-    auto added = Added([&] { p.ShowTmp(5); });
+    auto added = TmpDisplayTestSupport::Added([&] { p.ShowTmp(5); });
     ASSERT_EQ(added.size(), 1u);
     ASSERT_TRUE(HevKrIsA<HevKrTmpDataPoint>(added[0].Get()));
     EXPECT_EQ(static_cast<HevKrTmpDataPoint*>(added[0].Get())->GetPoint(), p);
     EXPECT_EQ(added[0]->color, 5);
 
-    added = Added([&] { p.ShowTmpInteger(42, 3); });
+    added = TmpDisplayTestSupport::Added([&] { p.ShowTmpInteger(42, 3); });
     ASSERT_EQ(added.size(), 1u);
     ASSERT_NE(AsText(added[0]), nullptr);
     EXPECT_EQ(AsText(added[0])->GetWideText().ToStdWString(), u"    42");
     EXPECT_EQ(AsText(added[0])->GetKind(), 4);
     EXPECT_EQ(AsText(added[0])->GetPosition(), p);
 
-    added = Added([&] { p.ShowTmpIntegerPair(42, -7, 3); });
+    added = TmpDisplayTestSupport::Added([&] { p.ShowTmpIntegerPair(42, -7, 3); });
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(AsText(added[0])->GetWideText().ToStdWString(), u"    42,     -7");
 
-    added = Added([&] { p.ShowTmpNumber(3.14159, 2, 0, 1, nullptr, 7.5); });
+    added = TmpDisplayTestSupport::Added([&] { p.ShowTmpNumber(3.14159, 2, 0, 1, nullptr, 7.5); });
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(AsText(added[0])->GetWideText().ToStdWString(), u" 3.142");
     EXPECT_EQ(AsText(added[0])->GetSize(), 7.5);
 
     const Krx3DDirection along(0, 1, 0);
-    added = Added([&] { p.ShowTmpNumber(2.5, 2, 3, 6, &along, 1.0); });
+    added = TmpDisplayTestSupport::Added([&] { p.ShowTmpNumber(2.5, 2, 3, 6, &along, 1.0); });
     ASSERT_EQ(added.size(), 1u);
     double number = 0;
     int digits = 0;
@@ -412,12 +410,12 @@ TEST(Krx3DPointDisplayTest, PointAndTexts) {
     EXPECT_EQ(digits, 3);
     EXPECT_EQ(AsText(added[0])->GetDirection(), along);
 
-    added = Added([&] { p.ShowTmpText(HevKrWString(u"wide"), 1, 2.0, 6, &along); });
+    added = TmpDisplayTestSupport::Added([&] { p.ShowTmpText(HevKrWString(u"wide"), 1, 2.0, 6, &along); });
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(AsText(added[0])->GetWideText().ToStdWString(), u"wide");
     EXPECT_EQ(AsText(added[0])->GetDirection(), along);
 
-    added = Added([&] { p.ShowTmpText(4, HevKrString("narrow"), 2.0, 1, nullptr, true); });
+    added = TmpDisplayTestSupport::Added([&] { p.ShowTmpText(4, HevKrString("narrow"), 2.0, 1, nullptr, true); });
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0]->color, 4);
     EXPECT_TRUE(added[0]->GetSwitch());
@@ -425,7 +423,7 @@ TEST(Krx3DPointDisplayTest, PointAndTexts) {
 
 TEST(Krx3DPointDisplayTest, NumbersIgnoreProcessLocale) {
     ORVANE_REQUIRE_COMMA_LOCALE(guard);
-    auto added = Added([] { Krx3DPoint().ShowTmpNumber(3.14159, 2, 0, 1, nullptr, 1.0); });
+    auto added = TmpDisplayTestSupport::Added([] { Krx3DPoint().ShowTmpNumber(3.14159, 2, 0, 1, nullptr, 1.0); });
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(AsText(added[0])->GetWideText().ToStdWString(), u" 3.142");
 }

@@ -12,12 +12,9 @@
 
 namespace {
 
-using KrxSurfaceBruteForce::RandomSurface;
-using KrxSurfaceBruteForce::RandomSurfaceSpec;
-
 TEST(TmpDataGeometry, SurfaceElementKeepsItsOwnCopyAndStartsOff) {
     std::mt19937 rng(7);
-    KrxNurbsDiPar surface = RandomSurface(rng, RandomSurfaceSpec());
+    KrxNurbsDiPar surface = KrxSurfaceBruteForce::RandomSurface(rng, KrxSurfaceBruteForce::RandomSurfaceSpec());
     Krx3DPoint before;
     surface.GetControlPoint(1, 1, before);
     auto element = HevKrMakeRef<HevKrTmpDataDiPar>(&surface);
@@ -46,7 +43,7 @@ TEST(TmpDataGeometry, SettersMarkChangesOnlyWhenSomethingChanges) {
     empty->SetSurface(nullptr);
     EXPECT_FALSE(empty->IsChanged());
     std::mt19937 rng(3);
-    const KrxNurbsDiPar surface = RandomSurface(rng, RandomSurfaceSpec());
+    const KrxNurbsDiPar surface = KrxSurfaceBruteForce::RandomSurface(rng, KrxSurfaceBruteForce::RandomSurfaceSpec());
     empty->SetSurface(&surface);
     EXPECT_TRUE(empty->IsChanged());
     empty->ClearChanged();

@@ -7,13 +7,13 @@
 
 namespace {
 
-void ExpectNearPoint(const Krx3DPoint& a, const Krx3DPoint& b, double tol = 1e-12) {
+void TransformationExpectNearPoint(const Krx3DPoint& a, const Krx3DPoint& b, double tol = 1e-12) {
     EXPECT_NEAR(a.GetX(), b.GetX(), tol);
     EXPECT_NEAR(a.GetY(), b.GetY(), tol);
     EXPECT_NEAR(a.GetZ(), b.GetZ(), tol);
 }
 
-void ExpectNearVector(const Krx3DVector& a, const Krx3DVector& b, double tol = 1e-12) {
+void TransformationExpectNearVector(const Krx3DVector& a, const Krx3DVector& b, double tol = 1e-12) {
     EXPECT_NEAR(a[0], b[0], tol);
     EXPECT_NEAR(a[1], b[1], tol);
     EXPECT_NEAR(a[2], b[2], tol);
@@ -32,7 +32,7 @@ const Krx3DAxis kFrame(Krx3DPoint(1, -2, 3), Krx3DVector(1, 1, 0), Krx3DVector(-
 
 const Krx3DPoint kSamples[] = {{0, 0, 0}, {1, 2, 3}, {-4, 0.5, 2}, {10, -3, -7}};
 
-Krx3DTransformation Rotation(double angle, const Krx3DPoint& p, const Krx3DVector& d) {
+Krx3DTransformation TransformationRotation(double angle, const Krx3DPoint& p, const Krx3DVector& d) {
     return Krx3DTransformation(angle, Krx3DLine(p, d));
 }
 
@@ -69,37 +69,37 @@ TEST(Krx3DTransformationTest, VectorsIgnoreTheTranslation) {
 
     const Krx3DTransformation general(Krx3x3Matrix(2, -1, 0.5, 0.3, 4, 1, -2, 0.7, 3), Krx3DVector(1, 2, 3));
     const Krx3DPoint p(1, 2, 3), q(-4, 0.5, 2);
-    ExpectNearVector(general * (p - q), (general * p) - (general * q));
+    TransformationExpectNearVector(general * (p - q), (general * p) - (general * q));
 }
 
 TEST(Krx3DTransformationTest, CompositionAppliesTheSecondFirst) {
-    const Krx3DTransformation rotate = Rotation(M_PI / 2, Krx3DPoint(), Krx3DVector(0, 0, 1));
+    const Krx3DTransformation rotate = TransformationRotation(M_PI / 2, Krx3DPoint(), Krx3DVector(0, 0, 1));
     const Krx3DTransformation shift(Krx3DVector(1, 0, 0));
     const Krx3DTransformation rotateAfterShift(rotate, shift);
-    ExpectNearPoint(rotateAfterShift * Krx3DPoint(0, 0, 0), Krx3DPoint(0, 1, 0));
+    TransformationExpectNearPoint(rotateAfterShift * Krx3DPoint(0, 0, 0), Krx3DPoint(0, 1, 0));
     const Krx3DTransformation shiftAfterRotate(shift, rotate);
-    ExpectNearPoint(shiftAfterRotate * Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0));
+    TransformationExpectNearPoint(shiftAfterRotate * Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0));
 
     // Composition is application one after the other, for any maps.
     const Krx3DTransformation a(Krx3x3Matrix(1, 2, 0, 0, 1, -1, 3, 0, 1), Krx3DVector(0.5, -1, 2));
-    const Krx3DTransformation b = Rotation(0.7, Krx3DPoint(1, 1, 0), Krx3DVector(1, 2, 2));
+    const Krx3DTransformation b = TransformationRotation(0.7, Krx3DPoint(1, 1, 0), Krx3DVector(1, 2, 2));
     const Krx3DTransformation ab(a, b);
     for (const Krx3DPoint& p : kSamples) {
-        ExpectNearPoint(ab * p, a * (b * p), 1e-11);
+        TransformationExpectNearPoint(ab * p, a * (b * p), 1e-11);
     }
 }
 
 TEST(Krx3DTransformationTest, RotationAboutALine) {
-    const Krx3DTransformation r = Rotation(M_PI / 2, Krx3DPoint(1, 0, 0), Krx3DVector(0, 0, 1));
-    ExpectNearPoint(r * Krx3DPoint(2, 0, 0), Krx3DPoint(1, 1, 0));
-    ExpectNearPoint(r * Krx3DPoint(1, 0, 7), Krx3DPoint(1, 0, 7));
+    const Krx3DTransformation r = TransformationRotation(M_PI / 2, Krx3DPoint(1, 0, 0), Krx3DVector(0, 0, 1));
+    TransformationExpectNearPoint(r * Krx3DPoint(2, 0, 0), Krx3DPoint(1, 1, 0));
+    TransformationExpectNearPoint(r * Krx3DPoint(1, 0, 7), Krx3DPoint(1, 0, 7));
 
     // A general rotation is rigid, fixes its axis and turns by the angle.
     const Krx3DPoint p0(1, -1, 2);
     const Krx3DVector axis(1, 2, -2);
     const double angle = 0.8;
-    const Krx3DTransformation g = Rotation(angle, p0, axis);
-    ExpectNearPoint(g * (p0 + axis * 3.0), p0 + axis * 3.0);
+    const Krx3DTransformation g = TransformationRotation(angle, p0, axis);
+    TransformationExpectNearPoint(g * (p0 + axis * 3.0), p0 + axis * 3.0);
     for (const Krx3DPoint& a : kSamples) {
         for (const Krx3DPoint& b : kSamples) {
             EXPECT_NEAR((g * a).DistanceTo(g * b), a.DistanceTo(b), 1e-11);
@@ -124,7 +124,7 @@ TEST(Krx3DTransformationTest, RotationAboutALine) {
 TEST(Krx3DTransformationTest, InverseUndoesTheMap) {
     const Krx3DTransformation maps[] = {
         Krx3DTransformation(Krx3x3Matrix(2, -1, 0.5, 0.3, 4, 1, -2, 0.7, 3), Krx3DVector(1, 2, 3)),
-        Rotation(2.0, Krx3DPoint(3, 0, -1), Krx3DVector(0.3, -1, 0.2)),
+        TransformationRotation(2.0, Krx3DPoint(3, 0, -1), Krx3DVector(0.3, -1, 0.2)),
         Krx3DTransformation(kFrame),
         Krx3DTransformation(Krx3DVector(-5, 6, 7)),
     };
@@ -134,7 +134,7 @@ TEST(Krx3DTransformationTest, InverseUndoesTheMap) {
         ExpectNearMap(Krx3DTransformation(t, inverse), Krx3DTransformation());
         ExpectNearMap(Krx3DTransformation(inverse, t), Krx3DTransformation());
         for (const Krx3DPoint& p : kSamples) {
-            ExpectNearPoint(inverse * (t * p), p, 1e-11);
+            TransformationExpectNearPoint(inverse * (t * p), p, 1e-11);
         }
     }
 
@@ -152,7 +152,7 @@ TEST(Krx3DTransformationTest, FrameMaps) {
     Krx3DVector x, y, z;
     kFrame.GetOrigin(o);
     kFrame.GetAxes(x, y, z);
-    ExpectNearPoint(toWorld * Krx3DPoint(2, -1, 0.5), o + x * 2.0 - y + z * 0.5);
+    TransformationExpectNearPoint(toWorld * Krx3DPoint(2, -1, 0.5), o + x * 2.0 - y + z * 0.5);
 
     // A frame onto itself is the identity; the world frame onto F is F's map.
     ExpectNearMap(Krx3DTransformation(kFrame, kFrame), Krx3DTransformation());
@@ -163,7 +163,7 @@ TEST(Krx3DTransformationTest, FrameMaps) {
     const Krx3DTransformation between(kFrame, other);
     const Krx3DTransformation otherToWorld(other);
     const Krx3DPoint coordinates(0.3, 2, -1);
-    ExpectNearPoint(between * (toWorld * coordinates), otherToWorld * coordinates);
+    TransformationExpectNearPoint(between * (toWorld * coordinates), otherToWorld * coordinates);
     for (const Krx3DPoint& a : kSamples) {
         EXPECT_NEAR((between * a).DistanceTo(between * kSamples[1]), a.DistanceTo(kSamples[1]), 1e-11);
     }
@@ -174,7 +174,7 @@ TEST(Krx3DTransformationTest, FrameMaps) {
 }
 
 TEST(Krx3DTransformationTest, TransformAxis) {
-    const Krx3DTransformation g = Rotation(0.9, Krx3DPoint(1, 2, 0), Krx3DVector(1, -1, 3));
+    const Krx3DTransformation g = TransformationRotation(0.9, Krx3DPoint(1, 2, 0), Krx3DVector(1, -1, 3));
     Krx3DAxis out;
     g.TransformAxis(kFrame, out);
     Krx3DPoint o, mappedOrigin;
@@ -183,21 +183,21 @@ TEST(Krx3DTransformationTest, TransformAxis) {
     kFrame.GetAxes(x, y, z);
     out.GetOrigin(mappedOrigin);
     out.GetAxes(ox, oy, oz);
-    ExpectNearPoint(mappedOrigin, g * o);
-    ExpectNearVector(ox, g * x);
-    ExpectNearVector(oy, g * y);
-    ExpectNearVector(oz, g * z);
+    TransformationExpectNearPoint(mappedOrigin, g * o);
+    TransformationExpectNearVector(ox, g * x);
+    TransformationExpectNearVector(oy, g * y);
+    TransformationExpectNearVector(oz, g * z);
 
     // In place, and with a map that scales by 2: the axes stay unit.
     Krx3DAxis frame(kFrame);
     const Krx3DTransformation scale(Krx3x3Matrix(2, 2, 2), Krx3DVector(1, 0, 0));
     scale.TransformAxis(frame, frame);
     frame.GetAxes(ox, oy, oz);
-    ExpectNearVector(ox, x);
-    ExpectNearVector(oy, y);
-    ExpectNearVector(oz, z);
+    TransformationExpectNearVector(ox, x);
+    TransformationExpectNearVector(oy, y);
+    TransformationExpectNearVector(oz, z);
     frame.GetOrigin(mappedOrigin);
-    ExpectNearPoint(mappedOrigin, Krx3DPoint(3, -4, 6));
+    TransformationExpectNearPoint(mappedOrigin, Krx3DPoint(3, -4, 6));
 
     // Maps that squash the frame's XY plane onto a line or a point cannot
     // give a frame: the axes are left as they were, the origin moves.
@@ -214,7 +214,7 @@ TEST(Krx3DTransformationTest, TransformAxis) {
 }
 
 TEST(Krx3DTransformationTest, TransformPointLists) {
-    const Krx3DTransformation g = Rotation(0.4, Krx3DPoint(0, 1, 0), Krx3DVector(0, 0, 1));
+    const Krx3DTransformation g = TransformationRotation(0.4, Krx3DPoint(0, 1, 0), Krx3DVector(0, 0, 1));
     std::vector<Krx3DPoint> in(std::begin(kSamples), std::end(kSamples));
     std::vector<Krx3DPoint> out(10, Krx3DPoint(5, 5, 5));
     g.TransformPoints(in, out);

@@ -9,8 +9,6 @@
 
 namespace {
 
-using QueryShapes::kPi;
-
 // A circular helix (r cos t, r sin t, c t) with exact derivatives; its span
 // breaks fall on whole multiples of the given break step. Counts its
 // evaluations.
@@ -80,7 +78,7 @@ TEST(ArcLength, CircleArcIsRadiusTimesAngle) {
         const double r = 1.7;
         auto arc = QueryShapes::CircleArc(r, centre, quarters);
         auto op = HevKrRefPtr<KrxCurveLength>::Adopt(new KrxCurveLength(arc.Get(), 0, 1e-9));
-        EXPECT_NEAR(op->GetTotalLength(), r * quarters * kPi / 2.0, 1e-8) << quarters;
+        EXPECT_NEAR(op->GetTotalLength(), r * quarters * QueryShapes::kPi / 2.0, 1e-8) << quarters;
     }
     // Partial arcs: r times the angle between the end points.
     const double r = 2.0;
@@ -93,7 +91,7 @@ TEST(ArcLength, CircleArcIsRadiusTimesAngle) {
             }
             double angle = AngleOf(*arc, b, centre) - AngleOf(*arc, a, centre);
             while (angle <= 1e-12) {
-                angle += 2.0 * kPi;
+                angle += 2.0 * QueryShapes::kPi;
             }
             EXPECT_NEAR(op->Length(a, b), r * angle, 1e-8) << a << " " << b;
         }
@@ -101,11 +99,11 @@ TEST(ArcLength, CircleArcIsRadiusTimesAngle) {
 }
 
 TEST(ArcLength, HelixAgainstItsClosedForm) {
-    HelixLength* helix = new HelixLength(1.5, 0.4, 0.0, 4.0 * kPi, 1.0, 1e-10);
+    HelixLength* helix = new HelixLength(1.5, 0.4, 0.0, 4.0 * QueryShapes::kPi, 1.0, 1e-10);
     auto hold = HevKrRefPtr<HelixLength>::Adopt(helix);
-    EXPECT_NEAR(helix->GetTotalLength(), helix->Exact(0.0, 4.0 * kPi), 1e-9);
+    EXPECT_NEAR(helix->GetTotalLength(), helix->Exact(0.0, 4.0 * QueryShapes::kPi), 1e-9);
     for (double a : {0.0, 0.5, 2.0}) {
-        for (double b : {1.0, 3.0, 7.77, 4.0 * kPi}) {
+        for (double b : {1.0, 3.0, 7.77, 4.0 * QueryShapes::kPi}) {
             if (b <= a) {
                 continue;
             }
@@ -197,8 +195,8 @@ TEST(ArcLength, ParameterAtLengthInvertsTheLength) {
     }
     EXPECT_EQ(op->ParameterAtLength(1.3, 5e-9), 1.3);
     // From the domain end, backwards.
-    const double t = op->ParameterAtLength(3.0, -kPi / 2.0);
-    EXPECT_NEAR(AngleOf(*arc, t, centre), kPi, 1e-6);
+    const double t = op->ParameterAtLength(3.0, -QueryShapes::kPi / 2.0);
+    EXPECT_NEAR(AngleOf(*arc, t, centre), QueryShapes::kPi, 1e-6);
     // Relative forms.
     const double total = op->GetTotalLength();
     EXPECT_NEAR(op->LengthToRelative(1.0), total, 1e-9);
@@ -231,11 +229,11 @@ TEST(ArcLength, SetCurveEmptiesTheCaches) {
     auto small = QueryShapes::CircleArc(1.0, centre, 1);
     auto large = QueryShapes::CircleArc(3.0, centre, 2);
     auto op = HevKrRefPtr<KrxCurveLength>::Adopt(new KrxCurveLength(small.Get(), 0, 1e-9));
-    EXPECT_NEAR(op->GetTotalLength(), kPi / 2.0, 1e-8);
+    EXPECT_NEAR(op->GetTotalLength(), QueryShapes::kPi / 2.0, 1e-8);
     op->SetCurve(large.Get(), 0);
     EXPECT_LT(op->GetCachedTotal(), 0.0);
     EXPECT_TRUE(op->GetCachedBreaks().empty());
-    EXPECT_NEAR(op->GetTotalLength(), 3.0 * kPi, 1e-8);
+    EXPECT_NEAR(op->GetTotalLength(), 3.0 * QueryShapes::kPi, 1e-8);
 }
 
 TEST(ArcLength, IsoCurvesOfACylinder) {
@@ -257,7 +255,7 @@ TEST(ArcLength, IsoCurvesOfACylinder) {
     auto surface = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(
         net, KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001), 4, true));
     auto inV = HevKrRefPtr<KrxIsoCurveLength>::Adopt(new KrxIsoCurveLength(surface.Get(), 0.3, 1, 0, 1e-9));
-    EXPECT_NEAR(inV->GetTotalLength(), r * kPi / 2.0, 1e-8);
+    EXPECT_NEAR(inV->GetTotalLength(), r * QueryShapes::kPi / 2.0, 1e-8);
     auto inU = HevKrRefPtr<KrxIsoCurveLength>::Adopt(new KrxIsoCurveLength(surface.Get(), 0.6, 0, 0, 1e-9));
     EXPECT_NEAR(inU->GetTotalLength(), h, 1e-8);
     EXPECT_NEAR(inU->Length(inU->ParameterAtLength(0.0, 1.25), 1.0), 3.75, 1e-7);

@@ -29,10 +29,6 @@
 
 namespace {
 
-using KrxCurveBruteForce::BruteMinimum;
-using KrxCurveBruteForce::BrutePairDistance;
-using KrxCurveBruteForce::IsMiss;
-
 using CurveRef = HevKrRefPtr<KrxNurbsMonoForm>;
 
 std::uint64_t Bits(double x) {
@@ -119,12 +115,12 @@ void CheckPair(const KrxNurbsMonoForm& c1, const KrxNurbsMonoForm& c2, double st
     // The measure is the squared distance of the points it reports.
     const double d = PointDistance(c1, t1, c2, t2);
     EXPECT_NEAR(std::sqrt(squared), d, 1e-12 * (1.0 + d));
-    const double reference = BrutePairDistance(c1, a1, b1, c2, a2, b2);
+    const double reference = KrxCurveBruteForce::BrutePairDistance(c1, a1, b1, c2, a2, b2);
     // The reference is a true distance between curve points: never above an
     // answer by more than its own accuracy.
-    EXPECT_FALSE(IsMiss(reference, d)) << "reference " << reference << " answer " << d;
+    EXPECT_FALSE(KrxCurveBruteForce::IsMiss(reference, d)) << "reference " << reference << " answer " << d;
     ++check.pairs;
-    if (IsMiss(d, reference)) {
+    if (KrxCurveBruteForce::IsMiss(d, reference)) {
         ++check.misses;
         ADD_FAILURE() << "miss: " << d << " above the minimum " << reference;
     }
@@ -280,9 +276,9 @@ TEST(CurvePairDistance, NearCopiesOfACurveHaveNoMiss) {
         const double squared = CurveCurveDistance(c1.Get(), c2.Get(), t1, t2, false, 0.0, 1, 0.0, 0.0, -1);
         ASSERT_GE(squared, 0.0);
         const double d = PointDistance(*c1, t1, *c2, t2);
-        const double reference = BrutePairDistance(*c1, 0.0, 1.0, *c2, 0.0, 1.0);
-        EXPECT_FALSE(IsMiss(d, reference)) << k << ": " << d << " above " << reference;
-        misses += IsMiss(d, reference);
+        const double reference = KrxCurveBruteForce::BrutePairDistance(*c1, 0.0, 1.0, *c2, 0.0, 1.0);
+        EXPECT_FALSE(KrxCurveBruteForce::IsMiss(d, reference)) << k << ": " << d << " above " << reference;
+        misses += KrxCurveBruteForce::IsMiss(d, reference);
     }
     EXPECT_EQ(misses, 0);
 }
@@ -328,9 +324,9 @@ TEST(CurvePairDistance, CurvesOnSurfacesAndArcsHaveNoMiss) {
         ASSERT_GE(squared, 0.0);
         const double d = PointDistance(*curve, t1, *other, t2);
         EXPECT_NEAR(std::sqrt(squared), d, 1e-12 * (1.0 + d));
-        const double reference = BrutePairDistance(*curve, a, b, *other, 0.0, 1.0, 300);
-        EXPECT_FALSE(IsMiss(d, reference)) << k << ": " << d << " above " << reference;
-        misses += IsMiss(d, reference);
+        const double reference = KrxCurveBruteForce::BrutePairDistance(*curve, a, b, *other, 0.0, 1.0, 300);
+        EXPECT_FALSE(KrxCurveBruteForce::IsMiss(d, reference)) << k << ": " << d << " above " << reference;
+        misses += KrxCurveBruteForce::IsMiss(d, reference);
     }
     EXPECT_EQ(misses, 0);
 }
@@ -362,8 +358,8 @@ TEST(CurvePairDistance, SegmentsAgainstRandomCurvesHaveNoMiss) {
         CurveRef segment = Segment(a, b);
         const double d = PointDistance(*segment, t1, *curve, t2);
         EXPECT_NEAR(std::sqrt(squared), d, 1e-12 * (1.0 + d));
-        const double reference = BrutePairDistance(*segment, 0.0, 1.0, *curve, 0.0, 1.0);
-        misses += IsMiss(d, reference);
+        const double reference = KrxCurveBruteForce::BrutePairDistance(*segment, 0.0, 1.0, *curve, 0.0, 1.0);
+        misses += KrxCurveBruteForce::IsMiss(d, reference);
     }
     EXPECT_EQ(misses, 0);
 }
@@ -388,10 +384,10 @@ TEST(CurvePairDistance, WiresAnswerTheSmallestPairMinimum) {
         double reference = std::numeric_limits<double>::infinity();
         for (const CurveRef& x : a) {
             for (const CurveRef& y : b) {
-                reference = std::min(reference, BrutePairDistance(*x, 0.0, 1.0, *y, 0.0, 1.0, 120));
+                reference = std::min(reference, KrxCurveBruteForce::BrutePairDistance(*x, 0.0, 1.0, *y, 0.0, 1.0, 120));
             }
         }
-        misses += IsMiss(std::sqrt(m), reference);
+        misses += KrxCurveBruteForce::IsMiss(std::sqrt(m), reference);
         // Every contact's measure is that of its points.
         for (std::size_t c = 0; c < contacts.measures.size(); ++c) {
             const double d = PointDistance(*ca[static_cast<std::size_t>(contacts.curves1[c])], contacts.parameters1[c],
@@ -444,8 +440,8 @@ TEST(CurvePairDistance, SurfaceBoundariesHaveNoMiss) {
             return std::sqrt((P[0] - Q[0]) * (P[0] - Q[0]) + (P[1] - Q[1]) * (P[1] - Q[1]) +
                              (P[2] - Q[2]) * (P[2] - Q[2]));
         };
-        const double reference = BruteMinimum(
-            [&](double x) { return BruteMinimum([&](double y) { return distance(x, y); }, 0.0, 1.0, 100); }, 0.0,
+        const double reference = KrxCurveBruteForce::BruteMinimum(
+            [&](double x) { return KrxCurveBruteForce::BruteMinimum([&](double y) { return distance(x, y); }, 0.0, 1.0, 100); }, 0.0,
             1.0, 100);
         // The reported parameters lie on the two sides and give the measure.
         double P[8] = {}, Q[8] = {};
@@ -456,7 +452,7 @@ TEST(CurvePairDistance, SurfaceBoundariesHaveNoMiss) {
         EXPECT_NEAR(std::sqrt(squared), d, 1e-12 * (1.0 + d));
         EXPECT_TRUE(sideA % 2 == 0 ? uvA[1] == (sideA == 0 ? a.GetStartV() : a.GetEndV())
                                    : uvA[0] == (sideA == 1 ? a.GetStartU() : a.GetEndU()));
-        misses += IsMiss(d, reference);
+        misses += KrxCurveBruteForce::IsMiss(d, reference);
     }
     EXPECT_EQ(misses, 0);
 }
@@ -494,11 +490,11 @@ TEST(CurvePairDistance, BadInputGivesADefinedAnswer) {
         const double squared = CurveCurveDistance(point.Get(), good.Get(), t1, t2, false, 0.0, 1, 0.0, 0.0, -1);
         ASSERT_GE(squared, 0.0);
         const double reference = KrxCurveBruteForce::BruteDistance(*good, Krx3DPoint(p), 0.0, 1.0);
-        EXPECT_FALSE(IsMiss(std::sqrt(squared), reference));
+        EXPECT_FALSE(KrxCurveBruteForce::IsMiss(std::sqrt(squared), reference));
         const Krx3DLine line{Krx3DPoint(p), Krx3DPoint(p)};
         const double viaLine = LineCurveDistance(line, good.Get(), t1, t2, false, 0.0);
         ASSERT_GE(viaLine, 0.0);
-        EXPECT_FALSE(IsMiss(std::sqrt(viaLine), reference));
+        EXPECT_FALSE(KrxCurveBruteForce::IsMiss(std::sqrt(viaLine), reference));
     }
     // A curve against itself, and against a part of itself.
     {

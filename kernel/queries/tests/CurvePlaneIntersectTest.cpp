@@ -23,7 +23,7 @@ Krx3DPoint PointAt(const KrxCurve& c, double t) {
 }
 
 // Circle of radius 2 about the origin in z = 0, four quarters on [0, 4].
-HevKrRefPtr<KrxNurbsMonoForm> Circle() {
+HevKrRefPtr<KrxNurbsMonoForm> CurvePlaneIntersectCircle() {
     const double centre[3] = {0.0, 0.0, 0.0};
     return QueryShapes::CircleArc(2.0, centre, 4);
 }
@@ -40,7 +40,7 @@ HevKrRefPtr<KrxNurbsMonoForm> StraightCubic() {
 }
 
 TEST(CurvePlaneIntersect, CircleCrossingNearestToThePlanePoint) {
-    HevKrRefPtr<KrxNurbsMonoForm> circle = Circle();
+    HevKrRefPtr<KrxNurbsMonoForm> circle = CurvePlaneIntersectCircle();
     const double root3 = std::sqrt(3.0);
     const struct {
         Krx3DPoint q;
@@ -63,7 +63,7 @@ TEST(CurvePlaneIntersect, CircleCrossingNearestToThePlanePoint) {
 }
 
 TEST(CurvePlaneIntersect, LocalSearchReachesTheCrossingNearItsStart) {
-    HevKrRefPtr<KrxNurbsMonoForm> circle = Circle();
+    HevKrRefPtr<KrxNurbsMonoForm> circle = CurvePlaneIntersectCircle();
     const double root3 = std::sqrt(3.0);
     KrxCrvPlaneIntersect intersect(circle.Get());
     // Plane x = 1 crosses at 60 degrees (t in the first quarter) and 300
@@ -96,7 +96,7 @@ TEST(CurvePlaneIntersect, StraightCurveCrossesWhereThePlaneCutsTheLine) {
 }
 
 TEST(CurvePlaneIntersect, TouchingPlaneIsReachedFromTheSide) {
-    HevKrRefPtr<KrxNurbsMonoForm> circle = Circle();
+    HevKrRefPtr<KrxNurbsMonoForm> circle = CurvePlaneIntersectCircle();
     // y = 2 touches the circle at (0, 2, 0), the end of the first quarter.
     KrxCrvPlaneIntersect intersect(circle.Get());
     for (double start : {0.6, 0.95, 1.5}) {
@@ -131,7 +131,7 @@ TEST(CurvePlaneIntersect, ExtendedIntervalFindsCrossingsBeyondTheDomain) {
 }
 
 TEST(CurvePlaneIntersect, MissesAndBadInputAreFalse) {
-    HevKrRefPtr<KrxNurbsMonoForm> circle = Circle();
+    HevKrRefPtr<KrxNurbsMonoForm> circle = CurvePlaneIntersectCircle();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         const char* what;
@@ -193,7 +193,7 @@ TEST(PlaneSection, StartSearchTakesTheBestSampleOrSignChangeMidpoint) {
 }
 
 TEST(PlaneSection, CurveAndWireSectionPoints) {
-    HevKrRefPtr<KrxNurbsMonoForm> circle = Circle();
+    HevKrRefPtr<KrxNurbsMonoForm> circle = CurvePlaneIntersectCircle();
     HevKrRefPtr<KrxNurbsMonoForm> line = StraightCubic();
     const KrxMatPlane plane(Krx3DPoint(1, 0, 0), Krx3DVector(1, 0, 0));
     std::vector<Krx3DPoint> points;

@@ -11,12 +11,12 @@
 
 namespace {
 
-struct Foot {
+struct CurveProjectionFoot {
     double distance;
     double tangential;  // |(P - C) . C'| / |C'|
 };
 
-Foot FootAt(const KrxCurve& curve, const Krx3DPoint& p, double t) {
+CurveProjectionFoot FootAt(const KrxCurve& curve, const Krx3DPoint& p, double t) {
     double c[3], d1[3];
     curve.Evaluate(t, c, d1);
     const double w[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
@@ -50,7 +50,7 @@ TEST(CurveProjection, FootPointIsOrthogonalAndNearest) {
         ASSERT_TRUE(projector.ProjectPoint(p, t)) << p[0] << " " << p[1] << " " << p[2];
         EXPECT_GE(t, curve->GetStartParameter());
         EXPECT_LE(t, curve->GetEndParameter());
-        const Foot foot = FootAt(*curve, p, t);
+        const CurveProjectionFoot foot = FootAt(*curve, p, t);
         EXPECT_LT(foot.tangential, 1e-7);
         EXPECT_LE(foot.distance, BruteForceDistance(*curve, p) + 1e-9);
     }
@@ -78,7 +78,7 @@ TEST(CurveProjection, NearestBranchOfAHairpinIsFound) {
     for (const Krx3DPoint& p : points) {
         double t = -1.0;
         ASSERT_TRUE(projector.ProjectPoint(p, t));
-        const Foot foot = FootAt(*curve, p, t);
+        const CurveProjectionFoot foot = FootAt(*curve, p, t);
         EXPECT_LT(foot.tangential, 1e-7);
         EXPECT_NEAR(foot.distance, BruteForceDistance(*curve, p), 1e-6);
         double c[3];
@@ -123,7 +123,7 @@ TEST(CurveProjection, DistanceMaximumIsLeftByTheSideProbes) {
     const Krx3DPoint p(0.0, 5.0, 0.0);
     double t = 0.5;
     EXPECT_TRUE(projector.ProjectPointFrom(p, t));
-    const Foot foot = FootAt(*parabola, p, t);
+    const CurveProjectionFoot foot = FootAt(*parabola, p, t);
     EXPECT_LT(foot.tangential, 1e-7);
     EXPECT_NEAR(std::fabs(6.0 * t - 3.0), std::sqrt(4.5), 1e-7);
     EXPECT_NEAR(foot.distance, BruteForceDistance(*parabola, p), 1e-6);

@@ -22,8 +22,6 @@
 #include "kernel/queries/KrxDistanceSolvers.h"
 #include "kernel/queries/KrxFilletDistanceSolvers.h"
 
-using namespace fillet_test;
-
 namespace {
 
 using FilletRef = HevKrRefPtr<KrxRadiusOrChordFillet>;
@@ -39,12 +37,12 @@ struct Fillet {
 // r: a quarter cylinder about the line y = z = r.
 Fillet WedgeFillet(double r) {
     Fillet w;
-    w.a = FirstHalfPlane(10.0, 10.0);
-    w.b = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    w.a = fillet_test::FirstHalfPlane(10.0, 10.0);
+    w.b = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
     w.f = FilletRef::Adopt(new KrxRadiusOrChordFillet());
     const double n1[3] = {0, 0, 1}, n2[3] = {0, 1, 0};
-    w.f->SetFirstSurface(w.a.Get(), KeepsSide(*w.a, 5, 5, n1) ? 1 : -1);
-    w.f->SetSecondSurface(w.b.Get(), KeepsSide(*w.b, 5, 5, n2) ? 1 : -1);
+    w.f->SetFirstSurface(w.a.Get(), fillet_test::KeepsSide(*w.a, 5, 5, n1) ? 1 : -1);
+    w.f->SetSecondSurface(w.b.Get(), fillet_test::KeepsSide(*w.b, 5, 5, n2) ? 1 : -1);
     w.f->SetRadius(r);
     w.f->SetTolerance(1e-5);
     return w;
@@ -54,13 +52,13 @@ Fillet WedgeFillet(double r) {
 // around the base: part of a torus.
 Fillet BaseFillet() {
     Fillet w;
-    w.b = QuarterCylinder(3.0, 6.0);
+    w.b = fillet_test::QuarterCylinder(3.0, 6.0);
     const double o[3] = {-10, -10, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-    w.a = MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
+    w.a = fillet_test::MakePlane(o, du, dv, 0.0, 20.0, 0.0, 20.0);
     const double up[3] = {0, 0, 1}, out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
     w.f = FilletRef::Adopt(new KrxRadiusOrChordFillet());
-    w.f->SetFirstSurface(w.a.Get(), KeepsSide(*w.a, 10, 10, up) ? 1 : -1);
-    w.f->SetSecondSurface(w.b.Get(), KeepsSide(*w.b, 0.5, 1.0, out) ? 1 : -1);
+    w.f->SetFirstSurface(w.a.Get(), fillet_test::KeepsSide(*w.a, 10, 10, up) ? 1 : -1);
+    w.f->SetSecondSurface(w.b.Get(), fillet_test::KeepsSide(*w.b, 0.5, 1.0, out) ? 1 : -1);
     w.f->SetRadius(0.8);
     w.f->SetTolerance(1e-5);
     return w;
@@ -88,7 +86,7 @@ CurveRef RandomCubic(std::mt19937& rng, const double* lo, const double* hi) {
     return CurveRef::Adopt(new KrxNurbsMonoForm(values, KrxKnotVector(4, 0.0, 1.0, 0.001), 3, 1, false));
 }
 
-CurveRef Segment(const double* a, const double* b) {
+CurveRef FilletDistanceSegment(const double* a, const double* b) {
     std::vector<double> values(a, a + 3);
     values.insert(values.end(), b, b + 3);
     return CurveRef::Adopt(new KrxNurbsMonoForm(values, KrxKnotVector(2, 0.0, 1.0, 0.001), 3, 1, false));
@@ -170,7 +168,7 @@ TEST(FilletDistanceSolvers, MeasuresAndRanges) {
     const double range[2] = {a, b};
     // A line parallel to the first rail (y = 1.5, z = 0), 2 below it.
     const double p0[3] = {0, 1.5, -2}, p1[3] = {10, 1.5, -2};
-    CurveRef line = Segment(p0, p1);
+    CurveRef line = FilletDistanceSegment(p0, p1);
     KrxMathSpecialSolverDistCurveToFillet rail(1, HevKrRefPtr<KrxGeoFillet>(w.f.Get()), range,
                                                HevKrRefPtr<KrxCurve>(line.Get()));
     const double x[2] = {0.5, 0.5};
@@ -368,7 +366,7 @@ TEST(CurveFilletDistance, CurveCrossingARail) {
                 double across[3] = {d1[1] + 0.3, -d1[0] + 0.2, 0.7};
                 const double e0[3] = {p[0] - across[0], p[1] - across[1], p[2] - across[2]};
                 const double e1[3] = {p[0] + 2 * across[0], p[1] + 2 * across[1], p[2] + 2 * across[2]};
-                CurveRef line = Segment(e0, e1);
+                CurveRef line = FilletDistanceSegment(e0, e1);
                 double t1 = -7, t2 = -7;
                 const double d = CurveFilletDistance(side, w.f.Get(), range, line.Get(), t1, t2, 1);
                 EXPECT_NEAR(d, 0.0, 1e-7) << side << " " << ft;
@@ -393,7 +391,7 @@ TEST(CurveFilletDistance, RangeBeyondTheSegment) {
         const double across[3] = {d1[1] + 0.3, -d1[0] + 0.2, 0.7};
         const double e0[3] = {p[0] - across[0], p[1] - across[1], p[2] - across[2]};
         const double e1[3] = {p[0] + across[0], p[1] + across[1], p[2] + across[2]};
-        CurveRef line = Segment(e0, e1);
+        CurveRef line = FilletDistanceSegment(e0, e1);
         double t1 = 0, t2 = 0;
         EXPECT_NEAR(CurveFilletDistance(1, w.f.Get(), range, line.Get(), t1, t2, 1), 0.0, 1e-7);
         EXPECT_NEAR(t1, t, 1e-6);
@@ -414,7 +412,7 @@ TEST(CurveFilletDistance, PlainDistanceAndSubRange) {
     // The first rail is the line y = 1.5, z = 0 from x = 0 to 10; the
     // segment runs 2 below it, from x = 2 to x = 8.
     const double p0[3] = {2, 1.5, -2}, p1[3] = {8, 1.5, -2};
-    CurveRef line = Segment(p0, p1);
+    CurveRef line = FilletDistanceSegment(p0, p1);
     const double range[2] = {a, b};
     double t1, t2;
     EXPECT_NEAR(CurveFilletDistance(1, w.f.Get(), range, line.Get(), t1, t2, 1), 2.0, 1e-7);
@@ -499,7 +497,7 @@ TEST(FilletDistanceQueries, BadInput) {
     std::vector<Fillet> fillets = ComputedFillets();
     Fillet& w = fillets[0];
     const double p0[3] = {0, 0, 0}, p1[3] = {1, 1, 1};
-    CurveRef line = Segment(p0, p1);
+    CurveRef line = FilletDistanceSegment(p0, p1);
     const double range[2] = {0.0, 1.0};
     double st[2] = {7, 7};
     double t1 = 7, t2 = 7;
@@ -528,18 +526,18 @@ TEST(FilletDistanceQueries, BadInput) {
 TEST(PointFilletDistance, UnequalLegsNoMissAgainstDenseSamples) {
     // Held lines y = 2 on the floor and z = 7 on the wall: sections with legs
     // 7 and 2, whose arcs the fillet surface takes with their mean radius.
-    HevKrRefPtr<KrxNurbsDiPar> floor = FirstHalfPlane(10.0, 10.0);
-    HevKrRefPtr<KrxNurbsDiPar> wall = SecondHalfPlane(M_PI / 2, 10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> floor = fillet_test::FirstHalfPlane(10.0, 10.0);
+    HevKrRefPtr<KrxNurbsDiPar> wall = fillet_test::SecondHalfPlane(M_PI / 2, 10.0, 10.0);
     auto curveOn = [](KrxNurbsDiPar* s, std::vector<double> uv) {
-        KrxNurbsMonoForm planar(uv, BezierKnots(2, 0.0, 1.0), 2, 1, false);
+        KrxNurbsMonoForm planar(uv, fillet_test::BezierKnots(2, 0.0, 1.0), 2, 1, false);
         return HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(planar, s));
     };
     auto first = curveOn(floor.Get(), {1, 2, 9, 2});
     auto second = curveOn(wall.Get(), {2, 7, 8, 7});
     const double up[3] = {0, 0, 1}, out[3] = {0, 1, 0};
     auto f = HevKrRefPtr<KrxHold2CurvesFillet>::Adopt(new KrxHold2CurvesFillet());
-    f->SetFirstHoldCurve(first.Get(), KeepsSide(*floor, 5, 5, up) ? 1 : -1);
-    f->SetSecondHoldCurve(second.Get(), KeepsSide(*wall, 5, 5, out) ? 1 : -1);
+    f->SetFirstHoldCurve(first.Get(), fillet_test::KeepsSide(*floor, 5, 5, up) ? 1 : -1);
+    f->SetSecondHoldCurve(second.Get(), fillet_test::KeepsSide(*wall, 5, 5, out) ? 1 : -1);
     f->SetTolerance(1e-5);
     ASSERT_TRUE(f->Compute());
     double a, b, lo[3], hi[3];

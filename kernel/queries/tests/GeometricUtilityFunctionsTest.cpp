@@ -149,7 +149,7 @@ TEST(GeometricUtilityFunctions, InsertSortedUniqueKeepsOrderAndSkipsNearDuplicat
     EXPECT_EQ(empty, std::vector<double>{7.0});
 }
 
-Krx3DPoint PointAt(const KrxCurve& c, double t) {
+Krx3DPoint GeometricUtilityFunctionsPointAt(const KrxCurve& c, double t) {
     double p[3];
     c.Evaluate(t, p);
     return Krx3DPoint(p[0], p[1], p[2]);
@@ -157,9 +157,9 @@ Krx3DPoint PointAt(const KrxCurve& c, double t) {
 
 TEST(GeometricUtilityFunctions, TrimCurveBetweenPointsKeepsTheStretchBetween) {
     HevKrRefPtr<KrxNurbsMonoForm> original = QueryShapes::WavyCubic();
-    const Krx3DPoint a = PointAt(*original, 0.3);
-    const Krx3DPoint b = PointAt(*original, 0.72);
-    const Krx3DPoint inside = PointAt(*original, 0.5);
+    const Krx3DPoint a = GeometricUtilityFunctionsPointAt(*original, 0.3);
+    const Krx3DPoint b = GeometricUtilityFunctionsPointAt(*original, 0.72);
+    const Krx3DPoint inside = GeometricUtilityFunctionsPointAt(*original, 0.5);
     const struct {
         const char* what;
         Krx3DPoint first, second;
@@ -178,13 +178,13 @@ TEST(GeometricUtilityFunctions, TrimCurveBetweenPointsKeepsTheStretchBetween) {
         double s = 0.0;
         double e = 0.0;
         curve->GetDomain(s, e);
-        EXPECT_LT(PointAt(*curve, s).DistanceTo(c.start), 1e-7);
-        EXPECT_LT(PointAt(*curve, e).DistanceTo(c.end), 1e-7);
+        EXPECT_LT(GeometricUtilityFunctionsPointAt(*curve, s).DistanceTo(c.start), 1e-7);
+        EXPECT_LT(GeometricUtilityFunctionsPointAt(*curve, e).DistanceTo(c.end), 1e-7);
         // The kept stretch is the original's: its middle point lies on it and
         // the length is the original's length between the two points.
         double t = 0.0;
         curve->ClosestParameter(inside, t);
-        EXPECT_LT(PointAt(*curve, t).DistanceTo(inside), 1e-7);
+        EXPECT_LT(GeometricUtilityFunctionsPointAt(*curve, t).DistanceTo(inside), 1e-7);
         EXPECT_NEAR(curve->Length(s, e, 0), original->Length(0.3, 0.72, 0), 1e-6);
     }
 }
@@ -203,8 +203,8 @@ TEST(GeometricUtilityFunctions, TrimCurveAtTheEndsOrWithBadPointsKeepsTheCurve) 
         {"ends", e0 + Krx3DVector(0.0004, 0, 0), e1, false, false},
         {"ends swapped, reversed", e1, e0, true, true},
         {"ends swapped, no flag", e1, e0, false, false},
-        {"same point twice", PointAt(*original, 0.4), PointAt(*original, 0.4), true, false},
-        {"point not a number", Krx3DPoint(nan, 0, 0), PointAt(*original, 0.4), true, false},
+        {"same point twice", GeometricUtilityFunctionsPointAt(*original, 0.4), GeometricUtilityFunctionsPointAt(*original, 0.4), true, false},
+        {"point not a number", Krx3DPoint(nan, 0, 0), GeometricUtilityFunctionsPointAt(*original, 0.4), true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,11 +212,11 @@ TEST(GeometricUtilityFunctions, TrimCurveAtTheEndsOrWithBadPointsKeepsTheCurve) 
         TrimCurveBetweenPoints(curve.Get(), c.a, c.b, c.reverse);
         EXPECT_EQ(curve->GetNumberOfControlPoints(), original->GetNumberOfControlPoints());
         for (double t : {0.0, 0.25, 0.6, 1.0}) {
-            const Krx3DPoint expected = PointAt(*original, c.reversed ? 1.0 - t : t);
+            const Krx3DPoint expected = GeometricUtilityFunctionsPointAt(*original, c.reversed ? 1.0 - t : t);
             double s = 0.0;
             double e = 0.0;
             curve->GetDomain(s, e);
-            EXPECT_LT(PointAt(*curve, s + t * (e - s)).DistanceTo(expected), 1e-9);
+            EXPECT_LT(GeometricUtilityFunctionsPointAt(*curve, s + t * (e - s)).DistanceTo(expected), 1e-9);
         }
     }
     TrimCurveBetweenPoints(nullptr, e0, e1, true);

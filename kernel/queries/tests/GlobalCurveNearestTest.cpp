@@ -26,12 +26,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-using KrxCurveBruteForce::BruteDistance;
-using KrxCurveBruteForce::BruteMinimum;
-using KrxCurveBruteForce::Distance;
-using KrxCurveBruteForce::IsMiss;
+constexpr double kGlobalCurveNearestPi = 3.14159265358979323846;
 
 // Points near the curve (a curve point moved a little) and far from it.
 std::vector<Krx3DPoint> QueryPoints(std::mt19937& rng, const KrxCurve& curve, int count) {
@@ -51,7 +46,7 @@ std::vector<Krx3DPoint> QueryPoints(std::mt19937& rng, const KrxCurve& curve, in
     return points;
 }
 
-std::uint64_t Bits(double x) {
+std::uint64_t GlobalCurveNearestBits(double x) {
     std::uint64_t b = 0;
     std::memcpy(&b, &x, sizeof b);
     return b;
@@ -68,25 +63,25 @@ TEST(GlobalCurveNearest, RandomFamiliesOfEveryOrderHaveNoMiss) {
                 auto curve = RandomCurve(rng, order, spans, rational, continuity);
                 KrxNormalProjOnCrv reused(curve.Get());
                 for (const Krx3DPoint& p : QueryPoints(rng, *curve, 6)) {
-                    const double reference = BruteDistance(*curve, p, 0.0, 1.0);
+                    const double reference = KrxCurveBruteForce::BruteDistance(*curve, p, 0.0, 1.0);
                     double t = -7.0;
                     curve->ClosestParameter(p, t);
                     ASSERT_GE(t, 0.0);
                     ASSERT_LE(t, 1.0);
-                    const double d = Distance(*curve, p, t);
+                    const double d = KrxCurveBruteForce::Distance(*curve, p, t);
                     double s = -7.0;
                     reused.ProjectPoint(p, s);
-                    const double e = Distance(*curve, p, s);
+                    const double e = KrxCurveBruteForce::Distance(*curve, p, s);
                     EXPECT_NE(reused.GetFootKind(), kFootNotFound);
-                    misses += IsMiss(d, reference) + IsMiss(e, reference);
-                    EXPECT_FALSE(IsMiss(d, reference)) << "order " << order << " rational " << rational << " d "
+                    misses += KrxCurveBruteForce::IsMiss(d, reference) + KrxCurveBruteForce::IsMiss(e, reference);
+                    EXPECT_FALSE(KrxCurveBruteForce::IsMiss(d, reference)) << "order " << order << " rational " << rational << " d "
                                                         << d << " ref " << reference << " t " << t << " kind "
                                                         << reused.GetFootKind() << " spans " << spans << " cont "
                                                         << continuity;
                     // A second run answers the same bits.
                     double again = -7.0;
                     curve->ClosestParameter(p, again);
-                    EXPECT_EQ(Bits(again), Bits(t));
+                    EXPECT_EQ(GlobalCurveNearestBits(again), GlobalCurveNearestBits(t));
                     queries += 2;
                 }
             }
@@ -105,7 +100,7 @@ TEST(GlobalCurveNearest, ClosedPeriodicFamiliesHaveNoMiss) {
         for (const Krx3DPoint& p : QueryPoints(rng, *curve, 8)) {
             double t = -1.0;
             curve->ClosestParameter(p, t);
-            EXPECT_FALSE(IsMiss(Distance(*curve, p, t), BruteDistance(*curve, p, 0.0, 4.0)));
+            EXPECT_FALSE(KrxCurveBruteForce::IsMiss(KrxCurveBruteForce::Distance(*curve, p, t), KrxCurveBruteForce::BruteDistance(*curve, p, 0.0, 4.0)));
         }
     }
 }
@@ -120,7 +115,7 @@ TEST(GlobalCurveNearest, SingleSpanThreePointCurve) {
                                 Krx3DPoint(10.0, 40.0, 1.0)}) {
         double t = 0.5;
         curve->ClosestParameter(p, t);
-        EXPECT_FALSE(IsMiss(Distance(*curve, p, t), BruteDistance(*curve, p, 0.0, 1.0)));
+        EXPECT_FALSE(KrxCurveBruteForce::IsMiss(KrxCurveBruteForce::Distance(*curve, p, t), KrxCurveBruteForce::BruteDistance(*curve, p, 0.0, 1.0)));
     }
     // Before the start the start is the answer, on the bound.
     double t = 0.5;
@@ -132,13 +127,13 @@ TEST(GlobalCurveNearest, QuarterArcAnswersItsNearerEnd) {
     const double centre[3] = {0, 0, 0};
     const double x[3] = {1, 0, 0};
     const double y[3] = {0, 1, 0};
-    auto arc = HevKrRefPtr<KrxCircle>::Adopt(new KrxCircle(centre, 1.0, x, y, true, 0.0, kPi / 2.0));
-    const Krx3DPoint p(2.0 * std::cos(kPi + 0.1), 2.0 * std::sin(kPi + 0.1), 0.0);
+    auto arc = HevKrRefPtr<KrxCircle>::Adopt(new KrxCircle(centre, 1.0, x, y, true, 0.0, kGlobalCurveNearestPi / 2.0));
+    const Krx3DPoint p(2.0 * std::cos(kGlobalCurveNearestPi + 0.1), 2.0 * std::sin(kGlobalCurveNearestPi + 0.1), 0.0);
     double t = 1.0;
     EXPECT_FALSE(arc->ClosestParameter(p, t));
     EXPECT_NEAR(t, arc->GetEndParameter(), 1e-15);
-    EXPECT_NEAR(Distance(*arc, p, t), 2.324, 5e-4);
-    EXPECT_FALSE(IsMiss(Distance(*arc, p, t), BruteDistance(*arc, p, arc->GetStartParameter(), arc->GetEndParameter())));
+    EXPECT_NEAR(KrxCurveBruteForce::Distance(*arc, p, t), 2.324, 5e-4);
+    EXPECT_FALSE(KrxCurveBruteForce::IsMiss(KrxCurveBruteForce::Distance(*arc, p, t), KrxCurveBruteForce::BruteDistance(*arc, p, arc->GetStartParameter(), arc->GetEndParameter())));
     double u = 0.0;
     EXPECT_NEAR(PointCurveDistance(arc.Get(), p, u, false, 0.0), 2.324, 5e-4);
     // Points whose foot lies on the arc keep the closed form.
@@ -146,7 +141,7 @@ TEST(GlobalCurveNearest, QuarterArcAnswersItsNearerEnd) {
     KrxNormalProjOnCrv projector(arc.Get());
     EXPECT_TRUE(projector.ProjectPoint(q, t));
     EXPECT_EQ(projector.GetFootKind(), kFootInside);
-    EXPECT_NEAR(Distance(*arc, q, t), std::hypot(1.0, 0.3), 1e-12);
+    EXPECT_NEAR(KrxCurveBruteForce::Distance(*arc, q, t), std::hypot(1.0, 0.3), 1e-12);
 }
 
 TEST(GlobalCurveNearest, MarginsSearchTheDomainGloballyAndBeyondLocally) {
@@ -163,7 +158,7 @@ TEST(GlobalCurveNearest, MarginsSearchTheDomainGloballyAndBeyondLocally) {
             ASSERT_GE(t, -0.25);
             ASSERT_LE(t, 1.25);
             // Never farther than the domain's own nearest point.
-            EXPECT_FALSE(IsMiss(Distance(*curve, p, t), BruteDistance(*curve, p, 0.0, 1.0)));
+            EXPECT_FALSE(KrxCurveBruteForce::IsMiss(KrxCurveBruteForce::Distance(*curve, p, t), KrxCurveBruteForce::BruteDistance(*curve, p, 0.0, 1.0)));
             if (kind == kFootBeyond) {
                 EXPECT_TRUE(ok);
                 EXPECT_TRUE(t < 0.0 || t > 1.0);
@@ -213,14 +208,14 @@ TEST(GlobalCurveNearest, EditsRebuildTheBounds) {
     // through the knot vector itself.
     curve->SetControlPoint(0, 2, Krx3DPoint(1.0, 2.0, 3.2));
     curve->ClosestParameter(p, t);
-    EXPECT_FALSE(IsMiss(Distance(*curve, p, t), BruteDistance(*curve, p, 0.0, 1.0)));
+    EXPECT_FALSE(KrxCurveBruteForce::IsMiss(KrxCurveBruteForce::Distance(*curve, p, t), KrxCurveBruteForce::BruteDistance(*curve, p, 0.0, 1.0)));
     curve->GetKnotVector()->SetDomain(0.0, 2.0);
     curve->ClosestParameter(p, t);
     EXPECT_LE(t, 2.0);
-    EXPECT_FALSE(IsMiss(Distance(*curve, p, t), BruteDistance(*curve, p, 0.0, 2.0)));
+    EXPECT_FALSE(KrxCurveBruteForce::IsMiss(KrxCurveBruteForce::Distance(*curve, p, t), KrxCurveBruteForce::BruteDistance(*curve, p, 0.0, 2.0)));
     curve->Scale(Krx3DPoint(0, 0, 0), 2.0, Krx3DVector(0, 0, 0));
     curve->ClosestParameter(p, t);
-    EXPECT_FALSE(IsMiss(Distance(*curve, p, t), BruteDistance(*curve, p, 0.0, 2.0)));
+    EXPECT_FALSE(KrxCurveBruteForce::IsMiss(KrxCurveBruteForce::Distance(*curve, p, t), KrxCurveBruteForce::BruteDistance(*curve, p, 0.0, 2.0)));
 }
 
 TEST(GlobalCurveNearest, BadInputGetsADefinedAnswer) {
@@ -266,7 +261,7 @@ TEST(GlobalCurveNearest, BadInputGetsADefinedAnswer) {
         light->ClosestParameter(p, t);
         EXPECT_GE(t, 0.0);
         EXPECT_LE(t, 1.0);
-        EXPECT_FALSE(IsMiss(Distance(*light, p, t), BruteDistance(*light, p, 0.0, 1.0)));
+        EXPECT_FALSE(KrxCurveBruteForce::IsMiss(KrxCurveBruteForce::Distance(*light, p, t), KrxCurveBruteForce::BruteDistance(*light, p, 0.0, 1.0)));
     }
     // A span collapsed to a point (order coincident control points).
     auto collapsed = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(
@@ -277,7 +272,7 @@ TEST(GlobalCurveNearest, BadInputGetsADefinedAnswer) {
     for (const Krx3DPoint& p : {Krx3DPoint(1, 1, 1), Krx3DPoint(1, 3, 0), Krx3DPoint(0.2, -1, 0)}) {
         t = -1.0;
         collapsed->ClosestParameter(p, t);
-        EXPECT_FALSE(IsMiss(Distance(*collapsed, p, t), BruteDistance(*collapsed, p, 0.0, 1.0)));
+        EXPECT_FALSE(KrxCurveBruteForce::IsMiss(KrxCurveBruteForce::Distance(*collapsed, p, t), KrxCurveBruteForce::BruteDistance(*collapsed, p, 0.0, 1.0)));
     }
 }
 
@@ -327,14 +322,14 @@ TEST(GlobalCurveNearest, CurvesOnSurfacesHaveNoMiss) {
         auto curve = HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(parameterCurve, surface));
         KrxNormalProjOnCrv projector(curve.Get());
         for (const Krx3DPoint& p : QueryPoints(rng, *curve, 6)) {
-            const double reference = BruteDistance(*curve, p, 0.0, 1.0, 3000);
+            const double reference = KrxCurveBruteForce::BruteDistance(*curve, p, 0.0, 1.0, 3000);
             double t = -1.0;
             projector.ProjectPoint(p, t);
-            misses += IsMiss(Distance(*curve, p, t), reference);
-            EXPECT_FALSE(IsMiss(Distance(*curve, p, t), reference)) << Distance(*curve, p, t) << " " << reference;
+            misses += KrxCurveBruteForce::IsMiss(KrxCurveBruteForce::Distance(*curve, p, t), reference);
+            EXPECT_FALSE(KrxCurveBruteForce::IsMiss(KrxCurveBruteForce::Distance(*curve, p, t), reference)) << KrxCurveBruteForce::Distance(*curve, p, t) << " " << reference;
             double s = -1.0;
             curve->ClosestParameter(p, s);
-            misses += IsMiss(Distance(*curve, p, s), reference);
+            misses += KrxCurveBruteForce::IsMiss(KrxCurveBruteForce::Distance(*curve, p, s), reference);
         }
     }
     EXPECT_EQ(misses, 0);
@@ -361,7 +356,7 @@ TEST(GlobalCurveNearest, CurveOnSurfaceNoticesEditsOfItsSurface) {
         }
     }
     curve->ClosestParameter(p, t);
-    EXPECT_FALSE(IsMiss(Distance(*curve, p, t), BruteDistance(*curve, p, 0.0, 1.0, 3000)));
+    EXPECT_FALSE(KrxCurveBruteForce::IsMiss(KrxCurveBruteForce::Distance(*curve, p, t), KrxCurveBruteForce::BruteDistance(*curve, p, 0.0, 1.0, 3000)));
 }
 
 // ---- wires and surface sides
@@ -378,14 +373,14 @@ TEST(GlobalCurveNearest, WiresOfRandomCurvesHaveNoMiss) {
     for (const Krx3DPoint& p : QueryPoints(rng, *curves[1], 12)) {
         double reference = std::numeric_limits<double>::infinity();
         for (const auto& c : curves) {
-            reference = std::min(reference, BruteDistance(*c, p, 0.0, 1.0));
+            reference = std::min(reference, KrxCurveBruteForce::BruteDistance(*c, p, 0.0, 1.0));
         }
         int index = -1;
         double t = 0.0;
         const double d = wire.DistanceToPoint(p, index, t);
         ASSERT_GE(index, 0);
-        EXPECT_NEAR(d, Distance(*curves[static_cast<std::size_t>(index)], p, t), 1e-12);
-        misses += IsMiss(d, reference);
+        EXPECT_NEAR(d, KrxCurveBruteForce::Distance(*curves[static_cast<std::size_t>(index)], p, t), 1e-12);
+        misses += KrxCurveBruteForce::IsMiss(d, reference);
     }
     EXPECT_EQ(misses, 0);
     // An empty wire has no foot.
@@ -417,12 +412,12 @@ TEST(GlobalCurveNearest, SurfaceSidesHaveNoMiss) {
                     surface.EvaluateRaw(at, true, true, s);
                     return Krx3DPoint(s).SquaredDistanceTo(p);
                 };
-                const double reference = BruteMinimum(f, fixedU ? v0 : u0, fixedU ? v1 : u1, 1500);
+                const double reference = KrxCurveBruteForce::BruteMinimum(f, fixedU ? v0 : u0, fixedU ? v1 : u1, 1500);
                 double uv[2] = {0, 0};
                 const double d = PointBoundaryDistance(side, &surface, p, uv, 1);
                 ASSERT_GE(d, 0.0);
                 EXPECT_EQ(fixedU ? uv[0] : uv[1], fixed);
-                misses += IsMiss(std::sqrt(d), std::sqrt(reference));
+                misses += KrxCurveBruteForce::IsMiss(std::sqrt(d), std::sqrt(reference));
             }
         }
     }

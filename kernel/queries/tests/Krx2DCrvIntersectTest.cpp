@@ -22,7 +22,7 @@ HevKrRefPtr<KrxNurbsMonoForm> Planar(const std::vector<double>& xy, int order) {
 }
 
 // n rows evenly spaced from a to b.
-Krx2AxesArray Segment(double ax, double ay, double bx, double by, int n) {
+Krx2AxesArray Krx2DCrvIntersectSegment(double ax, double ay, double bx, double by, int n) {
     Krx2AxesArray rows(n, 2);
     for (int i = 0; i < n; ++i) {
         const double f = n == 1 ? 0.0 : static_cast<double>(i) / (n - 1);
@@ -95,7 +95,7 @@ TEST(Krx2DCrvIntersect, CrossingsLieOnTheSegmentAndMatchADenseScan) {
         Krx2DCrvIntersect x(curve.Get());
         Krx2AxesArray results;
         const double* s = k.segment;
-        const bool ok = x.IntersectSegment(Segment(s[0], s[1], s[2], s[3], k.rows), results);
+        const bool ok = x.IntersectSegment(Krx2DCrvIntersectSegment(s[0], s[1], s[2], s[3], k.rows), results);
         const std::vector<double> expected = ScanCrossings(*curve, s[0], s[1], s[2], s[3]);
         ASSERT_FALSE(expected.empty());
         ASSERT_TRUE(ok);
@@ -128,7 +128,7 @@ TEST(Krx2DCrvIntersect, StraightLineCrossesAtHalfTheSegment) {
     auto curve = Planar({1, -1, 1, 1}, 2);
     Krx2DCrvIntersect x(curve.Get());
     Krx2AxesArray results;
-    ASSERT_TRUE(x.IntersectSegment(Segment(0, 0, 2, 0, 3), results));
+    ASSERT_TRUE(x.IntersectSegment(Krx2DCrvIntersectSegment(0, 0, 2, 0, 3), results));
     ASSERT_EQ(results.GetRowCount(), 1);
     EXPECT_NEAR(results.Get(0, 0), 0.5, 1e-9);
     EXPECT_NEAR(results.Get(0, 1), 1.0, 1e-9);
@@ -152,12 +152,12 @@ TEST(Krx2DCrvIntersect, FailuresLeaveNoRows) {
         Krx2DCrvIntersect x(curve.Get());
         Krx2AxesArray results(3, 2);
         const double* s = k.segment;
-        EXPECT_FALSE(x.IntersectSegment(Segment(s[0], s[1], s[2], s[3], 5), results));
+        EXPECT_FALSE(x.IntersectSegment(Krx2DCrvIntersectSegment(s[0], s[1], s[2], s[3], 5), results));
         EXPECT_EQ(results.GetRowCount(), 0);
     }
     Krx2DCrvIntersect none(nullptr);
     Krx2AxesArray results;
-    EXPECT_FALSE(none.IntersectSegment(Segment(0, 0, 1, 0, 3), results));
+    EXPECT_FALSE(none.IntersectSegment(Krx2DCrvIntersectSegment(0, 0, 1, 0, 3), results));
 }
 
 TEST(Krx2DCrvIntersect, TangentTouchIsApproachedFromTheCurvature) {
@@ -165,7 +165,7 @@ TEST(Krx2DCrvIntersect, TangentTouchIsApproachedFromTheCurvature) {
     auto curve = Planar({0, 1, 1, -1, 2, 1}, 3);
     Krx2DCrvIntersect x(curve.Get());
     Krx2AxesArray results;
-    ASSERT_TRUE(x.IntersectSegment(Segment(0, 0, 2, 0, 5), results));
+    ASSERT_TRUE(x.IntersectSegment(Krx2DCrvIntersectSegment(0, 0, 2, 0, 5), results));
     ASSERT_GE(results.GetRowCount(), 1);
     EXPECT_NEAR(results.Get(0, 0), 0.5, 1e-4);
     EXPECT_NEAR(results.Get(0, 1), 1.0, 1e-3);
@@ -175,7 +175,7 @@ TEST(Krx2DCrvIntersect, SamplesAreKnotsWithTheEndSpanMiddles) {
     Krx2AxesArray results;
     auto single = Planar({1, -1, 1, 1}, 2);
     Krx2DCrvIntersect one(single.Get());
-    one.IntersectSegment(Segment(0, 0, 2, 0, 3), results);
+    one.IntersectSegment(Krx2DCrvIntersectSegment(0, 0, 2, 0, 3), results);
     const std::vector<double> thirds = {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0};
     ASSERT_EQ(one.GetSampleCount(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -185,7 +185,7 @@ TEST(Krx2DCrvIntersect, SamplesAreKnotsWithTheEndSpanMiddles) {
     // Five control points of order 3: knots 0, 1/3, 2/3, 1.
     auto multi = Planar({0, -1, 1, 2, 2, -2, 3, 2, 4, -1}, 3);
     Krx2DCrvIntersect several(multi.Get());
-    several.IntersectSegment(Segment(0, 0, 4, 0, 3), results);
+    several.IntersectSegment(Krx2DCrvIntersectSegment(0, 0, 4, 0, 3), results);
     const std::vector<double> expected = {0.0, 1.0 / 6.0, 1.0 / 3.0, 2.0 / 3.0, 5.0 / 6.0, 1.0};
     ASSERT_EQ(several.GetSampleCount(), 6);
     for (int i = 0; i < 6; ++i) {

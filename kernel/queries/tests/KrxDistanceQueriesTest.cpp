@@ -22,20 +22,20 @@ namespace {
 using CurveRef = HevKrRefPtr<KrxNurbsMonoForm>;
 using SurfaceRef = HevKrRefPtr<KrxNurbsDiPar>;
 
-Krx3DPoint PointOf(const KrxCurve& curve, double t) {
+Krx3DPoint DistanceQueriesPointOf(const KrxCurve& curve, double t) {
     double p[3] = {0.0, 0.0, 0.0};
     curve.Evaluate(t, p);
     return Krx3DPoint(p);
 }
 
-Krx3DPoint PointOf(const KrxNurbsDiPar& s, double u, double v) {
+Krx3DPoint DistanceQueriesPointOf(const KrxNurbsDiPar& s, double u, double v) {
     const double uv[2] = {u, v};
     Krx3DPoint p;
     s.EvaluatePointTo(uv, p);
     return p;
 }
 
-double Dot(const Krx3DVector& a, const Krx3DVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double DistanceQueriesDot(const Krx3DVector& a, const Krx3DVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // A wavy bicubic patch over [0, 1] x [0, 2] (V not normalised), spanning
 // about 3 x 3 units.
@@ -57,7 +57,7 @@ double SampledCurveDistance(const KrxCurve& c, const Krx3DPoint& p, double a, do
     double best = std::numeric_limits<double>::max();
     const int n = 20000;
     for (int i = 0; i <= n; ++i) {
-        best = std::min(best, p.DistanceTo(PointOf(c, a + (b - a) * i / n)));
+        best = std::min(best, p.DistanceTo(DistanceQueriesPointOf(c, a + (b - a) * i / n)));
     }
     return best;
 }
@@ -72,7 +72,7 @@ double SampledBoundaryDistance(const KrxNurbsDiPar& s, int side, const Krx3DPoin
         const double f = static_cast<double>(i) / n;
         const double u = side == 1 ? sU : side == 3 ? eU : sU + f * (eU - sU);
         const double v = side == 0 ? sV : side == 2 ? eV : sV + f * (eV - sV);
-        best = std::min(best, p.DistanceTo(PointOf(s, u, v)));
+        best = std::min(best, p.DistanceTo(DistanceQueriesPointOf(s, u, v)));
     }
     return best;
 }
@@ -84,13 +84,13 @@ double SampledSurfaceDistance(const KrxNurbsDiPar& s, const Krx3DPoint& p) {
     const int n = 300;
     for (int i = 0; i <= n; ++i) {
         for (int j = 0; j <= n; ++j) {
-            best = std::min(best, p.DistanceTo(PointOf(s, sU + (eU - sU) * i / n, sV + (eV - sV) * j / n)));
+            best = std::min(best, p.DistanceTo(DistanceQueriesPointOf(s, sU + (eU - sU) * i / n, sV + (eV - sV) * j / n)));
         }
     }
     return best;
 }
 
-CurveRef Segment(const Krx3DPoint& a, const Krx3DPoint& b) {
+CurveRef DistanceQueriesSegment(const Krx3DPoint& a, const Krx3DPoint& b) {
     return QueryShapes::Polynomial({a[0], a[1], a[2], b[0], b[1], b[2]}, 2);
 }
 
@@ -107,7 +107,7 @@ TEST(DistanceQueries, PointCurveDistanceAgainstSampling) {
             const double d = PointCurveDistance(wave.Get(), p, t, useStart, 0.0);
             ASSERT_GE(t, 0.0);
             ASSERT_LE(t, 1.0);
-            EXPECT_NEAR(d, p.DistanceTo(PointOf(*wave, t)), 1e-12);
+            EXPECT_NEAR(d, p.DistanceTo(DistanceQueriesPointOf(*wave, t)), 1e-12);
             // From the samples the nearest foot is found; a start may end at
             // another local foot, which is never nearer than the nearest.
             const double sampled = SampledCurveDistance(*wave, p, 0.0, 1.0);
@@ -121,14 +121,14 @@ TEST(DistanceQueries, PointCurveDistanceAgainstSampling) {
                 wave->Evaluate(t, c, d1);
                 const Krx3DVector w(p[0] - c[0], p[1] - c[1], p[2] - c[2]);
                 const Krx3DVector tangent(d1[0], d1[1], d1[2]);
-                EXPECT_NEAR(Dot(w, tangent) / tangent.Length(), 0.0, 1e-6);
+                EXPECT_NEAR(DistanceQueriesDot(w, tangent) / tangent.Length(), 0.0, 1e-6);
             }
         }
     }
 }
 
 TEST(DistanceQueries, PointCurveDistanceBeyondTheEnd) {
-    CurveRef line = Segment({0, 0, 0}, {2, 0, 0});
+    CurveRef line = DistanceQueriesSegment({0, 0, 0}, {2, 0, 0});
     const Krx3DPoint beyond(2.8, 0.5, 0.0);
     // Margin 0: clamped to the end.
     double t = 0.0;
@@ -152,14 +152,14 @@ TEST(DistanceQueries, PointSurfaceDistanceAgainstSampling) {
         double uv[2] = {0.0, 0.0};
         const double d = PointSurfaceDistance(patch.Get(), p, uv, false);
         EXPECT_NEAR(d, SampledSurfaceDistance(*patch, p), 1e-4);
-        EXPECT_NEAR(d, p.DistanceTo(PointOf(*patch, uv[0], uv[1])), 1e-12);
+        EXPECT_NEAR(d, p.DistanceTo(DistanceQueriesPointOf(*patch, uv[0], uv[1])), 1e-12);
         // Normal foot.
         Krx3DVector su, sv;
         patch->EvaluateFirstTo(uv, su, sv);
-        const Krx3DPoint f = PointOf(*patch, uv[0], uv[1]);
+        const Krx3DPoint f = DistanceQueriesPointOf(*patch, uv[0], uv[1]);
         const Krx3DVector w(p[0] - f[0], p[1] - f[1], p[2] - f[2]);
-        EXPECT_NEAR(Dot(w, su) / su.Length(), 0.0, 1e-6);
-        EXPECT_NEAR(Dot(w, sv) / sv.Length(), 0.0, 1e-6);
+        EXPECT_NEAR(DistanceQueriesDot(w, su) / su.Length(), 0.0, 1e-6);
+        EXPECT_NEAR(DistanceQueriesDot(w, sv) / sv.Length(), 0.0, 1e-6);
     }
     // Beside the patch: the foot is taken on the nearest boundary.
     const Krx3DPoint outside[] = {{-2.0, 1.5, 0.0}, {1.5, 5.0, 0.5}, {5.0, -1.0, -1.0}};
@@ -175,7 +175,7 @@ TEST(DistanceQueries, PointSurfaceDistanceAgainstSampling) {
     }
     // From a start.
     double uv[2] = {0.5, 1.0};
-    const Krx3DPoint p = PointOf(*patch, 0.45, 1.2);
+    const Krx3DPoint p = DistanceQueriesPointOf(*patch, 0.45, 1.2);
     EXPECT_NEAR(PointSurfaceDistance(patch.Get(), p, uv, true), 0.0, 1e-9);
     EXPECT_NEAR(uv[0], 0.45, 1e-7);
     EXPECT_NEAR(uv[1], 1.2, 1e-7);
@@ -202,7 +202,7 @@ TEST(DistanceQueries, PointBoundaryDistancePerSide) {
                 EXPECT_EQ(uv[0], 1.0);
             }
             // The squared distance of the nearest boundary point.
-            EXPECT_NEAR(d, p.SquaredDistanceTo(PointOf(*patch, uv[0], uv[1])), 1e-12);
+            EXPECT_NEAR(d, p.SquaredDistanceTo(DistanceQueriesPointOf(*patch, uv[0], uv[1])), 1e-12);
             const double sampled = SampledBoundaryDistance(*patch, side, p);
             EXPECT_NEAR(std::sqrt(d), sampled, 1e-6);
         }
@@ -231,16 +231,16 @@ TEST(DistanceQueries, CurveCurveDistanceOfSkewLines) {
 TEST(DistanceQueries, CurveCurveDistanceOfCrossingCurves) {
     CurveRef wave = QueryShapes::WavyCubic();
     // A segment through two points of the wave crosses it there.
-    const Krx3DPoint a = PointOf(*wave, 0.3);
-    const Krx3DPoint b = PointOf(*wave, 0.3) + Krx3DVector(0.0, 0.0, 2.0);
-    CurveRef across = Segment(a - Krx3DVector(0.0, 0.0, 1.0), b);
+    const Krx3DPoint a = DistanceQueriesPointOf(*wave, 0.3);
+    const Krx3DPoint b = DistanceQueriesPointOf(*wave, 0.3) + Krx3DVector(0.0, 0.0, 2.0);
+    CurveRef across = DistanceQueriesSegment(a - Krx3DVector(0.0, 0.0, 1.0), b);
     double t1 = 0.0;
     double t2 = 0.0;
     const double d = CurveCurveDistance(wave.Get(), across.Get(), t1, t2, true, 1e-6, 2, 0.0, 0.0, -1);
     EXPECT_LT(d, 1e-12);
     EXPECT_NEAR(t1, 0.3, 1e-6);
     EXPECT_NEAR(t2, 1.0 / 3.0, 1e-6);
-    EXPECT_LT(PointOf(*wave, t1).DistanceTo(PointOf(*across, t2)), 1e-7);
+    EXPECT_LT(DistanceQueriesPointOf(*wave, t1).DistanceTo(DistanceQueriesPointOf(*across, t2)), 1e-7);
 
     double s1 = 0.0, s2 = 0.0;
     const Krx3DLine line(a - Krx3DVector(0.0, 0.0, 1.0), b);
@@ -252,15 +252,15 @@ TEST(DistanceQueries, CurveCurveDistanceOfCrossingCurves) {
 TEST(DistanceQueries, CurveCurveDistanceBeyondTheDomains) {
     // The lines' common perpendicular joins (3, 0, 0) and (3, 0, 1): beyond
     // the first segment [0, 1] along x, inside the second.
-    CurveRef first = Segment({0, 0, 0}, {1, 0, 0});
-    CurveRef second = Segment({1, -2, 1}, {5, 2, 1});
+    CurveRef first = DistanceQueriesSegment({0, 0, 0}, {1, 0, 0});
+    CurveRef second = DistanceQueriesSegment({1, -2, 1}, {5, 2, 1});
     const auto sampled = [&](double e0, double e1) {
         double best = std::numeric_limits<double>::max();
         const int n = 1500;
         for (int i = 0; i <= n; ++i) {
-            const Krx3DPoint p = PointOf(*first, -e0 + (1.0 + e0 + e1) * i / n);
+            const Krx3DPoint p = DistanceQueriesPointOf(*first, -e0 + (1.0 + e0 + e1) * i / n);
             for (int j = 0; j <= n; ++j) {
-                best = std::min(best, p.SquaredDistanceTo(PointOf(*second, -e0 + (1.0 + e0 + e1) * j / n)));
+                best = std::min(best, p.SquaredDistanceTo(DistanceQueriesPointOf(*second, -e0 + (1.0 + e0 + e1) * j / n)));
             }
         }
         return best;
@@ -276,7 +276,7 @@ TEST(DistanceQueries, CurveCurveDistanceBeyondTheDomains) {
     // Without it the parameters are only clamped.
     d = CurveCurveDistance(first.Get(), second.Get(), t1, t2, false, 0.0, 1, 0.0, 0.0, -1);
     EXPECT_EQ(t1, 1.0);
-    EXPECT_NEAR(d, PointOf(*first, t1).SquaredDistanceTo(PointOf(*second, t2)), 1e-12);
+    EXPECT_NEAR(d, DistanceQueriesPointOf(*first, t1).SquaredDistanceTo(DistanceQueriesPointOf(*second, t2)), 1e-12);
     EXPECT_GE(d, 3.0 - 1e-9);
     // Extended by three domain lengths at the end: the perpendicular is
     // reached.
@@ -293,7 +293,7 @@ TEST(DistanceQueries, CurveCurveDistanceBeyondTheDomains) {
 TEST(DistanceQueries, CurveCurveDistanceEndCheck) {
     // End of the first 0.005 from the start of the second, and the first's
     // start 0.004 from the second's end: (1, 0) comes before (0, 1).
-    CurveRef first = Segment({0, 0, 0}, {1, 0, 0});
+    CurveRef first = DistanceQueriesSegment({0, 0, 0}, {1, 0, 0});
     CurveRef second = QueryShapes::Polynomial({1.005, 0, 0, 1.5, 1, 0, 0.5, 1, 0, 0.0, 0.004, 0}, 4);
     double t1 = 0.5, t2 = 0.5;
     double d = CurveCurveDistance(first.Get(), second.Get(), t1, t2, true, 0.01, 1, 0.0, 0.0, -1);
@@ -386,7 +386,7 @@ void ExpectOnSide(const KrxNurbsDiPar& s, int side, const double* uv) {
 }
 
 // n + 1 points evenly spaced in the varying parameter along a boundary.
-std::vector<Krx3DPoint> SampleBoundary(const KrxNurbsDiPar& s, int side, int n) {
+std::vector<Krx3DPoint> DistanceQueriesSampleBoundary(const KrxNurbsDiPar& s, int side, int n) {
     double sU = 0, eU = 0, sV = 0, eV = 0;
     s.GetDomain(sU, eU, sV, eV);
     std::vector<Krx3DPoint> points;
@@ -394,7 +394,7 @@ std::vector<Krx3DPoint> SampleBoundary(const KrxNurbsDiPar& s, int side, int n) 
         const double f = static_cast<double>(i) / n;
         const double u = side == 1 ? sU : side == 3 ? eU : sU + f * (eU - sU);
         const double v = side == 0 ? sV : side == 2 ? eV : sV + f * (eV - sV);
-        points.push_back(PointOf(s, u, v));
+        points.push_back(DistanceQueriesPointOf(s, u, v));
     }
     return points;
 }
@@ -416,8 +416,8 @@ TEST(DistanceQueries, BoundaryBoundaryDistanceOfSkewLinesOnEverySide) {
             EXPECT_NEAR(d, 4.0, 1e-10);
             ExpectOnSide(*first, side1, uv1);
             ExpectOnSide(*second, side2, uv2);
-            const Krx3DPoint p1 = PointOf(*first, uv1[0], uv1[1]);
-            const Krx3DPoint p2 = PointOf(*second, uv2[0], uv2[1]);
+            const Krx3DPoint p1 = DistanceQueriesPointOf(*first, uv1[0], uv1[1]);
+            const Krx3DPoint p2 = DistanceQueriesPointOf(*second, uv2[0], uv2[1]);
             EXPECT_LT(p1.DistanceTo(Krx3DPoint(3, 0, 0)), 1e-7);
             EXPECT_LT(p2.DistanceTo(Krx3DPoint(3, 0, 2)), 1e-7);
             EXPECT_NEAR(d, p1.SquaredDistanceTo(p2), 1e-12);
@@ -436,14 +436,14 @@ TEST(DistanceQueries, BoundaryBoundaryDistanceOfTouchingBoundaries) {
     EXPECT_LT(d, 1e-20);
     ExpectOnSide(*first, 2, uv1);
     ExpectOnSide(*second, 0, uv2);
-    EXPECT_LT(PointOf(*first, uv1[0], uv1[1]).DistanceTo(PointOf(*second, uv2[0], uv2[1])), 1e-9);
+    EXPECT_LT(DistanceQueriesPointOf(*first, uv1[0], uv1[1]).DistanceTo(DistanceQueriesPointOf(*second, uv2[0], uv2[1])), 1e-9);
 
     // Boundaries crossing in the plane z = 0 at (2, 0.5, 0).
     SurfaceRef crossing = PatchWithBoundary(3, {2, -1, 0}, {2, 3, 0}, {0, 0, 1});
     d = BoundaryBoundaryDistance(2, first.Get(), 3, crossing.Get(), uv1, uv2);
     EXPECT_LT(d, 1e-20);
-    EXPECT_LT(PointOf(*first, uv1[0], uv1[1]).DistanceTo(Krx3DPoint(2, 0.5, 0)), 1e-7);
-    EXPECT_LT(PointOf(*crossing, uv2[0], uv2[1]).DistanceTo(Krx3DPoint(2, 0.5, 0)), 1e-7);
+    EXPECT_LT(DistanceQueriesPointOf(*first, uv1[0], uv1[1]).DistanceTo(Krx3DPoint(2, 0.5, 0)), 1e-7);
+    EXPECT_LT(DistanceQueriesPointOf(*crossing, uv2[0], uv2[1]).DistanceTo(Krx3DPoint(2, 0.5, 0)), 1e-7);
 }
 
 TEST(DistanceQueries, BoundaryBoundaryDistanceAgainstSampling) {
@@ -458,10 +458,10 @@ TEST(DistanceQueries, BoundaryBoundaryDistanceAgainstSampling) {
     auto other = SurfaceRef::Adopt(
         new KrxNurbsDiPar(net, KrxKnotVector(4, 0.0, 1.0, 0.001), KrxKnotVector(4, -1.0, 2.0, 0.001), 3, false));
     for (int side1 = 0; side1 < 4; ++side1) {
-        const std::vector<Krx3DPoint> q1 = SampleBoundary(*wavy, side1, 2000);
+        const std::vector<Krx3DPoint> q1 = DistanceQueriesSampleBoundary(*wavy, side1, 2000);
         for (int side2 = 0; side2 < 4; ++side2) {
             SCOPED_TRACE(testing::Message() << "sides " << side1 << " " << side2);
-            const std::vector<Krx3DPoint> q2 = SampleBoundary(*other, side2, 2000);
+            const std::vector<Krx3DPoint> q2 = DistanceQueriesSampleBoundary(*other, side2, 2000);
             double sampled = std::numeric_limits<double>::max();
             for (const Krx3DPoint& a : q1) {
                 for (const Krx3DPoint& b : q2) {
@@ -473,7 +473,7 @@ TEST(DistanceQueries, BoundaryBoundaryDistanceAgainstSampling) {
             const double d = BoundaryBoundaryDistance(side1, wavy.Get(), side2, other.Get(), uv1, uv2);
             ExpectOnSide(*wavy, side1, uv1);
             ExpectOnSide(*other, side2, uv2);
-            EXPECT_NEAR(d, PointOf(*wavy, uv1[0], uv1[1]).SquaredDistanceTo(PointOf(*other, uv2[0], uv2[1])),
+            EXPECT_NEAR(d, DistanceQueriesPointOf(*wavy, uv1[0], uv1[1]).SquaredDistanceTo(DistanceQueriesPointOf(*other, uv2[0], uv2[1])),
                         1e-12);
             EXPECT_NEAR(std::sqrt(d), std::sqrt(sampled), 1e-4);
         }
@@ -493,7 +493,7 @@ TEST(DistanceQueries, BoundaryBoundaryDistanceRejectsMissingInput) {
     // A surface against its own opposite boundaries: the sampled minimum.
     const double d = BoundaryBoundaryDistance(0, patch.Get(), 2, patch.Get(), uv1, uv2);
     EXPECT_GT(d, 0.0);
-    EXPECT_NEAR(d, PointOf(*patch, uv1[0], uv1[1]).SquaredDistanceTo(PointOf(*patch, uv2[0], uv2[1])), 1e-12);
+    EXPECT_NEAR(d, DistanceQueriesPointOf(*patch, uv1[0], uv1[1]).SquaredDistanceTo(DistanceQueriesPointOf(*patch, uv2[0], uv2[1])), 1e-12);
 }
 
 namespace {
@@ -633,16 +633,16 @@ TEST(DistanceQueries, WireWireDistanceFindsEveryCrossingOfCurves) {
     std::vector<Krx3DPoint> expected;
     for (const KrxCurve* c : curves) {
         const int n = 4000;
-        double prev = PointOf(*c, 0.0)[1] - 0.3;
+        double prev = DistanceQueriesPointOf(*c, 0.0)[1] - 0.3;
         for (int i = 1; i <= n; ++i) {
-            const double y = PointOf(*c, static_cast<double>(i) / n)[1] - 0.3;
+            const double y = DistanceQueriesPointOf(*c, static_cast<double>(i) / n)[1] - 0.3;
             if ((prev < 0.0) != (y < 0.0)) {
                 double lo = static_cast<double>(i - 1) / n, hi = static_cast<double>(i) / n;
                 for (int k = 0; k < 60; ++k) {
                     const double mid = 0.5 * (lo + hi);
-                    ((PointOf(*c, mid)[1] - 0.3 < 0.0) == (prev < 0.0) ? lo : hi) = mid;
+                    ((DistanceQueriesPointOf(*c, mid)[1] - 0.3 < 0.0) == (prev < 0.0) ? lo : hi) = mid;
                 }
-                expected.push_back(PointOf(*c, 0.5 * (lo + hi)));
+                expected.push_back(DistanceQueriesPointOf(*c, 0.5 * (lo + hi)));
             }
             prev = y;
         }

@@ -18,7 +18,7 @@ namespace {
 
 using CurveRef = HevKrRefPtr<KrxNurbsMonoForm>;
 
-Krx3DPoint PointOf(const KrxCurve& curve, double t) {
+Krx3DPoint DistanceSolversPointOf(const KrxCurve& curve, double t) {
     double p[3] = {0.0, 0.0, 0.0};
     curve.Evaluate(t, p);
     return Krx3DPoint(p);
@@ -73,12 +73,12 @@ CurveRef PlanarWave(double amplitude, double frequency, double phase) {
     return QueryShapes::Polynomial(p, 4);
 }
 
-CurveRef Segment(const Krx3DPoint& a, const Krx3DPoint& b) {
+CurveRef DistanceSolversSegment(const Krx3DPoint& a, const Krx3DPoint& b) {
     return QueryShapes::Polynomial({a[0], a[1], a[2], b[0], b[1], b[2]}, 2);
 }
 
 // Analytic against central-difference Jacobian.
-void ExpectJacobianMatchesDifferences(KrxFunctionMN& f, const std::vector<double>& x) {
+void DistanceSolversExpectJacobianMatchesDifferences(KrxFunctionMN& f, const std::vector<double>& x) {
     const int m = f.GetResidualCount();
     const int n = f.GetVariableCount();
     KrxFullMatrix analytic(m, n);
@@ -120,11 +120,11 @@ TEST(DistanceSolvers, JacobiansMatchFiniteDifferences) {
         KrxKnotVector(4, 0.0, 1.0, 0.001), KrxKnotVector(4, 0.0, 1.0, 0.001), 3, false));
     for (const double x0 : {0.1, 0.5, 0.85}) {
         SCOPED_TRACE(x0);
-        ExpectJacobianMatchesDifferences(pair, {x0, 1.0 - x0});
-        ExpectJacobianMatchesDifferences(toTrace, {x0});
+        DistanceSolversExpectJacobianMatchesDifferences(pair, {x0, 1.0 - x0});
+        DistanceSolversExpectJacobianMatchesDifferences(toTrace, {x0});
         for (int side = 0; side < 4; ++side) {
             KrxMathSpecialSolverDistPointToTrace boundary(side, patch.Get(), Krx3DPoint(1.0, 2.0, 1.5));
-            ExpectJacobianMatchesDifferences(boundary, {x0});
+            DistanceSolversExpectJacobianMatchesDifferences(boundary, {x0});
         }
     }
 }
@@ -157,8 +157,8 @@ TEST(DistanceSolvers, ChordPairStartsAtCrossingsAndPrefersTheFirstPair) {
 }
 
 TEST(DistanceSolvers, CurvePairSampledStartAndRanges) {
-    CurveRef a = Segment({0, 0, 0}, {4, 0, 0});
-    CurveRef b = Segment({1, -1, 1}, {1, 3, 1});
+    CurveRef a = DistanceSolversSegment({0, 0, 0}, {4, 0, 0});
+    CurveRef b = DistanceSolversSegment({1, -1, 1}, {1, 3, 1});
     KrxMathSpecialSolverCurveDistMin pair(a.Get(), b.Get());
     double r1[2], r2[2];
     pair.GetSolution(r1, r2);
@@ -177,7 +177,7 @@ TEST(DistanceSolvers, CurvePairSampledStartAndRanges) {
 
 TEST(DistanceSolvers, PointToTraceDistance) {
     CurveRef wave = PlanarWave(1.0, 1.1, 0.3);
-    CurveRef line = Segment({0, -5, 0}, {8, -5, 0});
+    CurveRef line = DistanceSolversSegment({0, -5, 0}, {8, -5, 0});
     CurvePairTraces traces(line.Get(), wave.Get());
 
     // Above the middle of the wave: refined, squared, normal foot.
@@ -186,7 +186,7 @@ TEST(DistanceSolvers, PointToTraceDistance) {
     const double d = traces.DistanceToPoint(2, above, t);
     double best = std::numeric_limits<double>::max();
     for (int i = 0; i <= 20000; ++i) {
-        best = std::min(best, above.SquaredDistanceTo(PointOf(*wave, i / 20000.0)));
+        best = std::min(best, above.SquaredDistanceTo(DistanceSolversPointOf(*wave, i / 20000.0)));
     }
     EXPECT_NEAR(d, best, 1e-7);
     double c[3], d1[3];
@@ -200,7 +200,7 @@ TEST(DistanceSolvers, PointToTraceDistance) {
     EXPECT_NEAR(traces.DistanceToPoint(1, beyond, t), 3.0, 1e-12);
     EXPECT_EQ(t, 0.0);
     // On the trace at a sample: the small sampled distance, no solve.
-    const Krx3DPoint onTrace = PointOf(*line, 1.0);
+    const Krx3DPoint onTrace = DistanceSolversPointOf(*line, 1.0);
     EXPECT_LT(traces.DistanceToPoint(1, onTrace, t), 1e-4);
     EXPECT_NEAR(t, 1.0, 1e-9);
     // Not near the end by less than 1: refined to the squared distance.
@@ -243,8 +243,8 @@ TEST(DistanceSolvers, AllMinimaOfTwoWavyTracesMatchBruteForce) {
     const int n = 2000;
     std::vector<Krx3DPoint> qa(n + 1), qb(n + 1);
     for (int i = 0; i <= n; ++i) {
-        qa[static_cast<std::size_t>(i)] = PointOf(*a, static_cast<double>(i) / n);
-        qb[static_cast<std::size_t>(i)] = PointOf(*b, static_cast<double>(i) / n);
+        qa[static_cast<std::size_t>(i)] = DistanceSolversPointOf(*a, static_cast<double>(i) / n);
+        qb[static_cast<std::size_t>(i)] = DistanceSolversPointOf(*b, static_cast<double>(i) / n);
     }
     std::vector<double> nearest;
     for (const Krx3DPoint& p : qa) {
@@ -283,8 +283,8 @@ TEST(DistanceSolvers, AllMinimaWithParallelSeeds) {
     // Two collinear segments meeting end to start: with parallel tangents
     // at the seeds the range ends decide; the single contact away from the
     // seed comes with the seed pair.
-    CurveRef first = Segment({0, 0, 0}, {2, 0, 0});
-    CurveRef second = Segment({2, 0, 0}, {4, 0, 0});
+    CurveRef first = DistanceSolversSegment({0, 0, 0}, {2, 0, 0});
+    CurveRef second = DistanceSolversSegment({2, 0, 0}, {4, 0, 0});
     CurvePairTraces traces(first.Get(), second.Get());
     const double range[2] = {0.0, 1.0};
     const double seed1 = 0.5;
@@ -298,7 +298,7 @@ TEST(DistanceSolvers, AllMinimaWithParallelSeeds) {
     EXPECT_EQ(pairs[1].second, seed2);
 
     // Parallel but apart: no probe answers, the subdivision finds nothing.
-    CurveRef apart = Segment({0, 1, 0}, {2, 1, 0});
+    CurveRef apart = DistanceSolversSegment({0, 1, 0}, {2, 1, 0});
     CurvePairTraces far(first.Get(), apart.Get());
     pairs.clear();
     FindTraceDistanceMinima(&far, range, range, pairs, 1e-6, &seed1, &seed2, -1);
@@ -308,8 +308,8 @@ TEST(DistanceSolvers, AllMinimaWithParallelSeeds) {
 TEST(DistanceSolvers, AllMinimaOfCrossingSegmentsIsOnePair) {
     // The crossing lies on the midpoint split of the first division: found
     // from several boxes, recorded once.
-    CurveRef a = Segment({0, 0, 0}, {2, 2, 0});
-    CurveRef b = Segment({0, 2, 0}, {2, 0, 0});
+    CurveRef a = DistanceSolversSegment({0, 0, 0}, {2, 2, 0});
+    CurveRef b = DistanceSolversSegment({0, 2, 0}, {2, 0, 0});
     CurvePairTraces traces(a.Get(), b.Get());
     const double range[2] = {0.0, 1.0};
     KrxTraceParameterPairs pairs;
@@ -394,11 +394,11 @@ TEST(DistanceSolvers, BoundaryPairTracesFollowTheSides) {
             }
             // Analytic against finite-difference Jacobian, also on narrowed
             // ranges.
-            ExpectJacobianMatchesDifferences(solver, {0.2, 0.7});
+            DistanceSolversExpectJacobianMatchesDifferences(solver, {0.2, 0.7});
             const double n1[2] = {r1[0] + 0.1, r1[1] - 0.3};
             const double n2[2] = {r2[0] + 0.2, r2[1]};
             solver.SetInput(n1, n2);
-            ExpectJacobianMatchesDifferences(solver, {0.6, 0.35});
+            DistanceSolversExpectJacobianMatchesDifferences(solver, {0.6, 0.35});
         }
     }
     // A side outside 0..3 is side 0.

@@ -13,13 +13,13 @@
 
 namespace {
 
-KrxNurbsDiPar Plane() {
+KrxNurbsDiPar GeodesicPCurvePlane() {
     const std::vector<double> v = {0, 0, 0, 0, 4, 0.5, 3, 0, 0, 3, 4, 0.5};
     KrxKnotVector k(2, 0.0, 1.0, 0.001);
     return KrxNurbsDiPar(v, k, k, 3, false);
 }
 
-KrxNurbsDiPar Cylinder(double r) {
+KrxNurbsDiPar GeodesicPCurveCylinder(double r) {
     const double w = std::sqrt(0.5);
     const double ring[3][3] = {{r, 0, 1}, {r, r, w}, {0, r, 1}};
     std::vector<double> values;
@@ -50,7 +50,7 @@ double Length3D(KrxNurbsDiPar& s, const KrxNurbsMonoForm& c) {
 }
 
 TEST(KrxGeodesicPCurve, OnAPlaneItIsTheSegment) {
-    KrxNurbsDiPar plane = Plane();
+    KrxNurbsDiPar plane = GeodesicPCurvePlane();
     const double a[2] = {0.1, 0.2}, b[2] = {0.8, 0.9};
     KrxGeodesicPCurve g(&plane, a, b);
     KrxNurbsMonoForm out;
@@ -71,7 +71,7 @@ TEST(KrxGeodesicPCurve, OnAPlaneItIsTheSegment) {
 
 TEST(KrxGeodesicPCurve, OnACylinderItHasTheUnrolledLength) {
     const double r = 2.0;
-    KrxNurbsDiPar cyl = Cylinder(r);
+    KrxNurbsDiPar cyl = GeodesicPCurveCylinder(r);
     const double a[2] = {0.1, 0.2}, b[2] = {0.9, 0.8};
     KrxGeodesicPCurve g(&cyl, a, b);
     KrxNurbsMonoForm out;
@@ -89,7 +89,7 @@ TEST(KrxGeodesicPCurve, OnACylinderItHasTheUnrolledLength) {
 }
 
 TEST(KrxGeodesicPCurve, AnalyticJacobianMatchesCentralDifferences) {
-    KrxNurbsDiPar cyl = Cylinder(2.0);
+    KrxNurbsDiPar cyl = GeodesicPCurveCylinder(2.0);
     const double a[2] = {0.1, 0.2}, b[2] = {0.9, 0.8};
     KrxGeodesicPCurve g(&cyl, a, b);
     const double x[8] = {0.01, -0.02, 0.03, 0.0, 0.015, -0.01, 0.02, 0.005};
@@ -111,7 +111,7 @@ TEST(KrxGeodesicPCurve, AnalyticJacobianMatchesCentralDifferences) {
 }
 
 TEST(KrxGeodesicPCurve, CoincidentEndsOrNoSurfaceFail) {
-    KrxNurbsDiPar plane = Plane();
+    KrxNurbsDiPar plane = GeodesicPCurvePlane();
     const double a[2] = {0.3, 0.3};
     KrxGeodesicPCurve g(&plane, a, a);
     KrxNurbsMonoForm out;

@@ -12,21 +12,21 @@
 
 namespace {
 
-KrxKnotVector CubicKnots() {
+KrxKnotVector NurbsProfileCubicKnots() {
     const double knots[3] = {0.0, 0.5, 1.0};
     const int mult[3] = {4, 1, 4};
     return KrxKnotVector(4, 3, knots, mult);  // five control points
 }
 
-HevKrRefPtr<KrxNurbsMonoForm> Curve(const std::vector<double>& points) {
-    return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(points, CubicKnots(), 3, 1, false));
+HevKrRefPtr<KrxNurbsMonoForm> NurbsProfileCurve(const std::vector<double>& points) {
+    return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(points, NurbsProfileCubicKnots(), 3, 1, false));
 }
 
 HevKrRefPtr<KrxNurbsMonoForm> ProfileA() {
-    return Curve({0, 0, 0, 1, 2, 0, 2, -1, 1, 3, 1, 0, 4, 0, 2});
+    return NurbsProfileCurve({0, 0, 0, 1, 2, 0, 2, -1, 1, 3, 1, 0, 4, 0, 2});
 }
 HevKrRefPtr<KrxNurbsMonoForm> ProfileB() {
-    return Curve({0, 1, 0, 1, 3, 1, 2, 0, -1, 3, 2, 2, 5, 1, 0});
+    return NurbsProfileCurve({0, 1, 0, 1, 3, 1, 2, 0, -1, 3, 2, 2, 5, 1, 0});
 }
 
 // Orthonormal frame turned about an oblique axis.
@@ -40,13 +40,13 @@ void Point(const KrxNurbsMonoForm& c, double t, double* p, double* d1 = nullptr)
     c.EvaluateFormRaw(t, true, 0, p, d1);
 }
 
-double Distance(const double* a, const double* b) {
+double NurbsProfileDistance(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-double Norm(const double* a) {
+double NurbsProfileNorm(const double* a) {
     const double zero[3] = {0, 0, 0};
-    return Distance(a, zero);
+    return NurbsProfileDistance(a, zero);
 }
 
 const double kTs[] = {0.0, 0.2, 0.5, 0.77, 1.0};
@@ -66,14 +66,14 @@ TEST(NurbsProfile, PlacedWithTheConstructionFrameReproducesTheCurve) {
         double expected[3], expectedD1[3], p[3], d1[3];
         Point(*curve, t, expected, expectedD1);
         profile.Evaluate(t, true, p, d1);
-        EXPECT_LT(Distance(expected, p), 1e-12) << t;
-        EXPECT_LT(Distance(expectedD1, d1), 1e-11) << t;
+        EXPECT_LT(NurbsProfileDistance(expected, p), 1e-12) << t;
+        EXPECT_LT(NurbsProfileDistance(expectedD1, d1), 1e-11) << t;
         double ds[3] = {9, 9, 9}, dst[3] = {9, 9, 9}, dss[3] = {9, 9, 9};
         profile.EvaluateDerivativeAlongSpine(t, true, ds, dst);
         profile.EvaluateSecondDerivativeAlongSpine(t, true, dss);
-        EXPECT_EQ(0.0, Norm(ds));
-        EXPECT_EQ(0.0, Norm(dst));
-        EXPECT_EQ(0.0, Norm(dss));
+        EXPECT_EQ(0.0, NurbsProfileNorm(ds));
+        EXPECT_EQ(0.0, NurbsProfileNorm(dst));
+        EXPECT_EQ(0.0, NurbsProfileNorm(dss));
     }
     Krx3DPoint q1, q2, q3;
     profile.GetReferencePoints(q1, q2, q3);
@@ -102,7 +102,7 @@ TEST(NurbsProfile, AnotherPlacementMovesTheLocalCurveRigidly) {
             expected[i] += station[i];
         }
         profile.Evaluate(t, true, p);
-        EXPECT_LT(Distance(expected, p), 1e-12) << t;
+        EXPECT_LT(NurbsProfileDistance(expected, p), 1e-12) << t;
     }
     // The first reference point was the construction origin: it lands on
     // the station's origin, and its local coordinates are zero.
@@ -140,21 +140,21 @@ TEST(NurbsProfile, LinearFamilyMixesItsEndProfiles) {
         Point(*f.b, t, pb);
         f.profile.SetPlacement(1.0, true, 2, f.origin, f.frame);
         f.profile.Evaluate(t, true, p);
-        EXPECT_LT(Distance(pa, p), 1e-12);
+        EXPECT_LT(NurbsProfileDistance(pa, p), 1e-12);
         f.profile.SetPlacement(3.0, true, 2, f.origin, f.frame);
         f.profile.Evaluate(t, true, p);
-        EXPECT_LT(Distance(pb, p), 1e-12);
+        EXPECT_LT(NurbsProfileDistance(pb, p), 1e-12);
         f.profile.SetPlacement(2.0, true, 2, f.origin, f.frame);
         f.profile.Evaluate(t, true, p);
         const double mid[3] = {0.5 * (pa[0] + pb[0]), 0.5 * (pa[1] + pb[1]), 0.5 * (pa[2] + pb[2])};
-        EXPECT_LT(Distance(mid, p), 1e-12);
+        EXPECT_LT(NurbsProfileDistance(mid, p), 1e-12);
         // d/ds = (B - A) / (3 - 1) in world directions, d2/ds2 = 0.
         double ds[3], dss[3];
         f.profile.EvaluateDerivativeAlongSpine(t, true, ds);
         f.profile.EvaluateSecondDerivativeAlongSpine(t, true, dss);
         const double slope[3] = {0.5 * (pb[0] - pa[0]), 0.5 * (pb[1] - pa[1]), 0.5 * (pb[2] - pa[2])};
-        EXPECT_LT(Distance(slope, ds), 1e-12);
-        EXPECT_LT(Norm(dss), 1e-12);
+        EXPECT_LT(NurbsProfileDistance(slope, ds), 1e-12);
+        EXPECT_LT(NurbsProfileNorm(dss), 1e-12);
     }
 }
 
@@ -214,9 +214,9 @@ TEST(NurbsProfile, FamilyWithOneProfileIsConstant) {
     double p[3], c[3], ds[3];
     profile.Evaluate(0.3, true, p);
     Point(*a, 0.3, c);
-    EXPECT_LT(Distance(c, p), 1e-12);
+    EXPECT_LT(NurbsProfileDistance(c, p), 1e-12);
     profile.EvaluateDerivativeAlongSpine(0.3, true, ds);
-    EXPECT_EQ(0.0, Norm(ds));
+    EXPECT_EQ(0.0, NurbsProfileNorm(ds));
     KrxNurbsMonoForm* curve = nullptr;
     KrxNurbsMonoForm* curveS = &*a;
     profile.ComputeBlendedCurvesD1(0.4, true, curve, curveS);
@@ -310,7 +310,7 @@ TEST(NurbsProfile, MismatchedCurvesAreNotReadOrWrittenOutOfBounds) {
     double local[3];
     const double offset[3] = {kept[0] - f.origin[0], kept[1] - f.origin[1], kept[2] - f.origin[2]};
     f.frame.MultiplyTransposed(offset, local);
-    EXPECT_LT(Distance(local, p), 1e-12);  // beyond the short curve: unchanged
+    EXPECT_LT(NurbsProfileDistance(local, p), 1e-12);  // beyond the short curve: unchanged
     // A profile index outside the family is ignored.
     f.profile.SetProfile(*f.a, Krx3DPoint(), Krx3x3Matrix(), 2);
     f.profile.SetProfile(*f.a, Krx3DPoint(), Krx3x3Matrix(), -1);

@@ -17,7 +17,7 @@ namespace {
 
 using Vec = std::vector<double>;
 
-Vec At(const KrxNurbsMonoForm& c, double t, bool side = true, Vec* d1 = nullptr) {
+Vec TangentExtensionAt(const KrxNurbsMonoForm& c, double t, bool side = true, Vec* d1 = nullptr) {
     Vec p(3, 0.0);
     Vec d(3, 0.0);
     c.EvaluateFormRaw(t, side, 0, p.data(), d.data());
@@ -27,14 +27,14 @@ Vec At(const KrxNurbsMonoForm& c, double t, bool side = true, Vec* d1 = nullptr)
     return p;
 }
 
-double Norm(const Vec& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+double TangentExtensionNorm(const Vec& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
 
 Vec Unit(const Vec& a) {
-    const double n = Norm(a);
+    const double n = TangentExtensionNorm(a);
     return {a[0] / n, a[1] / n, a[2] / n};
 }
 
-double Distance(const Vec& a, const Vec& b) { return Norm({a[0] - b[0], a[1] - b[1], a[2] - b[2]}); }
+double TangentExtensionDistance(const Vec& a, const Vec& b) { return TangentExtensionNorm({a[0] - b[0], a[1] - b[1], a[2] - b[2]}); }
 
 Vec Along(const Vec& p, const Vec& t, double s) { return {p[0] + s * t[0], p[1] + s * t[1], p[2] + s * t[2]}; }
 
@@ -46,7 +46,7 @@ HevKrRefPtr<KrxNurbsMonoForm> QuarticOnShiftedDomain() {
     return HevKrMakeRef<KrxNurbsMonoForm>(p, KrxKnotVector(5, 3, knots, multiplicities), 3, 1, false);
 }
 
-HevKrRefPtr<KrxNurbsMonoForm> Polyline() {
+HevKrRefPtr<KrxNurbsMonoForm> TangentExtensionPolyline() {
     return QueryShapes::Polynomial({0, 0, 0, 1, 1, 0, 3, 1, 2, 4, 0, 2}, 2);
 }
 
@@ -63,7 +63,7 @@ struct CurveCase {
 const CurveCase kCurves[] = {
     {"wavy cubic", &QueryShapes::WavyCubic},
     {"rational quarter arc", &QuarterArc},
-    {"order-2 polyline", &Polyline},
+    {"order-2 polyline", &TangentExtensionPolyline},
     {"order 5 on [2, 5]", &QuarticOnShiftedDomain},
 };
 
@@ -80,36 +80,36 @@ void ExpectExtension(const KrxNurbsMonoForm& curve, const KrxNurbsMonoForm& e, d
     // The curve itself, shifted to start at 1.
     for (int i = 0; i <= 40; ++i) {
         const double t = a + (b - a) * i / 40.0;
-        EXPECT_LT(Distance(At(e, 1.0 + t - a), At(curve, t)), 1e-9) << "t " << t;
+        EXPECT_LT(TangentExtensionDistance(TangentExtensionAt(e, 1.0 + t - a), TangentExtensionAt(curve, t)), 1e-9) << "t " << t;
     }
 
     Vec ds;
     Vec de;
-    const Vec S = At(curve, a, true, &ds);
-    const Vec E = At(curve, b, true, &de);
+    const Vec S = TangentExtensionAt(curve, a, true, &ds);
+    const Vec E = TangentExtensionAt(curve, b, true, &de);
     const Vec Ts = Unit(ds);
     const Vec Te = Unit(de);
     // Start piece on [0, 1]: the straight segment from S - L Ts to S.
-    EXPECT_LT(Distance(At(e, 0.0), Along(S, Ts, -L)), tol);
-    EXPECT_NEAR(Distance(At(e, 0.0), At(e, 1.0)), std::fabs(L), tol);
+    EXPECT_LT(TangentExtensionDistance(TangentExtensionAt(e, 0.0), Along(S, Ts, -L)), tol);
+    EXPECT_NEAR(TangentExtensionDistance(TangentExtensionAt(e, 0.0), TangentExtensionAt(e, 1.0)), std::fabs(L), tol);
     // End piece: from E to E + L Te.
     const double end = e.GetEndParameter();
-    EXPECT_LT(Distance(At(e, end), Along(E, Te, L)), tol);
-    EXPECT_NEAR(Distance(At(e, end - 1.0), At(e, end)), std::fabs(L), tol);
+    EXPECT_LT(TangentExtensionDistance(TangentExtensionAt(e, end), Along(E, Te, L)), tol);
+    EXPECT_NEAR(TangentExtensionDistance(TangentExtensionAt(e, end - 1.0), TangentExtensionAt(e, end)), std::fabs(L), tol);
     // Every point of the pieces lies on its line, in order.
     for (int i = 0; i <= 10; ++i) {
         const double s = i / 10.0;
-        EXPECT_LT(Distance(At(e, s), Along(S, Ts, -L * (1.0 - s))), tol) << "start piece " << s;
-        EXPECT_LT(Distance(At(e, end - 1.0 + s), Along(E, Te, L * s)), tol) << "end piece " << s;
+        EXPECT_LT(TangentExtensionDistance(TangentExtensionAt(e, s), Along(S, Ts, -L * (1.0 - s))), tol) << "start piece " << s;
+        EXPECT_LT(TangentExtensionDistance(TangentExtensionAt(e, end - 1.0 + s), Along(E, Te, L * s)), tol) << "end piece " << s;
     }
     // G1 joins: the unit tangents on both sides of each junction agree.
     if (L > 0.0) {
         for (double junction : {1.0, end - 1.0}) {
             Vec below;
             Vec above;
-            At(e, junction, true, &below);
-            At(e, junction, false, &above);
-            EXPECT_LT(Distance(Unit(below), Unit(above)), 1e-9) << "junction " << junction;
+            TangentExtensionAt(e, junction, true, &below);
+            TangentExtensionAt(e, junction, false, &above);
+            EXPECT_LT(TangentExtensionDistance(Unit(below), Unit(above)), 1e-9) << "junction " << junction;
         }
     }
 }
@@ -155,14 +155,14 @@ TEST(TangentExtension, ZeroDerivativeAtAnEndGivesAZeroLengthPiece) {
     HevKrRefPtr<KrxNurbsMonoForm> result;
     KrxCurveTangentExtender(50.0).Extend(result, curve);
     ASSERT_TRUE(result);
-    const Vec S = At(*curve, curve->GetStartParameter());
+    const Vec S = TangentExtensionAt(*curve, curve->GetStartParameter());
     for (double s : {0.0, 0.3, 0.7, 1.0}) {
-        EXPECT_LT(Distance(At(*result, s), S), 1e-12) << s;
+        EXPECT_LT(TangentExtensionDistance(TangentExtensionAt(*result, s), S), 1e-12) << s;
     }
     // The end piece is an ordinary one.
     Vec de;
-    const Vec E = At(*curve, curve->GetEndParameter(), true, &de);
-    EXPECT_LT(Distance(At(*result, result->GetEndParameter()), Along(E, Unit(de), 50.0)), 1e-9);
+    const Vec E = TangentExtensionAt(*curve, curve->GetEndParameter(), true, &de);
+    EXPECT_LT(TangentExtensionDistance(TangentExtensionAt(*result, result->GetEndParameter()), Along(E, Unit(de), 50.0)), 1e-9);
 }
 
 TEST(TangentExtension, LengthIsStoredAsGiven) {
@@ -224,12 +224,12 @@ TEST(TangentExtension, PiecesAreOrderTwoSegmentsAndJoinNeedsAllParts) {
         EXPECT_EQ(piece->GetNumberOfControlPoints(), 2);
         EXPECT_EQ(piece->GetStartParameter(), 0.0);
         EXPECT_EQ(piece->GetEndParameter(), 1.0);
-        EXPECT_NEAR(Distance(At(*piece, 0.0), At(*piece, 1.0)), 4.0, 1e-12);
+        EXPECT_NEAR(TangentExtensionDistance(TangentExtensionAt(*piece, 0.0), TangentExtensionAt(*piece, 1.0)), 4.0, 1e-12);
     }
     // The end of the start piece and the start of the end piece are the
     // curve's own end points.
-    EXPECT_EQ(At(*start, 1.0), At(*curve, curve->GetStartParameter()));
-    EXPECT_EQ(At(*end, 0.0), At(*curve, curve->GetEndParameter()));
+    EXPECT_EQ(TangentExtensionAt(*start, 1.0), TangentExtensionAt(*curve, curve->GetStartParameter()));
+    EXPECT_EQ(TangentExtensionAt(*end, 0.0), TangentExtensionAt(*curve, curve->GetEndParameter()));
 
     HevKrRefPtr<KrxNurbsMonoForm> joined;
     JoinCurvePieces(joined, curve.Get(), start.Get(), end.Get());

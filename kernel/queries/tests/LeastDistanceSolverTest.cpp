@@ -68,7 +68,7 @@ int SolveOld(const Problem& p, Vec& x) {
     return solver.Solve(e, p.eqRhs.data(), c, d.data(), p.twoSided, p.free, x.data(), false);
 }
 
-double Dot(const Vec& a, const Vec& b) {
+double LeastDistanceSolverDot(const Vec& a, const Vec& b) {
     double s = 0.0;
     for (std::size_t i = 0; i < a.size(); ++i) {
         s += a[i] * b[i];
@@ -88,11 +88,11 @@ double Penalised(const Problem& p, const Vec& x) {
 double Violation(const Problem& p, const Vec& x) {
     double v = 0.0;
     for (std::size_t i = 0; i < p.eq.size(); ++i) {
-        v = std::max(v, std::fabs(Dot(p.eq[i], x) - p.eqRhs[i]));
+        v = std::max(v, std::fabs(LeastDistanceSolverDot(p.eq[i], x) - p.eqRhs[i]));
     }
     const int m = static_cast<int>(p.ineq.size());
     for (int i = 0; i < m; ++i) {
-        const double value = Dot(p.ineq[i], x);
+        const double value = LeastDistanceSolverDot(p.ineq[i], x);
         v = std::max(v, p.lower[i] - value);
         const int t = i - (m - p.twoSided);
         if (t >= 0) {
@@ -109,7 +109,7 @@ bool MinimumNorm(const std::vector<Vec>& rows, const Vec& rhs, int n, Vec& x) {
     std::vector<Vec> g(static_cast<std::size_t>(k), Vec(static_cast<std::size_t>(k) + 1));
     for (int i = 0; i < k; ++i) {
         for (int j = 0; j < k; ++j) {
-            g[i][j] = Dot(rows[i], rows[j]);
+            g[i][j] = LeastDistanceSolverDot(rows[i], rows[j]);
         }
         g[i][k] = rhs[i];
     }
@@ -183,7 +183,7 @@ bool BruteForce(const Problem& p, Vec& best) {
         if (Violation(p, x) > 1e-9) {
             continue;
         }
-        const double norm = Dot(x, x);
+        const double norm = LeastDistanceSolverDot(x, x);
         if (norm < bestNorm) {
             bestNorm = norm;
             best = x;
@@ -198,7 +198,7 @@ Vec UnitRow(std::mt19937& rng, int n) {
     for (double& v : r) {
         v = normal(rng);
     }
-    const double s = std::sqrt(Dot(r, r));
+    const double s = std::sqrt(LeastDistanceSolverDot(r, r));
     for (double& v : r) {
         v /= s;
     }
@@ -218,16 +218,16 @@ Problem RandomProblem(std::mt19937& rng, int n, int k, int m, int twoSided, int 
     }
     for (int i = 0; i < k; ++i) {
         p.eq.push_back(UnitRow(rng, n));
-        p.eqRhs.push_back(Dot(p.eq.back(), z));
+        p.eqRhs.push_back(LeastDistanceSolverDot(p.eq.back(), z));
     }
     for (int i = 0; i < m; ++i) {
         p.ineq.push_back(UnitRow(rng, n));
-        const double value = Dot(p.ineq.back(), z);
+        const double value = LeastDistanceSolverDot(p.ineq.back(), z);
         p.lower.push_back(value - 0.5 * (u(rng) + 1.0));
     }
     for (int t = 0; t < twoSided; ++t) {
         const int i = m - twoSided + t;
-        p.upper.push_back(Dot(p.ineq[i], z) + 0.3 * (u(rng) + 1.0));
+        p.upper.push_back(LeastDistanceSolverDot(p.ineq[i], z) + 0.3 * (u(rng) + 1.0));
     }
     return p;
 }
@@ -263,7 +263,7 @@ TEST(LeastDistanceSolver, MatchesTheBruteForceEnumerationOfActiveSets) {
                 if (!flags[i]) {
                     continue;
                 }
-                const double value = Dot(p.ineq[i], x);
+                const double value = LeastDistanceSolverDot(p.ineq[i], x);
                 const int t = i - (m - p.twoSided);
                 const double target = t >= 0 && solver.IsUpperSideActive(t) ? p.upper[t] : p.lower[i];
                 EXPECT_NEAR(value, target, 1e-9);
@@ -554,7 +554,7 @@ TEST(ReactivationSearch, FindsTheNearestPointOfTheTestRowsAndVisitsNoSubsetTwice
         for (int j = 0; j < r; ++j) {
             norm += values[j] * values[j];
         }
-        EXPECT_NEAR(norm, Dot(nearest, nearest), 1e-8 * (1.0 + norm)) << "trial " << trial;
+        EXPECT_NEAR(norm, LeastDistanceSolverDot(nearest, nearest), 1e-8 * (1.0 + norm)) << "trial " << trial;
         for (int q = r; q < k; ++q) {
             EXPECT_LE(values[q], 1e-12) << "trial " << trial;
         }

@@ -20,12 +20,6 @@
 
 namespace {
 
-using KrxSurfaceBruteForce::IsMiss;
-using KrxSurfaceBruteForce::NearestDistance;
-using KrxSurfaceBruteForce::PointDistance;
-using KrxSurfaceBruteForce::RandomSurface;
-using KrxSurfaceBruteForce::RandomSurfaceSpec;
-
 void Domain(const KrxNurbsDiPar& s, double* rect) {
     rect[0] = s.GetStartU();
     rect[1] = s.GetEndU();
@@ -101,7 +95,7 @@ void CheckSurface(KrxNurbsDiPar& s, const std::vector<Krx3DPoint>& points, const
     for (const Krx3DPoint& p : points) {
         SCOPED_TRACE(label + " point " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " +
                      std::to_string(p[2]));
-        const double reference = NearestDistance(s, p.GetData(), rect);
+        const double reference = KrxSurfaceBruteForce::NearestDistance(s, p.GetData(), rect);
         // The reused projector.
         double uv[2] = {-7.0, -7.0};
         const bool ok = projector.ProjectPoint(p, uv);
@@ -109,14 +103,14 @@ void CheckSurface(KrxNurbsDiPar& s, const std::vector<Krx3DPoint>& points, const
         ASSERT_TRUE(kind == kFootInside || kind == kFootOnBound) << kind;
         EXPECT_EQ(ok, kind == kFootInside);
         EXPECT_TRUE(uv[0] >= rect[0] && uv[0] <= rect[1] && uv[1] >= rect[2] && uv[1] <= rect[3]);
-        const double d = PointDistance(s, p.GetData(), uv);
+        const double d = KrxSurfaceBruteForce::PointDistance(s, p.GetData(), uv);
         // The surface's own query and the distance query.
         double uvClosest[2];
         const double dClosest = s.ClosestPoint(p, uvClosest, false);
         double uvQuery[2] = {0.0, 0.0};
         const double dQuery = PointSurfaceDistance(&s, p, uvQuery, false);
         ++tally.queries;
-        const bool miss = IsMiss(d, reference) || IsMiss(dClosest, reference) || IsMiss(dQuery, reference);
+        const bool miss = KrxSurfaceBruteForce::IsMiss(d, reference) || KrxSurfaceBruteForce::IsMiss(dClosest, reference) || KrxSurfaceBruteForce::IsMiss(dQuery, reference);
         if (miss) {
             ++tally.misses;
         }
@@ -147,7 +141,7 @@ TEST(SurfaceNearestPoint, RandomSurfacesHaveNoMiss) {
     int index = 0;
     for (int order = 2; order <= 6; ++order) {
         for (const Variant& variant : variants) {
-            RandomSurfaceSpec spec;
+            KrxSurfaceBruteForce::RandomSurfaceSpec spec;
             spec.orderU = order;
             spec.orderV = 2 + (order + index) % 5;
             spec.spansU = 1 + (index % 4);
@@ -159,7 +153,7 @@ TEST(SurfaceNearestPoint, RandomSurfacesHaveNoMiss) {
                 spec.spansU = std::max(spec.spansU, 2);
                 spec.spansV = std::max(spec.spansV, 2);
             }
-            KrxNurbsDiPar s = RandomSurface(rng, spec);
+            KrxNurbsDiPar s = KrxSurfaceBruteForce::RandomSurface(rng, spec);
             const std::vector<Krx3DPoint> points = PointsAround(s, rng, 8);
             CheckSurface(s, points,
                          "orders " + std::to_string(spec.orderU) + "x" + std::to_string(spec.orderV) + " kink " +
@@ -181,13 +175,13 @@ TEST(SurfaceNearestPoint, PointsNearTheCentresOfCurvatureHaveNoMiss) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     Tally tally;
     for (int trial = 0; trial < 6; ++trial) {
-        RandomSurfaceSpec spec;
+        KrxSurfaceBruteForce::RandomSurfaceSpec spec;
         spec.orderU = 3 + trial % 3;
         spec.orderV = 3 + (trial + 1) % 3;
         spec.spansU = 5;
         spec.spansV = 5;
         spec.rational = trial % 2 == 1;
-        KrxNurbsDiPar s = RandomSurface(rng, spec);
+        KrxNurbsDiPar s = KrxSurfaceBruteForce::RandomSurface(rng, spec);
         double rect[4];
         Domain(s, rect);
         std::vector<Krx3DPoint> points;
@@ -212,14 +206,14 @@ TEST(SurfaceNearestPoint, PointsNearTheCentresOfCurvatureHaveNoMiss) {
 TEST(SurfaceNearestPoint, MarginsSearchTheDomainGloballyAndSayBeyond) {
     std::mt19937 rng(77);
     for (int trial = 0; trial < 6; ++trial) {
-        RandomSurfaceSpec spec;
+        KrxSurfaceBruteForce::RandomSurfaceSpec spec;
         spec.orderU = 3 + trial % 3;
         spec.orderV = 2 + trial % 4;
         spec.spansU = 2;
         spec.spansV = 3;
         spec.kink = trial % 3;
         spec.rational = trial % 2 == 1;
-        KrxNurbsDiPar s = RandomSurface(rng, spec);
+        KrxNurbsDiPar s = KrxSurfaceBruteForce::RandomSurface(rng, spec);
         double rect[4];
         Domain(s, rect);
         KrxNormalProjOnSurf projector(&s);
@@ -229,10 +223,10 @@ TEST(SurfaceNearestPoint, MarginsSearchTheDomainGloballyAndSayBeyond) {
             double uv[2];
             const bool ok = projector.ProjectPoint(p, uv);
             const KrxFootKind kind = projector.GetFootKind();
-            const double d = PointDistance(s, p.GetData(), uv);
+            const double d = KrxSurfaceBruteForce::PointDistance(s, p.GetData(), uv);
             // Never worse than the domain's nearest point.
-            const double reference = NearestDistance(s, p.GetData(), rect);
-            EXPECT_FALSE(IsMiss(d, reference)) << d << " against " << reference;
+            const double reference = KrxSurfaceBruteForce::NearestDistance(s, p.GetData(), rect);
+            EXPECT_FALSE(KrxSurfaceBruteForce::IsMiss(d, reference)) << d << " against " << reference;
             const bool inDomain = uv[0] >= rect[0] && uv[0] <= rect[1] && uv[1] >= rect[2] && uv[1] <= rect[3];
             EXPECT_GE(uv[0], rect[0] - margin);
             EXPECT_LE(uv[0], rect[1] + margin);
@@ -252,11 +246,11 @@ TEST(SurfaceNearestPoint, MarginsSearchTheDomainGloballyAndSayBeyond) {
 
 TEST(SurfaceNearestPoint, BoundsInsideTheDomainAreSearchedGlobally) {
     std::mt19937 rng(5);
-    RandomSurfaceSpec spec;
+    KrxSurfaceBruteForce::RandomSurfaceSpec spec;
     spec.spansU = 3;
     spec.spansV = 3;
     spec.kink = 2;
-    KrxNurbsDiPar s = RandomSurface(rng, spec);
+    KrxNurbsDiPar s = KrxSurfaceBruteForce::RandomSurface(rng, spec);
     double domain[4];
     Domain(s, domain);
     const double rect[4] = {domain[0] + 0.2 * (domain[1] - domain[0]), domain[0] + 0.7 * (domain[1] - domain[0]),
@@ -267,8 +261,8 @@ TEST(SurfaceNearestPoint, BoundsInsideTheDomainAreSearchedGlobally) {
         double uv[2];
         const bool ok = projector.ProjectPoint(p, uv);
         EXPECT_TRUE(uv[0] >= rect[0] && uv[0] <= rect[1] && uv[1] >= rect[2] && uv[1] <= rect[3]);
-        const double reference = NearestDistance(s, p.GetData(), rect);
-        EXPECT_FALSE(IsMiss(PointDistance(s, p.GetData(), uv), reference));
+        const double reference = KrxSurfaceBruteForce::NearestDistance(s, p.GetData(), rect);
+        EXPECT_FALSE(KrxSurfaceBruteForce::IsMiss(KrxSurfaceBruteForce::PointDistance(s, p.GetData(), uv), reference));
         EXPECT_EQ(ok, projector.GetFootKind() == kFootInside);
     }
 }
@@ -296,7 +290,7 @@ TEST(SurfaceNearestPoint, FootOnACreaseIsTheMinimum) {
         const double d = s.ClosestPoint(p, uv, false);
         double rect[4];
         Domain(s, rect);
-        EXPECT_FALSE(IsMiss(d, NearestDistance(s, p.GetData(), rect)));
+        EXPECT_FALSE(KrxSurfaceBruteForce::IsMiss(d, KrxSurfaceBruteForce::NearestDistance(s, p.GetData(), rect)));
         if (ridge > 0.0) {
             // Above the ridge: the foot is the crease point under it (within
             // the knots' side offset, where the evaluation continues the
@@ -356,19 +350,19 @@ TEST(SurfaceNearestPoint, DescentSlidesAlongAPressedEdge) {
     const Krx3DPoint p(1.7855622121253196, 1.9452016937491441, -1.9361921183283093);
     double rect[4];
     Domain(s, rect);
-    const double reference = NearestDistance(s, p.GetData(), rect);
+    const double reference = KrxSurfaceBruteForce::NearestDistance(s, p.GetData(), rect);
     double uv[2];
-    EXPECT_FALSE(IsMiss(s.ClosestPoint(p, uv, false), reference));
+    EXPECT_FALSE(KrxSurfaceBruteForce::IsMiss(s.ClosestPoint(p, uv, false), reference));
     KrxNormalProjOnSurf projector(&s);
     projector.ProjectPoint(p, uv);
-    EXPECT_FALSE(IsMiss(PointDistance(s, p.GetData(), uv), reference));
+    EXPECT_FALSE(KrxSurfaceBruteForce::IsMiss(KrxSurfaceBruteForce::PointDistance(s, p.GetData(), uv), reference));
 }
 
 TEST(SurfaceNearestPoint, BadInputGetsADefinedAnswer) {
     std::mt19937 rng(3);
-    RandomSurfaceSpec spec;
+    KrxSurfaceBruteForce::RandomSurfaceSpec spec;
     spec.rational = true;
-    KrxNurbsDiPar s = RandomSurface(rng, spec);
+    KrxNurbsDiPar s = KrxSurfaceBruteForce::RandomSurface(rng, spec);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     // Points that are not finite: no foot, uv untouched.
@@ -422,7 +416,7 @@ TEST(SurfaceNearestPoint, BadInputGetsADefinedAnswer) {
                 double uv[2];
                 const double d = surface->ClosestPoint(p, uv, false);
                 ASSERT_GE(d, 0.0);
-                EXPECT_FALSE(IsMiss(d, NearestDistance(*surface, p.GetData(), rect)));
+                EXPECT_FALSE(KrxSurfaceBruteForce::IsMiss(d, KrxSurfaceBruteForce::NearestDistance(*surface, p.GetData(), rect)));
             }
         }
     }
@@ -443,12 +437,12 @@ TEST(SurfaceNearestPoint, BoundsOnEdgesOfSplitPiecesAreSearched) {
     const double fractions[][4] = {{0.25, 0.75, 0.0, 1.0}, {0.0, 0.5, 0.25, 1.0}, {0.5, 1.0, 0.125, 0.625},
                                    {0.375, 0.625, 0.375, 0.625}};
     for (const Shape& shape : shapes) {
-        RandomSurfaceSpec spec;
+        KrxSurfaceBruteForce::RandomSurfaceSpec spec;
         spec.orderU = spec.orderV = shape.order;
         spec.spansU = spec.spansV = shape.spans;
         spec.kink = shape.kink;
         spec.rational = shape.rational;
-        KrxNurbsDiPar s = RandomSurface(rng, spec);
+        KrxNurbsDiPar s = KrxSurfaceBruteForce::RandomSurface(rng, spec);
         double domain[4];
         Domain(s, domain);
         for (const auto& f : fractions) {
@@ -471,7 +465,7 @@ TEST(SurfaceNearestPoint, BoundsOnEdgesOfSplitPiecesAreSearched) {
                 double uv[2];
                 projector.ProjectPoint(p, uv);
                 EXPECT_TRUE(uv[0] >= rect[0] && uv[0] <= rect[1] && uv[1] >= rect[2] && uv[1] <= rect[3]);
-                EXPECT_FALSE(IsMiss(PointDistance(s, p.GetData(), uv), NearestDistance(s, p.GetData(), rect)));
+                EXPECT_FALSE(KrxSurfaceBruteForce::IsMiss(KrxSurfaceBruteForce::PointDistance(s, p.GetData(), uv), KrxSurfaceBruteForce::NearestDistance(s, p.GetData(), rect)));
             }
         }
     }
@@ -485,14 +479,14 @@ TEST(SurfaceNearestPoint, BoundsOnEdgesOfSplitPiecesAreSearched) {
 // misses here.
 TEST(SurfaceNearestPoint, BoundsBesideCreasesHaveNoMiss) {
     for (const int seed : {701, 916, 2344, 3205, 3406, 3511, 5228}) {
-        RandomSurfaceSpec spec;
+        KrxSurfaceBruteForce::RandomSurfaceSpec spec;
         spec.orderU = 2 + seed % 4;
         spec.orderV = 2 + (seed / 4) % 4;
         spec.spansU = 2;
         spec.spansV = 2;
         spec.kink = 2;
         std::mt19937 rng(static_cast<unsigned>(seed));
-        KrxNurbsDiPar s = RandomSurface(rng, spec);
+        KrxNurbsDiPar s = KrxSurfaceBruteForce::RandomSurface(rng, spec);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         double domain[4];
         Domain(s, domain);
@@ -509,7 +503,7 @@ TEST(SurfaceNearestPoint, BoundsBesideCreasesHaveNoMiss) {
             double uv[2];
             projector.ProjectPoint(Krx3DPoint(P[0], P[1], P[2]), uv);
             EXPECT_TRUE(uv[0] >= rect[0] && uv[0] <= rect[1] && uv[1] >= rect[2] && uv[1] <= rect[3]);
-            EXPECT_FALSE(IsMiss(PointDistance(s, P, uv), NearestDistance(s, P, rect, nullptr, 60)));
+            EXPECT_FALSE(KrxSurfaceBruteForce::IsMiss(KrxSurfaceBruteForce::PointDistance(s, P, uv), KrxSurfaceBruteForce::NearestDistance(s, P, rect, nullptr, 60)));
         }
     }
 }
@@ -517,7 +511,7 @@ TEST(SurfaceNearestPoint, BoundsBesideCreasesHaveNoMiss) {
 // The surface keeps its search patches until it is edited.
 TEST(SurfaceNearestPoint, EditsAreSeenByTheNextQuery) {
     std::mt19937 rng(11);
-    KrxNurbsDiPar s = RandomSurface(rng, RandomSurfaceSpec());
+    KrxNurbsDiPar s = KrxSurfaceBruteForce::RandomSurface(rng, KrxSurfaceBruteForce::RandomSurfaceSpec());
     const Krx3DPoint p(1.0, 1.0, 5.0);
     double uv[2];
     const double before = s.ClosestPoint(p, uv, false);
@@ -529,7 +523,7 @@ TEST(SurfaceNearestPoint, EditsAreSeenByTheNextQuery) {
     Domain(s, rect);
     const double after = s.ClosestPoint(p, uv, false);
     EXPECT_LT(after, before);
-    EXPECT_FALSE(IsMiss(after, NearestDistance(s, p.GetData(), rect)));
+    EXPECT_FALSE(KrxSurfaceBruteForce::IsMiss(after, KrxSurfaceBruteForce::NearestDistance(s, p.GetData(), rect)));
     // Reversal changes the parametrisation, not the distance.
     s.ReverseU();
     double uvReversed[2];

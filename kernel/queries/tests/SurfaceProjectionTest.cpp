@@ -39,7 +39,7 @@ SurfaceRef SphereOctant(double r, const double* c) {
 }
 
 // A wavy bicubic patch with inner knots, 6 x 7 control points on [0, 1]^2.
-SurfaceRef WavyPatch() {
+SurfaceRef SurfaceProjectionWavyPatch() {
     const double ku[3] = {0.0, 0.4, 1.0};
     const int mu[3] = {4, 2, 4};
     const double kv[4] = {0.0, 0.3, 0.7, 1.0};
@@ -81,13 +81,13 @@ SurfaceRef FlatPatch() {
                                                KrxKnotVector(2, 0.0, 1.0, 0.001), 3, false));
 }
 
-struct Foot {
+struct SurfaceProjectionFoot {
     double distance;
     double tangentialU;  // |r . Su| / |Su|
     double tangentialV;  // |r . Sv| / |Sv|
 };
 
-Foot FootAt(const KrxNurbsDiPar& s, const Krx3DPoint& p, const double* uv) {
+SurfaceProjectionFoot SurfaceProjectionFootAt(const KrxNurbsDiPar& s, const Krx3DPoint& p, const double* uv) {
     double S[3], Su[3], Sv[3];
     s.EvaluateRaw(uv, true, true, S, Su, Sv);
     const double r[3] = {p[0] - S[0], p[1] - S[1], p[2] - S[2]};
@@ -98,7 +98,7 @@ Foot FootAt(const KrxNurbsDiPar& s, const Krx3DPoint& p, const double* uv) {
             lv > 0.0 ? std::fabs(dot(r, Sv)) / lv : 0.0};
 }
 
-double BruteForceDistance(const KrxNurbsDiPar& s, const Krx3DPoint& p) {
+double SurfaceProjectionBruteForceDistance(const KrxNurbsDiPar& s, const Krx3DPoint& p) {
     double best = std::numeric_limits<double>::max();
     const int n = 300;
     const double u0 = s.GetStartU(), u1 = s.GetEndU(), v0 = s.GetStartV(), v1 = s.GetEndV();
@@ -115,7 +115,7 @@ double BruteForceDistance(const KrxNurbsDiPar& s, const Krx3DPoint& p) {
 }
 
 TEST(SurfaceProjection, FootPointIsOrthogonalAndNearest) {
-    auto surface = WavyPatch();
+    auto surface = SurfaceProjectionWavyPatch();
     KrxNormalProjOnSurf projector(surface.Get());
     const Krx3DPoint points[] = {{1.2, 1.3, 0.8}, {0.4, 2.0, -0.6}, {2.0, 0.5, 0.3},
                                  {1.5, 1.5, -1.5}, {0.8, 0.9, 2.5}, {1.9, 1.8, 0.1}};
@@ -126,15 +126,15 @@ TEST(SurfaceProjection, FootPointIsOrthogonalAndNearest) {
         EXPECT_LE(uv[0], 1.0);
         EXPECT_GE(uv[1], 0.0);
         EXPECT_LE(uv[1], 1.0);
-        const Foot foot = FootAt(*surface, p, uv);
+        const SurfaceProjectionFoot foot = SurfaceProjectionFootAt(*surface, p, uv);
         EXPECT_LT(foot.tangentialU, 1e-7);
         EXPECT_LT(foot.tangentialV, 1e-7);
-        EXPECT_LE(foot.distance, BruteForceDistance(*surface, p) + 1e-9);
+        EXPECT_LE(foot.distance, SurfaceProjectionBruteForceDistance(*surface, p) + 1e-9);
     }
 }
 
 TEST(SurfaceProjection, PointOnTheSurfaceProjectsToItself) {
-    auto surface = WavyPatch();
+    auto surface = SurfaceProjectionWavyPatch();
     KrxNormalProjOnSurf projector(surface.Get());
     projector.SetTolerance(1e-11);
     for (double u : {0.1, 0.4, 0.77}) {
@@ -163,7 +163,7 @@ TEST(SurfaceProjection, SphereFootPointsAreRadial) {
             const Krx3DPoint p(c[0] + k * d[0], c[1] + k * d[1], c[2] + k * d[2]);
             double uv[2];
             ASSERT_TRUE(projector.ProjectPoint(p, uv));
-            const Foot foot = FootAt(*sphere, p, uv);
+            const SurfaceProjectionFoot foot = SurfaceProjectionFootAt(*sphere, p, uv);
             EXPECT_NEAR(foot.distance, std::fabs(dist), 1e-9);
             EXPECT_LT(foot.tangentialU, 1e-7);
             EXPECT_LT(foot.tangentialV, 1e-7);
@@ -179,14 +179,14 @@ TEST(SurfaceProjection, CentreOfASphereAndNearIt) {
     // Every surface point is at distance R from the centre.
     double uv[2];
     EXPECT_TRUE(projector.ProjectPoint(Krx3DPoint(0, 0, 0), uv));
-    EXPECT_NEAR(FootAt(*sphere, Krx3DPoint(0, 0, 0), uv).distance, R, 1e-9);
+    EXPECT_NEAR(SurfaceProjectionFootAt(*sphere, Krx3DPoint(0, 0, 0), uv).distance, R, 1e-9);
     // Off the centre towards d, the nearest point lies in direction d.
     const double d[3] = {0.5, 0.6, 0.62};
     const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     const double eps = 1e-3;
     const Krx3DPoint p(eps * d[0] / len, eps * d[1] / len, eps * d[2] / len);
     ASSERT_TRUE(projector.ProjectPoint(p, uv));
-    EXPECT_NEAR(FootAt(*sphere, p, uv).distance, R - eps, 1e-9);
+    EXPECT_NEAR(SurfaceProjectionFootAt(*sphere, p, uv).distance, R - eps, 1e-9);
     double S[3];
     sphere->EvaluateRaw(uv, true, true, S);
     for (int k = 0; k < 3; ++k) {
@@ -202,10 +202,10 @@ TEST(SurfaceProjection, SaddleOfTheDistanceIsLeft) {
     const Krx3DPoint p(0.0, 0.0, 1.0);
     double uv[2] = {0.5, 0.5};
     ASSERT_TRUE(projector.ProjectPointFrom(p, uv));
-    const Foot foot = FootAt(*saddle, p, uv);
+    const SurfaceProjectionFoot foot = SurfaceProjectionFootAt(*saddle, p, uv);
     EXPECT_LT(foot.tangentialU, 1e-7);
     EXPECT_LT(foot.tangentialV, 1e-7);
-    EXPECT_NEAR(foot.distance, BruteForceDistance(*saddle, p), 1e-5);
+    EXPECT_NEAR(foot.distance, SurfaceProjectionBruteForceDistance(*saddle, p), 1e-5);
     EXPECT_LT(foot.distance, 1.0 - 1e-3);
     // At height 0.1 the origin is the nearest point.
     double uv2[2] = {0.3, 0.6};
@@ -215,7 +215,7 @@ TEST(SurfaceProjection, SaddleOfTheDistanceIsLeft) {
 }
 
 TEST(SurfaceProjection, BeyondABoundEndsOnTheBound) {
-    auto surface = WavyPatch();
+    auto surface = SurfaceProjectionWavyPatch();
     // Ahead of the u = 1 boundary along its tangent plane direction.
     const double e[2] = {1.0, 0.45};
     double S[3], Su[3], Sv[3];
@@ -230,7 +230,7 @@ TEST(SurfaceProjection, BeyondABoundEndsOnTheBound) {
         EXPECT_GE(uv[1], 0.0);
         EXPECT_LE(uv[1], 1.0);
         // On the bound, the foot is the nearest point of the boundary curve.
-        EXPECT_LT(FootAt(*surface, p, uv).tangentialV, 1e-7);
+        EXPECT_LT(SurfaceProjectionFootAt(*surface, p, uv).tangentialV, 1e-7);
     }
     {
         // With a margin the surface is extended and the foot lies beyond.
@@ -240,7 +240,7 @@ TEST(SurfaceProjection, BeyondABoundEndsOnTheBound) {
         EXPECT_TRUE(projector.ProjectPoint(p, uv));
         EXPECT_GT(uv[0], 1.0);
         EXPECT_LE(uv[0], 1.5);
-        const Foot foot = FootAt(*surface, p, uv);
+        const SurfaceProjectionFoot foot = SurfaceProjectionFootAt(*surface, p, uv);
         EXPECT_LT(foot.tangentialU, 1e-7);
         EXPECT_LT(foot.tangentialV, 1e-7);
     }
@@ -259,7 +259,7 @@ TEST(SurfaceProjection, BeyondABoundEndsOnTheBound) {
 }
 
 TEST(SurfaceProjection, FailedProjectionFromAStartKeepsTheStart) {
-    auto surface = WavyPatch();
+    auto surface = SurfaceProjectionWavyPatch();
     KrxNormalProjOnSurf projector(surface.Get());
     projector.SetSearchBounds(0.0, 0.5, 0.0, 0.5);
     double S[3];
@@ -288,11 +288,11 @@ TEST(SurfaceProjection, SurfaceWithoutSamplesStartsInTheMiddle) {
     flat->EvaluateRaw(uv, true, true, S);
     EXPECT_NEAR(S[0], 1.3, 1e-9);
     EXPECT_NEAR(S[1], 2.1, 1e-9);
-    EXPECT_NEAR(FootAt(*flat, p, uv).distance, 0.7, 1e-9);
+    EXPECT_NEAR(SurfaceProjectionFootAt(*flat, p, uv).distance, 0.7, 1e-9);
 }
 
 TEST(SurfaceProjection, SamplesAreReusedUntilBoundsChange) {
-    auto surface = WavyPatch();  // 6 x 7 control points: 4 and 4 samples
+    auto surface = SurfaceProjectionWavyPatch();  // 6 x 7 control points: 4 and 4 samples
     KrxNormalProjOnSurf projector(surface.Get());
     double uv[2];
     projector.ProjectPoint(Krx3DPoint(1, 1, 1), uv);
@@ -328,7 +328,7 @@ TEST(SurfaceProjection, PointsNearADegeneratedEdge) {
     double uv[2];
     projector.ProjectPoint(Krx3DPoint(0, 0, R + 1.0), uv);
     EXPECT_GE(uv[0], 0.0);
-    EXPECT_NEAR(FootAt(*sphere, Krx3DPoint(0, 0, R + 1.0), uv).distance, 1.0, 1e-9);
+    EXPECT_NEAR(SurfaceProjectionFootAt(*sphere, Krx3DPoint(0, 0, R + 1.0), uv).distance, 1.0, 1e-9);
     // Close to the pole, inside and outside the sphere.
     for (const Krx3DPoint& p : {Krx3DPoint(0.01, 0.02, 2.0), Krx3DPoint(0.003, 0.001, 1.0),
                                 Krx3DPoint(0.2, 0.3, 2.5), Krx3DPoint(0.05, 0.04, 1.2)}) {
@@ -336,12 +336,12 @@ TEST(SurfaceProjection, PointsNearADegeneratedEdge) {
         double start[2];
         projector.ProjectPoint(p, start);
         EXPECT_GE(start[0], 0.0);
-        EXPECT_NEAR(FootAt(*sphere, p, start).distance, expected, 1e-6) << p[0] << " " << p[1] << " " << p[2];
+        EXPECT_NEAR(SurfaceProjectionFootAt(*sphere, p, start).distance, expected, 1e-6) << p[0] << " " << p[1] << " " << p[2];
     }
 }
 
 TEST(SurfaceProjection, GivenStartAndFinerTolerance) {
-    auto surface = WavyPatch();
+    auto surface = SurfaceProjectionWavyPatch();
     KrxNormalProjOnSurf projector(surface.Get());
     const Krx3DPoint p(1.2, 1.3, 0.8);
     double fromSamples[2];
@@ -359,7 +359,7 @@ TEST(SurfaceProjection, GivenStartAndFinerTolerance) {
     // A finer tolerance tightens the tangential residual.
     projector.SetTolerance(1e-11);
     ASSERT_TRUE(projector.Project(uv));
-    const Foot foot = FootAt(*surface, p, uv);
+    const SurfaceProjectionFoot foot = SurfaceProjectionFootAt(*surface, p, uv);
     EXPECT_LT(foot.tangentialU, 1e-10);
     EXPECT_LT(foot.tangentialV, 1e-10);
 }

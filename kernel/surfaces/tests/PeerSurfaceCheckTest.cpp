@@ -32,9 +32,6 @@
 
 namespace {
 
-using PeerSurfaces::KnotData;
-using PeerSurfaces::SurfaceData;
-
 constexpr double kRelTol = 1e-10;
 
 struct SurfaceCase {
@@ -73,7 +70,7 @@ std::vector<SurfaceCase> AllCases() {
 }
 
 struct Built {
-    SurfaceData data;
+    PeerSurfaces::SurfaceData data;
     KrxNurbsDiPar ours;
     Handle(Geom_BSplineSurface) peer;
     double netSize = 1.0;
@@ -93,7 +90,7 @@ struct Built {
         weightSpread = *hi / *lo;
     }
 
-    static SurfaceData MakeData(const SurfaceCase& c) {
+    static PeerSurfaces::SurfaceData MakeData(const SurfaceCase& c) {
         std::mt19937 gen(c.seed);
         PeerSurfaces::RandomSurfaceOptions o;
         o.orderU = c.orderU;
@@ -106,7 +103,7 @@ struct Built {
         return PeerSurfaces::MakeRandomSurface(gen, o);
     }
 
-    static double MinGap(const KnotData& k) {
+    static double MinGap(const PeerSurfaces::KnotData& k) {
         double g = k.knots.back() - k.knots.front();
         for (std::size_t i = 1; i < k.knots.size(); ++i) {
             g = std::min(g, k.knots[i] - k.knots[i - 1]);
@@ -202,7 +199,7 @@ std::string At(double u, double v, const char* extra = "") {
 
 // 1-based index of the first knot of the span that contains t strictly
 // inside (t not a knot).
-int SpanOf(const KnotData& k, double t) {
+int SpanOf(const PeerSurfaces::KnotData& k, double t) {
     for (std::size_t i = 1; i < k.knots.size(); ++i) {
         if (t < k.knots[i]) {
             return static_cast<int>(i);
@@ -213,7 +210,7 @@ int SpanOf(const KnotData& k, double t) {
 
 // A parameter uniform inside the domain but at least `margin` times the
 // shortest gap away from every knot.
-double AwayFromKnots(std::mt19937& gen, const KnotData& k) {
+double AwayFromKnots(std::mt19937& gen, const PeerSurfaces::KnotData& k) {
     std::uniform_real_distribution<double> dist(k.knots.front(), k.knots.back());
     for (;;) {
         const double t = dist(gen);
@@ -256,8 +253,8 @@ TEST_P(PeerSurfaceCheck, DerivativesAtKnotsFollowTheSideFlags) {
     const SurfaceCase c = GetParam();
     SCOPED_TRACE(Describe(c));
     Built b(c);
-    const KnotData& ku = b.data.u;
-    const KnotData& kv = b.data.v;
+    const PeerSurfaces::KnotData& ku = b.data.u;
+    const PeerSurfaces::KnotData& kv = b.data.v;
     std::mt19937 gen(c.seed * 13u + 5u);
     const int lastU = static_cast<int>(ku.knots.size()) - 1;
     const int lastV = static_cast<int>(kv.knots.size()) - 1;

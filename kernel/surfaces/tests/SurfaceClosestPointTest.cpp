@@ -18,7 +18,7 @@ struct Frame {
     double S[3], Su[3], Sv[3];
 };
 
-Frame At(const KrxNurbsDiPar& s, double u, double v) {
+Frame SurfaceClosestPointAt(const KrxNurbsDiPar& s, double u, double v) {
     Frame f{};
     const double uv[2] = {u, v};
     s.EvaluateRaw(uv, true, true, f.S, f.Su, f.Sv);
@@ -27,25 +27,25 @@ Frame At(const KrxNurbsDiPar& s, double u, double v) {
 
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-double Distance(const Krx3DPoint& p, const double* q) {
+double SurfaceClosestPointDistance(const Krx3DPoint& p, const double* q) {
     return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
 }
 
 // The point at the given normal offset from S(u, v).
 Krx3DPoint OffsetPoint(const KrxNurbsDiPar& s, double u, double v, double h) {
-    const Frame f = At(s, u, v);
+    const Frame f = SurfaceClosestPointAt(s, u, v);
     double n[3] = {f.Su[1] * f.Sv[2] - f.Su[2] * f.Sv[1], f.Su[2] * f.Sv[0] - f.Su[0] * f.Sv[2],
                    f.Su[0] * f.Sv[1] - f.Su[1] * f.Sv[0]};
     const double len = std::sqrt(Dot(n, n));
     return Krx3DPoint(f.S[0] + h * n[0] / len, f.S[1] + h * n[1] / len, f.S[2] + h * n[2] / len);
 }
 
-struct Shape {
+struct SurfaceClosestPointShape {
     std::string name;
     KrxNurbsDiPar surface;
 };
 
-std::vector<Shape> Shapes() {
+std::vector<SurfaceClosestPointShape> Shapes() {
     const double origin[3] = {0.0, 0.0, 0.0};
     const double centre[3] = {0.5, -1.0, 2.0};
     return {{"wavy bicubic", SurfaceShapes::WavyBicubic()},
@@ -59,7 +59,7 @@ enum class StartMode { kNoPair, kPairWithoutStart, kPairAsStart };
 }  // namespace
 
 TEST(SurfaceClosestPoint, DistanceVectorIsNormalAtTheFootPoint) {
-    for (Shape& shape : Shapes()) {
+    for (SurfaceClosestPointShape& shape : Shapes()) {
         KrxNurbsDiPar& s = shape.surface;
         for (double fu : {0.25, 0.5, 0.8}) {
             for (double fv : {0.2, 0.6}) {
@@ -82,8 +82,8 @@ TEST(SurfaceClosestPoint, DistanceVectorIsNormalAtTheFootPoint) {
                             EXPECT_NEAR(d, std::fabs(h), 1e-9);
                             continue;
                         }
-                        const Frame f = At(s, uv[0], uv[1]);
-                        EXPECT_NEAR(d, Distance(p, f.S), 1e-12);
+                        const Frame f = SurfaceClosestPointAt(s, uv[0], uv[1]);
+                        EXPECT_NEAR(d, SurfaceClosestPointDistance(p, f.S), 1e-12);
                         const double r[3] = {p[0] - f.S[0], p[1] - f.S[1], p[2] - f.S[2]};
                         EXPECT_LT(std::fabs(Dot(r, f.Su)) / std::sqrt(Dot(f.Su, f.Su)), 1e-7);
                         EXPECT_LT(std::fabs(Dot(r, f.Sv)) / std::sqrt(Dot(f.Sv, f.Sv)), 1e-7);
@@ -99,19 +99,19 @@ TEST(SurfaceClosestPoint, DistanceVectorIsNormalAtTheFootPoint) {
 }
 
 TEST(SurfaceClosestPoint, PointOnTheSurfaceIsItsOwnFoot) {
-    for (Shape& shape : Shapes()) {
+    for (SurfaceClosestPointShape& shape : Shapes()) {
         SCOPED_TRACE(shape.name);
         KrxNurbsDiPar& s = shape.surface;
         const double u0 = s.GetStartU() + 0.37 * (s.GetEndU() - s.GetStartU());
         const double v0 = s.GetStartV() + 0.71 * (s.GetEndV() - s.GetStartV());
-        const Frame f = At(s, u0, v0);
+        const Frame f = SurfaceClosestPointAt(s, u0, v0);
         const Krx3DPoint p(f.S[0], f.S[1], f.S[2]);
         for (bool useStart : {false, true}) {
             double uv[2] = {s.GetStartU(), s.GetStartV()};
             const double d = s.ClosestPoint(p, uv, useStart);
             EXPECT_NEAR(d, 0.0, 1e-9);
-            const Frame g = At(s, uv[0], uv[1]);
-            EXPECT_NEAR(Distance(p, g.S), 0.0, 1e-9);
+            const Frame g = SurfaceClosestPointAt(s, uv[0], uv[1]);
+            EXPECT_NEAR(SurfaceClosestPointDistance(p, g.S), 0.0, 1e-9);
         }
     }
 }
@@ -152,8 +152,8 @@ TEST(SurfaceClosestPoint, FootBeyondTheDomainEndsOnTheNearestBoundary) {
                 continue;
             }
             EXPECT_TRUE(s.IsInDomain(uv, 1e-9));
-            const Frame f = At(s, uv[0], uv[1]);
-            EXPECT_NEAR(Distance(c.foot, f.S), 0.0, 1e-6);
+            const Frame f = SurfaceClosestPointAt(s, uv[0], uv[1]);
+            EXPECT_NEAR(SurfaceClosestPointDistance(c.foot, f.S), 0.0, 1e-6);
         }
     }
 }

@@ -58,7 +58,7 @@ private:
     HevKrRefPtr<ModifyCounter> m_listener;
 };
 
-Krx3DPoint At(const KrxNurbsDiPar& s, double u, double v) {
+Krx3DPoint SurfaceDisplayAt(const KrxNurbsDiPar& s, double u, double v) {
     const double uv[2] = {u, v};
     Krx3DPoint p;
     s.EvaluatePointTo(uv, p);
@@ -113,10 +113,10 @@ TEST(SurfaceDisplay, BoundariesAndStartMarks) {
         const auto vSides = added.Of<HevKrTmpDataPolyLine>(5);
         ASSERT_EQ(uSides.size(), 2u);
         ASSERT_EQ(vSides.size(), 2u);
-        EXPECT_TRUE(HasPolyline(uSides, At(s, sU, sV), At(s, sU, eV)));
-        EXPECT_TRUE(HasPolyline(uSides, At(s, eU, sV), At(s, eU, eV)));
-        EXPECT_TRUE(HasPolyline(vSides, At(s, sU, sV), At(s, eU, sV)));
-        EXPECT_TRUE(HasPolyline(vSides, At(s, sU, eV), At(s, eU, eV)));
+        EXPECT_TRUE(HasPolyline(uSides, SurfaceDisplayAt(s, sU, sV), SurfaceDisplayAt(s, sU, eV)));
+        EXPECT_TRUE(HasPolyline(uSides, SurfaceDisplayAt(s, eU, sV), SurfaceDisplayAt(s, eU, eV)));
+        EXPECT_TRUE(HasPolyline(vSides, SurfaceDisplayAt(s, sU, sV), SurfaceDisplayAt(s, eU, sV)));
+        EXPECT_TRUE(HasPolyline(vSides, SurfaceDisplayAt(s, sU, eV), SurfaceDisplayAt(s, eU, eV)));
         // A mark points at the middle of each start side.
         const auto uMark = added.Of<HevKrTmpDataLine>(6);
         const auto vMark = added.Of<HevKrTmpDataLine>(5);
@@ -125,11 +125,11 @@ TEST(SurfaceDisplay, BoundariesAndStartMarks) {
         Krx3DPoint a;
         Krx3DPoint b;
         uMark[0]->GetPoints(a, b);
-        EXPECT_LT(a.DistanceTo(At(s, 0.9 * sU + 0.1 * eU, 0.75 * sV + 0.25 * eV)), 1e-12);
-        EXPECT_LT(b.DistanceTo(At(s, sU, 0.5 * (sV + eV))), 1e-12);
+        EXPECT_LT(a.DistanceTo(SurfaceDisplayAt(s, 0.9 * sU + 0.1 * eU, 0.75 * sV + 0.25 * eV)), 1e-12);
+        EXPECT_LT(b.DistanceTo(SurfaceDisplayAt(s, sU, 0.5 * (sV + eV))), 1e-12);
         vMark[0]->GetPoints(a, b);
-        EXPECT_LT(a.DistanceTo(At(s, 0.75 * sU + 0.25 * eU, 0.9 * sV + 0.1 * eV)), 1e-12);
-        EXPECT_LT(b.DistanceTo(At(s, 0.5 * (sU + eU), sV)), 1e-12);
+        EXPECT_LT(a.DistanceTo(SurfaceDisplayAt(s, 0.75 * sU + 0.25 * eU, 0.9 * sV + 0.1 * eV)), 1e-12);
+        EXPECT_LT(b.DistanceTo(SurfaceDisplayAt(s, 0.5 * (sU + eU), sV)), 1e-12);
         EXPECT_EQ(added.Total(), 6);
     }
 }
@@ -142,9 +142,9 @@ TEST(SurfaceDisplay, IsoCurvesAtInnerKnots) {
     const auto lines = added.Of<HevKrTmpDataPolyLine>(2);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(added.Total(), 3);
-    EXPECT_TRUE(HasPolyline(lines, At(s, 0.4, 0.0), At(s, 0.4, 1.0)));
-    EXPECT_TRUE(HasPolyline(lines, At(s, 0.0, 0.3), At(s, 1.0, 0.3)));
-    EXPECT_TRUE(HasPolyline(lines, At(s, 0.0, 0.7), At(s, 1.0, 0.7)));
+    EXPECT_TRUE(HasPolyline(lines, SurfaceDisplayAt(s, 0.4, 0.0), SurfaceDisplayAt(s, 0.4, 1.0)));
+    EXPECT_TRUE(HasPolyline(lines, SurfaceDisplayAt(s, 0.0, 0.3), SurfaceDisplayAt(s, 1.0, 0.3)));
+    EXPECT_TRUE(HasPolyline(lines, SurfaceDisplayAt(s, 0.0, 0.7), SurfaceDisplayAt(s, 1.0, 0.7)));
 
     // A single-span surface has no inner knots.
     KrxNurbsDiPar plain;

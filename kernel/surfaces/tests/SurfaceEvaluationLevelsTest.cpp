@@ -15,13 +15,11 @@
 
 namespace {
 
-using namespace SurfaceDerivativeTestSupport;
-
 // A knot vector of the order with an interior knot of full multiplicity
 // minus one (a C0 joint for order > 1), one double knot and simple knots.
 KrxKnotVector MixedKnots(int order) {
     const int joint = std::max(order - 1, 1);
-    return Knots(order, {0.0, 0.4, 0.9, 1.3, 2.0}, {order, 1, joint, std::min(2, order), order});
+    return SurfaceDerivativeTestSupport::Knots(order, {0.0, 0.4, 0.9, 1.3, 2.0}, {order, 1, joint, std::min(2, order), order});
 }
 
 // Values of every array up to `level` from one EvaluateRaw call; arrays of
@@ -57,7 +55,7 @@ TEST(SurfaceEvaluationLevels, LowLevelsGiveTheValuesOfTheFullEvaluation) {
         for (int orderV = 1; orderV <= 8; ++orderV) {
             for (const NetKind& kind : kinds) {
                 const KrxNurbsDiPar s =
-                    RandomNetSurface(MixedKnots(orderU), MixedKnots(orderV), kind.geometricDim, kind.rational, seed++,
+                    SurfaceDerivativeTestSupport::RandomNetSurface(MixedKnots(orderU), MixedKnots(orderV), kind.geometricDim, kind.rational, seed++,
                                      false);
                 std::vector<std::vector<double>> parameters = {{0.9, 1.3}, {0.0, 2.0}, {2.0, 0.4}, {0.4, 0.9}};
                 for (int k = 0; k < 6; ++k) {

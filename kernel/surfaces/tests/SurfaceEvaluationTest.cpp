@@ -16,11 +16,9 @@
 
 namespace {
 
-using namespace SurfaceDerivativeTestSupport;
-
 KrxNurbsDiPar RandomSurface(const KrxKnotVector& ku, const KrxKnotVector& kv, int geometricDim, bool rational,
                             unsigned long long seed) {
-    return RandomNetSurface(ku, kv, geometricDim, rational, seed, false);
+    return SurfaceDerivativeTestSupport::RandomNetSurface(ku, kv, geometricDim, rational, seed, false);
 }
 
 void ExpectDerivativesMatchDifferences(const KrxNurbsDiPar& s, double u, double v, int maxOrder, double h,
@@ -97,7 +95,7 @@ KrxNurbsDiPar CylinderPatch(double r, double h) {
             values.insert(values.end(), {arc[i][0] * w, arc[i][1] * w, j * h * w, w});
         }
     }
-    return KrxNurbsDiPar(values, Bezier(3), Bezier(2, 0.0, 2.0), 4, true);
+    return KrxNurbsDiPar(values, SurfaceDerivativeTestSupport::Bezier(3), SurfaceDerivativeTestSupport::Bezier(2, 0.0, 2.0), 4, true);
 }
 
 // Octant of the sphere of radius r as a surface of revolution: the meridian
@@ -116,7 +114,7 @@ KrxNurbsDiPar SpherePatch(double r) {
             values.insert(values.end(), {x * w, y * w, z * w, w});
         }
     }
-    return KrxNurbsDiPar(values, Bezier(3), Bezier(3), 4, true);
+    return KrxNurbsDiPar(values, SurfaceDerivativeTestSupport::Bezier(3), SurfaceDerivativeTestSupport::Bezier(3), 4, true);
 }
 
 // Every partial derivative of F = |S - centre|^2 - r^2 up to the given order
@@ -124,7 +122,7 @@ KrxNurbsDiPar SpherePatch(double r) {
 // Leibniz rule from the partials of S.
 void ExpectOnSphereOrCylinder(const KrxNurbsDiPar& s, double u, double v, double r, bool cylinder, int maxOrder,
                               double tol) {
-    const Partials p = EvaluateAll(s, u, v);
+    const SurfaceDerivativeTestSupport::Partials p = SurfaceDerivativeTestSupport::EvaluateAll(s, u, v);
     const int coords = cylinder ? 2 : 3;
     double f = -r * r;
     for (int c = 0; c < coords; ++c) {
@@ -139,7 +137,7 @@ void ExpectOnSphereOrCylinder(const KrxNurbsDiPar& s, double u, double v, double
                 for (int j = 0; j <= b; ++j) {
                     const double coefficient = Binomial(a, i) * Binomial(b, j);
                     for (int c = 0; c < coords; ++c) {
-                        value += coefficient * p[Index(i, j)][c] * p[Index(a - i, b - j)][c];
+                        value += coefficient * p[SurfaceDerivativeTestSupport::Index(i, j)][c] * p[SurfaceDerivativeTestSupport::Index(a - i, b - j)][c];
                     }
                 }
             }
@@ -166,20 +164,20 @@ TEST(SurfaceEvaluation, BezierPatchesMatchBernsteinClosedForm) {
                           {1, 5, 0.0, 1.0, 0.0, 1.0}};
     unsigned long long seed = 11;
     for (const Case& k : cases) {
-        const KrxNurbsDiPar s = RandomSurface(Bezier(k.orderU, k.u0, k.u1), Bezier(k.orderV, k.v0, k.v1), 3, false,
+        const KrxNurbsDiPar s = RandomSurface(SurfaceDerivativeTestSupport::Bezier(k.orderU, k.u0, k.u1), SurfaceDerivativeTestSupport::Bezier(k.orderV, k.v0, k.v1), 3, false,
                                               ++seed);
         for (double fu : {0.0, 0.17, 0.5, 0.83, 1.0}) {
             for (double fv : {0.0, 0.31, 0.77, 1.0}) {
                 const double u = k.u0 + fu * (k.u1 - k.u0);
                 const double v = k.v0 + fv * (k.v1 - k.v0);
-                const Partials p = EvaluateAll(s, u, v);
+                const SurfaceDerivativeTestSupport::Partials p = SurfaceDerivativeTestSupport::EvaluateAll(s, u, v);
                 for (int total = 0; total <= 5; ++total) {
                     for (int b = 0; b <= total; ++b) {
                         const int a = total - b;
                         const std::vector<double> expected = BezierDerivative(s, u, v, a, b);
                         for (int c = 0; c < 3; ++c) {
                             const double scale = std::max(1.0, std::fabs(expected[static_cast<std::size_t>(c)]));
-                            EXPECT_NEAR(p[Index(a, b)][c], expected[static_cast<std::size_t>(c)], 1e-9 * scale)
+                            EXPECT_NEAR(p[SurfaceDerivativeTestSupport::Index(a, b)][c], expected[static_cast<std::size_t>(c)], 1e-9 * scale)
                                 << "orders " << k.orderU << "x" << k.orderV << " derivative (" << a << "," << b
                                 << ") at (" << u << "," << v << ")";
                         }
@@ -194,15 +192,15 @@ TEST(SurfaceEvaluation, BilinearPatchHasNoPureSecondDerivatives) {
     KrxNurbsDiPar s;  // the twisted bilinear patch
     for (double u : {0.0, 0.3, 1.0}) {
         for (double v : {0.0, 0.6, 1.0}) {
-            const Partials p = EvaluateAll(s, u, v);
+            const SurfaceDerivativeTestSupport::Partials p = SurfaceDerivativeTestSupport::EvaluateAll(s, u, v);
             for (int c = 0; c < 3; ++c) {
-                EXPECT_EQ(p[Index(2, 0)][c], 0.0);
-                EXPECT_EQ(p[Index(0, 2)][c], 0.0);
+                EXPECT_EQ(p[SurfaceDerivativeTestSupport::Index(2, 0)][c], 0.0);
+                EXPECT_EQ(p[SurfaceDerivativeTestSupport::Index(0, 2)][c], 0.0);
             }
             // Constant twist: P00 - P01 - P10 + P11 = (-2, 0, 0).
-            EXPECT_NEAR(p[Index(1, 1)][0], -2.0, 1e-14);
-            EXPECT_NEAR(p[Index(1, 1)][1], 0.0, 1e-14);
-            EXPECT_NEAR(p[Index(1, 1)][2], 0.0, 1e-14);
+            EXPECT_NEAR(p[SurfaceDerivativeTestSupport::Index(1, 1)][0], -2.0, 1e-14);
+            EXPECT_NEAR(p[SurfaceDerivativeTestSupport::Index(1, 1)][1], 0.0, 1e-14);
+            EXPECT_NEAR(p[SurfaceDerivativeTestSupport::Index(1, 1)][2], 0.0, 1e-14);
         }
     }
 }
@@ -218,8 +216,8 @@ TEST(SurfaceEvaluation, MultiSpanSurfacesMatchFiniteDifferences) {
                           {6, 6, true, 3},  {3, 4, true, 2}, {5, 3, false, 1}};
     unsigned long long seed = 101;
     for (const Case& k : cases) {
-        const KrxKnotVector ku = Knots(k.orderU, {0.0, 0.3, 0.55, 1.0}, {k.orderU, 1, 2, k.orderU});
-        const KrxKnotVector kv = Knots(k.orderV, {-1.0, 0.0, 1.5}, {k.orderV, 1, k.orderV});
+        const KrxKnotVector ku = SurfaceDerivativeTestSupport::Knots(k.orderU, {0.0, 0.3, 0.55, 1.0}, {k.orderU, 1, 2, k.orderU});
+        const KrxKnotVector kv = SurfaceDerivativeTestSupport::Knots(k.orderV, {-1.0, 0.0, 1.5}, {k.orderV, 1, k.orderV});
         const KrxNurbsDiPar s = RandomSurface(ku, kv, k.dimension, k.rational, ++seed);
         ASSERT_EQ(s.GetDimension(), k.dimension);
         for (double u : {0.1, 0.42, 0.8}) {
@@ -238,7 +236,7 @@ TEST(SurfaceEvaluation, RationalCylinderPatchLiesExactlyOnCylinder) {
     for (double u : {0.0, 0.2, 0.5, 0.9, 1.0}) {
         for (double v : {0.0, 0.7, 2.0}) {
             ExpectOnSphereOrCylinder(s, u, v, r, true, 5, 1e-11);
-            const Partials p = EvaluateAll(s, u, v);
+            const SurfaceDerivativeTestSupport::Partials p = SurfaceDerivativeTestSupport::EvaluateAll(s, u, v);
             EXPECT_NEAR(p[0][2], 2.5 * v, 1e-12);  // height linear in v
         }
     }
@@ -259,49 +257,49 @@ TEST(SurfaceEvaluation, RationalSpherePatchLiesExactlyOnSphere) {
 TEST(SurfaceEvaluation, SideFlagsGiveOneSidedDerivativesAtInnerKnots) {
     // Cubic in U with a knot of multiplicity 3 (C0) at 0.5 and of multiplicity
     // 2 (C1) at 0.75.
-    const KrxKnotVector ku = Knots(4, {0.0, 0.5, 0.75, 1.0}, {4, 3, 2, 4});
-    const KrxNurbsDiPar s = RandomSurface(ku, Bezier(3), 3, false, 7);
+    const KrxKnotVector ku = SurfaceDerivativeTestSupport::Knots(4, {0.0, 0.5, 0.75, 1.0}, {4, 3, 2, 4});
+    const KrxNurbsDiPar s = RandomSurface(ku, SurfaceDerivativeTestSupport::Bezier(3), 3, false, 7);
     const double v = 0.4;
     const double h = 1e-7;
     auto tol = [](double x) { return 1e-5 * std::max(1.0, std::fabs(x)); };
     {
-        const Partials below = EvaluateAll(s, 0.5, v, true, true);
-        const Partials above = EvaluateAll(s, 0.5, v, false, true);
-        const Partials left = EvaluateAll(s, 0.5 - h, v);
-        const Partials right = EvaluateAll(s, 0.5 + h, v, false, true);
+        const SurfaceDerivativeTestSupport::Partials below = SurfaceDerivativeTestSupport::EvaluateAll(s, 0.5, v, true, true);
+        const SurfaceDerivativeTestSupport::Partials above = SurfaceDerivativeTestSupport::EvaluateAll(s, 0.5, v, false, true);
+        const SurfaceDerivativeTestSupport::Partials left = SurfaceDerivativeTestSupport::EvaluateAll(s, 0.5 - h, v);
+        const SurfaceDerivativeTestSupport::Partials right = SurfaceDerivativeTestSupport::EvaluateAll(s, 0.5 + h, v, false, true);
         for (int c = 0; c < 3; ++c) {
             EXPECT_NEAR(below[0][c], above[0][c], 1e-12);
-            EXPECT_NEAR(below[Index(0, 1)][c], above[Index(0, 1)][c], 1e-12);
-            EXPECT_NEAR(below[Index(1, 0)][c], left[Index(1, 0)][c], tol(left[Index(1, 0)][c]));
-            EXPECT_NEAR(above[Index(1, 0)][c], right[Index(1, 0)][c], tol(right[Index(1, 0)][c]));
+            EXPECT_NEAR(below[SurfaceDerivativeTestSupport::Index(0, 1)][c], above[SurfaceDerivativeTestSupport::Index(0, 1)][c], 1e-12);
+            EXPECT_NEAR(below[SurfaceDerivativeTestSupport::Index(1, 0)][c], left[SurfaceDerivativeTestSupport::Index(1, 0)][c], tol(left[SurfaceDerivativeTestSupport::Index(1, 0)][c]));
+            EXPECT_NEAR(above[SurfaceDerivativeTestSupport::Index(1, 0)][c], right[SurfaceDerivativeTestSupport::Index(1, 0)][c], tol(right[SurfaceDerivativeTestSupport::Index(1, 0)][c]));
         }
         double jump = 0.0;
         for (int c = 0; c < 3; ++c) {
-            jump += std::fabs(below[Index(1, 0)][c] - above[Index(1, 0)][c]);
+            jump += std::fabs(below[SurfaceDerivativeTestSupport::Index(1, 0)][c] - above[SurfaceDerivativeTestSupport::Index(1, 0)][c]);
         }
         EXPECT_GT(jump, 1e-3);  // the net has a corner there
     }
     {
-        const Partials below = EvaluateAll(s, 0.75, v, true, true);
-        const Partials above = EvaluateAll(s, 0.75, v, false, true);
-        const Partials left = EvaluateAll(s, 0.75 - h, v);
-        const Partials right = EvaluateAll(s, 0.75 + h, v, false, true);
+        const SurfaceDerivativeTestSupport::Partials below = SurfaceDerivativeTestSupport::EvaluateAll(s, 0.75, v, true, true);
+        const SurfaceDerivativeTestSupport::Partials above = SurfaceDerivativeTestSupport::EvaluateAll(s, 0.75, v, false, true);
+        const SurfaceDerivativeTestSupport::Partials left = SurfaceDerivativeTestSupport::EvaluateAll(s, 0.75 - h, v);
+        const SurfaceDerivativeTestSupport::Partials right = SurfaceDerivativeTestSupport::EvaluateAll(s, 0.75 + h, v, false, true);
         double jump = 0.0;
         for (int c = 0; c < 3; ++c) {
-            EXPECT_NEAR(below[Index(1, 0)][c], above[Index(1, 0)][c], 1e-9);
-            EXPECT_NEAR(below[Index(2, 0)][c], left[Index(2, 0)][c], tol(left[Index(2, 0)][c]));
-            EXPECT_NEAR(above[Index(2, 0)][c], right[Index(2, 0)][c], tol(right[Index(2, 0)][c]));
-            jump += std::fabs(below[Index(2, 0)][c] - above[Index(2, 0)][c]);
+            EXPECT_NEAR(below[SurfaceDerivativeTestSupport::Index(1, 0)][c], above[SurfaceDerivativeTestSupport::Index(1, 0)][c], 1e-9);
+            EXPECT_NEAR(below[SurfaceDerivativeTestSupport::Index(2, 0)][c], left[SurfaceDerivativeTestSupport::Index(2, 0)][c], tol(left[SurfaceDerivativeTestSupport::Index(2, 0)][c]));
+            EXPECT_NEAR(above[SurfaceDerivativeTestSupport::Index(2, 0)][c], right[SurfaceDerivativeTestSupport::Index(2, 0)][c], tol(right[SurfaceDerivativeTestSupport::Index(2, 0)][c]));
+            jump += std::fabs(below[SurfaceDerivativeTestSupport::Index(2, 0)][c] - above[SurfaceDerivativeTestSupport::Index(2, 0)][c]);
         }
         EXPECT_GT(jump, 1e-3);
     }
 }
 
 TEST(SurfaceEvaluation, DomainEndWithSideFalseIsTheLastSpan) {
-    const KrxKnotVector ku = Knots(4, {0.0, 0.5, 1.0}, {4, 1, 4});
+    const KrxKnotVector ku = SurfaceDerivativeTestSupport::Knots(4, {0.0, 0.5, 1.0}, {4, 1, 4});
     const KrxNurbsDiPar s = RandomSurface(ku, ku, 3, true, 17);
-    const Partials t = EvaluateAll(s, 1.0, 1.0, true, true);
-    const Partials f = EvaluateAll(s, 1.0, 1.0, false, false);
+    const SurfaceDerivativeTestSupport::Partials t = SurfaceDerivativeTestSupport::EvaluateAll(s, 1.0, 1.0, true, true);
+    const SurfaceDerivativeTestSupport::Partials f = SurfaceDerivativeTestSupport::EvaluateAll(s, 1.0, 1.0, false, false);
     for (int k = 0; k < 21; ++k) {
         for (int c = 0; c < 3; ++c) {
             EXPECT_NEAR(t[k][c], f[k][c], 1e-9 * std::max(1.0, std::fabs(t[k][c])));
@@ -311,21 +309,21 @@ TEST(SurfaceEvaluation, DomainEndWithSideFalseIsTheLastSpan) {
 
 TEST(SurfaceEvaluation, DerivativesBeyondTheOrderVanish) {
     // Order 3 in U: Suuu and higher pure U derivatives are 0.
-    const KrxKnotVector ku = Knots(3, {0.0, 0.4, 1.0}, {3, 1, 3});
-    const KrxNurbsDiPar s = RandomSurface(ku, Bezier(4), 3, false, 5);
+    const KrxKnotVector ku = SurfaceDerivativeTestSupport::Knots(3, {0.0, 0.4, 1.0}, {3, 1, 3});
+    const KrxNurbsDiPar s = RandomSurface(ku, SurfaceDerivativeTestSupport::Bezier(4), 3, false, 5);
     for (double u : {0.1, 0.4, 0.9}) {
-        const Partials p = EvaluateAll(s, u, 0.3);
-        EXPECT_EQ(MaxAbs(p, Index(3, 0)), 0.0);
-        EXPECT_EQ(MaxAbs(p, Index(4, 0)), 0.0);
-        EXPECT_EQ(MaxAbs(p, Index(3, 1)), 0.0);
-        EXPECT_EQ(MaxAbs(p, Index(0, 4)), 0.0);
-        EXPECT_GT(MaxAbs(p, Index(2, 3)), 0.0);
+        const SurfaceDerivativeTestSupport::Partials p = SurfaceDerivativeTestSupport::EvaluateAll(s, u, 0.3);
+        EXPECT_EQ(SurfaceDerivativeTestSupport::MaxAbs(p, SurfaceDerivativeTestSupport::Index(3, 0)), 0.0);
+        EXPECT_EQ(SurfaceDerivativeTestSupport::MaxAbs(p, SurfaceDerivativeTestSupport::Index(4, 0)), 0.0);
+        EXPECT_EQ(SurfaceDerivativeTestSupport::MaxAbs(p, SurfaceDerivativeTestSupport::Index(3, 1)), 0.0);
+        EXPECT_EQ(SurfaceDerivativeTestSupport::MaxAbs(p, SurfaceDerivativeTestSupport::Index(0, 4)), 0.0);
+        EXPECT_GT(SurfaceDerivativeTestSupport::MaxAbs(p, SurfaceDerivativeTestSupport::Index(2, 3)), 0.0);
     }
 }
 
 TEST(SurfaceEvaluation, EqualWeightsGiveTheNonRationalSurface) {
-    const KrxKnotVector ku = Knots(4, {0.0, 0.5, 1.0}, {4, 1, 4});
-    const KrxKnotVector kv = Knots(5, {0.0, 1.0}, {5, 5});
+    const KrxKnotVector ku = SurfaceDerivativeTestSupport::Knots(4, {0.0, 0.5, 1.0}, {4, 1, 4});
+    const KrxKnotVector kv = SurfaceDerivativeTestSupport::Knots(5, {0.0, 1.0}, {5, 5});
     const KrxNurbsDiPar plain = RandomSurface(ku, kv, 3, false, 23);
     std::vector<double> homogeneous;
     const double w = 2.5;
@@ -339,8 +337,8 @@ TEST(SurfaceEvaluation, EqualWeightsGiveTheNonRationalSurface) {
     const KrxNurbsDiPar rational(homogeneous, ku, kv, 4, true);
     for (double u : {0.0, 0.3, 0.5, 1.0}) {
         for (double v : {0.2, 0.9}) {
-            const Partials a = EvaluateAll(plain, u, v);
-            const Partials b = EvaluateAll(rational, u, v);
+            const SurfaceDerivativeTestSupport::Partials a = SurfaceDerivativeTestSupport::EvaluateAll(plain, u, v);
+            const SurfaceDerivativeTestSupport::Partials b = SurfaceDerivativeTestSupport::EvaluateAll(rational, u, v);
             for (int k = 0; k < 21; ++k) {
                 for (int c = 0; c < 3; ++c) {
                     EXPECT_NEAR(a[k][c], b[k][c], 1e-9 * std::max(1.0, std::fabs(a[k][c])));
@@ -351,14 +349,14 @@ TEST(SurfaceEvaluation, EqualWeightsGiveTheNonRationalSurface) {
 }
 
 TEST(SurfaceEvaluation, MissingArrayEndsTheDerivativeLevel) {
-    const KrxNurbsDiPar s = RandomSurface(Bezier(4), Bezier(4), 3, true, 31);
+    const KrxNurbsDiPar s = RandomSurface(SurfaceDerivativeTestSupport::Bezier(4), SurfaceDerivativeTestSupport::Bezier(4), 3, true, 31);
     const double uv[2] = {0.3, 0.6};
     const double sentinel = 12345.0;
     double S[3], Su[3], Sv[3];
     double Suu[3] = {sentinel, sentinel, sentinel};
     double Svv[3] = {sentinel, sentinel, sentinel};
     s.EvaluateRaw(uv, true, true, S, Su, Sv, Suu, nullptr, Svv);
-    const Partials full = EvaluateAll(s, 0.3, 0.6);
+    const SurfaceDerivativeTestSupport::Partials full = SurfaceDerivativeTestSupport::EvaluateAll(s, 0.3, 0.6);
     for (int c = 0; c < 3; ++c) {
         EXPECT_DOUBLE_EQ(S[c], full[0][c]);
         EXPECT_DOUBLE_EQ(Su[c], full[1][c]);
@@ -369,8 +367,8 @@ TEST(SurfaceEvaluation, MissingArrayEndsTheDerivativeLevel) {
 }
 
 TEST(SurfaceEvaluation, VectorFormsHaveTheGeometricDimension) {
-    const KrxNurbsDiPar s2 = RandomSurface(Bezier(4), Bezier(3), 2, false, 41);
-    const KrxNurbsDiPar r3 = RandomSurface(Bezier(4), Bezier(3), 3, true, 43);
+    const KrxNurbsDiPar s2 = RandomSurface(SurfaceDerivativeTestSupport::Bezier(4), SurfaceDerivativeTestSupport::Bezier(3), 2, false, 41);
+    const KrxNurbsDiPar r3 = RandomSurface(SurfaceDerivativeTestSupport::Bezier(4), SurfaceDerivativeTestSupport::Bezier(3), 3, true, 43);
     const double uv[2] = {0.25, 0.5};
     for (const KrxNurbsDiPar* s : {&s2, &r3}) {
         std::vector<double> v[10];
@@ -378,7 +376,7 @@ TEST(SurfaceEvaluation, VectorFormsHaveTheGeometricDimension) {
             x.assign(7, 9.0);  // longer than needed: resized down
         }
         s->EvaluateUpToThird(uv, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
-        const Partials p = EvaluateAll(*s, uv[0], uv[1]);
+        const SurfaceDerivativeTestSupport::Partials p = SurfaceDerivativeTestSupport::EvaluateAll(*s, uv[0], uv[1]);
         for (int k = 0; k < 10; ++k) {
             ASSERT_EQ(v[k].size(), static_cast<std::size_t>(s->GetDimension()));
             for (int c = 0; c < s->GetDimension(); ++c) {
@@ -398,9 +396,9 @@ TEST(SurfaceEvaluation, VectorFormsHaveTheGeometricDimension) {
 }
 
 TEST(SurfaceEvaluation, ObjectFormsWriteIntoPointsAndVectors) {
-    const KrxNurbsDiPar s = RandomSurface(Bezier(4), Bezier(3), 3, true, 47);
+    const KrxNurbsDiPar s = RandomSurface(SurfaceDerivativeTestSupport::Bezier(4), SurfaceDerivativeTestSupport::Bezier(3), 3, true, 47);
     const double uv[2] = {0.7, 0.2};
-    const Partials p = EvaluateAll(s, uv[0], uv[1]);
+    const SurfaceDerivativeTestSupport::Partials p = SurfaceDerivativeTestSupport::EvaluateAll(s, uv[0], uv[1]);
     Krx3DPoint point;
     Krx3DVector su, sv, suu, suv, svv;
     s.EvaluatePointTo(uv, point);
@@ -415,47 +413,47 @@ TEST(SurfaceEvaluation, ObjectFormsWriteIntoPointsAndVectors) {
         EXPECT_DOUBLE_EQ(svv[c], p[5][c]);
     }
     // A planar surface leaves the third coordinate as it was.
-    const KrxNurbsDiPar planar = RandomSurface(Bezier(3), Bezier(3), 2, false, 53);
+    const KrxNurbsDiPar planar = RandomSurface(SurfaceDerivativeTestSupport::Bezier(3), SurfaceDerivativeTestSupport::Bezier(3), 2, false, 53);
     Krx3DPoint q(0.0, 0.0, 77.0);
     planar.EvaluatePointTo(uv, q);
     EXPECT_EQ(q.GetZ(), 77.0);
-    const Partials pp = EvaluateAll(planar, uv[0], uv[1]);
+    const SurfaceDerivativeTestSupport::Partials pp = SurfaceDerivativeTestSupport::EvaluateAll(planar, uv[0], uv[1]);
     EXPECT_DOUBLE_EQ(q.GetX(), pp[0][0]);
     // A surface of dimension 4 keeps its first three values, nothing more.
-    const KrxNurbsDiPar wide = RandomSurface(Bezier(3), Bezier(3), 4, false, 59);
+    const KrxNurbsDiPar wide = RandomSurface(SurfaceDerivativeTestSupport::Bezier(3), SurfaceDerivativeTestSupport::Bezier(3), 4, false, 59);
     Krx3DPoint w;
     wide.EvaluatePointTo(uv, w);
-    const Partials pw = EvaluateAll(wide, uv[0], uv[1]);
+    const SurfaceDerivativeTestSupport::Partials pw = SurfaceDerivativeTestSupport::EvaluateAll(wide, uv[0], uv[1]);
     EXPECT_DOUBLE_EQ(w.GetZ(), pw[0][2]);
 }
 
 TEST(SurfaceEvaluation, DirectionalDerivatives) {
-    const KrxKnotVector ku = Knots(4, {0.0, 0.5, 1.0}, {4, 1, 4});
+    const KrxKnotVector ku = SurfaceDerivativeTestSupport::Knots(4, {0.0, 0.5, 1.0}, {4, 1, 4});
     for (bool rational : {false, true}) {
-        const KrxNurbsDiPar s = RandomSurface(ku, Bezier(5), 3, rational, rational ? 61 : 67);
+        const KrxNurbsDiPar s = RandomSurface(ku, SurfaceDerivativeTestSupport::Bezier(5), 3, rational, rational ? 61 : 67);
         const double uv[2] = {0.3, 0.45};
-        const Partials p = EvaluateAll(s, uv[0], uv[1]);
+        const SurfaceDerivativeTestSupport::Partials p = SurfaceDerivativeTestSupport::EvaluateAll(s, uv[0], uv[1]);
         double S[3], D1[3], D2[3], D3[3];
         s.EvaluateAlongDirectionRaw(uv, Krx2DVector(1.0, 0.0), S, D1, D2, D3);
         for (int c = 0; c < 3; ++c) {
             EXPECT_NEAR(S[c], p[0][c], 1e-12);
-            EXPECT_NEAR(D1[c], p[Index(1, 0)][c], 1e-9);
-            EXPECT_NEAR(D2[c], p[Index(2, 0)][c], 1e-8);
-            EXPECT_NEAR(D3[c], p[Index(3, 0)][c], 1e-7);
+            EXPECT_NEAR(D1[c], p[SurfaceDerivativeTestSupport::Index(1, 0)][c], 1e-9);
+            EXPECT_NEAR(D2[c], p[SurfaceDerivativeTestSupport::Index(2, 0)][c], 1e-8);
+            EXPECT_NEAR(D3[c], p[SurfaceDerivativeTestSupport::Index(3, 0)][c], 1e-7);
         }
         s.EvaluateAlongDirectionRaw(uv, Krx2DVector(0.0, 1.0), S, D1, D2, D3);
         for (int c = 0; c < 3; ++c) {
-            EXPECT_NEAR(D1[c], p[Index(0, 1)][c], 1e-9);
-            EXPECT_NEAR(D2[c], p[Index(0, 2)][c], 1e-8);
-            EXPECT_NEAR(D3[c], p[Index(0, 3)][c], 1e-7);
+            EXPECT_NEAR(D1[c], p[SurfaceDerivativeTestSupport::Index(0, 1)][c], 1e-9);
+            EXPECT_NEAR(D2[c], p[SurfaceDerivativeTestSupport::Index(0, 2)][c], 1e-8);
+            EXPECT_NEAR(D3[c], p[SurfaceDerivativeTestSupport::Index(0, 3)][c], 1e-7);
         }
         // A general direction: derivatives of t -> S(uv + t d).
         const double du = 0.6;
         const double dv = -1.3;
         s.EvaluateAlongDirectionRaw(uv, Krx2DVector(du, dv), S, D1, D2, D3);
         const double h = 1e-3;
-        auto along = [&](double t) { return EvaluateAll(s, uv[0] + t * du, uv[1] + t * dv); };
-        const Partials a = along(h), b = along(-h), a2 = along(2 * h), b2 = along(-2 * h);
+        auto along = [&](double t) { return SurfaceDerivativeTestSupport::EvaluateAll(s, uv[0] + t * du, uv[1] + t * dv); };
+        const SurfaceDerivativeTestSupport::Partials a = along(h), b = along(-h), a2 = along(2 * h), b2 = along(-2 * h);
         for (int c = 0; c < 3; ++c) {
             const double fd1 = (-a2[0][c] + 8 * a[0][c] - 8 * b[0][c] + b2[0][c]) / (12 * h);
             const double fd2 = (-a2[0][c] + 16 * a[0][c] - 30 * p[0][c] + 16 * b[0][c] - b2[0][c]) / (12 * h * h);
@@ -477,13 +475,13 @@ TEST(SurfaceEvaluation, DirectionalDerivatives) {
 
 TEST(SurfaceEvaluation, TwoDirectionsCombineThePartials) {
     for (bool rational : {false, true}) {
-        const KrxNurbsDiPar s = RandomSurface(Bezier(4), Bezier(4), 3, rational, 71);
+        const KrxNurbsDiPar s = RandomSurface(SurfaceDerivativeTestSupport::Bezier(4), SurfaceDerivativeTestSupport::Bezier(4), 3, rational, 71);
         const double uv[2] = {0.35, 0.65};
         const Krx2DVector a(0.8, 0.3);
         const Krx2DVector b(-0.2, 1.1);
         double S[3], Da[3], Db[3], Daa[3], Dab[3], Dbb[3];
         s.EvaluateAlongTwoDirectionsRaw(uv, a, b, S, Da, Db, Daa, Dab, Dbb);
-        const Partials p = EvaluateAll(s, uv[0], uv[1]);
+        const SurfaceDerivativeTestSupport::Partials p = SurfaceDerivativeTestSupport::EvaluateAll(s, uv[0], uv[1]);
         for (int c = 0; c < 3; ++c) {
             const double su = p[1][c], sv = p[2][c], suu = p[3][c], suv = p[4][c], svv = p[5][c];
             EXPECT_NEAR(S[c], p[0][c], 1e-12);
@@ -504,13 +502,13 @@ TEST(SurfaceEvaluation, ZeroAndNegativeWeightsGiveFiniteResults) {
             values.insert(values.end(), {i * w, j * w, (i + j) * w, w});
         }
     }
-    const KrxNurbsDiPar s(values, Bezier(3), Bezier(3), 4, true);
+    const KrxNurbsDiPar s(values, SurfaceDerivativeTestSupport::Bezier(3), SurfaceDerivativeTestSupport::Bezier(3), 4, true);
     std::vector<double> zeros(values.size(), 0.0);
-    const KrxNurbsDiPar allZero(zeros, Bezier(3), Bezier(3), 4, true);
+    const KrxNurbsDiPar allZero(zeros, SurfaceDerivativeTestSupport::Bezier(3), SurfaceDerivativeTestSupport::Bezier(3), 4, true);
     for (const KrxNurbsDiPar* surface : {&s, &allZero}) {
         for (double u : {0.0, 0.5, 1.0}) {
             for (double v : {0.0, 0.5, 1.0}) {
-                const Partials p = EvaluateAll(*surface, u, v);
+                const SurfaceDerivativeTestSupport::Partials p = SurfaceDerivativeTestSupport::EvaluateAll(*surface, u, v);
                 for (double x : p.values) {
                     EXPECT_TRUE(std::isfinite(x));
                 }
@@ -523,12 +521,12 @@ TEST(SurfaceEvaluation, SizesThatDisagreeGiveZerosNotACrash) {
     // A net of 2 x 2 points behind knot vectors asking for 4 x 4.
     Krx3AxesArray net(2, 2, 3);
     net.Fill(1.0);
-    const KrxNurbsDiPar s(net, Bezier(4), Bezier(4), 3, false);
-    const Partials p = EvaluateAll(s, 0.5, 0.5);
+    const KrxNurbsDiPar s(net, SurfaceDerivativeTestSupport::Bezier(4), SurfaceDerivativeTestSupport::Bezier(4), 3, false);
+    const SurfaceDerivativeTestSupport::Partials p = SurfaceDerivativeTestSupport::EvaluateAll(s, 0.5, 0.5);
     for (double x : p.values) {
         EXPECT_EQ(x, 0.0);
     }
-    const Partials outside = EvaluateAll(s, 1.5, -0.5);
+    const SurfaceDerivativeTestSupport::Partials outside = SurfaceDerivativeTestSupport::EvaluateAll(s, 1.5, -0.5);
     for (double x : outside.values) {
         EXPECT_EQ(x, 0.0);
     }
@@ -551,8 +549,8 @@ TEST(SurfaceEvaluation, BasisBufferGrowsByDoublingAndNeverShrinks) {
 }
 
 TEST(SurfaceEvaluation, NoAllocationPerPointOnceBuffersHaveGrown) {
-    const KrxKnotVector ku = Knots(6, {0.0, 0.3, 0.6, 1.0}, {6, 1, 2, 6});
-    const KrxKnotVector kv = Knots(4, {0.0, 0.5, 1.0}, {4, 1, 4});
+    const KrxKnotVector ku = SurfaceDerivativeTestSupport::Knots(6, {0.0, 0.3, 0.6, 1.0}, {6, 1, 2, 6});
+    const KrxKnotVector kv = SurfaceDerivativeTestSupport::Knots(4, {0.0, 0.5, 1.0}, {4, 1, 4});
     const KrxNurbsDiPar plain = RandomSurface(ku, kv, 3, false, 79);
     const KrxNurbsDiPar rational = RandomSurface(ku, kv, 3, true, 83);
     double d[21][4];
@@ -584,10 +582,10 @@ TEST(SurfaceEvaluation, WideRationalNetsStopAtThirdOrder) {
     // Storage dimension 5 (four coordinates and a weight): derivatives up to
     // third order are computed, the fourth- and fifth-order arrays are left
     // as they were.
-    const KrxKnotVector ku = Knots(5, {0.0, 0.5, 1.0}, {5, 1, 5});
-    const KrxNurbsDiPar s = RandomSurface(ku, Bezier(4), 4, true, 89);
+    const KrxKnotVector ku = SurfaceDerivativeTestSupport::Knots(5, {0.0, 0.5, 1.0}, {5, 1, 5});
+    const KrxNurbsDiPar s = RandomSurface(ku, SurfaceDerivativeTestSupport::Bezier(4), 4, true, 89);
     ASSERT_EQ(s.GetDimension(), 4);
-    Partials p(4);
+    SurfaceDerivativeTestSupport::Partials p(4);
     std::fill(p.values.begin(), p.values.end(), 7.5);
     const double uv[2] = {0.3, 0.6};
     s.EvaluateRaw(uv, true, true, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11], p[12],
@@ -602,25 +600,25 @@ TEST(SurfaceEvaluation, WideRationalNetsStopAtThirdOrder) {
     double S[4], D1[4], D2[4], D3[4];
     s.EvaluateAlongDirectionRaw(uv, Krx2DVector(0.0, 1.0), S, D1, D2, D3);
     for (int c = 0; c < 4; ++c) {
-        EXPECT_NEAR(D1[c], p[Index(0, 1)][c], 1e-9 * std::max(1.0, std::fabs(D1[c])));
-        EXPECT_NEAR(D3[c], p[Index(0, 3)][c], 1e-8 * std::max(1.0, std::fabs(D3[c])));
+        EXPECT_NEAR(D1[c], p[SurfaceDerivativeTestSupport::Index(0, 1)][c], 1e-9 * std::max(1.0, std::fabs(D1[c])));
+        EXPECT_NEAR(D3[c], p[SurfaceDerivativeTestSupport::Index(0, 3)][c], 1e-8 * std::max(1.0, std::fabs(D3[c])));
     }
     double T[6][4];
     s.EvaluateAlongTwoDirectionsRaw(uv, Krx2DVector(1.0, 0.0), Krx2DVector(0.0, 1.0), T[0], T[1], T[2], T[3], T[4],
                                     T[5]);
     for (int c = 0; c < 4; ++c) {
-        EXPECT_NEAR(T[4][c], p[Index(1, 1)][c], 1e-9 * std::max(1.0, std::fabs(T[4][c])));
+        EXPECT_NEAR(T[4][c], p[SurfaceDerivativeTestSupport::Index(1, 1)][c], 1e-9 * std::max(1.0, std::fabs(T[4][c])));
     }
 }
 
 TEST(SurfaceEvaluation, NonFiniteParametersDoNotCrash) {
-    const KrxKnotVector ku = Knots(4, {0.0, 0.2, 0.4, 0.6, 0.8, 1.0}, {4, 1, 1, 1, 1, 4});
+    const KrxKnotVector ku = SurfaceDerivativeTestSupport::Knots(4, {0.0, 0.2, 0.4, 0.6, 0.8, 1.0}, {4, 1, 1, 1, 1, 4});
     const KrxNurbsDiPar s = RandomSurface(ku, ku, 3, true, 97);
     const double nan = std::nan("");
     const double inf = std::numeric_limits<double>::infinity();
     for (double u : {nan, inf, -inf, 0.5}) {
         for (double v : {nan, inf, 0.3}) {
-            const Partials p = EvaluateAll(s, u, v);
+            const SurfaceDerivativeTestSupport::Partials p = SurfaceDerivativeTestSupport::EvaluateAll(s, u, v);
             (void)p;
         }
     }

@@ -12,17 +12,15 @@
 
 namespace {
 
-using namespace SurfaceDerivativeTestSupport;
-
 // Nets here grow with the square of the U index.
-KrxNurbsDiPar RandomSurface(const KrxKnotVector& ku, const KrxKnotVector& kv, int geometricDim, bool rational,
+KrxNurbsDiPar SurfaceExtensionRandomSurface(const KrxKnotVector& ku, const KrxKnotVector& kv, int geometricDim, bool rational,
                             unsigned long long seed) {
-    return RandomNetSurface(ku, kv, geometricDim, rational, seed, true);
+    return SurfaceDerivativeTestSupport::RandomNetSurface(ku, kv, geometricDim, rational, seed, true);
 }
 
-double Scale(const Partials& p, int k) { return std::max(1.0, MaxAbs(p, k)); }
+double Scale(const SurfaceDerivativeTestSupport::Partials& p, int k) { return std::max(1.0, SurfaceDerivativeTestSupport::MaxAbs(p, k)); }
 
-void ExpectDerivativesMatchDifferences(const KrxNurbsDiPar& s, double u, double v, int maxOrder, double h,
+void SurfaceExtensionExpectDerivativesMatchDifferences(const KrxNurbsDiPar& s, double u, double v, int maxOrder, double h,
                                        double relTol) {
     SurfaceDerivativeTestSupport::ExpectDerivativesMatchDifferences(s, u, v, maxOrder, h, relTol, true);
 }
@@ -30,9 +28,9 @@ void ExpectDerivativesMatchDifferences(const KrxNurbsDiPar& s, double u, double 
 // Point and every partial derivative of total order at most 3 at `outside`
 // tend to those at `boundary` (evaluated inside, on the domain boundary).
 void ExpectJoins(const KrxNurbsDiPar& s, double bu, double bv, double ou, double ov, double tol) {
-    const Partials in = EvaluateAll(s, bu, bv);
-    const Partials out = EvaluateAll(s, ou, ov);
-    for (int k = 0; k < kOrderStart[4]; ++k) {
+    const SurfaceDerivativeTestSupport::Partials in = SurfaceDerivativeTestSupport::EvaluateAll(s, bu, bv);
+    const SurfaceDerivativeTestSupport::Partials out = SurfaceDerivativeTestSupport::EvaluateAll(s, ou, ov);
+    for (int k = 0; k < SurfaceDerivativeTestSupport::kOrderStart[4]; ++k) {
         const double scale = Scale(in, k);
         for (int c = 0; c < in.dim; ++c) {
             EXPECT_NEAR(out[k][c], in[k][c], tol * scale)
@@ -122,9 +120,9 @@ TEST(SurfaceExtension, JoinsTheSurfaceAtEverySideAndCorner) {
     for (const Case& k : cases) {
         // Inner knots near the ends, one of them doubled, so that the knot
         // factors differ from each other.
-        const KrxKnotVector ku = Knots(k.orderU, {0.0, 0.1, 0.5, 0.8, 1.0}, {k.orderU, 2, 1, 1, k.orderU});
-        const KrxKnotVector kv = Knots(k.orderV, {1.0, 1.3, 2.5, 3.0}, {k.orderV, 1, 1, k.orderV});
-        KrxNurbsDiPar s = RandomSurface(ku, kv, 3, k.rational, ++seed);
+        const KrxKnotVector ku = SurfaceDerivativeTestSupport::Knots(k.orderU, {0.0, 0.1, 0.5, 0.8, 1.0}, {k.orderU, 2, 1, 1, k.orderU});
+        const KrxKnotVector kv = SurfaceDerivativeTestSupport::Knots(k.orderV, {1.0, 1.3, 2.5, 3.0}, {k.orderV, 1, 1, k.orderV});
+        KrxNurbsDiPar s = SurfaceExtensionRandomSurface(ku, kv, 3, k.rational, ++seed);
         s.SetLambda(0.7, 1.3);
         const double d = 1e-8;
         SCOPED_TRACE(::testing::Message() << "orders " << k.orderU << "x" << k.orderV << " rational " << k.rational);
@@ -163,23 +161,23 @@ KrxNurbsDiPar WithInteriorWeights(const KrxNurbsDiPar& plain) {
 }
 
 TEST(SurfaceExtension, DerivativesOfTheExtensionMatchFiniteDifferences) {
-    const KrxKnotVector ku = Knots(4, {0.0, 0.4, 1.0}, {4, 1, 4});
-    const KrxKnotVector kv = Knots(5, {0.0, 0.5, 2.0}, {5, 2, 5});
-    const KrxNurbsDiPar plain = RandomSurface(ku, kv, 3, false, 403);
+    const KrxKnotVector ku = SurfaceDerivativeTestSupport::Knots(4, {0.0, 0.4, 1.0}, {4, 1, 4});
+    const KrxKnotVector kv = SurfaceDerivativeTestSupport::Knots(5, {0.0, 0.5, 2.0}, {5, 2, 5});
+    const KrxNurbsDiPar plain = SurfaceExtensionRandomSurface(ku, kv, 3, false, 403);
     for (bool rational : {false, true}) {
         const KrxNurbsDiPar s = rational ? WithInteriorWeights(plain) : plain;
         SCOPED_TRACE(rational ? "rational" : "non-rational");
         // Within the damping zones (U length 0.6 at the end, V 1.5 at the
         // end), only U, only V, and at corners.
-        ExpectDerivativesMatchDifferences(s, 1.2, 0.3, 5, 1e-3, 1e-5);
-        ExpectDerivativesMatchDifferences(s, -0.1, 1.4, 5, 1e-3, 1e-5);
-        ExpectDerivativesMatchDifferences(s, 0.7, 2.6, 5, 1e-3, 1e-5);
-        ExpectDerivativesMatchDifferences(s, 0.2, -0.3, 5, 1e-3, 1e-5);
-        ExpectDerivativesMatchDifferences(s, 1.3, 2.4, 5, 1e-3, 1e-5);
-        ExpectDerivativesMatchDifferences(s, -0.2, -0.3, 5, 1e-3, 1e-5);
+        SurfaceExtensionExpectDerivativesMatchDifferences(s, 1.2, 0.3, 5, 1e-3, 1e-5);
+        SurfaceExtensionExpectDerivativesMatchDifferences(s, -0.1, 1.4, 5, 1e-3, 1e-5);
+        SurfaceExtensionExpectDerivativesMatchDifferences(s, 0.7, 2.6, 5, 1e-3, 1e-5);
+        SurfaceExtensionExpectDerivativesMatchDifferences(s, 0.2, -0.3, 5, 1e-3, 1e-5);
+        SurfaceExtensionExpectDerivativesMatchDifferences(s, 1.3, 2.4, 5, 1e-3, 1e-5);
+        SurfaceExtensionExpectDerivativesMatchDifferences(s, -0.2, -0.3, 5, 1e-3, 1e-5);
         // Far beyond the damping lengths.
-        ExpectDerivativesMatchDifferences(s, 3.5, 0.9, 3, 1e-3, 1e-5);
-        ExpectDerivativesMatchDifferences(s, 4.0, -6.0, 3, 1e-3, 1e-5);
+        SurfaceExtensionExpectDerivativesMatchDifferences(s, 3.5, 0.9, 3, 1e-3, 1e-5);
+        SurfaceExtensionExpectDerivativesMatchDifferences(s, 4.0, -6.0, 3, 1e-3, 1e-5);
         if (rational) {
             // The quotient rule worked on weights well away from 0 there.
             const double points[][2] = {{1.3, 2.4}, {-0.2, -0.3}, {3.5, 0.9}, {4.0, -6.0}};
@@ -195,72 +193,72 @@ TEST(SurfaceExtension, DerivativesOfTheExtensionMatchFiniteDifferences) {
 TEST(SurfaceExtension, BeyondTheDampingLengthTheSurfaceRunsStraight) {
     // At the U end the damping length is LambdaU times the distance from the
     // Greville abscissa of control point n - 1 - p (here 1: (0 + 0 + 0.4) / 3).
-    const KrxKnotVector ku = Knots(4, {0.0, 0.4, 1.0}, {4, 1, 4});
-    KrxNurbsDiPar s = RandomSurface(ku, Bezier(3), 3, false, 501);
+    const KrxKnotVector ku = SurfaceDerivativeTestSupport::Knots(4, {0.0, 0.4, 1.0}, {4, 1, 4});
+    KrxNurbsDiPar s = SurfaceExtensionRandomSurface(ku, SurfaceDerivativeTestSupport::Bezier(3), 3, false, 501);
     const double L = 1.0 - 0.4 / 3.0;
     ASSERT_NEAR(ku.GetGrevilleAbscissa(1), 0.4 / 3.0, 1e-15);
     const double v = 0.35;
     // Both sides of end + L agree in the point and the first three
     // derivatives across the boundary.
-    const Partials edge = EvaluateAll(s, 1.0, v);
-    const Partials a = EvaluateAll(s, 1.0 + L - 1e-9, v);
-    const Partials b = EvaluateAll(s, 1.0 + L + 1e-9, v);
-    for (int k : {Index(0, 0), Index(1, 0), Index(2, 0), Index(3, 0), Index(0, 1), Index(1, 1)}) {
+    const SurfaceDerivativeTestSupport::Partials edge = SurfaceDerivativeTestSupport::EvaluateAll(s, 1.0, v);
+    const SurfaceDerivativeTestSupport::Partials a = SurfaceDerivativeTestSupport::EvaluateAll(s, 1.0 + L - 1e-9, v);
+    const SurfaceDerivativeTestSupport::Partials b = SurfaceDerivativeTestSupport::EvaluateAll(s, 1.0 + L + 1e-9, v);
+    for (int k : {SurfaceDerivativeTestSupport::Index(0, 0), SurfaceDerivativeTestSupport::Index(1, 0), SurfaceDerivativeTestSupport::Index(2, 0), SurfaceDerivativeTestSupport::Index(3, 0), SurfaceDerivativeTestSupport::Index(0, 1), SurfaceDerivativeTestSupport::Index(1, 1)}) {
         for (int c = 0; c < 3; ++c) {
             EXPECT_NEAR(a[k][c], b[k][c], 1e-6 * Scale(edge, k)) << "array " << k;
         }
     }
     // Further out: no curvature across the boundary, the point moves
     // linearly.
-    const Partials p1 = EvaluateAll(s, 1.0 + L + 0.01, v);
-    const Partials p2 = EvaluateAll(s, 2.0 + L + 0.01, v);
-    const Partials p3 = EvaluateAll(s, 4.0 + L + 0.01, v);
+    const SurfaceDerivativeTestSupport::Partials p1 = SurfaceDerivativeTestSupport::EvaluateAll(s, 1.0 + L + 0.01, v);
+    const SurfaceDerivativeTestSupport::Partials p2 = SurfaceDerivativeTestSupport::EvaluateAll(s, 2.0 + L + 0.01, v);
+    const SurfaceDerivativeTestSupport::Partials p3 = SurfaceDerivativeTestSupport::EvaluateAll(s, 4.0 + L + 0.01, v);
     for (int c = 0; c < 3; ++c) {
-        EXPECT_EQ(p1[Index(2, 0)][c], 0.0);
-        EXPECT_EQ(p1[Index(3, 0)][c], 0.0);
-        EXPECT_EQ(p1[Index(4, 0)][c], 0.0);
-        EXPECT_NEAR(p1[Index(1, 0)][c], p2[Index(1, 0)][c], 1e-12 * Scale(p1, 1));
+        EXPECT_EQ(p1[SurfaceDerivativeTestSupport::Index(2, 0)][c], 0.0);
+        EXPECT_EQ(p1[SurfaceDerivativeTestSupport::Index(3, 0)][c], 0.0);
+        EXPECT_EQ(p1[SurfaceDerivativeTestSupport::Index(4, 0)][c], 0.0);
+        EXPECT_NEAR(p1[SurfaceDerivativeTestSupport::Index(1, 0)][c], p2[SurfaceDerivativeTestSupport::Index(1, 0)][c], 1e-12 * Scale(p1, 1));
         EXPECT_NEAR(p3[0][c] - p2[0][c], 2.0 * (p2[0][c] - p1[0][c]), 1e-9 * Scale(p3, 0));
     }
 }
 
 TEST(SurfaceExtension, ZeroLambdaGivesTheTangentContinuation) {
-    const KrxKnotVector ku = Knots(5, {0.0, 0.3, 1.0}, {5, 1, 5});
-    KrxNurbsDiPar s = RandomSurface(ku, Bezier(4), 3, false, 601);
+    const KrxKnotVector ku = SurfaceDerivativeTestSupport::Knots(5, {0.0, 0.3, 1.0}, {5, 1, 5});
+    KrxNurbsDiPar s = SurfaceExtensionRandomSurface(ku, SurfaceDerivativeTestSupport::Bezier(4), 3, false, 601);
     s.SetLambda(0.0, 1.0);
     const double v = 0.6;
-    const Partials edge = EvaluateAll(s, 0.0, v);
+    const SurfaceDerivativeTestSupport::Partials edge = SurfaceDerivativeTestSupport::EvaluateAll(s, 0.0, v);
     for (double d : {0.01, 0.3, 5.0}) {
-        const Partials p = EvaluateAll(s, -d, v);
+        const SurfaceDerivativeTestSupport::Partials p = SurfaceDerivativeTestSupport::EvaluateAll(s, -d, v);
         for (int c = 0; c < 3; ++c) {
-            EXPECT_NEAR(p[0][c], edge[0][c] - d * edge[Index(1, 0)][c], 1e-10 * Scale(p, 0));
-            EXPECT_NEAR(p[Index(1, 0)][c], edge[Index(1, 0)][c], 1e-10 * Scale(p, 1));
-            EXPECT_EQ(p[Index(2, 0)][c], 0.0);
-            EXPECT_EQ(p[Index(3, 0)][c], 0.0);
+            EXPECT_NEAR(p[0][c], edge[0][c] - d * edge[SurfaceDerivativeTestSupport::Index(1, 0)][c], 1e-10 * Scale(p, 0));
+            EXPECT_NEAR(p[SurfaceDerivativeTestSupport::Index(1, 0)][c], edge[SurfaceDerivativeTestSupport::Index(1, 0)][c], 1e-10 * Scale(p, 1));
+            EXPECT_EQ(p[SurfaceDerivativeTestSupport::Index(2, 0)][c], 0.0);
+            EXPECT_EQ(p[SurfaceDerivativeTestSupport::Index(3, 0)][c], 0.0);
         }
     }
 }
 
 TEST(SurfaceExtension, SingleSpanCurvatureFadesOverOneDomainLength) {
     // Cubic Bezier in U on [0, 2], LambdaU 1: L is the domain length 2.
-    const KrxNurbsDiPar s = RandomSurface(Bezier(4, 0.0, 2.0), Bezier(3), 3, false, 701);
+    const KrxNurbsDiPar s = SurfaceExtensionRandomSurface(SurfaceDerivativeTestSupport::Bezier(4, 0.0, 2.0), SurfaceDerivativeTestSupport::Bezier(3), 3, false, 701);
     const double v = 0.5;
-    const Partials edge = EvaluateAll(s, 2.0, v);
-    const Partials half = EvaluateAll(s, 3.0, v);
-    const Partials nearEnd = EvaluateAll(s, 4.0 - 1e-7, v);
-    const Partials beyond = EvaluateAll(s, 4.0 + 1e-7, v);
+    const SurfaceDerivativeTestSupport::Partials edge = SurfaceDerivativeTestSupport::EvaluateAll(s, 2.0, v);
+    const SurfaceDerivativeTestSupport::Partials half = SurfaceDerivativeTestSupport::EvaluateAll(s, 3.0, v);
+    const SurfaceDerivativeTestSupport::Partials nearEnd = SurfaceDerivativeTestSupport::EvaluateAll(s, 4.0 - 1e-7, v);
+    const SurfaceDerivativeTestSupport::Partials beyond = SurfaceDerivativeTestSupport::EvaluateAll(s, 4.0 + 1e-7, v);
     for (int c = 0; c < 3; ++c) {
-        const double P2 = edge[Index(2, 0)][c];
-        const double P3 = edge[Index(3, 0)][c];
+        const double P2 = edge[SurfaceDerivativeTestSupport::Index(2, 0)][c];
+        const double P3 = edge[SurfaceDerivativeTestSupport::Index(3, 0)][c];
         // Halfway: C2 = 1 - 3/4 + 2/8 = 1/2, C3 = d (1 - e)^2 = 1/4.
-        EXPECT_NEAR(half[Index(2, 0)][c], 0.5 * P2 + 0.25 * P3, 1e-9 * Scale(edge, Index(2, 0)));
-        EXPECT_NEAR(nearEnd[Index(2, 0)][c], 0.0, 1e-5 * Scale(edge, Index(2, 0)));
-        EXPECT_EQ(beyond[Index(2, 0)][c], 0.0);
+        EXPECT_NEAR(half[SurfaceDerivativeTestSupport::Index(2, 0)][c], 0.5 * P2 + 0.25 * P3, 1e-9 * Scale(edge, SurfaceDerivativeTestSupport::Index(2, 0)));
+        EXPECT_NEAR(nearEnd[SurfaceDerivativeTestSupport::Index(2, 0)][c], 0.0, 1e-5 * Scale(edge, SurfaceDerivativeTestSupport::Index(2, 0)));
+        EXPECT_EQ(beyond[SurfaceDerivativeTestSupport::Index(2, 0)][c], 0.0);
     }
 }
 
 TEST(SurfaceExtension, CornerUsesOnlyTheFourColumnsNextToTheBoundary) {
-    const KrxNurbsDiPar s = RandomSurface(Bezier(4), Bezier(6), 3, false, 801);
+    const KrxNurbsDiPar s = SurfaceExtensionRandomSurface(SurfaceDerivativeTestSupport::Bezier(4), SurfaceDerivativeTestSupport::Bezier(6), 3, false, 801);
     KrxNurbsDiPar t(s);
     // Move the V columns 4 and 5 (far from the V start).
     for (int i = 0; i < 4; ++i) {
@@ -271,25 +269,25 @@ TEST(SurfaceExtension, CornerUsesOnlyTheFourColumnsNextToTheBoundary) {
         }
     }
     for (double u : {-0.4, 1.3}) {
-        const Partials a = EvaluateAll(s, u, -0.2);
-        const Partials b = EvaluateAll(t, u, -0.2);
+        const SurfaceDerivativeTestSupport::Partials a = SurfaceDerivativeTestSupport::EvaluateAll(s, u, -0.2);
+        const SurfaceDerivativeTestSupport::Partials b = SurfaceDerivativeTestSupport::EvaluateAll(t, u, -0.2);
         for (std::size_t k = 0; k < a.values.size(); ++k) {
             EXPECT_EQ(a.values[k], b.values[k]);
         }
     }
     // The same change is seen where only U is outside.
-    const Partials a = EvaluateAll(s, 1.3, 0.7);
-    const Partials b = EvaluateAll(t, 1.3, 0.7);
+    const SurfaceDerivativeTestSupport::Partials a = SurfaceDerivativeTestSupport::EvaluateAll(s, 1.3, 0.7);
+    const SurfaceDerivativeTestSupport::Partials b = SurfaceDerivativeTestSupport::EvaluateAll(t, 1.3, 0.7);
     EXPECT_NE(a[0][0], b[0][0]);
 }
 
 TEST(SurfaceExtension, BothEndsBehaveAlikeForASymmetricNet) {
     // Knots symmetric about 0.5 and P(n-1-i, j) = P(i, j): S(1 - u, v) = S(u, v).
-    const KrxKnotVector ku = Knots(4, {0.0, 0.2, 0.8, 1.0}, {4, 1, 1, 4});
+    const KrxKnotVector ku = SurfaceDerivativeTestSupport::Knots(4, {0.0, 0.2, 0.8, 1.0}, {4, 1, 1, 4});
     const int nU = ku.GetNumberOfControlPoints();
-    const KrxKnotVector kv = Bezier(3);
+    const KrxKnotVector kv = SurfaceDerivativeTestSupport::Bezier(3);
     std::vector<double> values;
-    Lcg r(901);
+    SurfaceDerivativeTestSupport::Lcg r(901);
     std::vector<double> half(static_cast<std::size_t>(nU * 3 * 3));
     for (double& x : half) {
         x = r.Next();
@@ -304,15 +302,15 @@ TEST(SurfaceExtension, BothEndsBehaveAlikeForASymmetricNet) {
     }
     const KrxNurbsDiPar s(values, ku, kv, 3, false);
     for (double d : {0.05, 0.1, 0.5, 2.0}) {
-        const Partials below = EvaluateAll(s, -d, 0.4);
-        const Partials above = EvaluateAll(s, 1.0 + d, 0.4);
+        const SurfaceDerivativeTestSupport::Partials below = SurfaceDerivativeTestSupport::EvaluateAll(s, -d, 0.4);
+        const SurfaceDerivativeTestSupport::Partials above = SurfaceDerivativeTestSupport::EvaluateAll(s, 1.0 + d, 0.4);
         for (int total = 0; total <= 5; ++total) {
             for (int b = 0; b <= total; ++b) {
                 const int a = total - b;
                 const double sign = (a % 2) ? -1.0 : 1.0;
                 for (int c = 0; c < 3; ++c) {
-                    EXPECT_NEAR(above[Index(a, b)][c], sign * below[Index(a, b)][c],
-                                1e-9 * Scale(above, Index(a, b)))
+                    EXPECT_NEAR(above[SurfaceDerivativeTestSupport::Index(a, b)][c], sign * below[SurfaceDerivativeTestSupport::Index(a, b)][c],
+                                1e-9 * Scale(above, SurfaceDerivativeTestSupport::Index(a, b)))
                         << "derivative (" << a << "," << b << ") at distance " << d;
                 }
             }
@@ -330,10 +328,10 @@ TEST(SurfaceExtension, RationalExtensionStaysFiniteWhereTheWeightFallsToZero) {
             values.insert(values.end(), {i * w[i], j * w[i], 1.0 * w[i], w[i]});
         }
     }
-    KrxNurbsDiPar s(values, Bezier(3), Bezier(2), 4, true);
+    KrxNurbsDiPar s(values, SurfaceDerivativeTestSupport::Bezier(3), SurfaceDerivativeTestSupport::Bezier(2), 4, true);
     s.SetLambda(0.0, 1.0);  // straight continuation of the weight too
     for (double u : {1.01, 1.05, 1.2, 3.0, 50.0}) {
-        const Partials p = EvaluateAll(s, u, 0.5);
+        const SurfaceDerivativeTestSupport::Partials p = SurfaceDerivativeTestSupport::EvaluateAll(s, u, 0.5);
         for (double x : p.values) {
             EXPECT_TRUE(std::isfinite(x)) << "u " << u;
         }
@@ -341,8 +339,8 @@ TEST(SurfaceExtension, RationalExtensionStaysFiniteWhereTheWeightFallsToZero) {
 }
 
 TEST(SurfaceExtension, DirectCallAgreesWithTheEvaluators) {
-    const KrxKnotVector ku = Knots(4, {0.0, 0.5, 1.0}, {4, 1, 4});
-    const KrxNurbsDiPar s = RandomSurface(ku, Bezier(3), 3, false, 1001);
+    const KrxKnotVector ku = SurfaceDerivativeTestSupport::Knots(4, {0.0, 0.5, 1.0}, {4, 1, 4});
+    const KrxNurbsDiPar s = SurfaceExtensionRandomSurface(ku, SurfaceDerivativeTestSupport::Bezier(3), 3, false, 1001);
     const double uv[2] = {1.4, -0.2};
     double a[6][3];
     double b[6][3];

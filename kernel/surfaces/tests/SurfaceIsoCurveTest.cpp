@@ -14,7 +14,7 @@
 
 namespace {
 
-double Distance(const std::vector<double>& a, const std::vector<double>& b) {
+double SurfaceIsoCurveDistance(const std::vector<double>& a, const std::vector<double>& b) {
     double d = 0.0;
     for (std::size_t c = 0; c < a.size() && c < b.size(); ++c) {
         d += (a[c] - b[c]) * (a[c] - b[c]);
@@ -33,7 +33,7 @@ double IsoDeviation(const KrxNurbsDiPar& surface, const KrxNurbsMonoForm& curve,
         curve.EvaluateForm(x, 0, c);
         const double uv[2] = {fixedU ? t : x, fixedU ? x : t};
         surface.EvaluatePoint(uv, s);
-        worst = std::max(worst, Distance(c, s));
+        worst = std::max(worst, SurfaceIsoCurveDistance(c, s));
     }
     return worst;
 }
@@ -160,17 +160,17 @@ TEST(SurfaceIsoCurveTest, DomainAndMiddlePoints) {
     };
     Krx3DPoint mid;
     surface.GetMidPoint(mid);
-    EXPECT_LT(Distance(coordinates(mid), at(1.0, 2.0)), 1e-14);
+    EXPECT_LT(SurfaceIsoCurveDistance(coordinates(mid), at(1.0, 2.0)), 1e-14);
 
     Krx3DPoint a;
     Krx3DPoint b;
     Krx3DPoint c;
     Krx3DPoint d;
     surface.GetBoundaryMidPoints(a, b, c, d);
-    EXPECT_LT(Distance(coordinates(a), at(0.0, 2.0)), 1e-14);
-    EXPECT_LT(Distance(coordinates(b), at(1.0, 1.0)), 1e-14);  // V start side second
-    EXPECT_LT(Distance(coordinates(c), at(2.0, 2.0)), 1e-14);
-    EXPECT_LT(Distance(coordinates(d), at(1.0, 3.0)), 1e-14);
+    EXPECT_LT(SurfaceIsoCurveDistance(coordinates(a), at(0.0, 2.0)), 1e-14);
+    EXPECT_LT(SurfaceIsoCurveDistance(coordinates(b), at(1.0, 1.0)), 1e-14);  // V start side second
+    EXPECT_LT(SurfaceIsoCurveDistance(coordinates(c), at(2.0, 2.0)), 1e-14);
+    EXPECT_LT(SurfaceIsoCurveDistance(coordinates(d), at(1.0, 3.0)), 1e-14);
 
     Krx3DPoint p;
     Krx3DVector su;

@@ -50,12 +50,12 @@ double MaxDeviation(const KrxNurbsDiPar& edited, const KrxNurbsDiPar& original, 
     return worst;
 }
 
-struct NamedSurface {
+struct SurfaceKnotOpsNamedSurface {
     const char* name;
     KrxNurbsDiPar (*make)();
 };
 
-const NamedSurface kShapes[] = {
+const SurfaceKnotOpsNamedSurface kSurfaceKnotOpsShapes[] = {
     {"wavy bicubic", &SurfaceShapes::WavyBicubic},
     {"uneven rational", &SurfaceShapes::UnevenRational},
 };
@@ -63,7 +63,7 @@ const NamedSurface kShapes[] = {
 }  // namespace
 
 TEST(SurfaceKnotOpsTest, ReverseTwiceRestoresAndMirrorsParameters) {
-    for (const auto& shape : kShapes) {
+    for (const auto& shape : kSurfaceKnotOpsShapes) {
         SCOPED_TRACE(shape.name);
         const KrxNurbsDiPar original = shape.make();
         KrxNurbsDiPar s(original);
@@ -185,7 +185,7 @@ TEST(SurfaceKnotOpsTest, TransformMovesRationalSurfacePoints) {
 }
 
 TEST(SurfaceKnotOpsTest, InsertKnotKeepsTheSurface) {
-    for (const auto& shape : kShapes) {
+    for (const auto& shape : kSurfaceKnotOpsShapes) {
         SCOPED_TRACE(shape.name);
         const KrxNurbsDiPar original = shape.make();
         for (int direction = 0; direction < 2; ++direction) {
@@ -210,7 +210,7 @@ TEST(SurfaceKnotOpsTest, InsertKnotKeepsTheSurface) {
 }
 
 TEST(SurfaceKnotOpsTest, SplitKeepsEitherPartAndHandsOutTheOther) {
-    for (const auto& shape : kShapes) {
+    for (const auto& shape : kSurfaceKnotOpsShapes) {
         SCOPED_TRACE(shape.name);
         const KrxNurbsDiPar original = shape.make();
         for (int direction = 0; direction < 2; ++direction) {
@@ -250,7 +250,7 @@ TEST(SurfaceKnotOpsTest, SplitTooCloseToTheEndIsRefused) {
 }
 
 TEST(SurfaceKnotOpsTest, JoinOfSplitPartsReproducesTheSurface) {
-    for (const auto& shape : kShapes) {
+    for (const auto& shape : kSurfaceKnotOpsShapes) {
         SCOPED_TRACE(shape.name);
         const KrxNurbsDiPar original = shape.make();
         KrxNurbsDiPar first(original);
@@ -303,7 +303,7 @@ TEST(SurfaceKnotOpsTest, JoinWithRationalMakesThisRational) {
 }
 
 TEST(SurfaceKnotOpsTest, ElevateOrderReproducesTheSurface) {
-    for (const auto& shape : kShapes) {
+    for (const auto& shape : kSurfaceKnotOpsShapes) {
         SCOPED_TRACE(shape.name);
         const KrxNurbsDiPar original = shape.make();
         for (int count = 1; count <= 2; ++count) {

@@ -16,13 +16,13 @@
 
 namespace {
 
-struct NamedSurface {
+struct SurfaceNormalDataNamedSurface {
     std::string name;
     std::function<KrxNurbsDiPar()> make;
     double uv[3][2];  // regular sample points
 };
 
-std::vector<NamedSurface> Surfaces() {
+std::vector<SurfaceNormalDataNamedSurface> Surfaces() {
     static const double c[3] = {1.0, -2.0, 0.5};
     return {
         {"bicubic", [] { return SurfaceShapes::WavyBicubic(); }, {{0.13, 0.21}, {0.55, 0.66}, {0.87, 0.94}}},
@@ -32,7 +32,7 @@ std::vector<NamedSurface> Surfaces() {
     };
 }
 
-double MaxDiff(const double* a, const double* b, int n) {
+double SurfaceNormalDataMaxDiff(const double* a, const double* b, int n) {
     double d = 0.0;
     for (int i = 0; i < n; ++i) {
         d = std::max(d, std::fabs(a[i] - b[i]));
@@ -59,7 +59,7 @@ void ShapeOperatorAt(const KrxNurbsDiPar& s, double u, double v, double* h) {
 }  // namespace
 
 TEST(SurfaceNormalData, AgreesWithTheNormalDerivativesAndTheCurvatureOperator) {
-    for (const NamedSurface& ns : Surfaces()) {
+    for (const SurfaceNormalDataNamedSurface& ns : Surfaces()) {
         const KrxNurbsDiPar s = ns.make();
         for (const auto& p : ns.uv) {
             SCOPED_TRACE(testing::Message() << ns.name << " u=" << p[0] << " v=" << p[1]);
@@ -68,30 +68,30 @@ TEST(SurfaceNormalData, AgreesWithTheNormalDerivativesAndTheCurvatureOperator) {
 
             double rS[3], rSu[3], rSv[3], rSuu[3], rSuv[3], rSvv[3];
             s.EvaluateRaw(p, true, true, rS, rSu, rSv, rSuu, rSuv, rSvv);
-            EXPECT_EQ(0.0, MaxDiff(S, rS, 3));
-            EXPECT_EQ(0.0, MaxDiff(Su, rSu, 3));
-            EXPECT_EQ(0.0, MaxDiff(Sv, rSv, 3));
-            EXPECT_EQ(0.0, MaxDiff(Suu, rSuu, 3));
-            EXPECT_EQ(0.0, MaxDiff(Suv, rSuv, 3));
-            EXPECT_EQ(0.0, MaxDiff(Svv, rSvv, 3));
+            EXPECT_EQ(0.0, SurfaceNormalDataMaxDiff(S, rS, 3));
+            EXPECT_EQ(0.0, SurfaceNormalDataMaxDiff(Su, rSu, 3));
+            EXPECT_EQ(0.0, SurfaceNormalDataMaxDiff(Sv, rSv, 3));
+            EXPECT_EQ(0.0, SurfaceNormalDataMaxDiff(Suu, rSuu, 3));
+            EXPECT_EQ(0.0, SurfaceNormalDataMaxDiff(Suv, rSuv, 3));
+            EXPECT_EQ(0.0, SurfaceNormalDataMaxDiff(Svv, rSvv, 3));
 
             double n[3];
             ASSERT_TRUE(Vec3UnitCross(Su, Sv, n));
-            EXPECT_LT(MaxDiff(N, n, 3), 1e-15);
+            EXPECT_LT(SurfaceNormalDataMaxDiff(N, n, 3), 1e-15);
             // The curvature tensor of the curvature operator.
             KrxCurvatureOpe op;
             std::vector<double> T;
             ASSERT_TRUE(op.SetupCurvatureTensor(n, Su, Sv, Suu, Suv, Svv, T));
-            EXPECT_LT(MaxDiff(K, T.data(), 6), 1e-12);
+            EXPECT_LT(SurfaceNormalDataMaxDiff(K, T.data(), 6), 1e-12);
 
             // The extended form gives the same six values and derivatives.
             double eS[3], eN[3], eK[6], b8[8], eSu[3], eSv[3], eSuu[3], eSuv[3], eSvv[3];
             ASSERT_TRUE(s.EvaluateNormalDataExtended(p, true, true, eS, eN, eK, b8, eSu, eSv, eSuu, eSuv, eSvv));
-            EXPECT_LT(MaxDiff(eS, S, 3), 1e-15);
-            EXPECT_LT(MaxDiff(eN, N, 3), 1e-15);
-            EXPECT_LT(MaxDiff(eK, K, 6), 1e-13);
-            EXPECT_LT(MaxDiff(eSuu, Suu, 3), 1e-13);
-            EXPECT_LT(MaxDiff(eSvv, Svv, 3), 1e-13);
+            EXPECT_LT(SurfaceNormalDataMaxDiff(eS, S, 3), 1e-15);
+            EXPECT_LT(SurfaceNormalDataMaxDiff(eN, N, 3), 1e-15);
+            EXPECT_LT(SurfaceNormalDataMaxDiff(eK, K, 6), 1e-13);
+            EXPECT_LT(SurfaceNormalDataMaxDiff(eSuu, Suu, 3), 1e-13);
+            EXPECT_LT(SurfaceNormalDataMaxDiff(eSvv, Svv, 3), 1e-13);
         }
     }
 }
@@ -103,12 +103,12 @@ TEST(SurfaceNormalData, SecondDerivativesComeWithoutTheTensor) {
     ASSERT_TRUE(s.EvaluateNormalData(uv, true, true, S, N, nullptr, nullptr, nullptr, nullptr, Suv, nullptr));
     double rS[3], rSu[3], rSv[3], rSuu[3], rSuv[3], rSvv[3];
     s.EvaluateRaw(uv, true, true, rS, rSu, rSv, rSuu, rSuv, rSvv);
-    EXPECT_EQ(0.0, MaxDiff(Suv, rSuv, 3));
+    EXPECT_EQ(0.0, SurfaceNormalDataMaxDiff(Suv, rSuv, 3));
 }
 
 TEST(SurfaceNormalData, ShapeOperatorDerivativesMatchFiniteDifferences) {
     const double h = 1e-5;
-    for (const NamedSurface& ns : Surfaces()) {
+    for (const SurfaceNormalDataNamedSurface& ns : Surfaces()) {
         const KrxNurbsDiPar s = ns.make();
         for (const auto& p : ns.uv) {
             SCOPED_TRACE(testing::Message() << ns.name << " u=" << p[0] << " v=" << p[1]);
@@ -131,7 +131,7 @@ TEST(SurfaceNormalData, ShapeOperatorDerivativesMatchFiniteDifferences) {
 }
 
 TEST(SurfaceNormalData, BlocksCarryTheSecondDerivativesOfTheNormal) {
-    for (const NamedSurface& ns : Surfaces()) {
+    for (const SurfaceNormalDataNamedSurface& ns : Surfaces()) {
         const KrxNurbsDiPar s = ns.make();
         for (const auto& p : ns.uv) {
             SCOPED_TRACE(testing::Message() << ns.name << " u=" << p[0] << " v=" << p[1]);
@@ -217,9 +217,9 @@ TEST(SurfaceNormalData, PoleGivesTheApproachedNormalButNoShapeOperatorDerivative
         double eS[3], eN[3], eK[6], eSu[3], eSv[3];
         double b8[8] = {9, 9, 9, 9, 9, 9, 9, 9};
         EXPECT_FALSE(sphere.EvaluateNormalDataExtended(uv, true, true, eS, eN, eK, b8, eSu, eSv));
-        EXPECT_EQ(0.0, MaxDiff(eN, N, 3));
-        EXPECT_LT(MaxDiff(eK, K, 6), 1e-12);
-        EXPECT_EQ(0.0, MaxDiff(eSu, Su, 3));
+        EXPECT_EQ(0.0, SurfaceNormalDataMaxDiff(eN, N, 3));
+        EXPECT_LT(SurfaceNormalDataMaxDiff(eK, K, 6), 1e-12);
+        EXPECT_EQ(0.0, SurfaceNormalDataMaxDiff(eSu, Su, 3));
         for (double x : b8) {
             EXPECT_EQ(9.0, x);
         }

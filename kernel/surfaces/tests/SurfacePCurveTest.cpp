@@ -9,13 +9,11 @@
 
 #include <vector>
 
-using namespace PCurveTestSupport;
-
 namespace {
 
 // The bent test surface on [0, 1] x [2, 5].
 KrxNurbsDiPar Stretched() {
-    KrxNurbsDiPar surface = Wavy();
+    KrxNurbsDiPar surface = PCurveTestSupport::Wavy();
     surface.SetDomain(0.0, 1.0, 2.0, 5.0);
     return surface;
 }

@@ -17,7 +17,7 @@
 namespace {
 
 // The homogeneous Bezier net (orderU x orderV x 4) at (s, t) in [0, 1]^2.
-void DeCasteljau(const double* net, int kU, int kV, double s, double t, double* X) {
+void SurfaceSpanTreeDeCasteljau(const double* net, int kU, int kV, double s, double t, double* X) {
     std::vector<double> rows(static_cast<std::size_t>(kU * 4));
     std::vector<double> work(static_cast<std::size_t>(std::max(kU, kV) * 4));
     for (int a = 0; a < kU; ++a) {
@@ -78,7 +78,7 @@ TEST(SurfaceSpanTree, PatchesAreTheSurfaceOverTheirSpans) {
                 double S[3];
                 s.EvaluateRaw(uv, true, true, S);
                 double X[3];
-                DeCasteljau(tree->GetNet(patch), tree->GetOrderU(), tree->GetOrderV(), st[0], st[1], X);
+                SurfaceSpanTreeDeCasteljau(tree->GetNet(patch), tree->GetOrderU(), tree->GetOrderV(), st[0], st[1], X);
                 for (int c = 0; c < 3; ++c) {
                     EXPECT_NEAR(X[c], S[c], 1e-11 * (1.0 + std::fabs(S[c])));
                     EXPECT_GE(S[c], patch.lo[c] - 1e-12);

@@ -45,7 +45,7 @@ HevKrRefPtr<KrxNurbsMonoForm> Iso(const KrxNurbsDiPar& s, double t, bool fixedU)
     return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(s.GetIsoCurve(t, fixedU));
 }
 
-Krx3DPoint At(const KrxNurbsDiPar& s, double u, double v) {
+Krx3DPoint SurfaceTrimAt(const KrxNurbsDiPar& s, double u, double v) {
     const double uv[2] = {u, v};
     Krx3DPoint p;
     s.EvaluatePointTo(uv, p);
@@ -64,8 +64,8 @@ double Deviation(const KrxNurbsDiPar& result, const KrxNurbsDiPar& original, dou
         for (int b = 0; b <= n; ++b) {
             const double x = static_cast<double>(a) / n;
             const double y = static_cast<double>(b) / n;
-            const Krx3DPoint p = At(result, sU + x * (eU - sU), sV + y * (eV - sV));
-            const Krx3DPoint q = At(original, u0 + x * (u1 - u0), v0 + y * (v1 - v0));
+            const Krx3DPoint p = SurfaceTrimAt(result, sU + x * (eU - sU), sV + y * (eV - sV));
+            const Krx3DPoint q = SurfaceTrimAt(original, u0 + x * (u1 - u0), v0 + y * (v1 - v0));
             worst = std::max(worst, p.DistanceTo(q));
         }
     }
@@ -156,8 +156,8 @@ TEST(SurfaceTrim, SlantedCutReproducesTheRegionBeyondIt) {
             const double v0 = 0.3 + 0.3 * u;
             for (int b = 0; b <= n; ++b) {
                 const double y = static_cast<double>(b) / n;
-                const Krx3DPoint p = At(*result, sU + u * (eU - sU), sV + y * (eV - sV));
-                worst = std::max(worst, p.DistanceTo(At(*surface, u, v0 + y * (1.0 - v0))));
+                const Krx3DPoint p = SurfaceTrimAt(*result, sU + u * (eU - sU), sV + y * (eV - sV));
+                worst = std::max(worst, p.DistanceTo(SurfaceTrimAt(*surface, u, v0 + y * (1.0 - v0))));
                 double uv[2] = {0.0, 0.0};
                 worstOff = std::max(worstOff, surface->ClosestPoint(p, uv, false));
                 // On the kept side of the cut line.
@@ -175,7 +175,7 @@ TEST(SurfaceTrim, AutomaticRunChoosesFamilyAndSide) {
     // Across U from edge to edge: the iso-curves of constant u are cut.
     auto curve = Iso(*surface, 0.45, false);
     // A point above the far part (v near 1).
-    const Krx3DPoint far = At(*surface, 0.5, 0.95);
+    const Krx3DPoint far = SurfaceTrimAt(*surface, 0.5, 0.95);
     struct Case {
         bool keepNear;
         double v0, v1;
@@ -193,8 +193,8 @@ TEST(SurfaceTrim, AutomaticRunChoosesFamilyAndSide) {
 
 TEST(SurfaceTrim, CurveOverTheMiddleOnlyFailsAutomatically) {
     auto surface = HevKrMakeRef<KrxNurbsDiPar>(Sheet());
-    const Krx3DPoint a = At(*surface, 0.25, 0.25);
-    const Krx3DPoint b = At(*surface, 0.75, 0.75);
+    const Krx3DPoint a = SurfaceTrimAt(*surface, 0.25, 0.25);
+    const Krx3DPoint b = SurfaceTrimAt(*surface, 0.75, 0.75);
     const std::vector<double> values = {a.GetX(), a.GetY(), a.GetZ(), b.GetX(), b.GetY(), b.GetZ()};
     auto curve = HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(2, 0.0, 1.0, 0.001), 3, 1, false);
     auto op = KrxSimpleTrimOperator::Create(curve.Get(), surface.Get(), Krx3DPoint(), false, nullptr);

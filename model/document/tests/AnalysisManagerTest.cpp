@@ -9,25 +9,23 @@
 
 namespace {
 
-using namespace AnalysisTest;
-using FeatureTreeTest::FeatureTreeFixture;
 using Lines = std::vector<std::string>;
 using Infos = std::vector<HevKrRefPtr<HevKrFeatureInfo>>;
 
-class AnalysisManagerTest : public FeatureTreeFixture {
+class AnalysisManagerTest : public FeatureTreeTest::FeatureTreeFixture {
 protected:
     void SetUp() override {
-        FeatureTreeFixture::SetUp();
+        FeatureTreeTest::FeatureTreeFixture::SetUp();
         Analyses().SubscribeToWatcher();
         Analyses().Clear();
-        Analyses().SetAnalysisCreator(HevKrMakeRef<TestAnalysisCreator>());
+        Analyses().SetAnalysisCreator(HevKrMakeRef<AnalysisTest::TestAnalysisCreator>());
         log.ListenToManager(Analyses());
     }
     void TearDown() override {
         log.UnsubscribeAll();
         Analyses().Clear();
         Analyses().SetAnalysisCreator(nullptr);
-        FeatureTreeFixture::TearDown();
+        FeatureTreeTest::FeatureTreeFixture::TearDown();
     }
 
     static HevKrAnalysisManager& Analyses() { return HevKrAnalysisManager::Instance(); }
@@ -41,7 +39,7 @@ protected:
         if (!definition) {
             return definition;
         }
-        SectionOperator* op = Section(definition);
+        AnalysisTest::SectionOperator* op = AnalysisTest::Section(definition);
         op->GetParameterList()->SetBool(HevKrWString(u"InputAll"), true);
         op->UpdateInputMode();
         op->SetObjectKind(0);
@@ -76,7 +74,7 @@ protected:
             }
             ++shown;
             ASSERT_TRUE(conduit.Contains(result->GetDisplayId()));
-            const auto* drawable = static_cast<const ResultDrawable*>(conduit.GetAt(result->GetDisplayId()));
+            const auto* drawable = static_cast<const AnalysisTest::ResultDrawable*>(conduit.GetAt(result->GetDisplayId()));
             ASSERT_NE(drawable, nullptr);
             EXPECT_EQ(drawable->objectSerial, result->GetObject()->GetRuntimeSerialNumber());
         }
@@ -85,8 +83,8 @@ protected:
 
     static int S(const CRhinoObject* object) { return static_cast<int>(object->RuntimeSerialNumber()); }
 
-    EventLog log;
-    RecordingConduit conduit;
+    AnalysisTest::EventLog log;
+    AnalysisTest::RecordingConduit conduit;
 };
 
 TEST_F(AnalysisManagerTest, CreateAnalysisMakesOnlyAnalysesOfKnownTypes) {
@@ -119,18 +117,18 @@ TEST_F(AnalysisManagerTest, CreateAnalysisMakesOnlyAnalysesOfKnownTypes) {
 }
 
 TEST_F(AnalysisManagerTest, AnAnalysisIsListedOnceAndForgottenWhenRemoved) {
-    auto definition = MakeSection({});
+    auto definition = AnalysisTest::MakeSection({});
     Doc()->SetModifiedFlag(false);
     EXPECT_TRUE(Analyses().AddAnalysis(definition.Get()));
     EXPECT_TRUE(Doc()->IsModified());
     EXPECT_FALSE(Analyses().AddAnalysis(definition.Get()));
-    auto twin = MakeSection({});
+    auto twin = AnalysisTest::MakeSection({});
     ASSERT_TRUE(twin->SetSerialNumber(definition->GetSerialNumber()));
     EXPECT_FALSE(Analyses().AddAnalysis(twin.Get())) << "equal serial numbers are the same analysis";
     EXPECT_FALSE(Analyses().AddAnalysis(nullptr));
     EXPECT_EQ(log.lines, (Lines{"M1"}));
 
-    Section(definition)->PublishColorChange();
+    AnalysisTest::Section(definition)->PublishColorChange();
     EXPECT_EQ(log.lines, (Lines{"M1", "M5"}));
 
     Doc()->SetModifiedFlag(false);
@@ -142,16 +140,16 @@ TEST_F(AnalysisManagerTest, AnAnalysisIsListedOnceAndForgottenWhenRemoved) {
     EXPECT_FALSE(Analyses().RemoveAnalysis(definition.Get()));
 
     // A removed analysis is no longer told about.
-    Section(definition)->PublishColorChange();
-    Section(definition)->SetVisible(false);
+    AnalysisTest::Section(definition)->PublishColorChange();
+    AnalysisTest::Section(definition)->SetVisible(false);
     definition->Execute(3);
     EXPECT_EQ(log.lines, (Lines{"M1", "M5", "M2"}));
 }
 
 TEST_F(AnalysisManagerTest, RemovalKeepsTheOrderOfTheOthers) {
-    auto a = MakeSection({}, u"A");
-    auto b = MakeSection({}, u"B");
-    auto c = MakeSection({}, u"C");
+    auto a = AnalysisTest::MakeSection({}, u"A");
+    auto b = AnalysisTest::MakeSection({}, u"B");
+    auto c = AnalysisTest::MakeSection({}, u"C");
     for (const auto& definition : {a, b, c}) {
         ASSERT_TRUE(Analyses().AddAnalysis(definition.Get()));
     }
@@ -171,18 +169,18 @@ TEST_F(AnalysisManagerTest, VisibilityAndColourSwitchesAreTold) {
     log.lines.clear();
 
     // Hidden through its "FeatureVisible" parameter and recomputed.
-    Section(definition)->GetParameterList()->SetBool(HevKrWString(u"FeatureVisible"), false);
+    AnalysisTest::Section(definition)->GetParameterList()->SetBool(HevKrWString(u"FeatureVisible"), false);
     definition->Execute(3);
     EXPECT_EQ(log.lines, (Lines{"M4"}));
     EXPECT_EQ(conduit.GetCount(), 0) << "a hidden analysis draws nothing";
 
-    Section(definition)->GetParameterList()->SetBool(HevKrWString(u"FeatureVisible"), true);
+    AnalysisTest::Section(definition)->GetParameterList()->SetBool(HevKrWString(u"FeatureVisible"), true);
     definition->Execute(3);
     EXPECT_EQ(log.lines, (Lines{"M4", "M3"}));
     ExpectDrawnAsShown(definition);
 
     definition->SetColor(HevKrColor(0, 0, 255));
-    Section(definition)->PublishColorChange();
+    AnalysisTest::Section(definition)->PublishColorChange();
     EXPECT_EQ(log.lines, (Lines{"M4", "M3", "M5"}));
     EXPECT_EQ(log.definitions.back().Get(), definition.Get());
     HevKrColor color;
@@ -211,15 +209,15 @@ TEST_F(AnalysisManagerTest, EditingAHiddenAnalysisShowsItFirst) {
     EXPECT_EQ(log.lines, (Lines{"E"})) << "a visible analysis is not shown again";
     EXPECT_EQ(point->IsSelected(), 0);
 
-    EXPECT_FALSE(Analyses().EditAnalysis(MakeSection({}).Get())) << "not in the list";
+    EXPECT_FALSE(Analyses().EditAnalysis(AnalysisTest::MakeSection({}).Get())) << "not in the list";
     EXPECT_FALSE(Analyses().EditAnalysis(nullptr));
 }
 
 TEST_F(AnalysisManagerTest, UniqueNamesCountPerType) {
-    auto one = MakeSection({}, u"Section.1");
-    auto two = MakeSection({}, u"Section.2");
+    auto one = AnalysisTest::MakeSection({}, u"Section.1");
+    auto two = AnalysisTest::MakeSection({}, u"Section.2");
     auto foreign = HevKrMakeRef<HevKrAnalysisDefinition>();
-    foreign->Init(HevKrMakeRef<SectionOperator>(), HevKrWString(u"Section.3"), HevKrWString(u"Deviation"));
+    foreign->Init(HevKrMakeRef<AnalysisTest::SectionOperator>(), HevKrWString(u"Section.3"), HevKrWString(u"Deviation"));
     for (const auto& definition : {one, two, foreign}) {
         ASSERT_TRUE(Analyses().AddAnalysis(definition.Get()));
     }
@@ -251,7 +249,7 @@ TEST_F(AnalysisManagerTest, ResultsFollowAddedReplacedAndDeletedObjectsThroughUn
     ASSERT_NE(moved, nullptr);
     Doc()->EndUndoRecord(record);
     EXPECT_EQ(Results(definition), (std::vector<std::pair<int, bool>>{{S(moved), true}, {S(b), true}}));
-    EXPECT_GE(Section(definition)->updates, 1) << "the result followed its object";
+    EXPECT_GE(AnalysisTest::Section(definition)->updates, 1) << "the result followed its object";
 
     record = Doc()->BeginUndoRecordEx(u"Delete");
     Doc()->DeleteObject(CRhinoObjRef(b));
@@ -305,7 +303,7 @@ TEST_F(AnalysisManagerTest, AFeatureUpdateMovesTheAnalysisToTheNewResultAtOnce) 
     CRhinoObject* x = AddSegment(0);
     auto feature = MakeFeature("A", x, AddSegment(10));
     const CRhinoObject* oldResult = Live(feature);
-    HevKrRefPtr<HevKrAnalysisDefinition> definition = MakeSection({Ref(oldResult)});
+    HevKrRefPtr<HevKrAnalysisDefinition> definition = AnalysisTest::MakeSection({Ref(oldResult)});
     ASSERT_TRUE(Analyses().AddAnalysis(definition.Get()));
     ASSERT_TRUE(definition->Execute(3));
     ASSERT_EQ(Results(definition).size(), 1u);
@@ -321,7 +319,7 @@ TEST_F(AnalysisManagerTest, AFeatureUpdateMovesTheAnalysisToTheNewResultAtOnce) 
     ASSERT_NE(newResult, oldResult);
 
     EXPECT_EQ(Results(definition), (std::vector<std::pair<int, bool>>{{S(newResult), true}}));
-    EXPECT_TRUE(Section(definition)->input->IsReferenced(Ref(newResult).Get()));
+    EXPECT_TRUE(AnalysisTest::Section(definition)->input->IsReferenced(Ref(newResult).Get()));
     EXPECT_EQ(definition->GetStatus(), 0);
 }
 
@@ -330,13 +328,13 @@ TEST_F(AnalysisManagerTest, SymmetryChangesReachEveryOperator) {
     HevKrRefPtr<HevKrAnalysisDefinition> second = AddPointSection();
     auto without = HevKrMakeRef<HevKrAnalysisDefinition>();
     ASSERT_TRUE(Analyses().AddAnalysis(without.Get()));
-    const int before = Section(first)->computes;
+    const int before = AnalysisTest::Section(first)->computes;
 
     DisplayAttributeEvent inactive;
     inactive.mode = 3;
     HevKrDocumentEventWatcher::Instance().Publish(inactive, 0);
-    EXPECT_EQ(Section(first)->GetSymmetryMode(), 0);
-    EXPECT_EQ(Section(first)->computes, before);
+    EXPECT_EQ(AnalysisTest::Section(first)->GetSymmetryMode(), 0);
+    EXPECT_EQ(AnalysisTest::Section(first)->computes, before);
 
     DisplayAttributeEvent active;
     active.active = true;
@@ -344,23 +342,23 @@ TEST_F(AnalysisManagerTest, SymmetryChangesReachEveryOperator) {
     active.plane = KrxMatPlane(Krx3DPoint(0, 4, 0), Krx3DVector(0, 1, 0));
     HevKrDocumentEventWatcher::Instance().Publish(active, 0);
     for (const auto& definition : {first, second}) {
-        EXPECT_EQ(Section(definition)->GetSymmetryMode(), 3);
+        EXPECT_EQ(AnalysisTest::Section(definition)->GetSymmetryMode(), 3);
         Krx3DPoint origin;
-        Section(definition)->GetSymmetryPlane().GetOrigin(origin);
+        AnalysisTest::Section(definition)->GetSymmetryPlane().GetOrigin(origin);
         EXPECT_EQ(origin, Krx3DPoint(0, 4, 0));
     }
-    EXPECT_EQ(Section(first)->computes, before + 1);
+    EXPECT_EQ(AnalysisTest::Section(first)->computes, before + 1);
 }
 
 TEST_F(AnalysisManagerTest, ExecuteAllComputesEveryAnalysisOnce) {
     HevKrRefPtr<HevKrAnalysisDefinition> first = AddPointSection();
     HevKrRefPtr<HevKrAnalysisDefinition> second = AddPointSection();
-    const int a = Section(first)->computes;
-    const int b = Section(second)->computes;
+    const int a = AnalysisTest::Section(first)->computes;
+    const int b = AnalysisTest::Section(second)->computes;
     Analyses().ExecuteAllAnalyses();
-    EXPECT_EQ(Section(first)->computes, a + 1);
-    EXPECT_EQ(Section(second)->computes, b + 1);
-    EXPECT_EQ(Section(second)->lastMode, 3);
+    EXPECT_EQ(AnalysisTest::Section(first)->computes, a + 1);
+    EXPECT_EQ(AnalysisTest::Section(second)->computes, b + 1);
+    EXPECT_EQ(AnalysisTest::Section(second)->lastMode, 3);
 }
 
 TEST_F(AnalysisManagerTest, ClosingTheDocumentEmptiesTheList) {
@@ -369,15 +367,15 @@ TEST_F(AnalysisManagerTest, ClosingTheDocumentEmptiesTheList) {
     HevKrDocumentEventWatcher::Instance().Publish(close, 0);
     EXPECT_EQ(Analyses().GetAnalysisCount(), 0);
     log.lines.clear();
-    Section(definition)->PublishColorChange();
+    AnalysisTest::Section(definition)->PublishColorChange();
     EXPECT_TRUE(log.lines.empty()) << "the closed document's analyses are no longer listened to";
 }
 
 TEST_F(AnalysisManagerTest, AnAnalysisThatFailsLeavesTheOthersFollowing) {
     HevKrRefPtr<HevKrAnalysisDefinition> failing = AddPointSection();
     HevKrRefPtr<HevKrAnalysisDefinition> working = AddPointSection();
-    Section(failing)->conduit = nullptr;
-    Section(failing)->raise = true;
+    AnalysisTest::Section(failing)->conduit = nullptr;
+    AnalysisTest::Section(failing)->raise = true;
 
     unsigned int record = Doc()->BeginUndoRecordEx(u"Add");
     CRhinoObject* a = AddPoint(1, 0, 0);
@@ -391,14 +389,14 @@ TEST_F(AnalysisManagerTest, AnAnalysisThatFailsLeavesTheOthersFollowing) {
     EXPECT_FALSE(failing->Execute(3));
 
     // Once it computes again it catches up.
-    Section(failing)->raise = false;
+    AnalysisTest::Section(failing)->raise = false;
     EXPECT_TRUE(failing->Execute(3));
     EXPECT_EQ(Results(failing), (std::vector<std::pair<int, bool>>{{S(a), true}}));
 }
 
 TEST_F(AnalysisManagerTest, AnalysesSharingASerialNumberAreEachFoundAsThemselves) {
-    auto first = MakeSection({}, u"First");
-    auto second = MakeSection({}, u"Second");
+    auto first = AnalysisTest::MakeSection({}, u"First");
+    auto second = AnalysisTest::MakeSection({}, u"Second");
     ASSERT_TRUE(Analyses().AddAnalysis(first.Get()));
     ASSERT_TRUE(Analyses().AddAnalysis(second.Get()));
     // As a damaged document could bring them.
@@ -425,7 +423,7 @@ TEST_F(AnalysisManagerTest, NumbersTakenAfterListingAreFoundInListOrder) {
     // Listed first, numbered afterwards: the reader's order of work.
     std::vector<HevKrRefPtr<HevKrAnalysisDefinition>> defs;
     for (int i = 0; i < 6; ++i) {
-        defs.push_back(MakeSection({}));
+        defs.push_back(AnalysisTest::MakeSection({}));
         ASSERT_TRUE(Analyses().AddAnalysis(defs.back().Get()));
     }
     const std::int32_t base = static_cast<std::int32_t>(HevKrAnalysisDefinition::GetSerialCounter()) + 100;
@@ -448,7 +446,7 @@ TEST_F(AnalysisManagerTest, NumbersTakenAfterListingAreFoundInListOrder) {
     EXPECT_EQ(Analyses().FindAnalysisBySerial(base + 4), nullptr);
     EXPECT_FALSE(Analyses().Contains(defs[0].Get()));
     // A fresh definition with a listed number is refused.
-    auto twin = MakeSection({});
+    auto twin = AnalysisTest::MakeSection({});
     ASSERT_TRUE(twin->SetSerialNumber(base + 2));
     EXPECT_FALSE(Analyses().AddAnalysis(twin.Get()));
     Analyses().Clear();
@@ -469,12 +467,12 @@ class Remover : public HevKrEventSubscriber {
 TEST_F(AnalysisManagerTest, AnAnalysisRemovedWhileBeingAddedIsNotListenedTo) {
     Remover remover;
     remover.Subscribe(&Analyses(), HevKrAnalysisManagerEvent(), &Remover::OnManager, 0);
-    auto definition = MakeSection({});
+    auto definition = AnalysisTest::MakeSection({});
     EXPECT_TRUE(Analyses().AddAnalysis(definition.Get()));
     remover.UnsubscribeAll();
     EXPECT_EQ(Analyses().GetAnalysisCount(), 0);
     log.lines.clear();
-    Section(definition)->PublishColorChange();
+    AnalysisTest::Section(definition)->PublishColorChange();
     EXPECT_TRUE(log.lines.empty());
 }
 
@@ -482,7 +480,7 @@ TEST_F(AnalysisManagerTest, AFeatureUpdateGivesEachCurveOneResult) {
     CRhinoObject* x = AddSegment(0);
     auto feature = MakeFeature("A", x, AddSegment(10));
     HevKrRefPtr<HevKrAnalysisDefinition> curves = AddPointSection();
-    Section(curves)->SetObjectKind(1);
+    AnalysisTest::Section(curves)->SetObjectKind(1);
     ASSERT_TRUE(curves->Execute(3));
     ASSERT_EQ(Results(curves).size(), 2u);
 

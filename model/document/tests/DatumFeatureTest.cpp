@@ -5,6 +5,7 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrModelAccess.h"
 #include "model/document/HevKrPartDocumentImpl.h"
+#include "model/document/tests/LiveObjects.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrPartDocument.h"
 #include "platform/host/geometry/opennurbs_layer.h"
@@ -20,15 +21,6 @@
 namespace {
 
 using InfoList = HevKrDatumFeature::InfoList;
-
-std::vector<const CRhinoObject*> LiveObjects(const CRhinoDoc& doc) {
-    std::vector<const CRhinoObject*> out;
-    CRhinoObjectIterator it(doc, CRhinoObjectIterator::undeleted_objects);
-    for (CRhinoObject* object = it.First(); object != nullptr; object = it.Next()) {
-        out.push_back(object);
-    }
-    return out;
-}
 
 std::unique_ptr<ON_Brep> MakeBrep(OrvaneTestBreps::Kind kind) {
     return std::move(OrvaneTestBreps::Make(kind).brep);

@@ -14,12 +14,12 @@
 
 namespace {
 
-using InfoList = HevKrDisplayGlobalAttributes::InfoList;
+using DisplayFilterInfoList = HevKrDisplayGlobalAttributes::InfoList;
 
 bool Visible(const CRhinoObject* object) { return object->Attributes().IsVisible(); }
 
 // The host objects a list refers to, in list order.
-std::vector<const CRhinoObject*> ObjectsOf(const InfoList& list) {
+std::vector<const CRhinoObject*> ObjectsOf(const DisplayFilterInfoList& list) {
     std::vector<const CRhinoObject*> out;
     for (const auto& info : list) {
         out.push_back(info ? info->GetObject() : nullptr);
@@ -129,16 +129,16 @@ TEST_F(DisplayFilterTest, EachKindHidesItsVisibleObjectsAndShowsExactlyThoseAgai
     struct Kind {
         const char* name;
         std::function<void(bool)> set;
-        std::function<const InfoList&()> list;
+        std::function<const DisplayFilterInfoList&()> list;
         std::vector<const CRhinoObject*> expected;
     } kinds[] = {
-        {"curves", [&](bool v) { filter.SetCurvesShown(v); }, [&]() -> const InfoList& {
+        {"curves", [&](bool v) { filter.SetCurvesShown(v); }, [&]() -> const DisplayFilterInfoList& {
              return filter.GetHiddenCurves();
          }, {curveA, curveB}},
-        {"surfaces", [&](bool v) { filter.SetSurfacesShown(v); }, [&]() -> const InfoList& {
+        {"surfaces", [&](bool v) { filter.SetSurfacesShown(v); }, [&]() -> const DisplayFilterInfoList& {
              return filter.GetHiddenSurfaces();
          }, {box, surface}},
-        {"meshes", [&](bool v) { filter.SetMeshesShown(v); }, [&]() -> const InfoList& {
+        {"meshes", [&](bool v) { filter.SetMeshesShown(v); }, [&]() -> const DisplayFilterInfoList& {
              return filter.GetHiddenMeshes();
          }, {mesh}},
     };

@@ -9,11 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace PlugInStreamTest;
-
 namespace {
 
-class DocumentWriter : public StreamFixture {
+class DocumentWriter : public PlugInStreamTest::StreamFixture {
 protected:
     void BuildSmallModel() {
         CRhinoObject* line = AddSegment(0);
@@ -36,7 +34,7 @@ public:
 
 TEST_F(DocumentWriter, EveryInjectedWriteFailureIsReportedWithItsStepAndTheBlockStillReads) {
     BuildSmallModel();
-    FailingArchive clean(0);
+    PlugInStreamTest::FailingArchive clean(0);
     {
         HevKrArchiveWriter adapter(Doc(), clean);
         HevKrDocumentWriter writer(adapter);
@@ -48,13 +46,13 @@ TEST_F(DocumentWriter, EveryInjectedWriteFailureIsReportedWithItsStepAndTheBlock
                             "CPlaneAttr",       "DisplayListManager", "ViewManager",    "End"};
     std::size_t stepStart[8];
     for (int i = 0; i < 8; ++i) {
-        const std::vector<std::size_t> at = FindTag(bytes, names[i]);
+        const std::vector<std::size_t> at = PlugInStreamTest::FindTag(bytes, names[i]);
         ASSERT_FALSE(at.empty()) << names[i];
         stepStart[i] = i == 7 ? at.back() : at.front();
     }
-    const std::size_t firstDef = FindTag(bytes, "FeatureDef").front();
-    const std::size_t firstList = FindTag(bytes, "DisplayList").front();
-    const std::size_t firstView = FindTag(bytes, "View").back();
+    const std::size_t firstDef = PlugInStreamTest::FindTag(bytes, "FeatureDef").front();
+    const std::size_t firstList = PlugInStreamTest::FindTag(bytes, "DisplayList").front();
+    const std::size_t firstView = PlugInStreamTest::FindTag(bytes, "View").back();
 
     struct Damaged {
         std::vector<std::uint8_t> bytes;
@@ -67,7 +65,7 @@ TEST_F(DocumentWriter, EveryInjectedWriteFailureIsReportedWithItsStepAndTheBlock
         while (step < 8 && stepStart[step] <= at) {
             ++step;
         }
-        FailingArchive archive(n);
+        PlugInStreamTest::FailingArchive archive(n);
         HevKrArchiveWriter adapter(Doc(), archive);
         HevKrDocumentWriter writer(adapter);
         EXPECT_FALSE(writer.Write()) << n;
@@ -98,11 +96,11 @@ TEST_F(DocumentWriter, ListsTooDeepAreLeftOutAndReported) {
     auto definition = MakeStreamFeature(1, line, AddSegment(1));
     HevKrParList* parent = definition->GetOperator()->GetParameterList();
     for (int depth = 0; depth < HevKrPlugInStream::kMaxNesting + 5; ++depth) {
-        auto child = SubList(u"Deep");
+        auto child = PlugInStreamTest::SubList(u"Deep");
         parent->AddParameter(child);
         parent = child.Get();
     }
-    Value(*parent, u"Bottom", HevKrParKindInt)->SetInt(1);
+    PlugInStreamTest::Value(*parent, u"Bottom", HevKrParKindInt)->SetInt(1);
     bool ok = true;
     std::vector<HevKrDocumentIO::Report> reports;
     const std::vector<std::uint8_t> bytes = WriteBlock(&ok, &reports);
@@ -115,7 +113,7 @@ TEST_F(DocumentWriter, ListsTooDeepAreLeftOutAndReported) {
     EXPECT_TRUE(ReadBlock(bytes, &read).empty());
     EXPECT_TRUE(read);
     ASSERT_EQ(Manager().GetDefinitions().size(), 1u);
-    auto* op = static_cast<StreamOperator*>(Manager().GetDefinitions()[0]->GetOperator().Get());
+    auto* op = static_cast<PlugInStreamTest::StreamOperator*>(Manager().GetDefinitions()[0]->GetOperator().Get());
     EXPECT_EQ(op->FindValue(u"Leaf")->GetDouble(), -1.5);
 }
 

@@ -18,9 +18,7 @@
 
 namespace {
 
-using namespace FeatureTreeTest;
-
-class FeatureHostUndo : public FeatureTreeFixture {
+class FeatureHostUndo : public FeatureTreeTest::FeatureTreeFixture {
 protected:
     // The segments of these tests run from (x, 0, 0) to (x, 1, 0).
     static ON_LineCurve Segment(double x) { return ON_LineCurve(ON_3dPoint(x, 0, 0), ON_3dPoint(x, 1, 0)); }

@@ -27,7 +27,7 @@ namespace {
 
 using Ref = HevKrRefPtr<HevKrFeatureInfo>;
 
-Ref Whole(const CRhinoObject* object) { return HevKrFeatureInfo::FromObject(object); }
+Ref FeatureInfoQueriesWhole(const CRhinoObject* object) { return HevKrFeatureInfo::FromObject(object); }
 
 Ref Component(const CRhinoObject* object, ON_COMPONENT_INDEX::TYPE type, int index) {
     return HevKrFeatureInfo::FromComponent(object, ON_COMPONENT_INDEX(type, index));
@@ -79,7 +79,7 @@ TEST_F(FeatureInfoQueriesTest, PickCurveFindsTheNearestCurvePointAtAnyDistance) 
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "ahead " << c.ahead << " height " << c.height << " tol " << c.tolerance);
         const ON_3dPoint a(c.ahead, -1, -c.height), b(c.ahead, 1, -c.height);
-        Ref line = Whole(AddLine(a, b));
+        Ref line = FeatureInfoQueriesWhole(AddLine(a, b));
         Krx3DPoint hit(-7, -7, -7);
         ASSERT_EQ(line->PickPoint(Ray(origin, direction), hit, true, c.tolerance), c.picked);
         std::vector<Krx3DPoint> hits(1, Krx3DPoint(9, 9, 9));
@@ -106,7 +106,7 @@ TEST_F(FeatureInfoQueriesTest, PickCurveFindsTheNearestCurvePointAtAnyDistance) 
 TEST_F(FeatureInfoQueriesTest, PickThroughEdgesHitsTheFacesOfTheNearestEdge) {
     CRhinoObject* box = AddBox();
     ASSERT_NE(box, nullptr);
-    Ref r = Whole(box);
+    Ref r = FeatureInfoQueriesWhole(box);
     // A ray that grazes the edge between the top face (z = 1) and the right
     // face (x = 2) from above: it meets the top face just inside the edge and
     // leaves through the right face just below it. No other edge comes near.
@@ -138,7 +138,7 @@ TEST_F(FeatureInfoQueriesTest, PickThroughEdgesHitsTheFacesOfTheNearestEdge) {
 
 TEST_F(FeatureInfoQueriesTest, PickFallsBackToTheProjection) {
     CRhinoObject* box = AddBox();
-    Ref r = Whole(box);
+    Ref r = FeatureInfoQueriesWhole(box);
     // Pointing away from the box: no edge comes near.
     const ON_3dPoint origin(-10, -10, -10);
     const ON_3dVector direction(-1, 0, 0);
@@ -190,7 +190,7 @@ TEST_F(FeatureInfoQueriesTest, PickFallsBackToTheProjection) {
 // bottom (z = 0) on the ray; the single pick is the one farther from the
 // origin.
 TEST_F(FeatureInfoQueriesTest, PickByProjectionFindsTheFacesOnTheRay) {
-    Ref r = Whole(AddBox());
+    Ref r = FeatureInfoQueriesWhole(AddBox());
     const ON_3dPoint origin(0.7, 0.6, 5.0);
     const ON_3dVector down(0, 0, -1);
     for (bool throughEdges : {false, true}) {
@@ -218,14 +218,14 @@ TEST_F(FeatureInfoQueriesTest, PickRefusesOtherObjectsAndBadRays) {
     Krx3DPoint hit;
     std::vector<Krx3DPoint> hits;
     // Meshes and points are not picked along a ray.
-    EXPECT_FALSE(Whole(AddMesh())->PickPoint(Ray(origin, down), hit, true, 0.01));
-    EXPECT_FALSE(Whole(AddPoint(0.5, 0.5, 0))->PickPoints(Ray(origin, down), hits, true, 0.01));
+    EXPECT_FALSE(FeatureInfoQueriesWhole(AddMesh())->PickPoint(Ray(origin, down), hit, true, 0.01));
+    EXPECT_FALSE(FeatureInfoQueriesWhole(AddPoint(0.5, 0.5, 0))->PickPoints(Ray(origin, down), hits, true, 0.01));
     HevKrFeatureInfo empty;
     EXPECT_FALSE(empty.PickPoint(Ray(origin, down), hit, true, 0.01));
 
     // Non-finite or degenerate input is refused, nothing appended.
-    Ref line = Whole(AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 1, 0)));
-    Ref box = Whole(AddBox());
+    Ref line = FeatureInfoQueriesWhole(AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 1, 0)));
+    Ref box = FeatureInfoQueriesWhole(AddBox());
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const Krx3DLine rays[] = {
@@ -265,7 +265,7 @@ TEST_F(FeatureInfoQueriesTest, MeshDataDescribesTheFacesFromOne) {
     int faceCount = -1, vertexCount = -1;
     std::vector<int> data{42};
     std::vector<Krx3DPoint> points{Krx3DPoint(7, 7, 7)};
-    ASSERT_TRUE(Whole(object)->GetMeshData(faceCount, data, vertexCount, points));
+    ASSERT_TRUE(FeatureInfoQueriesWhole(object)->GetMeshData(faceCount, data, vertexCount, points));
     EXPECT_EQ(faceCount, 2);
     EXPECT_EQ(vertexCount, 5);
     ASSERT_EQ(points.size(), 6u);  // appended after what the list held
@@ -293,7 +293,7 @@ TEST_F(FeatureInfoQueriesTest, MeshDataDescribesTheFacesFromOne) {
     EXPECT_NEAR(area, 1.5, 1e-12);
 
     // Not a mesh: false, nothing touched.
-    EXPECT_FALSE(Whole(AddBox())->GetMeshData(faceCount, data, vertexCount, points));
+    EXPECT_FALSE(FeatureInfoQueriesWhole(AddBox())->GetMeshData(faceCount, data, vertexCount, points));
     EXPECT_EQ(points.size(), 6u);
 
     // A face naming a vertex the mesh does not have: refused whole.
@@ -303,7 +303,7 @@ TEST_F(FeatureInfoQueriesTest, MeshDataDescribesTheFacesFromOne) {
     broken.m_F[1].vi[3] = 9;
     CRhinoObject loose(&broken);
     const size_t before = data.size();
-    EXPECT_FALSE(Whole(&loose)->GetMeshData(faceCount, data, vertexCount, points));
+    EXPECT_FALSE(FeatureInfoQueriesWhole(&loose)->GetMeshData(faceCount, data, vertexCount, points));
     EXPECT_EQ(data.size(), before);
     EXPECT_EQ(points.size(), 6u);
 }
@@ -321,7 +321,7 @@ TEST_F(FeatureInfoQueriesTest, MidPointLiesOnTheReferencedFace) {
 
     // The whole box: a point on its boundary.
     Krx3DPoint whole(5, 5, 5);
-    ASSERT_TRUE(Whole(box)->GetMidPoint(whole));
+    ASSERT_TRUE(FeatureInfoQueriesWhole(box)->GetMidPoint(whole));
     const double gaps[6] = {whole.GetX(), kBoxX - whole.GetX(), whole.GetY(),
                             kBoxY - whole.GetY(), whole.GetZ(), kBoxZ - whole.GetZ()};
     double nearest = 1e300;
@@ -361,7 +361,7 @@ TEST_F(FeatureInfoQueriesTest, FaceOfAThreeFaceBrepIsAOneFaceBody) {
     EXPECT_GT(AsBody(top)->ClosestPoint(Krx3DPoint(1, 0.75, 1), nullptr, nullptr, 0.0), 0.5);
     // The whole object has all three.
     faces.clear();
-    AsBody(Whole(object)->GetTopObject())->GetFaces(faces);
+    AsBody(FeatureInfoQueriesWhole(object)->GetTopObject())->GetFaces(faces);
     EXPECT_EQ(faces.size(), 3u);
 }
 
@@ -415,13 +415,13 @@ TEST_F(FeatureInfoQueriesTest, ComponentsOutOfRangeMakeInvalidReferences) {
     // The whole objects stay valid.
     for (const CRhinoObject* object : {static_cast<const CRhinoObject*>(box), static_cast<const CRhinoObject*>(poly),
                                        static_cast<const CRhinoObject*>(point)}) {
-        EXPECT_TRUE(Whole(object)->IsValid());
+        EXPECT_TRUE(FeatureInfoQueriesWhole(object)->IsValid());
     }
 }
 
 TEST_F(FeatureInfoQueriesTest, SubAccessesShareTheObjectAndNameEachFace) {
     CRhinoObject* box = AddBox();
-    Ref whole = Whole(box);
+    Ref whole = FeatureInfoQueriesWhole(box);
     std::vector<HevKrRefPtr<HevKrBRepAccess>> items{HevKrMakeRef<HevKrBRepAccess>()};
     whole->GetSubAccesses(items);
     const ON_Brep* brep = ON_Brep::Cast(box->Geometry());
@@ -445,7 +445,7 @@ TEST_F(FeatureInfoQueriesTest, SubAccessesShareTheObjectAndNameEachFace) {
         EXPECT_NE(dynamic_cast<HevKrTopFace*>(cell.Get()), nullptr);
     }
     // Nothing for a point, nor for a reference to a face.
-    Whole(AddPoint(0, 0, 0))->GetSubAccesses(items);
+    FeatureInfoQueriesWhole(AddPoint(0, 0, 0))->GetSubAccesses(items);
     Component(box, ON_COMPONENT_INDEX::brep_face, 0)->GetSubAccesses(items);
     EXPECT_EQ(static_cast<int>(items.size()), 1 + brep->m_F.Count());
 }
@@ -476,7 +476,7 @@ TEST_F(FeatureInfoQueriesTest, NurbsFormByGeometry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.object, nullptr);
-        EXPECT_EQ(Whole(c.object)->IsNurbs(), c.nurbs);
+        EXPECT_EQ(FeatureInfoQueriesWhole(c.object)->IsNurbs(), c.nurbs);
     }
 }
 
@@ -490,8 +490,8 @@ TEST_F(FeatureInfoQueriesTest, DisplayNamesOfSingleFaceBreps) {
     CRhinoObject* trimmed = Doc()->AddBrepObject(*OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles).brep);
     ASSERT_NE(surface, nullptr);
     ASSERT_NE(trimmed, nullptr);
-    EXPECT_TRUE(Whole(surface)->GetDisplayName().text == u"Surface");
-    EXPECT_TRUE(Whole(trimmed)->GetDisplayName().text == u"Face");
+    EXPECT_TRUE(FeatureInfoQueriesWhole(surface)->GetDisplayName().text == u"Surface");
+    EXPECT_TRUE(FeatureInfoQueriesWhole(trimmed)->GetDisplayName().text == u"Face");
 
     // Named: the one face of a one-face B-rep carries no number.
     Ref face0 = Component(trimmed, ON_COMPONENT_INDEX::brep_face, 0);
@@ -511,7 +511,7 @@ TEST_F(FeatureInfoQueriesTest, ComponentSelectionMarks) {
     CRhinoObject* box = AddBox();
     Ref face1 = Component(box, ON_COMPONENT_INDEX::brep_face, 1);
     Ref face3 = Component(box, ON_COMPONENT_INDEX::brep_face, 3);
-    Ref whole = Whole(box);
+    Ref whole = FeatureInfoQueriesWhole(box);
     const ON_COMPONENT_INDEX f1(ON_COMPONENT_INDEX::brep_face, 1), f3(ON_COMPONENT_INDEX::brep_face, 3);
 
     // Unmarking or clearing without a record attaches nothing.
@@ -577,16 +577,16 @@ TEST_F(FeatureInfoQueriesTest, StatusAttributeObjectsHoldFreshRecords) {
 }
 
 TEST_F(FeatureInfoQueriesTest, HostElementsThisHostDoesNotHave) {
-    Ref r = Whole(AddBox());
+    Ref r = FeatureInfoQueriesWhole(AddBox());
     HevKrWString typeName(u"x");
     r->GetHostTypeName(typeName);
     EXPECT_TRUE(typeName.GetLength() == 0);
-    std::vector<Ref> list{Whole(nullptr)};
+    std::vector<Ref> list{FeatureInfoQueriesWhole(nullptr)};
     r->GetElements(list);
     EXPECT_TRUE(list.empty());
     r->GetLinkedInfos(list, 0, true, 0);
     EXPECT_TRUE(list.empty());
-    Ref cell = Whole(nullptr);
+    Ref cell = FeatureInfoQueriesWhole(nullptr);
     r->GetParentInfo(cell);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->GetImplPtr(), nullptr);
@@ -648,7 +648,7 @@ TEST_F(FeatureInfoQueriesTest, TextAndInputsOfTheFeatureWhoseResultItIs) {
                                        static_cast<const CRhinoObject*>(point),
                                        static_cast<const CRhinoObject*>(curveB)}) {
         auto item = HevKrMakeRef<HevKrBRepAccess>();
-        item->SetFeatureInfo(Whole(object).Get());
+        item->SetFeatureInfo(FeatureInfoQueriesWhole(object).Get());
         ASSERT_TRUE(input->AddBRepAccess(item.Get()));
     }
     ASSERT_TRUE(list->AddChild(input));
@@ -658,11 +658,11 @@ TEST_F(FeatureInfoQueriesTest, TextAndInputsOfTheFeatureWhoseResultItIs) {
     const HevKrRefPtr<HevKrFeatureCreator> before = manager.GetFeatureCreator();
     manager.SetFeatureCreator(HevKrMakeRef<OneTypeCreator>());
     auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
-    definition->Init(op, Whole(result), HevKrWString(u"Loft"), HevKrWString(u"TestLoft"));
+    definition->Init(op, FeatureInfoQueriesWhole(result), HevKrWString(u"Loft"), HevKrWString(u"TestLoft"));
     ASSERT_TRUE(manager.AddFeature(definition.Get()));
 
     // Found through any reference equal to the result.
-    Ref r = Whole(result);
+    Ref r = FeatureInfoQueriesWhole(result);
     EXPECT_TRUE(r->GetText() == u"TestLoft");
     std::vector<Ref> curves{r};
     r->GetFeatureInputsOfKind(1, curves);
@@ -679,7 +679,7 @@ TEST_F(FeatureInfoQueriesTest, TextAndInputsOfTheFeatureWhoseResultItIs) {
 
     // A face of the result, or an input, is not the result.
     EXPECT_EQ(Component(result, ON_COMPONENT_INDEX::brep_face, 0)->GetText().GetLength(), 0);
-    EXPECT_EQ(Whole(curveA)->GetText().GetLength(), 0);
+    EXPECT_EQ(FeatureInfoQueriesWhole(curveA)->GetText().GetLength(), 0);
 
     ASSERT_TRUE(manager.RemoveFeature(definition.Get(), false, false));
     EXPECT_EQ(r->GetText().GetLength(), 0);

@@ -24,9 +24,9 @@ namespace {
 
 using Ref = HevKrRefPtr<HevKrFeatureInfo>;
 
-Ref Whole(const CRhinoObject* object) { return HevKrFeatureInfo::FromObject(object); }
+Ref FeatureInfoWhole(const CRhinoObject* object) { return HevKrFeatureInfo::FromObject(object); }
 
-Ref Component(const CRhinoObject* object, ON_COMPONENT_INDEX::TYPE type, int index) {
+Ref FeatureInfoComponent(const CRhinoObject* object, ON_COMPONENT_INDEX::TYPE type, int index) {
     return HevKrFeatureInfo::FromComponent(object, ON_COMPONENT_INDEX(type, index));
 }
 
@@ -37,7 +37,7 @@ double Distance(const Krx3DPoint& a, const ON_3dPoint& b) {
                      (a.GetZ() - b.z) * (a.GetZ() - b.z));
 }
 
-HevKrTopBody* AsBody(const HevKrRefPtr<HevKrTopObject>& object) { return dynamic_cast<HevKrTopBody*>(object.Get()); }
+HevKrTopBody* FeatureInfoAsBody(const HevKrRefPtr<HevKrTopObject>& object) { return dynamic_cast<HevKrTopBody*>(object.Get()); }
 
 ON_3dPoint FaceMidPoint(const ON_Brep& brep, int faceIndex) {
     const ON_BrepFace* face = brep.Face(faceIndex);
@@ -90,7 +90,7 @@ TEST_F(FeatureInfoTest, EmptyReferencesAnswerNeutralValues) {
         EXPECT_FALSE(r->MakeTopCell(cell));
         EXPECT_FALSE(r->GetDisplayName().hasComponentNumber);
         EXPECT_EQ(r->GetDisplayName().text.GetLength(), 0);
-        std::vector<Ref> subs{Whole(nullptr)};
+        std::vector<Ref> subs{FeatureInfoWhole(nullptr)};
         r->GetSubInfos(subs);
         EXPECT_TRUE(subs.empty());
     }
@@ -108,22 +108,22 @@ TEST_F(FeatureInfoTest, IdentityIsObjectInstanceAndComponent) {
     ASSERT_NE(box, nullptr);
     ASSERT_NE(point, nullptr);
 
-    Ref whole1 = Whole(box), whole2 = Whole(box);
+    Ref whole1 = FeatureInfoWhole(box), whole2 = FeatureInfoWhole(box);
     EXPECT_TRUE(*whole1 == *whole2);
     EXPECT_TRUE(whole1->IsSameObject(whole2.Get()));
     EXPECT_TRUE(whole1->IsValid());
     EXPECT_FALSE(whole1->IsDeleted());
     EXPECT_EQ(whole1->GetRuntimeSerialNumber(), static_cast<int>(box->RuntimeSerialNumber()));
 
-    Ref face0 = Component(box, ON_COMPONENT_INDEX::brep_face, 0);
-    Ref face0b = Component(box, ON_COMPONENT_INDEX::brep_face, 0);
-    Ref face1 = Component(box, ON_COMPONENT_INDEX::brep_face, 1);
+    Ref face0 = FeatureInfoComponent(box, ON_COMPONENT_INDEX::brep_face, 0);
+    Ref face0b = FeatureInfoComponent(box, ON_COMPONENT_INDEX::brep_face, 0);
+    Ref face1 = FeatureInfoComponent(box, ON_COMPONENT_INDEX::brep_face, 1);
     EXPECT_FALSE(*whole1 == *face0);
     EXPECT_TRUE(*face0 == *face0b);
     EXPECT_FALSE(*face0 == *face1);
     EXPECT_EQ(face1->GetComponentIndex(), 1);
     EXPECT_EQ(whole1->GetComponentIndex(), -1);
-    EXPECT_FALSE(*whole1 == *Whole(point));
+    EXPECT_FALSE(*whole1 == *FeatureInfoWhole(point));
 
     // Copies are independent, shared implementations are not.
     HevKrFeatureInfo copy(*face0);
@@ -150,7 +150,7 @@ TEST_F(FeatureInfoTest, IdentityIsObjectInstanceAndComponent) {
 TEST_F(FeatureInfoTest, ReplacedObjectKeepsItsOwnIdentity) {
     CRhinoObject* line = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0));
     ASSERT_NE(line, nullptr);
-    Ref old = Whole(line);
+    Ref old = FeatureInfoWhole(line);
     CRhinoObject* replacement = Doc()->ReplaceObject(CRhinoObjRef(line), ON_LineCurve(ON_3dPoint(0, 0, 0),
                                                                                       ON_3dPoint(2, 0, 0)));
     ASSERT_NE(replacement, nullptr);
@@ -161,19 +161,19 @@ TEST_F(FeatureInfoTest, ReplacedObjectKeepsItsOwnIdentity) {
     EXPECT_TRUE(old->IsValid());
     EXPECT_EQ(old->GetRuntimeSerialNumber(), static_cast<int>(line->RuntimeSerialNumber()));
     EXPECT_EQ(old->GetTopObject(), nullptr);
-    EXPECT_TRUE(*old == *Whole(line));
+    EXPECT_TRUE(*old == *FeatureInfoWhole(line));
 
     // Found again by its model id, the reference denotes the new object.
     const CRhinoObject* found = CRhinoObject::FromId(Doc()->RuntimeSerialNumber(), line->ModelObjectId());
     ASSERT_EQ(found, replacement);
-    Ref restored = Whole(found);
+    Ref restored = FeatureInfoWhole(found);
     EXPECT_FALSE(*restored == *old);
     EXPECT_FALSE(restored->IsSameObject(old.Get()));
     EXPECT_FALSE(restored->IsDeleted());
     HevKrRefPtr<HevKrTopObject> body = restored->GetTopObject();
-    ASSERT_NE(AsBody(body), nullptr);
+    ASSERT_NE(FeatureInfoAsBody(body), nullptr);
     Krx3DPoint foot;
-    EXPECT_NEAR(AsBody(body)->ClosestPoint(Krx3DPoint(2, 0, 0), &foot, nullptr, 0.0), 0.0, 1e-9);
+    EXPECT_NEAR(FeatureInfoAsBody(body)->ClosestPoint(Krx3DPoint(2, 0, 0), &foot, nullptr, 0.0), 0.0, 1e-9);
 }
 
 TEST_F(FeatureInfoTest, TypeAndKindCodesByHostObject) {
@@ -195,7 +195,7 @@ TEST_F(FeatureInfoTest, TypeAndKindCodesByHostObject) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.object, nullptr);
-        Ref r = Whole(c.object);
+        Ref r = FeatureInfoWhole(c.object);
         EXPECT_EQ(r->GetObjectType(), c.type);
         EXPECT_EQ(r->GetKindCode(), c.kind);
         EXPECT_EQ(r->IsPlaneSurface(), c.plane);
@@ -211,21 +211,21 @@ TEST_F(FeatureInfoTest, TypeAndKindCodesByHostObject) {
     cloud.AppendPoint(ON_3dPoint(1, 0, 0));
     CRhinoObject* cloudObject = Doc()->AddPointCloudObject(cloud);
     ASSERT_NE(cloudObject, nullptr);
-    EXPECT_EQ(Whole(cloudObject)->GetObjectType(), -1);
-    EXPECT_EQ(Whole(cloudObject)->GetKindCode(), 0);
+    EXPECT_EQ(FeatureInfoWhole(cloudObject)->GetObjectType(), -1);
+    EXPECT_EQ(FeatureInfoWhole(cloudObject)->GetKindCode(), 0);
 }
 
 TEST_F(FeatureInfoTest, PointingAtAnotherObjectKeepsComponentAndResetsKind) {
     CRhinoObject* box = AddBox();
     CRhinoObject* point = AddPoint(0, 0, 0);
-    Ref face = Component(box, ON_COMPONENT_INDEX::brep_face, 2);
+    Ref face = FeatureInfoComponent(box, ON_COMPONENT_INDEX::brep_face, 2);
     EXPECT_EQ(face->GetObjectType(), 2);
     EXPECT_EQ(face->GetKindCode(), 5);
 
     HevKrRefPtr<HevKrFeatureInfoImpl> impl;
     face->GetImpl(impl);
     HevKrRefPtr<HevKrFeatureInfoImpl> pointImpl;
-    Whole(point)->GetImpl(pointImpl);
+    FeatureInfoWhole(point)->GetImpl(pointImpl);
     impl->SetObjectFrom(*pointImpl);
     EXPECT_EQ(face->GetComponentIndex(), 2);
     EXPECT_EQ(face->GetObjectType(), 0);
@@ -242,20 +242,20 @@ TEST_F(FeatureInfoTest, ComponentReferencesGiveTheirTopology) {
 
     // Face 2 alone: the body passes through face 2's middle, not through the
     // middles of the other faces.
-    Ref face = Component(box, ON_COMPONENT_INDEX::brep_face, 2);
+    Ref face = FeatureInfoComponent(box, ON_COMPONENT_INDEX::brep_face, 2);
     HevKrRefPtr<HevKrTopObject> faceBody = face->GetTopObject();
-    ASSERT_NE(AsBody(faceBody), nullptr);
+    ASSERT_NE(FeatureInfoAsBody(faceBody), nullptr);
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    AsBody(faceBody)->GetFaces(faces);
+    FeatureInfoAsBody(faceBody)->GetFaces(faces);
     EXPECT_EQ(faces.size(), 1u);
-    EXPECT_NEAR(AsBody(faceBody)->ClosestPoint(K(FaceMidPoint(*brep, 2)), nullptr, nullptr, 0.0), 0.0, 1e-7);
+    EXPECT_NEAR(FeatureInfoAsBody(faceBody)->ClosestPoint(K(FaceMidPoint(*brep, 2)), nullptr, nullptr, 0.0), 0.0, 1e-7);
     for (int other = 0; other < 6; ++other) {
         if (other == 2) {
             continue;
         }
         const ON_3dPoint mid = FaceMidPoint(*brep, other);
         // Faces that meet face 2 share an edge with it but not their middle.
-        EXPECT_GT(AsBody(faceBody)->ClosestPoint(K(mid), nullptr, nullptr, 0.0), 1e-3) << other;
+        EXPECT_GT(FeatureInfoAsBody(faceBody)->ClosestPoint(K(mid), nullptr, nullptr, 0.0), 1e-3) << other;
     }
     HevKrRefPtr<HevKrTopCell> cell;
     ASSERT_TRUE(face->MakeTopCell(cell));
@@ -263,28 +263,28 @@ TEST_F(FeatureInfoTest, ComponentReferencesGiveTheirTopology) {
     EXPECT_FALSE(face->IsTrim());
 
     // The whole object: all six faces.
-    HevKrRefPtr<HevKrTopObject> whole = Whole(box)->GetTopObject();
-    ASSERT_NE(AsBody(whole), nullptr);
+    HevKrRefPtr<HevKrTopObject> whole = FeatureInfoWhole(box)->GetTopObject();
+    ASSERT_NE(FeatureInfoAsBody(whole), nullptr);
     faces.clear();
-    AsBody(whole)->GetFaces(faces);
+    FeatureInfoAsBody(whole)->GetFaces(faces);
     EXPECT_EQ(faces.size(), 6u);
     HevKrRefPtr<HevKrTopCell> untouched;
-    EXPECT_FALSE(Whole(box)->MakeTopCell(untouched));
+    EXPECT_FALSE(FeatureInfoWhole(box)->MakeTopCell(untouched));
     EXPECT_EQ(untouched, nullptr);
 
     // An edge: a curve body through both of the edge's ends.
     const ON_BrepEdge* edge = brep->Edge(0);
-    Ref edgeRef = Component(box, ON_COMPONENT_INDEX::brep_edge, 0);
+    Ref edgeRef = FeatureInfoComponent(box, ON_COMPONENT_INDEX::brep_edge, 0);
     HevKrRefPtr<HevKrTopObject> edgeBody = edgeRef->GetTopObject();
-    ASSERT_NE(AsBody(edgeBody), nullptr);
-    EXPECT_EQ(AsBody(edgeBody)->GetDimensionKind(), 1);
-    EXPECT_NEAR(AsBody(edgeBody)->ClosestPoint(K(edge->PointAtStart()), nullptr, nullptr, 0.0), 0.0, 1e-7);
-    EXPECT_NEAR(AsBody(edgeBody)->ClosestPoint(K(edge->PointAtEnd()), nullptr, nullptr, 0.0), 0.0, 1e-7);
+    ASSERT_NE(FeatureInfoAsBody(edgeBody), nullptr);
+    EXPECT_EQ(FeatureInfoAsBody(edgeBody)->GetDimensionKind(), 1);
+    EXPECT_NEAR(FeatureInfoAsBody(edgeBody)->ClosestPoint(K(edge->PointAtStart()), nullptr, nullptr, 0.0), 0.0, 1e-7);
+    EXPECT_NEAR(FeatureInfoAsBody(edgeBody)->ClosestPoint(K(edge->PointAtEnd()), nullptr, nullptr, 0.0), 0.0, 1e-7);
     ASSERT_TRUE(edgeRef->MakeTopCell(cell));
     EXPECT_NE(dynamic_cast<HevKrTopEdge*>(cell.Get()), nullptr);
 
     // A trim: answers IsTrim, gives an edge handle.
-    Ref trim = Component(box, ON_COMPONENT_INDEX::brep_trim, 0);
+    Ref trim = FeatureInfoComponent(box, ON_COMPONENT_INDEX::brep_trim, 0);
     EXPECT_TRUE(trim->IsTrim());
     EXPECT_FALSE(edgeRef->IsTrim());
     // Moved off the trim (and recomputed), it answers for its new component.
@@ -300,10 +300,10 @@ TEST_F(FeatureInfoTest, ComponentReferencesGiveTheirTopology) {
 
     // A vertex: a point body at the vertex.
     const ON_BrepVertex* vertex = brep->Vertex(0);
-    Ref vertexRef = Component(box, ON_COMPONENT_INDEX::brep_vertex, 0);
+    Ref vertexRef = FeatureInfoComponent(box, ON_COMPONENT_INDEX::brep_vertex, 0);
     HevKrRefPtr<HevKrTopObject> vertexBody = vertexRef->GetTopObject();
-    ASSERT_NE(AsBody(vertexBody), nullptr);
-    EXPECT_EQ(AsBody(vertexBody)->GetDimensionKind(), 0);
+    ASSERT_NE(FeatureInfoAsBody(vertexBody), nullptr);
+    EXPECT_EQ(FeatureInfoAsBody(vertexBody)->GetDimensionKind(), 0);
     ON_3dPoint location;
     ASSERT_TRUE(PointOfBody(vertexBody, location));
     EXPECT_EQ(location.DistanceTo(vertex->point), 0.0);
@@ -311,7 +311,7 @@ TEST_F(FeatureInfoTest, ComponentReferencesGiveTheirTopology) {
     EXPECT_NE(dynamic_cast<HevKrTopVertex*>(cell.Get()), nullptr);
 
     // Indices that name nothing give nothing.
-    Ref missing = Component(box, ON_COMPONENT_INDEX::brep_face, 99);
+    Ref missing = FeatureInfoComponent(box, ON_COMPONENT_INDEX::brep_face, 99);
     HevKrRefPtr<HevKrTopCell> kept;
     EXPECT_FALSE(missing->MakeTopCell(kept));
     EXPECT_EQ(kept, nullptr);
@@ -320,22 +320,22 @@ TEST_F(FeatureInfoTest, ComponentReferencesGiveTheirTopology) {
 TEST_F(FeatureInfoTest, PolycurveSegmentAndOtherObjectsGiveTheirTopology) {
     CRhinoObject* poly = AddPolyline();
     ASSERT_NE(poly, nullptr);
-    Ref segment = Component(poly, ON_COMPONENT_INDEX::polycurve_segment, 1);
+    Ref segment = FeatureInfoComponent(poly, ON_COMPONENT_INDEX::polycurve_segment, 1);
     HevKrRefPtr<HevKrTopObject> body = segment->GetTopObject();
-    ASSERT_NE(AsBody(body), nullptr);
+    ASSERT_NE(FeatureInfoAsBody(body), nullptr);
     // Segment 1 runs from (1,0,0) to (1,1,0): it does not reach (0,0,0).
-    EXPECT_NEAR(AsBody(body)->ClosestPoint(Krx3DPoint(1, 0.5, 0), nullptr, nullptr, 0.0), 0.0, 1e-9);
-    EXPECT_NEAR(AsBody(body)->ClosestPoint(Krx3DPoint(0, 0, 0), nullptr, nullptr, 0.0), 1.0, 1e-9);
-    EXPECT_EQ(Component(poly, ON_COMPONENT_INDEX::polycurve_segment, 3)->GetTopObject(), nullptr);
-    Ref wholePoly = Whole(poly);
-    EXPECT_NEAR(AsBody(wholePoly->GetTopObject())->ClosestPoint(Krx3DPoint(0, 0, 0), nullptr, nullptr, 0.0), 0.0,
+    EXPECT_NEAR(FeatureInfoAsBody(body)->ClosestPoint(Krx3DPoint(1, 0.5, 0), nullptr, nullptr, 0.0), 0.0, 1e-9);
+    EXPECT_NEAR(FeatureInfoAsBody(body)->ClosestPoint(Krx3DPoint(0, 0, 0), nullptr, nullptr, 0.0), 1.0, 1e-9);
+    EXPECT_EQ(FeatureInfoComponent(poly, ON_COMPONENT_INDEX::polycurve_segment, 3)->GetTopObject(), nullptr);
+    Ref wholePoly = FeatureInfoWhole(poly);
+    EXPECT_NEAR(FeatureInfoAsBody(wholePoly->GetTopObject())->ClosestPoint(Krx3DPoint(0, 0, 0), nullptr, nullptr, 0.0), 0.0,
                 1e-9);
 
-    Ref mesh = Whole(AddMesh());
-    ASSERT_NE(AsBody(mesh->GetTopObject()), nullptr);
-    Ref point = Whole(AddPoint(4, 5, 6));
+    Ref mesh = FeatureInfoWhole(AddMesh());
+    ASSERT_NE(FeatureInfoAsBody(mesh->GetTopObject()), nullptr);
+    Ref point = FeatureInfoWhole(AddPoint(4, 5, 6));
     HevKrRefPtr<HevKrTopObject> pointBody = point->GetTopObject();
-    ASSERT_NE(AsBody(pointBody), nullptr);
+    ASSERT_NE(FeatureInfoAsBody(pointBody), nullptr);
     ON_3dPoint location;
     ASSERT_TRUE(PointOfBody(pointBody, location));
     EXPECT_EQ(location.DistanceTo(ON_3dPoint(4, 5, 6)), 0.0);
@@ -351,15 +351,15 @@ TEST_F(FeatureInfoTest, ExtrusionAndSubDObjects) {
     auto extrusionObject = std::make_unique<CRhinoObject>(extrusion.get());
     ASSERT_TRUE(Doc()->AddObject(extrusionObject.get()));
     const CRhinoObject* added = extrusionObject.release();
-    Ref r = Whole(added);
+    Ref r = FeatureInfoWhole(added);
     EXPECT_EQ(r->GetObjectType(), -1);
     HevKrRefPtr<HevKrTopObject> body = r->GetTopObject();
-    ASSERT_NE(AsBody(body), nullptr);
+    ASSERT_NE(FeatureInfoAsBody(body), nullptr);
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    AsBody(body)->GetFaces(faces);
+    FeatureInfoAsBody(body)->GetFaces(faces);
     EXPECT_EQ(faces.size(), 1u);
     const ON_3dPoint swept = ON_3dPoint(std::sqrt(0.5), std::sqrt(0.5), 0) + path * 0.5;
-    EXPECT_NEAR(AsBody(body)->ClosestPoint(K(swept), nullptr, nullptr, 0.0), 0.0, 1e-7);
+    EXPECT_NEAR(FeatureInfoAsBody(body)->ClosestPoint(K(swept), nullptr, nullptr, 0.0), 0.0, 1e-7);
 
     // A SubD object is a surface-like kind; whether a body can hold it is the
     // topology's matter, but asking must be safe.
@@ -367,27 +367,27 @@ TEST_F(FeatureInfoTest, ExtrusionAndSubDObjects) {
     auto subdObject = std::make_unique<CRhinoObject>(&subd);
     if (Doc()->AddObject(subdObject.get())) {
         const CRhinoObject* subdAdded = subdObject.release();
-        EXPECT_EQ(Whole(subdAdded)->GetObjectType(), 2);
-        Whole(subdAdded)->GetTopObject();
+        EXPECT_EQ(FeatureInfoWhole(subdAdded)->GetObjectType(), 2);
+        FeatureInfoWhole(subdAdded)->GetTopObject();
     } else {
-        EXPECT_EQ(Whole(subdObject.get())->GetObjectType(), 2);
-        EXPECT_EQ(Whole(subdObject.get())->GetTopObject(), nullptr);
+        EXPECT_EQ(FeatureInfoWhole(subdObject.get())->GetObjectType(), 2);
+        EXPECT_EQ(FeatureInfoWhole(subdObject.get())->GetTopObject(), nullptr);
     }
 }
 
 TEST_F(FeatureInfoTest, SubReferencesOnePerFaceOrSegment) {
     CRhinoObject* box = AddBox();
     std::vector<Ref> subs;
-    Whole(box)->GetSubInfos(subs);
+    FeatureInfoWhole(box)->GetSubInfos(subs);
     ASSERT_EQ(subs.size(), 6u);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_TRUE(*subs[static_cast<size_t>(i)] == *Component(box, ON_COMPONENT_INDEX::brep_face, i));
+        EXPECT_TRUE(*subs[static_cast<size_t>(i)] == *FeatureInfoComponent(box, ON_COMPONENT_INDEX::brep_face, i));
     }
-    Whole(AddPolyline())->GetSubInfos(subs);
+    FeatureInfoWhole(AddPolyline())->GetSubInfos(subs);
     EXPECT_EQ(subs.size(), 3u);
-    Component(box, ON_COMPONENT_INDEX::brep_face, 0)->GetSubInfos(subs);
+    FeatureInfoComponent(box, ON_COMPONENT_INDEX::brep_face, 0)->GetSubInfos(subs);
     EXPECT_TRUE(subs.empty());
-    Whole(AddPoint(0, 0, 0))->GetSubInfos(subs);
+    FeatureInfoWhole(AddPoint(0, 0, 0))->GetSubInfos(subs);
     EXPECT_TRUE(subs.empty());
 }
 
@@ -408,7 +408,7 @@ TEST_F(FeatureInfoTest, SubReferencesCountFacesNotSurfaces) {
     ASSERT_EQ(stored->m_S.Count(), 2);
     ASSERT_EQ(stored->m_F.Count(), 1);
     std::vector<Ref> subs;
-    Whole(object)->GetSubInfos(subs);
+    FeatureInfoWhole(object)->GetSubInfos(subs);
     ASSERT_EQ(static_cast<int>(subs.size()), stored->m_F.Count());
     for (const Ref& sub : subs) {
         HevKrRefPtr<HevKrTopCell> cell;
@@ -420,7 +420,7 @@ TEST_F(FeatureInfoTest, ObjectsOutsideTheDocumentGiveNoTopology) {
     // Never added: serial number 0.
     ON_Point geometry(1, 1, 1);
     CRhinoObject loose(&geometry);
-    Ref neverAdded = Whole(&loose);
+    Ref neverAdded = FeatureInfoWhole(&loose);
     EXPECT_TRUE(neverAdded->IsValid());
     EXPECT_EQ(neverAdded->GetRuntimeSerialNumber(), 0);
     EXPECT_EQ(neverAdded->GetTopObject(), nullptr);
@@ -431,22 +431,22 @@ TEST_F(FeatureInfoTest, ObjectsOutsideTheDocumentGiveNoTopology) {
 
     // Deleted: identity still works, topology is empty.
     CRhinoObject* box = AddBox();
-    Ref face = Component(box, ON_COMPONENT_INDEX::brep_face, 1);
-    Ref whole = Whole(box);
+    Ref face = FeatureInfoComponent(box, ON_COMPONENT_INDEX::brep_face, 1);
+    Ref whole = FeatureInfoWhole(box);
     ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(box)));
     EXPECT_TRUE(face->IsDeleted());
     EXPECT_EQ(face->GetTopObject(), nullptr);
     EXPECT_EQ(whole->GetTopObject(), nullptr);
     HevKrRefPtr<HevKrTopCell> cell;
     EXPECT_FALSE(face->MakeTopCell(cell));
-    EXPECT_TRUE(*face == *Component(box, ON_COMPONENT_INDEX::brep_face, 1));
-    EXPECT_TRUE(whole->IsSameObject(Whole(box).Get()));
+    EXPECT_TRUE(*face == *FeatureInfoComponent(box, ON_COMPONENT_INDEX::brep_face, 1));
+    EXPECT_TRUE(whole->IsSameObject(FeatureInfoWhole(box).Get()));
     EXPECT_FALSE(whole->IsVisible());
 }
 
 TEST_F(FeatureInfoTest, HighlightOfObjectAndComponent) {
     CRhinoObject* box = AddBox();
-    Ref whole = Whole(box);
+    Ref whole = FeatureInfoWhole(box);
     HevKrRefPtr<HevKrFeatureInfoImpl> impl;
     whole->GetImpl(impl);
     impl->SetHighlight(true);
@@ -474,7 +474,7 @@ TEST_F(FeatureInfoTest, HighlightOfObjectAndComponent) {
 
 TEST_F(FeatureInfoTest, HideShowAndTheHiddenByFeatureMark) {
     CRhinoObject* line = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 1, 0));
-    Ref r = Whole(line);
+    Ref r = FeatureInfoWhole(line);
     EXPECT_TRUE(r->IsVisible());
     r->SetVisible(false);
     EXPECT_FALSE(line->IsVisible());
@@ -511,7 +511,7 @@ TEST_F(FeatureInfoTest, HiddenLayerIsNotHidingTheObjectItself) {
     const int index = Doc()->LayerTable().AddLayer(layer);
     ASSERT_GE(index, 0);
     const ON_3dmObjectAttributes attributes = Attributes(true, index);
-    Ref r = Whole(AddPoint(0, 0, 0, &attributes));
+    Ref r = FeatureInfoWhole(AddPoint(0, 0, 0, &attributes));
     EXPECT_FALSE(r->IsVisible());
     EXPECT_TRUE(r->IsNotHidden());
     EXPECT_EQ(r->GetLayerIndex(), index);
@@ -527,7 +527,7 @@ TEST_F(FeatureInfoTest, UpdateAlertShowsAndHides) {
     const bool before = option->GetBool();
 
     CRhinoObject* line = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 1, 0));
-    Ref r = Whole(line);
+    Ref r = FeatureInfoWhole(line);
     r->SetVisible(false);
     r->SetFeatureHidden(true);
 
@@ -551,7 +551,7 @@ TEST_F(FeatureInfoTest, UpdateAlertShowsAndHides) {
 
 TEST_F(FeatureInfoTest, StatusMarksThroughTheReference) {
     CRhinoObject* point = AddPoint(0, 0, 0);
-    Ref r = Whole(point);
+    Ref r = FeatureInfoWhole(point);
     r->SetCreationMode(3);
     r->SetUpstreamState(2);
     r->SetFeatureStatus(0);
@@ -579,7 +579,7 @@ TEST_F(FeatureInfoTest, StatusMarksThroughTheReference) {
 TEST_F(FeatureInfoTest, DeleteObjectShowsDeletesAndEmpties) {
     const ON_3dmObjectAttributes hidden = Attributes(false);
     CRhinoObject* box = AddBox(&hidden);
-    Ref r = Component(box, ON_COMPONENT_INDEX::brep_face, 4);
+    Ref r = FeatureInfoComponent(box, ON_COMPONENT_INDEX::brep_face, 4);
     r->DeleteObject();
     EXPECT_TRUE(box->IsDeleted());
     EXPECT_TRUE(box->Attributes().IsVisible());
@@ -591,7 +591,7 @@ TEST_F(FeatureInfoTest, DeleteObjectShowsDeletesAndEmpties) {
     // A locked object is not deleted, and the reference keeps it.
     const ON_3dmObjectAttributes locked = Attributes(true, 0, ON::locked_object);
     CRhinoObject* kept = AddPoint(1, 1, 1, &locked);
-    Ref lockedRef = Whole(kept);
+    Ref lockedRef = FeatureInfoWhole(kept);
     lockedRef->DeleteObject();
     EXPECT_FALSE(kept->IsDeleted());
     EXPECT_TRUE(lockedRef->IsValid());
@@ -600,21 +600,21 @@ TEST_F(FeatureInfoTest, DeleteObjectShowsDeletesAndEmpties) {
 
 TEST_F(FeatureInfoTest, GeometryCopiesAndDisplayNames) {
     Krx3DLine line;
-    ASSERT_TRUE(Whole(AddLine(ON_3dPoint(1, 2, 3), ON_3dPoint(4, 6, 3)))->GetLine(line));
+    ASSERT_TRUE(FeatureInfoWhole(AddLine(ON_3dPoint(1, 2, 3), ON_3dPoint(4, 6, 3)))->GetLine(line));
     EXPECT_NEAR(line.GetLength(), 5.0, 1e-12);
-    EXPECT_FALSE(Whole(AddPolyline())->GetLine(line));
+    EXPECT_FALSE(FeatureInfoWhole(AddPolyline())->GetLine(line));
 
     const ON_Plane plane = TiltedPlane();
     KrxMatPlane kernelPlane;
-    ASSERT_TRUE(Whole(AddPlaneSurface(plane))->GetPlane(kernelPlane));
+    ASSERT_TRUE(FeatureInfoWhole(AddPlaneSurface(plane))->GetPlane(kernelPlane));
     Krx3DPoint origin;
     kernelPlane.GetOrigin(origin);
     EXPECT_NEAR(Distance(origin, plane.origin), 0.0, 1e-12);
 
     CRhinoObject* box = AddBox();
-    EXPECT_TRUE(Whole(box)->GetDisplayName().text == u"BRep");
-    EXPECT_TRUE(Whole(AddPoint(0, 0, 0))->GetDisplayName().text == u"Point");
-    Ref face2 = Component(box, ON_COMPONENT_INDEX::brep_face, 2);
+    EXPECT_TRUE(FeatureInfoWhole(box)->GetDisplayName().text == u"BRep");
+    EXPECT_TRUE(FeatureInfoWhole(AddPoint(0, 0, 0))->GetDisplayName().text == u"Point");
+    Ref face2 = FeatureInfoComponent(box, ON_COMPONENT_INDEX::brep_face, 2);
     face2->SetName(HevKrWString(u"Box"));
     HevKrFeatureInfoName name = face2->GetDisplayName();
     EXPECT_TRUE(name.text == u"Box");
@@ -623,7 +623,7 @@ TEST_F(FeatureInfoTest, GeometryCopiesAndDisplayNames) {
 }
 
 TEST_F(FeatureInfoTest, PartDocumentOfTheObject) {
-    Ref r = Whole(AddPoint(0, 0, 0));
+    Ref r = FeatureInfoWhole(AddPoint(0, 0, 0));
     HevKrRefPtr<HevKrPartDocument> document;
     r->GetPartDocument(document);
     ASSERT_NE(document, nullptr);

@@ -14,8 +14,6 @@
 
 namespace {
 
-using namespace FeatureTreeTest;
-
 // Counts the manager's add and remove events.
 class TreeListener : public HevKrEventSubscriber {
 public:
@@ -30,7 +28,7 @@ public:
     int removed = 0;
 };
 
-class FeatureManagerTest : public FeatureTreeFixture {
+class FeatureManagerTest : public FeatureTreeTest::FeatureTreeFixture {
 protected:
     // A chain of features, each built on the result of the previous one,
     // results on the given layer.
@@ -69,16 +67,16 @@ TEST_F(FeatureManagerTest, AddFeatureRefusesModellingFeaturesAndDuplicates) {
     CRhinoObject* result = AddSegment(1);
 
     auto modelling = HevKrMakeRef<HevKrFeatureDefinition>();
-    modelling->Init(HevKrMakeRef<CopyOperator>("m"), Ref(result), HevKrWString(), HevKrWString(u"Modeling"));
+    modelling->Init(HevKrMakeRef<FeatureTreeTest::CopyOperator>("m"), Ref(result), HevKrWString(), HevKrWString(u"Modeling"));
     EXPECT_FALSE(Manager().AddFeature(modelling.Get()));
 
     auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
-    definition->Init(HevKrMakeRef<CopyOperator>("d"), Ref(result), HevKrWString(), HevKrWString(u"Copy"));
+    definition->Init(HevKrMakeRef<FeatureTreeTest::CopyOperator>("d"), Ref(result), HevKrWString(), HevKrWString(u"Copy"));
     EXPECT_TRUE(Manager().AddFeature(definition.Get()));
     EXPECT_FALSE(Manager().AddFeature(definition.Get()));
     // Another definition with the same serial number counts as the same.
     auto twin = HevKrMakeRef<HevKrFeatureDefinition>();
-    twin->Init(HevKrMakeRef<CopyOperator>("t"), Ref(result), HevKrWString(), HevKrWString(u"Copy"));
+    twin->Init(HevKrMakeRef<FeatureTreeTest::CopyOperator>("t"), Ref(result), HevKrWString(), HevKrWString(u"Copy"));
     ASSERT_TRUE(twin->SetSerialNumber(definition->GetSerialNumber()));
     EXPECT_FALSE(Manager().AddFeature(twin.Get()));
     listener->UnsubscribeAll();
@@ -94,7 +92,7 @@ TEST_F(FeatureManagerTest, CreateFeatureDefinitionMakesTheOperatorByTypeName) {
     CRhinoObject* result = AddSegment(1);
     auto made = Manager().CreateFeatureDefinition(Ref(result), HevKrWString(u"Fillet"), HevKrWString(u"Copy"));
     ASSERT_TRUE(made);
-    EXPECT_EQ(static_cast<CopyOperator*>(made->GetOperator().Get())->label, "created");
+    EXPECT_EQ(static_cast<FeatureTreeTest::CopyOperator*>(made->GetOperator().Get())->label, "created");
     EXPECT_EQ(made->GetStatus(), 0);
     EXPECT_TRUE(made->GetName() == u"Fillet");
     EXPECT_FALSE(Manager().Contains(made.Get()));  // the reader adds it
@@ -136,27 +134,27 @@ TEST_F(FeatureManagerTest, FeaturesFeedingEachOtherAreNeverRebuilt) {
     EXPECT_FALSE(Manager().IsReadyForUpdate(d.Get()));
 
     for (int level : {0, -1, 5}) {
-        BuildLog().clear();
+        FeatureTreeTest::BuildLog().clear();
         Manager().SetUpdateLevel(level);
         Manager().UpdateFeatures(true, 3);
-        EXPECT_TRUE(BuildLog().empty()) << level;
+        EXPECT_TRUE(FeatureTreeTest::BuildLog().empty()) << level;
         EXPECT_FALSE(Manager().IsUpdating());
     }
     Manager().UpdateFeature(a.Get());
     Manager().UpdateFeature(self.Get());
     EXPECT_FALSE(Manager().UpdateLayer(nullptr));
-    EXPECT_TRUE(BuildLog().empty());
+    EXPECT_TRUE(FeatureTreeTest::BuildLog().empty());
     EXPECT_EQ(a->GetStatus(), 1);
     EXPECT_EQ(d->GetStatus(), 1);
 
     // The explicit update of D rebuilds what it can reach and ends.
     Manager().SetUpdateLevel(0);
     Manager().UpdateFeature(d.Get());
-    EXPECT_EQ(BuildLog(), (std::vector<std::string>{"D"}));
+    EXPECT_EQ(FeatureTreeTest::BuildLog(), (std::vector<std::string>{"D"}));
 
     // Removing features that hide each other's results ends as well.
-    static_cast<CopyOperator*>(a->GetOperator().Get())->CurrentInput()->SetHighlighted(true);
-    static_cast<CopyOperator*>(b->GetOperator().Get())->CurrentInput()->SetHighlighted(true);
+    static_cast<FeatureTreeTest::CopyOperator*>(a->GetOperator().Get())->CurrentInput()->SetHighlighted(true);
+    static_cast<FeatureTreeTest::CopyOperator*>(b->GetOperator().Get())->CurrentInput()->SetHighlighted(true);
     EXPECT_TRUE(Manager().RemoveAllFeatures(false));
     EXPECT_EQ(Manager().GetFeatureCount(), 0);
 }
@@ -173,7 +171,7 @@ TEST_F(FeatureManagerTest, ExplicitUpdateCascadesWithAutomaticUpdate) {
     // C first needs its ancestors: they are rebuilt before it, then nothing
     // is left below.
     Manager().UpdateFeature(c.Get());
-    EXPECT_EQ(BuildLog(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(FeatureTreeTest::BuildLog(), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_FALSE(Manager().HasPendingFeatures(-1));
     EXPECT_FALSE(Doc()->UndoRecordingIsActive());
 }
@@ -211,7 +209,7 @@ TEST_F(FeatureManagerTest, DeletingOneOfSeveralInputsArmsAnIdleUpdate) {
     HevKrFeatureInput::InfoList both{Ref(first), Ref(second)};
     input->SetFeatureInfos(both);
     auto child = MakeFeature("B", Live(definition), AddSegment(3));
-    BuildLog().clear();
+    FeatureTreeTest::BuildLog().clear();
 
     const unsigned int record = Doc()->BeginUndoRecordEx(u"Delete");
     Doc()->DeleteObject(CRhinoObjRef(first));
@@ -222,11 +220,11 @@ TEST_F(FeatureManagerTest, DeletingOneOfSeveralInputsArmsAnIdleUpdate) {
     EXPECT_EQ(input->GetBRepAccessCount(), 1);
     EXPECT_TRUE(Manager().IsIdleRequestPending());
     EXPECT_EQ(Manager().GetIdleAction(), 1);
-    EXPECT_TRUE(BuildLog().empty());
+    EXPECT_TRUE(FeatureTreeTest::BuildLog().empty());
 
     zh::App::RunIdle();
     EXPECT_FALSE(Manager().IsIdleRequestPending());
-    EXPECT_EQ(BuildLog(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(FeatureTreeTest::BuildLog(), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(definition->GetStatus(), 0);
     // The rebuilt result got a parameter set of its own.
     EXPECT_TRUE(definition->GetParameterSets().HasSerial(definition->GetResult()->GetRuntimeSerialNumber()));
@@ -269,7 +267,7 @@ TEST_F(FeatureManagerTest, IsolateTurnsAFeatureIntoPlainGeometry) {
     EXPECT_FALSE(Manager().IsolateFeature(nullptr));
 
     auto bare = HevKrMakeRef<HevKrFeatureDefinition>();
-    bare->Init(HevKrMakeRef<CopyOperator>("bare"), nullptr, HevKrWString(), HevKrWString(u"Copy"));
+    bare->Init(HevKrMakeRef<FeatureTreeTest::CopyOperator>("bare"), nullptr, HevKrWString(), HevKrWString(u"Copy"));
     ASSERT_TRUE(Manager().AddFeature(bare.Get()));
     EXPECT_FALSE(Manager().IsolateFeature(bare.Get()));
     EXPECT_FALSE(Doc()->UndoRecordingIsActive());
@@ -358,8 +356,6 @@ TEST_F(FeatureManagerTest, CommandEventsCountTheRunningCommands) {
 
 namespace {
 
-using namespace FeatureTreeTest;
-
 // Answers edit requests as the command starter does, remembering them.
 class EditListener : public HevKrEventSubscriber {
 public:
@@ -373,7 +369,7 @@ public:
     HevKrRefPtr<HevKrFeatureDefinition> definition;
 };
 
-class FeatureEditTest : public FeatureTreeFixture {};
+class FeatureEditTest : public FeatureTreeTest::FeatureTreeFixture {};
 
 TEST_F(FeatureEditTest, EditingAFeatureShowsItsHiddenResultUntilTheCommandHidesIt) {
     auto listener = HevKrMakeRef<EditListener>();
@@ -462,12 +458,10 @@ TEST_F(FeatureEditTest, UndoPublishesTheObjectsToCheck) {
 
 namespace {
 
-using namespace FeatureTreeTest;
-
-class PickedEditTest : public FeatureTreeFixture {
+class PickedEditTest : public FeatureTreeTest::FeatureTreeFixture {
 protected:
     void SetUp() override {
-        FeatureTreeFixture::SetUp();
+        FeatureTreeTest::FeatureTreeFixture::SetUp();
         zh::ResetInputState();
         listener = HevKrMakeRef<EditListener>();
         listener->Subscribe(&Manager(), HevKrFeatureEditEvent(), &EditListener::On, 0);
@@ -479,7 +473,7 @@ protected:
     void TearDown() override {
         listener->UnsubscribeAll();
         zh::ResetInputState();
-        FeatureTreeFixture::TearDown();
+        FeatureTreeTest::FeatureTreeFixture::TearDown();
     }
     bool PickAt(double px) {
         return Manager().EditPickedObject(b->GetResult(), Krx3DPoint(px, 0.5, 0),

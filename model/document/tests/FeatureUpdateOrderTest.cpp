@@ -19,8 +19,6 @@
 
 namespace {
 
-using namespace FeatureTreeTest;
-
 class UpdateAllScope {
 public:
     explicit UpdateAllScope(bool value)
@@ -44,7 +42,7 @@ private:
 // A random tree of features over one input object: node 0 is the root,
 // every other node takes the result of an earlier node; the definitions are
 // added in a shuffled order, so children often stand before their parents.
-class FeatureTreeOrder : public FeatureTreeFixture {
+class FeatureTreeOrder : public FeatureTreeTest::FeatureTreeFixture {
 protected:
     void Build(int count, unsigned seed) {
         std::mt19937 random(seed);
@@ -71,7 +69,7 @@ protected:
             definitions[i] = MakeFeature(Label(i), input, results[i], i % 3 == 1);
             position[i] = at;
         }
-        BuildLog().clear();
+        FeatureTreeTest::BuildLog().clear();
     }
 
     static std::string Label(int i) { return "F" + std::to_string(i); }
@@ -135,7 +133,7 @@ TEST_F(FeatureTreeOrder, FullUpdateRebuildsByDepthThenListPosition) {
         Build(80, seed);
         UpdateAllScope updateAll(true);
         ChangeRoot();
-        EXPECT_EQ(BuildLog(), ExpectedOrder());
+        EXPECT_EQ(FeatureTreeTest::BuildLog(), ExpectedOrder());
         EXPECT_EQ(Manager().GetLastPassCount(), *std::max_element(depth.begin(), depth.end()));
         EXPECT_FALSE(Manager().HasPendingFeatures(-1));
         for (const auto& definition : definitions) {
@@ -153,7 +151,7 @@ TEST_F(FeatureTreeOrder, UpdatesInStepsKeepTheUpstreamStatesOfTheTree) {
         UpdateAllScope updateAll(false);
         ChangeRoot();
     }
-    ASSERT_EQ(BuildLog(), std::vector<std::string>{"F0"});
+    ASSERT_EQ(FeatureTreeTest::BuildLog(), std::vector<std::string>{"F0"});
     ExpectStatesFollowTheTree();
     // Two passes at a time (level 3), then the rest: the whole run still
     // takes the nodes by depth, and after every step the states fit.
@@ -163,12 +161,12 @@ TEST_F(FeatureTreeOrder, UpdatesInStepsKeepTheUpstreamStatesOfTheTree) {
         ExpectStatesFollowTheTree();
     }
     // A second change at the root while the lower part still waits.
-    BuildLog().clear();
+    FeatureTreeTest::BuildLog().clear();
     {
         UpdateAllScope updateAll(true);
         ChangeRoot();
     }
-    EXPECT_EQ(BuildLog(), ExpectedOrder());
+    EXPECT_EQ(FeatureTreeTest::BuildLog(), ExpectedOrder());
     EXPECT_FALSE(Manager().HasPendingFeatures(-1));
 }
 
@@ -181,12 +179,12 @@ TEST_F(FeatureTreeOrder, ChainOfManyFeaturesIsRebuiltInOnePassPerLink) {
         definitions.push_back(MakeFeature(Label(i), previous, result, true));
         previous = result;
     }
-    BuildLog().clear();
+    FeatureTreeTest::BuildLog().clear();
     UpdateAllScope updateAll(true);
     ChangeRoot();
-    ASSERT_EQ(BuildLog().size(), static_cast<std::size_t>(count));
+    ASSERT_EQ(FeatureTreeTest::BuildLog().size(), static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        EXPECT_EQ(BuildLog()[i], Label(i));
+        EXPECT_EQ(FeatureTreeTest::BuildLog()[i], Label(i));
     }
     EXPECT_EQ(Manager().GetLastPassCount(), count);
     // Every link follows its parent's new result.

@@ -12,7 +12,6 @@
 
 namespace {
 
-using namespace FeatureTreeTest;
 using Log = std::vector<std::string>;
 
 // Sets a global bool option for the life of the object.
@@ -36,15 +35,15 @@ private:
     bool m_previous = false;
 };
 
-class FeatureChain : public FeatureTreeFixture {
+class FeatureChain : public FeatureTreeTest::FeatureTreeFixture {
 protected:
     void SetUp() override {
-        FeatureTreeFixture::SetUp();
+        FeatureTreeTest::FeatureTreeFixture::SetUp();
         x = AddSegment(0);
         a = MakeFeature("A", x, AddSegment(10));
         b = MakeFeature("B", Live(a), AddSegment(20), true);
         c = MakeFeature("C", Live(b), AddSegment(30), true);
-        BuildLog().clear();
+        FeatureTreeTest::BuildLog().clear();
     }
 
     // The system replaces the input of A, as a command saving its result
@@ -97,7 +96,7 @@ TEST_F(FeatureChain, AutomaticUpdateWithoutUpdateAllRebuildsOnlyTheRoot) {
     OptionScope updateAll(u"UpdateAll", false);
     const CRhinoObject* oldA = Live(a);
     ReplaceRootInput();
-    EXPECT_EQ(BuildLog(), (Log{"A"}));
+    EXPECT_EQ(FeatureTreeTest::BuildLog(), (Log{"A"}));
     EXPECT_EQ(Manager().GetUpdateLevel(), 1);
     EXPECT_EQ(a->GetStatus(), 0);
     EXPECT_EQ(b->GetStatus(), 1);
@@ -134,7 +133,7 @@ TEST_F(FeatureChain, AutomaticUpdateWithoutUpdateAllRebuildsOnlyTheRoot) {
 TEST_F(FeatureChain, AutomaticUpdateWithUpdateAllRebuildsTheChainInOrder) {
     OptionScope updateAll(u"UpdateAll", true);
     ReplaceRootInput();
-    EXPECT_EQ(BuildLog(), (Log{"A", "B", "C"}));
+    EXPECT_EQ(FeatureTreeTest::BuildLog(), (Log{"A", "B", "C"}));
     EXPECT_EQ(Manager().GetLastPassCount(), 3);
     EXPECT_EQ(Manager().GetUpdateLevel(), 0);
     for (const auto& definition : {a, b, c}) {
@@ -162,10 +161,10 @@ TEST_F(FeatureChain, FullUpdateFollowsTheStoredLevel) {
         Manager().SetAutomaticUpdate(true);
         ASSERT_EQ(a->GetStatus(), 1);
         ASSERT_EQ(c->GetStatus(), 1);
-        BuildLog().clear();
+        FeatureTreeTest::BuildLog().clear();
         Manager().SetUpdateLevel(test.level);
         Manager().UpdateFeatures(true, 3);
-        EXPECT_EQ(BuildLog(), test.rebuilt);
+        EXPECT_EQ(FeatureTreeTest::BuildLog(), test.rebuilt);
         EXPECT_EQ(Manager().GetLastPassCount(), test.passes);
         EXPECT_EQ(Manager().GetUpdateLevel(), test.level);
         EXPECT_EQ(c->GetStatus(), test.rebuilt.size() == 3 ? 0 : 1);
@@ -184,21 +183,21 @@ TEST_F(FeatureChain, JoinRuleRebuildsFailedJoinsAfterALevelledUpdate) {
     Op(joined)->fail = true;
     Manager().SetUpdateLevel(0);
     Manager().UpdateFeature(joined.Get());  // status 0: nothing to do
-    EXPECT_TRUE(BuildLog().empty());
+    EXPECT_TRUE(FeatureTreeTest::BuildLog().empty());
     joined->SetStatus(1);
     Manager().UpdateFeatures(true, 3);
-    EXPECT_EQ(BuildLog(), (Log{"J"}));
+    EXPECT_EQ(FeatureTreeTest::BuildLog(), (Log{"J"}));
     EXPECT_EQ(joined->GetStatus(), 2);
     EXPECT_NE(Live(joined), nullptr);  // the previous result stays
 
     // Nothing pending, level 0: the join is not touched; level -1: it is.
-    BuildLog().clear();
+    FeatureTreeTest::BuildLog().clear();
     Manager().UpdateFeatures(true, 3);
-    EXPECT_TRUE(BuildLog().empty());
+    EXPECT_TRUE(FeatureTreeTest::BuildLog().empty());
     Op(joined)->fail = false;
     Manager().SetUpdateLevel(-1);
     Manager().UpdateFeatures(true, 3);
-    EXPECT_EQ(BuildLog(), (Log{"J"}));
+    EXPECT_EQ(FeatureTreeTest::BuildLog(), (Log{"J"}));
     EXPECT_EQ(joined->GetStatus(), 0);
 }
 
@@ -347,9 +346,7 @@ TEST_F(FeatureChain, DeletionDuringAnUpdateIsNotLost) {
 
 namespace {
 
-using namespace FeatureTreeTest;
-
-class FeatureUpdateMore : public FeatureTreeFixture {};
+class FeatureUpdateMore : public FeatureTreeTest::FeatureTreeFixture {};
 
 TEST_F(FeatureUpdateMore, AnOperatorThrowingInsideAnUpdateFailsOnlyItsFeature) {
     CRhinoObject* x = AddSegment(0);
@@ -382,7 +379,7 @@ TEST_F(FeatureUpdateMore, LayerUpdateRebuildsOnlyThatLayer) {
     EXPECT_TRUE(Manager().HasPendingFeatures(second));
     auto layer = HevKrMakeRef<HevKrLayer>(HevKrMakeRef<HevKrLayerImpl>(second, &Doc()->LayerTable()));
     EXPECT_TRUE(Manager().UpdateLayer(layer.Get()));
-    EXPECT_EQ(BuildLog(), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(FeatureTreeTest::BuildLog(), (std::vector<std::string>{"B"}));
     EXPECT_EQ(a->GetStatus(), 1);
     EXPECT_FALSE(Manager().HasPendingFeatures(second));
     EXPECT_FALSE(Manager().UpdateLayer(layer.Get()));
@@ -398,11 +395,11 @@ TEST_F(FeatureUpdateMore, EditedFeatureIsRebuiltAfterItsAncestors) {
     Manager().MarkDescendants(a.Get(), 1);
     ASSERT_EQ(c->GetStatus(), 1);
     Manager().UpdateEditedFeature(b.Get());
-    EXPECT_EQ(BuildLog(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(FeatureTreeTest::BuildLog(), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(c->GetStatus(), 1);  // no cascade below the edited feature
     EXPECT_FALSE(Doc()->UndoRecordingIsActive());
     Manager().UpdateEditedFeature(b.Get());  // up to date: nothing
-    EXPECT_EQ(BuildLog().size(), 2u);
+    EXPECT_EQ(FeatureTreeTest::BuildLog().size(), 2u);
 }
 
 TEST_F(FeatureUpdateMore, JoinsFollowSystemChangesWithoutAutomaticUpdate) {
@@ -414,7 +411,7 @@ TEST_F(FeatureUpdateMore, JoinsFollowSystemChangesWithoutAutomaticUpdate) {
     HevKrRefPtr<HevKrFeatureInfo> cell = Ref(x);
     ASSERT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(Ref(y)->GetTopObject().Get(), cell, 0,
                                                              HevKrWString(u"Move")));
-    EXPECT_EQ(BuildLog(), (std::vector<std::string>{"J"}));
+    EXPECT_EQ(FeatureTreeTest::BuildLog(), (std::vector<std::string>{"J"}));
     EXPECT_EQ(join->GetStatus(), 0);
     EXPECT_EQ(plain->GetStatus(), 1);
 }

@@ -80,7 +80,7 @@ TEST_F(HostUtilities, MainWindowAndTextureSize)
 }
 
 // Distance from p to the infinite line through the Krx line.
-double DistanceToLine(const Krx3DLine& line, const ON_3dPoint& p)
+double HostUtilitiesDistanceToLine(const Krx3DLine& line, const ON_3dPoint& p)
 {
     Krx3DPoint s;
     Krx3DVector d;
@@ -130,7 +130,7 @@ TEST_F(HostUtilities, PickLineThroughAScreenPointOfEachView)
             // The whole-pixel line misses p by at most the half-pixel diagonal at p's depth.
             double pixelsPerUnit = 0.0;
             ASSERT_TRUE(vp.GetWorldToScreenScale(p, &pixelsPerUnit));
-            EXPECT_LE(DistanceToLine(line, p), 0.5 * std::sqrt(2.0) / pixelsPerUnit * (1 + 1e-9));
+            EXPECT_LE(HostUtilitiesDistanceToLine(line, p), 0.5 * std::sqrt(2.0) / pixelsPerUnit * (1 + 1e-9));
 
             // From far to near.
             Krx3DVector dir;

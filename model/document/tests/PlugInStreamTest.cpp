@@ -10,11 +10,9 @@
 
 #include <cctype>
 
-using namespace PlugInStreamTest;
-
 namespace {
 
-class PlugInStream : public StreamFixture {
+class PlugInStream : public PlugInStreamTest::StreamFixture {
 protected:
     // Two features with results and one without, every category set, input
     // items on a face, on an edge and by construction-plane index, a failed
@@ -23,7 +21,7 @@ protected:
         box = AddBox();
         line = AddSegment(0);
         first = MakeStreamFeature(1, box, AddSegment(5));
-        auto* op = static_cast<StreamOperator*>(first->GetOperator().Get());
+        auto* op = static_cast<PlugInStreamTest::StreamOperator*>(first->GetOperator().Get());
         op->input->RemoveAllBRepAccesses();
         auto onFace = HevKrMakeRef<HevKrBRepAccess>();
         onFace->SetFeatureInfo(Ref(box).Get());
@@ -143,7 +141,7 @@ TEST_F(PlugInStream, ModelRoundTripsThroughTheBlock) {
     EXPECT_EQ(Manager().GetDefinitions()[0]->GetStatus(), 0);
     EXPECT_EQ(Manager().GetDefinitions()[1]->GetStatus(), 2);
     EXPECT_FALSE(Manager().GetDefinitions()[2]->HasResult());
-    auto* restored = static_cast<StreamOperator*>(Manager().GetDefinitions()[0]->GetOperator().Get());
+    auto* restored = static_cast<PlugInStreamTest::StreamOperator*>(Manager().GetDefinitions()[0]->GetOperator().Get());
     EXPECT_EQ(restored->FindValue(u"Transient")->GetInt(), 5);
     EXPECT_EQ(restored->loaded, 1);
     EXPECT_TRUE(restored->versions.empty());
@@ -195,10 +193,10 @@ TEST_F(PlugInStream, ModelRoundTripsThroughTheDocumentFile) {
 TEST_F(PlugInStream, OtherVersionReachesEveryRestoredOperator) {
     BuildModel();
     std::vector<std::uint8_t> bytes = WriteBlock();
-    const std::size_t version = FindTag(bytes, "Version").at(0) + 4 + 7;
-    ASSERT_EQ(GetInt(bytes, version), 100);
+    const std::size_t version = PlugInStreamTest::FindTag(bytes, "Version").at(0) + 4 + 7;
+    ASSERT_EQ(PlugInStreamTest::GetInt(bytes, version), 100);
     for (int stored : {100, 101}) {
-        PutInt(bytes, version, stored);
+        PlugInStreamTest::PutInt(bytes, version, stored);
         ResetManagers();
         EXPECT_TRUE(ReadBlock(bytes).empty());
         ASSERT_EQ(m_analysisCreator->made.size(), 2u);
@@ -241,12 +239,12 @@ TEST_F(PlugInStream, NewerParameterListsLoadWhatIsKnown) {
     const std::vector<std::uint8_t> bytes = WriteBlock();
     ResetManagers();
     // The reading release renamed "Offset" and made "Count" a double.
-    m_creator->variant = Variant::renamed;
+    m_creator->variant = PlugInStreamTest::Variant::renamed;
     bool read = false;
     EXPECT_TRUE(ReadBlock(bytes, &read).empty());
     EXPECT_TRUE(read);
     ASSERT_EQ(Manager().GetDefinitions().size(), 3u);
-    auto* op = static_cast<StreamOperator*>(Manager().GetDefinitions()[1]->GetOperator().Get());
+    auto* op = static_cast<PlugInStreamTest::StreamOperator*>(Manager().GetDefinitions()[1]->GetOperator().Get());
     EXPECT_EQ(op->FindValue(u"OffsetNew")->GetDouble(), -2.0);
     EXPECT_EQ(op->FindValue(u"Count")->GetDouble(), -1.0);
     // Entries after the changed ones still read.

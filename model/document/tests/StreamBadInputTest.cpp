@@ -13,11 +13,9 @@
 #include <functional>
 #include <set>
 
-using namespace PlugInStreamTest;
-
 namespace {
 
-class StreamBadInput : public StreamFixture {
+class StreamBadInput : public PlugInStreamTest::StreamFixture {
 protected:
     // Three features, two lists, two views.
     void BuildModel(const char16_t* middleType = u"Stream") {
@@ -43,7 +41,7 @@ protected:
     std::vector<std::string> DefinitionTexts() const {
         std::vector<std::string> out;
         for (const auto& d : Manager().GetDefinitions()) {
-            out.push_back(ToUtf8StdString(d->GetName()) + DumpList(d->GetParameterList()));
+            out.push_back(ToUtf8StdString(d->GetName()) + PlugInStreamTest::DumpList(d->GetParameterList()));
         }
         return out;
     }
@@ -71,10 +69,10 @@ TEST_F(StreamBadInput, TruncationAtEveryOffsetKeepsEveryCompleteRecord) {
     MakeStreamFeature(2, line, AddSegment(2));
     HevKrViewManager::GetInstance().NewView(HevKrWString(u"View"));
     const std::vector<std::uint8_t> bytes = WriteBlock();
-    const std::vector<std::size_t> defs = FindTag(bytes, "FeatureDef");
+    const std::vector<std::size_t> defs = PlugInStreamTest::FindTag(bytes, "FeatureDef");
     ASSERT_EQ(defs.size(), 2u);
-    const std::size_t defsEnd[2] = {defs[1], FindTag(bytes, "AnalysisManager").front()};
-    const std::size_t viewEnd = FindTag(bytes, "End").back();
+    const std::size_t defsEnd[2] = {defs[1], PlugInStreamTest::FindTag(bytes, "AnalysisManager").front()};
+    const std::size_t viewEnd = PlugInStreamTest::FindTag(bytes, "End").back();
     for (std::size_t length = 0; length < bytes.size(); ++length) {
         ResetManagers();
         const std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
@@ -104,7 +102,7 @@ TEST_F(StreamBadInput, FailedRecordIsReportedWithItsTag) {
                  {"ViewManager", 27},     {"FeatureDef", 11},        {"DisplayList", 18}};
     for (const auto& c : cases) {
         // The record's body is cut right after its tag.
-        const std::size_t at = FindTag(bytes, c.tag).front() + 4 + std::strlen(c.tag);
+        const std::size_t at = PlugInStreamTest::FindTag(bytes, c.tag).front() + 4 + std::strlen(c.tag);
         const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
         ResetManagers();
         const auto reports = ReadBlock(cut);
@@ -118,7 +116,7 @@ TEST_F(StreamBadInput, UnknownTopLevelRecordsLoseNothingElse) {
     BuildModel();
     const std::string model = ModelText();
     const std::vector<std::uint8_t> bytes = WriteBlock();
-    const std::size_t at = FindTag(bytes, "CPlaneAttr").front();
+    const std::size_t at = PlugInStreamTest::FindTag(bytes, "CPlaneAttr").front();
     const struct {
         std::vector<std::uint8_t> record;
         int id;
@@ -147,10 +145,10 @@ TEST_F(StreamBadInput, ManagerCountsOutOfRangeLoseNoRecord) {
     BuildModel();
     const std::string model = ModelText();
     const std::vector<std::uint8_t> bytes = WriteBlock();
-    for (const auto& f : kManagerCountFields) {
+    for (const auto& f : PlugInStreamTest::kManagerCountFields) {
         for (std::int32_t count : {-1, INT_MIN, INT_MAX, 1000000, 0, 1}) {
             std::vector<std::uint8_t> damaged = bytes;
-            PutInt(damaged, ManagerCountOffset(bytes, f), count);
+            PlugInStreamTest::PutInt(damaged, PlugInStreamTest::ManagerCountOffset(bytes, f), count);
             ResetManagers();
             const auto reports = ReadBlock(damaged);
             ASSERT_EQ(reports.size(), 1u) << f.tag << " " << count;
@@ -173,18 +171,18 @@ TEST_F(StreamBadInput, CountsInsideAListLoseOnlyTheirFeature) {
             pattern.push_back(static_cast<std::uint8_t>(wide.GetData()[i] >> 8));
         }
         // Its occurrence in the second feature.
-        const std::size_t second = FindTag(bytes, "FeatureDef")[1];
+        const std::size_t second = PlugInStreamTest::FindTag(bytes, "FeatureDef")[1];
         auto it = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(second), bytes.end(), pattern.begin(),
                               pattern.end());
         ASSERT_NE(it, bytes.end());
         const std::size_t countAt = static_cast<std::size_t>(it - bytes.begin()) + pattern.size();
         for (std::int32_t count : {-5, INT_MAX, 70000}) {
             std::vector<std::uint8_t> damaged = bytes;
-            PutInt(damaged, countAt, count);
+            PlugInStreamTest::PutInt(damaged, countAt, count);
             ResetManagers();
             const auto reports = ReadBlock(damaged);
             ASSERT_FALSE(reports.empty());
-            EXPECT_EQ(CountReports(reports, "PlugInReadError", 11), 1);
+            EXPECT_EQ(PlugInStreamTest::CountReports(reports, "PlugInReadError", 11), 1);
             const std::vector<std::string> left = DefinitionTexts();
             ASSERT_EQ(left.size(), 2u);
             EXPECT_EQ(left[0], all[0]);
@@ -200,7 +198,7 @@ TEST_F(StreamBadInput, DeepNestingEndsTheFeatureNotTheStack) {
     const std::vector<std::uint8_t> bytes = WriteBlock();
     const std::vector<std::string> all = DefinitionTexts();
     // Right after the first feature's list header.
-    const std::size_t list = FindTag(bytes, "ParList").front();
+    const std::size_t list = PlugInStreamTest::FindTag(bytes, "ParList").front();
     const std::size_t at = list + 4 + 7 + 8 + 4 + 2 * 13;
     for (bool arrays : {false, true}) {
         const std::vector<std::uint8_t> nest = Record([arrays](zh::MemoryArchive& a) {
@@ -225,7 +223,7 @@ TEST_F(StreamBadInput, DeepNestingEndsTheFeatureNotTheStack) {
         });
         ResetManagers();
         const auto reports = ReadBlock(Splice(bytes, at, nest));
-        EXPECT_EQ(CountReports(reports, "PlugInReadError", 11), 1);
+        EXPECT_EQ(PlugInStreamTest::CountReports(reports, "PlugInReadError", 11), 1);
         const std::vector<std::string> left = DefinitionTexts();
         ASSERT_EQ(left.size(), 2u);
         EXPECT_EQ(left[0], all[1]);
@@ -238,9 +236,9 @@ TEST_F(StreamBadInput, MissingListEndLosesOnlyItsFeature) {
     BuildModel();
     const std::vector<std::uint8_t> bytes = WriteBlock();
     const std::vector<std::string> all = DefinitionTexts();
-    const std::size_t second = FindTag(bytes, "FeatureDef")[1];
+    const std::size_t second = PlugInStreamTest::FindTag(bytes, "FeatureDef")[1];
     const std::size_t end = second - (4 + 10);
-    ASSERT_EQ(FindTag(std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(end),
+    ASSERT_EQ(PlugInStreamTest::FindTag(std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(end),
                                                 bytes.begin() + static_cast<std::ptrdiff_t>(second)),
                       "ParListEnd")
                   .size(),
@@ -270,9 +268,9 @@ TEST_F(StreamBadInput, UnknownFeatureTypeIsPassedOverAndReported) {
     m_analysisCreator->knowsFuture = false;
     const auto reports = ReadBlock(bytes);
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(CountReports(reports, "PlugInReadError", 15), 1);
+    EXPECT_EQ(PlugInStreamTest::CountReports(reports, "PlugInReadError", 15), 1);
     // The unknown feature is told once, with the number of such features.
-    EXPECT_EQ(CountReports(reports, "PlugInUnknownFeatures", 1), 1);
+    EXPECT_EQ(PlugInStreamTest::CountReports(reports, "PlugInUnknownFeatures", 1), 1);
     EXPECT_EQ(Analyses(), 2u);
     const std::vector<std::string> left = DefinitionTexts();
     ASSERT_EQ(left.size(), 2u);
@@ -284,17 +282,17 @@ TEST_F(StreamBadInput, UnknownFeatureTypeIsPassedOverAndReported) {
 TEST_F(StreamBadInput, StoredSerialNumbersNeverCollideOrWrap) {
     BuildModel();
     const std::vector<std::uint8_t> bytes = WriteBlock();
-    const std::vector<std::size_t> defs = FindTag(bytes, "FeatureDef");
-    const std::vector<std::size_t> lists = FindTag(bytes, "ParList");
+    const std::vector<std::size_t> defs = PlugInStreamTest::FindTag(bytes, "FeatureDef");
+    const std::vector<std::size_t> lists = PlugInStreamTest::FindTag(bytes, "ParList");
     // Each feature's serial is the long right before its list.
     std::vector<std::size_t> serialAt;
     for (std::size_t d : defs) {
         serialAt.push_back(*std::upper_bound(lists.begin(), lists.end(), d) - 4);
     }
-    const std::int32_t firstSerial = GetInt(bytes, serialAt[0]);
+    const std::int32_t firstSerial = PlugInStreamTest::GetInt(bytes, serialAt[0]);
     for (std::int32_t stored : {-5, 0, INT_MAX, HevKrFeatureDefinition::kMaxStoredSerial + 1, firstSerial}) {
         std::vector<std::uint8_t> damaged = bytes;
-        PutInt(damaged, serialAt[1], stored);
+        PlugInStreamTest::PutInt(damaged, serialAt[1], stored);
         ResetManagers();
         const auto reports = ReadBlock(damaged);
         ASSERT_EQ(reports.size(), 1u) << stored;
@@ -323,7 +321,7 @@ TEST_F(StreamBadInput, ReferencesToAbsentObjectsReadAsEmpty) {
     ASSERT_EQ(Manager().GetDefinitions().size(), 3u);
     for (const auto& d : Manager().GetDefinitions()) {
         EXPECT_FALSE(d->HasResult());
-        auto* op = static_cast<StreamOperator*>(d->GetOperator().Get());
+        auto* op = static_cast<PlugInStreamTest::StreamOperator*>(d->GetOperator().Get());
         ASSERT_EQ(op->input->GetBRepAccessCount(), 1);
         EXPECT_EQ(op->input->GetBRepAccess(0)->GetEffectiveInfo(), nullptr);
     }
@@ -333,7 +331,7 @@ TEST_F(StreamBadInput, ReferencesToAbsentObjectsReadAsEmpty) {
 
 TEST_F(StreamBadInput, ComponentBeyondTheObjectFallsBackToTheObject) {
     BuildModel();
-    auto* op = static_cast<StreamOperator*>(Manager().GetDefinitions()[1]->GetOperator().Get());
+    auto* op = static_cast<PlugInStreamTest::StreamOperator*>(Manager().GetDefinitions()[1]->GetOperator().Get());
     auto item = HevKrMakeRef<HevKrBRepAccess>();
     item->SetFeatureInfo(Ref(box).Get());
     item->SetReplacementInfo(
@@ -344,7 +342,7 @@ TEST_F(StreamBadInput, ComponentBeyondTheObjectFallsBackToTheObject) {
     ResetManagers();
     EXPECT_TRUE(ReadBlock(bytes).empty());
     ASSERT_EQ(Manager().GetDefinitions().size(), 3u);
-    auto* restored = static_cast<StreamOperator*>(Manager().GetDefinitions()[1]->GetOperator().Get());
+    auto* restored = static_cast<PlugInStreamTest::StreamOperator*>(Manager().GetDefinitions()[1]->GetOperator().Get());
     ASSERT_EQ(restored->input->GetBRepAccessCount(), 1);
     HevKrBRepAccess* read = restored->input->GetBRepAccess(0).Get();
     EXPECT_EQ(read->GetReplacementInfo(), nullptr);
@@ -439,10 +437,10 @@ TEST_F(StreamBadInput, BareRecordsCostABoundedMultipleOfTheirBytes) {
                 EXPECT_EQ(list->GetActiveLayer(), 0);
             } else if (kind == "FeatureDef") {
                 EXPECT_EQ(Manager().GetFeatureCount(), 0);
-                EXPECT_EQ(CountReports(reports, "PlugInReadError", 11), n);
+                EXPECT_EQ(PlugInStreamTest::CountReports(reports, "PlugInReadError", 11), n);
             } else {
                 EXPECT_EQ(Analyses(), 0u);
-                EXPECT_EQ(CountReports(reports, "PlugInReadError", 15), n);
+                EXPECT_EQ(PlugInStreamTest::CountReports(reports, "PlugInReadError", 15), n);
             }
         }
         EXPECT_LE(perRecord[1], 1.25 * perRecord[0] + 1.0) << kind;

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-using namespace PlugInStreamTest;
-
 namespace {
 
 // Every kind a plain value can have, outside the feature input, the list and
@@ -25,15 +23,15 @@ class KindsOperator : public FeatureTreeTest::CopyOperator {
     HEVKR_DECLARE_CLASS(KindsOperator, FeatureTreeTest::CopyOperator)
 
     KindsOperator() {
-        auto list = SubList(u"KindsFeature");
-        Value(*list, u"CreateFeature", HevKrParKindInt)->SetInt(4);
-        Value(*list, u"MorphingFeature", HevKrParKindBool)->SetBool(false);
+        auto list = PlugInStreamTest::SubList(u"KindsFeature");
+        PlugInStreamTest::Value(*list, u"CreateFeature", HevKrParKindInt)->SetInt(4);
+        PlugInStreamTest::Value(*list, u"MorphingFeature", HevKrParKindBool)->SetBool(false);
         for (int kind : kValueKinds) {
             HevKrWString name(u"Kind");
             name.Append(HevKrWString(kind));
-            Value(*list, name.GetData(), kind);
+            PlugInStreamTest::Value(*list, name.GetData(), kind);
         }
-        Value(*list, u"After", HevKrParKindInt)->SetInt(0);
+        PlugInStreamTest::Value(*list, u"After", HevKrParKindInt)->SetInt(0);
         input = HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Input"), HevKrParKindFeatureInput, 1, false, true);
         list->AddParameter(input);
         SetParameterList(list);
@@ -91,7 +89,7 @@ class KindsCreator : public FeatureTreeTest::TestCreator {
     bool knowsFuture = false;
 };
 
-class MessageCollector : public HevKrEventSubscriber {
+class StreamRecordsMessageCollector : public HevKrEventSubscriber {
 public:
     void On(HevKrErrorMessageEvent& event, HevKrEventSender&, int) {
         for (const auto& m : event.GetMessages()) {
@@ -101,7 +99,7 @@ public:
     std::vector<HevKrRefPtr<HevKrErrorMessage>> shown;
 };
 
-class StreamRecords : public StreamFixture {
+class StreamRecords : public PlugInStreamTest::StreamFixture {
 protected:
     HevKrRefPtr<HevKrFeatureDefinition> MakeKindsFeature(int seed, const char16_t* type = u"Kinds") {
         auto op = HevKrMakeRef<KindsOperator>();
@@ -166,11 +164,11 @@ TEST_F(StreamRecords, CountOneBelowTheRecordsIsReported) {
     }
     const std::string model = ModelText();
     const std::vector<std::uint8_t> bytes = WriteBlock();
-    for (const auto& m : kManagerCountFields) {
-        const std::size_t countAt = ManagerCountOffset(bytes, m);
-        ASSERT_EQ(GetInt(bytes, countAt), 3) << m.tag;
+    for (const auto& m : PlugInStreamTest::kManagerCountFields) {
+        const std::size_t countAt = PlugInStreamTest::ManagerCountOffset(bytes, m);
+        ASSERT_EQ(PlugInStreamTest::GetInt(bytes, countAt), 3) << m.tag;
         std::vector<std::uint8_t> damaged = bytes;
-        PutInt(damaged, countAt, 2);
+        PlugInStreamTest::PutInt(damaged, countAt, 2);
         ResetManagers();
         bool read = true;
         const auto reports = ReadBlock(damaged, &read);
@@ -198,8 +196,8 @@ TEST_F(StreamRecords, UnknownFeatureTypesAreToldOnceWithTheirNumber) {
     creator->knowsFuture = false;
 
     HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
-    auto collector = HevKrMakeRef<MessageCollector>();
-    collector->Subscribe(handler.Get(), HevKrErrorMessageEvent(), &MessageCollector::On, 0);
+    auto collector = HevKrMakeRef<StreamRecordsMessageCollector>();
+    collector->Subscribe(handler.Get(), HevKrErrorMessageEvent(), &StreamRecordsMessageCollector::On, 0);
     bool read = true;
     const auto reports = ReadBlock(bytes, &read);
     collector->UnsubscribeAll();

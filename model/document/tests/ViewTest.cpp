@@ -23,7 +23,7 @@
 
 namespace {
 
-std::string Narrow(const HevKrWString& text) { return HevKrString(text).ToStdString(); }
+std::string ViewNarrow(const HevKrWString& text) { return HevKrString(text).ToStdString(); }
 
 // Where a world point lands in clip coordinates: what a camera means.
 ON_3dPoint Clip(const ON_Viewport& viewport, const ON_3dPoint& point) {
@@ -67,7 +67,7 @@ TEST_F(ViewTest, OperatorDeclaresTheViewTemplate) {
     HevKrRefPtr<HevKrViewOperator> op = view.GetOperator();
     ASSERT_TRUE(op);
     EXPECT_TRUE(HevKrIsA<HevKrBuildOperator>(op.Get()));
-    EXPECT_EQ(Narrow(op->GetFeatureType()), "ZorView");
+    EXPECT_EQ(ViewNarrow(op->GetFeatureType()), "ZorView");
     EXPECT_EQ(op->Execute(0), 0);
     EXPECT_TRUE(op->HasRequiredInputs());
     EXPECT_TRUE(HevKrParFactory::Instance().HasTemplate(HevKrWString(u"ZorView")));
@@ -93,7 +93,7 @@ TEST_F(ViewTest, OperatorDeclaresTheViewTemplate) {
     EXPECT_FALSE(view.GetCamera(camera));
     view.SetViewName(HevKrWString(u"Top"));
     view.SetActive(true);
-    EXPECT_EQ(Narrow(view.GetViewName()), "Top");
+    EXPECT_EQ(ViewNarrow(view.GetViewName()), "Top");
     EXPECT_TRUE(view.IsActive());
     HevKrView other;
     EXPECT_EQ(other.GetViewName().GetLength(), 0);
@@ -175,8 +175,8 @@ TEST_F(ViewTest, NewViewNamesAndActivatesAndKeepsIdsSeparateFromDisplayLists) {
     const int second = Manager().NewView(HevKrWString(u"View"));
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 2);
-    EXPECT_EQ(Narrow(Manager().FindView(first)->GetViewName()), "View.1");
-    EXPECT_EQ(Narrow(Manager().FindView(second)->GetViewName()), "View.2");
+    EXPECT_EQ(ViewNarrow(Manager().FindView(first)->GetViewName()), "View.1");
+    EXPECT_EQ(ViewNarrow(Manager().FindView(second)->GetViewName()), "View.2");
     EXPECT_FALSE(Manager().IsViewActive(first));
     EXPECT_TRUE(Manager().IsViewActive(second));
     EXPECT_EQ(Manager().GetActiveIndex(), 1);
@@ -185,10 +185,10 @@ TEST_F(ViewTest, NewViewNamesAndActivatesAndKeepsIdsSeparateFromDisplayLists) {
     // Names are exact: "view.1" is another name; the base name itself is free
     // but never given.
     EXPECT_FALSE(Manager().FindViewByName(HevKrWString(u"view.1")));
-    EXPECT_EQ(Narrow(Manager().MakeUniqueName(HevKrWString(u"view"))), "view.1");
+    EXPECT_EQ(ViewNarrow(Manager().MakeUniqueName(HevKrWString(u"view"))), "view.1");
     // A renamed view frees its name; renaming makes no check.
     EXPECT_TRUE(Manager().RenameView(first, HevKrWString(u"View.2")));
-    EXPECT_EQ(Narrow(Manager().MakeUniqueName(HevKrWString(u"View"))), "View.1");
+    EXPECT_EQ(ViewNarrow(Manager().MakeUniqueName(HevKrWString(u"View"))), "View.1");
     EXPECT_EQ(Manager().FindViewByName(HevKrWString(u"View.2")), Manager().FindView(first));
     EXPECT_FALSE(Manager().RenameView(99, HevKrWString(u"X")));
 
@@ -259,7 +259,7 @@ TEST_F(ViewTest, ClosingTheDocumentEmptiesTheManagerAndRestartsIds) {
     EXPECT_EQ(Manager().GetViewCount(), 0);
     EXPECT_EQ(Manager().GetActiveIndex(), -1);
     EXPECT_EQ(Manager().NewView(HevKrWString(u"View")), 1);
-    EXPECT_EQ(Narrow(Manager().FindView(1)->GetViewName()), "View.1");
+    EXPECT_EQ(ViewNarrow(Manager().FindView(1)->GetViewName()), "View.1");
     EXPECT_EQ(HevKrDisplayList::GetIdCounter(), listCounter);
 }
 

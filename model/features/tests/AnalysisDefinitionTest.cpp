@@ -5,11 +5,9 @@
 
 namespace {
 
-using namespace AnalysisTest;
-using FeatureTreeTest::FeatureTreeFixture;
 using Lines = std::vector<std::string>;
 
-class AnalysisDefinitionTest : public FeatureTreeFixture {};
+class AnalysisDefinitionTest : public FeatureTreeTest::FeatureTreeFixture {};
 
 TEST_F(AnalysisDefinitionTest, SerialNumbersHaveTheirOwnCounter) {
     auto first = HevKrMakeRef<HevKrAnalysisDefinition>();
@@ -53,7 +51,7 @@ TEST_F(AnalysisDefinitionTest, InitKeepsANameAndPrepareHandsTheInputsOver) {
     auto definition = HevKrMakeRef<HevKrAnalysisDefinition>();
     definition->SetName(HevKrWString(u"Kept"));
     definition->SetStatus(2);
-    auto op = HevKrMakeRef<SectionOperator>();
+    auto op = HevKrMakeRef<AnalysisTest::SectionOperator>();
     op->input->SetSingleFeatureInfo(Ref(point).Get());
     definition->Init(op, HevKrWString(), HevKrWString(u"Section"));
     EXPECT_EQ(definition->GetName(), HevKrWString(u"Kept"));
@@ -67,7 +65,7 @@ TEST_F(AnalysisDefinitionTest, InitKeepsANameAndPrepareHandsTheInputsOver) {
     EXPECT_EQ(inputs[0].Get(), op->input.Get());
 
     // A new list is taken and computed.
-    auto list = HevKrMakeRef<SectionOperator>()->GetParameterListCell();
+    auto list = HevKrMakeRef<AnalysisTest::SectionOperator>()->GetParameterListCell();
     const int computes = op->computes;
     definition->SetStatus(1);
     definition->SetParameterList(list);
@@ -80,8 +78,8 @@ TEST_F(AnalysisDefinitionTest, InitKeepsANameAndPrepareHandsTheInputsOver) {
 TEST_F(AnalysisDefinitionTest, UpdateWaitsWhileHiddenAndIsRefusedInEdit) {
     CRhinoObject* a = AddPoint(1, 0, 0);
     CRhinoObject* b = AddPoint(2, 0, 0);
-    auto definition = MakeSection({Ref(a)});
-    SectionOperator* op = Section(definition);
+    auto definition = AnalysisTest::MakeSection({Ref(a)});
+    AnalysisTest::SectionOperator* op = AnalysisTest::Section(definition);
     ASSERT_TRUE(definition->Execute(3));
     const HevKrModificationList records{HevKrModificationInfo(HevKrModReplaced, Ref(a), Ref(b))};
 
@@ -116,18 +114,18 @@ TEST_F(AnalysisDefinitionTest, ApplyModificationsMarksTheAnalysisWhenItsInputsMo
     CRhinoObject* a = AddPoint(1, 0, 0);
     CRhinoObject* b = AddPoint(2, 0, 0);
     CRhinoObject* c = AddPoint(3, 0, 0);
-    auto definition = MakeSection({Ref(a)});
+    auto definition = AnalysisTest::MakeSection({Ref(a)});
     EXPECT_FALSE(definition->ApplyModifications({HevKrModificationInfo(HevKrModReplaced, Ref(b), Ref(c))}));
     EXPECT_EQ(definition->GetStatus(), 0);
     EXPECT_TRUE(definition->ApplyModifications({HevKrModificationInfo(HevKrModReplaced, Ref(a), Ref(b))}));
     EXPECT_EQ(definition->GetStatus(), 1);
-    EXPECT_TRUE(Section(definition)->input->IsReferenced(Ref(b).Get())) << "the input follows the replacement";
+    EXPECT_TRUE(AnalysisTest::Section(definition)->input->IsReferenced(Ref(b).Get())) << "the input follows the replacement";
 }
 
 TEST_F(AnalysisDefinitionTest, ColourAndVisibilityChangesAreForwardedOnce) {
-    auto definition = MakeSection({Ref(AddPoint(1, 0, 0))});
-    SectionOperator* op = Section(definition);
-    EventLog log;
+    auto definition = AnalysisTest::MakeSection({Ref(AddPoint(1, 0, 0))});
+    AnalysisTest::SectionOperator* op = AnalysisTest::Section(definition);
+    AnalysisTest::EventLog log;
     log.ListenTo(definition.Get());
 
     op->PublishColorChange();
@@ -153,7 +151,7 @@ TEST_F(AnalysisDefinitionTest, ColourAndVisibilityChangesAreForwardedOnce) {
     EXPECT_TRUE(log.lines.empty());
 
     // A definition that took another operator no longer forwards the first.
-    auto replacement = HevKrMakeRef<SectionOperator>();
+    auto replacement = HevKrMakeRef<AnalysisTest::SectionOperator>();
     HevKrRefPtr<HevKrAnalysisOperator> first = definition->GetOperator();
     definition->Init(replacement, HevKrWString(), HevKrWString(u"Section"));
     first->PublishColorChange();
@@ -163,14 +161,14 @@ TEST_F(AnalysisDefinitionTest, ColourAndVisibilityChangesAreForwardedOnce) {
 }
 
 TEST_F(AnalysisDefinitionTest, ColourGoesThroughTheOperator) {
-    auto definition = MakeSection({});
+    auto definition = AnalysisTest::MakeSection({});
     HevKrColor color;
     definition->GetColor(color);
     EXPECT_EQ(color, HevKrColor(255, 0, 0));
     definition->SetColor(HevKrColor(3, 4, 5));
     definition->GetColor(color);
     EXPECT_EQ(color, HevKrColor(3, 4, 5));
-    EXPECT_EQ(Section(definition)->GetColor(), HevKrColor(3, 4, 5));
+    EXPECT_EQ(AnalysisTest::Section(definition)->GetColor(), HevKrColor(3, 4, 5));
 
     auto empty = HevKrMakeRef<HevKrAnalysisDefinition>();
     color = HevKrColor(9, 9, 9);
@@ -182,12 +180,12 @@ TEST_F(AnalysisDefinitionTest, ColourGoesThroughTheOperator) {
 TEST_F(AnalysisDefinitionTest, ResultsAreSharedAndHiddenOnesLeftOutOnRequest) {
     CRhinoObject* a = AddPoint(1, 0, 0);
     CRhinoObject* b = AddPoint(2, 0, 0);
-    auto definition = MakeSection({Ref(a), Ref(b)});
+    auto definition = AnalysisTest::MakeSection({Ref(a), Ref(b)});
     ASSERT_TRUE(definition->Execute(3));
     HevKrAnalysisDefinition::ResultList results;
     definition->GetResults(results, true);
     ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(results[0].Get(), Section(definition)->GetResults()[0].Get());
+    EXPECT_EQ(results[0].Get(), AnalysisTest::Section(definition)->GetResults()[0].Get());
 
     // Hidden without recomputing: the operator still holds its results.
     definition->SetVisible(false, false);

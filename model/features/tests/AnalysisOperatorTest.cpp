@@ -8,23 +8,21 @@
 
 namespace {
 
-using namespace AnalysisTest;
-using FeatureTreeTest::FeatureTreeFixture;
 using Infos = std::vector<HevKrRefPtr<HevKrFeatureInfo>>;
 
-class AnalysisOperatorTest : public FeatureTreeFixture {
+class AnalysisOperatorTest : public FeatureTreeTest::FeatureTreeFixture {
 protected:
     // A section operator over the given objects, computed once.
-    HevKrRefPtr<SectionOperator> MakeOperator(const Infos& objects) {
-        auto op = HevKrMakeRef<SectionOperator>();
+    HevKrRefPtr<AnalysisTest::SectionOperator> MakeOperator(const Infos& objects) {
+        auto op = HevKrMakeRef<AnalysisTest::SectionOperator>();
         op->input->SetFeatureInfos(objects);
         EXPECT_EQ(op->ComputeResults(3), 0);
         return op;
     }
 
     // A section operator over every object of the kind, computed once.
-    HevKrRefPtr<SectionOperator> MakeAllOfKind(int kind) {
-        auto op = HevKrMakeRef<SectionOperator>();
+    HevKrRefPtr<AnalysisTest::SectionOperator> MakeAllOfKind(int kind) {
+        auto op = HevKrMakeRef<AnalysisTest::SectionOperator>();
         op->GetParameterList()->SetBool(HevKrWString(u"InputAll"), true);
         op->UpdateInputMode();
         op->SetObjectKind(kind);
@@ -38,7 +36,7 @@ protected:
     }
 
     // The objects the results refer to, by runtime serial number.
-    static std::vector<int> ResultObjects(const SectionOperator& op) {
+    static std::vector<int> ResultObjects(const AnalysisTest::SectionOperator& op) {
         std::vector<int> serials;
         for (const auto& result : op.GetResults()) {
             serials.push_back(result->GetObject() ? result->GetObject()->GetRuntimeSerialNumber() : 0);
@@ -52,7 +50,7 @@ protected:
 TEST_F(AnalysisOperatorTest, HidingThroughFeatureVisibleClearsTheResultsOnce) {
     CRhinoObject* point = AddPoint(1, 0, 0);
     auto op = MakeOperator({Ref(point)});
-    EventLog log;
+    AnalysisTest::EventLog log;
     log.ListenTo(op.Get());
     ASSERT_EQ(op->GetResults().size(), 1u);
     EXPECT_TRUE(log.lines.empty()) << "an analysis visible from the start tells nothing";
@@ -81,7 +79,7 @@ TEST_F(AnalysisOperatorTest, AddedObjectsGetAResultOnlyWhenAcceptedAndOfTheKind)
     const std::size_t before = points->GetResults().size();
 
     struct Case {
-        SectionOperator* op;
+        AnalysisTest::SectionOperator* op;
         CRhinoObject* object;
         std::size_t added;
     };
@@ -146,7 +144,7 @@ TEST_F(AnalysisOperatorTest, DeletingAnObjectRemovesTheResultsOfPairsToo) {
     CRhinoObject* a = AddPoint(1, 0, 0);
     CRhinoObject* b = AddPoint(2, 0, 0);
     CRhinoObject* c = AddPoint(3, 0, 0);
-    auto op = HevKrMakeRef<SectionOperator>();
+    auto op = HevKrMakeRef<AnalysisTest::SectionOperator>();
     auto single = HevKrMakeRef<HevKrAnalysisResult>();
     single->SetObject(Ref(a).Get());
     auto pair = HevKrMakeRef<HevKrAnalysisResult>();
@@ -176,7 +174,7 @@ TEST_F(AnalysisOperatorTest, DeletingAWholeObjectRemovesTheResultsOfItsFaces) {
     CRhinoObject* box = AddBox();
     CRhinoObject* other = AddBox();
     ASSERT_NE(other, nullptr);
-    auto op = HevKrMakeRef<SectionOperator>();
+    auto op = HevKrMakeRef<AnalysisTest::SectionOperator>();
     auto face = HevKrMakeRef<HevKrAnalysisResult>();
     face->SetObject(HevKrFeatureInfo::FromComponent(box, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_face, 1)).Get());
     auto otherFace = HevKrMakeRef<HevKrAnalysisResult>();
@@ -265,7 +263,7 @@ TEST_F(AnalysisOperatorTest, AllObjectsOfAKindTouchTheInputsThroughTheirRecords)
 }
 
 TEST_F(AnalysisOperatorTest, ColourLivesInTheNamedParameter) {
-    auto op = HevKrMakeRef<SectionOperator>();
+    auto op = HevKrMakeRef<AnalysisTest::SectionOperator>();
     EXPECT_EQ(op->GetColor(), HevKrColor(255, 0, 0));
     const int displays = op->displays;
     op->SetColor(HevKrColor(0, 128, 255));
@@ -274,7 +272,7 @@ TEST_F(AnalysisOperatorTest, ColourLivesInTheNamedParameter) {
     EXPECT_EQ(op->displays, displays + 1);
 
     // No "IndColor" in the list: nothing is written.
-    auto bare = HevKrMakeRef<SectionOperator>();
+    auto bare = HevKrMakeRef<AnalysisTest::SectionOperator>();
     auto list = HevKrMakeRef<HevKrParList>(HevKrWString(u"Bare"));
     auto color = HevKrMakeRef<HevKrParValue>(HevKrWString(u"SectionColor"), HevKrParKindInts);
     color->SetInts(std::vector<std::int32_t>{1, 2, 3});
@@ -283,7 +281,7 @@ TEST_F(AnalysisOperatorTest, ColourLivesInTheNamedParameter) {
     bare->SetColor(HevKrColor(9, 9, 9));
     EXPECT_EQ(bare->GetColor(), HevKrColor(1, 2, 3));
 
-    EventLog log;
+    AnalysisTest::EventLog log;
     log.ListenTo(op.Get());
     op->PublishColorChange();
     EXPECT_EQ(log.lines, (std::vector<std::string>{"C"}));
@@ -326,7 +324,7 @@ TEST_F(AnalysisOperatorTest, ResultReferencesKeepTheStoredComponent) {
     ASSERT_NE(box, nullptr);
     auto result = HevKrMakeRef<HevKrAnalysisResult>();
     result->SetObject(HevKrFeatureInfo::FromComponent(box, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_face, 2)).Get());
-    auto op = HevKrMakeRef<SectionOperator>();
+    auto op = HevKrMakeRef<AnalysisTest::SectionOperator>();
 
     HevKrRefPtr<HevKrFeatureInfo> whole = Ref(other);
     HevKrRefPtr<HevKrFeatureInfo> made = op->MakeResultReference(result.Get(), whole.Get(), false);

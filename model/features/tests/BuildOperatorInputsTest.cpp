@@ -16,7 +16,6 @@
 
 namespace {
 
-using FeatureTreeTest::FeatureTreeFixture;
 using InfoList = HevKrBuildOperator::InfoList;
 
 HevKrRefPtr<HevKrFeatureInput> NewInput(const char16_t* name) {
@@ -70,7 +69,7 @@ class AttributeRecorder : public HevKrEventSubscriber {
     std::vector<HevKrModificationList> events;
 };
 
-class BuildOperatorInputsTest : public FeatureTreeFixture {
+class BuildOperatorInputsTest : public FeatureTreeTest::FeatureTreeFixture {
 protected:
     const CRhinoObject* Box() { return AddBox(); }
 

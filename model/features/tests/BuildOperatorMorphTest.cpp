@@ -36,7 +36,6 @@
 
 namespace {
 
-using namespace FeatureTreeTest;
 using TopList = std::vector<HevKrRefPtr<HevKrTopObject>>;
 
 // Re-interpolation on the input's knots reproduces a change that lies in
@@ -97,10 +96,10 @@ protected:
 
 // The copy operator of the feature-tree tests with the same single-piece
 // join as the probe.
-class MorphingCopy : public CopyOperator {
-    HEVKR_DECLARE_CLASS(MorphingCopy, CopyOperator)
+class MorphingCopy : public FeatureTreeTest::CopyOperator {
+    HEVKR_DECLARE_CLASS(MorphingCopy, FeatureTreeTest::CopyOperator)
 
-    MorphingCopy() : CopyOperator("morphing") {}
+    MorphingCopy() : FeatureTreeTest::CopyOperator("morphing") {}
 
 protected:
     bool AssembleMorphPieces(const TopList& given, HevKrRefPtr<HevKrTopObject>& out) override {
@@ -176,7 +175,7 @@ const ON_Surface* HostSurface(const CRhinoObject* object) {
     return brep != nullptr && brep->m_F.Count() == 1 ? brep->m_F[0].SurfaceOf() : nullptr;
 }
 
-class BuildOperatorMorphTest : public FeatureTreeFixture {
+class BuildOperatorMorphTest : public FeatureTreeTest::FeatureTreeFixture {
 protected:
     HevKrRefPtr<HevKrTopObject> Topology(const CRhinoObject* object) {
         HevKrRefPtr<HevKrTopObject> topology;

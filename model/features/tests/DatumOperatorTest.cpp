@@ -11,8 +11,6 @@
 
 namespace {
 
-using namespace RepTest;
-
 // A datum operator that hands the representation new geometry for existing
 // objects before each build, and may throw from its build.
 class EditingDatumOperator : public HevKrDatumOperator {
@@ -43,7 +41,7 @@ class EditingDatumOperator : public HevKrDatumOperator {
     int builds = 0;
 };
 
-class DatumOperator : public RepFixture {
+class DatumOperator : public RepTest::RepFixture {
 protected:
     static HevKrTopObject* BeforeTopology(const HevKrRefPtr<HevKrModifiedDatum>& datum) {
         return dynamic_cast<HevKrTopObject*>(datum->m_topologyBefore.Get());
@@ -150,11 +148,11 @@ TEST_F(DatumOperator, ReplacementIsMatchedByObjectNotOnlyByHolder) {
 
 TEST_F(DatumOperator, CreateFreeformAddsTheObjectAndRecordsIt) {
     auto op = HevKrMakeRef<HevKrDatumOperator>();
-    const int count = LiveObjectCount();
-    HevKrRefPtr<HevKrFeatureInfo> made = op->CreateFreeform(LineBody(2.5));
+    const int count = RepTest::LiveObjectCount();
+    HevKrRefPtr<HevKrFeatureInfo> made = op->CreateFreeform(RepTest::LineBody(2.5));
     ASSERT_TRUE(made);
-    EXPECT_EQ(LiveObjectCount(), count + 1);
-    EXPECT_DOUBLE_EQ(CurveLength(made.Get()), 2.5);
+    EXPECT_EQ(RepTest::LiveObjectCount(), count + 1);
+    EXPECT_DOUBLE_EQ(RepTest::CurveLength(made.Get()), 2.5);
     EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Create Freeform"));
     ASSERT_EQ(op->GetFreeforms().size(), 1u);
     EXPECT_EQ(op->GetFreeforms()[0]->m_result, made);
@@ -171,12 +169,12 @@ TEST_F(DatumOperator, CreateFreeformThroughTheBuildOperatorRecordsTheDatum) {
     HevKrBuildOperator* base = op.Get();
     for (bool withoutUndo : {false, true}) {
         SCOPED_TRACE(withoutUndo);
-        const int count = LiveObjectCount();
+        const int count = RepTest::LiveObjectCount();
         const std::size_t recorded = op->GetFreeforms().size();
         HevKrRefPtr<HevKrFeatureInfo> made;
-        base->CreateFreeform(made, LineBody(1.5), withoutUndo);
+        base->CreateFreeform(made, RepTest::LineBody(1.5), withoutUndo);
         ASSERT_TRUE(made);
-        EXPECT_EQ(LiveObjectCount(), count + 1);
+        EXPECT_EQ(RepTest::LiveObjectCount(), count + 1);
         EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Create Freeform"));
         ASSERT_EQ(op->GetFreeforms().size(), recorded + 1);
         EXPECT_EQ(op->GetFreeforms().back()->m_result, made);
@@ -186,9 +184,9 @@ TEST_F(DatumOperator, CreateFreeformThroughTheBuildOperatorRecordsTheDatum) {
 TEST_F(DatumOperator, DeleteFreeformRemovesTheObjectInItsOwnRecord) {
     auto op = HevKrMakeRef<HevKrDatumOperator>();
     auto object = AddLength(1.0);
-    const int count = LiveObjectCount();
+    const int count = RepTest::LiveObjectCount();
     EXPECT_TRUE(op->DeleteFreeform(object));
-    EXPECT_EQ(LiveObjectCount(), count - 1);
+    EXPECT_EQ(RepTest::LiveObjectCount(), count - 1);
     EXPECT_TRUE(object->IsDeleted());
     EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Delete Freeform"));
     EXPECT_FALSE(op->DeleteFreeform(nullptr));
@@ -197,10 +195,10 @@ TEST_F(DatumOperator, DeleteFreeformRemovesTheObjectInItsOwnRecord) {
 TEST_F(DatumOperator, BuildWithoutStateSavesNothing) {
     auto op = HevKrMakeRef<EditingDatumOperator>();
     HevKrRefPtr<HevKrFeatureRep> rep = RepBuiltBy(op.Get());
-    const int count = LiveObjectCount();
+    const int count = RepTest::LiveObjectCount();
     EXPECT_EQ(rep->BuildResult(0, true, true, nullptr), 0);
     EXPECT_EQ(op->builds, 0);
-    EXPECT_EQ(LiveObjectCount(), count);
+    EXPECT_EQ(RepTest::LiveObjectCount(), count);
     EXPECT_FALSE(Doc()->UndoRecordingIsActive());
 }
 
@@ -210,22 +208,22 @@ TEST_F(DatumOperator, CancelledCommandDeletesWhatItMadeAndRestoresWhatItChanged)
     op->SetDatumState(1);
 
     auto existing = AddLength(2.0);
-    const int count = LiveObjectCount();
-    HevKrRefPtr<HevKrFeatureInfo> made = op->CreateFreeform(LineBody(1.0, 4.0));
+    const int count = RepTest::LiveObjectCount();
+    HevKrRefPtr<HevKrFeatureInfo> made = op->CreateFreeform(RepTest::LineBody(1.0, 4.0));
     ASSERT_TRUE(made);
-    op->Edit(existing, LineBody(7.0));
+    op->Edit(existing, RepTest::LineBody(7.0));
     const int code = rep->BuildResult(0, true, true, nullptr);
     EXPECT_TRUE(code == 0) << code;
     EXPECT_EQ(op->builds, 1);
     ASSERT_EQ(op->GetFreeforms().size(), 2u);
-    EXPECT_DOUBLE_EQ(CurveLength(op->GetFreeforms()[1]->m_result.Get()), 7.0);
-    EXPECT_EQ(LiveObjectCount(), count + 1) << "the build added no result object";
+    EXPECT_DOUBLE_EQ(RepTest::CurveLength(op->GetFreeforms()[1]->m_result.Get()), 7.0);
+    EXPECT_EQ(RepTest::LiveObjectCount(), count + 1) << "the build added no result object";
 
     rep->Restore(nullptr, true);
     EXPECT_TRUE(made->IsDeleted());
-    EXPECT_DOUBLE_EQ(CurveLength(op->GetFreeforms()[1]->m_result.Get()), 2.0) << "the earlier shape is back";
+    EXPECT_DOUBLE_EQ(RepTest::CurveLength(op->GetFreeforms()[1]->m_result.Get()), 2.0) << "the earlier shape is back";
     EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Restore Freeform"));
-    EXPECT_EQ(LiveObjectCount(), count);
+    EXPECT_EQ(RepTest::LiveObjectCount(), count);
 }
 
 TEST_F(DatumOperator, OperatorThrowingInsideABuildIsCaughtAndTheRecordClosed) {
@@ -242,8 +240,8 @@ TEST_F(DatumOperator, OperatorThrowingInsideABuildIsCaughtAndTheRecordClosed) {
     op->raise = true;
 
     auto existing = AddLength(2.0);
-    const int count = LiveObjectCount();
-    op->Edit(existing, LineBody(5.0));
+    const int count = RepTest::LiveObjectCount();
+    op->Edit(existing, RepTest::LineBody(5.0));
     // Mode 1 saves the modified datums in a series record left open for the
     // build; the build is asked to close it.
     EXPECT_EQ(rep->BuildResult(1, true, true, nullptr), 3);
@@ -251,12 +249,12 @@ TEST_F(DatumOperator, OperatorThrowingInsideABuildIsCaughtAndTheRecordClosed) {
     EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Modify Freeforms"));
     EXPECT_FALSE(list->GetBool(u"ResultExists"));
     EXPECT_EQ(list->GetInt(u"TransactionSuccess"), 3);
-    EXPECT_EQ(LiveObjectCount(), count) << "no result object was added";
+    EXPECT_EQ(RepTest::LiveObjectCount(), count) << "no result object was added";
 
     // What was saved is recorded, so a cancel still restores it.
     ASSERT_EQ(op->GetFreeforms().size(), 1u);
     rep->Restore(nullptr, true);
-    EXPECT_DOUBLE_EQ(CurveLength(op->GetFreeforms()[0]->m_result.Get()), 2.0);
+    EXPECT_DOUBLE_EQ(RepTest::CurveLength(op->GetFreeforms()[0]->m_result.Get()), 2.0);
 }
 
 }  // namespace

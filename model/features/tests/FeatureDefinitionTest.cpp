@@ -7,9 +7,7 @@
 
 namespace {
 
-using namespace FeatureTreeTest;
-
-class FeatureDefinitionTest : public FeatureTreeFixture {
+class FeatureDefinitionTest : public FeatureTreeTest::FeatureTreeFixture {
 protected:
     static const HevKrFeatureStatusData* StatusOf(const CRhinoObject* object) {
         return GetObjectFeatureStatusData(object);
@@ -175,12 +173,12 @@ TEST_F(FeatureDefinitionTest, NameOfAComponentResultCarriesItsNumber) {
     CRhinoObject* box = AddBox();
     Ref(box)->SetName(HevKrWString(u"Blend"));
     auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
-    definition->Init(HevKrMakeRef<CopyOperator>("A"),
+    definition->Init(HevKrMakeRef<FeatureTreeTest::CopyOperator>("A"),
                      HevKrFeatureInfo::FromComponent(box, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_face, 3)),
                      HevKrWString(), HevKrWString(u"Copy"));
     EXPECT_TRUE(definition->GetName() == u"Blend/3");
     auto named = HevKrMakeRef<HevKrFeatureDefinition>();
-    named->Init(HevKrMakeRef<CopyOperator>("B"), Ref(AddSegment(1)), HevKrWString(u"Fillet.1"), HevKrWString(u"Copy"));
+    named->Init(HevKrMakeRef<FeatureTreeTest::CopyOperator>("B"), Ref(AddSegment(1)), HevKrWString(u"Fillet.1"), HevKrWString(u"Copy"));
     EXPECT_TRUE(named->GetName() == u"Fillet.1");
     auto none = HevKrMakeRef<HevKrFeatureDefinition>();
     EXPECT_EQ(none->GetName().GetLength(), 0);

@@ -20,9 +20,7 @@
 
 namespace {
 
-using namespace RepTest;
-
-class FeatureRep : public RepFixture {};
+class FeatureRep : public RepTest::RepFixture {};
 
 // ---------------------------------------------------------------- result codes
 
@@ -47,25 +45,25 @@ TEST_F(FeatureRep, BuildAnswersTheCodeAndTellsTheDialogsWhetherAResultExists) {
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.name);
         HevKrErrorMsgHandler::Instance()->ClearMessages();
-        HevKrRefPtr<RepOperator> op;
+        HevKrRefPtr<RepTest::RepOperator> op;
         auto rep = NewRep(op);
         op->code = c.operatorCode;
         op->hasInputs = c.hasInputs;
-        const int before = LiveObjectCount();
+        const int before = RepTest::LiveObjectCount();
 
         EXPECT_EQ(rep->BuildResult(0, true, true, nullptr), c.expected);
         HevKrParList* list = rep->GetParameterList();
         EXPECT_EQ(list->GetInt(u"TransactionSuccess"), c.expected);
         EXPECT_EQ(list->GetBool(u"ResultExists"), c.resultExists);
-        EXPECT_EQ(LiveObjectCount(), before + (c.saved ? 1 : 0));
+        EXPECT_EQ(RepTest::LiveObjectCount(), before + (c.saved ? 1 : 0));
         if (c.saved) {
             ASSERT_TRUE(rep->GetResultInfo());
-            EXPECT_DOUBLE_EQ(CurveLength(rep->GetResultInfo().Get()), 1.0);
+            EXPECT_DOUBLE_EQ(RepTest::CurveLength(rep->GetResultInfo().Get()), 1.0);
         } else {
             EXPECT_FALSE(rep->GetResultInfo() && !rep->GetResultInfo()->IsDeleted());
         }
         if (c.message != nullptr) {
-            EXPECT_TRUE(HasMessage(c.message, HevKrMessageError));
+            EXPECT_TRUE(RepTest::HasMessage(c.message, HevKrMessageError));
         }
     }
 }
@@ -73,21 +71,21 @@ TEST_F(FeatureRep, BuildAnswersTheCodeAndTellsTheDialogsWhetherAResultExists) {
 TEST_F(FeatureRep, RecoveryRebuildTellsWhetherItSucceeded) {
     for (const int operatorCode : {0, 3}) {
         SCOPED_TRACE(operatorCode);
-        HevKrRefPtr<RepOperator> op;
+        HevKrRefPtr<RepTest::RepOperator> op;
         auto rep = NewRep(op);
         op->code = operatorCode;
         op->GetParameterList()->SetBool(u"InitFromRecover", operatorCode != 0);
-        const int count = LiveObjectCount();
+        const int count = RepTest::LiveObjectCount();
         EXPECT_EQ(rep->BuildResult(4, false, false, nullptr), operatorCode);
         EXPECT_EQ(op->GetParameterList()->GetBool(u"InitFromRecover"), operatorCode == 0);
         EXPECT_EQ(op->modes.back(), 2) << "recovery rebuilds through the final build";
-        EXPECT_EQ(LiveObjectCount(), count + (operatorCode == 0 ? 1 : 0));
+        EXPECT_EQ(RepTest::LiveObjectCount(), count + (operatorCode == 0 ? 1 : 0));
         EXPECT_FALSE(Doc()->UndoRecordingIsActive()) << "save type 4 opens no record";
     }
 }
 
 TEST_F(FeatureRep, BuildWithoutOperatorAnswersNothingBuilt) {
-    auto op = HevKrMakeRef<RepOperator>();
+    auto op = HevKrMakeRef<RepTest::RepOperator>();
     auto rep = HevKrMakeRef<HevKrFeatureRep>(NewFeature().Get());
     rep->SetParameterList(op->GetParameterList());
     op->GetParameterList()->SetInt(u"TransactionSuccess", 0);
@@ -100,7 +98,7 @@ TEST_F(FeatureRep, BuildWithoutOperatorAnswersNothingBuilt) {
 }
 
 TEST_F(FeatureRep, SavedResultIsNamedFromThePrefixAndRebuildsReplaceItInPlace) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     ASSERT_EQ(rep->BuildResult(0, true, true, nullptr), 0);
     const HevKrRefPtr<HevKrFeatureInfo> first = rep->GetResultInfo();
@@ -110,36 +108,36 @@ TEST_F(FeatureRep, SavedResultIsNamedFromThePrefixAndRebuildsReplaceItInPlace) {
     EXPECT_EQ(rep->GetDocument()->GetResultNamePrefix().GetLength(), 0) << "the prefix is set back";
     EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Create Feature"));
 
-    const int count = LiveObjectCount();
+    const int count = RepTest::LiveObjectCount();
     op->GetParameterList()->SetDouble(u"Width", 2.5);
     ASSERT_EQ(rep->BuildResult(0, true, true, nullptr), 0);
-    EXPECT_EQ(LiveObjectCount(), count) << "the result object is replaced, not added";
-    EXPECT_DOUBLE_EQ(CurveLength(rep->GetResultInfo().Get()), 2.5);
+    EXPECT_EQ(RepTest::LiveObjectCount(), count) << "the result object is replaced, not added";
+    EXPECT_DOUBLE_EQ(RepTest::CurveLength(rep->GetResultInfo().Get()), 2.5);
 }
 
 TEST_F(FeatureRep, FailedRebuildKeepsThePreviousResultInTheDocument) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     ASSERT_EQ(rep->BuildResult(0, true, true, nullptr), 0);
     const HevKrRefPtr<HevKrFeatureInfo> before = rep->GetResultInfo();
-    const int count = LiveObjectCount();
+    const int count = RepTest::LiveObjectCount();
 
     op->GetParameterList()->SetDouble(u"Width", 4.0);
     op->code = 3;
     EXPECT_EQ(rep->BuildResult(0, true, true, nullptr), 3);
     EXPECT_EQ(rep->GetResultInfo(), before);
-    EXPECT_EQ(LiveObjectCount(), count);
-    EXPECT_DOUBLE_EQ(CurveLength(rep->GetResultInfo().Get()), 1.0);
+    EXPECT_EQ(RepTest::LiveObjectCount(), count);
+    EXPECT_DOUBLE_EQ(RepTest::CurveLength(rep->GetResultInfo().Get()), 1.0);
 }
 
 TEST_F(FeatureRep, CanExecuteFalseAnswersSuccessAndSavesNothing) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     op->canExecute = false;
-    const int count = LiveObjectCount();
+    const int count = RepTest::LiveObjectCount();
     EXPECT_EQ(rep->BuildResult(0, true, true, nullptr), 0);
     EXPECT_EQ(op->builds, 0);
-    EXPECT_EQ(LiveObjectCount(), count);
+    EXPECT_EQ(RepTest::LiveObjectCount(), count);
     EXPECT_FALSE(rep->GetResultInfo());
     EXPECT_FALSE(Doc()->UndoRecordingIsActive());
 }
@@ -147,7 +145,7 @@ TEST_F(FeatureRep, CanExecuteFalseAnswersSuccessAndSavesNothing) {
 // An update over inputs whose B-reps were found invalid must not pass off
 // the operator's previous result as the updated one.
 TEST_F(FeatureRep, UpdateOverInvalidInputBrepsFailsWithItsMessage) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     ASSERT_EQ(rep->BuildResult(0, true, true, nullptr), 0);
     const HevKrRefPtr<HevKrFeatureInfo> before = rep->GetResultInfo();
@@ -156,7 +154,7 @@ TEST_F(FeatureRep, UpdateOverInvalidInputBrepsFailsWithItsMessage) {
     op->input->SetUnresolvedCount(2);
 
     EXPECT_EQ(rep->BuildResult(3, false, false, nullptr), 3);
-    EXPECT_TRUE(HasMessage("InvalidBrepsInFeatureInputs", HevKrMessageError));
+    EXPECT_TRUE(RepTest::HasMessage("InvalidBrepsInFeatureInputs", HevKrMessageError));
     EXPECT_EQ(op->builds, builds) << "the operator is not run";
     EXPECT_FALSE(rep->GetParameterList()->GetBool(u"ResultExists"));
     EXPECT_EQ(rep->GetResultInfo(), before);
@@ -170,7 +168,7 @@ TEST_F(FeatureRep, UpdateOverInvalidInputBrepsFailsWithItsMessage) {
 }
 
 TEST_F(FeatureRep, CountInvalidBrepsHonoursTheCheckFlagAndReset) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     auto nested = HevKrMakeRef<HevKrParList>(HevKrWString(u"Nested"));
     auto inner = HevKrMakeRef<HevKrFeatureInput>(HevKrWString(u"Inner"), HevKrParKindFeatureInput, 1, false, true);
@@ -188,7 +186,7 @@ TEST_F(FeatureRep, CountInvalidBrepsHonoursTheCheckFlagAndReset) {
 }
 
 TEST_F(FeatureRep, CheckInputsAsksOnlyInputsWithAReferenceMode) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     CRhinoObject* live = AddSegment(0.0);
     CRhinoObject* doomed = AddSegment(1.0);
@@ -211,15 +209,15 @@ TEST_F(FeatureRep, MissingInputsDuringARestartAnswerNothingBuiltWithoutMessage) 
     access->GetInterruptStore().Append(entry);
     ASSERT_TRUE(HevKrModelAccess::IsRestartActive());
 
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     op->hasInputs = false;
-    const int count = LiveObjectCount();
+    const int count = RepTest::LiveObjectCount();
     EXPECT_EQ(rep->BuildResult(0, true, true, nullptr), 4);
     EXPECT_FALSE(rep->GetParameterList()->GetBool(u"ResultExists"));
     EXPECT_EQ(rep->GetParameterList()->GetInt(u"TransactionSuccess"), 4);
-    EXPECT_EQ(QueuedMessageCount(), 0);
-    EXPECT_EQ(LiveObjectCount(), count);
+    EXPECT_EQ(RepTest::QueuedMessageCount(), 0);
+    EXPECT_EQ(RepTest::LiveObjectCount(), count);
     EXPECT_EQ(op->builds, 0);
 
     access->GetInterruptStore().Clear();
@@ -244,20 +242,20 @@ TEST_F(FeatureRep, ResultWithTooManyDomainsIsRefusedOrWarnedByMode) {
     for (const DomainCase& c : cases) {
         SCOPED_TRACE(c.mode);
         HevKrErrorMsgHandler::Instance()->ClearMessages();
-        HevKrRefPtr<RepOperator> op;
+        HevKrRefPtr<RepTest::RepOperator> op;
         auto rep = NewRep(op);
         op->GetParameterList()->SetInt(u"MaxResultDomains", 1);
-        op->shape = TwoBoxBody();
-        const int count = LiveObjectCount();
+        op->shape = RepTest::TwoBoxBody();
+        const int count = RepTest::LiveObjectCount();
 
         EXPECT_EQ(rep->BuildResult(c.mode, true, true, nullptr), c.expected);
         if (c.messageKind != 0) {
-            EXPECT_TRUE(HasMessage("ToManyDomains", c.messageKind));
+            EXPECT_TRUE(RepTest::HasMessage("ToManyDomains", c.messageKind));
         } else {
-            EXPECT_EQ(QueuedMessageCount(), 0);
+            EXPECT_EQ(RepTest::QueuedMessageCount(), 0);
         }
         EXPECT_EQ(static_cast<bool>(rep->GetResultTopology()), c.saved) << "the result cell";
-        EXPECT_EQ(LiveObjectCount(), count + (c.saved ? 1 : 0));
+        EXPECT_EQ(RepTest::LiveObjectCount(), count + (c.saved ? 1 : 0));
         if (Doc()->UndoRecordingIsActive()) {
             Doc()->EndUndoRecord(Doc()->CurrentUndoRecordSerialNumber());
         }
@@ -265,12 +263,12 @@ TEST_F(FeatureRep, ResultWithTooManyDomainsIsRefusedOrWarnedByMode) {
 }
 
 TEST_F(FeatureRep, ConnectedResultPassesTheDomainCheck) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     op->GetParameterList()->SetInt(u"MaxResultDomains", 1);
-    op->shape = BoxBody();
+    op->shape = RepTest::BoxBody();
     EXPECT_EQ(rep->BuildResult(3, false, false, nullptr), 0);
-    EXPECT_EQ(QueuedMessageCount(), 0);
+    EXPECT_EQ(RepTest::QueuedMessageCount(), 0);
     EXPECT_TRUE(rep->GetResultTopology());
 }
 
@@ -308,7 +306,7 @@ protected:
         FeatureRep::TearDown();
     }
 
-    static void UseVariants(RepOperator* op, const std::vector<HevKrWString>& names) {
+    static void UseVariants(RepTest::RepOperator* op, const std::vector<HevKrWString>& names) {
         op->GetParameterList()->SetBool(u"UseVariants", true);
         op->GetParameterList()->GetValue(u"VariantFileList")->SetWStrings(names);
     }
@@ -325,7 +323,7 @@ protected:
 };
 
 TEST_F(FeatureRepVariants, EqualNamesShareOneCacheItemAndTheOwnValuesComeBack) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     UseVariants(op.Get(), {u"narrow", u"wide", u"narrow"});
     rep->BuildResult(0, true, true, nullptr);
@@ -346,7 +344,7 @@ TEST_F(FeatureRepVariants, EqualNamesShareOneCacheItemAndTheOwnValuesComeBack) {
 }
 
 TEST_F(FeatureRepVariants, CopyIntoAnInputMakesEveryVariantDirty) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     UseVariants(op.Get(), {u"narrow", u"wide"});
     rep->BuildResult(0, true, true, nullptr);
@@ -368,7 +366,7 @@ TEST_F(FeatureRepVariants, CopyIntoAnInputMakesEveryVariantDirty) {
 }
 
 TEST_F(FeatureRepVariants, VariantThatCannotBeLoadedIsNotBuiltNorCached) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     UseVariants(op.Get(), {u"missing", u"wide"});
     rep->BuildResult(0, true, true, nullptr);
@@ -380,7 +378,7 @@ TEST_F(FeatureRepVariants, VariantThatCannotBeLoadedIsNotBuiltNorCached) {
 // The feature's own result and its variants' results are assembled into
 // the feature's result: the build succeeds and the result holds them all.
 TEST_F(FeatureRepVariants, VariantResultsAreAssembledIntoTheResult) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     UseVariants(op.Get(), {u"narrow", u"wide"});
     EXPECT_EQ(rep->BuildResult(0, true, true, nullptr), 0);
@@ -406,7 +404,7 @@ TEST_F(FeatureRepVariants, VariantResultsAreAssembledIntoTheResult) {
 }
 
 TEST_F(FeatureRepVariants, FailedOwnBuildBuildsNoVariants) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     UseVariants(op.Get(), {u"narrow"});
     op->code = 3;
@@ -439,23 +437,23 @@ TEST_F(FeatureRep, SetResultInfoWithAnEmptyReferenceKeepsThePreviousOne) {
 }
 
 TEST_F(FeatureRep, RestoreOfACancelledCommandPutsGeometryAndParametersBack) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     ASSERT_EQ(rep->BuildResult(0, true, true, nullptr), 0);
     const HevKrRefPtr<HevKrFeatureInfo> result = rep->GetResultInfo();
-    ASSERT_DOUBLE_EQ(CurveLength(result.Get()), 1.0);
+    ASSERT_DOUBLE_EQ(RepTest::CurveLength(result.Get()), 1.0);
 
     // The command starts, changes the width and builds.
     rep->RememberState(nullptr);
     op->GetParameterList()->SetDouble(u"Width", 6.0);
     ASSERT_EQ(rep->BuildResult(0, true, true, nullptr), 0);
-    ASSERT_DOUBLE_EQ(CurveLength(rep->GetResultInfo().Get()), 6.0);
-    const int count = LiveObjectCount();
+    ASSERT_DOUBLE_EQ(RepTest::CurveLength(rep->GetResultInfo().Get()), 6.0);
+    const int count = RepTest::LiveObjectCount();
 
     // Cancelled.
     rep->Restore(nullptr, true);
-    EXPECT_DOUBLE_EQ(CurveLength(rep->GetResultInfo().Get()), 1.0);
-    EXPECT_EQ(LiveObjectCount(), count);
+    EXPECT_DOUBLE_EQ(RepTest::CurveLength(rep->GetResultInfo().Get()), 1.0);
+    EXPECT_EQ(RepTest::LiveObjectCount(), count);
     EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Restore Feature"));
     ASSERT_NE(op->GetParameterList(), nullptr);
     EXPECT_DOUBLE_EQ(op->GetParameterList()->GetDouble(u"Width"), 1.0);
@@ -463,17 +461,17 @@ TEST_F(FeatureRep, RestoreOfACancelledCommandPutsGeometryAndParametersBack) {
 }
 
 TEST_F(FeatureRep, RestoreWithoutRememberedStateChangesNothing) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     ASSERT_EQ(rep->BuildResult(0, true, true, nullptr), 0);
     const unsigned int records = static_cast<unsigned int>(Doc()->UndoRecordCount());
     rep->Restore(nullptr, true);
     EXPECT_EQ(static_cast<unsigned int>(Doc()->UndoRecordCount()), records);
-    EXPECT_DOUBLE_EQ(CurveLength(rep->GetResultInfo().Get()), 1.0);
+    EXPECT_DOUBLE_EQ(RepTest::CurveLength(rep->GetResultInfo().Get()), 1.0);
 }
 
 TEST_F(FeatureRep, StartFromInterruptSetsTheListsEntries) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     rep->StartFromInterrupt(HevKrWString(u"Curves"));
     EXPECT_TRUE(op->GetParameterList()->GetBool(u"StartFromInterrupt"));
@@ -481,7 +479,7 @@ TEST_F(FeatureRep, StartFromInterruptSetsTheListsEntries) {
 }
 
 TEST_F(FeatureRep, OperatorGivenBeforeItsListKeepsTheList) {
-    auto op = HevKrMakeRef<RepOperator>();
+    auto op = HevKrMakeRef<RepTest::RepOperator>();
     HevKrParList* list = op->GetParameterList();
     auto rep = HevKrMakeRef<HevKrFeatureRep>(NewFeature().Get());
     rep->SetOperator(op.Get());
@@ -492,16 +490,16 @@ TEST_F(FeatureRep, OperatorGivenBeforeItsListKeepsTheList) {
 }
 
 TEST_F(FeatureRep, OperatorThrowingInsideABuildFailsAndClosesTheRecord) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     op->raise = true;
-    const int count = LiveObjectCount();
+    const int count = RepTest::LiveObjectCount();
     m_part->BeginUndoRecord(HevKrWString(u"Outer"), false);  // the record the build is asked to end
     EXPECT_EQ(rep->BuildResult(0, false, true, nullptr), 3);
     EXPECT_FALSE(Doc()->UndoRecordingIsActive());
     EXPECT_FALSE(rep->GetParameterList()->GetBool(u"ResultExists"));
     EXPECT_EQ(rep->GetParameterList()->GetInt(u"TransactionSuccess"), 3);
-    EXPECT_EQ(LiveObjectCount(), count);
+    EXPECT_EQ(RepTest::LiveObjectCount(), count);
 
     op->raise = false;
     EXPECT_EQ(rep->BuildResult(0, true, true, nullptr), 0) << "the representation builds again";
@@ -510,7 +508,7 @@ TEST_F(FeatureRep, OperatorThrowingInsideABuildFailsAndClosesTheRecord) {
 // ---------------------------------------------------------------- splitting
 
 TEST_F(FeatureRep, SplitResultReplacesEachSplitObjectInOneRecord) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     CRhinoObject* a = AddSegment(0.0);
     CRhinoObject* b = AddSegment(1.0);
@@ -518,14 +516,14 @@ TEST_F(FeatureRep, SplitResultReplacesEachSplitObjectInOneRecord) {
     auto refB = Ref(b);
     refB->SetVisible(false);
     op->splitReferences1 = {refA};
-    op->splitObjects1 = {LineBody(2.0)};
+    op->splitObjects1 = {RepTest::LineBody(2.0)};
     op->splitReferences2 = {refB};
-    op->splitObjects2 = {LineBody(3.0, 5.0)};
+    op->splitObjects2 = {RepTest::LineBody(3.0, 5.0)};
     const int records = Doc()->UndoRecordCount();
 
     EXPECT_TRUE(rep->SplitResult(true, true));
-    EXPECT_DOUBLE_EQ(CurveLength(refA.Get()), 2.0);
-    EXPECT_DOUBLE_EQ(CurveLength(refB.Get()), 3.0);
+    EXPECT_DOUBLE_EQ(RepTest::CurveLength(refA.Get()), 2.0);
+    EXPECT_DOUBLE_EQ(RepTest::CurveLength(refB.Get()), 3.0);
     EXPECT_TRUE(refB->IsVisible()) << "a replaced object is shown";
     EXPECT_EQ(Doc()->UndoRecordCount(), records + 1);
     EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"SplitResult"));
@@ -533,7 +531,7 @@ TEST_F(FeatureRep, SplitResultReplacesEachSplitObjectInOneRecord) {
 }
 
 TEST_F(FeatureRep, SplitResultLeavesFeatureResultsAndEmptyListsAlone) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     EXPECT_FALSE(rep->SplitResult(true, true)) << "nothing to split";
 
@@ -541,15 +539,15 @@ TEST_F(FeatureRep, SplitResultLeavesFeatureResultsAndEmptyListsAlone) {
     CRhinoObject* result = AddSegment(1.0);
     MakeFeature("fed", input, result);
     op->splitReferences1 = {Ref(result)};
-    op->splitObjects1 = {LineBody(7.0)};
+    op->splitObjects1 = {RepTest::LineBody(7.0)};
     EXPECT_FALSE(rep->SplitResult(true, true));
-    EXPECT_DOUBLE_EQ(CurveLength(Ref(result).Get()), 1.0);
+    EXPECT_DOUBLE_EQ(RepTest::CurveLength(Ref(result).Get()), 1.0);
 }
 
 // A caller told "nothing replaced" closes nothing, so the record is not left
 // open; and a record the caller opened before is not the call's to close.
 TEST_F(FeatureRep, SplitResultClosesOnlyTheRecordItOpened) {
-    HevKrRefPtr<RepOperator> op;
+    HevKrRefPtr<RepTest::RepOperator> op;
     auto rep = NewRep(op);
     auto refA = Ref(AddSegment(0.0));
     op->splitReferences1 = {refA};
@@ -559,9 +557,9 @@ TEST_F(FeatureRep, SplitResultClosesOnlyTheRecordItOpened) {
     EXPECT_FALSE(Doc()->UndoRecordingIsActive());
     EXPECT_EQ(HevKrPartDocumentImpl::OpenUndoRecordCount(), 0);
     EXPECT_EQ(Doc()->UndoRecordCount(), records);
-    EXPECT_DOUBLE_EQ(CurveLength(refA.Get()), 1.0);
+    EXPECT_DOUBLE_EQ(RepTest::CurveLength(refA.Get()), 1.0);
 
-    op->splitObjects1 = {LineBody(2.0)};
+    op->splitObjects1 = {RepTest::LineBody(2.0)};
     HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
     ASSERT_TRUE(document);
     document->BeginUndoRecord(HevKrWString(u"Outer"), false);
@@ -572,7 +570,7 @@ TEST_F(FeatureRep, SplitResultClosesOnlyTheRecordItOpened) {
     EXPECT_EQ(HevKrPartDocumentImpl::OpenUndoRecordCount(), 0);
     EXPECT_EQ(Doc()->UndoRecordCount(), records + 1);
     EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Outer"));
-    EXPECT_DOUBLE_EQ(CurveLength(refA.Get()), 2.0);
+    EXPECT_DOUBLE_EQ(RepTest::CurveLength(refA.Get()), 2.0);
 }
 
 // ---------------------------------------------------------------- table

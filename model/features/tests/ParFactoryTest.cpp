@@ -28,13 +28,13 @@ HevKrRefPtr<HevKrParFactory> EmptyFactory() {
     return HevKrRefPtr<HevKrParFactory>::Adopt(new HevKrParFactory(false));
 }
 
-HevKrParValue* Value(const ListRef& list, const char16_t* name) {
+HevKrParValue* ParFactoryValue(const ListRef& list, const char16_t* name) {
     HevKrRefPtr<HevKrParValue> value;
     list->FindChildValue(HevKrWString(name), value);
     return value.Get();
 }
 
-std::string Narrow(const HevKrWString& text) {
+std::string ParFactoryNarrow(const HevKrWString& text) {
     std::string out;
     for (int i = 0; i < text.GetLength(); ++i) {
         out.push_back(static_cast<char>(text.GetData()[i]));
@@ -116,7 +116,7 @@ TEST(ParFactory, RegistryWalksInCodeUnitOrderAndGrowsPastTen) {
         names.push_back(u"Template" + std::u16string(1, static_cast<char16_t>(u'A' + (i * 7) % 20)));
     }
     for (const auto& name : names) {
-        ASSERT_TRUE(factory->RegisterTemplate(MakeList(name.c_str()))) << Narrow(HevKrWString(name.c_str()));
+        ASSERT_TRUE(factory->RegisterTemplate(MakeList(name.c_str()))) << ParFactoryNarrow(HevKrWString(name.c_str()));
     }
     EXPECT_EQ(factory->GetTemplateCount(), static_cast<int>(names.size()));
 
@@ -134,7 +134,7 @@ TEST(ParFactory, RegistryWalksInCodeUnitOrderAndGrowsPastTen) {
     EXPECT_LT(at(u"Z"), at(u"a"));
     EXPECT_LT(at(u"Approximation"), at(u"Approximation1_2"));
     // A new walk starts again from the first.
-    EXPECT_EQ(Narrow(factory->FirstTemplate()->GetName()), "0");
+    EXPECT_EQ(ParFactoryNarrow(factory->FirstTemplate()->GetName()), "0");
 }
 
 TEST(ParFactory, TwoCopiesOfOneTemplateAreIndependent) {
@@ -156,9 +156,9 @@ TEST(ParFactory, TwoCopiesOfOneTemplateAreIndependent) {
     EXPECT_NE(a->GetSecondId(), shape->GetSecondId());
 
     for (const char16_t* name : {u"Order", u"Tolerance", u"Origin"}) {
-        HevKrParValue* t = Value(shape, name);
-        HevKrParValue* va = Value(a, name);
-        HevKrParValue* vb = Value(b, name);
+        HevKrParValue* t = ParFactoryValue(shape, name);
+        HevKrParValue* va = ParFactoryValue(a, name);
+        HevKrParValue* vb = ParFactoryValue(b, name);
         ASSERT_TRUE(t && va && vb);
         // Plain values, linked to the template value they came from.
         EXPECT_FALSE(HevKrIsA<HevKrParUIValue>(va));
@@ -173,18 +173,18 @@ TEST(ParFactory, TwoCopiesOfOneTemplateAreIndependent) {
         EXPECT_EQ(bool(va->GetDefault()), bool(t->GetDefault()));
     }
 
-    Value(a, u"Order")->SetInt(9);
-    Value(a, u"Origin")->SetDoubleAt(-5.0, 1);
+    ParFactoryValue(a, u"Order")->SetInt(9);
+    ParFactoryValue(a, u"Origin")->SetDoubleAt(-5.0, 1);
     a->SetBool(u"Flag", false);
-    EXPECT_EQ(Value(b, u"Order")->GetInt(), 6);
-    EXPECT_EQ(Value(shape, u"Order")->GetInt(), 6);
-    EXPECT_EQ(Value(b, u"Origin")->GetDoubleAt(1), 2.0);
-    EXPECT_EQ(Value(shape, u"Origin")->GetDoubleAt(1), 2.0);
+    EXPECT_EQ(ParFactoryValue(b, u"Order")->GetInt(), 6);
+    EXPECT_EQ(ParFactoryValue(shape, u"Order")->GetInt(), 6);
+    EXPECT_EQ(ParFactoryValue(b, u"Origin")->GetDoubleAt(1), 2.0);
+    EXPECT_EQ(ParFactoryValue(shape, u"Origin")->GetDoubleAt(1), 2.0);
     EXPECT_TRUE(b->GetBool(u"Flag"));
     EXPECT_TRUE(shape->GetBool(u"Flag"));
     // The copy resets to the template's default.
     a->ResetToDefault(false);
-    EXPECT_EQ(Value(a, u"Order")->GetInt(), 6);
+    EXPECT_EQ(ParFactoryValue(a, u"Order")->GetInt(), 6);
 }
 
 TEST(ParFactory, CopyOfAnUnregisteredNameIsEmptyAndReportsFalse) {
@@ -308,7 +308,7 @@ TEST(ParFactory, GeometricAddersMakeTheirKindsLayoutsAndBindings) {
         ListRef list = MakeList(u"L");
         c.add(factory, list);
         ASSERT_EQ(list->GetChildCount(), 1);
-        HevKrParValue* v = Value(list, u"v");
+        HevKrParValue* v = ParFactoryValue(list, u"v");
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(v->GetKind(), c.kind);
         EXPECT_EQ(v->GetGeometryType(), c.geometryType);
@@ -337,7 +337,7 @@ TEST(ParFactory, ScalarAddersSetValueDefaultMagnitudeAndFlags) {
     factory->AddStringParameter(list, u"s", 0, "plain");
     factory->AddStringParameter(list, u"w", 0, HevKrWString(u"\u00e4nderung"), true, false);
 
-    HevKrParValue* b = Value(list, u"b");
+    HevKrParValue* b = ParFactoryValue(list, u"b");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetKind(), HevKrParKindBool);
     EXPECT_TRUE(b->GetBool());
@@ -348,7 +348,7 @@ TEST(ParFactory, ScalarAddersSetValueDefaultMagnitudeAndFlags) {
     EXPECT_TRUE(b->RestoreDefault());
     EXPECT_TRUE(b->GetBool());
 
-    HevKrParValue* i = Value(list, u"i");
+    HevKrParValue* i = ParFactoryValue(list, u"i");
     ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->GetInt(), -1);
     EXPECT_FALSE(i->IsFree());
@@ -357,7 +357,7 @@ TEST(ParFactory, ScalarAddersSetValueDefaultMagnitudeAndFlags) {
     EXPECT_FALSE(i->RestoreDefault());
     EXPECT_EQ(i->GetInt(), 4);
 
-    HevKrParValue* angle = Value(list, u"angle");
+    HevKrParValue* angle = ParFactoryValue(list, u"angle");
     ASSERT_NE(angle, nullptr);
     EXPECT_EQ(angle->GetKind(), HevKrParKindDouble);
     EXPECT_EQ(angle->GetMagnitude(), 5);
@@ -366,16 +366,16 @@ TEST(ParFactory, ScalarAddersSetValueDefaultMagnitudeAndFlags) {
     ASSERT_TRUE(angle->GetDefault());
     EXPECT_EQ(angle->GetDefault()->GetDouble(), 0.017453292519943295);
 
-    HevKrParValue* nan = Value(list, u"nan");
+    HevKrParValue* nan = ParFactoryValue(list, u"nan");
     ASSERT_NE(nan, nullptr);
     EXPECT_TRUE(std::isnan(nan->GetDouble()));
 
-    HevKrParValue* s = Value(list, u"s");
+    HevKrParValue* s = ParFactoryValue(list, u"s");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetKind(), HevKrParKindWString);
     EXPECT_EQ(s->GetWString(), HevKrWString(u"plain"));
     EXPECT_TRUE(s->GetDefault());
-    HevKrParValue* w = Value(list, u"w");
+    HevKrParValue* w = ParFactoryValue(list, u"w");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->GetWString(), HevKrWString(u"\u00e4nderung"));
     EXPECT_FALSE(w->GetDefault());
@@ -396,22 +396,22 @@ TEST(ParFactory, VectorAddersStoreTheirElements) {
     factory->AddTextListParameter(list, u"texts", 1);
     factory->AddIconListParameter(list, u"icons", 1);
 
-    HevKrParValue* pair = Value(list, u"pair");
+    HevKrParValue* pair = ParFactoryValue(list, u"pair");
     ASSERT_NE(pair, nullptr);
     EXPECT_EQ(pair->GetKind(), 17);
     EXPECT_EQ(pair->GetInts(), (std::vector<std::int32_t>{3, -8}));
-    HevKrParValue* b = Value(list, u"bools");
+    HevKrParValue* b = ParFactoryValue(list, u"bools");
     EXPECT_EQ(b->GetKind(), 18);
     EXPECT_EQ(b->GetInts(), (std::vector<std::int32_t>{1, 0, 1}));
     EXPECT_EQ(b->GetUpdateMode(), 3);
-    EXPECT_TRUE(Value(list, u"noBools")->GetInts().empty());
-    EXPECT_EQ(Value(list, u"ints")->GetInts(), (std::vector<std::int32_t>{7, -2, 0, 2147483647}));
-    EXPECT_EQ(Value(list, u"ints")->GetKind(), 19);
-    EXPECT_TRUE(Value(list, u"noInts")->GetInts().empty());
-    EXPECT_EQ(Value(list, u"strings")->GetKind(), 23);
-    EXPECT_EQ(Value(list, u"texts")->GetKind(), 24);
-    EXPECT_EQ(Value(list, u"icons")->GetKind(), 42);
-    EXPECT_EQ(Value(list, u"icons")->GetCategory(), 23);
+    EXPECT_TRUE(ParFactoryValue(list, u"noBools")->GetInts().empty());
+    EXPECT_EQ(ParFactoryValue(list, u"ints")->GetInts(), (std::vector<std::int32_t>{7, -2, 0, 2147483647}));
+    EXPECT_EQ(ParFactoryValue(list, u"ints")->GetKind(), 19);
+    EXPECT_TRUE(ParFactoryValue(list, u"noInts")->GetInts().empty());
+    EXPECT_EQ(ParFactoryValue(list, u"strings")->GetKind(), 23);
+    EXPECT_EQ(ParFactoryValue(list, u"texts")->GetKind(), 24);
+    EXPECT_EQ(ParFactoryValue(list, u"icons")->GetKind(), 42);
+    EXPECT_EQ(ParFactoryValue(list, u"icons")->GetCategory(), 23);
 }
 
 TEST(ParFactory, EmptyListReferencesAreHarmless) {
@@ -438,7 +438,7 @@ TEST(ParFactory, CreateBoolParameterReturnsTheValueItAppended) {
     ListRef list = MakeList(u"L");
     HevKrRefPtr<HevKrParValue> value = factory->CreateBoolParameter(list.Get(), u"Shown", 1, true, 0, true, true);
     ASSERT_TRUE(value);
-    EXPECT_EQ(Value(list, u"Shown"), value.Get());
+    EXPECT_EQ(ParFactoryValue(list, u"Shown"), value.Get());
     EXPECT_TRUE(value->GetBool());
     EXPECT_EQ(value->GetUpdateMode(), 3);
 }
@@ -455,7 +455,7 @@ TEST(ParFactory, CreateListMakesATypedListAndCreateSubListAnUntypedOne) {
     EXPECT_NE(list->GetFirstId(), 0);
     EXPECT_EQ(list->GetWString(u"FeatureName"), HevKrWString(u"HevKrXThing"));
     EXPECT_EQ(list->GetWString(u"RootFeatureName"), HevKrWString(u"HevKrFeature"));
-    EXPECT_EQ(Value(list, u"FeatureName")->GetPersistMode(), 0);
+    EXPECT_EQ(ParFactoryValue(list, u"FeatureName")->GetPersistMode(), 0);
     EXPECT_FALSE(list->IsLocked());
 
     ListRef sub;
@@ -507,8 +507,8 @@ TEST(ParFactory, FeatureInputAndOvercrowningAdders) {
     for (const Expect& e : {Expect{u"OvercrowningChecked", 0, 0.0, 0}, Expect{u"OvercrowningLengthEqual", 0, 1.0, 0},
                             Expect{u"OvercrowningLength", 3, 1.0, 3}, Expect{u"OvercrowningLength2", 3, 1.0, 3},
                             Expect{u"OvercrowningType", 1, 1.0, 0}}) {
-        HevKrParValue* v = Value(over, e.name);
-        ASSERT_NE(v, nullptr) << Narrow(HevKrWString(e.name));
+        HevKrParValue* v = ParFactoryValue(over, e.name);
+        ASSERT_NE(v, nullptr) << ParFactoryNarrow(HevKrWString(e.name));
         EXPECT_EQ(v->GetKind(), e.kind);
         EXPECT_EQ(v->GetUpdateMode(), 3);
         EXPECT_EQ(v->GetPersistMode(), 2);
@@ -518,7 +518,7 @@ TEST(ParFactory, FeatureInputAndOvercrowningAdders) {
     }
 
     factory->AddFeatureVisible(list);
-    HevKrParValue* visible = Value(list, u"FeatureVisible");
+    HevKrParValue* visible = ParFactoryValue(list, u"FeatureVisible");
     ASSERT_NE(visible, nullptr);
     EXPECT_TRUE(visible->GetBool());
     EXPECT_EQ(visible->GetPersistMode(), 0);
@@ -598,7 +598,7 @@ TEST(ParFactory, SharedPrototypeArraysShareOneSubListPrivateOnesAddNone) {
 TEST(ParFactory, ListCopyOperations) {
     auto factory = EmptyFactory();
     ListRef source = MakeTemplate(*factory, u"Shape");
-    Value(source, u"Order")->SetInt(11);
+    ParFactoryValue(source, u"Order")->SetInt(11);
 
     ListRef clone;
     factory->CloneList(clone, source);
@@ -614,7 +614,7 @@ TEST(ParFactory, ListCopyOperations) {
     EXPECT_EQ(plain->GetInt(u"Order"), 11);
 
     // A source that is not a list clears the output.
-    HevKrRefPtr<HevKrParBase> value(Value(source, u"Order"));
+    HevKrRefPtr<HevKrParBase> value(ParFactoryValue(source, u"Order"));
     factory->CloneList(clone, value);
     EXPECT_FALSE(clone);
     factory->CreateListClone(plain, value);
@@ -622,20 +622,20 @@ TEST(ParFactory, ListCopyOperations) {
 
     ListRef target;
     factory->CloneList(target, source);
-    Value(source, u"Order")->SetInt(12);
+    ParFactoryValue(source, u"Order")->SetInt(12);
     factory->AssignList(target, source);
     EXPECT_EQ(target->GetInt(u"Order"), 12);
     factory->AssignList(target, ListRef());
     factory->AssignList(ListRef(), source);
     EXPECT_EQ(target->GetInt(u"Order"), 12);
 
-    HevKrRefPtr<HevKrParBase> from(Value(source, u"Tolerance"));
-    HevKrRefPtr<HevKrParBase> to(Value(target, u"Tolerance"));
-    Value(source, u"Tolerance")->SetDouble(0.5);
+    HevKrRefPtr<HevKrParBase> from(ParFactoryValue(source, u"Tolerance"));
+    HevKrRefPtr<HevKrParBase> to(ParFactoryValue(target, u"Tolerance"));
+    ParFactoryValue(source, u"Tolerance")->SetDouble(0.5);
     factory->AssignParameter(to, from);
-    EXPECT_EQ(Value(target, u"Tolerance")->GetDouble(), 0.5);
+    EXPECT_EQ(ParFactoryValue(target, u"Tolerance")->GetDouble(), 0.5);
     factory->AssignParameter(to, HevKrRefPtr<HevKrParBase>());
-    EXPECT_EQ(Value(target, u"Tolerance")->GetDouble(), 0.5);
+    EXPECT_EQ(ParFactoryValue(target, u"Tolerance")->GetDouble(), 0.5);
 }
 
 TEST(ParFactory, TheSingleFactoryIsOneObject) {
@@ -658,7 +658,7 @@ TEST(ParFactory, TheSingleFactoryHoldsTheSharedTemplatesLockedAndInKeyOrder) {
         u"UntrimParameter",     u"UntrimTool",          u"ModifiedCellInfo",    u"DisplayListParameter",
         u"HFillEdgeParameter",  u"PointToolParameter",  u"WorkPlaneParameter",  u"ProgressTask"};
     for (const auto& name : shared) {
-        EXPECT_TRUE(factory.HasTemplate(HevKrWString(name.c_str()))) << Narrow(HevKrWString(name.c_str()));
+        EXPECT_TRUE(factory.HasTemplate(HevKrWString(name.c_str()))) << ParFactoryNarrow(HevKrWString(name.c_str()));
     }
     std::vector<std::u16string> walked;
     for (ListRef t = factory.FirstTemplate(); t; t = factory.NextTemplate()) {

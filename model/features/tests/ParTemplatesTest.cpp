@@ -26,7 +26,7 @@ namespace {
 
 // ------------------------------------------------------------------ dumper
 
-std::string Narrow(const HevKrWString& text) {
+std::string ParTemplatesNarrow(const HevKrWString& text) {
     std::string out;
     for (char16_t c : text.ToStdWString()) {
         out += c < 0x80 ? static_cast<char>(c) : '?';
@@ -55,7 +55,7 @@ std::string ValueText(const HevKrParValue& value) {
         case HevKrParKindDouble:
             return Number(value.GetDouble());
         case HevKrParKindWString:
-            return Quoted(Narrow(value.GetWString()));
+            return Quoted(ParTemplatesNarrow(value.GetWString()));
         default:
             break;
     }
@@ -74,7 +74,7 @@ std::string ValueText(const HevKrParValue& value) {
             break;
         case HevKrParKindWStrings:
             for (const HevKrWString& v : value.GetWStrings()) {
-                items.push_back(Quoted(Narrow(v)));
+                items.push_back(Quoted(ParTemplatesNarrow(v)));
             }
             break;
         case HevKrParKindStdStrings:
@@ -93,7 +93,7 @@ std::string ValueText(const HevKrParValue& value) {
 }
 
 void Dump(const HevKrParBase& node, const std::string& parentPath, std::vector<std::string>& lines) {
-    const std::string path = parentPath.empty() ? Narrow(node.GetName()) : parentPath + "/" + Narrow(node.GetName());
+    const std::string path = parentPath.empty() ? ParTemplatesNarrow(node.GetName()) : parentPath + "/" + ParTemplatesNarrow(node.GetName());
     std::ostringstream line;
     line << path << " kind=" << node.GetKind() << " persist=" << node.GetPersistMode()
          << " update=" << node.GetUpdateMode();
@@ -108,7 +108,7 @@ void Dump(const HevKrParBase& node, const std::string& parentPath, std::vector<s
     } else if (const auto* array = dynamic_cast<const HevKrParArray*>(&node)) {
         HevKrRefPtr<HevKrParBase> prototype;
         array->GetPrototype(prototype);
-        line << " prototype=" << (prototype ? Narrow(prototype->GetName()) : std::string("-"))
+        line << " prototype=" << (prototype ? ParTemplatesNarrow(prototype->GetName()) : std::string("-"))
              << " elements=" << array->GetCount();
     }
     lines.push_back(line.str());
@@ -209,7 +209,7 @@ const char* const kTemplates[] = {
 // The registered template itself (not a copy), found by walking the registry.
 HevKrRefPtr<HevKrParList> Registered(HevKrParFactory& factory, const std::string& name) {
     for (auto t = factory.FirstTemplate(); t; t = factory.NextTemplate()) {
-        if (Narrow(t->GetName()) == name) {
+        if (ParTemplatesNarrow(t->GetName()) == name) {
             return t;
         }
     }
@@ -244,7 +244,7 @@ TEST_F(ParTemplatesTest, ListingsAreReadable) {
 TEST_F(ParTemplatesTest, RegistryHoldsExactlyTheSharedTemplatesInCodeUnitOrder) {
     std::vector<std::string> walked;
     for (auto t = factory.FirstTemplate(); t; t = factory.NextTemplate()) {
-        walked.push_back(Narrow(t->GetName()));
+        walked.push_back(ParTemplatesNarrow(t->GetName()));
     }
     // Ordered by code unit: std::string compares bytes, and the names are
     // ASCII, so this is an independent ordering of the expected names.
@@ -281,8 +281,8 @@ TEST_F(ParTemplatesTest, TemplatesAreLockedAndEveryNodeHasIds) {
         std::vector<HevKrParBase*> nodes;
         Collect(registered.Get(), nodes);
         for (HevKrParBase* node : nodes) {
-            EXPECT_NE(node->GetFirstId(), 0) << Narrow(node->GetName());
-            EXPECT_NE(node->GetSecondId(), 0) << Narrow(node->GetName());
+            EXPECT_NE(node->GetFirstId(), 0) << ParTemplatesNarrow(node->GetName());
+            EXPECT_NE(node->GetSecondId(), 0) << ParTemplatesNarrow(node->GetName());
         }
     }
 }
@@ -328,10 +328,10 @@ TEST_F(ParTemplatesTest, OnlyFiveStandardEntriesComeBackToADefault) {
         const bool answered = value->RestoreDefault();
         const std::string after = ValueText(*value);
         if (after == start) {
-            restored.insert(Narrow(value->GetName()));
-            EXPECT_TRUE(answered) << Narrow(value->GetName());
+            restored.insert(ParTemplatesNarrow(value->GetName()));
+            EXPECT_TRUE(answered) << ParTemplatesNarrow(value->GetName());
         } else {
-            EXPECT_EQ(after, moved) << Narrow(value->GetName());
+            EXPECT_EQ(after, moved) << ParTemplatesNarrow(value->GetName());
         }
     }
     const std::set<std::string> expected = {"UniqueFeatureId", "FeatureCreateBezier", "UseVariants",
@@ -386,7 +386,7 @@ TEST_F(ParTemplatesTest, ExactSpellingsAndConstants) {
     }
     const HevKrRefPtr<HevKrParList> surface = Registered(factory, "NurbsSurface");
     ASSERT_TRUE(surface);
-    EXPECT_EQ(Narrow(surface->GetWString(u"FeatureName")), "HevNurbsSurface");
+    EXPECT_EQ(ParTemplatesNarrow(surface->GetWString(u"FeatureName")), "HevNurbsSurface");
 
     // Half a degree truncated to 0.00872664626 (not pi/360), and a right
     // angle equal to the double nearest pi/2.

@@ -27,7 +27,7 @@ using Info = HevKrRefPtr<HevKrFeatureInfo>;
 using Body = HevKrRefPtr<HevKrTopBody>;
 
 // Records the change events the system published about its own saves.
-class OwnChanges : public HevKrEventSubscriber {
+class PartDocumentSaveOwnChanges : public HevKrEventSubscriber {
 public:
     struct Seen {
         int saveType = 0;
@@ -35,8 +35,8 @@ public:
         HevKrModificationList records;
     };
 
-    OwnChanges() { HevKrDocumentEventWatcher::Instance().AddListenerEvent(this, HevKrChangeObjectsEvent()); }
-    ~OwnChanges() override { HevKrDocumentEventWatcher::Instance().RemoveListener(this); }
+    PartDocumentSaveOwnChanges() { HevKrDocumentEventWatcher::Instance().AddListenerEvent(this, HevKrChangeObjectsEvent()); }
+    ~PartDocumentSaveOwnChanges() override { HevKrDocumentEventWatcher::Instance().RemoveListener(this); }
 
     void OnEvent(HevKrEvent& event, HevKrEventSender&) override {
         auto* change = dynamic_cast<HevKrChangeObjectsEvent*>(&event);
@@ -55,7 +55,7 @@ public:
     std::vector<Seen> events;
 };
 
-Body BoxBody() {
+Body PartDocumentSaveBoxBody() {
     return MakeBodyFromBrep(
         GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep.release()));
 }
@@ -98,13 +98,13 @@ protected:
 
     CRhinoDoc* doc = nullptr;
     HevKrRefPtr<HevKrPartDocument> part;
-    OwnChanges changes;
+    PartDocumentSaveOwnChanges changes;
 };
 
 TEST_F(PartDocumentSave, SeriesOneOneTwoIsOneRecordNamedAfterTheFirstSave) {
     const int before = doc->UndoRecordCount();
     Info first, second;
-    ASSERT_TRUE(part->SaveResult(BoxBody().Get(), first, 1, HevKrWString(u"First")));
+    ASSERT_TRUE(part->SaveResult(PartDocumentSaveBoxBody().Get(), first, 1, HevKrWString(u"First")));
     EXPECT_TRUE(part->IsUndoGroupOpen());
     EXPECT_TRUE(doc->UndoRecordingIsActive());
     ASSERT_TRUE(part->SaveResult(LineBody(2).Get(), second, 1, HevKrWString(u"Second")));
@@ -181,7 +181,7 @@ TEST_F(PartDocumentSave, RecordKindsForAddReplaceDeleteAndFailures) {
     HevKrModificationList list;
     Info result;
     // Added.
-    ASSERT_TRUE(part->SaveResultNoTransaction(BoxBody().Get(), result, list, 0));
+    ASSERT_TRUE(part->SaveResultNoTransaction(PartDocumentSaveBoxBody().Get(), result, list, 0));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].GetKind(), HevKrModAdded);
     EXPECT_FALSE(list[0].GetOld());
@@ -248,21 +248,21 @@ TEST_F(PartDocumentSave, NamesComeFromThePrefixOrTheMessageTexts) {
     GetNlsText("HevKrFeatureNLS", "CurvePrefix", curve);
 
     Info a, b, c;
-    ASSERT_TRUE(part->SaveResult(BoxBody().Get(), a, 0, HevKrWString(u"Create")));
+    ASSERT_TRUE(part->SaveResult(PartDocumentSaveBoxBody().Get(), a, 0, HevKrWString(u"Create")));
     ASSERT_TRUE(part->SaveResult(LineBody(1).Get(), b, 0, HevKrWString(u"Create")));
     EXPECT_EQ(Name(Object(a)), Text(surface) + u".1");
     EXPECT_EQ(Name(Object(b)), Text(curve) + u".1");
 
     part->SetResultNamePrefix(HevKrWString(u"P"));
     Info p1, p2, p3;
-    ASSERT_TRUE(part->SaveResult(BoxBody().Get(), p1, 0, HevKrWString(u"Create")));
+    ASSERT_TRUE(part->SaveResult(PartDocumentSaveBoxBody().Get(), p1, 0, HevKrWString(u"Create")));
     ASSERT_TRUE(part->SaveResult(LineBody(1).Get(), p2, 0, HevKrWString(u"Create")));
     // A name taken by hand is skipped.
     const CRhinoObject* taken = doc->AddPointObject(ON_3dPoint(0, 0, 0));
     ON_3dmObjectAttributes attributes = taken->Attributes();
     attributes.SetName(ON_wString(u"P.3"), true);
     doc->ModifyObjectAttributes(CRhinoObjRef(taken), attributes);
-    ASSERT_TRUE(part->SaveResult(BoxBody().Get(), p3, 0, HevKrWString(u"Create")));
+    ASSERT_TRUE(part->SaveResult(PartDocumentSaveBoxBody().Get(), p3, 0, HevKrWString(u"Create")));
     EXPECT_EQ(Name(Object(p1)), u"P.1");
     EXPECT_EQ(Name(Object(p2)), u"P.2");
     EXPECT_EQ(Name(Object(p3)), u"P.4");
@@ -270,7 +270,7 @@ TEST_F(PartDocumentSave, NamesComeFromThePrefixOrTheMessageTexts) {
     // Empty again: the message prefixes come back.
     part->SetResultNamePrefix(HevKrWString());
     Info d;
-    ASSERT_TRUE(part->SaveResult(BoxBody().Get(), d, 0, HevKrWString(u"Create")));
+    ASSERT_TRUE(part->SaveResult(PartDocumentSaveBoxBody().Get(), d, 0, HevKrWString(u"Create")));
     EXPECT_EQ(Name(Object(d)), Text(surface) + u".2");
 
     // Another handle of the same document does not share the prefix.
@@ -285,7 +285,7 @@ TEST_F(PartDocumentSave, ReplacementKeepsAttributesHiddenStateAndStatus) {
     ASSERT_GE(layerIndex, 0);
 
     Info result;
-    ASSERT_TRUE(part->SaveResult(BoxBody().Get(), result, 0, HevKrWString(u"Create")));
+    ASSERT_TRUE(part->SaveResult(PartDocumentSaveBoxBody().Get(), result, 0, HevKrWString(u"Create")));
     part->SetResultName(result.Get(), HevKrWString(u"Kept"));
     result->SetLayerIndex(layerIndex);
     HevKrFeatureStatusData status;
@@ -314,7 +314,7 @@ TEST_F(PartDocumentSave, ReplacementKeepsAttributesHiddenStateAndStatus) {
 
 TEST_F(PartDocumentSave, DeleteInsideItsOwnAndInsideAnOpenRecord) {
     Info a, b;
-    ASSERT_TRUE(part->SaveResult(BoxBody().Get(), a, 0, HevKrWString(u"Create")));
+    ASSERT_TRUE(part->SaveResult(PartDocumentSaveBoxBody().Get(), a, 0, HevKrWString(u"Create")));
     ASSERT_TRUE(part->SaveResult(LineBody(1).Get(), b, 0, HevKrWString(u"Create")));
     part->SetResultVisible(a.Get(), false);
 
@@ -355,7 +355,7 @@ TEST_F(PartDocumentSave, ModifyFreeformsPublishesWhatWasSavedEvenAfterAFailure) 
         datum = HevKrMakeRef<HevKrModifiedDatum>();
     }
     datums[0]->m_result = a;
-    datums[0]->m_topology = BoxBody();
+    datums[0]->m_topology = PartDocumentSaveBoxBody();
     // The middle datum has nothing to save and nothing to delete: it fails.
     datums[2]->m_result = c;
     datums[2]->m_topology = LineBody(5);
@@ -437,8 +437,8 @@ TEST_F(PartDocumentSave, WithoutDocumentNothingHappens) {
     for (HevKrPartDocument* handle : {&none, &empty}) {
         Info result;
         HevKrModificationList list;
-        EXPECT_FALSE(handle->SaveResult(BoxBody().Get(), result, 0, HevKrWString(u"Create")));
-        EXPECT_FALSE(handle->SaveResultNoTransaction(BoxBody().Get(), result, list, 0));
+        EXPECT_FALSE(handle->SaveResult(PartDocumentSaveBoxBody().Get(), result, 0, HevKrWString(u"Create")));
+        EXPECT_FALSE(handle->SaveResultNoTransaction(PartDocumentSaveBoxBody().Get(), result, list, 0));
         EXPECT_FALSE(result);
         EXPECT_TRUE(list.empty());
         EXPECT_EQ(handle->GetUniqueName(HevKrWString(u"P")).GetLength(), 0);
@@ -474,7 +474,7 @@ TEST_F(PartDocumentSave, ModifiedFlagAndRedraws) {
 
 TEST_F(PartDocumentSave, SelectShowAndRename) {
     Info a, b;
-    ASSERT_TRUE(part->SaveResult(BoxBody().Get(), a, 0, HevKrWString(u"Create")));
+    ASSERT_TRUE(part->SaveResult(PartDocumentSaveBoxBody().Get(), a, 0, HevKrWString(u"Create")));
     ASSERT_TRUE(part->SaveResult(LineBody(1).Get(), b, 0, HevKrWString(u"Create")));
     part->SetResultVisible(a.Get(), false);
     EXPECT_FALSE(Object(a)->IsVisible());

@@ -18,28 +18,24 @@
 
 namespace {
 
-using FeatureInputTest::StandInDocument;
 
-using SelectionTest::BoolOptionScope;
-using SelectionTest::MakeDialog;
-using SelectionTest::MakeInput;
 
 
 // A dialog list with registered inputs, and the document objects to pick.
-class SelectionRequest : public StandInDocument {
+class SelectionRequest : public FeatureInputTest::StandInDocument {
 protected:
     void SetUp() override {
-        StandInDocument::SetUp();
-        dialog = MakeDialog();
+        FeatureInputTest::StandInDocument::SetUp();
+        dialog = SelectionTest::MakeDialog();
     }
     void TearDown() override {
         // The controller empties its request when it goes.
         request->ClearRequest();
-        StandInDocument::TearDown();
+        FeatureInputTest::StandInDocument::TearDown();
     }
 
     HevKrRefPtr<HevKrParUISelInfo> AddInput(const char16_t* name, int minimum, int maximum, bool countReport) {
-        auto input = MakeInput(name);
+        auto input = SelectionTest::MakeInput(name);
         EXPECT_TRUE(input->SetSelectionMode(minimum, maximum, countReport, 0, false, false));
         EXPECT_TRUE(dialog->AddParameter(input));
         request->AddInput(input.Get());
@@ -95,7 +91,7 @@ TEST_F(SelectionRequest, StartsEmpty) {
 
 enum class IdArg { Current, Other, Zero, End, Unknown };
 
-struct Input {
+struct SelectionRequestInput {
     int minimum;
     int maximum;
     bool countReport;
@@ -104,7 +100,7 @@ struct Input {
 struct AdvanceCase {
     const char* label;
     int advanceMode;
-    std::vector<Input> inputs;
+    std::vector<SelectionRequestInput> inputs;
     int current;  // -1: none
     int items;    // items in the current input
     IdArg idArg;
@@ -114,11 +110,11 @@ struct AdvanceCase {
 };
 
 TEST_F(SelectionRequest, AdvancingFollowsTheSequencingTable) {
-    const Input one{1, 1, false};
-    const Input open{1, 0, false};
-    const Input openAuto{1, 0, true};
-    const Input two{2, 2, false};
-    const Input none{0, 0, true};
+    const SelectionRequestInput one{1, 1, false};
+    const SelectionRequestInput open{1, 0, false};
+    const SelectionRequestInput openAuto{1, 0, true};
+    const SelectionRequestInput two{2, 2, false};
+    const SelectionRequestInput none{0, 0, true};
     const std::vector<AdvanceCase> cases = {
         {"complete input advances", 2, {one, one}, 0, 1, IdArg::Current, true, 1, 1},
         {"no maximum never completes", 2, {open, one}, 0, 1, IdArg::Current, false, -1, 0},
@@ -199,7 +195,7 @@ TEST_F(SelectionRequest, EndSelectionKeepsTheInputWithQuickApply) {
     a->SetActive(true);
     ASSERT_TRUE(request->RequestCurrent(a.Get()));
     {
-        BoolOptionScope quick(u"QuickApply", true);
+        SelectionTest::BoolOptionScope quick(u"QuickApply", true);
         ASSERT_TRUE(quick.Exists());
         request->EndSelection();
         EXPECT_EQ(request->GetCurrentInput(), a.Get());
@@ -215,7 +211,7 @@ TEST_F(SelectionRequest, EndSelectionKeepsTheInputWithQuickApply) {
     }
     ASSERT_TRUE(request->RequestCurrent(a.Get()));
     a->SetActive(true);
-    BoolOptionScope off(u"QuickApply", false);
+    SelectionTest::BoolOptionScope off(u"QuickApply", false);
     request->EndSelection();
     EXPECT_EQ(request->GetCurrentInput(), nullptr);
     EXPECT_FALSE(a->IsActive());
@@ -255,7 +251,7 @@ TEST_F(SelectionRequest, RemovingTheCurrentInputEndsItsSelection) {
     EXPECT_EQ(request->GetInput(1), c.Get());
     // With the selection kept open the removed input is not current either.
     ASSERT_TRUE(request->RequestCurrent(c.Get()));
-    BoolOptionScope quick(u"QuickApply", true);
+    SelectionTest::BoolOptionScope quick(u"QuickApply", true);
     request->RemoveInput(c.Get());
     EXPECT_EQ(request->GetCurrentInput(), nullptr);
     EXPECT_EQ(request->GetInputCount(), 1);
@@ -277,7 +273,7 @@ TEST_F(SelectionRequest, ActivateFirstSendsOnlyWhenForced) {
 
 TEST_F(SelectionRequest, RequestCurrentAcceptsEveryOtherInput) {
     auto a = AddInput(u"A", 1, 1, false);
-    auto stranger = MakeInput(u"Stranger");
+    auto stranger = SelectionTest::MakeInput(u"Stranger");
     EXPECT_TRUE(request->RequestCurrent(a.Get()));
     EXPECT_FALSE(request->RequestCurrent(a.Get()));
     EXPECT_TRUE(request->RequestCurrent(stranger.Get()));  // accepted, not current
@@ -287,7 +283,7 @@ TEST_F(SelectionRequest, RequestCurrentAcceptsEveryOtherInput) {
 
 struct CompleteCase {
     const char* label;
-    std::vector<Input> inputs;
+    std::vector<SelectionRequestInput> inputs;
     std::vector<int> items;
     std::vector<bool> counted;
     bool complete;

@@ -18,10 +18,7 @@
 
 namespace {
 
-using FeatureInputTest::BoxBrep;
-using FeatureInputTest::StandInDocument;
-
-class BRepAccess : public StandInDocument {};
+class BRepAccess : public FeatureInputTest::StandInDocument {};
 
 double Distance(const Krx3DPoint& p, const ON_3dPoint& q) {
     return std::sqrt((p[0] - q.x) * (p[0] - q.x) + (p[1] - q.y) * (p[1] - q.y) + (p[2] - q.z) * (p[2] - q.z));
@@ -395,7 +392,7 @@ TEST_F(BRepAccess, ProjectsThePickOntoTheReferencedGeometry) {
 
     // A B-rep: the normal of the face nearest the pick.
     auto boxItem = WholeItem(boxA);
-    ON_BoundingBox box = BoxBrep().BoundingBox();
+    ON_BoundingBox box = FeatureInputTest::BoxBrep().BoundingBox();
     const ON_3dPoint centre = box.Center();
     boxItem->SetPickPoint(Krx3DPoint(centre.x, centre.y, box.m_max.z + 1.0), false, false, -1);
     EXPECT_EQ(boxItem->ProjectPickPoint(p, control, tangent, surfaceData), 4);
@@ -448,7 +445,7 @@ TEST_F(BRepAccess, RestoreBuildsThePathOfTheEffectiveReference) {
 
 TEST_F(BRepAccess, RestoreReportsFalseForObjectsWithoutTopology) {
     // Never added to a document, deleted, and no reference at all.
-    CRhinoObject loose(&BoxBrep());
+    CRhinoObject loose(&FeatureInputTest::BoxBrep());
     auto neverAdded = HevKrMakeRef<HevKrBRepAccess>();
     neverAdded->SetFeatureInfo(Whole(&loose).Get());
     EXPECT_FALSE(neverAdded->RestoreBRep());
@@ -477,7 +474,7 @@ TEST_F(BRepAccess, RestoreFindsTheFaceAgainAfterTheHostReplacedTheObject) {
     const ON_UUID id = boxA->ModelObjectId();
 
     // The host replaces the object: a new object under the same model id.
-    CRhinoObject* replaced = doc->ReplaceObject(CRhinoObjRef(boxA), BoxBrep());
+    CRhinoObject* replaced = doc->ReplaceObject(CRhinoObjRef(boxA), FeatureInputTest::BoxBrep());
     ASSERT_NE(replaced, nullptr);
     ASSERT_NE(replaced, boxA);
     const CRhinoObject* found = CRhinoObject::FromId(doc->RuntimeSerialNumber(), id);
@@ -507,7 +504,7 @@ TEST_F(BRepAccess, PathsMatchByEntityAndByBoundary) {
     auto face = ComponentItem(boxA, ON_COMPONENT_INDEX::brep_face, parts.face);
     auto faceAgain = ComponentItem(boxA, ON_COMPONENT_INDEX::brep_face, parts.face);
     auto edge = ComponentItem(boxA, ON_COMPONENT_INDEX::brep_edge, parts.edge);
-    const int away = FeatureInputTest::FaceAwayFromEdge(BoxBrep(), parts.edge);
+    const int away = FeatureInputTest::FaceAwayFromEdge(FeatureInputTest::BoxBrep(), parts.edge);
     ASSERT_GE(away, 0);
     auto otherFace = ComponentItem(boxA, ON_COMPONENT_INDEX::brep_face, away);
     EXPECT_TRUE(face->PathsMatch(*faceAgain, 0));

@@ -17,8 +17,6 @@
 
 namespace {
 
-using FeatureInputTest::BoxBrep;
-using FeatureInputTest::StandInDocument;
 using InfoList = HevKrFeatureInput::InfoList;
 
 constexpr double kOneDegree = 0.017453292519943295;
@@ -66,7 +64,7 @@ void ApplyInputVisibility(HevKrFeatureInput& input) {
     input.ClearHighlightChanged();
 }
 
-class FeatureInput : public StandInDocument {
+class FeatureInput : public FeatureInputTest::StandInDocument {
 protected:
     // An input inside a recording parent list, modified flag cleared.
     void Adopt(const HevKrRefPtr<HevKrFeatureInput>& input) {
@@ -281,7 +279,7 @@ TEST_F(FeatureInput, ReferencesWithoutTopologyStayItems) {
     // identity still works, the paths address nothing, nothing crashes.
     auto deletedInfo = Whole(boxB);
     ASSERT_TRUE(doc->DeleteObject(CRhinoObjRef(boxB)));
-    CRhinoObject loose(&BoxBrep());
+    CRhinoObject loose(&FeatureInputTest::BoxBrep());
     auto input = MakeInput(true);
     input->SetFeatureInfos(InfoList{deletedInfo, Whole(boxB), Whole(&loose), Whole(boxA)});
     ASSERT_EQ(input->GetBRepAccessCount(), 3);

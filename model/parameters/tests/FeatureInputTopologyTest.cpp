@@ -17,12 +17,10 @@
 
 namespace {
 
-using FeatureInputTest::BoxBrep;
-using FeatureInputTest::StandInDocument;
 using ObjectList = HevKrFeatureInput::TopObjectList;
 using EdgeList = HevKrFeatureInput::EdgeList;
 
-constexpr double kOneDegree = 0.017453292519943295;
+constexpr double kFeatureInputTopologyOneDegree = 0.017453292519943295;
 
 // An input that records the items its removal hook is given, and opens the
 // chain-growth steps to the tests (the boundary edges they work on come from
@@ -36,7 +34,7 @@ public:
     std::vector<HevKrRefPtr<HevKrBRepAccess>> removed;
 };
 
-HevKrRefPtr<TopologyInput> MakeInput() { return HevKrMakeRef<TopologyInput>(); }
+HevKrRefPtr<TopologyInput> FeatureInputTopologyMakeInput() { return HevKrMakeRef<TopologyInput>(); }
 
 const HevKrTopBody* Body(const HevKrRefPtr<HevKrTopObject>& object) {
     if (object && object->IsA(HevKrTopBody::StaticTypeDescriptor())) {
@@ -55,7 +53,7 @@ int Dimension(const HevKrRefPtr<HevKrTopObject>& object) {
     return body != nullptr ? body->GetDimensionKind() : -99;
 }
 
-class FeatureInputTopology : public StandInDocument {
+class FeatureInputTopology : public FeatureInputTest::StandInDocument {
 protected:
     HevKrRefPtr<HevKrBRepAccess> Face(int index, CRhinoObject* object = nullptr) {
         return ComponentItem(object != nullptr ? object : boxA, ON_COMPONENT_INDEX::brep_face, index);
@@ -106,7 +104,7 @@ TEST_F(FeatureInputTopology, CollectsByKindPathAndBody) {
     noPath->SetFeatureInfo(Whole(line).Get());
     const Case cases[] = {
         {"face path, any kind: the face alone", Face(1), -1, false, 1, 1},
-        {"whole box", WholeItem(boxA), 2, false, 1, BoxBrep().FaceCount()},
+        {"whole box", WholeItem(boxA), 2, false, 1, FeatureInputTest::BoxBrep().FaceCount()},
         {"face path, curves only", Face(1), 1, false, 0, 0},
         {"face path, surfaces", Face(1), 2, false, 1, 1},
         {"no base reference", noBase, -1, false, 0, 0},
@@ -116,7 +114,7 @@ TEST_F(FeatureInputTopology, CollectsByKindPathAndBody) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto input = MakeInput();
+        auto input = FeatureInputTopologyMakeInput();
         ASSERT_TRUE(input->AddBRepAccess(c.item.Get()));
         ObjectList out;
         input->CollectTopObjects(c.kind, out, c.useBody, false, true, false);
@@ -131,7 +129,7 @@ TEST_F(FeatureInputTopology, CollectsByKindPathAndBody) {
 }
 
 TEST_F(FeatureInputTopology, UseBodyTakesThePathsBody) {
-    auto input = MakeInput();
+    auto input = FeatureInputTopologyMakeInput();
     auto item = Edge(parts.edge);
     ASSERT_TRUE(input->AddBRepAccess(item.Get()));
     ObjectList addressed;
@@ -145,7 +143,7 @@ TEST_F(FeatureInputTopology, UseBodyTakesThePathsBody) {
 }
 
 TEST_F(FeatureInputTopology, CollectingAppendsInItemOrder) {
-    auto input = MakeInput();
+    auto input = FeatureInputTopologyMakeInput();
     ASSERT_TRUE(input->AddBRepAccess(WholeItem(line).Get()));
     ASSERT_TRUE(input->AddBRepAccess(Face(2).Get()));
     ASSERT_TRUE(input->AddBRepAccess(WholeItem(point).Get()));
@@ -158,7 +156,7 @@ TEST_F(FeatureInputTopology, CollectingAppendsInItemOrder) {
 }
 
 TEST_F(FeatureInputTopology, VisibilityFilterRefusesHiddenReferences) {
-    auto input = MakeInput();
+    auto input = FeatureInputTopologyMakeInput();
     auto item = WholeItem(line);
     ASSERT_TRUE(input->AddBRepAccess(item.Get()));
     item->GetFeatureInfo()->SetVisible(false);
@@ -176,7 +174,7 @@ TEST_F(FeatureInputTopology, VisibilityFilterRefusesHiddenReferences) {
 // ---------------------------------------------------------------- one object
 
 TEST_F(FeatureInputTopology, TopObjectOfOneItemIgnoresAssembleMultiple) {
-    auto input = MakeInput();
+    auto input = FeatureInputTopologyMakeInput();
     ASSERT_TRUE(input->AddBRepAccess(Face(3).Get()));
     input->SetAssembleMultiple(true);
     const HevKrRefPtr<HevKrTopObject> object = input->GetTopObject(0);
@@ -186,7 +184,7 @@ TEST_F(FeatureInputTopology, TopObjectOfOneItemIgnoresAssembleMultiple) {
 }
 
 TEST_F(FeatureInputTopology, TopObjectRestoresAnItemWithoutPathOnce) {
-    auto input = MakeInput();
+    auto input = FeatureInputTopologyMakeInput();
     auto item = HevKrMakeRef<HevKrBRepAccess>();
     item->SetFeatureInfo(Whole(line).Get());
     ASSERT_TRUE(input->AddBRepAccess(item.Get()));
@@ -196,16 +194,16 @@ TEST_F(FeatureInputTopology, TopObjectRestoresAnItemWithoutPathOnce) {
 }
 
 TEST_F(FeatureInputTopology, ItemTopObjectIsTheBaseReferencesObject) {
-    auto input = MakeInput();
+    auto input = FeatureInputTopologyMakeInput();
     ASSERT_TRUE(input->AddBRepAccess(Face(0).Get()));
-    EXPECT_EQ(FaceCount(input->GetItemTopObject(0)), BoxBrep().FaceCount());
+    EXPECT_EQ(FaceCount(input->GetItemTopObject(0)), FeatureInputTest::BoxBrep().FaceCount());
     EXPECT_EQ(input->GetItemTopObject(1), nullptr);
 }
 
 // Several items assembled into one object: two faces the host does not join
 // give no object and report the ambiguous domains once.
 TEST_F(FeatureInputTopology, AssemblingSeveralItemsReportsOnceWhenNoSingleWireResults) {
-    auto input = MakeInput();
+    auto input = FeatureInputTopologyMakeInput();
     ASSERT_TRUE(input->AddBRepAccess(Face(0).Get()));
     ASSERT_TRUE(input->AddBRepAccess(Face(1).Get()));
     input->SetAssembleMultiple(true);
@@ -230,7 +228,7 @@ TEST_F(FeatureInputTopology, AssemblingSeveralItemsReportsOnceWhenNoSingleWireRe
 // Items whose curves meet end to end assemble into one wire: that object,
 // and no message.
 TEST_F(FeatureInputTopology, AssembledItemsThatFormOneWire) {
-    auto input = MakeInput();
+    auto input = FeatureInputTopologyMakeInput();
     CRhinoObject* first = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(4, 0, 0)));
     CRhinoObject* second = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(4, 3, 0), ON_3dPoint(4, 0, 0)));
     ASSERT_TRUE(input->AddBRepAccess(WholeItem(first).Get()));
@@ -249,7 +247,7 @@ TEST_F(FeatureInputTopology, AssembledItemsThatFormOneWire) {
 // Two curves apart assemble into two wires: the message once, the last
 // object dropped, and the first alone is the object.
 TEST_F(FeatureInputTopology, AssembledItemsInTwoWiresKeepTheFirstAlone) {
-    auto input = MakeInput();
+    auto input = FeatureInputTopologyMakeInput();
     CRhinoObject* first = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(4, 0, 0)));
     CRhinoObject* second = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 5, 0), ON_3dPoint(4, 5, 0)));
     ASSERT_TRUE(input->AddBRepAccess(WholeItem(first).Get()));
@@ -284,13 +282,13 @@ TEST_F(FeatureInputTopology, ChainModesLeaveTheObjectWhenNoChainIsMade) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto input = MakeInput();
+        auto input = FeatureInputTopologyMakeInput();
         ASSERT_TRUE(input->AddBRepAccess(c.item.Get()));
-        ASSERT_TRUE(input->SetChainSettings(c.mode, 0.01, kOneDegree));
+        ASSERT_TRUE(input->SetChainSettings(c.mode, 0.01, kFeatureInputTopologyOneDegree));
         const HevKrRefPtr<HevKrTopObject> object = input->GetTopObject(0);
         EXPECT_EQ(Dimension(object), c.dimension);
         HevKrRefPtr<HevKrTopObject> chain = HevKrMakeRef<HevKrTopBody>();
-        EXPECT_FALSE(input->ExtendEdgeChain(c.mode, 0.01, kOneDegree, object.Get(), Krx3DPoint(), chain));
+        EXPECT_FALSE(input->ExtendEdgeChain(c.mode, 0.01, kFeatureInputTopologyOneDegree, object.Get(), Krx3DPoint(), chain));
         EXPECT_EQ(chain, nullptr);
     }
 }
@@ -301,7 +299,7 @@ TEST_F(FeatureInputTopology, ChainModesLeaveTheObjectWhenNoChainIsMade) {
 // mode 1 across every join, round the whole face. Checked against the
 // face's own edges read from the brep.
 TEST_F(FeatureInputTopology, FaceChainsGrowFromTheBoundaryEdgeNearestThePick) {
-    const ON_Brep& brep = BoxBrep();
+    const ON_Brep& brep = FeatureInputTest::BoxBrep();
     const int faceIndex = 1;
     std::vector<const ON_BrepEdge*> faceEdges;
     const ON_BrepLoop& loop = brep.m_L[brep.m_F[faceIndex].m_li[0]];
@@ -317,12 +315,12 @@ TEST_F(FeatureInputTopology, FaceChainsGrowFromTheBoundaryEdgeNearestThePick) {
     pick = Krx3DPoint(pick[0] + 0.01, pick[1] + 0.01, pick[2] + 0.01);
     for (int mode : {3, 2, 1}) {
         SCOPED_TRACE(mode);
-        auto input = MakeInput();
+        auto input = FeatureInputTopologyMakeInput();
         ASSERT_TRUE(input->AddBRepAccess(Face(faceIndex).Get()));
         const HevKrRefPtr<HevKrTopObject> object = input->GetTopObject(0);
         ASSERT_EQ(Dimension(object), 2);
         HevKrRefPtr<HevKrTopObject> chain;
-        ASSERT_TRUE(input->ExtendEdgeChain(mode, 0.01, kOneDegree, object.Get(), pick, chain));
+        ASSERT_TRUE(input->ExtendEdgeChain(mode, 0.01, kFeatureInputTopologyOneDegree, object.Get(), pick, chain));
         const HevKrTopBody* body = Body(chain);
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->GetDimensionKind(), 1);
@@ -350,7 +348,7 @@ TEST_F(FeatureInputTopology, KinkSeparatesConnectedFromTangentChains) {
     // Before the seed, in line with it; after it, 0.005 away and 2 degrees off.
     const Krx3DPoint p0(-10.0, 0.0, 0.0);
     const Krx3DPoint p1(-0.005, 0.0, 0.0);
-    const double kink = 2.0 * kOneDegree;
+    const double kink = 2.0 * kFeatureInputTopologyOneDegree;
     const Krx3DPoint n0(10.005, 0.0, 0.0);
     const Krx3DPoint n1(10.005 + 10.0 * std::cos(kink), 10.0 * std::sin(kink), 0.0);
     struct Case {
@@ -362,7 +360,7 @@ TEST_F(FeatureInputTopology, KinkSeparatesConnectedFromTangentChains) {
         SCOPED_TRACE(c.mode);
         EdgeList candidates{LineEdge(n0, n1), seed, LineEdge(p0, p1)};
         ObjectList chain;
-        TopologyInput::GrowBoundaryChain(c.mode, 0.01, kOneDegree, *seed, candidates, chain);
+        TopologyInput::GrowBoundaryChain(c.mode, 0.01, kFeatureInputTopologyOneDegree, *seed, candidates, chain);
         ASSERT_EQ(static_cast<int>(chain.size()), c.members);
         Krx3DPoint a;
         Krx3DPoint b;
@@ -389,7 +387,7 @@ TEST_F(FeatureInputTopology, ClosedLoopTakesEachEdgeOnce) {
         EdgeList candidates = loop;
         ObjectList chain;
         // Tangents turn 90 degrees at each corner: only mode 1 goes round.
-        TopologyInput::GrowBoundaryChain(mode, 0.01, kOneDegree, *loop[1], candidates, chain);
+        TopologyInput::GrowBoundaryChain(mode, 0.01, kFeatureInputTopologyOneDegree, *loop[1], candidates, chain);
         EXPECT_EQ(chain.size(), mode == 1 ? 4u : 1u);
         EXPECT_EQ(candidates.size(), 4u - chain.size());
     }
@@ -399,7 +397,7 @@ TEST_F(FeatureInputTopology, SeedThatIsNoCandidateIsNoMember) {
     const HevKrRefPtr<HevKrTopEdge> seed = LineEdge(Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0));
     EdgeList candidates{LineEdge(Krx3DPoint(10, 0, 0), Krx3DPoint(20, 0, 0)), LineEdge(Krx3DPoint(0, 0, 0), Krx3DPoint(0, 0, 7))};
     ObjectList chain;
-    TopologyInput::GrowBoundaryChain(1, 0.01, kOneDegree, *seed, candidates, chain);
+    TopologyInput::GrowBoundaryChain(1, 0.01, kFeatureInputTopologyOneDegree, *seed, candidates, chain);
     // The neighbour at the end joins; the one at the start runs from the
     // start too and joins in the first pass.
     EXPECT_EQ(chain.size(), 2u);
@@ -419,7 +417,7 @@ TEST_F(FeatureInputTopology, NearestEdgeIsTheFirstOfTheClosest) {
 // ---------------------------------------------------------------- boxes and cells
 
 TEST_F(FeatureInputTopology, BoundingBoxUnitesWithoutResetting) {
-    auto input = MakeInput();
+    auto input = FeatureInputTopologyMakeInput();
     ASSERT_TRUE(input->AddBRepAccess(WholeItem(line).Get()));
     Krx3DBox box(-20.0, -19.0, 0.0, 0.0, 0.0, 0.0);
     input->GetBoundingBox(box);
@@ -434,7 +432,7 @@ TEST_F(FeatureInputTopology, BoundingBoxUnitesWithoutResetting) {
     ASSERT_TRUE(input->AddBRepAccess(WholeItem(boxA).Get()));
     Krx3DBox all;
     input->GetBoundingBox(all);
-    const ON_BoundingBox brepBox = BoxBrep().BoundingBox();
+    const ON_BoundingBox brepBox = FeatureInputTest::BoxBrep().BoundingBox();
     all.GetMin(lo);
     all.GetMax(hi);
     for (int i = 0; i < 3; ++i) {
@@ -451,7 +449,7 @@ TEST_F(FeatureInputTopology, BoundingBoxUnitesWithoutResetting) {
 }
 
 TEST_F(FeatureInputTopology, CellsFollowTheAddressedEntities) {
-    auto faceInput = MakeInput();
+    auto faceInput = FeatureInputTopologyMakeInput();
     ASSERT_TRUE(faceInput->AddBRepAccess(Face(parts.face).Get()));
     EXPECT_EQ(faceInput->GetFaceCount(), 1);
     std::vector<HevKrRefPtr<HevKrTopCell>> faceCells;
@@ -459,7 +457,7 @@ TEST_F(FeatureInputTopology, CellsFollowTheAddressedEntities) {
     ASSERT_EQ(faceCells.size(), 1u);
     EXPECT_EQ(faceCells[0]->GetTag(), 2);
 
-    auto edgeInput = MakeInput();
+    auto edgeInput = FeatureInputTopologyMakeInput();
     ASSERT_TRUE(edgeInput->AddBRepAccess(Edge(parts.edge).Get()));
     EXPECT_EQ(edgeInput->GetEdgeCount(), 1);
     EXPECT_FALSE(edgeInput->HasFlaggedEdge());
@@ -477,7 +475,7 @@ TEST_F(FeatureInputTopology, CellsFollowTheAddressedEntities) {
     }
     EXPECT_EQ(all.back()->GetTag(), 1);
 
-    auto vertexInput = MakeInput();
+    auto vertexInput = FeatureInputTopologyMakeInput();
     ASSERT_TRUE(vertexInput->AddBRepAccess(ComponentItem(boxA, ON_COMPONENT_INDEX::brep_vertex, parts.vertex).Get()));
     EXPECT_EQ(vertexInput->GetVertexCount(), 1);
     std::vector<HevKrRefPtr<HevKrTopCell>> vertexCells;
@@ -493,11 +491,11 @@ TEST_F(FeatureInputTopology, CellsFollowTheAddressedEntities) {
 TEST_F(FeatureInputTopology, InsertsOnlyItemsThatDoNotOverlap) {
     for (int index : {-1, 0, 7}) {
         SCOPED_TRACE(index);
-        auto own = MakeInput();
+        auto own = FeatureInputTopologyMakeInput();
         auto box = WholeItem(boxA);
         ASSERT_TRUE(own->AddBRepAccess(box.Get()));
         own->ClearModified();
-        auto other = MakeInput();
+        auto other = FeatureInputTopologyMakeInput();
         auto boxAgain = WholeItem(boxA);
         auto curve = WholeItem(line);
         auto dot = WholeItem(point);
@@ -515,7 +513,7 @@ TEST_F(FeatureInputTopology, InsertsOnlyItemsThatDoNotOverlap) {
             EXPECT_EQ(own->GetBRepAccess(i).Get(), expected[static_cast<std::size_t>(i)]);
         }
     }
-    auto own = MakeInput();
+    auto own = FeatureInputTopologyMakeInput();
     EXPECT_EQ(own->InsertNonOverlapping(nullptr, -1, -1), 0);
     EXPECT_EQ(own->GetBRepAccessCount(), 0);
 }
@@ -523,9 +521,9 @@ TEST_F(FeatureInputTopology, InsertsOnlyItemsThatDoNotOverlap) {
 // Each item is judged by its own objects: an item that yields nothing must
 // not make its neighbours be judged by the wrong objects.
 TEST_F(FeatureInputTopology, ItemsYieldingNoObjectDoNotShiftTheJudgement) {
-    auto own = MakeInput();
+    auto own = FeatureInputTopologyMakeInput();
     ASSERT_TRUE(own->AddBRepAccess(WholeItem(boxA).Get()));
-    auto other = MakeInput();
+    auto other = FeatureInputTopologyMakeInput();
     auto curveOnly = WholeItem(line);  // yields nothing of kind 2
     auto sameBox = WholeItem(boxA);
     auto otherBox = WholeItem(boxB);
@@ -538,7 +536,7 @@ TEST_F(FeatureInputTopology, ItemsYieldingNoObjectDoNotShiftTheJudgement) {
 }
 
 TEST_F(FeatureInputTopology, InsertingFromItselfAddsNothing) {
-    auto input = MakeInput();
+    auto input = FeatureInputTopologyMakeInput();
     ASSERT_TRUE(input->AddBRepAccess(WholeItem(boxA).Get()));
     ASSERT_TRUE(input->AddBRepAccess(WholeItem(line).Get()));
     input->ClearModified();
@@ -548,12 +546,12 @@ TEST_F(FeatureInputTopology, InsertingFromItselfAddsNothing) {
 }
 
 TEST_F(FeatureInputTopology, ReplaceWithInputPutsTheOthersItemsInPlace) {
-    auto input = MakeInput();
+    auto input = FeatureInputTopologyMakeInput();
     auto box = WholeItem(boxA);
     auto curve = WholeItem(line);
     ASSERT_TRUE(input->AddBRepAccess(box.Get()));
     ASSERT_TRUE(input->AddBRepAccess(curve.Get()));
-    auto other = MakeInput();
+    auto other = FeatureInputTopologyMakeInput();
     auto secondBox = WholeItem(boxB);
     auto firstBox = WholeItem(boxA);
     ASSERT_TRUE(other->AddBRepAccess(secondBox.Get()));
@@ -582,7 +580,7 @@ TEST_F(FeatureInputTopology, ReplaceWithInputPutsTheOthersItemsInPlace) {
 }
 
 TEST_F(FeatureInputTopology, RestoreRemovesItemsAddressingNoEntity) {
-    auto input = MakeInput();
+    auto input = FeatureInputTopologyMakeInput();
     auto face = Face(0);
     auto whole = WholeItem(boxB);
     auto edge = Edge(parts.edge);

@@ -12,7 +12,7 @@
 
 namespace {
 
-HevKrRefPtr<HevKrParList> MakeList(const char16_t* name) {
+HevKrRefPtr<HevKrParList> ParArrayMakeList(const char16_t* name) {
     const HevKrWString text(name);
     return HevKrMakeRef<HevKrParList>(text.GetData(), text.GetLength());
 }
@@ -25,14 +25,14 @@ HevKrRefPtr<HevKrParValue> MakeInt(const char16_t* name, int value) {
 
 // A prototype list "Corner" holding an int "Radius" and an int "Count".
 HevKrRefPtr<HevKrParList> MakeCornerPrototype() {
-    auto list = MakeList(u"Corner");
+    auto list = ParArrayMakeList(u"Corner");
     list->AddParameter(MakeInt(u"Radius", 5));
     list->AddParameter(MakeInt(u"Count", 1));
     list->ClearModified();
     return list;
 }
 
-HevKrRefPtr<HevKrParArray> MakeArray(const char16_t* name = u"Corners") {
+HevKrRefPtr<HevKrParArray> ParArrayMakeArray(const char16_t* name = u"Corners") {
     return HevKrMakeRef<HevKrParArray>(HevKrWString(name), HevKrRefPtr<HevKrParBase>(MakeCornerPrototype()), true, 0);
 }
 
@@ -56,7 +56,7 @@ void CheckPositions(const HevKrParArray& array) {
 }
 
 TEST(ParArray, AppendInsertAndOutOfRangeIndexes) {
-    auto array = MakeArray();
+    auto array = ParArrayMakeArray();
     EXPECT_EQ(array->GetKind(), HevKrParKindArray);
     array->AddElement(-1, -1, false);
     array->AddElement(-1, -1, false);
@@ -94,7 +94,7 @@ TEST(ParArray, AppendInsertAndOutOfRangeIndexes) {
 
 TEST(ParArray, RemovalsKeepActiveIndexAndNotifyOnlyWhenSomethingGoes) {
     ParTest::ParentSpy spy;
-    auto array = MakeArray();
+    auto array = ParArrayMakeArray();
     array->SetParent(&spy);
     array->RemoveElements(true, true);  // empty: nothing logged, nobody told
     EXPECT_TRUE(array->GetRemovalLog().empty());
@@ -126,7 +126,7 @@ TEST(ParArray, RemovalsKeepActiveIndexAndNotifyOnlyWhenSomethingGoes) {
 }
 
 TEST(ParArray, PublishModifyReplaysRemovalLogThenModification) {
-    auto array = MakeArray();
+    auto array = ParArrayMakeArray();
     for (int i = 0; i < 3; ++i) {
         array->AddElement(-1, -1, false);
     }
@@ -157,7 +157,7 @@ TEST(ParArray, PublishModifyReplaysRemovalLogThenModification) {
 }
 
 TEST(ParArray, SearchWithExplicitIndexMovesActiveOnlyInsideRange) {
-    auto array = MakeArray();
+    auto array = ParArrayMakeArray();
     array->AddElement(-1, -1, false);
     array->AddElement(-1, -1, false);
     array->SetActiveIndex(0);
@@ -179,7 +179,7 @@ TEST(ParArray, SearchWithExplicitIndexMovesActiveOnlyInsideRange) {
 
 TEST(ParArray, CopyValuesAppendsMissingAsUIAndKeepsSurplus) {
     // Arrays copied from one original share the prototype's ids.
-    auto original = MakeArray();
+    auto original = ParArrayMakeArray();
     auto copyOf = [&] {
         HevKrRefPtr<HevKrParBase> copy;
         original->CreateClone(copy, false);
@@ -218,7 +218,7 @@ TEST(ParArray, CopyValuesAppendsMissingAsUIAndKeepsSurplus) {
 }
 
 TEST(ParArray, KeysCarryCurrentIndexAcrossInsertAndRemove) {
-    auto array = MakeArray();
+    auto array = ParArrayMakeArray();
     array->AddElement(-1, 10, false);
     array->AddElement(-1, 20, false);
     ValueIn(*array, 1, u"Radius")->SetInt(20);
@@ -248,7 +248,7 @@ TEST(ParArray, KeysCarryCurrentIndexAcrossInsertAndRemove) {
 }
 
 TEST(ParArray, CloneIsIndependentWithSameIds) {
-    auto array = MakeArray();
+    auto array = ParArrayMakeArray();
     array->AddElement(-1, -1, false);
     array->AddElement(-1, -1, false);
     ValueIn(*array, 1, u"Radius")->SetInt(9);
@@ -267,9 +267,9 @@ TEST(ParArray, CloneIsIndependentWithSameIds) {
 
 // An operator's list holding an array, and a dialog copy bound to it.
 struct BoundPair {
-    HevKrRefPtr<HevKrParList> opRoot = MakeList(u"Operator");
-    HevKrRefPtr<HevKrParArray> opArray = MakeArray();
-    HevKrRefPtr<HevKrParList> dlgRoot = MakeList(u"Dialog");
+    HevKrRefPtr<HevKrParList> opRoot = ParArrayMakeList(u"Operator");
+    HevKrRefPtr<HevKrParArray> opArray = ParArrayMakeArray();
+    HevKrRefPtr<HevKrParList> dlgRoot = ParArrayMakeList(u"Dialog");
     HevKrRefPtr<HevKrParArray> dlgArray;
 
     explicit BoundPair(int count) {

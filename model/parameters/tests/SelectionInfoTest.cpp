@@ -18,12 +18,6 @@
 
 namespace {
 
-using FeatureInputTest::StandInDocument;
-
-using SelectionTest::BoolOptionScope;
-using SelectionTest::MakeDialog;
-using SelectionTest::MakeInput;
-
 std::vector<int> Sorted(std::vector<int> codes) {
     std::sort(codes.begin(), codes.end());
     return codes;
@@ -77,7 +71,7 @@ public:
 };
 
 TEST(SelectionInfo, StartsAsATransientInputWithItsDefaults) {
-    auto input = MakeInput();
+    auto input = SelectionTest::MakeInput();
     EXPECT_TRUE(HevKrIsA<HevKrFeatureInput>(input.Get()));
     EXPECT_EQ(input->GetKind(), HevKrParKindFeatureInput);
     EXPECT_EQ(input->GetPersistMode(), 0);
@@ -124,7 +118,7 @@ TEST(SelectionInfo, AllowedTypesExpandAsTheTableSays) {
     };
     for (const TypeCase& c : cases) {
         SCOPED_TRACE(c.label);
-        auto input = MakeInput();
+        auto input = SelectionTest::MakeInput();
         input->SetExtendedTypes(c.extended);
         for (int code : c.added) {
             EXPECT_TRUE(input->AddAllowedType(code));
@@ -141,7 +135,7 @@ TEST(SelectionInfo, AllowedTypesExpandAsTheTableSays) {
 }
 
 TEST(SelectionInfo, AllTypesComeInAFixedOrder) {
-    auto input = MakeInput();
+    auto input = SelectionTest::MakeInput();
     input->SetExtendedTypes(true);
     input->AddAllowedType(0);
     const std::vector<int> expected{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 12, 0};
@@ -149,7 +143,7 @@ TEST(SelectionInfo, AllTypesComeInAFixedOrder) {
 }
 
 TEST(SelectionInfo, SetAllowedTypeReplacesTheSet) {
-    auto input = MakeInput();
+    auto input = SelectionTest::MakeInput();
     input->AddAllowedType(0);
     EXPECT_TRUE(input->SetAllowedType(3));
     EXPECT_EQ(Sorted(input->GetAllowedTypes()), (std::vector<int>{2, 3}));
@@ -159,7 +153,7 @@ TEST(SelectionInfo, SetAllowedTypeReplacesTheSet) {
 }
 
 TEST(SelectionInfo, UnknownTypeCodesAreRefusedAndChangeNothing) {
-    auto input = MakeInput();
+    auto input = SelectionTest::MakeInput();
     input->AddAllowedType(6);
     const std::vector<int> before = input->GetAllowedTypes();
     for (int code : {-1, 14, 99, -2147483647 - 1, 2147483647}) {
@@ -180,7 +174,7 @@ struct CountCase {
     int allowed;
 };
 
-class SelectionInfoItems : public StandInDocument {
+class SelectionInfoItems : public FeatureInputTest::StandInDocument {
 protected:
     // Items over distinct objects (the two boxes, the line, the point).
     std::vector<HevKrRefPtr<HevKrBRepAccess>> Items(int count) {
@@ -203,7 +197,7 @@ TEST_F(SelectionInfoItems, RemainingCountsFollowTheItems) {
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.minimum << "/" << c.maximum << " with " << c.items);
-        auto input = MakeInput();
+        auto input = SelectionTest::MakeInput();
         ASSERT_TRUE(input->SetSelectionMode(c.minimum, c.maximum, true, 3, false, false));
         for (const auto& item : Items(c.items)) {
             ASSERT_TRUE(input->AddBRepAccess(item.Get()));
@@ -228,7 +222,7 @@ TEST_F(SelectionInfoItems, RemainingCountsFollowTheItems) {
 }
 
 TEST(SelectionInfo, SelectionModeRefusesCountsNoSelectionCouldMeet) {
-    auto input = MakeInput();
+    auto input = SelectionTest::MakeInput();
     ASSERT_TRUE(input->SetSelectionMode(2, 5, true, 2, true, true));
     struct Bad {
         int minimum;
@@ -252,7 +246,7 @@ TEST(SelectionInfo, SelectionModeRefusesCountsNoSelectionCouldMeet) {
 }
 
 TEST_F(SelectionInfoItems, AddedAndSetItemsAreMarkedAndAnnounced) {
-    auto input = MakeInput();
+    auto input = SelectionTest::MakeInput();
     EventLog log;
     log.Listen(input.Get());
     auto a = WholeItem(boxA);
@@ -280,7 +274,7 @@ TEST_F(SelectionInfoItems, AddedAndSetItemsAreMarkedAndAnnounced) {
 }
 
 TEST_F(SelectionInfoItems, RemovalsClearMarksAndAnnounceThemselves) {
-    auto input = MakeInput();
+    auto input = SelectionTest::MakeInput();
     auto a = WholeItem(boxA);
     auto b = WholeItem(line);
     ASSERT_TRUE(input->AddBRepAccess(a.Get()));
@@ -301,7 +295,7 @@ TEST_F(SelectionInfoItems, RemovalsClearMarksAndAnnounceThemselves) {
 }
 
 TEST_F(SelectionInfoItems, WithMarkingOffItemsAreAnnouncedButNotMarked) {
-    auto input = MakeInput();
+    auto input = SelectionTest::MakeInput();
     input->SetItemMarkingOff(true);
     EventLog log;
     log.Listen(input.Get());
@@ -318,7 +312,7 @@ TEST_F(SelectionInfoItems, WithMarkingOffItemsAreAnnouncedButNotMarked) {
 }
 
 TEST_F(SelectionInfoItems, ClearItemMarksRespectsMarkingOff) {
-    auto input = MakeInput();
+    auto input = SelectionTest::MakeInput();
     ASSERT_TRUE(input->AddBRepAccess(WholeItem(boxA).Get()));
     ASSERT_EQ(boxA->IsHighlighted(), 1);
     input->SetItemMarkingOff(true);
@@ -332,17 +326,17 @@ TEST_F(SelectionInfoItems, ClearItemMarksRespectsMarkingOff) {
 
 TEST_F(SelectionInfoItems, DestroyingAnInputClearsItsMarks) {
     {
-        auto input = MakeInput();
+        auto input = SelectionTest::MakeInput();
         ASSERT_TRUE(input->AddBRepAccess(WholeItem(boxB).Get()));
         ASSERT_EQ(boxB->IsHighlighted(), 1);
-        auto dialog = MakeDialog();
+        auto dialog = SelectionTest::MakeDialog();
         ASSERT_TRUE(dialog->AddParameter(input));
     }
     EXPECT_EQ(boxB->IsHighlighted(true), 0);
 }
 
 TEST(SelectionInfo, UIAttributesPublishTheirEvents) {
-    auto input = MakeInput();
+    auto input = SelectionTest::MakeInput();
     EventLog log;
     log.Listen(input.Get());
     input->SetVisible(true);
@@ -366,8 +360,8 @@ TEST(SelectionInfo, UIAttributesPublishTheirEvents) {
 }
 
 TEST(SelectionInfo, RequestSelectionSendsOnlyWhenAcceptedOrForced) {
-    auto dialog = MakeDialog();
-    auto input = MakeInput();
+    auto dialog = SelectionTest::MakeDialog();
+    auto input = SelectionTest::MakeInput();
     ASSERT_TRUE(dialog->AddParameter(input));
     auto request = HevKrMakeRef<HevKrParUISelReq>();
 
@@ -398,14 +392,14 @@ TEST(SelectionInfo, RequestSelectionSendsOnlyWhenAcceptedOrForced) {
 
 TEST(SelectionInfo, WithoutADialogParentNothingIsSent) {
     auto spy = HevKrMakeRef<ParTest::ParentSpy>();
-    auto input = MakeInput();
+    auto input = SelectionTest::MakeInput();
     ASSERT_TRUE(spy->AddParameter(input));
     EventLog log;
     log.Listen(spy.Get());
     input->RequestSelection(true);
     input->EndSelection();
     EXPECT_EQ(log.Count("HevKrSelectEvent"), 0);
-    auto orphan = MakeInput();
+    auto orphan = SelectionTest::MakeInput();
     orphan->RequestSelection(true);
     orphan->EndSelection();
     orphan->RequestSelectionNow();
@@ -414,8 +408,8 @@ TEST(SelectionInfo, WithoutADialogParentNothingIsSent) {
 }
 
 TEST(SelectionInfo, RequestSelectionNowPublishesAtOnceOnTheParent) {
-    auto dialog = MakeDialog();
-    auto input = MakeInput();
+    auto dialog = SelectionTest::MakeDialog();
+    auto input = SelectionTest::MakeInput();
     ASSERT_TRUE(dialog->AddParameter(input));
     EventLog log;
     log.Listen(dialog.Get());
@@ -438,8 +432,8 @@ TEST(SelectionInfo, RequestSelectionNowPublishesAtOnceOnTheParent) {
 }
 
 TEST(SelectionInfo, EndAndActiveStatePublishTheModification) {
-    auto dialog = MakeDialog();
-    auto input = MakeInput();
+    auto dialog = SelectionTest::MakeDialog();
+    auto input = SelectionTest::MakeInput();
     ASSERT_TRUE(dialog->AddParameter(input));
     EventLog log;
     log.Listen(input.Get());
@@ -454,8 +448,8 @@ TEST(SelectionInfo, EndAndActiveStatePublishTheModification) {
 }
 
 TEST(SelectionInfo, NotifySelectionDoneReachesTheDialogAndTheRequest) {
-    auto dialog = MakeDialog();
-    auto input = MakeInput();
+    auto dialog = SelectionTest::MakeDialog();
+    auto input = SelectionTest::MakeInput();
     ASSERT_TRUE(dialog->AddParameter(input));
     auto request = HevKrMakeRef<HevKrParUISelReq>();
     request->AddInput(input.Get());
@@ -482,7 +476,7 @@ TEST(SelectionInfo, NotifySelectionDoneReachesTheDialogAndTheRequest) {
 }
 
 TEST(SelectionInfo, PendingSystemAssignmentAppliesOnce) {
-    auto input = MakeInput();
+    auto input = SelectionTest::MakeInput();
     input->SetPendingSystemAssignment(true);
     input->ApplyPendingSystemAssignment();
     EXPECT_TRUE(input->IsAssignedBySystem());
@@ -495,14 +489,14 @@ TEST(SelectionInfo, PendingSystemAssignmentAppliesOnce) {
 }
 
 TEST(SelectionInfo, AddSelectionModeFollowsTheOption) {
-    BoolOptionScope multiple(u"MultipleSelection", false);
+    SelectionTest::BoolOptionScope multiple(u"MultipleSelection", false);
     ASSERT_TRUE(multiple.Exists());
-    auto input = MakeInput();
+    auto input = SelectionTest::MakeInput();
     EXPECT_FALSE(input->IsAddSelectionMode());  // not assembling
     input->SetAssembleMultiple(true);
     EXPECT_TRUE(input->IsAddSelectionMode());
     {
-        BoolOptionScope on(u"MultipleSelection", true);
+        SelectionTest::BoolOptionScope on(u"MultipleSelection", true);
         EXPECT_FALSE(input->IsAddSelectionMode());
     }
     EXPECT_TRUE(input->IsAddSelectionMode());
@@ -510,9 +504,9 @@ TEST(SelectionInfo, AddSelectionModeFollowsTheOption) {
 
 TEST(SelectionInfo, OtherInputsAreThoseOfTheSameRequest) {
     auto request = HevKrMakeRef<HevKrParUISelReq>();
-    auto a = MakeInput(u"A");
-    auto b = MakeInput(u"B");
-    auto c = MakeInput(u"C");
+    auto a = SelectionTest::MakeInput(u"A");
+    auto b = SelectionTest::MakeInput(u"B");
+    auto c = SelectionTest::MakeInput(u"C");
     for (const auto& input : {a, b, c}) {
         request->AddInput(input.Get());
     }
@@ -542,7 +536,7 @@ TEST(SelectionInfo, OtherInputsAreThoseOfTheSameRequest) {
 }
 
 TEST(SelectionInfo, TheLinkToTheRequestEmptiesWhenTheRequestGoes) {
-    auto input = MakeInput();
+    auto input = SelectionTest::MakeInput();
     {
         auto request = HevKrMakeRef<HevKrParUISelReq>();
         request->AddInput(input.Get());
@@ -556,7 +550,7 @@ TEST(SelectionInfo, TheLinkToTheRequestEmptiesWhenTheRequestGoes) {
 
 TEST_F(SelectionInfoItems, CopiesTakeItemsAndUISettingsButNotTheSelectionSetup) {
     auto request = HevKrMakeRef<HevKrParUISelReq>();
-    auto source = MakeInput();
+    auto source = SelectionTest::MakeInput();
     source->SetPrompt(HevKrWString(u"PickFaces"));
     source->SetPromptTable("ZorFeatureNLS");
     source->SetTitle(HevKrWString(u"Faces"));
@@ -611,7 +605,7 @@ TEST_F(SelectionInfoItems, CopiesTakeItemsAndUISettingsButNotTheSelectionSetup) 
 }
 
 TEST_F(SelectionInfoItems, AssignFromTakesTheInputOnlyAndPublishesNoCopyEvent) {
-    auto target = MakeInput();
+    auto target = SelectionTest::MakeInput();
     ASSERT_TRUE(target->SetSelectionMode(1, 1, false, 0, false, false));
     target->AddAllowedType(1);
     target->SetVisible(false);
@@ -634,7 +628,7 @@ TEST_F(SelectionInfoItems, AssignFromTakesTheInputOnlyAndPublishesNoCopyEvent) {
 }
 
 TEST_F(SelectionInfoItems, SelectableReferencesMatchTheRequestedType) {
-    auto input = MakeInput();
+    auto input = SelectionTest::MakeInput();
     auto curve = Whole(line);
     auto brep = Whole(boxA);
     ASSERT_NE(curve->GetObjectType(), brep->GetObjectType());
@@ -648,7 +642,7 @@ TEST_F(SelectionInfoItems, SelectAllTakesTheSelectedObjectsOfAcceptedTypes) {
     ASSERT_GT(boxA->Select(true), 0);
     ASSERT_GT(line->Select(true), 0);
     ASSERT_GT(point->Select(true), 0);
-    auto input = MakeInput();
+    auto input = SelectionTest::MakeInput();
     input->AddAllowedType(HevKrSelectCurve);
     input->AddAllowedType(HevKrSelectSurface);
     input->SetSelectionEnded();
@@ -681,8 +675,8 @@ TEST_F(SelectionInfoItems, SelectAllTakesTheSelectedObjectsOfAcceptedTypes) {
 namespace {
 
 TEST(SelectionInfo, LinkedInputsAreWeakBothWaysAndGoWithTheirInput) {
-    auto a = MakeInput(u"A");
-    auto b = MakeInput(u"B");
+    auto a = SelectionTest::MakeInput(u"A");
+    auto b = SelectionTest::MakeInput(u"B");
     HevKrParUISelInfo::InputList linked;
     a->LinkInput(b.Get());
     a->LinkInput(b.Get());   // twice: once
@@ -696,7 +690,7 @@ TEST(SelectionInfo, LinkedInputsAreWeakBothWaysAndGoWithTheirInput) {
     EXPECT_EQ(linked[0].Get(), a.Get());
     linked.clear();
     {
-        auto c = MakeInput(u"C");
+        auto c = SelectionTest::MakeInput(u"C");
         c->LinkInput(a.Get());
         a->GetLinkedInputs(linked);
         EXPECT_EQ(linked.size(), 2u);

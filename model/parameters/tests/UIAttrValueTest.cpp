@@ -12,8 +12,6 @@
 #include "model/parameters/HevKrParUIToolAttr.h"
 #include "model/parameters/HevKrParUITopoAttr.h"
 
-using ParTest::Recorder;
-
 namespace {
 
 HevKrRefPtr<HevKrParUIValue> MakeValue(const char16_t* name, bool tool, bool topo) {
@@ -28,7 +26,7 @@ HevKrRefPtr<T> Watch(T* record) {
     return HevKrRefPtr<T>(record);
 }
 
-class StubTopObject : public HevKrTopObject {
+class UIAttrValueStubTopObject : public HevKrTopObject {
 public:
     bool IsEqual(const HevKrTopObject* other) const override { return other == this; }
     void GetBoundingBox(Krx3DBox&) const override {}
@@ -102,7 +100,7 @@ TEST(UIValueAttr, CloneGetsItsOwnCopiesOfTheRecords) {
     auto source = MakeValue(u"Plane", true, true);
     source->GetToolAttr()->SetOrientationFixed(true);
     source->GetToolAttr()->SetColor(1, 2, 3, false);
-    auto object = HevKrRefPtr<HevKrTopObject>::Adopt(new StubTopObject());
+    auto object = HevKrRefPtr<HevKrTopObject>::Adopt(new UIAttrValueStubTopObject());
     source->GetTopoAttr()->SetSnapObject(object);
     source->GetTopoAttr()->SetSnapValue3(42);
     source->ClearAttrChange();
@@ -184,7 +182,7 @@ TEST(UIValueAttr, AssignmentCreatesMissingRecordsAndCopiesIntoExistingOnes) {
 
 TEST(UIValueAttr, RecordChangesArePublishedOnceAsChangeAttr) {
     auto value = MakeValue(u"Plane", true, true);
-    Recorder recorder(value.Get());
+    ParTest::Recorder recorder(value.Get());
     PendingProbe probe(value.Get());
     value->PublishAttributeChanges();  // fresh records report themselves
     EXPECT_EQ(recorder.Names(), (std::vector<std::string>{"HevKrParUIChangeAttr"}));
@@ -237,7 +235,7 @@ TEST(UIValueAttr, ClearingTheValueFlagsKeepsTheRecordsPending) {
 
 TEST(UIValueAttr, DynamicValuesPublishChangeDynAttrOthersKeepThePendingState) {
     auto value = MakeValue(u"Plane", true, true);
-    Recorder recorder(value.Get());
+    ParTest::Recorder recorder(value.Get());
     PendingProbe probe(value.Get());
     value->PublishDynamicAttributeChanges();  // not dynamic: nothing
     EXPECT_TRUE(recorder.entries.empty());
@@ -253,7 +251,7 @@ TEST(UIValueAttr, DynamicValuesPublishChangeDynAttrOthersKeepThePendingState) {
     EXPECT_FALSE(value->GetTopoAttr()->HasChanges());
 
     recorder.Clear();
-    value->GetTopoAttr()->SetSnapObject(HevKrRefPtr<HevKrTopObject>::Adopt(new StubTopObject()));
+    value->GetTopoAttr()->SetSnapObject(HevKrRefPtr<HevKrTopObject>::Adopt(new UIAttrValueStubTopObject()));
     value->PublishDynamicAttributeChanges();
     value->PublishAttributeChanges();  // already published: nothing left
     EXPECT_EQ(recorder.Names(), (std::vector<std::string>{"HevKrParUIChangeDynAttr"}));

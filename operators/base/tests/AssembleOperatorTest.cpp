@@ -16,10 +16,6 @@
 
 namespace {
 
-using OperatorTest::BrepOf;
-using OperatorTest::ImplOf;
-using OperatorTest::LineBody;
-using OperatorTest::PlanarFace;
 using Objects = std::vector<HevKrRefPtr<HevKrTopObject>>;
 
 struct Outcome {
@@ -60,15 +56,15 @@ void ExpectConnectedWires(const HevKrTopBodyImpl& body, double tolerance) {
 // longest segment keeps its own direction.
 TEST(AssembleOperator, ShuffledSegmentsChainIntoOneWire) {
     const ON_3dPoint p0(0, 0, 0), p1(3, 0, 0), p2(3, 1, 0), p3(5, 1, 1);
-    auto longest = LineBody(p0, p1);  // length 3
-    Objects objects{LineBody(p2, p1), LineBody(p3, p2), longest};
+    auto longest = OperatorTest::LineBody(p0, p1);  // length 3
+    Objects objects{OperatorTest::LineBody(p2, p1), OperatorTest::LineBody(p3, p2), longest};
     const Outcome out = Assemble(objects, 0.01);
     ASSERT_TRUE(out.executed);
     EXPECT_EQ(out.count, 1);
     EXPECT_EQ(out.status, 1);
     EXPECT_FALSE(out.flag);
     EXPECT_DOUBLE_EQ(out.tolerance, 0.001);
-    const HevKrTopBodyImpl* body = ImplOf(out.result.Get());
+    const HevKrTopBodyImpl* body = OperatorTest::ImplOf(out.result.Get());
     ASSERT_NE(body, nullptr);
     ASSERT_EQ(body->GetWires().size(), 1u);
     const auto& wire = *body->GetWires()[0];
@@ -90,13 +86,13 @@ TEST(AssembleOperator, GapAgainstJoinTolerance) {
         int wires;
     };
     for (const Case c : {Case{0.01, 2}, Case{0.1, 1}, Case{-1.0, 1}, Case{0.02, 2}, Case{0.0201, 1}}) {
-        Objects objects{LineBody(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)),
-                        LineBody(ON_3dPoint(1.02, 0, 0), ON_3dPoint(2, 0, 0))};
+        Objects objects{OperatorTest::LineBody(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)),
+                        OperatorTest::LineBody(ON_3dPoint(1.02, 0, 0), ON_3dPoint(2, 0, 0))};
         const Outcome out = Assemble(objects, c.tolerance);
         SCOPED_TRACE(c.tolerance);
         ASSERT_TRUE(out.executed);
         EXPECT_EQ(out.count, c.wires);
-        const HevKrTopBodyImpl* body = ImplOf(out.result.Get());
+        const HevKrTopBodyImpl* body = OperatorTest::ImplOf(out.result.Get());
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(static_cast<int>(body->GetWires().size()), c.wires);
         EXPECT_EQ(body->GetNumberOfWires(), c.wires);
@@ -104,19 +100,19 @@ TEST(AssembleOperator, GapAgainstJoinTolerance) {
 }
 
 TEST(AssembleOperator, SingleSurfaceBodyIsTheResult) {
-    auto face = OperatorTest::BodyOver(PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
+    auto face = OperatorTest::BodyOver(OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
     const Outcome out = Assemble({face}, 0.01);
     ASSERT_TRUE(out.executed);
     EXPECT_EQ(out.count, 1);
     EXPECT_EQ(out.status, 1);
-    EXPECT_EQ(ImplOf(out.result.Get()), face->GetBodyImpl());
+    EXPECT_EQ(OperatorTest::ImplOf(out.result.Get()), face->GetBodyImpl());
 }
 
 // A curve with a brep cannot be joined: the combination is handed out as a
 // new body, the run says it did not join, and neither input changes.
 TEST(AssembleOperator, CurveWithBrepIsCombinedNotJoined) {
-    auto curve = LineBody(ON_3dPoint(0, 0, 1), ON_3dPoint(1, 0, 1));
-    auto face = OperatorTest::BodyOver(PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
+    auto curve = OperatorTest::LineBody(ON_3dPoint(0, 0, 1), ON_3dPoint(1, 0, 1));
+    auto face = OperatorTest::BodyOver(OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
     const ON_Brep* inputBrep = face->GetBodyImpl()->GetBrep().object;
     const auto curveObjects = curve->GetBodyImpl()->GetObjects().size();
 
@@ -124,7 +120,7 @@ TEST(AssembleOperator, CurveWithBrepIsCombinedNotJoined) {
     EXPECT_FALSE(out.executed);
     EXPECT_EQ(out.status, HevKrTopAssembleOperatorImpl::kStatusCombinedNotJoined);
     EXPECT_EQ(out.count, 1);
-    const HevKrTopBodyImpl* combined = ImplOf(out.result.Get());
+    const HevKrTopBodyImpl* combined = OperatorTest::ImplOf(out.result.Get());
     ASSERT_NE(combined, nullptr);
     EXPECT_NE(combined, face->GetBodyImpl());
     ASSERT_EQ(combined->GetObjects().size(), 2u);
@@ -140,14 +136,14 @@ TEST(AssembleOperator, CurveWithBrepIsCombinedNotJoined) {
 // faces, Execute false, and the first input keeps its single face.
 TEST(AssembleOperator, UnjoinableBrepsAreCombinedWithoutTouchingTheInputs) {
     zh::ClearPreparedResults();
-    auto a = OperatorTest::BodyOver(PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
-    auto b = OperatorTest::BodyOver(PlanarFace(ON_3dPoint(5, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
+    auto a = OperatorTest::BodyOver(OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
+    auto b = OperatorTest::BodyOver(OperatorTest::PlanarFace(ON_3dPoint(5, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
     zh::PreparedResult nothing;  // the host answers no joined brep
     zh::PrepareNextResult(zh::HostOp::JoinBreps, std::move(nothing));
     const Outcome out = Assemble({a, b}, 0.01);
     EXPECT_FALSE(out.executed);
     EXPECT_EQ(out.status, HevKrTopAssembleOperatorImpl::kStatusCombinedNotJoined);
-    const ON_Brep* combined = BrepOf(out.result.Get());
+    const ON_Brep* combined = OperatorTest::BrepOf(out.result.Get());
     ASSERT_NE(combined, nullptr);
     EXPECT_EQ(combined->FaceCount(), 2);
     EXPECT_EQ(a->GetBodyImpl()->GetBrep()->FaceCount(), 1);
@@ -175,8 +171,8 @@ TEST(AssembleOperator, JoinedFacesAreOrientedLikeTheirInputs) {
         // Two unit squares side by side on z = 0, both facing +z, the second
         // built with its u axis running backwards (its surface normal is -z,
         // the face reversed to face +z).
-        ON_Brep* first = PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1);
-        ON_Brep* second = PlanarFace(ON_3dPoint(2, 0, 0), ON_3dVector(-1, 0, 0), ON_3dVector(0, 1, 0), 1, 1, true);
+        ON_Brep* first = OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1);
+        ON_Brep* second = OperatorTest::PlanarFace(ON_3dPoint(2, 0, 0), ON_3dVector(-1, 0, 0), ON_3dVector(0, 1, 0), 1, 1, true);
         auto a = OperatorTest::BodyOver(first);
         auto b = OperatorTest::BodyOver(second);
 
@@ -193,7 +189,7 @@ TEST(AssembleOperator, JoinedFacesAreOrientedLikeTheirInputs) {
         ASSERT_TRUE(out.executed);
         EXPECT_EQ(out.status, 1);
         EXPECT_EQ(out.count, 1);
-        const ON_Brep* result = BrepOf(out.result.Get());
+        const ON_Brep* result = OperatorTest::BrepOf(out.result.Get());
         ASSERT_NE(result, nullptr);
         ASSERT_EQ(result->FaceCount(), 2);
         for (int fi = 0; fi < 2; ++fi) {
@@ -207,7 +203,7 @@ TEST(AssembleOperator, JoinedFacesAreOrientedLikeTheirInputs) {
 }
 
 TEST(AssembleOperator, NothingToAssemble) {
-    HevKrRefPtr<HevKrTopObject> held = LineBody(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0));
+    HevKrRefPtr<HevKrTopObject> held = OperatorTest::LineBody(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0));
     const HevKrTopObject* before = held.Get();
     for (const Objects& objects : {Objects{}, Objects{nullptr, nullptr}}) {
         HevKrTopAssembleOperator op(objects, nullptr);
@@ -224,8 +220,8 @@ TEST(AssembleOperator, NothingToAssemble) {
 
 // A non-finite join tolerance joins nothing.
 TEST(AssembleOperator, NaNToleranceFails) {
-    Objects objects{LineBody(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)),
-                    LineBody(ON_3dPoint(1, 0, 0), ON_3dPoint(2, 0, 0))};
+    Objects objects{OperatorTest::LineBody(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)),
+                    OperatorTest::LineBody(ON_3dPoint(1, 0, 0), ON_3dPoint(2, 0, 0))};
     const Outcome out = Assemble(objects, std::nan(""));
     EXPECT_FALSE(out.executed);
     EXPECT_EQ(out.result, nullptr);
@@ -233,7 +229,7 @@ TEST(AssembleOperator, NaNToleranceFails) {
 
 // Brep edges chain like curves, and the brep they belong to is left alone.
 TEST(AssembleOperator, EdgesChainThroughCopiesOfTheirCurves) {
-    auto face = OperatorTest::BodyOver(PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 2, 1));
+    auto face = OperatorTest::BodyOver(OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 2, 1));
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     face->GetEdges(edges);
     ASSERT_EQ(edges.size(), 4u);
@@ -245,7 +241,7 @@ TEST(AssembleOperator, EdgesChainThroughCopiesOfTheirCurves) {
     const Outcome out = Assemble(objects, 0.01);
     ASSERT_TRUE(out.executed);
     EXPECT_EQ(out.count, 1);
-    const HevKrTopBodyImpl* body = ImplOf(out.result.Get());
+    const HevKrTopBodyImpl* body = OperatorTest::ImplOf(out.result.Get());
     ASSERT_NE(body, nullptr);
     ExpectConnectedWires(*body, 1e-9);
     EXPECT_EQ(face->GetBodyImpl()->GetBrep()->EdgeCount(), 4);
@@ -258,8 +254,8 @@ namespace {
 // GetResult hands out only a joined result; the combination of pieces that
 // did not join is there for GetResultInfo alone.
 TEST(AssembleOperator, GetResultOnlyAfterAJoin) {
-    auto curve = LineBody(ON_3dPoint(0, 0, 1), ON_3dPoint(1, 0, 1));
-    auto face = OperatorTest::BodyOver(PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
+    auto curve = OperatorTest::LineBody(ON_3dPoint(0, 0, 1), ON_3dPoint(1, 0, 1));
+    auto face = OperatorTest::BodyOver(OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
     HevKrTopAssembleOperator op({curve, face}, nullptr);
     HevKrRefPtr<HevKrTopObject> slot = curve;
     op.GetResult(slot);
@@ -288,15 +284,15 @@ namespace {
 // A body of two wires (an earlier assembly that left a gap) joins with the
 // segment bridging the gap: every wire takes part, not only the first.
 TEST(AssembleOperator, EveryWireOfAnInputBodyTakesPart) {
-    Objects apart{LineBody(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)),
-                  LineBody(ON_3dPoint(2, 0, 0), ON_3dPoint(3, 0, 0))};
+    Objects apart{OperatorTest::LineBody(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)),
+                  OperatorTest::LineBody(ON_3dPoint(2, 0, 0), ON_3dPoint(3, 0, 0))};
     const Outcome first = Assemble(apart, 0.01);
     ASSERT_TRUE(first.executed);
     ASSERT_EQ(first.count, 2);
-    const Outcome bridged = Assemble({first.result, LineBody(ON_3dPoint(1, 0, 0), ON_3dPoint(2, 0, 0))}, 0.01);
+    const Outcome bridged = Assemble({first.result, OperatorTest::LineBody(ON_3dPoint(1, 0, 0), ON_3dPoint(2, 0, 0))}, 0.01);
     ASSERT_TRUE(bridged.executed);
     EXPECT_EQ(bridged.count, 1);
-    const HevKrTopBodyImpl* body = ImplOf(bridged.result.Get());
+    const HevKrTopBodyImpl* body = OperatorTest::ImplOf(bridged.result.Get());
     ASSERT_NE(body, nullptr);
     ASSERT_EQ(body->GetWires().size(), 1u);
     EXPECT_EQ(body->GetWires()[0]->GetCurves().size(), 3u);
@@ -345,7 +341,7 @@ TEST(AssembleOperator, NeighboursAcrossASharedEdgeAreMadeToAgree) {
         const Outcome out = Assemble({a, b}, 0.01);
         SCOPED_TRACE(wrong);
         ASSERT_TRUE(out.executed);
-        const ON_Brep* result = BrepOf(out.result.Get());
+        const ON_Brep* result = OperatorTest::BrepOf(out.result.Get());
         ASSERT_NE(result, nullptr);
         for (int fi = 0; fi < 2; ++fi) {
             const ON_3dVector expected = OrientedNormalAtMiddle(*twins.brep->Face(fi));
@@ -370,7 +366,7 @@ std::vector<FaceFrame> FramesHandedToTheJoin(const Objects& objects, bool align)
     zh::ClearPreparedResults();
     std::vector<FaceFrame> frames;
     zh::PreparedResult r;
-    r.breps.Append(PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 2, 1));
+    r.breps.Append(OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 2, 1));
     r.inspect_breps = [&frames](ON_SimpleArray<ON_Brep*>& inputs) {
         for (int i = 0; i < inputs.Count(); ++i) {
             const ON_BrepFace* face = inputs[i] != nullptr ? inputs[i]->Face(0) : nullptr;
@@ -412,8 +408,8 @@ TEST(AssembleOperator, MergeFacesAlignsNeighbouringParametrisations) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto a = OperatorTest::BodyOver(PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
-        auto b = OperatorTest::BodyOver(PlanarFace(c.origin, c.xAxis, c.yAxis, 1, 1, c.reversed));
+        auto a = OperatorTest::BodyOver(OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
+        auto b = OperatorTest::BodyOver(OperatorTest::PlanarFace(c.origin, c.xAxis, c.yAxis, 1, 1, c.reversed));
         const std::vector<FaceFrame> aligned = FramesHandedToTheJoin({a, b}, true);
         ASSERT_EQ(aligned.size(), 2u);
         for (const FaceFrame& frame : aligned) {
@@ -452,14 +448,14 @@ TEST(AssembleOperator, HostJoinsTwoFacesSharingAnEdge) {
     for (const Case c : {Case{"alike", ON_3dPoint(1, 0, 0), ON_3dVector(1, 0, 0), false},
                          Case{"second built backwards", ON_3dPoint(2, 0, 0), ON_3dVector(-1, 0, 0), true}}) {
         SCOPED_TRACE(c.name);
-        auto a = OperatorTest::BodyOver(PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
-        auto b = OperatorTest::BodyOver(PlanarFace(c.origin, c.xAxis, ON_3dVector(0, 1, 0), 1, 1, c.reversed));
+        auto a = OperatorTest::BodyOver(OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
+        auto b = OperatorTest::BodyOver(OperatorTest::PlanarFace(c.origin, c.xAxis, ON_3dVector(0, 1, 0), 1, 1, c.reversed));
         const ON_Brep before(*b->GetBodyImpl()->GetBrep());
         const Outcome out = Assemble({a, b}, 0.01);
         ASSERT_TRUE(out.executed);
         EXPECT_EQ(out.status, 1);
         EXPECT_EQ(out.count, 1);
-        const ON_Brep* joined = BrepOf(out.result.Get());
+        const ON_Brep* joined = OperatorTest::BrepOf(out.result.Get());
         ASSERT_NE(joined, nullptr);
         EXPECT_TRUE(joined->IsValid());
         ASSERT_EQ(joined->FaceCount(), 2);

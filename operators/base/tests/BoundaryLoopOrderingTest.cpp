@@ -10,8 +10,6 @@
 
 namespace {
 
-using namespace UtilityTest;
-
 class BoundaryLoopOrdering : public ::testing::Test {
 protected:
     void SetUp() override { HevKrTopFactory::ReleaseInstance(); }
@@ -29,8 +27,8 @@ void ExpectHeadToTail(const std::vector<HevKrRefPtr<KrxWire>>& wires) {
 TEST_F(BoundaryLoopOrdering, ClosedLoopInAnyOrderStartsWithTheFirstInput) {
     const Krx3DPoint a(0, 0, 0), b(4, 0, 0), c(4, 3, 0), d(0, 3, 0);
     // Input order and directions shuffled: c-b reversed, a-d reversed.
-    std::vector<HevKrRefPtr<HevKrTopBody>> bodies{PolylineBody({a, b}), PolylineBody({c, d}), PolylineBody({c, b}),
-                                                  PolylineBody({a, d})};
+    std::vector<HevKrRefPtr<HevKrTopBody>> bodies{UtilityTest::PolylineBody({a, b}), UtilityTest::PolylineBody({c, d}), UtilityTest::PolylineBody({c, b}),
+                                                  UtilityTest::PolylineBody({a, d})};
     std::vector<HevKrRefPtr<KrxWire>> wires;
     std::vector<int> values{1, 2, 3, 4};
     OrderBoundaryLoop(0.01, bodies, wires, values);
@@ -49,8 +47,8 @@ TEST_F(BoundaryLoopOrdering, AUIsClosedByALineOnlyWhenTheGapIsWide) {
     } cases[] = {{10.0, 4}, {0.5, 3}};
     for (const Case& c : cases) {
         const Krx3DPoint a(0, 5, 0), b(0, 0, 0), e(c.gap, 0, 0), f(c.gap, 5, 0);
-        std::vector<HevKrRefPtr<HevKrTopBody>> bodies{PolylineBody({a, b}), PolylineBody({e, f}),
-                                                      PolylineBody({b, e})};
+        std::vector<HevKrRefPtr<HevKrTopBody>> bodies{UtilityTest::PolylineBody({a, b}), UtilityTest::PolylineBody({e, f}),
+                                                      UtilityTest::PolylineBody({b, e})};
         std::vector<HevKrRefPtr<KrxWire>> wires;
         std::vector<int> values{5, 6, 7};
         OrderBoundaryLoop(0.01, bodies, wires, values);
@@ -70,7 +68,7 @@ TEST_F(BoundaryLoopOrdering, AUIsClosedByALineOnlyWhenTheGapIsWide) {
 // An L of legs 3 and 5 closes into the parallelogram they span.
 TEST_F(BoundaryLoopOrdering, AnLBecomesAParallelogram) {
     const Krx3DPoint corner(1, 1, 0), p(4, 1, 0), q(1, 1, 5);
-    std::vector<HevKrRefPtr<HevKrTopBody>> bodies{PolylineBody({p, corner}), PolylineBody({corner, q})};
+    std::vector<HevKrRefPtr<HevKrTopBody>> bodies{UtilityTest::PolylineBody({p, corner}), UtilityTest::PolylineBody({corner, q})};
     std::vector<HevKrRefPtr<KrxWire>> wires;
     std::vector<int> values{8, 9};
     OrderBoundaryLoop(0.01, bodies, wires, values);
@@ -89,8 +87,8 @@ TEST_F(BoundaryLoopOrdering, AnLBecomesAParallelogram) {
 }
 
 TEST_F(BoundaryLoopOrdering, WiresThatDoNotTouchAreLeftOut) {
-    std::vector<HevKrRefPtr<HevKrTopBody>> bodies{PolylineBody({{0, 0, 0}, {1, 0, 0}}),
-                                                  PolylineBody({{5, 5, 0}, {6, 5, 0}})};
+    std::vector<HevKrRefPtr<HevKrTopBody>> bodies{UtilityTest::PolylineBody({{0, 0, 0}, {1, 0, 0}}),
+                                                  UtilityTest::PolylineBody({{5, 5, 0}, {6, 5, 0}})};
     std::vector<HevKrRefPtr<KrxWire>> wires;
     std::vector<int> values;
     OrderBoundaryLoop(0.01, bodies, wires, values);
@@ -101,8 +99,8 @@ TEST_F(BoundaryLoopOrdering, WiresThatDoNotTouchAreLeftOut) {
 
 TEST_F(BoundaryLoopOrdering, AnOpenChainOfFourGivesThreeWires) {
     std::vector<HevKrRefPtr<HevKrTopBody>> bodies{
-        PolylineBody({{0, 0, 0}, {1, 0, 0}}), PolylineBody({{1, 0, 0}, {2, 0, 0}}),
-        PolylineBody({{2, 0, 0}, {3, 0, 0}}), PolylineBody({{3, 0, 0}, {4, 0, 0}})};
+        UtilityTest::PolylineBody({{0, 0, 0}, {1, 0, 0}}), UtilityTest::PolylineBody({{1, 0, 0}, {2, 0, 0}}),
+        UtilityTest::PolylineBody({{2, 0, 0}, {3, 0, 0}}), UtilityTest::PolylineBody({{3, 0, 0}, {4, 0, 0}})};
     std::vector<HevKrRefPtr<KrxWire>> wires;
     std::vector<int> values{1, 2, 3, 4};
     OrderBoundaryLoop(0.01, bodies, wires, values);
@@ -114,8 +112,8 @@ TEST_F(BoundaryLoopOrdering, AnOpenChainOfFourGivesThreeWires) {
 // The first wire's start touches the chain and its end is free: it is placed
 // as it is, and the chain continues from its start.
 TEST_F(BoundaryLoopOrdering, AFirstWireWithAFreeEndIsNotReversed) {
-    std::vector<HevKrRefPtr<HevKrTopBody>> bodies{PolylineBody({{0, 0, 0}, {5, 0, 0}}),
-                                                  PolylineBody({{0, 0, 0}, {0, 4, 0}})};
+    std::vector<HevKrRefPtr<HevKrTopBody>> bodies{UtilityTest::PolylineBody({{0, 0, 0}, {5, 0, 0}}),
+                                                  UtilityTest::PolylineBody({{0, 0, 0}, {0, 4, 0}})};
     std::vector<HevKrRefPtr<KrxWire>> wires;
     std::vector<int> values;
     OrderBoundaryLoop(0.01, bodies, wires, values);

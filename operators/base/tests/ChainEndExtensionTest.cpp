@@ -16,20 +16,18 @@
 
 namespace {
 
-using namespace UtilityTest;
-
 class ChainEndExtension : public ::testing::Test {
 protected:
     void SetUp() override {
         HevKrTopFactory::ReleaseInstance();
         config = HevKrMakeRef<HevKrConfig>();
         journal = HevKrMakeRef<HevKrJournal>();
-        plate = SurfaceBody(Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}));
+        plate = UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}));
     }
     void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
 
     void Extend(const HevKrRefPtr<HevKrTopBody>& chain) {
-        start = PolylineBody({{9, 9, 9}, {10, 9, 9}});
+        start = UtilityTest::PolylineBody({{9, 9, 9}, {10, 9, 9}});
         end = start;
         ExtendChainToFaceBoundary(config.Get(), journal.Get(), chain, plate, Krx3DPoint(), Krx3DVector(0, 0, 1), start,
                                   end, 0.02);
@@ -51,17 +49,17 @@ protected:
 // boundary to the chain's start, the end extension from its end to the
 // boundary.
 TEST_F(ChainEndExtension, AStraightChainInsideThePlateReachesTheBoundary) {
-    Extend(PolylineBody({{1, 1.5, 0}, {3, 1.5, 0}}));
+    Extend(UtilityTest::PolylineBody({{1, 1.5, 0}, {3, 1.5, 0}}));
     ExpectSegment(start, {0, 1.5, 0}, {1, 1.5, 0});
     ExpectSegment(end, {3, 1.5, 0}, {4, 1.5, 0});
 }
 
 TEST_F(ChainEndExtension, ClosedChainsAndEndsOnTheBoundaryGetNone) {
-    Extend(PolylineBody({{1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1.01, 1, 0}}));
+    Extend(UtilityTest::PolylineBody({{1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1.01, 1, 0}}));
     EXPECT_FALSE(start);
     EXPECT_FALSE(end);
     // Starts on the boundary: no start extension, not even the line.
-    Extend(PolylineBody({{0, 1.5, 0}, {3, 1.5, 0}}));
+    Extend(UtilityTest::PolylineBody({{0, 1.5, 0}, {3, 1.5, 0}}));
     EXPECT_FALSE(start);
     ExpectSegment(end, {3, 1.5, 0}, {4, 1.5, 0});
 }
@@ -73,9 +71,9 @@ TEST_F(ChainEndExtension, AStartAboveThePlateWithoutASection) {
     HevKrSectionServices noSections;
     noSections.planeSections = [](HevKrTopObjectList&, const HevKrTopObjectList&, const KrxMatPlane&) {};
     HevKrSectionServices previous = HevKrInstallSectionServices(std::move(noSections));
-    Extend(PolylineBody({{1, 1.5, 0.5}, {3, 1.5, 0.5}}));
+    Extend(UtilityTest::PolylineBody({{1, 1.5, 0.5}, {3, 1.5, 0.5}}));
     ExpectSegment(start, {0, 1.5, 0}, {1, 1.5, 0.5});
-    Extend(PolylineBody({{-1, 1.5, 0.5}, {3, 1.5, 0.5}}));
+    Extend(UtilityTest::PolylineBody({{-1, 1.5, 0.5}, {3, 1.5, 0.5}}));
     EXPECT_FALSE(start);
     HevKrInstallSectionServices(std::move(previous));
 }
@@ -83,7 +81,7 @@ TEST_F(ChainEndExtension, AStartAboveThePlateWithoutASection) {
 // With the plate's real section, the start above the plate is continued on the
 // plate, from the boundary to the chain's foot on it.
 TEST_F(ChainEndExtension, AStartAboveThePlateIsContinuedAlongItsSection) {
-    Extend(PolylineBody({{1, 1.5, 0.5}, {3, 1.5, 0.5}}));
+    Extend(UtilityTest::PolylineBody({{1, 1.5, 0.5}, {3, 1.5, 0.5}}));
     ExpectSegment(start, {0, 1.5, 0}, {1, 1.5, 0});
     ExpectSegment(end, {3, 1.5, 0}, {4, 1.5, 0});
 }
@@ -95,13 +93,13 @@ TEST_F(ChainEndExtension, AStartAboveThePlateIsContinuedAlongItsSection) {
 // curves fitted to the section's polyline.
 TEST_F(ChainEndExtension, AChainOnACylinderIsContinuedOnTheCylinder) {
     const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::CylinderWithHole);
-    plate = BrepBody(*tw.brep);
+    plate = UtilityTest::BrepBody(*tw.brep);
     std::vector<Krx3DPoint> arc;
     for (int i = 0; i <= 60; ++i) {
         const double a = (60.0 + i) * M_PI / 180.0;
         arc.emplace_back(std::cos(a), std::sin(a), 0.3);
     }
-    Extend(PolylineBody(arc));
+    Extend(UtilityTest::PolylineBody(arc));
     ASSERT_TRUE(start);
     ASSERT_TRUE(end);
     Krx3DPoint s, e;
@@ -130,7 +128,7 @@ TEST_F(ChainEndExtension, AChainOnACylinderIsContinuedOnTheCylinder) {
 }
 
 TEST_F(ChainEndExtension, MissingInputsMakeNothing) {
-    HevKrRefPtr<HevKrTopBody> chain = PolylineBody({{1, 1.5, 0}, {3, 1.5, 0}});
+    HevKrRefPtr<HevKrTopBody> chain = UtilityTest::PolylineBody({{1, 1.5, 0}, {3, 1.5, 0}});
     start = chain;
     end = chain;
     ExtendChainToFaceBoundary(config.Get(), nullptr, chain, plate, Krx3DPoint(), Krx3DVector(), start, end, 0.02);

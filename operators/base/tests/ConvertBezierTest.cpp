@@ -17,8 +17,6 @@
 
 namespace {
 
-using UtilityTest::SurfaceBody;
-
 // Clamped knots of the order with `spans` equal spans on [a, b].
 KrxKnotVector UniformKnots(int order, int spans, double a, double b) {
     std::vector<double> knots;
@@ -49,7 +47,7 @@ HevKrRefPtr<KrxNurbsDiPar> Patch(int orderU, int spansU, int orderV, int spansV,
 
 double Wavy(double x, double y) { return 3.0 * std::sin(2.5 * x) * std::cos(1.7 * y) + 2.0 * x * y * y; }
 
-Krx3DPoint At(const KrxNurbsDiPar& s, double u, double v) {
+Krx3DPoint ConvertBezierAt(const KrxNurbsDiPar& s, double u, double v) {
     std::vector<double> p;
     const double uv[2] = {u, v};
     s.EvaluatePoint(uv, p);
@@ -64,7 +62,7 @@ double IndependentDeviation(const KrxNurbsDiPar& fitted, KrxNurbsDiPar& source, 
     double worst = 0.0;
     for (int i = 0; i <= n; ++i) {
         for (int j = 0; j <= n; ++j) {
-            const Krx3DPoint p = At(fitted, ua + (ub - ua) * i / n, va + (vb - va) * j / n);
+            const Krx3DPoint p = ConvertBezierAt(fitted, ua + (ub - ua) * i / n, va + (vb - va) * j / n);
             double uv[2] = {0.0, 0.0};
             const double d = source.ClosestPoint(p, uv, false);
             EXPECT_GE(d, 0.0);
@@ -116,10 +114,10 @@ void KernelFaceSplit(const HevKrRefPtr<HevKrTopFace>& face, std::vector<HevKrRef
             if (!left->Split(kv.GetKnot(k), false, 1, &after)) {
                 return;
             }
-            SurfaceBody(left)->GetFaces(pieces);
+            UtilityTest::SurfaceBody(left)->GetFaces(pieces);
             left = HevKrRefPtr<KrxNurbsDiPar>::Adopt(after);
         }
-        SurfaceBody(left)->GetFaces(pieces);
+        UtilityTest::SurfaceBody(left)->GetFaces(pieces);
     }
 }
 
@@ -186,7 +184,7 @@ TEST(ConvertBezier, DefaultsAndBadInputGiveNoResult) {
     EXPECT_STREQ(op->GetTypeDescriptor()->name, "HevKrConvertBezierTopOperator");
 
     // No input: the caller's handle is cleared and stays null.
-    HevKrRefPtr<HevKrTopObject> result = SurfaceBody(Patch(4, 1, 4, 1, Wavy));
+    HevKrRefPtr<HevKrTopObject> result = UtilityTest::SurfaceBody(Patch(4, 1, 4, 1, Wavy));
     EXPECT_EQ(&op->Run(result), &result);
     EXPECT_FALSE(result);
     // An empty handle (no implementation) and a face handle instead of a body.
@@ -197,7 +195,7 @@ TEST(ConvertBezier, DefaultsAndBadInputGiveNoResult) {
         EXPECT_FALSE(result);
         EXPECT_TRUE(op->convertedFaces.empty());
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-        SurfaceBody(Patch(4, 1, 4, 1, Wavy))->GetFaces(faces);
+        UtilityTest::SurfaceBody(Patch(4, 1, 4, 1, Wavy))->GetFaces(faces);
         op->input = faces.front();
         op->Run(result);
         EXPECT_FALSE(result);
@@ -209,7 +207,7 @@ TEST(ConvertBezier, SplittingWithoutTheFaceSplitKeepsTheFaceWhole) {
     // not be dropped.
     auto source = Patch(4, 3, 4, 2, Wavy);
     auto op = Converter();
-    op->input = SurfaceBody(source);
+    op->input = UtilityTest::SurfaceBody(source);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
     ASSERT_EQ(FaceCount(result), 1);
@@ -224,7 +222,7 @@ TEST(ConvertBezier, SplittingCutsFacesAndEdgesAtEveryInnerKnot) {
     WithKernelSplits splits;
     auto source = Patch(4, 3, 4, 2, Wavy);
     auto op = Converter();
-    op->input = SurfaceBody(source);
+    op->input = UtilityTest::SurfaceBody(source);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
     ASSERT_EQ(op->convertedFaces.size(), 6u);
@@ -242,7 +240,7 @@ TEST(ConvertBezier, SplittingCutsFacesAndEdgesAtEveryInnerKnot) {
         // Every piece lies on the source at its own parameters.
         for (double a : {0.1, 0.5, 0.9}) {
             const double u = ua + a * (ub - ua), v = va + (1.0 - a) * (vb - va);
-            EXPECT_LT(At(*s, u, v).DistanceTo(At(*source, u, v)), 1e-9);
+            EXPECT_LT(ConvertBezierAt(*s, u, v).DistanceTo(ConvertBezierAt(*source, u, v)), 1e-9);
         }
     }
     EXPECT_NEAR(area, 1.0, 1e-12);
@@ -280,7 +278,7 @@ TEST(ConvertBezier, AutomaticOrdersStartAtTwoAndStopAtTheFirstPairWithinToleranc
     op->automaticOrder = true;
     op->tolerance = 0.01;
     op->smoothingFactorU = op->smoothingFactorV = 0.0;
-    op->input = SurfaceBody(source);
+    op->input = UtilityTest::SurfaceBody(source);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
     ASSERT_EQ(op->convertedFaces.size(), 1u);
@@ -305,7 +303,7 @@ TEST(ConvertBezier, AutomaticOrdersStartAtTwoAndStopAtTheFirstPairWithinToleranc
     lower->orderU = pu - 1;
     lower->orderV = 4;
     lower->smoothingFactorU = lower->smoothingFactorV = 0.0;
-    lower->input = SurfaceBody(source);
+    lower->input = UtilityTest::SurfaceBody(source);
     lower->Run(result);
     ASSERT_EQ(lower->convertedFaces.size(), 1u);
     EXPECT_GT(IndependentDeviation(*SurfaceOf(lower->convertedFaces.front()), *source), op->tolerance);
@@ -317,7 +315,7 @@ TEST(ConvertBezier, FixedOrdersGiveThatNetWhateverTheInput) {
         op->splitFlag = false;
         op->fixedOrder = true;
         op->tolerance = 1e-9;  // never met: the orders stay
-        op->input = SurfaceBody(source);
+        op->input = UtilityTest::SurfaceBody(source);
         HevKrRefPtr<HevKrTopObject> result;
         op->Run(result);
         ASSERT_EQ(op->convertedFaces.size(), 1u);
@@ -340,7 +338,7 @@ TEST(ConvertBezier, MoreKnotsAlongVIsFittedExchangedAndComesBackInTheInputDirect
     op->fixedOrder = true;
     op->orderU = 5;
     op->orderV = 7;
-    op->input = SurfaceBody(source);
+    op->input = UtilityTest::SurfaceBody(source);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
     ASSERT_EQ(op->convertedFaces.size(), 1u);
@@ -351,7 +349,7 @@ TEST(ConvertBezier, MoreKnotsAlongVIsFittedExchangedAndComesBackInTheInputDirect
     // Same parameters, same points: the directions were given back.
     for (double u : {0.1, 0.5, 0.8}) {
         for (double v : {0.2, 0.6, 0.95}) {
-            EXPECT_LT(At(*fitted, u, v).DistanceTo(At(*source, u, v)), 0.05);
+            EXPECT_LT(ConvertBezierAt(*fitted, u, v).DistanceTo(ConvertBezierAt(*source, u, v)), 0.05);
         }
     }
 }
@@ -364,7 +362,7 @@ TEST(ConvertBezier, EndTangentsAlongUAreKept) {
     op->splitFlag = false;
     op->fixedOrder = true;
     op->smoothingFactorU = op->smoothingFactorV = 0.0;
-    op->input = SurfaceBody(source);
+    op->input = UtilityTest::SurfaceBody(source);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
     ASSERT_EQ(op->convertedFaces.size(), 1u);
@@ -485,8 +483,8 @@ TEST(ConvertBezier, WireBodyGivesJoinedFittedEdges) {
 TEST(ConvertBezier, UnjoinableFacesGiveOneBodyWithEveryFace) {
     auto a = Patch(4, 2, 4, 1, Wavy);
     auto b = Patch(4, 1, 4, 1, [](double x, double y) { return 50.0 + Wavy(x, y); });
-    HevKrRefPtr<HevKrTopBody> body = SurfaceBody(a);
-    body->Append(SurfaceBody(b).Get());
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(a);
+    body->Append(UtilityTest::SurfaceBody(b).Get());
     ASSERT_EQ(body->GetNumberOfFaces(), 2);
     auto op = Converter();
     op->splitFlag = false;
@@ -503,9 +501,9 @@ TEST(ConvertBezier, ReferenceWithAnotherFaceCountIsIgnored) {
     auto op = Converter();
     op->splitFlag = false;
     op->useReference = true;
-    op->input = SurfaceBody(Patch(4, 2, 4, 1, Wavy));
-    HevKrRefPtr<HevKrTopBody> reference = SurfaceBody(Patch(5, 1, 5, 1, Wavy));
-    reference->Append(SurfaceBody(Patch(3, 1, 3, 1, Wavy)).Get());
+    op->input = UtilityTest::SurfaceBody(Patch(4, 2, 4, 1, Wavy));
+    HevKrRefPtr<HevKrTopBody> reference = UtilityTest::SurfaceBody(Patch(5, 1, 5, 1, Wavy));
+    reference->Append(UtilityTest::SurfaceBody(Patch(3, 1, 3, 1, Wavy)).Get());
     op->reference = reference;
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
@@ -518,8 +516,8 @@ TEST(ConvertBezier, ReferenceWithAnotherFaceCountIsIgnored) {
     auto same = Converter();
     same->splitFlag = false;
     same->useReference = true;
-    same->input = SurfaceBody(Patch(4, 2, 4, 1, Wavy));
-    same->reference = SurfaceBody(Patch(5, 1, 3, 1, Wavy));
+    same->input = UtilityTest::SurfaceBody(Patch(4, 2, 4, 1, Wavy));
+    same->reference = UtilityTest::SurfaceBody(Patch(5, 1, 3, 1, Wavy));
     same->Run(result);
     EXPECT_TRUE(same->useReference);
     ASSERT_EQ(same->convertedFaces.size(), 1u);
@@ -529,7 +527,7 @@ TEST(ConvertBezier, ReferenceWithAnotherFaceCountIsIgnored) {
 }
 
 TEST(ConvertBezier, NullOrEmptyFacesAndEdgesAreSkippedWithoutAResult) {
-    HevKrRefPtr<HevKrTopBody> body = SurfaceBody(Patch(4, 2, 4, 1, Wavy));
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(Patch(4, 2, 4, 1, Wavy));
     auto op = Converter();
     op->splitFlag = false;
     op->factory = GetTopFactoryFor(body.Get());

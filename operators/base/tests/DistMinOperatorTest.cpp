@@ -18,8 +18,6 @@
 
 namespace {
 
-using OrvaneTestBreps::Kind;
-
 struct OcctAnswer {
     double distance = -1.0;
     gp_Pnt foot;
@@ -57,7 +55,7 @@ double Tolerance(double distance) { return 1e-6 * std::max(1.0, distance); }
 // distance agrees, the foot lies on the twin and at that distance, and a
 // foot inside a face carries that face's parameters and tangents.
 TEST(DistMinOperator, PointToBodyAgreesWithTheTwin) {
-    for (const Kind kind : OrvaneTestBreps::AllKinds()) {
+    for (const OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
         const OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(kind);
         SCOPED_TRACE(twins.name);
         auto body = OperatorTest::BodyOver(new ON_Brep(*twins.brep));
@@ -110,7 +108,7 @@ TEST(DistMinOperator, PointToBodyAgreesWithTheTwin) {
 // Face mode: distance against the twin's face, and the foot point, the
 // normal and the foot flag written (not left from an earlier run).
 TEST(DistMinOperator, PointToFaceWritesFootAndNormal) {
-    for (const Kind kind : OrvaneTestBreps::AllKinds()) {
+    for (const OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
         const OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(kind);
         SCOPED_TRACE(twins.name);
         auto body = OperatorTest::BodyOver(new ON_Brep(*twins.brep));

@@ -12,7 +12,6 @@
 
 namespace {
 
-using namespace UtilityTest;
 
 class FaceBoundaryQueries : public ::testing::Test {
 protected:
@@ -20,7 +19,7 @@ protected:
     void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
 
     // x = 4 u, y = 3 v on [0, 1]^2.
-    static HevKrRefPtr<KrxNurbsDiPar> Plate() { return Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}); }
+    static HevKrRefPtr<KrxNurbsDiPar> Plate() { return UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}); }
 
     static HevKrRefPtr<HevKrTopFace> FaceOf(const HevKrRefPtr<HevKrTopBody>& body) {
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
@@ -63,7 +62,7 @@ TEST_F(FaceBoundaryQueries, NearestBoundaryFollowsTheSideOrderAndTheUsedSides) {
 }
 
 TEST_F(FaceBoundaryQueries, ClassifiesParameterPolylines) {
-    HevKrRefPtr<HevKrTopFace> face = FaceOf(SurfaceBody(Plate()));
+    HevKrRefPtr<HevKrTopFace> face = FaceOf(UtilityTest::SurfaceBody(Plate()));
     ASSERT_TRUE(face);
     struct Case {
         std::vector<double> uv;
@@ -98,30 +97,30 @@ TEST_F(FaceBoundaryQueries, ClassifiesParameterPolylines) {
 }
 
 TEST_F(FaceBoundaryQueries, EdgeAlongAnIsoLineOfTheNearestFace) {
-    HevKrRefPtr<HevKrTopBody> plate = SurfaceBody(Plate());
-    EXPECT_EQ(IsEdgeAlongIsoLine(PolylineBody({{0.5, 1, 0}, {3.5, 1, 0}}), plate), 1);
-    EXPECT_EQ(IsEdgeAlongIsoLine(PolylineBody({{2, 0.5, 0}, {2, 2.5, 0}}), plate), 1);
-    EXPECT_EQ(IsEdgeAlongIsoLine(PolylineBody({{0.5, 0.5, 0}, {3.5, 2.5, 0}}), plate), 0);
+    HevKrRefPtr<HevKrTopBody> plate = UtilityTest::SurfaceBody(Plate());
+    EXPECT_EQ(IsEdgeAlongIsoLine(UtilityTest::PolylineBody({{0.5, 1, 0}, {3.5, 1, 0}}), plate), 1);
+    EXPECT_EQ(IsEdgeAlongIsoLine(UtilityTest::PolylineBody({{2, 0.5, 0}, {2, 2.5, 0}}), plate), 1);
+    EXPECT_EQ(IsEdgeAlongIsoLine(UtilityTest::PolylineBody({{0.5, 0.5, 0}, {3.5, 2.5, 0}}), plate), 0);
     // Two edges are never one iso-line.
-    EXPECT_EQ(IsEdgeAlongIsoLine(PolylineBody({{0.5, 1, 0}, {2, 1, 0}, {3.5, 1, 0}}), plate), 0);
+    EXPECT_EQ(IsEdgeAlongIsoLine(UtilityTest::PolylineBody({{0.5, 1, 0}, {2, 1, 0}, {3.5, 1, 0}}), plate), 0);
     EXPECT_EQ(IsEdgeAlongIsoLine(HevKrRefPtr<HevKrTopBody>(), plate), 0);
 }
 
 TEST_F(FaceBoundaryQueries, AFaceIsChangedUnlessAnIdenticalFaceExists) {
-    HevKrRefPtr<HevKrTopFace> face = FaceOf(SurfaceBody(Plate()));
+    HevKrRefPtr<HevKrTopFace> face = FaceOf(UtilityTest::SurfaceBody(Plate()));
     ASSERT_TRUE(face);
-    EXPECT_FALSE(IsFaceChanged(face, SurfaceBody(Plate())));
+    EXPECT_FALSE(IsFaceChanged(face, UtilityTest::SurfaceBody(Plate())));
     // Trimmed smaller: its middle moved.
-    EXPECT_TRUE(IsFaceChanged(face, SurfaceBody(Bilinear({0, 0, 0}, {3, 0, 0}, {0, 3, 0}, {3, 3, 0}))));
+    EXPECT_TRUE(IsFaceChanged(face, UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {3, 0, 0}, {0, 3, 0}, {3, 3, 0}))));
     // Same middle, other outline.
-    EXPECT_TRUE(IsFaceChanged(face, SurfaceBody(Bilinear({1, 0.5, 0}, {3, 0.5, 0}, {1, 2.5, 0}, {3, 2.5, 0}))));
-    EXPECT_FALSE(IsFaceChanged(HevKrRefPtr<HevKrTopFace>(), SurfaceBody(Plate())));
+    EXPECT_TRUE(IsFaceChanged(face, UtilityTest::SurfaceBody(UtilityTest::Bilinear({1, 0.5, 0}, {3, 0.5, 0}, {1, 2.5, 0}, {3, 2.5, 0}))));
+    EXPECT_FALSE(IsFaceChanged(HevKrRefPtr<HevKrTopFace>(), UtilityTest::SurfaceBody(Plate())));
     EXPECT_FALSE(IsFaceChanged(face, HevKrRefPtr<HevKrTopBody>()));
 }
 
 TEST_F(FaceBoundaryQueries, NoInnerEdgesOnASingleFace) {
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges(2);
-    GetInnerEdges(SurfaceBody(Plate()), edges);
+    GetInnerEdges(UtilityTest::SurfaceBody(Plate()), edges);
     EXPECT_TRUE(edges.empty());
     edges.resize(1);
     GetInnerEdges(HevKrRefPtr<HevKrTopBody>(), edges);
@@ -133,7 +132,7 @@ TEST_F(FaceBoundaryQueries, NoInnerEdgesOnASingleFace) {
 // six outline edges are not.
 TEST_F(FaceBoundaryQueries, TheSharedEdgeOfTwoJoinedFacesIsInner) {
     std::vector<HevKrRefPtr<HevKrTopObject>> plates{
-        SurfaceBody(Plate()), SurfaceBody(Bilinear({4, 0, 0}, {7, 0, 1}, {4, 3, 0}, {7, 3, 1}))};
+        UtilityTest::SurfaceBody(Plate()), UtilityTest::SurfaceBody(UtilityTest::Bilinear({4, 0, 0}, {7, 0, 1}, {4, 3, 0}, {7, 3, 1}))};
     HevKrTopAssembleOperator assemble(plates, nullptr);
     ASSERT_TRUE(assemble.Execute());
     HevKrRefPtr<HevKrTopObject> joined;

@@ -12,20 +12,17 @@
 
 namespace {
 
-using OperatorTest::BodyOver;
-using OperatorTest::PlanarFace;
-
 constexpr double M = HevKrTopFlatPoints::kFormatMarker;
 
 // A brep of two planar faces side by side; its faces in index order.
 std::vector<HevKrRefPtr<HevKrTopFace>> TwoFaces(HevKrRefPtr<HevKrTopBody>& body) {
-    ON_Brep* brep = PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1.0, 1.0);
+    ON_Brep* brep = OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1.0, 1.0);
     ON_Plane plane(ON_3dPoint(1, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0));
     ON_PlaneSurface second(plane);
     second.SetExtents(0, ON_Interval(0.0, 1.0), true);
     second.SetExtents(1, ON_Interval(0.0, 1.0), true);
     brep->NewFace(second);
-    body = BodyOver(brep);
+    body = OperatorTest::BodyOver(brep);
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     body->GetFaces(faces);
     return faces;
@@ -78,7 +75,7 @@ TEST(FlatPoints, EveryFaceHasItsOwnRecordAndKeepsItsMarkThroughTheStoredForm) {
     EXPECT_TRUE(coordinates.empty());
 
     // A copy of the brep (as after saving and opening) finds the same records.
-    HevKrRefPtr<HevKrTopBody> copy = BodyOver(new ON_Brep(*OperatorTest::BrepOf(body.Get())));
+    HevKrRefPtr<HevKrTopBody> copy = OperatorTest::BodyOver(new ON_Brep(*OperatorTest::BrepOf(body.Get())));
     std::vector<HevKrRefPtr<HevKrTopFace>> copied;
     copy->GetFaces(copied);
     ASSERT_EQ(copied.size(), 2u);

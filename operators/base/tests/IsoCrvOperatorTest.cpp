@@ -10,15 +10,12 @@
 
 namespace {
 
-using UtilityTest::Bilinear;
-using UtilityTest::SurfaceBody;
-
 using Objects = std::vector<HevKrRefPtr<HevKrTopObject>>;
 
 // A planar quad face: u from c00 to c10, v from c00 to c01.
 HevKrRefPtr<HevKrTopObject> Quad(const Krx3DPoint& c00, const Krx3DPoint& c10, const Krx3DPoint& c01) {
     const Krx3DPoint c11(c10[0] + c01[0] - c00[0], c10[1] + c01[1] - c00[1], c10[2] + c01[2] - c00[2]);
-    return HevKrRefPtr<HevKrTopObject>(SurfaceBody(Bilinear(c00, c10, c01, c11)).Get());
+    return HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(UtilityTest::Bilinear(c00, c10, c01, c11)).Get());
 }
 
 bool EndPoints(const HevKrRefPtr<HevKrTopObject>& result, Krx3DPoint& start, Krx3DPoint& end) {

@@ -25,8 +25,6 @@
 
 namespace {
 
-using UtilityTest::SurfaceBody;
-
 // A bicubic single-span patch over [0, 10]^2, gently curved.
 HevKrRefPtr<KrxNurbsDiPar> Bicubic() {
     auto s = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(4, 0.0, 1.0, 0.001), KrxKnotVector(4, 0.0, 1.0, 0.001), 3,
@@ -146,7 +144,7 @@ TEST(OffsetTopOperator, DefaultsAndBadInputGiveNoResult) {
     EXPECT_EQ(maximum, -1.0);
 
     auto journal = HevKrMakeRef<HevKrJournal>();
-    HevKrRefPtr<HevKrTopObject> input = SurfaceBody(Bicubic());
+    HevKrRefPtr<HevKrTopObject> input = UtilityTest::SurfaceBody(Bicubic());
     struct Row {
         const char* what;
         HevKrRefPtr<HevKrTopObject> input;
@@ -185,7 +183,7 @@ TEST(OffsetTopOperator, DefaultsAndBadInputGiveNoResult) {
 TEST(OffsetTopOperator, DistanceZeroGivesTheSameImplementationUnderANewHandle) {
     auto journal = HevKrMakeRef<HevKrJournal>();
     auto source = Bicubic();
-    HevKrRefPtr<HevKrTopObject> input = SurfaceBody(source);
+    HevKrRefPtr<HevKrTopObject> input = UtilityTest::SurfaceBody(source);
     auto op = Offset();
     op->SetParameters(input, 0.0, false, false, true, 0.01, 8, journal.Get());
     HevKrRefPtr<HevKrTopObject> result;
@@ -222,7 +220,7 @@ TEST(OffsetTopOperator, BicubicFaceOffsetBothWaysLiesAtTheDistance) {
     for (double distance : {5.0, -5.0}) {
         SCOPED_TRACE(distance);
         auto op = Offset();
-        op->SetParameters(SurfaceBody(source), distance, true, false, false, 0.01, 8, journal.Get());
+        op->SetParameters(UtilityTest::SurfaceBody(source), distance, true, false, false, 0.01, 8, journal.Get());
         HevKrRefPtr<HevKrTopObject> result;
         op->Run(result, 0);
         ASSERT_TRUE(result);

@@ -36,7 +36,7 @@ Krx3DVector NormalOf(const KrxNurbsDiPar& s) {
     return n;
 }
 
-Krx3DPoint At(const KrxNurbsDiPar& s, double u, double v) {
+Krx3DPoint OverCrowningAt(const KrxNurbsDiPar& s, double u, double v) {
     const double uv[2] = {u, v};
     Krx3DPoint p;
     s.EvaluatePointTo(uv, p);
@@ -64,11 +64,11 @@ TEST_F(OverCrowning, HeightRaisesTheMiddleOfEveryCrossSection) {
     ApplyOverCrowning(nullptr, 1, kOverCrowningHeight, 1.0, 1.0, false, {0.0}, strips, nullptr, 0.01, 0.0);
     ASSERT_EQ(strips[0]->GetNumberOfControlPointsV(), 3);
     for (double u : {0.0, 0.2, 0.5, 0.9, 1.0}) {
-        const Krx3DPoint mid = At(*strips[0], u, 0.5);
+        const Krx3DPoint mid = OverCrowningAt(*strips[0], u, 0.5);
         EXPECT_NEAR((mid - Krx3DPoint(10.0 * u, 2.0, 0.0)).Dot(n), 1.0, 1e-9) << u;
         // The contact curves stay where they were.
-        EXPECT_NEAR(At(*strips[0], u, 0.0).DistanceTo(Krx3DPoint(10.0 * u, 0.0, 0.0)), 0.0, 1e-9);
-        EXPECT_NEAR(At(*strips[0], u, 1.0).DistanceTo(Krx3DPoint(10.0 * u, 4.0, 0.0)), 0.0, 1e-9);
+        EXPECT_NEAR(OverCrowningAt(*strips[0], u, 0.0).DistanceTo(Krx3DPoint(10.0 * u, 0.0, 0.0)), 0.0, 1e-9);
+        EXPECT_NEAR(OverCrowningAt(*strips[0], u, 1.0).DistanceTo(Krx3DPoint(10.0 * u, 4.0, 0.0)), 0.0, 1e-9);
     }
     EXPECT_EQ(CountMessages("RadiusOverCrowningFailed"), 0);
 }
@@ -89,8 +89,8 @@ TEST_F(OverCrowning, HeightGrowsLinearlyAlongTheChain) {
     const Krx3DVector n = NormalOf(*strips[0]);
     ApplyOverCrowning(nullptr, 1, kOverCrowningHeight, 0.0, 1.0, false, {0.0, 0.0}, strips, nullptr, 0.01, 0.0);
     // Inner columns of the main pass follow the chain position exactly.
-    EXPECT_NEAR((At(*strips[0], 0.0, 0.5) - Krx3DPoint(0.0, 2.0, 0.0)).Dot(n), 0.0, 1e-9);
-    EXPECT_NEAR((At(*strips[1], 1.0, 0.5) - Krx3DPoint(10.0, 2.0, 0.0)).Dot(n), 1.0, 1e-9);
+    EXPECT_NEAR((OverCrowningAt(*strips[0], 0.0, 0.5) - Krx3DPoint(0.0, 2.0, 0.0)).Dot(n), 0.0, 1e-9);
+    EXPECT_NEAR((OverCrowningAt(*strips[1], 1.0, 0.5) - Krx3DPoint(10.0, 2.0, 0.0)).Dot(n), 1.0, 1e-9);
 }
 
 // Signed radius on a chord of 4: circular sections bulging along (positive)
@@ -104,12 +104,12 @@ TEST_F(OverCrowning, RadiusMakesCircularSections) {
         const double sign = radius > 0 ? 1.0 : -1.0;
         const double sagitta = 3.0 - std::sqrt(5.0);
         for (double u : {0.0, 0.4, 1.0}) {
-            const Krx3DPoint top = At(*strips[0], u, 0.5);
+            const Krx3DPoint top = OverCrowningAt(*strips[0], u, 0.5);
             EXPECT_NEAR((top - Krx3DPoint(10.0 * u, 2.0, 0.0)).Dot(n), sign * sagitta, 1e-3) << radius;
             // Every point of the section lies on the circle of radius 3.
             const Krx3DPoint centre = Krx3DPoint(10.0 * u, 2.0, 0.0) + n * (-sign * std::sqrt(5.0));
             for (int k = 0; k <= 10; ++k)
-                EXPECT_NEAR(At(*strips[0], u, k / 10.0).DistanceTo(centre), 3.0, 2e-3) << radius << " " << k;
+                EXPECT_NEAR(OverCrowningAt(*strips[0], u, k / 10.0).DistanceTo(centre), 3.0, 2e-3) << radius << " " << k;
         }
     }
     EXPECT_EQ(CountMessages("RadiusOverCrowningFailed"), 0);
@@ -120,7 +120,7 @@ TEST_F(OverCrowning, RadiusBelowHalfTheChordLeavesStraightSectionsAndWarnsOnce) 
     ApplyOverCrowning(nullptr, 1, kOverCrowningRadius, 1.5, 1.5, false, {0.0, 0.0}, strips, nullptr, 0.01, 0.0);
     for (const auto& s : strips)
         for (double u : {0.0, 0.5, 1.0})
-            for (double v : {0.1, 0.5, 0.7}) EXPECT_NEAR(At(*s, u, v)[2], 0.0, 1e-12);
+            for (double v : {0.1, 0.5, 0.7}) EXPECT_NEAR(OverCrowningAt(*s, u, v)[2], 0.0, 1e-12);
     EXPECT_EQ(CountMessages("RadiusOverCrowningFailed"), 1);
     auto last = HevKrErrorMsgHandler::Instance()->GetLastMessage(0);
     ASSERT_TRUE(last);
@@ -136,15 +136,15 @@ TEST_F(OverCrowning, ClosedChainKeepsJunctionsTogether) {
     const Krx3DVector n = NormalOf(*strips[0]);
     ApplyOverCrowning(nullptr, 1, kOverCrowningHeight, 1.0, 1.0, true, {1.0, 1.0, 1.0}, strips, nullptr, 0.01, 0.0);
     for (int k = 0; k + 1 < 3; ++k) {
-        const Krx3DPoint a = At(*strips[k], 1.0, 0.5);
-        const Krx3DPoint b = At(*strips[k + 1], 0.0, 0.5);
+        const Krx3DPoint a = OverCrowningAt(*strips[k], 1.0, 0.5);
+        const Krx3DPoint b = OverCrowningAt(*strips[k + 1], 0.0, 0.5);
         EXPECT_NEAR(a.DistanceTo(b), 0.0, 1e-9) << k;
         EXPECT_NEAR((a - Krx3DPoint(5.0 * (k + 1), 2.0, 0.0)).Dot(n), 1.0, 1e-9) << k;
     }
     // Last to first is a junction too (the strips do not touch there, so
     // each side is moved by the same height on its own).
-    EXPECT_NEAR((At(*strips[0], 0.0, 0.5) - Krx3DPoint(0.0, 2.0, 0.0)).Dot(n), 1.0, 1e-9);
-    EXPECT_NEAR((At(*strips[2], 1.0, 0.5) - Krx3DPoint(15.0, 2.0, 0.0)).Dot(n), 1.0, 1e-9);
+    EXPECT_NEAR((OverCrowningAt(*strips[0], 0.0, 0.5) - Krx3DPoint(0.0, 2.0, 0.0)).Dot(n), 1.0, 1e-9);
+    EXPECT_NEAR((OverCrowningAt(*strips[2], 1.0, 0.5) - Krx3DPoint(15.0, 2.0, 0.0)).Dot(n), 1.0, 1e-9);
 }
 
 // Two touching strips facing opposite ways: the shared normals are half the
@@ -166,8 +166,8 @@ TEST_F(OverCrowning, OppositeNeighboursKeepTheirOwnSides) {
     // The junction corners: strip 0 at (U end, V start) = (5, 0), strip 1 at
     // (U start, V start) = (5, 4); make them touch with a large distance.
     ApplyOverCrowning(nullptr, 1, kOverCrowningHeight, 1.0, 1.0, false, {1.0, 1.0}, strips, nullptr, 10.0, 0.0);
-    EXPECT_NEAR((At(*strips[0], 1.0, 0.5) - Krx3DPoint(5, 2, 0)).Dot(n0), 1.0, 1e-9);
-    EXPECT_NEAR((At(*strips[1], 0.0, 0.5) - Krx3DPoint(5, 2, 0)).Dot(n1), 1.0, 1e-9);
+    EXPECT_NEAR((OverCrowningAt(*strips[0], 1.0, 0.5) - Krx3DPoint(5, 2, 0)).Dot(n0), 1.0, 1e-9);
+    EXPECT_NEAR((OverCrowningAt(*strips[1], 0.0, 0.5) - Krx3DPoint(5, 2, 0)).Dot(n1), 1.0, 1e-9);
 }
 
 TEST_F(OverCrowning, BadInputChangesNothing) {

@@ -16,12 +16,9 @@
 
 namespace {
 
-using UtilityTest::Bezier;
-using UtilityTest::PolylineBody;
+constexpr double kProjectionTopOperatorPi = 3.14159265358979323846;
 
-constexpr double kPi = 3.14159265358979323846;
-
-HevKrRefPtr<HevKrProjectionTopOperator> Make() {
+HevKrRefPtr<HevKrProjectionTopOperator> ProjectionTopOperatorMake() {
     HevKrRefPtr<HevKrProjectionTopOperator> op;
     auto config = HevKrMakeRef<HevKrConfig>();
     CreateProjectionTopOperator(op, config.Get());
@@ -33,7 +30,7 @@ HevKrRefPtr<KrxNurbsMonoForm> MonoForm(const HevKrRefPtr<KrxCurve>& curve) {
 }
 
 TEST(ProjectionTopOperator, MakeFunctionGivesTheRevisionWithEveryDefault) {
-    auto op = Make();
+    auto op = ProjectionTopOperatorMake();
     ASSERT_TRUE(op);
     EXPECT_TRUE(HevKrIsA<HevKrProjectionTopOperator210>(op.Get()));
     EXPECT_NE(op->GetConfig(), nullptr);
@@ -45,20 +42,20 @@ TEST(ProjectionTopOperator, MakeFunctionGivesTheRevisionWithEveryDefault) {
     EXPECT_FALSE(op->UsesDirection());
     EXPECT_EQ(op->GetOrder(), 6);
     EXPECT_EQ(op->GetApproximationTolerance(), 0.005);
-    EXPECT_DOUBLE_EQ(op->GetNormalTolerance(), 0.5 * kPi / 180.0);
-    EXPECT_DOUBLE_EQ(op->GetInitialAngleTolerance(), 0.01 * kPi / 180.0);
-    EXPECT_DOUBLE_EQ(op->GetAngleCorrectionLimit(), 20.0 * kPi / 180.0);
-    EXPECT_DOUBLE_EQ(op->GetAngleParameterLimit(), 80.0 * kPi / 180.0);
+    EXPECT_DOUBLE_EQ(op->GetNormalTolerance(), 0.5 * kProjectionTopOperatorPi / 180.0);
+    EXPECT_DOUBLE_EQ(op->GetInitialAngleTolerance(), 0.01 * kProjectionTopOperatorPi / 180.0);
+    EXPECT_DOUBLE_EQ(op->GetAngleCorrectionLimit(), 20.0 * kProjectionTopOperatorPi / 180.0);
+    EXPECT_DOUBLE_EQ(op->GetAngleParameterLimit(), 80.0 * kProjectionTopOperatorPi / 180.0);
     EXPECT_EQ(op->GetMinPointsPerSegment(), 120);
     EXPECT_EQ(op->GetMinimumOrder(), 4);
     // Without its run the revision hands out nothing.
-    HevKrRefPtr<HevKrTopObject> result(PolylineBody({Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0)}).Get());
+    HevKrRefPtr<HevKrTopObject> result(UtilityTest::PolylineBody({Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0)}).Get());
     EXPECT_FALSE(op->Run(result));
     EXPECT_FALSE(result);
 }
 
 TEST(ProjectionTopOperator, ModeAndTolerancesAreKept) {
-    auto op = Make();
+    auto op = ProjectionTopOperatorMake();
     op->SetProjectionMode(false, false, Krx3DDirection(0, 0, 1), true, 1, 5, true);
     EXPECT_TRUE(op->UsesDirection());
     EXPECT_FALSE(op->IsNormalOrNearest());
@@ -133,13 +130,13 @@ TEST(ProjectionTopOperator, FittingEndTangentsPassOnlyThreeValueTangents) {
 }
 
 TEST(ProjectionTopOperator, TangentDeviationAtSmoothJointsOnly) {
-    const double a = 0.3 * kPi / 180.0;
-    auto first = PolylineBody({Krx3DPoint(-1, 0, 0), Krx3DPoint(0, 0, 0)});
-    auto second = PolylineBody({Krx3DPoint(0, 0, 0), Krx3DPoint(std::cos(a), std::sin(a), 0)});
+    const double a = 0.3 * kProjectionTopOperatorPi / 180.0;
+    auto first = UtilityTest::PolylineBody({Krx3DPoint(-1, 0, 0), Krx3DPoint(0, 0, 0)});
+    auto second = UtilityTest::PolylineBody({Krx3DPoint(0, 0, 0), Krx3DPoint(std::cos(a), std::sin(a), 0)});
     ASSERT_TRUE(first && second);
     const std::vector<HevKrRefPtr<HevKrTopObject>> results{HevKrRefPtr<HevKrTopObject>(first.Get()),
                                                            HevKrRefPtr<HevKrTopObject>(second.Get())};
-    auto op = Make();
+    auto op = ProjectionTopOperatorMake();
     op->SetJointFlags({0});
     op->ComputeTangentDeviation(results);
     EXPECT_EQ(op->tangentDeviation, 0.0);
@@ -158,13 +155,13 @@ TEST(ProjectionTopOperator, TangentDeviationAtSmoothJointsOnly) {
 }
 
 TEST(ProjectionTopOperator, SurfaceDeviationIsTheLargestSampleDistance) {
-    auto op = Make();
+    auto op = ProjectionTopOperatorMake();
     auto plane = UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(-1, -1, 0), Krx3DPoint(3, -1, 0),
                                                                 Krx3DPoint(-1, 1, 0), Krx3DPoint(3, 1, 0)));
     ASSERT_TRUE(plane);
     // z(t) = 4 t (1 - t) * 0.5: largest 0.5 at t = 0.5, a sample of the
     // quadratic's Greville abscissae.
-    auto arch = MonoForm(Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 1), Krx3DPoint(2, 0, 0)}));
+    auto arch = MonoForm(UtilityTest::Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 1), Krx3DPoint(2, 0, 0)}));
     ASSERT_TRUE(arch);
     EXPECT_EQ(op->ComputeSurfaceDeviation(arch.Get()), 0.0);  // no support yet
     op->SetInput(nullptr, plane.Get(), nullptr);

@@ -16,19 +16,15 @@
 
 namespace {
 
-using OperatorTest::BodyOver;
-using OperatorTest::ImplOf;
-using OperatorTest::LineBody;
-
 HevKrRefPtr<HevKrTopBody> PolylineBody(const std::vector<ON_3dPoint>& points) {
     ON_3dPointArray array;
     for (const ON_3dPoint& p : points) array.Append(p);
-    return BodyOver(new ON_PolylineCurve(array));
+    return OperatorTest::BodyOver(new ON_PolylineCurve(array));
 }
 
 std::vector<ON_3dPoint> PointsOf(const HevKrTopObject* result) {
     std::vector<ON_3dPoint> points;
-    if (const HevKrTopBodyImpl* body = ImplOf(result)) {
+    if (const HevKrTopBodyImpl* body = OperatorTest::ImplOf(result)) {
         for (const auto& object : body->GetObjects()) {
             if (const ON_Point* p = ON_Point::Cast(object.object)) points.push_back(p->point);
         }
@@ -41,7 +37,7 @@ KrxMatPlane PlaneXY(double height) {
 }
 
 TEST(SectionOperator, LineThroughAPlaneGivesOnePoint) {
-    auto line = LineBody(ON_3dPoint(1, 2, -1), ON_3dPoint(3, 6, 3));
+    auto line = OperatorTest::LineBody(ON_3dPoint(1, 2, -1), ON_3dPoint(3, 6, 3));
     HevKrTopSectionOperator op(PlaneXY(0.5), line, nullptr);
     ASSERT_TRUE(op.Execute());
     EXPECT_EQ(op.GetStatus(), 0);
@@ -56,7 +52,7 @@ TEST(SectionOperator, LineThroughAPlaneGivesOnePoint) {
 }
 
 TEST(SectionOperator, LineParallelToThePlaneGivesNothing) {
-    auto line = LineBody(ON_3dPoint(0, 0, 1), ON_3dPoint(4, 1, 1));
+    auto line = OperatorTest::LineBody(ON_3dPoint(0, 0, 1), ON_3dPoint(4, 1, 1));
     HevKrTopSectionOperator op(PlaneXY(0.0), line, nullptr);
     EXPECT_FALSE(op.Execute());
     HevKrRefPtr<HevKrTopObject> result = line;
@@ -68,7 +64,7 @@ TEST(SectionOperator, LineParallelToThePlaneGivesNothing) {
 // the roof's top meets nothing.
 TEST(SectionOperator, TwoCurvesMeetWhereTheyCross) {
     auto roof = PolylineBody({ON_3dPoint(0, 0, 0), ON_3dPoint(1, 1, 0), ON_3dPoint(2, 0, 0)});
-    auto line = LineBody(ON_3dPoint(-1, 0.5, 0), ON_3dPoint(3, 0.5, 0));
+    auto line = OperatorTest::LineBody(ON_3dPoint(-1, 0.5, 0), ON_3dPoint(3, 0.5, 0));
     HevKrTopSectionOperator op(line, roof, nullptr);
     ASSERT_TRUE(op.Execute());
     HevKrRefPtr<HevKrTopObject> result;
@@ -84,7 +80,7 @@ TEST(SectionOperator, TwoCurvesMeetWhereTheyCross) {
     op.GetResult(result);
     EXPECT_EQ(PointsOf(result.Get()).size(), 2u);
 
-    auto above = LineBody(ON_3dPoint(-1, 1.002, 0), ON_3dPoint(3, 1.002, 0));
+    auto above = OperatorTest::LineBody(ON_3dPoint(-1, 1.002, 0), ON_3dPoint(3, 1.002, 0));
     HevKrTopSectionOperator apart(above, roof, nullptr);
     EXPECT_FALSE(apart.Execute());
     HevKrRefPtr<HevKrTopObject> none;
@@ -97,7 +93,7 @@ TEST(SectionOperator, TwoCurvesMeetWhereTheyCross) {
 TEST(SectionOperator, PointsDoNotDependOnAnEarlierFactoryBinding) {
     HevKrTopFactory::ReleaseInstance();
     ASSERT_FALSE(HevKrTopFactory::Instance()->IsBound());
-    auto line = LineBody(ON_3dPoint(0, 0, -1), ON_3dPoint(0, 0, 1));
+    auto line = OperatorTest::LineBody(ON_3dPoint(0, 0, -1), ON_3dPoint(0, 0, 1));
     HevKrTopSectionOperator op(PlaneXY(0.0), line, nullptr);
     ASSERT_TRUE(op.Execute());
     HevKrRefPtr<HevKrTopObject> result;
@@ -141,14 +137,14 @@ protected:
             EXPECT_DOUBLE_EQ(tolerance, 0.01);
             EXPECT_EQ(order, 6);
             // A straight refit of every polyline of the section.
-            const HevKrTopBodyImpl* body = ImplOf(section);
+            const HevKrTopBodyImpl* body = OperatorTest::ImplOf(section);
             ASSERT_NE(body, nullptr);
             for (const auto& wire : body->GetWires()) {
                 for (const auto& curve : wire->GetCurves()) {
                     ON_SimpleArray<ON_3dPoint> vertices;
                     curve->IsPolyline(&vertices);
                     for (int i = 1; i < vertices.Count(); ++i) {
-                        curves.push_back(LineBody(vertices[i - 1], vertices[i]));
+                        curves.push_back(OperatorTest::LineBody(vertices[i - 1], vertices[i]));
                     }
                 }
             }
@@ -159,7 +155,7 @@ protected:
 
     HevKrSectionServices previous;
     int calls = 0;
-    HevKrRefPtr<HevKrTopBody> cylinder = BodyOver(OperatorTest::PlanarFace(
+    HevKrRefPtr<HevKrTopBody> cylinder = OperatorTest::BodyOver(OperatorTest::PlanarFace(
         ON_3dPoint(-1, -1, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 2, 2));  // any surface body
 };
 
@@ -169,34 +165,34 @@ TEST_F(CylinderSections, ThroughTheAxisTwoLinesAcrossOneClosedCurve) {
     ASSERT_TRUE(along.Execute());
     HevKrRefPtr<HevKrTopObject> result;
     along.GetResult(result);
-    ASSERT_NE(ImplOf(result.Get()), nullptr);
-    EXPECT_EQ(ImplOf(result.Get())->GetNumberOfWires(), 2);
+    ASSERT_NE(OperatorTest::ImplOf(result.Get()), nullptr);
+    EXPECT_EQ(OperatorTest::ImplOf(result.Get())->GetNumberOfWires(), 2);
 
     HevKrTopSectionOperator across(PlaneXY(1.0), cylinder, nullptr);
     ASSERT_TRUE(across.Execute());
     across.GetResult(result);
-    ASSERT_NE(ImplOf(result.Get()), nullptr);
-    EXPECT_EQ(ImplOf(result.Get())->GetNumberOfWires(), 1);
+    ASSERT_NE(OperatorTest::ImplOf(result.Get()), nullptr);
+    EXPECT_EQ(OperatorTest::ImplOf(result.Get())->GetNumberOfWires(), 1);
     EXPECT_EQ(calls, 2);
 
     // The refit joins the refitted pieces again.
     HevKrRefPtr<HevKrTopObject> fitted;
     across.ComputeFittedSection(fitted);
-    ASSERT_NE(ImplOf(fitted.Get()), nullptr);
-    EXPECT_EQ(ImplOf(fitted.Get())->GetNumberOfWires(), 1);
-    EXPECT_EQ(ImplOf(fitted.Get())->GetWires()[0]->GetCurves().size(), 32u);
+    ASSERT_NE(OperatorTest::ImplOf(fitted.Get()), nullptr);
+    EXPECT_EQ(OperatorTest::ImplOf(fitted.Get())->GetNumberOfWires(), 1);
+    EXPECT_EQ(OperatorTest::ImplOf(fitted.Get())->GetWires()[0]->GetCurves().size(), 32u);
 }
 
 // Object mode has no plane: a surface body as cut object gives nothing.
 TEST_F(CylinderSections, ObjectModeWithASurfaceGivesNothing) {
-    auto line = LineBody(ON_3dPoint(0, 0, -1), ON_3dPoint(0, 0, 3));
+    auto line = OperatorTest::LineBody(ON_3dPoint(0, 0, -1), ON_3dPoint(0, 0, 3));
     HevKrTopSectionOperator op(line, cylinder, nullptr);
     EXPECT_FALSE(op.Execute());
     EXPECT_EQ(calls, 0);
 }
 
 TEST(SectionOperator, WithoutSectionsNothingIsFound) {
-    auto face = BodyOver(OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
+    auto face = OperatorTest::BodyOver(OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
     // A plane beside the face: no section.
     HevKrTopSectionOperator op(KrxMatPlane(Krx3DPoint(5.0, 0, 0), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1)), face,
                                nullptr);
@@ -207,8 +203,8 @@ TEST(SectionOperator, WithoutSectionsNothingIsFound) {
 }
 
 TEST(SectionOperator, CurveSurfacePointNeedsACurveAndASurface) {
-    auto a = LineBody(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0));
-    auto b = LineBody(ON_3dPoint(0, 1, 0), ON_3dPoint(1, 1, 0));
+    auto a = OperatorTest::LineBody(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0));
+    auto b = OperatorTest::LineBody(ON_3dPoint(0, 1, 0), ON_3dPoint(1, 1, 0));
     HevKrTopSectionOperator curves(a, b, nullptr);
     Krx3DPoint point(5, 5, 5);
     EXPECT_FALSE(curves.GetCurveSurfacePoint(point));
@@ -220,8 +216,8 @@ TEST(SectionOperator, CurveSurfacePointNeedsACurveAndASurface) {
         return true;
     };
     HevKrSectionServices previous = HevKrInstallSectionServices(std::move(services));
-    auto face = BodyOver(OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
-    auto vertical = LineBody(ON_3dPoint(0.5, 0.5, -1), ON_3dPoint(0.5, 0.5, 1));
+    auto face = OperatorTest::BodyOver(OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0), 1, 1));
+    auto vertical = OperatorTest::LineBody(ON_3dPoint(0.5, 0.5, -1), ON_3dPoint(0.5, 0.5, 1));
     HevKrTopSectionOperator mixed(vertical, face, nullptr);
     EXPECT_TRUE(mixed.GetCurveSurfacePoint(point));
     EXPECT_EQ(point.GetX(), 0.5);
@@ -245,8 +241,8 @@ namespace {
 // Curves of zero length, against a plane and against each other: a clean
 // answer, never an exception.
 TEST(SectionOperator, ZeroLengthCurvesAnswerCleanly) {
-    auto dot = LineBody(ON_3dPoint(1, 1, 0), ON_3dPoint(1, 1, 0));
-    auto line = LineBody(ON_3dPoint(0, 0, 0), ON_3dPoint(2, 2, 0));
+    auto dot = OperatorTest::LineBody(ON_3dPoint(1, 1, 0), ON_3dPoint(1, 1, 0));
+    auto line = OperatorTest::LineBody(ON_3dPoint(0, 0, 0), ON_3dPoint(2, 2, 0));
     EXPECT_NO_THROW({
         HevKrTopSectionOperator byPlane(PlaneXY(0.0), dot, nullptr);
         byPlane.Execute();

@@ -18,9 +18,7 @@
 
 namespace {
 
-using namespace UtilityTest;
-
-const double kPi = 3.141592653589793;
+const double kSupportPreparationPi = 3.141592653589793;
 
 // A closed ring about the z axis, periodic in u (quadratic, uniform knots,
 // the first two control columns repeated), v in [0, 1] up to z = 1.5.
@@ -30,7 +28,7 @@ ON_NurbsSurface* PeriodicRing() {
     s->SetKnot(1, 0, 0.0);
     s->SetKnot(1, 1, 1.0);
     for (int i = 0; i < 7; ++i) {
-        const double a = 2.0 * kPi * (i % 5) / 5.0;
+        const double a = 2.0 * kSupportPreparationPi * (i % 5) / 5.0;
         const double r = 2.0 + 0.3 * ((i % 5) % 2);
         s->SetCV(i, 0, ON_3dPoint(r * std::cos(a), r * std::sin(a), 0.0));
         s->SetCV(i, 1, ON_3dPoint(r * std::cos(a), r * std::sin(a), 1.5));
@@ -47,7 +45,7 @@ protected:
         std::unique_ptr<ON_NurbsSurface> ring(PeriodicRing());
         ON_Brep brep;
         brep.NewFace(*ring);
-        return BrepBody(brep);
+        return UtilityTest::BrepBody(brep);
     }
     static HevKrRefPtr<HevKrTopFace> FirstFace(const HevKrRefPtr<HevKrTopBody>& body) {
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
@@ -133,7 +131,7 @@ TEST_F(SupportPreparation, APeriodicCurveIsCutIntoTwoCurves) {
 }
 
 TEST_F(SupportPreparation, NothingPeriodicBuildsNothing) {
-    HevKrRefPtr<HevKrTopBody> box = BrepBody(*OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep);
+    HevKrRefPtr<HevKrTopBody> box = UtilityTest::BrepBody(*OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep);
     HevKrRefPtr<HevKrTopBody> out = box;
     EXPECT_FALSE(SplitPeriodicFacesAndEdges(box, out, false));
     EXPECT_FALSE(out);
@@ -157,7 +155,7 @@ HevKrRefPtr<HevKrTopBody> PlateWithGap(double gap) {
     ON_Brep brep;
     brep.NewFace(s);
     brep.m_V[0].point.z += gap;
-    return BrepBody(brep);
+    return UtilityTest::BrepBody(brep);
 }
 
 TEST_F(SupportPreparation, OnlyFacesWithTrimGapsOfAtLeastTheToleranceAreRebuilt) {

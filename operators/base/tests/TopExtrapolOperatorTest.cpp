@@ -22,12 +22,9 @@
 
 namespace {
 
-using UtilityTest::Bezier;
-using UtilityTest::SurfaceBody;
-
 // A bicubic patch over [0, 4] x [1, 3] (parameters) and roughly 10 x 10 in
 // space.
-HevKrRefPtr<KrxNurbsDiPar> Patch(double x0 = 0.0) {
+HevKrRefPtr<KrxNurbsDiPar> TopExtrapolOperatorPatch(double x0 = 0.0) {
     auto s = HevKrMakeRef<KrxNurbsDiPar>(KrxKnotVector(4, 0.0, 4.0, 0.001), KrxKnotVector(4, 1.0, 3.0, 0.001), 3,
                                          false);
     for (int i = 0; i < 4; ++i) {
@@ -39,7 +36,7 @@ HevKrRefPtr<KrxNurbsDiPar> Patch(double x0 = 0.0) {
     return s;
 }
 
-Krx3DPoint At(const KrxNurbsDiPar& s, double u, double v) {
+Krx3DPoint TopExtrapolOperatorAt(const KrxNurbsDiPar& s, double u, double v) {
     std::vector<double> p;
     const double uv[2] = {u, v};
     s.EvaluatePoint(uv, p);
@@ -55,7 +52,7 @@ HevKrRefPtr<HevKrTopExtrapolOperator> Extrapolation(const HevKrTopExtrapolOperat
     return op;
 }
 
-std::vector<HevKrRefPtr<KrxNurbsDiPar>> ResultSurfaces(const HevKrTopExtrapolOperator& op) {
+std::vector<HevKrRefPtr<KrxNurbsDiPar>> TopExtrapolOperatorResultSurfaces(const HevKrTopExtrapolOperator& op) {
     HevKrTopExtrapolOperator::ObjectList results;
     op.GetResults(results);
     std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
@@ -76,7 +73,7 @@ std::vector<HevKrRefPtr<KrxNurbsDiPar>> ResultSurfaces(const HevKrTopExtrapolOpe
 }
 
 // The OpenCASCADE twin of a (non-rational) surface.
-Handle(Geom_BSplineSurface) Twin(const KrxNurbsDiPar& s) {
+Handle(Geom_BSplineSurface) TopExtrapolTwin(const KrxNurbsDiPar& s) {
     const KrxKnotVector& ku = s.GetKnotVectorU();
     const KrxKnotVector& kv = s.GetKnotVectorV();
     const int nu = s.GetNumberOfControlPointsU(), nv = s.GetNumberOfControlPointsV();
@@ -104,10 +101,10 @@ Handle(Geom_BSplineSurface) Twin(const KrxNurbsDiPar& s) {
 }  // namespace
 
 TEST(TopExtrapolOperator, FreeSidesGrowByTheFactorAndTheSurfaceStaysG2) {
-    auto source = Patch();
-    auto op = Extrapolation({SurfaceBody(source)}, 1.5);
+    auto source = TopExtrapolOperatorPatch();
+    auto op = Extrapolation({UtilityTest::SurfaceBody(source)}, 1.5);
     ASSERT_TRUE(op->Execute());
-    const auto surfaces = ResultSurfaces(*op);
+    const auto surfaces = TopExtrapolOperatorResultSurfaces(*op);
     ASSERT_EQ(surfaces.size(), 1u);
     ASSERT_TRUE(surfaces[0]);
     const KrxNurbsDiPar& extended = *surfaces[0];
@@ -123,12 +120,12 @@ TEST(TopExtrapolOperator, FreeSidesGrowByTheFactorAndTheSurfaceStaysG2) {
     for (int i = 0; i <= 8; ++i) {
         for (int j = 0; j <= 8; ++j) {
             const double u = 4.0 * i / 8, v = 1.0 + 2.0 * j / 8;
-            EXPECT_LT(At(extended, u, v).DistanceTo(At(*source, u, v)), 1e-9) << u << " " << v;
+            EXPECT_LT(TopExtrapolOperatorAt(extended, u, v).DistanceTo(TopExtrapolOperatorAt(*source, u, v)), 1e-9) << u << " " << v;
         }
     }
     // Across the old boundary: position, normal and curvatures agree from
     // both sides (OpenCASCADE's local properties on the twin).
-    Handle(Geom_BSplineSurface) twin = Twin(extended);
+    Handle(Geom_BSplineSurface) twin = TopExtrapolTwin(extended);
     const double h = 1e-6;
     const auto props = [&](double u, double v) {
         GeomLProp_SLProps p(twin, u, v, 2, 1e-9);
@@ -157,10 +154,10 @@ TEST(TopExtrapolOperator, FreeSidesGrowByTheFactorAndTheSurfaceStaysG2) {
 }
 
 TEST(TopExtrapolOperator, FactorsOfOneChangeNothing) {
-    auto source = Patch();
-    auto op = Extrapolation({SurfaceBody(source)}, 1.0);
+    auto source = TopExtrapolOperatorPatch();
+    auto op = Extrapolation({UtilityTest::SurfaceBody(source)}, 1.0);
     ASSERT_TRUE(op->Execute());
-    const auto surfaces = ResultSurfaces(*op);
+    const auto surfaces = TopExtrapolOperatorResultSurfaces(*op);
     ASSERT_EQ(surfaces.size(), 1u);
     double ua, ub, va, vb;
     surfaces[0]->GetDomain(ua, ub, va, vb);
@@ -170,7 +167,7 @@ TEST(TopExtrapolOperator, FactorsOfOneChangeNothing) {
     EXPECT_NEAR(vb, 3.0, 1e-12);
     for (double u : {0.0, 1.1, 4.0}) {
         for (double v : {1.0, 2.2, 3.0}) {
-            EXPECT_LT(At(*surfaces[0], u, v).DistanceTo(At(*source, u, v)), 1e-12);
+            EXPECT_LT(TopExtrapolOperatorAt(*surfaces[0], u, v).DistanceTo(TopExtrapolOperatorAt(*source, u, v)), 1e-12);
         }
     }
 }
@@ -178,7 +175,7 @@ TEST(TopExtrapolOperator, FactorsOfOneChangeNothing) {
 TEST(TopExtrapolOperator, ASharedSideStaysAndTheBodiesAreJoined) {
     // Two patches meeting along x = 10 (the U end of the first, the U start
     // of the second).
-    auto left = Patch(0.0);
+    auto left = TopExtrapolOperatorPatch(0.0);
     auto right = HevKrMakeRef<KrxNurbsDiPar>(*left);
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
@@ -187,9 +184,9 @@ TEST(TopExtrapolOperator, ASharedSideStaysAndTheBodiesAreJoined) {
             right->SetControlPoint(i, j, Krx3DPoint(20.0 - p[0], p[1], p[2]));
         }
     }
-    auto op = Extrapolation({SurfaceBody(left), SurfaceBody(right)}, 1.5);
+    auto op = Extrapolation({UtilityTest::SurfaceBody(left), UtilityTest::SurfaceBody(right)}, 1.5);
     ASSERT_TRUE(op->Execute());
-    const auto surfaces = ResultSurfaces(*op);
+    const auto surfaces = TopExtrapolOperatorResultSurfaces(*op);
     ASSERT_EQ(surfaces.size(), 2u);
     int sharedKept = 0;
     for (const auto& s : surfaces) {
@@ -204,7 +201,7 @@ TEST(TopExtrapolOperator, ASharedSideStaysAndTheBodiesAreJoined) {
         sharedKept += startKept || endKept;
         // The kept side still lies on x = 10.
         const double u = startKept ? ua : ub;
-        EXPECT_NEAR(At(*s, u, 2.0).GetX(), 10.0, 1e-9);
+        EXPECT_NEAR(TopExtrapolOperatorAt(*s, u, 2.0).GetX(), 10.0, 1e-9);
     }
     EXPECT_EQ(sharedKept, 2);
     HevKrRefPtr<HevKrTopObject> joined;
@@ -214,7 +211,7 @@ TEST(TopExtrapolOperator, ASharedSideStaysAndTheBodiesAreJoined) {
     EXPECT_EQ(body->GetNumberOfFaces(), 2);
     // Joined: the shared edge borders both faces.
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-    body->GetClosestEdges(Krx3DPoint(10.0, 5.0, At(*left, 4.0, 2.0).GetZ()), edges, 0.02);
+    body->GetClosestEdges(Krx3DPoint(10.0, 5.0, TopExtrapolOperatorAt(*left, 4.0, 2.0).GetZ()), edges, 0.02);
     ASSERT_FALSE(edges.empty());
     std::vector<HevKrRefPtr<HevKrTopFace>> bordering;
     body->GetFacesOfEdge(edges.front().Get(), bordering);
@@ -224,8 +221,8 @@ TEST(TopExtrapolOperator, ASharedSideStaysAndTheBodiesAreJoined) {
 TEST(TopExtrapolOperator, AChainOfThreeCurvesMovesOnlyItsEnds) {
     const Krx3DPoint a(0, 0, 0), b(3, 1, 0), c(6, 0, 1), d(9, 2, 1);
     HevKrRefPtr<HevKrTopBody> chain = UtilityTest::WireBody(
-        {Bezier({a, Krx3DPoint(1, 1, 0), b}), Bezier({b, Krx3DPoint(4, 1, 1), Krx3DPoint(5, 0, 1), c}),
-         Bezier({c, Krx3DPoint(7, 0, 1), d})});
+        {UtilityTest::Bezier({a, Krx3DPoint(1, 1, 0), b}), UtilityTest::Bezier({b, Krx3DPoint(4, 1, 1), Krx3DPoint(5, 0, 1), c}),
+         UtilityTest::Bezier({c, Krx3DPoint(7, 0, 1), d})});
     auto op = Extrapolation({chain}, 1.5);
     ASSERT_TRUE(op->Execute());
     HevKrTopExtrapolOperator::ObjectList results;
@@ -257,7 +254,7 @@ TEST(TopExtrapolOperator, AChainOfThreeCurvesMovesOnlyItsEnds) {
 TEST(TopExtrapolOperator, AChainThatClosesWithinTheJoinToleranceIsRefused) {
     const Krx3DPoint a(0, 0, 0), b(5, 0, 0), c(5, 5, 0);
     HevKrRefPtr<HevKrTopBody> closed = UtilityTest::WireBody(
-        {Bezier({a, b}), Bezier({b, c}), Bezier({c, Krx3DPoint(0.01, 0.01, 0)})});
+        {UtilityTest::Bezier({a, b}), UtilityTest::Bezier({b, c}), UtilityTest::Bezier({c, Krx3DPoint(0.01, 0.01, 0)})});
     auto op = Extrapolation({closed}, 1.5);
     EXPECT_FALSE(op->Execute());
     HevKrTopExtrapolOperator::ObjectList results;
@@ -269,7 +266,7 @@ TEST(TopExtrapolOperator, BadInputIsRefused) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (double factor : {0.0, -1.5, nan}) {
         SCOPED_TRACE(factor);
-        auto op = Extrapolation({SurfaceBody(Patch())}, 1.5);
+        auto op = Extrapolation({UtilityTest::SurfaceBody(TopExtrapolOperatorPatch())}, 1.5);
         op->SetFactors(1.5, factor, 1.5, 1.5, true, 1);
         EXPECT_FALSE(op->Execute());
         HevKrTopExtrapolOperator::ObjectList results;
@@ -296,8 +293,8 @@ TEST(TopExtrapolOperator, TheExtendedChainRunsAlongTheFirstInput) {
         SCOPED_TRACE(firstForward);
         const Krx3DPoint a(0, 0, 0), m(3, 1, 0), b(6, 0, 1);
         HevKrRefPtr<HevKrTopBody> left =
-            UtilityTest::WireBody({firstForward ? Bezier({a, Krx3DPoint(1, 1, 0), m}) : Bezier({m, Krx3DPoint(1, 1, 0), a})});
-        HevKrRefPtr<HevKrTopBody> right = UtilityTest::WireBody({Bezier({b, Krx3DPoint(5, 1, 1), m})});
+            UtilityTest::WireBody({firstForward ? UtilityTest::Bezier({a, Krx3DPoint(1, 1, 0), m}) : UtilityTest::Bezier({m, Krx3DPoint(1, 1, 0), a})});
+        HevKrRefPtr<HevKrTopBody> right = UtilityTest::WireBody({UtilityTest::Bezier({b, Krx3DPoint(5, 1, 1), m})});
         auto op = Extrapolation({left, right}, 1.2);
         ASSERT_TRUE(op->Execute());
         HevKrTopExtrapolOperator::ObjectList results;

@@ -18,8 +18,6 @@
 
 namespace {
 
-using namespace UtilityTest;
-
 class WireBodyUtilities : public ::testing::Test {
 protected:
     void SetUp() override { HevKrTopFactory::ReleaseInstance(); }
@@ -28,7 +26,7 @@ protected:
 
 // An L of legs 3 and 4: a point at arc length a lies at a / 7, and back.
 TEST_F(WireBodyUtilities, RelativePositionAndItsInverseFollowArcLength) {
-    HevKrRefPtr<HevKrTopBody> body = PolylineBody({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}});
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::PolylineBody({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}});
     ASSERT_TRUE(body);
     struct Case {
         Krx3DPoint point;
@@ -54,7 +52,7 @@ TEST_F(WireBodyUtilities, RelativePositionAndItsInverseFollowArcLength) {
 
 // A curved wire: the round trip through both functions returns the point on it.
 TEST_F(WireBodyUtilities, RoundTripOnACurvedWire) {
-    HevKrRefPtr<HevKrTopBody> body = WireBody({Bezier({{0, 0, 0}, {2, 3, 1}, {5, -1, 2}, {7, 2, 0}})});
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::WireBody({UtilityTest::Bezier({{0, 0, 0}, {2, 3, 1}, {5, -1, 2}, {7, 2, 0}})});
     ASSERT_TRUE(body);
     for (double s : {0.0, 0.13, 0.5, 0.77, 1.0}) {
         Krx3DPoint p;
@@ -68,7 +66,7 @@ TEST_F(WireBodyUtilities, RoundTripOnACurvedWire) {
 // The wire's closest parameter keeps its foot on the wire, so a point beyond
 // an end is placed at that end.
 TEST_F(WireBodyUtilities, BeyondTheEndsOfAnOpenWireTheFootIsTheEnd) {
-    HevKrRefPtr<HevKrTopBody> body = PolylineBody({{0, 0, 0}, {4, 0, 0}});
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::PolylineBody({{0, 0, 0}, {4, 0, 0}});
     double s = 0.0;
     GetRelativePositionOnWire(Krx3DPoint(6, 0, 0), body, s);
     EXPECT_NEAR(s, 1.0, 1e-9);
@@ -85,33 +83,33 @@ TEST_F(WireBodyUtilities, EmptyHoldersGiveTheNeutralAnswers) {
     EvaluateAtRelativePositionOnWire(none, 0.5, p);
     EXPECT_EQ(p, Krx3DPoint(9, 9, 9));
     EXPECT_EQ(ClosestPointOnBody(p, none, nullptr, nullptr), -1.0);
-    HevKrRefPtr<HevKrTopBody> out = PolylineBody({{0, 0, 0}, {1, 0, 0}});
+    HevKrRefPtr<HevKrTopBody> out = UtilityTest::PolylineBody({{0, 0, 0}, {1, 0, 0}});
     FlipBody(out, none);
     EXPECT_FALSE(out);
-    out = PolylineBody({{0, 0, 0}, {1, 0, 0}});
+    out = UtilityTest::PolylineBody({{0, 0, 0}, {1, 0, 0}});
     MakeReversedWireBody(out, none, -1.0, 0, false);
     EXPECT_FALSE(out);
     std::vector<HevKrRefPtr<HevKrTopBody>> list{out};
     EXPECT_EQ(SplitIntoWireBodies(none, list), 0);
     EXPECT_TRUE(list.empty());
     // The last body of an empty list is no body (not a read before the start).
-    out = PolylineBody({{0, 0, 0}, {1, 0, 0}});
+    out = UtilityTest::PolylineBody({{0, 0, 0}, {1, 0, 0}});
     GetLastBody(out, {});
     EXPECT_FALSE(out);
     std::vector<HevKrRefPtr<KrxNurbsDiPar>> noSurfaces;
-    out = PolylineBody({{0, 0, 0}, {1, 0, 0}});
+    out = UtilityTest::PolylineBody({{0, 0, 0}, {1, 0, 0}});
     MakeBodyFromSurfaces(out, noSurfaces, nullptr, 0.01);
     EXPECT_FALSE(out);
 }
 
 // Bodies of the wrong kind and degenerate wires give the neutral answers.
 TEST_F(WireBodyUtilities, WrongKindsAndDegenerateWires) {
-    HevKrRefPtr<HevKrTopBody> curve = PolylineBody({{0, 0, 0}, {1, 0, 0}});
+    HevKrRefPtr<HevKrTopBody> curve = UtilityTest::PolylineBody({{0, 0, 0}, {1, 0, 0}});
     HevKrRefPtr<HevKrTopBody> flipped = curve;
     FlipBody(flipped, curve);
     EXPECT_FALSE(flipped);
     // A wire of length 1e-9 has no relative positions.
-    HevKrRefPtr<HevKrTopBody> tiny = WireBody({Segment({0, 0, 0}, {1e-9, 0, 0})});
+    HevKrRefPtr<HevKrTopBody> tiny = UtilityTest::WireBody({UtilityTest::Segment({0, 0, 0}, {1e-9, 0, 0})});
     double s = 5.0;
     GetRelativePositionOnWire(Krx3DPoint(1, 1, 1), tiny, s);
     EXPECT_EQ(s, 0.0);
@@ -124,7 +122,7 @@ TEST_F(WireBodyUtilities, WrongKindsAndDegenerateWires) {
 }
 
 TEST_F(WireBodyUtilities, ReversedWireRunsBackwards) {
-    HevKrRefPtr<HevKrTopBody> body = PolylineBody({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}});
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::PolylineBody({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}});
     for (bool allEdges : {false, true}) {
         for (double tolerance : {-1.0, 0.5}) {
             HevKrRefPtr<HevKrTopBody> reversed;
@@ -146,11 +144,11 @@ TEST_F(WireBodyUtilities, ReversedWireRunsBackwards) {
 }
 
 TEST_F(WireBodyUtilities, SplitAndLastBodyHandOutTheSameHandles) {
-    HevKrRefPtr<HevKrTopBody> body = PolylineBody({{0, 0, 0}, {3, 0, 0}});
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::PolylineBody({{0, 0, 0}, {3, 0, 0}});
     std::vector<HevKrRefPtr<HevKrTopBody>> parts;
     ASSERT_EQ(SplitIntoWireBodies(body, parts), 1);
     EXPECT_EQ(parts[0], body);
-    HevKrRefPtr<HevKrTopBody> other = PolylineBody({{0, 0, 1}, {3, 0, 1}});
+    HevKrRefPtr<HevKrTopBody> other = UtilityTest::PolylineBody({{0, 0, 1}, {3, 0, 1}});
     HevKrRefPtr<HevKrTopBody> last;
     GetLastBody(last, {body, other});
     EXPECT_EQ(last, other);
@@ -164,7 +162,7 @@ TEST_F(WireBodyUtilities, SplitAndLastBodyHandOutTheSameHandles) {
 // the geometry is the same and the input keeps its orientation.
 TEST_F(WireBodyUtilities, FlipBodyReversesEveryFaceOfACopy) {
     OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
-    HevKrRefPtr<HevKrTopBody> body = BrepBody(*box.brep);
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*box.brep);
     ASSERT_TRUE(body);
     std::vector<bool> before;
     for (int i = 0; i < GetONBrepOf(body.Get())->m_F.Count(); ++i) before.push_back(GetONBrepOf(body.Get())->m_F[i].m_bRev);
@@ -193,7 +191,7 @@ TEST_F(WireBodyUtilities, FlipBodyReversesEveryFaceOfACopy) {
 // The plate's normal is +z (Su x Sv): directions with a component along it
 // are +1, against it -1, across it +1.
 TEST_F(WireBodyUtilities, NormalSideOfABody) {
-    HevKrRefPtr<HevKrTopBody> plate = SurfaceBody(Bilinear({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0}));
+    HevKrRefPtr<HevKrTopBody> plate = UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0}));
     struct Case {
         Krx3DPoint point;
         Krx3DVector direction;
@@ -205,7 +203,7 @@ TEST_F(WireBodyUtilities, NormalSideOfABody) {
 }
 
 TEST_F(WireBodyUtilities, OneSurfaceMakesItsBodyWithoutJoining) {
-    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces{Bilinear({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0})};
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces{UtilityTest::Bilinear({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0})};
     HevKrRefPtr<HevKrTopBody> out;
     MakeBodyFromSurfaces(out, surfaces, nullptr, 0.01);
     ASSERT_TRUE(out);
@@ -216,8 +214,8 @@ TEST_F(WireBodyUtilities, OneSurfaceMakesItsBodyWithoutJoining) {
 
 // Two plates meeting along x = 2 are joined into one body of two faces.
 TEST_F(WireBodyUtilities, SeveralSurfacesAreJoined) {
-    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces{Bilinear({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0}),
-                                                     Bilinear({2, 0, 0}, {4, 0, 1}, {2, 3, 0}, {4, 3, 1})};
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces{UtilityTest::Bilinear({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0}),
+                                                     UtilityTest::Bilinear({2, 0, 0}, {4, 0, 1}, {2, 3, 0}, {4, 3, 1})};
     HevKrRefPtr<HevKrTopBody> out;
     MakeBodyFromSurfaces(out, surfaces, nullptr, 0.01);
     ASSERT_TRUE(out);
@@ -227,9 +225,9 @@ TEST_F(WireBodyUtilities, SeveralSurfacesAreJoined) {
 }
 
 TEST_F(WireBodyUtilities, LocatesAPointOfAWireCurveAndItsFace) {
-    auto wire = HevKrMakeRef<KrxWire>(std::vector<HevKrRefPtr<KrxCurve>>{Segment({0, 0, 0}, {2, 0, 0}),
-                                                                        Segment({2, 0, 0}, {2, 3, 0})});
-    HevKrRefPtr<HevKrTopBody> plate = SurfaceBody(Bilinear({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0}));
+    auto wire = HevKrMakeRef<KrxWire>(std::vector<HevKrRefPtr<KrxCurve>>{UtilityTest::Segment({0, 0, 0}, {2, 0, 0}),
+                                                                        UtilityTest::Segment({2, 0, 0}, {2, 3, 0})});
+    HevKrRefPtr<HevKrTopBody> plate = UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0}));
     Krx3DPoint p;
     double t = -1.0, uv[2] = {-1.0, -1.0};
     HevKrRefPtr<KrxCurve> curve;
@@ -252,7 +250,7 @@ TEST_F(WireBodyUtilities, FixedAnswers) {
     HevKrRefPtr<HevKrJournal> journal;
     PrepareJournal(journal);
     EXPECT_FALSE(journal);
-    HevKrRefPtr<HevKrTopBody> body = PolylineBody({{0, 0, 0}, {1, 0, 0}});
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::PolylineBody({{0, 0, 0}, {1, 0, 0}});
     HevKrRefPtr<HevKrTopBody> out = body;
     GetEmptyBody(out, body);
     EXPECT_FALSE(out);

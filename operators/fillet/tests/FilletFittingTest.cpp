@@ -23,8 +23,6 @@
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopFactory.h"
 
-using namespace fillet_pairs;
-
 namespace {
 
 const double kApprox = 0.01;
@@ -79,7 +77,7 @@ struct Worst {
 
 // The checks at 50 stations of one fitted surface; radiusAt gives the
 // radius the fillet must have at a centre point.
-void CheckSurface(const KrxNurbsDiPar& surface, Supports& p, const std::function<double(const V3&)>& radiusAt,
+void CheckSurface(const KrxNurbsDiPar& surface, fillet_pairs::Supports& p, const std::function<double(const V3&)>& radiusAt,
                   Worst& w) {
     double u0, u1, v0, v1;
     surface.GetDomain(u0, u1, v0, v1);
@@ -117,33 +115,33 @@ protected:
     void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
 };
 
-Supports PairOf(int which) {
+fillet_pairs::Supports PairOf(int which) {
     switch (which) {
         case 0:
-            return Planes(100.0);
+            return fillet_pairs::Planes(100.0);
         case 1:
-            return CylinderOnPlane();
+            return fillet_pairs::CylinderOnPlane();
         default:
-            return BicubicPatches();
+            return fillet_pairs::BicubicPatches();
     }
 }
 
 }  // namespace
 
 TEST_P(FilletFitting, EverySegmentGetsASurfaceOnTheCircleAtTheRadius) {
-    Supports p = PairOf(GetParam());
+    fillet_pairs::Supports p = PairOf(GetParam());
     SCOPED_TRACE(p.name);
     const double radius = 5.0;
     for (int global : {0, 1}) {
         SCOPED_TRACE(global);
-        auto op = MakeOperator(p, radius);
+        auto op = fillet_pairs::MakeOperator(p, radius);
         op->globalFitting = global;
         // Without end extension the strips stay where both contacts lie on
         // the supports' faces.
         op->startBoundaryActive = false;
         op->endBoundaryActive = false;
         HevKrTopFilletOperator310::RunLists lists;
-        ComputeChain(*op, lists);
+        fillet_pairs::ComputeChain(*op, lists);
         ASSERT_FALSE(lists.segments.empty());
         if (global) {
             op->FitSegmentsGlobally(lists);
@@ -224,13 +222,13 @@ protected:
 
     // The chain on the first plane cut into three faces across the edge.
     HevKrRefPtr<HevKrTopFilletOperator310> Striped(HevKrTopFilletOperator310::RunLists& lists) {
-        Supports p = Planes(30.0);
-        auto op = MakeOperator(p, 5.0);
-        op->support1 = StripedFirstPlane(30.0, 3);
+        fillet_pairs::Supports p = fillet_pairs::Planes(30.0);
+        auto op = fillet_pairs::MakeOperator(p, 5.0);
+        op->support1 = fillet_pairs::StripedFirstPlane(30.0, 3);
         op->startBoundaryActive = false;
         op->endBoundaryActive = false;
         op->globalFitting = 1;
-        ComputeChain(*op, lists);
+        fillet_pairs::ComputeChain(*op, lists);
         return op;
     }
 };
@@ -264,7 +262,7 @@ TEST_F(FilletGroupFitting, ASmoothChainIsOneSurfaceCutAtTheJunctions) {
         EXPECT_LT(angle, 1e-9) << k;
     }
     // Each piece carries one face's stretch of the fillet, in chain order.
-    Supports p = Planes(30.0);
+    fillet_pairs::Supports p = fillet_pairs::Planes(30.0);
     std::vector<int> stretches;
     for (size_t k = 0; k < lists.surfaces.size(); ++k) {
         double u0, u1, v0, v1;
@@ -322,13 +320,13 @@ TEST_F(FilletGroupFitting, SurfacesFittedOneByOneMeetAtTheirJunctions) {
 // radius at the centre's foot on the spine, elsewhere it rises along the
 // spine through the law's range.
 TEST_P(FilletFitting, AVariableRadiusFollowsItsLawAlongTheSpine) {
-    Supports p = PairOf(GetParam());
+    fillet_pairs::Supports p = PairOf(GetParam());
     SCOPED_TRACE(p.name);
     const V3 e0{p.edgeStart[0], p.edgeStart[1], p.edgeStart[2]}, e1{p.edgeEnd[0], p.edgeEnd[1], p.edgeEnd[2]};
     const double length = Len(Sub(e1, e0));
     for (int global : {0, 1}) {
         SCOPED_TRACE(global);
-        auto op = MakeOperator(p, 5.0);
+        auto op = fillet_pairs::MakeOperator(p, 5.0);
         op->SetRadii(5.0, 8.0, 1.5, 0);
         op->filletKind = 1;
         op->firstAttempt = false;
@@ -345,7 +343,7 @@ TEST_P(FilletFitting, AVariableRadiusFollowsItsLawAlongTheSpine) {
         op->endBoundaryActive = false;
         op->globalFitting = global;
         HevKrTopFilletOperator310::RunLists lists;
-        ComputeChain(*op, lists);
+        fillet_pairs::ComputeChain(*op, lists);
         ASSERT_FALSE(lists.segments.empty());
         if (global) {
             op->FitSegmentsGlobally(lists);
@@ -406,7 +404,7 @@ int CountPosted(const char* id) {
 // lies: every parametrisation, the lower orders tried first, the order from
 // the supports, the global fitting.
 TEST_P(FilletFitting, EverySettingGivesSurfacesOnTheCircle) {
-    Supports p = PairOf(GetParam());
+    fillet_pairs::Supports p = PairOf(GetParam());
     SCOPED_TRACE(p.name);
     struct Setting {
         const char* name;
@@ -430,7 +428,7 @@ TEST_P(FilletFitting, EverySettingGivesSurfacesOnTheCircle) {
         // no single span of a fit follows within the tolerance.
         const bool byLengths = c.parametrisation >= 1 && c.parametrisation <= 4;
         if (byLengths && GetParam() == 1) continue;
-        auto op = MakeOperator(p, 5.0);
+        auto op = fillet_pairs::MakeOperator(p, 5.0);
         op->startBoundaryActive = false;
         op->endBoundaryActive = false;
         op->parametrisation = c.parametrisation;
@@ -439,7 +437,7 @@ TEST_P(FilletFitting, EverySettingGivesSurfacesOnTheCircle) {
         op->curvatureFittingMode = c.curvatureFittingMode;
         op->parameterCorrection = c.parameterCorrection;
         HevKrTopFilletOperator310::RunLists lists;
-        ComputeChain(*op, lists);
+        fillet_pairs::ComputeChain(*op, lists);
         ASSERT_FALSE(lists.segments.empty());
         if (c.global) {
             op->FitSegmentsGlobally(lists);
@@ -466,10 +464,10 @@ TEST_P(FilletFitting, EverySettingGivesSurfacesOnTheCircle) {
 }
 
 TEST_F(FilletGroupFitting, EmptyOrClosedChainsAndBoundaryRequests) {
-    Supports p = Planes(30.0);
+    fillet_pairs::Supports p = fillet_pairs::Planes(30.0);
     // An empty chain: the statistics start over, no surface comes out.
     {
-        auto op = MakeOperator(p, 5.0);
+        auto op = fillet_pairs::MakeOperator(p, 5.0);
         HevKrTopFilletOperator310::RunLists lists;
         op->resultDeviation = 3.0;
         op->FitSegmentsSingly(lists);
@@ -483,13 +481,13 @@ TEST_F(FilletGroupFitting, EmptyOrClosedChainsAndBoundaryRequests) {
     // built, so the fitting warns once per end and keeps the end active.
     HevKrErrorMsgHandler::Instance()->ClearMessages();
     {
-        auto op = MakeOperator(p, 5.0);
+        auto op = fillet_pairs::MakeOperator(p, 5.0);
         op->startBoundaryFree = true;
         op->endBoundaryFree = true;
         op->startBoundaryKind = 1;
         op->endBoundaryKind = 1;
         HevKrTopFilletOperator310::RunLists lists;
-        ComputeChain(*op, lists);
+        fillet_pairs::ComputeChain(*op, lists);
         ASSERT_FALSE(lists.segments.empty());
         op->FitSegmentsSingly(lists);
         EXPECT_EQ(CountPosted("GeometricStartBoundaryFailed"), 1);
@@ -545,14 +543,14 @@ double NormalCurvature(const KrxNurbsDiPar& s, double u, double v, const V3& t) 
 // cross curve bends at its ends as its support bends in the section's
 // direction, within 1 % of the section's tightest bend.
 TEST_P(FilletFitting, CurvatureContinuousSectionsMeetTheSupportsCurvature) {
-    Supports p = PairOf(GetParam());
+    fillet_pairs::Supports p = PairOf(GetParam());
     SCOPED_TRACE(p.name);
-    auto op = MakeOperator(p, 5.0);
+    auto op = fillet_pairs::MakeOperator(p, 5.0);
     op->SetContinuity(2, 2, 1);
     op->startBoundaryActive = false;
     op->endBoundaryActive = false;
     HevKrTopFilletOperator310::RunLists lists;
-    ComputeChain(*op, lists);
+    fillet_pairs::ComputeChain(*op, lists);
     ASSERT_FALSE(lists.segments.empty());
     op->FitSegmentsSingly(lists);
     ASSERT_EQ(lists.surfaces.size(), lists.segments.size());
@@ -632,8 +630,8 @@ TEST_F(FilletGroupFitting, SegmentsWithoutAStripLeaveTheChainWithTheirJunction) 
         for (int global : {0, 1}) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(global);
-            Supports p = Planes(10.0);
-            auto op = MakeOperator(p, 2.0);
+            fillet_pairs::Supports p = fillet_pairs::Planes(10.0);
+            auto op = fillet_pairs::MakeOperator(p, 2.0);
             op->startBoundaryActive = false;
             op->endBoundaryActive = false;
             op->positionTolerance = 0.01;
@@ -662,7 +660,7 @@ TEST_F(FilletGroupFitting, ToleranceOfZeroOrBelowStillEnds) {
         for (int global : {0, 1}) {
             SCOPED_TRACE(tolerance);
             SCOPED_TRACE(global);
-            Supports p = Planes(30.0);
+            fillet_pairs::Supports p = fillet_pairs::Planes(30.0);
             HevKrTopFilletOperator310::RunLists lists;
             auto op = Striped(lists);
             op->approxTolerance = tolerance;
@@ -685,14 +683,14 @@ TEST_F(FilletGroupFitting, ToleranceOfZeroOrBelowStillEnds) {
 // over the supports' extensions: every cross curve is still an arc of the
 // fillet's radius.
 TEST_P(FilletFitting, ExtendedEndsStayArcsOfTheRadius) {
-    Supports p = PairOf(GetParam());
+    fillet_pairs::Supports p = PairOf(GetParam());
     SCOPED_TRACE(p.name);
     for (int global : {0, 1}) {
         SCOPED_TRACE(global);
-        auto op = MakeOperator(p, 5.0);
+        auto op = fillet_pairs::MakeOperator(p, 5.0);
         op->globalFitting = global;
         HevKrTopFilletOperator310::RunLists lists;
-        ComputeChain(*op, lists);
+        fillet_pairs::ComputeChain(*op, lists);
         ASSERT_FALSE(lists.segments.empty());
         if (global) {
             op->FitSegmentsGlobally(lists);

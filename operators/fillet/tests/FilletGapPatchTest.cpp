@@ -26,7 +26,7 @@ namespace {
 
 using Surface = HevKrRefPtr<KrxNurbsDiPar>;
 
-void At(const KrxNurbsDiPar& s, double u, double v, double* p) {
+void FilletGapPatchAt(const KrxNurbsDiPar& s, double u, double v, double* p) {
     std::vector<double> S;
     const double uv[2] = {u, v};
     s.EvaluatePoint(uv, S);
@@ -94,7 +94,7 @@ TEST(FilletGapPatch, TheBlendWorksInAFrameAboutTheFirstSurfaceAndTheCallersCurve
     auto a = Line(sa.Get(), 0, 0, 2, 0), b = Line(sb.Get(), 0, 1, 2, 1), c = Line(floor.Get(), 0, 0, 0, 1),
          d = Line(top.Get(), 0, 0, 0, 1);
     double keep[3], saPoint[3];
-    At(*sa, 2, 1, saPoint);
+    FilletGapPatchAt(*sa, 2, 1, saPoint);
     // A guide surface: its points at the fifths of its domain are handed in.
     const double go[3] = {100, 50, 1};
     Surface guide = Plane(go, x, y, 0, 1);
@@ -115,21 +115,21 @@ TEST(FilletGapPatch, TheBlendWorksInAFrameAboutTheFirstSurfaceAndTheCallersCurve
     ASSERT_EQ(op->interior.size(), 48u);
     for (int i = 1; i <= 4; ++i) {
         for (int j = 1; j <= 4; ++j) {
-            At(*guide, i / 5.0, j / 5.0, p);
+            FilletGapPatchAt(*guide, i / 5.0, j / 5.0, p);
             for (int k = 0; k < 3; ++k)
                 EXPECT_NEAR(op->interior[3 * (4 * (i - 1) + (j - 1)) + k], (p[k] - centre[k]) * 10.0, 1e-9);
         }
     }
     // The result comes back to the caller's frame: its corners are the
     // support curves' ends.
-    At(result, 0, 0, p);
+    FilletGapPatchAt(result, 0, 0, p);
     c->Evaluate(0.0, keep);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], keep[k], 1e-9);
-    At(result, 1, 1, p);
+    FilletGapPatchAt(result, 1, 1, p);
     d->Evaluate(1.0, keep);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], keep[k], 1e-9);
     // The caller's curves and surfaces are as they were.
-    At(*sa, 2, 1, p);
+    FilletGapPatchAt(*sa, 2, 1, p);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(p[k], saPoint[k]);
     EXPECT_EQ(a->GetSurfacePtr(), sa.Get());
     a->Evaluate(1.0, p);
@@ -168,7 +168,7 @@ TEST(FilletGapPatch, ASecondSurfaceStartingOnTheFirstIsCutWhereTheFirstEnds) {
     // Measured again after the cut: the corner (10, 0, 0) against S2's new
     // start, and the angle between the planes.
     double p[3];
-    At(*s2, s2->GetStartU(), 0.0, p);
+    FilletGapPatchAt(*s2, s2->GetStartU(), 0.0, p);
     EXPECT_NEAR(gap, std::hypot(p[0] - 10.0, p[2]), 1e-9);
     EXPECT_NEAR(gap, 2.0 * std::sin(theta), 1e-6);
     EXPECT_NEAR(angle, theta, 1e-9);

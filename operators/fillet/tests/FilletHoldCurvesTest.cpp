@@ -17,7 +17,6 @@
 
 namespace {
 
-using namespace UtilityTest;
 using Holder = HevKrTopFilletOperator::ObjectHolder;
 
 HevKrRefPtr<HevKrTopBody> Join(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies) {
@@ -60,9 +59,9 @@ void ExpectPiecesOnFloor(const std::vector<HevKrRefPtr<KrxNurbsPCurve>>& pieces,
 }
 
 TEST_F(FilletHoldCurves, ACurveAboveTheSupportIsTracedOntoIt) {
-    Holder floor(SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})));
+    Holder floor(UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})));
     op->support1 = floor;
-    Holder curve(PolylineBody({{2, 2, 1}, {8, 7, 1}}));
+    Holder curve(UtilityTest::PolylineBody({{2, 2, 1}, {8, 7, 1}}));
     op->SetSupports(curve, Holder());
     ASSERT_EQ(op->holdCurve1PCurves.size(), 1u);
     ASSERT_EQ(op->support1Faces.size(), 1u);
@@ -80,11 +79,11 @@ TEST_F(FilletHoldCurves, ACurveAboveTheSupportIsTracedOntoIt) {
 }
 
 TEST_F(FilletHoldCurves, ACurveAcrossTwoFacesGivesOnePiecePerFace) {
-    Holder floor(Join({SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})),
-                       SurfaceBody(Bilinear({10, 0, 0}, {20, 0, 0}, {10, 10, 0}, {20, 10, 0}))}));
+    Holder floor(Join({UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})),
+                       UtilityTest::SurfaceBody(UtilityTest::Bilinear({10, 0, 0}, {20, 0, 0}, {10, 10, 0}, {20, 10, 0}))}));
     ASSERT_TRUE(floor);
     op->support2 = floor;
-    Holder curve(PolylineBody({{4, 5, 2}, {16, 5, 2}}));
+    Holder curve(UtilityTest::PolylineBody({{4, 5, 2}, {16, 5, 2}}));
     op->SetSupports(Holder(), curve);
     ASSERT_EQ(op->holdCurve2PCurves.size(), 2u);
     ASSERT_EQ(op->support2Faces.size(), 2u);
@@ -96,15 +95,15 @@ TEST_F(FilletHoldCurves, ACurveAcrossTwoFacesGivesOnePiecePerFace) {
 
 TEST_F(FilletHoldCurves, MissingCurveOrSupportLeavesEmptyLists) {
     op->support1FaceSigns = {1, 1};
-    op->SetSupports(Holder(PolylineBody({{0, 0, 1}, {1, 0, 1}})), Holder());  // no support
+    op->SetSupports(Holder(UtilityTest::PolylineBody({{0, 0, 1}, {1, 0, 1}})), Holder());  // no support
     EXPECT_TRUE(op->holdCurve1PCurves.empty());
     EXPECT_TRUE(op->support1FaceSigns.empty());
     EXPECT_TRUE(op->support1Faces.empty());
 }
 
 TEST_F(FilletHoldCurves, FilletCurvesAreHandedOutInSupportOrderAndReorientedOnRequest) {
-    Holder wire1(PolylineBody({{0, 0, 0}, {10, 0, 0}}));
-    Holder wire2(PolylineBody({{0, 5, 5}, {10, 5, 5}}));
+    Holder wire1(UtilityTest::PolylineBody({{0, 0, 0}, {10, 0, 0}}));
+    Holder wire2(UtilityTest::PolylineBody({{0, 5, 5}, {10, 5, 5}}));
     op->support1TrimWire = wire1;
     op->support2TrimWire = wire2;
     Holder out1, out2;
@@ -113,7 +112,7 @@ TEST_F(FilletHoldCurves, FilletCurvesAreHandedOutInSupportOrderAndReorientedOnRe
     EXPECT_EQ(out2.Get(), wire2.Get());
 
     // Only the second hold curve: the second fillet curve comes first.
-    op->holdCurve2 = Holder(PolylineBody({{0, 0, 9}, {1, 0, 9}}));
+    op->holdCurve2 = Holder(UtilityTest::PolylineBody({{0, 0, 9}, {1, 0, 9}}));
     op->GetSupports(out1, out2, false);
     EXPECT_EQ(out1.Get(), wire2.Get());
     EXPECT_EQ(out2.Get(), wire1.Get());
@@ -121,7 +120,7 @@ TEST_F(FilletHoldCurves, FilletCurvesAreHandedOutInSupportOrderAndReorientedOnRe
 
     // A keep direction against the input's normal reverses the handed-out
     // curve; the stored wire is not changed.
-    op->support1Input = Holder(SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})));
+    op->support1Input = Holder(UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})));
     op->support1KeepPoint = Krx3DPoint(5, 5, 0);
     Krx3DVector normal;
     dynamic_cast<HevKrTopBody*>(op->support1Input.Get())->ClosestPoint(op->support1KeepPoint, nullptr, &normal, 0.0);

@@ -10,8 +10,6 @@
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "topology/HevKrTopFactory.h"
 
-using namespace fillet_pairs;
-
 namespace {
 
 // The piece sizes after merging a chain of single segments.
@@ -58,13 +56,13 @@ TEST(FilletSpineMerges, AChainMergesIntoQuartersAndKeepsItsOpenJunctions) {
 }
 
 TEST_F(FilletImplicitSpine, ThePlanesGiveTheLineOfCentres) {
-    Supports p = Planes(30.0);
-    auto op = MakeOperator(p, 5.0);
+    fillet_pairs::Supports p = fillet_pairs::Planes(30.0);
+    auto op = fillet_pairs::MakeOperator(p, 5.0);
     // A law fillet without a spine asks for the implicit one.
     op->SetRadii(5.0, 8.0, 1.5, 0);
     op->filletKind = 1;
     HevKrTopFilletOperator310::RunLists lists;
-    ComputeChain(*op, lists);
+    fillet_pairs::ComputeChain(*op, lists);
     ASSERT_TRUE(op->spineWire);
     EXPECT_EQ(op->spineSource, 2);
     const double a = 0.0, b = op->spineWire->GetEndParameter();
@@ -81,12 +79,12 @@ TEST_F(FilletImplicitSpine, ThePlanesGiveTheLineOfCentres) {
 }
 
 TEST_F(FilletImplicitSpine, FarSupportsGiveNoSpineAndKeepTheOldOne) {
-    Supports p = Planes(30.0);
+    fillet_pairs::Supports p = fillet_pairs::Planes(30.0);
     const double o[3] = {0, 500, 500}, du[3] = {1, 0, 0}, dv[3] = {0, 0, 1};
     p.s2 = fillet_test::MakePlane(o, du, dv, 0.0, 10.0, 0.0, 10.0);
-    auto op = MakeOperator(p, 5.0);
+    auto op = fillet_pairs::MakeOperator(p, 5.0);
     HevKrTopFilletOperator310::RunLists lists;
-    ComputeChain(*op, lists);  // prepares the faces
+    fillet_pairs::ComputeChain(*op, lists);  // prepares the faces
     EXPECT_TRUE(lists.segments.empty());
     HevKrRefPtr<KrxWire> old = HevKrMakeRef<KrxWire>(std::vector<HevKrRefPtr<KrxCurve>>{
         UtilityTest::Segment(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0))});

@@ -17,7 +17,6 @@
 
 namespace {
 
-using namespace UtilityTest;
 using Holder = HevKrTopFilletOperator::ObjectHolder;
 
 // The settings of a fillet feature as the feature stores them.
@@ -86,8 +85,8 @@ protected:
         HevKrTopFactory::ReleaseInstance();
         GetBoundTopFactory(nullptr);
         std::vector<HevKrRefPtr<HevKrTopObject>> faces{
-            HevKrRefPtr<HevKrTopObject>(SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}))),
-            HevKrRefPtr<HevKrTopObject>(SurfaceBody(Bilinear({10, 0, 0}, {10, 0, 6}, {10, 10, 0}, {10, 10, 6})))};
+            HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}))),
+            HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(UtilityTest::Bilinear({10, 0, 0}, {10, 0, 6}, {10, 10, 0}, {10, 10, 6})))};
         HevKrTopAssembleOperator join(faces, nullptr);
         join.SetTolerances(0.01, 0.001);
         join.Execute();
@@ -103,7 +102,7 @@ TEST_F(FilletProtocol, BuildPreviewAndToolUpdateInTheFeaturesOrder) {
     ASSERT_TRUE(body);
     FeatureDriver driver{FeatureSettings{}};
     HevKrRefPtr<HevKrTopFilletOperator> op = CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>());
-    Holder spine(PolylineBody({{10, 0, 0}, {10, 10, 0}}));
+    Holder spine(UtilityTest::PolylineBody({{10, 0, 0}, {10, 10, 0}}));
 
     // ---- build ----
     op->ClearSupportData();  // "run over all edges"

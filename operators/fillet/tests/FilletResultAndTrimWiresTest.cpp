@@ -16,7 +16,6 @@
 
 namespace {
 
-using namespace UtilityTest;
 using Holder = HevKrTopFilletOperator::ObjectHolder;
 
 // The faces combined into one body (joined where they meet).
@@ -31,7 +30,7 @@ HevKrRefPtr<HevKrTopBody> Combine(const std::vector<HevKrRefPtr<HevKrTopBody>>& 
     return HevKrRefPtr<HevKrTopBody>(result);
 }
 
-bool Contains(const Holder& object, const Krx3DPoint& point) {
+bool FilletResultAndTrimWiresContains(const Holder& object, const Krx3DPoint& point) {
     auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
     const double d = body != nullptr ? body->ClosestPoint(point, nullptr, nullptr, 0.0) : -1.0;
     return d >= 0.0 && d < 1e-6;
@@ -46,10 +45,10 @@ protected:
     void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
 
     HevKrRefPtr<HevKrTopFilletOperator> op = CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>());
-    HevKrRefPtr<HevKrTopBody> floor = SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}));
-    HevKrRefPtr<HevKrTopBody> farAway = SurfaceBody(Bilinear({0, 0, 50}, {1, 0, 50}, {0, 1, 50}, {1, 1, 50}));
+    HevKrRefPtr<HevKrTopBody> floor = UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}));
+    HevKrRefPtr<HevKrTopBody> farAway = UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 50}, {1, 0, 50}, {0, 1, 50}, {1, 1, 50}));
     // A face standing on the floor's edge: its V range is [0, 1].
-    HevKrRefPtr<HevKrTopBody> fillet = SurfaceBody(Bilinear({10, 0, 0}, {10, 10, 0}, {10, 0, 4}, {10, 10, 4}));
+    HevKrRefPtr<HevKrTopBody> fillet = UtilityTest::SurfaceBody(UtilityTest::Bilinear({10, 0, 0}, {10, 10, 0}, {10, 0, 4}, {10, 10, 4}));
 };
 
 TEST_F(FilletResultFaces, BothOptionsOffHandBackTheBody) {
@@ -75,7 +74,7 @@ TEST_F(FilletResultFaces, FacesOnATrimmedSupportAreDropped) {
     op->support2 = Holder(farAway);
     // A face 0.005 above the floor, and the fillet face.
     HevKrRefPtr<HevKrTopBody> close =
-        SurfaceBody(Bilinear({2, 2, 0.005}, {8, 2, 0.005}, {2, 8, 0.005}, {8, 8, 0.005}));
+        UtilityTest::SurfaceBody(UtilityTest::Bilinear({2, 2, 0.005}, {8, 2, 0.005}, {2, 8, 0.005}, {8, 8, 0.005}));
     HevKrRefPtr<HevKrTopBody> body = Combine({close, fillet});
     ASSERT_TRUE(body);
     ASSERT_EQ(body->GetNumberOfFaces(), 2);
@@ -84,8 +83,8 @@ TEST_F(FilletResultFaces, FacesOnATrimmedSupportAreDropped) {
     op->TrimResult(out, Holder(body), 1, 0);
     ASSERT_TRUE(out);
     EXPECT_EQ(dynamic_cast<HevKrTopBody*>(out.Get())->GetNumberOfFaces(), 1);
-    EXPECT_TRUE(Contains(out, Krx3DPoint(10, 5, 2)));
-    EXPECT_FALSE(Contains(out, Krx3DPoint(5, 5, 0.005)));
+    EXPECT_TRUE(FilletResultAndTrimWiresContains(out, Krx3DPoint(10, 5, 2)));
+    EXPECT_FALSE(FilletResultAndTrimWiresContains(out, Krx3DPoint(5, 5, 0.005)));
     EXPECT_EQ(op->filletResult.Get(), out.Get());
     EXPECT_TRUE(op->resultTrimmed);
 
@@ -98,21 +97,21 @@ TEST_F(FilletResultFaces, FacesOnATrimmedSupportAreDropped) {
 TEST_F(FilletResultFaces, OnlyFacesWithTheFilletCrossRangeAreKept) {
     op->support1 = Holder(farAway);
     op->support2 = Holder(farAway);
-    auto wide = Bilinear({20, 0, 0}, {30, 0, 0}, {20, 10, 0}, {30, 10, 0});
+    auto wide = UtilityTest::Bilinear({20, 0, 0}, {30, 0, 0}, {20, 10, 0}, {30, 10, 0});
     wide->SetDomain(0.0, 1.0, 0.0, 2.0);
-    auto nearlyUnit = Bilinear({40, 0, 0}, {50, 0, 0}, {40, 10, 0}, {50, 10, 0});
+    auto nearlyUnit = UtilityTest::Bilinear({40, 0, 0}, {50, 0, 0}, {40, 10, 0}, {50, 10, 0});
     nearlyUnit->SetDomain(0.0, 1.0, 0.0005, 0.9995);
-    HevKrRefPtr<HevKrTopBody> body = Combine({SurfaceBody(wide), SurfaceBody(nearlyUnit)});
+    HevKrRefPtr<HevKrTopBody> body = Combine({UtilityTest::SurfaceBody(wide), UtilityTest::SurfaceBody(nearlyUnit)});
     ASSERT_TRUE(body);
     Holder out;
     op->TrimResult(out, Holder(body), 1, 1);
     ASSERT_TRUE(out);
     EXPECT_EQ(dynamic_cast<HevKrTopBody*>(out.Get())->GetNumberOfFaces(), 1);
-    EXPECT_TRUE(Contains(out, Krx3DPoint(45, 5, 0)));
+    EXPECT_TRUE(FilletResultAndTrimWiresContains(out, Krx3DPoint(45, 5, 0)));
 
     // Nothing kept: the out holder is empty and the stored result stays.
     const HevKrTopObject* before = op->filletResult.Get();
-    op->TrimResult(out, Holder(SurfaceBody(wide)), 1, 1);
+    op->TrimResult(out, Holder(UtilityTest::SurfaceBody(wide)), 1, 1);
     EXPECT_FALSE(out);
     EXPECT_EQ(op->filletResult.Get(), before);
 }
@@ -120,8 +119,8 @@ TEST_F(FilletResultFaces, OnlyFacesWithTheFilletCrossRangeAreKept) {
 class FilletTrimWires : public FilletResultFaces {};
 
 TEST_F(FilletTrimWires, ContactCurvesJoinPerSupportAndKeepDirectionsAreTheSurfaceNormals) {
-    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces{Bilinear({0, 0, 0}, {10, 0, 0}, {0, 2, 2}, {10, 2, 2}),
-                                                     Bilinear({10, 0, 0}, {20, 0, 0}, {10, 2, 2}, {20, 2, 2})};
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces{UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 2, 2}, {10, 2, 2}),
+                                                     UtilityTest::Bilinear({10, 0, 0}, {20, 0, 0}, {10, 2, 2}, {20, 2, 2})};
     HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
     Holder wire1, wire2;
     Krx3DPoint p1, p2;
@@ -146,7 +145,7 @@ TEST_F(FilletTrimWires, ContactCurvesJoinPerSupportAndKeepDirectionsAreTheSurfac
 
 TEST_F(FilletTrimWires, ClosedSingleCurveIsHalvedAndDegenerateStartStillGivesADirection) {
     // Collapsed at V start along u = 0: Sv there is zero.
-    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces{Bilinear({0, 0, 0}, {10, 0, 0}, {0, 0, 0}, {10, 2, 2})};
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces{UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 0, 0}, {10, 2, 2})};
     HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
     Holder wire1, wire2;
     Krx3DPoint p1, p2;
@@ -181,7 +180,7 @@ TEST_F(FilletResultCorners, OneFaceGivesItsBoundariesEndsAndTangents) {
 
     // A quarter cylinder of radius 2 and height 3: its boundary on support 1
     // is the bottom arc from (2, 0, 0) to (0, 2, 0), on support 2 the top arc.
-    op->filletResult = Holder(SurfaceBody(fillet_test::QuarterCylinder(2.0, 3.0)));
+    op->filletResult = Holder(UtilityTest::SurfaceBody(fillet_test::QuarterCylinder(2.0, 3.0)));
     op->GetResultCorners(true, points, directions);
     const Krx3DPoint expected[4] = {{2, 0, 0}, {0, 2, 0}, {2, 0, 3}, {0, 2, 3}};
     const Krx3DVector tangents[4] = {{0, 1, 0}, {-1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
@@ -192,8 +191,8 @@ TEST_F(FilletResultCorners, OneFaceGivesItsBoundariesEndsAndTangents) {
 }
 
 TEST_F(FilletResultCorners, AChainOfFacesGivesTheChainsEndsWhateverTheFaceOrder) {
-    HevKrRefPtr<HevKrTopBody> a = SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 2, 2}, {10, 2, 2}));
-    HevKrRefPtr<HevKrTopBody> b = SurfaceBody(Bilinear({10, 0, 0}, {20, 0, 0}, {10, 2, 2}, {20, 2, 2}));
+    HevKrRefPtr<HevKrTopBody> a = UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 2, 2}, {10, 2, 2}));
+    HevKrRefPtr<HevKrTopBody> b = UtilityTest::SurfaceBody(UtilityTest::Bilinear({10, 0, 0}, {20, 0, 0}, {10, 2, 2}, {20, 2, 2}));
     for (const auto& order : {std::vector<HevKrRefPtr<HevKrTopBody>>{a, b}, {b, a}}) {
         op->filletResult = Holder(Combine(order));
         ASSERT_TRUE(op->filletResult);

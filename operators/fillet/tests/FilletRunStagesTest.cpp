@@ -113,7 +113,7 @@ int FaceCount(const HevKrTopFilletOperator::ObjectHolder& object) {
 }
 
 // Distance from the point to the body (its faces as trimmed), or -1.
-double DistanceTo(const HevKrTopFilletOperator::ObjectHolder& object, const Krx3DPoint& point) {
+double FilletRunStagesDistanceTo(const HevKrTopFilletOperator::ObjectHolder& object, const Krx3DPoint& point) {
     HevKrRefPtr<HevKrTopBody> body(object);
     if (!body) return -1.0;
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
@@ -153,15 +153,15 @@ TEST_F(FilletRunStages, TheCornerGivesOneBodyOfFilletAndBothTrimmedSupports) {
     // Each support keeps the side away from the fillet: the floor keeps
     // y > 5 and loses the strip under the fillet, the wall likewise for z.
     for (double x : {10.0, 50.0, 90.0}) {
-        EXPECT_LT(DistanceTo(op.support1Trimmed, Krx3DPoint(x, 50.0, 0.0)), 1e-6) << x;
-        EXPECT_GT(DistanceTo(op.support1Trimmed, Krx3DPoint(x, 2.0, 0.0)), 2.0) << x;
-        EXPECT_LT(DistanceTo(op.support2Trimmed, Krx3DPoint(x, 0.0, 50.0)), 1e-6) << x;
-        EXPECT_GT(DistanceTo(op.support2Trimmed, Krx3DPoint(x, 0.0, 2.0)), 2.0) << x;
+        EXPECT_LT(FilletRunStagesDistanceTo(op.support1Trimmed, Krx3DPoint(x, 50.0, 0.0)), 1e-6) << x;
+        EXPECT_GT(FilletRunStagesDistanceTo(op.support1Trimmed, Krx3DPoint(x, 2.0, 0.0)), 2.0) << x;
+        EXPECT_LT(FilletRunStagesDistanceTo(op.support2Trimmed, Krx3DPoint(x, 0.0, 50.0)), 1e-6) << x;
+        EXPECT_GT(FilletRunStagesDistanceTo(op.support2Trimmed, Krx3DPoint(x, 0.0, 2.0)), 2.0) << x;
         // The joined body holds the arc's middle and both trimmed sides.
         const double m = kRadius - kRadius * std::sqrt(0.5);
-        EXPECT_LT(DistanceTo(op.filletResult, Krx3DPoint(x, m, m)), 1e-3) << x;
-        EXPECT_LT(DistanceTo(op.filletResult, Krx3DPoint(x, 30.0, 0.0)), 1e-6) << x;
-        EXPECT_GT(DistanceTo(op.filletResult, Krx3DPoint(x, 0.0, 0.0)), 1.0) << x;
+        EXPECT_LT(FilletRunStagesDistanceTo(op.filletResult, Krx3DPoint(x, m, m)), 1e-3) << x;
+        EXPECT_LT(FilletRunStagesDistanceTo(op.filletResult, Krx3DPoint(x, 30.0, 0.0)), 1e-6) << x;
+        EXPECT_GT(FilletRunStagesDistanceTo(op.filletResult, Krx3DPoint(x, 0.0, 0.0)), 1.0) << x;
     }
     EXPECT_EQ(op.stateValue, 1);
     EXPECT_FALSE(op.modifiedFlag);
@@ -179,7 +179,7 @@ TEST_F(FilletRunStages, BothTrimOptionsOffTrimNothingAndJoinNothing) {
     EXPECT_FALSE(op.support2Trimmed);
     // No join: the result is the fillet alone, one face per strip.
     EXPECT_EQ(FaceCount(op.filletResult), static_cast<int>(op.segmentsFitted));
-    EXPECT_GT(DistanceTo(op.filletResult, Krx3DPoint(50.0, 30.0, 0.0)), 10.0);
+    EXPECT_GT(FilletRunStagesDistanceTo(op.filletResult, Krx3DPoint(50.0, 30.0, 0.0)), 10.0);
 }
 
 TEST_F(FilletRunStages, OneFittedSurfaceRunsNoImprovement) {
@@ -601,7 +601,7 @@ TEST_F(FilletRunStages, WithAJournalAndTheSingleSpanConversionTheBodyStaysValid)
     EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
     EXPECT_EQ(ShapeFaceCount(joined), 3);
     const double m = kRadius - kRadius * std::sqrt(0.5);
-    EXPECT_LT(DistanceTo(op.filletResult, Krx3DPoint(50.0, m, m)), 1e-3);
+    EXPECT_LT(FilletRunStagesDistanceTo(op.filletResult, Krx3DPoint(50.0, m, m)), 1e-3);
 }
 
 TEST_F(FilletRunStages, AnEndCurveWhoseGeodesicFailsIsNoCurve) {
@@ -737,10 +737,10 @@ TEST_F(FilletRunStages, TheFittedCornerMatchesTheClosedFormAndOpenCascade) {
     EXPECT_EQ(ShapeFaceCount(joined), 3);
     // Kept sides.
     for (double x : {10.0, 50.0, 90.0}) {
-        EXPECT_LT(DistanceTo(op->support1Trimmed, Krx3DPoint(x, 50.0, 0.0)), 1e-6) << x;
-        EXPECT_GT(DistanceTo(op->support1Trimmed, Krx3DPoint(x, 2.0, 0.0)), 2.0) << x;
-        EXPECT_LT(DistanceTo(op->support2Trimmed, Krx3DPoint(x, 0.0, 50.0)), 1e-6) << x;
-        EXPECT_GT(DistanceTo(op->support2Trimmed, Krx3DPoint(x, 0.0, 2.0)), 2.0) << x;
+        EXPECT_LT(FilletRunStagesDistanceTo(op->support1Trimmed, Krx3DPoint(x, 50.0, 0.0)), 1e-6) << x;
+        EXPECT_GT(FilletRunStagesDistanceTo(op->support1Trimmed, Krx3DPoint(x, 2.0, 0.0)), 2.0) << x;
+        EXPECT_LT(FilletRunStagesDistanceTo(op->support2Trimmed, Krx3DPoint(x, 0.0, 50.0)), 1e-6) << x;
+        EXPECT_GT(FilletRunStagesDistanceTo(op->support2Trimmed, Krx3DPoint(x, 0.0, 2.0)), 2.0) << x;
     }
     const TopoDS_Shape fillet = ShapeOf(op->resultCopy, why);
     ASSERT_FALSE(fillet.IsNull()) << why;

@@ -13,17 +13,16 @@
 
 namespace {
 
-using fillet_pair::Pair;
 using SegmentList = HevKrTopFilletOperator::SegmentList;
 using SegmentPtr = HevKrRefPtr<HevKrTopFilletSegment310>;
 
-HevKrRefPtr<HevKrTopFilletOperator310> MakeOperator() {
+HevKrRefPtr<HevKrTopFilletOperator310> FilletSegmentOrderMakeOperator() {
     return HevKrRefPtr<HevKrTopFilletOperator310>(
         dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
 }
 
 // A segment over [x0, x1] of the faces' part of the trace (relative).
-SegmentPtr Piece(Pair& s, double x0, double x1) {
+SegmentPtr FilletSegmentOrderPiece(fillet_pair::Pair& s, double x0, double x1) {
     const double L = s.t1 - s.t0;
     HevKrRefPtr<HevKrTopFilletSegment> base = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, nullptr);
     SegmentPtr seg(dynamic_cast<HevKrTopFilletSegment310*>(base.Get()));
@@ -36,7 +35,7 @@ SegmentPtr Piece(Pair& s, double x0, double x1) {
     return seg;
 }
 
-Krx3DPoint Rail(Pair& s, bool first, double t) {
+Krx3DPoint Rail(fillet_pair::Pair& s, bool first, double t) {
     double p[3];
     s.f->SetCurrentSegment(0);
     if (first) {
@@ -67,7 +66,7 @@ Result Order(HevKrTopFilletOperator310& op, SegmentList& list) {
 TEST(FilletSegmentOrder, ShuffledPiecesComeOutContiguousAlongTheTrace) {
     struct Case {
         const char* name;
-        Pair pair;
+        fillet_pair::Pair pair;
     };
     std::vector<Case> cases;
     cases.push_back({"wedge", fillet_pair::Wedge(1.5)});
@@ -78,10 +77,10 @@ TEST(FilletSegmentOrder, ShuffledPiecesComeOutContiguousAlongTheTrace) {
         ASSERT_TRUE(c.pair.ok) << c.name;
         for (const auto& order : orders) {
             std::vector<SegmentPtr> pieces;
-            for (int k = 0; k < 4; ++k) pieces.push_back(Piece(c.pair, cuts[k], cuts[k + 1]));
+            for (int k = 0; k < 4; ++k) pieces.push_back(FilletSegmentOrderPiece(c.pair, cuts[k], cuts[k + 1]));
             SegmentList list;
             for (int k : order) list.push_back(pieces[size_t(k)]);
-            auto op = MakeOperator();
+            auto op = FilletSegmentOrderMakeOperator();
             const Result r = Order(*op, list);
             ASSERT_EQ(list.size(), 4u) << c.name;
             // Each piece in trace order (either direction of the whole chain).
@@ -105,7 +104,7 @@ TEST(FilletSegmentOrder, ShuffledPiecesComeOutContiguousAlongTheTrace) {
 }
 
 TEST(FilletSegmentOrder, SmallGapsJoinAndLargeOnesLeaveAnOpenJoint) {
-    Pair s = fillet_pair::CylinderBase(4.0, 1.0);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0;
     struct Case {
@@ -114,9 +113,9 @@ TEST(FilletSegmentOrder, SmallGapsJoinAndLargeOnesLeaveAnOpenJoint) {
     };
     // The joint classes by the gap's size against the position tolerance.
     for (const Case& c : {Case{0.02, 0}, Case{0.4, -1}}) {
-        auto a = Piece(s, 0.0, 0.45), b = Piece(s, 0.45 + c.gap, 1.0);
+        auto a = FilletSegmentOrderPiece(s, 0.0, 0.45), b = FilletSegmentOrderPiece(s, 0.45 + c.gap, 1.0);
         SegmentList list{b, a};
-        auto op = MakeOperator();
+        auto op = FilletSegmentOrderMakeOperator();
         const double g = Rail(s, true, s.t0 + 0.45 * L).DistanceTo(Rail(s, true, s.t0 + (0.45 + c.gap) * L));
         const double h = Rail(s, false, s.t0 + 0.45 * L).DistanceTo(Rail(s, false, s.t0 + (0.45 + c.gap) * L));
         ASSERT_EQ(c.code == 0, g < op->positionTolerance && h < op->positionTolerance) << c.gap;
@@ -142,13 +141,13 @@ TEST(FilletSegmentOrder, SmallGapsJoinAndLargeOnesLeaveAnOpenJoint) {
 }
 
 TEST(FilletSegmentOrder, DuplicatesAreDroppedOrReplaceTheirTwin) {
-    Pair s = fillet_pair::Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     ASSERT_TRUE(s.ok);
-    auto op = MakeOperator();
+    auto op = FilletSegmentOrderMakeOperator();
     // A piece lying inside another: it is the duplicate, one way only, and
     // is dropped.
     {
-        auto w1 = Piece(s, 0.0, 0.5), w2 = Piece(s, 0.5, 0.9), inner = Piece(s, 0.55, 0.85);
+        auto w1 = FilletSegmentOrderPiece(s, 0.0, 0.5), w2 = FilletSegmentOrderPiece(s, 0.5, 0.9), inner = FilletSegmentOrderPiece(s, 0.55, 0.85);
         ASSERT_TRUE(inner->IsDuplicateOf(w2.Get()));
         ASSERT_FALSE(w2->IsDuplicateOf(inner.Get()));
         SegmentList list{inner, w2, w1};
@@ -160,7 +159,7 @@ TEST(FilletSegmentOrder, DuplicatesAreDroppedOrReplaceTheirTwin) {
     }
     // A chain piece that lies inside a later candidate is replaced by it.
     {
-        auto w1 = Piece(s, 0.0, 0.5), shortPiece = Piece(s, 0.5, 0.8), longPiece = Piece(s, 0.5, 0.9);
+        auto w1 = FilletSegmentOrderPiece(s, 0.0, 0.5), shortPiece = FilletSegmentOrderPiece(s, 0.5, 0.8), longPiece = FilletSegmentOrderPiece(s, 0.5, 0.9);
         SegmentList list{w1, shortPiece, longPiece};
         const Result r = Order(*op, list);
         ASSERT_EQ(list.size(), 2u);
@@ -172,7 +171,7 @@ TEST(FilletSegmentOrder, DuplicatesAreDroppedOrReplaceTheirTwin) {
 }
 
 TEST(FilletSegmentOrder, EmptyAndSingleInputs) {
-    auto op = MakeOperator();
+    auto op = FilletSegmentOrderMakeOperator();
     SegmentList empty;
     Result r = Order(*op, empty);
     EXPECT_TRUE(empty.empty());
@@ -183,9 +182,9 @@ TEST(FilletSegmentOrder, EmptyAndSingleInputs) {
 
     // One open piece: no joint; its ends lie far apart, so it does not close,
     // but the closing test measured them.
-    Pair s = fillet_pair::Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     ASSERT_TRUE(s.ok);
-    auto one = Piece(s, 0.1, 0.9);
+    auto one = FilletSegmentOrderPiece(s, 0.1, 0.9);
     SegmentList list{one};
     r = Order(*op, list);
     ASSERT_EQ(list.size(), 1u);

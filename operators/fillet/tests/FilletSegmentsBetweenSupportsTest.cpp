@@ -30,7 +30,7 @@ struct Supports {
     int sign1 = 1, sign2 = 1;
 };
 
-Supports Wedge() {
+Supports FilletSegmentsBetweenSupportsWedge() {
     using namespace fillet_test;
     Supports p{"planes at 90 degrees", FirstHalfPlane(10.0, 10.0), SecondHalfPlane(M_PI / 2, 10.0, 10.0)};
     p.sign1 = Keep(*p.s1, 0, 0, 1) ? 1 : -1;
@@ -38,7 +38,7 @@ Supports Wedge() {
     return p;
 }
 
-Supports CylinderOnPlane() {
+Supports FilletSegmentsBetweenSupportsCylinderOnPlane() {
     using namespace fillet_test;
     const double o[3] = {-12, -12, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
     Supports p{"cylinder on plane", MakePlane(o, du, dv, 0.0, 30.0, 0.0, 30.0), QuarterCylinder(10.0, 8.0)};
@@ -48,7 +48,7 @@ Supports CylinderOnPlane() {
     return p;
 }
 
-Supports BicubicPatches() {
+Supports FilletSegmentsBetweenSupportsBicubicPatches() {
     using namespace fillet_test;
     const double angles[4] = {70.0, 85.0, 100.0, 110.0};
     std::vector<double> floor, wall;
@@ -111,7 +111,7 @@ protected:
     }
 };
 
-double DistanceTo(KrxNurbsDiPar& surface, const double* p) {
+double FilletSegmentsBetweenSupportsDistanceTo(KrxNurbsDiPar& surface, const double* p) {
     double uv[2] = {0.0, 0.0};
     return surface.ClosestPoint(Krx3DPoint(p[0], p[1], p[2]), uv, false);
 }
@@ -120,7 +120,7 @@ double DistanceTo(KrxNurbsDiPar& surface, const double* p) {
 
 TEST_F(FilletSegmentsBetweenSupports, TheChainOfEachPairLiesOnTheSupportsAtTheRadius) {
     const double radius = 5.0;
-    for (Supports (*make)() : {Wedge, CylinderOnPlane, BicubicPatches}) {
+    for (Supports (*make)() : {FilletSegmentsBetweenSupportsWedge, FilletSegmentsBetweenSupportsCylinderOnPlane, FilletSegmentsBetweenSupportsBicubicPatches}) {
         Supports p = make();
         SCOPED_TRACE(p.name);
         auto op = MakeOperator(p, radius);
@@ -148,10 +148,10 @@ TEST_F(FilletSegmentsBetweenSupports, TheChainOfEachPairLiesOnTheSupportsAtTheRa
                 f->EvaluateFirstRail(t, p1, d, dd);
                 f->EvaluateSecondRail(t, p2, d, dd);
                 f->EvaluateCenter(t, centre, d);
-                EXPECT_LT(DistanceTo(*p.s1, p1), 1e-5);
-                EXPECT_LT(DistanceTo(*p.s2, p2), 1e-5);
-                EXPECT_NEAR(DistanceTo(*p.s1, centre), radius, 1e-5);
-                EXPECT_NEAR(DistanceTo(*p.s2, centre), radius, 1e-5);
+                EXPECT_LT(FilletSegmentsBetweenSupportsDistanceTo(*p.s1, p1), 1e-5);
+                EXPECT_LT(FilletSegmentsBetweenSupportsDistanceTo(*p.s2, p2), 1e-5);
+                EXPECT_NEAR(FilletSegmentsBetweenSupportsDistanceTo(*p.s1, centre), radius, 1e-5);
+                EXPECT_NEAR(FilletSegmentsBetweenSupportsDistanceTo(*p.s2, centre), radius, 1e-5);
             }
             total += s->GetCenterLength(0);
             if (k + 1 < c.segments.size()) {
@@ -167,7 +167,7 @@ TEST_F(FilletSegmentsBetweenSupports, TheChainOfEachPairLiesOnTheSupportsAtTheRa
 }
 
 TEST_F(FilletSegmentsBetweenSupports, CoincidingOrFarFacesGiveNoSegment) {
-    Supports p = Wedge();
+    Supports p = FilletSegmentsBetweenSupportsWedge();
     // The same plane twice: the middle points lie on each other.
     Supports same = p;
     same.s2 = p.s1;
@@ -199,7 +199,7 @@ private:
 };
 
 TEST_F(FilletSegmentsBetweenSupports, NoChordOrNoSpineGivesAnEmptyChainAndKeepsTheRadius) {
-    Supports p = Wedge();
+    Supports p = FilletSegmentsBetweenSupportsWedge();
     // A chord fillet measured on a trial fillet that gives no chord.
     for (bool throws : {false, true}) {
         HevKrRefPtr<HevKrTopFilletOperator310> op = HevKrRefPtr<HevKrTopFilletOperator310>::Adopt(new NoChordOperator(throws));

@@ -15,14 +15,11 @@
 #include "operators/segments/tests/FilletPairFixture.h"
 #include "topology/HevKrCurve.h"
 
-using namespace fillet_test;
-using namespace fillet_pair;
-
 namespace {
 
 // A cubic Bezier framework curve through the given control points.
 HevKrRefPtr<HevKrCurve> Cubic(const std::vector<double>& points) {
-    auto form = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(points, BezierKnots(4, 0.0, 1.0), 3, 1, false));
+    auto form = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(points, fillet_test::BezierKnots(4, 0.0, 1.0), 3, 1, false));
     return HevKrRefPtr<HevKrCurve>::Adopt(new HevKrCurve(form, 0));
 }
 
@@ -89,7 +86,7 @@ double RunOneUnknown(S& solver, double* x) {
 }  // namespace
 
 TEST(FilletSolvers, PointToTraceFindsTheBruteForceFoot) {
-    Pair s = CylinderBase(4.0, 1.0);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
     const double points[][3] = {{3.0, 3.0, 2.0}, {6.0, 0.5, 0.3}, {-1.0, 7.0, 1.0}, {5.2, 1.0, 1.0}};
     for (bool side : {true, false}) {
         for (const auto& q : points) {
@@ -140,7 +137,7 @@ TEST(FilletSolvers, PointToCurveFindsTheBruteForceFoot) {
 }
 
 TEST(FilletSolvers, TraceOnUVReachesTheTargetAndNeverProposesTheStart) {
-    Pair s = CylinderBase(4.0, 1.0);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
     // The second rail runs along u of the cylinder.
     double uv0[2], uv1[2];
     s.f->EvaluateSecondContact(s.t0, uv0, nullptr, nullptr);
@@ -180,7 +177,7 @@ TEST(FilletSolvers, TraceOnUVReachesTheTargetAndNeverProposesTheStart) {
 }
 
 TEST(FilletSolvers, TraceAgainstCurveMatchesTheBruteForcePair) {
-    Pair s = CylinderBase(4.0, 1.0);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
     // Curves passing near the first rail (the circle of radius 5 on z = 0).
     const std::vector<std::vector<double>> curves = {
         {6, -2, 2, 5.5, 2, 1, 4, 5, 0.5, 1, 7, 2},
@@ -221,7 +218,7 @@ TEST(FilletSolvers, TraceAgainstCurveMatchesTheBruteForcePair) {
 }
 
 TEST(FilletSolvers, CornerPairsAreTestedInOrderAndTheFirstBelowTheToleranceDecides) {
-    Pair s = CylinderBase(4.0, 1.0);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
     double a[3], b[3];
     RailPoint(*s.f, true, s.t0, a);
     RailPoint(*s.f, true, s.t1, b);
@@ -262,8 +259,8 @@ TEST(FilletSolvers, CornerPairsAreTestedInOrderAndTheFirstBelowTheToleranceDecid
 }
 
 TEST(FilletSolvers, TwoSegmentsOfTwoFilletsAndTheirSelection) {
-    Pair s = CylinderBase(4.0, 1.0);
-    Pair t = CylinderBase(4.0, 1.5);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
+    fillet_pair::Pair t = fillet_pair::CylinderBase(4.0, 1.5);
     HevKrTopFilletTraceDistMin solver(true, s.f.Get(), 0, true, t.f.Get(), 0);
     const double ra[2] = {s.t0, s.t1};
     const double rb[2] = {t.t0, t.t1};
@@ -300,7 +297,7 @@ TEST(FilletSolvers, TwoSegmentsOfTwoFilletsAndTheirSelection) {
 }
 
 TEST(FilletSolvers, MissingFilletsAndCurvesAreRefusedEverywhere) {
-    Pair s = CylinderBase(4.0, 1.0);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
     auto curve = Cubic({0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0});
     const double q[3] = {1, 2, 3};
     double x[2] = {0.3, 0.3};

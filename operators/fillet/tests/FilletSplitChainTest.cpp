@@ -15,11 +15,10 @@
 
 namespace {
 
-using namespace UtilityTest;
 using Holder = HevKrTopFilletOperator::ObjectHolder;
 using Bodies = HevKrTopFilletOperator::BodyListType;
 
-HevKrRefPtr<HevKrTopBody> Join(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies) {
+HevKrRefPtr<HevKrTopBody> FilletSplitChainJoin(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies) {
     std::vector<HevKrRefPtr<HevKrTopObject>> objects(bodies.begin(), bodies.end());
     HevKrTopAssembleOperator join(objects, nullptr);
     join.SetTolerances(0.01, 0.001);
@@ -50,15 +49,15 @@ protected:
 HevKrRefPtr<HevKrTopBody> FadingCrease() {
     auto roof = [](double x0, double x1) {
         auto z = [](double x) { return -10.0 * 0.5 * (1.0 - x / 20.0); };
-        return SurfaceBody(Bilinear({x0, 0, 0}, {x1, 0, 0}, {x0, -10, z(x0)}, {x1, -10, z(x1)}));
+        return UtilityTest::SurfaceBody(UtilityTest::Bilinear({x0, 0, 0}, {x1, 0, 0}, {x0, -10, z(x0)}, {x1, -10, z(x1)}));
     };
-    return Join({SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})),
-                 SurfaceBody(Bilinear({10, 0, 0}, {20, 0, 0}, {10, 10, 0}, {20, 10, 0})), roof(0, 10),
+    return FilletSplitChainJoin({UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})),
+                 UtilityTest::SurfaceBody(UtilityTest::Bilinear({10, 0, 0}, {20, 0, 0}, {10, 10, 0}, {20, 10, 0})), roof(0, 10),
                  roof(10, 20)});
 }
 
 // Which of the bodies contains the point (within 1e-6).
-bool Contains(const HevKrRefPtr<HevKrTopBody>& body, const Krx3DPoint& point) {
+bool FilletSplitChainContains(const HevKrRefPtr<HevKrTopBody>& body, const Krx3DPoint& point) {
     const double d = body ? body->ClosestPoint(point, nullptr, nullptr, 0.0) : -1.0;
     return d >= 0.0 && d < 1e-6;
 }
@@ -97,9 +96,9 @@ TEST_F(FilletSplitChain, TheFadingCreaseIsContinuedToTheBoundaryAndCutsFloorFrom
     for (const auto& piece : pieces) {
         EXPECT_EQ(piece->GetNumberOfFaces(), 2);
     }
-    EXPECT_NE(Contains(pieces[0], onFloor), Contains(pieces[1], onFloor));
-    EXPECT_NE(Contains(pieces[0], onRoof), Contains(pieces[1], onRoof));
-    EXPECT_NE(Contains(pieces[0], onFloor), Contains(pieces[0], onRoof));
+    EXPECT_NE(FilletSplitChainContains(pieces[0], onFloor), FilletSplitChainContains(pieces[1], onFloor));
+    EXPECT_NE(FilletSplitChainContains(pieces[0], onRoof), FilletSplitChainContains(pieces[1], onRoof));
+    EXPECT_NE(FilletSplitChainContains(pieces[0], onFloor), FilletSplitChainContains(pieces[0], onRoof));
 }
 
 TEST_F(FilletSplitChain, TheChainIsContinuedAlongTheMostTangentInteriorEdges) {
@@ -126,7 +125,7 @@ TEST_F(FilletSplitChain, TheChainIsContinuedAlongTheMostTangentInteriorEdges) {
     // A chain that is no edge of the body, or no chain: nothing is written.
     Holder none;
     count = -1;
-    op->ExtendSplitChain(Holder(PolylineBody({{3, 3, 3}, {4, 4, 4}})), Holder(body), none, count);
+    op->ExtendSplitChain(Holder(UtilityTest::PolylineBody({{3, 3, 3}, {4, 4, 4}})), Holder(body), none, count);
     EXPECT_FALSE(none);
     EXPECT_EQ(count, -1);
     op->ExtendSplitChain(Holder(), Holder(body), none, count);
@@ -142,9 +141,9 @@ TEST_F(FilletSplitChain, TheChainIsContinuedAlongTheMostTangentInteriorEdges) {
 // still holds the other is cut along that one.
 TEST_F(FilletSplitChain, SeparateSharpChainsAreCutOneAfterTheOther) {
     HevKrRefPtr<HevKrTopBody> body =
-        Join({SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})),
-              SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 0, 6}, {10, 0, 6})),
-              SurfaceBody(Bilinear({0, 10, 0}, {10, 10, 0}, {0, 10, 6}, {10, 10, 6}))});
+        FilletSplitChainJoin({UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})),
+              UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 0, 6}, {10, 0, 6})),
+              UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 10, 0}, {10, 10, 0}, {0, 10, 6}, {10, 10, 6}))});
     ASSERT_TRUE(body);
     ASSERT_EQ(body->GetNumberOfFaces(), 3);
     std::vector<HevKrRefPtr<HevKrTopEdge>> sharp;
@@ -160,7 +159,7 @@ TEST_F(FilletSplitChain, SeparateSharpChainsAreCutOneAfterTheOther) {
         int holders = 0;
         for (const auto& piece : pieces) {
             EXPECT_EQ(piece->GetNumberOfFaces(), 1);
-            holders += Contains(piece, p) ? 1 : 0;
+            holders += FilletSplitChainContains(piece, p) ? 1 : 0;
         }
         EXPECT_EQ(holders, 1);
     }

@@ -21,11 +21,10 @@
 
 namespace {
 
-using namespace UtilityTest;
 using Holder = HevKrTopFilletOperator::ObjectHolder;
 using Bodies = HevKrTopFilletOperator::BodyListType;
 
-HevKrRefPtr<HevKrTopBody> Join(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies) {
+HevKrRefPtr<HevKrTopBody> FilletSupportsJoin(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies) {
     std::vector<HevKrRefPtr<HevKrTopObject>> objects(bodies.begin(), bodies.end());
     HevKrTopAssembleOperator join(objects, nullptr);
     join.SetTolerances(0.01, 0.001);
@@ -40,10 +39,10 @@ HevKrRefPtr<HevKrTopBody> Join(const std::vector<HevKrRefPtr<HevKrTopBody>>& bod
 // its edge x = 10: one sharp edge from (10, 0, 0) to (10, 10, 0), running
 // from boundary to boundary.
 HevKrRefPtr<HevKrTopBody> Floor() {
-    return SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}));
+    return UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0}));
 }
 HevKrRefPtr<HevKrTopBody> Wall() {
-    return SurfaceBody(Bilinear({10, 0, 0}, {10, 0, 6}, {10, 10, 0}, {10, 10, 6}));
+    return UtilityTest::SurfaceBody(UtilityTest::Bilinear({10, 0, 0}, {10, 0, 6}, {10, 10, 0}, {10, 10, 6}));
 }
 
 class FilletSupports : public ::testing::Test {
@@ -58,7 +57,7 @@ protected:
 };
 
 // Which of the two bodies contains the point (within 1e-6).
-bool Contains(const Holder& object, const Krx3DPoint& point) {
+bool FilletSupportsContains(const Holder& object, const Krx3DPoint& point) {
     auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
     if (body == nullptr) {
         return false;
@@ -68,7 +67,7 @@ bool Contains(const Holder& object, const Krx3DPoint& point) {
 }
 
 TEST_F(FilletSupports, TwoFacesAlongASharpEdgeSplitIntoTwoWithThatEdgeAsChain) {
-    HevKrRefPtr<HevKrTopBody> body = Join({Floor(), Wall()});
+    HevKrRefPtr<HevKrTopBody> body = FilletSupportsJoin({Floor(), Wall()});
     ASSERT_TRUE(body);
     ASSERT_EQ(body->GetNumberOfFaces(), 2);
     Bodies pieces, chains;
@@ -80,8 +79,8 @@ TEST_F(FilletSupports, TwoFacesAlongASharpEdgeSplitIntoTwoWithThatEdgeAsChain) {
     EXPECT_EQ(pieces[1]->GetNumberOfFaces(), 1);
     // One piece is the floor, the other the wall.
     const Krx3DPoint onFloor(3, 5, 0), onWall(10, 5, 4);
-    EXPECT_NE(Contains(Holder(pieces[0]), onFloor), Contains(Holder(pieces[1]), onFloor));
-    EXPECT_NE(Contains(Holder(pieces[0]), onWall), Contains(Holder(pieces[1]), onWall));
+    EXPECT_NE(FilletSupportsContains(Holder(pieces[0]), onFloor), FilletSupportsContains(Holder(pieces[1]), onFloor));
+    EXPECT_NE(FilletSupportsContains(Holder(pieces[0]), onWall), FilletSupportsContains(Holder(pieces[1]), onWall));
     // The chain is the shared edge.
     Krx3DPoint a, b;
     chains[0]->GetEndPoints(a, b);
@@ -95,7 +94,7 @@ TEST_F(FilletSupports, TwoFacesAlongASharpEdgeSplitIntoTwoWithThatEdgeAsChain) {
 TEST_F(FilletSupports, BodiesThatAreNotCutComeBackWhole) {
     // Two faces meeting flat: no sharp edge.
     HevKrRefPtr<HevKrTopBody> flat =
-        Join({Floor(), SurfaceBody(Bilinear({10, 0, 0}, {20, 0, 0}, {10, 10, 0}, {20, 10, 0}))});
+        FilletSupportsJoin({Floor(), UtilityTest::SurfaceBody(UtilityTest::Bilinear({10, 0, 0}, {20, 0, 0}, {10, 10, 0}, {20, 10, 0}))});
     ASSERT_TRUE(flat);
     Bodies pieces, chains;
     EXPECT_FALSE(op->SplitSupport(Holder(flat), pieces, chains));
@@ -109,7 +108,7 @@ TEST_F(FilletSupports, BodiesThatAreNotCutComeBackWhole) {
 }
 
 TEST_F(FilletSupports, PastTheStepLimitABodyIsKeptAsAPiece) {
-    HevKrRefPtr<HevKrTopBody> body = Join({Floor(), Wall()});
+    HevKrRefPtr<HevKrTopBody> body = FilletSupportsJoin({Floor(), Wall()});
     op->splitStepCount = 3;
     op->splitStepLimit = 2;
     Bodies pieces, chains;
@@ -141,8 +140,8 @@ TEST_F(FilletSupports, ABodyOfTwoWiresSplitsByWireAndThreeWiresAreNeverCut) {
     // The cut by wires has no chain: its entry is empty.
     ASSERT_EQ(chains.size(), 1u);
     EXPECT_FALSE(chains[0]);
-    EXPECT_NE(Contains(Holder(pieces[0]), Krx3DPoint(5, 0, 0)), Contains(Holder(pieces[1]), Krx3DPoint(5, 0, 0)));
-    EXPECT_NE(Contains(Holder(pieces[0]), Krx3DPoint(5, 3, 0)), Contains(Holder(pieces[1]), Krx3DPoint(5, 3, 0)));
+    EXPECT_NE(FilletSupportsContains(Holder(pieces[0]), Krx3DPoint(5, 0, 0)), FilletSupportsContains(Holder(pieces[1]), Krx3DPoint(5, 0, 0)));
+    EXPECT_NE(FilletSupportsContains(Holder(pieces[0]), Krx3DPoint(5, 3, 0)), FilletSupportsContains(Holder(pieces[1]), Krx3DPoint(5, 3, 0)));
 
     HevKrRefPtr<HevKrTopBody> three = Wires(3);
     ASSERT_EQ(three->GetNumberOfWires(), 3);
@@ -157,10 +156,10 @@ TEST_F(FilletSupports, ABodyOfTwoWiresSplitsByWireAndThreeWiresAreNeverCut) {
 TEST_F(FilletSupports, AnEmptyLastChainEntryFallsBackToTheChainBeforeIt) {
     // Three pieces; the last chain entry is empty (a cut by wires), the one
     // before it lies at the third piece: that piece becomes support 1.
-    Bodies pieces{SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})),
-                  SurfaceBody(Bilinear({30, 0, 0}, {40, 0, 0}, {30, 10, 0}, {40, 10, 0})),
-                  SurfaceBody(Bilinear({60, 0, 0}, {70, 0, 0}, {60, 10, 0}, {70, 10, 0}))};
-    Bodies chains{PolylineBody({{65, 2, 0}, {65, 8, 0}}), nullptr};
+    Bodies pieces{UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 0})),
+                  UtilityTest::SurfaceBody(UtilityTest::Bilinear({30, 0, 0}, {40, 0, 0}, {30, 10, 0}, {40, 10, 0})),
+                  UtilityTest::SurfaceBody(UtilityTest::Bilinear({60, 0, 0}, {70, 0, 0}, {60, 10, 0}, {70, 10, 0}))};
+    Bodies chains{UtilityTest::PolylineBody({{65, 2, 0}, {65, 8, 0}}), nullptr};
     Holder s1, s2;
     HevKrTopFilletOperator::ObjectList others;
     op->ChooseSupportPieces(pieces, chains, s1, s2, Holder(), Holder(), others, nullptr);
@@ -178,7 +177,7 @@ TEST_F(FilletSupports, OrientationsAreTheSidesOfEachSupportAgainstTheOther) {
     // The floor's normal is +z, the wall hangs below it; the wall's normal is
     // +x, the floor lies at x < 10.
     op->support1 = Holder(Floor());
-    op->support2 = Holder(SurfaceBody(Bilinear({10, 0, 0}, {10, 0, -6}, {10, 10, 0}, {10, 10, -6})));
+    op->support2 = Holder(UtilityTest::SurfaceBody(UtilityTest::Bilinear({10, 0, 0}, {10, 0, -6}, {10, 10, 0}, {10, 10, -6})));
     o1 = 0;
     o2 = 0;
     op->ComputeOrientations(o1, o2);
@@ -193,7 +192,7 @@ TEST_F(FilletSupports, OrientationsAreTheSidesOfEachSupportAgainstTheOther) {
 }
 
 TEST_F(FilletSupports, MatchBodyEdgeFindsTheEdgeAtTheSamePlace) {
-    HevKrRefPtr<HevKrTopBody> body = Join({Floor(), Wall()});
+    HevKrRefPtr<HevKrTopBody> body = FilletSupportsJoin({Floor(), Wall()});
     // The shared edge, taken from a separate copy of the wall.
     HevKrRefPtr<HevKrTopBody> wall = Wall();
     std::vector<HevKrRefPtr<HevKrTopEdge>> wallEdges;
@@ -216,7 +215,7 @@ TEST_F(FilletSupports, MatchBodyEdgeFindsTheEdgeAtTheSamePlace) {
     EXPECT_NEAR(m.DistanceTo(Krx3DPoint(10, 5, 0)), 0.0, 1e-6);
     // No edge of the body there: the output stays.
     HevKrRefPtr<HevKrTopEdge> kept = shared;
-    op->MatchBodyEdge(shared, Holder(SurfaceBody(Bilinear({0, 0, 9}, {1, 0, 9}, {0, 1, 9}, {1, 1, 9}))), kept);
+    op->MatchBodyEdge(shared, Holder(UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 9}, {1, 0, 9}, {0, 1, 9}, {1, 1, 9}))), kept);
     EXPECT_EQ(kept.Get(), shared.Get());
 }
 
@@ -239,14 +238,14 @@ TEST_F(FilletSupports, TrimToleranceFollowsTheSmallestRadius) {
 }
 
 TEST_F(FilletSupports, EdgeFilletPicksTheNearerPieceAsSupport1AndFindsTheCommonChain) {
-    HevKrRefPtr<HevKrTopBody> body = Join({Floor(), Wall()});
+    HevKrRefPtr<HevKrTopBody> body = FilletSupportsJoin({Floor(), Wall()});
     op->SetCommandKind(1);
     const Krx3DPoint pick(10, 5, 5);  // on the wall
     op->SetPickPosition(pick);
     op->SetSupportSurfaces(0, Holder(body), Holder(), 0, Holder(), Holder(), true, &pick);
     ASSERT_TRUE(op->support1 && op->support2);
-    EXPECT_TRUE(Contains(op->support1, Krx3DPoint(10, 5, 4)));
-    EXPECT_TRUE(Contains(op->support2, Krx3DPoint(3, 5, 0)));
+    EXPECT_TRUE(FilletSupportsContains(op->support1, Krx3DPoint(10, 5, 4)));
+    EXPECT_TRUE(FilletSupportsContains(op->support2, Krx3DPoint(3, 5, 0)));
     EXPECT_FALSE(op->support2Input);
     EXPECT_TRUE(op->otherPieces.empty());
     auto* chain = dynamic_cast<HevKrTopBody*>(op->commonEdgeChain.Get());
@@ -275,8 +274,8 @@ TEST_F(FilletSupports, EdgeFilletPicksTheNearerPieceAsSupport1AndFindsTheCommonC
 
 TEST_F(FilletSupports, CommonChainNeedsAnEdgeOfAtLeastOneTenth) {
     // Two faces touching along a short stretch only.
-    Holder a(SurfaceBody(Bilinear({0, 0, 0}, {10, 0, 0}, {0, 0.05, 0}, {10, 0.05, 0})));
-    Holder b(SurfaceBody(Bilinear({10, 0, 0}, {10, 0, 5}, {10, 0.05, 0}, {10, 0.05, 5})));
+    Holder a(UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {10, 0, 0}, {0, 0.05, 0}, {10, 0.05, 0})));
+    Holder b(UtilityTest::SurfaceBody(UtilityTest::Bilinear({10, 0, 0}, {10, 0, 5}, {10, 0.05, 0}, {10, 0.05, 5})));
     Holder chain(HevKrMakeRef<HevKrTopBody>());
     const HevKrTopObject* before = chain.Get();
     HevKrTopFilletOperator::ObjectList others;
@@ -297,8 +296,8 @@ TEST_F(FilletSupports, CommonChainNeedsAnEdgeOfAtLeastOneTenth) {
 TEST_F(FilletSupports, PreparedFacesCarryChordLengthParameters) {
     // A 10 x 4 patch on [0, 1] x [0, 1] gets the domain [0, 10] x [0, 4],
     // and its points stay where they were.
-    auto patch = Bilinear({0, 0, 1}, {10, 0, 1}, {0, 4, 1}, {10, 4, 1});
-    Holder body(SurfaceBody(patch));
+    auto patch = UtilityTest::Bilinear({0, 0, 1}, {10, 0, 1}, {0, 4, 1}, {10, 4, 1});
+    Holder body(UtilityTest::SurfaceBody(patch));
     op->modelSize = 7.0;
     std::vector<int> senses;
     HevKrTopFilletOperator::ObjectList faces;

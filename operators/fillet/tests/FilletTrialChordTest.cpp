@@ -10,8 +10,6 @@
 #include "operators/segments/tests/FilletPairFixture.h"
 #include "topology/HevKrTopFactory.h"
 
-using namespace fillet_pairs;
-
 namespace {
 
 class FilletTrialChord : public ::testing::Test {
@@ -24,7 +22,7 @@ protected:
 };
 
 // A segment over the relative stretch [a, b] of a wedge fillet's trace.
-HevKrRefPtr<HevKrTopFilletSegment310> Piece(fillet_pair::Pair& s, double a, double b,
+HevKrRefPtr<HevKrTopFilletSegment310> FilletTrialChordPiece(fillet_pair::Pair& s, double a, double b,
                                             HevKrTopFilletOperator310* op) {
     const double L = s.t1 - s.t0;
     HevKrRefPtr<HevKrTopFilletSegment310> seg(
@@ -39,14 +37,14 @@ HevKrRefPtr<HevKrTopFilletSegment310> Piece(fillet_pair::Pair& s, double a, doub
 }  // namespace
 
 TEST_F(FilletTrialChord, TheChordOfRightAngledPlanesIsTheRadiusTimesRootTwo) {
-    Supports p = Planes(100.0);
-    auto op = MakeOperator(p, 5.0);
+    fillet_pairs::Supports p = fillet_pairs::Planes(100.0);
+    auto op = fillet_pairs::MakeOperator(p, 5.0);
     // Through the chain computation, as a chord fillet asks for it: the
     // chord replaces the radius.
     op->filletKind = 2;
     op->chordalType = 1;
     HevKrTopFilletOperator310::RunLists lists;
-    ComputeChain(*op, lists);
+    fillet_pairs::ComputeChain(*op, lists);
     EXPECT_FALSE(lists.segments.empty());
     EXPECT_NEAR(op->startRadius, 5.0 * std::sqrt(2.0) + 0.001, op->approxTolerance);
     // Directly, on the prepared faces, with and without the section radius.
@@ -64,8 +62,8 @@ TEST_F(FilletTrialChord, TheChordOfRightAngledPlanesIsTheRadiusTimesRootTwo) {
 }
 
 TEST_F(FilletTrialChord, MissingOrUnreachableSupportsGiveNoChordAndKeepTheKind) {
-    Supports p = Planes(100.0);
-    auto op = MakeOperator(p, 5.0);
+    fillet_pairs::Supports p = fillet_pairs::Planes(100.0);
+    auto op = fillet_pairs::MakeOperator(p, 5.0);
     op->filletKind = 3;
     op->support2 = HevKrTopFilletOperator::ObjectHolder();
     double sectionRadius = 2.0;
@@ -74,13 +72,13 @@ TEST_F(FilletTrialChord, MissingOrUnreachableSupportsGiveNoChordAndKeepTheKind) 
     EXPECT_EQ(op->filletKind, 3);
     // A second plane far away: no pair comes close, no chord.
     const double o[3] = {0, 500, 500}, du[3] = {1, 0, 0}, dv[3] = {0, 0, 1};
-    Supports far = p;
+    fillet_pairs::Supports far = p;
     far.s2 = fillet_test::MakePlane(o, du, dv, 0.0, 10.0, 0.0, 10.0);
-    op = MakeOperator(far, 5.0);
+    op = fillet_pairs::MakeOperator(far, 5.0);
     op->filletKind = 2;
     op->chordalType = 1;
     HevKrTopFilletOperator310::RunLists lists;
-    ComputeChain(*op, lists);
+    fillet_pairs::ComputeChain(*op, lists);
     EXPECT_TRUE(lists.segments.empty());
     EXPECT_EQ(op->startRadius, 5.0);
     EXPECT_EQ(op->ComputeGeoFillet(nullptr), -1.0);
@@ -98,11 +96,11 @@ TEST_F(FilletTrialChord, OnlyAnOpenJunctionPartsTheSubChains) {
     } cases[] = {{-1, 4.0 / std::sqrt(2.0)}, {-2, 6.0 / std::sqrt(2.0)}, {0, 6.0 / std::sqrt(2.0)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flag);
-        Supports p = Planes(10.0);
-        auto op = MakeOperator(p, 5.0);
+        fillet_pairs::Supports p = fillet_pairs::Planes(10.0);
+        auto op = fillet_pairs::MakeOperator(p, 5.0);
         op->startBoundaryActive = false;
         op->endBoundaryActive = false;
-        HevKrTopFilletOperator::SegmentList segments{Piece(wide, 0.1, 0.4, op.Get()), Piece(narrow, 0.5, 0.9, op.Get())};
+        HevKrTopFilletOperator::SegmentList segments{FilletTrialChordPiece(wide, 0.1, 0.4, op.Get()), FilletTrialChordPiece(narrow, 0.5, 0.9, op.Get())};
         std::vector<int> flags{c.flag};
         std::vector<HevKrTopFilletTransition> transitions(1);
         double sectionRadius = -1.0;

@@ -17,9 +17,6 @@
 
 namespace {
 
-using UtilityTest::Bilinear;
-using UtilityTest::SurfaceBody;
-
 class BoundaryOperator : public ::testing::Test {
 protected:
     void SetUp() override { HevKrTopFactory::ReleaseInstance(); }
@@ -63,7 +60,7 @@ std::vector<double> NakedLoopLengths(const ON_Brep& brep) {
 }
 
 TEST_F(BoundaryOperator, AnUntrimmedFaceHasOneClosedOuterLoop) {
-    HevKrRefPtr<HevKrTopBody> plate = SurfaceBody(Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}));
+    HevKrRefPtr<HevKrTopBody> plate = UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}));
     HevKrTopBoundaryOperator op(nullptr);
     op.SetInput(plate.Get());
     op.SetTolerances(0.01, 0.001);
@@ -154,7 +151,7 @@ TEST_F(BoundaryOperator, NoFreeEdgesOrNoInputFail) {
 
     HevKrTopBoundaryOperator shell(nullptr);
     EXPECT_FALSE(shell.Execute());
-    HevKrRefPtr<HevKrTopBody> kept = SurfaceBody(Bilinear({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}));
+    HevKrRefPtr<HevKrTopBody> kept = UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}));
     HevKrRefPtr<HevKrTopBody> outer = kept;
     shell.GetOuterBoundary(outer);
     EXPECT_EQ(outer.Get(), kept.Get());

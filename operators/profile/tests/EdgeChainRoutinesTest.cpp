@@ -14,13 +14,11 @@
 
 namespace {
 
-using namespace UtilityTest;
-
 class EdgeChainRoutines : public ::testing::Test {
 protected:
     void SetUp() override {
         HevKrTopFactory::ReleaseInstance();
-        box = BrepBody(*OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep);
+        box = UtilityTest::BrepBody(*OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep);
         ASSERT_TRUE(box);
         box->GetEdges(edges);
         ASSERT_EQ(edges.size(), 12u);
@@ -59,7 +57,7 @@ TEST_F(EdgeChainRoutines, SharpestEdgeIsTheFirstOfEqualCreasesAndLeavesTheList) 
 // Edges shorter than a tenth of the mean length are never taken; a plate's
 // edges have one face and are never taken either.
 TEST_F(EdgeChainRoutines, ShortEdgesAndEdgesWithOneFaceAreNeverTaken) {
-    HevKrRefPtr<HevKrTopBody> plate = SurfaceBody(Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}));
+    HevKrRefPtr<HevKrTopBody> plate = UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}));
     std::vector<HevKrRefPtr<HevKrTopEdge>> plateEdges;
     plate->GetEdges(plateEdges);
     ASSERT_FALSE(plateEdges.empty());
@@ -71,7 +69,7 @@ TEST_F(EdgeChainRoutines, ShortEdgesAndEdgesWithOneFaceAreNeverTaken) {
 
     // A box edge among the edges of a plate a hundred times larger lies below
     // a tenth of the mean length; the plate's edges have no second face.
-    HevKrRefPtr<HevKrTopBody> big = SurfaceBody(Bilinear({0, 0, 50}, {400, 0, 50}, {0, 300, 50}, {400, 300, 50}));
+    HevKrRefPtr<HevKrTopBody> big = UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 50}, {400, 0, 50}, {0, 300, 50}, {400, 300, 50}));
     std::vector<HevKrRefPtr<HevKrTopEdge>> bigEdges;
     big->GetEdges(bigEdges);
     list.clear();
@@ -137,7 +135,7 @@ TEST_F(EdgeChainRoutines, PrimaryEdgesWinOverSecondaryOnes) {
 }
 
 TEST_F(EdgeChainRoutines, MajoritySideCountsPointsOnEitherSide) {
-    HevKrRefPtr<HevKrTopBody> plate = SurfaceBody(Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}));
+    HevKrRefPtr<HevKrTopBody> plate = UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}));
     Krx3DPoint foot;
     Krx3DVector normal;
     plate->ClosestPoint(Krx3DPoint(1, 1, 1), &foot, &normal, 0.0);
@@ -152,7 +150,7 @@ TEST_F(EdgeChainRoutines, MajoritySideCountsPointsOnEitherSide) {
         int negative = 0, positive = 0;
         for (std::size_t i = 0; i + 1 < heights.size(); ++i)
             ((heights[i] + heights[i + 1]) * up < 0.0 ? negative : positive)++;
-        EXPECT_EQ(MajoritySideOfBody(plate, plate, PolylineBody(points)), negative > positive ? -1 : 1);
+        EXPECT_EQ(MajoritySideOfBody(plate, plate, UtilityTest::PolylineBody(points)), negative > positive ? -1 : 1);
     }
     EXPECT_EQ(MajoritySideOfBody(HevKrRefPtr<HevKrTopBody>(), plate, HevKrRefPtr<HevKrTopBody>()), 1);
     // Without an edge body the faces' middles are used: on the plate, d = 0.
@@ -162,7 +160,7 @@ TEST_F(EdgeChainRoutines, MajoritySideCountsPointsOnEitherSide) {
 // One face: start and end at the middles of its U sides, the middle frames at
 // the middles of its V sides, normals of the surface.
 TEST_F(EdgeChainRoutines, StripEndFramesOfASingleFace) {
-    HevKrRefPtr<HevKrTopBody> plate = SurfaceBody(Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}));
+    HevKrRefPtr<HevKrTopBody> plate = UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}));
     unsigned char closed = 7;
     Krx3DPoint sp, ep, m1, m2;
     Krx3DVector sn, en, n1, n2;
@@ -186,7 +184,7 @@ TEST_F(EdgeChainRoutines, ListsAndInertRoutines) {
     LastTopObject(out, {HevKrRefPtr<HevKrTopObject>(edges[0]), HevKrRefPtr<HevKrTopObject>(box)});
     EXPECT_EQ(out.Get(), box.Get());
 
-    std::vector<HevKrRefPtr<KrxCurve>> curves{Segment({0, 0, 0}, {1, 0, 0})};
+    std::vector<HevKrRefPtr<KrxCurve>> curves{UtilityTest::Segment({0, 0, 0}, {1, 0, 0})};
     std::vector<HevKrRefPtr<HevKrTopObject>> first{HevKrRefPtr<HevKrTopObject>(box)}, second(2);
     std::vector<double> v1{1.0}, v2{2.0, 3.0};
     ResetChainLists(nullptr, nullptr, curves, first, v1, second, v2);

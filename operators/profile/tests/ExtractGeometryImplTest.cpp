@@ -19,8 +19,6 @@
 namespace {
 
 using StripBrep::P3;
-using StripBrep::Patch;
-using StripBrep::StripFace;
 
 class ExtractGeometryImplTest : public ::testing::Test {
 protected:
@@ -44,21 +42,21 @@ protected:
 double Dot(const P3& p, const P3& q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; }
 
 // The face's parameter direction across the strip (which runs along x).
-P3 Across(const Patch& p) { return std::abs(p.a[1]) > std::abs(p.b[1]) ? p.a : p.b; }
+P3 Across(const StripBrep::Patch& p) { return std::abs(p.a[1]) > std::abs(p.b[1]) ? p.a : p.b; }
 
 TEST_F(ExtractGeometryImplTest, SequenceEntriesFollowTheSenseAcrossTheStrip) {
     struct Case {
         const char* name;
-        std::vector<Patch> patches;
+        std::vector<StripBrep::Patch> patches;
     };
     const std::vector<Case> cases{
-        {"SameWay", {StripFace(0, true, false, false), StripFace(100, true, false, false),
-                     StripFace(200, true, false, false)}},
-        {"SecondAgainst", {StripFace(0, true, false, false), StripFace(100, true, false, true),
-                           StripFace(200, true, false, false)}},
-        {"AlongReversedOnly", {StripFace(0, true, false, false), StripFace(100, true, true, false)}},
-        {"SwappedAndReversed", {StripFace(0, false, true, false), StripFace(100, true, true, true),
-                                StripFace(200, false, false, true), StripFace(300, true, false, false)}},
+        {"SameWay", {StripBrep::StripFace(0, true, false, false), StripBrep::StripFace(100, true, false, false),
+                     StripBrep::StripFace(200, true, false, false)}},
+        {"SecondAgainst", {StripBrep::StripFace(0, true, false, false), StripBrep::StripFace(100, true, false, true),
+                           StripBrep::StripFace(200, true, false, false)}},
+        {"AlongReversedOnly", {StripBrep::StripFace(0, true, false, false), StripBrep::StripFace(100, true, true, false)}},
+        {"SwappedAndReversed", {StripBrep::StripFace(0, false, true, false), StripBrep::StripFace(100, true, true, true),
+                                StripBrep::StripFace(200, false, false, true), StripBrep::StripFace(300, true, false, false)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +79,7 @@ TEST_F(ExtractGeometryImplTest, SequenceEntriesFollowTheSenseAcrossTheStrip) {
 }
 
 TEST_F(ExtractGeometryImplTest, OneFaceGivesOneEntryAndNonBrepsGiveNothing) {
-    std::unique_ptr<ON_Brep> brep(StripBrep::Build({StripFace(0, false, true, true)}));
+    std::unique_ptr<ON_Brep> brep(StripBrep::Build({StripBrep::StripFace(0, false, true, true)}));
     HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*brep);
     const Chain one = Collect(body.Get());
     ASSERT_EQ(one.faces.size(), 1u);
@@ -99,7 +97,7 @@ TEST_F(ExtractGeometryImplTest, OneFaceGivesOneEntryAndNonBrepsGiveNothing) {
 
 TEST_F(ExtractGeometryImplTest, ListedFacesLimitTheChain) {
     std::unique_ptr<ON_Brep> brep(StripBrep::Build(
-        {StripFace(0, true, false, false), StripFace(100, true, false, true), StripFace(200, true, false, false)}));
+        {StripBrep::StripFace(0, true, false, false), StripBrep::StripFace(100, true, false, true), StripBrep::StripFace(200, true, false, false)}));
     HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*brep);
     const Chain all = Collect(body.Get());
     ASSERT_EQ(all.faces.size(), 3u);

@@ -18,8 +18,6 @@
 #include "topology/HevKrONObjectBridges.h"
 #include "topology/HevKrTopBody.h"
 
-using UtilityTest::PolylineBody;
-
 namespace {
 
 // Distance from p to the polyline through the points.
@@ -83,7 +81,7 @@ TEST(TrimWireAtPoint, KeepsTheRequestedPartOfAWire) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HevKrRefPtr<HevKrTopBody> body = PolylineBody(kPath);
+        HevKrRefPtr<HevKrTopBody> body = UtilityTest::PolylineBody(kPath);
         ASSERT_TRUE(body);
         HevKrTopTrimWireAtPoint op(body.Get(), c.second ? Krx3DPoint(5, 0, 0) : cut, c.keepStart, nullptr);
         if (c.second) op.SetSecondPoint(cut);
@@ -105,11 +103,11 @@ TEST(TrimWireAtPoint, KeepsTheRequestedPartOfAWire) {
 }
 
 TEST(TrimWireAtPoint, ACutOnTheKeptEndFailsAndLeavesNoResult) {
-    HevKrRefPtr<HevKrTopBody> body = PolylineBody(kPath);
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::PolylineBody(kPath);
     // Within the point tolerance (0.001) of the kept start / end.
     HevKrTopTrimWireAtPoint atStart(body.Get(), Krx3DPoint(0.0009, 0, 0), true, nullptr);
     EXPECT_FALSE(atStart.Execute());
-    HevKrRefPtr<HevKrTopObject> result = PolylineBody(kPath);
+    HevKrRefPtr<HevKrTopObject> result = UtilityTest::PolylineBody(kPath);
     atStart.GetResult(result);
     EXPECT_FALSE(result);
     HevKrTopTrimWireAtPoint atEnd(body.Get(), Krx3DPoint(10, 9.9995, 0), false, nullptr);
@@ -129,7 +127,7 @@ TEST(TrimWireAtPoint, MissingOrUnsuitableInputFails) {
     // Points and tolerances that are not numbers cut nothing (the wire must
     // not come back whole as if it had been cut).
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    HevKrRefPtr<HevKrTopBody> path = PolylineBody(kPath);
+    HevKrRefPtr<HevKrTopBody> path = UtilityTest::PolylineBody(kPath);
     HevKrTopTrimWireAtPoint nanPoint(path.Get(), Krx3DPoint(nan, 0, 0), true, nullptr);
     EXPECT_FALSE(nanPoint.Execute());
     HevKrTopTrimWireAtPoint nanSecond(path.Get(), Krx3DPoint(5, 0, 0), true, nullptr);
@@ -244,7 +242,7 @@ TEST(TrimBodyAtPlane, WithoutABodyFailsAndLeavesTheSlot) {
     HevKrTopTrimBodyAtPlane nowhere(body.Get(), KrxMatPlane(Krx3DPoint(nan, 0, 0), Krx3DVector(0, 1, 0),
                                                             Krx3DVector(0, 0, 1)));
     EXPECT_FALSE(nowhere.Execute());
-    HevKrRefPtr<HevKrTopObject> keep = PolylineBody(kPath);
+    HevKrRefPtr<HevKrTopObject> keep = UtilityTest::PolylineBody(kPath);
     HevKrTopObject* before = keep.Get();
     op.GetResult(keep);
     EXPECT_EQ(keep.Get(), before);
@@ -264,7 +262,7 @@ TEST(TopProjectOperator, ProjectsAlongTheDirectionOntoTheSupport) {
     HevKrRefPtr<HevKrTopBody> support = FlatSupport();
     // A path lifted off the plane and leaning, so that a wrong direction shows.
     const std::vector<Krx3DPoint> lifted = {Krx3DPoint(0, 0, 3), Krx3DPoint(10, 0, 5), Krx3DPoint(10, 10, 7)};
-    HevKrRefPtr<HevKrTopBody> curves = PolylineBody(lifted);
+    HevKrRefPtr<HevKrTopBody> curves = UtilityTest::PolylineBody(lifted);
     const Krx3DVector dir(0.2, 0.1, -1.0);
     HevKrTopProjectOperator op(curves.Get(), support.Get(), nullptr, false, Krx3DDirection(dir));
     EXPECT_EQ(op.GetStatus(), 1);
@@ -303,7 +301,7 @@ TEST(TopProjectOperator, ProjectsAlongTheDirectionOntoTheSupport) {
 
 TEST(TopProjectOperator, FailingModesKeepStatusOne) {
     HevKrRefPtr<HevKrTopBody> support = FlatSupport();
-    HevKrRefPtr<HevKrTopBody> curves = PolylineBody(kPath);
+    HevKrRefPtr<HevKrTopBody> curves = UtilityTest::PolylineBody(kPath);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* name;

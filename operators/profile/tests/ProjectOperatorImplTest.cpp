@@ -19,9 +19,6 @@
 
 namespace {
 
-using UtilityTest::Bilinear;
-using UtilityTest::SurfaceBody;
-
 class ProjectOperatorImpl : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,7 +33,7 @@ protected:
 
     // A saddle over [0, 4] x [0, 3], heights 0 and 1 at alternate corners.
     static HevKrRefPtr<HevKrTopBodyImpl> Saddle() {
-        HevKrRefPtr<HevKrTopBody> body = SurfaceBody(Bilinear({0, 0, 0}, {4, 0, 1}, {0, 3, 1}, {4, 3, 0}));
+        HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {4, 0, 1}, {0, 3, 1}, {4, 3, 0}));
         HevKrRefPtr<HevKrTopBodyImpl> impl;
         impl = GetTopObjectImpl(body.Get());
         return impl;

@@ -27,7 +27,7 @@ HevKrRefPtr<HevKrProjectionTopOperator> MakeOperator() {
 }
 
 // A flat square face on z = 0 over [-50, 50]^2.
-HevKrRefPtr<HevKrTopBody> FlatSupport() {
+HevKrRefPtr<HevKrTopBody> ProjectionTopOperator210FlatSupport() {
     return UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(-50, -50, 0), Krx3DPoint(50, -50, 0),
                                                           Krx3DPoint(-50, 50, 0), Krx3DPoint(50, 50, 0)));
 }
@@ -56,7 +56,7 @@ std::vector<Krx3DPoint> EdgeSamples(const HevKrTopObject* body, int n) {
     return out;
 }
 
-double BrepDistance(const ON_Brep& brep, const Krx3DPoint& p) {
+double ProjectionTopOperator210BrepDistance(const ON_Brep& brep, const Krx3DPoint& p) {
     ON_3dPoint foot;
     ON_COMPONENT_INDEX ci;
     double s = 0, t = 0;
@@ -104,7 +104,7 @@ TEST(ProjectionTopOperator210, AlongADirectionJoinsTheShellsResultsAndMeasuresNo
     const std::vector<Krx3DPoint> samples = EdgeSamples(result.Get(), 20);
     ASSERT_FALSE(samples.empty());
     for (const Krx3DPoint& p : samples) {
-        EXPECT_LT(BrepDistance(*twins.brep, p), 0.01);
+        EXPECT_LT(ProjectionTopOperator210BrepDistance(*twins.brep, p), 0.01);
         // Straight above: the input line (x - 2) / 15 = (y - 3) / 13.
         EXPECT_NEAR((p[0] - 2.0) / 15.0, (p[1] - 3.0) / 13.0, 0.01);
     }
@@ -123,7 +123,7 @@ TEST(ProjectionTopOperator210, TracingAChainGivesOneBodyWithThePiecesOfEveryEdge
     HevKrRefPtr<HevKrTopBody> curves = UtilityTest::PolylineBody({above(4, 4), above(15, 5), above(16, 16)});
     const Outcome with = Trace(curves.Get(), support.Get(), HevKrMakeRef<HevKrJournal>().Get());
     ASSERT_TRUE(with.result);
-    for (const Krx3DPoint& p : EdgeSamples(with.result.Get(), 20)) EXPECT_LT(BrepDistance(*twins.brep, p), 0.005 + 1e-6);
+    for (const Krx3DPoint& p : EdgeSamples(with.result.Get(), 20)) EXPECT_LT(ProjectionTopOperator210BrepDistance(*twins.brep, p), 0.005 + 1e-6);
     // Four pieces: two faces for each edge; the corner between the edges
     // (about 80 degrees) and the face crossings (smooth) give the codes.
     EXPECT_EQ(with.infos, 4u);
@@ -143,7 +143,7 @@ TEST(ProjectionTopOperator210, TracingAChainGivesOneBodyWithThePiecesOfEveryEdge
 }
 
 TEST(ProjectionTopOperator210, JointsSmoothAndCornered) {
-    HevKrRefPtr<HevKrTopBody> support = FlatSupport();
+    HevKrRefPtr<HevKrTopBody> support = ProjectionTopOperator210FlatSupport();
     struct Case {
         const char* name;
         double second;
@@ -199,7 +199,7 @@ TEST(ProjectionTopOperator210, CurvesOntoCurvesAndMissingInputsGiveNothing) {
     EXPECT_FALSE(curveOnCurve.result);
     EXPECT_EQ(curveOnCurve.segments, 0);
     EXPECT_EQ(curveOnCurve.deviation, 0.0);
-    const Outcome noInput = Trace(nullptr, FlatSupport().Get(), nullptr);
+    const Outcome noInput = Trace(nullptr, ProjectionTopOperator210FlatSupport().Get(), nullptr);
     EXPECT_FALSE(noInput.result);
     const Outcome noSupport = Trace(a.Get(), nullptr, nullptr);
     EXPECT_FALSE(noSupport.result);

@@ -14,12 +14,10 @@
 
 namespace {
 
-using namespace UtilityTest;
-
 class TrimBodyAtWireShell : public TrimPlateTest {
 protected:
     // Across the plate along y = 1, on it.
-    static HevKrRefPtr<HevKrTopBody> Line() { return PolylineBody({{-1, 1, 0}, {5, 1, 0}}); }
+    static HevKrRefPtr<HevKrTopBody> Line() { return UtilityTest::PolylineBody({{-1, 1, 0}, {5, 1, 0}}); }
 };
 
 double Area(const HevKrTopBody* body) {
@@ -76,7 +74,7 @@ TEST_F(TrimBodyAtWireShell, BothSidesAreListedAndJoinedIntoOne) {
 // the plate is cut along y = 1.
 TEST_F(TrimBodyAtWireShell, APreProjectedCurveOrTheGivenOneCuts) {
     HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>(1, 1);
-    HevKrRefPtr<HevKrTopBody> above = PolylineBody({{-1, 1, 2}, {5, 1, 2}});
+    HevKrRefPtr<HevKrTopBody> above = UtilityTest::PolylineBody({{-1, 1, 2}, {5, 1, 2}});
     HevKrTopTrimBodyAtWire op(Plate(), above, nullptr, config.Get(), true, true, true);
     const HevKrRefPtr<HevKrTopBody>& cutting = op.GetCuttingCurve();
     ASSERT_TRUE(cutting);
@@ -105,7 +103,7 @@ TEST_F(TrimBodyAtWireShell, ThePreProjectionRunsLikeTheCurve) {
     for (bool forward : {true, false}) {
         SCOPED_TRACE(forward);
         const Krx3DPoint a(-1, 1, 2), b(5, 1, 2);
-        HevKrRefPtr<HevKrTopBody> curve = forward ? PolylineBody({a, b}) : PolylineBody({b, a});
+        HevKrRefPtr<HevKrTopBody> curve = forward ? UtilityTest::PolylineBody({a, b}) : UtilityTest::PolylineBody({b, a});
         HevKrRefPtr<HevKrTopBody> projected;
         PreProjectTrimCurve(projected, curve, Plate(), nullptr, config.Get());
         ASSERT_TRUE(projected);

@@ -15,8 +15,6 @@
 
 namespace {
 
-using namespace UtilityTest;
-
 class TrimBodyAtWire : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,7 +31,7 @@ protected:
     }
     // The plate x in [0, 4], y in [0, 3], z = 0.
     static HevKrRefPtr<HevKrTopBodyImpl> Plate() {
-        return ImplOf(SurfaceBody(Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0})));
+        return ImplOf(UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0})));
     }
     static double Area(const HevKrRefPtr<HevKrTopBodyImpl>& body) {
         HevKrTopBodyImpl::FaceList faces;
@@ -61,7 +59,7 @@ protected:
 // face decides nothing and counts as +1.
 TEST_F(TrimBodyAtWire, ASingleFaceCrossedTwice) {
     HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
-    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{1.5, -1, 0}, {1.5, 4, 0}}));
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({{1.5, -1, 0}, {1.5, 4, 0}}));
     Krx3DVector n;
     plate->ClosestPoint(Krx3DPoint(1, 1, 1), nullptr, &n);
     ASSERT_NEAR(n[2], 1.0, 1e-12);
@@ -112,7 +110,7 @@ TEST_F(TrimBodyAtWire, ASingleFaceCrossedTwice) {
 // runs along that one boundary curve between the two crossings only.
 TEST_F(TrimBodyAtWire, TwoCrossingsOnOneBoundaryCurve) {
     HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
-    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{1, -1, 0}, {1, 1, 0}, {3, 1, 0}, {3, -1, 0}}));
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({{1, -1, 0}, {1, 1, 0}, {3, 1, 0}, {3, -1, 0}}));
     double areas[2] = {0.0, 0.0};
     for (int side : {1, -1}) {
         HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
@@ -132,7 +130,7 @@ TEST_F(TrimBodyAtWire, TwoCrossingsOnOneBoundaryCurve) {
 TEST_F(TrimBodyAtWire, AClosedWireIsOpenedAwayFromTheFace) {
     HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
     HevKrRefPtr<HevKrTopBodyImpl> wire =
-        ImplOf(PolylineBody({{2, -1, 0}, {5, -1, 0}, {5, 2, 0}, {2, 2, 0}, {2, -1, 0}}));
+        ImplOf(UtilityTest::PolylineBody({{2, -1, 0}, {5, -1, 0}, {5, 2, 0}, {2, 2, 0}, {2, -1, 0}}));
     double total = 0.0;
     for (int side : {1, -1}) {
         HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
@@ -153,7 +151,7 @@ TEST_F(TrimBodyAtWire, NearMissesAreNotCrossings) {
     HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
     // Crosses the bottom side and ends 0.01 short of the top side: one
     // crossing, so the face is not cut in its parameter space.
-    HevKrRefPtr<HevKrTopBodyImpl> shortWire = ImplOf(PolylineBody({{1, -1, 0}, {1, 2.99, 0}}));
+    HevKrRefPtr<HevKrTopBodyImpl> shortWire = ImplOf(UtilityTest::PolylineBody({{1, -1, 0}, {1, 2.99, 0}}));
     HevKrTopTrimBodyAtWireImpl op(plate.Get(), shortWire.Get(), nullptr, false, false);
     op.SetSide(1);
     EXPECT_TRUE(Run(op).empty());
@@ -163,7 +161,7 @@ TEST_F(TrimBodyAtWire, ThreeCrossingsLeaveTheFaceToTheHost) {
     HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
     // In at the bottom, out at the top, back in at the top.
     HevKrRefPtr<HevKrTopBodyImpl> wire =
-        ImplOf(PolylineBody({{1, -1, 0}, {1, 3.5, 0}, {2, 3.5, 0}, {2, 2, 0}}));
+        ImplOf(UtilityTest::PolylineBody({{1, -1, 0}, {1, 3.5, 0}, {2, 3.5, 0}, {2, 2, 0}}));
     const int before = zh::CallCount(zh::HostOp::BrepTrim);
     HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
     op.SetSide(1);
@@ -196,7 +194,7 @@ double HalfWidth(const ON_Brep& cutter) {
 
 // A parabola y - 1.5 = a (x - 2)^2 over x in [1, 3] at height 5 above the
 // plate, curvature 2a at its apex.
-HevKrRefPtr<KrxCurve> Parabola(double a) { return Bezier({{1, 1.5 + a, 5}, {2, 1.5 - a, 5}, {3, 1.5 + a, 5}}); }
+HevKrRefPtr<KrxCurve> Parabola(double a) { return UtilityTest::Bezier({{1, 1.5 + a, 5}, {2, 1.5 - a, 5}, {3, 1.5 + a, 5}}); }
 
 // Wires that miss the plate go to the host trim; the cutter made for them
 // narrows with the wire's curvature.
@@ -208,7 +206,7 @@ TEST_F(TrimBodyAtWire, CutterHalfWidthFollowsTheCurvature) {
         double halfWidth;
     } cases[] = {{0.5, false, 0.5}, {20.0, false, 0.1}, {0.2, false, 1.0}, {0.0, true, 1000.0}, {0.2, true, 1.25}};
     for (const Case& c : cases) {
-        HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(WireBody({Parabola(0.5 * c.curvature)}));
+        HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::WireBody({Parabola(0.5 * c.curvature)}));
         HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, c.directionMode);
         op.SetSidePoint(Krx3DPoint(2, 1, 5), Krx3DVector(0, 0, 1), 0);
         op.Run();
@@ -223,7 +221,7 @@ TEST_F(TrimBodyAtWire, CutterHalfWidthFollowsTheCurvature) {
 // keeps its full width.
 TEST_F(TrimBodyAtWire, CutterOverACornerKeepsItsWidth) {
     HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
-    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(WireBody({Bezier({{-1, 0.25, 5}, {0, -0.25, 5}, {1, 0.25, 5}})}));
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::WireBody({UtilityTest::Bezier({{-1, 0.25, 5}, {0, -0.25, 5}, {1, 0.25, 5}})}));
     HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
     op.Run();
     HevKrRefPtr<HevKrTopBodyImpl> cutter = op.GetCutter();
@@ -235,7 +233,7 @@ TEST_F(TrimBodyAtWire, CutterOverACornerKeepsItsWidth) {
 TEST_F(TrimBodyAtWire, ANarrowedHalfWidthCarriesOver) {
     HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
     HevKrRefPtr<HevKrTopBodyImpl> wire =
-        ImplOf(WireBody({Parabola(0.25), Segment({3, 1.75, 5}, {3.5, 2.5, 5})}));
+        ImplOf(UtilityTest::WireBody({Parabola(0.25), UtilityTest::Segment({3, 1.75, 5}, {3.5, 2.5, 5})}));
     std::vector<double> widths;
     zh::PreparedResult joined;
     joined.breps.Append(new ON_Brep(*GeometryRef<ON_Brep>(plate->GetBrep()).Get()));
@@ -257,7 +255,7 @@ TEST_F(TrimBodyAtWire, TheCutterFacesAwayFromTheKeptSide) {
     HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
     // Crosses the plate's bottom side once and ends inside: not cut in the
     // face's parameter space.
-    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{1.5, -1, 0}, {1.5, 2, 0}}));
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({{1.5, -1, 0}, {1.5, 2, 0}}));
     struct Case {
         int side;
         double dz;
@@ -287,7 +285,7 @@ TEST_F(TrimBodyAtWire, TheCutterFacesAwayFromTheKeptSide) {
 // boundary: the face is left to the host trim.
 TEST_F(TrimBodyAtWire, FourCrossingsCutOutAStrip) {
     HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
-    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{3, -1, 0}, {3, 4, 0}, {1, 4, 0}, {1, -1, 0}}));
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({{3, -1, 0}, {3, 4, 0}, {1, 4, 0}, {1, -1, 0}}));
     for (int side : {1, -1}) {
         const int trims = zh::CallCount(zh::HostOp::BrepTrim);
         const int joins = zh::CallCount(zh::HostOp::JoinBreps);
@@ -319,7 +317,7 @@ TEST_F(TrimBodyAtWire, AFaceWithHolesGoesToTheHost) {
     Krx3DPoint mid;
     Krx3DVector up;
     holed->GetRepresentativePoint(mid, up);
-    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({mid - Krx3DVector(100, 0, 0), mid + Krx3DVector(100, 0, 0)}));
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({mid - Krx3DVector(100, 0, 0), mid + Krx3DVector(100, 0, 0)}));
     const int before = zh::CallCount(zh::HostOp::BrepTrim);
     HevKrTopTrimBodyAtWireImpl op(holed.Get(), wire.Get(), nullptr, false, false);
     op.Run();
@@ -336,7 +334,7 @@ TEST_F(TrimBodyAtWire, AConsistentBodyIsCutFaceByFace) {
     CreateBodyImplFromHolder(factory.Get(), box,
                              GeometryRef<ON_Brep>::Owning(OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box).brep.release()));
     EXPECT_EQ(CountOrientationBreaks(box.Get()), 0);
-    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{0.5, -0.5, 1}, {0.5, 2, 1}}));
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({{0.5, -0.5, 1}, {0.5, 2, 1}}));
     const int trims = zh::CallCount(zh::HostOp::BrepTrim);
     auto total = [](const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces) {
         double a = 0.0;
@@ -388,16 +386,16 @@ TEST_F(TrimBodyAtWire, OrientationBreaksAreCounted) {
 TEST_F(TrimBodyAtWire, TheHostCutsATwoFaceBody) {
     HevKrRefPtr<HevKrTopBody> joined;
     MakeBodyFromSurfaces(joined,
-                         {Bilinear({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0}),
-                          Bilinear({2, 0, 0}, {4, 0, 0}, {2, 3, 0}, {4, 3, 0})},
+                         {UtilityTest::Bilinear({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0}),
+                          UtilityTest::Bilinear({2, 0, 0}, {4, 0, 0}, {2, 3, 0}, {4, 3, 0})},
                          nullptr, 0.01);
     ASSERT_TRUE(joined);
     ASSERT_EQ(joined->GetNumberOfFaces(), 2);
     ON_Brep broken(*GeometryRef<ON_Brep>(joined->GetBodyImpl()->GetBrep()).Get());
     broken.m_F[1].m_bRev = !broken.m_F[1].m_bRev;
-    HevKrRefPtr<HevKrTopBodyImpl> body = ImplOf(BrepBody(broken));
+    HevKrRefPtr<HevKrTopBodyImpl> body = ImplOf(UtilityTest::BrepBody(broken));
     ASSERT_GT(CountOrientationBreaks(body.Get()), 0);
-    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{-1, 1.5, 0}, {5, 1.5, 0}}));
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({{-1, 1.5, 0}, {5, 1.5, 0}}));
     const Krx3DPoint below[2] = {{1, 0.5, 0}, {3, 0.5, 0}}, above[2] = {{1, 2.5, 0}, {3, 2.5, 0}};
     struct Case {
         int side;
@@ -431,7 +429,7 @@ TEST_F(TrimBodyAtWire, TheHostCutsATwoFaceBody) {
 }
 
 TEST_F(TrimBodyAtWire, MissingInputsCutNothing) {
-    HevKrTopTrimBodyAtWireImpl noBody(nullptr, ImplOf(PolylineBody({{0, 0, 0}, {1, 0, 0}})).Get(), nullptr, false,
+    HevKrTopTrimBodyAtWireImpl noBody(nullptr, ImplOf(UtilityTest::PolylineBody({{0, 0, 0}, {1, 0, 0}})).Get(), nullptr, false,
                                       false);
     EXPECT_FALSE(noBody.Run());
     HevKrTopTrimBodyAtWireImpl noWire(Plate().Get(), nullptr, nullptr, false, false);
@@ -440,12 +438,12 @@ TEST_F(TrimBodyAtWire, MissingInputsCutNothing) {
     noWire.GetResults(pieces);
     EXPECT_TRUE(pieces.empty());
     // A curve body is not cut.
-    HevKrRefPtr<HevKrTopBodyImpl> curve = ImplOf(PolylineBody({{0, 0, 0}, {4, 0, 0}}));
-    HevKrTopTrimBodyAtWireImpl wrongKind(curve.Get(), ImplOf(PolylineBody({{1, -1, 0}, {1, 1, 0}})).Get(), nullptr,
+    HevKrRefPtr<HevKrTopBodyImpl> curve = ImplOf(UtilityTest::PolylineBody({{0, 0, 0}, {4, 0, 0}}));
+    HevKrTopTrimBodyAtWireImpl wrongKind(curve.Get(), ImplOf(UtilityTest::PolylineBody({{1, -1, 0}, {1, 1, 0}})).Get(), nullptr,
                                          false, false);
     EXPECT_FALSE(wrongKind.Run());
     // A side point that is not a number decides nothing: the sign is +1.
-    HevKrTopTrimBodyAtWireImpl nanSide(Plate().Get(), ImplOf(PolylineBody({{1.5, -1, 0}, {1.5, 4, 0}})).Get(),
+    HevKrTopTrimBodyAtWireImpl nanSide(Plate().Get(), ImplOf(UtilityTest::PolylineBody({{1.5, -1, 0}, {1.5, 4, 0}})).Get(),
                                        nullptr, false, false);
     nanSide.SetSidePoint(Krx3DPoint(std::nan(""), 0, 0), Krx3DVector(0, 0, 1), 0);
     EXPECT_EQ(Run(nanSide).size(), 1u);

@@ -20,8 +20,6 @@
 
 namespace {
 
-using namespace UtilityTest;
-
 class TrimOperator : public TrimPlateTest {
 protected:
     // The plane x = 1.5.
@@ -43,7 +41,7 @@ const HevKrTopBody* AsBody(const HevKrRefPtr<HevKrTopObject>& object) {
                                                                        : nullptr;
 }
 
-double Area(const HevKrRefPtr<HevKrTopObject>& object) {
+double TrimOperatorArea(const HevKrRefPtr<HevKrTopObject>& object) {
     const HevKrTopBody* body = AsBody(object);
     if (body == nullptr) return -1.0;
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
@@ -70,7 +68,7 @@ TEST_F(TrimOperator, ThePlaneCutsWithoutATrimmingObject) {
     ASSERT_EQ(op.Execute(*split), HevKrTopTrimOperator::kSucceeded);
     ASSERT_TRUE(split->m_firstResult);
     ASSERT_TRUE(split->m_secondResult);
-    std::vector<double> areas{Area(split->m_firstResult), Area(split->m_secondResult)};
+    std::vector<double> areas{TrimOperatorArea(split->m_firstResult), TrimOperatorArea(split->m_secondResult)};
     std::sort(areas.begin(), areas.end());
     EXPECT_NEAR(areas[0], 1.5 * 3, 1e-6);
     EXPECT_NEAR(areas[1], 2.5 * 3, 1e-6);
@@ -87,14 +85,14 @@ TEST_F(TrimOperator, ThePlaneCutsWithoutATrimmingObject) {
         EXPECT_TRUE(Holds(record->m_firstResult, kLeft) != Holds(record->m_firstResult, kRight));
         kept.push_back(record->m_firstResult);
     }
-    EXPECT_NEAR(Area(kept[0]) + Area(kept[1]), 12.0, 1e-6);
+    EXPECT_NEAR(TrimOperatorArea(kept[0]) + TrimOperatorArea(kept[1]), 12.0, 1e-6);
     EXPECT_NE(Holds(kept[0], kLeft), Holds(kept[1], kLeft));
 
     // The plane reaches the body wherever its origin lies.
     auto far = Record(1);
     far->m_plane = KrxMatPlane(Krx3DPoint(1.5, 5000, -3000), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));
     ASSERT_EQ(op.Execute(*far), HevKrTopTrimOperator::kSucceeded);
-    EXPECT_NEAR(Area(far->m_firstResult), Area(kept[0]), 1e-6);
+    EXPECT_NEAR(TrimOperatorArea(far->m_firstResult), TrimOperatorArea(kept[0]), 1e-6);
 }
 
 // A surface body cutting like the plane, and a curve body on the plate used
@@ -103,9 +101,9 @@ TEST_F(TrimOperator, ThePlaneCutsWithoutATrimmingObject) {
 TEST_F(TrimOperator, SurfaceAndCurveTrimmingObjectsCut) {
     HevKrTopTrimOperator op;
     auto bySurface = Record(0);
-    bySurface->m_trimmingObject = SurfaceBody(Bilinear({1.5, -1, -1}, {1.5, 4, -1}, {1.5, -1, 1}, {1.5, 4, 1}));
+    bySurface->m_trimmingObject = UtilityTest::SurfaceBody(UtilityTest::Bilinear({1.5, -1, -1}, {1.5, 4, -1}, {1.5, -1, 1}, {1.5, 4, 1}));
     ASSERT_EQ(op.Execute(*bySurface), HevKrTopTrimOperator::kSucceeded);
-    std::vector<double> areas{Area(bySurface->m_firstResult), Area(bySurface->m_secondResult)};
+    std::vector<double> areas{TrimOperatorArea(bySurface->m_firstResult), TrimOperatorArea(bySurface->m_secondResult)};
     std::sort(areas.begin(), areas.end());
     EXPECT_NEAR(areas[0], 4.5, 1e-6);
     EXPECT_NEAR(areas[1], 7.5, 1e-6);
@@ -125,11 +123,11 @@ TEST_F(TrimOperator, SurfaceAndCurveTrimmingObjectsCut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto record = Record(0);
-        record->m_trimmingObject = PolylineBody({{-1, 1, c.height}, {5, 1, c.height}});
+        record->m_trimmingObject = UtilityTest::PolylineBody({{-1, 1, c.height}, {5, 1, c.height}});
         record->m_projectCurve = c.project;
         record->m_projectionType = c.type;
         ASSERT_EQ(op.Execute(*record), HevKrTopTrimOperator::kSucceeded) << Std(record->m_errorKey);
-        std::vector<double> a{Area(record->m_firstResult), Area(record->m_secondResult)};
+        std::vector<double> a{TrimOperatorArea(record->m_firstResult), TrimOperatorArea(record->m_secondResult)};
         std::sort(a.begin(), a.end());
         EXPECT_NEAR(a[0], 4.0, 1e-3);
         EXPECT_NEAR(a[1], 8.0, 1e-3);
@@ -148,7 +146,7 @@ TEST_F(TrimOperator, PiecesThatCannotBeRebuiltStayAsCut) {
     ASSERT_EQ(op.Execute(*record), HevKrTopTrimOperator::kSucceeded);
     EXPECT_EQ(Std(record->m_errorKey), "ApproximationFailed");
     ASSERT_TRUE(record->m_firstResult);
-    const double area = Area(record->m_firstResult);
+    const double area = TrimOperatorArea(record->m_firstResult);
     EXPECT_TRUE(std::fabs(area - 4.5) < 1e-6 || std::fabs(area - 7.5) < 1e-6) << area;
     EXPECT_EQ(record->m_deviation, 0.0);
     // The converter itself: no face, a deviation of 0 once run.
@@ -171,7 +169,7 @@ TEST_F(TrimOperator, FailuresAnswerThreeWithTheirKey) {
 
     // A body that is a curve has nothing to cut.
     auto curveBody = Record(1);
-    curveBody->m_body = PolylineBody({{0, 0, 0}, {4, 0, 0}});
+    curveBody->m_body = UtilityTest::PolylineBody({{0, 0, 0}, {4, 0, 0}});
     EXPECT_EQ(op.Execute(*curveBody), HevKrTopTrimOperator::kFailed);
     EXPECT_EQ(Std(curveBody->m_errorKey), "TrimOperationFailed");
 
@@ -193,7 +191,7 @@ TEST_F(TrimOperator, FailuresAnswerThreeWithTheirKey) {
     EXPECT_EQ(Std(refused->m_errorKey), "TrimOperationFailed");
     EXPECT_FALSE(refused->m_firstResult);
     EXPECT_EQ(refused->m_body.Get(), input.Get());
-    EXPECT_NEAR(Area(input), 12.0, 1e-9);
+    EXPECT_NEAR(TrimOperatorArea(input), 12.0, 1e-9);
     zh::ClearPreparedResults();
 
     // A split that gives one piece fails, though the piece is handed out.

@@ -24,8 +24,6 @@
 
 namespace {
 
-using fillet_test::MakePlane;
-
 double Angle(const double* a, const double* b) {
     const double d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
     const double na = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
@@ -44,12 +42,12 @@ struct Scene {
 Scene MakeScene(double bx = 1.0, double angle = M_PI / 3) {
     Scene s;
     const double o0[3] = {-20, -20, 0}, o2[3] = {-20, -20, 2}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-    s.support = MakePlane(o0, x, y, 0, 40, 0, 40);
-    s.second = MakePlane(o2, x, y, 0, 40, 0, 40);
+    s.support = fillet_test::MakePlane(o0, x, y, 0, 40, 0, 40);
+    s.second = fillet_test::MakePlane(o2, x, y, 0, 40, 0, 40);
     const double origin[3] = {0, 0, 0}, up[3] = {0, 0, 2};
-    s.A = MakePlane(origin, x, up, -10, -1, 0, 1);
+    s.A = fillet_test::MakePlane(origin, x, up, -10, -1, 0, 1);
     const double bo[3] = {bx, 0, 0}, bd[3] = {std::cos(angle), std::sin(angle), 0};
-    s.B = MakePlane(bo, bd, up, 0, 9, 0, 1);
+    s.B = fillet_test::MakePlane(bo, bd, up, 0, 9, 0, 1);
     HevKrFilletGapMeasures& m = s.measures;
     const double aEnd[3] = {-1, 0, 0}, aInner[3] = {-1, 0, 2}, bInner[3] = {bx, 0, 2};
     std::copy(aEnd, aEnd + 3, m.aEnd);

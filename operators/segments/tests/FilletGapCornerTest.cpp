@@ -27,7 +27,7 @@ using SurfaceRef = HevKrRefPtr<KrxNurbsDiPar>;
 
 // Exact fillet strip of radius r between the floor (v = 0) and a wall on
 // the strip's left (v = 1), along u in [0, length] from start at `angle`.
-SurfaceRef Strip(const double* start, double angle, double length, double r) {
+SurfaceRef FilletGapCornerStrip(const double* start, double angle, double length, double r) {
     const double c = std::cos(angle), s = std::sin(angle), w = std::sqrt(0.5);
     const double section[3][3] = {{r, 0, 1}, {0, 0, w}, {0, r, 1}};
     std::vector<double> net;
@@ -53,8 +53,8 @@ struct Corner {
     HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>(3, 10);
     explicit Corner(double turn = -M_PI / 2) {
         const double a0[3] = {-10, 0, 0}, b0[3] = {0, 0, 0};
-        A = Strip(a0, 0.0, 10.0, r);
-        B = Strip(b0, turn, 10.0, r);
+        A = FilletGapCornerStrip(a0, 0.0, 10.0, r);
+        B = FilletGapCornerStrip(b0, turn, 10.0, r);
     }
     HevKrRefPtr<HevKrTopFilletGapSegment> Gap(KrxNurbsDiPar* support) {
         auto gap = CreateTopFilletGapSegment(GetBoundTopFactory(nullptr).Get(), nullptr, nullptr, nullptr, nullptr,
@@ -148,7 +148,7 @@ TEST(FilletGapCorner, ACornerTriesTheThreeSidedPatchThenTheClosingOverNeighbours
     {
         Corner c;
         const double a0[3] = {-0.05, 0, 0};
-        c.A = Strip(a0, 0.0, 0.05, c.r);
+        c.A = FilletGapCornerStrip(a0, 0.0, 0.05, c.r);
         auto gap = Orchestrated(c, floor.Get());
         EXPECT_FALSE(gap->Compute());
         EXPECT_EQ(std::string(gap->calls.begin(), gap->calls.end()), "nt");

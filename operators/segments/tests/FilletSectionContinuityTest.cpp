@@ -17,9 +17,6 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "operators/segments/tests/FilletPairFixture.h"
 
-using namespace fillet_test;
-using namespace fillet_pair;
-
 namespace {
 
 const double kA = 0.01, kB = 0.002;
@@ -38,8 +35,8 @@ double FloorCurvatureRate(double x) {
 
 // sign -1 turns the floor over: z = -(a x^2 + b x^3), bending away from
 // the fillet.
-Pair FloorAndWall(double r, double sign = 1.0) {
-    Pair s;
+fillet_pair::Pair FloorAndWall(double r, double sign = 1.0) {
+    fillet_pair::Pair s;
     // Bezier ordinates of a x^2 + b x^3 on [0, 10] (by blossoming).
     const double zs[4] = {0.0, 0.0, sign * 100.0 * kA / 3.0, sign * (100.0 * kA + 1000.0 * kB)};
     std::vector<double> net;
@@ -47,12 +44,12 @@ Pair FloorAndWall(double r, double sign = 1.0) {
         for (double y : {0.0, 10.0}) net.insert(net.end(), {10.0 * i / 3.0, y, zs[i]});
     }
     s.a = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-        new KrxNurbsDiPar(net, BezierKnots(4, 0.0, 10.0), BezierKnots(2, 0.0, 10.0), 3, false));
+        new KrxNurbsDiPar(net, fillet_test::BezierKnots(4, 0.0, 10.0), fillet_test::BezierKnots(2, 0.0, 10.0), 3, false));
     const double o[3] = {10, 0, 0}, du[3] = {0, 1, 0}, dv[3] = {0, 0, 1};
-    s.b = MakePlane(o, du, dv, 0.0, 10.0, -2.0, 12.0);
-    s.f->SetFirstSurface(s.a.Get(), Keep(*s.a, 0, 0, 1) ? 1 : -1);
-    s.f->SetSecondSurface(s.b.Get(), Keep(*s.b, -1, 0, 0) ? 1 : -1);
-    Finish(s, r);
+    s.b = fillet_test::MakePlane(o, du, dv, 0.0, 10.0, -2.0, 12.0);
+    s.f->SetFirstSurface(s.a.Get(), fillet_test::Keep(*s.a, 0, 0, 1) ? 1 : -1);
+    s.f->SetSecondSurface(s.b.Get(), fillet_test::Keep(*s.b, -1, 0, 0) ? 1 : -1);
+    fillet_pair::Finish(s, r);
     return s;
 }
 
@@ -115,7 +112,7 @@ double CurvatureRate(const HevKrFilletSection& s, bool atEnd) {
 }  // namespace
 
 TEST(FilletSectionContinuity, SectionsContinueTheFloorWithItsCurvatureAndItsRate) {
-    Pair s = FloorAndWall(1.5);
+    fillet_pair::Pair s = FloorAndWall(1.5);
     ASSERT_TRUE(s.ok);
     auto profile = HevKrMakeRef<KrxG2G3FilletProfile>();
     struct Case {
@@ -183,15 +180,15 @@ TEST(FilletSectionContinuity, ArcLengthRateOfTheProfileCurveAtTheEndRunsWithTheS
     // The same floor as the second support: the section arrives on it, and
     // its curvature rate there must be the floor's, taken in the direction
     // the section travels (toward -x, so the rate changes sign).
-    Pair s;
+    fillet_pair::Pair s;
     {
-        Pair f = FloorAndWall(1.5);
+        fillet_pair::Pair f = FloorAndWall(1.5);
         ASSERT_TRUE(f.ok);
         s.a = f.b;
         s.b = f.a;
-        s.f->SetFirstSurface(s.a.Get(), Keep(*s.a, -1, 0, 0) ? 1 : -1);
-        s.f->SetSecondSurface(s.b.Get(), Keep(*s.b, 0, 0, 1) ? 1 : -1);
-        Finish(s, 1.5);
+        s.f->SetFirstSurface(s.a.Get(), fillet_test::Keep(*s.a, -1, 0, 0) ? 1 : -1);
+        s.f->SetSecondSurface(s.b.Get(), fillet_test::Keep(*s.b, 0, 0, 1) ? 1 : -1);
+        fillet_pair::Finish(s, 1.5);
         ASSERT_TRUE(s.ok);
     }
     auto profile = HevKrMakeRef<KrxG2G3FilletProfile>();
@@ -216,7 +213,7 @@ TEST(FilletSectionContinuity, EqualCurvatureCubicHasTheBallsCurvatureAtBothEnds)
     // On the wedge the radial lines meet at the ball's centre: both ends of
     // the kind 0 cubic must bend with 1/radius.
     for (double r : {0.8, 1.5, 3.0}) {
-        Pair s = Wedge(r);
+        fillet_pair::Pair s = fillet_pair::Wedge(r);
         ASSERT_TRUE(s.ok);
         const double t = 0.4 * s.t0 + 0.6 * s.t1;
         HevKrFilletSection out;
@@ -235,7 +232,7 @@ TEST(FilletSectionContinuity, EqualCurvatureCubicHasTheBallsCurvatureAtBothEnds)
 }
 
 TEST(FilletSectionContinuity, SpacingSetsTheProfileRatioOnlyWhenSwitchedOn) {
-    Pair s = Wedge(2.0);
+    fillet_pair::Pair s = fillet_pair::Wedge(2.0);
     ASSERT_TRUE(s.ok);
     const double t = 0.5 * (s.t0 + s.t1);
     auto profile = HevKrMakeRef<KrxG2G3FilletProfile>();
@@ -261,7 +258,7 @@ TEST(FilletSectionContinuity, SpacingSetsTheProfileRatioOnlyWhenSwitchedOn) {
 
 TEST(FilletSectionContinuity, ProfileCountsASupportBendingAwayAsAConflict) {
     for (double sign : {1.0, -1.0}) {
-        Pair s = FloorAndWall(1.5, sign);
+        fillet_pair::Pair s = FloorAndWall(1.5, sign);
         ASSERT_TRUE(s.ok) << sign;
         auto profile = HevKrMakeRef<KrxG2G3FilletProfile>();
         HevKrFilletSection out;

@@ -16,29 +16,26 @@
 #include "operators/segments/tests/FilletPairFixture.h"
 #include "kernel/primitives/Krx3DPoint.h"
 
-using namespace fillet_test;
-using namespace fillet_pair;
-
 namespace {
 
-Pair WallOnFloor(double r) {
-    Pair s;
-    s.a = FirstHalfPlane(10.0, 10.0);
-    s.b = WavyWall();
-    s.f->SetFirstSurface(s.a.Get(), Keep(*s.a, 0, 0, 1) ? 1 : -1);
-    s.f->SetSecondSurface(s.b.Get(), Keep(*s.b, 0, 1, 0) ? 1 : -1);
-    Finish(s, r);
+fillet_pair::Pair WallOnFloor(double r) {
+    fillet_pair::Pair s;
+    s.a = fillet_test::FirstHalfPlane(10.0, 10.0);
+    s.b = fillet_test::WavyWall();
+    s.f->SetFirstSurface(s.a.Get(), fillet_test::Keep(*s.a, 0, 0, 1) ? 1 : -1);
+    s.f->SetSecondSurface(s.b.Get(), fillet_test::Keep(*s.b, 0, 1, 0) ? 1 : -1);
+    fillet_pair::Finish(s, r);
     return s;
 }
 
-const double* Pt(const HevKrFilletSection& s, int i) { return &s.coordinates[s.dimension * i]; }
+const double* FilletSectionPt(const HevKrFilletSection& s, int i) { return &s.coordinates[s.dimension * i]; }
 
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // Angle between the leg from point i to point j and the plane of normal n.
 double LegAngleToPlane(const HevKrFilletSection& s, int i, int j, const double* n) {
-    const double* p = Pt(s, i);
-    const double* q = Pt(s, j);
+    const double* p = FilletSectionPt(s, i);
+    const double* q = FilletSectionPt(s, j);
     double d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
     const double l = std::sqrt(Dot(d, d)), ln = std::sqrt(Dot(n, n));
     return std::fabs(std::asin(std::fabs(Dot(d, n)) / (l * ln)));
@@ -48,9 +45,9 @@ double LegAngleToPlane(const HevKrFilletSection& s, int i, int j, const double* 
 // polygon, from its Bezier end derivatives.
 void EndCurvatureVector(const HevKrFilletSection& s, bool atEnd, double* k) {
     const int n = s.count, m = n - 1;
-    const double* p0 = Pt(s, atEnd ? n - 1 : 0);
-    const double* p1 = Pt(s, atEnd ? n - 2 : 1);
-    const double* p2 = Pt(s, atEnd ? n - 3 : 2);
+    const double* p0 = FilletSectionPt(s, atEnd ? n - 1 : 0);
+    const double* p1 = FilletSectionPt(s, atEnd ? n - 2 : 1);
+    const double* p2 = FilletSectionPt(s, atEnd ? n - 3 : 2);
     double d1[3], d2[3];
     for (int c = 0; c < 3; ++c) {
         d1[c] = m * (p1[c] - p0[c]);
@@ -107,12 +104,12 @@ double NormalCurvatureByForms(const KrxNurbsDiPar& s, const double* uv, const do
 TEST(FilletSection, TangentSectionsLeaveInTheSupportsTangentPlanes) {
     struct Case {
         const char* name;
-        Pair s;
+        fillet_pair::Pair s;
         int which;  // 0 wedge, 1 cylinder
     };
     std::vector<Case> cases;
-    cases.push_back({"wedge", Wedge(1.5), 0});
-    cases.push_back({"cylinder", CylinderBase(3.0, 0.8), 1});
+    cases.push_back({"wedge", fillet_pair::Wedge(1.5), 0});
+    cases.push_back({"cylinder", fillet_pair::CylinderBase(3.0, 0.8), 1});
     for (Case& c : cases) {
         ASSERT_TRUE(c.s.ok) << c.name;
         for (int kind : {-1, 0, 1, 2}) {
@@ -126,8 +123,8 @@ TEST(FilletSection, TangentSectionsLeaveInTheSupportsTangentPlanes) {
                 const int expected = kind == 2 ? 8 : kind == 1 ? 6 : 4;
                 ASSERT_EQ(out.count, expected) << c.name << " kind " << kind;
                 ASSERT_EQ(int(out.coordinates.size()), 3 * expected);
-                const double* p = Pt(out, 0);
-                const double* q = Pt(out, out.count - 1);
+                const double* p = FilletSectionPt(out, 0);
+                const double* q = FilletSectionPt(out, out.count - 1);
                 // Closed-form normals of the supports at the end points.
                 const double nFloor[3] = {0, 0, 1};
                 double nSecond[3] = {0, 1, 0};
@@ -148,7 +145,7 @@ TEST(FilletSection, TangentSectionsLeaveInTheSupportsTangentPlanes) {
                 // The section bends away from the corner: the inner points
                 // lie on the kept side of both supports.
                 for (int i = 1; i + 1 < out.count; ++i) {
-                    EXPECT_GT(Pt(out, i)[2], -1e-9) << c.name << " kind " << kind;
+                    EXPECT_GT(FilletSectionPt(out, i)[2], -1e-9) << c.name << " kind " << kind;
                 }
             }
         }
@@ -156,7 +153,7 @@ TEST(FilletSection, TangentSectionsLeaveInTheSupportsTangentPlanes) {
 }
 
 TEST(FilletSection, CurvatureSectionsMatchTheSupportsNormalCurvature) {
-    Pair s = WallOnFloor(1.0);
+    fillet_pair::Pair s = WallOnFloor(1.0);
     ASSERT_TRUE(s.ok);
     int curvedEnds = 0;
     for (double x : {0.15, 0.35, 0.5, 0.65, 0.85}) {
@@ -166,8 +163,8 @@ TEST(FilletSection, CurvatureSectionsMatchTheSupportsNormalCurvature) {
                   0);
         ASSERT_EQ(out.count, 6);
         for (bool atEnd : {false, true}) {
-            const double* p0 = Pt(out, atEnd ? out.count - 1 : 0);
-            const double* p1 = Pt(out, atEnd ? out.count - 2 : 1);
+            const double* p0 = FilletSectionPt(out, atEnd ? out.count - 1 : 0);
+            const double* p1 = FilletSectionPt(out, atEnd ? out.count - 2 : 1);
             double t3[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
             const double l = std::sqrt(Dot(t3, t3));
             for (double& v : t3) v /= l;
@@ -187,7 +184,7 @@ TEST(FilletSection, CurvatureSectionsMatchTheSupportsNormalCurvature) {
 }
 
 TEST(FilletSection, MixedEndsKeepTangencyAndCurvatureWhereAsked) {
-    Pair s = WallOnFloor(1.0);
+    fillet_pair::Pair s = WallOnFloor(1.0);
     ASSERT_TRUE(s.ok);
     struct Case {
         int start, end, count;
@@ -204,8 +201,8 @@ TEST(FilletSection, MixedEndsKeepTangencyAndCurvatureWhereAsked) {
             for (bool atEnd : {false, true}) {
                 const int continuity = atEnd ? c.end : c.start;
                 if (continuity == 0) continue;
-                const double* p0 = Pt(out, atEnd ? out.count - 1 : 0);
-                const double* p1 = Pt(out, atEnd ? out.count - 2 : 1);
+                const double* p0 = FilletSectionPt(out, atEnd ? out.count - 1 : 0);
+                const double* p1 = FilletSectionPt(out, atEnd ? out.count - 2 : 1);
                 double t3[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
                 const double l = std::sqrt(Dot(t3, t3));
                 for (double& v : t3) v /= l;
@@ -228,7 +225,7 @@ TEST(FilletSection, MixedEndsKeepTangencyAndCurvatureWhereAsked) {
 }
 
 TEST(FilletSection, ContactsCloserThanTheToleranceGiveRepeatedMidPoints) {
-    Pair s = Wedge(0.0005);
+    fillet_pair::Pair s = fillet_pair::Wedge(0.0005);
     ASSERT_TRUE(s.ok);
     const double t = 0.5 * (s.t0 + s.t1);
     struct Case {
@@ -253,7 +250,7 @@ TEST(FilletSection, ContactsCloserThanTheToleranceGiveRepeatedMidPoints) {
         EXPECT_EQ(out.count, c.count) << c.start << c.end << c.kind;
         ASSERT_EQ(int(out.coordinates.size()), out.dimension * out.count);
         for (int i = 0; i < out.count; ++i) {
-            const double* p = Pt(out, i);
+            const double* p = FilletSectionPt(out, i);
             EXPECT_NEAR(p[0], 0.5 * (P1.GetX() + P2.GetX()), 1e-12);
             EXPECT_NEAR(p[1], 0.5 * (P1.GetY() + P2.GetY()), 1e-12);
             EXPECT_NEAR(p[2], 0.5 * (P1.GetZ() + P2.GetZ()), 1e-12);
@@ -265,7 +262,7 @@ TEST(FilletSection, ContactsCloserThanTheToleranceGiveRepeatedMidPoints) {
 }
 
 TEST(FilletSection, MissingInputsGiveTwoAndAnEmptySection) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     HevKrFilletSection out;
     out.coordinates = {1, 2, 3};
     out.count = 1;
@@ -312,7 +309,7 @@ TEST(FilletSection, FoldTestLooksOnlyAtTheEdgesNearBothEnds) {
     apart[3 * 5 + 2] = apart[3 * 4 + 2] = 0.002;
     EXPECT_FALSE(IsSectionFolded(apart));
     // A real section is not folded.
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     HevKrFilletSection out;
     ASSERT_EQ(ComputeFilletSection(0.5 * (s.t0 + s.t1), s.f.Get(), s.a.Get(), 0.5 * (s.t0 + s.t1), s.f.Get(), s.b.Get(),
                                    1, 1, 2, 0, out, nullptr),
@@ -321,7 +318,7 @@ TEST(FilletSection, FoldTestLooksOnlyAtTheEdgesNearBothEnds) {
 }
 
 TEST(FilletSection, JoinSectionOfOneSegmentRunsBetweenTheContactsAtTheArcLengthPosition) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     ASSERT_TRUE(s.ok);
     auto config = HevKrMakeRef<HevKrConfig>(3, 10);
     const double a = s.t0 + 0.1 * (s.t1 - s.t0), b = s.t1 - 0.1 * (s.t1 - s.t0);
@@ -345,7 +342,7 @@ TEST(FilletSection, JoinSectionOfOneSegmentRunsBetweenTheContactsAtTheArcLengthP
         ASSERT_EQ(j.count, 6);
         // The first contact point lies at the fraction x of the rail's
         // length (the wedge's rails are straight).
-        const double* p = Pt(j, 0);
+        const double* p = FilletSectionPt(j, 0);
         const double along = std::sqrt(std::pow(p[0] - r0[0], 2) + std::pow(p[1] - r0[1], 2) + std::pow(p[2] - r0[2], 2));
         EXPECT_NEAR(along, x * length, 1e-6) << x;
         EXPECT_LT(LegAngleToPlane(j, 0, 1, j.startNormal), 1e-9);

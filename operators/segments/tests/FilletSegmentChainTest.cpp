@@ -9,9 +9,6 @@
 #include "operators/segments/tests/FilletPairFixture.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 
-using namespace fillet_test;
-using namespace fillet_pair;
-
 namespace {
 
 double DenseRailLength(KrxGeoFillet& f, int rail, double a, double b, int n = 20000) {
@@ -37,7 +34,7 @@ double DenseRailLength(KrxGeoFillet& f, int rail, double a, double b, int n = 20
 
 // A segment over the middle of the fillet whose first contact reaches back to
 // the fillet's start and whose second contact goes on to its end.
-HevKrRefPtr<HevKrTopFilletSegment> Staggered(Pair& s, double* a, double* b) {
+HevKrRefPtr<HevKrTopFilletSegment> Staggered(fillet_pair::Pair& s, double* a, double* b) {
     const double L = s.t1 - s.t0;
     *a = s.t0 + 0.3 * L;
     *b = s.t0 + 0.7 * L;
@@ -53,7 +50,7 @@ HevKrRefPtr<HevKrTopFilletSegment> Staggered(Pair& s, double* a, double* b) {
 }  // namespace
 
 TEST(FilletSegmentChain, ContactLengthsAgreeWithDensePolylines) {
-    Pair s = CylinderBase(4.0, 1.0);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
     double a, b;
     auto seg = Staggered(s, &a, &b);
     for (int rail : {0, 1}) {
@@ -72,7 +69,7 @@ TEST(FilletSegmentChain, ContactLengthsAgreeWithDensePolylines) {
 }
 
 TEST(FilletSegmentChain, ExtensionOfExactlyTheMaximumLengthIsAttached) {
-    Pair s = CylinderBase(4.0, 1.0);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
     double a, b;
     auto seg = Staggered(s, &a, &b);
     const double startLength = seg->ContactLengthOnFirst(s.t0, a);
@@ -100,7 +97,7 @@ TEST(FilletSegmentChain, ExtensionOfExactlyTheMaximumLengthIsAttached) {
 }
 
 TEST(FilletSegmentChain, EqualContactStartsExtendOnTheSecondContact) {
-    Pair s = CylinderBase(4.0, 1.0);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
     auto seg = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, nullptr);
     const double m = 0.5 * (s.t0 + s.t1);
     seg->SetRange(m, s.t1, true);
@@ -112,7 +109,7 @@ TEST(FilletSegmentChain, EqualContactStartsExtendOnTheSecondContact) {
 }
 
 TEST(FilletSegmentChain, LocateOnChainWalksByArcLengthIntoTheExtensions) {
-    Pair s = CylinderBase(4.0, 1.0);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
     double a, b;
     auto seg = Staggered(s, &a, &b);
     ASSERT_TRUE(seg->AttachNeighbour(true, 100.0, nullptr));
@@ -152,7 +149,7 @@ TEST(FilletSegmentChain, LocateOnChainWalksByArcLengthIntoTheExtensions) {
 }
 
 TEST(FilletSegmentChain, LinksAndChainsOfSegments) {
-    Pair s = CylinderBase(4.0, 1.0);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
     const double L = s.t1 - s.t0;
     auto make = [&](double a, double b) {
         auto seg = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, nullptr);

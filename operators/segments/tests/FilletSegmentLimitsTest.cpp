@@ -21,9 +21,6 @@
 #include "operators/segments/tests/FilletPairFixture.h"
 #include "topology/HevKrTopFace.h"
 
-using namespace fillet_test;
-using namespace fillet_pair;
-
 namespace {
 
 double Distance(const double* a, const double* b) {
@@ -104,7 +101,7 @@ public:
 }  // namespace
 
 TEST(FilletSegmentLimits, CheckLimitsFollowsTheReportedListsAndFlags) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0;
     auto P = [&](double x) { return s.t0 + x * L; };
@@ -188,7 +185,7 @@ TEST(FilletSegmentLimits, CheckLimitsFollowsTheReportedListsAndFlags) {
 }
 
 TEST(FilletSegmentLimits, ASplitOffPieceOfExactlyTheMinimumLengthIsHandedOut) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0;
     auto P = [&](double x) { return s.t0 + x * L; };
@@ -231,7 +228,7 @@ TEST(FilletSegmentLimits, ASplitOffPieceOfExactlyTheMinimumLengthIsHandedOut) {
 }
 
 TEST(FilletSegmentLimits, OpposedContactTangentsAtTheEndGiveFourAndATwistedRevision) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0;
     auto listed = HevKrMakeRef<ListedFillet>(s.f.Get());
@@ -257,7 +254,7 @@ TEST(FilletSegmentLimits, OpposedContactTangentsAtTheEndGiveFourAndATwistedRevis
 }
 
 TEST(FilletSegmentLimits, RevisionCutsAtListedParametersAndPullsItsAllowedRangeIn) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0;
     auto P = [&](double x) { return s.t0 + x * L; };
@@ -333,7 +330,7 @@ TEST(FilletSegmentLimits, RevisionCutsAtListedParametersAndPullsItsAllowedRangeI
 
 TEST(FilletSegmentLimits, TrimParameterPullsBackAlongTheContactFromAnObtuseExit) {
     const double r = 1.5;
-    Pair s = Wedge(r);
+    fillet_pair::Pair s = fillet_pair::Wedge(r);
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0;
     auto P = [&](double x) { return s.t0 + x * L; };
@@ -412,7 +409,7 @@ TEST(FilletSegmentLimits, TrimParameterKeepsTheBlendAcrossTheEndOnTheStrip) {
     // reach past the result; every inner control point's nearest fillet
     // point lies inside it.
     const double r = 1.5;
-    Pair s = Wedge(r);
+    fillet_pair::Pair s = fillet_pair::Wedge(r);
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0;
     auto P = [&](double x) { return s.t0 + x * L; };
@@ -450,17 +447,17 @@ TEST(FilletSegmentLimits, JoinOfTwoFilletsIsWhereTheirFloorContactsCross) {
     const double r = 1.0;
     auto floor = [] {
         const double o[3] = {0, 0, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-        return MakePlane(o, du, dv, -20, 20, -20, 20);
+        return fillet_test::MakePlane(o, du, dv, -20, 20, -20, 20);
     }();
-    auto fillet = [&](double angle, Pair& s) {
+    auto fillet = [&](double angle, fillet_pair::Pair& s) {
         s.a = floor;
         const double o[3] = {0, 0, 0}, du[3] = {std::cos(angle), std::sin(angle), 0}, dv[3] = {0, 0, 1};
-        s.b = MakePlane(o, du, dv, -15, 15, -1, 10);
-        s.f->SetFirstSurface(s.a.Get(), Keep(*s.a, 0, 0, 1) ? 1 : -1);
-        s.f->SetSecondSurface(s.b.Get(), Keep(*s.b, -std::sin(angle), std::cos(angle), 0) ? 1 : -1);
-        Finish(s, r);
+        s.b = fillet_test::MakePlane(o, du, dv, -15, 15, -1, 10);
+        s.f->SetFirstSurface(s.a.Get(), fillet_test::Keep(*s.a, 0, 0, 1) ? 1 : -1);
+        s.f->SetSecondSurface(s.b.Get(), fillet_test::Keep(*s.b, -std::sin(angle), std::cos(angle), 0) ? 1 : -1);
+        fillet_pair::Finish(s, r);
     };
-    Pair A, B;
+    fillet_pair::Pair A, B;
     fillet(0.0, A);
     fillet(M_PI / 6, B);
     ASSERT_TRUE(A.ok && B.ok);
@@ -487,14 +484,14 @@ TEST(FilletSegmentLimits, JoinOfTwoFilletsIsWhereTheirFloorContactsCross) {
     auto sc = MakeSegment(A.f.Get(), true, A.t0, A.t1, A.t0, A.t1);
     sc->SetSupports(A.a.Get(), nullptr, A.b.Get(), nullptr, nullptr);
     // Traces that never meet: a fillet against a parallel wall.
-    Pair C;
+    fillet_pair::Pair C;
     {
         C.a = floor;
         const double o[3] = {0, 5, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 0, 1};
-        C.b = MakePlane(o, du, dv, -15, 15, -1, 10);
-        C.f->SetFirstSurface(C.a.Get(), Keep(*C.a, 0, 0, 1) ? 1 : -1);
-        C.f->SetSecondSurface(C.b.Get(), Keep(*C.b, 0, 1, 0) ? 1 : -1);
-        Finish(C, r);
+        C.b = fillet_test::MakePlane(o, du, dv, -15, 15, -1, 10);
+        C.f->SetFirstSurface(C.a.Get(), fillet_test::Keep(*C.a, 0, 0, 1) ? 1 : -1);
+        C.f->SetSecondSurface(C.b.Get(), fillet_test::Keep(*C.b, 0, 1, 0) ? 1 : -1);
+        fillet_pair::Finish(C, r);
         ASSERT_TRUE(C.ok);
     }
     auto sd = MakeSegment(C.f.Get(), true, C.t0, C.t1, C.t0, C.t1);
@@ -505,7 +502,7 @@ TEST(FilletSegmentLimits, JoinOfTwoFilletsIsWhereTheirFloorContactsCross) {
 
 TEST(FilletSegmentLimits, CompareWithNextMeasuresTheJointAroundTheCylindersFoot) {
     const double R = 4.0, r = 1.0;
-    Pair s = CylinderBase(R, r);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(R, r);
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0;
     auto P = [&](double x) { return s.t0 + x * L; };
@@ -553,7 +550,7 @@ TEST(FilletSegmentLimits, CompareWithNextMeasuresTheJointAroundTheCylindersFoot)
 TEST(FilletSegmentRevision, DuplicatesNeedBothContactsWithinTheSmallerDistance) {
     // Wedges of radius 1.5 and 1.5 + d: each rail lies d from the other's,
     // so the two sides add up to 2 d at each end.
-    Pair base = Wedge(1.5);
+    fillet_pair::Pair base = fillet_pair::Wedge(1.5);
     ASSERT_TRUE(base.ok);
     auto seg = MakeSegment(base.f.Get(), true, base.t0 + 1.0, base.t1 - 1.0, base.t0, base.t1);
     EXPECT_TRUE(seg->IsDuplicateOf(seg.Get()));
@@ -566,7 +563,7 @@ TEST(FilletSegmentRevision, DuplicatesNeedBothContactsWithinTheSmallerDistance) 
     // would take 0.03 as a duplicate.
     const Case cases[] = {{0.002, true}, {0.004, true}, {0.006, false}, {0.03, false}};
     for (const Case& c : cases) {
-        Pair other = Wedge(1.5 + c.d);
+        fillet_pair::Pair other = fillet_pair::Wedge(1.5 + c.d);
         ASSERT_TRUE(other.ok);
         auto o = MakeSegment(other.f.Get(), true, other.t0, other.t1, other.t0, other.t1);
         EXPECT_EQ(seg->IsDuplicateOf(o.Get()), c.duplicate) << c.d;
@@ -583,7 +580,7 @@ TEST(FilletSegmentRevision, DuplicatesNeedBothContactsWithinTheSmallerDistance) 
 }
 
 TEST(FilletSegmentRevision, MarkedParametersAreNearOnlyInsideTheMargin) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     ASSERT_TRUE(s.ok);
     auto listed = HevKrMakeRef<ListedFillet>(s.f.Get());
     auto seg = MakeSegment(listed.Get(), true, s.t0, s.t1, s.t0, s.t1);
@@ -599,7 +596,7 @@ TEST(FilletSegmentRevision, MarkedParametersAreNearOnlyInsideTheMargin) {
 }
 
 TEST(FilletSegmentRevision, OverlapIsUndecidedWhenTheMiddlesProjectOntoEnds) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0;
     auto a = MakeSegment(s.f.Get(), true, s.t0 + 0.1 * L, s.t0 + 0.3 * L, s.t0, s.t1);
@@ -612,7 +609,7 @@ TEST(FilletSegmentRevision, OverlapIsUndecidedWhenTheMiddlesProjectOntoEnds) {
 }
 
 TEST(FilletSegmentRevision, CenterLengthStartsAndEndsAtTheContactHullByMode) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0;
     auto P = [&](double x) { return s.t0 + x * L; };
@@ -643,7 +640,7 @@ TEST(FilletSegmentRevision, CenterLengthStartsAndEndsAtTheContactHullByMode) {
 }
 
 TEST(FilletSegmentRevision, SectionDataSamplesTheCentreOverTheExtendedChain) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0;
     auto P = [&](double x) { return s.t0 + x * L; };
@@ -683,7 +680,7 @@ TEST(FilletSegmentRevision, IsoDirectionsFollowTheParameterThatRuns) {
     // Wedge: both traces run along u at constant v. Cylinder foot: the wall
     // trace runs along the arc (u) at constant height.
     {
-        Pair s = Wedge(1.5);
+        fillet_pair::Pair s = fillet_pair::Wedge(1.5);
         ASSERT_TRUE(s.ok);
         auto seg = MakeSegment(s.f.Get(), true, s.t0, s.t1, s.t0, s.t1);
         seg->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
@@ -697,7 +694,7 @@ TEST(FilletSegmentRevision, IsoDirectionsFollowTheParameterThatRuns) {
         EXPECT_EQ(f2, 1);
     }
     {
-        Pair s = CylinderBase(4.0, 1.0);
+        fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
         ASSERT_TRUE(s.ok);
         auto seg = MakeSegment(s.f.Get(), true, s.t0, s.t1, s.t0, s.t1);
         seg->SetSupports(s.a.Get(), nullptr, s.b.Get(), nullptr, nullptr);
@@ -714,7 +711,7 @@ TEST(FilletSegmentRevision, IsoDirectionsFollowTheParameterThatRuns) {
 }
 
 TEST(FilletSegmentRevision, JoinSectionsRefuseSegmentsOfOtherClasses) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0;
     auto P = [&](double x) { return s.t0 + x * L; };
@@ -743,7 +740,7 @@ TEST(FilletSegmentBoundaries, NearestFaceBoundaryAndItsCurvature) {
     // The quarter cylinder as a face: near its foot the nearest boundary is
     // the arc of radius R, bending toward the axis with 1/R.
     const double R = 4.0;
-    Pair s = CylinderBase(R, 1.0);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(R, 1.0);
     ASSERT_TRUE(s.ok);
     HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(s.b);
     ASSERT_TRUE(body);
@@ -779,16 +776,16 @@ TEST(FilletSegmentRevision, SegmentsHeldOnOneCurveAreDuplicatesWhereTheirRangesC
     // Two fillets held on the line y = 5 of the floor, against walls 0.012
     // apart: the wall contacts lie too far apart for the distance rule, but
     // on one shared held curve the ranges decide.
-    auto floor = FirstHalfPlane(10.0, 10.0);
-    auto line = CurveOn(floor.Get(), {1.0, 5.0, 9.0, 5.0});
+    auto floor = fillet_test::FirstHalfPlane(10.0, 10.0);
+    auto line = fillet_test::CurveOn(floor.Get(), {1.0, 5.0, 9.0, 5.0});
     auto copy = HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(*line));
     const double z[3] = {0, 0, 1}, n[3] = {0, 1, 0};
     auto held = [&](KrxNurbsPCurve* curve, double wallY, double* range) {
         const double o[3] = {0, wallY, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 0, 1};
-        auto wall = MakePlane(o, du, dv, 0.0, 10.0, 0.0, 10.0);
+        auto wall = fillet_test::MakePlane(o, du, dv, 0.0, 10.0, 0.0, 10.0);
         auto f = HevKrRefPtr<KrxHoldCurveFillet>::Adopt(new KrxHoldCurveFillet());
-        f->SetFirstHoldCurve(curve, KeepsSide(*floor, 5, 5, z) ? 1 : -1);
-        f->SetSecondSurface(wall.Get(), KeepsSide(*wall, 5, 5, n) ? 1 : -1);
+        f->SetFirstHoldCurve(curve, fillet_test::KeepsSide(*floor, 5, 5, z) ? 1 : -1);
+        f->SetSecondSurface(wall.Get(), fillet_test::KeepsSide(*wall, 5, 5, n) ? 1 : -1);
         f->SetTolerance(1e-7);
         EXPECT_TRUE(f->Compute());
         f->SetCurrentSegment(0);

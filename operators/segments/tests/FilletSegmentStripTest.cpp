@@ -12,16 +12,13 @@
 #include "operators/segments/HevKrTopFilletSegmentSections.h"
 #include "operators/segments/tests/FilletPairFixture.h"
 
-using namespace fillet_test;
-using namespace fillet_pair;
-
 namespace {
 
-double Distance(const double* a, const double* b) {
+double FilletSegmentStripDistance(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-HevKrRefPtr<HevKrTopFilletSegment> Segment(Pair& s, double a, double b, double c0, double c1) {
+HevKrRefPtr<HevKrTopFilletSegment> Segment(fillet_pair::Pair& s, double a, double b, double c0, double c1) {
     auto seg = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, nullptr);
     seg->SetRange(a, b, true);
     seg->SetFirstContactRange(c0, c1);
@@ -35,7 +32,7 @@ HevKrRefPtr<HevKrTopFilletSegment> Segment(Pair& s, double a, double b, double c
 
 TEST(FilletSegmentStrip, SectionsRunFromContactToContactOverTheExtendedRange) {
     const double R = 4.0, r = 1.0;
-    Pair s = CylinderBase(R, r);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(R, r);
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0;
     const double a = s.t0 + 0.25 * L, b = s.t0 + 0.75 * L;
@@ -62,7 +59,7 @@ TEST(FilletSegmentStrip, SectionsRunFromContactToContactOverTheExtendedRange) {
             double rail[3];
             s.f->SetCurrentSegment(0);
             s.f->EvaluateFirstRail(strip.parameters[i], rail, nullptr, nullptr);
-            EXPECT_LT(Distance(p, rail), 1e-6);
+            EXPECT_LT(FilletSegmentStripDistance(p, rail), 1e-6);
             if (i > 0) {
                 EXPECT_GT(strip.parameters[i], strip.parameters[i - 1]);
                 EXPECT_GE(strip.firstDistances[i], strip.firstDistances[i - 1]);
@@ -79,7 +76,7 @@ TEST(FilletSegmentStrip, SectionsRunFromContactToContactOverTheExtendedRange) {
         EXPECT_NEAR(vMax, wMax, 1e-6);
         ASSERT_GE(index, 0);
         const HevKrFilletSection& widest = strip.sections[index];
-        EXPECT_NEAR(Distance(&widest.coordinates[0], &widest.coordinates[3 * 5]), wMax, 1e-12);
+        EXPECT_NEAR(FilletSegmentStripDistance(&widest.coordinates[0], &widest.coordinates[3 * 5]), wMax, 1e-12);
         EXPECT_LE(wMin, wMax);
         // The floor's (u,v) is (x + 10, y + 10): the first contact's u and v
         // distances add up to the rail's travel in x and y (it runs round
@@ -89,7 +86,7 @@ TEST(FilletSegmentStrip, SectionsRunFromContactToContactOverTheExtendedRange) {
 }
 
 TEST(FilletSegmentStrip, ParameterDistanceAlongTheWedgeIsTheRailsLength) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0;
     auto seg = Segment(s, s.t0 + 0.2 * L, s.t0 + 0.9 * L, s.t0, s.t1);
@@ -103,8 +100,8 @@ TEST(FilletSegmentStrip, ParameterDistanceAlongTheWedgeIsTheRailsLength) {
     double p0[3], p1[3];
     s.f->EvaluateFirstRail(s.t0 + 0.2 * L, p0, nullptr, nullptr);
     s.f->EvaluateFirstRail(s.t0 + 0.9 * L, p1, nullptr, nullptr);
-    EXPECT_NEAR(strip.firstDistances.back(), Distance(p0, p1), 1e-6);
-    EXPECT_NEAR(strip.secondDistances.back(), Distance(p0, p1), 1e-6);
+    EXPECT_NEAR(strip.firstDistances.back(), FilletSegmentStripDistance(p0, p1), 1e-6);
+    EXPECT_NEAR(strip.secondDistances.back(), FilletSegmentStripDistance(p0, p1), 1e-6);
     double wMin = 0, wMax = 0;
     int index = -1;
     seg->GetWidthExtremes(&wMin, &wMax, &index);
@@ -113,7 +110,7 @@ TEST(FilletSegmentStrip, ParameterDistanceAlongTheWedgeIsTheRailsLength) {
 }
 
 TEST(FilletSegmentStrip, AChainWithAPlainStartNeighbourIsBuiltInOnePass) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0, m = s.t0 + 0.5 * L;
     auto head = Segment(s, s.t0 + 0.1 * L, m, s.t0, s.t1);
@@ -140,7 +137,7 @@ TEST(FilletSegmentStrip, AChainWithAPlainStartNeighbourIsBuiltInOnePass) {
 }
 
 TEST(FilletSegmentStrip, LinkedStripStartIsBentOntoTheExitDirection) {
-    Pair s = CylinderBase(4.0, 1.0);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
     ASSERT_TRUE(s.ok);
     const double L = s.t1 - s.t0;
     const double a = s.t0 + 0.3 * L, b = s.t0 + 0.7 * L;
@@ -199,7 +196,7 @@ TEST(FilletSegmentStrip, LinkedStripStartIsBentOntoTheExitDirection) {
     const int mid = (n - 1) / 2;
     const double* qm = &bent.sections[mid].coordinates[3];
     const double* rm = &plain.sections[mid].coordinates[3];
-    const double full = Distance(q0, r0), half = Distance(qm, rm);
+    const double full = FilletSegmentStripDistance(q0, r0), half = FilletSegmentStripDistance(qm, rm);
     ASSERT_GT(full, 1e-3);
     EXPECT_NEAR(half / full, double(n - 1 - mid) / (n - 1), 1e-9);
 }

@@ -15,14 +15,11 @@
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "operators/segments/tests/FilletPairFixture.h"
 
-using namespace fillet_test;
-using namespace fillet_pair;
-
 namespace {
 
 // The revision the operator makes, or the base segment whose own rules
 // some tests pin.
-HevKrRefPtr<HevKrTopFilletSegment> MakeSegment(Pair& s, double a, double b, bool revision = true) {
+HevKrRefPtr<HevKrTopFilletSegment> FilletSegmentMakeSegment(fillet_pair::Pair& s, double a, double b, bool revision = true) {
     auto config = HevKrMakeRef<HevKrConfig>(3, 10);
     auto seg = revision ? CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, config.Get())
                         : HevKrRefPtr<HevKrTopFilletSegment>::Adopt(
@@ -38,7 +35,7 @@ HevKrRefPtr<HevKrTopFilletSegment> MakeSegment(Pair& s, double a, double b, bool
 }  // namespace
 
 TEST(FilletSegment, MakeFunctionGivesTheRevisionWithOneReferenceAndTheInitialValues) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     const int before = s.f->GetRefCount();
     {
         auto seg = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, nullptr);
@@ -87,7 +84,7 @@ TEST(FilletSegment, MakeFunctionGivesTheRevisionWithOneReferenceAndTheInitialVal
 }
 
 TEST(FilletSegment, AssignSegmentTakesOnlySegments) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     auto seg = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, nullptr);
     HevKrRefPtr<HevKrTopFilletSegment> holder = seg;
     AssignSegment(holder, s.f.Get());
@@ -99,8 +96,8 @@ TEST(FilletSegment, AssignSegmentTakesOnlySegments) {
 }
 
 TEST(FilletSegment, CopiesShareOrDropNeighboursButKeepLinkCodes) {
-    Pair s = Wedge(1.5);
-    auto seg = MakeSegment(s, s.t0 + 1.0, s.t1 - 1.0);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
+    auto seg = FilletSegmentMakeSegment(s, s.t0 + 1.0, s.t1 - 1.0);
     seg->SetFirstContactRange(s.t0, s.t1 - 1.0);
     seg->SetSecondContactRange(s.t0 + 1.0, s.t1);
     const int data[4] = {1, 2, 3, 4};
@@ -218,8 +215,8 @@ TEST(FilletSegment, RampValuesInterpolateTheGapsAndCapTheCounts) {
 
 TEST(FilletSegment, WidthsOfTheWedgeAndNeutralAnswersWithoutFillet) {
     const double r = 1.5;
-    Pair s = Wedge(r);
-    auto seg = MakeSegment(s, s.t0, s.t1);
+    fillet_pair::Pair s = fillet_pair::Wedge(r);
+    auto seg = FilletSegmentMakeSegment(s, s.t0, s.t1);
     double w0, w1, v0, v1;
     seg->GetWidthRange(11, &w0, &w1, &v0, &v1);
     // A circular section of radius r between perpendicular planes: the rails
@@ -256,7 +253,7 @@ TEST(FilletSegment, WidthsOfTheWedgeAndNeutralAnswersWithoutFillet) {
 }
 
 TEST(FilletSegment, ResultIndexOutOfRangeKeepsTheSelectedResultSegment) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     auto config = HevKrMakeRef<HevKrConfig>(3, 10);
     auto seg = CreateTopFilletSegment(s.f.Get(), 17, 0.1, nullptr, config.Get());
     seg->SetRange(s.t0, s.t1, true);
@@ -273,8 +270,8 @@ TEST(FilletSegment, ResultIndexOutOfRangeKeepsTheSelectedResultSegment) {
 }
 
 TEST(FilletSegment, SurfaceOrderComputesTheIsoDirectionsFirst) {
-    Pair s = CylinderBase(4.0, 1.0);
-    auto seg = MakeSegment(s, s.t0, s.t1);
+    fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
+    auto seg = FilletSegmentMakeSegment(s, s.t0, s.t1);
     // The second rail runs around the cylinder: along its u (the rational
     // quadratic arc, order 3); the first rail crosses the plane obliquely.
     s.f->SetCurrentSegment(0);
@@ -329,8 +326,8 @@ TEST(FilletSegment, TransitionAndDiagnosisRecords) {
 TEST(FilletSegment, DuplicatesAreSegmentsWithinTheSummedTolerance) {
     // Wedges of radius 1.5 and 1.5 + d: both rails lie d apart (one on each
     // plane), so the summed distances are 2 d at both ends.
-    Pair base = Wedge(1.5);
-    auto seg = MakeSegment(base, base.t0 + 1.0, base.t1 - 1.0, false);
+    fillet_pair::Pair base = fillet_pair::Wedge(1.5);
+    auto seg = FilletSegmentMakeSegment(base, base.t0 + 1.0, base.t1 - 1.0, false);
     EXPECT_TRUE(seg->IsDuplicateOf(seg.Get()));
     EXPECT_FALSE(seg->IsDuplicateOf(nullptr));
     struct Case {
@@ -339,8 +336,8 @@ TEST(FilletSegment, DuplicatesAreSegmentsWithinTheSummedTolerance) {
     };
     const Case cases[] = {{0.03, true}, {0.045, true}, {0.06, false}, {0.2, false}};
     for (const Case& c : cases) {
-        Pair other = Wedge(1.5 + c.d);
-        auto o = MakeSegment(other, other.t0, other.t1, false);
+        fillet_pair::Pair other = fillet_pair::Wedge(1.5 + c.d);
+        auto o = FilletSegmentMakeSegment(other, other.t0, other.t1, false);
         EXPECT_EQ(seg->IsDuplicateOf(o.Get()), c.duplicate) << c.d;
         // One way only: the longer segment's ends lie 1 beyond the shorter
         // one's traces.
@@ -352,8 +349,8 @@ TEST(FilletSegment, DuplicatesAreSegmentsWithinTheSummedTolerance) {
 }
 
 TEST(FilletSegment, EndExtensionsMeasureTheContactsBeyondTheRange) {
-    Pair s = Wedge(1.5);
-    auto seg = MakeSegment(s, s.t0 + 2.0, s.t1 - 3.0);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
+    auto seg = FilletSegmentMakeSegment(s, s.t0 + 2.0, s.t1 - 3.0);
     seg->SetFirstContactRange(s.t0, s.t1 - 3.0);
     seg->SetSecondContactRange(s.t0 + 2.0, s.t1);
     double l1, l2, p1[3], p2[3];
@@ -371,12 +368,12 @@ TEST(FilletSegment, EndExtensionsMeasureTheContactsBeyondTheRange) {
 }
 
 TEST(FilletSegment, OverlappingSegmentsAreCutInTheMiddleOfTheOverlap) {
-    Pair s = Wedge(1.5);
+    fillet_pair::Pair s = fillet_pair::Wedge(1.5);
     const double L = s.t1 - s.t0;
     // Two segments of one fillet running past each other: by symmetry both
     // cuts land in the middle of the overlap.
-    auto a = MakeSegment(s, s.t0, s.t0 + 0.6 * L);
-    auto b = MakeSegment(s, s.t0 + 0.4 * L, s.t1);
+    auto a = FilletSegmentMakeSegment(s, s.t0, s.t0 + 0.6 * L);
+    auto b = FilletSegmentMakeSegment(s, s.t0 + 0.4 * L, s.t1);
     ASSERT_TRUE(a->ResolveOverlapWithNext(b.Get(), 0.01));
     double a0, a1, b0, b1;
     a->GetRange(&a0, &a1);
@@ -391,16 +388,16 @@ TEST(FilletSegment, OverlappingSegmentsAreCutInTheMiddleOfTheOverlap) {
 
     // Segments that only touch: the end projects onto the next's start
     // (relative 0) and nothing moves.
-    auto c = MakeSegment(s, s.t0, s.t0 + 0.5 * L);
-    auto d = MakeSegment(s, s.t0 + 0.5 * L, s.t1);
+    auto c = FilletSegmentMakeSegment(s, s.t0, s.t0 + 0.5 * L);
+    auto d = FilletSegmentMakeSegment(s, s.t0 + 0.5 * L, s.t1);
     EXPECT_FALSE(c->ResolveOverlapWithNext(d.Get(), 0.01));
     c->GetRange(&a0, &a1);
     EXPECT_EQ(a1, s.t0 + 0.5 * L);
 
     // A next segment on another fillet 0.05 away is beyond a 0.01 tolerance.
-    Pair other = Wedge(1.55);
-    auto e = MakeSegment(other, other.t0 + 0.4 * L, other.t1);
-    auto f = MakeSegment(s, s.t0, s.t0 + 0.6 * L);
+    fillet_pair::Pair other = fillet_pair::Wedge(1.55);
+    auto e = FilletSegmentMakeSegment(other, other.t0 + 0.4 * L, other.t1);
+    auto f = FilletSegmentMakeSegment(s, s.t0, s.t0 + 0.6 * L);
     EXPECT_FALSE(f->ResolveOverlapWithNext(e.Get(), 0.01));
     EXPECT_TRUE(f->ResolveOverlapWithNext(e.Get(), 0.1));
     EXPECT_FALSE(f->ResolveOverlapWithNext(nullptr, 0.1));

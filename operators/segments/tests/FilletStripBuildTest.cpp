@@ -16,8 +16,6 @@
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "operators/segments/tests/FilletPairFixture.h"
 
-using namespace fillet_pair;
-
 namespace {
 
 const double kApprox = 0.01;
@@ -85,19 +83,19 @@ public:
 
 // Fillet of radius r between z = 0 (kept side +z) and y = 0 (kept side +y),
 // both running along x over [0, 10].
-Pair KnottedWedge(double r, int order1, int spans1, int order2, int spans2, bool spine = false) {
-    Pair s;
+fillet_pair::Pair KnottedWedge(double r, int order1, int spans1, int order2, int spans2, bool spine = false) {
+    fillet_pair::Pair s;
     if (spine) s.f = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new SpineFillet());
     const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
     s.a = KnottedPlane(x, y, 10.0, 10.0, order1, spans1);
     s.b = KnottedPlane(x, z, 10.0, 10.0, order2, spans2);
     s.f->SetFirstSurface(s.a.Get(), fillet_test::KeepsSide(*s.a, 5, 5, z) ? 1 : -1);
     s.f->SetSecondSurface(s.b.Get(), fillet_test::KeepsSide(*s.b, 5, 5, y) ? 1 : -1);
-    Finish(s, r);
+    fillet_pair::Finish(s, r);
     return s;
 }
 
-HevKrRefPtr<HevKrTopFilletSegment> Segment(Pair& s, double a, double b) {
+HevKrRefPtr<HevKrTopFilletSegment> FilletStripBuildSegment(fillet_pair::Pair& s, double a, double b) {
     auto config = HevKrMakeRef<HevKrConfig>(3, 10);
     auto seg = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, config.Get());
     seg->SetRange(a, b, true);
@@ -156,9 +154,9 @@ void ExpectOnInnerKnots(std::vector<double> xs, int spans) {
 
 TEST(FilletStripBuild, SectionsStartOnBothSupportsTangentlyAndFollowTheCircleOfTheClosedForm) {
     const double r = 2.0;
-    Pair s = KnottedWedge(r, 4, 6, 4, 5);
+    fillet_pair::Pair s = KnottedWedge(r, 4, 6, 4, 5);
     ASSERT_TRUE(s.ok);
-    auto seg = Segment(s, s.t0, s.t1);
+    auto seg = FilletStripBuildSegment(s, s.t0, s.t1);
     HevKrFilletStrip strip;
     const int code = Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
     EXPECT_LT(code, 2);
@@ -209,9 +207,9 @@ TEST(FilletStripBuild, SectionsStartOnBothSupportsTangentlyAndFollowTheCircleOfT
 }
 
 TEST(FilletStripBuild, SectionsLieOnTheKnotLinesOfBothSupports) {
-    Pair s = KnottedWedge(2.0, 4, 6, 3, 5);
+    fillet_pair::Pair s = KnottedWedge(2.0, 4, 6, 3, 5);
     ASSERT_TRUE(s.ok);
-    auto seg = Segment(s, s.t0, s.t1);
+    auto seg = FilletStripBuildSegment(s, s.t0, s.t1);
     HevKrFilletStrip strip;
     Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
     const int n = strip.pointsPerSection;
@@ -232,9 +230,9 @@ TEST(FilletStripBuild, SectionsLieOnTheKnotLinesOfBothSupports) {
 }
 
 TEST(FilletStripBuild, DenseKnotsGetAtLeastAnOrderOfIntervalsBetweenKnotSections) {
-    Pair s = KnottedWedge(2.0, 4, 60, 2, 1);
+    fillet_pair::Pair s = KnottedWedge(2.0, 4, 60, 2, 1);
     ASSERT_TRUE(s.ok);
-    auto seg = Segment(s, s.t0, s.t1);
+    auto seg = FilletStripBuildSegment(s, s.t0, s.t1);
     HevKrFilletStrip strip;
     Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
     const int n = strip.pointsPerSection;
@@ -253,8 +251,8 @@ TEST(FilletStripBuild, DenseKnotsGetAtLeastAnOrderOfIntervalsBetweenKnotSections
 TEST(FilletStripBuild, SectionCountsFromTheSupportsRefinementAndSpineBreaks) {
     // Single-span supports of 40 control points: 2 * 40 + 1 samples.
     {
-        Pair s = KnottedWedge(2.0, 40, 1, 2, 1);
-        auto seg = Segment(s, s.t0, s.t1);
+        fillet_pair::Pair s = KnottedWedge(2.0, 40, 1, 2, 1);
+        auto seg = FilletStripBuildSegment(s, s.t0, s.t1);
         HevKrFilletStrip strip;
         Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
         EXPECT_EQ(strip.sectionCount, 81);
@@ -262,8 +260,8 @@ TEST(FilletStripBuild, SectionCountsFromTheSupportsRefinementAndSpineBreaks) {
     }
     // Supports of 10 points and refinement 5: 31 + 50.
     {
-        Pair s = KnottedWedge(2.0, 4, 7, 4, 7);
-        auto seg = Segment(s, s.t0, s.t1);
+        fillet_pair::Pair s = KnottedWedge(2.0, 4, 7, 4, 7);
+        auto seg = FilletStripBuildSegment(s, s.t0, s.t1);
         seg->SetRefinementLevel(5);
         HevKrFilletStrip strip;
         Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
@@ -272,8 +270,8 @@ TEST(FilletStripBuild, SectionCountsFromTheSupportsRefinementAndSpineBreaks) {
     // Spine breaks: two inner values strictly inside the range double the
     // count, one leaves it.
     for (int inside : {1, 2}) {
-        Pair s = KnottedWedge(2.0, 2, 1, 2, 1, true);
-        auto seg = Segment(s, s.t0, s.t1);
+        fillet_pair::Pair s = KnottedWedge(2.0, 2, 1, 2, 1, true);
+        auto seg = FilletStripBuildSegment(s, s.t0, s.t1);
         const double mid = 0.5 * (s.t0 + s.t1);
         std::vector<double> special{s.t0 - 1.0, mid};
         if (inside == 2) special.push_back(mid + 0.1);
@@ -290,8 +288,8 @@ TEST(FilletStripBuild, PointsPerSectionFollowTheContinuities) {
         int first, second, arc, points;
     };
     for (const Case& c : {Case{1, 1, 0, 6}, Case{2, 2, 1, 6}, Case{2, 3, 1, 7}}) {
-        Pair s = KnottedWedge(2.0, 2, 1, 2, 1);
-        auto seg = Segment(s, s.t0, s.t1);
+        fillet_pair::Pair s = KnottedWedge(2.0, 2, 1, 2, 1);
+        auto seg = FilletStripBuildSegment(s, s.t0, s.t1);
         HevKrFilletStrip strip;
         const int code = Revision(seg)->BuildSurface(nullptr, false, 0, 0, c.first, c.second, 1, c.arc, strip);
         EXPECT_LT(code, 2) << c.first << c.second;
@@ -309,12 +307,12 @@ TEST(FilletStripBuild, PointsPerSectionFollowTheContinuities) {
 }
 
 TEST(FilletStripBuild, AChainOfThreeSegmentsGivesOneContinuousStrip) {
-    Pair s = KnottedWedge(2.0, 4, 6, 4, 6);
+    fillet_pair::Pair s = KnottedWedge(2.0, 4, 6, 4, 6);
     ASSERT_TRUE(s.ok);
     const double a = s.t0, b = s.t1;
     // Joints away from the knot lines (x = 10 j / 6).
     const double m1 = a + 0.3 * (b - a), m2 = a + 0.62 * (b - a);
-    auto s1 = Segment(s, a, m1), s2 = Segment(s, m1, m2), s3 = Segment(s, m2, b);
+    auto s1 = FilletStripBuildSegment(s, a, m1), s2 = FilletStripBuildSegment(s, m1, m2), s3 = FilletStripBuildSegment(s, m2, b);
     s2->LinkAtStart(s1.Get(), 0, nullptr);
     s3->LinkAtStart(s2.Get(), 0, nullptr);
     ASSERT_EQ(s3->GetStartNeighbour(), s2.Get());
@@ -345,11 +343,11 @@ TEST(FilletStripBuild, AChainOfThreeSegmentsGivesOneContinuousStrip) {
 TEST(FilletStripBuild, KnotsOnTheJointsOfAChainDoNotHoldUpTheKnotsBehindThem) {
     // Joints exactly on the knot lines x = 10/3 and 20/3: the knots strictly
     // inside the three segments are still found.
-    Pair s = KnottedWedge(2.0, 4, 6, 4, 6);
+    fillet_pair::Pair s = KnottedWedge(2.0, 4, 6, 4, 6);
     ASSERT_TRUE(s.ok);
     const double a = s.t0, b = s.t1;
-    auto s1 = Segment(s, a, a + (b - a) / 3), s2 = Segment(s, a + (b - a) / 3, a + 2 * (b - a) / 3),
-         s3 = Segment(s, a + 2 * (b - a) / 3, b);
+    auto s1 = FilletStripBuildSegment(s, a, a + (b - a) / 3), s2 = FilletStripBuildSegment(s, a + (b - a) / 3, a + 2 * (b - a) / 3),
+         s3 = FilletStripBuildSegment(s, a + 2 * (b - a) / 3, b);
     s2->LinkAtStart(s1.Get(), 0, nullptr);
     s3->LinkAtStart(s2.Get(), 0, nullptr);
     HevKrFilletStrip strip;
@@ -365,8 +363,8 @@ TEST(FilletStripBuild, KnotsOnTheJointsOfAChainDoNotHoldUpTheKnotsBehindThem) {
 }
 
 TEST(FilletStripBuild, CurvatureMatchingBendsTheLinkedEndAndFadesAlongTheStrip) {
-    Pair s = KnottedWedge(2.0, 2, 1, 2, 1);
-    auto seg = Segment(s, s.t0, s.t1);
+    fillet_pair::Pair s = KnottedWedge(2.0, 2, 1, 2, 1);
+    auto seg = FilletStripBuildSegment(s, s.t0, s.t1);
     HevKrFilletStrip strip;
     ASSERT_LT(Revision(seg)->BuildSurface(nullptr, false, 0, 0, 2, 2, 1, 1, strip), 2);
     const int n = strip.pointsPerSection;
@@ -409,15 +407,15 @@ TEST(FilletStripBuild, CurvatureMatchingBendsTheLinkedEndAndFadesAlongTheStrip) 
 TEST(FilletStripBuild, SupportsRunningAlongVAreKnotAlignedOnTheirVCoordinate) {
     // Both planes carry the edge direction as their v: the traces run along
     // v and the sections still land on the inner knot lines.
-    Pair s;
+    fillet_pair::Pair s;
     const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
     s.a = KnottedPlaneAlongV(x, y, 10.0, 10.0, 4, 6);
     s.b = KnottedPlaneAlongV(x, z, 10.0, 10.0, 4, 5);
     s.f->SetFirstSurface(s.a.Get(), fillet_test::KeepsSide(*s.a, 5, 5, z) ? 1 : -1);
     s.f->SetSecondSurface(s.b.Get(), fillet_test::KeepsSide(*s.b, 5, 5, y) ? 1 : -1);
-    Finish(s, 2.0);
+    fillet_pair::Finish(s, 2.0);
     ASSERT_TRUE(s.ok);
-    auto seg = Segment(s, s.t0, s.t1);
+    auto seg = FilletStripBuildSegment(s, s.t0, s.t1);
     HevKrFilletStrip strip;
     Revision(seg)->BuildSurface(nullptr, false, 0, 0, 1, 1, 1, 0, strip);
     int first, second;
@@ -462,10 +460,10 @@ TEST(FilletStripBuild, AStartLimitBeyondTheExtensionIsPulledBackByTheSegmentsTri
     // mode 2 the start is handed to the trim parameter. Without a hook the
     // segment's own pull-back answers; a hook stands in for it.
     const double r = 2.0;
-    Pair s = KnottedWedge(r, 4, 6, 4, 5);
+    fillet_pair::Pair s = KnottedWedge(r, 4, 6, 4, 5);
     ASSERT_TRUE(s.ok);
-    auto own = Segment(s, s.t0 + 1.0, s.t1 - 1.0);
-    auto reference = Segment(s, s.t0 + 1.0, s.t1 - 1.0);
+    auto own = FilletStripBuildSegment(s, s.t0 + 1.0, s.t1 - 1.0);
+    auto reference = FilletStripBuildSegment(s, s.t0 + 1.0, s.t1 - 1.0);
     const double expected = Revision(reference)->ComputeTrimParameter(true);
     HevKrFilletStrip strip;
     HevKrTopFilletSegment310::SetTrimParameterHook(nullptr);
@@ -474,7 +472,7 @@ TEST(FilletStripBuild, AStartLimitBeyondTheExtensionIsPulledBackByTheSegmentsTri
     const auto low = std::min_element(strip.parameters.begin(), strip.parameters.end());
     EXPECT_NEAR(*low, expected, 1e-9);
 
-    auto hooked = Segment(s, s.t0 + 1.0, s.t1 - 1.0);
+    auto hooked = FilletStripBuildSegment(s, s.t0 + 1.0, s.t1 - 1.0);
     g_hookAnswer = s.t0 + 2.5;
     g_hookCalls = 0;
     HevKrTopFilletSegment310::SetTrimParameterHook(&AnswerHook);

@@ -15,11 +15,9 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/segments/tests/FilletPairFixture.h"
 
-using namespace fillet_pair;
-
 namespace {
 
-HevKrRefPtr<HevKrTopFilletSegment310> Piece(Pair& s, double a, double b) {
+HevKrRefPtr<HevKrTopFilletSegment310> Piece(fillet_pair::Pair& s, double a, double b) {
     HevKrRefPtr<HevKrTopFilletSegment> base = CreateTopFilletSegment(s.f.Get(), 0, 0.1, nullptr, nullptr);
     HevKrRefPtr<HevKrTopFilletSegment310> seg(dynamic_cast<HevKrTopFilletSegment310*>(base.Get()));
     seg->SetRange(a, b, true);
@@ -31,9 +29,9 @@ HevKrRefPtr<HevKrTopFilletSegment310> Piece(Pair& s, double a, double b) {
 }
 
 // A segment whose orientation the test chooses.
-class Oriented : public HevKrTopFilletSegment310 {
+class SegmentChainServicesOriented : public HevKrTopFilletSegment310 {
 public:
-    explicit Oriented(int orientation) : HevKrTopFilletSegment310(nullptr, 0, 0.1, nullptr, nullptr) {
+    explicit SegmentChainServicesOriented(int orientation) : HevKrTopFilletSegment310(nullptr, 0, 0.1, nullptr, nullptr) {
         SetRange(2, 8, true);
         SetFirstContactRange(1, 9);
         SetSecondContactRange(1, 9);
@@ -63,7 +61,7 @@ TEST(SegmentChainServices, LimitsInChainDirection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.orientation << (c.end ? " end " : " start ") << c.x);
-        HevKrRefPtr<Oriented> seg = HevKrRefPtr<Oriented>::Adopt(new Oriented(c.orientation));
+        HevKrRefPtr<SegmentChainServicesOriented> seg = HevKrRefPtr<SegmentChainServicesOriented>::Adopt(new SegmentChainServicesOriented(c.orientation));
         if (c.end) {
             seg->LimitEnd(c.x, c.extendOnly);
         } else {
@@ -85,7 +83,7 @@ TEST(SegmentChainServices, LimitsInChainDirection) {
 TEST(SegmentChainServices, EndPointsLieOnTheSupportsAndHalvesMeetWithoutATransition) {
     for (bool wedge : {true, false}) {
         SCOPED_TRACE(wedge ? "wedge" : "cylinder base");
-        Pair s = wedge ? Wedge(2.0) : CylinderBase(10.0, 2.0);
+        fillet_pair::Pair s = wedge ? fillet_pair::Wedge(2.0) : fillet_pair::CylinderBase(10.0, 2.0);
         ASSERT_TRUE(s.ok);
         const double mid = 0.5 * (s.t0 + s.t1);
         auto first = Piece(s, s.t0, mid);
@@ -172,7 +170,7 @@ TEST(SegmentChainServices, EndPointsLieOnTheSupportsAndHalvesMeetWithoutATransit
 }
 
 TEST(SegmentChainServices, JoinsLinkTheNeighbourAtTheRightEnd) {
-    Pair s = Wedge(2.0);
+    fillet_pair::Pair s = fillet_pair::Wedge(2.0);
     ASSERT_TRUE(s.ok);
     const double mid = 0.5 * (s.t0 + s.t1);
     auto a = Piece(s, s.t0, mid);

@@ -13,8 +13,6 @@
 
 namespace {
 
-using namespace UtilityTest;
-
 class ExtractNurbsCurve : public ::testing::Test {
 protected:
     void SetUp() override { HevKrTopFactory::ReleaseInstance(); }
@@ -37,14 +35,14 @@ const std::vector<Krx3DPoint> kCubic = {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 
 
 // Raised to the target order without a fit: the same point set on [0, L].
 TEST_F(ExtractNurbsCurve, SingleSpanCubicIsRaisedToAQuinticOnItsArcLength) {
-    HevKrRefPtr<KrxCurve> cubic = Bezier(kCubic);
+    HevKrRefPtr<KrxCurve> cubic = UtilityTest::Bezier(kCubic);
     auto* source = static_cast<KrxNurbsMonoForm*>(cubic.Get());
     const double L = source->Length(0.0, 1.0, 0);
     for (bool keep : {false, true}) {
         HevKrExtractNurbsCurve140 x(nullptr);
         x.SetKeepSingleSpanOrder(keep);
         x.SetTargetOrder(5);
-        x.SetInput(WireBody({cubic}).Get(), false);
+        x.SetInput(UtilityTest::WireBody({cubic}).Get(), false);
         ASSERT_TRUE(x.ExtractCurve(0)) << keep;
         HevKrRefPtr<KrxNurbsMonoForm> c;
         x.GetCurve(c);
@@ -65,7 +63,7 @@ TEST_F(ExtractNurbsCurve, SingleSpanCubicIsRaisedToAQuinticOnItsArcLength) {
 
 // Reversed: the last edge comes first and every piece runs backwards.
 TEST_F(ExtractNurbsCurve, ReversedInputRunsFromTheLastEdgeToTheFirst) {
-    HevKrRefPtr<HevKrTopBody> body = PolylineBody({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}});
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::PolylineBody({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}});
     HevKrExtractNurbsCurve140 x(nullptr);
     x.SetInput(body.Get(), true);
     ASSERT_TRUE(x.ExtractCurve(0));
@@ -88,10 +86,10 @@ TEST_F(ExtractNurbsCurve, ChainClosesWhenItsEndsAreWithinTheClosureTolerance) {
     } cases[] = {{0.0005, true}, {0.0, true}, {0.01, false}};
     for (const Case& k : cases) {
         // Segments without a joining gap so the chain keeps its own ends.
-        std::vector<HevKrRefPtr<KrxCurve>> curves = {Segment({0, 0, 0}, {2, 0, 0}), Segment({2, 0, 0}, {2, 2, 0}),
-                                                     Segment({2, 2, 0}, {k.gap, 0, 0})};
+        std::vector<HevKrRefPtr<KrxCurve>> curves = {UtilityTest::Segment({0, 0, 0}, {2, 0, 0}), UtilityTest::Segment({2, 0, 0}, {2, 2, 0}),
+                                                     UtilityTest::Segment({2, 2, 0}, {k.gap, 0, 0})};
         HevKrExtractNurbsCurve140 x(nullptr);
-        x.SetInput(WireBody(curves).Get(), false);
+        x.SetInput(UtilityTest::WireBody(curves).Get(), false);
         ASSERT_TRUE(x.ExtractCurve(0)) << k.gap;
         EXPECT_EQ(x.IsClosed(), k.closed) << k.gap;
     }
@@ -133,15 +131,15 @@ TEST_F(ExtractNurbsCurve, MakeCompatibleMergesBothWays) {
 
 TEST_F(ExtractNurbsCurve, PrepareCompatibleKnotsSharesTheRichestVectorPerPosition) {
     HevKrExtractNurbsCurve140 x(nullptr);
-    x.AddInput(PolylineBody({{0, 0, 0}, {3, 0, 0}}).Get(), false);
+    x.AddInput(UtilityTest::PolylineBody({{0, 0, 0}, {3, 0, 0}}).Get(), false);
     EXPECT_FALSE(x.PrepareCompatibleKnots());
     EXPECT_TRUE(x.GetStoredKnots().empty());
-    x.AddInput(PolylineBody({{0, 2, 0}, {3, 2, 0}}).Get(), false);
+    x.AddInput(UtilityTest::PolylineBody({{0, 2, 0}, {3, 2, 0}}).Get(), false);
     EXPECT_TRUE(x.PrepareCompatibleKnots());
     EXPECT_EQ(x.GetStoredKnots().size(), 1u);
     // An input with another edge count is a mismatch.
     x.ResetCompatibility();
-    x.AddInput(PolylineBody({{0, 4, 0}, {1, 4, 0}, {3, 4, 0}}).Get(), false);
+    x.AddInput(UtilityTest::PolylineBody({{0, 4, 0}, {1, 4, 0}, {3, 4, 0}}).Get(), false);
     EXPECT_FALSE(x.PrepareCompatibleKnots());
 }
 
@@ -171,9 +169,9 @@ TEST_F(ExtractNurbsCurve, FreshAndEmptyInputsGiveTheNeutralAnswers) {
 
 TEST_F(ExtractNurbsCurve, SetInputsClearsEveryReversalFlag) {
     HevKrExtractNurbsCurve140 x(nullptr);
-    x.AddInput(PolylineBody({{0, 0, 0}, {3, 0, 0}}).Get(), true);
-    x.SetInputs({PolylineBody({{0, 0, 0}, {3, 0, 0}}), PolylineBody({{0, 1, 0}, {3, 1, 0}}),
-                 PolylineBody({{0, 2, 0}, {3, 2, 0}})});
+    x.AddInput(UtilityTest::PolylineBody({{0, 0, 0}, {3, 0, 0}}).Get(), true);
+    x.SetInputs({UtilityTest::PolylineBody({{0, 0, 0}, {3, 0, 0}}), UtilityTest::PolylineBody({{0, 1, 0}, {3, 1, 0}}),
+                 UtilityTest::PolylineBody({{0, 2, 0}, {3, 2, 0}})});
     ASSERT_TRUE(x.ExtractCurve(0));
     HevKrRefPtr<KrxNurbsMonoForm> c;
     x.GetCurve(c);
@@ -186,7 +184,7 @@ TEST_F(ExtractNurbsCurve, HandleForwardsAndWithoutImplementationAnswersNeutrally
     EXPECT_EQ(handle.GetDeviation(), -1.0);
     handle.SetOrder(5);
     handle.SetKeepOrder(false);
-    handle.SetInput(WireBody({Bezier(kCubic)}).Get(), 0);
+    handle.SetInput(UtilityTest::WireBody({UtilityTest::Bezier(kCubic)}).Get(), 0);
     ASSERT_TRUE(handle.Execute());
     HevKrRefPtr<KrxNurbsMonoForm> c;
     handle.GetCurve(c);
@@ -196,7 +194,7 @@ TEST_F(ExtractNurbsCurve, HandleForwardsAndWithoutImplementationAnswersNeutrally
 
     HevKrExtractCurve none(nullptr, nullptr);
     none.SetOrder(3);
-    none.SetInput(WireBody({Bezier(kCubic)}).Get(), 0);
+    none.SetInput(UtilityTest::WireBody({UtilityTest::Bezier(kCubic)}).Get(), 0);
     none.SetFitSettings(0.1, 0.1, 0, 0);
     EXPECT_FALSE(none.Execute());
     EXPECT_FALSE(none.ExecuteAt(0));

@@ -22,7 +22,6 @@
 
 namespace {
 
-using namespace UtilityTest;
 using Curves = HevKrSrfFromCurvesTopOperator220::Curves;
 
 class SrfFromCurvesSteps : public ::testing::Test {
@@ -62,7 +61,7 @@ double FormDistance(const KrxNurbsMonoForm& family, int form, const Krx3DPoint& 
     return KrxCurveBruteForce::BruteDistance(*one, p, one->GetStartParameter(), one->GetEndParameter());
 }
 
-Krx3DPoint At(const KrxNurbsMonoForm& c, double t) {
+Krx3DPoint SrfFromCurvesStepsAt(const KrxNurbsMonoForm& c, double t) {
     std::vector<double> P;
     c.EvaluateForm(t, 0, P);
     return Krx3DPoint(P[0], P[1], P[2]);
@@ -154,8 +153,8 @@ TEST_F(SrfFromCurvesSteps, RefitKeepsCurvesTheKnotVectorCarriesAndFitsOthersWith
     op->RefitCurvesOnKnotVector({a, b}, family, a->GetKnotVectorConst(), true, false, parameters);
     ASSERT_TRUE(family);
     for (double t = 0.0; t <= 1.0; t += 0.05) {
-        EXPECT_LT(FormDistance(*family, 0, At(*a, t)), 1e-9);
-        EXPECT_LT(FormDistance(*family, 1, At(*b, t)), 1e-9);
+        EXPECT_LT(FormDistance(*family, 0, SrfFromCurvesStepsAt(*a, t)), 1e-9);
+        EXPECT_LT(FormDistance(*family, 1, SrfFromCurvesStepsAt(*b, t)), 1e-9);
     }
     // A curve with many spans onto a single-span quintic: a fit to the
     // curve tolerance, both ways within it.
@@ -171,7 +170,7 @@ TEST_F(SrfFromCurvesSteps, RefitKeepsCurvesTheKnotVectorCarriesAndFitsOthersWith
     ASSERT_TRUE(fitted);
     EXPECT_EQ(fitted->GetNumberOfForms(), 1);
     double worst = 0.0;
-    for (double t = 0.0; t <= 1.0; t += 0.02) worst = std::max(worst, FormDistance(*fitted, 0, At(*wavy, t)));
+    for (double t = 0.0; t <= 1.0; t += 0.02) worst = std::max(worst, FormDistance(*fitted, 0, SrfFromCurvesStepsAt(*wavy, t)));
     EXPECT_LT(worst, 0.01);
 }
 
@@ -254,7 +253,7 @@ TEST_F(SrfFromCurvesSteps, TangencyImprovementSmoothsNearlySmoothJunctionsOnly) 
             // The refit still follows its input (brute-force distance).
             double worst = 0.0;
             for (double t = 0.0; t <= 1.0; t += 0.01)
-                worst = std::max(worst, FormDistance(*family, f, At(*curves[static_cast<std::size_t>(f)], t)));
+                worst = std::max(worst, FormDistance(*family, f, SrfFromCurvesStepsAt(*curves[static_cast<std::size_t>(f)], t)));
             EXPECT_LT(worst, 0.01) << c.angle << " " << c.improve << " form " << f;
         }
     }
@@ -264,7 +263,7 @@ TEST_F(SrfFromCurvesSteps, TangencyImprovementSmoothsNearlySmoothJunctionsOnly) 
 
 // The patch z = 0 over [0, 1] x [0, 1]: u along x (across), v along y.
 HevKrRefPtr<KrxNurbsDiPar> FlatPatch() {
-    return Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0), Krx3DPoint(0, 1, 0), Krx3DPoint(1, 1, 0));
+    return UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0), Krx3DPoint(0, 1, 0), Krx3DPoint(1, 1, 0));
 }
 
 TEST_F(SrfFromCurvesSteps, DeviationIsTheDistanceAlongThePatchNormal) {
@@ -344,7 +343,7 @@ TEST_F(SrfFromCurvesSteps, StepEventsComeInOrderAndOnEveryEnd) {
     auto listener = HevKrMakeRef<StepListener>();
     auto op = Make();
     op->AddListenerEvent(listener.Get(), HevKrStepEvent());
-    op->SetInputs(WireBody({Bezier(kCurve)}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))}).Get(),
+    op->SetInputs(UtilityTest::WireBody({UtilityTest::Bezier(kCurve)}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))}).Get(),
                   nullptr, nullptr, {}, {}, nullptr, nullptr);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
@@ -356,15 +355,15 @@ TEST_F(SrfFromCurvesSteps, StepEventsComeInOrderAndOnEveryEnd) {
     // strong kink: steps 6 and 7 (the improvement lessens the kink but
     // cannot take it below the angle tolerance).
     listener->steps.clear();
-    op->SetInputs(WireBody({Bezier(kCurve)}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 3)))}).Get(),
-                  nullptr, nullptr, {}, {WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 1.0, 1.5)))})}, nullptr,
+    op->SetInputs(UtilityTest::WireBody({UtilityTest::Bezier(kCurve)}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(Moved(kCurve, Krx3DVector(0, 0, 3)))}).Get(),
+                  nullptr, nullptr, {}, {UtilityTest::WireBody({UtilityTest::Bezier(Moved(kCurve, Krx3DVector(0, 1.0, 1.5)))})}, nullptr,
                   nullptr);
     op->SetModes(true, 10.0, 60, 0, 6, 0, 0, 0, true, false);
     op->Run(result);
     // The same loft without the improvement has the larger kink.
     auto plain = Make();
-    plain->SetInputs(WireBody({Bezier(kCurve)}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 3)))}).Get(),
-                     nullptr, nullptr, {}, {WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 1.0, 1.5)))})}, nullptr,
+    plain->SetInputs(UtilityTest::WireBody({UtilityTest::Bezier(kCurve)}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(Moved(kCurve, Krx3DVector(0, 0, 3)))}).Get(),
+                     nullptr, nullptr, {}, {UtilityTest::WireBody({UtilityTest::Bezier(Moved(kCurve, Krx3DVector(0, 1.0, 1.5)))})}, nullptr,
                      nullptr);
     HevKrRefPtr<HevKrTopObject> plainResult;
     plain->Run(plainResult);
@@ -375,7 +374,7 @@ TEST_F(SrfFromCurvesSteps, StepEventsComeInOrderAndOnEveryEnd) {
 
     // A missing boundary still ends with step 10 and nothing else.
     listener->steps.clear();
-    op->SetInputs(nullptr, WireBody({Bezier(kCurve)}).Get(), nullptr, nullptr, {}, {}, nullptr, nullptr);
+    op->SetInputs(nullptr, UtilityTest::WireBody({UtilityTest::Bezier(kCurve)}).Get(), nullptr, nullptr, {}, {}, nullptr, nullptr);
     op->Run(result);
     EXPECT_EQ(listener->steps, (std::vector<int>{10}));
 }
@@ -392,7 +391,7 @@ TEST_F(SrfFromCurvesSteps, WithoutIterationOnePassEvenWhenTheToleranceIsMissed) 
         HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(4, 3, knots, mults), 3, 1, false));
     for (bool iterate : {false, true}) {
         auto op = Make();
-        op->SetInputs(WireBody({twoSpans}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 3)))}).Get(),
+        op->SetInputs(UtilityTest::WireBody({twoSpans}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(Moved(kCurve, Krx3DVector(0, 0, 3)))}).Get(),
                       nullptr, nullptr, {}, {}, nullptr, nullptr);
         op->SetTolerances(1e-9, 0.00872664626, 0.01);
         op->SetModes(iterate, 10.0, 60, 0, 6, 0, 0, 0, false, false);
@@ -409,8 +408,8 @@ TEST_F(SrfFromCurvesSteps, WithoutIterationOnePassEvenWhenTheToleranceIsMissed) 
 TEST_F(SrfFromCurvesSteps, CurveSupportBecomesASectionTheLoftPassesThrough) {
     auto op = Make();
     const std::vector<Krx3DPoint> middle = Moved(kCurve, Krx3DVector(0, 0.6, 1.0));
-    op->SetInputs(WireBody({Bezier(kCurve)}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))}).Get(),
-                  nullptr, nullptr, {WireBody({Bezier(middle)})}, {}, nullptr, nullptr);
+    op->SetInputs(UtilityTest::WireBody({UtilityTest::Bezier(kCurve)}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))}).Get(),
+                  nullptr, nullptr, {UtilityTest::WireBody({UtilityTest::Bezier(middle)})}, {}, nullptr, nullptr);
     op->SetTolerances(0.01, 0.00872664626, 0.01);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
@@ -420,8 +419,8 @@ TEST_F(SrfFromCurvesSteps, CurveSupportBecomesASectionTheLoftPassesThrough) {
     EXPECT_EQ(op->GetPatches()[0]->GetKnotVectorU().GetOrder(), 4);
     const auto section = BezierForm(middle);
     for (double t = 0.0; t <= 1.0; t += 0.1) {
-        EXPECT_LT(DistanceToPatches(op->GetPatches(), At(*section, t)), 0.01) << t;
-        EXPECT_LT(DistanceToPatches(op->GetPatches(), At(*BezierForm(kCurve), t)), 0.01) << t;
+        EXPECT_LT(DistanceToPatches(op->GetPatches(), SrfFromCurvesStepsAt(*section, t)), 0.01) << t;
+        EXPECT_LT(DistanceToPatches(op->GetPatches(), SrfFromCurvesStepsAt(*BezierForm(kCurve), t)), 0.01) << t;
     }
     EXPECT_FALSE(op->ToleranceMissed());
 }
@@ -431,9 +430,9 @@ TEST_F(SrfFromCurvesSteps, ExtraCurveReachingEverySectionIsACrossGuide) {
     const std::vector<Krx3DPoint> middle = Moved(kCurve, Krx3DVector(0, 0, 1.0));
     // A line across from the first boundary's start to the second's,
     // through the middle section's start.
-    auto across = PolylineBody({{0, 0, 0}, {0, 0, 2}});
-    op->SetInputs(WireBody({Bezier(kCurve)}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))}).Get(),
-                  nullptr, nullptr, {WireBody({Bezier(middle)})}, {across}, nullptr, nullptr);
+    auto across = UtilityTest::PolylineBody({{0, 0, 0}, {0, 0, 2}});
+    op->SetInputs(UtilityTest::WireBody({UtilityTest::Bezier(kCurve)}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))}).Get(),
+                  nullptr, nullptr, {UtilityTest::WireBody({UtilityTest::Bezier(middle)})}, {across}, nullptr, nullptr);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
     ASSERT_TRUE(result);
@@ -450,8 +449,8 @@ TEST_F(SrfFromCurvesSteps, SectionsTouchingTheBoundariesOrTheirNeighboursAreDrop
         Curves sections = {line(0.005, 0), line(0, 1), line(0, 2), line(0, 2.995)};
         op->TrimSectionsAtBoundaries(*B1, *B2, sections);
         ASSERT_EQ(sections.size(), 2u);
-        EXPECT_NEAR(At(*sections[0], 0.5)[2], 1.0, 1e-12);
-        EXPECT_NEAR(At(*sections[1], 0.5)[2], 2.0, 1e-12);
+        EXPECT_NEAR(SrfFromCurvesStepsAt(*sections[0], 0.5)[2], 1.0, 1e-12);
+        EXPECT_NEAR(SrfFromCurvesStepsAt(*sections[1], 0.5)[2], 2.0, 1e-12);
     }
     {
         // Every section touches the first boundary: all are kept.
@@ -466,7 +465,7 @@ TEST_F(SrfFromCurvesSteps, SectionsTouchingTheBoundariesOrTheirNeighboursAreDrop
         Curves sections = {line(0, 1), line(0.004, 1), line(0, 2)};
         op->RemoveTouchingSections(sections);
         ASSERT_EQ(sections.size(), 2u);
-        EXPECT_NEAR(At(*sections[1], 0.5)[2], 2.0, 1e-12);
+        EXPECT_NEAR(SrfFromCurvesStepsAt(*sections[1], 0.5)[2], 2.0, 1e-12);
     }
     // The guide parameter of a curve: where it comes closest to the guide.
     const auto guide = BezierForm({{2, 0, -1}, {2, 0, 3}});
@@ -477,13 +476,13 @@ TEST_F(SrfFromCurvesSteps, SectionsTouchingTheBoundariesOrTheirNeighboursAreDrop
 TEST_F(SrfFromCurvesSteps, SurfaceSupportGivesIsoSectionsAlongAGuideLyingOnIt) {
     // A curved support between its two long boundaries y = 0 and y = 2.
     auto support = CurvedSupport();
-    auto supportBody = SurfaceBody(support);
+    auto supportBody = UtilityTest::SurfaceBody(support);
     auto edge = [&](double v) { return SupportRow(*support, v == 0 ? 0 : 2); };
     // The guide crosses the support from the middle of one boundary to the
     // middle of the other, a little above it.
-    auto guide = PolylineBody({{2, 0, 1.2}, {2, 2, 1.2}});
+    auto guide = UtilityTest::PolylineBody({{2, 0, 1.2}, {2, 2, 1.2}});
     auto op = Make();
-    op->SetInputs(WireBody({Bezier(edge(0))}).Get(), WireBody({Bezier(edge(1))}).Get(), nullptr, nullptr,
+    op->SetInputs(UtilityTest::WireBody({UtilityTest::Bezier(edge(0))}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(edge(1))}).Get(), nullptr, nullptr,
                   {supportBody}, {}, guide.Get(), nullptr);
     op->SetModes(true, 10.0, 6, 0, 6, 0, 2, 0, false, false);
     EXPECT_EQ(op->GetSupportDimension(), 2);
@@ -494,7 +493,7 @@ TEST_F(SrfFromCurvesSteps, SurfaceSupportGivesIsoSectionsAlongAGuideLyingOnIt) {
     for (const auto& section : op->GetSections()) {
         for (double f = 0.0; f <= 1.0; f += 0.25) {
             const double t = section->GetStartParameter() + f * (section->GetEndParameter() - section->GetStartParameter());
-            const Krx3DPoint p = At(*section, t);
+            const Krx3DPoint p = SrfFromCurvesStepsAt(*section, t);
             const double P[3] = {p[0], p[1], p[2]};
             const double rect[4] = {0.0, 1.0, 0.0, 1.0};
             EXPECT_LT(KrxSurfaceBruteForce::NearestDistance(*support, P, rect), 0.01);
@@ -505,12 +504,12 @@ TEST_F(SrfFromCurvesSteps, SurfaceSupportGivesIsoSectionsAlongAGuideLyingOnIt) {
 }
 
 TEST_F(SrfFromCurvesSteps, SupportsInTwoPiecesGiveNoSectionsAndNoResult) {
-    auto a = SurfaceBody(Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0), Krx3DPoint(0, 1, 0), Krx3DPoint(1, 1, 0)));
-    auto b = SurfaceBody(Bilinear(Krx3DPoint(3, 0, 0), Krx3DPoint(4, 0, 0), Krx3DPoint(3, 1, 0), Krx3DPoint(4, 1, 0)));
+    auto a = UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0), Krx3DPoint(0, 1, 0), Krx3DPoint(1, 1, 0)));
+    auto b = UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(3, 0, 0), Krx3DPoint(4, 0, 0), Krx3DPoint(3, 1, 0), Krx3DPoint(4, 1, 0)));
     auto op = Make();
-    op->SetInputs(PolylineBody({{0, 0, 0}, {4, 0, 0}}).Get(), PolylineBody({{0, 1, 0}, {4, 1, 0}}).Get(), nullptr,
+    op->SetInputs(UtilityTest::PolylineBody({{0, 0, 0}, {4, 0, 0}}).Get(), UtilityTest::PolylineBody({{0, 1, 0}, {4, 1, 0}}).Get(), nullptr,
                   nullptr, {a, b}, {}, nullptr, nullptr);
-    HevKrRefPtr<HevKrTopObject> before = PolylineBody({{0, 0, 0}, {1, 0, 0}});
+    HevKrRefPtr<HevKrTopObject> before = UtilityTest::PolylineBody({{0, 0, 0}, {1, 0, 0}});
     HevKrRefPtr<HevKrTopObject> result = before;
     op->Run(result);
     EXPECT_EQ(result.Get(), before.Get());
@@ -522,7 +521,7 @@ TEST_F(SrfFromCurvesSteps, SupportsInTwoPiecesGiveNoSectionsAndNoResult) {
 // A straight edge followed by a curved one, meeting tangentially at (2, 0):
 // the chain is G1 there, and only the edge orders tell the pieces apart.
 HevKrRefPtr<HevKrTopBody> StraightThenCurved(double z) {
-    return WireBody({Segment({0, 0, z}, {2, 0, z}), Bezier({{2, 0, z}, {3, 0, z}, {4, 1, z}})});
+    return UtilityTest::WireBody({UtilityTest::Segment({0, 0, z}, {2, 0, z}), UtilityTest::Bezier({{2, 0, z}, {3, 0, z}, {4, 1, z}})});
 }
 
 std::vector<int> FaceOrdersV(const HevKrSrfFromCurvesTopOperator220& op) {
@@ -598,8 +597,8 @@ TEST_F(SrfFromCurvesSteps, TangencyImprovementLowersTheNormalTurnAcrossFaceJunct
     // every joint splits the faces, so the faces meet at that joint.
     const double turn = 0.3 * M_PI / 180.0;
     auto boundary = [&](double z) {
-        return WireBody({Segment({0, 0, z}, {2, 0, z}),
-                         Segment({2, 0, z}, {2 + 2 * std::cos(turn), 2 * std::sin(turn), z})});
+        return UtilityTest::WireBody({UtilityTest::Segment({0, 0, z}, {2, 0, z}),
+                         UtilityTest::Segment({2, 0, z}, {2 + 2 * std::cos(turn), 2 * std::sin(turn), z})});
     };
     double measured[2] = {-1.0, -1.0};
     for (int improve = 0; improve < 2; ++improve) {
@@ -654,7 +653,7 @@ TEST_F(SrfFromCurvesSteps, JointModeFourBreaksWhereACrossGuidePassesTheJoint) {
     for (bool withGuide : {false, true}) {
         auto op = Make();
         std::vector<HevKrRefPtr<HevKrTopBody>> extra;
-        if (withGuide) extra.push_back(PolylineBody({{2, 0, 0}, {2, 0, 2}}));
+        if (withGuide) extra.push_back(UtilityTest::PolylineBody({{2, 0, 0}, {2, 0, 2}}));
         op->SetInputs(StraightThenCurved(0).Get(), StraightThenCurved(2).Get(), nullptr, nullptr,
                       {StraightThenCurved(1)}, extra, nullptr, nullptr);
         op->SetModes(true, 10.0, 60, 0, 6, 4, 0, 0, false, false);
@@ -680,7 +679,7 @@ TEST_F(SrfFromCurvesSteps, JointModeThreeBreaksAtCurvatureJumpsAndNeedsMatchingJ
     EXPECT_EQ(op->GetFaces().size(), 2u);
     // A second boundary without the joint: the check fails, so does the run.
     auto other = Make();
-    other->SetInputs(StraightThenCurved(0).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))}).Get(),
+    other->SetInputs(StraightThenCurved(0).Get(), UtilityTest::WireBody({UtilityTest::Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))}).Get(),
                      nullptr, nullptr, {}, {}, nullptr, nullptr);
     other->SetModes(true, 10.0, 60, 0, 6, 3, 0, 0, false, false);
     HevKrRefPtr<HevKrTopObject> none;
@@ -703,13 +702,13 @@ TEST_F(SrfFromCurvesSteps, SurfaceSupportGivesPlaneSectionsEvenlyBetweenTheBound
         const double v = origin[1] / 2.0;
         if (v <= 0.0 || v >= 1.0) return;
         HevKrRefPtr<KrxCurve> iso(HevKrRefPtr<KrxNurbsMonoForm>::Adopt(support->GetIsoCurve(v, false)));
-        pieces.push_back(HevKrRefPtr<HevKrTopObject>(WireBody({iso})));
+        pieces.push_back(HevKrRefPtr<HevKrTopObject>(UtilityTest::WireBody({iso})));
     };
     HevKrSectionServices previous = HevKrInstallSectionServices(std::move(services));
     auto edge = [&](int j) { return SupportRow(*support, j); };
     auto op = Make();
-    op->SetInputs(WireBody({Bezier(edge(0))}).Get(), WireBody({Bezier(edge(2))}).Get(), nullptr, nullptr,
-                  {SurfaceBody(support)}, {}, nullptr, nullptr);
+    op->SetInputs(UtilityTest::WireBody({UtilityTest::Bezier(edge(0))}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(edge(2))}).Get(), nullptr, nullptr,
+                  {UtilityTest::SurfaceBody(support)}, {}, nullptr, nullptr);
     op->SetModes(true, 10.0, 6, 0, 6, 0, 0, 0, false, false);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
@@ -718,18 +717,18 @@ TEST_F(SrfFromCurvesSteps, SurfaceSupportGivesPlaneSectionsEvenlyBetweenTheBound
     // Six planes between the boundaries (2 apart): y = (i + 0.5) / 3.
     ASSERT_EQ(op->GetSections().size(), 6u);
     std::vector<double> ys;
-    for (const auto& section : op->GetSections()) ys.push_back(At(*section, section->GetStartParameter())[1]);
+    for (const auto& section : op->GetSections()) ys.push_back(SrfFromCurvesStepsAt(*section, section->GetStartParameter())[1]);
     std::sort(ys.begin(), ys.end());
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(ys[static_cast<std::size_t>(i)], (i + 0.5) / 3.0, 1e-6) << i;
     ExpectPatchesFollow(*support, op->GetPatches());
 }
 
 TEST_F(SrfFromCurvesSteps, NoSectionCountAlongAGuideOrBadSmoothingGivesNoResult) {
-    auto support = SurfaceBody(Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(4, 0, 0), Krx3DPoint(0, 2, 0),
+    auto support = UtilityTest::SurfaceBody(UtilityTest::Bilinear(Krx3DPoint(0, 0, 0), Krx3DPoint(4, 0, 0), Krx3DPoint(0, 2, 0),
                                         Krx3DPoint(4, 2, 0)));
-    auto first = PolylineBody({{0, 0, 0}, {4, 0, 0}});
-    auto second = PolylineBody({{0, 2, 0}, {4, 2, 0}});
-    auto guide = PolylineBody({{2, 0, 0.5}, {2, 2, 0.5}});
+    auto first = UtilityTest::PolylineBody({{0, 0, 0}, {4, 0, 0}});
+    auto second = UtilityTest::PolylineBody({{0, 2, 0}, {4, 2, 0}});
+    auto guide = UtilityTest::PolylineBody({{2, 0, 0.5}, {2, 2, 0.5}});
     struct Case {
         const char* name;
         int sectionCount;
@@ -739,7 +738,7 @@ TEST_F(SrfFromCurvesSteps, NoSectionCountAlongAGuideOrBadSmoothingGivesNoResult)
         auto op = Make();
         op->SetInputs(first.Get(), second.Get(), nullptr, nullptr, {support}, {}, guide.Get(), nullptr);
         op->SetModes(true, c.smoothing, c.sectionCount, 0, 6, 0, 2, 0, false, false);
-        HevKrRefPtr<HevKrTopObject> before = PolylineBody({{0, 0, 0}, {1, 0, 0}});
+        HevKrRefPtr<HevKrTopObject> before = UtilityTest::PolylineBody({{0, 0, 0}, {1, 0, 0}});
         HevKrRefPtr<HevKrTopObject> result = before;
         op->Run(result);
         EXPECT_EQ(result.Get(), before.Get()) << c.name;

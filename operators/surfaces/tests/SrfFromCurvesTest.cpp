@@ -30,17 +30,15 @@
 
 namespace {
 
-using namespace UtilityTest;
-
 class SrfFromCurves : public ::testing::Test {
 protected:
     void SetUp() override { HevKrTopFactory::ReleaseInstance(); }
     void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
 };
 
-const std::vector<Krx3DPoint> kCurve = {{0, 0, 0}, {1, 2, 0.5}, {3, 2, -0.5}, {4, 0, 0}};
+const std::vector<Krx3DPoint> kSrfFromCurvesCurve = {{0, 0, 0}, {1, 2, 0.5}, {3, 2, -0.5}, {4, 0, 0}};
 
-std::vector<Krx3DPoint> Moved(const std::vector<Krx3DPoint>& pts, const Krx3DVector& by) {
+std::vector<Krx3DPoint> SrfFromCurvesMoved(const std::vector<Krx3DPoint>& pts, const Krx3DVector& by) {
     std::vector<Krx3DPoint> out;
     for (const Krx3DPoint& p : pts) out.push_back(p + by);
     return out;
@@ -55,7 +53,7 @@ Krx3DPoint BezierPoint(const std::vector<Krx3DPoint>& pts, double t) {
 
 // Closest distance from the point to the patches by a dense search refined
 // locally (independent of the operator's own measure).
-double DistanceToPatches(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& patches, const Krx3DPoint& p) {
+double SrfFromCurvesDistanceToPatches(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& patches, const Krx3DPoint& p) {
     double best = std::numeric_limits<double>::infinity();
     for (const auto& s : patches) {
         const double P[3] = {p[0], p[1], p[2]};
@@ -74,7 +72,7 @@ struct Loft {
 TEST_F(SrfFromCurves, LoftBetweenTwoCurvesContainsBoth) {
     const std::vector<Krx3DPoint> second = {{0, 1, 3}, {1.5, 3, 3.5}, {2.5, 3, 2.5}, {4, 1.5, 3}};
     Loft loft;
-    loft.op->SetInputs(WireBody({Bezier(kCurve)}).Get(), WireBody({Bezier(second)}).Get(), nullptr, nullptr, {}, {},
+    loft.op->SetInputs(UtilityTest::WireBody({UtilityTest::Bezier(kSrfFromCurvesCurve)}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(second)}).Get(), nullptr, nullptr, {}, {},
                        nullptr, nullptr);
     loft.op->Run(loft.result);
     ASSERT_TRUE(loft.result);
@@ -83,8 +81,8 @@ TEST_F(SrfFromCurves, LoftBetweenTwoCurvesContainsBoth) {
     EXPECT_EQ(s.GetKnotVectorU().GetOrder(), 4);
     EXPECT_EQ(s.GetKnotVectorU().GetNumberOfKnots(), 2);
     for (double t = 0.0; t <= 1.0001; t += 0.05) {
-        EXPECT_LT(DistanceToPatches(loft.op->GetPatches(), BezierPoint(kCurve, t)), 1e-6) << t;
-        EXPECT_LT(DistanceToPatches(loft.op->GetPatches(), BezierPoint(second, t)), 1e-6) << t;
+        EXPECT_LT(SrfFromCurvesDistanceToPatches(loft.op->GetPatches(), BezierPoint(kSrfFromCurvesCurve, t)), 1e-6) << t;
+        EXPECT_LT(SrfFromCurvesDistanceToPatches(loft.op->GetPatches(), BezierPoint(second, t)), 1e-6) << t;
     }
     EXPECT_FALSE(loft.op->ToleranceMissed());
     EXPECT_LT(loft.op->GetLastDeviation(), 1e-9);
@@ -124,16 +122,16 @@ Handle(Geom_Surface) OcctSurfaceOf(const KrxNurbsDiPar& s) {
 // A curve and a moved copy: our loft and OpenCASCADE's ruled loft are the
 // same point set.
 TEST_F(SrfFromCurves, LoftOfACurveAndAMovedCopyAgreesWithTheRuledThruSections) {
-    const std::vector<Krx3DPoint> copy = Moved(kCurve, Krx3DVector(0.3, -0.2, 2.5));
+    const std::vector<Krx3DPoint> copy = SrfFromCurvesMoved(kSrfFromCurvesCurve, Krx3DVector(0.3, -0.2, 2.5));
     Loft loft;
-    loft.op->SetInputs(WireBody({Bezier(kCurve)}).Get(), WireBody({Bezier(copy)}).Get(), nullptr, nullptr, {}, {},
+    loft.op->SetInputs(UtilityTest::WireBody({UtilityTest::Bezier(kSrfFromCurvesCurve)}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(copy)}).Get(), nullptr, nullptr, {}, {},
                        nullptr, nullptr);
     loft.op->Run(loft.result);
     ASSERT_TRUE(loft.result);
     ASSERT_EQ(loft.op->GetPatches().size(), 1u);
 
     BRepOffsetAPI_ThruSections thru(Standard_False, Standard_True);
-    thru.AddWire(OcctWire(kCurve));
+    thru.AddWire(OcctWire(kSrfFromCurvesCurve));
     thru.AddWire(OcctWire(copy));
     thru.Build();
     ASSERT_TRUE(thru.IsDone());
@@ -163,8 +161,8 @@ TEST_F(SrfFromCurves, CurveToleranceChoosesTheExtractionSampleCount) {
     } cases[] = {{0.0012, 200}, {0.002, 100}, {0.01, 100}, {0.001, 200}};
     for (const Case& c : cases) {
         Loft loft;
-        loft.op->SetInputs(WireBody({Bezier(kCurve)}).Get(),
-                           WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))}).Get(), nullptr, nullptr, {}, {},
+        loft.op->SetInputs(UtilityTest::WireBody({UtilityTest::Bezier(kSrfFromCurvesCurve)}).Get(),
+                           UtilityTest::WireBody({UtilityTest::Bezier(SrfFromCurvesMoved(kSrfFromCurvesCurve, Krx3DVector(0, 0, 2)))}).Get(), nullptr, nullptr, {}, {},
                            nullptr, nullptr);
         loft.op->SetTolerances(0.5, 0.01, c.curveTolerance);
         loft.op->Run(loft.result);
@@ -179,10 +177,10 @@ TEST_F(SrfFromCurves, CurveToleranceChoosesTheExtractionSampleCount) {
 TEST_F(SrfFromCurves, TwoBreakSectionsGiveThreePatchesAndFaces) {
     auto journal = HevKrMakeRef<HevKrJournal>();
     Loft loft;
-    loft.op->SetInputs(WireBody({Bezier(kCurve)}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 3)))}).Get(),
+    loft.op->SetInputs(UtilityTest::WireBody({UtilityTest::Bezier(kSrfFromCurvesCurve)}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(SrfFromCurvesMoved(kSrfFromCurvesCurve, Krx3DVector(0, 0, 3)))}).Get(),
                        nullptr, nullptr, {},
-                       {WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0.4, 2)))}),
-                        WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0.2, 1)))})},
+                       {UtilityTest::WireBody({UtilityTest::Bezier(SrfFromCurvesMoved(kSrfFromCurvesCurve, Krx3DVector(0, 0.4, 2)))}),
+                        UtilityTest::WireBody({UtilityTest::Bezier(SrfFromCurvesMoved(kSrfFromCurvesCurve, Krx3DVector(0, 0.2, 1)))})},
                        nullptr, journal.Get());
     loft.op->Run(loft.result);
     ASSERT_TRUE(loft.result);
@@ -198,7 +196,7 @@ TEST_F(SrfFromCurves, TwoBreakSectionsGiveThreePatchesAndFaces) {
     for (double z : {1.0, 2.0}) {
         const Krx3DVector by(0, z == 1.0 ? 0.2 : 0.4, z);
         for (double t : {0.0, 0.3, 0.7, 1.0}) {
-            EXPECT_LT(DistanceToPatches(loft.op->GetPatches(), BezierPoint(Moved(kCurve, by), t)), 1e-6);
+            EXPECT_LT(SrfFromCurvesDistanceToPatches(loft.op->GetPatches(), BezierPoint(SrfFromCurvesMoved(kSrfFromCurvesCurve, by), t)), 1e-6);
         }
     }
 }
@@ -207,17 +205,17 @@ TEST_F(SrfFromCurves, TwoBreakSectionsGiveThreePatchesAndFaces) {
 // corner lines of both boundaries lie on the loft.
 TEST_F(SrfFromCurves, ACornerOfTheBoundariesSplitsThePatchIntoFaces) {
     Loft loft;
-    loft.op->SetInputs(PolylineBody({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}}).Get(),
-                       PolylineBody({{0, 0, 2}, {3, 0, 2}, {3, 4, 2}}).Get(), nullptr, nullptr, {}, {}, nullptr,
+    loft.op->SetInputs(UtilityTest::PolylineBody({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}}).Get(),
+                       UtilityTest::PolylineBody({{0, 0, 2}, {3, 0, 2}, {3, 4, 2}}).Get(), nullptr, nullptr, {}, {}, nullptr,
                        nullptr);
     loft.op->Run(loft.result);
     ASSERT_TRUE(loft.result);
     EXPECT_EQ(loft.op->GetPatches().size(), 1u);
     EXPECT_EQ(loft.op->GetFaces().size(), 2u);
     for (double z : {0.0, 0.7, 2.0}) {
-        EXPECT_LT(DistanceToPatches(loft.op->GetPatches(), Krx3DPoint(3, 0, z)), 1e-6) << z;
-        EXPECT_LT(DistanceToPatches(loft.op->GetPatches(), Krx3DPoint(1.5, 0, z)), 1e-6) << z;
-        EXPECT_LT(DistanceToPatches(loft.op->GetPatches(), Krx3DPoint(3, 2, z)), 1e-6) << z;
+        EXPECT_LT(SrfFromCurvesDistanceToPatches(loft.op->GetPatches(), Krx3DPoint(3, 0, z)), 1e-6) << z;
+        EXPECT_LT(SrfFromCurvesDistanceToPatches(loft.op->GetPatches(), Krx3DPoint(1.5, 0, z)), 1e-6) << z;
+        EXPECT_LT(SrfFromCurvesDistanceToPatches(loft.op->GetPatches(), Krx3DPoint(3, 2, z)), 1e-6) << z;
     }
 }
 
@@ -233,7 +231,7 @@ TEST_F(SrfFromCurves, ASurfaceAboveItsToleranceIsKeptAndMarked) {
         for (int d = 0; d < 3; ++d) values.push_back(p[d]);
     HevKrRefPtr<KrxCurve> twoSpans(HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(4, 3, knots, mults), 3, 1, false));
     Loft loft;
-    loft.op->SetInputs(WireBody({twoSpans}).Get(), WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 3)))}).Get(),
+    loft.op->SetInputs(UtilityTest::WireBody({twoSpans}).Get(), UtilityTest::WireBody({UtilityTest::Bezier(SrfFromCurvesMoved(kSrfFromCurvesCurve, Krx3DVector(0, 0, 3)))}).Get(),
                        nullptr, nullptr, {}, {}, nullptr, nullptr);
     loft.op->SetTolerances(1e-12, 0.01, 0.01);
     loft.op->Run(loft.result);
@@ -247,8 +245,8 @@ TEST_F(SrfFromCurves, ASurfaceAboveItsToleranceIsKeptAndMarked) {
 
 TEST_F(SrfFromCurves, BadInputLeavesTheHolderAsItWas) {
     const double nan = std::nan("");
-    HevKrRefPtr<HevKrTopBody> a = WireBody({Bezier(kCurve)});
-    HevKrRefPtr<HevKrTopBody> b = WireBody({Bezier(Moved(kCurve, Krx3DVector(0, 0, 2)))});
+    HevKrRefPtr<HevKrTopBody> a = UtilityTest::WireBody({UtilityTest::Bezier(kSrfFromCurvesCurve)});
+    HevKrRefPtr<HevKrTopBody> b = UtilityTest::WireBody({UtilityTest::Bezier(SrfFromCurvesMoved(kSrfFromCurvesCurve, Krx3DVector(0, 0, 2)))});
     struct Case {
         const char* name;
         HevKrRefPtr<HevKrTopBody> first, second;
@@ -256,17 +254,17 @@ TEST_F(SrfFromCurves, BadInputLeavesTheHolderAsItWas) {
     } cases[] = {
         {"missing first", nullptr, b, 1.0, 0.01},
         {"missing second", a, nullptr, 1.0, 0.01},
-        {"coincident", a, WireBody({Bezier(kCurve)}), 1.0, 0.01},
-        {"closed", PolylineBody({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 0, 0}}),
-         PolylineBody({{0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 0, 2}}), 1.0, 0.01},
-        {"zero length", PolylineBody({{1, 1, 1}, {1, 1, 1}}), b, 1.0, 0.01},
+        {"coincident", a, UtilityTest::WireBody({UtilityTest::Bezier(kSrfFromCurvesCurve)}), 1.0, 0.01},
+        {"closed", UtilityTest::PolylineBody({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 0, 0}}),
+         UtilityTest::PolylineBody({{0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 0, 2}}), 1.0, 0.01},
+        {"zero length", UtilityTest::PolylineBody({{1, 1, 1}, {1, 1, 1}}), b, 1.0, 0.01},
         {"nan tolerance", a, b, nan, 0.01},
         {"nan curve tolerance", a, b, 1.0, nan},
         {"null everything", nullptr, nullptr, 1.0, 0.01},
     };
     for (const Case& c : cases) {
         Loft loft;
-        HevKrRefPtr<HevKrTopObject> before = WireBody({Segment({0, 0, 0}, {1, 0, 0})});
+        HevKrRefPtr<HevKrTopObject> before = UtilityTest::WireBody({UtilityTest::Segment({0, 0, 0}, {1, 0, 0})});
         loft.result = before;
         loft.op->SetInputs(c.first.Get(), c.second.Get(), nullptr, nullptr, {}, {}, nullptr, nullptr);
         loft.op->SetTolerances(c.tolerance, 0.01, c.curveTolerance);

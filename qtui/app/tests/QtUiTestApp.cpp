@@ -25,7 +25,7 @@ QtMessageHandler& PreviousHandler()
     return handler;
 }
 
-void Collect(QtMsgType, const QMessageLogContext&, const QString& message)
+void QtUiTestAppCollect(QtMsgType, const QMessageLogContext&, const QString& message)
 {
     if (CurrentLog()) CurrentLog()->messages << message;
 }
@@ -59,7 +59,7 @@ void EnsureTestApp()
 MessageLog::MessageLog()
 {
     CurrentLog() = this;
-    PreviousHandler() = qInstallMessageHandler(&Collect);
+    PreviousHandler() = qInstallMessageHandler(&QtUiTestAppCollect);
 }
 
 MessageLog::~MessageLog()

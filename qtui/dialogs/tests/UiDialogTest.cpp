@@ -31,7 +31,7 @@
 
 namespace {
 
-QApplication& App()
+QApplication& UiDialogApp()
 {
     static int argc = 1;
     static char name[] = "qtui_dialogs_tests";
@@ -125,7 +125,7 @@ void SetOption(const char16_t* name, double value)
 
 TEST(UiDialog, ButtonsAndTheDefaultFollowTheFlags)
 {
-    App();
+    UiDialogApp();
     Tool tool;
     struct Case {
         int flags;
@@ -158,7 +158,7 @@ TEST(UiDialog, ButtonsAndTheDefaultFollowTheFlags)
 
 TEST(UiDialog, ButtonsReportToThePresenter)
 {
-    App();
+    UiDialogApp();
     Tool tool;
     Presenter presenter;
     HevKrUiDlgDescription d = tool.description(1 | 2 | 4 | 8 | 16);
@@ -187,7 +187,7 @@ TEST(UiDialog, ButtonsReportToThePresenter)
 
 TEST(UiDialog, EnablingButtonsThatExist)
 {
-    App();
+    UiDialogApp();
     Tool tool;
     HevKrUiDlgDescription d = tool.description(1 | 8);
     UiDialog dialog(&d, nullptr, nullptr);
@@ -208,7 +208,7 @@ TEST(UiDialog, EnablingButtonsThatExist)
 
 TEST(UiDialog, ToolButtonsComeWithTheirFlagsAndParameters)
 {
-    App();
+    UiDialogApp();
     {
         Tool bare;
         HevKrUiDlgDescription d = bare.description(1 | 32 | 64 | 128);
@@ -301,7 +301,7 @@ void Tick(UiDialog& dialog)
 
 TEST(UiDialog, FadesTickByTickDownToTheMinimum)
 {
-    App();
+    UiDialogApp();
     SetOption(u"FadingMinimum", 0.9);
     SetOption(u"Fading", true);
     Tool tool;
@@ -347,7 +347,7 @@ TEST(UiDialog, FadesTickByTickDownToTheMinimum)
 
 TEST(UiDialog, FadingMinimumsBelowZeroAndFromOne)
 {
-    App();
+    UiDialogApp();
     SetOption(u"Fading", true);
     Tool tool;
     HevKrUiDlgDescription d = tool.description(1);
@@ -373,7 +373,7 @@ TEST(UiDialog, FadingMinimumsBelowZeroAndFromOne)
 
 TEST(UiDialog, GeometryAndHeadersAreStoredUnderTheDialogsName)
 {
-    App();
+    UiDialogApp();
     Tool tool;
     HevKrUiDlgDescription d = tool.description(1);
     QSettings().remove("dialogs/CmdDlgTest");
@@ -416,7 +416,7 @@ TEST(UiDialog, GeometryAndHeadersAreStoredUnderTheDialogsName)
 
 TEST(UiDialog, GarbageSettingsRestoreNothingAndOffScreenMovesHome)
 {
-    App();
+    UiDialogApp();
     Tool tool;
     HevKrUiDlgDescription d = tool.description(1);
     QSettings settings;
@@ -450,7 +450,7 @@ public:
 
 TEST(UiDialog, F1OpensTheTopicOfTheDialogsClass)
 {
-    App();
+    UiDialogApp();
     RecordingHelp help;
     ZorUiQt::ParameterHelpService* previous = ZorUiQt::ParameterHelpService::install(&help);
     Tool tool;
@@ -466,7 +466,7 @@ TEST(UiDialog, F1OpensTheTopicOfTheDialogsClass)
 
 TEST(UiDialog, ReleaseCutsThePresenterHidesAndDeletesLater)
 {
-    App();
+    UiDialogApp();
     Tool tool;
     Presenter presenter;
     HevKrUiDlgDescription d = tool.description(1 | 2);

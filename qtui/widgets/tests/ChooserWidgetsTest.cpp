@@ -15,27 +15,16 @@
 #include <gtest/gtest.h>
 
 #include "qtui/widgets/ZorChooserWidgets.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 Q_DECLARE_METATYPE(std::vector<int>)
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-using namespace ZorUiQt;
-
 // The rule of the text colour, worked out here from the luminance weights.
 TEST(ZorColorChooserButton, StyleFollowsTheColourAndTheTextStaysReadable)
 {
-    App();
+    WidgetsTestApp();
     qRegisterMetaType<std::vector<int>>();
     struct Case {
         std::vector<int> rgb;
@@ -51,8 +40,8 @@ TEST(ZorColorChooserButton, StyleFollowsTheColourAndTheTextStaysReadable)
         {{255, 0, 0}, "background-color:rgb(255, 0, 0);", "color:rgb(255, 255, 255);"},
     };
     for (const Case& c : cases) {
-        ZorColorChooserButton b;
-        QSignalSpy spy(&b, &ZorColorChooserButton::valueChanged);
+        ZorUiQt::ZorColorChooserButton b;
+        QSignalSpy spy(&b, &ZorUiQt::ZorColorChooserButton::valueChanged);
         b.setValue(c.rgb);
         EXPECT_TRUE(b.styleSheet().startsWith("ZorUiQt--ZorColorChooserButton { ")) << c.background;
         EXPECT_TRUE(b.styleSheet().contains(c.background)) << c.background;
@@ -64,8 +53,8 @@ TEST(ZorColorChooserButton, StyleFollowsTheColourAndTheTextStaysReadable)
 
 TEST(ZorColorChooserButton, OnlyThreeNumbersMakeAColour)
 {
-    App();
-    ZorColorChooserButton b;
+    WidgetsTestApp();
+    ZorUiQt::ZorColorChooserButton b;
     b.setValue({10, 20, 30});
     const QString style = b.styleSheet();
     for (const std::vector<int>& v : {std::vector<int>{1, 2, 3, 4}, std::vector<int>{}, std::vector<int>{5},
@@ -78,12 +67,12 @@ TEST(ZorColorChooserButton, OnlyThreeNumbersMakeAColour)
 
 TEST(ZorColorChooserButton, AcceptingTheDialogSendsTheColourCancellingNothing)
 {
-    App();
+    WidgetsTestApp();
     qRegisterMetaType<std::vector<int>>();
     QWidget w;
-    auto* b = new ZorColorChooserButton(&w);
+    auto* b = new ZorUiQt::ZorColorChooserButton(&w);
     w.show();
-    QSignalSpy spy(b, &ZorColorChooserButton::valueChanged);
+    QSignalSpy spy(b, &ZorUiQt::ZorColorChooserButton::valueChanged);
     QTest::mousePress(b, Qt::LeftButton);
     EXPECT_TRUE(b->colorDialog()->isVisible());
     EXPECT_FALSE(b->colorDialog()->isModal());
@@ -102,9 +91,9 @@ TEST(ZorColorChooserButton, AcceptingTheDialogSendsTheColourCancellingNothing)
 
 TEST(ZorFilePathEdit, EveryTextChangeIsSentAndFifteenCompletionsShow)
 {
-    App();
-    ZorFilePathEdit e;
-    QSignalSpy spy(&e, &ZorFilePathEdit::valueChanged);
+    WidgetsTestApp();
+    ZorUiQt::ZorFilePathEdit e;
+    QSignalSpy spy(&e, &ZorUiQt::ZorFilePathEdit::valueChanged);
     e.setValue("/tmp/a");
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("/tmp/a"));
@@ -117,7 +106,7 @@ TEST(ZorFilePathEdit, EveryTextChangeIsSentAndFifteenCompletionsShow)
 
 TEST(ZorFilePathEdit, CompletingAFolderContinuesIntoItAFileDoesNot)
 {
-    App();
+    WidgetsTestApp();
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
     QFile file(dir.filePath("plain.txt"));
@@ -125,7 +114,7 @@ TEST(ZorFilePathEdit, CompletingAFolderContinuesIntoItAFileDoesNot)
     file.close();
 
     QWidget w;
-    auto* e = new ZorFilePathEdit(&w);
+    auto* e = new ZorUiQt::ZorFilePathEdit(&w);
     new QVBoxLayout(&w);
     w.layout()->addWidget(e);
     w.show();
@@ -178,9 +167,9 @@ int CountedForm::alive = 0;
 
 TEST(ZorPopupButton, ASecondElementReplacesTheFirst)
 {
-    App();
+    WidgetsTestApp();
     {
-        ZorPopupButton b;
+        ZorUiQt::ZorPopupButton b;
         EXPECT_EQ(b.styleSheet(), QStringLiteral("QToolButton::menu-indicator { image: none; }"));
         CountedForm* first = b.setPopupElement<CountedForm>();
         EXPECT_EQ(CountedForm::alive, 1);
@@ -189,7 +178,7 @@ TEST(ZorPopupButton, ASecondElementReplacesTheFirst)
         ASSERT_EQ(b.menu(), b.popupMenu());
         auto* action = qobject_cast<QWidgetAction*>(b.menu()->actions().value(0));
         ASSERT_NE(action, nullptr);
-        EXPECT_NE(qobject_cast<NotCloseWidgetAction*>(action->defaultWidget()), nullptr);
+        EXPECT_NE(qobject_cast<ZorUiQt::NotCloseWidgetAction*>(action->defaultWidget()), nullptr);
         EXPECT_EQ(first->field->parentWidget(), action->defaultWidget());
 
         CountedForm* second = b.setPopupElement<CountedForm>();
@@ -201,14 +190,14 @@ TEST(ZorPopupButton, ASecondElementReplacesTheFirst)
 
 TEST(ZorImageView, ShowsTheImageAtItsSizeAndNothingForAMissingFile)
 {
-    App();
+    WidgetsTestApp();
     QTemporaryDir dir;
     QImage image(8, 8, QImage::Format_ARGB32);
     image.fill(QColor(0, 0, 255));
     const QString path = dir.filePath("blue.png");
     ASSERT_TRUE(image.save(path));
 
-    ZorImageView view;
+    ZorUiQt::ZorImageView view;
     view.resize(32, 32);
     view.setValue(path);
     const QPixmap shown = view.pixmap(Qt::ReturnByValue);

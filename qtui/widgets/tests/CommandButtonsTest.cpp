@@ -7,25 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "qtui/widgets/ZorCommandButtons.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-using namespace ZorUiQt;
-
 TEST(ZorResetButton, CaptionFollowsNameAndEnabledState)
 {
-    App();
-    ZorResetButton b;
+    WidgetsTestApp();
+    ZorUiQt::ZorResetButton b;
     ASSERT_TRUE(b.setProperty("text", QString("Tolerances")));   // as a form writes it
     EXPECT_EQ(b.QAbstractButton::text(), QString("Reset Tolerances"));
     b.setEnabled(false);
@@ -37,13 +26,13 @@ TEST(ZorResetButton, CaptionFollowsNameAndEnabledState)
 
 TEST(ZorPushButton, MirrorsAnActionWithoutEcho)
 {
-    App();
+    WidgetsTestApp();
     QAction action("Show tools", nullptr);
     action.setCheckable(true);
     action.setToolTip("Tip");
     int triggered = 0;
     QObject::connect(&action, &QAction::triggered, [&] { ++triggered; });
-    ZorPushButton b;
+    ZorUiQt::ZorPushButton b;
     b.bindAction(&action);
     EXPECT_EQ(b.text(), QString("Show tools"));
     EXPECT_TRUE(b.isCheckable());
@@ -64,7 +53,7 @@ TEST(ZorPushButton, MirrorsAnActionWithoutEcho)
 }
 
 struct Switch {
-    ZorSwitchButton button;
+    ZorUiQt::ZorSwitchButton button;
     std::vector<QAction*> actions;
     std::vector<int> triggered;
     Switch() {
@@ -88,11 +77,11 @@ std::vector<int> Ints(const QSignalSpy& spy)
 
 TEST(ZorSwitchButton, ClicksStepForwardAndRightClicksBack)
 {
-    App();
+    WidgetsTestApp();
     {
         Switch s;
-        QSignalSpy values(&s.button, &ZorSwitchButton::valueChanged);
-        QSignalSpy indexes(&s.button, &ZorSwitchButton::activeIndexChanged);
+        QSignalSpy values(&s.button, &ZorUiQt::ZorSwitchButton::valueChanged);
+        QSignalSpy indexes(&s.button, &ZorUiQt::ZorSwitchButton::activeIndexChanged);
         for (int i = 0; i < 3; ++i) QTest::mouseClick(&s.button, Qt::LeftButton, Qt::NoModifier, QPoint(10, 12));
         EXPECT_EQ(Ints(values), (std::vector<int>{1, 2, 0}));
         EXPECT_EQ(indexes.size(), 3);
@@ -101,7 +90,7 @@ TEST(ZorSwitchButton, ClicksStepForwardAndRightClicksBack)
     }
     {
         Switch s;
-        QSignalSpy values(&s.button, &ZorSwitchButton::valueChanged);
+        QSignalSpy values(&s.button, &ZorUiQt::ZorSwitchButton::valueChanged);
         for (int i = 0; i < 2; ++i) QTest::mouseClick(&s.button, Qt::RightButton, Qt::NoModifier, QPoint(10, 12));
         EXPECT_EQ(Ints(values), (std::vector<int>{2, 1}));
         EXPECT_EQ(s.triggered, (std::vector<int>{2, 1}));
@@ -112,10 +101,10 @@ TEST(ZorSwitchButton, ClicksStepForwardAndRightClicksBack)
 
 TEST(ZorSwitchButton, SetValueIsSilentAndUnknownValuesChangeNothing)
 {
-    App();
+    WidgetsTestApp();
     Switch s;
     QAction* custom = s.button.addSwitchAction(QIcon(), "Custom", QVariant(42), "A custom mode");
-    QSignalSpy values(&s.button, &ZorSwitchButton::valueChanged);
+    QSignalSpy values(&s.button, &ZorUiQt::ZorSwitchButton::valueChanged);
     s.button.setValue(42);
     EXPECT_EQ(s.button.activeIndex(), 3u);
     EXPECT_EQ(s.button.toolTip(), QString("A custom mode"));
@@ -133,7 +122,7 @@ TEST(ZorSwitchButton, SetValueIsSilentAndUnknownValuesChangeNothing)
     EXPECT_EQ(Ints(values), (std::vector<int>{42}));
     EXPECT_EQ(s.button.helpIndexedAnchor(), QString("_42"));
 
-    ZorSwitchButton empty;
+    ZorUiQt::ZorSwitchButton empty;
     empty.setActiveIndex(2);
     EXPECT_FALSE(empty.currentData().isValid());
 }

@@ -15,20 +15,9 @@
 
 #include "interaction/commands/HevKrUiCommand.h"
 #include "qtui/widgets/ZorCommandDropFrame.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-using namespace ZorUiQt;
 
 // Registers the test commands once: "Open" and "Save All" without icons.
 void Commands()
@@ -43,9 +32,9 @@ void Commands()
 // A frame whose drag is replayed by hand: the drag first passes over the
 // frame itself, leaves it, then enters, moves over and drops on the target
 // (none: dropped outside every frame).
-class ReplayFrame : public ZorCommandDropFrame {
+class ReplayFrame : public ZorUiQt::ZorCommandDropFrame {
 public:
-    using ZorCommandDropFrame::ZorCommandDropFrame;
+    using ZorUiQt::ZorCommandDropFrame::ZorCommandDropFrame;
     QWidget* target = nullptr;
     bool moveAccepted = false;
     bool dropAccepted = false;
@@ -75,9 +64,9 @@ protected:
 // Records the values of several frames in the order they come.
 struct Recorder {
     std::vector<std::pair<QWidget*, QString>> values;
-    void watch(ZorCommandDropFrame* f)
+    void watch(ZorUiQt::ZorCommandDropFrame* f)
     {
-        QObject::connect(f, &ZorCommandDropFrame::valueChanged, [this, f](QString s) { values.emplace_back(f, s); });
+        QObject::connect(f, &ZorUiQt::ZorCommandDropFrame::valueChanged, [this, f](QString s) { values.emplace_back(f, s); });
     }
 };
 
@@ -92,7 +81,7 @@ ReplayFrame* Frame(QWidget* parent, const QString& caption, const QString& path,
 
 TEST(ZorCommandDropFrame, ShowsTheCommandOrItsCaptionWithoutOne)
 {
-    App();
+    WidgetsTestApp();
     Commands();
     QWidget w;
     ReplayFrame* f = Frame(&w, "F5", "dropTest/nothing", 0);
@@ -113,10 +102,10 @@ TEST(ZorCommandDropFrame, ShowsTheCommandOrItsCaptionWithoutOne)
 
 TEST(ZorCommandDropFrame, SetValueSendsNothing)
 {
-    App();
+    WidgetsTestApp();
     Commands();
-    ZorCommandDropFrame f;
-    QSignalSpy spy(&f, &ZorCommandDropFrame::valueChanged);
+    ZorUiQt::ZorCommandDropFrame f;
+    QSignalSpy spy(&f, &ZorUiQt::ZorCommandDropFrame::valueChanged);
     f.setValue("dropTest/open");
     f.setValue("dropTest/save");
     EXPECT_EQ(spy.count(), 0);
@@ -132,7 +121,7 @@ bool HasColour(const QImage& image, QRgb colour)
 
 TEST(ZorCommandDropFrame, CommandIconFromItsSvgFileElseFromItsCaption)
 {
-    App();
+    WidgetsTestApp();
     QTemporaryDir dir;
     const QString svg = dir.filePath("red.svg");
     QFile file(svg);
@@ -149,7 +138,7 @@ TEST(ZorCommandDropFrame, CommandIconFromItsSvgFileElseFromItsCaption)
     HevKrUiCommandList::GetInstance().AddCommand(
         missing, HevKrMakeRef<HevKrUiCommand>("Gone", dir.filePath("missing.svg").toUtf8().toStdString()));
 
-    ZorCommandDropFrame f;
+    ZorUiQt::ZorCommandDropFrame f;
     f.setValue(QString::fromStdString(redPath));
     const QImage red = f.commandIcon().pixmap(QSize(20, 20)).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_TRUE(HasColour(red, qRgba(255, 0, 0, 255)));
@@ -162,7 +151,7 @@ TEST(ZorCommandDropFrame, CommandIconFromItsSvgFileElseFromItsCaption)
 
 TEST(ZorCommandDropFrame, DraggingOntoAnotherFrameSwapsTheCommands)
 {
-    App();
+    WidgetsTestApp();
     Commands();
     QWidget w;
     ReplayFrame* a = Frame(&w, "A", "dropTest/open", 0);
@@ -186,12 +175,12 @@ TEST(ZorCommandDropFrame, DraggingOntoAnotherFrameSwapsTheCommands)
 
 TEST(ZorCommandDropFrame, DroppedOutsideEveryFrameEmptiesTheSource)
 {
-    App();
+    WidgetsTestApp();
     Commands();
     QWidget w;
     ReplayFrame* a = Frame(&w, "A", "dropTest/open", 0);
     w.show();
-    QSignalSpy spy(a, &ZorCommandDropFrame::valueChanged);
+    QSignalSpy spy(a, &ZorUiQt::ZorCommandDropFrame::valueChanged);
     QTest::mousePress(a, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_TRUE(spy.at(0).at(0).toString().isEmpty());
@@ -202,12 +191,12 @@ TEST(ZorCommandDropFrame, DroppedOutsideEveryFrameEmptiesTheSource)
 
 TEST(ZorCommandDropFrame, RefusesUnknownTextsItsOwnCommandAndNonText)
 {
-    App();
+    WidgetsTestApp();
     Commands();
-    ZorCommandDropFrame f;
+    ZorUiQt::ZorCommandDropFrame f;
     f.setValue("dropTest/open");
     f.show();
-    QSignalSpy spy(&f, &ZorCommandDropFrame::valueChanged);
+    QSignalSpy spy(&f, &ZorUiQt::ZorCommandDropFrame::valueChanged);
     struct Case {
         const char* what;
         QMimeData* mime;
@@ -240,7 +229,7 @@ TEST(ZorCommandDropFrame, RefusesUnknownTextsItsOwnCommandAndNonText)
         EXPECT_EQ(spy.count(), c.droppable ? 1 : 0) << c.what;
         delete c.mime;
     }
-    EXPECT_EQ(ZorCommandDropFrame::displacedCommandPath(), QStringLiteral("dropTest/open"));
+    EXPECT_EQ(ZorUiQt::ZorCommandDropFrame::displacedCommandPath(), QStringLiteral("dropTest/open"));
 }
 
 // The rows and columns that hold drawn pixels.
@@ -274,8 +263,8 @@ int Bands(const Ink& ink)
 
 TEST(TextPixmap, OneCentredLinePerWordAndLongWordsShrinkToFit)
 {
-    App();
-    const Ink two = InkOf(textPixmap("Select All", QSize(120, 120)));
+    WidgetsTestApp();
+    const Ink two = InkOf(ZorUiQt::textPixmap("Select All", QSize(120, 120)));
     EXPECT_EQ(Bands(two), 2);
     ASSERT_GE(two.left, 0);
     EXPECT_LE(std::abs(two.left - (119 - two.right)), 2);
@@ -283,7 +272,7 @@ TEST(TextPixmap, OneCentredLinePerWordAndLongWordsShrinkToFit)
     // Unscaled this word is far wider than 50 pixels.
     QFont font(QStringLiteral("Arial"), 15);
     ASSERT_GT(QFontMetrics(font).horizontalAdvance("Straightforwardness"), 100);
-    const Ink one = InkOf(textPixmap("Straightforwardness", QSize(50, 50)));
+    const Ink one = InkOf(ZorUiQt::textPixmap("Straightforwardness", QSize(50, 50)));
     EXPECT_EQ(Bands(one), 1);
     ASSERT_GE(one.left, 0);
     EXPECT_LE(one.right, 49);
@@ -291,9 +280,9 @@ TEST(TextPixmap, OneCentredLinePerWordAndLongWordsShrinkToFit)
     EXPECT_GE(one.right - one.left, 40);
 
     // A short word is never enlarged: it stays narrower than the pixmap.
-    const Ink small = InkOf(textPixmap("a", QSize(100, 100)));
+    const Ink small = InkOf(ZorUiQt::textPixmap("a", QSize(100, 100)));
     EXPECT_LT(small.right - small.left, QFontMetrics(font).horizontalAdvance("a") + 2);
-    EXPECT_TRUE(textIcon("a", QSize(20, 20)).availableSizes().contains(QSize(20, 20)));
+    EXPECT_TRUE(ZorUiQt::textIcon("a", QSize(20, 20)).availableSizes().contains(QSize(20, 20)));
 }
 
 }  // namespace

@@ -11,30 +11,19 @@
 #include <cmath>
 
 #include "qtui/widgets/ZorContinuityButtons.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-using namespace ZorUiQt;
-
 // The checked state of G0..G3 as a string such as "1100".
-std::string Checked(const ZorContinuityButtons& row)
+std::string Checked(const ZorUiQt::ZorContinuityButtons& row)
 {
     std::string s;
     for (int level = 0; level < 4; ++level) s += row.button(level)->isChecked() ? '1' : '0';
     return s;
 }
 
-std::string Visible(const ZorContinuityButtons& row)
+std::string Visible(const ZorUiQt::ZorContinuityButtons& row)
 {
     std::string s;
     for (int level = 0; level < 4; ++level) s += row.button(level)->isVisibleTo(&row) ? '1' : '0';
@@ -51,8 +40,8 @@ void Wheel(QWidget* w, int delta)
 
 TEST(ZorContinuityButtons, FourLevelsWithTheirTipsAndHelpIndexes)
 {
-    App();
-    ZorContinuityButtons row;
+    WidgetsTestApp();
+    ZorUiQt::ZorContinuityButtons row;
     const char* tips[] = {"Point", "Tangent", "Curvature", "G3"};
     for (int level = 0; level < 4; ++level) {
         ASSERT_NE(row.button(level), nullptr);
@@ -65,7 +54,7 @@ TEST(ZorContinuityButtons, FourLevelsWithTheirTipsAndHelpIndexes)
     EXPECT_EQ(row.property("toolTipG2").toString(), "Smooth");
     EXPECT_EQ(row.button(2)->toolTip(), "Smooth");
     row.setHelp("Fillet", "Continuity");
-    auto* help = dynamic_cast<HandleParameterHelp*>(row.button(2));
+    auto* help = dynamic_cast<ZorUiQt::HandleParameterHelp*>(row.button(2));
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->helpTopic(), "Fillet");
     EXPECT_EQ(help->helpIndexedAnchor(), "Continuity_2");
@@ -73,13 +62,13 @@ TEST(ZorContinuityButtons, FourLevelsWithTheirTipsAndHelpIndexes)
 
 TEST(ZorContinuityButtons, MaximumOneShowsTwoLevelsAndTheWheelStopsAtG1)
 {
-    App();
+    WidgetsTestApp();
     QWidget parent;
-    auto* row = new ZorContinuityButtons(&parent);
+    auto* row = new ZorUiQt::ZorContinuityButtons(&parent);
     parent.show();
     row->updateMinMax(0, 1);
     EXPECT_EQ(Visible(*row), "1100");
-    QSignalSpy spy(row, &ZorContinuityButtons::valueChanged);
+    QSignalSpy spy(row, &ZorUiQt::ZorContinuityButtons::valueChanged);
     Wheel(row, 120);
     EXPECT_EQ(row->value(), 1);
     EXPECT_EQ(Checked(*row), "0100");
@@ -95,8 +84,8 @@ TEST(ZorContinuityButtons, MaximumOneShowsTwoLevelsAndTheWheelStopsAtG1)
 
 TEST(ZorContinuityButtons, OutOfRangeMaximaShowEveryLevel)
 {
-    App();
-    ZorContinuityButtons row;
+    WidgetsTestApp();
+    ZorUiQt::ZorContinuityButtons row;
     struct Case {
         double max;
         const char* visible;
@@ -112,8 +101,8 @@ TEST(ZorContinuityButtons, OutOfRangeMaximaShowEveryLevel)
 
 TEST(ZorContinuityButtons, NonExclusiveChecksEveryLevelUpToTheValue)
 {
-    App();
-    ZorContinuityButtons row;
+    WidgetsTestApp();
+    ZorUiQt::ZorContinuityButtons row;
     row.setProperty("exclusiveCont", false);
     row.setValue(2);
     EXPECT_EQ(Checked(row), "1110");
@@ -128,11 +117,11 @@ TEST(ZorContinuityButtons, NonExclusiveChecksEveryLevelUpToTheValue)
 
 TEST(ZorContinuityButtons, ClicksEmitAndKeepTheClickedLevelChecked)
 {
-    App();
-    ZorContinuityButtons row;
+    WidgetsTestApp();
+    ZorUiQt::ZorContinuityButtons row;
     row.show();
     row.setValue(1);
-    QSignalSpy spy(&row, &ZorContinuityButtons::valueChanged);
+    QSignalSpy spy(&row, &ZorUiQt::ZorContinuityButtons::valueChanged);
     QTest::mouseClick(row.button(2), Qt::LeftButton);
     EXPECT_EQ(Checked(row), "0010");
     QTest::mouseClick(row.button(2), Qt::LeftButton);  // the checked one again
@@ -147,10 +136,10 @@ TEST(ZorContinuityButtons, ClicksEmitAndKeepTheClickedLevelChecked)
 
 TEST(ZorContinuityButtons, UnknownValueUnchecksAllButEmitsNothing)
 {
-    App();
-    ZorContinuityButtons row;
+    WidgetsTestApp();
+    ZorUiQt::ZorContinuityButtons row;
     row.setValue(2);
-    QSignalSpy spy(&row, &ZorContinuityButtons::valueChanged);
+    QSignalSpy spy(&row, &ZorUiQt::ZorContinuityButtons::valueChanged);
     row.setValue(7);
     EXPECT_EQ(Checked(row), "0000");
     EXPECT_EQ(row.value(), 7);
@@ -159,13 +148,13 @@ TEST(ZorContinuityButtons, UnknownValueUnchecksAllButEmitsNothing)
 
 TEST(ContinuityIcon, InvalidTextColourUsesThePaletteButtonText)
 {
-    App();
+    WidgetsTestApp();
     const QPalette original = QApplication::palette();
     QPalette palette = original;
     const QColor buttonText(0, 200, 0);
     palette.setColor(QPalette::ButtonText, buttonText);
     QApplication::setPalette(palette);
-    const QIcon icon = makeContinuityIcon("G1", QColor(210, 135, 75), QColor());
+    const QIcon icon = ZorUiQt::makeContinuityIcon("G1", QColor(210, 135, 75), QColor());
     const QImage image = icon.pixmap(QSize(48, 48)).toImage();
     QApplication::setPalette(original);
     ASSERT_EQ(image.size(), QSize(48, 48));
@@ -181,10 +170,10 @@ TEST(ContinuityIcon, InvalidTextColourUsesThePaletteButtonText)
     EXPECT_TRUE(sawText);
     EXPECT_TRUE(sawRing);
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);  // outside the ring stays clear
-    const ContinuitySymbol none = continuitySymbol(4);
+    const ZorUiQt::ContinuitySymbol none = ZorUiQt::continuitySymbol(4);
     EXPECT_FALSE(none.ring.isValid());
     EXPECT_TRUE(none.text.isEmpty());
-    EXPECT_EQ(continuitySymbol(3).text, "G3");
+    EXPECT_EQ(ZorUiQt::continuitySymbol(3).text, "G3");
 }
 
 }  // namespace

@@ -8,25 +8,14 @@
 
 #include "qtui/widgets/ZorExtendContainer.h"
 #include "qtui/widgets/ZorValueButtons.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-using namespace ZorUiQt;
 
 // A window holding one container whose section is a block of a fixed height.
 struct Dialog {
     QWidget window;
-    ZorExtendContainer* container;
+    ZorUiQt::ZorExtendContainer* container;
     QWidget* block;
 
     explicit Dialog(int blockHeight)
@@ -34,7 +23,7 @@ struct Dialog {
         auto* outer = new QVBoxLayout(&window);
         // The tests set the window's minimum themselves.
         outer->setSizeConstraint(QLayout::SetNoConstraint);
-        container = new ZorExtendContainer(&window);
+        container = new ZorUiQt::ZorExtendContainer(&window);
         outer->addWidget(container);
         auto* inner = new QVBoxLayout(container);
         inner->setContentsMargins(0, 0, 0, 0);
@@ -55,11 +44,11 @@ struct Dialog {
 
 TEST(ZorExtendContainer, WithoutALayoutNeverToggles)
 {
-    App();
+    WidgetsTestApp();
     QWidget window;
-    auto* container = new ZorExtendContainer(&window);
+    auto* container = new ZorUiQt::ZorExtendContainer(&window);
     window.show();
-    QSignalSpy spy(container, &ZorExtendContainer::toggled);
+    QSignalSpy spy(container, &ZorUiQt::ZorExtendContainer::toggled);
     container->setExtended(false);
     container->setExtended(true);
     container->headerCheckBox()->click();
@@ -70,12 +59,12 @@ TEST(ZorExtendContainer, WithoutALayoutNeverToggles)
 
 TEST(ZorExtendContainer, CollapseRemembersWhatTheWindowAllowedAndExpandGivesItBack)
 {
-    App();
+    WidgetsTestApp();
     Dialog d(120);
     d.window.setMinimumHeight(400 - 80);
     d.show(400);
     ASSERT_EQ(d.window.height(), 400);
-    QSignalSpy spy(d.container, &ZorExtendContainer::toggled);
+    QSignalSpy spy(d.container, &ZorUiQt::ZorExtendContainer::toggled);
 
     d.container->setExtended(false);
     ASSERT_EQ(spy.count(), 1);
@@ -96,7 +85,7 @@ TEST(ZorExtendContainer, CollapseRemembersWhatTheWindowAllowedAndExpandGivesItBa
 
 TEST(ZorExtendContainer, WithoutMinimumTheWindowShrinksByTheSection)
 {
-    App();
+    WidgetsTestApp();
     Dialog d(120);
     d.window.setMinimumHeight(50);
     d.show(400);
@@ -108,7 +97,7 @@ TEST(ZorExtendContainer, WithoutMinimumTheWindowShrinksByTheSection)
 
 TEST(ZorExtendContainer, ExpandingWithoutShrinkingGivesBackTheLastShrink)
 {
-    App();
+    WidgetsTestApp();
     Dialog d(100);
     d.window.setMinimumHeight(50);
     d.show(400);
@@ -127,7 +116,7 @@ TEST(ZorExtendContainer, ExpandingWithoutShrinkingGivesBackTheLastShrink)
 
 TEST(ZorExtendContainer, ExpandingBeforeAnyShrinkLeavesTheWindow)
 {
-    App();
+    WidgetsTestApp();
     Dialog d(100);
     d.container->setDecreaseDialog(false);
     d.show(400);
@@ -138,15 +127,15 @@ TEST(ZorExtendContainer, ExpandingBeforeAnyShrinkLeavesTheWindow)
 
 TEST(ZorExtendContainer, TopMarginIsHeaderHeightPlusTheParentsSpacing)
 {
-    App();
+    WidgetsTestApp();
     QWidget parent;
     auto* layout = new QVBoxLayout(&parent);
     layout->setSpacing(4);
-    ZorExtendContainer container(&parent);
+    ZorUiQt::ZorExtendContainer container(&parent);
     EXPECT_EQ(container.contentsMargins().top(), container.headerCheckBox()->height() + 4);
     EXPECT_EQ(container.headerCheckBox()->height(), container.headerCheckBox()->sizeHint().height());
 
-    ZorExtendContainer alone;
+    ZorUiQt::ZorExtendContainer alone;
     EXPECT_EQ(alone.contentsMargins().top(), alone.headerCheckBox()->height() + 6);
     EXPECT_EQ(alone.text(), QStringLiteral("Extend"));
     EXPECT_TRUE(alone.extended());
@@ -154,7 +143,7 @@ TEST(ZorExtendContainer, TopMarginIsHeaderHeightPlusTheParentsSpacing)
 
 TEST(ZorExtendContainer, HeaderFollowsTheWidth)
 {
-    App();
+    WidgetsTestApp();
     Dialog d(40);
     d.show(300);
     d.container->setText(QStringLiteral("Options"));
@@ -174,19 +163,19 @@ TEST(ZorExtendContainer, HeaderFollowsTheWidth)
 
 TEST(ZorExtendContainer, IndicatorModes)
 {
-    App();
-    ZorExtendContainer c;
+    WidgetsTestApp();
+    ZorUiQt::ZorExtendContainer c;
     const auto arrows = [&] { return c.headerCheckBox()->styleSheet().contains("indicator_right.svg"); };
     EXPECT_TRUE(arrows());
     EXPECT_TRUE(c.headerCheckBox()->styleSheet().contains(
         QStringLiteral("width: %1px").arg(c.headerCheckBox()->height())));
     c.switchToCheckMode();
-    EXPECT_EQ(c.extendMode(), ZorExtendContainer::CheckMode);
+    EXPECT_EQ(c.extendMode(), ZorUiQt::ZorExtendContainer::CheckMode);
     EXPECT_TRUE(c.headerCheckBox()->styleSheet().isEmpty());
-    c.setExtendMode(ZorExtendContainer::FixedArrowMode);
+    c.setExtendMode(ZorUiQt::ZorExtendContainer::FixedArrowMode);
     EXPECT_TRUE(arrows());
     c.switchToCheckMode();
-    EXPECT_EQ(c.extendMode(), ZorExtendContainer::FixedArrowMode);
+    EXPECT_EQ(c.extendMode(), ZorUiQt::ZorExtendContainer::FixedArrowMode);
     EXPECT_TRUE(arrows());
     // The property takes the mode by name, as a form sets it.
     EXPECT_TRUE(c.setProperty("extendMode", QStringLiteral("CheckMode")));

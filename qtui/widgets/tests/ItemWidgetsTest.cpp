@@ -13,20 +13,9 @@
 
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-using namespace ZorUiQt;
 
 // Item editors the view shows: the base's F2 handling opens one.
 int OpenEditors(const QWidget& view)
@@ -39,17 +28,17 @@ int OpenEditors(const QWidget& view)
 
 TEST(ZorTreeView, F2EmitsRenameAndStartsNoEditing)
 {
-    App();
+    WidgetsTestApp();
     QStandardItemModel model;
     model.appendRow(new QStandardItem("first"));
     model.appendRow(new QStandardItem("second"));
-    ZorTreeView tree;
+    ZorUiQt::ZorTreeView tree;
     tree.setModel(&model);
     tree.setEditTriggers(QAbstractItemView::EditKeyPressed);
     tree.show();
     tree.setCurrentIndex(model.index(0, 0));
-    QSignalSpy rename(&tree, &ZorTreeView::renameKeyPressed);
-    QSignalSpy del(&tree, &ZorTreeView::deleteKeyPressed);
+    QSignalSpy rename(&tree, &ZorUiQt::ZorTreeView::renameKeyPressed);
+    QSignalSpy del(&tree, &ZorUiQt::ZorTreeView::deleteKeyPressed);
     QTest::keyClick(&tree, Qt::Key_F2);
     EXPECT_EQ(rename.count(), 1);
     EXPECT_EQ(OpenEditors(tree), 0);
@@ -63,14 +52,14 @@ TEST(ZorTreeView, F2EmitsRenameAndStartsNoEditing)
 
 TEST(ZorListView, F2GoesToTheBaseAndStartsEditing)
 {
-    App();
+    WidgetsTestApp();
     QStringListModel model(QStringList{"a", "b"});
-    ZorListView list;
+    ZorUiQt::ZorListView list;
     list.setModel(&model);
     list.setEditTriggers(QAbstractItemView::EditKeyPressed);
     list.show();
     list.setCurrentIndex(model.index(0, 0));
-    QSignalSpy del(&list, &ZorListView::deleteKeyPressed);
+    QSignalSpy del(&list, &ZorUiQt::ZorListView::deleteKeyPressed);
     QTest::keyClick(&list, Qt::Key_F2);
     EXPECT_EQ(OpenEditors(list), 1);
     EXPECT_EQ(del.count(), 0);
@@ -81,9 +70,9 @@ TEST(ZorListView, F2GoesToTheBaseAndStartsEditing)
 
 TEST(ZorListAndTree, CustomSizeHintOnlyWhenAsked)
 {
-    App();
-    ZorListView list;
-    ZorTreeView tree;
+    WidgetsTestApp();
+    ZorUiQt::ZorListView list;
+    ZorUiQt::ZorTreeView tree;
     const QSize custom(123, 45);
     list.setProperty("customSizeHint", custom);
     tree.setProperty("customSizeHint", custom);
@@ -97,9 +86,9 @@ TEST(ZorListAndTree, CustomSizeHintOnlyWhenAsked)
 
 TEST(ZorTreeView, ContextMenuIsNamedAfterTheTreeAndSwitchesThePolicy)
 {
-    App();
+    WidgetsTestApp();
     QWidget dialog;
-    auto* tree = new ZorTreeView(&dialog);
+    auto* tree = new ZorUiQt::ZorTreeView(&dialog);
     tree->setObjectName("features");
     auto* menu = new QMenu(&dialog);
     tree->setContextMenu(menu);
@@ -116,8 +105,8 @@ TEST(ZorTreeView, ContextMenuIsNamedAfterTheTreeAndSwitchesThePolicy)
 
 TEST(ZorSelectionBox, EmptyModelHasOneTwentyPixelRowAndCountsStayConsistent)
 {
-    App();
-    ZorSelectionBox box;
+    WidgetsTestApp();
+    ZorUiQt::ZorSelectionBox box;
     QStringListModel empty;
     box.setModel(&empty);
     EXPECT_EQ(box.minimumHeight(), 20 + 2 * box.frameWidth());
@@ -142,9 +131,9 @@ TEST(ZorSelectionBox, EmptyModelHasOneTwentyPixelRowAndCountsStayConsistent)
 
 TEST(ZorSelectionBox, RowHeightFollowsTheModel)
 {
-    App();
+    WidgetsTestApp();
     QStringListModel model(QStringList{"Face 1", "Face 2"});
-    ZorSelectionBox box;
+    ZorUiQt::ZorSelectionBox box;
     box.setMinVisibleItems(2);
     box.setModel(&model);
     const int row = box.sizeHintForRow(0);
@@ -154,13 +143,13 @@ TEST(ZorSelectionBox, RowHeightFollowsTheModel)
 
 TEST(ZorSelectionBox, SpaceAndLeftReleasesClickRightReleasesDoNot)
 {
-    App();
+    WidgetsTestApp();
     QStringListModel model(QStringList{"Face 1"});
-    ZorSelectionBox box;
+    ZorUiQt::ZorSelectionBox box;
     box.setModel(&model);
     box.resize(120, 80);
     box.show();
-    QSignalSpy clicked(&box, &ZorSelectionBox::clicked);
+    QSignalSpy clicked(&box, &ZorUiQt::ZorSelectionBox::clicked);
     QTest::keyClick(&box, Qt::Key_Space);
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_FALSE(clicked.at(0).at(0).toModelIndex().isValid());
@@ -181,11 +170,11 @@ TEST(ZorSelectionBox, SpaceAndLeftReleasesClickRightReleasesDoNot)
 
 TEST(ZorSelectionBox, ActiveSelectionNotifiesAndReachesStyleSheets)
 {
-    App();
-    ZorSelectionBox box;
+    WidgetsTestApp();
+    ZorUiQt::ZorSelectionBox box;
     box.setStyleSheet("ZorUiQt--ZorSelectionBox[selectionActive=\"true\"] { background: #4646eb; }");
     box.show();
-    QSignalSpy spy(&box, &ZorSelectionBox::selectionActiveChanged);
+    QSignalSpy spy(&box, &ZorUiQt::ZorSelectionBox::selectionActiveChanged);
     box.setProperty("selectionActive", true);
     EXPECT_EQ(spy.count(), 1);
     EXPECT_TRUE(box.selectionActive());
@@ -194,8 +183,8 @@ TEST(ZorSelectionBox, ActiveSelectionNotifiesAndReachesStyleSheets)
 
 TEST(ZorTabWidget, ValueFollowsRegisteredPagesOnly)
 {
-    App();
-    ZorTabWidget tabs;
+    WidgetsTestApp();
+    ZorUiQt::ZorTabWidget tabs;
     auto* a = new QWidget;
     auto* b = new QWidget;
     auto* free = new QWidget;
@@ -204,7 +193,7 @@ TEST(ZorTabWidget, ValueFollowsRegisteredPagesOnly)
     tabs.addTab(free, "Free");
     tabs.setPageValue(a, 10);
     tabs.setPageValue(b, 20);
-    QSignalSpy spy(&tabs, &ZorTabWidget::valueChanged);
+    QSignalSpy spy(&tabs, &ZorUiQt::ZorTabWidget::valueChanged);
     tabs.setValue(20);
     EXPECT_EQ(tabs.currentWidget(), b);
     EXPECT_EQ(tabs.value(), 20);
@@ -223,13 +212,13 @@ TEST(ZorTabWidget, ValueFollowsRegisteredPagesOnly)
 
 TEST(ZorToleranceFrame, TitleAndLabels)
 {
-    App();
-    ZorToleranceFrame frame;
+    WidgetsTestApp();
+    ZorUiQt::ZorToleranceFrame frame;
     EXPECT_EQ(frame.boxTitle(), "Tolerances");
     frame.setProperty("boxTitle", "Deviation");
     EXPECT_EQ(frame.groupBox()->title(), "Deviation");
-    ZorLabel* first = frame.addLabel();
-    ZorLabel* second = frame.addLabel();
+    ZorUiQt::ZorLabel* first = frame.addLabel();
+    ZorUiQt::ZorLabel* second = frame.addLabel();
     EXPECT_EQ(first->parentWidget(), static_cast<QWidget*>(frame.groupBox()));
     EXPECT_EQ(frame.groupBox()->layout()->indexOf(first), 0);
     EXPECT_EQ(frame.groupBox()->layout()->indexOf(second), 1);
@@ -237,11 +226,11 @@ TEST(ZorToleranceFrame, TitleAndLabels)
 
 TEST(ZorVectorEdit, EditsCarryTheWholeVectorAndExtraElements)
 {
-    App();
+    WidgetsTestApp();
     qRegisterMetaType<std::vector<double>>("std::vector<double>");
-    ZorVectorEdit edit;
+    ZorUiQt::ZorVectorEdit edit;
     edit.updateMinMax(-1000, 1000);
-    QSignalSpy spy(&edit, &ZorVectorEdit::valueChanged);
+    QSignalSpy spy(&edit, &ZorUiQt::ZorVectorEdit::valueChanged);
     // Before a value is set, edits are not reported; a two-element vector
     // leaves the spin boxes alone.
     edit.spinBox(0)->setValue(4.0);
@@ -275,7 +264,7 @@ QLayoutItem* FixedPart(QWidget*, int w, int h)
 
 TEST(CenterLayoutQt, CentreOnlyIsCentred)
 {
-    App();
+    WidgetsTestApp();
     QWidget owner;
     CenterLayoutQt layout;
     QLayoutItem* centre = FixedPart(&owner, 40, 10);
@@ -290,7 +279,7 @@ TEST(CenterLayoutQt, CentreOnlyIsCentred)
 
 TEST(CenterLayoutQt, SidesStretchAndAWideCentreStartsAtTheLeftEnd)
 {
-    App();
+    WidgetsTestApp();
     QWidget owner;
     CenterLayoutQt layout;
     QLayoutItem* left = FixedPart(&owner, 30, 10);
@@ -328,7 +317,7 @@ TEST(CenterLayoutQt, SidesStretchAndAWideCentreStartsAtTheLeftEnd)
 
 TEST(CenterLayoutQt, CentreIsPushedLeftOfTheRightPart)
 {
-    App();
+    WidgetsTestApp();
     QWidget owner;
     CenterLayoutQt layout;
     layout.setStretchSides(false);

@@ -9,18 +9,9 @@
 #include <limits>
 
 #include "qtui/widgets/ZorNumericWidgets.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 struct DefaultLocale {
     QLocale previous;
@@ -35,7 +26,7 @@ using ZorUiQt::ZorSpinBox;
 
 TEST(ZorDoubleSpinBox, EitherSeparatorKeyTypesTheLocaleDecimalPoint)
 {
-    App();
+    WidgetsTestApp();
     struct Case {
         QLocale locale;
         Qt::Key key;
@@ -64,7 +55,7 @@ TEST(ZorDoubleSpinBox, EitherSeparatorKeyTypesTheLocaleDecimalPoint)
 
 TEST(ZorDoubleSpinBox, ShownTextIsTheShortestThatReadsBack)
 {
-    App();
+    WidgetsTestApp();
     DefaultLocale scoped(QLocale(QLocale::English, QLocale::UnitedStates));
     ZorDoubleSpinBox spin;
     spin.updateMagnitude(4);
@@ -88,7 +79,7 @@ TEST(ZorDoubleSpinBox, ShownTextIsTheShortestThatReadsBack)
 
 TEST(ZorDoubleSpinBox, SuffixesFollowTheMagnitude)
 {
-    App();
+    WidgetsTestApp();
     DefaultLocale scoped(QLocale(QLocale::German, QLocale::Germany));
     ZorDoubleSpinBox spin;
     const std::pair<int, const char*> cases[] = {{4, " mm"}, {5, " deg"}, {6, " %"}, {7, " s"}, {0, ""}, {99, ""}};
@@ -100,7 +91,7 @@ TEST(ZorDoubleSpinBox, SuffixesFollowTheMagnitude)
 
 TEST(ZorDoubleSpinBox, AStepRequestedDuringAStepIsDropped)
 {
-    App();
+    WidgetsTestApp();
     ZorDoubleSpinBox spin;
     spin.updateMinMax(0, 100);
     spin.updateStepSize(1.0);
@@ -118,7 +109,7 @@ TEST(ZorDoubleSpinBox, AStepRequestedDuringAStepIsDropped)
 
 TEST(ZorSpinBoxAndSlider, RangesAreTruncatedTowardZero)
 {
-    App();
+    WidgetsTestApp();
     ZorSpinBox spin;
     ZorSlider slider;
     const struct {
@@ -139,7 +130,7 @@ TEST(ZorSpinBoxAndSlider, RangesAreTruncatedTowardZero)
 
 TEST(ZorLabel, NumbersWithUnitPrecisionAndNoValue)
 {
-    App();
+    WidgetsTestApp();
     ZorLabel label;
     label.updateMagnitude(4);
     label.setValue(2.5);
@@ -164,7 +155,7 @@ TEST(ZorLabel, NumbersWithUnitPrecisionAndNoValue)
 
 TEST(ZorLabel, ElidedAndVerticalSizes)
 {
-    App();
+    WidgetsTestApp();
     ZorLabel label;
     label.setText("A label text that is far too long");
     const QSize plain = label.sizeHint();

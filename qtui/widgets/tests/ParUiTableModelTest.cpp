@@ -17,18 +17,9 @@
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/widgets/ParUiSelectionModels.h"
 #include "qtui/widgets/ParUiTableModel.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 class Counter : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(TableTestCounter, HevKrEventSubscriber)
@@ -67,7 +58,7 @@ public:
 
 TEST(ParUiTableModel, RowsComeFromTheFirstColumnOnly)
 {
-    App();
+    WidgetsTestApp();
     Group g;
     HevKrParUIValue* names = g.add(u"Names", HevKrParKindWStrings);
     names->SetWStrings({W(u"a"), W(u"b"), W(u"c")});
@@ -105,7 +96,7 @@ TEST(ParUiTableModel, RowsComeFromTheFirstColumnOnly)
 
 TEST(ParUiTableModel, EditsWriteTheElementAndAnswerFalse)
 {
-    App();
+    WidgetsTestApp();
     Group g;
     HevKrParUIValue* ints = g.add(u"Ints", HevKrParKindInts);
     ints->SetInts({1, 2, 3});
@@ -142,7 +133,7 @@ TEST(ParUiTableModel, EditsWriteTheElementAndAnswerFalse)
 
 TEST(ParUiTableModel, ListNotificationsResetOncePerChangedColumn)
 {
-    App();
+    WidgetsTestApp();
     Group g;
     HevKrParUIValue* a = g.add(u"A", HevKrParKindInts);
     HevKrParUIValue* b = g.add(u"B", HevKrParKindDoubles);
@@ -173,7 +164,7 @@ TEST(ParUiTableModel, ListNotificationsResetOncePerChangedColumn)
 
 TEST(ParUiTableModel, CreatedWithAColumnFollowsItsList)
 {
-    App();
+    WidgetsTestApp();
     Group g;
     HevKrParUIValue* list = g.add(u"List", HevKrParKindWStrings);
     HevKrParUIValue* selected = g.add(u"Selected", HevKrParKindInt);
@@ -190,7 +181,7 @@ TEST(ParUiTableModel, CreatedWithAColumnFollowsItsList)
 
 TEST(ParUiTableModel, RowModificationRefreshesInsertsAndRemoves)
 {
-    App();
+    WidgetsTestApp();
     Group g;
     HevKrParUIValue* list = g.add(u"List", HevKrParKindInts);
     HevKrParUIValue* rows = g.add(u"RowModification", HevKrParKindInts);
@@ -240,7 +231,7 @@ TEST(ParUiTableModel, RowModificationRefreshesInsertsAndRemoves)
 
 TEST(ParUiTableModel, DropsStoreTheTextAndTheRow)
 {
-    App();
+    WidgetsTestApp();
     Group g;
     HevKrParUIValue* list = g.add(u"List", HevKrParKindInts);
     HevKrParUIValue* text = g.add(u"DropText", HevKrParKindString);
@@ -276,7 +267,7 @@ TEST(ParUiTableModel, DropsStoreTheTextAndTheRow)
 
 TEST(ParUiTableModel, DragsOfOneElementOrOfTheWholeValue)
 {
-    App();
+    WidgetsTestApp();
     Group g;
     HevKrParUIValue* paths = g.add(u"UiCommandIdList", HevKrParKindStdStrings);
     paths->SetStdStrings({"zorCmd/other/Dockbar", ""});
@@ -300,7 +291,7 @@ TEST(ParUiTableModel, DragsOfOneElementOrOfTheWholeValue)
 
 TEST(ParUiTableModel, DoubleClicksToggleTheEditParameterInItsColumnOnly)
 {
-    App();
+    WidgetsTestApp();
     Group g;
     HevKrParUIValue* names = g.add(u"Names", HevKrParKindWStrings);
     names->SetWStrings({W(u"a"), W(u"b"), W(u"c")});
@@ -348,7 +339,7 @@ TEST(ParUiTableModel, DoubleClicksToggleTheEditParameterInItsColumnOnly)
 
 TEST(EditTableColProxy, OpensTheEditorOfTheTriggeredRowOnly)
 {
-    App();
+    WidgetsTestApp();
     Group g;
     HevKrParUIValue* names = g.add(u"Names", HevKrParKindWStrings);
     names->SetWStrings({W(u"a"), W(u"b")});
@@ -382,7 +373,7 @@ TEST(EditTableColProxy, OpensTheEditorOfTheTriggeredRowOnly)
 
 TEST(ColumnDelegateText, IndentsByLevelAndHighlightsTheCurrentRow)
 {
-    App();
+    WidgetsTestApp();
     Group g;
     HevKrParUIValue* indent = g.add(u"Indent", HevKrParKindInts);
     indent->SetInts({0, 2});

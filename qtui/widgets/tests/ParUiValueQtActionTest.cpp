@@ -8,34 +8,25 @@
 #include "framework/HevKrParUIValue.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/widgets/ParUiValueQtAction.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-class Counter : public HevKrEventSubscriber {
+class ParUiValueQtActionCounter : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(ActionTestCounter, HevKrEventSubscriber)
     void Listen(HevKrEventSubscriber* publisher, const HevKrEvent& prototype) {
-        publisher->AddListener(this, prototype, &Counter::OnAny, 0);
+        publisher->AddListener(this, prototype, &ParUiValueQtActionCounter::OnAny, 0);
     }
     void OnAny(HevKrEvent&, HevKrEventSender&, int) { ++count; }
     int count = 0;
 };
 
-struct Group {
+struct ParUiValueQtActionGroup {
     HevKrRefPtr<HevKrParUI> dialog;
     HevKrRefPtr<HevKrParUIValue> value;
-    Counter changes;
-    Counter updates;
-    Group() {
+    ParUiValueQtActionCounter changes;
+    ParUiValueQtActionCounter updates;
+    ParUiValueQtActionGroup() {
         const HevKrWString name(u"GeoCtl");
         dialog = HevKrMakeRef<HevKrParUI>(name.GetData(), name.GetLength());
         value = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"SetX"), HevKrParKindBool);
@@ -49,8 +40,8 @@ struct Group {
 
 TEST(ParUiValueQtAction, EachTriggerFlipsTheBooleanOnce)
 {
-    App();
-    Group g;
+    WidgetsTestApp();
+    ParUiValueQtActionGroup g;
     QMenu menu;
     auto* action = new ParUiValueQtAction(g.value.Get(), &menu);
     action->setText("Model X");
@@ -69,8 +60,8 @@ TEST(ParUiValueQtAction, EachTriggerFlipsTheBooleanOnce)
 
 TEST(ParUiValueQtAction, StateFollowsOnlyAfterTheFirstEvent)
 {
-    App();
-    Group g;
+    WidgetsTestApp();
+    ParUiValueQtActionGroup g;
     g.value->SetVisible(false);
     QMenu menu;
     auto* action = new ParUiValueQtAction(g.value.Get(), &menu);
@@ -89,10 +80,10 @@ TEST(ParUiValueQtAction, StateFollowsOnlyAfterTheFirstEvent)
 
 TEST(ParUiValueQtAction, WithoutOrAfterTheParameterTriggersDoNothing)
 {
-    App();
+    WidgetsTestApp();
     ParUiValueQtAction none(nullptr, nullptr);
     none.trigger();
-    auto* g = new Group;
+    auto* g = new ParUiValueQtActionGroup;
     ParUiValueQtAction gone(g->value.Get(), nullptr);
     delete g;
     EXPECT_EQ(gone.parameter(), nullptr);

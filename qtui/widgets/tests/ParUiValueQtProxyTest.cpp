@@ -17,24 +17,15 @@
 #include "framework/HevKrParUIValue.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/widgets/ParUiValueQtProxy.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 // Counts the events of one class published on the subscribers it listens to.
-class Counter : public HevKrEventSubscriber {
+class ParUiValueQtProxyCounter : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(ProxyTestCounter, HevKrEventSubscriber)
     void Listen(HevKrEventSubscriber* publisher, const HevKrEvent& prototype) {
-        publisher->AddListener(this, prototype, &Counter::OnAny, 0);
+        publisher->AddListener(this, prototype, &ParUiValueQtProxyCounter::OnAny, 0);
     }
     void OnAny(HevKrEvent&, HevKrEventSender&, int) { ++count; }
     int count = 0;
@@ -42,13 +33,13 @@ class Counter : public HevKrEventSubscriber {
 
 // A dialog group holding one value of the given kind, with counters for the
 // value's ValueChanged and the group's update from the user interface.
-struct Group {
+struct ParUiValueQtProxyGroup {
     HevKrRefPtr<HevKrParUI> dialog;
     HevKrRefPtr<HevKrParUIValue> value;
-    Counter changes;
-    Counter updates;
+    ParUiValueQtProxyCounter changes;
+    ParUiValueQtProxyCounter updates;
 
-    explicit Group(int kind, const char16_t* name = u"Radius") {
+    explicit ParUiValueQtProxyGroup(int kind, const char16_t* name = u"Radius") {
         const HevKrWString dialogName(u"Dialog");
         dialog = HevKrMakeRef<HevKrParUI>(dialogName.GetData(), dialogName.GetLength());
         value = HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), kind);
@@ -93,8 +84,8 @@ void Bind(ParUiValueQtProxy* proxy, QSpinBox* spin)
 
 TEST(ParUiValueQtProxy, AngleIsShownInDegreesAndStoredInRadians)
 {
-    App();
-    Group g(HevKrParKindDouble, u"Angle");
+    WidgetsTestApp();
+    ParUiValueQtProxyGroup g(HevKrParKindDouble, u"Angle");
     g.value->SetMagnitude(5);
     g.value->SetMinMax(0.0, kPi, 0.1);
     g.value->SetDouble(0.5);
@@ -126,8 +117,8 @@ TEST(ParUiValueQtProxy, AngleIsShownInDegreesAndStoredInRadians)
 
 TEST(ParUiValueQtProxy, AClampByAPushedRangeWritesNothing)
 {
-    App();
-    Group g(HevKrParKindInt);
+    WidgetsTestApp();
+    ParUiValueQtProxyGroup g(HevKrParKindInt);
     g.value->SetMinMax(0, 100, 1);
     g.value->SetInt(50);
     QWidget window;
@@ -147,8 +138,8 @@ TEST(ParUiValueQtProxy, AClampByAPushedRangeWritesNothing)
 
 TEST(ParUiValueQtProxy, TypingTheHeldValueStillUpdatesDependencies)
 {
-    App();
-    Group g(HevKrParKindInt);
+    WidgetsTestApp();
+    ParUiValueQtProxyGroup g(HevKrParKindInt);
     g.value->SetMinMax(0, 100, 1);
     g.value->SetInt(7);
     QWidget window;
@@ -174,10 +165,10 @@ TEST(ParUiValueQtProxy, TypingTheHeldValueStillUpdatesDependencies)
 
 TEST(ParUiValueQtProxy, StringsOfBothCategoriesRoundTrip)
 {
-    App();
+    WidgetsTestApp();
     for (int kind : {int(HevKrParKindWString), int(HevKrParKindString)}) {
         SCOPED_TRACE(kind);
-        Group g(kind, u"Name");
+        ParUiValueQtProxyGroup g(kind, u"Name");
         QWidget window;
         auto* edit = new QLineEdit(&window);
         ParUiValueQtProxy proxy(g.value.Get(), &window);
@@ -213,8 +204,8 @@ TEST(ParUiValueQtProxy, StringsOfBothCategoriesRoundTrip)
 
 TEST(ParUiValueQtProxy, AStringSentToAValueOfAnotherCategoryIsIgnored)
 {
-    App();
-    Group g(HevKrParKindInt);
+    WidgetsTestApp();
+    ParUiValueQtProxyGroup g(HevKrParKindInt);
     g.value->SetInt(3);
     ParUiValueQtProxy proxy(g.value.Get(), nullptr);
     g.ResetCounts();
@@ -225,17 +216,17 @@ TEST(ParUiValueQtProxy, AStringSentToAValueOfAnotherCategoryIsIgnored)
 
 TEST(ParUiValueQtProxy, VectorsAreWrittenAndComparedByContent)
 {
-    App();
-    Group ints(HevKrParKindInts);
-    Group doubles(HevKrParKindDoubles);
-    Group strings(HevKrParKindStdStrings);
+    WidgetsTestApp();
+    ParUiValueQtProxyGroup ints(HevKrParKindInts);
+    ParUiValueQtProxyGroup doubles(HevKrParKindDoubles);
+    ParUiValueQtProxyGroup strings(HevKrParKindStdStrings);
     ParUiValueQtProxy pi(ints.value.Get(), nullptr);
     ParUiValueQtProxy pd(doubles.value.Get(), nullptr);
     ParUiValueQtProxy ps(strings.value.Get(), nullptr);
     std::vector<double> shownDoubles;
     QObject::connect(&pd, qOverload<std::vector<double>>(&ParUiValueQtProxy::valueChanged),
                      [&](std::vector<double> v) { shownDoubles = v; });
-    for (Group* g : {&ints, &doubles, &strings}) g->ResetCounts();
+    for (ParUiValueQtProxyGroup* g : {&ints, &doubles, &strings}) g->ResetCounts();
 
     pi.setValue(std::vector<int>{1, 2, 3});
     pd.setValue(std::vector<double>{0.5, -2.0});
@@ -247,7 +238,7 @@ TEST(ParUiValueQtProxy, VectorsAreWrittenAndComparedByContent)
     // The same content again publishes nothing, yet updates dependencies.
     pi.setValue(std::vector<int>{1, 2, 3});
     pd.setValue(std::vector<double>{0.5, -2.0});
-    for (Group* g : {&ints, &doubles, &strings}) {
+    for (ParUiValueQtProxyGroup* g : {&ints, &doubles, &strings}) {
         EXPECT_EQ(g->changes.count, 1);
     }
     EXPECT_EQ(ints.updates.count, 2);
@@ -262,8 +253,8 @@ TEST(ParUiValueQtProxy, VectorsAreWrittenAndComparedByContent)
 
 TEST(ParUiValueQtProxy, NonFiniteDoublesAreStoredAndShown)
 {
-    App();
-    Group g(HevKrParKindDouble);
+    WidgetsTestApp();
+    ParUiValueQtProxyGroup g(HevKrParKindDouble);
     g.value->SetMinMax(-1e300, 1e300, 1.0);
     QWidget window;
     auto* spin = new QDoubleSpinBox(&window);
@@ -284,8 +275,8 @@ TEST(ParUiValueQtProxy, NonFiniteDoublesAreStoredAndShown)
 
 TEST(ParUiValueQtProxy, ToggleFlipsABoolThroughAnAction)
 {
-    App();
-    Group g(HevKrParKindBool, u"Flip");
+    WidgetsTestApp();
+    ParUiValueQtProxyGroup g(HevKrParKindBool, u"Flip");
     g.value->SetBool(true);
     QWidget window;
     QAction action(&window);
@@ -311,8 +302,8 @@ TEST(ParUiValueQtProxy, ToggleFlipsABoolThroughAnAction)
 
 TEST(ParUiValueQtProxy, EnabledAndVisibleFollowTheParameter)
 {
-    App();
-    Group g(HevKrParKindBool, u"Check");
+    WidgetsTestApp();
+    ParUiValueQtProxyGroup g(HevKrParKindBool, u"Check");
     QWidget window;
     auto* box = new QCheckBox(&window);
     ParUiValueQtProxy proxy(g.value.Get(), &window);
@@ -335,13 +326,13 @@ TEST(ParUiValueQtProxy, EnabledAndVisibleFollowTheParameter)
 
 TEST(ParUiValueQtProxy, EditsAfterTheGroupIsGoneGoNowhere)
 {
-    App();
+    WidgetsTestApp();
     QWidget window;
     auto* spin = new QDoubleSpinBox(&window);
     spin->setRange(0, 100);
     ParUiValueQtProxy* proxy = nullptr;
     {
-        Group g(HevKrParKindDouble);
+        ParUiValueQtProxyGroup g(HevKrParKindDouble);
         g.value->SetMinMax(0, 100, 1);
         proxy = new ParUiValueQtProxy(g.value.Get(), &window);
         Bind(proxy, spin);
@@ -359,7 +350,7 @@ TEST(ParUiValueQtProxy, EditsAfterTheGroupIsGoneGoNowhere)
 
 TEST(ParUiValueQtProxy, AMissingParameterGivesADetachedProxy)
 {
-    App();
+    WidgetsTestApp();
     QSpinBox spin;
     spin.setRange(0, 9);
     spin.setValue(4);

@@ -16,18 +16,9 @@
 #include "qtui/widgets/DlgParameterVariants.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // The variant-control list as the command's variant control fills it.
 struct VariantControl {
@@ -77,7 +68,7 @@ struct Window {
 
 TEST(DlgParameterVariants, FormAndColumns)
 {
-    App();
+    WidgetsTestApp();
     Window w;
     EXPECT_EQ(w.dialog.objectName(), QStringLiteral("DlgParameterVariants"));
     ASSERT_NE(w.tree->model(), nullptr);
@@ -101,7 +92,7 @@ TEST(DlgParameterVariants, FormAndColumns)
 
 TEST(DlgParameterVariants, CellClicksFlipShowAndDeleteMarks)
 {
-    App();
+    WidgetsTestApp();
     Window w;
     w.click(1, 1);
     EXPECT_EQ(w.vc.get(u"ShowFileList")->GetBools(), (std::vector<bool>{true, true}));
@@ -115,7 +106,7 @@ TEST(DlgParameterVariants, CellClicksFlipShowAndDeleteMarks)
 
 TEST(DlgParameterVariants, DoubleClickOnANameLoadsIt)
 {
-    App();
+    WidgetsTestApp();
     Window w;
     const QPoint at = w.cell(1, 0);
     QTest::mousePress(w.tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -129,7 +120,7 @@ TEST(DlgParameterVariants, DoubleClickOnANameLoadsIt)
 
 TEST(DlgParameterVariants, ButtonsFlipTheirCommands)
 {
-    App();
+    WidgetsTestApp();
     Window w;
     const struct {
         ZorUiQt::ZorPushButton* button;
@@ -147,7 +138,7 @@ TEST(DlgParameterVariants, ButtonsFlipTheirCommands)
 
 TEST(DlgParameterVariants, CloseLeavesTheWindowToTheParameters)
 {
-    App();
+    WidgetsTestApp();
     Window w;
     QTest::mouseClick(w.dialog.form().pushButtonClose, Qt::LeftButton);
     EXPECT_TRUE(w.dialog.isVisible());
@@ -161,7 +152,7 @@ TEST(DlgParameterVariants, CloseLeavesTheWindowToTheParameters)
 
 TEST(DlgParameterVariants, WithoutTheListTheWindowIsEmptyAndCloses)
 {
-    App();
+    WidgetsTestApp();
     DlgParameterVariants dialog(nullptr, nullptr);
     dialog.show();
     EXPECT_EQ(dialog.form().treeViewParVariantList->model()->rowCount(), 0);
@@ -173,7 +164,7 @@ TEST(DlgParameterVariants, WithoutTheListTheWindowIsEmptyAndCloses)
 
 TEST(ColumnDelegateBoolCheckbox, CentredIndicatorAndReleasesOnly)
 {
-    App();
+    WidgetsTestApp();
     const QRect cell(10, 20, 50, 30);
     const QRect r = ColumnDelegateBoolCheckbox::indicatorRect(cell);
     EXPECT_LE(std::abs(r.center().x() - cell.center().x()), 1);

@@ -7,18 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "qtui/widgets/ZorRightLeftClickToolButton.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 using ZorUiQt::ZorRightLeftClickToolButton;
 
@@ -40,7 +31,7 @@ void Move(QWidget* w, QPoint to, Qt::MouseButtons held)
 
 TEST(ZorRightLeftClickToolButton, DragStartsBeyondTenPixels)
 {
-    App();
+    WidgetsTestApp();
     QAction left("Left", nullptr);
     left.setProperty("DragEnabled", true);
     left.setProperty("DragMimeData", QString("Tools/Fillet"));
@@ -65,7 +56,7 @@ TEST(ZorRightLeftClickToolButton, DragStartsBeyondTenPixels)
 
 TEST(ZorRightLeftClickToolButton, EachMouseButtonFiresItsOwnAction)
 {
-    App();
+    WidgetsTestApp();
     QAction left("Left", nullptr), right("Right", nullptr);
     int leftFired = 0, rightFired = 0;
     QObject::connect(&left, &QAction::triggered, [&] { ++leftFired; });
@@ -93,7 +84,7 @@ TEST(ZorRightLeftClickToolButton, EachMouseButtonFiresItsOwnAction)
 
 TEST(ZorRightLeftClickToolButton, ToolTipRowsAndShortcuts)
 {
-    App();
+    WidgetsTestApp();
     QAction right("Right command", nullptr);
     ZorRightLeftClickToolButton b(nullptr, &right);
     b.setText("Own");

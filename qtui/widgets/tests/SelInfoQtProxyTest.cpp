@@ -24,18 +24,9 @@
 #include "qtui/widgets/SelInfoQtModels.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorItemWidgets.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 class UpdateCounter : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(SelInfoTestUpdateCounter, HevKrEventSubscriber)
@@ -49,7 +40,7 @@ class SelectionFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        WidgetsTestApp();
         const HevKrWString name(u"Dialog");
         dialog = HevKrMakeRef<HevKrParUI>(name.GetData(), name.GetLength());
         input = HevKrMakeRef<HevKrParUISelInfo>(HevKrWString(u"Rails"), HevKrParKindFeatureInput, true);
@@ -173,7 +164,7 @@ struct Direction {
 
 TEST(GeoSelQtModel, AxesWithinOneHundredthOfADegree)
 {
-    App();
+    WidgetsTestApp();
     Direction d;
     GeoSelQtModel model(d.value.Get(), d.input.Get(), d.control.Get(), nullptr);
     ASSERT_EQ(model.rowCount(), 1);
@@ -207,7 +198,7 @@ TEST(GeoSelQtModel, AxesWithinOneHundredthOfADegree)
 
 TEST(GeoSelQtModel, NormalWinsAndMissingPartsShowUninitialized)
 {
-    App();
+    WidgetsTestApp();
     Direction d;
     GeoSelQtModel model(d.value.Get(), d.input.Get(), d.control.Get(), nullptr);
     d.set(6, {0.0, 1.0, 0.0});
@@ -277,7 +268,7 @@ TEST_F(SelectionFixture, TypeCheckBoxesSwitchTheirTypeInTheAcceptedSet)
 // Without an input the proxy ignores the type switches.
 TEST(SelInfoQtProxyWithoutInput, IgnoresTypeSwitches)
 {
-    App();
+    WidgetsTestApp();
     SelInfoQtProxy proxy(nullptr, nullptr);
     FilterCheckBox points("Point", 1);
     ASSERT_TRUE(QObject::connect(&points, SIGNAL(filterChanged(bool, int)), &proxy, SLOT(filterChanged(bool, int))));

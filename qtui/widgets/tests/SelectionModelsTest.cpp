@@ -16,35 +16,26 @@
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/widgets/ParUiSelectionModels.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-class Counter : public HevKrEventSubscriber {
+class SelectionModelsCounter : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(SelectionTestCounter, HevKrEventSubscriber)
     void Listen(HevKrEventSubscriber* publisher, const HevKrEvent& prototype) {
-        publisher->AddListener(this, prototype, &Counter::OnAny, 0);
+        publisher->AddListener(this, prototype, &SelectionModelsCounter::OnAny, 0);
     }
     void OnAny(HevKrEvent&, HevKrEventSender&, int) { ++count; }
     int count = 0;
 };
 
-struct Group {
+struct SelectionModelsGroup {
     HevKrRefPtr<HevKrParUI> dialog;
     HevKrRefPtr<HevKrParUIValue> value;
-    Counter changes;
-    Counter updates;
+    SelectionModelsCounter changes;
+    SelectionModelsCounter updates;
 
-    explicit Group(int kind) {
+    explicit SelectionModelsGroup(int kind) {
         const HevKrWString name(u"Rows");
         dialog = HevKrMakeRef<HevKrParUI>(name.GetData(), name.GetLength());
         value = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Selected"), kind);
@@ -97,8 +88,8 @@ struct Table {
 
 TEST(ParUiSingleRowSelectionModel, FollowsTheParameterAndWritesClickedRows)
 {
-    App();
-    Group g(HevKrParKindInt);
+    WidgetsTestApp();
+    SelectionModelsGroup g(HevKrParKindInt);
     g.value->SetInt(2);
     std::unique_ptr<Table> table(Table::of<ParUiSingleRowSelectionModel>(g.value.Get()));
     Table& t = *table;
@@ -132,8 +123,8 @@ TEST(ParUiSingleRowSelectionModel, FollowsTheParameterAndWritesClickedRows)
 
 TEST(ParUiMultiRowSelectionModel, StoresRowsInTheOrderTheSelectionGivesThem)
 {
-    App();
-    Group g(HevKrParKindInts);
+    WidgetsTestApp();
+    SelectionModelsGroup g(HevKrParKindInts);
     std::unique_ptr<Table> table(Table::of<ParUiMultiRowSelectionModel>(g.value.Get()));
     Table& t = *table;
     EXPECT_EQ(t.view.selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -167,12 +158,12 @@ TEST(ParUiMultiRowSelectionModel, StoresRowsInTheOrderTheSelectionGivesThem)
 
 TEST(ParUiSelectionModel, WithoutAParameterOrAfterItFollowsClicksOnly)
 {
-    App();
+    WidgetsTestApp();
     std::unique_ptr<Table> none(Table::of<ParUiMultiRowSelectionModel>(nullptr));
     none->click(3);
     EXPECT_EQ(none->selectedRows(), std::vector<int>{3});
 
-    auto* g = new Group(HevKrParKindInt);
+    auto* g = new SelectionModelsGroup(HevKrParKindInt);
     std::unique_ptr<Table> gone(Table::of<ParUiSingleRowSelectionModel>(g->value.Get()));
     delete g;
     gone->click(2);
@@ -243,7 +234,7 @@ TEST(ParValueElementToVariant, ElementsAndTheEndsOfTheLists)
 
 TEST(SetParValueElement, WritesExistingElementsOfWritableListsOnly)
 {
-    Group g(HevKrParKindInts);
+    SelectionModelsGroup g(HevKrParKindInts);
     g.value->SetInts({1, 2, 3});
     g.reset();
     EXPECT_TRUE(SetParValueElement(g.value.Get(), 1, QVariant(20)));

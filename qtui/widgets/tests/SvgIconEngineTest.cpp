@@ -6,18 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "qtui/widgets/ZorGuiSvgIconEngine.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 struct WindowColour {
     QPalette previous = QApplication::palette();
@@ -64,7 +55,7 @@ QImage Reference(const QByteArray& svg)
 
 TEST(ZorGuiSvgIconEngine, StyleColoursAreRecolouredForABrightPaletteOnly)
 {
-    App();
+    WidgetsTestApp();
     const QByteArray styled = LineSvg("style=\"fill:none;stroke:#DCDCDC;stroke-width:8\"");
     const QByteArray attribute = LineSvg("fill=\"none\" stroke=\"#DCDCDC\" stroke-width=\"8\"");
     const struct {
@@ -93,7 +84,7 @@ TEST(ZorGuiSvgIconEngine, StyleColoursAreRecolouredForABrightPaletteOnly)
 
 TEST(ZorGuiSvgIconEngine, ShadowIsBlurredHalfAlphaOffsetThreePixels)
 {
-    App();
+    WidgetsTestApp();
     QImage square(20, 20, QImage::Format_ARGB32);
     square.fill(Qt::transparent);
     for (int y = 2; y < 12; ++y)
@@ -127,7 +118,7 @@ TEST(ZorGuiSvgIconEngine, ShadowIsBlurredHalfAlphaOffsetThreePixels)
 
 TEST(ZorGuiSvgIconEngine, BlurKeepsFullAreasAndFadesEdges)
 {
-    App();
+    WidgetsTestApp();
     QImage mask(9, 1, QImage::Format_ARGB32);
     mask.fill(qRgba(0, 0, 0, 0));
     for (int x = 0; x < 9; ++x) mask.setPixel(x, 0, qRgba(0, 0, 0, 255));
@@ -140,7 +131,7 @@ TEST(ZorGuiSvgIconEngine, BlurKeepsFullAreasAndFadesEdges)
 
 TEST(ZorGuiSvgIconEngine, DisabledWhiteIsGrey204AtHalfAlpha)
 {
-    App();
+    WidgetsTestApp();
     ShadowStrength none(0.0);
     WindowColour dark(QColor("#323232"));
     ZorGuiSvgIconEngine engine(QByteArray(
@@ -160,7 +151,7 @@ TEST(ZorGuiSvgIconEngine, DisabledWhiteIsGrey204AtHalfAlpha)
 
 TEST(ZorGuiSvgIconEngine, PixmapKeepsTheAspectRatioAndEmptyDataGivesNothing)
 {
-    App();
+    WidgetsTestApp();
     ShadowStrength none(0.0);
     ZorGuiSvgIconEngine wide(QByteArray(
         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 50\"><rect width=\"100\" height=\"50\" "

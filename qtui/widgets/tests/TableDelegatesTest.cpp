@@ -11,21 +11,12 @@
 #include <vector>
 
 #include "qtui/widgets/ZorTableDelegates.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 // A table of rows × columns whose cells hold "r,c".
-std::unique_ptr<QStandardItemModel> Table(int rows, int columns)
+std::unique_ptr<QStandardItemModel> TableDelegatesTable(int rows, int columns)
 {
     auto t = std::make_unique<QStandardItemModel>(rows, columns);
     for (int r = 0; r < rows; ++r)
@@ -35,7 +26,7 @@ std::unique_ptr<QStandardItemModel> Table(int rows, int columns)
 
 TEST(ZorModelTableCollections, EmptyCollection)
 {
-    App();
+    WidgetsTestApp();
     ZorModelTableCollections c;
     EXPECT_EQ(c.rowCount(), 0);
     EXPECT_EQ(c.columnCount(), 0);
@@ -45,9 +36,9 @@ TEST(ZorModelTableCollections, EmptyCollection)
 
 TEST(ZorModelTableCollections, TitlesAboveTheRowsOfEachTable)
 {
-    App();
-    auto first = Table(2, 3);
-    auto second = Table(0, 3);
+    WidgetsTestApp();
+    auto first = TableDelegatesTable(2, 3);
+    auto second = TableDelegatesTable(0, 3);
     first->setHorizontalHeaderLabels({"A", "B", "C"});
     ZorModelTableCollections c;
     c.addModel(first.get(), "First");
@@ -86,8 +77,8 @@ TEST(ZorModelTableCollections, TitlesAboveTheRowsOfEachTable)
 
 TEST(ZorModelTableCollections, EditsGoToTheTablesAndTitlesStayFixed)
 {
-    App();
-    auto t = Table(2, 2);
+    WidgetsTestApp();
+    auto t = TableDelegatesTable(2, 2);
     ZorModelTableCollections c;
     c.addModel(t.get(), "T");
     EXPECT_FALSE(c.setData(c.index(0, 0), "renamed"));
@@ -98,9 +89,9 @@ TEST(ZorModelTableCollections, EditsGoToTheTablesAndTitlesStayFixed)
 
 TEST(ZorModelTableCollections, OneChangedCellReportsTheWholeBlockAndResetsPass)
 {
-    App();
-    auto a = Table(3, 2);
-    auto b = Table(4, 2);
+    WidgetsTestApp();
+    auto a = TableDelegatesTable(3, 2);
+    auto b = TableDelegatesTable(4, 2);
     ZorModelTableCollections c;
     c.addModel(a.get(), "A");
     c.addModel(b.get(), "B");
@@ -160,7 +151,7 @@ void Send(QAbstractItemDelegate& d, QAbstractItemModel& model, const QModelIndex
 
 TEST(ColumnDelegateColor, FillsTheSwatchAndWritesThePickedColourOnRelease)
 {
-    App();
+    WidgetsTestApp();
     Recording model(1, 2);
     // The top byte is ignored: red 255, green 0, blue 0.
     model.QStandardItemModel::setData(model.index(0, 0), QVariant(int(0x12ff0000)), Qt::DisplayRole);
@@ -199,7 +190,7 @@ TEST(ColumnDelegateColor, FillsTheSwatchAndWritesThePickedColourOnRelease)
 
 TEST(ColumnDelegateBoolIcon, ClicksToggleOrRepeatAndOnlyOnRelease)
 {
-    App();
+    WidgetsTestApp();
     struct Case {
         bool editable;
         bool toggle;
@@ -233,7 +224,7 @@ TEST(ColumnDelegateBoolIcon, ClicksToggleOrRepeatAndOnlyOnRelease)
 
 TEST(ColumnDelegateBoolIcon, PaintsTheIconOfTheValueInsideTheMargins)
 {
-    App();
+    WidgetsTestApp();
     QPixmap on(16, 16);
     on.fill(Qt::blue);
     QPixmap off(16, 16);

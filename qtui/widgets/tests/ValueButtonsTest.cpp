@@ -7,22 +7,11 @@
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
 #include "qtui/widgets/ZorValueButtons.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-using namespace ZorUiQt;
-
-std::vector<int> Ints(const QSignalSpy& spy)
+std::vector<int> ValueButtonsInts(const QSignalSpy& spy)
 {
     std::vector<int> out;
     for (const QList<QVariant>& args : spy) out.push_back(args.at(0).toInt());
@@ -31,23 +20,23 @@ std::vector<int> Ints(const QSignalSpy& spy)
 
 TEST(ZorCheckButton, SwitchesBitZeroAndKeepsTheOthers)
 {
-    App();
-    ZorCheckButton b("Check");
+    WidgetsTestApp();
+    ZorUiQt::ZorCheckButton b("Check");
     b.resize(80, 20);
     b.show();
-    QSignalSpy spy(&b, &ZorCheckButton::valueChanged);
+    QSignalSpy spy(&b, &ZorUiQt::ZorCheckButton::valueChanged);
     b.setValue(6);
     EXPECT_FALSE(b.isChecked());
     EXPECT_TRUE(spy.isEmpty());   // the check state did not change
     QTest::mouseClick(&b, Qt::LeftButton, Qt::NoModifier, QPoint(5, 10));
     QTest::mouseClick(&b, Qt::LeftButton, Qt::NoModifier, QPoint(5, 10));
-    EXPECT_EQ(Ints(spy), (std::vector<int>{7, 6}));
+    EXPECT_EQ(ValueButtonsInts(spy), (std::vector<int>{7, 6}));
 
     // A set value that changes the state is reported once, unchanged.
     spy.clear();
     b.setValue(13);
     EXPECT_TRUE(b.isChecked());
-    EXPECT_EQ(Ints(spy), (std::vector<int>{13}));
+    EXPECT_EQ(ValueButtonsInts(spy), (std::vector<int>{13}));
 
     // The right button neither toggles it nor reaches the base class.
     spy.clear();
@@ -56,23 +45,23 @@ TEST(ZorCheckButton, SwitchesBitZeroAndKeepsTheOthers)
     // The keyboard still works through Qt.
     b.setFocus();
     QTest::keyClick(&b, Qt::Key_Space);
-    EXPECT_EQ(Ints(spy), (std::vector<int>{12}));
+    EXPECT_EQ(ValueButtonsInts(spy), (std::vector<int>{12}));
 }
 
 TEST(ZorRadioButton, CheckedByItsOwnValueAndNotUncheckedByAClick)
 {
-    App();
-    ZorRadioButton r;
+    WidgetsTestApp();
+    ZorUiQt::ZorRadioButton r;
     r.setOwnValue(2);
     r.resize(80, 20);
     r.show();
-    QSignalSpy toggled(&r, &ZorRadioButton::toggled);
-    QSignalSpy values(&r, &ZorRadioButton::valueChanged);
+    QSignalSpy toggled(&r, &ZorUiQt::ZorRadioButton::toggled);
+    QSignalSpy values(&r, &ZorUiQt::ZorRadioButton::valueChanged);
     r.setValue(2);
     EXPECT_TRUE(r.isChecked());
     ASSERT_EQ(toggled.size(), 1);
     EXPECT_TRUE(toggled.at(0).at(0).toBool());
-    EXPECT_EQ(Ints(values), (std::vector<int>{2}));
+    EXPECT_EQ(ValueButtonsInts(values), (std::vector<int>{2}));
 
     toggled.clear();
     values.clear();
@@ -83,43 +72,43 @@ TEST(ZorRadioButton, CheckedByItsOwnValueAndNotUncheckedByAClick)
     EXPECT_FALSE(r.isChecked());
     QTest::mouseClick(&r, Qt::LeftButton, Qt::NoModifier, QPoint(5, 10));
     EXPECT_TRUE(r.isChecked());
-    EXPECT_EQ(Ints(values), (std::vector<int>{2}));
+    EXPECT_EQ(ValueButtonsInts(values), (std::vector<int>{2}));
     EXPECT_FALSE(r.autoExclusive());
 }
 
 TEST(ZorToolButton, ToggleAndRadioModes)
 {
-    App();
+    WidgetsTestApp();
     {
         // Own and off value equal: unchecking reports the toggle only.
-        ZorToolButton t;
+        ZorUiQt::ZorToolButton t;
         t.setToggleValues(3, 3);
         t.show();
-        QSignalSpy toggled(&t, &ZorToolButton::toggled);
-        QSignalSpy values(&t, &ZorToolButton::valueChanged);
+        QSignalSpy toggled(&t, &ZorUiQt::ZorToolButton::toggled);
+        QSignalSpy values(&t, &ZorUiQt::ZorToolButton::valueChanged);
         QTest::mouseClick(&t, Qt::LeftButton);
         QTest::mouseClick(&t, Qt::LeftButton);
         ASSERT_EQ(toggled.size(), 2);
         EXPECT_FALSE(toggled.at(1).at(0).toBool());
-        EXPECT_EQ(Ints(values), (std::vector<int>{3}));
+        EXPECT_EQ(ValueButtonsInts(values), (std::vector<int>{3}));
     }
     {
-        ZorToolButton t;
+        ZorUiQt::ZorToolButton t;
         t.setToggleValues(4, 1);
         t.show();
-        QSignalSpy values(&t, &ZorToolButton::valueChanged);
+        QSignalSpy values(&t, &ZorUiQt::ZorToolButton::valueChanged);
         QTest::mouseClick(&t, Qt::LeftButton);
         QTest::mouseClick(&t, Qt::LeftButton);
-        EXPECT_EQ(Ints(values), (std::vector<int>{4, 1}));
+        EXPECT_EQ(ValueButtonsInts(values), (std::vector<int>{4, 1}));
         EXPECT_EQ(t.helpIndexedAnchor(), QString("_4"));
     }
     {
-        ZorToolButton t;
+        ZorUiQt::ZorToolButton t;
         t.setValue(5);
         t.setRadioValue(5, true);
         t.show();
         EXPECT_TRUE(t.isChecked());   // the current value was its own
-        QSignalSpy values(&t, &ZorToolButton::valueChanged);
+        QSignalSpy values(&t, &ZorUiQt::ZorToolButton::valueChanged);
         QTest::mouseClick(&t, Qt::LeftButton);
         t.setFocus();
         QTest::keyClick(&t, Qt::Key_Space);
@@ -129,17 +118,17 @@ TEST(ZorToolButton, ToggleAndRadioModes)
         EXPECT_FALSE(t.isChecked());
         QTest::mouseClick(&t, Qt::LeftButton);
         EXPECT_TRUE(t.isChecked());
-        EXPECT_EQ(Ints(values), (std::vector<int>{5}));
+        EXPECT_EQ(ValueButtonsInts(values), (std::vector<int>{5}));
     }
     {
         // Bound to a boolean, inverted.
-        ZorToolButton t;
+        ZorUiQt::ZorToolButton t;
         t.setCheckable(true);
         t.setInverted(true);
         t.setChecked(true);
         EXPECT_FALSE(t.isChecked());
         t.show();
-        QSignalSpy toggled(&t, &ZorToolButton::toggled);
+        QSignalSpy toggled(&t, &ZorUiQt::ZorToolButton::toggled);
         QTest::mouseClick(&t, Qt::LeftButton);
         ASSERT_EQ(toggled.size(), 1);
         EXPECT_FALSE(toggled.at(0).at(0).toBool());
@@ -148,13 +137,13 @@ TEST(ZorToolButton, ToggleAndRadioModes)
 
 TEST(ZorComboBoxInt, ChoosesByValue)
 {
-    App();
-    ZorComboBoxInt c;
-    QSignalSpy values(&c, &ZorComboBoxInt::valueChanged);
+    WidgetsTestApp();
+    ZorUiQt::ZorComboBoxInt c;
+    QSignalSpy values(&c, &ZorUiQt::ZorComboBoxInt::valueChanged);
     c.addValueItem(10, "Ten");   // the first item becomes current: reported
     c.addValueItem(20, "Twenty");
     c.addValueItem(20, "Twenty again");
-    EXPECT_EQ(Ints(values), (std::vector<int>{10}));
+    EXPECT_EQ(ValueButtonsInts(values), (std::vector<int>{10}));
     values.clear();
     c.setValue(5);   // no such item
     EXPECT_EQ(c.currentIndex(), 0);
@@ -167,10 +156,10 @@ TEST(ZorComboBoxInt, ChoosesByValue)
     c.setFocus();
     values.clear();
     QTest::keyClick(&c, Qt::Key_Up);
-    EXPECT_EQ(Ints(values), (std::vector<int>{20}));
+    EXPECT_EQ(ValueButtonsInts(values), (std::vector<int>{20}));
     EXPECT_EQ(c.currentIndex(), 1);
 
-    ZorComboBoxPlane plane;
+    ZorUiQt::ZorComboBoxPlane plane;
     ASSERT_EQ(plane.count(), 3);
     EXPECT_EQ(plane.itemText(2), QString("Z"));
     EXPECT_EQ(plane.itemData(1).toInt(), 1);
@@ -178,8 +167,8 @@ TEST(ZorComboBoxInt, ChoosesByValue)
 
 TEST(ZorToggleIcon, AClickAsksForTheNegationAndWaitsForTheValue)
 {
-    App();
-    ZorToggleIcon icon;
+    WidgetsTestApp();
+    ZorUiQt::ZorToggleIcon icon;
     QPixmap on(16, 16), off(16, 16);
     on.fill(Qt::red);
     off.fill(Qt::blue);
@@ -187,7 +176,7 @@ TEST(ZorToggleIcon, AClickAsksForTheNegationAndWaitsForTheValue)
     icon.setOffIcon(QIcon(off));
     icon.resize(16, 16);
     icon.show();
-    QSignalSpy values(&icon, &ZorToggleIcon::valueChanged);
+    QSignalSpy values(&icon, &ZorUiQt::ZorToggleIcon::valueChanged);
     QTest::mouseClick(&icon, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
     QTest::mouseClick(&icon, Qt::RightButton, Qt::NoModifier, QPoint(4, 4));
     ASSERT_EQ(values.size(), 2);
@@ -201,15 +190,15 @@ TEST(ZorToggleIcon, AClickAsksForTheNegationAndWaitsForTheValue)
 
 TEST(SetButtonText, KeepsAnExistingToolTip)
 {
-    App();
-    ZorToolButton a, b;
+    WidgetsTestApp();
+    ZorUiQt::ZorToolButton a, b;
     b.setToolTip("Own tip");
-    setButtonText(&a, "Caption");
-    setButtonText(&b, "Caption");
+    ZorUiQt::setButtonText(&a, "Caption");
+    ZorUiQt::setButtonText(&b, "Caption");
     EXPECT_EQ(a.toolTip(), QString("Caption"));
     EXPECT_EQ(b.toolTip(), QString("Own tip"));
     EXPECT_EQ(b.text(), QString("Caption"));
-    setButtonText(nullptr, "x");
+    ZorUiQt::setButtonText(nullptr, "x");
 }
 
 }  // namespace

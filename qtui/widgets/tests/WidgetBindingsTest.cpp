@@ -34,31 +34,20 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-using namespace ZorUiQt;
-
-class Counter : public HevKrEventSubscriber {
+class WidgetBindingsCounter : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(BindingTestCounter, HevKrEventSubscriber)
     void Listen(HevKrEventSubscriber* publisher, const HevKrEvent& prototype) {
-        publisher->AddListener(this, prototype, &Counter::OnAny, 0);
+        publisher->AddListener(this, prototype, &WidgetBindingsCounter::OnAny, 0);
     }
     void OnAny(HevKrEvent&, HevKrEventSender&, int) { ++count; }
     int count = 0;
 };
 
-const double kPi = 4.0 * std::atan(1.0);
+const double kWidgetBindingsPi = 4.0 * std::atan(1.0);
 
 // A dialog window with its parameter group of one value.
 struct Bench {
@@ -66,8 +55,8 @@ struct Bench {
     QVBoxLayout* layout;
     HevKrRefPtr<HevKrParUI> group;
     HevKrRefPtr<HevKrParUIValue> value;
-    Counter changes;
-    Counter updates;
+    WidgetBindingsCounter changes;
+    WidgetBindingsCounter updates;
 
     Bench(int kind, const char16_t* name)
     {
@@ -81,8 +70,8 @@ struct Bench {
         changes.Listen(value.Get(), HevKrEventParUIValue::ValueChanged());
         updates.Listen(group.Get(), HevKrParUIUpdateDepFromUI());
     }
-    template <class W>
-    W* add(W* w)
+    template <class WidgetBindingsW>
+    WidgetBindingsW* add(WidgetBindingsW* w)
     {
         layout->addWidget(w);
         return w;
@@ -105,7 +94,7 @@ void TypeChar(QWidget* w, QChar c)
     QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-void TypeInto(QWidget* w, const QString& text)
+void WidgetBindingsTypeInto(QWidget* w, const QString& text)
 {
     w->setFocus();
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
@@ -116,7 +105,7 @@ void TypeInto(QWidget* w, const QString& text)
 // A check or radio button fires where its indicator is, at the left.
 void ClickIndicator(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(8, w->height() / 2)); }
 
-HevKrWString W(const QString& s) { return HevKrWString(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
+HevKrWString WidgetBindingsW(const QString& s) { return HevKrWString(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
 
 QString Q(const HevKrWString& s) { return QString::fromUtf16(s.GetData(), s.GetLength()); }
 
@@ -178,11 +167,11 @@ void RunRow(const Row& row)
     EXPECT_FALSE(widget->isVisible());
     b.value->SetVisible(true);
     EXPECT_TRUE(widget->isVisible());
-    EXPECT_TRUE(unboundBindings(&b.dialog).isEmpty());
+    EXPECT_TRUE(ZorUiQt::unboundBindings(&b.dialog).isEmpty());
 }
 
-template <class W>
-W* Named(W* w)
+template <class WidgetBindingsW>
+WidgetBindingsW* Named(WidgetBindingsW* w)
 {
     w->setObjectName("valueWidget");
     return w;
@@ -198,23 +187,23 @@ std::vector<Row> BoolRows()
     return {
         {"kit check button", HevKrParKindBool, startFalse,
          [](Bench& b) {
-             auto* w = b.add(new ZorCheckButton("Check"));
-             bindCheckButton(b.value.Get(), &b.dialog, w);
+             auto* w = b.add(new ZorUiQt::ZorCheckButton("Check"));
+             ZorUiQt::bindCheckButton(b.value.Get(), &b.dialog, w);
              return w;
          },
          ClickIndicator, isTrue, setFalse, unchecked},
         {"plain check box", HevKrParKindBool, startFalse,
          [](Bench& b) {
              auto* w = b.add(new QCheckBox("Plain"));
-             bindPlainCheckBox(b.value.Get(), &b.dialog, w);
+             ZorUiQt::bindPlainCheckBox(b.value.Get(), &b.dialog, w);
              return w;
          },
          ClickIndicator, isTrue, setFalse, unchecked},
         {"tool-button switch", HevKrParKindBool, startFalse,
          [](Bench& b) {
-             auto* w = b.add(new ZorToolButton);
+             auto* w = b.add(new ZorUiQt::ZorToolButton);
              w->setText("Switch");
-             bindToolButtonToggle(b.value.Get(), &b.dialog, w);
+             ZorUiQt::bindToolButtonToggle(b.value.Get(), &b.dialog, w);
              EXPECT_TRUE(w->isCheckable());
              return w;
          },
@@ -238,45 +227,45 @@ std::vector<Row> BoolRows()
          isTrue, setFalse, [](QWidget* w) { EXPECT_FALSE(static_cast<QGroupBox*>(w)->isChecked()); }},
         {"extend container", HevKrParKindBool, [](HevKrParUIValue& p) { p.SetBool(true); },
          [](Bench& b) {
-             auto* w = b.add(new ZorExtendContainer);
+             auto* w = b.add(new ZorUiQt::ZorExtendContainer);
              auto* inner = new QVBoxLayout(w);
              inner->addWidget(new QLineEdit);
              auto* p = new ParUiValueQtProxy(b.value.Get(), &b.dialog);
-             QObject::connect(w, &ZorExtendContainer::toggled, p, qOverload<bool>(&ParUiValueQtProxy::setValue));
-             QObject::connect(p, qOverload<bool>(&ParUiValueQtProxy::valueChanged), w, &ZorExtendContainer::setChecked);
+             QObject::connect(w, &ZorUiQt::ZorExtendContainer::toggled, p, qOverload<bool>(&ParUiValueQtProxy::setValue));
+             QObject::connect(p, qOverload<bool>(&ParUiValueQtProxy::valueChanged), w, &ZorUiQt::ZorExtendContainer::setChecked);
              p->connectWidgetState(w);
              p->setupParameterHelp(w);
              w->switchToCheckMode();
              p->updateWidget();
              return w;
          },
-         [](QWidget* w) { ClickIndicator(static_cast<ZorExtendContainer*>(w)->headerCheckBox()); },
+         [](QWidget* w) { ClickIndicator(static_cast<ZorUiQt::ZorExtendContainer*>(w)->headerCheckBox()); },
          [](HevKrParUIValue& p) { EXPECT_FALSE(p.GetBool()); }, [](HevKrParUIValue& p) { p.SetBool(true); },
          [](QWidget* w) {
-             auto* c = static_cast<ZorExtendContainer*>(w);
+             auto* c = static_cast<ZorUiQt::ZorExtendContainer*>(w);
              EXPECT_TRUE(c->extended());
              EXPECT_TRUE(c->contentWidget()->isVisible());
          }},
         {"toggle icon", HevKrParKindBool, startFalse,
          [](Bench& b) {
-             auto* w = b.add(new ZorToggleIcon);
+             auto* w = b.add(new ZorUiQt::ZorToggleIcon);
              w->setMinimumSize(20, 20);
              auto* p = new ParUiValueQtProxy(b.value.Get(), &b.dialog);
-             QObject::connect(w, &ZorToggleIcon::valueChanged, p, qOverload<bool>(&ParUiValueQtProxy::setValue));
-             QObject::connect(p, qOverload<bool>(&ParUiValueQtProxy::valueChanged), w, &ZorToggleIcon::setValue);
+             QObject::connect(w, &ZorUiQt::ZorToggleIcon::valueChanged, p, qOverload<bool>(&ParUiValueQtProxy::setValue));
+             QObject::connect(p, qOverload<bool>(&ParUiValueQtProxy::valueChanged), w, &ZorUiQt::ZorToggleIcon::setValue);
              p->connectWidgetState(w);
              p->setupParameterHelp(w);
              p->updateWidget();
              return w;
          },
-         Click, isTrue, setFalse, [](QWidget* w) { EXPECT_FALSE(static_cast<ZorToggleIcon*>(w)->state()); }},
+         Click, isTrue, setFalse, [](QWidget* w) { EXPECT_FALSE(static_cast<ZorUiQt::ZorToggleIcon*>(w)->state()); }},
         {"checkable action", HevKrParKindBool, startFalse,
          [](Bench& b) {
              auto* action = new QAction("Act", &b.dialog);
              action->setCheckable(true);
-             bindCheckableAction(new ParUiValueQtProxy(b.value.Get(), &b.dialog), action);
+             ZorUiQt::bindCheckableAction(new ParUiValueQtProxy(b.value.Get(), &b.dialog), action);
              // A kit push button shows the action and follows its state.
-             auto* w = b.add(new ZorPushButton);
+             auto* w = b.add(new ZorUiQt::ZorPushButton);
              w->bindAction(action);
              return w;
          },
@@ -295,17 +284,17 @@ std::vector<Row> IntRows()
     return {
         {"spin box", HevKrParKindInt, range,
          [](Bench& b) {
-             auto* w = b.add(new ZorSpinBox);
+             auto* w = b.add(new ZorUiQt::ZorSpinBox);
              w->setKeyboardTracking(false);
-             bindSpinBox(new ParUiValueQtProxy(b.value.Get(), &b.dialog), w);
+             ZorUiQt::bindSpinBox(new ParUiValueQtProxy(b.value.Get(), &b.dialog), w);
              return w;
          },
-         [](QWidget* w) { TypeInto(w, "7"); }, is(7), set(4),
+         [](QWidget* w) { WidgetBindingsTypeInto(w, "7"); }, is(7), set(4),
          [](QWidget* w) { EXPECT_EQ(static_cast<QSpinBox*>(w)->value(), 4); }},
         {"slider", HevKrParKindInt, range,
          [](Bench& b) {
-             auto* w = b.add(new ZorSlider);
-             bindSlider(new ParUiValueQtProxy(b.value.Get(), &b.dialog), w);
+             auto* w = b.add(new ZorUiQt::ZorSlider);
+             ZorUiQt::bindSlider(new ParUiValueQtProxy(b.value.Get(), &b.dialog), w);
              EXPECT_EQ(w->maximum(), 10);
              return w;
          },
@@ -316,11 +305,11 @@ std::vector<Row> IntRows()
          is(2), set(9), [](QWidget* w) { EXPECT_EQ(static_cast<QSlider*>(w)->value(), 9); }},
         {"int combo box", HevKrParKindInt, [](HevKrParUIValue& p) { p.SetInt(10); },
          [](Bench& b) {
-             auto* w = b.add(new ZorComboBoxInt);
+             auto* w = b.add(new ZorUiQt::ZorComboBoxInt);
              w->addValueItem(10, "ten");
              w->addValueItem(20, "twenty");
              w->addValueItem(30, "thirty");
-             bindComboBoxInt(b.value.Get(), &b.dialog, w);
+             ZorUiQt::bindComboBoxInt(b.value.Get(), &b.dialog, w);
              return w;
          },
          [](QWidget* w) {
@@ -330,24 +319,24 @@ std::vector<Row> IntRows()
          is(20), set(30), [](QWidget* w) { EXPECT_EQ(static_cast<QComboBox*>(w)->currentText(), "thirty"); }},
         {"radio buttons by value", HevKrParKindInt, [](HevKrParUIValue& p) { p.SetInt(1); },
          [](Bench& b) {
-             auto* one = b.add(new ZorRadioButton);
+             auto* one = b.add(new ZorUiQt::ZorRadioButton);
              one->setOwnValue(1);
-             auto* two = b.add(new ZorRadioButton);
+             auto* two = b.add(new ZorUiQt::ZorRadioButton);
              two->setOwnValue(2);
              two->setText("two");
              auto* p = new ParUiValueQtProxy(b.value.Get(), &b.dialog);
-             bindRadioButton(p, one);
-             bindRadioButton(p, two);
+             ZorUiQt::bindRadioButton(p, one);
+             ZorUiQt::bindRadioButton(p, two);
              EXPECT_TRUE(one->isChecked());
              return two;
          },
          ClickIndicator, is(2), set(1), [](QWidget* w) { EXPECT_FALSE(static_cast<QAbstractButton*>(w)->isChecked()); }},
         {"tool buttons by value", HevKrParKindInt, [](HevKrParUIValue& p) { p.SetInt(1); },
          [](Bench& b) {
-             auto* w = b.add(new ZorToolButton);
+             auto* w = b.add(new ZorUiQt::ZorToolButton);
              w->setRadioValue(3, true);
              w->setText("three");
-             bindToolButtonValue(new ParUiValueQtProxy(b.value.Get(), &b.dialog), w);
+             ZorUiQt::bindToolButtonValue(new ParUiValueQtProxy(b.value.Get(), &b.dialog), w);
              return w;
          },
          Click, is(3), set(0), [](QWidget* w) { EXPECT_FALSE(static_cast<QAbstractButton*>(w)->isChecked()); }},
@@ -357,18 +346,18 @@ std::vector<Row> IntRows()
              p.SetInt(0);
          },
          [](Bench& b) {
-             auto* w = b.add(new ZorContinuityButtons);
-             bindContinuityButtons(new ParUiValueQtProxy(b.value.Get(), &b.dialog), w);
+             auto* w = b.add(new ZorUiQt::ZorContinuityButtons);
+             ZorUiQt::bindContinuityButtons(new ParUiValueQtProxy(b.value.Get(), &b.dialog), w);
              return w;
          },
-         [](QWidget* w) { Click(static_cast<ZorContinuityButtons*>(w)->button(2)); }, is(2), set(1),
-         [](QWidget* w) { EXPECT_EQ(static_cast<ZorContinuityButtons*>(w)->value(), 1); }},
+         [](QWidget* w) { Click(static_cast<ZorUiQt::ZorContinuityButtons*>(w)->button(2)); }, is(2), set(1),
+         [](QWidget* w) { EXPECT_EQ(static_cast<ZorUiQt::ZorContinuityButtons*>(w)->value(), 1); }},
         {"check button on bit 0", HevKrParKindInt, [](HevKrParUIValue& p) { p.SetInt(6); },
          [](Bench& b) {
-             auto* w = b.add(new ZorCheckButton("Bit"));
+             auto* w = b.add(new ZorUiQt::ZorCheckButton("Bit"));
              auto* p = new ParUiValueQtProxy(b.value.Get(), &b.dialog);
-             QObject::connect(w, &ZorCheckButton::valueChanged, p, qOverload<int>(&ParUiValueQtProxy::setValue));
-             QObject::connect(p, qOverload<int>(&ParUiValueQtProxy::valueChanged), w, &ZorCheckButton::setValue);
+             QObject::connect(w, &ZorUiQt::ZorCheckButton::valueChanged, p, qOverload<int>(&ParUiValueQtProxy::setValue));
+             QObject::connect(p, qOverload<int>(&ParUiValueQtProxy::valueChanged), w, &ZorUiQt::ZorCheckButton::setValue);
              p->connectWidgetState(w);
              p->setupParameterHelp(w);
              p->updateWidget();
@@ -377,22 +366,22 @@ std::vector<Row> IntRows()
          ClickIndicator, is(7), set(6), [](QWidget* w) { EXPECT_FALSE(static_cast<QAbstractButton*>(w)->isChecked()); }},
         {"switch button", HevKrParKindInt, [](HevKrParUIValue& p) { p.SetInt(0); },
          [](Bench& b) {
-             auto* w = b.add(new ZorSwitchButton);
+             auto* w = b.add(new ZorUiQt::ZorSwitchButton);
              w->addSwitchAction(QIcon(), "zero", 0);
              w->addSwitchAction(QIcon(), "one", 1);
              w->addSwitchAction(QIcon(), "two", 2);
              auto* p = new ParUiValueQtProxy(b.value.Get(), &b.dialog);
-             QObject::connect(w, &ZorSwitchButton::valueChanged, p, qOverload<int>(&ParUiValueQtProxy::setValue));
-             QObject::connect(p, qOverload<int>(&ParUiValueQtProxy::valueChanged), w, &ZorSwitchButton::setValue);
+             QObject::connect(w, &ZorUiQt::ZorSwitchButton::valueChanged, p, qOverload<int>(&ParUiValueQtProxy::setValue));
+             QObject::connect(p, qOverload<int>(&ParUiValueQtProxy::valueChanged), w, &ZorUiQt::ZorSwitchButton::setValue);
              p->connectWidgetState(w);
              p->setupParameterHelp(w);
              p->updateWidget();
              return w;
          },
-         Click, is(1), set(2), [](QWidget* w) { EXPECT_EQ(static_cast<ZorSwitchButton*>(w)->activeIndex(), 2u); }},
+         Click, is(1), set(2), [](QWidget* w) { EXPECT_EQ(static_cast<ZorUiQt::ZorSwitchButton*>(w)->activeIndex(), 2u); }},
         {"tab widget", HevKrParKindInt, [](HevKrParUIValue& p) { p.SetInt(5); },
          [](Bench& b) {
-             auto* w = b.add(new ZorTabWidget);
+             auto* w = b.add(new ZorUiQt::ZorTabWidget);
              auto* five = new QWidget;
              auto* six = new QWidget;
              w->addTab(five, "five");
@@ -400,8 +389,8 @@ std::vector<Row> IntRows()
              w->setPageValue(five, 5);
              w->setPageValue(six, 6);
              auto* p = new ParUiValueQtProxy(b.value.Get(), &b.dialog);
-             QObject::connect(w, &ZorTabWidget::valueChanged, p, qOverload<int>(&ParUiValueQtProxy::setValue));
-             QObject::connect(p, qOverload<int>(&ParUiValueQtProxy::valueChanged), w, &ZorTabWidget::setValue);
+             QObject::connect(w, &ZorUiQt::ZorTabWidget::valueChanged, p, qOverload<int>(&ParUiValueQtProxy::setValue));
+             QObject::connect(p, qOverload<int>(&ParUiValueQtProxy::valueChanged), w, &ZorUiQt::ZorTabWidget::setValue);
              p->connectWidgetState(w);
              p->updateWidget();
              return w;
@@ -410,7 +399,7 @@ std::vector<Row> IntRows()
              QTabBar* bar = static_cast<QTabWidget*>(w)->tabBar();
              QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
          },
-         is(6), set(5), [](QWidget* w) { EXPECT_EQ(static_cast<ZorTabWidget*>(w)->value(), 5); }},
+         is(6), set(5), [](QWidget* w) { EXPECT_EQ(static_cast<ZorUiQt::ZorTabWidget*>(w)->value(), 5); }},
     };
 }
 
@@ -420,23 +409,23 @@ std::vector<Row> NumberRows()
         {"angle spin box", HevKrParKindDouble,
          [](HevKrParUIValue& p) {
              p.SetMagnitude(5);
-             p.SetMinMax(0.0, kPi, 0.1);
+             p.SetMinMax(0.0, kWidgetBindingsPi, 0.1);
              p.SetDouble(0.5);
          },
          [](Bench& b) {
-             auto* w = b.add(new ZorDoubleSpinBox);
+             auto* w = b.add(new ZorUiQt::ZorDoubleSpinBox);
              w->setDecimals(14);
              w->setKeyboardTracking(false);
-             bindDoubleSpinBox(new ParUiValueQtProxy(b.value.Get(), &b.dialog), w);
+             ZorUiQt::bindDoubleSpinBox(new ParUiValueQtProxy(b.value.Get(), &b.dialog), w);
              EXPECT_NEAR(w->value(), 28.64788975654116, 1e-12);
              EXPECT_NEAR(w->maximum(), 180.0, 1e-12);
-             EXPECT_NEAR(w->singleStep(), 0.1 * 180.0 / kPi, 1e-12);
+             EXPECT_NEAR(w->singleStep(), 0.1 * 180.0 / kWidgetBindingsPi, 1e-12);
              EXPECT_TRUE(w->suffix().contains("deg"));
              return w;
          },
-         [](QWidget* w) { TypeInto(w, "90"); },
+         [](QWidget* w) { WidgetBindingsTypeInto(w, "90"); },
          [](HevKrParUIValue& p) { EXPECT_NEAR(p.GetDouble(), 1.5707963267948966, 1e-15); },
-         [](HevKrParUIValue& p) { p.SetDouble(kPi / 4); },
+         [](HevKrParUIValue& p) { p.SetDouble(kWidgetBindingsPi / 4); },
          [](QWidget* w) { EXPECT_NEAR(static_cast<QDoubleSpinBox*>(w)->value(), 45.0, 1e-12); }},
         {"length spin box", HevKrParKindDouble,
          [](HevKrParUIValue& p) {
@@ -445,14 +434,14 @@ std::vector<Row> NumberRows()
              p.SetDouble(2.0);
          },
          [](Bench& b) {
-             auto* w = b.add(new ZorDoubleSpinBox);
+             auto* w = b.add(new ZorUiQt::ZorDoubleSpinBox);
              w->setDecimals(3);
              w->setKeyboardTracking(false);
-             bindDoubleSpinBox(new ParUiValueQtProxy(b.value.Get(), &b.dialog), w);
+             ZorUiQt::bindDoubleSpinBox(new ParUiValueQtProxy(b.value.Get(), &b.dialog), w);
              EXPECT_EQ(w->suffix(), QStringLiteral(" mm"));
              return w;
          },
-         [](QWidget* w) { TypeInto(w, "12.5"); }, [](HevKrParUIValue& p) { EXPECT_DOUBLE_EQ(p.GetDouble(), 12.5); },
+         [](QWidget* w) { WidgetBindingsTypeInto(w, "12.5"); }, [](HevKrParUIValue& p) { EXPECT_DOUBLE_EQ(p.GetDouble(), 12.5); },
          [](HevKrParUIValue& p) { p.SetDouble(3.25); },
          [](QWidget* w) {
              EXPECT_DOUBLE_EQ(static_cast<QDoubleSpinBox*>(w)->value(), 3.25);
@@ -472,7 +461,7 @@ std::vector<Row> StringRows(int kind)
     auto set = [kind](const QString& text) {
         return [kind, text](HevKrParUIValue& p) {
             if (kind == HevKrParKindWString) {
-                p.SetWString(W(text));
+                p.SetWString(WidgetBindingsW(text));
             } else {
                 const QByteArray utf8 = text.toUtf8();
                 p.SetString(HevKrString(utf8.constData(), utf8.size()));
@@ -482,7 +471,7 @@ std::vector<Row> StringRows(int kind)
     auto lineEditRow = [&](const char* name, std::function<QLineEdit*(Bench&)> make) {
         return Row{name, kind, nullptr,
                    [make](Bench& b) { return make(b); },
-                   [](QWidget* w) { TypeInto(w, QStringLiteral("Länge")); },
+                   [](QWidget* w) { WidgetBindingsTypeInto(w, QStringLiteral("Länge")); },
                    stored(QStringLiteral("Länge")), set(QStringLiteral("Höhe")),
                    [](QWidget* w) { EXPECT_EQ(static_cast<QLineEdit*>(w)->text(), QStringLiteral("Höhe")); }};
     };
@@ -500,9 +489,9 @@ std::vector<Row> StringRows(int kind)
                     }),
         {"path edit", kind, nullptr,
          [](Bench& b) -> QWidget* {
-             auto* w = b.add(new ZorFilePathEdit);
+             auto* w = b.add(new ZorUiQt::ZorFilePathEdit);
              auto* p = new ParUiValueQtProxy(b.value.Get(), &b.dialog);
-             QObject::connect(w, &ZorFilePathEdit::valueChanged, p, qOverload<QString>(&ParUiValueQtProxy::setValue));
+             QObject::connect(w, &ZorUiQt::ZorFilePathEdit::valueChanged, p, qOverload<QString>(&ParUiValueQtProxy::setValue));
              QObject::connect(p, qOverload<QString>(&ParUiValueQtProxy::valueChanged), w, &QLineEdit::setText);
              p->connectWidgetState(w);
              p->setupParameterHelp(w);
@@ -518,9 +507,9 @@ std::vector<Row> StringRows(int kind)
          [](QWidget* w) { EXPECT_EQ(static_cast<QLineEdit*>(w)->text(), QStringLiteral("/tmp/Höhe")); }},
         {"command drop frame", kind, nullptr,
          [](Bench& b) -> QWidget* {
-             auto* w = b.add(new ZorCommandDropFrame);
+             auto* w = b.add(new ZorUiQt::ZorCommandDropFrame);
              w->setMinimumSize(60, 60);
-             bindCommandDropFrame(b.value.Get(), &b.dialog, w);
+             ZorUiQt::bindCommandDropFrame(b.value.Get(), &b.dialog, w);
              return w;
          },
          [](QWidget* w) {
@@ -534,7 +523,7 @@ std::vector<Row> StringRows(int kind)
          },
          stored(QStringLiteral("bindTest/first")), set(QStringLiteral("bindTest/second")),
          [](QWidget* w) {
-             EXPECT_EQ(static_cast<ZorCommandDropFrame*>(w)->commandPath(), QStringLiteral("bindTest/second"));
+             EXPECT_EQ(static_cast<ZorUiQt::ZorCommandDropFrame*>(w)->commandPath(), QStringLiteral("bindTest/second"));
          }},
     };
 }
@@ -544,12 +533,12 @@ std::vector<Row> ListRows()
     return {
         {"colour chooser", HevKrParKindInts, [](HevKrParUIValue& p) { p.SetInts({10, 20, 30}); },
          [](Bench& b) -> QWidget* {
-             auto* w = b.add(new ZorColorChooserButton);
+             auto* w = b.add(new ZorUiQt::ZorColorChooserButton);
              auto* p = new ParUiValueQtProxy(b.value.Get(), &b.dialog);
-             QObject::connect(w, &ZorColorChooserButton::valueChanged, p,
+             QObject::connect(w, &ZorUiQt::ZorColorChooserButton::valueChanged, p,
                               qOverload<std::vector<int>>(&ParUiValueQtProxy::setValue));
              QObject::connect(p, qOverload<std::vector<int>>(&ParUiValueQtProxy::valueChanged), w,
-                              &ZorColorChooserButton::setValue);
+                              &ZorUiQt::ZorColorChooserButton::setValue);
              p->connectWidgetState(w);
              p->setupParameterHelp(w);
              p->updateWidget();
@@ -557,88 +546,88 @@ std::vector<Row> ListRows()
              return w;
          },
          [](QWidget* w) {
-             auto* button = static_cast<ZorColorChooserButton*>(w);
+             auto* button = static_cast<ZorUiQt::ZorColorChooserButton*>(w);
              Click(button);
              button->colorDialog()->setCurrentColor(QColor(1, 2, 3));
              button->colorDialog()->accept();
          },
          [](HevKrParUIValue& p) { EXPECT_EQ(p.GetInts(), (std::vector<std::int32_t>{1, 2, 3})); },
          [](HevKrParUIValue& p) { p.SetInts({200, 100, 0}); },
-         [](QWidget* w) { EXPECT_EQ(static_cast<ZorColorChooserButton*>(w)->color(), QColor(200, 100, 0)); }},
+         [](QWidget* w) { EXPECT_EQ(static_cast<ZorUiQt::ZorColorChooserButton*>(w)->color(), QColor(200, 100, 0)); }},
         {"vector edit", HevKrParKindDoubles,
          [](HevKrParUIValue& p) {
              p.SetMinMax(-100, 100, 1);
              p.SetDoubles({1.0, 2.0, 3.0});
          },
          [](Bench& b) -> QWidget* {
-             auto* w = b.add(new ZorVectorEdit);
+             auto* w = b.add(new ZorUiQt::ZorVectorEdit);
              for (int i = 0; i < 3; ++i) w->spinBox(i)->setKeyboardTracking(false);
              auto* p = new ParUiValueQtProxy(b.value.Get(), &b.dialog);
-             QObject::connect(w, &ZorVectorEdit::valueChanged, p,
+             QObject::connect(w, &ZorUiQt::ZorVectorEdit::valueChanged, p,
                               qOverload<std::vector<double>>(&ParUiValueQtProxy::setValue));
              QObject::connect(p, qOverload<std::vector<double>>(&ParUiValueQtProxy::valueChanged), w,
-                              &ZorVectorEdit::setValue);
+                              &ZorUiQt::ZorVectorEdit::setValue);
              p->connectWidgetState(w);
-             QObject::connect(p, &ParUiValueQtProxy::magnitudeChanged, w, &ZorVectorEdit::updateMagnitude);
-             QObject::connect(p, &ParUiValueQtProxy::minMaxChanged, w, &ZorVectorEdit::updateMinMax);
-             QObject::connect(p, &ParUiValueQtProxy::stepSizeChanged, w, &ZorVectorEdit::updateStepSize);
+             QObject::connect(p, &ParUiValueQtProxy::magnitudeChanged, w, &ZorUiQt::ZorVectorEdit::updateMagnitude);
+             QObject::connect(p, &ParUiValueQtProxy::minMaxChanged, w, &ZorUiQt::ZorVectorEdit::updateMinMax);
+             QObject::connect(p, &ParUiValueQtProxy::stepSizeChanged, w, &ZorUiQt::ZorVectorEdit::updateStepSize);
              p->updateWidget();
              return w;
          },
-         [](QWidget* w) { TypeInto(static_cast<ZorVectorEdit*>(w)->spinBox(1), "-7"); },
+         [](QWidget* w) { WidgetBindingsTypeInto(static_cast<ZorUiQt::ZorVectorEdit*>(w)->spinBox(1), "-7"); },
          [](HevKrParUIValue& p) { EXPECT_EQ(p.GetDoubles(), (std::vector<double>{1.0, -7.0, 3.0})); },
          [](HevKrParUIValue& p) { p.SetDoubles({4.0, 5.0, 6.0}); },
-         [](QWidget* w) { EXPECT_DOUBLE_EQ(static_cast<ZorVectorEdit*>(w)->spinBox(2)->value(), 6.0); }},
+         [](QWidget* w) { EXPECT_DOUBLE_EQ(static_cast<ZorUiQt::ZorVectorEdit*>(w)->spinBox(2)->value(), 6.0); }},
     };
 }
 
 TEST(WidgetBindings, BoolWidgetsStoreOneEditAndFollowTheParameter)
 {
-    App();
+    WidgetsTestApp();
     for (const Row& row : BoolRows()) RunRow(row);
 }
 
 TEST(WidgetBindings, IntWidgetsStoreOneEditAndFollowTheParameter)
 {
-    App();
+    WidgetsTestApp();
     for (const Row& row : IntRows()) RunRow(row);
 }
 
 TEST(WidgetBindings, AnglesAndLengthsAreShownWithTheirUnits)
 {
-    App();
+    WidgetsTestApp();
     for (const Row& row : NumberRows()) RunRow(row);
 }
 
 TEST(WidgetBindings, WideAndUtf8StringsStoreTheTypedText)
 {
-    App();
+    WidgetsTestApp();
     for (const Row& row : StringRows(HevKrParKindWString)) RunRow(row);
     for (const Row& row : StringRows(HevKrParKindString)) RunRow(row);
 }
 
 TEST(WidgetBindings, ListWidgetsStoreTheWholeList)
 {
-    App();
+    WidgetsTestApp();
     for (const Row& row : ListRows()) RunRow(row);
 }
 
 TEST(WidgetBindings, NumberLabelsShowAnglesInDegreesAndLengthsWithThreeDecimals)
 {
-    App();
+    WidgetsTestApp();
     struct Case {
         int magnitude;
         double value;
         QString text;
     };
-    const Case cases[] = {{5, 0.5, QString::number(0.5 * 180.0 / kPi, 'f', 2) + " deg"},
+    const Case cases[] = {{5, 0.5, QString::number(0.5 * 180.0 / kWidgetBindingsPi, 'f', 2) + " deg"},
                           {4, 12.34567, QStringLiteral("12.346 mm")}};
     for (const Case& c : cases) {
         Bench b(HevKrParKindDouble, u"Shown");
         b.value->SetMagnitude(c.magnitude);
         b.value->SetDouble(c.value);
-        auto* label = b.add(new ZorLabel);
-        bindLabelNumber(new ParUiValueQtProxy(b.value.Get(), &b.dialog), label);
+        auto* label = b.add(new ZorUiQt::ZorLabel);
+        ZorUiQt::bindLabelNumber(new ParUiValueQtProxy(b.value.Get(), &b.dialog), label);
         EXPECT_EQ(label->text(), c.text);
         EXPECT_EQ(label->helpAnchor(), QStringLiteral("Shown"));
     }
@@ -646,12 +635,12 @@ TEST(WidgetBindings, NumberLabelsShowAnglesInDegreesAndLengthsWithThreeDecimals)
 
 TEST(WidgetBindings, ClickToToggleInvertsOnEachClickAndStaysUncheckable)
 {
-    App();
+    WidgetsTestApp();
     Bench b(HevKrParKindBool, u"DoIt");
     b.value->SetBool(false);
-    auto* button = b.add(new ZorPushButton);
+    auto* button = b.add(new ZorUiQt::ZorPushButton);
     button->setText("Do it");
-    bindClickToToggle(b.value.Get(), &b.dialog, button);
+    ZorUiQt::bindClickToToggle(b.value.Get(), &b.dialog, button);
     b.show();
     EXPECT_FALSE(button->isCheckable());
     EXPECT_EQ(button->helpTopic(), QStringLiteral("CmdDlgBindingTest"));
@@ -667,14 +656,14 @@ TEST(WidgetBindings, ClickToToggleInvertsOnEachClickAndStaysUncheckable)
 
 TEST(WidgetBindings, RangeArrivesBeforeTheValue)
 {
-    App();
+    WidgetsTestApp();
     Bench b(HevKrParKindInt, u"Count");
     b.value->SetMinMax(0, 500, 5);
     b.value->SetInt(150);
-    auto* spin = b.add(new ZorSpinBox);
+    auto* spin = b.add(new ZorUiQt::ZorSpinBox);
     // The form's range would clamp 150.
     spin->setRange(0, 99);
-    bindSpinBox(new ParUiValueQtProxy(b.value.Get(), &b.dialog), spin);
+    ZorUiQt::bindSpinBox(new ParUiValueQtProxy(b.value.Get(), &b.dialog), spin);
     EXPECT_EQ(spin->maximum(), 500);
     EXPECT_EQ(spin->value(), 150);
     EXPECT_EQ(spin->singleStep(), 5);
@@ -683,7 +672,7 @@ TEST(WidgetBindings, RangeArrivesBeforeTheValue)
 
 TEST(WidgetBindings, IntWidgetsTakeBoundsTruncatedTowardsZeroAndHeldWithinInt)
 {
-    App();
+    WidgetsTestApp();
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const int lo = std::numeric_limits<int>::min();
@@ -693,15 +682,15 @@ TEST(WidgetBindings, IntWidgetsTakeBoundsTruncatedTowardsZeroAndHeldWithinInt)
         int truncated;
     };
     const Case cases[] = {{9.9, 9}, {-2.7, -2}, {0.0, 0}, {1e300, hi}, {-1e300, lo}, {inf, hi}, {-inf, lo}, {nan, 0}};
-    for (const Case& c : cases) EXPECT_EQ(truncatedToInt(c.value), c.truncated) << c.value;
+    for (const Case& c : cases) EXPECT_EQ(ZorUiQt::truncatedToInt(c.value), c.truncated) << c.value;
 
     Bench b(HevKrParKindInt, u"Count");
     b.value->SetMinMax(-2.7, 9.9, 1.9);
     auto* spin = b.add(new QSpinBox);
     auto* slider = b.add(new QSlider);
     auto* p = new ParUiValueQtProxy(b.value.Get(), &b.dialog);
-    bindSpinBox(p, spin);
-    bindSlider(p, slider);
+    ZorUiQt::bindSpinBox(p, spin);
+    ZorUiQt::bindSlider(p, slider);
     EXPECT_EQ(spin->minimum(), -2);
     EXPECT_EQ(spin->maximum(), 9);
     EXPECT_EQ(spin->singleStep(), 1);
@@ -713,52 +702,52 @@ TEST(WidgetBindings, IntWidgetsTakeBoundsTruncatedTowardsZeroAndHeldWithinInt)
 
 TEST(WidgetBindings, KindsWithoutHelpGetNoTopic)
 {
-    App();
+    WidgetsTestApp();
     Bench b(HevKrParKindDoubles, u"Vec");
-    auto* vector = b.add(new ZorVectorEdit);
+    auto* vector = b.add(new ZorUiQt::ZorVectorEdit);
     auto* p = new ParUiValueQtProxy(b.value.Get(), &b.dialog);
     QObject::connect(p, qOverload<std::vector<double>>(&ParUiValueQtProxy::valueChanged), vector,
-                     &ZorVectorEdit::setValue);
+                     &ZorUiQt::ZorVectorEdit::setValue);
     p->connectWidgetState(vector);
     p->updateWidget();
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(vector->spinBox(i)->helpTopic().isEmpty());
 
     Bench c(HevKrParKindBool, u"Flag");
-    auto* kit = c.add(new ZorCheckButton);
-    bindPlainCheckBox(c.value.Get(), &c.dialog, kit);
+    auto* kit = c.add(new ZorUiQt::ZorCheckButton);
+    ZorUiQt::bindPlainCheckBox(c.value.Get(), &c.dialog, kit);
     // Bound as a plain check box, even a kit button gets no help.
     EXPECT_TRUE(kit->helpTopic().isEmpty());
-    auto* withHelp = c.add(new ZorCheckButton);
-    bindCheckButton(c.value.Get(), &c.dialog, withHelp);
+    auto* withHelp = c.add(new ZorUiQt::ZorCheckButton);
+    ZorUiQt::bindCheckButton(c.value.Get(), &c.dialog, withHelp);
     EXPECT_EQ(withHelp->helpTopic(), QStringLiteral("CmdDlgBindingTest"));
     EXPECT_EQ(withHelp->helpAnchor(), QStringLiteral("Flag"));
 }
 
 TEST(WidgetBindings, MissingParametersAreListedAndTheirWidgetsStayInert)
 {
-    App();
+    WidgetsTestApp();
     Bench b(HevKrParKindInt, u"Count");
     b.value->SetMinMax(0, 100, 1);
     b.value->SetInt(5);
-    auto* found = b.add(new ZorSpinBox);
+    auto* found = b.add(new ZorUiQt::ZorSpinBox);
     found->setObjectName("countSpin");
-    bindSpinBox(new ParUiValueQtProxy(b.value.Get(), &b.dialog), found);
-    EXPECT_TRUE(unboundBindings(&b.dialog).isEmpty());
+    ZorUiQt::bindSpinBox(new ParUiValueQtProxy(b.value.Get(), &b.dialog), found);
+    EXPECT_TRUE(ZorUiQt::unboundBindings(&b.dialog).isEmpty());
 
     // A misspelt name finds nothing: the binding is made all the same.
     HevKrRefPtr<HevKrParUIValue> missing;
     b.group->FindUIValue(HevKrWString(u"Cuont"), missing);
     ASSERT_FALSE(missing);
-    auto* typo = b.add(new ZorSpinBox);
+    auto* typo = b.add(new ZorUiQt::ZorSpinBox);
     typo->setObjectName("typoSpin");
     typo->setRange(0, 50);
     typo->setValue(42);
-    bindSpinBox(new ParUiValueQtProxy(missing.Get(), &b.dialog), typo);
+    ZorUiQt::bindSpinBox(new ParUiValueQtProxy(missing.Get(), &b.dialog), typo);
     auto* unnamed = b.add(new QCheckBox);
-    bindPlainCheckBox(nullptr, &b.dialog, unnamed);
-    bindCheckableAction(new ParUiValueQtProxy(nullptr, &b.dialog), new QAction(&b.dialog));
+    ZorUiQt::bindPlainCheckBox(nullptr, &b.dialog, unnamed);
+    ZorUiQt::bindCheckableAction(new ParUiValueQtProxy(nullptr, &b.dialog), new QAction(&b.dialog));
 
-    QStringList listed = unboundBindings(&b.dialog);
+    QStringList listed = ZorUiQt::unboundBindings(&b.dialog);
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"<unnamed QAction>", "<unnamed QCheckBox>", "typoSpin"}));
     // The inert widget keeps its form's values and its edits go nowhere.
@@ -772,21 +761,21 @@ TEST(WidgetBindings, MissingParametersAreListedAndTheirWidgetsStayInert)
 
 TEST(WidgetBindings, EditsAfterTheGroupIsGoneGoNowhere)
 {
-    App();
+    WidgetsTestApp();
     QWidget dialog;
-    auto* spin = new ZorSpinBox(&dialog);
+    auto* spin = new ZorUiQt::ZorSpinBox(&dialog);
     auto* check = new QCheckBox(&dialog);
     {
         Bench b(HevKrParKindInt, u"Count");
         b.value->SetMinMax(0, 100, 1);
-        bindSpinBox(new ParUiValueQtProxy(b.value.Get(), &dialog), spin);
+        ZorUiQt::bindSpinBox(new ParUiValueQtProxy(b.value.Get(), &dialog), spin);
         HevKrRefPtr<HevKrParUIValue> flag = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Flag"), HevKrParKindBool);
-        bindPlainCheckBox(flag.Get(), &dialog, check);
+        ZorUiQt::bindPlainCheckBox(flag.Get(), &dialog, check);
     }
     // Both parameters are destroyed; the widgets still take edits.
     spin->setValue(9);
     check->click();
-    EXPECT_EQ(unboundBindings(&dialog).size(), 2);
+    EXPECT_EQ(ZorUiQt::unboundBindings(&dialog).size(), 2);
 }
 
 }  // namespace

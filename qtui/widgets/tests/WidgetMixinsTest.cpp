@@ -18,18 +18,9 @@
 #include "qtui/widgets/ParUiValueQtProxy.h"
 #include "qtui/widgets/ZorParameterHelp.h"
 #include "qtui/widgets/ZorWidgetMixins.h"
+#include "qtui/widgets/tests/WidgetsTestApp.h"
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "qtui_widgets_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // A help window holding pages with anchors, recording what it was asked to show.
 class FakeHelp : public ZorUiQt::ParameterHelpService {
@@ -77,7 +68,7 @@ bool QueryWhatsThis(QWidget* w)
 
 TEST(HandleParameterHelp, WhatsThisOpensTheDialogTopicAtTheParameterAnchor)
 {
-    App();
+    WidgetsTestApp();
     InstalledHelp h;
     h.help.anchors = {{"FilletDialog", "Radius"}};
     const HevKrWString dialogName(u"Dialog");
@@ -101,7 +92,7 @@ TEST(HandleParameterHelp, WhatsThisOpensTheDialogTopicAtTheParameterAnchor)
 
 TEST(HandleParameterHelp, TheHelpKindIsFixedAtTheFirstQuery)
 {
-    App();
+    WidgetsTestApp();
     InstalledHelp h;
     // The page has the anchor of value 0 only, and the plain anchor.
     h.help.anchors = {{"Topic", "Mode_0"}, {"Topic", "Mode"}};
@@ -119,7 +110,7 @@ TEST(HandleParameterHelp, TheHelpKindIsFixedAtTheFirstQuery)
 
 TEST(HandleParameterHelp, NoAnchorNoTopicOrNoServiceMeansNoWhatsThis)
 {
-    App();
+    WidgetsTestApp();
     {
         InstalledHelp h;
         h.help.anchors = {{"Topic", "Other"}};
@@ -142,7 +133,7 @@ TEST(HandleParameterHelp, NoAnchorNoTopicOrNoServiceMeansNoWhatsThis)
 
 TEST(HandleParameterHelp, ToolTipComesFromTheHelpText)
 {
-    App();
+    WidgetsTestApp();
     InstalledHelp h;
     h.help.anchors = {{"Topic", "Mode_2"}};
     HelpWidget w;
@@ -216,7 +207,7 @@ bool PressDragOffRelease(TriggerButton& b, int waitMs)
 
 TEST(ZorActionTrigger, ModesTable)
 {
-    App();
+    WidgetsTestApp();
     ASSERT_TRUE(HevKrGlobalOptions::Instance());
     struct Case {
         int mode;
@@ -240,7 +231,7 @@ TEST(ZorActionTrigger, ModesTable)
 
 TEST(ZorActionTrigger, ModeOneFiresOnThePressWithoutShowingItDown)
 {
-    App();
+    WidgetsTestApp();
     ButtonMode mode(1);
     TriggerButton b;
     b.show();
@@ -256,7 +247,7 @@ TEST(ZorActionTrigger, ModeOneFiresOnThePressWithoutShowingItDown)
 
 TEST(ZorActionTrigger, AnOptionOutsideTheModesKeepsButtonsUsable)
 {
-    App();
+    WidgetsTestApp();
     for (int bad : {-1, 3, 1000}) {
         SCOPED_TRACE(bad);
         ButtonMode mode(bad);
@@ -270,7 +261,7 @@ TEST(ZorActionTrigger, AnOptionOutsideTheModesKeepsButtonsUsable)
 
 TEST(ZorActionTrigger, ARightClickDoesNothing)
 {
-    App();
+    WidgetsTestApp();
     ButtonMode mode(0);
     TriggerButton b;
     b.show();

@@ -171,3 +171,7 @@ RHINO_PLUG_IN_EXPORT unsigned int RhinoPlugInMscVersion() { return 1929; }
 RHINO_PLUG_IN_EXPORT int RhinoPlugInUsesMfc() { return 1; }
 RHINO_PLUG_IN_EXPORT const char16_t* RhinoPlugInDeveloperPhone() { return u"n/a"; }
 RHINO_PLUG_IN_EXPORT const char16_t* RhinoPlugInDeveloperFax() { return u"n/a"; }
+
+#undef ZH_TEST_PLUGIN_ID
+#undef ZH_TEST_EXPORTED_ID
+#undef ZH_TEST_SDK_VERSION

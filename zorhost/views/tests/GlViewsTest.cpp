@@ -21,10 +21,6 @@
 
 namespace {
 
-using zorhost_test::Engine;
-using zorhost_test::Panel;
-using zorhost_test::ViewOf;
-
 // Pixels compared channel by channel.
 struct Difference {
     double share_within = 0.0;  // of pixels whose channels all differ by at most the tolerance
@@ -63,7 +59,7 @@ TEST(GlViews, AnXServerGivesOpenGlViews)
 {
     ASSERT_TRUE(zorhost::OpenGlAvailable()) << "no OpenGL 2.1 context: is this running under xvfb-run?";
     zorhost_test::OpenDemoDocument();
-    Panel p(800, 600);
+    zorhost_test::Panel p(800, 600);
     ASSERT_TRUE(p.panel.UsesOpenGl());
     for (int i = 0; i < 4; ++i) {
         auto* gl = qobject_cast<zorhost::GlViewWidget*>(p.panel.ViewWidget(i));
@@ -81,7 +77,7 @@ TEST(GlViews, AnXServerGivesOpenGlViews)
 TEST(GlViews, TextureSizeIsTheContextsOwn)
 {
     zorhost_test::OpenDemoDocument();
-    Panel p(400, 300);
+    zorhost_test::Panel p(400, 300);
     p.panel.GrabView(0);
     // Asked independently of the views, in a context of our own.
     QOpenGLContext context;
@@ -95,35 +91,35 @@ TEST(GlViews, TextureSizeIsTheContextsOwn)
     context.doneCurrent();
     EXPECT_GE(size, 1024);
     EXPECT_EQ(p.panel.MaxTextureSize(), size);
-    EXPECT_EQ(Engine().MaxTextureSize(), size);
+    EXPECT_EQ(zorhost_test::Engine().MaxTextureSize(), size);
 }
 
 TEST(GlViews, DemoEdgesAndIsocurvesAppearWhereTheyProject)
 {
     CRhinoDoc& doc = zorhost_test::OpenDemoDocument();
-    Panel p(800, 600);
-    zorhost_test::ExpectDemoTopView(p.panel.GrabView(1), ViewOf(doc, 1)->ActiveViewport().VP(), "GL Top");
+    zorhost_test::Panel p(800, 600);
+    zorhost_test::ExpectDemoTopView(p.panel.GrabView(1), zorhost_test::ViewOf(doc, 1)->ActiveViewport().VP(), "GL Top");
 }
 
 TEST(GlViews, ShadedMeshShowsItsLitMaterialAndTheDepthBufferHidesFarSurfaces)
 {
     zorhost_test::ShadedScene scene;
-    Panel p(800, 600);
+    zorhost_test::Panel p(800, 600);
     scene.Expect(p.panel.GrabView(1), "GL");
 }
 
 TEST(GlViews, TextsAndLinesKeepTheirScreenSizeAndPattern)
 {
     zorhost_test::StrokeScene scene;
-    Panel p(800, 600);
+    zorhost_test::Panel p(800, 600);
     const QImage image = p.panel.GrabView(2);
-    scene.Expect(image, ViewOf(*RhinoApp().ActiveDoc(), 2)->ActiveViewport().VP(), "GL");
+    scene.Expect(image, zorhost_test::ViewOf(*RhinoApp().ActiveDoc(), 2)->ActiveViewport().VP(), "GL");
 }
 
 TEST(GlViews, ClippingPlanesCutWhatLiesBeyondThem)
 {
     zorhost_test::ClippingScene scene;
-    Panel p(800, 600);
+    zorhost_test::Panel p(800, 600);
     scene.Expect([&] { return p.panel.GrabView(1); }, "GL");
 }
 
@@ -132,11 +128,11 @@ TEST(GlViews, GlAndRasterReplaysDrawTheSameLines)
     CRhinoDoc& doc = zorhost_test::OpenDemoDocument();
     QImage gl, raster;
     {
-        Panel p(800, 600, zorhost::ViewRendering::opengl);
+        zorhost_test::Panel p(800, 600, zorhost::ViewRendering::opengl);
         gl = p.panel.GrabView(0);
     }
     {
-        Panel p(800, 600, zorhost::ViewRendering::raster);
+        zorhost_test::Panel p(800, 600, zorhost::ViewRendering::raster);
         raster = p.panel.GrabView(0);
     }
     (void)doc;
@@ -164,7 +160,7 @@ TEST(GlViews, GlAndRasterReplaysDrawTheSameLines)
 TEST(GlViews, DemoMatchesTheGoldenPicture)
 {
     zorhost_test::OpenDemoDocument();
-    Panel p(1024, 768);
+    zorhost_test::Panel p(1024, 768);
     ASSERT_TRUE(p.panel.UsesOpenGl());
     const QImage actual = p.panel.GrabViews();
     ASSERT_EQ(actual.size(), QSize(1024, 768));
@@ -237,9 +233,9 @@ TEST(GlViews, TexturesFollowTheMeshsCoordinates)
                                           [&](CRhinoDisplayPipeline& pl, unsigned int) {
                                               pl.DrawShadedMesh(mesh, &white, &dib);
                                           });
-    CRhinoView* top = ViewOf(doc, 1);
+    CRhinoView* top = zorhost_test::ViewOf(doc, 1);
     top->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
-    Panel p(800, 600);
+    zorhost_test::Panel p(800, 600);
     const QImage image = p.panel.GrabView(1);
     const ON_Viewport& vp = top->ActiveViewport().VP();
     const struct {
@@ -269,9 +265,9 @@ TEST(GlViews, DepthBiasLiftsEdgesOverSurfacesAndSinksOthersBehind)
             pl.SetDepthMode(0);
         });
     // A perspective look, so that depths vary across the surface.
-    CRhinoView* persp = ViewOf(doc, 0);
+    CRhinoView* persp = zorhost_test::ViewOf(doc, 0);
     persp->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
-    Panel p(800, 600);
+    zorhost_test::Panel p(800, 600);
     const QImage image = p.panel.GrabView(0);
     const ON_Viewport& vp = persp->ActiveViewport().VP();
     const QPointF front = zorhost_test::Pixel(vp, image, ON_3dPoint(0, 3, 0));
@@ -311,9 +307,9 @@ TEST(GlViews, LightsOfACustomModeShadeAsTheCpuFormula)
     a.m_pMaterial->m_FrontMaterial.m_specular = ON_Color(255, 255, 255);
     a.m_pMaterial->m_FrontMaterial.m_shine = 20.0;
     ASSERT_TRUE(CRhinoDisplayAttrsMgr::UpdateAttributes(*mode));
-    CRhinoView* top = ViewOf(doc, 1);
+    CRhinoView* top = zorhost_test::ViewOf(doc, 1);
     top->ActiveViewport().SetDisplayModeId(a.Id());
-    Panel p(800, 600);
+    zorhost_test::Panel p(800, 600);
     const QImage image = p.panel.GrabView(1);
     const ON_Viewport& vp = top->ActiveViewport().VP();
     const zorhost::FrameBatches frame = zorhost::BuildFrameBatches({}, a, vp, {});

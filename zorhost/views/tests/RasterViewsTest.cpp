@@ -13,17 +13,11 @@
 
 namespace {
 
-using zorhost_test::Engine;
-using zorhost_test::InkNear;
-using zorhost_test::Panel;
-using zorhost_test::Pixel;
-using zorhost_test::ViewOf;
-
 TEST(RasterViews, OffscreenMakesRasterViewsThatAreNeverBlack)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
     zorhost_test::OpenDemoDocument();
-    Panel p;
+    zorhost_test::Panel p;
     EXPECT_FALSE(p.panel.UsesOpenGl());
     for (int i = 0; i < 4; ++i) {
         const QImage image = p.panel.GrabView(i);
@@ -42,12 +36,12 @@ TEST(RasterViews, OffscreenMakesRasterViewsThatAreNeverBlack)
 TEST(RasterViews, DemoEdgesAndIsocurvesAppearWhereTheyProject)
 {
     CRhinoDoc& doc = zorhost_test::OpenDemoDocument();
-    Panel p;
+    zorhost_test::Panel p;
     const QImage top = p.panel.GrabView(1);
-    zorhost_test::ExpectDemoTopView(top, ViewOf(doc, 1)->ActiveViewport().VP(), "raster Top");
+    zorhost_test::ExpectDemoTopView(top, zorhost_test::ViewOf(doc, 1)->ActiveViewport().VP(), "raster Top");
     // In the perspective view: the curve's middle and the wall's top corner.
     const QImage persp = p.panel.GrabView(0);
-    const ON_Viewport& vp = ViewOf(doc, 0)->ActiveViewport().VP();
+    const ON_Viewport& vp = zorhost_test::ViewOf(doc, 0)->ActiveViewport().VP();
     const QColor bg(160, 160, 160);
     const CRhinoObject* curve = nullptr;
     for (const CRhinoObject* o : doc.ObjectTable()) {
@@ -55,11 +49,11 @@ TEST(RasterViews, DemoEdgesAndIsocurvesAppearWhereTheyProject)
     }
     ASSERT_NE(curve, nullptr);
     const ON_Curve* c = ON_Curve::Cast(curve->Geometry());
-    const QPointF mid = Pixel(vp, persp, c->PointAt(c->Domain().ParameterAt(0.5)));
-    EXPECT_TRUE(InkNear(persp, mid.x(), mid.y(), 2, bg));
+    const QPointF mid = zorhost_test::Pixel(vp, persp, c->PointAt(c->Domain().ParameterAt(0.5)));
+    EXPECT_TRUE(zorhost_test::InkNear(persp, mid.x(), mid.y(), 2, bg));
     using L = orvane_demo::DemoLayout;
-    const QPointF corner = Pixel(vp, persp, ON_3dPoint(L::kLength, 0, L::kHeight));
-    EXPECT_TRUE(InkNear(persp, corner.x(), corner.y(), 2, bg));
+    const QPointF corner = zorhost_test::Pixel(vp, persp, ON_3dPoint(L::kLength, 0, L::kHeight));
+    EXPECT_TRUE(zorhost_test::InkNear(persp, corner.x(), corner.y(), 2, bg));
 }
 
 TEST(RasterViews, EachViewRecordsItsFrameThroughTheConduits)
@@ -68,7 +62,7 @@ TEST(RasterViews, EachViewRecordsItsFrameThroughTheConduits)
     int calls_in_foreground = 0;
     zorhost_test::FunctionConduit conduit(CRhinoDisplayConduit::SC_DRAWFOREGROUND,
                                           [&](CRhinoDisplayPipeline&, unsigned int) { ++calls_in_foreground; });
-    Panel p;
+    zorhost_test::Panel p;
     for (int i = 0; i < 4; ++i) p.panel.GrabView(i);
     EXPECT_GE(calls_in_foreground, 4);
     const std::vector<zh::DrawCall>& calls = p.panel.Controller(1).LastCalls();
@@ -77,7 +71,7 @@ TEST(RasterViews, EachViewRecordsItsFrameThroughTheConduits)
     EXPECT_EQ(objects, static_cast<int>(doc.ObjectTable().size()));
     // The view was sized to its widget: port and client area.
     RECT rect;
-    ViewOf(doc, 1)->GetClientRect(&rect);
+    zorhost_test::ViewOf(doc, 1)->GetClientRect(&rect);
     EXPECT_EQ(rect.right, p.panel.ViewWidget(1)->width());
     EXPECT_EQ(rect.bottom, p.panel.ViewWidget(1)->height());
 }
@@ -86,7 +80,7 @@ TEST(RasterViews, RedrawRequestsRepaintTheViewsWhileThePanelLives)
 {
     CRhinoDoc& doc = zorhost_test::OpenDemoDocument();
     {
-        Panel p;
+        zorhost_test::Panel p;
         EXPECT_NE(zh::GetViewBackend(), nullptr);
         QApplication::processEvents();
         const int before = p.panel.Controller(2).Frames();
@@ -94,7 +88,7 @@ TEST(RasterViews, RedrawRequestsRepaintTheViewsWhileThePanelLives)
         QApplication::processEvents();
         EXPECT_GT(p.panel.Controller(2).Frames(), before);
         // Texture size: raster views answer the headless value.
-        EXPECT_EQ(Engine().MaxTextureSize(), 8192);
+        EXPECT_EQ(zorhost_test::Engine().MaxTextureSize(), 8192);
     }
     EXPECT_EQ(zh::GetViewBackend(), nullptr);
     doc.Redraw();  // no panel: recorded only
@@ -104,31 +98,31 @@ TEST(RasterViews, RedrawRequestsRepaintTheViewsWhileThePanelLives)
 TEST(RasterViews, ShadedMeshShowsItsLitMaterialAndNearSurfacesHideFarOnes)
 {
     zorhost_test::ShadedScene scene;
-    Panel p;
+    zorhost_test::Panel p;
     scene.Expect(p.panel.GrabView(1), "raster");
 }
 
 TEST(RasterViews, ClippingPlanesCutWhatLiesBeyondThem)
 {
     zorhost_test::ClippingScene scene;
-    Panel p;
+    zorhost_test::Panel p;
     scene.Expect([&] { return p.panel.GrabView(1); }, "raster");
 }
 
 TEST(RasterViews, TextsAndLinesKeepTheirScreenSizeAndPattern)
 {
     zorhost_test::StrokeScene scene;
-    Panel p;
+    zorhost_test::Panel p;
     const QImage image = p.panel.GrabView(2);
-    scene.Expect(image, ViewOf(*RhinoApp().ActiveDoc(), 2)->ActiveViewport().VP(), "raster");
+    scene.Expect(image, zorhost_test::ViewOf(*RhinoApp().ActiveDoc(), 2)->ActiveViewport().VP(), "raster");
 }
 
 TEST(RasterViews, MouseAndWheelMoveTheCamera)
 {
     CRhinoDoc& doc = zorhost_test::OpenDemoDocument();
-    Panel p;
+    zorhost_test::Panel p;
     // Wheel forward in the Top view narrows its frustum.
-    CRhinoView* top = ViewOf(doc, 1);
+    CRhinoView* top = zorhost_test::ViewOf(doc, 1);
     double l0, r0;
     top->ActiveViewport().VP().GetFrustum(&l0, &r0, nullptr, nullptr);
     QWidget* w = p.panel.ViewWidget(1);
@@ -139,7 +133,7 @@ TEST(RasterViews, MouseAndWheelMoveTheCamera)
     top->ActiveViewport().VP().GetFrustum(&l1, &r1, nullptr, nullptr);
     EXPECT_NEAR((r1 - l1) / (r0 - l0), 1.0 / 1.2, 1e-9);
     // Right-drag in the perspective view orbits, Shift+right-drag pans.
-    CRhinoView* persp = ViewOf(doc, 0);
+    CRhinoView* persp = zorhost_test::ViewOf(doc, 0);
     QWidget* pw = p.panel.ViewWidget(0);
     const ON_3dVector dir0 = persp->ActiveViewport().VP().CameraDirection();
     QTest::mousePress(pw, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
@@ -156,14 +150,14 @@ TEST(RasterViews, MouseAndWheelMoveTheCamera)
                  dir1 * (1.0 / dir1.Length())).Length(), 0.0, 1e-12);
     // A left click makes the view active.
     QTest::mouseClick(p.panel.ViewWidget(3), Qt::LeftButton);
-    EXPECT_EQ(doc.ActiveView(), ViewOf(doc, 3));
+    EXPECT_EQ(doc.ActiveView(), zorhost_test::ViewOf(doc, 3));
 }
 
 TEST(RasterViews, HomeFramesTheModel)
 {
     CRhinoDoc& doc = zorhost_test::OpenDemoDocument();
-    Panel p;
-    CRhinoView* front = ViewOf(doc, 2);
+    zorhost_test::Panel p;
+    CRhinoView* front = zorhost_test::ViewOf(doc, 2);
     ON_Viewport far_away = front->ActiveViewport().VP();
     far_away.SetCameraLocation(far_away.CameraLocation() + ON_3dVector(500, 0, 500));
     front->ActiveViewport().SetVP(far_away);
@@ -173,7 +167,7 @@ TEST(RasterViews, HomeFramesTheModel)
     ON_3dPoint corners[8];
     box.GetCorners(corners);
     for (const ON_3dPoint& c : corners) {
-        const QPointF at = Pixel(front->ActiveViewport().VP(), image, c);
+        const QPointF at = zorhost_test::Pixel(front->ActiveViewport().VP(), image, c);
         EXPECT_GE(at.x(), 0.0);
         EXPECT_LE(at.x(), image.width());
         EXPECT_GE(at.y(), 0.0);
@@ -185,13 +179,13 @@ TEST(RasterViews, HomeFramesTheModel)
 TEST(RasterViews, ViewsFollowANewActiveDocument)
 {
     zorhost_test::OpenDemoDocument();
-    Panel p;
+    zorhost_test::Panel p;
     EXPECT_GT(zorhost_test::ShareUnlike(p.panel.GrabView(1), QColor(160, 160, 160)), 0.003);
     zh::App::NewDocument();  // empty
     const QImage empty = p.panel.GrabView(1);
     // Only the view's name remains on the background.
     EXPECT_LT(zorhost_test::ShareUnlike(empty, QColor(160, 160, 160)), 0.002);
-    EXPECT_FALSE(InkNear(empty, empty.width() / 2.0, empty.height() / 2.0, 20, QColor(160, 160, 160)));
+    EXPECT_FALSE(zorhost_test::InkNear(empty, empty.width() / 2.0, empty.height() / 2.0, 20, QColor(160, 160, 160)));
 }
 
 }  // namespace

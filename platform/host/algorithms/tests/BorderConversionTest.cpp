@@ -21,8 +21,6 @@
 
 namespace {
 
-using bordertest::SameBrep;
-
 struct Case {
     std::string name;
     std::function<std::unique_ptr<ON_Brep>()> make;
@@ -91,7 +89,7 @@ TEST_P(RoundTrip, ComesBackEqualValidAndWithTheSameArea)
     ASSERT_TRUE(back) << info.why << " " << (back ? "" : DescribeInvalid(maps.faces));
     EXPECT_EQ(info.dropped_faces, 0);
     EXPECT_TRUE(back->IsValid(&log));
-    EXPECT_TRUE(SameBrep(*brep, *back, 1e-12));
+    EXPECT_TRUE(bordertest::SameBrep(*brep, *back, 1e-12));
 }
 
 std::string RoundTripName(const ::testing::TestParamInfo<std::tuple<int, bool, bool>>& info)

@@ -28,14 +28,14 @@ struct Meshes {
     }
 };
 
-struct Case {
+struct BorderMeshCase {
     std::string name;
     std::unique_ptr<ON_Brep> brep;
 };
 
-std::vector<Case> Cases()
+std::vector<BorderMeshCase> BorderMeshCases()
 {
-    std::vector<Case> cases;
+    std::vector<BorderMeshCase> cases;
     for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
         OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(OrvaneTestBreps::Describe(kind));
         cases.push_back({OrvaneTestBreps::KindName(kind), std::move(twins.brep)});
@@ -114,7 +114,7 @@ void CheckFaceMesh(const ON_BrepFace& face, const ON_Mesh& mesh, double sag)
 
 TEST(BorderMesh, OneMeshPerFaceOnTheSurfaceInsideTheTrims)
 {
-    for (Case& c : Cases()) {
+    for (BorderMeshCase& c : BorderMeshCases()) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.brep && c.brep->IsValid());
         ON_MeshParameters mp;
@@ -186,7 +186,7 @@ TEST(BorderMesh, ZeroSagTakesTheSizeRelativeDefault)
 
 TEST(BorderMesh, TwoRunsGiveIdenticalMeshes)
 {
-    for (Case& c : Cases()) {
+    for (BorderMeshCase& c : BorderMeshCases()) {
         SCOPED_TRACE(c.name);
         ON_MeshParameters mp;
         Meshes a, b;

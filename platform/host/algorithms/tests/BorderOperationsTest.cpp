@@ -18,9 +18,6 @@
 #include <cmath>
 #include <functional>
 
-using bordertest::DeleteAll;
-using bordertest::Quad;
-
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -36,7 +33,7 @@ Bytes BytesOf(const ON_Object& o)
 // normal (Su x Sv with u along y, v along z) points to +x.
 std::unique_ptr<ON_Brep> Fence(double x0, double y0, double y1, double w)
 {
-    return Quad(ON_3dPoint(x0, y0, -w), ON_3dPoint(x0, y1, -w), ON_3dPoint(x0, y0, w), ON_3dPoint(x0, y1, w));
+    return bordertest::Quad(ON_3dPoint(x0, y0, -w), ON_3dPoint(x0, y1, -w), ON_3dPoint(x0, y0, w), ON_3dPoint(x0, y1, w));
 }
 
 bool Contains(const ON_Brep& b, const ON_3dPoint& P)
@@ -106,7 +103,7 @@ TEST_P(TrimSide, KeepsThePieceOfTheSidePointWithAPlaneAndWithABrepCutter)
             ASSERT_EQ(cutterIdx[0].Count(), 1);
             EXPECT_EQ(cutterIdx[0][0], 0);
         }
-        DeleteAll(pieces);
+        bordertest::DeleteAll(pieces);
     }
     (void)sidePoint;
 }
@@ -125,7 +122,7 @@ TEST(BorderOperations, RuledFencesOfEveryHalfWidthTrimTheBody)
         ON_SimpleArray<ON_Brep*> pieces;
         ASSERT_EQ(RhinoBrepTrim(*body, *fence, 0.001, pieces), 1) << zh::border::LastReport().why;
         EXPECT_NEAR(Area(*pieces[0]), 0.6, 1e-6);  // x < 0.6 is behind the +x normal
-        DeleteAll(pieces);
+        bordertest::DeleteAll(pieces);
     }
 }
 
@@ -161,7 +158,7 @@ TEST(BorderOperations, TrimKeepsUntouchedPartsAndNamesEveryCuttingFace)
     EXPECT_EQ(cutterIdx[0][0], 0);
     EXPECT_EQ(cutterIdx[0][1], 1);
     EXPECT_EQ(cutterIdx[1].Count(), 0);
-    DeleteAll(pieces);
+    bordertest::DeleteAll(pieces);
 }
 
 TEST(BorderOperations, OpenCutterShorterThanTheBodyLeavesOneSlitPiece)
@@ -174,7 +171,7 @@ TEST(BorderOperations, OpenCutterShorterThanTheBodyLeavesOneSlitPiece)
     ASSERT_EQ(pieces.Count(), 1);
     EXPECT_TRUE(pieces[0]->IsValid());
     EXPECT_NEAR(Area(*pieces[0]), 2.0, 1e-6);
-    DeleteAll(pieces);
+    bordertest::DeleteAll(pieces);
 }
 
 // A plane cutting a triangle with legs 0.025 off the corner (2, 1) of the body: the
@@ -194,7 +191,7 @@ TEST(BorderOperations, CutNearACornerLeavesNoSliver)
     ASSERT_EQ(RhinoBrepTrim(*body, plane, 0.005, pieces), 1) << zh::border::LastReport().why;
     EXPECT_EQ(zh::border::LastReport().dropped_slivers, 0);
     EXPECT_NEAR(Area(*pieces[0]), 2.0 - leg * leg / 2, 1e-6);
-    DeleteAll(pieces);
+    bordertest::DeleteAll(pieces);
 }
 
 TEST(BorderOperations, TwoFacesSharingAnEdgeJoinInOrderAndLeaveTheirInputsAlone)
@@ -236,7 +233,7 @@ TEST(BorderOperations, TwoFacesSharingAnEdgeJoinInOrderAndLeaveTheirInputsAlone)
     EXPECT_EQ(out[0]->m_F.Count(), 2);
     EXPECT_EQ(out[1]->m_F.Count(), 1);
     EXPECT_EQ(RhinoJoinBreps(in, 0.01), nullptr);  // not one brep
-    DeleteAll(out);
+    bordertest::DeleteAll(out);
 
     // Into a target: the target changes only when the join succeeds.
     ON_Brep target(*a);
@@ -298,12 +295,12 @@ TEST(BorderOperations, PlaneAndCylinderMeetInTheirClosedFormCurves)
             EXPECT_NEAR(std::hypot(p.x, p.y), 1.0, tol);
             EXPECT_NEAR(p.z, 1.0, tol);
         }
-        DeleteAll(curves);
+        bordertest::DeleteAll(curves);
     }
     {
         // x = 0.5: two lines at y = +-sqrt(0.75) over z in [0, 2].
         std::unique_ptr<ON_Brep> plane =
-            Quad(ON_3dPoint(0.5, -2, -1), ON_3dPoint(0.5, 2, -1), ON_3dPoint(0.5, -2, 3), ON_3dPoint(0.5, 2, 3));
+            bordertest::Quad(ON_3dPoint(0.5, -2, -1), ON_3dPoint(0.5, 2, -1), ON_3dPoint(0.5, -2, 3), ON_3dPoint(0.5, 2, 3));
         ON_SimpleArray<ON_Curve*> curves;
         ASSERT_TRUE(RhinoIntersectBreps(*cyl, *plane, tol, curves)) << zh::border::LastReport().why;
         ASSERT_EQ(curves.Count(), 2);
@@ -317,7 +314,7 @@ TEST(BorderOperations, PlaneAndCylinderMeetInTheirClosedFormCurves)
                 EXPECT_NEAR(std::fabs(p.y), std::sqrt(0.75), tol);
             }
         }
-        DeleteAll(curves);
+        bordertest::DeleteAll(curves);
     }
 }
 
@@ -335,7 +332,7 @@ TEST(BorderOperations, LineThroughABoxGivesTwoPointsInCurveOrder)
         EXPECT_NEAR(points[0].x, reversed ? 2.0 : 0.0, 1e-9);
         EXPECT_NEAR(points[1].x, reversed ? 0.0 : 2.0, 1e-9);
         EXPECT_NEAR(points[0].z, 0.25, 1e-9);
-        DeleteAll(curves);
+        bordertest::DeleteAll(curves);
     }
     // A curve lying in the bottom face: one overlap curve along it, no points.
     ON_LineCurve inFace(ON_3dPoint(0.5, 0.5, 0.0), ON_3dPoint(1.5, 0.5, 0.0));
@@ -346,7 +343,7 @@ TEST(BorderOperations, LineThroughABoxGivesTwoPointsInCurveOrder)
     EXPECT_EQ(points.Count(), 0);
     EXPECT_NEAR(curves[0]->PointAtStart().x, 0.5, 1e-9);
     EXPECT_NEAR(curves[0]->PointAtEnd().x, 1.5, 1e-9);
-    DeleteAll(curves);
+    bordertest::DeleteAll(curves);
 }
 
 // Every operation twice on the same input: the archive bytes of the results agree.
@@ -370,14 +367,14 @@ TEST(BorderOperations, EveryOperationRepeatsToTheByte)
         EXPECT_NE(joined, nullptr);
         if (joined) pieces.Append(joined);
         for (int i = 0; i < pieces.Count(); ++i) out.push_back(BytesOf(*pieces[i]));
-        DeleteAll(pieces);
+        bordertest::DeleteAll(pieces);
         ON_SimpleArray<ON_Curve*> curves;
         EXPECT_TRUE(RhinoIntersectBreps(*cyl, *plane, 1e-4, curves));
         ON_LineCurve line(ON_3dPoint(0, 0, -1), ON_3dPoint(0.2, 0.1, 3));
         ON_3dPointArray points;
         EXPECT_TRUE(RhinoCurveBrepIntersect(line, *plane, 1e-6, curves, points));
         for (int i = 0; i < curves.Count(); ++i) out.push_back(BytesOf(*curves[i]));
-        DeleteAll(curves);
+        bordertest::DeleteAll(curves);
         EXPECT_EQ(points.Count(), 1);
         return out;
     };
@@ -502,7 +499,7 @@ TEST(BorderOperations, BadInputAnswersTheFailureValueAndLosesNothing)
         if (!x.spoil) {
             EXPECT_EQ(BytesOf(body), bodyBefore);
         }
-        DeleteAll(pieces);
+        bordertest::DeleteAll(pieces);
     }
     // Empty arrays and null entries.
     ON_SimpleArray<ON_Brep*> none, joined;

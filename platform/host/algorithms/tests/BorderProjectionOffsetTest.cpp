@@ -18,9 +18,6 @@
 #include <cmath>
 #include <limits>
 
-using bordertest::DeleteAll;
-using bordertest::Quad;
-
 namespace {
 
 // A smooth height over the plane: the 2 x 2 body's corners lie on it.
@@ -37,7 +34,7 @@ std::unique_ptr<ON_Brep> TwoByTwoBody(double x0 = 0.0)
     std::vector<std::unique_ptr<ON_Brep>> keep;
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) {
-            keep.push_back(Quad(P(i, j), P(i + 1, j), P(i, j + 1), P(i + 1, j + 1)));
+            keep.push_back(bordertest::Quad(P(i, j), P(i + 1, j), P(i, j + 1), P(i + 1, j + 1)));
             faces.Append(keep.back().get());
         }
     std::unique_ptr<ON_Brep> body(RhinoJoinBreps(faces, 0.001));
@@ -131,7 +128,7 @@ TEST(BorderProjection, CurvesLieOnTheBodyAndGoBackOntoTheirCurveWithTheRightIndi
             }
         }
         EXPECT_TRUE(seen[0] && seen[1]);
-        DeleteAll(out);
+        bordertest::DeleteAll(out);
     }
 }
 
@@ -236,9 +233,9 @@ TEST(BorderOffset, PlaneCylinderAndSphereSitAtTheOffsetDistance)
                 EXPECT_NEAR(got, c.kind == 0 ? s * d : R + s * d, tol);
             });
             EXPECT_GT(n, 20);
-            DeleteAll(out);
-            DeleteAll(blends);
-            DeleteAll(walls);
+            bordertest::DeleteAll(out);
+            bordertest::DeleteAll(blends);
+            bordertest::DeleteAll(walls);
         }
 }
 
@@ -410,7 +407,7 @@ TEST(BorderProjectionOffset, AnOpenCascadeFailureInsideTheGuardIsAFailure)
     // Without the hook the same calls succeed.
     EXPECT_TRUE(zh::border::ProjectPointsToBreps(breps, points, down, hits, idx, 0.001));
     EXPECT_TRUE(zh::border::OffsetBrep(*sphere, 0.2, 0.001, out));
-    DeleteAll(out);
+    bordertest::DeleteAll(out);
 }
 
 // A face almost parallel to the direction: whatever comes back lies on it, and the
@@ -418,7 +415,7 @@ TEST(BorderProjectionOffset, AnOpenCascadeFailureInsideTheGuardIsAFailure)
 TEST(BorderProjection, FaceAlmostParallelToTheDirection)
 {
     const double tol = 0.001;
-    auto wall = Quad(ON_3dPoint(0, 0, 0), ON_3dPoint(4, 0, 0), ON_3dPoint(0, 0.01, 4), ON_3dPoint(4, 0.01, 4));
+    auto wall = bordertest::Quad(ON_3dPoint(0, 0, 0), ON_3dPoint(4, 0, 0), ON_3dPoint(0, 0.01, 4), ON_3dPoint(4, 0.01, 4));
     ON_SimpleArray<const ON_Brep*> breps;
     breps.Append(wall.get());
     ON_LineCurve line(ON_3dPoint(0.5, -1.0, 6.0), ON_3dPoint(3.5, 1.0, 6.0));
@@ -431,7 +428,7 @@ TEST(BorderProjection, FaceAlmostParallelToTheDirection)
     for (int k = 0; k < out.Count(); ++k)
         for (int i = 0; i <= 20; ++i)
             EXPECT_LE(DistanceToBrep(*wall, out[k]->PointAt(out[k]->Domain().ParameterAt(i / 20.0))), tol);
-    DeleteAll(out);
+    bordertest::DeleteAll(out);
 }
 
 }  // namespace

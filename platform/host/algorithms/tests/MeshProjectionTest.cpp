@@ -117,7 +117,7 @@ std::unique_ptr<ON_NurbsCurve> Wave(double z)
     return c;
 }
 
-void DeleteAll(ON_SimpleArray<ON_Curve*>& a)
+void MeshProjectionDeleteAll(ON_SimpleArray<ON_Curve*>& a)
 {
     for (int i = 0; i < a.Count(); ++i) delete a[i];
     a.Empty();
@@ -207,7 +207,7 @@ TEST(MeshProjection, CurveOverATubeGivesTheUpperSheetFirstThenTheLower)
                 EXPECT_LT(d, 2.0 * tol) << i;
             }
         }
-        DeleteAll(out);
+        MeshProjectionDeleteAll(out);
     }
 }
 
@@ -246,7 +246,7 @@ TEST(MeshProjection, ClosedCurveClosesAndIndicesNameMeshAndCurve)
             EXPECT_NEAR(std::hypot(P.x - 2.0, P.y), 0.5, 0.001);
         }
     }
-    DeleteAll(out);
+    MeshProjectionDeleteAll(out);
 }
 
 TEST(MeshProjection, BadInputAnswersFalseAndLeavesOutputsAlone)
@@ -304,7 +304,7 @@ TEST(MeshProjection, BadInputAnswersFalseAndLeavesOutputsAlone)
     ON_SimpleArray<int> mi, ci;
     EXPECT_TRUE(RhinoProjectCurvesToMeshes(meshes, curves, ON_3dVector(0, 0, 1), out, mi, ci, 0.01));
     EXPECT_GE(out.Count(), 2);
-    DeleteAll(out);
+    MeshProjectionDeleteAll(out);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ void ExpectMadeOf(const ON_Curve& merged, const std::vector<const ON_Curve*>& pa
     }
 }
 
-struct Case {
+struct RhinoMergeCurvesCase {
     std::string name;
     // Segments as (x0, y0, x1, y1) on z = 0.
     std::vector<std::array<double, 4>> segments;
@@ -69,7 +69,7 @@ struct Case {
 };
 
 TEST(RhinoMergeCurves, TableOfChains) {
-    const std::vector<Case> cases = {
+    const std::vector<RhinoMergeCurvesCase> cases = {
         {"shuffled", {{2, 0, 3, 0}, {0, 0, 1, 0}, {1, 0, 2, 0}}, 0.01, true, 1, {0, 0, 0}},
         {"reversed, free direction", {{0, 0, 1, 0}, {2, 0, 1, 0}, {2, 0, 3, 0}}, 0.01, false, 1, {0, 0, 0}},
         {"reversed, direction kept", {{0, 0, 1, 0}, {2, 0, 1, 0}, {2, 0, 3, 0}}, 0.01, true, 3, {0, 1, 2}},
@@ -80,7 +80,7 @@ TEST(RhinoMergeCurves, TableOfChains) {
         {"two chains keep input order", {{5, 0, 6, 0}, {0, 0, 1, 0}, {6, 0, 7, 0}, {1, 0, 2, 0}}, 0.01, false, 2,
          {0, 1, 0, 1}},
     };
-    for (const Case& c : cases) {
+    for (const RhinoMergeCurvesCase& c : cases) {
         SCOPED_TRACE(c.name);
         Lines lines;
         std::vector<const ON_Curve*> input;

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace brep_test;
-
 namespace {
 
 // Gauss-Legendre nodes and weights on [0, 1] from Newton's method on P_n.
@@ -101,15 +99,15 @@ TEST(BrepArea, SquareWithCircularHoleMatchesClosedForm)
     const Case cases[] = {{2.0, 0.5, 0.0, 0.0}, {1.0, 0.9, 0.0, 0.0}, {3.0, 1.0, 1.2, -0.7}};
     for (const Case& c : cases) {
         ON_Brep b;
-        const int si = b.AddSurface(WorldPlane(-c.a, c.a, -c.a, c.a));
+        const int si = b.AddSurface(brep_test::WorldPlane(-c.a, c.a, -c.a, c.a));
         b.NewFace(si);
-        ON_SimpleArray<ON_Curve*> outer = Polygon({{-c.a, -c.a}, {c.a, -c.a}, {c.a, c.a}, {-c.a, c.a}});
+        ON_SimpleArray<ON_Curve*> outer = brep_test::Polygon({{-c.a, -c.a}, {c.a, -c.a}, {c.a, c.a}, {-c.a, c.a}});
         ON_SimpleArray<ON_Curve*> inner;
-        inner.Append(Circle(c.cx, c.cy, c.r));
+        inner.Append(brep_test::Circle(c.cx, c.cy, c.r));
         ASSERT_TRUE(b.NewPlanarFaceLoop(0, ON_BrepLoop::outer, outer));
         ASSERT_TRUE(b.NewPlanarFaceLoop(0, ON_BrepLoop::inner, inner));
-        DeleteCurves(outer);
-        DeleteCurves(inner);
+        brep_test::DeleteCurves(outer);
+        brep_test::DeleteCurves(inner);
         ON_MassProperties mp;
         ASSERT_TRUE(b.m_F[0].AreaMassProperties(mp));
         const double side = 2.0 * c.a, hole = ON_PI * c.r * c.r;
@@ -128,7 +126,7 @@ TEST(BrepArea, SquareWithCircularHoleMatchesClosedForm)
 TEST(BrepArea, DiskOnBilinearPatchMatchesIndependentIntegral)
 {
     const ON_3dPoint P00(0, 0, 0), P10(2, 0, 0.3), P01(0, 1.5, -0.2), P11(2.2, 1.7, 1.4);
-    std::unique_ptr<ON_NurbsSurface> s(MakeSurface(2, 2, 2, 2, [&](int i, int j) {
+    std::unique_ptr<ON_NurbsSurface> s(brep_test::MakeSurface(2, 2, 2, 2, [&](int i, int j) {
         return i == 0 ? (j == 0 ? P00 : P01) : (j == 0 ? P10 : P11);
     }));
     auto g = [&](double u, double v) {
@@ -153,7 +151,7 @@ TEST(BrepArea, DiskOnBilinearPatchMatchesIndependentIntegral)
 // The same on a curved bicubic patch, the area element from plain surface evaluation.
 TEST(BrepArea, DiskOnCurvedPatchMatchesIndependentIntegral)
 {
-    std::unique_ptr<ON_NurbsSurface> s(MakeSurface(4, 4, 4, 4, [](int i, int j) {
+    std::unique_ptr<ON_NurbsSurface> s(brep_test::MakeSurface(4, 4, 4, 4, [](int i, int j) {
         return ON_3dPoint(i * 0.8 + 0.1 * j * j, j * 0.7 - 0.05 * i, 0.4 * std::cos(1.1 * i - 0.6 * j));
     }));
     auto g = [&](double u, double v) {
@@ -177,7 +175,7 @@ TEST(BrepArea, DiskOnCurvedPatchMatchesIndependentIntegral)
 TEST(BrepArea, FaceWithoutLoopsOrSurfaceHasNoArea)
 {
     ON_Brep b;
-    b.NewFace(b.AddSurface(WorldPlane(0, 1, 0, 1)));
+    b.NewFace(b.AddSurface(brep_test::WorldPlane(0, 1, 0, 1)));
     ON_MassProperties mp;
     EXPECT_FALSE(b.m_F[0].AreaMassProperties(mp));
     EXPECT_EQ(mp.Area(), 0.0);

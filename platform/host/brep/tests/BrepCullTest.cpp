@@ -6,11 +6,9 @@
 
 namespace {
 
-using brep_test::SquareWithHole;
-
 TEST(BrepCull, UnusedSurfaceIsDroppedWithoutMovingComponents)
 {
-    std::unique_ptr<ON_Brep> brep = SquareWithHole(4.0, 1.0);
+    std::unique_ptr<ON_Brep> brep = brep_test::SquareWithHole(4.0, 1.0);
     ASSERT_TRUE(brep->IsValid());
     ON_BrepFace* face = brep->Face(0);
     const ON_BrepEdge* edge = brep->Edge(0);

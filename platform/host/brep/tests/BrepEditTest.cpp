@@ -6,8 +6,6 @@
 #include <random>
 #include <string>
 
-using namespace brep_test;
-
 namespace {
 
 // Sum of (x_i y_{i+1} - x_{i+1} y_i) / 2 over dense samples of the loop's trims.
@@ -38,26 +36,26 @@ int Counts(const ON_Brep& b)
 TEST(BrepEdit, PlanarLoopsAreOrientedSnappedAndLinked)
 {
     ON_Brep b;
-    const int si = b.AddSurface(WorldPlane(-3, 3, -3, 3));
+    const int si = b.AddSurface(brep_test::WorldPlane(-3, 3, -3, 3));
     ON_BrepFace& face = b.NewFace(si);
     // Outer square given clockwise with one joint 0.004 apart; inner circle given
     // counter-clockwise (both against their loop types).
     ON_SimpleArray<ON_Curve*> outer;
-    outer.Append(Line(-2, -2, -2, 2));
-    outer.Append(Line(-2, 2, 2, 2));
-    outer.Append(Line(2, 2, 2, -2.004));
-    outer.Append(Line(2, -2, -2, -2));
+    outer.Append(brep_test::Line(-2, -2, -2, 2));
+    outer.Append(brep_test::Line(-2, 2, 2, 2));
+    outer.Append(brep_test::Line(2, 2, 2, -2.004));
+    outer.Append(brep_test::Line(2, -2, -2, -2));
     ON_SimpleArray<ON_Curve*> inner;
-    inner.Append(Circle(0.5, 0.0, 1.0));
+    inner.Append(brep_test::Circle(0.5, 0.0, 1.0));
     ASSERT_TRUE(b.NewPlanarFaceLoop(face.m_face_index, ON_BrepLoop::outer, outer));
     ASSERT_TRUE(b.NewPlanarFaceLoop(face.m_face_index, ON_BrepLoop::inner, inner));
     // The caller's curves stay as they were (they were duplicated).
     EXPECT_EQ(outer[2]->PointAtEnd().y, -2.004);
-    DeleteCurves(outer);
-    DeleteCurves(inner);
+    brep_test::DeleteCurves(outer);
+    brep_test::DeleteCurves(inner);
     ON_TextLog log;
     EXPECT_TRUE(b.IsValid(&log)) << log.Text();
-    EXPECT_EQ(BrokenLink(b), "");
+    EXPECT_EQ(brep_test::BrokenLink(b), "");
     ASSERT_EQ(face.LoopCount(), 2);
     EXPECT_EQ(face.Loop(0)->m_type, ON_BrepLoop::outer);
     EXPECT_EQ(face.Loop(1)->m_type, ON_BrepLoop::inner);
@@ -74,7 +72,7 @@ TEST(BrepEdit, PlanarLoopsAreOrientedSnappedAndLinked)
         // Trim (u, v) equals the edge's (x, y) and the edge has z = 0.
         for (int i = 0; i <= 10; ++i) {
             const ON_3dPoint uv = t.PointAt(t.Domain().ParameterAt(i / 10.0));
-            EXPECT_LT(DistanceToCurve(*t.Edge(), ON_3dPoint(uv.x, uv.y, 0.0), 400), 1e-9);
+            EXPECT_LT(brep_test::DistanceToCurve(*t.Edge(), ON_3dPoint(uv.x, uv.y, 0.0), 400), 1e-9);
         }
     }
     // The snapped joint: both curve ends sit on the shared vertex.
@@ -92,24 +90,24 @@ TEST(BrepEdit, PlanarLoopRejectsGapsAndBadCurvesWithoutChange)
     };
     const double nan = std::nan("");
     const Case cases[] = {
-        {"gap", [] { return Polygon({{0, 0}, {1, 0}, {1, 1}}); }},  // closed; then broken below
+        {"gap", [] { return brep_test::Polygon({{0, 0}, {1, 0}, {1, 1}}); }},  // closed; then broken below
         {"null", [] {
-             ON_SimpleArray<ON_Curve*> a = Polygon({{0, 0}, {1, 0}, {1, 1}});
+             ON_SimpleArray<ON_Curve*> a = brep_test::Polygon({{0, 0}, {1, 0}, {1, 1}});
              delete a[1];
              a[1] = nullptr;
              return a;
          }},
         {"nan", [nan] {
-             ON_SimpleArray<ON_Curve*> a = Polygon({{0, 0}, {1, 0}, {1, 1}});
+             ON_SimpleArray<ON_Curve*> a = brep_test::Polygon({{0, 0}, {1, 0}, {1, 1}});
              static_cast<ON_LineCurve*>(a[0])->m_line.to.x = nan;
              return a;
          }},
-        {"degenerate", [] { return Polygon({{0, 0}, {1, 0}}); }},
+        {"degenerate", [] { return brep_test::Polygon({{0, 0}, {1, 0}}); }},
         {"empty", [] { return ON_SimpleArray<ON_Curve*>(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto b = SquareWithHole(3.0, 1.0);
+        auto b = brep_test::SquareWithHole(3.0, 1.0);
         ASSERT_TRUE(b);
         const int before = Counts(*b);
         ON_SimpleArray<ON_Curve*> curves = c.make();
@@ -118,16 +116,16 @@ TEST(BrepEdit, PlanarLoopRejectsGapsAndBadCurvesWithoutChange)
         EXPECT_FALSE(b->NewPlanarFaceLoop(5, ON_BrepLoop::inner, curves));
         EXPECT_EQ(Counts(*b), before);
         EXPECT_TRUE(b->IsValid());
-        DeleteCurves(curves);
+        brep_test::DeleteCurves(curves);
     }
 }
 
 TEST(BrepEdit, PlanarLoopTakesTheCurvesWhenAsked)
 {
     ON_Brep b;
-    const int si = b.AddSurface(WorldPlane(-3, 3, -3, 3));
+    const int si = b.AddSurface(brep_test::WorldPlane(-3, 3, -3, 3));
     b.NewFace(si);
-    ON_SimpleArray<ON_Curve*> outer = Polygon({{-1, -1}, {-1, 1}, {1, 1}, {1, -1}});
+    ON_SimpleArray<ON_Curve*> outer = brep_test::Polygon({{-1, -1}, {-1, 1}, {1, 1}, {1, -1}});
     ASSERT_TRUE(b.NewPlanarFaceLoop(0, ON_BrepLoop::outer, outer, false));
     // The array now names the brep's own curves (nothing for the caller to delete).
     for (int i = 0; i < outer.Count(); ++i) {
@@ -157,8 +155,8 @@ TEST(BrepEdit, RebuildEdgesFollowsTheSurface)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ON_Brep b;
-        std::unique_ptr<ON_Surface> srf(c.plane ? static_cast<ON_Surface*>(WorldPlane(0, 1, 0, 1))
-                                                : static_cast<ON_Surface*>(WavyPatch()));
+        std::unique_ptr<ON_Surface> srf(c.plane ? static_cast<ON_Surface*>(brep_test::WorldPlane(0, 1, 0, 1))
+                                                : static_cast<ON_Surface*>(brep_test::WavyPatch()));
         ASSERT_NE(b.NewFace(*srf), nullptr);
         if (c.curved_trim) {
             // Add an inner loop: a circle in (u, v) with its edge a crude line-segment guess.
@@ -189,7 +187,7 @@ TEST(BrepEdit, RebuildEdgesFollowsTheSurface)
             if (!t.Edge()) continue;
             for (int i = 0; i <= 40; ++i) {
                 const ON_3dPoint uv = t.PointAt(t.Domain().ParameterAt(i / 40.0));
-                worst = std::max(worst, DistanceToCurve(*t.Edge(), s->PointAt(uv.x, uv.y), 2000));
+                worst = std::max(worst, brep_test::DistanceToCurve(*t.Edge(), s->PointAt(uv.x, uv.y), 2000));
             }
             // The edge runs the right way: its start is the trim's start when not reversed.
             const ON_3dPoint uv0 = t.PointAtStart();
@@ -204,7 +202,7 @@ TEST(BrepEdit, RebuildEdgesFollowsTheSurface)
 
 TEST(BrepEdit, RebuildEdgesRejectsBadToleranceAndForeignFace)
 {
-    ON_Surface* s = WavyPatch();
+    ON_Surface* s = brep_test::WavyPatch();
     std::unique_ptr<ON_Brep> b(ON_Brep::Create(s));
     for (double tol : {0.0, -1.0, std::nan(""), HUGE_VAL}) EXPECT_FALSE(b->RebuildEdges(b->m_F[0], tol, true, true));
     ON_BrepFace stranger;
@@ -240,7 +238,7 @@ TEST(BrepEdit, ChangeSurfaceMapsTrimsOntoTheNewDomain)
     const Case cases[] = {{10.0, 13.0, -5.0, -2.0, true}, {10.0, 13.0, -5.0, -4.5, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.same_parameters ? "uniform" : "non-uniform");
-        auto b = SquareWithHole(2.0, 0.7);
+        auto b = brep_test::SquareWithHole(2.0, 0.7);
         ASSERT_TRUE(b);
         // Replace the plane surface by a NURBS copy over another domain.
         ON_NurbsSurface* n = new ON_NurbsSurface();
@@ -269,7 +267,7 @@ TEST(BrepEdit, ChangeSurfaceMapsTrimsOntoTheNewDomain)
                     EXPECT_LT(P.DistanceTo(before.m_S[0]->PointAt(a0.x, a0.y)), 1e-9);
                 } else {
                     // On the old image: the old edge is the old surface along the old trim.
-                    EXPECT_LT(DistanceToCurve(*t0.Edge(), P, 2000), 1e-9);
+                    EXPECT_LT(brep_test::DistanceToCurve(*t0.Edge(), P, 2000), 1e-9);
                 }
             }
             // The ends stay on the vertices.
@@ -304,7 +302,7 @@ TEST(BrepEdit, ChangeSurfaceMapsTrimsOntoTheNewDomain)
 // Transforming a brep moves everything, arcs included, and keeps it valid.
 TEST(BrepEdit, TransformMovesEverything)
 {
-    auto b = SquareWithHole(2.0, 0.5);
+    auto b = brep_test::SquareWithHole(2.0, 0.5);
     ASSERT_TRUE(b);
     const ON_Brep before(*b);
     const ON_Xform xforms[] = {
@@ -321,7 +319,7 @@ TEST(BrepEdit, TransformMovesEverything)
         for (int ei = 0; ei < m.m_E.Count(); ++ei)
             for (int i = 0; i <= 8; ++i) {
                 const ON_3dPoint P = xf * before.m_E[ei].PointAt(before.m_E[ei].Domain().ParameterAt(i / 8.0));
-                EXPECT_LT(DistanceToCurve(m.m_E[ei], P, 1000), 1e-9);
+                EXPECT_LT(brep_test::DistanceToCurve(m.m_E[ei], P, 1000), 1e-9);
             }
         for (int i = 0; i <= 4; ++i) {
             const ON_3dPoint P = xf * before.m_F[0].PointAt(0.25 * i, 0.3);
@@ -333,10 +331,10 @@ TEST(BrepEdit, TransformMovesEverything)
 // Copies are deep and re-pointed; sub-breps and compaction keep validity and geometry.
 TEST(BrepEdit, CopySubBrepAndCompactKeepGeometry)
 {
-    auto b = SquareWithHole(2.0, 0.5);
+    auto b = brep_test::SquareWithHole(2.0, 0.5);
     ASSERT_TRUE(b);
-    std::unique_ptr<ON_Surface> w(WavyPatch());
-    std::unique_ptr<ON_Surface> cyl(Cylinder(1.0, 2.0));
+    std::unique_ptr<ON_Surface> w(brep_test::WavyPatch());
+    std::unique_ptr<ON_Surface> cyl(brep_test::Cylinder(1.0, 2.0));
     ASSERT_NE(b->NewFace(*w), nullptr);
     ASSERT_NE(b->NewFace(*cyl), nullptr);
     b->m_F[1].m_bRev = true;
@@ -362,7 +360,7 @@ TEST(BrepEdit, CopySubBrepAndCompactKeepGeometry)
     std::unique_ptr<ON_Brep> sub(b->SubBrep(2, pick));
     ASSERT_TRUE(sub);
     EXPECT_TRUE(sub->IsValid(&log)) << log.Text();
-    EXPECT_EQ(BrokenLink(*sub), "");
+    EXPECT_EQ(brep_test::BrokenLink(*sub), "");
     ASSERT_EQ(sub->m_F.Count(), 2);
     EXPECT_TRUE(sub->m_F[0].m_bRev);
     EXPECT_FALSE(sub->m_F[1].m_bRev);
@@ -385,7 +383,7 @@ TEST(BrepEdit, CopySubBrepAndCompactKeepGeometry)
     EXPECT_EQ(b->m_F[1].m_face_index, -1);
     ASSERT_TRUE(b->Compact());
     EXPECT_TRUE(b->IsValid(&log)) << log.Text();
-    EXPECT_EQ(BrokenLink(*b), "");
+    EXPECT_EQ(brep_test::BrokenLink(*b), "");
     ASSERT_EQ(b->m_F.Count(), 2);
     EXPECT_EQ(b->m_S.Count(), 2);
     EXPECT_EQ(b->m_F[1].m_face_index, 1);

@@ -8,8 +8,6 @@
 #include <GProp_GProps.hxx>
 #include <gtest/gtest.h>
 
-using namespace brep_test;
-
 TEST(BrepSharedShapes, AreValidLinkedAndMeasureLikeTheirTwins)
 {
     for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
@@ -18,7 +16,7 @@ TEST(BrepSharedShapes, AreValidLinkedAndMeasureLikeTheirTwins)
         const ON_Brep& b = *twins.brep;
         ON_TextLog log;
         EXPECT_TRUE(b.IsValid(&log)) << log.Text();
-        EXPECT_EQ(BrokenLink(b), "");
+        EXPECT_EQ(brep_test::BrokenLink(b), "");
         ASSERT_EQ(static_cast<size_t>(b.m_F.Count()), twins.faces.size());
         for (int fi = 0; fi < b.m_F.Count(); ++fi) {
             GProp_GProps props;

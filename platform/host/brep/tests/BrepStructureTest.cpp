@@ -6,8 +6,6 @@
 #include <cstring>
 #include <string>
 
-using namespace brep_test;
-
 namespace {
 
 // The 3-D image of trim t sampled along it lies on its edge, and the edge ends lie on
@@ -26,7 +24,7 @@ void ExpectTrimsOnEdges(const ON_Brep& b, double tol)
         for (int i = 0; i <= 8; ++i) {
             const ON_3dPoint uv = t.PointAt(t.Domain().ParameterAt(i / 8.0));
             const ON_3dPoint P = s->PointAt(uv.x, uv.y);
-            EXPECT_LT(DistanceToCurve(*e, P, 400), tol) << "trim " << ti;
+            EXPECT_LT(brep_test::DistanceToCurve(*e, P, 400), tol) << "trim " << ti;
         }
         // Trim start lies at its vertex 0.
         const ON_3dPoint uv0 = t.PointAtStart();
@@ -43,7 +41,7 @@ void ExpectTrimsOnEdges(const ON_Brep& b, double tol)
 
 TEST(BrepStructure, ComponentsCastAndNameThemselves)
 {
-    ON_Surface* s = WavyPatch();
+    ON_Surface* s = brep_test::WavyPatch();
     std::unique_ptr<ON_Brep> b(ON_Brep::Create(s));
     ASSERT_TRUE(b);
     EXPECT_EQ(s, nullptr);
@@ -101,17 +99,17 @@ TEST(BrepStructure, UntrimmedFaceHasFourTrimsInOrder)
         ON_BrepTrim::TYPE types[4];
     };
     const Case cases[] = {
-        {"plane", [] { return WorldPlane(-1, 2, 3, 4); }, 4, 4,
+        {"plane", [] { return brep_test::WorldPlane(-1, 2, 3, 4); }, 4, 4,
          {ON_BrepTrim::boundary, ON_BrepTrim::boundary, ON_BrepTrim::boundary, ON_BrepTrim::boundary}},
-        {"plain", [] { return WavyPatch(); }, 4, 4,
+        {"plain", [] { return brep_test::WavyPatch(); }, 4, 4,
          {ON_BrepTrim::boundary, ON_BrepTrim::boundary, ON_BrepTrim::boundary, ON_BrepTrim::boundary}},
-        {"collapsed", [] { return ConeLikePatch(); }, 3, 3,
+        {"collapsed", [] { return brep_test::ConeLikePatch(); }, 3, 3,
          {ON_BrepTrim::boundary, ON_BrepTrim::boundary, ON_BrepTrim::singular, ON_BrepTrim::boundary}},
-        {"closed", [] { return Cylinder(2.0, 3.0); }, 2, 3,
+        {"closed", [] { return brep_test::Cylinder(2.0, 3.0); }, 2, 3,
          {ON_BrepTrim::boundary, ON_BrepTrim::seam, ON_BrepTrim::boundary, ON_BrepTrim::seam}},
-        {"closed and collapsed", [] { return Cone(2.0, 3.0); }, 2, 2,
+        {"closed and collapsed", [] { return brep_test::Cone(2.0, 3.0); }, 2, 2,
          {ON_BrepTrim::boundary, ON_BrepTrim::seam, ON_BrepTrim::singular, ON_BrepTrim::seam}},
-        {"closed both ways", [] { return Torus(3.0, 1.0); }, 1, 2,
+        {"closed both ways", [] { return brep_test::Torus(3.0, 1.0); }, 1, 2,
          {ON_BrepTrim::seam, ON_BrepTrim::seam, ON_BrepTrim::seam, ON_BrepTrim::seam}},
     };
     const ON_BrepTrim::ISO iso[4] = {ON_BrepTrim::S_iso, ON_BrepTrim::E_iso, ON_BrepTrim::N_iso, ON_BrepTrim::W_iso};
@@ -124,7 +122,7 @@ TEST(BrepStructure, UntrimmedFaceHasFourTrimsInOrder)
         ASSERT_NE(f, nullptr);
         ON_TextLog log;
         EXPECT_TRUE(b.IsValid(&log)) << log.Text();
-        EXPECT_EQ(BrokenLink(b), "");
+        EXPECT_EQ(brep_test::BrokenLink(b), "");
         EXPECT_EQ(b.m_V.Count(), c.vertices);
         EXPECT_EQ(b.m_E.Count(), c.edges);
         ASSERT_EQ(f->LoopCount(), 1);
@@ -165,7 +163,7 @@ TEST(BrepStructure, UntrimmedFaceHasFourTrimsInOrder)
 TEST(BrepStructure, LowLevelBuildIsValidAndLinked)
 {
     ON_Brep b;
-    const int si = b.AddSurface(WorldPlane(0, 4, 0, 4));
+    const int si = b.AddSurface(brep_test::WorldPlane(0, 4, 0, 4));
     ON_BrepFace& face = b.NewFace(si);
     auto add_loop = [&](ON_BrepLoop::TYPE type, const std::vector<ON_2dPoint>& p) {
         ON_BrepLoop& loop = b.NewLoop(type, face);
@@ -174,9 +172,9 @@ TEST(BrepStructure, LowLevelBuildIsValidAndLinked)
         for (size_t i = 0; i < p.size(); ++i) {
             const ON_2dPoint a = p[i], c = p[(i + 1) % p.size()];
             // Edges run the other way round, so every trim runs against its edge.
-            const int c3i = b.AddEdgeCurve(Line(c.x, c.y, a.x, a.y));
+            const int c3i = b.AddEdgeCurve(brep_test::Line(c.x, c.y, a.x, a.y));
             ON_BrepEdge& e = b.NewEdge(*v[(i + 1) % p.size()], *v[i], c3i, nullptr, 0.0);
-            ON_Curve* c2 = Line(a.x, a.y, c.x, c.y);
+            ON_Curve* c2 = brep_test::Line(a.x, a.y, c.x, c.y);
             c2->ChangeDimension(2);
             const int c2i = b.AddTrimCurve(c2);
             ON_BrepTrim& t = b.NewTrim(e, true, loop, c2i);
@@ -188,7 +186,7 @@ TEST(BrepStructure, LowLevelBuildIsValidAndLinked)
     b.SetTolerancesBoxesAndFlags();
     ON_TextLog log;
     EXPECT_TRUE(b.IsValid(&log)) << log.Text();
-    EXPECT_EQ(BrokenLink(b), "");
+    EXPECT_EQ(brep_test::BrokenLink(b), "");
     EXPECT_EQ(b.m_L[0].m_type, ON_BrepLoop::outer);
     EXPECT_EQ(b.m_L[1].m_type, ON_BrepLoop::inner);
     EXPECT_EQ(b.m_T[0].m_type, ON_BrepTrim::boundary);
@@ -205,7 +203,7 @@ TEST(BrepStructure, LowLevelBuildIsValidAndLinked)
 
 TEST(BrepStructure, AccessorsAnswerNullOutOfRange)
 {
-    auto b = SquareWithHole(2.0, 0.5);
+    auto b = brep_test::SquareWithHole(2.0, 0.5);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->Face(-1), nullptr);
     EXPECT_EQ(b->Face(b->m_F.Count()), nullptr);
@@ -249,7 +247,7 @@ TEST(BrepStructure, AccessorsAnswerNullOutOfRange)
 // lands inside the domain, and the tangent matches a difference quotient of S(c(t)).
 TEST(BrepStructure, InwardVectorPointsIntoTheFace)
 {
-    ON_Surface* s = WavyPatch();
+    ON_Surface* s = brep_test::WavyPatch();
     std::unique_ptr<ON_Brep> b(ON_Brep::Create(s));
     ASSERT_TRUE(b);
     const ON_Surface* srf = b->m_S[0];
@@ -280,14 +278,14 @@ TEST(BrepStructure, BadSurfacesMakeNoFace)
     ON_Surface* none = nullptr;
     EXPECT_EQ(ON_Brep::Create(none), nullptr);
     std::unique_ptr<ON_NurbsSurface> unset(new ON_NurbsSurface(3, false, 3, 3, 4, 4));  // knots NaN
-    std::unique_ptr<ON_NurbsSurface> nan(WavyPatch());
+    std::unique_ptr<ON_NurbsSurface> nan(brep_test::WavyPatch());
     nan->CV(2, 2)[1] = std::nan("");
     ON_PlaneSurface flat(ON_Plane::UnsetPlane);
     const ON_Surface* bad[] = {unset.get(), nan.get(), &flat};
     for (const ON_Surface* s : bad) {
         SCOPED_TRACE(s == &flat ? "flat" : (s == nan.get() ? "nan" : "unset"));
         ON_Brep b;
-        b.NewFace(b.AddSurface(WorldPlane(0, 1, 0, 1)));
+        b.NewFace(b.AddSurface(brep_test::WorldPlane(0, 1, 0, 1)));
         EXPECT_EQ(b.NewFace(*s), nullptr);
         EXPECT_EQ(b.m_F.Count(), 1);
         EXPECT_EQ(b.m_S.Count(), 1);

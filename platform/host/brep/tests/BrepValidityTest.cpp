@@ -5,8 +5,6 @@
 
 #include <string>
 
-using namespace brep_test;
-
 TEST(BrepValidity, EachBrokenLinkIsCaught)
 {
     struct Case {
@@ -77,7 +75,7 @@ TEST(BrepValidity, EachBrokenLinkIsCaught)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto b = SquareWithHole(2.0, 0.5);
+        auto b = brep_test::SquareWithHole(2.0, 0.5);
         ASSERT_TRUE(b);
         ASSERT_TRUE(b->IsValid());
         c.breakit(*b);
@@ -103,7 +101,7 @@ TEST(BrepValidity, EachBrokenLinkIsCaught)
 // Deleted components (index -1) are skipped, and Compact drops them.
 TEST(BrepValidity, DeletedComponentsAreSkippedAndCompacted)
 {
-    auto b = SquareWithHole(2.0, 0.5);
+    auto b = brep_test::SquareWithHole(2.0, 0.5);
     ASSERT_TRUE(b);
     b->DeleteLoop(b->m_L[1], true);
     EXPECT_EQ(b->m_L[1].m_loop_index, -1);

@@ -13,8 +13,6 @@
 
 namespace {
 
-using OrvaneTestBreps::Kind;
-
 double OcctDistance(const TopoDS_Shape& shape, const ON_3dPoint& P)
 {
     BRepExtrema_DistShapeShape dss(BRepBuilderAPI_MakeVertex(gp_Pnt(P.x, P.y, P.z)).Vertex(), shape);
@@ -57,7 +55,7 @@ void ExpectAnswerOnItsComponent(const OrvaneTestBreps::Twins& tw, const ON_COMPO
 TEST(FaceQueryClosestPoint, AgreesWithTheShapeDistanceNearAndFar)
 {
     std::mt19937 rng(20261217);
-    for (Kind kind : OrvaneTestBreps::AllKinds()) {
+    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
         const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(kind);
         SCOPED_TRACE(tw.name);
         double lo[3], hi[3];
@@ -116,7 +114,7 @@ int BoxEdgeThrough(const ON_Brep& brep, const ON_3dPoint& a, const ON_3dPoint& b
 
 TEST(FaceQueryClosestPoint, FeetOnEdgesAndVerticesAreNotFaceAnswers)
 {
-    const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(Kind::Box);  // [0, 2] x [0, 1.5] x [0, 1]
+    const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);  // [0, 2] x [0, 1.5] x [0, 1]
     const ON_Brep& brep = *tw.brep;
     struct Row {
         ON_3dPoint P;
@@ -161,7 +159,7 @@ TEST(FaceQueryClosestPoint, FeetOnEdgesAndVerticesAreNotFaceAnswers)
 
 TEST(FaceQueryClosestPoint, MaximumDistanceRefusesFartherPoints)
 {
-    const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(Kind::Box);
+    const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
     ON_COMPONENT_INDEX ci;
     double s = 0, t = 0;
     ON_3dPoint Q;

@@ -15,14 +15,10 @@
 
 namespace {
 
-using OrvaneTestBreps::Kind;
-
-using OrvaneTestBreps::KindName;
-
 TEST(FaceQueryTestBreps, BothFormsAreValidAndShareTheirGeometry)
 {
-    for (Kind kind : OrvaneTestBreps::AllKinds()) {
-        SCOPED_TRACE(KindName(kind));
+    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
+        SCOPED_TRACE(OrvaneTestBreps::KindName(kind));
         const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(kind);
         ASSERT_TRUE(tw.brep);
         ON_TextLog log;
@@ -45,7 +41,7 @@ TEST(FaceQueryTestBreps, BothFormsAreValidAndShareTheirGeometry)
         }
     }
     // The box's faces meet: 12 edges with two trims each, 8 vertices with three edges.
-    const OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(Kind::Box);
+    const OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
     EXPECT_EQ(box.brep->EdgeCount(), 12);
     EXPECT_EQ(box.brep->VertexCount(), 8);
     for (int ei = 0; ei < box.brep->EdgeCount(); ++ei) EXPECT_EQ(box.brep->m_E[ei].TrimCount(), 2);
@@ -58,8 +54,8 @@ TEST(FaceQueryTestBreps, BothFormsAreValidAndShareTheirGeometry)
 TEST(FaceQueryPointOnFace, PointsNearTheTrimsFollowTheToleranceRule)
 {
     const double factors[] = {-3.0, -1.6, -0.6, -0.2, 0.2, 0.6, 1.6, 3.0};
-    for (Kind kind : {Kind::CylinderWithHole, Kind::FaceWithTwoHoles, Kind::FaceWithFourHoles}) {
-        SCOPED_TRACE(KindName(kind));
+    for (OrvaneTestBreps::Kind kind : {OrvaneTestBreps::Kind::CylinderWithHole, OrvaneTestBreps::Kind::FaceWithTwoHoles, OrvaneTestBreps::Kind::FaceWithFourHoles}) {
+        SCOPED_TRACE(OrvaneTestBreps::KindName(kind));
         const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(kind);
         const ON_BrepFace& face = tw.brep->m_F[0];
         const ON_Surface& srf = *face.SurfaceOf();
@@ -100,7 +96,7 @@ TEST(FaceQueryPointOnFace, PointsNearTheTrimsFollowTheToleranceRule)
 
 TEST(FaceQueryPointOnFace, InsideOutsideAndInHoles)
 {
-    const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(Kind::FaceWithFourHoles);
+    const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithFourHoles);
     const ON_BrepFace& face = tw.brep->m_F[0];
     struct Row {
         double u, v;
@@ -124,8 +120,8 @@ TEST(FaceQueryPointOnFace, InsideOutsideAndInHoles)
 
 TEST(FaceQueryPointOnFace, AgreesWithTheFaceClassifierAwayFromTheBoundary)
 {
-    for (Kind kind : OrvaneTestBreps::AllKinds()) {
-        SCOPED_TRACE(KindName(kind));
+    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
+        SCOPED_TRACE(OrvaneTestBreps::KindName(kind));
         const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(kind);
         for (int fi = 0; fi < tw.brep->FaceCount(); ++fi) {
             const ON_BrepFace& face = tw.brep->m_F[fi];
@@ -154,7 +150,7 @@ TEST(FaceQueryPointOnFace, AgreesWithTheFaceClassifierAwayFromTheBoundary)
 
 TEST(FaceQueryPointOnFace, UntrimmedFaceAnswersByItsDomainWithTheTolerance)
 {
-    const OrvaneTestBreps::Description d = OrvaneTestBreps::Describe(Kind::FaceWithFourHoles);
+    const OrvaneTestBreps::Description d = OrvaneTestBreps::Describe(OrvaneTestBreps::Kind::FaceWithFourHoles);
     std::unique_ptr<ON_NurbsSurface> srf(OrvaneTestBreps::ToOnSurface(d.faces[0].surface));
     ON_Brep brep;
     ON_BrepFace* face = brep.NewFace(*srf);
@@ -207,7 +203,7 @@ TEST(FaceQueryPointOnFace, SeamTrimsAreNotBoundary)
 
 TEST(FaceQueryPointOnFace, EditsMadeDirectlyToTheBrepAreSeen)
 {
-    OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(Kind::FaceWithFourHoles);
+    OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithFourHoles);
     ON_Brep& brep = *tw.brep;
     ON_BrepFace& face = brep.m_F[0];
     // In the first hole (centre (0.25, 0.27), radius 0.13), 0.1 from its centre.
@@ -242,7 +238,7 @@ TEST(FaceQueryPointOnFace, EditsMadeDirectlyToTheBrepAreSeen)
 TEST(FaceQueryPointOnFace, LoopEndsMissingByAnUlpKeepTheParity)
 {
     for (double toward : {HUGE_VAL, -HUGE_VAL}) {
-        OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(Kind::FaceWithFourHoles);
+        OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithFourHoles);
         ON_Brep& brep = *tw.brep;
         ON_BrepFace& face = brep.m_F[0];
         const ON_BrepLoop& hole = brep.m_L[face.m_li[1]];
@@ -269,7 +265,7 @@ TEST(FaceQueryPointOnFace, LoopEndsMissingByAnUlpKeepTheParity)
 
 TEST(FaceQueryPointOnFace, BadInputAnswersFalse)
 {
-    const OrvaneTestBreps::Description d = OrvaneTestBreps::Describe(Kind::FaceWithTwoHoles);
+    const OrvaneTestBreps::Description d = OrvaneTestBreps::Describe(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     // A face without loops.
     {
         ON_Brep brep;
@@ -305,7 +301,7 @@ TEST(FaceQueryPointOnFace, BadInputAnswersFalse)
         ON_BrepFace lone;
         EXPECT_FALSE(RhinoIsPointOnFace(lone, 0.01, true, 0.5, 0.5));
 
-        OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(Kind::FaceWithTwoHoles);
+        OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles);
         ON_BrepFace& face = tw.brep->m_F[0];
         EXPECT_TRUE(RhinoIsPointOnFace(face, 0.01, true, 0.5, 0.2));
         EXPECT_FALSE(RhinoIsPointOnFace(face, 0.01, true, std::nan(""), 0.2));

@@ -8,7 +8,7 @@
 
 namespace {
 
-ON_3dmConstructionPlane Named(const char16_t* name, double height)
+ON_3dmConstructionPlane NamedCPlanesNamed(const char16_t* name, double height)
 {
     ON_3dmConstructionPlane cp(ON_Plane(ON_3dPoint(0, 0, height), ON_3dVector(0, 0, 1)));
     cp.m_name = ON_wString(name);
@@ -21,9 +21,9 @@ TEST(NamedConstructionPlanes, AddGetRenameModifyRemove)
     CRhinoDocProperties& props = doc->Properties();
     EXPECT_EQ(props.NamedConstructionPlaneCount(), 0);
     EXPECT_EQ(props.NamedConstructionPlane(0), nullptr);
-    EXPECT_EQ(props.AddNamedConstructionPlane(Named(u"a", 1)), 0);
-    EXPECT_EQ(props.AddNamedConstructionPlane(Named(u"b", 2)), 1);
-    EXPECT_EQ(props.AddNamedConstructionPlane(Named(u"c", 3)), 2);
+    EXPECT_EQ(props.AddNamedConstructionPlane(NamedCPlanesNamed(u"a", 1)), 0);
+    EXPECT_EQ(props.AddNamedConstructionPlane(NamedCPlanesNamed(u"b", 2)), 1);
+    EXPECT_EQ(props.AddNamedConstructionPlane(NamedCPlanesNamed(u"c", 3)), 2);
     ASSERT_EQ(props.NamedConstructionPlaneCount(), 3);
     EXPECT_EQ(props.NamedConstructionPlane(1)->m_plane.origin.z, 2.0);
     EXPECT_EQ(props.NamedConstructionPlane(-1), nullptr);
@@ -39,9 +39,9 @@ TEST(NamedConstructionPlanes, AddGetRenameModifyRemove)
     EXPECT_FALSE(props.RenameNamedConstructionPlane(0, static_cast<const wchar_t*>(nullptr)));
     EXPECT_TRUE(props.NamedConstructionPlane(0)->m_name == ON_wString(u"a"));
 
-    EXPECT_TRUE(props.ModifyNamedConstructionPlane(0, Named(u"z", 9)));
+    EXPECT_TRUE(props.ModifyNamedConstructionPlane(0, NamedCPlanesNamed(u"z", 9)));
     EXPECT_EQ(props.NamedConstructionPlane(0)->m_plane.origin.z, 9.0);
-    EXPECT_FALSE(props.ModifyNamedConstructionPlane(3, Named(u"z", 9)));
+    EXPECT_FALSE(props.ModifyNamedConstructionPlane(3, NamedCPlanesNamed(u"z", 9)));
 
     // Removing moves the later planes down.
     EXPECT_TRUE(props.RemoveNamedConstructionPlane(0));
@@ -57,17 +57,17 @@ TEST(NamedConstructionPlanes, BadPlanesAreRefused)
 {
     CRhinoDocProperties& props = zh::App::NewDocument()->Properties();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    ON_3dmConstructionPlane broken = Named(u"bad", 1);
+    ON_3dmConstructionPlane broken = NamedCPlanesNamed(u"bad", 1);
     broken.m_plane.origin.x = nan;
     EXPECT_EQ(props.AddNamedConstructionPlane(broken), -1);
-    ON_3dmConstructionPlane spacing = Named(u"bad", 1);
+    ON_3dmConstructionPlane spacing = NamedCPlanesNamed(u"bad", 1);
     spacing.m_grid_spacing = nan;
     EXPECT_EQ(props.AddNamedConstructionPlane(spacing), -1);
-    ON_3dmConstructionPlane unset = Named(u"bad", 1);
+    ON_3dmConstructionPlane unset = NamedCPlanesNamed(u"bad", 1);
     unset.m_plane = ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 0, 0));
     EXPECT_EQ(props.AddNamedConstructionPlane(unset), -1);
     EXPECT_EQ(props.NamedConstructionPlaneCount(), 0);
-    ASSERT_EQ(props.AddNamedConstructionPlane(Named(u"good", 1)), 0);
+    ASSERT_EQ(props.AddNamedConstructionPlane(NamedCPlanesNamed(u"good", 1)), 0);
     EXPECT_FALSE(props.ModifyNamedConstructionPlane(0, broken));
     EXPECT_TRUE(props.NamedConstructionPlane(0)->m_name == ON_wString(u"good"));
 }

@@ -114,7 +114,7 @@ TEST(SurfaceClosestPointStress, TwoNearlyEqualMinimaInOnePatch)
 // An octant of the sphere of radius r about the origin: a quarter circle from the equator
 // to the pole turned a quarter round the z axis (rational biquadratic, the pole a
 // collapsed edge).
-ON_NurbsSurface SphereOctant(double r)
+ON_NurbsSurface SurfaceClosestPointStressSphereOctant(double r)
 {
     ON_NurbsSurface s = Clamped(3, 3, {0, 0, 1, 1}, {0, 0, 1, 1}, true);
     const double h = std::sqrt(0.5);
@@ -129,7 +129,7 @@ ON_NurbsSurface SphereOctant(double r)
 TEST(SurfaceClosestPointStress, SphereCentreAxisAndPole)
 {
     const double r = 2.0;
-    const ON_NurbsSurface s = SphereOctant(r);
+    const ON_NurbsSurface s = SurfaceClosestPointStressSphereOctant(r);
     ASSERT_TRUE(s.IsValid());
     struct Case { ON_3dPoint p; double expected; const char* what; };
     const Case cases[] = {
@@ -246,7 +246,7 @@ TEST(SurfaceClosestPointStress, StronglyRationalWavySurfacesNearAndFar)
 
 TEST(SurfaceClosestPointStress, MaximumDistanceStillLimits)
 {
-    const ON_NurbsSurface s = SphereOctant(1.0);
+    const ON_NurbsSurface s = SurfaceClosestPointStressSphereOctant(1.0);
     double u = -1.0, v = -1.0;
     EXPECT_FALSE(s.GetClosestPoint(ON_3dPoint(3, 3, 3), &u, &v, 0.5));
     EXPECT_EQ(u, -1.0);

@@ -11,9 +11,7 @@
 
 namespace {
 
-using UiTest::Fixture;
-
-class CommandLine : public Fixture {};
+class CommandLine : public UiTest::Fixture {};
 
 // Records command and idle events in one list, so their order shows.
 struct EventLog : CRhinoEventWatcher, CRhinoIsIdle {

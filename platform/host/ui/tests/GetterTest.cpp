@@ -7,9 +7,7 @@
 
 namespace {
 
-using UiTest::Fixture;
-
-class Getters : public Fixture {};
+class Getters : public UiTest::Fixture {};
 
 // What a getter run gave: its result and a text of its output.
 struct Outcome {
