@@ -688,38 +688,61 @@ TEST_F(FilletRunStages, CurvatureContinuousEndCurvesTakeTheBoundaryEdgesCurvatur
 
 // ---- the whole run with its own fitting ----
 
-TEST_F(FilletRunStages, TheRunOnTheThreeSupportPairsGivesValidBodies) {
+TEST_F(FilletRunStages, TheRunOnTheSupportPairsCutsWhatItsContactsCrossAndJoinsIt) {
+    // A support is cut only where a contact curve crosses it from boundary
+    // to boundary. Without end boundaries the strip stops where the first
+    // contact leaves its support, so a contact that ends inside the other
+    // support leaves that support whole: it is not trimmed and not joined.
+    // With the feature's default end boundaries (level 1) the strip runs on
+    // over the extended support to the end of the contact that lasts longer,
+    // and every contact crosses its support.
     struct Case {
+        const char* name;
         fillet_pairs::Supports pair;
-        double radius;
-    } cases[] = {{fillet_pairs::Planes(kSide), kRadius},
-                 {fillet_pairs::CylinderOnPlane(), kRadius},
-                 {fillet_pairs::BicubicPatches(), kRadius}};
+        bool boundaries;
+        int trimmed;
+        int faces;
+    } cases[] = {
+        {"planes", fillet_pairs::Planes(kSide), false, 3, 3},
+        {"post on floor", fillet_pairs::PostOnFloor(), false, 3, 3},
+        {"bicubic patches with end boundaries", fillet_pairs::BicubicPatches(), true, 3, 3},
+        {"bicubic patches without", fillet_pairs::BicubicPatches(), false, 0, 1},
+        {"quarter cylinder with end boundaries", fillet_pairs::CylinderOnPlane(), true, 3, 3},
+        // The cylinder's contact runs from one end of its face to the
+        // other; the plane's ends inside the plane.
+        {"quarter cylinder without", fillet_pairs::CylinderOnPlane(), false, 2, 2},
+    };
     for (const Case& c : cases) {
-        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(c.pair, c.radius);
-        op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
+        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(c.pair, kRadius);
+        op->SetBoundaryConditions(c.boundaries, 1, false, c.boundaries, 1, false, 1.0);
         op->SetTrimOptions(1, 1, 0);
         int trimmed = -1;
-        ASSERT_TRUE(op->Run(trimmed)) << c.pair.name;
-        EXPECT_EQ(trimmed, 3) << c.pair.name;
-        ASSERT_TRUE(op->filletResult) << c.pair.name;
+        ASSERT_TRUE(op->Run(trimmed)) << c.name;
+        EXPECT_EQ(trimmed, c.trimmed) << c.name;
+        ASSERT_TRUE(op->filletResult) << c.name;
+        EXPECT_LE(op->resultDeviation, op->approxTolerance) << c.name;
         std::string why;
         const TopoDS_Shape joined = ShapeOf(op->filletResult, why);
-        ASSERT_FALSE(joined.IsNull()) << c.pair.name << ": " << why;
-        EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid()) << c.pair.name;
-        // Both trimmed supports are valid faces. Where a contact curve ends inside a support's face (the
-        // quarter cylinder's ends stand on the plane; the bicubic pair's
-        // edges do not line up) that support is not cut through, the join
-        // keeps the fillet alone: the face count is printed, not asserted.
-        std::string w1, w2;
-        const TopoDS_Shape t1 = ShapeOf(op->support1Trimmed, w1), t2 = ShapeOf(op->support2Trimmed, w2);
-        ASSERT_FALSE(t1.IsNull()) << c.pair.name << ": " << w1;
-        ASSERT_FALSE(t2.IsNull()) << c.pair.name << ": " << w2;
-        EXPECT_TRUE(BRepCheck_Analyzer(t1).IsValid()) << c.pair.name;
-        EXPECT_TRUE(BRepCheck_Analyzer(t2).IsValid()) << c.pair.name;
-        std::printf("%s: joined body of %d faces, trimmed support areas %.3f and %.3f\n", c.pair.name,
-                    ShapeFaceCount(joined), AreaOf(t1), AreaOf(t2));
-        EXPECT_LE(op->resultDeviation, op->approxTolerance) << c.pair.name;
+        ASSERT_FALSE(joined.IsNull()) << c.name << ": " << why;
+        EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid()) << c.name;
+        EXPECT_EQ(ShapeFaceCount(joined), c.faces) << c.name;
+        // A trimmed support is a valid face that lost the strip under the
+        // fillet; an untrimmed one is no result at all.
+        const HevKrTopFilletOperator::ObjectHolder* supports[2] = {&op->support1, &op->support2};
+        const HevKrTopFilletOperator::ObjectHolder* cuts[2] = {&op->support1Trimmed, &op->support2Trimmed};
+        for (int side = 0; side < 2; ++side) {
+            if ((c.trimmed & (1 << side)) == 0) {
+                EXPECT_FALSE(*cuts[side]) << c.name << ", side " << side + 1;
+                continue;
+            }
+            std::string w;
+            const TopoDS_Shape cut = ShapeOf(*cuts[side], w), whole = ShapeOf(*supports[side], w);
+            ASSERT_FALSE(cut.IsNull()) << c.name << ": " << w;
+            ASSERT_FALSE(whole.IsNull()) << c.name << ": " << w;
+            EXPECT_TRUE(BRepCheck_Analyzer(cut).IsValid()) << c.name;
+            EXPECT_LT(AreaOf(cut), AreaOf(whole) - 1.0) << c.name << ", side " << side + 1;
+        }
+        std::printf("%s: trimmed %d, joined body of %d faces\n", c.name, trimmed, ShapeFaceCount(joined));
     }
 }
 
