@@ -37,10 +37,13 @@
 
 #include "framework/HevKrConfig.h"
 #include "kernel/fillets/tests/FilletPeer.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
+#include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -106,6 +109,32 @@ std::vector<Krx3DPoint> PostFloorEdgePoints(const HevKrTopFilletOperator::Object
     return points;
 }
 
+// The floor already holed where the post stands: the floor cut along the
+// post's foot circle, the piece outside kept.
+HevKrRefPtr<HevKrTopBody> PostFloorHoledFloor(const fillet_pairs::Supports& pair, double R) {
+    HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
+    HevKrRefPtr<HevKrTopBody> floor(UtilityTest::SurfaceBody(pair.s1));
+    KrxNurbsMonoForm* foot = pair.s2->GetIsoCurve(0.0, false);
+    if (!factory || !floor || foot == nullptr) return HevKrRefPtr<HevKrTopBody>();
+    HevKrRefPtr<HevKrTopBody> circle =
+        factory->CreateBodyFromCurve(config.Get(), HevKrRefPtr<KrxCurve>::Adopt(foot), false);
+    if (!circle) return HevKrRefPtr<HevKrTopBody>();
+    HevKrTopTrimBodyAtWire cut(floor, circle, nullptr, config.Get(), true, false, false);
+    cut.SetSide(0);
+    cut.SetTolerances(0.001, 0.001);
+    if (!cut.Execute()) return HevKrRefPtr<HevKrTopBody>();
+    std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
+    cut.GetResults(pieces);
+    for (auto& piece : pieces) {
+        if (PostFloorDistance(HevKrRefPtr<HevKrTopObject>(piece), Krx3DPoint(R + 10.0, 0.0, 0.0)) < 1e-6 &&
+            PostFloorDistance(HevKrRefPtr<HevKrTopObject>(piece), Krx3DPoint(0.0, 0.0, 0.0)) > R - 0.01) {
+            return piece;
+        }
+    }
+    return HevKrRefPtr<HevKrTopBody>();
+}
+
 // Distance from the point to OpenCASCADE's fillet faces as bounded.
 double PostFloorDistanceToTheirs(const fillet_peer::Fillet& theirs, const gp_Pnt& p) {
     const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(p);
@@ -164,14 +193,24 @@ protected:
 
 TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBody) {
     const double H = kPostFloorH, A = kPostFloorHalf;
-    // The designer's post of radius 20 with fillets of 5 and 8, and a
-    // thicker post of radius 30.
-    const double cases[3][2] = {{20.0, 5.0}, {20.0, 8.0}, {30.0, 5.0}};
+    // The designer's post of radius 20 with fillets of 5 and 8, a thicker
+    // post of radius 30, and the post standing in a floor already holed
+    // where they meet.
+    const struct {
+        double R, r;
+        bool holed;
+    } cases[] = {{20.0, 5.0, false}, {20.0, 8.0, false}, {30.0, 5.0, false}, {20.0, 5.0, true}};
     for (const auto& c : cases) {
-        const double R = c[0], r = c[1];
-        SCOPED_TRACE("post radius " + std::to_string(R) + ", fillet radius " + std::to_string(r));
-        HevKrRefPtr<HevKrTopFilletOperator310> op =
-            fillet_pairs::MakeOperator(fillet_pairs::PostOnFloor(R, H, A), r);
+        const double R = c.R, r = c.r;
+        SCOPED_TRACE("post radius " + std::to_string(R) + ", fillet radius " + std::to_string(r) +
+                     (c.holed ? ", holed floor" : ""));
+        const fillet_pairs::Supports pair = fillet_pairs::PostOnFloor(R, H, A);
+        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(pair, r);
+        if (c.holed) {
+            HevKrRefPtr<HevKrTopBody> holed = PostFloorHoledFloor(pair, R);
+            ASSERT_TRUE(holed);
+            op->support1 = HevKrRefPtr<HevKrTopObject>(holed);
+        }
         op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
         op->SetTrimOptions(1, 1, 0);
         int trimmed = -1;
@@ -290,8 +329,8 @@ TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBod
         ASSERT_TRUE(whole.IsDone());
         const double theirSupports = PostFloorArea(whole.Shape()) - theirFilletArea;
         EXPECT_NEAR(PostFloorArea(joined) - filletArea, theirSupports, 0.005 * theirSupports);
-        std::printf("post %g on floor, radius %g: radius error %.2e, largest distance to OpenCASCADE's fillet %.2e, "
+        std::printf("post %g on %sfloor, radius %g: radius error %.2e, largest distance to OpenCASCADE's fillet %.2e, "
                     "fillet areas %.3f / %.3f (closed form %.3f)\n",
-                    R, r, radiusError, largest, filletArea, theirFilletArea, ringArea);
+                    R, c.holed ? "holed " : "", r, radiusError, largest, filletArea, theirFilletArea, ringArea);
     }
 }
