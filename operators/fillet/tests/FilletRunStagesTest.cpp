@@ -4,11 +4,19 @@
 // be checked against the closed form: the result body, the trimmed supports
 // and the side each keeps, the join, the stage switches.
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepTools.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gtest/gtest.h>
@@ -802,4 +810,101 @@ TEST_F(FilletRunStages, TheFittedCornerMatchesTheClosedFormAndOpenCascade) {
     EXPECT_NEAR(AreaOf(joined) - ourFilletArea, theirSupports, 0.005 * theirSupports);
     std::printf("fitted corner: radius error %.2e, largest distance to OpenCASCADE's fillet %.2e, areas %.3f / %.3f\n",
                 radiusError, largest, ourFilletArea, theirFilletArea);
+}
+
+namespace {
+
+// A polynomial bicubic Bezier patch as OpenCASCADE's B-spline face, from the
+// same control net.
+TopoDS_Face BicubicPeerFace(const KrxNurbsDiPar& patch) {
+    TColgp_Array2OfPnt poles(1, 4, 1, 4);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            Krx3DPoint p;
+            patch.GetControlPoint(i, j, p);
+            poles(i + 1, j + 1) = gp_Pnt(p[0], p[1], p[2]);
+        }
+    }
+    double u0, u1, v0, v1;
+    patch.GetDomain(u0, u1, v0, v1);
+    TColStd_Array1OfReal uk(1, 2), vk(1, 2);
+    TColStd_Array1OfInteger um(1, 2), vm(1, 2);
+    uk(1) = u0, uk(2) = u1, vk(1) = v0, vk(2) = v1;
+    um.Init(4);
+    vm.Init(4);
+    Handle(Geom_BSplineSurface) surface = new Geom_BSplineSurface(poles, uk, vk, um, vm, 3, 3);
+    return BRepBuilderAPI_MakeFace(surface, 1e-7);
+}
+
+}  // namespace
+
+TEST_F(FilletRunStages, TheBicubicPairsFilletIsTheRollingBallsAndOpenCascadesIsReported) {
+    // At every floor contact of our fillet, the ball of radius r resting on
+    // the floor there touches the wall: its centre lies at r from the wall
+    // (both measured by the supports' own closest points). OpenCASCADE's
+    // fillet of the same sewn pair is measured against ours and reported:
+    // near x = 1 its floor contact lies 0.16 nearer the edge, where that
+    // ball would sink 0.16 into the wall.
+    const fillet_pairs::Supports pair = fillet_pairs::BicubicPatches();
+    HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(pair, kRadius);
+    op->SetBoundaryConditions(true, 1, false, true, 1, false, 1.0);
+    op->SetTrimOptions(1, 1, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op->Run(trimmed));
+    ASSERT_EQ(trimmed, 3);
+    std::string why;
+    const TopoDS_Shape fillet = ShapeOf(op->resultCopy, why);
+    ASSERT_FALSE(fillet.IsNull()) << why;
+    HevKrRefPtr<HevKrTopBody> floor(op->support1), wall(op->support2);
+    ASSERT_TRUE(floor && wall);
+    const fillet_peer::Shell shell = fillet_peer::Sew(BicubicPeerFace(*pair.s1), BicubicPeerFace(*pair.s2));
+    const fillet_peer::Fillet theirs = fillet_peer::MakeFillet(shell, kRadius);
+    double ballError = 0.0, largest = 0.0;
+    int contacts = 0;
+    for (TopExp_Explorer it(fillet, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        const BRepAdaptor_Surface surface(face, false);
+        for (int i = 0; i < 50; ++i) {
+            for (int j = 0; j < 10; ++j) {
+                const gp_Pnt p = surface.Value(u0 + (u1 - u0) * i / 49.0, v0 + (v1 - v0) * j / 9.0);
+                // The stretch where both supports lie (x in [0, 20], the
+                // wall leaning by less than 0.5).
+                if (p.X() < 1.0 || p.X() > 19.0) continue;
+                if (theirs.error.empty()) {
+                    const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(p);
+                    double nearest = -1.0;
+                    for (const TopoDS_Face& theirFace : theirs.faces) {
+                        BRepExtrema_DistShapeShape distance(vertex, theirFace);
+                        if (distance.IsDone() && (nearest < 0.0 || distance.Value() < nearest)) {
+                            nearest = distance.Value();
+                        }
+                    }
+                    largest = std::max(largest, nearest);
+                }
+                if (j != 0) continue;
+                Krx3DPoint foot;
+                Krx3DVector normal;
+                ASSERT_LE(floor->ClosestPoint(Krx3DPoint(p.X(), p.Y(), p.Z()), &foot, &normal, 0.0), op->approxTolerance);
+                const double up = normal[2] > 0.0 ? kRadius : -kRadius;
+                const Krx3DPoint centre(foot[0] + up * normal[0], foot[1] + up * normal[1], foot[2] + up * normal[2]);
+                const double toWall = wall->ClosestPoint(centre, nullptr, nullptr, 0.0);
+                ASSERT_GE(toWall, 0.0);
+                ballError = std::max(ballError, std::fabs(toWall - kRadius));
+                ++contacts;
+            }
+        }
+    }
+    EXPECT_GE(contacts, 40);
+    EXPECT_LE(ballError, op->approxTolerance);
+    if (!theirs.error.empty()) {
+        std::printf("bicubic pair: OpenCASCADE's fillet failed: %s\n", theirs.error.c_str());
+        return;
+    }
+    double theirArea = 0.0;
+    for (const TopoDS_Face& face : theirs.faces) theirArea += AreaOf(face);
+    std::printf("bicubic pair: ball error at our contacts %.2e; largest distance to OpenCASCADE's fillet %.2e; "
+                "fillet areas %.3f (ours, over the extended ends) / %.3f\n",
+                ballError, largest, AreaOf(fillet), theirArea);
 }
