@@ -6,6 +6,8 @@
 // the step is bisected, down to the last step level, where the two halves
 // are accepted and listed as inaccurate.
 #include "kernel/fitting/KrxInterpol.h"
+
+#include "framework/HevKrException.h"
 #include "kernel/primitives/KrxFinite.h"
 
 #include "kernel/fillets/KrxFunctionM1.h"
@@ -142,6 +144,17 @@ bool KrxInterpol::TraceFunction(KrxFunctionM1& function, double step, const doub
         const bool ok = function.SnapAndEvaluate(row, row + d, row + 2 * d);
         return ok && function.IsSnapped() && KrxAllFinite(row, 3 * d);
     };
+    // A row beyond the start that cannot be evaluated at all (a prediction
+    // far outside a support's domain, where the surface gives no normal) is
+    // a failed step like one that does not snap: the step is shortened and
+    // the direction ends where the last row held. Only the start raises.
+    const auto solveStep = [&solve](double* row) {
+        try {
+            return solve(row);
+        } catch (const HevKrException&) {
+            return false;
+        }
+    };
     const auto readSnap = [&function](double* pair) {
         pair[0] = 1.0;
         pair[1] = 0.0;
@@ -235,7 +248,7 @@ bool KrxInterpol::TraceFunction(KrxFunctionM1& function, double step, const doub
                 const double* S = RowAt(m_count - 1);
                 double* row1 = work(1);
                 PredictUnknowns(u, sigma * s, S, row1);
-                bool accepted = solve(row1);
+                bool accepted = solveStep(row1);
                 lastPredictionMark = function.IsClamped();
                 m_workspaceMark[1] = lastPredictionMark ? 1 : 0;
                 if (accepted && snapping) {
@@ -313,7 +326,7 @@ bool KrxInterpol::TraceFunction(KrxFunctionM1& function, double step, const doub
                     InterpolateMidpoint(span, rowJ, S, mid);
                 }
                 std::copy(mid, mid + u, rowM);
-                bool solvedM = solve(rowM);
+                bool solvedM = solveStep(rowM);
                 if (!solvedM) {
                     // Second try from the mean of the two end rows.
                     for (int j = 0; j < rowLength; ++j) {
@@ -325,7 +338,7 @@ bool KrxInterpol::TraceFunction(KrxFunctionM1& function, double step, const doub
                         mid[pc] = WrapOnce(0.5 * (a + rowJ[pc]), m_periodLow, m_periodHigh, m_period);
                     }
                     std::copy(mid, mid + u, rowM);
-                    solvedM = solve(rowM);
+                    solvedM = solveStep(rowM);
                 }
                 m_workspaceMark[M] = function.IsClamped() ? 1 : 0;
                 double* snapM = snapOf(M);

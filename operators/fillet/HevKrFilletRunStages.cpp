@@ -16,6 +16,7 @@
 #include "operators/base/HevKrConvertBezierTopOperator.h"
 #include "operators/base/HevKrOverCrowning.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/base/HevKrWireBodyUtilities.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
@@ -57,6 +58,21 @@ int SpanCountU(const KrxNurbsDiPar* surface) {
 
 int ControlCountU(const KrxNurbsDiPar* surface) {
     return surface != nullptr ? surface->GetKnotVectorU().GetNumberOfControlPoints() : 0;
+}
+
+// Whether the trimmed body has a boundary edge along the wire: its interior
+// (a quarter, the middle and three quarters of its length) lies within the
+// tolerance of the body's naked edges.
+bool CutsAlongWire(const HevKrRefPtr<HevKrTopBody>& body, const HevKrRefPtr<HevKrTopBody>& wire, double tolerance) {
+    if (!body || !wire) return false;
+    for (double s : {0.25, 0.5, 0.75}) {
+        Krx3DPoint point(std::nan(""), 0.0, 0.0);
+        EvaluateAtRelativePositionOnWire(wire, s, point);
+        if (!std::isfinite(point[0])) return false;
+        const double d = body->DistanceToPoint(point, 0.0);
+        if (!(d >= 0.0 && d <= tolerance)) return false;
+    }
+    return true;
 }
 
 void MarkValue(const Krx3DPoint& point, double value) { HevKrTmpShow::Number(point, value, 1, 0, 4, nullptr, 5.0); }
@@ -616,7 +632,13 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
             if (!cut.Execute()) continue;
             HevKrRefPtr<HevKrTopObject> result;
             cut.GetResult(result);
-            if (result) return result;
+            // A wire that ends inside the support (its contact stops short of
+            // the support's boundary) splits nothing: the support comes back
+            // whole. That is no trim: the support stays as it was.
+            if (result && CutsAlongWire(HevKrRefPtr<HevKrTopBody>(result), curve,
+                                        5.0 * std::max(approxTolerance, trimTolerance))) {
+                return result;
+            }
         }
         return ObjectHolder();
     };
@@ -635,7 +657,7 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
 
 // ---- stage 13: conversion, bookkeeping and the join with the supports ----
 
-bool HevKrTopFilletOperator310::CompleteResult(RunLists& lists, int& trimStatus) {
+bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimStatus) {
     if (createBezier == 1 && filletResult) {
         HevKrRefPtr<HevKrConvertBezierTopOperator> converter;
         CreateConvertBezierTopOperator(converter, config.Get());

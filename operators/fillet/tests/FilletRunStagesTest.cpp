@@ -4,11 +4,19 @@
 // be checked against the closed form: the result body, the trimmed supports
 // and the side each keeps, the join, the stage switches.
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepTools.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gtest/gtest.h>
@@ -688,38 +696,61 @@ TEST_F(FilletRunStages, CurvatureContinuousEndCurvesTakeTheBoundaryEdgesCurvatur
 
 // ---- the whole run with its own fitting ----
 
-TEST_F(FilletRunStages, TheRunOnTheThreeSupportPairsGivesValidBodies) {
+TEST_F(FilletRunStages, TheRunOnTheSupportPairsCutsWhatItsContactsCrossAndJoinsIt) {
+    // A support is cut only where a contact curve crosses it from boundary
+    // to boundary. Without end boundaries the strip stops where the first
+    // contact leaves its support, so a contact that ends inside the other
+    // support leaves that support whole: it is not trimmed and not joined.
+    // With the feature's default end boundaries (level 1) the strip runs on
+    // over the extended support to the end of the contact that lasts longer,
+    // and every contact crosses its support.
     struct Case {
+        const char* name;
         fillet_pairs::Supports pair;
-        double radius;
-    } cases[] = {{fillet_pairs::Planes(kSide), kRadius},
-                 {fillet_pairs::CylinderOnPlane(), kRadius},
-                 {fillet_pairs::BicubicPatches(), kRadius}};
+        bool boundaries;
+        int trimmed;
+        int faces;
+    } cases[] = {
+        {"planes", fillet_pairs::Planes(kSide), false, 3, 3},
+        {"post on floor", fillet_pairs::PostOnFloor(), false, 3, 3},
+        {"bicubic patches with end boundaries", fillet_pairs::BicubicPatches(), true, 3, 3},
+        {"bicubic patches without", fillet_pairs::BicubicPatches(), false, 0, 1},
+        {"quarter cylinder with end boundaries", fillet_pairs::CylinderOnPlane(), true, 3, 3},
+        // The cylinder's contact runs from one end of its face to the
+        // other; the plane's ends inside the plane.
+        {"quarter cylinder without", fillet_pairs::CylinderOnPlane(), false, 2, 2},
+    };
     for (const Case& c : cases) {
-        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(c.pair, c.radius);
-        op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
+        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(c.pair, kRadius);
+        op->SetBoundaryConditions(c.boundaries, 1, false, c.boundaries, 1, false, 1.0);
         op->SetTrimOptions(1, 1, 0);
         int trimmed = -1;
-        ASSERT_TRUE(op->Run(trimmed)) << c.pair.name;
-        EXPECT_EQ(trimmed, 3) << c.pair.name;
-        ASSERT_TRUE(op->filletResult) << c.pair.name;
+        ASSERT_TRUE(op->Run(trimmed)) << c.name;
+        EXPECT_EQ(trimmed, c.trimmed) << c.name;
+        ASSERT_TRUE(op->filletResult) << c.name;
+        EXPECT_LE(op->resultDeviation, op->approxTolerance) << c.name;
         std::string why;
         const TopoDS_Shape joined = ShapeOf(op->filletResult, why);
-        ASSERT_FALSE(joined.IsNull()) << c.pair.name << ": " << why;
-        EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid()) << c.pair.name;
-        // Both trimmed supports are valid faces. Where a contact curve ends inside a support's face (the
-        // quarter cylinder's ends stand on the plane; the bicubic pair's
-        // edges do not line up) that support is not cut through, the join
-        // keeps the fillet alone: the face count is printed, not asserted.
-        std::string w1, w2;
-        const TopoDS_Shape t1 = ShapeOf(op->support1Trimmed, w1), t2 = ShapeOf(op->support2Trimmed, w2);
-        ASSERT_FALSE(t1.IsNull()) << c.pair.name << ": " << w1;
-        ASSERT_FALSE(t2.IsNull()) << c.pair.name << ": " << w2;
-        EXPECT_TRUE(BRepCheck_Analyzer(t1).IsValid()) << c.pair.name;
-        EXPECT_TRUE(BRepCheck_Analyzer(t2).IsValid()) << c.pair.name;
-        std::printf("%s: joined body of %d faces, trimmed support areas %.3f and %.3f\n", c.pair.name,
-                    ShapeFaceCount(joined), AreaOf(t1), AreaOf(t2));
-        EXPECT_LE(op->resultDeviation, op->approxTolerance) << c.pair.name;
+        ASSERT_FALSE(joined.IsNull()) << c.name << ": " << why;
+        EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid()) << c.name;
+        EXPECT_EQ(ShapeFaceCount(joined), c.faces) << c.name;
+        // A trimmed support is a valid face that lost the strip under the
+        // fillet; an untrimmed one is no result at all.
+        const HevKrTopFilletOperator::ObjectHolder* supports[2] = {&op->support1, &op->support2};
+        const HevKrTopFilletOperator::ObjectHolder* cuts[2] = {&op->support1Trimmed, &op->support2Trimmed};
+        for (int side = 0; side < 2; ++side) {
+            if ((c.trimmed & (1 << side)) == 0) {
+                EXPECT_FALSE(*cuts[side]) << c.name << ", side " << side + 1;
+                continue;
+            }
+            std::string w;
+            const TopoDS_Shape cut = ShapeOf(*cuts[side], w), whole = ShapeOf(*supports[side], w);
+            ASSERT_FALSE(cut.IsNull()) << c.name << ": " << w;
+            ASSERT_FALSE(whole.IsNull()) << c.name << ": " << w;
+            EXPECT_TRUE(BRepCheck_Analyzer(cut).IsValid()) << c.name;
+            EXPECT_LT(AreaOf(cut), AreaOf(whole) - 1.0) << c.name << ", side " << side + 1;
+        }
+        std::printf("%s: trimmed %d, joined body of %d faces\n", c.name, trimmed, ShapeFaceCount(joined));
     }
 }
 
@@ -779,4 +810,101 @@ TEST_F(FilletRunStages, TheFittedCornerMatchesTheClosedFormAndOpenCascade) {
     EXPECT_NEAR(AreaOf(joined) - ourFilletArea, theirSupports, 0.005 * theirSupports);
     std::printf("fitted corner: radius error %.2e, largest distance to OpenCASCADE's fillet %.2e, areas %.3f / %.3f\n",
                 radiusError, largest, ourFilletArea, theirFilletArea);
+}
+
+namespace {
+
+// A polynomial bicubic Bezier patch as OpenCASCADE's B-spline face, from the
+// same control net.
+TopoDS_Face BicubicPeerFace(const KrxNurbsDiPar& patch) {
+    TColgp_Array2OfPnt poles(1, 4, 1, 4);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            Krx3DPoint p;
+            patch.GetControlPoint(i, j, p);
+            poles(i + 1, j + 1) = gp_Pnt(p[0], p[1], p[2]);
+        }
+    }
+    double u0, u1, v0, v1;
+    patch.GetDomain(u0, u1, v0, v1);
+    TColStd_Array1OfReal uk(1, 2), vk(1, 2);
+    TColStd_Array1OfInteger um(1, 2), vm(1, 2);
+    uk(1) = u0, uk(2) = u1, vk(1) = v0, vk(2) = v1;
+    um.Init(4);
+    vm.Init(4);
+    Handle(Geom_BSplineSurface) surface = new Geom_BSplineSurface(poles, uk, vk, um, vm, 3, 3);
+    return BRepBuilderAPI_MakeFace(surface, 1e-7);
+}
+
+}  // namespace
+
+TEST_F(FilletRunStages, TheBicubicPairsFilletIsTheRollingBallsAndOpenCascadesIsReported) {
+    // At every floor contact of our fillet, the ball of radius r resting on
+    // the floor there touches the wall: its centre lies at r from the wall
+    // (both measured by the supports' own closest points). OpenCASCADE's
+    // fillet of the same sewn pair is measured against ours and reported:
+    // near x = 1 its floor contact lies 0.16 nearer the edge, where that
+    // ball would sink 0.16 into the wall.
+    const fillet_pairs::Supports pair = fillet_pairs::BicubicPatches();
+    HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(pair, kRadius);
+    op->SetBoundaryConditions(true, 1, false, true, 1, false, 1.0);
+    op->SetTrimOptions(1, 1, 0);
+    int trimmed = -1;
+    ASSERT_TRUE(op->Run(trimmed));
+    ASSERT_EQ(trimmed, 3);
+    std::string why;
+    const TopoDS_Shape fillet = ShapeOf(op->resultCopy, why);
+    ASSERT_FALSE(fillet.IsNull()) << why;
+    HevKrRefPtr<HevKrTopBody> floor(op->support1), wall(op->support2);
+    ASSERT_TRUE(floor && wall);
+    const fillet_peer::Shell shell = fillet_peer::Sew(BicubicPeerFace(*pair.s1), BicubicPeerFace(*pair.s2));
+    const fillet_peer::Fillet theirs = fillet_peer::MakeFillet(shell, kRadius);
+    double ballError = 0.0, largest = 0.0;
+    int contacts = 0;
+    for (TopExp_Explorer it(fillet, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        double u0, u1, v0, v1;
+        BRepTools::UVBounds(face, u0, u1, v0, v1);
+        const BRepAdaptor_Surface surface(face, false);
+        for (int i = 0; i < 50; ++i) {
+            for (int j = 0; j < 10; ++j) {
+                const gp_Pnt p = surface.Value(u0 + (u1 - u0) * i / 49.0, v0 + (v1 - v0) * j / 9.0);
+                // The stretch where both supports lie (x in [0, 20], the
+                // wall leaning by less than 0.5).
+                if (p.X() < 1.0 || p.X() > 19.0) continue;
+                if (theirs.error.empty()) {
+                    const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(p);
+                    double nearest = -1.0;
+                    for (const TopoDS_Face& theirFace : theirs.faces) {
+                        BRepExtrema_DistShapeShape distance(vertex, theirFace);
+                        if (distance.IsDone() && (nearest < 0.0 || distance.Value() < nearest)) {
+                            nearest = distance.Value();
+                        }
+                    }
+                    largest = std::max(largest, nearest);
+                }
+                if (j != 0) continue;
+                Krx3DPoint foot;
+                Krx3DVector normal;
+                ASSERT_LE(floor->ClosestPoint(Krx3DPoint(p.X(), p.Y(), p.Z()), &foot, &normal, 0.0), op->approxTolerance);
+                const double up = normal[2] > 0.0 ? kRadius : -kRadius;
+                const Krx3DPoint centre(foot[0] + up * normal[0], foot[1] + up * normal[1], foot[2] + up * normal[2]);
+                const double toWall = wall->ClosestPoint(centre, nullptr, nullptr, 0.0);
+                ASSERT_GE(toWall, 0.0);
+                ballError = std::max(ballError, std::fabs(toWall - kRadius));
+                ++contacts;
+            }
+        }
+    }
+    EXPECT_GE(contacts, 40);
+    EXPECT_LE(ballError, op->approxTolerance);
+    if (!theirs.error.empty()) {
+        std::printf("bicubic pair: OpenCASCADE's fillet failed: %s\n", theirs.error.c_str());
+        return;
+    }
+    double theirArea = 0.0;
+    for (const TopoDS_Face& face : theirs.faces) theirArea += AreaOf(face);
+    std::printf("bicubic pair: ball error at our contacts %.2e; largest distance to OpenCASCADE's fillet %.2e; "
+                "fillet areas %.3f (ours, over the extended ends) / %.3f\n",
+                ballError, largest, AreaOf(fillet), theirArea);
 }

@@ -80,6 +80,40 @@ inline Supports BicubicPatches() {
     return p;
 }
 
+// A post standing on a floor: the floor z = 0 over [-half, half]^2 (normal
+// +z) and the whole cylinder of radius R about the z axis from z = 0 to h
+// (a closed rational quadratic circle along u, v = z, normal outwards). The
+// fillet between them is a ring around the post: a closed chain.
+inline HevKrRefPtr<KrxNurbsDiPar> PostSurface(double R, double h) {
+    using namespace fillet_test;
+    const double w = std::sqrt(0.5);
+    const double circle[9][3] = {{R, 0, 1},  {R, R, w},   {0, R, 1},  {-R, R, w}, {-R, 0, 1},
+                                 {-R, -R, w}, {0, -R, 1}, {R, -R, w}, {R, 0, 1}};
+    std::vector<double> net;
+    for (const auto& p : circle) {
+        for (double z : {0.0, h}) net.insert(net.end(), {p[2] * p[0], p[2] * p[1], p[2] * z, p[2]});
+    }
+    const double knots[5] = {0.0, 0.25, 0.5, 0.75, 1.0};
+    const int mult[5] = {3, 2, 2, 2, 3};
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, KrxKnotVector(3, 5, knots, mult), BezierKnots(2, 0.0, h), 4, true));
+}
+
+inline Supports PostOnFloor(double R = 20.0, double h = 60.0, double half = 100.0) {
+    using namespace fillet_test;
+    Supports p;
+    p.name = "post on floor";
+    const double o[3] = {-half, -half, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+    p.s1 = MakePlane(o, du, dv, 0.0, 2 * half, 0.0, 2 * half);
+    p.s2 = PostSurface(R, h);
+    const double up[3] = {0, 0, 1}, out[3] = {std::sqrt(0.5), std::sqrt(0.5), 0};
+    p.sign1 = KeepsSide(*p.s1, half, half, up) ? 1 : -1;
+    p.sign2 = KeepsSide(*p.s2, 0.125, 0.5 * h, out) ? 1 : -1;
+    p.edgeStart[0] = R;
+    p.edgeEnd[0] = R;
+    return p;
+}
+
 // The planes at 90 degrees with the first cut across the edge into n strip
 // faces of equal width, joined into one body.
 inline HevKrRefPtr<HevKrTopObject> StripedFirstPlane(double size, int n) {

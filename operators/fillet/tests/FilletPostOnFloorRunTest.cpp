@@ -1,0 +1,336 @@
+// The whole fillet run on a post standing on a floor: the chain is a ring
+// around the post, closed on itself across the post's seam. A ball of radius
+// r rolling on the floor z = 0 against the cylinder of radius R has its
+// centre on the circle of radius R + r at height r; so the fillet lies at r
+// from that circle, the floor loses the disc of radius R + r and the post its
+// foot below z = r, and the three are joined into one body. Checked against
+// that closed form and against OpenCASCADE's fillet of the same edge.
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepTools.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Pln.hxx>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrConfig.h"
+#include "kernel/fillets/tests/FilletPeer.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/base/tests/OperatorTestSupport.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
+#include "operators/profile/HevKrTopTrimBodyAtWire.h"
+#include "platform/host/algorithms/src/zh_occt_shape.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+constexpr double kPostFloorH = 60.0;     // the post's height
+constexpr double kPostFloorHalf = 100.0;  // half the floor's side
+
+double PostFloorRadial(double x, double y) { return std::hypot(x, y); }
+
+TopoDS_Shape PostFloorShapeOf(const HevKrTopFilletOperator::ObjectHolder& object, std::string& why) {
+    TopoDS_Shape shape;
+    const ON_Brep* brep = OperatorTest::BrepOf(object.Get());
+    if (brep == nullptr) {
+        why = "no brep";
+        return shape;
+    }
+    zh::ToShape(*brep, 1e-6, shape, nullptr, &why);
+    return shape;
+}
+
+double PostFloorArea(const TopoDS_Shape& shape) {
+    GProp_GProps properties;
+    // The adaptive integration: the default one is off by 0.2 % on the
+    // post's rational wall.
+    BRepGProp::SurfaceProperties(shape, properties, 1e-9);
+    return properties.Mass();
+}
+
+// Distance from the point to the body's faces as trimmed, or -1.
+double PostFloorDistance(const HevKrTopFilletOperator::ObjectHolder& object, const Krx3DPoint& point) {
+    HevKrRefPtr<HevKrTopBody> body(object);
+    if (!body) return -1.0;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    double best = -1.0;
+    for (auto& face : faces) {
+        const double d = face->ClosestPoint(point);
+        if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
+    }
+    return best;
+}
+
+// 40 points along every edge of the body.
+std::vector<Krx3DPoint> PostFloorEdgePoints(const HevKrTopFilletOperator::ObjectHolder& object) {
+    std::vector<Krx3DPoint> points;
+    HevKrRefPtr<HevKrTopBody> body(object);
+    if (!body) return points;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body->GetEdges(edges);
+    for (auto& edge : edges) {
+        double t0 = 0.0, t1 = 0.0;
+        edge->GetDomain(t0, t1);
+        for (int k = 0; k < 40; ++k) {
+            Krx3DPoint p;
+            edge->Evaluate(t0 + (t1 - t0) * k / 39.0, p);
+            points.push_back(p);
+        }
+    }
+    return points;
+}
+
+// The floor already holed where the post stands: the floor cut along the
+// post's foot circle, the piece outside kept.
+HevKrRefPtr<HevKrTopBody> PostFloorHoledFloor(const fillet_pairs::Supports& pair, double R) {
+    HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>();
+    HevKrRefPtr<HevKrTopBody> floor(UtilityTest::SurfaceBody(pair.s1));
+    KrxNurbsMonoForm* foot = pair.s2->GetIsoCurve(0.0, false);
+    if (!factory || !floor || foot == nullptr) return HevKrRefPtr<HevKrTopBody>();
+    HevKrRefPtr<HevKrTopBody> circle =
+        factory->CreateBodyFromCurve(config.Get(), HevKrRefPtr<KrxCurve>::Adopt(foot), false);
+    if (!circle) return HevKrRefPtr<HevKrTopBody>();
+    HevKrTopTrimBodyAtWire cut(floor, circle, nullptr, config.Get(), true, false, false);
+    cut.SetSide(0);
+    cut.SetTolerances(0.001, 0.001);
+    if (!cut.Execute()) return HevKrRefPtr<HevKrTopBody>();
+    std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
+    cut.GetResults(pieces);
+    for (auto& piece : pieces) {
+        if (PostFloorDistance(HevKrRefPtr<HevKrTopObject>(piece), Krx3DPoint(R + 10.0, 0.0, 0.0)) < 1e-6 &&
+            PostFloorDistance(HevKrRefPtr<HevKrTopObject>(piece), Krx3DPoint(0.0, 0.0, 0.0)) > R - 0.01) {
+            return piece;
+        }
+    }
+    return HevKrRefPtr<HevKrTopBody>();
+}
+
+// Distance from the point to OpenCASCADE's fillet faces as bounded.
+double PostFloorDistanceToTheirs(const fillet_peer::Fillet& theirs, const gp_Pnt& p) {
+    const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(p);
+    double best = -1.0;
+    for (const TopoDS_Face& face : theirs.faces) {
+        BRepExtrema_DistShapeShape distance(vertex, face);
+        if (distance.IsDone() && (best < 0.0 || distance.Value() < best)) best = distance.Value();
+    }
+    return best;
+}
+
+// The floor holed at the post's foot and the post's wall, as OpenCASCADE's
+// own analytic faces sewn along the foot circle.
+fillet_peer::Shell PostFloorPeerShell(double R) {
+    const gp_Ax2 axis(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+    const gp_Circ foot(axis, R);
+    const double a = kPostFloorHalf;
+    const gp_Pnt c[4] = {gp_Pnt(-a, -a, 0), gp_Pnt(a, -a, 0), gp_Pnt(a, a, 0), gp_Pnt(-a, a, 0)};
+    BRepBuilderAPI_MakeWire outer;
+    for (int k = 0; k < 4; ++k) outer.Add(BRepBuilderAPI_MakeEdge(c[k], c[(k + 1) % 4]));
+    BRepBuilderAPI_MakeFace floor(gp_Pln(axis), outer.Wire(), true);
+    TopoDS_Wire hole = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(foot));
+    hole.Reverse();
+    floor.Add(hole);
+    const TopoDS_Face wall = BRepBuilderAPI_MakeFace(gp_Cylinder(gp_Ax3(axis), R), 0.0, 2.0 * M_PI, 0.0,
+                                                     kPostFloorH);
+    fillet_peer::Shell shell;
+    BRepBuilderAPI_Sewing sewing(1e-6);
+    sewing.Add(floor.Face());
+    sewing.Add(wall);
+    sewing.Perform();
+    shell.shape = sewing.SewedShape();
+    // The foot circle is the one edge between two different faces (the
+    // wall's seam lies twice on the wall).
+    TopTools_IndexedDataMapOfShapeListOfShape faces;
+    TopExp::MapShapesAndAncestors(shell.shape, TopAbs_EDGE, TopAbs_FACE, faces);
+    for (int i = 1; i <= faces.Extent(); ++i) {
+        if (faces(i).Extent() == 2 && !faces(i).First().IsSame(faces(i).Last())) {
+            shell.edge = TopoDS::Edge(faces.FindKey(i));
+        }
+    }
+    if (shell.edge.IsNull()) shell.error = "the sewing left the foot circle unshared";
+    return shell;
+}
+
+class FilletPostOnFloorRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HevKrTopFactory::ReleaseInstance();
+        GetBoundTopFactory(nullptr);
+    }
+    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
+};
+
+}  // namespace
+
+TEST_F(FilletPostOnFloorRun, TheRingCutsTheFloorAndThePostAndJoinsThemIntoOneBody) {
+    const double H = kPostFloorH, A = kPostFloorHalf;
+    // The designer's post of radius 20 with fillets of 5 and 8, a thicker
+    // post of radius 30, and the post standing in a floor already holed
+    // where they meet.
+    const struct {
+        double R, r;
+        bool holed;
+    } cases[] = {{20.0, 5.0, false}, {20.0, 8.0, false}, {30.0, 5.0, false}, {20.0, 5.0, true}};
+    for (const auto& c : cases) {
+        const double R = c.R, r = c.r;
+        SCOPED_TRACE("post radius " + std::to_string(R) + ", fillet radius " + std::to_string(r) +
+                     (c.holed ? ", holed floor" : ""));
+        const fillet_pairs::Supports pair = fillet_pairs::PostOnFloor(R, H, A);
+        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(pair, r);
+        if (c.holed) {
+            HevKrRefPtr<HevKrTopBody> holed = PostFloorHoledFloor(pair, R);
+            ASSERT_TRUE(holed);
+            op->support1 = HevKrRefPtr<HevKrTopObject>(holed);
+        }
+        op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
+        op->SetTrimOptions(1, 1, 0);
+        int trimmed = -1;
+        ASSERT_TRUE(op->Run(trimmed));
+        EXPECT_EQ(trimmed, 3);
+        const double tol = op->approxTolerance;
+
+        // One valid body whose only free edges are the floor's outer border
+        // and the post's top circle: the hole, the ring and the post's cut
+        // are all shared by two faces.
+        std::string why;
+        const TopoDS_Shape joined = PostFloorShapeOf(op->filletResult, why);
+        ASSERT_FALSE(joined.IsNull()) << why;
+        EXPECT_TRUE(BRepCheck_Analyzer(joined).IsValid());
+        TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+        TopExp::MapShapesAndAncestors(joined, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+        int freeEdges = 0, strayFreeEdges = 0;
+        for (int i = 1; i <= edgeFaces.Extent(); ++i) {
+            if (edgeFaces(i).Extent() != 1) continue;
+            ++freeEdges;
+            const TopoDS_Edge edge = TopoDS::Edge(edgeFaces.FindKey(i));
+            const BRepAdaptor_Curve curve(edge);
+            const gp_Pnt m = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+            const bool border = std::fabs(m.Z()) < 1e-6 && std::max(std::fabs(m.X()), std::fabs(m.Y())) > A - 1e-6;
+            const bool top = std::fabs(m.Z() - H) < 1e-6;
+            if (!border && !top) ++strayFreeEdges;
+        }
+        EXPECT_GE(freeEdges, 5);
+        EXPECT_EQ(strayFreeEdges, 0);
+
+        // The fillet alone: every sample at r from the ball's centre circle,
+        // between the supports; its area is the closed form's (the ring is
+        // whole, not a part of it).
+        const TopoDS_Shape fillet = PostFloorShapeOf(op->resultCopy, why);
+        ASSERT_FALSE(fillet.IsNull()) << why;
+        const fillet_peer::Shell shell = PostFloorPeerShell(R);
+        const fillet_peer::Fillet theirs = fillet_peer::MakeFillet(shell, r);
+        double radiusError = 0.0, largest = 0.0, lowest = 1e9, highest = -1e9, nearest = 1e9, farthest = -1e9;
+        for (TopExp_Explorer it(fillet, TopAbs_FACE); it.More(); it.Next()) {
+            const TopoDS_Face face = TopoDS::Face(it.Current());
+            double u0, u1, v0, v1;
+            BRepTools::UVBounds(face, u0, u1, v0, v1);
+            const BRepAdaptor_Surface surface(face, false);
+            for (int i = 0; i < 50; ++i) {
+                for (int j = 0; j < 10; ++j) {
+                    const gp_Pnt p = surface.Value(u0 + (u1 - u0) * i / 49.0, v0 + (v1 - v0) * j / 9.0);
+                    const double rho = PostFloorRadial(p.X(), p.Y());
+                    radiusError = std::max(radiusError, std::fabs(std::hypot(rho - (R + r), p.Z() - r) - r));
+                    lowest = std::min(lowest, p.Z());
+                    highest = std::max(highest, p.Z());
+                    nearest = std::min(nearest, rho);
+                    farthest = std::max(farthest, rho);
+                    if (theirs.error.empty()) largest = std::max(largest, PostFloorDistanceToTheirs(theirs, p));
+                }
+            }
+        }
+        EXPECT_LE(radiusError, tol);
+        EXPECT_GE(lowest, -tol);
+        EXPECT_LE(highest, r + tol);
+        EXPECT_GE(nearest, R - tol);
+        EXPECT_LE(farthest, R + r + tol);
+        // The quarter torus: 2 pi r ((R + r) pi / 2 - r).
+        const double filletArea = PostFloorArea(fillet);
+        const double ringArea = 2.0 * M_PI * r * ((R + r) * M_PI / 2.0 - r);
+        EXPECT_NEAR(filletArea, ringArea, 0.005 * ringArea);
+
+        // The floor keeps everything outside the circle of radius R + r,
+        // and its hole's boundary lies on that circle; the post keeps its
+        // wall above z = r, cut along the circle at that height.
+        const TopoDS_Shape floor = PostFloorShapeOf(op->support1Trimmed, why);
+        const TopoDS_Shape post = PostFloorShapeOf(op->support2Trimmed, why);
+        ASSERT_FALSE(floor.IsNull()) << why;
+        ASSERT_FALSE(post.IsNull()) << why;
+        const double floorArea = 4.0 * A * A - M_PI * (R + r) * (R + r);
+        const double postArea = 2.0 * M_PI * R * (H - r);
+        EXPECT_NEAR(PostFloorArea(floor), floorArea, 2.0 * M_PI * (R + r) * tol);
+        EXPECT_NEAR(PostFloorArea(post), postArea, 2.0 * M_PI * R * tol);
+        for (int k = 0; k < 8; ++k) {
+            const double a = (k + 0.3) * M_PI / 4.0, c = std::cos(a), s = std::sin(a);
+            EXPECT_LT(PostFloorDistance(op->support1Trimmed, Krx3DPoint((R + r + 1) * c, (R + r + 1) * s, 0)), 1e-6);
+            EXPECT_GT(PostFloorDistance(op->support1Trimmed, Krx3DPoint((R + r - 1) * c, (R + r - 1) * s, 0)), 0.9);
+            EXPECT_LT(PostFloorDistance(op->support2Trimmed, Krx3DPoint(R * c, R * s, r + 1)), 1e-6);
+            EXPECT_GT(PostFloorDistance(op->support2Trimmed, Krx3DPoint(R * c, R * s, r - 1)), 0.9);
+        }
+        double holeOff = 0.0, cutOff = 0.0;
+        int holePoints = 0, cutPoints = 0;
+        for (const Krx3DPoint& p : PostFloorEdgePoints(op->support1Trimmed)) {
+            if (std::max(std::fabs(p[0]), std::fabs(p[1])) > A - 1e-6) continue;
+            holeOff = std::max({holeOff, std::fabs(p[2]), std::fabs(PostFloorRadial(p[0], p[1]) - (R + r))});
+            ++holePoints;
+        }
+        for (const Krx3DPoint& p : PostFloorEdgePoints(op->support2Trimmed)) {
+            if (std::fabs(p[2] - H) < 1e-6) continue;
+            // The seam runs up the wall; only the foot's cut is measured.
+            if (p[2] > r + 1.0) continue;
+            cutOff = std::max({cutOff, std::fabs(p[2] - r), std::fabs(PostFloorRadial(p[0], p[1]) - R)});
+            ++cutPoints;
+        }
+        EXPECT_GT(holePoints, 0);
+        EXPECT_GT(cutPoints, 0);
+        EXPECT_LE(holeOff, tol);
+        EXPECT_LE(cutOff, tol);
+
+        // Against OpenCASCADE's fillet of the foot circle.
+        if (!theirs.error.empty()) {
+            std::printf("post %g, radius %g: OpenCASCADE's fillet failed: %s\n", R, r, theirs.error.c_str());
+            continue;
+        }
+        EXPECT_LE(largest, tol);
+        double theirFilletArea = 0.0;
+        for (const TopoDS_Face& face : theirs.faces) theirFilletArea += PostFloorArea(face);
+        EXPECT_NEAR(filletArea, theirFilletArea, 0.005 * theirFilletArea);
+        BRepFilletAPI_MakeFillet whole(shell.shape);
+        whole.Add(r, shell.edge);
+        whole.Build();
+        ASSERT_TRUE(whole.IsDone());
+        const double theirSupports = PostFloorArea(whole.Shape()) - theirFilletArea;
+        EXPECT_NEAR(PostFloorArea(joined) - filletArea, theirSupports, 0.005 * theirSupports);
+        std::printf("post %g on %sfloor, radius %g: radius error %.2e, largest distance to OpenCASCADE's fillet %.2e, "
+                    "fillet areas %.3f / %.3f (closed form %.3f)\n",
+                    R, c.holed ? "holed " : "", r, radiusError, largest, filletArea, theirFilletArea, ringArea);
+    }
+}
