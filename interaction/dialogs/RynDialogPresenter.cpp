@@ -16,9 +16,21 @@ RynFactoryDialogWindow::RynFactoryDialogWindow(HevKrUiDlgBase* presenter)
 
 RynFactoryDialogWindow::~RynFactoryDialogWindow() = default;
 
+void RynFactoryDialogWindow::TakeDialog(HevKrUiDlgHandle dialog) {
+    m_dialog = std::move(dialog);
+    if (m_dialog && !m_macroTarget) {
+        m_macroTarget = std::make_unique<HevKrUiDlgHeadless>(m_presenter);
+    } else if (!m_dialog) {
+        m_macroTarget.reset();
+    }
+}
+
 void RynFactoryDialogWindow::SetVisible(bool visible) {
     if (m_dialog) {
         m_dialog->SetVisible(visible);
+    }
+    if (m_macroTarget) {
+        m_macroTarget->SetVisible(visible);
     }
 }
 
@@ -26,11 +38,17 @@ void RynFactoryDialogWindow::SetEnabled(bool enabled) {
     if (m_dialog) {
         m_dialog->SetEnabled(enabled);
     }
+    if (m_macroTarget) {
+        m_macroTarget->SetEnabled(enabled);
+    }
 }
 
 void RynFactoryDialogWindow::Raise() {
     if (m_dialog) {
         m_dialog->Raise();
+    }
+    if (m_macroTarget) {
+        m_macroTarget->Raise();
     }
 }
 

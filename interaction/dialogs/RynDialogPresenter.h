@@ -16,8 +16,13 @@
 
 class HevKrUIDialogModel;
 
+class HevKrUiDlgHeadless;
+
 // The window of a presenter whose dialog the factory made: it owns the
-// dialog's handle and reports the dialog's buttons to the presenter.
+// dialog's handle and reports the dialog's buttons to the presenter. While
+// it holds a dialog, the macro host's "dialog <button>" items press the
+// presenter's buttons as they do on the headless window, so a macro drives
+// the command the same with or without the Qt dialog.
 class RynFactoryDialogWindow : public HevKrUiDlgInterface, public HevKrUiDlgPresenterInterface {
 public:
     explicit RynFactoryDialogWindow(HevKrUiDlgBase* presenter);
@@ -25,7 +30,7 @@ public:
     RynFactoryDialogWindow(const RynFactoryDialogWindow&) = delete;
     RynFactoryDialogWindow& operator=(const RynFactoryDialogWindow&) = delete;
 
-    void TakeDialog(HevKrUiDlgHandle dialog) { m_dialog = std::move(dialog); }
+    void TakeDialog(HevKrUiDlgHandle dialog);
     bool HasDialog() const { return static_cast<bool>(m_dialog); }
     HevKrUiDlgInterface* GetDialog() const { return m_dialog.get(); }
 
@@ -42,6 +47,8 @@ public:
 private:
     HevKrUiDlgBase* m_presenter;
     HevKrUiDlgHandle m_dialog;
+    // Takes the macro items; shown, hidden and enabled along with the dialog.
+    std::unique_ptr<HevKrUiDlgHeadless> m_macroTarget;
 };
 
 // What a dialog definition hands to the factory.
