@@ -12,15 +12,25 @@ void DisposeNothing(HevKrUiDlgInterface*) {}
 }  // namespace
 
 RynFactoryDialogWindow::RynFactoryDialogWindow(HevKrUiDlgBase* presenter)
-    : m_presenter(presenter), m_dialog(nullptr, &DisposeNothing) {
-    zh::RegisterDialogTarget(this);
-}
+    : m_presenter(presenter), m_dialog(nullptr, &DisposeNothing) {}
 
 RynFactoryDialogWindow::~RynFactoryDialogWindow() = default;
+
+void RynFactoryDialogWindow::TakeDialog(HevKrUiDlgHandle dialog) {
+    m_dialog = std::move(dialog);
+    if (m_dialog && !m_macroTarget) {
+        m_macroTarget = std::make_unique<HevKrUiDlgHeadless>(m_presenter);
+    } else if (!m_dialog) {
+        m_macroTarget.reset();
+    }
+}
 
 void RynFactoryDialogWindow::SetVisible(bool visible) {
     if (m_dialog) {
         m_dialog->SetVisible(visible);
+    }
+    if (m_macroTarget) {
+        m_macroTarget->SetVisible(visible);
     }
 }
 
@@ -28,11 +38,17 @@ void RynFactoryDialogWindow::SetEnabled(bool enabled) {
     if (m_dialog) {
         m_dialog->SetEnabled(enabled);
     }
+    if (m_macroTarget) {
+        m_macroTarget->SetEnabled(enabled);
+    }
 }
 
 void RynFactoryDialogWindow::Raise() {
     if (m_dialog) {
         m_dialog->Raise();
+    }
+    if (m_macroTarget) {
+        m_macroTarget->Raise();
     }
 }
 
@@ -47,15 +63,6 @@ void RynFactoryDialogWindow::OnPreview() { m_presenter->PostButton(HevKrUiDlgBut
 bool RynFactoryDialogWindow::QueryClose() {
     m_presenter->PostButton(HevKrUiDlgButton::Close);
     return false;
-}
-
-bool RynFactoryDialogWindow::OnDialogItem(const zh::InputItem& item) {
-    HevKrUiDlgButton button;
-    if (item.kind != zh::InputKind::Dialog || m_presenter == nullptr ||
-        !HevKrUiDlgBase::ButtonFromName(item.name, button)) {
-        return false;
-    }
-    return m_presenter->PostButton(button);
 }
 
 void RynFactoryDialogWindow::EnablePreview(bool enabled) {

@@ -13,25 +13,25 @@
 
 #include "framework/HevKrString.h"
 #include "interaction/tools/HevKrUiDlgBase.h"
-#include "platform/host/ui/zh_input.h"
 #include "qtui/app/HevKrUiDlgFactory.h"
 
 class HevKrUIDialogModel;
 
+class HevKrUiDlgHeadless;
+
 // The window of a presenter whose dialog the factory made: it owns the
-// dialog's handle and reports the dialog's buttons to the presenter. While it
-// lives it is the host's innermost dialog target, so a macro's "dialog OK"
-// presses the same button as a person's click on the Qt dialog.
-class RynFactoryDialogWindow : public HevKrUiDlgInterface,
-                               public HevKrUiDlgPresenterInterface,
-                               public zh::DialogTarget {
+// dialog's handle and reports the dialog's buttons to the presenter. While
+// it holds a dialog, the macro host's "dialog <button>" items press the
+// presenter's buttons as they do on the headless window, so a macro drives
+// the command the same with or without the Qt dialog.
+class RynFactoryDialogWindow : public HevKrUiDlgInterface, public HevKrUiDlgPresenterInterface {
 public:
     explicit RynFactoryDialogWindow(HevKrUiDlgBase* presenter);
     ~RynFactoryDialogWindow() override;
     RynFactoryDialogWindow(const RynFactoryDialogWindow&) = delete;
     RynFactoryDialogWindow& operator=(const RynFactoryDialogWindow&) = delete;
 
-    void TakeDialog(HevKrUiDlgHandle dialog) { m_dialog = std::move(dialog); }
+    void TakeDialog(HevKrUiDlgHandle dialog);
     bool HasDialog() const { return static_cast<bool>(m_dialog); }
     HevKrUiDlgInterface* GetDialog() const { return m_dialog.get(); }
 
@@ -48,11 +48,11 @@ public:
     void OnPreview() override;
     bool QueryClose() override;
 
-    bool OnDialogItem(const zh::InputItem& item) override;
-
 private:
     HevKrUiDlgBase* m_presenter;
     HevKrUiDlgHandle m_dialog;
+    // Takes the macro items; shown, hidden and enabled along with the dialog.
+    std::unique_ptr<HevKrUiDlgHeadless> m_macroTarget;
 };
 
 // What a dialog definition hands to the factory.

@@ -172,6 +172,17 @@ TEST_F(QtFilletDialogTest, TheFilletCommandShowsTheQtFilletDialogUnderItsTitle)
     EXPECT_EQ(tabs->currentIndex(), 0);
 }
 
+// A macro presses the buttons of a command whose dialog is the Qt one, as
+// it does on the headless window.
+TEST_F(QtFilletDialogTest, AMacrosDialogItemReachesTheCommandBehindTheQtDialog)
+{
+    CmdDlgFillet* qt = StartFillet();
+    ASSERT_NE(qt, nullptr);
+    EXPECT_TRUE(zh::RunMacro("dialog Cancel\n", "fillet"));
+    zh::App::RunIdle();
+    EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Fillet")));
+}
+
 TEST_F(QtFilletDialogTest, EditingAFilletTitlesTheQtDialogWithTheFeaturesName)
 {
     HevKrRefPtr<RynFilletOperator220> stored = MakeFilletOperator220(0);
