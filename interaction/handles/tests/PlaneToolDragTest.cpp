@@ -492,4 +492,22 @@ TEST_F(PlaneToolDrag, ClicksOnTheVLabelOrTheOriginOpenTheWindowOrWithAKeyTheComp
     type->SetInt(0);
 }
 
+
+TEST_F(PlaneToolDrag, AClonePassesTheScalingOnlyWhenTheSourceHasIt) {
+    MakeTool();
+    for (bool scaled : {false, true}) {
+        if (scaled) {
+            tool->BindScaling3D(HevKrWString(u"Scale"));
+        }
+        HevKrRefPtr<HevKrUIBase> out;
+        tool->Clone(out);
+        auto* clone = dynamic_cast<PT*>(out.Get());
+        ASSERT_NE(clone, nullptr);
+        EXPECT_EQ(clone->GetHandle(PT::kScaleX) != nullptr, scaled);
+        EXPECT_EQ(clone->GetArrowDirection(), scaled ? -1 : 1);
+        EXPECT_DOUBLE_EQ(clone->GetSize(), tool->GetSize());
+        clone->Disconnect();
+    }
+}
+
 }  // namespace
