@@ -24,6 +24,7 @@
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/ui/zh_input.h"
+#include "platform/win/win_api.h"
 
 namespace {
 

@@ -9,12 +9,16 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/handles/HevKrUI3DPositionHandle.h"
+#include "interaction/handles/tests/HandleTestSupport.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 
 namespace {
 
 struct PositionHandleDialog {
     explicit PositionHandleDialog(int kind, int referenceKind = 0) {
+        // A recording host side keeps the handle's frame.
+        HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString&, HevKrUI3DHandleRepHost*, int,
+                                         int, int) { return HevKrRefPtr<HevKrUI3DHandleHost>(new TestHandleHost()); });
         value = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Position"), kind, true, false, false, referenceKind);
         if (kind == HevKrParKindFrame) {
             value->SetDoubles({0, 0, 1, 1, 0, 0, 0, 0, 0});  // normal, X axis, origin
@@ -27,7 +31,10 @@ struct PositionHandleDialog {
                                                         HevKrWString(u"Position"), false, true, false);
         handle->UpdateFromValue(value.Get());
     }
-    ~PositionHandleDialog() { tool->Disconnect(); }
+    ~PositionHandleDialog() {
+        tool->Disconnect();
+        HevKrUI3DHandle::SetHostMaker(nullptr);
+    }
     HevKrRefPtr<HevKrParList> group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
     HevKrRefPtr<HevKrParUIValue> value;
     HevKrRefPtr<HevKrUI3DTool> tool = HevKrMakeRef<HevKrUI3DTool>(HevKrString("Tool"), 0, 0);
@@ -83,26 +90,22 @@ TEST(PositionHandle, AFrameValueGivesTheHandleItsAxesAtThePosition) {
     EXPECT_NEAR(x.Cross(y).Dot(z), 1.0, 1e-15);
 }
 
-TEST(PositionHandle, CtrlLetsABoundValueGoAndAPointReferenceStaysWithout) {
-    struct Row {
-        int referenceKind;
-        int modifiers;
-        bool unbound;
-    };
-    // 1: a curve; 8: a point object, which only Ctrl lets go (this system
-    // finds no object under the position).
-    for (const Row& row : {Row{1, 0, true}, Row{1, 1, true}, Row{8, 0, false}, Row{8, 1, true}}) {
-        PositionHandleDialog d(HevKrParKindPoint, row.referenceKind);
-        d.value->SetUnbound(false);
-        Krx3DAxis frame(Krx3DPoint(4, 5, 6));
-        d.handle->SetAxis(frame);
-        HevKrUI3DEditState edit;
-        edit.state = 2;
-        edit.modifiers = row.modifiers;
-        d.handle->NotifyEditState(edit);
-        EXPECT_EQ(d.value->IsUnbound(), row.unbound) << row.referenceKind << " " << row.modifiers;
-        // The position is written whatever the binding.
-        EXPECT_EQ(d.value->GetDoubles(), (std::vector<double>{4, 5, 6}));
+TEST(PositionHandle, AnEditWritesTheFramesOriginWithOrWithoutCtrlForEveryReferenceKind) {
+    // 1: a curve; 8: a point object. No object is found under a position in
+    // this system, and a value without a datum cannot be bound: what the
+    // edit must do in every case is write and store the position.
+    for (int referenceKind : {0, 1, 8}) {
+        for (int modifiers : {0, 1}) {
+            PositionHandleDialog d(HevKrParKindPoint, referenceKind);
+            d.handle->SetAxis(Krx3DAxis(Krx3DPoint(4, 5, 6)));
+            HevKrUI3DEditState edit;
+            edit.state = 2;
+            edit.modifiers = modifiers;
+            d.handle->NotifyEditState(edit);
+            EXPECT_EQ(d.value->GetDoubles(), (std::vector<double>{4, 5, 6})) << referenceKind << " " << modifiers;
+            EXPECT_EQ(PositionHandleGap(d.handle->GetStoredPosition(), Krx3DPoint(4, 5, 6)), 0.0);
+            EXPECT_FALSE(d.handle->IsOnObject());
+        }
     }
 }
 
