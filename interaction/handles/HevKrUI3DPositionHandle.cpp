@@ -5,6 +5,7 @@
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
+#include "model/parameters/HevKrParUITopoAttr.h"
 
 namespace {
 
@@ -61,9 +62,21 @@ void HevKrUI3DPositionHandle::StorePosition() {
     drawablePosition = position;
     snappedToObject = false;
     if (value != nullptr && RefersToObject(value->GetGeometryType())) {
-        // No object is ever found under a position here: an edit leaves the
-        // value no longer tied to one.
-        if (!value->IsUnbound()) {
+        const bool point = value->GetGeometryType() == 8;
+        if (!followPointer) {
+            if (!value->IsUnbound()) {
+                value->SetUnbound(true);
+            }
+        } else if (!mustLieOnObject) {
+            // Lines, curves and surfaces let go of their object; a point
+            // object would take the new position, and no other object is
+            // left for a point reference (nothing happens then).
+            if (!point) {
+                value->SetUnbound(true);
+            }
+        } else {
+            // The object test of this system finds no object under the
+            // position: the value no longer follows one.
             value->SetUnbound(true);
         }
     } else if (value != nullptr && !followPointer && !value->IsUnbound()) {
@@ -102,6 +115,9 @@ void HevKrUI3DPositionHandle::UpdateFromValue(HevKrParValue* value) {
     position = point;
     if (d > 0.001) {
         UpdatePositionRep();
+        // A value that follows its object keeps the position on it; the
+        // host side of this system finds no object for an unbound one.
+        mustLieOnObject = !value->IsUnbound();
     } else if (value->GetKind() != 12 && value->GetKind() != 14) {
         return;
     }
@@ -115,6 +131,15 @@ void HevKrUI3DPositionHandle::UpdateToolAttr(HevKrParUIValue* value) {
     }
     if (HevKrParUIToolAttr* attributes = HevKrParUIToolAttr::Of(*value)) {
         SetToolAttr(attributes);
+    }
+}
+
+void HevKrUI3DPositionHandle::UpdateTopoAttr(HevKrParUIValue* value) {
+    if (value == nullptr) {
+        return;
+    }
+    if (HevKrParUITopoAttr* attributes = HevKrParUITopoAttr::Of(*value)) {
+        SetTopoAttr(attributes, true);
     }
 }
 

@@ -18,6 +18,7 @@ class HevKrUI3DPositionHandle : public HevKrUI3DHandle {
     void Disconnect() override;
     void UpdateFromValue(HevKrParValue* value) override;
     void UpdateToolAttr(HevKrParUIValue* value) override;
+    void UpdateTopoAttr(HevKrParUIValue* value) override;
     void UpdateVisible(HevKrParBase* parameter) override;
     bool PickObject() override;
     void NotifyEditState(const HevKrUI3DEditState& edit) override;
@@ -50,6 +51,15 @@ protected:
     bool hasOwnFrame = false;
     bool pickAllowed = true;
     bool mustLieOnObject = false;
+
+    // ---- added with the plane tool ----
+public:
+    // The must-lie-on-object state: the next store keeps the value's object
+    // (and marks it unbound when there is none).
+    bool MustLieOnObject() const { return mustLieOnObject; }
+    bool IsOnObject() const { return snappedToObject; }
+    bool HasOwnFrame() const { return hasOwnFrame; }
+    void GetOwnFrame(Krx3DAxis& frame) const { frame = ownFrame; }
 
 private:
     HevKrParValue* FindValue();

@@ -17,7 +17,9 @@
 #include "interaction/tools/HevKrUIFacades.h"
 #include "interaction/tools/HevKrUIPlaneToolContext.h"
 #include "interaction/tools/HevKrViewManip.h"
+#include "model/features/HevKrGeoFeatFactory.h"
 #include "model/features/HevKrParValueAccess.h"
+#include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
@@ -1081,9 +1083,12 @@ void HevKrUI3DPlaneTool::SetFrozen(bool frozen) {
 }
 
 void HevKrUI3DPlaneTool::OnPlaneCreate(HevKrUI3DPlaneCreateEvent& event, HevKrEventSender&, int) {
-    (void)event;
-    // Construction planes of the document come with the datum commands; the
-    // position handle is told in both cases.
+    if (event.flag) {
+        // A new construction plane of the current document from the frame
+        // (none without a document with a host side).
+        HevKrGeoFeatFactory factory(HevKrPartDocument::GetCurrent());
+        factory.CreatePlaneFromAxis(m_frame);
+    }
     if (m_handles[kPosition]) {
         m_handles[kPosition]->NotifyEditState(HevKrUIEditState());
     }

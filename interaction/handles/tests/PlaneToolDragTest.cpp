@@ -29,6 +29,7 @@
 #include "interaction/tools/HevKrUIPlaneToolContext.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrParUI.h"
+#include "model/parameters/HevKrParUIToolAttr.h"
 #include "platform/host/display/rhinoSdkDisplayConduit.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/document/rhinoSdk.h"
@@ -490,6 +491,96 @@ TEST_F(PlaneToolDrag, ClicksOnTheVLabelOrTheOriginOpenTheWindowOrWithAKeyTheComp
     click(0);
     EXPECT_EQ(PlaneDragFakeWindow::Made(), made + 2);
     type->SetInt(0);
+}
+
+
+TEST_F(PlaneToolDrag, AClonePassesTheScalingOnlyWhenTheSourceHasIt) {
+    MakeTool();
+    for (bool scaled : {false, true}) {
+        if (scaled) {
+            tool->BindScaling3D(HevKrWString(u"Scale"));
+        }
+        HevKrRefPtr<HevKrUIBase> out;
+        tool->Clone(out);
+        auto* clone = dynamic_cast<PT*>(out.Get());
+        ASSERT_NE(clone, nullptr);
+        EXPECT_EQ(clone->GetHandle(PT::kScaleX) != nullptr, scaled);
+        EXPECT_EQ(clone->GetArrowDirection(), scaled ? -1 : 1);
+        EXPECT_DOUBLE_EQ(clone->GetSize(), tool->GetSize());
+        clone->Disconnect();
+    }
+}
+
+
+TEST_F(PlaneToolDrag, LockingTurnsAndAllMovesClosesTheEditWindowAndGreysTheHandles) {
+    MakeTool();
+    SetCamera(kPlaneDragOblique, ON_3dVector(0, 0, 1), false, 2.0);
+    tool->OnHandleClick(tool->GetHandle(PT::kSetC));
+    ASSERT_NE(tool->GetEditWindow(), nullptr);
+    auto* window = dynamic_cast<PlaneDragFakeWindow*>(tool->GetEditWindow()->GetWindow());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->visible);
+    auto attributes = HevKrMakeRef<HevKrParUIToolAttr>();
+    attributes->SetOrientationFixed(true);
+    attributes->SetPositionFixed(true);
+    tool->ApplyToolAttr(attributes.Get(), nullptr);
+    EXPECT_FALSE(window->visible);
+    for (int i : {PT::kMoveX, PT::kMoveY, PT::kMoveZ, PT::kRotateX, PT::kRotateZ, PT::kPlaneXY, PT::kPosition}) {
+        EXPECT_FALSE(tool->GetHandle(i)->GetEnabledState()) << i;
+    }
+    // Only the turns locked: the moves come back.
+    attributes->SetPositionFixed(false);
+    tool->ApplyToolAttr(attributes.Get(), nullptr);
+    EXPECT_TRUE(tool->GetHandle(PT::kMoveX)->GetEnabledState());
+    EXPECT_FALSE(tool->GetHandle(PT::kRotateZ)->GetEnabledState());
+}
+
+TEST_F(PlaneToolDrag, AnAttachedDirectionContextSetsTheFrameAndItsNormalChoiceHidesTheHandles) {
+    MakeTool();
+    SetCamera(kPlaneDragOblique, ON_3dVector(0, 0, 1), false, 2.0);
+    // The dialog's "GeoCtl" group and the menu that holds the context.
+    auto geo = HevKrMakeRef<HevKrParList>(HevKrWString(u"PlaneGeoCtl"));
+    const char16_t* bools[] = {u"Grid", u"SetX", u"SetY", u"SetZ", u"SetC", u"SetV", u"SetCPlane", u"SetAX",
+                               u"SetAY", u"SetAZ", u"SetNormal", u"IsNormal", u"VDep", u"LightManip",
+                               u"EditComponents"};
+    for (const char16_t* name : bools) {
+        auto v = HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), HevKrParKindBool);
+        v->SetBool(false);
+        geo->AddParameter(v);
+    }
+    auto custom = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Custom"), HevKrParKindInt);
+    custom->SetInt(-1);
+    geo->AddParameter(custom);
+    group->AddList(geo);
+    auto menu = HevKrMakeRef<HevKrUIContextMenu>(nullptr, HevKrString("DialogMenu"));
+    menu->SetParent(root.Get());
+    auto context = HevKrMakeRef<HevKrUIDlgDirectionContext>(menu.Get(), HevKrString("DirectionContextFrame"),
+                                                             HevKrUIDlgDirectionContext::kNormalEntry,
+                                                             HevKrWString(u"Plane"));
+    menu->AddFrame(context.Get());
+    tool->AttachDirectionContext(context.Get());
+    auto pick = [&](const char* name) {
+        for (const auto& e : context->GetEntries()) {
+            if (std::string(e->name.GetData(), static_cast<size_t>(e->name.GetLength())) == name) {
+                return menu->GetImplementation()->ChooseItem(e->firstId);
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(pick("SetX"));
+    Krx3DVector x, y, z;
+    tool->GetFrame().GetAxes(x, y, z);
+    EXPECT_LT((z - Krx3DVector(1, 0, 0)).Length(), 1e-12);
+    WrittenFrame().GetAxes(x, y, z);
+    EXPECT_LT((z - Krx3DVector(1, 0, 0)).Length(), 1e-12);
+    ASSERT_TRUE(pick("Normal"));
+    EXPECT_TRUE(tool->IsCustomPlaneMode());
+    EXPECT_TRUE(PlaneDragShown(*tool).empty());
+    ASSERT_TRUE(pick("SetZ"));
+    EXPECT_FALSE(tool->IsCustomPlaneMode());
+    EXPECT_FALSE(PlaneDragShown(*tool).empty());
+    context->Disconnect();
+    menu->Disconnect();
 }
 
 }  // namespace

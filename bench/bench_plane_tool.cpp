@@ -1,0 +1,169 @@
+// One drag step of the plane tool against the bare pick of the same view:
+// - the drag step: a mouse move of the headless driver while the X arrow is
+//   held, through the handle's host side, the tool's six input filters (all
+//   bound to dialog settings), the tool's step (every handle follows) and the
+//   commit of the frame into a dialog group of 300 parameters;
+// - the peer: a mouse move over the same view without a button, which asks
+//   the display conduit for the handle under the cursor;
+// - both with 10, 100 and 1,000 further handles of the tool in the view.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrParList.h"
+#include "framework/HevKrParUIValue.h"
+#include "host/services/HevKrMouseEventListenerRHN.h"
+#include "host/services/HevKrUI3DHandleImpl.h"
+#include "host/services/HevKrUIHostServices.h"
+#include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
+#include "interaction/handles/HevKrUI3DHandleRep.h"
+#include "interaction/tools/HevKrUI3DPlaneTool.h"
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "platform/host/ui/zh_input.h"
+#include "platform/win/win_api.h"
+
+namespace {
+
+std::string MouseItem(const char* action, int x, int y) {
+    return std::string("mouse ") + action + " left " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+struct PlaneBenchScene {
+    explicit PlaneBenchScene(int extraHandles) {
+        zh::App::NewDocument();
+        ON_SimpleArray<CRhinoView*> views;
+        RhinoApp().ActiveDoc()->GetViewList(views);
+        view = views[0];
+        RhinoApp().ActiveDoc()->SetActiveView(view);
+        ON_Viewport vp = view->ActiveViewport().VP();
+        ON_3dVector dir(-1.0, 1.7, -1.2);
+        dir.Unitize();
+        vp.SetProjection(ON::perspective_view);
+        vp.SetCameraLocation(ON_3dPoint(0, 0, 0) - dir * 40.0);
+        vp.SetCameraDirection(dir);
+        vp.SetCameraUp(ON_3dVector(0, 0, 1));
+        double aspect = 1.0;
+        vp.GetScreenPortAspect(aspect);
+        vp.SetFrustum(-2.0 * aspect, 2.0 * aspect, -2.0, 2.0, 5.0, 100.0);
+        view->ActiveViewport().SetVP(vp);
+        HevKrInstallUIHostServices();
+        HevKrMouseEventListenerRHN::GetInstance().Enable();
+
+        group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
+        auto plane = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Plane"), HevKrParKindFrame);
+        plane->SetDoubles({0, 0, 1, 1, 0, 0, 0, 0, 0});
+        group->AddParameter(plane);
+        // The settings of the six filters, then doubles up to 300 parameters.
+        const char16_t* settings[] = {u"AttSwitch", u"AttFactor", u"StaticSwitch", u"StaticValue", u"Discrete"};
+        const int kinds[] = {HevKrParKindBool, HevKrParKindDouble, HevKrParKindBool, HevKrParKindDouble,
+                             HevKrParKindBool};
+        for (int i = 0; i < 5; ++i) {
+            auto v = HevKrMakeRef<HevKrParUIValue>(HevKrWString(settings[i]), kinds[i]);
+            if (kinds[i] == HevKrParKindBool) {
+                v->SetBool(false);
+            } else {
+                v->SetDouble(i == 1 ? 1.0 : 0.0);
+            }
+            group->AddParameter(v);
+        }
+        for (int i = group->GetChildCount(); i < 300; ++i) {
+            std::u16string name = u"Value";
+            for (char c : std::to_string(i)) {
+                name.push_back(static_cast<char16_t>(c));
+            }
+            auto v = HevKrMakeRef<HevKrParUIValue>(HevKrWString(name.c_str()), HevKrParKindDouble);
+            v->SetDouble(i);
+            group->AddParameter(v);
+        }
+        root = HevKrMakeRef<HevKrUIList>(HevKrString("Dialog"));
+        root->SetParameter(group.Get());
+        tool = HevKrMakeRef<HevKrUI3DPlaneTool>(root.Get(), HevKrString("PlaneTool"), HevKrWString(u"Plane"), 15.0,
+                                                false, true, false, false, 1, 0);
+        tool->BindAttenuationSwitch(HevKrWString(u"AttSwitch"));
+        tool->BindAttenuationFactor(HevKrWString(u"AttFactor"));
+        tool->BindStaticSwitch(HevKrWString(u"StaticSwitch"));
+        tool->BindStaticValue(HevKrWString(u"StaticValue"));
+        tool->BindDiscreteSwitch(HevKrWString(u"Discrete"));
+        tool->InitFromParameter();
+        // Further handles of the tool: short lines away from the gumball.
+        HevKrRefPtr<HevKrUI3DToolCont> container;
+        tool->GetContainer(container);
+        for (int i = 0; i < extraHandles; ++i) {
+            auto rep = HevKrMakeRef<HevKrUI3DHandleRep>(container.Get(), false, HevKrUI3DHandleAttrImpl(), 0, 0);
+            const double x = 3.0 + (i % 30) * 0.2, y = 3.0 + (i / 30) * 0.2;
+            rep->AddLine(Krx3DPoint(x, y, 0), Krx3DPoint(x + 0.1, y, 0));
+            extra.push_back(HevKrMakeRef<HevKrUI3DHandle>(tool.Get(), HevKrString("Extra"), 13, rep.Get(),
+                                                          HevKrWString(), 1, false, false, false, false));
+        }
+        CRhinoDisplayPipeline pipeline(view->ActiveViewport());
+        zh::DrawViewFrame(*view, pipeline);
+        // Aim at the X arrow: along the screen image of X from the origin.
+        ON_Xform w2s;
+        view->ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
+        const ON_3dPoint o = w2s * ON_3dPoint(0, 0, 0);
+        const ON_3dPoint e = w2s * ON_3dPoint(1, 0, 0);
+        const double len = std::hypot(e.x - o.x, e.y - o.y);
+        auto* host = dynamic_cast<HevKrUI3DHandleHostImpl*>(tool->GetHandle(HevKrUI3DPlaneTool::kMoveX)->GetHost());
+        for (int step = 0; step < 400 && host != nullptr; ++step) {
+            x = static_cast<int>(std::lround(o.x + (e.x - o.x) / len * step));
+            y = static_cast<int>(std::lround(o.y + (e.y - o.y) / len * step));
+            zh::RunMacro(MouseItem("move", x, y), "aim");
+            if (host->GetImpl()->IsHovered()) {
+                aimed = true;
+                break;
+            }
+        }
+    }
+    ~PlaneBenchScene() {
+        for (auto& h : extra) {
+            h->Disconnect();
+        }
+        tool->Disconnect();
+        root->Disconnect();
+        HevKrMouseEventListenerRHN::GetInstance().Disable();
+        HevKrRemoveUIHostServices();
+        zh::ResetInputState();
+    }
+
+    CRhinoView* view = nullptr;
+    HevKrRefPtr<HevKrParList> group;
+    HevKrRefPtr<HevKrUIList> root;
+    HevKrRefPtr<HevKrUI3DPlaneTool> tool;
+    std::vector<HevKrRefPtr<HevKrUI3DHandle>> extra;
+    int x = 0, y = 0;
+    bool aimed = false;
+};
+
+void BM_PlaneToolDragStep(benchmark::State& state) {
+    PlaneBenchScene scene(static_cast<int>(state.range(0)));
+    if (!scene.aimed) {
+        state.SkipWithError("the X arrow was not found under the cursor");
+        return;
+    }
+    zh::RunMacro(MouseItem("down", scene.x, scene.y), "press");
+    int k = 0;
+    for (auto _ : state) {
+        ++k;
+        zh::RunMacro(MouseItem("move", scene.x + (k % 2 == 0 ? 3 : 5), scene.y), "step");
+    }
+    zh::RunMacro(MouseItem("up", scene.x + 3, scene.y), "release");
+}
+BENCHMARK(BM_PlaneToolDragStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_PlaneToolViewPick(benchmark::State& state) {
+    PlaneBenchScene scene(static_cast<int>(state.range(0)));
+    int k = 0;
+    for (auto _ : state) {
+        ++k;
+        zh::RunMacro(MouseItem("move", scene.x + (k % 2 == 0 ? 3 : 5), scene.y), "hover");
+    }
+}
+BENCHMARK(BM_PlaneToolViewPick)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
