@@ -130,6 +130,9 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     filletResult = ObjectHolder();
     if (!support1 || !support2) return false;
     recomputeFlag = 1;
+    // This is the first attempt: a law without a spine curve builds its
+    // implicit spine from the supports.
+    firstAttempt = true;
 
     RunLists lists;
     ComputeFilletSegments(lists.segments, lists.junctionFlags, lists.transitions, lists.closed,

@@ -121,6 +121,9 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
             HevKrRefPtr<KrxWire> implicitSpine;
             ComputeImplicitSpine(implicitSpine, orthogonalMode > 0);
             if (implicitSpine) {
+                // Closed as a second spine is: a spine round a closed chain
+                // carries the law once round, its seam where it starts.
+                implicitSpine->UpdateClosed(positionTolerance, normalTolerance);
                 spineWire = implicitSpine;
                 spineSource = 2;
             }

@@ -44,9 +44,13 @@ CurvePtr CloneCurve(const KrxCurve* curve) {
 }
 
 // The part of the curve between a and b (either side open when not asked for).
+// A bound at the curve's own end keeps that end: a curve cannot be split
+// there, and a cut running along a whole curve must keep it.
 CurvePtr CurvePart(const KrxCurve* curve, const double* a, const double* b) {
     CurvePtr part = CloneCurve(curve);
     if (!part) return part;
+    if (a != nullptr && *a <= part->GetStartParameter() + kPieceParameter) a = nullptr;
+    if (b != nullptr && *b >= part->GetEndParameter() - kPieceParameter) b = nullptr;
     if (a != nullptr) {
         KrxCurve* rest = nullptr;
         if (part->Split(*a, true, rest) == 0) {
@@ -425,7 +429,11 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         WireWireDistance(cut.Get(), boundary.Get(), contacts, kCrossingTolerance, false, 0.0, 0.0, kAngleTolerance);
         std::vector<Crossing> crossings;
         for (std::size_t i = 0; i < contacts.measures.size(); ++i) {
-            if (contacts.measures[i] > kCrossingDistance) continue;
+            // The contact's measure is a squared distance where the search
+            // found an inner minimum: the gap is measured between the points.
+            const double gap = CurvePoint(CurveAt(*cut, contacts.curves1[i]), contacts.parameters1[i])
+                                   .DistanceTo(CurvePoint(CurveAt(*boundary, contacts.curves2[i]), contacts.parameters2[i]));
+            if (gap > kCrossingDistance) continue;
             crossings.push_back({contacts.curves1[i], contacts.parameters1[i], contacts.curves2[i],
                                  contacts.parameters2[i]});
         }
@@ -507,7 +515,15 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(m_body.Get(), false);
         HevKrRefPtr<HevKrTopBodyImpl> piece;
         CreateFaceBodyImplFromWire(factory.Get(), piece, nullptr, surface, loop, pieceOrientation);
-        if (piece) out.push_back(piece);
+        if (!piece) continue;
+        // A cut along the face's own edge leaves a sliver beside it: the
+        // sliver is no piece, as in the host cut.
+        HevKrTopBodyImpl::FaceList pieceFaces;
+        piece->GetFaces(pieceFaces);
+        double area = 0.0;
+        for (const auto& f : pieceFaces) area += f ? f->GetArea() : 0.0;
+        if (!(area >= m_trimTolerance * m_trimTolerance)) continue;
+        out.push_back(piece);
     }
     return true;
 }

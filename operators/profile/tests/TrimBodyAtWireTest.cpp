@@ -157,6 +157,43 @@ TEST_F(TrimBodyAtWire, NearMissesAreNotCrossings) {
     EXPECT_TRUE(Run(op).empty());
 }
 
+// A wire that runs from edge to edge and ends exactly on both is one cut
+// curve whole: the face is cut in its own parameter space (no host cutter),
+// straight or slanted.
+TEST_F(TrimBodyAtWire, AWireEndingOnTheEdgesCutsTheFaceItself) {
+    struct Case {
+        Krx3DPoint a, b;
+        double leftArea;  // of the part holding (0, 0)
+    } cases[] = {{{1.5, 0, 0}, {1.5, 3, 0}, 4.5}, {{1, 0, 0}, {3, 3, 0}, 6.0}, {{0, 1, 0}, {4, 1, 0}, 4.0}};
+    for (const Case& c : cases) {
+        HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+        HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({c.a, c.b}));
+        HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(0);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        ASSERT_EQ(pieces.size(), 2u) << c.a[0] << " " << c.b[0];
+        EXPECT_FALSE(op.GetCutter());
+        const int origin = Contains(pieces[0], Krx3DPoint(0, 0, 0)) ? 0 : 1;
+        ASSERT_TRUE(Contains(pieces[size_t(origin)], Krx3DPoint(0, 0, 0)));
+        EXPECT_FALSE(Contains(pieces[size_t(1 - origin)], Krx3DPoint(0, 0, 0)));
+        EXPECT_NEAR(Area(pieces[size_t(origin)]), c.leftArea, 1e-6);
+        EXPECT_NEAR(Area(pieces[size_t(1 - origin)]), 12.0 - c.leftArea, 1e-6);
+    }
+}
+
+// A cut a hair inside the plate's edge leaves a sliver beside that edge: the
+// sliver is no piece; the rest of the plate is.
+TEST_F(TrimBodyAtWire, ASliverBesideTheEdgeIsNoPiece) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{1e-6, 0, 0}, {1e-6, 3, 0}}));
+    HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+    op.SetSide(0);
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_NEAR(Area(pieces[0]), 12.0, 1e-4);
+    EXPECT_TRUE(Contains(pieces[0], Krx3DPoint(2, 1.5, 0)));
+}
+
 TEST_F(TrimBodyAtWire, ThreeCrossingsLeaveTheFaceToTheHost) {
     HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
     // In at the bottom, out at the top, back in at the top.
