@@ -3,7 +3,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
+#include "platform/host/display/rhinoSdkDib.h"
 #include "platform/host/display/rhinoSdkDisplayConduit.h"
 #include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/document/rhinoSdkView.h"
@@ -174,6 +176,24 @@ std::string DrawCallsText(const std::vector<DrawCall>& calls)
         if (c.kind == DrawCall::shaded_mesh) {
             Material(out, "front", c.material.m_FrontMaterial);
             Material(out, "back", c.material.m_BackMaterial);
+        }
+        if (c.texture != nullptr) {
+            // The picture by its size and a digest of its pixels (FNV-1a).
+            std::uint64_t digest = 1469598103934665603ull;
+            for (int y = 0; y < c.texture->Height(); ++y) {
+                for (int x = 0; x < c.texture->Width(); ++x) {
+                    const ON_Color p = c.texture->GetPixel(x, y);
+                    for (const int channel : {p.Red(), p.Green(), p.Blue(), p.Alpha()}) {
+                        digest = (digest ^ static_cast<std::uint64_t>(channel & 0xFF)) * 1099511628211ull;
+                    }
+                }
+            }
+            char hex[20];
+            const auto h = std::to_chars(hex, hex + sizeof hex, digest, 16);
+            out += "  texture " + std::to_string(c.texture->Width()) + "x" + std::to_string(c.texture->Height()) +
+                   " digest=";
+            out.append(hex, h.ptr);
+            out += '\n';
         }
     }
     return out;

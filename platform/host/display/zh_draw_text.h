@@ -4,7 +4,8 @@
 // number. Objects are named by their name (else their kind): object ids
 // change from run to run, names do not. Numbers are written locale-free with
 // ten significant digits; magnitudes below 1e-9 are written as 0, so that a
-// -0 or a rounding residue does not show as a difference.
+// -0 or a rounding residue does not show as a difference. A texture is
+// written as its size and a digest of its pixels.
 #pragma once
 
 #include <string>
