@@ -41,6 +41,7 @@
 #include "host/plugin/ZorPlugIn.h"
 #include "host/plugin/ZorQtServices.h"
 #include "host/plugin/ZorToolCommands.h"
+#include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -597,6 +598,39 @@ enum class E2eChecks {
                          "the bytes of object " + entry.first + " differ after the reopen");
         }
         E2eCheckDefinition(5.0, report, "after the reopen");
+    }
+    // The stored fillet edited, as the feature manager's "EditFeature"
+    // starts it: the fillet command in edit mode with the stored values;
+    // radius 8 and OK update the result in one undo step, and one undo
+    // gives back the radius-5 bytes.
+    if (checks == E2eChecks::Goldens && reopened) {
+        HevKrFeatureDefinition* d = E2eOnlyDefinition();
+        report.Check(d != nullptr && HevKrFeatureManager::Instance().EditFeature(d, false), "the fillet is not editable");
+        HevKrRefPtr<RynFilletCmd> command;
+        for (const HevKrWString& name : HevKrCommandStarter::Instance().GetRunningNames()) {
+            HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(name);
+            if (auto* fillet = dynamic_cast<RynFilletCmd*>(running.Get())) command = HevKrRefPtr<RynFilletCmd>(fillet);
+        }
+        report.Check(static_cast<bool>(command), "editing started no fillet command");
+        if (command && d) {
+            report.Check(command->IsEditMode(), "the fillet command is not in edit mode");
+            const HevKrWString title = command->GetTitle();
+            const HevKrWString expected = HevKrWString(u"Orvane ") + d->GetName();
+            report.Check(title == expected, "the edit is titled \"" + ON_wString(std::u16string(title.GetData(), title.GetLength()).c_str()).ToUtf8() + "\"");
+            HevKrParList* shown = command->GetParameterList();
+            report.Check(shown && shown->GetDouble(HevKrWString(u"Radius")) == 5.0, "the edit does not show radius 5");
+            const std::map<std::string, std::string> radius5 = E2eObjectBytes(*reopened);
+            const int steps = reopened->UndoRecordCount();
+            const size_t from = zh::InputLog().size();
+            report.Check(E2ePlay("set Radius=8\ndialog OK\n", "edit.zhm", nullptr),
+                         "the edit logged messages:\n" + E2eLogSince(from));
+            E2eCheckDefinition(8.0, report, "after the edit");
+            report.Check(reopened->UndoRecordCount() == steps + 1,
+                         "the edit left " + std::to_string(reopened->UndoRecordCount() - steps) + " undo steps");
+            report.Check(E2eObjectBytes(*reopened) != radius5, "the edit changed no object");
+            report.Check(E2ePlay("!_Undo\n", "edit.zhm", nullptr), "the undo logged messages");
+            report.Check(E2eObjectBytes(*reopened) == radius5, "one undo does not give back the radius-5 bytes");
+        }
     }
     if (checks == E2eChecks::Threads) {
         fs::create_directories(E2eOutFolder());
