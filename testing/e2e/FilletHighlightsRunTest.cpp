@@ -640,6 +640,80 @@ enum class E2eChecks {
     E2eFinish(report);
 }
 
+// Bad input on the run's path: a pick naming no object is logged with its
+// line and the command cancels on the empty queue, nothing made; a radius
+// out of range or no number is refused and logged; a model with a flipped
+// byte in an object opens with that object reported, the rest kept.
+[[noreturn]] void E2eBadInputChild()
+{
+    E2eReport report;
+    E2ePlugIn plugIn;
+    CRhinoDoc* doc = E2eStart(plugIn, report);
+    if (!doc) E2eFinish(report);
+    const size_t objects = E2eLiveObjects(*doc).size();
+
+    size_t from = zh::InputLog().size();
+    report.Check(!E2ePlay("!ZorFillet\npick Flor face 0 at 40,0,0\n", "typo.zhm", nullptr), "the typo was not logged");
+    bool named = false;
+    for (size_t i = from; i < zh::InputLog().size(); ++i) {
+        named = named || zh::InputLog()[i].rfind("typo.zhm:2: ", 0) == 0;
+    }
+    report.Check(named, "the typo's line is not named:\n" + E2eLogSince(from));
+    zh::App::RunIdle();
+    report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(), "the cancelled fillet made a definition");
+    report.Check(E2eLiveObjects(*RhinoApp().ActiveDoc()).size() == objects, "the cancelled fillet left objects");
+
+    for (const char* line : {"set Radius=-1", "set Radius=abc"}) {
+        from = zh::InputLog().size();
+        const std::string macro = std::string("!ZorFillet\npick Floor face 0 at 40,0,0\nenter\n"
+                                              "pick Post face 0 at 20,0,30\nenter\n") + line + "\ndialog Cancel\n";
+        report.Check(!E2ePlay(macro, "radius.zhm", nullptr), std::string(line) + " was taken");
+        bool refused = false;
+        for (size_t i = from; i < zh::InputLog().size(); ++i) {
+            refused = refused || zh::InputLog()[i].rfind("radius.zhm:6: ", 0) == 0;
+        }
+        report.Check(refused, std::string(line) + " is not logged with its line:\n" + E2eLogSince(from));
+        zh::App::RunIdle();
+        report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(), std::string(line) + " made a definition");
+    }
+
+    // The model with one byte of an object flipped.
+    const fs::path model = fs::current_path() / "post-on-floor.zh3dm";
+    std::string bytes = E2eReadFile(model);
+    // A byte in the middle of the first object's payload.
+    size_t at = 0;
+    for (size_t chunk = zh::kDocumentHeaderSize; chunk + 24 <= bytes.size() && at == 0;) {
+        std::uint32_t type = 0;
+        std::uint64_t length = 0;
+        std::memcpy(&type, bytes.data() + chunk + 4, 4);
+        std::memcpy(&length, bytes.data() + chunk + 12, 8);
+        if (length > bytes.size()) break;
+        if (type == zh::kChunkObject) at = chunk + 24 + static_cast<size_t>(length) / 2;
+        chunk += 28 + static_cast<size_t>(length);
+    }
+    report.Check(at > 0, "no object chunk in the model");
+    if (at > 0) bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+    const fs::path damaged = fs::current_path() / "damaged.zh3dm";
+    std::ofstream(damaged, std::ios::binary) << bytes;
+    zh::DocumentFileReport opened;
+    CRhinoDoc* reopened = zh::App::OpenDocumentFile(damaged.u16string(), &opened);
+    report.Check(reopened != nullptr, "the damaged model did not open");
+    std::string messages;
+    for (const std::string& m : opened.messages) messages += m + "; ";
+    report.Check(messages.find("object") != std::string::npos && messages.find("damaged") != std::string::npos,
+                 "the damage is not reported: " + messages);
+    if (reopened) {
+        report.Check(E2eLiveObjects(*reopened).size() == objects - 1,
+                     std::to_string(E2eLiveObjects(*reopened).size()) + " objects kept of " + std::to_string(objects));
+    }
+    E2eFinish(report);
+}
+
+TEST(FilletHighlightsRun, BadInputIsReportedAndLosesNothing)
+{
+    EXPECT_EXIT(E2eBadInputChild(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(FilletHighlightsRun, TheMacroMakesJudgesSavesAndReopensTheFillet)
 {
     EXPECT_EXIT(E2eRunChild(E2eChecks::Goldens, 0), ::testing::ExitedWithCode(0), "");
