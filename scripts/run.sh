@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts zorhost on the demo model (or on the model given as the first
-# argument; further arguments go to zorhost). The demo model is written into
-# build/demo/ by the project's own model writer when it is not there yet.
+# Starts zorhost on the fillet model post-on-floor.zh3dm (a floor and a post
+# standing on it), or on the model given as the first argument; further
+# arguments go to zorhost. The model is written into build/demo/ by the
+# project's own model writer when it is not there yet.
 # Without a display, zorhost runs under xvfb-run with Mesa's software
 # OpenGL, writes build/demo/zorhost.png and this script prints its path.
 set -euo pipefail
@@ -21,11 +22,11 @@ if [ "$#" -gt 0 ]; then
   model="$1"
   shift
 else
-  model="$DEMO_DIR/demo.zh3dm"
+  model="$DEMO_DIR/post-on-floor.zh3dm"
   if [ ! -f "$model" ]; then
     writer="$(find "$BUILD_DIR" -name orvane_write_demo -type f -perm -u+x 2>/dev/null | head -n 1)"
     if [ -n "$writer" ]; then
-      "$writer" "$model"
+      "$writer" --post-on-floor "$model"
     else
       echo "run.sh: no demo model writer in $BUILD_DIR; zorhost starts with an empty model" >&2
       model=""

@@ -21,6 +21,7 @@
 #include "zorhost/MainWindow.h"
 #include "zorhost/QtInputDriver.h"
 #include "zorhost/ViewArea.h"
+#include "zorhost/views/ViewPanel.h"
 
 namespace zorhost {
 
@@ -72,8 +73,76 @@ void Host::EchoPlugInPrints(size_t from)
     std::cerr.flush();
 }
 
+void Host::StartTimeLimit()
+{
+    if (m_options.timeLimit <= 0.0 || m_watch.joinable()) return;
+    const auto limit = std::chrono::duration<double>(m_options.timeLimit);
+    const double seconds = m_options.timeLimit;
+    m_watch = std::thread([this, limit, seconds] {
+        std::unique_lock<std::mutex> lock(m_watchMutex);
+        if (m_watchStop.wait_for(lock, limit, [this] { return m_watchStopped; })) return;
+        std::fprintf(stderr, "zorhost: the time limit of %g seconds ran out\n", seconds);
+        std::fflush(stderr);
+        std::fflush(stdout);
+        std::_Exit(kExitLoadOrScriptFailure);
+    });
+}
+
+void Host::StopTimeLimit()
+{
+    if (!m_watch.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(m_watchMutex);
+        m_watchStopped = true;
+    }
+    m_watchStop.notify_all();
+    m_watch.join();
+}
+
+bool Host::TakeViewScreenshot(const std::string& name, std::string& why)
+{
+    if (m_options.screenshotDir.empty()) {
+        why = "no --screenshot-dir given; dropped";
+        return false;
+    }
+    ViewPanel* panel = m_window ? m_window->findChild<ViewPanel*>() : nullptr;
+    CRhinoView* view = RhinoApp().ActiveView();
+    if (!panel || !view) {
+        why = "no view to take";
+        return false;
+    }
+    const ON_wString& viewName = view->ActiveViewport().Name();
+    const QString wanted = QString::fromUtf16(viewName.Array(), viewName.Length());
+    QImage shot;
+    for (int i = 0; i < 4; ++i) {
+        QWidget* widget = panel->ViewWidget(i);
+        if (widget && widget->objectName() == wanted) {
+            // What the script changed is drawn before the grab.
+            panel->RedrawViews();
+            shot = panel->GrabView(i);
+            break;
+        }
+    }
+    if (shot.isNull()) {
+        why = "the active view \"" + wanted.toStdString() + "\" has no picture";
+        return false;
+    }
+    const QString target = QDir(QString::fromStdString(m_options.screenshotDir)).filePath(QString::fromStdString(name) + ".png");
+    if (!shot.save(target, "PNG")) {
+        why = "cannot write \"" + target.toStdString() + "\"";
+        return false;
+    }
+    return true;
+}
+
 bool Host::Start()
 {
+    StartTimeLimit();
+    if (!m_options.screenshotDir.empty()) {
+        zh::SetScreenshotHandler([this](const std::string& name, std::string& why) {
+            return TakeViewScreenshot(name, why);
+        });
+    }
     m_window = new MainWindow(*m_driver);
     m_window->resize(m_options.width, m_options.height);
     m_filter->SetViewArea(m_window->ViewArea());
@@ -213,6 +282,8 @@ void Host::Shutdown()
 {
     if (m_shutDown) return;
     m_shutDown = true;
+    StopTimeLimit();
+    if (!m_options.screenshotDir.empty()) zh::SetScreenshotHandler(nullptr);
     if (m_driver) m_driver->CloseAll();
     zh::SetFileNameAsker(nullptr);
     m_driverScope.reset();

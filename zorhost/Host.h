@@ -12,8 +12,11 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "zorhost/HostOptions.h"
 
@@ -55,8 +58,14 @@ public:
     // Runs the --script file now; false when it failed.
     bool RunScriptFile();
 
+    // The active view's pixels for a script's "screenshot <name>" item, as
+    // <name>.png in the --screenshot-dir folder; false with the reason.
+    bool TakeViewScreenshot(const std::string& name, std::string& why);
+
 private:
     void Report(const std::string& message);
+    void StartTimeLimit();
+    void StopTimeLimit();
     void EchoPlugInPrints(size_t from);
     void AfterFirstFrame();
 
@@ -70,6 +79,13 @@ private:
     int m_exitCode = kExitOk;
     bool m_loadFailed = false;
     bool m_shutDown = false;
+    // The --time-limit watch: a thread that ends the process with exit code
+    // 1 unless it is stopped first (a hanging script never returns to Qt's
+    // loop, so a Qt timer could not fire).
+    std::thread m_watch;
+    std::mutex m_watchMutex;
+    std::condition_variable m_watchStop;
+    bool m_watchStopped = false;
     bool m_firstFrameDone = false;
     double m_qtStart = 0;
     double m_dlopen = 0;

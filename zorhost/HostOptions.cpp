@@ -27,6 +27,33 @@ bool EndsWithPng(const std::string& path)
     return ext == ".png";
 }
 
+// A number of seconds in (0, 86400], read without regard to the locale:
+// digits with at most one decimal point.
+bool ParseSeconds(const std::string& text, double& seconds)
+{
+    if (text.empty() || text.size() > 12) return false;
+    double whole = 0.0, scale = 0.0;
+    bool digits = false;
+    for (char c : text) {
+        if (c == '.' && scale == 0.0) {
+            scale = 1.0;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            digits = true;
+            if (scale == 0.0) {
+                whole = whole * 10.0 + (c - '0');
+            } else {
+                scale *= 0.1;
+                whole += scale * (c - '0');
+            }
+        } else {
+            return false;
+        }
+    }
+    if (!digits || whole <= 0.0 || whole > 86400.0) return false;
+    seconds = whole;
+    return true;
+}
+
 }  // namespace
 
 bool ParseWindowSize(const std::string& text, int& width, int& height)
@@ -102,6 +129,24 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
                 error = "--screenshot: " + why;
                 return false;
             }
+        } else if (a == "--screenshot-dir") {
+            if (!value(o.screenshotDir)) return false;
+            struct stat st{};
+            if (stat(o.screenshotDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                error = "--screenshot-dir: the folder \"" + o.screenshotDir + "\" does not exist";
+                return false;
+            }
+            if (access(o.screenshotDir.c_str(), W_OK | X_OK) != 0) {
+                error = "--screenshot-dir: the folder \"" + o.screenshotDir + "\" cannot be written";
+                return false;
+            }
+        } else if (a == "--time-limit") {
+            std::string text;
+            if (!value(text)) return false;
+            if (!ParseSeconds(text, o.timeLimit)) {
+                error = "--time-limit takes seconds, more than 0 and at most 86400 (got \"" + text + "\")";
+                return false;
+            }
         } else if (a == "--size") {
             std::string size;
             if (!value(size)) return false;
@@ -143,9 +188,9 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
 std::string UsageText()
 {
     return "usage: zorhost [--plugin PATH] [--no-plugin] [--script FILE] [--screenshot FILE.png]\n"
-           "               [--size WxH] [--list-commands] [--exit-after-script] [--timing]\n"
-           "               [MODEL.zh3dm]\n"
-           "exit codes: 0 success, 1 load or script failure, 2 bad options\n";
+           "               [--screenshot-dir DIR] [--time-limit SECONDS] [--size WxH]\n"
+           "               [--list-commands] [--exit-after-script] [--timing] [MODEL.zh3dm]\n"
+           "exit codes: 0 success, 1 load, script failure or time limit, 2 bad options\n";
 }
 
 }  // namespace zorhost

@@ -1,12 +1,18 @@
 // zorhost's command line options.
 //
 //   zorhost [--plugin PATH] [--no-plugin] [--script FILE] [--screenshot FILE.png]
-//           [--size WxH] [--list-commands] [--exit-after-script] [--timing]
-//           [MODEL.zh3dm]
+//           [--screenshot-dir DIR] [--time-limit SECONDS] [--size WxH]
+//           [--list-commands] [--exit-after-script] [--timing] [MODEL.zh3dm]
 //
-// Exit codes: 0 success, 1 a load failure (plug-in or model) or a script
-// failure, 2 bad options (an unknown option, a missing value, a bad --size,
-// a screenshot path that cannot be written, two models).
+// --screenshot-dir: where the script's "screenshot <name>" items put the
+// active view's pixels, as <name>.png. --time-limit: the run ends with exit
+// code 1 when it has not ended after that many seconds (a script that hangs
+// cannot hold a test run).
+//
+// Exit codes: 0 success, 1 a load failure (plug-in or model), a script
+// failure or the time limit run out, 2 bad options (an unknown option, a
+// missing value, a bad --size or --time-limit, a screenshot path or folder
+// that cannot be written, two models).
 #pragma once
 
 #include <string>
@@ -21,6 +27,8 @@ struct HostOptions {
     bool noPlugin = false;
     std::string script;
     std::string screenshot;
+    std::string screenshotDir;
+    double timeLimit = 0.0;  // seconds; 0: none
     int width = 1024;  // the main window's size
     int height = 768;
     bool listCommands = false;

@@ -30,6 +30,8 @@ class HevKrUIDialogRoot : public HevKrUIList {
     void RequestAction(const HevKrString& actionName, int kind, HevKrBaseUnknown* object) override;
     // The dialog goes first: the root then ends the path itself.
     void DetachDialog() { m_dialog = nullptr; }
+    // The dialog whose root this is; null once it went.
+    HevKrUIDialogModel* GetDialogModel() const { return m_dialog; }
 
 private:
     friend class HevKrUIDialogModel;

@@ -1,6 +1,12 @@
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 
+#include <cmath>
 #include <memory>
+
+#include "framework/HevKrParUIValue.h"
+#include "platform/host/base/opennurbs_string.h"
+#include "interaction/commands/HevKrUIDialogModel.h"
+#include "model/parameters/HevKrParUI.h"
 
 HevKrUiDlgHeadless::HevKrUiDlgHeadless(HevKrUiDlgBase* presenter) : m_presenter(presenter) {
     zh::RegisterDialogTarget(this);
@@ -31,6 +37,9 @@ void HevKrUiDlgHeadless::Raise() {
 }
 
 bool HevKrUiDlgHeadless::OnDialogItem(const zh::InputItem& item) {
+    if (item.kind == zh::InputKind::Set && m_presenter != nullptr) {
+        return SetValue(item);
+    }
     if (item.kind != zh::InputKind::Dialog || m_presenter == nullptr) {
         return false;
     }
@@ -40,4 +49,101 @@ bool HevKrUiDlgHeadless::OnDialogItem(const zh::InputItem& item) {
     }
     m_record.push_back("button " + item.name);
     return m_presenter->PostButton(button);
+}
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+HevKrWString WideFromUtf8(const std::string& text) {
+    const std::u16string wide = zh::Utf8ToUtf16(text);
+    return HevKrWString(wide.c_str(), static_cast<int>(wide.size()));
+}
+
+}  // namespace
+
+bool HevKrUiDlgHeadless::SetValue(const zh::InputItem& item) {
+    auto refuse = [&item](const std::string& why) {
+        zh::LogInput(item, why);
+        return false;
+    };
+    auto* root = dynamic_cast<HevKrUIDialogRoot*>(m_presenter->GetDialog());
+    HevKrUIDialogModel* dialog = root != nullptr ? root->GetDialogModel() : nullptr;
+    HevKrRefPtr<HevKrParUI> group(dialog != nullptr ? dialog->GetGroup() : nullptr);
+    if (!group) {
+        return refuse("the dialog has no values to set");
+    }
+    HevKrRefPtr<HevKrParBase> found;
+    group->FindParameter(WideFromUtf8(item.name), found);
+    auto* value = dynamic_cast<HevKrParUIValue*>(found.Get());
+    if (value == nullptr) {
+        return refuse("the dialog has no value \"" + item.name + "\"");
+    }
+    if (!value->IsEnabled()) {
+        return refuse("\"" + item.name + "\" is disabled");
+    }
+    // The widget's range; a range that is not a range checks nothing.
+    auto inRange = [value](double v) {
+        const double low = value->GetMinimum();
+        const double high = value->GetMaximum();
+        if (std::isnan(low) || std::isnan(high) || low > high) {
+            return true;
+        }
+        return v >= low && v <= high;
+    };
+    auto rangeText = [value]() {
+        return "[" + std::to_string(value->GetMinimum()) + ", " + std::to_string(value->GetMaximum()) + "]";
+    };
+    switch (value->GetCategory()) {
+        case HevKrParKindBool: {
+            const std::string v = Lower(item.value);
+            bool on = false;
+            if (v == "true" || v == "on" || v == "1") {
+                on = true;
+            } else if (v != "false" && v != "off" && v != "0") {
+                return refuse("\"" + item.name + "\" takes true or false");
+            }
+            value->SetBool(on);
+            break;
+        }
+        case HevKrParKindInt: {
+            double number = 0.0;
+            if (!zh::ParseMacroNumber(item.value, number) || number != std::floor(number) ||
+                std::fabs(number) > 2147483647.0) {
+                return refuse("\"" + item.name + "\" takes a whole number");
+            }
+            if (!inRange(number)) {
+                return refuse("\"" + item.name + "\" takes a number in " + rangeText());
+            }
+            value->SetInt(static_cast<int>(number));
+            break;
+        }
+        case HevKrParKindDouble: {
+            double number = 0.0;
+            if (!zh::ParseMacroNumber(item.value, number)) {
+                return refuse("\"" + item.name + "\" takes a number");
+            }
+            if (!inRange(number)) {
+                return refuse("\"" + item.name + "\" takes a number in " + rangeText());
+            }
+            value->SetDouble(number);
+            break;
+        }
+        case HevKrParKindWString:
+            value->SetWString(WideFromUtf8(item.value));
+            break;
+        default:
+            return refuse("no widget sets \"" + item.name + "\" from text");
+    }
+    m_record.push_back("set " + item.name);
+    // As a widget reports its edit: the controller reacts to the change.
+    group->PostUIChange(value, 0, 0, 0, false);
+    return true;
 }

@@ -29,18 +29,28 @@ public:
     void Raise() override;
 
     // "dialog OK|Apply|Preview|Cancel|Close" presses the button; a button
-    // the dialog's path refuses (dispatching off) is refused. "set" items are
-    // refused: no parameter editing through this window.
+    // the dialog's path refuses (dispatching off) is refused.
+    // "set <name>=<value>" edits the named value of the dialog's group as its
+    // widget would: the value written, then the group's UI change, so the
+    // controller reacts. Booleans take true/false, on/off or 1/0; whole
+    // numbers and numbers are read under the "C" locale; text is taken as
+    // it stands. A missing name, a value of another kind, a value outside the
+    // widget's range, a disabled value or a value no widget edits (points,
+    // lists, selections) is refused with its reason logged, the group
+    // unchanged.
     bool OnDialogItem(const zh::InputItem& item) override;
 
     // What happened, in order: "show", "hide", "enable", "disable", "raise",
-    // and "button <name>" for each button pressed.
+    // "button <name>" for each button pressed and "set <name>" for each
+    // value set.
     const std::vector<std::string>& GetRecord() const { return m_record; }
     bool IsVisible() const { return m_visible; }
     bool IsEnabled() const { return m_enabled; }
     int GetRaiseCount() const { return m_raises; }
 
 private:
+    bool SetValue(const zh::InputItem& item);
+
     HevKrUiDlgBase* m_presenter;
     std::vector<std::string> m_record;
     bool m_visible = false;

@@ -10,6 +10,8 @@
 #include "model/document/HevKrViewManager.h"
 #include "model/features/HevKrDisplayListManager.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_arc.h"
+#include "platform/host/geometry/opennurbs_arccurve.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_planesurface.h"
@@ -194,6 +196,63 @@ bool BuildDemoDocument(CRhinoDoc& doc, std::string* error)
         ON_Viewport vp = views[i]->ActiveViewport().VP();
         Frame(vp, box);
         views[i]->ActiveViewport().SetVP(vp);
+    }
+    return true;
+}
+
+bool BuildPostOnFloorDocument(CRhinoDoc& doc, std::string* error)
+{
+    using P = PostOnFloorLayout;
+    ON_Layer surfaces;
+    surfaces.SetName(ON_wString(u"Surfaces"));
+    surfaces.SetColor(ON_Color(40, 70, 160));
+    const int surface_layer = doc.LayerTable().AddLayer(surfaces);
+    if (surface_layer < 0) return Fail(error, "the layer was refused");
+
+    ON_3dmObjectAttributes attrs;
+    attrs.m_layer_index = surface_layer;
+    ON_PlaneSurface plane(ON_Plane::World_xy);
+    plane.SetExtents(0, ON_Interval(-P::kFloorHalf, P::kFloorHalf), true);
+    plane.SetExtents(1, ON_Interval(-P::kFloorHalf, P::kFloorHalf), true);
+    ON_Brep floor;
+    if (!floor.NewFace(plane)) return Fail(error, "the floor face was refused");
+    attrs.SetName(ON_wString(u"Floor"), true);
+    if (!doc.AddBrepObject(floor, &attrs)) return Fail(error, "the floor was refused");
+
+    // The cylinder as the surface ruled between its foot and top circles:
+    // an exact (rational) NURBS form.
+    ON_ArcCurve foot(ON_Circle(ON_3dPoint(0.0, 0.0, 0.0), P::kPostRadius));
+    ON_ArcCurve top(ON_Circle(ON_3dPoint(0.0, 0.0, P::kPostHeight), P::kPostRadius));
+    ON_NurbsSurface* wall = ON_NurbsSurface::CreateRuledSurface(foot, top);
+    if (!wall) return Fail(error, "the post surface was refused");
+    ON_Brep post;
+    const bool faced = post.NewFace(*wall) != nullptr;
+    delete wall;
+    if (!faced) return Fail(error, "the post face was refused");
+    attrs.SetName(ON_wString(u"Post"), true);
+    if (!doc.AddBrepObject(post, &attrs)) return Fail(error, "the post was refused");
+
+    const ON_BoundingBox box = doc.TightBoundingBox();
+    ON_SimpleArray<CRhinoView*> views;
+    doc.GetViewList(views);
+    for (int i = 0; i < views.Count(); ++i) {
+        ON_Viewport vp = views[i]->ActiveViewport().VP();
+        Frame(vp, box);
+        views[i]->ActiveViewport().SetVP(vp);
+    }
+    return true;
+}
+
+bool WritePostOnFloorModel(const std::string& utf8_path, std::string* error)
+{
+    if (utf8_path.empty()) return Fail(error, "no path given");
+    CRhinoDoc* doc = zh::App::NewDocument();
+    if (!doc) return Fail(error, "no document");
+    if (!BuildPostOnFloorDocument(*doc, error)) return false;
+    std::string why;
+    if (!zh::App::SaveDocumentFile(Utf16(utf8_path), &why)) {
+        if (error) *error = why.empty() ? std::string("the file could not be written") : why;
+        return false;
     }
     return true;
 }

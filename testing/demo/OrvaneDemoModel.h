@@ -42,4 +42,22 @@ bool BuildDemoDocument(CRhinoDoc& doc, std::string* error = nullptr);
 // stays untouched on failure. False with the reason in error.
 bool WriteDemoModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// The fillet model (post-on-floor.zh3dm): a planar face "Floor", 200 x 200
+// in z = 0 centred on the origin, and a cylinder face "Post" of radius 20
+// about the z axis from z = 0 to z = 60, standing on it, both on the layer
+// "Surfaces"; the four views frame them.
+struct PostOnFloorLayout {
+    static constexpr double kFloorHalf = 100.0;
+    static constexpr double kPostRadius = 20.0;
+    static constexpr double kPostHeight = 60.0;
+};
+
+// Adds the floor and the post to the document and frames its views on them.
+bool BuildPostOnFloorDocument(CRhinoDoc& doc, std::string* error = nullptr);
+
+// Opens a new document, builds the fillet model and saves it to the path
+// (the document file alone, no plug-in block). The old file, if any, stays
+// untouched on failure. False with the reason in error.
+bool WritePostOnFloorModel(const std::string& utf8_path, std::string* error = nullptr);
+
 }  // namespace orvane_demo

@@ -1,20 +1,31 @@
-// orvane_write_demo <path>: writes the demo model (demo.zh3dm) that
-// scripts/run.sh opens in zorhost. Exit code 0 written, 1 not written,
-// 2 bad arguments.
+// orvane_write_demo [--post-on-floor] <path>: writes a model that zorhost
+// opens: the fillet model (post-on-floor.zh3dm, which scripts/run.sh opens)
+// with --post-on-floor, else the demo model (demo.zh3dm). Exit code 0
+// written, 1 not written, 2 bad arguments.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "testing/demo/OrvaneDemoModel.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || argv[1][0] == '\0') {
-        std::fprintf(stderr, "usage: orvane_write_demo <path.zh3dm>\n");
+    bool post_on_floor = false;
+    int first = 1;
+    if (argc > 1 && std::strcmp(argv[1], "--post-on-floor") == 0) {
+        post_on_floor = true;
+        first = 2;
+    }
+    if (argc != first + 1 || argv[first][0] == '\0' || argv[first][0] == '-') {
+        std::fprintf(stderr, "usage: orvane_write_demo [--post-on-floor] <path.zh3dm>\n");
         return 2;
     }
+    const char* path = argv[first];
     std::string error;
-    if (!orvane_demo::WriteDemoModel(argv[1], &error)) {
-        std::fprintf(stderr, "orvane_write_demo: %s: %s\n", argv[1], error.c_str());
+    const bool written = post_on_floor ? orvane_demo::WritePostOnFloorModel(path, &error)
+                                       : orvane_demo::WriteDemoModel(path, &error);
+    if (!written) {
+        std::fprintf(stderr, "orvane_write_demo: %s: %s\n", path, error.c_str());
         return 1;
     }
     return 0;

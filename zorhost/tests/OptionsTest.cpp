@@ -54,6 +54,15 @@ TEST(HostOptions, RefusesBadOptionsWithAReason)
         {"--plugin", "a.so", "--no-plugin"},
         {"--exit-after-script"},
         {"a.zh3dm", "b.zh3dm"},
+        {"--screenshot-dir", "/nonexistent-folder-of-zorhost"},
+        {"--screenshot-dir"},
+        {"--time-limit", "0"},
+        {"--time-limit", "-5"},
+        {"--time-limit", "1,5"},
+        {"--time-limit", "1e3"},
+        {"--time-limit", "86401"},
+        {"--time-limit", "."},
+        {"--time-limit"},
     };
     for (const auto& args : bad) {
         HostOptions o;
@@ -63,6 +72,20 @@ TEST(HostOptions, RefusesBadOptionsWithAReason)
         EXPECT_FALSE(ParseHostOptions(args, o, error)) << joined;
         EXPECT_FALSE(error.empty()) << joined;
     }
+}
+
+TEST(HostOptions, ScreenshotFolderAndTimeLimit)
+{
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseHostOptions({"--screenshot-dir", "/tmp", "--time-limit", "90.5"}, o, error)) << error;
+    EXPECT_EQ(o.screenshotDir, "/tmp");
+    EXPECT_DOUBLE_EQ(o.timeLimit, 90.5);
+    ASSERT_TRUE(ParseHostOptions({"--time-limit", "86400"}, o, error)) << error;
+    EXPECT_DOUBLE_EQ(o.timeLimit, 86400.0);
+    ASSERT_TRUE(ParseHostOptions({}, o, error));
+    EXPECT_EQ(o.timeLimit, 0.0);
+    EXPECT_TRUE(o.screenshotDir.empty());
 }
 
 TEST(HostOptions, SizeSidesAtTheirBounds)

@@ -70,7 +70,7 @@ TEST(UiDlgHeadless, RefusedItemsAreLoggedNotLost) {
     EXPECT_FALSE(zh::RunMacro("dialog OK\n", "off"));
     EXPECT_TRUE(d.element->HasMissedEvent());
     EXPECT_FALSE(zh::InputLog().empty());
-    // "set" items are not taken by this window.
+    // "set" items need the group of a dialog model; this dialog has none.
     zh::ClearInputLog();
     d.element->SetDispatching(true);
     EXPECT_FALSE(zh::RunMacro("set Radius=5\n", "set"));

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "model/parameters/HevKrParArray.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
+#include "platform/host/ui/zh_input.h"
 #include "platform/win/win_api.h"
 
 namespace {
@@ -453,6 +456,59 @@ TEST_F(FilletControllerTest, WithoutShiftAConstantFilletTakesTheRadiusEverywhere
     zh::SetKeyDown(0x11, false);
     EXPECT_TRUE(Group()->GetBool(FilletControllerW(u"VariableFillet")));
     EXPECT_DOUBLE_EQ(Group()->GetDouble(FilletControllerW(u"Radius2")), 8.0);
+}
+
+// A macro's "set" items reach the group through the dialog's headless
+// window as a widget's edit does: the controller reacts (a constant fillet's
+// end radius follows), the operator's list follows the group; a value
+// outside the widget's range, a word for a number, a missing name or a
+// disabled value is refused with its line logged and changes nothing.
+TEST_F(FilletControllerTest, MacroSetItemsEditTheGroupAsAWidgetWould) {
+    Make(0);
+    zh::ClearInputLog();
+    EXPECT_TRUE(zh::RunMacro("set Radius=8\n", "fillet.zhm")) << zh::InputLog().front();
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius")), 8.0);
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius2")), 8.0);
+    EXPECT_DOUBLE_EQ(m_op->GetParameterList()->GetDouble(W(u"Radius")), 8.0);
+
+    const double lowest = Value(u"Radius")->GetMinimum();
+    struct Bad {
+        const char* line;
+        const char* reason;
+    };
+    const Bad bad[] = {
+        {"set Radius=-1", "takes a number in"},
+        {"set Radius=abc", "takes a number"},
+        {"set Radius=1,5", "takes a number"},
+        {"set NoSuchValue=1", "has no value \"NoSuchValue\""},
+        {"set Continuity=1.5", "takes a whole number"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.line);
+        zh::ClearInputLog();
+        EXPECT_FALSE(zh::RunMacro(std::string("idle\n") + b.line + "\n", "fillet.zhm"));
+        bool named = false;
+        for (const std::string& m : zh::InputLog()) {
+            named = named || (m.rfind("fillet.zhm:2: ", 0) == 0 && m.find(b.reason) != std::string::npos);
+        }
+        EXPECT_TRUE(named) << zh::InputLog().front();
+        EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius")), 8.0);
+    }
+    // Just at the range's low end is taken.
+    zh::ClearInputLog();
+    std::ostringstream atLowest;
+    atLowest.imbue(std::locale::classic());
+    atLowest.precision(17);
+    atLowest << "set Radius=" << lowest << "\n";
+    EXPECT_TRUE(zh::RunMacro(atLowest.str(), "fillet.zhm"));
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"Radius")), lowest);
+
+    // A disabled value stays as it was.
+    Value(u"RadiusRatio")->SetEnabled(false, true);
+    const double ratio = Group()->GetDouble(W(u"RadiusRatio"));
+    zh::ClearInputLog();
+    EXPECT_FALSE(zh::RunMacro("set RadiusRatio=2\n", "fillet.zhm"));
+    EXPECT_DOUBLE_EQ(Group()->GetDouble(W(u"RadiusRatio")), ratio);
 }
 
 TEST_F(FilletControllerTest, TrimModeRepairAndFilletCurves) {

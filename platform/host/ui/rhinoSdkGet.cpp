@@ -278,6 +278,10 @@ CRhinoGet::result CRhinoGet::Wait()
         case zh::InputKind::Cursor:
             zh::MoveCursor(item);
             continue;
+        case zh::InputKind::Screenshot:
+            // A picture while a prompt waits shows what the command previews.
+            zh::TakeScreenshot(item);
+            continue;
         case zh::InputKind::Select:
             zh::LogInput(item, "a prompt waits; objects are selected before a command");
             continue;

@@ -14,6 +14,7 @@
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkObject.h"
+#include "platform/host/display/zh_draw_text.h"
 
 namespace zh {
 
@@ -37,6 +38,8 @@ struct InputState {
     std::vector<WaitFrame> waiting;
     std::vector<ScriptFrame> scripts;
     std::set<std::string> runningFiles;
+    ScreenshotHandler screenshotHandler;
+    std::string screenshotFolder;
 };
 
 InputState& State()
@@ -354,6 +357,72 @@ bool SelectMacroObject(const InputItem& item, std::string* why)
     return true;
 }
 
+void SetScreenshotHandler(ScreenshotHandler handler)
+{
+    State().screenshotHandler = std::move(handler);
+}
+
+void SetScreenshotFolder(const std::string& folder)
+{
+    State().screenshotFolder = folder;
+}
+
+const std::string& ScreenshotFolder()
+{
+    return State().screenshotFolder;
+}
+
+namespace {
+
+// The headless screenshot: the frame's text written beside its final name
+// and renamed over it, so a failed write leaves no half-written file.
+bool WriteFrameText(const std::string& name, std::string& why)
+{
+    const std::string& folder = State().screenshotFolder;
+    if (folder.empty()) {
+        why = "no screenshot folder is set; dropped";
+        return false;
+    }
+    CRhinoView* view = RhinoApp().ActiveView();
+    if (view == nullptr) {
+        why = "no active view to take; dropped";
+        return false;
+    }
+    const std::string text = ViewFrameText(*view);
+    const std::filesystem::path target = std::filesystem::path(folder) / (name + ".txt");
+    const std::filesystem::path part = std::filesystem::path(folder) / (name + ".txt.part");
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(part, ignored);
+            why = "cannot write \"" + target.string() + "\"";
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, target, ec);
+    if (ec) {
+        std::filesystem::remove(part, ec);
+        why = "cannot write \"" + target.string() + "\"";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool TakeScreenshot(const InputItem& item)
+{
+    std::string why;
+    const ScreenshotHandler handler = State().screenshotHandler;
+    const bool ok = handler ? handler(item.name, why) : WriteFrameText(item.name, why);
+    if (!ok) LogInput(item, why.empty() ? std::string("the screenshot failed") : why);
+    return ok;
+}
+
 bool RunTopLevelItem(const InputItem& item)
 {
     switch (item.kind) {
@@ -375,6 +444,8 @@ bool RunTopLevelItem(const InputItem& item)
         return MoveCursor(item);
     case InputKind::Select:
         return SelectMacroObject(item);
+    case InputKind::Screenshot:
+        return TakeScreenshot(item);
     default:
         LogInput(item, "no command waits for input; dropped");
         return false;

@@ -133,12 +133,27 @@ const CRhinoObject* FindMacroObject(const std::string& nameOrId);
 // unselectable object or a component it lacks.
 bool SelectMacroObject(const InputItem& item, std::string* why = nullptr);
 
+// "screenshot" items. A handler set here takes them (zorhost: the view's
+// pixels as PNG); without one, the headless writer draws one frame of the
+// active view into a recording pipeline and writes its draw calls as text
+// (zh::ViewFrameText) to "<folder>/<name>.txt", when a folder is set. The
+// handler answers false with the reason in why. An empty function removes
+// the handler; an empty folder unsets it.
+using ScreenshotHandler = std::function<bool(const std::string& name, std::string& why)>;
+void SetScreenshotHandler(ScreenshotHandler handler);
+void SetScreenshotFolder(const std::string& folder);
+const std::string& ScreenshotFolder();
+// Takes the item's screenshot; false (logged with the item's line) when
+// nobody could take it or it could not be written.
+bool TakeScreenshot(const InputItem& item);
+
 // The next item for a waiting getter: an argument of the running script when
 // one is left (as a Token item), else the current driver's next item.
 bool NextInputItem(InputItem& item);
 
 // Runs one item at top level: scripts through RhinoApp().RunScript, dialog
-// and set items to the dialog target, "idle" as one idle call; other items
+// and set items to the dialog target, "idle" as one idle call, screenshots
+// through zh::TakeScreenshot; other items
 // have no taker there and are logged and dropped. False when the item was
 // refused or failed.
 bool RunTopLevelItem(const InputItem& item);

@@ -389,6 +389,16 @@ bool ParseItem(const std::string& line, InputItem& item, std::string& reason)
         reason = "dialog: expected OK, Apply, Preview, Cancel or Close";
         return false;
     }
+    if (kw == "screenshot") {
+        if (!needArgs(1)) return false;
+        item.kind = InputKind::Screenshot;
+        if (!IsScreenshotName(t[1].text)) {
+            reason = "screenshot: the name takes 1 to 64 letters, digits, '-' or '_'";
+            return false;
+        }
+        item.name = t[1].text;
+        return true;
+    }
     reason = "unknown keyword \"" + t[0].text.substr(0, 40) + "\"";
     return false;
 }
@@ -406,6 +416,17 @@ std::string InputItem::Describe() const
     std::string d = WriteMacroItem(*this);
     if (d.size() > 80) d = d.substr(0, 77) + "...";
     return d;
+}
+
+bool IsScreenshotName(const std::string& name)
+{
+    if (name.empty() || name.size() > 64) return false;
+    for (const char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                        c == '_';
+        if (!ok) return false;
+    }
+    return true;
 }
 
 bool ParseMacroNumber(const std::string& text, double& value)
@@ -485,6 +506,7 @@ std::string WriteMacroItem(const InputItem& item)
     case InputKind::Dialog: return "dialog " + item.name;
     case InputKind::Set: return "set " + item.name + "=" + Quote(item.value);
     case InputKind::Idle: return "idle";
+    case InputKind::Screenshot: return "screenshot " + item.name;
     }
     return std::string();
 }

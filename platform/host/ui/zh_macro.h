@@ -33,6 +33,11 @@
 //     select <object> [face|edge|vertex|trim <index>]
 //                              selects the object (or the component) in the
 //                              host, as a person does before a command
+//     screenshot <name>        a picture of the active view under the name
+//                              (1 to 64 letters, digits, '-' or '_', so it
+//                              can name a file): headless the view's frame
+//                              of recorded draw calls as text, in zorhost
+//                              the view's pixels
 //
 // Keywords compare without regard to ASCII case. A line that breaks the
 // grammar (unknown keyword, bad number, unterminated string, invalid UTF-8,
@@ -63,6 +68,7 @@ enum class InputKind {
     Token,    // text: one argument of a script, for the running command
     Cursor,   // x, y
     Select,   // object, component
+    Screenshot,  // name
 };
 
 // Component kinds of a pick (the values of ON_COMPONENT_INDEX's types).
@@ -109,6 +115,9 @@ MacroParseResult ParseMacro(const std::string& text, const std::string& source);
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(const std::string& bytes);
+
+// Whether the text may name a screenshot (see the grammar).
+bool IsScreenshotName(const std::string& name);
 
 // Reads a number under the "C" locale: the whole text must be one finite
 // number. False otherwise.

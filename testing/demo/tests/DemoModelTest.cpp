@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "model/document/HevKrDocumentIO.h"
 #include "model/document/HevKrViewManager.h"
 #include "model/features/HevKrDisplayListManager.h"
+#include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/document/zh_document_file.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
@@ -229,7 +231,75 @@ TEST_F(DemoModel, ProgramExitCodes)
     EXPECT_EQ(doc->ObjectTable().size(), 4u);
     EXPECT_EQ(RunWriter(""), 2);
     EXPECT_EQ(RunWriter("a b"), 2);
+    EXPECT_EQ(RunWriter("--post-on-floor"), 2);
+    EXPECT_EQ(RunWriter("--other x.zh3dm"), 2);
     EXPECT_EQ(RunWriter("'" + (m_dir / "missing" / "x.zh3dm").string() + "'"), 1);
+}
+
+// The fillet model read back: the floor is the plane z = 0 over
+// [-100, 100]^2, the post's surface lies on the cylinder of radius 20 about
+// the z axis between z = 0 and 60, checked on a grid of its own domain.
+TEST_F(DemoModel, PostOnFloorHoldsTheFloorAndThePost)
+{
+    using P = orvane_demo::PostOnFloorLayout;
+    const fs::path file = m_dir / "post-on-floor.zh3dm";
+    EXPECT_EQ(RunWriter("--post-on-floor '" + file.string() + "'"), 0);
+    zh::DocumentFileReport report;
+    CRhinoDoc* doc = zh::App::OpenDocumentFile(file.u16string(), &report);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(report.messages.empty()) << report.messages.front();
+    ASSERT_EQ(doc->ObjectTable().size(), 2u);
+    const CRhinoObject* floor = Named(*doc, u"Floor");
+    const CRhinoObject* post = Named(*doc, u"Post");
+    ASSERT_NE(floor, nullptr);
+    ASSERT_NE(post, nullptr);
+    const ON_Brep* floorBrep = ON_Brep::Cast(floor->Geometry());
+    const ON_Brep* postBrep = ON_Brep::Cast(post->Geometry());
+    ASSERT_TRUE(floorBrep && postBrep);
+    ASSERT_EQ(floorBrep->m_F.Count(), 1);
+    ASSERT_EQ(postBrep->m_F.Count(), 1);
+    EXPECT_TRUE(floorBrep->IsValid());
+    EXPECT_TRUE(postBrep->IsValid());
+
+    const ON_BoundingBox floorBox = floorBrep->BoundingBox();
+    EXPECT_NEAR(floorBox.m_min.x, -P::kFloorHalf, 1e-9);
+    EXPECT_NEAR(floorBox.m_max.x, P::kFloorHalf, 1e-9);
+    EXPECT_NEAR(floorBox.m_min.y, -P::kFloorHalf, 1e-9);
+    EXPECT_NEAR(floorBox.m_max.y, P::kFloorHalf, 1e-9);
+    EXPECT_NEAR(floorBox.m_min.z, 0.0, 1e-12);
+    EXPECT_NEAR(floorBox.m_max.z, 0.0, 1e-12);
+
+    const ON_Surface* wall = postBrep->m_S[0];
+    ASSERT_NE(wall, nullptr);
+    const ON_Interval u = wall->Domain(0), v = wall->Domain(1);
+    double zMin = 1e9, zMax = -1e9;
+    for (int i = 0; i <= 12; ++i) {
+        for (int j = 0; j <= 6; ++j) {
+            const ON_3dPoint p = wall->PointAt(u.ParameterAt(i / 12.0), v.ParameterAt(j / 6.0));
+            EXPECT_NEAR(std::hypot(p.x, p.y), P::kPostRadius, 1e-9) << i << ' ' << j;
+            zMin = std::min(zMin, p.z);
+            zMax = std::max(zMax, p.z);
+        }
+    }
+    EXPECT_NEAR(zMin, 0.0, 1e-9);
+    EXPECT_NEAR(zMax, P::kPostHeight, 1e-9);
+
+    // Every view sees the whole model.
+    ON_SimpleArray<CRhinoView*> views;
+    doc->GetViewList(views);
+    ASSERT_GT(views.Count(), 0);
+    const ON_3dPoint corners[] = {{-P::kFloorHalf, -P::kFloorHalf, 0.0}, {P::kFloorHalf, P::kFloorHalf, 0.0},
+                                  {0.0, P::kPostRadius, P::kPostHeight}};
+    for (int i = 0; i < views.Count(); ++i) {
+        const ON_Viewport& vp = views[i]->ActiveViewport().VP();
+        ON_Xform toClip;
+        ASSERT_TRUE(vp.GetXform(ON::world_cs, ON::clip_cs, toClip));
+        for (const ON_3dPoint& c : corners) {
+            const ON_3dPoint q = toClip * c;
+            EXPECT_LE(std::fabs(q.x), 1.0) << "view " << i;
+            EXPECT_LE(std::fabs(q.y), 1.0) << "view " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -35,10 +35,11 @@ TEST(MacroReader, EveryItemOfTheGrammar)
         "dialog apply\n"
         "set Radius = 5.25\n"
         "set Name=\"two words\"\n"
-        "idle\n";
+        "idle\n"
+        "Screenshot stripes-50_b\n";
     const zh::MacroParseResult r = ParseMacro(text, "t");
     EXPECT_TRUE(r.messages.empty()) << r.messages.front();
-    ASSERT_EQ(r.items.size(), 18u);
+    ASSERT_EQ(r.items.size(), 19u);
     const auto& it = r.items;
     EXPECT_EQ(it[0].kind, InputKind::Script);
     EXPECT_EQ(it[0].text, "!_Open \"a b.zh3dm\"");
@@ -75,13 +76,16 @@ TEST(MacroReader, EveryItemOfTheGrammar)
     EXPECT_EQ(it[16].value, "two words");
     EXPECT_EQ(it[17].kind, InputKind::Idle);
     EXPECT_EQ(it[17].line, 19);
+    EXPECT_EQ(it[18].kind, InputKind::Screenshot);
+    EXPECT_EQ(it[18].name, "stripes-50_b");
 }
 
 TEST(MacroReader, WrittenItemsReadBackTheSame)
 {
     const std::string text =
         "pick \"A \\\"quoted\\\" name\" edge 4 at 0.1,1e-300,-7\npoint 0.30000000000000004,2,3\n"
-        "option Both\nnumber 6.02e23\nstring \"\"\nkey 9\nkey 07\nmouse up right 1 2 +ctrl\ndialog Close\nset P=\"x y\"\n";
+        "option Both\nnumber 6.02e23\nstring \"\"\nkey 9\nkey 07\nmouse up right 1 2 +ctrl\ndialog Close\nset P=\"x y\"\n"
+        "screenshot fillet\n";
     const zh::MacroParseResult first = ParseMacro(text, "t");
     ASSERT_TRUE(first.messages.empty());
     std::string written;
@@ -129,6 +133,13 @@ TEST(MacroReader, BadLinesGiveAMessageWithTheirLine)
         {"set =3", "expected <parameter>"},
         {"enter now", "expected 0 arguments"},
         {"\"quoted\" start", "cannot start with a string"},
+        // A screenshot name becomes a file name: no path, nothing empty.
+        {"screenshot", "expected 1 argument"},
+        {"screenshot a b", "expected 1 argument"},
+        {"screenshot ../up", "the name takes"},
+        {"screenshot a/b", "the name takes"},
+        {"screenshot \"\"", "the name takes"},
+        {"screenshot x.png", "the name takes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
