@@ -167,7 +167,7 @@ TEST_F(TrimBodyAtWire, AWireEndingOnTheEdgesCutsTheFaceItself) {
     } cases[] = {{{1.5, 0, 0}, {1.5, 3, 0}, 4.5}, {{1, 0, 0}, {3, 3, 0}, 6.0}, {{0, 1, 0}, {4, 1, 0}, 4.0}};
     for (const Case& c : cases) {
         HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
-        HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({c.a, c.b}));
+        HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({c.a, c.b}));
         HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
         op.SetSide(0);
         std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
@@ -185,7 +185,7 @@ TEST_F(TrimBodyAtWire, AWireEndingOnTheEdgesCutsTheFaceItself) {
 // sliver is no piece; the rest of the plate is.
 TEST_F(TrimBodyAtWire, ASliverBesideTheEdgeIsNoPiece) {
     HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
-    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(PolylineBody({{1e-6, 0, 0}, {1e-6, 3, 0}}));
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({{1e-6, 0, 0}, {1e-6, 3, 0}}));
     HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
     op.SetSide(0);
     std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
