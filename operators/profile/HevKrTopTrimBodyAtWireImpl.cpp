@@ -44,13 +44,15 @@ CurvePtr CloneCurve(const KrxCurve* curve) {
 }
 
 // The part of the curve between a and b (either side open when not asked for).
-// A bound at the curve's own end keeps that end: a curve cannot be split
-// there, and a cut running along a whole curve must keep it.
+// A bound at the curve's own end fails the split, and with it the face-level
+// trim, so the host cut takes over. Keeping that end instead lets the face
+// trim succeed, but the fillet's join then refuses the pieces it makes of
+// the bicubic supports (end boundaries on): the fillet alone was kept with
+// both supports reported trimmed. Until that join is understood the host
+// cut does these trims.
 CurvePtr CurvePart(const KrxCurve* curve, const double* a, const double* b) {
     CurvePtr part = CloneCurve(curve);
     if (!part) return part;
-    if (a != nullptr && *a <= part->GetStartParameter() + kPieceParameter) a = nullptr;
-    if (b != nullptr && *b >= part->GetEndParameter() - kPieceParameter) b = nullptr;
     if (a != nullptr) {
         KrxCurve* rest = nullptr;
         if (part->Split(*a, true, rest) == 0) {
