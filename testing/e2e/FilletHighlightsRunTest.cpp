@@ -501,6 +501,7 @@ enum class E2eChecks {
     CRhinoDoc* doc = E2eStart(plugIn, report);
     if (!doc) E2eFinish(report);
 
+    const unsigned int docSerial = doc ? doc->RuntimeSerialNumber() : 0;
     const std::map<std::string, std::string> beforeFillet = E2eObjectBytes(*doc);
     std::map<std::string, std::string> afterFillet;
     std::map<std::string, std::string> beforeSave;
@@ -577,8 +578,11 @@ enum class E2eChecks {
 
     // After the reopen: the three objects with their ids, valid, the
     // fillet's bytes as before the save, the one definition as stored.
+    // The reopened document is told by its serial number: the old one is
+    // gone, and the new one may live at its address.
     CRhinoDoc* reopened = RhinoApp().ActiveDoc();
-    report.Check(reopened != nullptr && reopened != doc, "no reopened document");
+    if (reopened != nullptr && reopened->RuntimeSerialNumber() == docSerial) reopened = nullptr;
+    report.Check(reopened != nullptr, "no reopened document");
     if (reopened) {
         const std::map<std::string, std::string> now = E2eObjectBytes(*reopened);
         std::string ids, idsBefore;
