@@ -222,7 +222,7 @@ TEST(ZorhostProcess, ScriptScreenshotsGoIntoTheFolderAsTheActiveView)
     QTemporaryDir dir;
     const QString script = dir.path() + "/shots.zhm";
     zhtest::WriteFile(script, "screenshot first\nscreenshot second\n");
-    const zhtest::RunResult r = RunZorhost({"--no-plugin", "--size", "640x480", "--screenshot-dir", dir.path(),
+    const zhtest::RunResult r = zhtest::RunZorhost({"--no-plugin", "--size", "640x480", "--screenshot-dir", dir.path(),
                                             "--script", script, "--exit-after-script"});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -235,7 +235,7 @@ TEST(ZorhostProcess, ScriptScreenshotsGoIntoTheFolderAsTheActiveView)
         EXPECT_LT(image.height(), 480) << name;
     }
     // Without a folder the item has no taker: the script fails.
-    const zhtest::RunResult without = RunZorhost({"--no-plugin", "--script", script, "--exit-after-script"});
+    const zhtest::RunResult without = zhtest::RunZorhost({"--no-plugin", "--script", script, "--exit-after-script"});
     ASSERT_TRUE(without.finished);
     EXPECT_EQ(without.exitCode, 1);
     EXPECT_TRUE(without.out.contains("shots.zhm:1: screenshot first: no screenshot folder")) << without.out.toStdString();
@@ -246,13 +246,13 @@ TEST(ZorhostProcess, ARunThatOutlivesItsTimeLimitEndsWithCodeOne)
     // Without a script or a screenshot zorhost would stay open.
     QElapsedTimer clock;
     clock.start();
-    const zhtest::RunResult r = RunZorhost({"--no-plugin", "--time-limit", "1.5"});
+    const zhtest::RunResult r = zhtest::RunZorhost({"--no-plugin", "--time-limit", "1.5"});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("time limit of 1.5 seconds ran out")) << r.err.toStdString();
     EXPECT_GE(clock.elapsed(), 1400);
     // A run that ends in time keeps its own exit code.
-    const zhtest::RunResult quick = RunZorhost({"--no-plugin", "--time-limit", "60", "--timing"});
+    const zhtest::RunResult quick = zhtest::RunZorhost({"--no-plugin", "--time-limit", "60", "--timing"});
     ASSERT_TRUE(quick.finished);
     EXPECT_EQ(quick.exitCode, 0) << quick.err.toStdString();
 }
