@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <cstdio>
 #include <iostream>
@@ -296,8 +297,15 @@ void Host::Shutdown()
     // The window and every widget in it, the plug-in's included.
     delete m_window;
     m_window = nullptr;
-    // Widgets the plug-in made without a parent.
-    for (QWidget* w : QApplication::topLevelWidgets()) delete w;
+    // Widgets the plug-in made without a parent. The list also holds windows
+    // that have a parent (a dialog over a parentless widget), in no set
+    // order: those go with their parent. A widget deleted by another one's
+    // destructor (an owner of its own) is not deleted again.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->parentWidget()) windows.append(w);
+    }
+    for (const QPointer<QWidget>& w : windows) delete w.data();
 }
 
 int RunZorhost(int argc, char** argv)

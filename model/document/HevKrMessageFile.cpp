@@ -48,10 +48,12 @@ std::string ToBytes(const HevKrString& text) {
 }
 
 // Texts are decoded once per value while a file is parsed, so the common
-// case, plain ASCII, widens straight into the result through one reused
-// buffer; anything else goes through the general UTF-8 decoder.
-HevKrWString Decode(std::string_view bytes) {
-    static thread_local std::u16string wide;
+// case, plain ASCII, widens straight into the result through one buffer that
+// the parse reuses; anything else goes through the general UTF-8 decoder.
+// The buffer belongs to the parse, not to the thread: settings are also
+// written from destructors that run at exit, after the thread's own objects
+// are gone.
+HevKrWString Decode(std::string_view bytes, std::u16string& wide) {
     wide.clear();
     for (const char c : bytes) {
         const unsigned char b = static_cast<unsigned char>(c);
@@ -124,6 +126,7 @@ HevKrNlsTable ParseNlsText(const std::string& bytes) {
     const std::vector<std::string_view> lines = SplitLines(bytes);
     table.reserve(lines.size());
     std::string key;
+    std::u16string wide;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         const std::size_t equals = line.find('=');
@@ -140,17 +143,17 @@ HevKrNlsTable ParseNlsText(const std::string& bytes) {
         const std::size_t first = rest.find('"');
         HevKrWString text;
         if (first == std::string_view::npos) {
-            text = Decode(rest);
+            text = Decode(rest, wide);
         } else {
             const std::size_t last = rest.rfind('"');
             if (last != first) {
-                text = Decode(rest.substr(first + 1, last - first - 1));
+                text = Decode(rest.substr(first + 1, last - first - 1), wide);
             } else {
                 // One quote opens a text over several lines, closed by the
                 // last quote of a later line. Without any closing quote the
                 // text ends with its own line: the lines after it stay
                 // definitions of their own instead of vanishing into it.
-                text = Decode(rest.substr(first + 1));
+                text = Decode(rest.substr(first + 1), wide);
                 std::size_t close = i + 1;
                 while (close < lines.size() && lines[close].find('"') == std::string_view::npos) {
                     ++close;
@@ -159,10 +162,10 @@ HevKrNlsTable ParseNlsText(const std::string& bytes) {
                     const HevKrWString lineBreak(u"\n");
                     for (std::size_t j = i + 1; j < close; ++j) {
                         text += lineBreak;
-                        text += Decode(lines[j]);
+                        text += Decode(lines[j], wide);
                     }
                     text += lineBreak;
-                    text += Decode(lines[close].substr(0, lines[close].rfind('"')));
+                    text += Decode(lines[close].substr(0, lines[close].rfind('"')), wide);
                     i = close;
                 }
             }

@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -285,6 +287,38 @@ TEST_F(HostTest, ExitClosesTheDocumentThenUnloadsThePlugIn)
     ASSERT_GE(unload, 0) << trace.join("|").toStdString();
     EXPECT_LT(close, unload);
     EXPECT_EQ(m_host->Window(), nullptr);
+}
+
+TEST_F(HostTest, ExitDeletesParentlessWidgetsAndTheirDialogsOnceEach)
+{
+    // Parentless widgets as a plug-in leaves them, each with a dialog over
+    // it (a window with a parent), and one that deletes another parentless
+    // widget of its own (while it lives). Exit deletes every one of them
+    // exactly once.
+    struct OwningWidget : QWidget {
+        QPointer<QWidget> owned = new QWidget;
+        ~OwningWidget() override { delete owned.data(); }
+    };
+    int destroyed = 0;
+    int made = 0;
+    auto watch = [&](QWidget* w) {
+        ++made;
+        QObject::connect(w, &QObject::destroyed, [&destroyed] { ++destroyed; });
+    };
+    for (int i = 0; i < 16; ++i) {
+        auto* parentless = new QWidget;
+        auto* dialog = new QDialog(parentless);
+        watch(parentless);
+        watch(dialog);
+    }
+    auto* owner = new OwningWidget;
+    watch(owner);
+    watch(owner->owned);
+    auto* ownedDialog = new QDialog(owner->owned);
+    watch(ownedDialog);
+    m_host->Shutdown();
+    EXPECT_EQ(destroyed, made);
+    for (QWidget* w : QApplication::topLevelWidgets()) ADD_FAILURE() << "left: " << w->metaObject()->className();
 }
 
 TEST_F(HostTest, ClosingTheWindowWhileAPromptWaitsCancelsItAndExitsWithZero)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
@@ -449,6 +450,41 @@ TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
     HevKrWString prefix;
     ASSERT_TRUE(GetNlsText("HevKrFeatureNLS", "SurfacePrefix", prefix));
     EXPECT_EQ(Std(prefix), u"Fl\u00E4che");
+}
+
+// Settings are also written from destructors that run while a thread ends
+// (at exit, for the main thread), after the thread's own objects are gone:
+// a parse there must still read and decode its texts, and damage no memory
+// that was released before it.
+HevKrNlsTable& MessageFileParsedAtThreadEnd() {
+    static HevKrNlsTable table;
+    return table;
+}
+
+struct MessageFileParseAtThreadEnd {
+    ~MessageFileParseAtThreadEnd() {
+        // Longer than anything parsed before in the thread, so that a buffer
+        // left from those parses would have to grow.
+        MessageFileParsedAtThreadEnd() =
+            ParseNlsText("Late = \"" + std::string(300, 'x') + "\"\nShort = \"ab\"\n");
+    }
+};
+
+TEST(MessageFile, ParsesInDestructorsThatRunWhileTheThreadEnds) {
+    MessageFileParsedAtThreadEnd().clear();
+    std::thread worker([] {
+        // Made before the first parse in this thread, so it is destroyed
+        // after whatever that parse leaves to the thread.
+        static thread_local MessageFileParseAtThreadEnd atEnd;
+        (void)atEnd;
+        const HevKrNlsTable early = ParseNlsText("Early = \"a text of twenty\"\n");
+        EXPECT_EQ(Std(early.at("Early")), u"a text of twenty");
+    });
+    worker.join();
+    const HevKrNlsTable& late = MessageFileParsedAtThreadEnd();
+    ASSERT_EQ(late.size(), 2u);
+    EXPECT_EQ(Std(late.at("Late")), std::u16string(300, u'x'));
+    EXPECT_EQ(Std(late.at("Short")), u"ab");
 }
 
 }  // namespace
