@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "host/services/HevKrMouseEventListenerRHN.h"
+#include "host/services/HevKrUIHostServices.h"
+#include "platform/host/document/rhinoSdk.h"
 #include "host/services/HevKrUI3DHandleRHN.h"
 #include "interaction/handles/HevKrUI3DHandle.h"
 
@@ -197,3 +199,28 @@ private:
     bool m_detached = false;
     bool m_snapDuringDrag = false;
 };
+
+// A new document with its top view active, the host services installed, the
+// views' mouse listener on, and handles made with the test host side above;
+// answers the top view, null when the document has none.
+inline CRhinoView* StartTopViewWithTestHandles() {
+    zh::App::NewDocument();
+    ON_SimpleArray<CRhinoView*> views;
+    RhinoApp().ActiveDoc()->GetViewList(views);
+    CRhinoView* top = nullptr;
+    for (int i = 0; i < views.Count(); ++i) {
+        const ON_Viewport& vp = views[i]->ActiveViewport().VP();
+        if (vp.IsParallelProjection() && vp.CameraDirection().z < -0.99) {
+            top = views[i];
+        }
+    }
+    if (top == nullptr) {
+        return nullptr;
+    }
+    RhinoApp().ActiveDoc()->SetActiveView(top);
+    HevKrInstallUIHostServices();
+    HevKrMouseEventListenerRHN::GetInstance().Enable();
+    HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString&, HevKrUI3DHandleRepHost*, int, int,
+                                     int) { return HevKrRefPtr<HevKrUI3DHandleHost>(new TestHandleHost()); });
+    return top;
+}

@@ -22,21 +22,8 @@ namespace {
 class TensionTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        zh::App::NewDocument();
-        ON_SimpleArray<CRhinoView*> views;
-        RhinoApp().ActiveDoc()->GetViewList(views);
-        for (int i = 0; i < views.Count(); ++i) {
-            const ON_Viewport& vp = views[i]->ActiveViewport().VP();
-            if (vp.IsParallelProjection() && vp.CameraDirection().z < -0.99) {
-                view = views[i];
-            }
-        }
+        view = StartTopViewWithTestHandles();
         ASSERT_NE(view, nullptr);
-        RhinoApp().ActiveDoc()->SetActiveView(view);
-        HevKrInstallUIHostServices();
-        HevKrMouseEventListenerRHN::GetInstance().Enable();
-        HevKrUI3DHandle::SetHostMaker([](HevKrUI3DToolContHost*, const HevKrString&, HevKrUI3DHandleRepHost*, int,
-                                         int, int) { return HevKrRefPtr<HevKrUI3DHandleHost>(new TestHandleHost()); });
         group = HevKrMakeRef<HevKrParList>(HevKrWString(u"Dialog"));
         length = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Radius"), HevKrParKindDouble);
         group->AddParameter(length);
