@@ -501,6 +501,9 @@ enum class E2eChecks {
     CRhinoDoc* doc = E2eStart(plugIn, report);
     if (!doc) E2eFinish(report);
 
+    // The opened document may be allocated where the closed one was: it is
+    // told apart by its serial number, not by its address.
+    const unsigned int startSerial = doc->RuntimeSerialNumber();
     const std::map<std::string, std::string> beforeFillet = E2eObjectBytes(*doc);
     std::map<std::string, std::string> afterFillet;
     std::map<std::string, std::string> beforeSave;
@@ -578,7 +581,7 @@ enum class E2eChecks {
     // After the reopen: the three objects with their ids, valid, the
     // fillet's bytes as before the save, the one definition as stored.
     CRhinoDoc* reopened = RhinoApp().ActiveDoc();
-    report.Check(reopened != nullptr && reopened != doc, "no reopened document");
+    report.Check(reopened != nullptr && reopened->RuntimeSerialNumber() != startSerial, "no reopened document");
     if (reopened) {
         const std::map<std::string, std::string> now = E2eObjectBytes(*reopened);
         std::string ids, idsBefore;
@@ -741,10 +744,9 @@ TEST(FilletHighlightsRun, TheStripesMappingIsTheSameOnOneAndEightThreads)
     EXPECT_TRUE(one == eight) << "the texture coordinates differ between 1 and 8 threads";
 }
 
-// Off until the fillet's side is found on this pair: the orientation the
-// command path computes puts the ball inside the post (the floor contact at
-// radius R - r); the operator run with the outward sides matches the ball.
-TEST(FilletHighlightsRun, DISABLED_TheCommandPathFilletIsTheRollingBall)
+// The sides the command path chooses by itself put the ball outside the
+// post, where both supports' normals point.
+TEST(FilletHighlightsRun, TheCommandPathFilletIsTheRollingBall)
 {
     for (const double r : {5.0, 8.0}) {
         SCOPED_TRACE("radius " + std::to_string(r));
