@@ -722,10 +722,9 @@ TEST(FilletHighlightsRun, TheMacroMakesJudgesSavesAndReopensTheFillet)
     EXPECT_EXIT(E2eRunChild(E2eChecks::Goldens, 0), ::testing::ExitedWithCode(0), "");
 }
 
-// Off until the fillet command leaves one undo step: today its preview's
-// result is kept in a step of its own before "Create Feature", so one undo
-// leaves the preview result and the definition.
-TEST(FilletHighlightsRun, DISABLED_OneUndoStepTakesTheWholeFilletBack)
+// The preview's result, saved in a step of its own, joins the final
+// "Create Feature": one undo takes the whole command back.
+TEST(FilletHighlightsRun, OneUndoStepTakesTheWholeFilletBack)
 {
     EXPECT_EXIT(E2eRunChild(E2eChecks::Undo, 0), ::testing::ExitedWithCode(0), "");
 }
