@@ -316,6 +316,12 @@ void HevKrCommand::HandCellsToOperator() {
 }
 
 void HevKrCommand::Activate() {
+    if (!m_undoMarkTaken) {
+        if (HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent()) {
+            m_undoMark = document->GetUndoMark();
+            m_undoMarkTaken = true;
+        }
+    }
     if (m_controller) {
         HevKrRefPtr<HevKrProductDocument> edited = m_controller->GetEditedProductDocument();
         HevKrRefPtr<HevKrProductDocument> current = m_controller->GetProductDocument();
@@ -830,6 +836,14 @@ bool HevKrCommand::Finish(HevKrUIActionEvent& event) {
         }
     }
     const bool result = Apply(event, disassemble, true);
+    // The previews saved their results in undo steps of their own; the
+    // command as a whole is one step, so that one Undo takes back all it
+    // made and the inputs it hid.
+    if (result && m_undoMarkTaken) {
+        if (HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent()) {
+            document->JoinUndoStepsAfter(m_undoMark);
+        }
+    }
     if (!m_editMode) {
         if (HevKrUIDialog* dialog = GetDialog()) {
             dialog->SaveSettings();

@@ -188,6 +188,10 @@ protected:
     bool m_interrupted = false;
     bool m_rollbackOnCancel = true;
     bool m_undoFlag = false;
+    // The document's undo steps when the command began: OK joins the steps
+    // made since (its previews' and applies') into one.
+    bool m_undoMarkTaken = false;
+    unsigned int m_undoMark = 0;
     bool m_datumCommand = false;
     bool m_endDeferred = false;
     HevKrRefPtr<HevKrFeatureDefinition> m_editedDefinition;

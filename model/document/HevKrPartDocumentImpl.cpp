@@ -164,6 +164,14 @@ int HevKrPartDocumentImpl::OpenUndoRecordCount() {
     return static_cast<int>(OpenRecords().size());
 }
 
+unsigned int HevKrPartDocumentImpl::GetUndoMark() const {
+    return m_document != nullptr ? m_document->LastUndoRecordSerialNumber() : 0;
+}
+
+bool HevKrPartDocumentImpl::JoinUndoStepsAfter(unsigned int mark) {
+    return m_document != nullptr && m_document->JoinUndoRecordsAfter(mark);
+}
+
 void HevKrPartDocumentImpl::ClearUndoRecords() {
     if (m_document != nullptr) {
         m_document->ClearUndoRecords(false);

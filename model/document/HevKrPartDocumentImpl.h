@@ -54,6 +54,8 @@ class HevKrPartDocumentImpl : public HevKrBaseUnknown {
     // How many records this system holds open (process-wide).
     static int OpenUndoRecordCount();
     void ClearUndoRecords();
+    unsigned int GetUndoMark() const;
+    bool JoinUndoStepsAfter(unsigned int mark);
 
     // ---- results
 

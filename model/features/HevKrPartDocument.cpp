@@ -39,6 +39,10 @@ void HevKrPartDocument::EndUndoRecord() {
     }
 }
 
+unsigned int HevKrPartDocument::GetUndoMark() const { return m_impl ? m_impl->GetUndoMark() : 0; }
+
+bool HevKrPartDocument::JoinUndoStepsAfter(unsigned int mark) { return m_impl && m_impl->JoinUndoStepsAfter(mark); }
+
 void HevKrPartDocument::ClearUndoRecords() {
     if (m_impl) {
         m_impl->ClearUndoRecords();

@@ -78,6 +78,11 @@ class HevKrPartDocument : public HevKrBaseUnknown {
     void EndUndoRecord();
     // The host discards all its undo records.
     void ClearUndoRecords();
+    // A mark of the undo steps made so far (0 when there are none), and the
+    // joining of every step made after a mark into one step: a command whose
+    // previews saved results in steps of their own leaves one step.
+    unsigned int GetUndoMark() const;
+    bool JoinUndoStepsAfter(unsigned int mark);
     // Whether the series flag of this handle is set (a type-1 save opened the
     // series' record and no type-0 or type-2 save has closed it yet).
     bool IsUndoGroupOpen() const { return m_undoGroupOpen; }

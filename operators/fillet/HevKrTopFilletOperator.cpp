@@ -12,6 +12,7 @@
 #include "operators/profile/HevKrEdgeChainRoutines.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 
 namespace {
@@ -327,17 +328,73 @@ void HevKrTopFilletOperator::ReleaseSupportInputs() {
     support2Input.Reset();
 }
 
+namespace {
+
+// The side of `reference` (along its closest-point direction) on which most
+// samples of `sample` lie, sampled at the middles of its faces and of its
+// edges. A face's middle alone misleads when the other support stands on the
+// face: the middle of a floor lies on the axis of a post standing on it, inside
+// the post, although nearly all of the floor lies outside. Edge middles that
+// lie on the reference carry no side and are left out; a face middle counts
+// as the shared routine counts it (on the reference is over it). Ties and
+// missing bodies give +1.
+int FilletSupportSide(const HevKrRefPtr<HevKrTopBody>& sample, const HevKrRefPtr<HevKrTopBody>& reference) {
+    if (!sample || !reference) {
+        return 1;
+    }
+    int negative = 0, positive = 0;
+    auto count = [&](const Krx3DPoint& p, bool skipOnReference) {
+        Krx3DPoint foot;
+        Krx3DVector direction;
+        reference->ClosestPoint(p, &foot, &direction, 0.0);
+        const double d = (p - foot).Dot(direction);
+        if (skipOnReference && std::fabs(d) <= 1e-6 * (1.0 + p.DistanceTo(Krx3DPoint()))) {
+            return;
+        }
+        if (d < 0.0) {
+            ++negative;
+        } else {
+            ++positive;
+        }
+    };
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    sample->GetFaces(faces);
+    for (const auto& f : faces) {
+        if (f) {
+            Krx3DPoint p;
+            f->GetMidPoint(p, true);
+            count(p, false);
+        }
+    }
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    sample->GetEdgesWithSenses(edges, 0);
+    for (const auto& e : edges) {
+        if (e) {
+            Krx3DPoint p;
+            e->GetMidPointAndTangent(p);
+            count(p, true);
+        }
+    }
+    return negative > positive ? -1 : 1;
+}
+
+}  // namespace
+
 void HevKrTopFilletOperator::ComputeOrientations(int& orientation1, int& orientation2) {
     // The side of one support against the other: where most samples of the
     // one (along the other's hold curve when there is one) lie over the
-    // other's normal. A missing support answers 1.
+    // other's normal. A missing support answers 1. Without a hold curve the
+    // samples are the middles of the support's faces and edges, so that a
+    // support the other one stands on is judged by where most of it lies.
     const HevKrRefPtr<HevKrTopBody> body1(support1);
     const HevKrRefPtr<HevKrTopBody> body2(support2);
+    const HevKrRefPtr<HevKrTopBody> hold1(holdCurve1);
+    const HevKrRefPtr<HevKrTopBody> hold2(holdCurve2);
     if (orientation1 == 0) {
-        orientation1 = MajoritySideOfBody(body2, body1, HevKrRefPtr<HevKrTopBody>(holdCurve2));
+        orientation1 = hold2 ? MajoritySideOfBody(body2, body1, hold2) : FilletSupportSide(body2, body1);
     }
     if (orientation2 == 0) {
-        orientation2 = MajoritySideOfBody(body1, body2, HevKrRefPtr<HevKrTopBody>(holdCurve1));
+        orientation2 = hold1 ? MajoritySideOfBody(body1, body2, hold1) : FilletSupportSide(body1, body2);
     }
 }
 

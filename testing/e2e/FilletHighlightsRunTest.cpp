@@ -723,10 +723,9 @@ TEST(FilletHighlightsRun, TheMacroMakesJudgesSavesAndReopensTheFillet)
     EXPECT_EXIT(E2eRunChild(E2eChecks::Goldens, 0), ::testing::ExitedWithCode(0), "");
 }
 
-// Off until the fillet command leaves one undo step: today its preview's
-// result is kept in a step of its own before "Create Feature", so one undo
-// leaves the preview result and the definition.
-TEST(FilletHighlightsRun, DISABLED_OneUndoStepTakesTheWholeFilletBack)
+// The preview's result, saved in a step of its own, joins the final
+// "Create Feature": one undo takes the whole command back.
+TEST(FilletHighlightsRun, OneUndoStepTakesTheWholeFilletBack)
 {
     EXPECT_EXIT(E2eRunChild(E2eChecks::Undo, 0), ::testing::ExitedWithCode(0), "");
 }
@@ -745,10 +744,9 @@ TEST(FilletHighlightsRun, TheStripesMappingIsTheSameOnOneAndEightThreads)
     EXPECT_TRUE(one == eight) << "the texture coordinates differ between 1 and 8 threads";
 }
 
-// Off until the fillet's side is found on this pair: the orientation the
-// command path computes puts the ball inside the post (the floor contact at
-// radius R - r); the operator run with the outward sides matches the ball.
-TEST(FilletHighlightsRun, DISABLED_TheCommandPathFilletIsTheRollingBall)
+// The sides the command path chooses by itself put the ball outside the
+// post, where both supports' normals point.
+TEST(FilletHighlightsRun, TheCommandPathFilletIsTheRollingBall)
 {
     for (const double r : {5.0, 8.0}) {
         SCOPED_TRACE("radius " + std::to_string(r));

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopBodyImpl.h"
@@ -189,6 +191,29 @@ TEST_F(FilletSupports, OrientationsAreTheSidesOfEachSupportAgainstTheOther) {
     op->ComputeOrientations(o1, o2);
     EXPECT_EQ(o1, 1);
     EXPECT_EQ(o2, 1);
+}
+
+// The sides found without a hold curve are those of the rolling ball, as
+// the pairs' own normal checks give them, in either order of the supports:
+// among them a post standing in the middle of a floor, whose middle lies
+// inside the post.
+TEST_F(FilletSupports, OrientationsFoundByThemselvesPutTheBallBetweenTheSupports) {
+    const fillet_pairs::Supports pairs[] = {fillet_pairs::Planes(10.0), fillet_pairs::CylinderOnPlane(),
+                                            fillet_pairs::BicubicPatches(), fillet_pairs::PostOnFloor(),
+                                            fillet_pairs::PostOnFloor(20.0, 60.0, 30.0)};
+    for (const fillet_pairs::Supports& pair : pairs) {
+        for (const bool exchanged : {false, true}) {
+            SCOPED_TRACE(std::string(pair.name) + (exchanged ? ", exchanged" : ""));
+            const HevKrRefPtr<HevKrTopBody> first = UtilityTest::SurfaceBody(exchanged ? pair.s2 : pair.s1);
+            const HevKrRefPtr<HevKrTopBody> second = UtilityTest::SurfaceBody(exchanged ? pair.s1 : pair.s2);
+            op->support1 = Holder(first);
+            op->support2 = Holder(second);
+            int o1 = 0, o2 = 0;
+            op->ComputeOrientations(o1, o2);
+            EXPECT_EQ(o1, exchanged ? pair.sign2 : pair.sign1);
+            EXPECT_EQ(o2, exchanged ? pair.sign1 : pair.sign2);
+        }
+    }
 }
 
 TEST_F(FilletSupports, MatchBodyEdgeFindsTheEdgeAtTheSamePlace) {

@@ -195,6 +195,13 @@ public:
     int RedoRecordCount() const { return static_cast<int>(m_redo_stack.size()); }
     // The name of the step Undo would take back; empty when none.
     ON_wString UndoRecordName() const;
+    // The serial of the step Undo would take back; 0 when none.
+    unsigned int LastUndoRecordSerialNumber() const;
+    // Joins the kept steps newer than the step `undo_record_sn` (0: all kept
+    // steps) into one, named and numbered as the newest: one Undo then takes
+    // them back together, newest change first. False, changing nothing, when
+    // fewer than two steps are newer.
+    bool JoinUndoRecordsAfter(unsigned int undo_record_sn);
 
     // Model units (the host's numbering: 2 millimetres, the default) and
     // tolerances (absolute 0.001, angle 1 degree). The setters refuse a unit

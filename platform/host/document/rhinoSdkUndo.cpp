@@ -138,6 +138,49 @@ ON_wString CRhinoDoc::UndoRecordName() const
     return m_undo_stack.empty() ? ON_wString() : m_undo_stack.back().name;
 }
 
+unsigned int CRhinoDoc::LastUndoRecordSerialNumber() const
+{
+    return m_undo_stack.empty() ? 0 : m_undo_stack.back().serial;
+}
+
+bool CRhinoDoc::JoinUndoRecordsAfter(unsigned int undo_record_sn)
+{
+    // Serials grow with every record, so the newer steps are a tail of the
+    // stack.
+    size_t first = m_undo_stack.size();
+    while (first > 0 && m_undo_stack[first - 1].serial > undo_record_sn) --first;
+    if (m_undo_stack.size() - first < 2) return false;
+    zh::UndoRecord joined;
+    joined.serial = m_undo_stack.back().serial;
+    joined.name = m_undo_stack.back().name;
+    // An object added or put in by a replace within the joined steps and
+    // replaced later on is folded into that first action: the step adds (or
+    // replaces by) the last object, as if made at once, so Undo and Redo
+    // tell one change per object.
+    for (size_t i = first; i < m_undo_stack.size(); ++i) {
+        for (auto& a : m_undo_stack[i].actions) {
+            if (a.kind == zh::UndoAction::replace_object) {
+                auto earlier = std::find_if(joined.actions.rbegin(), joined.actions.rend(), [&](const zh::UndoAction& e) {
+                    return (e.kind == zh::UndoAction::add_object && e.object == a.object) ||
+                           (e.kind == zh::UndoAction::replace_object && e.new_object == a.object);
+                });
+                if (earlier != joined.actions.rend() && a.new_object) {
+                    if (earlier->kind == zh::UndoAction::add_object) {
+                        earlier->object = a.new_object;
+                    } else {
+                        earlier->new_object = a.new_object;
+                    }
+                    continue;
+                }
+            }
+            joined.actions.push_back(std::move(a));
+        }
+    }
+    m_undo_stack.erase(m_undo_stack.begin() + static_cast<std::ptrdiff_t>(first), m_undo_stack.end());
+    m_undo_stack.push_back(std::move(joined));
+    return true;
+}
+
 bool CRhinoDoc::Undo()
 {
     if (m_replaying) return false;

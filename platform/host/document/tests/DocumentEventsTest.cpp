@@ -809,3 +809,59 @@ TEST_F(DocumentEvents, AnalysisModeRenderMeshParametersAndShading)
 }
 
 }  // namespace
+
+TEST_F(DocumentEvents, JoinedStepsUndoAndRedoAsOneChangePerObject)
+{
+    const std::vector<unsigned int> empty = Table(*doc);
+    const unsigned int s0 = doc->BeginUndoRecordEx(u"s0");
+    CRhinoObject* kept = AddPoint(1.0);
+    doc->EndUndoRecord(s0);
+    const std::vector<unsigned int> before = Table(*doc);
+    const unsigned int mark = doc->LastUndoRecordSerialNumber();
+    EXPECT_FALSE(doc->JoinUndoRecordsAfter(mark));  // nothing newer
+
+    // A preview adds an object and renames the kept one; the final step
+    // replaces the preview, and another step replaces the kept point.
+    const unsigned int s1 = doc->BeginUndoRecordEx(u"s1");
+    CRhinoObject* preview = AddPoint(5.0);
+    doc->ModifyObjectAttributes(CRhinoObjRef(kept), Named(kept, u"hidden"));
+    doc->EndUndoRecord(s1);
+    EXPECT_FALSE(doc->JoinUndoRecordsAfter(mark));  // one step alone stays
+    const unsigned int s2 = doc->BeginUndoRecordEx(u"s2");
+    CRhinoObject* made = doc->ReplaceObject(CRhinoObjRef(preview), ON_3dPoint(6.0, 0.0, 0.0));
+    doc->EndUndoRecord(s2);
+    const unsigned int s3 = doc->BeginUndoRecordEx(u"s3");
+    CRhinoObject* moved = doc->ReplaceObject(CRhinoObjRef(kept), ON_3dPoint(2.0, 0.0, 0.0));
+    doc->EndUndoRecord(s3);
+    ASSERT_TRUE(made && moved);
+    const std::vector<unsigned int> after = Table(*doc);
+    const ON_UUID finalId = made->ModelObjectId();
+
+    ASSERT_TRUE(doc->JoinUndoRecordsAfter(mark));
+    EXPECT_EQ(doc->UndoRecordCount(), 2);
+    EXPECT_EQ(doc->UndoRecordName(), ON_wString(u"s3"));
+    EXPECT_EQ(doc->LastUndoRecordSerialNumber(), s3);
+
+    std::vector<std::string> log;
+    RecordingWatcher watcher(&log);
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_EQ(Table(*doc), before);
+    EXPECT_TRUE(made->IsDeleted());
+    EXPECT_EQ(kept->Attributes().Name(), ON_wString(u""));
+    // The preview never comes back: the final object goes as one deletion.
+    for (const std::string& line : log) {
+        EXPECT_EQ(line.find(S(*preview)), std::string::npos) << line;
+    }
+    EXPECT_NE(std::find(log.begin(), log.end(), "delete " + S(*made)), log.end());
+
+    ASSERT_TRUE(doc->Redo());
+    EXPECT_EQ(Table(*doc), after);
+    EXPECT_EQ(CRhinoObject::FromId(doc->RuntimeSerialNumber(), finalId), made);
+    EXPECT_TRUE(preview->IsDeleted());
+
+    // Everything joined from the start when the mark is 0.
+    ASSERT_TRUE(doc->JoinUndoRecordsAfter(0));
+    EXPECT_EQ(doc->UndoRecordCount(), 1);
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_EQ(Table(*doc), empty);
+}
