@@ -3,6 +3,8 @@
 // (modified flag, redraw requests, bounding box, analysis and shading state).
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -849,8 +851,14 @@ TEST_F(DocumentEvents, JoinedStepsUndoAndRedoAsOneChangePerObject)
     EXPECT_TRUE(made->IsDeleted());
     EXPECT_EQ(kept->Attributes().Name(), ON_wString(u""));
     // The preview never comes back: the final object goes as one deletion.
+    // Object events name the object's serial number as a whole word after the
+    // event's name; the "undo <type> <record>" lines name no object.
     for (const std::string& line : log) {
-        EXPECT_EQ(line.find(S(*preview)), std::string::npos) << line;
+        if (line.rfind("undo ", 0) == 0) continue;
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        while (words >> word) EXPECT_NE(word, S(*preview)) << line;
     }
     EXPECT_NE(std::find(log.begin(), log.end(), "delete " + S(*made)), log.end());
 
