@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "QtUiTestApp.h"
+#include "testing/OrvaneQtTestSettings.h"
 #include "framework/HevKrParUIValue.h"
 #include "qtui/app/OrvaneHelpWindow.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -27,6 +28,7 @@ protected:
     void SetUp() override {
         EnsureTestApp();
         QStandardPaths::setTestModeEnabled(true);
+        UseProcessOwnSettingsFolder();
     }
     static QString Collection() { return QStringLiteral(ORVANE_HELP_COLLECTION); }
 };

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/OrvaneQtTestSettings.h"
+
 #include <string>
 #include <vector>
 
@@ -41,8 +43,9 @@ QApplication& UiDialogApp()
         auto* a = new QApplication(argc, argv);
         QCoreApplication::setOrganizationName("OrvaneTest");
         QCoreApplication::setApplicationName("qtui_dialogs_tests");
-        // Settings go to a test folder, never the user's.
+        // Settings go to a test folder of this process, never the user's.
         QStandardPaths::setTestModeEnabled(true);
+        UseProcessOwnSettingsFolder();
         return a;
     }();
     return *app;
