@@ -6,7 +6,8 @@
 //   twins, along the same frustum line;
 // - the display conduit's pick over 100, 1,000 and 10,000 drawables (one
 //   mouse move asks it once);
-// - one drag step through a tool's six input filters.
+// - one drag step through a tool's six input filters, bare and as the
+//   tool's own HandleDrag.
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_Transform.hxx>
@@ -20,6 +21,7 @@
 #include "host/services/HevKrPickRequest.h"
 #include "host/services/HevKrUI3DDisplayRHN.h"
 #include "interaction/tools/HevKrUI3DFilter.h"
+#include "interaction/tools/HevKrUI3DTool.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "testing/breps/OrvaneTestBreps.h"
 
@@ -202,6 +204,32 @@ void BM_FilterStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FilterStep)->Unit(benchmark::kMicrosecond);
+
+// The same step as a tool takes it: the tool's HandleDrag with its own six
+// filters and the handle taking the filtered frame, Ctrl held (attenuation
+// and geometry snapping switched on at the first step).
+class BenchFrameHandle : public BenchHandle {
+    HEVKR_DECLARE_CLASS(BenchFrameHandle, BenchHandle)
+    void SetFrame(const Krx3DAxis& frame) override { last = frame; }
+    Krx3DAxis last;
+};
+
+void BM_ToolDragStep(benchmark::State& state) {
+    const auto tool = HevKrMakeRef<HevKrUI3DTool>(HevKrString("BenchTool"), 0, 0);
+    const auto handle = HevKrMakeRef<BenchFrameHandle>();
+    Krx3DAxis frame;
+    int s = 1;
+    tool->HandleDrag(handle.Get(), frame, s, 1);
+    double x = 0.0;
+    for (auto _ : state) {
+        x += 0.01;
+        frame = Krx3DAxis(Krx3DPoint(x, 0.3, 0.1));
+        s = 2;
+        tool->HandleDrag(handle.Get(), frame, s, 1);
+        benchmark::DoNotOptimize(handle->last);
+    }
+}
+BENCHMARK(BM_ToolDragStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

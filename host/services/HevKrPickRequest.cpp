@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/primitives/Krx3DLine.h"
+#include "kernel/primitives/Krx3DPoint.h"
+
+#include "model/document/HevKrAnalysisManager.h"
+#include "model/document/HevKrAnalysisResults.h"
+#include "model/document/HevKrCPlanesManager.h"
 #include "model/document/HevKrDisplayGlobalAttributes.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/features/HevKrAnalysisDefinition.h"
+#include "model/features/HevKrPartDocument.h"
+#include "model/features/HevKrPartIterator.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/brep/rhino_brep_queries.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -12,12 +22,16 @@
 #include "platform/host/document/rhinoSdkView.h"
 #include "platform/host/geometry/opennurbs_curve.h"
 #include "platform/host/geometry/opennurbs_intersect.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_pointgeometry.h"
 #include "platform/host/geometry/opennurbs_polycurve.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
 #include "platform/win/win_api.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopVertex.h"
 
 namespace {
 
@@ -713,64 +727,245 @@ const CRhinoObject* PickObject(HevKrPickRequest& request, ON_3dPoint& point, uns
 
 namespace {
 
-// Kind 14: the control point nearest to the pick line among the NURBS forms
-// of the candidates' faces and curves, within the tolerance at it. Hits
-// within 0.01 of the nearest one are equal: the front-most of them wins.
-bool PickControlPoint(const HevKrPickRequest& request, const ON_Line& line, ON_3dPoint& point) {
-    std::vector<ON_3dPoint> cvs;
-    const std::vector<const CRhinoObject*> candidates =
-        Candidates(request, line, HevKrPickObjectFilter(HevKrPickRequest::kControlPoint), 0, false);
-    for (const CRhinoObject* object : candidates) {
-        if (const ON_Brep* brep = BrepOf(object)) {
-            for (int fi = 0; fi < brep->FaceCount(); ++fi) {
-                const ON_BrepFace* face = brep->Face(fi);
-                ON_NurbsSurface nurbs;
-                if (face == nullptr || face->SurfaceOf() == nullptr || face->SurfaceOf()->GetNurbForm(nurbs) <= 0) {
-                    continue;
-                }
-                for (int i = 0; i < nurbs.CVCount(0); ++i) {
-                    for (int j = 0; j < nurbs.CVCount(1); ++j) {
-                        ON_3dPoint cv;
-                        if (nurbs.GetCV(i, j, cv)) {
-                            cvs.push_back(cv);
-                        }
-                    }
-                }
+// The nearest hits of a point pick, in the order the rule keeps them.
+struct NearestHits {
+    struct Entry {
+        ON_3dPoint point;
+        double distance;
+    };
+    // A hit replaces the first listed hit farther from the line than it, or
+    // joins the list when it comes within 0.01 of a listed hit met before
+    // any farther one; otherwise it is dropped.
+    void Add(const ON_3dPoint& point, double distance) {
+        if (entries.empty()) {
+            entries.push_back({point, distance});
+            return;
+        }
+        for (Entry& listed : entries) {
+            if (listed.distance > distance) {
+                listed = {point, distance};
+                return;
             }
-        } else if (const ON_Curve* curve = CurveOf(object)) {
-            ON_NurbsCurve nurbs;
-            if (curve->GetNurbForm(nurbs) > 0) {
-                for (int i = 0; i < nurbs.CVCount(); ++i) {
+            if (distance - listed.distance < 0.01) {
+                entries.push_back({point, distance});
+                return;
+            }
+        }
+    }
+    bool FrontMostPoint(const ON_Line& line, ON_3dPoint& point) const {
+        std::vector<ON_3dPoint> points;
+        for (const Entry& e : entries) {
+            points.push_back(e.point);
+        }
+        const int i = FrontMost(line, points);
+        if (i < 0) {
+            return false;
+        }
+        point = points[static_cast<size_t>(i)];
+        return true;
+    }
+    std::vector<Entry> entries;
+};
+
+// Without candidates along the line: the object whose box comes nearest to
+// the line (by its corners), within the tolerance at the box centre.
+const CRhinoObject* NearestBoxObject(const HevKrPickRequest& request, const ON_Line& line, unsigned int mask) {
+    CRhinoObjectIterator it(CRhinoObjectIterator::undeleted_objects,
+                            CRhinoObjectIterator::active_and_reference_objects);
+    it.EnableVisibleFilter(true);
+    it.SetObjectFilter(mask);
+    const CRhinoObject* best = nullptr;
+    double bestD = kFar;
+    for (CRhinoObject* object = it.First(); object != nullptr; object = it.Next()) {
+        if (object->Geometry() == nullptr) {
+            continue;
+        }
+        const ON_BoundingBox box = object->Geometry()->BoundingBox();
+        if (!box.IsValid()) {
+            continue;
+        }
+        double d = kFar;
+        for (int c = 0; c < 8; ++c) {
+            const ON_3dPoint corner((c & 1) ? box.m_max.x : box.m_min.x, (c & 2) ? box.m_max.y : box.m_min.y,
+                                    (c & 4) ? box.m_max.z : box.m_min.z);
+            d = std::min(d, LineDistance(line, corner));
+        }
+        if (d < HevKrPickTolerance(request, box.Center()) && d < bestD) {
+            bestD = d;
+            best = object;
+        }
+    }
+    return best;
+}
+
+// The control points of the object's NURBS faces or NURBS curve.
+void ControlPointsOf(const CRhinoObject* object, std::vector<ON_3dPoint>& cvs) {
+    if (const ON_Brep* brep = BrepOf(object)) {
+        for (int fi = 0; fi < brep->FaceCount(); ++fi) {
+            const ON_BrepFace* face = brep->Face(fi);
+            ON_NurbsSurface nurbs;
+            if (face == nullptr || face->SurfaceOf() == nullptr || face->SurfaceOf()->GetNurbForm(nurbs) <= 0) {
+                continue;
+            }
+            for (int i = 0; i < nurbs.CVCount(0); ++i) {
+                for (int j = 0; j < nurbs.CVCount(1); ++j) {
                     ON_3dPoint cv;
-                    if (nurbs.GetCV(i, cv)) {
+                    if (nurbs.GetCV(i, j, cv)) {
                         cvs.push_back(cv);
                     }
                 }
             }
         }
-    }
-    double nearest = kFar;
-    for (const ON_3dPoint& cv : cvs) {
-        const double d = LineDistance(line, cv);
-        if (d <= HevKrPickTolerance(request, cv)) {
-            nearest = std::min(nearest, d);
+    } else if (const ON_Curve* curve = CurveOf(object)) {
+        ON_NurbsCurve nurbs;
+        if (curve->GetNurbForm(nurbs) > 0) {
+            for (int i = 0; i < nurbs.CVCount(); ++i) {
+                ON_3dPoint cv;
+                if (nurbs.GetCV(i, cv)) {
+                    cvs.push_back(cv);
+                }
+            }
         }
     }
-    if (nearest >= kFar) {
+}
+
+// The point of a polyline nearest to the pick line and its distance.
+double NearestOnPolyline(const std::vector<ON_3dPoint>& polyline, const ON_Line& line, ON_3dPoint& point) {
+    double best = kFar;
+    if (polyline.size() == 1) {
+        point = polyline[0];
+        return LineDistance(line, point);
+    }
+    for (size_t i = 0; i + 1 < polyline.size(); ++i) {
+        const ON_LineCurve segment(polyline[i], polyline[i + 1]);
+        ON_3dPoint p;
+        const double d = NearestOnCurve(segment, line, p);
+        if (d < best) {
+            best = d;
+            point = p;
+        }
+    }
+    return best;
+}
+
+std::vector<ON_3dPoint> EdgePolyline(const HevKrTopEdge& edge) {
+    std::vector<double> flat;
+    edge.GetPolylinePoints(flat);
+    std::vector<ON_3dPoint> out;
+    for (size_t i = 0; i + 2 < flat.size(); i += 3) {
+        out.emplace_back(flat[i], flat[i + 1], flat[i + 2]);
+    }
+    return out;
+}
+
+std::vector<HevKrRefPtr<HevKrTopEdge>> EdgesOf(const HevKrTopObject* object) {
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    if (object == nullptr) {
+        return edges;
+    }
+    if (HevKrIsA<HevKrTopEdge>(object)) {
+        edges.emplace_back(const_cast<HevKrTopEdge*>(static_cast<const HevKrTopEdge*>(object)));
+    } else if (HevKrIsA<HevKrTopBody>(object)) {
+        static_cast<const HevKrTopBody*>(object)->GetEdges(edges);
+    }
+    return edges;
+}
+
+bool PointOfTop(const HevKrTopObject* object, ON_3dPoint& point) {
+    Krx3DPoint p;
+    if (object == nullptr) {
         return false;
     }
-    std::vector<ON_3dPoint> equal;
-    for (const ON_3dPoint& cv : cvs) {
-        const double d = LineDistance(line, cv);
-        if (d <= HevKrPickTolerance(request, cv) && d <= nearest + 0.01) {
-            equal.push_back(cv);
+    if (HevKrIsA<HevKrTopVertex>(object)) {
+        static_cast<const HevKrTopVertex*>(object)->GetPoint(p);
+    } else if (HevKrIsA<HevKrTopBody>(object)) {
+        std::vector<HevKrRefPtr<HevKrTopCell>> vertices;
+        static_cast<const HevKrTopBody*>(object)->GetVertices(vertices);
+        if (vertices.empty() || !vertices.front() || !HevKrIsA<HevKrTopVertex>(vertices.front().Get())) {
+            return false;
         }
+        static_cast<const HevKrTopVertex*>(vertices.front().Get())->GetPoint(p);
+    } else {
+        return false;
     }
-    point = equal[static_cast<size_t>(FrontMost(line, equal))];
+    point = ON_3dPoint(p.GetX(), p.GetY(), p.GetZ());
     return true;
 }
 
 }  // namespace
+
+bool HevKrPickAnalysisCurve(const HevKrPickRequest& request, const ON_Line& line, ON_3dPoint& point,
+                            HevKrRefPtr<HevKrAnalysisDefinition>* analysis) {
+    std::vector<ON_3dPoint> kept;
+    std::vector<double> distances;
+    std::vector<HevKrRefPtr<HevKrAnalysisDefinition>> owners;
+    auto consider = [&](const std::vector<ON_3dPoint>& polyline, const HevKrRefPtr<HevKrAnalysisDefinition>& owner) {
+        if (polyline.empty()) {
+            return;
+        }
+        ON_3dPoint p;
+        const double d = NearestOnPolyline(polyline, line, p);
+        if (d < HevKrPickTolerance(request, p)) {
+            kept.push_back(p);
+            distances.push_back(d);
+            owners.push_back(owner);
+        }
+    };
+    for (const HevKrRefPtr<HevKrAnalysisDefinition>& definition : HevKrAnalysisManager::Instance().GetAnalyses()) {
+        if (!definition) {
+            continue;
+        }
+        HevKrAnalysisDefinition::ResultList results;
+        definition->GetResults(results, false);
+        for (const auto& result : results) {
+            if (!result || !HevKrIsA<HevKrAnalysisResultCurve>(result.Get())) {
+                continue;
+            }
+            const auto& curve = static_cast<const HevKrAnalysisResultCurve&>(*result);
+            // The result curves' own edges, never read beyond them.
+            for (const HevKrRefPtr<HevKrTopObject>& object : curve.GetTopObjectList()) {
+                for (const HevKrRefPtr<HevKrTopEdge>& edge : EdgesOf(object.Get())) {
+                    if (edge) {
+                        consider(EdgePolyline(*edge), definition);
+                    }
+                }
+            }
+            // The graph drawn over them: its tips scaled from the base
+            // points, as the display draws them.
+            HevKrAnalysisResultCurve::TopObjectList base;
+            HevKrAnalysisResultCurve::TopObjectList tips;
+            if (curve.GetGraph(base, tips) && base.size() == tips.size()) {
+                const double scale = curve.GetGraphScale();
+                std::vector<ON_3dPoint> graph;
+                for (size_t i = 0; i < base.size(); ++i) {
+                    ON_3dPoint b, t;
+                    if (PointOfTop(base[i].Get(), b) && PointOfTop(tips[i].Get(), t)) {
+                        graph.push_back(b + (t - b) * scale);
+                    }
+                }
+                consider(graph, definition);
+            }
+        }
+    }
+    if (kept.empty()) {
+        return false;
+    }
+    size_t chosen = 0;
+    if (HevKrPickDisplayIsShaded()) {
+        chosen = static_cast<size_t>(FrontMost(line, kept));
+    } else {
+        for (size_t i = 1; i < kept.size(); ++i) {
+            if (distances[i] < distances[chosen]) {
+                chosen = i;
+            }
+        }
+    }
+    point = kept[chosen];
+    if (analysis != nullptr) {
+        *analysis = owners[chosen];
+    }
+    return true;
+}
 
 bool PickPoint(HevKrPickRequest& request, ON_3dPoint& point, int* planeIndex) {
     ON_Line line;
@@ -779,7 +974,12 @@ bool PickPoint(HevKrPickRequest& request, ON_3dPoint& point, int* planeIndex) {
     }
     const int kind = request.GetKind();
     if (kind == HevKrPickRequest::kPlanePoint) {
-        const ON_Plane& plane = ActiveView()->ActiveViewport().ConstructionPlane().m_plane;
+        ON_Plane plane = ActiveView()->ActiveViewport().ConstructionPlane().m_plane;
+        HevKrCPlanesManagerImpl& planes = HevKrCPlanesManagerImpl::Instance();
+        ON_Plane current;
+        if (planes.GetCurrentPlane(current)) {
+            plane = current;
+        }
         const ON_3dVector d = line.to - line.from;
         const double denom = d * plane.zaxis;
         double t = 0.0;
@@ -788,24 +988,124 @@ bool PickPoint(HevKrPickRequest& request, ON_3dPoint& point, int* planeIndex) {
         }
         point = line.PointAt(t);
         if (planeIndex != nullptr) {
+            // The model offers no search for the named plane along the
+            // line: the point counts as on no named plane.
             *planeIndex = -1;
         }
         return true;
     }
-    if (kind == HevKrPickRequest::kPoint) {
-        if (PickPointObject(request, line, point) != nullptr) {
-            return true;
+    if (kind == HevKrPickRequest::kPoint && PickPointObject(request, line, point) != nullptr) {
+        return true;
+    }
+    if (kind == HevKrPickRequest::kAnalysisCurve && HevKrPickAnalysisCurve(request, line, point, nullptr)) {
+        return true;
+    }
+    std::vector<const CRhinoObject*> candidates =
+        Candidates(request, line, HevKrPickObjectFilter(kind), 0, false);
+    if (candidates.empty()) {
+        if (const CRhinoObject* nearest = NearestBoxObject(request, line, HevKrPickObjectFilter(kind))) {
+            candidates.push_back(nearest);
         }
     }
-    if (kind == HevKrPickRequest::kControlPoint) {
-        return PickControlPoint(request, line, point);
+    NearestHits hits;
+    const bool curves = kind == 1 || kind == 4 || kind == 5;
+    const bool faces = kind == 1 || kind == 7 || kind == 9 || kind == 15;
+    double fallback = kFar;
+    for (const CRhinoObject* object : candidates) {
+        if (kind == HevKrPickRequest::kCurveEnd) {
+            if (const ON_Curve* curve = CurveOf(object)) {
+                std::vector<const ON_Curve*> pieces;
+                const ON_PolyCurve* poly = ON_PolyCurve::Cast(curve);
+                for (int s = 0; poly != nullptr && s < poly->SegmentCount(); ++s) {
+                    pieces.push_back(poly->SegmentCurve(s));
+                }
+                if (pieces.empty()) {
+                    pieces.push_back(curve);
+                }
+                for (const ON_Curve* piece : pieces) {
+                    if (piece == nullptr) {
+                        continue;
+                    }
+                    const ON_3dPoint a = piece->PointAtStart(), b = piece->PointAtEnd();
+                    const double da = LineDistance(line, a), db = LineDistance(line, b);
+                    const ON_3dPoint& e = db < da ? b : a;
+                    const double d = std::min(da, db);
+                    if (d < HevKrPickTolerance(request, e)) {
+                        hits.Add(e, d);
+                    }
+                }
+            }
+        }
+        if (kind == HevKrPickRequest::kEdge || kind == HevKrPickRequest::kSurfaceCorner) {
+            if (const ON_Brep* brep = BrepOf(object)) {
+                ON_COMPONENT_INDEX ci;
+                ON_3dPoint p;
+                double d = kFar;
+                bool faceHit = false;
+                if (HevKrPickEdge(request, line, *brep, ci, p, d, faceHit)) {
+                    hits.Add(p, d);
+                }
+            }
+        }
+        if (curves) {
+            if (const ON_Curve* curve = CurveOf(object)) {
+                ON_3dPoint p;
+                const double d = NearestOnCurve(*curve, line, p);
+                if (d < HevKrPickTolerance(request, p)) {
+                    hits.Add(p, d);
+                }
+            }
+        }
+        if (faces) {
+            bool hit = false;
+            ON_3dPoint p;
+            if (const ON_Brep* brep = BrepOf(object)) {
+                int face = -1;
+                double t = 0.0;
+                hit = HevKrPickFaceHit(line, *brep, p, face, t);
+            } else if (const ON_Mesh* mesh = MeshOf(object)) {
+                hit = FrontMostMeshHit(line, *mesh, p);
+            }
+            if (hit) {
+                hits.Add(p, LineDistance(line, p));
+            } else if (hits.entries.empty()) {
+                double d = kFar;
+                if (NearestOnObject(request, line, object, p, d) && d < fallback &&
+                    d < HevKrPickTolerance(request, p)) {
+                    fallback = d;
+                    hits.Add(p, d);
+                }
+            }
+        }
+        if (kind == HevKrPickRequest::kControlPoint) {
+            std::vector<ON_3dPoint> cvs;
+            ControlPointsOf(object, cvs);
+            const ON_3dPoint* best = nullptr;
+            double bestD = kFar;
+            for (const ON_3dPoint& cv : cvs) {
+                const double d = LineDistance(line, cv);
+                if (d < bestD) {
+                    bestD = d;
+                    best = &cv;
+                }
+            }
+            if (best != nullptr && bestD < HevKrPickTolerance(request, *best)) {
+                hits.Add(*best, bestD);
+            }
+        }
     }
-    // The other kinds: the object pick's point.
-    HevKrPickRequest copy = request;
-    ON_3dPoint p;
-    if (PickObject(copy, p) != nullptr) {
-        point = p;
+    ON_3dPoint front;
+    if (hits.FrontMostPoint(line, front)) {
+        point = front;
         return true;
+    }
+    if (request.GetRadius() > 200 && kind == HevKrPickRequest::kObject) {
+        HevKrPickRequest copy = request;
+        ON_3dPoint p;
+        if (PickObject(copy, p) != nullptr) {
+            point = p;
+            return true;
+        }
     }
     return false;
 }
@@ -819,4 +1119,156 @@ double DistanceToCursorRay(const HevKrPickRequest& request, const CRhinoObject* 
     double d = kFar;
     NearestOnObject(request, line, object, p, d);
     return d;
+}
+
+HevKrRefPtr<HevKrAnalysisDefinition> PickAnalysisAt(int x, int y) {
+    HevKrPickRequest request;
+    request.SetKind(HevKrPickRequest::kObject);
+    request.SetRadius(10);
+    request.SetScreenPoint(x, y);
+    ON_Line line;
+    HevKrRefPtr<HevKrAnalysisDefinition> analysis;
+    ON_3dPoint point;
+    if (HevKrPickLine(request, line)) {
+        HevKrPickAnalysisCurve(request, line, point, &analysis);
+    }
+    return analysis;
+}
+
+namespace {
+
+Krx3DLine ToKrxLine(const ON_Line& line) {
+    return Krx3DLine(Krx3DPoint(line.from.x, line.from.y, line.from.z), Krx3DPoint(line.to.x, line.to.y, line.to.z));
+}
+
+// The reference with its point along the line (the point stays when the
+// object gives none).
+HevKrRefPtr<HevKrFeatureInfo> AlongLine(const HevKrRefPtr<HevKrFeatureInfo>& info, const Krx3DLine& line,
+                                        ON_3dPoint& point) {
+    Krx3DPoint at;
+    if (info->PickPoint(line, at, false, 1.0)) {
+        point = ON_3dPoint(at.GetX(), at.GetY(), at.GetZ());
+    }
+    return info;
+}
+
+// Kind 8 at the point; for an edge side, the point moves to where a
+// 100-unit segment from the pick line's start meets the faces of the
+// edge's trims, nearest to the picked edge point.
+const CRhinoObject* PickEdgeSide(int x, int y, const ON_Line& pickLine, ON_3dPoint& point) {
+    HevKrPickRequest request;
+    request.SetKind(HevKrPickRequest::kEdge);
+    request.SetScreenPoint(x, y);
+    ON_3dPoint edgePoint;
+    const CRhinoObject* object = PickObject(request, edgePoint);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    point = edgePoint;
+    const ON_Brep* brep = BrepOf(object);
+    const ON_COMPONENT_INDEX ci = request.GetComponentIndex();
+    if (brep == nullptr || ci.m_type != ON_COMPONENT_INDEX::brep_trim || ci.m_index < 0 ||
+        ci.m_index >= brep->m_T.Count()) {
+        return object;
+    }
+    ON_3dVector direction = pickLine.to - pickLine.from;
+    if (!direction.Unitize()) {
+        return object;
+    }
+    const ON_Line segment(pickLine.from, pickLine.from + direction * 100.0);
+    const int edge = brep->m_T[ci.m_index].m_ei;
+    if (edge < 0 || edge >= brep->m_E.Count()) {
+        return object;
+    }
+    double best = kFar;
+    for (int k = 0; k < brep->m_E[edge].m_ti.Count(); ++k) {
+        const int ti = brep->m_E[edge].m_ti[k];
+        const ON_BrepFace* face = ti >= 0 && ti < brep->m_T.Count() ? brep->m_T[ti].Face() : nullptr;
+        if (face == nullptr || face->SurfaceOf() == nullptr) {
+            continue;
+        }
+        ON_SimpleArray<ON_X_EVENT> events;
+        segment.IntersectSurface(face->SurfaceOf(), events);
+        for (int i = 0; i < events.Count(); ++i) {
+            const ON_X_EVENT& e = events[i];
+            if (e.IsPointEvent() && RhinoIsPointOnFace(*face, 0.01, true, e.m_b[0], e.m_b[1]) &&
+                e.m_A[0].DistanceTo(edgePoint) < best) {
+                best = e.m_A[0].DistanceTo(edgePoint);
+                point = e.m_A[0];
+            }
+        }
+    }
+    return object;
+}
+
+const CRhinoObject* PickKindAt(int kind, int x, int y, ON_3dPoint& point) {
+    HevKrPickRequest request;
+    request.SetKind(kind);
+    request.SetScreenPoint(x, y);
+    return PickObject(request, point);
+}
+
+}  // namespace
+
+HevKrRefPtr<HevKrFeatureInfo> PickFeatureInfoAt(int x, int y, ON_3dPoint& point, Krx3DLine& lineOut) {
+    HevKrPickRequest request;
+    request.SetScreenPoint(x, y);
+    ON_Line pickLine;
+    if (!HevKrPickLine(request, pickLine)) {
+        return nullptr;
+    }
+    const Krx3DLine line = ToKrxLine(pickLine);
+    lineOut = line;
+    const HevKrDisplayGlobalAttributes& display = HevKrDisplayGlobalAttributes::GetInstance();
+    // The host selection: the first selected object the display shows.
+    HevKrRefPtr<HevKrFeatureInfo> selected;
+    HevKrRefPtr<HevKrFeatureInfo> selectedOther;
+    HevKrPartIterator iterator(HevKrPartDocument::GetCurrent());
+    iterator.Reset(false, true);
+    auto info = HevKrMakeRef<HevKrFeatureInfo>();
+    for (bool found = iterator.GetFirst(*info); found; found = iterator.GetNext(*info)) {
+        const int type = info->GetObjectType();
+        if ((type == 1 && !display.IsCurvesShown()) || (type == 2 && !display.IsSurfacesShown())) {
+            continue;
+        }
+        if (!selected) {
+            selected = HevKrMakeRef<HevKrFeatureInfo>(*info);
+        }
+        if (!selectedOther && type != 2) {
+            selectedOther = HevKrMakeRef<HevKrFeatureInfo>(*info);
+        }
+        if (selected && selectedOther) {
+            break;
+        }
+    }
+    ON_3dPoint at;
+    if (display.IsShadedMode()) {
+        if (selected) {
+            return AlongLine(selected, line, point);
+        }
+        const CRhinoObject* object = PickKindAt(HevKrPickRequest::kObject, x, y, at);
+        if (object == nullptr) {
+            return nullptr;
+        }
+        point = at;
+        return HevKrFeatureInfo::FromObject(object);
+    }
+    if (display.IsCurvesShown() && selectedOther) {
+        return AlongLine(selectedOther, line, point);
+    }
+    const CRhinoObject* object = PickKindAt(HevKrPickRequest::kSegment, x, y, at);
+    if (object == nullptr) {
+        object = PickEdgeSide(x, y, pickLine, at);
+    }
+    if (object == nullptr) {
+        object = PickKindAt(HevKrPickRequest::kObject, x, y, at);
+    }
+    if (object != nullptr) {
+        point = at;
+        return HevKrFeatureInfo::FromObject(object);
+    }
+    if (selected) {
+        return AlongLine(selected, line, point);
+    }
+    return nullptr;
 }

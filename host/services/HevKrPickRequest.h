@@ -10,8 +10,13 @@
 #include "platform/host/base/opennurbs_line.h"
 #include "platform/host/base/opennurbs_point.h"
 
+#include "framework/HevKrBaseUnknown.h"
+
 class CRhinoObject;
 class ON_Brep;
+class HevKrAnalysisDefinition;
+class HevKrFeatureInfo;
+class Krx3DLine;
 
 class HevKrPickRequest {
 public:
@@ -101,3 +106,16 @@ bool PickPoint(HevKrPickRequest& request, ON_3dPoint& point, int* planeIndex = n
 // The smallest distance between the object and the pick line (1e59 when
 // there is none).
 double DistanceToCursorRay(const HevKrPickRequest& request, const CRhinoObject* object);
+// The analysis-curve pick along the line: the result curves of the
+// analyses (and their graphs) that pass within the tolerance; the front-most
+// point in a shaded display, else the nearest; with its analysis.
+bool HevKrPickAnalysisCurve(const HevKrPickRequest& request, const ON_Line& line, ON_3dPoint& point,
+                            HevKrRefPtr<HevKrAnalysisDefinition>* analysis);
+// The analysis whose result curve lies under the screen point (the cursor
+// when either coordinate is negative), radius 10; null when none.
+HevKrRefPtr<HevKrAnalysisDefinition> PickAnalysisAt(int x, int y);
+// The object the user points at, for the context menu and the host's event
+// handler: the host selection first, else picks of segments, edge sides and
+// objects at the point; null when nothing is there. The line out is the
+// pick line.
+HevKrRefPtr<HevKrFeatureInfo> PickFeatureInfoAt(int x, int y, ON_3dPoint& point, Krx3DLine& line);

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "analysis/display/HevKrDisplayPrimitives.h"
 #include "framework/HevKrEventHubs.h"
 #include "host/services/HevKrSelectionGettersRHN.h"
 #include "interaction/commands/HevKrOnIdle.h"
 #include "interaction/tools/HevKrKeyboardEventHandler.h"
+#include "kernel/primitives/Krx3DLine.h"
+#include "kernel/primitives/Krx3DPoint.h"
 #include "model/document/HevKrCPlanesManager.h"
 #include "model/document/HevKrDisplayManagerAttributes.h"
 #include "model/document/HevKrDisplayServices.h"
@@ -15,6 +18,7 @@
 #include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/document/HevKrObjectStatus.h"
+#include "model/features/HevKrFeatureDefinition.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
@@ -368,12 +372,43 @@ bool HevKrRhSelectionAgentImpl::SetupGetObject(HevKrRhinoGetObject& getter, int 
 }
 
 const CRhinoObject* HevKrRhSelectionAgentImpl::ResolveFeatureInput(const CRhinoObject* picked,
-                                                                   const ON_3dPoint& /*selectionPoint*/) {
-    // Only an object that a feature made can stand for that feature's input;
-    // the trace back through the feature chain at the clicked point needs
-    // the build operators' input search, which the model does not offer
-    // yet, so the picked object stays.
-    return picked;
+                                                                   const ON_3dPoint& selectionPoint) {
+    // A Shift-click on a feature's result stands for the input of the
+    // feature chain that lies under the click.
+    HevKrRefPtr<HevKrFeatureInfo> reference = HevKrFeatureInfo::FromObject(picked);
+    HevKrFeatureManager& manager = HevKrFeatureManager::Instance();
+    HevKrFeatureDefinition* definition = manager.FindFeature(reference.Get());
+    CRhinoView* view = RhinoApp().ActiveView();
+    if (picked == nullptr || definition == nullptr || view == nullptr) {
+        return picked;
+    }
+    const ON_Viewport& vp = view->ActiveViewport().VP();
+    ON_Xform toScreen;
+    if (!vp.GetXform(ON::world_cs, ON::screen_cs, toScreen)) {
+        return picked;
+    }
+    const ON_3dPoint screen = toScreen * selectionPoint;
+    ON_Line frustum;
+    if (!std::isfinite(screen.x) || !std::isfinite(screen.y) ||
+        !vp.GetFrustumLine(static_cast<double>(static_cast<int>(screen.x)),
+                           static_cast<double>(static_cast<int>(screen.y)), frustum) ||
+        !frustum.IsValid()) {
+        return picked;
+    }
+    const Krx3DLine line(Krx3DPoint(frustum.from.x, frustum.from.y, frustum.from.z),
+                         Krx3DPoint(frustum.to.x, frustum.to.y, frustum.to.z));
+    Krx3DPoint at;
+    if (!reference->PickPoint(line, at, false, 1.0)) {
+        return picked;
+    }
+    HevKrFeatureDefinition* reached = manager.FindInputAt(definition, reference, at, line);
+    const CRhinoObject* named = nullptr;
+    if (reached != nullptr) {
+        named = reached->GetResult() ? reached->GetResult()->GetObject() : nullptr;
+    } else if (reference) {
+        named = reference->GetObject();
+    }
+    return named != nullptr && !named->IsDeleted() ? named : picked;
 }
 
 void HevKrRhSelectionAgentImpl::RestartOrFinish() {

@@ -13,6 +13,7 @@
 #include "interaction/commands/HevKrViewControllerImpl.h"
 #include "interaction/handles/HevKrUI3DHandle.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
+#include "interaction/tools/HevKrUI3DTool.h"
 #include "interaction/tools/HevKrUI3DToolCont.h"
 #include "interaction/tools/HevKrUIDlgUnit.h"
 #include "interaction/tools/HevKrUIFacades.h"
@@ -62,6 +63,9 @@ void HevKrInstallUIHostServices() {
     HevKrInstallSelectionAgent();
     // The 3D tools hear no mouse while a selection runs.
     HevKrEventHandlerRHN::SetSelectionQuery([] { return HevKrIsSelecting(); });
+    // The tools' mouse-input count switches the host's mouse listener.
+    HevKrUI3DTool::SetMouseInputSwitch(
+        [](bool on) { HevKrMouseEventListenerRHN::GetInstance().SetEnabled(on); });
     HevKrUI3DGeoFactory::SetMaker([](HevKrBaseUnknown* value, HevKrBaseUnknown* handle) -> HevKrRefPtr<HevKrBaseUnknown> {
         return HevKrMakeRef<HevKrUI3DGeoFactoryImpl>(handle, value);
     });
@@ -77,6 +81,7 @@ void HevKrRemoveUIHostServices() {
     HevKrCurrentCompass::SetMaker({});
     HevKrCurrentAxis::SetMaker({});
     HevKrUI3DGeoFactory::SetMaker({});
+    HevKrUI3DTool::SetMouseInputSwitch({});
     zh::SetPreTranslateHook({});
     HevKrViewControllerImpl::SetViewNavigator({});
     // A disabled manipulator handles nothing.

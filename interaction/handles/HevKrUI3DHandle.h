@@ -291,6 +291,11 @@ class HevKrUI3DHandle : public HevKrUIElement {
     int meshModeAcross = 0;
     int geoDirMode = 0;
     std::vector<HevKrString> moveModeNames;
+    // The handle changes its look with the tool's move mode (Normal, Mesh
+    // and Align draw it in its other look).
+    bool followsMoveMode = false;
+    virtual void SetAlternativeDrawable(bool on) { m_alternativeDrawable = on; }
+    bool IsAlternativeDrawable() const { return m_alternativeDrawable; }
 
     bool IsFixed() const { return m_fixed; }
     bool IsDragging() const { return m_dragging; }
@@ -343,6 +348,7 @@ protected:
 
 private:
     void InitFields(HevKrUI3DTool* parent);
+    bool m_alternativeDrawable = false;
     void SubscribeHost();
 
     HevKrRefPtr<HevKrUI3DHandleRep> m_rep;

@@ -1,9 +1,15 @@
 #include "interaction/tools/HevKrUI3DTool.h"
 
 #include <cmath>
+#include <utility>
+
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParList.h"
 
 #include "interaction/handles/HevKrUI3DHandle.h"
 #include "interaction/handles/HevKrUI3DSupportHandle.h"
+#include "interaction/tools/HevKrUIContextMenu.h"
+#include "model/document/HevKrGeoFeature.h"
 
 namespace {
 
@@ -16,6 +22,46 @@ const SettingSpec kSettings[8] = {{"AAttenuationSwitch", 0}, {"AAttenuationFacto
                                   {"AStaticValue", 2},       {"AStaticDirection", 1},   {"ADiscreteSwitch", 0},
                                   {"ASpecialVertexSnapping", 0}, {"AVertexSnapRadius", 2}};
 
+int g_mouseInputUsers = 0;
+int g_specialVertexSnappingMode = 0;
+std::function<void(bool)>& MouseInputSwitch() {
+    static std::function<void(bool)> listenerSwitch;
+    return listenerSwitch;
+}
+
+bool InNormalGroup(int mode) { return mode == 3 || mode == 5 || mode == 7; }
+
+// 0.01 degree.
+const double kFrameAngle = 0.00017453292519943296;
+
+double AngleBetween(const Krx3DVector& a, const Krx3DVector& b) {
+    const double la = a.Length(), lb = b.Length();
+    if (la < 1e-300 || lb < 1e-300) {
+        return 0.0;
+    }
+    double c = a.Dot(b) / (la * lb);
+    c = c > 1.0 ? 1.0 : (c < -1.0 ? -1.0 : c);
+    return std::acos(c);
+}
+
+Krx3DVector AxisZ(const Krx3DAxis& frame) {
+    Krx3DVector v;
+    frame.GetZAxis(v);
+    return v;
+}
+
+Krx3DVector AxisX(const Krx3DAxis& frame) {
+    Krx3DVector v;
+    frame.GetXAxis(v);
+    return v;
+}
+
+Krx3DPoint Origin(const Krx3DAxis& frame) {
+    Krx3DPoint p;
+    frame.GetOrigin(p);
+    return p;
+}
+
 }  // namespace
 
 HevKrUI3DTool::HevKrUI3DTool(const HevKrString& name, int kind, int fixedSizeMode)
@@ -27,6 +73,12 @@ HevKrUI3DTool::HevKrUI3DTool(const HevKrString& name, int kind, int fixedSizeMod
     m_filters[3] = HevKrMakeRef<HevKrUI3DGeoDirFilter>();
     m_filters[4] = HevKrMakeRef<HevKrUI3DAttenuationFilter>();
     m_filters[5] = HevKrMakeRef<HevKrUI3DStepFilter>();
+    if (const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance()) {
+        const HevKrWString group(u"UI3DToolConfig");
+        if (HevKrRefPtr<HevKrParList> config = options->GetOptionGroup(group)) {
+            m_cursorType = config->GetInt(HevKrWString(u"UI3DToolCursorType"));
+        }
+    }
 }
 
 HevKrUI3DTool::~HevKrUI3DTool() = default;
@@ -240,3 +292,203 @@ void HevKrUI3DTool::OnSupportText(const HevKrWString&, const HevKrWString&, int)
 void HevKrUI3DTool::OnSupportPoint(const HevKrWString&, const Krx3DPoint&, int) {}
 void HevKrUI3DTool::OnSupportAxis(const HevKrWString&, const Krx3DPoint&, const Krx3DVector&, int) {}
 void HevKrUI3DTool::OnSupportPlane(const HevKrWString&, const KrxMatPlane&, int) {}
+
+// ---------------------------------------------------------------- handles
+
+void HevKrUI3DTool::SetMoveMode(int mode) {
+    const bool tell = InNormalGroup(mode) != InNormalGroup(m_moveMode);
+    m_moveMode = mode;
+    if (!tell) {
+        return;
+    }
+    for (int i = 0; i < GetChildCount(); ++i) {
+        auto* handle = dynamic_cast<HevKrUI3DHandle*>(GetChildAt(i));
+        if (handle != nullptr && handle->followsMoveMode) {
+            handle->SetAlternativeDrawable(InNormalGroup(mode));
+        }
+    }
+}
+
+void HevKrUI3DTool::SetHandleColor(int red, int green, int blue) {
+    for (int i = 0; i < GetChildCount(); ++i) {
+        if (auto* handle = dynamic_cast<HevKrUI3DHandle*>(GetChildAt(i))) {
+            handle->SetRepColor(red, green, blue);
+        }
+    }
+}
+
+void HevKrUI3DTool::ApplyCursorType() {
+    if (m_cursorApplied) {
+        return;
+    }
+    m_cursorApplied = true;
+    for (int i = 0; i < GetChildCount(); ++i) {
+        if (auto* handle = dynamic_cast<HevKrUI3DHandle*>(GetChildAt(i))) {
+            handle->SetCursorMode(m_cursorType);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- context menu
+
+void HevKrUI3DTool::GetContextMenu(HevKrRefPtr<HevKrUIContextMenu>& out, const HevKrString& name) {
+    if (!m_contextMenu) {
+        HevKrString menuName = name;
+        if (menuName.GetLength() == 0) {
+            menuName = GetName();
+            menuName += HevKrString("ContextMenu");
+        }
+        m_contextMenu = HevKrMakeRef<HevKrUIContextMenu>(this, menuName);
+        PassContextMenu();
+    }
+    out = m_contextMenu;
+}
+
+void HevKrUI3DTool::SetContextMenu(HevKrUIContextMenu* menu) {
+    m_contextMenu = menu;
+    if (menu != nullptr) {
+        menu->SetParent(this);
+    }
+    PassContextMenu();
+}
+
+void HevKrUI3DTool::DropContextMenu() {
+    if (!m_contextMenu) {
+        return;
+    }
+    m_contextMenu.Reset();
+    PassContextMenu();
+}
+
+void HevKrUI3DTool::PassContextMenu() {
+    for (int i = 0; i < GetChildCount(); ++i) {
+        auto* handle = dynamic_cast<HevKrUI3DHandle*>(GetChildAt(i));
+        if (handle != nullptr) {
+            HevKrRefPtr<HevKrUI3DHandleRep> rep;
+            handle->GetRep(rep);
+            if (rep) {
+                handle->SetContextMenu(m_contextMenu.Get());
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- copies
+
+void HevKrUI3DTool::CopyStateTo(HevKrUI3DTool* target) const {
+    if (target == nullptr || target == this) {
+        return;
+    }
+    for (int i = 0; i < 8; ++i) {
+        target->m_settingNames[i] = m_settingNames[i];
+        const auto* support = dynamic_cast<const HevKrUI3DSupportHandle*>(m_settingHandles[i].Get());
+        if (support != nullptr) {
+            if (target->m_settingHandles[i]) {
+                target->RemoveChild(target->m_settingHandles[i].Get());
+            }
+            target->m_settingHandles[i] = support->CloneForTool(target);
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        target->m_filters[i]->Assign(*m_filters[i]);
+    }
+    if (m_contextMenu) {
+        HevKrRefPtr<HevKrUIContextMenu> menu;
+        target->GetContextMenu(menu, m_contextMenu->GetName());
+        m_contextMenu->CopyItemsTo(menu.Get());
+    }
+}
+
+void HevKrUI3DTool::CopyFiltersFrom(const HevKrUI3DTool* other) {
+    if (other == nullptr || other == this) {
+        return;
+    }
+    for (int i = 0; i < 6; ++i) {
+        m_filters[i]->AssignFrom(other->m_filters[i]);
+    }
+}
+
+// ---------------------------------------------------------------- tool frame
+
+void HevKrUI3DTool::SetToolFrame(const Krx3DAxis& frame) {
+    if (m_toolFrameKept) {
+        m_toolFrame = frame;
+        m_toolFrameChanged = true;
+    }
+}
+
+bool HevKrUI3DTool::HasToolFrameChanged(const Krx3DAxis& frame) {
+    if (!m_toolFrameKept || !m_toolFrameChanged) {
+        return false;
+    }
+    bool changed = false;
+    if (m_frameKind == 4 || m_frameKind == 5 || m_frameKind == 6) {
+        changed = AngleBetween(AxisZ(frame), AxisZ(m_toolFrame)) > kFrameAngle;
+    } else if (m_frameKind == 8 && !m_fixedGeometry) {
+        changed = Origin(frame).DistanceTo(Origin(m_toolFrame)) > 0.001 ||
+                  AngleBetween(AxisZ(frame), AxisZ(m_toolFrame)) > kFrameAngle ||
+                  AngleBetween(AxisX(frame), AxisX(m_toolFrame)) > kFrameAngle;
+    }
+    if (changed) {
+        m_toolFrameChanged = false;
+    }
+    return changed;
+}
+
+void HevKrUI3DTool::TakeFixedGeometry(HevKrBaseUnknown* geometry) {
+    HevKrGeoFeature feature(geometry);
+    m_fixedGeometry = feature.GetFlag();
+}
+
+// ---------------------------------------------------------------- class operations
+
+void HevKrUI3DTool::ComputeBoundingSphere(const std::vector<Krx3DPoint>& points, Krx3DPoint& centre,
+                                          double& radius) {
+    if (points.empty()) {
+        centre = Krx3DPoint();
+        radius = 0.0;
+        return;
+    }
+    double x = 0.0, y = 0.0, z = 0.0;
+    for (const Krx3DPoint& p : points) {
+        x += p.GetX();
+        y += p.GetY();
+        z += p.GetZ();
+    }
+    const double f = 1.0 / static_cast<double>(points.size());
+    centre = Krx3DPoint(x * f, y * f, z * f);
+    double largest = 0.0;
+    for (const Krx3DPoint& p : points) {
+        const double d = p.DistanceTo(centre);
+        largest = d > largest ? d : largest;
+    }
+    radius = 1.1 * largest;
+}
+
+void HevKrUI3DTool::EnableMouseInput(bool on) {
+    std::function<void(bool)>& listenerSwitch = MouseInputSwitch();
+    if (on) {
+        if (g_mouseInputUsers++ == 0 && listenerSwitch) {
+            listenerSwitch(true);
+        }
+        return;
+    }
+    if (g_mouseInputUsers > 0) {
+        --g_mouseInputUsers;
+        if (g_mouseInputUsers == 0 && listenerSwitch) {
+            listenerSwitch(false);
+        }
+    } else if (listenerSwitch) {
+        listenerSwitch(false);
+    }
+}
+
+int HevKrUI3DTool::GetMouseInputUserCount() { return g_mouseInputUsers; }
+
+void HevKrUI3DTool::SetMouseInputSwitch(std::function<void(bool)> listenerSwitch) {
+    MouseInputSwitch() = std::move(listenerSwitch);
+}
+
+void HevKrUI3DTool::SetSpecialVertexSnappingMode(int mode) { g_specialVertexSnappingMode = mode; }
+
+int HevKrUI3DTool::GetSpecialVertexSnappingMode() { return g_specialVertexSnappingMode; }

@@ -5,12 +5,16 @@
 // filter settings reach the filters through the support operations.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "interaction/tools/HevKrUI3DFilter.h"
 #include "interaction/tools/HevKrUI3DToolCont.h"
 #include "interaction/tools/HevKrUIBase.h"
 #include "kernel/primitives/KrxMatPlane.h"
 
 class HevKrUI3DHandle;
+class HevKrUIContextMenu;
 class HevKrParUIToolAttr;
 class HevKrParUITopoAttr;
 struct HevKrUIEditState;
@@ -72,8 +76,70 @@ class HevKrUI3DTool : public HevKrUIList {
     const HevKrWString& GetSettingName(int index) const;
 
     // The move mode (0 to 13) the tool's handles constrain their drags by.
+    // Normal, Mesh and Align (3, 5, 7) draw the handles in their other look:
+    // crossing into or out of that group tells the handles that follow the
+    // move mode.
     virtual int GetMoveMode() const { return m_moveMode; }
-    virtual void SetMoveMode(int mode) { m_moveMode = mode; }
+    virtual void SetMoveMode(int mode);
+    // Every child handle's drawable takes the colour.
+    virtual void SetHandleColor(int red, int green, int blue);
+
+    // ---- context menu
+    // The tool's menu, made on first use with this tool as parent and the
+    // given name (the tool's name followed by "ContextMenu" when empty); a
+    // later call returns the same menu whatever name it passes.
+    void GetContextMenu(HevKrRefPtr<HevKrUIContextMenu>& out, const HevKrString& name);
+    // Takes the menu (the tool becomes its parent) and passes it on.
+    void SetContextMenu(HevKrUIContextMenu* menu);
+    // Releases a held menu and passes the change on; nothing without one.
+    void DropContextMenu();
+    bool HasContextMenu() const { return m_contextMenu.Get() != nullptr; }
+    // Every child handle gives the tool's menu (or none) to its host side,
+    // so that a right click on it opens the menu.
+    virtual void PassContextMenu();
+
+    // ---- cursor
+    // The cursor type read at construction from the options group
+    // "UI3DToolConfig" ("UI3DToolCursorType"; 0 when the group is missing).
+    int GetCursorType() const { return m_cursorType; }
+    // The last step of every concrete tool's constructor: the handles take
+    // the cursor type, once.
+    void ApplyCursorType();
+
+    // ---- copies (every tool's Clone)
+    // The target gets the setting names, copies of the support handles, the
+    // filters' common state and, when this tool has a menu, its frames.
+    void CopyStateTo(HevKrUI3DTool* target) const;
+    // Each filter takes the whole state of the other tool's filter.
+    void CopyFiltersFrom(const HevKrUI3DTool* other);
+
+    // ---- tool frame (tools that edit a frame)
+    // Kept frames only: the frame kind is the geometry kind of the edited
+    // value (0 none, which keeps no frame).
+    void SetFrameKind(int kind) {
+        m_frameKind = kind;
+        m_toolFrameKept = kind != 0;
+    }
+    int GetFrameKind() const { return m_frameKind; }
+    bool IsToolFrameKept() const { return m_toolFrameKept; }
+    void SetToolFrame(const Krx3DAxis& frame);
+    // Whether the frame differs from the kept one since the last change (at
+    // most once per change): kinds 4, 5, 6 by the Z axis, kind 8 by origin,
+    // Z and X axes unless the geometry is fixed.
+    bool HasToolFrameChanged(const Krx3DAxis& frame);
+    // The fixed-geometry flag of the geometry feature the object is.
+    void TakeFixedGeometry(HevKrBaseUnknown* geometry);
+    bool IsFixedGeometry() const { return m_fixedGeometry; }
+
+    // The mean of the points and 1.1 times the largest distance from it.
+    static void ComputeBoundingSphere(const std::vector<Krx3DPoint>& points, Krx3DPoint& centre, double& radius);
+    // The process-wide count of mouse-input users: the host's mouse listener
+    // is on while it is above 0. The host installs the switch.
+    static void EnableMouseInput(bool on);
+    static int GetMouseInputUserCount();
+    static void SetMouseInputSwitch(std::function<void(bool)> listenerSwitch);
+    static void SetSpecialVertexSnappingMode(int mode);
+    static int GetSpecialVertexSnappingMode();
     // Set by default: a Shift+Ctrl drag start does not switch a handle's
     // plane to its normal; the control-point tools clear it.
     bool IsNormalSwitchForbidden() const { return m_normalSwitchForbidden; }
@@ -139,6 +205,12 @@ private:
     Krx3DAxis m_toolFrame;
     int m_snappedIndex = -1;
     int m_moveMode = 0;
+    HevKrRefPtr<HevKrUIContextMenu> m_contextMenu;
+    int m_cursorType = 0;
+    bool m_cursorApplied = false;
+    int m_frameKind = 0;
+    bool m_toolFrameKept = false;
+    bool m_fixedGeometry = false;
     bool m_normalSwitchForbidden = true;
     bool m_busyMark = false;
 };

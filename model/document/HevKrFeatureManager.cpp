@@ -14,6 +14,7 @@
 #include "platform/win/win_api.h"
 #include "kernel/primitives/Krx3DLine.h"
 #include "kernel/primitives/Krx3DPoint.h"
+#include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopObject.h"
 
 #include <algorithm>
@@ -926,6 +927,74 @@ bool HevKrFeatureManager::EditPickedObject(const HevKrRefPtr<HevKrFeatureInfo>& 
         return EditDefinition(target.Get(), control);
     }
     return EditObject(datum);
+}
+
+namespace {
+
+// The part of the reference on which the point lies: the face (or segment)
+// of it nearest to the point, or the reference itself when it has no parts
+// (or names a component already); null when none comes within 1e-3.
+HevKrRefPtr<HevKrFeatureInfo> PartUnderPoint(const HevKrRefPtr<HevKrFeatureInfo>& reference, const Krx3DPoint& point) {
+    std::vector<HevKrRefPtr<HevKrFeatureInfo>> parts;
+    reference->GetSubInfos(parts);
+    if (parts.empty()) {
+        parts.push_back(reference);
+    }
+    HevKrRefPtr<HevKrFeatureInfo> best;
+    double bestDistance = 1e-3;
+    for (const HevKrRefPtr<HevKrFeatureInfo>& part : parts) {
+        HevKrRefPtr<HevKrTopObject> topology;
+        if (!part || !part->MakeTopObject(topology) || !topology || !HevKrIsA<HevKrTopBody>(topology.Get())) {
+            continue;
+        }
+        const double distance =
+            static_cast<const HevKrTopBody*>(topology.Get())->ClosestPoint(point, nullptr, nullptr, 0.0);
+        if (distance >= 0.0 && distance < bestDistance) {
+            bestDistance = distance;
+            best = part;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+HevKrFeatureDefinition* HevKrFeatureManager::FindInputAt(HevKrFeatureDefinition* definition,
+                                                         HevKrRefPtr<HevKrFeatureInfo>& reference,
+                                                         const Krx3DPoint& point, const Krx3DLine& line) const {
+    if (definition == nullptr || !reference) {
+        return nullptr;
+    }
+    HevKrFeatureDefinition* reached = definition;
+    (void)line;  // the point already lies on the result along the line
+    // The result of a feature is looked at whole: a component reference
+    // still means the object the feature made.
+    HevKrRefPtr<HevKrFeatureInfo> current =
+        reference->GetComponentNumber() >= 0 ? HevKrFeatureInfo::FromObject(reference->GetObject()) : reference;
+    for (int step = 0; step < 50; ++step) {
+        const HevKrRefPtr<HevKrBuildOperator>& op = reached->GetOperator();
+        const HevKrRefPtr<HevKrFeatureInfo> part = PartUnderPoint(current, point);
+        if (!op || !part) {
+            return reached;
+        }
+        HevKrRefPtr<HevKrFeatureInfo> input;
+        if (part->GetComponentNumber() >= 0) {
+            op->FindInputInfoAt(input, part.Get());
+        } else {
+            input = op->FindHiddenInputAt(part.Get());
+        }
+        if (!input || input->GetObject() == nullptr) {
+            return reached;
+        }
+        reference = input;
+        current = HevKrFeatureInfo::FromObject(input->GetObject());
+        HevKrFeatureDefinition* parent = FindFeature(current.Get());
+        if (parent == nullptr) {
+            return nullptr;
+        }
+        reached = parent;
+    }
+    return reached;
 }
 
 bool HevKrFeatureManager::CanEditAsFreeform(const HevKrFeatureInfo* object) const {

@@ -149,6 +149,16 @@ class HevKrFeatureManager : public HevKrEventSubscriber {
     // Control edits the reached feature by morphing its result.
     bool EditPickedObject(const HevKrRefPtr<HevKrFeatureInfo>& object, const Krx3DPoint& pickPoint,
                           const Krx3DLine& pickLine);
+    // The input under a point of a feature's result, traced back through the
+    // features that fed each other: at each step the face (or segment) of
+    // the reference that the line meets nearest to the point names the hidden
+    // input of the feature lying there; an input that is itself a feature's
+    // result goes on with that feature, at most 50 steps. The reference comes
+    // back as the last input found (unchanged when none); the answer is the
+    // feature the trace stopped at, null when it ended at an input that no
+    // feature made (or for a null definition or reference).
+    HevKrFeatureDefinition* FindInputAt(HevKrFeatureDefinition* definition, HevKrRefPtr<HevKrFeatureInfo>& reference,
+                                        const Krx3DPoint& point, const Krx3DLine& line) const;
     bool CanEditAsFreeform(const HevKrFeatureInfo* object) const;
     // Some selected object of the current document (hidden ones included)
     // can be edited as a freeform.

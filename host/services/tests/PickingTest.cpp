@@ -14,12 +14,20 @@
 #include <random>
 
 #include "host/services/HevKrPickRequest.h"
+#include "kernel/primitives/Krx3DLine.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "model/document/HevKrAnalysisManager.h"
+#include "model/document/HevKrAnalysisResults.h"
+#include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrDisplayGlobalAttributes.h"
+#include "model/features/HevKrAnalysisDefinition.h"
+#include "model/features/tests/AnalysisTestSupport.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/document/tests/ViewportProjection.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "testing/breps/OrvaneTestBreps.h"
+#include "topology/HevKrTopObject.h"
 
 namespace {
 
@@ -327,3 +335,144 @@ TEST_F(Picking, PixelsOutsideTheViewAndNoViewPickNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two lines across the pick line, one deep in the view on the line and one
+// nearer to the viewer at a sideways offset (in pixels).
+struct PickingCrossing {
+    const CRhinoObject* deep = nullptr;
+    const CRhinoObject* front = nullptr;
+    ON_3dPoint deepPoint;
+    ON_3dPoint frontPoint;
+};
+
+}  // namespace
+
+TEST_F(Picking, APointPickKeepsOnlyHitsWithinAHundredthOfTheNearestAndTakesTheFrontMost) {
+    Aim(false);
+    const ON_Viewport& vp = view->ActiveViewport().VP();
+    ON_3dPoint camLoc;
+    ON_3dVector cx, cy, cz;
+    vp.GetCameraFrame(camLoc, cx, cy, cz);
+    int w = 0, h = 0;
+    ClientSize(w, h);
+    HevKrPickRequest probe = RequestAt(HevKrPickRequest::kCurve, w / 2, h / 2);
+    ON_Line line;
+    ASSERT_TRUE(HevKrPickLine(probe, line));
+    double scale = 0.0;
+    ASSERT_TRUE(vp.GetWorldToScreenScale(line.PointAt(0.5), &scale));
+    // Sideways offsets of the front line (world units): both within the
+    // radius of 10 pixels; only the first within 0.01 of the deep line's 0.
+    ASSERT_GT(6.0 / scale, 0.02);
+    for (const double offset : {0.004, 6.0 / scale}) {
+        SCOPED_TRACE(offset);
+        PickingCrossing c;
+        c.deepPoint = line.PointAt(0.3);
+        c.frontPoint = line.PointAt(0.7) + cx * offset;
+        c.deep = doc->AddCurveObject(ON_LineCurve(c.deepPoint - cy * 3.0, c.deepPoint + cy * 3.0));
+        c.front = doc->AddCurveObject(ON_LineCurve(c.frontPoint - cy * 3.0, c.frontPoint + cy * 3.0));
+        HevKrPickRequest request = RequestAt(HevKrPickRequest::kCurve, w / 2, h / 2);
+        ON_3dPoint point;
+        ASSERT_TRUE(PickPoint(request, point));
+        const bool tie = offset < 0.01;
+        EXPECT_LT(point.DistanceTo(tie ? c.frontPoint : c.deepPoint), 1e-6) << point.x << " " << point.y;
+        // The curve-end pick: only the nearer end of each line counts, and
+        // none comes near the pick line.
+        request = RequestAt(HevKrPickRequest::kCurveEnd, w / 2, h / 2);
+        ON_3dPoint unchanged(1, 2, 3);
+        point = unchanged;
+        if (!PickPoint(request, point)) {
+            EXPECT_EQ(point, unchanged);
+        }
+        doc->DeleteObject(CRhinoObjRef(c.deep));
+        doc->DeleteObject(CRhinoObjRef(c.front));
+    }
+}
+
+TEST_F(Picking, TheAnalysisCurveUnderThePointNamesItsAnalysis) {
+    Aim(false);
+    int w = 0, h = 0;
+    ClientSize(w, h);
+    HevKrPickRequest probe = RequestAt(HevKrPickRequest::kAnalysisCurve, w / 2, h / 2);
+    ON_Line line;
+    ASSERT_TRUE(HevKrPickLine(probe, line));
+    ON_3dPoint camLoc;
+    ON_3dVector cx, cy, cz;
+    view->ActiveViewport().VP().GetCameraFrame(camLoc, cx, cy, cz);
+    // An analysis whose one result curve crosses the pick line.
+    const ON_3dPoint on = line.PointAt(0.6);
+    const CRhinoObject* source = doc->AddCurveObject(ON_LineCurve(on - cy * 2.0, on + cy * 2.0));
+    auto op = HevKrMakeRef<AnalysisTest::SectionOperator>();
+    auto result = HevKrMakeRef<HevKrAnalysisResultCurve>();
+    HevKrRefPtr<HevKrTopObject> body = HevKrFeatureInfo::FromObject(source)->GetTopObject();
+    ASSERT_TRUE(body);
+    result->AddTopObjects({body});
+    op->AddResult(result);
+    auto analysis = HevKrMakeRef<HevKrAnalysisDefinition>();
+    analysis->Init(op, HevKrWString(u"Section"), HevKrWString(u"Section"));
+    HevKrAnalysisManager& manager = HevKrAnalysisManager::Instance();
+    ASSERT_TRUE(manager.AddAnalysis(analysis.Get()));
+    // The source curve itself is out of the way: only the analysis is seen.
+    doc->DeleteObject(CRhinoObjRef(source));
+    ON_3dPoint point;
+    HevKrPickRequest request = RequestAt(HevKrPickRequest::kAnalysisCurve, w / 2, h / 2);
+    ASSERT_TRUE(PickPoint(request, point));
+    EXPECT_LT(point.DistanceTo(on), 1e-6);
+    POINT screen{w / 2, h / 2};
+    view->ClientToScreen(&screen);
+    EXPECT_EQ(PickAnalysisAt(screen.x, screen.y).Get(), analysis.Get());
+    // Thirty pixels aside there is none.
+    POINT aside{w / 2 + 30, h / 2};
+    view->ClientToScreen(&aside);
+    EXPECT_FALSE(PickAnalysisAt(aside.x, aside.y));
+    manager.RemoveAnalysis(analysis.Get());
+    EXPECT_FALSE(PickAnalysisAt(screen.x, screen.y));
+}
+
+TEST_F(Picking, TheFeatureInfoAtAPointPrefersTheSelectionThenPicks) {
+    Aim(true);
+    int w = 0, h = 0;
+    ClientSize(w, h);
+    POINT screen{w / 2, h / 2};
+    view->ClientToScreen(&screen);
+    // Nothing selected, nothing on segments: an edge side within three
+    // radii comes first, else the object under the point; whole, with the
+    // pick line.
+    ON_3dPoint point;
+    Krx3DLine line;
+    HevKrPickRequest request = RequestAt(HevKrPickRequest::kEdge, w / 2, h / 2);
+    ON_3dPoint expected;
+    const CRhinoObject* under = PickObject(request, expected);
+    const bool byEdge = under != nullptr;
+    if (!byEdge) {
+        request = RequestAt(HevKrPickRequest::kObject, w / 2, h / 2);
+        under = PickObject(request, expected);
+    }
+    ASSERT_NE(under, nullptr);
+    HevKrRefPtr<HevKrFeatureInfo> info = PickFeatureInfoAt(screen.x, screen.y, point, line);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->GetObject(), under);
+    EXPECT_EQ(info->GetComponentNumber(), -1);
+    if (!byEdge) {
+        EXPECT_LT(point.DistanceTo(expected), 1e-9);
+    }
+    ON_Line pickLine;
+    ASSERT_TRUE(HevKrPickLine(request, pickLine));
+    Krx3DPoint start;
+    line.GetPoint(start);
+    EXPECT_LT(ON_3dPoint(start.GetX(), start.GetY(), start.GetZ()).DistanceTo(pickLine.from), 1e-9);
+    // In a shaded display a selected object wins over what is under the
+    // point.
+    const CRhinoObject* other = under == objects[0] ? objects[1] : objects[0];
+    other->Select(true, true, true);
+    HevKrDisplayGlobalAttributes& display = HevKrDisplayGlobalAttributes::GetInstance();
+    display.SetShadedMode(true);
+    info = PickFeatureInfoAt(screen.x, screen.y, point, line);
+    display.SetShadedMode(false);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->GetObject(), other);
+    other->Select(false, true, true);
+    // Outside the view nothing.
+    EXPECT_FALSE(PickFeatureInfoAt(-5000, 20, point, line));
+}

@@ -19,8 +19,11 @@
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/commands/HevKrOnIdle.h"
 #include "interaction/commands/HevKrSelectionAgent.h"
+#include "model/document/HevKrDocumentEvents.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrObjectStatus.h"
+#include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/tests/SelectionTestSupport.h"
@@ -31,6 +34,7 @@
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/win/win_api.h"
+#include "testing/OrvaneTestFeatures.h"
 #include "testing/breps/OrvaneTestBreps.h"
 
 namespace {
@@ -980,4 +984,44 @@ TEST_F(SelectionAgent, OInAPointRunTakesTheControlPointNearTheCursor) {
     const POINT away = Pixel(ON_3dPoint(1.0, 0.0, 0.5));
     Run(points, "cursor " + std::to_string(away.x) + " " + std::to_string(away.y) + "\nkey O\n!\n");
     EXPECT_EQ(points->GetBRepAccessCount(), 1);
+}
+
+TEST_F(SelectionAgent, AShiftClickOnAFeatureResultTakesTheInputUnderTheClick) {
+    // Box2 is the result of a feature whose hidden input lies at its place.
+    ON_Brep moved(*twins.brep);
+    moved.Transform(ON_Xform::TranslationTransformation(ON_3dVector(shift, 0, 0)));
+    const CRhinoObject* under = Add(moved, u"Under");
+    auto op = HevKrMakeRef<FeatureTreeTest::CopyOperator>("Copy");
+    op->input->SetSingleFeatureInfo(HevKrFeatureInfo::FromObject(under).Get());
+    op->input->SetHighlighted(true);
+    HevKrFeatureInfo::FromObject(under)->SetVisible(false);
+    auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+    definition->Init(op, HevKrFeatureInfo::FromObject(box2), HevKrWString(), HevKrWString(u"Copy"));
+    HevKrFeatureManager& manager = HevKrFeatureManager::Instance();
+    manager.SetFeatureCreator(HevKrMakeRef<FeatureTreeTest::TestCreator>());
+    ASSERT_TRUE(manager.AddFeature(definition.Get()));
+
+    const ON_BoundingBox bb = box2->Geometry()->BoundingBox();
+    const ON_3dPoint top(bb.Center().x, bb.Center().y, bb.m_max.z);
+    const std::string at = " at " + std::to_string(top.x) + "," + std::to_string(top.y) + "," + std::to_string(top.z);
+    ASSERT_TRUE(input->SetSelectionMode(1, 1, false, 0, false, false));
+    // A plain click keeps the result.
+    Run(input, "pick Box2" + at + "\n");
+    ASSERT_EQ(input->GetBRepAccessCount(), 1);
+    EXPECT_TRUE(ItemIs(*input, 0, box2, ON_COMPONENT_INDEX::invalid_type, -1));
+    // With Shift the input under the click replaces it.
+    Run(input, "mouse move left 1 1 +shift\npick Box2" + at + "\n");
+    ASSERT_EQ(input->GetBRepAccessCount(), 1);
+    EXPECT_TRUE(ItemIs(*input, 0, under, ON_COMPONENT_INDEX::invalid_type, -1));
+    // An object no feature made stays what was clicked.
+    const ON_BoundingBox bb1 = box->Geometry()->BoundingBox();
+    Run(input, "mouse move left 1 1 +shift\npick Box at " + std::to_string(bb1.Center().x) + "," +
+                   std::to_string(bb1.Center().y) + "," + std::to_string(bb1.m_max.z) + "\n");
+    ASSERT_EQ(input->GetBRepAccessCount(), 1);
+    EXPECT_TRUE(ItemIs(*input, 0, box, ON_COMPONENT_INDEX::invalid_type, -1));
+
+    HevKrEventSender sender;
+    HevKrCloseDocumentEvent close(0);
+    manager.OnCloseDocument(close, sender, 0);
+    manager.SetFeatureCreator(nullptr);
 }

@@ -3,9 +3,13 @@
 // switch attenuation and snapping for one drag.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "interaction/handles/HevKrUI3DHandle.h"
 #include "interaction/tools/HevKrUI3DTool.h"
+#include "interaction/tools/HevKrUIContextMenu.h"
+#include "model/document/HevKrGeoFeature.h"
 
 namespace {
 
@@ -123,3 +127,178 @@ TEST(UI3DTool, SnappingByKeyOnlyWhileDraggingWaitsForAMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tool handle that only records what the tool tells it.
+class ToolBaseTestHandle : public HevKrUI3DHandle {
+    HEVKR_DECLARE_CLASS(ToolBaseTestHandle, HevKrUI3DHandle)
+    ToolBaseTestHandle(HevKrUI3DTool* tool, const char* name)
+        : HevKrUI3DHandle(tool, HevKrString(name), 0, HevKrWString(), false) {}
+    void SetAlternativeDrawable(bool on) override {
+        looks.push_back(on);
+        HevKrUI3DHandle::SetAlternativeDrawable(on);
+    }
+    std::vector<bool> looks;
+};
+
+Krx3DAxis ToolBaseTilted(double degrees, const Krx3DPoint& origin = Krx3DPoint()) {
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    return Krx3DAxis(origin, Krx3DVector(1, 0, 0), Krx3DVector(0, std::cos(a), std::sin(a)));
+}
+
+}  // namespace
+
+TEST(UI3DTool, TheMoveModeTellsTheHandlesOnlyWhenItCrossesTheNormalGroup) {
+    const auto tool = HevKrMakeRef<HevKrUI3DTool>(HevKrString("Tool"), 0, 0);
+    const auto following = HevKrMakeRef<ToolBaseTestHandle>(tool.Get(), "Following");
+    const auto other = HevKrMakeRef<ToolBaseTestHandle>(tool.Get(), "Other");
+    following->followsMoveMode = true;
+    ASSERT_EQ(tool->GetChildCount(), 2);
+    // Mode -> (entering or leaving the group Normal, Mesh, Align).
+    const struct {
+        int mode;
+        std::vector<bool> looks;
+    } steps[] = {{3, {true}}, {7, {true}}, {5, {true}}, {4, {true, false}}, {0, {true, false}}, {7, {true, false, true}}};
+    for (const auto& step : steps) {
+        tool->SetMoveMode(step.mode);
+        EXPECT_EQ(tool->GetMoveMode(), step.mode);
+        EXPECT_EQ(following->looks, step.looks) << step.mode;
+    }
+    EXPECT_TRUE(other->looks.empty());
+    EXPECT_TRUE(following->IsAlternativeDrawable());
+}
+
+TEST(UI3DTool, TheContextMenuIsMadeOnceAndDroppedOnRequest) {
+    const auto tool = HevKrMakeRef<HevKrUI3DTool>(HevKrString("Gauge"), 0, 0);
+    EXPECT_FALSE(tool->HasContextMenu());
+    tool->DropContextMenu();  // nothing held: nothing happens
+    HevKrRefPtr<HevKrUIContextMenu> first;
+    tool->GetContextMenu(first, HevKrString());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetName(), HevKrString("GaugeContextMenu"));
+    EXPECT_EQ(first->GetParent(), tool.Get());
+    HevKrRefPtr<HevKrUIContextMenu> second;
+    tool->GetContextMenu(second, HevKrString("Other"));
+    EXPECT_EQ(second.Get(), first.Get());
+    tool->DropContextMenu();
+    EXPECT_FALSE(tool->HasContextMenu());
+    // A given menu is taken and the tool becomes its parent.
+    const auto given = HevKrMakeRef<HevKrUIContextMenu>(nullptr, HevKrString("Given"));
+    tool->SetContextMenu(given.Get());
+    tool->GetContextMenu(second, HevKrString());
+    EXPECT_EQ(second.Get(), given.Get());
+    EXPECT_EQ(given->GetParent(), tool.Get());
+}
+
+TEST(UI3DTool, AToolFrameChangeIsReportedAtMostOnce) {
+    const auto tool = HevKrMakeRef<HevKrUI3DTool>(HevKrString("Tool"), 0, 0);
+    // Without a kept frame nothing is reported.
+    tool->SetToolFrame(ToolBaseTilted(0));
+    EXPECT_FALSE(tool->HasToolFrameChanged(ToolBaseTilted(30)));
+    // Kinds 4, 5, 6: the Z axes by more than 0.01 degree.
+    for (const int kind : {4, 5, 6}) {
+        tool->SetFrameKind(kind);
+        tool->SetToolFrame(ToolBaseTilted(0));
+        EXPECT_FALSE(tool->HasToolFrameChanged(ToolBaseTilted(0.009))) << kind;
+        EXPECT_FALSE(tool->HasToolFrameChanged(ToolBaseTilted(0.0, Krx3DPoint(5, 5, 5)))) << kind;
+        EXPECT_TRUE(tool->HasToolFrameChanged(ToolBaseTilted(0.011))) << kind;
+        EXPECT_FALSE(tool->HasToolFrameChanged(ToolBaseTilted(0.011))) << kind;  // once per change
+    }
+    // Kind 8: the origin too, unless the geometry is fixed.
+    tool->SetFrameKind(8);
+    tool->SetToolFrame(ToolBaseTilted(0));
+    EXPECT_FALSE(tool->HasToolFrameChanged(ToolBaseTilted(0, Krx3DPoint(0.0009, 0, 0))));
+    EXPECT_TRUE(tool->HasToolFrameChanged(ToolBaseTilted(0, Krx3DPoint(0.0011, 0, 0))));
+    tool->SetToolFrame(ToolBaseTilted(0));
+    HevKrGeoFeature fixed;
+    fixed.SetFlag(true);
+    HevKrRefPtr<HevKrGeoFeatureImpl> impl;
+    fixed.GetGeoImpl(impl);
+    tool->TakeFixedGeometry(impl.Get());
+    EXPECT_TRUE(tool->IsFixedGeometry());
+    EXPECT_FALSE(tool->HasToolFrameChanged(ToolBaseTilted(40, Krx3DPoint(9, 9, 9))));
+    // Another kind reports nothing.
+    tool->SetFrameKind(2);
+    tool->SetToolFrame(ToolBaseTilted(0));
+    EXPECT_FALSE(tool->HasToolFrameChanged(ToolBaseTilted(40)));
+}
+
+TEST(UI3DTool, BoundingSphereOfPoints) {
+    Krx3DPoint centre(7, 7, 7);
+    double radius = -1.0;
+    HevKrUI3DTool::ComputeBoundingSphere({}, centre, radius);
+    EXPECT_EQ(centre, Krx3DPoint());
+    EXPECT_EQ(radius, 0.0);
+    HevKrUI3DTool::ComputeBoundingSphere({Krx3DPoint(1, 2, 3)}, centre, radius);
+    EXPECT_EQ(centre, Krx3DPoint(1, 2, 3));
+    EXPECT_EQ(radius, 0.0);
+    // The corners of a cube about (1, 1, 1): its centre, 1.1 half-diagonals.
+    std::vector<Krx3DPoint> corners;
+    for (int i = 0; i < 8; ++i) {
+        corners.emplace_back((i & 1) ? 2.0 : 0.0, (i & 2) ? 2.0 : 0.0, (i & 4) ? 2.0 : 0.0);
+    }
+    HevKrUI3DTool::ComputeBoundingSphere(corners, centre, radius);
+    EXPECT_NEAR(centre.DistanceTo(Krx3DPoint(1, 1, 1)), 0.0, 1e-15);
+    EXPECT_NEAR(radius, 1.1 * std::sqrt(3.0), 1e-14);
+    for (const Krx3DPoint& p : corners) {
+        EXPECT_LT(p.DistanceTo(centre), radius);
+    }
+}
+
+TEST(UI3DTool, MouseInputIsCountedAndSwitchesTheListenerAtTheEnds) {
+    std::vector<bool> switched;
+    HevKrUI3DTool::SetMouseInputSwitch([&](bool on) { switched.push_back(on); });
+    const int before = HevKrUI3DTool::GetMouseInputUserCount();
+    ASSERT_EQ(before, 0);
+    HevKrUI3DTool::EnableMouseInput(true);
+    HevKrUI3DTool::EnableMouseInput(true);
+    HevKrUI3DTool::EnableMouseInput(false);
+    EXPECT_EQ(switched, (std::vector<bool>{true}));
+    HevKrUI3DTool::EnableMouseInput(false);
+    // Off at zero switches off again and the count stays 0.
+    HevKrUI3DTool::EnableMouseInput(false);
+    EXPECT_EQ(switched, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(HevKrUI3DTool::GetMouseInputUserCount(), 0);
+    HevKrUI3DTool::SetMouseInputSwitch({});
+    // The special-vertex-snapping setting does not change the process-wide
+    // mode; only the class operation does.
+    const auto tool = HevKrMakeRef<HevKrUI3DTool>(HevKrString("Tool"), 0, 0);
+    HevKrUI3DTool::SetSpecialVertexSnappingMode(2);
+    tool->OnSupportBool(HevKrWString(u"Special"), false, HevKrUI3DTool::kSpecialVertexSnapping);
+    EXPECT_EQ(HevKrUI3DTool::GetSpecialVertexSnappingMode(), 2);
+    HevKrUI3DTool::SetSpecialVertexSnappingMode(0);
+}
+
+TEST(UI3DTool, CopiesCarryTheSettingsTheFiltersAndTheMenu) {
+    const auto source = HevKrMakeRef<HevKrUI3DTool>(HevKrString("Source"), 0, 0);
+    const auto target = HevKrMakeRef<HevKrUI3DTool>(HevKrString("Target"), 0, 0);
+    source->BindAttenuationFactor(HevKrWString(u"Factor"));
+    source->BindStaticSwitch(HevKrWString(u"Static"));
+    source->SetDiscreteSwitch(true);
+    source->SetAttenuationFactor(0.5);
+    HevKrRefPtr<HevKrUIContextMenu> menu;
+    source->GetContextMenu(menu, HevKrString("SourceMenu"));
+    source->CopyStateTo(target.Get());
+    EXPECT_EQ(target->GetSettingName(HevKrUI3DTool::kAttenuationFactor), HevKrWString(u"Factor"));
+    EXPECT_EQ(target->GetSettingName(HevKrUI3DTool::kStaticSwitch), HevKrWString(u"Static"));
+    EXPECT_EQ(target->GetSettingName(HevKrUI3DTool::kDiscreteSwitch), HevKrWString());
+    ASSERT_NE(target->GetSettingHandle(HevKrUI3DTool::kAttenuationFactor), nullptr);
+    EXPECT_NE(target->GetSettingHandle(HevKrUI3DTool::kAttenuationFactor),
+              source->GetSettingHandle(HevKrUI3DTool::kAttenuationFactor));
+    EXPECT_EQ(target->GetSettingHandle(HevKrUI3DTool::kAttenuationFactor)->GetParent(), target.Get());
+    EXPECT_EQ(target->GetSettingHandle(HevKrUI3DTool::kDiscreteSwitch), nullptr);
+    // The common filter state (on/off) comes along; the factor does not.
+    EXPECT_TRUE(target->GetFilter(HevKrUI3DFilter::kDiscrete)->IsEnabled());
+    const auto factorOf = [](const HevKrUI3DTool& t) {
+        return static_cast<const HevKrUI3DAttenuationFilter*>(t.GetFilter(HevKrUI3DFilter::kAttenuation))->GetFactor();
+    };
+    EXPECT_EQ(factorOf(*target), 0.25);  // its default
+    ASSERT_TRUE(target->HasContextMenu());
+    HevKrRefPtr<HevKrUIContextMenu> copied;
+    target->GetContextMenu(copied, HevKrString());
+    EXPECT_EQ(copied->GetName(), HevKrString("SourceMenu"));
+    // The whole filter state with CopyFiltersFrom.
+    target->CopyFiltersFrom(source.Get());
+    EXPECT_EQ(factorOf(*target), 0.5);
+}
