@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/primitives/Krx3DLine.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "model/document/HevKrAnalysisManager.h"
+#include "model/document/HevKrAnalysisResults.h"
 #include "model/document/HevKrDisplayGlobalAttributes.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/features/HevKrAnalysisDefinition.h"
+#include "topology/HevKrTopObject.h"
+#include "topology/HevKrTopObjectImpl.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/brep/rhino_brep_queries.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -819,4 +827,290 @@ double DistanceToCursorRay(const HevKrPickRequest& request, const CRhinoObject* 
     double d = kFar;
     NearestOnObject(request, line, object, p, d);
     return d;
+}
+
+// ---------------------------------------------------------------------------
+// What the user points at: the feature result and the analysis curve.
+
+namespace {
+
+Krx3DPoint ToKrx(const ON_3dPoint& p) { return Krx3DPoint(p.x, p.y, p.z); }
+
+// The first object selected in the host, leaving out curves while the
+// display filter hides curves and surfaces while it hides surfaces; with
+// notSurface only objects that are no surface, B-rep or mesh.
+HevKrRefPtr<HevKrFeatureInfo> FirstSelected(bool notSurface) {
+    const HevKrDisplayGlobalAttributes& display = HevKrDisplayGlobalAttributes::GetInstance();
+    CRhinoObjectIterator it(CRhinoObjectIterator::undeleted_objects,
+                            CRhinoObjectIterator::active_and_reference_objects);
+    for (CRhinoObject* object = it.First(); object != nullptr; object = it.Next()) {
+        if (object->IsSelected() == 0 || object->Geometry() == nullptr) {
+            continue;
+        }
+        HevKrRefPtr<HevKrFeatureInfo> info = HevKrFeatureInfo::FromObject(object);
+        const int type = info ? info->GetObjectType() : -1;
+        if ((type == 1 && !display.IsCurvesShown()) || (type == 2 && !display.IsSurfacesShown())) {
+            continue;
+        }
+        if (notSurface && type == 2) {
+            continue;
+        }
+        return info;
+    }
+    return HevKrRefPtr<HevKrFeatureInfo>();
+}
+
+// The selected object with its point along the pick line (the line's far
+// end when the line misses it).
+HevKrRefPtr<HevKrFeatureInfo> WithPointAlong(const HevKrRefPtr<HevKrFeatureInfo>& info, const Krx3DLine& line,
+                                             Krx3DPoint& point) {
+    if (info && !info->PickPoint(line, point, true, 1.0)) {
+        line.GetPoint(point);
+    }
+    return info;
+}
+
+// The pick of one kind at the screen point: a new reference to the whole
+// object found, with the picked point.
+HevKrRefPtr<HevKrFeatureInfo> PickWhole(int kind, int x, int y, Krx3DPoint& point) {
+    HevKrPickRequest request;
+    request.SetKind(kind);
+    request.SetScreenPoint(x, y);
+    ON_3dPoint p;
+    const CRhinoObject* object = PickObject(request, p);
+    if (object == nullptr) {
+        return HevKrRefPtr<HevKrFeatureInfo>();
+    }
+    point = ToKrx(p);
+    return HevKrFeatureInfo::FromObject(object);
+}
+
+// The edge-side pick: an edge pick whose component is an edge side; the
+// point moves to where a segment from the pick line's start, 100 units
+// along it, meets a face of that edge, nearest to the picked edge point.
+HevKrRefPtr<HevKrFeatureInfo> PickEdgeSide(int x, int y, const ON_Line& line, Krx3DPoint& point) {
+    HevKrPickRequest request;
+    request.SetKind(HevKrPickRequest::kEdge);
+    request.SetScreenPoint(x, y);
+    ON_3dPoint picked;
+    const CRhinoObject* object = PickObject(request, picked);
+    const ON_Brep* brep = BrepOf(object);
+    const ON_COMPONENT_INDEX ci = request.GetComponentIndex();
+    if (brep == nullptr || ci.m_type != ON_COMPONENT_INDEX::brep_trim || ci.m_index < 0 ||
+        ci.m_index >= brep->m_T.Count()) {
+        return HevKrRefPtr<HevKrFeatureInfo>();
+    }
+    ON_3dVector along = line.to - line.from;
+    if (!along.Unitize()) {
+        return HevKrRefPtr<HevKrFeatureInfo>();
+    }
+    const ON_Line segment(line.from, line.from + 100.0 * along);
+    ON_3dPoint best = picked;
+    double bestDistance = kFar;
+    const int edge = brep->m_T[ci.m_index].m_ei;
+    if (edge >= 0 && edge < brep->m_E.Count()) {
+        const ON_BrepEdge& e = brep->m_E[edge];
+        for (int t = 0; t < e.m_ti.Count(); ++t) {
+            const int trim = e.m_ti[t];
+            if (trim < 0 || trim >= brep->m_T.Count()) {
+                continue;
+            }
+            const ON_BrepFace* face = brep->m_T[trim].Face();
+            if (face == nullptr) {
+                continue;
+            }
+            // The segment's front-most face hit, when it lies on this face.
+            ON_3dPoint hit;
+            int faceIndex = -1;
+            double parameter = 0.0;
+            if (!HevKrPickFaceHit(segment, *brep, hit, faceIndex, parameter) || faceIndex != face->m_face_index) {
+                continue;
+            }
+            const double d = hit.DistanceTo(picked);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = hit;
+            }
+        }
+    }
+    point = ToKrx(best);
+    return HevKrFeatureInfo::FromObject(object);
+}
+
+}  // namespace
+
+HevKrRefPtr<HevKrFeatureInfo> PickFeatureInfoAt(int x, int y, Krx3DPoint& point, Krx3DLine& line) {
+    HevKrPickRequest request;
+    request.SetScreenPoint(x, y);
+    ON_Line pickLine;
+    if (!HevKrPickLine(request, pickLine)) {
+        return HevKrRefPtr<HevKrFeatureInfo>();
+    }
+    line = Krx3DLine(ToKrx(pickLine.from), ToKrx(pickLine.to));
+    const HevKrDisplayGlobalAttributes& display = HevKrDisplayGlobalAttributes::GetInstance();
+    const HevKrRefPtr<HevKrFeatureInfo> selected = FirstSelected(false);
+    if (display.IsShadedMode()) {
+        if (selected) {
+            return WithPointAlong(selected, line, point);
+        }
+        return PickWhole(HevKrPickRequest::kObject, x, y, point);
+    }
+    if (display.IsCurvesShown()) {
+        if (HevKrRefPtr<HevKrFeatureInfo> curve = FirstSelected(true)) {
+            return WithPointAlong(curve, line, point);
+        }
+    }
+    if (HevKrRefPtr<HevKrFeatureInfo> found = PickWhole(HevKrPickRequest::kSegment, x, y, point)) {
+        return found;
+    }
+    if (HevKrRefPtr<HevKrFeatureInfo> found = PickEdgeSide(x, y, pickLine, point)) {
+        return found;
+    }
+    if (HevKrRefPtr<HevKrFeatureInfo> found = PickWhole(HevKrPickRequest::kObject, x, y, point)) {
+        return found;
+    }
+    return WithPointAlong(selected, line, point);
+}
+
+namespace {
+
+// The host geometry of a topology object (none without one).
+GeometryRef<ON_Object> GeometryOfTop(const HevKrRefPtr<HevKrTopObject>& object) {
+    if (!object) {
+        return GeometryRef<ON_Object>();
+    }
+    HevKrRefPtr<HevKrTopObjectImpl> impl;
+    object->GetImpl(impl);
+    return impl ? impl->GetONObject() : GeometryRef<ON_Object>();
+}
+
+// The polylines a result object is drawn with: a curve's, or each edge's of
+// a B-rep, 50 points each.
+void AppendPolylines(const ON_Object* object, std::vector<ON_Polyline>& out) {
+    auto sample = [&out](const ON_Curve& curve) {
+        ON_Polyline polyline;
+        const ON_Interval d = curve.Domain();
+        for (int i = 0; i < kCurveSamples; ++i) {
+            polyline.Append(curve.PointAt(d.ParameterAt(i / double(kCurveSamples - 1))));
+        }
+        out.push_back(polyline);
+    };
+    if (const ON_Curve* curve = ON_Curve::Cast(object)) {
+        sample(*curve);
+    } else if (const ON_Brep* brep = ON_Brep::Cast(object)) {
+        for (int e = 0; e < brep->m_E.Count(); ++e) {
+            sample(brep->m_E[e]);
+        }
+    }
+}
+
+// A point a topology object stands for: a point's location, else its box
+// centre (as the comb is drawn).
+bool CombPoint(const HevKrRefPtr<HevKrTopObject>& object, ON_3dPoint& point) {
+    const GeometryRef<ON_Object> host = GeometryOfTop(object);
+    if (const ON_Point* p = ON_Point::Cast(host.Get())) {
+        point = p->point;
+        return true;
+    }
+    if (const ON_Geometry* g = ON_Geometry::Cast(host.Get())) {
+        const ON_BoundingBox box = g->BoundingBox();
+        if (box.IsValid()) {
+            point = box.Center();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The point of the polyline nearest to the line, with its distance.
+double NearestOnPolyline(const ON_Polyline& polyline, const ON_Line& line, ON_3dPoint& point) {
+    double best = kFar;
+    for (int i = 0; i + 1 < polyline.Count(); ++i) {
+        const ON_Line piece(polyline[i], polyline[i + 1]);
+        double a = 0.0, b = 0.0;
+        ON_3dPoint p = polyline[i];
+        if (ON_Intersect(piece, line, &a, &b)) {
+            p = piece.PointAt(std::min(1.0, std::max(0.0, a)));
+        }
+        for (const ON_3dPoint& q : {p, polyline[i], polyline[i + 1]}) {
+            const double d = LineDistance(line, q);
+            if (d < best) {
+                best = d;
+                point = q;
+            }
+        }
+    }
+    if (polyline.Count() == 1) {
+        point = polyline[0];
+        best = LineDistance(line, point);
+    }
+    return best;
+}
+
+}  // namespace
+
+HevKrAnalysisDefinition* PickAnalysisAt(int x, int y) {
+    HevKrPickRequest request;
+    request.SetScreenPoint(x, y);
+    ON_Line line;
+    if (!HevKrPickLine(request, line)) {
+        return nullptr;
+    }
+    std::vector<ON_3dPoint> points;
+    std::vector<double> distances;
+    std::vector<HevKrAnalysisDefinition*> owners;
+    for (const auto& analysis : HevKrAnalysisManager::Instance().GetAnalyses()) {
+        if (!analysis) {
+            continue;
+        }
+        HevKrAnalysisDefinition::ResultList results;
+        analysis->GetResults(results, true);
+        for (const auto& result : results) {
+            if (!HevKrIsA<HevKrAnalysisResultCurve>(result.Get())) {
+                continue;
+            }
+            const auto& curve = static_cast<const HevKrAnalysisResultCurve&>(*result);
+            std::vector<ON_Polyline> polylines;
+            for (const HevKrRefPtr<HevKrTopObject>& object : curve.GetTopObjectList()) {
+                AppendPolylines(GeometryOfTop(object).Get(), polylines);
+            }
+            HevKrAnalysisResultCurve::TopObjectList bases, tips;
+            if (curve.GetGraph(bases, tips) && bases.size() == tips.size()) {
+                // The comb's tips, scaled as drawn.
+                const double scale = curve.GetGraphScale();
+                ON_Polyline comb;
+                for (std::size_t i = 0; i < bases.size(); ++i) {
+                    ON_3dPoint base, tip;
+                    if (CombPoint(bases[i], base) && CombPoint(tips[i], tip)) {
+                        comb.Append(base + (tip - base) * scale);
+                    }
+                }
+                if (comb.Count() > 0) {
+                    polylines.push_back(comb);
+                }
+            }
+            for (const ON_Polyline& polyline : polylines) {
+                ON_3dPoint p;
+                const double d = NearestOnPolyline(polyline, line, p);
+                if (d < HevKrPickTolerance(request, p)) {
+                    points.push_back(p);
+                    distances.push_back(d);
+                    owners.push_back(analysis.Get());
+                }
+            }
+        }
+    }
+    if (points.empty()) {
+        return nullptr;
+    }
+    if (HevKrPickDisplayIsShaded()) {
+        return owners[static_cast<std::size_t>(FrontMost(line, points))];
+    }
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < distances.size(); ++i) {
+        if (distances[i] < distances[nearest]) {
+            nearest = i;
+        }
+    }
+    return owners[nearest];
 }

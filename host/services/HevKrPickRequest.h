@@ -6,11 +6,17 @@
 
 #include <vector>
 
+#include "framework/HevKrBaseUnknown.h"
+
 #include "platform/host/base/opennurbs_component_index.h"
 #include "platform/host/base/opennurbs_line.h"
 #include "platform/host/base/opennurbs_point.h"
 
 class CRhinoObject;
+class HevKrAnalysisDefinition;
+class HevKrFeatureInfo;
+class Krx3DLine;
+class Krx3DPoint;
 class ON_Brep;
 
 class HevKrPickRequest {
@@ -101,3 +107,14 @@ bool PickPoint(HevKrPickRequest& request, ON_3dPoint& point, int* planeIndex = n
 // The smallest distance between the object and the pick line (1e59 when
 // there is none).
 double DistanceToCursorRay(const HevKrPickRequest& request, const CRhinoObject* object);
+
+// The object the user points at on the screen point (negative coordinates:
+// the cursor), for double-click editing and the context menu: the object
+// selected in the host, or what the curve, edge-side and object picks find
+// there, as a new reference to the whole object; null when nothing is there.
+// The point is the picked point on it, the line the pick line through the
+// screen point.
+HevKrRefPtr<HevKrFeatureInfo> PickFeatureInfoAt(int x, int y, Krx3DPoint& point, Krx3DLine& line);
+// The analysis of the analysis manager whose result curve (or comb) passes
+// under the screen point within the pick radius; null when none does.
+HevKrAnalysisDefinition* PickAnalysisAt(int x, int y);
