@@ -857,6 +857,8 @@ enum class E2eChecks {
             HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"CadSystemUiEnableEditFeatureDoubleClick"));
         report.Check(static_cast<bool>(editing), "no double-click editing option");
         if (editing) editing->SetBool(true);
+        // Nothing selected: the click itself finds the fillet.
+        reopened->UnselectAll();
         const CRhinoObject* fillet = E2eFilletObject();
         int x = 0, y = 0;
         report.Check(fillet && E2eFilletPixel(*reopened->ActiveView(), *fillet, 5.0, x, y),
@@ -997,6 +999,31 @@ enum class E2eChecks {
         report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(), "the unknown fillet was made");
         report.Check(RhinoApp().ActiveDoc() && E2eLiveObjects(*RhinoApp().ActiveDoc()).size() == stored,
                      "the objects beside the unknown fillet are not all loaded");
+    }
+
+    // A stored fillet of a newer release (its configuration key names a
+    // pair this release does not support): it loads as stored, with the
+    // objects beside it. It is made in the model opened again under its
+    // first name: another document than the closed one of that name, which
+    // the fillet must not be built into.
+    {
+        from = zh::InputLog().size();
+        const bool made = E2ePlay("!_Open post-on-floor.zh3dm\n!ZorFillet\npick Floor face 0 at 40,0,0\nenter\npick Post face 0 at 20,0,30\nenter\n"
+                                  "set Radius=5\ndialog OK\n",
+                                  "newer.zhm", nullptr);
+        report.Check(made, "the newer fillet logged:\n" + E2eLogSince(from));
+        HevKrFeatureDefinition* d = E2eOnlyDefinition();
+        HevKrParList* list = d && d->GetOperator() ? d->GetOperator()->GetParameterList() : nullptr;
+        report.Check(list != nullptr, "no fillet to mark as newer");
+        if (list) list->SetInt(HevKrWString(u"ConfigKey"), 0x20002);
+        const size_t stored = E2eLiveObjects(*RhinoApp().ActiveDoc()).size();
+        report.Check(E2ePlay("!_SaveAs newer.zh3dm\n!_Open newer.zh3dm\n", "newer.zhm", nullptr),
+                     "the newer fillet's save and open logged:\n" + E2eLogSince(from));
+        d = E2eOnlyDefinition();
+        list = d && d->GetOperator() ? d->GetOperator()->GetParameterList() : nullptr;
+        report.Check(list && list->GetInt(HevKrWString(u"ConfigKey")) == 0x20002, "the newer fillet is not loaded as stored");
+        report.Check(RhinoApp().ActiveDoc() && E2eLiveObjects(*RhinoApp().ActiveDoc()).size() == stored,
+                     "the objects beside the newer fillet are not all loaded");
     }
 
     // A save where no file can be written (a file stands where the folder
