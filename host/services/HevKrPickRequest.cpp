@@ -1026,11 +1026,11 @@ bool CombPoint(const HevKrRefPtr<HevKrTopObject>& object, ON_3dPoint& point) {
 double NearestOnPolyline(const ON_Polyline& polyline, const ON_Line& line, ON_3dPoint& point) {
     double best = kFar;
     for (int i = 0; i + 1 < polyline.Count(); ++i) {
-        const ON_Line piece(polyline[i], polyline[i + 1]);
+        const ON_Line segment(polyline[i], polyline[i + 1]);
         double a = 0.0, b = 0.0;
         ON_3dPoint p = polyline[i];
-        if (ON_Intersect(piece, line, &a, &b)) {
-            p = piece.PointAt(std::min(1.0, std::max(0.0, a)));
+        if (ON_Intersect(segment, line, &a, &b)) {
+            p = segment.PointAt(std::min(1.0, std::max(0.0, a)));
         }
         for (const ON_3dPoint& q : {p, polyline[i], polyline[i + 1]}) {
             const double d = LineDistance(line, q);
