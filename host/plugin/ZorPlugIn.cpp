@@ -13,6 +13,7 @@
 #include "host/plugin/ZorStartupServices.h"
 #include "host/plugin/ZorToolLauncher.h"
 #include "host/services/HevKrParSettingsImpl.h"
+#include "interaction/commands/HevKrViewController.h"
 #include "host/services/HevKrSpecialMaterialImpl.h"
 #include "interaction/commands/HevKrUiController.h"
 #include "model/document/HevKrAnalysisManager.h"
@@ -200,6 +201,11 @@ void ZorPlugInBase::OnUnloadPlugIn() {
         m_menu = nullptr;
     }
     ZorRemoveToolLauncher();
+    // The view switches are written with the options, while the settings
+    // service is still there; the end of the process writes them no more.
+    if (HevKrViewController* view = HevKrViewController::GetExisting()) {
+        view->SaveSettings();
+    }
     if (!HevKrParSettings::WriteOnce(GlobalOptionsList())) {
         // The options live on for this session only: say so rather than lose
         // them without a word.

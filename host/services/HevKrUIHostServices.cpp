@@ -4,6 +4,7 @@
 #include "host/services/HevKrEventHandlerRHN.h"
 #include "host/services/HevKrSelectionAgentRHN.h"
 #include "host/services/HevKrMouseEventListenerRHN.h"
+#include "host/services/HevKrPickRequest.h"
 #include "host/services/HevKrUI3DHandleImpl.h"
 #include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/HevKrUI3DToolContImpl.h"
@@ -18,6 +19,11 @@
 #include "interaction/tools/HevKrUIDlgUnit.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "interaction/tools/HevKrViewManip.h"
+#include "kernel/primitives/Krx3DLine.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "model/document/HevKrAnalysisManager.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrFeatureManager.h"
 #include "platform/host/ui/zh_input.h"
 
 void HevKrInstallUIHostServices() {
@@ -66,6 +72,19 @@ void HevKrInstallUIHostServices() {
     // The tools' mouse-input count switches the host's mouse listener.
     HevKrUI3DTool::SetMouseInputSwitch(
         [](bool on) { HevKrMouseEventListenerRHN::GetInstance().SetEnabled(on); });
+    // A double click edits the analysis whose curve lies under it, else the
+    // feature (or object) the user points at.
+    HevKrEventHandlerRHN::SetDoubleClickEditors(
+        {[](int x, int y) {
+             HevKrAnalysisDefinition* analysis = PickAnalysisAt(x, y);
+             return analysis != nullptr && HevKrAnalysisManager::Instance().EditAnalysis(analysis);
+         },
+         [](int x, int y) {
+             Krx3DPoint point;
+             Krx3DLine line;
+             const HevKrRefPtr<HevKrFeatureInfo> picked = PickFeatureInfoAt(x, y, point, line);
+             return picked && HevKrFeatureManager::Instance().EditPickedObject(picked, point, line);
+         }});
     HevKrUI3DGeoFactory::SetMaker([](HevKrBaseUnknown* value, HevKrBaseUnknown* handle) -> HevKrRefPtr<HevKrBaseUnknown> {
         return HevKrMakeRef<HevKrUI3DGeoFactoryImpl>(handle, value);
     });
@@ -87,5 +106,6 @@ void HevKrRemoveUIHostServices() {
     // A disabled manipulator handles nothing.
     HevKrUI3DViewManipulatorRHN::GetInstance().SetEnabled(false);
     HevKrEventHandlerRHN::SetSelectionQuery({});
+    HevKrEventHandlerRHN::SetDoubleClickEditors({});
     HevKrRemoveSelectionAgent();
 }

@@ -1350,7 +1350,12 @@ void HevKrCommand::ShowInputObjects() {
             continue;
         }
         for (const HevKrRefPtr<HevKrFeatureInfo>& object : input->GetFeatureInfos(false, false)) {
-            HevKrFeatDispProperties(object).SetVisible(true);
+            // Without the host's display service (or when it cannot show
+            // the object) the object shows itself: the build hid it through
+            // the object, and a cancelled command must not leave it hidden.
+            if (!HevKrFeatDispProperties(object).SetVisible(true) && object) {
+                object->SetVisible(true);
+            }
             if (object) {
                 object->SetHiddenBySystem(false);
             }

@@ -10,6 +10,7 @@
 
 HevKrUiDlgHeadless::HevKrUiDlgHeadless(HevKrUiDlgBase* presenter) : m_presenter(presenter) {
     zh::RegisterDialogTarget(this);
+    m_registered = true;
 }
 
 HevKrUiDlgHeadless::~HevKrUiDlgHeadless() { zh::UnregisterDialogTarget(this); }
@@ -22,6 +23,13 @@ HevKrUiDlgHeadless* HevKrUiDlgHeadless::Install(HevKrUiDlgBase& presenter) {
 }
 
 void HevKrUiDlgHeadless::SetVisible(bool visible) {
+    if (visible && !m_registered) {
+        zh::RegisterDialogTarget(this);
+        m_registered = true;
+    } else if (!visible && m_visible && m_registered) {
+        zh::UnregisterDialogTarget(this);
+        m_registered = false;
+    }
     m_visible = visible;
     m_record.emplace_back(visible ? "show" : "hide");
 }

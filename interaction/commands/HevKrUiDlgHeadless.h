@@ -2,6 +2,10 @@
 // the dialog asked of it (shown, hidden, enabled, raised) and takes the
 // "dialog <button>" items of macro files while it is registered as the
 // innermost dialog target of the host, pressing that button of its presenter.
+// It registers when made (a dialog is driven before its first show) and
+// again when shown after a hide; a hide after a show takes it off the
+// targets, as a closed window takes no clicks, so the items of a macro never
+// reach a finished command whose object is still held.
 #pragma once
 
 #include <string>
@@ -56,4 +60,5 @@ private:
     bool m_visible = false;
     bool m_enabled = true;
     int m_raises = 0;
+    bool m_registered = false;
 };

@@ -10,6 +10,12 @@ HevKrViewController*& InstalledViewController() {
     return controller;
 }
 
+// The process-wide controller once made (null before and after its life).
+HevKrViewController*& MadeViewController() {
+    static HevKrViewController* controller = nullptr;
+    return controller;
+}
+
 const HevKrViewController::Switch kSwitches[] = {
     {u"Grid", true, 0, "Grid"},
     {u"ViewNavigator", true, 1, "Navigator"},
@@ -116,7 +122,21 @@ HevKrViewController& HevKrViewController::GetInstance() {
         return *installed;
     }
     static HevKrViewController controller;
+    MadeViewController() = &controller;
     return controller;
+}
+
+HevKrViewController* HevKrViewController::GetExisting() {
+    HevKrViewController* installed = InstalledViewController();
+    return installed != nullptr ? installed : MadeViewController();
+}
+
+bool HevKrViewController::SaveSettings() {
+    if (!m_group) {
+        return false;
+    }
+    m_settingsSaved = true;
+    return HevKrParSettings::WriteOnce(m_group.Get());
 }
 
 void HevKrViewController::SetInstance(HevKrViewController* controller) {
@@ -138,7 +158,10 @@ HevKrViewController::HevKrViewController() : m_impl(std::make_unique<HevKrViewCo
 HevKrViewController::HevKrViewController(NoGroup) {}
 
 HevKrViewController::~HevKrViewController() {
-    if (m_group) {
+    if (MadeViewController() == this) {
+        MadeViewController() = nullptr;
+    }
+    if (m_group && !m_settingsSaved) {
         HevKrParSettings::WriteOnce(m_group.Get());
     }
     m_impl.reset();

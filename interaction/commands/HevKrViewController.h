@@ -59,12 +59,22 @@ class HevKrViewController : public HevKrEventSubscriber {
     // Replaces the controller commands reach (not owned; null restores the
     // process-wide one). Tests of the commands record through it.
     static void SetInstance(HevKrViewController* controller);
+    // The controller commands reach when it exists already (installed or
+    // made), else null; asking makes none.
+    static HevKrViewController* GetExisting();
 
     // Builds the group, its UI commands and the host side, then reads the
     // stored values.
     HevKrViewController();
-    // Writes the group's values to its settings file.
+    // Writes the group's values to its settings file unless SaveSettings
+    // wrote them already.
     ~HevKrViewController() override;
+
+    // Writes the group's values to its settings file now: the plug-in does
+    // so as it unloads, while the settings service it installed still
+    // exists, rather than leaving it to the end of the process. False
+    // without a group or when the file could not be written.
+    bool SaveSettings();
 
     HevKrRefPtr<HevKrParUI> GetParameterList() const { return m_group; }
     HevKrViewControllerImpl* GetImpl() const { return m_impl.get(); }
@@ -100,4 +110,5 @@ private:
 
     std::unique_ptr<HevKrViewControllerImpl> m_impl;
     HevKrRefPtr<HevKrParUI> m_group;
+    bool m_settingsSaved = false;
 };

@@ -107,6 +107,7 @@ bool AnyVisibleShadedView() {
 
 HevKrPartDocumentImpl::HevKrPartDocumentImpl(CRhinoDoc* document) : m_document(document) {
     if (document != nullptr) {
+        m_serial = document->RuntimeSerialNumber();
         // The model name narrowed character by character.
         const ON_wString& wide = document->ModelName();
         std::string narrow;
@@ -123,7 +124,7 @@ HevKrRefPtr<HevKrPartDocumentImpl> HevKrPartDocumentImpl::GetActive() {
 }
 
 bool HevKrPartDocumentImpl::IsSameDocument(const HevKrPartDocumentImpl* other) const {
-    return other != nullptr && m_name == other->m_name;
+    return other != nullptr && m_name == other->m_name && m_serial == other->m_serial;
 }
 
 // ---- undo records

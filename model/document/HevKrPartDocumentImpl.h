@@ -41,7 +41,10 @@ class HevKrPartDocumentImpl : public HevKrBaseUnknown {
 
     CRhinoDoc* GetDocument() const { return m_document; }
     const HevKrString& GetName() const { return m_name; }
-    // Document names equal (two empty names are equal).
+    // Document names equal (two empty names are equal), and the same open
+    // document: a file opened again after its document closed has the old
+    // name but is another document, which must not inherit what was kept
+    // for the closed one.
     bool IsSameDocument(const HevKrPartDocumentImpl* other) const;
 
     // ---- undo records
@@ -124,4 +127,7 @@ private:
 
     HevKrString m_name;
     CRhinoDoc* m_document = nullptr;
+    // The document's run-time serial number (0 without one): a new document
+    // may live where a closed one did.
+    unsigned int m_serial = 0;
 };

@@ -36,6 +36,9 @@
 #include <string>
 #include <vector>
 
+#include "features/other/RynFeatureManagerOperator.h"
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrEventSubscriber.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/plugin/ZorPlugIn.h"
@@ -43,12 +46,21 @@
 #include "host/plugin/ZorToolCommands.h"
 #include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrCommandStarter.h"
+#include "interaction/commands/HevKrUIDialogModel.h"
+#include "interaction/commands/HevKrUiDlgHeadless.h"
+#include "interaction/controllers/RynUIFeatureManagerCtrl.h"
 #include "interaction/dialogs/RynFilletCmd.h"
+#include "interaction/dialogs/RynFilletDlg.h"
+#include "interaction/tools/HevKrUiDlgBase.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/document/HevKrFeatureManager.h"
+#include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrFeatureDefinition.h"
+#include "model/features/HevKrLayer.h"
+#include "model/parameters/HevKrParUI.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "platform/host/archive/zh_archive_chunks.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/brep/rhino_brep_queries.h"
 #include "platform/host/display/rhinoSdkDib.h"
@@ -88,6 +100,58 @@ struct E2eReport {
     {
         if (!ok) text += what + "\n";
     }
+};
+
+// Writes another feature type name of the same length over the first one
+// stored in the file's plug-in data (a name followed by a dot is an object
+// name), with the chunk's CRC made good again. False when there is none.
+bool E2eRenameStoredType(std::string& file, const std::u16string& from, const std::u16string& to)
+{
+    if (from.size() != to.size()) return false;
+    const std::string wideFrom(reinterpret_cast<const char*>(from.data()), from.size() * 2);
+    const std::string wideTo(reinterpret_cast<const char*>(to.data()), to.size() * 2);
+    size_t at = zh::kDocumentHeaderSize;
+    while (at + 24 <= file.size()) {
+        std::uint32_t type = 0;
+        std::uint64_t length = 0;
+        std::memcpy(&type, file.data() + at + 4, 4);
+        std::memcpy(&length, file.data() + at + 12, 8);
+        if (length > file.size() || at + 28 + length > file.size()) return false;
+        const size_t payload = at + 24, end = payload + static_cast<size_t>(length);
+        if (type == zh::kChunkPlugInData) {
+            for (size_t found = file.find(wideFrom, payload); found != std::string::npos && found + wideFrom.size() <= end;
+                 found = file.find(wideFrom, found + 2)) {
+                if (found + wideFrom.size() + 2 <= end && file[found + wideFrom.size()] == '.' &&
+                    file[found + wideFrom.size() + 1] == 0) {
+                    continue;
+                }
+                file.replace(found, wideTo.size(), wideTo);
+                const std::uint32_t crc = zh::Crc32(file.data() + payload, static_cast<size_t>(length));
+                std::memcpy(&file[end], &crc, 4);
+                return true;
+            }
+        }
+        at = end + 4;
+    }
+    return false;
+}
+
+// The ids of the messages the plug-in publishes (offscreen they go to the
+// command line, not to message boxes).
+class E2eMessageRecorder : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(E2eMessageRecorder, HevKrEventSubscriber)
+    E2eMessageRecorder()
+    {
+        Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(), &E2eMessageRecorder::OnMessages, 0);
+    }
+    ~E2eMessageRecorder() override { UnsubscribeAll(); }
+    void OnMessages(HevKrEvent& event, HevKrEventSender&, int)
+    {
+        for (const auto& m : static_cast<HevKrErrorMessageEvent&>(event).GetMessages()) {
+            if (m && m->GetId()) ids.push_back(m->GetId());
+        }
+    }
+    std::vector<std::string> ids;
 };
 
 [[noreturn]] void E2eFinish(const E2eReport& report)
@@ -483,11 +547,186 @@ CRhinoDoc* E2eStart(E2ePlugIn& plugIn, E2eReport& report)
     E2eFinish(report);
 }
 
+// The fillet command an edit started, when one runs.
+HevKrRefPtr<RynFilletCmd> E2eRunningFillet()
+{
+    HevKrRefPtr<RynFilletCmd> command;
+    for (const HevKrWString& name : HevKrCommandStarter::Instance().GetRunningNames()) {
+        HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(name);
+        if (auto* fillet = dynamic_cast<RynFilletCmd*>(running.Get())) command = HevKrRefPtr<RynFilletCmd>(fillet);
+    }
+    return command;
+}
+
+// The edit of the one stored fillet, once started: the fillet command in
+// edit mode, titled "Orvane " and the feature's name, showing radius 5;
+// radius 8 and OK update the result in one undo step; one undo gives back
+// the radius-5 bytes.
+void E2eCheckTheEdit(CRhinoDoc& doc, E2eReport& report)
+{
+    HevKrFeatureDefinition* d = E2eOnlyDefinition();
+    HevKrRefPtr<RynFilletCmd> command = E2eRunningFillet();
+    report.Check(static_cast<bool>(command), "editing started no fillet command");
+    if (!command || !d) return;
+    report.Check(command->IsEditMode(), "the fillet command is not in edit mode");
+    const HevKrWString title = command->GetTitle();
+    const HevKrWString expected = HevKrWString(u"Orvane ") + d->GetName();
+    report.Check(title == expected, "the edit is titled \"" +
+                                        ON_wString(std::u16string(title.GetData(), title.GetLength()).c_str()).ToUtf8() + "\"");
+    HevKrParList* shown = command->GetParameterList();
+    report.Check(shown && shown->GetDouble(HevKrWString(u"Radius")) == 5.0, "the edit does not show radius 5");
+    const std::map<std::string, std::string> radius5 = E2eObjectBytes(doc);
+    const int steps = doc.UndoRecordCount();
+    const size_t from = zh::InputLog().size();
+    report.Check(E2ePlay("set Radius=8\ndialog OK\n", "edit.zhm", nullptr), "the edit logged messages:\n" + E2eLogSince(from));
+    E2eCheckDefinition(8.0, report, "after the edit");
+    report.Check(doc.UndoRecordCount() == steps + 1,
+                 "the edit left " + std::to_string(doc.UndoRecordCount() - steps) + " undo steps");
+    report.Check(E2eObjectBytes(doc) != radius5, "the edit changed no object");
+    report.Check(E2ePlay("!_Undo\n", "edit.zhm", nullptr), "the undo logged messages");
+    report.Check(E2eObjectBytes(doc) == radius5, "one undo does not give back the radius-5 bytes");
+}
+
+// A pixel of the view where the fillet of radius r is seen: a point of its
+// faces whose side towards the rolling ball (the open side) faces the
+// camera most, with the line of sight passing clear of the post. False
+// when no such point lies inside the view.
+bool E2eFilletPixel(const CRhinoView& view, const CRhinoObject& fillet, double r, int& x, int& y)
+{
+    const ON_Viewport& vp = view.ActiveViewport().VP();
+    ON_Xform toScreen;
+    if (!vp.GetXform(ON::world_cs, ON::screen_cs, toScreen)) return false;
+    int left = 0, right = 0, bottom = 0, top = 0;
+    vp.GetScreenPort(&left, &right, &bottom, &top);
+    const ON_Brep& brep = *ON_Brep::Cast(fillet.Geometry());
+    double best = 0.3;
+    bool found = false;
+    for (const ON_BrepFace* face : E2eFilletFaces(fillet)) {
+        const ON_Surface* s = brep.m_S[face->m_si];
+        const ON_Interval u = s->Domain(0), v = s->Domain(1);
+        for (int i = 1; i < 20; ++i) {
+            for (int j = 1; j < 20; ++j) {
+                const double a = u.ParameterAt(i / 20.0), b = v.ParameterAt(j / 20.0);
+                if (!RhinoIsPointOnFace(*face, 1e-9, true, a, b)) continue;
+                const ON_3dPoint p = s->PointAt(a, b);
+                const double radial = E2eRadial(p);
+                if (radial < 1e-9) continue;
+                const ON_3dPoint centre((kE2ePostRadius + r) * p.x / radial, (kE2ePostRadius + r) * p.y / radial, r);
+                ON_3dVector open = centre - p;
+                ON_3dVector sight = vp.IsPerspectiveProjection() ? ON_3dVector(vp.CameraLocation() - p)
+                                                                 : ON_3dVector(-vp.CameraDirection());
+                if (!open.Unitize() || !sight.Unitize()) continue;
+                // The line of sight must not pass through the post (radius
+                // R about the z axis, 0 <= z <= 60): sampled along its way.
+                bool clear = true;
+                for (int k = 1; k <= 400 && clear; ++k) {
+                    const ON_3dPoint q = p + sight * (k * 0.5);
+                    clear = !(E2eRadial(q) < kE2ePostRadius - 1e-6 && q.z >= 0.0 && q.z <= 60.0);
+                }
+                const double facing = open * sight;
+                if (!clear || facing <= best) continue;
+                const ON_3dPoint screen = toScreen * p;
+                const int px = static_cast<int>(std::lround(screen.x)), py = static_cast<int>(std::lround(screen.y));
+                if (px < left + 2 || px > right - 3 || py < std::min(top, bottom) + 2 || py > std::max(top, bottom) - 3) {
+                    continue;
+                }
+                best = facing;
+                x = px - left;
+                y = py - std::min(top, bottom);
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+// The explorer of the feature manager over the reopened document, as its
+// dialog drives it: the fillet's result listed on its own layer, and the
+// floor and the post in its parent tree.
+void E2eCheckExplorer(E2eReport& report)
+{
+    const CRhinoObject* fillet = E2eFilletObject();
+    report.Check(fillet != nullptr, "the explorer: no fillet");
+    if (!fillet) return;
+    auto op = HevKrMakeRef<RynFeatureManagerOperator>();
+    HevKrRefPtr<HevKrParList> list;
+    op->CreateParameterList(list);
+    op->SetParameterList(list);
+    list->SetInt(HevKrWString(u"ExplicitLayer"), -1);
+    auto dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorFeatureManager"), HevKrWString(u"Features"), false);
+    auto control = HevKrMakeRef<RynUIFeatureManagerCtrl>(list.Get());
+    dialog->SetController(HevKrRefPtr<HevKrUIControl>(control.Get()));
+    dialog->SetParameterGroup(control->GetParameterList());
+    control->SetMessageGroup(HevKrString("ZorFeatureManagerDlgWnd"));
+    auto presenter = HevKrMakeRef<HevKrUiDlgBase>(dialog->GetElements());
+    HevKrUiDlgHeadless::Install(*presenter);
+    dialog->SetPresenter(presenter);
+    dialog->FinishSetup();
+    control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(op.Get()));
+    HevKrRefPtr<HevKrParUI> group(control->GetParameterList().Get());
+    group->PostUIChange(nullptr, 0, 0, 1, false);
+    auto press = [&group](const char16_t* name) {
+        HevKrRefPtr<HevKrParBase> parameter = group->FindParameter(HevKrWString(name));
+        if (parameter) group->PostUIChange(parameter.Get(), 0, 0, 0, false);
+        return static_cast<bool>(parameter);
+    };
+    auto texts = [&group](const char16_t* name) {
+        std::vector<std::string> out;
+        auto* value = dynamic_cast<HevKrParUIValue*>(group->FindParameter(HevKrWString(name)).Get());
+        if (!value) return out;
+        for (const HevKrWString& t : value->GetWStrings()) {
+            out.push_back(ON_wString(std::u16string(t.GetData(), t.GetLength()).c_str()).ToUtf8());
+        }
+        return out;
+    };
+    // The fillet's layer chosen in the layer tree.
+    const int layerIndex = fillet->Attributes().m_layer_index;
+    int layerRow = -1;
+    for (size_t row = 0; row < op->GetLayerList().size(); ++row) {
+        const auto& layer = op->GetLayerList()[row].layer;
+        if (layer && layer->GetIndex() == layerIndex) layerRow = static_cast<int>(row);
+    }
+    report.Check(layerRow > 0, "the explorer lists no row for the fillet's layer");
+    if (layerRow <= 0) return;
+    group->SetInt(HevKrWString(u"ExplicitLayer"), layerRow);
+    press(u"ExplicitLayer");
+    // Its objects: the fillet's result among them, by its name.
+    int filletRow = -1;
+    for (size_t row = 0; row < op->GetObjectList().size(); ++row) {
+        const auto& entry = op->GetObjectList()[row];
+        if (entry.object && entry.object->GetObject() == fillet) filletRow = static_cast<int>(row);
+    }
+    // Listed by its name (an unnamed object by its kind).
+    const std::vector<std::string> names = texts(u"ObjectNameList");
+    const std::string own = fillet->Attributes().Name().ToUtf8();
+    const bool listed = filletRow >= 0 && filletRow < static_cast<int>(names.size()) &&
+                        (own.empty() ? !names[static_cast<size_t>(filletRow)].empty()
+                                     : names[static_cast<size_t>(filletRow)] == own);
+    report.Check(listed, "the explorer does not list the fillet on its layer");
+    if (filletRow < 0) return;
+    // Chosen, its parents are the floor and the post.
+    auto* selection = dynamic_cast<HevKrParUIValue*>(group->FindParameter(HevKrWString(u"ObjectSelectionList")).Get());
+    report.Check(selection != nullptr, "the explorer has no object selection");
+    if (!selection) return;
+    selection->SetInts(std::vector<std::int32_t>{filletRow});
+    press(u"ObjectSelectionList");
+    std::string parents;
+    bool floor = false, post = false;
+    for (const std::string& name : texts(u"ParentNameList")) {
+        parents += "[" + name + "]";
+        floor = floor || name.rfind("Floor", 0) == 0;
+        post = post || name.rfind("Post", 0) == 0;
+    }
+    report.Check(floor && post, "the fillet's parents in the explorer: " + parents);
+    dialog->Disconnect();
+}
+
 // What a run of the macro checks besides the document after the reopen.
 enum class E2eChecks {
     Goldens,  // the screenshots against their goldens, the stripes' density
     Undo,     // one undo step takes the whole fillet back, one redo brings it
     Threads,  // keeps the stripes' texture coordinates bit for bit
+    DoubleClick,  // the reopened fillet edited by a double click on it
 };
 
 // The whole run in one child. With E2eChecks::Threads, threads sets the
@@ -604,37 +843,34 @@ enum class E2eChecks {
         E2eCheckDefinition(5.0, report, "after the reopen");
     }
     // The stored fillet edited, as the feature manager's "EditFeature"
-    // starts it: the fillet command in edit mode with the stored values;
-    // radius 8 and OK update the result in one undo step, and one undo
-    // gives back the radius-5 bytes.
+    // starts it, or by a double click on it with double-click editing on:
+    // the fillet command in edit mode with the stored values; radius 8 and
+    // OK update the result in one undo step, and one undo gives back the
+    // radius-5 bytes.
     if (checks == E2eChecks::Goldens && reopened) {
         HevKrFeatureDefinition* d = E2eOnlyDefinition();
         report.Check(d != nullptr && HevKrFeatureManager::Instance().EditFeature(d, false), "the fillet is not editable");
-        HevKrRefPtr<RynFilletCmd> command;
-        for (const HevKrWString& name : HevKrCommandStarter::Instance().GetRunningNames()) {
-            HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(name);
-            if (auto* fillet = dynamic_cast<RynFilletCmd*>(running.Get())) command = HevKrRefPtr<RynFilletCmd>(fillet);
-        }
-        report.Check(static_cast<bool>(command), "editing started no fillet command");
-        if (command && d) {
-            report.Check(command->IsEditMode(), "the fillet command is not in edit mode");
-            const HevKrWString title = command->GetTitle();
-            const HevKrWString expected = HevKrWString(u"Orvane ") + d->GetName();
-            report.Check(title == expected, "the edit is titled \"" + ON_wString(std::u16string(title.GetData(), title.GetLength()).c_str()).ToUtf8() + "\"");
-            HevKrParList* shown = command->GetParameterList();
-            report.Check(shown && shown->GetDouble(HevKrWString(u"Radius")) == 5.0, "the edit does not show radius 5");
-            const std::map<std::string, std::string> radius5 = E2eObjectBytes(*reopened);
-            const int steps = reopened->UndoRecordCount();
-            const size_t from = zh::InputLog().size();
-            report.Check(E2ePlay("set Radius=8\ndialog OK\n", "edit.zhm", nullptr),
-                         "the edit logged messages:\n" + E2eLogSince(from));
-            E2eCheckDefinition(8.0, report, "after the edit");
-            report.Check(reopened->UndoRecordCount() == steps + 1,
-                         "the edit left " + std::to_string(reopened->UndoRecordCount() - steps) + " undo steps");
-            report.Check(E2eObjectBytes(*reopened) != radius5, "the edit changed no object");
-            report.Check(E2ePlay("!_Undo\n", "edit.zhm", nullptr), "the undo logged messages");
-            report.Check(E2eObjectBytes(*reopened) == radius5, "one undo does not give back the radius-5 bytes");
-        }
+        E2eCheckTheEdit(*reopened, report);
+    }
+    if (checks == E2eChecks::DoubleClick && reopened) {
+        const HevKrRefPtr<HevKrParUIValue> editing =
+            HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"CadSystemUiEnableEditFeatureDoubleClick"));
+        report.Check(static_cast<bool>(editing), "no double-click editing option");
+        if (editing) editing->SetBool(true);
+        // Nothing selected: the click itself finds the fillet.
+        reopened->UnselectAll();
+        const CRhinoObject* fillet = E2eFilletObject();
+        int x = 0, y = 0;
+        report.Check(fillet && E2eFilletPixel(*reopened->ActiveView(), *fillet, 5.0, x, y),
+                     "no pixel of the view shows the fillet");
+        const size_t from = zh::InputLog().size();
+        const std::string at = std::to_string(x) + " " + std::to_string(y);
+        report.Check(E2ePlay("mouse dbl left " + at + "\nmouse up left " + at + "\n", "dbl.zhm", nullptr),
+                     "the double click logged messages:\n" + E2eLogSince(from));
+        E2eCheckTheEdit(*reopened, report);
+    }
+    if (checks == E2eChecks::Undo && reopened) {
+        E2eCheckExplorer(report);
     }
     if (checks == E2eChecks::Threads) {
         fs::create_directories(E2eOutFolder());
@@ -646,8 +882,12 @@ enum class E2eChecks {
 
 // Bad input on the run's path: a pick naming no object is logged with its
 // line and the command cancels on the empty queue, nothing made; a radius
-// out of range or no number is refused and logged; a model with a flipped
-// byte in an object opens with that object reported, the rest kept.
+// out of range or no number is refused and logged, and the cancel shows the
+// supports again; a dialog the factory does not know leaves the command on
+// the headless window; a stored fillet of a type not built is reported and
+// passed over; a save that cannot be written is told and changes no file; a
+// model with a flipped byte in an object opens with that object reported,
+// the rest kept.
 [[noreturn]] void E2eBadInputChild()
 {
     E2eReport report;
@@ -679,6 +919,140 @@ enum class E2eChecks {
         report.Check(refused, std::string(line) + " is not logged with its line:\n" + E2eLogSince(from));
         zh::App::RunIdle();
         report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(), std::string(line) + " made a definition");
+        // Cancelled, the command shows the supports it hid while it ran.
+        for (const char* support : {"Floor", "Post"}) {
+            const CRhinoObject* o = zh::FindMacroObject(support);
+            report.Check(o && o->IsVisible() && !o->IsHidden(),
+                         std::string(support) + " stays hidden after the cancel (" + line + ")");
+        }
+    }
+
+    // Cancelled after an Apply built the fillet: the fillet goes, the
+    // supports show again.
+    {
+        from = zh::InputLog().size();
+        report.Check(E2ePlay("!ZorFillet\npick Floor face 0 at 40,0,0\nenter\npick Post face 0 at 20,0,30\nenter\n"
+                             "set Radius=5\ndialog Apply\ndialog Cancel\n",
+                             "applied.zhm", nullptr),
+                     "the applied fillet logged:\n" + E2eLogSince(from));
+        zh::App::RunIdle();
+        report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(), "the cancelled apply left a definition");
+        report.Check(E2eLiveObjects(*RhinoApp().ActiveDoc()).size() == objects, "the cancelled apply left objects");
+        for (const char* support : {"Floor", "Post"}) {
+            const CRhinoObject* o = zh::FindMacroObject(support);
+            report.Check(o && o->IsVisible() && !o->IsHidden(),
+                         std::string(support) + " stays hidden after the cancel of an apply");
+        }
+    }
+
+    // A dialog the factory does not know (the edge fillet's Qt dialog is
+    // not built): the command still runs, on the headless window that takes
+    // the macro's buttons.
+    {
+        from = zh::InputLog().size();
+        // Its edge pick cancelled, the command waits on its dialog.
+        const bool quiet = E2ePlay("!ZorEdgeFillet\n!\n", "edge.zhm", nullptr);
+        report.Check(quiet, "the edge fillet logged:\n" + E2eLogSince(from));
+        HevKrRefPtr<RynEdgeFilletCmd> edge;
+        for (const HevKrWString& name : HevKrCommandStarter::Instance().GetRunningNames()) {
+            HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(name);
+            if (auto* e = dynamic_cast<RynEdgeFilletCmd*>(running.Get())) edge = HevKrRefPtr<RynEdgeFilletCmd>(e);
+        }
+        report.Check(static_cast<bool>(edge), "the edge fillet does not run without its Qt dialog");
+        auto* dialog = edge ? dynamic_cast<RynFilletDlgBase*>(edge->GetDialog()) : nullptr;
+        report.Check(dialog && !dialog->HasQtDialog() && dialog->GetPresenter() &&
+                         dynamic_cast<HevKrUiDlgHeadless*>(dialog->GetPresenter()->GetInterface()) != nullptr,
+                     "the edge fillet has no headless window");
+        edge.Reset();
+        from = zh::InputLog().size();
+        report.Check(E2ePlay("dialog Cancel\n", "edge.zhm", nullptr), "the edge fillet's Cancel logged:\n" + E2eLogSince(from));
+        zh::App::RunIdle();
+        bool ended = true;
+        for (const HevKrWString& name : HevKrCommandStarter::Instance().GetRunningNames()) {
+            ended = ended && !dynamic_cast<RynEdgeFilletCmd*>(HevKrCommandStarter::Instance().FindCommand(name).Get());
+        }
+        report.Check(ended, "the edge fillet's Cancel did not end it");
+    }
+
+    // A stored fillet of a type this release does not build (a later
+    // release's, written in place of the fillet's type in the file): reported,
+    // passed over, the objects loaded.
+    {
+        from = zh::InputLog().size();
+        const bool made = E2ePlay("!ZorFillet\npick Floor face 0 at 40,0,0\nenter\npick Post face 0 at 20,0,30\nenter\n"
+                                  "set Radius=5\ndialog OK\n!_SaveAs later.zh3dm\n",
+                                  "later.zhm", nullptr);
+        report.Check(made, "the stored fillet logged:\n" + E2eLogSince(from));
+        const size_t stored = E2eLiveObjects(*RhinoApp().ActiveDoc()).size();
+        const fs::path later = fs::current_path() / "later.zh3dm";
+        std::string bytes = E2eReadFile(later);
+        report.Check(E2eRenameStoredType(bytes, u"HevKrXFillet", u"HevKrXFillex"), "no stored fillet type in the file");
+        std::ofstream(later, std::ios::binary | std::ios::trunc) << bytes;
+        auto messages = HevKrMakeRef<E2eMessageRecorder>();
+        from = zh::InputLog().size();
+        const bool opened = E2ePlay("!_Open later.zh3dm\n", "later.zhm", nullptr);
+        report.Check(opened, "the open logged:\n" + E2eLogSince(from));
+        std::string told;
+        for (const std::string& id : messages->ids) told += "[" + id + "]";
+        report.Check(std::count(messages->ids.begin(), messages->ids.end(), std::string("PlugInUnknownFeatures")) == 1,
+                     "the unknown fillet is not reported once: " + told);
+        report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(), "the unknown fillet was made");
+        report.Check(RhinoApp().ActiveDoc() && E2eLiveObjects(*RhinoApp().ActiveDoc()).size() == stored,
+                     "the objects beside the unknown fillet are not all loaded");
+    }
+
+    // A stored fillet of a newer release (its configuration key names a
+    // pair this release does not support): it loads as stored, with the
+    // objects beside it. It is made in the model opened again under its
+    // first name: another document than the closed one of that name, which
+    // the fillet must not be built into.
+    {
+        from = zh::InputLog().size();
+        const bool made = E2ePlay("!_Open post-on-floor.zh3dm\n!ZorFillet\npick Floor face 0 at 40,0,0\nenter\npick Post face 0 at 20,0,30\nenter\n"
+                                  "set Radius=5\ndialog OK\n",
+                                  "newer.zhm", nullptr);
+        report.Check(made, "the newer fillet logged:\n" + E2eLogSince(from));
+        HevKrFeatureDefinition* d = E2eOnlyDefinition();
+        HevKrParList* list = d && d->GetOperator() ? d->GetOperator()->GetParameterList() : nullptr;
+        report.Check(list != nullptr, "no fillet to mark as newer");
+        if (list) list->SetInt(HevKrWString(u"ConfigKey"), 0x20002);
+        const size_t stored = E2eLiveObjects(*RhinoApp().ActiveDoc()).size();
+        report.Check(E2ePlay("!_SaveAs newer.zh3dm\n!_Open newer.zh3dm\n", "newer.zhm", nullptr),
+                     "the newer fillet's save and open logged:\n" + E2eLogSince(from));
+        d = E2eOnlyDefinition();
+        list = d && d->GetOperator() ? d->GetOperator()->GetParameterList() : nullptr;
+        report.Check(list && list->GetInt(HevKrWString(u"ConfigKey")) == 0x20002, "the newer fillet is not loaded as stored");
+        report.Check(RhinoApp().ActiveDoc() && E2eLiveObjects(*RhinoApp().ActiveDoc()).size() == stored,
+                     "the objects beside the newer fillet are not all loaded");
+    }
+
+    // A save where no file can be written (a file stands where the folder
+    // should be, which stops root as well): refused with its message, the
+    // document's own file and the blocking file as they were, nothing left.
+    {
+        const fs::path kept = fs::current_path() / "later.zh3dm";
+        const std::string keptBytes = E2eReadFile(kept);
+        std::ofstream(fs::current_path() / "blocked", std::ios::binary) << "not a folder";
+        from = zh::InputLog().size();
+        report.Check(!E2ePlay("!_SaveAs blocked/later.zh3dm\n", "blocked.zhm", nullptr), "the blocked save was not refused");
+        bool told = false;
+        for (size_t i = from; i < zh::InputLog().size(); ++i) told = told || zh::InputLog()[i].find("SaveAs: ") != std::string::npos;
+        report.Check(told, "the blocked save is not told:\n" + E2eLogSince(from));
+        report.Check(E2eReadFile(fs::current_path() / "blocked") == "not a folder", "the blocking file changed");
+        report.Check(!keptBytes.empty() && E2eReadFile(kept) == keptBytes, "the document's file changed");
+        // Where the user is not root, a folder without write permission
+        // keeps the file it holds.
+        if (::geteuid() != 0) {
+            const fs::path folder = fs::current_path() / "readonly";
+            fs::create_directories(folder);
+            std::ofstream(folder / "old.zh3dm", std::ios::binary) << keptBytes;
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+            from = zh::InputLog().size();
+            report.Check(!E2ePlay("!_SaveAs readonly/old.zh3dm\n", "readonly.zhm", nullptr),
+                         "the save into a read-only folder was not refused");
+            fs::permissions(folder, fs::perms::owner_all);
+            report.Check(E2eReadFile(folder / "old.zh3dm") == keptBytes, "the read-only folder's file changed");
+        }
     }
 
     // The model with one byte of an object flipped.
@@ -724,7 +1098,16 @@ TEST(FilletHighlightsRun, TheMacroMakesJudgesSavesAndReopensTheFillet)
 }
 
 // The preview's result, saved in a step of its own, joins the final
-// "Create Feature": one undo takes the whole command back.
+// "Create Feature": one undo takes the whole command back. After the
+// reopen the explorer lists the fillet on its layer with its supports as
+// parents.
+// The reopened fillet edited by a double click on it, with double-click
+// editing on, as the feature manager's "EditFeature" edits it.
+TEST(FilletHighlightsRun, ADoubleClickOnTheReopenedFilletEditsIt)
+{
+    EXPECT_EXIT(E2eRunChild(E2eChecks::DoubleClick, 0), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(FilletHighlightsRun, OneUndoStepTakesTheWholeFilletBack)
 {
     EXPECT_EXIT(E2eRunChild(E2eChecks::Undo, 0), ::testing::ExitedWithCode(0), "");

@@ -16,6 +16,7 @@
 #include "host/plugin/ZorUiCommands.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "interaction/commands/HevKrUiController.h"
+#include "interaction/commands/HevKrViewController.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrFeatureCreator.h"
 #include "model/document/HevKrFeatureManager.h"
@@ -121,7 +122,13 @@ std::size_t HostCommandCount() {
     check(states[24] == ZorLoadStepState::Declared, "step 24 declared");
 
     const std::filesystem::path traceFile = traceBase + "_ZOR_TraceFile_R6.txt";
+    // The view switches reach their file at unload, not at the end of the
+    // process.
+    HevKrViewController::GetInstance();
+    const std::filesystem::path viewSettings = env.folder / "appdata" / "ZorSettings" / "ViewController.settings";
+    std::filesystem::remove(viewSettings);
     zh::UnloadPlugIns();
+    check(std::filesystem::exists(viewSettings), "view switches written at unload");
     const std::string trace = ReadFile(traceFile);
     const std::string rule(43, '-');
     check(trace.rfind(rule + "\nStart of Debug/Trace Output\n" + rule + "\n", 0) == 0, "trace banner");

@@ -19,6 +19,8 @@
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrAnalysisResults.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/features/HevKrAnalysisDefinition.h"
+#include "model/features/tests/AnalysisTestSupport.h"
 #include "model/document/HevKrDisplayGlobalAttributes.h"
 #include "model/features/HevKrAnalysisDefinition.h"
 #include "model/features/tests/AnalysisTestSupport.h"
@@ -476,3 +478,72 @@ TEST_F(Picking, TheFeatureInfoAtAPointPrefersTheSelectionThenPicks) {
     // Outside the view nothing.
     EXPECT_FALSE(PickFeatureInfoAt(-5000, 20, point, line));
 }
+
+// What a double click points at: with nothing selected, a pixel off every
+// object names nothing and the line is the pixel's pick line; a selected
+// curve is what the user points at wherever the pixel is, with its point
+// nearest to the line.
+TEST_F(Picking, TheFeatureInfoAtAPixelIsTheSelectedCurveOrNothingOffTheObjects) {
+    Aim(true);
+    int w = 0, h = 0;
+    ClientSize(w, h);
+    POINT corner{1, 1};
+    view->ClientToScreen(&corner);
+    ON_Line expected;
+    ASSERT_TRUE(HevKrPickLine(RequestAt(HevKrPickRequest::kObject, 1, 1), expected));
+    ON_3dPoint point;
+    Krx3DLine line;
+    EXPECT_FALSE(PickFeatureInfoAt(corner.x, corner.y, point, line));
+    Krx3DPoint from;
+    line.GetPoint(from);
+    EXPECT_LT(ON_3dPoint(from.GetX(), from.GetY(), from.GetZ()).DistanceTo(expected.from), 1e-9);
+
+    const ON_3dPoint a = box.m_min, b = box.m_max;
+    CRhinoObject* curve = doc->AddCurveObject(ON_LineCurve(a, b));
+    ASSERT_NE(curve, nullptr);
+    curve->Select(true);
+    const HevKrRefPtr<HevKrFeatureInfo> picked = PickFeatureInfoAt(corner.x, corner.y, point, line);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->GetObject(), curve);
+    // The point lies on the curve.
+    EXPECT_LT(ON_Line(a, b).DistanceTo(point), 1e-6);
+    curve->Select(false);
+}
+
+// A section analysis over a curve: a pixel on the curve's image picks the
+// analysis, one 40 pixels beside it does not.
+TEST_F(Picking, TheAnalysisAtAPixelIsTheOneWhoseCurvePassesUnderIt) {
+    Aim(false);
+    // A line through the middle of the view, well inside it.
+    const double k = 0.15 * box.Diagonal().Length();
+    const ON_3dPoint a = box.Center() + ON_3dVector(-k, 0.5 * k, 0.0);
+    const ON_3dPoint b = box.Center() + ON_3dVector(k, -0.5 * k, 0.0);
+    const CRhinoObject* curve = doc->AddCurveObject(ON_LineCurve(a, b));
+    ASSERT_NE(curve, nullptr);
+    HevKrRefPtr<HevKrAnalysisDefinition> analysis = AnalysisTest::MakeSection({HevKrFeatureInfo::FromObject(curve)});
+    ASSERT_TRUE(HevKrAnalysisManager::Instance().AddAnalysis(analysis.Get()));
+    analysis->Execute(3);
+    HevKrAnalysisDefinition::ResultList results;
+    analysis->GetResults(results, true);
+    ASSERT_FALSE(results.empty());
+    const ON_Viewport& vp = view->ActiveViewport().VP();
+    ON_Xform toScreen;
+    ASSERT_TRUE(vp.GetXform(ON::world_cs, ON::screen_cs, toScreen));
+    const ON_3dPoint middle = toScreen * ON_3dPoint(0.5 * (a.x + b.x), 0.5 * (a.y + b.y), 0.5 * (a.z + b.z));
+    const int x = static_cast<int>(std::lround(middle.x)), y = static_cast<int>(std::lround(middle.y));
+    POINT on{x, y};
+    view->ClientToScreen(&on);
+    EXPECT_EQ(PickAnalysisAt(on.x, on.y).Get(), analysis.Get());
+    // Beside the curve, across its image.
+    const ON_3dPoint end = toScreen * b;
+    ON_2dVector across(-(end.y - middle.y), end.x - middle.x);
+    const double length = across.Length();
+    ASSERT_GT(length, 1.0);
+    across = ON_2dVector(across.x / length, across.y / length);
+    POINT off{static_cast<int>(std::lround(x + 40.0 * across.x)), static_cast<int>(std::lround(y + 40.0 * across.y))};
+    view->ClientToScreen(&off);
+    EXPECT_FALSE(PickAnalysisAt(off.x, off.y));
+    HevKrAnalysisManager::Instance().RemoveAnalysis(analysis.Get());
+}
+
+}  // namespace

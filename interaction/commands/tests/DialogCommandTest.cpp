@@ -218,8 +218,9 @@ TEST_F(DialogCommandTest, CancelEndsTheCommandAndClosesTheDialog) {
     EXPECT_EQ(m_command->endFlags, std::vector<bool>{true});
     EXPECT_TRUE(m_command->dialog->IsClosed());
     EXPECT_EQ(m_command->dialog->GetController(), nullptr);
-    // A button pressed on the closed dialog reaches nothing harmful.
-    EXPECT_TRUE(RunMacro("dialog OK\n"));
+    // The closed dialog takes no more buttons while its command object is
+    // still held: a later press finds no dialog and is logged.
+    EXPECT_FALSE(RunMacro("dialog OK\n"));
     EXPECT_EQ(m_command->okBuildKinds.size(), 0u);
 }
 

@@ -62,6 +62,29 @@ TEST(UiDlgHeadless, MacroDialogItemsPressTheInnermostDialogsButtons) {
     EXPECT_EQ(outer.window->GetRecord(), (std::vector<std::string>{"button Cancel", "button Close"}));
 }
 
+// A window hidden after it was shown (its command finished while the
+// command object is still held) takes no more items: they reach the window
+// below it, or nobody. Shown again, it is the innermost once more.
+TEST(UiDlgHeadless, AWindowHiddenAfterShowingTakesNoItems) {
+    zh::ClearInputLog();
+    Dialog outer("Outer");
+    Dialog inner("Inner");
+    inner.presenter->SetVisible(true);
+    inner.presenter->SetVisible(false);
+    EXPECT_TRUE(zh::RunMacro("dialog OK\n", "closed"));
+    EXPECT_TRUE(inner.element->events.empty());
+    EXPECT_EQ(outer.element->events, (std::vector<std::string>{"HevKrUIOKEvent"}));
+    outer.presenter->SetVisible(true);
+    outer.presenter->SetVisible(false);
+    EXPECT_FALSE(zh::RunMacro("dialog Cancel\n", "closed"));
+    EXPECT_FALSE(zh::InputLog().empty());
+    EXPECT_EQ(outer.element->events.size(), 1u);
+    EXPECT_TRUE(inner.element->events.empty());
+    inner.presenter->SetVisible(true);
+    EXPECT_TRUE(zh::RunMacro("dialog Apply\n", "again"));
+    EXPECT_EQ(inner.element->events, (std::vector<std::string>{"HevKrUIApplyEvent"}));
+}
+
 TEST(UiDlgHeadless, RefusedItemsAreLoggedNotLost) {
     Dialog d("ZorBlend");
     zh::ClearInputLog();

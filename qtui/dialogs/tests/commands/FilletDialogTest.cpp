@@ -424,15 +424,19 @@ struct FilletButtonOutcome {
     bool running = false;
     int features = 0;
     int documentObjects = 0;
+    // Of the two picked supports, those not shown after the button.
+    int hiddenSupports = 0;
     bool operator==(const FilletButtonOutcome& o) const
     {
-        return running == o.running && features == o.features && documentObjects == o.documentObjects;
+        return running == o.running && features == o.features && documentObjects == o.documentObjects &&
+               hiddenSupports == o.hiddenSupports;
     }
 };
 
 std::ostream& operator<<(std::ostream& out, const FilletButtonOutcome& o)
 {
-    return out << "{running " << o.running << ", features " << o.features << ", objects " << o.documentObjects << "}";
+    return out << "{running " << o.running << ", features " << o.features << ", objects " << o.documentObjects
+               << ", hidden supports " << o.hiddenSupports << "}";
 }
 
 class QtFilletButtonTest : public QtFilletDialogTest {
@@ -482,6 +486,7 @@ protected:
         const CRhinoObject* floor = AddFilletPlane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)));
         const CRhinoObject* wall = AddFilletPlane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 1, 0), ON_3dVector(0, 0, 1)));
         const int before = DocumentObjects();
+        const ON_UUID supports[] = {floor->ModelObjectId(), wall->ModelObjectId()};
         m_command = StartWith<RynFilletCmd>(u"Fillet", throughQt ? m_factory : nullptr);
         if (!m_command) {
             ADD_FAILURE() << "the fillet did not start";
@@ -512,6 +517,10 @@ protected:
         outcome.running = static_cast<bool>(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Fillet")));
         outcome.features = HevKrFeatureManager::Instance().GetFeatureCount();
         outcome.documentObjects = DocumentObjects() - before;
+        for (const ON_UUID& id : supports) {
+            const CRhinoObject* now = CRhinoObject::FromId(Doc()->RuntimeSerialNumber(), id);
+            outcome.hiddenSupports += now == nullptr || !now->IsVisible() || now->IsHidden();
+        }
         // A clean slate for the other run.
         HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Fillet"), true);
         zh::App::RunIdle();
@@ -546,6 +555,7 @@ TEST_F(QtFilletButtonTest, CancelOfTheQtDialogDoesWhatTheHeadlessCancelDoes)
     EXPECT_EQ(qt, headless);
     EXPECT_FALSE(qt.running) << "Cancel ends the command";
     EXPECT_EQ(qt.features, 0);
+    EXPECT_EQ(qt.hiddenSupports, 0) << "Cancel shows the supports again";
 }
 
 }  // namespace
