@@ -76,14 +76,15 @@ void HevKrInstallUIHostServices() {
     // feature (or object) the user points at.
     HevKrEventHandlerRHN::SetDoubleClickEditors(
         {[](int x, int y) {
-             HevKrAnalysisDefinition* analysis = PickAnalysisAt(x, y);
-             return analysis != nullptr && HevKrAnalysisManager::Instance().EditAnalysis(analysis);
+             const HevKrRefPtr<HevKrAnalysisDefinition> analysis = PickAnalysisAt(x, y);
+             return analysis && HevKrAnalysisManager::Instance().EditAnalysis(analysis.Get());
          },
          [](int x, int y) {
-             Krx3DPoint point;
+             ON_3dPoint point;
              Krx3DLine line;
              const HevKrRefPtr<HevKrFeatureInfo> picked = PickFeatureInfoAt(x, y, point, line);
-             return picked && HevKrFeatureManager::Instance().EditPickedObject(picked, point, line);
+             return picked && HevKrFeatureManager::Instance().EditPickedObject(
+                                  picked, Krx3DPoint(point.x, point.y, point.z), line);
          }});
     HevKrUI3DGeoFactory::SetMaker([](HevKrBaseUnknown* value, HevKrBaseUnknown* handle) -> HevKrRefPtr<HevKrBaseUnknown> {
         return HevKrMakeRef<HevKrUI3DGeoFactoryImpl>(handle, value);

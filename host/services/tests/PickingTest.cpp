@@ -546,4 +546,3 @@ TEST_F(Picking, TheAnalysisAtAPixelIsTheOneWhoseCurvePassesUnderIt) {
     HevKrAnalysisManager::Instance().RemoveAnalysis(analysis.Get());
 }
 
-}  // namespace
