@@ -160,9 +160,7 @@ TEST_F(TrimBodyAtWire, NearMissesAreNotCrossings) {
 // A wire that runs from edge to edge and ends exactly on both is one cut
 // curve whole: the face is cut in its own parameter space (no host cutter),
 // straight or slanted.
-// Switched off with the curve-end rule of the face trim (see CurvePart): the
-// face trim fails on a cut along a whole curve and the host cut takes over.
-TEST_F(TrimBodyAtWire, DISABLED_AWireEndingOnTheEdgesCutsTheFaceItself) {
+TEST_F(TrimBodyAtWire, AWireEndingOnTheEdgesCutsTheFaceItself) {
     struct Case {
         Krx3DPoint a, b;
         double leftArea;  // of the part holding (0, 0)
@@ -185,8 +183,7 @@ TEST_F(TrimBodyAtWire, DISABLED_AWireEndingOnTheEdgesCutsTheFaceItself) {
 
 // A cut a hair inside the plate's edge leaves a sliver beside that edge: the
 // sliver is no piece; the rest of the plate is.
-// Switched off with the curve-end rule of the face trim (see CurvePart).
-TEST_F(TrimBodyAtWire, DISABLED_ASliverBesideTheEdgeIsNoPiece) {
+TEST_F(TrimBodyAtWire, ASliverBesideTheEdgeIsNoPiece) {
     HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
     HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({{1e-6, 0, 0}, {1e-6, 3, 0}}));
     HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
