@@ -243,6 +243,20 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve) {
     return CurvePtr(HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(*uv, surface)));
 }
 
+// True when the pieces together hold the whole face: nothing was cut off.
+bool HoldsWholeFace(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, HevKrTopFaceImpl* face,
+                    double tolerance) {
+    double area = 0.0;
+    for (const auto& piece : pieces) {
+        if (!piece) continue;
+        HevKrTopBodyImpl::FaceList faces;
+        piece->GetFaces(faces);
+        for (const auto& f : faces) area += f ? f->GetArea() : 0.0;
+    }
+    const double whole = face->GetArea();
+    return area >= whole - std::max(1e-6 * whole, tolerance * tolerance);
+}
+
 }  // namespace
 
 int CountOrientationBreaks(const HevKrTopBodyImpl* body) {
@@ -331,6 +345,12 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
             for (std::size_t j = 0; j < faces.size() && !failed; ++j) {
                 std::vector<HevKrRefPtr<HevKrTopBodyImpl>> local;
                 if (!TrimFace(faces[j].Get(), orientationOf(j), wire.Get(), local)) {
+                    failed = true;
+                } else if (!local.empty() && HoldsWholeFace(local, faces[j].Get(), m_trimTolerance)) {
+                    // The cut ran only along the face's own edge (a crease
+                    // between two faces, say): the face alone cannot tell
+                    // which side it lies on; the host cut, seeing the whole
+                    // body, does.
                     failed = true;
                 } else if (local.empty()) {
                     untouched.emplace_back(faces[j], orientationOf(j));
@@ -440,7 +460,9 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             if (!edges[i]->GetKernelCurveWithOptions(curve, face, nullptr, true, true, 0.001) || !curve) continue;
             CurvePtr copy = CloneCurve(curve.Get());
             if (!copy) continue;
-            if (i < edgeSenses.size() && edgeSenses[i] == -1) copy->Reverse();
+            // An edge's space curve runs its own way; its curve on this face
+            // is the face's trim and already runs along the loop.
+            if (i < edgeSenses.size() && edgeSenses[i] == -1 && copy->GetKind() != KrxCurve::kPCurve) copy->Reverse();
             boundary->AddCurve(copy);
         }
         // 3. No boundary: not cut.
