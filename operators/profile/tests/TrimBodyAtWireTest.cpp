@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -261,6 +262,45 @@ TEST_F(TrimBodyAtWire, PiecesOfACurvedFaceAreValidAndJoinAgain) {
     ASSERT_NE(joined, nullptr);
     EXPECT_EQ(joined->m_F.Count(), 2);
     delete joined;
+}
+
+// The plate as four strips x in [k, k + 1] joined into one body: edges
+// shared by two strips run against one of them, so the faces' loops hold
+// edges of both senses.
+TEST_F(TrimBodyAtWire, EveryFaceOfAJoinedBodyIsCutInItsOwnParameters) {
+    std::vector<HevKrRefPtr<HevKrTopObject>> strips;
+    for (int k = 0; k < 4; ++k) {
+        strips.push_back(HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(
+            UtilityTest::Bilinear({double(k), 0, 0}, {k + 1.0, 0, 0}, {double(k), 3, 0}, {k + 1.0, 3, 0}))));
+    }
+    HevKrTopAssembleOperator assemble(strips, nullptr);
+    assemble.SetTolerances(0.01, 0.001);
+    ASSERT_TRUE(assemble.Execute());
+    HevKrRefPtr<HevKrTopObject> joined;
+    int count = 0;
+    assemble.GetResultInfo(joined, count);
+    ASSERT_EQ(count, 1);
+    HevKrRefPtr<HevKrTopBodyImpl> body = ImplOf(HevKrRefPtr<HevKrTopBody>(joined));
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->GetNumberOfFaces(), 4);
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({{-1, 1, 0}, {5, 1, 0}}));
+    double total = 0.0;
+    for (int side : {1, -1}) {
+        HevKrTopTrimBodyAtWireImpl op(body.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(side);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        ASSERT_EQ(pieces.size(), 1u) << side;
+        EXPECT_FALSE(op.GetCutter()) << side;
+        EXPECT_EQ(pieces[0]->GetNumberOfFaces(), 4) << side;
+        const bool below = Contains(pieces[0], Krx3DPoint(0.5, 0.5, 0));
+        for (double x : {0.5, 1.5, 2.5, 3.5}) {
+            EXPECT_EQ(Contains(pieces[0], Krx3DPoint(x, 0.5, 0)), below) << side << " " << x;
+            EXPECT_NE(Contains(pieces[0], Krx3DPoint(x, 2.0, 0)), below) << side << " " << x;
+        }
+        EXPECT_NEAR(Area(pieces[0]), below ? 4.0 : 8.0, 1e-6) << side;
+        total += Area(pieces[0]);
+    }
+    EXPECT_NEAR(total, 12.0, 1e-6);
 }
 
 TEST_F(TrimBodyAtWire, ThreeCrossingsLeaveTheFaceToTheHost) {
