@@ -201,9 +201,10 @@ double MaxCurvature(const KrxNurbsMonoForm& c) {
     return k;
 }
 
-// The loop curve in the surface's parameters. A 3-D curve along the
-// surface's own edge projects a hair outside the domain (5e-5 of the
-// parameter on a bicubic patch), and a face with such a trim is no valid
+// The loop curve in the surface's parameters. A 3-D curve that ends on the
+// surface's edge within the crossing distance (a fillet's contact crossing
+// its support) projects a hair outside the domain there (9e-5 of the
+// parameter on a bicubic support), and a face with such a trim is no valid
 // brep: the host join refuses it. An overshoot below kDomainSnap of the
 // domain's width is pulled back onto the domain's side (control points
 // moved into the box keep the curve in it); a larger one, or a failed
