@@ -7,8 +7,10 @@
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/queries/KrxProjection.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/profile/HevKrHostCut.h"
@@ -44,15 +46,13 @@ CurvePtr CloneCurve(const KrxCurve* curve) {
 }
 
 // The part of the curve between a and b (either side open when not asked for).
-// A bound at the curve's own end fails the split, and with it the face-level
-// trim, so the host cut takes over. Keeping that end instead lets the face
-// trim succeed, but the fillet's join then refuses the pieces it makes of
-// the bicubic supports (end boundaries on): the fillet alone was kept with
-// both supports reported trimmed. Until that join is understood the host
-// cut does these trims.
+// A bound at the curve's own end keeps that end: a curve cannot be split
+// there, and a cut running along a whole curve must keep it.
 CurvePtr CurvePart(const KrxCurve* curve, const double* a, const double* b) {
     CurvePtr part = CloneCurve(curve);
     if (!part) return part;
+    if (a != nullptr && *a <= part->GetStartParameter() + kPieceParameter) a = nullptr;
+    if (b != nullptr && *b >= part->GetEndParameter() - kPieceParameter) b = nullptr;
     if (a != nullptr) {
         KrxCurve* rest = nullptr;
         if (part->Split(*a, true, rest) == 0) {
@@ -201,6 +201,63 @@ double MaxCurvature(const KrxNurbsMonoForm& c) {
     return k;
 }
 
+// The loop curve in the surface's parameters. A 3-D curve that ends on the
+// surface's edge within the crossing distance (a fillet's contact crossing
+// its support) projects a hair outside the domain there (9e-5 of the
+// parameter on a bicubic support), and a face with such a trim is no valid
+// brep: the host join refuses it. An overshoot below kDomainSnap of the
+// domain's width is pulled back onto the domain's side (control points
+// moved into the box keep the curve in it); a larger one, or a failed
+// projection, leaves the curve as it is.
+const double kDomainSnap = 1e-4;
+
+CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve) {
+    if (!curve || curve->GetKind() != KrxCurve::kMonoForm) return curve;
+    HevKrRefPtr<KrxProjection> projection = HevKrRefPtr<KrxProjection>::Adopt(new KrxProjection(surface, curve.Get(), true));
+    projection->SetModes(true, true, false);
+    if (!projection->Compute()) return curve;
+    HevKrRefPtr<KrxNurbsMonoForm> uv = projection->GetResult();
+    if (!uv || uv->GetDimension() != 2) return curve;
+    double lo[2], hi[2];
+    surface->GetDomain(lo[0], hi[0], lo[1], hi[1]);
+    const bool rational = uv->IsRational();
+    for (int j = 0; j < uv->GetNumberOfControlPoints(); ++j) {
+        std::vector<double> v;
+        uv->GetControlPoint(0, j, v);
+        if (v.size() < (rational ? 3u : 2u)) return curve;
+        const double w = rational ? v[2] : 1.0;
+        if (!(w > 0.0)) return curve;
+        bool moved = false;
+        for (int k = 0; k < 2; ++k) {
+            const double x = v[static_cast<std::size_t>(k)] / w;
+            const double snap = kDomainSnap * (hi[k] - lo[k]);
+            double y = x;
+            if (x < lo[k]) y = lo[k];
+            if (x > hi[k]) y = hi[k];
+            if (y == x) continue;
+            if (!(std::fabs(y - x) <= snap)) return curve;
+            v[static_cast<std::size_t>(k)] = y * w;
+            moved = true;
+        }
+        if (moved) uv->SetControlPoint(0, j, v);
+    }
+    return CurvePtr(HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(*uv, surface)));
+}
+
+// True when the pieces together hold the whole face: nothing was cut off.
+bool HoldsWholeFace(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, HevKrTopFaceImpl* face,
+                    double tolerance) {
+    double area = 0.0;
+    for (const auto& piece : pieces) {
+        if (!piece) continue;
+        HevKrTopBodyImpl::FaceList faces;
+        piece->GetFaces(faces);
+        for (const auto& f : faces) area += f ? f->GetArea() : 0.0;
+    }
+    const double whole = face->GetArea();
+    return area >= whole - std::max(1e-6 * whole, tolerance * tolerance);
+}
+
 }  // namespace
 
 int CountOrientationBreaks(const HevKrTopBodyImpl* body) {
@@ -289,6 +346,12 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
             for (std::size_t j = 0; j < faces.size() && !failed; ++j) {
                 std::vector<HevKrRefPtr<HevKrTopBodyImpl>> local;
                 if (!TrimFace(faces[j].Get(), orientationOf(j), wire.Get(), local)) {
+                    failed = true;
+                } else if (!local.empty() && HoldsWholeFace(local, faces[j].Get(), m_trimTolerance)) {
+                    // The cut ran only along the face's own edge (a crease
+                    // between two faces, say): the face alone cannot tell
+                    // which side it lies on; the host cut, seeing the whole
+                    // body, does.
                     failed = true;
                 } else if (local.empty()) {
                     untouched.emplace_back(faces[j], orientationOf(j));
@@ -398,7 +461,9 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             if (!edges[i]->GetKernelCurveWithOptions(curve, face, nullptr, true, true, 0.001) || !curve) continue;
             CurvePtr copy = CloneCurve(curve.Get());
             if (!copy) continue;
-            if (i < edgeSenses.size() && edgeSenses[i] == -1) copy->Reverse();
+            // An edge's space curve runs its own way; its curve on this face
+            // is the face's trim and already runs along the loop.
+            if (i < edgeSenses.size() && edgeSenses[i] == -1 && copy->GetKind() != KrxCurve::kPCurve) copy->Reverse();
             boundary->AddCurve(copy);
         }
         // 3. No boundary: not cut.
@@ -514,10 +579,20 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         // The face piece.
         if (!surface) face->GetSurface(surface, true, false, false, false, false, status);
         if (!surface || loop->GetCurveCount() == 0) continue;
+        auto onSurface = HevKrMakeRef<KrxWire>();
+        for (int i = 0; i < loop->GetCurveCount(); ++i) {
+            CurvePtr c = OnSurfaceParameters(surface.Get(), CloneCurve(CurveAt(*loop, i)));
+            if (c) onSurface->AddCurve(c);
+        }
+        loop = onSurface;
         HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(m_body.Get(), false);
         HevKrRefPtr<HevKrTopBodyImpl> piece;
         CreateFaceBodyImplFromWire(factory.Get(), piece, nullptr, surface, loop, pieceOrientation);
         if (!piece) continue;
+        // A piece the host would refuse (a trim off the surface, an open
+        // loop) fails the face-level trim: the host cut does it instead.
+        GeometryRef<ON_Brep> pieceBrep = piece->GetBrep();
+        if (!pieceBrep || !pieceBrep->IsValid()) return false;
         // A cut along the face's own edge leaves a sliver beside it: the
         // sliver is no piece, as in the host cut.
         HevKrTopBodyImpl::FaceList pieceFaces;

@@ -7,9 +7,13 @@
 #include <cmath>
 #include <vector>
 
+#include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
+#include "kernel/fillets/tests/FilletTestSupports.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
+#include "platform/host/base/opennurbs_textlog.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrTopFaceImpl.h"
 
@@ -160,9 +164,7 @@ TEST_F(TrimBodyAtWire, NearMissesAreNotCrossings) {
 // A wire that runs from edge to edge and ends exactly on both is one cut
 // curve whole: the face is cut in its own parameter space (no host cutter),
 // straight or slanted.
-// Switched off with the curve-end rule of the face trim (see CurvePart): the
-// face trim fails on a cut along a whole curve and the host cut takes over.
-TEST_F(TrimBodyAtWire, DISABLED_AWireEndingOnTheEdgesCutsTheFaceItself) {
+TEST_F(TrimBodyAtWire, AWireEndingOnTheEdgesCutsTheFaceItself) {
     struct Case {
         Krx3DPoint a, b;
         double leftArea;  // of the part holding (0, 0)
@@ -185,8 +187,7 @@ TEST_F(TrimBodyAtWire, DISABLED_AWireEndingOnTheEdgesCutsTheFaceItself) {
 
 // A cut a hair inside the plate's edge leaves a sliver beside that edge: the
 // sliver is no piece; the rest of the plate is.
-// Switched off with the curve-end rule of the face trim (see CurvePart).
-TEST_F(TrimBodyAtWire, DISABLED_ASliverBesideTheEdgeIsNoPiece) {
+TEST_F(TrimBodyAtWire, ASliverBesideTheEdgeIsNoPiece) {
     HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
     HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({{1e-6, 0, 0}, {1e-6, 3, 0}}));
     HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
@@ -195,6 +196,111 @@ TEST_F(TrimBodyAtWire, DISABLED_ASliverBesideTheEdgeIsNoPiece) {
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_NEAR(Area(pieces[0]), 12.0, 1e-4);
     EXPECT_TRUE(Contains(pieces[0], Krx3DPoint(2, 1.5, 0)));
+}
+
+namespace {
+
+// A contact curve found by a fit ends a hair beyond its support's edge
+// (within the crossing distance): its foot there falls outside the domain.
+const double kTrimAtWireOvershoot = 3e-4;
+
+// A leaning bicubic wall over u in [0, 20], v in [0, 15]: its edges are not
+// straight in space, so their 3-D curves project back onto the edge only
+// approximately.
+HevKrRefPtr<KrxNurbsDiPar> TrimAtWireLeaningWall() {
+    std::vector<double> net;
+    const double angles[4] = {70.0, 85.0, 100.0, 110.0};
+    for (int i = 0; i < 4; ++i) {
+        const double a = angles[i] * 3.14159265358979 / 180.0;
+        for (int j = 0; j < 4; ++j) {
+            const double x = 20.0 * i / 3.0, w = 15.0 * j / 3.0;
+            const double lean = j == 0 ? 0.0 : 0.4 * std::cos(0.9 * i + 1.1 * j);
+            net.insert(net.end(), {x + lean, w * std::cos(a), w * std::sin(a)});
+        }
+    }
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(net, fillet_test::BezierKnots(4, 0.0, 20.0),
+                                                               fillet_test::BezierKnots(4, 0.0, 15.0), 3, false));
+}
+
+}  // namespace
+
+// A wire on a curved face from a hair beyond one edge to a hair beyond the
+// opposite one (as a fillet's contact crosses its support) is cut in the
+// face's own parameters: both pieces are valid breps whose loops stay on the
+// surface's domain, they cover the face, and the host joins them again.
+TEST_F(TrimBodyAtWire, PiecesOfACurvedFaceAreValidAndJoinAgain) {
+    HevKrRefPtr<KrxNurbsDiPar> surface = TrimAtWireLeaningWall();
+    HevKrRefPtr<HevKrTopBodyImpl> wall = ImplOf(UtilityTest::SurfaceBody(surface));
+    ASSERT_TRUE(wall);
+    std::vector<Krx3DPoint> points;
+    for (int k = 0; k <= 80; ++k) {
+        const double u = -kTrimAtWireOvershoot + (20.0 + 2.0 * kTrimAtWireOvershoot) * k / 80.0;
+        const double uv[2] = {u, 7.42 - 4.25 * u / 20.0};
+        std::vector<double> S;
+        surface->EvaluatePoint(uv, S);
+        points.emplace_back(S[0], S[1], S[2]);
+    }
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody(points));
+    HevKrTopTrimBodyAtWireImpl op(wall.Get(), wire.Get(), nullptr, false, false);
+    op.SetSide(0);
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_FALSE(op.GetCutter());
+    double area = 0.0;
+    ON_SimpleArray<ON_Brep*> breps;
+    for (const auto& piece : pieces) {
+        GeometryRef<ON_Brep> brep = piece->GetBrep();
+        ASSERT_TRUE(brep);
+        ON_TextLog log;
+        EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+        area += Area(piece);
+        breps.Append(new ON_Brep(*brep.Get()));
+    }
+    EXPECT_NEAR(area, Area(wall), 1e-3 * Area(wall));
+    ON_Brep* joined = RhinoJoinBreps(breps, 0.01);
+    for (int i = 0; i < breps.Count(); ++i) delete breps[i];
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(joined->m_F.Count(), 2);
+    delete joined;
+}
+
+// The plate as four strips x in [k, k + 1] joined into one body: edges
+// shared by two strips run against one of them, so the faces' loops hold
+// edges of both senses.
+TEST_F(TrimBodyAtWire, EveryFaceOfAJoinedBodyIsCutInItsOwnParameters) {
+    std::vector<HevKrRefPtr<HevKrTopObject>> strips;
+    for (int k = 0; k < 4; ++k) {
+        strips.push_back(HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(
+            UtilityTest::Bilinear({double(k), 0, 0}, {k + 1.0, 0, 0}, {double(k), 3, 0}, {k + 1.0, 3, 0}))));
+    }
+    HevKrTopAssembleOperator assemble(strips, nullptr);
+    assemble.SetTolerances(0.01, 0.001);
+    ASSERT_TRUE(assemble.Execute());
+    HevKrRefPtr<HevKrTopObject> joined;
+    int count = 0;
+    assemble.GetResultInfo(joined, count);
+    ASSERT_EQ(count, 1);
+    HevKrRefPtr<HevKrTopBodyImpl> body = ImplOf(HevKrRefPtr<HevKrTopBody>(joined));
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->GetNumberOfFaces(), 4);
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({{-1, 1, 0}, {5, 1, 0}}));
+    double total = 0.0;
+    for (int side : {1, -1}) {
+        HevKrTopTrimBodyAtWireImpl op(body.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(side);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        ASSERT_EQ(pieces.size(), 1u) << side;
+        EXPECT_FALSE(op.GetCutter()) << side;
+        EXPECT_EQ(pieces[0]->GetNumberOfFaces(), 4) << side;
+        const bool below = Contains(pieces[0], Krx3DPoint(0.5, 0.5, 0));
+        for (double x : {0.5, 1.5, 2.5, 3.5}) {
+            EXPECT_EQ(Contains(pieces[0], Krx3DPoint(x, 0.5, 0)), below) << side << " " << x;
+            EXPECT_NE(Contains(pieces[0], Krx3DPoint(x, 2.0, 0)), below) << side << " " << x;
+        }
+        EXPECT_NEAR(Area(pieces[0]), below ? 4.0 : 8.0, 1e-6) << side;
+        total += Area(pieces[0]);
+    }
+    EXPECT_NEAR(total, 12.0, 1e-6);
 }
 
 TEST_F(TrimBodyAtWire, ThreeCrossingsLeaveTheFaceToTheHost) {
