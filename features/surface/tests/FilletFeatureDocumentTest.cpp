@@ -548,6 +548,36 @@ TEST_F(FilletFeatureDocumentTest, TheFilletFeatureFollowsAMovedSupportAndComesBa
         }
         const std::size_t objects = FilletDocLiveObjects(doc).size();
 
+        // One host undo takes the whole feature back: no definition, no
+        // result, the supports whole and visible; one redo brings the
+        // feature and its result again.
+        EXPECT_TRUE(Run("!_Undo\n"));
+        EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 0);
+        EXPECT_EQ(FilletDocFindLive(doc, resultId), nullptr);
+        {
+            const fillet_pairs::Supports shape = pair.make();
+            const Krx3DPoint middle(0.5 * (shape.edgeStart[0] + shape.edgeEnd[0]),
+                                    0.5 * (shape.edgeStart[1] + shape.edgeEnd[1]),
+                                    0.5 * (shape.edgeStart[2] + shape.edgeEnd[2]));
+            for (int k = 0; k < 2; ++k) {
+                const CRhinoObject* support = FilletDocFindLive(doc, m_ids[k]);
+                ASSERT_NE(support, nullptr) << "support " << k + 1;
+                EXPECT_TRUE(support->IsVisible()) << "support " << k + 1;
+                HevKrRefPtr<HevKrTopBody> body = FilletDocBody(support);
+                ASSERT_TRUE(body);
+                EXPECT_LT(body->ClosestPoint(middle, nullptr, nullptr, 0.0), 1e-6) << "support " << k + 1;
+            }
+        }
+        EXPECT_TRUE(Run("!_Redo\n"));
+        definition = HevKrRefPtr<HevKrFeatureDefinition>(OnlyDefinition());
+        ASSERT_TRUE(definition);
+        EXPECT_EQ(definition->GetStatus(), 0);
+        ASSERT_TRUE(definition->GetResult() && definition->GetResult()->GetObject());
+        EXPECT_TRUE(definition->GetResult()->GetObject()->ModelObjectId() == resultId);
+        EXPECT_EQ(FilletDocLiveObjects(doc).size(), objects);
+        m_operator = HevKrRefPtr<FilletDocOperator>(dynamic_cast<FilletDocOperator*>(definition->GetOperator().Get()));
+        ASSERT_TRUE(m_operator);
+
         // The second support replaced by a copy moved so that the supports
         // still meet: the tree's update rebuilds the fillet in mode 3 on the
         // moved support, into the same result object.
