@@ -59,9 +59,20 @@ bool RynFilletOperator220::HasRequiredInputs() {
 
 void RynFilletOperator220::GetTopOperatorResult(HevKrRefPtr<HevKrTopObject>& out) {
     out.Reset();
-    if (m_topOperator) {
-        m_topOperator->GetResult(out);
+    if (!m_topOperator) {
+        return;
     }
+    // The fillet surfaces alone, as the run copied them before joining them
+    // with the trimmed supports: a caller that puts the trimmed supports
+    // into their own objects (the replacement of modified references) must
+    // not find them in the fillet's object a second time.
+    if (auto* run = dynamic_cast<HevKrTopFilletOperator310*>(m_topOperator.Get())) {
+        if (run->resultCopy) {
+            out = run->resultCopy;
+            return;
+        }
+    }
+    m_topOperator->GetResult(out);
 }
 
 bool RynFilletOperator220::CreateTopOperator() {

@@ -1,8 +1,10 @@
 // A fillet command over the revision-220 fillet operator, driven by macro
 // through the headless host and the command core: activation, settings,
 // Apply as one transaction, local undo and redo of the settings, cancel.
-// The fillet run itself answers no result in this build, so these steps
-// check the command protocol around the operator, not a fillet surface.
+// The two planes cross each other and the run finds no fillet between them,
+// so these steps check the command protocol around the operator, not a
+// fillet surface (FilletFeatureDocumentTest builds fillets through a
+// command).
 #include "features/surface/RynFilletOperator.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "model/parameters/HevKrParArray.h"
@@ -97,7 +99,7 @@ TEST_F(FilletCommandMacroTest, ActivationSettingsApplyAndCancel) {
     EXPECT_DOUBLE_EQ(Radius(), 7.0);
 
     // Apply: the build runs in a transaction of the command; a build
-    // without result (the run gives none in this build) takes its
+    // without result (the run finds none between crossing planes) takes its
     // transaction back and leaves the supports as they were.
     const std::size_t transactions = m_command->GetModelAccess()->GetTransactions().size();
     EXPECT_TRUE(Run("dialog Apply\n"));
