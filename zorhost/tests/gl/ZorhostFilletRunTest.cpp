@@ -2,10 +2,14 @@
 // (testing/macros/fillet-highlights.zhm) on post-on-floor.zh3dm, as a person
 // would: under xvfb-run with Mesa's software renderer, a 1024 x 768 window.
 // The script's screenshot items (fillet, stripes50, stripes25) are compared
-// with the goldens in testing/golden/; the stripes are counted along screen
-// lines across the fillet, found by projecting its spine with the view's own
-// camera as it was when each picture was taken; the document is checked
-// directly after the run's save and reopen. Without a display it fails.
+// with the goldens in testing/golden/. In that view the fillet is a band a
+// few pixels wide, too narrow to tell one stripe from the next, so at each
+// screenshot the test also looks closer, as a designer judging stripes
+// would: the same camera direction moved towards the fillet's near side (a
+// "close-<name>" picture, the view's camera restored after it). There the
+// stripes are counted along screen lines across the fillet, found by
+// projecting its spine with that camera. The document is checked directly
+// after the run's save and reopen. Without a display it fails.
 //
 // Goldens are written only by hand (scripts/update-goldens.sh sets
 // ORVANE_UPDATE_GOLDENS=1); a failed comparison writes the actual picture and
@@ -46,13 +50,49 @@ constexpr double kZfrRadius = 5.0;
 constexpr double kZfrContactRatio = 1.5;
 constexpr double kZfrPi = 3.14159265358979323846;
 
+ON_3dPoint ZfrOnCircle(double radius, double height, double angle)
+{
+    return ON_3dPoint(radius * std::cos(angle), radius * std::sin(angle), height);
+}
+
 // What the view looked like when a picture was taken.
 struct ZfrShot {
     ON_Xform worldToClip;
     ON_3dPoint camera;
-    bool perspective = false;
     bool ok = false;
 };
+
+ZfrShot ZfrNoteShot(const ON_Viewport& vp)
+{
+    ZfrShot shot;
+    shot.ok = vp.GetXform(ON::world_cs, ON::clip_cs, shot.worldToClip);
+    shot.camera = vp.CameraLocation();
+    return shot;
+}
+
+// The fillet's near side: the spine's point on the camera's side of the post.
+double ZfrFacingAngle(const ON_3dPoint& camera) { return std::atan2(camera.y, camera.x); }
+
+// The camera moved along its own direction until the view's smaller side
+// spans about 4 units at the spine's near point, which it then looks at:
+// about half the fillet's section (some 10 units) fills the view, so that a
+// stripe at density 50 is several pixels wide.
+bool ZfrCloseUp(const ON_Viewport& from, ON_Viewport& close)
+{
+    close = from;
+    double l, r, b, t, n, f;
+    if (!from.IsPerspectiveProjection() || !from.GetFrustum(&l, &r, &b, &t, &n, &f)) return false;
+    ON_3dVector dir = from.CameraDirection();
+    if (!dir.Unitize()) return false;
+    const ON_3dPoint target = ZfrOnCircle(kZfrPostRadius + kZfrRadius, kZfrRadius, ZfrFacingAngle(from.CameraLocation()));
+    const double halfMin = std::min(r - l, t - b) / 2.0;
+    const double distance = 2.0 * n / halfMin;
+    // A near plane beyond a quarter of the way would cut into the fillet.
+    const double near = std::min(n, distance / 4.0);
+    const double s = near / n;
+    return close.SetCameraLocation(target - distance * dir) &&
+           close.SetFrustum(l * s, r * s, b * s, t * s, near, std::max(f, 4.0 * distance));
+}
 
 // A world point as a pixel of a picture of the view (x right, y down), as the
 // views draw: clip coordinates onto the whole picture.
@@ -70,15 +110,10 @@ bool ZfrPixel(const ON_Xform& w2c, const ON_3dPoint& p, const QSize& size, doubl
     return true;
 }
 
-ON_3dPoint ZfrOnCircle(double radius, double height, double angle)
-{
-    return ON_3dPoint(radius * std::cos(angle), radius * std::sin(angle), height);
-}
-
 // A screen line across the fillet at one angle round the post: through the
 // spine's projection, square to the projected spine, from the side of the
-// post's contact line to the side of the floor's, with a margin at each end
-// so that it stays on the fillet.
+// post's contact line to the side of the floor's (the part inside the
+// picture is used).
 struct ZfrCrossing {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     double Length() const { return std::hypot(x1 - x0, y1 - y0); }
@@ -104,15 +139,15 @@ bool ZfrCrossingAt(const ZfrShot& shot, const QSize& size, double angle, ZfrCros
     const double nx = -ty / tl, ny = tx / tl;
     const double toPost = (px - sx) * nx + (py - sy) * ny;
     const double toFloor = (fx - sx) * nx + (fy - sy) * ny;
-    const double margin = 0.12;
-    line.x0 = sx + nx * toPost * (1.0 - margin);
-    line.y0 = sy + ny * toPost * (1.0 - margin);
-    line.x1 = sx + nx * toFloor * (1.0 - margin);
-    line.y1 = sy + ny * toFloor * (1.0 - margin);
+    line.x0 = sx + nx * toPost;
+    line.y0 = sy + ny * toPost;
+    line.x1 = sx + nx * toFloor;
+    line.y1 = sy + ny * toFloor;
     return true;
 }
 
-// The grey values of the picture along the line, one a pixel.
+// The grey values of the picture along the line, one a pixel, where it runs
+// inside the picture (4 pixels off its border).
 std::vector<int> ZfrGreysAlong(const QImage& image, const ZfrCrossing& line)
 {
     std::vector<int> greys;
@@ -121,7 +156,7 @@ std::vector<int> ZfrGreysAlong(const QImage& image, const ZfrCrossing& line)
         const double t = n > 0 ? static_cast<double>(i) / n : 0.0;
         const int x = static_cast<int>(std::lround(line.x0 + t * (line.x1 - line.x0)));
         const int y = static_cast<int>(std::lround(line.y0 + t * (line.y1 - line.y0)));
-        if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return {};
+        if (x < 4 || y < 4 || x >= image.width() - 4 || y >= image.height() - 4) continue;
         greys.push_back(qGray(image.pixel(x, y)));
     }
     return greys;
@@ -146,13 +181,12 @@ int ZfrAlternations(const std::vector<int>& greys, int darkest, int lightest)
     return changes;
 }
 
-// The angles round the post whose side faces the camera, so that the post
-// hides none of the lines.
+// Angles round the post near the side facing the camera, 1.5 degrees apart.
 std::vector<double> ZfrFacingAngles(const ZfrShot& shot)
 {
-    const double facing = std::atan2(shot.camera.y, shot.camera.x);
+    const double facing = ZfrFacingAngle(shot.camera);
     std::vector<double> angles;
-    for (int k = -6; k <= 6; ++k) angles.push_back(facing + k * kZfrPi / 18.0);
+    for (int k = -3; k <= 3; ++k) angles.push_back(facing + k * kZfrPi / 120.0);
     return angles;
 }
 
@@ -186,15 +220,22 @@ ZfrRunResult ZfrRunTheMacro(const QString& folder)
         return result;
     }
     zh::SetScreenshotHandler([&host, &result](const std::string& name, std::string& why) {
-        ZfrShot shot;
-        if (CRhinoView* view = RhinoApp().ActiveView()) {
-            const ON_Viewport& vp = view->ActiveViewport().VP();
-            shot.ok = vp.GetXform(ON::world_cs, ON::clip_cs, shot.worldToClip);
-            shot.camera = vp.CameraLocation();
-            shot.perspective = vp.IsPerspectiveProjection();
+        CRhinoView* view = RhinoApp().ActiveView();
+        if (view == nullptr) {
+            why = "no active view";
+            return false;
         }
-        result.shots[name] = shot;
-        return host.TakeViewScreenshot(name, why);
+        const ON_Viewport seen = view->ActiveViewport().VP();
+        result.shots[name] = ZfrNoteShot(seen);
+        if (!host.TakeViewScreenshot(name, why)) return false;
+        ON_Viewport close;
+        std::string closeWhy;
+        if (ZfrCloseUp(seen, close) && view->ActiveViewport().SetVP(close, true)) {
+            result.shots["close-" + name] = ZfrNoteShot(view->ActiveViewport().VP());
+            if (!host.TakeViewScreenshot("close-" + name, closeWhy)) result.shots.erase("close-" + name);
+        }
+        view->ActiveViewport().SetVP(seen, true);
+        return true;
     });
     result.exitCode = host.Exec();
     if (const CRhinoDoc* doc = RhinoApp().ActiveDoc()) {
@@ -215,6 +256,22 @@ ZfrRunResult ZfrRunTheMacro(const QString& folder)
     return result;
 }
 
+// On a failure, the run's pictures (the close-ups among them) are kept in
+// the failure folder beside the actual and difference pictures.
+struct ZfrKeepPicturesOnFailure {
+    QString shots;
+    ~ZfrKeepPicturesOnFailure()
+    {
+        if (!::testing::Test::HasFailure()) return;
+        const QString out = orvane_golden::FailureFolder();
+        for (const QString& file : QDir(shots).entryList({"*.png"}, QDir::Files)) {
+            QFile::remove(out + "/zorhost-run-" + file);
+            QFile::copy(shots + "/" + file, out + "/zorhost-run-" + file);
+        }
+        std::printf("the run's pictures are in %s (zorhost-run-*.png)\n", out.toUtf8().constData());
+    }
+};
+
 QImage ZfrShotImage(const QString& folder, const char* name)
 {
     return QImage(folder + "/shots/" + name + ".png").convertToFormat(QImage::Format_RGB32);
@@ -229,6 +286,7 @@ TEST(ZorhostFilletRun, TheMacroPlaysInZorhostAndItsPicturesHoldTheStripes)
     const QString folder = dir.path();
     ASSERT_TRUE(QDir().mkpath(folder + "/shots"));
     ASSERT_TRUE(QDir().mkpath(folder + "/appdata"));
+    const ZfrKeepPicturesOnFailure keep{folder + "/shots"};
     qputenv("APPDATA", (folder + "/appdata").toUtf8());
     ASSERT_EQ(std::system((std::string(ZH_WRITE_DEMO) + " --post-on-floor '" +
                            (folder + "/post-on-floor.zh3dm").toStdString() + "' >/dev/null")
@@ -267,19 +325,26 @@ TEST(ZorhostFilletRun, TheMacroPlaysInZorhostAndItsPicturesHoldTheStripes)
     ASSERT_EQ(images["stripes50"].size(), size);
     ASSERT_EQ(images["stripes25"].size(), size);
 
-    // The lines across the fillet, each picture with its own camera.
+    // The close-ups, and the lines across the fillet in them.
+    std::map<std::string, QImage> close;
+    for (const char* name : {"close-fillet", "close-stripes50", "close-stripes25"}) {
+        close[name] = ZfrShotImage(folder, name);
+        ASSERT_FALSE(close[name].isNull()) << "no close-up " << name;
+        ASSERT_TRUE(run.shots.count(name) && run.shots.at(name).ok) << "no camera noted for " << name;
+    }
+    const QSize closeSize = close["close-fillet"].size();
     std::map<std::string, std::vector<std::vector<int>>> greys;
     int darkest = 255, lightest = 0;
     double shortest = 1e9;
-    for (const char* name : {"fillet", "stripes50", "stripes25"}) {
+    for (const char* name : {"close-fillet", "close-stripes50", "close-stripes25"}) {
+        ASSERT_EQ(close[name].size(), closeSize);
         const ZfrShot& shot = run.shots.at(name);
         for (double angle : ZfrFacingAngles(shot)) {
             ZfrCrossing line;
-            ASSERT_TRUE(ZfrCrossingAt(shot, size, angle, line)) << name << " at " << angle;
-            shortest = std::min(shortest, line.Length());
-            const std::vector<int> g = ZfrGreysAlong(images[name], line);
-            ASSERT_FALSE(g.empty()) << name << ": the line at " << angle << " leaves the picture";
-            if (std::string(name) != "fillet") {
+            ASSERT_TRUE(ZfrCrossingAt(shot, closeSize, angle, line)) << name << " at " << angle;
+            const std::vector<int> g = ZfrGreysAlong(close[name], line);
+            shortest = std::min(shortest, static_cast<double>(g.size()));
+            if (std::string(name) != "close-fillet") {
                 for (int v : g) {
                     darkest = std::min(darkest, v);
                     lightest = std::max(lightest, v);
@@ -288,23 +353,23 @@ TEST(ZorhostFilletRun, TheMacroPlaysInZorhostAndItsPicturesHoldTheStripes)
             greys[name].push_back(g);
         }
     }
-    ASSERT_GE(shortest, 12.0) << "the fillet is too small in the view to count stripes across it";
+    ASSERT_GE(shortest, 150.0) << "a line across the fillet has only " << shortest << " pixels in the close-up";
     ASSERT_GE(lightest - darkest, 60) << "no stripes: the greys along the lines span " << darkest << " to "
                                       << lightest;
     int at50 = 0, at25 = 0;
-    for (const auto& g : greys["stripes50"]) at50 += ZfrAlternations(g, darkest, lightest);
-    for (const auto& g : greys["stripes25"]) at25 += ZfrAlternations(g, darkest, lightest);
+    for (const auto& g : greys["close-stripes50"]) at50 += ZfrAlternations(g, darkest, lightest);
+    for (const auto& g : greys["close-stripes25"]) at25 += ZfrAlternations(g, darkest, lightest);
+    std::printf("alternations across the fillet on %zu lines of %.0f pixels or more: %d at density 50, %d at 25\n",
+                greys["close-stripes50"].size(), shortest, at50, at25);
     ASSERT_GT(at25, 0) << "no dark-light alternation across the fillet at density 25";
     const double ratio = static_cast<double>(at50) / at25;
     EXPECT_NEAR(ratio, 2.0, 0.4) << at50 << " alternations at density 50, " << at25 << " at 25";
-    std::printf("alternations across the fillet on %zu lines: %d at density 50, %d at 25 (ratio %.3f)\n",
-                greys["stripes50"].size(), at50, at25, ratio);
 
     // The stripes change the fillet's region of the picture.
     long long onLines = 0, changed = 0;
-    for (size_t i = 0; i < greys["fillet"].size() && i < greys["stripes50"].size(); ++i) {
-        const auto& a = greys["fillet"][i];
-        const auto& b = greys["stripes50"][i];
+    for (size_t i = 0; i < greys["close-fillet"].size() && i < greys["close-stripes50"].size(); ++i) {
+        const auto& a = greys["close-fillet"][i];
+        const auto& b = greys["close-stripes50"][i];
         for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
             ++onLines;
             changed += std::abs(a[k] - b[k]) > 24;
@@ -313,6 +378,9 @@ TEST(ZorhostFilletRun, TheMacroPlaysInZorhostAndItsPicturesHoldTheStripes)
     ASSERT_GT(onLines, 0);
     EXPECT_GT(static_cast<double>(changed) / onLines, 0.25)
         << changed << " of " << onLines << " pixels across the fillet differ between fillet and stripes50";
+    // And the whole picture: the stripes cover the floor, the post and the fillet.
+    const orvane_golden::ImageDifference whole = orvane_golden::CompareImages(images["fillet"], images["stripes50"]);
+    EXPECT_LT(whole.shareWithin, 0.9) << "stripes50 looks like fillet";
 }
 
 }  // namespace
