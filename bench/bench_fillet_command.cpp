@@ -9,11 +9,14 @@
 // Then the highlight stripes on that fillet updated after a density change
 // (50 -> 25 -> 50 ...), headless: the dialog's "set Density" through the
 // controller's reaction and the highlight operator to the texture the view
-// draws, with the idle call after it. Goal: under 100 ms.
+// draws, with the idle call after it, and one frame of the view drawn into
+// a recording pipeline. Goal: under 100 ms.
 //
 // The plug-in is linked in and loaded in process, as the end-to-end test
 // does, with parametric features on (the creation mode 2): the command makes
-// a feature. Best and median of the runs, in milliseconds.
+// a feature. Best and median of the runs, in milliseconds. The command path
+// is also broken down by macro item (the time from handing out one item to
+// handing out the next), to show where its time goes.
 #include <QApplication>
 
 #include <unistd.h>
@@ -38,6 +41,8 @@
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/document/zh_document_file.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
@@ -165,11 +170,29 @@ int main(int argc, char** argv)
     // The command path: the whole fillet as the macro makes it, undone after
     // each run (the undo not timed).
     std::vector<double> command;
+    std::vector<std::string> itemNames;
+    std::vector<std::vector<double>> itemMs;
     HevKrRefPtr<HevKrParBase> stored;
     for (int i = 0; i < runs; ++i) {
+        std::vector<BenchClock::time_point> handedOut;
+        std::vector<std::string> names;
+        zh::SetMacroItemListener([&](const zh::InputItem& item) {
+            handedOut.push_back(BenchClock::now());
+            names.push_back(zh::WriteMacroItem(item));
+        });
         const BenchClock::time_point t0 = BenchClock::now();
         const bool ok = Play(kFilletMacro);
-        const double ms = Milliseconds(t0, BenchClock::now());
+        const BenchClock::time_point t1 = BenchClock::now();
+        zh::SetMacroItemListener(nullptr);
+        const double ms = Milliseconds(t0, t1);
+        handedOut.push_back(t1);
+        if (itemNames.empty()) {
+            itemNames = names;
+            itemMs.resize(names.size());
+        }
+        for (size_t k = 0; k + 1 < handedOut.size() && k < itemMs.size(); ++k) {
+            itemMs[k].push_back(Milliseconds(handedOut[k], handedOut[k + 1]));
+        }
         const auto& definitions = HevKrFeatureManager::Instance().GetDefinitions();
         if (!ok || definitions.size() != 1) {
             std::fprintf(stderr, "the command path made no fillet feature (%zu definitions)\n", definitions.size());
@@ -215,8 +238,11 @@ int main(int argc, char** argv)
         const std::string change = std::string("set Density=") + (i % 2 == 0 ? "25" : "50") + "\n";
         const BenchClock::time_point t0 = BenchClock::now();
         const bool ok = Play(change);
+        CRhinoView* view = RhinoApp().ActiveView();
+        if (!ok || view == nullptr) return 1;
+        CRhinoDisplayPipeline pipeline(view->ActiveViewport());
+        zh::DrawViewFrame(*view, pipeline);
         stripes.push_back(Milliseconds(t0, BenchClock::now()));
-        if (!ok) return 1;
     }
     Play("dialog OK\n");
 
@@ -227,7 +253,11 @@ int main(int argc, char** argv)
     std::printf("  %-58s best %8.1f  median %8.1f\n", "HevKrTopFilletOperator310 run alone", b.best, b.median);
     std::printf("  command path / bare run: %.2f (best), %.2f (median); goal at most 1.5\n", c.best / b.best,
                 c.median / b.median);
-    std::printf("Stripes after a density change (set Density, idle), %d changes (ms)\n", 2 * runs);
+    std::printf("  the command path by macro item (median):\n");
+    for (size_t k = 0; k < itemNames.size(); ++k) {
+        std::printf("    %-40s %8.1f\n", itemNames[k].c_str(), Summarise(itemMs[k]).median);
+    }
+    std::printf("Stripes after a density change (set Density, idle, one frame drawn), %d changes (ms)\n", 2 * runs);
     std::printf("  best %.1f  median %.1f; goal under 100\n", s.best, s.median);
     std::fflush(stdout);
     std::error_code ignored;
