@@ -53,10 +53,10 @@ if [ "$demo" = 1 ]; then
   run_dir="$DEMO_DIR/run"
   shots="$run_dir/shots"
   rm -rf "$run_dir"
-  mkdir -p "$shots" "$run_dir/appdata"
+  mkdir -p "$shots" "$run_dir/appdata" "$run_dir/config"
   # Settings of its own: the dialogs restore what was set in earlier
   # sessions, and a density kept from one would change the macro's pictures.
-  export APPDATA="$run_dir/appdata"
+  export APPDATA="$run_dir/appdata" XDG_CONFIG_HOME="$run_dir/config"
   # The macro saves and reopens by names relative to where zorhost starts.
   cd "$run_dir"
   if has_display; then

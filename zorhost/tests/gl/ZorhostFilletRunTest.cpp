@@ -35,6 +35,7 @@
 #include "platform/host/document/rhinoSdkView.h"
 #include "platform/host/ui/zh_input.h"
 #include "testing/OrvaneGoldenImage.h"
+#include "testing/OrvaneQtTestSettings.h"
 #include "zorhost/Host.h"
 #include "zorhost/MainWindow.h"
 
@@ -404,5 +405,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
+    // The dialogs store their state; a settings file of the process's own
+    // keeps that of earlier runs (and of other tests) out of the pictures.
+    UseProcessOwnSettingsFolder();
     return RUN_ALL_TESTS();
 }
