@@ -5,11 +5,28 @@
 # project's own model writer when it is not there yet.
 # Without a display, zorhost runs under xvfb-run with Mesa's software
 # OpenGL, writes build/demo/zorhost.png and this script prints its path.
+#
+# scripts/run.sh --demo plays the macro testing/macros/fillet-highlights.zhm
+# on the fillet model: the fillet between the floor and the post, highlight
+# stripes at densities 50 and 25, save and reopen. With a display it plays
+# slowly enough to follow and leaves the window open; without one it runs
+# under xvfb-run and prints the folder its screenshots went to. The run's
+# files (the screenshots, the saved model) go to build/demo/run/ (or
+# $DEMO_DIR/run/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ROOT="$(pwd)"
 BUILD_DIR="${BUILD_DIR:-build}"
+case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 ZORHOST="$BUILD_DIR/bin/zorhost"
-DEMO_DIR="$BUILD_DIR/demo"
+DEMO_DIR="${DEMO_DIR:-$BUILD_DIR/demo}"
+MACRO="$ROOT/testing/macros/fillet-highlights.zhm"
+
+demo=0
+if [ "${1:-}" = "--demo" ]; then
+  demo=1
+  shift
+fi
 
 if [ ! -x "$ZORHOST" ]; then
   echo "run.sh: $ZORHOST is not built; run scripts/build.sh first" >&2
@@ -17,27 +34,70 @@ if [ ! -x "$ZORHOST" ]; then
 fi
 mkdir -p "$DEMO_DIR"
 
+write_fillet_model() {
+  local target="$1"
+  local writer
+  writer="$(find "$BUILD_DIR" -name orvane_write_demo -type f -perm -u+x 2>/dev/null | head -n 1)"
+  if [ -z "$writer" ]; then return 1; fi
+  "$writer" --post-on-floor "$target"
+}
+
+has_display() { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }
+
+if [ "$demo" = 1 ]; then
+  model="$DEMO_DIR/post-on-floor.zh3dm"
+  if [ ! -f "$model" ] && ! write_fillet_model "$model"; then
+    echo "run.sh: no demo model writer in $BUILD_DIR; run scripts/build.sh first" >&2
+    exit 1
+  fi
+  run_dir="$DEMO_DIR/run"
+  shots="$run_dir/shots"
+  rm -rf "$run_dir"
+  mkdir -p "$shots" "$run_dir/appdata" "$run_dir/config"
+  # Settings of its own: the dialogs restore what was set in earlier
+  # sessions, and a density kept from one would change the macro's pictures.
+  export APPDATA="$run_dir/appdata" XDG_CONFIG_HOME="$run_dir/config"
+  # The macro saves and reopens by names relative to where zorhost starts.
+  cd "$run_dir"
+  if has_display; then
+    exec "$ZORHOST" --size 1024x768 --script "$MACRO" --script-pause 0.6 --screenshot-dir "$shots" "$@" "$model"
+  fi
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "run.sh: no display and no xvfb-run; run scripts/install-deps.sh" >&2
+    exit 1
+  fi
+  status=0
+  QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe QT_AUTO_SCREEN_SCALE_FACTOR=0 QT_SCALE_FACTOR=1 \
+    xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+    "$ZORHOST" --size 1024x768 --script "$MACRO" --screenshot-dir "$shots" --exit-after-script \
+    --time-limit 300 "$@" "$model" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "run.sh: the demo failed (zorhost's exit code $status)" >&2
+    exit "$status"
+  fi
+  echo "screenshots in $shots:"
+  for f in "$shots"/*.png; do
+    if [ -f "$f" ]; then echo "  $(basename "$f")"; fi
+  done
+  exit 0
+fi
+
 model=""
 if [ "$#" -gt 0 ]; then
   model="$1"
   shift
 else
   model="$DEMO_DIR/post-on-floor.zh3dm"
-  if [ ! -f "$model" ]; then
-    writer="$(find "$BUILD_DIR" -name orvane_write_demo -type f -perm -u+x 2>/dev/null | head -n 1)"
-    if [ -n "$writer" ]; then
-      "$writer" --post-on-floor "$model"
-    else
-      echo "run.sh: no demo model writer in $BUILD_DIR; zorhost starts with an empty model" >&2
-      model=""
-    fi
+  if [ ! -f "$model" ] && ! write_fillet_model "$model"; then
+    echo "run.sh: no demo model writer in $BUILD_DIR; zorhost starts with an empty model" >&2
+    model=""
   fi
 fi
 
 args=()
 if [ -n "$model" ]; then args+=("$model"); fi
 
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+if has_display; then
   exec "$ZORHOST" "$@" "${args[@]}"
 fi
 

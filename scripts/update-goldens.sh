@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
 # Writes new goldens of the end-to-end run from the build in ./build (or
 # $BUILD_DIR): the headless screenshots (draw calls as text) into
-# testing/golden/headless/. By hand only, after a change that is meant to
-# change the pictures; CI never writes goldens. Review the diff before
-# committing it.
+# testing/golden/headless/, and zorhost's pictures of the same macro
+# (fillet.png, stripes50.png, stripes25.png) into testing/golden/, drawn
+# under xvfb-run with Mesa's software renderer. By hand only, after a change
+# that is meant to change the pictures; CI never writes goldens. Look at the
+# new pictures and review the diff before committing them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
 tests="$BUILD_DIR/testing/e2e/orvane_e2e_tests"
-if [ ! -x "$tests" ]; then
-  echo "update-goldens.sh: $tests is not built; run scripts/build.sh first" >&2
+gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_gl_tests"
+for program in "$tests" "$gl_tests"; do
+  if [ ! -x "$program" ]; then
+    echo "update-goldens.sh: $program is not built; run scripts/build.sh first" >&2
+    exit 1
+  fi
+done
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "update-goldens.sh: xvfb-run is missing; run scripts/install-deps.sh" >&2
   exit 1
 fi
 ORVANE_UPDATE_GOLDENS=1 QT_QPA_PLATFORM=offscreen \
   "$tests" --gtest_filter='FilletHighlightsRun.TheMacroMakesJudgesSavesAndReopensTheFillet'
-echo "goldens written to testing/golden/headless/; check them with git diff"
+echo "goldens written to testing/golden/headless/"
+runtime="$(mktemp -d)"
+trap 'rm -rf "$runtime"' EXIT
+# The test program sets the platform, the renderer and the scaling itself.
+env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$gl_tests"
+echo "goldens written to testing/golden/*.png; look at them and check them with git diff"

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QImage>
 #include <QPointer>
@@ -136,9 +137,24 @@ bool Host::TakeViewScreenshot(const std::string& name, std::string& why)
     return true;
 }
 
+void Host::PauseBeforeScriptItem()
+{
+    if (!m_window || !m_window->isVisible()) return;
+    m_window->Commands()->Refresh();
+    if (ViewPanel* panel = m_window->findChild<ViewPanel*>()) panel->RedrawViews();
+    // Clicks and keys wait until the script has ended: they would reach
+    // the command the script is driving.
+    QEventLoop wait;
+    QTimer::singleShot(static_cast<int>(m_options.scriptPause * 1000.0), &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 bool Host::Start()
 {
     StartTimeLimit();
+    if (m_options.scriptPause > 0.0) {
+        zh::SetMacroItemListener([this](const zh::InputItem&) { PauseBeforeScriptItem(); });
+    }
     if (!m_options.screenshotDir.empty()) {
         zh::SetScreenshotHandler([this](const std::string& name, std::string& why) {
             return TakeViewScreenshot(name, why);
@@ -285,6 +301,7 @@ void Host::Shutdown()
     m_shutDown = true;
     StopTimeLimit();
     if (!m_options.screenshotDir.empty()) zh::SetScreenshotHandler(nullptr);
+    if (m_options.scriptPause > 0.0) zh::SetMacroItemListener(nullptr);
     if (m_driver) m_driver->CloseAll();
     zh::SetFileNameAsker(nullptr);
     m_driverScope.reset();

@@ -68,6 +68,8 @@ private:
     void StopTimeLimit();
     void EchoPlugInPrints(size_t from);
     void AfterFirstFrame();
+    // --script-pause: the window drawn, then a wait without user input.
+    void PauseBeforeScriptItem();
 
     QApplication& m_app;
     HostOptions m_options;

@@ -147,6 +147,13 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
                 error = "--time-limit takes seconds, more than 0 and at most 86400 (got \"" + text + "\")";
                 return false;
             }
+        } else if (a == "--script-pause") {
+            std::string text;
+            if (!value(text)) return false;
+            if (!ParseSeconds(text, o.scriptPause) || o.scriptPause > 60.0) {
+                error = "--script-pause takes seconds, more than 0 and at most 60 (got \"" + text + "\")";
+                return false;
+            }
         } else if (a == "--size") {
             std::string size;
             if (!value(size)) return false;
@@ -181,15 +188,19 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
         error = "--exit-after-script needs --script";
         return false;
     }
+    if (o.scriptPause > 0.0 && o.script.empty()) {
+        error = "--script-pause needs --script";
+        return false;
+    }
     options = o;
     return true;
 }
 
 std::string UsageText()
 {
-    return "usage: zorhost [--plugin PATH] [--no-plugin] [--script FILE] [--screenshot FILE.png]\n"
-           "               [--screenshot-dir DIR] [--time-limit SECONDS] [--size WxH]\n"
-           "               [--list-commands] [--exit-after-script] [--timing] [MODEL.zh3dm]\n"
+    return "usage: zorhost [--plugin PATH] [--no-plugin] [--script FILE] [--script-pause SECONDS]\n"
+           "               [--screenshot FILE.png] [--screenshot-dir DIR] [--time-limit SECONDS]\n"
+           "               [--size WxH] [--list-commands] [--exit-after-script] [--timing] [MODEL.zh3dm]\n"
            "exit codes: 0 success, 1 load, script failure or time limit, 2 bad options\n";
 }
 

@@ -1,17 +1,19 @@
 // zorhost's command line options.
 //
-//   zorhost [--plugin PATH] [--no-plugin] [--script FILE] [--screenshot FILE.png]
-//           [--screenshot-dir DIR] [--time-limit SECONDS] [--size WxH]
-//           [--list-commands] [--exit-after-script] [--timing] [MODEL.zh3dm]
+//   zorhost [--plugin PATH] [--no-plugin] [--script FILE] [--script-pause SECONDS]
+//           [--screenshot FILE.png] [--screenshot-dir DIR] [--time-limit SECONDS]
+//           [--size WxH] [--list-commands] [--exit-after-script] [--timing] [MODEL.zh3dm]
 //
 // --screenshot-dir: where the script's "screenshot <name>" items put the
 // active view's pixels, as <name>.png. --time-limit: the run ends with exit
 // code 1 when it has not ended after that many seconds (a script that hangs
-// cannot hold a test run).
+// cannot hold a test run). --script-pause: before each item of the script
+// the window is drawn and the run waits that long, so that a person can
+// follow the script as it plays (the demo).
 //
 // Exit codes: 0 success, 1 a load failure (plug-in or model), a script
 // failure or the time limit run out, 2 bad options (an unknown option, a
-// missing value, a bad --size or --time-limit, a screenshot path or folder
+// missing value, a bad --size, --time-limit or --script-pause, a screenshot path or folder
 // that cannot be written, two models).
 #pragma once
 
@@ -29,6 +31,7 @@ struct HostOptions {
     std::string screenshot;
     std::string screenshotDir;
     double timeLimit = 0.0;  // seconds; 0: none
+    double scriptPause = 0.0;  // seconds before each script item; 0: none
     int width = 1024;  // the main window's size
     int height = 768;
     bool listCommands = false;

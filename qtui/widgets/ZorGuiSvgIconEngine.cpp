@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
+#include <QPointer>
 #include <QPalette>
 #include <QSvgRenderer>
 
@@ -12,7 +13,12 @@
 
 OrvaneIconProperties& OrvaneIconProperties::shared()
 {
-    static std::unique_ptr<OrvaneIconProperties> instance(new OrvaneIconProperties);
+    // A parentless widget: a host deletes such widgets when it shuts down
+    // (zorhost does), so a static owner would delete it a second time at
+    // exit, after the application is gone. The guard sees the deletion; the
+    // next use makes a fresh one.
+    static QPointer<OrvaneIconProperties> instance;
+    if (instance.isNull()) instance = new OrvaneIconProperties;
     return *instance;
 }
 

@@ -21,8 +21,9 @@ public:
     double shadowValue() const { return m_shadowValue; }
     void setShadowValue(double value) { m_shadowValue = value; }
 
-    // The shared instance, made on first use (with strength 0.5) and
-    // destroyed at program exit.
+    // The shared instance, made on first use (with strength 0.5). It has no
+    // parent and no static owner: whoever deletes the parentless widgets
+    // (the host at its exit) deletes it, and a later use makes another.
     static OrvaneIconProperties& shared();
 
 private:

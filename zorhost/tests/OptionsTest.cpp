@@ -63,6 +63,11 @@ TEST(HostOptions, RefusesBadOptionsWithAReason)
         {"--time-limit", "86401"},
         {"--time-limit", "."},
         {"--time-limit"},
+        {"--script-pause", "0.5"},
+        {"--script", "m.zhm", "--script-pause", "0"},
+        {"--script", "m.zhm", "--script-pause", "61"},
+        {"--script", "m.zhm", "--script-pause", "-1"},
+        {"--script", "m.zhm", "--script-pause"},
     };
     for (const auto& args : bad) {
         HostOptions o;
@@ -86,6 +91,16 @@ TEST(HostOptions, ScreenshotFolderAndTimeLimit)
     ASSERT_TRUE(ParseHostOptions({}, o, error));
     EXPECT_EQ(o.timeLimit, 0.0);
     EXPECT_TRUE(o.screenshotDir.empty());
+}
+
+TEST(HostOptions, ScriptPauseWithTheScript)
+{
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseHostOptions({"--script", "m.zhm", "--script-pause", "0.6"}, o, error)) << error;
+    EXPECT_DOUBLE_EQ(o.scriptPause, 0.6);
+    ASSERT_TRUE(ParseHostOptions({"--script", "m.zhm"}, o, error)) << error;
+    EXPECT_EQ(o.scriptPause, 0.0);
 }
 
 TEST(HostOptions, SizeSidesAtTheirBounds)

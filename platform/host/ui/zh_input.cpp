@@ -40,6 +40,7 @@ struct InputState {
     std::set<std::string> runningFiles;
     ScreenshotHandler screenshotHandler;
     std::string screenshotFolder;
+    MacroItemListener macroItemListener;
 };
 
 InputState& State()
@@ -452,10 +453,32 @@ bool RunTopLevelItem(const InputItem& item)
     }
 }
 
+namespace {
+
+// A macro's items, each shown to the listener as it is handed out.
+class ListenedMacroQueue : public ScriptQueue {
+public:
+    bool NextItem(InputItem& item) override
+    {
+        if (!ScriptQueue::NextItem(item)) return false;
+        // A copy: the listener may remove itself while it runs.
+        const MacroItemListener listener = State().macroItemListener;
+        if (listener) listener(item);
+        return true;
+    }
+};
+
+}  // namespace
+
+void SetMacroItemListener(MacroItemListener listener)
+{
+    State().macroItemListener = std::move(listener);
+}
+
 bool RunMacro(const std::string& text, const std::string& source)
 {
     const size_t before = State().log.size();
-    ScriptQueue queue;
+    ListenedMacroQueue queue;
     queue.AppendMacro(text, source);
     {
         InputDriverScope scope(queue);

@@ -158,6 +158,13 @@ bool NextInputItem(InputItem& item);
 // refused or failed.
 bool RunTopLevelItem(const InputItem& item);
 
+// Told before a running macro hands out each of its items, whether the item
+// runs at top level or goes to a waiting getter: zorhost draws its window and
+// pauses there, so that a person can follow a macro as it plays. An empty
+// function removes it.
+using MacroItemListener = std::function<void(const InputItem& item)>;
+void SetMacroItemListener(MacroItemListener listener);
+
 // Runs a macro text: its reader messages logged, then each item at top level
 // with an idle call (zh::App::RunIdle) after each. Getters started by its
 // scripts take their input from the same items. Answers true when no message

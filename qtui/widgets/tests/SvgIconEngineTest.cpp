@@ -26,6 +26,24 @@ struct ShadowStrength {
     ~ShadowStrength() { OrvaneIconProperties::shared().setShadowValue(previous); }
 };
 
+// A host deleting its parentless widgets at exit takes the shared icon
+// properties with them: the next use gets a fresh instance, and nothing
+// deletes the old one again when the program ends.
+TEST(ZorGuiSvgIconEngine, SharedPropertiesSurviveAHostDeletingParentlessWidgets)
+{
+    WidgetsTestApp();
+    OrvaneIconProperties* first = &OrvaneIconProperties::shared();
+    first->setShadowValue(0.8);
+    bool listed = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) listed = listed || w == first;
+    EXPECT_TRUE(listed);
+    delete first;
+    OrvaneIconProperties& again = OrvaneIconProperties::shared();
+    EXPECT_DOUBLE_EQ(again.shadowValue(), 0.5);
+    EXPECT_DOUBLE_EQ(OrvaneIconProperties::shared().shadowValue(), 0.5);
+    EXPECT_EQ(&OrvaneIconProperties::shared(), &again);
+}
+
 // A thick horizontal stroke across a 20 by 20 view box.
 QByteArray LineSvg(const char* strokeSpec)
 {

@@ -21,37 +21,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "testing/OrvaneGoldenImage.h"
+
 namespace {
-
-struct Difference {
-    double shareWithin = 0.0;  // of pixels whose channels all differ by at most the tolerance
-    double mean = 0.0;         // mean absolute channel difference
-    QImage image;              // the differences, amplified
-};
-
-Difference Compare(const QImage& a, const QImage& b, int tolerance)
-{
-    Difference d;
-    if (a.size() != b.size()) return d;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    d.image = QImage(x.size(), QImage::Format_RGB32);
-    long long within = 0;
-    double sum = 0.0;
-    for (int j = 0; j < x.height(); ++j) {
-        for (int i = 0; i < x.width(); ++i) {
-            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
-            const int dr = std::abs(qRed(p) - qRed(q)), dg = std::abs(qGreen(p) - qGreen(q)),
-                      db = std::abs(qBlue(p) - qBlue(q));
-            within += dr <= tolerance && dg <= tolerance && db <= tolerance;
-            sum += dr + dg + db;
-            d.image.setPixel(i, j, qRgb(std::min(255, dr * 4), std::min(255, dg * 4), std::min(255, db * 4)));
-        }
-    }
-    const double n = static_cast<double>(x.width()) * x.height();
-    d.shareWithin = within / n;
-    d.mean = sum / (3.0 * n);
-    return d;
-}
 
 int RunProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env, QByteArray* output = nullptr)
 {
@@ -156,19 +128,8 @@ TEST(ZorhostGolden, DemoInZorhostMatchesTheGoldenPicture)
         ASSERT_TRUE(actual.save(goldenPath));
         std::printf("golden written to %s\n", goldenPath.toUtf8().constData());
     }
-    const QImage golden(goldenPath);
-    ASSERT_FALSE(golden.isNull()) << "no golden at " << goldenPath.toStdString();
-    const Difference d = Compare(actual, golden, 16);
-    const bool match = golden.size() == actual.size() && d.shareWithin >= 0.995 && d.mean <= 1.0;
-    if (!match) {
-        const QString out = qEnvironmentVariable("ORVANE_GOLDEN_OUT", QDir::tempPath());
-        QDir().mkpath(out);
-        actual.save(out + "/zorhost_demo.actual.png");
-        if (!d.image.isNull()) d.image.save(out + "/zorhost_demo.diff.png");
-        ADD_FAILURE() << "zorhost's window differs from the golden: " << d.shareWithin * 100.0
-                      << " % of the pixels within 16, mean difference " << d.mean << "; actual and difference in "
-                      << out.toStdString();
-    }
+    const std::string mismatch = orvane_golden::CheckAgainstGolden(actual, goldenPath, "zorhost_demo");
+    EXPECT_TRUE(mismatch.empty()) << mismatch;
 }
 
 }  // namespace

@@ -17,43 +17,10 @@
 #include "platform/host/display/rhinoSdkDisplayEngine_OGL.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "zorhost/views/ViewPanel.h"
+#include "testing/OrvaneGoldenImage.h"
 #include "zorhost/views/tests/support/ViewTestSupport.h"
 
 namespace {
-
-// Pixels compared channel by channel.
-struct Difference {
-    double share_within = 0.0;  // of pixels whose channels all differ by at most the tolerance
-    double mean = 0.0;          // mean absolute channel difference
-    QImage image;               // the differences, amplified
-};
-
-Difference Compare(const QImage& a, const QImage& b, int tolerance)
-{
-    Difference d;
-    if (a.size() != b.size()) return d;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    d.image = QImage(x.size(), QImage::Format_RGB32);
-    long long within = 0;
-    double sum = 0.0;
-    for (int j = 0; j < x.height(); ++j) {
-        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(j));
-        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(j));
-        QRgb* o = reinterpret_cast<QRgb*>(d.image.scanLine(j));
-        for (int i = 0; i < x.width(); ++i) {
-            const int dr = std::abs(qRed(p[i]) - qRed(q[i]));
-            const int dg = std::abs(qGreen(p[i]) - qGreen(q[i]));
-            const int db = std::abs(qBlue(p[i]) - qBlue(q[i]));
-            within += dr <= tolerance && dg <= tolerance && db <= tolerance;
-            sum += dr + dg + db;
-            o[i] = qRgb(std::min(255, dr * 4), std::min(255, dg * 4), std::min(255, db * 4));
-        }
-    }
-    const double n = static_cast<double>(x.width()) * x.height();
-    d.share_within = within / n;
-    d.mean = sum / (3.0 * n);
-    return d;
-}
 
 TEST(GlViews, AnXServerGivesOpenGlViews)
 {
@@ -169,19 +136,8 @@ TEST(GlViews, DemoMatchesTheGoldenPicture)
         ASSERT_TRUE(actual.save(golden_path));
         std::printf("golden written to %s\n", golden_path.toUtf8().constData());
     }
-    const QImage golden(golden_path);
-    ASSERT_FALSE(golden.isNull()) << "no golden at " << golden_path.toStdString();
-    const Difference d = Compare(actual, golden, 16);
-    const bool match = golden.size() == actual.size() && d.share_within >= 0.995 && d.mean <= 1.0;
-    if (!match) {
-        QString out = qEnvironmentVariable("ORVANE_GOLDEN_OUT", QDir::tempPath());
-        QDir().mkpath(out);
-        actual.save(out + QStringLiteral("/demo_views.actual.png"));
-        if (!d.image.isNull()) d.image.save(out + QStringLiteral("/demo_views.diff.png"));
-        ADD_FAILURE() << "the views differ from the golden: " << d.share_within * 100.0
-                      << " % of the pixels within 16, mean difference " << d.mean << "; actual and difference in "
-                      << out.toStdString();
-    }
+    const std::string mismatch = orvane_golden::CheckAgainstGolden(actual, golden_path, "demo_views");
+    EXPECT_TRUE(mismatch.empty()) << mismatch;
 }
 
 }  // namespace
@@ -343,15 +299,17 @@ TEST(GlViews, GoldenRuleTellsNoiseFromChange)
             const QColor c = noisy.pixelColor(x, y);
             noisy.setPixelColor(x, y, QColor(std::min(255, c.red() + 12), c.green(), std::max(0, c.blue() - 12)));
         }
-    const Difference small = Compare(noisy, golden, 16);
-    EXPECT_GE(small.share_within, 0.995);
+    const orvane_golden::ImageDifference small = orvane_golden::CompareImages(noisy, golden);
+    EXPECT_TRUE(small.PassesRule());
+    EXPECT_GE(small.shareWithin, 0.995);
     EXPECT_LE(small.mean, 1.0);
     QImage changed = golden.convertToFormat(QImage::Format_RGB32);
     QPainter painter(&changed);
     painter.fillRect(QRect(100, 100, 80, 60), QColor(255, 255, 0));  // 0.6 % of the pixels
     painter.end();
-    const Difference big = Compare(changed, golden, 16);
-    EXPECT_LT(big.share_within, 0.995);
+    const orvane_golden::ImageDifference big = orvane_golden::CompareImages(changed, golden);
+    EXPECT_LT(big.shareWithin, 0.995);
+    EXPECT_FALSE(big.PassesRule());
 }
 
 }  // namespace

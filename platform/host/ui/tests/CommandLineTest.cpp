@@ -97,6 +97,32 @@ TEST_F(CommandLine, MacroRunsACommandWithIdleBetweenItemsOnly)
     EXPECT_EQ(log.events, (std::vector<std::string>{"begin TestLine", "end TestLine 0", "idle", "idle", "idle"}));
 }
 
+// The listener sees each of the macro's items before it is used, those the
+// command's getters take included, while the command runs.
+TEST_F(CommandLine, MacroItemListenerSeesEveryItemBeforeItIsUsed)
+{
+    LineCommand line;
+    std::vector<std::string> seen;
+    zh::SetMacroItemListener([&seen, this](const zh::InputItem& item) {
+        seen.push_back(item.Describe() + " @" + std::to_string(item.line) + " objects " +
+                       std::to_string(doc->ObjectTable().size()) + " in " + std::to_string(RhinoApp().InCommand()));
+    });
+    const size_t objects = doc->ObjectTable().size();
+    const bool ok = zh::RunMacro("_TestLine\npoint 0,0,0\npoint 1,0,0\nidle\n", "m");
+    zh::SetMacroItemListener(nullptr);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(seen.size(), 4u);
+    const std::string count = std::to_string(objects);
+    EXPECT_EQ(seen[0].substr(seen[0].find(" @")), " @1 objects " + count + " in 0") << seen[0];
+    EXPECT_EQ(seen[1].substr(seen[1].find(" @")), " @2 objects " + count + " in 1") << seen[1];
+    EXPECT_EQ(seen[2].substr(seen[2].find(" @")), " @3 objects " + count + " in 1") << seen[2];
+    // The line was added before the last item was handed out.
+    EXPECT_EQ(seen[3].substr(seen[3].find(" @")), " @4 objects " + std::to_string(objects + 1) + " in 0") << seen[3];
+    // Removed, it is told nothing more.
+    EXPECT_TRUE(zh::RunMacro("idle\n", "m"));
+    EXPECT_EQ(seen.size(), 4u);
+}
+
 TEST_F(CommandLine, ScriptArgumentsAreTheCommandsFirstInput)
 {
     LineCommand line;
