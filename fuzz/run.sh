@@ -20,7 +20,7 @@ workers="${2:-3}"
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle message_file archive document_file plugin_stream macro settings brep_border flat_points)
+  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle message_file archive document_file plugin_stream macro settings brep_border flat_points file_preview)
 fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_FUZZ=ON \
@@ -31,7 +31,8 @@ ninja -C "$build" -j "$workers" fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}") 
   $(case " ${targets[*]} " in (*" macro "*) echo fuzz_macro_seeds ;; esac) \
   $(case " ${targets[*]} " in (*" settings "*) echo fuzz_settings_seeds ;; esac) \
   $(case " ${targets[*]} " in (*" brep_border "*) echo fuzz_brep_border_seeds ;; esac) \
-  $(case " ${targets[*]} " in (*" flat_points "*) echo fuzz_flat_points_seeds ;; esac)
+  $(case " ${targets[*]} " in (*" flat_points "*) echo fuzz_flat_points_seeds ;; esac) \
+  $(case " ${targets[*]} " in (*" file_preview "*) echo fuzz_file_preview_seeds ;; esac)
 
 "$build/fuzz/fuzz_seeds" "$build/corpus"
 # Message files are seeded with the project's own.
@@ -61,6 +62,11 @@ fi
 if [ -x "$build/fuzz/fuzz_flat_points_seeds" ]; then
   mkdir -p "$build/corpus/flat_points"
   "$build/fuzz/fuzz_flat_points_seeds" "$build/corpus/flat_points" >/dev/null
+fi
+# Previews are seeded with small pictures in each format Qt writes.
+if [ -x "$build/fuzz/fuzz_file_preview_seeds" ]; then
+  mkdir -p "$build/corpus/file_preview"
+  "$build/fuzz/fuzz_file_preview_seeds" "$build/corpus/file_preview" >/dev/null 2>&1
 fi
 # Plug-in data blocks are seeded with blocks written from small models.
 if [ -x "$build/fuzz/fuzz_plugin_stream_seeds" ]; then
@@ -93,7 +99,7 @@ for t in "${targets[@]}"; do
   fi
   echo "== fuzz_$t: $workers x $per_job runs"
   if ! "$build/fuzz/fuzz_$t" -runs="$per_job" -jobs="$workers" -workers="$workers" \
-      -max_len="$max_len" $(case "$t" in (message_file|archive|document_file|plugin_stream|macro|settings|brep_border|flat_points) ;; (*) echo "-dict=$here/dump.dict" ;; esac) \
+      -max_len="$max_len" $(case "$t" in (message_file|archive|document_file|plugin_stream|macro|settings|brep_border|flat_points) ;; (file_preview) echo "-detect_leaks=0" ;; (*) echo "-dict=$here/dump.dict" ;; esac) \
       -artifact_prefix="$build/findings/$t/" -print_final_stats=1 \
       "$build/corpus/$t" >"$build/findings/$t.log" 2>&1; then
     status=1

@@ -13,8 +13,11 @@
 #include "host/plugin/ZorStartupServices.h"
 #include "host/plugin/ZorToolLauncher.h"
 #include "host/services/HevKrParSettingsImpl.h"
-#include "interaction/commands/HevKrViewController.h"
+#include "host/services/HevKrRadialMenuStarter.h"
 #include "host/services/HevKrSpecialMaterialImpl.h"
+#include "interaction/commands/HevKrCommand.h"
+#include "interaction/commands/HevKrGlobalOptionController.h"
+#include "interaction/commands/HevKrViewController.h"
 #include "interaction/commands/HevKrUiController.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrArchiveReader.h"
@@ -175,19 +178,18 @@ int ZorPlugInBase::OnLoadPlugIn() {
     ZorCreateUiCommandsZorPlugin::GetInstance();
     RecordStep(17, ZorLoadStepState::Ran, "UI command table");
     initRadialMenuStarter();
-    // 19. The plug-in menu in the host's menu bar, and the option controller.
+    // 19. The option controller (it builds the radial menus through the
+    // factory of step 18), then the plug-in menu in the host's menu bar.
+    m_optionController.reset();
+    m_optionController = std::make_unique<HevKrGlobalOptionController>();
     if (m_menu) {
         RemovePlugInMenuFromRhino(m_menu->MenuHandle());
     }
     m_menu = HevKrRefPtr<ZorRhMenu>::Adopt(new ZorRhMenu());
     const bool inserted = InsertPlugInMenuToRhinoMenu(m_menu->MenuHandle(), 0);
-    const std::string menuText = inserted ? "plug-in menu inserted" : "plug-in menu built; the host has no menu bar";
-    if (HasStartupService(ZorService::OptionControllerAndMenu)) {
-        RunStartupService(ZorService::OptionControllerAndMenu);
-        RecordStep(19, ZorLoadStepState::Ran, menuText + "; option controller");
-    } else {
-        RecordStep(19, ZorLoadStepState::RanInPart, menuText + "; option controller not installed");
-    }
+    RecordStep(19, ZorLoadStepState::Ran,
+               inserted ? "option controller; plug-in menu inserted"
+                        : "option controller; plug-in menu built; the host has no menu bar");
 
     // 20. The host's default load.
     const int result = CRhinoUtilityPlugIn::OnLoadPlugIn();
@@ -206,6 +208,9 @@ void ZorPlugInBase::OnUnloadPlugIn() {
     if (HevKrViewController* view = HevKrViewController::GetExisting()) {
         view->SaveSettings();
     }
+    m_optionController.reset();
+    // The radial menus' widgets go while the user interface still runs.
+    HevKrRadialMenuStarter::Instance().Clear();
     if (!HevKrParSettings::WriteOnce(GlobalOptionsList())) {
         // The options live on for this session only: say so rather than lose
         // them without a word.
@@ -330,7 +335,8 @@ int ZorPlugIn::OnLoadPlugIn() {
             note(missing, "feature creation mode option");
         }
         note(InstallModeDialogFactory(true) ? done : missing, "dialog factory UiDlgFactoryLiteQt");
-        note(RunStartupService(ZorService::FeatureDefinitionsOff) ? done : missing, "feature definitions off");
+        HevKrCommand::SetFeatureCreation(false);
+        note(done, "feature definitions off");
     } else {
         if (EnvironmentSet("START_ORVANE_UI")) {
             note(RunStartupService(ZorService::WorkbenchAutoStart) ? done : missing, "workbench auto-start");

@@ -18,6 +18,7 @@
 #include "host/plugin/ZorHostPlugInClasses.h"
 #include "host/plugin/ZorRhMenu.h"
 
+class HevKrGlobalOptionController;
 class ZorRhContextMenuExtension;
 
 // The plug-in's GUID (also the export RhinoPlugInId) and version.
@@ -66,6 +67,9 @@ protected:
 
 private:
     std::vector<ZorLoadStepRecord> m_steps;
+    // Applies the global options that steer other services (automatic
+    // update, update alert, the radial menus) and follows their changes.
+    std::unique_ptr<HevKrGlobalOptionController> m_optionController;
     HevKrRefPtr<ZorRhMenu> m_menu;
 };
 

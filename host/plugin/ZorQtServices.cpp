@@ -8,7 +8,10 @@
 
 #include "host/plugin/ZorSettingsBackup.h"
 #include "host/plugin/ZorStartupServices.h"
+#include "host/services/HevKrEventHandlerRHN.h"
+#include "host/services/HevKrRadialMenuStarter.h"
 #include "host/services/HevKrUIHostServices.h"
+#include "interaction/commands/HevKrGlobalOptionController.h"
 #include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -28,6 +31,8 @@
 #include "interaction/tools/HevKrUiServiceWindows.h"
 #include "platform/host/ui/rhinoSdkDockBar.h"
 #include "qtui/app/HevKrDockbarViewOptions.h"
+#include "qtui/app/HevKrRadialMenu.h"
+#include "qtui/app/ZorRadialMenu.h"
 #include "qtui/app/HevKrUiServiceAdapters.h"
 #include "qtui/app/OrvaneHelpWindow.h"
 
@@ -93,6 +98,17 @@ bool InstallToolWindows() {
     return true;
 }
 
+// Step 18: the factory of the Qt radial menus, and the option controller's
+// rebuilding of the three menus of the mouse buttons through it.
+bool InstallRadialMenuFactory() {
+    SetRadialMenuFactory(new HevKrSimpleFabricForwardArg<HevKrRadialMenuInterface, HevKrRadialMenu>());
+    HevKrGlobalOptionController::SetRadialMenuCommands(
+        [](int menu, const std::vector<HevKrRefPtr<HevKrUiCommand>>& commands) {
+            SetRadialMenuCommands(menu, commands);
+        });
+    return true;
+}
+
 // Step 22: the renderer of the icons the display draws.
 bool InstallGuiIconProvider() {
     static ZorQtGetGuiIcon provider;
@@ -145,8 +161,10 @@ void ZorInstallQtServices() {
     SetStartupService(ZorService::ProgramExit, CloseHostWindow);
     SetStartupService(ZorService::RepeatLastCommand, RepeatLastCommand);
     SetStartupService(ZorService::UserInteraction, InstallUserInteraction);
+    SetStartupService(ZorService::MessageWindow, [] { return HevKrEventHandlerRHN::GetInstance().CreateHostDialog(); });
     SetStartupService(ZorService::TranslatorAndNotifier, InstallTranslatorAndNotifier);
     SetStartupService(ZorService::ToolWindows, InstallToolWindows);
+    SetStartupService(ZorService::RadialMenuFactory, InstallRadialMenuFactory);
     SetStartupService(ZorService::GuiIconProvider, InstallGuiIconProvider);
     SetStartupService(ZorService::DockBar, CreateDockBar);
     SetStartupService(ZorService::SettingsBackup, ZorSetUpSettingsBackup);
@@ -165,12 +183,17 @@ void ZorRemoveQtServices() {
     SetStartupService(ZorService::ProgramExit, {});
     SetStartupService(ZorService::RepeatLastCommand, {});
     SetStartupService(ZorService::UserInteraction, {});
+    SetStartupService(ZorService::MessageWindow, {});
     SetStartupService(ZorService::TranslatorAndNotifier, {});
     SetStartupService(ZorService::ToolWindows, {});
+    SetStartupService(ZorService::RadialMenuFactory, {});
     SetStartupService(ZorService::GuiIconProvider, {});
     SetStartupService(ZorService::DockBar, {});
     SetStartupService(ZorService::SettingsBackup, {});
     SetStartupService(ZorService::ShowHelp, {});
+    HevKrGlobalOptionController::SetRadialMenuCommands(nullptr);
+    SetRadialMenuFactory(nullptr);
+    HevKrRadialMenuStarter::Instance().Clear();
     ZorUiQt::ParameterHelpService::install(nullptr);
     SetDialogFactoryMaker({});
     HevKrRemoveUIHostServices();

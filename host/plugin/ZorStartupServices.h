@@ -32,12 +32,8 @@ inline constexpr const char* ViewManipulatorOn = "ViewManipulatorOn";
 inline constexpr const char* ViewManipulatorOff = "ViewManipulatorOff";
 // Step 18: the radial-menu factory.
 inline constexpr const char* RadialMenuFactory = "RadialMenuFactory";
-// Step 19: the option controller and the plug-in menu in the host's menu bar.
-inline constexpr const char* OptionControllerAndMenu = "OptionControllerAndMenu";
 // Step 22: the GUI icon provider.
 inline constexpr const char* GuiIconProvider = "GuiIconProvider";
-// Step 24, reduced mode: finished commands make no feature definitions.
-inline constexpr const char* FeatureDefinitionsOff = "FeatureDefinitionsOff";
 // Step 24, full mode: the workbench auto-start ("START_ORVANE_UI").
 inline constexpr const char* WorkbenchAutoStart = "WorkbenchAutoStart";
 // Step 24, full mode: view compass, symmetry visualisation, current lights

@@ -1,9 +1,13 @@
 // The process-wide starter of the radial menus bound to the mouse buttons
-// (1 left, 2 middle, 3 right). The menus themselves come with the Qt
-// services of the plug-in; until one is set for a number, opening it fails.
+// (1 left, 2 middle, 3 right). The menus are made by the radial-menu factory
+// the plug-in installs at load (SetRadialMenuCommands); until one is set for
+// a number, opening it fails.
 #pragma once
 
 #include <memory>
+#include <vector>
+
+#include "interaction/commands/HevKrUiCommand.h"
 
 class HevKrRadialMenuStarter {
 public:
@@ -29,7 +33,19 @@ public:
     // To the shown menu; false when none is shown.
     bool PassMouse(int code);
     bool Open(int button);
+    // Lets the three menus go (the plug-in's unload: their widgets must go
+    // while the user interface still runs).
+    void Clear();
 
 private:
     std::shared_ptr<Menu> m_menus[3];
 };
+
+// Makes radial menu 1 to 3 through the installed radial-menu factory: the
+// commands as its one command ring, its fixed centre command ("document/undo"
+// for 1, "zorCmd/repeatLastCommand" for 2, "document/redo" for 3) and hands
+// it to the starter in place of the previous menu of that number. False, and
+// nothing changed, without a factory or for another number.
+bool SetRadialMenuCommands(int menu, const std::vector<HevKrRefPtr<HevKrUiCommand>>& commands);
+// The centre command's path of a menu number (other numbers: the repeat).
+const char* RadialMenuCentrePath(int menu);

@@ -22,7 +22,6 @@ bool BoolOption(const char16_t* name) {
 }
 
 const char16_t* const kRadialOptions[] = {u"RadialMenuCommands1", u"RadialMenuCommands2", u"RadialMenuCommands3"};
-const char* const kRadialFixed[] = {"document/undo", "zorCmd/repeatLastCommand", "document/redo"};
 
 // The feature manager runs passes until nothing is left to rebuild unless
 // its update level limits them: level 1 stops after the first pass. The
@@ -130,8 +129,6 @@ void HevKrGlobalOptionController::ApplyRadialMenu(int menu) {
             }
         }
     }
-    if (HevKrRefPtr<HevKrUiCommand> fixed = HevKrUiCommandList::GetInstance().FindCommand(kRadialFixed[menu - 1])) {
-        commands.push_back(fixed);
-    }
+    // The menu's fixed centre command is the menu maker's to add.
     RadialMenuSetterCell()(menu, commands);
 }

@@ -24,9 +24,9 @@ class HevKrGlobalOptionController : public HevKrEventSubscriber {
     void OnRadialMenuCommands(HevKrEvent& event, HevKrEventSender& sender, int code);
     void OnDebugOption(HevKrEvent& event, HevKrEventSender& sender, int code);
 
-    // What rebuilds a radial menu: its number and its commands, the fixed
-    // one last. The radial menu itself comes with the Qt services; until
-    // then whoever shows it installs this (empty: nothing is rebuilt).
+    // What rebuilds a radial menu: its number and the commands of its ring
+    // (the maker adds the menu's fixed centre command). The plug-in installs
+    // it with the radial-menu factory at load (empty: nothing is rebuilt).
     using RadialMenuSetter = std::function<void(int menu, const std::vector<HevKrRefPtr<HevKrUiCommand>>& commands)>;
     static void SetRadialMenuCommands(RadialMenuSetter setter);
 

@@ -42,6 +42,7 @@ void SetFileDialogFactory(HevKrFileDialogFactory* factory) { FactorySlot<HevKrFi
 void SetProgressWindowFactory(HevKrProgressWindowFactory* factory) {
     FactorySlot<HevKrProgressWindowFactory>().reset(factory);
 }
+void SetRadialMenuFactory(HevKrRadialMenuFactory* factory) { FactorySlot<HevKrRadialMenuFactory>().reset(factory); }
 
 std::unique_ptr<HevKrEditVectorWindowInterface> CreateEditVectorWindow(HevKrEditPresenterInterface* presenter) {
     return CreateFrom<HevKrEditVectorWindowFactory>(presenter);
@@ -55,3 +56,4 @@ std::unique_ptr<HevKrFileDialogInterface> CreateFileDialog(HevKrEditPresenterInt
 std::unique_ptr<HevKrProgressCallbackInterface> CreateProgressWindow() {
     return CreateFrom<HevKrProgressWindowFactory>();
 }
+std::unique_ptr<HevKrRadialMenuInterface> CreateRadialMenu() { return CreateFrom<HevKrRadialMenuFactory>(); }

@@ -1,7 +1,8 @@
 // The small windows the 3D tools and commands open through the user
 // interface: the value pop-up of a value handle, the vector and plane
 // windows with the presenter that applies or cancels their edits, the file
-// dialog with its preview service, and the progress window. The UI layer
+// dialog with its preview service, the progress window and the radial menus
+// opened in the viewports. The UI layer
 // installs the implementations (one edit-value window, a factory per other
 // window); without them the tools and commands run without these windows.
 #pragma once
@@ -13,6 +14,7 @@
 #include "framework/HevKrCallback.h"
 #include "framework/HevKrSimpleFabric.h"
 #include "framework/HevKrString.h"
+#include "interaction/commands/HevKrUiCommand.h"
 
 class HevKrParList;
 class HevKrParUIValue;
@@ -51,6 +53,25 @@ public:
     virtual void SetParameters(HevKrParList* parameters) = 0;
     virtual void Show(bool show) = 0;
     virtual bool IsVisible() = 0;
+};
+
+// A radial menu: rings of UI commands round a centre item, opened at the
+// cursor; the host's mouse hook feeds it moves and releases while it shows.
+class HevKrRadialMenuInterface {
+public:
+    // Puts the command in the centre; false when there is no centre item.
+    virtual bool SetCenterCommand(const HevKrRefPtr<HevKrUiCommand>& command) = 0;
+    // A new ring outside the existing ones; an empty list adds none.
+    virtual void AddCommandRing(const std::vector<HevKrRefPtr<HevKrUiCommand>>& commands) = 0;
+    virtual void RemoveCommandRings() = 0;
+    virtual void Show(bool show) = 0;
+    virtual bool IsVisible() = 0;
+    virtual bool IsEmpty() = 0;
+    // A release (or move) at the cursor, as a real one would be.
+    virtual void SendMouseRelease() = 0;
+    virtual void SendMouseMove() = 0;
+    virtual void SetOuterRingUnbounded(bool unbounded) = 0;
+    virtual ~HevKrRadialMenuInterface() = default;
 };
 
 // Describes a file for the file dialog: an encoded image (any format the
@@ -97,6 +118,7 @@ using HevKrEditVectorWindowFactory = HevKrSimpleFabric<HevKrEditVectorWindowInte
 using HevKrEditPlaneWindowFactory = HevKrSimpleFabric<HevKrEditPlaneWindowInterface, HevKrEditPresenterInterface*>;
 using HevKrFileDialogFactory = HevKrSimpleFabric<HevKrFileDialogInterface, HevKrEditPresenterInterface*>;
 using HevKrProgressWindowFactory = HevKrSimpleFabric<HevKrProgressCallbackInterface>;
+using HevKrRadialMenuFactory = HevKrSimpleFabric<HevKrRadialMenuInterface>;
 
 // One process-wide factory per window (owned): installing replaces and
 // deletes the previous one, null removes it.
@@ -104,9 +126,11 @@ void SetEditVectorWindowFactory(HevKrEditVectorWindowFactory* factory);
 void SetEditPlaneWindowFactory(HevKrEditPlaneWindowFactory* factory);
 void SetFileDialogFactory(HevKrFileDialogFactory* factory);
 void SetProgressWindowFactory(HevKrProgressWindowFactory* factory);
+void SetRadialMenuFactory(HevKrRadialMenuFactory* factory);
 
 // A new window from the installed factory; null without one.
 std::unique_ptr<HevKrEditVectorWindowInterface> CreateEditVectorWindow(HevKrEditPresenterInterface* presenter);
 std::unique_ptr<HevKrEditPlaneWindowInterface> CreateEditPlaneWindow(HevKrEditPresenterInterface* presenter);
 std::unique_ptr<HevKrFileDialogInterface> CreateFileDialog(HevKrEditPresenterInterface* presenter);
 std::unique_ptr<HevKrProgressCallbackInterface> CreateProgressWindow();
+std::unique_ptr<HevKrRadialMenuInterface> CreateRadialMenu();

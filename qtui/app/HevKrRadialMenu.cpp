@@ -14,7 +14,9 @@ HevKrRadialMenu::HevKrRadialMenu() {
 }
 
 HevKrRadialMenu::~HevKrRadialMenu() {
-    if (m_menu) {
+    // A menu still held at process exit may outlive the application: its
+    // widget is then left as it is, since nothing may touch it any more.
+    if (m_menu && QCoreApplication::instance() != nullptr) {
         m_menu->hide();
         m_menu->deleteLater();
     }

@@ -1,5 +1,5 @@
-// The radial menu as the interaction layer sees it, and its Qt adapter that
-// owns one ZorRadialMenu: fills the rings, opens the menu at the cursor and
+// The Qt radial menu behind the interaction layer's radial-menu service: it
+// owns one ZorRadialMenu, fills its rings, opens it at the cursor and
 // forwards the host's mouse events to it.
 #pragma once
 
@@ -7,26 +7,9 @@
 
 #include <vector>
 
-#include "interaction/commands/HevKrUiCommand.h"
+#include "interaction/tools/HevKrUiServiceWindows.h"
 
 class ZorRadialMenu;
-
-class HevKrRadialMenuInterface {
-public:
-    // Puts the command in the centre; false when there is no centre item.
-    virtual bool SetCenterCommand(const HevKrRefPtr<HevKrUiCommand>& command) = 0;
-    // A new ring outside the existing ones; an empty list adds none.
-    virtual void AddCommandRing(const std::vector<HevKrRefPtr<HevKrUiCommand>>& commands) = 0;
-    virtual void RemoveCommandRings() = 0;
-    virtual void Show(bool show) = 0;
-    virtual bool IsVisible() = 0;
-    virtual bool IsEmpty() = 0;
-    // A release (or move) at the cursor, as a real one would be.
-    virtual void SendMouseRelease() = 0;
-    virtual void SendMouseMove() = 0;
-    virtual void SetOuterRingUnbounded(bool unbounded) = 0;
-    virtual ~HevKrRadialMenuInterface() = default;
-};
 
 class HevKrRadialMenu : public HevKrRadialMenuInterface {
 public:

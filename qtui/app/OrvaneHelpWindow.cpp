@@ -144,8 +144,11 @@ QByteArray HelpBrowser::stripImageSizes(const QByteArray& page) {
 void HelpBrowser::printPage() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    dialog.exec();
-    document()->print(&printer);
+    // Cancelling the dialog prints nothing: the printer it leaves may be a
+    // file the user did not confirm.
+    if (dialog.exec() == QDialog::Accepted) {
+        document()->print(&printer);
+    }
 }
 
 // ---- window

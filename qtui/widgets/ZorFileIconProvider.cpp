@@ -2,9 +2,23 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 #include "interaction/tools/HevKrUiServiceWindows.h"
 
 ZorFileIconProvider::ZorFileIconProvider(HevKrFilePreviewServiceInterface* service) : m_service(service) {}
+
+ZorFileIconProvider::Entry ZorFileIconProvider::decodePreview(const HevKrFilePreview& preview) {
+    Entry made;
+    if (!preview.image.empty() && preview.image.size() <= static_cast<size_t>(std::numeric_limits<int>::max())) {
+        made.pixmap.loadFromData(preview.image.data(), static_cast<uint>(preview.image.size()));
+    }
+    if (!made.pixmap.isNull()) {
+        made.icon = QIcon(made.pixmap);
+    }
+    made.text = QString::fromUtf16(preview.text.GetData(), preview.text.GetLength());
+    return made;
+}
 
 const ZorFileIconProvider::Entry* ZorFileIconProvider::entry(const QFileInfo& info) const {
     if (m_service == nullptr || info.filePath().isEmpty() || info.isDir()) {
@@ -17,15 +31,7 @@ const ZorFileIconProvider::Entry* ZorFileIconProvider::entry(const QFileInfo& in
         const std::u16string path = key.toStdU16String();
         ++m_requests;
         m_service->GetPreview(HevKrWString(path.c_str(), static_cast<int>(path.size())), preview);
-        Entry made;
-        if (!preview.image.empty()) {
-            made.pixmap.loadFromData(preview.image.data(), static_cast<uint>(preview.image.size()));
-        }
-        if (!made.pixmap.isNull()) {
-            made.icon = QIcon(made.pixmap);
-        }
-        made.text = QString::fromUtf16(preview.text.GetData(), preview.text.GetLength());
-        it = m_cache.insert(key, made);
+        it = m_cache.insert(key, decodePreview(preview));
     }
     return &it.value();
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 class HevKrFilePreviewServiceInterface;
+struct HevKrFilePreview;
 
 class ZorFileIconProvider : public QFileIconProvider {
 public:
@@ -26,6 +27,11 @@ public:
     // The service's image for a file; the standard icon for folders and for
     // files whose image is empty.
     QIcon icon(const QFileInfo& info) const override;
+
+    // What a service's description of a file shows: its bytes decoded into a
+    // picture (none when they are empty or no picture) and its text. The
+    // bytes come from outside: whatever they hold gives an entry.
+    static Entry decodePreview(const HevKrFilePreview& preview);
 
     // The entry of a file, asked of the service on first use; null without
     // a service or for something that is not a file.

@@ -123,7 +123,17 @@ TEST(OrvanePlugInProcess, TheLoadInZorhostStartsQtTheLauncherTheMenuAndTheModesF
         // zorhost's own QApplication is taken over, not a second one made.
         EXPECT_TRUE(trace.contains("Load step 3: ran: Qt application")) << trace.toStdString();
         EXPECT_TRUE(trace.contains("Load step 9: ran: command starter")) << trace.toStdString();
-        EXPECT_TRUE(trace.contains("Load step 19: ran in part: plug-in menu inserted")) << trace.toStdString();
+        EXPECT_TRUE(trace.contains("Load step 19: ran: option controller; plug-in menu inserted")) << trace.toStdString();
+        // Every step leaves one line; all run but those waiting for the host
+        // input services (14, and 24 in the full mode) and, in the reduced
+        // mode, the dock bar's (26 and 27).
+        for (int step = 1; step <= 27; ++step) {
+            const QString line = QStringLiteral("Load step %1: ").arg(step);
+            EXPECT_EQ(trace.count(line), 1) << step;
+            if (step == 14 || (step == 24 && !reduced) || (reduced && step >= 26)) continue;
+            EXPECT_TRUE(trace.contains(line + "ran: ")) << trace.toStdString();
+        }
+        EXPECT_TRUE(trace.contains("Load step 18: ran: radial-menu factory")) << trace.toStdString();
         EXPECT_TRUE(trace.contains(reduced ? "dialog factory UiDlgFactoryLiteQt" : "dialog factory UiDlgFactoryQt"))
             << trace.toStdString();
         EXPECT_FALSE(r.err.contains("QApplication")) << r.err.toStdString();

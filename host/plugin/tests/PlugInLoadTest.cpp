@@ -14,6 +14,7 @@
 #include "host/plugin/ZorPlugIn.h"
 #include "host/plugin/ZorStartupServices.h"
 #include "host/plugin/ZorUiCommands.h"
+#include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "interaction/commands/HevKrUiController.h"
 #include "interaction/commands/HevKrViewController.h"
@@ -109,12 +110,10 @@ std::size_t HostCommandCount() {
     for (int step : {3, 4, 6, 7, 12, 18, 22, 25, 26, 27}) {
         check(states[step] == ZorLoadStepState::Declared, "step " + std::to_string(step) + " declared");
     }
-    for (int step : {1, 2, 5, 8, 9, 10, 11, 13, 15, 16, 17, 20, 21, 23}) {
+    for (int step : {1, 2, 5, 8, 9, 10, 11, 13, 15, 16, 17, 19, 20, 21, 23}) {
         check(states[step] == ZorLoadStepState::Ran, "step " + std::to_string(step) + " ran");
     }
     check(states[14] == ZorLoadStepState::RanInPart, "step 14 in part");
-    // The menu is the plug-in's own; the option controller is not installed.
-    check(states[19] == ZorLoadStepState::RanInPart, "step 19 in part");
     // The dock bar's command starts checkable and unchecked (the bar is hidden).
     const auto* dockbar =
         dynamic_cast<ZorCheckableUiCommand*>(HevKrUiCommandList::GetInstance().FindCommand("zorCmd/other/Dockbar").Get());
@@ -175,7 +174,8 @@ std::size_t HostCommandCount() {
     std::map<int, ZorLoadStepState> states = States(plugIn);
     check(states[1] == ZorLoadStepState::Skipped, "no trace without ZOR_SRC_DIR");
     check(states[26] == ZorLoadStepState::Skipped && states[27] == ZorLoadStepState::Skipped, "no dock bar");
-    check(states[24] == ZorLoadStepState::RanInPart, "step 24 in part (feature definitions switch missing)");
+    check(states[24] == ZorLoadStepState::Ran, "step 24 ran");
+    check(!HevKrCommand::IsFeatureCreationOn(), "finished commands make no feature definitions");
     zh::UnloadPlugIns();
     PlugInTest::FinishChild(report);
 }

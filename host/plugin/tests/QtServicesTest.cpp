@@ -9,16 +9,22 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "host/plugin/ZorBaseCommand.h"
 #include "host/plugin/ZorPlugIn.h"
 #include "host/plugin/ZorQtServices.h"
 #include "host/plugin/ZorStartupServices.h"
+#include "host/services/HevKrRadialMenuStarter.h"
+#include "framework/HevKrGlobalOptions.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
+#include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_window.h"
+#include "qtui/app/ZorRadialMenu.h"
 #include "qtui/app/ZorAboutDialog.h"
 #include "qtui/app/ZorQtApplication.h"
 #include "qtui/app/ZorUiDlgFactoryQt.h"
@@ -99,6 +105,104 @@ namespace {
     check(!HasStartupService(ZorService::ShowAbout) && !HasStartupService(ZorService::ProgramExit),
           "table functions removed");
     PlugInTest::FinishChild(report);
+}
+
+// The visible radial menus among the top-level widgets.
+std::vector<ZorRadialMenu*> QtServicesShownRadialMenus() {
+    std::vector<ZorRadialMenu*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<ZorRadialMenu*>(w); menu != nullptr && menu->isVisible()) {
+            shown.push_back(menu);
+        }
+    }
+    return shown;
+}
+
+// The load with the Qt services installed runs every step that needs no
+// later part, and the three radial menus of the mouse buttons are real Qt
+// menus: Ctrl+Alt+right in a view opens menu 3, with the commands of its
+// option round the redo in the centre, and the release closes it.
+[[noreturn]] void QtServicesRadialChild() {
+    const std::filesystem::path folder = PlugInTest::FreshFolder("zplug-radial");
+    ::setenv("APPDATA", (folder / "appdata").c_str(), 1);
+    std::filesystem::create_directories(folder / "appdata" / "ZorSettings");
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::filesystem::create_directories(folder / "runtime");
+    std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+    ::unsetenv("ZOR_SRC_DIR");
+    ::unsetenv("ORVANE_LIGHT");
+    std::string report;
+    const auto check = [&report](bool ok, const std::string& what) {
+        if (!ok) report += what + "\n";
+    };
+    int argc = 1;
+    char name[] = "host";
+    char* argv[] = {name, nullptr};
+    QApplication hostApp(argc, argv);
+
+    ZorInstallQtServices();
+    ZorPlugIn plugIn;
+    check(zh::LoadPlugIn(plugIn).loaded, "loaded");
+    std::map<int, ZorLoadStepRecord> steps;
+    for (const ZorLoadStepRecord& r : plugIn.LoadSteps()) {
+        steps.emplace(r.step, r);
+    }
+    check(steps.size() == 27, "27 steps recorded");
+    // Step 1 is skipped (no trace folder); 14 and 24 wait for the host
+    // input services.
+    for (int step : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25, 26, 27}) {
+        check(steps.count(step) == 1 && steps.at(step).state == ZorLoadStepState::Ran,
+              "step " + std::to_string(step) + " ran: " + (steps.count(step) ? steps.at(step).text : ""));
+    }
+    HevKrRadialMenuStarter& starter = HevKrRadialMenuStarter::Instance();
+    check(starter.GetMenu(1) && starter.GetMenu(2) && starter.GetMenu(3), "three menus made at load");
+    check(QtServicesShownRadialMenus().empty(), "no menu shown at load");
+
+    // A new list in the option rebuilds menu 3 through the Qt factory.
+    HevKrGlobalOptions::Instance()
+        ->GetOption(HevKrWString(u"RadialMenuCommands3"))
+        ->SetStdStrings({"zorCmd/other/Dockbar", "help/aboutOrvane"});
+    HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"CadSystemUiEnableRadialMenu"))->SetBool(true);
+    zh::App::NewDocument();
+    zh::InputItem down;
+    down.kind = zh::InputKind::Mouse;
+    down.mouseAction = zh::MouseAction::Down;
+    down.mouseButton = zh::MouseButton::Right;
+    down.x = 60;
+    down.y = 60;
+    down.ctrl = true;
+    down.alt = true;
+    std::string why;
+    check(zh::DeliverInputMessage(down, &why), "press delivered " + why);
+    const std::vector<ZorRadialMenu*> shown = QtServicesShownRadialMenus();
+    check(shown.size() == 1 && starter.IsShown() && starter.GetMenu(3) && starter.GetMenu(3)->IsShown(), "menu 3 opened");
+    if (shown.size() == 1) {
+        ZorRadialMenu* menu = shown.front();
+        std::vector<std::string> ring;
+        for (int item = 0; menu->actionAt(menu->ringCount() - 1, item) != nullptr; ++item) {
+            ring.push_back(menu->actionAt(menu->ringCount() - 1, item)->command()->GetPath());
+        }
+        check(ring == std::vector<std::string>{"zorCmd/other/Dockbar", "help/aboutOrvane"}, "the option's ring");
+        check(menu->actionAt(0, 0) != nullptr &&
+                  menu->actionAt(0, 0)->command() == HevKrUiCommandList::GetInstance().FindCommand("document/redo"),
+              "redo in the centre");
+    }
+    zh::InputItem up = down;
+    up.mouseAction = zh::MouseAction::Up;
+    check(zh::DeliverInputMessage(up, &why), "release delivered " + why);
+    check(QtServicesShownRadialMenus().empty() && !starter.IsShown(), "the release closed the menu");
+
+    zh::UnloadPlugIns();
+    check(starter.GetMenu(3) == nullptr, "the menus went with the unload");
+    ZorRemoveQtServices();
+    check(!HasStartupService(ZorService::RadialMenuFactory), "factory service removed");
+    PlugInTest::FinishChild(report);
+}
+
+TEST(PlugInQtServices, LoadRunsItsStepsAndControlAltRightOpensTheQtRadialMenuThree) {
+    PlugInTest::UseFreshChildren();
+    EXPECT_EXIT(QtServicesRadialChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(PlugInQtServices, HostApplicationIsTakenOverAndEachModeGetsItsFactory) {

@@ -60,8 +60,8 @@ TEST(GlobalOptionController, WritingOneRadialMenuRebuildsOnlyThatMenu) {
         rebuilt.clear();
         Option(u"RadialMenuCommands2")->SetStdStrings({"testRadial/known", "no/such/command"});
         EXPECT_EQ(rebuilt, (std::vector<int>{2}));
-        // Unknown paths are left out; the fixed command comes last.
-        EXPECT_EQ(paths, (std::vector<std::string>{"testRadial/known", "zorCmd/repeatLastCommand"}));
+        // Unknown paths are left out; the centre is the menu maker's.
+        EXPECT_EQ(paths, (std::vector<std::string>{"testRadial/known"}));
     }
     // Gone with its controller: writing the option rebuilds nothing.
     rebuilt.clear();

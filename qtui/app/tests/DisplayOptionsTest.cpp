@@ -4,6 +4,7 @@
 // open while the user works in it, and the mirror-plane box offers the
 // controller's plane numbers.
 #include <QCheckBox>
+#include <QImage>
 #include <QMenu>
 #include <QSet>
 #include <QTest>
@@ -123,6 +124,19 @@ TEST_F(DisplayOptionsTest, SymmetryPopupStaysOpenOnClicksInsideIt) {
     panel.show();
     ZorUiQt::ZorPopupButton* button = panel.form()->popupButtonSymmetryOptions;
     EXPECT_EQ(button->text(), QStringLiteral("O"));
+    // It shows its icon, not the text: something is drawn at the button's size.
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    ASSERT_FALSE(button->icon().isNull());
+    const QImage drawn = button->icon().pixmap(button->iconSize()).toImage();
+    ASSERT_FALSE(drawn.isNull());
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            inked += qAlpha(drawn.pixel(x, y)) > 0;
+        }
+    }
+    EXPECT_GT(inked, drawn.width() * drawn.height() / 10);
+    EXPECT_LT(inked, drawn.width() * drawn.height());
     EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
     QMenu* menu = button->menu();
     ASSERT_NE(menu, nullptr);

@@ -4,7 +4,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTextDocument>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -55,6 +61,67 @@ TEST_F(HelpWindowTest, OpensWelcomeAndTopicsAtTheirAnchors) {
     ASSERT_NE(window.tabs(), nullptr);
     EXPECT_EQ(window.tabs()->count(), 3);
     EXPECT_STREQ(window.browser()->metaObject()->className(), "HelpBrowser");
+    window.hide();
+}
+
+// Runs "Print page" of the window's File menu with the print dialog answered
+// from a timer: the file edit of the dialog names the PDF file, and the dialog
+// is accepted or cancelled. The dialog's own printer is also aimed at the file
+// before a cancel, so a print after the cancel would land there.
+bool HelpWindowPrintThroughDialog(OrvaneHelpWindow& window, const QString& pdf, bool accept) {
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        dialogSeen = true;
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) {
+            name->setText(pdf);
+        }
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(pdf);
+        accept ? dialog->accept() : dialog->reject();
+    });
+    QAction* print = nullptr;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (action->text() == QStringLiteral("&Print page")) {
+            print = action;
+        }
+    }
+    if (print == nullptr) {
+        return false;
+    }
+    print->trigger();
+    return dialogSeen;
+}
+
+TEST_F(HelpWindowTest, PrintPageWritesThePageThroughThePrintDialogAndNothingWhenCancelled) {
+    ASSERT_TRUE(QFile::exists(Collection()));
+    OrvaneHelpWindow window(Collection());
+    ASSERT_TRUE(window.showHelp(QStringLiteral("CmdDlgFillet"), QStringLiteral("Radius")));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+
+    ASSERT_TRUE(HelpWindowPrintThroughDialog(window, pdf, false));
+    EXPECT_FALSE(QFile::exists(pdf)) << "a cancelled dialog printed";
+
+    ASSERT_TRUE(HelpWindowPrintThroughDialog(window, pdf, true));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-")) << bytes.left(16).toStdString();
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    // At least one page, with text drawn in a font.
+    EXPECT_GE(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 1);
+    EXPECT_TRUE(bytes.contains("/Font"));
+    // A page of this size is more than an empty document.
+    QPrinter blank(QPrinter::HighResolution);
+    blank.setOutputFormat(QPrinter::PdfFormat);
+    const QString emptyPdf = dir.filePath(QStringLiteral("empty.pdf"));
+    blank.setOutputFileName(emptyPdf);
+    QTextDocument().print(&blank);
+    EXPECT_GT(bytes.size(), QFileInfo(emptyPdf).size() + 1000);
     window.hide();
 }
 
