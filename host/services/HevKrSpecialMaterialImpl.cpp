@@ -8,6 +8,7 @@
 #include "framework/HevKrDspMapping.h"
 #include "framework/HevKrDspTexture.h"
 #include "framework/HevKrString.h"
+#include "host/services/HevKrQuickHighlightsServiceImpl.h"
 #include "host/services/HevKrShadedAnalysisModeImpl.h"
 #include "host/services/HevKrUpdateValueControlImpl.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
@@ -546,9 +547,13 @@ void HevKrInstallShadingHost() {
     });
     // The lights of the active view, for the light tools and the shading.
     HevKrInstallCurrentLights();
+    // The quick highlights switch ("QuickHighlightsSwitch") shows its
+    // highlight lines through the shading.
+    HevKrQuickAnalysisControl::SetHighlightsService(std::make_shared<HevKrQuickHighlightsServiceImpl>());
 }
 
 void HevKrUninstallShadingHost() {
+    HevKrQuickAnalysisControl::SetHighlightsService(nullptr);
     HevKrRemoveCurrentLights();
     HevKrFeatDispProperties::SetMaker(nullptr);
     HevKrInstallShadingHostServices(nullptr);
