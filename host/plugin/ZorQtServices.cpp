@@ -8,6 +8,9 @@
 
 #include "host/plugin/ZorSettingsBackup.h"
 #include "host/plugin/ZorStartupServices.h"
+#include "host/services/HevKrMouseEventListenerRHN.h"
+#include "host/services/HevKrUI3DViewCompassImpl.h"
+#include "host/services/HevKrUI3DViewManipulatorRHN.h"
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrCommandStarter.h"
@@ -130,6 +133,35 @@ bool CreateDockBar() {
 
 void ZorInstallQtServices() {
     HevKrInstallUIHostServices();
+    // Step 14 and unload: the host input of the views.
+    SetStartupService(ZorService::MouseListenerOn, [] {
+        HevKrMouseEventListenerRHN::GetInstance().Enable();
+        return true;
+    });
+    SetStartupService(ZorService::MouseListenerOff, [] {
+        HevKrMouseEventListenerRHN::GetInstance().Disable();
+        return true;
+    });
+    SetStartupService(ZorService::ViewManipulatorOn, [] {
+        HevKrUI3DViewManipulatorRHN::GetInstance().SetEnabled(true);
+        return true;
+    });
+    SetStartupService(ZorService::ViewManipulatorOff, [] {
+        HevKrUI3DViewManipulatorRHN::GetInstance().SetEnabled(false);
+        return true;
+    });
+    // Step 24, full mode: the view compass, made once at load with the size
+    // 7 and switched on; the view controller switches it from then on. The
+    // symmetry visualisation and the current lights come with the shading
+    // host of step 14.
+    SetStartupService(ZorService::FullModeViewServices, [] {
+        HevKrUI3DViewCompassImpl* compass = HevKrUI3DViewCompassImpl::CreateInstance(7.0);
+        if (compass == nullptr) {
+            return false;
+        }
+        compass->SetActive(true);
+        return true;
+    });
     SetStartupService(ZorService::QtApplication, [] {
         InitQtApplication(InitQtEventWatcherHolder::Instance());
         return true;
@@ -160,6 +192,11 @@ void ZorInstallQtServices() {
 }
 
 void ZorRemoveQtServices() {
+    for (const char* name : {ZorService::MouseListenerOn, ZorService::MouseListenerOff, ZorService::ViewManipulatorOn,
+                             ZorService::ViewManipulatorOff, ZorService::FullModeViewServices}) {
+        SetStartupService(name, {});
+    }
+    HevKrUI3DViewCompassImpl::DestroyInstance();
     SetStartupService(ZorService::QtApplication, {});
     SetStartupService(ZorService::ShowAbout, {});
     SetStartupService(ZorService::ProgramExit, {});
