@@ -22,6 +22,7 @@
 #include "qtui/app/HevKrUiDlgFactory.h"
 #include "qtui/app/RynVersionInfo.h"
 #include "qtui/app/ZorAboutDialog.h"
+#include "qtui/app/ZorContextMenuPopup.h"
 #include "qtui/app/ZorQtApplication.h"
 #include "qtui/app/ZorUiDlgFactoryQt.h"
 #include "qtui/app/ZorUiDlgParentWidget.h"
@@ -133,6 +134,8 @@ bool CreateDockBar() {
 
 void ZorInstallQtServices() {
     HevKrInstallUIHostServices();
+    // The context menus of the 3D tools pop up as Qt menus.
+    ZorContextMenuPopup::Install();
     // Step 14 and unload: the host input of the views.
     SetStartupService(ZorService::MouseListenerOn, [] {
         HevKrMouseEventListenerRHN::GetInstance().Enable();
@@ -197,6 +200,7 @@ void ZorRemoveQtServices() {
         SetStartupService(name, {});
     }
     HevKrUI3DViewCompassImpl::DestroyInstance();
+    ZorContextMenuPopup::Uninstall();
     SetStartupService(ZorService::QtApplication, {});
     SetStartupService(ZorService::ShowAbout, {});
     SetStartupService(ZorService::ProgramExit, {});
