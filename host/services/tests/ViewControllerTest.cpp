@@ -281,14 +281,17 @@ TEST_F(ViewControllerTest, TheDrawingConduitDrawsMeshesAsTheSwitchesSay) {
         HevKrEndOpenDocumentEvent open;
         impl.OnEndOpenDocument(open, sender, 0);
 
+        // A decoration switched on brings the meshes back with it.
         struct Row {
             bool meshes, edges, vertices, shading;
             int wires, points, shaded;
+            bool meshesAfter;
         };
         const Row rows[] = {
-            {true, true, false, false, 1, 0, 0},
-            {true, false, true, true, 0, 1, 1},
-            {false, true, true, true, 0, 0, 0},
+            {true, true, false, false, 1, 0, 0, true},
+            {true, false, true, true, 0, 1, 1, true},
+            {false, false, false, false, 0, 0, 0, false},
+            {false, true, false, false, 1, 0, 0, true},
         };
         for (const Row& row : rows) {
             Value(controller, u"Meshes")->SetBool(row.meshes);
@@ -302,6 +305,7 @@ TEST_F(ViewControllerTest, TheDrawingConduitDrawsMeshesAsTheSwitchesSay) {
             EXPECT_EQ(counts.wires, row.wires);
             EXPECT_EQ(counts.vertices, row.points);
             EXPECT_EQ(counts.shaded, row.shaded);
+            EXPECT_EQ(Value(controller, u"Meshes")->GetBool(), row.meshesAfter);
         }
         // Meshes switched on through its command with no decoration on
         // brings the edges with it.
