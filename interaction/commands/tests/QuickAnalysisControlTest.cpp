@@ -584,10 +584,15 @@ TEST_F(QuickHighlightsOnTheHost, TheSwitchShowsAndTakesAwayTheHighlightLines) {
     const OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
     const CRhinoObject* object = RhinoApp().ActiveDoc()->AddBrepObject(*box.brep);
     ASSERT_NE(object, nullptr);
-    HevKrQuickMarks::Set(*Ref(object), -1, HevKrQuickAnalysisControl::kMarkSelected);
-    control->Collect(false, true);
+    // The result of a command: analysed whatever the selection.
+    HevKrQuickMarks::Set(*Ref(object), -1, HevKrQuickAnalysisControl::kMarkCommand);
+    control->Collect(false, false);
     ASSERT_EQ(control->GetActiveList().size(), 1u);
-    control->SetHighlightParameters(shading_test::MakeHighlightParameters());
+    // One material per analysed object: a document-wide material that is
+    // the only entry stays registered when it is detached.
+    const HevKrRefPtr<HevKrParList> parameters = shading_test::MakeHighlightParameters();
+    parameters->SetBool(HevKrWString(u"InputAll"), false);
+    control->SetHighlightParameters(parameters);
     // Connected, so that the control follows the options.
     control->SetConnectAnalysis(true);
     SetOption(u"QuickConnectLocalSwitch", true, false);
