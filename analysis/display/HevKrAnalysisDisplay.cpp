@@ -8,6 +8,7 @@
 
 void HevKrInstallAnalysisDisplay() {
     HevKrDisplayRHN::SetCreator(&HevKrDisplayRHNImpl::Make);
+    HevKrDisplayRHN::SetFeatureDisplayCreator(&HevKrDisplayRHNImpl::MakeFeatureDisplay);
     HevKrDisplayManager::SetImplMaker(&HevKrDisplayManagerImpl::Make);
     HevKrSetDisplayModeWatcherFactory(&HevKrOnDisplayModeChangedRHN::Make);
     zh::SetShadedModeQuery(
@@ -16,6 +17,7 @@ void HevKrInstallAnalysisDisplay() {
 
 void HevKrUninstallAnalysisDisplay() {
     HevKrDisplayRHN::SetCreator(nullptr);
+    HevKrDisplayRHN::SetFeatureDisplayCreator(nullptr);
     HevKrDisplayManager::SetImplMaker(nullptr);
     HevKrSetDisplayModeWatcherFactory(nullptr);
     zh::SetShadedModeQuery(nullptr);

@@ -1,6 +1,7 @@
 // Installs the analysis display behind the model's declarations: the
 // system's conduit as the creator of display-object conduits
-// (HevKrDisplayRHN::SetCreator), the display manager's implementation
+// (HevKrDisplayRHN::SetCreator) and of the feature display the view
+// controller owns, the display manager's implementation
 // (HevKrDisplayManager::SetImplMaker), the display-mode watcher's factory
 // (HevKrSetDisplayModeWatcherFactory), and the answer to whether the
 // custom shaded display mode shades (for the host's views). The plug-in

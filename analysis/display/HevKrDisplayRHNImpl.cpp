@@ -70,6 +70,10 @@ HevKrDisplayRHNImpl::~HevKrDisplayRHNImpl() {
 
 std::unique_ptr<HevKrDisplayRHN> HevKrDisplayRHNImpl::Make() { return std::make_unique<HevKrDisplayRHNImpl>(); }
 
+std::unique_ptr<HevKrDisplayRHN> HevKrDisplayRHNImpl::MakeFeatureDisplay() {
+    return std::make_unique<HevKrDisplayRHNImpl>(true);
+}
+
 int HevKrDisplayRHNImpl::AddPrimitive(std::unique_ptr<HevKrDisplayRHN_BaseObject> primitive) {
     if (!primitive) {
         return -1;

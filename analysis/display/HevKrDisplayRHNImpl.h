@@ -113,6 +113,45 @@ public:
     int GetCount() const override { return static_cast<int>(m_primitives.size()); }
     const HevKrDisplayRHN_BaseObject* GetAt(int position) const override;
 
+    // ---- the view controller's switches ----
+    void SetGrid(bool on) override { m_settings.grid = on; }
+    void SetFeatures(bool on) override { m_settings.features = on; }
+    void SetSurfaces(bool on) override { m_settings.surfaces = on; }
+    void SetSurfacesCVs(bool surfaceCVs, bool faceCVs) override {
+        m_settings.surfacesCVs = surfaceCVs;
+        m_settings.surfacesFaceCVs = faceCVs;
+    }
+    void SetCurves(bool on) override { m_settings.curves = on; }
+    void SetCurvesEnds(bool on) override { m_settings.curvesEnds = on; }
+    void SetCurvesCVs(bool on) override { m_settings.curvesCVs = on; }
+    void SetMeshes(bool on) override { m_settings.meshes = on; }
+    void SetMeshesEdges(bool on) override { m_settings.meshesEdges = on; }
+    void SetMeshesVertices(bool on) override { m_settings.meshesVertices = on; }
+    void SetMeshesShading(bool on) override { m_settings.meshesShading = on; }
+    void SetIndividualColors(bool on) override { m_settings.individualColors = on; }
+    void SetIndividualMaterials(bool on) override { m_settings.individualMaterials = on; }
+    void SetShowSpans(bool on) override { m_settings.showSpans = on; }
+    void SetShowUV(bool on) override { m_settings.showUV = on; }
+    void SetUVTypes(int types) override {
+        if (types >= 0 && types <= 2) {
+            m_settings.uvTypes = types;
+        }
+    }
+    void SetSelectedCVs(bool on) override { m_settings.selectedCVs = on; }
+    void SetCurvatures(bool on) override { m_settings.curvatures = on; }
+    void SetConnectChecker(bool on) override { m_settings.connectChecker = on; }
+    void SetConnectCheckerCont(int continuity) override { m_settings.connectCheckerCont = continuity; }
+    void SetHidden(bool on) override { m_hidden = on; }
+    void SetShowReferences(bool on) override { m_settings.showReferences = on; }
+    void SetGhostMode(int mode) override { m_ghostMode = mode; }
+    void SetUpdateAlert(bool show, int mode) override {
+        m_settings.updateAlert = show;
+        m_settings.alertMode = mode;
+    }
+    void FitGridToModel() override { SetUpViewGrid(); }
+    // The creator of the feature display (HevKrDisplayRHN::SetFeatureDisplayCreator).
+    static std::unique_ptr<HevKrDisplayRHN> MakeFeatureDisplay();
+
     // ---- custom display modes ----
     bool IsCustomDisplayMode(const CRhinoDisplayPipeline& pipeline) const;
     bool IsShadedCustomDisplayMode(const CRhinoDisplayPipeline& pipeline) const;

@@ -343,7 +343,9 @@ int ZorPlugIn::OnLoadPlugIn() {
         }
         note(InstallModeDialogFactory(false) ? done : missing, "dialog factory UiDlgFactoryQt");
         note(RunStartupService(ZorService::FullModeViewServices) ? done : missing,
-             "view compass, symmetry visualisation, current lights and light tool");
+             "view compass, symmetry visualisation and current lights");
+        // The light tool comes with the 3D tools.
+        note(missing, "light tool");
     }
     RecordStep(24, missing.empty() ? ZorLoadStepState::Ran
                    : done.empty()  ? ZorLoadStepState::Declared

@@ -9,7 +9,10 @@
 #include "host/plugin/ZorSettingsBackup.h"
 #include "host/plugin/ZorStartupServices.h"
 #include "host/services/HevKrEventHandlerRHN.h"
+#include "host/services/HevKrMouseEventListenerRHN.h"
 #include "host/services/HevKrRadialMenuStarter.h"
+#include "host/services/HevKrUI3DViewCompassImpl.h"
+#include "host/services/HevKrUI3DViewManipulatorRHN.h"
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/commands/HevKrGlobalOptionController.h"
 #include "interaction/commands/HevKrCommand.h"
@@ -22,6 +25,7 @@
 #include "qtui/app/HevKrUiDlgFactory.h"
 #include "qtui/app/RynVersionInfo.h"
 #include "qtui/app/ZorAboutDialog.h"
+#include "qtui/app/ZorContextMenuPopup.h"
 #include "qtui/app/ZorQtApplication.h"
 #include "qtui/app/ZorUiDlgFactoryQt.h"
 #include "qtui/app/ZorUiDlgParentWidget.h"
@@ -146,6 +150,37 @@ bool CreateDockBar() {
 
 void ZorInstallQtServices() {
     HevKrInstallUIHostServices();
+    // The context menus of the 3D tools pop up as Qt menus.
+    ZorContextMenuPopup::Install();
+    // Step 14 and unload: the host input of the views.
+    SetStartupService(ZorService::MouseListenerOn, [] {
+        HevKrMouseEventListenerRHN::GetInstance().Enable();
+        return true;
+    });
+    SetStartupService(ZorService::MouseListenerOff, [] {
+        HevKrMouseEventListenerRHN::GetInstance().Disable();
+        return true;
+    });
+    SetStartupService(ZorService::ViewManipulatorOn, [] {
+        HevKrUI3DViewManipulatorRHN::GetInstance().SetEnabled(true);
+        return true;
+    });
+    SetStartupService(ZorService::ViewManipulatorOff, [] {
+        HevKrUI3DViewManipulatorRHN::GetInstance().SetEnabled(false);
+        return true;
+    });
+    // Step 24, full mode: the view compass, made once at load with the size
+    // 7 and switched on; the view controller switches it from then on. The
+    // symmetry visualisation and the current lights come with the shading
+    // host of step 14.
+    SetStartupService(ZorService::FullModeViewServices, [] {
+        HevKrUI3DViewCompassImpl* compass = HevKrUI3DViewCompassImpl::CreateInstance(7.0);
+        if (compass == nullptr) {
+            return false;
+        }
+        compass->SetActive(true);
+        return true;
+    });
     SetStartupService(ZorService::QtApplication, [] {
         InitQtApplication(InitQtEventWatcherHolder::Instance());
         return true;
@@ -178,6 +213,12 @@ void ZorInstallQtServices() {
 }
 
 void ZorRemoveQtServices() {
+    for (const char* name : {ZorService::MouseListenerOn, ZorService::MouseListenerOff, ZorService::ViewManipulatorOn,
+                             ZorService::ViewManipulatorOff, ZorService::FullModeViewServices}) {
+        SetStartupService(name, {});
+    }
+    HevKrUI3DViewCompassImpl::DestroyInstance();
+    ZorContextMenuPopup::Uninstall();
     SetStartupService(ZorService::QtApplication, {});
     SetStartupService(ZorService::ShowAbout, {});
     SetStartupService(ZorService::ProgramExit, {});

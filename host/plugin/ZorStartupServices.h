@@ -36,8 +36,8 @@ inline constexpr const char* RadialMenuFactory = "RadialMenuFactory";
 inline constexpr const char* GuiIconProvider = "GuiIconProvider";
 // Step 24, full mode: the workbench auto-start ("START_ORVANE_UI").
 inline constexpr const char* WorkbenchAutoStart = "WorkbenchAutoStart";
-// Step 24, full mode: view compass, symmetry visualisation, current lights
-// and light tool.
+// Step 24, full mode: view compass, symmetry visualisation and current
+// lights (the light tool is not installed by it).
 inline constexpr const char* FullModeViewServices = "FullModeViewServices";
 // Step 25: the host settings backup path and its restore at the first idle.
 inline constexpr const char* SettingsBackup = "SettingsBackup";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
+#include "framework/HevKrCallback.h"
 #include "platform/host/base/opennurbs_xform.h"
 #include "platform/host/display/rhinoSdkVisualAnalysisMode.h"
 
@@ -43,6 +44,17 @@ public:
 // after a cancel the remaining items still count but do no work. Answers
 // whether the loop ran to the end without a cancel.
 bool HevKrRunAnalysisLoop(int count, HevKrLoopProgress* progress, const std::function<void(int)>& work);
+
+// A progress window (the user interface's, HevKrCallback) as the loop's
+// progress: done of total, and whether the user pressed Cancel.
+class HevKrLoopProgressWindow : public HevKrLoopProgress {
+public:
+    explicit HevKrLoopProgressWindow(HevKrCallback* window) : m_window(window) {}
+    bool Progress(int done, int total) override { return m_window != nullptr && m_window->SetProgressSteps(done, total); }
+
+private:
+    HevKrCallback* m_window;
+};
 
 // Runs one shading mapping over meshes for one material.
 class HevKrMappingImpl {

@@ -8,8 +8,10 @@
 #include "framework/HevKrDspMapping.h"
 #include "framework/HevKrDspTexture.h"
 #include "framework/HevKrString.h"
+#include "host/services/HevKrQuickHighlightsServiceImpl.h"
 #include "host/services/HevKrShadedAnalysisModeImpl.h"
 #include "host/services/HevKrUpdateValueControlImpl.h"
+#include "interaction/tools/HevKrUiServiceWindows.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "platform/host/display/rhinoSdkDisplayEngine_OGL.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -335,9 +337,10 @@ void HevKrSpecialMaterialImpl::ComputeMappingNow(int passCode, void* /*progress*
     }
 }
 
-void HevKrSpecialMaterialImpl::UpdateMappings(HevKrProgressCallbackInterface* /*progress*/) {
+void HevKrSpecialMaterialImpl::UpdateMappings(HevKrProgressCallbackInterface* progress) {
     MarkForMeshUpdate();
-    RequestMeshUpdate();
+    HevKrLoopProgressWindow window(progress);
+    HevKrShadedAnalysisModeImpl::GetInstance().ApplyMappingsAll(progress ? &window : nullptr);
 }
 
 void HevKrSpecialMaterialImpl::ReactivateMapping() {
@@ -383,17 +386,6 @@ void HevKrGlobalTessellationImpl::AttachMaterial(HevKrSpecialMaterialImplInterfa
 
 // ---- HevKrMaterialDispControlImpl
 
-namespace {
-class ProgressWindow : public HevKrLoopProgress {
-public:
-    explicit ProgressWindow(HevKrProgressCallbackInterface* window) : m_window(window) {}
-    bool Progress(int /*done*/, int /*total*/) override { return false; }
-
-private:
-    HevKrProgressCallbackInterface* m_window;
-};
-}  // namespace
-
 HevKrMaterialDispControlImpl& HevKrMaterialDispControlImpl::Instance() {
     static HevKrMaterialDispControlImpl instance;
     return instance;
@@ -405,7 +397,7 @@ void HevKrMaterialDispControlImpl::CreateMeshes(double tolerance, HevKrShadingHo
         window->SetTitle("Create Meshes");
         window->SetLabel("Create Meshes ...");
     }
-    ProgressWindow progress(window.get());
+    HevKrLoopProgressWindow progress(window.get());
     HevKrShadedAnalysisModeImpl& mode = HevKrShadedAnalysisModeImpl::GetInstance();
     mode.SetMeshTolerance(tolerance, window ? &progress : nullptr);
     if (mode.GetLastMeshFailures() > 0) {
@@ -444,6 +436,10 @@ void HevKrFeatDispPropertiesHost::SetVisible(bool visible) { SetVisibleChecked(v
 HevKrRefPtr<HevKrSpecialMaterialImplInterface> HevKrShadingHostServicesImpl::CreateMaterialImpl(
     const HevKrFeatureInfo* info, bool allObjects) {
     return HevKrMakeRef<HevKrSpecialMaterialImpl>(info, allObjects);
+}
+
+std::unique_ptr<HevKrProgressCallbackInterface> HevKrShadingHostServicesImpl::CreateProgress() {
+    return CreateProgressWindow();
 }
 
 void HevKrShadingHostServicesImpl::RefreshAllMaterials() {
@@ -551,9 +547,13 @@ void HevKrInstallShadingHost() {
     });
     // The lights of the active view, for the light tools and the shading.
     HevKrInstallCurrentLights();
+    // The quick highlights switch ("QuickHighlightsSwitch") shows its
+    // highlight lines through the shading.
+    HevKrQuickAnalysisControl::SetHighlightsService(std::make_shared<HevKrQuickHighlightsServiceImpl>());
 }
 
 void HevKrUninstallShadingHost() {
+    HevKrQuickAnalysisControl::SetHighlightsService(nullptr);
     HevKrRemoveCurrentLights();
     HevKrFeatDispProperties::SetMaker(nullptr);
     HevKrInstallShadingHostServices(nullptr);

@@ -199,7 +199,8 @@ public:
     HevKrRefPtr<HevKrGlobalTessellationImplInterface> CreateTessellation(double sag) override;
     HevKrEventSubscriber* GetUpdateValueControl() override;
     void ResetUpdateValueControl() override;
-    std::unique_ptr<HevKrProgressCallbackInterface> CreateProgress() override { return nullptr; }
+    // The user interface's progress window (CreateProgressWindow).
+    std::unique_ptr<HevKrProgressCallbackInterface> CreateProgress() override;
     int GetMaxTextureSize() override;
     bool WorldToView(Krx3DVector& vector) override;
     bool ViewToWorld(Krx3DVector& vector) override;

@@ -6,6 +6,8 @@
 #include "interaction/tools/HevKrUIFacades.h"
 #include "model/document/HevKrDisplayGlobalAttributes.h"
 #include "model/document/HevKrDisplayManagerAttributes.h"
+#include "model/document/HevKrDisplayRHN.h"
+#include "model/document/HevKrDisplayServices.h"
 #include "model/document/HevKrDocumentEventWatcher.h"
 #include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
 #include "platform/host/document/rhinoSdk.h"
@@ -46,7 +48,11 @@ HevKrRefPtr<HevKrParUIValue> RunningSwitch() {
 
 }  // namespace
 
-HevKrViewControllerImpl::HevKrViewControllerImpl() {
+HevKrViewControllerImpl::HevKrViewControllerImpl() : m_display(HevKrDisplayRHN::CreateFeatureDisplay()) {
+    if (m_display) {
+        m_display->SetIndividualColors(true);
+        m_display->SetIndividualMaterials(true);
+    }
     HevKrDocumentEventWatcher& watcher = HevKrDocumentEventWatcher::Instance();
     watcher.AddListener(this, HevKrViewEventImpl(), &HevKrViewControllerImpl::OnViewEvent, 0);
     watcher.AddListener(this, HevKrCloseDocumentEvent(), &HevKrViewControllerImpl::OnCloseDocument, 0);
@@ -66,6 +72,7 @@ HevKrViewControllerImpl::HevKrViewControllerImpl() {
 HevKrViewControllerImpl::~HevKrViewControllerImpl() {
     m_group = nullptr;
     UnsubscribeAll();
+    m_display.reset();
 }
 
 void HevKrViewControllerImpl::SetParameterList(const HevKrRefPtr<HevKrParUI>& group) {
@@ -206,6 +213,9 @@ void HevKrViewControllerImpl::ApplySwitches(bool all) {
     m_viewEventPending = false;
     if (const HevKrRefPtr<HevKrParValue> selected = m_group->GetValue(HevKrWString(u"SelectedCVs"))) {
         if (all || selected->IsModified()) {
+            if (m_display) {
+                m_display->SetSelectedCVs(FeedbackGated(u"SelectedCVs"));
+            }
             selected->PublishModify();
             selected->ClearModified();
         }
@@ -251,9 +261,65 @@ void HevKrViewControllerImpl::Apply(const char16_t* name, const Context& context
     } else if (Is(name, u"ConnectChecker")) {
         Enable(u"ConnectCheckerCont", on);
     }
-    // The drawing conduit's decoration flags (features, control points,
-    // ghosting, spans, U/V, curvatures, connections, colours, materials)
-    // and the light tool come with their own services.
+    // The light tool comes with its own service.
+    if (m_display) {
+        ApplyToDisplay(name, *m_display);
+    }
+}
+
+bool HevKrViewControllerImpl::FeedbackGated(const char16_t* name) const {
+    return Get(u"Feedback") && Get(name);
+}
+
+void HevKrViewControllerImpl::ApplyToDisplay(const char16_t* name, HevKrDisplayRHN& display) {
+    const bool on = Get(name);
+    // Grid, Surfaces, Curves, Meshes and Feedback write theirs in their
+    // own steps.
+    if (Is(name, u"Features")) {
+        display.SetFeatures(on);
+    } else if (Is(name, u"SurfacesCVs") || Is(name, u"SurfacesFaceCVs")) {
+        display.SetSurfacesCVs(Get(u"SurfacesCVs"), Get(u"SurfacesFaceCVs"));
+    } else if (Is(name, u"CurvesEnds")) {
+        display.SetCurvesEnds(on);
+        DeferredRedrawActiveDoc();
+    } else if (Is(name, u"CurvesCVs")) {
+        display.SetCurvesCVs(on);
+        DeferredRedrawActiveDoc();
+    } else if (Is(name, u"MeshesEdges")) {
+        display.SetMeshesEdges(on);
+    } else if (Is(name, u"MeshesVertices")) {
+        display.SetMeshesVertices(on);
+    } else if (Is(name, u"MeshesShading")) {
+        display.SetMeshesShading(on);
+    } else if (Is(name, u"IndividualColors") || Is(name, u"IndividualMaterials")) {
+        if (Is(name, u"IndividualColors")) {
+            display.SetIndividualColors(on);
+        } else {
+            display.SetIndividualMaterials(on);
+        }
+        if (CRhinoDoc* doc = RhinoApp().ActiveDoc()) {
+            doc->SetModifiedFlag(true);
+            doc->DeferredRedraw();
+        }
+    } else if (Is(name, u"ShowReferences")) {
+        display.SetShowReferences(FeedbackGated(name));
+    } else if (Is(name, u"Ghosted")) {
+        display.SetGhostMode(FeedbackGated(name) ? 1 : 2);
+    } else if (Is(name, u"ShowSpans")) {
+        display.SetShowSpans(FeedbackGated(name));
+    } else if (Is(name, u"ShowUV")) {
+        display.SetShowUV(FeedbackGated(name));
+    } else if (Is(name, u"UVTypes")) {
+        display.SetUVTypes(GetInt(name));
+    } else if (Is(name, u"Hidden")) {
+        display.SetHidden(on);
+    } else if (Is(name, u"Curvatures")) {
+        display.SetCurvatures(FeedbackGated(name));
+    } else if (Is(name, u"ConnectChecker")) {
+        display.SetConnectChecker(FeedbackGated(name));
+    } else if (Is(name, u"ConnectCheckerCont")) {
+        display.SetConnectCheckerCont(GetInt(name));
+    }
 }
 
 void HevKrViewControllerImpl::ApplyGrid(bool on, const Context& context) {
@@ -263,6 +329,12 @@ void HevKrViewControllerImpl::ApplyGrid(bool on, const Context& context) {
         attrs.m_bShowGridAxes = on;
         attrs.m_bShowWorldAxes = on;
         CRhinoDisplayAttrsMgr::UpdateAttributes(*context.desc);
+        if (m_display) {
+            m_display->SetGrid(on);
+            if (on) {
+                m_display->FitGridToModel();
+            }
+        }
         if (CRhinoDoc* doc = RhinoApp().ActiveDoc()) {
             doc->DeferredRedraw();
         }
@@ -291,6 +363,9 @@ void HevKrViewControllerImpl::ApplySymmetryPlaneType(int type) {
 void HevKrViewControllerImpl::ApplySurfaces(bool on, const Context& context) {
     HevKrDisplayGlobalAttributes& filter = HevKrDisplayGlobalAttributes::GetInstance();
     filter.SetSurfacesShown(on);
+    if (m_display) {
+        m_display->SetSurfaces(on);
+    }
     if (on && context.modeClass == 1 && !Get(u"SurfacesEdges") && !Get(u"SurfacesCVs") &&
         !Get(u"SurfacesFaceCVs") && !Get(u"SurfacesIsolines")) {
         // A wireframe mode shows surfaces only through a decoration.
@@ -333,10 +408,16 @@ void HevKrViewControllerImpl::ApplySurfaceDecorations(bool on, const Context& co
         return;
     }
     HevKrDisplayGlobalAttributes::GetInstance().SetSurfacesShown(pass);
+    if (m_display) {
+        m_display->SetSurfaces(pass);
+    }
 }
 
 void HevKrViewControllerImpl::ApplyCurves(bool on, const Context&) {
     HevKrDisplayGlobalAttributes::GetInstance().SetCurvesShown(on);
+    if (m_display) {
+        m_display->SetCurves(on);
+    }
     Set(u"Curves", on);
 }
 
@@ -344,14 +425,23 @@ void HevKrViewControllerImpl::ApplyCurveDecorations(const Context& context) {
     if (context.System() && (Get(u"CurvesCVs") || Get(u"CurvesEnds"))) {
         Set(u"Curves", true);
         HevKrDisplayGlobalAttributes::GetInstance().SetCurvesShown(true);
+        if (m_display) {
+            m_display->SetCurves(true);
+        }
     }
 }
 
 void HevKrViewControllerImpl::ApplyMeshes(bool on) {
     HevKrDisplayGlobalAttributes::GetInstance().SetMeshesShown(on);
+    if (m_display) {
+        m_display->SetMeshes(on);
+    }
     Set(u"Meshes", on);
     if (on && !Get(u"MeshesEdges") && !Get(u"MeshesShading") && !Get(u"MeshesVertices")) {
         Set(u"MeshesEdges", true);
+        if (m_display) {
+            m_display->SetMeshesEdges(true);
+        }
     }
 }
 
@@ -363,16 +453,29 @@ void HevKrViewControllerImpl::ApplyMeshDecorations(const Context& context) {
     if (m_viewEventPending ? !any : any) {
         Set(u"Meshes", any);
         HevKrDisplayGlobalAttributes::GetInstance().SetMeshesShown(any);
+        if (m_display) {
+            m_display->SetMeshes(any);
+        }
     }
 }
 
-void HevKrViewControllerImpl::ApplyFeedback(bool) {
+void HevKrViewControllerImpl::ApplyFeedback(bool on) {
     for (const char16_t* name :
          {u"Ghosted", u"SelectedCVs", u"ShowSpans", u"ShowUV", u"Curvatures", u"ConnectChecker", u"ShowReferences"}) {
         Enable(name, true);
     }
     Enable(u"UVTypes", Get(u"ShowUV"));
     Enable(u"ConnectCheckerCont", Get(u"ConnectChecker"));
+    if (m_display) {
+        // Off, every decoration that only feedback shows goes.
+        m_display->SetGhostMode(on && Get(u"Ghosted") ? 1 : 2);
+        m_display->SetShowSpans(on && Get(u"ShowSpans"));
+        m_display->SetShowUV(on && Get(u"ShowUV"));
+        m_display->SetSelectedCVs(on && Get(u"SelectedCVs"));
+        m_display->SetCurvatures(on && Get(u"Curvatures"));
+        m_display->SetConnectChecker(on && Get(u"ConnectChecker"));
+        m_display->SetShowReferences(on && Get(u"ShowReferences"));
+    }
 }
 
 void HevKrViewControllerImpl::ShowSwitch(const char16_t* name) {
@@ -383,8 +486,10 @@ void HevKrViewControllerImpl::ShowSwitch(const char16_t* name) {
     ApplySwitches(false);
 }
 
-void HevKrViewControllerImpl::ApplyUpdateAlert(bool, int) {
-    // The drawing conduit's update alert comes with the analysis display.
+void HevKrViewControllerImpl::ApplyUpdateAlert(bool show, int mode) {
+    if (m_display) {
+        m_display->SetUpdateAlert(show, mode);
+    }
 }
 
 void HevKrViewControllerImpl::SetShadedFromActiveView() {
@@ -417,6 +522,12 @@ void HevKrViewControllerImpl::OnEndOpenDocument(HevKrEndOpenDocumentEvent&, HevK
         Set(u"MeshesVertices", false);
         Set(u"MeshesShading", false);
         HevKrDisplayGlobalAttributes::GetInstance().SetMeshesShown(false);
+        if (m_display) {
+            m_display->SetMeshes(false);
+            m_display->SetMeshesEdges(false);
+            m_display->SetMeshesVertices(false);
+            m_display->SetMeshesShading(false);
+        }
     }
     Set(u"Symmetry", false);
     m_documentReady = true;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "framework/HevKrEventSubscriber.h"
@@ -18,6 +19,7 @@
 #include "platform/host/base/opennurbs_uuid.h"
 
 class DisplayAttrsMgrListDesc;
+class HevKrDisplayRHN;
 
 class HevKrViewControllerImpl : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(HevKrViewControllerImpl, HevKrEventSubscriber)
@@ -45,6 +47,9 @@ class HevKrViewControllerImpl : public HevKrEventSubscriber {
     bool IsDocumentReady() const { return m_documentReady; }
     bool IsAllowed() const { return m_allowed; }
     const std::string& GetDisplayModeId() const { return m_displayModeId; }
+    // The system's drawing conduit the switches are written into; null
+    // while the analysis display has registered none.
+    HevKrDisplayRHN* GetDisplay() const { return m_display.get(); }
 
     void OnViewEvent(HevKrViewEventImpl& event, HevKrEventSender& sender, int code);
     void OnDisplayModeChanged(const std::string& modeIdText);
@@ -88,9 +93,14 @@ private:
     void ApplyMeshes(bool on);
     void ApplyMeshDecorations(const Context& context);
     void ApplyFeedback(bool on);
+    // The switch's flag on the drawing conduit.
+    void ApplyToDisplay(const char16_t* name, HevKrDisplayRHN& display);
+    // The switch when "Feedback" is on, else false.
+    bool FeedbackGated(const char16_t* name) const;
     void PublishSymmetry();
     void SetShadedFromActiveView();
 
+    std::unique_ptr<HevKrDisplayRHN> m_display;
     HevKrRefPtr<HevKrParUI> m_group;
     bool m_documentReady = false;
     std::string m_displayModeId;

@@ -69,6 +69,20 @@ std::unique_ptr<HevKrDisplayRHN> HevKrDisplayRHN::Create() {
     return creator != nullptr ? creator() : nullptr;
 }
 
+namespace {
+HevKrDisplayRHN::Creator& FeatureCreatorSlot() {
+    static HevKrDisplayRHN::Creator creator = nullptr;
+    return creator;
+}
+}  // namespace
+
+void HevKrDisplayRHN::SetFeatureDisplayCreator(Creator creator) { FeatureCreatorSlot() = creator; }
+
+std::unique_ptr<HevKrDisplayRHN> HevKrDisplayRHN::CreateFeatureDisplay() {
+    Creator creator = FeatureCreatorSlot();
+    return creator != nullptr ? creator() : nullptr;
+}
+
 HevKrDisplayRHN_BaseObject::HevKrDisplayRHN_BaseObject()
     : m_highlightColor(HevKrDisplayManagerAttributes::GetInstance().GetColor(16)) {}
 

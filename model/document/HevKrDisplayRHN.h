@@ -159,9 +159,45 @@ public:
     // The drawable at a position of the list; null outside it.
     virtual const HevKrDisplayRHN_BaseObject* GetAt(int position) const = 0;
 
+    // The display switches of the view controller, stored for drawing. A
+    // conduit that draws no document objects of its own ignores them.
+    virtual void SetGrid(bool) {}
+    virtual void SetFeatures(bool) {}
+    virtual void SetSurfaces(bool) {}
+    virtual void SetSurfacesCVs(bool /*surfaceCVs*/, bool /*faceCVs*/) {}
+    virtual void SetCurves(bool) {}
+    virtual void SetCurvesEnds(bool) {}
+    virtual void SetCurvesCVs(bool) {}
+    virtual void SetMeshes(bool) {}
+    virtual void SetMeshesEdges(bool) {}
+    virtual void SetMeshesVertices(bool) {}
+    virtual void SetMeshesShading(bool) {}
+    virtual void SetIndividualColors(bool) {}
+    virtual void SetIndividualMaterials(bool) {}
+    virtual void SetShowSpans(bool) {}
+    virtual void SetShowUV(bool) {}
+    // 0, 1 or 2; other values are ignored.
+    virtual void SetUVTypes(int) {}
+    virtual void SetSelectedCVs(bool) {}
+    virtual void SetCurvatures(bool) {}
+    virtual void SetConnectChecker(bool) {}
+    virtual void SetConnectCheckerCont(int) {}
+    virtual void SetHidden(bool) {}
+    virtual void SetShowReferences(bool) {}
+    // 1 ghosted, 2 not ghosted.
+    virtual void SetGhostMode(int) {}
+    virtual void SetUpdateAlert(bool /*show*/, int /*mode*/) {}
+    // Sizes the active viewport's construction grid to the active document.
+    virtual void FitGridToModel() {}
+
     using Creator = std::unique_ptr<HevKrDisplayRHN> (*)();
     // The creator used by Create; null removes it.
     static void SetCreator(Creator creator);
     // A new conduit from the registered creator; null without creator.
     static std::unique_ptr<HevKrDisplayRHN> Create();
+    // The creator of the feature display, the one conduit the view
+    // controller owns and writes its switches into; null removes it.
+    static void SetFeatureDisplayCreator(Creator creator);
+    // A new feature display; null without creator.
+    static std::unique_ptr<HevKrDisplayRHN> CreateFeatureDisplay();
 };

@@ -1,6 +1,7 @@
 // The plug-in library itself: the one plug-in object, built when the library
 // is loaded, and the plug-in exports the host reads before it calls it.
 #include "host/plugin/ZorPlugIn.h"
+#include "host/plugin/ZorPlugInApp.h"
 #include "host/plugin/ZorQtServices.h"
 #include "host/plugin/ZorToolCommands.h"
 
@@ -20,6 +21,10 @@ public:
 };
 
 ZorPlugInModuleObject thePlugIn;
+
+// The library's application object: the host's key and mouse messages reach
+// the message filter through it.
+CZorPlugInApp theApp;
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "framework/HevKrDspTexture.h"
 #include "host/services/HevKrShadedAnalysisModeImpl.h"
 #include "host/services/HevKrSpecialMaterialImpl.h"
+#include "interaction/tools/HevKrUiServiceWindows.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/display/rhinoSdkDisplayAttributes.h"
@@ -403,6 +404,89 @@ TEST_F(ShadedAnalysisMode, AFrameDrawsTheAnalysisMeshesWithTheTextureAndTheirCoo
     HevKrShadedAnalysisModeImpl::GetInstance().Clear();
     EXPECT_FALSE(objects[0]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
     HevKrUninstallShadingHost();
+}
+
+// The user interface's progress window as the loops see it: made by the
+// installed factory, told from the entering thread only, and its Cancel
+// stops the later work.
+struct ShadedProgressRecord {
+    std::string title, label;
+    std::vector<double> fractions;
+    std::set<std::thread::id> callers;
+    int cancelFrom = 0;  // answer Cancel from this call on (0: never)
+    int made = 0;
+};
+ShadedProgressRecord& ShadedProgress() {
+    static ShadedProgressRecord record;
+    return record;
+}
+
+class ShadedProgressWindowDouble : public HevKrProgressCallbackInterface {
+public:
+    ShadedProgressWindowDouble() { ++ShadedProgress().made; }
+    bool SetProgress(double fraction) override {
+        ShadedProgressRecord& r = ShadedProgress();
+        r.fractions.push_back(fraction);
+        r.callers.insert(std::this_thread::get_id());
+        return r.cancelFrom > 0 && static_cast<int>(r.fractions.size()) >= r.cancelFrom;
+    }
+    void SetTitle(const char* title) override { ShadedProgress().title = title; }
+    void SetLabel(const char* label) override { ShadedProgress().label = label; }
+    void DisableCancel() override {}
+};
+
+TEST_F(ShadedAnalysisMode, TheProgressWindowOfTheInterfaceFollowsAndCancelsTheLoops) {
+    ShadedProgress() = ShadedProgressRecord();
+    SetProgressWindowFactory(
+        new HevKrSimpleFabricForwardArg<HevKrProgressCallbackInterface, ShadedProgressWindowDouble>());
+    auto mapping = HevKrHighlightsMapping::Create();
+    auto material = Material(objects[0], true, mapping.Get());
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    const int fromEnvironment = omp_get_max_threads();
+    omp_set_num_threads(4);
+
+    // Meshes made again for a new tolerance, in the window "Create Meshes".
+    HevKrShadingHostServicesImpl services;
+    const double tolerance = doc->Properties().AnalysisMeshSettings().m_tolerance == 0.05 ? 0.06 : 0.05;
+    HevKrMaterialDispControlImpl::Instance().CreateMeshes(tolerance, &services);
+    const ShadedProgressRecord& r = ShadedProgress();
+    EXPECT_EQ(r.made, 1);
+    EXPECT_EQ(r.title, "Create Meshes");
+    EXPECT_EQ(r.label, "Create Meshes ...");
+    ASSERT_FALSE(r.fractions.empty());
+    EXPECT_EQ(r.callers, std::set<std::thread::id>{std::this_thread::get_id()});
+    for (std::size_t i = 0; i < r.fractions.size(); ++i) {
+        EXPECT_GT(r.fractions[i], 0.0);
+        EXPECT_LE(r.fractions[i], 1.0);
+        if (i > 0) {
+            EXPECT_GT(r.fractions[i], r.fractions[i - 1]);
+        }
+    }
+    for (const CRhinoObject* object : objects) {
+        std::vector<ON_Mesh*> meshes;
+        HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*object, meshes);
+        EXPECT_FALSE(meshes.empty());
+    }
+
+    // A window that answers Cancel at once: on one thread no object is
+    // mapped; a second update without cancel maps them all.
+    omp_set_num_threads(1);
+    ShadedProgress().cancelFrom = 1;
+    std::unique_ptr<HevKrProgressCallbackInterface> window = services.CreateProgress();
+    ASSERT_TRUE(window);
+    material->UpdateMappings(window.get());
+    int unmapped = 0;
+    for (const CRhinoObject* object : objects) {
+        unmapped += mode.IsMarked(object->RuntimeSerialNumber());
+    }
+    EXPECT_EQ(unmapped, static_cast<int>(objects.size()));
+    ShadedProgress().cancelFrom = 0;
+    material->UpdateMappings(window.get());
+    for (const CRhinoObject* object : objects) {
+        EXPECT_FALSE(mode.IsMarked(object->RuntimeSerialNumber()));
+    }
+    omp_set_num_threads(fromEnvironment);
+    SetProgressWindowFactory(nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "analysis/display/HevKrAnalysisDisplay.h"
+#include "analysis/display/HevKrDisplayRHNImpl.h"
 #include "host/services/HevKrParSettingsImpl.h"
 #include "interaction/commands/HevKrViewController.h"
 #include "interaction/commands/HevKrViewControllerImpl.h"
@@ -17,7 +19,10 @@
 #include "model/document/HevKrDisplayManagerAttributes.h"
 #include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
 
 namespace {
 
@@ -233,6 +238,107 @@ TEST_F(ViewControllerTest, ViewEventsWaitForADocumentAndASaveShowsHiddenCurves) 
     HevKrEndSaveDocumentEvent saved;
     impl.OnEndSaveDocument(saved, sender, 0);
     EXPECT_FALSE(curve->IsVisible());
+}
+
+// The drawing conduit takes the switches: what a frame of a mesh shows in
+// the system's wireframe mode follows the mesh switches, and the feedback
+// decorations are off while "Feedback" is.
+struct ViewControllerMeshCounts {
+    int wires = 0;
+    int vertices = 0;
+    int shaded = 0;
+};
+
+ViewControllerMeshCounts ViewControllerDrawMeshFrame() {
+    const CRhinoView* view = RhinoApp().ActiveView();
+    CRhinoDisplayPipeline pipeline(view->ActiveViewport());
+    zh::DrawViewFrame(*view, pipeline);
+    ViewControllerMeshCounts counts;
+    for (const zh::DrawCall& call : zh::DrawCalls(pipeline)) {
+        counts.wires += call.kind == zh::DrawCall::wire_mesh;
+        counts.vertices += call.kind == zh::DrawCall::mesh_vertices;
+        counts.shaded += call.kind == zh::DrawCall::shaded_mesh;
+    }
+    return counts;
+}
+
+TEST_F(ViewControllerTest, TheDrawingConduitDrawsMeshesAsTheSwitchesSay) {
+    HevKrInstallAnalysisDisplay();
+    ShowMode(1);
+    ON_Mesh mesh;
+    mesh.SetVertex(0, ON_3dPoint(0, 0, 0));
+    mesh.SetVertex(1, ON_3dPoint(1, 0, 0));
+    mesh.SetVertex(2, ON_3dPoint(0, 1, 0));
+    mesh.SetTriangle(0, 0, 1, 2);
+    ASSERT_NE(RhinoApp().ActiveDoc()->AddMeshObject(mesh), nullptr);
+    {
+        HevKrViewController controller;
+        HevKrViewControllerImpl& impl = *controller.GetImpl();
+        auto* display = dynamic_cast<HevKrDisplayRHNImpl*>(impl.GetDisplay());
+        ASSERT_NE(display, nullptr);
+        EXPECT_TRUE(display->IsEnabled());
+        HevKrEventSender sender;
+        HevKrEndOpenDocumentEvent open;
+        impl.OnEndOpenDocument(open, sender, 0);
+
+        // A decoration switched on brings the meshes back with it.
+        struct Row {
+            bool meshes, edges, vertices, shading;
+            int wires, points, shaded;
+            bool meshesAfter;
+        };
+        const Row rows[] = {
+            {true, true, false, false, 1, 0, 0, true},
+            {true, false, true, true, 0, 1, 1, true},
+            {false, false, false, false, 0, 0, 0, false},
+            {false, true, false, false, 1, 0, 0, true},
+        };
+        for (const Row& row : rows) {
+            Value(controller, u"Meshes")->SetBool(row.meshes);
+            Value(controller, u"MeshesEdges")->SetBool(row.edges);
+            Value(controller, u"MeshesVertices")->SetBool(row.vertices);
+            Value(controller, u"MeshesShading")->SetBool(row.shading);
+            // Applied with the other switches, as the group's update does.
+            impl.ApplySwitches(true);
+            const ViewControllerMeshCounts counts = ViewControllerDrawMeshFrame();
+            SCOPED_TRACE(testing::Message() << row.meshes << row.edges << row.vertices << row.shading);
+            EXPECT_EQ(counts.wires, row.wires);
+            EXPECT_EQ(counts.vertices, row.points);
+            EXPECT_EQ(counts.shaded, row.shaded);
+            EXPECT_EQ(Value(controller, u"Meshes")->GetBool(), row.meshesAfter);
+        }
+        // Meshes switched on through its command with no decoration on
+        // brings the edges with it.
+        Value(controller, u"Meshes")->SetBool(false);
+        for (const char16_t* name : {u"MeshesEdges", u"MeshesVertices", u"MeshesShading"}) {
+            Value(controller, name)->SetBool(false);
+        }
+        impl.ApplySwitches(true);
+        ASSERT_TRUE(HevKrUiCommandList::GetInstance().FindCommand("ViewController/Meshes")->Execute());
+        EXPECT_TRUE(Value(controller, u"MeshesEdges")->GetBool());
+        EXPECT_EQ(ViewControllerDrawMeshFrame().wires, 1);
+
+        // Feedback gates its decorations; an unknown U/V code changes nothing.
+        Value(controller, u"Ghosted")->SetBool(true);
+        Value(controller, u"ShowSpans")->SetBool(true);
+        Value(controller, u"Feedback")->SetBool(false);
+        Value(controller, u"UVTypes")->SetInt(2);
+        impl.ApplySwitches(true);
+        EXPECT_EQ(display->m_ghostMode, 2);
+        EXPECT_FALSE(display->m_settings.showSpans);
+        EXPECT_EQ(display->m_settings.uvTypes, 2);
+        Value(controller, u"Feedback")->SetBool(true);
+        Value(controller, u"UVTypes")->SetInt(7);
+        impl.ApplySwitches(true);
+        EXPECT_EQ(display->m_ghostMode, 1);
+        EXPECT_TRUE(display->m_settings.showSpans);
+        EXPECT_EQ(display->m_settings.uvTypes, 2);
+
+        controller.SetUpdateAlert(true, 1);
+        EXPECT_TRUE(display->m_settings.updateAlert);
+        EXPECT_EQ(display->m_settings.alertMode, 1);
+    }
+    HevKrUninstallAnalysisDisplay();
 }
 
 }  // namespace

@@ -10,6 +10,13 @@
 #include "framework/HevKrEventHubs.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
+#include "analysis/shading/HevKrGlobalShadingInfo.h"
+#include "analysis/shading/HevKrHighlightsShading.h"
+#include "analysis/shading/tests/HighlightParameters.h"
+#include "host/services/HevKrShadedAnalysisModeImpl.h"
+#include "host/services/HevKrSpecialMaterialImpl.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "testing/breps/OrvaneTestBreps.h"
 #include "host/services/HevKrCurrentViewImpl.h"
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/commands/HevKrQuickAnalysisControl.h"
@@ -552,6 +559,59 @@ TEST_F(QuickHighlights, AnalysisFollowsTheActiveList) {
     service->calls.clear();
     control->Collect(false, true);
     EXPECT_EQ(service->calls, (std::vector<std::string>{"display on"}));
+}
+
+// The host's highlight shading behind the switch: "QuickHighlightsSwitch"
+// on shows the analysed B-rep in the shaded analysis mode through a
+// highlight-line analysis; off takes it out again.
+class QuickHighlightsOnTheHost : public QuickAnalysisControl {
+protected:
+    void SetUp() override {
+        QuickAnalysisControl::SetUp();
+        HevKrGlobalShadingInfo::DestroyInstance();
+        HevKrInstallShadingHost();
+    }
+    void TearDown() override {
+        SetOption(u"QuickHighlightsSwitch", false, false);
+        SetOption(u"QuickConnectLocalSwitch", false, false);
+        QuickAnalysisControl::TearDown();
+        HevKrUninstallShadingHost();
+        HevKrGlobalShadingInfo::DestroyInstance();
+    }
+};
+
+TEST_F(QuickHighlightsOnTheHost, TheSwitchShowsAndTakesAwayTheHighlightLines) {
+    const OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
+    const CRhinoObject* object = RhinoApp().ActiveDoc()->AddBrepObject(*box.brep);
+    ASSERT_NE(object, nullptr);
+    // The result of a command: analysed whatever the selection.
+    HevKrQuickMarks::Set(*Ref(object), -1, HevKrQuickAnalysisControl::kMarkCommand);
+    control->Collect(false, false);
+    ASSERT_EQ(control->GetActiveList().size(), 1u);
+    // One material per analysed object: a document-wide material that is
+    // the only entry stays registered when it is detached.
+    const HevKrRefPtr<HevKrParList> parameters = shading_test::MakeHighlightParameters();
+    parameters->SetBool(HevKrWString(u"InputAll"), false);
+    control->SetHighlightParameters(parameters);
+    // Connected, so that the control follows the options.
+    control->SetConnectAnalysis(true);
+    SetOption(u"QuickConnectLocalSwitch", true, false);
+
+    SetOption(u"QuickHighlightsSwitch", true);
+    auto* operation = dynamic_cast<HevKrHighlightsOperation*>(control->GetHighlights());
+    ASSERT_NE(operation, nullptr);
+    EXPECT_TRUE(operation->IsActive());
+    EXPECT_TRUE(operation->GetDisplayFlag());
+    EXPECT_NE(control->GetAnalysisFlags() & HevKrQuickAnalysisControl::kHighlights, 0);
+    EXPECT_TRUE(object->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+
+    SetOption(u"QuickHighlightsSwitch", false);
+    EXPECT_EQ(control->GetAnalysisFlags() & HevKrQuickAnalysisControl::kHighlights, 0);
+    // Deactivated, not released.
+    EXPECT_EQ(control->GetHighlights(), operation);
+    EXPECT_FALSE(operation->IsActive());
+    EXPECT_FALSE(object->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+    control->SetConnectAnalysis(false);
 }
 
 }  // namespace
