@@ -21,6 +21,14 @@ HevKrUIBase::HevKrUIBase(HevKrUIList* parent, const HevKrString& name, int kind)
     }
 }
 
+void HevKrUIBase::ClearTreeLinks() {
+    if (m_parent != nullptr) {
+        m_parent->ForgetOutside(this);
+    }
+    m_parent = nullptr;
+    m_ownerArray = nullptr;
+}
+
 HevKrUIBase::~HevKrUIBase() {
     if (m_parent != nullptr) {
         m_parent->ForgetOutside(this);

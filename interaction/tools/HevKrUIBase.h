@@ -166,10 +166,9 @@ protected:
     void SetParameterIdValue(int id) { m_parameterId = id; }
     void SetKindValue(int kind) { m_kind = kind; }
     void SetBusy(bool busy) { m_busy = busy; }
-    void ClearTreeLinks() {
-        m_parent = nullptr;
-        m_ownerArray = nullptr;
-    }
+    // Leaves the tree: a list that refused this element for its name stops
+    // watching it too (it would otherwise keep a pointer to it).
+    void ClearTreeLinks();
 
 private:
     friend class HevKrUIList;
