@@ -190,6 +190,23 @@ void HevKrUI3DHandleRepImpl::SetLineAt(int index, const Krx3DPoint& start, const
     Place(std::move(line), Overrides::All, false, index);
 }
 
+// Arcs are drawn, placed and picked like the lines: pixel-sized and
+// screen-anchored by the item flags, in the container's frame.
+void HevKrUI3DHandleRepImpl::AddPlaneArc(const Krx3DPoint& centre, const Krx3DVector& normal,
+                                         const Krx3DVector& startDirection, double radius, double startAngle,
+                                         double endAngle) {
+    SetPlaneArcAt(kAppend, centre, normal, startDirection, radius, startAngle, endAngle);
+}
+
+void HevKrUI3DHandleRepImpl::SetPlaneArcAt(int index, const Krx3DPoint& centre, const Krx3DVector& normal,
+                                           const Krx3DVector& startDirection, double radius, double startAngle,
+                                           double endAngle) {
+    auto arc = std::make_unique<HevKrUI3DFixedArcRHN>(centre, normal, startDirection, static_cast<float>(radius),
+                                                      static_cast<float>(startAngle), static_cast<float>(endAngle),
+                                                      Krx3DPoint(), m_viewFixed, m_screenSized);
+    Place(std::move(arc), Overrides::All, false, index);
+}
+
 void HevKrUI3DHandleRepImpl::AddPoint(const Krx3DPoint& point) {
     // Added points keep their pixel size and are filled.
     auto drawable = std::make_unique<HevKrUI3DPointRHN>(point, Krx3DPoint(), true, m_viewFixed, true);

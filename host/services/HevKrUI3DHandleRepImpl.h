@@ -35,6 +35,10 @@ class HevKrUI3DHandleRepImpl : public HevKrUI3DHandleRepHost {
     void SetPointAt(int index, const Krx3DPoint& point, int style) override;
     void AddPolylines(const std::vector<double>& coordinates, bool segments) override;
     void SetPolylineAt(int index, const std::vector<double>& coordinates);
+    void AddPlaneArc(const Krx3DPoint& centre, const Krx3DVector& normal, const Krx3DVector& startDirection,
+                     double radius, double startAngle, double endAngle) override;
+    void SetPlaneArcAt(int index, const Krx3DPoint& centre, const Krx3DVector& normal,
+                       const Krx3DVector& startDirection, double radius, double startAngle, double endAngle) override;
     void AddTextLine(const Krx3DPoint& point, const Krx3DVector& direction, const HevKrString& key, bool outline,
                      bool second, bool hasLiteral, const HevKrWString& literal) override;
     void SetTextLineAt(int index, const Krx3DPoint& point, const Krx3DVector& direction, const HevKrString& key,

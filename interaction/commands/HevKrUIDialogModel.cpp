@@ -10,6 +10,8 @@
 #include "interaction/commands/HevKrUIControl.h"
 #include "interaction/commands/HevKrUserInteraction.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrFeatureManager.h"
+#include "model/features/HevKrFeatureDefinition.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/document/HevKrModelAccess.h"
 #include "model/features/HevKrBuildOperator.h"
@@ -367,7 +369,15 @@ void HevKrUIDialogModel::RequestAction(const HevKrString& actionName, int kind, 
         if (auto* info = dynamic_cast<HevKrFeatureInfo*>(object)) {
             const int type = info->GetObjectType();
             const HevKrRefPtr<HevKrFeatureInfo> reference(info);
-            if (type == 2) {
+            // The object's own feature is edited through the feature
+            // manager: its edit request reaches the command starter, which
+            // starts the feature's command in edit mode (ending this one). A
+            // plain object goes to the host's modelling command of its type.
+            HevKrFeatureManager& features = HevKrFeatureManager::Instance();
+            const HevKrRefPtr<HevKrFeatureDefinition> definition(features.FindFeature(info));
+            if (definition) {
+                features.EditFeature(definition.Get(), false);
+            } else if (type == 2) {
                 HevKrCmdCtrlBase::RunUiCommand(HevKrString("RynModelingCmdCmd"), reference);
             } else if (type == 1) {
                 HevKrCmdCtrlBase::RunUiCommand(HevKrString("RynCrvModelingCmdCmd"), reference);

@@ -109,8 +109,9 @@ HevKrString HevKrUI3DLengthHandleRep::LabelOf(int labelIndex) {
 }
 
 HevKrUI3DLengthHandleRep::HevKrUI3DLengthHandleRep(HevKrUI3DToolCont* toolContainer,
-                                                   const HevKrUI3DHandleAttrImpl& attributes, int labelIndex)
-    : HevKrUI3DHandleRep(toolContainer, false, attributes, 0, 0), m_label(LabelOf(labelIndex)) {
+                                                   const HevKrUI3DHandleAttrImpl& attributes, int labelIndex,
+                                                   bool pixelSized)
+    : HevKrUI3DHandleRep(toolContainer, false, attributes, pixelSized ? 1 : 0, 0), m_label(LabelOf(labelIndex)) {
     AddLine(Krx3DPoint(0, 0, 0), Krx3DPoint(0, 0, 1));
     AddPoint(Krx3DPoint(0, 0, 1));
     AddPointText(Krx3DPoint(0, 0, 0), HevKrWString(m_label), HevKrWString());

@@ -52,8 +52,10 @@ private:
 // (text, line).
 class HevKrUI3DLengthHandleRep : public HevKrUI3DHandleRep {
     HEVKR_DECLARE_CLASS(HevKrUI3DLengthHandleRep, HevKrUI3DHandleRep)
+    // Pixel-sized, it keeps its size on the screen like the gumball's other
+    // drawables.
     HevKrUI3DLengthHandleRep(HevKrUI3DToolCont* toolContainer, const HevKrUI3DHandleAttrImpl& attributes,
-                             int labelIndex);
+                             int labelIndex, bool pixelSized = false);
 
     // The label of an index: "%2d" above 0, "     B" for -1, "     E" for
     // -2, empty otherwise.

@@ -104,7 +104,11 @@ class HevKrUI3DHandleFilterView : public HevKrUI3DFilterHandle {
             m_handle->WriteParameterValues(on, index, i1, i2, i3, d1, d2);
         }
     }
-    void SetSnapState(int) override {}
+    void SetSnapState(int state) override {
+        if (m_handle != nullptr) {
+            m_handle->SetSnapState(state);
+        }
+    }
     int GetDirectionMode() const override { return m_handle != nullptr ? m_handle->geoDirMode : 0; }
     HevKrUI3DPointSnapContext* GetPointSnapContext() override { return nullptr; }
     HevKrUI3DDirSnapContext* GetDirSnapContext() override { return nullptr; }
@@ -900,6 +904,12 @@ bool HevKrUI3DHandle::GetSnappedPoint(Krx3DPoint& point) {
     }
     m_impl->GetSnapState(m_snapKind);
     return m_impl->GetSnappedPoint(point);
+}
+
+void HevKrUI3DHandle::SetSnapState(int state) {
+    if (state >= -1 && state <= 2 && m_impl) {
+        m_impl->SetSnapState(state);
+    }
 }
 
 void HevKrUI3DHandle::SetSnapDuringDrag(bool on) {

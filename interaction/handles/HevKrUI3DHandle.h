@@ -85,6 +85,13 @@ class HevKrUI3DHandleHost : public HevKrEventSubscriber {
     virtual void SetSnapKinds(int kinds) { (void)kinds; }
     // Picks the object at a point with pick mode -1.
     virtual void PickAt(const Krx3DPoint& point) { (void)point; }
+    // The snap state the handle asks for (-1, 0, 1 or 2): kept for the
+    // host's snapping, which reads it at the next snap.
+    virtual void SetSnapState(int state) { m_requestedSnapState = state; }
+    int GetRequestedSnapState() const { return m_requestedSnapState; }
+
+private:
+    int m_requestedSnapState = 0;
 };
 
 class HevKrUI3DHandle : public HevKrUIElement {
@@ -224,6 +231,8 @@ class HevKrUI3DHandle : public HevKrUIElement {
     bool GetSnappedPoint(Krx3DPoint& point);
     void HideSnapMarker() { m_snapped = false; }
     void SetSnapDuringDrag(bool on);
+    // Only -1, 0, 1 and 2 reach the host side; other states are ignored.
+    void SetSnapState(int state);
     void SetContextMenu(HevKrUIContextMenu* menu);
     void SetGeoDirSnapping(bool on);
     void SetPickMode(int mode);

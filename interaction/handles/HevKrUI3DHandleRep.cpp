@@ -127,6 +127,22 @@ void HevKrUI3DHandleRep::AddArc(const Krx3DPoint& centre, const Krx3DVector& sta
     }
 }
 
+void HevKrUI3DHandleRep::AddPlaneArc(const Krx3DPoint& centre, const Krx3DVector& normal,
+                                     const Krx3DVector& startDirection, double radius, double startAngle,
+                                     double endAngle) {
+    if (m_impl) {
+        m_impl->AddPlaneArc(centre, normal, startDirection, radius, startAngle, endAngle);
+    }
+}
+
+void HevKrUI3DHandleRep::ReplaceArc(int index, const Krx3DPoint& centre, const Krx3DVector& normal,
+                                    const Krx3DVector& startDirection, double radius, double startAngle,
+                                    double endAngle) {
+    if (m_impl) {
+        m_impl->SetPlaneArcAt(index, centre, normal, startDirection, radius, startAngle, endAngle);
+    }
+}
+
 void HevKrUI3DHandleRep::AddPointText(const Krx3DPoint& point, const HevKrWString& text, const HevKrWString& second) {
     if (m_impl) {
         m_impl->AddPointText(point, text, second);

@@ -72,6 +72,18 @@ class HevKrUI3DHandleRepHost : public HevKrEventSubscriber {
                         double angle, double size) {
         (void)centre, (void)start, (void)end, (void)radius, (void)angle, (void)size;
     }
+    // An arc about the centre, in the plane whose X axis is the start
+    // direction and whose Y axis is normal x start direction, between the
+    // angles (radians): appended, or in place of the item at the index.
+    virtual void AddPlaneArc(const Krx3DPoint& centre, const Krx3DVector& normal, const Krx3DVector& startDirection,
+                             double radius, double startAngle, double endAngle) {
+        (void)centre, (void)normal, (void)startDirection, (void)radius, (void)startAngle, (void)endAngle;
+    }
+    virtual void SetPlaneArcAt(int index, const Krx3DPoint& centre, const Krx3DVector& normal,
+                               const Krx3DVector& startDirection, double radius, double startAngle, double endAngle) {
+        (void)index, (void)centre, (void)normal, (void)startDirection, (void)radius, (void)startAngle,
+            (void)endAngle;
+    }
     // A text at a point: by default a text line without leader and without
     // contour, the second text after the main one.
     virtual void AddPointText(const Krx3DPoint& point, const HevKrWString& text, const HevKrWString& second) {
@@ -171,6 +183,12 @@ class HevKrUI3DHandleRep : public HevKrEventSubscriber {
     void RemoveItem(int index);
     void AddArc(const Krx3DPoint& centre, const Krx3DVector& start, const Krx3DVector& end, double radius,
                 double angle, double size);
+    // An arc about the normal through the centre, from the start direction
+    // (angle 0) towards normal x start direction; appended or replacing.
+    void AddPlaneArc(const Krx3DPoint& centre, const Krx3DVector& normal, const Krx3DVector& startDirection,
+                     double radius, double startAngle, double endAngle);
+    void ReplaceArc(int index, const Krx3DPoint& centre, const Krx3DVector& normal, const Krx3DVector& startDirection,
+                    double radius, double startAngle, double endAngle);
     void AddPointText(const Krx3DPoint& point, const HevKrWString& text, const HevKrWString& second);
     void ReplacePointText(int index, const Krx3DPoint& point, const HevKrWString& text, const HevKrWString& second);
     // The text along a direction; a contour only when asked for and allowed.

@@ -136,37 +136,10 @@ HevKrUI3DRotateLineHandleRep::HevKrUI3DRotateLineHandleRep(HevKrUI3DToolCont* to
                                                            const HevKrUI3DHandleAttrImpl& attributes,
                                                            bool screenAnchored, bool pixelSized)
     : HevKrUI3DHandleRep(toolContainer, false, attributes, pixelSized ? 1 : 0, screenAnchored ? 1 : 0) {
-    SetArc(Krx3DPoint(), Krx3DVector(0, 0, 1), Krx3DVector(1, 0, 0), 1.0, 0.0, 1.0);
+    AddPlaneArc(m_centre, m_normal, m_startDirection, m_radius, m_startAngle, m_endAngle);
 }
 
-namespace {
-
-// An arc as the host draws it: a polyline of (end - start) * 20 segments
-// (truncated, at least one) in the plane with X = start direction and
-// Y = normal x start direction.
-std::vector<double> ArcPolyline(const Krx3DPoint& centre, const Krx3DVector& normal, const Krx3DVector& start,
-                                double radius, double a0, double a1) {
-    const Krx3DVector x = UnitOf(start);
-    const Krx3DVector y = UnitOf(UnitOf(normal).Cross(x));
-    int segments = static_cast<int>((a1 - a0) * 20.0);
-    if (segments < 1) {
-        segments = 1;
-    }
-    std::vector<double> out;
-    for (int i = 0; i <= segments; ++i) {
-        const double a = a0 + (a1 - a0) * i / segments;
-        const Krx3DPoint p = centre + x * (radius * std::cos(a)) + y * (radius * std::sin(a));
-        out.push_back(p.GetX());
-        out.push_back(p.GetY());
-        out.push_back(p.GetZ());
-    }
-    return out;
-}
-
-}  // namespace
-
-// The host replaces no arcs: the arc and the read-out after it are built
-// again, so the items keep their order.
+// Item 0 is replaced in place: the read-out after it keeps its items.
 void HevKrUI3DRotateLineHandleRep::SetArc(const Krx3DPoint& centre, const Krx3DVector& normal,
                                           const Krx3DVector& startDirection, double radius, double startAngle,
                                           double endAngle) {
@@ -176,12 +149,7 @@ void HevKrUI3DRotateLineHandleRep::SetArc(const Krx3DPoint& centre, const Krx3DV
     m_startDirection = startDirection;
     m_startAngle = startAngle;
     m_endAngle = endAngle;
-    ClearDrawables();
-    AddPolylines(ArcPolyline(centre, normal, startDirection, radius, startAngle, endAngle), false);
-    if (m_angleShown) {
-        const Krx3DPoint c = m_readoutCentre;
-        AddAngleItems(c, m_readoutU1, m_readoutU2);
-    }
+    ReplaceArc(0, centre, normal, startDirection, radius, startAngle, endAngle);
 }
 
 void HevKrUI3DRotateLineHandleRep::AddAngleItems(const Krx3DPoint& c, const Krx3DVector& u1, const Krx3DVector& u2) {
@@ -198,7 +166,7 @@ void HevKrUI3DRotateLineHandleRep::AddAngleItems(const Krx3DPoint& c, const Krx3
     const ReadoutStyle style(*this, 1);
     AddLine(c, c + u1 * r);
     AddLine(c, c + u2 * r);
-    AddPolylines(ArcPolyline(c, normal, u1, 0.7 * r, 0.0, angle), false);
+    AddPlaneArc(c, normal, u1, 0.7 * r, 0.0, angle);
     AddPointText(m_labelPoint, HevKrUI3DAngleLabel(angle), HevKrWString());
 }
 

@@ -22,6 +22,8 @@ class HevKrUI3DMoveLineHandleRep : public HevKrUI3DHandleRep {
 
     bool IsMeasureShown() const { return m_measureShown; }
     bool IsExtensionShown() const { return m_extensionShown; }
+    const Krx3DPoint& GetStart() const { return m_start; }
+    const Krx3DPoint& GetEnd() const { return m_end; }
 
 private:
     void UpdateExtension(bool visible);
@@ -47,6 +49,8 @@ class HevKrUI3DRotateLineHandleRep : public HevKrUI3DHandleRep {
 
     bool IsAngleShown() const { return m_angleShown; }
     double GetRadius() const { return m_radius; }
+    const Krx3DVector& GetNormal() const { return m_normal; }
+    const Krx3DVector& GetStartDirection() const { return m_startDirection; }
     // The read-out as last built (valid while shown).
     double GetShownAngle() const { return m_shownAngle; }
     const Krx3DPoint& GetLabelPoint() const { return m_labelPoint; }

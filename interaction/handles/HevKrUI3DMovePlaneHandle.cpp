@@ -29,7 +29,10 @@ HevKrUI3DMovePlaneHandle::HevKrUI3DMovePlaneHandle(HevKrUI3DTool* tool, const He
 
 HevKrUI3DMovePlaneHandle::~HevKrUI3DMovePlaneHandle() = default;
 
-void HevKrUI3DMovePlaneHandle::Disconnect() { HevKrUI3DPositionHandle::Disconnect(); }
+void HevKrUI3DMovePlaneHandle::Disconnect() {
+    m_reference.Reset();
+    HevKrUI3DPositionHandle::Disconnect();
+}
 
 HevKrParValue* HevKrUI3DMovePlaneHandle::BoundValue() {
     HevKrRefPtr<HevKrParBase> found;
@@ -48,18 +51,73 @@ int HevKrUI3DMovePlaneHandle::GetReferenceKind() {
 }
 
 bool HevKrUI3DMovePlaneHandle::GetReferenceInfo(HevKrRefPtr<HevKrFeatureInfo>& object) {
-    (void)object;
-    return false;
+    if (!m_reference) {
+        return false;
+    }
+    object = m_reference;
+    return true;
 }
 
 bool HevKrUI3DMovePlaneHandle::GetReferenceName(HevKrWString& name, bool& fixedGeometry) {
-    (void)name, (void)fixedGeometry;
-    return false;
+    (void)fixedGeometry;
+    if (!m_reference) {
+        return false;
+    }
+    name = m_reference->GetDisplayName().text;
+    return true;
 }
 
 bool HevKrUI3DMovePlaneHandle::SetReference(HevKrFeatureInfo* object, bool write) {
-    (void)object, (void)write;
-    return false;
+    const HevKrRefPtr<HevKrFeatureInfo> held(object);
+    if (object == nullptr || GetReferenceKind() == 0) {
+        return false;
+    }
+    // The frame onto the object: a plane gives its whole frame, a line its
+    // start and its direction as Z, a point the origin.
+    Krx3DAxis frame;
+    GetAxis(frame);
+    KrxMatPlane plane;
+    Krx3DLine line;
+    Krx3DPoint point;
+    if (object->GetPlane(plane)) {
+        Krx3DPoint o;
+        Krx3DVector x, y;
+        plane.GetOrigin(o);
+        plane.GetAxes(x, y);
+        x = UnitOf(x);
+        y = UnitOf(y);
+        const Krx3DVector z = UnitOf(x.Cross(y));
+        if (z.Length() == 0.0) {
+            return false;
+        }
+        frame = Krx3DAxis(o, x, z.Cross(x), z);
+    } else if (object->GetLine(line)) {
+        Krx3DVector d;
+        line.GetPoint(point);
+        line.GetDirection(d);
+        if (UnitOf(d).Length() == 0.0) {
+            return false;
+        }
+        frame.SetOrigin(point);
+        RederiveAxes(frame, d);
+    } else if (object->GetPoint(point)) {
+        frame.SetOrigin(point);
+    } else {
+        return false;
+    }
+    Krx3DPoint o;
+    frame.GetOrigin(o);
+    if (!std::isfinite(o.GetX() + o.GetY() + o.GetZ())) {
+        return false;
+    }
+    m_reference = held;
+    ownFrame = frame;
+    hasOwnFrame = true;
+    SetAxis(frame);
+    if (write) {
+        NotifyEditState(HevKrUI3DEditState());
+    }
+    return true;
 }
 
 void HevKrUI3DMovePlaneHandle::RederiveAxes(Krx3DAxis& frame, const Krx3DVector& zIn) {
@@ -168,7 +226,9 @@ void HevKrUI3DMovePlaneHandle::UpdateVisible(HevKrParBase* parameter) {
     }
 }
 
+// The frame leaves its object: the value no longer follows it.
 void HevKrUI3DMovePlaneHandle::TouchParameter() {
+    m_reference.Reset();
     if (HevKrParValue* value = BoundValue()) {
         if (value->GetKind() != 0) {
             value->SetUnbound(true);

@@ -3,8 +3,8 @@
 // parameter holds (a point, a direction, a point with a direction, two
 // directions or a plane). A drag writes the part of the frame the parameter
 // holds; a change of the parameter rebuilds the frame, right-handed, and
-// moves the tool there. The referenced objects of the frame are found by the
-// host side, which finds none in this system.
+// moves the tool there. The frame may be tied to an object of the document
+// (a point, a line or a plane): it then sits on that object.
 #pragma once
 
 #include "interaction/handles/HevKrUI3DPositionHandle.h"
@@ -35,11 +35,13 @@ class HevKrUI3DMovePlaneHandle : public HevKrUI3DPositionHandle {
     int GetValueKind();
     // The reference kind stored with the frame parameter (0 when none).
     int GetReferenceKind();
-    // The referenced object and its name: none is found in this system.
+    // The referenced object and its name; false without one.
     bool GetReferenceInfo(HevKrRefPtr<HevKrFeatureInfo>& object);
     bool GetReferenceName(HevKrWString& name, bool& fixedGeometry);
-    // Ties the frame to an object; the host side takes none here, so the
-    // answer is false and nothing changes.
+    // Ties the frame to an object when the value takes references (its
+    // reference kind is not 0) and the object is a point, a line or a plane:
+    // the frame moves onto it and, with write, the value takes the frame.
+    // False, and nothing changed, otherwise.
     bool SetReference(HevKrFeatureInfo* object, bool write);
     // Picking switch of the position; the plane tool clears it when frozen.
     void SetUnfrozen(bool unfrozen) { pickAllowed = unfrozen; }
@@ -56,4 +58,5 @@ private:
     bool FrameFromValue(HevKrParValue* value, Krx3DAxis& frame, bool& zeroDirection);
 
     bool m_frameOnly = false;
+    HevKrRefPtr<HevKrFeatureInfo> m_reference;
 };

@@ -13,6 +13,54 @@ Krx3DAxis FrameAt(const Krx3DPoint& point) { return Krx3DAxis(point); }
 
 HevKrString Narrow(const HevKrWString& text) { return HevKrString(text); }
 
+// What the action and action-option tools share: one clickable handle on a
+// drawable at the tool's own point.
+
+void ActionToolShow(HevKrUI3DTool& tool, HevKrUI3DActionHandle* action, bool visible) {
+    tool.HevKrUI3DTool::Show(visible);
+    if (action != nullptr) {
+        action->Show(visible && tool.IsConnected());
+    }
+    tool.Redraw();
+}
+
+void ActionToolColour(HevKrUI3DTool& tool, HevKrUI3DHandleRep* rep, int red, int green, int blue) {
+    if (rep != nullptr) {
+        rep->SetColor(red, green, blue);
+    }
+    tool.Redraw();
+}
+
+// The colour the tool attributes give; false without attributes.
+bool ActionToolAttrColour(HevKrParUIToolAttr* attributes, int& red, int& green, int& blue) {
+    if (attributes == nullptr) {
+        return false;
+    }
+    attributes->GetColor(red, green, blue);
+    return true;
+}
+
+// The handle never moves: every step runs on the tool's own point, without
+// modifiers.
+bool ActionToolStep(HevKrUI3DTool& tool, HevKrUI3DHandle* handle, const Krx3DPoint& position, Krx3DAxis& frame,
+                    int& state) {
+    frame = FrameAt(position);
+    return tool.HevKrUI3DTool::HandleDrag(handle, frame, state, 0);
+}
+
+// The handle's drawable along the direction (a text only for length 0) at
+// the tool's new point, and one step there.
+void ActionToolPlace(HevKrUI3DTool& tool, HevKrUI3DActionHandle* action, Krx3DPoint& position,
+                     const Krx3DPoint& point, const Krx3DVector& direction, double length) {
+    if (action != nullptr) {
+        action->PlaceWithArrow(Krx3DPoint(), direction, length, 0.3);
+    }
+    position = point;
+    Krx3DAxis frame;
+    int state = 0;
+    ActionToolStep(tool, action, position, frame, state);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -80,13 +128,7 @@ void HevKrUI3DActionTool::SetTextParameter(const HevKrWString& name, bool textBo
                                                          HevKrUI3DSupportHandle::kText, -1, false);
 }
 
-void HevKrUI3DActionTool::Show(bool visible) {
-    HevKrUI3DTool::Show(visible);
-    if (m_action) {
-        m_action->Show(visible && IsConnected());
-    }
-    Redraw();
-}
+void HevKrUI3DActionTool::Show(bool visible) { ActionToolShow(*this, m_action.Get(), visible); }
 
 // Attached to its dialog, the tool shows what its visible state says.
 void HevKrUI3DActionTool::Connect(HevKrParBase* group) {
@@ -114,26 +156,18 @@ void HevKrUI3DActionTool::Clone(HevKrRefPtr<HevKrUIBase>& out) const {
 }
 
 void HevKrUI3DActionTool::SetHandleColor(int red, int green, int blue) {
-    if (m_rep) {
-        m_rep->SetColor(red, green, blue);
-    }
-    Redraw();
+    ActionToolColour(*this, m_rep.Get(), red, green, blue);
 }
 
-// The handle never moves: the step runs on the tool's own point, without
-// modifiers.
 bool HevKrUI3DActionTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, int& state, int) {
-    frame = FrameAt(m_position);
-    return HevKrUI3DTool::HandleDrag(handle, frame, state, 0);
+    return ActionToolStep(*this, handle, m_position, frame, state);
 }
 
 void HevKrUI3DActionTool::ApplyToolAttr(HevKrParUIToolAttr* attributes, HevKrUI3DHandle*) {
-    if (attributes == nullptr) {
-        return;
-    }
     int r = 0, g = 0, b = 0;
-    attributes->GetColor(r, g, b);
-    SetHandleColor(r, g, b);
+    if (ActionToolAttrColour(attributes, r, g, b)) {
+        SetHandleColor(r, g, b);
+    }
 }
 
 void HevKrUI3DActionTool::OnSupportText(const HevKrWString&, const HevKrWString& text, int) {
@@ -150,23 +184,12 @@ void HevKrUI3DActionTool::OnSupportText(const HevKrWString&, const HevKrWString&
 
 void HevKrUI3DActionTool::OnSupportAxis(const HevKrWString&, const Krx3DPoint& point, const Krx3DVector& direction,
                                         int) {
-    if (m_action) {
-        m_action->PlaceWithArrow(Krx3DPoint(), m_reverseArrow ? -direction : direction, m_arrowLength, 0.3);
-    }
-    m_position = point;
-    Krx3DAxis frame = FrameAt(m_position);
-    int state = 0;
-    HevKrUI3DTool::HandleDrag(m_action.Get(), frame, state, 0);
+    ActionToolPlace(*this, m_action.Get(), m_position, point, m_reverseArrow ? -direction : direction,
+                    m_arrowLength);
 }
 
 void HevKrUI3DActionTool::OnSupportPoint(const HevKrWString&, const Krx3DPoint& point, int) {
-    if (m_action) {
-        m_action->PlaceWithArrow(Krx3DPoint(), Krx3DVector(1, 0, 0), 0.0, 0.3);
-    }
-    m_position = point;
-    Krx3DAxis frame = FrameAt(m_position);
-    int state = 0;
-    HevKrUI3DTool::HandleDrag(m_action.Get(), frame, state, 0);
+    ActionToolPlace(*this, m_action.Get(), m_position, point, Krx3DVector(1, 0, 0), 0.0);
 }
 
 // ---------------------------------------------------------------------------
@@ -229,13 +252,7 @@ void HevKrUI3DActionOptionTool::AddOption(int index, const HevKrString& text, in
     }
 }
 
-void HevKrUI3DActionOptionTool::Show(bool visible) {
-    HevKrUI3DTool::Show(visible);
-    if (m_action) {
-        m_action->Show(visible && IsConnected());
-    }
-    Redraw();
-}
+void HevKrUI3DActionOptionTool::Show(bool visible) { ActionToolShow(*this, m_action.Get(), visible); }
 
 void HevKrUI3DActionOptionTool::Connect(HevKrParBase* group) {
     HevKrUI3DTool::Connect(group);
@@ -270,24 +287,18 @@ void HevKrUI3DActionOptionTool::Clone(HevKrRefPtr<HevKrUIBase>& out) const {
 }
 
 void HevKrUI3DActionOptionTool::SetHandleColor(int red, int green, int blue) {
-    if (m_rep) {
-        m_rep->SetColor(red, green, blue);
-    }
-    Redraw();
+    ActionToolColour(*this, m_rep.Get(), red, green, blue);
 }
 
 bool HevKrUI3DActionOptionTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, int& state, int) {
-    frame = FrameAt(m_position);
-    return HevKrUI3DTool::HandleDrag(handle, frame, state, 0);
+    return ActionToolStep(*this, handle, m_position, frame, state);
 }
 
 void HevKrUI3DActionOptionTool::ApplyToolAttr(HevKrParUIToolAttr* attributes, HevKrUI3DHandle*) {
-    if (attributes == nullptr) {
-        return;
-    }
     int r = 0, g = 0, b = 0;
-    attributes->GetColor(r, g, b);
-    SetHandleColor(r, g, b);
+    if (ActionToolAttrColour(attributes, r, g, b)) {
+        SetHandleColor(r, g, b);
+    }
 }
 
 // The first option holding the value becomes current; the setting's name is
@@ -306,21 +317,9 @@ void HevKrUI3DActionOptionTool::OnSupportInt(const HevKrWString& name, int value
 
 void HevKrUI3DActionOptionTool::OnSupportAxis(const HevKrWString&, const Krx3DPoint& point,
                                               const Krx3DVector& direction, int) {
-    if (m_action) {
-        m_action->PlaceWithArrow(Krx3DPoint(), direction, 5.0, 0.3);
-    }
-    m_position = point;
-    Krx3DAxis frame = FrameAt(m_position);
-    int state = 0;
-    HevKrUI3DTool::HandleDrag(m_action.Get(), frame, state, 0);
+    ActionToolPlace(*this, m_action.Get(), m_position, point, direction, 5.0);
 }
 
 void HevKrUI3DActionOptionTool::OnSupportPoint(const HevKrWString&, const Krx3DPoint& point, int) {
-    if (m_action) {
-        m_action->PlaceWithArrow(Krx3DPoint(), Krx3DVector(1, 0, 0), 0.0, 0.3);
-    }
-    m_position = point;
-    Krx3DAxis frame = FrameAt(m_position);
-    int state = 0;
-    HevKrUI3DTool::HandleDrag(m_action.Get(), frame, state, 0);
+    ActionToolPlace(*this, m_action.Get(), m_position, point, Krx3DVector(1, 0, 0), 0.0);
 }

@@ -4,9 +4,13 @@
 #include <vector>
 
 #include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
+#include "interaction/handles/HevKrUI3DActionHandle.h"
+#include "interaction/handles/HevKrUI3DArrowHandleRep.h"
 #include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
+#include "interaction/handles/HevKrUI3DLineHandleReps.h"
 #include "interaction/handles/HevKrUI3DMovePlaneHandle.h"
 #include "interaction/handles/HevKrUI3DSupportHandle.h"
 #include "interaction/tools/HevKrUIContextMenu.h"
@@ -27,8 +31,6 @@
 namespace {
 
 constexpr double kPlanePi = 3.14159265358979323846;
-// Arcs are drawn as polylines of this many segments.
-constexpr int kArcSegments = 24;
 
 struct PlaneHandleRow {
     const char* name;
@@ -56,11 +58,6 @@ const PlaneHandleRow kRows[HevKrUI3DPlaneTool::kHandleCount] = {
 
 const Krx3DVector kAxes[3] = {Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1)};
 
-Krx3DVector PlaneToolUnit(const Krx3DVector& v) {
-    const double length = v.Length();
-    return length > 0.0 && std::isfinite(length) ? v * (1.0 / length) : Krx3DVector(1, 0, 0);
-}
-
 // The axis vectors of a frame, by index.
 void FrameAxes(const Krx3DAxis& frame, Krx3DVector axes[3]) { frame.GetAxes(axes[0], axes[1], axes[2]); }
 
@@ -71,6 +68,34 @@ Krx3DPoint FrameOrigin(const Krx3DAxis& frame) {
 }
 
 Krx3DPoint Local(double x, double y, double z) { return Krx3DPoint(x, y, z); }
+
+// The compass edit's three points (origin, X axis, Y axis), a plain value
+// of the options' root.
+HevKrRefPtr<HevKrParValue> PlaneToolCompassPoints(const HevKrGlobalOptions& options) {
+    HevKrRefPtr<HevKrParValue> points;
+    if (const HevKrRefPtr<HevKrParList> root = options.GetRootList()) {
+        root->FindChildValue(HevKrWString(u"CompassEditPoints"), points);
+    }
+    return points;
+}
+
+// The frame axis a handle belongs to (its colour, its line, its turn), -1
+// for the white ones.
+int PlaneToolAxisOf(int index) {
+    switch (index) {
+    case HevKrUI3DPlaneTool::kMoveX: case HevKrUI3DPlaneTool::kRotateX: case HevKrUI3DPlaneTool::kPlaneYZ:
+    case HevKrUI3DPlaneTool::kScaleX:
+        return 0;
+    case HevKrUI3DPlaneTool::kMoveY: case HevKrUI3DPlaneTool::kRotateY: case HevKrUI3DPlaneTool::kPlaneXZ:
+    case HevKrUI3DPlaneTool::kScaleY:
+        return 1;
+    case HevKrUI3DPlaneTool::kMoveZ: case HevKrUI3DPlaneTool::kMoveZNormalView: case HevKrUI3DPlaneTool::kRotateZ:
+    case HevKrUI3DPlaneTool::kPlaneXY: case HevKrUI3DPlaneTool::kScaleZ:
+        return 2;
+    default:
+        return -1;
+    }
+}
 
 }  // namespace
 
@@ -120,145 +145,153 @@ HevKrUI3DPlaneTool::HevKrUI3DPlaneTool(HevKrUIList* parent, const HevKrString& n
 
 HevKrUI3DPlaneTool::~HevKrUI3DPlaneTool() { m_editWindow.Reset(); }
 
-HevKrRefPtr<HevKrUI3DHandleRep> HevKrUI3DPlaneTool::MakeRep(int red, int green, int blue) const {
+HevKrUI3DHandleAttrImpl HevKrUI3DPlaneTool::MakeAttributes(int axis) const {
     HevKrUI3DHandleAttrImpl attributes;
     attributes.SetLineWidth(m_lineWidth);
-    attributes.SetColor(red, green, blue);
-    auto rep = HevKrMakeRef<HevKrUI3DHandleRep>(m_ownContainer.Get(), false, attributes, 1, 0);
-    rep->SetName("HevPlaneTool");
-    return rep;
+    if (axis >= 0 && axis < 3) {
+        attributes.SetColor(m_colours[axis][0], m_colours[axis][1], m_colours[axis][2]);
+    } else {
+        attributes.SetColor(255, 255, 255);
+    }
+    return attributes;
+}
+
+HevKrUI3DHandleRep* HevKrUI3DPlaneTool::GetHandleRep(int index) const {
+    if (index < 0 || index >= kHandleCount || !m_handles[index]) {
+        return nullptr;
+    }
+    // The handle holds its drawable for as long as it lives.
+    HevKrRefPtr<HevKrUI3DHandleRep> rep;
+    m_handles[index]->GetRep(rep);
+    return rep.Get();
 }
 
 void HevKrUI3DPlaneTool::PlaceMoveLine(int index, const Krx3DPoint& from, const Krx3DPoint& to) {
-    m_lineFrom[index] = from;
-    m_lineTo[index] = to;
-    if (!m_handles[index]) {
-        return;
-    }
-    HevKrRefPtr<HevKrUI3DHandleRep> rep;
-    m_handles[index]->GetRep(rep);
-    if (rep) {
-        const Krx3DVector d = to - from;
-        rep->SetArrowAt(0, from, PlaneToolUnit(d), d.Length(), 0.25);
+    if (auto* line = dynamic_cast<HevKrUI3DMoveLineHandleRep*>(GetHandleRep(index))) {
+        line->SetLine(from, to);
     }
 }
 
-void HevKrUI3DPlaneTool::PlaceArc(int index, const Krx3DVector& axis, const Krx3DVector& start, double radius) {
-    m_arcAxis[index] = axis;
-    m_arcStart[index] = start;
-    m_arcRadius[index] = radius;
+void HevKrUI3DPlaneTool::PlaceScaleLine(int axis) {
+    if (auto* line = dynamic_cast<HevKrUI3DLengthHandleRep*>(GetHandleRep(kScaleX + axis))) {
+        line->SetSegment(Krx3DPoint(), Krx3DPoint() + kAxes[axis] * m_scale[axis]);
+    }
 }
 
 bool HevKrUI3DPlaneTool::GetMoveLine(int index, Krx3DPoint& from, Krx3DPoint& to) const {
-    if (index < 0 || index >= kHandleCount || !m_handles[index]) {
-        return false;
+    HevKrUI3DHandleRep* rep = GetHandleRep(index);
+    if (auto* line = dynamic_cast<HevKrUI3DMoveLineHandleRep*>(rep)) {
+        from = line->GetStart();
+        to = line->GetEnd();
+        return true;
     }
-    from = m_lineFrom[index];
-    to = m_lineTo[index];
-    return true;
+    if (auto* length = dynamic_cast<HevKrUI3DLengthHandleRep*>(rep)) {
+        from = length->GetStart();
+        to = length->GetEnd();
+        return true;
+    }
+    return false;
 }
 
 bool HevKrUI3DPlaneTool::GetRotateArc(int index, Krx3DVector& axis, Krx3DVector& start, double& radius) const {
-    if (index < kRotateX || index > kRotateZ) {
+    auto* arc = dynamic_cast<HevKrUI3DRotateLineHandleRep*>(GetHandleRep(index));
+    if (arc == nullptr) {
         return false;
     }
-    axis = m_arcAxis[index];
-    start = m_arcStart[index];
-    radius = m_arcRadius[index];
+    axis = arc->GetNormal();
+    start = arc->GetStartDirection();
+    radius = arc->GetRadius();
     return true;
+}
+
+// The drawable of each handle, placed in the tool's frame (pixel-scaled in
+// the tool's own container, but for the origin marker).
+HevKrRefPtr<HevKrUI3DHandleRep> HevKrUI3DPlaneTool::MakeHandleRep(int index) {
+    const double s = m_size;
+    const int axis = PlaneToolAxisOf(index);
+    const HevKrUI3DHandleAttrImpl attributes = MakeAttributes(axis);
+    HevKrUI3DToolCont* own = m_ownContainer.Get();
+    switch (index) {
+    case kPosition: {
+        HevKrRefPtr<HevKrUI3DToolCont> base;
+        GetContainer(base);
+        auto marker = HevKrMakeRef<HevKrUI3DMovePlaneHandleRep>(base.Get(), attributes, false, false, true);
+        marker->SetDirection(Krx3DVector(0, 0, -1));
+        return marker;
+    }
+    case kMoveX: case kMoveY: case kMoveZ: case kMoveZNormalView:
+        return HevKrMakeRef<HevKrUI3DMoveLineHandleRep>(own, attributes, false, true);
+    case kRotateX: case kRotateY: case kRotateZ: {
+        auto arc = HevKrMakeRef<HevKrUI3DRotateLineHandleRep>(own, attributes, false, true);
+        arc->SetArc(Krx3DPoint(), kAxes[axis], kAxes[(axis + 1) % 3], m_axisLength * s, 0.0, 0.5 * kPlanePi);
+        return arc;
+    }
+    case kPlaneYZ: case kPlaneXZ: case kPlaneXY: {
+        // The two other axes, in the order of the world axes.
+        const Krx3DVector a = kAxes[axis == 0 ? 1 : 0];
+        const Krx3DVector b = kAxes[axis == 2 ? 1 : 2];
+        auto strip = HevKrMakeRef<HevKrUI3DMoveXYZPlaneHandleRep>(own, attributes, true, false);
+        strip->SetPosition(Krx3DPoint() + (a + b) * (0.08 * s));
+        strip->SetAxisA(a);
+        strip->SetAxisB(b);
+        strip->SetSize(0.32 * s);
+        strip->Rebuild();
+        return strip;
+    }
+    case kSphere: {
+        m_sphereCentre = Local(0, 0, m_axisLength * m_zStretch * s);
+        auto sphere = HevKrMakeRef<HevKrUI3DRotateSphereHandleRep>(own, attributes, false);
+        sphere->SetPosition(m_sphereCentre);
+        return sphere;
+    }
+    case kSetX: case kSetY: case kSetZ: case kSetC: {
+        static const char* const texts[] = {"X", "Y", "Z", "V"};
+        const int which = index - kSetX;
+        const double l = (m_axisLength + 0.2) * s;
+        const Krx3DPoint at = which == 0   ? Local(l, 0, 0)
+                              : which == 1 ? Local(0, l, 0)
+                              : which == 2 ? Local(0, 0, l * m_zStretch)
+                                           : Local(0, 0, -0.4 * s);
+        auto text = HevKrMakeRef<HevKrUI3DTextHandleRep>(own, attributes, 0, 1, true, false);
+        text->SetName(HevKrString("HevPlaneTool"));
+        text->SetPosition(at);
+        text->SetLabel(HevKrString(texts[which]));
+        return text;
+    }
+    case kScaleX: case kScaleY: case kScaleZ: {
+        auto line = HevKrMakeRef<HevKrUI3DLengthHandleRep>(own, attributes, -3, true);
+        line->SetSegment(Krx3DPoint(), Krx3DPoint() + kAxes[axis] * m_scale[axis]);
+        return line;
+    }
+    default:
+        return HevKrRefPtr<HevKrUI3DHandleRep>();
+    }
+}
+
+void HevKrUI3DPlaneTool::MakeHandle(int index) {
+    const PlaneHandleRow& row = kRows[index];
+    const HevKrRefPtr<HevKrUI3DHandleRep> rep = MakeHandleRep(index);
+    if (index == kPosition) {
+        auto position =
+            HevKrMakeRef<HevKrUI3DMovePlaneHandle>(this, HevKrString(row.name), rep.Get(), m_frameParameter, false);
+        position->SetCursorMode(0);
+        m_handles[index] = position;
+    } else if (index >= kSetX && index <= kSetC) {
+        // The frame handles: a pick turns the frame (or the view) by the
+        // keys held; they carry no parameter.
+        m_handles[index] = HevKrMakeRef<HevKrUI3DActionHandle>(this, HevKrString(row.name), row.kind, rep.Get(),
+                                                               HevKrWString(), false, false);
+    } else {
+        m_handles[index] = HevKrMakeRef<HevKrUI3DHandle>(this, HevKrString(row.name), row.kind, rep.Get(),
+                                                         HevKrWString(), row.hostKind, false, false, false, false);
+    }
 }
 
 void HevKrUI3DPlaneTool::MakeHandles() {
     const double s = m_size;
     const int n = m_arrowDirection;
     for (int index : kCreationOrder) {
-        const PlaneHandleRow& row = kRows[index];
-        int colour[3] = {255, 255, 255};
-        int axis = -1;
-        switch (index) {
-        case kMoveX: case kRotateX: case kPlaneYZ: axis = 0; break;
-        case kMoveY: case kRotateY: case kPlaneXZ: axis = 1; break;
-        case kMoveZ: case kMoveZNormalView: case kRotateZ: case kPlaneXY: axis = 2; break;
-        default: break;
-        }
-        if (axis >= 0) {
-            for (int c = 0; c < 3; ++c) {
-                colour[c] = m_colours[axis][c];
-            }
-        }
-        if (index == kPosition) {
-            // Drawn in the base tool's container, not pixel-scaled.
-            HevKrRefPtr<HevKrUI3DToolCont> base;
-            GetContainer(base);
-            HevKrUI3DHandleAttrImpl attributes;
-            attributes.SetColor(255, 255, 255);
-            auto rep = HevKrMakeRef<HevKrUI3DHandleRep>(base.Get(), false, attributes, 0, 0);
-            rep->AddPoint(Krx3DPoint());
-            auto position =
-                HevKrMakeRef<HevKrUI3DMovePlaneHandle>(this, HevKrString(row.name), rep.Get(), m_frameParameter, false);
-            position->SetCursorMode(0);
-            m_handles[index] = position;
-            continue;
-        }
-        auto rep = MakeRep(colour[0], colour[1], colour[2]);
-        switch (index) {
-        case kMoveX: case kMoveY: case kMoveZ: case kMoveZNormalView:
-            rep->AddArrow(Krx3DPoint(), Krx3DVector(1, 0, 0), 1.0, 0.25);
-            break;
-        case kRotateX: case kRotateY: case kRotateZ: {
-            const Krx3DVector a = kAxes[axis];
-            const Krx3DVector st = kAxes[(axis + 1) % 3];
-            const Krx3DVector other = a.Cross(st);
-            // Chords of pixel-sized lines, picked and drawn as the arc.
-            const double r = m_axisLength * s;
-            Krx3DPoint previous = Krx3DPoint() + st * r;
-            for (int k = 1; k <= kArcSegments; ++k) {
-                const double t = 0.5 * kPlanePi * k / kArcSegments;
-                const Krx3DPoint p = Krx3DPoint() + (st * std::cos(t) + other * std::sin(t)) * r;
-                rep->AddLine(previous, p);
-                previous = p;
-            }
-            PlaceArc(index, a, st, r);
-            break;
-        }
-        case kPlaneYZ: case kPlaneXZ: case kPlaneXY: {
-            const Krx3DVector u = kAxes[(axis + 1) % 3];
-            const Krx3DVector v = kAxes[(axis + 2) % 3];
-            const Krx3DVector a = (u + v) * (0.08 * s);
-            const Krx3DPoint p0 = Krx3DPoint() + a;
-            const Krx3DPoint p1 = p0 + u * (0.32 * s);
-            const Krx3DPoint p2 = p1 + v * (0.32 * s);
-            const Krx3DPoint p3 = p0 + v * (0.32 * s);
-            rep->AddLine(p0, p1);
-            rep->AddLine(p1, p2);
-            rep->AddLine(p2, p3);
-            rep->AddLine(p3, p0);
-            break;
-        }
-        case kSphere:
-            rep->AddPoint(Local(0, 0, m_axisLength * m_zStretch * s));
-            m_sphereCentre = Local(0, 0, m_axisLength * m_zStretch * s);
-            break;
-        case kSetX: case kSetY: case kSetZ: case kSetC: {
-            static const char* const texts[] = {"X", "Y", "Z", "V"};
-            const int which = index - kSetX;
-            const double l = (m_axisLength + 0.2) * s;
-            const Krx3DPoint at = which == 0   ? Local(l, 0, 0)
-                                  : which == 1 ? Local(0, l, 0)
-                                  : which == 2 ? Local(0, 0, l * m_zStretch)
-                                               : Local(0, 0, -0.4 * s);
-            const HevKrWString literal(which == 0 ? u"X" : which == 1 ? u"Y" : which == 2 ? u"Z" : u"V");
-            rep->AddTextLine(at, Krx3DVector(1, 0, 0), HevKrString(texts[which]), true, false, &literal, 1.0);
-            m_lineFrom[index] = at;
-            m_lineTo[index] = at;
-            break;
-        }
-        default:
-            break;
-        }
-        auto handle = HevKrMakeRef<HevKrUI3DHandle>(this, HevKrString(row.name), row.kind, rep.Get(), HevKrWString(),
-                                                    row.hostKind, false, false, false, false);
-        m_handles[index] = handle;
+        MakeHandle(index);
     }
     PlaceMoveLine(kMoveX, Krx3DPoint(), Local(m_arrowLength * s * n, 0, 0));
     PlaceMoveLine(kMoveY, Krx3DPoint(), Local(0, m_arrowLength * s * n, 0));
@@ -290,9 +323,8 @@ void HevKrUI3DPlaneTool::GetScaleFactors(double& x, double& y, double& z) const 
 }
 
 bool HevKrUI3DPlaneTool::IsScaleHandle(const HevKrUI3DHandle* handle) const {
-    return handle != nullptr &&
-           (handle == m_handles[kScaleX].Get() || handle == m_handles[kScaleY].Get() ||
-            handle == m_handles[kScaleZ].Get());
+    const int index = IndexOf(handle);
+    return index >= kScaleX && index <= kScaleZ;
 }
 
 // ---------------------------------------------------------------------------
@@ -542,7 +574,7 @@ bool HevKrUI3DPlaneTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, i
             return true;
         }
         m_scaleGuard = true;
-        const int axis = handle == m_handles[kScaleX].Get() ? 0 : handle == m_handles[kScaleY].Get() ? 1 : 2;
+        const int axis = IndexOf(handle) - kScaleX;
         // The filters ran in the base step above.
         if (state == 1) {
             m_scaleStart[axis] = m_scale[axis];
@@ -556,7 +588,7 @@ bool HevKrUI3DPlaneTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, i
             const double length = m_scaleStart[axis] + (FrameOrigin(frame) - m_scaleDragOrigin).Dot(a[axis]);
             m_scale[axis] = std::isfinite(length) && length > 0.0 ? length : 0.0;
         }
-        m_lineTo[kScaleX + axis] = Krx3DPoint() + kAxes[axis] * m_scale[axis];
+        PlaceScaleLine(axis);
         if (m_scalingSupport) {
             m_scalingSupport->WritePoint(Krx3DPoint(m_scale[0], m_scale[1], m_scale[2]), state, modifiers);
         }
@@ -591,6 +623,17 @@ bool HevKrUI3DPlaneTool::HandleDrag(HevKrUI3DHandle* handle, Krx3DAxis& frame, i
     return true;
 }
 
+int HevKrUI3DPlaneTool::IndexOf(const HevKrUI3DHandle* handle) const {
+    for (int i = 0; handle != nullptr && i < kHandleCount; ++i) {
+        if (m_handles[i].Get() == handle) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The drag flags, and the read-out of the drag on the dragged handle's
+// drawable: the way moved from the drag's start, or the angle turned.
 void HevKrUI3DPlaneTool::UpdateHandleLayout(HevKrUI3DHandle* handle, int state, int modifiers) {
     (void)modifiers;
     if (handle == nullptr) {
@@ -598,20 +641,40 @@ void HevKrUI3DPlaneTool::UpdateHandleLayout(HevKrUI3DHandle* handle, int state, 
     }
     const bool dragging = state == 1 || state == 2;
     m_dragX = m_dragY = m_dragZ = m_dragPlane = m_dragRotation = m_dragScale = false;
-    if (IsScaleHandle(handle)) {
-        m_dragScale = dragging;
-    } else if (handle == m_handles[kMoveX].Get()) {
-        m_dragX = dragging;
-    } else if (handle == m_handles[kMoveY].Get()) {
-        m_dragY = dragging;
-    } else if (handle == m_handles[kMoveZ].Get() || handle == m_handles[kMoveZNormalView].Get()) {
-        m_dragZ = dragging;
-    } else if (handle == m_handles[kPlaneYZ].Get() || handle == m_handles[kPlaneXZ].Get() ||
-               handle == m_handles[kPlaneXY].Get()) {
-        m_dragPlane = dragging;
-    } else if (handle == m_handles[kRotateX].Get() || handle == m_handles[kRotateY].Get() ||
-               handle == m_handles[kRotateZ].Get() || handle == m_handles[kSphere].Get()) {
-        m_dragRotation = dragging;
+    const int index = IndexOf(handle);
+    const int axis = PlaneToolAxisOf(index);
+    bool* flag = nullptr;
+    switch (index) {
+    case kScaleX: case kScaleY: case kScaleZ: flag = &m_dragScale; break;
+    case kMoveX: flag = &m_dragX; break;
+    case kMoveY: flag = &m_dragY; break;
+    case kMoveZ: case kMoveZNormalView: flag = &m_dragZ; break;
+    case kPlaneYZ: case kPlaneXZ: case kPlaneXY: flag = &m_dragPlane; break;
+    case kRotateX: case kRotateY: case kRotateZ: case kSphere: flag = &m_dragRotation; break;
+    default: break;
+    }
+    if (flag != nullptr) {
+        *flag = dragging;
+    }
+    Krx3DPoint start;
+    m_ownContainer->WorldToLocal(FrameOrigin(m_dragStartFrame), start);
+    HevKrUI3DHandleRep* rep = GetHandleRep(index);
+    if (auto* line = dynamic_cast<HevKrUI3DMoveLineHandleRep*>(rep)) {
+        line->ShowMeasure(start, Krx3DPoint(), dragging);
+    } else if (auto* strip = dynamic_cast<HevKrUI3DMoveXYZPlaneHandleRep*>(rep)) {
+        strip->ShowMeasure(start, Krx3DPoint(), dragging);
+    } else if (auto* arc = dynamic_cast<HevKrUI3DRotateLineHandleRep*>(rep)) {
+        // The start direction of the arc as it was at the drag's start,
+        // against where it is now.
+        Krx3DVector startAxes[3], before;
+        FrameAxes(m_dragStartFrame, startAxes);
+        m_ownContainer->WorldVectorToLocal(startAxes[(axis + 1) % 3], before);
+        arc->ShowAngle(Krx3DPoint(), before, kAxes[(axis + 1) % 3], dragging);
+    } else if (auto* length = dynamic_cast<HevKrUI3DLengthHandleRep*>(rep)) {
+        if (state == 1) {
+            length->SetMeasureReference(Krx3DPoint());
+        }
+        length->ShowMeasure(Krx3DPoint(), Krx3DPoint() + kAxes[axis] * m_scale[axis], dragging);
     }
     m_anyDrag = dragging;
     Show(IsVisible());
@@ -687,12 +750,7 @@ void HevKrUI3DPlaneTool::BindScaling3D(const HevKrWString& name) {
         if (m_handles[index]) {
             continue;
         }
-        auto rep = MakeRep(m_colours[axis][0], m_colours[axis][1], m_colours[axis][2]);
-        rep->AddLine(Krx3DPoint(), Krx3DPoint() + kAxes[axis] * 300.0);
-        m_lineFrom[index] = Krx3DPoint();
-        m_lineTo[index] = Krx3DPoint() + kAxes[axis] * 300.0;
-        m_handles[index] = HevKrMakeRef<HevKrUI3DHandle>(this, HevKrString(kRows[index].name), kRows[index].kind,
-                                                         rep.Get(), HevKrWString(), 1, false, false, false, false);
+        MakeHandle(index);
         m_handles[index]->DragTo(m_frame);
         Krx3DVector a[3];
         FrameAxes(m_frame, a);
@@ -758,7 +816,7 @@ void HevKrUI3DPlaneTool::OnSupportPoint(const HevKrWString& name, const Krx3DPoi
     const double f[3] = {point.GetX(), point.GetY(), point.GetZ()};
     for (int axis = 0; axis < 3; ++axis) {
         m_scale[axis] = std::isfinite(f[axis]) && f[axis] > 0.0 ? f[axis] : 0.0;
-        m_lineTo[kScaleX + axis] = Krx3DPoint() + kAxes[axis] * m_scale[axis];
+        PlaceScaleLine(axis);
     }
     Redraw();
 }
@@ -766,9 +824,10 @@ void HevKrUI3DPlaneTool::OnSupportPoint(const HevKrWString& name, const Krx3DPoi
 void HevKrUI3DPlaneTool::SetGeoDim(int dimension, bool redraw) {
     if (dimension != m_geoDim) {
         m_geoDim = dimension;
-        // Only -1 to 2 are snap states of the position handle; its host side
-        // of this system snaps to nothing, so the state is kept here.
-        (void)(dimension >= -1 && dimension <= 2);
+        // The handle takes only its snap states (-1 to 2); others stay here.
+        if (m_handles[kPosition]) {
+            m_handles[kPosition]->SetSnapState(dimension);
+        }
     }
     if (redraw) {
         Redraw();
@@ -1173,19 +1232,107 @@ void HevKrUI3DPlaneTool::SetActive(bool onReference, const HevKrWString& name, c
     Redraw();
 }
 
-void HevKrUI3DPlaneTool::SyncSelection(bool onReference) {
+HevKrParUISelInfo* HevKrUI3DPlaneTool::FindSelection(HevKrRefPtr<HevKrParBase>& found) {
     HevKrWString name = m_frameParameter;
     name.Append(HevKrWString(u"_Sel"));
-    HevKrRefPtr<HevKrParBase> found;
     FindParameter(name, found, -1);
-    auto* selection = dynamic_cast<HevKrParUISelInfo*>(found.Get());
+    return dynamic_cast<HevKrParUISelInfo*>(found.Get());
+}
+
+namespace {
+
+// The object of a selection's first item, its replacement first.
+HevKrFeatureInfo* PlaneToolFirstObject(HevKrParUISelInfo& selection) {
+    if (selection.GetBRepAccessCount() < 1) {
+        return nullptr;
+    }
+    const HevKrRefPtr<HevKrBRepAccess> first = selection.GetBRepAccess(0);
+    if (!first) {
+        return nullptr;
+    }
+    HevKrFeatureInfo* replacement = first->GetReplacementInfo();
+    return replacement != nullptr ? replacement : first->GetFeatureInfo();
+}
+
+bool PlaneToolSameObject(HevKrFeatureInfo* a, HevKrFeatureInfo* b) {
+    return a == b || (a != nullptr && b != nullptr && a->IsSameObject(b));
+}
+
+}  // namespace
+
+// The selection shows the object the frame sits on, and nothing once it
+// left it.
+void HevKrUI3DPlaneTool::SyncSelection(bool onReference) {
+    HevKrRefPtr<HevKrParBase> found;
+    HevKrParUISelInfo* selection = FindSelection(found);
     if (selection == nullptr) {
         return;
     }
-    // No object of this system is ever the frame's reference, so the
-    // selection keeps nothing.
-    (void)onReference;
-    selection->RemoveAllBRepAccesses();
+    HevKrFeatureInfo* reference = m_referenceItem->GetFeatureInfo();
+    if (!onReference || reference == nullptr) {
+        selection->RemoveAllBRepAccesses();
+        return;
+    }
+    const HevKrRefPtr<HevKrFeatureInfo> keepReference(reference);
+    if (!PlaneToolSameObject(PlaneToolFirstObject(*selection), reference)) {
+        selection->RemoveAllBRepAccesses();
+        selection->AddBRepAccess(m_referenceItem.Get());
+    }
+}
+
+void HevKrUI3DPlaneTool::KeepToolFrame(const Krx3DAxis& frame) {
+    if (m_frameKept) {
+        m_referenceFrame = frame;
+        m_onReference = true;
+    }
+}
+
+void HevKrUI3DPlaneTool::RouteParModify(HevKrParBase* parameter) {
+    const HevKrRefPtr<HevKrUI3DPlaneTool> keep(this);
+    HevKrUI3DTool::RouteParModify(parameter);
+    CheckSelection(parameter);
+}
+
+// An object picked into the frame's selection: the frame snaps onto it.
+void HevKrUI3DPlaneTool::CheckSelection(HevKrParBase* parameter) {
+    HevKrRefPtr<HevKrParBase> found;
+    HevKrParUISelInfo* selection = FindSelection(found);
+    if (parameter == nullptr || selection == nullptr || !selection->HasSameId(parameter) || !selection->IsActive()) {
+        return;
+    }
+    HevKrFeatureInfo* picked = PlaneToolFirstObject(*selection);
+    if (picked == nullptr) {
+        return;
+    }
+    const HevKrRefPtr<HevKrFeatureInfo> object(picked);
+    if (PlaneToolSameObject(picked, m_referenceItem->GetFeatureInfo())) {
+        return;
+    }
+    HevKrUI3DMovePlaneHandle* position = GetPositionHandle();
+    if (position == nullptr) {
+        return;
+    }
+    const HevKrRefPtr<HevKrUI3DHandle> keepPosition(position);
+    m_customPlane = false;
+    Show(IsVisible());
+    Krx3DAxis frame = m_frame;
+    const bool taken = position->SetReference(picked, false);
+    if (taken) {
+        m_referenceItem->SetFeatureInfo(picked);
+        position->GetAxis(frame);
+        KeepToolFrame(frame);
+        int state = 0;
+        HandleDrag(static_cast<HevKrUI3DHandle*>(nullptr), frame, state, 0);
+        m_referenceName = picked->GetDisplayName().text;
+        if (m_editWindow) {
+            m_editWindow->SetFrozen(true);
+        }
+        if (m_contextFrame) {
+            m_contextFrame->SetFreezeState(true);
+        }
+    }
+    SetActive(taken, m_referenceName, frame, true, false);
+    position->SetReference(picked, true);
 }
 
 void HevKrUI3DPlaneTool::ForwardSelection(HevKrEvent& event) {
@@ -1218,12 +1365,11 @@ void HevKrUI3DPlaneTool::OnHandleClick(HevKrUI3DHandle* handle) {
         if (HevKrRefPtr<HevKrParUIValue> type = options->GetOption(HevKrWString(u"CompassEditType"))) {
             type->SetInt((modifiers & 1) != 0 ? 1 : 2);
         }
-        if (HevKrRefPtr<HevKrParUIValue> points = options->GetOption(HevKrWString(u"CompassEditPoints"))) {
+        if (HevKrRefPtr<HevKrParValue> points = PlaneToolCompassPoints(*options)) {
             Krx3DVector x, y, z;
             m_frame.GetAxes(x, y, z);
-            const Krx3DPoint o = FrameOrigin(m_frame);
-            points->SetDoubles({o.GetX(), o.GetY(), o.GetZ(), x.GetX(), x.GetY(), x.GetZ(), y.GetX(), y.GetY(),
-                                y.GetZ()});
+            HevKrParValueAccess access(points);
+            access.SetPoints({FrameOrigin(m_frame), Krx3DPoint() + x, Krx3DPoint() + y});
         }
         Subscribe(options.Get(), HevKrUI3DPlaneEditEvent(), &HevKrUI3DPlaneTool::OnCompassEdited, 0);
         m_onEditSupport->WriteBool(true, 0, 0);
@@ -1243,25 +1389,33 @@ void HevKrUI3DPlaneTool::OnHandleClick(HevKrUI3DHandle* handle) {
 }
 
 void HevKrUI3DPlaneTool::OnCompassEdited(HevKrUI3DPlaneEditEvent&, HevKrEventSender&, int) {
+    const HevKrRefPtr<HevKrUI3DPlaneTool> keep(this);
     const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
     if (!options) {
         return;
     }
-    HevKrRefPtr<HevKrParUIValue> points = options->GetOption(HevKrWString(u"CompassEditPoints"));
+    HevKrRefPtr<HevKrParValue> points = PlaneToolCompassPoints(*options);
     if (!points) {
         return;
     }
-    const std::vector<double> d = points->GetDoubles();
-    if (d.size() != 9) {
+    HevKrParValueAccess access(points);
+    access.Refresh();
+    std::vector<Krx3DPoint> p;
+    if (access.GetPoints(p) != 3 || p.size() != 3) {
         return;
     }
     Krx3DAxis frame;
     if (m_handles[kPosition]) {
         m_handles[kPosition]->GetAxis(frame);
     }
-    const Krx3DVector a(d[3], d[4], d[5]);
-    const Krx3DVector b(d[6], d[7], d[8]);
-    frame.SetOrigin(Krx3DPoint(d[0], d[1], d[2]));
+    const Krx3DVector a = p[1] - Krx3DPoint();
+    const Krx3DVector b = p[2] - Krx3DPoint();
+    // Axes that span no plane would leave a frame of zero or NaN axes.
+    const double spanned = a.Cross(b).Length();
+    if (!(spanned > 0.0) || !std::isfinite(spanned) || !std::isfinite(p[0].GetX() + p[0].GetY() + p[0].GetZ())) {
+        return;
+    }
+    frame.SetOrigin(p[0]);
     frame.SetAxes(a, b, a.Cross(b));
     int state = 0;
     HandleDrag(static_cast<HevKrUI3DHandle*>(nullptr), frame, state, 0);

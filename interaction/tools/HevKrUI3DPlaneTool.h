@@ -16,6 +16,7 @@
 
 #include "framework/HevKrEventsCmd.h"
 #include "framework/HevKrEventsPar.h"
+#include "interaction/handles/HevKrUI3DHandleAttrImpl.h"
 #include "interaction/tools/HevKrUI3DTool.h"
 #include "kernel/primitives/Krx2D.h"
 
@@ -30,6 +31,7 @@ class HevKrUIContextMenu;
 class HevKrViewManip;
 class HevKrBRepAccess;
 class HevKrParUIToolAttr;
+class HevKrParUISelInfo;
 
 class HevKrUI3DPlaneTool : public HevKrUI3DTool {
     HEVKR_DECLARE_CLASS(HevKrUI3DPlaneTool, HevKrUI3DTool)
@@ -50,6 +52,8 @@ class HevKrUI3DPlaneTool : public HevKrUI3DTool {
     void Show(bool visible) override;
     void Disconnect() override;
     void Clone(HevKrRefPtr<HevKrUIBase>& out) const override;
+    // The routing of the list, then the check of the frame's selection.
+    void RouteParModify(HevKrParBase* parameter) override;
 
     // ---- tool overrides ----
     virtual void HighlightHandles(bool active);
@@ -135,17 +139,22 @@ class HevKrUI3DPlaneTool : public HevKrUI3DTool {
     HevKrUIDlgEditPlaneToolWindow* GetEditWindow() const { return m_editWindow.Get(); }
     HevKrUIDlgDirectionContext* GetDirectionContext() const { return m_directionContext.Get(); }
     HevKrUIContextMenu* GetContextMenu() const { return m_contextMenu.Get(); }
-    // The line of a move handle's drawable in the tool's frame; the arc of a
-    // rotate handle (centre, axis, start direction, radius).
+    // The line of a move or scale handle's drawable in the tool's frame; the
+    // arc of a rotate handle (axis, start direction, radius), read from the
+    // drawables.
     bool GetMoveLine(int index, Krx3DPoint& from, Krx3DPoint& to) const;
     bool GetRotateArc(int index, Krx3DVector& axis, Krx3DVector& start, double& radius) const;
     const Krx3DAxis& GetDragStartFrame() const { return m_dragStartFrame; }
 
 private:
     void MakeHandles();
-    HevKrRefPtr<HevKrUI3DHandleRep> MakeRep(int red, int green, int blue) const;
+    void MakeHandle(int index);
+    HevKrRefPtr<HevKrUI3DHandleRep> MakeHandleRep(int index);
+    HevKrUI3DHandleAttrImpl MakeAttributes(int axis) const;
+    HevKrUI3DHandleRep* GetHandleRep(int index) const;
+    int IndexOf(const HevKrUI3DHandle* handle) const;
     void PlaceMoveLine(int index, const Krx3DPoint& from, const Krx3DPoint& to);
-    void PlaceArc(int index, const Krx3DVector& axis, const Krx3DVector& start, double radius);
+    void PlaceScaleLine(int axis);
     void FollowFrame(HevKrUI3DHandle* dragged, const Krx3DAxis& frame);
     void NormalViewMove(HevKrUI3DHandle* handle, Krx3DAxis& frame, int state);
     bool ReferenceCheck(const Krx3DAxis& frame);
@@ -153,6 +162,10 @@ private:
     bool IsScaleHandle(const HevKrUI3DHandle* handle) const;
     HevKrRefPtr<HevKrUI3DSupportHandle> MakeSupport(const char* setting, const HevKrWString& name, int kind);
     void DetachReference();
+    HevKrParUISelInfo* FindSelection(HevKrRefPtr<HevKrParBase>& found);
+    void CheckSelection(HevKrParBase* parameter);
+    // The frame on its reference, kept when the parameter keeps one.
+    void KeepToolFrame(const Krx3DAxis& frame);
     // Whether the frame left the reference it sat on (clears the mark).
     bool HasToolFrameChanged(const Krx3DAxis& frame);
 
@@ -207,10 +220,6 @@ private:
     HevKrWString m_frameParameter, m_zAxisName, m_zInvertName, m_geoDimName, m_viewDependentName, m_lightManipName,
         m_customName, m_scalingName;
     bool m_scalingBound = false;
-    // The geometry of the move lines and arcs, in the tool's frame.
-    Krx3DPoint m_lineFrom[kHandleCount], m_lineTo[kHandleCount];
-    Krx3DVector m_arcAxis[kHandleCount], m_arcStart[kHandleCount];
-    double m_arcRadius[kHandleCount] = {};
     // The factors and the frame origin at the start of a scale drag.
     double m_scaleStart[3] = {300.0, 300.0, 300.0};
     Krx3DPoint m_scaleDragOrigin;

@@ -21,6 +21,14 @@ HevKrUIBase::HevKrUIBase(HevKrUIList* parent, const HevKrString& name, int kind)
     }
 }
 
+void HevKrUIBase::ClearTreeLinks() {
+    if (m_parent != nullptr) {
+        m_parent->ForgetOutside(this);
+    }
+    m_parent = nullptr;
+    m_ownerArray = nullptr;
+}
+
 HevKrUIBase::~HevKrUIBase() {
     if (m_parent != nullptr) {
         m_parent->ForgetOutside(this);
@@ -610,7 +618,7 @@ bool HevKrUIList::HasSameListName(const HevKrUIBase* other) const {
 }
 
 template <class Hook>
-void HevKrUIList::Route(HevKrParBase* parameter, Hook hook) {
+void HevKrUIList::Route(HevKrParBase* parameter, Hook hook, void (HevKrUIList::*descend)(HevKrParBase*)) {
     if (parameter == nullptr) {
         return;
     }
@@ -626,7 +634,7 @@ void HevKrUIList::Route(HevKrParBase* parameter, Hook hook) {
         if (auto* list = dynamic_cast<HevKrUIList*>(child.Get())) {
             // The items of an array are served by their array.
             if (!(parameter->IsInsideArray() && list->IsInsideUIArray())) {
-                list->Route(parameter, hook);
+                (list->*descend)(parameter);
             }
         } else if (child->IsRoutedTo(parameter)) {
             (child.Get()->*hook)(parameter);
@@ -634,12 +642,23 @@ void HevKrUIList::Route(HevKrParBase* parameter, Hook hook) {
     }
 }
 
-void HevKrUIList::RouteParModify(HevKrParBase* parameter) { Route(parameter, static_cast<void (HevKrUIBase::*)(HevKrParBase*)>(&HevKrUIBase::OnParModify)); }
+void HevKrUIList::RouteParModify(HevKrParBase* parameter) {
+    Route(parameter, static_cast<void (HevKrUIBase::*)(HevKrParBase*)>(&HevKrUIBase::OnParModify),
+          &HevKrUIList::RouteParModify);
+}
 
-void HevKrUIList::RouteVisibility(HevKrParBase* parameter) { Route(parameter, &HevKrUIBase::OnParVisibility); }
+void HevKrUIList::RouteVisibility(HevKrParBase* parameter) {
+    Route(parameter, &HevKrUIBase::OnParVisibility, &HevKrUIList::RouteVisibility);
+}
 
-void HevKrUIList::RouteVariant(HevKrParBase* parameter) { Route(parameter, &HevKrUIBase::OnParVariant); }
+void HevKrUIList::RouteVariant(HevKrParBase* parameter) {
+    Route(parameter, &HevKrUIBase::OnParVariant, &HevKrUIList::RouteVariant);
+}
 
-void HevKrUIList::RouteEnable(HevKrParBase* parameter) { Route(parameter, &HevKrUIBase::OnParEnable); }
+void HevKrUIList::RouteEnable(HevKrParBase* parameter) {
+    Route(parameter, &HevKrUIBase::OnParEnable, &HevKrUIList::RouteEnable);
+}
 
-void HevKrUIList::RouteAttributes(HevKrParBase* parameter) { Route(parameter, &HevKrUIBase::OnParAttributes); }
+void HevKrUIList::RouteAttributes(HevKrParBase* parameter) {
+    Route(parameter, &HevKrUIBase::OnParAttributes, &HevKrUIList::RouteAttributes);
+}

@@ -166,10 +166,9 @@ protected:
     void SetParameterIdValue(int id) { m_parameterId = id; }
     void SetKindValue(int kind) { m_kind = kind; }
     void SetBusy(bool busy) { m_busy = busy; }
-    void ClearTreeLinks() {
-        m_parent = nullptr;
-        m_ownerArray = nullptr;
-    }
+    // Leaves the tree: a list that refused this element for its name stops
+    // watching it too (it would otherwise keep a pointer to it).
+    void ClearTreeLinks();
 
 private:
     friend class HevKrUIList;
@@ -247,7 +246,10 @@ class HevKrUIList : public HevKrUIBase {
     // The routings: the hook of every element of the tree (this list included,
     // depth first, in child order) that is bound to the parameter. A null
     // parameter reaches nobody.
-    void RouteParModify(HevKrParBase* parameter);
+    // A list that watches parameters of its own (the plane tool its
+    // selection) overrides this, calling it first; child lists are reached
+    // through it.
+    virtual void RouteParModify(HevKrParBase* parameter);
     void RouteVisibility(HevKrParBase* parameter);
     void RouteVariant(HevKrParBase* parameter);
     void RouteEnable(HevKrParBase* parameter);
@@ -255,8 +257,9 @@ class HevKrUIList : public HevKrUIBase {
 
 private:
     friend class HevKrUIBase;
+    // Child lists are routed to through descend.
     template <class Hook>
-    void Route(HevKrParBase* parameter, Hook hook);
+    void Route(HevKrParBase* parameter, Hook hook, void (HevKrUIList::*descend)(HevKrParBase*));
     std::vector<HevKrRefPtr<HevKrUIBase>> Children() const;
     int FindSlot(const HevKrString& name, bool& found) const;
     void ForgetOutside(HevKrUIBase* child);

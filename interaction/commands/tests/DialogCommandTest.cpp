@@ -6,6 +6,12 @@
 #include "framework/HevKrEventHubs.h"
 #include "framework/HevKrEventsModel.h"
 #include "model/document/HevKrPartDocumentImpl.h"
+#include "interaction/commands/HevKrUiCommand.h"
+#include "interaction/handles/HevKrUI3DSelectionHandle.h"
+#include "interaction/tools/HevKrUI3DSelectionTool.h"
+#include "model/features/HevKrFeatureDefinition.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
 
 #include <map>
@@ -398,6 +404,127 @@ TEST_F(DialogCommandTest, DialogsAreNeverCloned) {
     out = HevKrMakeRef<HevKrUIBase>(HevKrString("Filled"));
     m_command->dialog->GetElements()->Clone(out);
     EXPECT_FALSE(out);
+}
+
+}  // namespace
+}  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// Names every edited feature's command "ZorLabelEdit": the UI command
+// "zorCmd/edit/LabelEdit".
+class LabelEditCreator : public FeatureTreeTest::TestCreator {
+    HEVKR_DECLARE_CLASS_NAMED(LabelEditCreator, FeatureTreeTest::TestCreator, "LabelEditCreator")
+    HevKrWString GetCommandName(const HevKrWString&) override { return HevKrWString(u"ZorLabelEdit"); }
+};
+
+// The UI command the starter runs for the edit: it does what the test
+// puts in its cell.
+class LabelEditUiCommand : public HevKrUiCommand {
+    HEVKR_DECLARE_CLASS_NAMED(LabelEditUiCommand, HevKrUiCommand, "LabelEditUiCommand")
+public:
+    static std::function<void()>& Action() {
+        static std::function<void()> action;
+        return action;
+    }
+    bool DoExecute() override {
+        ++runs;
+        if (Action()) {
+            Action()();
+        }
+        return true;
+    }
+    int runs = 0;
+};
+
+// Records the feature manager's edit requests. Subscribed after the
+// command starter, it hears each request before the starter does.
+class LabelEditRequests : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS_NAMED(LabelEditRequests, HevKrEventSubscriber, "LabelEditRequests")
+public:
+    void OnEdit(HevKrFeatureEditEvent& event, HevKrEventSender&, int) {
+        definitions.push_back(event.definition);
+        statuses.push_back(event.definition ? event.definition->GetStatus() : -1);
+        if (order != nullptr) {
+            order->push_back("edit request");
+        }
+    }
+    std::vector<HevKrRefPtr<HevKrFeatureDefinition>> definitions;
+    std::vector<int> statuses;
+    std::vector<std::string>* order = nullptr;
+};
+
+// A click on a selection tool's label edits the feature behind the selected
+// object: the feature manager's edit request, then the command starter,
+// which ends the running tool and starts the feature's command in edit
+// mode. With an empty selection the click does nothing.
+TEST_F(DialogCommandTest, ASelectionLabelClickStartsTheEditOfTheSelectedObjectsFeature) {
+    HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<LabelEditCreator>());
+    // Registered once per process: the registry keeps the first command of
+    // a path; the cell is emptied however the test leaves.
+    static const HevKrRefPtr<LabelEditUiCommand> ui = [] {
+        auto command = HevKrMakeRef<LabelEditUiCommand>();
+        HevKrUiCommandList::GetInstance().AddCommand("zorCmd/edit/LabelEdit", command);
+        return command;
+    }();
+    ui->runs = 0;
+    HevKrRefPtr<StubCommand> edit;
+    std::vector<std::string> order;
+    LabelEditUiCommand::Action() = [&] {
+        order.push_back("starter");
+        edit = Start(u"LabelEdit");
+        if (edit) {
+            order.push_back(edit->IsEditMode() ? "edit mode" : "new");
+        }
+    };
+    struct ClearLabelEditAction {
+        ~ClearLabelEditAction() { LabelEditUiCommand::Action() = nullptr; }
+    } clearAction;
+
+    auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+    definition->Init(MakeOperator(), HevKrFeatureInfo::FromObject(m_input), HevKrWString(u"Copy.1"),
+                     HevKrWString(u"Copy"));
+    ASSERT_TRUE(HevKrFeatureManager::Instance().AddFeature(definition.Get()));
+    auto requests = HevKrMakeRef<LabelEditRequests>();
+    requests->order = &order;
+    requests->Subscribe(&HevKrFeatureManager::Instance(), HevKrFeatureEditEvent(), &LabelEditRequests::OnEdit, 0);
+
+    ASSERT_TRUE(RunMacro("!_ZorDlgStub\n"));
+    ASSERT_TRUE(m_command);
+    const HevKrRefPtr<DialogStubCommand> running = m_command;
+    // The label's selection sits in a list of the dialog's element tree.
+    auto group = HevKrMakeRef<HevKrParList>(HevKrWString(u"LabelGroup"));
+    auto selection = HevKrMakeRef<HevKrParUISelInfo>(HevKrWString(u"Surface1"), HevKrParKindFeatureInput, true);
+    group->AddParameter(selection);
+    auto holder = HevKrMakeRef<HevKrUIList>(HevKrString("LabelHolder"));
+    running->dialog->GetElements()->AddChild(holder.Get());
+    auto tool = HevKrMakeRef<HevKrUI3DSelectionTool>(HevKrString("SelectSurface1"), HevKrWString(u"Surface1"));
+    holder->AddChild(tool.Get());
+    holder->Connect(group.Get());
+
+    // Nothing selected: nothing asked, nothing started.
+    tool->OnHandleClick(tool->GetSelectionHandle());
+    EXPECT_TRUE(requests->definitions.empty());
+    EXPECT_EQ(ui->runs, 0);
+    EXPECT_TRUE(running->endFlags.empty());
+
+    const HevKrRefPtr<HevKrFeatureInfo> object = HevKrFeatureInfo::FromObject(m_input);
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetFeatureInfo(object.Get());
+    ASSERT_TRUE(selection->AddBRepAccess(item.Get()));
+    tool->OnHandleClick(tool->GetSelectionHandle());
+    ASSERT_EQ(requests->definitions.size(), 1u);
+    EXPECT_EQ(requests->definitions[0], definition);
+    EXPECT_EQ(requests->statuses[0], 4);  // being edited when the request went out
+    EXPECT_EQ(ui->runs, 1);
+    EXPECT_EQ(order, (std::vector<std::string>{"edit request", "starter", "edit mode"}));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->GetEditedDefinition(), definition);
+    // The running tool ended, not cancelled.
+    EXPECT_EQ(running->endFlags, std::vector<bool>{false});
+    requests->Unsubscribe(&HevKrFeatureManager::Instance());
+    holder->Disconnect();
 }
 
 }  // namespace

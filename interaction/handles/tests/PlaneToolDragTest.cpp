@@ -21,6 +21,8 @@
 #include "host/services/HevKrMouseEventListenerRHN.h"
 #include "host/services/HevKrUI3DHandleImpl.h"
 #include "host/services/HevKrUIHostServices.h"
+#include "interaction/handles/HevKrUI3DActionHandle.h"
+#include "interaction/handles/HevKrUI3DLineHandleReps.h"
 #include "interaction/handles/HevKrUI3DMovePlaneHandle.h"
 #include "interaction/tools/HevKrUI3DPlaneTool.h"
 #include "interaction/tools/HevKrUIContextMenuImpl.h"
@@ -28,6 +30,9 @@
 #include "interaction/tools/HevKrUIDlgEditWindows.h"
 #include "interaction/tools/HevKrUIPlaneToolContext.h"
 #include "model/features/HevKrParValueAccess.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
 #include "platform/host/display/rhinoSdkDisplayConduit.h"
@@ -259,7 +264,20 @@ TEST_F(PlaneToolDrag, ADragOnTheZArcTurnsTheFrameByTheAngleBetweenThePickedPoint
         for (int k : {8, 16, 24}) {
             moves.emplace_back(x + static_cast<int>(std::lround(px * k)), y + static_cast<int>(std::lround(py * k)));
         }
-        Drag(x, y, moves);
+        // Pressed and moved: the arc's drawable shows the angle turned so far.
+        std::string macro = PlaneDragItem("down", x, y);
+        for (const auto& m : moves) {
+            macro += PlaneDragItem("move", m.first, m.second);
+        }
+        ASSERT_TRUE(zh::RunMacro(macro, "turn"));
+        HevKrRefPtr<HevKrUI3DHandleRep> rep;
+        arc->GetRep(rep);
+        auto* arcRep = dynamic_cast<HevKrUI3DRotateLineHandleRep*>(rep.Get());
+        ASSERT_NE(arcRep, nullptr);
+        EXPECT_TRUE(arcRep->IsAngleShown());
+        const double shownWhileDragging = arcRep->GetShownAngle();
+        ASSERT_TRUE(zh::RunMacro(PlaneDragItem("up", moves.back().first, moves.back().second), "release"));
+        EXPECT_FALSE(arcRep->IsAngleShown());
         // Where the last cursor line meets the plane of the turn.
         const gp_Pln pln(gp_Pnt(0, 0, picked.GetZ()), gp_Dir(0, 0, 1));
         IntAna_IntConicQuad meet(FrustumLine(moves.back().first, moves.back().second), pln, 1e-12);
@@ -271,6 +289,7 @@ TEST_F(PlaneToolDrag, ADragOnTheZArcTurnsTheFrameByTheAngleBetweenThePickedPoint
         Krx3DVector xAxis, yAxis, zAxis;
         tool->GetFrame().GetAxes(xAxis, yAxis, zAxis);
         EXPECT_NEAR(std::atan2(xAxis.GetY(), xAxis.GetX()), angle, 1e-9);
+        EXPECT_NEAR(shownWhileDragging, std::fabs(angle), 1e-9);
         EXPECT_LT((zAxis - Krx3DVector(0, 0, 1)).Length(), 1e-12);
         EXPECT_LT(Origin(tool->GetFrame()).DistanceTo(Krx3DPoint()), 1e-12);
         Krx3DVector wx, wy, wz;
@@ -581,6 +600,150 @@ TEST_F(PlaneToolDrag, AnAttachedDirectionContextSetsTheFrameAndItsNormalChoiceHi
     EXPECT_FALSE(PlaneDragShown(*tool).empty());
     context->Disconnect();
     menu->Disconnect();
+}
+
+// The frame handles are action handles: a click on "X" without keys turns
+// the frame so that X is world Y, Y world Z and Z world X, and the dialog's
+// frame takes it.
+TEST_F(PlaneToolDrag, AClickOnTheXLabelTurnsTheFrameOntoTheWorldAxes) {
+    MakeTool();
+    SetCamera(kPlaneDragOblique, ON_3dVector(0, 0, 1), false, 2.0);
+    HevKrUI3DHandle* setX = tool->GetHandle(PT::kSetX);
+    ASSERT_NE(dynamic_cast<HevKrUI3DActionHandle*>(setX), nullptr);
+    int ox = 0, oy = 0, ex = 0, ey = 0, x = 0, y = 0;
+    Pixel(Krx3DPoint(), ox, oy);
+    Pixel(Krx3DPoint(1, 0, 0), ex, ey);
+    ASSERT_TRUE(Aim(setX, ox, oy, ex - ox, ey - oy, x, y));
+    Drag(x, y, {{x, y}});
+    Krx3DVector fx, fy, fz;
+    tool->GetFrame().GetAxes(fx, fy, fz);
+    EXPECT_LT((fx - Krx3DVector(0, 1, 0)).Length(), 1e-12);
+    EXPECT_LT((fy - Krx3DVector(0, 0, 1)).Length(), 1e-12);
+    EXPECT_LT((fz - Krx3DVector(1, 0, 0)).Length(), 1e-12);
+    EXPECT_LT(Origin(tool->GetFrame()).DistanceTo(Krx3DPoint()), 1e-12);
+    Krx3DVector wx, wy, wz;
+    WrittenFrame().GetAxes(wx, wy, wz);
+    EXPECT_LT((wx - fx).Length(), 1e-12);
+    EXPECT_LT((wz - fz).Length(), 1e-12);
+}
+
+// "AGeoDim" reaches the position handle's snap state, for the states the
+// handle has (-1 to 2) only.
+TEST_F(PlaneToolDrag, TheGeometryDimensionReachesThePositionHandlesSnapState) {
+    MakeTool();
+    auto geoDim = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"GeoDim"), HevKrParKindInt);
+    geoDim->SetInt(-1);
+    group->AddParameter(geoDim);
+    tool->BindGeoDim(HevKrWString(u"GeoDim"));
+    HevKrUI3DHandleHost* host = tool->GetHandle(PT::kPosition)->GetHost();
+    ASSERT_NE(host, nullptr);
+    geoDim->SetInt(1);
+    root->RouteParModify(geoDim.Get());
+    EXPECT_EQ(tool->GetGeoDim(), 1);
+    EXPECT_EQ(host->GetRequestedSnapState(), 1);
+    geoDim->SetInt(5);
+    root->RouteParModify(geoDim.Get());
+    EXPECT_EQ(tool->GetGeoDim(), 5);
+    EXPECT_EQ(host->GetRequestedSnapState(), 1);
+}
+
+// An object picked into the frame's "_Sel" selection: the gumball snaps onto
+// it (a line: its start, Z along it; a point: the origin there), the
+// dialog's frame takes it and the selection keeps the object.
+TEST_F(PlaneToolDrag, APickIntoTheSelectionSnapsTheFrameOntoTheObject) {
+    MakeTool(false, 1, 3);
+    auto selection = HevKrMakeRef<HevKrParUISelInfo>(HevKrWString(u"Plane_Sel"), HevKrParKindFeatureInput, true);
+    group->AddParameter(selection);
+    CRhinoDoc* doc = RhinoApp().ActiveDoc();
+    const ON_3dPoint a(1, 2, 3), b(1, 5, 7);
+    const CRhinoObject* lineObject = doc->AddCurveObject(ON_LineCurve(a, b));
+    const CRhinoObject* pointObject = doc->AddPointObject(ON_3dPoint(-4, 0.5, 2));
+    ASSERT_NE(lineObject, nullptr);
+    ASSERT_NE(pointObject, nullptr);
+    std::vector<HevKrRefPtr<HevKrFeatureInfo>> picked;
+    auto pick = [&](const CRhinoObject* object) {
+        selection->RemoveAllBRepAccesses();
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        picked.push_back(HevKrFeatureInfo::FromObject(object));
+        item->SetFeatureInfo(picked.back().Get());
+        selection->AddBRepAccess(item.Get());
+        root->RouteParModify(selection.Get());
+    };
+    // Not the dialog's active selection: nothing moves.
+    pick(lineObject);
+    EXPECT_LT(Origin(tool->GetFrame()).DistanceTo(Krx3DPoint()), 1e-12);
+
+    selection->SetActive(true);
+    pick(lineObject);
+    const Krx3DVector along = Krx3DVector(b.x - a.x, b.y - a.y, b.z - a.z) * 0.2;  // length 5
+    Krx3DVector x, y, z;
+    tool->GetFrame().GetAxes(x, y, z);
+    EXPECT_LT(Origin(tool->GetFrame()).DistanceTo(Krx3DPoint(a.x, a.y, a.z)), 1e-12);
+    EXPECT_LT((z - along).Length(), 1e-12);
+    EXPECT_NEAR(x.Dot(z), 0.0, 1e-12);
+    EXPECT_NEAR(y.Dot(z), 0.0, 1e-12);
+    EXPECT_LT(Origin(WrittenFrame()).DistanceTo(Krx3DPoint(a.x, a.y, a.z)), 1e-12);
+    Krx3DVector wx, wy, wz;
+    WrittenFrame().GetAxes(wx, wy, wz);
+    EXPECT_LT((wz - along).Length(), 1e-12);
+    ASSERT_EQ(selection->GetBRepAccessCount(), 1);
+    EXPECT_TRUE(selection->GetBRepAccess(0)->GetFeatureInfo()->IsSameObject(
+        HevKrFeatureInfo::FromObject(lineObject).Get()));
+
+    pick(pointObject);
+    EXPECT_LT(Origin(tool->GetFrame()).DistanceTo(Krx3DPoint(-4, 0.5, 2)), 1e-12);
+    tool->GetFrame().GetAxes(x, y, z);
+    EXPECT_LT((z - along).Length(), 1e-12);  // a point keeps the axes
+    EXPECT_LT(Origin(WrittenFrame()).DistanceTo(Krx3DPoint(-4, 0.5, 2)), 1e-12);
+}
+
+// The compass edit, tool side: a modifier click starts it with the frame in
+// "CompassEditPoints"; when the edit publishes its end on the global
+// options, the frame takes the three points it left there. Points that span
+// no frame are ignored.
+TEST_F(PlaneToolDrag, TheCompassEditsEndMovesTheFrameToItsPoints) {
+    MakeTool();
+    const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
+    ASSERT_TRUE(options);
+    HevKrRefPtr<HevKrParValue> points;
+    options->GetRootList()->FindChildValue(HevKrWString(u"CompassEditPoints"), points);
+    ASSERT_TRUE(points);
+    HevKrUI3DHandle::SetGlobalModifiers(1);
+    tool->OnHandleClick(tool->GetHandle(PT::kSetC));
+    HevKrUI3DHandle::SetGlobalModifiers(0);
+    EXPECT_TRUE(compassEdit->GetBool());
+    std::vector<Krx3DPoint> started;
+    {
+        HevKrRefPtr<HevKrParValue> held = points;  // the access takes the reference
+        HevKrParValueAccess access(held);
+        access.Refresh();
+        ASSERT_EQ(access.GetPoints(started), 3);
+    }
+    EXPECT_LT(started[0].DistanceTo(Krx3DPoint()), 1e-12);
+    EXPECT_LT(started[1].DistanceTo(Krx3DPoint(1, 0, 0)), 1e-12);
+    EXPECT_LT(started[2].DistanceTo(Krx3DPoint(0, 1, 0)), 1e-12);
+    // The edit ends: a new origin and axes X = world Z, Y = world X.
+    {
+        HevKrRefPtr<HevKrParValue> held = points;  // the access takes the reference
+        HevKrParValueAccess access(held);
+        access.SetPoints({Krx3DPoint(2, 3, 4), Krx3DPoint(0, 0, 1), Krx3DPoint(1, 0, 0)});
+    }
+    HevKrUI3DPlaneEditEvent done;
+    options->Publish(done, 0);
+    Krx3DVector x, y, z;
+    tool->GetFrame().GetAxes(x, y, z);
+    EXPECT_LT(Origin(tool->GetFrame()).DistanceTo(Krx3DPoint(2, 3, 4)), 1e-12);
+    EXPECT_LT((x - Krx3DVector(0, 0, 1)).Length(), 1e-12);
+    EXPECT_LT((z - Krx3DVector(0, 1, 0)).Length(), 1e-12);
+    EXPECT_LT(Origin(WrittenFrame()).DistanceTo(Krx3DPoint(2, 3, 4)), 1e-12);
+    // Parallel axes span no frame: the frame stays.
+    {
+        HevKrRefPtr<HevKrParValue> held = points;  // the access takes the reference
+        HevKrParValueAccess access(held);
+        access.SetPoints({Krx3DPoint(9, 9, 9), Krx3DPoint(1, 0, 0), Krx3DPoint(2, 0, 0)});
+    }
+    options->Publish(done, 0);
+    EXPECT_LT(Origin(tool->GetFrame()).DistanceTo(Krx3DPoint(2, 3, 4)), 1e-12);
 }
 
 }  // namespace

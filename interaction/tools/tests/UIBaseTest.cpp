@@ -8,6 +8,7 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/tools/HevKrUIBase.h"
+#include "interaction/tools/HevKrUIElement.h"
 #include "interaction/tools/HevKrUiDlgBase.h"
 
 namespace {
@@ -278,6 +279,34 @@ TEST(UIBase, AChildOutlivingItsListHasNoParent) {
     EXPECT_EQ(child->GetParent(), nullptr);
     HevKrUIApplyEvent apply;
     EXPECT_TRUE(child->PostEvent(apply, 0));
+}
+
+// An element refused for its name still reports to the list; disconnected
+// and released first, it leaves that list's watch, so the list outliving it
+// touches nothing freed (the AddressSanitizer build checks the access).
+class UIBaseTwinElement : public HevKrUIElement {
+public:
+    explicit UIBaseTwinElement(HevKrUIList* parent)
+        : HevKrUIElement(parent, HevKrString("Twin"), 13, nullptr, HevKrWString()) {}
+    void UpdateFromValue(HevKrParValue*) override {}
+    void UpdateVisible(HevKrParBase*) override {}
+    void UpdateEnable(HevKrParBase*) override {}
+    void UpdateVariant(HevKrParBase*) override {}
+    void OnEnableUpdated(HevKrParBase*) override {}
+};
+
+TEST(UIBase, ARefusedElementDisconnectedBeforeItsListLeavesNothingBehind) {
+    const auto list = HevKrMakeRef<HevKrUIList>("List");
+    const auto listed = HevKrMakeRef<UIBaseTwinElement>(list.Get());
+    {
+        const auto refused = HevKrMakeRef<UIBaseTwinElement>(list.Get());
+        EXPECT_EQ(refused->GetParent(), list.Get());
+        EXPECT_EQ(list->GetChildCount(), 1);
+        refused->Disconnect();
+        EXPECT_EQ(refused->GetParent(), nullptr);
+    }
+    EXPECT_EQ(list->GetChildAt(0), listed.Get());
+    list->Disconnect();
 }
 
 TEST(UIBase, SameListNameComparesListsByName) {
