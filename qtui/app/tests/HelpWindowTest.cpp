@@ -1,6 +1,7 @@
 // The help window on the collection this project writes
 // (Resources/help/src, built into the build's bin folder), and its page
 // scans on made-up pages.
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
