@@ -63,10 +63,13 @@ void RynFilletOperator220::GetTopOperatorResult(HevKrRefPtr<HevKrTopObject>& out
         return;
     }
     // The fillet surfaces alone, as the run copied them before joining them
-    // with the trimmed supports: a caller that puts the trimmed supports
-    // into their own objects (the replacement of modified references) must
-    // not find them in the fillet's object a second time.
-    if (auto* run = dynamic_cast<HevKrTopFilletOperator310*>(m_topOperator.Get())) {
+    // with the trimmed supports, when the trimmed supports go into their own
+    // objects (the replacement of modified references): they must not stand
+    // in the fillet's object a second time. Otherwise the inputs are hidden
+    // and the joined body is the only place the trimmed supports are shown.
+    const HevKrParList* list = GetParameterList();
+    const bool trimmedInPlace = list != nullptr && list->GetBool(HevKrWString(u"ModifyReferences"));
+    if (auto* run = dynamic_cast<HevKrTopFilletOperator310*>(m_topOperator.Get()); run != nullptr && trimmedInPlace) {
         if (run->resultCopy) {
             out = run->resultCopy;
             return;

@@ -883,7 +883,15 @@ void HevKrCommand::End(bool cancelled) {
         if (!m_resultWasVisible) {
             HevKrFeatDispProperties(result).SetVisible(false);
         }
-        HideInputObjects();
+        // Inputs whose geometry the build replaced in place ("ModifyReferences",
+        // the trimmed supports of a plain fillet) are part of what the user
+        // keeps: hidden while the command ran, they are shown again.
+        if (!cancelled && GetParameterList() != nullptr &&
+            GetParameterList()->GetBool(HevKrWString(u"ModifyReferences"))) {
+            ShowInputObjects();
+        } else {
+            HideInputObjects();
+        }
         if (result) {
             result->RemoveWorkingObjectStatus();
         }
