@@ -27,6 +27,7 @@
 #include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/tests/SelectionTestSupport.h"
+#include "host/services/tests/HostSelectionTestSupport.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/document/tests/ViewportProjection.h"
@@ -51,23 +52,6 @@ public:
         texts.push_back(event.text != nullptr ? ToUtf8StdString(*event.text) : std::string("<null>"));
     }
     std::vector<std::string> texts;
-};
-
-// Takes "set" items while a getter waits: each name runs the action the test
-// gave it, with the value.
-class Driver : public zh::DialogTarget {
-public:
-    Driver() { zh::RegisterDialogTarget(this); }
-    ~Driver() override { zh::UnregisterDialogTarget(this); }
-    bool OnDialogItem(const zh::InputItem& item) override {
-        auto it = actions.find(item.name);
-        if (item.kind != zh::InputKind::Set || it == actions.end()) {
-            return false;
-        }
-        it->second(item.value);
-        return true;
-    }
-    std::map<std::string, std::function<void(const std::string&)>> actions;
 };
 
 // Records the active state of an input at each modification it publishes.
@@ -232,13 +216,7 @@ protected:
         return -1;
     }
     static bool ItemIs(const HevKrParUISelInfo& in, int index, const CRhinoObject* object, int type, int component) {
-        const HevKrFeatureInfo* info = in.GetBRepAccess(index)->GetFeatureInfo();
-        if (info == nullptr || info->GetImplPtr() == nullptr ||
-            info->GetRuntimeSerialNumber() != static_cast<int>(object->RuntimeSerialNumber())) {
-            return false;
-        }
-        const ON_COMPONENT_INDEX ci = info->GetImplPtr()->GetComponentIndex();
-        return ci.m_type == type && (type == ON_COMPONENT_INDEX::invalid_type || ci.m_index == component);
+        return HostSelectionTest::ItemIs(in, index, object, type, component);
     }
 
     // Queues the macro for the getters, then starts the selection of the
@@ -323,7 +301,7 @@ TEST_F(SelectionAgent, TheAddRuleDecidesByObjectAndComponent) {
         item->SetFeatureInfo(HevKrMakeRef<HevKrFeatureInfo>(impl).Get());
         ASSERT_TRUE((c.linked ? other : in)->AddBRepAccess(item.Get()));
         const int before = in->GetBRepAccessCount();
-        Driver driver;
+        HostSelectionTest::SetItemDriver driver;
         driver.actions["add"] = [&](const std::string&) {
             const ON_COMPONENT_INDEX ci(static_cast<ON_COMPONENT_INDEX::TYPE>(c.pickType), c.pickIndex);
             Worker().AddObject(box, c.pickType == 0 ? ON_COMPONENT_INDEX() : ci, false, ON_3dPoint(), c.linked);
@@ -336,7 +314,7 @@ TEST_F(SelectionAgent, TheAddRuleDecidesByObjectAndComponent) {
 TEST_F(SelectionAgent, WorkingObjectsAreRefusedWhenAsked) {
     ASSERT_TRUE(input->SetSelectionMode(0, 0, false, 0, false, false));
     ASSERT_TRUE(SetObjectWorkingObjectFlag(const_cast<CRhinoObject*>(box), 1));
-    Driver driver;
+    HostSelectionTest::SetItemDriver driver;
     driver.actions["add"] = [&](const std::string&) {
         Worker().AddObject(box, ON_COMPONENT_INDEX(), false, ON_3dPoint(), false);
     };
@@ -494,7 +472,7 @@ TEST_F(SelectionAgent, KeyPicksAnEdgeWhileTheGetterWaitsWithADebounce) {
     ASSERT_GE(e2, 0);
     const POINT at1 = Pixel(EdgeMid(box, e1));
     ASSERT_LT(EdgePixelDistance(box, e1, at1), 1.0);
-    Driver driver;
+    HostSelectionTest::SetItemDriver driver;
     std::vector<int> countsWhileWaiting;
     driver.actions["count"] = [&](const std::string&) {
         countsWhileWaiting.push_back(edges->GetBRepAccessCount());
@@ -535,7 +513,7 @@ TEST_F(SelectionAgent, EnterEndsAnObjectRunOnlyAfterAKeyPick) {
     ASSERT_TRUE(edges->SetSelectionMode(1, 0, false, 0, false, false));
     const int e = LoneEdge(box);
     ASSERT_GE(e, 0);
-    Driver driver;
+    HostSelectionTest::SetItemDriver driver;
     driver.actions["later"] = [&](const std::string& seconds) { g_now += std::stod(seconds); };
     int waitingAtProbe = -1;
     driver.actions["probe"] = [&](const std::string&) { waitingAtProbe = zh::WaitingGetterCount(); };
@@ -573,7 +551,7 @@ TEST_F(SelectionAgent, PromptsHaveTheSecondSentenceOnlyWhenMoreMayCome) {
 
 TEST_F(SelectionAgent, AnEndFromInsideTheGetterCancelsOnlyTheInnermostGetter) {
     ASSERT_TRUE(input->SetSelectionMode(1, 0, false, 0, false, false));
-    Driver driver;
+    HostSelectionTest::SetItemDriver driver;
     std::vector<bool> results;
     driver.actions["start"] = [&](const std::string&) {
         results.push_back(agent->StartSelection(HevKrRefPtr<HevKrFeatureInput>(input.Get()), false));
@@ -620,7 +598,7 @@ TEST_F(SelectionAgent, ARequestForAnotherInputWhileAGetterWaitsEndsTheRunAndAnsw
     ASSERT_TRUE(other->SetSelectionMode(1, 0, false, 0, false, false));
     ActiveRecorder aStates(input.Get());
     ActiveRecorder bStates(other.Get());
-    Driver driver;
+    HostSelectionTest::SetItemDriver driver;
     std::vector<bool> results;
     int waitingAfter = -1;
     driver.actions["startB"] = [&](const std::string&) {
@@ -672,7 +650,7 @@ TEST_F(SelectionAgent, CancelsWithoutAWaitingGetterAreDropped) {
 
 TEST_F(SelectionAgent, AnObjectDeletedWhileTheGetterWaitsCannotBePicked) {
     ASSERT_TRUE(input->SetSelectionMode(1, 0, false, 0, false, false));
-    Driver driver;
+    HostSelectionTest::SetItemDriver driver;
     driver.actions["delete"] = [&](const std::string&) { doc->DeleteObject(CRhinoObjRef(box2)); };
     const int e = LoneEdge(box2);
     ASSERT_GE(e, 0);
@@ -814,7 +792,7 @@ TEST_F(SelectionAgent, LettersSetThePickKindOnlyForTypesTheInputTakes) {
             } else {
                 in->SetAllowedType(HevKrSelectPoint);
             }
-            Driver driver;
+            HostSelectionTest::SetItemDriver driver;
             bool taken = false;
             bool others = false;
             int kind = -1;
@@ -845,7 +823,7 @@ TEST_F(SelectionAgent, AnInputReleasedAndADocumentClosedWhileTheRunWaitsLeaveNot
     held->AddAllowedType(HevKrSelectSurface);
     ASSERT_TRUE(held->SetSelectionMode(1, 0, false, 0, false, false));
     HevKrParUISelInfo* raw = held.Get();
-    Driver driver;
+    HostSelectionTest::SetItemDriver driver;
     driver.actions["drop"] = [&](const std::string&) {
         // The dialog goes with its inputs, the command's document closes.
         dialog.Reset();
@@ -865,7 +843,7 @@ TEST_F(SelectionAgent, AnInputReleasedAndADocumentClosedWhileTheRunWaitsLeaveNot
 
 TEST_F(SelectionAgent, ARunEndingWithNothingLeavesTheCommandsOwnPromptWaiting) {
     ASSERT_TRUE(input->SetSelectionMode(1, 0, false, 0, false, false));
-    Driver driver;
+    HostSelectionTest::SetItemDriver driver;
     bool started = false;
     driver.actions["start"] = [&](const std::string&) {
         started = agent->StartSelection(HevKrRefPtr<HevKrFeatureInput>(input.Get()), false);

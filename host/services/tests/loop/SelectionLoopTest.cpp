@@ -20,6 +20,7 @@
 #include "interaction/commands/HevKrSelectionAgent.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/parameters/HevKrBRepAccess.h"
+#include "host/services/tests/HostSelectionTestSupport.h"
 #include "model/parameters/tests/SelectionTestSupport.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
@@ -32,21 +33,6 @@
 
 namespace {
 
-// Takes "set" items while a getter waits: each name runs the test's action.
-class LoopDialogDriver : public zh::DialogTarget {
-public:
-    LoopDialogDriver() { zh::RegisterDialogTarget(this); }
-    ~LoopDialogDriver() override { zh::UnregisterDialogTarget(this); }
-    bool OnDialogItem(const zh::InputItem& item) override {
-        auto it = actions.find(item.name);
-        if (item.kind != zh::InputKind::Set || it == actions.end()) {
-            return false;
-        }
-        it->second(item.value);
-        return true;
-    }
-    std::map<std::string, std::function<void(const std::string&)>> actions;
-};
 
 // Hands the items of a macro to the waiting loops: whenever a loop starts
 // waiting, the next item follows on the next turn of the event loop.
@@ -126,13 +112,7 @@ protected:
         return agent->StartSelection(HevKrRefPtr<HevKrFeatureInput>(in.Get()), false);
     }
     static bool ItemIsFace(const HevKrParUISelInfo& in, int index, const CRhinoObject* object, int face) {
-        const HevKrFeatureInfo* info = in.GetBRepAccess(index)->GetFeatureInfo();
-        if (info == nullptr || info->GetImplPtr() == nullptr ||
-            info->GetRuntimeSerialNumber() != static_cast<int>(object->RuntimeSerialNumber())) {
-            return false;
-        }
-        const ON_COMPONENT_INDEX ci = info->GetImplPtr()->GetComponentIndex();
-        return ci.m_type == ON_COMPONENT_INDEX::brep_face && ci.m_index == face;
+        return HostSelectionTest::ItemIs(in, index, object, ON_COMPONENT_INDEX::brep_face, face);
     }
 
     zorhost::QtInputDriver driver;
@@ -160,7 +140,7 @@ TEST_F(SelectionLoop, ARunFillsTheInputFromItemsDeliveredToItsLoop) {
 
 TEST_F(SelectionLoop, AnEndFromInsideTheGetterCancelsOnlyTheInnermostLoop) {
     ASSERT_TRUE(input->SetSelectionMode(1, 0, false, 0, false, false));
-    LoopDialogDriver dialogDriver;
+    HostSelectionTest::SetItemDriver dialogDriver;
     std::vector<bool> results;
     std::vector<int> loops;
     std::vector<int> getters;
@@ -207,7 +187,7 @@ TEST_F(SelectionLoop, ARequestForAnotherInputWhileAGetterWaitsAnswersFalseAndBSt
     auto other = AddInput(u"Other");
     other->AddAllowedType(HevKrSelectSurface);
     ASSERT_TRUE(other->SetSelectionMode(1, 0, false, 0, false, false));
-    LoopDialogDriver dialogDriver;
+    HostSelectionTest::SetItemDriver dialogDriver;
     std::vector<bool> results;
     dialogDriver.actions["startB"] = [&](const std::string&) { results.push_back(Start(other)); };
     feeder.Append("pick Box face 0\nset startB=1\npick Box face 1\nenter\n");
