@@ -559,3 +559,11 @@ TEST_F(QtFilletButtonTest, CancelOfTheQtDialogDoesWhatTheHeadlessCancelDoes)
 }
 
 }  // namespace
+
+// F1 on any bound widget opens the dialog's help page at that parameter.
+TEST(QtFilletDialogTestHelp, EveryBoundNameHasAnAnchorInTheDialogsHelpPage)
+{
+    for (const FilletDlgBinding& row : FilletDlgBindingTable()) {
+        EXPECT_TRUE(QtDialogCommandTest::HelpPageHasAnchor("CmdDlgFillet", row.name)) << FilletDlgUtf8(row.name);
+    }
+}

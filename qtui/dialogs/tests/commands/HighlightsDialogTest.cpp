@@ -335,3 +335,12 @@ TEST_F(QtHighlightsDialogTest, HelpTopicsAndTheHiddenInputGroup)
 }
 
 }  // namespace
+
+// F1 on any bound widget opens the dialog's help page at that parameter.
+TEST(QtHighlightsDialogTestHelp, EveryBoundNameHasAnAnchorInTheDialogsHelpPage)
+{
+    for (const HighlightsDlgBinding& row : HighlightsDlgBindingTable()) {
+        EXPECT_TRUE(QtDialogCommandTest::HelpPageHasAnchor("CmdDlgHighlights", row.name))
+            << QString::fromUtf16(row.name).toStdString();
+    }
+}

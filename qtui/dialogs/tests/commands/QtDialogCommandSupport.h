@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
+#include <QString>
 
 #include <memory>
 #include <string>
@@ -21,6 +23,16 @@
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 
 namespace QtDialogCommandTest {
+
+// Whether the dialog's help page (the source the help collection is built
+// from) has an anchor for the parameter, so F1 on its widget lands there.
+inline bool HelpPageHasAnchor(const char* dialog, const char16_t* name)
+{
+    QFile page(QStringLiteral(QTUI_DIALOGS_HELP_PAGES "/") + QString::fromLatin1(dialog) + QStringLiteral(".html"));
+    if (!page.open(QIODevice::ReadOnly)) return false;
+    const QString text = QString::fromUtf8(page.readAll());
+    return text.contains(QStringLiteral("<a name=\"") + QString::fromUtf16(name) + QStringLiteral("\">"));
+}
 
 inline QApplication& QtApp()
 {
