@@ -15,6 +15,13 @@ ZorFileIconProvider::Entry ZorFileIconProvider::decodePreview(const HevKrFilePre
     }
     if (!made.pixmap.isNull()) {
         made.icon = QIcon(made.pixmap);
+        // A picture so long and thin that it draws nothing at icon size
+        // (40 x 2 at 16 px is 16 x 0) shows as no picture: the standard icon
+        // stays and the list does not show an empty one.
+        if (made.icon.pixmap(16, 16).isNull()) {
+            made.pixmap = QPixmap();
+            made.icon = QIcon();
+        }
     }
     made.text = QString::fromUtf16(preview.text.GetData(), preview.text.GetLength());
     return made;

@@ -314,7 +314,12 @@ TEST_F(FileDialogTest, MalformedPreviewsGiveNoPictureAndKeepTheStandardIcon) {
         huge[static_cast<std::size_t>(k) + 1] = huge[static_cast<std::size_t>(k) + 2] =
             huge[static_cast<std::size_t>(k) + 3] = 0xff;
     }
-    const std::vector<std::vector<unsigned char>> images = {noise, cut, huge, {0x89}};
+    // Pictures that decode but draw nothing at icon size (found by fuzzing):
+    // a 40 x 2 bitmap and a 1 x 85 grey map.
+    const std::string thinBitmap = std::string("P4\n40 2\n") + std::string(10, '\xff');
+    const std::string thinGrey = std::string("P5\n1 85\n255\n") + std::string(85, '\x80');
+    const std::vector<std::vector<unsigned char>> images = {
+        noise, cut, huge, {0x89}, {thinBitmap.begin(), thinBitmap.end()}, {thinGrey.begin(), thinGrey.end()}};
     int index = 0;
     for (const auto& bytes : images) {
         SCOPED_TRACE(index);
