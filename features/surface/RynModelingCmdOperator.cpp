@@ -3,11 +3,42 @@
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParList.h"
+#include "kernel/continuity/KrxSimulatedCPS.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxWire.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrGeoFeature.h"
+#include "model/features/HevKrNurbsParameters.h"
 #include "model/features/HevKrParFactory.h"
+#include "model/features/HevKrParValueAccess.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
+#include "model/parameters/HevKrParArray.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
+#include "platform/host/base/opennurbs_component_index.h"
+#include "topology/HevKrJournal.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+#include <cmath>
 
 namespace {
 
 constexpr const char16_t* kTypeName = u"HevKrXModelingCmd";
+// Marks of the host objects read: datums and matched objects, references.
+constexpr int kDatumMark = 16;
+constexpr int kReferenceMark = 17;
+// A face whose trims all run along its surface's domain within this is
+// taken as its surface alone.
+constexpr double kUntrimmedTolerance = 0.001;
+// Symmetry: mirror images closer than this pair; a plane through the origin
+// within kPlaneOriginTolerance along an axis is that axis' plane.
+constexpr double kMirrorTolerance = 1e-6;
+constexpr double kPlaneOriginTolerance = 0.001;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // Roles: 0 a working value not stored with the feature, 2 stored, 4 stored
@@ -176,6 +207,9 @@ int RynModelingCmdOperator::RunDatumAction(int mode) {
     if (list == nullptr) {
         return 0;
     }
+    if (HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance()) {
+        container->RemoveGroup(container->GetCurrentGroup(), true, false);
+    }
     // The action codes and their tools: 2 control-point changes, 3 smoothing,
     // 4 matchings, 17 four-point patch, 20 and 29 curves from points, 22
     // projection patch, 25, 26 and 36 split, trim and iso-curve, 31
@@ -196,4 +230,783 @@ int RynModelingCmdOperator::FindIndexOf(const std::vector<int>& values, int valu
         }
     }
     return -1;
+}
+
+// ---- the datum operator's hooks
+
+bool RynModelingCmdOperator::ApplyModificationInfoToInputs(const HevKrModificationList& records,
+                                                           HevKrModificationList* applied) {
+    const bool result = HevKrDatumOperator::ApplyModificationInfoToInputs(records, applied);
+    ReadDatumInputs();
+    BuildDatumTopology(false);
+    if (m_inputChanged) {
+        BuildControlNets();
+        m_inputChanged = false;
+    }
+    EvaluateMatchings();
+    return result;
+}
+
+int RynModelingCmdOperator::CheckBuildMode(int mode) { return RunDatumAction(mode); }
+
+void RynModelingCmdOperator::UpdateQuickAnalysis(bool /*first*/, bool /*second*/) { ShowQuickAnalysis(); }
+
+void RynModelingCmdOperator::GetModifiedDatums(DatumList& out) { CollectModifiedDatums(out); }
+
+void RynModelingCmdOperator::OnDatumHook() { OnDatumsChanged(); }
+
+void RynModelingCmdOperator::ShowQuickAnalysis() {}
+
+void RynModelingCmdOperator::CollectModifiedDatums(DatumList& out) {
+    for (std::size_t d = 0; d < m_datumInfos.size() && d < m_firstSlot.size(); ++d) {
+        const HevKrRefPtr<HevKrFeatureInfo>& info = m_datumInfos[d];
+        if (!info || IsFaceEdge(info.Get())) {
+            continue;
+        }
+        const int first = m_firstSlot[d];
+        const int last = m_lastSlot[d];
+        if (first < 0 || last < first || last >= GetFaceSlotCount()) {
+            continue;
+        }
+        HevKrRefPtr<HevKrTopObject> body;
+        if (first == last) {
+            body = m_faces[first];
+        } else {
+            std::vector<HevKrRefPtr<HevKrTopObject>> pieces(m_faces.begin() + first, m_faces.begin() + last + 1);
+            auto assembler = HevKrMakeRef<HevKrTopAssembleOperator>(pieces, GetJournal().Get());
+            assembler->SetTolerances(1.0, 1.0);
+            if (assembler->Execute()) {
+                HevKrRefPtr<HevKrTopObject> joined;
+                int count = 0;
+                int status = 0;
+                assembler->GetResultInfo(joined, count, &status);
+                if (status == 1) {
+                    body = joined;
+                }
+            }
+        }
+        // A record without a body would delete the datum's object when it
+        // is written back: a datum whose faces do not join again stays as it
+        // is in the document.
+        if (!body) {
+            continue;
+        }
+        auto datum = HevKrMakeRef<HevKrModifiedDatum>();
+        datum->m_result = info;
+        datum->m_topology = body;
+        out.push_back(datum);
+    }
+}
+
+void RynModelingCmdOperator::OnDatumsChanged() {
+    RunRefreshSequence();
+    HevKrParList* list = GetParameterList();
+    if (list != nullptr && list->GetBool(HevKrWString(u"DisplayDeviation"))) {
+        HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
+        if (container != nullptr) {
+            container->RemoveGroup(container->GetCurrentGroup(), true, false);
+            container->NotifyModified();
+        }
+    }
+}
+
+void RynModelingCmdOperator::RefreshAfterUndo() {
+    ReadDatumInputs();
+    BuildDatumTopology(true);
+    BuildControlNets();
+}
+
+void RynModelingCmdOperator::RunRefreshSequence() {
+    ReadDatumInputs();
+    BuildDatumTopology(true);
+    BuildControlNets();
+    EvaluateMatchings();
+}
+
+// ---- datums and face slots
+
+bool RynModelingCmdOperator::IsFaceEdge(const HevKrFeatureInfo* info) {
+    if (info == nullptr) {
+        return false;
+    }
+    const ON_COMPONENT_INDEX index = info->GetComponentIndexValue();
+    return info->IsTrim() || index.m_type == ON_COMPONENT_INDEX::brep_edge ||
+           index.m_type == ON_COMPONENT_INDEX::brep_trim;
+}
+
+HevKrParArray* RynModelingCmdOperator::FindArray(const char16_t* name) const {
+    HevKrParList* list = GetParameterList();
+    if (list == nullptr) {
+        return nullptr;
+    }
+    HevKrRefPtr<HevKrParBase> found;
+    list->FindChild(HevKrWString(name), found);
+    return dynamic_cast<HevKrParArray*>(found.Get());
+}
+
+HevKrRefPtr<HevKrTopBody> RynModelingCmdOperator::MakeDatumBody(const HevKrFeatureInfo* info) const {
+    if (info == nullptr) {
+        return HevKrRefPtr<HevKrTopBody>();
+    }
+    if (IsFaceEdge(info)) {
+        HevKrRefPtr<HevKrTopCell> cell;
+        auto* edge = info->MakeTopComponent(cell) ? dynamic_cast<HevKrTopEdge*>(cell.Get()) : nullptr;
+        HevKrRefPtr<KrxCurve> curve;
+        if (edge != nullptr) {
+            edge->GetKernelCurve(curve, true);
+        }
+        HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+        if (!curve || !factory) {
+            return HevKrRefPtr<HevKrTopBody>();
+        }
+        return factory->CreateBodyFromKernelCurve(nullptr, curve, false);
+    }
+    HevKrRefPtr<HevKrTopObject> top;
+    if (!info->MakeTopObject(top)) {
+        return HevKrRefPtr<HevKrTopBody>();
+    }
+    return HevKrRefPtr<HevKrTopBody>(dynamic_cast<HevKrTopBody*>(top.Get()));
+}
+
+int RynModelingCmdOperator::CountSlots(const HevKrTopBody* body) {
+    if (body == nullptr) {
+        return 0;
+    }
+    const int faces = body->GetNumberOfFaces();
+    if (faces > 0) {
+        return faces;
+    }
+    HevKrRefPtr<KrxWire> wire;
+    body->GetOrientedEdgeWire(wire);
+    return wire ? wire->GetCurveCount() : 0;
+}
+
+bool RynModelingCmdOperator::FindDatum(const HevKrFeatureInfo* info, int& count) const {
+    count = 0;
+    const bool edge = IsFaceEdge(info);
+    for (std::size_t d = 0; d < m_datumInfos.size(); ++d) {
+        const HevKrFeatureInfo* known = m_datumInfos[d].Get();
+        // A face edge is a datum of its own beside its object.
+        if (known != nullptr && info != nullptr && !edge && !IsFaceEdge(known) &&
+            (known == info || known->IsSameObject(info) || *known == *info)) {
+            return false;
+        }
+        count += m_datumSlotCounts[d];
+    }
+    return true;
+}
+
+int RynModelingCmdOperator::AddDatumInput(const HevKrBRepAccess* item, bool active, int markCode) {
+    if (item == nullptr || item->GetFeatureInfo() == nullptr) {
+        return -1;
+    }
+    HevKrFeatureInfo* base = item->GetFeatureInfo();
+    // The picked component: the replacement reference, else a component of
+    // the reference itself.
+    HevKrRefPtr<HevKrFeatureInfo> component(item->GetReplacementInfo());
+    if (!component && base->GetComponentNumber() >= 0) {
+        component = HevKrRefPtr<HevKrFeatureInfo>(base);
+    }
+    HevKrRefPtr<HevKrFeatureInfo> object = base->GetComponentNumber() >= 0
+                                               ? HevKrFeatureInfo::FromObject(base->GetObject())
+                                               : HevKrRefPtr<HevKrFeatureInfo>(base);
+    if (!object) {
+        return -1;
+    }
+    object->SetSelectionMark(true, markCode);
+    const int componentIndex = component ? component->GetComponentNumber() : -1;
+
+    int count = 0;
+    if (component && IsFaceEdge(component.Get())) {
+        FindDatum(component.Get(), count);
+        HevKrRefPtr<HevKrTopBody> body = MakeDatumBody(component.Get());
+        if (!body) {
+            return -1;
+        }
+        m_datumInfos.push_back(component);
+        m_datumSlotCounts.push_back(1);
+        m_active.push_back(active ? 1 : 0);
+        return count;
+    }
+    if (FindDatum(object.Get(), count)) {
+        HevKrRefPtr<HevKrTopBody> body = MakeDatumBody(object.Get());
+        const int slots = CountSlots(body.Get());
+        if (slots <= 0) {
+            return -1;
+        }
+        m_datumInfos.push_back(object);
+        m_datumSlotCounts.push_back(slots);
+        for (int k = 0; k < slots; ++k) {
+            const bool on = componentIndex < 0 ? active : (k == componentIndex && active);
+            m_active.push_back(on ? 1 : 0);
+        }
+        if (componentIndex >= slots) {
+            return count;
+        }
+        return componentIndex < 0 ? count : count + componentIndex;
+    }
+    if (componentIndex < 0) {
+        if (active) {
+            // A datum read first as a matching's side and then selected
+            // whole takes part in the modelling with all its slots.
+            for (std::size_t d = 0, first = 0; d < m_datumInfos.size(); first += m_datumSlotCounts[d], ++d) {
+                if (static_cast<int>(first) == count) {
+                    for (int k = 0; k < m_datumSlotCounts[d]; ++k) m_active[first + k] = 1;
+                    break;
+                }
+            }
+        }
+        return count;
+    }
+    const int slot = count + componentIndex;
+    if (active && slot < static_cast<int>(m_active.size())) {
+        m_active[slot] = 1;
+    }
+    return slot;
+}
+
+void RynModelingCmdOperator::ReadDatumInputs() {
+    m_datumInfos.clear();
+    m_datumSlotCounts.clear();
+    m_active.clear();
+    HevKrParList* list = GetParameterList();
+    if (list == nullptr) {
+        return;
+    }
+    HevKrRefPtr<HevKrParBase> found;
+    list->FindChild(HevKrWString(u"SelectedDatums"), found);
+    if (auto* datums = dynamic_cast<HevKrFeatureInput*>(found.Get())) {
+        for (int i = 0; i < datums->GetBRepAccessCount(); ++i) {
+            HevKrRefPtr<HevKrBRepAccess> item = datums->GetBRepAccess(i);
+            AddDatumInput(item.Get(), true, kDatumMark);
+        }
+    }
+    m_matchedSlot.clear();
+    m_referenceSlot.clear();
+    m_matchedSide.clear();
+    m_referenceSide.clear();
+    HevKrParArray* matchings = FindArray(u"MatchingParArray");
+    if (matchings == nullptr) {
+        return;
+    }
+    for (int i = 0; i < matchings->GetCount(); ++i) {
+        m_matchedSlot.push_back(-1);
+        m_referenceSlot.push_back(-1);
+        m_matchedSide.push_back(-1);
+        m_referenceSide.push_back(-1);
+        HevKrRefPtr<HevKrParList> element;
+        if (!matchings->GetElement(i, element) || !element) {
+            continue;
+        }
+        HevKrRefPtr<HevKrParBase> a, b;
+        element->FindChild(HevKrWString(u"MatchSurfaceOnInput"), a);
+        element->FindChild(HevKrWString(u"MatchReferenceOnInput"), b);
+        auto* matched = dynamic_cast<HevKrFeatureInput*>(a.Get());
+        auto* reference = dynamic_cast<HevKrFeatureInput*>(b.Get());
+        if (matched == nullptr || reference == nullptr || matched->GetBRepAccessCount() < 1 ||
+            reference->GetBRepAccessCount() < 1) {
+            continue;
+        }
+        const int m = AddDatumInput(matched->GetBRepAccess(0).Get(), false, kDatumMark);
+        if (m != -1) m_matchedSlot.back() = m;
+        const int r = AddDatumInput(reference->GetBRepAccess(0).Get(), false, kReferenceMark);
+        if (r != -1) m_referenceSlot.back() = r;
+    }
+}
+
+void RynModelingCmdOperator::BuildDatumTopology(bool keepBaseline) {
+    m_faces.clear();
+    m_surfaces.clear();
+    m_curves.clear();
+    m_firstSlot.clear();
+    m_lastSlot.clear();
+    if (keepBaseline) {
+        m_baselineFaces.clear();
+        m_baselineSurfaces.clear();
+    }
+    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+    for (std::size_t d = 0; d < m_datumInfos.size(); ++d) {
+        const int first = GetFaceSlotCount();
+        m_firstSlot.push_back(first);
+        HevKrRefPtr<HevKrTopBody> body = MakeDatumBody(m_datumInfos[d].Get());
+        if (body && factory) {
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            body->GetFaces(faces);
+            if (faces.empty()) {
+                HevKrRefPtr<KrxWire> wire;
+                body->GetOrientedEdgeWire(wire);
+                for (int c = 0; wire && c < wire->GetCurveCount(); ++c) {
+                    HevKrRefPtr<KrxCurve> curve;
+                    wire->GetCurve(curve, c);
+                    HevKrRefPtr<HevKrTopBody> piece = curve ? factory->CreateBodyFromKernelCurve(nullptr, curve, false)
+                                                            : HevKrRefPtr<HevKrTopBody>();
+                    m_faces.emplace_back(piece);
+                    m_surfaces.emplace_back();
+                    m_curves.push_back(curve);
+                    if (keepBaseline) {
+                        m_baselineFaces.emplace_back(piece);
+                        m_baselineSurfaces.emplace_back();
+                    }
+                }
+            } else {
+                for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
+                    HevKrRefPtr<KrxNurbsDiPar> surface;
+                    face->GetSurface(surface, true);
+                    HevKrRefPtr<HevKrTopBody> piece;
+                    if (surface && face->IsUntrimmed(true, kUntrimmedTolerance)) {
+                        piece = factory->CreateBodyFromSurface(nullptr, surface, 1);
+                    } else if (surface) {
+                        auto journal = HevKrMakeRef<HevKrJournal>();
+                        HevKrRefPtr<HevKrTopFace> copy = factory->CopyFace(nullptr, journal.Get(), face, false);
+                        if (copy && copy->ReplaceSurface(surface.Get())) {
+                            piece = factory->CreateBodyFromFace(HevKrRefPtr<HevKrTopCell>(copy), 1);
+                        }
+                    }
+                    m_faces.emplace_back(piece);
+                    m_surfaces.push_back(surface);
+                    m_curves.emplace_back();
+                    if (keepBaseline) {
+                        m_baselineFaces.emplace_back(piece);
+                        m_baselineSurfaces.push_back(surface);
+                    }
+                }
+            }
+        }
+        m_lastSlot.push_back(GetFaceSlotCount() - 1);
+    }
+}
+
+bool RynModelingCmdOperator::IsSlotActive(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(m_active.size()) && slot < GetFaceSlotCount() && m_active[slot] != 0;
+}
+
+void RynModelingCmdOperator::SetSlotSurface(int slot, const HevKrRefPtr<KrxNurbsDiPar>& surface) {
+    if (slot < 0 || slot >= GetFaceSlotCount() || !m_surfaces[slot] || !surface) {
+        return;
+    }
+    m_surfaces[slot] = surface;
+    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+    if (factory) {
+        m_faces[slot] = HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromSurface(nullptr, surface, 1));
+    }
+}
+
+void RynModelingCmdOperator::Refresh(bool clearMarks) {
+    if (clearMarks) {
+        for (const auto& info : m_datumInfos) {
+            if (info) info->SetSelectionMark(false, 0);
+        }
+    }
+    RunRefreshSequence();
+}
+
+void RynModelingCmdOperator::BeginDatumEdit(int index) {
+    m_editedDatum = index;
+    m_editedSlot = GetFaceSlotCount() - 1;
+    m_editedDatumInfo.Reset();
+    HevKrParList* list = GetParameterList();
+    HevKrRefPtr<HevKrParBase> found;
+    if (list != nullptr) {
+        list->FindChild(HevKrWString(u"SelectedDatums"), found);
+    }
+    auto* datums = dynamic_cast<HevKrFeatureInput*>(found.Get());
+    if (datums != nullptr && index >= 0 && index < datums->GetBRepAccessCount()) {
+        HevKrRefPtr<HevKrBRepAccess> item = datums->GetBRepAccess(index);
+        if (item && item->GetFeatureInfo() != nullptr) {
+            m_editedDatumInfo = HevKrRefPtr<HevKrFeatureInfo>(item->GetFeatureInfo());
+        }
+    }
+}
+
+void RynModelingCmdOperator::EndDatumEdit() {
+    if (m_editedDatumInfo && m_editedDatumInfo->IsValid()) {
+        HevKrParList* list = GetParameterList();
+        HevKrRefPtr<HevKrParBase> found;
+        if (list != nullptr) {
+            list->FindChild(HevKrWString(u"SelectedDatums"), found);
+        }
+        auto* datums = dynamic_cast<HevKrFeatureInput*>(found.Get());
+        if (datums != nullptr && m_editedDatum >= 0 && m_editedDatum < datums->GetBRepAccessCount()) {
+            datums->RemoveBRepAccessAt(m_editedDatum);
+            datums->PublishModify();
+            DeleteFreeform(m_editedDatumInfo);
+            RunRefreshSequence();
+        }
+    }
+    m_editedDatum = -1;
+    m_editedSlot = -1;
+    m_editedDatumInfo.Reset();
+}
+
+void RynModelingCmdOperator::ClearToolChanges() {
+    for (const char16_t* name : {u"SplitToolArray", u"SmoothToolArray"}) {
+        if (HevKrParArray* array = FindArray(name)) {
+            array->ClearChanged();
+        }
+    }
+}
+
+void RynModelingCmdOperator::AddCreatedDatum(HevKrRefPtr<HevKrTopObject> body) {
+    if (!body) {
+        return;
+    }
+    HevKrRefPtr<HevKrFeatureInfo> info = CreateFreeform(body);
+    body.Reset();
+    HevKrParList* list = GetParameterList();
+    HevKrRefPtr<HevKrParBase> found;
+    if (list != nullptr) {
+        list->FindChild(HevKrWString(u"SelectedDatums"), found);
+    }
+    auto* datums = dynamic_cast<HevKrFeatureInput*>(found.Get());
+    if (datums != nullptr && info && info->IsValid()) {
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(info.Get());
+        datums->AddBRepAccess(item.Get());
+        m_inputChanged = true;
+    }
+}
+
+bool RynModelingCmdOperator::GetControlNetDatum(int element, HevKrRefPtr<HevKrTopObject>& body,
+                                                HevKrRefPtr<KrxNurbsDiPar>& surface,
+                                                HevKrRefPtr<KrxCurve>& curve) const {
+    body.Reset();
+    surface.Reset();
+    curve.Reset();
+    HevKrParArray* surfaces = FindArray(u"ControlPtNurbsSurfaces");
+    HevKrParArray* curves = FindArray(u"ControlPtNurbsCurves");
+    const int surfaceCount = surfaces != nullptr ? surfaces->GetCount() : 0;
+    const int curveCount = curves != nullptr ? curves->GetCount() : 0;
+    if (element < 0) {
+        return false;
+    }
+    if (element < surfaceCount) {
+        if (element >= static_cast<int>(m_surfaceElementSlots.size())) return false;
+        const int slot = m_surfaceElementSlots[element];
+        if (slot < 0 || slot >= GetFaceSlotCount()) return false;
+        body = m_faces[slot];
+        surface = m_surfaces[slot];
+        return true;
+    }
+    const int index = element - surfaceCount;
+    if (index >= curveCount || index >= static_cast<int>(m_curveElementSlots.size())) {
+        return false;
+    }
+    const int slot = m_curveElementSlots[index];
+    if (slot < 0 || slot >= GetFaceSlotCount()) return false;
+    body = m_faces[slot];
+    if (dynamic_cast<KrxNurbsMonoForm*>(m_curves[slot].Get()) != nullptr) {
+        curve = m_curves[slot];
+    }
+    return true;
+}
+
+void RynModelingCmdOperator::GetDatumInfos(InfoList& out) const {
+    if (&out == &m_datumInfos) {
+        return;
+    }
+    out.insert(out.end(), m_datumInfos.begin(), m_datumInfos.end());
+}
+
+int RynModelingCmdOperator::FindModifiedElement(HevKrParArray* array, const HevKrWString& child) {
+    if (array == nullptr) {
+        return -1;
+    }
+    for (int i = 0; i < array->GetCount(); ++i) {
+        HevKrRefPtr<HevKrParList> element;
+        HevKrRefPtr<HevKrParBase> found;
+        if (array->GetElement(i, element) && element) {
+            element->FindChild(child, found);
+        }
+        if (found && found->IsModified()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// ---- control nets
+
+void RynModelingCmdOperator::BuildControlNets() {
+    HevKrParArray* surfaces = FindArray(u"ControlPtNurbsSurfaces");
+    HevKrParArray* curves = FindArray(u"ControlPtNurbsCurves");
+    HevKrParList* list = GetParameterList();
+    if (surfaces == nullptr || curves == nullptr || list == nullptr) {
+        return;
+    }
+    surfaces->RemoveElements(true, false);
+    curves->RemoveElements(true, false);
+    m_surfaceElementSlots.clear();
+    m_curveElementSlots.clear();
+    const bool bezier = list->GetBool(HevKrWString(u"NurbsBezierModelling"));
+    for (int s = 0; s < GetFaceSlotCount(); ++s) {
+        if (!IsSlotActive(s)) {
+            continue;
+        }
+        if (m_surfaces[s]) {
+            surfaces->AddElement(-1, -1, false);
+            m_surfaceElementSlots.push_back(s);
+            HevKrRefPtr<HevKrParList> element;
+            if (!surfaces->GetElement(surfaces->GetCount() - 1, element) || !element) continue;
+            HevKrParNurbsDiParAccess access(element);
+            access.SetSurface(m_surfaces[s], false);
+            HevKrRefPtr<KrxNurbsDiPar> simulated;
+            if (bezier && KrxSimulatedCPS::SetupSurface(*m_surfaces[s], 4, 4, simulated)) {
+                access.SetSimulatedOrders(4, 4);
+                access.SetSurface(simulated, false);
+            }
+        } else if (m_curves[s]) {
+            curves->AddElement(-1, -1, false);
+            m_curveElementSlots.push_back(s);
+            HevKrRefPtr<HevKrParList> element;
+            if (!curves->GetElement(curves->GetCount() - 1, element) || !element) continue;
+            HevKrParCurveAccess access(element);
+            access.SetCurve(m_curves[s], true);
+            auto* nurbs = dynamic_cast<KrxNurbsMonoForm*>(m_curves[s].Get());
+            HevKrRefPtr<KrxNurbsMonoForm> simulated;
+            if (bezier && nurbs != nullptr && KrxSimulatedCPS::SetupCurve(*nurbs, 4, simulated)) {
+                access.SetSimulatedOrder(4);
+                access.SetCurve(HevKrRefPtr<KrxCurve>(simulated), true);
+            }
+        }
+    }
+    for (int s = 0; s < GetFaceSlotCount(); ++s) {
+        if (!IsSlotActive(s)) {
+            continue;
+        }
+        PlaceSmoothingTool(s);
+        int code = -1;
+        if (DetectSymmetryPlane(s, code)) {
+            list->SetBool(HevKrWString(u"MeshSymmetry"), true);
+            list->SetInt(HevKrWString(u"MeshSymmetryPlaneXYZ"), code);
+        }
+    }
+    surfaces->ClearChanged();
+    curves->ClearChanged();
+    surfaces->PublishModify();
+    if (curves->GetCount() > 0) {
+        curves->MakeCurrentElement(curves->GetCount() - 1);
+    }
+    curves->PublishModify();
+    list->PublishModify();
+}
+
+void RynModelingCmdOperator::UpdateControlNet(int slot) {
+    if (!IsSlotActive(slot)) {
+        return;
+    }
+    HevKrParArray* surfaces = FindArray(u"ControlPtNurbsSurfaces");
+    HevKrParArray* curves = FindArray(u"ControlPtNurbsCurves");
+    if (surfaces != nullptr && m_surfaces[slot]) {
+        const int e = FindIndexOf(m_surfaceElementSlots, slot);
+        HevKrRefPtr<HevKrParList> element;
+        if (e >= 0 && surfaces->GetElement(e, element) && element) {
+            HevKrParNurbsDiParAccess access(element);
+            access.SetSurface(m_surfaces[slot], false);
+            surfaces->PublishModify();
+        }
+    } else if (curves != nullptr && m_curves[slot]) {
+        const int e = FindIndexOf(m_curveElementSlots, slot);
+        HevKrRefPtr<HevKrParList> element;
+        if (e >= 0 && curves->GetElement(e, element) && element) {
+            HevKrParCurveAccess access(element);
+            access.SetCurve(m_curves[slot], true);
+            curves->PublishModify();
+        }
+    }
+    PlaceSmoothingTool(slot, true);
+    UpdateMeshSymmetry(slot, true);
+}
+
+void RynModelingCmdOperator::PlaceSmoothingTool(int slot, bool /*flag*/) {
+    HevKrParArray* tools = FindArray(u"SmoothToolArray");
+    const int a = FindIndexOf(m_surfaceElementSlots, slot);
+    if (tools == nullptr || a < 0 || a >= tools->GetCount() || slot < 0 || slot >= GetFaceSlotCount() ||
+        !m_surfaces[slot]) {
+        return;
+    }
+    HevKrRefPtr<HevKrParList> element;
+    if (!tools->GetElement(a, element) || !element) {
+        return;
+    }
+    HevKrRefPtr<HevKrParBase> found;
+    element->FindChild(HevKrWString(u"SmoothingTool"), found);
+    // The tool element is itself the "SmoothingTool" list.
+    HevKrParList* tool = found ? dynamic_cast<HevKrParList*>(found.Get()) : element.Get();
+    if (tool == nullptr) {
+        return;
+    }
+    HevKrRefPtr<HevKrParBase> position;
+    tool->FindChild(HevKrWString(u"SmoothToolPos"), position);
+    HevKrRefPtr<HevKrParValue> value(dynamic_cast<HevKrParValue*>(position.Get()));
+    if (!value) {
+        return;
+    }
+    HevKrParValueAccess access(value);
+    std::vector<Krx3DPoint> points;
+    access.GetPoints(points);
+    Krx3DVector direction(0.0, 0.0, 1.0);
+    if (points.size() >= 2) {
+        direction = Krx3DVector(points[1][0], points[1][1], points[1][2]);
+    }
+    Krx3DPoint middle;
+    m_surfaces[slot]->GetMidPoint(middle);
+    access.SetAxis(middle, direction);
+    tools->PublishModify();
+}
+
+bool RynModelingCmdOperator::UpdateMeshSymmetry(int slot, bool publish) {
+    int code = -1;
+    HevKrParList* list = GetParameterList();
+    if (list == nullptr || !DetectSymmetryPlane(slot, code)) {
+        return false;
+    }
+    list->SetBool(HevKrWString(u"MeshSymmetry"), true);
+    list->SetInt(HevKrWString(u"MeshSymmetryPlaneXYZ"), code);
+    if (publish) {
+        list->PublishModify();
+    }
+    return true;
+}
+
+namespace {
+
+struct ModelingMirrorPlane {
+    Krx3DPoint origin;
+    Krx3DVector normal;  // unit
+    Krx3DPoint Mirror(const Krx3DPoint& p) const {
+        const double d = (p[0] - origin[0]) * normal[0] + (p[1] - origin[1]) * normal[1] +
+                         (p[2] - origin[2]) * normal[2];
+        return Krx3DPoint(p[0] - 2.0 * d * normal[0], p[1] - 2.0 * d * normal[1], p[2] - 2.0 * d * normal[2]);
+    }
+    double Distance(const Krx3DPoint& p) const {
+        return std::fabs((p[0] - origin[0]) * normal[0] + (p[1] - origin[1]) * normal[1] +
+                         (p[2] - origin[2]) * normal[2]);
+    }
+};
+
+double ModelingPointDistance(const Krx3DPoint& a, const Krx3DPoint& b) {
+    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The perpendicular bisector plane of a and b; false when they coincide.
+bool ModelingBisector(const Krx3DPoint& a, const Krx3DPoint& b, ModelingMirrorPlane& plane) {
+    const double d = ModelingPointDistance(a, b);
+    if (!(d > 0.0)) {
+        return false;
+    }
+    plane.origin = Krx3DPoint(0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2]));
+    plane.normal = Krx3DVector((b[0] - a[0]) / d, (b[1] - a[1]) / d, (b[2] - a[2]) / d);
+    return true;
+}
+
+// Candidate A mirrors each row onto itself, B the rows onto each other; the
+// one with the smaller sum of mirror errors is taken.
+bool ModelingFitMirrorPlane(const std::vector<std::vector<Krx3DPoint>>& rows, ModelingMirrorPlane& out) {
+    const std::size_t n = rows.front().size();
+    const std::size_t m = rows.size();
+    ModelingMirrorPlane a, b;
+    const bool hasA = n > 1 && ModelingBisector(rows.front().front(), rows.front().back(), a);
+    const bool hasB = m > 1 && ModelingBisector(rows.front().front(), rows.back().front(), b);
+    double errorA = 1e300, errorB = 1e300;
+    if (hasA) {
+        errorA = 0.0;
+        for (const auto& row : rows) {
+            for (std::size_t j = n / 2 + n % 2; j < n; ++j) {
+                errorA += ModelingPointDistance(a.Mirror(row[j]), row[n - 1 - j]);
+            }
+            if (n % 2 == 1) errorA += a.Distance(row[n / 2]);
+        }
+    }
+    if (hasB) {
+        errorB = 0.0;
+        for (std::size_t i = m / 2 + m % 2; i < m; ++i) {
+            for (std::size_t j = 0; j < n && j < rows[m - 1 - i].size(); ++j) {
+                errorB += ModelingPointDistance(b.Mirror(rows[i][j]), rows[m - 1 - i][j]);
+            }
+        }
+        if (m % 2 == 1) {
+            for (const Krx3DPoint& p : rows[m / 2]) errorB += b.Distance(p);
+        }
+    }
+    if (!hasA && !hasB) {
+        return false;
+    }
+    out = errorA < errorB ? a : b;
+    return true;
+}
+
+}  // namespace
+
+bool RynModelingCmdOperator::DetectSymmetryPlane(int slot, int& code) const {
+    code = -1;
+    if (slot < 0 || slot >= static_cast<int>(m_surfaces.size()) || slot >= static_cast<int>(m_curves.size())) {
+        return false;
+    }
+    std::vector<std::vector<Krx3DPoint>> rows;
+    if (const KrxNurbsDiPar* surface = m_surfaces[slot].Get()) {
+        const int nu = surface->GetNumberOfControlPointsU(), nv = surface->GetNumberOfControlPointsV();
+        if (nu > 3 || nv > 3) {
+            for (int i = 0; i < nu; ++i) {
+                rows.emplace_back();
+                for (int j = 0; j < nv; ++j) {
+                    Krx3DPoint p;
+                    surface->GetControlPoint(i, j, p);
+                    rows.back().push_back(p);
+                }
+            }
+        }
+    } else if (const auto* curve = dynamic_cast<const KrxNurbsMonoForm*>(m_curves[slot].Get())) {
+        if (curve->GetNumberOfControlPoints() > 3) {
+            for (int i = 0; i < curve->GetNumberOfControlPoints(); ++i) {
+                Krx3DPoint p;
+                curve->GetControlPoint(0, i, p);
+                rows.push_back({p});
+            }
+        }
+    }
+    if (rows.empty() || rows.front().empty()) {
+        return false;
+    }
+    ModelingMirrorPlane plane;
+    if (!ModelingFitMirrorPlane(rows, plane)) {
+        return false;
+    }
+    std::vector<const Krx3DPoint*> points;
+    for (const auto& row : rows) {
+        for (const Krx3DPoint& p : row) points.push_back(&p);
+    }
+    std::vector<bool> paired(points.size(), false);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const Krx3DPoint image = plane.Mirror(*points[k]);
+        if (paired[k] || ModelingPointDistance(image, *points[k]) < kMirrorTolerance) {
+            continue;
+        }
+        bool found = false;
+        for (std::size_t q = k + 1; q < points.size(); ++q) {
+            if (!paired[q] && ModelingPointDistance(image, *points[q]) < kMirrorTolerance) {
+                paired[q] = true;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    const Krx3DPoint& o = plane.origin;
+    const Krx3DVector& n = plane.normal;
+    const double t = kPlaneOriginTolerance;
+    if (std::fabs(o[0]) > t && std::fabs(o[1]) > t && std::fabs(o[2]) > t) {
+        code = 5;
+    } else if (std::fabs(o[0]) <= t && std::fabs(std::fabs(n[0]) - 1.0) < kMirrorTolerance) {
+        code = 0;
+    } else if (std::fabs(o[1]) <= t && std::fabs(std::fabs(n[1]) - 1.0) < kMirrorTolerance) {
+        code = 1;
+    } else if (std::fabs(o[2]) <= t && std::fabs(std::fabs(n[2]) - 1.0) < kMirrorTolerance) {
+        code = 2;
+    } else {
+        code = 5;
+    }
+    return true;
 }

@@ -5,16 +5,32 @@
 // datum action runs it on the operator's copies of the datums and resets the
 // code to 2.
 //
-// This is the operator frame: the parameter list, the global tolerances and
-// the action dispatch. The actions themselves (control-point changes,
-// smoothing, matchings, creation from points, projection patch, split,
-// transformation, scaling, mesh symmetry) come with their tools; until a
-// tool is here its code does nothing beyond the reset.
+// The datums are read into face slots: a surface or polysurface datum owns
+// one slot per face, a curve datum one per curve of its wire. The slots
+// active for modelling get an element of "ControlPtNurbsSurfaces" or
+// "ControlPtNurbsCurves" holding their net; the tools edit the slots'
+// geometry and write it back into those elements, and the feature execution
+// writes the edited datums back into the document (a polysurface joined
+// again, a face edge never).
+//
+// The actions themselves (control-point changes, smoothing, matchings,
+// creation from points, projection patch, split, transformation, scaling,
+// mesh symmetry) come with their tools; until a tool is here its code does
+// nothing beyond the reset.
 #pragma once
 
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
 #include "model/features/HevKrDatumOperator.h"
 
+#include <cstdint>
 #include <vector>
+
+class HevKrBRepAccess;
+class HevKrParArray;
+class HevKrTopBody;
+class KrxCurve;
+class KrxNurbsDiPar;
 
 class RynModelingCmdOperator : public HevKrDatumOperator {
     HEVKR_DECLARE_CLASS(RynModelingCmdOperator, HevKrDatumOperator)
@@ -30,9 +46,110 @@ class RynModelingCmdOperator : public HevKrDatumOperator {
     bool HasRequiredInputs() override;
     HevKrWString GetFeatureType() const override;
 
+    // After the base applies the records to the list: the datums read again,
+    // their slots rebuilt (no new baseline) and the nets rebuilt when datums
+    // were added since. The base's answer.
+    bool ApplyModificationInfoToInputs(const HevKrModificationList& records,
+                                       HevKrModificationList* applied) override;
+
+    // ---- the datum operator's hooks (the feature execution calls them
+    // before writing the datums back)
+
+    // The action run: RunDatumAction.
+    int CheckBuildMode(int mode) override;
+    // No quick analysis follows a modelling step.
+    void UpdateQuickAnalysis(bool first, bool second) override;
+    // The datums to write back: CollectModifiedDatums.
+    void GetModifiedDatums(DatumList& out) override;
+    // Host objects undone or redone: OnDatumsChanged.
+    void OnDatumHook() override;
+
     // Runs the action of "OperatorType", then sets it back to 2; in the
     // modes 0 and 2 publishes the queued messages. Always 0.
-    int RunDatumAction(int mode);
+    virtual int RunDatumAction(int mode);
+    // Nothing to show after a modelling step.
+    virtual void ShowQuickAnalysis();
+    // One record per datum that is not a face edge: its slot's body, or the
+    // bodies of its slots joined back into one (no body when they do not
+    // join).
+    virtual void CollectModifiedDatums(DatumList& out);
+    // The datums read again with a new baseline, the nets rebuilt; with
+    // "DisplayDeviation" on, the temporary display is cleared.
+    virtual void OnDatumsChanged();
+    // After an undo of host objects: datums, slots with baseline and nets.
+    void RefreshAfterUndo();
+
+    // ---- datums and face slots
+
+    // Reads "SelectedDatums" (active, mark 16) and the two inputs of every
+    // matching (inactive, marks 16 and 17) into datums.
+    void ReadDatumInputs();
+    // One face slot per face of every datum (per curve of a wire datum);
+    // keepBaseline also makes these the baseline.
+    void BuildDatumTopology(bool keepBaseline);
+    // The first face slot of the item's datum (whole object) or of its
+    // picked component; -1 without an item.
+    int AddDatumInput(const HevKrBRepAccess* item, bool active, int markCode);
+    // True when info is not a datum yet; count receives the face slots of
+    // the datums before it (of all datums when it is new).
+    bool FindDatum(const HevKrFeatureInfo* info, int& count) const;
+    // Optionally clears the datums' marks, then reads, rebuilds with a
+    // baseline and rebuilds the nets.
+    void Refresh(bool clearMarks);
+    // The edit bracket of one datum (an index into "SelectedDatums").
+    void BeginDatumEdit(int index);
+    void EndDatumEdit();
+    void ClearToolChanges();
+    // Saves the body as a new datum object and appends it to
+    // "SelectedDatums"; the nets are rebuilt with the next modification.
+    void AddCreatedDatum(HevKrRefPtr<HevKrTopObject> body);
+    // The datum of a net element: surface elements first, then curve
+    // elements. Outputs cleared; false for an index out of range.
+    bool GetControlNetDatum(int element, HevKrRefPtr<HevKrTopObject>& body, HevKrRefPtr<KrxNurbsDiPar>& surface,
+                            HevKrRefPtr<KrxCurve>& curve) const;
+    // Copies the datum references (nothing when out is the own vector).
+    void GetDatumInfos(InfoList& out) const;
+
+    // ---- control nets
+
+    // Rebuilds both net arrays from the active slots (4 x 4 simulated nets
+    // with "NurbsBezierModelling"), places the smoothing tools and looks
+    // for a mirror symmetry.
+    void BuildControlNets();
+    // Writes the slot's full geometry into its element, then places its
+    // smoothing tool and looks for its symmetry. Nothing for an inactive
+    // slot.
+    void UpdateControlNet(int slot);
+    // Moves the smoothing tool of a surface slot to the surface's middle;
+    // the flag is not read.
+    void PlaceSmoothingTool(int slot, bool flag = false);
+    // True when the slot's net is mirror-symmetric; then "MeshSymmetry" and
+    // "MeshSymmetryPlaneXYZ" are set (published with publish).
+    bool UpdateMeshSymmetry(int slot, bool publish);
+    // The mirror plane of the slot's net: 0, 1, 2 the planes x, y, z = 0,
+    // 5 another plane; code -1 and false when the net is not symmetric.
+    bool DetectSymmetryPlane(int slot, int& code) const;
+    // The index of the first element whose named child was modified; -1.
+    static int FindModifiedElement(HevKrParArray* array, const HevKrWString& child);
+
+    int GetFaceSlotCount() const { return static_cast<int>(m_faces.size()); }
+    int GetDatumCount() const { return static_cast<int>(m_datumInfos.size()); }
+    int GetFirstSlot(int datum) const { return datum >= 0 && datum < GetDatumCount() ? m_firstSlot[datum] : -1; }
+    int GetLastSlot(int datum) const { return datum >= 0 && datum < GetDatumCount() ? m_lastSlot[datum] : -1; }
+    bool IsSlotActive(int slot) const;
+    const HevKrRefPtr<HevKrTopObject>& GetSlotBody(int slot) const { return m_faces[slot]; }
+    const HevKrRefPtr<KrxNurbsDiPar>& GetSlotSurface(int slot) const { return m_surfaces[slot]; }
+    const HevKrRefPtr<KrxCurve>& GetSlotCurve(int slot) const { return m_curves[slot]; }
+    // A tool's change of a slot's geometry (written back by UpdateControlNet).
+    void SetSlotSurface(int slot, const HevKrRefPtr<KrxNurbsDiPar>& surface);
+    const std::vector<int>& GetSurfaceElementSlots() const { return m_surfaceElementSlots; }
+    const std::vector<int>& GetCurveElementSlots() const { return m_curveElementSlots; }
+    int GetBaselineCount() const { return static_cast<int>(m_baselineFaces.size()); }
+    int GetEditedDatum() const { return m_editedDatum; }
+    int GetEditedSlot() const { return m_editedSlot; }
+    // Per matching: the slots and sides found when the inputs were read.
+    const std::vector<int>& GetMatchedSlots() const { return m_matchedSlot; }
+    const std::vector<int>& GetReferenceSlots() const { return m_referenceSlot; }
 
     // The first index of values holding value; -1 when none.
     static int FindIndexOf(const std::vector<int>& values, int value);
@@ -46,6 +163,37 @@ class RynModelingCmdOperator : public HevKrDatumOperator {
 
 private:
     void ReadTolerances();
+    // Per-matching evaluation (with the matchings' tools): nothing yet.
+    void EvaluateMatchings() {}
+    void RunRefreshSequence();
+    // The body a datum stands for: the edge's curve for a face edge, else
+    // the object's body.
+    HevKrRefPtr<HevKrTopBody> MakeDatumBody(const HevKrFeatureInfo* info) const;
+    static int CountSlots(const HevKrTopBody* body);
+    static bool IsFaceEdge(const HevKrFeatureInfo* info);
+    HevKrParArray* FindArray(const char16_t* name) const;
+
+    std::vector<int> m_surfaceElementSlots;
+    std::vector<int> m_curveElementSlots;
+    InfoList m_datumInfos;
+    // Slots per datum as counted when it was read.
+    std::vector<int> m_datumSlotCounts;
+    std::vector<HevKrRefPtr<HevKrTopObject>> m_faces;
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> m_surfaces;
+    std::vector<HevKrRefPtr<KrxCurve>> m_curves;
+    std::vector<int> m_firstSlot;
+    std::vector<int> m_lastSlot;
+    std::vector<std::uint8_t> m_active;
+    bool m_inputChanged = false;
+    std::vector<HevKrRefPtr<HevKrTopObject>> m_baselineFaces;
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> m_baselineSurfaces;
+    int m_editedDatum = -1;
+    int m_editedSlot = -1;
+    HevKrRefPtr<HevKrFeatureInfo> m_editedDatumInfo;
+    std::vector<int> m_matchedSlot;
+    std::vector<int> m_referenceSlot;
+    std::vector<int> m_matchedSide;
+    std::vector<int> m_referenceSide;
 
     double m_pointTolerance = 0.01;
     double m_normalTolerance = 0.5;
