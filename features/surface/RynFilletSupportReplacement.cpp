@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "features/surface/RynFilletOperator.h"
+#include "framework/HevKrParList.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
@@ -28,6 +29,39 @@ HevKrRefPtr<HevKrTopObject> Join(const std::vector<HevKrRefPtr<HevKrTopObject>>&
         assemble.GetResult(joined);
     }
     return joined;
+}
+
+// The pieces as one body: joined where they meet, else side by side (the
+// trimmed supports of an edge fillet no longer touch: the fillet lies
+// between them).
+HevKrRefPtr<HevKrTopObject> Combine(const std::vector<HevKrRefPtr<HevKrTopObject>>& pieces, HevKrJournal* journal) {
+    if (pieces.size() == 1) {
+        return pieces.front();
+    }
+    HevKrRefPtr<HevKrTopObject> combined;
+    HevKrTopAssembleOperator assemble(pieces, journal);
+    assemble.Execute();
+    int count = 0;
+    int status = 0;
+    assemble.GetResultInfo(combined, count, &status);
+    return status == 1 || status == 2 ? combined : HevKrRefPtr<HevKrTopObject>();
+}
+
+// Whether the face's middle lies on one of the bodies.
+bool LiesOnAny(HevKrTopFace& face, const std::vector<HevKrTopBody*>& bodies, double tolerance) {
+    Krx3DPoint middle;
+    face.GetMidPoint(middle, true);
+    for (HevKrTopBody* body : bodies) {
+        if (body == nullptr) {
+            continue;
+        }
+        Krx3DPoint at = middle;
+        const double d = body->ClosestPoint(at, nullptr, nullptr, 0.0);
+        if (d >= 0.0 && d <= tolerance) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -145,7 +179,45 @@ void RynFilletOperator220::GetSupportInputs(InfoList& references1, TopObjectList
         references1 = input->GetFeatureInfos(false, false);
     }
     HevKrRefPtr<HevKrTopObject> used1 = InputObject(u"Surface1");
-    if (references1.size() == 1) {
+    const HevKrParList* list = GetParameterList();
+    const bool edgeFillet = list != nullptr && list->GetInt(HevKrWString(u"FilletCmdType")) == 1;
+    HevKrFeatureInput* second = FindInput(u"Surface2");
+    if (edgeFillet && references1.size() == 1 && trimmed2 && (second == nullptr || second->GetBRepAccessCount() == 0)) {
+        // An edge fillet's two supports are pieces of the one object: it
+        // takes both trimmed pieces and the faces of it neither piece was
+        // made from. Taking the first alone would lose the second.
+        HevKrRefPtr<HevKrTopObject> prepared1;
+        HevKrRefPtr<HevKrTopObject> prepared2;
+        m_topOperator->GetPreparedSupports(prepared1, prepared2);
+        std::vector<HevKrRefPtr<HevKrTopObject>> pieces;
+        HevKrRefPtr<HevKrTopObject> host;
+        const HevKrRefPtr<HevKrFeatureInfo>& reference = references1.front();
+        if (reference && reference->GetObject() != nullptr) {
+            HevKrFeatureInfo::FromObject(reference->GetObject())->MakeTopObject(host);
+        }
+        HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
+        if (HevKrTopBody* hostBody = AsBody(host); hostBody != nullptr && factory) {
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            hostBody->GetFaces(faces);
+            const std::vector<HevKrTopBody*> used = {AsBody(prepared1), AsBody(prepared2)};
+            for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
+                if (face && !LiesOnAny(*face, used, kFaceDistanceTolerance)) {
+                    HevKrRefPtr<HevKrTopBody> copy =
+                        factory->CreateBodyFromFaceRef(HevKrRefPtr<HevKrTopCell>(face), 1);
+                    if (copy) {
+                        pieces.push_back(HevKrRefPtr<HevKrTopObject>(copy));
+                    }
+                }
+            }
+        }
+        if (trimmed1) {
+            pieces.push_back(trimmed1);
+        }
+        pieces.push_back(trimmed2);
+        // Nothing replaces the object when the pieces cannot be put
+        // together: it keeps its geometry rather than losing a piece.
+        objects1.push_back(Combine(pieces, GetJournal().Get()));
+    } else if (references1.size() == 1) {
         HevKrRefPtr<HevKrTopObject> replacement;
         AddUntouchedFaces(references1.front(), used1, trimmed1, replacement, kFaceDistanceTolerance,
                           kJoinTolerance);

@@ -16,6 +16,7 @@
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "platform/host/base/opennurbs_component_index.h"
 #include "topology/HevKrJournal.h"
@@ -355,11 +356,10 @@ HevKrRefPtr<HevKrTopBody> RynModelingCmdOperator::MakeDatumBody(const HevKrFeatu
         if (edge != nullptr) {
             edge->GetKernelCurve(curve, true);
         }
-        HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
-        if (!curve || !factory) {
+        if (!curve) {
             return HevKrRefPtr<HevKrTopBody>();
         }
-        return factory->CreateBodyFromKernelCurve(nullptr, curve, false);
+        return GetBoundTopFactory(cell.Get())->CreateBodyFromKernelCurve(nullptr, curve, false);
     }
     HevKrRefPtr<HevKrTopObject> top;
     if (!info->MakeTopObject(top)) {
@@ -524,12 +524,12 @@ void RynModelingCmdOperator::BuildDatumTopology(bool keepBaseline) {
         m_baselineFaces.clear();
         m_baselineSurfaces.clear();
     }
-    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
     for (std::size_t d = 0; d < m_datumInfos.size(); ++d) {
         const int first = GetFaceSlotCount();
         m_firstSlot.push_back(first);
         HevKrRefPtr<HevKrTopBody> body = MakeDatumBody(m_datumInfos[d].Get());
-        if (body && factory) {
+        if (body) {
+            HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(body.Get());
             std::vector<HevKrRefPtr<HevKrTopFace>> faces;
             body->GetFaces(faces);
             if (faces.empty()) {
@@ -585,10 +585,7 @@ void RynModelingCmdOperator::SetSlotSurface(int slot, const HevKrRefPtr<KrxNurbs
         return;
     }
     m_surfaces[slot] = surface;
-    HevKrRefPtr<HevKrTopFactory>& factory = HevKrTopFactory::Instance();
-    if (factory) {
-        m_faces[slot] = HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromSurface(nullptr, surface, 1));
-    }
+    m_faces[slot] = HevKrRefPtr<HevKrTopObject>(GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, surface, 1));
 }
 
 void RynModelingCmdOperator::Refresh(bool clearMarks) {

@@ -20,6 +20,9 @@
 #include "model/document/HevKrFeatureCreator.h"
 #include "model/document/tests/PlugInStreamSupport.h"
 #include "model/features/HevKrFeatureDefinition.h"
+#include "model/features/HevKrPartDocument.h"
+#include "operators/base/HevKrBoundTopFactory.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
 #include "model/parameters/HevKrParArray.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "platform/host/document/zh_document_file.h"
@@ -28,6 +31,7 @@
 #include "topology/HevKrONConversions.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -308,16 +312,28 @@ protected:
         ASSERT_TRUE(m_creationOption);
         m_previousCreation = m_creationOption->GetInt();
         m_host = std::make_unique<ZorFilletDocCommand>([this] {
-            auto op = HevKrRefPtr<FilletDocOperator>::Adopt(new FilletDocOperator(0));
+            auto op = HevKrRefPtr<FilletDocOperator>::Adopt(new FilletDocOperator(m_edgeFillet ? 1 : 0));
             HevKrRefPtr<HevKrParList> list;
             op->CreateParameterList(list);
             op->SetParameterList(list);
             op->FindInput(u"Surface1")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_objects[0])});
-            op->FindInput(u"Surface2")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_objects[1])});
-            // The sides the pair keeps; tangent continuity on both, so that
-            // the section is the ball's.
-            list->SetBool(HevKrWString(u"OrientSurface1"), m_supports.sign[0] < 0);
-            list->SetBool(HevKrWString(u"OrientSurface2"), m_supports.sign[1] < 0);
+            if (m_edgeFillet) {
+                // One body: the edge is designated by the pick, on the first
+                // support's side of it.
+                HevKrRefPtr<HevKrParValue> pick;
+                list->FindChildValue(HevKrWString(u"FilletFirstPickPosition"), pick);
+                if (pick) {
+                    pick->SetDoubles({m_edgePick[0], m_edgePick[1], m_edgePick[2]});
+                }
+                list->SetBool(HevKrWString(u"FirstPickPositionSet"), true);
+            } else {
+                op->FindInput(u"Surface2")->SetFeatureInfos({HevKrFeatureInfo::FromObject(m_objects[1])});
+            }
+            // The sides the pair keeps (an edge fillet's body is oriented by
+            // its join and keeps the side of its faces' normals); tangent
+            // continuity on both, so that the section is the ball's.
+            list->SetBool(HevKrWString(u"OrientSurface1"), !m_edgeFillet && m_supports.sign[0] < 0);
+            list->SetBool(HevKrWString(u"OrientSurface2"), !m_edgeFillet && m_supports.sign[1] < 0);
             list->SetInt(HevKrWString(u"Continuity"), 1);
             list->SetInt(HevKrWString(u"Continuity2"), 1);
             // What the command's controller takes from the creation option:
@@ -416,6 +432,9 @@ protected:
     const CRhinoObject* m_objects[2] = {nullptr, nullptr};
     ON_UUID m_ids[2] = {};
     int m_boundaryMode = -1;
+    // An edge fillet on m_objects[0] alone, picked at m_edgePick.
+    bool m_edgeFillet = false;
+    double m_edgePick[3] = {0, 0, 0};
 };
 
 // Plain results (creation option 0): the fillet modifies its supports in
@@ -754,6 +773,128 @@ TEST_F(FilletFeatureDocumentTest, LocalUndoRestoresEveryParameterOfTheList) {
     m_command->LocalRedo();
     EXPECT_EQ(PlugInStreamTest::DumpList(list), after);
     EXPECT_TRUE(Run("dialog Cancel\n"));
+}
+
+
+// The edge fillet ("HevKrXEdgeFillet", "FilletCmdType" 1): the two planes at
+// 90 degrees joined into one body are one host object; the pick on the
+// floor next to their common edge designates it. The fillet is measured
+// against the planes as above, and the result is a valid body holding the
+// fillet between the trimmed planes.
+TEST_F(FilletFeatureDocumentTest, AnEdgeFilletOnOneBodyBuildsFromThePickedEdge) {
+    const fillet_pairs::Supports pair = fillet_pairs::Planes(40.0);
+    m_supports = FilletDocSupports();
+    m_supports.s[0] = pair.s1;
+    m_supports.s[1] = pair.s2;
+    m_supports.sign[0] = pair.sign1;
+    m_supports.sign[1] = pair.sign2;
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
+    std::vector<HevKrRefPtr<HevKrTopObject>> planes{
+        HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromSurface(nullptr, pair.s1, 1)),
+        HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromSurface(nullptr, pair.s2, 1))};
+    HevKrTopAssembleOperator join(planes, nullptr);
+    join.SetTolerances(0.01, 0.001);
+    const bool ran = join.Execute();
+    HevKrRefPtr<HevKrTopObject> joined;
+    int pieces = 0;
+    int status = 0;
+    join.GetResultInfo(joined, pieces, &status);
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(joined);
+    ASSERT_EQ(status, 1);
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    ASSERT_TRUE(document);
+    HevKrRefPtr<HevKrFeatureInfo> stored;
+    ASSERT_TRUE(document->SaveResult(joined.Get(), stored, 0, HevKrWString(u"Join")));
+    ASSERT_TRUE(stored);
+    m_objects[0] = stored->GetObject();
+    ASSERT_NE(m_objects[0], nullptr);
+    m_ids[0] = m_objects[0]->ModelObjectId();
+    Doc()->ClearUndoRecords();
+    HevKrRefPtr<HevKrTopBody> input = FilletDocBody(m_objects[0]);
+    ASSERT_TRUE(input);
+    // The join turned the faces so that both normals point into the corner
+    // (y > 0, z > 0), the side the fillet is to keep.
+    std::vector<HevKrRefPtr<HevKrTopFace>> inputFaces;
+    std::vector<int> senses;
+    input->GetFaces(inputFaces, &senses);
+    ASSERT_EQ(inputFaces.size(), 2u);
+    ASSERT_EQ(senses.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        ASSERT_TRUE(inputFaces[k]->GetSurface(surface, true));
+        const double uv[2] = {0.5 * (surface->GetStartU() + surface->GetEndU()),
+                              0.5 * (surface->GetStartV() + surface->GetEndV())};
+        Krx3DVector normal;
+        surface->EvaluateNormal(uv, normal);
+        EXPECT_GT(senses[k] * (normal[1] + normal[2]), 0.5) << "face " << k;
+    }
+
+    m_edgeFillet = true;
+    m_edgePick[0] = 20.0;
+    m_edgePick[1] = 1.0;
+    m_edgePick[2] = 0.0;
+    m_creationOption->SetInt(0);
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    const int steps = Doc()->UndoRecordCount();
+    const CRhinoObject* original = m_objects[0];
+    MakeFillet(5.0);
+    ASSERT_TRUE(m_operator);
+    HevKrParList* list = m_operator->GetParameterList();
+    EXPECT_EQ(list->GetInt(HevKrWString(u"FilletCmdType")), 1);
+    EXPECT_EQ(m_operator->GetFeatureType(), HevKrWString(u"HevKrXEdgeFillet"));
+    EXPECT_EQ(list->GetInt(HevKrWString(u"ResultTrimDone")), 3) << "messages:" << FilletDocMessages();
+    EXPECT_FALSE(FilletDocPosted("EdgeFilletNotPossible"));
+    EXPECT_FALSE(FilletDocPosted("InternalError"));
+    EXPECT_EQ(Doc()->UndoRecordCount(), steps + 1);
+
+    // Two objects: the body, replaced under its id by both planes trimmed
+    // back from the edge, and the fillet alone.
+    std::vector<const CRhinoObject*> live = FilletDocLiveObjects(Doc());
+    ASSERT_EQ(live.size(), 2u);
+    const CRhinoObject* trimmed = FilletDocFindLive(Doc(), m_ids[0]);
+    ASSERT_NE(trimmed, nullptr);
+    EXPECT_NE(trimmed, original);
+    const CRhinoObject* fillet = live[0] == trimmed ? live[1] : live[0];
+    HevKrRefPtr<HevKrTopBody> trimmedBody = FilletDocBody(trimmed);
+    ASSERT_TRUE(trimmedBody);
+    EXPECT_TRUE(trimmedBody->IsValid());
+    std::vector<HevKrRefPtr<HevKrTopFace>> trimmedFaces;
+    trimmedBody->GetFaces(trimmedFaces);
+    ASSERT_EQ(trimmedFaces.size(), 2u);
+    bool onPlane[2] = {false, false};
+    for (const auto& piece : trimmedFaces) {
+        Krx3DPoint middle;
+        piece->GetMidPoint(middle, true);
+        for (int k = 0; k < 2; ++k) {
+            onPlane[k] = onPlane[k] || m_supports.Nearest(k, middle, nullptr, nullptr) < 1e-6;
+        }
+    }
+    EXPECT_TRUE(onPlane[0] && onPlane[1]) << "a plane is missing from the body";
+    Krx3DPoint edgeMiddle(20.0, 0.0, 0.0);
+    EXPECT_NEAR(trimmedBody->ClosestPoint(edgeMiddle, nullptr, nullptr, 0.0), 5.0, 0.05);
+    HevKrRefPtr<HevKrTopBody> filletBody = FilletDocBody(fillet);
+    ASSERT_TRUE(filletBody);
+    EXPECT_TRUE(filletBody->IsValid());
+    int filletFaces = 0;
+    ExpectTheRadius(MeasureBody(*filletBody, 5.0, &filletFaces), 5.0, "the edge fillet");
+    EXPECT_GE(filletFaces, 1);
+    EXPECT_EQ(filletFaces, filletBody->GetNumberOfFaces());
+
+    // Undo brings the whole body back, redo the fillet and the trimmed body.
+    EXPECT_TRUE(Run("!_Undo\n"));
+    live = FilletDocLiveObjects(Doc());
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0], original);
+    EXPECT_TRUE(original->IsVisible());
+    EXPECT_EQ(FilletDocBody(original)->GetNumberOfFaces(), 2);
+    EXPECT_TRUE(Run("!_Redo\n"));
+    live = FilletDocLiveObjects(Doc());
+    ASSERT_EQ(live.size(), 2u);
+    ASSERT_NE(FilletDocFindLive(Doc(), m_ids[0]), nullptr);
+    EXPECT_EQ(FilletDocBody(FilletDocFindLive(Doc(), m_ids[0]))->GetNumberOfFaces(), 2);
+    m_operator.Reset();
+    m_command.Reset();
 }
 
 }  // namespace
