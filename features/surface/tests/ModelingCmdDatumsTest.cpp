@@ -15,6 +15,7 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrGeoFeature.h"
 #include "model/document/tests/StandInDocument.h"
+#include "model/features/tests/FeatureRepTestSupport.h"
 #include "model/features/HevKrNurbsParameters.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrBRepAccess.h"
@@ -565,6 +566,117 @@ TEST_F(ModelingCmdDatumsTest, TheDatumHooksRunThroughTheBase) {
     base.GetModifiedDatums(modified);
     ASSERT_EQ(modified.size(), 1u);
     EXPECT_TRUE(modified[0]->m_result->IsSameObject(HevKrFeatureInfo::FromObject(object).Get()));
+}
+
+
+// The feature execution writes the edited datums back: the polysurface's
+// two slots, one of them edited, go back into its object as two faces; the
+// face edge taken as a datum of the same object writes nothing; cancelling
+// restores the object.
+class ModelingCmdWriteBackTest : public RepTest::RepFixture {};
+
+TEST_F(ModelingCmdWriteBackTest, AnEditedSlotIsWrittenBackIntoItsObjectWithTheOtherFaces) {
+    auto left = ModelingDatumPatch(0.0, 1.0);
+    auto right = ModelingDatumPatch(1.0, 2.0);
+    ON_Brep brep;
+    for (const auto& surface : {left, right}) {
+        GeometryRef<ON_NurbsSurface> host = DiParToONNurbsSurface(surface.Get());
+        ASSERT_NE(host.object, nullptr);
+        brep.NewFace(*host.object);
+    }
+    CRhinoObject* poly = Doc()->AddBrepObject(brep);
+    ASSERT_NE(poly, nullptr);
+    const ON_UUID id = poly->ModelObjectId();
+
+    auto op = HevKrMakeRef<RynModelingCmdOperator>();
+    HevKrRefPtr<HevKrParList> list;
+    op->CreateParameterList(list);
+    op->SetParameterList(list);
+    HevKrRefPtr<HevKrParBase> found;
+    list->FindChild(HevKrWString(u"SelectedDatums"), found);
+    auto* datums = dynamic_cast<HevKrFeatureInput*>(found.Get());
+    ASSERT_NE(datums, nullptr);
+    for (const HevKrRefPtr<HevKrFeatureInfo>& info :
+         {HevKrFeatureInfo::FromObject(poly),
+          HevKrFeatureInfo::FromComponent(poly, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, 0))}) {
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(info.Get());
+        datums->AddBRepAccess(item.Get());
+    }
+    op->Refresh(false);
+    ASSERT_EQ(op->GetFaceSlotCount(), 3);
+
+    // A control point of the first face moves up by 2.
+    auto moved = HevKrMakeRef<KrxNurbsDiPar>(*op->GetSlotSurface(0));
+    Krx3DPoint p;
+    moved->GetControlPoint(1, 2, p);
+    moved->SetControlPoint(1, 2, Krx3DPoint(p[0], p[1], p[2] + 2.0));
+    op->SetSlotSurface(0, moved);
+
+    auto rep = HevKrMakeRef<HevKrFeatureRep>(NewFeature(u"HevKrXModelingCmd").Get());
+    rep->SetParameterList(list.Get());
+    rep->SetOperator(op.Get());
+    op->SetDatumState(1);
+    EXPECT_EQ(rep->BuildResult(0, true, true, nullptr), 0);
+
+    // The object under its id holds both faces: the edited one and the
+    // other unchanged, point for point.
+    const CRhinoObject* written = nullptr;
+    int live = 0;
+    for (const CRhinoObject* object : Doc()->ObjectTable()) {
+        if (object != nullptr && !object->IsDeleted()) {
+            ++live;
+            if (object->ModelObjectId() == id) written = object;
+        }
+    }
+    EXPECT_EQ(live, 1);
+    ASSERT_NE(written, nullptr);
+    EXPECT_NE(written, poly);
+    HevKrRefPtr<HevKrTopObject> top;
+    ASSERT_TRUE(HevKrFeatureInfo::FromObject(written)->MakeTopObject(top));
+    auto* body = dynamic_cast<HevKrTopBody*>(top.Get());
+    ASSERT_NE(body, nullptr);
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    ASSERT_EQ(faces.size(), 2u);
+    int editedFaces = 0, unchangedFaces = 0;
+    for (const auto& face : faces) {
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        ASSERT_TRUE(face->GetSurface(surface, true));
+        editedFaces += ModelingDatumSampledDeviation(*surface, *moved) < 1e-6 ? 1 : 0;
+        unchangedFaces += ModelingDatumSampledDeviation(*surface, *right) < 1e-6 ? 1 : 0;
+    }
+    EXPECT_EQ(editedFaces, 1);
+    EXPECT_EQ(unchangedFaces, 1);
+
+    // The polysurface datum follows the written object.
+    HevKrBuildOperator::InfoList infos;
+    op->GetDatumInfos(infos);
+    ASSERT_GE(infos.size(), 1u);
+    EXPECT_TRUE(infos[0]->IsSameObject(HevKrFeatureInfo::FromObject(written).Get()));
+    EXPECT_EQ(op->GetFirstSlot(0), 0);
+    EXPECT_EQ(op->GetLastSlot(0), 1);
+
+    // Cancelled: the object as it was.
+    rep->Restore(nullptr, true);
+    const CRhinoObject* restored = nullptr;
+    for (const CRhinoObject* object : Doc()->ObjectTable()) {
+        if (object != nullptr && !object->IsDeleted() && object->ModelObjectId() == id) restored = object;
+    }
+    ASSERT_NE(restored, nullptr);
+    ASSERT_TRUE(HevKrFeatureInfo::FromObject(restored)->MakeTopObject(top));
+    body = dynamic_cast<HevKrTopBody*>(top.Get());
+    ASSERT_NE(body, nullptr);
+    std::vector<HevKrRefPtr<HevKrTopFace>> restoredFaces;
+    body->GetFaces(restoredFaces);
+    ASSERT_EQ(restoredFaces.size(), 2u);
+    for (const auto& face : restoredFaces) {
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        ASSERT_TRUE(face->GetSurface(surface, true));
+        EXPECT_LT(std::min(ModelingDatumSampledDeviation(*surface, *left),
+                           ModelingDatumSampledDeviation(*surface, *right)),
+                  1e-6);
+    }
 }
 
 }  // namespace
