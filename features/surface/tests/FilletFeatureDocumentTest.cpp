@@ -779,8 +779,9 @@ TEST_F(FilletFeatureDocumentTest, LocalUndoRestoresEveryParameterOfTheList) {
 // The edge fillet ("HevKrXEdgeFillet", "FilletCmdType" 1): the two planes at
 // 90 degrees joined into one body are one host object; the pick on the
 // floor next to their common edge designates it. The fillet is measured
-// against the planes as above, and the result is a valid body holding the
-// fillet between the trimmed planes.
+// against the planes as above. Made plainly, the body's object keeps both
+// trimmed planes and the fillet gets its own; made as a feature, the result
+// holds the fillet joined with both trimmed planes.
 TEST_F(FilletFeatureDocumentTest, AnEdgeFilletOnOneBodyBuildsFromThePickedEdge) {
     const fillet_pairs::Supports pair = fillet_pairs::Planes(40.0);
     m_supports = FilletDocSupports();
@@ -788,29 +789,35 @@ TEST_F(FilletFeatureDocumentTest, AnEdgeFilletOnOneBodyBuildsFromThePickedEdge) 
     m_supports.s[1] = pair.s2;
     m_supports.sign[0] = pair.sign1;
     m_supports.sign[1] = pair.sign2;
-    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
-    std::vector<HevKrRefPtr<HevKrTopObject>> planes{
-        HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromSurface(nullptr, pair.s1, 1)),
-        HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromSurface(nullptr, pair.s2, 1))};
-    HevKrTopAssembleOperator join(planes, nullptr);
-    join.SetTolerances(0.01, 0.001);
-    const bool ran = join.Execute();
-    HevKrRefPtr<HevKrTopObject> joined;
-    int pieces = 0;
-    int status = 0;
-    join.GetResultInfo(joined, pieces, &status);
-    ASSERT_TRUE(ran);
-    ASSERT_TRUE(joined);
-    ASSERT_EQ(status, 1);
-    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
-    ASSERT_TRUE(document);
-    HevKrRefPtr<HevKrFeatureInfo> stored;
-    ASSERT_TRUE(document->SaveResult(joined.Get(), stored, 0, HevKrWString(u"Join")));
-    ASSERT_TRUE(stored);
-    m_objects[0] = stored->GetObject();
-    ASSERT_NE(m_objects[0], nullptr);
-    m_ids[0] = m_objects[0]->ModelObjectId();
-    Doc()->ClearUndoRecords();
+    // The planes joined into one body, saved as one host object of the
+    // current document.
+    auto addJoinedPlanes = [&]() -> bool {
+        HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
+        std::vector<HevKrRefPtr<HevKrTopObject>> planes{
+            HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromSurface(nullptr, pair.s1, 1)),
+            HevKrRefPtr<HevKrTopObject>(factory->CreateBodyFromSurface(nullptr, pair.s2, 1))};
+        HevKrTopAssembleOperator join(planes, nullptr);
+        join.SetTolerances(0.01, 0.001);
+        const bool ran = join.Execute();
+        HevKrRefPtr<HevKrTopObject> joined;
+        int pieces = 0;
+        int status = 0;
+        join.GetResultInfo(joined, pieces, &status);
+        HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+        HevKrRefPtr<HevKrFeatureInfo> stored;
+        if (!ran || status != 1 || !joined || !document ||
+            !document->SaveResult(joined.Get(), stored, 0, HevKrWString(u"Join")) || !stored) {
+            return false;
+        }
+        m_objects[0] = stored->GetObject();
+        if (m_objects[0] == nullptr) {
+            return false;
+        }
+        m_ids[0] = m_objects[0]->ModelObjectId();
+        RhinoApp().ActiveDoc()->ClearUndoRecords();
+        return true;
+    };
+    ASSERT_TRUE(addJoinedPlanes());
     HevKrRefPtr<HevKrTopBody> input = FilletDocBody(m_objects[0]);
     ASSERT_TRUE(input);
     // The join turned the faces so that both normals point into the corner
@@ -893,6 +900,44 @@ TEST_F(FilletFeatureDocumentTest, AnEdgeFilletOnOneBodyBuildsFromThePickedEdge) 
     ASSERT_EQ(live.size(), 2u);
     ASSERT_NE(FilletDocFindLive(Doc(), m_ids[0]), nullptr);
     EXPECT_EQ(FilletDocBody(FilletDocFindLive(Doc(), m_ids[0]))->GetNumberOfFaces(), 2);
+    m_operator.Reset();
+    m_command.Reset();
+
+    // As a parametric feature: one definition of the edge fillet type whose
+    // result holds the fillet joined with both trimmed planes; undo takes
+    // it away in one step.
+    PlugInStreamTest::ResetStoredManagers();
+    CRhinoDoc* doc = zh::App::NewDocument();
+    ASSERT_NE(doc, nullptr);
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    m_creationOption->SetInt(2);
+    m_creator->made.clear();
+    ASSERT_TRUE(addJoinedPlanes());
+    const CRhinoObject* input2 = m_objects[0];
+    const int steps2 = doc->UndoRecordCount();
+    MakeFillet(5.0);
+    ASSERT_TRUE(m_operator);
+    EXPECT_EQ(doc->UndoRecordCount(), steps2 + 1);
+    EXPECT_EQ(m_operator->GetParameterList()->GetInt(HevKrWString(u"ResultTrimDone")), 3)
+        << "messages:" << FilletDocMessages();
+    EXPECT_FALSE(m_operator->GetParameterList()->GetBool(HevKrWString(u"ModifyReferences")));
+    HevKrRefPtr<HevKrFeatureDefinition> definition(OnlyDefinition());
+    ASSERT_TRUE(definition);
+    EXPECT_TRUE(definition->GetTypeName() == HevKrWString(u"HevKrXEdgeFillet"));
+    ASSERT_TRUE(definition->GetResult() && definition->GetResult()->GetObject());
+    HevKrRefPtr<HevKrTopBody> featureBody = FilletDocBody(definition->GetResult()->GetObject());
+    ASSERT_TRUE(featureBody);
+    EXPECT_TRUE(featureBody->IsValid());
+    int featureFilletFaces = 0;
+    ExpectTheRadius(MeasureBody(*featureBody, 5.0, &featureFilletFaces), 5.0, "the edge fillet feature");
+    EXPECT_GE(featureFilletFaces, 1);
+    EXPECT_EQ(featureBody->GetNumberOfFaces(), featureFilletFaces + 2);
+    EXPECT_TRUE(Run("!_Undo\n"));
+    EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 0);
+    std::vector<const CRhinoObject*> after = FilletDocLiveObjects(doc);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0], input2);
+    EXPECT_TRUE(input2->IsVisible());
     m_operator.Reset();
     m_command.Reset();
 }
