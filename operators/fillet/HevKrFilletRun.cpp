@@ -92,10 +92,31 @@ void HevKrTopFilletOperator310::ChooseDomain(RunLists& lists) {
     resultDomains = SortFilletDomains(lists, ends, order);
     const int count = resultDomains;
     if (count < 2 || domainIndicator < 1 || order.empty()) return;
-    // Without a reference point the indicator counts from the end of the
-    // domain order; beyond the count the last one stays.
+    // With indicator 1 a reference point keeps the domain whose contacts
+    // pass nearest to it (the first in the order on ties). Otherwise the
+    // indicator counts from the end of the domain order; beyond the count
+    // the last one stays.
     const int position = domainIndicator > count ? count - 1 : count - domainIndicator;
-    const int kept = order[size_t(std::max(0, position))];
+    int kept = order[size_t(std::max(0, position))];
+    Krx3DPoint reference;
+    if (domainIndicator == 1 && GetDomainPoint(reference)) {
+        const double p[3] = {reference[0], reference[1], reference[2]};
+        double best = -1.0;
+        for (int d : order) {
+            const int from = d == 0 ? 0 : ends[size_t(d - 1)] + 1;
+            double value = -1.0;
+            for (int k = from; k <= ends[size_t(d)]; ++k) {
+                const double a = lists.segments[size_t(k)]->DistanceToTrace(true, p);
+                const double b = lists.segments[size_t(k)]->DistanceToTrace(false, p);
+                if (a < 0.0 || b < 0.0) continue;
+                if (value < 0.0 || a + b < value) value = a + b;
+            }
+            if (value >= 0.0 && (best < 0.0 || value < best)) {
+                best = value;
+                kept = d;
+            }
+        }
+    }
     const int first = kept == 0 ? 0 : ends[size_t(kept - 1)] + 1;
     const int last = ends[size_t(kept)];
     lists.segments = SegmentList(lists.segments.begin() + first, lists.segments.begin() + last + 1);

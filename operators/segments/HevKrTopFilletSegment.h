@@ -325,6 +325,10 @@ public:
     HevKrTopFilletSegment* GetEndNeighbour() const { return m_endNeighbour.Get(); }
     const Krx3DVector& GetReferenceDirection() const { return m_referenceDirection; }
 
+    // Distance from a point to the contact trace on support 1 (first) or 2
+    // over the range; -1 when it cannot be measured.
+    double DistanceToTrace(bool first, const double* point) const { return DistanceToOwnTrace(first, point); }
+
 protected:
     // Selects the result segment on the kernel fillet; false without one. An
     // index out of range leaves the fillet's current segment in force.
