@@ -10,6 +10,7 @@
 #include "framework/HevKrTrace.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrFilletSectionFlaws.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
@@ -146,6 +147,36 @@ void HevKrTopFilletOperator310::ChooseDomain(RunLists& lists) {
     }
 }
 
+void HevKrTopFilletOperator310::CountSectionFlaws(RunLists& lists) {
+    inflectionsG = 0;
+    inflectionsH = 0;
+    minimumRadiusViolations = 0;
+    // A radius fillet must not bend tighter than its smallest radius; a
+    // chord or hold-curve fillet has no radius to keep.
+    const double smallest = (filletKind == 0 || filletKind == 1) ? GetMinRadius() : 0.0;
+    std::vector<HevKrFilletSectionFlaws> flaws(lists.surfaces.size());
+    for (size_t i = 0; i < lists.surfaces.size(); ++i) {
+        if (!lists.surfaces[i]) continue;
+        flaws[i] = CountFilletSectionFlaws(*lists.surfaces[i], smallest, approxTolerance);
+        inflectionsG += flaws[i].inflectionsG;
+        inflectionsH += flaws[i].inflectionsH;
+        minimumRadiusViolations += flaws[i].radiusViolations;
+    }
+    // Each segment tells those of its own surface; a surface shared by
+    // segments is told by the first.
+    std::vector<bool> told(lists.surfaces.size(), false);
+    for (size_t k = 0; k < lists.segments.size(); ++k) {
+        const int index = k < fittedSurfaceIndices.size() ? fittedSurfaceIndices[k] : -1;
+        if (index < 0 || size_t(index) >= flaws.size() || told[size_t(index)]) {
+            lists.segments[k]->SetSectionFlaws(0, 0, 0);
+            continue;
+        }
+        told[size_t(index)] = true;
+        const HevKrFilletSectionFlaws& f = flaws[size_t(index)];
+        lists.segments[k]->SetSectionFlaws(f.inflectionsG, f.inflectionsH, f.radiusViolations);
+    }
+}
+
 bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     trimStatus = 0;
     filletResult = ObjectHolder();
@@ -176,6 +207,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         timer.reset();
         return false;
     }
+    CountSectionFlaws(lists);
     // A curvature fit that missed its tolerance shows where.
     if (curvatureFittingMode == 1 && (support1Continuity > 1 || support2Continuity > 1) && displayConflicts == 0 &&
         resultCurvatureDeviation > curvatureTolerance * 100.0) {
