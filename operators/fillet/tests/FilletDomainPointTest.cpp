@@ -1,11 +1,13 @@
-// The reference point that picks a fillet domain: the user's pick on the
-// supports. A wall standing on a floor that has a gap across the wall gives
-// a chain of two domains; with domain indicator 1 the kept domain is the one
-// whose contacts pass nearest to the pick, checked against where the floor
-// pieces lie.
+// Fillet domains and the pieces of the result. A wall standing on a floor
+// that has a gap across the wall gives a chain of two domains and a fillet
+// of two pieces. The reference point that picks a domain is the user's pick
+// on the supports: with domain indicator 1 the kept domain is the one whose
+// contacts pass nearest to it, checked against where the floor pieces lie.
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/tests/UtilityTestSupport.h"
@@ -32,6 +34,34 @@ HevKrRefPtr<HevKrTopObject> DomainPointGappedFloor() {
     int count = 0;
     join.GetResultInfo(result, count);
     return result;
+}
+
+// Samples of the body's faces: how many lie over the first floor piece
+// (x up to 40), over the second (x from 60) and over the gap between.
+void DomainPointCoverage(const HevKrRefPtr<HevKrTopBody>& body, int& first, int& second, int& gap) {
+    first = second = gap = 0;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    for (auto& face : faces) {
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        if (!face->GetSurface(surface, true) || !surface) continue;
+        double u0, u1, v0, v1;
+        surface->GetDomain(u0, u1, v0, v1);
+        for (int i = 0; i <= 10; ++i) {
+            for (int j = 0; j <= 10; ++j) {
+                const double uv[2] = {u0 + (u1 - u0) * i / 10.0, v0 + (v1 - v0) * j / 10.0};
+                Krx3DPoint p;
+                surface->EvaluatePointTo(uv, p);
+                if (p[0] <= 40.01) {
+                    ++first;
+                } else if (p[0] >= 59.99) {
+                    ++second;
+                } else {
+                    ++gap;
+                }
+            }
+        }
+    }
 }
 
 class FilletDomainPoint : public ::testing::Test {
@@ -90,5 +120,37 @@ TEST_F(FilletDomainPoint, IndicatorOneKeepsTheDomainNearestThePick) {
             }
         }
         EXPECT_EQ(lists.closed, 0);
+    }
+}
+
+TEST_F(FilletDomainPoint, TheRunKeepsBothDomainsOrThePickedOne) {
+    const fillet_pairs::Supports pair = fillet_pairs::Planes(100.0);
+    HevKrRefPtr<HevKrTopObject> floor = DomainPointGappedFloor();
+    ASSERT_TRUE(floor);
+    const struct {
+        int indicator;
+        double pickX;  // < 0: no pick
+        bool first, second;
+    } cases[] = {{0, -1.0, true, true}, {1, 15.0, true, false}, {1, 70.0, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.indicator) + " at " + std::to_string(c.pickX));
+        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(pair, 5.0);
+        op->support1 = floor;
+        op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
+        op->SetTrimOptions(0, 0, 0);
+        op->domainIndicator = c.indicator;
+        if (c.pickX >= 0.0) op->SetPickPosition(Krx3DPoint(c.pickX, 40.0, 0.0));
+        int trimmed = -1;
+        ASSERT_TRUE(op->Run(trimmed));
+        EXPECT_EQ(op->resultDomains, 2);
+        HevKrRefPtr<HevKrTopBody> fillet(op->resultCopy);
+        ASSERT_TRUE(fillet);
+        int first = 0, second = 0, gap = 0;
+        DomainPointCoverage(fillet, first, second, gap);
+        // The fillet runs along the wall over the floor pieces it keeps and
+        // never over the gap.
+        EXPECT_EQ(first > 0, c.first);
+        EXPECT_EQ(second > 0, c.second);
+        EXPECT_EQ(gap, 0);
     }
 }
