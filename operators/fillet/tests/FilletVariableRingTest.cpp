@@ -104,6 +104,8 @@ TEST_F(FilletVariableRing, ALawRoundAPostCutsTheFloorAlongTheContactAndEverySect
         ASSERT_TRUE(op->spineWire);
         EXPECT_TRUE(op->spineWire->IsClosed());
         // The floor is cut: the law's step does not leave its contact open.
+        // (The post is not yet: the step's corner lies on the post's seam,
+        // where the cut at a wire sees one crossing only.)
         EXPECT_EQ(trimmed & 1, 1);
 
         // Stations on the spine by brute force: the spine point nearest to
