@@ -10,6 +10,7 @@
 #include "framework/HevKrTrace.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrFilletSectionFlaws.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
@@ -92,10 +93,31 @@ void HevKrTopFilletOperator310::ChooseDomain(RunLists& lists) {
     resultDomains = SortFilletDomains(lists, ends, order);
     const int count = resultDomains;
     if (count < 2 || domainIndicator < 1 || order.empty()) return;
-    // Without a reference point the indicator counts from the end of the
-    // domain order; beyond the count the last one stays.
+    // With indicator 1 a reference point keeps the domain whose contacts
+    // pass nearest to it (the first in the order on ties). Otherwise the
+    // indicator counts from the end of the domain order; beyond the count
+    // the last one stays.
     const int position = domainIndicator > count ? count - 1 : count - domainIndicator;
-    const int kept = order[size_t(std::max(0, position))];
+    int kept = order[size_t(std::max(0, position))];
+    Krx3DPoint reference;
+    if (domainIndicator == 1 && GetDomainPoint(reference)) {
+        const double p[3] = {reference[0], reference[1], reference[2]};
+        double best = -1.0;
+        for (int d : order) {
+            const int from = d == 0 ? 0 : ends[size_t(d - 1)] + 1;
+            double value = -1.0;
+            for (int k = from; k <= ends[size_t(d)]; ++k) {
+                const double a = lists.segments[size_t(k)]->DistanceToTrace(true, p);
+                const double b = lists.segments[size_t(k)]->DistanceToTrace(false, p);
+                if (a < 0.0 || b < 0.0) continue;
+                if (value < 0.0 || a + b < value) value = a + b;
+            }
+            if (value >= 0.0 && (best < 0.0 || value < best)) {
+                best = value;
+                kept = d;
+            }
+        }
+    }
     const int first = kept == 0 ? 0 : ends[size_t(kept - 1)] + 1;
     const int last = ends[size_t(kept)];
     lists.segments = SegmentList(lists.segments.begin() + first, lists.segments.begin() + last + 1);
@@ -122,6 +144,36 @@ void HevKrTopFilletOperator310::ChooseDomain(RunLists& lists) {
         lists.closed = 1;
         lists.junctionFlags.push_back(code);
         lists.transitions.emplace_back(d1, d2, n1, n2, t1, t2, k1, k2);
+    }
+}
+
+void HevKrTopFilletOperator310::CountSectionFlaws(RunLists& lists) {
+    inflectionsG = 0;
+    inflectionsH = 0;
+    minimumRadiusViolations = 0;
+    // A radius fillet must not bend tighter than its smallest radius; a
+    // chord or hold-curve fillet has no radius to keep.
+    const double smallest = (filletKind == 0 || filletKind == 1) ? GetMinRadius() : 0.0;
+    std::vector<HevKrFilletSectionFlaws> flaws(lists.surfaces.size());
+    for (size_t i = 0; i < lists.surfaces.size(); ++i) {
+        if (!lists.surfaces[i]) continue;
+        flaws[i] = CountFilletSectionFlaws(*lists.surfaces[i], smallest, approxTolerance);
+        inflectionsG += flaws[i].inflectionsG;
+        inflectionsH += flaws[i].inflectionsH;
+        minimumRadiusViolations += flaws[i].radiusViolations;
+    }
+    // Each segment tells those of its own surface; a surface shared by
+    // segments is told by the first.
+    std::vector<bool> told(lists.surfaces.size(), false);
+    for (size_t k = 0; k < lists.segments.size(); ++k) {
+        const int index = k < fittedSurfaceIndices.size() ? fittedSurfaceIndices[k] : -1;
+        if (index < 0 || size_t(index) >= flaws.size() || told[size_t(index)]) {
+            lists.segments[k]->SetSectionFlaws(0, 0, 0);
+            continue;
+        }
+        told[size_t(index)] = true;
+        const HevKrFilletSectionFlaws& f = flaws[size_t(index)];
+        lists.segments[k]->SetSectionFlaws(f.inflectionsG, f.inflectionsH, f.radiusViolations);
     }
 }
 
@@ -155,6 +207,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         timer.reset();
         return false;
     }
+    CountSectionFlaws(lists);
     // A curvature fit that missed its tolerance shows where.
     if (curvatureFittingMode == 1 && (support1Continuity > 1 || support2Continuity > 1) && displayConflicts == 0 &&
         resultCurvatureDeviation > curvatureTolerance * 100.0) {

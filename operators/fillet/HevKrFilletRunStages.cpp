@@ -96,7 +96,13 @@ void HevKrTopFilletOperator310::AdjustTrimmedSupports(ObjectHolder&, ObjectHolde
 int HevKrTopFilletOperator310::SelectResultPiece(const ObjectHolder&, int) { return -1; }
 
 // No domain is ever preferred by a point in this build.
-bool HevKrTopFilletOperator310::GetDomainPoint(Krx3DPoint&) const { return false; }
+// The user's pick on the supports is the one reference point the operator
+// holds.
+bool HevKrTopFilletOperator310::GetDomainPoint(Krx3DPoint& point) const {
+    if (!pickPositionSet) return false;
+    point = pickPosition;
+    return true;
+}
 
 // ---- stage 5: boundary bodies at the ends and at interior breaks ----
 

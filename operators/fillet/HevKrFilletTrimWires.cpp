@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxWire.h"
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/queries/KrxDistanceQueries.h"
@@ -108,6 +110,89 @@ HevKrRefPtr<KrxCurve> ApplyCuts(HevKrRefPtr<KrxCurve> curve, const Cuts& cuts) {
     return curve;
 }
 
+
+// The foot of the point on the nearest of the surfaces; false when none
+// answers.
+bool FootOnSupport(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, const Krx3DPoint& point,
+                   Krx3DPoint& foot) {
+    double best = -1.0;
+    for (const auto& surface : surfaces) {
+        if (!surface) {
+            continue;
+        }
+        double uv[2] = {0.0, 0.0};
+        const double d = surface->ClosestPoint(point, uv, false);
+        if (d < 0.0 || (best >= 0.0 && d >= best)) {
+            continue;
+        }
+        Krx3DPoint q;
+        surface->EvaluatePointTo(uv, q);
+        best = d;
+        foot = q;
+    }
+    return best >= 0.0;
+}
+
+// A variable radius round a closed spine runs from the law's first value to
+// its last: the chain does not close on itself, its contacts come back to
+// where they started beside themselves, one step away. The contact list is
+// closed across that step by a piece on the support (the chord's points
+// carried onto the support, a line when they do not move), so that the cut
+// goes round. False, the list unchanged, when its ends lie farther apart
+// than the step can be or no foot is found.
+bool CloseAcrossSeam(CurveList& curves, const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& support, double step,
+                     double tolerance) {
+    if (curves.empty() || !curves.front() || !curves.back()) {
+        return false;
+    }
+    double a0 = 0.0, a1 = 0.0, b0 = 0.0, b1 = 0.0;
+    curves.back()->GetDomain(a0, a1);
+    curves.front()->GetDomain(b0, b1);
+    double pa[3], pb[3];
+    curves.back()->Evaluate(a1, pa);
+    curves.front()->Evaluate(b0, pb);
+    const Krx3DPoint from(pa[0], pa[1], pa[2]), to(pb[0], pb[1], pb[2]);
+    const double gap = (to - from).Length();
+    if (gap < 0.001) {
+        return true;
+    }
+    if (gap > step) {
+        return false;
+    }
+    constexpr int kSeamPoints = 33;
+    std::vector<double> values;
+    bool straight = true;
+    for (int k = 0; k < kSeamPoints; ++k) {
+        const double s = double(k) / (kSeamPoints - 1);
+        Krx3DPoint p = from + (to - from) * s;
+        if (k > 0 && k + 1 < kSeamPoints) {
+            Krx3DPoint foot;
+            if (!FootOnSupport(support, p, foot)) {
+                return false;
+            }
+            if ((foot - p).Length() > 0.1 * tolerance) {
+                straight = false;
+            }
+            p = foot;
+        }
+        values.insert(values.end(), {p[0], p[1], p[2]});
+    }
+    if (straight) {
+        values = {from[0], from[1], from[2], to[0], to[1], to[2]};
+    }
+    const int count = static_cast<int>(values.size() / 3);
+    std::vector<double> knots(static_cast<size_t>(count));
+    std::vector<int> multiplicities(static_cast<size_t>(count), 1);
+    for (int k = 0; k < count; ++k) {
+        knots[size_t(k)] = gap * k / (count - 1);
+    }
+    multiplicities.front() = multiplicities.back() = 2;
+    HevKrRefPtr<KrxCurve> piece = HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsMonoForm(
+        values, KrxKnotVector(2, count, knots.data(), multiplicities.data()), 3, 1, false));
+    curves.push_back(piece);
+    return true;
+}
+
 }  // namespace
 
 void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory>& factory, const SegmentList* segments,
@@ -118,25 +203,10 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
                                                      Krx3DVector& keepDirection2, bool closed) {
     HevKrTopFilletSegment* firstSegment =
         segments != nullptr && !segments->empty() ? (*segments)[0].Get() : nullptr;
-    if (!surfaces.empty() && surfaces.front()) {
-        KrxNurbsDiPar& s = *surfaces.front();
+    // The keep points and directions at u1 and u2 of the first surface.
+    auto keepAt = [&](KrxNurbsDiPar& s, double start1, double start2) {
         double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
         s.GetDomain(u0, u1, v0, v1);
-        // The keep points sit where the first segment's contacts start, when
-        // the surface was extended before them.
-        double start1 = u0, start2 = u0;
-        if (firstSegment != nullptr) {
-            double a = 0.0, b = 0.0;
-            firstSegment->GetFirstContactRange(&a, &b);
-            double foot = 0.0;
-            if (a > start1 && FootU(s, firstSegment, true, a, std::min(u1, a), v0, foot)) {
-                start1 = foot;
-            }
-            firstSegment->GetSecondContactRange(&a, &b);
-            if (a > start2 && FootU(s, firstSegment, false, a, std::min(u1, a), v1, foot)) {
-                start2 = foot;
-            }
-        }
         Krx3DVector su, sv;
         const double p1[2] = {start1, v0};
         s.EvaluatePointTo(p1, keepPoint1);
@@ -161,6 +231,27 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
         }
         keepDirection2 = su.Cross(against);
         keepDirection2.Normalize();
+    };
+    if (!surfaces.empty() && surfaces.front()) {
+        KrxNurbsDiPar& s = *surfaces.front();
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        s.GetDomain(u0, u1, v0, v1);
+        // The keep points sit where the first segment's contacts start, when
+        // the surface was extended before them.
+        double start1 = u0, start2 = u0;
+        if (firstSegment != nullptr) {
+            double a = 0.0, b = 0.0;
+            firstSegment->GetFirstContactRange(&a, &b);
+            double foot = 0.0;
+            if (a > start1 && FootU(s, firstSegment, true, a, std::min(u1, a), v0, foot)) {
+                start1 = foot;
+            }
+            firstSegment->GetSecondContactRange(&a, &b);
+            if (a > start2 && FootU(s, firstSegment, false, a, std::min(u1, a), v1, foot)) {
+                start2 = foot;
+            }
+        }
+        keepAt(s, start1, start2);
     }
 
     CurveList side1, side2;
@@ -256,7 +347,16 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
         }
     }
 
-    auto join = [&](const CurveList& curves, ObjectHolder& wire) {
+    // A chain left open by a law round a closed spine is closed across the
+    // law's step where its contacts come back to their start.
+    bool closed1 = closed, closed2 = closed;
+    if (!closed && spineWire && spineWire->IsClosed()) {
+        const double step = 2.0 * (GetMaxRadius() - GetMinRadius()) + positionTolerance;
+        closed1 = CloseAcrossSeam(side1, support1FaceSurfaces, step, approxTolerance);
+        closed2 = CloseAcrossSeam(side2, support2FaceSurfaces, step, approxTolerance);
+    }
+
+    auto join = [&](const CurveList& curves, ObjectHolder& wire, bool closedWire) {
         std::vector<HevKrRefPtr<HevKrTopObject>> bodies;
         if (factory) {
             for (const auto& curve : curves) {
@@ -268,7 +368,7 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
         }
         HevKrTopAssembleOperator assemble(bodies, journal.Get());
         assemble.SetTolerances(assembleTolerance, 0.001);
-        if (closed) {
+        if (closedWire) {
             assemble.SetMode(true);
         }
         assemble.Execute();
@@ -279,6 +379,6 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
             wire = result;
         }
     };
-    join(side1, wire1);
-    join(side2, wire2);
+    join(side1, wire1, closed1);
+    join(side2, wire2, closed2);
 }

@@ -577,6 +577,9 @@ public:
                           std::vector<double>& domainLengths);
     // Keeps one domain as the domain indicator asks (0 keeps all).
     void ChooseDomain(RunLists& lists);
+    // The cross inflections and radius violations of the fitted surfaces
+    // into the run's statistics and each segment's counts.
+    void CountSectionFlaws(RunLists& lists);
     // One fitted surface per segment, singly or in smooth groups; each
     // fills the surfaces and the per-surface index and side code lists.
     virtual void FitSegmentsSingly(RunLists& lists);

@@ -325,6 +325,10 @@ public:
     HevKrTopFilletSegment* GetEndNeighbour() const { return m_endNeighbour.Get(); }
     const Krx3DVector& GetReferenceDirection() const { return m_referenceDirection; }
 
+    // Distance from a point to the contact trace on support 1 (first) or 2
+    // over the range; -1 when it cannot be measured.
+    double DistanceToTrace(bool first, const double* point) const { return DistanceToOwnTrace(first, point); }
+
 protected:
     // Selects the result segment on the kernel fillet; false without one. An
     // index out of range leaves the fillet's current segment in force.
@@ -459,6 +463,22 @@ public:
     HevKrTopFilletSegment310& operator=(const HevKrTopFilletSegment310& other);
 
     HevKrRefPtr<HevKrTopFilletSegment> Clone(bool withNeighbours) const override;
+    // The cross inflections of the segment's fitted surface on the side of
+    // support 1 (G) and of support 2 (H), and its sections whose smallest
+    // radius falls below the fillet's, as the run counted them after the
+    // fitting (0 before).
+    void GetInflectionCounts(int* g, int* h) const {
+        if (g != nullptr) *g = m_inflectionsG;
+        if (h != nullptr) *h = m_inflectionsH;
+    }
+    void GetRadiusViolationCount(int* count) const {
+        if (count != nullptr) *count = m_radiusViolations;
+    }
+    void SetSectionFlaws(int g, int h, int violations) {
+        m_inflectionsG = g;
+        m_inflectionsH = h;
+        m_radiusViolations = violations;
+    }
     // The allowed range as the operator first set it.
     void GetLimits(double* start, double* end) const override;
     // The range as last set (after a surface build: its first and last
@@ -589,6 +609,10 @@ protected:
 
 private:
     double LocateOnContact(bool first, double relative, double offset, HevKrTopFilletSegment** segment);
+
+    int m_inflectionsG = 0;
+    int m_inflectionsH = 0;
+    int m_radiusViolations = 0;
 };
 
 // Makes a segment of the revision the operator uses (empty holder when the

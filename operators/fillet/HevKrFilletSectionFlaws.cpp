@@ -1,0 +1,75 @@
+// Cross inflections and radius violations of the fitted fillet surfaces,
+// counted after the fitting for the run's statistics.
+#include "operators/fillet/HevKrFilletSectionFlaws.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+
+HevKrFilletSectionFlaws CountFilletSectionFlaws(const KrxNurbsDiPar& surface, double smallestRadius,
+                                                double tolerance) {
+    HevKrFilletSectionFlaws flaws;
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    if (!(v1 > v0)) return flaws;
+    constexpr int n = kHevKrFilletFlawSamples;
+    std::vector<Krx3DPoint> points(n);
+    std::vector<double> curvature(n);
+    for (int i = 0; i < kHevKrFilletFlawStations; ++i) {
+        const double u = u0 + (u1 - u0) * i / (kHevKrFilletFlawStations - 1);
+        auto vAt = [&](int j) { return v0 + (v1 - v0) * j / (n - 1); };
+        for (int j = 0; j < n; ++j) {
+            const double uv[2] = {u, vAt(j)};
+            surface.EvaluatePointTo(uv, points[size_t(j)]);
+        }
+        // The section's plane: its chord and the sample farthest from it.
+        const Krx3DVector chord = points[size_t(n - 1)] - points[0];
+        Krx3DVector normal;
+        double widest = 0.0;
+        for (int j = 1; j + 1 < n; ++j) {
+            const Krx3DVector c = chord.Cross(points[size_t(j)] - points[0]);
+            if (c.Length() > widest) {
+                widest = c.Length();
+                normal = c;
+            }
+        }
+        const double chordLength = chord.Length();
+        if (!(chordLength > 0.0) || !(widest > 1e-9 * chordLength * chordLength)) continue;
+        normal.Normalize();
+        double strongest = 0.0;
+        for (int j = 0; j < n; ++j) {
+            const double uv[2] = {u, vAt(j)};
+            Krx3DVector su, sv, suu, suv, svv;
+            surface.EvaluateFirstTo(uv, su, sv);
+            surface.EvaluateSecondTo(uv, suu, suv, svv);
+            const double speed = sv.Length();
+            curvature[size_t(j)] = speed > 1e-12 ? sv.Cross(svv).Dot(normal) / (speed * speed * speed) : 0.0;
+            strongest = std::max(strongest, std::fabs(curvature[size_t(j)]));
+        }
+        if (!(strongest > 0.0)) continue;
+        // Sign changes between samples bending noticeably, placed where the
+        // curvature crosses zero between them.
+        bool onG = false, onH = false;
+        int previous = -1;
+        for (int j = 0; j < n; ++j) {
+            const double k = curvature[size_t(j)];
+            if (std::fabs(k) < 0.01 * strongest) continue;
+            if (previous >= 0 && (k > 0.0) != (curvature[size_t(previous)] > 0.0)) {
+                const double kp = curvature[size_t(previous)];
+                const double at = (previous + (j - previous) * kp / (kp - k)) / (n - 1);
+                if (at < 0.5) {
+                    onG = true;
+                } else {
+                    onH = true;
+                }
+            }
+            previous = j;
+        }
+        if (onG) ++flaws.inflectionsG;
+        if (onH) ++flaws.inflectionsH;
+        if (smallestRadius > 0.0 && 1.0 / strongest < smallestRadius - tolerance) ++flaws.radiusViolations;
+    }
+    return flaws;
+}
